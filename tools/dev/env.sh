@@ -1,0 +1,7 @@
+# Sourced by the build scripts: ccache shared between this checkout and CI's fresh clones.
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+export CCACHE_BASEDIR="$ROOT"
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/veldmark-ccache}"
+export CCACHE_NOHASHDIR=1
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-10G}"
+JOBS="${JOBS:-$(nproc)}"
