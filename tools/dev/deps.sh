@@ -6,7 +6,8 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev
+  zlib1g-dev libsdl2-dev liblua5.4-dev
+  libjpeg62-turbo-dev libfreetype-dev fonts-dejavu-core libgl-dev libegl-dev
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
