@@ -1,0 +1,112 @@
+// Display surfaces standing in for DirectDraw: displays, modes, the primary
+// surface (the window's picture), back and off-screen surfaces in 16-bit
+// (565, 555, 4444, 1555), 24-bit and 32-bit formats, Lock/Unlock, colour fills,
+// keyed copies, lost and restored surfaces, and presentation through OpenGL.
+//
+// Contract: main thread. Surfaces are system-memory pixels owned by their
+// Surface object; a Lock hands out the address until Unlock. Writing to the
+// primary surface shows it in the window (through platform/win/window.h).
+// Local-only: nothing here feeds game state.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform::ddraw {
+
+// Result codes (the DirectDraw ones the engine tells apart).
+enum Result : int {
+  DD_OK = 0,
+  DDERR_WASSTILLDRAWING = 1,
+  DDERR_SURFACELOST = 2,
+  DDERR_INVALIDPARAMS = 3,
+  DDERR_NOTLOCKED = 4,
+  DDERR_LOCKED = 5,
+  DDERR_GENERIC = 6,
+};
+
+struct PixelFormat {
+  std::uint32_t bits = 16;
+  std::uint32_t redMask = 0xF800, greenMask = 0x07E0, blueMask = 0x001F, alphaMask = 0;
+};
+PixelFormat Format565();
+PixelFormat Format555();
+PixelFormat Format4444();
+PixelFormat Format1555();
+PixelFormat Format24();
+PixelFormat Format32();
+
+struct Rect {
+  int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
+};
+
+struct DisplayInfo {
+  std::string description;
+  std::string driver;
+  bool has3D = true;
+};
+// The displays (one: the window's).
+std::vector<DisplayInfo> EnumerateDisplays();
+// The desktop depth the engine sees: always 16.
+std::uint32_t DesktopBitsPerPixel();
+// Free video memory answered to the engine (a fixed budget).
+std::uint32_t AvailableVideoMemory();
+
+class Surface {
+ public:
+  Surface(int width, int height, const PixelFormat& format, bool primary);
+  Surface(const Surface&) = delete;
+  Surface& operator=(const Surface&) = delete;
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  const PixelFormat& Format() const { return format_; }
+  int PitchBytes() const { return pitch_; }
+  bool IsPrimary() const { return primary_; }
+  bool IsLost() const { return lost_; }
+  bool IsLocked() const { return locked_; }
+
+  // wait=false answers DDERR_WASSTILLDRAWING while the surface is busy.
+  int Lock(bool wait, void** address, int* pitchBytes);
+  int Unlock();
+  // rect null: the whole surface.
+  int ColourFill(const Rect* rect, std::uint32_t value);
+  // Copies src (rect or whole) to (dx, dy); with useKey, source pixels equal
+  // to the source's colour key are skipped. Formats must match.
+  int Blt(int dx, int dy, const Surface& src, const Rect* srcRect, bool useKey);
+  void SetColourKey(std::uint32_t key) {
+    key_ = key;
+    hasKey_ = true;
+  }
+  int Restore();
+  void MarkLost() { lost_ = true; }
+  // A number of later non-waiting locks answer "still drawing" (tests).
+  void SetBusyForTesting(int locks) { busy_ = locks; }
+
+  // Direct pixel access for the layer's own copies and the presentation.
+  std::uint8_t* Pixels() { return pixels_.data(); }
+  const std::uint8_t* Pixels() const { return pixels_.data(); }
+
+ private:
+  void Shown();
+  int width_, height_;
+  PixelFormat format_;
+  bool primary_;
+  int pitch_;
+  std::vector<std::uint8_t> pixels_;
+  bool locked_ = false;
+  bool lost_ = false;
+  int busy_ = 0;
+  std::uint32_t key_ = 0;
+  bool hasKey_ = false;
+};
+
+// Shows a surface in the window (scaled to the client area) and swaps.
+// False when the window has no GL context (the picture stays in memory).
+bool PresentSurface(const Surface& surface);
+// Whether presenting waits for the vertical blank (off at start).
+void SetPresentVSync(bool on);
+
+}  // namespace platform::ddraw

@@ -1,0 +1,95 @@
+// TWWin: the engine's window layer. Program start, the one application
+// window, the message pump and window procedure, the keyboard and character
+// queues, and the "Mouse Input thread".
+//
+// Contract: everything runs on the main thread except the mouse thread, which
+// only reads input state and posts message 0x8009. The layer's state (screen,
+// mouse with the window lock, keyboard, character queue, engine font) is one
+// instance made on first use and reached through the accessors below.
+// Local-only: window input reaches game state only through the game's own
+// commands.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/twlog/tw_return.h"
+#include "platform/win/messages.h"
+#include "platform/win/threads.h"
+
+class TWScreen;
+class TWMouse;
+class TWKeyboard;
+class TWBitmapFont;
+class TWIme;
+
+// The game's private messages 0x500..0x5FF: (message - 0x500, wParam, lParam).
+using TWPrivateMessageHandler = void (*)(std::uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam);
+
+inline constexpr std::uint32_t TW_MSG_SET_COOPERATIVE = 0x401;
+inline constexpr std::uint32_t TW_MSG_WIDE_CHAR = 0x410;
+inline constexpr std::uint32_t TW_MSG_START_CURSOR_TIMER = 0x8005;
+inline constexpr std::uint32_t TW_MSG_STOP_CURSOR_TIMER = 0x8006;
+inline constexpr std::uint32_t TW_MSG_SET_CURSOR = 0x8007;
+inline constexpr std::uint32_t TW_MSG_MOUSE_POLL = 0x8009;
+// Command numbers the menu, the accelerators and the maximise button deliver.
+inline constexpr std::uint32_t TW_CMD_FULLSCREEN = 40026;
+
+// The game's entry (Part of the game); WinMain calls it.
+int GameMain(int argc, char** argv);
+// The program entry: registry check, window start, GameMain, shut-down.
+int WinMain(void* instance, void* previous, const char* commandLine, int showCommand);
+
+namespace TWWin {
+
+TWScreen& Screen();
+TWMouse& Mouse();
+TWKeyboard& Keyboard();
+TWBitmapFont& Font();
+TWIme* Ime();
+platform::CriticalSection& InputLock();
+
+int Start(void* instance, void* previous, const char* commandLine, int showCommand);
+// The command line GetCommandLine would give (main builds it from argv).
+void SetCommandLine(const char* commandLine);
+void SplitCommandLine(int* argc, char*** argv);
+bool HasMessage();
+void PumpMessages();
+void RequestClose();
+void Shutdown();
+void HideMenu();
+void ShowMenu();
+bool IsMinimised();
+void OnMouseMove(platform::LPARAM lParam, std::uint32_t time);
+platform::LRESULT WindowProc(std::uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam);
+void DispatchPendingEvent();
+
+// Flags the game and the other engine modules set or read.
+bool CloseRequested();
+void SetMouseInputPaused(bool paused);
+bool MouseInputPaused();
+void SetScreenDepthProblem(bool on);
+bool ScreenDepthProblem();
+void SetSuspended(bool on);
+bool Suspended();
+bool ApplicationActive();
+// Read and clear (the DirectInput poll ignores the wheel once after activation).
+bool TakeActivationSeen();
+void SetPrivateMessageHandler(TWPrivateMessageHandler handler);
+void SetBetaReportAddress(const char* address);
+const char* BetaReportAddress();
+// The last command number recorded (menu, accelerators, maximise), 0 none.
+std::uint32_t LastCommand();
+bool MouseThreadRunning();
+
+// Character queue: 15 characters at most.
+bool PushChar(char32_t c);
+// 0 when empty.
+char32_t PopChar();
+
+}  // namespace TWWin
+
+// Floating-point control (x87 precision has no effect on x86-64; the
+// exception masks are real).
+void TWSetFpuSinglePrecision();
+void TWUnmaskFpuExceptions(unsigned mask);
+void TWSetFpuExceptions(unsigned mask);

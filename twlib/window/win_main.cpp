@@ -1,0 +1,33 @@
+// The program entry. Kept apart from the window layer so that programs and
+// tests without a GameMain can use the layer.
+#include <cstdint>
+#include <string>
+
+#include "platform/twlog/tw_registry.h"
+#include "platform/win/msgbox.h"
+#include "twlib/window/tw_win.h"
+
+int WinMain(void* instance, void* previous, const char* commandLine, int showCommand) {
+  TWRegistrySetCurrentKey(0);
+  std::uint32_t developer = 0;
+  if (RegistryRetrieveULong("Software\\Tarnwick Studios Ltd\\Veldmark", "IsDeveloperPatch", &developer) != TW_OK)
+    developer = 0;
+  if (developer != 0) {
+    std::string text =
+        "This is a developer beta patch. There will be no support from Corvel regarding this patch for Veldmark. "
+        "When you  install this patch, you will only be able to play multiplayer with those people who have the "
+        "same patch installed. If you want to report any bugs with this patch, please DO NOT contact Corvel "
+        "customer support. Please fill in the  bugreport.txt file included with the patch and email it to ";
+    text += TWWin::BetaReportAddress();
+    if (platform::MessageBox(text.c_str(), "Tarnwick", platform::MB_OKCANCEL | platform::MB_DEFBUTTON2) == platform::IDCANCEL) return 0;
+  }
+  if (commandLine != nullptr) TWWin::SetCommandLine(commandLine);
+  TWWin::Start(instance, previous, commandLine, showCommand);
+  int argc = 0;
+  char** argv = nullptr;
+  TWWin::SplitCommandLine(&argc, &argv);
+  GameMain(argc, argv);
+  TWWin::Shutdown();
+  return 0;
+}
+
