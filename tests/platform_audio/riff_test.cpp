@@ -1,0 +1,121 @@
+#include "platform/audio/riff.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/audio/pcm_decode.h"
+#include "tests/platform_audio/test_wave.h"
+
+using namespace platform::audio;
+
+TEST(RiffTest, ParsesPcmImage) {
+  auto img = testwave::Pcm16({1, 2, 3, 4}, 22050);
+  RiffWave w;
+  ASSERT_EQ(ParseRiffWave(img.data(), img.size(), &w), RiffError::None);
+  EXPECT_EQ(w.format.tag, 1);
+  EXPECT_EQ(w.format.samplesPerSec, 22050u);
+  EXPECT_EQ(w.dataSize, 8u);
+  std::vector<std::int16_t> pcm;
+  ASSERT_EQ(DecodeToPcm16(w.format, w.data, w.dataSize, &pcm), DecodeError::None);
+  EXPECT_EQ(pcm, (std::vector<std::int16_t>{1, 2, 3, 4}));
+}
+
+TEST(RiffTest, RefusesBadImages) {
+  const auto good = testwave::Pcm16({1, 2, 3, 4}, 22050);
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> image;
+    RiffError expected;
+  };
+  std::vector<Case> cases;
+  auto wrongMagic = good;
+  wrongMagic[0] = 'X';
+  cases.push_back({"wrong magic", wrongMagic, RiffError::NotRiff});
+  auto wrongForm = good;
+  wrongForm[8] = 'X';
+  cases.push_back({"wrong form", wrongForm, RiffError::NotWave});
+  auto lyingData = good;
+  lyingData[40] = 0xFF;  // data size far beyond the image
+  cases.push_back({"lying data size", lyingData, RiffError::Truncated});
+  auto lyingFmt = good;
+  lyingFmt[16] = 0xF0;  // fmt chunk size beyond the image
+  cases.push_back({"lying fmt size", lyingFmt, RiffError::Truncated});
+  cases.push_back({"truncated mid-chunk", std::vector<std::uint8_t>(good.begin(), good.begin() + 30), RiffError::Truncated});
+  cases.push_back({"header only", std::vector<std::uint8_t>(good.begin(), good.begin() + 12), RiffError::NoFormat});
+  cases.push_back({"too short", std::vector<std::uint8_t>(good.begin(), good.begin() + 6), RiffError::NotRiff});
+  auto noData = std::vector<std::uint8_t>(good.begin(), good.begin() + 36);
+  cases.push_back({"no data chunk", noData, RiffError::NoData});
+  for (const auto& c : cases) {
+    RiffWave w;
+    EXPECT_EQ(ParseRiffWave(c.image.data(), c.image.size(), &w), c.expected) << c.name;
+  }
+}
+
+TEST(DecodeTest, RefusesUnplayableFormats) {
+  WaveFormat f;
+  f.tag = kWaveTagMsAdpcm;
+  f.channels = 1;
+  f.samplesPerSec = 22050;
+  f.blockAlign = 256;
+  std::vector<std::uint8_t> data(512, 0);
+  std::vector<std::int16_t> out;
+  EXPECT_EQ(DecodeToPcm16(f, data.data(), 512, &out), DecodeError::BadFormat) << "no coefficient table";
+  f.tag = 0x77;
+  EXPECT_EQ(DecodeToPcm16(f, data.data(), 512, &out), DecodeError::Unsupported);
+  f.tag = 1;
+  f.channels = 7;
+  EXPECT_EQ(DecodeToPcm16(f, data.data(), 512, &out), DecodeError::BadFormat);
+  EXPECT_TRUE(out.empty());
+}
+
+TEST(DecodeTest, ImaAdpcmFollowsARamp) {
+  // One mono block: header (sample 0, index 0), then nibbles of +7 steps.
+  WaveFormat f;
+  f.tag = kWaveTagImaAdpcm;
+  f.channels = 1;
+  f.samplesPerSec = 22050;
+  f.blockAlign = 4 + 4 * 4;
+  f.bitsPerSample = 4;
+  std::vector<std::uint8_t> block = {0, 0, 0, 0};
+  for (int i = 0; i < 16; ++i) block.push_back(0x11);  // +1 per sample at the smallest step
+  std::vector<std::int16_t> out;
+  ASSERT_EQ(DecodeToPcm16(f, block.data(), static_cast<std::uint32_t>(block.size()), &out), DecodeError::None);
+  ASSERT_EQ(out.size(), 1u + 32u);
+  for (std::size_t i = 1; i < out.size(); ++i) EXPECT_GT(out[i], out[i - 1]) << i;
+}
+
+TEST(DecodeTest, MsAdpcmStereoBlockAlternatesChannelsHighNibbleFirst) {
+  // One stereo block with predictor 0 (coefficients 256, 0): each sample is
+  // the previous one plus nibble × delta. Left nibbles +1, right nibbles -1.
+  WaveFormat f;
+  f.tag = kWaveTagMsAdpcm;
+  f.channels = 2;
+  f.samplesPerSec = 22050;
+  f.blockAlign = 14 + 4;
+  f.bitsPerSample = 4;
+  f.extra = {6, 0, 7, 0};  // samples per block 6, seven coefficient pairs
+  for (const auto& c : kMsAdpcmCoef) {
+    f.extra.push_back(static_cast<std::uint8_t>(c[0]));
+    f.extra.push_back(static_cast<std::uint8_t>(static_cast<std::uint16_t>(c[0]) >> 8));
+    f.extra.push_back(static_cast<std::uint8_t>(c[1]));
+    f.extra.push_back(static_cast<std::uint8_t>(static_cast<std::uint16_t>(c[1]) >> 8));
+  }
+  f.extraSize = static_cast<std::uint16_t>(f.extra.size());
+  const std::vector<std::uint8_t> block = {0,   0,            // predictors
+                                           100, 0, 100, 0,    // deltas
+                                           10,  0, 20,  0,    // sample 1 (L, R)
+                                           5,   0, 15,  0,    // sample 2 (L, R)
+                                           0x1F, 0x1F, 0x1F, 0x1F};
+  std::vector<std::int16_t> out;
+  ASSERT_EQ(DecodeToPcm16(f, block.data(), static_cast<std::uint32_t>(block.size()), &out), DecodeError::None);
+  ASSERT_EQ(out.size(), 12u);
+  EXPECT_EQ(out[0], 5);   // L sample 2 first
+  EXPECT_EQ(out[1], 15);  // R sample 2
+  EXPECT_EQ(out[2], 10);
+  EXPECT_EQ(out[3], 20);
+  for (std::size_t i = 4; i < out.size(); i += 2) {
+    EXPECT_GT(out[i], out[i - 2]) << "left rises";
+    EXPECT_LT(out[i + 1], out[i - 1]) << "right falls";
+  }
+  EXPECT_EQ(out[4], 10 + 100);
+  EXPECT_EQ(out[5], 20 - 100);
+}

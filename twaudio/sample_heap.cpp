@@ -1,0 +1,124 @@
+// The sample heap: a byte budget over the wave images of heap banks, loaded
+// on first play and evicted oldest first when no slot plays them.
+#include <list>
+#include <new>
+
+#include "twaudio/audio_internal.h"
+#include "twfile/tw_file.h"
+
+namespace {
+
+std::list<TWHeapEntry> gEntries;  // oldest first
+std::uint64_t gBudget = 0;
+std::uint64_t gUsed = 0;
+
+void MarkShared(TW_AudioBank* bank, std::uint32_t waveNumber, std::uint8_t* image, std::uint32_t inHeap) {
+  for (auto& r : bank->SampleTable)
+    if (r.WaveNumber == waveNumber) {
+      r.HeapImage = image;
+      r.InHeap = inHeap;
+    }
+}
+
+}  // namespace
+
+int TW_AudioSystem::TWHeapOpen() {
+  if (HeapInstalled) {
+    TWAUDIO_LOG_ERROR(12);
+    return 0;
+  }
+  gBudget = HeapSize;
+  gUsed = 0;
+  HeapInstalled = 1;
+  return 1;
+}
+
+int TW_AudioSystem::TWHeapLoadWavFile(const TW_SamplePlayOptions& options, TW_BankSample* record) {
+  if (!HeapInstalled || !Created) {
+    TWAUDIO_LOG_ERROR(14);
+    return 0;
+  }
+  TW_AudioBank* bank = options.Bank;
+  if (!bank) return 0;
+  if (!bank->File || !bank->File->IsOpen()) {
+    TWAUDIO_LOG_ERROR(22);
+    return 0;
+  }
+  const std::uint32_t size = record->ImageSize;
+  auto evictable = [&](const TWHeapEntry& e) {
+    for (std::uint32_t i = 0; i < MaxSamp; ++i) {
+      const TW_SampleInfo& s = SampleSlots[i];
+      if (s.Playing && s.Bank == e.Bank && s.WaveNumber == e.WaveNumber) return false;
+    }
+    return true;
+  };
+  if (gUsed + size > gBudget) {
+    if (gEntries.empty()) {
+      TWAUDIO_LOG_ERROR(15);
+      return 0;
+    }
+    bool fits = false;
+    for (std::size_t turns = gEntries.size(); turns > 0 && !fits; --turns) {
+      auto head = gEntries.begin();
+      if (!evictable(*head)) {
+        gEntries.splice(gEntries.end(), gEntries, head);
+        continue;
+      }
+      gUsed -= head->Size;
+      MarkShared(head->Bank, head->WaveNumber, nullptr, 0);
+      for (std::uint32_t i = 0; i < MaxSamp; ++i) {
+        TW_SampleInfo& s = SampleSlots[i];
+        if (s.Bank == head->Bank && s.WaveNumber == head->WaveNumber) s.SampleNumber = 0;
+      }
+      gEntries.erase(head);
+      fits = gUsed + size <= gBudget;
+    }
+    if (!fits) {
+      TWAUDIO_LOG_ERROR(19);
+      return 0;
+    }
+  }
+  TWHeapEntry entry;
+  entry.Image.reset(new (std::nothrow) std::uint8_t[size ? size : 1]);
+  if (!entry.Image) return 0;
+  entry.Size = size;
+  if (bank->File->GetSegmentData("TWAudioWaveData", entry.Image.get(), size, static_cast<std::int32_t>(record->ImageOffset)) !=
+      TW_OK) {
+    TWAUDIO_LOG_ERROR(18);
+    return 0;
+  }
+  entry.Bank = bank;
+  entry.Record = record;
+  entry.WaveNumber = record->WaveNumber;
+  gUsed += size;
+  record->InHeap = 1;
+  MarkShared(bank, record->WaveNumber, entry.Image.get(), 1);
+  gEntries.push_back(std::move(entry));
+  return 1;
+}
+
+void TW_AudioSystem::TWHeapReleaseBank(TW_AudioBank* bank) {
+  for (auto it = gEntries.begin(); it != gEntries.end();) {
+    if (it->Bank == bank) {
+      gUsed -= it->Size;
+      it->Record->InHeap = 0;
+      MarkShared(bank, it->WaveNumber, nullptr, 0);
+      it = gEntries.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void TW_AudioSystem::TWHeapClose() {
+  if (!HeapInstalled) return;
+  for (auto& e : gEntries) {
+    MarkShared(e.Bank, e.WaveNumber, nullptr, 0);
+    if (SampleSlots)
+      for (std::uint32_t i = 0; i < MaxSamp; ++i)
+        if (SampleSlots[i].Bank == e.Bank && SampleSlots[i].WaveNumber == e.WaveNumber) SampleSlots[i].SampleNumber = 0;
+  }
+  gEntries.clear();
+  gUsed = 0;
+  HeapInstalled = 0;
+}
