@@ -20,7 +20,7 @@ if compgen -G "fuzz/*/CMakeLists.txt" >/dev/null; then
   FBUILD=build/fuzz
   CC=clang CXX=clang++ cmake -S . -B "$FBUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DVELDMARK_FUZZ=ON -DVELDMARK_WERROR=ON >/dev/null
-  cmake --build "$FBUILD" -j "$JOBS"
+  cmake --build "$FBUILD" -j "$JOBS" --target fuzzers
   for f in "$FBUILD"/fuzz/fuzz_*; do
     [ -x "$f" ] || continue
     name=$(basename "$f")
