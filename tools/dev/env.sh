@@ -5,3 +5,12 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/veldmark-ccache}"
 export CCACHE_NOHASHDIR=1
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-10G}"
 JOBS="${JOBS:-$(nproc)}"
+
+# Installs the packages and builds the release tree into build/release.
+build_release() {
+  bash "$ROOT/tools/dev/deps.sh"
+  cd "$ROOT"
+  BUILD=build/release
+  cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELDMARK_TESTS=OFF >/dev/null
+  cmake --build "$BUILD" -j "$JOBS"
+}
