@@ -1,0 +1,730 @@
+// What each instruction does, and the run loop that executes them.
+#include "scriptmachine/vm/values.h"
+
+#include <cmath>
+
+#include "scriptmachine/vm/twvm.h"
+
+namespace {
+
+const char* const kOpcodeNames[kNamedOpcodeCount] = {
+    "END", "WAIT", "PUSH", "POP", "ADD", "CALL", "MINUS", "UMINUS", "TIMES", "DIVIDE", "MODULUS", "NOT",
+    "AND", "OR", "EQ", "NEQ", "GEQ", "LEQ", "GT", "LT", "JUMP", "SLEEP", "EXCEPT", "INTCAST", "RUN",
+    "ENDEXCEPT", "RETEXCEPT", "FAILEXCEPT", "BRKEXCEPT", "SWAP", "STACK COPY", "LINE",
+    "REF_AND_OFFSET_PUSH", "REF_AND_OFFSET_POP", "REF PUSH", "REF ADD PUSH"};
+
+constexpr float kDegToRad = 0.017453292f;
+constexpr float kRadToDeg = 57.295776f;
+
+enum class Arith { Add, Minus, Times, Divide, Modulus };
+enum class Compare { Eq, Neq, Geq, Leq, Gt, Lt };
+
+inline std::uint32_t R(float f) { return VMRealToWord(f); }
+inline float F(std::uint32_t w) { return VMWordToReal(w); }
+
+}  // namespace
+
+const char* VMOpcodeName(std::uint32_t opcode) { return opcode < kNamedOpcodeCount ? kOpcodeNames[opcode] : ""; }
+
+// The running task's hot state. While a task runs, its stack size and
+// counters, its address, the machine's instruction count and the places of
+// its variables live in locals (registers, once the handlers are inlined into
+// the run loop) instead of going through memory on every instruction. Save()
+// writes them back before anything outside the run loop may look at them or
+// change them (a native, a host call-back, a new task taking its arguments);
+// Load() reads them all again afterwards, together with the code, which a
+// native may have added to. Nothing may take the address of a VMRun, or it
+// would have to live in memory after all.
+struct VMRun {
+  TWVM& vm;
+  VMTask& t;
+  const VMInstruction* code;
+  std::uint32_t codeSize;
+  std::uint32_t address;
+  std::uint32_t executed;
+  VMStack& stack;  // its arrays; one register for both
+  std::uint32_t size;
+  std::uint32_t pushCount;
+  std::uint32_t popCount;
+  VMVariableTables vars;
+
+  VMRun(TWVM& machine, VMTask& task) : vm(machine), t(task), stack(task.stack) { Load(); }
+
+  [[gnu::always_inline]] void Save() {
+    stack.size = size;
+    stack.pushCount = pushCount;
+    stack.popCount = popCount;
+    t.address = address;
+    vm.instructionsExecuted_ = executed;
+  }
+  [[gnu::always_inline]] void Load() {
+    code = vm.code_.data();
+    codeSize = static_cast<std::uint32_t>(vm.code_.size());
+    address = t.address;
+    executed = vm.instructionsExecuted_;
+    size = stack.size;
+    pushCount = stack.pushCount;
+    popCount = stack.popCount;
+    vars = vm.Tables(t);
+  }
+
+  // The running task's variables (TWVM::Resolve and TWVM::ResolveReal).
+  [[gnu::always_inline]] VMVariable& Variable(std::uint32_t number) {
+    VMVariable* v = vars.Find(number);
+    return v ? *v : *vm.NullVariable();
+  }
+  [[gnu::always_inline]] VMVariable& Element(VMTask& owner, float number) {
+    if (&owner != &t) return vm.ResolveReal(owner, number);
+    VMVariable* v = vars.Find(number);
+    return v ? *v : *vm.NullVariable();
+  }
+
+  // The stack rules of VMStack: at most 31 entries, a push onto a full stack
+  // is dropped, a pop from empty yields 0 and leaves `type` alone; both count.
+  [[gnu::always_inline]] void Push(std::uint32_t value, std::uint32_t type) {
+    ++pushCount;
+    if (size < VMStack::kCapacity) {
+      stack.values[size] = value;
+      stack.types[size] = type;
+      ++size;
+    }
+  }
+  [[gnu::always_inline]] std::uint32_t Pop(std::uint32_t* type) {
+    ++popCount;
+    if (size == 0) return 0;
+    --size;
+    if (type) *type = stack.types[size];
+    return stack.values[size];
+  }
+  // A pop whose type is never written (an empty stack) reads as a real.
+  [[gnu::always_inline]] std::uint32_t PopT(std::uint32_t* type) {
+    *type = VM_REAL;
+    return Pop(type);
+  }
+  [[gnu::always_inline]] std::uint32_t Pop() { return Pop(nullptr); }
+  [[gnu::always_inline]] float PopF() { return F(Pop(nullptr)); }
+};
+
+// Friend of TWVM: the handlers reach the machine's private parts through it.
+// Each handler answers whether the task's turn may have ended with it (it
+// set a flag of the task itself, or called out of the machine, where anything
+// may have happened); the run loop only looks at the task's flags then.
+struct VMOps {
+  // Every handler is inlined into the run loop, so that VMRun stays in
+  // registers.
+#define VM_HANDLER [[gnu::always_inline]] static inline bool
+
+  // ---- flow ----
+  VM_HANDLER End(VMRun& r, const VMInstruction&) {
+    r.t.stopped = 1;
+    return true;
+  }
+
+  VM_HANDLER Wait(VMRun& r, const VMInstruction& ins) {
+    if (r.Pop() != 0) {
+      r.t.waitCounter = 1;
+      return false;
+    }
+    if (ins.mode == 1) {
+      r.address = ins.value;
+      r.t.yielded = 1;
+      return true;
+    }
+    r.address = ins.value - 1;
+    return false;
+  }
+
+  VM_HANDLER Jump(VMRun& r, const VMInstruction& ins) {
+    if (ins.mode == 1) {
+      r.address = ins.value;
+      r.t.yielded = 1;
+      return true;
+    }
+    r.address = ins.value - 1;
+    return false;
+  }
+
+  VM_HANDLER Sleep(VMRun& r, const VMInstruction&) {
+    const float seconds = r.PopF();
+    const auto turns = static_cast<std::uint32_t>(VMTruncate(seconds * 10.0f));
+    if (turns < r.t.waitCounter) {
+      r.t.sleeping = 0;
+      r.Push(1, VM_BOOL);
+    } else {
+      r.t.sleeping = 1;
+      r.Push(0, VM_BOOL);
+    }
+    return false;
+  }
+
+  // The new task takes its arguments from the current stack, this task's.
+  VM_HANDLER Run(VMRun& r, const VMInstruction& ins) {
+    r.Save();
+    const std::uint32_t id = r.vm.RunScript(ins.value);
+    r.Load();
+    if (ins.mode != 2) r.t.awaitedTask = id;
+    return true;
+  }
+
+  VM_HANDLER Call(VMRun& r, const VMInstruction& ins) {
+    r.Save();
+    r.vm.OpCall(r.t, ins);
+    r.Load();
+    return true;
+  }
+
+  VM_HANDLER Line(VMRun&, const VMInstruction&) { return false; }
+
+  // ---- exception blocks ----
+  VM_HANDLER Except(VMRun& r, const VMInstruction& ins) {
+    r.t.exceptionStack.push_back(ins.value);
+    return false;
+  }
+
+  VM_HANDLER EndExcept(VMRun& r, const VMInstruction& ins) {
+    if (ins.mode == 1) {
+      if (!r.t.exceptionStack.empty()) r.t.exceptionStack.pop_back();
+      return false;
+    }
+    r.t.yielded = 1;
+    ++r.address;
+    return true;
+  }
+
+  VM_HANDLER RetExcept(VMRun& r, const VMInstruction&) {
+    r.address = r.t.resumeAddress;
+    r.t.resumeAddress = 0;
+    r.t.inException = 0;
+    return true;
+  }
+
+  VM_HANDLER FailExcept(VMRun& r, const VMInstruction&) {
+    VMTask& t = r.t;
+    const std::uint32_t index = ++t.exceptionIndex;
+    const std::size_t count = t.exceptionStack.size();
+    if (index < count) {
+      r.address = t.exceptionStack[count - 1 - index] - 1;
+    } else {
+      r.address = t.resumeAddress;
+      t.resumeAddress = 0;
+      t.inException = 0;
+    }
+    return true;
+  }
+
+  VM_HANDLER BrkExcept(VMRun& r, const VMInstruction&) {
+    VMTask& t = r.t;
+    std::size_t remove = static_cast<std::size_t>(t.exceptionIndex) + 1;
+    if (remove > t.exceptionStack.size()) remove = t.exceptionStack.size();
+    t.exceptionStack.resize(t.exceptionStack.size() - remove);
+    ++r.address;
+    t.resumeAddress = 0;
+    t.inException = 0;
+    return true;
+  }
+
+  // ---- values and variables ----
+  // Whether a value of this type needs the store rule's bookkeeping (a host
+  // reference count or a reference-table entry), which may call the host.
+  static bool Counted(std::uint32_t type, std::uint32_t value) {
+    return type == VM_THING || (type == VM_REFERENCE && F(value) < 0.0f);
+  }
+
+  // The store rule into `var`, which `locate` finds again. Plain values over
+  // plain values are written in place; everything else takes the full rule
+  // with the task's state saved, since the host may be called.
+  template <class Locate>
+  [[gnu::always_inline]] static inline bool Store(VMRun& r, std::uint32_t value, std::uint32_t type, VMVariable& var,
+                                                  Locate locate) {
+    if (!Counted(type, value) && !Counted(var.type, var.value)) {
+      var.value = value;
+      var.type = type;
+      return false;
+    }
+    r.Save();
+    r.vm.StoreRule(value, type, locate);
+    r.Load();
+    return true;
+  }
+
+  VM_HANDLER StoreVariable(VMRun& r, std::uint32_t number, std::uint32_t value, std::uint32_t type) {
+    TWVM& vm = r.vm;  // not `r`: the locator must not take the registers' address
+    VMTask& t = r.t;
+    return Store(r, value, type, r.Variable(number), [&vm, &t, number] { return &vm.Resolve(t, number); });
+  }
+
+  [[gnu::always_inline]] static inline void ReadVariable(VMRun& r, float real) {
+    TWVM& vm = r.vm;
+    const std::int32_t n = VMTruncate(real);
+    const VMVariable* v;
+    if (n >= 0) {
+      v = &r.Variable(static_cast<std::uint32_t>(n));
+    } else {
+      const VMReference* e = vm.references_.Resolve(static_cast<float>(n));
+      if (!e) {
+        v = &r.Variable(0);
+      } else {
+        VMTask* owner = vm.FindTask(e->taskId);
+        if (!owner) {
+          r.Push(R(0.0f), VM_REAL);
+          return;
+        }
+        v = &vm.Resolve(*owner, e->variable);
+      }
+    }
+    r.Push(v->value, v->type);
+  }
+
+  VM_HANDLER PushOp(VMRun& r, const VMInstruction& ins) {
+    if (ins.mode == 1) {
+      r.Push(ins.value, ins.type);
+    } else {
+      ReadVariable(r, F(ins.value));
+    }
+    return false;
+  }
+
+  VM_HANDLER PopOp(VMRun& r, const VMInstruction& ins) {
+    std::uint32_t type;
+    const std::uint32_t value = r.PopT(&type);
+    if (ins.mode == 1) return false;
+    return StoreVariable(r, ins.value, value, type);
+  }
+
+  VM_HANDLER IntCast(VMRun& r, const VMInstruction& ins) {
+    if (ins.mode != 1) {
+      if (ins.type == VM_REAL) return StoreVariable(r, ins.value, R(0.0f), VM_REAL);
+      return false;
+    }
+    switch (ins.type) {
+      case VM_INTEGER:
+        r.Push(static_cast<std::uint32_t>(VMTruncate(r.PopF())), VM_INTEGER);
+        break;
+      case VM_REAL:
+        r.Push(R(static_cast<float>(r.Pop())), VM_REAL);
+        break;
+      case VM_COORD:
+      case VM_THING:
+      case VM_BOOL:
+        r.Push(r.Pop(), ins.type);
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+
+  // Where base + offset lands: `owner` null when the reference names a task
+  // that has ended.
+  struct Element {
+    VMTask* owner;
+    float number;
+  };
+  static Element Locate(TWVM& vm, VMTask& t, float base, float offset) {
+    if (!(base < 0.0f)) return Element{&t, base + offset};
+    const VMReference* e = vm.references_.Resolve(base);
+    if (!e) return Element{&t, 0.0f};
+    VMTask* owner = vm.FindTask(e->taskId);
+    if (!owner) return Element{nullptr, 0.0f};
+    return Element{owner, static_cast<float>(e->variable) + offset};
+  }
+
+  VM_HANDLER RefAndOffsetPush(VMRun& r, const VMInstruction& ins) {
+    const std::uint32_t baseWord = r.Pop();
+    const std::uint32_t offsetWord = r.Pop();
+    if (ins.mode != 1) {
+      r.Push(baseWord, VM_REFERENCE);
+      r.Push(offsetWord, VM_REAL);
+    }
+    const Element el = Locate(r.vm, r.t, F(baseWord), F(offsetWord));
+    if (!el.owner) {
+      r.Push(R(0.0f), VM_REAL);
+      return false;
+    }
+    const VMVariable& v = r.Element(*el.owner, el.number);
+    r.Push(v.value, v.type);
+    return false;
+  }
+
+  VM_HANDLER RefAndOffsetPop(VMRun& r, const VMInstruction& ins) {
+    if (ins.mode == 1) {
+      r.Pop();
+      r.Pop();
+      r.Pop();
+      return false;
+    }
+    std::uint32_t type;
+    const std::uint32_t value = r.PopT(&type);
+    const float offset = r.PopF();
+    const float base = r.PopF();
+    TWVM& vm = r.vm;
+    VMTask& t = r.t;
+    const Element el = Locate(vm, t, base, offset);
+    if (!el.owner) return false;
+    return Store(r, value, type, r.Element(*el.owner, el.number), [&vm, &t, base, offset]() -> VMVariable* {
+      const Element el = Locate(vm, t, base, offset);
+      return el.owner ? &vm.ResolveReal(*el.owner, el.number) : nullptr;
+    });
+  }
+
+  // A new reference-table entry; a full table reports through the host.
+  [[gnu::always_inline]] static inline std::uint32_t AllocReference(VMRun& r, std::uint32_t taskId, float number) {
+    r.Save();
+    const std::uint32_t entry = r.vm.AllocReference(taskId, static_cast<std::uint32_t>(VMTruncate(number)));
+    r.Load();
+    return entry;
+  }
+
+  VM_HANDLER RefPush(VMRun& r, const VMInstruction& ins) {
+    const std::uint32_t word = r.Pop();
+    const float x = F(word);
+    if (ins.mode != 1) {
+      ReadVariable(r, x);
+      return false;
+    }
+    if (!(x > static_cast<float>(r.t.variableBase))) {
+      r.Push(word, VM_REFERENCE);
+      return false;
+    }
+    const std::uint32_t entry = AllocReference(r, r.t.taskId, x);
+    r.Push(R(-static_cast<float>(entry)), VM_REFERENCE);
+    return true;
+  }
+
+  VM_HANDLER RefAddPush(VMRun& r, const VMInstruction& ins) {
+    if (ins.mode == 1) return RefAndOffsetPush(r, ins);
+    const float base = r.PopF();
+    const float offset = r.PopF();
+    const Element el = Locate(r.vm, r.t, base, offset);
+    if (!el.owner) {
+      r.Push(R(0.0f), VM_REAL);
+      return false;
+    }
+    if (el.number > static_cast<float>(el.owner->variableBase)) {
+      const std::uint32_t entry = AllocReference(r, el.owner->taskId, el.number);
+      r.Push(R(-static_cast<float>(entry)), VM_REFERENCE);
+      return true;
+    }
+    r.Push(R(el.number), VM_REFERENCE);
+    return false;
+  }
+
+  // ---- stack rearrangement ----
+  VM_HANDLER Swap(VMRun& r, const VMInstruction& ins) {
+    VMStack temp;
+    std::uint32_t type;
+    if (ins.type == VM_INTEGER) {
+      const std::uint32_t a = r.PopT(&type);
+      const std::uint32_t ta = type;
+      const std::uint32_t b = r.PopT(&type);
+      r.Push(a, ta);
+      r.Push(b, type);
+      return false;
+    }
+    std::uint32_t n = ins.value;
+    if (n == 0) return false;
+    if (n > VMStack::kCapacity) n = VMStack::kCapacity;
+    for (std::uint32_t i = 0; i < n; ++i) {  // temp holds the top first
+      const std::uint32_t v = r.PopT(&type);
+      temp.Push(v, type);
+    }
+    if (ins.mode == 1) {
+      r.Push(temp.values[0], temp.types[0]);
+      for (std::uint32_t i = n; i-- > 0;) r.Push(temp.values[i], temp.types[i]);
+    } else {
+      for (std::uint32_t i = n - 1; i-- > 0;) r.Push(temp.values[i], temp.types[i]);
+      r.Push(temp.values[n - 1], temp.types[n - 1]);
+    }
+    return false;
+  }
+
+  VM_HANDLER StackCopy(VMRun& r, const VMInstruction& ins) {
+    if (r.size > ins.value) {
+      const std::uint32_t at = r.size - 1 - ins.value;
+      r.Push(r.stack.values[at], r.stack.types[at]);
+    } else {
+      r.Push(R(0.0f), VM_REAL);
+    }
+    return false;
+  }
+
+  // ---- arithmetic ----
+  template <Arith op>
+  VM_HANDLER ArithOp(VMRun& r, const VMInstruction& ins) {
+    switch (ins.type) {
+      case VM_INTEGER: {
+        const std::uint32_t rhs = r.Pop();
+        const std::uint32_t lhs = r.Pop();
+        std::uint32_t out = 0;
+        switch (op) {
+          case Arith::Add: out = lhs + rhs; break;
+          case Arith::Minus: out = lhs - rhs; break;
+          case Arith::Times: out = lhs * rhs; break;
+          case Arith::Divide: out = rhs ? lhs / rhs : 0; break;
+          case Arith::Modulus: out = rhs ? lhs % rhs : 0; break;
+        }
+        r.Push(out, VM_INTEGER);
+        return false;
+      }
+      case VM_REAL: {
+        const float rhs = r.PopF();
+        const float lhs = r.PopF();
+        float out = 0.0f;
+        switch (op) {
+          case Arith::Add: out = lhs + rhs; break;
+          case Arith::Minus: out = lhs - rhs; break;
+          case Arith::Times: out = lhs * rhs; break;
+          case Arith::Divide: out = rhs == 0.0f ? 0.0f : lhs / rhs; break;
+          case Arith::Modulus: {
+            const std::int64_t ri = VMTruncate(rhs);
+            if (ri != 0) {
+              const std::int64_t quotient = static_cast<std::int64_t>(VMTruncate(lhs)) / ri;
+              out = lhs - static_cast<float>(quotient * ri);
+            }
+            break;
+          }
+        }
+        r.Push(R(out), VM_REAL);
+        return false;
+      }
+      case VM_COORD: {
+        float out[3] = {0.0f, 0.0f, 0.0f};
+        switch (op) {
+          case Arith::Add:
+          case Arith::Minus: {
+            float rc[3], lc[3];
+            for (int i = 2; i >= 0; --i) rc[i] = r.PopF();
+            for (int i = 2; i >= 0; --i) lc[i] = r.PopF();
+            for (int i = 0; i < 3; ++i) out[i] = op == Arith::Add ? lc[i] + rc[i] : lc[i] - rc[i];
+            break;
+          }
+          case Arith::Times: {
+            float c[3];
+            for (int i = 2; i >= 0; --i) c[i] = r.PopF();
+            const float scalar = r.PopF();
+            for (int i = 0; i < 3; ++i) out[i] = scalar * c[i];
+            break;
+          }
+          case Arith::Divide: {
+            const float d = r.PopF();
+            float c[3];
+            for (int i = 2; i >= 0; --i) c[i] = r.PopF();
+            if (d != 0.0f) {
+              for (int i = 0; i < 3; ++i) out[i] = c[i] / d;
+            }
+            break;
+          }
+          case Arith::Modulus:
+            break;  // three zeros, nothing taken
+        }
+        for (float v : out) r.Push(R(v), VM_COORD);
+        return false;
+      }
+      default:
+        r.Push(R(0.0f), VM_REAL);
+        return false;
+    }
+  }
+
+  VM_HANDLER UMinus(VMRun& r, const VMInstruction& ins) {
+    switch (ins.type) {
+      case VM_INTEGER:
+        r.Push(0u - r.Pop(), VM_INTEGER);
+        break;
+      case VM_REAL:
+        r.Push(R(-r.PopF()), VM_REAL);
+        break;
+      case VM_COORD: {
+        float c[3];
+        for (int i = 2; i >= 0; --i) c[i] = r.PopF();
+        for (float v : c) r.Push(R(-v), VM_COORD);
+        break;
+      }
+      default:
+        r.Push(R(0.0f), VM_REAL);
+        break;
+    }
+    return false;
+  }
+
+  // ---- logic and comparison ----
+  VM_HANDLER Not(VMRun& r, const VMInstruction&) {
+    r.Push(r.Pop() == 0 ? 1 : 0, VM_BOOL);
+    return false;
+  }
+  VM_HANDLER And(VMRun& r, const VMInstruction&) {
+    const std::uint32_t rhs = r.Pop();
+    const std::uint32_t lhs = r.Pop();
+    r.Push(lhs != 0 && rhs != 0 ? 1 : 0, VM_BOOL);
+    return false;
+  }
+  VM_HANDLER Or(VMRun& r, const VMInstruction&) {
+    const std::uint32_t rhs = r.Pop();
+    const std::uint32_t lhs = r.Pop();
+    r.Push(lhs != 0 || rhs != 0 ? 1 : 0, VM_BOOL);
+    return false;
+  }
+
+  template <class T>
+  static bool Order(Compare op, T l, T r) {
+    switch (op) {
+      case Compare::Eq: return !(l < r) && !(l > r);
+      case Compare::Neq: return l != r;
+      case Compare::Geq: return l >= r;
+      case Compare::Leq: return l <= r;
+      case Compare::Gt: return l > r;
+      case Compare::Lt: return l < r;
+    }
+    return false;
+  }
+
+  template <Compare op>
+  VM_HANDLER CompareOp(VMRun& r, const VMInstruction& ins) {
+    const bool equality = op == Compare::Eq || op == Compare::Neq;
+    bool result;
+    if (ins.type == VM_INTEGER || (ins.type == VM_BOOL && equality)) {
+      const std::uint32_t rhs = r.Pop();
+      const std::uint32_t lhs = r.Pop();
+      result = Order(op, lhs, rhs);
+    } else if (ins.type == VM_REAL) {
+      const float rhs = r.PopF();
+      const float lhs = r.PopF();
+      result = Order(op, lhs, rhs);
+    } else {
+      result = op == Compare::Neq;  // nothing taken
+    }
+    r.Push(result ? 1 : 0, VM_BOOL);
+    return false;
+  }
+
+  // ---- functions of reals (degrees in and out) ----
+  template <float (*fn)(float)>
+  VM_HANDLER Trig(VMRun& r, const VMInstruction&) {
+    r.Push(R(fn(r.PopF() * kDegToRad)), VM_REAL);
+    return false;
+  }
+  template <float (*fn)(float)>
+  VM_HANDLER ArcTrig(VMRun& r, const VMInstruction&) {
+    r.Push(R(fn(r.PopF()) * kRadToDeg), VM_REAL);
+    return false;
+  }
+  VM_HANDLER ArcTan2(VMRun& r, const VMInstruction&) {
+    const float x = r.PopF();
+    const float y = r.PopF();
+    r.Push(R(std::atan2(y, x) * kRadToDeg), VM_REAL);
+    return false;
+  }
+  VM_HANDLER SquareRoot(VMRun& r, const VMInstruction&) {
+    r.Push(R(std::sqrt(r.PopF())), VM_REAL);
+    return false;
+  }
+  VM_HANDLER Abs(VMRun& r, const VMInstruction&) {
+    r.Push(R(std::fabs(r.PopF())), VM_REAL);
+    return false;
+  }
+#undef VM_HANDLER
+};
+
+namespace {
+float Tan(float a) { return std::tan(a); }
+float Sin(float a) { return std::sin(a); }
+float Cos(float a) { return std::cos(a); }
+float ATan(float a) { return std::atan(a); }
+float ASin(float a) { return std::asin(a); }
+float ACos(float a) { return std::acos(a); }
+}  // namespace
+
+// The run loop. The handler is found by indexing a table with the opcode, and
+// each handler ends in its own jump to the next one (threaded dispatch, a
+// GCC/Clang extension), which predicts far better than one shared switch.
+void TWVM::RunTask(VMTask& task) {
+  if (task.stopped) return;  // stopped by a native earlier in this step
+  const std::uint8_t wasInException = task.inException;
+  task.yielded = 0;
+  currentTask_ = &task;
+  VMRun r(*this, task);
+  const VMInstruction* ins = nullptr;
+  static void* const kLabels[VM_OPCODE_COUNT] = {
+      &&L_END, &&L_WAIT, &&L_PUSH, &&L_POP, &&L_ADD, &&L_CALL, &&L_MINUS, &&L_UMINUS, &&L_TIMES, &&L_DIVIDE,
+      &&L_MODULUS, &&L_NOT, &&L_AND, &&L_OR, &&L_EQ, &&L_NEQ, &&L_GEQ, &&L_LEQ, &&L_GT, &&L_LT, &&L_JUMP,
+      &&L_SLEEP, &&L_EXCEPT, &&L_INTCAST, &&L_RUN, &&L_ENDEXCEPT, &&L_RETEXCEPT, &&L_FAILEXCEPT, &&L_BRKEXCEPT,
+      &&L_SWAP, &&L_STACK_COPY, &&L_LINE, &&L_REF_AND_OFFSET_PUSH, &&L_REF_AND_OFFSET_POP, &&L_REF_PUSH,
+      &&L_REF_ADD_PUSH, &&L_TAN, &&L_SIN, &&L_COS, &&L_ARCTAN, &&L_ARCSIN, &&L_ARCCOS, &&L_ARCTAN2,
+      &&L_SQUARE_ROOT, &&L_ABS};
+  // Fetch: code that runs off its end or holds an unknown opcode ends its
+  // task. Every instruction counts, even one that is refused.
+#define VM_DISPATCH()                                    \
+  do {                                                   \
+    ++r.executed;                                        \
+    if (r.address >= r.codeSize) goto runOff;            \
+    ins = r.code + r.address;                            \
+    if (ins->opcode >= VM_OPCODE_COUNT) goto runOff;     \
+    goto* kLabels[ins->opcode];                          \
+  } while (0)
+  // After a handler: the turn ends when the task stopped, yielded, awaits a
+  // child or changed its exception mode; only a handler that set one of these
+  // itself or called out of the machine can have done so.
+#define VM_OP(label, handler)                                                                      \
+  label:                                                                                           \
+  if (handler(r, *ins) && ((task.stopped | task.yielded |                                          \
+                            static_cast<std::uint8_t>(task.inException != wasInException)) ||       \
+                           task.awaitedTask != 0))                                                 \
+    goto done;                                                                                     \
+  ++r.address;                                                                                     \
+  VM_DISPATCH();
+
+  if (task.awaitedTask != 0) goto done;
+  VM_DISPATCH();
+  VM_OP(L_END, VMOps::End)
+  VM_OP(L_WAIT, VMOps::Wait)
+  VM_OP(L_PUSH, VMOps::PushOp)
+  VM_OP(L_POP, VMOps::PopOp)
+  VM_OP(L_ADD, VMOps::ArithOp<Arith::Add>)
+  VM_OP(L_CALL, VMOps::Call)
+  VM_OP(L_MINUS, VMOps::ArithOp<Arith::Minus>)
+  VM_OP(L_UMINUS, VMOps::UMinus)
+  VM_OP(L_TIMES, VMOps::ArithOp<Arith::Times>)
+  VM_OP(L_DIVIDE, VMOps::ArithOp<Arith::Divide>)
+  VM_OP(L_MODULUS, VMOps::ArithOp<Arith::Modulus>)
+  VM_OP(L_NOT, VMOps::Not)
+  VM_OP(L_AND, VMOps::And)
+  VM_OP(L_OR, VMOps::Or)
+  VM_OP(L_EQ, VMOps::CompareOp<Compare::Eq>)
+  VM_OP(L_NEQ, VMOps::CompareOp<Compare::Neq>)
+  VM_OP(L_GEQ, VMOps::CompareOp<Compare::Geq>)
+  VM_OP(L_LEQ, VMOps::CompareOp<Compare::Leq>)
+  VM_OP(L_GT, VMOps::CompareOp<Compare::Gt>)
+  VM_OP(L_LT, VMOps::CompareOp<Compare::Lt>)
+  VM_OP(L_JUMP, VMOps::Jump)
+  VM_OP(L_SLEEP, VMOps::Sleep)
+  VM_OP(L_EXCEPT, VMOps::Except)
+  VM_OP(L_INTCAST, VMOps::IntCast)
+  VM_OP(L_RUN, VMOps::Run)
+  VM_OP(L_ENDEXCEPT, VMOps::EndExcept)
+  VM_OP(L_RETEXCEPT, VMOps::RetExcept)
+  VM_OP(L_FAILEXCEPT, VMOps::FailExcept)
+  VM_OP(L_BRKEXCEPT, VMOps::BrkExcept)
+  VM_OP(L_SWAP, VMOps::Swap)
+  VM_OP(L_STACK_COPY, VMOps::StackCopy)
+  VM_OP(L_LINE, VMOps::Line)
+  VM_OP(L_REF_AND_OFFSET_PUSH, VMOps::RefAndOffsetPush)
+  VM_OP(L_REF_AND_OFFSET_POP, VMOps::RefAndOffsetPop)
+  VM_OP(L_REF_PUSH, VMOps::RefPush)
+  VM_OP(L_REF_ADD_PUSH, VMOps::RefAddPush)
+  VM_OP(L_TAN, VMOps::Trig<Tan>)
+  VM_OP(L_SIN, VMOps::Trig<Sin>)
+  VM_OP(L_COS, VMOps::Trig<Cos>)
+  VM_OP(L_ARCTAN, VMOps::ArcTrig<ATan>)
+  VM_OP(L_ARCSIN, VMOps::ArcTrig<ASin>)
+  VM_OP(L_ARCCOS, VMOps::ArcTrig<ACos>)
+  VM_OP(L_ARCTAN2, VMOps::ArcTan2)
+  VM_OP(L_SQUARE_ROOT, VMOps::SquareRoot)
+  VM_OP(L_ABS, VMOps::Abs)
+#undef VM_OP
+#undef VM_DISPATCH
+runOff:
+  task.stopped = 1;
+done:
+  r.Save();
+  currentTask_ = nullptr;
+}

@@ -1,0 +1,238 @@
+// Tasks and the scheduler step.
+#include <algorithm>
+
+#include "scriptmachine/vm/twvm.h"
+
+#ifdef GLYPHWORKS_DEBUG
+#include "platform/twlog/tw_assert.h"
+#endif
+
+namespace {
+const std::string kNotCompiled = "Not compiled";
+}
+
+void TWVM::AppendTask(VMTask* task) {
+  task->prev = tail_;
+  task->next = nullptr;
+  if (tail_) tail_->next = task; else head_ = task;
+  tail_ = task;
+}
+
+void TWVM::UnlinkTask(VMTask* task) {
+  if (task->prev) task->prev->next = task->next; else head_ = task->next;
+  if (task->next) task->next->prev = task->prev; else tail_ = task->prev;
+  task->prev = task->next = nullptr;
+}
+
+std::uint32_t TWVM::NumTasks() const {
+  std::uint32_t n = 0;
+  for (VMTask* t = head_; t; t = t->next) ++n;
+  return n;
+}
+
+VMTask* TWVM::FindTask(std::uint32_t taskId) const {
+  for (VMTask* t = head_; t; t = t->next) {
+    if (t->taskId == taskId) return t;
+  }
+  return nullptr;
+}
+
+VMTask* TWVM::FindTaskOfScript(const char* scriptName) const {
+  if (!scriptName) return nullptr;
+  for (VMTask* t = head_; t; t = t->next) {
+    if (t->scriptName && *t->scriptName == scriptName) return t;
+  }
+  return nullptr;
+}
+
+std::uint32_t TWVM::StartTask(const VMScript* script) {
+  if (!script) return 0;
+  auto* task = new VMTask;
+  task->taskId = ++lastTaskId_;
+  task->address = script->startAddress;
+  AppendTask(task);
+  // The caller pushed the arguments first to last; moving them reverses the
+  // order, so the first argument ends on top of the new task's stack.
+  const std::uint32_t count = std::min<std::uint32_t>(script->parameterCount, VMStack::kCapacity + 1);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    std::uint32_t type = VM_REAL;
+    std::uint32_t value = currentStack_->Pop(&type);
+    task->stack.Push(value, type);
+  }
+  task->locals.reserve(script->localNames.size());
+  for (const VMLocalName& l : script->localNames) task->locals.push_back(VMVariable{VM_REAL, 0, l.name});
+  task->waitCounter = 1;
+  task->scriptId = script->scriptId;
+  task->variableBase = script->variableBase;
+  task->scriptType = script->scriptType;
+  task->scriptName = &script->name;
+  task->sourceFile = &script->sourceFile;
+  return task->taskId;
+}
+
+std::uint32_t TWVM::RunScript(std::uint32_t n) {
+  if (n < 1 || n > scripts_.size()) return 0;
+  return StartTask(scripts_[n - 1].get());
+}
+
+std::int32_t TWVM::FreeTask(VMTask* task) {
+  if (!task) return kVMFail;
+  // A task cannot be freed under its own run loop (a native stopping its
+  // caller): it is marked stopped and the ageing pass frees it.
+  if (task == currentTask_) {
+    task->stopped = 1;
+    return kVMOk;
+  }
+  if (task->freeing) return kVMOk;
+  task->freeing = 1;
+  if (host_.taskStopped) host_.taskStopped(task->taskId);
+  for (const VMVariable& v : task->locals) {
+    if (v.type == VM_THING) {
+      RemoveGameReference(v.value);
+    } else if (v.type == VM_REFERENCE && VMWordToReal(v.value) < 0.0f) {
+      references_.Release(VMWordToReal(v.value));
+    }
+  }
+  UnlinkTask(task);
+  if (currentStack_ == &task->stack) {
+    currentStack_ = &globalStack_;
+    currentExceptionStack_ = nullptr;
+  }
+  task->stack.Clear();
+  delete task;
+  return kVMOk;
+}
+
+std::int32_t TWVM::StopTask(std::uint32_t taskId) { return FreeTask(FindTask(taskId)); }
+
+template <class Pred>
+static std::vector<std::uint32_t> TaskIdsWhere(VMTask* head, Pred pred) {
+  std::vector<std::uint32_t> ids;
+  for (VMTask* t = head; t; t = t->next) {
+    if (!t->freeing && pred(*t)) ids.push_back(t->taskId);
+  }
+  return ids;
+}
+
+void TWVM::StopAllTasks() {
+  // Call-backs may start or stop tasks meanwhile: go on until only the task
+  // running at this moment (if any) is left, marked stopped.
+  for (;;) {
+    std::vector<std::uint32_t> ids = TaskIdsWhere(head_, [&](const VMTask& t) { return &t != currentTask_; });
+    if (ids.empty()) break;
+    for (std::uint32_t id : ids) FreeTask(FindTask(id));
+  }
+  if (currentTask_) {
+    currentTask_->stopped = 1;
+  } else {
+    currentStack_ = &globalStack_;
+    currentExceptionStack_ = nullptr;
+  }
+}
+
+void TWVM::StopTasksOfType(std::uint32_t mask) {
+  std::vector<std::uint32_t> ids = TaskIdsWhere(head_, [&](const VMTask& t) { return (t.scriptType & mask) != 0; });
+  for (std::uint32_t id : ids) FreeTask(FindTask(id));
+}
+
+void TWVM::StopScripts(StopTest test) {
+  if (!test) return;
+  std::vector<std::uint32_t> ids = TaskIdsWhere(head_, [&](const VMTask& t) {
+    return test(t.scriptName ? t.scriptName->c_str() : "", t.sourceFile ? t.sourceFile->c_str() : "") != 0;
+  });
+  for (std::uint32_t id : ids) FreeTask(FindTask(id));
+}
+
+void TWVM::MakeCurrent(VMTask& task) {
+  currentStack_ = &task.stack;
+  currentExceptionStack_ = &task.exceptionStack;
+}
+
+void TWVM::LookIn(std::uint32_t mask) {
+  if (Busy()) return;  // not from inside a native
+  auto enabled = [mask](const VMTask& t) { return (t.scriptType & mask) != 0; };
+
+  // Exception pass: every enabled task first tests its exception blocks.
+  for (VMTask* t = head_; t; t = t->next) {
+    if (!enabled(*t)) continue;
+    MakeCurrent(*t);
+    if (t->inException) {
+      RunTask(*t);
+    } else if (t->awaitedTask == 0) {
+      t->exceptionIndex = 0;
+      if (!t->exceptionStack.empty()) {
+        t->resumeAddress = t->address;
+        t->address = t->exceptionStack.back();
+        t->inException = 1;
+        RunTask(*t);
+      }
+    }
+  }
+  // Main pass.
+  for (VMTask* t = head_; t; t = t->next) {
+    if (!enabled(*t) || t->inException) continue;
+    MakeCurrent(*t);
+    RunTask(*t);
+  }
+  // Ageing pass: free the ended tasks, age the enabled ones, wake parents.
+  for (VMTask* t = head_; t;) {
+    if (t->stopped) {
+      FreeTask(t);
+      t = head_;
+      continue;
+    }
+    if (enabled(*t)) {
+      ++t->waitCounter;
+      if (t->awaitedTask != 0 && !TaskExists(t->awaitedTask)) {
+        t->awaitedTask = 0;
+        ++t->address;
+      }
+    }
+    t = t->next;
+  }
+  ++steps_;
+  currentStack_ = &globalStack_;
+  currentExceptionStack_ = nullptr;
+#ifdef GLYPHWORKS_DEBUG
+  CheckConsistency();
+#endif
+}
+
+std::int32_t TWVM::Reboot() {
+  if (Busy()) return kVMFail;
+  StopAllTasks();
+  globalValues_.clear();
+  globalNames_.clear();
+  EmptyDefinitions();
+  autoStart_.clear();
+  code_.clear();
+  data_.clear();
+  references_.Clear();
+  steps_ = 0;
+  lastTaskId_ = 0;
+  lastScriptId_ = 0;
+  currentLine_ = 0;
+  instructionsExecuted_ = 0;
+  currentTask_ = nullptr;
+  currentStack_ = &globalStack_;
+  currentExceptionStack_ = nullptr;
+  globalStack_.Clear();
+  firstCompileSinceReboot = true;
+  compileFailed = false;
+  return kVMOk;
+}
+
+const std::string& TWVM::NotCompiledName() { return kNotCompiled; }
+
+#ifdef GLYPHWORKS_DEBUG
+void TWVM::CheckConsistency() const {
+  VMTask* prev = nullptr;
+  for (VMTask* t = head_; t; prev = t, t = t->next) {
+    TW_ASSERT("Glyphworks", t->prev == prev, "task list broken", return;);
+    TW_ASSERT("Glyphworks", t->stack.size <= VMStack::kCapacity, "task stack overfull", return;);
+    TW_ASSERT("Glyphworks", !t->freeing, "freed task still listed", return;);
+  }
+  TW_ASSERT("Glyphworks", tail_ == prev, "task list tail broken", return;);
+  TW_ASSERT("Glyphworks", globalStack_.size <= VMStack::kCapacity, "global stack overfull", return;);
+}
+#endif
