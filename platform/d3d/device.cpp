@@ -1,0 +1,639 @@
+// The device: states, scenes, clear, drawing and the buffers behind them.
+#include <bit>
+#include <cstring>
+
+#include "platform/d3d/device_impl.h"
+#include "platform/d3d/gl.h"
+#include "platform/d3d/states.h"
+#include "platform/win/window.h"
+
+namespace platform::d3d {
+
+namespace {
+
+GLenum GlBlend(std::uint32_t b) {
+  switch (b) {
+    case BLEND_ZERO:
+      return GL_ZERO;
+    case BLEND_SRCCOLOR:
+      return GL_SRC_COLOR;
+    case BLEND_INVSRCCOLOR:
+      return GL_ONE_MINUS_SRC_COLOR;
+    case BLEND_SRCALPHA:
+      return GL_SRC_ALPHA;
+    case BLEND_INVSRCALPHA:
+      return GL_ONE_MINUS_SRC_ALPHA;
+    case BLEND_DESTALPHA:
+      return GL_DST_ALPHA;
+    case BLEND_INVDESTALPHA:
+      return GL_ONE_MINUS_DST_ALPHA;
+    case BLEND_DESTCOLOR:
+      return GL_DST_COLOR;
+    case BLEND_INVDESTCOLOR:
+      return GL_ONE_MINUS_DST_COLOR;
+    case BLEND_SRCALPHASAT:
+      return GL_SRC_ALPHA_SATURATE;
+    default:
+      return GL_ONE;
+  }
+}
+
+GLenum GlCompare(std::uint32_t f) {
+  switch (f) {
+    case CMP_NEVER:
+      return GL_NEVER;
+    case CMP_LESS:
+      return GL_LESS;
+    case CMP_EQUAL:
+      return GL_EQUAL;
+    case CMP_LESSEQUAL:
+      return GL_LEQUAL;
+    case CMP_GREATER:
+      return GL_GREATER;
+    case CMP_NOTEQUAL:
+      return GL_NOTEQUAL;
+    case CMP_GREATEREQUAL:
+      return GL_GEQUAL;
+    default:
+      return GL_ALWAYS;
+  }
+}
+
+GLint GlAddress(std::uint32_t a) {
+  switch (a) {
+    case TADDRESS_MIRROR:
+      return GL_MIRRORED_REPEAT;
+    case TADDRESS_CLAMP:
+      return GL_CLAMP_TO_EDGE;
+    default:
+      return GL_REPEAT;
+  }
+}
+
+// Values the device refuses for the states it maps to GL.
+bool ValueAllowed(int state, std::uint32_t v) {
+  switch (state) {
+    case RS_SRCBLEND:
+    case RS_DESTBLEND:
+      return v >= 1 && v <= 13;
+    case RS_ZFUNC:
+    case RS_ALPHAFUNC:
+      return v >= 1 && v <= 8;
+    case RS_CULLMODE:
+    case RS_FILLMODE:
+      return v >= 1 && v <= 3;
+    case RS_ALPHAREF:
+      return v <= 255;
+    default:
+      return true;
+  }
+}
+
+// Stage operations the fragment program carries out.
+bool OpSupported(std::uint32_t op) { return op >= TOP_DISABLE && op <= 16; }
+bool ArgSupported(std::uint32_t a) { return (a & 15) <= TA_SPECULAR && (a & ~0x3Fu) == 0; }
+
+}  // namespace
+
+Device::Device(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+std::unique_ptr<Device> Device::Create(ddraw::Surface* target, int* result) {
+  int ignored = 0;
+  if (result == nullptr) result = &ignored;
+  const ddraw::PixelFormat f565 = ddraw::Format565();
+  if (target == nullptr || target->Format().bits != 16 || target->Format().greenMask != f565.greenMask ||
+      target->Format().redMask != f565.redMask) {
+    *result = D3DERR_INVALIDCALL;
+    return nullptr;
+  }
+  if (!WindowMakeGLCurrent()) {
+    *result = D3DERR_NODEVICE;
+    return nullptr;
+  }
+  auto impl = std::make_unique<Impl>();
+  Impl& d = *impl;
+  d.target = target;
+  d.width = target->Width();
+  d.height = target->Height();
+  // A 565 colour buffer makes reads of the back surface exact; the 16-bit
+  // depth buffer reads back as the values the engine compares against.
+  glGenTextures(1, &d.colourTex);
+  glBindTexture(GL_TEXTURE_2D, d.colourTex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB565, d.width, d.height, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glGenTextures(1, &d.depthTex);
+  glBindTexture(GL_TEXTURE_2D, d.depthTex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, d.width, d.height, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
+               nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glGenFramebuffers(1, &d.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, d.fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, d.colourTex, 0);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, d.depthTex, 0);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glGenVertexArrays(1, &d.vao);
+  glGenBuffers(1, &d.vbo);
+  glGenBuffers(1, &d.ibo);
+  glGenSamplers(kTexturedStages, d.samplers.data());
+  std::unique_ptr<Device> device(new Device(std::move(impl)));
+  for (int s = 0; s < kRenderStateCount; ++s) d.renderStates[s] = RenderStateDefault(s, true);
+  for (int st = 0; st < kStageCount; ++st)
+    for (int t = 0; t < kStageStateCount; ++t) d.stageStates[st][t] = StageStateDefault(st, t);
+  if (!complete || d.ProgramFor(d.KeyOfStates(kVertexPretransformed)) == nullptr) {
+    *result = D3DERR_NODEVICE;
+    return nullptr;
+  }
+  d.caps.devCaps = 0;             // no transform and lighting, no non-local video memory
+  d.caps.textureOpCaps = 0xFFFF;  // operations 1..16
+  d.caps.maxTextureWidth = d.caps.maxTextureHeight = 2048;
+  d.caps.maxSimultaneousTextures = kTexturedStages;
+  d.caps.deviceKind = 1;
+  d.viewport = Viewport{0, 0, d.width, d.height, 0.0F, 1.0F};
+  for (Matrix& m : d.transforms)
+    for (int i = 0; i < 4; ++i) m.m[i][i] = 1.0F;
+  *result = D3D_OK;
+  return device;
+}
+
+Device::~Device() {
+  Impl& d = *impl_;
+  for (Texture* t : d.liveTextures) t->device_ = nullptr;
+  if (!WindowMakeGLCurrent()) return;
+  d.Leave();
+  glDeleteSamplers(kTexturedStages, d.samplers.data());
+  glDeleteBuffers(1, &d.vbo);
+  glDeleteBuffers(1, &d.ibo);
+  glDeleteVertexArrays(1, &d.vao);
+  glDeleteFramebuffers(1, &d.fbo);
+  glDeleteTextures(1, &d.colourTex);
+  glDeleteTextures(1, &d.depthTex);
+  for (auto& [key, program] : d.programs) glDeleteProgram(program.name);
+}
+
+const DeviceCaps& Device::Caps() const { return impl_->caps; }
+int Device::Width() const { return impl_->width; }
+int Device::Height() const { return impl_->height; }
+
+int Device::SetRenderState(int state, std::uint32_t value) {
+  Impl& d = *impl_;
+  if (state < 0 || state >= kRenderStateCount || !RenderStateExists(state) || !ValueAllowed(state, value))
+    return D3DERR_INVALIDCALL;
+  d.renderStates[state] = value;
+  d.rasterDirty = true;
+  d.Record({StateBlockEntry::Render, 0, state, value, nullptr});
+  return D3D_OK;
+}
+
+int Device::GetRenderState(int state, std::uint32_t* value) const {
+  if (value == nullptr || state < 0 || state >= kRenderStateCount || !RenderStateExists(state))
+    return D3DERR_INVALIDCALL;
+  *value = impl_->renderStates[state];
+  return D3D_OK;
+}
+
+int Device::SetTextureStageState(int stage, int type, std::uint32_t value) {
+  Impl& d = *impl_;
+  if (stage < 0 || stage >= kStageCount || !StageStateExists(type)) return D3DERR_INVALIDCALL;
+  if (type == TSS_ADDRESS) {
+    d.stageStates[stage][TSS_ADDRESSU] = value;
+    d.stageStates[stage][TSS_ADDRESSV] = value;
+  }
+  d.stageStates[stage][type] = value;
+  d.samplersDirty = true;
+  d.Record({StateBlockEntry::Stage, stage, type, value, nullptr});
+  return D3D_OK;
+}
+
+int Device::GetTextureStageState(int stage, int type, std::uint32_t* value) const {
+  if (value == nullptr || stage < 0 || stage >= kStageCount || !StageStateExists(type)) return D3DERR_INVALIDCALL;
+  *value = impl_->stageStates[stage][type];
+  return D3D_OK;
+}
+
+int Device::SetTexture(int stage, Texture* texture) {
+  Impl& d = *impl_;
+  if (stage < 0 || stage >= kStageCount) return D3DERR_INVALIDCALL;
+  if (texture != nullptr && texture->device_ != this) return D3DERR_INVALIDCALL;
+  d.textures[stage] = texture;
+  d.Record({StateBlockEntry::Bind, stage, 0, 0, texture});
+  return D3D_OK;
+}
+
+Texture* Device::GetTexture(int stage) const {
+  return stage >= 0 && stage < kStageCount ? impl_->textures[stage] : nullptr;
+}
+
+int Device::SetViewport(const Viewport& v) {
+  Impl& d = *impl_;
+  if (v.x < 0 || v.y < 0 || v.width < 1 || v.height < 1 || v.x + v.width > d.width || v.y + v.height > d.height ||
+      !(v.minZ >= 0.0F && v.minZ <= v.maxZ && v.maxZ <= 1.0F))
+    return D3DERR_INVALIDCALL;
+  d.viewport = v;
+  if (d.entered) glScissor(v.x, v.y, v.width, v.height);
+  return D3D_OK;
+}
+
+Viewport Device::GetViewport() const { return impl_->viewport; }
+
+void Device::Impl::Enter() {
+  if (entered) return;
+  entered = true;
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glViewport(0, 0, width, height);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
+  glDisable(GL_DITHER);
+  glUseProgram(current != nullptr ? current->name : 0);
+  glBindVertexArray(vao);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+  for (int i = 0; i < kTexturedStages; ++i) {
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
+    glBindSampler(static_cast<GLuint>(i), samplers[i]);
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
+  boundNames.fill(0);
+  rasterDirty = true;
+}
+
+void Device::Impl::Leave() {
+  if (!entered) return;
+  entered = false;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glUseProgram(0);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  for (int i = kTexturedStages - 1; i >= 0; --i) {
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
+    glBindSampler(static_cast<GLuint>(i), 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_DEPTH_CLAMP);
+  glDepthMask(GL_TRUE);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+}
+
+int Device::Clear(std::uint32_t flags, std::uint32_t colour, float z, std::uint32_t /*stencil*/) {
+  Impl& d = *impl_;
+  if ((flags & (kClearTarget | kClearZBuffer)) == 0) return D3D_OK;
+  if (!WindowMakeGLCurrent()) return D3DERR_NODEVICE;
+  d.Enter();
+  GLbitfield mask = 0;
+  if ((flags & kClearTarget) != 0) {
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(static_cast<float>(colour >> 16 & 255) / 255.0F, static_cast<float>(colour >> 8 & 255) / 255.0F,
+                 static_cast<float>(colour & 255) / 255.0F, static_cast<float>(colour >> 24) / 255.0F);
+    mask |= GL_COLOR_BUFFER_BIT;
+  }
+  if ((flags & kClearZBuffer) != 0) {
+    glDepthMask(GL_TRUE);
+    glClearDepth(z < 0.0F ? 0.0 : z > 1.0F ? 1.0 : static_cast<double>(z));
+    mask |= GL_DEPTH_BUFFER_BIT;
+  }
+  glClear(mask);
+  // The clear changed the depth mask; the next draw sets it again.
+  d.rasterDirty = true;
+  d.LeaveUnlessInScene();
+  return D3D_OK;
+}
+
+int Device::BeginScene() {
+  if (impl_->inScene) return D3DERR_INSCENE;
+  impl_->inScene = true;
+  return D3D_OK;
+}
+
+int Device::EndScene() {
+  if (!impl_->inScene) return D3DERR_NOTINSCENE;
+  impl_->inScene = false;
+  if (WindowMakeGLCurrent()) impl_->Leave();
+  return D3D_OK;
+}
+
+bool Device::InScene() const { return impl_->inScene; }
+
+void Device::Impl::ApplyRaster() {
+  if (!rasterDirty) return;
+  rasterDirty = false;
+  const auto& rs = renderStates;
+  if (rs[RS_ZENABLE] != 0) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GlCompare(rs[RS_ZFUNC]));
+    glDepthMask(rs[RS_ZWRITEENABLE] != 0 ? GL_TRUE : GL_FALSE);
+  } else {
+    glDisable(GL_DEPTH_TEST);
+  }
+  // Pre-transformed vertices are never clipped against depth.
+  glEnable(GL_DEPTH_CLAMP);
+  if (rs[RS_ALPHABLENDENABLE] != 0) {
+    glEnable(GL_BLEND);
+    GLenum src = GlBlend(rs[RS_SRCBLEND]), dst = GlBlend(rs[RS_DESTBLEND]);
+    if (rs[RS_SRCBLEND] == 12) {  // both source alpha
+      src = GL_SRC_ALPHA;
+      dst = GL_ONE_MINUS_SRC_ALPHA;
+    } else if (rs[RS_SRCBLEND] == 13) {  // both inverse source alpha
+      src = GL_ONE_MINUS_SRC_ALPHA;
+      dst = GL_SRC_ALPHA;
+    }
+    glBlendFunc(src, dst);
+  } else {
+    glDisable(GL_BLEND);
+  }
+  // Screen rows run top first in the device's buffers, so a triangle that is
+  // clockwise on screen has positive area for GL (front with GL_CCW).
+  switch (rs[RS_CULLMODE]) {
+    case 2:
+      glEnable(GL_CULL_FACE);
+      glFrontFace(GL_CCW);
+      glCullFace(GL_FRONT);
+      break;
+    case 3:
+      glEnable(GL_CULL_FACE);
+      glFrontFace(GL_CCW);
+      glCullFace(GL_BACK);
+      break;
+    default:
+      glDisable(GL_CULL_FACE);
+      break;
+  }
+  glPolygonMode(GL_FRONT_AND_BACK, rs[RS_FILLMODE] == 1 ? GL_POINT : rs[RS_FILLMODE] == 2 ? GL_LINE : GL_FILL);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+ProgramKey Device::Impl::KeyOfStates(int vertexKind) const {
+  ProgramKey key;
+  auto& k = key.values;
+  for (int i = 0; i < kTexturedStages; ++i) {
+    const auto& s = stageStates[i];
+    k[i * 4 + 0] = static_cast<int>(s[TSS_COLOROP]);
+    k[i * 4 + 1] = static_cast<int>(s[TSS_COLORARG1]);
+    k[i * 4 + 2] = static_cast<int>(s[TSS_COLORARG2]);
+    k[i * 4 + 3] = (s[TSS_TEXCOORDINDEX] & 0xFFFF) != 0 ? 1 : 0;
+    k[12 + i * 4 + 0] = static_cast<int>(s[TSS_ALPHAOP]);
+    k[12 + i * 4 + 1] = static_cast<int>(s[TSS_ALPHAARG1]);
+    k[12 + i * 4 + 2] = static_cast<int>(s[TSS_ALPHAARG2]);
+    k[12 + i * 4 + 3] = textures[i] != nullptr ? 1 : 0;
+  }
+  const auto& rs = renderStates;
+  k[24] = rs[RS_SPECULARENABLE] != 0 ? 1 : 0;
+  k[25] = rs[RS_ALPHATESTENABLE] != 0 ? 1 : 0;
+  k[26] = static_cast<int>(rs[RS_ALPHAFUNC]);
+  k[27] = rs[RS_TEXTUREPERSPECTIVE] != 0 ? 1 : 0;
+  // Stages after the first disabled one never run: one program serves them all.
+  for (int i = 0; i < kTexturedStages; ++i)
+    if (k[i * 4] == TOP_DISABLE) {
+      for (int j = i; j < kTexturedStages; ++j) {
+        for (int n = 0; n < 4; ++n) k[j * 4 + n] = 0;
+        for (int n = 0; n < 4; ++n) k[12 + j * 4 + n] = 0;
+        k[j * 4] = TOP_DISABLE;
+      }
+      break;
+    }
+  if (k[25] == 0) k[26] = CMP_ALWAYS;
+  k[28] = vertexKind;
+  return key;
+}
+
+Device::Impl::Program* Device::Impl::ProgramFor(const ProgramKey& key) {
+  auto it = programs.find(key);
+  if (it != programs.end()) return &it->second;
+  Program p;
+  p.name = BuildProgram(key, &p.uniforms);
+  if (p.name == 0) return nullptr;
+  GLint previous = 0;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
+  glUseProgram(p.name);
+  glUniform2f(p.uniforms.pixelToNdc, 2.0F / static_cast<float>(width), 2.0F / static_cast<float>(height));
+  glUseProgram(static_cast<GLuint>(previous));
+  return &programs.emplace(key, p).first->second;
+}
+
+void Device::Impl::ApplyStages(int vertexKind) {
+  const ProgramKey key = KeyOfStates(vertexKind);
+  if (current == nullptr || key.values != currentKey.values) {
+    Program* p = ProgramFor(key);
+    if (p == nullptr) p = ProgramFor(ProgramKey{});  // cannot happen for valid stage values
+    current = p;
+    currentKey = key;
+    glUseProgram(current != nullptr ? current->name : 0);
+  }
+  if (current != nullptr) {
+    const std::uint32_t factor = renderStates[RS_TEXTUREFACTOR];
+    if (!current->factorSet || factor != current->factor) {
+      glUniform4f(current->uniforms.factor, static_cast<float>(factor >> 16 & 255) / 255.0F,
+                  static_cast<float>(factor >> 8 & 255) / 255.0F, static_cast<float>(factor & 255) / 255.0F,
+                  static_cast<float>(factor >> 24) / 255.0F);
+      current->factor = factor;
+      current->factorSet = true;
+    }
+    const int ref = static_cast<int>(renderStates[RS_ALPHAREF]);
+    if (ref != current->alphaRef) {
+      glUniform1i(current->uniforms.alphaRef, ref);
+      current->alphaRef = ref;
+    }
+  }
+
+  for (int i = 0; i < kTexturedStages; ++i) {
+    if (samplersDirty) {
+      const auto& s = stageStates[i];
+      glSamplerParameteri(samplers[i], GL_TEXTURE_WRAP_S, GlAddress(s[TSS_ADDRESSU]));
+      glSamplerParameteri(samplers[i], GL_TEXTURE_WRAP_T, GlAddress(s[TSS_ADDRESSV]));
+      glSamplerParameteri(samplers[i], GL_TEXTURE_MAG_FILTER,
+                          s[TSS_MAGFILTER] == TFILTER_POINT ? GL_NEAREST : GL_LINEAR);
+      glSamplerParameteri(samplers[i], GL_TEXTURE_MIN_FILTER,
+                          s[TSS_MINFILTER] == TFILTER_POINT ? GL_NEAREST : GL_LINEAR);
+    }
+    const unsigned name = textures[i] != nullptr ? textures[i]->glName_ : 0;
+    if (name != boundNames[i]) {
+      glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
+      glBindTexture(GL_TEXTURE_2D, name);
+      boundNames[i] = name;
+    }
+  }
+  samplersDirty = false;
+}
+
+int Device::DrawIndexedPrimitive(int primitiveType, std::uint32_t fvf, const void* vertices, std::uint32_t vertexCount,
+                                 const std::uint16_t* indices, std::uint32_t indexCount) {
+  Impl& d = *impl_;
+  if (primitiveType != kTriangleList || (fvf != kFvfTLVertex && fvf != kFvfTLVertex2)) return D3DERR_INVALIDCALL;
+  if (indexCount == 0) return D3D_OK;
+  if (vertices == nullptr || indices == nullptr || indexCount % 3 != 0) return D3DERR_INVALIDCALL;
+  for (std::uint32_t i = 0; i < indexCount; ++i)
+    if (indices[i] >= vertexCount) return D3DERR_INVALIDCALL;
+  if (!WindowMakeGLCurrent()) return D3DERR_NODEVICE;
+  const GLsizei stride = fvf == kFvfTLVertex ? 32 : 40;
+  d.Enter();
+  d.ApplyRaster();
+  d.ApplyStages(kVertexPretransformed);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount) * stride, vertices, GL_STREAM_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount) * 2, indices, GL_STREAM_DRAW);
+  auto at = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
+  glEnableVertexAttribArray(kAttrPosition);
+  glVertexAttribPointer(kAttrPosition, 4, GL_FLOAT, GL_FALSE, stride, at(0));
+  glEnableVertexAttribArray(kAttrDiffuse);
+  glVertexAttribPointer(kAttrDiffuse, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(16));
+  glEnableVertexAttribArray(kAttrSpecular);
+  glVertexAttribPointer(kAttrSpecular, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(20));
+  glEnableVertexAttribArray(kAttrUv0);
+  glVertexAttribPointer(kAttrUv0, 2, GL_FLOAT, GL_FALSE, stride, at(24));
+  if (fvf == kFvfTLVertex2) {
+    glEnableVertexAttribArray(kAttrUv1);
+    glVertexAttribPointer(kAttrUv1, 2, GL_FLOAT, GL_FALSE, stride, at(32));
+  } else {
+    glDisableVertexAttribArray(kAttrUv1);
+    glVertexAttrib2f(kAttrUv1, 0.0F, 0.0F);
+  }
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_SHORT, nullptr);
+  d.LeaveUnlessInScene();
+  return D3D_OK;
+}
+
+int Device::BeginStateBlock() {
+  if (impl_->recording) return D3DERR_INVALIDCALL;
+  impl_->recording.emplace();
+  return D3D_OK;
+}
+
+int Device::EndStateBlock(std::uint32_t* handle) {
+  Impl& d = *impl_;
+  if (!d.recording || handle == nullptr) return D3DERR_INVALIDCALL;
+  d.blocks.push_back(std::move(d.recording));
+  d.recording.reset();
+  *handle = static_cast<std::uint32_t>(d.blocks.size());
+  return D3D_OK;
+}
+
+int Device::ApplyStateBlock(std::uint32_t handle) {
+  Impl& d = *impl_;
+  if (handle == 0 || handle > d.blocks.size() || !d.blocks[handle - 1] || d.recording) return D3DERR_INVALIDCALL;
+  const std::vector<StateBlockEntry> entries = *d.blocks[handle - 1];
+  for (const StateBlockEntry& e : entries) {
+    switch (e.kind) {
+      case StateBlockEntry::Render:
+        SetRenderState(e.state, e.value);
+        break;
+      case StateBlockEntry::Stage:
+        SetTextureStageState(e.stage, e.state, e.value);
+        break;
+      case StateBlockEntry::Bind:
+        SetTexture(e.stage, e.texture);
+        break;
+    }
+  }
+  return D3D_OK;
+}
+
+int Device::DeleteStateBlock(std::uint32_t handle) {
+  Impl& d = *impl_;
+  if (handle == 0 || handle > d.blocks.size() || !d.blocks[handle - 1]) return D3DERR_INVALIDCALL;
+  d.blocks[handle - 1].reset();
+  return D3D_OK;
+}
+
+int Device::ValidateDevice(std::uint32_t* passes) const {
+  if (passes == nullptr) return D3DERR_INVALIDCALL;
+  const Impl& d = *impl_;
+  for (int i = 0; i < kStageCount; ++i) {
+    const auto& s = d.stageStates[i];
+    if (s[TSS_COLOROP] == TOP_DISABLE) break;
+    if (i >= kTexturedStages || !OpSupported(s[TSS_COLOROP]) || !OpSupported(s[TSS_ALPHAOP]) ||
+        !ArgSupported(s[TSS_COLORARG1]) || !ArgSupported(s[TSS_COLORARG2]) || !ArgSupported(s[TSS_ALPHAARG1]) ||
+        !ArgSupported(s[TSS_ALPHAARG2]) || (s[TSS_TEXCOORDINDEX] & 0xFFFF) > 1)
+      return D3DERR_UNSUPPORTED;
+  }
+  *passes = 1;
+  return D3D_OK;
+}
+
+int Device::SetTransform(TransformKind kind, const Matrix& matrix) {
+  impl_->transforms[static_cast<int>(kind)] = matrix;
+  return D3D_OK;
+}
+
+int Device::GetTransform(TransformKind kind, Matrix* matrix) const {
+  if (matrix == nullptr) return D3DERR_INVALIDCALL;
+  *matrix = impl_->transforms[static_cast<int>(kind)];
+  return D3D_OK;
+}
+
+int Device::SetLight(int index, const Light& light) {
+  if (index != 0) return D3DERR_INVALIDCALL;
+  impl_->light = light;
+  return D3D_OK;
+}
+
+int Device::LightEnable(int index, bool on) {
+  if (index != 0) return D3DERR_INVALIDCALL;
+  impl_->lightOn = on;
+  return D3D_OK;
+}
+
+int Device::SetMaterial(const Material& material) {
+  impl_->material = material;
+  return D3D_OK;
+}
+
+int Device::LockDepth(const std::uint16_t** values, int* pitchBytes) {
+  Impl& d = *impl_;
+  if (values == nullptr || pitchBytes == nullptr) return D3DERR_INVALIDCALL;
+  if (d.depthLocked) return D3DERR_LOCKED;
+  if (!WindowMakeGLCurrent()) return D3DERR_NODEVICE;
+  d.depthCopy.resize(static_cast<std::size_t>(d.width) * static_cast<std::size_t>(d.height));
+  d.Leave();
+  glBindFramebuffer(GL_FRAMEBUFFER, d.fbo);
+  glPixelStorei(GL_PACK_ALIGNMENT, 2);
+  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+  glReadPixels(0, 0, d.width, d.height, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, d.depthCopy.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  d.depthLocked = true;
+  *values = d.depthCopy.data();
+  *pitchBytes = d.width * 2;
+  return D3D_OK;
+}
+
+int Device::UnlockDepth() {
+  if (!impl_->depthLocked) return D3DERR_NOTLOCKED;
+  impl_->depthLocked = false;
+  return D3D_OK;
+}
+
+int Device::ReadBackTarget() {
+  Impl& d = *impl_;
+  if (d.target->IsLocked()) return D3DERR_LOCKED;
+  if (!WindowMakeGLCurrent()) return D3DERR_NODEVICE;
+  d.Leave();
+  glBindFramebuffer(GL_FRAMEBUFFER, d.fbo);
+  glPixelStorei(GL_PACK_ALIGNMENT, 2);
+  glPixelStorei(GL_PACK_ROW_LENGTH, d.target->PitchBytes() / 2);
+  glReadPixels(0, 0, d.width, d.height, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, d.target->Pixels());
+  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return D3D_OK;
+}
+
+int Device::WriteBackTarget() {
+  Impl& d = *impl_;
+  if (d.target->IsLocked()) return D3DERR_LOCKED;
+  if (!WindowMakeGLCurrent()) return D3DERR_NODEVICE;
+  d.Leave();
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, d.colourTex);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, d.target->PitchBytes() / 2);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, d.width, d.height, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, d.target->Pixels());
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  return D3D_OK;
+}
+
+}  // namespace platform::d3d

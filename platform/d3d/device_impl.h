@@ -1,0 +1,87 @@
+// The device's private state, shared by the device and its textures.
+#pragma once
+
+#include <array>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "platform/d3d/d3d.h"
+#include "platform/d3d/program.h"
+
+namespace platform::d3d {
+
+struct StateBlockEntry {
+  enum Kind { Render, Stage, Bind } kind;
+  int stage;
+  int state;
+  std::uint32_t value;
+  Texture* texture;
+};
+
+struct Device::Impl {
+  ddraw::Surface* target = nullptr;
+  int width = 0, height = 0;
+  DeviceCaps caps;
+
+  unsigned fbo = 0, colourTex = 0, depthTex = 0;
+  unsigned vao = 0, vbo = 0, ibo = 0;
+  std::array<unsigned, kTexturedStages> samplers{};
+
+  struct Program {
+    unsigned name = 0;
+    ProgramUniforms uniforms;
+    std::uint32_t factor = 0;  // what its uniforms hold now
+    int alphaRef = -1;
+    bool factorSet = false;
+  };
+  std::map<ProgramKey, Program> programs;
+  Program* current = nullptr;
+  ProgramKey currentKey;
+
+  std::array<std::uint32_t, kRenderStateCount> renderStates{};
+  std::array<std::array<std::uint32_t, kStageStateCount>, kStageCount> stageStates{};
+  std::array<Texture*, kStageCount> textures{};
+  bool samplersDirty = true;
+  bool rasterDirty = true;
+  // The device keeps GL (framebuffer, program, vertex arrays) between draws
+  // of a scene; rebinding the framebuffer would make the rasteriser flush.
+  bool entered = false;
+  std::array<unsigned, kTexturedStages> boundNames{};
+
+  Viewport viewport;
+  bool inScene = false;
+
+  std::vector<std::optional<std::vector<StateBlockEntry>>> blocks;
+  std::optional<std::vector<StateBlockEntry>> recording;
+
+  std::array<Matrix, 3> transforms{};
+  Light light{};
+  bool lightOn = false;
+  Material material;
+
+  std::vector<std::uint16_t> depthCopy;
+  bool depthLocked = false;
+
+  std::vector<Texture*> liveTextures;
+
+  void Record(const StateBlockEntry& entry) {
+    if (recording) recording->push_back(entry);
+  }
+  void Forget(Texture* texture);
+  // Makes the device's framebuffer, program and vertex arrays current; Leave
+  // hands GL back in the state the surface presentation expects. Draws in a
+  // scene stay entered; the scene's end, locks and copies leave.
+  void Enter();
+  void Leave();
+  void LeaveUnlessInScene() {
+    if (!inScene) Leave();
+  }
+  void ApplyRaster();
+  void ApplyStages(int vertexKind);
+  ProgramKey KeyOfStates(int vertexKind) const;
+  // The program for `key`, built on first use; null when it fails to build.
+  Program* ProgramFor(const ProgramKey& key);
+};
+
+}  // namespace platform::d3d

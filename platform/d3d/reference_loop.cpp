@@ -1,0 +1,129 @@
+// The minimal direct OpenGL loop the device is measured against.
+#include "platform/d3d/reference_loop.h"
+
+#include <vector>
+
+#include "platform/d3d/gl.h"
+
+namespace platform::d3d::reference {
+
+namespace {
+
+struct State {
+  int width = 0, height = 0;
+  GLuint fbo = 0, colour = 0, depth = 0, texture = 0, program = 0, vao = 0, vbo = 0, ibo = 0;
+} s;
+
+const char* const kVs = R"(#version 330
+layout(location = 0) in vec4 aPos;
+layout(location = 1) in vec4 aColour;
+layout(location = 2) in vec2 aUv;
+uniform vec2 uScale;
+out vec4 vColour;
+out vec2 vUv;
+void main() {
+  float w = 1.0 / aPos.w;
+  gl_Position = vec4(((aPos.xy + 0.5) * uScale - 1.0) * w, (aPos.z * 2.0 - 1.0) * w, w);
+  vColour = aColour.zyxw;
+  vUv = aUv;
+})";
+const char* const kFs = R"(#version 330
+in vec4 vColour;
+in vec2 vUv;
+uniform sampler2D uTex;
+out vec4 oColour;
+void main() { oColour = texture(uTex, vUv) * vColour; })";
+
+GLuint Shader(GLenum kind, const char* src) {
+  GLuint sh = glCreateShader(kind);
+  glShaderSource(sh, 1, &src, nullptr);
+  glCompileShader(sh);
+  return sh;
+}
+
+}  // namespace
+
+bool Open(int width, int height, const std::uint16_t* texels565, int textureSize) {
+  s.width = width;
+  s.height = height;
+  glGenTextures(1, &s.colour);
+  glBindTexture(GL_TEXTURE_2D, s.colour);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB565, width, height, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, nullptr);
+  glGenTextures(1, &s.depth);
+  glBindTexture(GL_TEXTURE_2D, s.depth);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, width, height, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
+               nullptr);
+  glGenTextures(1, &s.texture);
+  glBindTexture(GL_TEXTURE_2D, s.texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, textureSize, textureSize, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, texels565);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glGenFramebuffers(1, &s.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.colour, 0);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, s.depth, 0);
+  const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  s.program = glCreateProgram();
+  GLuint vs = Shader(GL_VERTEX_SHADER, kVs), fs = Shader(GL_FRAGMENT_SHADER, kFs);
+  glAttachShader(s.program, vs);
+  glAttachShader(s.program, fs);
+  glLinkProgram(s.program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  glUseProgram(s.program);
+  glUniform2f(glGetUniformLocation(s.program, "uScale"), 2.0F / static_cast<float>(width),
+              2.0F / static_cast<float>(height));
+  glGenVertexArrays(1, &s.vao);
+  glBindVertexArray(s.vao);
+  glGenBuffers(1, &s.vbo);
+  glGenBuffers(1, &s.ibo);
+  glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.ibo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 32, nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, 32, reinterpret_cast<const void*>(16));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<const void*>(24));
+  glViewport(0, 0, width, height);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  return ok;
+}
+
+void Close() {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glUseProgram(0);
+  glBindVertexArray(0);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDeleteBuffers(1, &s.vbo);
+  glDeleteBuffers(1, &s.ibo);
+  glDeleteVertexArrays(1, &s.vao);
+  glDeleteProgram(s.program);
+  glDeleteFramebuffers(1, &s.fbo);
+  GLuint textures[3] = {s.colour, s.depth, s.texture};
+  glDeleteTextures(3, textures);
+}
+
+void Clear() {
+  glClearColor(0, 0, 0, 1);
+  glClearDepth(1.0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void Draw(const platform::d3d::TLVertex* vertices, int vertexCount, const std::uint16_t* indices, int indexCount) {
+  glBufferData(GL_ARRAY_BUFFER, vertexCount * 32, vertices, GL_STREAM_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexCount * 2, indices, GL_STREAM_DRAW);
+  glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, nullptr);
+}
+
+void ReadBack(std::uint16_t* pixels) {
+  glPixelStorei(GL_PACK_ALIGNMENT, 2);
+  glReadPixels(0, 0, s.width, s.height, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, pixels);
+}
+
+}  // namespace platform::d3d::reference
