@@ -100,8 +100,10 @@ TW_AudioSystem::~TW_AudioSystem() {
   TWSampleStopAll();
   TWMusicStop(0);
   TWAtmosClose();
+  TWMusicClose();
   TWHeapClose();
   TWWaveClose();
+  TWMidiClose();
   TWRedbookClose();
   ListenerRecord.reset();
   Created = 0;
@@ -126,10 +128,9 @@ void TW_AudioSystem::Create() {
     } else {
       waveOpen = TWWaveOpen() != 0;
     }
-    // Streamed music (needs the wave session) is not built yet: it stays closed.
-    (void)waveOpen;
+    if (waveOpen && MusicSwitch == 1) TWMusicOpen();
   }
-  // MIDI is not built yet: the Midi switch leaves it closed.
+  if (MidiSwitch == 1) TWMidiOpen();
   if (RedbookSwitch == 1) TWRedbookOpen();
   if (WaveInstalled || MidiInstalled || RedbookInstalled) {
     Created = 1;
@@ -145,7 +146,9 @@ void TW_AudioSystem::Shutdown() {
   TWSampleStopAll();
   TWMusicStop(0);
   TWAtmosClose();
+  TWMusicClose();
   TWWaveClose();
+  TWMidiClose();
   TWRedbookClose();
   TWHeapClose();
   ListenerRecord.reset();
@@ -224,13 +227,3 @@ void TW_AudioSystem::ReadRegistryOverrides() {
     }
   }
 }
-
-// MIDI and streamed music come later; until then they are never installed.
-void TW_AudioSystem::TWMidiSwitch(std::uint32_t on) {
-  if (MidiInstalled && Created && on <= 1) MidiActive = on;
-}
-void TW_AudioSystem::TWMusicSwitch(std::uint32_t on) {
-  if (MusicInstalled && Created && on <= 1) MusicActive = on;
-}
-void TW_AudioSystem::TWMidiStopAll() {}
-void TW_AudioSystem::TWMusicStop(std::uint32_t) {}

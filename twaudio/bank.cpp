@@ -4,6 +4,7 @@
 
 #include "platform/audio/riff.h"
 #include "twaudio/audio_internal.h"
+#include "twaudio/mpeg/mpeg_audio.h"
 #include "twfile/tw_file.h"
 
 using platform::audio::ReadLE16;
@@ -90,6 +91,7 @@ TW_BankSample TW_BankSample::Parse(const std::uint8_t* p) {
 TW_AudioBank::TW_AudioBank() : File(std::make_unique<TWReleasedFile>()) {}
 
 TW_AudioBank::~TW_AudioBank() {
+  delete MusicDecoder;
   if (File && File->IsOpen()) File->Close();
 }
 
@@ -227,7 +229,7 @@ void TW_AudioSystem::TWBankRelease(TW_AudioBank* bank) {
     TWAUDIO_LOG_ERROR(11);
     return;
   }
-  // Streamed music is not built yet: no music slot can play the bank.
+  if (bank->MusicBank) TWMusicReleaseBank(bank);
   if (bank->AtmosSampleCount > 0) AtmosRemoveBank(bank);
   if (SampleSlots) {
     for (std::uint32_t i = 0; i < MaxSamp; ++i) {

@@ -6,6 +6,7 @@
 
 #include "platform/twlog/tw_assert.h"
 #include "twaudio/audio_internal.h"
+#include "twaudio/music/music_internal.h"
 
 using platform::audio::Mixer;
 
@@ -714,7 +715,7 @@ void TW_AudioSystem::TWListenerUpdate(const TWAudioPoint* position, const TWAudi
   }
   for (int r = 0; r < 3; ++r)
     l.Translation[r] = -(l.Rows[r][0] * l.Position[0] + l.Rows[r][1] * l.Position[1] + l.Rows[r][2] * l.Position[2]);
-  // MIDI's 3-D buffers would follow here once MIDI is built.
+  twmusic::MidiListenerMoved(this);
   MixerSession->SetListenerPosition({l.Position[0], l.Position[1], l.Position[2]});
   MixerSession->SetListenerOrientation({l.Front[0], l.Front[1], l.Front[2]}, {l.Top[0], l.Top[1], l.Top[2]});
 }

@@ -7,6 +7,9 @@
 //   every 20 ms on a timer thread of its own and reports sample ends there
 //   (the play-done call-back clears a slot's playing flag and drops its
 //   decoded buffer); slot bookkeeping is serialised with those reports.
+// - Streamed music runs a "music" thread that decodes and queues chunks every
+//   120 ms and calls the music end and marker call-backs; MIDI runs a feeder
+//   thread that synthesises each sequence into its mixer channel.
 // - The system owns its slots, listener, banks' tables and images; a bank
 //   returned by TWBankRegister is the host's until it passes it to
 //   TWBankRelease. Slots returned by play and lookup calls stay owned by the
@@ -38,6 +41,9 @@ class TWReleasedFile;
 
 struct TW_AudioSystem;
 struct TW_AudioBank;
+class TWMpegAudioDecoder;
+struct TWMusicMarkerList;
+struct TWMidiSlotState;
 struct TW_SampleInfo;
 struct TWAtmosEntry;
 
@@ -123,7 +129,9 @@ struct TWAUDIO_API TW_AudioBank {
   std::uint32_t AnimTableWidth = 0;
   std::uint32_t AnimTableRows = 0;
   std::uint32_t AtmosGroup = 0;
-  void* MusicDecoder = nullptr;  // streamed music's decoder state (not built yet)
+  // Streamed music's decoder context: made by the music thread on the
+  // bank's first chunk and kept across chunks; freed with the bank.
+  TWMpegAudioDecoder* MusicDecoder = nullptr;
 };
 
 struct TWAUDIO_API TW_SamplePlayOptions {
@@ -186,6 +194,92 @@ struct TWAUDIO_API TW_SampleInfo {
   std::uint32_t DecodedSize = 0;
   std::uint32_t KeepDecoded = 0;
   std::atomic<std::uint32_t> Playing{0};
+};
+
+// Streamed music (see TW_AudioSystem::TWMusicPlay).
+struct TWAUDIO_API TW_MusicPlayOptions {
+  TW_MusicPlayOptions();
+  ~TW_MusicPlayOptions();
+
+  TW_AudioBank* bank = nullptr;
+  std::uint32_t volume = 127;      // target, 0..127
+  std::uint32_t start_chunk = 1;   // counted from 1
+  std::uint32_t loop_count = 0;    // extra passes after the first
+  std::uint32_t synchronise = 0;   // start in step with a playing bank of the same group
+  std::uint32_t fade_in = 0;
+  std::uint32_t use_3d = 0;
+  std::uint32_t pitch = 100;       // percent of the bank's rate
+  float min_distance = 10.0f;
+  float max_distance = 100.0f;
+  float distance_scale = 1.0f;
+  TWAudioPoint position;
+  void (*end_callback)(std::uint32_t data) = nullptr;
+  void (*marker_callback)(const char* text) = nullptr;
+  std::uint32_t callback_data = 0;
+};
+
+// One of the six music slots. The system owns them for the life of the
+// process; a slot may be reused for another bank (check with TWMusicGetInfo).
+// The words the mixer's buffer-done report changes are atomic.
+struct TWAUDIO_API TW_MusicInfo {
+  enum State : std::uint32_t { kFree = 0, kPlaying = 1, kPaused = 2, kEnded = 3, kFinishing = 4 };
+  std::uint32_t use_3d = 0;
+  std::uint32_t synchronise = 0;
+  std::uint32_t starting = 0;
+  std::uint32_t fade_in = 0;
+  std::uint32_t loops_left = 0;
+  std::int32_t group_id = 0;
+  std::atomic<std::uint32_t> state{0};
+  std::uint32_t paused_state = 0;
+  std::uint32_t bank_volume = 127;
+  std::atomic<std::uint32_t> target_volume{0};
+  std::atomic<std::uint32_t> volume{0};
+  std::uint32_t pitch = 100;
+  std::uint32_t start_chunk = 1;
+  std::uint32_t next_chunk = 1;
+  std::uint32_t sync_position = 0;
+  std::atomic<std::uint32_t> current_chunk{1};
+  std::uint32_t chunk_count = 0;
+  std::uint32_t sample_rate = 0;
+  std::uint32_t channel = 0;
+  std::atomic<TW_AudioBank*> bank{nullptr};
+  void (*end_callback)(std::uint32_t data) = nullptr;
+  void (*marker_callback)(const char* text) = nullptr;
+  std::uint32_t callback_data = 0;
+  TWMusicMarkerList* markers = nullptr;
+  // Buffers handed to the mixer and not yet reported done (at most 4).
+  std::atomic<std::uint32_t> outstanding{0};
+  // Bumped whenever the slot is taken or freed, so that a chunk decoded
+  // meanwhile is never queued on a newer stream.
+  std::atomic<std::uint32_t> generation{0};
+};
+
+// MIDI playback (see TW_AudioSystem::TWMidiPlay).
+struct TWAUDIO_API TW_MidiPlayOptions {
+  TW_MidiPlayOptions();
+  ~TW_MidiPlayOptions();
+
+  std::uint32_t use_3d = 0;
+  std::int32_t volume = 127;  // 0..127
+  std::int32_t pan = 64;      // 0..127, 64 centre; not used in 3-D
+  std::int32_t tempo = 100;   // percent, 50..200
+  std::int32_t min_distance = 30;
+  std::int32_t max_distance = 500;  // beyond it the sequence is silent
+  TWAudioPoint position;
+};
+
+// One of the three MIDI slots; free while `segment` is null.
+struct TWAUDIO_API TW_MidiInfo {
+  TWMidiSlotState* segment = nullptr;  // the playing sequence
+  std::uint32_t channel = 0;           // the mixer channel it renders into
+  std::int64_t max_distance_squared = 0;
+  std::int32_t loop_start = -1, loop_end = -1;  // in music time (2 × file ticks)
+  std::uint32_t use_3d = 0;
+  float position[3] = {0, 0, 0};
+  std::int32_t volume = 127;
+  std::int32_t pan = 64;
+  float tempo = 1.0f;
+  std::int32_t distance_volume = 0;  // 0 audible, -10000 silent (3-D range)
 };
 
 // The host's position of the object a 3-D sample follows: (slot, x, y, z,
@@ -295,14 +389,43 @@ struct TWAUDIO_API TW_AudioSystem {
   std::uint32_t TWRedbookGetHandle() const;
   std::uint32_t TWRedbookGetNumberOfTracks();
 
-  // MIDI and streamed music are not built yet: these keep their seams and
-  // report "not installed".
-  std::uint32_t TWMidiIsInstalled() const { return MidiInstalled; }
-  std::uint32_t TWMusicIsInstalled() const { return MusicInstalled; }
-  void TWMidiSwitch(std::uint32_t on);
-  void TWMusicSwitch(std::uint32_t on);
-  void TWMidiStopAll();
+  // Streamed music: six slots fed by the "music" thread every 120 ms. The
+  // end and marker call-backs run on that thread. Host thread for the rest.
+  int TWMusicOpen();
+  void TWMusicClose();
+  TW_MusicInfo* TWMusicPlay(const TW_MusicPlayOptions& options);
   void TWMusicStop(std::uint32_t fade);
+  void TWMusicStop(TW_MusicInfo* slot, std::uint32_t fade);
+  TW_MusicInfo* TWMusicGetInfo(TW_AudioBank* bank);
+  std::uint32_t TWMusicGetStatus(TW_MusicInfo* slot);
+  std::uint32_t TWMusicGetCurrentChunk(TW_MusicInfo* slot);
+  TW_MusicInfo* TWMusicGetMasterInfo();
+  std::uint32_t TWMusicGetTotalGroups();
+  void TWMusicSetMasterVolume(std::uint32_t volume);
+  std::int32_t TWMusicGetMasterVolume();
+  void TWMusicSetPitch(TW_MusicInfo* slot, std::uint32_t pitch);
+  void TWMusicPause();
+  void TWMusicRestart();
+  void TWMusicSet3DPosition(TW_MusicInfo* slot, float x, float y, float z);
+  std::uint32_t TWMusicIsInstalled() const { return MusicInstalled; }
+  std::uint32_t TWMusicIsActive() const { return MusicActive; }
+  void TWMusicSwitch(std::uint32_t on);
+
+  // MIDI: standard MIDI files on up to three sequences, synthesised with a
+  // General MIDI SoundFont into mixer channels of their own.
+  int TWMidiOpen();
+  void TWMidiClose();
+  TW_MidiInfo* TWMidiPlay(const char* fileName, const TW_MidiPlayOptions& options);
+  void TWMidiStop(TW_MidiInfo* slot);
+  void TWMidiStopAll();
+  void TWMidiSetSequenceVolume(TW_MidiInfo* slot, std::int32_t volume);
+  void TWMidiSetSequencePan(TW_MidiInfo* slot, std::int32_t pan);
+  void TWMidiSetSequenceTempo(TW_MidiInfo* slot, std::int32_t tempo);
+  void TWMidiSetSequence3DPosition(TW_MidiInfo* slot, float x, float y, float z);
+  void TWMidiSetMasterVolume(std::int32_t volume);
+  std::uint32_t TWMidiIsInstalled() const { return MidiInstalled; }
+  std::uint32_t TWMidiIsActive() const { return MidiActive; }
+  void TWMidiSwitch(std::uint32_t on);
 
   // Fields (the host may overwrite the switches and settings before Create).
   std::uint32_t Created = 0;
@@ -366,6 +489,8 @@ struct TWAUDIO_API TW_AudioSystem {
   int TWRedbookOpen();
   void TWRedbookClose();
   void DestroyBank(TW_AudioBank* bank);
+  // Frees every music slot playing the bank (under the music critical section).
+  void TWMusicReleaseBank(TW_AudioBank* bank);
   // Slot choice: the slot, or none; *play 0 when the sample already plays (type 2).
   TW_SampleInfo* ChooseSlot(TW_SamplePlayOptions& options, int* play, int* reused);
   int PlayIntoSlot(TW_SampleInfo* slot, TW_SamplePlayOptions& options, int reused);

@@ -4,6 +4,7 @@
 
 #include "platform/audio/pcm_decode.h"
 #include "twaudio/audio_internal.h"
+#include "twaudio/mpeg/mpeg_audio.h"
 
 int TW_AudioSystem::LoadWaveData(const std::uint8_t* image, std::uint32_t size, DecodedWave* out) {
   using namespace platform::audio;
@@ -11,9 +12,20 @@ int TW_AudioSystem::LoadWaveData(const std::uint8_t* image, std::uint32_t size, 
   if (ParseRiffWave(image, size, &riff) != RiffError::None) return 0;
   if (riff.format.tag == kWaveTagPcm) return 0;
   if (riff.format.tag == kWaveTagMpeg || riff.format.tag == kWaveTagMpegLayer3) {
-    // The MPEG audio decoder arrives with streamed music; until then such an
-    // image stays undecoded and the mixer refuses it.
-    return 0;
+    // Every frame is decoded as Layer II, one context per wave.
+    if (riff.dataSize < 4) return 0;
+    const std::uint8_t* d = riff.data;
+    TWMpegAudioDecoder decoder;
+    decoder.Reset((std::uint32_t{d[0]} << 24) | (std::uint32_t{d[1]} << 16) | (std::uint32_t{d[2]} << 8) | d[3]);
+    TWMpegDecodedBlock block;
+    decoder.DecodeBlock(d, riff.dataSize, &block);
+    if (block.bytes == 0) return 0;
+    out->Data.reset(new (std::nothrow) std::uint8_t[block.bytes]);
+    if (!out->Data) return 0;
+    std::memcpy(out->Data.get(), block.raw_data.data(), block.bytes);
+    out->Size = block.bytes;
+    out->Format = block.format;
+    return 1;
   }
   std::vector<std::int16_t> pcm;
   if (DecodeToPcm16(riff.format, riff.data, riff.dataSize, &pcm) != DecodeError::None) return 0;

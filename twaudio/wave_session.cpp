@@ -21,7 +21,8 @@ int TW_AudioSystem::TWWaveOpen() {
   }
   MixerConfig config;
   config.rate = HardwareRate;
-  config.channels = static_cast<int>(MaxSamp + (MusicSwitch ? 6 : 0));
+  // Six music channels follow the sample channels, then three for MIDI.
+  config.channels = static_cast<int>(MaxSamp + (MusicSwitch ? 6 : 0) + (MidiSwitch ? 3 : 0));
   config.latencyMs = Latency;
   config.speakers = SpeakerConfig == 2 ? 0 : SpeakerConfig == 3 ? 3 : 2;
   int error = 0;

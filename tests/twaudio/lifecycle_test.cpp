@@ -51,7 +51,7 @@ TEST_F(AudioTest, MusicSwitchAddsSixMixerChannelsAfterTheSampleChannels) {
   ASSERT_NE(Mixer(), nullptr);
   EXPECT_EQ(Mixer()->Config().channels, 22);
   EXPECT_EQ(sys->TWSampleGetLastInfoStruct()->Channel, 15u);
-  EXPECT_EQ(sys->TWMusicIsInstalled(), 0u) << "streamed music is not built yet";
+  EXPECT_EQ(sys->TWMusicIsInstalled(), 1u);
 }
 
 TEST_F(AudioTest, CdAudioAloneMakesTheSystemCreatedAndRefusesTracks) {
