@@ -194,6 +194,27 @@ bool ScriptParser::Try(F f) {
   return ok;
 }
 
+// Steps over an operator and parses its right-hand operand; when the operand
+// does not parse, the operator is given back so the caller can stop there.
+template <class F>
+bool ScriptParser::TryOperand(F operand, bool skipNewlines) {
+  const Mark m = Save();
+  ++pos_;
+  if (skipNewlines) SkipNewlines();
+  if (Try(operand)) return true;
+  Restore(m);
+  return false;
+}
+
+// One level deeper in a recursive form; hostile nesting ends the parse.
+template <class F>
+bool ScriptParser::Nested(F f) {
+  if (++depth_ > kMaxDepth) throw Abandon();
+  const bool ok = f();
+  --depth_;
+  return ok;
+}
+
 bool ScriptParser::Memoized(int what, bool (ScriptParser::*parse)()) {
   const std::size_t key = pos_ * 8 + static_cast<std::size_t>(what);
   if (failed_[key] == stamp_) return false;
@@ -1124,12 +1145,7 @@ bool ScriptParser::ParseExpression() {
   for (;;) {
     const std::int32_t op = Tok();
     if (op != O_PLUS && op != O_MINUS) return true;
-    const Mark m = Save();
-    ++pos_;
-    if (!Try([&] { return ParseTerm(); })) {
-      Restore(m);
-      return true;
-    }
+    if (!TryOperand([&] { return ParseTerm(); })) return true;
     Emit(op == O_PLUS ? OP_ADD : OP_MINUS, 1, 2, 0);
   }
 }
@@ -1139,12 +1155,7 @@ bool ScriptParser::ParseTerm() {
   for (;;) {
     const std::int32_t op = Tok();
     if (op != O_TIMES && op != O_DIVIDE && op != O_MODULUS) return true;
-    const Mark m = Save();
-    ++pos_;
-    if (!Try([&] { return ParseUnary(); })) {
-      Restore(m);
-      return true;
-    }
+    if (!TryOperand([&] { return ParseUnary(); })) return true;
     Emit(op == O_TIMES ? OP_TIMES : op == O_DIVIDE ? OP_DIVIDE : OP_MODULUS, 1, 2, 0);
   }
 }
@@ -1152,10 +1163,7 @@ bool ScriptParser::ParseTerm() {
 bool ScriptParser::ParseUnary() {
   if (Tok() == O_MINUS) {
     ++pos_;
-    if (++depth_ > kMaxDepth) throw Abandon();
-    const bool ok = ParseUnary();
-    --depth_;
-    if (!ok) return false;
+    if (!Nested([&] { return ParseUnary(); })) return false;
     Emit(OP_UMINUS, 1, 2, 0);
     return true;
   }
@@ -1181,10 +1189,7 @@ bool ScriptParser::ParsePrimary() {
   for (const Function& f : kFunctions) {
     if (t == f.token) {
       ++pos_;
-      if (++depth_ > kMaxDepth) throw Abandon();
-      const bool ok = ParseUnary();
-      --depth_;
-      if (!ok) return false;
+      if (!Nested([&] { return ParseUnary(); })) return false;
       Emit(f.op, 0, 0, 0);
       return true;
     }
@@ -1369,12 +1374,7 @@ bool ScriptParser::ParseCoord() {
   for (;;) {
     const std::int32_t op = Tok();
     if (op != O_PLUS && op != O_MINUS) return true;
-    const Mark m = Save();
-    ++pos_;
-    if (!Try([&] { return ParseCoordTerm(); })) {
-      Restore(m);
-      return true;
-    }
+    if (!TryOperand([&] { return ParseCoordTerm(); })) return true;
     Emit(op == O_PLUS ? OP_ADD : OP_MINUS, 1, 3, 0);
   }
 }
@@ -1391,12 +1391,7 @@ bool ScriptParser::ParseCoordTerm() {
   }
   if (!ParseCoordUnary()) return false;
   while (Tok() == O_DIVIDE) {
-    const Mark m = Save();
-    ++pos_;
-    if (!Try([&] { return Memoized(kMemoExpression, &ScriptParser::ParseExpression); })) {
-      Restore(m);
-      return true;
-    }
+    if (!TryOperand([&] { return Memoized(kMemoExpression, &ScriptParser::ParseExpression); })) return true;
     Emit(OP_DIVIDE, 1, 3, 0);
   }
   return true;
@@ -1405,10 +1400,7 @@ bool ScriptParser::ParseCoordTerm() {
 bool ScriptParser::ParseCoordUnary() {
   if (Tok() == O_MINUS) {
     ++pos_;
-    if (++depth_ > kMaxDepth) throw Abandon();
-    const bool ok = ParseCoordUnary();
-    --depth_;
-    if (!ok) return false;
+    if (!Nested([&] { return ParseCoordUnary(); })) return false;
     Emit(OP_UMINUS, 1, 3, 0);
     return true;
   }
@@ -1455,13 +1447,7 @@ bool ScriptParser::ParseCoordPrimary() {
 bool ScriptParser::ParseCondition() {
   if (!ParseAndCondition()) return false;
   while (Tok() == O_OR) {
-    const Mark m = Save();
-    ++pos_;
-    SkipNewlines();
-    if (!Try([&] { return ParseAndCondition(); })) {
-      Restore(m);
-      return true;
-    }
+    if (!TryOperand([&] { return ParseAndCondition(); }, true)) return true;
     Emit(OP_OR, 1, 1, 0);
   }
   return true;
@@ -1470,13 +1456,7 @@ bool ScriptParser::ParseCondition() {
 bool ScriptParser::ParseAndCondition() {
   if (!ParseNotCondition()) return false;
   while (Tok() == O_AND) {
-    const Mark m = Save();
-    ++pos_;
-    SkipNewlines();
-    if (!Try([&] { return ParseNotCondition(); })) {
-      Restore(m);
-      return true;
-    }
+    if (!TryOperand([&] { return ParseNotCondition(); }, true)) return true;
     Emit(OP_AND, 1, 1, 0);
   }
   return true;
@@ -1485,10 +1465,7 @@ bool ScriptParser::ParseAndCondition() {
 bool ScriptParser::ParseNotCondition() {
   if (Tok() == O_NOT) {
     ++pos_;
-    if (++depth_ > kMaxDepth) throw Abandon();
-    const bool ok = ParseNotCondition();
-    --depth_;
-    if (!ok) return false;
+    if (!Nested([&] { return ParseNotCondition(); })) return false;
     Emit(OP_NOT, 1, 1, 0);
     return true;
   }

@@ -93,6 +93,10 @@ class ScriptParser {
   void Flush();
   template <class F>
   bool Try(F f);
+  template <class F>
+  bool TryOperand(F operand, bool skipNewlines = false);
+  template <class F>
+  bool Nested(F f);
   void Queue(std::int32_t level, std::string text);
   std::string Prefix(const char* kind, std::int32_t line, const std::string& token) const;
 
