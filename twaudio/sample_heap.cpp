@@ -82,11 +82,13 @@ int TW_AudioSystem::TWHeapLoadWavFile(const TW_SamplePlayOptions& options, TW_Ba
   entry.Image.reset(new (std::nothrow) std::uint8_t[size ? size : 1]);
   if (!entry.Image) return 0;
   entry.Size = size;
+  std::unique_lock<std::mutex> fileLock(bank->FileLock);
   if (bank->File->GetSegmentData("TWAudioWaveData", entry.Image.get(), size, static_cast<std::int32_t>(record->ImageOffset)) !=
       TW_OK) {
     TWAUDIO_LOG_ERROR(18);
     return 0;
   }
+  fileLock.unlock();
   entry.Bank = bank;
   entry.Record = record;
   entry.WaveNumber = record->WaveNumber;

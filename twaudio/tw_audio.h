@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/twlog/tw_logger.h"
@@ -122,6 +123,9 @@ struct TWAUDIO_API TW_AudioBank {
   std::int32_t AtmosVolume = 0;
   std::vector<TW_BankSample> SampleTable;
   std::unique_ptr<TWReleasedFile> File;
+  // The music thread and the sample heap both read wave data through File;
+  // each seek-and-read holds this lock.
+  std::mutex FileLock;
   std::vector<std::uint8_t> WaveData;
   char FileName[260] = {};
   std::vector<std::int32_t> AnimTable;

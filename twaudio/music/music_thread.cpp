@@ -47,6 +47,7 @@ bool ReadChunk(TW_AudioBank* bank, const TW_BankSample& rec, std::vector<std::ui
     return true;
   }
   TWReleasedFile* file = bank->TWGetBankFileHandle();
+  std::lock_guard<std::mutex> lock(bank->FileLock);
   if (!file || !file->IsOpen()) return false;
   return rec.ImageSize == 0 ||
          file->GetSegmentData("TWAudioWaveData", out->data(), rec.ImageSize, static_cast<std::int32_t>(rec.ImageOffset)) ==
