@@ -442,6 +442,7 @@ class VMImageReader {
       vm.globalValues_.push_back(VMVariable{VM_REAL, 0, std::move(name)});
     }
     vm.code_.insert(vm.code_.end(), img.code.begin(), img.code.end());
+    vm.dispatchValid_ = false;
     for (std::uint32_t id : img.autoStart) vm.AddAutoStart(id);
     for (ScriptData& s : img.scripts) {
       auto script = std::make_unique<VMScript>();

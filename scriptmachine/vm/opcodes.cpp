@@ -39,6 +39,8 @@ struct VMRun {
   TWVM& vm;
   VMTask& t;
   const VMInstruction* code;
+  const std::uint8_t* steps;  // the machine's dispatch table for `code`
+  const std::uint32_t* operands;  // and its variable numbers
   std::uint32_t codeSize;
   std::uint32_t address;
   std::uint32_t executed;
@@ -58,6 +60,9 @@ struct VMRun {
     vm.instructionsExecuted_ = executed;
   }
   [[gnu::always_inline]] void Load() {
+    if (!vm.dispatchValid_) vm.BuildDispatch();
+    steps = vm.dispatch_.data();
+    operands = vm.operands_.data();
     code = vm.code_.data();
     codeSize = static_cast<std::uint32_t>(vm.code_.size());
     address = t.address;
@@ -450,6 +455,26 @@ struct VMOps {
 
   // ---- arithmetic ----
   template <Arith op>
+  [[gnu::always_inline]] static inline float RealArith(float lhs, float rhs) {
+    float out = 0.0f;
+    switch (op) {
+      case Arith::Add: out = lhs + rhs; break;
+      case Arith::Minus: out = lhs - rhs; break;
+      case Arith::Times: out = lhs * rhs; break;
+      case Arith::Divide: out = rhs == 0.0f ? 0.0f : lhs / rhs; break;
+      case Arith::Modulus: {
+        const std::int64_t ri = VMTruncate(rhs);
+        if (ri != 0) {
+          const std::int64_t quotient = static_cast<std::int64_t>(VMTruncate(lhs)) / ri;
+          out = lhs - static_cast<float>(quotient * ri);
+        }
+        break;
+      }
+    }
+    return out;
+  }
+
+  template <Arith op>
   VM_HANDLER ArithOp(VMRun& r, const VMInstruction& ins) {
     switch (ins.type) {
       case VM_INTEGER: {
@@ -469,22 +494,7 @@ struct VMOps {
       case VM_REAL: {
         const float rhs = r.PopF();
         const float lhs = r.PopF();
-        float out = 0.0f;
-        switch (op) {
-          case Arith::Add: out = lhs + rhs; break;
-          case Arith::Minus: out = lhs - rhs; break;
-          case Arith::Times: out = lhs * rhs; break;
-          case Arith::Divide: out = rhs == 0.0f ? 0.0f : lhs / rhs; break;
-          case Arith::Modulus: {
-            const std::int64_t ri = VMTruncate(rhs);
-            if (ri != 0) {
-              const std::int64_t quotient = static_cast<std::int64_t>(VMTruncate(lhs)) / ri;
-              out = lhs - static_cast<float>(quotient * ri);
-            }
-            break;
-          }
-        }
-        r.Push(R(out), VM_REAL);
+        r.Push(R(RealArith<op>(lhs, rhs)), VM_REAL);
         return false;
       }
       case VM_COORD: {
@@ -622,6 +632,193 @@ struct VMOps {
     r.Push(R(std::fabs(r.PopF())), VM_REAL);
     return false;
   }
+
+  // ---- combined steps ----
+  // Each runs a fixed sequence that BuildDispatch found at ins[0] and checked
+  // for everything the code itself decides (opcodes, modes, types, constant
+  // operands). What depends on the running state (room on the stack, the
+  // values stored over) is checked first, before anything changes; when it
+  // does not hold the step answers false and the first instruction runs by
+  // itself instead. None of these sequences can end the turn, call out of the
+  // machine or leave the code, so one step gives the same values, stack,
+  // counters and address as the instructions one by one. Entries written to
+  // the stack and dropped again inside a sequence are not written: nothing
+  // reads a stack above its top.
+#define VM_FUSED [[gnu::always_inline]] static inline bool
+
+  // The variable the PUSH (mode 2) at `address` reads, its number already
+  // checked to be a variable number (>= 0) rather than a reference.
+  [[gnu::always_inline]] static inline const VMVariable& ReadConstVariable(VMRun& r, std::uint32_t address) {
+    return r.Variable(r.operands[address]);
+  }
+
+  // The variable REF_AND_OFFSET_POP (mode 2) writes `value` (a real) into,
+  // for base and offset taken from the stack; null when it needs the full
+  // store rule (a reference base, or a counted value stored over).
+  [[gnu::always_inline]] static inline VMVariable* PlainTarget(VMRun& r, std::uint32_t baseWord,
+                                                              std::uint32_t offsetWord) {
+    const float base = F(baseWord);
+    if (base < 0.0f) return nullptr;
+    VMVariable& var = r.Element(r.t, base + F(offsetWord));
+    if (Counted(var.type, var.value)) return nullptr;
+    return &var;
+  }
+
+  // PUSH c1; PUSH c2 (c2 a variable number); REF_AND_OFFSET_PUSH 2; POP 1:
+  // leaves the reference and the offset 0 of an assignment's target. The
+  // element read and dropped by the last two is not looked at.
+  VM_FUSED AssignStart(VMRun& r, const VMInstruction* ins) {
+    const std::uint32_t s = r.size;
+    if (s + 3 > VMStack::kCapacity) return false;
+    r.stack.values[s] = ins[1].value;
+    r.stack.types[s] = VM_REFERENCE;
+    r.stack.values[s + 1] = ins[0].value;
+    r.stack.types[s + 1] = VM_REAL;
+    r.size = s + 2;
+    r.pushCount += 5;
+    r.popCount += 3;
+    r.address += 4;
+    r.executed += 3;
+    return true;
+  }
+
+  // PUSH variable; PUSH constant.
+  VM_FUSED VarConst(VMRun& r, const VMInstruction* ins) {
+    const std::uint32_t s = r.size;
+    if (s + 2 > VMStack::kCapacity) return false;
+    const VMVariable& v = ReadConstVariable(r, r.address);
+    r.stack.values[s] = v.value;
+    r.stack.types[s] = v.type;
+    r.stack.values[s + 1] = ins[1].value;
+    r.stack.types[s + 1] = ins[1].type;
+    r.size = s + 2;
+    r.pushCount += 2;
+    r.address += 2;
+    r.executed += 1;
+    return true;
+  }
+
+  // PUSH variable; PUSH constant; compare as reals; WAIT 2.
+  template <Compare op>
+  VM_FUSED CondWait(VMRun& r, const VMInstruction* ins) {
+    if (r.size + 2 > VMStack::kCapacity) return false;
+    const VMVariable& v = ReadConstVariable(r, r.address);
+    const bool result = Order(op, F(v.value), F(ins[1].value));
+    r.pushCount += 3;
+    r.popCount += 3;
+    r.executed += 3;
+    if (result) {
+      r.t.waitCounter = 1;
+      r.address += 4;
+    } else {
+      r.address = ins[3].value;
+    }
+    return true;
+  }
+
+  // PUSH variable; PUSH constant; arithmetic on reals.
+  template <Arith op>
+  VM_FUSED VarConstArith(VMRun& r, const VMInstruction* ins) {
+    const std::uint32_t s = r.size;
+    if (s + 2 > VMStack::kCapacity) return false;
+    const VMVariable& v = ReadConstVariable(r, r.address);
+    r.stack.values[s] = R(RealArith<op>(F(v.value), F(ins[1].value)));
+    r.stack.types[s] = VM_REAL;
+    r.size = s + 1;
+    r.pushCount += 3;
+    r.popCount += 2;
+    r.address += 3;
+    r.executed += 2;
+    return true;
+  }
+
+  // PUSH constant; arithmetic on reals; REF_AND_OFFSET_POP 2 into a variable
+  // of this task, over a plain value.
+  template <Arith op>
+  VM_FUSED ConstArithStore(VMRun& r, const VMInstruction* ins) {
+    const std::uint32_t s = r.size;
+    if (s < 3 || s + 1 > VMStack::kCapacity) return false;
+    VMVariable* var = PlainTarget(r, r.stack.values[s - 3], r.stack.values[s - 2]);
+    if (!var) return false;
+    var->value = R(RealArith<op>(F(r.stack.values[s - 1]), F(ins[0].value)));
+    var->type = VM_REAL;
+    r.size = s - 3;
+    r.pushCount += 2;
+    r.popCount += 5;
+    r.address += 3;
+    r.executed += 2;
+    return true;
+  }
+
+  // PUSH variable; PUSH constant; arithmetic on reals; REF_AND_OFFSET_POP 2
+  // into a variable of this task, over a plain value.
+  template <Arith op>
+  VM_FUSED VarConstArithStore(VMRun& r, const VMInstruction* ins) {
+    const std::uint32_t s = r.size;
+    if (s < 2 || s + 2 > VMStack::kCapacity) return false;
+    const float value = RealArith<op>(F(ReadConstVariable(r, r.address).value), F(ins[1].value));
+    VMVariable* var = PlainTarget(r, r.stack.values[s - 2], r.stack.values[s - 1]);
+    if (!var) return false;
+    var->value = R(value);
+    var->type = VM_REAL;
+    r.size = s - 2;
+    r.pushCount += 3;
+    r.popCount += 5;
+    r.address += 4;
+    r.executed += 3;
+    return true;
+  }
+
+  // Real arithmetic by opcode (ADD, MINUS, TIMES or DIVIDE, as checked when
+  // the table was built).
+  [[gnu::always_inline]] static inline float RealArithOf(std::uint32_t opcode, float lhs, float rhs) {
+    switch (opcode) {
+      case OP_ADD: return RealArith<Arith::Add>(lhs, rhs);
+      case OP_MINUS: return RealArith<Arith::Minus>(lhs, rhs);
+      case OP_TIMES: return RealArith<Arith::Times>(lhs, rhs);
+      default: return RealArith<Arith::Divide>(lhs, rhs);
+    }
+  }
+
+  // A whole assignment of a plain variable of this task:
+  //   assignment start (c1, c2); PUSH variable; PUSH constant; arithmetic;
+  //   REF_AND_OFFSET_POP 2
+  // The target is element c2 + c1, a whole number below 2^24 known from the
+  // code, which finds the same variable by its number as by its real; the
+  // two entries the start leaves are taken again by the store, so the stack
+  // ends as it began.
+  VM_FUSED AssignUpdate(VMRun& r, const VMInstruction* ins) {
+    if (r.size + 4 > VMStack::kCapacity) return false;
+    VMVariable& var = r.Variable(r.operands[r.address + 1]);
+    if (Counted(var.type, var.value)) return false;
+    const float value = RealArithOf(ins[6].opcode, F(ReadConstVariable(r, r.address + 4).value), F(ins[5].value));
+    var.value = R(value);
+    var.type = VM_REAL;
+    r.pushCount += 8;
+    r.popCount += 8;
+    r.address += 8;
+    r.executed += 7;
+    return true;
+  }
+
+  // The same with a second constant and arithmetic step before the store:
+  //   assignment start (c1, c2); PUSH variable; PUSH constant; arithmetic;
+  //   PUSH constant; arithmetic; REF_AND_OFFSET_POP 2
+  VM_FUSED AssignCompute(VMRun& r, const VMInstruction* ins) {
+    if (r.size + 4 > VMStack::kCapacity) return false;
+    VMVariable& var = r.Variable(r.operands[r.address + 1]);
+    if (Counted(var.type, var.value)) return false;
+    const float first = RealArithOf(ins[6].opcode, F(ReadConstVariable(r, r.address + 4).value), F(ins[5].value));
+    const float value = RealArithOf(ins[8].opcode, first, F(ins[7].value));
+    var.value = R(value);
+    var.type = VM_REAL;
+    r.pushCount += 10;
+    r.popCount += 10;
+    r.address += 10;
+    r.executed += 9;
+    return true;
+  }
+#undef VM_FUSED
 #undef VM_HANDLER
 };
 
@@ -634,6 +831,99 @@ float ASin(float a) { return std::asin(a); }
 float ACos(float a) { return std::acos(a); }
 }  // namespace
 
+// What the run loop does at an address besides an opcode's own step.
+namespace {
+enum Step : std::uint8_t {
+  kStepBad = VM_OPCODE_COUNT,  // an unknown opcode: the task ends
+  kStepAssignStart,
+  kStepVarConst,
+  kStepCondWait,  // + Compare
+  kStepVarConstArith = kStepCondWait + 6,  // + Arith (Add to Divide)
+  kStepConstArithStore = kStepVarConstArith + 4,
+  kStepVarConstArithStore = kStepConstArithStore + 4,
+  kStepAssignUpdate = kStepVarConstArithStore + 4,
+  kStepAssignCompute,
+  kStepCount
+};
+
+bool IsConst(const VMInstruction& i) { return i.opcode == OP_PUSH && i.mode == 1; }
+// A PUSH reading a variable by its number (not through a reference).
+bool IsVarRead(const VMInstruction& i) {
+  return i.opcode == OP_PUSH && i.mode != 1 && VMTruncate(F(i.value)) >= 0;
+}
+bool IsRealArith(const VMInstruction& i, std::uint8_t& which) {
+  if (i.type != VM_REAL) return false;
+  switch (i.opcode) {
+    case OP_ADD: which = 0; return true;
+    case OP_MINUS: which = 1; return true;
+    case OP_TIMES: which = 2; return true;
+    case OP_DIVIDE: which = 3; return true;
+    default: return false;
+  }
+}
+bool IsRealCompare(const VMInstruction& i, std::uint8_t& which) {
+  if (i.type != VM_REAL || i.opcode < OP_EQ || i.opcode > OP_LT) return false;
+  which = static_cast<std::uint8_t>(i.opcode - OP_EQ);  // the order of Compare
+  return true;
+}
+bool IsPlainStore(const VMInstruction& i) { return i.opcode == OP_REF_AND_OFFSET_POP && i.mode != 1; }
+// Whether the element base + offset is a whole number in [0, 2^24): then the
+// variable it finds by its real is the one its number finds.
+float ElementOf(const VMInstruction& base, const VMInstruction& offset) { return F(base.value) + F(offset.value); }
+bool WholeTarget(const VMInstruction& base, const VMInstruction& offset) {
+  const float n = ElementOf(base, offset);
+  return n >= 0.0f && n < 16777216.0f && static_cast<float>(static_cast<std::uint32_t>(n)) == n;
+}
+
+// The combined step starting at code[0] (of `left` instructions), or 0.
+std::uint8_t CombinedStep(const VMInstruction* c, std::size_t left) {
+  std::uint8_t which = 0;
+  if (left >= 4 && IsConst(c[0]) && IsConst(c[1]) && !(F(c[1].value) < 0.0f) &&
+      c[2].opcode == OP_REF_AND_OFFSET_PUSH && c[2].mode != 1 && c[3].opcode == OP_POP && c[3].mode == 1) {
+    if (left >= 8 && WholeTarget(c[1], c[0]) && IsVarRead(c[4]) && IsConst(c[5]) && IsRealArith(c[6], which)) {
+      if (IsPlainStore(c[7])) return kStepAssignUpdate;
+      if (left >= 10 && IsConst(c[7]) && IsRealArith(c[8], which) && IsPlainStore(c[9])) return kStepAssignCompute;
+    }
+    return kStepAssignStart;
+  }
+  if (left >= 2 && IsVarRead(c[0]) && IsConst(c[1])) {
+    if (left >= 4 && IsRealCompare(c[2], which) && c[3].opcode == OP_WAIT && c[3].mode != 1)
+      return static_cast<std::uint8_t>(kStepCondWait + which);
+    if (left >= 3 && IsRealArith(c[2], which)) {
+      if (left >= 4 && IsPlainStore(c[3])) return static_cast<std::uint8_t>(kStepVarConstArithStore + which);
+      return static_cast<std::uint8_t>(kStepVarConstArith + which);
+    }
+    return kStepVarConst;
+  }
+  if (left >= 3 && IsConst(c[0]) && IsRealArith(c[1], which) && IsPlainStore(c[2]))
+    return static_cast<std::uint8_t>(kStepConstArithStore + which);
+  return 0;
+}
+}  // namespace
+
+void TWVM::BuildDispatch() {
+  const std::size_t n = code_.size();
+  dispatch_.resize(n);
+  operands_.assign(n, 0);
+  for (std::size_t a = 0; a < n; ++a) {
+    const VMInstruction& i = code_[a];
+    if (IsVarRead(i)) operands_[a] = static_cast<std::uint32_t>(VMTruncate(F(i.value)));
+  }
+  for (std::size_t a = 0; a + 1 < n; ++a) {
+    if (IsConst(code_[a]) && IsConst(code_[a + 1]) && WholeTarget(code_[a + 1], code_[a]))
+      operands_[a + 1] = static_cast<std::uint32_t>(ElementOf(code_[a + 1], code_[a]));
+  }
+  for (std::size_t a = 0; a < n; ++a) {
+    const std::uint32_t opcode = code_[a].opcode;
+    std::uint8_t step = opcode < VM_OPCODE_COUNT ? static_cast<std::uint8_t>(opcode) : std::uint8_t{kStepBad};
+    if (fusion_) {
+      if (const std::uint8_t combined = CombinedStep(&code_[a], n - a)) step = combined;
+    }
+    dispatch_[a] = step;
+  }
+  dispatchValid_ = true;
+}
+
 // The run loop. The handler is found by indexing a table with the opcode, and
 // each handler ends in its own jump to the next one (threaded dispatch, a
 // GCC/Clang extension), which predicts far better than one shared switch.
@@ -644,22 +934,29 @@ void TWVM::RunTask(VMTask& task) {
   currentTask_ = &task;
   VMRun r(*this, task);
   const VMInstruction* ins = nullptr;
-  static void* const kLabels[VM_OPCODE_COUNT] = {
+  static void* const kLabels[] = {
       &&L_END, &&L_WAIT, &&L_PUSH, &&L_POP, &&L_ADD, &&L_CALL, &&L_MINUS, &&L_UMINUS, &&L_TIMES, &&L_DIVIDE,
       &&L_MODULUS, &&L_NOT, &&L_AND, &&L_OR, &&L_EQ, &&L_NEQ, &&L_GEQ, &&L_LEQ, &&L_GT, &&L_LT, &&L_JUMP,
       &&L_SLEEP, &&L_EXCEPT, &&L_INTCAST, &&L_RUN, &&L_ENDEXCEPT, &&L_RETEXCEPT, &&L_FAILEXCEPT, &&L_BRKEXCEPT,
       &&L_SWAP, &&L_STACK_COPY, &&L_LINE, &&L_REF_AND_OFFSET_PUSH, &&L_REF_AND_OFFSET_POP, &&L_REF_PUSH,
       &&L_REF_ADD_PUSH, &&L_TAN, &&L_SIN, &&L_COS, &&L_ARCTAN, &&L_ARCSIN, &&L_ARCCOS, &&L_ARCTAN2,
-      &&L_SQUARE_ROOT, &&L_ABS};
+      &&L_SQUARE_ROOT, &&L_ABS,
+      // the steps of the dispatch table beyond the opcodes
+      &&runOff, &&F_ASSIGN_START, &&F_VAR_CONST, &&F_COND_WAIT_EQ, &&F_COND_WAIT_NEQ, &&F_COND_WAIT_GEQ,
+      &&F_COND_WAIT_LEQ, &&F_COND_WAIT_GT, &&F_COND_WAIT_LT, &&F_VCA_ADD, &&F_VCA_MINUS, &&F_VCA_TIMES,
+      &&F_VCA_DIVIDE, &&F_CAS_ADD, &&F_CAS_MINUS, &&F_CAS_TIMES, &&F_CAS_DIVIDE, &&F_VCAS_ADD, &&F_VCAS_MINUS,
+      &&F_VCAS_TIMES, &&F_VCAS_DIVIDE, &&F_ASSIGN_UPDATE, &&F_ASSIGN_COMPUTE};
+  static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == kStepCount);
   // Fetch: code that runs off its end or holds an unknown opcode ends its
-  // task. Every instruction counts, even one that is refused.
+  // task. Every instruction counts, even one that is refused. The dispatch
+  // table says what starts at the address: the opcode's step, a combined
+  // step (which counts its instructions itself) or the end of the task.
 #define VM_DISPATCH()                                    \
   do {                                                   \
     ++r.executed;                                        \
     if (r.address >= r.codeSize) goto runOff;            \
     ins = r.code + r.address;                            \
-    if (ins->opcode >= VM_OPCODE_COUNT) goto runOff;     \
-    goto* kLabels[ins->opcode];                          \
+    goto* kLabels[r.steps[r.address]];                   \
   } while (0)
   // After a handler: the turn ends when the task stopped, yielded, awaits a
   // child or changed its exception mode; only a handler that set one of these
@@ -720,6 +1017,34 @@ void TWVM::RunTask(VMTask& task) {
   VM_OP(L_ARCTAN2, VMOps::ArcTan2)
   VM_OP(L_SQUARE_ROOT, VMOps::SquareRoot)
   VM_OP(L_ABS, VMOps::Abs)
+  // A combined step that cannot run here runs its first instruction alone.
+#define VM_FUSED_OP(label, handler)             \
+  label:                                        \
+  if (!handler(r, ins)) goto* kLabels[ins->opcode]; \
+  VM_DISPATCH();
+  VM_FUSED_OP(F_ASSIGN_START, VMOps::AssignStart)
+  VM_FUSED_OP(F_VAR_CONST, VMOps::VarConst)
+  VM_FUSED_OP(F_COND_WAIT_EQ, VMOps::CondWait<Compare::Eq>)
+  VM_FUSED_OP(F_COND_WAIT_NEQ, VMOps::CondWait<Compare::Neq>)
+  VM_FUSED_OP(F_COND_WAIT_GEQ, VMOps::CondWait<Compare::Geq>)
+  VM_FUSED_OP(F_COND_WAIT_LEQ, VMOps::CondWait<Compare::Leq>)
+  VM_FUSED_OP(F_COND_WAIT_GT, VMOps::CondWait<Compare::Gt>)
+  VM_FUSED_OP(F_COND_WAIT_LT, VMOps::CondWait<Compare::Lt>)
+  VM_FUSED_OP(F_VCA_ADD, VMOps::VarConstArith<Arith::Add>)
+  VM_FUSED_OP(F_VCA_MINUS, VMOps::VarConstArith<Arith::Minus>)
+  VM_FUSED_OP(F_VCA_TIMES, VMOps::VarConstArith<Arith::Times>)
+  VM_FUSED_OP(F_VCA_DIVIDE, VMOps::VarConstArith<Arith::Divide>)
+  VM_FUSED_OP(F_CAS_ADD, VMOps::ConstArithStore<Arith::Add>)
+  VM_FUSED_OP(F_CAS_MINUS, VMOps::ConstArithStore<Arith::Minus>)
+  VM_FUSED_OP(F_CAS_TIMES, VMOps::ConstArithStore<Arith::Times>)
+  VM_FUSED_OP(F_CAS_DIVIDE, VMOps::ConstArithStore<Arith::Divide>)
+  VM_FUSED_OP(F_VCAS_ADD, VMOps::VarConstArithStore<Arith::Add>)
+  VM_FUSED_OP(F_VCAS_MINUS, VMOps::VarConstArithStore<Arith::Minus>)
+  VM_FUSED_OP(F_VCAS_TIMES, VMOps::VarConstArithStore<Arith::Times>)
+  VM_FUSED_OP(F_VCAS_DIVIDE, VMOps::VarConstArithStore<Arith::Divide>)
+  VM_FUSED_OP(F_ASSIGN_UPDATE, VMOps::AssignUpdate)
+  VM_FUSED_OP(F_ASSIGN_COMPUTE, VMOps::AssignCompute)
+#undef VM_FUSED_OP
 #undef VM_OP
 #undef VM_DISPATCH
 runOff:

@@ -168,6 +168,7 @@ std::int32_t TWVM::AddScript(const char* name, const char* sourcePath, std::uint
 std::int32_t TWVM::AddInstruction(std::uint32_t opcode, std::uint32_t mode, std::uint32_t type,
                                   std::uint32_t value, std::uint32_t line) {
   code_.push_back(VMInstruction{opcode, mode, type, value, line});
+  dispatchValid_ = false;
   return kVMOk;
 }
 
@@ -175,6 +176,7 @@ std::int32_t TWVM::SetInstruction(std::uint32_t address, std::uint32_t opcode, s
                                   std::uint32_t type, std::uint32_t value, std::uint32_t line) {
   if (address >= code_.size()) return kVMFail;
   code_[address] = VMInstruction{opcode, mode, type, value, line};
+  dispatchValid_ = false;
   return kVMOk;
 }
 

@@ -198,6 +198,17 @@ class TWVM {
   std::uint32_t InstructionsExecuted() const { return instructionsExecuted_; }
   bool FileParsed(const char* path) const;
 
+  // ---- combined steps ----
+  // The run loop executes some fixed instruction sequences the compiler emits
+  // (an assignment's start, a loop condition, an arithmetic step and its
+  // store) in one step each, from a table built from the code. Off, every
+  // instruction runs by itself; the results are the same either way.
+  void SetFusion(bool on) {
+    fusion_ = on;
+    dispatchValid_ = false;
+  }
+  bool Fusion() const { return fusion_; }
+
   // ---- reference table ----
   std::uint32_t AllocReference(std::uint32_t taskId, std::uint32_t variable);
   const VMReference* ResolveReference(float r) const { return references_.Resolve(r); }
@@ -244,12 +255,23 @@ class TWVM {
   template <class Locate>
   void StoreRule(std::uint32_t value, std::uint32_t type, Locate locate);
   void EmptyDefinitions();
+  // Rebuilds the run loop's table of what starts at each address.
+  void BuildDispatch();
   static const std::string& NotCompiledName();
 #ifdef GLYPHWORKS_DEBUG
   void CheckConsistency() const;
 #endif
 
   std::vector<VMInstruction> code_;
+  // What the run loop does at each address of code_: the opcode's own step,
+  // a combined step, or ending the task. Stale as soon as the code changes.
+  std::vector<std::uint8_t> dispatch_;
+  // Variable numbers the combined steps use, worked out from the code: for a
+  // PUSH reading a variable its number; for the second PUSH of an
+  // assignment's start the number of the element it names.
+  std::vector<std::uint32_t> operands_;
+  bool dispatchValid_ = false;
+  bool fusion_ = true;
   std::vector<VMGlobalName> globalNames_;
   std::vector<VMVariable> globalValues_;
   std::vector<std::unique_ptr<VMScript>> scripts_;

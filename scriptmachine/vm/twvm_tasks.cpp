@@ -206,6 +206,7 @@ std::int32_t TWVM::Reboot() {
   EmptyDefinitions();
   autoStart_.clear();
   code_.clear();
+  dispatchValid_ = false;
   data_.clear();
   references_.Clear();
   steps_ = 0;
