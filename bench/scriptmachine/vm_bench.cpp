@@ -8,6 +8,7 @@
 #include <lua.hpp>
 
 #include "scriptmachine/vm/twvm.h"
+#include "tests/scriptmachine/compiled_loop.h"
 
 namespace {
 
@@ -21,75 +22,10 @@ void AddTwo() {
   g_vm->Push(VMRealToWord(a + b), VM_REAL);
 }
 
-std::uint32_t R(float f) { return VMRealToWord(f); }
-
-// One task running `iterations` of the loop within a single scheduler step,
-// in the code the compiler emits for
-//   a = 0   i = 0   (initialisation lines)
-//   while i < n
-//     a = a * 1.0001 + 1      (or: a = add(a, 1))
-//     i = i + 1
-//   end while
-// Assignments go through REF_AND_OFFSET_PUSH / REF_AND_OFFSET_POP and
-// variables are read as PUSH(2, 7, n), as compiled. The one change: the jump
-// back to the condition continues in the same turn (mode 2) instead of
-// waiting for the next scheduler step, so that the whole run is dispatch.
-void BuildLoop(TWVM& vm, bool native) {
-  vm.AddScript("loop", "bench.txt", 1);
-  const std::uint32_t a = vm.AddVariable("a", VM_REAL, 0, false);
-  const std::uint32_t i = vm.AddVariable("i", VM_REAL, 0, false);
-  auto op = [&](std::uint32_t opcode, std::uint32_t mode, std::uint32_t type, std::uint32_t value) {
-    vm.AddInstruction(opcode, mode, type, value, 0);
-    return vm.CodeSize() - 1;
-  };
-  auto real = [&](float v) { op(OP_PUSH, 1, VM_REAL, R(v)); };
-  auto read = [&](std::uint32_t n) { op(OP_PUSH, 2, VM_REFERENCE, R(static_cast<float>(n))); };
-  // name "=": the target's reference and current value, the value dropped.
-  auto assignTo = [&](std::uint32_t n) {
-    real(0.0f);
-    op(OP_PUSH, 1, VM_REFERENCE, R(static_cast<float>(n)));
-    op(OP_REF_AND_OFFSET_PUSH, 2, VM_REFERENCE, 0);
-    op(OP_POP, 1, VM_INTEGER, 0);
-  };
-  auto store = [&] { op(OP_REF_AND_OFFSET_POP, 2, VM_REAL, 0); };
-
-  real(0.0f);
-  op(OP_POP, 2, VM_REAL, a);
-  real(0.0f);
-  op(OP_POP, 2, VM_REAL, i);
-  const std::uint32_t except = op(OP_EXCEPT, 1, VM_INTEGER, 0);
-  const std::uint32_t top = vm.CodeSize();
-  read(i);
-  real(static_cast<float>(kIterations));
-  op(OP_LT, 1, VM_REAL, 0);
-  const std::uint32_t exit = op(OP_WAIT, 1, VM_INTEGER, 0);
-  assignTo(a);
-  if (native) {
-    read(a);
-    real(1.0f);
-    op(OP_CALL, 1, 0, 1);
-  } else {
-    read(a);
-    real(1.0001f);
-    op(OP_TIMES, 1, VM_REAL, 0);
-    real(1.0f);
-    op(OP_ADD, 1, VM_REAL, 0);
-  }
-  store();
-  assignTo(i);
-  read(i);
-  real(1.0f);
-  op(OP_ADD, 1, VM_REAL, 0);
-  store();
-  op(OP_JUMP, 2, VM_INTEGER, top);
-  vm.SetInstruction(exit, OP_WAIT, 2, VM_INTEGER, vm.CodeSize(), 0);
-  op(OP_ENDEXCEPT, 1, VM_INTEGER, 0);
-  const std::uint32_t leave = op(OP_JUMP, 1, VM_INTEGER, 0);
-  vm.SetInstruction(except, OP_EXCEPT, 1, VM_INTEGER, vm.CodeSize(), 0);
-  op(OP_FAILEXCEPT, 1, VM_INTEGER, 0);
-  vm.SetInstruction(leave, OP_JUMP, 2, VM_INTEGER, vm.CodeSize(), 0);
-  op(OP_END, 0, 0, 0);
-}
+// The loop runs in one scheduler step: the jump back to the condition
+// continues in the same turn (mode 2) instead of waiting for the next step,
+// so that the whole run is dispatch.
+void BuildLoop(TWVM& vm, bool native) { BuildCompiledLoop(vm, native, 1, 2, kIterations); }
 
 void RunMachine(benchmark::State& state, bool native) {
   std::vector<NativeFunctionTable> table(kNativeFunctionCount);

@@ -10,6 +10,7 @@
 
 #include "scriptmachine/native_table.h"
 #include "scriptmachine/vm/twvm.h"
+#include "tests/scriptmachine/compiled_loop.h"
 
 namespace {
 
@@ -137,68 +138,6 @@ bool RunBoth(Side& on, Side& off, int steps, std::uint32_t mask = 1) {
 
 using Builder = void (*)(TWVM&, std::uint32_t);
 
-// The compiler's shape of
-//   a = 0   i = 0
-//   while i < n
-//     a = a * 1.0001 + 1      (or: a = add(a, 1))
-//     i = i + 1
-//   end while
-// with the loop-back waiting for the next step (mode 1) or not (mode 2).
-void BuildLoop(TWVM& vm, bool native, std::uint32_t loopMode, std::uint32_t n) {
-  vm.AddScript("loop", "loop.txt", 1);
-  const std::uint32_t a = vm.AddVariable("a", VM_REAL, 0, false);
-  const std::uint32_t i = vm.AddVariable("i", VM_REAL, 0, false);
-  auto op = [&](std::uint32_t opcode, std::uint32_t mode, std::uint32_t type, std::uint32_t value) {
-    vm.AddInstruction(opcode, mode, type, value, 0);
-    return vm.CodeSize() - 1;
-  };
-  auto real = [&](float v) { op(OP_PUSH, 1, VM_REAL, R(v)); };
-  auto read = [&](std::uint32_t v) { op(OP_PUSH, 2, VM_REFERENCE, R(static_cast<float>(v))); };
-  auto assignTo = [&](std::uint32_t v) {
-    real(0.0f);
-    op(OP_PUSH, 1, VM_REFERENCE, R(static_cast<float>(v)));
-    op(OP_REF_AND_OFFSET_PUSH, 2, VM_REFERENCE, 0);
-    op(OP_POP, 1, VM_INTEGER, 0);
-  };
-  auto store = [&] { op(OP_REF_AND_OFFSET_POP, 2, VM_REAL, 0); };
-
-  real(0.0f);
-  op(OP_POP, 2, VM_REAL, a);
-  real(0.0f);
-  op(OP_POP, 2, VM_REAL, i);
-  const std::uint32_t except = op(OP_EXCEPT, 1, VM_INTEGER, 0);
-  const std::uint32_t top = vm.CodeSize();
-  read(i);
-  real(static_cast<float>(n));
-  op(OP_LT, 1, VM_REAL, 0);
-  const std::uint32_t exit = op(OP_WAIT, 1, VM_INTEGER, 0);
-  assignTo(a);
-  if (native) {
-    read(a);
-    real(1.0f);
-    op(OP_CALL, 1, 0, kAddTwo);
-  } else {
-    read(a);
-    real(1.0001f);
-    op(OP_TIMES, 1, VM_REAL, 0);
-    real(1.0f);
-    op(OP_ADD, 1, VM_REAL, 0);
-  }
-  store();
-  assignTo(i);
-  read(i);
-  real(1.0f);
-  op(OP_ADD, 1, VM_REAL, 0);
-  store();
-  op(OP_JUMP, loopMode, VM_INTEGER, top);
-  vm.SetInstruction(exit, OP_WAIT, 2, VM_INTEGER, vm.CodeSize(), 0);
-  op(OP_ENDEXCEPT, 1, VM_INTEGER, 0);
-  const std::uint32_t leave = op(OP_JUMP, 1, VM_INTEGER, 0);
-  vm.SetInstruction(except, OP_EXCEPT, 1, VM_INTEGER, vm.CodeSize(), 0);
-  op(OP_FAILEXCEPT, 1, VM_INTEGER, 0);
-  vm.SetInstruction(leave, OP_JUMP, 2, VM_INTEGER, vm.CodeSize(), 0);
-  op(OP_END, 0, 0, 0);
-}
 
 TEST(FusedSteps, BenchmarkLoopsMatchPlainExecution) {
   for (bool native : {false, true}) {
@@ -207,7 +146,7 @@ TEST(FusedSteps, BenchmarkLoopsMatchPlainExecution) {
       Side off(false);
       for (Side* s : {&on, &off}) {
         s->Use();
-        BuildLoop(s->vm, native, loopMode, 200);
+        BuildCompiledLoop(s->vm, native, kAddTwo, loopMode, 200);
         s->vm.RunScript(1);
       }
       EXPECT_TRUE(RunBoth(on, off, 1000)) << "native " << native << " mode " << loopMode;
@@ -403,7 +342,7 @@ TEST(FusedSteps, ChangedCodeAndRestoredStateMatch) {
   Side off(false);
   for (Side* s : {&on, &off}) {
     s->Use();
-    BuildLoop(s->vm, false, 1, 30);
+    BuildCompiledLoop(s->vm, false, kAddTwo, 1, 30);
     s->vm.RunScript(1);
   }
   for (int step = 0; step < 10; ++step) {
