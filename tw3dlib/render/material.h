@@ -1,0 +1,68 @@
+// TW3DMaterial: what every drawable surface carries (blend mode, alpha
+// reference, flags, texture, colour), and the two blend tables whose
+// appliers bind a material's blend mode to the device: the normal table and
+// the faded one, which turns opaque modes into blended ones while something
+// fading is drawn.
+//
+// Contract: main thread only. A material is owned by its creator and freed
+// with TW3DMaterial::Free; its texture is not owned. The blend mode may come
+// from file data: a mode outside 0..TW3DMaterial::kModes-1 is refused by
+// Create and by Apply, never used as a table index. Local-only.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/d3d/d3d.h"
+#include "tw3dlib/render/render_states.h"
+
+// The engine texture as far as the materials need it: the device texture
+// that Select binds on a stage.
+struct TW3DTexture {
+  platform::d3d::Texture* surface = nullptr;
+
+  // Binds `texture` (null: none) on `stage`.
+  static void Select(const TW3DTexture* texture, int stage);
+};
+
+struct TW3DMaterial;
+using TW3DBlendApplier = void (*)(const TW3DMaterial* material, int stage);
+struct TW3DBlendEntry {
+  TW3DBlendApplier applier;
+  std::uint32_t spare;
+};
+
+struct TW3DMaterial {
+  static constexpr int kModes = 19;
+  static constexpr std::uint8_t kTwoSided = 0x01;
+  static constexpr std::uint8_t kWrap = 0x04;
+  static constexpr std::uint8_t kNoTextureOffset = 0x10;
+
+  std::int32_t blendMode;
+  std::uint8_t alphaRef;
+  std::uint8_t flags;
+  TW3DTexture* texture;
+  std::uint32_t colour;
+
+  // A new material, counted: the mode and texture given, alpha reference 0,
+  // flags 0, colour 0xff0000ff. Null when memory runs out or the mode is not
+  // one of the table's.
+  static TW3DMaterial* Create(int blendMode, TW3DTexture* texture);
+  // Counts the material down and frees it (null: nothing).
+  static void Free(TW3DMaterial* material);
+  static int Count();
+  // Prints the count of materials not freed, when there are any.
+  static void ReportLeftovers();
+
+  // Binds the material on stage 0 (main texture) or 1 (second texture).
+  // 1 when the material was bound, 0 otherwise.
+  static int Apply(const TW3DMaterial* material, int stage);
+};
+
+extern const TW3DBlendEntry TW3DBlendNormal[TW3DMaterial::kModes];
+extern const TW3DBlendEntry TW3DBlendFaded[TW3DMaterial::kModes];
+
+namespace TW3DRender {
+// The blend table Apply uses: TW3DBlendNormal (the start) or TW3DBlendFaded.
+void SetBlendTable(const TW3DBlendEntry* table);
+const TW3DBlendEntry* BlendTable();
+}  // namespace TW3DRender
