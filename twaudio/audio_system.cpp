@@ -191,24 +191,28 @@ void TW_AudioSystem::ReadRegistryOverrides() {
     // overrides were designed for (64 and 128 characters) are skipped.
     if (value.type != platform::RegType::String || name.size() >= 64 || value.text.size() >= 128) continue;
     const std::string& data = value.text;
+    // The "ENABLED"/"DISABLED" switches; an inverted one stores 1 for "DISABLED".
+    const struct {
+      const char* name;
+      std::uint32_t* field;
+      bool inverted;
+    } switches[] = {
+        {"Wave", &WaveSwitch, false},       {"Midi", &MidiSwitch, false},
+        {"Music", &MusicSwitch, false},     {"Redbook", &RedbookSwitch, false},
+        {"Atmos", &AtmosSwitch, false},     {"Sfx", &SfxDisabled, true},
+        {"3DSpatialisation", &SpatialisationDisabled, true}, {"UseHardware", &UseHardware, false},
+    };
+    bool taken = false;
+    for (const auto& s : switches) {
+      if (EqualNoCase(name, s.name)) {
+        TakeSwitch(data, s.field, s.inverted);
+        taken = true;
+        break;
+      }
+    }
+    if (taken) continue;
     if (EqualNoCase(name, "NoAudio")) {
       if (EqualNoCase(data, "TRUE")) WaveSwitch = MidiSwitch = MusicSwitch = RedbookSwitch = 0;
-    } else if (EqualNoCase(name, "Wave")) {
-      TakeSwitch(data, &WaveSwitch, false);
-    } else if (EqualNoCase(name, "Midi")) {
-      TakeSwitch(data, &MidiSwitch, false);
-    } else if (EqualNoCase(name, "Music")) {
-      TakeSwitch(data, &MusicSwitch, false);
-    } else if (EqualNoCase(name, "Redbook")) {
-      TakeSwitch(data, &RedbookSwitch, false);
-    } else if (EqualNoCase(name, "Atmos")) {
-      TakeSwitch(data, &AtmosSwitch, false);
-    } else if (EqualNoCase(name, "Sfx")) {
-      TakeSwitch(data, &SfxDisabled, true);
-    } else if (EqualNoCase(name, "3DSpatialisation")) {
-      TakeSwitch(data, &SpatialisationDisabled, true);
-    } else if (EqualNoCase(name, "UseHardware")) {
-      TakeSwitch(data, &UseHardware, false);
     } else if (EqualNoCase(name, "SpeakerConfig")) {
       if (EqualNoCase(data, "STEREO")) SpeakerConfig = 2;
       if (EqualNoCase(data, "QUAD")) SpeakerConfig = 3;

@@ -1140,15 +1140,19 @@ std::uint32_t ScriptParser::FindVariable(const std::string& name, std::uint32_t*
   return n;
 }
 
-bool ScriptParser::ParseExpression() {
-  if (!ParseTerm()) return false;
+// term { ("+" | "-") term }: expressions (operand type 2) and coordinates
+// (type 3) share the rule with their own terms.
+bool ScriptParser::ParseSum(bool (ScriptParser::*term)(), std::uint32_t type) {
+  if (!(this->*term)()) return false;
   for (;;) {
     const std::int32_t op = Tok();
     if (op != O_PLUS && op != O_MINUS) return true;
-    if (!TryOperand([&] { return ParseTerm(); })) return true;
-    Emit(op == O_PLUS ? OP_ADD : OP_MINUS, 1, 2, 0);
+    if (!TryOperand([&] { return (this->*term)(); })) return true;
+    Emit(op == O_PLUS ? OP_ADD : OP_MINUS, 1, type, 0);
   }
 }
+
+bool ScriptParser::ParseExpression() { return ParseSum(&ScriptParser::ParseTerm, 2); }
 
 bool ScriptParser::ParseTerm() {
   if (!ParseUnary()) return false;
@@ -1369,15 +1373,7 @@ bool ScriptParser::ParseConstant() {
   return Try([&] { return Walk(ScriptFormTree(kConstantForm), kConstantForm, &flags); });
 }
 
-bool ScriptParser::ParseCoord() {
-  if (!ParseCoordTerm()) return false;
-  for (;;) {
-    const std::int32_t op = Tok();
-    if (op != O_PLUS && op != O_MINUS) return true;
-    if (!TryOperand([&] { return ParseCoordTerm(); })) return true;
-    Emit(op == O_PLUS ? OP_ADD : OP_MINUS, 1, 3, 0);
-  }
-}
+bool ScriptParser::ParseCoord() { return ParseSum(&ScriptParser::ParseCoordTerm, 3); }
 
 bool ScriptParser::ParseCoordTerm() {
   // expression "*" coordinate

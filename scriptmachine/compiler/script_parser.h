@@ -145,6 +145,7 @@ class ScriptParser {
   bool ParseCoord();
   bool ParseCoordTerm();
   bool ParseCoordUnary();
+  bool ParseSum(bool (ScriptParser::*term)(), std::uint32_t type);
   bool ParseCoordPrimary();
   bool ParseCondition();
   bool ParseAndCondition();
