@@ -16,6 +16,7 @@
 #include "platform/twlog/tw_assert.h"
 #include "platform/twlog/tw_logger.h"
 #include "platform/win/registry.h"
+#include "tests/platform_audio/test_wave.h"
 #include "tools/soundbank/bank_writer.h"
 #include "twaudio/tw_audio.h"
 
@@ -76,13 +77,7 @@ inline soundbank::Bank StandardBank() {
   return b;
 }
 
-inline double Rms(const std::vector<std::int16_t>& st, int side, std::size_t from = 0, std::size_t to = SIZE_MAX) {
-  to = std::min(to, st.size() / 2);
-  double sum = 0;
-  std::size_t n = 0;
-  for (std::size_t i = from; i < to; ++i, ++n) sum += double(st[2 * i + side]) * st[2 * i + side];
-  return n ? std::sqrt(sum / n) : 0.0;
-}
+using testwave::Rms;
 
 class AudioTest : public ::testing::Test {
  protected:
