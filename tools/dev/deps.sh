@@ -9,6 +9,7 @@ PACKAGES=(
   zlib1g-dev libsdl2-dev liblua5.4-dev
   libjpeg62-turbo-dev libfreetype-dev fonts-dejavu-core libgl-dev libegl-dev
   libfluidsynth-dev timgm6mb-soundfont twolame libtwolame-dev libmpg123-dev
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
