@@ -28,6 +28,35 @@ bool DrawText(const TextTarget& target, int x, int y, const char* text, int pixe
               std::uint8_t red, std::uint8_t green, std::uint8_t blue, bool opaque, std::uint8_t bgRed,
               std::uint8_t bgGreen, std::uint8_t bgBlue);
 
+// One glyph rasterised from a TrueType font into a cell `cellHeight` pixels tall (the font is
+// sized so that ascender to descender fills the cell); ink is 1 where coverage is at least half.
+// a, b, c: left bearing, ink width and right bearing in pixels (advance = a + b + c).
+struct GlyphBitmap {
+  int width = 0, height = 0;          // width == b; rows top first
+  std::vector<std::uint8_t> ink;      // width x height values 0 or 1
+  float a = 0, b = 0, c = 0;
+};
+
+// A TrueType font file opened for glyph rasterising (used by the font-building tool).
+class GlyphRasteriser {
+ public:
+  GlyphRasteriser() = default;
+  ~GlyphRasteriser();
+  GlyphRasteriser(const GlyphRasteriser&) = delete;
+  GlyphRasteriser& operator=(const GlyphRasteriser&) = delete;
+
+  // False with a reason when the file cannot be opened as a font.
+  bool Open(const char* hostPath, int cellHeight, std::string* error);
+  // False when the font has no glyph for the code (space is always present).
+  bool Render(char32_t code, GlyphBitmap* out);
+
+ private:
+  void* library_ = nullptr;  // FreeType objects, private to text.cpp
+  void* face_ = nullptr;
+  int cellHeight_ = 0;
+  int baseline_ = 0;
+};
+
 // A decoded bitmap: 24-bit, rows top first, width x 3 bytes each (B, G, R).
 struct Bitmap24 {
   int width = 0, height = 0;

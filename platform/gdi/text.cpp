@@ -109,4 +109,64 @@ bool DrawText(const TextTarget& target, int x, int y, const char* text, int pixe
   return true;
 }
 
+GlyphRasteriser::~GlyphRasteriser() {
+  if (face_ != nullptr) FT_Done_Face(static_cast<FT_Face>(face_));
+  if (library_ != nullptr) FT_Done_FreeType(static_cast<FT_Library>(library_));
+}
+
+bool GlyphRasteriser::Open(const char* hostPath, int cellHeight, std::string* error) {
+  if (cellHeight < 4 || cellHeight > 1024) {
+    if (error) *error = "cell height out of range";
+    return false;
+  }
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) != 0) {
+    if (error) *error = "font library unavailable";
+    return false;
+  }
+  FT_Face face = nullptr;
+  if (FT_New_Face(library, hostPath, 0, &face) != 0 || !FT_IS_SCALABLE(face)) {
+    if (face != nullptr) FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    if (error) *error = std::string("not a scalable font: ") + hostPath;
+    return false;
+  }
+  // Size the em so that the design ascender-to-descender span fills the cell.
+  const double span = static_cast<double>(face->ascender - face->descender);
+  const double em = span > 0 ? cellHeight * face->units_per_EM / span : cellHeight;
+  FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(em));
+  library_ = library;
+  face_ = face;
+  cellHeight_ = cellHeight;
+  baseline_ = static_cast<int>(face->size->metrics.ascender >> 6);
+  if (baseline_ > cellHeight) baseline_ = cellHeight;
+  return true;
+}
+
+bool GlyphRasteriser::Render(char32_t code, GlyphBitmap* out) {
+  auto face = static_cast<FT_Face>(face_);
+  if (face == nullptr || out == nullptr) return false;
+  const FT_UInt index = FT_Get_Char_Index(face, code);
+  if (index == 0 && code != U' ') return false;
+  if (FT_Load_Glyph(face, index, FT_LOAD_RENDER) != 0) return false;
+  const FT_GlyphSlot g = face->glyph;
+  const FT_Bitmap& bm = g->bitmap;
+  const float advance = static_cast<float>(g->advance.x) / 64.0f;
+  out->width = static_cast<int>(bm.width);
+  out->height = cellHeight_;
+  out->ink.assign(static_cast<std::size_t>(out->width) * static_cast<std::size_t>(out->height), 0);
+  out->a = static_cast<float>(g->bitmap_left);
+  out->b = static_cast<float>(bm.width);
+  out->c = advance - out->a - out->b;
+  for (unsigned row = 0; row < bm.rows; ++row) {
+    const int y = baseline_ - g->bitmap_top + static_cast<int>(row);
+    if (y < 0 || y >= cellHeight_) continue;
+    for (unsigned col = 0; col < bm.width; ++col) {
+      const int cover = bm.buffer[row * static_cast<unsigned>(bm.pitch) + col];
+      if (cover >= 128) out->ink[static_cast<std::size_t>(y) * bm.width + col] = 1;
+    }
+  }
+  return true;
+}
+
 }  // namespace platform::gdi
