@@ -6,11 +6,13 @@
 // and state blocks.
 //
 // Contract: main thread only, on the window's GL context (platform/win).
-// The device draws into its own 565 colour and 16-bit depth buffers and copies
-// them to and from the back surface it was created on (ReadBackTarget before
-// the surface's pixels are read or shown, WriteBackTarget after the CPU wrote
-// them); the caller owns that surface and every Texture and VertexBuffer it
-// creates. Local-only: rendering never feeds game state.
+// The device draws into its own 565 colour and 16-bit depth buffers and keeps
+// them in step with the back surface it was created on, as that surface's
+// observer (platform/ddraw): a Lock, fill, copy or presentation of the surface
+// sees what was drawn, and what the processor wrote reaches the next draw.
+// Only a side that changed is copied. The caller owns that surface (it may die
+// before the device, which then stops copying) and every Texture and
+// VertexBuffer it creates. Local-only: rendering never feeds game state.
 #pragma once
 
 #include <cstdint>
@@ -290,8 +292,10 @@ class VertexBuffer {
 class Device {
  public:
   // Makes the device on the window's GL context, drawing for `target` (a
-  // 16-bit 565 surface: its size is the device's). Null with *result set when
-  // there is no GL context or no such surface.
+  // 16-bit 565 surface: its size is the device's; its pixels are the picture
+  // the first draw starts from). The device becomes the surface's observer,
+  // in place of an earlier device. Null with *result set when there is no GL
+  // context or no such surface.
   static std::unique_ptr<Device> Create(ddraw::Surface* target, int* result);
   ~Device();
   Device(const Device&) = delete;
@@ -355,8 +359,9 @@ class Device {
   int LockDepth(const std::uint16_t** values, int* pitchBytes);
   int UnlockDepth();
 
-  // Copies the colour buffer into the target surface's pixels (exact, 565),
-  // and the surface's pixels back into the colour buffer.
+  // For code that touches the surface's Pixels() without a Lock: makes the
+  // pixels show what was drawn (exact, 565), and copies them back into the
+  // colour buffer. A lock of the surface needs neither.
   int ReadBackTarget();
   int WriteBackTarget();
 

@@ -155,6 +155,9 @@ std::unique_ptr<Device> Device::Create(ddraw::Surface* target, int* result) {
   d.viewport = Viewport{0, 0, d.width, d.height, 0.0F, 1.0F};
   for (Matrix& m : d.transforms)
     for (int i = 0; i < 4; ++i) m.m[i][i] = 1.0F;
+  // What the surface held before the device came is the picture so far.
+  d.writtenSinceUpload = true;
+  target->SetObserver(&d);
   *result = D3D_OK;
   return device;
 }
@@ -162,6 +165,7 @@ std::unique_ptr<Device> Device::Create(ddraw::Surface* target, int* result) {
 Device::~Device() {
   Impl& d = *impl_;
   for (Texture* t : d.liveTextures) t->device_ = nullptr;
+  if (d.target != nullptr) d.target->RemoveObserver(&d);
   if (!WindowMakeGLCurrent()) return;
   d.Leave();
   glDeleteSamplers(kTexturedStages, d.samplers.data());
@@ -240,6 +244,8 @@ int Device::SetViewport(const Viewport& v) {
 Viewport Device::GetViewport() const { return impl_->viewport; }
 
 void Device::Impl::Enter() {
+  if (writtenSinceUpload) UploadTarget();
+  drawnSinceRead = true;
   if (entered) return;
   entered = true;
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
@@ -286,6 +292,10 @@ int Device::Clear(std::uint32_t flags, std::uint32_t colour, float z, std::uint3
   Impl& d = *impl_;
   if ((flags & (kClearTarget | kClearZBuffer)) == 0) return D3D_OK;
   if (!WindowMakeGLCurrent()) return D3DERR_NODEVICE;
+  // A clear of the whole picture makes the processor's last writes moot.
+  const Viewport& v = d.viewport;
+  if ((flags & kClearTarget) != 0 && v.x == 0 && v.y == 0 && v.width == d.width && v.height == d.height)
+    d.writtenSinceUpload = false;
   d.Enter();
   GLbitfield mask = 0;
   if ((flags & kClearTarget) != 0) {
@@ -607,32 +617,70 @@ int Device::UnlockDepth() {
   return D3D_OK;
 }
 
-int Device::ReadBackTarget() {
-  Impl& d = *impl_;
-  if (d.target->IsLocked()) return D3DERR_LOCKED;
-  if (!WindowMakeGLCurrent()) return D3DERR_NODEVICE;
-  d.Leave();
-  glBindFramebuffer(GL_FRAMEBUFFER, d.fbo);
+void Device::Impl::ReadTarget() {
+  Leave();
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   glPixelStorei(GL_PACK_ALIGNMENT, 2);
-  glPixelStorei(GL_PACK_ROW_LENGTH, d.target->PitchBytes() / 2);
-  glReadPixels(0, 0, d.width, d.height, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, d.target->Pixels());
+  glPixelStorei(GL_PACK_ROW_LENGTH, target->PitchBytes() / 2);
+  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, target->Pixels());
   glPixelStorei(GL_PACK_ROW_LENGTH, 0);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  drawnSinceRead = false;
+}
+
+void Device::Impl::UploadTarget() {
+  writtenSinceUpload = false;
+  if (target == nullptr) return;
+  Leave();
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, colourTex);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, target->PitchBytes() / 2);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, target->Pixels());
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  drawnSinceRead = false;
+}
+
+void Device::Impl::BeforeCpuAccess(const ddraw::Surface& surface) {
+  // A locked surface is the locker's: a read now would undo its writes.
+  if (&surface != target || !drawnSinceRead || target->IsLocked()) return;
+  if (!WindowMakeGLCurrent()) return;
+  ReadTarget();
+}
+
+void Device::Impl::AfterCpuWrite(const ddraw::Surface& surface) {
+  if (&surface != target) return;
+  writtenSinceUpload = true;
+  drawnSinceRead = false;
+}
+
+void Device::Impl::Detached(const ddraw::Surface& surface) {
+  if (&surface != target) return;
+  target = nullptr;
+  writtenSinceUpload = false;
+  drawnSinceRead = false;
+}
+
+int Device::ReadBackTarget() {
+  Impl& d = *impl_;
+  if (d.target == nullptr) return D3DERR_INVALIDCALL;
+  if (d.target->IsLocked()) return D3DERR_LOCKED;
+  if (!WindowMakeGLCurrent()) return D3DERR_NODEVICE;
+  // Writes of the processor not yet drawn back are newer than the buffer.
+  if (d.writtenSinceUpload)
+    d.UploadTarget();
+  else
+    d.ReadTarget();
   return D3D_OK;
 }
 
 int Device::WriteBackTarget() {
   Impl& d = *impl_;
+  if (d.target == nullptr) return D3DERR_INVALIDCALL;
   if (d.target->IsLocked()) return D3DERR_LOCKED;
   if (!WindowMakeGLCurrent()) return D3DERR_NODEVICE;
-  d.Leave();
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, d.colourTex);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, d.target->PitchBytes() / 2);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, d.width, d.height, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, d.target->Pixels());
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-  glBindTexture(GL_TEXTURE_2D, 0);
+  d.UploadTarget();
   return D3D_OK;
 }
 

@@ -19,8 +19,14 @@ struct StateBlockEntry {
   Texture* texture;
 };
 
-struct Device::Impl {
-  ddraw::Surface* target = nullptr;
+// The device watches its target surface: a lock (or fill, copy, present) of
+// the surface first reads back what was drawn, and the processor's writes go
+// into the colour buffer before the next draw. Each side is copied only when
+// the other changed it, so frames nobody locks cost no copy.
+struct Device::Impl final : ddraw::SurfaceObserver {
+  ddraw::Surface* target = nullptr;  // null once the surface detached us
+  bool drawnSinceRead = false;       // the colour buffer is newer than the surface
+  bool writtenSinceUpload = false;   // the surface is newer than the colour buffer
   int width = 0, height = 0;
   DeviceCaps caps;
 
@@ -77,6 +83,14 @@ struct Device::Impl {
   void LeaveUnlessInScene() {
     if (!inScene) Leave();
   }
+  void BeforeCpuAccess(const ddraw::Surface& surface) override;
+  void AfterCpuWrite(const ddraw::Surface& surface) override;
+  void Detached(const ddraw::Surface& surface) override;
+  // The copies between the colour buffer and the target's pixels; the GL
+  // context is current.
+  void ReadTarget();
+  void UploadTarget();
+
   void ApplyRaster();
   void ApplyStages(int vertexKind);
   ProgramKey KeyOfStates(int vertexKind) const;

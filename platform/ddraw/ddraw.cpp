@@ -27,15 +27,33 @@ Surface::Surface(int width, int height, const PixelFormat& format, bool primary)
   pixels_.assign(static_cast<std::size_t>(pitch_) * static_cast<std::size_t>(height_), 0);
 }
 
-int Surface::Lock(bool wait, void** address, int* pitchBytes) {
+Surface::~Surface() {
+  if (observer_ != nullptr) observer_->Detached(*this);
+}
+
+void Surface::SetObserver(SurfaceObserver* observer) {
+  if (observer == observer_) return;
+  SurfaceObserver* previous = observer_;
+  observer_ = observer;
+  if (previous != nullptr) previous->Detached(*this);
+}
+
+void Surface::RemoveObserver(SurfaceObserver* observer) {
+  if (observer != nullptr && observer == observer_) observer_ = nullptr;
+}
+
+int Surface::Lock(bool wait, void** address, int* pitchBytes, LockAccess access) {
   if (lost_) return DDERR_SURFACELOST;
   if (locked_) return DDERR_LOCKED;
+  if (address == nullptr || pitchBytes == nullptr) return DDERR_INVALIDPARAMS;
   if (busy_ > 0 && !wait) {
     --busy_;
     return DDERR_WASSTILLDRAWING;
   }
   busy_ = 0;
+  RefreshPixels();
   locked_ = true;
+  lockedReadOnly_ = access == LockAccess::ReadOnly;
   *address = pixels_.data();
   *pitchBytes = pitch_;
   return DD_OK;
@@ -44,6 +62,8 @@ int Surface::Lock(bool wait, void** address, int* pitchBytes) {
 int Surface::Unlock() {
   if (!locked_) return DDERR_NOTLOCKED;
   locked_ = false;
+  if (lockedReadOnly_) return DD_OK;
+  PixelsWritten();
   if (primary_) Shown();
   return DD_OK;
 }
@@ -62,12 +82,14 @@ int Surface::ColourFill(const Rect* rect, std::uint32_t value) {
   if (lost_) return DDERR_SURFACELOST;
   Rect r = rect != nullptr ? *rect : Rect{0, 0, width_, height_};
   if (!Cut(&r, width_, height_)) return DD_OK;
+  RefreshPixels();
   const int bpp = static_cast<int>(format_.bits / 8);
   for (int y = r.top; y < r.bottom; ++y) {
     std::uint8_t* row = pixels_.data() + static_cast<std::size_t>(y) * pitch_;
     // Little-endian: the low bytes of the value are the pixel.
     for (int x = r.left; x < r.right; ++x) std::memcpy(row + x * bpp, &value, static_cast<std::size_t>(bpp));
   }
+  PixelsWritten();
   if (primary_) Shown();
   return DD_OK;
 }
@@ -92,6 +114,8 @@ int Surface::Blt(int dx, int dy, const Surface& src, const Rect* srcRect, bool u
   s.right = std::min(s.right, s.left + (width_ - dx));
   s.bottom = std::min(s.bottom, s.top + (height_ - dy));
   if (s.left >= s.right || s.top >= s.bottom) return DD_OK;
+  src.RefreshPixels();
+  if (&src != this) RefreshPixels();
   const int bpp = static_cast<int>(format_.bits / 8);
   const bool keyed = useKey && src.hasKey_;
   for (int y = s.top; y < s.bottom; ++y) {
@@ -108,6 +132,7 @@ int Surface::Blt(int dx, int dy, const Surface& src, const Rect* srcRect, bool u
       if (v != src.key_) std::memcpy(out + x * bpp, &v, static_cast<std::size_t>(bpp));
     }
   }
+  PixelsWritten();
   if (primary_) Shown();
   return DD_OK;
 }
@@ -127,6 +152,7 @@ int gSwapInterval = -1;  // as last given to the window
 void SetPresentVSync(bool on) { gVSync = on; }
 
 bool PresentSurface(const Surface& surface) {
+  surface.RefreshPixels();
   if (!WindowMakeGLCurrent()) return false;
   if (gSwapInterval != (gVSync ? 1 : 0)) {
     gSwapInterval = gVSync ? 1 : 0;

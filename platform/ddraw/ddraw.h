@@ -6,6 +6,9 @@
 // Contract: main thread. Surfaces are system-memory pixels owned by their
 // Surface object; a Lock hands out the address until Unlock. Writing to the
 // primary surface shows it in the window (through platform/win/window.h).
+// A surface whose pixels also live elsewhere (the 3-D device's colour buffer)
+// carries one SurfaceObserver, which it tells before the processor reads or
+// writes its pixels and after it wrote them; the surface does not own it.
 // Local-only: nothing here feeds game state.
 #pragma once
 
@@ -54,9 +57,31 @@ std::uint32_t DesktopBitsPerPixel();
 // Free video memory answered to the engine (a fixed budget).
 std::uint32_t AvailableVideoMemory();
 
+class Surface;
+
+// Keeps a surface's pixels and another copy of them in step. Called on the
+// main thread from the surface's own operations.
+class SurfaceObserver {
+ public:
+  // The processor is about to read or write the pixels: bring them up to date.
+  virtual void BeforeCpuAccess(const Surface& surface) = 0;
+  // The processor changed the pixels (a lock that was not read-only, a fill,
+  // a copy into the surface).
+  virtual void AfterCpuWrite(const Surface& surface) = 0;
+  // The surface no longer reports to this observer: it is being destroyed or
+  // another observer took its place.
+  virtual void Detached(const Surface& surface) = 0;
+
+ protected:
+  ~SurfaceObserver() = default;
+};
+
+enum class LockAccess { ReadWrite, ReadOnly };
+
 class Surface {
  public:
   Surface(int width, int height, const PixelFormat& format, bool primary);
+  ~Surface();
   Surface(const Surface&) = delete;
   Surface& operator=(const Surface&) = delete;
 
@@ -68,8 +93,9 @@ class Surface {
   bool IsLost() const { return lost_; }
   bool IsLocked() const { return locked_; }
 
-  // wait=false answers DDERR_WASSTILLDRAWING while the surface is busy.
-  int Lock(bool wait, void** address, int* pitchBytes);
+  // wait=false answers DDERR_WASSTILLDRAWING while the surface is busy. The
+  // unlock of a read-only lock does not count as a write.
+  int Lock(bool wait, void** address, int* pitchBytes, LockAccess access = LockAccess::ReadWrite);
   int Unlock();
   // rect null: the whole surface.
   int ColourFill(const Rect* rect, std::uint32_t value);
@@ -85,9 +111,22 @@ class Surface {
   // A number of later non-waiting locks answer "still drawing" (tests).
   void SetBusyForTesting(int locks) { busy_ = locks; }
 
+  // One observer at a time; a new one replaces (and detaches) the old.
+  void SetObserver(SurfaceObserver* observer);
+  // Removes `observer` when it is the current one (it is not told).
+  void RemoveObserver(SurfaceObserver* observer);
+
   // Direct pixel access for the layer's own copies and the presentation.
+  // Whoever reads them this way calls RefreshPixels first, and whoever writes
+  // them calls PixelsWritten after; Lock and Unlock do both.
   std::uint8_t* Pixels() { return pixels_.data(); }
   const std::uint8_t* Pixels() const { return pixels_.data(); }
+  void RefreshPixels() const {
+    if (observer_ != nullptr) observer_->BeforeCpuAccess(*this);
+  }
+  void PixelsWritten() const {
+    if (observer_ != nullptr) observer_->AfterCpuWrite(*this);
+  }
 
  private:
   void Shown();
@@ -97,14 +136,17 @@ class Surface {
   int pitch_;
   std::vector<std::uint8_t> pixels_;
   bool locked_ = false;
+  bool lockedReadOnly_ = false;
   bool lost_ = false;
   int busy_ = 0;
   std::uint32_t key_ = 0;
   bool hasKey_ = false;
+  SurfaceObserver* observer_ = nullptr;
 };
 
-// Shows a surface in the window (scaled to the client area) and swaps.
-// False when the window has no GL context (the picture stays in memory).
+// Shows a surface in the window (scaled to the client area) and swaps; an
+// observed surface is refreshed first. False when the window has no GL
+// context (the picture stays in memory).
 bool PresentSurface(const Surface& surface);
 // Whether presenting waits for the vertical blank (off at start).
 void SetPresentVSync(bool on);
