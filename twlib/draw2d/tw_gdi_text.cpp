@@ -14,6 +14,7 @@ TW_RETURN TWScreen::DrawGdiText(int x, int y, const char* text, const std::uint8
   const std::uint8_t blue = colour != nullptr ? colour[0] : 0;
   const std::uint8_t green = colour != nullptr ? colour[1] : 0;
   const std::uint8_t red = colour != nullptr ? colour[2] : 0;
+  back->RefreshPixels();  // draw over what the device drew so far
   platform::gdi::TextTarget target;
   target.pixels = back->Pixels();
   target.pitchBytes = back->PitchBytes();
@@ -35,5 +36,6 @@ TW_RETURN TWScreen::DrawGdiText(int x, int y, const char* text, const std::uint8
     y += 13;
     start = end + 1;
   }
+  back->PixelsWritten();
   return TW_OK;
 }

@@ -55,5 +55,6 @@ int TWScreen::SaveScreenshot() {
   platform::CriticalSectionLock lock(mouse.Lock());
   mouse.BackgroundRestored = 1;
   mouse.Refresh(0, 0x01);
+  Back->RefreshPixels();  // the picture as drawn, 3-D included
   return writer.Write(reinterpret_cast<const std::uint16_t*>(Back->Pixels()));
 }
