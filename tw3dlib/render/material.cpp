@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <new>
 
+#include "tw3dlib/render/second_stage.h"
 #include "twlib/window/debug_printf.h"
 
 namespace {
@@ -172,10 +173,18 @@ int TW3DMaterial::Apply(const TW3DMaterial* material, int stage) {
   // The mode may come from a file: it never indexes a table unchecked.
   if (material != nullptr && (material->blendMode < 0 || material->blendMode >= kModes)) return 0;
   if (stage >= 1) {
-    // The second stage takes materials only while one of its modes is set;
-    // none is, so the material is only remembered.
+    // The second stage takes materials only while one of its modes is set,
+    // and a multipass mode draws them in its second pass.
     TW3DRender::RememberedSecondStageMaterial() = material;
-    return 0;
+    if (TW3DRender::SecondStageMode() < 2) return 0;
+    TW3DRender::SecondStageMaterial() = material;
+    if (TW3DRender::SecondStageMultipass()) return 0;
+    gBlendTable[material->blendMode].applier(material, stage);
+    if (TW3DRender::GlobalWrap() != 0 || (material->flags & kWrap) != 0)
+      TW3DRender::SetTextureWrap(stage);
+    else
+      TW3DRender::SetTextureClamp(stage);
+    return 1;
   }
   TW3DRender::CurrentMaterial() = material;
   if (material == nullptr) return 0;
