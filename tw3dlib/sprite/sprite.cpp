@@ -1,0 +1,160 @@
+#include "tw3dlib/sprite/sprite.h"
+
+#include <cmath>
+#include <new>
+
+#include "tw3dlib/batch/batch.h"
+#include "tw3dlib/camera/camera.h"
+#include "tw3dlib/render/material.h"
+#include "tw3dlib/simd/simd_setup.h"
+
+namespace {
+
+TW3DSprite::QueueFn gQueue = nullptr;
+void (*gSimdDraw)(TW3DSprite*) = nullptr;
+
+// Transforms the four corners by `m` into the batch, classifies, projects,
+// gives them the sheet cell and colours, and draws what survives clipping.
+void Submit(const TW3DSprite& s, const TW3DMatrix& m, const TW3DVector corners[4]) {
+  TW3DBatch& batch = TW3DBatch::Get();
+  TW3DBatch::Begin(4);
+  TW3DBatch::Vertex* v = batch.Vertices();
+  // A sheet needs a cell: 0 columns would divide by zero.
+  const std::uint32_t columns = s.columns != 0 ? s.columns : 1;
+  const std::uint32_t frame = s.flags & TW3DSprite::kFrameMask;
+  const float cell = 1.0f / static_cast<float>(columns);
+  const float u0 = static_cast<float>(frame % columns) / static_cast<float>(columns);
+  const float v0 = static_cast<float>(frame / columns) / static_cast<float>(columns);
+  static constexpr float kDu[4] = {0, 1, 1, 0};
+  static constexpr float kDv[4] = {0, 0, 1, 1};
+  for (int k = 0; k < 4; ++k) {
+    TW3DVector p = corners[k];
+    m.TransformPoint(p);
+    v[k].x = p.x;
+    v[k].y = p.y;
+    v[k].z = 0.0f;
+    v[k].rhw = p.z;
+    batch.codes[k] = TW3DBatch::ClassifyCamera(p.x, p.y, p.z);
+    if (batch.codes[k] == 0) TW3DBatch::ProjectInPlace(v[k]);
+    v[k].u = u0 + kDu[k] * cell;
+    v[k].v = v0 + kDv[k] * cell;
+    v[k].diffuse = s.colour;
+    v[k].specular = s.colour2;
+  }
+  const std::int32_t* c = batch.codes;
+  if ((c[0] | c[1] | c[2] | c[3]) == 0) {
+    TW3DBatch::AppendTriangle(0, 1, 2);
+    TW3DBatch::AppendTriangle(0, 2, 3);
+  } else if ((c[0] & c[1] & c[2] & c[3]) != 0) {
+    return;
+  } else {
+    // The quad's facing is left to the device's cull mode, as for a quad
+    // that needs no clipping, so the clipper tests no winding here.
+    const std::int32_t twoSided = batch.twoSided;
+    batch.twoSided = 1;
+    TW3DBatch::ClipTriangle(0, 1, 2, TW3DBatch::kNear);
+    TW3DBatch::ClipTriangle(0, 2, 3, TW3DBatch::kNear);
+    batch.twoSided = twoSided;
+    if (batch.indexCount == 0) return;
+  }
+  if ((s.flags & TW3DSprite::kApplyMaterial) != 0 && s.material != nullptr) TW3DMaterial::Apply(s.material, 0);
+  TW3DBatch::Draw();
+}
+
+void FlatCorners(const TW3DSprite& s, TW3DVector out[4]) {
+  const float h = s.size * s.aspect;
+  out[0] = {-s.size - s.offsetX, 0.0f, -h - s.offsetY};
+  out[1] = {s.size - s.offsetX, 0.0f, -h - s.offsetY};
+  out[2] = {s.size - s.offsetX, 0.0f, h - s.offsetY};
+  out[3] = {-s.size - s.offsetX, 0.0f, h - s.offsetY};
+}
+
+void DrawThunk(void* data) { TW3DSprite::Draw(static_cast<TW3DSprite*>(data)); }
+
+}  // namespace
+
+void TW3DSprite::Init() {
+  position = {0.0f, 0.0f, 0.0f};
+  size = 1.0f;
+  aspect = 1.0f;
+  angle = 0.0f;
+  offsetX = 0.0f;
+  offsetY = 0.0f;
+  colour = 0xFFFFFFFFu;
+  colour2 = 0;
+  flags = 0;
+  material = nullptr;
+  columns = 8;
+}
+
+TW3DSprite* TW3DSprite::AllocArray(std::int32_t count, int applyMaterial) {
+  if (count < 1 || static_cast<std::uint64_t>(count) * sizeof(TW3DSprite) > 0x7FFFFFFFu) return nullptr;
+  void* block = TW3DMem::Alloc(static_cast<std::uint32_t>(count * sizeof(TW3DSprite)));
+  if (block == nullptr) return nullptr;
+  auto* sprites = static_cast<TW3DSprite*>(block);
+  for (std::int32_t i = 0; i < count; ++i) {
+    TW3DSprite* s = new (&sprites[i]) TW3DSprite;
+    s->Init();
+    if (applyMaterial != 0) s->flags = kApplyMaterial;
+  }
+  return sprites;
+}
+
+void TW3DSprite::FreeArray(TW3DSprite* array) {
+  if (array != nullptr) array->FreeThunk2();
+}
+
+void TW3DSprite::Draw(TW3DSprite* sprite) {
+  if (TW3DUseSIMD != 0 && gSimdDraw != nullptr) return gSimdDraw(sprite);
+  const TW3DCamera& cam = TW3DCamera::Get();
+  const TW3DSprite& s = *sprite;
+  const float c = s.angle == 0.0f ? 1.0f : std::cos(s.angle);
+  const float sn = s.angle == 0.0f ? 0.0f : std::sin(s.angle);
+  TW3DMatrix m{};
+  TW3DVector corners[4];
+  if ((s.flags & kFlat) == 0) {
+    TW3DVector p = s.position;
+    cam.view.TransformPoint(p);
+    if (p.z <= cam.nearDistance) return;
+    const float sx = cam.scaleX, sy = cam.scaleY;
+    m = {{c * sx, -sn * sy, 0.0f, sn * sx, c * sy, 0.0f, 0.0f, 0.0f, 1.0f, sx * p.x, sy * p.y, p.z}};
+    const float h = s.size * s.aspect;
+    corners[0] = {-s.size - s.offsetX, h - s.offsetY, 0.0f};
+    corners[1] = {s.size - s.offsetX, h - s.offsetY, 0.0f};
+    corners[2] = {s.size - s.offsetX, -h - s.offsetY, 0.0f};
+    corners[3] = {-s.size - s.offsetX, -h - s.offsetY, 0.0f};
+  } else {
+    m = {{c, 0.0f, sn, 0.0f, 1.0f, 0.0f, -sn, 0.0f, c, s.position.x, s.position.y, s.position.z}};
+    m.PostMultiply(cam.cameraMatrix);
+    FlatCorners(s, corners);
+  }
+  Submit(s, m, corners);
+}
+
+void TW3DSprite::QueueDraw(TW3DSprite* sprite) {
+  const TW3DVector& eye = TW3DCamera::Get().eye;
+  const float dx = sprite->position.x - eye.x, dy = sprite->position.y - eye.y, dz = sprite->position.z - eye.z;
+  const float key = dx * dx + dy * dy + dz * dz;
+  if (gQueue == nullptr) return Draw(sprite);
+  gQueue(sprite, DrawThunk, key);
+}
+
+void TW3DSprite::DrawWithMatrix(TW3DSprite* sprite, const TW3DMatrix& matrix) {
+  const TW3DSprite& s = *sprite;
+  TW3DMatrix m = matrix;
+  if (s.angle != 0.0f) {
+    // Turned about the matrix's own second axis.
+    const float c = std::cos(s.angle), sn = std::sin(s.angle);
+    for (int i = 0; i < 3; ++i) {
+      const float r0 = matrix.m[i], r2 = matrix.m[6 + i];
+      m.m[i] = r0 * c + r2 * sn;
+      m.m[6 + i] = r2 * c - r0 * sn;
+    }
+  }
+  TW3DVector corners[4];
+  FlatCorners(s, corners);
+  Submit(s, m, corners);
+}
+
+void TW3DSprite::SetQueue(QueueFn queue) { gQueue = queue; }
+void TW3DSprite::SetSimdDraw(void (*draw)(TW3DSprite* sprite)) { gSimdDraw = draw; }
