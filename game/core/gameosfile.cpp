@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstring>
 
+#include "game/core/inforegistry.h"
+
 int32_t GameOSFile::writeOk = 0;
 int32_t GameOSFile::readOk = 0;
 
@@ -77,4 +79,29 @@ void GameOSFile::WriteCheckValue() { Save4(checkValue); }
 void GameOSFile::ReadCheckValue() {
   uint32_t stored = 0;
   Load4(&stored);
+}
+
+void GameOSFile::WriteInfoRef(const GBaseInfo* info) { Save4(InfoPosition(info)); }
+
+GBaseInfo* GameOSFile::ReadInfoRef() {
+  int32_t position = -1;
+  Load4(&position);
+  return InfoAt(position);
+}
+
+void GameOSFile::WriteThingRef(const GameThing* thing) {
+  uint32_t index = 0;
+  for (size_t i = 0; thing != nullptr && i < things.size(); ++i) {
+    if (things[i] == thing) {
+      index = static_cast<uint32_t>(i + 1);
+      break;
+    }
+  }
+  Save4(index);
+}
+
+GameThing* GameOSFile::ReadThingRef() {
+  uint32_t index = 0;
+  Load4(&index);
+  return index >= 1 && index <= things.size() ? things[index - 1] : nullptr;
 }

@@ -13,8 +13,12 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "twfile/tw_os_file.h"
+
+class GBaseInfo;
+class GameThing;
 
 class GameOSFile : public TWReleasedOSFile {
  public:
@@ -41,6 +45,17 @@ class GameOSFile : public TWReleasedOSFile {
   // The running check value as a guarded 4-byte field (never compared).
   void WriteCheckValue();
   void ReadCheckValue();
+
+  // An info record as its position in the info registry; -1 for none or
+  // unregistered. Reading gives null for -1 or a position past the end.
+  void WriteInfoRef(const GBaseInfo* info);
+  GBaseInfo* ReadInfoRef();
+  // A thing as its 1-based place in `things` (4 bytes); 0 for null or a
+  // thing not in the table. Stand-in: the save-game file's code fills
+  // `things` with the things already written (or read) in stream order.
+  void WriteThingRef(const GameThing* thing);
+  GameThing* ReadThingRef();
+  std::vector<GameThing*> things;
 
   uint32_t checkValue = 0;
 };

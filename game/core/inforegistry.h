@@ -18,6 +18,20 @@ class GBaseInfo : public Base {
   // it has filled the record's first block.
   GBaseInfo() = default;
 
+  // The record's name; null unless the class has one.
+  virtual const char* GetName() { return nullptr; }
+  // Red, green, blue, alpha; white unless the class has a colour.
+  virtual void GetColour(uint8_t rgba[4]) {
+    rgba[0] = rgba[1] = rgba[2] = rgba[3] = 255;
+  }
+  // The table that holds the class's records and their number; none here.
+  virtual GBaseInfo* GetTable(int32_t* count) {
+    *count = 0;
+    return nullptr;
+  }
+  // Stores a value into the class's records; nothing here.
+  virtual void SetTableValue(uint32_t /*value*/, int32_t /*offset*/, int32_t /*unused*/) {}
+
   GBaseInfo* nextInfo = nullptr;  // next record of the registry
   int32_t serial = 0;             // order of registration
 };

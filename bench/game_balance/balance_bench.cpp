@@ -1,0 +1,60 @@
+// Time to compile the balance tables from their text sources and to load
+// the compiled "scripts\info.dat".
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "game/core/gameheap.h"
+#include "game/core/infotables.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A private copy of the sources, so the benchmark never writes into the tree.
+std::string MakeRoot() {
+  const char* source = std::getenv("VELDMARK_SOURCE_DIR");
+  fs::path from = fs::path(source != nullptr ? source : ".") / "data" / "scripts";
+  fs::path root = fs::temp_directory_path() / ("veldmark_balance_bench_" + std::to_string(std::random_device{}()));
+  fs::remove_all(root);
+  fs::create_directories(root / "scripts");
+  for (const auto& entry : fs::directory_iterator(from)) {
+    if (entry.is_regular_file()) fs::copy_file(entry.path(), root / "scripts" / entry.path().filename());
+  }
+  return root.string();
+}
+
+void BM_CompileFromText(benchmark::State& state) {
+  const std::string root = MakeRoot();
+  CreateGameHeap();
+  for (auto _ : state) {
+    fs::remove(fs::path(root) / "scripts" / "info.dat");
+    ResetInfoTables();
+    InfoTablesResult result = LoadInfoTablesFrom(root, nullptr, false);
+    if (!result.Ok()) state.SkipWithError("the tables did not compile");
+  }
+  ResetInfoTables();
+  DestroyGameHeap();
+  fs::remove_all(root);
+}
+BENCHMARK(BM_CompileFromText)->Unit(benchmark::kMillisecond);
+
+void BM_LoadCompiled(benchmark::State& state) {
+  const std::string root = MakeRoot();
+  CreateGameHeap();
+  LoadInfoTablesFrom(root, nullptr, false);
+  for (auto _ : state) {
+    ResetInfoTables();
+    InfoTablesResult result = LoadInfoTablesFrom(root, nullptr, false);
+    if (result.rebuilt) state.SkipWithError("the compiled file was not used");
+  }
+  ResetInfoTables();
+  DestroyGameHeap();
+  fs::remove_all(root);
+}
+BENCHMARK(BM_LoadCompiled)->Unit(benchmark::kMillisecond);
+
+}  // namespace
