@@ -255,6 +255,11 @@ class Texture {
   int Lock(void** bits, int* pitchBytes);
   int Unlock();
   bool IsLocked() const { return locked_; }
+  // Copies the whole of `source` onto the whole texture, converting the
+  // format (a DXT target is compressed, a DXT source expanded) and
+  // stretching by nearest texel when the sizes differ, as a driver's blit
+  // does. D3DERR_LOCKED when either texture is locked.
+  int Blt(const Texture& source);
 
  private:
   friend class Device;

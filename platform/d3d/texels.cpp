@@ -1,6 +1,7 @@
-// Texel conversions, including the DXT1 and DXT3 block decoders.
+// Texel conversions, including the DXT1 and DXT3 block decoders and encoders.
 #include "platform/d3d/texels.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace platform::d3d {
@@ -49,6 +50,63 @@ void DecodeColourBlock(const std::uint8_t* block, bool allowThreeColour, Rgba ou
   std::uint32_t bits = 0;
   std::memcpy(&bits, block + 4, 4);
   for (int i = 0; i < 16; ++i) out[i] = p[bits >> (2 * i) & 3];
+}
+
+
+std::uint16_t To565(const std::uint8_t* c) {
+  return static_cast<std::uint16_t>((c[0] >> 3) << 11 | (c[1] >> 2) << 5 | c[2] >> 3);
+}
+
+void Write16(std::uint8_t* p, std::uint32_t v) {
+  p[0] = static_cast<std::uint8_t>(v);
+  p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+// Encodes 16 texels (RGBA, row by row) into one colour block: the end points
+// are the 565 corners of the texels' colour box, each texel takes the
+// nearest entry of the palette the decoder will build.
+void EncodeColourBlock(const std::uint8_t texels[16][4], bool threeColour, std::uint8_t* block) {
+  std::uint8_t lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
+  for (int i = 0; i < 16; ++i) {
+    if (threeColour && texels[i][3] < 128) continue;
+    for (int c = 0; c < 3; ++c) {
+      lo[c] = std::min(lo[c], texels[i][c]);
+      hi[c] = std::max(hi[c], texels[i][c]);
+    }
+  }
+  if (lo[0] > hi[0]) lo[0] = lo[1] = lo[2] = hi[0] = hi[1] = hi[2] = 0;  // all transparent
+  std::uint16_t c0 = To565(hi), c1 = To565(lo);
+  if (threeColour ? c0 > c1 : c0 < c1) std::swap(c0, c1);
+  Write16(block, c0);
+  Write16(block + 2, c1);
+  // Entries 2 and 3 exactly as the decoder will build them.
+  Rgba palette[16];
+  Rgba p[4] = {From565(c0), From565(c1), {}, {}};
+  for (int e = 2; e < 4; ++e) {
+    std::uint8_t one[8] = {};
+    Write16(one, c0);
+    Write16(one + 2, c1);
+    const std::uint32_t bits = 0x55555555u * static_cast<std::uint32_t>(e);
+    std::memcpy(one + 4, &bits, 4);
+    DecodeColourBlock(one, threeColour, palette);
+    p[e] = palette[0];
+  }
+  std::uint32_t bits = 0;
+  for (int i = 0; i < 16; ++i) {
+    int best = 0;
+    if (threeColour && texels[i][3] < 128) {
+      best = 3;
+    } else {
+      int bestDistance = 1 << 30;
+      for (int e = 0; e < (threeColour ? 3 : 4); ++e) {
+        const int dr = p[e].r - texels[i][0], dg = p[e].g - texels[i][1], db = p[e].b - texels[i][2];
+        const int d = dr * dr + dg * dg + db * db;
+        if (d < bestDistance) bestDistance = d, best = e;
+      }
+    }
+    bits |= static_cast<std::uint32_t>(best) << (2 * i);
+  }
+  std::memcpy(block + 4, &bits, 4);
 }
 
 }  // namespace
@@ -122,6 +180,64 @@ void ExpandToRgba(TextureFormat format, const std::uint8_t* src, int pitch, int 
           put(x, y, {Widen(c >> 8 & 15, 4), Widen(c >> 4 & 15, 4), Widen(c & 15, 4), Widen(c >> 12, 4)});
           break;
       }
+    }
+  }
+}
+
+void PackFromRgba(TextureFormat format, const std::uint8_t* rgba, int width, int height, std::uint8_t* dst,
+                  int pitch) {
+  auto at = [&](int x, int y) {
+    x = std::min(x, width - 1);
+    y = std::min(y, height - 1);
+    return rgba + (static_cast<std::size_t>(y) * width + x) * 4;
+  };
+  if (format == TextureFormat::DXT1 || format == TextureFormat::DXT3) {
+    const bool dxt3 = format == TextureFormat::DXT3;
+    for (int by = 0; by < (height + 3) / 4; ++by)
+      for (int bx = 0; bx < (width + 3) / 4; ++bx) {
+        std::uint8_t texels[16][4];
+        bool transparent = false;
+        for (int i = 0; i < 16; ++i) {
+          std::memcpy(texels[i], at(bx * 4 + i % 4, by * 4 + i / 4), 4);
+          transparent = transparent || texels[i][3] < 128;
+        }
+        std::uint8_t* block = dst + static_cast<std::size_t>(by) * pitch + bx * (dxt3 ? 16 : 8);
+        if (dxt3) {
+          for (int i = 0; i < 8; ++i)
+            block[i] = static_cast<std::uint8_t>(texels[2 * i][3] >> 4 | (texels[2 * i + 1][3] >> 4) << 4);
+          EncodeColourBlock(texels, false, block + 8);
+        } else {
+          EncodeColourBlock(texels, transparent, block);
+        }
+      }
+    return;
+  }
+  for (int y = 0; y < height; ++y) {
+    std::uint8_t* row = dst + static_cast<std::size_t>(y) * pitch;
+    for (int x = 0; x < width; ++x) {
+      const std::uint8_t* c = at(x, y);
+      std::uint32_t v = 0;
+      switch (format) {
+        case TextureFormat::A8R8G8B8:
+          row[x * 4 + 0] = c[2];
+          row[x * 4 + 1] = c[1];
+          row[x * 4 + 2] = c[0];
+          row[x * 4 + 3] = c[3];
+          continue;
+        case TextureFormat::R5G6B5:
+          v = To565(c);
+          break;
+        case TextureFormat::X1R5G5B5:
+          v = (c[0] >> 3) << 10 | (c[1] >> 3) << 5 | c[2] >> 3;
+          break;
+        case TextureFormat::A1R5G5B5:
+          v = (c[3] >= 128 ? 0x8000u : 0u) | (c[0] >> 3) << 10 | (c[1] >> 3) << 5 | c[2] >> 3;
+          break;
+        default:  // A4R4G4B4
+          v = (c[3] >> 4) << 12 | (c[0] >> 4) << 8 | (c[1] >> 4) << 4 | c[2] >> 4;
+          break;
+      }
+      Write16(row + x * 2, v);
     }
   }
 }

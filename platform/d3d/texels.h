@@ -16,5 +16,11 @@ std::size_t FormatSize(TextureFormat format, int width, int height);
 // Expands `width` x `height` texels laid out with `pitch` bytes a row.
 void ExpandToRgba(TextureFormat format, const std::uint8_t* src, int pitch, int width, int height,
                   std::vector<std::uint8_t>* rgba);
+// The reverse: packs `width` x `height` RGBA texels into the format at
+// `pitch` bytes a row. DXT targets are block-compressed (DXT1 takes the
+// three-colour mode with a transparent entry where a block has texels of
+// alpha below 128; DXT3 keeps the top four bits of alpha).
+void PackFromRgba(TextureFormat format, const std::uint8_t* rgba, int width, int height, std::uint8_t* dst,
+                  int pitch);
 
 }  // namespace platform::d3d

@@ -73,6 +73,25 @@ int Texture::Unlock() {
   return D3D_OK;
 }
 
+int Texture::Blt(const Texture& source) {
+  if (locked_ || source.locked_) return D3DERR_LOCKED;
+  std::vector<std::uint8_t> rgba;
+  ExpandToRgba(source.format_, source.pixels_.data(), source.pitch_, source.width_, source.height_, &rgba);
+  if (source.width_ != width_ || source.height_ != height_) {
+    std::vector<std::uint8_t> stretched(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
+    for (int y = 0; y < height_; ++y)
+      for (int x = 0; x < width_; ++x) {
+        const int sx = x * source.width_ / width_, sy = y * source.height_ / height_;
+        std::copy_n(&rgba[(static_cast<std::size_t>(sy) * source.width_ + sx) * 4], 4,
+                    &stretched[(static_cast<std::size_t>(y) * width_ + x) * 4]);
+      }
+    rgba.swap(stretched);
+  }
+  PackFromRgba(format_, rgba.data(), width_, height_, pixels_.data(), pitch_);
+  Upload();
+  return D3D_OK;
+}
+
 void Texture::Upload() {
   if (!WindowMakeGLCurrent()) return;
   std::vector<std::uint8_t> rgba;

@@ -11,13 +11,16 @@
 
 #include "tests/platform_d3d/d3d_fixture.h"
 #include "tw3dlib/render/render_states.h"
+#include "tw3dlib/texture/vram_tex.h"
 
 namespace {
 
 using namespace d3dtest;
 
-constexpr int kTexR = 200, kTexG = 100, kTexB = 50;
-constexpr int kBands[4] = {60, 110, 160, 255};   // texture alpha, 16 texels each
+// Texture colour and alpha bands, each a multiple of 17 so that the engine's
+// 4444 textures hold them exactly.
+constexpr int kTexR = 204, kTexG = 102, kTexB = 51;
+constexpr int kBands[4] = {51, 102, 153, 255};   // texture alpha, 16 screen texels each
 constexpr std::uint32_t kDiffuse = 0xC0FFFFFFu;  // white, alpha 192
 constexpr int kFade = 192;
 constexpr int kRef = 128;
@@ -34,9 +37,14 @@ class RenderTest : public DeviceTest {
     TW3DRender::AlphaRefOverride() = 0;
     TW3DRender::GlobalWrap() = 0;
     TW3DRender::ResetDeviceStates();
+    // The texture module with one slot of format 0 (16 small and 3 opaque slots come first).
+    TW3DVRAMTex::SetLocalBudget(16 * 32 * 32 * 2 + 3 * 256 * 256 * 2 + 1);
+    ASSERT_EQ(TW3DTexture::Open(), 1);
     ASSERT_EQ(device_->BeginScene(), D3D_OK);
   }
   void TearDown() override {
+    for (TW3DTexture* t : records_) TW3DTexture::Release(t);
+    if (TW3DTexture::IsOpen()) TW3DTexture::Close();
     TW3DRender::SetDevice(nullptr);
     DeviceTest::TearDown();
   }
@@ -65,6 +73,22 @@ class RenderTest : public DeviceTest {
     EXPECT_EQ(tex->Unlock(), D3D_OK);
     return tex;
   }
+  // The bands as an engine texture (raw 4444 pixels), already in its video
+  // slot; *surface is the slot's device texture that selection binds.
+  TW3DTexture* BandRecord(Texture** surface) {
+    std::vector<std::uint16_t> pixels(256 * 256);
+    for (int i = 0; i < 256 * 256; ++i)
+      pixels[i] = static_cast<std::uint16_t>((kBands[i % 256 / 64] / 17) << 12 | (kTexR / 17) << 8 |
+                                             (kTexG / 17) << 4 | kTexB / 17);
+    TW3DTexture* texture = TW3DTexture::Create(pixels.data(), TW3DTexture::kRaw, 0, nullptr);
+    TW3DTexture::Select(texture, 7);
+    EXPECT_NE(texture->vram, nullptr);
+    *surface = texture->vram != nullptr ? texture->vram->surface : nullptr;
+    TW3DRender::RemoveStageTexture(7);
+    records_.push_back(texture);
+    return texture;
+  }
+  std::vector<TW3DTexture*> records_;
   // 4 x 4 cells of red and grey-blue through an opaque untextured material,
   // without touching depth.
   void DrawCheckerboard() {
@@ -124,8 +148,8 @@ TEST_F(RenderTest, EveryModeAndItsFadedFormDrawTheBlendedColours) {
   cases.push_back({16, false, 150});
   cases.push_back({18, false, 200});
 
-  std::unique_ptr<Texture> surface = BandTexture();
-  TW3DTexture texture{surface.get()};
+  Texture* surface = nullptr;
+  TW3DTexture* texture = BandRecord(&surface);
   TW3DRender::SetStageStateCached(0, TSS_MAGFILTER, TFILTER_POINT);
   TW3DRender::SetStageStateCached(0, TSS_MINFILTER, TFILTER_POINT);
   TW3DRender::ObjectColour() = static_cast<std::uint32_t>(kFade) << 24 | 0xFFFFFF;
@@ -138,7 +162,7 @@ TEST_F(RenderTest, EveryModeAndItsFadedFormDrawTheBlendedColours) {
     const std::vector<std::uint16_t> before(Pixels(), Pixels() + kSize * kSize);
     ASSERT_EQ(before[0], 0xF800);
 
-    TW3DMaterial* m = TW3DMaterial::Create(k.mode, &texture);
+    TW3DMaterial* m = TW3DMaterial::Create(k.mode, texture);
     ASSERT_NE(m, nullptr);
     m->alphaRef = kRef;
     TW3DRender::AlphaRefOverride() = k.overrideRef != 0;
@@ -210,15 +234,15 @@ TEST_F(RenderTest, CachesSendOnlyChangesAndResendAfterARefusal) {
   }
 
   // The same material applied twice: only the texture bind reaches the device.
-  std::unique_ptr<Texture> surface = BandTexture();
-  TW3DTexture texture{surface.get()};
-  TW3DMaterial* m = TW3DMaterial::Create(15, &texture);
+  Texture* surface = nullptr;
+  TW3DTexture* texture = BandRecord(&surface);
+  TW3DMaterial* m = TW3DMaterial::Create(15, texture);
   m->alphaRef = 100;
   ASSERT_EQ(TW3DMaterial::Apply(m, 0), 1);
   EXPECT_EQ(RenderState(d, RS_ALPHABLENDENABLE), 1u);
   EXPECT_EQ(RenderState(d, RS_ALPHAREF), 100u);
   EXPECT_EQ(RenderState(d, RS_CULLMODE), 3u);
-  EXPECT_EQ(d.GetTexture(0), surface.get());
+  EXPECT_EQ(d.GetTexture(0), surface);
   d.SetRenderState(RS_ALPHABLENDENABLE, 0);
   d.SetRenderState(RS_ALPHAREF, 7);
   d.SetTextureStageState(0, TSS_ALPHAOP, TOP_ADD);
@@ -227,15 +251,15 @@ TEST_F(RenderTest, CachesSendOnlyChangesAndResendAfterARefusal) {
   EXPECT_EQ(RenderState(d, RS_ALPHABLENDENABLE), 0u);
   EXPECT_EQ(RenderState(d, RS_ALPHAREF), 7u);
   EXPECT_EQ(StageState(d, 0, TSS_ALPHAOP), static_cast<std::uint32_t>(TOP_ADD));
-  EXPECT_EQ(d.GetTexture(0), surface.get());
+  EXPECT_EQ(d.GetTexture(0), surface);
 
   // The second stage: with no second-stage mode a material is only
   // remembered; no material removes the stage's texture.
-  TW3DRender::BindStageTexture(1, surface.get());
+  TW3DRender::BindStageTexture(1, surface);
   EXPECT_EQ(TW3DMaterial::Apply(m, 1), 0);
   EXPECT_EQ(TW3DRender::RememberedSecondStageMaterial(), m);
-  EXPECT_EQ(d.GetTexture(1), surface.get());
-  EXPECT_EQ(d.GetTexture(0), surface.get());
+  EXPECT_EQ(d.GetTexture(1), surface);
+  EXPECT_EQ(d.GetTexture(0), surface);
   EXPECT_EQ(TW3DMaterial::Apply(nullptr, 1), 0);
   EXPECT_EQ(d.GetTexture(1), nullptr);
 

@@ -134,10 +134,6 @@ const TW3DBlendEntry TW3DBlendFaded[TW3DMaterial::kModes] = {
     {Applier<15>, 0}, {Applier<16>, 0}, {Applier<3>, 0},  {Applier<18>, 0},
 };
 
-void TW3DTexture::Select(const TW3DTexture* texture, int stage) {
-  TW3DRender::BindStageTexture(stage, texture != nullptr ? texture->surface : nullptr);
-}
-
 TW3DMaterial* TW3DMaterial::Create(int blendMode, TW3DTexture* texture) {
   if (blendMode < 0 || blendMode >= kModes) return nullptr;
   auto* m = new (std::nothrow) TW3DMaterial;

@@ -14,15 +14,7 @@
 
 #include "platform/d3d/d3d.h"
 #include "tw3dlib/render/render_states.h"
-
-// The engine texture as far as the materials need it: the device texture
-// that Select binds on a stage.
-struct TW3DTexture {
-  platform::d3d::Texture* surface = nullptr;
-
-  // Binds `texture` (null: none) on `stage`.
-  static void Select(const TW3DTexture* texture, int stage);
-};
+#include "tw3dlib/texture/texture.h"
 
 struct TW3DMaterial;
 using TW3DBlendApplier = void (*)(const TW3DMaterial* material, int stage);

@@ -1,0 +1,35 @@
+// The texture module's private state, shared by its source files only.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/d3d/d3d.h"
+
+struct TW3DTexture;
+
+namespace tw3dtexture {
+
+struct ModuleState {
+  bool open = false;
+  int live = 0;
+  TW3DTexture* head = nullptr;
+  TW3DTexture** pack = nullptr;  // TW3DMem array of packCount records
+  int packCount = 0;
+  std::uint32_t uploads = 0;
+  platform::d3d::Texture* staging[5] = {};
+  int mode565 = 0;
+  int lowResolution = 0;
+  int meshSource555 = 0;
+  int compressedBlitQuirk = 0;
+  int prepareOnly = 0;
+  std::uint32_t (*clock)() = nullptr;
+  std::uint8_t* rawBuffer = nullptr;  // the raw-file reader's buffer, freed at close
+};
+
+ModuleState& State();
+// The engine clock in milliseconds.
+std::uint32_t Now();
+// 555 -> 565: red and green up one bit.
+inline std::uint16_t To565(std::uint16_t p) { return static_cast<std::uint16_t>((p & 0xFFE0) << 1 | (p & 0x1F)); }
+
+}  // namespace tw3dtexture
