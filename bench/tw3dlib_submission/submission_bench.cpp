@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "tests/support/wrapped_texture.h"
 #include "platform/d3d/d3d.h"
 #include "platform/d3d/reference_loop.h"
 #include "platform/win/window.h"
@@ -83,12 +84,12 @@ class EngineFrame {
     surface_->Lock(&bits, &pitch);
     std::memcpy(bits, TheScene().texels.data(), TheScene().texels.size() * 2);
     surface_->Unlock();
-    texture_.surface = surface_.get();
+    texture_.Wrap(surface_.get());
     TW3DRender::SetDevice(device_.get());
     TW3DRender::ForgetModeCaches();
     TW3DRender::ResetDeviceStates();
     TW3DRender::ScreenSize() = {static_cast<float>(kWidth), static_cast<float>(kHeight)};
-    material_ = TW3DMaterial::Create(5, &texture_);
+    material_ = TW3DMaterial::Create(5, &texture_.record);
     material_->flags = TW3DMaterial::kTwoSided;
     batches_ = TheScene().batches;
     return material_ != nullptr;
@@ -118,7 +119,7 @@ class EngineFrame {
   std::unique_ptr<platform::ddraw::Surface> back_;
   std::unique_ptr<Device> device_;
   std::unique_ptr<Texture> surface_;
-  TW3DTexture texture_;
+  testsupport::WrappedTexture texture_;
   TW3DMaterial* material_ = nullptr;
   std::vector<std::vector<TLVertex>> batches_;
 };

@@ -3,6 +3,8 @@
 // texture offset, the rectangle fill and the cross-fade.
 #include <gtest/gtest.h>
 
+#include "tests/support/wrapped_texture.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -18,8 +20,8 @@ class SubmissionTest : public ScreenTest {
     ScreenTest::SetUp();
     if (HasFatalFailure()) return;
     surface_ = PositionTexture();
-    texture_.surface = surface_.get();
-    material_ = TW3DMaterial::Create(2, &texture_);
+    texture_.Wrap(surface_.get());
+    material_ = TW3DMaterial::Create(2, &texture_.record);
     ASSERT_EQ(TW3DMaterial::Apply(material_, 0), 1);
     PointSampling();
   }
@@ -30,7 +32,7 @@ class SubmissionTest : public ScreenTest {
   void Clear() { ASSERT_EQ(device_->Clear(kClearTarget | kClearZBuffer, 0xFF000000u, 1.0F, 0), D3D_OK); }
 
   std::unique_ptr<Texture> surface_;
-  TW3DTexture texture_;
+  testsupport::WrappedTexture texture_;
   TW3DMaterial* material_ = nullptr;
 };
 
@@ -181,10 +183,12 @@ TEST_F(SubmissionTest, FillScreenRectBlendsAndForgetsItsMaterial) {
 
 TEST_F(SubmissionTest, CrossFadeDrawsTheTargetOverTheObjectAtTheBlendWeight) {
   std::unique_ptr<Texture> blue = SolidTexture(0, 0, 255);
-  TW3DTexture target{blue.get()};
+  testsupport::WrappedTexture targetWrap{blue.get()};
+  TW3DTexture& target = targetWrap.record;
   TW3DMaterial* fade = TW3DMaterial::Create(2, &target);
   std::unique_ptr<Texture> red = SolidTexture(255, 0, 0);
-  TW3DTexture own{red.get()};
+  testsupport::WrappedTexture ownWrap{red.get()};
+  TW3DTexture& own = ownWrap.record;
   TW3DMaterial* first = TW3DMaterial::Create(2, &own);
   ASSERT_EQ(TW3DMaterial::Apply(first, 0), 1);
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/wrapped_texture.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -88,7 +90,9 @@ TEST_F(SecondStageTest, EveryMethodDrawsTheSamePictureForEachOperation) {
   constexpr int kA[3] = {200, 100, 60}, kB[3] = {128, 200, 40};
   std::unique_ptr<Texture> firstSurface = SolidTexture(kA[0], kA[1], kA[2]);
   std::unique_ptr<Texture> secondSurface = SolidTexture(kB[0], kB[1], kB[2]);
-  TW3DTexture first{firstSurface.get()}, second{secondSurface.get()};
+  testsupport::WrappedTexture firstWrap{firstSurface.get()}, secondWrap{secondSurface.get()};
+  TW3DTexture& first = firstWrap.record;
+  TW3DTexture& second = secondWrap.record;
   const MaterialPtr firstOwner = Make(2, &first), secondOwner = Make(2, &second);
   TW3DMaterial* firstMaterial = firstOwner.get();
   TW3DMaterial* secondMaterial = secondOwner.get();
@@ -141,7 +145,8 @@ TEST_F(SecondStageTest, EveryMethodDrawsTheSamePictureForEachOperation) {
 
 TEST_F(SecondStageTest, ModeZeroTurnsTheExtraStagesOffAndForgetsTheMaterial) {
   std::unique_ptr<Texture> surface = SolidTexture(10, 20, 30);
-  TW3DTexture texture{surface.get()};
+  testsupport::WrappedTexture textureWrap{surface.get()};
+  TW3DTexture& texture = textureWrap.record;
   const MaterialPtr owner = Make(2, &texture);
   TW3DMaterial* material = owner.get();
   TW3DRender::BuildBlendStateBlocks(CapsWith(0x7F));

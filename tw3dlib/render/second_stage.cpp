@@ -1,6 +1,8 @@
 // Second-stage probe, method set-ups and the second-stage material.
 #include "tw3dlib/render/second_stage.h"
 
+#include "tw3dlib/texture/vram_tex.h"
+
 #include "tw3dlib/render/material.h"
 #include "tw3dlib/render/render_states.h"
 #include "twlib/screen/tw_screen.h"
@@ -298,7 +300,7 @@ void ApplyCombineMode(int mode) {
 }
 
 void SetStageTexture(const TW3DTexture* texture, int stage) {
-  platform::d3d::Texture* surface = texture != nullptr ? texture->surface : nullptr;
+  platform::d3d::Texture* surface = texture != nullptr && texture->vram != nullptr ? texture->vram->surface : nullptr;
   if (StageTexture(stage) != surface) BindStageTexture(stage, surface);
 }
 
