@@ -115,5 +115,4 @@ class TWMouse {
   std::unique_ptr<TWSurfaceSprite> Composition;
   std::vector<std::unique_ptr<TWSurfaceSprite>> Frames;
   std::vector<std::int16_t> FrameHotSpots;
-  int SavedTarget = 0;
 };
