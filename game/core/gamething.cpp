@@ -5,6 +5,7 @@
 
 #include "game/core/gameosfile.h"
 #include "game/core/gameunits.h"
+#include "game/core/thingtable.h"
 #include "game/world/landscapequery.h"
 #include "tw3dlib/maths/vector.h"
 
@@ -31,11 +32,12 @@ void Unlist(GameThing* thing) {
 
 }  // namespace
 
-GameThing::GameThing() : serial(g_nextSerial++) {}
+GameThing::GameThing() : serial(g_nextSerial++) { NoteThingBuilt(this); }
 
 GameThing::~GameThing() {
   // A thing deleted while queued must not stay on the list as a dangling link.
   if (onDeferredList) Unlist(this);
+  NoteThingGone(this);
 }
 
 void GameThing::Remove(bool deleteNow) {
