@@ -1,57 +1,103 @@
-// Engine smoke program: opens the window, sets 800 x 600 x 16, draws with the
-// 2-D layer and flips for a few seconds or until the window is closed. It
-// stands in for the game's own entry until the game exists.
+// Engine smoke program: opens the window at 800 x 600 x 16, starts the 3-D
+// renderer and draws a few hundred frames with it (a spinning textured-colour
+// fan in the world, screen-space polygons, an overlay rectangle, a letterbox
+// that comes and goes), then finishes the renderer and checks that the
+// engine gave back all its memory. It stands in for the game's own entry
+// until the game exists.
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <vector>
 
-#include "platform/win/clock.h"
-#include "twlib/draw2d/tw_blit.h"
-#include "twlib/draw2d/tw_draw2d.h"
+#include "tw3dlib/camera/camera.h"
+#include "tw3dlib/engine/tw3d_mem.h"
+#include "tw3dlib/render/frame.h"
+#include "tw3dlib/render/material.h"
+#include "tw3dlib/render/overlay.h"
+#include "tw3dlib/render/polygons.h"
+#include "tw3dlib/render/render_core.h"
 #include "twlib/screen/tw_screen.h"
 #include "twlib/window/tw_win.h"
 
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+
+// A fan of eight coloured triangles around the origin, turned by `angle`.
+void DrawWorldFan(float angle, TW3DMaterial* material) {
+  TW3DVector points[9];
+  std::uint32_t colours[9];
+  std::int32_t triangles[8 * 3];
+  points[0] = {0.0F, 0.0F, 0.0F};
+  colours[0] = 0xFFFFFFFFu;
+  for (int i = 0; i < 8; ++i) {
+    const float a = angle + static_cast<float>(i) * 0.785398F;
+    points[i + 1] = {8.0F * std::cos(a), 8.0F * std::sin(a), 0.0F};
+    colours[i + 1] = 0xFF000000u | (static_cast<std::uint32_t>(i * 32) << 16) | (255u - i * 32) << 8 | 0x80u;
+    triangles[i * 3] = 0;
+    triangles[i * 3 + 1] = i + 1;
+    triangles[i * 3 + 2] = (i + 1) % 8 + 1;
+  }
+  TW3DRender::DrawPolygons3D(9, points, colours, nullptr, 8, triangles, material, 0);
+}
+
+void DrawScreenStrip(int frame, TW3DMaterial* material) {
+  const float x = static_cast<float>(40 + frame % 600);
+  const TW3DVector quad[4] = {{x, 480.0F, 50.0F}, {x + 120.0F, 480.0F, 50.0F}, {x + 120.0F, 560.0F, 50.0F},
+                              {x, 560.0F, 50.0F}};
+  const std::uint32_t colours[4] = {0xFFFF4040u, 0xFF40FF40u, 0xFF4040FFu, 0xFFFFFF40u};
+  const std::int32_t triangles[6] = {0, 1, 2, 0, 2, 3};
+  TW3DRender::DrawPolygons2D(4, quad, colours, nullptr, 2, triangles, material);
+}
+
+}  // namespace
+
 int GameMain(int argc, char** argv) {
-  std::uint32_t seconds = 3;
+  int frames = 300;
   for (int i = 1; i + 1 < argc; ++i)
-    if (std::string(argv[i]) == "--seconds") seconds = static_cast<std::uint32_t>(std::stoul(argv[i + 1]));
+    if (std::string(argv[i]) == "--frames") frames = std::stoi(argv[i + 1]);
   TWScreen& screen = TWWin::Screen();
-  if (screen.SetMode(800, 600, 16) != TW_OK) {
+  if (screen.SetMode(kWidth, kHeight, 16) != TW_OK) {
     std::fprintf(stderr, "enginesmoke: no screen mode\n");
     return 1;
   }
   screen.SetWindowTitle("Veldmark engine smoke");
-  TWTransparentColour16 = MakeScreenPixel(255, 0, 255);
-  std::vector<std::uint16_t> sprite(32 * 32);
-  for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 32; ++x)
-      sprite[static_cast<std::size_t>(y * 32 + x)] =
-          (x - 16) * (x - 16) + (y - 16) * (y - 16) < 200 ? MakeScreenPixel(255, 200, 0) : TWTransparentColour16;
-  TWImage image;
-  image.Width = 32;
-  image.Height = 32;
-  image.Pixels = reinterpret_cast<std::uint8_t*>(sprite.data());
-  const std::uint32_t start = platform::GetTickCount();
-  std::uint32_t frames = 0;
-  while (!TWWin::CloseRequested() && platform::GetTickCount() - start < seconds * 1000) {
-    if (screen.Lock() == TW_OK) {
-      const int t = static_cast<int>(frames % 600);
-      TWDraw2D::Rectangle(20, 20, 779, 579, MakeScreenPixel(40, 60, 120), 17);
-      TWDraw2D::BevelPanel(100, 100, 300, 200, MakeScreenPixel(90, 90, 90), MakeScreenPixel(30, 30, 30), 0, 3, 0);
-      TWDraw2D::Rectangle(200 + t / 2, 150, 420 + t / 2, 300, MakeScreenPixel(255, 255, 255), 0x12);
-      TWDraw2D::ClippedLine16(0, 400, 799, 400, MakeScreenPixel(255, 0, 0), 0);
-      TWBlitClipped16(&image, t, 450, screen.BackAddress, screen.BackPitchPixels, 0);
-      TWBlitZoomed16(&image, 600, 300 + t / 10, 96, 96, TW_BLIT_MIRROR);
-      TWCircle16(400, 500, 40, MakeScreenPixel(0, 255, 0), 0);
-      screen.Unlock();
-    }
+  TW3DSettings::SetMaxVRAM(8 * 1024 * 1024);
+  TW3DRender::Initialised() = 1;
+  if (TW3DRender::Start() != 1 || TW3DRender::Device() == nullptr) {
+    std::fprintf(stderr, "enginesmoke: the renderer did not start\n");
+    TW3DRender::Finish();
+    return 1;
+  }
+  TW3DMaterial* plain = TW3DMaterial::Create(0, nullptr);
+  if (plain != nullptr) plain->flags |= TW3DMaterial::kTwoSided;
+  TW3DCamera::SetLookAt({0.0F, 6.0F, -30.0F}, {0.0F, 0.0F, 0.0F});
+  const std::uint32_t sky = 0xFF203050u;
+  TW3DRender::SetClearColour(&sky);
+
+  int drawn = 0;
+  for (; drawn < frames && !TWWin::CloseRequested(); ++drawn) {
+    if (TWWin::HasMessage()) TWWin::PumpMessages();
+    TW3DRender::BeginFrame();
+    TW3DRender::Clear();
+    TW3DCamera::Get().letterbox = (drawn / 100) % 2 != 0 ? 0.5F : 0.0F;
+    DrawWorldFan(static_cast<float>(drawn) * 0.03F, nullptr);
+    DrawScreenStrip(drawn, plain);
+    const std::int32_t rect[4] = {20, 20, 220, 60};
+    TW3DOverlay::QueueRect(rect, 0x80FFFFFFu);
+    TW3DRender::EndFrame();
     const std::uint8_t white[3] = {255, 255, 255};
     screen.DrawGdiText(30, 30, "Veldmark", white, 0);
-    screen.Flip(true);
-    ++frames;
+    screen.Flip(false);
   }
-  std::printf("enginesmoke: %u frames\n", frames);
+  TW3DMaterial::Free(plain);
+  TW3DRender::Finish();
+  std::printf("enginesmoke: %d frames\n", drawn);
+  if (TW3DMem::LiveBlocks() != 0 || TW3DMaterial::Count() != 0) {
+    std::fprintf(stderr, "enginesmoke: engine memory not given back\n");
+    return 2;
+  }
   return 0;
 }
 

@@ -1,0 +1,18 @@
+#include "tw3dlib/render/engine_standins.h"
+
+void TW3DMesh::Open() {}
+void TW3DMesh::Close() {}
+
+void TW3DObject::Open() {}
+void TW3DObject::Close() {}
+void TW3DObject::AdvanceDissolveScroll() {}
+
+void TW3DDrawDeferredComplexObjects() {}
+
+void TW3DMistObject::FreeSharedMesh() {}
+
+void TW3DRender::UpdateEnvWobble() {}
+
+void TW3DSky::DrawSunGlare() {}
+
+void TW3DWeather::DrawGlow() {}

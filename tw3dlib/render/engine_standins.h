@@ -1,0 +1,42 @@
+// Stand-ins for the engine modules the renderer's start, frame and finish
+// call but which are not built yet: meshes, display objects and their
+// complex-object list, the mist objects' shared mesh, the environment-map
+// wobble, the sky's sun glare and the weather glow. Each does the least its
+// caller relies on (nothing, or an open flag) and is replaced, file and all,
+// when its module arrives.
+//
+// Contract: game thread only; no memory is owned. Local-only.
+#pragma once
+
+struct TW3DMesh {
+  static void Open();
+  static void Close();
+};
+
+struct TW3DObject {
+  static void Open();
+  static void Close();
+  // The dissolve texture's scroll, stepped once a frame.
+  static void AdvanceDissolveScroll();
+};
+
+// The complex objects drawn at the end of the frame: the deferred ones marked
+// as drawn this frame get the mark cleared and are drawn (none exist yet).
+void TW3DDrawDeferredComplexObjects();
+
+struct TW3DMistObject {
+  static void FreeSharedMesh();
+};
+
+namespace TW3DRender {
+void UpdateEnvWobble();
+}  // namespace TW3DRender
+
+struct TW3DSky {
+  // The end-of-scene step: draws only after the sky has drawn the sun.
+  static void DrawSunGlare();
+};
+
+struct TW3DWeather {
+  static void DrawGlow();
+};

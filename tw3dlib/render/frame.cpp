@@ -1,0 +1,145 @@
+#include "tw3dlib/render/frame.h"
+
+#include "tw3dlib/camera/camera.h"
+#include "tw3dlib/engine/frame_rate.h"
+#include "tw3dlib/options/settings.h"
+#include "tw3dlib/queue/sorted_queue.h"
+#include "tw3dlib/render/engine_standins.h"
+#include "tw3dlib/render/glow_phase.h"
+#include "tw3dlib/render/material.h"
+#include "tw3dlib/render/polygons.h"
+#include "tw3dlib/render/render_states.h"
+#include "tw3dlib/render/screen_font.h"
+#include "tw3dlib/render/screen_polys.h"
+#include "tw3dlib/render/second_stage.h"
+#include "tw3dlib/texture/texture.h"
+#include "twlib/window/tw_win.h"
+
+namespace TW3DRender {
+namespace {
+
+namespace d3d = platform::d3d;
+
+struct FrameState {
+  std::int32_t (*clock)() = nullptr;
+  std::int32_t frameClock = 0;
+  std::int32_t frameTime = 1;
+  int frameNumber = 0;
+  int inFrame = 0;
+  int sortedDrawn = 0;
+  std::uint8_t worldDrawing = 1;
+  int objectDraws = 0;
+  GlyphCacheFrameHooks glyphs;
+};
+FrameState gFrame;
+
+}  // namespace
+
+std::int32_t EngineClock() {
+  return gFrame.clock != nullptr ? gFrame.clock() : TW3DCamera::Get().clock.GetTime();
+}
+void SetClockSource(std::int32_t (*clock)()) { gFrame.clock = clock; }
+std::int32_t FrameTime() { return gFrame.frameTime; }
+std::int32_t FrameClock() { return gFrame.frameClock; }
+int FrameNumber() { return gFrame.frameNumber; }
+int InFrame() { return gFrame.inFrame; }
+void ResetFrameCounters() {
+  gFrame.frameNumber = 0;
+  gFrame.inFrame = 0;
+}
+std::uint8_t& WorldDrawing() { return gFrame.worldDrawing; }
+int& ObjectDrawCount() { return gFrame.objectDraws; }
+void SetGlyphCacheFrameHooks(const GlyphCacheFrameHooks& hooks) { gFrame.glyphs = hooks; }
+
+void BeginFrame() {
+  UpdateFrameRate(EngineClock(), gFrame.frameNumber);
+  TW3DGlow::BeginFrame(gFrame.frameTime);
+  SetSecondMaterial(0, nullptr, 1);
+  InvalidateMaterialColours();
+  gFrame.sortedDrawn = 0;
+  gFrame.objectDraws = 0;
+
+  const std::int32_t now = EngineClock();
+  gFrame.frameTime = now - gFrame.frameClock;
+  if (gFrame.frameTime <= 0) gFrame.frameTime = 1;
+  gFrame.frameClock = now;
+  ScreenFont::FrameTime() = gFrame.frameTime;
+
+  if (Device() != nullptr && !Device()->InScene()) Device()->BeginScene();
+  ++gFrame.frameNumber;
+  gFrame.inFrame = 1;
+
+  ClearSortedQueue(SortedQueue());
+  TW3DObject::AdvanceDissolveScroll();
+  UpdateEnvWobble();
+
+  // Light 0 follows the engine light; the device light itself matters only
+  // to transform and lighting, which this renderer never uses.
+  TW3DCamera& cam = TW3DCamera::Get();
+  cam.deviceLight.position[0] = cam.lightPosition.x;
+  cam.deviceLight.position[1] = cam.lightPosition.y;
+  cam.deviceLight.position[2] = cam.lightPosition.z;
+
+  TW3DCamera::UpdateShakes(gFrame.frameTime);
+  TWSetFpuSinglePrecision();
+}
+
+void DrawSortedQueue() {
+  gFrame.sortedDrawn = 1;
+  DrawSortedQueue(SortedQueue());
+}
+
+void DrawDepthReset() {
+  d3d::Device* device = Device();
+  if (device == nullptr) return;
+  // The quad reaches the right and bottom edges themselves, so that the last
+  // column and row of pixels are reset too.
+  const float w = ScreenSize().width;
+  const float h = ScreenSize().height;
+  const d3d::TLVertex quad[4] = {{0.0F, 0.0F, 1.0F, 0.0F, 0, 0, 0.0F, 0.0F},
+                                 {w, 0.0F, 1.0F, 0.0F, 0, 0, 0.0F, 0.0F},
+                                 {w, h, 1.0F, 0.0F, 0, 0, 0.0F, 0.0F},
+                                 {0.0F, h, 1.0F, 0.0F, 0, 0, 0.0F, 0.0F}};
+  static constexpr std::uint16_t kIndices[6] = {0, 1, 3, 1, 2, 3};
+  SetRenderStateCached(d3d::RS_ZFUNC, d3d::CMP_ALWAYS);
+  device->DrawIndexedPrimitive(d3d::kTriangleList, d3d::kFvfTLVertex, quad, 4, kIndices, 6);
+  SetRenderStateCached(d3d::RS_ZFUNC, d3d::CMP_LESSEQUAL);
+}
+
+int EndFrame() {
+  if (gFrame.glyphs.advanceFrame != nullptr) gFrame.glyphs.advanceFrame();
+  if (gFrame.sortedDrawn == 0) DrawSortedQueue();
+  if (gFrame.worldDrawing != 0) RunFrameCallbacks(0);
+  TW3DSky::DrawSunGlare();
+
+  if (MaterialSwitch() != 0 && DefaultMaterial() != nullptr) TW3DMaterial::Apply(DefaultMaterial(), 0);
+  DrawDepthReset();
+  CurrentMaterial() = nullptr;
+  BlendId() = kNoBlendId;
+
+  if (TW3DCamera::Get().letterbox != 0.0F) {
+    const std::int32_t h = TW3DCamera::GetLetterboxHeight();
+    const auto width = static_cast<std::int32_t>(ScreenSize().width);
+    const auto height = static_cast<std::int32_t>(ScreenSize().height);
+    const std::int32_t top[4] = {0, 0, width, h};
+    const std::int32_t bottom[4] = {0, height - h, width, height};
+    DrawScreenRect(top, 0xFF000000u, 0);
+    DrawScreenRect(bottom, 0xFF000000u, 0);
+  }
+  if (gFrame.worldDrawing != 0) RunFrameCallbacks(1);
+  TW3DDrawDeferredComplexObjects();
+  TW3DWeather::DrawGlow();
+  DrawScreenFade();
+  if (gFrame.glyphs.evictionCount != nullptr && gFrame.glyphs.evictionCount() > kGlyphEvictionLimit &&
+      gFrame.glyphs.reset != nullptr)
+    gFrame.glyphs.reset();
+
+  int result = d3d::D3DERR_NODEVICE;
+  if (Device() != nullptr) result = Device()->EndScene();
+  gFrame.inFrame = 0;
+  TW3DGlow::ClearMark();
+  TWSetFpuSinglePrecision();
+  return result;
+}
+
+}  // namespace TW3DRender

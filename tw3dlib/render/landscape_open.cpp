@@ -1,0 +1,29 @@
+#include "tw3dlib/render/landscape_open.h"
+
+#include "twlib/window/debug_printf.h"
+
+namespace TW3DLandscape {
+namespace {
+int gOpen = 0;
+}  // namespace
+
+int Open() {
+  if (gOpen != 0) {
+    DebugPrintf("## TW3DLandscape Open: Already Open.\n");
+    return 0;
+  }
+  gOpen = 1;
+  return 0;
+}
+
+void Close() {
+  if (gOpen == 0) {
+    DebugPrintf("## TW3DLandscape Close: Already Close.\n");
+    return;
+  }
+  gOpen = 0;
+}
+
+bool IsOpen() { return gOpen != 0; }
+
+}  // namespace TW3DLandscape
