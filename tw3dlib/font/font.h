@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+#include "tw3dlib/render/draw_arrays.h"
 #include "tw3dlib/font/font_format.h"
 #include "tw3dlib/maths/vector.h"
 
@@ -85,7 +86,7 @@ struct TW3DFont {
                                int count, float x, float y, float size, float widthFactor, std::uint16_t colour);
 };
 
-// The shared text vertex arrays' capacity: a text whose count x 4 vertices
+// The shared drawing arrays' capacity: a text whose count x 4 vertices
 // or count x 6 indices would not fit is not drawn at all.
-constexpr int kTW3DTextVertices = 2048;
-constexpr int kTW3DTextIndices = 3072;
+constexpr int kTW3DTextVertices = TW3DDrawArrays::kVertices;
+constexpr int kTW3DTextIndices = TW3DDrawArrays::kIndices;

@@ -10,22 +10,14 @@
 #include "tw3dlib/font/glyph_cache.h"
 #include "tw3dlib/font/panel.h"
 #include "tw3dlib/font/thai_shaping.h"
+#include "tw3dlib/render/draw_arrays.h"
 #include "tw3dlib/render/polygons.h"
 #include "tw3dlib/render/render_states.h"
 
 namespace {
 
-// The text routines' shared vertex arrays.
-struct TextArrays {
-  TW3DVector points[kTW3DTextVertices];
-  std::uint32_t colours[kTW3DTextVertices];
-  float uvs[kTW3DTextVertices * 2];
-  std::int32_t triangles[kTW3DTextIndices];
-};
-TextArrays& A() {
-  static TextArrays arrays;
-  return arrays;
-}
+using TextArrays = TW3DDrawArrays;
+TextArrays& A() { return TW3DDrawArrays::Get(); }
 
 int TextLength(const char16_t* text, int count) {
   int n = 0;
