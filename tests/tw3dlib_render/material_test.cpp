@@ -1,6 +1,7 @@
 // Materials bound through their blend tables and drawn over a checkerboard,
 // read back pixel by pixel; the state caches, the mode range check and the
 // state reset.
+#include "tests/support/render_device.h"
 #include "tw3dlib/render/material.h"
 
 #include <gtest/gtest.h>
@@ -31,12 +32,9 @@ class RenderTest : public DeviceTest {
     DeviceTest::SetUp();
     if (HasFatalFailure()) return;
     device_->EndScene();
-    TW3DRender::SetDevice(device_.get());
-    TW3DRender::ForgetModeCaches();
-    TW3DRender::SetBlendTable(TW3DBlendNormal);
     TW3DRender::AlphaRefOverride() = 0;
     TW3DRender::GlobalWrap() = 0;
-    TW3DRender::ResetDeviceStates();
+    testsupport::AttachRenderDevice(device_.get());
     // The texture module with one slot of format 0 (16 small and 3 opaque slots come first).
     TW3DVRAMTex::SetLocalBudget(16 * 32 * 32 * 2 + 3 * 256 * 256 * 2 + 1);
     ASSERT_EQ(TW3DTexture::Open(), 1);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "tests/support/render_device.h"
 #include "tests/platform_d3d/d3d_fixture.h"
 #include "tw3dlib/render/material.h"
 #include "tw3dlib/render/render_states.h"
@@ -31,12 +32,9 @@ class ScreenTest : public DeviceTest {
     DeviceTest::SetUp();
     if (HasFatalFailure()) return;
     device_->EndScene();
-    TW3DRender::SetDevice(device_.get());
-    TW3DRender::ForgetModeCaches();
-    TW3DRender::SetBlendTable(TW3DBlendNormal);
     TW3DRender::MaterialSwitch() = 1;
     TW3DRender::GlobalWrap() = 0;
-    TW3DRender::ResetDeviceStates();
+    testsupport::AttachRenderDevice(device_.get());
     TW3DRender::ScreenSize() = {static_cast<float>(kSize), static_cast<float>(kSize)};
     TW3DRender::SetScreenShift(0, 0, 0);
     TW3DRender::SetTextureOffset(0, 0, 0);

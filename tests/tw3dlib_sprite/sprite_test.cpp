@@ -2,6 +2,7 @@
 // rectangle their size, aspect, offsets and angle give; flat quads lie in the
 // ground plane; quads crossing the screen edge are clipped; the sheet cell,
 // the material rule, the depth queue and the arrays.
+#include "tests/support/render_device.h"
 #include "tw3dlib/sprite/sprite.h"
 
 #include <gtest/gtest.h>
@@ -33,10 +34,7 @@ class SpriteTest : public DeviceTest {
     DeviceTest::SetUp();
     if (HasFatalFailure()) return;
     device_->EndScene();
-    TW3DRender::SetDevice(device_.get());
-    TW3DRender::ForgetModeCaches();
-    TW3DRender::SetBlendTable(TW3DBlendNormal);
-    TW3DRender::ResetDeviceStates();
+    testsupport::AttachRenderDevice(device_.get());
     ASSERT_EQ(device_->BeginScene(), D3D_OK);
     TW3DCamera::Init(kSize, kSize);
     TW3DCamera::SetLookAt({0, 0, -10}, {0, 0, 0});

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/render_device.h"
 #include "platform/d3d/d3d.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/win/window.h"
@@ -53,10 +54,7 @@ class VideoFixture : public ::testing::Test {
     int result = -1;
     device_ = Device::Create(target_.get(), &result);
     ASSERT_NE(device_, nullptr);
-    TW3DRender::SetDevice(device_.get());
-    TW3DRender::ForgetModeCaches();
-    TW3DRender::SetBlendTable(TW3DBlendNormal);
-    TW3DRender::ResetDeviceStates();
+    testsupport::AttachRenderDevice(device_.get());
     TW3DRender::ScreenSize() = {static_cast<float>(kScreenW), static_cast<float>(kScreenH)};
     TW3DVRAMTex::SetLocalBudget(kBudget);
     TW3DTexture::SetLowResolution(lowResolution_);
