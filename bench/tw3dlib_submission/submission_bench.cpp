@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/triangle_scene.h"
 #include "tests/support/wrapped_texture.h"
 #include "platform/d3d/d3d.h"
 #include "platform/d3d/reference_loop.h"
@@ -26,46 +27,10 @@ namespace {
 using namespace platform::d3d;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kWidth = 800, kHeight = 600, kBatches = 100, kTrianglesPerBatch = 200, kTexSize = 64;
+using namespace benchscene;
 constexpr double kTrianglesPerFrame = static_cast<double>(kBatches) * kTrianglesPerBatch;
 
-struct Scene {
-  std::vector<std::vector<TLVertex>> batches;
-  std::vector<std::uint16_t> indices;
-  std::vector<std::uint16_t> texels;
-};
-
-const Scene& TheScene() {
-  static const Scene scene = [] {
-    Scene s;
-    std::uint32_t seed = 7;
-    auto next = [&seed](int range) {
-      seed = seed * 1664525u + 1013904223u;
-      return static_cast<float>((seed >> 8) % static_cast<std::uint32_t>(range));
-    };
-    for (int b = 0; b < kBatches; ++b) {
-      std::vector<TLVertex> v;
-      for (int t = 0; t < kTrianglesPerBatch; ++t) {
-        const float x = next(kWidth - 40), y = next(kHeight - 40), z = next(1000) / 1000.0F;
-        const float rhw = 1.0F / (1.0F + z);
-        const std::uint32_t colour = 0x80000000u | static_cast<std::uint32_t>(next(0xFFFFFF));
-        v.push_back({x, y, z, rhw, colour, 0, 0, 0});
-        v.push_back({x + 30, y + 5, z, rhw, colour, 0, 1, 0});
-        v.push_back({x + 10, y + 32, z, rhw, colour, 0, 0, 1});
-      }
-      s.batches.push_back(std::move(v));
-    }
-    for (int i = 0; i < kTrianglesPerBatch * 3; ++i) s.indices.push_back(static_cast<std::uint16_t>(i));
-    for (int i = 0; i < kTexSize * kTexSize; ++i) s.texels.push_back(static_cast<std::uint16_t>(i * 2654435761u >> 16));
-    return s;
-  }();
-  return scene;
-}
-
-// Headless runs set SDL_VIDEODRIVER=offscreen, as the tests do.
-bool EnsureWindow() {
-  return platform::WindowExists() || platform::WindowCreate("submission bench", 0, 0, kWidth, kHeight, false);
-}
+bool EnsureWindow() { return benchscene::EnsureWindow("submission bench"); }
 
 // The engine side: a device on an 800 x 600 back surface, the render module
 // on it, one textured alpha-blended material (mode 5: texture x diffuse, the
