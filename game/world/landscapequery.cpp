@@ -1,7 +1,26 @@
 #include "game/world/landscapequery.h"
 
+#include "tw3dlib/landscape/landscape.h"
+
 namespace {
 const LandscapeQuery* g_landscape = nullptr;
+
+class EngineLandscape final : public LandscapeQuery {
+ public:
+  float GetHeight(int32_t x, int32_t z) const override { return TW3DLandscape::GetHeight(x, z); }
+  bool GetCell(uint32_t row, uint32_t column, LandscapeCell* cell) const override {
+    const TW3DLandscapeCorner* c = TW3DLandscape::CellCorner(static_cast<int>(row), static_cast<int>(column));
+    if (c == nullptr) return false;
+    cell->flags = static_cast<uint8_t>(c->flags & 0xFF);
+    cell->altitude = c->height;
+    return true;
+  }
+};
+}  // namespace
+
+void UseEngineLandscape() {
+  static const EngineLandscape engine;
+  g_landscape = &engine;
 }
 
 void SetLandscapeQuery(const LandscapeQuery* landscape) { g_landscape = landscape; }

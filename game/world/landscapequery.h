@@ -6,8 +6,8 @@
 // installation; with none installed there is no ground (height 0) and no
 // landscape cell anywhere.
 //
-// Stand-in: the 3D engine's landscape will answer these; until it does, this
-// small interface carries them.
+// UseEngineLandscape installs the 3D engine's loaded landscape (TW3DLandscape)
+// as the answer; tests may install a landscape of their own instead.
 #pragma once
 
 #include <cstdint>
@@ -31,5 +31,8 @@ class LandscapeQuery {
 };
 
 void SetLandscapeQuery(const LandscapeQuery* landscape);
+// Answers from TW3DLandscape: its ground height and the flags (low byte)
+// and height of each cell's first corner.
+void UseEngineLandscape();
 float LandscapeHeightAt(int32_t x, int32_t z);
 bool LandscapeCellAt(uint32_t row, uint32_t column, LandscapeCell* cell);
