@@ -11,7 +11,7 @@
 #include "tw3dlib/engine/tw3d_mem.h"
 #include "tw3dlib/queue/sorted_queue.h"
 #include "tw3dlib/render/glow_phase.h"
-#include "tw3dlib/render/landscape_open.h"
+#include "tw3dlib/landscape/landscape_open.h"
 #include "tw3dlib/render/material.h"
 #include "tw3dlib/render/stick_shadow.h"
 #include "tw3dlib/render/water_open.h"

@@ -16,7 +16,7 @@
 #include "tw3dlib/queue/sorted_queue.h"
 #include "tw3dlib/render/engine_standins.h"
 #include "tw3dlib/render/frame.h"
-#include "tw3dlib/render/landscape_open.h"
+#include "tw3dlib/landscape/landscape_open.h"
 #include "tw3dlib/render/material.h"
 #include "tw3dlib/render/overlay.h"
 #include "tw3dlib/render/render_states.h"

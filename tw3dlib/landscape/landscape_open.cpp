@@ -1,4 +1,4 @@
-#include "tw3dlib/render/landscape_open.h"
+#include "tw3dlib/landscape/landscape_open.h"
 
 #include "twlib/window/debug_printf.h"
 
