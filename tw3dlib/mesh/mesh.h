@@ -1,0 +1,235 @@
+// TW3DMesh: the engine's reference-counted mesh. A T3D image (mesh_image.h)
+// is checked, copied whole into one engine block and kept as read; beside it
+// the loader builds the native records the engine walks (mesh, parts,
+// primitives, texture table, extension records, lightmap materials) whose
+// array pointers lead into the copied image. Also the mesh pack
+// "Data\AllMeshes.g3d" with its global mesh table, load-time bounds and
+// welded vertex normals, blending between meshes and the skeleton
+// operations on the engine's bone-matrix arrays.
+//
+// Contract: game thread only (the renderer's thread); nothing is locked. A
+// mesh is owned by whoever holds a reference and freed by the last
+// TW3DMesh::Release; the pack's meshes are held by the pack table until
+// TW3DMesh::Close. A mesh owns the textures it made from embedded pictures;
+// pack textures it only borrows. Local-only: meshes shape what is drawn; the
+// bounds that the game reads come from the file alone, so they are the same
+// on every machine.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/twlog/tw_return.h"
+#include "tw3dlib/maths/matrix.h"
+#include "tw3dlib/maths/vector.h"
+#include "tw3dlib/render/material.h"
+#include "tw3dlib/texture/texture.h"
+
+// The stored records used in place (file layout, little-endian host).
+struct TW3DVertex {
+  float x, y, z;
+  float u, v;
+  float nx, ny, nz;
+};
+struct TW3DTriangle {
+  std::uint16_t v[3];
+};
+struct TW3DSkinRun {
+  std::uint16_t count;  // consecutive vertices
+  std::uint16_t bone;   // within the part's bone-matrix entries
+};
+struct TW3DBlendPair {
+  std::uint16_t from;  // the vertex that moves
+  std::uint16_t to;    // the vertex it moves toward
+  float weight;
+};
+struct TW3DBone {
+  std::int32_t parent;       // within the part, -1: placed by the root matrix
+  std::int32_t firstChild;   // -1 for none
+  std::int32_t nextSibling;  // -1 for none
+  TW3DMatrix rest;           // relative to the parent
+};
+static_assert(sizeof(TW3DVertex) == 32 && sizeof(TW3DTriangle) == 6 && sizeof(TW3DSkinRun) == 4 &&
+              sizeof(TW3DBlendPair) == 8 && sizeof(TW3DBone) == 60);
+
+// A primitive begins with its material: the drawers hand it to the blend
+// appliers as one.
+struct TW3DPrimitive {
+  TW3DMaterial material;
+  std::int32_t textureId;  // as stored (-1 none); kept by loads without textures
+  std::int32_t vertexCount;
+  TW3DVertex* vertices;  // null when the count is 0
+  std::int32_t triangleCount;
+  const TW3DTriangle* triangles;
+  std::int32_t skinRunCount;
+  const TW3DSkinRun* skinRuns;
+  std::int32_t blendPairCount;
+  const TW3DBlendPair* blendPairs;
+  // Hardware vertex-buffer slots (block 0x400000); stay null while transform
+  // and lighting is off.
+  void* vertexBuffer;
+  std::uint16_t* indexCopy;
+
+  // Triangle count; the three vertices of triangle `index` (triangle 0 when
+  // the index is beyond the count; nothing without triangles).
+  static int GetTriangleCount(const TW3DPrimitive* primitive);
+  static void GetTriangleVertices(const TW3DPrimitive* primitive, int index, TW3DVertex* a, TW3DVertex* b,
+                                  TW3DVertex* c);
+  // target vertex i = (1 - t) a_i + t b_i (position, texture pair, normal)
+  // over the target's vertices; the sources must have at least as many.
+  static void BlendVertices(TW3DPrimitive* target, const TW3DPrimitive* a, const TW3DPrimitive* b, float t);
+};
+
+static_assert(offsetof(TW3DPrimitive, material) == 0, "a primitive is bound as its material");
+
+struct TW3DPart {
+  std::uint32_t flags;  // 0x1 skinned, bits 4-9 detail threshold, 0x1000, 0x2000, bits 29-31 passes
+  std::int32_t primitiveCount;
+  TW3DPrimitive** primitives;
+  std::int32_t boneCount;
+  const TW3DBone* bones;  // null when the count is 0
+
+  int DetailThreshold() const { return static_cast<int>(flags >> 4 & 0x3F); }
+  bool IsSkinned() const { return (flags & 1u) != 0; }
+};
+
+// A record of the extension header: the list runs from the last record to
+// the first through `previous`.
+struct TW3DExtRecord {
+  std::uint32_t width, height;
+  std::uint16_t* grid;  // width x height values in the image
+  TW3DExtRecord* previous;
+  std::uint32_t entryCount;
+  const std::uint8_t* entries;  // entryCount x 48 bytes in the image
+};
+
+// A part's lightmap record of block 0x40000: the lightmap material (drawn on
+// the second stage) and the second material. Their textures are pack
+// textures, borrowed.
+struct TW3DLightmapRecord {
+  TW3DMaterial lightmap;
+  TW3DMaterial second;
+};
+
+struct TW3DMesh {
+  std::uint32_t flags;
+  std::int32_t refCount;
+  std::int32_t partCount;
+  TW3DPart** parts;
+  TW3DVector boxCentre;
+  TW3DVector boxHalfExtents;
+  float radius;
+  const std::uint8_t* auxiliary;  // null for none
+  std::int32_t textureCount;
+  TW3DTexture** textures;
+  const TW3DVector* points;  // two points, or null
+  std::uint8_t* region;      // the optional region, or null
+
+  // Beside the header.
+  std::uint8_t* image;  // the copied image (an engine block)
+  std::uint32_t imageSize;
+  std::int32_t ownsTextures;  // the table's textures were made from embedded pictures
+  std::int32_t boneCount;     // bones of all parts: the size of a bone-matrix array for this mesh
+  TW3DExtRecord* extLast;     // null without records
+  std::int32_t extRecordCount;
+  TW3DLightmapRecord* lightmaps;
+  std::int32_t lightmapCount;
+  const float* lightmapCoords;  // (u, v) per vertex of every primitive of every part
+  std::uint8_t* roomParts;      // 224-byte records
+  std::int32_t roomPartCount;
+  TW3DMatrix* blendMatrices;  // block 0x100000
+  std::int32_t blendMatrixCount;
+  std::uint8_t* anchors;  // 56-byte entries of block 0x800000
+  std::int32_t anchorCount;
+  std::uint32_t blockOffset[7];  // image offsets of the optional blocks, 0 when absent
+
+  // ---- Module (mesh.cpp) ----
+  // 1; 0 with "TW3DMesh::Open: already open!\n".
+  static int Open();
+  // Releases the pack's meshes, reports meshes still loaded (result 0), else 1.
+  static int Close();
+  static bool IsOpen();
+  static int LoadedCount();
+  // A scratch buffer of at least `bytes` for the ground-stamp and shadow
+  // passes, kept until Close; null when memory runs out.
+  static void* ProjectionScratch(std::uint32_t bytes);
+
+  // A new mesh (reference count 1) from `length` bytes holding an image; the
+  // bytes are not kept. An image that is refused (wrong magic, or any count,
+  // offset, size or mode that does not fit) is reported and the pack's first
+  // mesh stands in, with one more reference, or null without a pack.
+  static TW3DMesh* CreateFromImage(const void* image, std::uint32_t length, int noTextures);
+  // The whole file (or its ".zzz" twin) through CreateFromImage; null with
+  // "Can't create %s" when its size cannot be had or it cannot be read.
+  static TW3DMesh* Load(const char* path, int noTextures);
+  static void AddRef(TW3DMesh* mesh);
+  // Drops one reference; the last one frees the mesh. The number of meshes
+  // still loaded.
+  static int Release(TW3DMesh* mesh);
+
+  // ---- Pack (mesh_pack.cpp) ----
+  // Opens "Data\AllMeshes.g3d", registers its textures and builds the table
+  // from its "MESHES" segment.
+  static void OpenPack();
+  // Builds the table from a "MESHES" segment: 1, or 0 when a table exists
+  // ("CreatePack: ERROR already create.\n") or the segment or any of its
+  // meshes is refused (nothing is kept then).
+  static int CreatePack(const void* segment, std::uint32_t length);
+  static int PackCount();
+  // Mesh `index` of the pack; a bad index gives mesh 0; null without a pack.
+  static TW3DMesh* PackMesh(int index);
+  // Appends one "MESHES" segment to a segmented file (made when absent).
+  static TW_RETURN WritePackSegment(std::uint32_t size, const void* data, const char* fileName);
+  // Creates the pack file with the textures' segments, then appends "MESHES".
+  static TW_RETURN WritePack(const char* fileName, const TW3DPackSource* textures, std::uint32_t textureCount,
+                             std::uint32_t size, const void* data);
+
+  // ---- Load-time work (mesh_bounds.cpp, mesh_normals.cpp) ----
+  // Box centre, half extents and radius over every vertex (skinned parts in
+  // their rest pose); all 0 without vertices.
+  static void ComputeBoundingBox(TW3DMesh* mesh);
+  static void RefreshBounds(TW3DMesh* mesh) { ComputeBoundingBox(mesh); }
+  static void GenerateNormals(TW3DMesh* mesh);
+  static int GetMaxDetailThreshold(const TW3DMesh* mesh);
+
+  // ---- Blending (mesh_blend.cpp) ----
+  // Blends every texture's system image: 0 gives a, 255 gives b. Prints
+  // "TW3DMesh::Blend Bad parameters.\n" and changes nothing when the texture
+  // counts differ.
+  static void Blend(TW3DMesh* dst, int factor, const TW3DMesh* a, const TW3DMesh* b);
+  // Vertices (and blend matrices) = (1 - t) a + t b; textures too when the
+  // low byte of withTextures is set. Meshes of different layouts are refused.
+  static void Interpolate(TW3DMesh* dst, const TW3DMesh* a, const TW3DMesh* b, float t, int withTextures);
+  static void BlendShape(TW3DMesh* dst, const TW3DMesh* a, const TW3DMesh* b, float t, int withTextures) {
+    Interpolate(dst, a, b, t, withTextures);
+  }
+
+  // ---- Optional blocks (mesh_sections.cpp): null or 0 when absent ----
+  static std::uint8_t* GetExtHeader(const TW3DMesh* mesh);
+  static std::uint32_t GetExtHeaderSize(const TW3DMesh* mesh);
+  static std::uint8_t* GetLightmapBlock(const TW3DMesh* mesh);
+  static std::uint32_t GetLightmapBlockSize(const TW3DMesh* mesh);
+  static std::uint8_t* GetRoomPartBlock(const TW3DMesh* mesh);
+  static std::uint32_t GetRoomPartBlockSize(const TW3DMesh* mesh);
+  static std::uint8_t* GetMatrixBlock(const TW3DMesh* mesh);
+  static std::uint32_t GetMatrixBlockSize(const TW3DMesh* mesh);
+  static std::uint8_t* GetShadowBlock(const TW3DMesh* mesh);
+  static std::uint32_t GetShadowBlockSize(const TW3DMesh* mesh);
+  static std::uint32_t GetVertexBufferBlockSize(const TW3DMesh* mesh);
+  static std::uint8_t* GetAnchorBlock(const TW3DMesh* mesh);
+
+  // ---- Skeleton (mesh_skeleton.cpp). Bone arrays hold mesh->boneCount
+  // matrices, parts in order; "root" places the bones without parent. ----
+  // Rest pose; the vertical extent of the bone positions, spanning 0.
+  static float ComputeRestMatrices(TW3DMatrix* bones, const TW3DMesh* mesh, const TW3DMatrix& root);
+  // Parent-relative -> composed; the part count.
+  static int ComposeBoneMatrices(TW3DMatrix* bones, const TW3DMesh* mesh, const TW3DMatrix& root);
+  // Composed -> parent-relative.
+  static void DecomposeBoneMatrices(TW3DMatrix* bones, const TW3DMesh* mesh, const TW3DMatrix& root);
+  // World matrix of bone `bone` of part 0 from parent-relative matrices.
+  static TW3DMatrix* GetBoneWorldMatrix(TW3DMatrix* out, const TW3DMatrix* bones, const TW3DMesh* mesh,
+                                        const TW3DMatrix& root, int bone);
+  // Average translation of the leaf bones reached from `bone` of part 0 and
+  // its later siblings ((0, 0, 0) when there is none).
+  static void GetPartGroupCentre(const TW3DMatrix* bones, const TW3DMesh* mesh, TW3DVector* out, int bone);
+};
