@@ -1,7 +1,5 @@
 #include "tw3dlib/render/engine_standins.h"
 
-void TW3DMesh::Open() {}
-void TW3DMesh::Close() {}
 
 void TW3DObject::Open() {}
 void TW3DObject::Close() {}

@@ -1,5 +1,5 @@
 // Stand-ins for the engine modules the renderer's start, frame and finish
-// call but which are not built yet: meshes, display objects and their
+// call but which are not built yet: display objects and their
 // complex-object list, the mist objects' shared mesh, the environment-map
 // wobble, the sky's sun glare and the weather glow. Each does the least its
 // caller relies on (nothing, or an open flag) and is replaced, file and all,
@@ -7,11 +7,6 @@
 //
 // Contract: game thread only; no memory is owned. Local-only.
 #pragma once
-
-struct TW3DMesh {
-  static void Open();
-  static void Close();
-};
 
 struct TW3DObject {
   static void Open();

@@ -14,6 +14,8 @@
 #include "tw3dlib/engine/tw3d_mem.h"
 #include "tw3dlib/options/graphics_options.h"
 #include "tw3dlib/queue/sorted_queue.h"
+#include "tw3dlib/anim/anim.h"
+#include "tw3dlib/mesh/mesh.h"
 #include "tw3dlib/render/engine_standins.h"
 #include "tw3dlib/render/frame.h"
 #include "tw3dlib/landscape/landscape_open.h"
@@ -75,7 +77,7 @@ constexpr TWVersionBlock kVersionBlock = {"YyHhTtMm", "RELEASE", "TW3DLib", "5",
                                           "Veldmark 3-D engine", "NULL", "NULL", "YyHhTtMM"};
 const TWVersion gVersion(&kVersionBlock);
 
-std::uint32_t TextureClock() { return static_cast<std::uint32_t>(EngineClock()); }
+std::uint32_t EngineClockTicks() { return static_cast<std::uint32_t>(EngineClock()); }
 
 void QueueSprite(void* data, TW3DSprite::DrawCall draw, float key) {
   QueueSorted(SortedQueue(), data, draw, key, 0);
@@ -157,7 +159,8 @@ int Start() {
   // The texture module's values, fixed before any texture exists.
   const int low = TW3DOptions().lowTexture != 0 ? 1 : 0;
   TW3DTexture::SetLowResolution(low);
-  TW3DTexture::SetClock(&TextureClock);
+  TW3DTexture::SetClock(&EngineClockTicks);
+  TW3DAnim::SetClock(&EngineClockTicks);  // pack members age on the same engine clock
   TW3DVRAMTex::SetLocalBudget(static_cast<std::uint32_t>(TW3DSettings::MaxVRAM()));
 
   OpenDevice();
