@@ -7,31 +7,16 @@
 #include <cstring>
 #include <string>
 
+#include "fuzz/support/memory_file.h"
 #include "tw3dlib/texture/pack_format.h"
 #include "twfile/tw_file.h"
 
 namespace {
 
-struct Memory {
-  const std::uint8_t* data;
-  std::uint32_t size, at;
-};
-
-int Read(void* buffer, std::uint32_t count, void* user) {
-  auto* m = static_cast<Memory*>(user);
-  if (count > m->size - m->at) return 0;
-  std::memcpy(buffer, m->data + m->at, count);
-  m->at += count;
-  return 1;
-}
-int Write(const void*, std::uint32_t, void*) { return 0; }
-std::int32_t Seek(std::int32_t position, int origin, void* user) {
-  auto* m = static_cast<Memory*>(user);
-  const std::int64_t target = (origin == 1 ? static_cast<std::int64_t>(m->at) : 0) + position;
-  if (target < 0 || target > m->size) return -1;
-  m->at = static_cast<std::uint32_t>(target);
-  return static_cast<std::int32_t>(target);
-}
+using Memory = fuzzsupport::MemoryFile;
+constexpr auto Read = fuzzsupport::MemoryRead;
+constexpr auto Write = fuzzsupport::MemoryWrite;
+constexpr auto Seek = fuzzsupport::MemorySeek;
 
 void CheckBlob(const std::uint8_t* data, std::uint32_t size) {
   TW3DBlobInfo info;
