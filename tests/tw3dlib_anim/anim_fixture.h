@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/debug_capture.h"
+#include "tests/support/engine_file_test.h"
 #include "tools/meshbuild/mesh_writer.h"
 #include "tw3dlib/anim/anim.h"
 #include "tw3dlib/engine/tw3d_mem.h"
@@ -26,38 +26,20 @@ namespace animtest {
 inline std::uint32_t gNow = 0;
 inline std::uint32_t TestClock() { return gNow; }
 
-class AnimTest : public ::testing::Test {
+class AnimTest : public testsupport::EngineFileTest {
  protected:
+  AnimTest() : EngineFileTest("veldmark_anim_") {}
   void SetUp() override {
-    baseBlocks_ = TW3DMem::LiveBlocks();
-    baseBytes_ = TW3DMem::LiveBytes();
-    capture_ = std::make_unique<testsupport::DebugCapture>();
+    EngineFileTest::SetUp();
     gNow = 0;
     TW3DAnim::SetClock(TestClock);
-    dir_ = std::filesystem::temp_directory_path() / ("veldmark_anim_" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(dir_);
   }
   void TearDown() override {
     TW3DAnim::FreePack();
     TW3DAnimPackFile().SetName("Data\\AllAnims.anm");
     TW3DAnim::SetClock(nullptr);
-    capture_.reset();
-    EXPECT_EQ(TW3DMem::LiveBlocks(), baseBlocks_) << "engine blocks leaked";
-    EXPECT_EQ(TW3DMem::LiveBytes(), baseBytes_) << "engine bytes leaked";
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
+    EngineFileTest::TearDown();
   }
-
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  void WriteBytes(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
-    std::ofstream out(Path(name), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  std::string Debug() const { return capture_->Text(); }
-
-  int baseBlocks_ = 0, baseBytes_ = 0;
-  std::unique_ptr<testsupport::DebugCapture> capture_;
-  std::filesystem::path dir_;
 };
 
 // A skinned strip whose one part has `bones` chained bones: bone i + 1 is

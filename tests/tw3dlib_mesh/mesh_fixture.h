@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/debug_capture.h"
+#include "tests/support/engine_file_test.h"
 #include "tools/meshbuild/mesh_writer.h"
 #include "tw3dlib/engine/tw3d_mem.h"
 #include "tw3dlib/mesh/mesh.h"
@@ -25,38 +25,20 @@ namespace meshtest {
 
 using meshbuild::Vertex;
 
-class MeshTest : public ::testing::Test {
+class MeshTest : public testsupport::EngineFileTest {
  protected:
+  MeshTest() : EngineFileTest("veldmark_mesh_") {}
   void SetUp() override {
-    baseBlocks_ = TW3DMem::LiveBlocks();
-    baseBytes_ = TW3DMem::LiveBytes();
-    capture_ = std::make_unique<testsupport::DebugCapture>();
+    EngineFileTest::SetUp();
     ASSERT_EQ(TW3DTexture::Open(), 1);
     ASSERT_EQ(TW3DMesh::Open(), 1);
-    dir_ = std::filesystem::temp_directory_path() / ("veldmark_mesh_" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(dir_);
   }
   void TearDown() override {
     if (TW3DMesh::IsOpen()) TW3DMesh::Close();
     TW3DPackFile().Close();
     if (TW3DTexture::IsOpen()) TW3DTexture::Close();
-    capture_.reset();
-    EXPECT_EQ(TW3DMem::LiveBlocks(), baseBlocks_) << "engine blocks leaked";
-    EXPECT_EQ(TW3DMem::LiveBytes(), baseBytes_) << "engine bytes leaked";
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
+    EngineFileTest::TearDown();
   }
-
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  void WriteBytes(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
-    std::ofstream out(Path(name), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  std::string Debug() const { return capture_->Text(); }
-
-  int baseBlocks_ = 0, baseBytes_ = 0;
-  std::unique_ptr<testsupport::DebugCapture> capture_;
-  std::filesystem::path dir_;
 };
 
 // A unit cube centred on (1, 2, 3): eight shared corners (one u, v each),
