@@ -1,0 +1,37 @@
+// The frame loop's own overhead with no world: game turns a second through
+// RunDueTurns on a local session (queued keys, the turn's packet read-back,
+// the per-turn steps and the packet flush), every turn due.
+#include <benchmark/benchmark.h>
+
+#include "game/boot/game.h"
+#include "game/core/gameheap.h"
+#include "platform/net/session.h"
+
+namespace {
+
+void BM_GameTurnNoWorld(benchmark::State& state) {
+  if (!CreateGameHeap()) {
+    state.SkipWithError("no game heap");
+    return;
+  }
+  GGame* game = new (__FILE__, __LINE__) GGame();
+  SetTheGame(game);
+  TWNetBase::OpenLocalSession(TheNetBase(), 0);
+  game->SetupPlayers();
+  game->map.Init(kMapSide, kMapSide, 0);
+  game->flags |= kGameAlwaysDue;
+  for (auto _ : state) {
+    game->turnsThisFrame = 0;
+    game->RunDueTurns();
+    game->SendCommand(29);
+    game->FlushCommandPacket();
+  }
+  state.SetItemsProcessed(state.iterations());
+  delete game;
+  SetTheGame(nullptr);
+  TWNetBase::Reset(TheNetBase());
+  DestroyGameHeap();
+}
+BENCHMARK(BM_GameTurnNoWorld);
+
+}  // namespace

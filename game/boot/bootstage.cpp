@@ -1,0 +1,24 @@
+#include "game/boot/bootstage.h"
+
+#include "game/boot/loadingscreen.h"
+#include "twlib/window/debug_printf.h"
+
+namespace {
+GameObserver* g_observer = nullptr;
+}
+
+void SetGameObserver(GameObserver* observer) { g_observer = observer; }
+
+void NotifyFrame(GGame& game) {
+  if (g_observer != nullptr) g_observer->OnFrame(game);
+}
+
+void NoteStage(const char* name) {
+  if (g_observer != nullptr) g_observer->OnStage(name);
+}
+
+void LoadingStage(const char* name) {
+  DebugPrintf("%s\n", name);
+  NoteStage(name);
+  LoadingStageStep(name);
+}

@@ -1,0 +1,25 @@
+// The start-up stages' report: every stage of the one-time start-up and of a
+// session writes its name to the debugger output and advances the loading
+// screen; a test harness may watch the stages and the frames.
+// Contract: main thread. Local-only. The observer is a test seam, not a game
+// option: the game never installs one.
+#pragma once
+
+class GGame;
+
+class GameObserver {
+ public:
+  virtual ~GameObserver() = default;
+  // A named stage of start-up, session or shut-down was reached.
+  virtual void OnStage(const char* /*name*/) {}
+  // The start of each pass of the frame loop.
+  virtual void OnFrame(GGame& /*game*/) {}
+};
+
+void SetGameObserver(GameObserver* observer);
+// The observer's frame call (frame loop only).
+void NotifyFrame(GGame& game);
+// Tells the observer only (no loading step).
+void NoteStage(const char* name);
+// The debugger line, the observer and one loading step.
+void LoadingStage(const char* name);

@@ -1,0 +1,194 @@
+#include "game/boot/game.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "game/boot/bootstage.h"
+#include "game/boot/floatmode.h"
+#include "game/boot/loadingscreen.h"
+#include "game/boot/sessionglobals.h"
+#include "game/boot/standin/frontend.h"
+#include "game/boot/startoptions.h"
+#include "game/core/debuglog.h"
+#include "game/core/infotables.h"
+#include "game/core/inputhooks.h"
+#include "platform/net/profiles.h"
+#include "twlib/window/tw_keyboard.h"
+#include "twlib/window/debug_printf.h"
+#include "twlib/window/tw_win.h"
+
+namespace {
+GGame* g_game = nullptr;
+GPlayer* NeutralPlayerOfTheGame() { return g_game != nullptr ? g_game->GetPlayer(kNeutralPlayer) : nullptr; }
+// Clearing the map empties the session's pending events.
+void DrainSessionEvents() {
+  if (g_game != nullptr && g_game->session != nullptr) g_game->session->EmptyEventQ();
+}
+}  // namespace
+
+GGame* TheGame() { return g_game; }
+void SetTheGame(GGame* game) { g_game = game; }
+
+GGame::GGame() {
+  // The object comes zero-filled; these are the words that start otherwise.
+  flags = 0x20;
+  BindGameData(&data);
+  SetNeutralPlayerSource(&NeutralPlayerOfTheGame);
+  SetMapEventQueueDrain(&DrainSessionEvents);
+  sessionWord = 50;
+  gameSpeed = 1.0f;
+  // The clock starts at 0 and paused: its rate of 1.0 becomes the saved rate.
+  std::strncpy(clock.name, "Game", sizeof clock.name - 1);
+  clock.rate = 1.0f;
+  clock.savedRate = 0.0f;
+  clock.startTick = GameTickNow();
+  clock.accumulated = 0;
+  clock.Pause();
+  startKind = kStartContinue;
+  loopState = kLoopRunning;
+  // The key hook queues keys into this object's buffer from now on.
+  InputHookState& hooks = TheInputHookState();
+  hooks.keyBuffer = &keyBuffer;
+  hooks.gameActive = true;
+  TWWin::Keyboard().Handler = &GameKeyHook;
+  TWWin::Keyboard().HandlerData = nullptr;
+  townInfluenceMultiplier = 1.0f;
+  playerInfluenceMultiplier = 1.0f;
+  flags |= kGameAutosave;
+  inTurn = 1;
+  fireflyParameter = 50;
+}
+
+GGame::~GGame() {
+  if (TWWin::Keyboard().Handler == &GameKeyHook) TWWin::Keyboard().Handler = nullptr;
+  InputHookState& hooks = TheInputHookState();
+  hooks.keyBuffer = nullptr;
+  hooks.gameActive = false;
+  if (GetGameData() == &data) BindGameData(nullptr);
+  SetNeutralPlayerSource(nullptr);
+  SetMapEventQueueDrain(nullptr);
+  if (g_game == this) g_game = nullptr;
+}
+
+void GGame::Remove(bool) {
+  CloseAllGameLogFiles();
+  removed_ = true;
+  TheInputHookState().gameActive = false;
+}
+
+int GGame::InitOneTimeOnly() {
+  LoadingStage("InitOneTimeOnly");
+  keyBuffer.Create(kGameKeyBufferSize);
+  LoadingStage("LoadTextScript");
+  LoadingStageStep("LoadTextScript");
+  LoadingStage("TWNetUseProfile");
+  TWNetUseProfile();
+  LoadingStage("ReinitLoadingScreen");
+  ReinitLoadingScreen();
+  LoadingStage("EditorPhysics::Load");
+  SetGameFloatMode();
+  LoadingStage("GSpookyVoices");
+  LoadingStage("GConfirmation");
+  LoadingStage("StartupGameInfo");
+  SetGameFloatMode();
+  // "loading animations", "loading meshes", the gestures, "loading interface
+  // files", "initialising shapes".
+  LoadingStage("loading animations");
+  LoadingStage("loading meshes");
+  if (gestures.Load(kGestureFile) != 1) {
+    DebugPrintf("Gestures could not be loaded from %s\n", kGestureFile);
+    return 0;
+  }
+  LoadingStage("loading interface files");
+  LoadingStage("initialising shapes");
+  LoadingStage("Loading variables...");
+  LoadingStage("load_variables");
+  LoadInfoTables();
+  SetGameFloatMode();
+  LoadingStage("SetupStatics");
+  LoadingStage("Initialising PSysGlobal...");
+  LoadingStage("...Finished PSysGlobal");
+  // The profile named by the multiplayer library, when there is one.
+  if (TWNetGetProfileCount() > 0) TWNetUseProfile();
+  internetConnected = 0;  // no internet service in this build: no mail
+  LoadingStage("GetNumberOfProfiles");
+  return 1;
+}
+
+int GGame::Shutdown() {
+  NoteStage("GGame::Shutdown");
+  CloseAllSetupBoxes();
+  keyBuffer.Clear();
+  return 1;
+}
+
+// ---- players ----
+
+GPlayer* GGame::GetPlayer(int32_t n) { return n >= 0 && n < kPlayerCount ? &players[n] : nullptr; }
+
+GPlayer* GGame::GetNextPlayer(GPlayer* previous) {
+  const int32_t next = previous == nullptr ? 0 : static_cast<int32_t>(previous - players) + 1;
+  return GetPlayer(next);
+}
+
+GPlayer* GGame::GetNextPlayerInUse(GPlayer* previous) {
+  for (GPlayer* p = GetNextPlayer(previous); p != nullptr; p = GetNextPlayer(p))
+    if (p - players == kNeutralPlayer || p->type != kPlayerUnused) return p;
+  return nullptr;
+}
+
+GPlayer* GGame::GetNextGamePlayer(GPlayer* previous) {
+  const int32_t next = previous == nullptr ? 0 : static_cast<int32_t>(previous - players) + 1;
+  if (next > 6 || players[next].type == kPlayerNeutral) return nullptr;
+  return &players[next];
+}
+
+GPlayer* GGame::GetNextGamePlayerInUse(GPlayer* previous) {
+  for (GPlayer* p = GetNextGamePlayer(previous); p != nullptr; p = GetNextGamePlayer(p))
+    if (p->type != kPlayerUnused) return p;
+  return nullptr;
+}
+
+int32_t GGame::CountPlayersInGame() {
+  int32_t n = 0;
+  for (GPlayer* p = GetNextGamePlayerInUse(nullptr); p != nullptr; p = GetNextGamePlayerInUse(p))
+    if (p->type != kPlayerUnused && p->state < 4) ++n;
+  return n;
+}
+
+GPlayer* GGame::GetPlayerBySessionPosition(int32_t n) {
+  if (n < 0 || n >= kPlayerCount) return nullptr;
+  return GetPlayer(sessionPositions[n]);
+}
+
+// ---- temple ----
+
+void GGame::EnterTemple(int32_t room, bool force) {
+  GPlayer* local = GetLocalPlayer();
+  if (!force && (help.HoldsInput() || local == nullptr || !local->hasCitadel)) return;
+  if (templeState == 1) {
+    CloseAllSetupBoxes();
+    templeRoom = room;
+    return;
+  }
+  templePauseBit = IsPaused() ? 1 : 0;
+  if (!IsMultiplayer()) SetPaused(true);
+  templeState = 1;
+  templeRoom = room;
+}
+
+int GGame::LeaveTemple() {
+  if (FrontEndMode != 7) loopState = kLoopQuit;
+  FrontEndMode = 7;
+  if (templeState == 1) {
+    templeState = 0;
+    templeRoom = -1;
+    SetPaused(templePauseBit != 0);
+  }
+  return 1;
+}
+
+void GGame::SetGatheringFlag(bool on) {
+  if (on) flags |= kGameGathering;
+  else flags &= ~kGameGathering;
+}

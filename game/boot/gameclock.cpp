@@ -1,0 +1,52 @@
+#include "game/boot/gameclock.h"
+
+#include "platform/win/clock.h"
+
+namespace {
+GameTickSource g_source = nullptr;
+}
+
+void SetGameTickSource(GameTickSource source) { g_source = source; }
+uint32_t GameTickNow() { return g_source != nullptr ? g_source() : platform::GetTickCount(); }
+
+int32_t GameClock::Value() const {
+  const uint32_t elapsed = GameTickNow() - startTick;
+  // Doubles hold every product exactly enough for truncation to agree with
+  // the float arithmetic at the rates the game uses (0.5 .. 2.0).
+  const double v = static_cast<double>(elapsed) * static_cast<double>(rate) + static_cast<double>(accumulated);
+  return static_cast<int32_t>(v);
+}
+
+void GameClock::Fold() {
+  accumulated = Value();
+  startTick = GameTickNow();
+}
+
+void GameClock::Pause() {
+  if (rate == 0.0f) return;
+  savedRate = rate;
+  Fold();
+  rate = 0.0f;
+}
+
+void GameClock::Resume() {
+  rate = 0.00001f;
+  Fold();
+  rate = savedRate;
+}
+
+void GameClock::SetRate(float newRate) {
+  if (IsPaused()) {
+    savedRate = newRate;
+    return;
+  }
+  Fold();
+  rate = newRate;
+}
+
+void GameClock::Prime(int32_t value) {
+  startTick = GameTickNow();
+  accumulated = value;
+  Pause();
+  Resume();
+}

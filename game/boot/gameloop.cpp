@@ -1,0 +1,257 @@
+// The frame loop, the game clock's use and the game turn.
+#include <cstring>
+
+#include "game/boot/bootstage.h"
+#include "game/boot/floatmode.h"
+#include "game/boot/game.h"
+#include "game/boot/loadingscreen.h"
+#include "game/boot/renderlink.h"
+#include "game/boot/sessionglobals.h"
+#include "game/core/gameheap.h"
+#include "platform/win/clock.h"
+#include "twlib/memory/heapstore.h"
+#include "game/boot/standin/frontend.h"
+#include "platform/net/session.h"
+#include "platform/win/threads.h"
+#include "twlib/screen/tw_screen.h"
+#include "twlib/window/tw_win.h"
+
+bool LowMemorySaveDue(int32_t gameTurn, uint32_t sessionStartTick, uint32_t now, int32_t lowMemoryState,
+                      uint32_t heapFreeBytes, int32_t saveRequestTurn) {
+  const int32_t apart = gameTurn - saveRequestTurn;
+  return gameTurn % 2000 == 0 && sessionStartTick != 0 && lowMemoryState == 0 && now - sessionStartTick > 3600000u &&
+         heapFreeBytes < 0x80000u * kGameHeapScale && (apart > 3 || apart < -3);
+}
+
+bool StatisticsStepDue(int32_t gameTurn, bool paused) { return gameTurn % (paused ? 5 : 10) == 0; }
+
+namespace {
+void KeyCommandThunk(int32_t code, uint16_t modifiers, void* context) {
+  static_cast<GGame*>(context)->HandleKeyCommand(code, modifiers);
+}
+}  // namespace
+
+void GGame::RunQueuedKeyCommands() { ::RunQueuedKeyCommands(&keyBuffer, &KeyCommandThunk, this); }
+
+bool GGame::IsTurnDue() {
+  const int32_t value = clock.Value();
+  const int32_t target = data.gameTurn * kTurnLength;
+  if ((flags & kGameAlwaysDue) != 0) return true;
+  if (!IsMultiplayer() && IsPaused()) return false;
+  // More than twenty turns behind: the backlog is dropped and the clock goes
+  // on from this turn; this turn is still due.
+  if (!IsMultiplayer() && value - target > kBacklogLimit) ResyncGameClock();
+  return value >= target;
+}
+
+void GGame::ResyncGameClock() {
+  clock.Pause();
+  clock.startTick = GameTickNow();
+  clock.accumulated = data.gameTurn * kTurnLength;
+  clock.Resume();
+}
+
+void GGame::RunDueTurns() {
+  TWConnection* connection = TheNetBase()->GetConnection();
+  if (session == nullptr || connection == nullptr) return;
+  if (connection->IsDisconnected() && !connection->CheckForEvents()) return;
+  if (IsPaused() && templeState == 1) {
+    // The temple animates while the land is paused: one tick per 100 ms.
+    const uint32_t now = GameTickNow();
+    if (!templeTickStarted) {
+      templeTickStarted = true;
+      templeTickLast = now;
+    }
+    while (now - templeTickLast > 100) {
+      templeTickLast += 100;
+      if (now - templeTickLast > 200) templeTickLast = now;
+      ++temple.ticks;
+    }
+  }
+  const uint32_t limit = IsMultiplayer() ? kMultiplayerTurnsPerFrame : kSinglePlayerTurnsPerFrame;
+  for (;;) {
+    if (IsMultiplayer() && !connection->CheckForEvents()) return;
+    if (!IsTurnDue()) return;
+    if (turnsThisFrame >= limit) return;
+    // A local session always has its superpacket ready.
+    if (IsMultiplayer() && !session->NextPacketIsSuperpacket()) return;
+    ++turnsThisFrame;
+    inTurn = 1;
+    RunOneTurn();
+    inTurn = 0;
+    std::memmove(queueSizes, queueSizes + 1, sizeof queueSizes - sizeof queueSizes[0]);
+    queueSizes[99] = static_cast<int32_t>(session->PendingCount());
+  }
+}
+
+void GGame::RunOneTurn() {
+  SetGameFloatMode();
+  framesSinceTurn = 0;
+  gameTimeTotal += kTurnLength;
+  ProcessQueuedInput();
+  ProcessTurn();
+}
+
+void GGame::ProcessQueuedInput() {
+  {
+    platform::CriticalSectionLock lock(TWWin::InputLock());
+    RunQueuedKeyCommands();
+  }
+  ReadSessionPackets(session, &dispatcher);
+}
+
+void GGame::ProcessTurn() {
+  BeginTurn();
+  if (!IsPaused()) UpdateWorld();
+  EndTurn();
+}
+
+void GGame::BeginTurn() {
+  ++data.turnSteps;
+  if (!IsPaused()) ++data.gameTurn;
+}
+
+void GGame::UpdateWorld() {
+  for (GPlayer& p : players)
+    if (p.type != kPlayerUnused) ++p.turnsProcessed;
+  ProcessDeferredDeletions(false);
+  if ((flags & kGameResetting) == 0) script.ProcessTurn();
+  if (help.exists) ++help.turns;
+  UpdateInfluenceRings();
+  if (camera.exists) ++camera.turns;
+  ApplyLowMemoryRule();
+  if (scriptResetRequest != 0) {
+    script.Reset();
+    script.StartScript("KeepRunningControl");
+    tutorial = 0;
+    scriptResetRequest = 0;
+  }
+}
+
+void GGame::EndTurn() {
+  SetGameFloatMode();
+  if ((flags & kGameFlagMapRefreshRequest) != 0) map.ApplyRefreshRequest(&flags);
+  flags &= ~kGameClearedEachTurn;
+  if (StatisticsStepDue(data.gameTurn, IsPaused())) ++statisticsSteps;
+}
+
+void GGame::ApplyLowMemoryRule() {
+  if (!help.exists || help.HoldsInput() || IsMultiplayer() || gameOver != 0) return;
+  HeapStore* heap = GetGameHeap();
+  const uint32_t free = heap != nullptr ? heap->FreeMemory() : 0xFFFFFFFFu;
+  if (LowMemorySaveDue(data.gameTurn, SessionStartTick, platform::TimeGetTime(), lowMemoryState, free,
+                       saveRequestTurn)) {
+    lowMemoryState = 1;
+    saveRequestTurn = data.gameTurn;
+    SendCommand(97);
+  }
+  const int32_t apart = data.gameTurn - loadRequestTurn;
+  if (lowMemoryState == 2 && (apart > 3 || apart < -3)) {
+    SendCommand(98);
+    lowMemoryState = 0;
+  }
+}
+
+void GGame::InterpolateFrame() {
+  if (IsPaused()) {
+    frameElapsed = 0;
+    frameElapsedCopy = 0;
+    return;
+  }
+  const int32_t value = clock.Value();
+  const int32_t delta = value - lastClock;
+  lastClock = value;
+  if (data.gameTurn == lastTurn) {
+    fraction += delta;
+  } else {
+    fraction = fraction + delta - kTurnLength;
+    lastTurn = data.gameTurn;
+  }
+  if (fraction <= 0) fraction = 0;
+  if (fraction >= 99) fraction = 99;
+  const int32_t position = data.gameTurn * kTurnLength + fraction;
+  if (position < lastFrameClock) {
+    lastFrameClock = position;
+    fraction = 0;
+  }
+  frameElapsed = position - lastFrameClock;
+  lastFrameClock = position;
+  frameElapsedCopy = frameElapsed;
+  turnFraction = static_cast<float>(fraction) * 0.01f;
+}
+
+void GGame::ProcessFrame() {
+  if (camera.exists) ++camera.updates;
+  RenderWorld();
+}
+
+void GGame::RenderWorld() {
+  RenderBeginFrame();
+  RenderEndFrame();
+  SetGameFloatMode();
+}
+
+void GGame::ProcessFrameInput() { UpdateCameraInputFlags(); }
+
+void GGame::SetPaused(bool paused) {
+  if (IsMultiplayer() || paused == IsPaused()) return;
+  flags ^= kGamePaused;
+  if (paused) clock.Pause();
+  else clock.Resume();
+}
+
+void GGame::SetGameSpeed(float speed) {
+  gameSpeed = speed;
+  if (IsMultiplayer()) {
+    // Lock-step: the session's turn period follows the speed instead.
+    sessionIdlePeriodMs = static_cast<int32_t>(100.0f / speed);
+    return;
+  }
+  clock.SetRate(speed);
+}
+
+void GGame::MainLoop() {
+  NoteStage("MainLoop");
+  if (startKind != kStartContinue) clock.Prime(0);
+  std::memset(queueSizes, 0, sizeof queueSizes);
+  std::memset(latency, 0, sizeof latency);
+  // Waiting for the session start: the speed and the real turn count start afresh.
+  gameSpeed = 1.0f;
+  data.turnSteps = 1;
+  frameElapsed = 0;
+  frameElapsedCopy = 0;
+  lastFrameClock = 0;
+  turnFraction = 0.0f;
+  lastClock = clock.Value();
+  lastTurn = data.gameTurn;
+  fraction = 0;
+  firstSessionRun = false;
+  keyBuffer.Clear();
+  ResyncGameClock();
+  loopState = kLoopRunning;
+  CloseTipsVideo();
+  TWScreen& screen = TWWin::Screen();
+  while (loopState == kLoopRunning) {
+    NotifyFrame(*this);
+    const uint32_t frameStart = GameTickNow();
+    frameAccumulator = 0.0f;
+    {
+      platform::CriticalSectionLock lock(TWWin::InputLock());
+      RunQueuedKeyCommands();
+    }
+    RunDueTurns();
+    FlushCommandPacket();
+    ++data.frameCounter;
+    InterpolateFrame();
+    if (!TWWin::IsMinimised()) ProcessFrame();
+    turnsThisFrame = 0;
+    if (extraTurnRequest != 0) RunDueTurns();
+    ++framesSinceTurn;
+    ProcessFrameInput();
+    screen.Flip(true);
+    lastFrameMs = static_cast<int32_t>(GameTickNow() - frameStart);
+    if (TWWin::CloseRequested() && help.exists && !help.HoldsInput()) loopState = kLoopQuit;
+  }
+  CloseAllSetupBoxes();
+  if (TWWin::CloseRequested()) loopState = kLoopQuit;
+}

@@ -1,0 +1,178 @@
+#include "game/boot/gamemain.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "game/boot/bootstage.h"
+#include "game/boot/floatmode.h"
+#include "game/boot/game.h"
+#include "game/boot/loadingscreen.h"
+#include "game/boot/renderlink.h"
+#include "game/boot/standin/frontend.h"
+#include "game/boot/startoptions.h"
+#include "game/boot/texttable.h"
+#include "game/core/gameheap.h"
+#include "game/core/infotables.h"
+#include "game/core/leaklog.h"
+#include "platform/net/directsetup.h"
+#include "platform/net/profiles.h"
+#include "platform/net/session.h"
+#include "platform/twlog/tw_version.h"
+#include "platform/win/clock.h"
+#include "platform/win/msgbox.h"
+#include "platform/win/threads.h"
+#include "twlib/input/tw_mouse.h"
+#include "twlib/memory/memoryleak.h"
+#include "twlib/plugin/tw_dll.h"
+#include "twlib/screen/tw_screen.h"
+#include "twlib/window/debug_printf.h"
+#include "twlib/window/tw_keyboard.h"
+#include "twlib/window/tw_win.h"
+
+namespace {
+char g_discDrive = 'D';
+bool g_discFound = false;
+}  // namespace
+
+char GameDiscDrive() { return g_discDrive; }
+
+std::string JoinCommandLine(int argc, char** argv) {
+  std::string line;
+  for (int i = 0; i < argc; ++i) {
+    if (i > 0) line += ' ';
+    const std::string arg = argv[i] != nullptr ? argv[i] : "";
+    line += arg.find(' ') != std::string::npos ? "\"" + arg + "\"" : arg;
+  }
+  return line;
+}
+
+bool FindGameDisc() {
+  // No drive here carries the game disc's volume label; large media are read
+  // from the data folder (the file layer's CD root when one is set).
+  g_discFound = false;
+  return false;
+}
+
+void PlayLogoVideo() {
+  // The logo video is optional and the default world has none.
+}
+
+void PlayPreIntroVideo() {
+  // The pre-intro video is optional and the default world has none.
+}
+
+bool IsSkipRequested() {
+  const TWMouse& mouse = TWWin::Mouse();
+  return TWWin::Keyboard().CurrentKey == 1 || (mouse.Buttons & 0x3) != 0;
+}
+
+void PreciseSleep(int32_t microseconds) {
+  static int64_t accumulator = 0;
+  static int64_t base = 0;
+  if (microseconds <= 0) return;
+  accumulator += microseconds;
+  if (accumulator - base <= 1000) return;
+  const int64_t request = accumulator - base;
+  const uint64_t frequency = platform::QueryPerformanceFrequency();
+  const uint64_t before = platform::QueryPerformanceCounter();
+  platform::Sleep(static_cast<uint32_t>(request / 1000));
+  const uint64_t after = platform::QueryPerformanceCounter();
+  const int64_t slept = static_cast<int64_t>((after - before) * 1000000u / (frequency != 0 ? frequency : 1));
+  // Oversleeping is paid back by the next requests.
+  base = slept - request;
+  accumulator = request % 1000;
+}
+
+int SetupDisplayAndGame() {
+  const DisplaySettings display = ReadDisplaySettings();
+  TWScreen& screen = TWWin::Screen();
+  screen.SetFullScreen(true);
+  if (screen.SetMode(display.width, display.height, display.depth) != TW_OK) {
+    TWWin::Shutdown();
+    std::exit(0);
+  }
+  if (!StartRenderer()) DebugPrintf("The renderer did not start: frames draw nothing\n");
+  SetGameFloatMode();
+  if (!CreateGameHeap()) return 3;
+  // Every game-heap block from here on is tracked: the shut-down reports the
+  // ones never freed in "MemoryLeaks.txt".
+  GameLeakTracker()->SetReportFlag(true);
+  SetGameLeakRecording(true);
+  GGame* game = new (__FILE__, __LINE__) GGame();
+  if (game == nullptr) return 3;
+  SetTheGame(game);
+  game->countryIndex = ReadCountryIndex();
+  if (display.gathering) game->flags |= kGameGathering;
+  LoadGameFonts();
+  AddFrontEndFrameCallback();
+  return 0;
+}
+
+void ShutdownGame() {
+  NoteStage("ShutdownGame");
+  RemoveFrontEndFrameCallback();
+  ReleaseGameFonts();
+  TWNetBase::Reset(TheNetBase());
+  if (GGame* game = TheGame()) {
+    game->Remove(true);
+    delete game;
+    SetTheGame(nullptr);
+  }
+  TWDLL::ReleaseAll();
+  FinishRenderer();
+  // The magic records live in the game heap: they go before the leak report.
+  ResetInfoTables();
+  ClearGameTexts();
+  if (TWMemoryLeak* tracker = GameLeakTracker()) {
+    SetGameLeakRecording(false);
+    tracker->ReportLeaks();
+  }
+}
+
+int GameMain(int argc, char** argv) {
+  StartGameLeakLog();
+  NoteStage("GameMain");
+  SetGameFloatMode();
+  const std::string commandLine = JoinCommandLine(argc, argv);
+  ParseCommandLineOptions(commandLine.c_str());
+  const GameStartOptions& options = TheStartOptions();
+  if (options.version && !WriteVersionFile(TWVersion::ModuleChecksum()))
+    DebugPrintf("mpver.txt could not be written\n");
+  uint32_t version = 0, revision = 0;
+  DirectXSetupGetVersion(&version, &revision);
+  if (version < 0x40007) {
+    TWWin::Shutdown();
+    platform::MessageBox("You need DirectX 7 or greater to play Veldmark.", "Error", platform::MB_SYSTEMMODAL);
+    TWWin::RequestClose();
+    return 0;
+  }
+  if (SetupDisplayAndGame() != 0) {
+    ShutdownGame();
+    return 0;
+  }
+  GGame* game = TheGame();
+  if (!options.noDiscSearch) FindGameDisc();
+  TWWin::Screen().SetWindowTitle("Veldmark");
+  PlayLogoVideo();
+  SetGameFloatMode();
+  DebugPrintf("InitialiseAudio\n");
+  SetGameFloatMode();
+  if (options.preIntro || TWNetGetProfileCount() == 0) PlayPreIntroVideo();
+  if (LoadInfoScriptTexts() != 1) DebugPrintf("No text table: the game's texts are empty\n");
+  ShowLoadingScreen();
+  // A failed one-time start-up leaves the balance tables, dialogs and
+  // profile unset; no session may run on them.
+  if (game->InitOneTimeOnly() != 1) {
+    std::fprintf(stderr, "Veldmark: the game's data could not be loaded (see the debugger output)\n");
+    game->Shutdown();
+    ShutdownGame();
+    return 0;
+  }
+  CreateFrontEndDialogs();
+  game->startKind = InitialStartKind(options);
+  game->FrontEndLoop();
+  DestroyFrontEndDialogs();
+  game->Shutdown();
+  ShutdownGame();
+  return 0;
+}

@@ -1,0 +1,248 @@
+// Sessions: the front-end loop, session set-up by start kind, the run, the
+// end of a session and the reset between sessions.
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "game/boot/bootstage.h"
+#include "game/boot/floatmode.h"
+#include "game/boot/game.h"
+#include "game/boot/loadingscreen.h"
+#include "game/boot/sessionglobals.h"
+#include "game/boot/standin/frontend.h"
+#include "game/boot/standin/mapsetup.h"
+#include "game/boot/startoptions.h"
+#include "game/boot/texttable.h"
+#include "game/core/inputhooks.h"
+#include "platform/net/profiles.h"
+#include "platform/net/session.h"
+#include "platform/win/clock.h"
+#include "platform/win/file.h"
+#include "twlib/window/debug_printf.h"
+#include "twlib/window/tw_keyboard.h"
+#include "twlib/window/tw_win.h"
+
+int32_t FrontEndMode = 7;
+uint32_t SessionStartTick = 0;
+
+void ResetSessionGlobals() {
+  SessionStartTick = platform::TimeGetTime();
+  FrontEndMode = 7;
+  if (GGame* game = TheGame()) {
+    game->lowMemoryState = 0;
+    game->scriptResetRequest = 0;
+  }
+}
+
+namespace {
+
+// No save game exists in this build yet, so there is never a continue slot.
+bool HasContinueSlot() { return false; }
+
+// A wide text's ASCII letters, everything else as '?', for the narrow name.
+void NarrowName(const std::u16string& wide, char* out, std::size_t size) {
+  std::size_t n = 0;
+  for (char16_t c : wide) {
+    if (n + 1 >= size) break;
+    out[n++] = (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '?';
+  }
+  out[n] = 0;
+}
+
+}  // namespace
+
+void GGame::FrontEndLoop() {
+  NoteStage("FrontEndLoop");
+  while (loopState != kLoopQuit) {
+    profileCreated = false;
+    if (TWNetGetProfileCount() == 0) {
+      startKind = kStartNewGame;
+      if (!RunNewProfileBox()) DebugPrintf("The new player profile could not be made\n");
+      profileCreated = true;
+    }
+    // No skirmish box and no lobby library in this build: both lead to the
+    // local session.
+    if (startKind == kStartSkirmish) startKind = kStartNewGame;
+    if (startKind == kStartMultiplayer || loopState == kLoopFrontEnd) startKind = kStartContinue;
+    if (TWNetBase::OpenLocalSession(TheNetBase(), 0) != TW_OK) DebugPrintf("The local session could not be opened\n");
+    Run();
+    EndSession();
+    if (loopState == kLoopFrontEnd) startKind = HasContinueSlot() ? kStartContinue : kStartNewGame;
+    switch (loopState) {
+      case kLoopNewGame: startKind = kStartNewGame; break;
+      case kLoopContinue: startKind = kStartContinue; break;
+      case kLoopFrontEnd: startKind = kStartMultiplayer; break;
+      case kLoopLoadGame: startKind = kStartSavedGame; break;
+      case kLoopSkirmish: startKind = kStartSkirmish; break;
+      case kLoopQuit: break;
+      default: loopState = kLoopQuit; break;
+    }
+    TWNetBase::Reset(TheNetBase());
+  }
+}
+
+int GGame::Run() {
+  loopState = kLoopRunning;
+  const int result = SetupSession();
+  if (result != 1 || TheStartOptions().convert) return result;
+  CloseTipsVideo();
+  clock.Prime(0);
+  MainLoop();
+  return 1;
+}
+
+int GGame::SetupSession() {
+  NoteStage("SetupSession");
+  ResetSessionGlobals();
+  templePauseBit = 0;
+  lastFrameClock = 0;
+  frameElapsedCopy = 0;
+  SetLoadingMode(1);
+  if (!TipsVideoOpen()) ShowLoadingScreen();
+  flags &= ~(kGamePaused | kGameFlag20000);
+  LoadingScreenStep();
+  platform::FileDelete("physlog.txt");
+  data.syncSeed = kSessionSeed;
+  data.quickSeed = kSessionSeed;
+  SetGameFloatMode();
+  LoadingStage("Setting up players...");
+  if (SetupPlayers() == 3) DebugPrintf("The session could not be opened: no turns will run\n");
+  LoadingStage("Setting up data tables...");
+  landNumber = 0;
+  help = HelpSystem{};
+  help.exists = true;
+  temple = TempleManager{};
+  temple.exists = true;
+  script.Reset();
+  LoadingStage("Initialising map...");
+  if (map.Init(kMapSide, kMapSide, 0) != 1) {
+    SetLoadingMode(0);
+    return 0;
+  }
+  map.flags |= kMapGameSetUpFlag;
+  LoadingStage("Loading map script...");
+  townInfluenceMultiplier = 1.0f;
+  playerInfluenceMultiplier = 1.0f;
+  if (startKind == kStartContinue && !HasContinueSlot()) startKind = kStartNewGame;
+  skirmish = 0;
+  gameOver = 0;
+  citadelSeen = 0;
+  // Every start kind falls back to a new game while there is no save game
+  // and no lobby; a new game runs the map set-up files.
+  startKind = kStartNewGame;
+  const NewLandResult land = SetupNewLand();
+  if (!land.ok) DebugPrintf("The start-up file %s or its land could not be read\n", kMapStartupFile);
+  landNumber = land.landNumber;
+  std::snprintf(landFile, sizeof landFile, "%s", land.landFile.c_str());
+  StartNewGame();
+  // The camera starts at the land's camera start.
+  camera = GCamera{};
+  camera.exists = true;
+  sessionReady = 1;
+  templeState = 0;
+  LoadingScreenStep();
+  gameTimeTotal = 0;
+  InstallInputHooks();
+  sessionReadyFlag = 1;
+  extraTurnRequest = 0;
+  LoadingScreenStep();
+  ReadAutosaveSetting();
+  LoadingScreenStep();
+  sessionStartTime = std::time(nullptr);
+  FlushCommandPacket();
+  LoadingScreenStep();
+  gameMode = 0;
+  SetLoadingMode(0);
+  return 1;
+}
+
+int GGame::SetupPlayers() {
+  TWSession* s = TheNetBase()->GetSession();
+  TWNetUser* user = TheNetBase()->GetUser();
+  if (s == nullptr || user == nullptr) return 3;
+  session = s;
+  sessionSink = SessionCommandSink(session);
+  packet.SetSink(&sessionSink);
+  neutralPlayer = kNeutralPlayer;
+  char name[kPlayerNameSize];
+  NarrowName(GameText(6764), name, sizeof name);
+  players[kNeutralPlayer].Setup(kPlayerNeutral, kNeutralPlayer, name);
+  // One session entry in single player: the local user, slot 1.
+  sessionPlayers = static_cast<uint8_t>(s->GetPlayerCount());
+  const int32_t slot = s->GetLocalPlayerNumber() + 1;
+  localInterface = 0;
+  localPlayer = static_cast<uint8_t>(slot > 0 ? slot - 1 : 6);
+  NarrowName(user->GetName(), name, sizeof name);
+  players[localPlayer].Setup(kPlayerHuman, localPlayer, name);
+  players[localPlayer].interfaces[0].exists = true;
+  sessionPositions[0] = localPlayer;
+  for (int32_t i = 0; i < kNeutralPlayer; ++i) {
+    if (i == localPlayer) continue;
+    std::snprintf(name, sizeof name, "Player[%d]", i);
+    players[i].Setup(kPlayerUnused, i, name);
+    players[i].interfaces[0] = GInterface{};
+  }
+  dispatcher.SetLocalPlayer(localPlayer);
+  return 0;
+}
+
+void GGame::StartNewGame() {
+  if (landNumber == 1) script.StartScript("LandControlAll");
+}
+
+void GGame::InstallInputHooks() {
+  if (GInterface* local = GetLocalInterface()) local->messageBuffer = 64;
+  TWWin::Keyboard().Handler = &GameKeyHook;
+  TWWin::Keyboard().HandlerData = nullptr;
+  TheInputHookState().interfaceExists = GetLocalInterface() != nullptr;
+}
+
+void GGame::RemoveInputHooks() {
+  if (TWWin::Keyboard().Handler == &GameKeyHook) TWWin::Keyboard().Handler = nullptr;
+  TheInputHookState().interfaceExists = false;
+  if (GInterface* local = GetLocalInterface()) local->messageBuffer = 0;
+}
+
+int GGame::EndSession() {
+  NoteStage("EndSession");
+  DebugPrintf("Session ended at game turn %d after %d frames\n", data.gameTurn, data.frameCounter);
+  Reset();
+  ProcessDeferredDeletions(true);
+  uint32_t played = 0;
+  TWNetGetCurrentProfileUlong("PlayTime", &played);
+  const std::time_t now = std::time(nullptr);
+  if (sessionStartTime != 0 && now > sessionStartTime)
+    TWNetSetCurrentProfileUlong("PlayTime", played + static_cast<uint32_t>(now - sessionStartTime));
+  sessionReadyFlag = 0;
+  script.Reset();
+  ProcessDeferredDeletions(true);
+  temple.exists = false;
+  RemoveInputHooks();
+  help.exists = false;
+  camera.exists = false;
+  ProcessDeferredDeletions(true);
+  for (GPlayer* p = GetNextPlayer(nullptr); p != nullptr; p = GetNextPlayer(p)) {
+    ++p->sessionResets;
+    ProcessDeferredDeletions(true);
+  }
+  // The session belongs to the net base, which the front-end loop resets next.
+  packet.Clear();
+  packet.SetSink(nullptr);
+  if (session != nullptr) session->DropPending();
+  session = nullptr;
+  sessionSink = SessionCommandSink(nullptr);
+  return 1;
+}
+
+void GGame::Reset() {
+  SetGameFloatMode();
+  flags |= kGameResetting;
+  flags &= ~(kGameFlag20000 | kGameFlag200000);
+  gameOver = 0;
+  citadelSeen = 0;
+  script.Reset();
+  ProcessDeferredDeletions(true);
+  flags &= ~kGameResetting;
+  ResetSessionGlobals();
+  SetGameFloatMode();
+}

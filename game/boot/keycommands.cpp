@@ -1,0 +1,205 @@
+// Key commands: what a queued key does during play.
+#include "game/boot/keycommands.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "game/boot/game.h"
+#include "game/boot/standin/frontend.h"
+#include "game/core/gamedate.h"
+#include "platform/net/profiles.h"
+#include "platform/win/file.h"
+
+int32_t ModifierKeyOf(uint16_t keyFlags) {
+  if ((keyFlags & kKeyModShift) != 0) return kKeyLeftShift;
+  if ((keyFlags & kKeyModControl) != 0) return kKeyLeftControl;
+  if ((keyFlags & kKeyModAlt) != 0) return kKeyLeftAlt;
+  return 0;
+}
+
+float SlowerGameSpeed(float speed) { return std::max(0.5f, speed * 0.5f); }
+float FasterGameSpeed(float speed) { return std::min(2.0f, speed * 2.0f); }
+
+int GGame::HandleKeyCommand(int32_t code, uint16_t keyFlags) {
+  bool handled = false;
+  if (code == kKeyEscape) {
+    if (gameOver != 0 && !help.HoldsInput()) {
+      GameMessageBox& box = TheGameMessageBox();
+      box = GameMessageBox{true, 3537, 1};
+    } else if (!IsMultiplayer() && landNumber == 6) {
+      handled = true;
+      if (!help.HoldsInput()) {
+        script.fade = 0.0f;
+        script.fadeHold = false;
+      }
+      if (tutorial != 0) {
+        scriptResetRequest = 1;
+      } else {
+        TheGameMessageBox() = GameMessageBox{true, 6907, 2};
+        SetPaused(true);
+      }
+    }
+  }
+  if (code == kKeyF2) {
+    handled = true;
+    if (skirmish == 0 && !IsMultiplayer() && templeState != 1 && landNumber != 6 && !help.HoldsInput()) {
+      TheGameMessageBox() = GameMessageBox{true, 6653, 3};
+      SetPaused(true);
+    }
+  }
+  if (templeState == 1 && !help.HoldsInput() && !handled) return 0;
+  if (handled) return 1;
+  if (RunBoundKeyAction(code, ModifierKeyOf(keyFlags), 0) == 1) return 1;
+
+  const bool shift = (keyFlags & kKeyModShift) != 0;
+  const bool control = (keyFlags & kKeyModControl) != 0;
+  const bool alt = (keyFlags & kKeyModAlt) != 0;
+  GInterface* local = GetLocalInterface();
+  switch (code) {
+    case kKeyEscape:
+      if (!shift && !control && !help.HoldsInput()) {
+        // The options box (the in-game dialogs are the front end's).
+        TheGameMessageBox() = GameMessageBox{true, 0, 4};
+        return 1;
+      }
+      return 0;
+    case kKeyR:
+      if (local == nullptr) return 0;
+      ++local->handActions;
+      return 1;
+    case kKeyT:
+      if (control && alt) return WriteCreatureSnapshot();
+      return 0;
+    case kKeyP:
+      if (!shift && !control && !alt) {
+        SetPaused(!IsPaused());
+        return 1;
+      }
+      return 0;
+    case kKeyM:
+      if (local == nullptr) return 0;
+      ++local->actionsStarted;
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+int GGame::RunBoundKeyAction(int32_t code, int32_t modifierKey, int32_t mouseBinding) {
+  (void)mouseBinding;
+  // No key bindings exist yet, so no action is bound: only the speed keys act.
+  const bool alt = modifierKey == kKeyLeftAlt || modifierKey == kKeyRightAlt;
+  if (code == kKeyDigit1 && alt) {
+    SetGameSpeed(SlowerGameSpeed(gameSpeed));
+    return 1;
+  }
+  if (code == kKeyDigit2 && alt) {
+    SetGameSpeed(FasterGameSpeed(gameSpeed));
+    return 1;
+  }
+  return 0;
+}
+
+int GGame::ExecuteKeyAction(int32_t action) {
+  if (help.HoldsInput()) return 0;
+  switch (action) {
+    case 27:
+      flags ^= kGameFlag20000;
+      return 1;
+    case 28:
+      flags ^= kGameFlag200000;
+      return 1;
+    case 29:
+      if (!IsMultiplayer() && gameOver == 0 && data.gameTurn - quickSaveTurn > 3) {
+        quickSaveTurn = data.gameTurn;
+        SendCommand(97);
+      }
+      return 1;
+    case 30:
+      if (!IsMultiplayer() && gameOver == 0 && data.gameTurn - quickLoadTurn > 3) {
+        quickLoadTurn = data.gameTurn;
+        SendCommand(98);
+      }
+      return 1;
+    case 31:
+    case 32: {
+      GInterface* local = GetLocalInterface();
+      GPlayer* player = GetLocalPlayer();
+      if (local == nullptr || player == nullptr || player->creature == nullptr) return 1;
+      static const int32_t kNext[4] = {0, 3, 1, 2};
+      static const int32_t kPrevious[4] = {0, 2, 3, 1};
+      const int32_t m = local->leashMode >= 1 && local->leashMode <= 3 ? local->leashMode : 1;
+      SendCommandForm6(101, static_cast<int16_t>(action == 31 ? kNext[m] : kPrevious[m]), 0);
+      return 1;
+    }
+    case 20:
+    case 21:
+    case 22:
+    case 23:
+    case 24:
+    case 25: {
+      static const int32_t kRooms[6] = {0, 1, 2, 5, 4, 6};
+      EnterTemple(kRooms[action - 20], false);
+      return 1;
+    }
+    default:
+      return action >= 17 && action <= 26 ? 1 : 0;
+  }
+}
+
+void GGame::UpdateCameraInputFlags() {}
+
+// ---- the creature snapshot ----
+
+std::string ProfileDirectory() {
+  const std::string key = ProfileNameToKey(TWNetGetCurrentUsedProfile());
+  return key.empty() ? std::string() : "Profiles\\" + key;
+}
+
+namespace {
+
+void Put16(std::string* out, uint16_t v) {
+  out->push_back(static_cast<char>(v & 0xFF));
+  out->push_back(static_cast<char>(v >> 8));
+}
+void Put32(std::string* out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out->push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+void PutFloat(std::string* out, float f) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &f, sizeof bits);
+  Put32(out, bits);
+}
+
+}  // namespace
+
+int WriteCreatureSnapshot() {
+  GGame* game = TheGame();
+  const std::string folder = ProfileDirectory();
+  if (game == nullptr || folder.empty()) return 0;
+  platform::DirectoryCreate("Profiles");
+  platform::DirectoryCreate(folder.c_str());
+  std::string bytes;
+  Put16(&bytes, kSnapshotMark);
+  Put32(&bytes, game->localPlayer);
+  for (int i = 0; i < 6; ++i) PutFloat(&bytes, 0.0f);  // camera eye and target
+  const float hour = GetTimeOfDay();
+  PutFloat(&bytes, hour);
+  PutFloat(&bytes, 0.0f);  // day phase: the sky is not built yet
+  PutFloat(&bytes, 0.0f);  // half the sky's darkness
+  Put32(&bytes, 0);        // two camera values
+  Put32(&bytes, 0);
+  Put32(&bytes, game->IsMultiplayer() ? 1 : 0);
+  const char* land = game->landFile;
+  const uint32_t n = static_cast<uint32_t>(strnlen(land, sizeof game->landFile));
+  Put32(&bytes, n);
+  bytes.append(land, n);
+  // One record per player with a creature: no creatures exist yet.
+  Put32(&bytes, 0xFFFFFFFFu);
+  const std::string path = folder + kSnapshotFileName;
+  platform::FileHandle f = platform::FileOpen(path.c_str(), platform::FileAccess::ReadWrite, platform::FileCreation::CreateAlways);
+  if (f == nullptr) return 0;
+  uint32_t done = 0;
+  const bool ok = platform::FileWrite(f, bytes.data(), static_cast<uint32_t>(bytes.size()), &done) && done == bytes.size();
+  return platform::FileClose(f) && ok ? 1 : 0;
+}

@@ -1,0 +1,19 @@
+// The game core's calls into the 3-D renderer and its fonts, kept in one
+// place: the renderer's start and finish around the game, the world frame's
+// begin and end, the 3-D fonts' load and release, and the front end's frame
+// call-back registration.
+// Contract: main thread. Local-only: drawing never feeds game state.
+#pragma once
+
+// Starts the renderer on the screen's mode; false when it did not start.
+bool StartRenderer();
+void FinishRenderer();
+void RenderBeginFrame();
+void RenderEndFrame();
+void LoadGameFonts();
+void ReleaseGameFonts();
+// Registers (priority 655,360, late) or removes the front end's frame call-back.
+void AddFrontEndFrameCallback();
+void RemoveFrontEndFrameCallback();
+// Frames the front end's call-back has seen (it does nothing else yet).
+int FrontEndFramesSeen();

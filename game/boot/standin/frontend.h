@@ -1,0 +1,26 @@
+// Stand-in for the front end and its toolkit: the least that leads from the
+// start options into a session. The new-profile box makes a default profile;
+// the dialogs and the message box only keep their open state.
+// Replaced when the front end and menus land.
+// Contract: main thread; local-only.
+#pragma once
+
+#include <cstdint>
+
+// The name the new-profile box gives the first profile.
+inline constexpr char16_t kDefaultProfileName[] = u"Player";
+
+// Runs the new-profile box: creates and selects a default profile; false
+// when the profile could not be made.
+bool RunNewProfileBox();
+void CreateFrontEndDialogs();
+void DestroyFrontEndDialogs();
+bool FrontEndDialogsExist();
+void CloseAllSetupBoxes();
+// The shared message box: the last text number shown and the handler kind.
+struct GameMessageBox {
+  bool shown = false;
+  int32_t textNumber = 0;
+  int32_t handler = 0;
+};
+GameMessageBox& TheGameMessageBox();

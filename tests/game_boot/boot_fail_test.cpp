@@ -1,0 +1,60 @@
+// A world whose gestures file is missing: the one-time start-up fails, and
+// the game shuts down in order instead of running sessions on half-loaded
+// data.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/boot/bootstage.h"
+#include "game/boot/gamemain.h"
+#include "tools/worlddata/world_writer.h"
+#include "twlib/window/tw_win.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class StageLog : public GameObserver {
+ public:
+  void OnStage(const char* name) override { stages.emplace_back(name); }
+  bool Saw(const char* name) const { return std::find(stages.begin(), stages.end(), name) != stages.end(); }
+  std::vector<std::string> stages;
+};
+
+TEST(GameBoot, MissingGesturesEndTheGameBeforeAnySession) {
+  const char* source = std::getenv("VELDMARK_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  const fs::path world = fs::temp_directory_path() / ("veldmark_bootfail_" + std::to_string(::getpid()));
+  fs::remove_all(world);
+  fs::create_directories(world);
+  ASSERT_TRUE(WriteDefaultWorld(std::string(source) + "/data", world.string()).Ok());
+  fs::remove(world / "Data" / "Gestures.kst");
+  ::setenv("VELDMARK_REGISTRY", (world / "registry").c_str(), 1);
+  fs::current_path(world);
+
+  StageLog log;
+  SetGameObserver(&log);
+  ASSERT_NE(&GameMain, nullptr);
+  WinMain(nullptr, nullptr, "veldmark -NEWGAME", 1);
+  SetGameObserver(nullptr);
+
+  EXPECT_TRUE(log.Saw("InitOneTimeOnly"));
+  EXPECT_FALSE(log.Saw("load_variables"));
+  EXPECT_FALSE(log.Saw("FrontEndLoop"));
+  EXPECT_FALSE(log.Saw("SetupSession"));
+  EXPECT_TRUE(log.Saw("ShutdownGame"));
+  std::ifstream in(world / "MemoryLeaks.txt");
+  std::stringstream leaks;
+  leaks << in.rdbuf();
+  EXPECT_EQ(leaks.str().find("Memory leak!!"), std::string::npos);
+  fs::current_path(fs::temp_directory_path());
+  fs::remove_all(world);
+}
+
+}  // namespace

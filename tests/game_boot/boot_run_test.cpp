@@ -1,0 +1,173 @@
+// The game boots end to end: "veldmark -NEWGAME /VERSION" on the default
+// world, headless, through GameMain, the one-time start-up, the front-end
+// loop and session set-up into the frame loop. The harness drives the game
+// clock with a fake tick count (20 ms a frame) and presses keys through the
+// window layer's key hook, so every count below is exact up to one turn.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/boot/bootstage.h"
+#include "game/boot/floatmode.h"
+#include "game/boot/game.h"
+#include "game/boot/gameclock.h"
+#include "game/boot/gamemain.h"
+#include "tools/worlddata/world_writer.h"
+#include "twlib/window/tw_keyboard.h"
+#include "twlib/window/tw_win.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+uint32_t g_now = 100000;
+uint32_t FakeTick() { return g_now; }
+
+constexpr uint32_t kFrameMs = 20;
+constexpr int kTenSeconds = 10000 / kFrameMs;
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void PressKey(int code, uint8_t modifiers) {
+  TWKeyboard& keyboard = TWWin::Keyboard();
+  ASSERT_NE(keyboard.Handler, nullptr);
+  keyboard.Handler(256, code, modifiers, 0, keyboard.HandlerData);
+}
+
+// Plays a fixed script of phases, one step per frame, and records what the
+// game did in each.
+class Harness : public GameObserver {
+ public:
+  void OnStage(const char* name) override { stages.emplace_back(name); }
+
+  void OnFrame(GGame& game) override {
+    if (CurrentFloatControl() != kGameFloatControl) ++wrongFloatModeFrames;
+    const int f = frame++;
+    const int32_t turn = game.data.gameTurn;
+    const int32_t real = game.data.turnSteps;
+    uint32_t step = kFrameMs;
+    if (f == 0) {
+      mark = turn;
+      landNumber = game.landNumber;
+    }
+    if (f == kTenSeconds) {  // 10 s at normal speed, then Alt+2
+      normalTurns = turn - mark;
+      mark = turn;
+      PressKey(3, 0x40);
+    }
+    if (f == 2 * kTenSeconds) {  // 10 s at double speed, then Alt+1 and pause
+      doubleTurns = turn - mark;
+      doubleSpeed = game.gameSpeed;
+      PressKey(2, 0x40);
+      PressKey(25, 0);
+      mark = turn;
+      realMark = real;
+    }
+    if (f == 2 * kTenSeconds + 1) pausedFlag = game.IsPaused();
+    if (f == 2 * kTenSeconds + 250) {  // 5 s paused, then unpause
+      pausedTurns = turn - mark;
+      pausedRealTurns = real - realMark;
+      PressKey(25, 0);
+    }
+    if (f == 2 * kTenSeconds + 300) {  // a stall of 3 s (30 turns behind)
+      mark = turn;
+      step = 3000;
+    }
+    if (f == 2 * kTenSeconds + 301) stallFrameTurns = turn - mark;
+    if (f == 2 * kTenSeconds + 350) stallTurns = turn - mark;
+    if (f == 2 * kTenSeconds + 400) {  // 1.5 s behind: within the backlog
+      mark = turn;
+      step = 1500;
+    }
+    if (f > 2 * kTenSeconds + 400 && f <= 2 * kTenSeconds + 440) step = 1;
+    if (f == 2 * kTenSeconds + 441) backlogTurns = turn - mark;
+    if (f == 2 * kTenSeconds + 450) {
+      framesAtClose = f;
+      TWWin::RequestClose();
+    }
+    g_now += step;
+  }
+
+  std::vector<std::string> stages;
+  int frame = 0;
+  int wrongFloatModeFrames = 0;
+  int32_t mark = 0, realMark = 0;
+  int32_t normalTurns = -1, doubleTurns = -1, pausedTurns = -1, pausedRealTurns = -1;
+  int32_t stallFrameTurns = -1, stallTurns = -1, backlogTurns = -1;
+  float doubleSpeed = 0;
+  int32_t landNumber = -1;
+  bool pausedFlag = false;
+  int framesAtClose = -1;
+};
+
+TEST(GameBoot, NewGameRunsTurnsOnTheGameClockAndShutsDownClean) {
+  const char* source = std::getenv("VELDMARK_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  const fs::path world = fs::temp_directory_path() / ("veldmark_boot_" + std::to_string(::getpid()));
+  fs::remove_all(world);
+  fs::create_directories(world);
+  const WorldWriteResult written = WriteDefaultWorld(std::string(source) + "/data", world.string());
+  ASSERT_TRUE(written.Ok()) << written.errors.front();
+  ::setenv("VELDMARK_REGISTRY", (world / "registry").c_str(), 1);
+  fs::current_path(world);
+
+  Harness harness;
+  SetGameObserver(&harness);
+  SetGameTickSource(&FakeTick);
+  // WinMain (the platform's entry) calls the game's GameMain.
+  ASSERT_NE(&GameMain, nullptr);
+  WinMain(nullptr, nullptr, "veldmark -NEWGAME /VERSION", 1);
+  SetGameTickSource(nullptr);
+  SetGameObserver(nullptr);
+
+  std::printf("turns: normal %d double %d paused %d/%d stall %d+%d backlog %d, frames %d\n", harness.normalTurns,
+              harness.doubleTurns, harness.pausedTurns, harness.pausedRealTurns, harness.stallFrameTurns,
+              harness.stallTurns, harness.backlogTurns, harness.frame);
+  // The boot path, in order.
+  const std::vector<std::string> expected = {"GameMain", "InitOneTimeOnly", "FrontEndLoop", "SetupSession",
+                                             "MainLoop", "EndSession", "GGame::Shutdown", "ShutdownGame"};
+  std::size_t at = 0;
+  for (const std::string& stage : harness.stages)
+    if (at < expected.size() && stage == expected[at]) ++at;
+  EXPECT_EQ(at, expected.size()) << "stopped before " << (at < expected.size() ? expected[at] : "");
+  EXPECT_EQ(harness.wrongFloatModeFrames, 0);
+  EXPECT_EQ(harness.landNumber, 2);  // the new game ran ".\\Scripts\\Map.txt" into its land file
+
+  EXPECT_NEAR(harness.normalTurns, 100, 1);
+  EXPECT_FLOAT_EQ(harness.doubleSpeed, 2.0f);
+  EXPECT_NEAR(harness.doubleTurns, 200, 1);
+  EXPECT_TRUE(harness.pausedFlag);
+  EXPECT_EQ(harness.pausedTurns, 0);
+  EXPECT_EQ(harness.pausedRealTurns, 0);
+  // A 3 s stall runs one turn in its frame and re-bases: the next 49 frames
+  // (980 ms) run about ten more, not the thirty it was behind.
+  EXPECT_EQ(harness.stallFrameTurns, 1);
+  EXPECT_NEAR(harness.stallTurns, 10, 1);
+  // 1.5 s behind is kept and caught up one turn a frame.
+  EXPECT_NEAR(harness.backlogTurns, 16, 1);
+  EXPECT_GT(harness.framesAtClose, 0);
+
+  // The close request led to the ordered shut-down with nothing leaked.
+  const std::string leaks = ReadAll(world / "MemoryLeaks.txt");
+  EXPECT_NE(leaks.find("Memory leak log:"), std::string::npos);
+  EXPECT_EQ(leaks.find("Memory leak!!"), std::string::npos) << leaks.substr(0, 2000);
+  // "/VERSION" wrote the checksum and the game still started.
+  const std::string version = ReadAll(world / "mpver.txt");
+  ASSERT_FALSE(version.empty());
+  EXPECT_EQ(version.find_first_not_of("0123456789"), std::string::npos) << version;
+  fs::current_path(fs::temp_directory_path());
+  fs::remove_all(world);
+}
+
+}  // namespace

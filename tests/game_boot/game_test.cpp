@@ -1,0 +1,329 @@
+// The game object on its own heap, without a window or a world: the clock
+// and due turns, pause and speed keys, quick-save stamps, player iterators,
+// influence-ring requests, leaving the temple, the autosave switch and the
+// creature snapshot file.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "game/boot/game.h"
+#include "game/boot/gamearea.h"
+#include "game/boot/gameclock.h"
+#include "game/boot/keycommands.h"
+#include "game/boot/sessionglobals.h"
+#include "game/core/gameheap.h"
+#include "platform/net/profiles.h"
+#include "platform/net/session.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+uint32_t g_now = 0;
+uint32_t Tick() { return g_now; }
+
+class GameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("veldmark_game_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+    old_ = fs::current_path();
+    fs::current_path(dir_);
+    ::setenv("VELDMARK_REGISTRY", (dir_ / "registry").c_str(), 1);
+    g_now = 5000;
+    SetGameTickSource(&Tick);
+    ASSERT_TRUE(CreateGameHeap());
+    game = new (__FILE__, __LINE__) GGame();
+    ASSERT_NE(game, nullptr);
+    SetTheGame(game);
+  }
+  void TearDown() override {
+    delete game;
+    SetTheGame(nullptr);
+    DestroyGameHeap();
+    TWNetBase::Reset(TheNetBase());
+    SetGameTickSource(nullptr);
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+  // A local session with the local player in slot 0.
+  void OpenSession() {
+    ASSERT_EQ(TWNetBase::OpenLocalSession(TheNetBase(), 0), TW_OK);
+    ASSERT_EQ(game->SetupPlayers(), 0);
+  }
+  // Runs frames of `ms` each for `total` ms; the turns that ran.
+  int32_t RunFrames(uint32_t ms, uint32_t total) {
+    const int32_t start = game->data.turnSteps;
+    for (uint32_t t = 0; t < total; t += ms) {
+      g_now += ms;
+      game->turnsThisFrame = 0;
+      game->RunDueTurns();
+    }
+    return game->data.turnSteps - start;
+  }
+
+  GGame* game = nullptr;
+  fs::path dir_, old_;
+};
+
+TEST_F(GameTest, TurnsFallDueByTheClockRate) {
+  OpenSession();
+  struct Case {
+    float speed;
+    int32_t turnsPerSecond;
+  };
+  for (const Case c : {Case{1.0f, 10}, Case{2.0f, 20}, Case{0.5f, 5}}) {
+    game->clock.Prime(0);
+    game->SetGameSpeed(c.speed);
+    game->ResyncGameClock();
+    RunFrames(10, 100);  // settle on a turn boundary
+    EXPECT_NEAR(RunFrames(10, 1000), c.turnsPerSecond, 1) << c.speed;
+  }
+  game->SetPaused(true);
+  EXPECT_FALSE(game->IsTurnDue());
+  EXPECT_EQ(RunFrames(10, 1000), 0);
+  game->SetPaused(false);
+  EXPECT_GT(RunFrames(10, 1000), 0);
+}
+
+TEST_F(GameTest, NoSessionRunsNoTurns) {
+  game->clock.Prime(0);
+  EXPECT_EQ(RunFrames(10, 1000), 0);
+}
+
+TEST_F(GameTest, ClockPauseResumeAndPrimeKeepTheRate) {
+  GameClock& c = game->clock;
+  c.Prime(0);
+  c.SetRate(2.0f);
+  g_now += 100;
+  EXPECT_EQ(c.Value(), 200);
+  c.Pause();
+  g_now += 500;
+  EXPECT_EQ(c.Value(), 200);
+  c.SetRate(0.5f);  // paused: only the saved rate changes
+  EXPECT_TRUE(c.IsPaused());
+  c.Prime(1000);    // a paused clock resumes at its saved rate
+  g_now += 100;
+  EXPECT_EQ(c.Value(), 1050);
+  c.Prime(0);       // a running clock keeps its rate
+  g_now += 100;
+  EXPECT_EQ(c.Value(), 50);
+}
+
+TEST_F(GameTest, SpeedAndPauseKeys) {
+  struct Case {
+    float before;
+    int32_t code;
+    float after;
+  };
+  for (const Case c : {Case{0.6f, kKeyDigit1, 0.5f}, Case{0.5f, kKeyDigit1, 0.5f}, Case{1.5f, kKeyDigit2, 2.0f},
+                       Case{2.0f, kKeyDigit2, 2.0f}}) {
+    game->gameSpeed = c.before;
+    EXPECT_EQ(game->HandleKeyCommand(c.code, kKeyModAlt), 1);
+    EXPECT_FLOAT_EQ(game->gameSpeed, c.after) << c.before;
+  }
+  EXPECT_EQ(game->HandleKeyCommand(kKeyP, kKeyModShift), 0);
+  EXPECT_FALSE(game->IsPaused());
+  EXPECT_EQ(game->HandleKeyCommand(kKeyP, 0), 1);
+  EXPECT_TRUE(game->IsPaused());
+  EXPECT_TRUE(game->clock.IsPaused());
+  game->gameMode = 1;  // multiplayer: pause is refused, speed sets the session's turn period
+  game->SetPaused(false);
+  EXPECT_TRUE(game->IsPaused());
+  game->SetGameSpeed(0.5f);
+  EXPECT_EQ(game->sessionIdlePeriodMs, 200);
+}
+
+TEST_F(GameTest, FrameInterpolationGivesTheTurnFraction) {
+  OpenSession();
+  game->clock.Prime(0);
+  game->ResyncGameClock();
+  RunFrames(10, 10);  // turn 0 runs
+  game->InterpolateFrame();
+  g_now += 50;
+  game->InterpolateFrame();
+  EXPECT_NEAR(game->turnFraction, 0.5f, 0.11f);
+  g_now += 500;  // far past the next turn without running it: held below 1
+  game->InterpolateFrame();
+  EXPECT_FLOAT_EQ(game->turnFraction, 0.99f);
+  game->SetPaused(true);
+  game->InterpolateFrame();
+  EXPECT_EQ(game->frameElapsed, 0);
+}
+
+TEST_F(GameTest, QuickSaveNeedsFourTurnsBetween) {
+  game->data.gameTurn = 100;
+  EXPECT_EQ(game->ExecuteKeyAction(29), 1);
+  EXPECT_EQ(game->ExecuteKeyAction(29), 1);
+  EXPECT_EQ(game->packet.Count(), 1);
+  game->data.gameTurn = 103;
+  game->ExecuteKeyAction(29);
+  EXPECT_EQ(game->packet.Count(), 1);
+  game->data.gameTurn = 104;
+  game->ExecuteKeyAction(29);
+  EXPECT_EQ(game->packet.Count(), 2);
+  game->help.exists = game->help.blockA = game->help.blockB = true;
+  EXPECT_EQ(game->ExecuteKeyAction(27), 0);  // the help system holds the input
+}
+
+TEST_F(GameTest, PlayerIterators) {
+  for (int i = 0; i < kPlayerCount; ++i) game->players[i].Setup(i == 2 ? kPlayerUnused : kPlayerHuman, i, "p");
+  game->players[kNeutralPlayer].type = kPlayerNeutral;
+  game->players[4].type = kPlayerNeutral;  // a neutral record below index 7 ends the game players
+  std::vector<int32_t> seen;
+  for (GPlayer* p = game->GetNextGamePlayer(nullptr); p != nullptr; p = game->GetNextGamePlayer(p)) seen.push_back(p->number);
+  EXPECT_EQ(seen, (std::vector<int32_t>{0, 1, 2, 3}));
+  seen.clear();
+  for (GPlayer* p = game->GetNextPlayerInUse(nullptr); p != nullptr; p = game->GetNextPlayerInUse(p)) seen.push_back(p->number);
+  EXPECT_EQ(seen, (std::vector<int32_t>{0, 1, 3, 4, 5, 6, 7}));
+  game->players[1].state = 4;
+  EXPECT_EQ(game->CountPlayersInGame(), 2);  // 0 and 3
+  EXPECT_EQ(game->GetPlayer(8), nullptr);
+}
+
+TEST_F(GameTest, InfluenceRingRequests) {
+  game->RequestInfluenceRingUpdate(0.5f, 0.505f);
+  EXPECT_EQ(game->influenceUpdate, 0);
+  game->RequestInfluenceRingUpdate(0.5f, 0.52f);
+  EXPECT_EQ(game->influenceUpdate, 1);
+  game->data.gameTurn = 13;
+  game->UpdateInfluenceRings();
+  EXPECT_EQ(game->influenceUpdate, 1);
+  game->data.gameTurn = 20;
+  game->UpdateInfluenceRings();
+  EXPECT_EQ(game->influenceUpdate, 0);
+}
+
+TEST_F(GameTest, TempleEntryPausesAndLeavingRestoresThePause) {
+  game->ExecuteKeyAction(20);  // no citadel: refused
+  EXPECT_EQ(game->templeState, 0);
+  game->players[0].hasCitadel = true;
+  game->ExecuteKeyAction(23);
+  EXPECT_EQ(game->templeState, 1);
+  EXPECT_EQ(game->templeRoom, 5);
+  EXPECT_TRUE(game->IsPaused());
+  EXPECT_EQ(game->HandleKeyCommand(kKeyP, 0), 0);  // keys go to the temple
+  game->LeaveTemple();
+  EXPECT_EQ(game->templeState, 0);
+  EXPECT_FALSE(game->IsPaused());
+  EXPECT_EQ(game->loopState, kLoopRunning);  // entered from the land: the session goes on
+}
+
+TEST_F(GameTest, LeavingATempleEnteredFromTheFrontEndEndsTheSession) {
+  FrontEndMode = 5;
+  game->LeaveTemple();
+  EXPECT_EQ(game->loopState, kLoopQuit);
+  EXPECT_EQ(FrontEndMode, 7);
+  game->loopState = kLoopRunning;
+  game->LeaveTemple();
+  EXPECT_EQ(game->loopState, kLoopRunning);
+}
+
+TEST_F(GameTest, AutosaveSwitchFollowsTheProfile) {
+  ASSERT_EQ(TWNetCreateDefaultProfile(u"Tester"), TW_OK);
+  ASSERT_EQ(TWNetUseProfile(u"Tester"), TW_OK);
+  game->flags &= ~kGameAutosave;
+  game->ReadAutosaveSetting();  // missing: on
+  EXPECT_NE(game->flags & kGameAutosave, 0u);
+  ASSERT_EQ(TWNetSetCurrentProfileUlong("AUTOSAVE", 2), TW_OK);
+  game->ReadAutosaveSetting();  // bit 0 clear: off
+  EXPECT_EQ(game->flags & kGameAutosave, 0u);
+  ASSERT_EQ(TWNetSetCurrentProfileUlong("AUTOSAVE", 3), TW_OK);
+  game->ReadAutosaveSetting();
+  EXPECT_NE(game->flags & kGameAutosave, 0u);
+}
+
+TEST_F(GameTest, CreatureSnapshotFile) {
+  ASSERT_EQ(TWNetCreateDefaultProfile(u"Snap Shot"), TW_OK);
+  ASSERT_EQ(TWNetUseProfile(u"Snap Shot"), TW_OK);
+  { std::ofstream("Profiles") << "a file where the folder should be"; }
+  EXPECT_EQ(WriteCreatureSnapshot(), 0);  // the file cannot be created
+  fs::remove("Profiles");
+  std::snprintf(game->landFile, sizeof game->landFile, "%s", ".\\Scripts\\Land2.txt");
+  game->localPlayer = 3;
+  ASSERT_EQ(game->HandleKeyCommand(kKeyT, kKeyModControl | kKeyModAlt), 1);
+  std::ifstream in(fs::path("Profiles") / ProfileNameToKey(u"Snap Shot") / "creaturesnapshot.csn", std::ios::binary);
+  ASSERT_TRUE(in);
+  const std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string land = ".\\Scripts\\Land2.txt";
+  ASSERT_EQ(b.size(), 2u + 4 + 24 + 12 + 8 + 4 + 4 + land.size() + 4);
+  EXPECT_EQ(b[0] | (b[1] << 8), 2409);
+  EXPECT_EQ(b[2], 3);
+  const std::size_t nameAt = 2 + 4 + 24 + 12 + 8 + 4;
+  EXPECT_EQ(b[nameAt], land.size());
+  EXPECT_EQ(std::string(b.begin() + static_cast<long>(nameAt) + 4, b.end() - 4), land);
+  EXPECT_EQ(b.back(), 0xFF);
+}
+
+TEST(LowMemoryRule, SaveRequestTable) {
+  const uint32_t start = 1000, hourLater = start + 3600001;
+  struct Case {
+    int32_t turn;
+    uint32_t now;
+    int32_t state;
+    uint32_t freeBytes;
+    int32_t lastRequest;
+    bool due;
+  };
+  const Case cases[] = {
+      {4000, hourLater, 0, 500000, -1000, true},
+      {3999, hourLater, 0, 500000, -1000, false},       // not a multiple of 2000
+      {4000, start + 3600000, 0, 500000, -1000, false},  // not more than an hour
+      {4000, hourLater, 1, 500000, -1000, false},        // a save already requested
+      {4000, hourLater, 0, 0x80000u * kGameHeapScale, -1000, false},
+      {4000, hourLater, 0, 500000, 3997, false},         // three turns apart
+      {4000, hourLater, 0, 500000, 3996, true},          // four turns apart
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(LowMemorySaveDue(c.turn, start, c.now, c.state, c.freeBytes, c.lastRequest), c.due)
+        << c.turn << " " << c.now << " " << c.state << " " << c.freeBytes << " " << c.lastRequest;
+  EXPECT_FALSE(LowMemorySaveDue(4000, 0, hourLater, 0, 500000, -1000));  // no session start tick
+}
+
+TEST(Statistics, PeriodIsTenTurnsOrFiveWhilePaused) {
+  EXPECT_TRUE(StatisticsStepDue(10, false));
+  EXPECT_TRUE(StatisticsStepDue(20, false));
+  EXPECT_FALSE(StatisticsStepDue(15, false));
+  EXPECT_TRUE(StatisticsStepDue(15, true));
+  EXPECT_FALSE(StatisticsStepDue(12, true));
+}
+
+TEST_F(GameTest, ReloadFollowsASavedLowMemoryRequestOnce) {
+  game->help.exists = true;
+  game->data.gameTurn = 500;
+  game->loadRequestTurn = 498;
+  game->lowMemoryState = 2;
+  game->ApplyLowMemoryRule();
+  EXPECT_EQ(game->packet.Count(), 0);  // within three turns of the reload request
+  game->data.gameTurn = 502;
+  game->ApplyLowMemoryRule();
+  EXPECT_EQ(game->packet.Count(), 1);
+  EXPECT_EQ(game->lowMemoryState, 0);
+  game->ApplyLowMemoryRule();
+  EXPECT_EQ(game->packet.Count(), 1);
+}
+
+TEST_F(GameTest, AreasListNewestFirst) {
+  SetTheGame(nullptr);
+  GameArea* stray = new (__FILE__, __LINE__) GameArea(MapCoords(1, 1), 1.0f);  // made with no game: on no list
+  SetTheGame(game);
+  GameArea* a = new (__FILE__, __LINE__) GameArea(MapCoords(10, 20), 5.0f);
+  GameArea* b = new (__FILE__, __LINE__) GameArea(MapCoords(30, 40), 6.0f);
+  EXPECT_EQ(game->areas, b);
+  EXPECT_EQ(b->next, a);
+  EXPECT_EQ(game->areaCount, 2);
+  delete stray;
+  EXPECT_EQ(game->areaCount, 2);
+  delete a;
+  EXPECT_EQ(game->areas, b);
+  EXPECT_EQ(b->next, nullptr);
+  EXPECT_EQ(game->areaCount, 1);
+  delete b;
+  EXPECT_EQ(game->areas, nullptr);
+}
+
+}  // namespace

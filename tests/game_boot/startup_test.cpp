@@ -1,0 +1,179 @@
+// Start-up rules that need no game object: the command line, the setup
+// values, "Country.txt" codes, "mpver.txt", the text tables, the loading
+// screen's rules and the default world's writer.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "game/boot/loadingscreen.h"
+#include "game/boot/startoptions.h"
+#include "game/boot/texttable.h"
+#include "tools/worlddata/world_writer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(StartOptions, CommandLineTable) {
+  struct Case {
+    const char* line;
+    bool newGame, multiplayer, skirmish, version;
+    int32_t startKind;
+  };
+  const Case cases[] = {
+      {"veldmark -newgame -multiplayer", true, false, false, false, 1},
+      {"veldmark -multiplayer -newgame", false, true, false, false, 3},
+      {"veldmark -NEWGAME -SKIRMISH", true, false, true, false, 1},
+      {"veldmark -skirmish", false, false, true, false, 4},
+      {"veldmark /version", false, false, false, true, 0},
+      {"veldmark NEWGAME", false, false, false, false, 0},         // an option needs '-' or '/'
+      {"veldmark x-newgamexyz", true, false, false, false, 1},     // after any '-', prefix match
+      {"veldmark -new", false, false, false, false, 0},            // shorter than the name
+  };
+  for (const Case& c : cases) {
+    ParseCommandLineOptions(c.line);
+    const GameStartOptions& o = TheStartOptions();
+    EXPECT_EQ(o.newGame, c.newGame) << c.line;
+    EXPECT_EQ(o.multiplayer, c.multiplayer) << c.line;
+    EXPECT_EQ(o.skirmish, c.skirmish) << c.line;
+    EXPECT_EQ(o.version, c.version) << c.line;
+    EXPECT_EQ(InitialStartKind(o), c.startKind) << c.line;
+  }
+  ParseCommandLineOptions("veldmark -NOINETCONN -FORCEINETCONN");
+  EXPECT_EQ(InternetCheckOption(TheStartOptions()), 2);
+}
+
+TEST(StartOptions, SettingsKeepsTextUpToTheBlank) {
+  ParseCommandLineOptions("veldmark -SETTINGS:abc more text");
+  EXPECT_STREQ(TheStartOptions().settings, "abc");
+  const std::string longName(400, 'q');
+  ParseCommandLineOptions(("veldmark -settings:" + longName).c_str());
+  EXPECT_EQ(std::string(TheStartOptions().settings), longName.substr(0, 259));
+}
+
+TEST(StartOptions, DisplayValuesAndCountry) {
+  EXPECT_EQ(ScreenSizeFor(true, 1025, 800, true), 1024);
+  EXPECT_EQ(ScreenSizeFor(true, 0, 800, true), 800);
+  EXPECT_EQ(ScreenSizeFor(false, 0, 600, true), 600);
+  EXPECT_EQ(ScreenSizeFor(true, 24, 16, false), 24);
+  EXPECT_EQ(DetailPresetFor(true, 5, 100), 5);
+  EXPECT_EQ(DetailPresetFor(true, 9, 500), 3);  // 7 or more counts as missing
+  EXPECT_EQ(DetailPresetFor(false, 0, 641), 4);
+  EXPECT_EQ(DetailPresetFor(false, 0, 420), 3);
+  EXPECT_EQ(DetailPresetFor(false, 0, 360), 2);
+  EXPECT_EQ(DetailPresetFor(false, 0, 359), 1);
+  EXPECT_EQ(CountryIndexFromCode("DE"), 3);
+  EXPECT_EQ(CountryIndexFromCode("th\n"), 14);
+  EXPECT_EQ(CountryIndexFromCode("zz"), 0);
+  EXPECT_EQ(CountryIndexFromCode("u"), 0);
+}
+
+TEST(StartOptions, VersionFileHoldsTheChecksum) {
+  const fs::path dir = fs::temp_directory_path() / ("veldmark_ver_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path old = fs::current_path();
+  fs::current_path(dir);
+  { std::ofstream("mpver.txt") << "stale text that is longer"; }
+  ASSERT_TRUE(WriteVersionFile(4000000000u));
+  std::ifstream in("mpver.txt");
+  std::stringstream s;
+  s << in.rdbuf();
+  EXPECT_EQ(s.str(), "4000000000");
+  fs::current_path(old);
+  fs::remove_all(dir);
+}
+
+TEST(TextTable, ReadsEntriesInOrderAndRefusesOverflow) {
+  TextTable t;
+  const std::u16string file =
+      u"NUM_ENTRIES(3)\r\n"
+      u"ADD_TEXT(0, 5, 0, \"zero\")\r\n"
+      u"ADD_TEXT(1, 6, 0, \"a ~ b~c\\nd\")\r\n"
+      u"ADD_TEXT(2, 7, 0, \"two\")\r\n"
+      u"ADD_TEXT(3, 8, 0, \"beyond\")\r\n";
+  ASSERT_TRUE(ReadTextTable(file, &t));
+  ASSERT_EQ(t.entries.size(), 3u);
+  EXPECT_EQ(t.entries[0].text, u"zero");  // the fourth text does not overwrite entry 0
+  EXPECT_EQ(t.entries[1].value, 6);
+  // One blank goes with the tilde beside it.
+  EXPECT_EQ(t.entries[1].text, std::u16string(u"a") + kTextFixedSpace + u" b" + kTextFixedSpace + u"c\nd");
+  EXPECT_EQ(t.refusedLines, 1);
+
+  TextTable early;
+  EXPECT_FALSE(ReadTextTable(u"ADD_TEXT(0, 0, 0, \"x\")\n", &early));
+  EXPECT_EQ(early.refusedLines, 1);
+  TextTable huge;
+  EXPECT_FALSE(ReadTextTable(u"NUM_ENTRIES(99999999)\n", &huge));
+}
+
+TEST(TextTable, DecodesUtf16AndUtf8) {
+  const std::vector<uint8_t> utf16 = {0xFF, 0xFE, 'A', 0, 0xE9, 0};
+  EXPECT_EQ(DecodeTextFile(utf16), u"A\u00E9");
+  const std::vector<uint8_t> utf8 = {'A', 0xC3, 0xA9};
+  EXPECT_EQ(DecodeTextFile(utf8), u"A\u00E9");
+}
+
+TEST(LoadingScreen, Rules) {
+  EXPECT_EQ(ChooseTip(0, 12345), 0);
+  EXPECT_EQ(ChooseTip(1, 28u << 4), 30);  // 29 is skipped
+  EXPECT_EQ(ChooseTip(1, 31u << 4), 33);  // 32 is skipped
+  EXPECT_EQ(ChooseTip(1, 33u << 4), 34);
+  EXPECT_EQ(BlankFormatCodes(u"a$5 b"), u"a   b");
+  EXPECT_EQ(BlankFormatCodes(std::u16string(u"\\x") + kTextFixedSpace + u"y"),
+            std::u16string(u"  ") + kTextFixedSpace + u"y");
+  EXPECT_EQ(VersionText(100, 0), "V1.00");
+  EXPECT_EQ(VersionText(112, 3), "V1.12 Beta 3");
+
+  LoadingProgress p;
+  EXPECT_FALSE(AdvanceLoadingProgress(&p, 1000, 1));  // the first call starts the count
+  EXPECT_EQ(p.progressMs, 1);
+  EXPECT_FALSE(AdvanceLoadingProgress(&p, 1100, 1));  // within 150 ms: no draw
+  EXPECT_TRUE(AdvanceLoadingProgress(&p, 3000, 1));   // a 2 s stall counts 350 in set-up
+  EXPECT_EQ(p.progressMs, 351);
+  EXPECT_TRUE(AdvanceLoadingProgress(&p, 5000, 2));   // and the whole gap in a script load
+  EXPECT_EQ(p.progressMs, 2351);
+}
+
+TEST(WorldWriter, TextTableHasAnEntryForEveryNumber) {
+  std::map<int32_t, std::string> texts;
+  std::string error;
+  ASSERT_TRUE(ParseTextSource("# comment\n3\tthree\n0\tzero\n", &texts, &error)) << error;
+  const std::vector<uint8_t> bytes = BuildTextTable(texts);
+  TextTable t;
+  ASSERT_TRUE(ReadTextTable(DecodeTextFile(bytes), &t));
+  ASSERT_EQ(t.entries.size(), 4u);
+  EXPECT_EQ(t.entries[0].text, u"zero");
+  EXPECT_EQ(t.entries[1].text, u"");
+  EXPECT_EQ(t.entries[3].id, 3);
+  EXPECT_EQ(t.entries[3].text, u"three");
+  EXPECT_EQ(t.refusedLines, 0);
+
+  std::map<int32_t, std::string> bad;
+  EXPECT_FALSE(ParseTextSource("1\tone\n1\tagain\n", &bad, &error));
+  EXPECT_NE(error.find("line 2"), std::string::npos);
+  EXPECT_FALSE(ParseTextSource("x\tone\n", &bad, &error));
+}
+
+TEST(WorldWriter, GestureFileLayout) {
+  std::vector<GestureDef> gestures;
+  std::string error;
+  ASSERT_TRUE(ParseGestureSource("gesture 7 0 1 0 1 0.5\npoint 0 0 0 2\npoint 0 1 0.25 2\nend\n", &gestures, &error))
+      << error;
+  const std::vector<uint8_t> file = BuildGestureFile(gestures);
+  ASSERT_EQ(file.size(), 4u + 1628u);
+  EXPECT_EQ(file[0], 1);
+  EXPECT_EQ(file[4 + 1600], 2);  // point count
+  EXPECT_EQ(file[4 + 1604], 7);  // gesture number
+  EXPECT_EQ(file[4 + 1612], 1);  // direction check
+  float aspect = 0;
+  std::memcpy(&aspect, &file[4 + 1624], 4);
+  EXPECT_FLOAT_EQ(aspect, 0.5f);
+  EXPECT_FALSE(ParseGestureSource("gesture 7 0 1 0 1 0.5\npoint 0 0 0 2\n", &gestures, &error));
+  EXPECT_FALSE(ParseGestureSource("point 0 0 0 2\n", &gestures, &error));
+}
+
+}  // namespace

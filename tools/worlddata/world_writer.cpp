@@ -1,0 +1,220 @@
+#include "tools/worlddata/world_writer.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool ReadFile(const fs::path& path, std::string* out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  *out = s.str();
+  return true;
+}
+
+// Writes through a temporary file so that a failed write leaves no half file.
+bool WriteFileWhole(const fs::path& path, const std::vector<uint8_t>& bytes) {
+  std::error_code ec;
+  fs::create_directories(path.parent_path(), ec);
+  const fs::path temp = path.string() + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) return false;
+  }
+  fs::rename(temp, path, ec);
+  return !ec;
+}
+
+void PutUtf16(std::vector<uint8_t>* out, const std::string& utf8) {
+  for (std::size_t i = 0; i < utf8.size();) {
+    const uint8_t b = static_cast<uint8_t>(utf8[i]);
+    uint32_t cp = b;
+    std::size_t len = 1;
+    if ((b & 0xE0) == 0xC0 && i + 1 < utf8.size()) {
+      cp = ((b & 0x1Fu) << 6) | (static_cast<uint8_t>(utf8[i + 1]) & 0x3Fu);
+      len = 2;
+    } else if ((b & 0xF0) == 0xE0 && i + 2 < utf8.size()) {
+      cp = ((b & 0x0Fu) << 12) | ((static_cast<uint8_t>(utf8[i + 1]) & 0x3Fu) << 6) |
+           (static_cast<uint8_t>(utf8[i + 2]) & 0x3Fu);
+      len = 3;
+    }
+    out->push_back(static_cast<uint8_t>(cp & 0xFF));
+    out->push_back(static_cast<uint8_t>((cp >> 8) & 0xFF));
+    i += len;
+  }
+}
+
+void Put32(std::vector<uint8_t>* out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out->push_back(static_cast<uint8_t>((v >> (8 * i)) & 0xFF));
+}
+void PutFloat(std::vector<uint8_t>* out, float f) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &f, sizeof bits);
+  Put32(out, bits);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::istringstream in(text);
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string LineError(std::size_t line, const std::string& what) { return "line " + std::to_string(line) + ": " + what; }
+
+}  // namespace
+
+bool ParseTextSource(const std::string& source, std::map<int32_t, std::string>* texts, std::string* error) {
+  const std::vector<std::string> lines = Lines(source);
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    const std::string& line = lines[n];
+    if (line.empty() || line[0] == '#') continue;
+    const std::size_t tab = line.find('\t');
+    char* end = nullptr;
+    const long number = std::strtol(line.c_str(), &end, 10);
+    if (tab == std::string::npos || end != line.c_str() + tab || tab == 0 || number < 0 || number > 65535) {
+      *error = LineError(n + 1, "expected a text number, a tab and the text");
+      return false;
+    }
+    const std::string text = line.substr(tab + 1);
+    if (text.find('"') != std::string::npos) {
+      *error = LineError(n + 1, "a text may not hold a double quote");
+      return false;
+    }
+    if (!texts->emplace(static_cast<int32_t>(number), text).second) {
+      *error = LineError(n + 1, "text " + std::to_string(number) + " is given twice");
+      return false;
+    }
+  }
+  return true;
+}
+
+std::vector<uint8_t> BuildTextTable(const std::map<int32_t, std::string>& texts) {
+  std::vector<uint8_t> out = {0xFF, 0xFE};
+  const int32_t count = texts.empty() ? 1 : texts.rbegin()->first + 1;
+  PutUtf16(&out, "// The game's English texts, one entry per text number.\r\n");
+  PutUtf16(&out, "NUM_ENTRIES(" + std::to_string(count) + ")\r\n");
+  for (int32_t i = 0; i < count; ++i) {
+    const auto it = texts.find(i);
+    PutUtf16(&out, "ADD_TEXT(" + std::to_string(i) + ", 0, 0, \"" + (it != texts.end() ? it->second : "") + "\")\r\n");
+  }
+  return out;
+}
+
+bool ParseGestureSource(const std::string& source, std::vector<GestureDef>* gestures, std::string* error) {
+  const std::vector<std::string> lines = Lines(source);
+  GestureDef current;
+  bool open = false;
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    std::istringstream in(lines[n]);
+    std::string word;
+    if (!(in >> word) || word[0] == '#') continue;
+    if (word == "gesture") {
+      int number = 0, place = 0;
+      current = GestureDef{};
+      if (open || !(in >> number >> place >> current.directionCheck >> current.mirrorAllowed >> current.aspectCheck >>
+                    current.aspect) ||
+          number < 0 || number > 23 || place < 0 || place > 2) {
+        *error = LineError(n + 1, "bad gesture line");
+        return false;
+      }
+      current.number = static_cast<uint8_t>(number);
+      current.placeKind = static_cast<uint8_t>(place);
+      open = true;
+    } else if (word == "point") {
+      GesturePoint p;
+      if (!open || !(in >> p.x >> p.y >> p.turn >> p.direction) || p.direction < 0 || p.direction > 7 ||
+          current.points.size() >= 80) {
+        *error = LineError(n + 1, "bad point line");
+        return false;
+      }
+      current.points.push_back(p);
+    } else if (word == "end") {
+      if (!open || current.points.size() < 2) {
+        *error = LineError(n + 1, "a gesture needs at least two points");
+        return false;
+      }
+      gestures->push_back(current);
+      open = false;
+    } else {
+      *error = LineError(n + 1, "unknown word " + word);
+      return false;
+    }
+  }
+  if (open) {
+    *error = "the last gesture has no end line";
+    return false;
+  }
+  return true;
+}
+
+std::vector<uint8_t> BuildGestureFile(const std::vector<GestureDef>& gestures) {
+  std::vector<uint8_t> out;
+  Put32(&out, static_cast<uint32_t>(gestures.size()));
+  for (const GestureDef& g : gestures) {
+    for (std::size_t i = 0; i < 80; ++i) {
+      const GesturePoint p = i < g.points.size() ? g.points[i] : GesturePoint{};
+      PutFloat(&out, p.x);
+      PutFloat(&out, 0.0f);
+      PutFloat(&out, p.y);
+      PutFloat(&out, p.turn);
+      Put32(&out, static_cast<uint32_t>(p.direction));
+    }
+    Put32(&out, static_cast<uint32_t>(g.points.size()));
+    Put32(&out, g.number);
+    Put32(&out, g.placeKind);
+    Put32(&out, static_cast<uint32_t>(g.directionCheck));
+    Put32(&out, static_cast<uint32_t>(g.mirrorAllowed));
+    Put32(&out, static_cast<uint32_t>(g.aspectCheck));
+    PutFloat(&out, g.aspect);
+  }
+  return out;
+}
+
+WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string& worldDir) {
+  WorldWriteResult r;
+  const fs::path data(dataDir), world(worldDir);
+  auto emit = [&](const std::string& relative, const std::vector<uint8_t>& bytes) {
+    if (WriteFileWhole(world / relative, bytes)) r.written.push_back(relative);
+    else r.errors.push_back(relative + ": cannot be written");
+  };
+  std::string text, error;
+  std::map<int32_t, std::string> texts;
+  if (!ReadFile(data / "text" / "english.txt", &text)) r.errors.push_back("text/english.txt: missing");
+  else if (!ParseTextSource(text, &texts, &error)) r.errors.push_back("text/english.txt: " + error);
+  else emit("scripts/InfoScript2.txt", BuildTextTable(texts));
+
+  std::vector<GestureDef> gestures;
+  if (!ReadFile(data / "world" / "gestures.txt", &text)) r.errors.push_back("world/gestures.txt: missing");
+  else if (!ParseGestureSource(text, &gestures, &error)) r.errors.push_back("world/gestures.txt: " + error);
+  else if (gestures.empty()) r.errors.push_back("world/gestures.txt: no gesture");
+  else emit("Data/Gestures.kst", BuildGestureFile(gestures));
+
+  // The set-up files are copied as they stand.
+  for (const char* name : {"Map.txt", "Land2.txt"}) {
+    if (!ReadFile(data / "world" / name, &text)) r.errors.push_back(std::string("world/") + name + ": missing");
+    else emit(std::string("scripts/") + name, std::vector<uint8_t>(text.begin(), text.end()));
+  }
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(data / "scripts", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (!entry.is_regular_file() || name.rfind("Info", 0) != 0 || entry.path().extension() != ".txt") continue;
+    if (ReadFile(entry.path(), &text)) emit("scripts/" + name, std::vector<uint8_t>(text.begin(), text.end()));
+    else r.errors.push_back("scripts/" + name + ": cannot be read");
+  }
+  if (ec) r.errors.push_back("scripts: " + ec.message());
+  return r;
+}

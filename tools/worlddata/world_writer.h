@@ -1,0 +1,49 @@
+// The default world's first files, written from the sources in data/: the
+// text table "scripts/InfoScript2.txt" (from data/text/english.txt), the
+// gestures ".\Data\Gestures.kst" (from data/world/gestures.txt), the
+// start-up file ".\Scripts\Map.txt" and the land set-up file it names (from
+// data/world/), and the balance-table sources (data/scripts/Info*.txt). The
+// game spells its script folder in several letter cases; every script file
+// goes into the one folder "scripts", which the file layer finds for all.
+// Contract: a build tool, one thread. Every output is written whole or not
+// at all, and every source error is reported with its file and line.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+struct WorldWriteResult {
+  std::vector<std::string> errors;
+  std::vector<std::string> written;  // output paths relative to the world folder
+  bool Ok() const { return errors.empty(); }
+};
+
+// Writes the world from `dataDir` (the repository's data/) into `worldDir`.
+WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string& worldDir);
+
+// Text source: "number<TAB>text" lines ('#' starts a comment line); a text
+// may use \n. False (with "line N: ...") on a malformed or repeated number.
+bool ParseTextSource(const std::string& source, std::map<int32_t, std::string>* texts, std::string* error);
+// The UTF-16LE text table (with its byte-order mark, CR LF lines): one
+// NUM_ENTRIES line for the highest number + 1, then an ADD_TEXT line for
+// every entry in order, empty where the source has no text.
+std::vector<uint8_t> BuildTextTable(const std::map<int32_t, std::string>& texts);
+
+struct GesturePoint {
+  float x = 0, y = 0, turn = 0;
+  int32_t direction = 0;
+};
+struct GestureDef {
+  uint8_t number = 0;
+  uint8_t placeKind = 0;
+  int32_t directionCheck = 0, mirrorAllowed = 0, aspectCheck = 0;
+  float aspect = 1.0f;
+  std::vector<GesturePoint> points;  // at most 80
+};
+// Gesture source: "gesture number place dircheck mirror aspectcheck aspect",
+// then "point x y turn direction" lines, then "end".
+bool ParseGestureSource(const std::string& source, std::vector<GestureDef>* gestures, std::string* error);
+// The little-endian file: a 32-bit count, then 1628-byte records.
+std::vector<uint8_t> BuildGestureFile(const std::vector<GestureDef>& gestures);
