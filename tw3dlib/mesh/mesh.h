@@ -78,6 +78,26 @@ struct TW3DPrimitive {
   // target vertex i = (1 - t) a_i + t b_i (position, texture pair, normal)
   // over the target's vertices; the sources must have at least as many.
   static void BlendVertices(TW3DPrimitive* target, const TW3DPrimitive* a, const TW3DPrimitive* b, float t);
+
+  // The software mesh pipeline's drawers (tw3dlib/meshdraw/, contract in
+  // tw3dlib/meshdraw/pipeline.h): each draws one primitive of the current
+  // part with the draw state into the shared batch and submits it.
+  static void Draw(TW3DPrimitive* primitive);
+  static void DrawBlended(TW3DPrimitive* primitive);
+  static void DrawUnclipped(TW3DPrimitive* primitive);
+  static void ProjectVertices(TW3DPrimitive* primitive, void* vertices, std::int32_t* outcodes);
+  static void ProjectVertices2(TW3DPrimitive* primitive, void* vertices, std::int32_t* outcodes);
+  static void DrawLit(TW3DPrimitive* primitive);
+  static void DrawLitUnclipped(TW3DPrimitive* primitive);
+  static void DrawLitSoft(TW3DPrimitive* primitive);
+  static std::uint32_t ModulateColour(std::uint32_t a, std::uint32_t b);
+  static void DrawTexturePage(TW3DPrimitive* primitive);
+  static void DrawLightmapped(TW3DPrimitive* primitive, const TW3DMaterial* lightmap, const float* coords,
+                              std::uint8_t pick);
+  static void DrawDetailMapped(TW3DPrimitive* primitive);
+  static void DrawSlopeMapped(TW3DPrimitive* primitive);
+  static void DrawLitDisplaced(TW3DPrimitive* primitive);
+  static void DrawFadedSwirl(TW3DPrimitive* primitive);
 };
 
 static_assert(offsetof(TW3DPrimitive, material) == 0, "a primitive is bound as its material");
@@ -232,4 +252,10 @@ struct TW3DMesh {
   // Average translation of the leaf bones reached from `bone` of part 0 and
   // its later siblings ((0, 0, 0) when there is none).
   static void GetPartGroupCentre(const TW3DMatrix* bones, const TW3DMesh* mesh, TW3DVector* out, int bone);
+
+  // ---- Drawing (tw3dlib/meshdraw/) ----
+  // Swaps the second and third index of every triangle of the part.
+  static void FlipWinding(TW3DPart* part);
+  // Sets the current part and draws each primitive with the lit drawer.
+  static void DrawPartLit(TW3DPart* part);
 };

@@ -1,0 +1,65 @@
+// TW3DDrawState: what the object and mesh drawing code fills before it hands
+// primitives to the drawers of the software mesh pipeline (the object being
+// drawn, its object-to-camera matrix, the bone cursor, colours, pass mask,
+// light and the special drawers' inputs), and the counters the drawers keep.
+// State that the render module already owns stays there and is read through
+// it: the object colour, blend table, material and force-wrap switches
+// (render_states.h, material.h), the submission hook (screen_triangles.h) and
+// the current part and detail level (mesh_part.h).
+//
+// Contract: game thread only; one engine-wide record, reached through
+// TW3DDrawState::Get(). The record borrows everything it points at (matrices,
+// bones, objects, arrays); the caller keeps them alive while it draws.
+// Local-only: drawing never feeds game state.
+#pragma once
+
+#include <cstdint>
+
+#include "tw3dlib/maths/matrix.h"
+#include "tw3dlib/maths/vector.h"
+
+struct TW3DDrawObject;
+struct TW3DPrimitive;
+struct TW3DMaterial;
+
+// The rectangle of a shared texture that stands for a primitive's whole texture.
+struct TW3DTexturePage {
+  float uFrom, vFrom, uTo, vTo;
+};
+
+struct TW3DDrawState {
+  const TW3DDrawObject* object = nullptr;
+  TW3DPrimitive* primitive = nullptr;  // the primitive being drawn
+  // The object-to-camera matrix (object matrix, then the camera matrix).
+  const TW3DMatrix* objectMatrix = nullptr;
+  // The bone matrix of the current part's first bone; skin runs index from it.
+  const TW3DMatrix* boneCursor = nullptr;
+  std::uint32_t objectSpecular = 0;
+  std::int32_t passMask = 7;  // 3 bits
+  std::int32_t blendPairSwitch = 1;
+  // The primitive whose material the submission hook may bind again.
+  const TW3DPrimitive* callbackPrimitive = nullptr;
+  // Index of the primitive being drawn within the current object.
+  std::int32_t primitiveCounter = 0;
+
+  // Lighting.
+  TW3DVector objectLight{0, 1, 0};  // unit, object space
+  TW3DMatrix inverseObject{{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}};
+  std::int32_t ambient = 90;  // 0..255
+
+  // Special drawers.
+  const TW3DTexturePage* texturePage = nullptr;
+  // One f32 per vertex (y), or three (x, y, z) with the object's wide
+  // offsets; consumed in vertex order across primitives. Null: no offsets.
+  const float* vertexOffsets = nullptr;
+  std::uint32_t swirlColour = 0xFFFFFFFFu;
+  // After a lightmapped draw that asked for picking (null: nothing runs).
+  void (*pickNearest2)() = nullptr;
+
+  // The matrix the drawers with world-space bones compose per skin run.
+  TW3DMatrix composed{};
+
+  static TW3DDrawState& Get();
+  // Back to the start values above.
+  static void Reset();
+};
