@@ -1,0 +1,101 @@
+// Shared set-up of the map set-up tests: a private working folder (set-up
+// files name relative paths), the recording world installed, and a few
+// balance records given names so that names resolve.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "game/core/inforecords.h"
+#include "game/core/inforecords_magic.h"
+#include "game/core/inforecords_town.h"
+#include "game/core/inforecords_world.h"
+#include "game/core/mapsetup.h"
+#include "game/core/mapsetupstandin.h"
+#include "game/world/landload.h"
+#include "tw3dlib/engine/tw3d_mem.h"
+#include "tw3dlib/landscape/landscape.h"
+
+namespace setuptest {
+
+template <uint32_t N>
+inline void PutName(InfoBlock<N>& block, uint32_t offset, const char* name) {
+  std::memset(block.bytes + offset, 0, 32);
+  std::memcpy(block.bytes + offset, name, std::strlen(name));
+}
+
+// Names for the records the tests refer to by name.
+inline void NameRecords() {
+  PutName(AbodeInfoTable()[0].own, 8, "TOWN_CENTRE");
+  AbodeInfoTable()[0].own.SetI32(0, 1028);
+  PutName(AbodeInfoTable()[1].own, 8, "HUT");
+  PutName(AbodeInfoTable()[17].own, 8, "HUT");
+  PutName(VillagerInfoTable()[0].GObjectInfo::own, 8, "CELTIC_FARMER");
+  PutName(VillagerInfoTable()[7].GObjectInfo::own, 8, "AFRICAN_FARMER");
+  PutName(SpellSeedInfoTable()[3].GObjectInfo::own, 8, "SEED_HEAL");
+  PutName(FeatureInfoTable()[5].GObjectInfo::own, 8, "ROCK");
+  PutName(AnimatedStaticInfoTable()[2].GObjectInfo::own, 8, "WINDMILL");
+  PutName(TownDesireInfoTable()[1].own, 0, "FOOD");
+}
+
+inline const char* const* MagicNames() {
+  static const char* names[42] = {"NONE", "FIREBALL", "LIGHTNING"};
+  return names;
+}
+
+class SetupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    NameRecords();
+    SetSetupMagicNames(MagicNames());
+    if (!TW3DMem::IsOpen()) TW3DMem::Open();
+    home_ = std::filesystem::current_path();
+    dir_ = std::filesystem::temp_directory_path() /
+           ("veldmark-setup-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+    std::filesystem::current_path(dir_);
+    SetSetupWorld(&world);
+  }
+  void TearDown() override {
+    SetSetupWorld(nullptr);
+    TW3DLandscape::FreeData();
+    ResetGlobalLandBalance();
+    std::filesystem::current_path(home_);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  static void WriteFile(const std::string& path, const std::string& text) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path().empty()
+                                            ? std::filesystem::path(".")
+                                            : std::filesystem::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+  }
+  static std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // Runs `text` as the land set-up file "land.txt".
+  int RunLand(const std::string& text) {
+    WriteFile("land.txt", text);
+    return SetupReadLandFile("land.txt");
+  }
+  std::string Errors() const {
+    std::string s;
+    for (const SetupLineError& e : SetupLastErrors()) s += e.file + "(" + std::to_string(e.line) + "): " + e.message + "\n";
+    return s;
+  }
+
+  RecordingSetupWorld world;
+  std::filesystem::path home_, dir_;
+};
+
+}  // namespace setuptest

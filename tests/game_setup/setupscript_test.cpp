@@ -1,0 +1,87 @@
+// The set-up line reader: the two command styles, comments, line ends, the
+// reader's named constants, text kinds, the signature format, and lines that
+// are refused while the lines around them still run.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/core/setupscript.h"
+
+namespace {
+
+const SetupCommand kTable[] = {{"OPEN_SCREEN", "NNNN"}, {"CREATE_MIST", "AFNFF"}, {"NAME", "L"}, {"NONE", ""}};
+
+struct Call {
+  int command;
+  SetupArgs args;
+};
+
+SetupRunResult RunText(const std::string& text, std::vector<Call>* calls) {
+  return RunSetupText(text, "t.txt", kTable, 4, [calls](int command, const SetupArgs& a, SetupLine&) {
+    calls->push_back({command, a});
+    return 0;
+  });
+}
+
+TEST(SetupScript, BothCommandStylesCaseAndCommentsReadTheSame) {
+  std::vector<Call> calls;
+  const SetupRunResult r = RunText(
+      "OPEN_SCREEN 800 600 16 0\r\n"
+      "open_screen(800, 600, 16, 0)\n"
+      "\n"
+      "rem OPEN_SCREEN(1, 2, 3, 4)\n"
+      "OPEN_SCREEN(800, 600, TW_ERROR, 0) REM the rest is a comment\n"
+      "NONE()\n"
+      "CREATE_MIST(\"1.5,2.5\", 12.5, -3, 4, 1e1)\n"
+      "NAME(\"Mixed Case, with comma\")",  // no line end on the last line
+      &calls);
+  EXPECT_TRUE(r.errors.empty());
+  ASSERT_EQ(calls.size(), 6u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(calls[i].command, 0);
+    EXPECT_EQ(calls[i].args.number[0], 800);
+    EXPECT_EQ(calls[i].args.number[1], 600);
+  }
+  EXPECT_EQ(calls[0].args.number[2], 16);
+  EXPECT_EQ(calls[2].args.number[2], 3);  // the reader's named constant
+  EXPECT_EQ(calls[3].command, 3);
+  EXPECT_EQ(calls[3].args.count, 0);
+  const SetupArgs& mist = calls[4].args;
+  EXPECT_EQ(mist.text[0], "1.5,2.5");
+  EXPECT_EQ(mist.real[1], 12.5f);
+  EXPECT_EQ(mist.number[2], -3);
+  EXPECT_EQ(mist.real[3], 4.0f);
+  EXPECT_EQ(mist.real[4], 10.0f);
+  EXPECT_EQ(calls[5].args.text[0], "Mixed Case, with comma");
+  EXPECT_EQ(r.lines, 6);
+}
+
+TEST(SetupScript, RefusedLinesKeepTheirNumberAndTheRunGoesOn) {
+  std::vector<Call> calls;
+  const SetupRunResult r = RunText(
+      "OPEN_SCREEN(800, 600)\n"            // 1: arguments missing
+      "OPEN_SCREEN(800 , 600, 16, 0)\n"    // 2: a blank before a comma leaves an empty argument
+      "\"OPEN_SCREEN\"(800, 600, 16, 0)\n"  // 3: a quoted keyword is no command
+      "NAME(plain)\n"                      // 4: a name must be quoted
+      "NAME(\"ok\")\n"                     // 5
+      "CREATE_MIST(\"1,2\", 1.0.0, 1, 1, 1)\n"  // 6: not a number
+      "NAME(\"a\") NAME(\"b\")\n",         // 7: one command a line
+      &calls);
+  ASSERT_EQ(r.errors.size(), 6u);
+  const int lines[] = {1, 2, 3, 4, 6, 7};
+  for (size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(r.errors[i].line, lines[i]) << r.errors[i].message;
+    EXPECT_EQ(r.errors[i].file, "t.txt");
+  }
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].args.text[0], "ok");
+}
+
+TEST(SetupScript, SignatureFormat) {
+  EXPECT_EQ(FormatSetupSignature({"CREATE_MIST", "AFNFF"}), "CREATE_MIST(%s, %f, %d, %f, %f)\n");
+  EXPECT_EQ(FormatSetupSignature({"NAME", "L"}), "NAME(\"%s\")\n");
+  EXPECT_EQ(FormatSetupSignature({"NONE", ""}), "NONE()\n");
+}
+
+}  // namespace
