@@ -2,9 +2,12 @@
 """Writes the default world's balance-table sources (data/scripts/Info*.txt).
 
 Every section is described once below: its record blocks as lists of fields,
-the file it goes to, and its entry names. Values are made up here: each comes
-from the field's kind and a hash of the entry and field names, so the output
-is the same on every run. Lines end in CR LF, as the table reader expects.
+the file it goes to, and its entry names. Values come from small tables, one
+per family of records (miracles, animals, villagers, buildings, trees...);
+identifiers (meshes, sounds, help texts, icons...) are handed out in order so
+each record has its own; tuning tables with no family yet take a value in a
+range picked by the field's name, fixed by a hash. The output is the same on
+every run. Lines end in CR LF, as the table reader expects.
 
 Field notation inside a block:
   "Name"            32-bit integer
@@ -427,6 +430,793 @@ def float_text(v):
     return text
 
 
+# ---------------------------------------------------------------- families
+#
+# Values are chosen per record family. Each family is one table (a row per
+# record, or one profile shared by a section) plus a few rules for identifiers.
+# Units: distances in metres (a villager is about 1.7 m tall), weights in
+# kilograms, speeds in metres a second, times in game turns (ten a second)
+# unless a field says Hour or Age (game hours and years), mana in the hand's
+# own units (a full store is 100,000).
+#
+# A field not given by its family falls back to the hash range further down.
+
+def fh(*parts):
+    """A fixed fraction in [0, 1) for a record, the same on every run."""
+    return (h(*parts) % 10007) / 10007.0
+
+
+def vary(base, spread, *parts):
+    """base moved by up to +-spread (a fraction) by a fixed hash."""
+    return base * (1.0 + spread * (2.0 * fh(*parts) - 1.0))
+
+
+class Id:
+    """An identifier that is handed out in order: every record gets its own."""
+    def __init__(self, kind):
+        self.kind = kind
+
+
+MESH, SOUND, HELP, ICON, ANIM, PARTICLE, GESTURE, TEXT, TEXTURE = (
+    Id("mesh"), Id("sound"), Id("help"), Id("icon"), Id("anim"), Id("particle"),
+    Id("gesture"), Id("text"), Id("texture"))
+
+# First number of each identifier kind; numbers then run on through the file.
+ID_FIRST = {"mesh": 1, "sound": 100, "help": 1000, "icon": 1, "anim": 1, "particle": 1,
+            "gesture": 1, "text": 5000, "texture": 1}
+_next_id = dict(ID_FIRST)
+
+
+_given = {}
+
+
+def take_id(kind, section, entry, name):
+    """The next number of a kind; a field of the same name met again in the
+    same record (a body mesh in two blocks) keeps the number it got."""
+    key = (section, entry, name)
+    if key not in _given:
+        _given[key] = _next_id[kind.kind]
+        _next_id[kind.kind] += 1
+    return _given[key]
+
+
+def id_kind(name):
+    """The identifier kind of a field, or None when it is not an identifier."""
+    if name.endswith("Mesh") or name == "MeshIndex":
+        return MESH
+    table = {"HelpTextId": HELP, "SoundId": SOUND, "IconId": ICON, "AnimationId": ANIM,
+             "AnimSet": ANIM, "SoundSet": SOUND, "DeathSound": SOUND, "BirthSound": SOUND,
+             "PickUpSound": SOUND, "ChantSound": SOUND, "ParticleSet": PARTICLE,
+             "GestureId": GESTURE, "TextId": TEXT, "Texture": TEXTURE}
+    return table.get(name)
+
+
+# ---- objects: one profile per kind of thing; sizes scale with "size".
+#      weight kg, radius m, height m, life points, pick/throw/burn/float.
+OBJECT_KINDS = {
+    #            weight  radius height life  pick throw burn float throw-speed
+    "building":  (20000.0, 5.0,  6.0, 1000,  0, 0, 1, 0, 0.0),
+    "stone":     (60000.0, 6.0,  5.0, 3000,  0, 0, 0, 0, 0.0),
+    "villager":  (60.0,    0.4,  1.7,  100,  1, 1, 1, 1, 14.0),
+    "animal":    (60.0,    0.5,  1.0,  100,  1, 1, 1, 1, 14.0),
+    "creature":  (40000.0, 3.0, 12.0, 2000,  0, 0, 1, 1, 0.0),
+    "spirit":    (0.0,     0.5,  1.5,  100,  0, 0, 0, 1, 0.0),
+    "tree":      (1500.0,  1.0,  9.0,  400,  1, 1, 1, 1, 6.0),
+    "plant":     (2.0,     0.5,  0.3,   20,  0, 0, 1, 1, 0.0),
+    "item":      (15.0,    0.4,  0.6,   50,  1, 1, 1, 1, 16.0),
+    "rock":      (400.0,   0.8,  0.8,  800,  1, 1, 0, 0, 8.0),
+    "ball":      (1.0,     0.3,  0.6,   20,  1, 1, 0, 1, 20.0),
+    "seed":      (1.0,     0.3,  0.6,   10,  1, 1, 0, 1, 18.0),
+    "magic":     (0.0,     1.0,  1.0,   10,  0, 0, 0, 1, 0.0),
+    "marker":    (0.0,     1.0,  2.0,   10,  0, 0, 0, 1, 0.0),
+    "field":     (5000.0,  6.0,  0.5,  300,  0, 0, 1, 0, 0.0),
+    "arrow":     (0.2,     0.1,  0.1,    5,  0, 0, 1, 1, 30.0),
+}
+
+
+def object_values(kind, size=1.0, wood=0, food=0, mana=0.0, burn=None, pick=None):
+    weight, radius, height, life, can_pick, can_throw, can_burn, can_float, throw = OBJECT_KINDS[kind]
+    weight *= size ** 3
+    life = round(life * size ** 2)
+    radius *= size
+    height *= size
+    if burn is not None:
+        can_burn = burn
+    if pick is not None:
+        can_pick = can_throw = pick
+    cells = max(1, round(radius * 2 / 3.0)) if kind in ("building", "stone", "field") else 1
+    v = {
+        "Flags": 0, "Life": life, "MaxLife": life, "Scale": 1.0, "MinScale": 0.9,
+        "MaxScale": 1.1, "Weight": weight, "Radius": radius, "Height": height,
+        "FootprintX": cells, "FootprintZ": cells, "WoodCost": wood, "FoodCost": food,
+        "ManaCost": mana, "ThrowSpeed": throw if can_throw else 0.0,
+        "Bounce": 0.7 if kind == "ball" else (0.2 if can_throw else 0.0),
+        "Friction": 0.3 if kind == "ball" else 0.8, "ShadowSize": radius * 1.2,
+        "BurnTime": round(300 * size) if can_burn else 0,
+        "BurnChance": 0.3 if can_burn else 0.0, "DamageTaken": 1.0 if life else 0.0,
+        "CanBePickedUp": can_pick, "CanBeThrown": can_throw, "CanBurn": can_burn,
+        "CanFloat": can_float, "AlignmentOnTouch": 0.0, "BeliefOnTouch": 0.0,
+        "DecayTime": 0, "RespawnTime": 0, "LightRadius": 0.0,
+        "HelpTextId": HELP, "SoundId": SOUND, "IconId": ICON,
+        "AnimationId": ANIM if kind in ("villager", "animal", "creature", "spirit") else 0,
+    }
+    if kind in ("magic", "marker", "spirit"):
+        v.update({"ShadowSize": 0.0, "HelpTextId": 0, "IconId": 0, "DamageTaken": 0.0})
+    if kind == "magic":
+        v["LightRadius"] = 8.0 * size
+    if kind in ("villager", "animal"):
+        v["DecayTime"] = 600       # a body lies a minute before it goes
+    return v
+
+
+def fixed_values(cells_wide, cells_deep, build_time, max_damage, wood, blocks=1):
+    return {"CellsWide": cells_wide, "CellsDeep": cells_deep, "BuildTime": build_time,
+            "RepairRate": 0.5 if wood else 0.0, "MaxDamage": max_damage,
+            "WoodToBuild": wood, "CollapseTime": 50 if wood else 0, "BlocksPath": blocks}
+
+
+def fixed_from_object(o, build_time=0, wood=0):
+    return fixed_values(o["FootprintX"], o["FootprintZ"], build_time, float(o["MaxLife"]), wood,
+                        1 if o["Radius"] >= 0.8 else 0)
+
+
+# ---- miracles. Target bits: 1 ground, 2 people, 4 animals, 8 creatures,
+#      16 buildings, 32 trees and loose objects. Alignment runs -1 (evil) to 1.
+ALL_TARGETS = 63
+MAGIC = {
+    #  name                 cost  per-sec duration charge range targets align  awe  cooldown learn
+    "NONE":              (    0.0,   0.0,    0,  0,   0.0, 0,           0.0,  0.0,   0, 0),
+    "FIREBALL":          ( 2000.0,   0.0,   40, 10,  80.0, ALL_TARGETS, -0.4,  5.0,  20, 1),
+    "LIGHTNING":         ( 3500.0,   0.0,   20, 15, 100.0, ALL_TARGETS, -0.5,  7.0,  30, 1),
+    "SOLO_BOLT":         ( 1500.0,   0.0,   10,  8,  60.0, 14,          -0.6,  4.0,  15, 1),
+    "WATER_SPRAY":       (  400.0,  40.0,   50,  5,  30.0, 49,           0.1,  2.0,  10, 1),
+    "HAND_GLOW":         (   50.0,   5.0,  100,  0,   0.0, 0,            0.0,  0.5,   0, 0),
+    "STONE_THROW":       (  300.0,   0.0,   30,  5,  50.0, 30,          -0.2,  2.0,  10, 1),
+    "MEGA_BLAST":        (20000.0,   0.0,   30, 40, 120.0, ALL_TARGETS, -0.9, 10.0, 300, 0),
+    "BLESSING":          ( 6000.0,   0.0,  600, 20,  60.0, 6,            0.8,  6.0, 100, 1),
+    "CURSE":             ( 6000.0,   0.0,  600, 20,  60.0, 6,           -0.8,  6.0, 100, 1),
+    "HEAL_ONE":          ( 1500.0,   0.0,   50, 10,  40.0, 14,           0.6,  3.0,  20, 1),
+    "HEAL_MANY":         ( 7000.0,   0.0,  150, 20,  60.0, 14,           0.8,  6.0, 100, 1),
+    "TELEPORT":          ( 5000.0,   0.0,   20, 20,   0.0, 0,            0.0,  4.0, 100, 0),
+    "GROW_FOREST":       ( 8000.0,   0.0,  300, 30,  60.0, 1,            0.4,  5.0, 200, 1),
+    "FOOD":              ( 1000.0,   0.0,   20, 10,  60.0, 1,            0.3,  2.0,  30, 1),
+    "FOOD_PLENTY":       ( 6000.0,   0.0,   40, 30,  60.0, 1,            0.5,  4.0, 150, 1),
+    "STORM":             (10000.0, 200.0,  600, 30, 100.0, ALL_TARGETS, -0.3,  8.0, 300, 1),
+    "TORNADO":           (15000.0, 300.0,  400, 40, 100.0, ALL_TARGETS, -0.7,  9.0, 400, 1),
+    "HAIL":              (12000.0, 250.0,  300, 35, 100.0, ALL_TARGETS, -0.6,  8.0, 350, 1),
+    "SHIELD":            ( 3000.0,  50.0,  600, 15,  60.0, 1,            0.3,  4.0,  60, 1),
+    "SHIELD_STRONG":     ( 9000.0, 120.0,  900, 30,  60.0, 1,            0.4,  7.0, 200, 1),
+    "WOOD":              ( 1200.0,   0.0,   20, 10,  60.0, 1,            0.3,  2.0,  30, 1),
+    "WATER":             ( 2000.0,  30.0,  300, 15,  60.0, 33,           0.5,  3.0,  60, 1),
+    "RAIN":              ( 4000.0,  60.0,  900, 25, 100.0, 33,           0.6,  5.0, 120, 1),
+    "FLOCK_BIRDS":       ( 2500.0,   0.0,  600, 15,  80.0, 1,            0.2,  4.0, 100, 0),
+    "FLOCK_BEASTS":      ( 5000.0,   0.0,  900, 20,  80.0, 1,            0.1,  6.0, 150, 0),
+    # The creature's own miracles: range 0 works on the creature itself.
+    "CREATURE_STRENGTH": ( 2000.0,   0.0,  600, 10,   0.0, 8,            0.0,  3.0, 100, 1),
+    "CREATURE_SPEED":    ( 2000.0,   0.0,  600, 10,   0.0, 8,            0.0,  3.0, 100, 1),
+    "CREATURE_SIZE_UP":  ( 4000.0,   0.0,  900, 20,   0.0, 8,            0.0,  5.0, 200, 1),
+    "CREATURE_SIZE_DOWN":( 3000.0,   0.0,  900, 20,   0.0, 8,           -0.1,  3.0, 200, 1),
+    "CREATURE_HEAL":     ( 2500.0,   0.0,   50, 10,   0.0, 8,            0.3,  3.0,  60, 1),
+    "CREATURE_SLEEP":    ( 1500.0,   0.0, 1200, 10,   0.0, 8,            0.0,  1.0, 300, 1),
+    "CREATURE_FEAR":     ( 3000.0,   0.0,  300, 15,  40.0, 14,          -0.6,  5.0, 150, 1),
+    "CREATURE_COURAGE":  ( 2500.0,   0.0,  600, 15,  40.0, 14,           0.4,  4.0, 150, 1),
+    "CREATURE_FIRE":     ( 3500.0,   0.0,   40, 15,  60.0, ALL_TARGETS, -0.5,  6.0,  60, 1),
+    "CREATURE_FROST":    ( 3500.0,   0.0,   60, 15,  60.0, ALL_TARGETS, -0.3,  6.0,  60, 1),
+    "CREATURE_WIND":     ( 3000.0,   0.0,   80, 15,  60.0, ALL_TARGETS, -0.2,  5.0,  60, 1),
+    "CREATURE_SING":     ( 1000.0,   0.0,  300, 10,  50.0, 6,            0.5,  3.0, 100, 1),
+    "CREATURE_DANCE":    ( 1000.0,   0.0,  300, 10,  50.0, 6,            0.5,  3.0, 100, 1),
+    "CREATURE_LEARN":    ( 1500.0,   0.0,  600, 10,   0.0, 8,            0.1,  1.0, 300, 1),
+    "CREATURE_FORGET":   ( 1500.0,   0.0,  100, 10,   0.0, 8,           -0.1,  1.0, 300, 1),
+    "CREATURE_GLOW":     (  500.0,   0.0,  600,  5,   0.0, 8,            0.0,  2.0,  60, 1),
+}
+assert list(MAGIC) == MAGIC_TYPES
+
+# What each miracle does where it lands: damage, radius, force, chance to set
+# fire, healing, colour (0xRRGGBB).
+MAGIC_EFFECT = {
+    "FIREBALL": (120.0, 6.0, 20.0, 0.8, 0.0, 0xFF6020), "LIGHTNING": (200.0, 4.0, 10.0, 0.5, 0.0, 0xC0D0FF),
+    "SOLO_BOLT": (80.0, 1.0, 5.0, 0.2, 0.0, 0xE0E0FF), "WATER_SPRAY": (0.0, 3.0, 15.0, 0.0, 0.0, 0x3070FF),
+    "HAND_GLOW": (0.0, 0.0, 0.0, 0.0, 0.0, 0xFFFFC0), "STONE_THROW": (40.0, 2.0, 40.0, 0.0, 0.0, 0x908070),
+    "MEGA_BLAST": (600.0, 25.0, 120.0, 0.9, 0.0, 0xFFA000), "BLESSING": (0.0, 10.0, 0.0, 0.0, 20.0, 0xFFE080),
+    "CURSE": (20.0, 10.0, 0.0, 0.0, 0.0, 0x602080), "HEAL_ONE": (0.0, 1.0, 0.0, 0.0, 100.0, 0x80FF80),
+    "HEAL_MANY": (0.0, 12.0, 0.0, 0.0, 60.0, 0x80FF80), "STORM": (30.0, 40.0, 30.0, 0.1, 0.0, 0x404060),
+    "TORNADO": (150.0, 20.0, 200.0, 0.0, 0.0, 0x807060), "HAIL": (60.0, 30.0, 10.0, 0.0, 0.0, 0xE0F0FF),
+    "CREATURE_FIRE": (100.0, 5.0, 15.0, 0.8, 0.0, 0xFF6020), "CREATURE_FROST": (60.0, 6.0, 5.0, 0.0, 0.0, 0xA0E0FF),
+    "CREATURE_WIND": (20.0, 8.0, 80.0, 0.0, 0.0, 0xD0D0D0), "CREATURE_HEAL": (0.0, 0.0, 0.0, 0.0, 200.0, 0x80FF80),
+}
+
+
+def magic_values(name):
+    cost, per_sec, duration, charge, rng, targets, align, awe, cooldown, learn = MAGIC[name]
+    v = {"CastCost": cost, "PerSecondCost": per_sec, "Duration": duration, "ChargeTime": charge,
+         "Range": rng, "SpellSeedIndex": 0, "PowerUpValue": 0.0, "PowerUpSlot": 0,
+         "TargetFlags": targets, "Alignment": align, "Impressiveness": awe,
+         "CooldownTurns": cooldown, "CreatureLearnable": learn}
+    if name == "NONE":
+        v.update({"GestureId": 0, "IconId": 0, "SoundId": 0, "ParticleSet": 0})
+    else:
+        v.update({"GestureId": GESTURE, "IconId": ICON, "SoundId": SOUND, "ParticleSet": PARTICLE})
+    return v
+
+
+# Own blocks of the miracles that have one.
+MAGIC_OWN = {
+    "HEAL_ONE": {"HealPerSecond": 20.0, "MaxHealed": 1},
+    "HEAL_MANY": {"HealPerSecond": 10.0, "MaxHealed": 20},
+    "TELEPORT": {"MaxDistance": 400.0},
+    "GROW_FOREST": {"TreesPerCast": 8, "TreeSpacing": 4.0, "GrowTime": 300, "MaxTrees": 40, "TreeKind": 0},
+    "FOOD": {"Amount": 500.0, "ResourceKind": 1, "DropHeight": 20.0, "PileCount": 1, "MeshIndex": MESH},
+    "FOOD_PLENTY": {"Amount": 3000.0, "ResourceKind": 1, "DropHeight": 30.0, "PileCount": 4, "MeshIndex": MESH},
+    "WOOD": {"Amount": 800.0, "ResourceKind": 2, "DropHeight": 20.0, "PileCount": 1, "MeshIndex": MESH},
+    "STORM": {"MagicRadiusSpell.Radius": 40.0, "GrowTime": 50, "ShrinkTime": 50, "WindStrength": 15.0, "LiftForce": 2.0},
+    "TORNADO": {"MagicRadiusSpell.Radius": 20.0, "GrowTime": 30, "ShrinkTime": 30, "WindStrength": 40.0, "LiftForce": 25.0},
+    "HAIL": {"MagicRadiusSpell.Radius": 30.0, "GrowTime": 40, "ShrinkTime": 40, "WindStrength": 10.0, "LiftForce": 0.0},
+    "SHIELD": {"MagicRadiusSpell.Radius": 15.0, "GrowTime": 10, "ShrinkTime": 10, "GMagicShieldInfo.Strength": 1000.0,
+               "DecayRate": 2.0, "ReflectChance": 0.3, "MeshIndex": MESH},
+    "SHIELD_STRONG": {"MagicRadiusSpell.Radius": 25.0, "GrowTime": 15, "ShrinkTime": 15,
+                      "GMagicShieldInfo.Strength": 4000.0, "DecayRate": 1.0, "ReflectChance": 0.6, "MeshIndex": MESH},
+    "FLOCK_BIRDS": {"FlockSize": 20, "FlightHeight": 25.0, "Speed": 8.0},
+    "FLOCK_BEASTS": {"FlockSize": 12, "Speed": 5.0, "Spread": 15.0, "AnimalKind": 12},  # zebras
+}
+
+
+def creature_spell_values(name):
+    cost, _, _, _, _, _, align, awe, cooldown, _ = MAGIC[name]
+    return {"CreatureCost": cost, "LearnTime": round(cost / 2), "MinSize": 0.5 if cost < 3000 else 1.0,
+            "MaxSize": 3.0, "EffectScale": 1.0, "RepeatTime": cooldown,
+            "FearCaused": max(0.0, -align),
+            "AweCaused": awe / 10.0}
+
+
+def magic_effect_values(name):
+    cost, _, duration, _, _, _, align, awe, _, _ = MAGIC[name]
+    damage, radius, force, fire, heal, colour = MAGIC_EFFECT.get(name, (0.0, 0.0, 0.0, 0.0, 0.0, 0xFFFFFF))
+    if name == "NONE":
+        return {"EffectKind": 0, "Duration": 0, "Effect.Radius": 0.0, "Effect.Strength": 0.0,
+                "ParticleSet": 0, "SoundId": 0, "FadeIn": 0, "FadeOut": 0, "Colour": 0,
+                "Damage": 0.0, "DamageRadius": 0.0, "Force": 0.0, "FireChance": 0.0,
+                "HealAmount": 0.0, "BeliefGain": 0.0, "FearGain": 0.0, "ManaReturn": 0.0}
+    return {"EffectKind": MAGIC_TYPES.index(name), "Duration": max(duration, 10),
+            "Effect.Radius": radius, "Effect.Strength": awe / 10.0, "FadeIn": 5, "FadeOut": 10,
+            "Colour": colour, "Damage": damage, "DamageRadius": radius, "Force": force,
+            "FireChance": fire, "HealAmount": heal, "BeliefGain": awe * (1.0 + max(align, 0.0)),
+            "FearGain": awe * max(-align, 0.0), "ManaReturn": 0.0}
+
+
+# Spell seeds: the miracle each one holds. The first 25 hold one miracle each;
+# the last five are charged seeds whose miracle grows into a stronger one.
+SEED_MAIN = MAGIC_TYPES[1:26] + ["FIREBALL", "LIGHTNING", "HEAL_ONE", "STORM", "SHIELD"]
+SEED_POWER_UP = {25: ("MEGA_BLAST", 2.0), 26: ("SOLO_BOLT", 1.5), 27: ("HEAL_MANY", 1.5),
+                 28: ("TORNADO", 2.0), 29: ("SHIELD_STRONG", 1.5)}
+
+
+def seed_values(index):
+    main = SEED_MAIN[index]
+    cost, _, _, charge, rng, _, _, _, _, _ = MAGIC[main]
+    power, value = SEED_POWER_UP.get(index, ("NONE", 0.0))
+    return dict(object_values("seed", mana=cost),
+                Kind=1 if power != "NONE" else 0, Charges=1 if cost >= 5000 else 3,
+                ChargeTime=charge, Cost=cost, HoldTime=300, ThrowRange=rng,
+                GlowColour=MAGIC_EFFECT.get(main, (0, 0, 0, 0, 0, 0xFFFFC0))[5], Flags=0,
+                MainMagic="MAGIC_TYPE_" + main, PowerUpMagic1="MAGIC_TYPE_" + power,
+                PowerUpMagic2="MAGIC_TYPE_NONE", PowerUpMagic3="MAGIC_TYPE_NONE",
+                PowerUpValue1=value, PowerUpValue2=0.0, PowerUpValue3=0.0)
+
+
+# ---- living things.
+MOVE_WALK, MOVE_SWIM, MOVE_FLY = 1, 2, 4
+
+# Diets: 0 grazes, 1 hunts, 2 eats anything, 3 seeds and insects, 4 fish.
+ANIMALS = {
+    #            kg     height walk  run  swim  age adult diet herd tame  food  milk wool aggr  timid fly  noct str  attack
+    "SHEEP":    (60.0,   0.9, 0.8,  3.0, 0.5,  12, 1, 0, 20, 0.8,  40.0, 0.5, 1.0, 0.0,  0.9,  0.0, 0, 1.0,  0.0),
+    "COW":      (600.0,  1.5, 0.8,  3.0, 0.6,  20, 2, 0, 12, 0.8, 300.0, 2.0, 0.0, 0.1,  0.6,  0.0, 0, 4.0,  2.0),
+    "PIG":      (120.0,  0.8, 0.8,  3.5, 0.5,  15, 1, 2,  8, 0.7,  80.0, 0.0, 0.0, 0.1,  0.6,  0.0, 0, 2.0,  1.0),
+    "GOAT":     (50.0,   0.8, 1.0,  4.0, 0.3,  15, 1, 0, 10, 0.6,  30.0, 1.0, 0.3, 0.2,  0.6,  0.0, 0, 1.0,  1.0),
+    "HORSE":    (500.0,  1.7, 1.5, 12.0, 0.8,  30, 3, 0, 10, 0.6, 250.0, 0.5, 0.0, 0.1,  0.7,  0.0, 0, 5.0,  3.0),
+    "CHICKEN":  (2.0,    0.4, 0.5,  2.0, 0.0,   8, 1, 3, 15, 0.7,   3.0, 0.0, 0.0, 0.0,  0.9,  0.0, 0, 0.1,  0.0),
+    "DOG":      (30.0,   0.6, 1.2,  8.0, 1.0,  13, 1, 1,  1, 0.9,  10.0, 0.0, 0.0, 0.4,  0.3,  0.0, 0, 1.5,  5.0),
+    "CAT":      (4.0,    0.3, 1.0,  7.0, 0.0,  15, 1, 1,  1, 0.5,   2.0, 0.0, 0.0, 0.2,  0.6,  0.0, 1, 0.5,  2.0),
+    "WOLF":     (45.0,   0.8, 1.5, 11.0, 1.0,  12, 2, 1,  6, 0.1,  20.0, 0.0, 0.0, 0.8,  0.2,  0.0, 1, 3.0, 15.0),
+    "BEAR":     (300.0,  1.2, 1.2,  9.0, 1.5,  25, 4, 2,  1, 0.05, 150.0, 0.0, 0.0, 0.7,  0.1,  0.0, 0, 8.0, 30.0),
+    "LION":     (190.0,  1.2, 1.3, 14.0, 0.5,  15, 3, 1,  5, 0.05,  80.0, 0.0, 0.0, 0.9,  0.05, 0.0, 0, 9.0, 35.0),
+    "TIGER":    (220.0,  1.1, 1.3, 15.0, 1.5,  15, 3, 1,  1, 0.02,  90.0, 0.0, 0.0, 0.9,  0.05, 0.0, 1, 10.0, 40.0),
+    "ZEBRA":    (350.0,  1.4, 1.4, 15.0, 0.5,  25, 3, 0, 20, 0.2, 150.0, 0.0, 0.0, 0.1,  0.8,  0.0, 0, 4.0,  3.0),
+    "RHINO":    (2000.0, 1.7, 1.0, 11.0, 0.5,  40, 6, 0,  3, 0.05, 600.0, 0.0, 0.0, 0.6,  0.2,  0.0, 0, 15.0, 40.0),
+    "LEOPARD":  (60.0,   0.7, 1.3, 16.0, 0.5,  14, 2, 1,  1, 0.05,  25.0, 0.0, 0.0, 0.8,  0.2,  0.0, 1, 5.0, 25.0),
+    "DEER":     (90.0,   1.2, 1.2, 13.0, 1.0,  15, 2, 0, 10, 0.2,  50.0, 0.0, 0.0, 0.0,  0.95, 0.0, 0, 2.0,  1.0),
+    "RABBIT":   (2.0,    0.25, 0.8, 10.0, 0.0,  8, 1, 0,  6, 0.3,   2.0, 0.0, 0.0, 0.0,  1.0,  0.0, 0, 0.1,  0.0),
+    "TORTOISE": (150.0,  0.6, 0.1,  0.2, 0.3, 100, 20, 0, 1, 0.5,  40.0, 0.0, 0.0, 0.0,  0.7,  0.0, 0, 2.0,  0.0),
+    "MONKEY":   (20.0,   0.6, 1.0,  6.0, 0.3,  25, 5, 2, 12, 0.4,   8.0, 0.0, 0.0, 0.2,  0.5,  0.0, 0, 1.5,  3.0),
+    "OSTRICH":  (100.0,  2.2, 1.5, 18.0, 0.0,  40, 3, 2,  6, 0.2,  50.0, 0.0, 0.0, 0.2,  0.8,  0.0, 0, 3.0,  4.0),
+    "SWALLOW":  (0.02,   0.1, 0.5, 11.0, 0.0,   4, 1, 3, 30, 0.1,   0.1, 0.0, 0.0, 0.0,  0.9, 15.0, 0, 0.0,  0.0),
+    "CROW":     (0.5,    0.3, 0.8, 12.0, 0.0,  15, 2, 2, 12, 0.2,   0.3, 0.0, 0.0, 0.1,  0.7, 20.0, 0, 0.1,  0.5),
+    "GULL":     (1.0,    0.3, 0.8, 12.0, 0.5,  20, 3, 4, 20, 0.2,   0.5, 0.0, 0.0, 0.1,  0.7, 15.0, 0, 0.1,  0.5),
+    "PIGEON":   (0.3,    0.3, 0.6, 13.0, 0.0,   6, 1, 3, 25, 0.6,   0.2, 0.0, 0.0, 0.0,  0.8, 15.0, 0, 0.0,  0.0),
+    "EAGLE":    (5.0,    0.8, 0.8, 16.0, 0.0,  25, 4, 1,  1, 0.05,  2.0, 0.0, 0.0, 0.5,  0.4, 40.0, 0, 1.0,  4.0),
+    "DOLPHIN":  (150.0,  0.8, 0.0,  0.0, 9.0,  40, 8, 4,  8, 0.7,  60.0, 0.0, 0.0, 0.0,  0.5,  0.0, 0, 4.0,  2.0),
+    "FISH":     (2.0,    0.2, 0.0,  0.0, 3.0,   5, 1, 4, 30, 0.1,   2.0, 0.0, 0.0, 0.0,  0.9,  0.0, 0, 0.1,  0.0),
+    "BAT":      (0.03,   0.1, 0.3,  8.0, 0.0,  12, 1, 3, 40, 0.0,   0.05, 0.0, 0.0, 0.0, 0.8, 10.0, 1, 0.0,  0.0),
+    "MOUSE":    (0.02,   0.05, 0.5, 3.0, 0.0,   2, 1, 3, 10, 0.1,   0.02, 0.0, 0.0, 0.0, 1.0,  0.0, 1, 0.0,  0.0),
+    "FOX":      (7.0,    0.4, 1.1, 13.0, 0.5,   8, 1, 1,  1, 0.1,   4.0, 0.0, 0.0, 0.4,  0.5,  0.0, 1, 1.0,  6.0),
+    "BADGER":   (12.0,   0.3, 0.7,  7.0, 0.5,  12, 1, 2,  4, 0.1,   6.0, 0.0, 0.0, 0.4,  0.4,  0.0, 1, 1.5,  6.0),
+}
+
+
+def wall_hug_values(radius, walk):
+    return {"WallHugDistance": radius * 1.5, "TurnRate": 30, "AvoidRadius": radius * 2.0,
+            "StepHeight": max(0.2, radius * 0.5), "LookAhead": max(1.0, walk * 3.0),
+            "StuckTime": 30, "RetryCount": 3}
+
+
+def living_values(walk, run, swim, health, max_age, adult_age, food, strength, attack,
+                  timid, nocturnal=0, herd=1, radius=0.5):
+    """The living block of anything that walks, swims or flies."""
+    return {
+        "WalkSpeed": walk, "RunSpeed": run, "SwimSpeed": swim, "MaxHealth": health,
+        "HealthRegen": health / 500.0, "MaxAge": max_age, "AdultAge": adult_age,
+        "FoodPerDay": food, "SleepHours": 8.0, "WakeHour": 19.0 if nocturnal else 6.0,
+        "SightRange": 30.0, "HearingRange": 20.0, "Strength": strength,
+        "Defence": strength * 0.5, "AttackDamage": attack, "AttackRange": radius + 0.5,
+        "AttackTime": 15 if attack else 0, "FleeDistance": 30.0 * timid,
+        "PanicTime": round(100 * timid), "ReproduceChance": 0.05 if max_age else 0.0,
+        "GestationTime": 20 if max_age else 0, "ThrowDamageFactor": 1.0,
+        # Only a born swimmer never drowns; a paddler lasts a while.
+        "DrownTime": 0 if swim > 0 and swim >= walk else (600 if swim > 0 else 150),
+        "BurnDamage": 5.0, "FallDamage": 1.0,
+        "WaterFear": 0.0 if swim > 0 and swim >= walk else (0.3 if swim > 0 else 0.6), "FireFear": 0.8, "DarkFear": 0.0 if nocturnal else 0.3,
+        "GroupRadius": 10.0 if herd > 1 else 0.0, "FollowDistance": 3.0 if herd > 1 else 0.0,
+        "IdleTime": 50, "WanderRadius": 20.0, "CorpseTime": 600, "MeatValue": 0.0,
+        "WorshipValue": 0.0, "HappinessBase": 0.5, "BodyMesh": MESH, "HeadMesh": MESH,
+        "AnimSet": ANIM, "SoundSet": SOUND, "ShadowMesh": 0, "ReactRange": 15.0, "ReactTime": 5,
+        "DeathSound": SOUND, "BirthSound": SOUND,
+    }
+
+
+def animal_values(name):
+    (kg, height, walk, run, swim, age, adult, diet, herd, tame, food, milk, wool, aggr, timid,
+     fly, nocturnal, strength, attack) = ANIMALS[name]
+    size = (kg / 60.0) ** (1.0 / 3.0)
+    radius = 0.5 * size
+    in_water_only = walk == 0.0
+    o = object_values("animal", size=size, pick=0 if (fly or in_water_only) else 1)
+    o["Height"] = height
+    o["CanFloat"] = 1 if swim > 0 or fly else 0
+    o["Life"] = o["MaxLife"] = round(20 + 10 * kg ** 0.5)
+    moves = (MOVE_WALK if walk else 0) | (MOVE_SWIM if swim else 0) | (MOVE_FLY if fly else 0)
+    v = dict(o, MoveFlags=moves, **wall_hug_values(radius, max(walk, swim)))
+    v.update(living_values(walk, run if walk else swim * 2.0, swim, float(o["Life"]), age, adult,
+                           kg * 0.03, strength, attack, timid, nocturnal, herd, radius))
+    v.update({"MeatValue": food, "SightRange": 40.0 if fly or aggr > 0.5 else 25.0,
+              "Diet": diet, "HerdSize": herd, "Tameness": tame, "AnimalMesh": MESH,
+              "FoodValue": food, "MilkValue": milk, "WoolValue": wool, "GrazeRate": 1.0 if diet in (0, 2) else 0.0,
+              "BreedAge": adult, "Aggression": aggr, "Timidity": timid, "FlyHeight": fly,
+              "CanFly": 1 if fly else 0, "CanSwim": 1 if swim else 0, "Nocturnal": nocturnal})
+    return v
+
+
+# Villagers: one row per trade; every tribe has each trade.
+VILLAGER_ROLES = {
+    #            role sex       start carry skill piety work  eat
+    "FARMER":    (0, "MALE",    20, 40.0, 0.6, 0.4, 1.0, 1.0),
+    "FISHER":    (1, "MALE",    20, 30.0, 0.6, 0.4, 1.0, 1.0),
+    "FORESTER":  (2, "MALE",    22, 60.0, 0.6, 0.3, 1.1, 1.1),
+    "HERDER":    (3, "FEMALE",  18, 30.0, 0.5, 0.4, 0.9, 1.0),
+    "BUILDER":   (4, "MALE",    25, 60.0, 0.7, 0.3, 1.1, 1.2),
+    "PREACHER":  (5, "MALE",    40, 10.0, 0.4, 0.9, 0.7, 0.8),
+    "HOMEMAKER": (6, "FEMALE",  20, 20.0, 0.5, 0.5, 1.0, 0.9),
+    "ELDER":     (7, "FEMALE",  60, 10.0, 0.8, 0.7, 0.5, 0.8),
+    "TRADER":    (8, "MALE",    30, 50.0, 0.6, 0.3, 0.9, 1.0),
+    "WANDERER":  (9, "MALE",    30, 20.0, 0.3, 0.2, 0.5, 1.0),
+    "HERMIT":    (10, "MALE",   50, 10.0, 0.5, 0.8, 0.3, 0.6),
+    "PEDLAR":    (11, "FEMALE", 35, 50.0, 0.5, 0.3, 0.8, 1.0),
+}
+
+
+def villager_values(entry):
+    role_name = entry.split("_", 1)[1] if entry.split("_")[0] in TRIBES else entry
+    role, sex, start, carry, skill, piety, work, eat = VILLAGER_ROLES[role_name]
+    walk = round(vary(1.0, 0.1, entry, "walk"), 2)
+    v = dict(object_values("villager"), MoveFlags=MOVE_WALK | MOVE_SWIM, **wall_hug_values(0.4, walk))
+    v.update(living_values(walk, walk * 2.5, 0.6, 100.0, 60 + h(entry, "age") % 31,
+                           14 + h(entry, "adult") % 5, 1.0 * eat, 1.0, 2.0, 0.5, herd=2, radius=0.4))
+    v.update({"WorshipValue": 1.0 + piety, "HappinessBase": 0.6, "GroupRadius": 8.0,
+              "Sex": sex, "Role": role, "StartAge": start, "Carry": carry, "Skill": skill,
+              "Piety": piety, "WorkRate": work, "EatRate": eat})
+    return v
+
+
+# The creature kinds: strength, speed, growth, learning, hunger, sleep,
+# alignment they lean to, aggression, body weight (tonnes).
+CREATURES = [
+    ("Ape", 1.0, 1.0, 1.0, 1.3, 1.0, 1.0, 0.0, 0.4, 30.0),
+    ("Cow", 0.9, 0.8, 1.1, 0.9, 1.3, 1.2, 0.3, 0.2, 40.0),
+    ("Tiger", 1.2, 1.2, 0.9, 0.9, 1.1, 1.0, -0.3, 0.8, 35.0),
+    ("Wolf", 1.0, 1.3, 1.0, 1.0, 1.1, 0.9, -0.2, 0.7, 30.0),
+    ("Lion", 1.3, 1.1, 0.9, 0.9, 1.2, 1.1, -0.1, 0.8, 38.0),
+    ("Leopard", 1.0, 1.3, 1.0, 1.0, 1.0, 1.0, -0.2, 0.7, 28.0),
+    ("Bear", 1.4, 0.9, 0.9, 0.9, 1.3, 1.3, 0.0, 0.6, 45.0),
+    ("Horse", 1.1, 1.3, 1.0, 1.0, 1.1, 0.9, 0.2, 0.3, 38.0),
+    ("Zebra", 1.0, 1.3, 1.0, 1.0, 1.1, 0.9, 0.1, 0.3, 35.0),
+    ("Tortoise", 1.2, 0.6, 0.8, 1.1, 0.8, 1.3, 0.3, 0.2, 50.0),
+    ("Sheep", 0.8, 0.9, 1.1, 1.0, 1.0, 1.1, 0.4, 0.1, 28.0),
+    ("Polar Bear", 1.4, 0.9, 0.9, 0.9, 1.3, 1.2, 0.0, 0.6, 48.0),
+    ("Rhino", 1.5, 0.9, 0.8, 0.8, 1.2, 1.0, -0.1, 0.7, 55.0),
+    ("Gorilla", 1.3, 1.0, 0.9, 1.2, 1.1, 1.0, 0.0, 0.5, 40.0),
+    ("Mandrill", 1.0, 1.1, 1.0, 1.2, 1.0, 1.0, -0.1, 0.5, 30.0),
+    ("Ox", 1.3, 0.8, 1.0, 0.9, 1.3, 1.1, 0.2, 0.3, 48.0),
+    ("Crocodile", 1.2, 0.9, 0.9, 0.8, 0.9, 1.2, -0.4, 0.8, 42.0),
+]
+assert len(CREATURES) == 17
+
+
+def creature_values(index):
+    name, strength, speed, growth, learn, hunger, sleep, align, aggr, tonnes = CREATURES[index]
+    walk, run = 2.5 * speed, 6.0 * speed
+    o = object_values("creature", size=(tonnes / 40.0) ** (1.0 / 3.0))
+    v = dict(o, MoveFlags=MOVE_WALK | MOVE_SWIM, **wall_hug_values(o["Radius"], walk))
+    # The creature does not die of age; it is grown from the start.
+    v.update(living_values(walk, run, 2.0 * speed, 1000.0 * strength, 0, 0, 200.0 * hunger,
+                           10.0 * strength, 50.0 * strength, 0.2, radius=o["Radius"]))
+    v.update({"SleepHours": 8.0 * sleep, "SightRange": 80.0, "HearingRange": 60.0,
+              "ReproduceChance": 0.0, "GestationTime": 0, "WanderRadius": 40.0,
+              "CorpseTime": 0, "ReactRange": 40.0,
+              "CreatureMesh": MESH, "StartSize": 1.0, "MaxSize": 3.0, "GrowthRate": 0.001 * growth,
+              "StartStrength": strength, "StartSpeed": speed, "LearnRate": learn})
+    return name, v
+
+
+def creature_balance_values(index):
+    name, strength, speed, growth, learn, hunger, sleep, align, aggr, _ = CREATURES[index]
+    return {"StrengthFactor": strength, "SpeedFactor": speed, "GrowthFactor": growth,
+            "LearnFactor": learn, "HungerFactor": hunger, "SleepFactor": sleep,
+            "DifferentCreatureInfo.Alignment": align, "DifferentCreatureInfo.Aggression": aggr}
+
+
+def spirit_values(index):
+    v = dict(object_values("spirit"), MoveFlags=MOVE_WALK | MOVE_FLY, **wall_hug_values(0.5, 3.0))
+    v.update(living_values(3.0, 8.0, 3.0, 100.0, 0, 0, 0.0, 0.0, 0.0, 0.0))
+    v.update({"SleepHours": 0.0, "DrownTime": 0, "BurnDamage": 0.0, "FallDamage": 0.0, "WaterFear": 0.0,
+              "FireFear": 0.0, "DarkFear": 0.0, "CorpseTime": 0, "ReproduceChance": 0.0,
+              "GestationTime": 0, "HealthRegen": 0.0, "BirthSound": 0, "DeathSound": 0,
+              "SpiritKind": index})
+    return v
+
+
+# ---- buildings. Wood costs grow with size, from the hut to the temple.
+ABODE_TABLE = {
+    #               wide deep height wood  homes store  children workers skill comfort attraction
+    "TOWN_CENTRE":  (3, 3,  8.0,  300,  0,  2000.0, 0,  0, 3, 0.0, 1.0),
+    "HUT":          (1, 1,  3.0,   50,  3,     0.0, 0,  0, 1, 0.4, 0.3),
+    "HOUSE":        (2, 2,  4.0,  100,  5,     0.0, 0,  0, 1, 0.6, 0.4),
+    "LONG_HOUSE":   (2, 4,  5.0,  200,  8,     0.0, 0,  0, 2, 0.7, 0.5),
+    "STORE":        (3, 3,  5.0,  250,  0, 10000.0, 0,  0, 2, 0.0, 0.6),
+    "WORKSHOP":     (2, 2,  5.0,  150,  0,     0.0, 0,  4, 2, 0.0, 0.4),
+    "NURSERY":      (2, 2,  4.0,  150,  0,     0.0, 10, 2, 2, 0.5, 0.5),
+    "GRAVEYARD":    (3, 3,  1.0,   30,  0,     0.0, 0,  0, 1, 0.0, 0.1),
+    "WONDER":       (5, 5, 25.0, 3000,  0,     0.0, 0,  0, 5, 0.0, 1.0),
+    "SHRINE":       (1, 1,  3.0,   80,  0,     0.0, 0,  0, 1, 0.0, 0.4),
+    "WELL":         (1, 1,  2.0,   40,  0,     0.0, 0,  0, 1, 0.0, 0.3),
+    "DOCK":         (2, 3,  2.0,  200,  0,     0.0, 0,  4, 2, 0.0, 0.3),
+    "BARN":         (3, 2,  6.0,  180,  0,  5000.0, 0,  2, 2, 0.0, 0.3),
+    "MARKET":       (3, 3,  4.0,  220,  0,  1000.0, 0,  4, 2, 0.0, 0.7),
+    "TOWER":        (2, 2, 14.0,  400,  0,     0.0, 0,  2, 3, 0.0, 0.5),
+    "GATE":         (2, 1,  8.0,  250,  0,     0.0, 0,  0, 3, 0.0, 0.4),
+    "RUIN":         (2, 2,  3.0,    0,  0,     0.0, 0,  0, 0, 0.0, 0.0),
+    "STONE_CIRCLE": (4, 4,  4.0,    0,  0,     0.0, 0,  0, 0, 0.0, 0.2),
+    "LOOKOUT":      (1, 1, 10.0,  120,  0,     0.0, 0,  1, 2, 0.0, 0.2),
+}
+STONE_ABODES = {"GRAVEYARD", "WELL", "RUIN", "STONE_CIRCLE"}
+
+
+def building_values(wide, deep, height, wood, burn=1, build_time=None):
+    """Object and fixed blocks of a building of wide x deep cells (3 m a cell)."""
+    o = object_values("building", wood=wood, burn=burn)
+    life = 300 * wide * deep + 10 * wood
+    o.update({"Weight": 2000.0 * wide * deep * height / 3.0, "Radius": 1.5 * max(wide, deep),
+              "Height": height, "FootprintX": wide, "FootprintZ": deep, "Life": life,
+              "MaxLife": life, "ShadowSize": 1.5 * max(wide, deep),
+              "BurnTime": 300 * wide * deep if burn else 0})
+    o.update(fixed_values(wide, deep, 10 * wood if build_time is None else build_time,
+                          float(life), wood))
+    return o
+
+
+def abode_values(entry):
+    name = entry.split("_", 1)[1] if entry.split("_")[0] in TRIBES else entry
+    (wide, deep, height, wood, homes, store, children, workers, skill, comfort,
+     attraction) = ABODE_TABLE[name]
+    v = building_values(wide, deep, height, wood, burn=0 if name in STONE_ABODES else 1)
+    v.update({"BuildSkill": skill, "AbodeMesh": MESH, "Capacity": homes, "FoodStore": store,
+              "WoodStore": store, "BuildWood": wood, "Comfort": comfort,
+              "Attraction": attraction, "ChildrenMax": children, "WorkersMax": workers})
+    return v
+
+
+# ---- trees: wood, years to grow, years of life, fruit (0 none, 1 nuts,
+#      2 fruit, 3 berries), fruit food, height, the season they bear in.
+TREES = {
+    "OAK": (300.0, 40, 300, 1, 5.0, 14.0, "AUTUMN"), "BEECH": (250.0, 35, 250, 1, 3.0, 13.0, "AUTUMN"),
+    "BIRCH": (150.0, 20, 80, 0, 0.0, 12.0, "SPRING"), "PINE": (220.0, 30, 200, 0, 0.0, 15.0, "WINTER"),
+    "FIR": (220.0, 30, 200, 0, 0.0, 15.0, "WINTER"), "CEDAR": (280.0, 40, 400, 0, 0.0, 16.0, "WINTER"),
+    "PALM": (120.0, 15, 80, 2, 8.0, 12.0, "SUMMER"), "BANANA": (60.0, 5, 25, 2, 12.0, 6.0, "SUMMER"),
+    "OLIVE": (150.0, 30, 500, 2, 6.0, 7.0, "AUTUMN"), "CYPRESS": (180.0, 30, 300, 0, 0.0, 14.0, "SUMMER"),
+    "BAMBOO": (40.0, 3, 20, 0, 0.0, 8.0, "SPRING"), "WILLOW": (150.0, 20, 70, 0, 0.0, 10.0, "SPRING"),
+    "ASH": (220.0, 30, 200, 0, 0.0, 14.0, "SUMMER"), "ELM": (250.0, 35, 250, 0, 0.0, 15.0, "SUMMER"),
+    "YEW": (180.0, 50, 600, 3, 1.0, 10.0, "AUTUMN"), "MAPLE": (220.0, 30, 200, 0, 0.0, 13.0, "AUTUMN"),
+    "CHERRY": (120.0, 20, 60, 2, 6.0, 8.0, "SUMMER"), "APPLE": (120.0, 15, 80, 2, 10.0, 7.0, "AUTUMN"),
+    "BAOBAB": (400.0, 60, 1000, 2, 8.0, 18.0, "SUMMER"), "ACACIA": (150.0, 25, 150, 0, 0.0, 9.0, "SUMMER"),
+    "BUSH": (20.0, 3, 30, 0, 0.0, 1.5, "SUMMER"), "BUSH_BERRY": (15.0, 3, 30, 3, 4.0, 1.5, "SUMMER"),
+    "HEDGE": (25.0, 5, 50, 0, 0.0, 2.0, "SUMMER"),
+}
+
+
+def tree_values(entry):
+    wood, grow, age, fruit, fruit_food, height, season = TREES[entry]
+    size = height / 9.0
+    o = object_values("tree", size=size)
+    o.update({"Weight": wood * 6.0, "Radius": max(0.5, height / 12.0), "Height": height,
+              "ShadowSize": height / 3.0, "Life": round(wood * 2), "MaxLife": round(wood * 2),
+              "HelpTextId": HELP, "RespawnTime": 0})
+    o.update({"MeshIndex": MESH, "TreeKind": list(TREES).index(entry), "WoodAmount": wood,
+              "GrowTime": grow * 100,  # a year of growth takes ten seconds of play "GTreeInfo.MaxAge": age, "FruitKind": fruit,
+              "FruitValue": fruit_food, "Sway": 0.2 if height > 5 else 0.05, "Season": season,
+              "Burnable": 1, "LeafColour": leaf_colour(entry)})
+    return o
+
+
+def generic_size(section, entry, lo, hi):
+    return lo + (hi - lo) * fh(section, entry, "size")
+
+
+def leaf_colour(entry):
+    """A 16-bit 5-6-5 green, a little different for each kind."""
+    r, g, b = 4 + h(entry, "r") % 6, 30 + h(entry, "g") % 20, 2 + h(entry, "b") % 6
+    return (r << 11) | (g << 5) | b
+
+
+def citadel_part(kind, order, size=1.0):
+    return {"PartKind": kind, "CitadelPart.MeshIndex": MESH, "Size": size, "GlowMesh": MESH,
+            "BuildOrder": order}
+
+
+JOBS = {
+    #             spring summer autumn winter tool work rest priority min-age
+    "FARMING":   (100, 80, 100, 20, 1, 600, 100, 5, 12),
+    "FISHING":   (80, 100, 80, 40, 2, 500, 100, 4, 12),
+    "FORESTRY":  (80, 80, 100, 60, 3, 600, 150, 4, 14),
+    "HERDING":   (100, 100, 80, 60, 4, 600, 100, 3, 10),
+    "BUILDING":  (100, 100, 80, 40, 5, 800, 200, 5, 14),
+    "PREACHING": (100, 100, 100, 100, 0, 400, 100, 2, 20),
+    "HOMEMAKING": (100, 100, 100, 100, 0, 500, 100, 3, 14),
+    "LEADING":   (100, 100, 100, 100, 0, 300, 100, 2, 30),
+    "TRADING":   (80, 100, 100, 40, 0, 500, 100, 2, 16),
+    "CARRYING":  (100, 100, 100, 80, 0, 300, 100, 4, 12),
+    "GATHERING": (80, 100, 100, 20, 0, 400, 100, 3, 8),
+    "WORSHIP":   (100, 100, 100, 100, 0, 300, 50, 5, 10),
+    "PLAYING":   (100, 100, 80, 50, 0, 200, 50, 1, 0),
+    "SLEEPING":  (100, 100, 100, 100, 0, 0, 0, 6, 0),
+    "EATING":    (100, 100, 100, 100, 0, 50, 0, 6, 0),
+    "IDLE":      (100, 100, 100, 100, 0, 0, 0, 0, 0),
+}
+
+FIELD_CROPS = {  # crop kind, growing time (turns), yield of food per harvest, season
+    "WHEAT": (0, 3000, 200.0, "SUMMER"), "RICE": (1, 3600, 260.0, "SUMMER"),
+    "MAIZE": (2, 3000, 220.0, "SUMMER"), "BARLEY": (3, 2800, 180.0, "SUMMER"),
+    "MILLET": (4, 2400, 150.0, "AUTUMN"), "VEGETABLES": (5, 1800, 120.0, "SPRING"),
+}
+
+
+def section_values(section, entry, index):
+    """The family values of one record, by field name ("Block.Field" where a
+    name occurs in two blocks); None for fields left to the fallback."""
+    if section in ("DETAIL_MAGIC_GENERAL_INFO", "DETAIL_MAGIC_HEAL_INFO", "DETAIL_MAGIC_TELEPORT_INFO",
+                   "DETAIL_MAGIC_FOREST_INFO", "DETAIL_MAGIC_FOOD_INFO", "DETAIL_MAGIC_STORM_AND_TORNADO_INFO",
+                   "DETAIL_MAGIC_SHIELD_ONE_INFO", "DETAIL_MAGIC_WOOD_INFO", "DETAIL_MAGIC_WATER_INFO",
+                   "DETAIL_MAGIC_FLOCK_FLYING_INFO", "DETAIL_MAGIC_FLOCK_GROUND_INFO"):
+        return dict(magic_values(entry), **MAGIC_OWN.get(entry, {}))
+    if section == "DETAIL_MAGIC_CREATURE_SPELL_INFO":
+        return dict(magic_values(entry), **creature_spell_values(entry))
+    if section == "DETAIL_MAGIC_EFFECT_INFO":
+        return magic_effect_values(entry[len("EFFECT_"):])
+    if section == "DETAIL_SPELL_SEEDS":
+        return seed_values(index)
+    if section == "DETAIL_ANIMAL_INFO":
+        return animal_values(entry)
+    if section == "DETAIL_CREATURE_INFO":
+        return creature_values(index)[1]
+    if section == "DETAIL_CREATURE_BALANCE":
+        return creature_balance_values(index)
+    if section == "DETAIL_VILLAGER_INFO":
+        return villager_values(entry)
+    if section == "DETAIL_HELP_SPIRIT_INFO":
+        return spirit_values(index)
+    if section == "DETAIL_ABODE_INFO":
+        return abode_values(entry)
+    if section == "DETAIL_CITADEL_INFO":
+        return {"MaxMembers": 16, "RoomCount": 6, "BeliefRange": 150.0, "WorshipRadius": 30.0,
+                "HeartMesh": MESH}
+    if section == "DETAIL_CITADEL_HEART_INFO":
+        # The temple: the largest building and the dearest in wood.
+        v = building_values(6, 6, 20.0, 5000, burn=0, build_time=6000)
+        return dict(v, **citadel_part(0, 0, 2.0), PulseRate=1.0, Power=100.0, DamageToDestroy=50000.0)
+    if section == "DETAIL_CREATURE_PEN_INFO":
+        v = building_values(4, 4, 10.0, 0, burn=0)
+        return dict(v, **citadel_part(1, index + 1), Capacity=1, DoorMesh=MESH, RestRate=2.0)
+    if section == "DETAIL_WORSHIP_SITE_INFO":
+        v = building_values(4, 4, 6.0, 0, burn=0)
+        return dict(v, **citadel_part(2, 6), MaxWorshippers=50, ManaPerWorshipper=1.0,
+                    FoodUse=0.1, ChantSound=SOUND, DanceRadius=12.0)
+    if section == "DETAIL_SPELL_ICON_INFO":
+        o = object_values("marker", size=1.0 + index)
+        return dict(o, **fixed_values(1, 1, 0, 0.0, 0, 0), HoverHeight=3.0, SpinRate=0.5)
+    if section == "DETAIL_TREE_INFO":
+        return tree_values(entry)
+    if section == "DETAIL_MISC_INFO":
+        kind = {"ROCK": ("rock", 1.0), "STUMP": ("tree", 0.3), "SIGN": ("item", 1.5), "POST": ("item", 1.5)}[entry]
+        o = object_values(kind[0], size=kind[1])
+        if entry == "STUMP":
+            o.update({"Height": 0.5, "CanBePickedUp": 0, "CanBeThrown": 0, "ThrowSpeed": 0.0})
+        return dict(o, MeshIndex=MESH)
+    if section == "DETAIL_HIGHLIGHT_INFO":
+        return dict(object_values("marker"), MeshIndex=MESH, GlowColour=0xFFFF80, PulseRate=1.0,
+                    **{"GScriptHighlightInfo.Height": 4.0 + index})
+    if section == "DETAIL_MAP_SHIELD_INFO":
+        return dict(object_values("magic", size=1.0 + index), MeshIndex=MESH, ShieldMesh=MESH)
+    if section in ("DETAIL_BALL_INFO", "DETAIL_PBALL_INFO"):
+        v = dict(object_values("ball"), MoveFlags=MOVE_WALK, ObjectFlags=0, MeshIndex=MESH,
+                 Lifetime=0, PickUpSound=SOUND, Drag=0.05)
+        if section == "DETAIL_BALL_INFO":
+            v.update({"GBallInfo.Bounce": 0.7, "KickForce": 8.0})
+        else:
+            v["GPBallInfo.Bounce"] = 0.7
+        return v
+    if section == "DETAIL_TOWN_INFO":
+        return {"MaxMembers": 300, "StartBelief": 0.0, "BeliefDecay": 0.01, "GrowthRate": 0.02,
+                "MaxVillagers": 300, "HomelessLimit": 10, "FoodPerVillager": 1.0,
+                "WoodPerVillager": 0.5, "DesireRadius": 60.0, "CentreRadius": 30.0}
+    if section == "DETAIL_JOB_INFO":
+        spring, summer, autumn, winter, tool, work, rest, priority, min_age = JOBS[entry]
+        return {"SpringRate": spring, "SummerRate": summer, "AutumnRate": autumn,
+                "WinterRate": winter, "Tool": tool, "WorkTime": work, "RestTime": rest,
+                "Priority": priority, "MinAge": min_age}
+    if section in ("DETAIL_FEATURE_INFO", "DETAIL_TOTEM_STATUE_INFO"):
+        size = 0.5 if section == "DETAIL_TOTEM_STATUE_INFO" else generic_size(section, entry, 0.4, 1.6)
+        o = object_values("stone", size=size)
+        v = dict(o, **fixed_from_object(o))
+        v.update({"StatueMesh": MESH} if section == "DETAIL_TOTEM_STATUE_INFO" else {"MeshIndex": MESH})
+        return v
+    if section == "DETAIL_FLOWERS_INFO":
+        o = object_values("plant", size=1.0)
+        return dict(o, **fixed_from_object(o), MeshIndex=MESH,
+                    BloomSeason="SPRING" if entry.endswith("SPRING") else "SUMMER")
+    if section == "DETAIL_ANIMATED_STATIC_INFO":
+        o = building_values(1, 1, generic_size(section, entry, 3.0, 8.0), 0)
+        return dict(o, AnimationId=ANIM, MeshIndex=MESH, AnimSpeed=1.0, Loop=1)
+    if section in ("DETAIL_MOBILE_OBJECT_INFO", "DETAIL_POT_INFO", "DETAIL_REWARD_INFO"):
+        o = object_values("item", size=generic_size(section, entry, 0.6, 1.6))
+        v = dict(o, MoveFlags=MOVE_WALK, ObjectFlags=0, MeshIndex=MESH, Lifetime=0,
+                 PickUpSound=SOUND)
+        if section == "DETAIL_POT_INFO":
+            v.update({"Holds": index % 3, "Capacity": round(o["Weight"] * 4.0), "FillRate": 0.5,
+                      "SpillChance": 0.1})
+        if section == "DETAIL_REWARD_INFO":
+            v.update({"RewardKind": index % 6, "Value": 100.0 * (1 + index % 10), "Chance": 1.0,
+                      "GRewardInfo.Alignment": 0.0})
+        return v
+    if section == "DETAIL_SCAFFOLD_INFO":
+        # A frame that stands where a building goes up; it has no map block.
+        o = {k: v for k, v in building_values(2, 2, 10.0, 80).items()
+             if k not in fixed_values(1, 1, 0, 0.0, 0)}
+        return dict(o, MoveFlags=0, ObjectFlags=0, MeshIndex=MESH, Lifetime=0, PickUpSound=0,
+                    Levels=4, LevelHeight=2.5, WoodPerLevel=20, Sway=5)
+    if section == "DETAIL_MOBILE_STATIC_INFO":
+        o = object_values("item", size=generic_size(section, entry, 1.0, 2.5))
+        return dict(o, **fixed_from_object(o), StaticMesh=MESH, Breakable=1,
+                    Debris=3 + h(entry, "debris") % 6)
+    if section == "DETAIL_PRAYER_ICON_INFO":
+        return dict(object_values("marker"), MeshIndex=MESH, IconMesh=MESH)
+    if section == "DETAIL_PRAYER_SITE_INFO":
+        o = object_values("marker", size=2.0)
+        return dict(o, **fixed_values(2, 2, 0, 0.0, 0, 0), SiteMesh=MESH, PrayerRadius=20.0)
+    if section == "DETAIL_SHOW_NEEDS_INFO":
+        return dict(object_values("marker"), NeedsMesh=MESH, **{"GShowNeedsInfo.Height": 6.0,
+                    "GShowNeedsInfo.Scale": 1.0}, ShowTime=100, NeedKind=index)
+    if section == "DETAIL_WORSHIP_SITE_UPGRADE_INFO":
+        o = building_values(2, 2, 4.0, 400, burn=0)
+        return dict(o, MeshIndex=MESH, UpgradeCost=400)
+    if section == "DETAIL_SHOT_INFO":
+        return dict(object_values("arrow"), MoveFlags=MOVE_FLY, ObjectFlags=0, MeshIndex=MESH,
+                    Lifetime=300, PickUpSound=0, Speed=30.0, Damage=10.0,
+                    **{"GArrowInfo.Range": 60.0}, Gravity=9.8, StickTime=100)
+    if section == "DETAIL_FIELD_INFO":
+        wide = 3 + 2 * index
+        o = object_values("field", size=wide / 2.0)
+        o.update({"FootprintX": wide, "FootprintZ": wide, "Weight": 0.0})
+        return dict(o, **fixed_values(wide, wide, 0, float(o["MaxLife"]), 0, 0), FieldMesh=MESH,
+                    CropsPerHarvest=20 * wide, GrowTime=3000, WorkersMax=wide + 1, Fertility=1.0)
+    if section == "DETAIL_FIELD_TYPE_INFO":
+        kind, grow, crop_yield, season = FIELD_CROPS[entry]
+        o = object_values("field", size=0.5)
+        o.update({"Weight": 0.0})
+        return dict(o, **fixed_values(1, 1, 0, float(o["MaxLife"]), 0, 0), CropMesh=MESH,
+                    CropKind=kind, **{"GFieldTypeInfo.GrowTime": grow}, Yield=crop_yield, Season=season)
+    if section == "DETAIL_FISH_FARM_INFO":
+        o = object_values("field", size=1.0, burn=0)
+        o.update({"Weight": 0.0, "CanFloat": 1})
+        return dict(o, **fixed_values(4, 4, 0, float(o["MaxLife"]), 0, 0), FishPerDay=20.0, Capacity=100)
+    if section == "DETAIL_PFOOTBALL_INFO":
+        o = object_values("field", size=3.0, burn=0)
+        o.update({"Weight": 0.0})
+        return dict(o, **fixed_values(10, 6, 0, float(o["MaxLife"]), 0, 0), PitchMesh=MESH)
+    if section == "DETAIL_BIG_FOREST_INFO":
+        o = object_values("stone", size=2.0 + index, burn=1)
+        o.update({"Weight": 0.0, "Height": 14.0})
+        return dict(o, **fixed_from_object(o), ForestMesh=MESH, TreeCount=20 * (index + 1))
+    if section == "DETAIL_FURNITURE_INFO":
+        return dict(object_values("item", size=generic_size(section, entry, 0.5, 1.5)), FurnitureKind=index)
+    if section == "DETAIL_MAGIC_FIREBALL_TYPE":
+        size = (0.5, 1.0, 2.0)[index]
+        o = object_values("magic", size=size, mana=MAGIC["FIREBALL"][0] * size)
+        # A fireball forms in the hand and leaves it only by being thrown.
+        o.update({"CanBeThrown": 1, "ThrowSpeed": 25.0})
+        return dict(o, **{"GMagicFireBallInfo.Speed": 25.0, "GMagicFireBallInfo.Damage": 120.0 * size,
+                          "GMagicFireBallInfo.Radius": 6.0 * size})
+    if section == "DETAIL_LEASH_SELECTOR_INFO":
+        return dict(object_values("marker"), LeashMesh=MESH)
+    if section == "DETAIL_SPECIAL_VILLAGER_INFO":
+        return {"VillagerKind": index % len(VILLAGER_ROLES), "Wander": 0.2 + 0.6 * fh(entry, "wander"),
+                "Gift": index % 4}
+    if section == "DETAIL_CREATURE_DEVELOPS_TIME":
+        # Turns spent in each stage of growing up; later stages take longer.
+        speed = CREATURES[index][3]
+        return {f"Turns{i + 1}": round(3000 * (i + 1) / speed) for i in range(6)}
+    if section == "DETAIL_ALIGNMENT_INFO":
+        # Seven bands from very evil to very good, each 2/7 of the scale wide.
+        low = -1.0 + 2.0 * index / 7.0
+        return {"EvilLimit": low, "GoodLimit": low + 2.0 / 7.0, "ShiftRate": 0.01}
+    if section in ("DETAIL_REWARD_PROGRESS_GOOD_TYPE", "DETAIL_REWARD_PROGRESS_EVIL_TYPE"):
+        return {"Level": index + 1, "Threshold": 1000.0 * (index + 1) ** 1.5, "Reward": index % 61,
+                "Bonus": 0.1 * (index + 1)}
+    if section == "DETAIL_SPEED_THRESHOLD":
+        return {"Threshold": 0.5 * (index + 1), "GSpeedThreshold.AnimSpeed": 0.6 + 0.2 * index}
+    if section == "DETAIL_INFLUENCE_INFO":
+        return {"GInfluenceInfo.Radius": 80.0, "Falloff": 0.5, "Minimum": 0.05}
+    if section == "DETAIL_PLAYTIME_INFO":
+        start = (8.0, 10.0, 14.0, 16.0, 18.0)[index]
+        return {"StartHour": start, "EndHour": start + 2.0, "GPlaytimeInfo.Chance": 0.3,
+                "Game": index, "MinPlayers": 2 + 2 * (index % 3)}
+    if section in ("DETAIL_FOOTBALL_POSITION_INFO", "DETAIL_PFOOTBALL_POSITION_INFO"):
+        # Five a side: keeper, two backs, two forwards; the second side mirrored.
+        x, z, role = [(0.0, -14.0, 0), (-6.0, -8.0, 1), (6.0, -8.0, 1), (-4.0, -2.0, 2), (4.0, -2.0, 2)][index % 5]
+        side = 1.0 if index < 5 else -1.0
+        return {"X": x * side, "Z": z * side, "Role": role}
+    if section == "DETAIL_OPPOSING_PLAYERS_CREATURE":
+        return {"Creature": index, "Player": 1 + index % 3, "GScriptOpposingCreature.Strength": 0.5 + 0.05 * index}
+    if section == "DETAIL_TRIBE_INFO":
+        return {"BuildStyle": index, "DanceStyle": index}
+    if section == "DETAIL_PLAYER_INFO":
+        return {"StartMana": 10000.0, "MaxMana": 100000.0, "ManaRegen": 5.0, "HandSpeed": 40.0,
+                "HandReach": 300.0, "StartBelief": 0.0}
+    if section == "DETAIL_BELIEF_INFO":
+        return {"BeliefPerMiracle": 1.0, "BeliefPerGift": 0.5, "BeliefDecay": 0.01,
+                "FearFactor": 0.8, "AweFactor": 1.0}
+    if section == "DETAIL_HELP_SYSTEM_INFO":
+        return {"DelayTurns": 50, "RepeatTurns": 3000, "MaxPerMinute": 2}
+    if section == "DETAIL_SPELL_SYSTEM_INFO":
+        return {"MaxSpells": 12, "GestureTolerance": 0.25, "ChargeRate": 1.0}
+    if section == "DETAIL_VORTEX_TYPE":
+        return {"GVortexInfo.Radius": 5.0 * (index + 1), "Life": 100 * (index + 1),
+                "Spin": 2.0, "Pull": 3.0 * (index + 1), "Colour": 0x8040FF}
+    if section == "DETAIL_HELP_SYSTEM_TOOLTIPS_INFO":
+        return {"TextId": TEXT, "Delay": 10, "Kind": 0}
+    if section == "DETAIL_CREATURE_MAGIC_ACTION_KNOWN_ABOUT_TABLE":
+        magic = entry[len("KNOWN_"):]
+        return {"Magic": "MAGIC_TYPE_" + magic,
+                "StartKnown": 1 if magic in ("HAND_GLOW", "CREATURE_HEAL", "CREATURE_SLEEP") else 0}
+    return {}
+
+
 RANGES = [  # name fragment, float range, int range; the first match wins
     ("MinScale", (0.5, 0.9), (1, 1)), ("MaxScale", (1.1, 2.0), (1, 3)),
     ("MaxLife", (2000.0, 4000.0), (2000, 4000)), ("AdultAge", (14.0, 20.0), (14, 20)),
@@ -444,8 +1234,23 @@ RANGES = [  # name fragment, float range, int range; the first match wins
 ]
 
 
-def value(section, entry, index, name, width, kind, enum, block):
+def formatted(v, kind, width, section, entry, name):
+    if isinstance(v, Id):
+        v = take_id(v, section, entry, name)
+    if kind in ("enum", "text"):
+        return str(v)
+    if kind == "float":
+        return float_text(float(v))
+    n = int(round(v))
+    if width == 2:
+        n = max(-32768, min(32767, n))
+    return str(n)
+
+
+def value(section, entry, index, name, width, kind, enum, block, family):
+    """The text of one field. family holds the record's family values."""
     r = h(section, entry, name)
+    given = family.get(f"{block}.{name}", family.get(name))
     if kind == "enum":
         items = dict(ENUMS)[enum]
         if enum == "ENUM_TRIBE" and section == "DETAIL_TRIBE_INFO":
@@ -454,10 +1259,14 @@ def value(section, entry, index, name, width, kind, enum, block):
             return entry.split("_")[0] if entry.split("_")[0] in TRIBES else "CELTIC"
         if enum == "ENUM_MAGIC_TYPE" and name == "MagicType":
             return "MAGIC_TYPE_" + entry
+        if given is not None:
+            return str(given)
         return items[r % len(items)]
     if kind == "text":
         if name in ("Name", "AbodeName") and block in ("Object", "GAbodeInfo"):
             return '"' + (entry.split("_", 1)[1] if block == "GAbodeInfo" and entry.split("_")[0] in TRIBES else entry) + '"'
+        if section in ("DETAIL_CREATURE_INFO", "DETAIL_CREATURE_BALANCE") and name == "Name":
+            return '"' + CREATURES[index][0] + '"'
         return '"' + (entry.replace("_", " ").title()) + '"'
     if name == "ObjectType":
         return str(index)
@@ -466,6 +1275,16 @@ def value(section, entry, index, name, width, kind, enum, block):
         return "1028" if kind_of == 0 else str(kind_of)
     if name == "Spare" or name.startswith("Spare"):
         return "0"
+    if given is not None:
+        return formatted(given, kind, width, section, entry, name)
+    if id_kind(name) is not None:
+        return formatted(id_kind(name), kind, width, section, entry, name)
+    if name.startswith("Can") or name.endswith("Flags"):
+        return "0"
+    if family and name.startswith("Param"):
+        return "0"  # extra values a family does not use yet
+    # Tables of tuning numbers with no family of their own: a value in a range
+    # picked by the field's name, fixed by a hash.
     for frag, frange, irange in RANGES:
         if frag in name:
             break
@@ -510,10 +1329,15 @@ def section_text(section, blocks, count, entries):
     lines = [f"// {section}: {count} records", "\t".join([section] + decls)]
     assert len(entries) == count, section
     for i, entry in enumerate(entries):
+        family = section_values(section, entry, i)
+        known = {parse(f)[0] for b, f in fields} | {f"{b}.{parse(f)[0]}" for b, f in fields}
+        unused = set(family) - known
+        if unused:
+            sys.exit(f"{section} {entry}: no field for {sorted(unused)}")
         vals = []
         for b, f in fields:
             name, width, kind, enum = parse(f)
-            vals.append(value(section, entry, i, name, width, kind, enum, b))
+            vals.append(value(section, entry, i, name, width, kind, enum, b, family))
         lines.append("\t".join([entry] + vals))
     lines.append("DETAIL_END")
     lines.append("")
