@@ -13,6 +13,14 @@ void NotifyFrame(GGame& game) {
   if (g_observer != nullptr) g_observer->OnFrame(game);
 }
 
+void NotifyVideoFrame(const char* file, int frame) {
+  if (g_observer != nullptr) g_observer->OnVideoFrame(file, frame);
+}
+
+void NotifyVideo(const char* file, int framesShown) {
+  if (g_observer != nullptr) g_observer->OnVideo(file, framesShown);
+}
+
 void NoteStage(const char* name) {
   if (g_observer != nullptr) g_observer->OnStage(name);
 }

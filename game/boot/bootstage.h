@@ -14,11 +14,18 @@ class GameObserver {
   virtual void OnStage(const char* /*name*/) {}
   // The start of each pass of the frame loop.
   virtual void OnFrame(GGame& /*game*/) {}
+  // Each drawn frame of a start-up video (`file`), before it is timed.
+  virtual void OnVideoFrame(const char* /*file*/, int /*frame*/) {}
+  // A start-up video ended after `framesShown` frames, or the tips video was
+  // opened at its picture (frame `framesShown`); 0: missing or unreadable.
+  virtual void OnVideo(const char* /*file*/, int /*framesShown*/) {}
 };
 
 void SetGameObserver(GameObserver* observer);
 // The observer's frame call (frame loop only).
 void NotifyFrame(GGame& game);
+void NotifyVideoFrame(const char* file, int frame);
+void NotifyVideo(const char* file, int framesShown);
 // Tells the observer only (no loading step).
 void NoteStage(const char* name);
 // The debugger line, the observer and one loading step.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "game/boot/bootstage.h"
 #include "game/boot/floatmode.h"
@@ -13,6 +14,7 @@
 #include "game/core/infotables.h"
 #include "game/core/inputhooks.h"
 #include "platform/net/profiles.h"
+#include "tw3dlib/anim/anim.h"
 #include "twlib/window/tw_keyboard.h"
 #include "twlib/window/debug_printf.h"
 #include "twlib/window/tw_win.h"
@@ -61,6 +63,7 @@ GGame::GGame() {
 
 GGame::~GGame() {
   if (TWWin::Keyboard().Handler == &GameKeyHook) TWWin::Keyboard().Handler = nullptr;
+  if (TWWin::MouseHook() == &GameMouseHook) TWWin::SetMouseHook(nullptr, nullptr);
   InputHookState& hooks = TheInputHookState();
   hooks.keyBuffer = nullptr;
   hooks.gameActive = false;
@@ -93,14 +96,7 @@ int GGame::InitOneTimeOnly() {
   SetGameFloatMode();
   // "loading animations", "loading meshes", the gestures, "loading interface
   // files", "initialising shapes".
-  LoadingStage("loading animations");
-  LoadingStage("loading meshes");
-  if (gestures.Load(kGestureFile) != 1) {
-    DebugPrintf("Gestures could not be loaded from %s\n", kGestureFile);
-    return 0;
-  }
-  LoadingStage("loading interface files");
-  LoadingStage("initialising shapes");
+  if (LoadAnimationsAndShapes() != 1) return 0;
   LoadingStage("Loading variables...");
   LoadingStage("load_variables");
   LoadInfoTables();
@@ -112,6 +108,26 @@ int GGame::InitOneTimeOnly() {
   if (TWNetGetProfileCount() > 0) TWNetUseProfile();
   internetConnected = 0;  // no internet service in this build: no mail
   LoadingStage("GetNumberOfProfiles");
+  return 1;
+}
+
+int GGame::LoadAnimationsAndShapes() {
+  LoadingStage("loading animations");
+  // The pack is optional: without "Data\AllAnims.anm" there are no
+  // animations, and the small sounds find no names.
+  TW3DAnim::CreatePack();
+  std::vector<TW3DAnim*> anims(static_cast<std::size_t>(TW3DAnim::PackCount()));
+  for (std::size_t i = 0; i < anims.size(); ++i) anims[i] = TW3DAnim::PackAnim(static_cast<int>(i));
+  const SmallSoundsReport sounds =
+      ReadSmallSounds(kSmallSoundsFile, anims.data(), static_cast<int32_t>(anims.size()), &smallSounds);
+  smallSoundsResult = sounds.result;
+  LoadingStage("loading meshes");
+  if (gestures.Load(kGestureFile) != 1) {
+    DebugPrintf("Gestures could not be loaded from %s\n", kGestureFile);
+    return 0;
+  }
+  LoadingStage("loading interface files");
+  LoadingStage("initialising shapes");
   return 1;
 }
 

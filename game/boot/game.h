@@ -11,10 +11,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <string>
 
 #include "game/boot/gameclock.h"
+#include "game/boot/smallsounds.h"
 #include "game/boot/standin/gestures.h"
 #include "game/boot/standin/player.h"
 #include "game/boot/standin/services.h"
@@ -101,7 +103,13 @@ class GGame : public GameThing {
 
   // Start-up and shut-down (one each per run).
   int InitOneTimeOnly();
+  // The animations with their small sounds, the gestures; 0 when the
+  // gestures cannot be loaded.
+  int LoadAnimationsAndShapes();
   int Shutdown();
+  // The game's own lines of a land set-up file; `flag` goes to the land
+  // balance lines. Returns 1.
+  int WriteSetup(std::FILE* file, int flag);
 
   // Sessions.
   void FrontEndLoop();
@@ -257,6 +265,15 @@ class GGame : public GameThing {
   GCamera camera;
   TempleManager temple;
   GestureSystemDataList gestures;
+  SmallSoundTable smallSounds;
+  SmallSoundsResult smallSoundsResult = SmallSoundsResult::Missing;
+  // Where the camera starts on a new land, the fly-by file and the land
+  // loader's landscape name ("" when none), for the set-up writer.
+  MapCoords cameraStart;
+  float cameraStartHeight = 0.0f;
+  char flyByFile[200] = {};
+  char landscapeFile[260] = {};
+  int32_t outOfSyncReplay = 0;
   int32_t internetConnected = 0;
   bool profileCreated = false;
 

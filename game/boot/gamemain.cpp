@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "game/boot/assertscreen.h"
 #include "game/boot/bootstage.h"
 #include "game/boot/floatmode.h"
 #include "game/boot/game.h"
+#include "game/boot/introvideos.h"
 #include "game/boot/loadingscreen.h"
 #include "game/boot/renderlink.h"
 #include "game/boot/standin/frontend.h"
@@ -17,10 +19,12 @@
 #include "platform/net/directsetup.h"
 #include "platform/net/profiles.h"
 #include "platform/net/session.h"
+#include "platform/twlog/tw_assert.h"
 #include "platform/twlog/tw_version.h"
 #include "platform/win/clock.h"
 #include "platform/win/msgbox.h"
 #include "platform/win/threads.h"
+#include "tw3dlib/anim/anim.h"
 #include "twlib/input/tw_mouse.h"
 #include "twlib/memory/memoryleak.h"
 #include "twlib/plugin/tw_dll.h"
@@ -54,11 +58,21 @@ bool FindGameDisc() {
 }
 
 void PlayLogoVideo() {
-  // The logo video is optional and the default world has none.
+  const std::string path = ChooseStartVideo(g_discFound, g_discDrive, "logo.bik", kLogoVideoFile);
+  if (path.empty()) {
+    NotifyVideo(kLogoVideoFile, 0);
+    return;
+  }
+  PlayLogoVideoFile(path.c_str());
 }
 
 void PlayPreIntroVideo() {
-  // The pre-intro video is optional and the default world has none.
+  const std::string path = ChooseStartVideo(g_discFound, g_discDrive, "pre_intro.bik", kPreIntroVideoFile);
+  if (path.empty()) {
+    NotifyVideo(kPreIntroVideoFile, 0);
+    return;
+  }
+  PlayPreIntroVideoFile(path.c_str());
 }
 
 bool IsSkipRequested() {
@@ -86,7 +100,12 @@ void PreciseSleep(int32_t microseconds) {
 int SetupDisplayAndGame() {
   const DisplaySettings display = ReadDisplaySettings();
   TWScreen& screen = TWWin::Screen();
+  // The screen's switch to full screen silences the assertions for the
+  // switch only: the flag is given back afterwards.
+  const int ignoring = TWAssertIgnoreAllAsserts.load();
+  InstallAssertScreen(display.fullScreen);
   screen.SetFullScreen(true);
+  TWAssertIgnoreAllAsserts = ignoring;
   if (screen.SetMode(display.width, display.height, display.depth) != TW_OK) {
     TWWin::Shutdown();
     std::exit(0);
@@ -119,6 +138,9 @@ void ShutdownGame() {
     SetTheGame(nullptr);
   }
   TWDLL::ReleaseAll();
+  TW3DAnim::FreePack();
+  CloseTipsVideo();
+  UninstallAssertScreen();
   FinishRenderer();
   // The magic records live in the game heap: they go before the leak report.
   ResetInfoTables();

@@ -134,6 +134,7 @@ int GGame::SetupSession() {
   if (!land.ok) DebugPrintf("The start-up file %s or its land could not be read\n", kMapStartupFile);
   landNumber = land.landNumber;
   std::snprintf(landFile, sizeof landFile, "%s", land.landFile.c_str());
+  std::snprintf(landscapeFile, sizeof landscapeFile, "%s", land.landscapeFile.c_str());
   StartNewGame();
   // The camera starts at the land's camera start.
   camera = GCamera{};
@@ -194,11 +195,13 @@ void GGame::InstallInputHooks() {
   if (GInterface* local = GetLocalInterface()) local->messageBuffer = 64;
   TWWin::Keyboard().Handler = &GameKeyHook;
   TWWin::Keyboard().HandlerData = nullptr;
+  TWWin::SetMouseHook(&GameMouseHook, nullptr);
   TheInputHookState().interfaceExists = GetLocalInterface() != nullptr;
 }
 
 void GGame::RemoveInputHooks() {
   if (TWWin::Keyboard().Handler == &GameKeyHook) TWWin::Keyboard().Handler = nullptr;
+  if (TWWin::MouseHook() == &GameMouseHook) TWWin::SetMouseHook(nullptr, nullptr);
   TheInputHookState().interfaceExists = false;
   if (GInterface* local = GetLocalInterface()) local->messageBuffer = 0;
 }

@@ -25,7 +25,7 @@ int GGame::HandleKeyCommand(int32_t code, uint16_t keyFlags) {
   if (code == kKeyEscape) {
     if (gameOver != 0 && !help.HoldsInput()) {
       GameMessageBox& box = TheGameMessageBox();
-      box = GameMessageBox{true, 3537, 1};
+      box = GameMessageBox{true, 3537, 1, 3, {}};
     } else if (!IsMultiplayer() && landNumber == 6) {
       handled = true;
       if (!help.HoldsInput()) {
@@ -35,7 +35,7 @@ int GGame::HandleKeyCommand(int32_t code, uint16_t keyFlags) {
       if (tutorial != 0) {
         scriptResetRequest = 1;
       } else {
-        TheGameMessageBox() = GameMessageBox{true, 6907, 2};
+        TheGameMessageBox() = GameMessageBox{true, 6907, 2, 0, {}};
         SetPaused(true);
       }
     }
@@ -43,7 +43,7 @@ int GGame::HandleKeyCommand(int32_t code, uint16_t keyFlags) {
   if (code == kKeyF2) {
     handled = true;
     if (skirmish == 0 && !IsMultiplayer() && templeState != 1 && landNumber != 6 && !help.HoldsInput()) {
-      TheGameMessageBox() = GameMessageBox{true, 6653, 3};
+      TheGameMessageBox() = GameMessageBox{true, 6653, 3, 0, {}};
       SetPaused(true);
     }
   }
@@ -59,7 +59,7 @@ int GGame::HandleKeyCommand(int32_t code, uint16_t keyFlags) {
     case kKeyEscape:
       if (!shift && !control && !help.HoldsInput()) {
         // The options box (the in-game dialogs are the front end's).
-        TheGameMessageBox() = GameMessageBox{true, 0, 4};
+        TheGameMessageBox() = GameMessageBox{true, 0, 4, 0, {}};
         return 1;
       }
       return 0;

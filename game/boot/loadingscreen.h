@@ -38,7 +38,12 @@ struct LoadingProgress {
 bool AdvanceLoadingProgress(LoadingProgress* progress, uint32_t now, int32_t mode);
 
 void ShowLoadingScreen();
+// Opens ".\data\tips.bik" at the current tip's picture; false (and no
+// video) when it is missing or unreadable.
+bool OpenTipsVideo();
 bool TipsVideoOpen();
+// The tip picture and its frame; nothing without the tips video.
+void DrawLoadingScreen(float fade, float progress);
 void CloseTipsVideo();
 void ReinitLoadingScreen();
 // 1 during session set-up, 2 while a script loads a land, 0 otherwise.

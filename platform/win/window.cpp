@@ -256,6 +256,13 @@ void WindowDestroy() {
 }
 
 bool WindowExists() { return gExists; }
+
+bool WindowIsHeadless() {
+  if (!gExists) return true;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr) return true;
+  return SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0;
+}
 std::string WindowLastError() { return S().error; }
 void WindowSetProc(WindowProcFn proc) { S().proc = proc; }
 

@@ -24,6 +24,9 @@ using WindowProcFn = LRESULT (*)(std::uint32_t message, WPARAM wParam, LPARAM lP
 bool WindowCreate(const char* title, int x, int y, int width, int height, bool fullScreen);
 void WindowDestroy();
 bool WindowExists();
+// True when no one can answer at the keyboard: no window, or a video driver
+// that shows nothing (offscreen, dummy).
+bool WindowIsHeadless();
 std::string WindowLastError();
 void WindowSetProc(WindowProcFn proc);
 

@@ -1,6 +1,6 @@
-// A world whose gestures file is missing: the one-time start-up fails, and
-// the game shuts down in order instead of running sessions on half-loaded
-// data.
+// A world whose gestures file is missing and whose logo video is no video:
+// the logo is skipped, the one-time start-up fails, and the game shuts down
+// in order instead of running sessions on half-loaded data.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 
 #include "game/boot/bootstage.h"
 #include "game/boot/gamemain.h"
+#include "game/boot/introvideos.h"
 #include "tools/worlddata/world_writer.h"
 #include "twlib/window/tw_win.h"
 
@@ -23,8 +24,12 @@ namespace {
 class StageLog : public GameObserver {
  public:
   void OnStage(const char* name) override { stages.emplace_back(name); }
+  void OnVideo(const char* file, int framesShown) override {
+    if (std::string(file) == kLogoVideoFile) logoFrames = framesShown;
+  }
   bool Saw(const char* name) const { return std::find(stages.begin(), stages.end(), name) != stages.end(); }
   std::vector<std::string> stages;
+  int logoFrames = -1;
 };
 
 TEST(GameBoot, MissingGesturesEndTheGameBeforeAnySession) {
@@ -35,6 +40,7 @@ TEST(GameBoot, MissingGesturesEndTheGameBeforeAnySession) {
   fs::create_directories(world);
   ASSERT_TRUE(WriteDefaultWorld(std::string(source) + "/data", world.string()).Ok());
   fs::remove(world / "Data" / "Gestures.kst");
+  std::ofstream(world / "Data" / "logo.bik") << "not a video, only text that looks like nothing at all";
   ::setenv("VELDMARK_REGISTRY", (world / "registry").c_str(), 1);
   fs::current_path(world);
 
@@ -44,6 +50,7 @@ TEST(GameBoot, MissingGesturesEndTheGameBeforeAnySession) {
   WinMain(nullptr, nullptr, "veldmark -NEWGAME", 1);
   SetGameObserver(nullptr);
 
+  EXPECT_EQ(log.logoFrames, 0);
   EXPECT_TRUE(log.Saw("InitOneTimeOnly"));
   EXPECT_FALSE(log.Saw("load_variables"));
   EXPECT_FALSE(log.Saw("FrontEndLoop"));

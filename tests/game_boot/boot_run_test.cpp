@@ -1,8 +1,10 @@
 // The game boots end to end: "veldmark -NEWGAME /VERSION" on the default
-// world, headless, through GameMain, the one-time start-up, the front-end
-// loop and session set-up into the frame loop. The harness drives the game
-// clock with a fake tick count (20 ms a frame) and presses keys through the
-// window layer's key hook, so every count below is exact up to one turn.
+// world, headless, through GameMain, the logo video (written for the test),
+// the one-time start-up, the front-end loop and session set-up into the
+// frame loop. The harness drives the game clock with a fake tick count
+// (20 ms a frame), presses keys through the window layer's key hook and
+// turns the mouse wheel through the window layer, so every count below is
+// exact up to one turn.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -18,6 +20,11 @@
 #include "game/boot/game.h"
 #include "game/boot/gameclock.h"
 #include "game/boot/gamemain.h"
+#include "game/boot/introvideos.h"
+#include "game/boot/loadingscreen.h"
+#include "game/core/inputhooks.h"
+#include "platform/win/window.h"
+#include "tests/platform_video/video_writer.h"
 #include "tools/worlddata/world_writer.h"
 #include "twlib/window/tw_keyboard.h"
 #include "twlib/window/tw_win.h"
@@ -28,6 +35,9 @@ namespace {
 
 uint32_t g_now = 100000;
 uint32_t FakeTick() { return g_now; }
+
+int g_morphSteps = 0;
+void CountMorphStep(void*) { ++g_morphSteps; }
 
 constexpr uint32_t kFrameMs = 20;
 constexpr int kTenSeconds = 10000 / kFrameMs;
@@ -50,6 +60,17 @@ void PressKey(int code, uint8_t modifiers) {
 class Harness : public GameObserver {
  public:
   void OnStage(const char* name) override { stages.emplace_back(name); }
+  void OnVideoFrame(const char* file, int frame) override {
+    if (std::string(file) == kTipsVideoFile) ++tipsFadeFrames;
+    if (std::string(file) == kLogoVideoFile) {
+      ++logoFrames;
+      lastLogoStill = frame;
+    }
+    g_now += kFrameMs;
+  }
+  void OnVideo(const char* file, int framesShown) override {
+    videos.emplace_back(std::string(file) + " " + std::to_string(framesShown));
+  }
 
   void OnFrame(GGame& game) override {
     if (CurrentFloatControl() != kGameFloatControl) ++wrongFloatModeFrames;
@@ -60,7 +81,11 @@ class Harness : public GameObserver {
     if (f == 0) {
       mark = turn;
       landNumber = game.landNumber;
+      mouseHookInstalled = TWWin::MouseHook() == &GameMouseHook;
+      TheInputHookState().morphWheelStep = &CountMorphStep;
+      platform::WindowInjectWheel(1);  // delivered by this frame's message pump
     }
+    if (f == 5) morphSteps = g_morphSteps;
     if (f == kTenSeconds) {  // 10 s at normal speed, then Alt+2
       normalTurns = turn - mark;
       mark = turn;
@@ -100,6 +125,12 @@ class Harness : public GameObserver {
   }
 
   std::vector<std::string> stages;
+  std::vector<std::string> videos;
+  int logoFrames = 0;
+  int tipsFadeFrames = 0;
+  int lastLogoStill = 0;
+  bool mouseHookInstalled = false;
+  int morphSteps = -1;
   int frame = 0;
   int wrongFloatModeFrames = 0;
   int32_t mark = 0, realMark = 0;
@@ -120,6 +151,22 @@ TEST(GameBoot, NewGameRunsTurnsOnTheGameClockAndShutsDownClean) {
   const WorldWriteResult written = WriteDefaultWorld(std::string(source) + "/data", world.string());
   ASSERT_TRUE(written.Ok()) << written.errors.front();
   ::setenv("VELDMARK_REGISTRY", (world / "registry").c_str(), 1);
+  // The logo: two stills, a dark one and a light one.
+  videotest::VideoSpec spec;
+  std::string error;
+  ASSERT_TRUE(videotest::WriteVideo((world / "Data" / "logo.bik").string(), spec,
+                                    {videotest::SolidPicture(spec, {40, 40, 40}),
+                                     videotest::SolidPicture(spec, {220, 220, 220})},
+                                    &error))
+      << error;
+  // The tips: one picture a tip; without profiles the loading screen shows
+  // tip 0, the first picture.
+  ASSERT_TRUE(videotest::WriteVideo((world / "Data" / "tips.bik").string(), spec,
+                                    {videotest::SolidPicture(spec, {10, 200, 10}),
+                                     videotest::SolidPicture(spec, {200, 10, 10}),
+                                     videotest::SolidPicture(spec, {10, 10, 200})},
+                                    &error))
+      << error;
   fs::current_path(world);
 
   Harness harness;
@@ -130,6 +177,7 @@ TEST(GameBoot, NewGameRunsTurnsOnTheGameClockAndShutsDownClean) {
   WinMain(nullptr, nullptr, "veldmark -NEWGAME /VERSION", 1);
   SetGameTickSource(nullptr);
   SetGameObserver(nullptr);
+  TheInputHookState().morphWheelStep = nullptr;
 
   std::printf("turns: normal %d double %d paused %d/%d stall %d+%d backlog %d, frames %d\n", harness.normalTurns,
               harness.doubleTurns, harness.pausedTurns, harness.pausedRealTurns, harness.stallFrameTurns,
@@ -142,6 +190,19 @@ TEST(GameBoot, NewGameRunsTurnsOnTheGameClockAndShutsDownClean) {
     if (at < expected.size() && stage == expected[at]) ++at;
   EXPECT_EQ(at, expected.size()) << "stopped before " << (at < expected.size() ? expected[at] : "");
   EXPECT_EQ(harness.wrongFloatModeFrames, 0);
+  // The logo played both stills (each fades in, holds and fades out over
+  // 3.5 s of 20 ms frames); the pre-intro, due with no profile, has no file
+  // in this world and was skipped.
+  const std::vector<std::string> videos = {std::string(kLogoVideoFile) + " 2", std::string(kPreIntroVideoFile) + " 0",
+                                           std::string(kTipsVideoFile) + " 1"};
+  EXPECT_EQ(harness.videos, videos);
+  EXPECT_EQ(harness.lastLogoStill, 2);
+  // The loading screen faded in over the tips video's picture for a second.
+  EXPECT_NEAR(harness.tipsFadeFrames, 1000 / 20, 2);
+  EXPECT_NEAR(harness.logoFrames, 2 * 3500 / 20, 2 * 3);  // a frame more per phase at most
+  // The session installed the game's mouse hook; a wheel turn reached it.
+  EXPECT_TRUE(harness.mouseHookInstalled);
+  EXPECT_EQ(harness.morphSteps, 1);
   EXPECT_EQ(harness.landNumber, 2);  // the new game ran ".\\Scripts\\Map.txt" into its land file
 
   EXPECT_NEAR(harness.normalTurns, 100, 1);

@@ -1,7 +1,8 @@
 // The game object on its own heap, without a window or a world: the clock
 // and due turns, pause and speed keys, quick-save stamps, player iterators,
-// influence-ring requests, leaving the temple, the autosave switch and the
-// creature snapshot file.
+// influence-ring requests, leaving the temple, the autosave switch, the
+// creature snapshot file, the set-up writer's lines and the in-game message
+// boxes' handlers.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,6 +15,9 @@
 #include "game/boot/gamearea.h"
 #include "game/boot/gameclock.h"
 #include "game/boot/keycommands.h"
+#include "game/boot/messageboxes.h"
+#include "game/boot/standin/frontend.h"
+#include "game/core/gamedate.h"
 #include "game/boot/sessionglobals.h"
 #include "game/core/gameheap.h"
 #include "platform/net/profiles.h"
@@ -324,6 +328,115 @@ TEST_F(GameTest, AreasListNewestFirst) {
   EXPECT_EQ(game->areaCount, 1);
   delete b;
   EXPECT_EQ(game->areas, nullptr);
+}
+
+// The set-up writer's lines read back by the land set-up reader: in order,
+// the optional ones only when there is something to write.
+TEST_F(GameTest, WriteSetupWritesTheGamesOwnLines) {
+  GGameInfo& date = GetGameDate();
+  const float saved[3] = {date.dayLength, date.firstLightFraction, date.secondLightFraction};
+  date.dayLength = 24.0f;
+  date.firstLightFraction = 0.25f;
+  date.secondLightFraction = 0.75f;
+  game->landNumber = 3;
+  game->cameraStart = MapCoords::FromText("1250.00,780.00");
+  game->townInfluenceMultiplier = 1.5f;
+  struct Case {
+    const char* landscape;
+    const char* flyBy;
+    int32_t outOfSync;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"Data\\Landscape\\Land3.lnd", "Scripts\\Fly.txt", 0,
+       "SET_LAND_NUMBER(3)\n"
+       "LOAD_LANDSCAPE(\"Data\\Landscape\\Land3.lnd\")\n"
+       "START_CAMERA_POS(\"1250.00,780.00\")\n"
+       "FLY_BY_FILE(\"Scripts\\Fly.txt\")\n"
+       "SET_TOWN_INFLUENCE_MULTIPLIER(1.500000)\n"
+       "SET_PLAYER_INFLUENCE_MULTIPLIER(1.000000)\n"
+       "SET_NIGHTTIME(24.000000, 0.250000, 0.750000)\n"},
+      {"", "", 0,
+       "SET_LAND_NUMBER(3)\n"
+       "START_CAMERA_POS(\"1250.00,780.00\")\n"
+       "SET_TOWN_INFLUENCE_MULTIPLIER(1.500000)\n"
+       "SET_PLAYER_INFLUENCE_MULTIPLIER(1.000000)\n"
+       "SET_NIGHTTIME(24.000000, 0.250000, 0.750000)\n"},
+      // An out-of-sync replay names the replay's own land.
+      {"Data\\Landscape\\Land3.lnd", "", 1,
+       "SET_LAND_NUMBER(3)\n"
+       "LOAD_LANDSCAPE(\"oos.lnd\")\n"
+       "START_CAMERA_POS(\"1250.00,780.00\")\n"
+       "SET_TOWN_INFLUENCE_MULTIPLIER(1.500000)\n"
+       "SET_PLAYER_INFLUENCE_MULTIPLIER(1.000000)\n"
+       "SET_NIGHTTIME(24.000000, 0.250000, 0.750000)\n"},
+  };
+  for (const Case& c : cases) {
+    std::snprintf(game->landscapeFile, sizeof game->landscapeFile, "%s", c.landscape);
+    std::snprintf(game->flyByFile, sizeof game->flyByFile, "%s", c.flyBy);
+    game->outOfSyncReplay = c.outOfSync;
+    std::FILE* f = std::fopen("setup.txt", "w");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(game->WriteSetup(f, 0), 1);
+    std::fclose(f);
+    std::ifstream in("setup.txt");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, c.expected) << c.landscape << " / " << c.flyBy;
+  }
+  date.dayLength = saved[0];
+  date.firstLightFraction = saved[1];
+  date.secondLightFraction = saved[2];
+}
+
+// Only the default event acts; each handler answers its own controls.
+TEST_F(GameTest, MessageBoxHandlersActOnTheirControls) {
+  struct Case {
+    void (*show)(const std::u16string&);
+    int32_t event, control;
+    bool stillShown;
+    int32_t loopState;
+  };
+  const Case cases[] = {
+      {&ShowGameMessage, 3, 0, false, kLoopFrontEnd},
+      {&ShowGameMessage, 2, 0, true, kLoopRunning},  // not the default event
+      {&ShowGameMessageClose, 3, 10002, false, kLoopRunning},
+      {&ShowGameQuestion, 3, 10003, false, kLoopFrontEnd},
+      {&ShowGameQuestion, 3, 10002, false, kLoopRunning},
+      {&ShowGameQuestion, 3, 10000, true, kLoopRunning},
+      {&ShowGameMessageOk, 3, 10000, false, kLoopRunning},
+      {&ShowGameMessageOk, 3, 10003, true, kLoopRunning},
+      {&ShowFrontEndQuestion, 3, 10002, true, kLoopNewGame},
+  };
+  for (const Case& c : cases) {
+    game->loopState = kLoopRunning;
+    c.show(u"Text");
+    ASSERT_TRUE(TheGameMessageBox().shown);
+    EXPECT_EQ(TheGameMessageBox().text, u"Text");
+    HandleGameMessageBoxEvent(*game, c.event, c.control);
+    EXPECT_EQ(TheGameMessageBox().shown, c.stillShown) << c.control;
+    EXPECT_EQ(game->loopState, c.loopState) << c.control;
+  }
+  // The tutorial question: "no" starts the tutorial, unpaused.
+  game->SetPaused(true);
+  ShowTutorialQuestion(u"Tutorial?");
+  EXPECT_EQ(TheGameMessageBox().style, 3);
+  const int32_t started = game->script.scriptsStarted;
+  HandleGameMessageBoxEvent(*game, 3, 10002);
+  EXPECT_FALSE(game->IsPaused());
+  EXPECT_EQ(game->tutorial, 1);
+  EXPECT_NE(game->flags & kGameGathering, 0u);
+  EXPECT_EQ(game->script.scriptsStarted, started + 1);
+  // Leaving it clears both flags.
+  ShowLeaveTutorialQuestion(u"Leave?");
+  HandleGameMessageBoxEvent(*game, 3, 10002);
+  EXPECT_EQ(game->tutorial, 0);
+  EXPECT_EQ(game->flags & kGameGathering, 0u);
+  EXPECT_FALSE(TheGameMessageBox().shown);
+  // The Escape question's "yes" unpauses unless the temple is shown.
+  game->SetPaused(true);
+  TheGameMessageBox() = GameMessageBox{true, 3537, kBoxEscapeQuestion, 3, {}};
+  HandleGameMessageBoxEvent(*game, 3, 10003);
+  EXPECT_FALSE(game->IsPaused());
 }
 
 }  // namespace

@@ -57,6 +57,8 @@ std::uint32_t gLastCommand = 0;
 std::uint32_t gLastMoveTime = 0;
 TWIme* gIme = nullptr;
 TWPrivateMessageHandler gPrivateHandler = nullptr;
+TWMouseHook gMouseHook = nullptr;
+void* gMouseHookData = nullptr;
 std::string gBetaAddress;
 Event* gMouseEvent = nullptr;
 char gCommandLine[kCommandLineSize] = {};
@@ -162,6 +164,12 @@ bool Suspended() { return gSuspended; }
 bool ApplicationActive() { return gActive; }
 bool TakeActivationSeen() { return gActivationSeen.exchange(false); }
 void SetPrivateMessageHandler(TWPrivateMessageHandler handler) { gPrivateHandler = handler; }
+void SetMouseHook(TWMouseHook hook, void* user) {
+  gMouseHook = hook;
+  gMouseHookData = hook != nullptr ? user : nullptr;
+}
+TWMouseHook MouseHook() { return gMouseHook; }
+void* MouseHookData() { return gMouseHookData; }
 void SetBetaReportAddress(const char* address) { gBetaAddress = address != nullptr ? address : ""; }
 const char* BetaReportAddress() { return gBetaAddress.c_str(); }
 std::uint32_t LastCommand() { return gLastCommand; }
@@ -355,6 +363,15 @@ LRESULT WindowProc(std::uint32_t message, WPARAM wParam, LPARAM lParam) {
       if (wParam == SC_RESTORE) gRestoreRequest = true;
       break;
     case WM_TIMER: m.Refresh(1, 0x02); break;
+    case WM_MOUSEWHEEL:
+      // The wheel's sum is read through the DirectInput poll; the hook sees
+      // each turn as it comes.
+      if (gMouseHook != nullptr) {
+        const TWMouseHookEvent event{message, wParam, lParam, gMouseHookData};
+        const auto delta = static_cast<std::int16_t>((static_cast<std::uint32_t>(wParam) >> 16) & 0xFFFF);
+        gMouseHook(&event, TW_MOUSE_HOOK_WHEEL, delta);
+      }
+      break;
     case WM_MOUSEMOVE:
       gMouseEvent->Set();
       if (!gMousePaused) {

@@ -22,6 +22,21 @@ class TWKeyboard;
 class TWBitmapFont;
 class TWIme;
 
+// The mouse hook slot: the window procedure hands it mouse events that the
+// layer does not consume itself. Today that is the wheel (WM_MOUSEWHEEL):
+// kind TW_MOUSE_HOOK_WHEEL with the signed wheel delta (120 a notch) as the
+// amount. The event record lives for the call only; `user` is the data given
+// with the hook. The result tells whether the event may pass on; the layer's
+// own handling of the message does not depend on it.
+struct TWMouseHookEvent {
+  std::uint32_t message;
+  platform::WPARAM wParam;
+  platform::LPARAM lParam;
+  void* user;
+};
+using TWMouseHook = int (*)(const void* mouseEvent, std::int32_t kind, std::int32_t amount);
+inline constexpr std::int32_t TW_MOUSE_HOOK_WHEEL = 4;
+
 // The game's private messages 0x500..0x5FF: (message - 0x500, wParam, lParam).
 using TWPrivateMessageHandler = void (*)(std::uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam);
 
@@ -75,6 +90,10 @@ bool ApplicationActive();
 // Read and clear (the DirectInput poll ignores the wheel once after activation).
 bool TakeActivationSeen();
 void SetPrivateMessageHandler(TWPrivateMessageHandler handler);
+// Installs (null removes) the mouse hook and its user data; main thread.
+void SetMouseHook(TWMouseHook hook, void* user);
+TWMouseHook MouseHook();
+void* MouseHookData();
 void SetBetaReportAddress(const char* address);
 const char* BetaReportAddress();
 // The last command number recorded (menu, accelerators, maximise), 0 none.

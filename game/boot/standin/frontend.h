@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // The name the new-profile box gives the first profile.
 inline constexpr char16_t kDefaultProfileName[] = u"Player";
@@ -17,10 +18,14 @@ void CreateFrontEndDialogs();
 void DestroyFrontEndDialogs();
 bool FrontEndDialogsExist();
 void CloseAllSetupBoxes();
-// The shared message box: the last text number shown and the handler kind.
+// The shared message box: the last text number shown (0 for a text given
+// as such), the handler kind (see messageboxes.h), the style (0 plain, 3 a
+// question with two answers) and the text.
 struct GameMessageBox {
   bool shown = false;
   int32_t textNumber = 0;
   int32_t handler = 0;
+  int32_t style = 0;
+  std::u16string text;
 };
 GameMessageBox& TheGameMessageBox();

@@ -1,0 +1,100 @@
+#include "game/boot/messageboxes.h"
+
+#include "game/boot/game.h"
+#include "game/boot/sessionglobals.h"
+#include "game/boot/standin/frontend.h"
+
+namespace {
+
+constexpr int32_t kStylePlain = 0;
+constexpr int32_t kStyleQuestion = 3;
+constexpr int32_t kTempleRoomFromFrontEnd = 5;
+
+void Show(const std::u16string& text, int32_t style, int32_t handler) {
+  GameMessageBox& box = TheGameMessageBox();
+  box.shown = true;
+  box.textNumber = 0;
+  box.handler = handler;
+  box.style = style;
+  box.text = text;
+}
+
+void Close() { TheGameMessageBox().shown = false; }
+
+void EnterTempleFromFrontEnd(GGame& game) {
+  CloseAllSetupBoxes();
+  FrontEndMode = 5;
+  game.EnterTemple(kTempleRoomFromFrontEnd, false);
+  FrontEndMode = 5;
+}
+
+}  // namespace
+
+void ShowGameMessage(const std::u16string& text) { Show(text, kStylePlain, kBoxGameMessage); }
+void ShowGameMessageClose(const std::u16string& text) { Show(text, kStylePlain, kBoxGameMessageClose); }
+void ShowGameQuestion(const std::u16string& text) { Show(text, kStyleQuestion, kBoxGameQuestion); }
+void ShowGameMessageOk(const std::u16string& text) { Show(text, kStylePlain, kBoxGameMessageOk); }
+void ShowTutorialQuestion(const std::u16string& text) { Show(text, kStyleQuestion, kBoxTutorialQuestion); }
+void ShowLeaveTutorialQuestion(const std::u16string& text) { Show(text, kStyleQuestion, kBoxLeaveTutorialQuestion); }
+void ShowFrontEndQuestion(const std::u16string& text) { Show(text, kStyleQuestion, kBoxFrontEndQuestion); }
+
+void HandleGameMessageBoxEvent(GGame& game, int32_t event, int32_t control) {
+  GameMessageBox& box = TheGameMessageBox();
+  if (!box.shown || event != kBoxEventDefault) return;
+  switch (box.handler) {
+    case kBoxGameMessage:
+      CloseAllSetupBoxes();
+      game.RequestReturnToFrontEnd();
+      break;
+    case kBoxGameMessageClose: CloseAllSetupBoxes(); break;
+    case kBoxGameQuestion:
+      if (control == kBoxControlYes) {
+        game.RequestReturnToFrontEnd();
+        Close();
+      } else if (control == kBoxControlNo) {
+        Close();
+      }
+      break;
+    case kBoxGameMessageOk:
+      if (control == kBoxControlOk) Close();
+      break;
+    case kBoxTutorialQuestion:
+      if (control == kBoxControlNo) {
+        // The continue slot is not saved: save games do not exist yet.
+        game.SetPaused(false);
+        Close();
+        if (game.templeState == 1) game.LeaveTemple();
+        game.script.Reset();
+        game.SetGatheringFlag(true);
+        game.tutorial = 1;
+        game.script.StartScript("LandControlT");
+      } else if (control == kBoxControlYes) {
+        game.SetPaused(false);
+        Close();
+      }
+      break;
+    case kBoxLeaveTutorialQuestion:
+      if (control == kBoxControlNo) {
+        // The continue slot is not loaded back: save games do not exist yet.
+        game.script.Reset();
+        game.SetGatheringFlag(false);
+        game.tutorial = 0;
+        Close();
+      } else if (control == kBoxControlYes) {
+        game.SetPaused(false);
+        Close();
+      }
+      break;
+    case kBoxEscapeQuestion:
+    case kBoxFrontEndQuestion:
+      if (control == kBoxControlOk) {
+        EnterTempleFromFrontEnd(game);
+      } else if (control == kBoxControlNo) {
+        game.loopState = kLoopNewGame;
+      } else if (control == kBoxControlYes && game.templeState != 1) {
+        game.SetPaused(false);
+      }
+      break;
+    default: break;
+  }
+}
