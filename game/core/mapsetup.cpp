@@ -307,6 +307,20 @@ SetupThing* TownOf(int32_t number, const MapCoords* nearest, SetupLine& line) {
 
 void Made(SetupThing* thing) { g.last = thing; }
 
+// A file named by a set-up line must be a path inside the game's folders.
+bool GamePathOrRefuse(const std::string& path, const char* what, SetupLine& line) {
+  if (SafeGamePath(path)) return true;
+  line.Refuse(std::string(what) + " \"" + path + "\" is not a path inside the game's folders");
+  return false;
+}
+
+// Computer-player commands need the player to have one.
+bool ComputerPlayerOrRefuse(bool has, int32_t player, SetupLine& line) {
+  if (has) return true;
+  line.Refuse(std::string("player ") + kPlayerNames[player] + " has no computer player");
+  return false;
+}
+
 int HandleLandCommand(int command, const SetupArgs& a, SetupLine& line) {
   SetupWorld* w = g.world;
   if (w == nullptr) {
@@ -562,14 +576,8 @@ int HandleLandCommand(int command, const SetupArgs& a, SetupLine& line) {
       return 0;
     case kLandCreateCreatureFromFile:
       r.player = SetupPlayerByName(a.text[0]);
-      if (!SafeGamePath(a.text[2])) {
-        line.Refuse("file \"" + a.text[2] + "\" is not a path inside the game's folders");
-        return 0;
-      }
-      if (!w->HasComputerPlayer(r.player)) {
-        line.Refuse(std::string("player ") + kPlayerNames[r.player] + " has no computer player");
-        return 0;
-      }
+      if (!GamePathOrRefuse(a.text[2], "file", line)) return 0;
+      if (!ComputerPlayerOrRefuse(w->HasComputerPlayer(r.player), r.player, line)) return 0;
       w->Apply(r);
       return 0;
     case kLandCreateFlock: {
@@ -583,10 +591,7 @@ int HandleLandCommand(int command, const SetupArgs& a, SetupLine& line) {
       return 0;
     }
     case kLandLoadLandscape:
-      if (!SafeGamePath(a.text[0])) {
-        line.Refuse("landscape \"" + a.text[0] + "\" is not a path inside the game's folders");
-        return 0;
-      }
+      if (!GamePathOrRefuse(a.text[0], "landscape", line)) return 0;
       LoadLand(a.text[0].c_str());
       w->Apply(r);
       return 0;
@@ -619,10 +624,7 @@ int HandleLandCommand(int command, const SetupArgs& a, SetupLine& line) {
       w->Apply(r);
       return 0;
     case kLandFlyByFile:
-      if (!SafeGamePath(a.text[0])) {
-        line.Refuse("fly-by file \"" + a.text[0] + "\" is not a path inside the game's folders");
-        return 0;
-      }
+      if (!GamePathOrRefuse(a.text[0], "fly-by file", line)) return 0;
       w->Apply(r);
       return 0;
     case kLandSetNighttime:
@@ -667,23 +669,17 @@ int HandleLandCommand(int command, const SetupArgs& a, SetupLine& line) {
     case kLandSetComputerPlayerPersonality:
       r.player = SetupPlayerByName(a.text[0]);
       if (command == kLandSetComputerPlayerCreatureLike) r.other = SetupPlayerByName(a.text[1]);
-      if (command == kLandToggleComputerPlayer ? !w->ComputerPlayersAllowed() : !w->HasComputerPlayer(r.player)) {
-        line.Refuse(std::string("player ") + kPlayerNames[r.player] + " has no computer player");
+      if (!ComputerPlayerOrRefuse(command == kLandToggleComputerPlayer ? w->ComputerPlayersAllowed()
+                                                                       : w->HasComputerPlayer(r.player),
+                                  r.player, line))
         return 0;
-      }
       w->Apply(r);
       return 0;
     case kLandLoadComputerPlayerPersonality:
       if (!PlayerInRange(a.number[0], line)) return 0;
       r.player = a.number[0];
-      if (!SafeGamePath(a.text[1])) {
-        line.Refuse("file \"" + a.text[1] + "\" is not a path inside the game's folders");
-        return 0;
-      }
-      if (!w->HasComputerPlayer(r.player)) {
-        line.Refuse(std::string("player ") + kPlayerNames[r.player] + " has no computer player");
-        return 0;
-      }
+      if (!GamePathOrRefuse(a.text[1], "file", line)) return 0;
+      if (!ComputerPlayerOrRefuse(w->HasComputerPlayer(r.player), r.player, line)) return 0;
       w->Apply(r);
       return 0;
     case kLandCreateOneShotSpell:
@@ -805,10 +801,7 @@ int HandleStartupCommand(int command, const SetupArgs& a, SetupLine& line) {
       }
       return 0;
     case kStartLoadFeatureScript:
-      if (!SafeGamePath(a.text[0])) {
-        line.Refuse("land file \"" + a.text[0] + "\" is not a path inside the game's folders");
-        return 0;
-      }
+      if (!GamePathOrRefuse(a.text[0], "land file", line)) return 0;
       if (ReadLandFile(a.text[0]) == 0) line.Refuse("land file \"" + a.text[0] + "\" cannot be read");
       return 0;
     case kStartCreateCreature:
@@ -829,17 +822,11 @@ int HandleStartupCommand(int command, const SetupArgs& a, SetupLine& line) {
     case kStartOutputAlloc: SetGameLogSwitch(GameLog::Memory, true); return 0;
     case kStartOutputRand: SetGameLogSwitch(GameLog::Rand, true); return 0;
     case kStartLoadLandscape:
-      if (!SafeGamePath(a.text[0])) {
-        line.Refuse("landscape \"" + a.text[0] + "\" is not a path inside the game's folders");
-        return 0;
-      }
+      if (!GamePathOrRefuse(a.text[0], "landscape", line)) return 0;
       LoadLand(a.text[0].c_str());
       break;
     case kStartLoadGameScript: case kStartLoadRawGameScript:
-      if (!SafeGamePath(a.text[0])) {
-        line.Refuse("script \"" + a.text[0] + "\" is not a path inside the game's folders");
-        return 0;
-      }
+      if (!GamePathOrRefuse(a.text[0], "script", line)) return 0;
       break;
     case kStartKeyConfig: {
       if (a.text[0].empty() || g.keyChars == nullptr) {
