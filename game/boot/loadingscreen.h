@@ -1,18 +1,25 @@
 // The loading screen shown while the game starts and while a session is set
 // up (a tip picture and text from the tips video, the version line, a
-// progress marker), and its step that every loading stage calls.
+// progress marker), the waiting banner of a script load, and the step that
+// every loading stage calls.
 // Contract: main thread. Local-only: what it shows never feeds game state;
 // its timing uses the wall clock.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+
+struct TW3DFontHandle;
 
 inline constexpr int32_t kTipCount = 34;
 inline constexpr int32_t kTipTextBase = 5151;
 inline constexpr int32_t kLoadingStepMs = 150;
 inline constexpr int32_t kLoadingStallMs = 350;
 inline constexpr int32_t kExpectedLoadingMs = 15000;
+inline constexpr int32_t kBannerDelayMs = 5000;
+inline constexpr int32_t kBannerTextId = 6775;
+inline constexpr float kLargestFontSize = 35.0f;  // front-end layout units
 inline constexpr char kTipsVideoFile[] = ".\\data\\tips.bik";
 inline constexpr char kGameRegistryKey[] = "Software\\Tarnwick Studios Ltd\\Veldmark";
 
@@ -37,12 +44,53 @@ struct LoadingProgress {
 // 150 ms of the last counted step; in mode 1 a gap above 350 ms counts 350.
 bool AdvanceLoadingProgress(LoadingProgress* progress, uint32_t now, int32_t mode);
 
+// Where the loading screen's parts go on a W x H screen (pixels).
+struct LoadingLayout {
+  float width = 0, height = 0;
+  float pictureX = 0, pictureY = 0, pictureW = 0, pictureH = 0;
+  float panelTop = 0, panelBottom = 0;
+  float textLeft = 0, textRight = 0;
+};
+LoadingLayout MakeLoadingLayout(float width, float height);
+
+// The tip text's size: from `startSize`, 2 smaller while the height that
+// `measure` answers for the size is at least `boxHeight` and the size is at
+// least 9. `height` (optional) receives the last measured height.
+float FitTipTextSize(float startSize, float boxHeight, const std::function<float(float)>& measure,
+                     float* height);
+// The waiting banner's alpha after `progressMs` of a script load.
+uint32_t BannerAlpha(int32_t progressMs);
+// The progress marks' x between the frame's ends, 3 pixels inside each.
+float ProgressMarkX(float frameLeft, float frameRight, float progress);
+// The version line's top-left: right-aligned 2 pixels from the right edge,
+// 2 pixels above the bottom edge, for a text `textWidth` wide at `size`.
+void VersionLinePosition(float width, float height, float textWidth, float size, float* x, float* y);
+// A point of the 800 x 600 front-end layout on a W x H screen.
+void LayoutToScreen(float width, float height, float layoutX, float layoutY, float* x, float* y);
+float LayoutToScreenLength(float width, float height, float length);
+
+// The tip text fitted to and centred in the text box over the panel, its
+// shadow first; nothing without `font`.
+void DrawTipText(const LoadingLayout& layout, uint32_t alpha, const TW3DFontHandle* font, const std::u16string& tip);
+// The version line in the bottom right corner; nothing without `font`.
+void DrawVersionLine(const LoadingLayout& layout, uint32_t alpha, const TW3DFontHandle* font,
+                     const std::u16string& version);
+// The parts drawn over the picture, in a frame: the text panel, the tip
+// text, the version line, the progress marks. The text needs `font`
+// (nothing of the text is drawn without one).
+void DrawLoadingPanel(const LoadingLayout& layout, uint32_t alpha, const TW3DFontHandle* font,
+                      const std::u16string& tip, const std::u16string& version, float progress);
+// The waiting banner of a script load, with `text` in the largest font.
+void DrawLoadingBanner(float width, float height, int32_t progressMs, const TW3DFontHandle* font,
+                       const std::u16string& text);
+
 void ShowLoadingScreen();
 // Opens ".\data\tips.bik" at the current tip's picture; false (and no
 // video) when it is missing or unreadable.
 bool OpenTipsVideo();
 bool TipsVideoOpen();
-// The tip picture and its frame; nothing without the tips video.
+// The tip picture, the text panel with the tip text, the version line and
+// the progress marks; nothing without the tips video.
 void DrawLoadingScreen(float fade, float progress);
 void CloseTipsVideo();
 void ReinitLoadingScreen();
