@@ -67,6 +67,8 @@ GGame::~GGame() {
   InputHookState& hooks = TheInputHookState();
   hooks.keyBuffer = nullptr;
   hooks.gameActive = false;
+  // The set-up module must not keep a world that dies with this object.
+  RemoveSetupWorld();
   if (GetGameData() == &data) BindGameData(nullptr);
   SetNeutralPlayerSource(nullptr);
   SetMapEventQueueDrain(nullptr);

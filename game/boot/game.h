@@ -16,6 +16,7 @@
 #include <string>
 
 #include "game/boot/gameclock.h"
+#include "game/boot/gamesetupworld.h"
 #include "game/boot/smallsounds.h"
 #include "game/boot/standin/gestures.h"
 #include "game/boot/standin/player.h"
@@ -121,6 +122,11 @@ class GGame : public GameThing {
   void StartNewGame();
   void InstallInputHooks();
   void RemoveInputHooks();
+  // Installs setupWorld (emptied) as the map set-up files' world, with the
+  // loading screen as their progress step; Remove takes both out again and
+  // frees the land.
+  void InstallSetupWorld();
+  void RemoveSetupWorld();
 
   // The frame loop, the clock and the game turn.
   void MainLoop();
@@ -274,6 +280,8 @@ class GGame : public GameThing {
   char flyByFile[200] = {};
   char landscapeFile[260] = {};
   int32_t outOfSyncReplay = 0;
+  // What the session's map set-up files made; installed while a session runs.
+  GameSetupWorld setupWorld{*this};
   int32_t internetConnected = 0;
   bool profileCreated = false;
 

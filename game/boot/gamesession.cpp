@@ -10,14 +10,16 @@
 #include "game/boot/loadingscreen.h"
 #include "game/boot/sessionglobals.h"
 #include "game/boot/standin/frontend.h"
-#include "game/boot/standin/mapsetup.h"
 #include "game/boot/startoptions.h"
 #include "game/boot/texttable.h"
 #include "game/core/inputhooks.h"
+#include "game/core/mapsetup.h"
+#include "game/world/landload.h"
 #include "platform/net/profiles.h"
 #include "platform/net/session.h"
 #include "platform/win/clock.h"
 #include "platform/win/file.h"
+#include "tw3dlib/landscape/landscape.h"
 #include "twlib/window/debug_printf.h"
 #include "twlib/window/tw_keyboard.h"
 #include "twlib/window/tw_win.h"
@@ -130,11 +132,27 @@ int GGame::SetupSession() {
   // Every start kind falls back to a new game while there is no save game
   // and no lobby; a new game runs the map set-up files.
   startKind = kStartNewGame;
-  const NewLandResult land = SetupNewLand();
-  if (!land.ok) DebugPrintf("The start-up file %s or its land could not be read\n", kMapStartupFile);
-  landNumber = land.landNumber;
-  std::snprintf(landFile, sizeof landFile, "%s", land.landFile.c_str());
-  std::snprintf(landscapeFile, sizeof landscapeFile, "%s", land.landscapeFile.c_str());
+  // The set-up lines carry the land's values into this object (see
+  // GameSetupWorld); a session starts without any.
+  landFile[0] = 0;
+  landscapeFile[0] = 0;
+  flyByFile[0] = 0;
+  cameraStart = MapCoords{};
+  cameraStartHeight = 0.0f;
+  InstallSetupWorld();
+  if (SetupNewLand() != 1) DebugPrintf("The start-up file %s could not be read\n", kSetupStartupFile);
+  if (!SetupLastErrors().empty())
+    DebugPrintf("The map set-up files refused %zu lines\n", SetupLastErrors().size());
+  if (landscapeFile[0] == 0) {
+    DebugPrintf("The map set-up files named no landscape\n");
+  } else if (TW3DLandscape::IsLoaded() == 1) {
+    TW3DVector centre;
+    GetLandCentre(&centre);
+    DebugPrintf("Land %d: %s loaded, centre %.0f, %.0f\n", landNumber, landscapeFile, static_cast<double>(centre.x),
+                static_cast<double>(centre.z));
+  } else {
+    DebugPrintf("Land %d: %s could not be loaded: %s\n", landNumber, landscapeFile, TW3DLandscape::LastLoadError());
+  }
   StartNewGame();
   // The camera starts at the land's camera start.
   camera = GCamera{};
@@ -206,6 +224,20 @@ void GGame::RemoveInputHooks() {
   if (GInterface* local = GetLocalInterface()) local->messageBuffer = 0;
 }
 
+void GGame::InstallSetupWorld() {
+  setupWorld.Clear();
+  SetSetupWorld(&setupWorld);
+  SetSetupProgressHook(&LoadingScreenStep);
+}
+
+void GGame::RemoveSetupWorld() {
+  if (GetSetupWorld() != &setupWorld) return;
+  SetSetupWorld(nullptr);
+  SetSetupProgressHook(nullptr);
+  setupWorld.Clear();
+  UnloadLand();
+}
+
 int GGame::EndSession() {
   NoteStage("EndSession");
   DebugPrintf("Session ended at game turn %d after %d frames\n", data.gameTurn, data.frameCounter);
@@ -221,6 +253,7 @@ int GGame::EndSession() {
   ProcessDeferredDeletions(true);
   temple.exists = false;
   RemoveInputHooks();
+  RemoveSetupWorld();
   help.exists = false;
   camera.exists = false;
   ProcessDeferredDeletions(true);

@@ -23,9 +23,11 @@
 #include "game/boot/introvideos.h"
 #include "game/boot/loadingscreen.h"
 #include "game/core/inputhooks.h"
+#include "game/world/landload.h"
 #include "platform/win/window.h"
 #include "tests/platform_video/video_writer.h"
 #include "tools/worlddata/world_writer.h"
+#include "tw3dlib/landscape/landscape.h"
 #include "twlib/window/tw_keyboard.h"
 #include "twlib/window/tw_win.h"
 
@@ -81,6 +83,9 @@ class Harness : public GameObserver {
     if (f == 0) {
       mark = turn;
       landNumber = game.landNumber;
+      landscapeFile = game.landscapeFile;
+      landLoaded = TW3DLandscape::IsLoaded() == 1;
+      GetLandCentre(&landCentre);
       mouseHookInstalled = TWWin::MouseHook() == &GameMouseHook;
       TheInputHookState().morphWheelStep = &CountMorphStep;
       platform::WindowInjectWheel(1);  // delivered by this frame's message pump
@@ -138,6 +143,9 @@ class Harness : public GameObserver {
   int32_t stallFrameTurns = -1, stallTurns = -1, backlogTurns = -1;
   float doubleSpeed = 0;
   int32_t landNumber = -1;
+  std::string landscapeFile;
+  bool landLoaded = false;
+  TW3DVector landCentre{};
   bool pausedFlag = false;
   int framesAtClose = -1;
 };
@@ -204,6 +212,15 @@ TEST(GameBoot, NewGameRunsTurnsOnTheGameClockAndShutsDownClean) {
   EXPECT_TRUE(harness.mouseHookInstalled);
   EXPECT_EQ(harness.morphSteps, 1);
   EXPECT_EQ(harness.landNumber, 2);  // the new game ran ".\\Scripts\\Map.txt" into its land file
+  // Its land file loaded the world's landscape, the island the world writer
+  // made: the land's centre comes from the island's blocks, not the
+  // fall-back of a land that failed (2560, 2560).
+  EXPECT_EQ(harness.landscapeFile, "Data\\Landscape\\Land2.dat");
+  EXPECT_TRUE(harness.landLoaded);
+  EXPECT_NE(harness.landCentre.x, kDefaultLandCentre);
+  EXPECT_NE(harness.landCentre.z, kDefaultLandCentre);
+  EXPECT_GT(harness.landCentre.x, 1000.0f);
+  EXPECT_LT(harness.landCentre.x, 4000.0f);
 
   EXPECT_NEAR(harness.normalTurns, 100, 1);
   EXPECT_FLOAT_EQ(harness.doubleSpeed, 2.0f);

@@ -1,8 +1,9 @@
 // The game object on its own heap, without a window or a world: the clock
 // and due turns, pause and speed keys, quick-save stamps, player iterators,
 // influence-ring requests, leaving the temple, the autosave switch, the
-// creature snapshot file, the set-up writer's lines and the in-game message
-// boxes' handlers.
+// creature snapshot file, the set-up writer's lines, the map set-up files'
+// values carried into the game object and the in-game message boxes'
+// handlers.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include "game/core/gamedate.h"
 #include "game/boot/sessionglobals.h"
 #include "game/core/gameheap.h"
+#include "game/core/mapsetup.h"
 #include "platform/net/profiles.h"
 #include "platform/net/session.h"
 
@@ -386,6 +388,83 @@ TEST_F(GameTest, WriteSetupWritesTheGamesOwnLines) {
   date.dayLength = saved[0];
   date.firstLightFraction = saved[1];
   date.secondLightFraction = saved[2];
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// A new game's set-up files set the game object's own values through the
+// session's set-up world; the set-up writer writes them back, and the
+// written lines read back give the same values.
+TEST_F(GameTest, SetupFilesCarryTheLandsValuesIntoTheGameAndBack) {
+  WriteText("Scripts/Map.txt", "LOAD_FEATURE_SCRIPT(\".\\Scripts\\Land5.txt\")\n");
+  WriteText("Scripts/Land5.txt",
+            "VERSION(2.300000)\n"
+            "SET_LAND_NUMBER(5)\n"
+            "LOAD_LANDSCAPE(\"Data\\Landscape\\Missing.dat\")\n"
+            "START_CAMERA_POS(\"1250.00,780.00\")\n"
+            "FLY_BY_FILE(\"Scripts\\Fly.txt\")\n"
+            "SET_TOWN_INFLUENCE_MULTIPLIER(1.500000)\n"
+            "SET_PLAYER_INFLUENCE_MULTIPLIER(0.750000)\n"
+            "CREATE_MIST(\"100.00,200.00\", 1.0, 10, 1.0, 1.0)\n");
+  game->InstallSetupWorld();
+  EXPECT_EQ(GetSetupWorld(), &game->setupWorld);
+  ASSERT_EQ(SetupNewLand(), 1);
+  EXPECT_EQ(game->landNumber, 5);
+  EXPECT_STREQ(game->landFile, ".\\Scripts\\Land5.txt");
+  // The landscape file is missing, but its name is the land's all the same.
+  EXPECT_STREQ(game->landscapeFile, "Data\\Landscape\\Missing.dat");
+  EXPECT_EQ(game->cameraStart.x, MapCoords::FromText("1250.00,780.00").x);
+  EXPECT_EQ(game->cameraStart.z, MapCoords::FromText("1250.00,780.00").z);
+  EXPECT_STREQ(game->flyByFile, "Scripts\\Fly.txt");
+  EXPECT_FLOAT_EQ(game->townInfluenceMultiplier, 1.5f);
+  EXPECT_FLOAT_EQ(game->playerInfluenceMultiplier, 0.75f);
+  // Everything is recorded as well, the game's own lines too.
+  EXPECT_EQ(game->setupWorld.OfCommand(kLandSetLandNumber).size(), 1u);
+  EXPECT_EQ(game->setupWorld.OfCommand(kLandCreateMist).size(), 1u);
+
+  std::FILE* f = std::fopen("Scripts/Written.txt", "w");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(game->WriteSetup(f, 0), 1);
+  std::fclose(f);
+  game->landNumber = 0;
+  game->landscapeFile[0] = 0;
+  game->flyByFile[0] = 0;
+  game->cameraStart = MapCoords{};
+  game->townInfluenceMultiplier = 1.0f;
+  game->playerInfluenceMultiplier = 1.0f;
+  ASSERT_EQ(SetupReadLandFile("Scripts\\Written.txt"), 1);
+  EXPECT_TRUE(SetupLastErrors().empty()) << SetupLastErrors().front().message;
+  EXPECT_EQ(game->landNumber, 5);
+  EXPECT_STREQ(game->landFile, "Scripts\\Written.txt");
+  EXPECT_STREQ(game->landscapeFile, "Data\\Landscape\\Missing.dat");
+  EXPECT_EQ(game->cameraStart.x, MapCoords::FromText("1250.00,780.00").x);
+  EXPECT_STREQ(game->flyByFile, "Scripts\\Fly.txt");
+  EXPECT_FLOAT_EQ(game->townInfluenceMultiplier, 1.5f);
+  EXPECT_FLOAT_EQ(game->playerInfluenceMultiplier, 0.75f);
+
+  // A fly-by name longer than the game keeps is dropped, not cut.
+  const std::string longName = "Scripts\\" + std::string(200, 'f') + ".txt";
+  ASSERT_EQ(SetupRunText("FLY_BY_FILE(\"" + longName + "\")\n"), 1);
+  EXPECT_STREQ(game->flyByFile, "");
+
+  game->RemoveSetupWorld();
+  EXPECT_EQ(GetSetupWorld(), nullptr);
+  EXPECT_TRUE(game->setupWorld.Recorded().empty());
+  // Removing twice, or from a game whose world is not installed, is harmless.
+  game->RemoveSetupWorld();
+}
+
+// The game object takes its world out of the set-up module when it dies.
+TEST_F(GameTest, DeletedGameLeavesNoSetupWorldBehind) {
+  game->InstallSetupWorld();
+  ASSERT_EQ(GetSetupWorld(), &game->setupWorld);
+  delete game;
+  game = nullptr;
+  SetTheGame(nullptr);
+  EXPECT_EQ(GetSetupWorld(), nullptr);
 }
 
 // Only the default event acts; each handler answers its own controls.

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tools/landbuild/land_writer.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -31,6 +33,20 @@ bool WriteFileWhole(const fs::path& path, const std::vector<uint8_t>& bytes) {
     if (!out) return false;
   }
   fs::rename(temp, path, ec);
+  return !ec;
+}
+
+// The same for the landscape file, which the land builder writes itself.
+bool WriteLandWhole(const fs::path& path, std::string* error) {
+  std::error_code ec;
+  fs::create_directories(path.parent_path(), ec);
+  const fs::path temp = path.string() + ".tmp";
+  if (!landbuild::Write(temp.string().c_str(), landbuild::MakeIsland(kDefaultLandSeed), error)) {
+    fs::remove(temp, ec);
+    return false;
+  }
+  fs::rename(temp, path, ec);
+  if (ec) *error = "cannot be written";
   return !ec;
 }
 
@@ -208,6 +224,11 @@ WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string
     if (!ReadFile(data / "world" / name, &text)) r.errors.push_back(std::string("world/") + name + ": missing");
     else emit(std::string("scripts/") + name, std::vector<uint8_t>(text.begin(), text.end()));
   }
+  // The land: the island our land builder makes, under the name the land
+  // set-up file gives it (the boot test loads it through that name).
+  if (WriteLandWhole(world / kDefaultLandscapeFile, &error)) r.written.push_back(kDefaultLandscapeFile);
+  else r.errors.push_back(std::string(kDefaultLandscapeFile) + ": " + error);
+
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(data / "scripts", ec)) {
     const std::string name = entry.path().filename().string();

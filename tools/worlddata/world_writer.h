@@ -2,9 +2,10 @@
 // text table "scripts/InfoScript2.txt" (from data/text/english.txt), the
 // gestures ".\Data\Gestures.kst" (from data/world/gestures.txt), the
 // start-up file ".\Scripts\Map.txt" and the land set-up file it names (from
-// data/world/), and the balance-table sources (data/scripts/Info*.txt). The
-// game spells its script folder in several letter cases; every script file
-// goes into the one folder "scripts", which the file layer finds for all.
+// data/world/), the land itself (kDefaultLandscapeFile) and the
+// balance-table sources (data/scripts/Info*.txt). The game spells its script
+// folder in several letter cases; every script file goes into the one folder
+// "scripts", which the file layer finds for all.
 // Contract: a build tool, one thread. Every output is written whole or not
 // at all, and every source error is reported with its file and line.
 #pragma once
@@ -19,6 +20,12 @@ struct WorldWriteResult {
   std::vector<std::string> written;  // output paths relative to the world folder
   bool Ok() const { return errors.empty(); }
 };
+
+// The land of the default world, relative to the world folder: an island of
+// the land builder (tools/landbuild) from this seed. data/world/Land2.txt must
+// name it in its LOAD_LANDSCAPE line.
+inline constexpr char kDefaultLandscapeFile[] = "Data/Landscape/Land2.dat";
+inline constexpr uint32_t kDefaultLandSeed = 1;
 
 // Writes the world from `dataDir` (the repository's data/) into `worldDir`.
 WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string& worldDir);
