@@ -80,17 +80,10 @@ bool Parse(const std::string& text, std::vector<Entry>* entries, std::string* er
 }
 
 bool ReadWhole(const char* path, std::string* out) {
-  platform::FileHandle f = platform::FileOpen(path, platform::FileAccess::Read, platform::FileCreation::OpenExisting);
-  if (f == nullptr) return false;
-  uint64_t size = 0;
-  bool ok = platform::FileGetSize(f, &size) && size <= kMaxFileBytes;
-  if (ok) {
-    out->resize(static_cast<std::size_t>(size));
-    uint32_t done = 0;
-    ok = size == 0 || (platform::FileRead(f, out->data(), static_cast<uint32_t>(size), &done) && done == size);
-  }
-  platform::FileClose(f);
-  return ok;
+  std::vector<std::uint8_t> bytes;
+  if (!platform::FileReadAll(path, kMaxFileBytes, &bytes)) return false;
+  out->assign(bytes.begin(), bytes.end());
+  return true;
 }
 
 // The record's name is a fixed field, not always terminated.

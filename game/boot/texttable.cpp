@@ -9,19 +9,9 @@ namespace {
 TextTable g_table;
 TextTable g_patch;
 
+// The table is at most a few megabytes; anything larger is not a text table.
 bool ReadFileBytes(const char* path, std::vector<uint8_t>* out) {
-  platform::FileHandle f = platform::FileOpen(path, platform::FileAccess::Read, platform::FileCreation::OpenExisting);
-  if (f == nullptr) return false;
-  uint64_t size = 0;
-  // The table is at most a few megabytes; anything larger is not a text table.
-  bool ok = platform::FileGetSize(f, &size) && size <= (64u << 20);
-  if (ok) {
-    out->resize(static_cast<std::size_t>(size));
-    uint32_t done = 0;
-    ok = size == 0 || (platform::FileRead(f, out->data(), static_cast<uint32_t>(size), &done) && done == size);
-  }
-  platform::FileClose(f);
-  return ok;
+  return platform::FileReadAll(path, 64u << 20, out);
 }
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }

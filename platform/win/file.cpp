@@ -199,6 +199,22 @@ bool FileGetSize(FileHandle file, std::uint64_t* size) {
   return true;
 }
 
+bool FileReadAll(const char* path, std::uint64_t maxBytes, std::vector<std::uint8_t>* out) {
+  out->clear();
+  FileHandle f = FileOpen(path, FileAccess::Read, FileCreation::OpenExisting);
+  if (f == nullptr) return false;
+  std::uint64_t size = 0;
+  bool ok = FileGetSize(f, &size) && size <= maxBytes && size <= 0xFFFFFFFFu;
+  if (ok && size > 0) {
+    out->resize(static_cast<std::size_t>(size));
+    std::uint32_t done = 0;
+    ok = FileRead(f, out->data(), static_cast<std::uint32_t>(size), &done) && done == size;
+  }
+  FileClose(f);
+  if (!ok) out->clear();
+  return ok;
+}
+
 bool FileSetEnd(FileHandle file) {
   if (!file) return Fail(EBADF);
   off_t at = lseek(file->fd, 0, SEEK_CUR);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace platform {
 
@@ -45,6 +46,10 @@ bool FileSeek(FileHandle file, std::int64_t distance, int origin, std::uint64_t*
 bool FileGetSize(FileHandle file, std::uint64_t* size);
 // Cuts (or extends) the file at the current position.
 bool FileSetEnd(FileHandle file);
+
+// The whole file into `out`; false when it cannot be opened or read, or is larger than
+// `maxBytes` (then `out` is left empty).
+bool FileReadAll(const char* path, std::uint64_t maxBytes, std::vector<std::uint8_t>* out);
 
 // The entry's attribute bits; false when it does not exist.
 bool FileGetAttributes(const char* path, std::uint32_t* attributes);

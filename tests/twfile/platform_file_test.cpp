@@ -2,6 +2,8 @@
 // modes and directory searches.
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/win/file.h"
 #include "platform/win/lasterror.h"
@@ -130,6 +132,20 @@ TEST_F(PlatformFile, OpenModesReadWriteSeekAndSize) {
   EXPECT_EQ(size, 0u);
   EXPECT_TRUE(platform::FileClose(f));
   EXPECT_FALSE(platform::FileMove("a.bin", "a.bin"));  // never replaces
+}
+
+TEST_F(PlatformFile, ReadAllTakesWholeFilesUpToALimit) {
+  platform::FileHandle f =
+      platform::FileOpen("whole.bin", platform::FileAccess::ReadWrite, platform::FileCreation::CreateAlways);
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(platform::FileWrite(f, "abcdef", 6, nullptr));
+  EXPECT_TRUE(platform::FileClose(f));
+  std::vector<std::uint8_t> bytes;
+  EXPECT_TRUE(platform::FileReadAll("WHOLE.bin", 6, &bytes));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "abcdef");
+  EXPECT_FALSE(platform::FileReadAll("whole.bin", 5, &bytes));  // over the limit: nothing
+  EXPECT_TRUE(bytes.empty());
+  EXPECT_FALSE(platform::FileReadAll("missing.bin", 100, &bytes));
 }
 
 TEST_F(PlatformFile, FindMatchesPatternsWithoutRegardToCase) {
