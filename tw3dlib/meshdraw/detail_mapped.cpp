@@ -75,17 +75,11 @@ void TW3DPrimitive::DrawDetailMapped(TW3DPrimitive* primitive) {
   const std::uint32_t base = (colour & 0xFF000000u) | green << 16 | green << 8 | green;
   const TW3DMatrix e = NormalisedRotation();
   const TW3DMatrix& m = ObjectMatrix();
-  const TW3DVector l = s.objectLight;
   Vertex* out = TW3DBatch::Get().Vertices();
   for (std::int32_t i = 0; i < primitive->vertexCount; ++i) {
     const TW3DVertex& in = primitive->vertices[i];
-    float x = in.x, y = in.y, z = in.z;
-    TakeOffset(&x, &y, &z);
     Vertex& v = out[i];
-    Transform(m, x, y, z, v);
-    const std::int32_t intensity = TWFloatToInt(255.0f * (in.nx * l.x + in.ny * l.y + in.nz * l.z));
-    v.diffuse = ScaleColour(base, LitLevel(intensity, s.ambient));
-    v.specular = s.objectSpecular;
+    LightOffsetVertex(in, m, base, s.objectSpecular, v);
     DetailCoords(in, e, &v.u, &v.v);
   }
   ClassifyAll(out, primitive->vertexCount);

@@ -9,18 +9,12 @@ void TW3DPrimitive::DrawLitDisplaced(TW3DPrimitive* primitive) {
   if (!BeginPrimitive(primitive, TW3DBatch::kMaxVertices)) return;
   const TW3DDrawState& s = TW3DDrawState::Get();
   const std::uint32_t base = TW3DRender::ObjectColour(), specular = s.objectSpecular;
-  const TW3DVector l = s.objectLight;
   const TW3DMatrix& m = ObjectMatrix();
   Vertex* out = TW3DBatch::Get().Vertices();
   for (std::int32_t i = 0; i < primitive->vertexCount; ++i) {
     const TW3DVertex& in = primitive->vertices[i];
-    float x = in.x, y = in.y, z = in.z;
-    TakeOffset(&x, &y, &z);
     Vertex& v = out[i];
-    Transform(m, x, y, z, v);
-    const std::int32_t intensity = TWFloatToInt(255.0f * (in.nx * l.x + in.ny * l.y + in.nz * l.z));
-    v.diffuse = ScaleColour(base, LitLevel(intensity, s.ambient));
-    v.specular = specular;
+    LightOffsetVertex(in, m, base, specular, v);
     v.u = in.u;
     v.v = in.v;
   }

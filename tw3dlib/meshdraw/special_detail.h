@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tw3dlib/mesh/mesh.h"
+#include "tw3dlib/meshdraw/pipeline_detail.h"
 #include "tw3dlib/meshdraw/draw_object.h"
 #include "tw3dlib/meshdraw/draw_state.h"
 #include "twlib/simd/float_to_int.h"
@@ -50,6 +51,20 @@ inline void TakeOffset(float* x, float* y, float* z) {
     *y += s.vertexOffsets[0];
     s.vertexOffsets += 1;
   }
+}
+
+// One vertex of a lit drawer that takes the vertex-offset array: offset, transform and project,
+// then the diffuse light level of `base` toward the object light, and the specular colour.
+inline void LightOffsetVertex(const TW3DVertex& in, const TW3DMatrix& m, std::uint32_t base,
+                              std::uint32_t specular, Vertex& v) {
+  const TW3DDrawState& s = TW3DDrawState::Get();
+  const TW3DVector l = s.objectLight;
+  float x = in.x, y = in.y, z = in.z;
+  TakeOffset(&x, &y, &z);
+  Transform(m, x, y, z, v);
+  const std::int32_t intensity = TWFloatToInt(255.0f * (in.nx * l.x + in.ny * l.y + in.nz * l.z));
+  v.diffuse = ScaleColour(base, LitLevel(intensity, s.ambient));
+  v.specular = specular;
 }
 
 }  // namespace meshdraw
