@@ -3,6 +3,7 @@
 // nothing but the cleared values.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -21,7 +22,7 @@ class SmallSoundsTest : public ::testing::Test {
   void SetUp() override {
     for (const char* name : {"Walk", "Run", "Dance"}) {
       TW3DAnim a{};
-      std::strncpy(a.name, name, sizeof a.name);
+      std::snprintf(a.name, sizeof a.name, "%s", name);
       a.flags = TW3DAnim::kCyclic;
       a.spare[1] = 77;  // a value left from before
       records.push_back(a);

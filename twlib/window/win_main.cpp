@@ -1,7 +1,9 @@
 // The program entry. Kept apart from the window layer so that programs and
-// tests without a GameMain can use the layer.
+// tests without a GameMain can use the layer: nothing else may live in this
+// file (not even a template instantiation such as std::string's), or the
+// linker would pull it, and its need for GameMain, into every program.
 #include <cstdint>
-#include <string>
+#include <cstdio>
 
 #include "platform/twlog/tw_registry.h"
 #include "platform/win/msgbox.h"
@@ -13,13 +15,14 @@ int WinMain(void* instance, void* previous, const char* commandLine, int showCom
   if (RegistryRetrieveULong("Software\\Tarnwick Studios Ltd\\Veldmark", "IsDeveloperPatch", &developer) != TW_OK)
     developer = 0;
   if (developer != 0) {
-    std::string text =
+    static const char kBeta[] =
         "This is a developer beta patch. There will be no support from Corvel regarding this patch for Veldmark. "
         "When you  install this patch, you will only be able to play multiplayer with those people who have the "
         "same patch installed. If you want to report any bugs with this patch, please DO NOT contact Corvel "
         "customer support. Please fill in the  bugreport.txt file included with the patch and email it to ";
-    text += TWWin::BetaReportAddress();
-    if (platform::MessageBox(text.c_str(), "Tarnwick", platform::MB_OKCANCEL | platform::MB_DEFBUTTON2) == platform::IDCANCEL) return 0;
+    char text[sizeof kBeta + 256];
+    std::snprintf(text, sizeof text, "%s%s", kBeta, TWWin::BetaReportAddress());
+    if (platform::MessageBox(text, "Tarnwick", platform::MB_OKCANCEL | platform::MB_DEFBUTTON2) == platform::IDCANCEL) return 0;
   }
   if (commandLine != nullptr) TWWin::SetCommandLine(commandLine);
   TWWin::Start(instance, previous, commandLine, showCommand);
