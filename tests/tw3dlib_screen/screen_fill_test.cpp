@@ -57,8 +57,8 @@ class BackBufferTest : public ::testing::Test {
 };
 
 TEST_F(BackBufferTest, FillsCoverHalfOpenRectanglesCutToTheSurface) {
-  ASSERT_EQ(ScreenBackBuffer::Lock(surface_.get(), nullptr), 0);
-  EXPECT_EQ(ScreenBackBuffer::Lock(surface_.get(), nullptr), platform::ddraw::DDERR_LOCKED);
+  ASSERT_EQ(ScreenBackBuffer::Lock(surface_.get()), 0);
+  EXPECT_EQ(ScreenBackBuffer::Lock(surface_.get()), platform::ddraw::DDERR_LOCKED);
   // From x 1 to x 4 on a row that starts on a 4-byte boundary: pixel 1 alone,
   // then 2 and 3 as a pair.
   FillRect16(1, 0, 4, 1, 0xAAAA);
@@ -92,8 +92,8 @@ TEST_F(BackBufferTest, FillsCoverHalfOpenRectanglesCutToTheSurface) {
 
 TEST_F(BackBufferTest, OnlySixteenBitSurfacesAreTaken) {
   Surface deep(4, 4, platform::ddraw::Format32(), false);
-  EXPECT_EQ(ScreenBackBuffer::Lock(&deep, nullptr), platform::ddraw::DDERR_INVALIDPARAMS);
-  EXPECT_EQ(ScreenBackBuffer::Lock(nullptr, nullptr), platform::ddraw::DDERR_INVALIDPARAMS);
+  EXPECT_EQ(ScreenBackBuffer::Lock(&deep), platform::ddraw::DDERR_INVALIDPARAMS);
+  EXPECT_EQ(ScreenBackBuffer::Lock(nullptr), platform::ddraw::DDERR_INVALIDPARAMS);
   EXPECT_FALSE(ScreenBackBuffer::IsLocked());
 }
 
@@ -103,7 +103,7 @@ TEST_F(DeviceFillTest, AFillKeepsTheDevicesPictureAndReachesItBack) {
   ScreenColour::SetFormat(11, 5, 0, kSize, kSize);
   const int rect[4] = {0, 0, 32, 64};
   ASSERT_EQ(TW3DRender::FillScreenRect(rect, 0xFFFF0000u), D3D_OK);  // drawn, not yet read back
-  ASSERT_EQ(ScreenBackBuffer::Lock(target_.get(), device_.get()), 0);
+  ASSERT_EQ(ScreenBackBuffer::Lock(target_.get()), 0);
   FillRect16(16, 8, 48, 16, ScreenColour::Pack(0, 0, 255));
   ASSERT_EQ(ScreenBackBuffer::Unlock(), 0);
   // The device draws on over the CPU's pixels.

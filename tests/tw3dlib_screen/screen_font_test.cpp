@@ -68,7 +68,7 @@ class FontTest : public ScreenTest {
   }
   // Prints through a CPU lock of the back surface, as the game does.
   void Print(const ScreenFont& font, const char* text, int x, int y, int cursor) {
-    ASSERT_EQ(ScreenBackBuffer::Lock(target_.get(), device_.get()), 0);
+    ASSERT_EQ(ScreenBackBuffer::Lock(target_.get()), 0);
     font.Print(text, x, y, kFg, kBg, cursor);
     ASSERT_EQ(ScreenBackBuffer::Unlock(), 0);
   }
@@ -117,7 +117,7 @@ TEST_F(FontTest, AWrittenFontReadsBackMeasuresAndDraws) {
   // Centred: (64 - 9) >> 1 = 27.
   font.PrintCentred("AB", 20, kFg, kBg, -1);  // not locked: draws nothing
   EXPECT_EQ(PixelAt(27, 20), green);
-  ASSERT_EQ(ScreenBackBuffer::Lock(target_.get(), device_.get()), 0);
+  ASSERT_EQ(ScreenBackBuffer::Lock(target_.get()), 0);
   font.PrintCentred("AB", 20, kFg, kBg, -1);
   ASSERT_EQ(ScreenBackBuffer::Unlock(), 0);
   EXPECT_EQ(PixelAt(26, 20), green);

@@ -27,7 +27,6 @@ constexpr ScreenColour::TextColour kTextColours[16] = {
 
 struct Target {
   platform::ddraw::Surface* surface = nullptr;
-  platform::d3d::Device* device = nullptr;
   std::uint8_t* pixels = nullptr;
   int pitchBytes = 0;
   int width = 0, height = 0;
@@ -66,16 +65,15 @@ std::uint32_t FormatGeneration() { return F().generation; }
 
 namespace ScreenBackBuffer {
 
-int Lock(platform::ddraw::Surface* surface, platform::d3d::Device* device) {
+int Lock(platform::ddraw::Surface* surface) {
   Target& t = T();
   if (t.surface != nullptr) return platform::ddraw::DDERR_LOCKED;
   if (surface == nullptr || surface->Format().bits != 16) return platform::ddraw::DDERR_INVALIDPARAMS;
-  if (device != nullptr) device->ReadBackTarget();
   void* address = nullptr;
   int pitch = 0;
   const int result = surface->Lock(true, &address, &pitch);
   if (result != platform::ddraw::DD_OK) return result;
-  t = Target{surface, device, static_cast<std::uint8_t*>(address), pitch, surface->Width(), surface->Height()};
+  t = Target{surface, static_cast<std::uint8_t*>(address), pitch, surface->Width(), surface->Height()};
   return platform::ddraw::DD_OK;
 }
 
@@ -83,7 +81,6 @@ int Unlock() {
   Target& t = T();
   if (t.surface == nullptr) return platform::ddraw::DDERR_NOTLOCKED;
   const int result = t.surface->Unlock();
-  if (t.device != nullptr) t.device->WriteBackTarget();
   t = Target{};
   return result;
 }

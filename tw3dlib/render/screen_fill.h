@@ -36,12 +36,13 @@ std::uint32_t FormatGeneration();
 
 namespace ScreenBackBuffer {
 
-// Locks a 16-bit surface for the fills and fonts; with a device, its picture
-// is read back into the surface first. DD_OK, or the surface's refusal
+// Locks a 16-bit surface for the fills and fonts (a device drawing into it
+// hands over its picture through the surface's lock, and takes the CPU's
+// pixels back at the unlock). DD_OK, or the surface's refusal
 // (DDERR_INVALIDPARAMS for a surface that is not 16-bit, DDERR_LOCKED when a
 // lock is held).
-int Lock(platform::ddraw::Surface* surface, platform::d3d::Device* device);
-// Unlocks it; with the device of the lock, the CPU's pixels go back to it.
+int Lock(platform::ddraw::Surface* surface);
+// Unlocks it.
 int Unlock();
 bool IsLocked();
 // The locked pixels for the module's own drawing: null when not locked or
