@@ -2,12 +2,15 @@
 // sources beside it. The first byte chooses the shape: the input as the
 // whole file (the segmented container itself), or the input tiled into an
 // "Info" segment of the one size the tables take. A file of the right shape
-// fills every record from its bytes, exactly and without a rebuild; any
-// other is refused and the tables still get a record for every magic type.
+// fills every record without a rebuild, the same way each time it is
+// loaded; any other is refused (the sources are then compiled, here from
+// nothing, and the file is kept). Any fault shows under the sanitizers.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -55,9 +58,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   ResetInfoTables();
   const InfoTablesResult result = LoadInfoTablesFrom(dir.Folder().string(), nullptr, false);
-  if (!segment.empty()) {
+  if (segment.empty()) {
+    // Refused or not, a compilation from nothing never replaces the file.
+    std::ifstream in(path, std::ios::binary);
+    const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Require(kept == std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+  } else {
     Require(!result.rebuilt && result.Ok());
-    Require(DumpInfoRecords() == segment);
+    // Every record is filled (the magic records then take the links their
+    // spell seeds give them), and the same file gives the same tables again:
+    // every machine loads what every other does.
+    const std::vector<std::uint8_t> first = DumpInfoRecords();
+    Require(first.size() == segment.size());
+    ResetInfoTables();
+    Require(!LoadInfoTablesFrom(dir.Folder().string(), nullptr, false).rebuilt);
+    Require(DumpInfoRecords() == first);
   }
   return 0;
 }
