@@ -160,6 +160,16 @@ bool ReadFile(const fs::path& path, Profile* out) {
   return Parse(bytes, out);
 }
 
+// The profile stored under `key`, only when its file names that profile: a
+// file copied into another profile's folder is not that profile (its name
+// would lead every later read and write to another folder).
+bool ReadOwnFile(const std::string& key, Profile* out) {
+  Profile profile;
+  if (!ReadFile(FileOf(key), &profile) || !SameName(ProfileNameToKey(profile.name), key.c_str())) return false;
+  *out = std::move(profile);
+  return true;
+}
+
 bool WriteFile(const std::string& key, const Profile& profile) {
   std::error_code error;
   const fs::path folder = Root() / key;
@@ -233,8 +243,9 @@ TW_RETURN SetTyped(const char* name, ValueType type, const void* bytes, std::siz
   std::string key;
   if (!LoadCurrent(&profile, &key)) return TW_ERROR;
   Value* slot = nullptr;
+  // The first of that name, the one every read finds.
   for (Value& value : profile.values)
-    if (SameName(value.name, name)) slot = &value;
+    if (slot == nullptr && SameName(value.name, name)) slot = &value;
   if (slot == nullptr) {
     profile.values.push_back(Value{});
     slot = &profile.values.back();
@@ -315,7 +326,7 @@ TW_RETURN TWNetUseProfile(const std::u16string& name) {
   const std::string key = FindKey(ProfileNameToKey(name));
   if (key.empty()) return TW_FAIL;
   Profile profile;
-  if (!ReadFile(FileOf(key), &profile)) return TW_FAIL;
+  if (!ReadOwnFile(key, &profile)) return TW_FAIL;
   g_current = profile.name;
   const platform::RegResult written = platform::RegistryWriteString(
       platform::RegRoot::CurrentUser, kProfileRegistryKey, kCurrentValue, platform::Utf16ToUtf8(profile.name));
@@ -327,7 +338,7 @@ TW_RETURN TWNetUseProfile() {
   if (TWNetGetCurrentProfileNameFromRegistry(&name) != TW_OK) return TW_FAIL;
   const std::string key = FindKey(ProfileNameToKey(name));
   Profile profile;
-  if (key.empty() || !ReadFile(FileOf(key), &profile)) return TW_FAIL;
+  if (key.empty() || !ReadOwnFile(key, &profile)) return TW_FAIL;
   g_current = profile.name;
   return TW_OK;
 }

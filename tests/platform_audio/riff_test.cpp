@@ -119,3 +119,49 @@ TEST(DecodeTest, MsAdpcmStereoBlockAlternatesChannelsHighNibbleFirst) {
   EXPECT_EQ(out[4], 10 + 100);
   EXPECT_EQ(out[5], 20 - 100);
 }
+
+TEST(DecodeTest, PcmDecodesWholeFramesOnly) {
+  // A cut last frame would put the next channel's sample first.
+  struct Case {
+    std::uint16_t channels, bits;
+    std::vector<std::uint8_t> data;
+    std::size_t samples;
+  };
+  const Case cases[] = {
+      {2, 8, {128, 129, 130, 131, 132, 133, 134}, 6},
+      {2, 16, {1, 0, 2, 0, 3, 0}, 2},
+      {1, 16, {1, 0, 2, 0, 3}, 2},
+      {1, 8, {200}, 1},
+  };
+  for (const Case& c : cases) {
+    WaveFormat f;
+    f.tag = kWaveTagPcm;
+    f.channels = c.channels;
+    f.samplesPerSec = 22050;
+    f.bitsPerSample = c.bits;
+    f.blockAlign = static_cast<std::uint16_t>(c.channels * c.bits / 8);
+    std::vector<std::int16_t> out;
+    ASSERT_EQ(DecodeToPcm16(f, c.data.data(), static_cast<std::uint32_t>(c.data.size()), &out), DecodeError::None);
+    EXPECT_EQ(out.size(), c.samples) << c.channels << " channels, " << c.bits << " bits";
+  }
+}
+
+TEST(DecodeTest, MsAdpcmStepGrowthStaysInRange) {
+  // A long mono block of the largest nibbles from the largest delta: each
+  // nibble triples the step, which must stop growing before it overflows;
+  // the samples pin at full scale.
+  WaveFormat f;
+  f.tag = kWaveTagMsAdpcm;
+  f.channels = 1;
+  f.samplesPerSec = 22050;
+  f.bitsPerSample = 4;
+  f.blockAlign = 7 + 64;
+  f.extra = {static_cast<std::uint8_t>(2 + 128), 0, 1, 0, 0, 1, 0, 0};  // one pair: 256, 0
+  f.extraSize = static_cast<std::uint16_t>(f.extra.size());
+  std::vector<std::uint8_t> block = {0, 0xFF, 0x7F, 0, 0, 0, 0};  // predictor 0, delta 32767
+  block.resize(f.blockAlign, 0x77);
+  std::vector<std::int16_t> out;
+  ASSERT_EQ(DecodeToPcm16(f, block.data(), static_cast<std::uint32_t>(block.size()), &out), DecodeError::None);
+  ASSERT_EQ(out.size(), 130u);
+  EXPECT_EQ(out.back(), 32767);
+}
