@@ -1,0 +1,105 @@
+// The setup window drawn under the offscreen video driver: its controls show.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "platform/gui/gui.h"
+#include "setup/setup_window.h"
+#include "tests/setup/setup_fixture.h"
+
+using namespace setup;
+
+namespace {
+
+struct Pixels {
+  std::vector<std::uint8_t> rgba;
+  int width = 0, height = 0;
+
+  const std::uint8_t* At(int x, int y) const { return &rgba[(static_cast<std::size_t>(y) * width + x) * 4]; }
+  // The number of distinct colours inside a rectangle (by RGB).
+  std::size_t Colours(const platform::gui::Rect& r) const {
+    std::vector<std::uint32_t> seen;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h) && y < height; ++y) {
+      for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w) && x < width; ++x) {
+        const std::uint8_t* p = At(x, y);
+        std::uint32_t c = (p[0] << 16) | (p[1] << 8) | p[2];
+        if (std::find(seen.begin(), seen.end(), c) == seen.end()) seen.push_back(c);
+      }
+    }
+    return seen.size();
+  }
+  void WritePpm(const std::string& path) const {
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << width << " " << height << "\n255\n";
+    for (int i = 0; i < width * height; ++i) out.write(reinterpret_cast<const char*>(&rgba[i * 4]), 3);
+  }
+};
+
+}  // namespace
+
+class SetupWindowTest : public SetupStoreTest, public ::testing::WithParamInterface<Edition> {
+ protected:
+  // One window for the whole program, as the setup program has: the OpenGL
+  // driver keeps per-process state that a second window would add to.
+  static platform::gui::Window* TheWindow() {
+    static platform::gui::Window* window =
+        platform::gui::Window::Open("setup test", kSetupWindowWidth, kSetupWindowHeight).release();
+    return window;
+  }
+};
+
+TEST_P(SetupWindowTest, TheMainDialogShowsItsControls) {
+  const Edition edition = GetParam();
+  SetupTexts texts(edition);
+  SetupDialog dialog(edition, texts, 400);
+  RawDevice raw;
+  raw.driverDescription = "Test adapter";
+  raw.identifierDescription = "Test adapter";
+  raw.modes = {{800, 600, 16}, {1024, 768, 16}};
+  ASSERT_TRUE(dialog.CreateWith(true, edition == Edition::Base ? BuildDeviceList({raw})
+                                                               : std::vector<DisplayDevice>{WenmarshDevice()}));
+  platform::gui::Window* window = TheWindow();
+  ASSERT_NE(window, nullptr) << "no offscreen OpenGL window";
+  window->SetTitle(texts.Get(66));
+  SetupWindow view(&dialog, true);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(window->Frame([&] { view.Draw(); }));
+
+  Pixels shot;
+  shot.rgba = window->ReadPixels(&shot.width, &shot.height);
+  ASSERT_EQ(shot.width, kSetupWindowWidth);
+  ASSERT_EQ(shot.height, kSetupWindowHeight);
+  const char* build = std::getenv("VELDMARK_BUILD_DIR");
+  if (build != nullptr) {
+    shot.WritePpm(std::string(build) + "/tests/setup_window_" + (edition == Edition::Base ? "base" : "wenmarsh") +
+                  ".ppm");
+  }
+
+  // Each control was drawn inside the window, and shows more than a flat
+  // fill: a frame, a face and its caption's letters.
+  const char* controls[] = {"Save & Exit##save", "Cancel##cancel", "Custom...##custom", "##resolution", "##colour",
+                            "##detail", "Disable all sound and music##noaudio",
+                            "Disable Internet weather system ##noweather", "E-Mail settings##email",
+                            "Resolution:", "Graphics Detail Level:"};
+  for (const char* id : controls) {
+    platform::gui::Rect r;
+    ASSERT_TRUE(window->ItemRect(id, &r)) << id;
+    EXPECT_GT(r.w, 8) << id;
+    EXPECT_GT(r.h, 8) << id;
+    EXPECT_LE(r.x + r.w, kSetupWindowWidth + 1) << id;
+    EXPECT_LE(r.y + r.h, kSetupWindowHeight + 1) << id;
+    EXPECT_GE(shot.Colours(r), 2u) << id;
+  }
+  platform::gui::Rect driver;
+  EXPECT_EQ(window->ItemRect("##driver", &driver), edition == Edition::Base);
+
+  // The button's face differs from the dialog's background around it.
+  platform::gui::Rect save;
+  ASSERT_TRUE(window->ItemRect("Save & Exit##save", &save));
+  const std::uint8_t* face = shot.At(static_cast<int>(save.x + 3), static_cast<int>(save.y + save.h / 2));
+  const std::uint8_t* outside = shot.At(static_cast<int>(save.x + save.w / 2), static_cast<int>(save.y - 4));
+  EXPECT_NE(std::vector<std::uint8_t>(face, face + 3), std::vector<std::uint8_t>(outside, outside + 3));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothEditions, SetupWindowTest, ::testing::Values(Edition::Base, Edition::Wenmarsh),
+                         [](const auto& info) { return info.param == Edition::Base ? "Base" : "Wenmarsh"; });
