@@ -203,6 +203,13 @@ void SetupWindow::DrawEmail() {
     return;
   }
   EmailDialog& e = *email_;
+  if (gui::EscapePressed() && !box_.Showing()) {
+    // Escape closes without asking and without storing.
+    email_.reset();
+    gui::CloseModal();
+    gui::EndModal();
+    return;
+  }
   gui::Label(Caption(t.Get(17)).c_str());
   gui::SameLine();
   int sel = e.Selection();

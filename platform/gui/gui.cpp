@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <map>
 
 namespace platform::gui {
@@ -38,6 +39,11 @@ struct Window::Impl {
   int width = 0, height = 0;
   std::vector<std::uint8_t> pixels;
   std::map<std::string, Rect> rects;
+  struct MouseStep {
+    float x, y;
+    bool down;
+  };
+  std::deque<MouseStep> script;  // queued clicks, one state a frame
 
   ~Impl() {
     if (backendsUp) {
@@ -78,6 +84,9 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
   ImGuiStyle& style = ImGui::GetStyle();
   style.WindowRounding = 0;
   style.FrameBorderSize = 1;
+  // Opaque dialogs: a modal box hides what lies under it.
+  style.Colors[ImGuiCol_WindowBg].w = 1.0f;
+  style.Colors[ImGuiCol_PopupBg].w = 1.0f;
   if (!ImGui_ImplSDL2_InitForOpenGL(s.window, s.gl)) return nullptr;
   if (!ImGui_ImplOpenGL2_Init()) {
     ImGui_ImplSDL2_Shutdown();
@@ -105,6 +114,12 @@ bool Window::Frame(const std::function<void()>& build) {
   SDL_GL_GetDrawableSize(s.window, &s.width, &s.height);
   ImGui_ImplOpenGL2_NewFrame();
   ImGui_ImplSDL2_NewFrame();
+  if (!s.script.empty()) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2(s.script.front().x, s.script.front().y);
+    io.MouseDown[0] = s.script.front().down;
+    s.script.pop_front();
+  }
   ImGui::NewFrame();
   s.rects.clear();
   g_rects = &s.rects;
@@ -134,6 +149,12 @@ std::vector<std::uint8_t> Window::ReadPixels(int* width, int* height) const {
                 out.begin() + static_cast<std::ptrdiff_t>(y * row));
   }
   return out;
+}
+
+void Window::QueueClick(float x, float y) {
+  impl_->script.push_back({x, y, false});
+  impl_->script.push_back({x, y, true});
+  impl_->script.push_back({x, y, false});
 }
 
 bool Window::ItemRect(const std::string& label, Rect* out) const {
@@ -235,6 +256,8 @@ void EndFrame() {
 
 void BeginDisabled(bool disabled) { ImGui::BeginDisabled(disabled); }
 void EndDisabled() { ImGui::EndDisabled(); }
+
+bool EscapePressed() { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false); }
 
 void OpenModal(const char* title) { ImGui::OpenPopup(title); }
 

@@ -41,6 +41,10 @@ class Window {
   std::vector<std::uint8_t> ReadPixels(int* width, int* height) const;
   // Where the control with that label was drawn in the last frame.
   bool ItemRect(const std::string& label, Rect* out) const;
+  // Plays a left click at a window position over the next three frames
+  // (move, press, release), as a user's mouse would: for tests and
+  // scripted demonstrations.
+  void QueueClick(float x, float y);
 
  private:
   Window() = default;
@@ -73,6 +77,9 @@ void EndFrame();
 // Controls between these are drawn greyed and ignore the user.
 void BeginDisabled(bool disabled);
 void EndDisabled();
+
+// True in the frame the user pressed Escape.
+bool EscapePressed();
 
 // Modal boxes. OpenModal asks for the box (it shows from the next frame on);
 // BeginModal is true while it is showing, and the caller then draws its

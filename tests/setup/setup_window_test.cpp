@@ -103,3 +103,45 @@ TEST_P(SetupWindowTest, TheMainDialogShowsItsControls) {
 
 INSTANTIATE_TEST_SUITE_P(BothEditions, SetupWindowTest, ::testing::Values(Edition::Base, Edition::Wenmarsh),
                          [](const auto& info) { return info.param == Edition::Base ? "Base" : "Wenmarsh"; });
+
+// Clicking through the dialogs as a user would: the advanced dialog's OK and
+// Save & Exit reach the registry.
+TEST_F(SetupWindowTest, ClicksReachTheDialogs) {
+  SetupTexts texts(Edition::Base);
+  SetupDialog dialog(Edition::Base, texts, 400);
+  RawDevice raw;
+  raw.driverDescription = "Test adapter";
+  raw.identifierDescription = "Test adapter";
+  raw.modes = {{800, 600, 16}};
+  ASSERT_TRUE(dialog.CreateWith(true, BuildDeviceList({raw})));
+  platform::gui::Window* window = TheWindow();
+  ASSERT_NE(window, nullptr);
+  SetupWindow view(&dialog, true);
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) ASSERT_TRUE(window->Frame([&] { view.Draw(); }));
+  };
+  auto click = [&](const char* id) {
+    platform::gui::Rect r;
+    ASSERT_TRUE(window->ItemRect(id, &r)) << id;
+    window->QueueClick(r.x + r.w / 2, r.y + r.h / 2);
+    frames(4);
+  };
+  frames(2);
+  click("Custom...##custom");
+  platform::gui::Rect ok;
+  ASSERT_TRUE(window->ItemRect("OK##advanced-ok", &ok)) << "the advanced dialog did not open";
+  click("Clouds##31");
+  Pixels shot;
+  shot.rgba = window->ReadPixels(&shot.width, &shot.height);
+  if (const char* build = std::getenv("VELDMARK_BUILD_DIR")) shot.WritePpm(std::string(build) + "/tests/setup_advanced.ppm");
+  click("OK##advanced-ok");
+  EXPECT_EQ(dialog.DetailSelection(), 5);
+  EXPECT_EQ(dialog.Settings().clouds, 1u);
+  EXPECT_EQ(dialog.Settings().hardwareTnL, 0u);
+  click("Save & Exit##save");
+  EXPECT_TRUE(view.Finished());
+  EXPECT_EQ(view.ExitCode(), 0);
+  EXPECT_EQ(SetupValue("detailidx"), 5u);
+  EXPECT_EQ(SetupValue("Clouds"), 1u);
+  EXPECT_GE(SetupValue("maxdetailidx"), 6u);
+}
