@@ -67,57 +67,68 @@ int RunCommandLine(const CfgTable& cfg, const std::vector<std::string>& args, st
   return flow.Succeeded() ? 0 : 1;
 }
 
+UploadWindow::UploadWindow(const CfgTable& cfg, UploadFlow* flow) : cfg_(cfg), flow_(flow) {
+  profiles_ = SortedProfiles();
+  for (const auto& p : profiles_) names_.push_back(platform::Utf16ToUtf8(p));
+  // The first entry, then the current profile when there is one.
+  selected_ = names_.empty() ? -1 : 0;
+  std::u16string current;
+  if (TWNetGetCurrentProfileNameFromRegistry(&current) == TW_OK) {
+    auto it = std::find(profiles_.begin(), profiles_.end(), current);
+    if (it != profiles_.end()) selected_ = static_cast<int>(it - profiles_.begin());
+  }
+  if (selected_ >= 0) login_ = LoginNameFor(profiles_[static_cast<std::size_t>(selected_)]);
+}
+
+void UploadWindow::Draw() {
+  auto label = [&](const char* key, const char* id) { return cfg_.Get(key) + "##" + id; };
+  gui::BeginDialog("##beastpost");
+  gui::BeginFrame(label("IDC_STATIC_GROUPBOX", "group").c_str(), 0, 120);
+  gui::Label(cfg_.Get("IDC_STATIC_PROFILE").c_str());
+  gui::SameLine(140);
+  if (gui::Combo("##profile", names_, &selected_, 240) && selected_ >= 0) {
+    login_ = LoginNameFor(profiles_[static_cast<std::size_t>(selected_)]);
+  }
+  gui::Label(cfg_.Get("IDC_STATIC_LOGINNAME").c_str());
+  gui::SameLine(140);
+  gui::TextField("##login", &login_, 100, false, 240);
+  gui::Label(cfg_.Get("IDC_STATIC_LOGINPASSWORD").c_str());
+  gui::SameLine(140);
+  gui::TextField("##password", &password_, 100, true, 240);
+  gui::EndFrame();
+  const std::uint64_t range = flow_->ProgressRange();
+  gui::ProgressBar(range > 0 && flow_->Running() ? static_cast<float>(flow_->Progress()) / static_cast<float>(range)
+                                                 : 0.0f);
+  gui::Label(flow_->StatusLine().c_str());
+  gui::BeginDisabled(flow_->Running());
+  if (gui::Button(label("IDC_DO_UPLOAD", "upload").c_str(), 120)) {
+    std::u16string chosen = selected_ >= 0 ? profiles_[static_cast<std::size_t>(selected_)] : std::u16string();
+    if (!flow_->Begin(chosen, login_, password_)) {
+      box_.Show(flow_->Result().caption, flow_->Result().text, gui::BoxButtons::Ok);
+    }
+  }
+  gui::EndDisabled();
+  gui::SameLine();
+  if (gui::Button(label("IDCANCEL", "exit").c_str(), 120)) closed_ = true;
+  box_.Draw();
+  gui::EndDialog();
+}
+
+void UploadWindow::Tick(int waitMs) {
+  if (flow_->Running() && !flow_->Tick(waitMs)) {
+    box_.Show(flow_->Result().caption, flow_->Result().text, gui::BoxButtons::Ok);
+  }
+}
+
 int RunWindow(const CfgTable& cfg) {
   std::unique_ptr<gui::Window> window = gui::Window::Open(cfg.Get("IDC_APPTITLE"), 420, 250);
   if (window == nullptr) return 1;
-  const std::vector<std::u16string> profiles = SortedProfiles();
-  std::vector<std::string> names;
-  for (const auto& p : profiles) names.push_back(platform::Utf16ToUtf8(p));
-  int selected = names.empty() ? -1 : 0;
-  std::u16string current;
-  if (TWNetGetCurrentProfileNameFromRegistry(&current) == TW_OK) {
-    auto it = std::find(profiles.begin(), profiles.end(), current);
-    if (it != profiles.end()) selected = static_cast<int>(it - profiles.begin());
-  }
-  std::string login = selected >= 0 ? LoginNameFor(profiles[static_cast<std::size_t>(selected)]) : std::string();
-  std::string password;
   UploadFlow flow(cfg, LoadServiceSettings(), GameFolder());
-  gui::MessageBox box;
-  bool open = true;
-  auto label = [&](const char* key, const char* id) { return cfg.Get(key) + "##" + id; };
-
-  while (open) {
-    open = window->Frame([&] {
-      gui::BeginDialog("##beastpost");
-      gui::BeginFrame(label("IDC_STATIC_GROUPBOX", "group").c_str(), 0, 120);
-      gui::Label(cfg.Get("IDC_STATIC_PROFILE").c_str());
-      gui::SameLine(140);
-      if (gui::Combo("##profile", names, &selected, 240) && selected >= 0) {
-        login = LoginNameFor(profiles[static_cast<std::size_t>(selected)]);
-      }
-      gui::Label(cfg.Get("IDC_STATIC_LOGINNAME").c_str());
-      gui::SameLine(140);
-      gui::TextField("##login", &login, 100, false, 240);
-      gui::Label(cfg.Get("IDC_STATIC_LOGINPASSWORD").c_str());
-      gui::SameLine(140);
-      gui::TextField("##password", &password, 100, true, 240);
-      gui::EndFrame();
-      std::uint64_t range = flow.ProgressRange();
-      gui::ProgressBar(range > 0 && flow.Running() ? static_cast<float>(flow.Progress()) / range : 0.0f);
-      gui::Label(flow.StatusLine().c_str());
-      gui::BeginDisabled(flow.Running());
-      if (gui::Button(label("IDC_DO_UPLOAD", "upload").c_str(), 120)) {
-        std::u16string chosen = selected >= 0 ? profiles[static_cast<std::size_t>(selected)] : std::u16string();
-        if (!flow.Begin(chosen, login, password)) box.Show(flow.Result().caption, flow.Result().text, gui::BoxButtons::Ok);
-      }
-      gui::EndDisabled();
-      gui::SameLine();
-      if (gui::Button(label("IDCANCEL", "exit").c_str(), 120)) open = false;
-      box.Draw();
-      gui::EndDialog();
-    }) && open;
+  UploadWindow view(cfg, &flow);
+  while (!view.Closed()) {
+    if (!window->Frame([&] { view.Draw(); })) break;
     if (flow.Running()) {
-      if (!flow.Tick(120)) box.Show(flow.Result().caption, flow.Result().text, gui::BoxButtons::Ok);
+      view.Tick(120);
     } else {
       window->WaitEvent(50);
     }

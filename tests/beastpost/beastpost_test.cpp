@@ -245,3 +245,46 @@ TEST(WebEncodingTest, RoundTripAndRefusals) {
   EXPECT_FALSE(platform::http::WebDecode("TW=u", &out));
   EXPECT_FALSE(platform::http::WebDecode("T!Fu", &out));
 }
+
+// The window under the offscreen driver: its controls show, and a click on
+// the upload button with no password gives the input error box.
+TEST(BeastpostWindowTest, TheDialogShowsItsControls) {
+  TempDir dir;
+  platform::RegistrySetStorePath(dir.File("registry"));
+  TWNetSetProfileRoot(dir.File("profiles"));
+  ASSERT_EQ(TWNetCreateDefaultProfile(u"Player One"), TW_OK);
+  ASSERT_EQ(TWNetUseProfile(u"Player One"), TW_OK);
+  CfgTable cfg;
+  cfg.Load(std::string(VELDMARK_SOURCE_DIR_FOR_TESTS) + "/data/beastpost/beastpost.cfg");
+  ASSERT_EQ(cfg.Get("IDC_DO_UPLOAD"), "Upload");
+  UploadFlow flow(cfg, ServiceSettings{"http://127.0.0.1:9", "http://127.0.0.1:9"}, dir.File("game") + "/");
+  {
+    // Kept open to the end of the program, as the program keeps its one window
+    // (the OpenGL driver's per-process state is not torn down in between).
+    static platform::gui::Window* window = platform::gui::Window::Open("beastpost test", 420, 250).release();
+    ASSERT_NE(window, nullptr);
+    UploadWindow view(cfg, &flow);
+    auto frames = [&](int n) {
+      for (int i = 0; i < n; ++i) ASSERT_TRUE(window->Frame([&] { view.Draw(); }));
+    };
+    frames(3);
+    for (const char* id : {"Upload##upload", "Exit##exit", "##profile", "##login", "##password", "##progress"}) {
+      platform::gui::Rect r;
+      ASSERT_TRUE(window->ItemRect(id, &r)) << id;
+      EXPECT_GT(r.w, 8) << id;
+      EXPECT_LE(r.x + r.w, 421) << id;
+      EXPECT_LE(r.y + r.h, 251) << id;
+    }
+    platform::gui::Rect upload;
+    ASSERT_TRUE(window->ItemRect("Upload##upload", &upload));
+    window->QueueClick(upload.x + upload.w / 2, upload.y + upload.h / 2);
+    frames(4);
+    EXPECT_EQ(flow.Result().text, "Please enter your login name.\nA player profile with a creature is needed.");
+    platform::gui::Rect ok;
+    EXPECT_TRUE(window->ItemRect("OK##messagebox", &ok));  // the box shows
+    platform::gui::Rect exit;
+    ASSERT_TRUE(window->ItemRect("Exit##exit", &exit));
+  }
+  TWNetSetProfileRoot("");
+  platform::RegistrySetStorePath("");
+}
