@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "platform/gdi/gdi.h"
 #include "platform/net/profiles.h"
+#include "platform/win/path.h"
 
 namespace setup {
 namespace gui = platform::gui;
@@ -36,6 +38,37 @@ constexpr const char* kAboutText = "&About Setup...";
 
 }  // namespace
 
+bool LoadSetupPicture(const std::string& folder, SetupPicture* picture) {
+  *picture = SetupPicture{};
+  platform::HostPath path;
+  platform::gdi::Bitmap24 bmp;
+  std::string error;
+  if (!platform::ResolvePath(folder + "/Setup.bmp", &path) || !platform::gdi::LoadBmpFile(path.path.c_str(), &bmp, &error)) {
+    return false;
+  }
+  picture->width = bmp.width;
+  picture->height = bmp.height;
+  picture->rgba.resize(static_cast<std::size_t>(bmp.width) * static_cast<std::size_t>(bmp.height) * 4);
+  for (std::size_t i = 0, n = static_cast<std::size_t>(bmp.width) * static_cast<std::size_t>(bmp.height); i < n; ++i) {
+    picture->rgba[i * 4 + 0] = bmp.pixels[i * 3 + 2];
+    picture->rgba[i * 4 + 1] = bmp.pixels[i * 3 + 1];
+    picture->rgba[i * 4 + 2] = bmp.pixels[i * 3 + 0];
+    picture->rgba[i * 4 + 3] = 255;
+  }
+  return true;
+}
+
+void SetupWindow::BeginBesidePicture(const char* id) {
+  if (!picture_.Loaded()) return;
+  gui::Picture(id, picture_.rgba, picture_.width, picture_.height, kPictureWidth, kPictureHeight);
+  gui::SameLine();
+  gui::BeginGroup();
+}
+
+void SetupWindow::EndBesidePicture() {
+  if (picture_.Loaded()) gui::EndGroup();
+}
+
 SetupWindow::SetupWindow(SetupDialog* dialog, bool created) : dialog_(dialog) {
   if (!created) {
     detectionFailed_ = true;
@@ -49,7 +82,11 @@ SetupWindow::~SetupWindow() = default;
 void SetupWindow::Draw() {
   const SetupTexts& t = dialog_->Texts();
   gui::BeginDialog("##setup");
-  if (!detectionFailed_) DrawMain();
+  if (!detectionFailed_) {
+    BeginBesidePicture("##picture-main");
+    DrawMain();
+    EndBesidePicture();
+  }
 
   if (openAdvanced_) {
     gui::OpenModal((Caption(t.Get(67)) + kAdvancedPopup).c_str());
@@ -167,6 +204,7 @@ void SetupWindow::DrawAdvanced() {
   const SetupTexts& t = dialog_->Texts();
   if (!gui::BeginModal((Caption(t.Get(67)) + kAdvancedPopup).c_str())) return;
   const bool base = dialog_->GetEdition() == Edition::Base;
+  BeginBesidePicture("##picture-advanced");
   for (int frame : {40, 41, 42, 43}) {
     gui::BeginFrame(Id(t.Get(frame), std::to_string(frame).c_str()).c_str(), 250, frame == 43 ? 190 : 150);
     for (const AdvancedSwitch& s : kAdvancedSwitches) {
@@ -191,6 +229,7 @@ void SetupWindow::DrawAdvanced() {
   }
   gui::SameLine();
   if (gui::Button(Id(t.Get(0), "advanced-cancel").c_str(), 100)) gui::CloseModal();
+  EndBesidePicture();
   gui::EndModal();
 }
 
@@ -251,9 +290,11 @@ void SetupWindow::DrawEmail() {
 void SetupWindow::DrawAbout() {
   const SetupTexts& t = dialog_->Texts();
   if (!gui::BeginModal((Caption(kAboutText) + kAboutPopup).c_str())) return;
+  BeginBesidePicture("##picture-about");
   gui::Label(t.Get(44).c_str());
   gui::Label(t.Get(45).c_str());
   if (gui::Button("OK##about", 100)) gui::CloseModal();
+  EndBesidePicture();
   gui::EndModal();
 }
 
@@ -263,9 +304,14 @@ int RunSetupWindow(Edition edition) {
   UseEditionProfiles(edition);
   SetupDialog dialog(edition, texts, MeasureProcessorMHz());
   bool created = dialog.Create();
-  std::unique_ptr<gui::Window> window = gui::Window::Open(Caption(texts.Get(66)), kSetupWindowWidth, kSetupWindowHeight);
+  // The expansion shows its picture beside the dialogs.
+  SetupPicture picture;
+  if (edition == Edition::Wenmarsh) LoadSetupPicture(".", &picture);
+  const int width = kSetupWindowWidth + (picture.Loaded() ? kPictureRoom : 0);
+  std::unique_ptr<gui::Window> window = gui::Window::Open(Caption(texts.Get(66)), width, kSetupWindowHeight);
   if (window == nullptr) return 1;
   SetupWindow view(&dialog, created);
+  view.SetPicture(std::move(picture));
   while (!view.Finished()) {
     if (!window->Frame([&] { view.Draw(); })) break;  // closing the window is Cancel
     window->WaitEvent(50);

@@ -5,7 +5,10 @@
 // Contract: main thread; the dialog outlives the window object.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/gui/gui.h"
 #include "setup/setup_dialog.h"
@@ -14,6 +17,17 @@ namespace setup {
 
 inline constexpr int kSetupWindowWidth = 560;
 inline constexpr int kSetupWindowHeight = 440;
+// The picture beside the dialogs, and the room it takes.
+inline constexpr int kPictureWidth = 134, kPictureHeight = 203, kPictureRoom = 150;
+
+// The expansion's "Setup.bmp" (from the working folder), as RGBA.
+struct SetupPicture {
+  std::vector<std::uint8_t> rgba;
+  int width = 0, height = 0;
+  bool Loaded() const { return width > 0; }
+};
+// False (picture empty) when the file is missing or no 24-bit BMP.
+bool LoadSetupPicture(const std::string& folder, SetupPicture* picture);
 
 class SetupWindow {
  public:
@@ -21,6 +35,8 @@ class SetupWindow {
   // message and ends.
   SetupWindow(SetupDialog* dialog, bool created);
   ~SetupWindow();
+  // Shown beside the main dialog, the advanced dialog and the about box.
+  void SetPicture(SetupPicture picture) { picture_ = std::move(picture); }
 
   // Draws one frame's controls (inside platform::gui::Window::Frame).
   void Draw();
@@ -33,6 +49,9 @@ class SetupWindow {
   void DrawAdvanced();
   void DrawEmail();
   void DrawAbout();
+  // Draws the picture (when there is one) and opens the block beside it.
+  void BeginBesidePicture(const char* id);
+  void EndBesidePicture();
 
   SetupDialog* dialog_;
   bool finished_ = false;
@@ -45,6 +64,7 @@ class SetupWindow {
   AdvancedOptions advanced_;
   std::unique_ptr<EmailDialog> email_;
   int pendingSwitch_ = -1;
+  SetupPicture picture_;
 };
 
 // Runs the program's window until it ends; the program's exit code.

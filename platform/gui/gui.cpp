@@ -16,6 +16,8 @@ namespace {
 
 // The window whose frame is being built: the widgets record their rectangles into it.
 std::map<std::string, Rect>* g_rects = nullptr;
+// Its pictures' textures, by id.
+std::map<std::string, GLuint>* g_textures = nullptr;
 
 void Record(const char* label) {
   if (g_rects == nullptr) return;
@@ -39,6 +41,7 @@ struct Window::Impl {
   int width = 0, height = 0;
   std::vector<std::uint8_t> pixels;
   std::map<std::string, Rect> rects;
+  std::map<std::string, GLuint> textures;
   struct MouseStep {
     float x, y;
     bool down;
@@ -46,6 +49,7 @@ struct Window::Impl {
   std::deque<MouseStep> script;  // queued clicks, one state a frame
 
   ~Impl() {
+    for (auto& [id, texture] : textures) glDeleteTextures(1, &texture);
     if (backendsUp) {
       ImGui_ImplOpenGL2_Shutdown();
       ImGui_ImplSDL2_Shutdown();
@@ -123,8 +127,10 @@ bool Window::Frame(const std::function<void()>& build) {
   ImGui::NewFrame();
   s.rects.clear();
   g_rects = &s.rects;
+  g_textures = &s.textures;
   build();
   g_rects = nullptr;
+  g_textures = nullptr;
   ImGui::Render();
   glViewport(0, 0, s.width, s.height);
   glClearColor(0.83f, 0.82f, 0.78f, 1.0f);
@@ -242,6 +248,28 @@ void ProgressBar(float fraction, float width) {
   ImGui::ProgressBar(fraction, ImVec2(width > 0 ? width : -1.0f, 0), "");
   Record("##progress");
 }
+
+void Picture(const char* id, const std::vector<std::uint8_t>& rgba, int width, int height, float displayWidth,
+             float displayHeight) {
+  if (g_textures == nullptr || width <= 0 || height <= 0 ||
+      rgba.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+    return;
+  }
+  GLuint& texture = (*g_textures)[id];
+  if (texture == 0) {
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  }
+  ImGui::Image(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture)), ImVec2(displayWidth, displayHeight));
+  Record(id);
+}
+
+void BeginGroup() { ImGui::BeginGroup(); }
+void EndGroup() { ImGui::EndGroup(); }
 
 void BeginFrame(const char* caption, float width, float height) {
   ImGui::BeginChild(caption, ImVec2(width, height), true);

@@ -71,6 +71,15 @@ bool SliderInt(const char* label, int* value, int minimum, int maximum, float wi
 // A one-line text field of at most maxChars bytes; `masked` shows dots.
 bool TextField(const char* label, std::string* text, std::size_t maxChars, bool masked, float width = 0);
 void ProgressBar(float fraction, float width = 0);
+// RGBA pixels (width x height, top row first) drawn stretched over
+// displayWidth x displayHeight. `id` names the picture: its pixels are
+// taken once, the first time it is drawn.
+void Picture(const char* id, const std::vector<std::uint8_t>& rgba, int width, int height, float displayWidth,
+             float displayHeight);
+// Controls between these are laid out as one block (for a block beside a picture).
+void BeginGroup();
+void EndGroup();
+
 // A framed group with a caption; End closes it.
 void BeginFrame(const char* caption, float width, float height);
 void EndFrame();

@@ -11,8 +11,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t kMaxHeaderBytes = 256 * 1024;
-
 bool IsDir(const fs::path& p) {
   std::error_code e;
   return fs::is_directory(p, e);
@@ -205,13 +203,33 @@ bool ReadHeaders(const MailItem& item, MailHeaders* headers, std::string* reason
   std::string head(kMaxHeaderBytes, '\0');
   in.read(head.data(), static_cast<std::streamsize>(head.size()));
   head.resize(static_cast<std::size_t>(in.gcount()));
+  if (!ParseHeaders(head, headers, reason)) return false;
+  // The delivery time begins the unique name; else the file's own time.
+  std::uint32_t seconds = 0;
+  const std::string& u = item.uniqueName;
+  auto [ptr, ec] = std::from_chars(u.data(), u.data() + u.size(), seconds);
+  if (ec == std::errc() && ptr != u.data() && ptr < u.data() + u.size() && *ptr == '.') {
+    headers->received = seconds;
+  } else {
+    std::error_code e;
+    auto t = fs::last_write_time(item.file, e);
+    if (!e) {
+      auto sys = std::chrono::file_clock::to_sys(t);
+      headers->received = static_cast<std::uint32_t>(
+          std::chrono::duration_cast<std::chrono::seconds>(sys.time_since_epoch()).count());
+    }
+  }
+  return true;
+}
+
+bool ParseHeaders(const std::string& input, MailHeaders* headers, std::string* reason) {
+  std::string head = input.substr(0, kMaxHeaderBytes);
   // The header ends at the first empty line.
   std::size_t end = std::string::npos;
   for (std::size_t pos = 0; pos < head.size();) {
     std::size_t nl = head.find('\n', pos);
     if (nl == std::string::npos) break;
-    std::string line = head.substr(pos, nl - pos);
-    if (line.empty() || line == "\r") {
+    if (nl == pos || (nl == pos + 1 && head[pos] == '\r')) {
       end = pos;
       break;
     }
@@ -261,21 +279,6 @@ bool ReadHeaders(const MailItem& item, MailHeaders* headers, std::string* reason
   if (!haveFrom) {
     *reason = "it has no sender";
     return false;
-  }
-  // The delivery time begins the unique name; else the file's own time.
-  std::uint32_t seconds = 0;
-  const std::string& u = item.uniqueName;
-  auto [ptr, ec] = std::from_chars(u.data(), u.data() + u.size(), seconds);
-  if (ec == std::errc() && ptr != u.data() && ptr < u.data() + u.size() && *ptr == '.') {
-    headers->received = seconds;
-  } else {
-    std::error_code e;
-    auto t = fs::last_write_time(item.file, e);
-    if (!e) {
-      auto sys = std::chrono::file_clock::to_sys(t);
-      headers->received = static_cast<std::uint32_t>(
-          std::chrono::duration_cast<std::chrono::seconds>(sys.time_since_epoch()).count());
-    }
   }
   return true;
 }

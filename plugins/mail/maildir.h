@@ -40,6 +40,11 @@ struct MailHeaders {
 // missing "From", NUL bytes in the header.
 bool ReadHeaders(const MailItem& item, MailHeaders* headers, std::string* reason);
 
+// The same rules over the mail's first bytes (at most kMaxHeaderBytes); the
+// received time is left to the caller.
+inline constexpr std::size_t kMaxHeaderBytes = 256 * 1024;
+bool ParseHeaders(const std::string& head, MailHeaders* headers, std::string* reason);
+
 // Decodes RFC 2047 encoded words (UTF-8 and ISO-8859-1; others stay as written).
 std::string DecodeHeaderText(const std::string& text);
 // The display name of a "From" value.

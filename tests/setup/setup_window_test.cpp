@@ -145,3 +145,64 @@ TEST_F(SetupWindowTest, ClicksReachTheDialogs) {
   EXPECT_EQ(SetupValue("Clouds"), 1u);
   EXPECT_GE(SetupValue("maxdetailidx"), 6u);
 }
+
+namespace {
+
+// A 24-bit BMP of one colour.
+std::string SolidBmp(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  const int row = (w * 3 + 3) & ~3;
+  const std::uint32_t size = 54 + static_cast<std::uint32_t>(row * h);
+  std::string f(size, '\0');
+  auto put32 = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) f[at + i] = static_cast<char>(v >> (8 * i));
+  };
+  f[0] = 'B';
+  f[1] = 'M';
+  put32(2, size);
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, static_cast<std::uint32_t>(w));
+  put32(22, static_cast<std::uint32_t>(h));
+  f[26] = 1;
+  f[28] = 24;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      std::size_t at = 54 + static_cast<std::size_t>(y * row + x * 3);
+      f[at] = static_cast<char>(b);
+      f[at + 1] = static_cast<char>(g);
+      f[at + 2] = static_cast<char>(r);
+    }
+  }
+  return f;
+}
+
+}  // namespace
+
+TEST_F(SetupWindowTest, TheExpansionShowsItsPictureBesideTheDialog) {
+  SetupPicture picture;
+  EXPECT_FALSE(LoadSetupPicture(dir_.Path().string(), &picture));  // none: nothing shown
+  TempDir::Write(dir_.File("Setup.bmp"), SolidBmp(134, 203, 200, 30, 40));
+  ASSERT_TRUE(LoadSetupPicture(dir_.Path().string(), &picture));
+  SetupTexts texts(Edition::Wenmarsh);
+  SetupDialog dialog(Edition::Wenmarsh, texts, 400);
+  ASSERT_TRUE(dialog.CreateWith(true, {WenmarshDevice()}));
+  platform::gui::Window* window = TheWindow();
+  ASSERT_NE(window, nullptr);
+  SetupWindow view(&dialog, true);
+  view.SetPicture(picture);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(window->Frame([&] { view.Draw(); }));
+  platform::gui::Rect r;
+  ASSERT_TRUE(window->ItemRect("##picture-main", &r));
+  EXPECT_EQ(r.w, kPictureWidth);
+  EXPECT_EQ(r.h, kPictureHeight);
+  Pixels shot;
+  shot.rgba = window->ReadPixels(&shot.width, &shot.height);
+  const std::uint8_t* p = shot.At(static_cast<int>(r.x + r.w / 2), static_cast<int>(r.y + r.h / 2));
+  EXPECT_NEAR(p[0], 200, 2);
+  EXPECT_NEAR(p[1], 30, 2);
+  EXPECT_NEAR(p[2], 40, 2);
+  // The dialog's controls sit to its right.
+  platform::gui::Rect save;
+  ASSERT_TRUE(window->ItemRect("Save & Exit##save", &save));
+  EXPECT_GE(save.x, r.x + r.w);
+}
