@@ -149,7 +149,8 @@ void SetupWindow::DrawMain() {
   for (const ColourEntry& c : d.ColourItems()) colours.push_back(c.text);
   int col = d.ColourSelection();
   if (gui::Combo("##colour", colours, &col, listWidth)) d.ChooseColour(col);
-  gui::Label(Caption(t.Get(13)).c_str());
+  // The expansion's label keeps the dialog's own caption rather than text 13.
+  gui::Label(d.GetEdition() == Edition::Wenmarsh ? "Graphics Detail Level:" : Caption(t.Get(13)).c_str());
   gui::SameLine(170);
   int detail = d.DetailSelection();
   if (gui::Combo("##detail", d.DetailItems(), &detail, listWidth - 90)) d.ChooseDetail(detail);
