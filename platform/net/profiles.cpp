@@ -37,6 +37,7 @@ struct Profile {
 };
 
 std::string g_rootSetting;
+std::string g_keySuffix;  // the expansion keeps profiles of its own ("XW")
 std::u16string g_current;
 
 bool SameName(const std::string& a, const char* b) {
@@ -144,8 +145,10 @@ std::vector<uint8_t> Serialise(const Profile& profile) {
 
 fs::path Root() {
   if (!g_rootSetting.empty()) return fs::path(g_rootSetting);
-  return fs::path(platform::RegistryStorePath()).parent_path() / "profiles";
+  return fs::path(platform::RegistryStorePath()).parent_path() / ("profiles" + g_keySuffix);
 }
+
+std::string RegistryKey() { return kProfileRegistryKey + g_keySuffix; }
 
 fs::path FileOf(const std::string& key) { return Root() / key / kFileName; }
 
@@ -258,6 +261,11 @@ TW_RETURN SetTyped(const char* name, ValueType type, const void* bytes, std::siz
 
 }  // namespace
 
+void TWNetSetProfileKeySuffix(const std::string& suffix) {
+  g_keySuffix = suffix;
+  g_current.clear();
+}
+
 void TWNetSetProfileRoot(const std::string& folder) {
   g_rootSetting = folder;
   g_current.clear();
@@ -322,14 +330,15 @@ TW_RETURN TWNetDeleteProfile(const std::u16string& name) {
   return TW_OK;
 }
 
-TW_RETURN TWNetUseProfile(const std::u16string& name) {
+TW_RETURN TWNetUseProfile(const std::u16string& name, bool remember) {
   const std::string key = FindKey(ProfileNameToKey(name));
   if (key.empty()) return TW_FAIL;
   Profile profile;
   if (!ReadOwnFile(key, &profile)) return TW_FAIL;
   g_current = profile.name;
+  if (!remember) return TW_OK;
   const platform::RegResult written = platform::RegistryWriteString(
-      platform::RegRoot::CurrentUser, kProfileRegistryKey, kCurrentValue, platform::Utf16ToUtf8(profile.name));
+      platform::RegRoot::CurrentUser, RegistryKey(), kCurrentValue, platform::Utf16ToUtf8(profile.name));
   return written == platform::RegResult::Ok ? TW_OK : TW_ERROR;
 }
 
@@ -348,7 +357,7 @@ std::u16string TWNetGetCurrentUsedProfile() { return g_current; }
 TW_RETURN TWNetGetCurrentProfileNameFromRegistry(std::u16string* name) {
   if (name == nullptr) return TW_ERROR;
   std::string text;
-  if (platform::RegistryReadString(platform::RegRoot::CurrentUser, kProfileRegistryKey, kCurrentValue, &text) !=
+  if (platform::RegistryReadString(platform::RegRoot::CurrentUser, RegistryKey(), kCurrentValue, &text) !=
       platform::RegResult::Ok) {
     return TW_FAIL;
   }
