@@ -1,0 +1,93 @@
+#include "game/particles/player_symbol.h"
+
+#include "game/particles/caches.h"
+#include "game/particles/creator.h"
+#include "game/particles/game_link.h"
+#include "tw3dlib/camera/camera.h"
+#include "tw3dlib/queue/sorted_queue.h"
+#include "tw3dlib/sprite/sprite.h"
+
+PlayerSymbolSprite* PlayerSymbolSprite::Create(int32_t player) {
+  auto* s = new PlayerSymbolSprite();
+  s->glow = AllocParticleSprite(true);
+  s->symbol = AllocParticleSprite(true);
+  if (s->glow == nullptr || s->symbol == nullptr) {
+    Delete(s);
+    return nullptr;
+  }
+  s->glow->material = GetSpriteSheet3Material();
+  s->symbol->columns = 4;
+  s->symbol->material = GetSpriteSheet3Material();
+  s->SetColour(0xFFFFFFFFu);
+  s->SetPlayer(player);
+  return s;
+}
+
+void PlayerSymbolSprite::Delete(PlayerSymbolSprite* s) {
+  if (s == nullptr) return;
+  if (s->glow != nullptr) TW3DSprite::FreeArray(s->glow);
+  if (s->symbol != nullptr) TW3DSprite::FreeArray(s->symbol);
+  delete s;
+}
+
+void PlayerSymbolSprite::SetPlayer(int32_t player) {
+  baseColour = PSysGame().PlayerColourOfNumber(player & 0xFF) | 0xFF000000u;
+  symbol->flags = (symbol->flags & ~TW3DSprite::kFrameMask) | (static_cast<uint32_t>(player) & 63u);
+  symbol->material = GetPlayerSymbolsMaterial();
+  SetColour(0xFFFFFFFFu);
+}
+
+void PlayerSymbolSprite::SetColour(uint32_t c) {
+  uint32_t d = 0;
+  for (int shift = 0; shift <= 24; shift += 8) d |= ((baseColour >> shift & 0xFF) * (c >> shift & 0xFF) / 256) << shift;
+  symbol->colour = d;
+  glow->colour = (d & 0x00FFFFFFu) | (((d >> 24) * 100 / 256) << 24);
+}
+
+void PlayerSymbolSprite::SetSize(float s) {
+  glow->size = 1.5f * s;
+  symbol->size = s;
+}
+
+void PlayerSymbolSprite::SetPosition(const TW3DVector& p) {
+  glow->position = p;
+  symbol->position = p;
+}
+
+namespace {
+
+void DrawQueued(void* data) {
+  static_cast<PlayerSymbolSprite*>(data)->Draw(PSysGame().FrameMilliseconds());
+}
+
+}  // namespace
+
+void PlayerSymbolSprite::QueueDraw() {
+  TW3DSortedQueue* queue = TW3DRender::SortedQueue();
+  const TW3DVector& eye = TW3DCamera::Get().eye;
+  const TW3DVector& p = symbol->position;
+  const float key = (p.x - eye.x) * (p.x - eye.x) + (p.y - eye.y) * (p.y - eye.y) + (p.z - eye.z) * (p.z - eye.z);
+  if (queue == nullptr || !TW3DRender::QueueSorted(queue, this, DrawQueued, key, 0)) {
+    Draw(PSysGame().FrameMilliseconds());
+  }
+}
+
+void PlayerSymbolSprite::Draw(int32_t t) {
+  const float ms = static_cast<float>(t);
+  phase1 -= ms * 0.02f;
+  while (phase1 < 0.0f) phase1 += 32.0f;
+  phase2 -= ms * 0.023f;
+  while (phase2 < 0.0f) phase2 += 32.0f;
+  angle += ms * 0.002f;
+  while (angle > 6.2831855f) angle -= 6.2831855f;
+  glow->angle = 0.0f;
+  glow->flags = (glow->flags & ~TW3DSprite::kFrameMask) | (static_cast<uint32_t>(static_cast<int32_t>(phase1)) & 63u);
+  TW3DSprite::Draw(glow);
+  const uint32_t kept = glow->colour;
+  glow->colour = kept | 0x00FFFFFFu;
+  glow->angle = angle;
+  glow->flags = (glow->flags & ~TW3DSprite::kFrameMask) | (static_cast<uint32_t>(static_cast<int32_t>(phase2)) & 63u);
+  TW3DSprite::Draw(glow);
+  glow->colour = kept;
+  TW3DSprite::Draw(symbol);
+}
