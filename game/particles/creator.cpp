@@ -679,7 +679,6 @@ void ParticleGoodEvilCreator::DeclareProperties(PropertyMap& map) {
 }
 
 std::string ParticleGoodEvilCreator::Validate() const {
-  if (creatorGood == nullptr) return "PCreatorGood names no creator";
   if (dynamic_cast<ParticleGoodEvilCreator*>(creatorGood) != nullptr ||
       dynamic_cast<ParticleGoodEvilCreator*>(creatorEvil) != nullptr) {
     return "a good-evil creator may not choose another good-evil creator";
@@ -692,6 +691,7 @@ RenderParticle* ParticleGoodEvilCreator::CreateRenderParticle(AtomCore* atom) {
   if (player != nullptr && creatorEvil != nullptr && PSysGame().PlayerAlignment(player) < alignmentSwitch) {
     return creatorEvil->CreateRenderParticle(atom);
   }
+  // Without a good creator the atom has no visible part.
   return creatorGood != nullptr ? creatorGood->CreateRenderParticle(atom) : nullptr;
 }
 
