@@ -18,6 +18,7 @@
 #include "game/particles/effect_file.h"
 #include "game/particles/effect_table.h"
 #include "game/particles/game_link.h"
+#include "game/particles/hooks.h"
 #include "game/particles/interface.h"
 #include "game/particles/manager.h"
 #include "game/particles/property.h"
@@ -78,6 +79,7 @@ class ParticleTest : public ::testing::Test {
     PSysNameTables::Reset();
   }
   void TearDown() override {
+    PSysReset();
     ClearEffectFileTable();
     PSysNameTables::Reset();
     std::filesystem::current_path(previous_);
