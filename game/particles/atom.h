@@ -67,6 +67,7 @@ class AtomCore : public PSysBase {
   void GetCollectionFrame(TW3DMatrix& m) const;
   void GetCollectionFrameInverse(TW3DMatrix& m) const;
   TW3DVector GetWorldPosition() const;
+  using PSysBase::GetWorldPosition;  // the game thing's form
   TW3DVector LocalToWorld(const TW3DVector& p) const;
   TW3DVector WorldToLocal(const TW3DVector& p) const;
   // Zero until the world history is steady.

@@ -387,3 +387,37 @@ TW3DMatrix AxisAngleToMatrix(float angle, TW3DVector axis) {
 void RotateMatrixAboutAxis(float angle, const TW3DVector& axis, TW3DMatrix* matrix) {
   matrix->PostMultiply(AxisAngleToMatrix(angle, axis));
 }
+
+namespace {
+
+template <typename T>
+void AppendStepped(std::vector<T>& list, const T& item, std::size_t step) {
+  if (list.size() == list.capacity()) list.reserve(list.capacity() + step);
+  list.push_back(item);
+}
+
+}  // namespace
+
+bool MeshBuilder::AddFace(const TW3DPrimitive& source, int32_t face) {
+  if (face < 0 || face >= source.triangleCount || source.triangles == nullptr || source.vertices == nullptr) {
+    return false;
+  }
+  const TW3DTriangle& t = source.triangles[face];
+  for (const uint16_t corner : t.v) {
+    if (corner >= source.vertexCount) return false;
+  }
+  const int32_t first = VertexCount();
+  for (const uint16_t corner : t.v) {
+    const TW3DVertex& v = source.vertices[corner];
+    AppendStepped(positions, TW3DVector{v.x, v.y, v.z}, kVertexStep);
+    const float* m = matrix.m;
+    AppendStepped(normals,
+                  TW3DVector{v.nx * m[0] + v.ny * m[3] + v.nz * m[6], v.nx * m[1] + v.ny * m[4] + v.nz * m[7],
+                             v.nx * m[2] + v.ny * m[5] + v.nz * m[8]},
+                  kVertexStep);
+    AppendStepped(uvs, v.u, 2 * kVertexStep);
+    AppendStepped(uvs, v.v, 2 * kVertexStep);
+  }
+  for (int32_t k = 0; k < 3; ++k) AppendStepped(triangles, first + k, 3 * kTriangleStep);
+  return true;
+}

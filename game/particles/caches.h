@@ -9,6 +9,7 @@
 // the geometry helpers are pure.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 struct TW3DTexture;
 struct TW3DMaterial;
 struct TW3DMesh;
+struct TW3DPrimitive;
 struct MapCoords;
 
 // The five option bytes of a mesh request: force blend mode 13, keep the
@@ -102,3 +104,23 @@ void SphereReflect(const Sphere& s, const TW3DVector& point, TW3DVector* vector)
 TW3DMatrix QuaternionToMatrix(float w, float x, float y, float z);
 TW3DMatrix AxisAngleToMatrix(float angle, TW3DVector axis);
 void RotateMatrixAboutAxis(float angle, const TW3DVector& axis, TW3DMatrix* matrix);
+
+// A mesh under construction from faces of another (the explosion break-up's
+// fragments): each added face brings three vertices of its own, positions and
+// texture coordinates copied and normals turned by the builder's matrix
+// (rotation only), and one triangle of their new numbers. Each list grows by
+// its own step when full.
+struct MeshBuilder {
+  static constexpr std::size_t kVertexStep = 48;
+  static constexpr std::size_t kTriangleStep = 16;
+  TW3DMatrix matrix{{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}};
+  std::vector<TW3DVector> positions;
+  std::vector<TW3DVector> normals;
+  std::vector<float> uvs;         // u, v per vertex
+  std::vector<int32_t> triangles;  // three vertex numbers per triangle
+  // False (nothing added) when the face or one of its corners is not in the
+  // source primitive.
+  bool AddFace(const TW3DPrimitive& source, int32_t face);
+  int32_t VertexCount() const { return static_cast<int32_t>(positions.size()); }
+  int32_t TriangleCount() const { return static_cast<int32_t>(triangles.size() / 3); }
+};
