@@ -53,6 +53,13 @@ TEST(MpegDecoder, MatchesReferenceDecoderWithinOneLsb) {
       {"44.1k stereo 384", {44100, 2, 384, TWOLAME_STEREO, false}},
       {"22.05k stereo 64 (lower rates)", {22050, 2, 64, TWOLAME_JOINT_STEREO, false}},
       {"16k mono 32 (lower rates)", {16000, 1, 32, TWOLAME_MONO, false}},
+      // 48 kbit/s or less per channel selects the short tables: 8 sub-bands
+      // at 44.1 and 48 kHz, 12 at 32 kHz.
+      {"44.1k stereo 96 (48 per channel)", {44100, 2, 96, TWOLAME_STEREO, false}},
+      {"44.1k mono 32", {44100, 1, 32, TWOLAME_MONO, false}},
+      {"48k joint 64 (32 per channel)", {48000, 2, 64, TWOLAME_JOINT_STEREO, false}},
+      {"48k mono 48", {48000, 1, 48, TWOLAME_MONO, false}},
+      {"32k mono 48", {32000, 1, 48, TWOLAME_MONO, false}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
