@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -126,8 +127,15 @@ TEST(MpegDecoder, OutputRoundsTiesToEvenAndClampsAsymmetrically) {
     std::int16_t out;
   } cases[] = {{40000.4f, 32766}, {-40000.0f, -32767}, {1.5f, 2},       {2.5f, 2},         {-2.5f, -2},
                {-1.5f, -2},       {32766.4f, 32766},   {32767.0f, 32766}, {-32767.6f, -32767}, {-32768.0f, -32767},
-               {0.49f, 0}};
+               {0.49f, 0},        {NAN, 0},            {INFINITY, 32766}, {-INFINITY, -32767}, {32765.5f, 32766},
+               {-0.5f, 0}};
   for (const auto& c : cases) EXPECT_EQ(TWMpegRoundSample(c.in), c.out) << c.in;
+  // The decoder's batch conversion, eight at a time and then one by one, agrees.
+  float in[std::size(cases)];
+  std::int16_t out[std::size(cases)];
+  for (std::size_t i = 0; i < std::size(cases); ++i) in[i] = cases[i].in;
+  TWMpegRoundSamples(in, out, std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(out[i], cases[i].out) << cases[i].in;
 }
 
 TEST(MpegDecoder, ConsecutiveBlocksJoinWithoutAGap) {
