@@ -2,7 +2,7 @@
 
 #include "platform/net/servercore.h"
 
-int32_t DecodeDataPacket(const TWNetEvent& event, uint32_t* kind, const uint8_t** data, uint32_t* length) {
+int32_t DecodeDataPacket(const TWSessionEvent& event, uint32_t* kind, const uint8_t** data, uint32_t* length) {
   if (event.type != kNetEventDataPacket) return 3;
   if (kind != nullptr) *kind = event.value;
   if (data != nullptr) *data = event.data.data();
@@ -24,7 +24,7 @@ void ClientCore::Feed(const uint8_t* data, uint32_t length, uint32_t now) {
 void ClientCore::Lost(uint32_t now) {
   if (broken_ || lost_) return;
   lost_ = true;
-  TWNetEvent e;
+  TWSessionEvent e;
   e.type = kNetEventServerError;
   e.time = now;
   e.value = 0;
@@ -35,7 +35,7 @@ void ClientCore::Lost(uint32_t now) {
 void ClientCore::Break(const char* why, uint32_t now) {
   if (broken_) return;
   broken_ = true;
-  TWNetEvent e;
+  TWSessionEvent e;
   e.type = kNetEventServerError;
   e.time = now;
   e.value = kErrBadMessage;
@@ -50,7 +50,7 @@ bool ClientCore::IsPlayer(uint32_t number) const {
 }
 
 void ClientCore::Handle(uint8_t type, const std::vector<uint8_t>& payload, uint32_t now) {
-  TWNetEvent e;
+  TWSessionEvent e;
   e.time = now;
   switch (type) {
     case kWelcome: {

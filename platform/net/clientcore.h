@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/net/netevent.h"
+#include "platform/net/sessionevent.h"
 #include "platform/net/netwire.h"
 
 namespace twnet {
@@ -26,7 +26,7 @@ class ClientCore {
   void Lost(uint32_t now);
 
   bool Broken() const { return broken_; }
-  std::deque<TWNetEvent>& Events() { return events_; }
+  std::deque<TWSessionEvent>& Events() { return events_; }
   int32_t LocalNumber() const { return localNumber_; }
   bool HasStart() const { return hasStart_; }
   bool AllReady() const { return allReady_; }
@@ -39,7 +39,7 @@ class ClientCore {
   bool IsPlayer(uint32_t number) const;
 
   FrameReader reader_{kMaxServerFrame};
-  std::deque<TWNetEvent> events_;
+  std::deque<TWSessionEvent> events_;
   bool broken_ = false;
   bool lost_ = false;
   int32_t localNumber_ = -1;

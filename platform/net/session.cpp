@@ -237,12 +237,14 @@ void TWSession::DropPending() {
   inSuperpacket_ = false;
 }
 
-bool TWSession::PopEvent(TWNetEvent* out) {
+bool TWSession::PopEvent(TWSessionEvent* out) {
   if (!net_) return false;
-  Pump();
+  // No reading here: the event taken is the one the caller's last check
+  // (NextPacketIsSuperpacket, PeekEvent, Pump) saw at the head, so a turn
+  // that arrives in between is never taken for another event.
   auto& events = net_->core.Events();
   if (events.empty()) return false;
-  TWNetEvent event = std::move(events.front());
+  TWSessionEvent event = std::move(events.front());
   events.pop_front();
   if (event.type == kNetEventSuperpacket) {
     // The blocks stay with the session for GetSuperPacketNextData.
@@ -259,7 +261,7 @@ bool TWSession::PopEvent(TWNetEvent* out) {
   return true;
 }
 
-const TWNetEvent* TWSession::PeekEvent() {
+const TWSessionEvent* TWSession::PeekEvent() {
   if (!net_) return nullptr;
   Pump();
   const auto& events = net_->core.Events();
@@ -269,7 +271,7 @@ const TWNetEvent* TWSession::PeekEvent() {
 bool TWSession::RawPeek(int32_t type) {
   if (!net_) return false;
   Pump();
-  for (const TWNetEvent& e : net_->core.Events())
+  for (const TWSessionEvent& e : net_->core.Events())
     if (e.type == type) return true;
   return false;
 }
@@ -430,13 +432,13 @@ void TWNetBase::Reset(TWNetBase* base) {
   base->state_ = 0;
 }
 
-bool TWNetBase::GetNextEvent(TWNetEvent* out) { return session_ != nullptr && session_->PopEvent(out); }
+bool TWNetBase::GetNextEvent(TWSessionEvent* out) { return session_ != nullptr && session_->PopEvent(out); }
 
 int32_t TWNetBase::WaitForEvent6002(uint32_t timeoutMs) {
   if (!session_) return -1;
   const uint32_t start = platform::GetTickCount();
   for (;;) {
-    TWNetEvent event;
+    TWSessionEvent event;
     while (session_->PopEvent(&event))
       if (event.type == kNetEventSessionStart) return 0;
     if (session_->IsDisconnected()) return -1;

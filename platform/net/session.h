@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/net/netevent.h"
+#include "platform/net/sessionevent.h"
 #include "platform/net/netsettings.h"
 #include "platform/twlog/tw_return.h"
 
@@ -121,10 +121,12 @@ class TWSession {
   uint32_t PendingCount() const { return static_cast<uint32_t>(pending_.size()); }
 
   // Events (networked; a local session has none). PopEvent takes the next
-  // one; a superpacket event becomes the one GetSuperPacketNextData reads,
-  // and a player-left event sets GetLastJoinChannelInfo.
-  bool PopEvent(TWNetEvent* out);
-  const TWNetEvent* PeekEvent();
+  // one without reading the network, so it takes the event that the last
+  // check (NextPacketIsSuperpacket, PeekEvent, Pump) saw at the head; a
+  // superpacket event becomes the one GetSuperPacketNextData reads, and a
+  // player-left event sets GetLastJoinChannelInfo.
+  bool PopEvent(TWSessionEvent* out);
+  const TWSessionEvent* PeekEvent();
   bool RawPeek(int32_t type);
   uint32_t GetIncomingEventQSize();
   // Reads what has arrived and sends what is waiting. False once the
@@ -205,7 +207,7 @@ class TWConnection {
   // connected or while events are left.
   bool CheckForEvents() { return *session_ != nullptr && (*session_)->Pump(); }
   // The next event without taking it (the argument is unused).
-  const TWNetEvent* Peek(int32_t) { return *session_ ? (*session_)->PeekEvent() : nullptr; }
+  const TWSessionEvent* Peek(int32_t) { return *session_ ? (*session_)->PeekEvent() : nullptr; }
   // True when an event of the type is waiting anywhere in the queue.
   bool RawPeek(int32_t, int32_t type) { return *session_ != nullptr && (*session_)->RawPeek(type); }
   uint32_t GetIncomingEventQSize() { return *session_ ? (*session_)->GetIncomingEventQSize() : 0; }
@@ -238,7 +240,7 @@ class TWNetBase {
   // 3 after a single-player session was opened, 0 after a reset.
   int32_t GetState() const { return state_; }
   // Takes the session's next event; false when none is waiting.
-  bool GetNextEvent(TWNetEvent* out);
+  bool GetNextEvent(TWSessionEvent* out);
   // Reads events until the session start (6002): 0 then; -1 when the
   // connection drops or timeoutMs passes first.
   int32_t WaitForEvent6002(uint32_t timeoutMs);

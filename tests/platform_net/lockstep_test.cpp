@@ -124,8 +124,11 @@ void ExpectLockStep(int players, uint32_t turns, const std::vector<std::string>&
       EXPECT_EQ(ReadText(s.File(p, name)), host) << "peer " << p << " at turn " << d;
     }
   }
-  for (int p = 0; p < players; ++p)
-    EXPECT_EQ(ReadText(s.File(p, "events.txt")).find("oos"), std::string::npos) << "peer " << p;
+  for (int p = 0; p < players; ++p) {
+    const std::string events = ReadText(s.File(p, "events.txt"));
+    EXPECT_EQ(events.find("oos"), std::string::npos) << "peer " << p;
+    EXPECT_EQ(events.find("turn taken"), std::string::npos) << "peer " << p;
+  }
   // The command streams did reach the world: things were made and some
   // stale references met (a thing deleted before it was picked up).
   EXPECT_NE(ReadText(s.File(0, "dump_" + std::to_string(dumps.back()) + ".txt")).find("thing "), std::string::npos);

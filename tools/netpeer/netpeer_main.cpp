@@ -296,7 +296,7 @@ int main(int argc, char** argv) {
   const uint32_t startWait = platform::GetTickCount();
   bool started = false;
   while (!started && platform::GetTickCount() - startWait < 120000) {
-    TWNetEvent e;
+    TWSessionEvent e;
     while (session->PopEvent(&e)) {
       if (e.type == kNetEventSessionStart) started = true;
       else if (e.type == kNetEventServerError) log("error " + std::to_string(e.value) + " " + e.text);
@@ -332,7 +332,7 @@ int main(int argc, char** argv) {
     for (;;) {
       if (session->NextPacketIsSuperpacket()) {
         if (ran >= 10 || world.turn >= o.turns) break;
-        TWNetEvent e;
+        TWSessionEvent e;
         session->PopEvent(&e);
         const uint8_t* data = nullptr;
         uint32_t length = 0;
@@ -356,7 +356,7 @@ int main(int argc, char** argv) {
         if (o.dumps.count(world.turn) != 0) WriteFile(o.out + "/dump_" + std::to_string(world.turn) + ".txt", world.Text());
         continue;
       }
-      TWNetEvent e;
+      TWSessionEvent e;
       if (!session->PopEvent(&e)) break;
       switch (e.type) {
         case kNetEventPlayerLeft:
@@ -387,6 +387,10 @@ int main(int argc, char** argv) {
         case kNetEventServerError:
           log("error " + std::to_string(e.value) + " " + e.text);
           break;
+        case kNetEventSuperpacket:
+          // Never: a turn is only taken above.
+          log("turn taken as an event");
+          break;
         default:
           log("event " + std::to_string(e.type));
           break;
@@ -411,7 +415,7 @@ int main(int argc, char** argv) {
   if (o.host && !lost) {
     const uint32_t lingerStart = platform::GetTickCount();
     while (gone < o.players - 1 && platform::GetTickCount() - lingerStart < o.linger) {
-      TWNetEvent e;
+      TWSessionEvent e;
       while (session->PopEvent(&e)) {
         if (e.type == kNetEventPlayerLeft) {
           ++gone;

@@ -1,4 +1,5 @@
 // Session events as the game reads them (the type numbers the game handles).
+// (The plug-in transport has its own event record, TWNetEvent, in twlib.)
 //
 // Contract: plain values; an event belongs to the session that queued it.
 // `time` is the receiving machine's tick count when the event arrived, so
@@ -25,7 +26,7 @@ enum TWNetEventType : int32_t {
   kNetEventDataPacket = 7015,   // player: sender; value: kind; data
 };
 
-struct TWNetEvent {
+struct TWSessionEvent {
   int32_t type = 0;
   uint32_t time = 0;
   uint32_t value = 0;
@@ -39,4 +40,4 @@ struct TWNetEvent {
 };
 
 // The kind, bytes and length of a data packet event: 0 when it is one, 3 otherwise.
-int32_t DecodeDataPacket(const TWNetEvent& event, uint32_t* kind, const uint8_t** data, uint32_t* length);
+int32_t DecodeDataPacket(const TWSessionEvent& event, uint32_t* kind, const uint8_t** data, uint32_t* length);
