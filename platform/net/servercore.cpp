@@ -314,9 +314,14 @@ void ServerCore::Disconnect(int conn, uint32_t now) {
 }
 
 bool ServerCore::WindowAllows() const {
-  for (uint32_t n = 0; n < slotCount_; ++n)
-    if (slots_[n].alive && turnsClosed_ >= slots_[n].nextTag + config_.turnWindow) return false;
-  return true;
+  // Nobody left to play: no more turns.
+  bool anyone = false;
+  for (uint32_t n = 0; n < slotCount_; ++n) {
+    if (!slots_[n].alive) continue;
+    anyone = true;
+    if (turnsClosed_ >= slots_[n].nextTag + config_.turnWindow) return false;
+  }
+  return anyone;
 }
 
 void ServerCore::CloseTurn() {

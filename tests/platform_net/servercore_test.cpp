@@ -181,6 +181,15 @@ TEST_F(TwoPlayers, ALeavingPlayerIsAnnouncedAndNoLongerAwaited) {
   EXPECT_EQ(core_->TurnsClosed(), 10u);
 }
 
+TEST_F(TwoPlayers, NoTurnsOnceEveryoneHasLeftEvenAtFullSpeed) {
+  core_->Receive(1, kSetIdle, EncodeU32(0), now_);
+  core_->Disconnect(2, now_);
+  core_->Disconnect(1, now_);
+  Advance(100);  // would never return if turns went on for nobody
+  EXPECT_LE(core_->TurnsClosed(), 4u);
+  EXPECT_EQ(core_->MsUntilDue(now_), -1);
+}
+
 TEST_F(TwoPlayers, OnlyTheHostPausesAndSetsThePace) {
   core_->Receive(2, kSetPause, EncodeU8(1), now_);
   core_->Receive(2, kSetIdle, EncodeU32(10), now_);
