@@ -210,3 +210,26 @@ TEST(NetSession, APlayerWithNoHostGivesUpAfterItsTimeOut) {
   EXPECT_FALSE(TWSession::Create(user, info, &error));
   EXPECT_FALSE(error.empty());
 }
+
+TEST(NetSession, TheNetBaseWaitsForTheStartAtMostItsTimeOut) {
+  TWNetBase base;
+  ASSERT_EQ(base.GetUser()->Login(u"Host", u""), TW_OK);
+  base.GetUser()->SetId(100);
+  std::random_device random;
+  std::string error;
+  TW_RETURN made = TW_ERROR;
+  for (int i = 0; i < 20 && made != TW_OK; ++i)
+    made = TWNetBase::CreateSession(&base, Info(true, 5000 + random() % 40000, "127.0.0.1"), &error);
+  ASSERT_EQ(made, TW_OK) << error;
+  ASSERT_NE(base.GetConnection(), nullptr);
+  EXPECT_FALSE(base.GetConnection()->IsDisconnected());
+  // The guest never comes: no start, and the wait ends.
+  const uint32_t start = platform::GetTickCount();
+  EXPECT_EQ(base.WaitForEvent6002(300), -1);
+  EXPECT_LT(platform::GetTickCount() - start, 5000u);
+  TWSessionEvent e;
+  EXPECT_FALSE(base.GetNextEvent(&e));
+  TWNetBase::Reset(&base);
+  EXPECT_EQ(base.GetSession(), nullptr);
+  EXPECT_EQ(base.GetConnection(), nullptr);
+}
