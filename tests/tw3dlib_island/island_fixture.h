@@ -18,6 +18,7 @@
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/landscape/landscape.h"
 #include "tw3dlib/landscape/landscape_render.h"
+#include "tw3dlib/options/settings.h"
 #include "tw3dlib/render/frame.h"
 #include "tw3dlib/render/material.h"
 #include "tw3dlib/render/render_core.h"
@@ -63,6 +64,7 @@ class IslandTest : public ::testing::Test {
   void SetUp() override {
     gClock = 1000;
     TW3DRender::SetClockSource(&TestClock);
+    TW3DSettings::SetMaxVRAM(48 << 20);
     TW3DRender::Initialised() = 1;
     ASSERT_EQ(TW3DRender::Start(), 1);
     ASSERT_NE(TW3DRender::Device(), nullptr);
