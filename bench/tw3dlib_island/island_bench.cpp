@@ -3,8 +3,9 @@
 // every presented frame is): from the start camera and along the 50-step
 // flight over the detail lines. BM_IslandOverDirect records the landscape
 // triangles one frame submits and draws the same triangles through the
-// platform's minimal direct OpenGL loop, in alternating rounds in one
-// process, and reports both rates and their ratio.
+// platform's minimal direct OpenGL loop (one texture, no state changes), in
+// alternating rounds in one process, against the engine drawing the same
+// land (the sea left out of both), and reports both rates and their ratio.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -77,14 +78,15 @@ TW3DMaterial* WaterMaterial() {
 }
 
 // One frame as the game draws the world's ground: the texture jobs, the sea,
-// the land, then the picture read back.
-void EngineFrame(const Camera& c) {
+// the land, then the picture read back. Without `sea` only the land, the
+// triangles the direct loop draws too.
+void EngineFrame(const Camera& c, bool sea = true) {
   platform::d3d::Device& dev = *TW3DRender::Device();
   TW3DCamera::SetLookAt(c.eye, c.target);
   dev.BeginScene();
   dev.Clear(platform::d3d::kClearTarget | platform::d3d::kClearZBuffer, 0xFF000000u, 1.0F, 0);
   TW3DLandscape::RunTextureJobs();
-  TW3DWater::Draw(WaterMaterial());
+  if (sea) TW3DWater::Draw(WaterMaterial());
   TW3DLandscape::DrawVisibleBlocks();
   dev.EndScene();
   dev.ReadBackTarget();
@@ -142,7 +144,7 @@ void BM_IslandOverDirect(benchmark::State& state) {
   Recorded record;
   gRecord = &record;
   TW3DBatch::SetDrawHooks(&RecordingDraw, nullptr);
-  EngineFrame(camera);
+  EngineFrame(camera, false);
   TW3DBatch::SetDrawHooks(nullptr, nullptr);
   gRecord = nullptr;
   std::int64_t triangles = 0;
@@ -153,7 +155,7 @@ void BM_IslandOverDirect(benchmark::State& state) {
   double engineSeconds = 0, directSeconds = 0;
   for (auto _ : state) {
     Clock::time_point start = Clock::now();
-    for (int i = 0; i < kFrames; ++i) EngineFrame(camera);
+    for (int i = 0; i < kFrames; ++i) EngineFrame(camera, false);
     engineSeconds += std::chrono::duration<double>(Clock::now() - start).count();
     if (!platform::d3d::reference::Open(kWidth, kHeight, texels.data(), 256)) return state.SkipWithError("no GL");
     platform::d3d::reference::Clear();
