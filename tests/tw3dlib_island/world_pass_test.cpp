@@ -123,7 +123,7 @@ TEST_F(WorldPassTest, WaterShowsOverTheDeepSeaNotOverLand) {
   TW3DMaterial::Free(water);
   const std::vector<std::uint16_t> pixels = Pixels();
   // Find a sea pixel (the ray's sea point far from any block) and a land one.
-  int seaPixels = 0, landPixels = 0, seaWrong = 0, landWater = 0;
+  int seaPixels = 0, landPixels = 0, seaWrong = 0, landWater = 0, blockSea = 0, blockSeaWrong = 0;
   const Rgb want = Widen565(static_cast<std::uint16_t>((kWater >> 19 & 31) << 11 | (kWater >> 10 & 63) << 5 | (kWater >> 3 & 31)));
   for (int y = 0; y < kHeight; y += 7)
     for (int x = 0; x < kWidth; x += 7) {
@@ -138,6 +138,12 @@ TEST_F(WorldPassTest, WaterShowsOverTheDeepSeaNotOverLand) {
         ++seaPixels;
         seaWrong += !isWater;
       }
+      // The sea inside a block: the land's texture is transparent there.
+      if (c != nullptr && (c->flags & TW3DCornerFlags::kAllZero) != 0 && (c + 18)->height == 0 &&
+          (c + 1)->height == 0 && (c + 17)->height == 0) {
+        ++blockSea;
+        blockSeaWrong += !isWater;
+      }
       if (c != nullptr && c->height > 40 && (c + 18)->height > 40) {
         ++landPixels;
         landWater += isWater;
@@ -146,6 +152,8 @@ TEST_F(WorldPassTest, WaterShowsOverTheDeepSeaNotOverLand) {
   EXPECT_GT(seaPixels, 20);
   EXPECT_GT(landPixels, 20);
   EXPECT_EQ(seaWrong, 0);
+  EXPECT_GT(blockSea, 5);
+  EXPECT_EQ(blockSeaWrong, 0);
   EXPECT_EQ(landWater, 0);
 }
 

@@ -213,7 +213,7 @@ void Finish(std::uint16_t* pixels, int pitch, TW3DLandscapeBlock* block) {
       std::memcpy(pixels + r * pitch, &packed[static_cast<std::size_t>(r * TextureSize())],
                   sizeof(std::uint16_t) * static_cast<std::size_t>(TextureSize()));
   }
-  DrawBlockImage(block, pixels, pitch);
+  DrawBlockImageFromTexture(block, pixels, pitch);
 }
 
 void Step(TextureJob* job) {

@@ -60,7 +60,7 @@ void RefreshAllAtlasImages() {
     if (block == nullptr) continue;
     for (int r = 0; r < 16; ++r) SynthesiseRow(r, pixels.data(), size, n);
     BakeShadowsAndDecals(pixels.data(), block->blockX, block->blockZ);
-    DrawBlockImage(block, pixels.data(), size);
+    DrawBlockImageFromTexture(block, pixels.data(), size);
   }
 }
 
@@ -236,6 +236,14 @@ void DrawBlockImage(TW3DLandscapeBlock* block, const std::uint16_t* pixels, int 
   TW3DTexture::Unlock(atlas->texture);
   if (atlas->texture->Kind() == TW3DTexture::kRaw || atlas->texture->Kind() == TW3DTexture::kPainted)
     atlas->texture->needsRefill = 1;
+}
+
+void DrawBlockImageFromTexture(TW3DLandscapeBlock* block, const std::uint16_t* texture, int stride) {
+  const int size = TW3DTexture::LowResolution() != 0 ? 32 : 64;
+  std::uint16_t reduced[64 * 64];
+  for (int r = 0; r < size; ++r)
+    for (int c = 0; c < size; ++c) reduced[r * size + c] = texture[(4 * r) * stride + 4 * c];
+  DrawBlockImage(block, reduced, size);
 }
 
 TW3DMaterial* SmallBumpMaterial() { return F().smallBumpMaterial; }

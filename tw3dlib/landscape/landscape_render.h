@@ -95,9 +95,13 @@ TW3DLandscapeAtlas* FindAtlas(int number);
 TW3DLandscapeAtlas* CreateAtlasTexture();
 int AtlasCount();
 void FreeAtlas();
-// Fills the block's atlas region from a finished block texture (ARGB4444,
-// `stride` texels a row, 256 or 128 square) and stitches its edges.
+// Fills the block's atlas region from the block's image reduced to the
+// region's size (64 x 64 ARGB4444, 32 x 32 with low textures; `stride`
+// texels a row) and stitches its edges with the drawn neighbours.
 void DrawBlockImage(TW3DLandscapeBlock* block, const std::uint16_t* pixels, int stride);
+// The same from a finished block texture (256 or 128 square): every fourth
+// texel of every fourth row.
+void DrawBlockImageFromTexture(TW3DLandscapeBlock* block, const std::uint16_t* texture, int stride);
 TW3DMaterial* SmallBumpMaterial();
 void LoadSmallBump();
 void FreeSmallBump();
