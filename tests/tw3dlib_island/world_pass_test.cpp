@@ -106,6 +106,16 @@ TEST_F(WorldPassTest, SkyThroughTheDay) {
   EXPECT_GT(dayLuma, nightLuma + 100);
   TW3DSky::SetHour(-3.0f);
   EXPECT_EQ(s.hour, 21.0f);
+  // The sun: clock hours through the sky's hour map.
+  struct Sun {
+    float clock, height, brightness;
+  };
+  for (const Sun& sun : {Sun{12.0f, 7500.0f, 255.0f}, Sun{9.0f, 3750.0f, 255.0f}, Sun{6.0f, 0.0f, 255.0f},
+                         Sun{4.5f, 0.0f, 127.5f}, Sun{2.0f, 0.0f, 0.0f}, Sun{19.0f, 0.0f, 170.0f}, Sun{22.0f, 0.0f, 0.0f}}) {
+    TW3DSky::SetHour(TimeOfDay::GetLight(sun.clock));
+    EXPECT_NEAR(TW3DSky::GetSunHeight(), sun.height, 1.0f) << sun.clock;
+    EXPECT_NEAR(TW3DSky::SunBrightness(), sun.brightness, 0.5f) << sun.clock;
+  }
 }
 
 TEST_F(WorldPassTest, WaterShowsOverTheDeepSeaNotOverLand) {

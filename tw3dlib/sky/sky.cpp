@@ -348,3 +348,19 @@ void TW3DSky::Draw() {
 }
 
 void TW3DSky::DrawSunGlare() {}
+
+float& TW3DSky::SunBrightness() {
+  static float brightness = 255.0f;
+  return brightness;
+}
+
+float TW3DSky::GetSunHeight() {
+  const float t = TimeOfDay::ToClockHour(State().hour);
+  float v = t < 6.0f ? 6.0f : (t > 18.0f ? 18.0f : t);
+  if (v > 12.0f) v = 24.0f - v;
+  float& b = SunBrightness();
+  b = 255.0f;
+  if (t < 6.0f) b = t < 3.0f ? 0.0f : (t - 3.0f) * 85.0f;
+  if (t > 18.0f) b = t > 21.0f ? 0.0f : 255.0f - (t - 18.0f) * 85.0f;
+  return (v - 6.0f) / 6.0f * 7500.0f;
+}

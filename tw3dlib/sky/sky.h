@@ -57,4 +57,9 @@ struct TW3DSky {
   static void Draw();
   static void DrawSunGlare();
   static std::uint32_t BlendColour(std::uint32_t a, std::uint32_t b, int t);
+  // The sun's height over the sea for the current hour (0 at 6:00 and 18:00,
+  // 7500 at noon) and its brightness (0 before 3:00 and after 21:00, rising
+  // and falling over the three hours beside the day).
+  static float GetSunHeight();
+  static float& SunBrightness();
 };
