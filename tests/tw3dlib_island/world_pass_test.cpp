@@ -214,3 +214,29 @@ TEST_F(WorldPassTest, StampsAndLanternPoolsAreUndoneAfterTheFrame) {
 
 }  // namespace
 }  // namespace islandtest
+
+namespace islandtest {
+namespace {
+
+TEST_F(IslandTest, GroundStampQueueLimitsAndClipping) {
+  Look({2560, 300, 2100}, {2560, 0, 2560});
+  TW3DLandscape::PrepareFrame();
+  static const std::uint8_t kDark[4 * 4] = {};
+  // Alpha is clamped to 0..255; the 201st stamp of a frame is ignored.
+  const float at[3] = {2400, 0, 2400};
+  TW3DRender::QueueBillboard(at, kDark, 4, 0, 1.5f, 2, 0);
+  TW3DRender::QueueBillboard(at, kDark, 4, 0, -1.0f, 2, 0);
+  for (int i = 2; i < 205; ++i) TW3DRender::QueueBillboard(at, kDark, 4, 0, 0.5f, 2, 0);
+  EXPECT_EQ(TW3DRender::GroundStampCount(), TW3DRender::kMaxGroundStamps);
+  TW3DRender::UnstampGround();
+  // A square wholly off the map touches no corner; one over the edge is cut.
+  const float off[3] = {-500, 0, 2400};
+  TW3DRender::QueueBillboard(off, kDark, 4, 0, 1.0f, 2, 0);
+  TW3DRender::StampGround();
+  for (int n = 1; n < TW3DLandscape::BlockCount(); ++n)
+    for (const TW3DLandscapeCorner& c : TW3DLandscape::GetBlock(n)->corners) ASSERT_EQ(c.light, c.light2);
+  TW3DRender::UnstampGround();
+}
+
+}  // namespace
+}  // namespace islandtest
