@@ -1,6 +1,7 @@
 // The island drawn block by block: no gap between blocks of different detail
 // from three cameras and along a flight that crosses the detail lines, the
 // stitching lists' shape, and the classification's edge cases.
+#include <fstream>
 #include <set>
 
 #include "tests/tw3dlib_island/island_fixture.h"
@@ -172,6 +173,28 @@ TEST_F(IslandTest, MorphTakesTheNeighboursAverageBeyondTheBand) {
   EXPECT_EQ(copy.Corner(1, 1)->height, (b->Corner(0, 0)->height + b->Corner(2, 2)->height) >> 1);
   EXPECT_EQ(copy.Corner(2, 2)->height, b->Corner(2, 2)->height);
   line = saved;
+}
+
+}  // namespace
+}  // namespace islandtest
+
+namespace islandtest {
+namespace {
+
+TEST_F(IslandTest, OverviewPictureShowsTheIslandFromItsAtlasTiles) {
+  Look({2560, 600, 1500}, {2560, 0, 2560});
+  DrawLand(0xFF000000u);  // the first frame draws every atlas tile
+  ASSERT_EQ(TW3DLandscape::SaveOverviewImage("overview.tga"), 1);
+  std::ifstream f("overview.tga", std::ios::binary);
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+  ASSERT_EQ(bytes.size(), 44u + 512u * 512u * 4u);
+  // Pixel (row x, column z) after the 18-byte head, as blue, green, red, alpha.
+  auto at = [&](int x, int z) { return &bytes[18 + (static_cast<std::size_t>(x) * 512 + z) * 4]; };
+  const std::uint8_t* middle = at(256, 256);
+  EXPECT_GE(middle[3], 240);  // opaque (a 4-bit alpha of 15)
+  EXPECT_GT(middle[0] + middle[1] + middle[2], 0);
+  const std::uint8_t* corner = at(2, 2);  // no block there
+  EXPECT_EQ(corner[0] + corner[1] + corner[2] + corner[3], 0);
 }
 
 }  // namespace

@@ -117,6 +117,9 @@ int IsImageFileName();
 // landscape held now. The image loader installed by default is LoadImage.
 int LoadImage(const char* fileName);
 int SaveImage(const char* fileName);
+// A 512 x 512 picture of the island, one pixel a cell, from the drawn atlas
+// tiles, as a 32-bit Targa file (44 + 512 x 512 x 4 bytes). 1 when written.
+int SaveOverviewImage(const char* fileName);
 // The reason the last Load failed ("" after a success).
 const char* LastLoadError();
 

@@ -7,7 +7,10 @@
 #include <cstring>
 #include <vector>
 
+#include "tw3dlib/engine/image.h"
 #include "tw3dlib/engine/tw3d_mem.h"
+#include "tw3dlib/landscape/landscape_render.h"
+#include "tw3dlib/texture/texture.h"
 #include "tw3dlib/landscape/landscape.h"
 #include "tw3dlib/landscape/landscape_image_format.h"
 #include "tw3dlib/landscape/landscape_state.h"
@@ -161,6 +164,38 @@ int SaveImage(const char* fileName) {
       out.resize(out.size() + kMapBytes, 0);
   }
   return TWOSFile::SaveFile(fileName, out.data(), static_cast<std::uint32_t>(out.size())) == TW_OK ? 1 : 0;
+}
+
+int SaveOverviewImage(const char* fileName) {
+  // One pixel a cell (row = cell x, column = cell z) from every block's atlas
+  // tile: every fourth pixel of the tile, its colour weighted by its alpha.
+  std::vector<std::uint16_t> picture(512 * 512, 0);
+  for (int n = 1; n < BlockCount(); ++n) {
+    const TW3DLandscapeBlock* b = GetBlock(n);
+    if (b == nullptr || b->atlasMaterial == nullptr || b->atlasDrawn == 0) continue;
+    TW3DLandscapeAtlas* atlas = FindAtlas(b->atlasSlot);
+    TW3DTextureLock lock;
+    if (atlas == nullptr || TW3DTexture::Lock(atlas->texture, &lock) == 0 || lock.pixels == nullptr) continue;
+    const bool low = lock.width < 256;
+    const int step = low ? 2 : 4;
+    const int pitch = lock.pitch / 2;
+    const std::uint16_t* tile = lock.pixels + (low ? b->atlasPixelY / 2 : b->atlasPixelY) * pitch +
+                                (low ? b->atlasPixelX / 2 : b->atlasPixelX);
+    for (int i = 0; i < 16; ++i)
+      for (int j = 0; j < 16; ++j) {
+        const std::uint16_t p = tile[i * step * pitch + j * step];
+        const int a = p >> 12;
+        const int r = (p >> 8 & 15) * a / 15, g = (p >> 4 & 15) * a / 15, bl = (p & 15) * a / 15;
+        picture[static_cast<std::size_t>((b->blockX * 16 + i) * 512 + b->blockZ * 16 + j)] =
+            static_cast<std::uint16_t>(0xF000 | r << 8 | g << 4 | bl);
+      }
+    TW3DTexture::Unlock(atlas->texture);
+  }
+  std::uint8_t* image = TW3DImage::FromPixels(picture.data(), 512, 512, 0);
+  if (image == nullptr) return 0;
+  const int ok = TWOSFile::SaveFile(fileName, image, TW3DImage::TargaSize(512, 512)) == TW_OK ? 1 : 0;
+  TW3DMem::Free(image);
+  return ok;
 }
 
 }  // namespace TW3DLandscape

@@ -5,7 +5,8 @@
 // behind the world.
 //
 // Contract: game thread only. One module record, opened with a land and
-// closed when the land is left; it owns the sky images, textures and
+// closed when the land is left (before the renderer finishes: its textures
+// belong to the texture module); it owns the sky images, textures and
 // materials. Local-only: colours and textures never feed game state (the
 // game keeps its own hour and hands it in).
 #pragma once
