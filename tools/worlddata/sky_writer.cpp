@@ -190,7 +190,8 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> BuildSkyFiles(con
     const float c = static_cast<float>(size - 1) / 2.0f;
     for (int y = 0; y < size; ++y)
       for (int x = 0; x < size; ++x) {
-        const float d = std::hypot(static_cast<float>(x) - c, static_cast<float>(y) - c) / (c + 0.5f);
+        const float dx = static_cast<float>(x) - c, dy = static_cast<float>(y) - c;
+        const float d = std::sqrt(dx * dx + dy * dy) / (c + 0.5f);
         out.push_back(static_cast<std::uint8_t>(std::clamp(static_cast<int>((1.0f - d * d) * 255.0f), 0, 255)));
       }
     return out;
