@@ -16,7 +16,10 @@ namespace {
 constexpr std::size_t kMaxMessage = 127;  // characters of a message text
 constexpr std::size_t kMaxLine = 255;     // characters of a whole report line
 constexpr std::size_t kMaxName = 254;     // longest name an image stores
-constexpr int kMaxDepth = 200;            // nesting of values and blocks
+// Entries of the parser's stack: one for each level of nesting of values,
+// conditions and blocks, so no source that fits a stack of this size is
+// refused (the compiler parses on a thread with room for it).
+constexpr int kMaxDepth = 10000;
 constexpr std::uint32_t kMaxArray = 65536;  // elements of one array variable
 
 constexpr const char* kNoNative = "Statement has no native function in this game";
@@ -180,15 +183,15 @@ void ScriptParser::Flush() {
 template <class F>
 bool ScriptParser::Try(F f) {
   const Mark m = Save();
-  ++trial_;
   bool ok = false;
-  try {
+  {
+    // Left on every path; an abandoned parse unwinds all levels in one pass.
+    struct Trial {
+      int& t;
+      ~Trial() { --t; }
+    } trial{++trial_};
     ok = f();
-  } catch (...) {
-    --trial_;
-    throw;
   }
-  --trial_;
   if (!ok) Restore(m);
   if (trial_ == 0 && ok) Flush();
   return ok;

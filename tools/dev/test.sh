@@ -12,6 +12,8 @@ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG
       -DVELDMARK_SANITIZE=ON -DVELDMARK_WERROR=ON >/dev/null
 cmake --build "$BUILD" -j "$JOBS"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+# The OpenGL driver's own allocations are not ours to free (see the file).
+export LSAN_OPTIONS="suppressions=$ROOT/tools/dev/lsan.supp"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 (cd "$BUILD" && ctest --output-on-failure -j "$JOBS" --timeout 600)
 
