@@ -11,6 +11,7 @@
 #include "game/particles/pool.h"
 #include "game/particles/render_particle.h"
 #include "tw3dlib/camera/camera.h"
+#include "twlib/simd/float_to_int.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ constexpr int32_t kPreload[7] = {35, 48, 22, 30, 26, 29, 37};
 int32_t g_preloadCursor = 0;
 float g_cycleFraction = 0.0f;
 int32_t g_cycles = 0;
+float g_spellPointAccumulator = 0.0f;
 
 }  // namespace
 
@@ -81,6 +83,22 @@ float PSysCycleClock::SecondsSince(float p) {
 void PSysCycleClock::Reset() {
   g_cycleFraction = 0.0f;
   g_cycles = 0;
+}
+
+bool EmitSpellPoint(const MapCoords&, const MapCoords&, uint32_t, float amount) {
+  g_spellPointAccumulator += static_cast<float>(PSysGame().FrameMilliseconds()) * amount;
+  if (!(g_spellPointAccumulator > 10.0f)) return false;
+  g_spellPointAccumulator = 0.0f;
+  // The carrier (SpellPointColour, the two points in world space) joins the
+  // hand's spell-point effect when the hand's effect set exists.
+  return true;
+}
+
+uint32_t SpellPointColour(uint32_t colour, float amount) {
+  const uint32_t c = static_cast<uint32_t>(TWFloatToInt(amount * 255.0f)) & 0xFFu;
+  uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) out |= ((colour >> shift & 0xFFu) * c / 256u) << shift;
+  return out;
 }
 
 void AddScriptCameraShake(const TW3DVector& position, float radius, float strength, float seconds) {

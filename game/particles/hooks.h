@@ -13,6 +13,8 @@
 
 #include "tw3dlib/maths/vector.h"
 
+struct MapCoords;
+
 void PSysInit();
 void PSysShutdown();
 void PSysReset();
@@ -36,6 +38,15 @@ struct PSysCycleClock {
   static float SecondsSince(float phase);
   static void Reset();
 };
+
+// The stream of spell points from a spell's source to its target: the
+// accumulator gains the frame's milliseconds x amount and a call that takes it
+// past 10 emits (true) and empties it. An emitted point becomes a carrier of
+// the local hand's spell-point effect, which comes with the hand's effect set:
+// until then nothing is added. Local only (frame time).
+bool EmitSpellPoint(const MapCoords& from, const MapCoords& to, uint32_t colour, float amount);
+// The carrier's colour: each of the four channels x trunc(amount x 255) / 256.
+uint32_t SpellPointColour(uint32_t colour, float amount);
 
 // A camera shake at a point for the given seconds (scripts).
 void AddScriptCameraShake(const TW3DVector& position, float radius, float strength, float seconds);

@@ -21,6 +21,7 @@
 #include "game/particles/player_symbol.h"
 #include "game/particles/render_particle.h"
 #include "game/particles/target_list.h"
+#include "game/world/mapcoords.h"
 #include "tests/game_particles/particle_fixture.h"
 #include "tools/meshbuild/mesh_writer.h"
 #include "tw3dlib/mesh/mesh.h"
@@ -278,6 +279,34 @@ TEST_F(CreatorTest, TheCommonEffectsArePreloadedOneEveryTwentyTurnsAndNeverAgain
   for (int32_t index : {35, 48, 22, 30, 26, 29, 37}) {
     EXPECT_TRUE(EffectFileError(index).empty()) << index << ": " << EffectFileError(index);
   }
+}
+
+TEST_F(CreatorTest, SpellPointsFollowTheirAccumulatorAndTheCycleClockWrapsEvery333Seconds) {
+  struct Case {
+    float amount;
+    const char* emitted;  // per call, 40 ms frames
+  } cases[] = {{0.0f, "000000"}, {1.0f, "111111"}, {0.1f, "001001"}};  // 0.1: 4, 8, 12
+  const MapCoords from(0, 0), to(65536, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.amount);
+    colours_.frameMs = 40;
+    std::string got;
+    for (int i = 0; i < 6; ++i) got += EmitSpellPoint(from, to, 0xFF8040FFu, c.amount) ? '1' : '0';
+    EXPECT_EQ(got, c.emitted);
+  }
+  EXPECT_EQ(SpellPointColour(0xFF8040FFu, 0.5f), 0x7E3F1F7Eu) << "each channel x 127 / 256";
+
+  PSysCycleClock::Reset();
+  colours_.frameMs = 1665;  // half a cycle
+  PSysUpdateFrame();
+  EXPECT_NEAR(PSysCycleClock::Fraction(), 0.5f, 1e-5f);
+  EXPECT_NEAR(PSysCycleClock::SecondsSince(0.25f), 0.8325f, 1e-4f);
+  EXPECT_NEAR(PSysCycleClock::SecondsSince(0.75f), 2.4975f, 1e-4f) << "from a later phase: round the cycle";
+  PSysCycleClock::Advance(3330 * 2 + 333);
+  EXPECT_EQ(PSysCycleClock::Cycles(), 2);
+  EXPECT_NEAR(PSysCycleClock::Fraction(), 0.6f, 1e-4f);
+  PSysReset();
+  EXPECT_EQ(PSysCycleClock::Cycles(), 0);
 }
 
 }  // namespace
