@@ -58,8 +58,8 @@ const char* const kDefaults[kSetupTextCount] = {
     "&Save && Exit",
     "You cannot edit profile email settings as you have no profiles",
     "Warning",
-    "You have changed your settings for this profile, do you wish to save them before switching to another "
-    "profile?",
+    ("You have changed your settings for this profile, do you wish to save them before switching to another "
+     "profile?"),
     "You have changed your settings for this profile, do you wish to save them?",
     "Question",
     "There is a problem with your DirectX subsystem",

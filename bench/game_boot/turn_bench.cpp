@@ -4,7 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include "game/boot/game.h"
-#include "game/core/gameheap.h"
+#include "game/core/command/commandcodes.h"
+#include "game/core/kernel/gameheap.h"
 #include "platform/net/session.h"
 
 namespace {
@@ -23,8 +24,8 @@ void BM_GameTurnNoWorld(benchmark::State& state) {
   for (auto _ : state) {
     game->turnsThisFrame = 0;
     game->RunDueTurns();
-    game->SendCommand(29);
-    game->FlushCommandPacket();
+    game->packet.SendCommand(kCmdInterfaceAction);
+    game->packet.FlushCommandPacket();
   }
   state.SetItemsProcessed(state.iterations());
   delete game;

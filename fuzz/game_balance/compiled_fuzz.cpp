@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "fuzz/support/scratch_dir.h"
-#include "game/core/gameheap.h"
-#include "game/core/infotables.h"
+#include "game/core/kernel/gameheap.h"
+#include "game/core/balance/infotables.h"
 #include "twfile/tw_file.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/core/infotext.h"
+#include "game/core/balance/infotext.h"
 
 namespace {
 

@@ -2,17 +2,18 @@
 #include <cstring>
 
 #include "game/boot/bootstage.h"
-#include "game/boot/floatmode.h"
 #include "game/boot/game.h"
 #include "game/boot/loadingscreen.h"
 #include "game/boot/renderlink.h"
 #include "game/boot/sessionglobals.h"
-#include "game/core/gameheap.h"
-#include "platform/win/clock.h"
-#include "twlib/memory/heapstore.h"
 #include "game/boot/standin/frontend.h"
+#include "game/core/command/commandcodes.h"
+#include "game/core/kernel/floatmode.h"
+#include "game/core/kernel/gameheap.h"
 #include "platform/net/session.h"
+#include "platform/win/clock.h"
 #include "platform/win/threads.h"
+#include "twlib/memory/heapstore.h"
 #include "twlib/screen/tw_screen.h"
 #include "twlib/window/tw_win.h"
 
@@ -22,8 +23,6 @@ bool LowMemorySaveDue(int32_t gameTurn, uint32_t sessionStartTick, uint32_t now,
   return gameTurn % 2000 == 0 && sessionStartTick != 0 && lowMemoryState == 0 && now - sessionStartTick > 3600000u &&
          heapFreeBytes < 0x80000u * kGameHeapScale && (apart > 3 || apart < -3);
 }
-
-bool StatisticsStepDue(int32_t gameTurn, bool paused) { return gameTurn % (paused ? 5 : 10) == 0; }
 
 namespace {
 void KeyCommandThunk(int32_t code, uint16_t modifiers, void* context) {
@@ -65,7 +64,7 @@ void GGame::RunDueTurns() {
     while (now - templeTickLast > 100) {
       templeTickLast += 100;
       if (now - templeTickLast > 200) templeTickLast = now;
-      ++temple.ticks;
+      services.temple->Tick();
     }
   }
   const uint32_t limit = IsMultiplayer() ? kMultiplayerTurnsPerFrame : kSinglePlayerTurnsPerFrame;
@@ -97,57 +96,28 @@ void GGame::ProcessQueuedInput() {
     platform::CriticalSectionLock lock(TWWin::InputLock());
     RunQueuedKeyCommands();
   }
-  ReadSessionPackets(session, &dispatcher);
+  ReadCommands();
 }
 
-void GGame::ProcessTurn() {
-  BeginTurn();
-  if (!IsPaused()) UpdateWorld();
-  EndTurn();
-}
-
-void GGame::BeginTurn() {
-  ++data.turnSteps;
-  if (!IsPaused()) ++data.gameTurn;
-}
-
-void GGame::UpdateWorld() {
-  for (GPlayer& p : players)
-    if (p.type != kPlayerUnused) ++p.turnsProcessed;
-  ProcessDeferredDeletions(false);
-  if ((flags & kGameResetting) == 0) script.ProcessTurn();
-  if (help.exists) ++help.turns;
-  UpdateInfluenceRings();
-  if (camera.exists) ++camera.turns;
+void GGame::LocalWorldTurn() {
+  services.help->ProcessTurn();
+  services.camera->ProcessTurn();
   ApplyLowMemoryRule();
-  if (scriptResetRequest != 0) {
-    script.Reset();
-    script.StartScript("KeepRunningControl");
-    tutorial = 0;
-    scriptResetRequest = 0;
-  }
-}
-
-void GGame::EndTurn() {
-  SetGameFloatMode();
-  if ((flags & kGameFlagMapRefreshRequest) != 0) map.ApplyRefreshRequest(&flags);
-  flags &= ~kGameClearedEachTurn;
-  if (StatisticsStepDue(data.gameTurn, IsPaused())) ++statisticsSteps;
 }
 
 void GGame::ApplyLowMemoryRule() {
-  if (!help.exists || help.HoldsInput() || IsMultiplayer() || gameOver != 0) return;
+  if (!services.help->Exists() || services.help->HoldsInput() || IsMultiplayer() || gameOver != 0) return;
   HeapStore* heap = GetGameHeap();
   const uint32_t free = heap != nullptr ? heap->FreeMemory() : 0xFFFFFFFFu;
   if (LowMemorySaveDue(data.gameTurn, SessionStartTick, platform::TimeGetTime(), lowMemoryState, free,
                        saveRequestTurn)) {
     lowMemoryState = 1;
     saveRequestTurn = data.gameTurn;
-    SendCommand(97);
+    packet.SendCommand(kCmdSaveQuickSlot);
   }
   const int32_t apart = data.gameTurn - loadRequestTurn;
   if (lowMemoryState == 2 && (apart > 3 || apart < -3)) {
-    SendCommand(98);
+    packet.SendCommand(kCmdLoadQuickSlot);
     lowMemoryState = 0;
   }
 }
@@ -155,7 +125,6 @@ void GGame::ApplyLowMemoryRule() {
 void GGame::InterpolateFrame() {
   if (IsPaused()) {
     frameElapsed = 0;
-    frameElapsedCopy = 0;
     return;
   }
   const int32_t value = clock.Value();
@@ -176,12 +145,11 @@ void GGame::InterpolateFrame() {
   }
   frameElapsed = position - lastFrameClock;
   lastFrameClock = position;
-  frameElapsedCopy = frameElapsed;
   turnFraction = static_cast<float>(fraction) * 0.01f;
 }
 
 void GGame::ProcessFrame() {
-  if (camera.exists) ++camera.updates;
+  services.camera->FrameUpdate();
   RenderWorld();
 }
 
@@ -219,7 +187,6 @@ void GGame::MainLoop() {
   gameSpeed = 1.0f;
   data.turnSteps = 1;
   frameElapsed = 0;
-  frameElapsedCopy = 0;
   lastFrameClock = 0;
   turnFraction = 0.0f;
   lastClock = clock.Value();
@@ -240,7 +207,7 @@ void GGame::MainLoop() {
       RunQueuedKeyCommands();
     }
     RunDueTurns();
-    FlushCommandPacket();
+    packet.FlushCommandPacket();
     ++data.frameCounter;
     InterpolateFrame();
     if (!TWWin::IsMinimised()) ProcessFrame();
@@ -250,7 +217,7 @@ void GGame::MainLoop() {
     ProcessFrameInput();
     screen.Flip(true);
     lastFrameMs = static_cast<int32_t>(GameTickNow() - frameStart);
-    if (TWWin::CloseRequested() && help.exists && !help.HoldsInput()) loopState = kLoopQuit;
+    if (TWWin::CloseRequested() && services.help->Exists() && !services.help->HoldsInput()) loopState = kLoopQuit;
   }
   CloseAllSetupBoxes();
   if (TWWin::CloseRequested()) loopState = kLoopQuit;

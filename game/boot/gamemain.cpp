@@ -5,7 +5,6 @@
 
 #include "game/boot/assertscreen.h"
 #include "game/boot/bootstage.h"
-#include "game/boot/floatmode.h"
 #include "game/boot/game.h"
 #include "game/boot/introvideos.h"
 #include "game/boot/loadingscreen.h"
@@ -13,23 +12,25 @@
 #include "game/boot/standin/frontend.h"
 #include "game/boot/startoptions.h"
 #include "game/boot/texttable.h"
-#include "game/core/gameheap.h"
-#include "game/core/infotables.h"
-#include "game/core/leaklog.h"
+#include "game/core/balance/infotables.h"
+#include "game/core/kernel/floatmode.h"
+#include "game/core/kernel/gameheap.h"
+#include "game/core/local/leaklog.h"
 #include "platform/net/directsetup.h"
 #include "platform/net/profiles.h"
 #include "platform/net/session.h"
 #include "platform/twlog/tw_assert.h"
+#include "platform/twlog/tw_debug_printf.h"
 #include "platform/twlog/tw_version.h"
 #include "platform/win/clock.h"
 #include "platform/win/msgbox.h"
+#include "platform/win/scancodes.h"
 #include "platform/win/threads.h"
 #include "tw3dlib/anim/anim.h"
 #include "twlib/input/tw_mouse.h"
 #include "twlib/memory/memoryleak.h"
 #include "twlib/plugin/tw_dll.h"
 #include "twlib/screen/tw_screen.h"
-#include "twlib/window/debug_printf.h"
 #include "twlib/window/tw_keyboard.h"
 #include "twlib/window/tw_win.h"
 
@@ -77,7 +78,7 @@ void PlayPreIntroVideo() {
 
 bool IsSkipRequested() {
   const TWMouse& mouse = TWWin::Mouse();
-  return TWWin::Keyboard().CurrentKey == 1 || (mouse.Buttons & 0x3) != 0;
+  return TWWin::Keyboard().CurrentKey == platform::kScanEscape || (mouse.Buttons & 0x3) != 0;
 }
 
 void PreciseSleep(int32_t microseconds) {

@@ -5,22 +5,22 @@
 #include <ctime>
 
 #include "game/boot/bootstage.h"
-#include "game/boot/floatmode.h"
 #include "game/boot/game.h"
 #include "game/boot/loadingscreen.h"
 #include "game/boot/sessionglobals.h"
 #include "game/boot/standin/frontend.h"
 #include "game/boot/startoptions.h"
 #include "game/boot/texttable.h"
-#include "game/core/inputhooks.h"
-#include "game/core/mapsetup.h"
+#include "game/core/command/inputhooks.h"
+#include "game/core/kernel/floatmode.h"
+#include "game/core/setup/mapsetup.h"
+#include "game/world/landground.h"
 #include "game/world/landload.h"
 #include "platform/net/profiles.h"
 #include "platform/net/session.h"
+#include "platform/twlog/tw_debug_printf.h"
 #include "platform/win/clock.h"
 #include "platform/win/file.h"
-#include "tw3dlib/landscape/landscape.h"
-#include "twlib/window/debug_printf.h"
 #include "twlib/window/tw_keyboard.h"
 #include "twlib/window/tw_win.h"
 
@@ -98,7 +98,7 @@ int GGame::SetupSession() {
   ResetSessionGlobals();
   templePauseBit = 0;
   lastFrameClock = 0;
-  frameElapsedCopy = 0;
+  frameElapsed = 0;
   SetLoadingMode(1);
   if (!TipsVideoOpen()) ShowLoadingScreen();
   flags &= ~(kGamePaused | kGameFlag20000);
@@ -111,11 +111,9 @@ int GGame::SetupSession() {
   if (SetupPlayers() == 3) DebugPrintf("The session could not be opened: no turns will run\n");
   LoadingStage("Setting up data tables...");
   landNumber = 0;
-  help = HelpSystem{};
-  help.exists = true;
-  temple = TempleManager{};
-  temple.exists = true;
-  script.Reset();
+  services.help->Start();
+  services.temple->Start();
+  services.script->Reset();
   LoadingStage("Initialising map...");
   if (map.Init(kMapSide, kMapSide, 0) != 1) {
     SetLoadingMode(0);
@@ -140,35 +138,34 @@ int GGame::SetupSession() {
   cameraStart = MapCoords{};
   cameraStartHeight = 0.0f;
   InstallSetupWorld();
+  services.loading = &loadingProgress;
   if (SetupNewLand() != 1) DebugPrintf("The start-up file %s could not be read\n", kSetupStartupFile);
   if (!SetupLastErrors().empty())
     DebugPrintf("The map set-up files refused %zu lines\n", SetupLastErrors().size());
   if (landscapeFile[0] == 0) {
     DebugPrintf("The map set-up files named no landscape\n");
-  } else if (TW3DLandscape::IsLoaded() == 1) {
+  } else if (TheLandGround().Loaded()) {
     TW3DVector centre;
     GetLandCentre(&centre);
     DebugPrintf("Land %d: %s loaded, centre %.0f, %.0f\n", landNumber, landscapeFile, static_cast<double>(centre.x),
                 static_cast<double>(centre.z));
   } else {
-    DebugPrintf("Land %d: %s could not be loaded: %s\n", landNumber, landscapeFile, TW3DLandscape::LastLoadError());
+    DebugPrintf("Land %d: %s could not be loaded: %s\n", landNumber, landscapeFile, LandLoadError().c_str());
   }
   StartNewGame();
   // The camera starts at the land's camera start.
-  camera = GCamera{};
-  camera.exists = true;
+  services.camera->Start();
   sessionReady = 1;
   templeState = 0;
   LoadingScreenStep();
   gameTimeTotal = 0;
   InstallInputHooks();
-  sessionReadyFlag = 1;
   extraTurnRequest = 0;
   LoadingScreenStep();
   ReadAutosaveSetting();
   LoadingScreenStep();
   sessionStartTime = std::time(nullptr);
-  FlushCommandPacket();
+  packet.FlushCommandPacket();
   LoadingScreenStep();
   gameMode = 0;
   SetLoadingMode(0);
@@ -179,9 +176,7 @@ int GGame::SetupPlayers() {
   TWSession* s = TheNetBase()->GetSession();
   TWNetUser* user = TheNetBase()->GetUser();
   if (s == nullptr || user == nullptr) return 3;
-  session = s;
-  sessionSink = SessionCommandSink(session);
-  packet.SetSink(&sessionSink);
+  AttachSession(s);
   neutralPlayer = kNeutralPlayer;
   char name[kPlayerNameSize];
   NarrowName(GameText(6764), name, sizeof name);
@@ -206,7 +201,7 @@ int GGame::SetupPlayers() {
 }
 
 void GGame::StartNewGame() {
-  if (landNumber == 1) script.StartScript("LandControlAll");
+  if (landNumber == 1) services.script->StartScript("LandControlAll");
 }
 
 void GGame::InstallInputHooks() {
@@ -224,20 +219,6 @@ void GGame::RemoveInputHooks() {
   if (GInterface* local = GetLocalInterface()) local->messageBuffer = 0;
 }
 
-void GGame::InstallSetupWorld() {
-  setupWorld.Clear();
-  SetSetupWorld(&setupWorld);
-  SetSetupProgressHook(&LoadingScreenStep);
-}
-
-void GGame::RemoveSetupWorld() {
-  if (GetSetupWorld() != &setupWorld) return;
-  SetSetupWorld(nullptr);
-  SetSetupProgressHook(nullptr);
-  setupWorld.Clear();
-  UnloadLand();
-}
-
 int GGame::EndSession() {
   NoteStage("EndSession");
   DebugPrintf("Session ended at game turn %d after %d frames\n", data.gameTurn, data.frameCounter);
@@ -248,25 +229,22 @@ int GGame::EndSession() {
   const std::time_t now = std::time(nullptr);
   if (sessionStartTime != 0 && now > sessionStartTime)
     TWNetSetCurrentProfileUlong("PlayTime", played + static_cast<uint32_t>(now - sessionStartTime));
-  sessionReadyFlag = 0;
-  script.Reset();
+  sessionReady = 0;
+  services.script->Reset();
   ProcessDeferredDeletions(true);
-  temple.exists = false;
+  services.temple->Stop();
   RemoveInputHooks();
+  services.loading = nullProgress_;
   RemoveSetupWorld();
-  help.exists = false;
-  camera.exists = false;
+  services.help->Stop();
+  services.camera->Stop();
   ProcessDeferredDeletions(true);
   for (GPlayer* p = GetNextPlayer(nullptr); p != nullptr; p = GetNextPlayer(p)) {
     ++p->sessionResets;
     ProcessDeferredDeletions(true);
   }
   // The session belongs to the net base, which the front-end loop resets next.
-  packet.Clear();
-  packet.SetSink(nullptr);
-  if (session != nullptr) session->DropPending();
-  session = nullptr;
-  sessionSink = SessionCommandSink(nullptr);
+  DetachSession();
   return 1;
 }
 
@@ -276,7 +254,7 @@ void GGame::Reset() {
   flags &= ~(kGameFlag20000 | kGameFlag200000);
   gameOver = 0;
   citadelSeen = 0;
-  script.Reset();
+  services.script->Reset();
   ProcessDeferredDeletions(true);
   flags &= ~kGameResetting;
   ResetSessionGlobals();

@@ -6,7 +6,8 @@
 
 #include "game/boot/game.h"
 #include "game/boot/standin/frontend.h"
-#include "game/core/gamedate.h"
+#include "game/core/balance/gamedate.h"
+#include "game/core/command/commandcodes.h"
 #include "platform/net/profiles.h"
 #include "platform/win/file.h"
 
@@ -23,14 +24,13 @@ float FasterGameSpeed(float speed) { return std::min(2.0f, speed * 2.0f); }
 int GGame::HandleKeyCommand(int32_t code, uint16_t keyFlags) {
   bool handled = false;
   if (code == kKeyEscape) {
-    if (gameOver != 0 && !help.HoldsInput()) {
+    if (gameOver != 0 && !services.help->HoldsInput()) {
       GameMessageBox& box = TheGameMessageBox();
       box = GameMessageBox{true, 3537, 1, 3, {}};
     } else if (!IsMultiplayer() && landNumber == 6) {
       handled = true;
-      if (!help.HoldsInput()) {
-        script.fade = 0.0f;
-        script.fadeHold = false;
+      if (!services.help->HoldsInput()) {
+        services.script->ClearFade();
       }
       if (tutorial != 0) {
         scriptResetRequest = 1;
@@ -42,12 +42,12 @@ int GGame::HandleKeyCommand(int32_t code, uint16_t keyFlags) {
   }
   if (code == kKeyF2) {
     handled = true;
-    if (skirmish == 0 && !IsMultiplayer() && templeState != 1 && landNumber != 6 && !help.HoldsInput()) {
+    if (skirmish == 0 && !IsMultiplayer() && templeState != 1 && landNumber != 6 && !services.help->HoldsInput()) {
       TheGameMessageBox() = GameMessageBox{true, 6653, 3, 0, {}};
       SetPaused(true);
     }
   }
-  if (templeState == 1 && !help.HoldsInput() && !handled) return 0;
+  if (templeState == 1 && !services.help->HoldsInput() && !handled) return 0;
   if (handled) return 1;
   if (RunBoundKeyAction(code, ModifierKeyOf(keyFlags), 0) == 1) return 1;
 
@@ -57,7 +57,7 @@ int GGame::HandleKeyCommand(int32_t code, uint16_t keyFlags) {
   GInterface* local = GetLocalInterface();
   switch (code) {
     case kKeyEscape:
-      if (!shift && !control && !help.HoldsInput()) {
+      if (!shift && !control && !services.help->HoldsInput()) {
         // The options box (the in-game dialogs are the front end's).
         TheGameMessageBox() = GameMessageBox{true, 0, 4, 0, {}};
         return 1;
@@ -101,49 +101,44 @@ int GGame::RunBoundKeyAction(int32_t code, int32_t modifierKey, int32_t mouseBin
 }
 
 int GGame::ExecuteKeyAction(int32_t action) {
-  if (help.HoldsInput()) return 0;
+  if (services.help->HoldsInput()) return 0;
   switch (action) {
-    case 27:
+    case kActionToggleGameFlag:
       flags ^= kGameFlag20000;
       return 1;
-    case 28:
+    case kActionToggleLivingFlag:
       flags ^= kGameFlag200000;
       return 1;
-    case 29:
+    case kActionQuickSave:
       if (!IsMultiplayer() && gameOver == 0 && data.gameTurn - quickSaveTurn > 3) {
         quickSaveTurn = data.gameTurn;
-        SendCommand(97);
+        packet.SendCommand(kCmdSaveQuickSlot);
       }
       return 1;
-    case 30:
+    case kActionQuickLoad:
       if (!IsMultiplayer() && gameOver == 0 && data.gameTurn - quickLoadTurn > 3) {
         quickLoadTurn = data.gameTurn;
-        SendCommand(98);
+        packet.SendCommand(kCmdLoadQuickSlot);
       }
       return 1;
-    case 31:
-    case 32: {
+    case kActionNextLeashMode:
+    case kActionPreviousLeashMode: {
       GInterface* local = GetLocalInterface();
       GPlayer* player = GetLocalPlayer();
       if (local == nullptr || player == nullptr || player->creature == nullptr) return 1;
       static const int32_t kNext[4] = {0, 3, 1, 2};
       static const int32_t kPrevious[4] = {0, 2, 3, 1};
       const int32_t m = local->leashMode >= 1 && local->leashMode <= 3 ? local->leashMode : 1;
-      SendCommandForm6(101, static_cast<int16_t>(action == 31 ? kNext[m] : kPrevious[m]), 0);
-      return 1;
-    }
-    case 20:
-    case 21:
-    case 22:
-    case 23:
-    case 24:
-    case 25: {
-      static const int32_t kRooms[6] = {0, 1, 2, 5, 4, 6};
-      EnterTemple(kRooms[action - 20], false);
+      packet.SendCommandForm6(kCmdLeashMode, static_cast<int16_t>(action == kActionNextLeashMode ? kNext[m] : kPrevious[m]), 0);
       return 1;
     }
     default:
-      return action >= 17 && action <= 26 ? 1 : 0;
+      if (action >= kActionTempleRoomFirst && action <= kActionTempleRoomLast) {
+        static const int32_t kRooms[6] = {0, 1, 2, 5, 4, 6};
+        EnterTemple(kRooms[action - kActionTempleRoomFirst], false);
+        return 1;
+      }
+      return action >= kActionFirstHandledHere && action <= kActionLastHandledHere ? 1 : 0;
   }
 }
 

@@ -2,14 +2,14 @@
 
 #include <cstdio>
 
-#include "game/world/landscapequery.h"
-#include "game/world/mapextent.h"
+#include "game/core/kernel/gameservices.h"
+#include "game/core/kernel/landscapequery.h"
+#include "game/core/kernel/mapextent.h"
 #include "game/world/mapobject.h"
 
 namespace {
 
 GMap* g_map = nullptr;
-void (*g_drainEvents)() = nullptr;
 // The last "not clear" text: formatted, never shown.
 char g_notClearText[256];
 
@@ -30,7 +30,6 @@ bool IsFixedObjectType(int32_t type) {
 }
 
 GMap* TheGameMap() { return g_map; }
-void SetMapEventQueueDrain(void (*drain)()) { g_drainEvents = drain; }
 
 uint32_t MapCell::GetX() const {
   const GMap* map = g_map;
@@ -45,7 +44,7 @@ uint32_t MapCell::GetZ() const {
 }
 
 void MapCell::Clear() {
-  if (g_drainEvents != nullptr) g_drainEvents();
+  Services().session->Drain();
   int32_t removed = 0;
   // Fixed list first, then mobile; each next link is read before the removal.
   for (int list = 0; list < 2; ++list) {
@@ -237,8 +236,8 @@ int32_t GMap::TestFootprint(const MapCoords& position) {
 }
 
 int32_t GMap::IsWalkable(const MapCoords& position) {
-  const int32_t flags = GetMoveFlags(position);
-  return flags != -1 && (flags & kGroundLand) != 0 && (flags & kGroundBlocked) == 0 ? 1 : 0;
+  const int32_t move = GetMoveFlags(position);
+  return move != -1 && (move & kGroundLand) != 0 && (move & kGroundBlocked) == 0 ? 1 : 0;
 }
 
 MultiMapFixed* GMap::FindCoveringMultiMapFixed(const MapCoords& position) {

@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-#include "game/core/base.h"
-#include "game/world/mapcoords.h"
+#include "game/core/kernel/base.h"
+#include "game/core/kernel/mapcoords.h"
 
 class Object;
 class MultiMapFixed;
@@ -131,6 +131,3 @@ class GMap : public Base {
 // The game's map (the last one initialised; null when none or destroyed).
 // Stand-in: the game object will hold it.
 GMap* TheGameMap();
-// What MapCell::Clear calls first (the session's EmptyEventQ); the game
-// object installs it.
-void SetMapEventQueueDrain(void (*drain)());

@@ -15,7 +15,9 @@
 #include "platform/twlog/tw_registry.h"
 #include "platform/win/process.h"
 #include "platform/win/registry.h"
-#include "tests/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
+
+using testsupport::TempDir;
 
 namespace fs = std::filesystem;
 using namespace beastpost;

@@ -4,34 +4,35 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "balance_root.h"
-#include "game/core/gameheap.h"
-#include "game/core/inforecords.h"
-#include "game/core/inforecords_creature.h"
-#include "game/core/inforecords_magic.h"
-#include "game/core/inforecords_town.h"
-#include "game/core/inforecords_world.h"
-#include "game/core/infotables.h"
-#include "game/core/infotext.h"
-#include "game/core/tribes.h"
+#include "game/core/balance/inforecords.h"
+#include "game/core/balance/inforecords_creature.h"
+#include "game/core/balance/inforecords_magic.h"
+#include "game/core/balance/inforecords_town.h"
+#include "game/core/balance/inforecords_world.h"
+#include "game/core/balance/infotables.h"
+#include "game/core/balance/infotext.h"
+#include "game/core/balance/tribes.h"
+#include "game/core/kernel/gameheap.h"
+#include "tests/support/game_services.h"
 #include "twfile/tw_file.h"
+#include "tests/support/game_heap.h"
 
 namespace {
 
 using balancetest::BalanceRoot;
 
-class InfoTablesTest : public ::testing::Test {
+class InfoTablesTest : public testsupport::GameHeapTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(CreateGameHeap());
     ResetInfoTables();
   }
   void TearDown() override {
     ResetInfoTables();
-    DestroyGameHeap();
   }
 
   // A new run: the tables as constructed, then the loader.
@@ -81,8 +82,15 @@ void AfterDesireActions() {
   EXPECT_EQ(InfoPosition(&CreatureCompassionForTownActionTable()[0]), -1);
 }
 
+struct CreatureSteps final : CreatureBalance {
+  void AfterCreatureBalance() override { AfterBalance(); }
+  void AfterDesireActions() override { ::AfterDesireActions(); }
+};
+
 TEST_F(InfoTablesTest, CleanBuildThenSecondStartGiveTheSameRecords) {
-  SetCreatureInfoSteps(&AfterBalance, &AfterDesireActions);
+  CreatureSteps steps;
+  auto services = std::make_unique<testsupport::ScopedServices>();
+  services->record.creature = &steps;
   InfoTablesResult first = Start();
   ASSERT_TRUE(first.Ok()) << AllErrors(first);
   EXPECT_TRUE(first.rebuilt);
@@ -110,7 +118,7 @@ TEST_F(InfoTablesTest, CleanBuildThenSecondStartGiveTheSameRecords) {
   EXPECT_EQ(DumpInfoRecords(), dump);
   EXPECT_EQ(InfoPosition(&ToolTipsInfoTable()[kToolTipsInfoCount - 1]), 0);
   EXPECT_EQ(InfoPosition(GetMagicInfo(0)), kInfoRecordCount - 1);
-  SetCreatureInfoSteps(nullptr, nullptr);
+  services.reset();
   EXPECT_EQ(g_balanceSteps, 2);
   EXPECT_EQ(g_desireSteps, 2);
 }

@@ -13,15 +13,16 @@
 #include <iterator>
 
 #include "game/boot/game.h"
-#include "game/boot/gamearea.h"
+#include "tests/support/game_object.h"
 #include "game/boot/gameclock.h"
 #include "game/boot/keycommands.h"
 #include "game/boot/messageboxes.h"
-#include "game/boot/standin/frontend.h"
-#include "game/core/gamedate.h"
 #include "game/boot/sessionglobals.h"
-#include "game/core/gameheap.h"
-#include "game/core/mapsetup.h"
+#include "game/boot/standin/frontend.h"
+#include "game/core/balance/gamedate.h"
+#include "game/core/kernel/gameheap.h"
+#include "game/core/setup/mapsetup.h"
+#include "game/core/state/gamearea.h"
 #include "platform/net/profiles.h"
 #include "platform/net/session.h"
 
@@ -29,32 +30,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-uint32_t g_now = 0;
-uint32_t Tick() { return g_now; }
+uint32_t& g_now = testsupport::GameObjectTest::Now();
 
-class GameTest : public ::testing::Test {
+class GameTest : public testsupport::GameObjectTest {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("veldmark_game_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-    old_ = fs::current_path();
-    fs::current_path(dir_);
-    ::setenv("VELDMARK_REGISTRY", (dir_ / "registry").c_str(), 1);
     g_now = 5000;
-    SetGameTickSource(&Tick);
-    ASSERT_TRUE(CreateGameHeap());
-    game = new (__FILE__, __LINE__) GGame();
-    ASSERT_NE(game, nullptr);
-    SetTheGame(game);
-  }
-  void TearDown() override {
-    delete game;
-    SetTheGame(nullptr);
-    DestroyGameHeap();
-    TWNetBase::Reset(TheNetBase());
-    SetGameTickSource(nullptr);
-    fs::current_path(old_);
-    fs::remove_all(dir_);
+    DriveClock();
+    MakeGame();
   }
   // A local session with the local player in slot 0.
   void OpenSession() {
@@ -72,8 +55,6 @@ class GameTest : public ::testing::Test {
     return game->data.turnSteps - start;
   }
 
-  GGame* game = nullptr;
-  fs::path dir_, old_;
 };
 
 TEST_F(GameTest, TurnsFallDueByTheClockRate) {
@@ -163,17 +144,17 @@ TEST_F(GameTest, FrameInterpolationGivesTheTurnFraction) {
 
 TEST_F(GameTest, QuickSaveNeedsFourTurnsBetween) {
   game->data.gameTurn = 100;
-  EXPECT_EQ(game->ExecuteKeyAction(29), 1);
-  EXPECT_EQ(game->ExecuteKeyAction(29), 1);
+  EXPECT_EQ(game->ExecuteKeyAction(kActionQuickSave), 1);
+  EXPECT_EQ(game->ExecuteKeyAction(kActionQuickSave), 1);
   EXPECT_EQ(game->packet.Count(), 1);
   game->data.gameTurn = 103;
-  game->ExecuteKeyAction(29);
+  game->ExecuteKeyAction(kActionQuickSave);
   EXPECT_EQ(game->packet.Count(), 1);
   game->data.gameTurn = 104;
-  game->ExecuteKeyAction(29);
+  game->ExecuteKeyAction(kActionQuickSave);
   EXPECT_EQ(game->packet.Count(), 2);
   game->help.exists = game->help.blockA = game->help.blockB = true;
-  EXPECT_EQ(game->ExecuteKeyAction(27), 0);  // the help system holds the input
+  EXPECT_EQ(game->ExecuteKeyAction(kActionToggleGameFlag), 0);  // the help system holds the input
 }
 
 TEST_F(GameTest, PlayerIterators) {
@@ -205,10 +186,10 @@ TEST_F(GameTest, InfluenceRingRequests) {
 }
 
 TEST_F(GameTest, TempleEntryPausesAndLeavingRestoresThePause) {
-  game->ExecuteKeyAction(20);  // no citadel: refused
+  game->ExecuteKeyAction(kActionTempleRoomFirst);  // no citadel: refused
   EXPECT_EQ(game->templeState, 0);
   game->players[0].hasCitadel = true;
-  game->ExecuteKeyAction(23);
+  game->ExecuteKeyAction(kActionTempleRoomFirst + 3);
   EXPECT_EQ(game->templeState, 1);
   EXPECT_EQ(game->templeRoom, 5);
   EXPECT_TRUE(game->IsPaused());
@@ -422,8 +403,8 @@ TEST_F(GameTest, SetupFilesCarryTheLandsValuesIntoTheGameAndBack) {
   EXPECT_FLOAT_EQ(game->townInfluenceMultiplier, 1.5f);
   EXPECT_FLOAT_EQ(game->playerInfluenceMultiplier, 0.75f);
   // Everything is recorded as well, the game's own lines too.
-  EXPECT_EQ(game->setupWorld.OfCommand(kLandSetLandNumber).size(), 1u);
-  EXPECT_EQ(game->setupWorld.OfCommand(kLandCreateMist).size(), 1u);
+  EXPECT_EQ(game->setupWorld.Recorder().OfCommand(kLandSetLandNumber).size(), 1u);
+  EXPECT_EQ(game->setupWorld.Recorder().OfCommand(kLandCreateMist).size(), 1u);
 
   std::FILE* f = std::fopen("Scripts/Written.txt", "w");
   ASSERT_NE(f, nullptr);
@@ -452,7 +433,7 @@ TEST_F(GameTest, SetupFilesCarryTheLandsValuesIntoTheGameAndBack) {
 
   game->RemoveSetupWorld();
   EXPECT_EQ(GetSetupWorld(), nullptr);
-  EXPECT_TRUE(game->setupWorld.Recorded().empty());
+  EXPECT_TRUE(game->setupWorld.Recorder().Recorded().empty());
   // Removing twice, or from a game whose world is not installed, is harmless.
   game->RemoveSetupWorld();
 }

@@ -6,14 +6,16 @@
 
 #include <vector>
 
-#include "game/core/base.h"
-#include "game/core/commanddispatch.h"
-#include "game/core/commandpacket.h"
-#include "game/core/debuglog.h"
-#include "game/core/gameheap.h"
-#include "game/core/gamething.h"
-#include "game/core/thingtable.h"
+#include "game/core/command/commandcodes.h"
+#include "game/core/command/commanddispatch.h"
+#include "game/core/command/commandpacket.h"
+#include "game/core/kernel/base.h"
+#include "game/core/kernel/gameheap.h"
+#include "game/core/kernel/gamething.h"
+#include "game/core/kernel/thingtable.h"
+#include "game/core/local/debuglog.h"
 #include "game/world/mapobject.h"
+#include "tests/support/game_heap.h"
 
 namespace {
 
@@ -27,20 +29,15 @@ struct Blob : Base {
   int32_t words[6] = {};
 };
 
-class HostileCommandTest : public ::testing::Test {
+class HostileCommandTest : public testsupport::GameHeapTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(CreateGameHeap());
     CommandLimits limits;
     limits.creatureKinds = 3;
     limits.fightMoves = 4;
     dispatcher_.SetLimits(limits);
     dispatcher_.SetLocalPlayer(0);
     for (int code = 0; code < 256; ++code) dispatcher_.SetHandler(static_cast<uint8_t>(code), Count, &calls_);
-  }
-  void TearDown() override {
-    ForgetAllThings();
-    DestroyGameHeap();
   }
   static void Count(const CheckedCommand&, void* calls) { ++*static_cast<int*>(calls); }
 
@@ -75,7 +72,7 @@ std::vector<uint8_t> SixRecordPacket(int32_t thing) {
   packet.SendByteString(107, "hello", 5);
   packet.SendCamera(23, {1, 2, 3}, {4, 5, 6}, 1);
   packet.SendValueC(62, 7);
-  packet.SendCommand(29);  // the sixth sends
+  packet.SendCommand(kCmdInterfaceAction);  // the sixth sends
   return capture.bytes;
 }
 

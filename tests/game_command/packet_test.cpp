@@ -8,30 +8,27 @@
 #include <random>
 #include <vector>
 
-#include "game/core/base.h"
-#include "game/core/commanddispatch.h"
-#include "game/core/commandpacket.h"
-#include "game/core/commandrecord.h"
-#include "game/core/commandsession.h"
-#include "game/core/gameheap.h"
-#include "game/core/gamething.h"
-#include "game/core/thingtable.h"
+#include "game/core/command/commandcodes.h"
+#include "game/core/command/commanddispatch.h"
+#include "game/core/command/commandpacket.h"
+#include "game/core/command/commandrecord.h"
+#include "game/core/command/commandsession.h"
+#include "game/core/kernel/base.h"
+#include "game/core/kernel/gameheap.h"
+#include "game/core/kernel/gamething.h"
+#include "game/core/kernel/thingtable.h"
 #include "platform/net/session.h"
+#include "tests/support/game_heap.h"
 
 namespace {
 
-class CommandPacketTest : public ::testing::Test {
+class CommandPacketTest : public testsupport::GameHeapTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(CreateGameHeap());
     ASSERT_EQ(user_.Login(u"Tester", u""), TW_OK);
     session_ = std::make_unique<TWSession>(user_);
     sink_ = std::make_unique<SessionCommandSink>(session_.get());
     packet_.SetSink(sink_.get());
-  }
-  void TearDown() override {
-    ForgetAllThings();
-    DestroyGameHeap();
   }
 
   // The blocks of the next turn.
@@ -166,11 +163,11 @@ TEST_F(CommandPacketTest, LiveThingResolvesAndReachesItsHandler) {
 
 TEST_F(CommandPacketTest, SixthAddCommandSendsThePacket) {
   for (int i = 1; i <= 5; ++i) {
-    ASSERT_TRUE(packet_.SendCommand(29));
+    ASSERT_TRUE(packet_.SendCommand(kCmdInterfaceAction));
     EXPECT_EQ(packet_.Count(), i);
   }
   EXPECT_EQ(session_->PendingCount(), 0u);
-  ASSERT_TRUE(packet_.SendCommand(29));
+  ASSERT_TRUE(packet_.SendCommand(kCmdInterfaceAction));
   EXPECT_EQ(session_->PendingCount(), 1u);
   EXPECT_EQ(packet_.Count(), 0);
   EXPECT_EQ(packet_.WritePosition(), 1u);
@@ -183,10 +180,10 @@ TEST_F(CommandPacketTest, SixthAddCommandSendsThePacket) {
 
 TEST_F(CommandPacketTest, RefusedSendIsReported) {
   GCommandPacket lonely;  // no session to write to
-  for (int i = 0; i < 5; ++i) ASSERT_TRUE(lonely.SendCommand(29));
-  EXPECT_FALSE(lonely.SendCommand(29));  // the sixth could not be sent
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(lonely.SendCommand(kCmdInterfaceAction));
+  EXPECT_FALSE(lonely.SendCommand(kCmdInterfaceAction));  // the sixth could not be sent
   EXPECT_EQ(lonely.Count(), 0);
-  ASSERT_TRUE(lonely.SendCommand(29));
+  ASSERT_TRUE(lonely.SendCommand(kCmdInterfaceAction));
   EXPECT_FALSE(lonely.FlushCommandPacket());
   EXPECT_TRUE(lonely.FlushCommandPacket());  // nothing was due
   EXPECT_FALSE(packet_.AddCommand(33));

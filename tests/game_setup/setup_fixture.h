@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -12,15 +11,18 @@
 #include <iterator>
 #include <string>
 
-#include "game/core/inforecords.h"
-#include "game/core/inforecords_magic.h"
-#include "game/core/inforecords_town.h"
-#include "game/core/inforecords_world.h"
-#include "game/core/mapsetup.h"
-#include "game/core/mapsetupstandin.h"
+#include "game/core/balance/inforecords.h"
+#include "game/core/balance/inforecords_magic.h"
+#include "game/core/balance/inforecords_town.h"
+#include "game/core/balance/inforecords_world.h"
+#include "game/core/setup/mapsetup.h"
+#include "game/core/setup/mapsetupstandin.h"
+#include "game/world/display/landdisplay.h"
 #include "game/world/landload.h"
+#include "tests/support/game_services.h"
 #include "tw3dlib/engine/tw3d_mem.h"
 #include "tw3dlib/landscape/landscape.h"
+#include "tests/support/temp_dir.h"
 
 namespace setuptest {
 
@@ -49,27 +51,35 @@ inline const char* const* MagicNames() {
   return names;
 }
 
+// The set-up files' neighbours, as a test sets them.
+struct SetupNeighbours final : MagicTypes, FootpathFiles, BuildingPlacement, KeyBindings {
+  const char* const* Names() override { return MagicNames(); }
+  int Load(const char*) override { return footpathsLoad; }
+  int32_t TownOwner() override { return townOwner; }
+  const char* CharacterTable() override { return keys; }
+  int footpathsLoad = 0;
+  int32_t townOwner = -1;
+  const char* keys = nullptr;
+};
+
 class SetupTest : public ::testing::Test {
  protected:
   void SetUp() override {
     NameRecords();
-    SetSetupMagicNames(MagicNames());
+    services.record.magic = &neighbours;
+    services.record.footpaths = &neighbours;
+    services.record.placement = &neighbours;
+    services.record.keys = &neighbours;
+    // The renderer's landscape follows the land, as in the drawing game.
+    services.record.land = &TheLandDisplay();
     if (!TW3DMem::IsOpen()) TW3DMem::Open();
-    home_ = std::filesystem::current_path();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("veldmark-setup-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-    std::filesystem::current_path(dir_);
     SetSetupWorld(&world);
   }
   void TearDown() override {
     SetSetupWorld(nullptr);
+    UnloadLand();
     TW3DLandscape::FreeData();
     ResetGlobalLandBalance();
-    std::filesystem::current_path(home_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
   }
 
   static void WriteFile(const std::string& path, const std::string& text) {
@@ -94,8 +104,11 @@ class SetupTest : public ::testing::Test {
     return s;
   }
 
+  testsupport::ScopedServices services;
+  SetupNeighbours neighbours;
   RecordingSetupWorld world;
-  std::filesystem::path home_, dir_;
+  // Set-up files name relative paths: the test runs in a folder of its own.
+  testsupport::WorkingDir work_{"veldmark-setup"};
 };
 
 }  // namespace setuptest

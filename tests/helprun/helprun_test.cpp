@@ -3,7 +3,9 @@
 #include <filesystem>
 
 #include "helprun/helprun.h"
-#include "tests/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
+
+using testsupport::TempDir;
 
 namespace fs = std::filesystem;
 

@@ -15,7 +15,9 @@
 
 #include "platform/net/peerprocess.h"
 #include "platform/win/threads.h"
-#include "../platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
+
+using testsupport::TempDir;
 
 namespace {
 

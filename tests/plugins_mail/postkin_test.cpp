@@ -11,7 +11,9 @@
 #include "plugins/mail/address_book.h"
 #include "plugins/mail/connection.h"
 #include "plugins/mail/maildir.h"
-#include "tests/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
+
+using testsupport::TempDir;
 
 namespace fs = std::filesystem;
 

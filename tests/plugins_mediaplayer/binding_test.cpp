@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "twlib/plugin/media_player_plugin.h"
-#include "tests/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
+
+using testsupport::TempDir;
 
 TEST(MediaPlayerBindingTest, TheLastNameThatBindsAndInitialisesIsKept) {
   MediaPlayerPlugin plugin;

@@ -6,8 +6,10 @@
 
 #include "platform/dbus/testing/fake_player.h"
 #include "plugins/mediaplayer/caption.h"
-#include "tests/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "twlib/plugin/media_player_plugin.h"
+
+using testsupport::TempDir;
 
 using platform::mpris::FakeMprisPlayer;
 using platform::mpris::PrivateSessionBus;

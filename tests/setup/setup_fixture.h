@@ -6,7 +6,9 @@
 #include "platform/net/profiles.h"
 #include "platform/win/registry.h"
 #include "setup/setup_settings.h"
-#include "tests/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
+
+using testsupport::TempDir;
 
 class SetupStoreTest : public ::testing::Test {
  protected:

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "setup/setup_text.h"
-#include "tests/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
+
+using testsupport::TempDir;
 
 using setup::Edition;
 using setup::SetupTexts;

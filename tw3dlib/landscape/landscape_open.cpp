@@ -1,7 +1,7 @@
 #include "tw3dlib/landscape/landscape_open.h"
 
 #include "tw3dlib/landscape/block_synth.h"
-#include "twlib/window/debug_printf.h"
+#include "platform/twlog/tw_debug_printf.h"
 
 namespace TW3DLandscape {
 namespace {

@@ -13,7 +13,7 @@
 #include "tw3dlib/render/render_states.h"
 #include "tw3dlib/render/screen_triangles.h"
 #include "tw3dlib/engine/tw3d_mem.h"
-#include "twlib/window/debug_printf.h"
+#include "platform/twlog/tw_debug_printf.h"
 
 namespace {
 
