@@ -15,9 +15,9 @@
 #include <memory>
 #include <string>
 
-#include "game/core/gdata.h"
+#include "game/core/kernel/gdata.h"
 #include "game/particles/collection.h"
-#include "game/particles/drawing.h"
+#include "game/particles/display/drawing.h"
 #include "game/particles/effect_file.h"
 #include "game/particles/manager.h"
 #include "game/particles/target_list.h"

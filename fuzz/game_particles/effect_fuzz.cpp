@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "fuzz/support/scratch_dir.h"
-#include "game/core/gdata.h"
+#include "game/core/kernel/gdata.h"
 #include "game/particles/collection.h"
 #include "game/particles/effect_file.h"
 #include "game/particles/manager.h"

@@ -125,9 +125,9 @@ TW3DMatrix AtomCore::GetLocalMatrix() const {
 
 void AtomCore::GetCollectionFrame(TW3DMatrix& m) const {
   if (collection == nullptr) return;
-  TW3DMatrix frame;
-  collection->GetFrame(frame);
-  m.PostMultiply(frame);
+  TW3DMatrix collectionFrame;
+  collection->GetFrame(collectionFrame);
+  m.PostMultiply(collectionFrame);
 }
 
 void AtomCore::GetCollectionFrameInverse(TW3DMatrix& m) const {

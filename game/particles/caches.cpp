@@ -6,8 +6,8 @@
 #include <tuple>
 
 #include "game/particles/psys_maths.h"
-#include "game/world/landscapequery.h"
-#include "game/world/mapcoords.h"
+#include "game/core/kernel/landscapequery.h"
+#include "game/core/kernel/mapcoords.h"
 #include "tw3dlib/mesh/mesh.h"
 #include "tw3dlib/render/material.h"
 #include "tw3dlib/texture/texture.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "game/core/gdata.h"
+#include "game/core/kernel/gdata.h"
 #include "game/particles/class_registry.h"
 #include "game/particles/collection.h"
 #include "game/particles/display_object.h"

@@ -1,8 +1,8 @@
 #include "game/particles/game_link.h"
 
-#include "game/core/gdata.h"
-#include "game/world/landscapequery.h"
-#include "game/world/mapcoords.h"
+#include "game/core/kernel/gdata.h"
+#include "game/core/kernel/landscapequery.h"
+#include "game/core/kernel/mapcoords.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "game/core/valuenoise.h"
+#include "game/core/kernel/valuenoise.h"
 #include "game/particles/caches.h"
 #include "game/particles/creator.h"
-#include "game/particles/drawing.h"
+#include "game/particles/lightmaps.h"
 #include "game/particles/effect_table.h"
 #include "game/particles/game_link.h"
 #include "game/particles/pool.h"
@@ -61,8 +61,6 @@ void PSysUpdateFrame() {
   PSysCycleClock::Advance(PSysGame().IsPaused() ? 0 : ms);
   UpdateDrawOffsetDecays(ms);
 }
-
-void PSysEndFrame() { RenderLightMapsAndShadows(); }
 
 void PSysCycleClock::Advance(int32_t ms) {
   g_cycleFraction += static_cast<float>(ms) * 0.001f / 3.33f;

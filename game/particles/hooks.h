@@ -22,8 +22,6 @@ void PSysClearHandEffects();
 void PSysUpdateTurnEarly();
 void PSysUpdateTurn();
 void PSysUpdateFrame();
-// After the scene of each frame: light maps and shadows, then the frame lists.
-void PSysEndFrame();
 
 // Preloads one of the common effect files every 20 turns from turn 0.
 void PreloadEffectFiles();

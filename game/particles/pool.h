@@ -16,7 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/core/gamething.h"
+#include "game/core/kernel/gamething.h"
 
 // 0 when size >= 512 or the general heap is exhausted.
 void* PSysPoolAlloc(std::size_t size);

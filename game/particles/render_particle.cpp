@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/core/gdata.h"
+#include "game/core/kernel/gdata.h"
 #include "game/particles/caches.h"
 #include "game/particles/collection.h"
 #include "game/particles/creator.h"
 #include "game/particles/display_object.h"
-#include "game/particles/drawing.h"
+#include "game/particles/lightmaps.h"
 #include "game/particles/game_link.h"
 #include "game/particles/manager.h"
 #include "game/particles/player_symbol.h"
 #include "game/particles/save.h"
 #include "game/particles/target_list.h"
-#include "game/world/landscapequery.h"
-#include "game/world/mapcoords.h"
+#include "game/core/kernel/landscapequery.h"
+#include "game/core/kernel/mapcoords.h"
 #include "tw3dlib/mesh/mesh.h"
 #include "tw3dlib/sprite/sprite.h"
 

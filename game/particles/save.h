@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/core/gameosfile.h"
+#include "game/core/kernel/gameosfile.h"
 
 class GameThing;
 class Persistent;

@@ -1,9 +1,9 @@
 #include "game/particles/target_list.h"
 
-#include "game/core/gamething.h"
-#include "game/core/gdata.h"
+#include "game/core/kernel/gamething.h"
+#include "game/core/kernel/gdata.h"
 #include "game/particles/game_link.h"
-#include "game/world/landscapequery.h"
+#include "game/core/kernel/landscapequery.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "game/core/gdata.h"
-#include "game/core/valuenoise.h"
-#include "game/world/mapcoords.h"
+#include "game/core/kernel/gdata.h"
+#include "game/core/kernel/valuenoise.h"
+#include "game/core/kernel/mapcoords.h"
 #include "tw3dlib/maths/fast_inv_sqrt.h"
 #include "tw3dlib/mesh/mesh.h"
 

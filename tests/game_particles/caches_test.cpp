@@ -9,10 +9,10 @@
 #include <fstream>
 #include <vector>
 
-#include "game/core/valuenoise.h"
+#include "game/core/kernel/valuenoise.h"
 #include "game/particles/caches.h"
 #include "game/particles/utilities.h"
-#include "game/world/mapcoords.h"
+#include "game/core/kernel/mapcoords.h"
 #include "tests/game_particles/particle_fixture.h"
 #include "tools/meshbuild/mesh_writer.h"
 #include "tw3dlib/mesh/mesh.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/core/gamething.h"
+#include "game/core/kernel/gamething.h"
 #include "game/particles/pool.h"
 #include "game/particles/render_particle.h"
 #include "game/particles/rules/appearance_rules.h"

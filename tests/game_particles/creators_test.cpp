@@ -21,7 +21,7 @@
 #include "game/particles/player_symbol.h"
 #include "game/particles/render_particle.h"
 #include "game/particles/target_list.h"
-#include "game/world/mapcoords.h"
+#include "game/core/kernel/mapcoords.h"
 #include "tests/game_particles/particle_fixture.h"
 #include "tools/meshbuild/mesh_writer.h"
 #include "tw3dlib/mesh/mesh.h"

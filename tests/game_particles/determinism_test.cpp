@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "game/core/gameosfile.h"
+#include "game/core/kernel/gameosfile.h"
 #include "game/particles/save.h"
 #include "tests/game_particles/particle_fixture.h"
 

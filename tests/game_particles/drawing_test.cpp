@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "game/core/gdata.h"
+#include "game/core/kernel/gdata.h"
 #include "game/particles/caches.h"
-#include "game/particles/drawing.h"
+#include "game/particles/display/drawing.h"
 #include "game/particles/hooks.h"
 #include "game/particles/render_particle.h"
 #include "tests/game_particles/particle_fixture.h"

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <string>
 
-#include "game/core/gdata.h"
+#include "game/core/kernel/gdata.h"
 #include "game/particles/atom.h"
 #include "game/particles/collection.h"
 #include "game/particles/effect_file.h"
@@ -22,7 +22,7 @@
 #include "game/particles/interface.h"
 #include "game/particles/manager.h"
 #include "game/particles/property.h"
-#include "game/world/landscapequery.h"
+#include "game/core/kernel/landscapequery.h"
 
 namespace psystest {
 

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "game/core/gameosfile.h"
+#include "game/core/kernel/gameosfile.h"
 #include "game/particles/render_particle.h"
 #include "game/particles/rules/rule_data.h"
 #include "game/particles/save.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/core/valuenoise.h"
+#include "game/core/kernel/valuenoise.h"
 #include "game/particles/collection.h"
 #include "game/particles/creator.h"
 #include "game/particles/manager.h"
@@ -11,7 +11,7 @@
 #include "game/particles/rules/motion_rules.h"
 #include "game/particles/save.h"
 #include "game/particles/target_list.h"
-#include "game/world/landscapequery.h"
+#include "game/core/kernel/landscapequery.h"
 #include "game/world/mapobject.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "game/particles/rules/event_conditions.h"
 #include "game/particles/save.h"
 #include "game/particles/target_list.h"
-#include "game/world/landscapequery.h"
+#include "game/core/kernel/landscapequery.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "game/particles/property.h"
 #include "game/particles/target_list.h"
 #include "game/world/gmap.h"
-#include "game/world/landscapequery.h"
-#include "game/world/mapcoords.h"
+#include "game/core/kernel/landscapequery.h"
+#include "game/core/kernel/mapcoords.h"
 #include "game/world/mapobject.h"
 
 int32_t ConditionMapUnits(float world) {

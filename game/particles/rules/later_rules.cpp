@@ -313,7 +313,7 @@ void LaterRule::DeclareProperties(PropertyMap& map) {
               curve.Set(v.knots);
               return curve.Get();
             },
-            [&v](const std::vector<float>& values) { v.knots = values; });
+            [&v](const std::vector<float>& knots) { v.knots = knots; });
         break;
       case P::GetSetInt:
         map.AddGetSetIntegerProperty(

@@ -11,8 +11,8 @@
 #include "game/particles/save.h"
 #include "game/particles/target_list.h"
 #include "game/particles/utilities.h"
-#include "game/world/landscapequery.h"
-#include "game/world/mapcoords.h"
+#include "game/core/kernel/landscapequery.h"
+#include "game/core/kernel/mapcoords.h"
 #include "game/world/mapobject.h"
 
 namespace {

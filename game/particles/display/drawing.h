@@ -2,7 +2,7 @@
 // collections and atoms, builds a draw record per visible atom (its state
 // interpolated between the last two steps, its colour, alpha and animation
 // frame) and hands it to the render particle; the frame's light maps and
-// shadows are handled after the scene; the light-map fade steps per turn.
+// shadows are handled after the scene.
 //
 // Contract: main thread, inside the frame's render pass. Drawing never
 // changes the simulation: it reads atoms and writes only engine records,
@@ -13,8 +13,6 @@
 #include <vector>
 
 #include "tw3dlib/maths/matrix.h"
-
-struct LightMapRecord;
 
 // What the last frames drew (for checks and the benchmark).
 struct PSysDrawStats {
@@ -29,19 +27,12 @@ struct PSysDrawStats {
 };
 PSysDrawStats& PSysDrawStatistics();
 
-void InitLightMapRecord(LightMapRecord* record);
-void RemoveLightMapRecord(LightMapRecord* record);
-void AddLightMapRecord(LightMapRecord* record);
-int32_t LightMapRecordCount();
-// After the scene: the light-map level, then the frame lists emptied.
+// After the scene of each frame: the light-map level (the screen-cover level
+// 0..190 from the fade), then the frame lists emptied.
 void RenderLightMapsAndShadows();
-void ClearFrameLists();
-void UpdateLightMapFade(uint32_t millisecondsPerTurn);
-void StartLightMapFadeIn();
-void StartLightMapFadeOut();
-float LightMapFadeLevel();
 int32_t LightMapLevel();
-void ResetLightMapFade();
+// The particle system's step after the scene of each frame.
+void PSysEndFrame();
 
 // Turns rows and translation about y: x' = c x - s z, z' = s x + c z.
 void RotateMatrixAboutY(TW3DMatrix* matrix, float angle);

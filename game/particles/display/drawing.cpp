@@ -1,21 +1,22 @@
-#include "game/particles/drawing.h"
+#include "game/particles/display/drawing.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "game/core/gameunits.h"
-#include "game/core/gdata.h"
+#include "game/core/kernel/gameunits.h"
+#include "game/core/kernel/gdata.h"
 #include "game/particles/collection.h"
 #include "game/particles/creator.h"
 #include "game/particles/display_object.h"
 #include "game/particles/game_link.h"
+#include "game/particles/lightmaps.h"
 #include "game/particles/manager.h"
 #include "game/particles/player_symbol.h"
 #include "game/particles/psys_maths.h"
 #include "game/particles/render_particle.h"
-#include "game/world/landscapequery.h"
-#include "game/world/mapcoords.h"
+#include "game/core/kernel/landscapequery.h"
+#include "game/core/kernel/mapcoords.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/landscape/landscape.h"
 #include "tw3dlib/mesh/mesh.h"
@@ -32,9 +33,6 @@ PSysDrawStats g_stats;
 bool g_sortEach = false;
 uint8_t g_managerAlpha = 255;
 
-std::vector<LightMapRecord*> g_lightMaps;
-int32_t g_fadeState = 0;
-float g_fadeLevel = 0.0f;
 int32_t g_lightMapLevel = 0;
 
 float SquaredCameraDistance(const TW3DVector& p) {
@@ -639,59 +637,19 @@ void GoldenShowerEffect::QueueDraw() {
 // ---------------------------------------------------------------------------
 // Light maps
 
-void InitLightMapRecord(LightMapRecord* r) {
-  r->frameIndex = 0;
-  r->alpha = 1.0f;
-  r->frames = nullptr;
-}
-
-void AddLightMapRecord(LightMapRecord* r) {
-  if (g_lightMaps.size() == g_lightMaps.capacity()) g_lightMaps.reserve(g_lightMaps.capacity() + 10);
-  g_lightMaps.push_back(r);
-}
-
-void RemoveLightMapRecord(LightMapRecord* r) {
-  g_lightMaps.erase(std::remove(g_lightMaps.begin(), g_lightMaps.end(), r), g_lightMaps.end());
-}
-
-int32_t LightMapRecordCount() { return static_cast<int32_t>(g_lightMaps.size()); }
-
 void RenderLightMapsAndShadows() {
-  float level = g_fadeLevel > 0.0f ? (g_fadeLevel < 1.0f ? g_fadeLevel : 1.0f) : 0.0f;
+  const float fade = LightMapFadeLevel();
+  const float level = fade > 0.0f ? (fade < 1.0f ? fade : 1.0f) : 0.0f;
   g_lightMapLevel = TWFloatToInt(level * 190.0f);
   // The billboards of the light maps are the engine's (its billboard queue is
   // not built yet): the records are counted and dropped with the frame.
-  g_stats.lightMapsQueued += static_cast<int32_t>(std::min<std::size_t>(g_lightMaps.size(), 200));
+  g_stats.lightMapsQueued += static_cast<int32_t>(std::min<std::size_t>(LightMapRecords().size(), 200));
   ClearFrameLists();
 }
 
-void ClearFrameLists() { g_lightMaps.clear(); }
-
-void UpdateLightMapFade(uint32_t m) {
-  if (g_fadeState == 2) {
-    g_fadeLevel -= static_cast<float>(m) * 0.01f;
-    if (g_fadeLevel <= 0.0f) {
-      g_fadeLevel = 0.0f;
-      g_fadeState = 0;
-    }
-  } else if (g_fadeState == 1) {
-    g_fadeLevel += static_cast<float>(m) * 0.01f;
-    if (g_fadeLevel >= 0.5f) {
-      g_fadeLevel = 0.5f;
-      g_fadeState = 0;
-    }
-  }
-}
-
-void StartLightMapFadeIn() { g_fadeState = 1; }
-void StartLightMapFadeOut() { g_fadeState = 2; }
-float LightMapFadeLevel() { return g_fadeLevel; }
 int32_t LightMapLevel() { return g_lightMapLevel; }
-void ResetLightMapFade() {
-  g_fadeState = 0;
-  g_fadeLevel = 0.0f;
-  g_lightMapLevel = 0;
-}
+
+void PSysEndFrame() { RenderLightMapsAndShadows(); }
 
 void RotateMatrixAboutY(TW3DMatrix* matrix, float angle) {
   float s, c;
