@@ -10,6 +10,8 @@
 #include "game/core/command/commandcodes.h"
 #include "game/core/kernel/floatmode.h"
 #include "game/core/kernel/gameheap.h"
+#include "game/particles/display/drawing.h"
+#include "game/particles/hooks.h"
 #include "platform/net/session.h"
 #include "platform/win/clock.h"
 #include "platform/win/threads.h"
@@ -155,6 +157,11 @@ void GGame::ProcessFrame() {
 
 void GGame::RenderWorld() {
   RenderBeginFrame();
+  // The land's scene: the particle system's frame step (its local modules
+  // and clocks; running effects are drawn by their holders), then its light
+  // maps and frame lists after the scene.
+  PSysUpdateFrame();
+  PSysEndFrame();
   RenderEndFrame();
   SetGameFloatMode();
 }

@@ -124,8 +124,12 @@ void GameState::BeginTurn() {
 }
 
 void GameState::UpdateWorld() {
+  // The particle system's step before the objects.
+  services.particles->PreTurn();
   for (GPlayer& p : players)
     if (p.type != kPlayerUnused) ++p.turnsProcessed;
+  // The particle system's turn, after every object.
+  services.particles->Turn();
   ProcessDeferredDeletions(false);
   if ((flags & kGameResetting) == 0) services.script->ProcessTurn();
   UpdateInfluenceRings();
