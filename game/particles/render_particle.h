@@ -268,7 +268,7 @@ class RenderParticleGameObjectRef : public RenderParticle {
 class RenderParticleGoldenShower : public RenderParticleGameObjectRef {
  public:
   RenderParticleGoldenShower() = default;
-  explicit RenderParticleGoldenShower(GameThing* object) : RenderParticleGameObjectRef(object) {}
+  explicit RenderParticleGoldenShower(GameThing* target) : RenderParticleGameObjectRef(target) {}
   ~RenderParticleGoldenShower() override;
   int32_t GetSaveType() override { return 177; }
   void Draw(const DrawRecord& record) override;

@@ -28,8 +28,8 @@ class FloatProvider_ParentAtomScale : public FloatProvider {
 // The clamping family: value = clamp(product x ScaleBy).
 class ClampedFloatProvider : public FloatProvider {
  public:
-  ClampedFloatProvider(PersistentOwner* owner, float minimum, float maximum)
-      : FloatProvider(owner), minimum(minimum), maximum(maximum) {}
+  ClampedFloatProvider(PersistentOwner* owner, float low, float high)
+      : FloatProvider(owner), minimum(low), maximum(high) {}
   void DeclareProperties(PropertyMap& map) override;
   float Clamp(float x) const;
   float scaleBy = 1.0f;
