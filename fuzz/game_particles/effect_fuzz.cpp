@@ -13,6 +13,7 @@
 #include "fuzz/support/scratch_dir.h"
 #include "game/core/kernel/gdata.h"
 #include "game/particles/collection.h"
+#include "game/particles/creator.h"
 #include "game/particles/effect_file.h"
 #include "game/particles/manager.h"
 #include "game/particles/property.h"
@@ -91,5 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   PSysRandomSource::SelectNull();
+  // The sprite records the effect gave back wait for reuse; an input leaves
+  // none behind (as a game's reset frees them).
+  FreeRecycledSprites();
   return 0;
 }
