@@ -135,17 +135,24 @@ class ScriptParser {
   std::uint32_t ParseArguments(const std::string& script, bool reminder);
 
   // ---- values ----
+  // One arithmetic grammar for both value types (see script_parser_expressions.cpp).
+  struct ValueGrammar {
+    std::uint32_t type;              // operand type word of the emitted arithmetic
+    bool (ScriptParser::*primary)();  // the value type's primary
+    bool scaledByNumber;              // "expression * value" is a product
+    bool ownOperands;                 // * / % take the same value type (else "/" takes a number)
+  };
+  static const ValueGrammar kNumberGrammar;
+  static const ValueGrammar kCoordGrammar;
+  bool ParseSum(const ValueGrammar& g);
+  bool ParseProduct(const ValueGrammar& g);
+  bool ParseNegation(const ValueGrammar& g);
   bool ParseExpression();
-  bool ParseTerm();
-  bool ParseUnary();
   bool ParsePrimary();
   bool ParseObject();
   bool ParseVariableRead();
   bool ParseConstant();
   bool ParseCoord();
-  bool ParseCoordTerm();
-  bool ParseCoordUnary();
-  bool ParseSum(bool (ScriptParser::*term)(), std::uint32_t type);
   bool ParseCoordPrimary();
   bool ParseCondition();
   bool ParseAndCondition();
