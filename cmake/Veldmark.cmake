@@ -1,14 +1,21 @@
 # Helpers shared by every folder.
 
-# veldmark_library(<target> [SHARED] [DEPS <libs...>] [PUBLIC_DEPS <libs...>])
-# Builds every .cpp/.c under the calling folder (recursively) into one library.
+# veldmark_library(<target> [SHARED] [DEPS <libs...>] [PUBLIC_DEPS <libs...>]
+#                  [EXCLUDE <regex...>] [ONLY <regex...>])
+# Builds every .cpp/.c under the calling folder (recursively) into one library;
+# EXCLUDE drops the sources a regex matches, ONLY keeps just the sources some
+# regex matches (two targets carved from one folder).
 function(veldmark_library name)
-  cmake_parse_arguments(ARG "SHARED" "" "DEPS;PUBLIC_DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "SHARED" "" "DEPS;PUBLIC_DEPS;EXCLUDE;ONLY" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   foreach(ex IN LISTS ARG_EXCLUDE)
     list(FILTER srcs EXCLUDE REGEX "${ex}")
   endforeach()
+  if(ARG_ONLY)
+    list(JOIN ARG_ONLY "|" only)
+    list(FILTER srcs INCLUDE REGEX "${only}")
+  endif()
   if(ARG_SHARED)
     add_library(${name} SHARED ${srcs})
   elseif(srcs)

@@ -1,7 +1,7 @@
 #include "game/boot/bootstage.h"
 
 #include "game/boot/loadingscreen.h"
-#include "twlib/window/debug_printf.h"
+#include "platform/twlog/tw_debug_printf.h"
 
 namespace {
 GameObserver* g_observer = nullptr;

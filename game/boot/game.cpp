@@ -16,7 +16,7 @@
 #include "platform/net/profiles.h"
 #include "tw3dlib/anim/anim.h"
 #include "twlib/window/tw_keyboard.h"
-#include "twlib/window/debug_printf.h"
+#include "platform/twlog/tw_debug_printf.h"
 #include "twlib/window/tw_win.h"
 
 namespace {

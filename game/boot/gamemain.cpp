@@ -29,7 +29,7 @@
 #include "twlib/memory/memoryleak.h"
 #include "twlib/plugin/tw_dll.h"
 #include "twlib/screen/tw_screen.h"
-#include "twlib/window/debug_printf.h"
+#include "platform/twlog/tw_debug_printf.h"
 #include "twlib/window/tw_keyboard.h"
 #include "twlib/window/tw_win.h"
 

@@ -20,7 +20,7 @@
 #include "platform/win/clock.h"
 #include "platform/win/file.h"
 #include "tw3dlib/landscape/landscape.h"
-#include "twlib/window/debug_printf.h"
+#include "platform/twlog/tw_debug_printf.h"
 #include "twlib/window/tw_keyboard.h"
 #include "twlib/window/tw_win.h"
 

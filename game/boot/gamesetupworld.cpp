@@ -4,7 +4,7 @@
 
 #include "game/boot/game.h"
 #include "game/core/mapsetup.h"
-#include "twlib/window/debug_printf.h"
+#include "platform/twlog/tw_debug_printf.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "platform/win/file.h"
 #include "tw3dlib/anim/anim.h"
-#include "twlib/window/debug_printf.h"
+#include "platform/twlog/tw_debug_printf.h"
 
 namespace {
 

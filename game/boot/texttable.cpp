@@ -2,7 +2,7 @@
 
 #include "platform/win/file.h"
 
-#include "twlib/window/debug_printf.h"
+#include "platform/twlog/tw_debug_printf.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "platform/ddraw/ddraw.h"
 #include "platform/win/clock.h"
 #include "platform/win/threads.h"
-#include "twlib/window/debug_printf.h"
+#include "platform/twlog/tw_debug_printf.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>

@@ -14,7 +14,7 @@
 #include "game/core/tribes.h"
 #include "twfile/tw_file.h"
 #include "twfile/tw_os_file.h"
-#include "twlib/window/debug_printf.h"
+#include "platform/twlog/tw_debug_printf.h"
 
 const char kInfoSources[kInfoSourceCount][50] = {
     "scripts\\InfoHelp1.txt", "scripts\\InfoScript1.txt",   "scripts\\Info1.txt",

@@ -47,7 +47,7 @@ TEST(GameBoot, MissingGesturesEndTheGameBeforeAnySession) {
   StageLog log;
   SetGameObserver(&log);
   ASSERT_NE(&GameMain, nullptr);
-  WinMain(nullptr, nullptr, "veldmark -NEWGAME", 1);
+  WinMain(nullptr, nullptr, "veldmark -NEWGAME", 1, &GameMain);
   SetGameObserver(nullptr);
 
   EXPECT_EQ(log.logoFrames, 0);

@@ -182,7 +182,7 @@ TEST(GameBoot, NewGameRunsTurnsOnTheGameClockAndShutsDownClean) {
   SetGameTickSource(&FakeTick);
   // WinMain (the platform's entry) calls the game's GameMain.
   ASSERT_NE(&GameMain, nullptr);
-  WinMain(nullptr, nullptr, "veldmark -NEWGAME /VERSION", 1);
+  WinMain(nullptr, nullptr, "veldmark -NEWGAME /VERSION", 1, &GameMain);
   SetGameTickSource(nullptr);
   SetGameObserver(nullptr);
   TheInputHookState().morphWheelStep = nullptr;

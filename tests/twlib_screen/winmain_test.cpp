@@ -25,7 +25,7 @@ TEST(WinMainTest, DeveloperPatchCancelEndsBeforeAnyWindow) {
   ASSERT_EQ(RegistrySetULong("Software\\Tarnwick Studios Ltd\\Veldmark", "IsDeveloperPatch", 1), TW_OK);
   TWWin::SetBetaReportAddress("beta@example.invalid");
   platform::MessageBoxSetAutoAnswer(platform::IDCANCEL);
-  EXPECT_EQ(WinMain(nullptr, nullptr, "veldmark.exe one", 1), 0);
+  EXPECT_EQ(WinMain(nullptr, nullptr, "veldmark.exe one", 1, &GameMain), 0);
   EXPECT_EQ(gGameMainCalls, 0);
   EXPECT_FALSE(platform::WindowExists());
   EXPECT_NE(platform::MessageBoxLastText().find("developer beta patch"), std::string::npos);
@@ -35,7 +35,7 @@ TEST(WinMainTest, DeveloperPatchCancelEndsBeforeAnyWindow) {
 TEST(WinMainTest, WithoutThePatchValueTheGameRuns) {
   ASSERT_EQ(RegistrySetULong("Software\\Tarnwick Studios Ltd\\Veldmark", "IsDeveloperPatch", 0), TW_OK);
   platform::MessageBoxSetAutoAnswer(0);
-  EXPECT_EQ(WinMain(nullptr, nullptr, "veldmark.exe one \"two three\"", 1), 0);
+  EXPECT_EQ(WinMain(nullptr, nullptr, "veldmark.exe one \"two three\"", 1, &GameMain), 0);
   EXPECT_EQ(gGameMainCalls, 1);
   EXPECT_EQ(gArgc, 3);
   EXPECT_TRUE(TWWin::CloseRequested());

@@ -53,7 +53,7 @@ void DrawScreenStrip(int frame, TW3DMaterial* material) {
 
 }  // namespace
 
-int GameMain(int argc, char** argv) {
+int SmokeMain(int argc, char** argv) {
   int frames = 300;
   for (int i = 1; i + 1 < argc; ++i)
     if (std::string(argv[i]) == "--frames") frames = std::stoi(argv[i + 1]);
@@ -108,5 +108,5 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     commandLine += arg.find(' ') != std::string::npos ? "\"" + arg + "\"" : arg;
   }
-  return WinMain(nullptr, nullptr, commandLine.c_str(), 1);
+  return WinMain(nullptr, nullptr, commandLine.c_str(), 1, &SmokeMain);
 }

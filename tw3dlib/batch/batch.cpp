@@ -5,7 +5,7 @@
 
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/render/render_states.h"
-#include "twlib/window/debug_printf.h"
+#include "platform/twlog/tw_debug_printf.h"
 
 namespace {
 

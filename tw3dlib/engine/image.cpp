@@ -6,7 +6,7 @@
 
 #include "tw3dlib/engine/tw3d_mem.h"
 #include "twfile/tw_os_file.h"
-#include "twlib/window/debug_printf.h"
+#include "platform/twlog/tw_debug_printf.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "tw3dlib/engine/tw3d_mem.h"
-#include "twlib/window/debug_printf.h"
+#include "platform/twlog/tw_debug_printf.h"
 
 namespace {
 

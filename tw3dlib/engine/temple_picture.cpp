@@ -9,7 +9,7 @@
 #include "tw3dlib/texture/compressed_image.h"
 #include "tw3dlib/texture/texture.h"
 #include "twfile/tw_os_file.h"
-#include "twlib/window/debug_printf.h"
+#include "platform/twlog/tw_debug_printf.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "twlib/window/debug_printf.h"
+#include "platform/twlog/tw_debug_printf.h"
 
 namespace {
 

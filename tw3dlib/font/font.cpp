@@ -12,7 +12,7 @@
 #include "tw3dlib/font/panel.h"
 #include "tw3dlib/font/thai_shaping.h"
 #include "twfile/tw_os_file.h"
-#include "twlib/window/debug_printf.h"
+#include "platform/twlog/tw_debug_printf.h"
 
 namespace {
 

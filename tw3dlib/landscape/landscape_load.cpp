@@ -14,7 +14,7 @@
 #include "tw3dlib/landscape/landscape_textures.h"
 #include "tw3dlib/options/graphics_options.h"
 #include "twfile/tw_file.h"
-#include "twlib/window/debug_printf.h"
+#include "platform/twlog/tw_debug_printf.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "tw3dlib/landscape/landscape_open.h"
 
-#include "twlib/window/debug_printf.h"
+#include "platform/twlog/tw_debug_printf.h"
 
 namespace TW3DLandscape {
 namespace {

@@ -11,7 +11,7 @@
 #include "tw3dlib/mesh/mesh_part.h"
 #include "tw3dlib/mesh/mesh_state.h"
 #include "twfile/tw_os_file.h"
-#include "twlib/window/debug_printf.h"
+#include "platform/twlog/tw_debug_printf.h"
 
 namespace tw3dmesh {
 

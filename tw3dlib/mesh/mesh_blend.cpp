@@ -2,7 +2,7 @@
 // blend matrices of block 0x100000.
 #include "tw3dlib/mesh/mesh.h"
 #include "tw3dlib/texture/sram_tex.h"
-#include "twlib/window/debug_printf.h"
+#include "platform/twlog/tw_debug_printf.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "tw3dlib/engine/tw3d_mem.h"
 #include "tw3dlib/mesh/mesh.h"
 #include "tw3dlib/mesh/mesh_part.h"
-#include "twlib/window/debug_printf.h"
+#include "platform/twlog/tw_debug_printf.h"
 
 namespace {
 

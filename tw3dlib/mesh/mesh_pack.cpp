@@ -8,7 +8,7 @@
 #include "tw3dlib/mesh/mesh_image.h"
 #include "tw3dlib/mesh/mesh_state.h"
 #include "twfile/tw_file.h"
-#include "twlib/window/debug_printf.h"
+#include "platform/twlog/tw_debug_printf.h"
 
 using tw3dmesh::State;
 

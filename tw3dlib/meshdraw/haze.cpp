@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "tw3dlib/camera/camera.h"
-#include "twlib/window/debug_printf.h"
+#include "platform/twlog/tw_debug_printf.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "platform/twlog/tw_registry.h"
 #include "tw3dlib/options/settings.h"
-#include "twlib/window/debug_printf.h"
+#include "platform/twlog/tw_debug_printf.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "twlib/window/debug_printf.h"
+#include "platform/twlog/tw_debug_printf.h"
 
 namespace TW3DRender {
 namespace {

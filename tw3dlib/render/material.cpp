@@ -5,7 +5,7 @@
 #include <new>
 
 #include "tw3dlib/render/second_stage.h"
-#include "twlib/window/debug_printf.h"
+#include "platform/twlog/tw_debug_printf.h"
 
 namespace {
 

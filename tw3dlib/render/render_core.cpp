@@ -34,7 +34,7 @@
 #include "tw3dlib/texture/texture.h"
 #include "tw3dlib/texture/vram_tex.h"
 #include "twlib/screen/tw_screen.h"
-#include "twlib/window/debug_printf.h"
+#include "platform/twlog/tw_debug_printf.h"
 #include "twlib/window/tw_win.h"
 
 namespace TW3DRender {

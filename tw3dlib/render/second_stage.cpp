@@ -6,7 +6,7 @@
 #include "tw3dlib/render/material.h"
 #include "tw3dlib/render/render_states.h"
 #include "twlib/screen/tw_screen.h"
-#include "twlib/window/debug_printf.h"
+#include "platform/twlog/tw_debug_printf.h"
 
 namespace TW3DRender {
 namespace {

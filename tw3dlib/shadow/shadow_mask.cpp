@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "tw3dlib/options/graphics_options.h"
-#include "twlib/window/debug_printf.h"
+#include "platform/twlog/tw_debug_printf.h"
 
 namespace TW3DShadowMask {
 namespace {

@@ -8,7 +8,7 @@
 #include "tw3dlib/render/render_states.h"
 #include "tw3dlib/texture/texture.h"
 #include "twfile/tw_os_file.h"
-#include "twlib/window/debug_printf.h"
+#include "platform/twlog/tw_debug_printf.h"
 
 using platform::d3d::Texture;
 using platform::d3d::TextureFormat;

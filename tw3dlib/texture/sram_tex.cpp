@@ -7,7 +7,7 @@
 
 #include "tw3dlib/engine/tw3d_mem.h"
 #include "tw3dlib/texture/texture.h"
-#include "twlib/window/debug_printf.h"
+#include "platform/twlog/tw_debug_printf.h"
 
 namespace {
 

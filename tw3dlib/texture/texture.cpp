@@ -15,7 +15,7 @@
 #include "tw3dlib/texture/texture_state.h"
 #include "tw3dlib/texture/vram_tex.h"
 #include "twfile/tw_file.h"
-#include "twlib/window/debug_printf.h"
+#include "platform/twlog/tw_debug_printf.h"
 #include "twlib/window/tw_win.h"
 
 using platform::d3d::Texture;

@@ -9,7 +9,7 @@
 #include "tw3dlib/texture/texture.h"
 #include "tw3dlib/texture/texture_state.h"
 #include "twfile/tw_file.h"
-#include "twlib/window/debug_printf.h"
+#include "platform/twlog/tw_debug_printf.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "tw3dlib/texture/texture_state.h"
 #include "tw3dlib/texture/vram_tex.h"
 #include "twfile/tw_os_file.h"
-#include "twlib/window/debug_printf.h"
+#include "platform/twlog/tw_debug_printf.h"
 
 using platform::d3d::Texture;
 

@@ -16,7 +16,7 @@
 #include "tw3dlib/texture/sram_tex.h"
 #include "tw3dlib/texture/texture.h"
 #include "tw3dlib/texture/vram_tex.h"
-#include "twlib/window/debug_printf.h"
+#include "platform/twlog/tw_debug_printf.h"
 
 namespace {
 

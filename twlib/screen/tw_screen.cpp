@@ -15,7 +15,7 @@
 #include "twlib/input/tw_mouse.h"
 #include "twlib/input/tw_surface_sprite.h"
 #include "twlib/screen/pixel_code.h"
-#include "twlib/window/debug_printf.h"
+#include "platform/twlog/tw_debug_printf.h"
 #include "twlib/window/tw_win.h"
 
 namespace dd = platform::ddraw;

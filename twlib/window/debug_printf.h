@@ -1,7 +1,5 @@
-// Diagnostics to the debugger output (never shown to the player).
-//
-// Contract: any thread; local-only.
+// DebugPrintf lives in the logging layer (platform/twlog/tw_debug_printf.h);
+// this name stays for code written before it moved.
 #pragma once
 
-// printf-style; the text is cut to 2047 characters.
-void DebugPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+#include "platform/twlog/tw_debug_printf.h"

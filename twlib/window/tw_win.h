@@ -49,10 +49,11 @@ inline constexpr std::uint32_t TW_MSG_MOUSE_POLL = 0x8009;
 // Command numbers the menu, the accelerators and the maximise button deliver.
 inline constexpr std::uint32_t TW_CMD_FULLSCREEN = 40026;
 
-// The game's entry (Part of the game); WinMain calls it.
-int GameMain(int argc, char** argv);
-// The program entry: registry check, window start, GameMain, shut-down.
-int WinMain(void* instance, void* previous, const char* commandLine, int showCommand);
+// The program's own main routine, which WinMain calls once with the split
+// command line (the game passes GameMain).
+using TWProgramEntry = int (*)(int argc, char** argv);
+// The program entry: registry check, window start, `entry`, shut-down.
+int WinMain(void* instance, void* previous, const char* commandLine, int showCommand, TWProgramEntry entry);
 
 namespace TWWin {
 

@@ -1,7 +1,5 @@
-// The program entry. Kept apart from the window layer so that programs and
-// tests without a GameMain can use the layer: nothing else may live in this
-// file (not even a template instantiation such as std::string's), or the
-// linker would pull it, and its need for GameMain, into every program.
+// The program entry: the developer-patch question, the window start and the
+// hand-over to the program's own main routine.
 #include <cstdint>
 #include <cstdio>
 
@@ -9,7 +7,7 @@
 #include "platform/win/msgbox.h"
 #include "twlib/window/tw_win.h"
 
-int WinMain(void* instance, void* previous, const char* commandLine, int showCommand) {
+int WinMain(void* instance, void* previous, const char* commandLine, int showCommand, TWProgramEntry entry) {
   TWRegistrySetCurrentKey(0);
   std::uint32_t developer = 0;
   if (RegistryRetrieveULong("Software\\Tarnwick Studios Ltd\\Veldmark", "IsDeveloperPatch", &developer) != TW_OK)
@@ -29,7 +27,7 @@ int WinMain(void* instance, void* previous, const char* commandLine, int showCom
   int argc = 0;
   char** argv = nullptr;
   TWWin::SplitCommandLine(&argc, &argv);
-  GameMain(argc, argv);
+  if (entry != nullptr) entry(argc, argv);
   TWWin::Shutdown();
   return 0;
 }

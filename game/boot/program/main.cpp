@@ -1,5 +1,5 @@
 // The veldmark program: the platform's WinMain with the process arguments as
-// its command line; WinMain calls the game's GameMain.
+// its command line and the game's GameMain as the routine it runs.
 #include <string>
 
 #include "game/boot/gamemain.h"
@@ -7,5 +7,5 @@
 
 int main(int argc, char** argv) {
   const std::string commandLine = JoinCommandLine(argc, argv);
-  return WinMain(nullptr, nullptr, commandLine.c_str(), 1);
+  return WinMain(nullptr, nullptr, commandLine.c_str(), 1, &GameMain);
 }

@@ -1,4 +1,4 @@
-#include "twlib/window/debug_printf.h"
+#include "platform/twlog/tw_debug_printf.h"
 
 #include <cstdarg>
 #include <cstdio>
