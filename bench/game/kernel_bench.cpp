@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "game/core/gameunits.h"
-#include "game/core/gdata.h"
-#include "game/core/mapgeometry.h"
+#include "game/core/kernel/gameunits.h"
+#include "game/core/kernel/gdata.h"
+#include "game/core/kernel/mapgeometry.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <random>
 #include <string>
 
-#include "game/core/gameheap.h"
-#include "game/core/infotables.h"
+#include "game/core/balance/infotables.h"
+#include "game/core/kernel/gameheap.h"
 
 namespace {
 

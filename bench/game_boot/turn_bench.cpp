@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "game/boot/game.h"
-#include "game/core/gameheap.h"
+#include "game/core/kernel/gameheap.h"
 #include "platform/net/session.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "game/core/base.h"
-#include "game/core/commanddispatch.h"
-#include "game/core/gameheap.h"
-#include "game/core/gamething.h"
+#include "game/core/command/commanddispatch.h"
+#include "game/core/kernel/base.h"
+#include "game/core/kernel/gameheap.h"
+#include "game/core/kernel/gamething.h"
 #include "game/world/mapobject.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "game/core/mapsetup.h"
-#include "game/core/mapsetupstandin.h"
+#include "game/core/setup/mapsetup.h"
+#include "game/core/setup/mapsetupstandin.h"
 #include "game/world/landload.h"
 
 namespace {

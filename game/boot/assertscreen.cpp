@@ -4,8 +4,8 @@
 #include <thread>
 
 #include "game/boot/game.h"
-#include "game/core/global.h"
-#include "game/core/inputhooks.h"
+#include "game/core/command/inputhooks.h"
+#include "game/core/local/global.h"
 #include "platform/twlog/tw_assert.h"
 #include "platform/win/threads.h"
 #include "platform/win/window.h"

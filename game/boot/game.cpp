@@ -10,13 +10,15 @@
 #include "game/boot/sessionglobals.h"
 #include "game/boot/standin/frontend.h"
 #include "game/boot/startoptions.h"
-#include "game/core/debuglog.h"
-#include "game/core/infotables.h"
-#include "game/core/inputhooks.h"
+#include "game/core/balance/infotables.h"
+#include "game/core/command/inputhooks.h"
+#include "game/core/local/debuglog.h"
+#include "game/world/display/landdisplay.h"
+#include "game/world/landload.h"
 #include "platform/net/profiles.h"
+#include "platform/twlog/tw_debug_printf.h"
 #include "tw3dlib/anim/anim.h"
 #include "twlib/window/tw_keyboard.h"
-#include "platform/twlog/tw_debug_printf.h"
 #include "twlib/window/tw_win.h"
 
 namespace {
@@ -37,6 +39,8 @@ GGame::GGame() {
   BindGameData(&data);
   SetNeutralPlayerSource(&NeutralPlayerOfTheGame);
   SetMapEventQueueDrain(&DrainSessionEvents);
+  // The renderer's landscape follows the land.
+  SetLandLoadHooks(LandDisplayHooks());
   sessionWord = 50;
   gameSpeed = 1.0f;
   // The clock starts at 0 and paused: its rate of 1.0 becomes the saved rate.
@@ -72,6 +76,7 @@ GGame::~GGame() {
   if (GetGameData() == &data) BindGameData(nullptr);
   SetNeutralPlayerSource(nullptr);
   SetMapEventQueueDrain(nullptr);
+  SetLandLoadHooks(LandLoadHooks{});
   if (g_game == this) g_game = nullptr;
 }
 

@@ -21,12 +21,12 @@
 #include "game/boot/standin/gestures.h"
 #include "game/boot/standin/player.h"
 #include "game/boot/standin/services.h"
-#include "game/core/commanddispatch.h"
-#include "game/core/commandpacket.h"
-#include "game/core/commandsession.h"
-#include "game/core/gamething.h"
-#include "game/core/gdata.h"
-#include "game/core/keybuffer.h"
+#include "game/core/command/commanddispatch.h"
+#include "game/core/command/commandpacket.h"
+#include "game/core/command/commandsession.h"
+#include "game/core/command/keybuffer.h"
+#include "game/core/kernel/gamething.h"
+#include "game/core/kernel/gdata.h"
 #include "game/world/gmap.h"
 
 inline constexpr int32_t kPlayerCount = 8;

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "game/core/base.h"
-#include "game/world/mapcoords.h"
+#include "game/core/kernel/base.h"
+#include "game/core/kernel/mapcoords.h"
 
 class GameArea : public Base {
  public:

@@ -12,15 +12,15 @@
 #include "game/boot/standin/frontend.h"
 #include "game/boot/startoptions.h"
 #include "game/boot/texttable.h"
-#include "game/core/inputhooks.h"
-#include "game/core/mapsetup.h"
+#include "game/core/command/inputhooks.h"
+#include "game/core/setup/mapsetup.h"
+#include "game/world/landground.h"
 #include "game/world/landload.h"
 #include "platform/net/profiles.h"
 #include "platform/net/session.h"
+#include "platform/twlog/tw_debug_printf.h"
 #include "platform/win/clock.h"
 #include "platform/win/file.h"
-#include "tw3dlib/landscape/landscape.h"
-#include "platform/twlog/tw_debug_printf.h"
 #include "twlib/window/tw_keyboard.h"
 #include "twlib/window/tw_win.h"
 
@@ -145,13 +145,13 @@ int GGame::SetupSession() {
     DebugPrintf("The map set-up files refused %zu lines\n", SetupLastErrors().size());
   if (landscapeFile[0] == 0) {
     DebugPrintf("The map set-up files named no landscape\n");
-  } else if (TW3DLandscape::IsLoaded() == 1) {
+  } else if (TheLandGround().Loaded()) {
     TW3DVector centre;
     GetLandCentre(&centre);
     DebugPrintf("Land %d: %s loaded, centre %.0f, %.0f\n", landNumber, landscapeFile, static_cast<double>(centre.x),
                 static_cast<double>(centre.z));
   } else {
-    DebugPrintf("Land %d: %s could not be loaded: %s\n", landNumber, landscapeFile, TW3DLandscape::LastLoadError());
+    DebugPrintf("Land %d: %s could not be loaded: %s\n", landNumber, landscapeFile, LandLoadError().c_str());
   }
   StartNewGame();
   // The camera starts at the land's camera start.

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "game/boot/game.h"
-#include "game/core/mapsetup.h"
+#include "game/core/setup/mapsetup.h"
 #include "platform/twlog/tw_debug_printf.h"
 
 namespace {

@@ -9,7 +9,7 @@
 // file order, the same on every machine.
 #pragma once
 
-#include "game/core/mapsetupstandin.h"
+#include "game/core/setup/mapsetupstandin.h"
 
 class GGame;
 

@@ -6,7 +6,7 @@
 
 #include "game/boot/game.h"
 #include "game/boot/standin/frontend.h"
-#include "game/core/gamedate.h"
+#include "game/core/balance/gamedate.h"
 #include "platform/net/profiles.h"
 #include "platform/win/file.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "game/boot/game.h"
-#include "game/core/gamedate.h"
-#include "game/core/mapsetup.h"
+#include "game/core/balance/gamedate.h"
+#include "game/core/setup/mapsetup.h"
 
 namespace {
 

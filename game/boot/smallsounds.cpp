@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/twlog/tw_debug_printf.h"
 #include "platform/win/file.h"
 #include "tw3dlib/anim/anim.h"
-#include "platform/twlog/tw_debug_printf.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/core/cpucheck.h"
+#include "game/core/local/cpucheck.h"
 #include "platform/twlog/tw_registry.h"
 #include "platform/win/file.h"
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "game/world/landscapequery.h"
-#include "game/world/mapextent.h"
+#include "game/core/kernel/landscapequery.h"
+#include "game/core/kernel/mapextent.h"
 #include "game/world/mapobject.h"
 
 namespace {

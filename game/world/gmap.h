@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-#include "game/core/base.h"
-#include "game/world/mapcoords.h"
+#include "game/core/kernel/base.h"
+#include "game/core/kernel/mapcoords.h"
 
 class Object;
 class MultiMapFixed;

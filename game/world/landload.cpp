@@ -2,16 +2,11 @@
 
 #include <cstring>
 
-#include "game/core/mapsetup.h"
+#include "game/core/kernel/landscapequery.h"
 #include "game/world/gmap.h"
+#include "game/world/landground.h"
 #include "game/world/mapobject.h"
-#include "game/world/landscapequery.h"
-#include "tw3dlib/landscape/landscape.h"
-#include "tw3dlib/landscape/landscape_tables.h"
-#include "tw3dlib/camera/camera.h"
 #include "twfile/tw_os_file.h"
-#include "twlib/simd/float_to_int.h"
-#include "twlib/window/tw_win.h"
 
 namespace {
 
@@ -21,7 +16,8 @@ float g_centreX = kDefaultLandCentre;
 float g_centreZ = kDefaultLandCentre;
 float g_balance[kGlobalLandBalanceCount] = {1, 1, 1, 1, 1, 1, 1, 1};
 float g_beliefScale = 1.0f;
-void (*g_pickHook)(const TW3DVector&) = nullptr;
+LandGround g_ground;
+std::string g_loadError;
 bool g_saveOk = true;
 bool g_loadOk = true;
 
@@ -34,10 +30,9 @@ void SetLandLoadHooks(const LandLoadHooks& hooks) { g_hooks = hooks; }
 void ComputeLandCentre(float* x, float* z) {
   float minX = 5120.0f, maxX = 0.0f, minZ = 5120.0f, maxZ = 0.0f;
   bool any = false;
-  for (int bx = 0; bx < TW3DLandscape::kBlocksPerSide; ++bx) {
-    for (int bz = 0; bz < TW3DLandscape::kBlocksPerSide; ++bz) {
-      const std::uint8_t index = TW3DLandscape::BlockIndex(bx, bz);
-      if (index == 0 || TW3DLandscape::GetBlock(index) == nullptr) continue;
+  for (int bx = 0; bx < TW3DGround::kBlocksPerSide; ++bx) {
+    for (int bz = 0; bz < TW3DGround::kBlocksPerSide; ++bz) {
+      if (g_ground.BlockIndex(bx, bz) == 0) continue;
       const float ox = static_cast<float>(bx) * kBlockSize;
       const float oz = static_cast<float>(bz) * kBlockSize;
       if (ox < minX) minX = ox;
@@ -58,33 +53,30 @@ void ComputeLandCentre(float* x, float* z) {
 
 int LoadLand(const char* name) {
   if (name == nullptr || name[0] == '\0' || std::strlen(name) > kLandFileNameMax) return 0;
-  TWSetFpuSinglePrecision();
   g_landName = name;
-  TW3DLandscape::FreeTextures();
-  TW3DLandscape::FreeData();
-  TW3DLandscape::SetFileName(name);
-  const int loaded = TW3DLandscape::Load();
-  TWSetFpuSinglePrecision();
-  if (loaded == 1) {
+  g_loadError.clear();
+  const bool loaded = g_ground.Load(name, &g_loadError);
+  if (loaded) {
+    SetLandscapeQuery(&g_ground);
     ComputeLandCentre(&g_centreX, &g_centreZ);
-    UseEngineLandscape();
   } else {
+    if (LandscapeQueryInstalled() == &g_ground) SetLandscapeQuery(nullptr);
     g_centreX = kDefaultLandCentre;
     g_centreZ = kDefaultLandCentre;
   }
   if (g_hooks.afterLoad != nullptr) g_hooks.afterLoad();
-  TWSetFpuSinglePrecision();
-  return loaded == 1 ? 1 : 0;
+  return loaded ? 1 : 0;
 }
 
 void UnloadLand() {
   if (g_hooks.beforeUnload != nullptr) g_hooks.beforeUnload();
-  TW3DLandscape::FreeTextures();
-  TW3DLandscape::FreeData();
-  TWSetFpuSinglePrecision();
+  if (LandscapeQueryInstalled() == &g_ground) SetLandscapeQuery(nullptr);
+  g_ground.Clear();
 }
 
 const std::string& GetLandFileName() { return g_landName; }
+const std::string& LandLoadError() { return g_loadError; }
+const LandGround& TheLandGround() { return g_ground; }
 
 void GetLandCentre(TW3DVector* out) {
   out->x = g_centreX;
@@ -163,49 +155,13 @@ int IntersectGroundPlane(const TW3DVector& p, const TW3DVector& q, TW3DVector* o
   return 1;
 }
 
-namespace {
-// How far along the view the pick ray runs.
-constexpr float kPickFarDepth = 10000.0f;
-}  // namespace
-
-void SetLandPickHook(void (*picked)(const TW3DVector& point)) { g_pickHook = picked; }
-
-int ScreenToLand(int32_t screenX, int32_t screenY, TW3DVector* out, float* depth) {
-  const TW3DCamera& camera = TW3DCamera::Get();
-  TW3DVector farPoint;
-  TW3DCamera::ScreenToWorldRay(screenX, screenY, farPoint, kPickFarDepth);
-  TW3DVector point{};
-  float hx = 0, hz = 0;
-  if (TW3DLandscape::IntersectSegment(camera.eye, farPoint, &hx, &hz) == 1) {
-    point.x = hx;
-    point.z = hz;
-  } else if (IntersectGroundPlane(camera.eye, farPoint, &point) == 0) {
-    return 0;
-  }
-  point.y = TW3DLandscape::IsLoaded() == 1
-                ? TW3DLandscape::GetHeight(TWFloatToInt(point.x * 6553.6f), TWFloatToInt(point.z * 6553.6f))
-                : 0.0f;
-  if (depth != nullptr) {
-    const TW3DVector& f = camera.forward;
-    *depth = f.x * (point.x - camera.eye.x) + f.y * (point.y - camera.eye.y) + f.z * (point.z - camera.eye.z);
-  }
-  if (g_pickHook != nullptr) g_pickHook(point);
-  *out = point;
-  return 1;
-}
-
-int ScreenToMapCoords(int32_t screenX, int32_t screenY, MapCoords* out, float* depth) {
-  TW3DVector point;
-  if (ScreenToLand(screenX, screenY, &point, depth) == 0) return 0;
-  *out = MapCoords(TWFloatToInt(point.x * 6553.6f), TWFloatToInt(point.z * 6553.6f), 0.0f);
-  return 1;
-}
-
 void CellCornerToWorld(int32_t x, int32_t z, TW3DVector* out) {
   out->x = static_cast<float>(x) * 10.0f;
   out->z = static_cast<float>(z) * 10.0f;
-  const TW3DLandscapeCorner* corner = TW3DLandscape::CellCorner(x, z);
-  out->y = corner != nullptr ? static_cast<float>(corner->height) * TW3DLandscape::HeightScale() : 0.0f;
+  LandscapeCell cell;
+  out->y = x >= 0 && z >= 0 && LandscapeCellAt(static_cast<uint32_t>(x), static_cast<uint32_t>(z), &cell)
+               ? static_cast<float>(cell.altitude) * kLandHeightScale
+               : 0.0f;
 }
 
 float CameraNearDistance(float h, bool closeViews) {
@@ -235,21 +191,6 @@ void ReapplyGlobalLandBalance() {
 }
 
 float GetBeliefScale() { return g_beliefScale; }
-
-int WriteGlobalLandBalanceSetup(TWOSFile* file) {
-  int wrote = 0;
-  for (int i = 0; i < kGlobalLandBalanceCount; ++i) {
-    if (g_balance[i] == 1.0f) continue;
-    SetupArgs values;
-    values.number[0] = i;
-    values.real[1] = g_balance[i];
-    values.count = 2;
-    const std::string line = FormatSetupLine(kLandSetGlobalLandBalance, values);
-    WriteSetupBytes(file, line.data(), static_cast<uint32_t>(line.size()));
-    wrote = 1;
-  }
-  return wrote;
-}
 
 namespace {
 

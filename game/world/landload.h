@@ -1,17 +1,20 @@
 // Land loading and the landscape services the game puts between the object
-// map and the engine's landscape: loading and freeing a land, the land's
-// centre, the block walk range, ground-plane and near-distance helpers, and
-// the eight global land-balance values that set-up files and scripts carry.
-// Contract: main thread. The landscape file is owned by TW3DLandscape; this
-// module keeps the land's file name and centre. GAME STATE: the centre and
-// the land-balance values are the same on every machine (they come from the
-// landscape file and the set-up files); CameraNearDistance is local-only.
+// map and the landscape: loading and freeing a land (its ground, read from
+// the landscape file with no renderer: landground.h), the land's centre, the
+// block walk, ground-plane and near-distance helpers, and the eight global
+// land-balance values that set-up files and scripts carry. The renderer's
+// own landscape is loaded by the land's display (game/world/display), which
+// a drawing game installs among the land-load hooks.
+// Contract: main thread. This module keeps the land's file name, ground and
+// centre. GAME STATE: the ground, the centre and the land-balance values are
+// the same on every machine (they come from the landscape file and the
+// set-up files); CameraNearDistance is local-only.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "game/world/mapcoords.h"
+#include "game/core/kernel/mapcoords.h"
 #include "tw3dlib/maths/vector.h"
 
 class TWOSFile;
@@ -30,13 +33,18 @@ struct LandLoadHooks {
 };
 void SetLandLoadHooks(const LandLoadHooks& hooks);
 
-// Loads the named landscape file through TW3DLandscape and derives the
-// centre. 1 when the landscape loaded; 0 when the name is refused (empty or
-// too long: nothing changes) or the file failed (no landscape, centre
-// 2560, 2560).
+// Loads the named landscape file's ground, installs it as the landscape the
+// world map asks, and derives the centre; then runs the after-load hook. 1
+// when the landscape loaded; 0 when the name is refused (empty or too long:
+// nothing changes) or the file failed (no ground, centre 2560, 2560).
 int LoadLand(const char* name);
 void UnloadLand();
 const std::string& GetLandFileName();
+// The reason the last LoadLand failed ("" after a success).
+const std::string& LandLoadError();
+// The loaded land's ground (empty before a load and after a failed one).
+class LandGround;
+const LandGround& TheLandGround();
 // x, 0, z of the land's centre.
 void GetLandCentre(TW3DVector* out);
 // The centre of the blocks that exist: the middle of the smallest and
@@ -63,17 +71,6 @@ DisplayObject* BlockWalkNext();
 // The point where the segment from p down to q crosses y = 0; 0 (nothing
 // written) when q is not below p.
 int IntersectGroundPlane(const TW3DVector& p, const TW3DVector& q, TW3DVector* out);
-// Picking (local-only): the land point under a screen pixel, along the
-// camera ray to its far point, cut with the landscape, else with the sea
-// plane y = 0; its y is the ground height there. 0 when both miss (the ray
-// points up or along the horizon). `depth` (may be null) gets the point's
-// depth along the camera's forward axis. The pick hook, when installed, is
-// told every picked point (the camera's use).
-int ScreenToLand(int32_t screenX, int32_t screenY, TW3DVector* out, float* depth);
-// The same as map coordinates (x and z x 6553.6, truncated; height 0).
-int ScreenToMapCoords(int32_t screenX, int32_t screenY, MapCoords* out, float* depth);
-void SetLandPickHook(void (*picked)(const TW3DVector& point));
-
 // World point of a cell corner: x * 10, the corner's height, z * 10.
 void CellCornerToWorld(int32_t x, int32_t z, TW3DVector* out);
 // The camera's near distance for a camera `height` above the ground:
@@ -88,9 +85,6 @@ float GetGlobalLandBalance(int32_t index);
 void ResetGlobalLandBalance();
 void ReapplyGlobalLandBalance();
 float GetBeliefScale();
-// One SET_GLOBAL_LAND_BALANCE line for each value not equal to 1.0; 1 when
-// it wrote any.
-int WriteGlobalLandBalanceSetup(TWOSFile* file);
 // The 8 values as one 32-byte little-endian block; a failed write or read
 // clears the ok flag, and while it is clear the block is skipped. The check
 // value grows by the low byte of the first value's bits + 32.

@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-#include "game/core/footprintshape.h"
-#include "game/core/gamething.h"
+#include "game/core/kernel/gamething.h"
+#include "game/world/footprintshape.h"
 
 struct MapCell;
 class Fixed;

@@ -5,10 +5,10 @@
 #include <random>
 #include <string>
 
-#include "game/core/containers.h"
-#include "game/core/gameheap.h"
-#include "game/core/gameosfile.h"
-#include "game/core/inforegistry.h"
+#include "game/core/balance/containers.h"
+#include "game/core/kernel/gameheap.h"
+#include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/inforegistry.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "game/core/gamedate.h"
+#include "game/core/balance/gamedate.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 
 #include <cstring>
 
-#include "game/core/gamedate.h"
-#include "game/core/inforecords.h"
-#include "game/core/inforecords_creature.h"
-#include "game/core/inforecords_magic.h"
-#include "game/core/inforecords_town.h"
-#include "game/core/inforecords_world.h"
-#include "game/core/tribes.h"
+#include "game/core/balance/gamedate.h"
+#include "game/core/balance/inforecords.h"
+#include "game/core/balance/inforecords_creature.h"
+#include "game/core/balance/inforecords_magic.h"
+#include "game/core/balance/inforecords_town.h"
+#include "game/core/balance/inforecords_world.h"
+#include "game/core/balance/tribes.h"
 
 namespace {
 

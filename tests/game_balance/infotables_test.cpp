@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "balance_root.h"
-#include "game/core/gameheap.h"
-#include "game/core/inforecords.h"
-#include "game/core/inforecords_creature.h"
-#include "game/core/inforecords_magic.h"
-#include "game/core/inforecords_town.h"
-#include "game/core/inforecords_world.h"
-#include "game/core/infotables.h"
-#include "game/core/infotext.h"
-#include "game/core/tribes.h"
+#include "game/core/balance/inforecords.h"
+#include "game/core/balance/inforecords_creature.h"
+#include "game/core/balance/inforecords_magic.h"
+#include "game/core/balance/inforecords_town.h"
+#include "game/core/balance/inforecords_world.h"
+#include "game/core/balance/infotables.h"
+#include "game/core/balance/infotext.h"
+#include "game/core/balance/tribes.h"
+#include "game/core/kernel/gameheap.h"
 #include "twfile/tw_file.h"
 
 namespace {

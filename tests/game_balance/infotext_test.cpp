@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/infotext.h"
+#include "game/core/balance/infotext.h"
 
 namespace {
 

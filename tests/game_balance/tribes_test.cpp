@@ -1,7 +1,7 @@
 // The tribes: the table, look-ups by kind and name, and tribe-prefixed names.
 #include <gtest/gtest.h>
 
-#include "game/core/tribes.h"
+#include "game/core/balance/tribes.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 
 #include "game/boot/assertscreen.h"
 #include "game/boot/game.h"
-#include "game/core/gameheap.h"
-#include "game/core/global.h"
-#include "game/core/inputhooks.h"
+#include "game/core/command/inputhooks.h"
+#include "game/core/kernel/gameheap.h"
+#include "game/core/local/global.h"
 #include "platform/twlog/tw_assert.h"
 #include "platform/win/window.h"
 #include "twlib/screen/tw_screen.h"

@@ -22,7 +22,7 @@
 #include "game/boot/gamemain.h"
 #include "game/boot/introvideos.h"
 #include "game/boot/loadingscreen.h"
-#include "game/core/inputhooks.h"
+#include "game/core/command/inputhooks.h"
 #include "game/world/landload.h"
 #include "platform/win/window.h"
 #include "tests/platform_video/video_writer.h"

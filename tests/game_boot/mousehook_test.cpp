@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "game/core/inputhooks.h"
+#include "game/core/command/inputhooks.h"
 #include "platform/win/clock.h"
 #include "platform/win/messages.h"
 #include "platform/win/window.h"

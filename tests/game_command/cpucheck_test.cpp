@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "game/core/cpucheck.h"
+#include "game/core/local/cpucheck.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 
 #include <vector>
 
-#include "game/core/base.h"
-#include "game/core/commanddispatch.h"
-#include "game/core/commandpacket.h"
-#include "game/core/debuglog.h"
-#include "game/core/gameheap.h"
-#include "game/core/gamething.h"
-#include "game/core/thingtable.h"
+#include "game/core/command/commanddispatch.h"
+#include "game/core/command/commandpacket.h"
+#include "game/core/kernel/base.h"
+#include "game/core/kernel/gameheap.h"
+#include "game/core/kernel/gamething.h"
+#include "game/core/kernel/thingtable.h"
+#include "game/core/local/debuglog.h"
 #include "game/world/mapobject.h"
 
 namespace {

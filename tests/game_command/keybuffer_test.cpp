@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "game/core/gameheap.h"
-#include "game/core/inputhooks.h"
-#include "game/core/keybuffer.h"
+#include "game/core/command/inputhooks.h"
+#include "game/core/command/keybuffer.h"
+#include "game/core/kernel/gameheap.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include <random>
 #include <vector>
 
-#include "game/core/base.h"
-#include "game/core/commanddispatch.h"
-#include "game/core/commandpacket.h"
-#include "game/core/commandrecord.h"
-#include "game/core/commandsession.h"
-#include "game/core/gameheap.h"
-#include "game/core/gamething.h"
-#include "game/core/thingtable.h"
+#include "game/core/command/commanddispatch.h"
+#include "game/core/command/commandpacket.h"
+#include "game/core/command/commandrecord.h"
+#include "game/core/command/commandsession.h"
+#include "game/core/kernel/base.h"
+#include "game/core/kernel/gameheap.h"
+#include "game/core/kernel/gamething.h"
+#include "game/core/kernel/thingtable.h"
 #include "platform/net/session.h"
 
 namespace {

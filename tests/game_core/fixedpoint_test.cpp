@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include "game/core/fixedtables.h"
-#include "game/core/gameunits.h"
-#include "game/core/gameutil.h"
-#include "game/core/gdata.h"
-#include "game/core/mapgeometry.h"
-#include "game/core/mapwalks.h"
+#include "game/core/kernel/fixedtables.h"
+#include "game/core/kernel/gameunits.h"
+#include "game/core/kernel/gameutil.h"
+#include "game/core/kernel/gdata.h"
+#include "game/core/kernel/mapgeometry.h"
+#include "game/world/mapwalks.h"
 #include "tw3dlib/maths/vector.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <random>
 #include <string>
 
-#include "game/core/baseinfo.h"
-#include "game/core/gameheap.h"
-#include "game/core/gameosfile.h"
-#include "game/core/gamething.h"
+#include "game/core/kernel/baseinfo.h"
+#include "game/core/kernel/gameheap.h"
+#include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/gamething.h"
 #include "tw3dlib/maths/vector.h"
 
 namespace {

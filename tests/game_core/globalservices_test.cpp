@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "game/core/gdata.h"
-#include "game/core/glanguage.h"
+#include "game/core/kernel/gdata.h"
+#include "game/core/kernel/valuenoise.h"
+#include "game/core/local/glanguage.h"
+#include "game/core/local/global.h"
 #include "platform/twlog/tw_assert.h"
 #include "twlib/plugin/tw_dll.h"
-#include "game/core/global.h"
-#include "game/core/valuenoise.h"
 
 namespace {
 

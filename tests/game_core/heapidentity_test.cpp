@@ -11,12 +11,12 @@
 #include <utility>
 #include <vector>
 
-#include "game/core/base.h"
-#include "game/core/baseinfo.h"
-#include "game/core/debuglog.h"
-#include "game/core/gameheap.h"
-#include "game/core/inforegistry.h"
-#include "game/core/leaklog.h"
+#include "game/core/kernel/base.h"
+#include "game/core/kernel/baseinfo.h"
+#include "game/core/kernel/gameheap.h"
+#include "game/core/kernel/inforegistry.h"
+#include "game/core/local/debuglog.h"
+#include "game/core/local/leaklog.h"
 #include "twlib/memory/heapstore.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include <sstream>
 #include <string>
 
-#include "game/core/debuglog.h"
-#include "game/core/formationinfo.h"
-#include "game/core/gdata.h"
+#include "game/core/kernel/formationinfo.h"
+#include "game/core/kernel/gdata.h"
+#include "game/core/local/debuglog.h"
 #include "platform/win/module.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/serialise.h"
+#include "game/core/kernel/serialise.h"
 #include "twlib/memory/twalloc.h"
 
 namespace {

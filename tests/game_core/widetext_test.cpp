@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "game/core/widetext.h"
+#include "game/core/local/widetext.h"
 
 TEST(WideText, KnownForms) {
   char16_t empty[1] = {0};

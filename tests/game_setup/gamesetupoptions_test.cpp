@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "game/core/gamesetupoptions.h"
+#include "game/core/setup/gamesetupoptions.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "tests/game_setup/setup_fixture.h"
 #include <cmath>
 
+#include "game/world/display/landdisplay.h"
 #include "tools/landbuild/land_writer.h"
 #include "tw3dlib/camera/camera.h"
 #include "twfile/tw_os_file.h"

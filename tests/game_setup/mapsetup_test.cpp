@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/core/debuglog.h"
-#include "game/core/gamedate.h"
+#include "game/core/balance/gamedate.h"
+#include "game/core/local/debuglog.h"
 #include "tests/game_setup/setup_fixture.h"
 
 namespace setuptest {

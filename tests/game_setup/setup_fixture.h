@@ -12,12 +12,13 @@
 #include <iterator>
 #include <string>
 
-#include "game/core/inforecords.h"
-#include "game/core/inforecords_magic.h"
-#include "game/core/inforecords_town.h"
-#include "game/core/inforecords_world.h"
-#include "game/core/mapsetup.h"
-#include "game/core/mapsetupstandin.h"
+#include "game/core/balance/inforecords.h"
+#include "game/core/balance/inforecords_magic.h"
+#include "game/core/balance/inforecords_town.h"
+#include "game/core/balance/inforecords_world.h"
+#include "game/core/setup/mapsetup.h"
+#include "game/core/setup/mapsetupstandin.h"
+#include "game/world/display/landdisplay.h"
 #include "game/world/landload.h"
 #include "tw3dlib/engine/tw3d_mem.h"
 #include "tw3dlib/landscape/landscape.h"
@@ -62,9 +63,13 @@ class SetupTest : public ::testing::Test {
     std::filesystem::create_directories(dir_);
     std::filesystem::current_path(dir_);
     SetSetupWorld(&world);
+    // The renderer's landscape follows the land, as in the drawing game.
+    SetLandLoadHooks(LandDisplayHooks());
   }
   void TearDown() override {
     SetSetupWorld(nullptr);
+    UnloadLand();
+    SetLandLoadHooks(LandLoadHooks{});
     TW3DLandscape::FreeData();
     ResetGlobalLandBalance();
     std::filesystem::current_path(home_);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/setupscript.h"
+#include "game/core/setup/setupscript.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include <cstring>
 
-#include "game/core/mapwalks.h"
-#include "game/core/streamquery.h"
-#include "game/world/landscapequery.h"
-#include "game/world/mapcoords.h"
-#include "game/world/mapextent.h"
+#include "game/core/kernel/landscapequery.h"
+#include "game/core/kernel/mapcoords.h"
+#include "game/core/kernel/mapextent.h"
+#include "game/world/mapwalks.h"
+#include "game/world/streamquery.h"
 #include "tw3dlib/maths/vector.h"
 
 namespace {

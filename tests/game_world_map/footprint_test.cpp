@@ -3,8 +3,8 @@
 #include <utility>
 #include <vector>
 
-#include "game/core/footprintshape.h"
-#include "game/core/mapcellrect.h"
+#include "game/world/footprintshape.h"
+#include "game/world/mapcellrect.h"
 #include "tests/game_world_map/map_fixture.h"
 
 namespace {

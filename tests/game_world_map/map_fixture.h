@@ -7,11 +7,11 @@
 #include <set>
 #include <utility>
 
-#include "game/core/gameheap.h"
-#include "game/core/thingtable.h"
+#include "game/core/kernel/gameheap.h"
+#include "game/core/kernel/landscapequery.h"
+#include "game/core/kernel/mapextent.h"
+#include "game/core/kernel/thingtable.h"
 #include "game/world/gmap.h"
-#include "game/world/landscapequery.h"
-#include "game/world/mapextent.h"
 #include "game/world/mapobject.h"
 
 class FlatLand : public LandscapeQuery {

@@ -3,8 +3,9 @@
 // the engine's landscape.
 #include <algorithm>
 
-#include "game/world/landscapequery.h"
-#include "game/world/mapcoords.h"
+#include "game/core/kernel/landscapequery.h"
+#include "game/core/kernel/mapcoords.h"
+#include "game/world/display/landdisplay.h"
 #include "tests/tw3dlib_landscape/landscape_fixture.h"
 #include "tw3dlib/landscape/landscape_file.h"
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "tw3dlib/landscape/landscape.h"
+#include "tw3dlib/landscape/landscape_ground.h"
 #include "tw3dlib/landscape/landscape_state.h"
 
 namespace {
@@ -43,13 +44,7 @@ bool HitTriangle(const Plane& p, int a, int b, float x0, float z0, float y0, flo
 namespace TW3DLandscape {
 
 void ChooseCellSplit(TW3DLandscapeCorner* c00) {
-  const int h00 = c00[0].height, h01 = c00[1].height, h10 = c00[17].height, h11 = c00[18].height;
-  const int sa1 = h00 + h01 + h11, sa2 = h00 + h10 + h11;  // the two triangles of diagonal C00-C11
-  const int sb1 = h00 + h01 + h10, sb2 = h01 + h10 + h11;  // those of diagonal C01-C10
-  int votesB = 0;
-  if (!(std::min(sa1, sa2) < std::min(sb1, sb2))) ++votesB;
-  if (!(std::max(sa1, sa2) > std::max(sb1, sb2))) ++votesB;
-  if (votesB == 2)
+  if (TW3DGround::SplitsCell(c00[0].height, c00[1].height, c00[17].height, c00[18].height))
     c00->flags |= TW3DCornerFlags::kSplit;
   else
     c00->flags &= static_cast<std::uint16_t>(~TW3DCornerFlags::kSplit);

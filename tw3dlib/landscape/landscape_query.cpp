@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "tw3dlib/landscape/landscape.h"
+#include "tw3dlib/landscape/landscape_ground.h"
 #include "tw3dlib/landscape/landscape_state.h"
 #include "twlib/simd/float_to_int.h"
 
@@ -23,32 +24,11 @@ const TW3DLandscapeCorner* CellAt(int x, int z) {
 
 CellHeights Heights(const TW3DLandscapeCorner* c) { return {c, c[0].height, c[1].height, c[17].height, c[18].height}; }
 
-// The integer ground height of a map position in 1/256 height steps, with
-// the sea rule and the triangle of the cell's split.
+// The integer ground height of a map position in 1/256 height steps (the
+// ground's rule, shared with the headless game).
 int IntegerHeight(const TW3DLandscapeCorner* c, std::uint32_t lowX, std::uint32_t lowZ) {
-  CellHeights k = Heights(c);
-  if (k.h00 <= 4) {
-    // Near the sea, shallow corners count as the sea floor.
-    if (k.h00 <= 3) k.h00 = 0;
-    if (k.h01 <= 3) k.h01 = 0;
-    if (k.h10 <= 3) k.h10 = 0;
-    if (k.h11 <= 3) k.h11 = 0;
-  }
-  if ((c->flags & TW3DCornerFlags::kSplit) != 0) {
-    if (lowX + lowZ > 65535)
-      k.h00 = k.h10 + k.h01 - k.h11;
-    else
-      k.h11 = k.h10 + k.h01 - k.h00;
-  } else {
-    if (lowZ < lowX)
-      k.h01 = k.h00 + k.h11 - k.h10;
-    else
-      k.h10 = k.h00 + k.h11 - k.h01;
-  }
-  const int fx = static_cast<int>(lowX >> 8), fz = static_cast<int>(lowZ >> 8);
-  const int a = fz * (k.h01 - k.h00) + 256 * k.h00;
-  const int b = fz * (k.h11 - k.h10) + 256 * k.h10;
-  return (((b - a) * fx) >> 8) + a;
+  const CellHeights k = Heights(c);
+  return TW3DGround::IntegerHeight(k.h00, k.h01, k.h10, k.h11, (c->flags & TW3DCornerFlags::kSplit) != 0, lowX, lowZ);
 }
 
 std::uint32_t Low(std::int32_t v) { return static_cast<std::uint32_t>(v) & 0xFFFFu; }

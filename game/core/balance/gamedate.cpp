@@ -1,0 +1,168 @@
+#include "game/core/balance/gamedate.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kSecondsPerYear = 31557600.0;  // 365.25 days
+constexpr double kSecondsPerDay = 86400.0;
+
+DaySky* g_sky = nullptr;
+float g_hour = 12.0f;  // kept here until the sky exists
+
+double DayOfYear(double days) {
+  double d = std::fmod(days, GGameInfo::kDaysPerYear);
+  return d < 0 ? d + GGameInfo::kDaysPerYear : d;
+}
+
+}  // namespace
+
+void SetDaySky(DaySky* sky) { g_sky = sky; }
+
+GGameInfo& GetGameDate() {
+  // Built on first use, so code that runs during static initialisation
+  // (the record tables) can already ask for it.
+  static GGameInfo date;
+  return date;
+}
+
+GGameInfo::GGameInfo() {
+  int32_t start = 0;
+  for (int i = 0; i < 12; ++i) {
+    monthStartDays[i] = start;
+    start += kMonthLengths[i];
+  }
+  SetStartDate(1998, 5, 5);
+  SetStartTime(18, 5, 30);
+}
+
+void GGameInfo::SetStartDate(int32_t year, int32_t month, int32_t day) {
+  startYear = year;
+  startMonth = month;
+  startDay = day;
+  Recompute();
+}
+
+void GGameInfo::SetStartTime(int32_t hour, int32_t minute, int32_t second) {
+  startHour = hour;
+  startMinute = minute;
+  startSecond = second;
+  Recompute();
+}
+
+void GGameInfo::Recompute() {
+  turnsPerDay = static_cast<float>(turnsPerYear / kDaysPerYear);
+  secondsPerTurn = static_cast<float>(kSecondsPerDay / turnsPerDay);
+  const double spt = secondsPerTurn;
+  double offset = startYear * kSecondsPerYear / spt;
+  if (startMonth > 1 && startMonth <= 12) offset += monthStartDays[startMonth - 1] * kSecondsPerDay / spt;
+  offset += startDay * kSecondsPerDay / spt;
+  offset += startHour * 3600.0 / spt;
+  offset += startMinute * 60.0 / spt;
+  offset += startSecond / spt;
+  dateOffset = offset;
+}
+
+double GGameInfo::GetGameSeconds(int32_t gameTurn) const { return (gameTurn + dateOffset) * secondsPerTurn; }
+double GGameInfo::GetGameDays(int32_t gameTurn) const { return GetGameSeconds(gameTurn) / kSecondsPerDay; }
+double GGameInfo::GetGameYears(int32_t gameTurn) const { return GetGameDays(gameTurn) / kDaysPerYear; }
+
+int32_t GGameInfo::MonthOfDay(double d) {
+  int32_t start = 0;
+  for (int32_t m = 1; m <= 11; ++m) {
+    start += kMonthLengths[m - 1];  // the start day of month m + 1
+    if (start > d) return m;
+  }
+  return 12;
+}
+
+int32_t GGameInfo::DayOfMonthOfDay(double d) {
+  int32_t month = MonthOfDay(d);
+  int32_t start = 0;
+  for (int32_t m = 1; m < month; ++m) start += kMonthLengths[m - 1];
+  return static_cast<int32_t>(d - start);
+}
+
+int32_t GGameInfo::SeasonOfDay(double d) {
+  int32_t count = 0;
+  for (float start : kSeasonStartDays) {
+    if (start <= d) ++count;
+  }
+  return count == 0 ? 3 : count - 1;
+}
+
+int32_t GGameInfo::GetMonth(int32_t gameTurn) const { return MonthOfDay(DayOfYear(GetGameDays(gameTurn))); }
+int32_t GGameInfo::GetDayOfMonth(int32_t gameTurn) const {
+  return DayOfMonthOfDay(DayOfYear(GetGameDays(gameTurn)));
+}
+int32_t GGameInfo::GetSeason(int32_t gameTurn) const { return SeasonOfDay(DayOfYear(GetGameDays(gameTurn))); }
+
+void GGameInfo::UpdateDate(int32_t gameTurn) {
+  currentTurn = gameTurn;
+  flags &= static_cast<uint8_t>(~kFlagNewYear);
+  int32_t year = static_cast<int32_t>(GetGameYears(gameTurn));  // truncated toward zero
+  if (year != currentYear && year > currentYear) flags |= kFlagNewYear;
+  currentYear = year;
+}
+
+void GGameInfo::SetCurrentYear(int32_t gameTurn) {
+  currentTurn = gameTurn;
+  currentYear = static_cast<int32_t>(GetGameYears(gameTurn));
+}
+
+void GGameInfo::SetDayCycle(float length, float firstFraction, float secondFraction) {
+  dayLength = length;
+  firstLightFraction = firstFraction;
+  secondLightFraction = secondFraction;
+  const int32_t n = static_cast<int32_t>(length * 0.41666666f);
+  // A day too short for one step leaves the steps at 0 rather than dividing by 0.
+  const float step = n != 0 ? 10.0f / static_cast<float>(n) : 0.0f;
+  const float f = firstFraction * 12.0f;
+  const float g = f + secondFraction * 12.0f;
+  float h = (g - f) / 4.0f;
+  if (h > f) h = f;
+  if (g_sky != nullptr) {
+    g_sky->SetDayCycleSteps(step, step);
+    g_sky->SetLightChangePoints(f - h, f + h, g - h, g + h);
+  }
+}
+
+void GGameInfo::SetDayCycleClamped(float length, float firstFraction, float secondFraction) {
+  if (firstFraction > 1.0f) firstFraction = 1.0f;
+  if (secondFraction > 1.0f - firstFraction) secondFraction = 1.0f - firstFraction;
+  SetDayCycle(length, firstFraction, secondFraction);
+}
+
+void GGameInfo::SetLandDefaults() {
+  SetTimeOfDay(g_sky != nullptr ? g_sky->GetDefaultHour(12.0f) : 12.0f);
+  timeOfDayRate = 1.0f;
+  SetDayCycle(1700.0f, 0.083f, 0.07f);
+}
+
+float GGameInfo::GetNightFade(float fadeLength, float offset) const {
+  const float c = 24.0f - GetTimeOfDay();
+  const float e = (g_sky != nullptr ? g_sky->GetNightOffset() : 0.0f) + offset;
+  if (c < e) return 1.0f;
+  if (c < e + fadeLength) return 1.0f - (c - e) / fadeLength;
+  return 0.0f;
+}
+
+float GetTimeOfDay() { return g_sky != nullptr ? g_sky->GetTimeOfDay() : g_hour; }
+
+void SetTimeOfDay(float hour) {
+  if (g_sky != nullptr) {
+    g_sky->SetTimeOfDay(hour);
+  } else {
+    g_hour = hour;
+  }
+}
+
+void SetTimeTarget(float hour) {
+  if (g_sky != nullptr) {
+    g_sky->SetTimeTarget(hour);
+  } else {
+    g_hour = hour;
+  }
+}
+
+bool IsNight() { return g_sky != nullptr && g_sky->GetPhase(GetTimeOfDay()) > 1.2f; }

@@ -1,0 +1,207 @@
+// The balance records: each record class adds one block per class level, a
+// byte image in the 32-bit little-endian layout that the compiled info file
+// holds, read through accessors at fixed block offsets (never through a
+// struct layout). This header holds the block type and the families that the
+// record classes share; the record classes are in inforecords_*.h.
+// Contract: main thread. GAME STATE: the records are filled once at start-up
+// by LoadInfoTables (infotables.h), identically on every machine, and are
+// then read by the whole game; they live in static tables for the whole run
+// (the magic records in the game heap, owned by the magic pointer table).
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "game/core/kernel/inforegistry.h"
+
+// One class level's bytes. A zero byte follows the block, so a text read at
+// any offset ends inside the record even when the file held no terminator.
+template <uint32_t N>
+struct InfoBlock {
+  static constexpr uint32_t kBytes = N;
+  uint8_t bytes[N] = {};
+  uint8_t terminator = 0;
+
+  uint8_t* data() { return bytes; }
+  int32_t I32(uint32_t offset) const {
+    int32_t v = 0;
+    if (offset <= N && N - offset >= 4) std::memcpy(&v, bytes + offset, 4);
+    return v;
+  }
+  uint32_t U32(uint32_t offset) const { return static_cast<uint32_t>(I32(offset)); }
+  float F32(uint32_t offset) const {
+    float v = 0;
+    if (offset <= N && N - offset >= 4) std::memcpy(&v, bytes + offset, 4);
+    return v;
+  }
+  void SetI32(uint32_t offset, int32_t v) {
+    if (offset <= N && N - offset >= 4) std::memcpy(bytes + offset, &v, 4);
+  }
+  void SetF32(uint32_t offset, float v) {
+    if (offset <= N && N - offset >= 4) std::memcpy(bytes + offset, &v, 4);
+  }
+  const char* Text(uint32_t offset) const {
+    return offset < N ? reinterpret_cast<const char*>(bytes + offset) : "";
+  }
+};
+
+// A class level that adds no compiled bytes.
+template <>
+struct InfoBlock<0> {
+  static constexpr uint32_t kBytes = 0;
+  uint8_t* data() { return nullptr; }
+};
+
+// The blocks of one record, base class first: the loader copies the image
+// into them in this order.
+struct InfoBlockList {
+  static constexpr int kMaxBlocks = 8;
+  uint8_t* block[kMaxBlocks] = {};
+  uint32_t size[kMaxBlocks] = {};
+  int count = 0;
+
+  void Add(uint8_t* bytes, uint32_t bytesCount) {
+    if (bytesCount == 0 || count >= kMaxBlocks) return;
+    block[count] = bytes;
+    size[count] = bytesCount;
+    ++count;
+  }
+  uint32_t Total() const {
+    uint32_t total = 0;
+    for (int i = 0; i < count; ++i) total += size[i];
+    return total;
+  }
+};
+
+// The members of a class level with a block of its own.
+#define VELDMARK_INFO_LEVEL(Parent, Bytes)     \
+ public:                                       \
+  static constexpr uint32_t kOwnBytes = Bytes; \
+  InfoBlock<Bytes> own;                        \
+  void CollectBlocks(InfoBlockList* out) {     \
+    Parent::CollectBlocks(out);                \
+    out->Add(own.data(), Bytes);               \
+  }
+
+// The same for a class level right above GBaseInfo.
+#define VELDMARK_INFO_ROOT(Bytes)              \
+ public:                                       \
+  static constexpr uint32_t kOwnBytes = Bytes; \
+  InfoBlock<Bytes> own;                        \
+  void CollectBlocks(InfoBlockList* out) { out->Add(own.data(), Bytes); }
+
+// ---------------------------------------------------------------- objects
+
+class GObjectInfo : public GBaseInfo {
+  VELDMARK_INFO_ROOT(240)
+  const char* GetName() override { return own.Text(8); }
+  GBaseInfo* GetTable(int32_t* count) override;
+  virtual int32_t GetMeshIndex() { return 0; }
+  virtual int32_t GetAlternateMesh(int32_t /*which*/) { return 0; }
+  virtual int32_t GetFirstObjectValue() { return own.I32(4); }
+  virtual int32_t GetSecondObjectValue() { return own.I32(96); }
+  int32_t ObjectType() const { return own.I32(0); }
+  void SetObjectType(int32_t type) { own.SetI32(0, type); }
+};
+
+class GMultiMapFixedInfo : public GObjectInfo {
+  VELDMARK_INFO_LEVEL(GObjectInfo, 32)
+  // What an abode or other multi-cell thing reports as its building type.
+  virtual int32_t GetBuildingType() { return 1; }
+  virtual int32_t GetBuildingSubType() { return -1; }
+};
+
+class GSingleMapFixedInfo : public GObjectInfo {
+  VELDMARK_INFO_LEVEL(GObjectInfo, 4)
+  GBaseInfo* GetTable(int32_t* count) override;
+  int32_t GetMeshIndex() override { return own.I32(0); }
+};
+
+class GMobileInfo : public GObjectInfo {
+  VELDMARK_INFO_LEVEL(GObjectInfo, 4)
+};
+
+class GMobileWallHugInfo : public GMobileInfo {
+  VELDMARK_INFO_LEVEL(GMobileInfo, 28)
+};
+
+class GLivingInfo : public GMobileWallHugInfo {
+  VELDMARK_INFO_LEVEL(GMobileWallHugInfo, 212)
+};
+
+class GMobileObjectInfo : public GMobileInfo {
+  VELDMARK_INFO_LEVEL(GMobileInfo, 16)
+  GBaseInfo* GetTable(int32_t* count) override;
+  int32_t GetMeshIndex() override { return own.I32(4); }
+};
+
+class GFeatureInfo : public GMultiMapFixedInfo {
+  VELDMARK_INFO_LEVEL(GMultiMapFixedInfo, 4)
+  GBaseInfo* GetTable(int32_t* count) override;
+  int32_t GetMeshIndex() override { return own.I32(0); }
+};
+
+class GCitadelPartInfo : public GMultiMapFixedInfo {
+  VELDMARK_INFO_LEVEL(GMultiMapFixedInfo, 20)
+  int32_t GetMeshIndex() override { return own.I32(4); }
+};
+
+// ---------------------------------------------------------------- others
+
+class GContainerInfo : public GBaseInfo {
+  VELDMARK_INFO_ROOT(4)
+  GBaseInfo* GetTable(int32_t* count) override;
+};
+
+class GEffectInfo : public GBaseInfo {
+  VELDMARK_INFO_ROOT(36)
+  GBaseInfo* GetTable(int32_t* count) override;
+};
+
+// The spell records, reached by magic type through the magic pointer table.
+class GMagicInfo : public GBaseInfo {
+  VELDMARK_INFO_ROOT(72)
+  GBaseInfo* GetTable(int32_t* count) override;
+  int32_t MagicType() const { return own.I32(0); }
+  int32_t SpellSeedIndex() const { return own.I32(24); }
+  int32_t PowerUpValue() const { return own.I32(28); }
+  int32_t PowerUpSlot() const { return own.I32(32); }
+  void SetSpellSeedIndex(int32_t v) { own.SetI32(24, v); }
+  void SetPowerUpValue(int32_t v) { own.SetI32(28, v); }
+  void SetPowerUpSlot(int32_t v) { own.SetI32(32, v); }
+};
+
+class GMagicObjectInfo : public GMagicInfo {
+  VELDMARK_INFO_LEVEL(GMagicInfo, 0)
+  int32_t objectValue = 0;  // no section fills it
+};
+
+class GMagicRadiusSpellInfo : public GMagicInfo {
+  VELDMARK_INFO_LEVEL(GMagicInfo, 12)
+};
+
+// ---------------------------------------------------------------- tables
+
+inline constexpr int32_t kObjectInfoCount = 45;
+inline constexpr int32_t kDefaultObjectType = 17;
+inline constexpr int32_t kMagicTypeCount = 42;
+inline constexpr int32_t kSingleMapFixedInfoCount = 4;
+inline constexpr int32_t kMobileObjectInfoCount = 32;
+inline constexpr int32_t kFeatureInfoCount = 76;
+inline constexpr int32_t kContainerInfoCount = 4;
+inline constexpr int32_t kEffectInfoCount = 12;
+// Container info record 3 belongs to every flock.
+inline constexpr int32_t kFlockContainerInfo = 3;
+
+// Stand-in: the object module's default object records and the one it
+// hands to things without a record of their own.
+GObjectInfo* ObjectInfoTable();
+GObjectInfo* DefaultObjectInfo();
+GSingleMapFixedInfo* SingleMapFixedInfoTable();
+GMobileObjectInfo* MobileObjectInfoTable();
+GFeatureInfo* FeatureInfoTable();
+GContainerInfo* ContainerInfoTable();
+GEffectInfo* EffectInfoTable();
+// Indexed by magic type; null until the loader creates the record.
+GMagicInfo** MagicInfoTable();
+GMagicInfo* GetMagicInfo(int32_t magicType);

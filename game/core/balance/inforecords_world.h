@@ -1,0 +1,274 @@
+// World records: features, fixed and mobile objects, animals, terrain, weather, help, sound and players.
+// Contract: as inforecords.h (main thread; game state filled once at start-up).
+#pragma once
+
+#include <cstdint>
+
+#include "game/core/balance/inforecords.h"
+
+class GFlowersInfo : public GFeatureInfo {
+  VELDMARK_INFO_LEVEL(GFeatureInfo, 4)
+};
+
+class GAnimatedStaticInfo : public GFeatureInfo {
+  VELDMARK_INFO_LEVEL(GFeatureInfo, 8)
+};
+
+class GMobileStaticInfo : public GMultiMapFixedInfo {
+  VELDMARK_INFO_LEVEL(GMultiMapFixedInfo, 12)
+  GBaseInfo* GetTable(int32_t* count) override;
+  int32_t GetMeshIndex() override { return own.I32(0); }
+};
+
+class GScaffoldInfo : public GMobileObjectInfo {
+  VELDMARK_INFO_LEVEL(GMobileObjectInfo, 18)
+};
+
+class GPotInfo : public GMobileObjectInfo {
+  VELDMARK_INFO_LEVEL(GMobileObjectInfo, 48)
+  GBaseInfo* GetTable(int32_t* count) override;
+};
+
+class GArrowInfo : public GMobileObjectInfo {
+  VELDMARK_INFO_LEVEL(GMobileObjectInfo, 28)
+  GBaseInfo* GetTable(int32_t* count) override;
+};
+
+class GBallInfo : public GMobileObjectInfo {
+  VELDMARK_INFO_LEVEL(GMobileObjectInfo, 44)
+  GBaseInfo* GetTable(int32_t* count) override;
+};
+
+class GPBallInfo : public GMobileObjectInfo {
+  VELDMARK_INFO_LEVEL(GMobileObjectInfo, 8)
+  GBaseInfo* GetTable(int32_t* count) override;
+};
+
+class GPFootballInfo : public GMultiMapFixedInfo {
+  VELDMARK_INFO_LEVEL(GMultiMapFixedInfo, 4)
+  GBaseInfo* GetTable(int32_t* count) override;
+  int32_t GetMeshIndex() override { return own.I32(0); }
+};
+
+class GPFootballPositionInfo : public GBaseInfo {
+  VELDMARK_INFO_ROOT(20)
+  GBaseInfo* GetTable(int32_t* count) override;
+};
+
+class GFootballPositionInfo : public GBaseInfo {
+  VELDMARK_INFO_ROOT(20)
+  GBaseInfo* GetTable(int32_t* count) override;
+};
+
+class GPlaytimeInfo : public GBaseInfo {
+  VELDMARK_INFO_ROOT(20)
+  GBaseInfo* GetTable(int32_t* count) override;
+};
+
+class GDanceInfo : public GBaseInfo {
+  VELDMARK_INFO_ROOT(160)
+  GBaseInfo* GetTable(int32_t* count) override;
+};
+
+class GFieldInfo : public GMultiMapFixedInfo {
+  VELDMARK_INFO_LEVEL(GMultiMapFixedInfo, 44)
+  GBaseInfo* GetTable(int32_t* count) override { return GObjectInfo::GetTable(count); }
+};
+
+class GFieldTypeInfo : public GMultiMapFixedInfo {
+  VELDMARK_INFO_LEVEL(GMultiMapFixedInfo, 52)
+  GBaseInfo* GetTable(int32_t* count) override;
+};
+
+class GFishFarmInfo : public GMultiMapFixedInfo {
+  VELDMARK_INFO_LEVEL(GMultiMapFixedInfo, 8)
+  GBaseInfo* GetTable(int32_t* count) override;
+};
+
+class GTreeInfo : public GSingleMapFixedInfo {
+  VELDMARK_INFO_LEVEL(GSingleMapFixedInfo, 58)
+  GBaseInfo* GetTable(int32_t* count) override;
+  void GetColour(uint8_t rgba[4]) override;
+  // Stores `value` at `offset` bytes from the start of every tree record, the
+  // 16-byte record header of the 32-bit layout included (so offset 16 is the
+  // first byte of the object block).
+  void SetTableValue(uint32_t value, int32_t offset, int32_t unused) override;
+};
+
+class GBigForestInfo : public GMultiMapFixedInfo {
+  VELDMARK_INFO_LEVEL(GMultiMapFixedInfo, 8)
+  GBaseInfo* GetTable(int32_t* count) override { return GObjectInfo::GetTable(count); }
+  int32_t GetMeshIndex() override { return own.I32(0); }
+};
+
+class GScriptHighlightInfo : public GSingleMapFixedInfo {
+  VELDMARK_INFO_LEVEL(GSingleMapFixedInfo, 12)
+  GBaseInfo* GetTable(int32_t* count) override;
+};
+
+class GMapShieldInfo : public GSingleMapFixedInfo {
+  VELDMARK_INFO_LEVEL(GSingleMapFixedInfo, 4)
+};
+
+class GFurnitureInfo : public GObjectInfo {
+  VELDMARK_INFO_LEVEL(GObjectInfo, 4)
+  GBaseInfo* GetTable(int32_t* count) override;
+};
+
+class GLeashSelectorInfo : public GObjectInfo {
+  VELDMARK_INFO_LEVEL(GObjectInfo, 4)
+  GBaseInfo* GetTable(int32_t* count) override { return GObjectInfo::GetTable(count); }
+};
+
+class GAnimalInfo : public GLivingInfo {
+  VELDMARK_INFO_LEVEL(GLivingInfo, 216)
+  GBaseInfo* GetTable(int32_t* count) override;
+  int32_t GetMeshIndex() override { return own.I32(12); }
+};
+
+class GAnimalStateTableInfo : public GBaseInfo {
+  VELDMARK_INFO_ROOT(168)
+  GBaseInfo* GetTable(int32_t* count) override;
+};
+
+class GSpeedThreshold : public GBaseInfo {
+  VELDMARK_INFO_ROOT(8)
+  GBaseInfo* GetTable(int32_t* count) override;
+};
+
+class GTerrainMaterialInfo : public GBaseInfo {
+  VELDMARK_INFO_ROOT(96)
+  GBaseInfo* GetTable(int32_t* count) override;
+};
+
+class GWeatherInfo : public GBaseInfo {
+  VELDMARK_INFO_ROOT(84)
+  GBaseInfo* GetTable(int32_t* count) override;
+};
+
+class GClimateInfo : public GBaseInfo {
+  VELDMARK_INFO_ROOT(144)
+  GBaseInfo* GetTable(int32_t* count) override;
+};
+
+class GSpookyVoiceInfo : public GBaseInfo {
+  VELDMARK_INFO_ROOT(34)
+  GBaseInfo* GetTable(int32_t* count) override;
+};
+
+class HelpSpiritInfo : public GLivingInfo {
+  VELDMARK_INFO_LEVEL(GLivingInfo, 4)
+  GBaseInfo* GetTable(int32_t* count) override;
+};
+
+class HelpSystemInfo : public GBaseInfo {
+  VELDMARK_INFO_ROOT(16)
+  GBaseInfo* GetTable(int32_t* count) override;
+};
+
+class GHelpSpritesGuidance : public GBaseInfo {
+  VELDMARK_INFO_ROOT(136)
+  GBaseInfo* GetTable(int32_t* count) override;
+};
+
+class GToolTipsInfo : public GBaseInfo {
+  VELDMARK_INFO_ROOT(12)
+  GBaseInfo* GetTable(int32_t* count) override;
+};
+
+class GSoundInfo : public GBaseInfo {
+  VELDMARK_INFO_ROOT(60)
+  GBaseInfo* GetTable(int32_t* count) override;
+};
+
+class GPlayerInfo : public GBaseInfo {
+  VELDMARK_INFO_ROOT(64)
+  GBaseInfo* GetTable(int32_t* count) override;
+  uint8_t unfilled[64] = {};  // no file holds them
+};
+
+// A terrain type of the game object's terrain map; never compiled.
+class TerrainMapTypeInfo : public GBaseInfo {};
+
+// The game object's terrain map: its own fourteen terrain types.
+class TerrainMapInfo : public GBaseInfo {
+ public:
+  static constexpr int32_t kTypeCount = 14;
+  GBaseInfo* GetTable(int32_t* count) override {
+    *count = kTypeCount;
+    return types;
+  }
+  TerrainMapTypeInfo types[kTypeCount];
+};
+
+// The static tables, in record order.
+inline constexpr int32_t kFlowersInfoCount = 2;
+GFlowersInfo* FlowersInfoTable();
+inline constexpr int32_t kAnimatedStaticInfoCount = 16;
+GAnimatedStaticInfo* AnimatedStaticInfoTable();
+inline constexpr int32_t kMobileStaticInfoCount = 61;
+GMobileStaticInfo* MobileStaticInfoTable();
+inline constexpr int32_t kScaffoldInfoCount = 1;
+GScaffoldInfo* ScaffoldInfoTable();
+inline constexpr int32_t kPotInfoCount = 19;
+GPotInfo* PotInfoTable();
+inline constexpr int32_t kArrowInfoCount = 1;
+GArrowInfo* ArrowInfoTable();
+inline constexpr int32_t kBallInfoCount = 1;
+GBallInfo* BallInfoTable();
+inline constexpr int32_t kPBallInfoCount = 1;
+GPBallInfo* PBallInfoTable();
+inline constexpr int32_t kPFootballInfoCount = 1;
+GPFootballInfo* PFootballInfoTable();
+inline constexpr int32_t kPFootballPositionInfoCount = 10;
+GPFootballPositionInfo* PFootballPositionInfoTable();
+inline constexpr int32_t kFootballPositionInfoCount = 10;
+GFootballPositionInfo* FootballPositionInfoTable();
+inline constexpr int32_t kPlaytimeInfoCount = 5;
+GPlaytimeInfo* PlaytimeInfoTable();
+inline constexpr int32_t kDanceInfoCount = 25;
+GDanceInfo* DanceInfoTable();
+inline constexpr int32_t kFieldInfoCount = 2;
+GFieldInfo* FieldInfoTable();
+inline constexpr int32_t kFieldTypeInfoCount = 6;
+GFieldTypeInfo* FieldTypeInfoTable();
+inline constexpr int32_t kFishFarmInfoCount = 1;
+GFishFarmInfo* FishFarmInfoTable();
+inline constexpr int32_t kTreeInfoCount = 23;
+GTreeInfo* TreeInfoTable();
+inline constexpr int32_t kBigForestInfoCount = 4;
+GBigForestInfo* BigForestInfoTable();
+inline constexpr int32_t kScriptHighlightInfoCount = 4;
+GScriptHighlightInfo* ScriptHighlightInfoTable();
+inline constexpr int32_t kMapShieldInfoCount = 2;
+GMapShieldInfo* MapShieldInfoTable();
+inline constexpr int32_t kFurnitureInfoCount = 31;
+GFurnitureInfo* FurnitureInfoTable();
+inline constexpr int32_t kLeashSelectorInfoCount = 1;
+GLeashSelectorInfo* LeashSelectorInfoTable();
+inline constexpr int32_t kAnimalInfoCount = 31;
+GAnimalInfo* AnimalInfoTable();
+inline constexpr int32_t kAnimalStateTableInfoCount = 53;
+GAnimalStateTableInfo* AnimalStateTableInfoTable();
+inline constexpr int32_t kSpeedThresholdCount = 10;
+GSpeedThreshold* SpeedThresholdTable();
+inline constexpr int32_t kTerrainMaterialInfoCount = 43;
+GTerrainMaterialInfo* TerrainMaterialInfoTable();
+inline constexpr int32_t kWeatherInfoCount = 7;
+GWeatherInfo* WeatherInfoTable();
+inline constexpr int32_t kClimateInfoCount = 7;
+GClimateInfo* ClimateInfoTable();
+inline constexpr int32_t kSpookyVoiceInfoCount = 5;
+GSpookyVoiceInfo* SpookyVoiceInfoTable();
+inline constexpr int32_t kHelpSpiritInfoCount = 3;
+HelpSpiritInfo* HelpSpiritInfoTable();
+inline constexpr int32_t kHelpSystemInfoCount = 1;
+HelpSystemInfo* HelpSystemInfoTable();
+inline constexpr int32_t kHelpSpritesGuidanceCount = 22;
+GHelpSpritesGuidance* HelpSpritesGuidanceTable();
+inline constexpr int32_t kToolTipsInfoCount = 170;
+GToolTipsInfo* ToolTipsInfoTable();
+inline constexpr int32_t kSoundInfoCount = 1;
+GSoundInfo* SoundInfoTable();
+inline constexpr int32_t kPlayerInfoCount = 1;
+GPlayerInfo* PlayerInfoTable();

@@ -1,0 +1,45 @@
+#include "game/core/kernel/gameheap.h"
+
+#include "twlib/memory/heapstore.h"
+
+namespace {
+HeapStore* g_gameHeap = nullptr;
+}
+
+bool CreateGameHeap(uint32_t size) {
+  if (g_gameHeap != nullptr) return false;
+  g_gameHeap = HeapStore::Create(size, kGameHeapThirdValue);
+  return g_gameHeap != nullptr;
+}
+
+void DestroyGameHeap() {
+  delete g_gameHeap;
+  g_gameHeap = nullptr;
+}
+
+HeapStore* GetGameHeap() { return g_gameHeap; }
+
+int32_t HeapOffsetOf(const void* pointer) {
+  if (g_gameHeap == nullptr || pointer == nullptr || !g_gameHeap->Contains(pointer)) return 0;
+  return static_cast<int32_t>(g_gameHeap->OffsetOf(pointer));
+}
+
+void* HeapPointerOf(int32_t offset) {
+  if (g_gameHeap == nullptr || offset <= 0) return nullptr;
+  return g_gameHeap->AddressOf(static_cast<uint32_t>(offset));
+}
+
+uint32_t HeapBlockOwner(const void* pointer) {
+  if (g_gameHeap == nullptr) return 0;
+  return g_gameHeap->GetKey(pointer);
+}
+
+uint32_t HeapKeyAt(int32_t offset) { return HeapBlockOwner(HeapPointerOf(offset)); }
+
+int HeapBlockIsLive(int32_t offset, uint32_t key) {
+  return key != 0 && HeapKeyAt(offset) == key ? 1 : 0;
+}
+
+void* HeapResolve(int32_t offset, uint32_t key) {
+  return HeapBlockIsLive(offset, key) ? HeapPointerOf(offset) : nullptr;
+}

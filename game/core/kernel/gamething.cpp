@@ -1,0 +1,196 @@
+#include "game/core/kernel/gamething.h"
+
+#include <bit>
+#include <cstring>
+
+#include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/gameunits.h"
+#include "game/core/kernel/landscapequery.h"
+#include "game/core/kernel/thingtable.h"
+#include "tw3dlib/maths/vector.h"
+
+namespace {
+
+uint16_t g_nextSerial = 0;
+uint16_t g_passCounter = 0;
+GPlayer* (*g_neutralPlayer)() = nullptr;
+
+// The deferred-delete list (held by the game object in the full game).
+GameThing* g_deferredHead = nullptr;
+int32_t g_deferredCount = 0;
+
+// Takes a listed thing off the list (used when it is deleted outside the pass).
+void Unlist(GameThing* thing) {
+  GameThing** link = &g_deferredHead;
+  while (*link != nullptr && *link != thing) link = &(*link)->deferredNext;
+  if (*link == nullptr) return;
+  *link = thing->deferredNext;
+  thing->deferredNext = nullptr;
+  thing->onDeferredList = false;
+  --g_deferredCount;
+}
+
+}  // namespace
+
+GameThing::GameThing() : serial(g_nextSerial++) { NoteThingBuilt(this); }
+
+GameThing::~GameThing() {
+  // A thing deleted while queued must not stay on the list as a dangling link.
+  if (onDeferredList) Unlist(this);
+  NoteThingGone(this);
+}
+
+void GameThing::Remove(bool deleteNow) {
+  if ((flags & kThingRemoved) != 0) return;
+  flags |= kThingRemoved;
+  if (deleteNow) {
+    Delete();
+    return;
+  }
+  if (onDeferredList) return;
+  flags &= static_cast<uint8_t>(~kThingDeletionGrace);
+  deferredNext = g_deferredHead;
+  g_deferredHead = this;
+  onDeferredList = true;
+  ++g_deferredCount;
+}
+
+int GameThing::GetWorldPosition(TW3DVector*) { return 0; }
+GPlayer* GameThing::GetPlayer() { return g_neutralPlayer != nullptr ? g_neutralPlayer() : nullptr; }
+void GameThing::SetLinkedThing(GameThing*) {}
+int GameThing::IsActive() { return (flags & kThingRemoved) == 0 ? 1 : 0; }
+Town* GameThing::GetTown() { return nullptr; }
+int GameThing::HasFootpathLink() { return 0; }
+GFootpathLink* GameThing::GetFootpathLink() { return nullptr; }
+int GameThing::EnsureFootpathLink() { return 0; }
+int GameThing::AddResource(int32_t, float) { return 0; }
+GResource* GameThing::GetResource(int32_t) { return nullptr; }
+Creature* GameThing::AsCreature() { return nullptr; }
+GPlayer* GameThing::AsPlayer() { return nullptr; }
+OneOffSpellSeed* GameThing::AsOneOffSpellSeed() { return nullptr; }
+Abode* GameThing::AsAbode() { return nullptr; }
+MultiMapFixed* GameThing::AsMultiMapFixed() { return nullptr; }
+SpellIcon* GameThing::AsSpellIcon() { return nullptr; }
+Tree* GameThing::AsTree() { return nullptr; }
+const char* GameThing::GetDebugName() { return "GameThing:Unknown"; }
+int32_t GameThing::GetSaveType() { return 0; }
+void GameThing::SaveInstanceIndex(GameOSFile* file) { file->Save4(int32_t{0}); }
+void GameThing::AfterLoad() {}
+
+int GameThing::Save(GameOSFile* file) {
+  const int32_t type = GetSaveType();
+  file->Save4(type);
+  SaveInstanceIndex(file);
+  if (type == 0) return 0;
+  file->WriteCheckValue();
+  file->Save4(state);
+  file->Save1(flags);
+  return 1;
+}
+
+int GameThing::Load(GameOSFile* file) {
+  file->ReadCheckValue();
+  file->Load4(&state);
+  file->Load1(&flags);
+  return 1;
+}
+
+int GameThing::MarkVisited() {
+  if (passStamp == g_passCounter) return 0;
+  passStamp = g_passCounter;
+  return 1;
+}
+
+void BeginThingPass() { ++g_passCounter; }
+
+void ProcessDeferredDeletions(bool deleteAll) {
+  do {
+    // Walk from the head; a thing queued since the last pass is only marked,
+    // one marked before is taken off and deleted.
+    GameThing** link = &g_deferredHead;
+    while (*link != nullptr) {
+      GameThing* node = *link;
+      if ((node->flags & kThingDeletionGrace) == 0 && !deleteAll) {
+        node->flags |= kThingDeletionGrace;
+        link = &node->deferredNext;
+        continue;
+      }
+      *link = node->deferredNext;
+      node->deferredNext = nullptr;
+      node->onDeferredList = false;
+      --g_deferredCount;
+      node->flags |= kThingDeletionGrace;
+      node->Delete();
+    }
+  } while (deleteAll && g_deferredCount != 0);
+}
+
+int32_t DeferredDeleteCount() { return g_deferredCount; }
+uint16_t NextThingSerial() { return g_nextSerial; }
+void SetNeutralPlayerSource(GPlayer* (*source)()) { g_neutralPlayer = source; }
+
+void GameThingWithPos::Clear() {
+  position = MapCoords();
+  nextInCell = nullptr;
+  mapFlags = 0;
+}
+
+void GameThingWithPos::Remove(bool deleteNow) {
+  if ((flags & kThingRemoved) != 0) return;
+  LeaveMap(deleteNow);
+  GameThing::Remove(deleteNow);
+}
+
+int GameThingWithPos::GetWorldPosition(TW3DVector* out) {
+  out->x = MapUnitsToWorld(position.x);
+  out->z = MapUnitsToWorld(position.z);
+  out->y = LandscapeHeightAt(position.x, position.z) + position.height;
+  return 1;
+}
+
+const char* GameThingWithPos::GetDebugName() { return "GameThingWithPos:Unknown"; }
+int32_t GameThingWithPos::GetSaveType() { return 0; }
+
+int GameThingWithPos::Save(GameOSFile* file) {
+  if (GameThing::Save(file) == 0) return 0;
+  uint8_t bytes[12];
+  const uint32_t words[3] = {static_cast<uint32_t>(position.x), static_cast<uint32_t>(position.z),
+                             std::bit_cast<uint32_t>(position.height)};
+  for (int w = 0; w < 3; ++w) {
+    for (int b = 0; b < 4; ++b) bytes[w * 4 + b] = static_cast<uint8_t>(words[w] >> (8 * b));
+  }
+  file->SaveBytes(bytes, 12);
+  file->Save2(mapFlags);
+  return 1;
+}
+
+int GameThingWithPos::Load(GameOSFile* file) {
+  GameThing::Load(file);
+  uint8_t bytes[12] = {};
+  file->LoadBytes(bytes, 12);
+  if (GameOSFile::readOk != 0) {
+    uint32_t words[3];
+    for (int w = 0; w < 3; ++w) {
+      words[w] = static_cast<uint32_t>(bytes[w * 4]) | (static_cast<uint32_t>(bytes[w * 4 + 1]) << 8) |
+                 (static_cast<uint32_t>(bytes[w * 4 + 2]) << 16) | (static_cast<uint32_t>(bytes[w * 4 + 3]) << 24);
+    }
+    position.x = static_cast<int32_t>(words[0]);
+    position.z = static_cast<int32_t>(words[1]);
+    position.height = std::bit_cast<float>(words[2]);
+  }
+  file->Load2(&mapFlags);
+  // A loaded thing starts unlinked from the map; placing it is its class's business.
+  mapFlags &= static_cast<uint16_t>(~kMapFlagClearedOnLoad);
+  if ((mapFlags & kMapFlagInMap) != 0) mapFlags &= static_cast<uint16_t>(~kMapFlagInMap);
+  return 1;
+}
+
+void GameThingWithPos::SetPosition(const MapCoords& p) { position = p; }
+float GameThingWithPos::GetLife() { return 1.0f; }
+float GameThingWithPos::GetScale() { return 1.0f; }
+void GameThingWithPos::SetScale(float) {}
+int GameThingWithPos::IsInMap() { return (mapFlags & kMapFlagInMap) != 0 ? 1 : 0; }
+void GameThingWithPos::LeaveMap(bool) {}
+int32_t GameThingWithPos::GetHelpTextId() { return 0; }
+int32_t GameThingWithPos::GetHelpTextParameter() { return 0; }
+MapCoords GameThingWithPos::GetMapPosition() { return position; }

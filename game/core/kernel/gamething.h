@@ -1,0 +1,125 @@
+// GameThing and GameThingWithPos: the bases of every world object, with the
+// 16-bit serial number, removal and one-pass deferred deletion, the shared
+// virtual operations and their save records.
+// Contract: main (game) thread only. GAME STATE: things live in the game
+// heap (Base::operator new); Remove marks a thing removed and, unless asked
+// to delete now, queues it: the turn's deferred deletion pass only marks it,
+// the next pass deletes it, so every machine frees it in the same turn.
+#pragma once
+
+#include <cstdint>
+
+#include "game/core/kernel/base.h"
+#include "game/core/kernel/mapcoords.h"
+
+struct TW3DVector;
+class GameOSFile;
+class GPlayer;
+class Town;
+class GFootpathLink;
+class GResource;
+class Creature;
+class OneOffSpellSeed;
+class Abode;
+class MultiMapFixed;
+class SpellIcon;
+class Tree;
+
+// GameThing flag bits (the others belong to the subclasses).
+inline constexpr uint8_t kThingRemoved = 0x01;
+inline constexpr uint8_t kThingDeletionGrace = 0x02;
+
+class GameThing : public Base {
+ public:
+  GameThing();
+  // Takes the thing off the deferred-delete list if it is still there.
+  ~GameThing() override;
+
+  // Removes the thing once: sets the removed flag and either deletes it now
+  // or queues it for deferred deletion.
+  void Remove(bool deleteNow) override;
+  // World position of the thing; 0 when it has none.
+  virtual int GetWorldPosition(TW3DVector* out);
+  // The neutral player's record by default (null until the game provides it).
+  virtual GPlayer* GetPlayer();
+  virtual void SetLinkedThing(GameThing* thing);
+  virtual int IsActive();
+  virtual Town* GetTown();
+  virtual int HasFootpathLink();
+  virtual GFootpathLink* GetFootpathLink();
+  virtual int EnsureFootpathLink();
+  virtual int AddResource(int32_t kind, float amount);
+  virtual GResource* GetResource(int32_t kind);
+  virtual Creature* AsCreature();
+  virtual GPlayer* AsPlayer();
+  virtual OneOffSpellSeed* AsOneOffSpellSeed();
+  virtual Abode* AsAbode();
+  virtual MultiMapFixed* AsMultiMapFixed();
+  virtual SpellIcon* AsSpellIcon();
+  virtual Tree* AsTree();
+  virtual const char* GetDebugName();
+  virtual int Load(GameOSFile* file);
+  virtual int Save(GameOSFile* file);
+  // 0: the thing is not saved.
+  virtual int32_t GetSaveType();
+  virtual void SaveInstanceIndex(GameOSFile* file);
+  virtual void AfterLoad();
+
+  // 1 and stamps the thing when not yet visited in the current pass, else 0.
+  int MarkVisited();
+
+  uint16_t serial = 0;
+  uint8_t flags = 0;
+  uint16_t passStamp = 0;
+  GameThing* deferredNext = nullptr;
+  // Bookkeeping only (never saved): whether the thing is on the deferred-delete list.
+  bool onDeferredList = false;
+};
+
+// Starts a new visiting pass (MarkVisited answers 1 once more for every thing).
+void BeginThingPass();
+// The game turn's pass (deleteAll false: a thing queued since the last pass
+// is only marked) or loading's (deleteAll true: every queued thing goes).
+void ProcessDeferredDeletions(bool deleteAll);
+int32_t DeferredDeleteCount();
+// The next serial number a GameThing will take (wraps from 65535 to 0).
+uint16_t NextThingSerial();
+// Supplies GameThing::GetPlayer's default (the game object installs it).
+void SetNeutralPlayerSource(GPlayer* (*source)());
+
+// GameThingWithPos map flags.
+inline constexpr uint16_t kMapFlagInMap = 0x0001;
+inline constexpr uint16_t kMapFlagInFlight = 0x0040;
+inline constexpr uint16_t kMapFlagClearedOnLoad = 0x0100;
+inline constexpr uint16_t kMapFlagFixedInPlace = 0x1000;
+inline constexpr uint16_t kMapFlagListKind = 0x8000;
+
+class GameThingWithPos : public GameThing {
+ public:
+  GameThingWithPos() { Clear(); }
+
+  // Position, height offset, cell link and map flags to zero.
+  void Clear();
+  // Leaves the map, then GameThing::Remove.
+  void Remove(bool deleteNow) override;
+  // World x, z from the map position, y = ground + height offset; returns 1.
+  int GetWorldPosition(TW3DVector* out) override;
+  const char* GetDebugName() override;
+  int Load(GameOSFile* file) override;
+  int Save(GameOSFile* file) override;
+  int32_t GetSaveType() override;
+
+  virtual void SetPosition(const MapCoords& position);
+  virtual float GetLife();
+  virtual float GetScale();
+  virtual void SetScale(float scale);
+  virtual int IsInMap();
+  virtual void LeaveMap(bool deleteNow);
+  virtual int32_t GetHelpTextId();
+  virtual int32_t GetHelpTextParameter();
+  virtual MapCoords GetMapPosition();
+
+  MapCoords position;
+  GameThingWithPos* nextInCell = nullptr;
+  uint16_t mapFlags = 0;
+};

@@ -1,0 +1,86 @@
+#include "game/core/kernel/gdata.h"
+
+#include "game/core/kernel/formationinfo.h"
+#include "game/core/local/debuglog.h"
+#include "platform/twlog/tw_assert.h"
+#include "twlib/util/twrandom.h"
+
+namespace {
+
+GData* g_gameData = nullptr;
+
+// The single-precision float nearest to 1/65535.
+constexpr float kInv65535 = 1.5259022e-05f;
+
+uint32_t IntDraw(uint32_t n, uint32_t* seed) { return n == 0 ? 0u : TWRandom(n, seed); }
+
+float FloatDraw(float x, uint32_t* seed) {
+  if (x == 0.0f) return 0.0f;
+  return ScaledFloatDraw(TWRandom(65535u, seed), x);
+}
+
+}  // namespace
+
+float ScaledFloatDraw(uint32_t r, float x) {
+  const float product = static_cast<float>(r) * x;
+  return product * kInv65535;
+}
+
+GData::GData() { FillFormationTables(); }
+
+GData::~GData() {
+  if (g_gameData == this) g_gameData = nullptr;
+}
+
+uint32_t GData::Rand(uint32_t n, const char* file, int32_t line) {
+  if (GameLogActive(GameLog::Rand)) {
+    GameLogPrintf(GameLog::Rand, "Rand(). Seed %d, GameTurn %d, (%s:%d)\nStack: %s\n", static_cast<int32_t>(syncSeed),
+                  gameTurn, file, line, GetCurrentStackString());
+  }
+  return IntDraw(n, &syncSeed);
+}
+
+float GData::FloatRand(float x, const char* file, int32_t line) {
+  if (GameLogActive(GameLog::Rand)) {
+    GameLogPrintf(GameLog::Rand, "FloatRand(). Seed %d, GameTurn %d, (%s:%d)\nStack:%s\n",
+                  static_cast<int32_t>(syncSeed), gameTurn, file, line, GetCurrentStackString());
+  }
+  return FloatDraw(x, &syncSeed);
+}
+
+void GData::Clear() {
+  syncSeed = 0;
+  quickSeed = 0;
+  gameTurn = 0;
+  turnSteps = 0;
+  nextObjectId = 0;
+  frameCounter = 0;
+  interactDesire = 0.0f;
+  villagerCount = 0;
+}
+
+void BindGameData(GData* data) { g_gameData = data; }
+
+GData* GetGameData() { return g_gameData; }
+
+uint32_t GameRand(uint32_t n, const char* file, int32_t line) {
+  TW_ASSERT("Game", g_gameData != nullptr, "GameRand without a game data record", return 0;);
+  return g_gameData->Rand(n, file, line);
+}
+
+float GameFloatRand(float x, const char* file, int32_t line) {
+  if (x == 0.0f) return 0.0f;
+  TW_ASSERT("Game", g_gameData != nullptr, "GameFloatRand without a game data record", return 0.0f;);
+  return g_gameData->FloatRand(x, file, line);
+}
+
+uint32_t GameQuickRand(uint32_t n) {
+  TW_ASSERT("Game", g_gameData != nullptr, "GameQuickRand without a game data record", return 0;);
+  return IntDraw(n, &g_gameData->quickSeed);
+}
+
+float GameQuickFloatRand(float x) {
+  if (x == 0.0f) return 0.0f;
+  TW_ASSERT("Game", g_gameData != nullptr, "GameQuickFloatRand without a game data record", return 0.0f;);
+  return FloatDraw(x, &g_gameData->quickSeed);
+}

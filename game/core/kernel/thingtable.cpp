@@ -1,0 +1,42 @@
+#include "game/core/kernel/thingtable.h"
+
+#include <unordered_map>
+
+#include "game/core/kernel/gameheap.h"
+#include "game/core/kernel/gamething.h"
+
+namespace {
+
+// Block offset -> the key the block had when the thing was built there. The
+// key guards against an entry outliving its block (a heap reset or restore).
+std::unordered_map<int32_t, uint32_t>& Table() {
+  static std::unordered_map<int32_t, uint32_t> table;
+  return table;
+}
+
+}  // namespace
+
+void NoteThingBuilt(const GameThing* thing) {
+  const int32_t offset = HeapOffsetOf(thing);
+  if (offset == 0) return;
+  const uint32_t key = HeapBlockOwner(thing);  // 0 unless the thing starts a live block
+  if (key == 0) return;
+  Table()[offset] = key;
+}
+
+void NoteThingGone(const GameThing* thing) {
+  const int32_t offset = HeapOffsetOf(thing);
+  if (offset != 0) Table().erase(offset);
+}
+
+GameThing* LiveThingAt(int32_t offset, uint32_t key) {
+  if (offset <= 0 || key == 0) return nullptr;
+  const auto found = Table().find(offset);
+  if (found == Table().end() || found->second != key) return nullptr;
+  void* block = HeapResolve(offset, key);
+  return block != nullptr ? static_cast<GameThing*>(block) : nullptr;
+}
+
+void ForgetAllThings() { Table().clear(); }
+
+int32_t ListedThingCount() { return static_cast<int32_t>(Table().size()); }

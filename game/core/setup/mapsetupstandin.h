@@ -1,0 +1,64 @@
+// STAND-IN for the world parts the map set-up commands create things in
+// (towns, villagers, abodes, temples, animals and flocks, forests and trees,
+// fields, features, mobile objects and statics, climates, footpaths,
+// streams, players' computer players and the game object's set-up values):
+// it records every request in order, answers the look-ups from what it
+// recorded, and writes the recorded world back in the set-up writer's order
+// (game values, each player with its towns and temple, footpaths, flocks
+// with their members, base-only things, forests with their trees, fields,
+// fish farms, animated statics, streams, arenas, influence rings,
+// fireflies, the things of each map cell, mists, areas, climates with their
+// storms, street lanterns, street lights and drink waypoints). The world
+// parts replace it one by one.
+// Contract: main thread; owns every recorded thing until Clear.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "game/core/setup/mapsetupworld.h"
+
+class RecordedThing : public SetupThing {
+ public:
+  SetupRequest request;
+  int32_t serial = 0;     // creation order
+  bool created = false;   // made by Create (else a recorded setting)
+  float version = 0.0f;   // the set-up version of the run that read it
+};
+
+class RecordingSetupWorld : public SetupWorld {
+ public:
+  SetupThing* Create(const SetupRequest& request) override;
+  void Apply(const SetupRequest& request) override;
+  SetupThing* FindTown(int32_t number) override;
+  SetupThing* FindNearestTown(const MapCoords& pos) override;
+  SetupThing* FindForest(int32_t number) override;
+  SetupThing* FindFlock(int32_t number) override;
+  SetupThing* FindClimate(int32_t number) override;
+  SetupThing* FindTemple(int32_t player) override;
+  int32_t FootpathCount() override;
+  int32_t TownPlayer(SetupThing* town) override;
+  bool GroundTest(const MapCoords& pos) override;
+  bool PlacementTest(int32_t abodeRecord, const MapCoords& pos) override;
+  bool HasComputerPlayer(int32_t player) override;
+  bool ComputerPlayersAllowed() override;
+  bool CanBeArtifact(SetupThing* thing) override;
+  void WriteSetup(SetupWriter& out) override;
+  void AfterLandFile() override { ++afterLandFiles; }
+
+  void Clear();
+  // Everything recorded, in order.
+  const std::vector<std::unique_ptr<RecordedThing>>& Recorded() const { return things_; }
+  // The recorded entries of one command.
+  std::vector<const RecordedThing*> OfCommand(int32_t command) const;
+
+  // Test switches.
+  bool groundOk = true;
+  bool placementOk = true;
+  bool computerPlayers = false;
+  int32_t afterLandFiles = 0;
+
+ private:
+  RecordedThing* Record(const SetupRequest& request, bool created);
+  std::vector<std::unique_ptr<RecordedThing>> things_;
+};

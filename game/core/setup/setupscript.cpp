@@ -1,0 +1,271 @@
+#include "game/core/setup/setupscript.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/win/debugout.h"
+#include "twfile/tw_os_file.h"
+
+void SetupLine::Refuse(const std::string& message) {
+  if (refused_) return;
+  refused_ = true;
+  if (errors_ != nullptr) errors_->push_back({file_, line_, message});
+}
+
+namespace {
+
+// The reader's own constants for N and F places.
+struct NamedConstant {
+  const char* name;
+  int32_t value;
+};
+constexpr NamedConstant kConstants[] = {
+    {"MAX_DEPTH", 32}, {"TW_OK", 0}, {"TW_FAIL", 2}, {"TW_ERROR", 3}, {"TW_NO_MEMORY", 4}};
+
+bool IsSeparator(char c) { return c == ',' || c == '(' || c == ')' || c == ':'; }
+bool IsOperator(char c) { return c == '=' || c == '!' || c == '<' || c == '>'; }
+bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+struct Token {
+  std::string text;
+  bool quoted = false;
+};
+
+// One line's tokens, read as the engine reader reads them: a quoted token
+// keeps its case and commas; a word is upper-cased and ends at a blank, an
+// operator character or a separator (which it consumes).
+class Tokens {
+ public:
+  explicit Tokens(const std::string& line) : s_(line) {}
+
+  bool AtEnd() {
+    while (pos_ < s_.size() && IsBlank(s_[pos_])) ++pos_;
+    return pos_ >= s_.size();
+  }
+
+  // False with a reason when the token is malformed.
+  bool Next(Token* token, std::string* error) {
+    token->text.clear();
+    token->quoted = false;
+    while (pos_ < s_.size() && IsBlank(s_[pos_])) ++pos_;
+    if (pos_ < s_.size() && s_[pos_] == '"') {
+      const std::size_t close = s_.find('"', pos_ + 1);
+      if (close == std::string::npos) {
+        *error = "unclosed quote";
+        return false;
+      }
+      token->text = s_.substr(pos_ + 1, close - pos_ - 1);
+      token->quoted = true;
+      pos_ = close + 1;
+      while (pos_ < s_.size() && IsBlank(s_[pos_])) ++pos_;
+      if (pos_ < s_.size() && IsSeparator(s_[pos_])) ++pos_;
+      return true;
+    }
+    if (pos_ < s_.size() && IsOperator(s_[pos_])) {
+      token->text.push_back(s_[pos_++]);
+      if (pos_ < s_.size() && (s_[pos_] == '=' || s_[pos_] == '>')) token->text.push_back(s_[pos_++]);
+      return true;
+    }
+    while (pos_ < s_.size()) {
+      const char c = s_[pos_];
+      if (IsBlank(c) || IsOperator(c)) break;
+      ++pos_;
+      if (IsSeparator(c)) break;
+      token->text.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    }
+    return true;
+  }
+
+ private:
+  const std::string& s_;
+  std::size_t pos_ = 0;
+};
+
+bool ReadInteger(const std::string& text, int32_t* out) {
+  for (const NamedConstant& c : kConstants) {
+    if (text == c.name) {
+      *out = c.value;
+      return true;
+    }
+  }
+  if (text.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  const long long v = std::strtoll(text.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0' || v < INT32_MIN || v > INT32_MAX) return false;
+  *out = static_cast<int32_t>(v);
+  return true;
+}
+
+bool ReadFloat(const std::string& text, float* out) {
+  int32_t named = 0;
+  if (ReadInteger(text, &named) && !text.empty() && !std::isdigit(static_cast<unsigned char>(text[0])) &&
+      text[0] != '-' && text[0] != '+') {
+    *out = static_cast<float>(named);
+    return true;
+  }
+  if (text.empty()) return false;
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (*end != '\0' || !std::isfinite(v) || std::fabs(v) > 3.0e38) return false;
+  *out = static_cast<float>(v);
+  return true;
+}
+
+int LettersOf(const SetupCommand& row) {
+  int n = 0;
+  while (n < kSetupMaxArgs && row.letters[n] != '\0' && row.letters[n] != ' ') ++n;
+  return n;
+}
+
+// Parses and carries out one line; the line is refused on any fault.
+void RunLine(const std::string& line, SetupLine& where, const SetupCommand* table, int count,
+             const SetupHandler& handler, int32_t* carried) {
+  if (line.size() > kSetupTextSlot) {
+    where.Refuse("line longer than " + std::to_string(kSetupTextSlot) + " characters");
+    return;
+  }
+  Tokens tokens(line);
+  if (tokens.AtEnd()) return;
+  Token keyword;
+  std::string error;
+  if (!tokens.Next(&keyword, &error)) {
+    where.Refuse(error);
+    return;
+  }
+  if (!keyword.quoted && keyword.text == "REM") return;
+  if (!keyword.quoted && keyword.text.rfind("//", 0) == 0) return;
+  int command = -1;
+  for (int i = 0; i < count && !keyword.quoted; ++i) {
+    if (keyword.text == table[i].keyword) {
+      command = i;
+      break;
+    }
+  }
+  if (command < 0) {
+    where.Refuse("unknown command \"" + keyword.text + "\"");
+    return;
+  }
+  const SetupCommand& row = table[command];
+  const int letters = LettersOf(row);
+  SetupArgs args;
+  for (int k = 0; k < letters; ++k) {
+    Token t;
+    if (tokens.AtEnd()) {
+      where.Refuse(std::string(row.keyword) + ": " + std::to_string(letters) + " arguments expected, " +
+                   std::to_string(k) + " given");
+      return;
+    }
+    if (!tokens.Next(&t, &error)) {
+      where.Refuse(std::string(row.keyword) + ": " + error);
+      return;
+    }
+    if (t.text.find('"') != std::string::npos) {
+      where.Refuse(std::string(row.keyword) + ": argument " + std::to_string(k + 1) + " holds a quote");
+      return;
+    }
+    if (t.text.size() > kSetupTextSlot) {
+      where.Refuse(std::string(row.keyword) + ": argument " + std::to_string(k + 1) + " too long");
+      return;
+    }
+    args.text[k] = t.text;
+    const char letter = row.letters[k];
+    if (letter == 'N' && (t.quoted || !ReadInteger(t.text, &args.number[k]))) {
+      where.Refuse(std::string(row.keyword) + ": argument " + std::to_string(k + 1) + " \"" + t.text +
+                   "\" is not a whole number");
+      return;
+    }
+    if (letter == 'F' && (t.quoted || !ReadFloat(t.text, &args.real[k]))) {
+      where.Refuse(std::string(row.keyword) + ": argument " + std::to_string(k + 1) + " \"" + t.text +
+                   "\" is not a number");
+      return;
+    }
+    if (letter == 'L' && !t.quoted) {
+      where.Refuse(std::string(row.keyword) + ": argument " + std::to_string(k + 1) + " must be quoted");
+      return;
+    }
+  }
+  args.count = letters;
+  // What may follow: empty tokens (a closing ")" on its own) or a comment.
+  while (!tokens.AtEnd()) {
+    Token t;
+    if (!tokens.Next(&t, &error)) {
+      where.Refuse(std::string(row.keyword) + ": " + error);
+      return;
+    }
+    if (!t.quoted && t.text.empty()) continue;
+    if (!t.quoted && (t.text == "REM" || t.text.rfind("//", 0) == 0)) break;
+    where.Refuse(std::string(row.keyword) + ": unexpected \"" + t.text + "\" after the arguments");
+    return;
+  }
+  handler(command, args, where);
+  if (!where.Refused()) ++*carried;
+}
+
+}  // namespace
+
+SetupRunResult RunSetupText(const std::string& text, const std::string& name, const SetupCommand* table,
+                            int count, const SetupHandler& handler) {
+  SetupRunResult result;
+  result.opened = true;
+  std::size_t at = 0;
+  int32_t number = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    at = end + 1;
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.find('\0') != std::string::npos) {
+      result.errors.push_back({name, number, "line holds a zero byte"});
+      continue;
+    }
+    SetupLine where(name, number, &result.errors);
+    RunLine(line, where, table, count, handler, &result.lines);
+  }
+  return result;
+}
+
+SetupRunResult RunSetupFile(const std::string& path, const SetupCommand* table, int count,
+                            const SetupHandler& handler) {
+  void* buffer = nullptr;
+  uint32_t size = 0;
+  if (TWOSFile::LoadFileAlloc(path.c_str(), &buffer, &size) != TW_OK || buffer == nullptr) {
+    SetupRunResult failed;
+    failed.errors.push_back({path, 0, "cannot be read"});
+    platform::OutputDebugString((path + ": cannot be read\n").c_str());
+    return failed;
+  }
+  const std::string text(static_cast<const char*>(buffer), size);
+  std::free(buffer);
+  SetupRunResult result = RunSetupText(text, path, table, count, handler);
+  ReportSetupErrors(result);
+  return result;
+}
+
+void ReportSetupErrors(const SetupRunResult& result) {
+  for (const SetupLineError& e : result.errors) {
+    platform::OutputDebugString((e.file + "(" + std::to_string(e.line) + "): " + e.message + "\n").c_str());
+  }
+}
+
+std::string FormatSetupSignature(const SetupCommand& row) {
+  std::string out = row.keyword;
+  out += "(";
+  const int letters = LettersOf(row);
+  for (int k = 0; k < letters; ++k) {
+    switch (row.letters[k]) {
+      case 'A': out += "%s, "; break;
+      case 'F': out += "%f, "; break;
+      case 'L': out += "\"%s\", "; break;
+      default: out += "%d, "; break;
+    }
+  }
+  if (letters > 0) out.resize(out.size() - 2);
+  out += ")\n";
+  return out;
+}

@@ -1,0 +1,44 @@
+#include "game/world/landground.h"
+
+#include "tw3dlib/landscape/landscape_file.h"
+#include "twfile/tw_file.h"
+
+bool LandGround::Load(const char* fileName, std::string* error) {
+  Clear();
+  TW3DLandscapeFileData file;
+  TWReleasedFile f;
+  if (f.SetName(fileName) != TW_OK || f.Open(TW_FILE_READ_ONLY) != TW_OK) {
+    *error = std::string("cannot open landscape file ") + fileName;
+    return false;
+  }
+  const bool ok = ReadLandscapeFile(f, &file, error);
+  f.Close();
+  if (!ok) return false;
+  TW3DGround::Build(file, &ground_);
+  loaded_ = true;
+  return true;
+}
+
+void LandGround::Clear() {
+  ground_ = TW3DGround::Ground{};
+  loaded_ = false;
+}
+
+float LandGround::GetHeight(int32_t x, int32_t z) const {
+  return loaded_ ? TW3DGround::HeightAt(ground_, x, z, kLandHeightScale) : 0.0f;
+}
+
+bool LandGround::GetCell(uint32_t row, uint32_t column, LandscapeCell* cell) const {
+  const int x = static_cast<int>(row), z = static_cast<int>(column);
+  if (!loaded_ || !ground_.HasCell(x, z)) return false;
+  cell->flags = static_cast<uint8_t>(ground_.FlagsAt(x, z) & 0xFF);
+  cell->altitude = static_cast<uint8_t>(ground_.HeightAt(x, z));
+  return true;
+}
+
+int LandGround::BlockIndex(int blockX, int blockZ) const {
+  if (!loaded_ || blockX < 0 || blockX >= TW3DGround::kBlocksPerSide || blockZ < 0 ||
+      blockZ >= TW3DGround::kBlocksPerSide)
+    return 0;
+  return ground_.blockIndex[blockX * TW3DGround::kBlocksPerSide + blockZ];
+}
