@@ -23,8 +23,8 @@ void BM_GameTurnNoWorld(benchmark::State& state) {
   for (auto _ : state) {
     game->turnsThisFrame = 0;
     game->RunDueTurns();
-    game->SendCommand(29);
-    game->FlushCommandPacket();
+    game->packet.SendCommand(29);
+    game->packet.FlushCommandPacket();
   }
   state.SetItemsProcessed(state.iterations());
   delete game;

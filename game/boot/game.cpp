@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "game/boot/bootstage.h"
-#include "game/boot/floatmode.h"
 #include "game/boot/loadingscreen.h"
 #include "game/boot/sessionglobals.h"
 #include "game/boot/standin/frontend.h"
 #include "game/boot/startoptions.h"
 #include "game/core/balance/infotables.h"
 #include "game/core/command/inputhooks.h"
+#include "game/core/kernel/floatmode.h"
 #include "game/core/local/debuglog.h"
 #include "game/world/display/landdisplay.h"
 #include "game/world/landload.h"
@@ -23,22 +23,15 @@
 
 namespace {
 GGame* g_game = nullptr;
-GPlayer* NeutralPlayerOfTheGame() { return g_game != nullptr ? g_game->GetPlayer(kNeutralPlayer) : nullptr; }
-// Clearing the map empties the session's pending events.
-void DrainSessionEvents() {
-  if (g_game != nullptr && g_game->session != nullptr) g_game->session->EmptyEventQ();
-}
 }  // namespace
 
 GGame* TheGame() { return g_game; }
-void SetTheGame(GGame* game) { g_game = game; }
+void SetTheGame(GGame* game) {
+  g_game = game;
+  SetTheGameState(game);
+}
 
 GGame::GGame() {
-  // The object comes zero-filled; these are the words that start otherwise.
-  flags = 0x20;
-  BindGameData(&data);
-  SetNeutralPlayerSource(&NeutralPlayerOfTheGame);
-  SetMapEventQueueDrain(&DrainSessionEvents);
   // The renderer's landscape follows the land.
   SetLandLoadHooks(LandDisplayHooks());
   sessionWord = 50;
@@ -58,11 +51,6 @@ GGame::GGame() {
   hooks.gameActive = true;
   TWWin::Keyboard().Handler = &GameKeyHook;
   TWWin::Keyboard().HandlerData = nullptr;
-  townInfluenceMultiplier = 1.0f;
-  playerInfluenceMultiplier = 1.0f;
-  flags |= kGameAutosave;
-  inTurn = 1;
-  fireflyParameter = 50;
 }
 
 GGame::~GGame() {
@@ -71,18 +59,14 @@ GGame::~GGame() {
   InputHookState& hooks = TheInputHookState();
   hooks.keyBuffer = nullptr;
   hooks.gameActive = false;
-  // The set-up module must not keep a world that dies with this object.
+  // The land goes with its display while the display's hooks are still in.
   RemoveSetupWorld();
-  if (GetGameData() == &data) BindGameData(nullptr);
-  SetNeutralPlayerSource(nullptr);
-  SetMapEventQueueDrain(nullptr);
   SetLandLoadHooks(LandLoadHooks{});
   if (g_game == this) g_game = nullptr;
 }
 
-void GGame::Remove(bool) {
-  CloseAllGameLogFiles();
-  removed_ = true;
+void GGame::Remove(bool deleteNow) {
+  GameState::Remove(deleteNow);
   TheInputHookState().gameActive = false;
 }
 
@@ -145,45 +129,6 @@ int GGame::Shutdown() {
   return 1;
 }
 
-// ---- players ----
-
-GPlayer* GGame::GetPlayer(int32_t n) { return n >= 0 && n < kPlayerCount ? &players[n] : nullptr; }
-
-GPlayer* GGame::GetNextPlayer(GPlayer* previous) {
-  const int32_t next = previous == nullptr ? 0 : static_cast<int32_t>(previous - players) + 1;
-  return GetPlayer(next);
-}
-
-GPlayer* GGame::GetNextPlayerInUse(GPlayer* previous) {
-  for (GPlayer* p = GetNextPlayer(previous); p != nullptr; p = GetNextPlayer(p))
-    if (p - players == kNeutralPlayer || p->type != kPlayerUnused) return p;
-  return nullptr;
-}
-
-GPlayer* GGame::GetNextGamePlayer(GPlayer* previous) {
-  const int32_t next = previous == nullptr ? 0 : static_cast<int32_t>(previous - players) + 1;
-  if (next > 6 || players[next].type == kPlayerNeutral) return nullptr;
-  return &players[next];
-}
-
-GPlayer* GGame::GetNextGamePlayerInUse(GPlayer* previous) {
-  for (GPlayer* p = GetNextGamePlayer(previous); p != nullptr; p = GetNextGamePlayer(p))
-    if (p->type != kPlayerUnused) return p;
-  return nullptr;
-}
-
-int32_t GGame::CountPlayersInGame() {
-  int32_t n = 0;
-  for (GPlayer* p = GetNextGamePlayerInUse(nullptr); p != nullptr; p = GetNextGamePlayerInUse(p))
-    if (p->type != kPlayerUnused && p->state < 4) ++n;
-  return n;
-}
-
-GPlayer* GGame::GetPlayerBySessionPosition(int32_t n) {
-  if (n < 0 || n >= kPlayerCount) return nullptr;
-  return GetPlayer(sessionPositions[n]);
-}
-
 // ---- temple ----
 
 void GGame::EnterTemple(int32_t room, bool force) {
@@ -209,9 +154,4 @@ int GGame::LeaveTemple() {
     SetPaused(templePauseBit != 0);
   }
   return 1;
-}
-
-void GGame::SetGatheringFlag(bool on) {
-  if (on) flags |= kGameGathering;
-  else flags &= ~kGameGathering;
 }

@@ -2,12 +2,12 @@
 #include <cstring>
 
 #include "game/boot/bootstage.h"
-#include "game/boot/floatmode.h"
 #include "game/boot/game.h"
 #include "game/boot/loadingscreen.h"
 #include "game/boot/renderlink.h"
 #include "game/boot/sessionglobals.h"
 #include "game/boot/standin/frontend.h"
+#include "game/core/kernel/floatmode.h"
 #include "game/core/kernel/gameheap.h"
 #include "platform/net/session.h"
 #include "platform/win/clock.h"
@@ -22,8 +22,6 @@ bool LowMemorySaveDue(int32_t gameTurn, uint32_t sessionStartTick, uint32_t now,
   return gameTurn % 2000 == 0 && sessionStartTick != 0 && lowMemoryState == 0 && now - sessionStartTick > 3600000u &&
          heapFreeBytes < 0x80000u * kGameHeapScale && (apart > 3 || apart < -3);
 }
-
-bool StatisticsStepDue(int32_t gameTurn, bool paused) { return gameTurn % (paused ? 5 : 10) == 0; }
 
 namespace {
 void KeyCommandThunk(int32_t code, uint16_t modifiers, void* context) {
@@ -97,42 +95,13 @@ void GGame::ProcessQueuedInput() {
     platform::CriticalSectionLock lock(TWWin::InputLock());
     RunQueuedKeyCommands();
   }
-  ReadSessionPackets(session, &dispatcher);
+  ReadCommands();
 }
 
-void GGame::ProcessTurn() {
-  BeginTurn();
-  if (!IsPaused()) UpdateWorld();
-  EndTurn();
-}
-
-void GGame::BeginTurn() {
-  ++data.turnSteps;
-  if (!IsPaused()) ++data.gameTurn;
-}
-
-void GGame::UpdateWorld() {
-  for (GPlayer& p : players)
-    if (p.type != kPlayerUnused) ++p.turnsProcessed;
-  ProcessDeferredDeletions(false);
-  if ((flags & kGameResetting) == 0) script.ProcessTurn();
+void GGame::LocalWorldTurn() {
   if (help.exists) ++help.turns;
-  UpdateInfluenceRings();
   if (camera.exists) ++camera.turns;
   ApplyLowMemoryRule();
-  if (scriptResetRequest != 0) {
-    script.Reset();
-    script.StartScript("KeepRunningControl");
-    tutorial = 0;
-    scriptResetRequest = 0;
-  }
-}
-
-void GGame::EndTurn() {
-  SetGameFloatMode();
-  if ((flags & kGameFlagMapRefreshRequest) != 0) map.ApplyRefreshRequest(&flags);
-  flags &= ~kGameClearedEachTurn;
-  if (StatisticsStepDue(data.gameTurn, IsPaused())) ++statisticsSteps;
 }
 
 void GGame::ApplyLowMemoryRule() {
@@ -143,11 +112,11 @@ void GGame::ApplyLowMemoryRule() {
                        saveRequestTurn)) {
     lowMemoryState = 1;
     saveRequestTurn = data.gameTurn;
-    SendCommand(97);
+    packet.SendCommand(97);
   }
   const int32_t apart = data.gameTurn - loadRequestTurn;
   if (lowMemoryState == 2 && (apart > 3 || apart < -3)) {
-    SendCommand(98);
+    packet.SendCommand(98);
     lowMemoryState = 0;
   }
 }
@@ -155,7 +124,6 @@ void GGame::ApplyLowMemoryRule() {
 void GGame::InterpolateFrame() {
   if (IsPaused()) {
     frameElapsed = 0;
-    frameElapsedCopy = 0;
     return;
   }
   const int32_t value = clock.Value();
@@ -176,7 +144,6 @@ void GGame::InterpolateFrame() {
   }
   frameElapsed = position - lastFrameClock;
   lastFrameClock = position;
-  frameElapsedCopy = frameElapsed;
   turnFraction = static_cast<float>(fraction) * 0.01f;
 }
 
@@ -219,7 +186,6 @@ void GGame::MainLoop() {
   gameSpeed = 1.0f;
   data.turnSteps = 1;
   frameElapsed = 0;
-  frameElapsedCopy = 0;
   lastFrameClock = 0;
   turnFraction = 0.0f;
   lastClock = clock.Value();
@@ -240,7 +206,7 @@ void GGame::MainLoop() {
       RunQueuedKeyCommands();
     }
     RunDueTurns();
-    FlushCommandPacket();
+    packet.FlushCommandPacket();
     ++data.frameCounter;
     InterpolateFrame();
     if (!TWWin::IsMinimised()) ProcessFrame();

@@ -5,7 +5,6 @@
 
 #include "game/boot/assertscreen.h"
 #include "game/boot/bootstage.h"
-#include "game/boot/floatmode.h"
 #include "game/boot/game.h"
 #include "game/boot/introvideos.h"
 #include "game/boot/loadingscreen.h"
@@ -14,6 +13,7 @@
 #include "game/boot/startoptions.h"
 #include "game/boot/texttable.h"
 #include "game/core/balance/infotables.h"
+#include "game/core/kernel/floatmode.h"
 #include "game/core/kernel/gameheap.h"
 #include "game/core/local/leaklog.h"
 #include "platform/net/directsetup.h"

@@ -1,7 +1,5 @@
-// The game object's small services: the local interface, player counts,
-// influence-ring requests, the autosave switch and frame durations.
-#include <cmath>
-
+// The game object's small local services: the local interface, the autosave
+// switch and frame durations.
 #include "game/boot/game.h"
 #include "platform/net/profiles.h"
 
@@ -9,24 +7,6 @@ GInterface* GGame::GetLocalInterface() {
   GPlayer* p = GetPlayer(localPlayer);
   if (p == nullptr || localInterface != 0 || !p->interfaces[0].exists) return nullptr;
   return &p->interfaces[0];
-}
-
-int32_t GGame::CountHumanAndComputerPlayers() {
-  int32_t n = 0;
-  for (const GPlayer& p : players)
-    if ((p.type == kPlayerHuman || p.type == kPlayerComputer) && p.inGame != 0 && p.state < 4) ++n;
-  return n;
-}
-
-void GGame::RequestInfluenceRingUpdate(float a, float b) {
-  if (std::fabs(a - b) > 0.01f) influenceUpdate = 1;
-}
-
-void GGame::UpdateInfluenceRings() {
-  if (influenceUpdate == 0 || data.gameTurn % 10 != 0) return;
-  // The renderer's ring list is rebuilt from the players' citadels and town
-  // parts once those exist; the request is served either way.
-  influenceUpdate = 0;
 }
 
 void GGame::ReadAutosaveSetting() {

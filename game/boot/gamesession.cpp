@@ -5,7 +5,6 @@
 #include <ctime>
 
 #include "game/boot/bootstage.h"
-#include "game/boot/floatmode.h"
 #include "game/boot/game.h"
 #include "game/boot/loadingscreen.h"
 #include "game/boot/sessionglobals.h"
@@ -13,6 +12,7 @@
 #include "game/boot/startoptions.h"
 #include "game/boot/texttable.h"
 #include "game/core/command/inputhooks.h"
+#include "game/core/kernel/floatmode.h"
 #include "game/core/setup/mapsetup.h"
 #include "game/world/landground.h"
 #include "game/world/landload.h"
@@ -98,7 +98,7 @@ int GGame::SetupSession() {
   ResetSessionGlobals();
   templePauseBit = 0;
   lastFrameClock = 0;
-  frameElapsedCopy = 0;
+  frameElapsed = 0;
   SetLoadingMode(1);
   if (!TipsVideoOpen()) ShowLoadingScreen();
   flags &= ~(kGamePaused | kGameFlag20000);
@@ -140,6 +140,7 @@ int GGame::SetupSession() {
   cameraStart = MapCoords{};
   cameraStartHeight = 0.0f;
   InstallSetupWorld();
+  SetSetupProgressHook(&LoadingScreenStep);
   if (SetupNewLand() != 1) DebugPrintf("The start-up file %s could not be read\n", kSetupStartupFile);
   if (!SetupLastErrors().empty())
     DebugPrintf("The map set-up files refused %zu lines\n", SetupLastErrors().size());
@@ -162,13 +163,12 @@ int GGame::SetupSession() {
   LoadingScreenStep();
   gameTimeTotal = 0;
   InstallInputHooks();
-  sessionReadyFlag = 1;
   extraTurnRequest = 0;
   LoadingScreenStep();
   ReadAutosaveSetting();
   LoadingScreenStep();
   sessionStartTime = std::time(nullptr);
-  FlushCommandPacket();
+  packet.FlushCommandPacket();
   LoadingScreenStep();
   gameMode = 0;
   SetLoadingMode(0);
@@ -179,9 +179,7 @@ int GGame::SetupPlayers() {
   TWSession* s = TheNetBase()->GetSession();
   TWNetUser* user = TheNetBase()->GetUser();
   if (s == nullptr || user == nullptr) return 3;
-  session = s;
-  sessionSink = SessionCommandSink(session);
-  packet.SetSink(&sessionSink);
+  AttachSession(s);
   neutralPlayer = kNeutralPlayer;
   char name[kPlayerNameSize];
   NarrowName(GameText(6764), name, sizeof name);
@@ -224,20 +222,6 @@ void GGame::RemoveInputHooks() {
   if (GInterface* local = GetLocalInterface()) local->messageBuffer = 0;
 }
 
-void GGame::InstallSetupWorld() {
-  setupWorld.Clear();
-  SetSetupWorld(&setupWorld);
-  SetSetupProgressHook(&LoadingScreenStep);
-}
-
-void GGame::RemoveSetupWorld() {
-  if (GetSetupWorld() != &setupWorld) return;
-  SetSetupWorld(nullptr);
-  SetSetupProgressHook(nullptr);
-  setupWorld.Clear();
-  UnloadLand();
-}
-
 int GGame::EndSession() {
   NoteStage("EndSession");
   DebugPrintf("Session ended at game turn %d after %d frames\n", data.gameTurn, data.frameCounter);
@@ -248,11 +232,12 @@ int GGame::EndSession() {
   const std::time_t now = std::time(nullptr);
   if (sessionStartTime != 0 && now > sessionStartTime)
     TWNetSetCurrentProfileUlong("PlayTime", played + static_cast<uint32_t>(now - sessionStartTime));
-  sessionReadyFlag = 0;
+  sessionReady = 0;
   script.Reset();
   ProcessDeferredDeletions(true);
   temple.exists = false;
   RemoveInputHooks();
+  SetSetupProgressHook(nullptr);
   RemoveSetupWorld();
   help.exists = false;
   camera.exists = false;
@@ -262,11 +247,7 @@ int GGame::EndSession() {
     ProcessDeferredDeletions(true);
   }
   // The session belongs to the net base, which the front-end loop resets next.
-  packet.Clear();
-  packet.SetSink(nullptr);
-  if (session != nullptr) session->DropPending();
-  session = nullptr;
-  sessionSink = SessionCommandSink(nullptr);
+  DetachSession();
   return 1;
 }
 

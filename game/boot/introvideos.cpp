@@ -3,10 +3,10 @@
 #include <cstdio>
 
 #include "game/boot/bootstage.h"
-#include "game/boot/floatmode.h"
 #include "game/boot/gameclock.h"
 #include "game/boot/gamemain.h"
 #include "game/boot/renderlink.h"
+#include "game/core/kernel/floatmode.h"
 #include "platform/win/file.h"
 #include "tw3dlib/video/twvideo.h"
 #include "twlib/input/tw_mouse.h"

@@ -112,13 +112,13 @@ int GGame::ExecuteKeyAction(int32_t action) {
     case 29:
       if (!IsMultiplayer() && gameOver == 0 && data.gameTurn - quickSaveTurn > 3) {
         quickSaveTurn = data.gameTurn;
-        SendCommand(97);
+        packet.SendCommand(97);
       }
       return 1;
     case 30:
       if (!IsMultiplayer() && gameOver == 0 && data.gameTurn - quickLoadTurn > 3) {
         quickLoadTurn = data.gameTurn;
-        SendCommand(98);
+        packet.SendCommand(98);
       }
       return 1;
     case 31:
@@ -129,7 +129,7 @@ int GGame::ExecuteKeyAction(int32_t action) {
       static const int32_t kNext[4] = {0, 3, 1, 2};
       static const int32_t kPrevious[4] = {0, 2, 3, 1};
       const int32_t m = local->leashMode >= 1 && local->leashMode <= 3 ? local->leashMode : 1;
-      SendCommandForm6(101, static_cast<int16_t>(action == 31 ? kNext[m] : kPrevious[m]), 0);
+      packet.SendCommandForm6(101, static_cast<int16_t>(action == 31 ? kNext[m] : kPrevious[m]), 0);
       return 1;
     }
     case 20:

@@ -4,10 +4,10 @@
 #include <cstdio>
 
 #include "game/boot/bootstage.h"
-#include "game/boot/floatmode.h"
 #include "game/boot/gameclock.h"
 #include "game/boot/renderlink.h"
 #include "game/boot/texttable.h"
+#include "game/core/kernel/floatmode.h"
 #include "platform/net/profiles.h"
 #include "platform/twlog/tw_registry.h"
 #include "platform/win/clock.h"

@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "game/boot/bootstage.h"
-#include "game/boot/floatmode.h"
 #include "game/boot/game.h"
 #include "game/boot/gameclock.h"
 #include "game/boot/gamemain.h"
 #include "game/boot/introvideos.h"
 #include "game/boot/loadingscreen.h"
 #include "game/core/command/inputhooks.h"
+#include "game/core/kernel/floatmode.h"
 #include "game/world/landload.h"
 #include "platform/win/window.h"
 #include "tests/platform_video/video_writer.h"

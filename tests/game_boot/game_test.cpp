@@ -13,7 +13,6 @@
 #include <iterator>
 
 #include "game/boot/game.h"
-#include "game/boot/gamearea.h"
 #include "game/boot/gameclock.h"
 #include "game/boot/keycommands.h"
 #include "game/boot/messageboxes.h"
@@ -22,6 +21,7 @@
 #include "game/core/balance/gamedate.h"
 #include "game/core/kernel/gameheap.h"
 #include "game/core/setup/mapsetup.h"
+#include "game/core/state/gamearea.h"
 #include "platform/net/profiles.h"
 #include "platform/net/session.h"
 

@@ -1,12 +1,9 @@
-#include "game/boot/floatmode.h"
+#include "game/core/kernel/floatmode.h"
 
 #include <cfenv>
 #include <xmmintrin.h>
 
-#include "twlib/window/tw_win.h"
-
 void SetGameFloatMode() {
-  TWSetFpuSinglePrecision();
   std::fesetround(FE_TONEAREST);
   _mm_setcsr(kGameFloatControl);
 }

@@ -1,9 +1,9 @@
-#include "game/boot/gamesetupworld.h"
+#include "game/core/state/gamesetupworld.h"
 
 #include <cstdio>
 
-#include "game/boot/game.h"
 #include "game/core/setup/mapsetup.h"
+#include "game/core/state/gamestate.h"
 #include "platform/twlog/tw_debug_printf.h"
 
 namespace {

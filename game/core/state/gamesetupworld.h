@@ -11,14 +11,14 @@
 
 #include "game/core/setup/mapsetupstandin.h"
 
-class GGame;
+class GameState;
 
 class GameSetupWorld : public RecordingSetupWorld {
  public:
-  explicit GameSetupWorld(GGame& game) : game_(game) {}
+  explicit GameSetupWorld(GameState& game) : game_(game) {}
   void Apply(const SetupRequest& request) override;
   void AfterLandFile() override;
 
  private:
-  GGame& game_;
+  GameState& game_;
 };

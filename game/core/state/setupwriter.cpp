@@ -1,13 +1,13 @@
-// GGame::WriteSetup: the game's own lines at the head of a land set-up file.
+// GameState::WriteSetup: the game's own lines at the head of a land set-up file.
 // Each line takes its format from the set-up reader's own command table, so
 // what is written is what the reader takes back.
 #include <cstdarg>
 #include <cstdio>
 #include <string>
 
-#include "game/boot/game.h"
 #include "game/core/balance/gamedate.h"
 #include "game/core/setup/mapsetup.h"
+#include "game/core/state/gamestate.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ void WriteCommand(std::FILE* file, int32_t command, ...) {
 
 }  // namespace
 
-int GGame::WriteSetup(std::FILE* file, int /*flag*/) {
+int GameState::WriteSetup(std::FILE* file, int /*flag*/) {
   if (file == nullptr) return 1;
   WriteCommand(file, kLandSetLandNumber, landNumber);
   if (landscapeFile[0] != 0) WriteCommand(file, kLandLoadLandscape, outOfSyncReplay == 1 ? "oos.lnd" : landscapeFile);

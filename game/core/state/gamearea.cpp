@@ -1,9 +1,9 @@
-#include "game/boot/gamearea.h"
+#include "game/core/state/gamearea.h"
 
-#include "game/boot/game.h"
+#include "game/core/state/gamestate.h"
 
 GameArea::GameArea(const MapCoords& where, float r) : position(where), radius(r) {
-  GGame* game = TheGame();
+  GameState* game = TheGameState();
   if (game == nullptr) return;
   next = game->areas;
   game->areas = this;
@@ -11,7 +11,7 @@ GameArea::GameArea(const MapCoords& where, float r) : position(where), radius(r)
 }
 
 GameArea::~GameArea() {
-  GGame* game = TheGame();
+  GameState* game = TheGameState();
   if (game == nullptr) return;
   for (GameArea** link = &game->areas; *link != nullptr; link = &(*link)->next) {
     if (*link != this) continue;

@@ -1,4 +1,4 @@
-#include "game/boot/standin/player.h"
+#include "game/player/player.h"
 
 #include <cstdio>
 

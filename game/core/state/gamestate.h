@@ -1,0 +1,158 @@
+// GameState: the part of the one game object that every machine shares: the
+// eight player records, the object map, the synchronized game data, the
+// command packet and its dispatcher, the session link that carries the
+// turn's commands, the land's set-up values and the game turn itself. It is
+// what a saved game holds and what a sync check hashes; a headless test or a
+// dedicated server runs turns on it alone. The machine's own state (clocks,
+// frame counters, key buffer, screen, the local services) is the local game
+// object's (game/boot/game.h), which builds on this one.
+// Contract: main (game) thread only; made in the game heap and reached
+// through TheGameState() while it lives; it owns everything it holds. GAME
+// STATE: everything here is identical on every machine, and the turn
+// (ProcessTurn) changes it only from the commands every machine reads and
+// the synchronized generator.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "game/core/command/commanddispatch.h"
+#include "game/core/command/commandpacket.h"
+#include "game/core/command/commandsession.h"
+#include "game/core/kernel/gamething.h"
+#include "game/core/kernel/gdata.h"
+#include "game/core/kernel/mapcoords.h"
+#include "game/core/state/gamesetupworld.h"
+#include "game/core/state/neighbours.h"
+#include "game/player/player.h"
+#include "game/world/gmap.h"
+
+inline constexpr int32_t kPlayerCount = 8;
+inline constexpr int32_t kNeutralPlayer = 7;
+inline constexpr int32_t kTurnLength = 100;  // hundredths of a turn per turn
+inline constexpr int32_t kGameSaveType = 106;
+
+// Game flags.
+inline constexpr uint32_t kGamePaused = 0x4;
+inline constexpr uint32_t kGameClearedEachTurn = 0x10;
+inline constexpr uint32_t kGameGathering = 0x2000;
+inline constexpr uint32_t kGameAlignmentBars = 0x4000;
+inline constexpr uint32_t kGameResetting = 0x8000;
+inline constexpr uint32_t kGameAutosave = 0x10000;
+inline constexpr uint32_t kGameFlag20000 = 0x20000;
+inline constexpr uint32_t kGameFlag200000 = 0x200000;
+inline constexpr uint32_t kGameAlwaysDue = 0x400000;
+
+class GameArea;
+
+// The statistics period: every 10 turns, every 5 while paused.
+bool StatisticsStepDue(int32_t gameTurn, bool paused);
+
+class GameState : public GameThing {
+ public:
+  GameState();
+  ~GameState() override;
+  GameState(const GameState&) = delete;
+  GameState& operator=(const GameState&) = delete;
+
+  // GameThing operations.
+  void Delete() override {}
+  void Remove(bool deleteNow) override;
+  int IsActive() override { return removed_ ? 0 : 1; }
+  const char* GetDebugName() override { return "Game:"; }
+  int32_t GetSaveType() override { return kGameSaveType; }
+
+  // ---- players ----
+  GPlayer* GetPlayer(int32_t n);
+  GPlayer* GetNextPlayer(GPlayer* previous);
+  GPlayer* GetNextPlayerInUse(GPlayer* previous);
+  GPlayer* GetNextGamePlayer(GPlayer* previous);
+  GPlayer* GetNextGamePlayerInUse(GPlayer* previous);
+  int32_t CountPlayersInGame();
+  GPlayer* GetPlayerBySessionPosition(int32_t n);
+  int32_t CountHumanAndComputerPlayers();
+  int32_t PlayerCountKind() const { return gameMode == 1 ? 3 : 1; }
+
+  // ---- the session link ----
+  // The packet writes through the session and the turn reads the session's
+  // superpacket; the session belongs to the net base and must outlive the
+  // link.
+  void AttachSession(TWSession* newSession);
+  void DetachSession();
+
+  // ---- the game turn ----
+  // One turn: the turn's commands from the session, then the world's step.
+  void ReadCommands();
+  void ProcessTurn();
+  void BeginTurn();
+  void UpdateWorld();
+  void EndTurn();
+  bool IsPaused() const { return (flags & kGamePaused) != 0; }
+  bool IsMultiplayer() const { return gameMode != 0; }
+  void RequestInfluenceRingUpdate() { influenceUpdate = 1; }
+  void RequestInfluenceRingUpdate(float a, float b);
+  void UpdateInfluenceRings();
+  void SetGatheringFlag(bool on);
+
+  // ---- the land's set-up values ----
+  // Installs setupWorld (emptied) as the map set-up files' world; Remove
+  // takes it out again and frees the land.
+  void InstallSetupWorld();
+  void RemoveSetupWorld();
+  // The game's own lines of a land set-up file; `flag` goes to the land
+  // balance lines. Returns 1.
+  int WriteSetup(std::FILE* file, int flag);
+
+  // --- state (in the order the game reasons about it) ---
+  uint32_t flags = 0;
+  GPlayer players[kPlayerCount];
+  GCommandPacket packet;
+  CommandDispatcher dispatcher;
+  int32_t inTurn = 0;
+  int32_t gameMode = 0;  // 0 single player, 1 internet, 2 local network
+  GMap map;
+  int32_t landNumber = 0;
+  char landFile[260] = {};  // the current land set-up file
+  int32_t skirmish = 0;
+  int32_t gameOver = 0;
+  int32_t citadelSeen = 0;
+  GData data;
+  uint8_t neutralPlayer = kNeutralPlayer;
+  uint8_t sessionPlayers = 0;
+  int32_t sessionPositions[kPlayerCount] = {};
+  TWSession* session = nullptr;
+  SessionCommandSink sessionSink{nullptr};
+  int32_t fireflyParameter = 50;
+  float townInfluenceMultiplier = 1.0f;
+  float playerInfluenceMultiplier = 1.0f;
+  uint8_t influenceUpdate = 0;
+  uint8_t scriptResetRequest = 0;
+  int32_t tutorial = 0;
+  int32_t statisticsSteps = 0;
+  GameArea* areas = nullptr;  // newest first
+  int32_t areaCount = 0;
+  // Where the camera starts on a new land, the fly-by file and the land
+  // loader's landscape name ("" when none), for the set-up writer.
+  MapCoords cameraStart;
+  float cameraStartHeight = 0.0f;
+  char flyByFile[200] = {};
+  char landscapeFile[260] = {};
+  int32_t outOfSyncReplay = 0;
+  // The script host (a stand-in: game/core/state/neighbours.h).
+  GScript script;
+  // What the session's map set-up files made; installed while a session runs.
+  GameSetupWorld setupWorld{*this};
+
+ protected:
+  // The local side's part of the world's step (help, camera and the
+  // low-memory rule of the local game object); nothing in a headless game.
+  virtual void LocalWorldTurn() {}
+
+ private:
+  bool removed_ = false;
+};
+
+// The one game state: the one made last (null when none exists); the local
+// game object names itself (SetTheGame) through SetTheGameState.
+GameState* TheGameState();
+void SetTheGameState(GameState* state);
