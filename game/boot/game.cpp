@@ -32,8 +32,11 @@ void SetTheGame(GGame* game) {
 }
 
 GGame::GGame() {
-  // The renderer's landscape follows the land.
-  SetLandLoadHooks(LandDisplayHooks());
+  // The local services; the renderer's landscape follows the land.
+  services.help = &help;
+  services.camera = &camera;
+  services.temple = &temple;
+  services.land = &TheLandDisplay();
   sessionWord = 50;
   gameSpeed = 1.0f;
   // The clock starts at 0 and paused: its rate of 1.0 becomes the saved rate.
@@ -59,9 +62,8 @@ GGame::~GGame() {
   InputHookState& hooks = TheInputHookState();
   hooks.keyBuffer = nullptr;
   hooks.gameActive = false;
-  // The land goes with its display while the display's hooks are still in.
+  // The land goes with its display while the display is still in the record.
   RemoveSetupWorld();
-  SetLandLoadHooks(LandLoadHooks{});
   if (g_game == this) g_game = nullptr;
 }
 
@@ -133,7 +135,7 @@ int GGame::Shutdown() {
 
 void GGame::EnterTemple(int32_t room, bool force) {
   GPlayer* local = GetLocalPlayer();
-  if (!force && (help.HoldsInput() || local == nullptr || !local->hasCitadel)) return;
+  if (!force && (services.help->HoldsInput() || local == nullptr || !local->hasCitadel)) return;
   if (templeState == 1) {
     CloseAllSetupBoxes();
     templeRoom = room;

@@ -15,8 +15,10 @@
 #include <ctime>
 
 #include "game/boot/gameclock.h"
+#include "game/boot/loadingscreen.h"
 #include "game/boot/smallsounds.h"
 #include "game/boot/standin/gestures.h"
+#include "game/boot/standin/localservices.h"
 #include "game/core/command/keybuffer.h"
 #include "game/core/state/gamestate.h"
 
@@ -172,19 +174,25 @@ class GGame : public GameState {
   int32_t queueSizes[100] = {};
   bool firstSessionRun = true;
 
-  // Stand-ins of the neighbouring local services.
-  HelpSystem help;
-  GCamera camera;
-  TempleManager temple;
+  // Stand-ins of the neighbouring local services, in the services record
+  // while this object lives.
+  HelpStandIn help;
+  CameraStandIn camera;
+  TempleStandIn temple;
   GestureSystemDataList gestures;
   SmallSoundTable smallSounds;
   SmallSoundsResult smallSoundsResult = SmallSoundsResult::Missing;
   int32_t internetConnected = 0;
   bool profileCreated = false;
+  // The loading screen's step, the set-up files' progress while they run.
+  LoadingScreenProgress loadingProgress;
 
  protected:
   // Help, camera and the low-memory rule in the world's step.
   void LocalWorldTurn() override;
+
+ private:
+  SetupProgress* nullProgress_ = services.loading;
 };
 
 // The one game object (null before start-up created it and after shut-down).

@@ -63,7 +63,7 @@ void GGame::RunDueTurns() {
     while (now - templeTickLast > 100) {
       templeTickLast += 100;
       if (now - templeTickLast > 200) templeTickLast = now;
-      ++temple.ticks;
+      services.temple->Tick();
     }
   }
   const uint32_t limit = IsMultiplayer() ? kMultiplayerTurnsPerFrame : kSinglePlayerTurnsPerFrame;
@@ -99,13 +99,13 @@ void GGame::ProcessQueuedInput() {
 }
 
 void GGame::LocalWorldTurn() {
-  if (help.exists) ++help.turns;
-  if (camera.exists) ++camera.turns;
+  services.help->ProcessTurn();
+  services.camera->ProcessTurn();
   ApplyLowMemoryRule();
 }
 
 void GGame::ApplyLowMemoryRule() {
-  if (!help.exists || help.HoldsInput() || IsMultiplayer() || gameOver != 0) return;
+  if (!services.help->Exists() || services.help->HoldsInput() || IsMultiplayer() || gameOver != 0) return;
   HeapStore* heap = GetGameHeap();
   const uint32_t free = heap != nullptr ? heap->FreeMemory() : 0xFFFFFFFFu;
   if (LowMemorySaveDue(data.gameTurn, SessionStartTick, platform::TimeGetTime(), lowMemoryState, free,
@@ -148,7 +148,7 @@ void GGame::InterpolateFrame() {
 }
 
 void GGame::ProcessFrame() {
-  if (camera.exists) ++camera.updates;
+  services.camera->FrameUpdate();
   RenderWorld();
 }
 
@@ -216,7 +216,7 @@ void GGame::MainLoop() {
     ProcessFrameInput();
     screen.Flip(true);
     lastFrameMs = static_cast<int32_t>(GameTickNow() - frameStart);
-    if (TWWin::CloseRequested() && help.exists && !help.HoldsInput()) loopState = kLoopQuit;
+    if (TWWin::CloseRequested() && services.help->Exists() && !services.help->HoldsInput()) loopState = kLoopQuit;
   }
   CloseAllSetupBoxes();
   if (TWWin::CloseRequested()) loopState = kLoopQuit;

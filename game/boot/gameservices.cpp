@@ -25,4 +25,4 @@ int32_t GGame::HelpFrameDuration() const {
   return dialogFrameMs > 500 ? 500 : dialogFrameMs;
 }
 
-int32_t GGame::CameraFrameDuration() const { return help.HoldsInput() ? dialogFrameMs : lastFrameMs; }
+int32_t GGame::CameraFrameDuration() const { return services.help->HoldsInput() ? dialogFrameMs : lastFrameMs; }

@@ -111,11 +111,9 @@ int GGame::SetupSession() {
   if (SetupPlayers() == 3) DebugPrintf("The session could not be opened: no turns will run\n");
   LoadingStage("Setting up data tables...");
   landNumber = 0;
-  help = HelpSystem{};
-  help.exists = true;
-  temple = TempleManager{};
-  temple.exists = true;
-  script.Reset();
+  services.help->Start();
+  services.temple->Start();
+  services.script->Reset();
   LoadingStage("Initialising map...");
   if (map.Init(kMapSide, kMapSide, 0) != 1) {
     SetLoadingMode(0);
@@ -140,7 +138,7 @@ int GGame::SetupSession() {
   cameraStart = MapCoords{};
   cameraStartHeight = 0.0f;
   InstallSetupWorld();
-  SetSetupProgressHook(&LoadingScreenStep);
+  services.loading = &loadingProgress;
   if (SetupNewLand() != 1) DebugPrintf("The start-up file %s could not be read\n", kSetupStartupFile);
   if (!SetupLastErrors().empty())
     DebugPrintf("The map set-up files refused %zu lines\n", SetupLastErrors().size());
@@ -156,8 +154,7 @@ int GGame::SetupSession() {
   }
   StartNewGame();
   // The camera starts at the land's camera start.
-  camera = GCamera{};
-  camera.exists = true;
+  services.camera->Start();
   sessionReady = 1;
   templeState = 0;
   LoadingScreenStep();
@@ -204,7 +201,7 @@ int GGame::SetupPlayers() {
 }
 
 void GGame::StartNewGame() {
-  if (landNumber == 1) script.StartScript("LandControlAll");
+  if (landNumber == 1) services.script->StartScript("LandControlAll");
 }
 
 void GGame::InstallInputHooks() {
@@ -233,14 +230,14 @@ int GGame::EndSession() {
   if (sessionStartTime != 0 && now > sessionStartTime)
     TWNetSetCurrentProfileUlong("PlayTime", played + static_cast<uint32_t>(now - sessionStartTime));
   sessionReady = 0;
-  script.Reset();
+  services.script->Reset();
   ProcessDeferredDeletions(true);
-  temple.exists = false;
+  services.temple->Stop();
   RemoveInputHooks();
-  SetSetupProgressHook(nullptr);
+  services.loading = nullProgress_;
   RemoveSetupWorld();
-  help.exists = false;
-  camera.exists = false;
+  services.help->Stop();
+  services.camera->Stop();
   ProcessDeferredDeletions(true);
   for (GPlayer* p = GetNextPlayer(nullptr); p != nullptr; p = GetNextPlayer(p)) {
     ++p->sessionResets;
@@ -257,7 +254,7 @@ void GGame::Reset() {
   flags &= ~(kGameFlag20000 | kGameFlag200000);
   gameOver = 0;
   citadelSeen = 0;
-  script.Reset();
+  services.script->Reset();
   ProcessDeferredDeletions(true);
   flags &= ~kGameResetting;
   ResetSessionGlobals();

@@ -23,14 +23,13 @@ float FasterGameSpeed(float speed) { return std::min(2.0f, speed * 2.0f); }
 int GGame::HandleKeyCommand(int32_t code, uint16_t keyFlags) {
   bool handled = false;
   if (code == kKeyEscape) {
-    if (gameOver != 0 && !help.HoldsInput()) {
+    if (gameOver != 0 && !services.help->HoldsInput()) {
       GameMessageBox& box = TheGameMessageBox();
       box = GameMessageBox{true, 3537, 1, 3, {}};
     } else if (!IsMultiplayer() && landNumber == 6) {
       handled = true;
-      if (!help.HoldsInput()) {
-        script.fade = 0.0f;
-        script.fadeHold = false;
+      if (!services.help->HoldsInput()) {
+        services.script->ClearFade();
       }
       if (tutorial != 0) {
         scriptResetRequest = 1;
@@ -42,12 +41,12 @@ int GGame::HandleKeyCommand(int32_t code, uint16_t keyFlags) {
   }
   if (code == kKeyF2) {
     handled = true;
-    if (skirmish == 0 && !IsMultiplayer() && templeState != 1 && landNumber != 6 && !help.HoldsInput()) {
+    if (skirmish == 0 && !IsMultiplayer() && templeState != 1 && landNumber != 6 && !services.help->HoldsInput()) {
       TheGameMessageBox() = GameMessageBox{true, 6653, 3, 0, {}};
       SetPaused(true);
     }
   }
-  if (templeState == 1 && !help.HoldsInput() && !handled) return 0;
+  if (templeState == 1 && !services.help->HoldsInput() && !handled) return 0;
   if (handled) return 1;
   if (RunBoundKeyAction(code, ModifierKeyOf(keyFlags), 0) == 1) return 1;
 
@@ -57,7 +56,7 @@ int GGame::HandleKeyCommand(int32_t code, uint16_t keyFlags) {
   GInterface* local = GetLocalInterface();
   switch (code) {
     case kKeyEscape:
-      if (!shift && !control && !help.HoldsInput()) {
+      if (!shift && !control && !services.help->HoldsInput()) {
         // The options box (the in-game dialogs are the front end's).
         TheGameMessageBox() = GameMessageBox{true, 0, 4, 0, {}};
         return 1;
@@ -101,7 +100,7 @@ int GGame::RunBoundKeyAction(int32_t code, int32_t modifierKey, int32_t mouseBin
 }
 
 int GGame::ExecuteKeyAction(int32_t action) {
-  if (help.HoldsInput()) return 0;
+  if (services.help->HoldsInput()) return 0;
   switch (action) {
     case 27:
       flags ^= kGameFlag20000;

@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+#include "game/core/kernel/gameservices.h"
+
 struct TW3DFontHandle;
 
 inline constexpr int32_t kTipCount = 34;
@@ -97,6 +99,11 @@ void ReinitLoadingScreen();
 // 1 during session set-up, 2 while a script loads a land, 0 otherwise.
 void SetLoadingMode(int32_t mode);
 void LoadingScreenStep();
+// The loading screen as the services record's loading progress.
+class LoadingScreenProgress final : public SetupProgress {
+ public:
+  void Step() override { LoadingScreenStep(); }
+};
 void LoadingStageStep(const char* stageName);
 // The tip shown (0 none) and its text after the format codes were blanked.
 int32_t CurrentTip();

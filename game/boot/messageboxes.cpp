@@ -64,10 +64,10 @@ void HandleGameMessageBoxEvent(GGame& game, int32_t event, int32_t control) {
         game.SetPaused(false);
         Close();
         if (game.templeState == 1) game.LeaveTemple();
-        game.script.Reset();
+        game.services.script->Reset();
         game.SetGatheringFlag(true);
         game.tutorial = 1;
-        game.script.StartScript("LandControlT");
+        game.services.script->StartScript("LandControlT");
       } else if (control == kBoxControlYes) {
         game.SetPaused(false);
         Close();
@@ -76,7 +76,7 @@ void HandleGameMessageBoxEvent(GGame& game, int32_t event, int32_t control) {
     case kBoxLeaveTutorialQuestion:
       if (control == kBoxControlNo) {
         // The continue slot is not loaded back: save games do not exist yet.
-        game.script.Reset();
+        game.services.script->Reset();
         game.SetGatheringFlag(false);
         game.tutorial = 0;
         Close();

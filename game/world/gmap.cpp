@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "game/core/kernel/gameservices.h"
 #include "game/core/kernel/landscapequery.h"
 #include "game/core/kernel/mapextent.h"
 #include "game/world/mapobject.h"
@@ -9,7 +10,6 @@
 namespace {
 
 GMap* g_map = nullptr;
-void (*g_drainEvents)() = nullptr;
 // The last "not clear" text: formatted, never shown.
 char g_notClearText[256];
 
@@ -30,7 +30,6 @@ bool IsFixedObjectType(int32_t type) {
 }
 
 GMap* TheGameMap() { return g_map; }
-void SetMapEventQueueDrain(void (*drain)()) { g_drainEvents = drain; }
 
 uint32_t MapCell::GetX() const {
   const GMap* map = g_map;
@@ -45,7 +44,7 @@ uint32_t MapCell::GetZ() const {
 }
 
 void MapCell::Clear() {
-  if (g_drainEvents != nullptr) g_drainEvents();
+  Services().session->Drain();
   int32_t removed = 0;
   // Fixed list first, then mobile; each next link is read before the removal.
   for (int list = 0; list < 2; ++list) {

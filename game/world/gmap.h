@@ -131,6 +131,3 @@ class GMap : public Base {
 // The game's map (the last one initialised; null when none or destroyed).
 // Stand-in: the game object will hold it.
 GMap* TheGameMap();
-// What MapCell::Clear calls first (the session's EmptyEventQ); the game
-// object installs it.
-void SetMapEventQueueDrain(void (*drain)());

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "game/core/kernel/gameservices.h"
 #include "game/core/kernel/landscapequery.h"
 #include "game/world/gmap.h"
 #include "game/world/landground.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-LandLoadHooks g_hooks;
 std::string g_landName;
 float g_centreX = kDefaultLandCentre;
 float g_centreZ = kDefaultLandCentre;
@@ -24,8 +24,6 @@ bool g_loadOk = true;
 constexpr float kBlockSize = 160.0f;
 
 }  // namespace
-
-void SetLandLoadHooks(const LandLoadHooks& hooks) { g_hooks = hooks; }
 
 void ComputeLandCentre(float* x, float* z) {
   float minX = 5120.0f, maxX = 0.0f, minZ = 5120.0f, maxZ = 0.0f;
@@ -64,12 +62,12 @@ int LoadLand(const char* name) {
     g_centreX = kDefaultLandCentre;
     g_centreZ = kDefaultLandCentre;
   }
-  if (g_hooks.afterLoad != nullptr) g_hooks.afterLoad();
+  Services().land->AfterLandLoad();
   return loaded ? 1 : 0;
 }
 
 void UnloadLand() {
-  if (g_hooks.beforeUnload != nullptr) g_hooks.beforeUnload();
+  Services().land->BeforeLandUnload();
   if (LandscapeQueryInstalled() == &g_ground) SetLandscapeQuery(nullptr);
   g_ground.Clear();
 }

@@ -4,7 +4,7 @@
 // block walk, ground-plane and near-distance helpers, and the eight global
 // land-balance values that set-up files and scripts carry. The renderer's
 // own landscape is loaded by the land's display (game/world/display), which
-// a drawing game installs among the land-load hooks.
+// a drawing game installs as the services record's land neighbour.
 // Contract: main thread. This module keeps the land's file name, ground and
 // centre. GAME STATE: the ground, the centre and the land-balance values are
 // the same on every machine (they come from the landscape file and the
@@ -23,15 +23,6 @@ class TWOSFile;
 inline constexpr std::size_t kLandFileNameMax = 259;
 inline constexpr float kDefaultLandCentre = 2560.0f;
 inline constexpr int kGlobalLandBalanceCount = 8;
-
-// The steps LoadLand runs that belong to other modules (sky, hand light,
-// map sectors, route steepness, terrain materials, the ambient sound map);
-// each is optional and runs after the landscape file is in.
-struct LandLoadHooks {
-  void (*afterLoad)() = nullptr;
-  void (*beforeUnload)() = nullptr;
-};
-void SetLandLoadHooks(const LandLoadHooks& hooks);
 
 // Loads the named landscape file's ground, installs it as the landscape the
 // world map asks, and derives the centre; then runs the after-load hook. 1

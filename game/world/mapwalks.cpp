@@ -1,7 +1,7 @@
 #include "game/world/mapwalks.h"
 
+#include "game/core/kernel/gameservices.h"
 #include "game/core/kernel/mapgeometry.h"
-#include "game/world/streamquery.h"
 #include "tw3dlib/maths/vector.h"
 #include "twlib/simd/float_to_int.h"
 
@@ -47,7 +47,7 @@ int FindCoastBySpiral(const MapCoords& start, MapCoords* out, float worldLimit) 
 }
 
 int FindNearestWater(const MapCoords& start, MapCoords* out, float worldLimit) {
-  if (NearestStreamPoint(start, out, worldLimit) != 0) {
+  if (Services().streams->NearestPoint(start, out, worldLimit) != 0) {
     FindCoastBySpiral(start, out, MapDistance(start, *out));
     return 1;
   }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/core/balance/gamedate.h"
+#include "tests/support/game_services.h"
 
 namespace {
 
@@ -37,9 +38,9 @@ class FakeSky : public DaySky {
 
 class GameDateTest : public ::testing::Test {
  protected:
-  void SetUp() override { SetDaySky(&sky); }
-  void TearDown() override { SetDaySky(nullptr); }
+  void SetUp() override { services.record.sky = &sky; }
   FakeSky sky;
+  testsupport::ScopedServices services;
 };
 
 TEST_F(GameDateTest, TurnZeroFallsOnTheStartDate) {

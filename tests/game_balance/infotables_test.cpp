@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "game/core/balance/infotext.h"
 #include "game/core/balance/tribes.h"
 #include "game/core/kernel/gameheap.h"
+#include "tests/support/game_services.h"
 #include "twfile/tw_file.h"
 
 namespace {
@@ -81,8 +83,15 @@ void AfterDesireActions() {
   EXPECT_EQ(InfoPosition(&CreatureCompassionForTownActionTable()[0]), -1);
 }
 
+struct CreatureSteps final : CreatureBalance {
+  void AfterCreatureBalance() override { AfterBalance(); }
+  void AfterDesireActions() override { ::AfterDesireActions(); }
+};
+
 TEST_F(InfoTablesTest, CleanBuildThenSecondStartGiveTheSameRecords) {
-  SetCreatureInfoSteps(&AfterBalance, &AfterDesireActions);
+  CreatureSteps steps;
+  auto services = std::make_unique<testsupport::ScopedServices>();
+  services->record.creature = &steps;
   InfoTablesResult first = Start();
   ASSERT_TRUE(first.Ok()) << AllErrors(first);
   EXPECT_TRUE(first.rebuilt);
@@ -110,7 +119,7 @@ TEST_F(InfoTablesTest, CleanBuildThenSecondStartGiveTheSameRecords) {
   EXPECT_EQ(DumpInfoRecords(), dump);
   EXPECT_EQ(InfoPosition(&ToolTipsInfoTable()[kToolTipsInfoCount - 1]), 0);
   EXPECT_EQ(InfoPosition(GetMagicInfo(0)), kInfoRecordCount - 1);
-  SetCreatureInfoSteps(nullptr, nullptr);
+  services.reset();
   EXPECT_EQ(g_balanceSteps, 2);
   EXPECT_EQ(g_desireSteps, 2);
 }

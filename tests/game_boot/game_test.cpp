@@ -422,8 +422,8 @@ TEST_F(GameTest, SetupFilesCarryTheLandsValuesIntoTheGameAndBack) {
   EXPECT_FLOAT_EQ(game->townInfluenceMultiplier, 1.5f);
   EXPECT_FLOAT_EQ(game->playerInfluenceMultiplier, 0.75f);
   // Everything is recorded as well, the game's own lines too.
-  EXPECT_EQ(game->setupWorld.OfCommand(kLandSetLandNumber).size(), 1u);
-  EXPECT_EQ(game->setupWorld.OfCommand(kLandCreateMist).size(), 1u);
+  EXPECT_EQ(game->setupWorld.Recorder().OfCommand(kLandSetLandNumber).size(), 1u);
+  EXPECT_EQ(game->setupWorld.Recorder().OfCommand(kLandCreateMist).size(), 1u);
 
   std::FILE* f = std::fopen("Scripts/Written.txt", "w");
   ASSERT_NE(f, nullptr);
@@ -452,7 +452,7 @@ TEST_F(GameTest, SetupFilesCarryTheLandsValuesIntoTheGameAndBack) {
 
   game->RemoveSetupWorld();
   EXPECT_EQ(GetSetupWorld(), nullptr);
-  EXPECT_TRUE(game->setupWorld.Recorded().empty());
+  EXPECT_TRUE(game->setupWorld.Recorder().Recorded().empty());
   // Removing twice, or from a game whose world is not installed, is harmless.
   game->RemoveSetupWorld();
 }

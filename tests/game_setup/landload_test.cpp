@@ -135,8 +135,13 @@ TEST(LandServices, ScreenPointPicksTheSeaPlaneWhereThereIsNoLand) {
   TW3DCamera::Init(640, 480);
   TW3DCamera::SetLookAt({100, 50, 100}, {100, 0, 150});
   TW3DVector picked{};
-  static TW3DVector told{};
-  SetLandPickHook([](const TW3DVector& p) { told = p; });
+  struct PickingCamera final : CameraSystem {
+    TW3DVector told{};
+    void LandPicked(const TW3DVector& p) override { told = p; }
+  } camera;
+  testsupport::ScopedServices services;
+  services.record.camera = &camera;
+  const TW3DVector& told = camera.told;
   float depth = 0;
   ASSERT_EQ(ScreenToLand(320, 240, &picked, &depth), 1);
   EXPECT_NEAR(picked.x, 100.0f, 1.0f);
@@ -151,7 +156,6 @@ TEST(LandServices, ScreenPointPicksTheSeaPlaneWhereThereIsNoLand) {
   // Looking up, the ray meets neither land nor sea.
   TW3DCamera::SetLookAt({100, 50, 100}, {100, 100, 150});
   EXPECT_EQ(ScreenToLand(320, 240, &picked, nullptr), 0);
-  SetLandPickHook(nullptr);
   TW3DCamera::Close();
 }
 

@@ -316,13 +316,13 @@ TEST_F(SetupTest, FootpathFileFollowsTheLandFileName) {
   // With the file present and a loader installed, the footpaths count as loaded.
   WriteFile("data/landscape/land2.fot", "x");
   WriteFile("scripts/land2.txt", "EDIT_LEVEL()\n");
-  SetSetupFootpathLoader([](const char*) { return 1; });
+  neighbours.footpathsLoad = 1;
   EXPECT_EQ(SetupReadLandFile("scripts\\land2.txt"), 1);
   EXPECT_TRUE(SetupFootpathsLoaded());
   WriteFile("scripts/land3.txt", "EDIT_LEVEL()\n");
   EXPECT_EQ(SetupReadLandFile("scripts\\land3.txt"), 1);
   EXPECT_FALSE(SetupFootpathsLoaded());
-  SetSetupFootpathLoader(nullptr);
+  neighbours.footpathsLoad = 0;
   EXPECT_EQ(world.afterLandFiles, 2);
   EXPECT_EQ(SetupReadLandFile("scripts\\missing.txt"), 0);
 }
@@ -357,9 +357,9 @@ TEST_F(SetupTest, PlayerNamesIgnoreCaseAndUnknownNamesGiveNeutral) {
   EXPECT_EQ(SetupPlayerByName("PLAYER_EIGHT"), kSetupNeutralPlayer);
   EXPECT_STREQ(SetupPlayerName(6), "PLAYER_SEVEN");
   // Random building placement's own owner takes the towns it sets up.
-  SetSetupTownOwner(4);
+  neighbours.townOwner = 4;
   ASSERT_EQ(RunLand("CREATE_TOWN(3, \"1000.00,1000.00\", \"PLAYER_TWO\", 0, \"CELTIC\")\n"), 1);
-  SetSetupTownOwner(-1);
+  neighbours.townOwner = -1;
   ASSERT_EQ(RunLand("CREATE_TOWN(4, \"1000.00,1000.00\", \"player_three\", 0, \"celtic\")\n"), 1);
   const auto towns = world.OfCommand(kLandCreateTown);
   ASSERT_EQ(towns.size(), 2u);
@@ -460,7 +460,7 @@ TEST_F(SetupTest, LandBalanceIsResetForEveryLandFileAndWrittenWhenNotOne) {
 TEST_F(SetupTest, StartupCommandsSetTheDateSwitchesAndKeyBindings) {
   static char keys[256] = {};
   keys[5] = 'b';
-  SetSetupKeyCharacters(keys);
+  neighbours.keys = keys;
   WriteFile("Scripts/Map.txt",
             "SET_DATE(1999, 3, 14)\nSET_TIME(6, 30, 15)\nSET_TURNS_PER_YEAR(20000)\nSET_GAME_TICK_TIME(90)\n"
             "OUTPUT_RAND()\nOUTPUT_COLLIDE()\nKEYCONFIG(B)\nPAUSE_GAME()\nCREATE_CREATURE(10, 20, 2, 1)\n"
@@ -482,7 +482,7 @@ TEST_F(SetupTest, StartupCommandsSetTheDateSwitchesAndKeyBindings) {
   EXPECT_EQ(creature[0]->request.player, 1);
   EXPECT_EQ(world.OfCommand(kStartupRequestBase + kStartPauseGame).size(), 1u);
   SetGameLogSwitch(GameLog::Rand, false);
-  SetSetupKeyCharacters(nullptr);
+  neighbours.keys = nullptr;
   EXPECT_EQ(SetupNewLandFrom("Scripts\\Nothing.txt"), 0);
 }
 

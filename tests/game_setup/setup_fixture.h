@@ -20,6 +20,7 @@
 #include "game/core/setup/mapsetupstandin.h"
 #include "game/world/display/landdisplay.h"
 #include "game/world/landload.h"
+#include "tests/support/game_services.h"
 #include "tw3dlib/engine/tw3d_mem.h"
 #include "tw3dlib/landscape/landscape.h"
 
@@ -50,11 +51,27 @@ inline const char* const* MagicNames() {
   return names;
 }
 
+// The set-up files' neighbours, as a test sets them.
+struct SetupNeighbours final : MagicTypes, FootpathFiles, BuildingPlacement, KeyBindings {
+  const char* const* Names() override { return MagicNames(); }
+  int Load(const char*) override { return footpathsLoad; }
+  int32_t TownOwner() override { return townOwner; }
+  const char* CharacterTable() override { return keys; }
+  int footpathsLoad = 0;
+  int32_t townOwner = -1;
+  const char* keys = nullptr;
+};
+
 class SetupTest : public ::testing::Test {
  protected:
   void SetUp() override {
     NameRecords();
-    SetSetupMagicNames(MagicNames());
+    services.record.magic = &neighbours;
+    services.record.footpaths = &neighbours;
+    services.record.placement = &neighbours;
+    services.record.keys = &neighbours;
+    // The renderer's landscape follows the land, as in the drawing game.
+    services.record.land = &TheLandDisplay();
     if (!TW3DMem::IsOpen()) TW3DMem::Open();
     home_ = std::filesystem::current_path();
     dir_ = std::filesystem::temp_directory_path() /
@@ -63,13 +80,10 @@ class SetupTest : public ::testing::Test {
     std::filesystem::create_directories(dir_);
     std::filesystem::current_path(dir_);
     SetSetupWorld(&world);
-    // The renderer's landscape follows the land, as in the drawing game.
-    SetLandLoadHooks(LandDisplayHooks());
   }
   void TearDown() override {
     SetSetupWorld(nullptr);
     UnloadLand();
-    SetLandLoadHooks(LandLoadHooks{});
     TW3DLandscape::FreeData();
     ResetGlobalLandBalance();
     std::filesystem::current_path(home_);
@@ -99,6 +113,8 @@ class SetupTest : public ::testing::Test {
     return s;
   }
 
+  testsupport::ScopedServices services;
+  SetupNeighbours neighbours;
   RecordingSetupWorld world;
   std::filesystem::path home_, dir_;
 };

@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 #include "game/core/kernel/landscapequery.h"
 #include "game/core/kernel/mapcoords.h"
 #include "game/core/kernel/mapextent.h"
 #include "game/world/mapwalks.h"
-#include "game/world/streamquery.h"
+#include "tests/support/game_services.h"
 #include "tw3dlib/maths/vector.h"
 
 namespace {
@@ -160,14 +161,18 @@ TEST_F(MapCoordsTest, NearestWaterPrefersACloserCoastToTheStream) {
   // No streams: the coast search alone.
   EXPECT_EQ(FindNearestWater(MapCoords::FromCell(22, 31), &found, 100.0f), 1);
   EXPECT_TRUE(found.Equals(MapCoords::FromCell(20, 33)));
-  SetNearestStreamPointQuery([](const MapCoords& from, MapCoords* out, float) {
-    *out = MapCoords::FromCell(static_cast<uint16_t>(from.CellRow() + 1), from.CellColumn());
-    return 1;
-  });
+  struct OneStream final : StreamList {
+    int NearestPoint(const MapCoords& from, MapCoords* out, float) override {
+      *out = MapCoords::FromCell(static_cast<uint16_t>(from.CellRow() + 1), from.CellColumn());
+      return 1;
+    }
+  } stream;
+  auto services = std::make_unique<testsupport::ScopedServices>();
+  services->record.streams = &stream;
   EXPECT_EQ(FindNearestWater(MapCoords::FromCell(22, 31), &found, 100.0f), 1);
   EXPECT_TRUE(found.Equals(MapCoords::FromCell(23, 31)));  // the stream is nearer than the coast
   EXPECT_EQ(FindNearestWater(MapCoords::FromCell(70, 70), &found, 5.0f), 1);
   EXPECT_TRUE(found.Equals(MapCoords::FromCell(71, 70)));
-  SetNearestStreamPointQuery(nullptr);
+  services.reset();
   EXPECT_EQ(FindNearestWater(MapCoords::FromCell(70, 70), &found, 5.0f), 0);
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "tests/game_world_map/map_fixture.h"
+#include "tests/support/game_services.h"
 
 namespace {
 
@@ -182,12 +183,16 @@ TEST_F(MapTest, ClearRemovesEveryObjectUpToTheLimit) {
     o->LinkIntoCell(cell);
     objects.push_back(o);
   }
-  int drains = 0;
-  static int* drainCount = nullptr;
-  drainCount = &drains;
-  SetMapEventQueueDrain([] { ++*drainCount; });
-  cell->Clear();
-  SetMapEventQueueDrain(nullptr);
+  struct CountingEvents final : SessionEvents {
+    int drains = 0;
+    void Drain() override { ++drains; }
+  } events;
+  {
+    testsupport::ScopedServices services;
+    services.record.session = &events;
+    cell->Clear();
+  }
+  const int drains = events.drains;
   EXPECT_EQ(drains, 1);
   int removed = 0;
   for (Object* o : objects) removed += (o->flags & kThingRemoved) != 0 ? 1 : 0;

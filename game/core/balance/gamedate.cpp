@@ -7,17 +7,12 @@ namespace {
 constexpr double kSecondsPerYear = 31557600.0;  // 365.25 days
 constexpr double kSecondsPerDay = 86400.0;
 
-DaySky* g_sky = nullptr;
-float g_hour = 12.0f;  // kept here until the sky exists
-
 double DayOfYear(double days) {
   double d = std::fmod(days, GGameInfo::kDaysPerYear);
   return d < 0 ? d + GGameInfo::kDaysPerYear : d;
 }
 
 }  // namespace
-
-void SetDaySky(DaySky* sky) { g_sky = sky; }
 
 GGameInfo& GetGameDate() {
   // Built on first use, so code that runs during static initialisation
@@ -121,10 +116,9 @@ void GGameInfo::SetDayCycle(float length, float firstFraction, float secondFract
   const float g = f + secondFraction * 12.0f;
   float h = (g - f) / 4.0f;
   if (h > f) h = f;
-  if (g_sky != nullptr) {
-    g_sky->SetDayCycleSteps(step, step);
-    g_sky->SetLightChangePoints(f - h, f + h, g - h, g + h);
-  }
+  DaySky& sky = *Services().sky;
+  sky.SetDayCycleSteps(step, step);
+  sky.SetLightChangePoints(f - h, f + h, g - h, g + h);
 }
 
 void GGameInfo::SetDayCycleClamped(float length, float firstFraction, float secondFraction) {
@@ -134,35 +128,20 @@ void GGameInfo::SetDayCycleClamped(float length, float firstFraction, float seco
 }
 
 void GGameInfo::SetLandDefaults() {
-  SetTimeOfDay(g_sky != nullptr ? g_sky->GetDefaultHour(12.0f) : 12.0f);
+  SetTimeOfDay(Services().sky->GetDefaultHour(12.0f));
   timeOfDayRate = 1.0f;
   SetDayCycle(1700.0f, 0.083f, 0.07f);
 }
 
 float GGameInfo::GetNightFade(float fadeLength, float offset) const {
   const float c = 24.0f - GetTimeOfDay();
-  const float e = (g_sky != nullptr ? g_sky->GetNightOffset() : 0.0f) + offset;
+  const float e = Services().sky->GetNightOffset() + offset;
   if (c < e) return 1.0f;
   if (c < e + fadeLength) return 1.0f - (c - e) / fadeLength;
   return 0.0f;
 }
 
-float GetTimeOfDay() { return g_sky != nullptr ? g_sky->GetTimeOfDay() : g_hour; }
-
-void SetTimeOfDay(float hour) {
-  if (g_sky != nullptr) {
-    g_sky->SetTimeOfDay(hour);
-  } else {
-    g_hour = hour;
-  }
-}
-
-void SetTimeTarget(float hour) {
-  if (g_sky != nullptr) {
-    g_sky->SetTimeTarget(hour);
-  } else {
-    g_hour = hour;
-  }
-}
-
-bool IsNight() { return g_sky != nullptr && g_sky->GetPhase(GetTimeOfDay()) > 1.2f; }
+float GetTimeOfDay() { return Services().sky->GetTimeOfDay(); }
+void SetTimeOfDay(float hour) { Services().sky->SetTimeOfDay(hour); }
+void SetTimeTarget(float hour) { Services().sky->SetTimeTarget(hour); }
+bool IsNight() { return Services().sky->GetPhase(GetTimeOfDay()) > 1.2f; }

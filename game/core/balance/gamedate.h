@@ -3,32 +3,15 @@
 // drive the sky's light curve; plus the time-of-day queries.
 // Contract: main (game) thread. GAME STATE: everything derived from the game
 // turn (date, season, new-year flag, ages) is identical on every machine.
-// The time of day and the light curve belong to the sky (DaySky), which the
-// sky's code installs; until it does, the hour is kept here and the light
-// changes go nowhere. The one date record (GetGameDate) lives for the run.
+// The time of day and the light curve belong to the sky (the services
+// record's DaySky); until the sky exists, the null sky keeps the hour and the
+// light changes go nowhere. The one date record (GetGameDate) lives for the run.
 #pragma once
 
 #include <cstdint>
 
 #include "game/core/kernel/base.h"
-
-// What the calendar asks of the sky.
-class DaySky {
- public:
-  virtual ~DaySky() = default;
-  virtual float GetTimeOfDay() = 0;           // hour 0..24
-  virtual void SetTimeOfDay(float hour) = 0;  // at once
-  virtual void SetTimeTarget(float hour) = 0;
-  virtual float GetPhase(float hour) = 0;     // day phase for an hour
-  virtual float GetNightOffset() = 0;
-  virtual float GetDefaultHour(float hour) = 0;  // the sky's value for an hour of the default set-up
-  virtual void SetDayCycleSteps(float first, float second) = 0;
-  // The four hours at which the light changes.
-  virtual void SetLightChangePoints(float a, float b, float c, float d) = 0;
-};
-
-// Installs the sky (null removes it); not owned.
-void SetDaySky(DaySky* sky);
+#include "game/core/kernel/gameservices.h"
 
 class GGameInfo : public Base {
  public:

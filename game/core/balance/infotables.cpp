@@ -12,6 +12,7 @@
 #include "game/core/balance/inforecords_world.h"
 #include "game/core/balance/infotext.h"
 #include "game/core/balance/tribes.h"
+#include "game/core/kernel/gameservices.h"
 #include "platform/twlog/tw_debug_printf.h"
 #include "twfile/tw_file.h"
 #include "twfile/tw_os_file.h"
@@ -184,8 +185,6 @@ constexpr int32_t kTribeSection = 79;
 constexpr int32_t kCreatureBalanceSection = 16;
 constexpr int32_t kDesireActionSection = 65;
 
-InfoTableStep g_afterCreatureBalance = nullptr;
-InfoTableStep g_afterDesireActions = nullptr;
 
 std::string Join(const std::string& root, const char* name) {
   if (root.empty()) return name;
@@ -276,8 +275,8 @@ void BeforeSection(int32_t section) {
 }
 
 void AfterSection(int32_t section) {
-  if (section == kCreatureBalanceSection && g_afterCreatureBalance != nullptr) g_afterCreatureBalance();
-  if (section == kDesireActionSection && g_afterDesireActions != nullptr) g_afterDesireActions();
+  if (section == kCreatureBalanceSection) Services().creature->AfterCreatureBalance();
+  if (section == kDesireActionSection) Services().creature->AfterDesireActions();
 }
 
 // Ties every magic type to the first spell seed that casts it or powers it up.
@@ -400,10 +399,6 @@ bool WriteCompiled(const std::string& path, const std::vector<uint8_t>& segment)
 
 }  // namespace
 
-void SetCreatureInfoSteps(InfoTableStep afterCreatureBalance, InfoTableStep afterDesireActions) {
-  g_afterCreatureBalance = afterCreatureBalance;
-  g_afterDesireActions = afterDesireActions;
-}
 
 const char* InfoSectionName(int32_t index) {
   return index >= 0 && index < kInfoSectionCount ? kSections[index].name : nullptr;

@@ -46,12 +46,6 @@ int32_t InfoSectionRecords(int32_t index);
 // gives exactly the bytes of its "Info" segment).
 std::vector<uint8_t> DumpInfoRecords();
 
-// The creature module's steps between sections, run in both modes: after
-// the creature balance section (copy the balance values into the creature
-// records) and after the desire-action section (place each creature action
-// in the desire-action lists). Installed before LoadInfoTables; null for none.
-using InfoTableStep = void (*)();
-void SetCreatureInfoSteps(InfoTableStep afterCreatureBalance, InfoTableStep afterDesireActions);
 
 // Empties every table and the info registry and frees the magic records, as
 // at program start (a new run in tests and tools). The magic records live in

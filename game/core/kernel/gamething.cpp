@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/gameservices.h"
 #include "game/core/kernel/gameunits.h"
 #include "game/core/kernel/landscapequery.h"
 #include "game/core/kernel/thingtable.h"
@@ -13,7 +14,6 @@ namespace {
 
 uint16_t g_nextSerial = 0;
 uint16_t g_passCounter = 0;
-GPlayer* (*g_neutralPlayer)() = nullptr;
 
 // The deferred-delete list (held by the game object in the full game).
 GameThing* g_deferredHead = nullptr;
@@ -56,7 +56,7 @@ void GameThing::Remove(bool deleteNow) {
 }
 
 int GameThing::GetWorldPosition(TW3DVector*) { return 0; }
-GPlayer* GameThing::GetPlayer() { return g_neutralPlayer != nullptr ? g_neutralPlayer() : nullptr; }
+GPlayer* GameThing::GetPlayer() { return Services().players->NeutralPlayer(); }
 void GameThing::SetLinkedThing(GameThing*) {}
 int GameThing::IsActive() { return (flags & kThingRemoved) == 0 ? 1 : 0; }
 Town* GameThing::GetTown() { return nullptr; }
@@ -127,7 +127,6 @@ void ProcessDeferredDeletions(bool deleteAll) {
 
 int32_t DeferredDeleteCount() { return g_deferredCount; }
 uint16_t NextThingSerial() { return g_nextSerial; }
-void SetNeutralPlayerSource(GPlayer* (*source)()) { g_neutralPlayer = source; }
 
 void GameThingWithPos::Clear() {
   position = MapCoords();

@@ -84,8 +84,6 @@ void ProcessDeferredDeletions(bool deleteAll);
 int32_t DeferredDeleteCount();
 // The next serial number a GameThing will take (wraps from 65535 to 0).
 uint16_t NextThingSerial();
-// Supplies GameThing::GetPlayer's default (the game object installs it).
-void SetNeutralPlayerSource(GPlayer* (*source)());
 
 // GameThingWithPos map flags.
 inline constexpr uint16_t kMapFlagInMap = 0x0001;

@@ -12,6 +12,7 @@
 #include "game/core/balance/inforecords_town.h"
 #include "game/core/balance/inforecords_world.h"
 #include "game/core/balance/tribes.h"
+#include "game/core/kernel/gameservices.h"
 #include "game/core/kernel/gamething.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/local/debuglog.h"
@@ -157,12 +158,7 @@ struct RunState {
   SetupBrushExtent brush;
   bool collide = false;
   int32_t keySet = -1;
-  const char* keyChars = nullptr;
   int depth = 0;
-  void (*progress)() = nullptr;
-  int (*footpathLoader)(const char*) = nullptr;
-  const char* const* magicNames = nullptr;
-  int32_t townOwner = -1;
 };
 RunState g;
 
@@ -275,9 +271,10 @@ int32_t VillagerByName(const std::string& name) {
 }
 int32_t SpellSeedByName(const std::string& name) { return FindByName(SpellSeedInfoTable(), kSpellSeedInfoCount, name); }
 int32_t MagicByName(const std::string& name) {
-  if (g.magicNames == nullptr) return kMagicTypeCount;
+  const char* const* magicNames = Services().magic->Names();
+  if (magicNames == nullptr) return kMagicTypeCount;
   for (int32_t i = 1; i < kMagicTypeCount; ++i) {
-    if (g.magicNames[i] != nullptr && SameText(name, g.magicNames[i])) return i;
+    if (magicNames[i] != nullptr && SameText(name, magicNames[i])) return i;
   }
   return kMagicTypeCount;
 }
@@ -291,7 +288,7 @@ int32_t TownDesireByName(const std::string& name) {
 }
 
 void Progress() {
-  if (g.progress != nullptr) g.progress();
+  Services().loading->Step();
 }
 
 SetupRunResult RunLand(const std::string& path, const SetupHandler& handler);
@@ -351,7 +348,8 @@ int HandleLandCommand(int command, const SetupArgs& a, SetupLine& line) {
       Made(w->Create(r));
       return 0;
     case kLandCreateTown: {
-      r.player = g.townOwner >= 0 && g.townOwner < 8 ? g.townOwner : SetupPlayerByName(a.text[2]);
+      const int32_t owner = Services().placement->TownOwner();
+      r.player = owner >= 0 && owner < 8 ? owner : SetupPlayerByName(a.text[2]);
       GTribeInfo* tribe = GetTribeInfoByName(a.text[4].c_str());
       if (tribe == nullptr) {
         line.Refuse("no tribe \"" + a.text[4] + "\"");
@@ -829,17 +827,18 @@ int HandleStartupCommand(int command, const SetupArgs& a, SetupLine& line) {
       if (!GamePathOrRefuse(a.text[0], "script", line)) return 0;
       break;
     case kStartKeyConfig: {
-      if (a.text[0].empty() || g.keyChars == nullptr) {
+      const char* keyChars = Services().keys->CharacterTable();
+      if (a.text[0].empty() || keyChars == nullptr) {
         line.Refuse("no key binding set for \"" + a.text[0] + "\"");
         return 0;
       }
       const unsigned char c = static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(a.text[0][0])));
-      const char* at = static_cast<const char*>(std::memchr(g.keyChars, c, 256));
+      const char* at = static_cast<const char*>(std::memchr(keyChars, c, 256));
       if (at == nullptr) {
         line.Refuse("no key binding set for \"" + a.text[0] + "\"");
         return 0;
       }
-      g.keySet = static_cast<int32_t>(at - g.keyChars);
+      g.keySet = static_cast<int32_t>(at - keyChars);
       r.record = g.keySet;
       break;
     }
@@ -879,7 +878,7 @@ int ReadLandFile(const std::string& path) {
   if (g.world != nullptr) g.world->AfterLandFile();
   const std::string footpaths = SetupFootpathFile(path);
   g.footpathsLoaded = !footpaths.empty() && TWOSFile::Exists(footpaths.c_str()) == TW_OK &&
-                      g.footpathLoader != nullptr && g.footpathLoader(footpaths.c_str()) == 1;
+                      Services().footpaths->Load(footpaths.c_str()) == 1;
   return result.opened ? 1 : 0;
 }
 
@@ -1016,9 +1015,6 @@ int32_t SetupPlayerByName(const std::string& name) {
   return kSetupNeutralPlayer;
 }
 
-void SetSetupProgressHook(void (*step)()) { g.progress = step; }
-void SetSetupFootpathLoader(int (*load)(const char*)) { g.footpathLoader = load; }
-void SetSetupMagicNames(const char* const* names) { g.magicNames = names; }
 
 int WriteSetupBytes(TWOSFile* file, const void* bytes, uint32_t count) {
   if (file == nullptr) return 0;
@@ -1053,7 +1049,6 @@ int SetupSaveLand(const std::string& path) {
   return !writer.Failed() && closed ? 1 : 0;
 }
 
-void SetSetupTownOwner(int32_t player) { g.townOwner = player; }
 
 SetupThing* SetupLastObject() { return g.last; }
 float SetupVersion() { return g.version; }
@@ -1071,7 +1066,6 @@ bool SetupFootpathsLoaded() { return g.footpathsLoaded; }
 const std::vector<SetupLineError>& SetupLastErrors() { return g.errors; }
 bool SetupCollideOutput() { return g.collide; }
 int32_t SetupKeyBindingSet() { return g.keySet; }
-void SetSetupKeyCharacters(const char* table256) { g.keyChars = table256; }
 
 int WriteGlobalLandBalanceSetup(TWOSFile* file) {
   int wrote = 0;

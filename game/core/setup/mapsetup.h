@@ -8,6 +8,9 @@
 // Set-up files are outside input: every kind, count, record, player and
 // position is checked, and a line that fails a check is refused with its
 // file and line (SetupLastErrors) while the rest of the file still runs.
+// The commands' neighbours (the loading screen's step, footpath files, magic
+// names, key bindings, building placement) are the services record's
+// (game/core/kernel/gameservices.h).
 #pragma once
 
 #include <cstdint>
@@ -107,12 +110,6 @@ int SetupPositionArg(int32_t command, int which);
 const char* SetupPlayerName(int32_t player);
 int32_t SetupPlayerByName(const std::string& name);
 inline constexpr int32_t kSetupNeutralPlayer = 7;
-// Hooks of neighbouring modules: the loading screen's step (once per start-up
-// command), the footpath file loader (1 when loaded), and the magic type
-// names (42 entries, index = magic type) until the magic module names them.
-void SetSetupProgressHook(void (*step)());
-void SetSetupFootpathLoader(int (*load)(const char* path));
-void SetSetupMagicNames(const char* const* names);
 class TWOSFile;
 int SetupWriteVersion(TWOSFile* file);
 int WriteSetupBytes(TWOSFile* file, const void* bytes, uint32_t count);
@@ -124,9 +121,6 @@ int SetupSaveLand(const std::string& path);
 // equal to 1.0; 1 when it wrote any.
 int WriteGlobalLandBalanceSetup(TWOSFile* file);
 
-// The owner random building placement gives the towns of its own runs
-// (0..7), or -1 for none: CREATE_TOWN then takes the named player.
-void SetSetupTownOwner(int32_t player);
 
 // Run state, for callers and tests.
 SetupThing* SetupLastObject();
@@ -143,6 +137,4 @@ const std::vector<SetupLineError>& SetupLastErrors();
 bool SetupCollideOutput();
 // The key binding set chosen by KEYCONFIG (-1 until then).
 int32_t SetupKeyBindingSet();
-// The 256-entry key-character table KEYCONFIG looks its character up in
-// (a key's set is its place in the table); the input module installs it.
-void SetSetupKeyCharacters(const char* table256);
+

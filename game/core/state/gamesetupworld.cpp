@@ -37,10 +37,10 @@ void GameSetupWorld::Apply(const SetupRequest& request) {
     case kLandSetPlayerInfluenceMultiplier: game_.playerInfluenceMultiplier = a.real[0]; break;
     default: break;
   }
-  RecordingSetupWorld::Apply(request);
+  recorder_.Apply(request);
 }
 
 void GameSetupWorld::AfterLandFile() {
   CopyName(game_.landFile, SetupLandPath());
-  RecordingSetupWorld::AfterLandFile();
+  recorder_.AfterLandFile();
 }

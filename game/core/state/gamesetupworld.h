@@ -13,12 +13,38 @@
 
 class GameState;
 
-class GameSetupWorld : public RecordingSetupWorld {
+class GameSetupWorld final : public SetupWorld {
  public:
   explicit GameSetupWorld(GameState& game) : game_(game) {}
+
+  // The recorder of every request, which stands in for the world parts
+  // (game/core/setup/mapsetupstandin.h).
+  RecordingSetupWorld& Recorder() { return recorder_; }
+  const RecordingSetupWorld& Recorder() const { return recorder_; }
+  void Clear() { recorder_.Clear(); }
+
+  SetupThing* Create(const SetupRequest& request) override { return recorder_.Create(request); }
   void Apply(const SetupRequest& request) override;
+  SetupThing* FindTown(int32_t number) override { return recorder_.FindTown(number); }
+  SetupThing* FindNearestTown(const MapCoords& pos) override { return recorder_.FindNearestTown(pos); }
+  SetupThing* FindForest(int32_t number) override { return recorder_.FindForest(number); }
+  SetupThing* FindFlock(int32_t number) override { return recorder_.FindFlock(number); }
+  SetupThing* FindClimate(int32_t number) override { return recorder_.FindClimate(number); }
+  SetupThing* FindTemple(int32_t player) override { return recorder_.FindTemple(player); }
+  int32_t FootpathCount() override { return recorder_.FootpathCount(); }
+  SetupThing* TownOwner(SetupThing* town) override { return recorder_.TownOwner(town); }
+  int32_t TownPlayer(SetupThing* town) override { return recorder_.TownPlayer(town); }
+  bool GroundTest(const MapCoords& pos) override { return recorder_.GroundTest(pos); }
+  bool PlacementTest(int32_t abodeRecord, const MapCoords& pos) override {
+    return recorder_.PlacementTest(abodeRecord, pos);
+  }
+  bool HasComputerPlayer(int32_t player) override { return recorder_.HasComputerPlayer(player); }
+  bool ComputerPlayersAllowed() override { return recorder_.ComputerPlayersAllowed(); }
+  bool CanBeArtifact(SetupThing* thing) override { return recorder_.CanBeArtifact(thing); }
+  void WriteSetup(SetupWriter& out) override { recorder_.WriteSetup(out); }
   void AfterLandFile() override;
 
  private:
   GameState& game_;
+  RecordingSetupWorld recorder_;
 };

@@ -9,11 +9,6 @@
 
 namespace {
 GameState* g_state = nullptr;
-GPlayer* NeutralPlayerOfTheGame() { return g_state != nullptr ? g_state->GetPlayer(kNeutralPlayer) : nullptr; }
-// Clearing the map empties the session's pending events.
-void DrainSessionEvents() {
-  if (g_state != nullptr && g_state->session != nullptr) g_state->session->EmptyEventQ();
-}
 }  // namespace
 
 GameState* TheGameState() { return g_state; }
@@ -25,8 +20,11 @@ GameState::GameState() {
   // The object comes zero-filled; these are the words that start otherwise.
   flags = 0x20;
   BindGameData(&data);
-  SetNeutralPlayerSource(&NeutralPlayerOfTheGame);
-  SetMapEventQueueDrain(&DrainSessionEvents);
+  services.script = &script;
+  services.players = &players_;
+  // Clearing the map empties the session's pending events.
+  services.session = &events_;
+  previousServices_ = InstallGameServices(&services);
   townInfluenceMultiplier = 1.0f;
   playerInfluenceMultiplier = 1.0f;
   flags |= kGameAutosave;
@@ -39,8 +37,7 @@ GameState::~GameState() {
   // The set-up module must not keep a world that dies with this object.
   RemoveSetupWorld();
   if (GetGameData() == &data) BindGameData(nullptr);
-  SetNeutralPlayerSource(nullptr);
-  SetMapEventQueueDrain(nullptr);
+  if (&Services() == &services) InstallGameServices(previousServices_);
   if (g_state == this) g_state = nullptr;
 }
 
@@ -130,11 +127,11 @@ void GameState::UpdateWorld() {
   for (GPlayer& p : players)
     if (p.type != kPlayerUnused) ++p.turnsProcessed;
   ProcessDeferredDeletions(false);
-  if ((flags & kGameResetting) == 0) script.ProcessTurn();
+  if ((flags & kGameResetting) == 0) services.script->ProcessTurn();
   UpdateInfluenceRings();
   if (scriptResetRequest != 0) {
-    script.Reset();
-    script.StartScript("KeepRunningControl");
+    services.script->Reset();
+    services.script->StartScript("KeepRunningControl");
     tutorial = 0;
     scriptResetRequest = 0;
   }

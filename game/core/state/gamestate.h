@@ -19,11 +19,12 @@
 #include "game/core/command/commanddispatch.h"
 #include "game/core/command/commandpacket.h"
 #include "game/core/command/commandsession.h"
+#include "game/core/kernel/gameservices.h"
 #include "game/core/kernel/gamething.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapcoords.h"
 #include "game/core/state/gamesetupworld.h"
-#include "game/core/state/neighbours.h"
+#include "game/core/state/scripthost.h"
 #include "game/player/player.h"
 #include "game/world/gmap.h"
 
@@ -138,8 +139,13 @@ class GameState : public GameThing {
   char flyByFile[200] = {};
   char landscapeFile[260] = {};
   int32_t outOfSyncReplay = 0;
-  // The script host (a stand-in: game/core/state/neighbours.h).
-  GScript script;
+  // The neighbours the game calls (game/core/kernel/gameservices.h): made the
+  // record in force while this object lives. The game state answers the
+  // player list and the session's events itself; the script host is a
+  // stand-in; every other slot holds its null implementation until the
+  // local game object or a subsystem takes it.
+  GameServices services;
+  ScriptHostStandIn script;
   // What the session's map set-up files made; installed while a session runs.
   GameSetupWorld setupWorld{*this};
 
@@ -149,6 +155,28 @@ class GameState : public GameThing {
   virtual void LocalWorldTurn() {}
 
  private:
+  class Players final : public PlayerDirectory {
+   public:
+    explicit Players(GameState& game) : game_(game) {}
+    GPlayer* NeutralPlayer() override { return game_.GetPlayer(kNeutralPlayer); }
+
+   private:
+    GameState& game_;
+  };
+  class Events final : public SessionEvents {
+   public:
+    explicit Events(GameState& game) : game_(game) {}
+    void Drain() override {
+      if (game_.session != nullptr) game_.session->EmptyEventQ();
+    }
+
+   private:
+    GameState& game_;
+  };
+
+  Players players_{*this};
+  Events events_{*this};
+  GameServices* previousServices_ = nullptr;
   bool removed_ = false;
 };
 

@@ -11,8 +11,6 @@
 
 namespace {
 
-void (*g_pickHook)(const TW3DVector&) = nullptr;
-
 // How far along the view the pick ray runs.
 constexpr float kPickFarDepth = 10000.0f;
 
@@ -30,7 +28,7 @@ class EngineLandscape final : public LandscapeQuery {
 
 }  // namespace
 
-void LoadLandDisplay() {
+void LandDisplay::AfterLandLoad() {
   TWSetFpuSinglePrecision();
   TW3DLandscape::FreeTextures();
   TW3DLandscape::FreeData();
@@ -40,25 +38,21 @@ void LoadLandDisplay() {
   TWSetFpuSinglePrecision();
 }
 
-void FreeLandDisplay() {
+void LandDisplay::BeforeLandUnload() {
   TW3DLandscape::FreeTextures();
   TW3DLandscape::FreeData();
   TWSetFpuSinglePrecision();
 }
 
-LandLoadHooks LandDisplayHooks() {
-  LandLoadHooks hooks;
-  hooks.afterLoad = &LoadLandDisplay;
-  hooks.beforeUnload = &FreeLandDisplay;
-  return hooks;
+LandDisplay& TheLandDisplay() {
+  static LandDisplay display;
+  return display;
 }
 
 void UseEngineLandscape() {
   static const EngineLandscape engine;
   SetLandscapeQuery(&engine);
 }
-
-void SetLandPickHook(void (*picked)(const TW3DVector& point)) { g_pickHook = picked; }
 
 int ScreenToLand(int32_t screenX, int32_t screenY, TW3DVector* out, float* depth) {
   const TW3DCamera& camera = TW3DCamera::Get();
@@ -79,7 +73,7 @@ int ScreenToLand(int32_t screenX, int32_t screenY, TW3DVector* out, float* depth
     const TW3DVector& f = camera.forward;
     *depth = f.x * (point.x - camera.eye.x) + f.y * (point.y - camera.eye.y) + f.z * (point.z - camera.eye.z);
   }
-  if (g_pickHook != nullptr) g_pickHook(point);
+  Services().camera->LandPicked(point);
   *out = point;
   return 1;
 }

@@ -4,33 +4,34 @@
 // land ground of their own.
 // Contract: main thread. Local-only: what is drawn and picked here never
 // feeds game state (the game's ground is the land ground of landload.h, built
-// from the same file by the same rules). The pick hook is the camera's and
-// must outlive its installation.
+// from the same file by the same rules).
 #pragma once
 
 #include <cstdint>
 
+#include "game/core/kernel/gameservices.h"
 #include "game/core/kernel/mapcoords.h"
 #include "tw3dlib/maths/vector.h"
 
 // Loads the renderer's landscape from the land just loaded (GetLandFileName)
-// and frees it before the land goes: the land-load hooks a drawing game
-// installs (LandDisplayHooks()).
-void LoadLandDisplay();
-void FreeLandDisplay();
-struct LandLoadHooks;
-LandLoadHooks LandDisplayHooks();
+// and frees it before the land goes: the land neighbour a drawing game puts
+// in its services record.
+class LandDisplay final : public LandNeighbours {
+ public:
+  void AfterLandLoad() override;
+  void BeforeLandUnload() override;
+};
+LandDisplay& TheLandDisplay();
 
 // Picking: the land point under a screen pixel, along the camera ray to its
 // far point, cut with the landscape, else with the sea plane y = 0; its y is
 // the ground height there. 0 when both miss (the ray points up or along the
 // horizon). `depth` (may be null) gets the point's depth along the camera's
-// forward axis. The pick hook, when installed, is told every picked point
-// (the camera's use).
+// forward axis. The camera (the services record's) is told every picked
+// point.
 int ScreenToLand(int32_t screenX, int32_t screenY, TW3DVector* out, float* depth);
 // The same as map coordinates (x and z x 6553.6, truncated; height 0).
 int ScreenToMapCoords(int32_t screenX, int32_t screenY, MapCoords* out, float* depth);
-void SetLandPickHook(void (*picked)(const TW3DVector& point));
 
 // Installs TW3DLandscape as the world map's landscape: its ground height and
 // the flags (low byte) and height of each cell's first corner.

@@ -1,0 +1,66 @@
+// STAND-INS for the local services a session calls: the help system and its
+// advisers (game/help), the camera (game/player) and the temple's rooms
+// (game/frontend). Each keeps only the state the game reads and counts the
+// steps it is given, so the order of a session can be checked. Replaced one
+// by one as their subsystems land.
+// Contract: main (game) thread; members of the game object, which puts them
+// in its services record. Local-only.
+#pragma once
+
+#include <cstdint>
+
+#include "game/core/kernel/gameservices.h"
+
+// The help system: the help holds the input when both blocking flags are set.
+class HelpStandIn final : public HelpSystem {
+ public:
+  void Start() override {
+    *this = HelpStandIn{};
+    exists = true;
+  }
+  void Stop() override { exists = false; }
+  bool Exists() const override { return exists; }
+  void ProcessTurn() override {
+    if (exists) ++turns;
+  }
+  bool HoldsInput() const override { return exists && blockA && blockB; }
+
+  bool exists = false;
+  bool blockA = false;
+  bool blockB = false;
+  int32_t turns = 0;
+};
+
+// The camera: made at the camera start of a session.
+class CameraStandIn final : public CameraSystem {
+ public:
+  void Start() override {
+    *this = CameraStandIn{};
+    exists = true;
+  }
+  void Stop() override { exists = false; }
+  void ProcessTurn() override {
+    if (exists) ++turns;
+  }
+  void FrameUpdate() override {
+    if (exists) ++updates;
+  }
+
+  bool exists = false;
+  int32_t updates = 0;
+  int32_t turns = 0;
+};
+
+// The temple's room manager: its 100 ms tick while the land is paused.
+class TempleStandIn final : public TempleRooms {
+ public:
+  void Start() override {
+    *this = TempleStandIn{};
+    exists = true;
+  }
+  void Stop() override { exists = false; }
+  void Tick() override { ++ticks; }
+
+  bool exists = false;
+  int32_t ticks = 0;
+};

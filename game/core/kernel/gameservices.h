@@ -1,0 +1,203 @@
+// The game's services record: every neighbouring subsystem the game's code
+// calls but that is not built yet, or that is this machine's own (sky,
+// camera, help, temple rooms, loading screen, footpaths, magic names, key
+// bindings, building placement, the session's events, the creature's balance
+// steps, the player list, streams, the script host), each behind a small
+// interface. Every operation of an interface has a body that does nothing
+// (or answers "none"): that is its null implementation, which the record
+// holds until the subsystem (or a stand-in) takes the slot.
+// Contract: main (game) thread. The game state holds one record and makes it
+// the record in force while it lives (Services()); without one a record of
+// null implementations is in force. A slot's object belongs to whoever
+// installed it and must outlive its installation. Which slots feed game
+// state is said per interface: a GAME STATE slot must answer alike on every
+// machine; the local slots never feed game state.
+#pragma once
+
+#include <cstdint>
+
+class GPlayer;
+struct MapCoords;
+struct TW3DVector;
+
+// GAME STATE: the script host (game/script): reset, its per-turn step and
+// the scripts started by name.
+class ScriptHost {
+ public:
+  virtual ~ScriptHost() = default;
+  virtual void Reset() {}
+  virtual void ProcessTurn() {}
+  virtual bool StartScript(const char* /*name*/) { return false; }
+  // The screen fade a script holds, dropped by the escape key.
+  virtual void ClearFade() {}
+};
+
+// Local: the help system and its advisers (game/help).
+class HelpSystem {
+ public:
+  virtual ~HelpSystem() = default;
+  virtual void Start() {}
+  virtual void Stop() {}
+  virtual bool Exists() const { return false; }
+  virtual void ProcessTurn() {}
+  // The help holds the input (dialogs and keys go to it).
+  virtual bool HoldsInput() const { return false; }
+};
+
+// Local: the camera (game/player): made at a session's camera start.
+class CameraSystem {
+ public:
+  virtual ~CameraSystem() = default;
+  virtual void Start() {}
+  virtual void Stop() {}
+  virtual void ProcessTurn() {}
+  virtual void FrameUpdate() {}
+  // Told every land point picked under the pointer.
+  virtual void LandPicked(const TW3DVector& /*point*/) {}
+};
+
+// Local: the temple's rooms (game/frontend): their 100 ms tick while the
+// land is paused.
+class TempleRooms {
+ public:
+  virtual ~TempleRooms() = default;
+  virtual void Start() {}
+  virtual void Stop() {}
+  virtual void Tick() {}
+};
+
+// The steps a land load runs that belong to other modules: the sky, hand
+// light, map sectors, route steepness, terrain materials, the ambient sound
+// map and the land's display. Each runs after the land's ground is in, or
+// before it goes. GAME STATE for what they build in the world; the display is
+// local.
+class LandNeighbours {
+ public:
+  virtual ~LandNeighbours() = default;
+  virtual void AfterLandLoad() {}
+  virtual void BeforeLandUnload() {}
+};
+
+// Local: the set-up files' progress (the loading screen's step), once per
+// start-up command.
+class SetupProgress {
+ public:
+  virtual ~SetupProgress() = default;
+  virtual void Step() {}
+};
+
+// GAME STATE: the footpath files (game/world footpaths): 1 when the file
+// was loaded.
+class FootpathFiles {
+ public:
+  virtual ~FootpathFiles() = default;
+  virtual int Load(const char* /*path*/) { return 0; }
+};
+
+// GAME STATE: the magic type names (42 entries, index = magic type) until
+// the magic module names them; null for none.
+class MagicTypes {
+ public:
+  virtual ~MagicTypes() = default;
+  virtual const char* const* Names() { return nullptr; }
+};
+
+// Local: the key bindings' 256-entry key-character table the KEYCONFIG
+// command looks its character up in (a key's set is its place in the
+// table); null for none.
+class KeyBindings {
+ public:
+  virtual ~KeyBindings() = default;
+  virtual const char* CharacterTable() { return nullptr; }
+};
+
+// GAME STATE: random building placement: the owner it gives the towns of
+// its own set-up runs (0..7), or -1 for none (CREATE_TOWN then takes the
+// named player).
+class BuildingPlacement {
+ public:
+  virtual ~BuildingPlacement() = default;
+  virtual int32_t TownOwner() { return -1; }
+};
+
+// The session's pending events, emptied when the map is cleared.
+class SessionEvents {
+ public:
+  virtual ~SessionEvents() = default;
+  virtual void Drain() {}
+};
+
+// GAME STATE: the creature module's steps between the balance sections, run
+// in both modes of LoadInfoTables: after the creature balance section (copy
+// the balance values into the creature records) and after the desire-action
+// section (place each creature action in the desire-action lists).
+class CreatureBalance {
+ public:
+  virtual ~CreatureBalance() = default;
+  virtual void AfterCreatureBalance() {}
+  virtual void AfterDesireActions() {}
+};
+
+// GAME STATE: the players as the game things ask them.
+class PlayerDirectory {
+ public:
+  virtual ~PlayerDirectory() = default;
+  virtual GPlayer* NeutralPlayer() { return nullptr; }
+};
+
+// GAME STATE: what the calendar asks of the sky (time of day and light
+// curve). The null sky keeps the hour itself and changes no light.
+class DaySky {
+ public:
+  virtual ~DaySky() = default;
+  virtual float GetTimeOfDay() { return hour_; }  // hour 0..24
+  virtual void SetTimeOfDay(float hour) { hour_ = hour; }  // at once
+  virtual void SetTimeTarget(float hour) { hour_ = hour; }
+  virtual float GetPhase(float /*hour*/) { return 0.0f; }  // day phase for an hour
+  virtual float GetNightOffset() { return 0.0f; }
+  virtual float GetDefaultHour(float hour) { return hour; }  // the sky's value for an hour of the default set-up
+  virtual void SetDayCycleSteps(float /*first*/, float /*second*/) {}
+  // The four hours at which the light changes.
+  virtual void SetLightChangePoints(float /*a*/, float /*b*/, float /*c*/, float /*d*/) {}
+
+ private:
+  float hour_ = 12.0f;
+};
+
+// GAME STATE: the world's streams (the features code): 1 and `out` = the
+// stream point nearest to `from` within the world-unit limit; 0 when there
+// is none.
+class StreamList {
+ public:
+  virtual ~StreamList() = default;
+  virtual int NearestPoint(const MapCoords& /*from*/, MapCoords* /*out*/, float /*worldLimit*/) { return 0; }
+};
+
+struct GameServices {
+  GameServices();
+  GameServices(const GameServices&) = delete;
+  GameServices& operator=(const GameServices&) = delete;
+  ScriptHost* script;
+  HelpSystem* help;
+  CameraSystem* camera;
+  TempleRooms* temple;
+  LandNeighbours* land;
+  SetupProgress* loading;
+  FootpathFiles* footpaths;
+  MagicTypes* magic;
+  KeyBindings* keys;
+  BuildingPlacement* placement;
+  SessionEvents* session;
+  CreatureBalance* creature;
+  PlayerDirectory* players;
+  DaySky* sky;
+  StreamList* streams;
+  // The null sky keeps the hour: each record has its own.
+  DaySky nullSky;
+};
+
+// The record in force (never null).
+GameServices& Services();
+// Makes `services` the record in force (null: a record of null
+// implementations); answers the record that was in force.
+GameServices* InstallGameServices(GameServices* services);
