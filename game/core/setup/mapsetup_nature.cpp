@@ -1,0 +1,80 @@
+// The land commands of nature and things on the land: mist, animals and
+// flocks, trees, mobile things, weather, footpaths and spells lying about.
+#include "game/core/balance/inforecords_magic.h"
+#include "game/core/setup/mapsetup_internal.h"
+
+namespace mapsetup {
+
+int CreateMist(LandLine& l) {
+  l.r.pos.height = l.a.real[1];
+  return l.Create();
+}
+
+int CreateAnimal(LandLine& l) {
+  l.r.target = l.w.FindFlock(l.a.number[2]);
+  l.r.town = l.w.FindTown(l.a.number[3]);
+  if (l.command == kLandCreateNewAnimal && l.a.number[4] < 0)
+    return l.Refuse("age " + std::to_string(l.a.number[4]) + " is negative");
+  return l.Create();
+}
+
+int CreateFlock(LandLine& l) {
+  if (l.a.number[3] < 0) return l.Refuse("flock size " + std::to_string(l.a.number[3]) + " is negative");
+  l.r.player = kSetupNeutralPlayer;
+  // From version 2.1 the town follows the flock's extra value.
+  l.r.town = l.w.FindTown(Run().version >= 2.1f ? l.a.number[5] : l.a.number[4]);
+  return l.Create();
+}
+
+int CreateTree(LandLine& l) {
+  l.r.target = l.w.FindForest(l.a.number[0]);
+  if (!l.w.GroundTest(l.r.pos)) return l.Refuse("no ground for a tree at " + l.a.text[1]);
+  return l.Create();
+}
+
+int CreateOnGround(LandLine& l) {
+  if (!l.w.GroundTest(l.r.pos)) return l.Refuse("no ground for a mobile object at " + l.a.text[0]);
+  return l.Create();
+}
+
+int CreateMobileStatic(LandLine& l) {
+  l.r.pos.height = l.a.real[2];
+  return l.Create();
+}
+
+int CreateWeatherStorm(LandLine& l) {
+  l.r.target = l.w.FindClimate(l.a.number[0]);
+  return l.CreateUnlinked();
+}
+
+int SetClimateValues(LandLine& l) {
+  if ((l.r.target = l.w.FindClimate(l.a.number[0])) == nullptr)
+    return l.Refuse("no climate system " + std::to_string(l.a.number[0]));
+  return l.Apply();
+}
+
+int FootpathNode(LandLine& l) {
+  if (l.a.number[0] < 0 || l.a.number[0] >= l.w.FootpathCount())
+    return l.Refuse("no footpath " + std::to_string(l.a.number[0]));
+  if (l.command == kLandLinkFootpath) {
+    if (Run().last == nullptr) return l.Refuse("no last object to link");
+    l.r.target = Run().last;
+  }
+  return l.Apply();
+}
+
+int CreateOneShotSpellFromMagic(LandLine& l) {
+  GMagicInfo* magic = GetMagicInfo(l.r.other);
+  const int32_t seed = magic != nullptr ? magic->SpellSeedIndex() : -1;
+  if (seed < 0 || seed >= kSpellSeedInfoCount) return l.Refuse("no spell seed offers \"" + l.a.text[1] + "\"");
+  l.r.record = seed;
+  return l.Create();
+}
+
+int FireFlySpellReward(LandLine& l) {
+  l.r.other = MagicByName(l.a.text[0]);
+  if (l.r.other < 0 || l.r.other >= kMagicTypeCount) return l.Refuse("no magic type \"" + l.a.text[0] + "\"");
+  return l.Apply();
+}
+
+}  // namespace mapsetup
