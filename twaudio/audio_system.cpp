@@ -113,7 +113,7 @@ void TW_AudioSystem::Create() {
   if (gAudioSystemCreated)
     TWAssertReport("audio", "NO, NO, NO!! - one-time audio object only - SEE DORN", __FILE__, __LINE__, "0", "");
   if (Created) {
-    TWAUDIO_LOG_ERROR(59);
+    TWAUDIO_LOG_ERROR(kAudioErrSystemInstalled);
     return;
   }
   ReadRegistryOverrides();
@@ -136,7 +136,7 @@ void TW_AudioSystem::Create() {
     Created = 1;
     gAudioSystemCreated = true;
   } else {
-    TWAUDIO_LOG_ERROR(60);
+    TWAUDIO_LOG_ERROR(kAudioErrNoComponents);
   }
 }
 

@@ -109,13 +109,13 @@ void TW_AudioSystem::DestroyBank(TW_AudioBank* bank) { delete bank; }
 
 TW_AudioBank* TW_AudioSystem::TWBankRegister(const char* fileName, std::uint8_t preload) {
   if (!WaveInstalled || !Created) {
-    TWAUDIO_LOG_ERROR(3);
+    TWAUDIO_LOG_ERROR(kAudioErrBankNoSystem);
     return nullptr;
   }
   if (!fileName) return nullptr;
   TW_AudioBank* bank = new (std::nothrow) TW_AudioBank;
   if (!bank) {
-    TWAUDIO_LOG_ERROR(4, fileName);
+    TWAUDIO_LOG_ERROR(kAudioErrBankAlloc, fileName);
     return nullptr;
   }
   TWFile& file = *bank->File;
@@ -145,7 +145,7 @@ TW_AudioBank* TW_AudioSystem::TWBankRegister(const char* fileName, std::uint8_t 
     bank->UsesHeap = 0;
   } else {
     if (!HeapInstalled) {
-      TWAUDIO_LOG_ERROR(9);
+      TWAUDIO_LOG_ERROR(kAudioErrBankNoHeap);
       DestroyBank(bank);
       return nullptr;
     }
@@ -197,7 +197,7 @@ TW_AudioBank* TW_AudioSystem::TWBankRegister(const char* fileName, std::uint8_t 
   // whole bank, as TWBankRelease would, instead of leaving it half made.
   auto failAnim = [&](std::uint32_t code) {
     TWAUDIO_LOG_ERROR(code, fileName);
-    TWAUDIO_LOG_ERROR(11);
+    TWAUDIO_LOG_ERROR(kAudioErrBankReleaseNull);
     AtmosRemoveBank(bank);
     DestroyBank(bank);
     return nullptr;
@@ -226,7 +226,7 @@ TW_AudioBank* TW_AudioSystem::TWBankRegister(const char* fileName, std::uint8_t 
 
 void TW_AudioSystem::TWBankRelease(TW_AudioBank* bank) {
   if (!bank || !Created) {
-    TWAUDIO_LOG_ERROR(11);
+    TWAUDIO_LOG_ERROR(kAudioErrBankReleaseNull);
     return;
   }
   if (bank->MusicBank) TWMusicReleaseBank(bank);

@@ -16,15 +16,15 @@ std::int32_t gCdVolume = -1;
 int TW_AudioSystem::TWRedbookOpen() {
   using namespace platform::audio;
   if (RedbookInstalled) {
-    TWAUDIO_LOG_ERROR(35);
+    TWAUDIO_LOG_ERROR(kAudioErrRedbookInstalled);
     return 0;
   }
   if (!CdOpen(&gDevice)) {
-    TWAUDIO_LOG_ERROR(36);
+    TWAUDIO_LOG_ERROR(kAudioErrRedbookOpen);
     return 0;
   }
   if (!CdSetTimeFormatTmsf(&gDevice)) {
-    TWAUDIO_LOG_ERROR(37);
+    TWAUDIO_LOG_ERROR(kAudioErrRedbookTimeFormat);
     CdClose(&gDevice);
     return 0;
   }
@@ -52,26 +52,26 @@ void TW_AudioSystem::TWRedbookClose() {
 std::uint32_t TW_AudioSystem::TWRedbookPlay(std::uint32_t first, std::uint32_t last, std::uint32_t) {
   using namespace platform::audio;
   if (!RedbookInstalled || !Created) {
-    TWAUDIO_LOG_ERROR(38);
+    TWAUDIO_LOG_ERROR(kAudioErrRedbookNotInstalled);
     return 0;
   }
   if (!RedbookActive) {
-    TWAUDIO_LOG_ERROR(39);
+    TWAUDIO_LOG_ERROR(kAudioErrRedbookOff);
     return 0;
   }
   if (gTrackPlaying) TWRedbookStop();
   CdNumberOfTracks(&gDevice, &gTracks);
   if (!(1 <= first && first <= last && last <= gTracks)) {
-    TWAUDIO_LOG_ERROR(40);
+    TWAUDIO_LOG_ERROR(kAudioErrRedbookTrack);
     return 0;
   }
   std::uint32_t msf = 0;
   if (!CdTrackLength(&gDevice, last, &msf)) {
-    TWAUDIO_LOG_ERROR(41);
+    TWAUDIO_LOG_ERROR(kAudioErrRedbookTime);
     return 0;
   }
   if (!CdPlay(&gDevice, first, last, msf & 0xFFFFFF)) {
-    TWAUDIO_LOG_ERROR(42);
+    TWAUDIO_LOG_ERROR(kAudioErrRedbookPlay);
     return 0;
   }
   gTrackPlaying = true;

@@ -24,7 +24,7 @@ void MarkShared(TW_AudioBank* bank, std::uint32_t waveNumber, std::uint8_t* imag
 
 int TW_AudioSystem::TWHeapOpen() {
   if (HeapInstalled) {
-    TWAUDIO_LOG_ERROR(12);
+    TWAUDIO_LOG_ERROR(kAudioErrHeapInstalled);
     return 0;
   }
   gBudget = HeapSize;
@@ -35,13 +35,13 @@ int TW_AudioSystem::TWHeapOpen() {
 
 int TW_AudioSystem::TWHeapLoadWavFile(const TW_SamplePlayOptions& options, TW_BankSample* record) {
   if (!HeapInstalled || !Created) {
-    TWAUDIO_LOG_ERROR(14);
+    TWAUDIO_LOG_ERROR(kAudioErrHeapNotInstalled);
     return 0;
   }
   TW_AudioBank* bank = options.Bank;
   if (!bank) return 0;
   if (!bank->File || !bank->File->IsOpen()) {
-    TWAUDIO_LOG_ERROR(22);
+    TWAUDIO_LOG_ERROR(kAudioErrHeapInvalidHandle);
     return 0;
   }
   const std::uint32_t size = record->ImageSize;
@@ -54,7 +54,7 @@ int TW_AudioSystem::TWHeapLoadWavFile(const TW_SamplePlayOptions& options, TW_Ba
   };
   if (gUsed + size > gBudget) {
     if (gEntries.empty()) {
-      TWAUDIO_LOG_ERROR(15);
+      TWAUDIO_LOG_ERROR(kAudioErrHeapWaveTooLarge);
       return 0;
     }
     bool fits = false;
@@ -74,7 +74,7 @@ int TW_AudioSystem::TWHeapLoadWavFile(const TW_SamplePlayOptions& options, TW_Ba
       fits = gUsed + size <= gBudget;
     }
     if (!fits) {
-      TWAUDIO_LOG_ERROR(19);
+      TWAUDIO_LOG_ERROR(kAudioErrHeapFull);
       return 0;
     }
   }
@@ -85,7 +85,7 @@ int TW_AudioSystem::TWHeapLoadWavFile(const TW_SamplePlayOptions& options, TW_Ba
   std::unique_lock<std::mutex> fileLock(bank->FileLock);
   if (bank->File->GetSegmentData("TWAudioWaveData", entry.Image.get(), size, static_cast<std::int32_t>(record->ImageOffset)) !=
       TW_OK) {
-    TWAUDIO_LOG_ERROR(18);
+    TWAUDIO_LOG_ERROR(kAudioErrHeapSegData);
     return 0;
   }
   fileLock.unlock();

@@ -41,16 +41,16 @@ namespace {
 // failed check (logged) or for a wave file.
 bool ValidateOptions(const TW_SamplePlayOptions& o) {
   if (!o.Bank) {
-    if (AudioIsNoneName(o.WaveName)) TWAUDIO_LOG_ERROR(11);
+    if (AudioIsNoneName(o.WaveName)) TWAUDIO_LOG_ERROR(kAudioErrBankReleaseNull);
     return false;
   }
   if (AudioIsNoneName(o.WaveName)) {
     if (o.SampleNumber == 0) {
-      TWAUDIO_LOG_ERROR(49, static_cast<int>(o.SampleNumber));
+      TWAUDIO_LOG_ERROR(kAudioErrSampleNumber, static_cast<int>(o.SampleNumber));
       return false;
     }
     if (o.SampleNumber > o.Bank->SampleCount) {
-      TWAUDIO_LOG_ERROR(50, static_cast<int>(o.Bank->SampleCount));
+      TWAUDIO_LOG_ERROR(kAudioErrBankSampleCount, static_cast<int>(o.Bank->SampleCount));
       return false;
     }
   }
@@ -138,7 +138,7 @@ int TW_AudioSystem::PlayIntoSlot(TW_SampleInfo* slot, TW_SamplePlayOptions& o, i
                      "tsample_opts.ZPos=0;"))
     o.ZPos = 0;
   if (SfxDisabled && !o.AtmosInfo) {
-    TWAUDIO_LOG_ERROR(48);
+    TWAUDIO_LOG_ERROR(kAudioErrSfxDisabled);
     return 0;
   }
   if (!ValidateOptions(o)) return 0;
@@ -146,18 +146,18 @@ int TW_AudioSystem::PlayIntoSlot(TW_SampleInfo* slot, TW_SamplePlayOptions& o, i
   if (record) {
     if (record->ImageSize == TW_BankSample::kEmptyImageSize) return 0;
     if (!record->Enabled) {
-      TWAUDIO_LOG_ERROR(51, static_cast<int>(o.SampleNumber));
+      TWAUDIO_LOG_ERROR(kAudioErrSampleDisabled, static_cast<int>(o.SampleNumber));
       return 0;
     }
     if (record->DefaultsMask & (kDefX | kDefY)) o.Is3D = 1;
     if (record->Format.Tag == 0x50) o.Decode = 1;
   }
   if (!WaveInstalled) {
-    TWAUDIO_LOG_ERROR(54);
+    TWAUDIO_LOG_ERROR(kAudioErrWaveoutNotInstalled);
     return 0;
   }
   if (!WaveActive && !o.AtmosInfo) {
-    TWAUDIO_LOG_ERROR(55);
+    TWAUDIO_LOG_ERROR(kAudioErrDigitalOff);
     return 0;
   }
   std::uint32_t applied = 0;
@@ -191,7 +191,7 @@ int TW_AudioSystem::PlayIntoSlot(TW_SampleInfo* slot, TW_SamplePlayOptions& o, i
       wave = mixer.OpenWaveFile(o.WaveName);
     } else if (o.Bank->UsesHeap) {
       if (!record->InHeap && !TWHeapLoadWavFile(o, record)) {
-        TWAUDIO_LOG_ERROR(19);
+        TWAUDIO_LOG_ERROR(kAudioErrHeapFull);
         slot->SampleNumber = 0;
         return 0;
       }
@@ -218,7 +218,7 @@ int TW_AudioSystem::PlayIntoSlot(TW_SampleInfo* slot, TW_SamplePlayOptions& o, i
       wave = mixer.OpenWaveMemory(slot->MemoryImage, record->ImageSize);
     }
     if (!wave) {
-      TWAUDIO_LOG_ERROR(43, QMixerErrorText(&mixer));
+      TWAUDIO_LOG_ERROR(kAudioErrMixerOpenEx, QMixerErrorText(&mixer));
       slot->SampleNumber = 0;
       slot->DecodedBuffer.reset();
       slot->DecodedSize = 0;
@@ -365,7 +365,7 @@ TW_SampleInfo* TW_AudioSystem::TWSampleStop(TW_AudioBank* bank, std::uintptr_t o
 
 TW_SampleInfo* TW_AudioSystem::TWSampleStop(TW_SampleInfo* slot) {
   if (!slot) {
-    TWAUDIO_LOG_ERROR(56);
+    TWAUDIO_LOG_ERROR(kAudioErrSampleInfoNull);
     return nullptr;
   }
   if (!ReadyForSamples()) return nullptr;
@@ -400,7 +400,7 @@ TW_SampleInfo* TW_AudioSystem::TWSampleReleaseLoop(TW_AudioBank* bank, std::uint
 
 TW_SampleInfo* TW_AudioSystem::TWSampleReleaseLoop(TW_SampleInfo* slot) {
   if (!slot) {
-    TWAUDIO_LOG_ERROR(56);
+    TWAUDIO_LOG_ERROR(kAudioErrSampleInfoNull);
     return nullptr;
   }
   return TWSampleReleaseLoop(slot->Bank, slot->Owner, slot->SampleNumber);
@@ -415,14 +415,14 @@ TW_SampleInfo* TW_AudioSystem::TWSampleSetPan(TW_AudioBank* bank, std::uintptr_t
 
 TW_SampleInfo* TW_AudioSystem::TWSampleSetPan(TW_SampleInfo* slot, std::uint32_t pan) {
   if (!slot) {
-    TWAUDIO_LOG_ERROR(56);
+    TWAUDIO_LOG_ERROR(kAudioErrSampleInfoNull);
     return nullptr;
   }
   if (!ReadyForSamples() || pan > 180) return nullptr;
   TW_SampleInfo* s = FirstOf(SampleSlots.get(), MaxSamp, slot->Bank, slot->Owner, slot->SampleNumber);
   if (!s || !s->Playing) return nullptr;
   if (s->Is3D) {
-    TWAUDIO_LOG_ERROR(57);
+    TWAUDIO_LOG_ERROR(kAudioErrPanIn3D);
     return nullptr;
   }
   if (s->Pan != pan && !(s->DefaultsApplied & kDefPan)) {
@@ -441,7 +441,7 @@ TW_SampleInfo* TW_AudioSystem::TWSampleSetVolume(TW_AudioBank* bank, std::uintpt
 
 TW_SampleInfo* TW_AudioSystem::TWSampleSetVolume(TW_SampleInfo* slot, std::int32_t volume) {
   if (!slot) {
-    TWAUDIO_LOG_ERROR(56);
+    TWAUDIO_LOG_ERROR(kAudioErrSampleInfoNull);
     return nullptr;
   }
   if (!ReadyForSamples()) return nullptr;
@@ -464,7 +464,7 @@ TW_SampleInfo* TW_AudioSystem::TWSampleSetPitch(TW_AudioBank* bank, std::uintptr
 
 TW_SampleInfo* TW_AudioSystem::TWSampleSetPitch(TW_SampleInfo* slot, std::uint32_t pitch) {
   if (!slot) {
-    TWAUDIO_LOG_ERROR(56);
+    TWAUDIO_LOG_ERROR(kAudioErrSampleInfoNull);
     return nullptr;
   }
   if (!ReadyForSamples() || pitch == 0) return nullptr;
@@ -487,14 +487,14 @@ TW_SampleInfo* TW_AudioSystem::TWSampleSet3DPosition(TW_AudioBank* bank, std::ui
 TW_SampleInfo* TW_AudioSystem::TWSampleSet3DPosition(TW_SampleInfo* slot, float x, float y, float z,
                                                      std::uint32_t polar) {
   if (!slot) {
-    TWAUDIO_LOG_ERROR(56);
+    TWAUDIO_LOG_ERROR(kAudioErrSampleInfoNull);
     return nullptr;
   }
   if (!ReadyForSamples()) return nullptr;
   TW_SampleInfo* s = FirstOf(SampleSlots.get(), MaxSamp, slot->Bank, slot->Owner, slot->SampleNumber);
   if (!s || !s->Playing) return nullptr;
   if (!s->Is3D) {
-    TWAUDIO_LOG_ERROR(58);
+    TWAUDIO_LOG_ERROR(kAudioErrNot3D);
     return nullptr;
   }
   if (x == s->X && y == s->Y && z == s->Z) return nullptr;
@@ -542,7 +542,7 @@ std::uint32_t TW_AudioSystem::TWSampleIsPlaying(TW_AudioBank* bank, std::uintptr
 
 std::uint32_t TW_AudioSystem::TWSampleIsPlaying(TW_SampleInfo* slot) {
   if (!slot) {
-    TWAUDIO_LOG_ERROR(56);
+    TWAUDIO_LOG_ERROR(kAudioErrSampleInfoNull);
     return 0;
   }
   return TWSampleIsPlaying(slot->Bank, slot->Owner, slot->SampleNumber);
@@ -599,7 +599,7 @@ std::int32_t TW_AudioSystem::TWSampleGetPlayPosition(TW_AudioBank* bank, std::ui
 
 std::int32_t TW_AudioSystem::TWSampleGetPlayPosition(TW_SampleInfo* slot) {
   if (!slot) {
-    TWAUDIO_LOG_ERROR(56);
+    TWAUDIO_LOG_ERROR(kAudioErrSampleInfoNull);
     return -1;
   }
   if (!ReadyForSamples() || !slot->Playing) return -1;

@@ -16,7 +16,7 @@ std::int32_t gCurrentWaveVolume = -1;
 int TW_AudioSystem::TWWaveOpen() {
   using namespace platform::audio;
   if (WaveInstalled) {
-    TWAUDIO_LOG_ERROR(62);
+    TWAUDIO_LOG_ERROR(kAudioErrWaveoutInstalled);
     return 0;
   }
   MixerConfig config;
@@ -28,13 +28,13 @@ int TW_AudioSystem::TWWaveOpen() {
   int error = 0;
   MixerSession = Mixer::Open(config, &error);
   if (!MixerSession) {
-    TWAUDIO_LOG_ERROR(61, platform::audio::MixerErrorText(error));
+    TWAUDIO_LOG_ERROR(kAudioErrMixerOpen, platform::audio::MixerErrorText(error));
     WaveInstalled = WaveActive = 0;
     return 0;
   }
   SampleSlots.reset(new (std::nothrow) TW_SampleInfo[MaxSamp]);
   if (!SampleSlots) {
-    TWAUDIO_LOG_ERROR(63);
+    TWAUDIO_LOG_ERROR(kAudioErrSampleInfoAlloc);
     MixerSession.reset();
     WaveInstalled = WaveActive = 0;
     return 0;

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "game/boot/game.h"
+#include "game/core/command/commandcodes.h"
 #include "game/core/kernel/gameheap.h"
 #include "platform/net/session.h"
 
@@ -23,7 +24,7 @@ void BM_GameTurnNoWorld(benchmark::State& state) {
   for (auto _ : state) {
     game->turnsThisFrame = 0;
     game->RunDueTurns();
-    game->packet.SendCommand(29);
+    game->packet.SendCommand(kCmdInterfaceAction);
     game->packet.FlushCommandPacket();
   }
   state.SetItemsProcessed(state.iterations());

@@ -21,6 +21,7 @@
 #include "game/boot/standin/localservices.h"
 #include "game/core/command/keybuffer.h"
 #include "game/core/state/gamestate.h"
+#include "platform/win/scancodes.h"
 
 inline constexpr int32_t kBacklogLimit = 2000;  // hundredths: twenty turns
 inline constexpr int32_t kSinglePlayerTurnsPerFrame = 1;
@@ -41,21 +42,21 @@ inline constexpr int32_t kLoopLoadGame = 4;
 inline constexpr int32_t kLoopSkirmish = 5;
 inline constexpr int32_t kLoopQuit = 6;
 
-// Key codes the key commands name.
-inline constexpr int32_t kKeyEscape = 1;
-inline constexpr int32_t kKeyDigit1 = 2;
-inline constexpr int32_t kKeyDigit2 = 3;
-inline constexpr int32_t kKeyBackspace = 14;
-inline constexpr int32_t kKeyTab = 15;
-inline constexpr int32_t kKeyR = 19;
-inline constexpr int32_t kKeyT = 20;
-inline constexpr int32_t kKeyP = 25;
-inline constexpr int32_t kKeyM = 50;
-inline constexpr int32_t kKeyF2 = 60;
-inline constexpr int32_t kKeyLeftShift = 42;
-inline constexpr int32_t kKeyLeftControl = 29;
-inline constexpr int32_t kKeyLeftAlt = 56;
-inline constexpr int32_t kKeyRightAlt = 184;
+// Key codes the key commands name (scan codes: platform/win/scancodes.h).
+inline constexpr int32_t kKeyEscape = platform::kScanEscape;
+inline constexpr int32_t kKeyDigit1 = platform::kScanDigit1;
+inline constexpr int32_t kKeyDigit2 = platform::kScanDigit2;
+inline constexpr int32_t kKeyBackspace = platform::kScanBackspace;
+inline constexpr int32_t kKeyTab = platform::kScanTab;
+inline constexpr int32_t kKeyR = platform::kScanR;
+inline constexpr int32_t kKeyT = platform::kScanT;
+inline constexpr int32_t kKeyP = platform::kScanP;
+inline constexpr int32_t kKeyM = platform::kScanM;
+inline constexpr int32_t kKeyF2 = platform::kScanF2;
+inline constexpr int32_t kKeyLeftShift = platform::kScanLeftShift;
+inline constexpr int32_t kKeyLeftControl = platform::kScanLeftControl;
+inline constexpr int32_t kKeyLeftAlt = platform::kScanLeftAlt;
+inline constexpr int32_t kKeyRightAlt = platform::kScanRightAlt;
 
 // The low-memory rule: command 97 (save) is due on a game turn that is a
 // multiple of 2000, more than an hour into the session, with the game heap

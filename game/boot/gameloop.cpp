@@ -7,6 +7,7 @@
 #include "game/boot/renderlink.h"
 #include "game/boot/sessionglobals.h"
 #include "game/boot/standin/frontend.h"
+#include "game/core/command/commandcodes.h"
 #include "game/core/kernel/floatmode.h"
 #include "game/core/kernel/gameheap.h"
 #include "platform/net/session.h"
@@ -112,11 +113,11 @@ void GGame::ApplyLowMemoryRule() {
                        saveRequestTurn)) {
     lowMemoryState = 1;
     saveRequestTurn = data.gameTurn;
-    packet.SendCommand(97);
+    packet.SendCommand(kCmdSaveQuickSlot);
   }
   const int32_t apart = data.gameTurn - loadRequestTurn;
   if (lowMemoryState == 2 && (apart > 3 || apart < -3)) {
-    packet.SendCommand(98);
+    packet.SendCommand(kCmdLoadQuickSlot);
     lowMemoryState = 0;
   }
 }

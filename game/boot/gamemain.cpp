@@ -24,6 +24,7 @@
 #include "platform/twlog/tw_version.h"
 #include "platform/win/clock.h"
 #include "platform/win/msgbox.h"
+#include "platform/win/scancodes.h"
 #include "platform/win/threads.h"
 #include "tw3dlib/anim/anim.h"
 #include "twlib/input/tw_mouse.h"
@@ -77,7 +78,7 @@ void PlayPreIntroVideo() {
 
 bool IsSkipRequested() {
   const TWMouse& mouse = TWWin::Mouse();
-  return TWWin::Keyboard().CurrentKey == 1 || (mouse.Buttons & 0x3) != 0;
+  return TWWin::Keyboard().CurrentKey == platform::kScanEscape || (mouse.Buttons & 0x3) != 0;
 }
 
 void PreciseSleep(int32_t microseconds) {

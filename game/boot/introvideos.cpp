@@ -8,6 +8,7 @@
 #include "game/boot/renderlink.h"
 #include "game/core/kernel/floatmode.h"
 #include "platform/win/file.h"
+#include "platform/win/scancodes.h"
 #include "tw3dlib/video/twvideo.h"
 #include "twlib/input/tw_mouse.h"
 #include "twlib/screen/tw_screen.h"
@@ -165,7 +166,7 @@ int32_t PlayPreIntroVideoFile(const char* path) {
       PreciseSleep(kPreIntroPollMicroseconds);
     video.NextFrame();
     DrawVideoFrame(video, 0xFFFFFFFFu);
-    if (TWWin::Keyboard().CurrentKey == 1) break;  // Escape
+    if (TWWin::Keyboard().CurrentKey == platform::kScanEscape) break;
   }
   const int32_t shown = video.FramesShown();
   video.Close();

@@ -7,6 +7,7 @@
 #include "game/boot/game.h"
 #include "game/boot/standin/frontend.h"
 #include "game/core/balance/gamedate.h"
+#include "game/core/command/commandcodes.h"
 #include "platform/net/profiles.h"
 #include "platform/win/file.h"
 
@@ -102,47 +103,42 @@ int GGame::RunBoundKeyAction(int32_t code, int32_t modifierKey, int32_t mouseBin
 int GGame::ExecuteKeyAction(int32_t action) {
   if (services.help->HoldsInput()) return 0;
   switch (action) {
-    case 27:
+    case kActionToggleGameFlag:
       flags ^= kGameFlag20000;
       return 1;
-    case 28:
+    case kActionToggleLivingFlag:
       flags ^= kGameFlag200000;
       return 1;
-    case 29:
+    case kActionQuickSave:
       if (!IsMultiplayer() && gameOver == 0 && data.gameTurn - quickSaveTurn > 3) {
         quickSaveTurn = data.gameTurn;
-        packet.SendCommand(97);
+        packet.SendCommand(kCmdSaveQuickSlot);
       }
       return 1;
-    case 30:
+    case kActionQuickLoad:
       if (!IsMultiplayer() && gameOver == 0 && data.gameTurn - quickLoadTurn > 3) {
         quickLoadTurn = data.gameTurn;
-        packet.SendCommand(98);
+        packet.SendCommand(kCmdLoadQuickSlot);
       }
       return 1;
-    case 31:
-    case 32: {
+    case kActionNextLeashMode:
+    case kActionPreviousLeashMode: {
       GInterface* local = GetLocalInterface();
       GPlayer* player = GetLocalPlayer();
       if (local == nullptr || player == nullptr || player->creature == nullptr) return 1;
       static const int32_t kNext[4] = {0, 3, 1, 2};
       static const int32_t kPrevious[4] = {0, 2, 3, 1};
       const int32_t m = local->leashMode >= 1 && local->leashMode <= 3 ? local->leashMode : 1;
-      packet.SendCommandForm6(101, static_cast<int16_t>(action == 31 ? kNext[m] : kPrevious[m]), 0);
-      return 1;
-    }
-    case 20:
-    case 21:
-    case 22:
-    case 23:
-    case 24:
-    case 25: {
-      static const int32_t kRooms[6] = {0, 1, 2, 5, 4, 6};
-      EnterTemple(kRooms[action - 20], false);
+      packet.SendCommandForm6(kCmdLeashMode, static_cast<int16_t>(action == kActionNextLeashMode ? kNext[m] : kPrevious[m]), 0);
       return 1;
     }
     default:
-      return action >= 17 && action <= 26 ? 1 : 0;
+      if (action >= kActionTempleRoomFirst && action <= kActionTempleRoomLast) {
+        static const int32_t kRooms[6] = {0, 1, 2, 5, 4, 6};
+        EnterTemple(kRooms[action - kActionTempleRoomFirst], false);
+        return 1;
+      }
+      return action >= kActionFirstHandledHere && action <= kActionLastHandledHere ? 1 : 0;
   }
 }
 

@@ -8,6 +8,21 @@
 #include <string>
 
 inline constexpr uint16_t kSnapshotMark = 2409;
+
+// The rebindable actions (0..32) the game runs itself (ExecuteKeyAction);
+// the interface and the camera poll the others.
+enum KeyAction : int32_t {
+  kActionFirstHandledHere = 17,  // 17..26 count as handled here
+  kActionTempleRoomFirst = 20,   // 20..25: temple rooms 0, 1, 2, 5, 4 and 6
+  kActionTempleRoomLast = 25,
+  kActionLastHandledHere = 26,
+  kActionToggleGameFlag = 27,    // the game flags' bit 0x20000
+  kActionToggleLivingFlag = 28,  // the game flags' bit 0x200000 without a living thing under the hand
+  kActionQuickSave = 29,
+  kActionQuickLoad = 30,
+  kActionNextLeashMode = 31,
+  kActionPreviousLeashMode = 32,
+};
 inline constexpr char kSnapshotFileName[] = "\\creaturesnapshot.csn";
 
 // 42 with Shift, else 29 with Ctrl, else 56 with Alt, else 0.

@@ -2,6 +2,7 @@
 // engine's key tables work by physical key whatever the desktop's layout.
 #include <SDL2/SDL_scancode.h>
 
+#include "platform/win/scancodes.h"
 #include "platform/win/window.h"
 
 namespace platform {
@@ -11,16 +12,16 @@ unsigned ScanCodeFromSdl(int sc) {
                                              0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
                                              0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
   if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return kLetters[sc - SDL_SCANCODE_A];
-  if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_0) return 0x02u + static_cast<unsigned>(sc - SDL_SCANCODE_1);
-  if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F10) return 0x3Bu + static_cast<unsigned>(sc - SDL_SCANCODE_F1);
+  if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_0) return kScanDigit1 + static_cast<unsigned>(sc - SDL_SCANCODE_1);
+  if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F10) return kScanF1 + static_cast<unsigned>(sc - SDL_SCANCODE_F1);
   switch (sc) {
-    case SDL_SCANCODE_RETURN: return 0x1C;
-    case SDL_SCANCODE_ESCAPE: return 0x01;
-    case SDL_SCANCODE_BACKSPACE: return 0x0E;
-    case SDL_SCANCODE_TAB: return 0x0F;
-    case SDL_SCANCODE_SPACE: return 0x39;
-    case SDL_SCANCODE_MINUS: return 0x0C;
-    case SDL_SCANCODE_EQUALS: return 0x0D;
+    case SDL_SCANCODE_RETURN: return kScanReturn;
+    case SDL_SCANCODE_ESCAPE: return kScanEscape;
+    case SDL_SCANCODE_BACKSPACE: return kScanBackspace;
+    case SDL_SCANCODE_TAB: return kScanTab;
+    case SDL_SCANCODE_SPACE: return kScanSpace;
+    case SDL_SCANCODE_MINUS: return kScanMinus;
+    case SDL_SCANCODE_EQUALS: return kScanEquals;
     case SDL_SCANCODE_LEFTBRACKET: return 0x1A;
     case SDL_SCANCODE_RIGHTBRACKET: return 0x1B;
     case SDL_SCANCODE_BACKSLASH: return 0x2B;
@@ -31,9 +32,9 @@ unsigned ScanCodeFromSdl(int sc) {
     case SDL_SCANCODE_COMMA: return 0x33;
     case SDL_SCANCODE_PERIOD: return 0x34;
     case SDL_SCANCODE_SLASH: return 0x35;
-    case SDL_SCANCODE_CAPSLOCK: return 0x3A;
-    case SDL_SCANCODE_F11: return 0x57;
-    case SDL_SCANCODE_F12: return 0x58;
+    case SDL_SCANCODE_CAPSLOCK: return kScanCapsLock;
+    case SDL_SCANCODE_F11: return kScanF11;
+    case SDL_SCANCODE_F12: return kScanF12;
     case SDL_SCANCODE_PRINTSCREEN: return 0xB7;
     case SDL_SCANCODE_SCROLLLOCK: return 0x46;
     case SDL_SCANCODE_PAUSE: return 0x45;
@@ -65,13 +66,13 @@ unsigned ScanCodeFromSdl(int sc) {
     case SDL_SCANCODE_KP_0: return 0x52;
     case SDL_SCANCODE_KP_PERIOD: return 0x53;
     case SDL_SCANCODE_NONUSBACKSLASH: return 0x56;
-    case SDL_SCANCODE_LCTRL: return 0x1D;
-    case SDL_SCANCODE_LSHIFT: return 0x2A;
-    case SDL_SCANCODE_LALT: return 0x38;
+    case SDL_SCANCODE_LCTRL: return kScanLeftControl;
+    case SDL_SCANCODE_LSHIFT: return kScanLeftShift;
+    case SDL_SCANCODE_LALT: return kScanLeftAlt;
     case SDL_SCANCODE_LGUI: return 0xDB;
-    case SDL_SCANCODE_RCTRL: return 0x9D;
-    case SDL_SCANCODE_RSHIFT: return 0x36;
-    case SDL_SCANCODE_RALT: return 0xB8;
+    case SDL_SCANCODE_RCTRL: return kScanRightControl;
+    case SDL_SCANCODE_RSHIFT: return kScanRightShift;
+    case SDL_SCANCODE_RALT: return kScanRightAlt;
     case SDL_SCANCODE_RGUI: return 0xDC;
     default: return 0;
   }

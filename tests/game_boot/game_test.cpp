@@ -163,17 +163,17 @@ TEST_F(GameTest, FrameInterpolationGivesTheTurnFraction) {
 
 TEST_F(GameTest, QuickSaveNeedsFourTurnsBetween) {
   game->data.gameTurn = 100;
-  EXPECT_EQ(game->ExecuteKeyAction(29), 1);
-  EXPECT_EQ(game->ExecuteKeyAction(29), 1);
+  EXPECT_EQ(game->ExecuteKeyAction(kActionQuickSave), 1);
+  EXPECT_EQ(game->ExecuteKeyAction(kActionQuickSave), 1);
   EXPECT_EQ(game->packet.Count(), 1);
   game->data.gameTurn = 103;
-  game->ExecuteKeyAction(29);
+  game->ExecuteKeyAction(kActionQuickSave);
   EXPECT_EQ(game->packet.Count(), 1);
   game->data.gameTurn = 104;
-  game->ExecuteKeyAction(29);
+  game->ExecuteKeyAction(kActionQuickSave);
   EXPECT_EQ(game->packet.Count(), 2);
   game->help.exists = game->help.blockA = game->help.blockB = true;
-  EXPECT_EQ(game->ExecuteKeyAction(27), 0);  // the help system holds the input
+  EXPECT_EQ(game->ExecuteKeyAction(kActionToggleGameFlag), 0);  // the help system holds the input
 }
 
 TEST_F(GameTest, PlayerIterators) {
@@ -205,10 +205,10 @@ TEST_F(GameTest, InfluenceRingRequests) {
 }
 
 TEST_F(GameTest, TempleEntryPausesAndLeavingRestoresThePause) {
-  game->ExecuteKeyAction(20);  // no citadel: refused
+  game->ExecuteKeyAction(kActionTempleRoomFirst);  // no citadel: refused
   EXPECT_EQ(game->templeState, 0);
   game->players[0].hasCitadel = true;
-  game->ExecuteKeyAction(23);
+  game->ExecuteKeyAction(kActionTempleRoomFirst + 3);
   EXPECT_EQ(game->templeState, 1);
   EXPECT_EQ(game->templeRoom, 5);
   EXPECT_TRUE(game->IsPaused());

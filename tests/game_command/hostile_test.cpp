@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "game/core/command/commandcodes.h"
 #include "game/core/command/commanddispatch.h"
 #include "game/core/command/commandpacket.h"
 #include "game/core/kernel/base.h"
@@ -75,7 +76,7 @@ std::vector<uint8_t> SixRecordPacket(int32_t thing) {
   packet.SendByteString(107, "hello", 5);
   packet.SendCamera(23, {1, 2, 3}, {4, 5, 6}, 1);
   packet.SendValueC(62, 7);
-  packet.SendCommand(29);  // the sixth sends
+  packet.SendCommand(kCmdInterfaceAction);  // the sixth sends
   return capture.bytes;
 }
 

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "game/core/command/commandcodes.h"
 #include "game/core/command/commanddispatch.h"
 #include "game/core/command/commandpacket.h"
 #include "game/core/command/commandrecord.h"
@@ -166,11 +167,11 @@ TEST_F(CommandPacketTest, LiveThingResolvesAndReachesItsHandler) {
 
 TEST_F(CommandPacketTest, SixthAddCommandSendsThePacket) {
   for (int i = 1; i <= 5; ++i) {
-    ASSERT_TRUE(packet_.SendCommand(29));
+    ASSERT_TRUE(packet_.SendCommand(kCmdInterfaceAction));
     EXPECT_EQ(packet_.Count(), i);
   }
   EXPECT_EQ(session_->PendingCount(), 0u);
-  ASSERT_TRUE(packet_.SendCommand(29));
+  ASSERT_TRUE(packet_.SendCommand(kCmdInterfaceAction));
   EXPECT_EQ(session_->PendingCount(), 1u);
   EXPECT_EQ(packet_.Count(), 0);
   EXPECT_EQ(packet_.WritePosition(), 1u);
@@ -183,10 +184,10 @@ TEST_F(CommandPacketTest, SixthAddCommandSendsThePacket) {
 
 TEST_F(CommandPacketTest, RefusedSendIsReported) {
   GCommandPacket lonely;  // no session to write to
-  for (int i = 0; i < 5; ++i) ASSERT_TRUE(lonely.SendCommand(29));
-  EXPECT_FALSE(lonely.SendCommand(29));  // the sixth could not be sent
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(lonely.SendCommand(kCmdInterfaceAction));
+  EXPECT_FALSE(lonely.SendCommand(kCmdInterfaceAction));  // the sixth could not be sent
   EXPECT_EQ(lonely.Count(), 0);
-  ASSERT_TRUE(lonely.SendCommand(29));
+  ASSERT_TRUE(lonely.SendCommand(kCmdInterfaceAction));
   EXPECT_FALSE(lonely.FlushCommandPacket());
   EXPECT_TRUE(lonely.FlushCommandPacket());  // nothing was due
   EXPECT_FALSE(packet_.AddCommand(33));

@@ -301,12 +301,12 @@ TW_MidiPlayOptions::~TW_MidiPlayOptions() = default;
 
 int TW_AudioSystem::TWMidiOpen() {
   if (MidiInstalled) {
-    TWAUDIO_LOG_ERROR(23);
+    TWAUDIO_LOG_ERROR(kAudioErrMidiInstalled);
     return 0;
   }
   // The synthesiser renders into the wave session's mixer: no session, no MIDI.
   if (!MixerSession) {
-    TWAUDIO_LOG_ERROR(32);
+    TWAUDIO_LOG_ERROR(kAudioErrMidiSynth);
     return 0;
   }
   gMidi.rate = MixerSession->Config().rate;
@@ -314,7 +314,7 @@ int TW_AudioSystem::TWMidiOpen() {
     gMidi.synth[i] = platform::audio::MidiSynth::Open(gMidi.rate, platform::audio::DefaultSoundFont());
     if (!gMidi.synth[i]) {
       for (auto& s : gMidi.synth) s.reset();
-      TWAUDIO_LOG_ERROR(32);
+      TWAUDIO_LOG_ERROR(kAudioErrMidiSynth);
       return 0;
     }
   }
@@ -351,13 +351,13 @@ void TW_AudioSystem::TWMidiClose() {
 
 TW_MidiInfo* TW_AudioSystem::TWMidiPlay(const char* fileName, const TW_MidiPlayOptions& o) {
   if (!MidiInstalled || !MidiActive || !Created) {
-    TWAUDIO_LOG_ERROR(24);
+    TWAUDIO_LOG_ERROR(kAudioErrMidiNotInstalled);
     return nullptr;
   }
   std::vector<std::uint8_t> bytes;
   {
     const char* name = fileName ? fileName : "";
-    if (TWOSFile::Exists(name) != TW_OK) TWAUDIO_LOG_ERROR(0, name);
+    if (TWOSFile::Exists(name) != TW_OK) TWAUDIO_LOG_ERROR(kAudioErrFileMissing, name);
     std::uint32_t size = 0;
     if (TWOSFile::GetLoadSize(name, &size) == TW_OK && size > 0) {
       bytes.resize(size);
@@ -370,14 +370,14 @@ TW_MidiInfo* TW_AudioSystem::TWMidiPlay(const char* fileName, const TW_MidiPlayO
   int i = 0;
   while (i < kSlots && gMidi.slots[i].segment) ++i;
   if (i == kSlots) {
-    TWAUDIO_LOG_ERROR(29);
+    TWAUDIO_LOG_ERROR(kAudioErrMidiNoSlot);
     return nullptr;
   }
   auto seq = std::make_unique<TWMidiSlotState>();
   std::int32_t loopStart = -1, loopEnd = -1;
   if (!ParseMidiFile(bytes, seq.get(), &loopStart, &loopEnd)) {
-    if (!bytes.empty()) TWAUDIO_LOG_ERROR(33);
-    TWAUDIO_LOG_ERROR(26);
+    if (!bytes.empty()) TWAUDIO_LOG_ERROR(kAudioErrMidiNotStandard);
+    TWAUDIO_LOG_ERROR(kAudioErrMidiSegment);
     return nullptr;
   }
   TW_MidiInfo& s = gMidi.slots[i];

@@ -49,7 +49,7 @@ TW_MusicPlayOptions::~TW_MusicPlayOptions() = default;
 
 int TW_AudioSystem::TWMusicOpen() {
   if (MusicInstalled) {
-    TWAUDIO_LOG_ERROR(34);
+    TWAUDIO_LOG_ERROR(kAudioErrMusicInstalled);
     return 0;
   }
   State& m = Music();

@@ -1,5 +1,7 @@
 #include "twlib/window/tw_keyboard.h"
 
+#include "platform/win/scancodes.h"
+
 #include <cstring>
 
 namespace {
@@ -58,9 +60,10 @@ std::uint8_t TWKeyboard::KeyToChar(int code, bool shifted) {
 
 void TWKeyboard::ComputeModifiers() {
   Modifiers = 0;
-  if (Keys[0x2A] || Keys[0x36]) Modifiers |= kShift;
-  if (Keys[0x1D] || Keys[0x9D]) Modifiers |= kControl;
-  if (Keys[0x38] || Keys[0xB8]) Modifiers |= kAlt;
+  using namespace platform;
+  if (Keys[kScanLeftShift] || Keys[kScanRightShift]) Modifiers |= kShift;
+  if (Keys[kScanLeftControl] || Keys[kScanRightControl]) Modifiers |= kControl;
+  if (Keys[kScanLeftAlt] || Keys[kScanRightAlt]) Modifiers |= kAlt;
 }
 
 void TWKeyboard::OnKeyMessage(std::uint32_t message, platform::LPARAM lParam) {
@@ -72,7 +75,7 @@ void TWKeyboard::OnKeyMessage(std::uint32_t message, platform::LPARAM lParam) {
     Keys[code] = 0;
     // Releasing the left shift clears the right one too (the system sends
     // no release for a shift held under another).
-    if (code == 0x2A) Keys[0x36] = 0;
+    if (code == platform::kScanLeftShift) Keys[platform::kScanRightShift] = 0;
     ComputeModifiers();
     CurrentKey = 0;
   } else {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "game/core/command/commandcodes.h"
 #include "game/core/kernel/gameheap.h"
 #include "game/core/kernel/gamething.h"
 #include "game/core/kernel/mapextent.h"
@@ -38,7 +39,7 @@ CommandThing ExpectedThing(uint8_t code) {
 }
 
 // Commands whose handler has a meaningful part without the thing.
-bool NullThingAllowed(uint8_t code) { return code == 92; }
+bool NullThingAllowed(uint8_t code) { return code == kCmdLeashToObject; }
 
 bool InRange(int32_t value, int32_t count) { return value >= 0 && value < count; }
 
@@ -51,16 +52,16 @@ bool CellOnMap(const CommandRecord& record) {
 
 void SwitchLogOn(const CheckedCommand& command, void*) {
   switch (command.code) {
-    case 68:
+    case kCmdVillagerLog:
       SetGameLogSwitch(GameLog::Villagers, true);
       break;
-    case 69:
+    case kCmdCreatureLog:
       SetGameLogSwitch(GameLog::Creatures, true);
       break;
-    case 71:
+    case kCmdMemoryLog:
       SetGameLogSwitch(GameLog::Memory, true);
       break;
-    case 74:
+    case kCmdRandomLog:
       SetGameLogSwitch(GameLog::Rand, true);
       break;
     default:
@@ -81,7 +82,7 @@ bool CommandIsLocalOnly(uint8_t code) { return IsLocalOnlyCode(code); }
 bool CommandIsIgnored(uint8_t code) { return IsIgnoredCode(code); }
 
 CommandDispatcher::CommandDispatcher() {
-  for (uint8_t code : {68, 69, 71, 74}) SetHandler(code, SwitchLogOn, nullptr);
+  for (uint8_t code : {kCmdVillagerLog, kCmdCreatureLog, kCmdMemoryLog, kCmdRandomLog}) SetHandler(code, SwitchLogOn, nullptr);
 }
 
 void CommandDispatcher::SetHandler(uint8_t code, CommandHandler handler, void* context) {
@@ -103,14 +104,14 @@ CommandResult CommandDispatcher::Dispatch(const CommandRecord& record, int32_t s
 
   // Player numbers carried in the record.
   switch (code) {
-    case 57:
+    case kCmdCreatureFeedback:
       if (!InRange(record.Int16(8), kCommandPlayerCount)) return Refuse(CommandRefusal::PlayerRange);
       break;
-    case 66:
-    case 67:
+    case kCmdLearningNext:
+    case kCmdLearningPrevious:
       if (!InRange(record.Int32(8), kCommandPlayerCount)) return Refuse(CommandRefusal::PlayerRange);
       break;
-    case 96:
+    case kCmdPlayerDebug:
       if (!InRange(record.Int32(20), kCommandPlayerCount)) return Refuse(CommandRefusal::PlayerRange);
       break;
     default:
@@ -120,32 +121,32 @@ CommandResult CommandDispatcher::Dispatch(const CommandRecord& record, int32_t s
   // Kind indices and map cells.
   bool kindOk = true;
   switch (code) {
-    case 7:
-    case 8:
+    case kCmdCreateCreature:
+    case kCmdCreateOtherCreature:
       kindOk = record.Int32(12) == -1 || InRange(record.Int32(12), limits_.creatureKinds);
       if (kindOk && !CellOnMap(record)) kindOk = false;
       break;
-    case 9:
-    case 46:
+    case kCmdCreateCitadel:
+    case kCmdCreateTree:
       kindOk = CellOnMap(record);
       break;
-    case 11:
+    case kCmdCreateLiving:
       kindOk = InRange(record.Int32(12), limits_.animalKinds) && CellOnMap(record);
       break;
-    case 78:
+    case kCmdSessionCreature:
       kindOk = CellOnMap(record);
       break;
-    case 37:
+    case kCmdChooseSpell:
       kindOk = InRange(record.Int32(8), limits_.spells);
       break;
-    case 43:
+    case kCmdCreateSpotVisual:
       kindOk = InRange(record.Int32(20), limits_.spotVisualKinds);
       break;
-    case 101:
+    case kCmdLeashMode:
       kindOk = InRange(record.Int16(12), limits_.leashModes);
       break;
-    case 34:
-    case 90:
+    case kCmdInterfaceThingMove:
+    case kCmdQueueFightMove:
       kindOk = InRange(record.Int32(20), limits_.fightMoves);
       break;
     default:

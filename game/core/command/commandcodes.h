@@ -1,0 +1,35 @@
+// The command codes (byte 1 of a command record) that the game's own code
+// names: senders, the dispatcher's checks and handlers. The codes the reader
+// ignores or keeps to the local player are listed in commanddispatch.cpp.
+// Contract: constants only. GAME STATE: every machine reads the same code
+// the same way.
+#pragma once
+
+#include <cstdint>
+
+enum CommandCode : uint8_t {
+  kCmdAdoptCreature = 6,         // GPlayer::AdoptCreature of the referenced creature
+  kCmdCreateCreature = 7,        // a creature of a kind for the sender at a map cell
+  kCmdCreateOtherCreature = 8,   // the same for the other player
+  kCmdCreateCitadel = 9,         // a citadel at a map cell
+  kCmdCreateLiving = 11,         // a living thing of a kind at a map cell
+  kCmdInterfaceAction = 29,      // an interface handler without arguments
+  kCmdInterfaceThingMove = 34,   // an interface handler with the thing and a fight move
+  kCmdChooseSpell = 37,          // an interface handler with a spell
+  kCmdCreateSpotVisual = 43,     // a spot visual of a kind at the vector
+  kCmdCreateTree = 46,           // a tree at a map cell
+  kCmdCreatureFeedback = 57,     // the creature of a player receives feedback
+  kCmdLearningNext = 66,         // a player's learning-list selection forward
+  kCmdLearningPrevious = 67,     // and back
+  kCmdVillagerLog = 68,          // debug switches: the villager log on
+  kCmdCreatureLog = 69,          //   the creature log on
+  kCmdMemoryLog = 71,            //   the memory log on
+  kCmdRandomLog = 74,            //   the random-number log on
+  kCmdSessionCreature = 78,      // session start: the sender's creature at a map cell
+  kCmdQueueFightMove = 90,       // the referenced creature queues a fight move
+  kCmdLeashToObject = 92,        // the sender's leash ties its creature to the thing (null: lets it go)
+  kCmdPlayerDebug = 96,          // a debug handler of the player at 20
+  kCmdSaveQuickSlot = 97,        // saves the game into the quick slot (low memory, quick save)
+  kCmdLoadQuickSlot = 98,        // loads the quick slot again
+  kCmdLeashMode = 101,           // the sender's leash mode
+};
