@@ -1,12 +1,55 @@
 # Helpers shared by every folder.
+#
+# Include directories: headers are spelled from the source root
+# ("game/core/kernel/base.h"), but no target sees the whole root. Each library
+# exposes its own folder through an include root of its own under
+# <build>/include/<target>/ (a link to the folder at its root-relative path),
+# and a target sees the folders of what it links, plus the folder whose
+# CMakeLists.txt made it (set per top folder by the root CMakeLists.txt).
+set(VELDMARK_INCLUDE_ROOT ${CMAKE_BINARY_DIR}/include)
+
+# veldmark_include_root(<name> <folders...> OUT <var>): an include root that
+# shows just these source folders at their root-relative paths.
+function(veldmark_include_root name)
+  cmake_parse_arguments(ARG "" "OUT" "" ${ARGN})
+  set(root ${VELDMARK_INCLUDE_ROOT}/${name})
+  foreach(folder IN LISTS ARG_UNPARSED_ARGUMENTS)
+    get_filename_component(parent ${root}/${folder} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    if(NOT IS_SYMLINK ${root}/${folder})
+      file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+    endif()
+  endforeach()
+  set(${ARG_OUT} ${root} PARENT_SCOPE)
+endfunction()
+
+# veldmark_expose(<target> <folders...>): the target and whatever links it
+# see these folders' headers.
+function(veldmark_expose target)
+  veldmark_include_root(${target} ${ARGN} OUT root)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE $<BUILD_INTERFACE:${root}>)
+  else()
+    target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${root}>)
+  endif()
+endfunction()
+
+# The calling folder's path from the source root.
+function(veldmark_folder out)
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(${out} ${folder} PARENT_SCOPE)
+endfunction()
 
 # veldmark_library(<target> [SHARED] [DEPS <libs...>] [PUBLIC_DEPS <libs...>]
-#                  [EXCLUDE <regex...>] [ONLY <regex...>])
-# Builds every .cpp/.c under the calling folder (recursively) into one library;
-# EXCLUDE drops the sources a regex matches, ONLY keeps just the sources some
-# regex matches (two targets carved from one folder).
+#                  [EXCLUDE <regex...>] [ONLY <regex...>] [EXPOSE <paths...>])
+# Builds every .cpp/.c under the calling folder (recursively) into one library
+# that exposes the calling folder's headers; EXCLUDE drops the sources a regex
+# matches, ONLY keeps just the sources some regex matches (two targets carved
+# from one folder); EXPOSE names the folders (or files) its users see instead
+# of the whole calling folder.
 function(veldmark_library name)
-  cmake_parse_arguments(ARG "SHARED" "" "DEPS;PUBLIC_DEPS;EXCLUDE;ONLY" ${ARGN})
+  cmake_parse_arguments(ARG "SHARED" "" "DEPS;PUBLIC_DEPS;EXCLUDE;ONLY;EXPOSE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   foreach(ex IN LISTS ARG_EXCLUDE)
@@ -22,10 +65,18 @@ function(veldmark_library name)
     add_library(${name} STATIC ${srcs})
   else()
     add_library(${name} INTERFACE)
-    target_link_libraries(${name} INTERFACE ${ARG_DEPS} ${ARG_PUBLIC_DEPS})
-    return()
   endif()
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} PUBLIC ${ARG_PUBLIC_DEPS})
+  if(srcs OR ARG_SHARED)
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} PUBLIC ${ARG_PUBLIC_DEPS})
+  else()
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS} ${ARG_PUBLIC_DEPS})
+  endif()
+  if(ARG_EXPOSE)
+    veldmark_expose(${name} ${ARG_EXPOSE})
+  else()
+    veldmark_folder(folder)
+    veldmark_expose(${name} ${folder})
+  endif()
 endfunction()
 
 # veldmark_tests(<area> DEPS <libs...>)
@@ -57,6 +108,9 @@ function(veldmark_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(bench_${name} ${ARG_SOURCES})
   target_link_libraries(bench_${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  # Benchmarks reuse the tests' fixtures.
+  veldmark_include_root(bench_fixtures tests OUT fixtures)
+  target_include_directories(bench_${name} PRIVATE ${fixtures})
   set_target_properties(bench_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
 
@@ -67,6 +121,21 @@ function(veldmark_fuzzer name)
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(fuzz_${name} ${ARG_SOURCES})
+  # Sources compiled in from a library's folder bring that folder's headers.
+  set(folders "")
+  foreach(src IN LISTS ARG_SOURCES)
+    get_filename_component(abs ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${abs})
+    get_filename_component(dir ${rel} DIRECTORY)
+    if(NOT rel MATCHES "^fuzz/")
+      list(APPEND folders ${dir})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES folders)
+  if(folders)
+    veldmark_include_root(fuzz_${name} ${folders} OUT root)
+    target_include_directories(fuzz_${name} PRIVATE ${root})
+  endif()
   target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPS})

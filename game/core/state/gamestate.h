@@ -64,6 +64,8 @@ class GameState : public GameThing {
   int32_t GetSaveType() override { return kGameSaveType; }
 
   // ---- players ----
+  // The player record n (0..7); GetPlayer() stays the thing's own owner.
+  using GameThing::GetPlayer;
   GPlayer* GetPlayer(int32_t n);
   GPlayer* GetNextPlayer(GPlayer* previous);
   GPlayer* GetNextPlayerInUse(GPlayer* previous);
