@@ -13,13 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
+
 namespace balancetest {
 
 namespace fs = std::filesystem;
 
 class BalanceRoot {
  public:
-  BalanceRoot() : path_(fs::temp_directory_path() / ("veldmark_balance_" + std::to_string(std::random_device{}()))) {
+  BalanceRoot() : path_(dir_.Path()) {
     fs::create_directories(path_ / "scripts");
     const char* source = std::getenv("VELDMARK_SOURCE_DIR");
     EXPECT_NE(source, nullptr) << "VELDMARK_SOURCE_DIR is not set";
@@ -32,10 +34,6 @@ class BalanceRoot {
       fs::copy_file(entry.path(), to);
       fs::last_write_time(to, past);
     }
-  }
-  ~BalanceRoot() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
   }
   BalanceRoot(const BalanceRoot&) = delete;
   BalanceRoot& operator=(const BalanceRoot&) = delete;
@@ -58,6 +56,7 @@ class BalanceRoot {
   }
 
  private:
+  testsupport::TempDir dir_{"veldmark-balance"};
   fs::path path_;
 };
 

@@ -9,6 +9,8 @@
 #include "game/core/kernel/gameheap.h"
 #include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/inforegistry.h"
+#include "tests/support/game_heap.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -19,16 +21,13 @@ class TestContainer : public Container {
   int32_t GetSaveType() override { return 77; }
 };
 
-class ContainerTest : public ::testing::Test {
+class ContainerTest : public testsupport::GameHeapTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(CreateGameHeap());
     ClearInfoRegistry();
   }
   void TearDown() override {
     ClearInfoRegistry();
-    DestroyGameHeap();
-    std::filesystem::remove(path);
   }
 
   // Saves `from` and loads the record into `to`; answers Load's result.
@@ -53,9 +52,8 @@ class ContainerTest : public ::testing::Test {
     return result;
   }
 
-  std::string path = (std::filesystem::temp_directory_path() /
-                      ("veldmark_container_" + std::to_string(std::random_device{}()) + ".sav"))
-                         .string();
+  testsupport::TempDir dir{"veldmark-container"};
+  std::string path = dir.File("container.sav");
   int32_t saveType = 0;
 };
 

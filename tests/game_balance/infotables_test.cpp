@@ -20,20 +20,19 @@
 #include "game/core/kernel/gameheap.h"
 #include "tests/support/game_services.h"
 #include "twfile/tw_file.h"
+#include "tests/support/game_heap.h"
 
 namespace {
 
 using balancetest::BalanceRoot;
 
-class InfoTablesTest : public ::testing::Test {
+class InfoTablesTest : public testsupport::GameHeapTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(CreateGameHeap());
     ResetInfoTables();
   }
   void TearDown() override {
     ResetInfoTables();
-    DestroyGameHeap();
   }
 
   // A new run: the tables as constructed, then the loader.

@@ -17,6 +17,7 @@
 #include "platform/win/window.h"
 #include "twlib/screen/tw_screen.h"
 #include "twlib/window/tw_win.h"
+#include "tests/support/game_object.h"
 
 namespace fs = std::filesystem;
 
@@ -28,37 +29,17 @@ bool HasScreenLine(const std::string& text) {
   return false;
 }
 
-class AssertScreenTest : public ::testing::Test {
+class AssertScreenTest : public testsupport::GameObjectTest {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("veldmark_assert_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-    old_ = fs::current_path();
-    fs::current_path(dir_);
-    ::setenv("VELDMARK_REGISTRY", (dir_ / "registry").c_str(), 1);
     TWAssertIgnoreAllAsserts = 0;
     TWAssertSetAnswer(-1);
     SetAssertScreenMode(kAssertModeFull);
   }
   void TearDown() override {
     UninstallAssertScreen();
-    if (game_ != nullptr) {
-      delete game_;
-      SetTheGame(nullptr);
-      DestroyGameHeap();
-    }
     TWAssertSetAnswer(-1);
-    fs::current_path(old_);
-    fs::remove_all(dir_);
   }
-  void MakeGame() {
-    ASSERT_TRUE(CreateGameHeap());
-    game_ = new (__FILE__, __LINE__) GGame();
-    ASSERT_NE(game_, nullptr);
-    SetTheGame(game_);
-  }
-  GGame* game_ = nullptr;
-  fs::path dir_, old_;
 };
 
 TEST_F(AssertScreenTest, HeadlessAnswersTheDefaultAtOnce) {

@@ -16,6 +16,7 @@
 #include "game/boot/introvideos.h"
 #include "tools/worlddata/world_writer.h"
 #include "twlib/window/tw_win.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -35,14 +36,12 @@ class StageLog : public GameObserver {
 TEST(GameBoot, MissingGesturesEndTheGameBeforeAnySession) {
   const char* source = std::getenv("VELDMARK_SOURCE_DIR");
   ASSERT_NE(source, nullptr);
-  const fs::path world = fs::temp_directory_path() / ("veldmark_bootfail_" + std::to_string(::getpid()));
-  fs::remove_all(world);
-  fs::create_directories(world);
+  // The world's own folder is the working folder, with its own registry store.
+  testsupport::WorkingDir work("veldmark-bootfail");
+  const fs::path& world = work.Path();
   ASSERT_TRUE(WriteDefaultWorld(std::string(source) + "/data", world.string()).Ok());
   fs::remove(world / "Data" / "Gestures.kst");
   std::ofstream(world / "Data" / "logo.bik") << "not a video, only text that looks like nothing at all";
-  ::setenv("VELDMARK_REGISTRY", (world / "registry").c_str(), 1);
-  fs::current_path(world);
 
   StageLog log;
   SetGameObserver(&log);
@@ -60,8 +59,6 @@ TEST(GameBoot, MissingGesturesEndTheGameBeforeAnySession) {
   std::stringstream leaks;
   leaks << in.rdbuf();
   EXPECT_EQ(leaks.str().find("Memory leak!!"), std::string::npos);
-  fs::current_path(fs::temp_directory_path());
-  fs::remove_all(world);
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "tw3dlib/landscape/landscape.h"
 #include "twlib/window/tw_keyboard.h"
 #include "twlib/window/tw_win.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -62,11 +63,11 @@ void PressKey(int code, uint8_t modifiers) {
 class Harness : public GameObserver {
  public:
   void OnStage(const char* name) override { stages.emplace_back(name); }
-  void OnVideoFrame(const char* file, int frame) override {
+  void OnVideoFrame(const char* file, int videoFrame) override {
     if (std::string(file) == kTipsVideoFile) ++tipsFadeFrames;
     if (std::string(file) == kLogoVideoFile) {
       ++logoFrames;
-      lastLogoStill = frame;
+      lastLogoStill = videoFrame;
     }
     g_now += kFrameMs;
   }
@@ -153,12 +154,11 @@ class Harness : public GameObserver {
 TEST(GameBoot, NewGameRunsTurnsOnTheGameClockAndShutsDownClean) {
   const char* source = std::getenv("VELDMARK_SOURCE_DIR");
   ASSERT_NE(source, nullptr);
-  const fs::path world = fs::temp_directory_path() / ("veldmark_boot_" + std::to_string(::getpid()));
-  fs::remove_all(world);
-  fs::create_directories(world);
+  // The world's own folder is the working folder, with its own registry store.
+  testsupport::WorkingDir work("veldmark-boot");
+  const fs::path& world = work.Path();
   const WorldWriteResult written = WriteDefaultWorld(std::string(source) + "/data", world.string());
   ASSERT_TRUE(written.Ok()) << written.errors.front();
-  ::setenv("VELDMARK_REGISTRY", (world / "registry").c_str(), 1);
   // The logo: two stills, a dark one and a light one.
   videotest::VideoSpec spec;
   std::string error;
@@ -175,7 +175,6 @@ TEST(GameBoot, NewGameRunsTurnsOnTheGameClockAndShutsDownClean) {
                                      videotest::SolidPicture(spec, {10, 10, 200})},
                                     &error))
       << error;
-  fs::current_path(world);
 
   Harness harness;
   SetGameObserver(&harness);
@@ -244,8 +243,6 @@ TEST(GameBoot, NewGameRunsTurnsOnTheGameClockAndShutsDownClean) {
   const std::string version = ReadAll(world / "mpver.txt");
   ASSERT_FALSE(version.empty());
   EXPECT_EQ(version.find_first_not_of("0123456789"), std::string::npos) << version;
-  fs::current_path(fs::temp_directory_path());
-  fs::remove_all(world);
 }
 
 }  // namespace

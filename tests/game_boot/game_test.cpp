@@ -13,6 +13,7 @@
 #include <iterator>
 
 #include "game/boot/game.h"
+#include "tests/support/game_object.h"
 #include "game/boot/gameclock.h"
 #include "game/boot/keycommands.h"
 #include "game/boot/messageboxes.h"
@@ -29,32 +30,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-uint32_t g_now = 0;
-uint32_t Tick() { return g_now; }
+uint32_t& g_now = testsupport::GameObjectTest::Now();
 
-class GameTest : public ::testing::Test {
+class GameTest : public testsupport::GameObjectTest {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("veldmark_game_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-    old_ = fs::current_path();
-    fs::current_path(dir_);
-    ::setenv("VELDMARK_REGISTRY", (dir_ / "registry").c_str(), 1);
     g_now = 5000;
-    SetGameTickSource(&Tick);
-    ASSERT_TRUE(CreateGameHeap());
-    game = new (__FILE__, __LINE__) GGame();
-    ASSERT_NE(game, nullptr);
-    SetTheGame(game);
-  }
-  void TearDown() override {
-    delete game;
-    SetTheGame(nullptr);
-    DestroyGameHeap();
-    TWNetBase::Reset(TheNetBase());
-    SetGameTickSource(nullptr);
-    fs::current_path(old_);
-    fs::remove_all(dir_);
+    DriveClock();
+    MakeGame();
   }
   // A local session with the local player in slot 0.
   void OpenSession() {
@@ -72,8 +55,6 @@ class GameTest : public ::testing::Test {
     return game->data.turnSteps - start;
   }
 
-  GGame* game = nullptr;
-  fs::path dir_, old_;
 };
 
 TEST_F(GameTest, TurnsFallDueByTheClockRate) {

@@ -13,6 +13,7 @@
 #include "platform/win/window.h"
 #include "twlib/screen/tw_screen.h"
 #include "twlib/window/tw_win.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -50,10 +51,8 @@ void Pump(int ms) {
 class MouseHookTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    const fs::path dir = fs::temp_directory_path() / ("veldmark_mousehook_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    fs::current_path(dir);
-    ::setenv("VELDMARK_REGISTRY", (dir / "registry").c_str(), 1);
+    // The window lives for the whole suite, in a folder of its own.
+    static testsupport::WorkingDir work("veldmark-mousehook");
     TWWin::Start(nullptr, nullptr, "", 1);
     ASSERT_TRUE(platform::WindowExists()) << platform::WindowLastError();
   }

@@ -12,6 +12,7 @@
 
 #include "game/boot/smallsounds.h"
 #include "tw3dlib/anim/anim.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -90,10 +91,9 @@ TEST_F(SmallSoundsTest, CorruptTextIsRefusedWholeAndChangesNothing) {
 }
 
 TEST_F(SmallSoundsTest, MissingOrCorruptFileLeavesEveryValueZero) {
-  const fs::path dir = fs::temp_directory_path() / ("veldmark_sas_" + std::to_string(::getpid()));
+  testsupport::WorkingDir work("veldmark-sas");
+  const fs::path dir = work.Path();
   fs::create_directories(dir / "data");
-  const fs::path old = fs::current_path();
-  fs::current_path(dir);
   const int32_t n = static_cast<int32_t>(anims.size());
   SmallSoundsReport r = ReadSmallSounds(kSmallSoundsFile, anims.data(), n, &table);
   EXPECT_EQ(r.result, SmallSoundsResult::Missing);
@@ -111,8 +111,6 @@ TEST_F(SmallSoundsTest, MissingOrCorruptFileLeavesEveryValueZero) {
   r = ReadSmallSounds(kSmallSoundsFile, anims.data(), n, &table);
   EXPECT_EQ(r.result, SmallSoundsResult::Read);
   EXPECT_EQ(SmallSoundValue(records[1]), 5);
-  fs::current_path(old);
-  fs::remove_all(dir);
 }
 
 }  // namespace

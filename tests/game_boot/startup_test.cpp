@@ -13,6 +13,7 @@
 #include "game/boot/startoptions.h"
 #include "game/boot/texttable.h"
 #include "tools/worlddata/world_writer.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -73,18 +74,13 @@ TEST(StartOptions, DisplayValuesAndCountry) {
 }
 
 TEST(StartOptions, VersionFileHoldsTheChecksum) {
-  const fs::path dir = fs::temp_directory_path() / ("veldmark_ver_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  const fs::path old = fs::current_path();
-  fs::current_path(dir);
+  testsupport::WorkingDir dir("veldmark-ver");
   { std::ofstream("mpver.txt") << "stale text that is longer"; }
   ASSERT_TRUE(WriteVersionFile(4000000000u));
   std::ifstream in("mpver.txt");
   std::stringstream s;
   s << in.rdbuf();
   EXPECT_EQ(s.str(), "4000000000");
-  fs::current_path(old);
-  fs::remove_all(dir);
 }
 
 TEST(TextTable, ReadsEntriesInOrderAndRefusesOverflow) {

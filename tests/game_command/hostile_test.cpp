@@ -15,6 +15,7 @@
 #include "game/core/kernel/thingtable.h"
 #include "game/core/local/debuglog.h"
 #include "game/world/mapobject.h"
+#include "tests/support/game_heap.h"
 
 namespace {
 
@@ -28,20 +29,15 @@ struct Blob : Base {
   int32_t words[6] = {};
 };
 
-class HostileCommandTest : public ::testing::Test {
+class HostileCommandTest : public testsupport::GameHeapTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(CreateGameHeap());
     CommandLimits limits;
     limits.creatureKinds = 3;
     limits.fightMoves = 4;
     dispatcher_.SetLimits(limits);
     dispatcher_.SetLocalPlayer(0);
     for (int code = 0; code < 256; ++code) dispatcher_.SetHandler(static_cast<uint8_t>(code), Count, &calls_);
-  }
-  void TearDown() override {
-    ForgetAllThings();
-    DestroyGameHeap();
   }
   static void Count(const CheckedCommand&, void* calls) { ++*static_cast<int*>(calls); }
 

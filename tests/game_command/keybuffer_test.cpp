@@ -7,13 +7,13 @@
 #include "game/core/command/inputhooks.h"
 #include "game/core/command/keybuffer.h"
 #include "game/core/kernel/gameheap.h"
+#include "tests/support/game_heap.h"
 
 namespace {
 
-class KeyBufferTest : public ::testing::Test {
+class KeyBufferTest : public testsupport::GameHeapTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(CreateGameHeap());
     buffer_ = new (__FILE__, __LINE__) GKeyBuffer();
     ASSERT_TRUE(buffer_->Create(kGameKeyBufferSize));
     InputHookState& state = TheInputHookState();
@@ -24,7 +24,6 @@ class KeyBufferTest : public ::testing::Test {
   void TearDown() override {
     TheInputHookState() = InputHookState{};
     buffer_->Delete();
-    DestroyGameHeap();
   }
 
   std::vector<std::pair<int32_t, uint16_t>> Drain() {

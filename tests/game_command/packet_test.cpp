@@ -18,21 +18,17 @@
 #include "game/core/kernel/gamething.h"
 #include "game/core/kernel/thingtable.h"
 #include "platform/net/session.h"
+#include "tests/support/game_heap.h"
 
 namespace {
 
-class CommandPacketTest : public ::testing::Test {
+class CommandPacketTest : public testsupport::GameHeapTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(CreateGameHeap());
     ASSERT_EQ(user_.Login(u"Tester", u""), TW_OK);
     session_ = std::make_unique<TWSession>(user_);
     sink_ = std::make_unique<SessionCommandSink>(session_.get());
     packet_.SetSink(sink_.get());
-  }
-  void TearDown() override {
-    ForgetAllThings();
-    DestroyGameHeap();
   }
 
   // The blocks of the next turn.

@@ -12,6 +12,8 @@
 #include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/gamething.h"
 #include "tw3dlib/maths/vector.h"
+#include "tests/support/game_heap.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -25,21 +27,17 @@ struct Placed : GameThingWithPos {
   int32_t GetSaveType() override { return 5; }
 };
 
-class GameThingTest : public ::testing::Test {
+class GameThingTest : public testsupport::GameHeapTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(CreateGameHeap());
     g_deleted = 0;
-    dir_ = std::filesystem::temp_directory_path() / ("veldmark-thing-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(dir_);
   }
   void TearDown() override {
     ProcessDeferredDeletions(true);
-    DestroyGameHeap();
-    std::filesystem::remove_all(dir_);
   }
   std::string Path(const char* name) const { return (dir_ / name).string(); }
-  std::filesystem::path dir_;
+  testsupport::TempDir tmp_{"veldmark-thing"};
+  const std::filesystem::path& dir_ = tmp_.Path();
 };
 
 }  // namespace

@@ -18,14 +18,12 @@
 #include "game/core/local/debuglog.h"
 #include "game/core/local/leaklog.h"
 #include "twlib/memory/heapstore.h"
+#include "tests/support/game_heap.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
-class GameHeapTest : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_TRUE(CreateGameHeap()); }
-  void TearDown() override { DestroyGameHeap(); }
-};
+using GameHeapTest = testsupport::GameHeapTest;
 
 struct Blob : Base {
   uint8_t bytes[40];
@@ -190,9 +188,8 @@ TEST_F(GameHeapTest, FullHeapGivesNullAndSkipsTheConstructor) {
 }
 
 TEST_F(GameHeapTest, MemoryLogWritesOnlyWhileOnAndOpen) {
-  const auto dir = std::filesystem::temp_directory_path() / ("veldmark-memlog-" + std::to_string(std::random_device{}()));
-  std::filesystem::create_directories(dir);
-  const auto path = dir / "alloc.txt";
+  testsupport::TempDir dir("veldmark-memlog");
+  const auto path = dir.Path() / "alloc.txt";
   Blob* quiet = new ("quiet.cpp", 1) Blob;  // switch off: nothing
   ASSERT_TRUE(OpenGameLogFile(GameLog::Memory, path.string().c_str()));
   Blob* alsoQuiet = new ("quiet2.cpp", 2) Blob;  // file open, switch still off
@@ -207,7 +204,6 @@ TEST_F(GameHeapTest, MemoryLogWritesOnlyWhileOnAndOpen) {
   std::stringstream text;
   text << in.rdbuf();
   const std::string log = text.str();
-  std::filesystem::remove_all(dir);
   EXPECT_NE(log.find("GT: 0, File:logged.cpp, Line:42 GT: 0, Base->new(" + std::to_string(sizeof(Blob)) + ")\nstack "),
             std::string::npos)
       << log;
@@ -239,10 +235,8 @@ TEST(InfoRegistry, PositionsCountFromTheNewestRecord) {
 }
 
 TEST_F(GameHeapTest, LeakLogStartsInTheWorkingDirectoryAndRecordsOnlyWhenAsked) {
-  const auto previous = std::filesystem::current_path();
-  const auto dir = std::filesystem::temp_directory_path() / ("veldmark-leaklog-" + std::to_string(std::random_device{}()));
-  std::filesystem::create_directories(dir);
-  std::filesystem::current_path(dir);
+  testsupport::WorkingDir work("veldmark-leaklog");
+  const auto& dir = work.Path();
   EXPECT_EQ(GameLeakTracker(), nullptr);
   EXPECT_FALSE(GameLeakRecording());
   StartGameLeakLog();
@@ -253,6 +247,4 @@ TEST_F(GameHeapTest, LeakLogStartsInTheWorkingDirectoryAndRecordsOnlyWhenAsked) 
   Blob* tracked = new (__FILE__, __LINE__) Blob;
   tracked->Delete();
   SetGameLeakRecording(false);
-  std::filesystem::current_path(previous);
-  std::filesystem::remove_all(dir);
 }

@@ -16,6 +16,7 @@
 #include "game/core/kernel/gdata.h"
 #include "game/core/local/debuglog.h"
 #include "platform/win/module.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -55,13 +56,6 @@ uint64_t MixedDraws() {
   }
   h = Fnv(h, bound.data.syncSeed);
   return Fnv(h, bound.data.quickSeed);
-}
-
-std::filesystem::path FreshTempDir(const char* stem) {
-  const auto dir = std::filesystem::temp_directory_path() /
-                   (std::string(stem) + std::to_string(std::random_device{}()));
-  std::filesystem::create_directories(dir);
-  return dir;
 }
 
 std::string ReadAll(const std::filesystem::path& path) {
@@ -159,8 +153,8 @@ TEST(SyncRandom, ClearZeroesEveryWord) {
 }
 
 TEST(SyncRandom, LogNamesEveryDrawButNotAZeroFloatRange) {
-  const auto dir = FreshTempDir("veldmark-randlog-");
-  const auto path = dir / "rand.txt";
+  testsupport::TempDir dir("veldmark-randlog");
+  const auto path = dir.Path() / "rand.txt";
   {
     Bound bound;
     bound.data.gameTurn = 12;
@@ -176,7 +170,6 @@ TEST(SyncRandom, LogNamesEveryDrawButNotAZeroFloatRange) {
     SetGameLogSwitch(GameLog::Rand, false);
   }
   const std::string log = ReadAll(path);
-  std::filesystem::remove_all(dir);
   // The seed printed is the one before the draw, signed.
   const uint32_t after78 = [] {
     GData d;
@@ -207,15 +200,14 @@ TEST(SyncRandom, DISABLED_PrintDigestForParent) {
 TEST(SyncRandom, SecondProcessDrawsTheSameDigest) {
   const std::string exe = platform::ExecutablePath();
   ASSERT_FALSE(exe.empty());
-  const auto dir = FreshTempDir("veldmark-randchild-");
-  const auto out = dir / "child.txt";
+  testsupport::TempDir dir("veldmark-randchild");
+  const auto out = dir.Path() / "child.txt";
   const std::string command = "\"" + exe +
                               "\" --gtest_also_run_disabled_tests "
                               "--gtest_filter=SyncRandom.DISABLED_PrintDigestForParent > \"" +
                               out.string() + "\"";
   ASSERT_EQ(std::system(command.c_str()), 0);
   const std::string text = ReadAll(out);
-  std::filesystem::remove_all(dir);
   char expected[40];
   std::snprintf(expected, sizeof expected, "DIGEST=%016llx", static_cast<unsigned long long>(kMixedDrawDigest));
   EXPECT_NE(text.find(expected), std::string::npos) << text;

@@ -13,14 +13,13 @@
 
 #include "game/core/kernel/serialise.h"
 #include "twlib/memory/twalloc.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 class SerialiseTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("veldmark-serialise-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(dir_);
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
   std::string Path(const char* name) const { return (dir_ / name).string(); }
@@ -29,7 +28,8 @@ class SerialiseTest : public ::testing::Test {
     std::ifstream in(dir_ / name, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
   }
-  std::filesystem::path dir_;
+  testsupport::TempDir tmp_{"veldmark-serialise"};
+  const std::filesystem::path& dir_ = tmp_.Path();
 };
 
 uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {

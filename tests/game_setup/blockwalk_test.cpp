@@ -22,7 +22,7 @@ class BlockWalkTest : public MapTest {
   std::vector<DisplayObject*> WalkAll(int32_t bx, int32_t bz) {
     std::vector<DisplayObject*> out;
     if (BlockWalkStart(bx, bz) == nullptr) return out;
-    while (DisplayObject* d = BlockWalkNext()) out.push_back(d);
+    while (DisplayObject* next = BlockWalkNext()) out.push_back(next);
     return out;
   }
   DisplayObject d[8];

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -23,6 +22,7 @@
 #include "tests/support/game_services.h"
 #include "tw3dlib/engine/tw3d_mem.h"
 #include "tw3dlib/landscape/landscape.h"
+#include "tests/support/temp_dir.h"
 
 namespace setuptest {
 
@@ -73,12 +73,6 @@ class SetupTest : public ::testing::Test {
     // The renderer's landscape follows the land, as in the drawing game.
     services.record.land = &TheLandDisplay();
     if (!TW3DMem::IsOpen()) TW3DMem::Open();
-    home_ = std::filesystem::current_path();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("veldmark-setup-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-    std::filesystem::current_path(dir_);
     SetSetupWorld(&world);
   }
   void TearDown() override {
@@ -86,9 +80,6 @@ class SetupTest : public ::testing::Test {
     UnloadLand();
     TW3DLandscape::FreeData();
     ResetGlobalLandBalance();
-    std::filesystem::current_path(home_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
   }
 
   static void WriteFile(const std::string& path, const std::string& text) {
@@ -116,7 +107,8 @@ class SetupTest : public ::testing::Test {
   testsupport::ScopedServices services;
   SetupNeighbours neighbours;
   RecordingSetupWorld world;
-  std::filesystem::path home_, dir_;
+  // Set-up files name relative paths: the test runs in a folder of its own.
+  testsupport::WorkingDir work_{"veldmark-setup"};
 };
 
 }  // namespace setuptest

@@ -13,6 +13,7 @@
 #include "game/core/kernel/thingtable.h"
 #include "game/world/gmap.h"
 #include "game/world/mapobject.h"
+#include "tests/support/game_heap.h"
 
 class FlatLand : public LandscapeQuery {
  public:
@@ -26,10 +27,9 @@ class FlatLand : public LandscapeQuery {
   std::set<std::pair<uint32_t, uint32_t>> water;
 };
 
-class MapTest : public ::testing::Test {
+class MapTest : public testsupport::GameHeapTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(CreateGameHeap());
     map_ = new (__FILE__, __LINE__) GMap();
     ASSERT_NE(map_, nullptr);
     ASSERT_EQ(map_->Init(512, 512, 0), 1);
@@ -39,8 +39,6 @@ class MapTest : public ::testing::Test {
     map_->Delete();
     SetLandscapeQuery(nullptr);
     SetMapExtent(512, 512);
-    ForgetAllThings();
-    DestroyGameHeap();
   }
   template <class T>
   T* Make(int32_t type) {

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "platform/twlog/tw_registry.h"
-#include "tests/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
+
+using testsupport::TempDir;
 
 using namespace platform;
 

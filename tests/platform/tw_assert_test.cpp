@@ -8,7 +8,9 @@
 
 #include "platform/twlog/tw_logger.h"
 #include "platform/twlog/tw_return.h"
-#include "tests/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
+
+using testsupport::TempDir;
 
 namespace {
 

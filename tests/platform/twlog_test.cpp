@@ -7,7 +7,9 @@
 
 #include "platform/twlog/twlog.h"
 #include "platform/win/lasterror.h"
-#include "tests/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
+
+using testsupport::TempDir;
 
 namespace {
 

@@ -128,7 +128,7 @@ TEST_F(LockObserverTest, ANewerDeviceTakesOverAndADeadSurfaceDetaches) {
 
 // The surface's side of the protocol, with a recording observer: which
 // operations count as reads and writes, and when an observer is let go.
-class Recorder : public dd::SurfaceObserver {
+class Recorder final : public dd::SurfaceObserver {
  public:
   void BeforeCpuAccess(const dd::Surface&) override { log += 'r'; }
   void AfterCpuWrite(const dd::Surface&) override { log += 'w'; }

@@ -12,6 +12,7 @@
 #include "platform/net/profiles.h"
 #include "platform/net/session.h"
 #include "platform/win/registry.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -20,20 +21,15 @@ namespace {
 class ProfileStore : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::random_device random;
-    do {
-      dir_ = fs::temp_directory_path() / ("veldmark-profiles-" + std::to_string(random()));
-    } while (!fs::create_directory(dir_));
     platform::RegistrySetStorePath((dir_ / "registry").string());
     TWNetSetProfileRoot("");  // the default: beside the registry store
   }
   void TearDown() override {
     platform::RegistrySetStorePath("");
     TWNetSetProfileRoot("");
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
   }
-  fs::path dir_;
+  testsupport::TempDir tmp_{"veldmark-profiles"};
+  const std::filesystem::path& dir_ = tmp_.Path();
 };
 
 }  // namespace

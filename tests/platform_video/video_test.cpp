@@ -16,6 +16,7 @@
 
 #include "tests/platform_video/video_writer.h"
 #include "tests/support/debug_capture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -73,14 +74,8 @@ void Channels(std::uint16_t p, int type, int out[3]) {
 class VideoTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::random_device random;
-    do {
-      dir_ = std::filesystem::temp_directory_path() / ("veldmark-video-" + std::to_string(random()));
-    } while (!std::filesystem::create_directory(dir_));
   }
   void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
   }
   std::string File(const std::string& name) const { return (dir_ / name).string(); }
   std::string Write(const std::string& name, const VideoSpec& spec) {
@@ -97,7 +92,9 @@ class VideoTest : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
-  std::filesystem::path dir_;
+  testsupport::TempDir tmp_{"veldmark-video"};
+
+  const std::filesystem::path& dir_ = tmp_.Path();
 };
 
 struct Container {

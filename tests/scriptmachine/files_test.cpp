@@ -299,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(
         Corrupt{"state_last_task_id", [](Layout& s) { s.state = true; s.tasks[0].id = 9; }, "last task id"},
         Corrupt{"state_task_base", [](Layout& s) { s.state = true; s.tasks[0].base = 2; }, "variable base"},
         Corrupt{"state_values_missing", [](Layout& s) { s.state = true; s.values.resize(1); }, "fewer values"}),
-    [](const ::testing::TestParamInfo<Corrupt>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Corrupt>& param) { return std::string(param.param.name); });
 
 TEST(CorruptFile, EveryTruncationIsRefused) {
   TWVM source;

@@ -137,8 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
         OpCase{"arctan2 y=1 x=0", {Re(1), Re(0)}, Op(OP_ARCTAN2, 0), {Re(90)}, 1e-4f},
         OpCase{"square root", {Re(16)}, Op(OP_SQUARE_ROOT, 0), {Re(4)}},
         OpCase{"abs", {Re(-3)}, Op(OP_ABS, 0), {Re(3)}}),
-    [](const ::testing::TestParamInfo<OpCase>& info) {
-      std::string n = info.param.name;
+    [](const ::testing::TestParamInfo<OpCase>& param) {
+      std::string n = param.param.name;
       for (char& ch : n) {
         if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
       }

@@ -175,6 +175,6 @@ TEST_P(Plugin, ParseFileCompilesAScriptThatThenRuns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, Plugin, ::testing::Values("GlyphworksR.so", "GlyphworksD.so"),
-                         [](const auto& info) { return std::string(info.param).substr(0, 11); });
+                         [](const auto& param) { return std::string(param.param).substr(0, 11); });
 
 }  // namespace

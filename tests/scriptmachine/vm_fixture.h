@@ -12,6 +12,7 @@
 
 #include "scriptmachine/native_table.h"
 #include "scriptmachine/vm/twvm.h"
+#include "tests/support/temp_dir.h"
 
 namespace smtest {
 
@@ -175,20 +176,10 @@ inline void BuildRichProgram(TWVM& vm) {
   for (std::uint32_t id : vm.AutoStarts()) vm.RunScript(id);
 }
 
-// A fresh temporary folder, removed at the end of the test.
-struct TempDir {
-  std::filesystem::path path;
-  TempDir() {
-    path = std::filesystem::temp_directory_path() /
-           ("sm_test_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "_" +
-            std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(path);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  std::string File(const char* name) const { return (path / name).string(); }
+// A fresh temporary folder (the tests' shared one), removed at the end of the test.
+struct TempDir : testsupport::TempDir {
+  TempDir() : testsupport::TempDir("sm-test") {}
+  const std::filesystem::path& path = Path();
 };
 
 }  // namespace smtest

@@ -3,28 +3,24 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 
 #include "platform/win/debugout.h"
+#include "tests/support/temp_dir.h"
 
 namespace testsupport {
 
 // While alive, debug output goes to a private file instead of standard error; Text() reads it.
 class DebugCapture {
  public:
-  DebugCapture()
-      : path_(std::filesystem::temp_directory_path() /
-              ("veldmark_debug_" + std::to_string(std::random_device{}()) + ".txt")) {
+  DebugCapture() : path_(dir_.File("debug.txt")) {
     platform::SetDebugOutputFile(path_.string());
     platform::SetDebugOutputEcho(false);
   }
   ~DebugCapture() {
     platform::SetDebugOutputFile("");
     platform::SetDebugOutputEcho(true);
-    std::error_code ignored;
-    std::filesystem::remove(path_, ignored);
   }
   DebugCapture(const DebugCapture&) = delete;
   DebugCapture& operator=(const DebugCapture&) = delete;
@@ -37,6 +33,7 @@ class DebugCapture {
   }
 
  private:
+  TempDir dir_{"veldmark-debug"};
   std::filesystem::path path_;
 };
 

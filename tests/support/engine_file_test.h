@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "tests/support/debug_capture.h"
 #include "tw3dlib/engine/tw3d_mem.h"
+#include "tests/support/temp_dir.h"
 
 namespace testsupport {
 
@@ -26,18 +26,16 @@ class EngineFileTest : public ::testing::Test {
     baseBlocks_ = TW3DMem::LiveBlocks();
     baseBytes_ = TW3DMem::LiveBytes();
     capture_ = std::make_unique<DebugCapture>();
-    dir_ = std::filesystem::temp_directory_path() / (prefix_ + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(dir_);
+    dir_ = std::make_unique<TempDir>(prefix_);
   }
   void TearDown() override {
     capture_.reset();
     EXPECT_EQ(TW3DMem::LiveBlocks(), baseBlocks_) << "engine blocks leaked";
     EXPECT_EQ(TW3DMem::LiveBytes(), baseBytes_) << "engine bytes leaked";
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
+    dir_.reset();
   }
 
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Path(const std::string& name) const { return dir_->File(name); }
   void WriteBytes(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
     std::ofstream out(Path(name), std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -46,7 +44,7 @@ class EngineFileTest : public ::testing::Test {
 
   int baseBlocks_ = 0, baseBytes_ = 0;
   std::unique_ptr<DebugCapture> capture_;
-  std::filesystem::path dir_;
+  std::unique_ptr<TempDir> dir_;
 
  private:
   std::string prefix_;

@@ -11,6 +11,7 @@
 #include <random>
 
 #include "platform/gdi/gdi.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -47,9 +48,8 @@ Bytes ReadAll(const std::filesystem::path& path) {
 }
 
 TEST(FontWriter, WritesMetricsSortedWithOffsets) {
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("veldmark_font_" + std::to_string(std::random_device{}()));
-  std::filesystem::create_directories(dir);
+  testsupport::TempDir temp("veldmark-font");
+  const auto& dir = temp.Path();
   fontbuild::Glyph b{u'B', 1, {1, 1}, 0.5f, 1.0f, 0.25f};
   fontbuild::Glyph a{u'A', 2, {0, 1, 1, 0}, 1.0f, 2.0f, 3.0f};
   std::string error;
@@ -83,7 +83,6 @@ TEST(FontWriter, WritesMetricsSortedWithOffsets) {
   EXPECT_FALSE(fontbuild::WriteFont((dir / "g").string(), 2, {a, a}, &error));
   fontbuild::Glyph wrong{u'C', 3, {1}, 0, 0, 0};
   EXPECT_FALSE(fontbuild::WriteFont((dir / "g").string(), 2, {wrong}, &error));
-  std::filesystem::remove_all(dir);
 }
 
 TEST(GlyphRasteriser, RendersInkWithMetrics) {

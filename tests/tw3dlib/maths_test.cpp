@@ -15,6 +15,7 @@
 #include "tw3dlib/maths/fast_inv_sqrt.h"
 #include "tw3dlib/maths/matrix.h"
 #include "tw3dlib/maths/vector.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -296,10 +297,8 @@ TEST(Matrix, NormaliseRowsAndFastInvSqrt) {
 
 TEST(Matrix, DumpWritesFiveLines) {
   namespace fs = std::filesystem;
-  const fs::path dir =
-      fs::temp_directory_path() / ("veldmark_maths_" + std::to_string(std::random_device{}()));
-  fs::create_directories(dir);
-  const fs::path file = dir / "debug.txt";
+  testsupport::TempDir dir("veldmark-maths");
+  const fs::path file = dir.Path() / "debug.txt";
   ASSERT_TRUE(platform::SetDebugOutputFile(file.string()));
   platform::SetDebugOutputEcho(false);
   TW3DMatrix m{};
@@ -320,7 +319,6 @@ TEST(Matrix, DumpWritesFiveLines) {
   ASSERT_EQ(s.rfind("Matrix:", 0), 0u) << s;
   ASSERT_NE(s.find('\n'), std::string::npos);
   EXPECT_EQ(s.substr(s.find('\n') + 1), expected);
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "tw3dlib/render/render_states.h"
 #include "twlib/screen/tw_screen.h"
 #include "twlib/window/tw_win.h"
+#include "tests/support/temp_dir.h"
 
 namespace coretest {
 
@@ -38,10 +39,8 @@ inline Rgb Widen565(std::uint16_t p) {
 class ScreenSuite : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("veldmark-core-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    fs::current_path(dir);
+    // The window lives for the whole suite, in a folder of its own.
+    static testsupport::WorkingDir work("veldmark-core");
     if (!platform::WindowExists()) TWWin::Start(nullptr, nullptr, "", 1);
     ASSERT_TRUE(platform::WindowExists()) << platform::WindowLastError();
     ASSERT_EQ(TWWin::Screen().SetMode(kSize, kSize, 16), TW_OK);

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/debug_capture.h"
 #include "tw3dlib/engine/tw3d_mem.h"
+
+using testsupport::TempDir;
 
 namespace {
 

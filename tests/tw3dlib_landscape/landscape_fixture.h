@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -14,6 +13,7 @@
 #include "tw3dlib/landscape/landscape.h"
 #include "tw3dlib/options/graphics_options.h"
 #include "tw3dlib/texture/texture.h"
+#include "tests/support/temp_dir.h"
 
 namespace landtest {
 
@@ -36,9 +36,6 @@ inline landbuild::Landscape Plateau(int from, int to, int height) {
 class LandscapeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("veldmark-land-" + std::to_string(::getpid()) + "-" +
-                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
     if (!TW3DMem::IsOpen()) TW3DMem::Open();
     blocksBefore_ = TW3DMem::LiveBlocks();
     texturesBefore_ = TW3DTexture::LiveCount();
@@ -48,8 +45,6 @@ class LandscapeTest : public ::testing::Test {
     EXPECT_EQ(TW3DMem::LiveBlocks(), blocksBefore_) << "engine blocks left after FreeData";
     EXPECT_EQ(TW3DTexture::LiveCount(), texturesBefore_) << "block textures left after FreeData";
     TW3DOptions().singleLayerLand = 0;
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
   }
 
   std::string PathOf(const char* name) const { return (dir_ / name).string(); }
@@ -70,7 +65,9 @@ class LandscapeTest : public ::testing::Test {
     return TW3DLandscape::Load();
   }
 
-  std::filesystem::path dir_;
+  testsupport::TempDir tmp_{"veldmark-land"};
+
+  const std::filesystem::path& dir_ = tmp_.Path();
   int blocksBefore_ = 0;
   int texturesBefore_ = 0;
 };

@@ -8,9 +8,11 @@
 
 #include "platform/twlog/tw_registry.h"
 #include "platform/win/registry.h"
-#include "tests/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/debug_capture.h"
 #include "tw3dlib/options/settings.h"
+
+using testsupport::TempDir;
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "tests/support/debug_capture.h"
 #include "tests/tw3dlib_screen/screen_fixture.h"
 #include "tw3dlib/render/screen_fill.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -45,8 +46,6 @@ class FontTest : public ScreenTest {
   void SetUp() override {
     ScreenTest::SetUp();
     if (HasFatalFailure()) return;
-    dir_ = fs::temp_directory_path() / ("veldmark_font_" + std::to_string(std::random_device{}()));
-    fs::create_directories(dir_);
     path_ = (dir_ / "test.fff").string();
     ASSERT_EQ(ScreenFont::Write(path_.c_str(), kHeight, source_.widths, source_.pixels.data()), TW_OK);
     ScreenColour::SetFormat(11, 5, 0, kSize, kSize);
@@ -55,7 +54,6 @@ class FontTest : public ScreenTest {
   }
   void TearDown() override {
     std::error_code ignored;
-    fs::remove_all(dir_, ignored);
     ScreenTest::TearDown();
   }
   std::vector<std::uint8_t> FileBytes() const {
@@ -76,7 +74,8 @@ class FontTest : public ScreenTest {
   static constexpr std::uint8_t kFg[3] = {255, 255, 255};
   static constexpr std::uint8_t kBg[3] = {0, 0, 255};
   FontSource source_;
-  fs::path dir_;
+  testsupport::TempDir tmp_{"veldmark_font"};
+  const std::filesystem::path& dir_ = tmp_.Path();
   std::string path_;
 };
 

@@ -22,6 +22,7 @@
 #include "tw3dlib/texture/texture.h"
 #include "tw3dlib/texture/vram_tex.h"
 #include "twfile/tw_file.h"
+#include "tests/support/temp_dir.h"
 
 namespace textest {
 
@@ -57,8 +58,6 @@ class TextureTest : public DeviceTest {
     TW3DVRAMTex::SetAgpAvailable(0);
     TW3DVRAMTex::SetFormatEnumerator(nullptr);
     TW3DVRAMTex::SetLocalBudget(BudgetFor(2));
-    dir_ = std::filesystem::temp_directory_path() / ("veldmark_tex_" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(dir_);
   }
   void TearDown() override {
     if (TW3DTexture::IsOpen()) TW3DTexture::Close();
@@ -69,7 +68,6 @@ class TextureTest : public DeviceTest {
     TW3DTexture::SetLowResolution(0);
     TW3DRender::SetDevice(nullptr);
     std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
     DeviceTest::TearDown();
   }
 
@@ -113,7 +111,8 @@ class TextureTest : public DeviceTest {
   }
 
   int baseBlocks_ = 0, baseBytes_ = 0;
-  std::filesystem::path dir_;
+  testsupport::TempDir tmp_{"veldmark_tex"};
+  const std::filesystem::path& dir_ = tmp_.Path();
 };
 
 // 4444 <-> 565 of the screen: the colour channels of a 4444 texel as the

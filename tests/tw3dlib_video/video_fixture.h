@@ -25,6 +25,7 @@
 #include "tw3dlib/texture/texture.h"
 #include "tw3dlib/texture/vram_tex.h"
 #include "tw3dlib/video/twvideo.h"
+#include "tests/support/temp_dir.h"
 
 namespace vidtest {
 
@@ -59,10 +60,6 @@ class VideoFixture : public ::testing::Test {
     TW3DVRAMTex::SetLocalBudget(kBudget);
     TW3DTexture::SetLowResolution(lowResolution_);
     ASSERT_EQ(TW3DTexture::Open(), 1);
-    std::random_device random;
-    do {
-      dir_ = std::filesystem::temp_directory_path() / ("veldmark-twvideo-" + std::to_string(random()));
-    } while (!std::filesystem::create_directory(dir_));
   }
   void TearDown() override {
     if (TW3DTexture::IsOpen()) TW3DTexture::Close();
@@ -70,8 +67,6 @@ class VideoFixture : public ::testing::Test {
     TW3DRender::SetDevice(nullptr);
     device_.reset();
     target_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
   }
 
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
@@ -122,7 +117,8 @@ class VideoFixture : public ::testing::Test {
   int lowResolution_ = 0;
   std::unique_ptr<platform::ddraw::Surface> target_;
   std::unique_ptr<Device> device_;
-  std::filesystem::path dir_;
+  testsupport::TempDir tmp_{"veldmark-twvideo"};
+  const std::filesystem::path& dir_ = tmp_.Path();
 };
 
 // Within `tolerance` in every 8-bit channel (4444 textures keep 4 bits).

@@ -19,6 +19,7 @@
 #include "tests/platform_audio/test_wave.h"
 #include "tools/soundbank/bank_writer.h"
 #include "twaudio/tw_audio.h"
+#include "tests/support/temp_dir.h"
 
 namespace audiotest {
 
@@ -82,12 +83,6 @@ using testwave::Rms;
 class AudioTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static std::atomic<int> counter{0};
-    dir = std::filesystem::temp_directory_path() /
-          ("veldmark-twaudio-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "-" +
-           std::to_string(counter++));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
     platform::RegistrySetStorePath((dir / "registry").string());
     platform::audio::SetDefaultOutput(platform::audio::OutputKind::Capture);
     TWAssertSetAnswer(TW_ASSERT_CORRECT);
@@ -97,7 +92,6 @@ class AudioTest : public ::testing::Test {
   void TearDown() override {
     sys.reset();
     platform::RegistrySetStorePath("");
-    std::filesystem::remove_all(dir);
   }
   std::string Path(const std::string& name) const { return (dir / name).string(); }
   std::string WriteBank(const std::string& name, const soundbank::Bank& bank) {
@@ -127,7 +121,9 @@ class AudioTest : public ::testing::Test {
     return o;
   }
 
-  std::filesystem::path dir;
+  testsupport::TempDir temp{"veldmark-twaudio"};
+
+  const std::filesystem::path& dir = temp.Path();
   std::unique_ptr<TW_AudioSystem> sys;
 };
 

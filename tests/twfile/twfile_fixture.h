@@ -13,6 +13,7 @@
 
 #include "platform/win/path.h"
 #include "platform/win/registry.h"
+#include "tests/support/temp_dir.h"
 
 using Bytes = std::vector<unsigned char>;
 
@@ -31,8 +32,6 @@ class TempFolder : public ::testing::Test {
  protected:
   void SetUp() override {
     namespace fs = std::filesystem;
-    std::random_device rd;
-    root_ = fs::temp_directory_path() / ("veldmark-twfile-" + std::to_string(rd()) + std::to_string(rd()));
     fs::create_directories(root_ / "work");
     fs::create_directories(root_ / "cd");
     platform::RegistrySetStorePath((root_ / "registry").string());
@@ -42,14 +41,13 @@ class TempFolder : public ::testing::Test {
   }
   void TearDown() override {
     std::filesystem::current_path(previous_);
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
   }
 
   std::filesystem::path Work(const std::string& rel) const { return root_ / "work" / rel; }
   std::filesystem::path CD(const std::string& rel) const { return root_ / "cd" / rel; }
 
  private:
-  std::filesystem::path root_;
+  testsupport::TempDir tmp_{"veldmark-twfile"};
+  const std::filesystem::path& root_ = tmp_.Path();
   std::filesystem::path previous_;
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "twlib/script/enumreader.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -19,8 +20,6 @@ namespace fs = std::filesystem;
 class EnumReaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("veldmark-enum-" + std::to_string(std::random_device{}()));
-    fs::create_directories(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }
 
@@ -33,7 +32,9 @@ class EnumReaderTest : public ::testing::Test {
     return parser.Parse();
   }
 
-  fs::path dir_;
+  testsupport::TempDir tmp_{"veldmark-enum"};
+
+  const std::filesystem::path& dir_ = tmp_.Path();
   std::string path_;
   int count_ = 0;
 };

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "twlib/memory/memoryleak.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -18,13 +19,10 @@ class MemoryLeakTest : public ::testing::Test {
  protected:
   void SetUp() override {
     previous_ = fs::current_path();
-    dir_ = fs::temp_directory_path() / ("veldmark-leak-" + std::to_string(std::random_device{}()));
-    fs::create_directories(dir_);
     fs::current_path(dir_);
   }
   void TearDown() override {
     fs::current_path(previous_);
-    fs::remove_all(dir_);
   }
   static std::string Log() {
     std::ifstream in("MemoryLeaks.txt");
@@ -37,7 +35,9 @@ class MemoryLeakTest : public ::testing::Test {
     for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
     return n;
   }
-  fs::path previous_, dir_;
+  testsupport::TempDir tmp_{"veldmark-leak"};
+  const std::filesystem::path& dir_ = tmp_.Path();
+  std::filesystem::path previous_;
 };
 
 TEST_F(MemoryLeakTest, ReportsOnlyUndeletedReportedBlocks) {

@@ -5,26 +5,24 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/win/registry.h"
+#include "tests/support/temp_dir.h"
 #include "twlib/window/tw_win.h"
 
 namespace testenv {
 
-inline std::filesystem::path MakeTempDir(const char* stem) {
-  namespace fs = std::filesystem;
-  const fs::path base = fs::temp_directory_path();
-  for (int i = 0;; ++i) {
-    fs::path dir = base / (std::string(stem) + "-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "-" + std::to_string(i));
-    if (fs::create_directory(dir)) return dir;
-  }
-}
-
 // Moves into a fresh folder with its own registry store; returns the folder.
+// The folders stay for the rest of the run (the window layer may still write
+// there) and go at its end.
 inline std::filesystem::path EnterTempDir(const char* stem) {
-  const std::filesystem::path dir = MakeTempDir(stem);
+  static std::vector<std::unique_ptr<testsupport::TempDir>> dirs;
+  dirs.push_back(std::make_unique<testsupport::TempDir>(stem));
+  const std::filesystem::path& dir = dirs.back()->Path();
   std::filesystem::current_path(dir);
   platform::RegistrySetStorePath((dir / "registry").string());
   return dir;
