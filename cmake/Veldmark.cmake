@@ -114,9 +114,10 @@ function(veldmark_bench name)
   set_target_properties(bench_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
 
-# veldmark_fuzzer(<name> SOURCES <files...> DEPS <libs...>): a libFuzzer target, built only with VELDMARK_FUZZ.
+# veldmark_fuzzer(<name> SOURCES <files...> DEPS <libs...>): a libFuzzer target, built only with
+# VELDMARK_FUZZ or VELDMARK_WITH_FUZZERS.
 function(veldmark_fuzzer name)
-  if(NOT VELDMARK_FUZZ)
+  if(NOT VELDMARK_FUZZ AND NOT VELDMARK_WITH_FUZZERS)
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})

@@ -236,8 +236,8 @@ int32_t GMap::TestFootprint(const MapCoords& position) {
 }
 
 int32_t GMap::IsWalkable(const MapCoords& position) {
-  const int32_t flags = GetMoveFlags(position);
-  return flags != -1 && (flags & kGroundLand) != 0 && (flags & kGroundBlocked) == 0 ? 1 : 0;
+  const int32_t move = GetMoveFlags(position);
+  return move != -1 && (move & kGroundLand) != 0 && (move & kGroundBlocked) == 0 ? 1 : 0;
 }
 
 MultiMapFixed* GMap::FindCoveringMultiMapFixed(const MapCoords& position) {

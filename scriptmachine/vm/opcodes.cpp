@@ -367,8 +367,8 @@ struct VMOps {
     const Element el = Locate(vm, t, base, offset);
     if (!el.owner) return false;
     return Store(r, value, type, r.Element(*el.owner, el.number), [&vm, &t, base, offset]() -> VMVariable* {
-      const Element el = Locate(vm, t, base, offset);
-      return el.owner ? &vm.ResolveReal(*el.owner, el.number) : nullptr;
+      const Element again = Locate(vm, t, base, offset);
+      return again.owner ? &vm.ResolveReal(*again.owner, again.number) : nullptr;
     });
   }
 

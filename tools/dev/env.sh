@@ -6,11 +6,12 @@ export CCACHE_NOHASHDIR=1
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-10G}"
 JOBS="${JOBS:-$(nproc)}"
 
-# Installs the packages and builds the release tree into build/release.
+# Installs the packages and builds the release tree into build/release: GCC,
+# -O2, every warning an error (CI builds it too: what ships is what is checked).
 build_release() {
   bash "$ROOT/tools/dev/deps.sh"
   cd "$ROOT"
   BUILD=build/release
-  cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELDMARK_TESTS=OFF >/dev/null
+  CC=gcc CXX=g++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELDMARK_TESTS=OFF -DVELDMARK_WERROR=ON >/dev/null
   cmake --build "$BUILD" -j "$JOBS"
 }

@@ -13,11 +13,11 @@ GBaseInfo* GContainerInfo::GetTable(int32_t* count) {
   return g_containerInfos;
 }
 
-Container::Container(const MapCoords& position, GContainerInfo* info, GameThing* owner) : info(info), owner(owner) {
+Container::Container(const MapCoords& where, GContainerInfo* record, GameThing* by) : info(record), owner(by) {
   Clear();
-  this->position.x = position.x;
-  this->position.z = position.z;
-  this->position.height = position.height;
+  position.x = where.x;
+  position.z = where.z;
+  position.height = where.height;
 }
 
 Container::~Container() = default;
