@@ -82,6 +82,8 @@ bool VarLen(const std::uint8_t*& p, const std::uint8_t* end, std::uint32_t* out)
 // False when the data holds no "MThd" header.
 bool ParseMidiFile(const std::vector<std::uint8_t>& file, TWMidiSlotState* seq, std::int32_t* loopStart,
                    std::int32_t* loopEnd) {
+  // Too short for a header (an empty file has no data to point into at all).
+  if (file.size() < 4) return false;
   const std::uint8_t* p = file.data();
   const std::uint8_t* end = p + file.size();
   const std::uint8_t* head = nullptr;
