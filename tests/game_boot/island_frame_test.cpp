@@ -5,6 +5,8 @@
 // (the sea), or above the horizon (the sky).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +26,6 @@
 #include "tw3dlib/landscape/landscape.h"
 #include "tw3dlib/render/render_core.h"
 #include "tw3dlib/render/render_states.h"
-#include "tw3dlib/sky/sky.h"
 #include "twlib/screen/tw_screen.h"
 #include "twlib/window/tw_win.h"
 
@@ -50,11 +51,10 @@ Rgb Widen565(uint16_t p) {
 // game to close.
 class Screenshot : public GameObserver {
  public:
-  void OnFrame(GGame& game) override {
+  void OnFrame(GGame& /*game*/) override {
     g_now += 100;  // a turn a frame
     ++frames;
     if (frames > 5000) TWWin::RequestClose();  // never hang
-    (void)game;
   }
   void OnFrameDrawn(GGame& game) override {
     if (taken || game.data.gameTurn < kTurns) return;
@@ -73,7 +73,6 @@ class Screenshot : public GameObserver {
       for (int x = 0; x < width; ++x) pixels[static_cast<std::size_t>(y) * width + x] = row[x];
     }
     camera = TW3DCamera::Get();
-    waterColour = TW3DSky::State().waterColour;
     blocksDrawn = Landscape::LastBlocksDrawn();
     // Where each sampled pixel's ray meets the sea, while the land is loaded.
     for (int y = 0; y < height; y += 4)
@@ -127,7 +126,6 @@ class Screenshot : public GameObserver {
   int width = 0, height = 0;
   std::vector<uint16_t> pixels;
   TW3DCamera camera;
-  uint32_t waterColour = 0;
   int blocksDrawn = 0;
   std::vector<Sample> samples;
 };
@@ -164,6 +162,10 @@ TEST(IslandFrame, NewGameDrawsSeaLandAndSkyAfterFiftyTurns) {
   if (const char* keep = std::getenv("VELDMARK_KEEP_SCREENSHOT")) WritePpm(keep, shot);
   EXPECT_GE(shot.turn, kTurns);
   EXPECT_GT(shot.blocksDrawn, 0);
+  // The stand-in camera's view of the set-up files' camera start (2560, 2560).
+  EXPECT_EQ(shot.camera.eye.x, 2560.0f);
+  EXPECT_EQ(shot.camera.eye.y, 420.0f);
+  EXPECT_EQ(shot.camera.eye.z, 1250.0f);
 
   // The sea: blue. The land: its own colours (grass, soil, rock, sand,
   // snow), never the sea's blue. The sky: blue or white, and brighter than

@@ -98,6 +98,7 @@ void DrawObjects(const WorldFrame& frame) {
   const bool changed = TW3DLandscape::VisibilityChanged() != 0;
   if (g_list.RebuildDue(frame.gameTurn, changed)) {
     g_list.Empty();
+    // The drawing distance: nothing shows beyond the fog's end.
     const float reach = TW3DFog().end;
     for (TW3DLandscapeBlock* b = TW3DLandscape::VisibleList(); b != nullptr; b = b->next) {
       if (b->distance >= reach) break;
