@@ -12,6 +12,7 @@
 #include "game/core/kernel/gameheap.h"
 #include "game/particles/display/drawing.h"
 #include "game/particles/hooks.h"
+#include "game/world/display/worldpass.h"
 #include "platform/net/session.h"
 #include "platform/win/clock.h"
 #include "platform/win/threads.h"
@@ -157,12 +158,26 @@ void GGame::ProcessFrame() {
 
 void GGame::RenderWorld() {
   RenderBeginFrame();
-  // The land's scene: the particle system's frame step (its local modules
-  // and clocks; running effects are drawn by their holders), then its light
-  // maps and frame lists after the scene.
-  PSysUpdateFrame();
-  PSysEndFrame();
+  // No in-game video, temple interior or falling sequence exists yet: the
+  // land is drawn whenever the temple is not shown.
+  if (templeState == 0) {
+    Landscape::BeginFrame();
+    // The particle system's frame step (its local modules and clocks;
+    // running effects are drawn by their holders).
+    PSysUpdateFrame();
+    WorldFrame frame;
+    frame.frameMs = RenderFrameTime();
+    frame.gameTurn = data.gameTurn;
+    frame.wireframe = RenderWireframe();
+    // The particles' screen cover as their last frame left it.
+    frame.particleCover = LightMapLevel();
+    Landscape::DrawWorldExtras(frame);
+    // After the scene: the particles' light maps, then their frame lists.
+    PSysEndFrame();
+  }
   RenderEndFrame();
+  if (templeState == 0) Landscape::EndFrame();
+  NotifyFrameDrawn(*this);
   SetGameFloatMode();
 }
 
