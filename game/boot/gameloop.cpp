@@ -10,6 +10,8 @@
 #include "game/core/command/commandcodes.h"
 #include "game/core/kernel/floatmode.h"
 #include "game/core/kernel/gameheap.h"
+#include "game/core/kernel/gdata.h"
+#include "game/core/state/turnstandins.h"
 #include "platform/net/session.h"
 #include "platform/win/clock.h"
 #include "platform/win/threads.h"
@@ -25,6 +27,10 @@ bool LowMemorySaveDue(int32_t gameTurn, uint32_t sessionStartTick, uint32_t now,
 }
 
 namespace {
+// A raw session event of this type waiting means the peeked event's time
+// says nothing about the latency.
+constexpr int32_t kRawEventNoLatency = 7011;
+
 void KeyCommandThunk(int32_t code, uint16_t modifiers, void* context) {
   static_cast<GGame*>(context)->HandleKeyCommand(code, modifiers);
 }
@@ -72,9 +78,13 @@ void GGame::RunDueTurns() {
     if (IsMultiplayer() && !connection->CheckForEvents()) return;
     if (!IsTurnDue()) return;
     if (turnsThisFrame >= limit) return;
-    // A local session always has its superpacket ready.
+    // Multiplayer turns run only on a superpacket; the session's other events
+    // are its own business (a local session always has its superpacket).
     if (IsMultiplayer() && !session->NextPacketIsSuperpacket()) return;
     ++turnsThisFrame;
+    uint32_t eventTime = 0;
+    if (IsMultiplayer() && connection->PeekEventTime(&eventTime) && !connection->RawPeek(kRawEventNoLatency))
+      ApplyLatencySample(static_cast<int32_t>(GameTickNow() - 200u - eventTime));
     inTurn = 1;
     RunOneTurn();
     inTurn = 0;
@@ -83,12 +93,24 @@ void GGame::RunDueTurns() {
   }
 }
 
+void GGame::ApplyLatencySample(int32_t sample) {
+  clock.startTick -= static_cast<uint32_t>(LatencyCorrection(latency, sample));
+}
+
+void GGame::WaitForSessionStart() {
+  gameSpeed = 1.0f;
+  data.turnSteps = data.gameTurn + 1;
+}
+
 void GGame::RunOneTurn() {
   SetGameFloatMode();
+  turnstandin::WriteFrameStatistics();
   framesSinceTurn = 0;
   gameTimeTotal += kTurnLength;
   ProcessQueuedInput();
   ProcessTurn();
+  turnstandin::InternetWeatherTurn();
+  turnstandin::MobileWallHugStep();
 }
 
 void GGame::ProcessQueuedInput() {
@@ -97,12 +119,54 @@ void GGame::ProcessQueuedInput() {
     RunQueuedKeyCommands();
   }
   ReadCommands();
+  {
+    platform::CriticalSectionLock lock(TWWin::InputLock());
+    turnstandin::InterfaceStep();
+  }
 }
 
-void GGame::LocalWorldTurn() {
-  services.help->ProcessTurn();
-  services.camera->ProcessTurn();
-  ApplyLowMemoryRule();
+void GGame::CheckGameOver() {
+  // The citadel, its heart and the heart's defeat are the villagers' and
+  // temple's: the player record says only whether a citadel stands, so no
+  // heart is ever defeated yet.
+  const GPlayer* local = GetLocalPlayer();
+  const bool heartDefeated = false;
+  if (gameOver == 0 && skirmish == 0 && citadelSeen == 1 && local != nullptr && local->hasCitadel && heartDefeated) {
+    gameOver = 1;
+    services.script->StartScript("GameOver");
+  }
+}
+
+uint32_t GGame::RemoteHandGlowColour(uint32_t c, uint32_t variant) {
+  const auto red = [](uint32_t r) { return (r * 32768u + 0x7F8000u) & 0xFF0000u; };
+  const auto green = [](uint32_t g) { return (g * 128u + 0xFF7F80u) & 0xFF00u; };
+  const uint32_t blue = ((c >> 2) & 0x3Fu) + 72u;
+  const uint32_t r7 = (c >> 17) & 0x7Fu;
+  const uint32_t g7 = (c >> 9) & 0x7Fu;
+  const uint32_t b7 = (c >> 2) & 0x7Fu;
+  switch (variant) {
+    case 0:
+      return ((((c >> 10) & 0x3Fu) * 256u + 0x4800u) | red(r7) | blue);
+    case 1:
+      return green(g7) | red(r7) | blue;
+    case 2:
+      return green(g7) | ((((c >> 18) & 0x3Fu) + 0x48u) << 16) | blue;
+    case 3:
+      return ((r7 * 192u / 256u) << 16) | ((g7 * 192u / 256u) << 8) | (b7 * 192u / 256u);
+    default:
+      return (r7 << 16) | (g7 << 8) | b7;
+  }
+}
+
+void GGame::UpdateRemoteHandGlows() {
+  if (templeState == 1) return;
+  for (int32_t n = 0; n < kNeutralPlayer; ++n) {
+    const GPlayer& p = players[n];
+    if (p.type == kPlayerUnused || n == localPlayer || !p.interfaces[0].exists) continue;
+    const uint32_t colour = RemoteHandGlowColour(p.colour, GameQuickRand(7));
+    const int32_t mode = 1 + static_cast<int32_t>(GameQuickRand(2));
+    turnstandin::SetHandGlow(n, colour | 0x80000000u, 10.0f, mode);
+  }
 }
 
 void GGame::ApplyLowMemoryRule() {
@@ -183,9 +247,7 @@ void GGame::MainLoop() {
   if (startKind != kStartContinue) clock.Prime(0);
   std::memset(queueSizes, 0, sizeof queueSizes);
   std::memset(latency, 0, sizeof latency);
-  // Waiting for the session start: the speed and the real turn count start afresh.
-  gameSpeed = 1.0f;
-  data.turnSteps = 1;
+  WaitForSessionStart();
   frameElapsed = 0;
   lastFrameClock = 0;
   turnFraction = 0.0f;

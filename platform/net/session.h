@@ -102,6 +102,11 @@ class TWConnection {
   bool IsDisconnected() const { return false; }
   // True when the events could be checked (always, locally).
   bool CheckForEvents() { return true; }
+  // The time value (milliseconds, the event's second word) of the next
+  // waiting event; false when none waits (a local session has no events).
+  bool PeekEventTime(uint32_t* /*time*/) { return false; }
+  // True when a raw event of the type waits (never, locally).
+  bool RawPeek(int32_t /*type*/) const { return false; }
 };
 
 class TWNetBase {
