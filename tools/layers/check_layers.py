@@ -84,11 +84,6 @@ UNORDERED_DECL = re.compile(r"\bunordered_(?:map|set|multimap|multiset)\s*<")
 # entry is (file, function, what) and must match a finding exactly; the fix
 # of these calls empties the list.
 ALLOWED = [
-    # The balance compiler and the set-up readers still read numbers with
-    # strtof/strtod; they move to the locale-free reader.
-    ("game/core/balance/infotext.cpp", "LoaderAnon::ParseData", "a C number reader (use the locale-free reader)"),
-    ("game/core/setup/setupscript.cpp", "ReadFloat", "a C number reader (use the locale-free reader)"),
-    ("game/core/setup/mapsetup.cpp", "ReadPosition", "a C number reader (use the locale-free reader)"),
 ]
 
 SOURCE_SUFFIXES = (".cpp", ".h", ".c", ".inc", ".hpp")
