@@ -27,10 +27,6 @@ bool LowMemorySaveDue(int32_t gameTurn, uint32_t sessionStartTick, uint32_t now,
 }
 
 namespace {
-// A raw session event of this type waiting means the peeked event's time
-// says nothing about the latency.
-constexpr int32_t kRawEventNoLatency = 7011;
-
 void KeyCommandThunk(int32_t code, uint16_t modifiers, void* context) {
   static_cast<GGame*>(context)->HandleKeyCommand(code, modifiers);
 }
@@ -78,18 +74,21 @@ void GGame::RunDueTurns() {
     if (IsMultiplayer() && !connection->CheckForEvents()) return;
     if (!IsTurnDue()) return;
     if (turnsThisFrame >= limit) return;
-    // Multiplayer turns run only on a superpacket; the session's other events
-    // are its own business (a local session always has its superpacket).
-    if (IsMultiplayer() && !session->NextPacketIsSuperpacket()) return;
+    // Multiplayer turns run only on a superpacket; the session's other
+    // events are handled first (a local session always has its superpacket).
+    if (IsMultiplayer() && !session->NextPacketIsSuperpacket()) {
+      if (!turnstandin::HandleSessionEvents(session)) return;
+      continue;
+    }
     ++turnsThisFrame;
-    uint32_t eventTime = 0;
-    if (IsMultiplayer() && connection->PeekEventTime(&eventTime) && !connection->RawPeek(kRawEventNoLatency))
-      ApplyLatencySample(static_cast<int32_t>(GameTickNow() - 200u - eventTime));
+    const TWSessionEvent* next = connection->Peek(0);
+    if (IsMultiplayer() && next != nullptr && !connection->RawPeek(0, kNetEventAllReady))
+      ApplyLatencySample(static_cast<int32_t>(GameTickNow() - 200u - next->time));
     inTurn = 1;
     RunOneTurn();
     inTurn = 0;
     std::memmove(queueSizes, queueSizes + 1, sizeof queueSizes - sizeof queueSizes[0]);
-    queueSizes[99] = static_cast<int32_t>(session->PendingCount());
+    queueSizes[99] = static_cast<int32_t>(connection->GetIncomingEventQSize());
   }
 }
 

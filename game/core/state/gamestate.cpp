@@ -113,7 +113,15 @@ void GameState::DetachSession() {
 
 // ---- the game turn ----
 
-void GameState::ReadCommands() { ReadSessionPackets(session, &dispatcher); }
+void GameState::ReadCommands() {
+  // A networked session hands out the superpacket event taken last: the turn
+  // takes the one at the head (a local session keeps its own).
+  if (session != nullptr && !session->IsSinglePlayer() && session->NextPacketIsSuperpacket()) {
+    TWSessionEvent event;
+    session->PopEvent(&event);
+  }
+  ReadSessionPackets(session, &dispatcher);
+}
 
 void GameState::ProcessTurn() {
   BeginTurn();

@@ -1,5 +1,7 @@
 #include "game/core/state/turnstandins.h"
 
+#include "platform/net/session.h"
+
 namespace turnstandin {
 namespace {
 int32_t g_calls = 0;
@@ -210,6 +212,12 @@ void MobileWallHugStep() {
 
 void SetHandGlow(int32_t, uint32_t, float, int32_t) {
   ++g_calls;
+}
+
+bool HandleSessionEvents(TWSession* session) {
+  ++g_calls;
+  TWSessionEvent event;
+  return session != nullptr && session->PopEvent(&event);
 }
 
 }  // namespace turnstandin

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+class TWSession;
+
 namespace turnstandin {
 
 // How many times the stand-ins ran (one counter for all; tests read it).
@@ -80,6 +82,9 @@ void WriteFrameStatistics();             // local: frame statistics (configurati
 void InterfaceStep();                    // local: the local interface's step (player, interface)
 void InternetWeatherTurn();              // local: the real-world weather service (multiplayer)
 void MobileWallHugStep();                // GAME STATE: the mobile things' wall-hug step (world objects)
+// Multiplayer: the session's events other than superpackets, before a turn
+// may run (multiplayer): takes one and drops it; false when none waits.
+bool HandleSessionEvents(TWSession* session);
 // local: the remote players' hand glow (engine world rendering).
 void SetHandGlow(int32_t player, uint32_t colour, float size, int32_t mode);
 
