@@ -236,6 +236,8 @@ void GGame::SetGameSpeed(float speed) {
   if (IsMultiplayer()) {
     // Lock-step: the session's turn period follows the speed instead.
     sessionIdlePeriodMs = static_cast<int32_t>(100.0f / speed);
+    // Only the host paces the session; elsewhere the call is refused and harmless.
+    if (session != nullptr) session->SetIdlePeriod(static_cast<uint32_t>(sessionIdlePeriodMs));
     return;
   }
   clock.SetRate(speed);
@@ -255,6 +257,21 @@ void GGame::MainLoop() {
   fraction = 0;
   firstSessionRun = false;
   keyBuffer.Clear();
+  if (IsMultiplayer() && session != nullptr) {
+    // Every machine runs one turn and draws one frame, then waits at the
+    // start barrier; a start that fails goes back to the multiplayer front
+    // end before the first frame.
+    session->SetupGamePlayerInfo();
+    turnstandin::NetworkStartStep();
+    frameElapsed = 0;
+    ProcessTurn();
+    ProcessFrame();
+    turnstandin::DrawSessionWaitScreen();
+    if (session->SyncAllAndStartSession(-1) != 0) {
+      RequestReturnToFrontEnd();
+      return;
+    }
+  }
   ResyncGameClock();
   loopState = kLoopRunning;
   CloseTipsVideo();
@@ -277,6 +294,8 @@ void GGame::MainLoop() {
     ++framesSinceTurn;
     ProcessFrameInput();
     screen.Flip(true);
+    turnstandin::LocalPlayerFrameStep(data.gameTurn);
+    turnstandin::TempleFrameStep();
     lastFrameMs = static_cast<int32_t>(GameTickNow() - frameStart);
     if (TWWin::CloseRequested() && services.help->Exists() && !services.help->HoldsInput()) loopState = kLoopQuit;
   }

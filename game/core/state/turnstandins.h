@@ -82,6 +82,11 @@ void WriteFrameStatistics();             // local: frame statistics (configurati
 void InterfaceStep();                    // local: the local interface's step (player, interface)
 void InternetWeatherTurn();              // local: the real-world weather service (multiplayer)
 void MobileWallHugStep();                // GAME STATE: the mobile things' wall-hug step (world objects)
+// ---- the main loop (local) ----
+void NetworkStartStep();                 // local: the network start step (multiplayer)
+void DrawSessionWaitScreen();            // local: the "waiting for the players" screen (multiplayer)
+void LocalPlayerFrameStep(int32_t gameTurn);  // local: the local player's frame step (player)
+void TempleFrameStep();                  // local: the temple rooms' frame step (temple rooms)
 // Multiplayer: the session's events other than superpackets, before a turn
 // may run (multiplayer): takes one and drops it; false when none waits.
 bool HandleSessionEvents(TWSession* session);
