@@ -13,6 +13,7 @@
 #include "game/core/command/inputhooks.h"
 #include "game/core/kernel/floatmode.h"
 #include "game/core/local/debuglog.h"
+#include "game/particles/hooks.h"
 #include "game/world/display/landdisplay.h"
 #include "game/world/landload.h"
 #include "platform/net/profiles.h"
@@ -37,6 +38,8 @@ GGame::GGame() {
   services.camera = &camera;
   services.temple = &temple;
   services.land = &TheLandDisplay();
+  services.particles = &particleLink;
+  PSysSetGameLink(&particleLink);
   sessionWord = 50;
   gameSpeed = 1.0f;
   // The clock starts at 0 and paused: its rate of 1.0 becomes the saved rate.
@@ -64,6 +67,7 @@ GGame::~GGame() {
   hooks.gameActive = false;
   // The land goes with its display while the display is still in the record.
   RemoveSetupWorld();
+  if (&PSysGame() == &particleLink) PSysSetGameLink(nullptr);
   if (g_game == this) g_game = nullptr;
 }
 
@@ -96,6 +100,7 @@ int GGame::InitOneTimeOnly() {
   SetGameFloatMode();
   LoadingStage("SetupStatics");
   LoadingStage("Initialising PSysGlobal...");
+  PSysInit();
   LoadingStage("...Finished PSysGlobal");
   // The profile named by the multiplayer library, when there is one.
   if (TWNetGetProfileCount() > 0) TWNetUseProfile();
@@ -128,6 +133,7 @@ int GGame::Shutdown() {
   NoteStage("GGame::Shutdown");
   CloseAllSetupBoxes();
   keyBuffer.Clear();
+  PSysShutdown();
   return 1;
 }
 

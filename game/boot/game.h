@@ -16,6 +16,7 @@
 
 #include "game/boot/gameclock.h"
 #include "game/boot/loadingscreen.h"
+#include "game/boot/particlelink.h"
 #include "game/boot/smallsounds.h"
 #include "game/boot/standin/gestures.h"
 #include "game/boot/standin/localservices.h"
@@ -196,6 +197,8 @@ class GGame : public GameState {
   bool profileCreated = false;
   // The loading screen's step, the set-up files' progress while they run.
   LoadingScreenProgress loadingProgress;
+  // The particle system's link to this game and its turn steps.
+  GameParticleLink particleLink{*this};
 
  protected:
   // Single player: the local player's citadel heart defeated ends the game.

@@ -12,6 +12,8 @@
 #include "game/core/kernel/gameheap.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/state/turnstandins.h"
+#include "game/particles/display/drawing.h"
+#include "game/particles/hooks.h"
 #include "game/world/display/worldpass.h"
 #include "platform/net/session.h"
 #include "platform/win/clock.h"
@@ -223,13 +225,18 @@ void GGame::RenderWorld() {
   // land is drawn whenever the temple is not shown.
   if (templeState == 0) {
     Landscape::BeginFrame();
+    // The particle system's frame step (its local modules and clocks;
+    // running effects are drawn by their holders).
+    PSysUpdateFrame();
     WorldFrame frame;
     frame.frameMs = RenderFrameTime();
     frame.gameTurn = data.gameTurn;
     frame.wireframe = RenderWireframe();
-    // No particle renderer yet: nothing covers the screen.
-    frame.particleCover = 0;
+    // The particles' screen cover as their last frame left it.
+    frame.particleCover = LightMapLevel();
     Landscape::DrawWorldExtras(frame);
+    // After the scene: the particles' light maps, then their frame lists.
+    PSysEndFrame();
   }
   RenderEndFrame();
   if (templeState == 0) Landscape::EndFrame();

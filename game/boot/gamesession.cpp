@@ -14,6 +14,7 @@
 #include "game/core/command/inputhooks.h"
 #include "game/core/kernel/floatmode.h"
 #include "game/core/setup/mapsetup.h"
+#include "game/particles/hooks.h"
 #include "game/world/landground.h"
 #include "game/world/landload.h"
 #include "platform/net/profiles.h"
@@ -257,6 +258,8 @@ void GGame::Reset() {
   gameOver = 0;
   citadelSeen = 0;
   services.script->Reset();
+  // The particle system's queues and local effects, before the objects go.
+  PSysReset();
   ProcessDeferredDeletions(true);
   flags &= ~kGameResetting;
   ResetSessionGlobals();

@@ -23,6 +23,7 @@
 #include "game/boot/loadingscreen.h"
 #include "game/core/command/inputhooks.h"
 #include "game/core/kernel/floatmode.h"
+#include "game/particles/hooks.h"
 #include "game/world/landload.h"
 #include "platform/win/window.h"
 #include "tests/platform_video/video_writer.h"
@@ -81,7 +82,11 @@ class Harness : public GameObserver {
     const int32_t turn = game.data.gameTurn;
     const int32_t real = game.data.turnSteps;
     uint32_t step = kFrameMs;
+    // The particle cycle clock as the frame found it, in seconds (it advanced
+    // by the game time of every frame drawn before).
+    const float cycleClock = (static_cast<float>(PSysCycleClock::Cycles()) + PSysCycleClock::Fraction()) * 3.33f;
     if (f == 0) {
+      cycleMark = cycleClock;
       mark = turn;
       landNumber = game.landNumber;
       landscapeFile = game.landscapeFile;
@@ -94,6 +99,7 @@ class Harness : public GameObserver {
     if (f == 5) morphSteps = g_morphSteps;
     if (f == kTenSeconds) {  // 10 s at normal speed, then Alt+2
       normalTurns = turn - mark;
+      normalCycleSeconds = cycleClock - cycleMark;
       mark = turn;
       PressKey(3, 0x40);
     }
@@ -105,10 +111,14 @@ class Harness : public GameObserver {
       mark = turn;
       realMark = real;
     }
-    if (f == 2 * kTenSeconds + 1) pausedFlag = game.IsPaused();
+    if (f == 2 * kTenSeconds + 1) {
+      pausedFlag = game.IsPaused();
+      cycleMark = cycleClock;
+    }
     if (f == 2 * kTenSeconds + 250) {  // 5 s paused, then unpause
       pausedTurns = turn - mark;
       pausedRealTurns = real - realMark;
+      pausedCycleSeconds = cycleClock - cycleMark;
       PressKey(25, 0);
     }
     if (f == 2 * kTenSeconds + 300) {  // a stall of 3 s (30 turns behind)
@@ -138,6 +148,9 @@ class Harness : public GameObserver {
   bool mouseHookInstalled = false;
   int morphSteps = -1;
   int frame = 0;
+  float cycleMark = 0.0f;
+  float normalCycleSeconds = -1.0f;
+  float pausedCycleSeconds = -1.0f;
   int wrongFloatModeFrames = 0;
   int32_t mark = 0, realMark = 0;
   int32_t normalTurns = -1, doubleTurns = -1, pausedTurns = -1, pausedRealTurns = -1;
@@ -234,6 +247,12 @@ TEST(GameBoot, NewGameRunsTurnsOnTheGameClockAndShutsDownClean) {
   // 1.5 s behind is kept and caught up one turn a frame.
   EXPECT_NEAR(harness.backlogTurns, 16, 1);
   EXPECT_GT(harness.framesAtClose, 0);
+  // The particle system ran in the game: its frame step advanced its cycle
+  // clock by the game time of the frames drawn (none while paused), and its
+  // turn step preloaded the seven common effect files, one every 20 turns.
+  EXPECT_NEAR(harness.normalCycleSeconds, 10.0f, 0.15f);
+  EXPECT_FLOAT_EQ(harness.pausedCycleSeconds, 0.0f);
+  EXPECT_EQ(PreloadCursor(), 7);
 
   // The close request led to the ordered shut-down with nothing leaked.
   const std::string leaks = ReadAll(world / "MemoryLeaks.txt");

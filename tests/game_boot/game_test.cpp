@@ -23,6 +23,8 @@
 #include "game/core/kernel/gameheap.h"
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/gamearea.h"
+#include "game/particles/game_link.h"
+#include "game/particles/hooks.h"
 #include "platform/net/profiles.h"
 #include "platform/net/session.h"
 
@@ -578,3 +580,34 @@ TEST_F(GameTest, MessageBoxHandlersActOnTheirControls) {
 }
 
 }  // namespace
+
+TEST_F(GameTest, TheTurnRunsTheParticleStepsAndTheLinkAnswersForTheGame) {
+  OpenSession();
+  EXPECT_EQ(game->services.particles, &game->particleLink);
+  EXPECT_EQ(&PSysGame(), &game->particleLink);
+  // The common effect files preload one every 20 game turns from the turn's
+  // early particle step (the cursor lives as long as the program).
+  const int32_t before = PreloadCursor();
+  game->data.gameTurn = 19;
+  game->ProcessTurn();  // turn 20
+  game->ProcessTurn();  // turn 21
+  EXPECT_EQ(PreloadCursor(), before < 7 ? before + 1 : 7);
+  game->data.gameTurn = 39;
+  game->SetPaused(true);
+  game->ProcessTurn();  // paused: no world step, still turn 39
+  EXPECT_EQ(PreloadCursor(), before < 7 ? before + 1 : 7);
+  // Frame time is the game clock's, nothing while paused.
+  game->frameElapsed = 40;
+  EXPECT_EQ(PSysGame().FrameMilliseconds(), 0);
+  game->SetPaused(false);
+  EXPECT_EQ(PSysGame().FrameMilliseconds(), 40);
+  // Players by number and their colours; a stranger is no player.
+  game->players[3].colour = 0xFF102030u;
+  EXPECT_EQ(PSysGame().PlayerByNumber(3), &game->players[3]);
+  EXPECT_EQ(PSysGame().PlayerNumber(&game->players[3]), 3);
+  EXPECT_EQ(PSysGame().PlayerColourOfNumber(3), 0xFF102030u);
+  GPlayer stranger;
+  EXPECT_EQ(PSysGame().PlayerNumber(&stranger), -1);
+  EXPECT_EQ(PSysGame().PlayerColourValue(&stranger), 0xFFFFFFFFu);
+  EXPECT_EQ(PSysGame().NeutralPlayer(), &game->players[kNeutralPlayer]);
+}

@@ -42,6 +42,8 @@ LAYERS = [
     ("game set-up files", 25, ["game/core/setup/"]),
     ("game state", 26, ["game/core/state/"]),
     ("game world display", 27, ["game/world/display/"]),
+    ("game particles", 27, ["game/particles/"]),
+    ("game particles display", 28, ["game/particles/display/"]),
     ("game boot", 30, ["game/boot/"]),
     ("tools", 35, ["tools/"]),
     ("tests", 40, ["tests/"]),
@@ -54,8 +56,8 @@ UNKNOWN = ("program", 35)
 
 # Game-state code: what every machine computes alike.
 GAME_STATE = ["game/core/kernel/", "game/core/balance/", "game/core/command/", "game/core/setup/",
-              "game/core/state/", "game/world/", "game/player/"]
-NOT_GAME_STATE = ["game/world/display/"]
+              "game/core/state/", "game/world/", "game/player/", "game/particles/"]
+NOT_GAME_STATE = ["game/world/display/", "game/particles/display/"]
 
 # Outside libraries' headers, which only platform/ includes (tests, benchmarks
 # and fuzz targets may use them as oracles and helpers).

@@ -299,6 +299,13 @@ int TWParser::ParseBlock() {
   return 1;
 }
 
+int TWParser::GetSortedEntry(int index, std::string* name, std::int32_t* value) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= sorted_.size()) return 0;
+  if (name) *name = sorted_[static_cast<std::size_t>(index)].name;
+  if (value) *value = sorted_[static_cast<std::size_t>(index)].value;
+  return 1;
+}
+
 int TWParser::Lookup(const char* name, std::int32_t* value) const {
   if (!name) return 0;
   const auto found = std::lower_bound(sorted_.begin(), sorted_.end(), name, [](const Entry& e, const char* n) {

@@ -41,6 +41,9 @@ class TWParser {
   // The enumeration's own name ("" for an anonymous block).
   const char* GetName() const { return name_.c_str(); }
   int GetCount() const { return static_cast<int>(entries_.size()); }
+  // Entry `index` of the table sorted by name (for searches by value); 0 when
+  // the index is out of range.
+  int GetSortedEntry(int index, std::string* name, std::int32_t* value) const;
 
  private:
   // Comments are skipped inside the scanner and never reach the grammar.

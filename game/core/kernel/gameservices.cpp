@@ -17,6 +17,7 @@ SessionEvents g_nullSession;
 CreatureBalance g_nullCreature;
 PlayerDirectory g_nullPlayers;
 StreamList g_nullStreams;
+ParticleSteps g_nullParticles;
 
 GameServices* g_installed = nullptr;
 
@@ -42,7 +43,8 @@ GameServices::GameServices()
       creature(&g_nullCreature),
       players(&g_nullPlayers),
       sky(&nullSky),
-      streams(&g_nullStreams) {}
+      streams(&g_nullStreams),
+      particles(&g_nullParticles) {}
 
 namespace {
 

@@ -2,7 +2,7 @@
 // calls but that is not built yet, or that is this machine's own (sky,
 // camera, help, temple rooms, loading screen, footpaths, magic names, key
 // bindings, building placement, the session's events, the creature's balance
-// steps, the player list, streams, the script host), each behind a small
+// steps, the player list, streams, the script host, the particle steps), each behind a small
 // interface. Every operation of an interface has a body that does nothing
 // (or answers "none"): that is its null implementation, which the record
 // holds until the subsystem (or a stand-in) takes the slot.
@@ -190,6 +190,17 @@ class StreamList {
   virtual int NearestPoint(const MapCoords& /*from*/, MapCoords* /*out*/, float /*worldLimit*/) { return 0; }
 };
 
+// GAME STATE: the particle system's two steps in the world's turn
+// (game/particles): before the objects' turn (preloading of the common
+// effect files) and after them (the modules whose state lives outside any one
+// effect). Running effects are stepped by their holders.
+class ParticleSteps {
+ public:
+  virtual ~ParticleSteps() = default;
+  virtual void PreTurn() {}
+  virtual void Turn() {}
+};
+
 struct GameServices {
   GameServices();
   GameServices(const GameServices&) = delete;
@@ -209,6 +220,7 @@ struct GameServices {
   PlayerDirectory* players;
   DaySky* sky;
   StreamList* streams;
+  ParticleSteps* particles;
   // The null sky keeps the hour: each record has its own.
   DaySky nullSky;
 };

@@ -221,7 +221,7 @@ void GameState::UpdateWindVector() {
   }
 }
 
-void GameState::ParticlesPreTurn() { turnstandin::PSysPreTurn(); }
+void GameState::ParticlesPreTurn() { services.particles->PreTurn(); }
 void GameState::UpdateGameDate() { GetGameDate().UpdateDate(data.gameTurn); }
 void GameState::ProcessInfluenceRings() { turnstandin::InfluenceRingProcessAll(); }
 
@@ -243,7 +243,7 @@ void GameState::ProcessSpells() { turnstandin::SpellProcessAll(); }
 void GameState::ProcessSpotVisuals() { turnstandin::SpotVisualProcessAll(); }
 void GameState::ProcessFireflies() { turnstandin::FireFlyProcessAll(IsNight()); }
 void GameState::UpdatePhysicsObjects() { turnstandin::PhysicsObjectUpdateAll(); }
-void GameState::ParticlesTurn() { turnstandin::PSysTurn(); }
+void GameState::ParticlesTurn() { services.particles->Turn(); }
 
 void GameState::ProcessScript() {
   if ((flags & kGameResetting) == 0) services.script->ProcessTurn();

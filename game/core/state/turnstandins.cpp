@@ -18,7 +18,6 @@ void ClimatePackedWind(int8_t* x, int8_t* z) {
   *z = 0;
 }
 
-void PSysPreTurn() { ++g_calls; }
 void InfluenceRingProcessAll() { ++g_calls; }
 void DanceProcessAll() { ++g_calls; }
 void GlobalGameListsProcessAll() { ++g_calls; }
@@ -31,7 +30,6 @@ void SpellProcessAll() { ++g_calls; }
 void SpotVisualProcessAll() { ++g_calls; }
 void FireFlyProcessAll(bool) { ++g_calls; }
 void PhysicsObjectUpdateAll() { ++g_calls; }
-void PSysTurn() { ++g_calls; }
 void HelpProfileProcessTurn() { ++g_calls; }
 void WeatherThingProcessAll() { ++g_calls; }
 void BookmarkProcessAll() { ++g_calls; }

@@ -25,7 +25,6 @@ void WhaleProcessAll();                  // GAME STATE: whales (features, animal
 void UpdateSkyLighting(float hour, float step);  // local: sun and sky light (engine world rendering)
 // GAME STATE: the climate's packed wind, two signed bytes (features: climate).
 void ClimatePackedWind(int8_t* x, int8_t* z);
-void PSysPreTurn();                      // local: particle system before the objects (particles)
 void InfluenceRingProcessAll();          // GAME STATE: influence rings (player, hand, interface)
 void DanceProcessAll();                  // GAME STATE: dances (features, animals)
 void GlobalGameListsProcessAll();        // GAME STATE: every game object's turn (world objects)
@@ -38,7 +37,6 @@ void SpellProcessAll();                  // GAME STATE: spells (magic)
 void SpotVisualProcessAll();             // GAME STATE: network spot visuals (multiplayer)
 void FireFlyProcessAll(bool night);      // GAME STATE: fireflies (features)
 void PhysicsObjectUpdateAll();           // GAME STATE: thrown and falling objects (world objects)
-void PSysTurn();                         // local: the particle system's turn (particles)
 void HelpProfileProcessTurn();           // local: the advisers (help)
 void WeatherThingProcessAll();           // GAME STATE: weather things (features: weather)
 void BookmarkProcessAll();               // GAME STATE: camera bookmarks (player, camera)

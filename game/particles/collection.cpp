@@ -1,0 +1,362 @@
+#include "game/particles/collection.h"
+
+#include <algorithm>
+
+#include "game/particles/effect_file.h"
+#include "game/particles/manager.h"
+#include "game/particles/render_particle.h"
+#include "game/particles/save.h"
+
+bool MayAddAtom(const AtomCollection* collection) {
+  return collection != nullptr &&
+         (collection->manager == nullptr || collection->manager->liveAtomCount < kMaxAtomsPerEffect);
+}
+
+AtomCollection::AtomCollection(AtomCore* parent, PSysManager* owner, int32_t groupNumber)
+    : manager(owner), group(groupNumber), parentAtom(parent) {
+  birthTime = manager != nullptr ? manager->age : 0.0f;
+  PSysFileData* file = manager != nullptr ? manager->effectFile : nullptr;
+  if (file != nullptr && group >= 0 && group < kPSysGroups) hierarchical = file->groups[group].hierarchy;
+  if (parent != nullptr) {
+    prev = nullptr;
+    next = parent->subCollections;
+    if (next != nullptr) next->prev = this;
+    parent->subCollections = this;
+    ++parent->subCollectionCount;
+    for (const AtomCore* a = parent; a != nullptr;) {
+      const AtomCollection* c = a->collection;
+      if (c == nullptr) break;
+      if (c->hierarchical != 0) {
+        collectionFlags &= static_cast<uint8_t>(~kCollectionWorldSpace);
+        break;
+      }
+      a = c->parentAtom;
+    }
+  }
+  if (file != nullptr && group >= 0 && group < kPSysGroups) {
+    for (AtomCollectionModifier* rule : file->groups[group].rules) AddRule(rule);
+  }
+}
+
+AtomCollection::~AtomCollection() {
+  DetachRules(-1);
+  while (atoms != nullptr) RemoveAtom(atoms);
+  delete chain;
+  chain = nullptr;
+  while (collectionData != nullptr) {
+    BaseCollectionModifierData* d = collectionData;
+    collectionData = d->next;
+    delete d;
+  }
+  collectionDataCount = 0;
+}
+
+void AtomCollection::ForgetLinks() {
+  rules.clear();
+  prev = next = nullptr;
+  collectionData = nullptr;
+  collectionDataCount = 0;
+  manager = nullptr;
+  parentAtom = nullptr;
+  atoms = nullptr;
+  atomCount = 0;
+  chain = nullptr;
+}
+
+void AtomCollection::AddRule(AtomCollectionModifier* rule) {
+  rules.insert(rules.begin(), rule);
+  rule->Attach(this);
+}
+
+void AtomCollection::DetachRuleAt(AtomCollectionModifier* rule) {
+  rule->Detach(this);
+  rules.erase(std::remove(rules.begin(), rules.end(), rule), rules.end());
+}
+
+void AtomCollection::DetachRules(int32_t mask) {
+  for (std::size_t i = 0; i < rules.size();) {
+    AtomCollectionModifier* rule = rules[i];
+    if ((rule->kindFlags & mask) != 0) {
+      DetachRuleAt(rule);
+      i = 0;
+    } else {
+      ++i;
+    }
+  }
+}
+
+bool AtomCollection::HasRuleWithFlags(int32_t mask) const {
+  for (const AtomCollectionModifier* rule : rules) {
+    if ((rule->kindFlags & mask) != 0) return true;
+  }
+  for (const AtomCore* a = atoms; a != nullptr; a = a->next) {
+    for (const AtomCollection* c = a->subCollections; c != nullptr; c = c->next) {
+      if (c->HasRuleWithFlags(mask)) return true;
+    }
+  }
+  return false;
+}
+
+void AtomCollection::RunRules() {
+  // A rule may be detached by its own run, so walk a copy of the list.
+  const std::vector<AtomCollectionModifier*> order = rules;
+  for (AtomCollectionModifier* rule : order) {
+    if (std::find(rules.begin(), rules.end(), rule) == rules.end()) continue;
+    bool keep = rule->RunOnCollection(this);
+    if (keep && rule->removeOnCloseDown && manager != nullptr && manager->HasSignal(kSignalCloseDown)) keep = false;
+    if (!keep) DetachRuleAt(rule);
+  }
+  for (AtomCore* a = atoms; a != nullptr;) {
+    AtomCore* nextAtom = a->next;
+    for (AtomCollection* c = a->subCollections; c != nullptr;) {
+      AtomCollection* nextCollection = c->next;
+      c->RunRules();
+      c = nextCollection;
+    }
+    a = nextAtom;
+  }
+}
+
+void AtomCollection::UpdateAtoms(const AtomWorldState* parent) {
+  for (AtomCore* a = atoms; a != nullptr; a = a->next) a->UpdateWorld(parent);
+}
+
+void AtomCollection::LinkAtom(AtomCore* atom) {
+  atom->prev = nullptr;
+  atom->next = atoms;
+  if (atoms != nullptr) atoms->prev = atom;
+  atoms = atom;
+  ++atomCount;
+  if (manager != nullptr) ++manager->liveAtomCount;
+}
+
+void AtomCollection::UnlinkAtom(AtomCore* atom) {
+  if (atom->prev != nullptr) {
+    atom->prev->next = atom->next;
+  } else if (atoms == atom) {
+    atoms = atom->next;
+  }
+  if (atom->next != nullptr) atom->next->prev = atom->prev;
+  atom->prev = atom->next = nullptr;
+  --atomCount;
+}
+
+void AtomCollection::AddAtom(AtomCore* atom) {
+  atom->collection = this;
+  LinkAtom(atom);
+  atom->velocity.Set(0, 0, 0);
+  atom->SetAge(0.0f);
+  atom->atomFlags |= kAtomInUse;
+  if (parentAtom == nullptr) {
+    atom->position = manager != nullptr ? manager->position : TW3DVector{0, 0, 0};
+  } else if (parentAtom->collection != nullptr && parentAtom->collection->hierarchical != 0) {
+    atom->position.Set(0, 0, 0);
+  } else {
+    atom->position = parentAtom->GetPlacementPosition();
+  }
+}
+
+void AtomCollection::AddAtomWithSubCollections(AtomCore* atom, const int32_t* groups, int32_t count) {
+  AddAtom(atom);
+  atom->CreateSubCollections(groups, count);
+}
+
+void AtomCollection::AddAtomWithSubCollection(AtomCore* atom, int32_t subGroup) {
+  AddAtom(atom);
+  atom->CreateSubCollection(subGroup);
+}
+
+void AtomCollection::RemoveAtom(AtomCore* atom) {
+  UnlinkAtom(atom);
+  atom->collection = nullptr;
+  // The atom's own sub-tree lowers the count as it goes.
+  PSysManager* m = manager;
+  delete atom;
+  if (m != nullptr) --m->liveAtomCount;
+}
+
+void AtomCollection::TranslateAtoms(const TW3DVector& delta) {
+  if (!IsWorldSpace()) return;
+  for (AtomCore* a = atoms; a != nullptr; a = a->next) {
+    a->position.AddInPlace(delta);
+    for (AtomCollection* c = a->subCollections; c != nullptr; c = c->next) c->TranslateAtoms(delta);
+  }
+}
+
+float AtomCollection::GetAge() const { return manager != nullptr ? manager->age - birthTime : 0.0f; }
+
+TW3DVector AtomCollection::GetOrigin() const {
+  if (parentAtom != nullptr) return parentAtom->position;
+  return manager != nullptr ? manager->position : TW3DVector{0, 0, 0};
+}
+
+TW3DVector AtomCollection::GetParentAtomWorldPosition() const {
+  if (parentAtom != nullptr) return parentAtom->GetWorldPosition();
+  return manager != nullptr ? manager->position : TW3DVector{0, 0, 0};
+}
+
+TW3DVector AtomCollection::GetOriginInFrame() const { return WorldToFrame(GetParentAtomWorldPosition()); }
+
+TW3DVector AtomCollection::GetParentVelocity() const {
+  return parentAtom != nullptr ? parentAtom->velocity : TW3DVector{0, 0, 0};
+}
+
+void AtomCollection::SetParentAtom(AtomCore* atom) {
+  if (atom == parentAtom) return;
+  if (parentAtom != nullptr) {
+    if (prev != nullptr) {
+      prev->next = next;
+    } else if (parentAtom->subCollections == this) {
+      parentAtom->subCollections = next;
+    }
+    if (next != nullptr) next->prev = prev;
+    --parentAtom->subCollectionCount;
+  }
+  prev = next = nullptr;
+  parentAtom = atom;
+  if (atom != nullptr) {
+    next = atom->subCollections;
+    if (next != nullptr) next->prev = this;
+    atom->subCollections = this;
+    ++atom->subCollectionCount;
+  }
+}
+
+void AtomCollection::GetFrame(TW3DMatrix& m) const {
+  m.SetIdentity();
+  if (IsWorldSpace()) return;
+  for (const AtomCore* a = parentAtom; a != nullptr;) {
+    const AtomCollection* c = a->collection;
+    if (c == nullptr) break;
+    if (c->hierarchical != 0) m.PostMultiply(a->GetLocalMatrix());
+    a = c->parentAtom;
+  }
+}
+
+void AtomCollection::GetFrameInverse(TW3DMatrix& m) const {
+  m.SetIdentity();
+  if (IsWorldSpace()) return;
+  for (const AtomCore* a = parentAtom; a != nullptr;) {
+    const AtomCollection* c = a->collection;
+    if (c == nullptr) break;
+    if (c->hierarchical != 0) {
+      TW3DMatrix inverse;
+      TW3DMatrix::Invert(inverse, a->GetLocalMatrix());
+      m.PreMultiply(inverse);
+    }
+    a = c->parentAtom;
+  }
+}
+
+TW3DVector AtomCollection::FrameToWorld(const TW3DVector& p) const {
+  if (IsWorldSpace()) return p;
+  TW3DMatrix m;
+  GetFrame(m);
+  TW3DVector q = p;
+  m.TransformPoint(q);
+  return q;
+}
+
+TW3DVector AtomCollection::WorldToFrame(const TW3DVector& p) const {
+  if (IsWorldSpace()) return p;
+  TW3DMatrix m;
+  GetFrameInverse(m);
+  TW3DVector q = p;
+  m.TransformPoint(q);
+  return q;
+}
+
+void AtomCollection::AddCollectionData(BaseCollectionModifierData* data) {
+  data->prev = nullptr;
+  data->next = collectionData;
+  if (collectionData != nullptr) collectionData->prev = data;
+  collectionData = data;
+  ++collectionDataCount;
+}
+
+BaseCollectionModifierData* AtomCollection::FindCollectionData(const void* rule) const {
+  for (BaseCollectionModifierData* d = collectionData; d != nullptr; d = d->next) {
+    if (d->rule == rule) return d;
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Saving
+
+namespace {
+constexpr int32_t kListLimit = 1 << 20;
+}
+
+int AtomCollection::Save(GameOSFile* file) {
+  if (PSysBase::Save(file) == 0) return 0;
+  file->Save4(static_cast<int32_t>(rules.size()));
+  for (AtomCollectionModifier* rule : rules) WritePersistentRef(file, rule);
+  file->Save4(collectionDataCount);
+  for (BaseCollectionModifierData* d = collectionData; d != nullptr; d = d->next) WriteThingRef(file, d);
+  file->SaveFloat(birthTime);
+  WriteThingRef(file, manager);
+  file->Save4(group);
+  file->Save1(collectionFlags);
+  WriteThingRef(file, parentAtom);
+  file->Save4(atomCount);
+  for (AtomCore* a = atoms; a != nullptr; a = a->next) WriteThingRef(file, a);
+  WriteThingRef(file, chain);
+  file->Save4(hierarchical);
+  file->Save1(alpha);
+  return GameOSFile::writeOk;
+}
+
+int AtomCollection::Load(GameOSFile* file) {
+  PSysBase::Load(file);
+  int32_t count = 0;
+  if (ReadCount(file, &count, kListLimit)) {
+    for (int32_t i = 0; i < count && GameOSFile::readOk != 0; ++i) {
+      bool ok = true;
+      auto* rule = dynamic_cast<AtomCollectionModifier*>(ReadPersistentRef(file, &ok));
+      if (!ok || rule == nullptr) {
+        GameOSFile::readOk = 0;
+        break;
+      }
+      rules.push_back(rule);
+    }
+  }
+  if (ReadCount(file, &count, kListLimit)) {
+    BaseCollectionModifierData* tail = nullptr;
+    for (int32_t i = 0; i < count && GameOSFile::readOk != 0; ++i) {
+      auto* d = ReadThingRefAs<BaseCollectionModifierData>(file);
+      if (d == nullptr) continue;
+      d->prev = tail;
+      d->next = nullptr;
+      (tail != nullptr ? tail->next : collectionData) = d;
+      tail = d;
+      ++collectionDataCount;
+    }
+  }
+  file->LoadFloat(&birthTime);
+  manager = ReadThingRefAs<PSysManager>(file);
+  file->Load4(&group);
+  if (!IsValidGroup(group)) GameOSFile::readOk = 0;
+  file->Load1(&collectionFlags);
+  parentAtom = ReadThingRefAs<AtomCore>(file);
+  if (ReadCount(file, &count, kListLimit)) {
+    AtomCore* tail = nullptr;
+    for (int32_t i = 0; i < count && GameOSFile::readOk != 0; ++i) {
+      auto* a = ReadThingRefAs<AtomCore>(file);
+      if (a == nullptr) continue;
+      a->prev = tail;
+      a->next = nullptr;
+      (tail != nullptr ? tail->next : atoms) = a;
+      tail = a;
+      ++atomCount;
+    }
+  }
+  chain = ReadThingRefAs<Chain>(file);
+  file->Load4(&hierarchical);
+  file->Load1(&alpha);
+  return GameOSFile::readOk;
+}
+
+void AtomCollection::AfterLoad() {
+  for (AtomCollectionModifier* rule : rules) rule->Attach(this);
+}

@@ -1,0 +1,56 @@
+#include "game/particles/lightmaps.h"
+
+#include <algorithm>
+
+#include "game/particles/render_particle.h"
+
+namespace {
+
+std::vector<LightMapRecord*> g_lightMaps;
+int32_t g_fadeState = 0;
+float g_fadeLevel = 0.0f;
+
+}  // namespace
+
+void InitLightMapRecord(LightMapRecord* r) {
+  r->frameIndex = 0;
+  r->alpha = 1.0f;
+  r->frames = nullptr;
+}
+
+void AddLightMapRecord(LightMapRecord* r) {
+  if (g_lightMaps.size() == g_lightMaps.capacity()) g_lightMaps.reserve(g_lightMaps.capacity() + 10);
+  g_lightMaps.push_back(r);
+}
+
+void RemoveLightMapRecord(LightMapRecord* r) {
+  g_lightMaps.erase(std::remove(g_lightMaps.begin(), g_lightMaps.end(), r), g_lightMaps.end());
+}
+
+int32_t LightMapRecordCount() { return static_cast<int32_t>(g_lightMaps.size()); }
+const std::vector<LightMapRecord*>& LightMapRecords() { return g_lightMaps; }
+void ClearFrameLists() { g_lightMaps.clear(); }
+
+void UpdateLightMapFade(uint32_t m) {
+  if (g_fadeState == 2) {
+    g_fadeLevel -= static_cast<float>(m) * 0.01f;
+    if (g_fadeLevel <= 0.0f) {
+      g_fadeLevel = 0.0f;
+      g_fadeState = 0;
+    }
+  } else if (g_fadeState == 1) {
+    g_fadeLevel += static_cast<float>(m) * 0.01f;
+    if (g_fadeLevel >= 0.5f) {
+      g_fadeLevel = 0.5f;
+      g_fadeState = 0;
+    }
+  }
+}
+
+void StartLightMapFadeIn() { g_fadeState = 1; }
+void StartLightMapFadeOut() { g_fadeState = 2; }
+float LightMapFadeLevel() { return g_fadeLevel; }
+void ResetLightMapFade() {
+  g_fadeState = 0;
+  g_fadeLevel = 0.0f;
+}

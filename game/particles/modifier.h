@@ -1,0 +1,179 @@
+// The rule framework: AtomCollectionModifier (every rule of an effect file),
+// its kinds (UpdateRule, AtomCreateRule, OnceOnlyCreateRule, EmitterRule,
+// AppearanceUpdateRule, RemoveRule), the per-atom and per-collection data
+// bases that rules keep their state in, and the bases of event conditions and
+// float providers.
+//
+// Contract: main thread only. Rules, conditions and providers belong to their
+// effect file (general heap) and are shared by every running effect of it;
+// rule data objects belong to their atom or collection (particle pool) and
+// are saved with the game. GAME STATE for synchronised effects: rules run once
+// per step inside PSysManager::Step with the step's random source.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/particles/persistent.h"
+#include "game/particles/pool.h"
+
+class AtomCore;
+class AtomCollection;
+class PSysManager;
+class ParticleCreator;
+class TEventCondition;
+class PropertyMap;
+
+// Kind flag values.
+inline constexpr int32_t kRuleAny = 0x01;
+inline constexpr int32_t kRuleKeepsEmptyAlive = 0x02;
+inline constexpr int32_t kRuleKeepsClosingAlive = 0x04;
+inline constexpr int32_t kRuleUpdate = 0x08;
+inline constexpr int32_t kRuleAppearance = 0x10;
+inline constexpr int32_t kRuleRemove = 0x20;
+inline constexpr int32_t kRuleLandscapeCollide = 0x40;
+
+// Group numbers run 0..24; -1 means none.
+inline constexpr int32_t kPSysGroups = 25;
+bool IsValidGroup(int32_t group);
+// "" or the Validate message for a group property out of -1..24.
+std::string CheckGroup(const char* property, int32_t group);
+std::string CheckRange(const char* property, int32_t value, int32_t low, int32_t high);
+std::string CheckRange(const char* property, float value, float low, float high);
+
+class AtomCollectionModifier : public Persistent {
+ public:
+  explicit AtomCollectionModifier(PersistentOwner* owner) : Persistent(owner) {}
+
+  void DeclareProperties(PropertyMap& map) override;
+  std::string Validate() const override;
+
+  virtual void Attach(AtomCollection* collection);
+  virtual void Detach(AtomCollection* collection);
+  // True keeps the rule on the collection; false finishes it there.
+  virtual bool ApplyToCollection(AtomCollection* collection);
+  virtual void ApplyToAtom(AtomCore* atom);
+  // False for a rule whose behaviour comes with a later subsystem.
+  virtual bool IsBuilt() const { return true; }
+
+  // The gate of the collection condition, then ApplyToCollection.
+  bool RunOnCollection(AtomCollection* collection);
+
+  uint16_t attachCount = 0;
+  int32_t kindFlags = kRuleAny;
+  int32_t group = -1;
+  bool removeOnCloseDown = false;
+  TEventCondition* condition = nullptr;
+};
+
+class UpdateRule : public AtomCollectionModifier {
+ public:
+  explicit UpdateRule(PersistentOwner* owner) : AtomCollectionModifier(owner) { kindFlags |= kRuleUpdate; }
+};
+
+class AppearanceUpdateRule : public AtomCollectionModifier {
+ public:
+  explicit AppearanceUpdateRule(PersistentOwner* owner) : AtomCollectionModifier(owner) {
+    kindFlags |= kRuleAppearance;
+  }
+};
+
+class AtomCreateRule : public AtomCollectionModifier {
+ public:
+  explicit AtomCreateRule(PersistentOwner* owner) : AtomCollectionModifier(owner) {
+    kindFlags |= kRuleKeepsEmptyAlive | kRuleKeepsClosingAlive;
+  }
+  void DeclareProperties(PropertyMap& map) override;
+  std::string Validate() const override;
+
+  // A new atom taken into the collection with NextGroups, its render
+  // particle made by PCreator: before the atom is taken in when
+  // `particleFirst`, else after. Null when no atom can be made.
+  AtomCore* MakeAtom(AtomCollection* collection, bool particleFirst, ParticleCreator* creator = nullptr);
+
+  ParticleCreator* creator = nullptr;
+  std::vector<int32_t> nextGroups;
+};
+
+class OnceOnlyCreateRule : public AtomCreateRule {
+ public:
+  explicit OnceOnlyCreateRule(PersistentOwner* owner) : AtomCreateRule(owner) {}
+};
+
+class RemoveRule : public AtomCollectionModifier {
+ public:
+  explicit RemoveRule(PersistentOwner* owner) : AtomCollectionModifier(owner) { kindFlags |= kRuleRemove; }
+  void ApplyToAtom(AtomCore* atom) override;
+  virtual bool ShouldRemove(AtomCollection* collection, AtomCore* atom) = 0;
+};
+
+// Per-atom data of a rule, owned by its atom.
+class BaseAtomModifierData : public PSysBase {
+ public:
+  explicit BaseAtomModifierData(AtomCollectionModifier* owningRule = nullptr) : rule(owningRule) {}
+  int Load(GameOSFile* file) override;
+  int Save(GameOSFile* file) override;
+  void ForgetLinks() override { prev = next = nullptr; }
+
+  BaseAtomModifierData* prev = nullptr;
+  BaseAtomModifierData* next = nullptr;
+  AtomCollectionModifier* rule = nullptr;
+};
+
+// Per-collection data of a rule, owned by its collection.
+class BaseCollectionModifierData : public PSysBase {
+ public:
+  explicit BaseCollectionModifierData(AtomCollectionModifier* owningRule = nullptr) : rule(owningRule) {}
+  int Load(GameOSFile* file) override;
+  int Save(GameOSFile* file) override;
+  void ForgetLinks() override { prev = next = nullptr; }
+
+  BaseCollectionModifierData* prev = nullptr;
+  BaseCollectionModifierData* next = nullptr;
+  AtomCollectionModifier* rule = nullptr;
+};
+
+class TEventCondition : public Persistent {
+ public:
+  explicit TEventCondition(PersistentOwner* owner) : Persistent(owner) {}
+  void DeclareProperties(PropertyMap& map) override;
+  virtual bool IsAtomCondition() const = 0;
+  bool IsCollectionCondition() const { return !IsAtomCondition(); }
+  virtual bool TestCollection(AtomCollection* collection) = 0;
+  virtual bool TestAtom(AtomCore* atom) = 0;
+  // The verdict on one atom: its test (or its collection's) differs from
+  // InvertResponse.
+  bool Admits(AtomCore* atom);
+
+  bool invertResponse = false;
+};
+
+class TCollectionEventCondition : public TEventCondition {
+ public:
+  explicit TCollectionEventCondition(PersistentOwner* owner) : TEventCondition(owner) {}
+  bool IsAtomCondition() const override { return false; }
+  bool TestAtom(AtomCore*) override { return false; }
+};
+
+class TAtomEventCondition : public TEventCondition {
+ public:
+  explicit TAtomEventCondition(PersistentOwner* owner) : TEventCondition(owner) {}
+  bool IsAtomCondition() const override { return true; }
+  bool TestCollection(AtomCollection*) override { return false; }
+};
+
+class FloatProvider : public Persistent {
+ public:
+  explicit FloatProvider(PersistentOwner* owner) : Persistent(owner) {}
+  virtual void Update(PSysManager* manager) = 0;
+  virtual float GetValue(AtomCollection*) { return value; }
+  float value = 0.0f;
+};
+
+// Finds the rule's data in an atom's or collection's list, making it (with
+// `args`) and pushing it on the front when missing. Null when the pool is out.
+template <typename Data, typename... Args>
+Data* FindOrMakeAtomData(AtomCore* atom, AtomCollectionModifier* rule, Args... args);
+template <typename Data, typename... Args>
+Data* FindOrMakeCollectionData(AtomCollection* collection, AtomCollectionModifier* rule, Args... args);

@@ -1,0 +1,348 @@
+#include "game/particles/rules/later_rules.h"
+
+#include <cstring>
+
+#include "game/particles/class_registry.h"
+#include "game/particles/creator.h"
+#include "game/particles/rules/orientation_rules.h"
+
+namespace {
+
+using P = LaterProperty;
+constexpr float kPi = 3.1415927f;
+constexpr float kHalfPi = 1.5707964f;
+
+P F(const char* n, float lo, float hi, float d) { return {n, P::Float, lo, hi, d}; }
+P I(const char* n, float lo, float hi, float d) { return {n, P::Integer, lo, hi, d}; }
+P B(const char* n, bool d) { return {n, P::Bool, 0, 0, d ? 1.0f : 0.0f}; }
+P S(const char* n) { return {n, P::Sound, 0, 0, -1}; }
+P Cond(const char* n) { return {n, P::Condition, 0, 0, 0}; }
+P Prov(const char* n) { return {n, P::Provider, 0, 0, 0}; }
+P Crea(const char* n) { return {n, P::Creator, 0, 0, 0}; }
+P G(const char* n, float d = -1) { return {n, P::Group, -1, 24, d}; }
+P Kp(const char* n, std::vector<float> knots) { return {n, P::KeyPoints, 0, 0, 0, std::move(knots)}; }
+P GsInt(const char* n, float d) { return {n, P::GetSetInt, 0, 2, d}; }
+P File(const char* n) { return {n, P::FileName, 0, 0, 0}; }
+
+constexpr int32_t kBase = 0, kUpdate = 1, kAppearance = 2, kCreate = 3;
+
+std::vector<LaterRuleClass> BuildClasses() {
+  std::vector<LaterRuleClass> c;
+  // Sound rules.
+  c.push_back({"AddSoundToAtom", kAppearance, 0x11,
+               {S("Sound"), Cond("SoundCondition"), B("StopOtherSoundsFirst", false), F("Delay", 0, 10, 0),
+                B("DoCameraShake", false), F("CameraShakeRadius", 0, 100, 100), F("CameraShakeDuration", 0, 10, 2)}});
+  c.push_back({"StartStopSoundOnCondition", kAppearance, 0x11,
+               {S("Sound"), Cond("SoundCondition"), I("FadeStep", 0, 30, 0)}});
+  c.push_back({"RemoveSoundFromAtom", kAppearance, 0x11, {S("Sound"), Cond("SoundCondition"), I("FadeStep", 0, 30, 0)}});
+  // Shields.
+  c.push_back({"UR_AddDefensiveSphere", kUpdate, 9, {Prov("SphereRadius"), B("IsMagical", true)}});
+  c.push_back({"CheckShieldDeflections", kUpdate, 9,
+               {G("GroupToMoveToIfDeflected"), B("CloseDownSpellIfDeflected", false),
+                B("SetDeflectedWhenDeflected", false), B("CheckMovementOnly", true)}});
+  c.push_back({"UpdateRuleShieldSpark", kCreate, 7,
+               {Prov("SphereRadius"), F("SparkLife", 0, 5, 3), F("WiggleAmpl", 0, 1, 0.08f),
+                I("MaxNumAtomsForCollection", -1, 10, -1), S("SoundSpark")}});
+  // Flocks, rings, ropes.
+  c.push_back({"UR_Flocking", kUpdate, 9,
+               {F("K_VelocityMatching", 0, 5, 1), F("K_CentralAttraction", 0, 5, 1), F("K_NeighbourAvoidance", 0, 5, 1),
+                F("K_NeighbourAccn", 0, 5, 0), F("K_Damping", 0, 5, 0), F("K_FlockDamping", 0, 5, 0),
+                F("K_IdealVel", 0, 5, 0), F("F_MaxAccn", 0, 20, 10), F("F_MaxVel", 0, 100, 100),
+                F("ScaleModifier", 0, 10, 1), B("NeighbourAccnInvert", false), GsInt("AxisChosen", 0),
+                GsInt("NeghbourAccnType", 2), B("F_InvertAccn", false), F("GravityForBanking", 0, 20, 10),
+                F("ReducePitchBy", 0, 5, 1), B("SpriteRotation", true), GsInt("IdealVelAccnType", 1),
+                B("F_InvertAccnIdealVel", false), Prov("LocalScaleFP")}});
+  c.push_back({"UR_RingSpin", kUpdate, 9,
+               {F("AngularVelocity", 0, 1, 0.1f), F("PercentToUse", 0, 100, 100), I("NRevols", 0, 10, 1)}});
+  c.push_back({"UR_Articulate", kUpdate, 9, {F("K_Spring", 0, 5, 1)}});
+  // Weather.
+  c.push_back({"UR_Tornado", kCreate, 3,
+               {F("TopHeight", 0, 250, 100), I("WiggleCount", 1, 25, 5), F("WiggleAmplitude", 0, 25, 10),
+                F("BaseRadius", 0, 10, 3), F("FadeOutTime", 0, 20, 10), F("FadeInTime", 0, 20, 4),
+                F("TopRadius", 0, 100, 50), F("BaseScale", 0, 5, 1), F("TopScale", 0, 10, 10),
+                F("BaseThetaDot", 0, 10, 15), F("TopThetaDot", 0, 10, 2), F("ThetaBias", 0, 1, 0.5f),
+                F("FunnelBendParameter", 0, 1, 0.5f), F("MaxSearchDistance", 0, 100, 250),
+                F("MaxSearchDistanceWhenNoTargets", 0, 100, 100), F("LocalSearchDistance", 0, 100, 10),
+                F("PauseBeforeAffectsGameObjects", 0, 10, 10), B("UseTornadoStrength", true),
+                I("NumAtomsToCreate", 10, 200, 100), G("GroupToMoveToOnceDone"), G("GroupToMoveToOnCloseDown"),
+                G("GroupMesh"), G("GroupDebris"), G("GroupFlying"), F("K1_Accn", 0, 1, 0.1f),
+                B("ShowVelocityField", true), F("ScaleWhipUp", 0, 1, 1), F("TopMoveFreq", 0, 2, 0.2f),
+                F("TopMoveAmp", 0, 50, 40), Prov("TornadoScaleFloatProvider"), F("DebrisSpeed", 0, 50, 10),
+                F("DebrisEmitRate", 0, 15, 2), F("DebrisSpreadAngle", 0, kHalfPi, 1.0367256f),
+                F("DebrisRadius", 0, 50, 10), F("DebrisHeight", 0, 50, 10), F("PretendSpeed", 0, 50, 10),
+                F("PretendEmitRate", 0, 15, 2), F("PretendSpreadAngle", 0, kHalfPi, 1.0367256f),
+                F("PretendRadius", 0, 50, 10), F("PretendHeight", 0, 50, 10), F("PretendGravity", 0, 10, 10),
+                F("PretendBlendTime", 0, 10, 4), F("DelayBeforeMove", 0, 50, 5), F("Damping", 0, 1, 0.1f),
+                Crea("SpriteCreator"), Crea("DebrisSpriteCreator"), Crea("PretendObjectCreatorSmall"),
+                Crea("PretendObjectCreatorMedium"), Crea("PretendObjectCreatorLarge"), F("MeshThetaDot", 0, 10, 2),
+                S("SoundTornado"), F("ResourceAmountRemoveMin", 0, 100, 150), F("ResourceAmountRemoveMax", 0, 200, 650)}});
+  c.push_back({"UR_StormCast", kCreate, 3,
+               {I("NumAtoms", 10, 50, 30), F("ThetaDotMaxRadius", 0, 10, 1), F("ThetaDotMinRadius", 0, 10, 1),
+                F("MaxRadius", 0, 10, 1), F("MinRadius", 0, 10, 0.2f), F("RadiusDot", 0, 10, 2),
+                F("InitHeight", 0, 10, 5), F("ThetaDotSpread", 0, 1, 0.5f), F("InitScaleSpread", 0, 1, 0.5f),
+                F("InitRadiusSpread", 0, 1, 0.7f), F("DispersalAge", 0, 10, 6), F("AccnStartTime", 0, 10, 1),
+                F("AccnEndTime", 0, 10, 4), F("FadeOutTime", 0, 10, 2), F("MaxSpeed", 0, 50, 20)}});
+  c.push_back({"UR_VortexAttract", kCreate, 3,
+               {F("RadialSpeed", 0, 25, 1), F("ThetaSpeed", 0, 25, 1), F("DeletionRadius", 0, 25, 4),
+                F("BlendTime", 0, 25, 8), F("BlendTimeVel", 0, 25, 1), F("MinRadius", 0, 25, 3),
+                F("YParam_YOffset", 0, 25, -80), F("YParam_RZeroHeight", 0, 25, 10)}});
+  c.push_back({"UR_CloudGather", kCreate, 3,
+               {F("WindMaxSpeed", 0, 250, 100), F("WindMinSpeed", 0, 250, 40),
+                F("MagnitudeForWindMaxSpeed", 0, 250, 100), F("MagnitudeForWindMinSpeed", 0, 250, 20),
+                F("MaxRadius", 0, 250, 100), I("NumAtoms", 1, 25, 20), F("TimeToForm", 5, 25, 10),
+                F("MaxAngularSpeed", 0, 1, 0.3f), F("FracToMaxSize", 0, 1, 0.5f), I("MaxColor", 0, 255, 255),
+                I("MinColor", 0, 255, 50), Prov("RadiusFloatProvider"), Prov("ScaleFloatProvider"),
+                Prov("CloudHeight"), F("MinScaleFactor", 0, 1, 0), F("MaxScaleFactor", 0, 1, 1),
+                I("MinAlpha", 0, 255, 100), I("MaxAlpha", 0, 255, 100), F("SpecLife", 0, 1, 0.2f),
+                G("LightningGroup"), G("TornadoGroup", 10), F("LightningLife", 0, 1, 0.5f),
+                F("LightningDelay", 0, 10, 4), F("SwitchLife", 0, 1, 0.5f), B("CreateAllAtOnce", false),
+                F("HeightVaryAmount", 0, 10, 0), F("CloudRatioMaxCollection", 0, 10, 2),
+                F("CollectionRadiusInitialScale", 0, 10, 3), F("MaxCloudRatio", 0, 10, 5), F("MinCloudRatio", 0, 10, 1),
+                S("SoundLightning"), F("MaxRadiusSmallSound", 10, 100, 25), F("MaxRadiusMediumSound", 10, 100, 50)}});
+  c.push_back({"UR_CloudMoverNew", kBase, 9,
+               {F("WindDamping", 0, 1, 0.06f), F("WindMagnification", 0, 250, 60), F("DelayBeforeMove", 0, 10, 0)}});
+  // Shield sparks, orbits, paths, vapour.
+  c.push_back({"UR_SphereSurfaceTracer", kUpdate, 9,
+               {F("ThetaSpeed", -5, 5, 1), F("PhiSpeed", -5, 5, 1), F("SphereRadius", 5, 50, 1),
+                Prov("ScaleSphereRadius"), Prov("ScaleAlpha"), I("Alpha", 0, 255, 255), F("ScaleX", 0, 10, 1),
+                F("ScaleY", 0, 10, 1), F("ScaleZ", 0, 10, 1), B("OrientToSurface", false)}});
+  c.push_back({"UR_ForestPath", kUpdate, 9,
+               {F("ThetaSpeed", -5, 5, 1), F("PhiSpeed", -5, 5, 1), F("SphereRadius", 5, 50, 1),
+                Prov("ScaleSphereRadius"), F("ScaleX", 0, 10, 1), F("ScaleY", 0, 10, 1), F("ScaleZ", 0, 10, 1),
+                Kp("RadiusSpline", {0, 0.2f, 5, 1.0f, 15, 1.0f, 20, 0.2f}),
+                Kp("HeightSpline", {0, -1.0f, 5, 6.0f, 30, 6.0f, 33, -5.2f})}});
+  c.push_back({"UR_HealInHand", kUpdate, 9, {F("WiggleFreq", 0, 5, 1)}});
+  c.push_back({"UR_VapourEndEffect", kUpdate, 9, {Prov("ScaleFactor")}});
+  c.push_back({"UR_WillowWisp", kCreate, 7,
+               {B("AddCastVelToInitPos", false), B("DoDrawOffsets", false), F("Speed", 0, 10, 1),
+                F("MaxSpeed", 0, 100, 100), F("RandomSpeed", 0, 10, 1), F("SmoothingValue", 0, 1, 0.9f),
+                F("AccelerationForCast", 0, 10, 1), B("RandomiseInitOrientation", false), I("MaxAtoms", 0, 200, -1),
+                F("DieAge", 0, 10, 1), B("InitiallyVisible", true), B("DrawOnFirstUpdate", true), S("SoundEmission"),
+                Cond("EmitConditionOfParent"), Prov("AdjustInitialScale"), Prov("AdjustInitialRandomVel"),
+                F("EmitDueToMovingMaxRate", 0, 10, 0), F("EmitDueToMovingDist", 0, 10, 10),
+                B("EmitDueToMoving", false), F("RandomRadiusMin", 0, 10, 0), F("RandomRadiusMax", 0, 10, 0),
+                B("UseParentScale", false), B("DeleteAtomsAtDieAge", true)}});
+  // Gestures.
+  c.push_back({"ZR_ChainGesture", kCreate, 3,
+               {B("PredictNextPosition", true), F("DieAge", 0, 10, 1), F("MinEmitDist", 0, 100, 0),
+                B("DrawOnFirstUpdate", true), Prov("AdjustInitialScale"), B("InTestMode", false)}});
+  c.push_back({"UR_GesturingRecognised", kCreate, 7,
+               {G("SparkleGroup"), F("LightSheetHeightScale", 0, 10, 1), F("TimeToIdeal", 0, 10, 8),
+                F("HeightOffset", 0, 10, 0), F("InterpGain", 0, 1, 0.5f), F("DieAge", 0, 5, 3),
+                F("LightSheetDieAge", 0, 5, 2), B("GoToIdeal", true), B("DoTransition", false),
+                I("NumAtoms", 10, 100, 20), Crea("SpriteCreator"), F("MaxAlpha", 0, 255, 100),
+                F("WiggleFreq", 0, 1, 1), F("WiggleMag", 0, 1, 0.1f), F("WiggleMagY", 0, 1, 0.1f),
+                F("WiggleSpeed", 0, 1, 0.1f), F("WigglePhaseSpeed", 0, 1, 1), F("DispersalTime", 0, 5, 3),
+                F("ExplodeFactor", 0, 5, 10), F("ExplodePause", 0, 5, 0.2f), I("CollectionAlphaPulse", 0, 255, 255),
+                I("CollectionAlphaInit", 0, 255, 50), F("ShrinkTimeAfterDispersal", 0, 5, 2),
+                F("HandPulseDuration", 0, 5, 0.5f)}});
+  c.push_back({"UR_LightSheetOnObject", kCreate, 3,
+               {F("DefaultRadius", 0, 100, 20), Prov("RadiusFP"), I("NumAtoms", 1, 10, 1)}});
+  c.push_back({"UR_VolFXOnObject", kCreate, 3,
+               {I("MatInd", 0, 6, 2), F("AnimSpeedU", -2, 2, 0.25f), F("AnimSpeedV", -2, 2, 0.16f),
+                F("ZoomProportionMin", 0, 10, 0.1f), F("ZoomProportionMax", 0, 10, 1), F("TextFracU", 0.01f, 1, 0.18f),
+                F("TextFracV", 0.01f, 1, 0.16f), I("Alpha", 0, 255, 207), B("UsePlayerColor", false),
+                B("SetAlphaFromStrength", false)}});
+  // Explosions and fireballs.
+  c.push_back({"UR_Explosion", kCreate, 3,
+               {F("InitialDelay", 0, 20, 3.5f), F("BeamDelay", 0, 20, 0), F("SmokeDelay", 0, 20, 3),
+                F("BlastSpeed", 0, 200, 10), F("SpreadSpeed", 0, 200, 10), F("MaxDistance", 0, 200, 100),
+                F("TimeToDoEventsFor", 0, 20, 5), I("MaxObjectsToDelete", 0, 50, 20),
+                I("MaxObjectsToExplode", 0, 50, 20)}});
+  c.push_back({"UR_ExplodeObject", kCreate, 7, {F("RandomFactor", 0, 200, 0.3f), I("MaxTrigsPerFrag", 0, 50, 15)}});
+  c.push_back({"UR_ExplodeObject2", kCreate, 7, {F("RandomFactor", 0, 200, 0.3f), I("MaxDepth", 0, 5, 4)}});
+  c.push_back({"AttatchFireBallToAtom", kUpdate, 9, {}});
+  c.push_back({"LightningForkFlicker", kBase, 1, {F("FlickerFreq", 0, 10, 1)}});
+  c.push_back({"UR_HealSpellChakra", kCreate, 3,
+               {B("ScalePropObjectSize", false), B("TakeCentrePos", false), S("SoundHeal"),
+                F("SoundSpacing", 0, 1, 0.2f), F("ScaleRadius", 0, 50, 1), F("ScaleHeight", 0, 50, 1),
+                F("MaxAlpha", 0, 255, 255), I("SpecularColorR", 0, 255, 0), I("SpecularColorG", 0, 255, 0),
+                I("SpecularColorB", 0, 255, 0), F("AtomAgeMaxAlpha", 0, 5, 1), F("AtomAgeZeroAlpha", 0, 5, 3)}});
+  // Creature spells.
+  {
+    LaterProperty sound = S("SoundCreatureSpell");
+    sound.defaultValue = 78;
+    c.push_back({"UR_CreatureSpell", kCreate, 3, {sound, S("SoundCreatureSpellCast")}});
+  }
+  c.push_back({"UR_CreatureSpellItch", kCreate, 7,
+               {I("NumAtoms", 0, 40, 5), F("PauseBeforeGotoCreature", 0, 10, 5), F("OrbitSpeed", 0, 5, 1)}});
+  c.push_back({"UR_CreatureSpellFreeze", kCreate, 3,
+               {I("MaxAtoms", 0, 100, 20), F("DieAge", 0, 10, 5), F("InitSpeed", 0, 10, 10), F("MinHeight", 0, 10, 5)}});
+  c.push_back({"UR_CreatureSpellGeneric", kCreate, 3,
+               {I("NumAtoms", 0, 10, 10), F("ThetaSpeed", 0, 10, 2), F("PhiSpeed", 0, 10, 1),
+                F("DelayBeforeEmit", 0, 10, 1), F("EmitDuration", 0, 10, 2), F("TaperFrac", 0, 10, 1)}});
+  c.push_back({"UR_CreatureSpellCompassion", kCreate, 3,
+               {I("MaxAtoms", 0, 100, 20), F("DieAge", 0, 10, 5), F("InitSpeed", 0, 10, 10)}});
+  // Hand.
+  c.push_back({"UR_HandSprinkle", kCreate, 3,
+               {Kp("KeyPoints", {0, 0, 0.2f, 1.0f, 0.8f, 1.0f, 1.0f, 0}), F("InitSpeedYHumanPlayerCasting", -20, 10, 0),
+                F("HeightToRaise", 0, 10, 10), F("AngleToRaise", 0, 10, kHalfPi), F("TotalTime", 0, 10, 3),
+                F("FracToCloseDownOn", 0, 1, 0.7f), B("ClampHand", false)}});
+  c.push_back({"UR_Trail", kCreate, 7,
+               {F("MaxTrailLength", 0, 50, 10), I("NumAtoms", 0, 40, 5), I("NumGameTurnsToSpreadOver", 0, 40, 10),
+                G("HeadGroup"), G("TrailGroup"), B("UseNonLinearSpacing", true), B("UseAlpha", true),
+                B("UseScaling", true), B("InitTrailUsingVelocity", false), F("FadeTailAlpha", 0, 1, 1),
+                F("FadeTailScale", 0, 1, 1), B("ModifyAlpha", true), B("ModifyScaling", true),
+                B("UseCombinedParentScale", false), B("UseParentAlpha", false),
+                B("ScaleMaxTrailLengthWithParent", false), B("UseParentsDrawOffset", false)}});
+  // Mana and belief.
+  c.push_back({"UR_ManaPathNew", kCreate, 7,
+               {F("GlowPosSpeed", 0, 1, 0.2f), F("GlowLength", 0, 20, 10), F("NoiseFrequency", 0, 10, 1),
+                F("NoiseAmplitude", 0, 10, 1), F("Gain", 0, 1, 0.5f), B("UseConstantSpeed", true),
+                F("Height", 0, 2, 0.3f), F("TimeToTravel", 0, 2, 2)}});
+  c.push_back({"UR_BeliefSprite", kCreate, 7,
+               {F("RiseSpeed", 0, 20, 10), F("DieAge", 0, 20, 0), F("MaxWiggleOffset", 0, 20, 10),
+                F("AgeAtMaxOffset", 0, 20, 2), F("NoiseFreq", 0, 20, 1), B("UseLinearNoise", true),
+                F("ScaleMax", 0, 2, 1), F("ScaleMin", 0, 2, 0.3f), F("ScaleFreq", 0, 10, 1), S("SoundOfBelief"),
+                I("AlphaMin", 0, 255, 20), I("AlphaMax", 0, 255, 150), I("ValueAlphaMin", 0, 100, 10),
+                I("ValueAlphaMax", 0, 100, 100), F("FadeTimeStart", 0, 5, 1.5f), F("FadeTimeEnd", 0, 5, 2.5f)}});
+  c.push_back({"UR_TownCentreBelief", kCreate, 3,
+               {F("RadiusAt0", 0, 10, 10), F("RadiusAt1", 0, 10, 2), F("SpeedAt0", 0, 10, 2), F("SpeedAt1", 0, 10, 10),
+                F("AngleSpeedPhaseSpeed", 0, 10, 0.2f), F("ScaleAt0", 0, 10, 0), F("ScaleAt1", 0, 10, 1),
+                F("HeightAt0", 0, 10, 20), F("HeightAt1", 0, 10, 0), F("HeightPerLevel", 0, 10, 2),
+                F("FixedScale", 0, 2, 1), B("UseFixedScale", true), F("TimeBetweenFightsAt0", 0, 10, 10),
+                F("TimeBetweenFightsAt1", 0, 10, 5), F("FightDurationAt0", 0, 2, 1), F("FightDurationAt1", 0, 2, 2),
+                F("SpeedUpDuringFight", 1, 4, 2), F("FightFracWhenEmitting", 0, 1, 0.2f), G("GroupFightSparkle"),
+                G("GroupPlayerSymbol")}});
+  // Lightning.
+  c.push_back({"UR_Lightning", kCreate, 7,
+               {G("ForkGroup"), G("CommonGlowGroup"), I("MaxLightningObjects", 1, 30, 50),
+                I("MaxLightningObjectsAtOnce", 1, 30, 10), I("MinLightningObjects", 1, 30, 3),
+                I("MaxJointsPerFork", 1, 20, 10), Prov("SearchRadius"), F("DefaultSearchRadius", 0, 100, 20),
+                F("SplitAngle", 0, kPi, kHalfPi), F("RandomFrac", 0, 0.2f, 0.1f), F("ForkScale", 0, 5, 1),
+                Prov("FP_ForkScale"), Crea("PCreatorLightMapAtom"), G("LightMapGroup"),
+                F("AverageLightmapLife", 0, 2, 0.5f), B("CastingFromHand", true), B("RenewTargetsOnMove", false),
+                F("RenewTargetsOnMoveFrac", 0, 2, 0.5f), I("NumTexturesToTile", -1, 10, -1),
+                B("TakeTargetsFromManager", false), F("RenewSearchEvery", 0, 2, 1), S("SoundLightning")}});
+  c.push_back({"UR_LightningStrike", kCreate, 7, {S("SoundLightning")}});
+  // Beams, ropes, arcs, plasma, surfaces.
+  c.push_back({"UR_SimpleBeam", kCreate, 7,
+               {G("BeamGroup"), I("MaxJointsPerFork", 1, 20, 0), I("NumSplinePoints", 1, 10, 5), I("NumBeams", 1, 10, 3),
+                F("WiggleFreq", 0, 10, 4), F("WiggleSpeed", 0, 10, 1), F("SpeedV", 0, 1, 1), F("MinHeight", 0, 5, 0),
+                F("RandomFrac", 0, 0.2f, 0.1f), F("ForkScaleMin", 0, 5, 1), F("ForkScaleMax", 0, 5, 1)}});
+  c.push_back({"UR_Rope", kUpdate, 9,
+               {F("RopeLength", 0, 100, 50), F("Stiffness", 0, 2, 0.1f), F("Damping", 0, 2, 0.1f),
+                F("Gravity", 0, 10, 10), F("AverageDirections", 0, 1, 0.2f), F("TimeSlowdown", 0, 10, 1)}});
+  c.push_back({"UR_ObjectArcer", kCreate, 7,
+               {F("RandomFrac", 0, 0.2f, 0.1f), F("ScaleTangents", 0, 5, 1), F("RandomTangents", 0, 0.8f, 0.2f),
+                I("JointsPerArc", 5, 20, 19), I("AverageTicksPerUpdate", 0, 50, 10), Crea("ChainCreator")}});
+  c.push_back({"UR_Plasma", kCreate, 7,
+               {F("ScaleTangents", 0, 5, 1), F("RandomTangents", 0, 0.8f, 0.2f), I("JointsPerArc", 5, 20, 19),
+                Crea("ChainCreator"), I("MaxAlpha", 50, 255, 255), G("BeamGroup"), I("NumSplinePoints", 1, 10, 5),
+                I("NumBeams", 1, 10, 3), F("WiggleFreq", 0, 10, 4), F("WiggleSpeed", 0, 10, 1), F("SpeedV", 0, 1, 1),
+                F("RandomFrac", 0, 0.2f, 0.1f), F("ForkScaleMin", 0, 5, 1), F("ForkScaleMax", 0, 5, 1)}});
+  c.push_back({"ZR_SurfRevol", kCreate, 7,
+               {I("FunctionIndex", 0, 2, 0), File("TextureFileName"), B("UseAdditiveAlpha", false),
+                B("MaterialUpdateZBuffer", false), B("MaterialSetDoubleSided", true),
+                B("MaterialUseTextureAlpha", true), I("TextureHeight", 0, 256, 256), I("TextureWidth", 0, 256, 256),
+                F("SpeedU", 0, 2, 0.1f), F("SpeedV", 0, 2, 0.1f), I("NumU", 0, 20, 10), I("NumV", 0, 20, 10),
+                B("UseSphere", true), B("FadeAlphas", false), B("ChangeSpecColor", true), B("UseLighting", true),
+                F("MaxUVChange", 0, 2, 1), F("MaxVertexChange", 0, 2, 1), B("ClampToLandscape", false),
+                F("HeightAboveLandscape", 0, 2, 0), B("DoRaiseAboveLandscape", false),
+                F("RaiseAboveLandscapeRadius", 0, 2, 0), F("AlphaFadeIn", 0, 1, 0.4f), F("AlphaFadeOut", 0, 1, 0.4f),
+                F("Scale", 0, 2, 1), I("ColorA", 0, 255, 255), I("ColorR", 0, 255, 255), I("ColorG", 0, 255, 255),
+                I("ColorB", 0, 255, 255), I("SpecColorR", 0, 255, 0), I("SpecColorG", 0, 255, 0),
+                I("SpecColorB", 0, 255, 0)}});
+  return c;
+}
+
+}  // namespace
+
+const std::vector<LaterRuleClass>& LaterRuleClasses() {
+  static const std::vector<LaterRuleClass> classes = BuildClasses();
+  return classes;
+}
+
+const LaterRuleClass* FindLaterRuleClass(const char* name) {
+  for (const LaterRuleClass& c : LaterRuleClasses()) {
+    if (std::strcmp(c.name, name) == 0) return &c;
+  }
+  return nullptr;
+}
+
+LaterRule::LaterRule(PersistentOwner* owner, const LaterRuleClass* cls) : AtomCreateRule(owner), class_(cls) {
+  kindFlags = cls->kindFlags;
+  values.resize(cls->properties.size());
+  for (std::size_t i = 0; i < cls->properties.size(); ++i) {
+    const LaterProperty& p = cls->properties[i];
+    Value& v = values[i];
+    switch (p.kind) {
+      case P::Float: v.f = p.defaultValue; break;
+      case P::Integer:
+      case P::Group:
+      case P::GetSetInt: v.i = static_cast<int32_t>(p.defaultValue); break;
+      case P::Bool: v.b = p.defaultValue != 0.0f; break;
+      case P::Sound:
+        if (p.defaultValue >= 0.0f) {
+          v.sound.sample = static_cast<int32_t>(p.defaultValue);
+          v.sound.flags = SoundAction::kLooping | SoundAction::kSoftRelease;
+        }
+        break;
+      case P::KeyPoints: v.knots = p.knots; break;
+      default: break;
+    }
+  }
+}
+
+void LaterRule::DeclareProperties(PropertyMap& map) {
+  if (class_->base == 3) {
+    AtomCreateRule::DeclareProperties(map);
+  } else {
+    AtomCollectionModifier::DeclareProperties(map);
+  }
+  for (std::size_t i = 0; i < class_->properties.size(); ++i) {
+    const LaterProperty& p = class_->properties[i];
+    Value& v = values[i];
+    switch (p.kind) {
+      case P::Float: map.AddFloatProperty(p.name, &v.f, p.minimum, p.maximum); break;
+      case P::Integer:
+      case P::Group:
+        map.AddIntegerProperty(p.name, &v.i, static_cast<int32_t>(p.minimum), static_cast<int32_t>(p.maximum));
+        break;
+      case P::Bool: map.AddBoolProperty(p.name, &v.b); break;
+      case P::Sound: map.AddSoundActionProperty(p.name, &v.sound); break;
+      case P::Condition: map.AddPointerProperty(p.name, &v.condition); break;
+      case P::Provider: map.AddPointerProperty(p.name, &v.provider); break;
+      case P::Creator: map.AddPointerProperty(p.name, &v.creator); break;
+      case P::FileName: map.AddFileNameProperty(p.name, &v.text, "raw"); break;
+      case P::KeyPoints:
+        map.AddFloatArrayProperty(
+            p.name,
+            [&v] {
+              KeyPointCurve curve;
+              curve.Set(v.knots);
+              return curve.Get();
+            },
+            [&v](const std::vector<float>& knots) { v.knots = knots; });
+        break;
+      case P::GetSetInt:
+        map.AddGetSetIntegerProperty(
+            p.name, [&v] { return v.i; },
+            [&v](int32_t x) {
+              if (x >= 0 && x <= 2) v.i = x;
+            },
+            "FLOAT");
+        break;
+    }
+  }
+}
+
+std::string LaterRule::Validate() const {
+  std::string f = class_->base == 3 ? AtomCreateRule::Validate() : AtomCollectionModifier::Validate();
+  for (std::size_t i = 0; f.empty() && i < class_->properties.size(); ++i) {
+    const LaterProperty& p = class_->properties[i];
+    if (p.kind == P::Group) {
+      f = CheckGroup(p.name, values[i].i);
+    } else if (p.kind == P::KeyPoints) {
+      KeyPointCurve curve;
+      curve.Set(values[i].knots);
+      f = curve.Check(p.name);
+    }
+  }
+  return f;
+}
+
+Persistent* MakeLaterRule(PersistentOwner* owner, const char* name) {
+  const LaterRuleClass* cls = FindLaterRuleClass(name);
+  return cls != nullptr ? new LaterRule(owner, cls) : nullptr;
+}

@@ -1,0 +1,156 @@
+// The rule registry in registration order, and the factory of the rules'
+// saved data.
+#include "game/particles/class_registry.h"
+#include "game/particles/rules/appearance_rules.h"
+#include "game/particles/rules/create_rules.h"
+#include "game/particles/rules/emitter_rules.h"
+#include "game/particles/rules/later_rules.h"
+#include "game/particles/rules/motion_rules.h"
+#include "game/particles/rules/orientation_rules.h"
+#include "game/particles/rules/rule_data.h"
+
+void RegisterRules(ClassRegistry& r) {
+  const auto k = PersistentClassKind::Rule;
+  auto built = [&](const char* name, Persistent* (*factory)(PersistentOwner*, const char*)) {
+    r.Register(name, k, factory, true);
+  };
+  auto later = [&](const char* name) { r.Register(name, k, MakeLaterRule, false); };
+  built("AR_FadeAlpha", MakePersistent<AR_FadeAlpha>);
+  built("AR_FadeCollectionAlpha", MakePersistent<AR_FadeCollectionAlpha>);
+  built("AR_FadeOutOnceConditionTrue", MakePersistent<AR_FadeOutOnceConditionTrue>);
+  built("AR_FadeAlphaWithHeightAboveLandscape", MakePersistent<AR_FadeAlphaWithHeightAboveLandscape>);
+  built("AR_GetColorFromParent", MakePersistent<AR_GetColorFromParent>);
+  built("AppearanceRuleFadeOut", MakePersistent<AppearanceRuleFadeOut>);
+  built("AppearanceRuleTumble", MakePersistent<AppearanceRuleTumble>);
+  built("SetScale", MakePersistent<SetScale>);
+  built("SetCollectionAlpha", MakePersistent<SetCollectionAlpha>);
+  built("SetAtomAlpha", MakePersistent<SetAtomAlpha>);
+  built("UR_ScaleByCameraDist", MakePersistent<UR_ScaleByCameraDist>);
+  built("UpdateRuleRotatePrincipalAxis", MakePersistent<UpdateRuleRotatePrincipalAxis>);
+  built("UR_UpdatePosnFromVelocity", MakePersistent<UR_UpdatePosnFromVelocity>);
+  built("UpdateRuleGravity", MakePersistent<UpdateRuleGravity>);
+  built("UpdateRuleGravityWithFloor", MakePersistent<UpdateRuleGravityWithFloor>);
+  built("UR_OrientWithVelocity", MakePersistent<UR_OrientWithVelocity>);
+  built("UR_OrientSpriteWithVelocity", MakePersistent<UR_OrientSpriteWithVelocity>);
+  built("UR_OrientSpriteWithRandomAngle", MakePersistent<UR_OrientSpriteWithRandomAngle>);
+  built("ForceConstantAltitude", MakePersistent<ForceConstantAltitude>);
+  built("ForceConstantHeight", MakePersistent<ForceConstantHeight>);
+  built("ForceMinimumHeight", MakePersistent<ForceMinimumHeight>);
+  built("ForceLandscapeHeight", MakePersistent<ForceLandscapeHeight>);
+  built("UR_MoveAtom", MakePersistent<UR_MoveAtom>);
+  built("UR_KPMoveAtoms", MakePersistent<UR_KPMoveAtoms>);
+  built("UR_SideSpin", MakePersistent<UR_SideSpin>);
+  built("UR_InitialSpin", MakePersistent<UR_InitialSpin>);
+  later("UR_CloudMoverNew");
+  built("EmitterRuleSimple", MakePersistent<EmitterRuleSimple>);
+  built("EmitterRuleLightningSprite", MakePersistent<EmitterRuleLightningSprite>);
+  built("DiskEmitter", MakePersistent<DiskEmitter>);
+  built("SpreadingDiskEmitter", MakePersistent<SpreadingDiskEmitter>);
+  built("EmitterRuleConical", MakePersistent<EmitterRuleConical>);
+  built("CreateNewBaseAtom", MakePersistent<CreateNewBaseAtom>);
+  built("CreateRuleSphere", MakePersistent<CreateRuleSphere>);
+  built("CreateRuleAnAtom", MakePersistent<CreateRuleAnAtom>);
+  built("CreateWithInitialDirection", MakePersistent<CreateWithInitialDirection>);
+  built("CreateRuleMakeChain", MakePersistent<CreateRuleMakeChain>);
+  built("RemoveRuleOldAgeOnly", MakePersistent<RemoveRuleOldAgeOnly>);
+  built("RemoveRuleProb", MakePersistent<RemoveRuleProb>);
+  built("RemoveRuleAfterCloseDown", MakePersistent<RemoveRuleAfterCloseDown>);
+  built("RemoveRuleAfterConditionTrue", MakePersistent<RemoveRuleAfterConditionTrue>);
+  built("LandscapeCollide", MakePersistent<LandscapeCollide>);
+  built("EventAlways", MakePersistent<EventAlways>);
+  later("AddSoundToAtom");
+  later("StartStopSoundOnCondition");
+  later("RemoveSoundFromAtom");
+  built("AR_SetAnimPlay", MakePersistent<AR_SetAnimPlay>);
+  built("SetPSysCloseDown", MakePersistent<SetPSysCloseDown>);
+  built("SetAtomHasBeenDeflected", MakePersistent<SetAtomHasBeenDeflected>);
+  later("UR_AddDefensiveSphere");
+  later("CheckShieldDeflections");
+  later("UR_Flocking");
+  later("UR_RingSpin");
+  later("UR_Articulate");
+  built("UR_GustyWind", MakePersistent<UR_GustyWind>);
+  built("FollowOrigin", MakePersistent<FollowOrigin>);
+  later("UR_Tornado");
+  later("UR_StormCast");
+  later("UR_VortexAttract");
+  later("UR_CloudGather");
+  built("UR_ChangeScale", MakePersistent<UR_ChangeScale>);
+  built("UR_ChangeScaleXYZ", MakePersistent<UR_ChangeScaleXYZ>);
+  built("UR_ChangeStretchHeight", MakePersistent<UR_ChangeStretchHeight>);
+  built("UR_KPStretchHeight", MakePersistent<UR_KPStretchHeight>);
+  later("UpdateRuleShieldSpark");
+  later("UR_SphereSurfaceTracer");
+  later("UR_ForestPath");
+  later("UR_HealInHand");
+  later("UR_VapourEndEffect");
+  later("UR_WillowWisp");
+  later("ZR_ChainGesture");
+  built("UR_AtomsAtEPTarget", MakePersistent<UR_AtomsAtEPTarget>);
+  later("UR_GesturingRecognised");
+  later("UR_LightSheetOnObject");
+  later("UR_VolFXOnObject");
+  built("ER_EmitFromParentAtom", MakePersistent<ER_EmitFromParentAtom>);
+  built("ER_BurstFromParentAtom", MakePersistent<ER_BurstFromParentAtom>);
+  built("ER_GlintsOnTarget", MakePersistent<ER_GlintsOnTarget>);
+  built("ER_MultiPickup", MakePersistent<ER_MultiPickup>);
+  later("UR_Explosion");
+  later("UR_ExplodeObject");
+  later("UR_ExplodeObject2");
+  built("UR_MoveAtomToBaseGroup", MakePersistent<UR_MoveAtomToBaseGroup>);
+  later("AttatchFireBallToAtom");
+  built("CreateRuleFusedSphericalExplode", MakePersistent<CreateRuleFusedSphericalExplode>);
+  built("UR_FireWorkSimple", MakePersistent<UR_FireWorkSimple>);
+  built("CreateRule_GameObjectRef", MakePersistent<CreateRule_GameObjectRef>);
+  later("LightningForkFlicker");
+  later("UR_HealSpellChakra");
+  later("UR_CreatureSpell");
+  later("UR_CreatureSpellItch");
+  later("UR_CreatureSpellFreeze");
+  later("UR_CreatureSpellGeneric");
+  later("UR_CreatureSpellCompassion");
+  built("UR_FollowTargets", MakePersistent<UR_FollowTargets>);
+  built("UR_FollowParent", MakePersistent<UR_FollowParent>);
+  built("UR_FollowCastPosn", MakePersistent<UR_FollowCastPosn>);
+  later("UR_HandSprinkle");
+  built("UR_FollowLocalHand", MakePersistent<UR_FollowLocalHand>);
+  later("UR_Trail");
+  later("UR_ManaPathNew");
+  later("UR_BeliefSprite");
+  later("UR_TownCentreBelief");
+  later("UR_Lightning");
+  later("UR_LightningStrike");
+  later("UR_SimpleBeam");
+  later("UR_Rope");
+  later("UR_ObjectArcer");
+  later("UR_Plasma");
+  later("ZR_SurfRevol");
+  built("SetInitialRandomOrientations", MakePersistent<SetInitialRandomOrientations>);
+  built("AddSubCollectionsToAtom", MakePersistent<AddSubCollectionsToAtom>);
+}
+
+PSysBase* MakeRuleData(int32_t type) {
+  switch (type) {
+    case 196: return PSYS_NEW UR_AtomsAtEPTarget::CollectionData();
+    case 195: return PSYS_NEW UR_OrientSpriteWithVelocity::AtomData();
+    case 217: return PSYS_NEW EmitterRuleLightningSprite::CollectionData();
+    case 218: return PSYS_NEW AR_FadeOutOnceConditionTrue::AtomData();
+    case 222: return PSYS_NEW UpdateRuleGravityWithFloor::AtomDataRipple();
+    case 223: return PSYS_NEW UR_BankedTurningAtomData();
+    case 226: return PSYS_NEW AddSubCollectionsToAtom::AtomData();
+    case 227: return PSYS_NEW CreateNewBaseAtom::AtomData();
+    case 228: return PSYS_NEW ER_GlintsOnTarget::ParentAtomData();
+    case 229: return PSYS_NEW ER_GlintsOnTarget::AtomData();
+    case 230: return PSYS_NEW UR_OrientSpriteWithRandomAngle::AtomData();
+    case 231: return PSYS_NEW SpinRule::SideData();
+    case 232: return PSYS_NEW SpinRule::InitialData();
+    case 233: return PSYS_NEW RemoveRuleAfterConditionTrue::AtomData();
+    case 234: return PSYS_NEW UR_OrientWithVelocity::AtomData();
+    case 235: return PSYS_NEW UR_FollowTargets::AtomData();
+    case 237: return PSYS_NEW EmitterRule::CollectionData();
+    case 239: return PSYS_NEW ER_BurstFromParentAtom::CollectionData();
+    case 240: return PSYS_NEW ER_EmitFromParentAtom::CollectionData();
+    case 241: return PSYS_NEW UR_FollowTargets::CollectionData();
+    default: return nullptr;  // the data of rules not built yet, or no particle type
+  }
+}

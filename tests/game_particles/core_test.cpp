@@ -1,0 +1,321 @@
+// The particle core: the pool, the random source and the target list, the
+// manager's step and end test, the rule framework's gating and detaching,
+// and the atom's placement, frame wrap, alpha and world history.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "game/core/kernel/gamething.h"
+#include "game/particles/pool.h"
+#include "game/particles/render_particle.h"
+#include "game/particles/rules/appearance_rules.h"
+#include "game/particles/rules/event_conditions.h"
+#include "game/particles/target_list.h"
+#include "tests/game_particles/particle_fixture.h"
+
+namespace {
+
+using psystest::ParticleTest;
+
+TEST(PSysPoolTest, SizeClassesBlocksFillAndRefusal) {
+  const int32_t before = PSysPool::BlockCount(20);
+  std::vector<void*> blocks;
+  for (int i = 0; i < 255 + 1; ++i) blocks.push_back(PSysAlloc(20, __FILE__, __LINE__));
+  // The class may have had free elements already; its blocks grow by one per 255.
+  EXPECT_LE(PSysPool::BlockCount(20) - before, 2);
+  EXPECT_GE(PSysPool::BlockCount(20) - before, 1);
+  for (void* b : blocks) PSysFree(b, 20);
+  // A freed element comes back filled with 0xCD whatever it held.
+  auto* p = static_cast<unsigned char*>(PSysAlloc(100, __FILE__, __LINE__));
+  std::memset(p, 0x11, 100);
+  PSysFree(p, 100);
+  auto* q = static_cast<unsigned char*>(PSysAlloc(100, __FILE__, __LINE__));
+  EXPECT_EQ(q, p) << "last freed, first reused";
+  for (int i = 0; i < 128; ++i) ASSERT_EQ(q[i], 0xCD) << i;
+  PSysFree(q, 100);
+  void* big = PSysAlloc(511, __FILE__, __LINE__);
+  EXPECT_NE(big, nullptr);
+  PSysFree(big, 511);
+  EXPECT_EQ(PSysAlloc(512, __FILE__, __LINE__), nullptr);
+  // Exactly 32 bytes take a 64-byte element: a 32-byte class block is unchanged.
+  const int32_t small = PSysPool::BlockCount(31);
+  void* e = PSysAlloc(32, __FILE__, __LINE__);
+  EXPECT_EQ(PSysPool::BlockCount(31), small);
+  PSysFree(e, 32);
+  // A dying particle object marks its flags removed (bits 0 and 1).
+  auto* particle = PSYS_NEW Particle3DPnt();
+  const std::size_t offset =
+      static_cast<std::size_t>(reinterpret_cast<unsigned char*>(&particle->flags) - reinterpret_cast<unsigned char*>(particle));
+  auto* raw = reinterpret_cast<unsigned char*>(particle);
+  delete particle;
+  EXPECT_EQ(raw[offset] & 0x03, 0x03);
+}
+
+TEST_F(ParticleTest, TheRandomSourceIsNullOutsideAStepAndTheGamesInside) {
+  EXPECT_EQ(PSysRandFloat(5.0f), 0.0f);
+  EXPECT_EQ(PSysRandInt(7), 0);
+  TW3DVector v{9, 9, 9};
+  PSysRandInUnitSphere(&v);
+  EXPECT_EQ(v.x, 0.0f) << "ends at once outside a step";
+  // Synchronised: the game's generator, k/65535 of x, logged as PSys3d.
+  const uint32_t savedSeed = data_.syncSeed;
+  PSysRandomSource::SelectSynchronised();
+  const float f = PSysRandFloat(1.0f);
+  const int32_t n = PSysRandInt(1000);
+  PSysRandomSource::SelectNull();
+  const uint32_t seedAfter = data_.syncSeed;
+  data_.syncSeed = savedSeed;
+  const uint32_t k = GameRand(65535, "x", 1);
+  EXPECT_EQ(f, static_cast<float>(k) * (1.0f / 65535.0f) * 1.0f);
+  EXPECT_EQ(n, static_cast<int32_t>(GameRand(1000, "x", 2)));
+  EXPECT_EQ(data_.syncSeed, seedAfter);
+  EXPECT_LT(f, 1.0f);
+  // Quick: the local seed, the shared one untouched.
+  PSysRandomSource::SelectQuick();
+  const uint32_t sync = data_.syncSeed;
+  PSysRandFloat(1.0f);
+  PSysRandInt(10);
+  PSysRandomSource::SelectNull();
+  EXPECT_EQ(data_.syncSeed, sync);
+}
+
+class Thing : public GameThingWithPos {
+ public:
+  int IsActive() override { return active ? 1 : 0; }
+  bool active = true;
+};
+
+TEST_F(ParticleTest, TheTargetListWalksPositionsFirstAndDropsInactiveObjects) {
+  PSysTargetList list;
+  list.Init();
+  Thing a, b;
+  a.position = MapCoords(65536 * 3, 65536 * 4, 2.0f);
+  list.AddPosition({1, 0, 0});
+  list.AddPosition({2, 0, 0});
+  list.AddObject(&a);
+  // 2 positions and 1 object: position 1, the object, position 0, position 1.
+  EXPECT_EQ(list.NextPosition().x, 2.0f);
+  const TW3DVector o = list.NextPosition();
+  EXPECT_FLOAT_EQ(o.x, 30.0f);
+  EXPECT_FLOAT_EQ(o.z, 40.0f);
+  EXPECT_FLOAT_EQ(o.y, 2.0f);
+  EXPECT_EQ(list.NextPosition().x, 1.0f);
+  EXPECT_EQ(list.NextPosition().x, 2.0f);
+  // PopPosition: positions, then objects from the last.
+  PSysTargetList pop;
+  pop.Init();
+  pop.AddPosition({7, 0, 0});
+  pop.AddObject(&a);
+  pop.AddObject(&b);
+  EXPECT_EQ(pop.PopPosition().x, 7.0f);
+  EXPECT_EQ(pop.PopObject(), &b);
+  EXPECT_EQ(pop.PopObject(), &a);
+  EXPECT_EQ(pop.PopPosition().x, 0.0f);
+  // Refresh drops an object that stopped being active.
+  data_.gameTurn = 40;
+  b.active = false;
+  list.AddObject(&b);
+  list.Refresh();
+  EXPECT_EQ(list.ObjectCount(), 1);
+  EXPECT_EQ(list.objects[0].stamp, 40);
+  // The eleventh position grows the array by ten and keeps the first ten.
+  PSysTargetList grow;
+  grow.Init();
+  for (int i = 0; i < 10; ++i) grow.AddPosition({static_cast<float>(i), 0, 0});
+  EXPECT_EQ(grow.positions.capacity(), 10u);
+  grow.AddPosition({10, 0, 0});
+  EXPECT_EQ(grow.positions.capacity(), 20u);
+  for (int i = 0; i < 11; ++i) EXPECT_EQ(grow.positions[static_cast<std::size_t>(i)].x, static_cast<float>(i));
+  list.Free();
+  pop.Free();
+  grow.Free();
+}
+
+// An effect file from text, owned by the test.
+std::unique_ptr<PSysFileData> FileFrom(const std::string& text) {
+  auto file = std::make_unique<PSysFileData>();
+  EXPECT_TRUE(file->LoadText(0, "core.txt", text)) << file->LastError();
+  return file;
+}
+
+TEST_F(ParticleTest, TheManagersStepClockEndTestAndSignals) {
+  {  // Nothing creates atoms and nothing keeps it alive: finished at once.
+    auto file = FileFrom("BEGINPROPERTIES PROPERTY InitiallyCreated ARRAY SIZE 1 1 ENDPROPERTIES\n"
+                         "BEGINCLASS UR_MoveAtom M BEGINPROPERTIES PROPERTY Group INTEGER 0 ENDPROPERTIES ENDCLASS\n");
+    PSysManager m(file.get());
+    m.Start();
+    EXPECT_EQ(m.Process(PSysUpdateParams(), 100), kPSysFinished);
+    EXPECT_FLOAT_EQ(m.age, 0.2f) << "the first update runs two steps";
+  }
+  {  // A create rule (kind bits 2 and 4) keeps an empty effect alive, also
+     // after close-down; one that only keeps it alive while open (bit 2) does not.
+    const std::string idle = "BEGINCLASS ParticlePointCreator P BEGINPROPERTIES ENDPROPERTIES ENDCLASS\n"
+                             "BEGINCLASS EmitterRuleSimple E BEGINPROPERTIES PROPERTY Group INTEGER 0 "
+                             "PROPERTY PCreator PERSIS_PNTR P PROPERTY MaxTotalAtomsToEmit INTEGER 0 "
+                             "ENDPROPERTIES ENDCLASS\n";
+    auto file = FileFrom("BEGINPROPERTIES PROPERTY InitiallyCreated ARRAY SIZE 1 1 ENDPROPERTIES\n" + idle);
+    PSysManager m(file.get());
+    m.Start();
+    EXPECT_EQ(m.Process(PSysUpdateParams(), 100), kPSysRunning);
+    m.Signal(kSignalCloseDown);
+    EXPECT_EQ(m.Process(PSysUpdateParams(), 100), kPSysRunning);
+    auto keepOpen = FileFrom("BEGINPROPERTIES PROPERTY InitiallyCreated ARRAY SIZE 1 1 ENDPROPERTIES\n" + idle);
+    PSysManager n(keepOpen.get());
+    n.Start();
+    n.collections->rules.front()->kindFlags = kRuleAny | kRuleKeepsEmptyAlive;
+    EXPECT_EQ(n.Step(PSysUpdateParams(), 100), kPSysRunning);
+    n.Signal(kSignalCloseDown);
+    EXPECT_EQ(n.Step(PSysUpdateParams(), 100), kPSysFinished);
+  }
+  {  // MaxSpellAge 2 ends it past 2 s even with atoms; 0 and -1 never.
+    for (float maxAge : {2.0f, 0.0f, -1.0f}) {
+      auto file = FileFrom("BEGINPROPERTIES PROPERTY InitiallyCreated ARRAY SIZE 1 1 PROPERTY MaxSpellAge FLOAT " +
+                           FormatEffectFloat(maxAge) +
+                           " ENDPROPERTIES\n"
+                           "BEGINCLASS ParticlePointCreator P BEGINPROPERTIES ENDPROPERTIES ENDCLASS\n"
+                           "BEGINCLASS CreateRuleSphere S BEGINPROPERTIES PROPERTY Group INTEGER 0 "
+                           "PROPERTY PCreator PERSIS_PNTR P ENDPROPERTIES ENDCLASS\n");
+      PSysManager m(file.get());
+      m.Start();
+      int result = m.Process(PSysUpdateParams(), 100);
+      int steps = 2;
+      while (result == kPSysRunning && steps < 60) {
+        result = m.Step(PSysUpdateParams(), 100);
+        ++steps;
+      }
+      EXPECT_EQ(m.liveAtomCount, 1);
+      if (maxAge > 0.0f) {
+        EXPECT_EQ(result, kPSysFinished);
+        // Twenty steps of 0.1 s add up to just over 2.0 in floats.
+        EXPECT_EQ(steps, 20) << "the first step whose age passes 2.0";
+      } else {
+        EXPECT_EQ(result, kPSysRunning);
+      }
+    }
+  }
+  {  // The direction loses its height and a short one becomes (1, 0, 0);
+     // close-down is recorded once; MoveTo shifts world-space atoms only.
+    auto file = FileFrom("BEGINPROPERTIES PROPERTY InitiallyCreated ARRAY SIZE 1 1 PROPERTY Hierarchies ARRAY SIZE 1 1 "
+                         "ENDPROPERTIES\n"
+                         "BEGINCLASS ParticlePointCreator P BEGINPROPERTIES ENDPROPERTIES ENDCLASS\n"
+                         "BEGINCLASS CreateRuleSphere S BEGINPROPERTIES PROPERTY Group INTEGER 0 "
+                         "PROPERTY PCreator PERSIS_PNTR P PROPERTY NextGroups ARRAY SIZE 1 1 ENDPROPERTIES ENDCLASS\n"
+                         "BEGINCLASS CreateRuleSphere T BEGINPROPERTIES PROPERTY Group INTEGER 1 "
+                         "PROPERTY PCreator PERSIS_PNTR P ENDPROPERTIES ENDCLASS\n");
+    PSysManager m(file.get());
+    m.SetPosition({5, 0, 5});
+    m.Start();
+    PSysUpdateParams p;
+    p.emitDirection = {0, 5, 0};
+    m.Process(p, 100);
+    EXPECT_EQ(m.GetEmitDirection().x, 1.0f);
+    EXPECT_EQ(m.GetEmitDirection().y, 0.0f);
+    m.Signal(kSignalCloseDown);
+    m.Step(p, 100);
+    const float closeAge = m.closeDownAge;
+    m.Signal(kSignalCloseDown);
+    EXPECT_EQ(m.closeDownAge, closeAge);
+    AtomCore* top = m.collections->atoms;
+    ASSERT_NE(top, nullptr);
+    AtomCore* child = top->subCollections->atoms;
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->position.x, 0.0f) << "a hierarchical parent's child starts in its frame";
+    m.MoveTo({5, 0, 5});
+    EXPECT_EQ(top->position.x, 5.0f);
+    m.MoveTo({7, 0, 5});
+    EXPECT_EQ(top->position.x, 7.0f);
+    EXPECT_EQ(child->position.x, 0.0f) << "atoms of hierarchical sub-collections stay";
+  }
+}
+
+TEST_F(ParticleTest, RuleGatesDetachingAndOrder) {
+  // A collection condition false: the rule neither runs nor is detached; an
+  // atom condition with InvertResponse picks the atoms whose test is false;
+  // rules of a group run in file order; RemoveOnCloseDown runs once more.
+  auto file = FileFrom(
+      "BEGINPROPERTIES PROPERTY InitiallyCreated ARRAY SIZE 1 1 ENDPROPERTIES\n"
+      "BEGINCLASS ParticlePointCreator P BEGINPROPERTIES ENDPROPERTIES ENDCLASS\n"
+      "BEGINCLASS EventConditionCollectionDelay Later BEGINPROPERTIES PROPERTY DelayTime FLOAT 0.45 ENDPROPERTIES ENDCLASS\n"
+      "BEGINCLASS EventConditionAtomDelay Old BEGINPROPERTIES PROPERTY DelayTime FLOAT 0.15 PROPERTY InvertResponse BOOL 1 "
+      "ENDPROPERTIES ENDCLASS\n"
+      "BEGINCLASS CreateRuleSphere Make BEGINPROPERTIES PROPERTY Group INTEGER 0 PROPERTY PCreator PERSIS_PNTR P "
+      "PROPERTY NumAtoms INTEGER 1 ENDPROPERTIES ENDCLASS\n"
+      "BEGINCLASS AR_SetAnimPlay Play BEGINPROPERTIES PROPERTY Group INTEGER 0 PROPERTY Condition PERSIS_PNTR Later "
+      "ENDPROPERTIES ENDCLASS\n"
+      "BEGINCLASS SetAtomHasBeenDeflected Young BEGINPROPERTIES PROPERTY Group INTEGER 0 PROPERTY Condition PERSIS_PNTR Old "
+      "PROPERTY RemoveOnCloseDown BOOL 1 ENDPROPERTIES ENDCLASS\n");
+  PSysManager m(file.get());
+  m.Start();
+  AtomCollection* c = m.collections;
+  ASSERT_EQ(c->rules.size(), 3u);
+  EXPECT_EQ(c->rules[0]->GetName(), "Make") << "attached in file order";
+  EXPECT_EQ(c->rules[2]->GetName(), "Young");
+  m.Process(PSysUpdateParams(), 100);  // two steps: Make ran once and left
+  EXPECT_EQ(c->rules.size(), 2u);
+  AtomCore* first = c->atoms;
+  EXPECT_EQ(first->playing, 0) << "the collection is not 0.45 s old yet";
+  EXPECT_NE(first->atomFlags & kAtomDeflected, 0) << "young atom: the inverted delay admits it";
+  first->atomFlags &= static_cast<uint8_t>(~kAtomDeflected);
+  for (int i = 0; i < 3; ++i) m.Step(PSysUpdateParams(), 100);
+  EXPECT_EQ(first->playing, 0) << "0.4 s old at its last run";
+  m.Step(PSysUpdateParams(), 100);
+  EXPECT_EQ(first->atomFlags & kAtomDeflected, 0) << "older than 0.15 s: not admitted";
+  EXPECT_EQ(first->playing, 1) << "the delayed rule ran once the collection was old enough";
+  m.Signal(kSignalCloseDown);
+  m.Step(PSysUpdateParams(), 100);
+  EXPECT_EQ(c->rules.size(), 1u) << "RemoveOnCloseDown: detached after one more run";
+  ASSERT_EQ(file->Children()[5]->GetName(), "Young");
+  EXPECT_EQ(dynamic_cast<AtomCollectionModifier*>(file->Children()[5])->attachCount, 0);
+  EXPECT_EQ(dynamic_cast<AtomCollectionModifier*>(file->Children()[4])->attachCount, 1);
+}
+
+TEST_F(ParticleTest, AtomsFrameWrapAlphaHistoryAndSubTreeDeletion) {
+  auto file = FileFrom("BEGINPROPERTIES PROPERTY InitiallyCreated ARRAY SIZE 1 1 ENDPROPERTIES\n"
+                       "BEGINCLASS ParticlePointCreator P BEGINPROPERTIES ENDPROPERTIES ENDCLASS\n"
+                       "BEGINCLASS CreateRuleSphere S BEGINPROPERTIES PROPERTY Group INTEGER 0 PROPERTY PCreator "
+                       "PERSIS_PNTR P PROPERTY NumAtoms INTEGER 2 PROPERTY NextGroups ARRAY SIZE 1 2 "
+                       "ENDPROPERTIES ENDCLASS\n"
+                       "BEGINCLASS CreateRuleSphere U BEGINPROPERTIES PROPERTY Group INTEGER 2 PROPERTY PCreator "
+                       "PERSIS_PNTR P PROPERTY NumAtoms INTEGER 3 ENDPROPERTIES ENDCLASS\n");
+  PSysManager m(file.get());
+  m.SetPosition({3, 4, 5});
+  m.Start();
+  AtomCollection* c = m.collections;
+  PSysRandomSource::SelectQuick();
+  m.Step(PSysUpdateParams(), 100);
+  EXPECT_EQ(m.liveAtomCount, 2 + 2 * 3);
+  AtomCore* a = c->atoms;
+  EXPECT_EQ(a->position.x, 3.0f) << "a top-level atom starts at the effect's position";
+  EXPECT_EQ(a->subCollections->atoms->position.z, 5.0f) << "a child of a plain collection at its parent";
+  // World history: the motion delta is zero on the first two updates.
+  a->position.x += 1.0f;
+  EXPECT_EQ(a->GetMotionDelta().x, 0.0f);
+  m.Step(PSysUpdateParams(), 100);
+  a->position.x += 1.0f;
+  m.Step(PSysUpdateParams(), 100);
+  EXPECT_EQ(a->GetMotionDelta().x, 1.0f);
+  // Frame wrap (the published step is 0.1 s): 4 frames at rate 10 from 8.5
+  // to 9.5, both past 8, lose 4.
+  a->frameCount = 4, a->frameRate = 10.0f, a->playing = 1, a->frame = 8.5f;
+  c->UpdateAtoms(nullptr);
+  EXPECT_FLOAT_EQ(a->frame, 5.5f);
+  EXPECT_FLOAT_EQ(a->previousFrame, 4.5f);
+  a->frameRate = -10.0f;
+  a->frame = 0.5f;
+  c->UpdateAtoms(nullptr);
+  EXPECT_FLOAT_EQ(a->frame, 7.5f) << "-0.5 + 8";
+  // A frame count of 0 or a runaway frame cannot hang the wrap.
+  a->frameRate = 10.0f, a->frameCount = 0, a->frame = 1e30f;
+  c->UpdateAtoms(nullptr);
+  // Collection alpha 128 on alpha 255.
+  c->alpha = 128;
+  c->UpdateAtoms(nullptr);
+  EXPECT_EQ(a->world.alpha, 128);
+  // Deleting an atom deletes its sub-tree and lowers the live count by all of it.
+  c->RemoveAtom(a);
+  EXPECT_EQ(m.liveAtomCount, 4);
+  PSysRandomSource::SelectNull();
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+#include "tools/effectbuild/effect_writer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "game/particles/effect_file.h"
+#include "game/particles/property.h"
+
+namespace fs = std::filesystem;
+
+namespace effectbuild {
+
+namespace {
+
+bool WriteWhole(const fs::path& path, const void* data, std::size_t size) {
+  std::error_code ec;
+  fs::create_directories(path.parent_path(), ec);
+  const fs::path temp = path.string() + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    if (!out) return false;
+  }
+  fs::rename(temp, path, ec);
+  return !ec;
+}
+
+// The sounds effect texts may name (the particle sound bank's effects).
+constexpr char kSoundHeader[] =
+    "// The particle sounds effect files name, by their index in the particle sound bank.\n"
+    "enum SoundAction\n{\n\tSA_SPLASH = 0,\n\tSA_FIZZ,\n\tSA_BANG,\n\tSA_WHOOSH,\n\tSA_CRACKLE,\n};\n";
+// Meshes effect files may name from the game's mesh table.
+constexpr char kMeshHeader[] =
+    "// The meshes of the game's mesh table that effect files may name.\n"
+    "enum AllMeshes\n{\n\tMSH_SPARK_BALL = 0,\n\tMSH_RING,\n};\n";
+
+float Dot(int x, int y, int cell) {
+  // A soft round dot filling most of its cell.
+  const float c = (cell - 1) * 0.5f;
+  const float dx = (static_cast<float>(x) - c) / (c + 0.5f), dy = (static_cast<float>(y) - c) / (c + 0.5f);
+  const float r = std::sqrt(dx * dx + dy * dy);
+  return std::clamp(1.0f - r, 0.0f, 1.0f);
+}
+
+}  // namespace
+
+std::vector<uint8_t> SpriteSheetPixels() {
+  std::vector<uint8_t> rgb(256 * 256 * 3);
+  for (int y = 0; y < 256; ++y) {
+    for (int x = 0; x < 256; ++x) {
+      const float d = Dot(x % 32, y % 32, 32);
+      const auto v = static_cast<uint8_t>(std::lround(160.0f + 95.0f * d));
+      uint8_t* p = &rgb[(static_cast<std::size_t>(y) * 256 + x) * 3];
+      p[0] = p[1] = p[2] = v;
+    }
+  }
+  return rgb;
+}
+
+std::vector<uint8_t> SpriteSheetAlpha() {
+  std::vector<uint8_t> a(256 * 256);
+  for (int y = 0; y < 256; ++y) {
+    for (int x = 0; x < 256; ++x) {
+      a[static_cast<std::size_t>(y) * 256 + x] = static_cast<uint8_t>(std::lround(255.0f * Dot(x % 32, y % 32, 32)));
+    }
+  }
+  return a;
+}
+
+Result WriteEffects(const std::string& sourceDir, const std::string& worldDir) {
+  Result result;
+  const fs::path world = fs::absolute(worldDir);
+  auto put = [&](const std::string& relative, const void* data, std::size_t size) {
+    if (WriteWhole(world / relative, data, size)) {
+      result.written.push_back(relative);
+    } else {
+      result.errors.push_back(relative + ": cannot be written");
+    }
+  };
+  put("Data/SoundAction.h", kSoundHeader, sizeof kSoundHeader - 1);
+  put("Data/AllMeshes.h", kMeshHeader, sizeof kMeshHeader - 1);
+  const std::vector<uint8_t> sheet = SpriteSheetPixels(), alpha = SpriteSheetAlpha();
+  for (const char* name : {"S_SpriteSheet1", "S_SpriteSheet2", "S_SpriteSheet3", "S_LightSheetStars"}) {
+    put(std::string("Data/Textures/") + name + ".raw", sheet.data(), sheet.size());
+    put(std::string("Data/Textures/") + name + "a.raw", alpha.data(), alpha.size());
+  }
+
+  std::vector<fs::path> sources;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(sourceDir, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_regular_file() && name.rfind("SF_", 0) == 0 && entry.path().extension() == ".txt") {
+      sources.push_back(entry.path());
+    }
+  }
+  if (ec) result.errors.push_back(sourceDir + ": cannot be listed");
+  std::sort(sources.begin(), sources.end());
+
+  // The texts name sounds and meshes through the world's headers.
+  const fs::path before = fs::current_path();
+  fs::current_path(world, ec);
+  PSysNameTables::Reset();
+  for (const fs::path& source : sources) {
+    std::ifstream in(source, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    PSysFileData file;
+    if (!in || !file.LoadText(0, source.filename().string(), text.str())) {
+      result.errors.push_back(file.LastError().empty() ? source.string() + ": cannot be read" : file.LastError());
+      continue;
+    }
+    std::string canonical;
+    if (!file.WriteText(&canonical)) {
+      result.errors.push_back(source.filename().string() + ": cannot be written back");
+      continue;
+    }
+    put("Data/Spells/ZSpellFiles/" + source.filename().string(), canonical.data(), canonical.size());
+  }
+  PSysNameTables::Reset();
+  fs::current_path(before, ec);
+  return result;
+}
+
+}  // namespace effectbuild
