@@ -41,6 +41,7 @@ LAYERS = [
     ("game set-up files", 25, ["game/core/setup/"]),
     ("game state", 26, ["game/core/state/"]),
     ("game world display", 27, ["game/world/display/"]),
+    ("game camera", 28, ["game/camera/"]),
     ("game boot", 30, ["game/boot/"]),
     ("tools", 35, ["tools/"]),
     ("tests", 40, ["tests/"]),
