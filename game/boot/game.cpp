@@ -35,6 +35,7 @@ GGame::GGame() {
   // The local services; the renderer's landscape follows the land.
   services.help = &help;
   services.camera = &camera;
+  SetCameraNeighbours(&cameraLink);
   services.temple = &temple;
   services.land = &TheLandDisplay();
   sessionWord = 50;
@@ -57,6 +58,8 @@ GGame::GGame() {
 }
 
 GGame::~GGame() {
+  camera.Stop();
+  if (&Neighbours() == &cameraLink) SetCameraNeighbours(nullptr);
   if (TWWin::Keyboard().Handler == &GameKeyHook) TWWin::Keyboard().Handler = nullptr;
   if (TWWin::MouseHook() == &GameMouseHook) TWWin::SetMouseHook(nullptr, nullptr);
   InputHookState& hooks = TheInputHookState();

@@ -1,5 +1,5 @@
 // STAND-INS for the local services a session calls: the help system and its
-// advisers (game/help), the camera (game/player) and the temple's rooms
+// advisers (game/help) and the temple's rooms
 // (game/frontend). Each keeps only the state the game reads and counts the
 // steps it is given, so the order of a session can be checked. Replaced one
 // by one as their subsystems land.
@@ -28,26 +28,6 @@ class HelpStandIn final : public HelpSystem {
   bool exists = false;
   bool blockA = false;
   bool blockB = false;
-  int32_t turns = 0;
-};
-
-// The camera: made at the camera start of a session.
-class CameraStandIn final : public CameraSystem {
- public:
-  void Start() override {
-    *this = CameraStandIn{};
-    exists = true;
-  }
-  void Stop() override { exists = false; }
-  void ProcessTurn() override {
-    if (exists) ++turns;
-  }
-  void FrameUpdate() override {
-    if (exists) ++updates;
-  }
-
-  bool exists = false;
-  int32_t updates = 0;
   int32_t turns = 0;
 };
 
