@@ -40,6 +40,13 @@ std::atomic<std::uint32_t> gHeld{0};
 std::atomic<std::uint32_t> gPressed{0};
 std::atomic<int> gCursorX{0}, gCursorY{0};
 std::atomic<int> gRelX{0}, gRelY{0}, gWheel{0};
+// A warp by the program: the motion event it raises is a warp, not a move,
+// so its relative motion is dropped (the position is still taken).
+struct PendingWarp {
+  bool pending = false;
+  int x = 0, y = 0;
+};
+PendingWarp gWarp;
 bool gAltHeld = false;  // main thread
 
 void Queue(std::uint32_t message, WPARAM w, LPARAM l) {
@@ -163,13 +170,18 @@ void Translate(const SDL_Event& e) {
     case SDL_WINDOWEVENT: TranslateWindowEvent(e.window); break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: TranslateKey(e.key); break;
-    case SDL_MOUSEMOTION:
+    case SDL_MOUSEMOTION: {
+      const bool echo = gWarp.pending && e.motion.x == gWarp.x && e.motion.y == gWarp.y;
+      if (echo) gWarp.pending = false;
       gCursorX = e.motion.x;
       gCursorY = e.motion.y;
-      gRelX += e.motion.xrel;
-      gRelY += e.motion.yrel;
+      if (!echo) {
+        gRelX += e.motion.xrel;
+        gRelY += e.motion.yrel;
+      }
       Queue(WM_MOUSEMOVE, 0, MakePointLParam(e.motion.x, e.motion.y));
       break;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: TranslateButton(e.button); break;
     case SDL_MOUSEWHEEL:
@@ -353,6 +365,7 @@ void WindowSetCapture(bool on) {
 void WindowWarpMouse(int x, int y) {
   State& s = S();
   if (s.window == nullptr) return;
+  gWarp = PendingWarp{true, x, y};
   SDL_WarpMouseInWindow(s.window, x, y);
   gCursorX = x;
   gCursorY = y;
