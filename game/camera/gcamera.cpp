@@ -347,12 +347,11 @@ int GCamera::Save(GameOSFile* file) {
 }
 
 int GCamera::Load(GameOSFile* file) {
-  // The type word is read by whoever chose to load a camera; the rest of the
-  // thing header follows.
-  int32_t instance = 0, state = 0;
+  // The type and instance words are read by the save's object factory; the
+  // rest of the thing header follows.
+  int32_t state = 0;
   uint8_t flags = 0;
   uint16_t mapFlags = 0;
-  file->Load4(&instance);
   file->ReadCheckValue();
   file->Load4(&state);
   file->Load1(&flags);
