@@ -1,6 +1,7 @@
 #include "game/boot/cameralink.h"
 
 #include "game/boot/game.h"
+#include "game/core/command/inputhooks.h"
 #include "platform/win/scancodes.h"
 #include "twlib/input/tw_mouse.h"
 #include "twlib/window/tw_keyboard.h"
@@ -47,6 +48,9 @@ void GameCameraLink::WarpCursor(int32_t x, int32_t y) {
   if (m.X == x && m.Y == y) return;
   ++warps;
   m.WarpCursor(x, y);
+  // The warp is not a move: motion is measured from where the pointer was put.
+  lastX_ = x;
+  lastY_ = y;
   // The mouse's own position follows at once; the platform drops the warp's
   // echo from the relative motion.
   m.SetPosition(x, y);
@@ -63,14 +67,19 @@ MapCoords GameCameraLink::StatusPosition() {
 
 uint32_t GameCameraLink::GatherFrameInput() {
   TWMouse& m = TWWin::Mouse();
-  m.PollDirectInput();
   CameraInput& in = CameraInputState();
-  wheelThisFrame_ = m.WheelSum;
-  in.wheelSum += m.WheelSum;
-  m.WheelSum = 0;
-  in.motionX += m.DIMoveX;
-  in.motionY += m.DIMoveY;
-  m.DIMoveX = m.DIMoveY = 0;
+  InputHookState& hooks = TheInputHookState();
+  wheelThisFrame_ = hooks.wheelSum;
+  in.wheelSum += hooks.wheelSum;
+  hooks.wheelSum = 0;
+  // Motion from the pointer's positions (its move messages), frame to frame.
+  if (havePosition_) {
+    in.motionX += m.X - lastX_;
+    in.motionY += m.Y - lastY_;
+  }
+  lastX_ = m.X;
+  lastY_ = m.Y;
+  havePosition_ = true;
   in.cursorX = m.X;
   in.cursorY = m.Y;
   if (m.Buttons & TWMouseLeftDouble) {

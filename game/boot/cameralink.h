@@ -38,6 +38,8 @@ class GameCameraLink final : public CameraNeighbours {
  private:
   GGame* game_;
   int32_t wheelThisFrame_ = 0;
+  int32_t lastX_ = 0, lastY_ = 0;
+  bool havePosition_ = false;
 };
 
 // The set-1 codes of the default camera keys.

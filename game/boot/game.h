@@ -166,6 +166,8 @@ class GGame : public GameState {
   int32_t loadRequestTurn = 0;
   int32_t lowMemoryState = 0;
   int32_t lastFrameMs = 0;
+  uint32_t lastFrameStart = 0;
+  bool frameStarted = false;
   int32_t dialogFrameMs = 0;
 
   // The frame loop's own counters.

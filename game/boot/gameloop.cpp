@@ -200,7 +200,12 @@ void GGame::MainLoop() {
   TWScreen& screen = TWWin::Screen();
   while (loopState == kLoopRunning) {
     NotifyFrame(*this);
+    // The frame time is the whole last pass of the loop, start to start
+    // (whatever ran between two passes counts: drawing, the flip, waits).
     const uint32_t frameStart = GameTickNow();
+    if (frameStarted) lastFrameMs = static_cast<int32_t>(frameStart - lastFrameStart);
+    lastFrameStart = frameStart;
+    frameStarted = true;
     frameAccumulator = 0.0f;
     {
       platform::CriticalSectionLock lock(TWWin::InputLock());
@@ -216,7 +221,6 @@ void GGame::MainLoop() {
     ++framesSinceTurn;
     ProcessFrameInput();
     screen.Flip(true);
-    lastFrameMs = static_cast<int32_t>(GameTickNow() - frameStart);
     if (TWWin::CloseRequested() && services.help->Exists() && !services.help->HoldsInput()) loopState = kLoopQuit;
   }
   CloseAllSetupBoxes();

@@ -941,6 +941,7 @@ void CameraModeNew3::UpdateFrame() {
   float yaw = 0.0f, pitch = 0.0f;
   AnglesBetweenPoints(e, orbitCentre, &yaw, &pitch);
   float distance = zoomDistance;
+  const float viewDepthBefore = viewDepth;
   int placement = kPlaceNone;
   bool keepFocus = false;
   // 9. Steering.
@@ -1160,8 +1161,10 @@ void CameraModeNew3::UpdateFrame() {
     f = orbitCentre;
     if (z != 0.0f) {
       const TW3DVector newDir = Unit(Sub(f, e));
+      // The land that lay at the view depth before the zoom lies at the
+      // zoomed view depth now: the eye moves along the line of sight.
       const TW3DVector shift =
-          Sub(Add(oldEye, Scale(oldDir, viewDepth)), Add(e, Scale(newDir, viewDepth)));
+          Sub(Add(oldEye, Scale(oldDir, viewDepthBefore)), Add(e, Scale(newDir, viewDepth)));
       orbitCentre = Add(orbitCentre, shift);
       e = Add(e, shift);
       f = Add(f, shift);

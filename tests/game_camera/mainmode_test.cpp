@@ -54,6 +54,9 @@ TEST_F(CameraTest, WheelNotchZoomsBy60TimesTheHeightFactor) {
   n.actions[kCamActionZoomIn] = false;
   EXPECT_NEAR(camera->TopMain()->zoomDistance, Distance(e, f) - 60.0f * 0.0015f * s, 0.05f);
   EXPECT_EQ(CameraInputState().wheelSum, 0);
+  // The eye moved that far in along its line of sight.
+  EXPECT_NEAR(Distance(camera->EyeTarget(), e), 60.0f * 0.0015f * s, 0.05f);
+  EXPECT_LT(Distance(camera->EyeTarget(), f), Distance(e, f));
   // A zoom key without wheel movement is a notch of -120: the other way.
   Frames(150);
   const TW3DVector e2 = camera->EyeTarget(), f2 = camera->FocusTarget();
