@@ -122,6 +122,7 @@ std::string BuildCameraTrackSegment(const SplinePath& eye, const SplinePath& foc
   std::string out;
   auto putBlock = [&out](const SplinePath& p) {
     const uint32_t length = p.ByteLength();
+    if (length < SplinePath::kHeaderSize) return;
     std::string block(reinterpret_cast<const char*>(&p), length);
     uint32_t marked = (length & 0xFFFF) | (99u << 16);
     std::memcpy(block.data(), &marked, 4);

@@ -1202,8 +1202,28 @@ void CameraModeNew3::UpdateFrame() {
     orbitCentre = f;
   }
   const bool handView = n.IsActionActive(kCamActionModifier) && n.IsActionActive(kCamActionOrbit);
-  g.handViewBlend.SetTarget(handView ? 1.0f : 0.0f, 0.0f, 0.5f);
+  if (g.handViewBlend.target != (handView ? 1.0f : 0.0f)) g.handViewBlend.SetTarget(handView ? 1.0f : 0.0f, 0.0f, 0.5f);
+  if (g.handViewBlend.value < 0.01f && handView) {
+    handStartEye = e;
+    handStartFocus = f;
+    handThing = n.PickCandidate();
+    const MapCoords place = handThing ? handThing->GetMapPosition() : n.StatusPosition();
+    handTargetFocus = WorldPointOf(place);
+    handTargetFocus.y = GroundHeightAt(handTargetFocus.x, handTargetFocus.z);
+    AnglesBetweenPoints(e, f, &handYaw, &handPitch);
+    handPitch = (handPitch + 2.3561945f) * 0.25f;
+    const float span = Len(Sub(e, f));
+    handDistance = span > 300.0f ? 50.0f : (span >= 50.0f ? 15.0f : 10.0f);
+  }
+  if (handThing && handThing->IsActive() == 0) handThing = nullptr;
+  if (handThing) handTargetFocus = WorldPointOf(handThing->GetMapPosition());
+  TW3DVectorFromAngles(handTargetEye, handTargetFocus, handDistance, handYaw, handPitch);
   g.handViewBlend.Update(dt);
+  if (g.handViewBlend.value > 0.01f) {
+    const float b = g.handViewBlend.value;
+    e = Add(handStartEye, Scale(Sub(handTargetEye, handStartEye), b));
+    f = Add(handStartFocus, Scale(Sub(handTargetFocus, handStartFocus), b));
+  }
   // 12. Constraints.
   const TW3DVector eBefore = e, fBefore = f;
   bool pushed = false, clamped = false;

@@ -156,6 +156,10 @@ class CameraModeNew3 : public CameraMode {
   int32_t inputSuspended = 0;
   uint32_t showPlaceTime = 0;
   struct CameraZone* nearZones = nullptr;
+  // The hand view: where it started, where it looks, the thing it follows.
+  TW3DVector handStartEye{}, handStartFocus{}, handTargetEye{}, handTargetFocus{};
+  float handYaw = 0.0f, handPitch = 0.0f, handDistance = 10.0f;
+  GameThingWithPos* handThing = nullptr;
 };
 
 // The eye placed near a target so the land does not hide it.

@@ -173,6 +173,20 @@ TEST_F(CameraTest, SquareForceFieldHoldsTheEye) {
   zs.pointCount = 0;
 }
 
+TEST_F(CameraTest, HandViewBlendsToACloseLookAtTheHand) {
+  Frames(150);
+  n.status = MapCoordsFromWorld(2600, 2600);
+  n.actions[kCamActionModifier] = true;
+  n.actions[kCamActionOrbit] = true;
+  Frames(60);
+  const TW3DVector hand{2600.0f, 0.0f, 2600.0f};
+  EXPECT_NEAR(Distance(camera->EyeTarget(), hand), 15.0f, 0.5f);  // eye and focus 50..300 apart: 15
+  n.actions[kCamActionModifier] = false;
+  n.actions[kCamActionOrbit] = false;
+  Frames(60);
+  EXPECT_GT(Distance(camera->EyeTarget(), hand), 50.0f);
+}
+
 TEST_F(CameraTest, MainModeControlFlagsAndAngles) {
   CameraModeNew3* main = camera->TopMain();
   EXPECT_EQ(main->GetControlFlags(), 0x1BFu);

@@ -141,6 +141,10 @@ std::vector<uint8_t> BuildTrackSegment(const CameraSourceTrack& track) {
     }
     path->Build();
     const uint32_t length = path->ByteLength();
+    if (length < SplinePath::kHeaderSize) {
+      path->Destroy();
+      return {};
+    }
     std::vector<uint8_t> block(length);
     std::memcpy(block.data(), path, length);
     const uint32_t marked = (length & 0xFFFF) | (99u << 16);
