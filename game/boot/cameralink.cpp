@@ -47,10 +47,17 @@ void GameCameraLink::WarpCursor(int32_t x, int32_t y) {
   TWMouse& m = TWWin::Mouse();
   if (m.X == x && m.Y == y) return;
   ++warps;
+  // Moves that came in since the motion was last measured are kept; the jump
+  // of the warp itself is not a move: motion is measured from where the
+  // pointer was put.
+  if (havePosition_) {
+    CameraInputState().motionX += m.X - lastX_;
+    CameraInputState().motionY += m.Y - lastY_;
+  }
   m.WarpCursor(x, y);
-  // The warp is not a move: motion is measured from where the pointer was put.
   lastX_ = x;
   lastY_ = y;
+  havePosition_ = true;
   // The mouse's own position follows at once; the platform drops the warp's
   // echo from the relative motion.
   m.SetPosition(x, y);

@@ -206,9 +206,27 @@ class Script : public GameObserver {
       Key(0xD0, false);
       ZoneSettings().forceFieldOn = 0;
       ZoneSettings().pointCount = 0;
-      warps = game.cameraLink.warps;
-      TWWin::RequestClose();
     }
+    // The turn key (middle button): a move turns the view once; the camera
+    // puts the pointer back, and that warp is no motion.
+    if (f == 3450) platform::WindowInjectMouseMove(cx, cy, 0, 0);
+    if (f == 3455) {
+      platform::WindowInjectMouseButton(2, true, 1);
+      warpsBefore = game.cameraLink.warps;
+      pinned = mouse.X;
+    }
+    if (f == 3470) {
+      yawBefore = YawOf(cam);
+      platform::WindowInjectMouseMove(cx + 40, cy, 40, 0);
+    }
+    if (f == 3471) moved = mouse.X - pinned;  // before the camera puts it back
+    if (f == 3530) {
+      yawTurned = WrapAngle(YawOf(cam) - yawBefore);
+      warps = game.cameraLink.warps - warpsBefore;
+      pointerAfter = mouse.X;
+      platform::WindowInjectMouseButton(2, false, 1);
+    }
+    if (f == 3550) TWWin::RequestClose();
     g_now += kFrameMs;
   }
 
@@ -230,7 +248,15 @@ class Script : public GameObserver {
   CameraZone* zone = nullptr;
   float zoneRadius = 0, zoneHeight = 0, zoneHeightAfter = 0;
   int outsideFrames = 0, pushedBack = 0;
-  int32_t warps = 0;
+  int32_t warps = 0, warpsBefore = 0;
+  float yawBefore = 0, yawTurned = 0;
+  int pinned = 0, moved = 0, pointerAfter = 0;
+
+  static float YawOf(GCamera* cam) {
+    float yaw = 0, pitch = 0;
+    AnglesBetweenPoints(cam->EyeTarget(), cam->FocusTarget(), &yaw, &pitch);
+    return yaw;
+  }
 };
 
 TEST(CameraScript, InputScriptsOnTheDefaultIsland) {
@@ -269,6 +295,14 @@ TEST(CameraScript, InputScriptsOnTheDefaultIsland) {
   EXPECT_NEAR(script.zoneHeightAfter, script.zoneHeight, 0.5f);
   EXPECT_EQ(script.outsideFrames, 0);
   EXPECT_GT(script.pushedBack, 0);
+  // The pointer's move (in picture pixels) x 1.9 of turn input x pi / the
+  // picture's width, once: the warp back did not come back as motion (which
+  // would have turned the view back), and the pointer stays where it was.
+  EXPECT_GT(script.warps, 0);
+  EXPECT_EQ(script.pointerAfter, script.pinned);
+  EXPECT_NEAR(std::fabs(script.yawTurned), static_cast<float>(std::abs(script.moved)) * 1.9f * 3.1415927f / 800.0f,
+              0.02f);
+  EXPECT_GT(std::fabs(script.yawTurned), 0.1f);
 }
 
 }  // namespace

@@ -187,6 +187,23 @@ TEST_F(CameraTest, HandViewBlendsToACloseLookAtTheHand) {
   EXPECT_GT(Distance(camera->EyeTarget(), hand), 50.0f);
 }
 
+TEST_F(CameraTest, TurnKeyTurnsByMotionAndPinsThePointer) {
+  Frames(150);
+  n.actions[kCamActionTurnKey] = true;
+  Frames(3);
+  const float yaw0 = Yaw(camera->EyeTarget(), camera->FocusTarget());
+  const int warps0 = n.warps;
+  CameraInputState().cursorX += 40;
+  CameraInputState().motionX += 40;
+  Frames(1);
+  Frames(20);
+  EXPECT_NEAR(std::fabs(WrapAngle(Yaw(camera->EyeTarget(), camera->FocusTarget()) - yaw0)),
+              40.0f * 1.9f * 3.1415927f / 640.0f, 0.02f);
+  EXPECT_GT(n.warps, warps0);
+  EXPECT_EQ(CameraInputState().cursorX, 320);  // put back where the key was pressed
+  n.actions[kCamActionTurnKey] = false;
+}
+
 TEST_F(CameraTest, MainModeControlFlagsAndAngles) {
   CameraModeNew3* main = camera->TopMain();
   EXPECT_EQ(main->GetControlFlags(), 0x1BFu);
