@@ -31,6 +31,11 @@ class HelpStandIn final : public HelpSystem {
   int32_t turns = 0;
 };
 
+// The stand-in camera's view: the engine camera looks at the land's camera
+// start (the set-up files' START_CAMERA_POS, else the land's centre) from
+// 1310 units south of it and 420 above the sea, at the point 260 short of it.
+void LookAtLandFromCameraStart();
+
 // The temple's room manager: its 100 ms tick while the land is paused.
 class TempleStandIn final : public TempleRooms {
  public:
