@@ -35,6 +35,9 @@ class HelpStandIn final : public HelpSystem {
 // start (the set-up files' START_CAMERA_POS, else the land's centre) from
 // 1310 units south of it and 420 above the sea, at the point 260 short of it.
 void LookAtLandFromCameraStart();
+// The same view given to the game's camera (as a script places it), for
+// tests and tools that want that fixed view of the land.
+void PlaceCameraAtLandView();
 
 // The temple's room manager: its 100 ms tick while the land is paused.
 class TempleStandIn final : public TempleRooms {
