@@ -36,6 +36,7 @@ GGame::GGame() {
   // The local services; the renderer's landscape follows the land.
   services.help = &help;
   services.camera = &camera;
+  SetCameraNeighbours(&cameraLink);
   services.temple = &temple;
   services.land = &TheLandDisplay();
   services.particles = &particleLink;
@@ -60,6 +61,8 @@ GGame::GGame() {
 }
 
 GGame::~GGame() {
+  camera.Stop();
+  if (&Neighbours() == &cameraLink) SetCameraNeighbours(nullptr);
   if (TWWin::Keyboard().Handler == &GameKeyHook) TWWin::Keyboard().Handler = nullptr;
   if (TWWin::MouseHook() == &GameMouseHook) TWWin::SetMouseHook(nullptr, nullptr);
   InputHookState& hooks = TheInputHookState();

@@ -14,12 +14,14 @@
 #include <cstdint>
 #include <ctime>
 
+#include "game/boot/cameralink.h"
 #include "game/boot/gameclock.h"
 #include "game/boot/loadingscreen.h"
 #include "game/boot/particlelink.h"
 #include "game/boot/smallsounds.h"
 #include "game/boot/standin/gestures.h"
 #include "game/boot/standin/localservices.h"
+#include "game/camera/cameraservice.h"
 #include "game/core/command/keybuffer.h"
 #include "game/core/state/gamestate.h"
 #include "platform/win/scancodes.h"
@@ -117,6 +119,8 @@ class GGame : public GameState {
   int RunBoundKeyAction(int32_t code, int32_t modifierKey, int32_t mouseBinding);
   int ExecuteKeyAction(int32_t action);
   void UpdateCameraInputFlags();
+  // The camera's keys: bookmarks (digits 1..7, Backspace, Tab) and following (C).
+  int HandleCameraKey(int32_t code, uint16_t keyFlags);
 
   // The local player and its interface.
   GPlayer* GetLocalPlayer() { return GetPlayer(localPlayer); }
@@ -172,6 +176,8 @@ class GGame : public GameState {
   int32_t loadRequestTurn = 0;
   int32_t lowMemoryState = 0;
   int32_t lastFrameMs = 0;
+  uint32_t lastFrameStart = 0;
+  bool frameStarted = false;
   int32_t dialogFrameMs = 0;
 
   // The frame loop's own counters.
@@ -188,7 +194,8 @@ class GGame : public GameState {
   // Stand-ins of the neighbouring local services, in the services record
   // while this object lives.
   HelpStandIn help;
-  CameraStandIn camera;
+  PlayerCamera camera;
+  GameCameraLink cameraLink{this};
   TempleStandIn temple;
   GestureSystemDataList gestures;
   SmallSoundTable smallSounds;

@@ -300,7 +300,12 @@ void GGame::MainLoop() {
   TWScreen& screen = TWWin::Screen();
   while (loopState == kLoopRunning) {
     NotifyFrame(*this);
+    // The frame time is the whole last pass of the loop, start to start
+    // (whatever ran between two passes counts: drawing, the flip, waits).
     const uint32_t frameStart = GameTickNow();
+    if (frameStarted) lastFrameMs = static_cast<int32_t>(frameStart - lastFrameStart);
+    lastFrameStart = frameStart;
+    frameStarted = true;
     frameAccumulator = 0.0f;
     {
       platform::CriticalSectionLock lock(TWWin::InputLock());
@@ -318,7 +323,6 @@ void GGame::MainLoop() {
     screen.Flip(true);
     turnstandin::LocalPlayerFrameStep(data.gameTurn);
     turnstandin::TempleFrameStep();
-    lastFrameMs = static_cast<int32_t>(GameTickNow() - frameStart);
     if (TWWin::CloseRequested() && services.help->Exists() && !services.help->HoldsInput()) loopState = kLoopQuit;
   }
   CloseAllSetupBoxes();

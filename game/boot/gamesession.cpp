@@ -11,6 +11,7 @@
 #include "game/boot/standin/frontend.h"
 #include "game/boot/startoptions.h"
 #include "game/boot/texttable.h"
+#include "game/camera/cameramaths.h"
 #include "game/core/command/inputhooks.h"
 #include "game/core/kernel/floatmode.h"
 #include "game/core/setup/mapsetup.h"
@@ -154,7 +155,16 @@ int GGame::SetupSession() {
     DebugPrintf("Land %d: %s could not be loaded: %s\n", landNumber, landscapeFile, LandLoadError().c_str());
   }
   StartNewGame();
-  // The camera starts at the land's camera start.
+  // The camera starts at the land's camera start (its centre when the land
+  // names none) and shows it.
+  {
+    TW3DVector show;
+    GetLandCentre(&show);
+    MapCoords start = cameraStart;
+    if (start.x == 0 && start.z == 0) start = MapCoordsFromWorld(show.x, show.z);
+    else show = WorldPointOf(start);
+    camera.SetStartPlace(start, show);
+  }
   services.camera->Start();
   sessionReady = 1;
   templeState = 0;

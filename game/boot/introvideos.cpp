@@ -7,6 +7,7 @@
 #include "game/boot/gamemain.h"
 #include "game/boot/renderlink.h"
 #include "game/core/kernel/floatmode.h"
+#include "game/core/kernel/smoothfloat.h"
 #include "platform/win/file.h"
 #include "platform/win/scancodes.h"
 #include "tw3dlib/video/twvideo.h"
@@ -54,30 +55,31 @@ void ShowLogoStill(TWVideo& video, const char* path, int frame) {
   ResetStartInput();
   while (video.FramesShown() < frame && video.FramesShown() < video.FrameCount()) video.NextFrame();
   DrawEmptyFramePair();
-  EasedValue brightness;
-  brightness.SetTarget(1.0f, 0.7f);
+  SmoothFloat brightness;
+  brightness.Reset(0.0f);
+  brightness.SetTarget(1.0f, 0.0f, 0.7f);
   HideCursor();
   int phase = 0;
   uint32_t last = GameTickNow();
   while (phase < 3 && !TWWin::CloseRequested()) {
     NotifyVideoFrame(path, frame);
-    brightness.Advance(static_cast<float>(FrameMilliseconds(&last)) * 0.001f);
+    brightness.Update(static_cast<float>(FrameMilliseconds(&last)) * 0.001f);
     if (IsSkipRequested()) {
       if (phase < 2) {
-        brightness.Snap(1.0f);
+        brightness.Reset(1.0f);
         phase = 1;
         ResetStartInput();
       } else {
-        brightness.Snap(0.0f);
+        brightness.Reset(0.0f);
         phase = 3;
       }
     }
     const auto alpha = static_cast<uint32_t>(LogoAlpha(brightness.value));
     DrawVideoFrame(video, alpha << 24 | 0x00FFFFFFu);
-    if (phase < 3 && brightness.Reached()) {
+    if (phase < 3 && brightness.elapsed >= brightness.duration) {
       ++phase;
-      if (phase == 1) brightness.SetTarget(2.0f, 1.7f);
-      if (phase == 2) brightness.SetTarget(0.0f, 1.1f);
+      if (phase == 1) brightness.SetTarget(2.0f, 0.0f, 1.7f);
+      if (phase == 2) brightness.SetTarget(0.0f, 0.0f, 1.1f);
     }
   }
 }
@@ -91,27 +93,6 @@ std::string ChooseStartVideo(bool discFound, char drive, const char* discName, c
     if (FileExists(onDisc)) return onDisc;
   }
   return FileExists(dataPath) ? dataPath : "";
-}
-
-void EasedValue::SetTarget(float to, float seconds) {
-  from = value;
-  target = to;
-  duration = seconds > 0.0f ? seconds : 0.0f;
-  elapsed = 0.0f;
-  if (duration == 0.0f) value = to;
-}
-
-void EasedValue::Advance(float seconds) {
-  if (Reached()) return;
-  elapsed += seconds;
-  const float f = elapsed >= duration ? 1.0f : elapsed / duration;
-  // Slow at both ends.
-  value = from + (target - from) * f * f * (3.0f - 2.0f * f);
-}
-
-void EasedValue::Snap(float to) {
-  value = from = target = to;
-  duration = elapsed = 0.0f;
 }
 
 int32_t LogoAlpha(float value) {

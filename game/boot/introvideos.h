@@ -17,19 +17,6 @@ inline constexpr char kPreIntroVideoFile[] = ".\\data\\pre_intro.bik";
 // exists.
 std::string ChooseStartVideo(bool discFound, char drive, const char* discName, const char* dataPath);
 
-// A value eased from where it stands to a target over a duration.
-struct EasedValue {
-  float value = 0.0f;
-  float from = 0.0f;
-  float target = 0.0f;
-  float duration = 0.0f;
-  float elapsed = 0.0f;
-  void SetTarget(float to, float seconds);
-  void Advance(float seconds);
-  void Snap(float to);
-  bool Reached() const { return elapsed >= duration; }
-};
-
 // The brightness of the logo's still: value x 255, truncated, 0..255.
 int32_t LogoAlpha(float value);
 

@@ -6,6 +6,9 @@
 
 #include "game/boot/game.h"
 #include "game/boot/standin/frontend.h"
+#include "game/camera/bookmarks.h"
+#include "game/camera/cameramodes.h"
+#include "game/camera/mainmode.h"
 #include "game/core/balance/gamedate.h"
 #include "game/core/command/commandcodes.h"
 #include "platform/net/profiles.h"
@@ -50,6 +53,7 @@ int GGame::HandleKeyCommand(int32_t code, uint16_t keyFlags) {
   if (templeState == 1 && !services.help->HoldsInput() && !handled) return 0;
   if (handled) return 1;
   if (RunBoundKeyAction(code, ModifierKeyOf(keyFlags), 0) == 1) return 1;
+  if (HandleCameraKey(code, keyFlags) == 1) return 1;
 
   const bool shift = (keyFlags & kKeyModShift) != 0;
   const bool control = (keyFlags & kKeyModControl) != 0;
@@ -142,7 +146,37 @@ int GGame::ExecuteKeyAction(int32_t action) {
   }
 }
 
-void GGame::UpdateCameraInputFlags() {}
+void GGame::UpdateCameraInputFlags() { camera.FrameInput(cameraLink.GatherFrameInput()); }
+
+int GGame::HandleCameraKey(int32_t code, uint16_t keyFlags) {
+  GCamera* cam = camera.Camera();
+  if (cam == nullptr || templeState == 1) return 0;
+  const bool alt = (keyFlags & kKeyModAlt) != 0;
+  if (code >= platform::kScanDigit1 && code <= platform::kScanDigit1 + 6 && !alt) {
+    BookmarkKeyCommand(code, keyFlags);
+    return 1;
+  }
+  if (code == platform::kScanBackspace || code == platform::kScanTab) {
+    BookmarkKeyCommand(code, keyFlags);
+    return 1;
+  }
+  if (code == kCamKeyC && keyFlags == 0) {
+    // Following the local creature (the follow stand-in while there is none).
+    GameThingWithPos* thing = cameraLink.followStandIn;
+    if (thing == nullptr) return 0;
+    if (cam->IsFollowing(thing)) {
+      cam->PopMode();
+      if (cam->TopMain() == nullptr) CameraModeNew3::Create(cam);
+      return 1;
+    }
+    TW3DVector display = WorldPointOf(thing->GetMapPosition());
+    const TW3DVector eye = cam->EyeValue();
+    const float dx = eye.x - display.x, dz = eye.z - display.z;
+    CameraModeFollow::Create(cam, thing, 1.0f, 0, dx * dx + dz * dz < 80.0f * 80.0f ? 1 : 0);
+    return 1;
+  }
+  return 0;
+}
 
 // ---- the creature snapshot ----
 

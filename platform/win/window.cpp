@@ -64,6 +64,13 @@ void ToPicture(int x, int y, int* px, int* py) {
   *py = static_cast<int>(qy < 0 ? 0 : (qy >= ph ? ph - 1 : qy));
 }
 std::atomic<int> gRelX{0}, gRelY{0}, gWheel{0};
+// A warp by the program: the motion event it raises is a warp, not a move,
+// so its relative motion is dropped (the position is still taken).
+struct PendingWarp {
+  bool pending = false;
+  int x = 0, y = 0;  // client pixels
+};
+PendingWarp gWarp;  // main thread
 bool gAltHeld = false;  // main thread
 
 void Queue(std::uint32_t message, WPARAM w, LPARAM l) {
@@ -191,7 +198,9 @@ void Translate(const SDL_Event& e) {
     case SDL_WINDOWEVENT: TranslateWindowEvent(e.window); break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: TranslateKey(e.key); break;
-    case SDL_MOUSEMOTION:
+    case SDL_MOUSEMOTION: {
+      const bool echo = gWarp.pending && e.motion.x == gWarp.x && e.motion.y == gWarp.y;
+      if (echo) gWarp.pending = false;
       gRawX = e.motion.x;
       gRawY = e.motion.y;
       {
@@ -200,10 +209,13 @@ void Translate(const SDL_Event& e) {
         gCursorX = px;
         gCursorY = py;
       }
-      gRelX += e.motion.xrel;
-      gRelY += e.motion.yrel;
+      if (!echo) {
+        gRelX += e.motion.xrel;
+        gRelY += e.motion.yrel;
+      }
       Queue(WM_MOUSEMOVE, 0, MakePointLParam(gCursorX, gCursorY));
       break;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: TranslateButton(e.button); break;
     case SDL_MOUSEWHEEL:
@@ -408,6 +420,7 @@ void WindowWarpMouse(int x, int y) {
     wx = r.x + static_cast<int>((2LL * x + 1) * r.w / (2LL * gPictureW));
     wy = r.y + static_cast<int>((2LL * y + 1) * r.h / (2LL * gPictureH));
   }
+  gWarp = PendingWarp{true, wx, wy};
   SDL_WarpMouseInWindow(s.window, wx, wy);
   gRawX = wx;
   gRawY = wy;

@@ -54,6 +54,7 @@ class Screenshot : public GameObserver {
   void OnFrame(GGame& /*game*/) override {
     g_now += 100;  // a turn a frame
     ++frames;
+    PlaceCameraAtLandView();  // the fixed view of the land this test reads
     if (frames > 5000) TWWin::RequestClose();  // never hang
   }
   void OnFrameDrawn(GGame& game) override {

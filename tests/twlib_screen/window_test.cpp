@@ -61,6 +61,31 @@ TEST_F(WindowTest, MouseMovesAndButtonsReachTheMouseManager) {
   EXPECT_EQ(m.WheelSum, 120);
 }
 
+TEST_F(WindowTest, AWarpIsNoMotion) {
+  TWMouse& m = TWWin::Mouse();
+  platform::WindowInjectMouseMove(100, 100, 0, 0);
+  testenv::PumpFor(20);
+  m.PollDirectInput();
+  m.DIMoveX = m.DIMoveY = 0;
+  // The program puts the pointer elsewhere: the position follows, the
+  // relative motion (what the camera steers by) does not.
+  m.WarpCursor(300, 250);
+  testenv::PumpFor(20);
+  // The video driver's own motion event for the warp carries no motion.
+  m.PollDirectInput();
+  EXPECT_EQ(m.DIMoveX, 0);
+  EXPECT_EQ(m.DIMoveY, 0);
+  EXPECT_EQ(m.X, 300);
+  EXPECT_EQ(m.Y, 250);
+  // A real move afterwards counts.
+  m.DIMoveX = m.DIMoveY = 0;
+  platform::WindowInjectMouseMove(305, 251, 5, 1);
+  testenv::PumpFor(20);
+  m.PollDirectInput();
+  EXPECT_EQ(m.DIMoveX, 5);
+  EXPECT_EQ(m.DIMoveY, 1);
+}
+
 TEST_F(WindowTest, MouseThreadPostsPollsWhenNoMovesCome) {
   ASSERT_TRUE(TWWin::MouseThreadRunning());
   platform::WindowInjectMouseMove(200, 150, 0, 0);

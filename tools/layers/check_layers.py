@@ -44,6 +44,7 @@ LAYERS = [
     ("game world display", 27, ["game/world/display/"]),
     ("game particles", 27, ["game/particles/"]),
     ("game particles display", 28, ["game/particles/display/"]),
+    ("game camera", 28, ["game/camera/"]),
     ("game boot", 30, ["game/boot/"]),
     ("tools", 35, ["tools/"]),
     ("tests", 40, ["tests/"]),

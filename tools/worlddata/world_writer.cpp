@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tools/cameradata/camera_writer.h"
 #include "tools/landbuild/land_writer.h"
 #include "tools/worlddata/sky_writer.h"
 
@@ -219,6 +220,17 @@ WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string
   else if (!ParseGestureSource(text, &gestures, &error)) r.errors.push_back("world/gestures.txt: " + error);
   else if (gestures.empty()) r.errors.push_back("world/gestures.txt: no gesture");
   else emit("Data/Gestures.kst", BuildGestureFile(gestures));
+
+  // The camera's positions, tracks and zone files.
+  CameraSource camera;
+  if (!ReadFile(data / "world" / "camera.txt", &text)) {
+    r.errors.push_back("world/camera.txt: missing");
+  } else if (!ParseCameraSource(text, &camera, &error)) {
+    r.errors.push_back("world/camera.txt: " + error);
+  } else {
+    emit("Data/camera.edt", BuildCameraFile(camera));
+    for (const auto& [name, zones] : camera.zoneFiles) emit("Data/Zones/" + name, BuildZoneFile(zones));
+  }
 
   // The set-up files are copied as they stand.
   for (const char* name : {"Map.txt", "Land2.txt"}) {

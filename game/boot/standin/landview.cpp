@@ -1,18 +1,35 @@
 #include "game/boot/game.h"
 #include "game/boot/standin/localservices.h"
+#include "game/camera/gcamera.h"
 #include "game/world/landload.h"
 #include "tw3dlib/camera/camera.h"
 
-void LookAtLandFromCameraStart() {
+namespace {
+bool LandView(TW3DVector* eye, TW3DVector* target) {
   const GGame* game = TheGame();
-  if (game == nullptr) return;
+  if (game == nullptr) return false;
   TW3DVector start;
   if (game->cameraStart.x != 0 || game->cameraStart.z != 0) {
     game->cameraStart.ToWorld(&start);
   } else {
     GetLandCentre(&start);
   }
-  const TW3DVector eye{start.x, 420.0f, start.z - 1310.0f};
-  const TW3DVector target{start.x, 0.0f, start.z - 260.0f};
-  TW3DCamera::SetLookAt(eye, target);
+  *eye = TW3DVector{start.x, 420.0f, start.z - 1310.0f};
+  *target = TW3DVector{start.x, 0.0f, start.z - 260.0f};
+  return true;
+}
+}  // namespace
+
+void LookAtLandFromCameraStart() {
+  TW3DVector eye, target;
+  if (LandView(&eye, &target)) TW3DCamera::SetLookAt(eye, target);
+}
+
+void PlaceCameraAtLandView() {
+  TW3DVector eye, target;
+  if (!LandView(&eye, &target)) return;
+  if (GCamera* camera = TheCamera())
+    camera->SetPositionFromScript(eye, target);
+  else
+    TW3DCamera::SetLookAt(eye, target);
 }

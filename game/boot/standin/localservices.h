@@ -1,5 +1,5 @@
 // STAND-INS for the local services a session calls: the help system and its
-// advisers (game/help), the camera (game/player) and the temple's rooms
+// advisers (game/help) and the temple's rooms
 // (game/frontend). Each keeps only the state the game reads and counts the
 // steps it is given, so the order of a session can be checked. Replaced one
 // by one as their subsystems land.
@@ -35,29 +35,9 @@ class HelpStandIn final : public HelpSystem {
 // start (the set-up files' START_CAMERA_POS, else the land's centre) from
 // 1310 units south of it and 420 above the sea, at the point 260 short of it.
 void LookAtLandFromCameraStart();
-
-// The camera: made at the camera start of a session; every frame it puts the
-// engine camera at the stand-in's view.
-class CameraStandIn final : public CameraSystem {
- public:
-  void Start() override {
-    *this = CameraStandIn{};
-    exists = true;
-  }
-  void Stop() override { exists = false; }
-  void ProcessTurn() override {
-    if (exists) ++turns;
-  }
-  void FrameUpdate() override {
-    if (!exists) return;
-    ++updates;
-    LookAtLandFromCameraStart();
-  }
-
-  bool exists = false;
-  int32_t updates = 0;
-  int32_t turns = 0;
-};
+// The same view given to the game's camera (as a script places it), for
+// tests and tools that want that fixed view of the land.
+void PlaceCameraAtLandView();
 
 // The temple's room manager: its 100 ms tick while the land is paused.
 class TempleStandIn final : public TempleRooms {

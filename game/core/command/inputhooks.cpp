@@ -22,6 +22,7 @@ void GameKeyHook(uint32_t message, int code, uint8_t modifiers, int, void*) {
 int GameMouseHook(const void*, int32_t kind, int32_t amount) {
   InputHookState& state = TheInputHookState();
   if (kind == kMouseEventWheel) {
+    state.wheelSum += amount;
     if (amount > 0) {
       state.wheelAccumulator += amount;
       if (state.interfaceExists && !state.interfaceHasLockedTarget && state.wheelAccumulator > kWheelStepThreshold &&

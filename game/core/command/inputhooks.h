@@ -31,6 +31,8 @@ struct InputHookState {
   void (*morphWheelStep)(void* context) = nullptr;
   void* morphContext = nullptr;
   int32_t wheelAccumulator = 0;
+  // Every wheel turn (120 a notch, either way) since the camera last took it.
+  int32_t wheelSum = 0;
 };
 InputHookState& TheInputHookState();
 

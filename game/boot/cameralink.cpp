@@ -1,0 +1,100 @@
+#include "game/boot/cameralink.h"
+
+#include "game/boot/game.h"
+#include "game/core/command/inputhooks.h"
+#include "platform/win/scancodes.h"
+#include "twlib/input/tw_mouse.h"
+#include "twlib/window/tw_keyboard.h"
+#include "twlib/window/tw_win.h"
+
+namespace {
+bool KeyDown(int code) { return TWWin::Keyboard().Keys[code & 0xFF] != 0; }
+}  // namespace
+
+bool GameCameraLink::IsActionActive(int32_t action) {
+  const std::uint8_t buttons = TWWin::Mouse().Buttons;
+  switch (action) {
+    case kCamActionGrab: return (buttons & TWMouseLeftDown) != 0;
+    case kCamActionAction: return (buttons & TWMouseRightDown) != 0;
+    case kCamActionZoomIn: return wheelThisFrame_ > 0;
+    case kCamActionZoomOut: return wheelThisFrame_ < 0;
+    case kCamActionModifier: return KeyDown(platform::kScanLeftControl) || KeyDown(platform::kScanRightControl);
+    case kCamActionLeft: return KeyDown(kCamKeyLeft);
+    case kCamActionRight: return KeyDown(kCamKeyRight);
+    case kCamActionForward: return KeyDown(kCamKeyUp);
+    case kCamActionBack: return KeyDown(kCamKeyDown);
+    case kCamActionPitchDown: return KeyDown(kCamKeyPageDown);
+    case kCamActionPitchUp: return KeyDown(kCamKeyPageUp);
+    case kCamActionTurnA: return KeyDown(kCamKeyDelete);
+    case kCamActionTurnB: return KeyDown(kCamKeyEnd);
+    case kCamActionOrbit: return KeyDown(platform::kScanLeftShift) || KeyDown(platform::kScanRightShift);
+    case kCamActionTurnKey: return (buttons & TWMouseMiddleDown) != 0;
+    default: return false;
+  }
+}
+
+bool GameCameraLink::BothButtonsDown() {
+  const std::uint8_t buttons = TWWin::Mouse().Buttons;
+  return (buttons & TWMouseLeftDown) && (buttons & TWMouseRightDown);
+}
+
+int32_t GameCameraLink::PointerState() {
+  if (BothButtonsDown()) return kPointerTwoButton;
+  return (TWWin::Mouse().Buttons & TWMouseLeftDown) ? kPointerGripLandscape : 0;
+}
+
+void GameCameraLink::WarpCursor(int32_t x, int32_t y) {
+  TWMouse& m = TWWin::Mouse();
+  if (m.X == x && m.Y == y) return;
+  ++warps;
+  // Moves that came in since the motion was last measured are kept; the jump
+  // of the warp itself is not a move: motion is measured from where the
+  // pointer was put.
+  if (havePosition_) {
+    CameraInputState().motionX += m.X - lastX_;
+    CameraInputState().motionY += m.Y - lastY_;
+  }
+  m.WarpCursor(x, y);
+  lastX_ = x;
+  lastY_ = y;
+  havePosition_ = true;
+  // The mouse's own position follows at once; the platform drops the warp's
+  // echo from the relative motion.
+  m.SetPosition(x, y);
+}
+
+int32_t GameCameraLink::FrameMilliseconds() { return game_->CameraFrameDuration(); }
+int32_t GameCameraLink::LastFrameMilliseconds() { return game_->lastFrameMs; }
+int32_t GameCameraLink::TempleState() { return game_->templeState; }
+MapCoords GameCameraLink::StatusPosition() {
+  // Stand-in for the hand's place: the land under the screen centre.
+  const TW3DVector f = TheCamera() ? TheCamera()->FocusValue() : TW3DVector{0, 0, 0};
+  return MapCoordsFromWorld(f.x, f.z);
+}
+
+uint32_t GameCameraLink::GatherFrameInput() {
+  TWMouse& m = TWWin::Mouse();
+  CameraInput& in = CameraInputState();
+  InputHookState& hooks = TheInputHookState();
+  wheelThisFrame_ = hooks.wheelSum;
+  in.wheelSum += hooks.wheelSum;
+  hooks.wheelSum = 0;
+  // Motion from the pointer's positions (its move messages), frame to frame.
+  if (havePosition_) {
+    in.motionX += m.X - lastX_;
+    in.motionY += m.Y - lastY_;
+  }
+  lastX_ = m.X;
+  lastY_ = m.Y;
+  havePosition_ = true;
+  in.cursorX = m.X;
+  in.cursorY = m.Y;
+  if (m.Buttons & TWMouseLeftDouble) {
+    in.thirdButton = true;
+    m.Buttons &= static_cast<std::uint8_t>(~TWMouseLeftDouble);
+  }
+  uint32_t flags = 0;
+  if (IsActionActive(kCamActionModifier)) flags |= 0x20;
+  if (IsActionActive(kCamActionOrbit)) flags |= 0x10;
+  return flags;
+}

@@ -1,0 +1,279 @@
+#include "game/camera/bookmarks.h"
+
+#include <cmath>
+
+#include "game/camera/cameraneighbours.h"
+#include "game/camera/gcamera.h"
+#include "game/camera/mainmode.h"
+#include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/gamething.h"
+#include "tw3dlib/camera/camera.h"
+
+namespace {
+BookmarkTable g_table;
+
+TW3DVector Sub(const TW3DVector& a, const TW3DVector& b) { return TW3DVector{a.x - b.x, a.y - b.y, a.z - b.z}; }
+TW3DVector Add(const TW3DVector& a, const TW3DVector& b) { return TW3DVector{a.x + b.x, a.y + b.y, a.z + b.z}; }
+
+void SaveVector(GameOSFile* file, const TW3DVector& v) {
+  file->SaveFloat(v.x);
+  file->SaveFloat(v.y);
+  file->SaveFloat(v.z);
+}
+void LoadVector(GameOSFile* file, TW3DVector* v) {
+  file->LoadFloat(&v->x);
+  file->LoadFloat(&v->y);
+  file->LoadFloat(&v->z);
+}
+
+CameraModeNew3* MainModeOnTop(bool makeOne) {
+  GCamera* camera = TheCamera();
+  if (!camera) return nullptr;
+  if (CameraModeNew3* m = camera->TopMain()) return m;
+  if (!makeOne) return nullptr;
+  CameraModeNew3::Create(camera);
+  return camera->TopMain();
+}
+}  // namespace
+
+BookmarkTable& Bookmarks() { return g_table; }
+
+MarkerSprite* MarkerSprite::Create(int32_t index, int32_t number) {
+  auto* m = new MarkerSprite;
+  m->index = index;
+  m->number = number;
+  m->cell = static_cast<uint32_t>(number == -1 ? 24 + index : 56) & 0x3F;
+  return m;
+}
+
+void MarkerSprite::Delete(MarkerSprite* marker) { delete marker; }
+
+TW3DVector BookmarkWorldPoint(const Bookmark& b) { return WorldPointOf(b.point); }
+
+void SetBookmarkOnThing(int index, GameThingWithPos* thing) {
+  Bookmark& b = g_table.marks[index];
+  g_table.followed = -1;
+  g_table.lastUsed = index;
+  b.flags |= 1;
+  b.tracked = thing;
+  b.point = thing->GetMapPosition();
+  b.eyeOffset = Sub(TW3DCamera::Get().eye, WorldPointOf(b.point));
+}
+
+void SetBookmark(int index, const MapCoords& point) {
+  if (GameThingWithPos* candidate = Neighbours().PickCandidate()) {
+    SetBookmarkOnThing(index, candidate);
+    return;
+  }
+  Bookmark& b = g_table.marks[index];
+  g_table.followed = -1;
+  g_table.lastUsed = index;
+  b.flags |= 1;
+  b.tracked = nullptr;
+  b.point = point;
+  b.eyeOffset = Sub(TW3DCamera::Get().eye, WorldPointOf(point));
+}
+
+void ClearBookmark(int index) {
+  g_table.marks[index].flags &= static_cast<uint8_t>(~1u);
+  g_table.marks[index].tracked = nullptr;
+}
+
+void ClearAllBookmarks() {
+  for (int i = 0; i < kBookmarkCount; ++i) ClearBookmark(i);
+}
+
+void JumpToBookmark(int index) {
+  Bookmark& b = g_table.marks[index];
+  if (!b.InUse() || Neighbours().TempleState() == 1) return;
+  g_table.lastUsed = index;
+  if (g_table.followed != index) g_table.followed = -1;
+  CameraModeNew3* mode = MainModeOnTop(true);
+  if (!mode) return;
+  const TW3DVector engineEye = TW3DCamera::Get().eye;
+  const TW3DVector focus = BookmarkWorldPoint(b);
+  const TW3DVector eye = Add(focus, b.eyeOffset);
+  mode->FlyTo(eye, focus, 0.3f);
+  Bookmark& r = g_table.marks[kBookmarkReturn];
+  r.flags |= 1;
+  r.tracked = nullptr;
+  r.point = Neighbours().StatusPosition();
+  r.eyeOffset = Sub(engineEye, WorldPointOf(r.point));
+}
+
+void ToggleFollowBookmark(int index) {
+  if (index == -1) {
+    g_table.followed = -1;
+    return;
+  }
+  Bookmark& b = g_table.marks[index];
+  if (!b.tracked) {
+    JumpToBookmark(index);
+    g_table.followed = -1;
+  } else if (b.InUse()) {
+    g_table.followed = g_table.followed == index ? -1 : index;
+  }
+}
+
+void JumpToPreviousBookmark() {
+  const int a = g_table.lastUsed;
+  for (int k = 10; k >= 1; --k) {
+    const int i = (a + k) % kBookmarkCount;
+    if (i > 7) continue;
+    if (g_table.marks[i].InUse()) {
+      JumpToBookmark(i);
+      return;
+    }
+  }
+}
+
+void JumpToNextBookmark() {
+  const int a = g_table.lastUsed;
+  for (int k = 1; k <= 11; ++k) {
+    const int i = (a + k) % kBookmarkCount;
+    if (i > 7) continue;
+    if (g_table.marks[i].InUse()) {
+      JumpToBookmark(i);
+      return;
+    }
+  }
+}
+
+void JumpToReturnPoint() { JumpToBookmark(kBookmarkReturn); }
+
+void TourNextTown() {
+  const std::vector<CameraTown> towns = Neighbours().LocalTowns();
+  if (towns.empty()) return;
+  const int count = static_cast<int>(towns.size());
+  int start = count - 1;  // the town before the list's last town
+  for (int i = 0; i < count; ++i)
+    if (g_table.lastTown != -1 && towns[static_cast<size_t>(i)].id == g_table.lastTown) start = i;
+  const CameraTown* chosen = nullptr;
+  for (int pass = 0; pass < 2 && !chosen; ++pass) {
+    for (int i = start - 1; i >= 0; --i)
+      if (towns[static_cast<size_t>(i)].hasPosition) {
+        chosen = &towns[static_cast<size_t>(i)];
+        break;
+      }
+    start = count - 1;
+  }
+  if (!chosen) return;
+  SetBookmark(kBookmarkTour, chosen->position);
+  g_table.lastTown = chosen->id;
+  if (CameraModeNew3* mode = MainModeOnTop(false)) {
+    const TW3DVector focus = WorldPointOf(chosen->position);
+    mode->FlyTo(Add(focus, TW3DVector{-24.45f, 28.3786f, 47.4f}), focus, 0.3f);
+  }
+}
+
+void UpdateBookmarksTurn() {
+  for (Bookmark& b : g_table.marks) {
+    if (!b.InUse() || !b.tracked) continue;
+    if (b.tracked->flags & kThingRemoved)
+      b.tracked = nullptr;
+    else
+      b.point = b.tracked->GetMapPosition();
+  }
+  if (MainModeOnTop(false)) {
+    if (g_table.followed >= 0) JumpToBookmark(g_table.followed);
+  } else {
+    g_table.followed = -1;
+  }
+  if (CameraModeNew3::MovedByInput()) g_table.followed = -1;
+}
+
+void UpdateBookmarkPulse(int32_t frameMilliseconds) {
+  g_table.pulseCounter += frameMilliseconds;
+  if (g_table.pulseCounter > 2000) g_table.pulseCounter %= 2000;
+  const float twoPi = 6.2831855f;
+  const int32_t c = g_table.pulseCounter;
+  g_table.pulseB = std::fabs(std::cos(static_cast<float>(c) * 0.0005f * twoPi)) + 0.2f;
+  g_table.pulseA = std::fabs(std::cos(static_cast<float>((c + 200) % 2000) * 0.0005f * twoPi)) + 0.2f;
+}
+
+int DrawBookmarkMarkers() {
+  if (!g_table.enabled || Neighbours().ScriptHoldsWidescreen()) return 0;
+  int placed = 0;
+  for (int i = 0; i < kBookmarkCount; ++i) {
+    Bookmark& b = g_table.marks[i];
+    if (!b.InUse()) continue;
+    if (!b.marker) b.marker = MarkerSprite::Create(i, -1);
+    TW3DVector p;
+    if (b.tracked && Neighbours().DisplayPosition(b.tracked, &p)) {
+    } else if (b.tracked) {
+      p = WorldPointOf(b.tracked->GetMapPosition());
+    } else {
+      p = BookmarkWorldPoint(b);
+    }
+    p.y += 2.0f;
+    b.marker->SetPosition(p);
+    ++placed;
+  }
+  return placed;
+}
+
+void FreeBookmarkMarkers() {
+  for (Bookmark& b : g_table.marks) {
+    MarkerSprite::Delete(b.marker);
+    b.marker = nullptr;
+  }
+}
+
+void SaveBookmarks(GameOSFile* file) {
+  for (const Bookmark& b : g_table.marks) {
+    file->Save1(b.flags);
+    SaveVector(file, b.eyeOffset);
+    file->WriteThingRef(b.tracked);
+    file->Save4(b.point.x);
+    file->Save4(b.point.z);
+    file->SaveFloat(b.point.height);
+    SaveVector(file, b.eyeOffset);
+  }
+  file->Save4(g_table.followed);
+  file->Save4(g_table.lastUsed);
+  file->Save4(g_table.enabled);
+}
+
+void LoadBookmarks(GameOSFile* file) {
+  for (Bookmark& b : g_table.marks) {
+    file->Load1(&b.flags);
+    LoadVector(file, &b.eyeOffset);
+    if (GameOSFile::readOk) b.tracked = static_cast<GameThingWithPos*>(file->ReadThingRef());
+    file->Load4(&b.point.x);
+    file->Load4(&b.point.z);
+    file->LoadFloat(&b.point.height);
+    LoadVector(file, &b.eyeOffset);
+  }
+  file->Load4(&g_table.followed);
+  file->Load4(&g_table.lastUsed);
+  file->Load4(&g_table.enabled);
+  if (g_table.followed < -1 || g_table.followed >= kBookmarkCount) g_table.followed = -1;
+  if (g_table.lastUsed < 0 || g_table.lastUsed >= kBookmarkCount) g_table.lastUsed = 0;
+}
+
+void BookmarkKeyCommand(int32_t command, uint32_t bits) {
+  if (Neighbours().ScriptHoldsWidescreen()) return;
+  if (command >= 2 && command <= 8) {
+    if (!g_table.enabled) return;
+    const int i = command - 2;
+    const bool shift = bits & 0x10, ctrl = bits & 0x20, other = bits & 0x40;
+    if (ctrl && !shift && !other)
+      SetBookmark(i, Neighbours().StatusPosition());
+    else if (shift && !ctrl) {
+      if (g_table.marks[i].InUse()) ToggleFollowBookmark(i);
+    } else if (!shift && !ctrl && !other) {
+      if (g_table.marks[i].InUse()) JumpToBookmark(i);
+    } else if (shift && ctrl) {
+      if (g_table.marks[i].InUse()) ClearBookmark(i);
+    }
+  } else if (command == 14) {
+    JumpToReturnPoint();
+  } else if (command == 15) {
+    if (bits & 0x10)
+      JumpToPreviousBookmark();
+    else if (!(bits & 0x20))
+      TourNextTown();
+    else
+      JumpToNextBookmark();
+  }
+}

@@ -1,0 +1,52 @@
+#include "game/camera/cameraservice.h"
+
+#include "game/camera/bookmarks.h"
+#include "game/camera/camerahelp.h"
+#include "game/camera/cameraneighbours.h"
+#include "game/camera/cameratrack.h"
+#include "game/camera/camerazones.h"
+#include "game/camera/mainmode.h"
+
+PlayerCamera::~PlayerCamera() { Stop(); }
+
+void PlayerCamera::Start() {
+  Stop();
+  turns = updates = 0;
+  ClearAllBookmarks();
+  RemovePersistentCameraZones();
+  ResetCameraZones(kZoneOwnerGame);
+  camera_ = std::make_unique<GCamera>(start_);
+  SetTheCamera(camera_.get());
+  camera_->Update();
+  if (CameraModeNew3* main = camera_->TopMain()) main->ShowPlace(show_.x, show_.z, 130.0f, 0.785398f, false);
+}
+
+void PlayerCamera::Stop() {
+  if (!camera_) return;
+  if (TheCamera() == camera_.get()) SetTheCamera(nullptr);
+  camera_.reset();
+  FreeBookmarkMarkers();
+  CloseCameraFile();
+}
+
+void PlayerCamera::ProcessTurn() {
+  if (!camera_) return;
+  ++turns;
+  camera_->PurgeModes();
+  camera_->UpdateModesTurn();
+  UpdateBookmarksTurn();
+  ClearControlUseFlags();
+}
+
+void PlayerCamera::FrameUpdate() {
+  if (!camera_) return;
+  ++updates;
+  camera_->Update();
+  UpdateBookmarkPulse(Neighbours().LastFrameMilliseconds());
+  DrawBookmarkMarkers();
+}
+
+void PlayerCamera::FrameInput(uint32_t flags) {
+  if (!camera_) return;
+  if (CameraMode* top = camera_->Top()) top->HandleInput(flags);
+}

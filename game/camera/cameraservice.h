@@ -1,0 +1,40 @@
+// The camera as the game's local service: made at a session's camera start
+// (at the land's start point, then flown to show it), stepped once a turn
+// (purge, modes, bookmarks, help flags) and once a frame (update at the
+// start of rendering, the top mode's input step after it).
+// Contract: main (game) thread; owned by the local game object, which puts
+// it in its services record. LOCAL-ONLY: nothing here feeds game state.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "game/camera/gcamera.h"
+#include "game/core/kernel/gameservices.h"
+#include "game/core/kernel/mapcoords.h"
+
+class PlayerCamera final : public CameraSystem {
+ public:
+  ~PlayerCamera() override;
+  // Where the next Start puts the camera, and the place it then shows.
+  void SetStartPlace(const MapCoords& start, const TW3DVector& show) {
+    start_ = start;
+    show_ = show;
+  }
+  void Start() override;
+  void Stop() override;
+  void ProcessTurn() override;
+  void FrameUpdate() override;
+  // The top mode's input step; flags 0x20 with binding action 6, 0x10 with 15.
+  void FrameInput(uint32_t flags);
+
+  GCamera* Camera() const { return camera_.get(); }
+  bool Exists() const { return camera_ != nullptr; }
+  int32_t turns = 0;
+  int32_t updates = 0;
+
+ private:
+  std::unique_ptr<GCamera> camera_;
+  MapCoords start_;
+  TW3DVector show_{};
+};

@@ -1,0 +1,1419 @@
+#include "game/camera/mainmode.h"
+
+#include <cmath>
+#include <vector>
+
+#include "game/camera/camerahelp.h"
+#include "game/camera/cameramodes.h"
+#include "game/camera/cameraneighbours.h"
+#include "game/camera/camerazones.h"
+#include "game/core/kernel/gamething.h"
+#include "platform/win/clock.h"
+#include "tw3dlib/camera/camera.h"
+#include "tw3dlib/landscape/landscape.h"
+#include "tw3dlib/maths/angles.h"
+
+namespace {
+// Tuning values.
+constexpr float kWheelZoomStep = 0.5f;
+constexpr float kDragZoomTurnRate = 1.9f;
+constexpr float kTurnKeyPitchRate = 1.7f;
+constexpr float kTurnKeyTurnRate = 1.9f;
+constexpr float kDragPitchRate = 2.3333f;
+constexpr float kWorldRadius = 5120.0f;
+constexpr float kDragThreshold = 0.02f;
+constexpr float kLongFlight = 100.0f;
+constexpr float kSpeedFactor = 1.6f;
+constexpr float kMinPitch = -0.5235988f;
+constexpr float kMaxPitch = 1.3744469f;
+constexpr float kSettleTime = 1.5f;
+constexpr float kNormalEasing = 0.3f;
+constexpr float kShowPlaceRepeat = 100.0f;
+
+enum Placement { kPlaceNone, kPlaceOrbit, kPlaceGrab, kPlaceFlight, kPlacePan };
+
+// Shared state of every main mode.
+struct Shared {
+  float pitchInput = 0, turnInput = 0, zoomInput = 0, forwardInput = 0, sideInput = 0;
+  bool handDrag = false, twoButton = false, action2 = false, turnKey = false;
+  bool lastHandDrag = false, lastTwoButton = false, lastAction2 = false, lastTurnKey = false;
+  bool keysMoved = false, inputThisFrame = false;
+  bool twoButtonLatched = false;
+  int32_t latchAnchorX = 0;
+  SmoothFloat handViewBlend;
+  uint32_t iconFlags = 0;
+  float iconFades[4] = {};
+  int32_t hintLevel = 0;
+  int32_t handIconHold = 0;
+  float turnAngleDisplay = 0.0f;
+  float turnFeed = 0.0f, pitchFeed = 0.0f;
+  float forceFieldDistance = 3.4e38f;
+  bool movedByInput = false;
+  uint32_t deviceMask = 0;
+};
+Shared g;
+
+std::vector<CameraArena*> g_arenas;
+
+TW3DVector Sub(const TW3DVector& a, const TW3DVector& b) { return TW3DVector{a.x - b.x, a.y - b.y, a.z - b.z}; }
+TW3DVector Add(const TW3DVector& a, const TW3DVector& b) { return TW3DVector{a.x + b.x, a.y + b.y, a.z + b.z}; }
+TW3DVector Scale(const TW3DVector& a, float k) { return TW3DVector{a.x * k, a.y * k, a.z * k}; }
+float Len(const TW3DVector& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+float HLen(const TW3DVector& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
+TW3DVector Unit(const TW3DVector& v) {
+  const float l = Len(v);
+  return l > 0.0f ? Scale(v, 1.0f / l) : v;
+}
+float Dot(const TW3DVector& a, const TW3DVector& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+TW3DVector Cross(const TW3DVector& a, const TW3DVector& b) {
+  return TW3DVector{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+bool Finite(const TW3DVector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+uint32_t Ticks() { return platform::GetTickCount(); }
+
+// The engine's screen ray of a pixel for a view built from eye and focus (the
+// grab view), as TW3DCamera::ScreenToWorldRay computes it for its own view.
+TW3DVector RayPoint(const TW3DVector& eye, const TW3DVector& focus, int32_t sx, int32_t sy) {
+  const TW3DCamera& cam = TW3DCamera::Get();
+  TW3DMatrix view;
+  TW3DCamera::BuildLookAt(view, eye, focus, 0);
+  const TW3DVector right{view.m[0], view.m[3], view.m[6]};
+  const TW3DVector up{view.m[1], view.m[4], view.m[7]};
+  const TW3DVector fwd{view.m[2], view.m[5], view.m[8]};
+  const float cx = (static_cast<float>(sx) - cam.halfWidth) * cam.nearHalfWidth / cam.halfWidth;
+  const float cy = (cam.halfHeight - static_cast<float>(sy)) * cam.nearHalfHeight / cam.halfHeight;
+  const float cz = cam.nearDistance;
+  return TW3DVector{eye.x + cx * right.x + cy * up.x + cz * fwd.x, eye.y + cx * right.y + cy * up.y + cz * fwd.y,
+                    eye.z + cx * right.z + cy * up.z + cz * fwd.z};
+}
+
+bool ScreenToLand(int32_t x, int32_t y, TW3DVector* out) {
+  float lx = 0.0f, lz = 0.0f;
+  if (TW3DScreenToLand(x, y, &lx, &lz, 0, 0.0f) != 1) return false;
+  out->Set(lx, GroundHeightAt(lx, lz), lz);
+  return true;
+}
+
+float HeightSpeedFactor(const TW3DVector& e, const TW3DVector& f) {
+  if (e.y >= f.y) return Clamp(3.0f * (e.y - f.y), 60.0f, 2000.0f);
+  const float s = 3.0f * (f.y - e.y);
+  return s > 60.0f ? (s > 240.0f ? 240.0f : s) : 60.0f;
+}
+
+void PlayRush() { Neighbours().PlaySample(3, 46 + static_cast<int32_t>(Ticks() % 4), nullptr); }
+}  // namespace
+
+void SetCameraArenas(CameraArena* const* arenas, int32_t count) { g_arenas.assign(arenas, arenas + count); }
+
+bool& CameraModeNew3::MovedByInput() { return g.movedByInput; }
+float& CameraModeNew3::ForceFieldDistance() { return g.forceFieldDistance; }
+uint32_t& CameraModeNew3::IconFlags() { return g.iconFlags; }
+
+float ProjectedDistance(const TW3DVector& eye, const TW3DVector& focus, const TW3DVector& point) {
+  const TW3DVector d = Sub(focus, eye);
+  const float l = Len(d);
+  if (l <= 0.0f) return Len(Sub(point, eye));
+  return std::fabs(Dot(Sub(point, eye), d)) / l;
+}
+
+float ChooseViewHeading(float yaw, float d, const TW3DVector& target, float* pitch, int32_t* index) {
+  const float step = 0.19634955f;
+  int best = 0;
+  float bestScore = -3.4e38f;
+  for (int i = 0; i < 32; ++i) {
+    float score = 0.0f;
+    for (int k = 3; k <= 7; ++k) {
+      TW3DVector p;
+      TW3DVectorFromAngles(p, target, d * static_cast<float>(k) / 8.0f, yaw + static_cast<float>(i) * step, 0.0f);
+      score += target.y - GroundHeightAt(p.x, p.z);
+    }
+    const float total = score + 50.0f * std::cos(static_cast<float>(i) * step);
+    if (total > bestScore) {
+      bestScore = total;
+      best = i;
+    }
+  }
+  if (pitch) {
+    TW3DVector normal{0, 1, 0};
+    GroundNormalAt(target.x, target.z, &normal);
+    float n = 0.0f;
+    AnglesBetweenPoints(Add(target, normal), target, nullptr, &n);
+    *pitch = Clamp(*pitch * 0.2f + n * 0.5f * 0.2f + 0.37699114f, 0.3926991f, 1.0471976f);
+  }
+  if (index) *index = best;
+  return yaw + static_cast<float>(best) * step;
+}
+
+void ChooseViewpoint(const TW3DVector& startEye, const TW3DVector& target, TW3DVector* eye, TW3DVector* focus) {
+  *focus = target;
+  float yaw = 0.0f, pitch = 0.0f;
+  AnglesBetweenPoints(startEye, target, &yaw, &pitch);
+  float d = Len(Sub(target, startEye));
+  if (d < 50.0f)
+    d = d + (50.0f - d) * 0.8f;
+  else if (d > 100.0f)
+    d = d + (100.0f - d) * 0.1f;
+  yaw = ChooseViewHeading(yaw, d, target, &pitch);
+  TW3DVectorFromAngles(*eye, target, d, yaw, pitch);
+}
+
+CameraModeNew3* CameraModeNew3::Create(GCamera* camera) {
+  auto* mode = new CameraModeNew3(camera);
+  mode->Initialise();
+  if (camera->IsModeLocked()) {
+    delete mode;
+    return nullptr;
+  }
+  mode->Reset(false);
+  camera->PushMode(mode);
+  return mode;
+}
+
+void CameraModeNew3::Initialise() {
+  const TW3DVector e = camera_ ? camera_->EyeValue() : TW3DVector{0, 0, 0};
+  const TW3DVector f = camera_ ? camera_->FocusValue() : TW3DVector{0, 0, 0};
+  lastGoodEye = lastEye = e;
+  lastGoodFocus = lastFocus = f;
+  locked = 0;
+  lockArena = nullptr;
+  const CameraInput& in = CameraInputState();
+  cursorX = virtualX = anchorX = in.cursorX;
+  cursorY = virtualY = anchorY = in.cursorY;
+  edgeSide = edgeForward = edgeTurn = 0.0f;
+  viewDepth = 0.0f;
+  orbitCentre = f;
+  zoomDistance = Len(Sub(f, e));
+}
+
+void CameraModeNew3::Reset(bool keepLock) {
+  lockYawValue.Reset(0.0f);
+  lockFocus.Reset(TW3DVector{0, 0, 0});
+  firstLockFrame = 1;
+  showPlaceTime = 0;
+  if (!(keepLock && locked && lockArena && lockArena->active && lockArena->hasBoth)) {
+    lockYaw = 1.5707964f;
+    lockPitch = 0.0f;
+    lockDistanceFactor = 1.0f;
+    unlockCountdown = 0;
+    arenaTime = 0;
+    lockState = 2;
+    lockArena = nullptr;
+    locked = 0;
+  }
+  virtualX = anchorX = cursorX;
+  virtualY = anchorY = cursorY;
+  g.handViewBlend.Reset(0.0f);
+  g.iconFlags = 0;
+  for (float& fade : g.iconFades) fade = 0.0f;
+  fixedFocusFlag = 0;
+  arcFlight = arcFirstHalf = false;
+  showPlacePending = 0;
+  idleTime = 0.0f;
+  inputSuspended = 0;
+  deepGrabFlight = 0;
+  fixedFocus = TW3DVector{0, 0, 0};
+  timeSinceJump = 0.0f;
+  dragState = 0;
+  CameraInput& in = CameraInputState();
+  in.motionX = in.motionY = 0;
+  in.wheelSum = 0;
+  g.pitchInput = g.turnInput = g.zoomInput = g.forwardInput = g.sideInput = 0.0f;
+  offsetX = offsetY = 0.0f;
+  dragMode = 0;
+  hoverKinds = 0;
+  inputKinds = 0;
+  g.handDrag = g.twoButton = g.action2 = g.turnKey = false;
+  const TW3DVector e = camera_->EyeValue(), f = camera_->FocusValue();
+  viewDistance = Len(Sub(e, f));
+  lastGoodEye = e;
+  lastGoodFocus = f;
+  edgeSide = edgeForward = edgeTurn = 0.0f;
+  AnglesBetweenPoints(e, f, &grabYaw, &grabPitch);
+}
+
+void CameraModeNew3::Resume() {
+  Reset(true);
+  FlyTo(lastEye, lastFocus, 0.1f);
+}
+
+uint32_t CameraModeNew3::GetControlFlags() const { return locked ? (CameraControlFlags & ~0x10u) : CameraControlFlags; }
+
+void CameraModeNew3::SetFixedFocus(const TW3DVector* point) {
+  if (point) {
+    fixedFocus = *point;
+    fixedFocusFlag = 1;
+  } else {
+    fixedFocusFlag = 0;
+  }
+}
+
+int CameraModeNew3::IsOrbiting() const {
+  CameraNeighbours& n = Neighbours();
+  if (n.IsActionActive(kCamActionModifier)) return 0;
+  return ((locked && lockArena) || n.IsActionActive(kCamActionOrbit)) ? 1 : 0;
+}
+
+void CameraModeNew3::Report(int32_t event, uint32_t mask) { RecordControlEvent(event, mask); }
+
+void CameraModeNew3::EaseFocusTo(const TW3DVector& point) {
+  camera_->focus.SetTarget(point, 1.5f);
+  timeSinceJump = 0.0f;
+}
+
+void CameraModeNew3::FlyTo(const TW3DVector& eyeIn, const TW3DVector& focusIn, float arcFactor) {
+  TW3DVector e = eyeIn;
+  TW3DVector boundary;
+  if (ForceFieldContains(e, Sub(focusIn, e), &boundary, nullptr) == 0) e = boundary;
+  timeSinceJump = 0.0f;
+  if (arcFactor >= 0.0f) SetArcFlight(e, focusIn, camera_->EyeValue(), arcFactor);
+  if (Len(Sub(camera_->EyeValue(), e)) > 1.5f * kLongFlight) PlayRush();
+}
+
+void CameraModeNew3::SetArcFlight(const TW3DVector& endEye, const TW3DVector& endFocus, const TW3DVector& startEye,
+                                  float factor) {
+  arcMiddle = Scale(Add(endEye, startEye), 0.5f);
+  arcMiddle.y += HLen(Sub(endEye, startEye)) * factor;
+  const float ground = GroundHeightAt(arcMiddle.x, arcMiddle.z) + 10.0f;
+  if (arcMiddle.y < ground) arcMiddle.y = ground;
+  arcFlight = true;
+  arcFirstHalf = true;
+  arcEndEye = endEye;
+  arcFocus = endFocus;
+}
+
+void CameraModeNew3::ShowPlace(float x, float z, float distance, float pitch, bool closeUp) {
+  const uint32_t now = Ticks();
+  const uint32_t since = now - showPlaceTime;
+  const TW3DVector ce = camera_->EyeValue(), cf = camera_->FocusValue();
+  if (closeUp && since > 500) {
+    if (locked) {
+      showPlaceTime = now;
+      return;
+    }
+    AnchorDrag(ce, cf, true);
+    TW3DVector p = Add(ce, Scale(Unit(Sub(cf, ce)), viewDepth));
+    p.y = GroundHeightAt(p.x, p.z) + kCameraSize;
+    TW3DVector e;
+    TW3DVectorFromAngles(e, p, 50.0f, camera_->GetViewYaw(), 0.5235987f);
+    FlyTo(e, p, 0.0f);
+    showPlaceTime = now;
+    return;
+  }
+  if (showPlacePending && std::hypot(x - cf.x, z - cf.z) <= kShowPlaceRepeat) {
+    FlyTo(savedEye, savedFocus, 0.4f);
+    showPlacePending = 0;
+    showPlaceTime = 0;
+    Report(kEventShowPlace, 0);
+    return;
+  }
+  savedEye = ce;
+  savedFocus = cf;
+  const TW3DVector p{x, GroundHeightAt(x, z) + kCameraSize, z};
+  TW3DVector e;
+  TW3DVectorFromAngles(e, p, distance, camera_->GetViewYaw(), pitch);
+  FlyTo(e, p, 0.4f);
+  showPlacePending = 1;
+  showPlaceTime = 0;
+  Report(kEventShowPlace, 0);
+}
+
+void CameraModeNew3::BeginUnlock(bool forced) {
+  (void)forced;  // automatic release is on
+  if (lockState == 0) {
+    if (unlockCountdown <= 0) unlockCountdown = 3000;
+    lockState = 1;
+  }
+}
+
+void CameraModeNew3::Unlock(bool) {
+  locked = 0;
+  lockArena = nullptr;
+  unlockCountdown = 0;
+  lockState = 2;
+}
+
+bool CameraModeNew3::ViewLeftArena(const CameraArena& arena, float scale, const TW3DVector& eye) const {
+  if (!centreHitsLand) return false;
+  const float r = arena.radius * scale;
+  const float dl = HLen(Sub(centreLand, arena.position));
+  const float de = HLen(Sub(eye, arena.position));
+  return (dl > 3.2f * r && de > 4.2f * r) || de > 6.0f * r;
+}
+
+void CameraModeNew3::LockOnFight(CameraArena* arena) {
+  if (!arena || !arena->hasBoth) return;
+  locked = 1;
+  lockArena = arena;
+  const bool holds =
+      (arena->localPlayerFights && arena->holdFlag) || !ViewLeftArena(*arena, 1.0f, TW3DCamera::Get().eye);
+  if (!holds) {
+    locked = 0;
+    lockArena = nullptr;
+    return;
+  }
+  lockDistanceFactor = 5.5f;
+  lockYaw = 1.5707964f;
+  lockPitch = 0.40840703f;
+  lockState = 0;
+  unlockCountdown = 0;
+  zoomUsed = turnUsed = pitchUsed = 0;
+  firstLockFrame = 1;
+  lockYawValue.Reset(0.0f);
+  lockFocus.Reset(TW3DVector{0, 0, 0});
+  timeSinceJump = 0.0f;
+  const TW3DVector c = arena->position;
+  const float r = arena->radius;
+  TW3DVector e, f;
+  ChooseViewpoint(c, Add(c, TW3DVector{r, r / 2.0f, 0.0f}), &e, &f);
+  FlyTo(e, f, 0.0f);
+}
+
+void CameraModeNew3::UpdateTurn() {
+  if (lockArena && (!lockArena->active || !lockArena->hasBoth)) {
+    if (locked) BeginUnlock(true);
+    lockArena = nullptr;
+  }
+}
+
+void CameraModeNew3::HandleInput(uint32_t) {
+  CameraNeighbours& n = Neighbours();
+  g.pitchInput = g.turnInput = g.zoomInput = g.forwardInput = g.sideInput = 0.0f;
+  inputKinds = 0;
+  if (!g.handDrag) {
+    if (n.IsActionActive(kCamActionModifier))
+      inputKinds = 0x9;
+    else if (IsOrbiting())
+      inputKinds = 0x3;
+  }
+  const float dt = static_cast<float>(n.FrameMilliseconds()) * 0.001f;
+  const float c = 400.0f * dt;
+  if (!n.EditingMode()) {
+    if (n.IsActionActive(kCamActionTurnB)) g.turnInput += c;
+    if (n.IsActionActive(kCamActionTurnA)) g.turnInput -= c;
+    if (n.IsActionActive(kCamActionPitchUp)) g.pitchInput -= c;
+    if (n.IsActionActive(kCamActionPitchDown)) g.pitchInput += c;
+  }
+  const bool orbiting = IsOrbiting() != 0;
+  const bool modifier = n.IsActionActive(kCamActionModifier);
+  float* forwardTarget = orbiting ? &g.pitchInput : (modifier ? &g.zoomInput : &g.forwardInput);
+  if (n.IsActionActive(kCamActionForward)) *forwardTarget -= c;
+  if (n.IsActionActive(kCamActionBack)) *forwardTarget += c;
+  if (n.IsActionActive(kCamActionLeft)) {
+    if (orbiting || modifier)
+      g.turnInput += c;
+    else
+      g.sideInput -= c;
+  }
+  if (n.IsActionActive(kCamActionRight)) {
+    if (orbiting || modifier)
+      g.turnInput -= c;
+    else
+      g.sideInput += c;
+  }
+  // Edge speeds.
+  const float s = HeightSpeedFactor(camera_->EyeValue(), camera_->FocusValue());
+  const CameraInput& in = CameraInputState();
+  if (n.EdgeScrollOption() && (CameraControlFlags & 0x100) && !g.handDrag && !in.cursorInWindow &&
+      (motionX != 0 || motionY != 0)) {
+    const TW3DCamera& cam = TW3DCamera::Get();
+    const float W = static_cast<float>(cam.width - 1), H = static_cast<float>(cam.height - 1);
+    const float t = s / 2.0f;
+    const float dx = static_cast<float>(motionX), dy = static_cast<float>(motionY);
+    const float vx = static_cast<float>(virtualX), vy = static_cast<float>(virtualY);
+    if ((vx < -W / 8.0f && dx < 0) || (vx >= W + W / 8.0f && dx > 0)) {
+      edgeSide += dt * dx * 0.14f * t;
+      float k = (static_cast<float>(cursorY) - H / 2.0f) / H;
+      float turn = dt * t * dx * k * k * k;
+      if (static_cast<float>(cursorY) < H / 2.0f) turn = -turn;
+      edgeTurn += turn;
+    } else if ((vy < -W / 8.0f && dy < 0) || (vy >= H + W / 8.0f && dy > 0)) {
+      edgeForward += dt * t * 0.87f * 0.14f * dy;
+      float k = (static_cast<float>(cursorX) - W / 2.0f) / W;
+      float turn = dt * t * 0.87f * dy * k * k * k;
+      if (static_cast<float>(cursorX) < W / 2.0f) turn = -turn;
+      edgeTurn += turn;
+    }
+  }
+}
+
+void CameraModeNew3::GatherInput(float dt) {
+  (void)dt;
+  CameraNeighbours& n = Neighbours();
+  CameraInput& in = CameraInputState();
+  g.lastAction2 = g.action2;
+  g.lastHandDrag = g.handDrag;
+  g.lastTurnKey = g.turnKey;
+  g.lastTwoButton = g.twoButton;
+  inputSuspended = n.InputSuspended() ? 1 : 0;
+  const TW3DCamera& cam = TW3DCamera::Get();
+  if (inputSuspended) {
+    g.handDrag = g.twoButton = g.action2 = g.turnKey = false;
+    g.turnInput = g.pitchInput = 0.0f;
+    in.wheelSum = 0;
+    g.sideInput = g.forwardInput = 0.0f;
+    n.HandScreenPosition(&cursorX, &cursorY);
+    in.motionX = in.motionY = 0;
+    motionX = motionY = 0;
+  } else {
+    const int32_t ptr = n.PointerState();
+    g.handDrag = ptr == kPointerGripLandscape || (ptr == kPointerGrabHeld && n.IsActionActive(kCamActionGrab));
+    g.action2 = n.IsActionActive(kCamActionAction);
+    g.twoButton = ptr == kPointerTwoButton || (in.hasFocus && n.BothButtonsDown());
+    if (g.twoButton) g.action2 = g.handDrag = false;
+    g.hintLevel = g.action2 ? 2 : (n.PickCandidate() ? 1 : 0);
+    if (g.twoButton) {
+      anchorX = cursorX;
+      anchorY = cursorY;
+    }
+    g.turnKey = n.IsActionActive(kCamActionTurnKey);
+    motionX = in.motionX;
+    motionY = in.motionY;
+    in.motionX = in.motionY = 0;
+    cursorX = in.cursorX;
+    cursorY = in.cursorY;
+    if (g.twoButton || (g.handDrag && g.action2)) {
+      g.twoButton = true;
+      g.handDrag = g.action2 = false;
+    }
+  }
+  if (deepGrabFlight) {
+    if (!g.handDrag && !g.action2 && !g.turnKey && !g.twoButton && g.pitchInput == 0 && g.turnInput == 0 &&
+        g.zoomInput == 0 && g.forwardInput == 0 && g.sideInput == 0) {
+      deepGrabFlight = 0;
+    } else {
+      g.handDrag = g.action2 = g.turnKey = g.twoButton = false;
+      g.pitchInput = g.turnInput = g.zoomInput = g.forwardInput = g.sideInput = 0.0f;
+    }
+  }
+  if (!(CameraControlFlags & 0x20)) g.twoButton = g.turnKey = false;
+  n.SetCameraSteering(g.twoButton || g.turnKey);
+  const int32_t viewH = cam.height - n.LetterboxBars();
+  if ((cursorX >= 1 && cursorX < cam.width - 1) || in.cursorInWindow)
+    virtualX = cursorX;
+  else
+    virtualX += motionX;
+  if ((cursorY >= 1 && cursorY < viewH - 1) || in.cursorInWindow)
+    virtualY = cursorY;
+  else
+    virtualY += motionY;
+  sumX += motionX;
+  sumY += motionY;
+  if (g.turnKey) {
+    g.action2 = g.handDrag = false;
+    g.turnInput += static_cast<float>(motionX) * kTurnKeyTurnRate;
+    g.pitchInput -= static_cast<float>(motionY) * kTurnKeyPitchRate;
+    if (g.lastTurnKey) {
+      cursorX = pinnedX;
+      cursorY = pinnedY;
+    } else {
+      pinnedX = cursorX;
+      pinnedY = cursorY;
+    }
+  }
+  if (!inputSuspended && g.handViewBlend.value < 0.01f) {
+    int32_t zoom = 0;
+    if (n.IsActionActive(kCamActionZoomIn))
+      zoom = in.wheelSum != 0 ? in.wheelSum : -120;
+    else if (n.IsActionActive(kCamActionZoomOut))
+      zoom = in.wheelSum != 0 ? in.wheelSum : 120;
+    g.zoomInput -= static_cast<float>(zoom) * kWheelZoomStep;
+  }
+  if (!inputSuspended) in.wheelSum = 0;
+  if (g.twoButton) {
+    g.zoomInput += static_cast<float>(motionY) * kDragZoomTurnRate;
+    const float threshold = 0.025f * static_cast<float>(cam.width);
+    if (std::fabs(static_cast<float>(motionX)) > threshold ||
+        std::fabs(static_cast<float>(cursorX - g.latchAnchorX)) > threshold)
+      g.twoButtonLatched = true;
+    if (g.twoButtonLatched) g.turnInput += static_cast<float>(motionX) * kDragZoomTurnRate;
+  } else {
+    g.twoButtonLatched = false;
+    g.latchAnchorX = cursorX;
+  }
+  g.keysMoved = g.zoomInput != 0 || g.sideInput != 0 || g.forwardInput != 0 || g.turnInput != 0 ||
+                g.pitchInput != 0 || g.turnKey;
+  g.inputThisFrame = g.zoomInput != 0 || g.turnInput != 0 || g.pitchInput != 0 || g.turnKey;
+  g.deviceMask = 0;
+  if (g.keysMoved && !g.turnKey) g.deviceMask |= 1;
+  if (g.handDrag) g.deviceMask |= 2;
+  if (g.twoButton) g.deviceMask |= 4;
+  if (g.zoomInput != 0) g.deviceMask |= 8;
+  if (g.turnKey) g.deviceMask |= 16;
+}
+
+void CameraModeNew3::CursorGeometry(const TW3DVector& e) {
+  const TW3DCamera& cam = TW3DCamera::Get();
+  const float w = static_cast<float>(cam.width), h = static_cast<float>(cam.height);
+  const float hv = h - static_cast<float>(Neighbours().LetterboxBars());
+  offsetX = static_cast<float>(cursorX) / w - 0.5f;
+  offsetY = (static_cast<float>(cursorY) - h / 2.0f) / hv;
+  travelX += static_cast<float>(motionX) / hv;
+  travelY += static_cast<float>(motionY) / w;
+  cursorHitsLand = ScreenToLand(cursorX, cursorY, &cursorLand) ? 1 : 0;
+  centreHitsLand = ScreenToLand(cam.width / 2, cam.height / 2, &centreLand) ? 1 : 0;
+  viewDistance = centreHitsLand ? Len(Sub(e, centreLand)) : viewDepth;
+  if (viewDistance < 10.0f) viewDistance = 10.0f;
+  if (std::abs(motionX) >= 3 || std::abs(motionY) >= 3) idleTime = 0.0f;
+}
+
+void CameraModeNew3::AnchorDrag(const TW3DVector& eye, const TW3DVector& focus, bool withGround) {
+  grabTime = Ticks();
+  offsetAtGrabX = offsetX;
+  offsetAtGrabY = offsetY;
+  travelX = travelY = 0.0f;
+  anchorX = sumX = cursorX;
+  anchorY = sumY = cursorY;
+  if (withGround) {
+    grabPoint = cursorLand;
+    grabHitLand = cursorHitsLand;
+    grabDepth = ProjectedDistance(eye, focus, grabPoint);
+    orbitCentre = focus;
+  }
+  anchorEye = eye;
+  const TW3DVector mid = Scale(Add(eye, focus), 0.5f);
+  grabHeight = eye.y - GroundHeightAt(mid.x, mid.z);
+  AnglesBetweenPoints(eye, focus, &grabYaw, &grabPitch);
+  const float groundUnder = GroundHeightAt(eye.x, eye.z);
+  const TW3DVector gpt{eye.x, groundUnder < grabPoint.y ? groundUnder : grabPoint.y, eye.z};
+  const TW3DVector d = Unit(Sub(grabPoint, gpt));
+  const TW3DVector hz = Unit(TW3DVector{d.z, 0.0f, -d.x});
+  planeNormal = Unit(Cross(hz, d));
+  planeDistance = static_cast<double>(Dot(planeNormal, cursorLand));
+  grabEye = eye;
+  grabFocus = focus;
+  zoomDistance = Len(Sub(focus, eye));
+  // View depth: the harmonic mean distance of the land down the screen's middle.
+  const TW3DCamera& cam = TW3DCamera::Get();
+  float sum = 0.02f;
+  float count = 1.0f;
+  for (int i = 0; i < 16; ++i) {
+    TW3DVector p;
+    if (ScreenToLand(cam.width / 2, i * cam.height / 16, &p)) {
+      const float dist = Len(Sub(p, eye));
+      if (dist > 0.0f) {
+        sum += 1.0f / dist;
+        count += 1.0f;
+      }
+    }
+  }
+  viewDepth = count / sum;
+  float pitch = 0.0f;
+  AnglesBetweenPoints(eye, focus, nullptr, &pitch);
+  const float q = Clamp(pitch * 0.053051647f, 0.0f, 1.0f);
+  viewDepth += q * (viewDistance - viewDepth);
+}
+
+void CameraModeNew3::FocusAtViewDepth(TW3DVector& e, TW3DVector& f) {
+  float a = (centreHitsLand ? Len(Sub(e, centreLand)) : viewDistance) - 1.0f;
+  if (a < 0.1f) a = 0.1f;
+  f = Add(e, Scale(Unit(Sub(f, e)), a));
+  orbitCentre = f;
+}
+
+bool CameraModeNew3::ApplyEdgeScroll(TW3DVector& e, TW3DVector& f, float& yaw, float pitch, float dt, uint32_t mask) {
+  if (!(CameraControlFlags & 0x100)) {
+    edgeSide = edgeForward = edgeTurn = 0.0f;
+    return false;
+  }
+  const bool still = edgeSide * edgeSide + edgeForward * edgeForward + edgeTurn * edgeTurn < 0.01f;
+  if (CameraControlFlags & 0x8) {
+    const float r = dt * edgeSide, t = dt * edgeForward;
+    if (r != 0.0f || t != 0.0f) Report(kEventMoved, mask);
+    const float u = Clamp(std::tan(pitch), 0.2f, 2.0f);
+    const float side = -0.16f * r, fwd = 0.16f * t / u;
+    // Forward is toward the focus: opposite the eye's yaw direction.
+    const float sy = std::sin(yaw), cy = std::cos(yaw);
+    const TW3DVector step{-fwd * sy + side * cy, 0.0f, -fwd * cy - side * sy};
+    e = Add(e, step);
+    f = Add(f, step);
+    orbitCentre = Add(orbitCentre, step);
+  }
+  float o = 0.0f;
+  if ((CameraControlFlags & 0x2) && (o = dt * edgeTurn) != 0.0f) {
+    yaw += o * TW_PI / static_cast<float>(TW3DCamera::Get().width);
+    if (std::fabs(o) > 0.01f) {
+      Report(kEventTurned, mask);
+      Report(o > 0 ? kEventTurnedPositive : kEventTurnedNegative, mask);
+    }
+  }
+  const bool nowStill = edgeSide * edgeSide + edgeForward * edgeForward + edgeTurn * edgeTurn < 0.01f;
+  if (still && !nowStill) AnchorDrag(e, f, true);
+  return o != 0.0f;
+}
+
+void CameraModeNew3::BuildNearZones(const TW3DVector& e) {
+  nearZones = nullptr;
+  for (CameraZone* z = FirstCameraZone(); z; z = z->next) {
+    const float reach = z->radius + 2.0f * kCameraSize;
+    if (HLen(Sub(z->centre, e)) >= reach) continue;
+    if (z->kind == kZoneEllipsoid && !(e.y - z->centre.y < z->height + 2.0f * kCameraSize)) continue;
+    z->nearNext = nearZones;
+    nearZones = z;
+  }
+}
+
+float CameraModeNew3::FloorHeight(const TW3DVector& p) const {
+  float floor = GroundHeightAt(p.x, p.z);
+  if (ZoneSettings().zonesOn) {
+    for (CameraZone* z = nearZones; z; z = z->nearNext) {
+      if (z->kind != kZoneEllipsoid) continue;
+      const float dx = p.x - z->centre.x, dz = p.z - z->centre.z;
+      const float d2 = dx * dx + dz * dz, r2 = z->radius * z->radius;
+      if (d2 < r2) {
+        const float top = z->centre.y + z->height * std::sqrt(1.0f - d2 / r2);
+        if (top > floor) floor = top;
+      }
+    }
+  }
+  return floor;
+}
+
+float CameraModeNew3::FloorPoint(TW3DVector& p, TW3DVector* normal) const {
+  float floor = GroundHeightAt(p.x, p.z);
+  GroundNormalAt(p.x, p.z, normal);
+  if (ZoneSettings().zonesOn) {
+    for (CameraZone* z = nearZones; z; z = z->nearNext) {
+      if (z->kind != kZoneEllipsoid) continue;
+      const float dx = p.x - z->centre.x, dz = p.z - z->centre.z;
+      const float d2 = dx * dx + dz * dz, r2 = z->radius * z->radius;
+      if (d2 < r2) {
+        const float top = z->centre.y + z->height * std::sqrt(1.0f - d2 / r2);
+        if (top > floor) {
+          floor = top;
+          *normal = Unit(Sub(p, z->centre));
+        }
+      }
+    }
+  }
+  p.y = floor;
+  return floor;
+}
+
+void CameraModeNew3::ThirdButtonFlight(TW3DVector& e, TW3DVector& f, bool deepGrab, int& placement) {
+  CameraNeighbours& n = Neighbours();
+  CameraInputState().thirdButton = false;
+  TW3DVector t;
+  GameThingWithPos* thing = deepGrab ? nullptr : n.PickCandidate();
+  bool followAfter = false;
+  if (thing) {
+    t = WorldPointOf(thing->GetMapPosition());
+    Report(kEventFlightToThing, 0);
+    followAfter = n.IsCreature(thing);
+  } else if (cursorHitsLand) {
+    t = cursorLand;
+    Report(kEventFlightToLand, 0);
+  } else {
+    return;
+  }
+  t.y = GroundHeightAt(t.x, t.z);
+  TW3DVector boundary;
+  if (ForceFieldContains(t, TW3DVector{1, 0, 0}, &boundary, nullptr) == 0) {
+    Report(kEventFlightOutsideField, 0);
+    t = boundary;
+  }
+  if (IsInCameraZone(t.x, t.y, t.z)) Report(kEventFlightIntoZone, 0);
+  if (HLen(Sub(t, kMapCentre)) > kWorldRadius) return;
+  if (!deepGrab && !locked) {
+    for (CameraArena* a : g_arenas)
+      if (a && HLen(Sub(t, a->position)) < a->radius) {
+        LockOnFight(a);
+        followAfter = false;
+        break;
+      }
+  }
+  const float d = Len(Sub(t, e));
+  float r;
+  bool rush = false;
+  if (d > 1.5f * kLongFlight && HLen(Sub(t, centreLand)) > 10.0f) {
+    timeSinceJump = 0.0f;
+    r = kLongFlight;
+    rush = true;
+  } else {
+    timeSinceJump = 0.75f;
+    r = d > 90.0f ? 60.0f : (d > 45.0f ? 30.0f : 15.0f);
+  }
+  bool keepHeading = false;
+  if (deepGrab) {
+    timeSinceJump = 0.01f;
+    r = 1000.0f;
+    rush = true;
+    keepHeading = true;
+  }
+  float yaw = 0.0f, pitch = 0.0f;
+  AnglesBetweenPoints(e, f, &yaw, &pitch);
+  if (!keepHeading) yaw = ChooseViewHeading(yaw, r, t, &pitch);
+  f = t;
+  pitch = Clamp(pitch, 0.3926991f, 1.4959966f);
+  TW3DVectorFromAngles(e, t, r, yaw, pitch);
+  placement = kPlaceFlight;
+  if (timeSinceJump == 0.0f) SetArcFlight(e, f, camera_->EyeValue(), 0.1f);
+  if (rush) PlayRush();
+  if (followAfter) CameraModeFollow::Create(camera_, thing, 1.0f, 0, 0);
+}
+
+void CameraModeNew3::LockView(TW3DVector& e, TW3DVector& f, float dt, int& placement) {
+  CameraArena& a = *lockArena;
+  const float mt = camera_->modeTime;
+  const float q = mt > 2.0f ? 0.8f : 2.0f - 0.6f * mt;
+  (void)q;
+  TW3DVector m = Scale(Add(a.bodyA, a.bodyB), 0.5f);
+  m.y += (a.heightA + a.heightB) * 0.25f;
+  const float z = g.zoomInput * 0.0015f;
+  if (z != 0.0f) {
+    lockDistanceFactor += 0.3f * z / a.sizeB;
+    if (lockDistanceFactor > 40.0f) Unlock(false);
+  }
+  lockDistanceFactor = Clamp(lockDistanceFactor, 0.0f, 40.0f);
+  lockPitch = Clamp(lockPitch, 0.24166098f, 1.3291354f);
+  const TW3DVector ab = Sub(a.bodyB, a.bodyA);
+  const float D = HLen(ab) + a.sizeB * lockDistanceFactor + a.sizeA;
+  const float axis = (std::fabs(ab.x) > 0.01f || std::fabs(ab.z) > 0.01f) ? ab.GetHeading() : lockYawValue.value;
+  if (firstLockFrame) {
+    lockYawValue.Reset(axis);
+    lockFocus.Reset(m);
+    firstLockFrame = 0;
+  } else {
+    lockYawValue.SetTarget(lockYawValue.value + WrapAngle(WrapAngle(axis) - WrapAngle(lockYawValue.value)), 0.0f,
+                           5.0f);
+    lockFocus.SetTarget(m, 5.0f);
+  }
+  lockYawValue.Update(dt);
+  lockFocus.Update(dt);
+  f = lockFocus.Value();
+  TW3DVectorFromAngles(e, f, D, lockYaw - lockYawValue.value, lockPitch);
+  orbitCentre = f;
+  placement = kPlaceFlight;
+  fixedFocusFlag = 0;
+}
+
+void CameraModeNew3::UpdateControlIcons() {
+  CameraNeighbours& n = Neighbours();
+  g.iconFlags = 0;
+  g.handIconHold -= n.FrameMilliseconds();
+  if (g.handIconHold < 0) g.handIconHold = 0;
+  if (dragMode == 0) {
+    hoverKinds = 0x80;
+    if (std::fabs(offsetX) > 0.45f || offsetY > 0.43f) hoverKinds |= 0x1;
+    const bool windowed = CameraInputState().cursorInWindow;
+    if (offsetY > (windowed ? 0.45f : 0.49f)) hoverKinds |= 0x2;
+    if ((!cursorHitsLand && offsetY < -0.4f) || offsetY < (windowed ? -0.45f : -0.49f)) hoverKinds |= 0x7;
+  } else if (dragMode == 1) {
+    hoverKinds &= ~0x80u;
+    if (hoverKinds & 0x1) hoverKinds |= 0x40;
+  }
+  if (g.pitchInput != 0 || dragState == 5 || dragState == 6) inputKinds |= 0x2;
+  if (g.turnInput != 0 || dragState == 4) inputKinds |= 0x1;
+  if (locked) hoverKinds &= ~0x2u;
+  if (hoverKinds & 0x2) g.iconFlags |= 0x1 | ((hoverKinds & 0x80) ? 0x100 : 0);
+  if (hoverKinds & 0x1) g.iconFlags |= 0x2 | ((hoverKinds & 0x80) ? 0x200 : 0);
+  if (dragMode != 1) {
+    if ((inputKinds & 0x2) && !(g.iconFlags & 0x1)) g.iconFlags |= 0x1 | (g.pitchInput == 0 ? 0x100 : 0);
+    if ((inputKinds & 0x1) && !(g.iconFlags & 0x2)) {
+      g.iconFlags |= 0x2 | (g.turnInput == 0 ? 0x200 : 0);
+      g.turnAngleDisplay = 0.0f;
+    }
+    if ((inputKinds & 0x8) && !(g.iconFlags & 0x4)) g.iconFlags |= 0x4 | (g.zoomInput == 0 ? 0x400 : 0);
+  }
+  if (g.handViewBlend.value > 0.5f) g.iconFlags = 0x4;
+  const uint32_t allowed = GetControlFlags();
+  if (!(allowed & 0x1)) g.iconFlags &= ~0x101u;
+  if (!(allowed & 0x2)) g.iconFlags &= ~0x202u;
+  if (!(allowed & 0x4)) g.iconFlags &= ~0x404u;
+  if (hoverKinds & 0x40) g.turnAngleDisplay = std::atan2(offsetX, offsetY) - TW_HALF_PI;
+  if (hoverKinds & 0x10) g.iconFlags = ((Ticks() / 200) & 1) ? 0x8 : 0;
+  if (inputSuspended || deepGrabFlight) g.iconFlags = (deepGrabFlight && (allowed & 0x80)) ? 0x8 : 0;
+}
+
+void CameraModeNew3::UpdateFrame() {
+  CameraNeighbours& n = Neighbours();
+  const TW3DCamera& cam = TW3DCamera::Get();
+  const float W = static_cast<float>(cam.width);
+  // 1. Lock bookkeeping.
+  if (locked) {
+    arenaTime = 0;
+    if (lockState == 1) {
+      unlockCountdown -= n.LastFrameMilliseconds();
+      if (unlockCountdown < 0) lockState = 2;
+    } else if (lockState == 2) {
+      Unlock(true);
+    } else if (!lockArena || !lockArena->active) {
+      BeginUnlock(true);
+      lockArena = nullptr;
+    }
+  }
+  // 2.
+  const float dt = static_cast<float>(n.FrameMilliseconds()) * 0.001f;
+  TW3DVector e = camera_->EyeTarget();
+  TW3DVector f = camera_->FocusTarget();
+  const TW3DVector frameStartEye = e;
+  // 3.
+  if (locked && lockArena && (dragMode == 0 || dragMode == 2)) {
+    orbitCentre = f;
+    zoomUsed = turnUsed = pitchUsed = 0;
+  }
+  if (fixedFocusFlag) orbitCentre = f = fixedFocus;
+  // 4, 5.
+  GatherInput(dt);
+  CursorGeometry(e);
+  // 6. Fight checks.
+  if (locked && lockArena) {
+    if (timeSinceJump > 3.0f * kSettleTime && g.handDrag && ViewLeftArena(*lockArena, 0.75f, e)) {
+      Unlock(false);
+      AnchorDrag(e, f, true);
+    }
+  } else if (centreHitsLand) {
+    for (CameraArena* a : g_arenas) {
+      if (!a || !a->hasBoth) continue;
+      if (HLen(Sub(e, a->position)) < a->radius && HLen(Sub(f, a->position)) < a->radius) {
+        arenaTime += n.FrameMilliseconds();
+        if (arenaTime > 1000) LockOnFight(a);
+        break;
+      }
+    }
+  }
+  // 7.
+  BuildNearZones(e);
+  // 8. Drag mode and re-anchoring.
+  int32_t mode = g.handDrag ? 1 : 0;
+  if (g.keysMoved) {
+    mode += 2;
+    if (!g.inputThisFrame && mode == 3) {
+      g.keysMoved = false;
+      g.forwardInput = g.sideInput = 0.0f;
+      mode = 1;
+    }
+  }
+  const bool steering = g.handDrag || g.twoButton || g.turnKey || g.keysMoved;
+  if (steering)
+    idleTime = 0.0f;
+  else
+    idleTime += dt;
+  if (steering) {
+    arcFlight = false;
+    g.movedByInput =
+        g.keysMoved || ((g.handDrag || g.turnKey || g.twoButton) && (std::abs(motionX) >= 3 || std::abs(motionY) >= 3));
+  } else {
+    g.movedByInput = false;
+  }
+  bool eyePivot = false;
+  bool autoPitch = false;
+  if ((CameraControlFlags & 0x40) && (mode == 0 || mode == 2)) {
+    float p = 0.0f;
+    AnglesBetweenPoints(e, orbitCentre, nullptr, &p);
+    float fp = (CameraFixedPitch - p) * 0.2f;
+    if (std::fabs(fp) > 0.01f) {
+      fp = Clamp(fp, -dt, dt);
+      g.pitchInput = -150.0f * fp;
+      g.inputThisFrame = true;
+      mode = 2;
+      eyePivot = true;
+      autoPitch = true;
+    } else {
+      g.pitchInput = 0.0f;
+    }
+  }
+  if (mode != dragMode || g.turnKey != g.lastTurnKey) {
+    dragState = 0;
+    if (mode != 0 && !cursorHitsLand) cursorLand = f;
+    AnchorDrag(e, f, true);
+    dragMode = mode;
+  }
+  UpdateControlIcons();
+  if (g.movedByInput && (hoverKinds & 0x10)) Report(kEventGrabFailed, 0);
+  const uint32_t allowed = GetControlFlags();
+  const float s = HeightSpeedFactor(e, f);
+  float z = 0.0f;
+  if (allowed & 0x4) {
+    z = g.zoomInput * 0.0015f * s;
+  } else {
+    g.zoomInput = 0.0f;
+  }
+  zoomDistance += z;
+  if (zoomDistance < kCameraSize + 0.1f) {
+    zoomDistance = kCameraSize + 0.1f;
+    if (z != 0.0f && g.movedByInput) Report(kEventHitFloor, g.deviceMask);
+  }
+  if (z != 0.0f) {
+    Report(kEventZoomed, g.deviceMask);
+    zoomUsed = 1;
+  }
+  float yaw = 0.0f, pitch = 0.0f;
+  AnglesBetweenPoints(e, orbitCentre, &yaw, &pitch);
+  float distance = zoomDistance;
+  const float viewDepthBefore = viewDepth;
+  int placement = kPlaceNone;
+  bool keepFocus = false;
+  // 9. Steering.
+  if (n.EdgeScrollOption() && (CameraControlFlags & 0x100)) {
+    if (dragMode == 0 && !g.handDrag && ApplyEdgeScroll(e, f, yaw, pitch, dt, g.deviceMask)) {
+      placement = kPlaceOrbit;
+      if (viewDepth < 0.0f || viewDepth > 5000.0f) AnchorDrag(e, f, true);
+    }
+    const bool inside = cursorX >= 1 && cursorX < cam.width - 1 && cursorY >= 1 && cursorY < cam.height - 1;
+    if (inside) {
+      const float k = std::exp(-7.0f * dt);
+      edgeSide *= k;
+      edgeForward *= k;
+      edgeTurn *= k;
+    } else {
+      edgeSide *= std::exp(-0.2f * dt);
+      edgeForward *= std::exp(-0.2f * dt);
+      edgeTurn *= std::exp(-2.2f * dt);
+    }
+    if (edgeSide * edgeSide + edgeForward * edgeForward + edgeTurn * edgeTurn < 0.01f)
+      edgeSide = edgeForward = edgeTurn = 0.0f;
+  } else {
+    edgeSide = edgeForward = edgeTurn = 0.0f;
+  }
+  const float pitchDeltaScale = 0.002f;
+  auto pitchLift = [&](float delta) {
+    if (g.turnKey) {
+      if (2.0f * kCameraSize > heightMargin) {
+        const float lift = (6.0f - heightMargin) * delta * viewDistance * 0.051f;
+        orbitCentre.y += lift;
+        f.y += lift;
+        if (e.y < f.y) eyePivot = true;
+      }
+    } else {
+      eyePivot = true;
+      keepFocus = false;
+    }
+  };
+  if (dragMode == 2 || dragMode == 3) {
+    if (g.turnInput != 0 && (allowed & 0x2)) {
+      const float delta = g.turnInput * TW_PI / W;
+      yaw += delta;
+      lockYaw += delta;
+      if (std::fabs(g.turnInput) > 0.01f) {
+        Report(kEventTurned, g.deviceMask);
+        Report(g.turnInput > 0 ? kEventTurnedPositive : kEventTurnedNegative, g.deviceMask);
+        turnUsed = 1;
+      }
+    }
+    if (g.pitchInput != 0 && ((allowed & 0x1) || autoPitch)) {
+      if (!autoPitch) {
+        Report(kEventPitched, g.deviceMask);
+        pitchUsed = 1;
+      }
+      const float delta = g.pitchInput * pitchDeltaScale;
+      pitch = Clamp(pitch - delta, kMinPitch, kMaxPitch);
+      lockPitch -= delta;
+      pitchLift(delta);
+    }
+    if ((allowed & 0x8) && (g.forwardInput != 0 || g.sideInput != 0)) {
+      Report(kEventMoved, g.deviceMask);
+      if (dragMode == 2) {
+        const float u = Clamp(std::tan(pitch), 0.2f, 2.0f);
+        const float side = -0.001f * s * g.sideInput;
+        const float fwd = 0.001f * s * g.forwardInput / u;
+        const float sy = std::sin(yaw), cy = std::cos(yaw);
+        // Yaw points from the orbit centre to the eye: forward input (negative
+        // for "forward") moves along it.
+        const TW3DVector step{fwd * sy - side * cy, 0.0f, fwd * cy + side * sy};
+        e = Add(e, step);
+        f = Add(f, step);
+        orbitCentre = Add(orbitCentre, step);
+      }
+    }
+    if (allowed & 0x4) {
+      grabDepth = std::max(kCameraSize + 0.1f, grabDepth + z);
+      viewDepth = std::max(kCameraSize + 0.1f, viewDepth + z);
+    }
+    if (dragMode == 2 && !g.turnKey)
+      dragState = 1;
+    else if (dragState != 1)
+      dragState = 2;
+    placement = dragState == 1 ? kPlaceOrbit : kPlaceGrab;
+    g.pitchInput = g.turnInput = g.zoomInput = g.forwardInput = g.sideInput = 0.0f;
+  } else if (dragMode == 1) {
+    const float travel = std::sqrt(travelX * travelX + travelY * travelY);
+    if (!(hoverKinds & 0x3)) dragState = 3;
+    if (dragState == 0 && travel > kDragThreshold) {
+      const uint32_t elapsed = Ticks() - grabTime;
+      const bool canPitch = allowed & 0x1, canTurn = allowed & 0x2, canMove = allowed & 0x8;
+      if ((hoverKinds & 0x3) == 0x3) {
+        if (canPitch && canTurn)
+          dragState = std::fabs(travelX) > std::fabs(travelY) ? 4 : ((hoverKinds & 0x4) ? 6 : 5);
+        else if (canTurn)
+          dragState = 4;
+        else
+          dragState = (hoverKinds & 0x4) ? 6 : 5;
+      } else if (hoverKinds & 0x1) {
+        if (!(canTurn && canMove)) {
+          dragState = canTurn ? 4 : 3;
+        } else {
+          TW3DVector c{-offsetAtGrabX, 0.0f, -offsetAtGrabY};
+          c = Unit(c);
+          const float R = travelX * c.x + travelY * c.z;
+          const float T = std::fabs(travelX * c.z - travelY * c.x);
+          dragState = (std::fabs(R) < T || R < 0.0f) ? 4 : (elapsed > 300 ? 4 : 3);
+        }
+      } else if (hoverKinds & 0x2) {
+        dragState = (hoverKinds & 0x4) ? 6 : 5;
+      }
+      if ((dragState == 5 || dragState == 6) && elapsed < 80 && motionY > 0 && cursorHitsLand) dragState = 3;
+    }
+    if (dragState == 4 && (allowed & 0x2)) {
+      const float h = static_cast<float>(cam.height), hv = h - static_cast<float>(n.LetterboxBars());
+      float qy = (static_cast<float>(cursorY) - h / 2.0f) / (hv / 2.0f);
+      float qx = (static_cast<float>(cursorX) - W / 2.0f) / (W / 2.0f);
+      const float q2 = qx * qx + qy * qy;
+      if (q2 < 0.89f || q2 > 0.91f) {
+        const float k = q2 > 0.0f ? 0.9f / std::sqrt(q2) : 0.0f;
+        qx *= k;
+        qy *= k;
+        cursorX = static_cast<int32_t>(W / 2.0f + qx * W / 2.0f);
+        cursorY = static_cast<int32_t>(h / 2.0f + qy * hv / 2.0f);
+      }
+      n.PlaceHandAt(cursorX, cursorY);
+      if (!n.HasLockedTarget()) n.WarpCursor(cursorX, cursorY);
+      const float a1 = std::atan2(static_cast<float>(cursorX) - W / 2.0f, static_cast<float>(cursorY) - h / 2.0f);
+      const float a0 = std::atan2(static_cast<float>(anchorX) - W / 2.0f, static_cast<float>(anchorY) - h / 2.0f);
+      const float delta = WrapAngle(a1 - a0);
+      yaw += delta;
+      lockYaw += delta;
+      hoverKinds = 1;
+      turnUsed = 1;
+      anchorX = cursorX;
+      anchorY = cursorY;
+      if (g.movedByInput) Report(kEventTurned, g.deviceMask);
+      if (delta > 0.01f) Report(kEventTurnedPositive, g.deviceMask);
+      if (delta < -0.01f) Report(kEventTurnedNegative, g.deviceMask);
+      placement = kPlaceOrbit;
+    } else if ((dragState == 5 || dragState == 6) && (allowed & 0x1)) {
+      if (g.movedByInput) {
+        Report(kEventPitched, g.deviceMask);
+        pitchUsed = 1;
+      }
+      const float hv = static_cast<float>(cam.height - n.LetterboxBars());
+      const float delta = static_cast<float>(motionY) / hv * kDragPitchRate * cam.fov;
+      pitch = Clamp(pitch - delta, kMinPitch, kMaxPitch);
+      lockPitch += delta;
+      pitchLift(delta);
+      hoverKinds = 2;
+      placement = kPlaceOrbit;
+    } else if (dragState == 3) {
+      if (grabDepth > 3000.0f) {
+        hoverKinds = 16;
+        deepGrabFlight = 1;
+        ThirdButtonFlight(e, f, true, placement);
+      } else if ((allowed & 0x8) && cursorHitsLand && grabHitLand) {
+        hoverKinds = 0;
+        const TW3DVector ra = RayPoint(grabEye, grabFocus, anchorX, anchorY);
+        const TW3DVector rc = RayPoint(grabEye, grabFocus, cursorX, cursorY);
+        const TW3DVector da = Sub(ra, grabEye), dc = Sub(rc, grabEye);
+        const float ca = Dot(da, planeNormal), cc = Dot(dc, planeNormal);
+        const float base = static_cast<float>(planeDistance) - Dot(grabEye, planeNormal);
+        const float ta = std::fabs(ca) > 0.001f ? base / ca : -1.0f;
+        const float tc = std::fabs(cc) > 0.001f ? base / cc : -1.0f;
+        if (std::fabs(ca) <= 0.001f || std::fabs(cc) <= 0.001f || (ca > 0) != (cc > 0) || ta <= 0.0001f ||
+            tc <= 0.0001f) {
+          hoverKinds = 16;
+        } else {
+          TW3DVector m = Sub(Add(grabEye, Scale(da, ta)), Add(grabEye, Scale(dc, tc)));
+          if (g.movedByInput) Report(kEventMoved, g.deviceMask);
+          const float maxStep = std::max(50.0f, std::hypot(static_cast<float>(cursorX - anchorX),
+                                                           static_cast<float>(cursorY - anchorY)) *
+                                                    zoomDistance * 0.011f);
+          const float ml = Len(m);
+          if (ml > maxStep) m = Scale(m, maxStep / ml);
+          // Moving the grab view by the difference of the two plane points
+          // keeps the grabbed point under the cursor.
+          e = Add(grabEye, m);
+          f = Add(grabFocus, m);
+          e = Add(f, Scale(Unit(Sub(e, f)), zoomDistance));
+          float hx = 0.0f, hz = 0.0f;
+          const float hm = HLen(m);
+          if (hm > kCameraSize && TW3DLandscape::IntersectSegment(grabEye, e, &hx, &hz) == 1) {
+            const float mx = e.x - grabEye.x, mz = e.z - grabEye.z;
+            float u = -1.0f;
+            if (std::fabs(mx) >= std::fabs(mz) && std::fabs(mx) > 0.0001f)
+              u = (hx - grabEye.x) / mx;
+            else if (std::fabs(mz) > 0.0001f)
+              u = (hz - grabEye.z) / mz;
+            u -= kCameraSize / hm;
+            if (u > 0.0f && u < 1.0f) {
+              const TW3DVector back = Scale(Sub(e, grabEye), 1.0f - u);
+              e = Sub(e, back);
+              f = Sub(f, back);
+              if (g.movedByInput) Report(kEventHitFloor, g.deviceMask);
+            }
+          }
+          placement = kPlacePan;
+          orbitCentre = f;
+        }
+      }
+    }
+  }
+  // Third-button flights.
+  if ((CameraInputState().thirdButton && !g.keysMoved) && (allowed & 0x10))
+    ThirdButtonFlight(e, f, false, placement);
+  // The fight lock's own view.
+  if (locked && lockArena && lockArena->hasBoth && dragMode != 1 && !(dragMode == 2 && g.keysMoved))
+    LockView(e, f, dt, placement);
+  // 10. Placement.
+  if (placement == kPlaceOrbit) {
+    pitch = Clamp(pitch, kMinPitch, kMaxPitch);
+    const TW3DVector oldEye = e;
+    const TW3DVector oldDir = Unit(Sub(f, e));
+    TW3DVectorFromAngles(e, orbitCentre, distance, yaw, pitch);
+    f = orbitCentre;
+    if (z != 0.0f) {
+      const TW3DVector newDir = Unit(Sub(f, e));
+      // The land that lay at the view depth before the zoom lies at the
+      // zoomed view depth now: the eye moves along the line of sight.
+      const TW3DVector shift =
+          Sub(Add(oldEye, Scale(oldDir, viewDepthBefore)), Add(e, Scale(newDir, viewDepth)));
+      orbitCentre = Add(orbitCentre, shift);
+      e = Add(e, shift);
+      f = Add(f, shift);
+    }
+  } else if (placement == kPlaceGrab) {
+    if (grabDepth > 3000.0f) {
+      hoverKinds = 16;
+    } else {
+      pitch = Clamp(pitch, kMinPitch, kMaxPitch);
+      TW3DVectorFromAngles(e, orbitCentre, distance, yaw, pitch);
+      const TW3DVector dir = Unit(Sub(e, orbitCentre));
+      const TW3DVector fwd = Scale(dir, -1.0f);
+      const TW3DVector right = Unit(TW3DVector{fwd.z, 0.0f, -fwd.x});
+      const TW3DVector up = Cross(fwd, right);
+      const float k = 2.0f * grabDepth * std::tan(cam.fov / 2.0f);
+      const float aspect = static_cast<float>(cam.height) / W;
+      orbitCentre = Sub(grabPoint, Scale(Add(Scale(right, offsetX * aspect), Scale(up, -offsetY)), k));
+      f = orbitCentre;
+      e = Add(orbitCentre, Scale(dir, grabDepth));
+    }
+  } else if (placement == kPlaceNone && dragMode == 0) {
+    FocusAtViewDepth(e, f);
+  }
+  // 11. Eye pivot, fixed height, hand view.
+  if (g.turnKey && (e.y < f.y || pitch < 0.0f)) eyePivot = true;
+  if ((CameraControlFlags & 0x40) && (dragMode == 0 || g.inputThisFrame)) {
+    e.y = GroundHeightAt(frameStartEye.x, frameStartEye.z) + CameraFixedHeight;
+    eyePivot = true;
+  }
+  if (eyePivot) {
+    const TW3DVector moved{frameStartEye.x - e.x, (CameraControlFlags & 0x40) ? 0.0f : frameStartEye.y - e.y,
+                           frameStartEye.z - e.z};
+    e = Add(e, moved);
+    f = Add(f, moved);
+    orbitCentre = f;
+  }
+  const bool handView = n.IsActionActive(kCamActionModifier) && n.IsActionActive(kCamActionOrbit);
+  if (g.handViewBlend.target != (handView ? 1.0f : 0.0f)) g.handViewBlend.SetTarget(handView ? 1.0f : 0.0f, 0.0f, 0.5f);
+  if (g.handViewBlend.value < 0.01f && handView) {
+    handStartEye = e;
+    handStartFocus = f;
+    handThing = n.PickCandidate();
+    const MapCoords place = handThing ? handThing->GetMapPosition() : n.StatusPosition();
+    handTargetFocus = WorldPointOf(place);
+    handTargetFocus.y = GroundHeightAt(handTargetFocus.x, handTargetFocus.z);
+    AnglesBetweenPoints(e, f, &handYaw, &handPitch);
+    handPitch = (handPitch + 2.3561945f) * 0.25f;
+    const float span = Len(Sub(e, f));
+    handDistance = span > 300.0f ? 50.0f : (span >= 50.0f ? 15.0f : 10.0f);
+  }
+  if (handThing && handThing->IsActive() == 0) handThing = nullptr;
+  if (handThing) handTargetFocus = WorldPointOf(handThing->GetMapPosition());
+  TW3DVectorFromAngles(handTargetEye, handTargetFocus, handDistance, handYaw, handPitch);
+  g.handViewBlend.Update(dt);
+  if (g.handViewBlend.value > 0.01f) {
+    const float b = g.handViewBlend.value;
+    e = Add(handStartEye, Scale(Sub(handTargetEye, handStartEye), b));
+    f = Add(handStartFocus, Scale(Sub(handTargetFocus, handStartFocus), b));
+  }
+  // 12. Constraints.
+  const TW3DVector eBefore = e, fBefore = f;
+  bool pushed = false, clamped = false;
+  TW3DVector v = Unit(Sub(e, f));
+  if (ZoneSettings().zonesOn) {
+    for (CameraZone* zn = nearZones; zn; zn = zn->nearNext) {
+      if (zn->kind != kZoneCylinder) continue;
+      const float reach = zn->radius + kCameraSize;
+      float dx = e.x - zn->centre.x, dz = e.z - zn->centre.z;
+      float hd = std::sqrt(dx * dx + dz * dz);
+      if (hd >= reach) continue;
+      if (hd < 0.01f) {
+        dx = 0.01f;
+        dz = 0.0f;
+        hd = 0.01f;
+      }
+      e.x = zn->centre.x + dx / hd * reach;
+      e.z = zn->centre.z + dz / hd * reach;
+      if (g.movedByInput) Report(kEventHitCylinder, g.deviceMask);
+      pushed = true;
+    }
+  }
+  {
+    const TW3DVector side = Unit(TW3DVector{v.z, 0.0f, -v.x});
+    const TW3DVector up = Unit(Cross(side, v));
+    for (int ring = -2; ring <= 2; ++ring) {
+      const int count = (ring == -2 || ring == 2) ? 1 : (ring == 0 ? 6 : 4);
+      const float lat = static_cast<float>(ring) * 0.7853982f;
+      for (int k = 0; k < count; ++k) {
+        const float lon = TW_TWO_PI * static_cast<float>(k) / static_cast<float>(count);
+        const float cl = std::cos(lat);
+        const TW3DVector unit{cl * std::cos(lon), std::sin(lat), cl * std::sin(lon)};
+        TW3DVector w = Add(e, Scale(Add(Add(Scale(side, unit.x), Scale(up, unit.y)), Scale(v, unit.z)), kCameraSize));
+        const float floor = FloorHeight(w);
+        if (floor > w.y) {
+          if (g.movedByInput) Report(kEventHitFloor, g.deviceMask);
+          TW3DVector q = w;
+          TW3DVector normal{0, 1, 0};
+          FloorPoint(q, &normal);
+          float depth = Dot(normal, Sub(q, w));
+          if (depth > kCameraSize * 0.5f) depth = kCameraSize * 0.5f;
+          const TW3DVector push = Scale(normal, depth);
+          e = Add(e, push);
+          pushed = true;
+          const float along = Dot(push, v);
+          if (along > 0.0f) f = Add(f, Scale(push, along));
+        }
+      }
+    }
+  }
+  if (ZoneSettings().forceFieldOn) {
+    const TW3DVector moved = Sub(e, frameStartEye);
+    const TW3DVector dir = HLen(moved) > 0.01f ? Sub(frameStartEye, e) : Sub(f, e);
+    TW3DVector boundary;
+    if (ForceFieldContains(e, dir, &boundary, nullptr) == 1) {
+      g.forceFieldDistance = HLen(Sub(e, boundary));
+    } else {
+      TW3DVector u = Sub(boundary, e);
+      u.y = 0.0f;
+      u = Unit(u);
+      const float radius = dragState == 4 ? 50.0f : 20.0f;
+      TW3DVector chosen = boundary;
+      for (int j = 0; j < 32; ++j) {
+        bool found = false;
+        for (int sign = -1; sign <= 1; sign += 2) {
+          if (j == 0 && sign == 1) continue;
+          const float a = static_cast<float>(sign * j) * TW_PI / 32.0f;
+          const TW3DVector turned{u.x * std::cos(a) - u.z * std::sin(a), 0.0f, u.x * std::sin(a) + u.z * std::cos(a)};
+          const TW3DVector cand = Add(boundary, Scale(turned, radius));
+          TW3DVector dummy;
+          if (ForceFieldContains(cand, TW3DVector{1, 0, 0}, &dummy, nullptr) == 1) {
+            chosen = cand;
+            found = true;
+            break;
+          }
+        }
+        if (found) break;
+      }
+      const TW3DVector shift{chosen.x - e.x, 0.0f, chosen.z - e.z};
+      e = Add(e, shift);
+      f = Add(f, shift);
+      orbitCentre = Add(orbitCentre, shift);
+      pushed = true;
+      g.forceFieldDistance = 0.0f;
+      if (g.movedByInput) Report(kEventHitField, g.deviceMask);
+      n.StartForceEffect(42);
+      n.PlaySample(2, 43, &TW3DCamera::Get().eye);
+      TW3DRender::AddDynamicLight(100.0f, e.x, e.y, e.z, 1.0f, 400, 0);
+      if (dragState != 4) deepGrabFlight = 1;
+    }
+  } else {
+    g.forceFieldDistance = 1.0e10f;
+  }
+  if (placement == kPlaceFlight && pushed) {
+    f = Add(fBefore, Sub(e, eBefore));
+    keepFocus = false;
+  }
+  if (camera_->groundLiftOverride == 0) {
+    const float ground = GroundHeightAt(e.x, e.z) + kCameraSize;
+    if (e.y < ground) {
+      e.y = ground;
+      pushed = true;
+    }
+  }
+  heightMargin = e.y - GroundHeightAt(e.x, e.z);
+  if (ZoneSettings().zonesOn) {
+    const CameraZoneSettings& zs = ZoneSettings();
+    float ceiling = zs.absoluteLimitOn ? zs.absoluteLimit : 30000.0f;
+    const float groundCeiling = GroundHeightAt(e.x, e.z) + (zs.groundLimitOn ? zs.groundLimit : 30000.0f);
+    if (groundCeiling < ceiling) ceiling = groundCeiling;
+    if (ceiling - e.y < heightMargin) heightMargin = ceiling - e.y;
+    if (e.y > ceiling) {
+      const TW3DVector sight = Sub(f, e);
+      if (std::fabs(sight.y) > 0.01f) {
+        const TW3DVector step = Scale(sight, -(e.y - ceiling) / sight.y);
+        e = Add(e, step);
+        f = Add(f, step);
+        orbitCentre = Add(orbitCentre, step);
+      }
+      pushed = true;
+      if (g.movedByInput) Report(kEventHitCeiling, g.deviceMask);
+    }
+  }
+  if (!keepFocus && placement != kPlaceFlight) f = Add(e, Scale(Unit(Sub(f, e)), viewDistance));
+  if (!n.EditingMode()) {
+    const float dx = e.x - kMapCentre.x, dz = e.z - kMapCentre.z;
+    const float hd = std::sqrt(dx * dx + dz * dz);
+    if (hd > kWorldRadius) {
+      e.x = kMapCentre.x + dx / hd * kWorldRadius;
+      e.z = kMapCentre.z + dz / hd * kWorldRadius;
+      clamped = true;
+      if (g.movedByInput) Report(kEventHitField, g.deviceMask);
+    }
+  }
+  const float limit = std::max(300.0f, kSpeedFactor * viewDistance * dt);
+  const TW3DVector travelled = Sub(e, frameStartEye);
+  const float tl = Len(travelled);
+  if (tl > limit && placement != kPlaceFlight && z == 0.0f) {
+    e = Add(frameStartEye, Scale(travelled, limit / tl));
+    pushed = true;
+  }
+  if ((pushed || clamped) && placement != kPlaceGrab && placement != kPlacePan) {
+    if (clamped) orbitCentre = f;
+    zoomDistance = Len(Sub(f, e));
+    if (grabHitLand) grabDepth = ProjectedDistance(e, f, grabPoint);
+    grabDepth = std::max(grabDepth, kCameraSize + 0.1f);
+    zoomDistance = std::max(zoomDistance, kCameraSize + 0.1f);
+    AnchorDrag(e, f, true);
+  }
+  if (fixedFocusFlag) {
+    f = orbitCentre = fixedFocus;
+    TW3DVectorFromAngles(e, f, Len(Sub(f, e)), yaw, pitch);
+  }
+  // 13. Easing time and hand-over.
+  timeSinceJump += dt;
+  float t = kNormalEasing;
+  if (clamped) t *= 2.0f;
+  if (pushed) t *= 2.0f;
+  if (timeSinceJump <= kSettleTime) t = (t - kSettleTime) * timeSinceJump / kSettleTime + kSettleTime;
+  if ((CameraControlFlags & 0x40) && eyePivot) t = 1.0f;
+  if (!Finite(e) || !Finite(f)) {
+    e = lastGoodEye;
+    f = lastGoodFocus;
+  } else {
+    lastGoodEye = e;
+    lastGoodFocus = f;
+  }
+  if (Len(Sub(e, f)) * Len(Sub(e, f)) < 0.1f) e.x += 1.0f;
+  if (arcFlight) {
+    if (camera_->eye.x.elapsed > kSettleTime * 0.5f && !arcFirstHalf) {
+      camera_->eye.SetTarget(arcEndEye, 1.5f);
+      camera_->focus.SetTarget(arcFocus, 1.5f);
+      timeSinceJump = 0.0f;
+      arcFlight = false;
+    } else if (arcFirstHalf) {
+      camera_->eye.SetTarget(arcMiddle, 1.35f);
+      camera_->focus.SetTarget(arcFocus, 1.35f);
+      arcFirstHalf = false;
+    }
+  } else {
+    camera_->eye.SetTarget(e, t);
+    camera_->focus.SetTarget(f, t);
+  }
+  lastEye = camera_->EyeValue();
+  lastFocus = camera_->FocusValue();
+  // 14. The cursor goes back where steering held it; the warp is no motion.
+  if (!n.HasLockedTarget()) {
+    if (g.turnKey)
+      n.WarpCursor(pinnedX, pinnedY);
+    else if (g.lastTurnKey)
+      n.WarpCursor(pinnedX, pinnedY);
+  }
+}

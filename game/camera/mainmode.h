@@ -1,0 +1,171 @@
+// CameraModeNew3: the player's own camera, at the bottom of every fresh mode
+// stack. Each frame it reads the cursor, the wheel and the bound keys,
+// decides how the player steers (dragging the land, turning about the
+// screen centre, pitching, zooming, keys, two-button moves, the turn key,
+// edge pushes), computes a new eye and focus, bends them around the land,
+// the exclusion zones and the force field, limits their speed and hands
+// them to the camera's eased values. It also flies to double-clicked
+// places, locks onto fights and shows map places for the rest of the game.
+// Contract: main (game) thread. LOCAL-ONLY: it changes only the camera and
+// the pointer (its warps are marked as warps, never motion); it reports
+// camera use to the help counters. The shared state (accumulators, flags,
+// icon state) is module-wide; CameraControlFlags is in gcamera.h.
+#pragma once
+
+#include <cstdint>
+
+#include "game/camera/gcamera.h"
+
+struct CameraArena;
+
+// Camera control events reported to the help counters.
+enum CameraControlEvent : int32_t {
+  kEventFlightIntoZone = 256,
+  kEventFlightOutsideField = 257,
+  kEventGrabFailed = 258,
+  kEventHitFloor = 512,
+  kEventHitCylinder = 513,
+  kEventHitField = 514,
+  kEventHitCeiling = 515,
+  kEventTurned = 768,
+  kEventTurnedPositive = 769,
+  kEventTurnedNegative = 770,
+  kEventPitched = 771,
+  kEventZoomed = 772,
+  kEventFlightToLand = 773,
+  kEventFlightToThing = 774,
+  kEventShowPlace = 775,
+  kEventMoved = 776,
+};
+
+// A fight between two creatures, as the lock reads it.
+struct CameraArena {
+  TW3DVector position{};
+  float radius = 0.0f;
+  bool active = true;
+  bool hasBoth = true;
+  TW3DVector bodyA{}, bodyB{};
+  float sizeA = 1.0f, sizeB = 1.0f;
+  float heightA = 10.0f, heightB = 10.0f;
+  bool localPlayerFights = false;
+  bool holdFlag = false;  // one creature carries the map flag 0x400
+};
+
+class CameraModeNew3 : public CameraMode {
+ public:
+  static CameraModeNew3* Create(GCamera* camera);
+
+  int IsFollowingThing() override { return (locked && lockArena) ? 1 : 0; }
+  void UpdateFrame() override;
+  void UpdateTurn() override;
+  void Resume() override;
+  void HandleInput(uint32_t flags) override;
+  const char* GetName() override { return "New3"; }
+  CameraModeType Type() const override { return CameraModeType::Main; }
+
+  void Reset(bool keepLock);
+  void FlyTo(const TW3DVector& eye, const TW3DVector& focus, float arcFactor);
+  void SetArcFlight(const TW3DVector& endEye, const TW3DVector& endFocus, const TW3DVector& startEye, float factor);
+  uint32_t GetControlFlags() const;
+  void SetFixedFocus(const TW3DVector* point);
+  void ShowPlace(float x, float z, float distance, float pitch, bool closeUp);
+  void EaseFocusTo(const TW3DVector& point);
+  void SetAngles(float, float) {}
+  void LockOnFight(CameraArena* arena);
+  void BeginUnlock(bool forced);
+  void Unlock(bool forced);
+  int IsOrbiting() const;
+
+  // Shared state, module-wide.
+  static bool& MovedByInput();
+  static float& ForceFieldDistance();
+  static uint32_t& IconFlags();
+
+  // Frame values tests read.
+  int32_t dragState = 0;
+  int32_t dragMode = 0;
+  uint32_t hoverKinds = 0;
+  float zoomDistance = 0.0f;
+  float viewDistance = 10.0f;
+  float viewDepth = 0.0f;
+  float timeSinceJump = 0.0f;
+  int32_t locked = 0;
+  CameraArena* lockArena = nullptr;
+  int32_t lockState = 2;
+  TW3DVector grabPoint{};
+  bool arcFlight = false;
+  int32_t deepGrabFlight = 0;
+
+ private:
+  explicit CameraModeNew3(GCamera* camera) : CameraMode(camera) {}
+  void Initialise();
+  void GatherInput(float dt);
+  void CursorGeometry(const TW3DVector& e);
+  void AnchorDrag(const TW3DVector& eye, const TW3DVector& focus, bool withGround);
+  void FocusAtViewDepth(TW3DVector& e, TW3DVector& f);
+  bool ApplyEdgeScroll(TW3DVector& e, TW3DVector& f, float& yaw, float pitch, float dt, uint32_t mask);
+  void BuildNearZones(const TW3DVector& e);
+  float FloorHeight(const TW3DVector& p) const;
+  float FloorPoint(TW3DVector& p, TW3DVector* normal) const;
+  void ThirdButtonFlight(TW3DVector& e, TW3DVector& f, bool deepGrab, int& placement);
+  void LockView(TW3DVector& e, TW3DVector& f, float dt, int& placement);
+  bool ViewLeftArena(const CameraArena& arena, float scale, const TW3DVector& eye) const;
+  void Report(int32_t event, uint32_t mask);
+  void UpdateControlIcons();
+
+  int32_t showPlacePending = 0;
+  TW3DVector lastEye{}, lastFocus{}, savedEye{}, savedFocus{};
+  uint8_t zoomUsed = 0, turnUsed = 0, pitchUsed = 0;
+  float lockYaw = 1.5707964f, lockPitch = 0.0f, lockDistanceFactor = 1.0f;
+  int32_t unlockCountdown = 0;
+  int32_t arenaTime = 0;
+  float edgeSide = 0.0f, edgeForward = 0.0f, edgeTurn = 0.0f;
+  TW3DVector fixedFocus{};
+  uint8_t fixedFocusFlag = 0;
+  uint32_t inputKinds = 0;
+  float offsetX = 0.0f, offsetY = 0.0f;
+  int32_t motionX = 0, motionY = 0;
+  int32_t cursorX = 0, cursorY = 0;
+  int32_t pinnedX = 0, pinnedY = 0;
+  int32_t virtualX = 0, virtualY = 0;
+  int32_t centreHitsLand = 0;
+  TW3DVector cursorLand{};
+  float grabPitch = 0.0f, grabYaw = 0.0f, grabDepth = 0.0f;
+  TW3DVector centreLand{};
+  float grabHeight = 0.0f;
+  bool arcFirstHalf = false;
+  TW3DVector arcMiddle{}, arcEndEye{}, arcFocus{};
+  uint32_t grabTime = 0;
+  TW3DVector orbitCentre{};
+  TW3DVector anchorEye{};
+  int32_t cursorHitsLand = 0;
+  int32_t grabHitLand = 0;
+  TW3DVector planeNormal{};
+  double planeDistance = 0.0;
+  TW3DVector grabEye{}, grabFocus{};
+  float offsetAtGrabX = 0.0f, offsetAtGrabY = 0.0f;
+  float travelX = 0.0f, travelY = 0.0f;
+  float heightMargin = 0.0f;
+  TW3DVector lastGoodEye{}, lastGoodFocus{};
+  SmoothFloat lockYawValue;
+  SmoothVector lockFocus;
+  uint8_t firstLockFrame = 1;
+  int32_t anchorX = 0, anchorY = 0;
+  int32_t sumX = 0, sumY = 0;
+  float idleTime = 0.0f;
+  int32_t inputSuspended = 0;
+  uint32_t showPlaceTime = 0;
+  struct CameraZone* nearZones = nullptr;
+  // The hand view: where it started, where it looks, the thing it follows.
+  TW3DVector handStartEye{}, handStartFocus{}, handTargetEye{}, handTargetFocus{};
+  float handYaw = 0.0f, handPitch = 0.0f, handDistance = 10.0f;
+  GameThingWithPos* handThing = nullptr;
+};
+
+// The eye placed near a target so the land does not hide it.
+void ChooseViewpoint(const TW3DVector& startEye, const TW3DVector& target, TW3DVector* eye, TW3DVector* focus);
+float ChooseViewHeading(float yaw, float distance, const TW3DVector& target, float* pitch, int32_t* index = nullptr);
+// The projected distance of a point along the line of sight from eye to focus.
+float ProjectedDistance(const TW3DVector& eye, const TW3DVector& focus, const TW3DVector& point);
+// The arenas the main camera looks for fights in (the game's list).
+void SetCameraArenas(CameraArena* const* arenas, int32_t count);
