@@ -191,6 +191,7 @@ class GGame : public GameState {
  protected:
   // Help, camera and the low-memory rule in the world's step.
   void LocalWorldTurn() override;
+  void SetScriptGameSpeed(float speed) override { SetGameSpeed(speed); }
 
  private:
   SetupProgress* nullProgress_ = services.loading;
