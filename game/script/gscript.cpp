@@ -88,6 +88,8 @@ bool GScript::LoadScriptMachine(const char* plugIn) {
     SetGameFloatMode();
     return true;
   }
+  // A library that failed leaves the registry (a later attempt starts afresh).
+  TWDLL::Release(dll);
   DebugPrintf("Scripts are off: %s.\n", machineProblem_.c_str());
   return false;
 }
@@ -97,8 +99,8 @@ void GScript::UnloadScriptMachine() {
   dll_->Reboot();
   ScriptManage::ClearAll();
   dll_->UnInitialise();
-  dll_->Unload();
   if (TheScriptDLL() == dll_) SetTheScriptDLL(nullptr);
+  TWDLL::Release(dll_);
   dll_ = nullptr;
 }
 
