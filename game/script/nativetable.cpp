@@ -115,6 +115,14 @@ void InitNativeFunctionTable() {
   Bind(116, &Native_GET_REAL_WEEKDAY, 0, 1);
   Bind(117, &Native_GET_REAL_MONTH, 0, 1);
   Bind(118, &Native_GET_REAL_YEAR, 0, 1);
+  // Game time and the day cycle.
+  Bind(112, &Native_SET_GAME_TIME, 1, 0);
+  Bind(113, &Native_GET_GAME_TIME, 0, 1);
+  Bind(288, &Native_GAME_TIME_ON_OFF, 1, 0);
+  Bind(289, &Native_MOVE_GAME_TIME, 2, 0);
+  Bind(407, &Native_SET_GAME_TIME_PROPERTIES, 3, 0);
+  Bind(408, &Native_RESET_GAME_TIME_PROPERTIES, 0, 0);
+  Bind(108, &Native_GET_MOON_PERCENTAGE, 0, 1);
   // The leave sequence every "until" handler runs: nothing can hold these
   // while the camera, dialogue and widescreen natives are not built.
   Bind(31, &Native_END_CAMERA_CONTROL, 0, 0);

@@ -51,9 +51,22 @@ void Native_GET_REAL_DAY();
 void Native_GET_REAL_WEEKDAY();
 void Native_GET_REAL_MONTH();
 void Native_GET_REAL_YEAR();
+void Native_SET_GAME_TIME();
+void Native_GET_GAME_TIME();
+void Native_GAME_TIME_ON_OFF();
+void Native_MOVE_GAME_TIME();
+void Native_SET_GAME_TIME_PROPERTIES();
+void Native_RESET_GAME_TIME_PROPERTIES();
+void Native_GET_MOON_PERCENTAGE();
 void Native_END_CAMERA_CONTROL();
 void Native_END_DIALOGUE();
 void Native_SET_WIDESCREEN();
+
+// Script hours and sky hours (the day cycle's two sets of light thresholds).
+float ScriptHourToSky(float hour);
+float SkyHourToScript(float hour);
+// The moon's fullness from its angle in radians (0 full, pi new).
+float MoonPercentage(float angle);
 
 // The civil date of a count of seconds since 1970-01-01 (proleptic Gregorian).
 struct ScriptCivilDate {
