@@ -34,7 +34,9 @@ void BM_Host_NativeCall(benchmark::State& state) {
   const fs::path dir = fs::temp_directory_path() / ("veldmark-hostbench-" + std::to_string(std::random_device{}()));
   fs::create_directories(dir / "Plug Ins");
   fs::create_symlink(fs::path(VELDMARK_BUILD_DIR) / "Plug Ins" / "GlyphworksR.so", dir / "Plug Ins" / "GlyphworksR.so");
-  fs::copy(fs::path(VELDMARK_SOURCE_DIR) / "data" / "scripts" / "headers", dir / "Scripts" / "Headers");
+  fs::create_directories(dir / "Scripts");
+  fs::copy(fs::path(VELDMARK_SOURCE_DIR) / "data" / "scripts" / "headers", dir / "Scripts" / "Headers",
+           fs::copy_options::recursive);
   std::string script = "global D = 0\nbegin script Calls\nstart\n";
   for (int i = 0; i < kCalls; ++i) script += "\tD = get distance from [1, 0, 1] to [4, 0, 5]\n";
   script += "end script Calls\n";

@@ -115,6 +115,7 @@ void GScript::Reset(bool loadChallenges) {
 }
 
 void GScript::ResetNow(bool loadChallenges) {
+  ClearScriptEffects();
   ScriptManage::controlFlag = 0;
   hitObject_ = BaseInfo{};
   objectWhichHit_ = BaseInfo{};
@@ -204,6 +205,17 @@ float GScript::GetGlobalValue(const char* name) {
 float GScript::GetLocalValue(const char* script, const char* variable) {
   return dll_ != nullptr && script != nullptr && variable != nullptr ? dll_->GetLocalVariableValue(script, variable)
                                                                      : 0.0f;
+}
+
+int32_t GScript::StartHelpScript(const char* name) {
+  if (dll_ == nullptr) return 0;
+  return StartScriptTask(name) != 0 ? 1 : 0;
+}
+
+void GScript::ClearScriptEffects() {
+  interactionLevel = 0;
+  gameSound = 0;
+  alignmentMusic = 1;
 }
 
 void GScript::StopHelpScripts() { StopTasksOfType(kScriptMaskHelp); }

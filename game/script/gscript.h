@@ -72,7 +72,12 @@ class GScript final : public ScriptHost {
   bool IsScriptRunning(const char* name);
   float GetGlobalValue(const char* name);
   float GetLocalValue(const char* script, const char* variable);
+  // Help scripts (the help system records no task of its own yet): 1 when started.
+  int32_t StartHelpScript(const char* name);
   void StopHelpScripts();
+  // Drops what scripts set on the player's side: interaction level, game
+  // sounds, alignment music (the hand, camera and temple join them later).
+  void ClearScriptEffects();
   void StopTasksOfType(uint32_t mask);
   int32_t StopScriptsByName(const char* names);
 

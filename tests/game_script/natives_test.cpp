@@ -178,4 +178,30 @@ TEST_F(NativesTest, CountdownAndTimerNativesKeepTheirDefaults) {
   EXPECT_FLOAT_EQ(ScriptPopFloat(), 3.0f);
 }
 
+TEST_F(NativesTest, MachineErrorsCountPerTurnUpToThree) {
+  EXPECT_EQ(GScript::OnScriptMessage(0, "summary"), 0);
+  EXPECT_EQ(GScript::OnScriptMessage(1, "note"), 1);
+  EXPECT_EQ(GScript::OnScriptMessage(2, "first"), 1);
+  EXPECT_EQ(GScript::OnScriptMessage(2, "second"), 2);
+  EXPECT_EQ(GScript::OnScriptMessage(3, "third"), 3);
+  EXPECT_EQ(GScript::OnScriptMessage(3, "fourth"), 3);
+  EXPECT_EQ(GScript::OnScriptMessage(2, "fifth"), 3);
+  Turns(1);
+  EXPECT_EQ(GScript::OnScriptMessage(2, "next turn"), 1);
+}
+
+TEST_F(NativesTest, FadeOfTwoSecondsTakesTwentyTurns) {
+  Host().StartFade(10, 20, 30, 2);
+  EXPECT_EQ(Host().fadeRate, 12.75f);
+  int turns = 0;
+  while (!Host().IsFadeFinished() && turns < 100) {
+    Turns(1);
+    ++turns;
+  }
+  EXPECT_EQ(turns, 21);  // 20 steps up to 255, the 21st finds it full
+  EXPECT_EQ(Host().FadeColourWord(), 0xFF0A141Eu);  // blue, green, red, alpha
+  Host().EndFade(0);
+  EXPECT_EQ(Host().FadeColourWord() >> 24, 0u);
+}
+
 }  // namespace
