@@ -452,7 +452,8 @@ int32_t GScript::OnScriptMessage(int32_t level, const char* text) {
   if (level < 2) return level;
   // Machine errors and compile errors reach the debug output (the game
   // shows them nowhere else).
-  DebugPrintf("Script: %s", host->lastMessage_.c_str());
+  const bool ended = !host->lastMessage_.empty() && host->lastMessage_.back() == '\n';
+  DebugPrintf("Script: %s%s", host->lastMessage_.c_str(), ended ? "" : "\n");
   if (host->messageCount_ < 3) ++host->messageCount_;
   return host->messageCount_;
 }

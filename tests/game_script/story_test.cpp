@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -85,6 +87,26 @@ TEST_F(StoryTest, DefaultStoryRunsAlikeTwiceAndPlaysItsChallenge) {
   const std::vector<uint64_t> second = Run(700);
   ASSERT_EQ(first.size(), second.size());
   for (size_t i = 0; i < first.size(); ++i) ASSERT_EQ(first[i], second[i]) << "turn " << i + 1;
+}
+
+// The same story in a second process of its own (this program, run again
+// for this one test) gives the same digest every turn.
+TEST_F(StoryTest, AnotherProcessGivesTheSameDigestsEveryTurn) {
+  const std::vector<uint64_t> digests = Run(300);
+  if (const char* out = std::getenv("VELDMARK_STORY_DIGESTS"); out != nullptr) {
+    std::ofstream file(out, std::ios::binary);
+    for (uint64_t d : digests) file << d << "\n";
+    return;
+  }
+  const std::string file = work_.File("digests.txt");
+  const std::string command = "VELDMARK_STORY_DIGESTS='" + file + "' '" + fs::read_symlink("/proc/self/exe").string() +
+                              "' --gtest_filter=StoryTest.AnotherProcessGivesTheSameDigestsEveryTurn > /dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::ifstream in(file, std::ios::binary);
+  std::vector<uint64_t> other;
+  for (uint64_t d = 0; in >> d;) other.push_back(d);
+  ASSERT_EQ(other.size(), digests.size());
+  for (size_t i = 0; i < digests.size(); ++i) ASSERT_EQ(other[i], digests[i]) << "turn " << i + 1;
 }
 
 TEST_F(StoryTest, MarkersOfTheChallengeExistWhileTheClockRuns) {
