@@ -214,4 +214,43 @@ TEST_F(ScriptHostTest, ListLinesOutsideTheScriptFolderAreSkipped) {
   EXPECT_EQ(Host().GetGlobalValue("Ran"), 1.0f);
 }
 
+TEST_F(ScriptHostTest, StopByFilesMatchesFileNamesInAnyCase) {
+  ASSERT_TRUE(Host().LoadScriptMachine());
+  Quest("a.txt", "run script Keep\nrun script Drop\nbegin script Keep\nstart\n\twait until 1 == 2\nend script Keep\n"
+                 "begin script Drop\nstart\n\twait until 1 == 2\nend script Drop\n");
+  Quest("b.txt", "run script Other\nrun script Stopper\nbegin script Other\nstart\n\twait until 1 == 2\nend script Other\n"
+                 "begin script Stopper\nstart\n\tstop scripts in files \"A.TXT\" excluding \"Keep\"\n"
+                 "\twait until 1 == 2\nend script Stopper\n");
+  Quest("ab.txt", "a.txt\nb.txt\n");
+  ASSERT_EQ(Host().CompileScriptList("ab.txt"), 0) << Host().LastMessage();
+  Host().AutoStart();
+  Turns(3);
+  EXPECT_TRUE(Host().IsScriptRunning("Keep"));
+  EXPECT_FALSE(Host().IsScriptRunning("Drop"));
+  EXPECT_TRUE(Host().IsScriptRunning("Other"));
+  EXPECT_TRUE(Host().IsScriptRunning("Stopper"));
+}
+
+// A native that resets the scripts from inside the step (as loading a land
+// will) gets its reset after the step, never under the running task.
+void ResetFromInsideTheStep() { TheScriptHost()->Reset(false); }
+
+TEST_F(ScriptHostTest, ResetAskedInsideTheStepRunsAfterIt) {
+  ASSERT_TRUE(Host().LoadScriptMachine());
+  Quest("reset.txt", "global After = 0\nrun script R\nbegin script R\nstart\n\tstop all immersion\n"
+                     "\tAfter = 1\n\twait until 1 == 2\nend script R\n");
+  ASSERT_EQ(Host().CompileScript("reset.txt"), 0) << Host().LastMessage();
+  NativeFunctionTable& record = TheNativeFunctionTable()[431];
+  const NativeFunction saved = record.Function;
+  record.Function = &ResetFromInsideTheStep;
+  Turns(1);  // the prologue
+  EXPECT_TRUE(Host().IsScriptRunning("R"));
+  Turns(1);  // the native asks for the reset; the task finishes its step first
+  record.Function = saved;
+  EXPECT_FALSE(Host().IsScriptRunning("R"));
+  EXPECT_EQ(TheScriptDLL()->NumTasks(), 0u);
+  EXPECT_EQ(TheScriptDLL()->CodeSize(), 0u);
+  Turns(2);
+}
+
 }  // namespace
