@@ -2,11 +2,13 @@
 
 #include <cmath>
 
+#include "game/core/kernel/gametrig.h"
+
 namespace {
 
 CollisionSphere Place(const CollisionSphere& local, const DisplayPlacement& m) {
-  const float c = m.angle == 0.0f ? 1.0f : std::cos(m.angle);
-  const float s = m.angle == 0.0f ? 0.0f : std::sin(m.angle);
+  const float c = m.angle == 0.0f ? 1.0f : GameCos(m.angle);
+  const float s = m.angle == 0.0f ? 0.0f : GameSin(m.angle);
   const float lx = local.x * m.scale;
   const float ly = local.y * m.scale;
   const float lz = local.z * m.scale;
