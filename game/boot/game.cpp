@@ -58,6 +58,8 @@ GGame::GGame() {
   hooks.gameActive = true;
   TWWin::Keyboard().Handler = &GameKeyHook;
   TWWin::Keyboard().HandlerData = nullptr;
+  // The script machine plug-in; without it the game runs with no scripts.
+  script.LoadScriptMachine();
 }
 
 GGame::~GGame() {

@@ -210,6 +210,7 @@ class GGame : public GameState {
  protected:
   // Single player: the local player's citadel heart defeated ends the game.
   void CheckGameOver() override;
+  void SetScriptGameSpeed(float speed) override { SetGameSpeed(speed); }
 
  private:
   SetupProgress* nullProgress_ = services.loading;

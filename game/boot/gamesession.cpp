@@ -176,6 +176,15 @@ int GGame::SetupSession() {
   ReadAutosaveSetting();
   LoadingScreenStep();
   sessionStartTime = std::time(nullptr);
+  // The real-date natives answer this start, advanced by game time. A
+  // networked game takes the host's (the same on every machine); the local
+  // clock's civil time is read once, here, on the local side.
+  {
+    std::tm local{};
+    const std::time_t start = sessionStartTime;
+    if (localtime_r(&start, &local) != nullptr)
+      script.SetSessionDate(static_cast<int64_t>(start) + static_cast<int64_t>(local.tm_gmtoff));
+  }
   packet.FlushCommandPacket();
   LoadingScreenStep();
   gameMode = 0;
@@ -214,6 +223,9 @@ int GGame::SetupPlayers() {
 }
 
 void GGame::StartNewGame() {
+  // The default land's story scripts (in the place of the land's map script
+  // until the land set-up names its own).
+  if (script.CompileScriptList("DefaultLand.txt") == 0) script.AutoStart();
   if (landNumber == 1) services.script->StartScript("LandControlAll");
 }
 

@@ -560,12 +560,12 @@ TEST_F(GameTest, MessageBoxHandlersActOnTheirControls) {
   game->SetPaused(true);
   ShowTutorialQuestion(u"Tutorial?");
   EXPECT_EQ(TheGameMessageBox().style, 3);
-  const int32_t started = game->script.scriptsStarted;
+  const int32_t started = game->script.startRequests;
   HandleGameMessageBoxEvent(*game, 3, 10002);
   EXPECT_FALSE(game->IsPaused());
   EXPECT_EQ(game->tutorial, 1);
   EXPECT_NE(game->flags & kGameGathering, 0u);
-  EXPECT_EQ(game->script.scriptsStarted, started + 1);
+  EXPECT_EQ(game->script.startRequests, started + 1);
   // Leaving it clears both flags.
   ShowLeaveTutorialQuestion(u"Leave?");
   HandleGameMessageBoxEvent(*game, 3, 10002);

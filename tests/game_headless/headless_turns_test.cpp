@@ -98,7 +98,7 @@ class HeadlessGame : public testsupport::GameHeapTest {
     }
     out.gameTurn = game->data.gameTurn;
     out.syncSeed = game->data.syncSeed;
-    out.scriptTurns = game->script.turns;
+    out.scriptTurns = game->script.turnsRun;
     out.statisticsSteps = game->statisticsSteps;
 
     game->RemoveSetupWorld();

@@ -40,6 +40,7 @@ LAYERS = [
     ("game commands", 24, ["game/core/command/"]),
     ("game player", 24, ["game/player/"]),
     ("game set-up files", 25, ["game/core/setup/"]),
+    ("game script host", 25, ["game/script/"]),
     ("game state", 26, ["game/core/state/"]),
     ("game world display", 27, ["game/world/display/"]),
     ("game particles", 27, ["game/particles/"]),
@@ -57,7 +58,8 @@ UNKNOWN = ("program", 35)
 
 # Game-state code: what every machine computes alike.
 GAME_STATE = ["game/core/kernel/", "game/core/balance/", "game/core/command/", "game/core/setup/",
-              "game/core/state/", "game/world/", "game/player/", "game/particles/"]
+              "game/core/state/", "game/world/", "game/player/", "game/particles/",
+              "game/script/"]
 NOT_GAME_STATE = ["game/world/display/", "game/particles/display/"]
 
 # Outside libraries' headers, which only platform/ includes (tests, benchmarks

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "tools/cameradata/camera_writer.h"
 #include "tools/landbuild/land_writer.h"
@@ -257,5 +258,16 @@ WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string
     else r.errors.push_back("scripts/" + name + ": cannot be read");
   }
   if (ec) r.errors.push_back("scripts: " + ec.message());
+  // The enumeration headers the script compiler reads and the story
+  // scripts the game compiles when a game starts.
+  for (const auto& [from, to] : {std::pair<const char*, const char*>{"headers", "Headers"}, {"quests", "Quests"}}) {
+    for (const auto& entry : fs::directory_iterator(data / "scripts" / from, ec)) {
+      const std::string name = entry.path().filename().string();
+      if (!entry.is_regular_file()) continue;
+      if (ReadFile(entry.path(), &text)) emit(std::string("scripts/") + to + "/" + name, std::vector<uint8_t>(text.begin(), text.end()));
+      else r.errors.push_back(std::string("scripts/") + from + "/" + name + ": cannot be read");
+    }
+    if (ec) r.errors.push_back(std::string("scripts/") + from + ": " + ec.message());
+  }
   return r;
 }

@@ -65,6 +65,18 @@ void TWDLL::ReleaseAll() {
   }
 }
 
+void TWDLL::Release(TWDLL* dll) {
+  if (dll == nullptr) return;
+  for (auto* node = gRegistry.Head.Get(); node != nullptr; node = node->Next) {
+    if (node->Element == dll) {
+      gRegistry.RemoveNode(dll, true);
+      dll->Unload();
+      delete dll;
+      return;
+    }
+  }
+}
+
 void TWDLL::ResetBindings() {
   _initialise = nullptr;
   _lookin = nullptr;

@@ -23,6 +23,8 @@ class TWDLL {
   static TWDLL* Create(const char* name);
   static TWDLL* Register(TWDLL* dll);
   static void ReleaseAll();
+  // Takes one library out of the registry, unloads and deletes it.
+  static void Release(TWDLL* dll);
   static int RegisteredCount();
 
   explicit TWDLL(const char* name);

@@ -2,9 +2,10 @@
 #ifndef SCRIPTENUMS_H
 #define SCRIPTENUMS_H
 
-// Type 1 is the script marker.
+// Type 1 is the script marker, type 17 the script timer.
 enum SCRIPT_OBJECT_TYPE {
   SCRIPT_OBJECT_TYPE_MARKER = 1,
+  SCRIPT_OBJECT_TYPE_TIMER = 17,
 };
 
 // Spirit 1 is the good adviser, spirit 2 the evil one.

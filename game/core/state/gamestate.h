@@ -24,8 +24,8 @@
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapcoords.h"
 #include "game/core/state/gamesetupworld.h"
-#include "game/core/state/scripthost.h"
 #include "game/player/player.h"
+#include "game/script/gscript.h"
 #include "game/world/gmap.h"
 
 inline constexpr int32_t kPlayerCount = 8;
@@ -212,11 +212,11 @@ class GameState : public GameThing {
   int32_t autosaves = 0;
   // The neighbours the game calls (game/core/kernel/gameservices.h): made the
   // record in force while this object lives. The game state answers the
-  // player list and the session's events itself; the script host is a
-  // stand-in; every other slot holds its null implementation until the
+  // player list and the session's events itself and holds the script host
+  // (whose machine the local game object, or a test, loads); every other slot holds its null implementation until the
   // local game object or a subsystem takes it.
   GameServices services;
-  ScriptHostStandIn script;
+  GScript script{&scriptLink_};
   // What the session's map set-up files made; installed while a session runs.
   GameSetupWorld setupWorld{*this};
 
@@ -224,6 +224,8 @@ class GameState : public GameThing {
   // The single-player game-over test of the turn's end: the local game
   // object's (it reads the local player's citadel).
   virtual void CheckGameOver() {}
+  // The game speed a script asks for; the local game object's clock follows it.
+  virtual void SetScriptGameSpeed(float /*speed*/) {}
 
  private:
   class Players final : public PlayerDirectory {
@@ -245,7 +247,19 @@ class GameState : public GameThing {
     GameState& game_;
   };
 
+  class ScriptLink final : public ScriptGameLink {
+   public:
+    explicit ScriptLink(GameState& game) : game_(game) {}
+    bool IsMultiplayer() override { return game_.IsMultiplayer(); }
+    uint32_t GameFlags() override { return game_.flags; }
+    void SetGameSpeed(float speed) override { game_.SetScriptGameSpeed(speed); }
+
+   private:
+    GameState& game_;
+  };
+
   Players players_{*this};
+  ScriptLink scriptLink_{*this};
   Events events_{*this};
   GameServices* previousServices_ = nullptr;
   WorldStepObserver stepObserver_ = nullptr;

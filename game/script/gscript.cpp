@@ -1,0 +1,557 @@
+#include "game/script/gscript.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "game/core/kernel/floatmode.h"
+#include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/gamething.h"
+#include "game/core/kernel/gdata.h"
+#include "game/script/nativetable.h"
+#include "game/script/scriptdll.h"
+#include "game/script/scriptmanage.h"
+#include "game/script/scriptthings.h"
+#include "platform/twlog/tw_debug_printf.h"
+#include "platform/win/file.h"
+
+namespace {
+GScript* g_host = nullptr;
+
+int32_t CurrentTurn() {
+  GData* data = GetGameData();
+  return data != nullptr ? data->gameTurn : 0;
+}
+
+// A list line names a file inside the quest folder: no absolute path, no
+// drive, no step up out of the folder.
+bool SafeScriptName(const std::string& name) {
+  if (name.empty() || name[0] == '\\' || name[0] == '/') return false;
+  if (name.size() > 1 && name[1] == ':') return false;
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find_first_of("\\/", start);
+    if (end == std::string::npos) end = name.size();
+    if (name.compare(start, end - start, "..") == 0) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+// The stop lists, cut at spaces, commas and tabs; a list is bounded to 255
+// characters as the machine's copy is.
+bool ListHas(const char* list, const char* word, bool anyCase) {
+  if (list == nullptr || word == nullptr) return false;
+  char copy[256];
+  std::snprintf(copy, sizeof copy, "%s", list);
+  char* save = nullptr;
+  for (char* token = strtok_r(copy, " ,\t", &save); token != nullptr; token = strtok_r(nullptr, " ,\t", &save)) {
+    if (anyCase ? strcasecmp(token, word) == 0 : std::strcmp(token, word) == 0) return true;
+  }
+  return false;
+}
+}  // namespace
+
+GScript* TheScriptHost() { return g_host; }
+
+int32_t ScriptPlayerIndex(int32_t number) { return number != 0 ? number - 1 : 7; }
+int32_t ScriptPlayerNumber(int32_t index) { return index == 7 ? 0 : index + 1; }
+
+GScript::GScript(ScriptGameLink* game) : game_(game) {
+  g_host = this;
+  InitNativeFunctionTable();
+  ResetNow(false);
+}
+
+GScript::~GScript() {
+  UnloadScriptMachine();
+  if (g_host == this) g_host = nullptr;
+}
+
+bool GScript::LoadScriptMachine(const char* plugIn) {
+  if (dll_ != nullptr) return true;
+  ScriptDLL* dll = ScriptDLL::Create(plugIn);
+  if (dll == nullptr) {
+    machineProblem_ = std::string("the script machine ") + plugIn + " could not be registered";
+  } else if (dll->Load(false) != TW_OK || !dll->IsLoaded() || !dll->Bound()) {
+    dll->Unload();
+    machineProblem_ = std::string("the script machine plug-in ") + dll->Name() +
+                      " is missing or does not offer every function the game needs";
+  } else if (dll->Initialise(TheNativeFunctionTable(), &GScript::OnScriptMessage, &GScript::OnNativeCall, nullptr, 0,
+                             &GScript::OnTaskStopped) != TW_OK) {
+    dll->Unload();
+    machineProblem_ = std::string("the script machine plug-in ") + dll->Name() + " refused to start";
+  } else {
+    dll_ = dll;
+    machineProblem_.clear();
+    SetTheScriptDLL(dll_);
+    SetGameFloatMode();
+    return true;
+  }
+  // A library that failed leaves the registry (a later attempt starts afresh).
+  TWDLL::Release(dll);
+  DebugPrintf("Scripts are off: %s.\n", machineProblem_.c_str());
+  return false;
+}
+
+void GScript::UnloadScriptMachine() {
+  if (dll_ == nullptr) return;
+  dll_->Reboot();
+  ScriptManage::ClearAll();
+  dll_->UnInitialise();
+  if (TheScriptDLL() == dll_) SetTheScriptDLL(nullptr);
+  TWDLL::Release(dll_);
+  dll_ = nullptr;
+}
+
+// ---- reset ----
+
+void GScript::Reset(bool loadChallenges) {
+  if (inLookIn_) {
+    deferredReset_ = loadChallenges ? 2 : 1;
+    return;
+  }
+  ResetNow(loadChallenges);
+}
+
+void GScript::ResetNow(bool loadChallenges) {
+  ClearScriptEffects();
+  ScriptManage::controlFlag = 0;
+  hitObject_ = BaseInfo{};
+  objectWhichHit_ = BaseInfo{};
+  challengesLoaded = 0;
+  countdownExists = 0;
+  countdownTurns = 0;
+  countdownShown = 0;
+  ScriptManage::cursor = 1;
+  leashDrawing = 1;
+  highlightDrawing = 1;
+  creatureSound = 1;
+  cameraControl = 0;
+  scriptMusic = 0;
+  secondMusic = 0;
+  templeSwitch = 1;
+  interactionLevel = 0;
+  if (dll_ != nullptr) {
+    dll_->Reboot();
+    ScriptManage::ReleaseAll();
+    RefreshReferences();
+    ScriptManage::ClearAll();
+  }
+  std::memset(fadeColour, 0, sizeof fadeColour);
+  handDemoValue = 0;
+  gameSound = 0;
+  alignmentMusic = 1;
+  fadeRate = 0.0f;
+  fadeLevel = 0.0f;
+  if (loadChallenges) LoadCompiledScripts("Challenge.chl");
+}
+
+void GScript::RunDeferred() {
+  if (deferredReset_ != 0) {
+    const bool challenges = deferredReset_ == 2;
+    deferredReset_ = 0;
+    ResetNow(challenges);
+  }
+  if (!deferredLoad_.empty()) {
+    const std::string request = deferredLoad_;
+    deferredLoad_.clear();
+    const std::string name = request.substr(1);
+    if (request[0] == 'c') CompileScript(name.c_str());
+    else LoadCompiledScripts(name.c_str());
+  }
+}
+
+// ---- the turn ----
+
+void GScript::ProcessTurn() {
+  ++turnsRun;
+  if (dll_ == nullptr) return;
+  if (GameThingWithPos* hit = HitObject(); hit == nullptr) hitObject_ = BaseInfo{};
+  if (GameThingWithPos* hitter = ObjectWhichHit(); hitter == nullptr) objectWhichHit_ = BaseInfo{};
+  CountDown();
+  if (((game_ != nullptr ? game_->GameFlags() : 0u) & 0x8000u) == 0) {
+    inLookIn_ = true;
+    dll_->LookIn(kScriptMaskAll);
+    inLookIn_ = false;
+  }
+  ScriptManage::Sweep();
+  UpdateFade(false);
+  RunDeferred();
+}
+
+void GScript::RefreshReferences() {
+  if (HitObject() == nullptr) hitObject_ = BaseInfo{};
+  if (ObjectWhichHit() == nullptr) objectWhichHit_ = BaseInfo{};
+  ScriptManage::Sweep();
+}
+
+// ---- starting and stopping ----
+
+uint32_t GScript::StartScriptTask(const char* name) {
+  if (dll_ == nullptr || name == nullptr) return 0;
+  const bool multiplayer = game_ != nullptr && game_->IsMultiplayer();
+  return dll_->StartScript(name, multiplayer ? kScriptMaskMultiplayer : kScriptMaskAll);
+}
+
+bool GScript::IsScriptRunning(const char* name) {
+  return dll_ != nullptr && name != nullptr && dll_->GetFirstRunningTaskId(name) != 0;
+}
+
+float GScript::GetGlobalValue(const char* name) {
+  return dll_ != nullptr && name != nullptr ? dll_->GetGlobalVariableValue(name) : 0.0f;
+}
+
+float GScript::GetLocalValue(const char* script, const char* variable) {
+  return dll_ != nullptr && script != nullptr && variable != nullptr ? dll_->GetLocalVariableValue(script, variable)
+                                                                     : 0.0f;
+}
+
+int32_t GScript::StartHelpScript(const char* name) {
+  if (dll_ == nullptr) return 0;
+  return StartScriptTask(name) != 0 ? 1 : 0;
+}
+
+void GScript::ClearScriptEffects() {
+  interactionLevel = 0;
+  gameSound = 0;
+  alignmentMusic = 1;
+}
+
+void GScript::StopHelpScripts() { StopTasksOfType(kScriptMaskHelp); }
+
+void GScript::StopTasksOfType(uint32_t mask) {
+  if (dll_ != nullptr) dll_->StopTasksOfType(mask);
+}
+
+namespace {
+const char* g_stopNames = nullptr;
+const char* g_stopFiles = nullptr;
+uint8_t NameListed(const char* name, const char*) { return ListHas(g_stopNames, name, false) ? 1 : 0; }
+uint8_t NameNotListed(const char* name, const char*) { return ListHas(g_stopNames, name, false) ? 0 : 1; }
+uint8_t FileListed(const char*, const char* file) { return ListHas(g_stopFiles, file, true) ? 1 : 0; }
+uint8_t FileNotListed(const char*, const char* file) { return ListHas(g_stopFiles, file, true) ? 0 : 1; }
+uint8_t FileListedNameNot(const char* name, const char* file) {
+  return ListHas(g_stopFiles, file, true) && !ListHas(g_stopNames, name, false) ? 1 : 0;
+}
+}  // namespace
+
+int32_t GScript::StopScriptsByName(const char* names) {
+  if (dll_ == nullptr) return 1;
+  g_stopNames = names;
+  dll_->StopScripts(&NameListed);
+  return 1;
+}
+
+void ScriptStopScripts(int32_t kind, const char* names, const char* files) {
+  ScriptDLL* dll = TheScriptDLL();
+  if (dll == nullptr) return;
+  g_stopNames = names;
+  g_stopFiles = files;
+  switch (kind) {
+    case 0: dll->StopScripts(&NameListed); break;
+    case 1: dll->StopScripts(&NameNotListed); break;
+    case 2: dll->StopScripts(&FileListed); break;
+    case 3: dll->StopScripts(&FileNotListed); break;
+    default: dll->StopScripts(&FileListedNameNot); break;
+  }
+  g_stopNames = nullptr;
+  g_stopFiles = nullptr;
+}
+
+// ---- compiling and loading ----
+
+std::string GScript::QuestPath(const char* name) const { return questFolder_ + name; }
+
+int32_t GScript::CompileScript(const char* fileName) {
+  if (dll_ == nullptr || fileName == nullptr) return 0;
+  if (game_ != nullptr && game_->IsMultiplayer()) return 0;
+  if (inLookIn_) {
+    deferredLoad_ = std::string("c") + fileName;
+    return 0;
+  }
+  ResetNow(false);
+  const TW_RETURN r = dll_->ParseFile(QuestPath(fileName).c_str(), headerFolder_.c_str());
+  if (r == TW_OK) dll_->AutoStart();
+  return r;
+}
+
+int32_t GScript::LoadCompiledScripts(const char* fileName) {
+  if (dll_ == nullptr || fileName == nullptr) return 0;
+  if (inLookIn_) {
+    deferredLoad_ = std::string("l") + fileName;
+    return 0;
+  }
+  ResetNow(false);
+  const TW_RETURN r = dll_->LoadBinary(QuestPath(fileName).c_str());
+  if (r != TW_OK) return r;
+  challengesLoaded = 1;
+  dll_->AutoStart();
+  return TW_OK;
+}
+
+int32_t GScript::CompileScriptList(const char* listName) {
+  if (dll_ == nullptr || listName == nullptr) return 0;
+  if (game_ != nullptr && game_->IsMultiplayer()) return 0;
+  std::vector<std::uint8_t> bytes;
+  if (!platform::FileReadAll(QuestPath(listName).c_str(), 1u << 20, &bytes)) return TW_FAIL;
+  int32_t result = 0;
+  size_t pos = 0;
+  while (pos < bytes.size()) {
+    size_t end = pos;
+    while (end < bytes.size() && bytes[end] != '\n') ++end;
+    std::string line(reinterpret_cast<const char*>(bytes.data()) + pos, end - pos);
+    pos = end + 1;
+    if (line.size() > 259) line.resize(259);
+    // The line end goes (a CR before it too: lists written on Windows).
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    if (line.size() <= 3 || line.compare(0, 2, "//") == 0) continue;
+    if (!SafeScriptName(line)) {
+      DebugPrintf("Compilation Skipped: Script %s (outside the script folder)\n", line.c_str());
+      result = TW_FAIL;
+      continue;
+    }
+    result = dll_->ParseFile((questFolder_ + "\\" + line).c_str(), headerFolder_.c_str());
+    if (result == 3) return TW_FAIL;
+    if (result != 0) DebugPrintf("Compilation Skipped: Script %s \n", line.c_str());
+  }
+  return result;
+}
+
+void GScript::AutoStart() {
+  if (dll_ != nullptr) dll_->AutoStart();
+}
+
+int32_t GScript::CompileGlobalChallenges() {
+  challengesLoaded = 1;
+  return CompileScriptList("GlobalChallenges.txt");
+}
+
+// ---- countdown ----
+
+void GScript::SetCountdown(float seconds) {
+  countdownExists = 1;
+  countdownShown = 1;
+  countdownTurns = ScriptSecondsToTurns(seconds);
+}
+
+void GScript::CountDown() {
+  if (countdownExists == 0) return;
+  if (countdownTurns == 0 || --countdownTurns == 0) {
+    countdownExists = 0;
+    countdownTurns = 0;
+  }
+}
+
+float GScript::GetCountdownSeconds() const {
+  return static_cast<float>(static_cast<uint32_t>(countdownTurns) / static_cast<uint32_t>(kScriptTurnsPerSecond));
+}
+
+// ---- fade ----
+
+void GScript::StartFade(uint8_t red, uint8_t green, uint8_t blue, int8_t seconds) {
+  fadeColour[0] = blue;
+  fadeColour[1] = green;
+  fadeColour[2] = red;
+  if (seconds > 0) {
+    fadeLevel = 0.0f;
+    fadeRate = 255.0f / (static_cast<float>(seconds) * 10.0f);
+  } else {
+    fadeColour[3] = 255;
+    fadeRate = 0.0f;
+  }
+}
+
+void GScript::EndFade(int8_t seconds) {
+  if (seconds > 0) {
+    fadeLevel = 255.0f;
+    fadeRate = -255.0f / (static_cast<float>(seconds) * 10.0f);
+  } else {
+    fadeColour[3] = 0;
+    fadeRate = 0.0f;
+  }
+}
+
+void GScript::UpdateFade(bool skip) {
+  if (fadeRate != 0.0f && !skip) {
+    const float level = fadeLevel + fadeRate;
+    if (level > 255.0f) {
+      fadeColour[3] = 255;
+      fadeRate = 0.0f;
+    } else if (level < 0.0f) {
+      fadeColour[3] = 0;
+      fadeRate = 0.0f;
+    } else {
+      fadeLevel = level;
+      fadeColour[3] = static_cast<uint8_t>(level);
+    }
+  }
+  // The renderer reads FadeColourWord() when it draws the frame.
+}
+
+uint32_t GScript::FadeColourWord() const {
+  return static_cast<uint32_t>(fadeColour[0]) | static_cast<uint32_t>(fadeColour[1]) << 8 |
+         static_cast<uint32_t>(fadeColour[2]) << 16 | static_cast<uint32_t>(fadeColour[3]) << 24;
+}
+
+void GScript::ClearFade() {
+  fadeRate = 0.0f;
+  fadeLevel = 0.0f;
+  fadeColour[3] = 0;
+}
+
+// ---- hit objects ----
+
+void GScript::SetHitObjects(GameThingWithPos* hit, GameThingWithPos* hitter) {
+  hitObject_.Set(hit != nullptr ? static_cast<const void*>(static_cast<GameThing*>(hit)) : nullptr);
+  objectWhichHit_.Set(hitter != nullptr ? static_cast<const void*>(static_cast<GameThing*>(hitter)) : nullptr);
+}
+
+namespace {
+GameThingWithPos* ActiveThing(const BaseInfo& ref) {
+  if (!ref.IsValid()) return nullptr;
+  auto* thing = dynamic_cast<GameThingWithPos*>(static_cast<GameThing*>(ref.Get()));
+  return thing != nullptr && thing->IsActive() != 0 ? thing : nullptr;
+}
+}  // namespace
+
+GameThingWithPos* GScript::HitObject() const { return ActiveThing(hitObject_); }
+GameThingWithPos* GScript::ObjectWhichHit() const { return ActiveThing(objectWhichHit_); }
+
+// ---- game speed ----
+
+void GScript::SetGameSpeed(float speed) {
+  gameSpeed = speed;
+  if (game_ != nullptr) game_->SetGameSpeed(speed);
+}
+
+void GScript::EndGameSpeedControl() {
+  SetGameSpeed(1.0f);
+  gameSpeedOwner = 0;
+}
+
+void GScript::OnGameSpeedTaskStopped(uint32_t taskId) {
+  if (taskId != 0 && taskId == gameSpeedOwner) EndGameSpeedControl();
+}
+
+int64_t GScript::RealDateNow() const {
+  return sessionDate + static_cast<int64_t>(CurrentTurn()) / kScriptTurnsPerSecond;
+}
+
+// ---- call-backs ----
+
+int32_t GScript::OnScriptMessage(int32_t level, const char* text) {
+  GScript* host = g_host;
+  if (host == nullptr) return level;
+  const int32_t turn = CurrentTurn();
+  if (turn != host->messageTurn_) {
+    host->messageCount_ = 0;
+    host->messageTurn_ = turn;
+  }
+  host->lastMessage_ = text != nullptr ? text : "";
+  if (level < 2) return level;
+  // Machine errors and compile errors reach the debug output (the game
+  // shows them nowhere else).
+  const bool ended = !host->lastMessage_.empty() && host->lastMessage_.back() == '\n';
+  DebugPrintf("Script: %s%s", host->lastMessage_.c_str(), ended ? "" : "\n");
+  if (host->messageCount_ < 3) ++host->messageCount_;
+  return host->messageCount_;
+}
+
+void GScript::OnNativeCall(uint32_t native) {
+  const NativeFunctionTable* table = TheNativeFunctionTable();
+  SetCallingNative(native);
+  ScriptManage::controlFlag = native < kNativeFunctionCount ? table[native].ControlFlag : 0;
+}
+
+void GScript::OnTaskStopped(uint32_t taskId) {
+  GScript* host = g_host;
+  if (host == nullptr) return;
+  if (host->cameraOwner == taskId) host->cameraOwner = 0;
+  host->OnGameSpeedTaskStopped(taskId);
+}
+
+// ---- saved games ----
+
+std::string GScript::ScriptStatePath(const char* gamePath) {
+  const std::string path = gamePath != nullptr ? gamePath : "";
+  const size_t cut = path.find_last_of("\\/");
+  const std::string folder = cut == std::string::npos ? "" : path.substr(0, cut + 1);
+  const std::string file = cut == std::string::npos ? path : path.substr(cut + 1);
+  return folder + "Script_" + file;
+}
+
+int32_t GScript::SaveGameScripts(GameOSFile* file, const char* gamePath) {
+  if (dll_ == nullptr || file == nullptr) return 0;
+  // A save asked for inside the step would record the calling task on its
+  // native call with the arguments already taken: the game saves between turns.
+  if (inLookIn_) return 0;
+  if (dll_->SaveState(ScriptStatePath(gamePath).c_str()) != TW_OK) return 0;
+  ScriptManage::SaveSlots(file);
+  file->Save4(ScriptManage::cursor);
+  file->Save4(challengesLoaded);
+  file->Save4(countdownExists);
+  file->Save4(countdownTurns);
+  file->Save4(countdownShown);
+  for (float v : storedCameraPosition) file->SaveFloat(v);
+  for (float v : storedCameraFocus) file->SaveFloat(v);
+  file->Save4(leashDrawing);
+  file->Save4(cameraControl);
+  file->Save4(highlightDrawing);
+  file->Save4(creatureSound);
+  file->Save4(ScriptManage::controlFlag);
+  file->Save4(ScriptManage::total);
+  file->Save4(cameraOwner);
+  file->Save4(gameSpeedOwner);
+  file->WriteThingRef(HitObject());
+  file->WriteThingRef(ObjectWhichHit());
+  file->Save4(scriptMusic);
+  file->Save4(secondMusic);
+  file->Save4(templeSwitch);
+  file->Save4(handDemoValue);
+  file->Save4(interactionLevel);
+  file->Save4(gameSound);
+  file->Save4(alignmentMusic);
+  return GameOSFile::writeOk != 0 ? 1 : 0;
+}
+
+int32_t GScript::LoadGameScripts(GameOSFile* file, const char* gamePath) {
+  if (dll_ == nullptr || file == nullptr || inLookIn_) return 0;
+  dll_->Reboot();
+  RefreshReferences();
+  ScriptManage::LoadSlots(file);
+  int32_t cursor = 1;
+  file->Load4(&cursor);
+  ScriptManage::cursor = cursor;
+  file->Load4(&challengesLoaded);
+  file->Load4(&countdownExists);
+  file->Load4(&countdownTurns);
+  file->Load4(&countdownShown);
+  for (float& v : storedCameraPosition) file->LoadFloat(&v);
+  for (float& v : storedCameraFocus) file->LoadFloat(&v);
+  file->Load4(&leashDrawing);
+  file->Load4(&cameraControl);
+  file->Load4(&highlightDrawing);
+  file->Load4(&creatureSound);
+  file->Load4(&ScriptManage::controlFlag);
+  file->Load4(&ScriptManage::total);
+  file->Load4(&cameraOwner);
+  file->Load4(&gameSpeedOwner);
+  auto* hit = dynamic_cast<GameThingWithPos*>(file->ReadThingRef());
+  auto* hitter = dynamic_cast<GameThingWithPos*>(file->ReadThingRef());
+  SetHitObjects(hit, hitter);
+  file->Load4(&scriptMusic);
+  file->Load4(&secondMusic);
+  file->Load4(&templeSwitch);
+  file->Load4(&handDemoValue);
+  file->Load4(&interactionLevel);
+  file->Load4(&gameSound);
+  file->Load4(&alignmentMusic);
+  if (GameOSFile::readOk == 0) return 0;
+  if (dll_->RestoreState(ScriptStatePath(gamePath).c_str()) != TW_OK) {
+    DebugPrintf("Script state %s could not be restored: the scripts start empty.\n",
+                ScriptStatePath(gamePath).c_str());
+    return 0;
+  }
+  return 1;
+}

@@ -1,0 +1,198 @@
+// GScript: the script host. It loads and binds the script machine plug-in,
+// hands it the native-function table and the host's call-backs, compiles or
+// loads the story and challenge scripts, runs one scheduler step ("LookIn")
+// a game turn, sweeps the script references after it, keeps the state the
+// natives share (countdown, fade, owners of camera and game speed) and
+// saves and loads the machine with a game.
+// Contract: game thread; one host at a time (TheScriptHost()), owned by the
+// game state. Without a machine (the plug-in missing, corrupt or lacking an
+// export) every operation does nothing and answers 0, and the game runs on.
+// GAME STATE: scripts run inside the turn, in the same order on every
+// machine; the host never reads the local player, camera or wall clock.
+// Reset, reboot and loading asked for from inside "LookIn" (by a native) are
+// deferred to the end of the step.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "game/core/kernel/baseinfo.h"
+#include "game/core/kernel/gameservices.h"
+
+class GameOSFile;
+class GameThingWithPos;
+class ScriptDLL;
+
+// What the host asks of the game it runs in (the game state answers).
+class ScriptGameLink {
+ public:
+  virtual ~ScriptGameLink() = default;
+  virtual bool IsMultiplayer() { return false; }
+  virtual uint32_t GameFlags() { return 0; }
+  // The game speed a script sets (1.0 normal); the local clock follows it.
+  virtual void SetGameSpeed(float /*speed*/) {}
+};
+
+// Script type masks.
+inline constexpr uint32_t kScriptMaskAll = 0x7f;
+inline constexpr uint32_t kScriptMaskMultiplayer = 0x60;
+inline constexpr uint32_t kScriptMaskHelp = 74;
+
+inline constexpr const char* kScriptMachinePlugIn = ".\\Plug Ins\\Glyphworks";
+inline constexpr const char* kDefaultQuestFolder = ".\\Scripts\\Quests\\";
+inline constexpr const char* kDefaultHeaderFolder = ".\\Scripts\\Headers";
+
+class GScript final : public ScriptHost {
+ public:
+  explicit GScript(ScriptGameLink* game);
+  ~GScript() override;
+  GScript(const GScript&) = delete;
+  GScript& operator=(const GScript&) = delete;
+
+  // Loads the plug-in (".\Plug Ins\Glyphworks" + "R") and initialises the
+  // machine; false (with one message) when it cannot: the host then has no
+  // machine.
+  bool LoadScriptMachine(const char* plugIn = kScriptMachinePlugIn);
+  void UnloadScriptMachine();
+  bool HasMachine() const { return dll_ != nullptr; }
+  // Why the machine is missing ("" when it is loaded).
+  const std::string& MachineProblem() const { return machineProblem_; }
+
+  // ScriptHost.
+  void Reset() override { Reset(true); }
+  void ProcessTurn() override;
+  bool StartScript(const char* name) override {
+    ++startRequests;
+    return StartScriptTask(name) != 0;
+  }
+  void ClearFade() override;
+
+  void Reset(bool loadChallenges);
+  uint32_t StartScriptTask(const char* name);
+  bool IsScriptRunning(const char* name);
+  float GetGlobalValue(const char* name);
+  float GetLocalValue(const char* script, const char* variable);
+  // Help scripts (the help system records no task of its own yet): 1 when started.
+  int32_t StartHelpScript(const char* name);
+  void StopHelpScripts();
+  // Drops what scripts set on the player's side: interaction level, game
+  // sounds, alignment music (the hand, camera and temple join them later).
+  void ClearScriptEffects();
+  void StopTasksOfType(uint32_t mask);
+  int32_t StopScriptsByName(const char* names);
+
+  // Results: 0 success, 2 failure, 3 compile errors.
+  int32_t CompileScript(const char* fileName);
+  int32_t LoadCompiledScripts(const char* fileName);
+  int32_t CompileScriptList(const char* listName);
+  int32_t CompileGlobalChallenges();
+  // Starts the scripts the compiled files' "run script" lines name (a list
+  // compiles without starting them).
+  void AutoStart();
+  void SetQuestFolder(const char* folder) { questFolder_ = folder; }
+  void SetHeaderFolder(const char* folder) { headerFolder_ = folder; }
+
+  // Countdown.
+  void SetCountdown(float seconds);
+  void CountDown();
+  float GetCountdownSeconds() const;
+
+  // Fade (colour bytes, seconds as a signed whole number).
+  void StartFade(uint8_t red, uint8_t green, uint8_t blue, int8_t seconds);
+  void EndFade(int8_t seconds);
+  void UpdateFade(bool skip);
+  bool IsFadeFinished() const { return fadeRate == 0.0f; }
+  uint32_t FadeColourWord() const;
+
+  // Hit objects (the physics update sets them).
+  void SetHitObjects(GameThingWithPos* hit, GameThingWithPos* hitter);
+  GameThingWithPos* HitObject() const;
+  GameThingWithPos* ObjectWhichHit() const;
+  void RefreshReferences();
+
+  // Game speed control, owned by one task at a time.
+  void EndGameSpeedControl();
+  void OnGameSpeedTaskStopped(uint32_t taskId);
+  void SetGameSpeed(float speed);
+
+  // The session's start date (seconds since 1970-01-01 00:00 in the host's
+  // local time): the real-date natives answer it advanced by game time, the
+  // same on every machine.
+  void SetSessionDate(int64_t localSeconds) { sessionDate = localSeconds; }
+  int64_t RealDateNow() const;
+
+  // Saved game: the machine state beside the saved game ("%sScript_%s") and
+  // the slots and fields into the save stream. 1 on success.
+  int32_t SaveGameScripts(GameOSFile* file, const char* gamePath);
+  int32_t LoadGameScripts(GameOSFile* file, const char* gamePath);
+  static std::string ScriptStatePath(const char* gamePath);
+
+  // Call-backs handed to the machine.
+  static int32_t OnScriptMessage(int32_t level, const char* text);
+  static void OnNativeCall(uint32_t native);
+  static void OnTaskStopped(uint32_t taskId);
+
+  bool InLookIn() const { return inLookIn_; }
+  int32_t MessagesThisTurn() const { return messageCount_; }
+  const std::string& LastMessage() const { return lastMessage_; }
+
+  // --- shared state (saved in this order, see SaveGameScripts) ---
+  uint32_t challengesLoaded = 0;
+  uint32_t countdownExists = 0;
+  int32_t countdownTurns = 0;
+  uint32_t countdownShown = 0;
+  float storedCameraPosition[3] = {};
+  float storedCameraFocus[3] = {};
+  uint32_t leashDrawing = 1;
+  uint32_t cameraControl = 0;
+  uint32_t highlightDrawing = 1;
+  uint32_t creatureSound = 1;
+  uint32_t cameraOwner = 0;
+  uint32_t gameSpeedOwner = 0;
+  uint32_t scriptMusic = 0;
+  uint32_t secondMusic = 0;
+  uint32_t templeSwitch = 1;
+  uint32_t handDemoValue = 0;
+  uint32_t interactionLevel = 0;
+  uint32_t gameSound = 0;
+  uint32_t alignmentMusic = 1;
+  float fadeRate = 0.0f;
+  float fadeLevel = 0.0f;
+  uint8_t fadeColour[4] = {};  // blue, green, red, alpha
+  int64_t sessionDate = 0;
+  float gameSpeed = 1.0f;
+  // Bookkeeping of this machine (not saved): turns stepped, scripts asked for by name.
+  int32_t turnsRun = 0;
+  int32_t startRequests = 0;
+
+ private:
+  void ResetNow(bool loadChallenges);
+  void RunDeferred();
+  std::string QuestPath(const char* name) const;
+
+  ScriptGameLink* game_;
+  ScriptDLL* dll_ = nullptr;
+  std::string machineProblem_;
+  std::string questFolder_ = kDefaultQuestFolder;
+  std::string headerFolder_ = kDefaultHeaderFolder;
+  BaseInfo hitObject_;
+  BaseInfo objectWhichHit_;
+  bool inLookIn_ = false;
+  // Asked for inside "LookIn": 1 reset, 2 reset with the challenges.
+  int32_t deferredReset_ = 0;
+  std::string deferredLoad_;
+  int32_t messageCount_ = 0;
+  int32_t messageTurn_ = -1;
+  std::string lastMessage_;
+};
+
+// The stop natives' tests through "StopScripts": 0 names listed, 1 names not
+// listed, 2 files listed, 3 files not listed, 4 files listed but names not.
+void ScriptStopScripts(int32_t kind, const char* names, const char* files);
+
+// The host in force (null when none).
+GScript* TheScriptHost();
+
+// Player numbers of the natives: n names the player with index n - 1, 0 the neutral player (7).
+int32_t ScriptPlayerIndex(int32_t number);
+int32_t ScriptPlayerNumber(int32_t index);

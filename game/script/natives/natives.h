@@ -1,0 +1,81 @@
+// The native handlers built so far: references, the script-only things and
+// the countdown, stopping scripts, numbers and positions, game speed and the
+// real date. Each pops its arguments (the last first) and pushes exactly its
+// results through the machine (game/script/scriptdll.h).
+// Contract: called by the machine inside "LookIn" on the game thread, with
+// the calling task current. GAME STATE: no handler reads the local player,
+// the camera or the wall clock.
+#pragma once
+
+// Stops the calling task with the message (debug output and the host's last
+// message); the task's stack goes with it.
+void ScriptNativeStop(const char* message);
+
+void Native_ADD_REFERENCE();
+void Native_REMOVE_REFERENCE();
+void Native_CREATE();
+void Native_CREATE_TIMER();
+void Native_START_COUNTDOWN_TIMER();
+void Native_REMOVE_COUNTDOWN_TIMER();
+void Native_GET_COUNTDOWN_TIMER();
+void Native_COUNTDOWN_TIMER_EXISTS();
+void Native_HIDE_COUNTDOWN_TIMER();
+void Native_REVEAL_COUNTDOWN_TIMER();
+void Native_SET_TIMER_TIME();
+void Native_GET_TIMER_TIME_REMAINING();
+void Native_GET_TIMER_TIME_SINCE_SET();
+void Native_STOP_SCRIPT();
+void Native_STOP_ALL_SCRIPTS_EXCLUDING();
+void Native_STOP_SCRIPTS_IN_FILES();
+void Native_STOP_SCRIPTS_IN_FILES_EXCLUDING();
+void Native_STOP_ALL_SCRIPTS_IN_FILES_EXCLUDING();
+void Native_GET_POSITION();
+void Native_GET_DISTANCE();
+void Native_RANDOM();
+void Native_RANDOM_ULONG();
+void Native_SQUARE_ROOT();
+void Native_GET_TARGET_RELATIVE_POS();
+void Native_THING_VALID();
+void Native_IS_ACTIVE();
+void Native_GET_ACTION_TEXT_FOR_OBJECT();
+void Native_RELEASE_FROM_SCRIPT();
+void Native_GET_HIT_OBJECT();
+void Native_GET_OBJECT_WHICH_HIT();
+void Native_CLEAR_HIT_OBJECT();
+void Native_GAME_THING_HIT();
+void Native_START_GAME_SPEED();
+void Native_SET_GAMESPEED();
+void Native_END_GAME_SPEED();
+void Native_GET_REAL_TIME();
+void Native_GET_REAL_DAY();
+void Native_GET_REAL_WEEKDAY();
+void Native_GET_REAL_MONTH();
+void Native_GET_REAL_YEAR();
+void Native_SET_GAME_TIME();
+void Native_GET_GAME_TIME();
+void Native_GAME_TIME_ON_OFF();
+void Native_MOVE_GAME_TIME();
+void Native_SET_GAME_TIME_PROPERTIES();
+void Native_RESET_GAME_TIME_PROPERTIES();
+void Native_GET_MOON_PERCENTAGE();
+void Native_END_CAMERA_CONTROL();
+void Native_END_DIALOGUE();
+void Native_SET_WIDESCREEN();
+
+// Script hours and sky hours (the day cycle's two sets of light thresholds).
+float ScriptHourToSky(float hour);
+float SkyHourToScript(float hour);
+// The moon's fullness from its angle in radians (0 full, pi new).
+float MoonPercentage(float angle);
+
+// The civil date of a count of seconds since 1970-01-01 (proleptic Gregorian).
+struct ScriptCivilDate {
+  int year;
+  int month;    // 1 .. 12
+  int day;      // 1 .. 31
+  int weekday;  // 1 Sunday .. 7
+  int hour;
+  int minute;
+  int second;
+};
+ScriptCivilDate ScriptCivilDateOf(long long seconds);

@@ -1,0 +1,131 @@
+#include "game/script/nativetable.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "game/script/natives/natives.h"
+#include "game/script/scriptdll.h"
+#include "platform/twlog/tw_debug_printf.h"
+
+namespace {
+
+const char* const kNativeNames[kNativeFunctionCount] = {
+#include "scriptmachine/compiler/native_names.inc"
+};
+
+NativeFunctionTable g_table[kNativeFunctionCount];
+bool g_built[kNativeFunctionCount] = {};
+uint32_t g_calling = 0;
+
+// The records that take script control of the things they are given.
+constexpr uint32_t kControlRecords[] = {17, 18, 19, 20, 33, 37, 109, 177, 210, 214, 215, 216, 217, 218};
+
+void Bind(uint32_t number, NativeFunction handler, uint32_t popped, uint32_t pushed) {
+  g_table[number].Function = handler;
+  g_table[number].Popped = popped;
+  g_table[number].Pushed = pushed;
+  g_built[number] = true;
+}
+
+}  // namespace
+
+NativeFunctionTable* TheNativeFunctionTable() { return g_table; }
+
+void SetCallingNative(uint32_t number) { g_calling = number; }
+uint32_t CallingNative() { return g_calling; }
+
+bool NativeIsBuilt(uint32_t number) { return number < kNativeFunctionCount && g_built[number]; }
+
+int32_t NativeNumber(const char* name) {
+  if (name == nullptr) return -1;
+  for (uint32_t i = 0; i < kNativeFunctionCount; ++i)
+    if (std::strcmp(kNativeNames[i], name) == 0) return static_cast<int32_t>(i);
+  return -1;
+}
+
+void NativeNotAvailable() {
+  const uint32_t n = g_calling < kNativeFunctionCount ? g_calling : 0;
+  char text[200];
+  std::snprintf(text, sizeof text, "Native %s is not available in this build", kNativeNames[n]);
+  ScriptNativeStop(text);
+}
+
+void InitNativeFunctionTable() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  for (uint32_t i = 0; i < kNativeFunctionCount; ++i) {
+    NativeFunctionTable& r = g_table[i];
+    r = NativeFunctionTable{};
+    std::snprintf(r.Name, sizeof r.Name, "%s", kNativeNames[i]);
+    // Not built yet: stops its task, whose stack goes with it. The
+    // counts are those of a record that balances nothing.
+    r.Function = &NativeNotAvailable;
+  }
+  for (uint32_t n : kControlRecords) g_table[n].ControlFlag = 1;
+  // The machine's own records.
+  g_table[SCRIPT_FUNCTION_NONE].Function = nullptr;
+  g_table[SCRIPT_FUNCTION_DLL_GETTIME].Function = nullptr;
+  g_table[SCRIPT_FUNCTION_DLL_GETTIME].Pushed = 1;
+
+  // References (the machine calls these directly when variables change).
+  Bind(110, &Native_ADD_REFERENCE, 1, 1);
+  Bind(111, &Native_REMOVE_REFERENCE, 1, 1);
+  // Creation of the script-only things.
+  Bind(27, &Native_CREATE, 5, 1);
+  Bind(146, &Native_CREATE_TIMER, 1, 1);
+  // Countdown and timers.
+  Bind(84, &Native_START_COUNTDOWN_TIMER, 1, 0);
+  Bind(87, &Native_REMOVE_COUNTDOWN_TIMER, 0, 0);
+  Bind(92, &Native_GET_COUNTDOWN_TIMER, 0, 1);
+  Bind(99, &Native_COUNTDOWN_TIMER_EXISTS, 0, 1);
+  Bind(103, &Native_HIDE_COUNTDOWN_TIMER, 0, 0);
+  Bind(144, &Native_REVEAL_COUNTDOWN_TIMER, 0, 0);
+  Bind(145, &Native_SET_TIMER_TIME, 2, 0);
+  Bind(147, &Native_GET_TIMER_TIME_REMAINING, 1, 1);
+  Bind(148, &Native_GET_TIMER_TIME_SINCE_SET, 1, 1);
+  // Stopping scripts.
+  Bind(155, &Native_STOP_SCRIPT, 1, 0);
+  Bind(153, &Native_STOP_ALL_SCRIPTS_EXCLUDING, 1, 0);
+  Bind(172, &Native_STOP_SCRIPTS_IN_FILES, 1, 0);
+  Bind(352, &Native_STOP_SCRIPTS_IN_FILES_EXCLUDING, 2, 0);
+  Bind(154, &Native_STOP_ALL_SCRIPTS_IN_FILES_EXCLUDING, 1, 0);
+  // Numbers, positions and references.
+  Bind(23, &Native_GET_POSITION, 1, 3);
+  Bind(25, &Native_GET_DISTANCE, 6, 1);
+  Bind(28, &Native_RANDOM, 2, 1);
+  Bind(65, &Native_RANDOM_ULONG, 2, 1);
+  Bind(397, &Native_SQUARE_ROOT, 1, 1);
+  Bind(136, &Native_GET_TARGET_RELATIVE_POS, 8, 3);
+  Bind(256, &Native_THING_VALID, 1, 1);
+  Bind(361, &Native_IS_ACTIVE, 1, 1);
+  Bind(104, &Native_GET_ACTION_TEXT_FOR_OBJECT, 0, 1);
+  Bind(159, &Native_RELEASE_FROM_SCRIPT, 1, 0);
+  Bind(224, &Native_GET_HIT_OBJECT, 0, 1);
+  Bind(225, &Native_GET_OBJECT_WHICH_HIT, 0, 1);
+  Bind(193, &Native_CLEAR_HIT_OBJECT, 0, 0);
+  Bind(194, &Native_GAME_THING_HIT, 1, 1);
+  // Game speed.
+  Bind(128, &Native_START_GAME_SPEED, 0, 0);
+  Bind(66, &Native_SET_GAMESPEED, 1, 0);
+  Bind(129, &Native_END_GAME_SPEED, 0, 0);
+  // Real date, from the session's start advanced by game time.
+  Bind(114, &Native_GET_REAL_TIME, 0, 1);
+  Bind(115, &Native_GET_REAL_DAY, 0, 1);
+  Bind(116, &Native_GET_REAL_WEEKDAY, 0, 1);
+  Bind(117, &Native_GET_REAL_MONTH, 0, 1);
+  Bind(118, &Native_GET_REAL_YEAR, 0, 1);
+  // Game time and the day cycle.
+  Bind(112, &Native_SET_GAME_TIME, 1, 0);
+  Bind(113, &Native_GET_GAME_TIME, 0, 1);
+  Bind(288, &Native_GAME_TIME_ON_OFF, 1, 0);
+  Bind(289, &Native_MOVE_GAME_TIME, 2, 0);
+  Bind(407, &Native_SET_GAME_TIME_PROPERTIES, 3, 0);
+  Bind(408, &Native_RESET_GAME_TIME_PROPERTIES, 0, 0);
+  Bind(108, &Native_GET_MOON_PERCENTAGE, 0, 1);
+  // The leave sequence every "until" handler runs: nothing can hold these
+  // while the camera, dialogue and widescreen natives are not built.
+  Bind(31, &Native_END_CAMERA_CONTROL, 0, 0);
+  Bind(121, &Native_END_DIALOGUE, 0, 0);
+  Bind(32, &Native_SET_WIDESCREEN, 1, 0);
+}

@@ -1,0 +1,177 @@
+#include "game/script/scriptmanage.h"
+
+#include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/gamething.h"
+#include "game/script/scriptthings.h"
+
+namespace {
+ScriptSlot g_slots[kScriptSlotCount];
+
+GameThingWithPos* Resolve(const ScriptSlot& slot) {
+  if (!slot.handle.IsValid()) return nullptr;
+  return dynamic_cast<GameThingWithPos*>(static_cast<GameThing*>(slot.handle.Get()));
+}
+
+void SetSlotThing(ScriptSlot& slot, GameThingWithPos* thing) {
+  slot.handle.Set(thing != nullptr ? static_cast<const void*>(static_cast<GameThing*>(thing)) : nullptr);
+}
+
+bool Held(const GameThingWithPos* thing) { return (thing->mapFlags & kMapFlagScriptHeld) != 0; }
+}  // namespace
+
+int32_t ScriptManage::cursor = 1;
+uint32_t ScriptManage::total = 0;
+uint32_t ScriptManage::controlFlag = 0;
+
+int32_t ScriptManage::FreeSlot() {
+  int32_t slot = cursor % kScriptSlotCount;
+  if (slot == 0) slot = 1;
+  for (int32_t tries = 0; tries < kScriptSlotCount - 1; ++tries) {
+    if (g_slots[slot].IsFree()) {
+      cursor = slot;
+      return slot;
+    }
+    slot = slot == kScriptSlotCount - 1 ? 1 : slot + 1;
+    cursor = slot;
+  }
+  return 0;
+}
+
+int32_t ScriptManage::FindHandle(GameThingWithPos* thing) {
+  if (thing == nullptr) return 0;
+  for (int32_t i = 1; i < kScriptSlotCount; ++i)
+    if (!g_slots[i].handle.IsEmpty() && Resolve(g_slots[i]) == thing) return i;
+  return 0;
+}
+
+int32_t ScriptManage::GetHandle(GameThingWithPos* thing, uint32_t created) {
+  if (thing == nullptr) return 0;
+  if (created != 0) thing->mapFlags = static_cast<uint16_t>(thing->mapFlags | kMapFlagScripted);
+  // A thing already named keeps its one handle (so two natives naming it in
+  // a turn agree).
+  if (const int32_t existing = FindHandle(thing); existing != 0) return existing;
+  const int32_t slot = FreeSlot();
+  if (slot == 0) return 0;
+  SetSlotThing(g_slots[slot], thing);
+  g_slots[slot].created = created;
+  g_slots[slot].count = 0;
+  return slot;
+}
+
+int32_t ScriptManage::FindOrAddHandle(GameThingWithPos* thing) {
+  if (thing == nullptr) return 0;
+  if (const int32_t existing = FindHandle(thing); existing != 0) return existing;
+  for (int32_t i = 1; i < kScriptSlotCount; ++i) {
+    if (g_slots[i].IsFree()) {
+      SetSlotThing(g_slots[i], thing);
+      g_slots[i].created = 0;
+      return i;
+    }
+  }
+  return 0;
+}
+
+GameThingWithPos* ScriptManage::GetThing(int32_t handle) {
+  if (handle <= 0 || handle >= kScriptSlotCount) return nullptr;
+  GameThingWithPos* thing = Resolve(g_slots[handle]);
+  if (thing == nullptr || thing->IsActive() == 0) return nullptr;
+  if ((thing->mapFlags & kMapFlagScripted) == 0 && controlFlag != 0)
+    thing->mapFlags = static_cast<uint16_t>(thing->mapFlags | kMapFlagScripted);
+  return thing;
+}
+
+void ScriptManage::AddReference(int32_t handle) {
+  if (handle <= 0 || handle >= kScriptSlotCount) return;
+  ScriptSlot& slot = g_slots[handle];
+  GameThingWithPos* thing = Resolve(slot);
+  if (slot.count == 0 && thing != nullptr && slot.created != 0)
+    thing->mapFlags = static_cast<uint16_t>(thing->mapFlags | kMapFlagScripted);
+  if (thing != nullptr && !Held(thing)) thing->mapFlags = static_cast<uint16_t>(thing->mapFlags | kMapFlagScriptHeld);
+  ++slot.count;
+  ++total;
+}
+
+void ScriptManage::ReleaseReference(int32_t handle) {
+  if (handle <= 0 || handle >= kScriptSlotCount) return;
+  ScriptSlot& slot = g_slots[handle];
+  if (slot.count > 0) {
+    --slot.count;
+    if (total > 0) --total;
+  }
+}
+
+uint32_t ScriptManage::IsCreated(int32_t handle) {
+  return handle > 0 && handle < kScriptSlotCount ? g_slots[handle].created : 0;
+}
+
+uint32_t ScriptManage::Count(int32_t handle) {
+  return handle > 0 && handle < kScriptSlotCount ? g_slots[handle].count : 0;
+}
+
+void ScriptManage::ReleaseControl(GameThingWithPos* thing, int32_t handle, int32_t keep) {
+  if (thing == nullptr) return;
+  // Groups (towns, flocks, dances) disband or release their members here once
+  // they exist; every thing built so far is a single thing.
+  if ((thing->mapFlags & kMapFlagScripted) != 0) ScriptReleaseThing(thing, handle, keep);
+}
+
+void ScriptManage::Sweep() {
+  for (int32_t i = 1; i < kScriptSlotCount; ++i) {
+    ScriptSlot& slot = g_slots[i];
+    if (slot.count != 0 || slot.handle.IsEmpty()) continue;
+    GameThingWithPos* thing = Resolve(slot);
+    if (thing != nullptr && thing->IsActive() != 0) {
+      thing->mapFlags = static_cast<uint16_t>(thing->mapFlags & ~kMapFlagScriptHeld);
+      ReleaseControl(thing, i, 0);
+    }
+    slot = ScriptSlot{};
+  }
+}
+
+void ScriptManage::ReleaseAll() {
+  for (int32_t i = 1; i < kScriptSlotCount; ++i) {
+    ScriptSlot& slot = g_slots[i];
+    if (slot.IsFree()) continue;
+    GameThingWithPos* thing = Resolve(slot);
+    if (thing != nullptr && thing->IsActive() != 0) {
+      if (slot.created != 0) {
+        thing->Remove(false);
+      } else {
+        if ((thing->mapFlags & kMapFlagScripted) != 0) ReleaseControl(thing, i, 0);
+        thing->mapFlags = static_cast<uint16_t>(thing->mapFlags & ~kMapFlagScriptHeld);
+      }
+    }
+    slot = ScriptSlot{};
+  }
+  total = 0;
+}
+
+void ScriptManage::ClearAll() {
+  for (ScriptSlot& slot : g_slots) slot = ScriptSlot{};
+  total = 0;
+}
+
+void ScriptManage::SaveSlots(GameOSFile* file) {
+  for (int32_t i = 1; i < kScriptSlotCount && GameOSFile::writeOk != 0; ++i) {
+    const ScriptSlot& slot = g_slots[i];
+    GameThingWithPos* thing = Resolve(slot);
+    file->WriteThingRef(thing != nullptr && thing->IsActive() != 0 ? thing : nullptr);
+    file->Save4(slot.created);
+    file->Save1(static_cast<uint8_t>(slot.count > 255 ? 255 : slot.count));
+  }
+}
+
+void ScriptManage::LoadSlots(GameOSFile* file) {
+  for (int32_t i = 1; i < kScriptSlotCount && GameOSFile::readOk != 0; ++i) {
+    ScriptSlot& slot = g_slots[i];
+    auto* thing = dynamic_cast<GameThingWithPos*>(file->ReadThingRef());
+    uint32_t created = 0;
+    uint8_t count = 0;
+    file->Load4(&created);
+    file->Load1(&count);
+    SetSlotThing(slot, thing);
+    slot.created = created;
+    slot.count = count;
+    if (thing == nullptr) slot = ScriptSlot{};
+  }
+}

@@ -1,0 +1,112 @@
+#include "game/script/scriptthings.h"
+
+#include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/gdata.h"
+
+namespace {
+ScriptMarker* g_markers = nullptr;
+int32_t g_markerCount = 0;
+
+uint32_t CurrentTurn() {
+  GData* data = GetGameData();
+  return data != nullptr ? static_cast<uint32_t>(data->gameTurn) : 0u;
+}
+}  // namespace
+
+ScriptMarker* FirstScriptMarker() { return g_markers; }
+int32_t ScriptMarkerCount() { return g_markerCount; }
+void ForgetScriptMarkers() {
+  g_markers = nullptr;
+  g_markerCount = 0;
+}
+
+ScriptMarker* ScriptMarker::Create(const MapCoords& position) {
+  auto* marker = new (__FILE__, __LINE__) ScriptMarker();
+  if (marker == nullptr) return nullptr;
+  marker->position = position;
+  marker->nextMarker = g_markers;
+  g_markers = marker;
+  ++g_markerCount;
+  return marker;
+}
+
+void ScriptMarker::Remove(bool deleteNow) {
+  for (ScriptMarker** p = &g_markers; *p != nullptr; p = &(*p)->nextMarker) {
+    if (*p == this) {
+      *p = nextMarker;
+      nextMarker = nullptr;
+      --g_markerCount;
+      break;
+    }
+  }
+  GameThingWithPos::Remove(deleteNow);
+}
+
+ScriptTimer* ScriptTimer::Create(float seconds) {
+  auto* timer = new (__FILE__, __LINE__) ScriptTimer();
+  if (timer == nullptr) return nullptr;
+  timer->SetTurns(0);
+  timer->SetSeconds(seconds);
+  return timer;
+}
+
+void ScriptTimer::SetTurns(int32_t turns) {
+  startTurn = CurrentTurn();
+  duration = turns;
+}
+
+void ScriptTimer::SetSeconds(float seconds) { SetTurns(ScriptSecondsToTurns(seconds)); }
+
+int32_t ScriptTimer::TurnsSinceSet() const { return static_cast<int32_t>(CurrentTurn() - startTurn); }
+
+float ScriptTimer::SecondsRemaining() const {
+  const int32_t left = duration - TurnsSinceSet();
+  return ScriptTurnsToSeconds(left > 0 ? left : 0);
+}
+
+float ScriptTimer::SecondsSinceSet() const { return ScriptTurnsToSeconds(TurnsSinceSet()); }
+
+int ScriptTimer::Save(GameOSFile* file) {
+  if (GameThingWithPos::Save(file) == 0) return 0;
+  if (GameOSFile::writeOk != 0) file->Save4(startTurn);
+  if (GameOSFile::writeOk != 0) file->Save4(duration);
+  return 1;
+}
+
+int ScriptTimer::Load(GameOSFile* file) {
+  if (GameThingWithPos::Load(file) == 0) return 0;
+  if (GameOSFile::readOk != 0) file->Load4(&startTurn);
+  if (GameOSFile::readOk != 0) file->Load4(&duration);
+  return 1;
+}
+
+int32_t ScriptObjectType(GameThing* thing) {
+  if (dynamic_cast<ScriptMarker*>(thing) != nullptr) return kScriptObjectTypeMarker;
+  if (dynamic_cast<ScriptTimer*>(thing) != nullptr) return kScriptObjectTypeTimer;
+  return 0;
+}
+
+bool IsScriptOnlyThing(GameThing* thing) {
+  const int32_t type = ScriptObjectType(thing);
+  return type == kScriptObjectTypeMarker || type == kScriptObjectTypeTimer;
+}
+
+int32_t ScriptSecondsToTurns(float seconds) {
+  if (!(seconds > 0.0f)) return 0;
+  const float turns = static_cast<float>(kScriptTurnsPerSecond) * seconds;
+  // Truncated; a time beyond the counter's range holds at its largest value.
+  return turns >= 2147483520.0f ? 2147483520 : static_cast<int32_t>(turns);
+}
+
+float ScriptTurnsToSeconds(int32_t turns) { return static_cast<float>(turns) * 100.0f * 0.001f; }
+
+void ScriptReleaseThing(GameThingWithPos* thing, int32_t /*handle*/, int32_t keep) {
+  if (thing == nullptr) return;
+  thing->mapFlags = static_cast<uint16_t>(thing->mapFlags & ~kMapFlagScripted);
+  if (keep == 0 && IsScriptOnlyThing(thing)) {
+    thing->Remove(false);
+    return;
+  }
+  // Villagers, animals and creatures return to their own lives here once
+  // those subsystems exist; every other thing needs nothing more.
+}

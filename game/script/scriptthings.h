@@ -1,0 +1,73 @@
+// The script-only things: ScriptMarker (a named place) and ScriptTimer (a
+// game-time timer), the script object types the host can tell apart, and
+// the step that returns a thing to the game when the scripts let it go.
+// Contract: game thread. GAME STATE: both live in the game heap and read only
+// the game turn; the marker list is in creation order (newest first).
+#pragma once
+
+#include <cstdint>
+
+#include "game/core/kernel/gamething.h"
+
+// Script object types (the enumeration headers' SCRIPT_OBJECT_TYPE_*).
+inline constexpr int32_t kScriptObjectTypeMarker = 1;
+inline constexpr int32_t kScriptObjectTypeTimer = 17;
+inline constexpr int32_t kScriptObjectTypeCount = 41;
+
+inline constexpr int32_t kScriptMarkerSaveType = 124;
+inline constexpr int32_t kScriptTimerSaveType = 125;
+
+// Bits of GameThingWithPos::mapFlags the script references set.
+inline constexpr uint16_t kMapFlagScriptHeld = 0x0200;
+inline constexpr uint16_t kMapFlagScripted = 0x0400;
+
+class ScriptMarker final : public GameThingWithPos {
+ public:
+  // Allocates the marker at the map position and links it first in the
+  // marker list; null when the game heap is full.
+  static ScriptMarker* Create(const MapCoords& position);
+  void Remove(bool deleteNow) override;
+  const char* GetDebugName() override { return "ScriptMarker:"; }
+  int Load(GameOSFile* file) override { return GameThingWithPos::Load(file) != 0 ? 1 : 0; }
+  int Save(GameOSFile* file) override { return GameThingWithPos::Save(file) != 0 ? 1 : 0; }
+  int32_t GetSaveType() override { return kScriptMarkerSaveType; }
+
+  ScriptMarker* nextMarker = nullptr;
+};
+
+class ScriptTimer final : public GameThingWithPos {
+ public:
+  static ScriptTimer* Create(float seconds);
+  const char* GetDebugName() override { return "ScriptTimer:"; }
+  int Load(GameOSFile* file) override;
+  int Save(GameOSFile* file) override;
+  int32_t GetSaveType() override { return kScriptTimerSaveType; }
+
+  void SetTurns(int32_t turns);
+  void SetSeconds(float seconds);
+  int32_t TurnsSinceSet() const;
+  float SecondsRemaining() const;
+  float SecondsSinceSet() const;
+
+  uint32_t startTurn = 0;
+  int32_t duration = 0;
+};
+
+// The marker list (newest first) and its count.
+ScriptMarker* FirstScriptMarker();
+int32_t ScriptMarkerCount();
+// Forgets the list without touching the markers (the heap is going).
+void ForgetScriptMarkers();
+
+// 0 for things scripts cannot name.
+int32_t ScriptObjectType(GameThing* thing);
+bool IsScriptOnlyThing(GameThing* thing);
+
+// Turns per second at the game's turn length (100 ms): 10.
+inline constexpr int32_t kScriptTurnsPerSecond = 10;
+int32_t ScriptSecondsToTurns(float seconds);
+float ScriptTurnsToSeconds(int32_t turns);
+
+// Returns a thing to the game when a script drops (keep 0) or releases
+// (keep 1) it: script-only things dropped are removed.
+void ScriptReleaseThing(GameThingWithPos* thing, int32_t handle, int32_t keep);

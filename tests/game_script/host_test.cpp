@@ -1,0 +1,256 @@
+// The script host in a headless game: the real plug-in compiles a list of
+// two script files and runs them turn by turn with the natives built so far.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/core/kernel/gameheap.h"
+#include "game/script/nativetable.h"
+#include "game/script/natives/natives.h"
+#include "game/script/scriptdll.h"
+#include "tests/game_script/script_world.h"
+
+using namespace scripttest;
+
+namespace {
+
+// First file: a marker kept one second then dropped, a timer kept in a
+// global, two tasks stopped by the second file.
+constexpr const char* kFirst = R"(global Stage = 0
+global Clock = 0
+global Since = 0
+run script Intro
+run script Outro
+
+begin script Intro
+	Mk = 0
+start
+	Clock = create timer for 5 seconds
+	Mk = marker at [100, 0, 200]
+	Stage = 1
+	wait 1 seconds
+	Mk = 0
+	Stage = 2
+	wait 1 seconds
+	Since = get Clock time since set
+	wait until Stage == 99
+end script Intro
+
+begin script Outro
+start
+	wait until Stage == 99
+end script Outro
+)";
+
+// Second file: a script named like the second in other letters, a keeper and
+// the stopper.
+constexpr const char* kSecond = R"(global Stopped = 0
+run script outro
+run script Keeper
+run script Stopper
+
+begin script outro
+start
+	wait until Stopped == 99
+end script outro
+
+begin script Keeper
+start
+	wait until Stopped == 99
+end script Keeper
+
+begin script Stopper
+start
+	wait 2.5 seconds
+	stop script "Intro, Outro"
+	Stopped = 1
+end script Stopper
+)";
+
+class ScriptHostTest : public ScriptWorld {};
+
+TEST_F(ScriptHostTest, ListOfTwoFilesRunsThirtyTurnsWithMarkerTimerAndStop) {
+  ASSERT_TRUE(Host().LoadScriptMachine()) << Host().MachineProblem();
+  Quest("first.txt", kFirst);
+  Quest("second.txt", kSecond);
+  // A comment, a three-character line (skipped) and a last line without LF.
+  Quest("story.txt", "// the story of the default land\r\nabc\nfirst.txt\r\nsecond.txt");
+  ASSERT_EQ(Host().CompileScriptList("story.txt"), 0) << Host().LastMessage();
+  Host().AutoStart();
+
+  bool sawMarker = false;
+  int markerTurns = 0;
+  for (int turn = 1; turn <= 30; ++turn) {
+    game_->ProcessTurn();
+    const float stage = Host().GetGlobalValue("Stage");
+    if (stage == 1.0f) {
+      // Held by a variable: alive after the turn's sweep.
+      EXPECT_EQ(ScriptMarkerCount(), 1) << "turn " << turn;
+      EXPECT_EQ(Held<ScriptMarker>(), 1);
+      sawMarker = true;
+      ++markerTurns;
+    } else if (stage == 2.0f) {
+      // Dropped: swept and removed at the end of the same turn.
+      EXPECT_EQ(ScriptMarkerCount(), 0) << "turn " << turn;
+      EXPECT_EQ(Held<ScriptMarker>(), 0);
+    }
+    // The timer is kept in a global throughout.
+    if (stage >= 1.0f) EXPECT_EQ(Held<ScriptTimer>(), 1) << "turn " << turn;
+  }
+  EXPECT_TRUE(sawMarker);
+  // About a second (the wait counts from the turn the marker came).
+  EXPECT_GE(markerTurns, 9);
+  EXPECT_LE(markerTurns, 10);
+  EXPECT_EQ(Host().GetGlobalValue("Stage"), 2.0f);
+  EXPECT_NEAR(Host().GetGlobalValue("Since"), 2.0f, 0.21f);
+  // "Intro, Outro" stopped exactly those two scripts.
+  EXPECT_EQ(Host().GetGlobalValue("Stopped"), 1.0f);
+  EXPECT_FALSE(Host().IsScriptRunning("Intro"));
+  EXPECT_FALSE(Host().IsScriptRunning("Outro"));
+  EXPECT_TRUE(Host().IsScriptRunning("outro"));
+  EXPECT_TRUE(Host().IsScriptRunning("Keeper"));
+  EXPECT_FALSE(Host().IsScriptRunning("Stopper"));  // it ended
+  // The timer outlives its creator: it is held by the global.
+  EXPECT_EQ(Held<ScriptTimer>(), 1);
+  EXPECT_EQ(Host().turnsRun, 30);
+}
+
+TEST_F(ScriptHostTest, CountdownOfOneAndAHalfSecondsIsFifteenTurns) {
+  ASSERT_TRUE(Host().LoadScriptMachine());
+  NativeFunctionTable* table = TheNativeFunctionTable();
+  const int32_t start = NativeNumber("START_COUNTDOWN_TIMER");
+  const int32_t get = NativeNumber("GET_COUNTDOWN_TIMER");
+  ASSERT_EQ(start, 84);
+  ASSERT_EQ(get, 92);
+  ScriptPushFloat(1.5f);
+  table[start].Function();
+  EXPECT_EQ(Host().countdownTurns, 15);
+  EXPECT_EQ(Host().countdownExists, 1u);
+  EXPECT_EQ(Host().countdownShown, 1u);
+  table[get].Function();
+  EXPECT_EQ(ScriptPopFloat(), 1.0f);
+  Turns(6);
+  EXPECT_EQ(Host().countdownTurns, 9);
+  EXPECT_EQ(Host().GetCountdownSeconds(), 0.0f);
+  Turns(9);
+  EXPECT_EQ(Host().countdownExists, 0u);
+  // Edge cases of the Part: 9.95 s is 99 turns (9 whole seconds); a
+  // negative time makes a countdown of 0 turns that exists until the next turn.
+  Host().SetCountdown(9.95f);
+  EXPECT_EQ(Host().countdownTurns, 99);
+  EXPECT_EQ(Host().GetCountdownSeconds(), 9.0f);
+  Host().SetCountdown(-5.0f);
+  EXPECT_EQ(Host().countdownTurns, 0);
+  EXPECT_EQ(Host().countdownExists, 1u);
+  Turns(1);
+  EXPECT_EQ(Host().countdownExists, 0u);
+}
+
+TEST_F(ScriptHostTest, NativeNotBuiltStopsItsTaskAndTheGameGoesOn) {
+  ASSERT_TRUE(Host().LoadScriptMachine());
+  Quest("unbuilt.txt", R"(global Before = 0
+global After = 0
+global Beats = 0
+run script Caller
+run script Other
+
+begin script Caller
+start
+	Before = 1
+	stop all immersion
+	After = 1
+end script Caller
+
+begin script Other
+start
+	while Beats < 1000
+		Beats += 1
+	end while
+end script Other
+)");
+  ASSERT_EQ(Host().CompileScript("unbuilt.txt"), 0) << Host().LastMessage();
+  Turns(5);
+  EXPECT_EQ(Host().GetGlobalValue("Before"), 1.0f);
+  EXPECT_EQ(Host().GetGlobalValue("After"), 0.0f);
+  EXPECT_FALSE(Host().IsScriptRunning("Caller"));
+  EXPECT_EQ(Host().LastMessage(), "Native STOP_ALL_IMMERSION is not available in this build");
+  EXPECT_TRUE(Host().IsScriptRunning("Other"));
+  const float beats = Host().GetGlobalValue("Beats");
+  Turns(5);
+  EXPECT_EQ(Host().GetGlobalValue("Beats"), beats + 5.0f);
+  EXPECT_FALSE(NativeIsBuilt(431));
+  EXPECT_TRUE(NativeIsBuilt(155));
+}
+
+TEST_F(ScriptHostTest, MissingOrCorruptPlugInLeavesTheGameRunningWithoutScripts) {
+  for (const char* content : {"", "this is not a shared object"}) {
+    std::filesystem::remove(work_.Path() / "Plug Ins" / "GlyphworksR.so");
+    if (*content != 0) testsupport::TempDir::Write(work_.File("Plug Ins/GlyphworksR.so"), content);
+    EXPECT_FALSE(Host().LoadScriptMachine());
+    EXPECT_FALSE(Host().HasMachine());
+    EXPECT_NE(Host().MachineProblem().find("GlyphworksR"), std::string::npos) << Host().MachineProblem();
+    EXPECT_EQ(TheScriptDLL(), nullptr);
+    Quest("any.txt", "begin script A\nstart\nend script A\n");
+    EXPECT_EQ(Host().CompileScript("any.txt"), 0);
+    EXPECT_EQ(Host().CompileScriptList("any.txt"), 0);
+    EXPECT_FALSE(Host().StartScript("A"));
+    EXPECT_EQ(Host().GetGlobalValue("A"), 0.0f);
+    Host().Reset();
+    const int32_t before = game_->data.gameTurn;
+    Turns(10);
+    EXPECT_EQ(game_->data.gameTurn, before + 10);
+  }
+}
+
+TEST_F(ScriptHostTest, ListLinesOutsideTheScriptFolderAreSkipped) {
+  ASSERT_TRUE(Host().LoadScriptMachine());
+  Quest("ok.txt", "global Ran = 0\nrun script A\nbegin script A\nstart\n\tRan = 1\nend script A\n");
+  testsupport::TempDir::Write(work_.File("Scripts/evil.txt"), "global Evil = 0\n");
+  Quest("list.txt", "..\\evil.txt\n/etc/passwd\nok.txt\n");
+  EXPECT_EQ(Host().CompileScriptList("list.txt"), 0);
+  Host().AutoStart();
+  EXPECT_EQ(Host().GetGlobalValue("Evil"), 0.0f);
+  Turns(3);
+  EXPECT_EQ(Host().GetGlobalValue("Ran"), 1.0f);
+}
+
+TEST_F(ScriptHostTest, StopByFilesMatchesFileNamesInAnyCase) {
+  ASSERT_TRUE(Host().LoadScriptMachine());
+  Quest("a.txt", "run script Keep\nrun script Drop\nbegin script Keep\nstart\n\twait until 1 == 2\nend script Keep\n"
+                 "begin script Drop\nstart\n\twait until 1 == 2\nend script Drop\n");
+  Quest("b.txt", "run script Other\nrun script Stopper\nbegin script Other\nstart\n\twait until 1 == 2\nend script Other\n"
+                 "begin script Stopper\nstart\n\tstop scripts in files \"A.TXT\" excluding \"Keep\"\n"
+                 "\twait until 1 == 2\nend script Stopper\n");
+  Quest("ab.txt", "a.txt\nb.txt\n");
+  ASSERT_EQ(Host().CompileScriptList("ab.txt"), 0) << Host().LastMessage();
+  Host().AutoStart();
+  Turns(3);
+  EXPECT_TRUE(Host().IsScriptRunning("Keep"));
+  EXPECT_FALSE(Host().IsScriptRunning("Drop"));
+  EXPECT_TRUE(Host().IsScriptRunning("Other"));
+  EXPECT_TRUE(Host().IsScriptRunning("Stopper"));
+}
+
+// A native that resets the scripts from inside the step (as loading a land
+// will) gets its reset after the step, never under the running task.
+void ResetFromInsideTheStep() { TheScriptHost()->Reset(false); }
+
+TEST_F(ScriptHostTest, ResetAskedInsideTheStepRunsAfterIt) {
+  ASSERT_TRUE(Host().LoadScriptMachine());
+  Quest("reset.txt", "global After = 0\nrun script R\nbegin script R\nstart\n\tstop all immersion\n"
+                     "\tAfter = 1\n\twait until 1 == 2\nend script R\n");
+  ASSERT_EQ(Host().CompileScript("reset.txt"), 0) << Host().LastMessage();
+  NativeFunctionTable& record = TheNativeFunctionTable()[431];
+  const NativeFunction saved = record.Function;
+  record.Function = &ResetFromInsideTheStep;
+  Turns(1);  // the prologue
+  EXPECT_TRUE(Host().IsScriptRunning("R"));
+  Turns(1);  // the native asks for the reset; the task finishes its step first
+  record.Function = saved;
+  EXPECT_FALSE(Host().IsScriptRunning("R"));
+  EXPECT_EQ(TheScriptDLL()->NumTasks(), 0u);
+  EXPECT_EQ(TheScriptDLL()->CodeSize(), 0u);
+  Turns(2);
+}
+
+}  // namespace

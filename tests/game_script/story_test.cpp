@@ -1,0 +1,188 @@
+// The default land's story scripts, as the world writes them: they compile,
+// run alike twice from the same start (per-turn digests), and a saved
+// machine state with the 511 slots loads into a fresh game with the same
+// tasks, wait counters and timer readings.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/gdata.h"
+#include "game/script/scriptdll.h"
+#include "tests/game_script/script_world.h"
+
+using namespace scripttest;
+
+namespace {
+
+class StoryTest : public ScriptWorld {
+ protected:
+  void SetUp() override {
+    ScriptWorld::SetUp();
+    const char* source = std::getenv("VELDMARK_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    for (const auto& entry : fs::directory_iterator(fs::path(source) / "data" / "scripts" / "quests"))
+      fs::copy_file(entry.path(), work_.Path() / "Scripts" / "Quests" / entry.path().filename());
+  }
+  void StartStory() {
+    ASSERT_TRUE(Host().LoadScriptMachine()) << Host().MachineProblem();
+    game_->data.syncSeed = 12345;
+    ASSERT_EQ(Host().CompileScriptList("DefaultLand.txt"), 0) << Host().LastMessage();
+    Host().AutoStart();
+  }
+  // What every machine must agree on after a turn.
+  uint64_t Digest() {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](uint32_t v) {
+      for (int i = 0; i < 4; ++i) {
+        h ^= (v >> (8 * i)) & 0xFF;
+        h *= 1099511628211ull;
+      }
+    };
+    for (const char* name : {"Awake", "StonesMarked", "SecondsLeft", "ChallengeOver"}) {
+      const float v = Host().GetGlobalValue(name);
+      uint32_t w;
+      std::memcpy(&w, &v, sizeof w);
+      mix(w);
+    }
+    mix(TheScriptDLL()->NumTasks());
+    mix(static_cast<uint32_t>(ScriptMarkerCount()));
+    mix(game_->data.syncSeed);
+    for (ScriptMarker* m = FirstScriptMarker(); m != nullptr; m = m->nextMarker) {
+      mix(static_cast<uint32_t>(m->position.x));
+      mix(static_cast<uint32_t>(m->position.z));
+    }
+    return h;
+  }
+  std::vector<uint64_t> Run(int turns) {
+    std::vector<uint64_t> digests;
+    StartStory();
+    for (int i = 0; i < turns; ++i) {
+      game_->ProcessTurn();
+      digests.push_back(Digest());
+    }
+    return digests;
+  }
+};
+
+TEST_F(StoryTest, DefaultStoryRunsAlikeTwiceAndPlaysItsChallenge) {
+  const std::vector<uint64_t> first = Run(700);
+  EXPECT_EQ(Host().GetGlobalValue("Awake"), 1.0f);
+  EXPECT_EQ(Host().GetGlobalValue("StonesMarked"), 3.0f);
+  EXPECT_EQ(Host().GetGlobalValue("ChallengeOver"), 1.0f);
+  // The heart stays; the three stones went when the challenge ended.
+  EXPECT_EQ(ScriptMarkerCount(), 1);
+  Host().UnloadScriptMachine();
+  // A second game from the same start.
+  delete game_;
+  ForgetScriptMarkers();
+  game_ = new (__FILE__, __LINE__) GameState();
+  ASSERT_NE(game_, nullptr);
+  const std::vector<uint64_t> second = Run(700);
+  ASSERT_EQ(first.size(), second.size());
+  for (size_t i = 0; i < first.size(); ++i) ASSERT_EQ(first[i], second[i]) << "turn " << i + 1;
+}
+
+// The same story in a second process of its own (this program, run again
+// for this one test) gives the same digest every turn.
+TEST_F(StoryTest, AnotherProcessGivesTheSameDigestsEveryTurn) {
+  const std::vector<uint64_t> digests = Run(300);
+  if (const char* out = std::getenv("VELDMARK_STORY_DIGESTS"); out != nullptr) {
+    std::ofstream file(out, std::ios::binary);
+    for (uint64_t d : digests) file << d << "\n";
+    return;
+  }
+  const std::string file = work_.File("digests.txt");
+  const std::string command = "VELDMARK_STORY_DIGESTS='" + file + "' '" + fs::read_symlink("/proc/self/exe").string() +
+                              "' --gtest_filter=StoryTest.AnotherProcessGivesTheSameDigestsEveryTurn > /dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::ifstream in(file, std::ios::binary);
+  std::vector<uint64_t> other;
+  for (uint64_t d = 0; in >> d;) other.push_back(d);
+  ASSERT_EQ(other.size(), digests.size());
+  for (size_t i = 0; i < digests.size(); ++i) ASSERT_EQ(other[i], digests[i]) << "turn " << i + 1;
+}
+
+TEST_F(StoryTest, MarkersOfTheChallengeExistWhileTheClockRuns) {
+  StartStory();
+  Turns(60);
+  EXPECT_EQ(Host().GetGlobalValue("StonesMarked"), 3.0f);
+  EXPECT_EQ(ScriptMarkerCount(), 4);
+  const float left = Host().GetGlobalValue("SecondsLeft");
+  EXPECT_GT(left, 50.0f);
+  EXPECT_LT(left, 60.0f);
+}
+
+TEST_F(StoryTest, SavedScriptsLoadIntoAFreshGameWithTheSameTasksAndTimers) {
+  StartStory();
+  Turns(80);
+  const std::string savePath = work_.File("Save1.sav");
+  std::vector<GameThing*> things;
+  for (int32_t h = 1; h < kScriptSlotCount; ++h)
+    if (GameThingWithPos* t = ScriptManage::GetThing(h); t != nullptr) things.push_back(t);
+  ASSERT_EQ(things.size(), 5u);  // the heart, three stones, the clock
+  const uint32_t tasks = TheScriptDLL()->NumTasks();
+  const uint32_t highest = TheScriptDLL()->GetHighestRunningTask();
+  const float left = Host().GetGlobalValue("SecondsLeft");
+  {
+    GameOSFile file;
+    ASSERT_EQ(file.Open(savePath.c_str(), 0), TW_OK);
+    GameOSFile::BeginSave();
+    file.things = things;
+    EXPECT_EQ(Host().SaveGameScripts(&file, savePath.c_str()), 1);
+    file.Close();
+  }
+  EXPECT_TRUE(fs::exists(work_.Path() / "Script_Save1.sav"));
+  // Ten turns more here, for comparison.
+  Turns(10);
+  const float leftAfter = Host().GetGlobalValue("SecondsLeft");
+  const int32_t turn = game_->data.gameTurn;
+
+  // A fresh machine and host; the same things (the save stream's thing
+  // table stands in for the game's own save of the things).
+  Host().UnloadScriptMachine();
+  ASSERT_TRUE(Host().LoadScriptMachine());
+  game_->data.gameTurn = turn - 10;
+  {
+    GameOSFile file;
+    ASSERT_EQ(file.Open(savePath.c_str(), 2), TW_OK);
+    GameOSFile::BeginLoad();
+    file.things = things;
+    EXPECT_EQ(Host().LoadGameScripts(&file, savePath.c_str()), 1) << Host().LastMessage();
+  }
+  EXPECT_EQ(TheScriptDLL()->NumTasks(), tasks);
+  EXPECT_EQ(TheScriptDLL()->GetHighestRunningTask(), highest);
+  EXPECT_EQ(Host().GetGlobalValue("SecondsLeft"), left);
+  EXPECT_EQ(Held<ScriptMarker>(), 4);
+  EXPECT_EQ(Held<ScriptTimer>(), 1);
+  Turns(10);
+  EXPECT_EQ(Host().GetGlobalValue("SecondsLeft"), leftAfter);
+}
+
+TEST_F(StoryTest, MissingScriptStateRestoresNothingButReadsTheFields) {
+  StartStory();
+  Turns(5);
+  const std::string savePath = work_.File("Save2.sav");
+  {
+    GameOSFile file;
+    ASSERT_EQ(file.Open(savePath.c_str(), 0), TW_OK);
+    GameOSFile::BeginSave();
+    EXPECT_EQ(Host().SaveGameScripts(&file, savePath.c_str()), 1);
+    file.Close();
+  }
+  fs::remove(work_.Path() / "Script_Save2.sav");
+  GameOSFile file;
+  ASSERT_EQ(file.Open(savePath.c_str(), 2), TW_OK);
+  GameOSFile::BeginLoad();
+  EXPECT_EQ(Host().LoadGameScripts(&file, savePath.c_str()), 0);
+  EXPECT_EQ(TheScriptDLL()->NumTasks(), 0u);
+  Turns(3);  // the game goes on with an empty machine
+}
+
+}  // namespace
