@@ -16,6 +16,7 @@
 #include "game/core/setup/mapsetup.h"
 #include "game/world/landground.h"
 #include "game/world/landload.h"
+#include "game/world/things/worldthings.h"
 #include "platform/net/profiles.h"
 #include "platform/net/session.h"
 #include "platform/twlog/tw_debug_printf.h"
@@ -110,6 +111,7 @@ int GGame::SetupSession() {
   LoadingStage("Setting up players...");
   if (SetupPlayers() == 3) DebugPrintf("The session could not be opened: no turns will run\n");
   LoadingStage("Setting up data tables...");
+  data.SetupDataTables();
   landNumber = 0;
   services.help->Start();
   services.temple->Start();
@@ -255,6 +257,7 @@ void GGame::Reset() {
   gameOver = 0;
   citadelSeen = 0;
   services.script->Reset();
+  DeleteAllWorldThings();
   ProcessDeferredDeletions(true);
   flags &= ~kGameResetting;
   ResetSessionGlobals();

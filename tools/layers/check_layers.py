@@ -35,7 +35,8 @@ LAYERS = [
     ("game local services", 20, ["game/core/local/"]),
     ("game kernel", 21, ["game/core/kernel/"]),
     ("game balance", 22, ["game/core/balance/"]),
-    ("game world", 23, ["game/world/"]),
+    # The world's things share the world layer: the map and its things name each other.
+    ("game world", 23, ["game/world/", "game/world/things/"]),
     ("game commands", 24, ["game/core/command/"]),
     ("game player", 24, ["game/player/"]),
     ("game set-up files", 25, ["game/core/setup/"]),
@@ -90,7 +91,6 @@ ALLOWED = [
     ("game/core/kernel/mapgeometry.cpp", "MapMoveByAngle", "the maths library's transcendental functions"),
     ("game/core/kernel/mapgeometry.cpp", "VectorFromAngle", "the maths library's transcendental functions"),
     ("game/core/kernel/mapgeometry.cpp", "IsInAngleSector", "the maths library's transcendental functions"),
-    ("game/world/footprintshape.cpp", "Place", "the maths library's transcendental functions"),
     # The balance compiler and the set-up readers still read numbers with
     # strtof/strtod; they move to the locale-free reader.
     ("game/core/balance/infotext.cpp", "LoaderAnon::ParseData", "a C number reader (use the locale-free reader)"),

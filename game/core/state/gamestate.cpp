@@ -6,6 +6,7 @@
 #include "game/core/local/debuglog.h"
 #include "game/core/setup/mapsetup.h"
 #include "game/world/landload.h"
+#include "game/world/things/worldthings.h"
 
 namespace {
 GameState* g_state = nullptr;
@@ -126,6 +127,9 @@ void GameState::BeginTurn() {
 void GameState::UpdateWorld() {
   for (GPlayer& p : players)
     if (p.type != kPlayerUnused) ++p.turnsProcessed;
+  ProcessWorldThingLists();
+  ProcessLivingThings();
+  AddMobilePositionsToSyncCheck();
   ProcessDeferredDeletions(false);
   if ((flags & kGameResetting) == 0) services.script->ProcessTurn();
   UpdateInfluenceRings();
