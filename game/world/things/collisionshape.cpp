@@ -5,7 +5,7 @@
 
 #include "game/core/kernel/mapcoords.h"
 #include "game/world/things/displayobject.h"
-#include "twlib/simd/packed_maths.h"
+#include "game/core/kernel/gamesincos.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ void CollisionShape::BuildSubShapes() {
   const int32_t k = static_cast<int32_t>(longSide / shortSide);
   subShapes = new CollisionShapeList(k + 1);
   float s = 0.0f, c = 1.0f;
-  if (yaw != 0.0f) TWSinCosSS(yaw, &s, &c);
+  if (yaw != 0.0f) GameSinCos(yaw, &s, &c);
   const float step = 2.0f * longSide / static_cast<float>(k + 1);
   for (int32_t i = 0; i <= k; ++i) {
     const float offset = (static_cast<float>(i) + 0.5f) * step - longSide;

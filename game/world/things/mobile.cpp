@@ -98,12 +98,10 @@ MobileObject::~MobileObject() {
 MobileObject* MobileObject::Create(const MapCoords& at, GObjectInfo* record, GameThing* owner, float angle,
                                    float scale) {
   MobileObject* made = nullptr;
-  const int32_t number = record != nullptr ? static_cast<int32_t>(static_cast<GMobileObjectInfo*>(record) -
-                                                                  MobileObjectInfoTable())
-                                           : -1;
   auto* mobileRecord = dynamic_cast<GMobileObjectInfo*>(record);
+  const std::ptrdiff_t number = mobileRecord != nullptr ? mobileRecord - MobileObjectInfoTable() : -1;
   const int32_t kind = mobileRecord != nullptr ? mobileRecord->own.I32(0) : -1;
-  if (mobileRecord != nullptr && number == 5) {
+  if (number == 5) {
     made = new (__FILE__, __LINE__) Poo(at, record, owner, angle, scale);
   } else if (kind == 15) {
     made = new (__FILE__, __LINE__) FieldCrop(at, record, owner, angle, scale);

@@ -13,7 +13,7 @@
 #include "game/world/things/mapsectors.h"
 #include "tw3dlib/maths/angles.h"
 #include "tw3dlib/maths/vector.h"
-#include "twlib/simd/packed_maths.h"
+#include "game/core/kernel/gamesincos.h"
 
 namespace {
 
@@ -365,7 +365,7 @@ void Object::BuildDisplayMatrix(DisplayMatrix* out) { BuildPlacementMatrix(posit
 
 void BuildPlacementMatrix(const MapCoords& at, float turn, float s, float tilt1, float tilt2, DisplayMatrix* out) {
   float sn = 0.0f, cs = 1.0f;
-  if (turn != 0.0f) TWSinCosSS(turn, &sn, &cs);
+  if (turn != 0.0f) GameSinCos(turn, &sn, &cs);
   out->row[0][0] = s * cs;
   out->row[0][1] = 0.0f;
   out->row[0][2] = s * sn;
@@ -380,8 +380,8 @@ void BuildPlacementMatrix(const MapCoords& at, float turn, float s, float tilt1,
   out->t[2] = static_cast<float>(at.z) * kMapToWorld;
   if (tilt1 == 0.0f && tilt2 == 0.0f) return;
   float sp = 0.0f, cp = 1.0f, sr = 0.0f, cr = 1.0f;
-  TWSinCosSS(tilt1, &sp, &cp);
-  TWSinCosSS(tilt2, &sr, &cr);
+  GameSinCos(tilt1, &sp, &cp);
+  GameSinCos(tilt2, &sr, &cr);
   const float tilt[3][3] = {{cr, sr, 0.0f}, {-sr * cp, cr * cp, sp}, {sr * sp, -cr * sp, cp}};
   float rotated[3][3];
   for (int i = 0; i < 3; ++i)
