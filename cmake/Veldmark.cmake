@@ -95,8 +95,12 @@ function(veldmark_tests area)
     target_link_libraries(${exe} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
     set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     add_test(NAME ${area}.${stem} COMMAND ${exe} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    # Mesa's software renderer runs two rasteriser threads on every machine
+    # and keeps no shader cache: a test process then holds the same few
+    # threads at exit whatever the core count (the leak checker stops each
+    # of them), and writes nothing into the home folder.
     set_tests_properties(${area}.${stem} PROPERTIES
-      ENVIRONMENT "VELDMARK_BUILD_DIR=${CMAKE_BINARY_DIR};VELDMARK_SOURCE_DIR=${CMAKE_SOURCE_DIR};SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+      ENVIRONMENT "VELDMARK_BUILD_DIR=${CMAKE_BINARY_DIR};VELDMARK_SOURCE_DIR=${CMAKE_SOURCE_DIR};SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LP_NUM_THREADS=2;MESA_SHADER_CACHE_DISABLE=true")
   endforeach()
 endfunction()
 

@@ -159,7 +159,10 @@ TW_RETURN TWFile::Open(int mode) {
   if (mode == TW_FILE_APPEND && !Directory.empty()) {
     const TWFileSegmentEntry& last = Directory.back();
     if (SeekTo(static_cast<std::int64_t>(last.Offset) + last.Size) != TW_OK) {
+      // The last segment claims more than the file can address: nothing can
+      // be appended, and a failed open leaves the file closed.
       twfile_report::Log("Could not seek to end of file");
+      Close();
       return TW_ERROR;
     }
   }

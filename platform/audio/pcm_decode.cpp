@@ -1,6 +1,7 @@
 #include "platform/audio/pcm_decode.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace platform::audio {
 
@@ -10,17 +11,21 @@ const std::int16_t kMsAdpcmAdapt[16] = {230, 230, 230, 230, 307, 409, 512, 614,
 
 namespace {
 
+constexpr int kMsAdpcmMaxDelta = INT_MAX / 768;
+
 std::int16_t Clamp16(int v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); }
 
 DecodeError DecodePcm(const WaveFormat& f, const std::uint8_t* data, std::uint32_t size,
                       std::vector<std::int16_t>* out) {
+  // Whole frames only: a cut last frame would shift every channel after it.
   if (f.bitsPerSample == 8) {
-    out->reserve(out->size() + size);
-    for (std::uint32_t i = 0; i < size; ++i) out->push_back(static_cast<std::int16_t>((data[i] - 128) << 8));
+    const std::uint32_t n = size / f.channels * f.channels;
+    out->reserve(out->size() + n);
+    for (std::uint32_t i = 0; i < n; ++i) out->push_back(static_cast<std::int16_t>((data[i] - 128) << 8));
     return DecodeError::None;
   }
   if (f.bitsPerSample == 16) {
-    const std::uint32_t n = size / 2;
+    const std::uint32_t n = size / (2u * f.channels) * f.channels;
     out->reserve(out->size() + n);
     for (std::uint32_t i = 0; i < n; ++i) out->push_back(static_cast<std::int16_t>(ReadLE16(data + 2 * i)));
     return DecodeError::None;
@@ -64,7 +69,9 @@ DecodeError DecodeMsAdpcm(const WaveFormat& f, const std::uint8_t* data, std::ui
       const int sample = Clamp16(predicted + signedNib * delta[c]);
       s2[c] = s1[c];
       s1[c] = sample;
-      delta[c] = std::max(16, (delta[c] * kMsAdpcmAdapt[nib]) / 256);
+      // The step grows by up to 3 a nibble: held where the next growth and
+      // the nibble's product still fit an int.
+      delta[c] = std::clamp((delta[c] * kMsAdpcmAdapt[nib]) / 256, 16, kMsAdpcmMaxDelta);
       out->push_back(static_cast<std::int16_t>(sample));
     }
   }

@@ -146,10 +146,19 @@ void Surface::Shown() { PresentSurface(*this); }
 
 namespace {
 bool gVSync = false;
+std::vector<std::uint32_t>* gCapture = nullptr;
+int* gCaptureW = nullptr;
+int* gCaptureH = nullptr;
 int gSwapInterval = -1;  // as last given to the window
 }  // namespace
 
 void SetPresentVSync(bool on) { gVSync = on; }
+
+void SetPresentCapture(std::vector<std::uint32_t>* out, int* width, int* height) {
+  gCapture = out;
+  gCaptureW = width;
+  gCaptureH = height;
+}
 
 bool PresentSurface(const Surface& surface) {
   surface.RefreshPixels();
@@ -162,7 +171,15 @@ bool PresentSurface(const Surface& surface) {
   WindowGetClientSize(&cw, &ch);
   static GLuint texture = 0;
   if (texture == 0) glGenTextures(1, &texture);
+  // The picture keeps its shape: black bars where the window's differs.
+  WindowSetPictureSize(surface.Width(), surface.Height());
+  int px = 0, py = 0, pw = 0, ph = 0;
+  WindowPictureRect(&px, &py, &pw, &ph);
   glViewport(0, 0, cw, ch);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glViewport(px, ch - py - ph, pw, ph);
   glDisable(GL_DEPTH_TEST);
   glEnable(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, texture);
@@ -201,6 +218,20 @@ bool PresentSurface(const Surface& surface) {
   glVertex2f(-1, 1);
   glEnd();
   glDisable(GL_TEXTURE_2D);
+  if (gCapture != nullptr && cw > 0 && ch > 0) {
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(cw) * static_cast<std::size_t>(ch) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, cw, ch, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    gCapture->assign(static_cast<std::size_t>(cw) * static_cast<std::size_t>(ch), 0);
+    for (int y = 0; y < ch; ++y)
+      for (int x = 0; x < cw; ++x) {
+        const std::uint8_t* p = &rgba[(static_cast<std::size_t>(ch - 1 - y) * static_cast<std::size_t>(cw) + x) * 4];
+        (*gCapture)[static_cast<std::size_t>(y) * static_cast<std::size_t>(cw) + x] =
+            0xFF000000u | static_cast<std::uint32_t>(p[0]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[2];
+      }
+    *gCaptureW = cw;
+    *gCaptureH = ch;
+  }
   WindowSwapBuffers();
   return true;
 }

@@ -150,5 +150,8 @@ class Surface {
 bool PresentSurface(const Surface& surface);
 // Whether presenting waits for the vertical blank (off at start).
 void SetPresentVSync(bool on);
+// Test hook: while set, each presentation copies the whole client area as
+// shown (0xAARRGGBB, top row first) into `out` with its size.
+void SetPresentCapture(std::vector<std::uint32_t>* out, int* width, int* height);
 
 }  // namespace platform::ddraw

@@ -37,6 +37,7 @@ struct Profile {
 };
 
 std::string g_rootSetting;
+std::string g_keySuffix;  // the expansion keeps profiles of its own ("XW")
 std::u16string g_current;
 
 bool SameName(const std::string& a, const char* b) {
@@ -144,8 +145,10 @@ std::vector<uint8_t> Serialise(const Profile& profile) {
 
 fs::path Root() {
   if (!g_rootSetting.empty()) return fs::path(g_rootSetting);
-  return fs::path(platform::RegistryStorePath()).parent_path() / "profiles";
+  return fs::path(platform::RegistryStorePath()).parent_path() / ("profiles" + g_keySuffix);
 }
+
+std::string RegistryKey() { return kProfileRegistryKey + g_keySuffix; }
 
 fs::path FileOf(const std::string& key) { return Root() / key / kFileName; }
 
@@ -158,6 +161,16 @@ bool ReadFile(const fs::path& path, Profile* out) {
   std::vector<uint8_t> bytes(static_cast<std::size_t>(size));
   if (size != 0 && !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) return false;
   return Parse(bytes, out);
+}
+
+// The profile stored under `key`, only when its file names that profile: a
+// file copied into another profile's folder is not that profile (its name
+// would lead every later read and write to another folder).
+bool ReadOwnFile(const std::string& key, Profile* out) {
+  Profile profile;
+  if (!ReadFile(FileOf(key), &profile) || !SameName(ProfileNameToKey(profile.name), key.c_str())) return false;
+  *out = std::move(profile);
+  return true;
 }
 
 bool WriteFile(const std::string& key, const Profile& profile) {
@@ -233,8 +246,9 @@ TW_RETURN SetTyped(const char* name, ValueType type, const void* bytes, std::siz
   std::string key;
   if (!LoadCurrent(&profile, &key)) return TW_ERROR;
   Value* slot = nullptr;
+  // The first of that name, the one every read finds.
   for (Value& value : profile.values)
-    if (SameName(value.name, name)) slot = &value;
+    if (slot == nullptr && SameName(value.name, name)) slot = &value;
   if (slot == nullptr) {
     profile.values.push_back(Value{});
     slot = &profile.values.back();
@@ -246,6 +260,11 @@ TW_RETURN SetTyped(const char* name, ValueType type, const void* bytes, std::siz
 }
 
 }  // namespace
+
+void TWNetSetProfileKeySuffix(const std::string& suffix) {
+  g_keySuffix = suffix;
+  g_current.clear();
+}
 
 void TWNetSetProfileRoot(const std::string& folder) {
   g_rootSetting = folder;
@@ -311,14 +330,15 @@ TW_RETURN TWNetDeleteProfile(const std::u16string& name) {
   return TW_OK;
 }
 
-TW_RETURN TWNetUseProfile(const std::u16string& name) {
+TW_RETURN TWNetUseProfile(const std::u16string& name, bool remember) {
   const std::string key = FindKey(ProfileNameToKey(name));
   if (key.empty()) return TW_FAIL;
   Profile profile;
-  if (!ReadFile(FileOf(key), &profile)) return TW_FAIL;
+  if (!ReadOwnFile(key, &profile)) return TW_FAIL;
   g_current = profile.name;
+  if (!remember) return TW_OK;
   const platform::RegResult written = platform::RegistryWriteString(
-      platform::RegRoot::CurrentUser, kProfileRegistryKey, kCurrentValue, platform::Utf16ToUtf8(profile.name));
+      platform::RegRoot::CurrentUser, RegistryKey(), kCurrentValue, platform::Utf16ToUtf8(profile.name));
   return written == platform::RegResult::Ok ? TW_OK : TW_ERROR;
 }
 
@@ -327,7 +347,7 @@ TW_RETURN TWNetUseProfile() {
   if (TWNetGetCurrentProfileNameFromRegistry(&name) != TW_OK) return TW_FAIL;
   const std::string key = FindKey(ProfileNameToKey(name));
   Profile profile;
-  if (key.empty() || !ReadFile(FileOf(key), &profile)) return TW_FAIL;
+  if (key.empty() || !ReadOwnFile(key, &profile)) return TW_FAIL;
   g_current = profile.name;
   return TW_OK;
 }
@@ -337,7 +357,7 @@ std::u16string TWNetGetCurrentUsedProfile() { return g_current; }
 TW_RETURN TWNetGetCurrentProfileNameFromRegistry(std::u16string* name) {
   if (name == nullptr) return TW_ERROR;
   std::string text;
-  if (platform::RegistryReadString(platform::RegRoot::CurrentUser, kProfileRegistryKey, kCurrentValue, &text) !=
+  if (platform::RegistryReadString(platform::RegRoot::CurrentUser, RegistryKey(), kCurrentValue, &text) !=
       platform::RegResult::Ok) {
     return TW_FAIL;
   }

@@ -25,6 +25,11 @@ inline constexpr const char* kProfileRegistryKey = "Software\\Tarnwick Studios L
 // Longest profile name in UTF-16 units.
 inline constexpr std::size_t kProfileNameMax = 100;
 
+// A suffix appended to the profiles' registry key and default folder name
+// ("XW" for the expansion, which keeps player profiles of its own); "" for
+// the base game. Forgets the current profile.
+void TWNetSetProfileKeySuffix(const std::string& suffix);
+
 // An empty text returns to the default folder beside the registry store.
 void TWNetSetProfileRoot(const std::string& folder);
 std::string TWNetGetProfileRoot();
@@ -45,8 +50,9 @@ TW_RETURN TWNetCreateDefaultProfile(const std::u16string& name);
 // profile is forgotten when it is this one.
 TW_RETURN TWNetDeleteProfile(const std::u16string& name);
 
-// Makes the profile current and remembers it in the registry store.
-TW_RETURN TWNetUseProfile(const std::u16string& name);
+// Makes the profile current and (unless `remember` is false: a program that
+// only visits each profile) remembers it in the registry store.
+TW_RETURN TWNetUseProfile(const std::u16string& name, bool remember = true);
 // Makes the profile remembered in the registry current (TW_FAIL when none is
 // remembered or it no longer exists).
 TW_RETURN TWNetUseProfile();

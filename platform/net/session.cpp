@@ -2,12 +2,23 @@
 
 #include <cstring>
 
+#include "platform/net/clientcore.h"
+#include "platform/net/messageserver.h"
+#include "platform/net/netsocket.h"
 #include "platform/net/profiles.h"
+#include "platform/win/clock.h"
+#include "platform/win/threads.h"
 
 namespace {
 
 // Local user ids count from 1; the low 29 bits are the id.
 uint32_t g_nextUserId = 1;
+
+// Unsent bytes a player may pile up (the host not reading) before the
+// session gives up on the connection.
+constexpr size_t kMaxUnsent = 16u << 20;
+
+const std::vector<uint8_t> kNoGameData;
 
 }  // namespace
 
@@ -26,10 +37,147 @@ void TWNetUser::Logout() {
   name_.clear();
 }
 
-TWSession::TWSession(const TWNetUser& user) : userId_(user.GetId()) {}
+struct TWSession::Network {
+  twnet::Socket socket;
+  twnet::ClientCore core;
+  std::vector<uint8_t> out;
+  std::vector<uint8_t> incoming;
+  std::unique_ptr<twnet::MessageServer> server;
+  std::string hostAddress;
+  TWNetSettings settings;
+  bool disconnected = false;
+  bool readySent = false;
+  uint32_t superpacketsRead = 0;
+  std::vector<twnet::Block> current;
+  size_t currentIndex = 0;
+  bool inCurrent = false;
+  std::u16string leftName;
+  int32_t leftNumber = -1;
+
+  void Queue(uint8_t type, const std::vector<uint8_t>& payload) {
+    const std::vector<uint8_t> frame = twnet::Frame(type, payload);
+    out.insert(out.end(), frame.begin(), frame.end());
+  }
+  void Drop(uint32_t now) {
+    if (disconnected) return;
+    disconnected = true;
+    socket.Close();
+    out.clear();
+    core.Lost(now);
+  }
+};
+
+TWSession::TWSession() = default;
+
+TWSession::TWSession(const TWNetUser& user) : userId_(user.GetId()), userName_(user.GetName()) {
+  TWPlayer me;
+  me.name = userName_;
+  me.slot = 1;
+  me.userId = userId_;
+  me.number = 0;
+  players_.push_back(me);
+}
+
+TWSession::~TWSession() {
+  if (net_) {
+    // Our own connection first, so the server sees the leave before it stops.
+    net_->socket.Close();
+    net_->server.reset();
+  }
+}
+
+TWSession::TWSession(TWSession&&) noexcept = default;
+TWSession& TWSession::operator=(TWSession&&) noexcept = default;
+
+std::unique_ptr<TWSession> TWSession::Create(const TWNetUser& user, const TWSessionCreateInfo& info,
+                                             std::string* error) {
+  auto fail = [error](const std::string& why) {
+    if (error != nullptr) *error = why;
+    return std::unique_ptr<TWSession>();
+  };
+  if (!user.IsLoggedIn()) return fail("not logged in");
+  if (info.memberIds.size() > twnet::kMaxGamePlayers || info.playerCount > twnet::kMaxGamePlayers)
+    return fail("more than eight players");
+  std::unique_ptr<TWSession> session(new TWSession());
+  session->userId_ = user.GetId();
+  session->userName_ = user.GetName();
+  session->net_ = std::make_unique<Network>();
+  Network& net = *session->net_;
+  net.settings = info.settings;
+  const uint16_t port = info.settings.SessionPort();
+  const std::string& bind = info.settings.bindAddress;
+  if (info.host) {
+    twnet::ServerConfig config;
+    for (size_t i = 0; i < info.memberIds.size(); ++i)
+      config.members.push_back({info.memberIds[i], i < info.memberNames.size() ? info.memberNames[i] : u""});
+    config.playerCount = info.memberIds.empty() ? info.playerCount : static_cast<uint32_t>(info.memberIds.size());
+    if (config.playerCount == 0) return fail("no players");
+    config.hostUserId = user.GetId();
+    config.sessionData = info.sessionData;
+    config.idlePeriod = info.settings.idlePeriod;
+    config.turnWindow = info.settings.turnWindow;
+    config.readyTimeout = info.settings.startTimeout;
+    net.server = std::make_unique<twnet::MessageServer>();
+    std::string why;
+    if (!net.server->Start(bind, port, std::move(config), &why)) return fail("cannot listen: " + why);
+    net.hostAddress = bind.empty() || bind == "0.0.0.0" ? std::string("127.0.0.1") : bind;
+  } else {
+    net.hostAddress = info.address;
+  }
+  // The host may still be opening its server: a refused connection is tried
+  // again until the connect time-out.
+  const uint32_t connectStart = platform::GetTickCount();
+  for (;;) {
+    const uint32_t spent = platform::GetTickCount() - connectStart;
+    if (spent >= info.settings.connectTimeout) return fail("cannot reach the host at " + net.hostAddress);
+    if (twnet::ConnectTcp(bind, net.hostAddress, port, info.settings.connectTimeout - spent, &net.socket)) break;
+    platform::Sleep(50);
+  }
+  twnet::Hello hello;
+  hello.userId = user.GetId();
+  hello.name = user.GetName().substr(0, twnet::kMaxName);
+  net.Queue(twnet::kHello, twnet::EncodeHello(hello));
+  session->players_.clear();
+  session->Pump();
+  return session;
+}
+
+bool TWSession::Pump() {
+  if (!net_) return true;
+  Network& net = *net_;
+  const uint32_t now = platform::GetTickCount();
+  if (!net.disconnected) {
+    net.incoming.clear();
+    const bool open = twnet::ReceiveSome(net.socket, &net.incoming, 8u << 20);
+    net.core.Feed(net.incoming.data(), static_cast<uint32_t>(net.incoming.size()), now);
+    if (!open || net.core.Broken()) net.Drop(now);
+  }
+  if (!net.disconnected && !net.out.empty() && !twnet::SendSome(net.socket, &net.out)) net.Drop(now);
+  if (!net.disconnected && net.out.size() > kMaxUnsent) net.Drop(now);
+  if (players_.empty() && net.core.HasStart()) SetupGamePlayerInfo();
+  return !net.disconnected || !net.core.Events().empty();
+}
+
+void TWSession::WaitForInput(uint32_t timeoutMs) {
+  if (!net_ || net_->disconnected) return;
+  std::vector<twnet::PollEntry> entries{twnet::PollEntry{net_->socket.Fd(), !net_->out.empty()}};
+  twnet::PollSockets(&entries, static_cast<int>(timeoutMs));
+  Pump();
+}
+
+bool TWSession::IsDisconnected() const { return net_ != nullptr && net_->disconnected; }
 
 TW_RETURN TWSession::Write(const void* bytes, uint32_t length) {
   if (bytes == nullptr || length == 0 || length > kSessionMaxBlock) return TW_ERROR;
+  if (net_) {
+    if (net_->disconnected || net_->core.LocalNumber() < 0) return TW_ERROR;
+    twnet::Write write;
+    write.writer = static_cast<uint8_t>(net_->core.LocalNumber());
+    write.bytes.assign(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + length);
+    net_->Queue(twnet::kWrite, twnet::EncodeWrite(write));
+    Pump();
+    return TW_OK;
+  }
   if (pending_.size() >= kSessionMaxPending) return TW_ERROR;
   Block block;
   block.writer = GetLocalPlayerNumber();
@@ -38,7 +186,28 @@ TW_RETURN TWSession::Write(const void* bytes, uint32_t length) {
   return TW_OK;
 }
 
+bool TWSession::NextPacketIsSuperpacket() {
+  if (!net_) return true;
+  Pump();
+  const auto& events = net_->core.Events();
+  return !events.empty() && events.front().type == kNetEventSuperpacket;
+}
+
 TW_RETURN TWSession::GetSuperPacketNextData(const uint8_t** data, uint32_t* length, int32_t* writer) {
+  if (net_) {
+    Network& net = *net_;
+    if (!net.inCurrent || net.currentIndex >= net.current.size()) {
+      net.inCurrent = false;
+      net.current.clear();
+      net.currentIndex = 0;
+      return TW_FAIL;
+    }
+    const twnet::Block& block = net.current[net.currentIndex++];
+    if (data != nullptr) *data = block.bytes.data();
+    if (length != nullptr) *length = static_cast<uint32_t>(block.bytes.size());
+    if (writer != nullptr) *writer = block.writer;
+    return TW_OK;
+  }
   if (!inSuperpacket_) {
     // A new superpacket: everything written so far, and nothing written later.
     reading_.swap(pending_);
@@ -58,10 +227,160 @@ TW_RETURN TWSession::GetSuperPacketNextData(const uint8_t** data, uint32_t* leng
   return TW_OK;
 }
 
+void TWSession::EmptyEventQ() {
+  if (net_) net_->core.Events().clear();
+}
+
 void TWSession::DropPending() {
   pending_.clear();
   reading_.clear();
   inSuperpacket_ = false;
+}
+
+bool TWSession::PopEvent(TWSessionEvent* out) {
+  if (!net_) return false;
+  // No reading here: the event taken is the one the caller's last check
+  // (NextPacketIsSuperpacket, PeekEvent, Pump) saw at the head, so a turn
+  // that arrives in between is never taken for another event.
+  auto& events = net_->core.Events();
+  if (events.empty()) return false;
+  TWSessionEvent event = std::move(events.front());
+  events.pop_front();
+  if (event.type == kNetEventSuperpacket) {
+    // The blocks stay with the session for GetSuperPacketNextData.
+    net_->current = std::move(event.blocks);
+    event.blocks.clear();
+    net_->currentIndex = 0;
+    net_->inCurrent = true;
+    ++net_->superpacketsRead;
+  } else if (event.type == kNetEventPlayerLeft) {
+    net_->leftName = event.name;
+    net_->leftNumber = event.player;
+  }
+  if (out != nullptr) *out = std::move(event);
+  return true;
+}
+
+const TWSessionEvent* TWSession::PeekEvent() {
+  if (!net_) return nullptr;
+  Pump();
+  const auto& events = net_->core.Events();
+  return events.empty() ? nullptr : &events.front();
+}
+
+bool TWSession::RawPeek(int32_t type) {
+  if (!net_) return false;
+  Pump();
+  for (const TWSessionEvent& e : net_->core.Events())
+    if (e.type == type) return true;
+  return false;
+}
+
+uint32_t TWSession::GetIncomingEventQSize() {
+  return net_ ? static_cast<uint32_t>(net_->core.Events().size()) : 0;
+}
+
+TW_RETURN TWSession::SendChecksum(uint32_t checksum, uint32_t value, const void* record, uint32_t length) {
+  if (!net_) return TW_OK;
+  if (net_->disconnected || length > twnet::kMaxSyncRecord || (record == nullptr && length != 0)) return TW_ERROR;
+  twnet::Checksum check;
+  check.tag = net_->superpacketsRead;
+  check.checksum = checksum;
+  check.value = value;
+  if (length != 0) check.record.assign(static_cast<const uint8_t*>(record), static_cast<const uint8_t*>(record) + length);
+  net_->Queue(twnet::kChecksum, twnet::EncodeChecksum(check));
+  Pump();
+  return TW_OK;
+}
+
+TW_RETURN TWSession::SendDataPacketToAllGamePlayers(uint32_t kind, const void* data, uint32_t length) {
+  if (!net_ || net_->disconnected || length > twnet::kMaxDataPacket || (data == nullptr && length != 0))
+    return TW_ERROR;
+  twnet::DataPacket packet;
+  packet.kind = kind;
+  if (length != 0) packet.bytes.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + length);
+  net_->Queue(twnet::kData, twnet::EncodeData(packet, false));
+  Pump();
+  return TW_OK;
+}
+
+int32_t TWSession::SyncAllAndStartSession(int32_t timeoutMs) {
+  if (!net_) return 0;
+  Network& net = *net_;
+  Pump();
+  if (net.core.AllReady()) return 0;
+  if (!net.core.HasStart() || net.disconnected) return 1;
+  if (!net.readySent) {
+    net.readySent = true;
+    net.Queue(twnet::kReady, {});
+  }
+  const uint32_t limit = timeoutMs < 0 ? net.settings.startTimeout : static_cast<uint32_t>(timeoutMs);
+  const uint32_t start = platform::GetTickCount();
+  for (;;) {
+    Pump();
+    if (net.core.AllReady()) return 0;
+    if (net.disconnected) return 1;
+    const uint32_t spent = platform::GetTickCount() - start;
+    if (spent >= limit) return 1;
+    WaitForInput(std::min<uint32_t>(limit - spent, 100));
+  }
+}
+
+TW_RETURN TWSession::SetIdlePeriod(uint32_t milliseconds) {
+  if (!net_ || !MessageServerRunningHere() || net_->disconnected) return TW_ERROR;
+  net_->Queue(twnet::kSetIdle, twnet::EncodeU32(milliseconds));
+  Pump();
+  return TW_OK;
+}
+
+TW_RETURN TWSession::SetPaused(bool paused) {
+  if (!net_ || !MessageServerRunningHere() || net_->disconnected) return TW_ERROR;
+  net_->Queue(twnet::kSetPause, twnet::EncodeU8(paused ? 1 : 0));
+  Pump();
+  return TW_OK;
+}
+
+bool TWSession::MessageServerRunningHere() const { return net_ != nullptr && net_->server != nullptr; }
+
+std::string TWSession::GetMessageServer() const { return net_ ? net_->hostAddress : std::string(); }
+
+void TWSession::GetLastJoinChannelInfo(std::u16string* name, int32_t* number) const {
+  if (name != nullptr) *name = net_ ? net_->leftName : std::u16string();
+  if (number != nullptr) *number = net_ ? net_->leftNumber : -1;
+}
+
+const std::vector<uint8_t>& TWSession::GetGameData() const {
+  return net_ && net_->core.HasStart() ? net_->core.StartInfo().sessionData : kNoGameData;
+}
+
+int32_t TWSession::GetLocalPlayerNumber() const { return net_ ? net_->core.LocalNumber() : 0; }
+
+void TWSession::SetupGamePlayerInfo() {
+  if (!net_ || !net_->core.HasStart()) return;
+  players_.clear();
+  for (const twnet::PlayerEntry& e : net_->core.StartInfo().players) {
+    TWPlayer p;
+    p.name = e.name;
+    p.number = e.number;
+    p.slot = e.number + 1;
+    p.userId = e.userId;
+    p.order = e.number;
+    p.colour = e.number;
+    players_.push_back(std::move(p));
+  }
+}
+
+int32_t TWSession::GetPlayerCount() const { return static_cast<int32_t>(players_.size()); }
+
+const TWPlayer* TWSession::GetPlayer(int32_t index) const {
+  if (index < 0 || index >= static_cast<int32_t>(players_.size())) return nullptr;
+  return &players_[static_cast<size_t>(index)];
+}
+
+const TWPlayer* TWSession::GetPlayerFromNum(int32_t number) const {
+  for (const TWPlayer& p : players_)
+    if (p.number == number) return &p;
+  return nullptr;
 }
 
 void TWSession::SetUserData(const void* bytes, uint32_t length) {
@@ -83,21 +402,50 @@ TWNetBase::~TWNetBase() = default;
 TW_RETURN TWNetBase::OpenLocalSession(TWNetBase* base, int32_t) {
   if (base == nullptr) return TW_ERROR;
   base->session_.reset();
+  base->sessionView_ = nullptr;
   std::u16string name = TWNetGetCurrentUsedProfile();
   if (name.empty()) name = u"Player";
   if (base->user_->IsLoggedIn()) base->user_->Logout();
   if (base->user_->Login(name, std::u16string()) != TW_OK) return TW_ERROR;
   base->session_ = std::make_unique<TWSession>(*base->user_);
+  base->sessionView_ = base->session_.get();
   base->state_ = 3;
   return TW_OK;
 }
 
+TW_RETURN TWNetBase::CreateSession(TWNetBase* base, const TWSessionCreateInfo& info, std::string* error) {
+  if (base == nullptr) return TW_ERROR;
+  base->session_.reset();
+  base->sessionView_ = nullptr;
+  base->session_ = TWSession::Create(*base->user_, info, error);
+  base->sessionView_ = base->session_.get();
+  return base->session_ ? TW_OK : TW_ERROR;
+}
+
 void TWNetBase::Reset(TWNetBase* base) {
   if (base == nullptr) return;
+  if (base->session_) base->session_->MigrateHost();
   base->session_.reset();
+  base->sessionView_ = nullptr;
   base->user_->Logout();
   base->user_ = std::make_unique<TWNetUser>();
   base->state_ = 0;
+}
+
+bool TWNetBase::GetNextEvent(TWSessionEvent* out) { return session_ != nullptr && session_->PopEvent(out); }
+
+int32_t TWNetBase::WaitForEvent6002(uint32_t timeoutMs) {
+  if (!session_) return -1;
+  const uint32_t start = platform::GetTickCount();
+  for (;;) {
+    TWSessionEvent event;
+    while (session_->PopEvent(&event))
+      if (event.type == kNetEventSessionStart) return 0;
+    if (session_->IsDisconnected()) return -1;
+    const uint32_t spent = platform::GetTickCount() - start;
+    if (spent >= timeoutMs) return -1;
+    session_->WaitForInput(std::min<uint32_t>(timeoutMs - spent, 100));
+  }
 }
 
 TWNetBase* TheNetBase() {

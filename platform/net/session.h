@@ -1,17 +1,22 @@
 // The multiplayer library's session services as the game calls them: the
 // net base with its user and session, the single-player (local) session and
-// its loop-back of command packets.
+// its loop-back of command packets, and the networked lock-step session.
 //
-// Contract: main (game) thread only; no locks. The net base owns its user,
+// Contract: main (game) thread only; no locks (a host's message server runs
+// on its own thread and shares only sockets). The net base owns its user,
 // connection and session; pointers handed out stay valid until the next
-// TWNetBase::Reset or OpenLocalSession. What a session hands back feeds game
-// state: every block written during a turn's frame comes back, in write
-// order and with the writer's player number, as one data block of the next
-// turn's superpacket; nothing is dropped or reordered. The user, its name and
-// the session's local state are local-only.
+// TWNetBase::Reset, OpenLocalSession or CreateSession. What a session hands
+// back feeds game state: every block written comes back to every machine,
+// the writer included, with the writer's player number, as one data block of
+// a later superpacket; every machine sees the same superpackets, blocks
+// ordered by writer and then by arrival, empty turns included; nothing is
+// dropped or reordered. A local session hands back, at each turn, the blocks
+// written since the last. The user, its name, the event times and the
+// session's local state are local-only.
 //
-// This slice has the single-player session only: no transports, lobbies or
-// network peers.
+// Networked sessions never block the caller except in the calls that say
+// they wait (CreateSession's connect, SyncAllAndStartSession,
+// TWNetBase::WaitForEvent6002), and those wait at most their time-out.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/net/sessionevent.h"
+#include "platform/net/netsettings.h"
 #include "platform/twlog/tw_return.h"
 
 // The largest block a session carries (a command packet is at most 256 bytes).
@@ -40,6 +47,8 @@ class TWNetUser {
   // Only the low 29 bits identify a user.
   uint32_t GetId() const { return id_; }
   const std::u16string& GetName() const { return name_; }
+  // Tests and direct sessions: the id this user presents.
+  void SetId(uint32_t id) { id_ = id & 0x1FFFFFFFu; }
 
  private:
   bool loggedIn_ = false;
@@ -47,34 +56,121 @@ class TWNetUser {
   std::u16string name_;
 };
 
+// A session player.
+struct TWPlayer {
+  std::u16string name;
+  int32_t slot = 0;     // the game player slot + 1 (set-up may change it)
+  uint32_t userId = 0;  // low 29 bits
+  int32_t number = 0;   // network number 0..7: the writer number of its blocks
+  int32_t order = 0;
+  int32_t colour = 0;
+};
+
+// What TWSession::Create needs: host or player, where, who.
+struct TWSessionCreateInfo {
+  bool host = false;
+  // A player: the host's address text. The host listens on the settings'
+  // bind address.
+  std::string address;
+  std::u16string channelName;
+  // The game start data every machine receives (the map name, or "oos").
+  std::vector<uint8_t> sessionData;
+  // The expected members, in player-number order (at most 8). Empty: the
+  // first `playerCount` to arrive, in arrival order.
+  std::vector<std::u16string> memberNames;
+  std::vector<uint32_t> memberIds;
+  uint32_t playerCount = 0;
+  TWNetSettings settings;
+};
+
 class TWSession {
  public:
   // A single-player session for the user: one game player, number 0.
   explicit TWSession(const TWNetUser& user);
+  ~TWSession();
+  TWSession(TWSession&&) noexcept;
+  TWSession& operator=(TWSession&&) noexcept;
+
+  // A networked session. The host starts its message server on the
+  // settings' bind address and session port and joins it like every other
+  // player; a player connects to the host's address (waiting at most the
+  // connect time-out). Null with the reason when the port cannot be had or
+  // the host cannot be reached. Joining is confirmed by the session start
+  // event (6002) once every member is there.
+  static std::unique_ptr<TWSession> Create(const TWNetUser& user, const TWSessionCreateInfo& info,
+                                           std::string* error);
 
   // Sends the bytes to every game player, the writer included: they come
-  // back as one data block of the next superpacket. TW_ERROR for no bytes,
-  // more than kSessionMaxBlock or a full queue (nothing is queued then).
+  // back as one data block of a later superpacket (the next, locally).
+  // TW_ERROR for no bytes, more than kSessionMaxBlock, a full queue, a lost
+  // connection or before this player's number is known (nothing is sent).
   TW_RETURN Write(const void* bytes, uint32_t length);
-  bool IsSinglePlayer() const { return true; }
-  // Single player: a superpacket is always ready.
-  bool NextPacketIsSuperpacket() const { return true; }
+  bool IsSinglePlayer() const { return net_ == nullptr; }
+  // Local: always. Networked: the next event waiting is a superpacket.
+  bool NextPacketIsSuperpacket();
   // Hands out the blocks of one superpacket, one per call: TW_OK with the
   // block (valid until the next call) and its writer's player number, then
-  // TW_FAIL once at its end. The superpacket is taken from the blocks
-  // written before its first block is handed out, so a block written while
-  // a turn is being read comes back at the next turn, never the same one.
+  // TW_FAIL once at its end. Local: the superpacket is taken from the blocks
+  // written before its first block is handed out. Networked: the blocks of
+  // the superpacket event last taken with PopEvent.
   TW_RETURN GetSuperPacketNextData(const uint8_t** data, uint32_t* length, int32_t* writer);
-  // Drops every pending event (a local session has none) and nothing else.
-  void EmptyEventQ() {}
+  // Drops every pending event (a local session has none).
+  void EmptyEventQ();
   // Drops blocks written and not yet read (a session that ends).
   void DropPending();
   uint32_t PendingCount() const { return static_cast<uint32_t>(pending_.size()); }
 
-  // The local player's number (its writer number) and id.
-  int32_t GetLocalPlayerNumber() const { return 0; }
+  // Events (networked; a local session has none). PopEvent takes the next
+  // one without reading the network, so it takes the event that the last
+  // check (NextPacketIsSuperpacket, PeekEvent, Pump) saw at the head; a
+  // superpacket event becomes the one GetSuperPacketNextData reads, and a
+  // player-left event sets GetLastJoinChannelInfo.
+  bool PopEvent(TWSessionEvent* out);
+  const TWSessionEvent* PeekEvent();
+  bool RawPeek(int32_t type);
+  uint32_t GetIncomingEventQSize();
+  // Reads what has arrived and sends what is waiting. False once the
+  // connection is gone and no event is left.
+  bool Pump();
+  // Waits up to timeoutMs for something to arrive (then pumps).
+  void WaitForInput(uint32_t timeoutMs);
+  bool IsDisconnected() const;
+
+  // Sends this machine's sync record for the turns read so far; the host
+  // compares them and sends the out-of-sync event (6009) to everyone at the
+  // first difference. Local: nothing (TW_OK).
+  TW_RETURN SendChecksum(uint32_t checksum, uint32_t value, const void* record, uint32_t length);
+  // Sends {kind, bytes} to every game player, this one included (7015).
+  TW_RETURN SendDataPacketToAllGamePlayers(uint32_t kind, const void* data, uint32_t length);
+  // The start barrier: tells the host this player is ready and waits until
+  // everyone is (7011 queued), at most timeoutMs (-1: the settings' start
+  // time-out). 0 when all are ready (again at once after that), else 1.
+  int32_t SyncAllAndStartSession(int32_t timeoutMs);
+  // Host only: the pace (2005 to all) and pause or resume (6005/6003).
+  TW_RETURN SetIdlePeriod(uint32_t milliseconds);
+  TW_RETURN SetPaused(bool paused);
+  bool MessageServerRunningHere() const;
+  // The host's address as players reach it.
+  std::string GetMessageServer() const;
+  // Host migration is not offered: the session ends with its host.
+  void MigrateHost() {}
+  // 0: live packets (no replay).
+  int32_t GetPacketSource() const { return 0; }
+  // The last player-left event taken: name and number (-1: not a game player).
+  void GetLastJoinChannelInfo(std::u16string* name, int32_t* number) const;
+  // The start data (empty for a local session).
+  const std::vector<uint8_t>& GetGameData() const;
+
+  // The local player's number (its writer number; -1 networked before the
+  // host confirmed it) and id.
+  int32_t GetLocalPlayerNumber() const;
   uint32_t GetLocalUserId() const { return userId_; }
-  int32_t GetPlayerCount() const { return 1; }
+  // Session players: one locally; networked, those of the start event.
+  int32_t GetPlayerCount() const;
+  const TWPlayer* GetPlayer(int32_t index) const;
+  const TWPlayer* GetPlayerFromNum(int32_t number) const;
+  // Fills the player table from the start (networked) and sends nothing.
+  void SetupGamePlayerInfo();
   // The session's map name: none for a local session.
   const char* GetMapName() const { return nullptr; }
 
@@ -84,24 +180,40 @@ class TWSession {
   const uint8_t* GetUserData(int32_t playerNumber, uint32_t* length) const;
 
  private:
+  struct Network;
   struct Block {
     int32_t writer = 0;
     std::vector<uint8_t> bytes;
   };
+  TWSession();
+
   uint32_t userId_ = 0;
+  std::u16string userName_;
   std::deque<Block> pending_;
   std::deque<Block> reading_;
   Block handedOut_;
   bool inSuperpacket_ = false;
   std::vector<uint8_t> userData_;
+  std::vector<TWPlayer> players_;
+  std::unique_ptr<Network> net_;
 };
 
-// The connection of the net base: a local session is always connected.
+// The connection of the net base.
 class TWConnection {
  public:
-  bool IsDisconnected() const { return false; }
-  // True when the events could be checked (always, locally).
-  bool CheckForEvents() { return true; }
+  explicit TWConnection(TWSession** session) : session_(session) {}
+  bool IsDisconnected() const { return *session_ == nullptr || (*session_)->IsDisconnected(); }
+  // True when the events could be checked: locally always; networked while
+  // connected or while events are left.
+  bool CheckForEvents() { return *session_ != nullptr && (*session_)->Pump(); }
+  // The next event without taking it (the argument is unused).
+  const TWSessionEvent* Peek(int32_t) { return *session_ ? (*session_)->PeekEvent() : nullptr; }
+  // True when an event of the type is waiting anywhere in the queue.
+  bool RawPeek(int32_t, int32_t type) { return *session_ != nullptr && (*session_)->RawPeek(type); }
+  uint32_t GetIncomingEventQSize() { return *session_ ? (*session_)->GetIncomingEventQSize() : 0; }
+
+ private:
+  TWSession** session_;
 };
 
 class TWNetBase {
@@ -115,6 +227,9 @@ class TWNetBase {
   // without a profile) and opens a single-player session without a network.
   // The argument is unused. TW_OK, or TW_ERROR when the login fails.
   static TW_RETURN OpenLocalSession(TWNetBase* base, int32_t unused);
+  // Makes a networked session for the logged-in user (TWSession::Create).
+  // TW_ERROR with the reason when it cannot be made.
+  static TW_RETURN CreateSession(TWNetBase* base, const TWSessionCreateInfo& info, std::string* error);
   // Closes the session, logs the user out and makes a fresh user.
   static void Reset(TWNetBase* base);
 
@@ -124,11 +239,17 @@ class TWNetBase {
   TWNetUser* GetUser() { return user_.get(); }
   // 3 after a single-player session was opened, 0 after a reset.
   int32_t GetState() const { return state_; }
+  // Takes the session's next event; false when none is waiting.
+  bool GetNextEvent(TWSessionEvent* out);
+  // Reads events until the session start (6002): 0 then; -1 when the
+  // connection drops or timeoutMs passes first.
+  int32_t WaitForEvent6002(uint32_t timeoutMs);
 
  private:
   std::unique_ptr<TWNetUser> user_;
   std::unique_ptr<TWSession> session_;
-  TWConnection connection_;
+  TWSession* sessionView_ = nullptr;
+  TWConnection connection_{&sessionView_};
   int32_t state_ = 0;
 };
 

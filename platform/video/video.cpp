@@ -47,12 +47,16 @@ void QuietLibraries() {
 }
 
 // The packets of one stream, read without decoding; 0 when the file cannot be read.
+// Some containers (MPEG program streams, FLV) have no header listing their
+// streams: they create them as their packets appear, so the stream is looked
+// for the same way the open did, which numbers the streams alike.
 std::int64_t CountPackets(const std::string& path, int stream) {
   AVFormatContext* format = nullptr;
   if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) != 0) return 0;
   std::int64_t count = 0;
   AVPacket* packet = av_packet_alloc();
-  if (packet != nullptr && stream < static_cast<int>(format->nb_streams)) {
+  if (packet != nullptr && avformat_find_stream_info(format, nullptr) >= 0 &&
+      stream < static_cast<int>(format->nb_streams)) {
     for (unsigned i = 0; i < format->nb_streams; ++i)
       if (static_cast<int>(i) != stream) format->streams[i]->discard = AVDISCARD_ALL;
     while (av_read_frame(format, packet) >= 0) {

@@ -39,6 +39,30 @@ std::atomic<Uint32> gWindowId{0};
 std::atomic<std::uint32_t> gHeld{0};
 std::atomic<std::uint32_t> gPressed{0};
 std::atomic<int> gCursorX{0}, gCursorY{0};
+std::atomic<int> gRawX{0}, gRawY{0};  // the pointer in client pixels
+std::atomic<int> gPictureW{0}, gPictureH{0};
+
+struct PictureRect {
+  int x, y, w, h;
+};
+
+PictureRect CurrentPictureRect();
+
+// Client pixels to picture pixels: the pixel whose area holds the point.
+void ToPicture(int x, int y, int* px, int* py) {
+  const int pw = gPictureW, ph = gPictureH;
+  const PictureRect r = CurrentPictureRect();
+  if (pw <= 0 || ph <= 0 || r.w <= 0 || r.h <= 0) {
+    *px = x;
+    *py = y;
+    return;
+  }
+  long long qx = static_cast<long long>(x - r.x) * pw, qy = static_cast<long long>(y - r.y) * ph;
+  qx = qx < 0 ? -1 : qx / r.w;
+  qy = qy < 0 ? -1 : qy / r.h;
+  *px = static_cast<int>(qx < 0 ? 0 : (qx >= pw ? pw - 1 : qx));
+  *py = static_cast<int>(qy < 0 ? 0 : (qy >= ph ? ph - 1 : qy));
+}
 std::atomic<int> gRelX{0}, gRelY{0}, gWheel{0};
 bool gAltHeld = false;  // main thread
 
@@ -124,11 +148,15 @@ void TranslateButton(const SDL_MouseButtonEvent& b) {
     default: return;
   }
   SetHeld(bit, down);
-  gCursorX = b.x;
-  gCursorY = b.y;
+  gRawX = b.x;
+  gRawY = b.y;
+  int px = 0, py = 0;
+  ToPicture(b.x, b.y, &px, &py);
+  gCursorX = px;
+  gCursorY = py;
   std::uint32_t msg = down ? base : base + 1;
   if (down && b.clicks >= 2 && b.clicks % 2 == 0) msg = base + 2;  // a second click is a double click
-  Queue(msg, 0, MakePointLParam(b.x, b.y));
+  Queue(msg, 0, MakePointLParam(px, py));
 }
 
 void TranslateWindowEvent(const SDL_WindowEvent& w) {
@@ -164,11 +192,17 @@ void Translate(const SDL_Event& e) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: TranslateKey(e.key); break;
     case SDL_MOUSEMOTION:
-      gCursorX = e.motion.x;
-      gCursorY = e.motion.y;
+      gRawX = e.motion.x;
+      gRawY = e.motion.y;
+      {
+        int px = 0, py = 0;
+        ToPicture(e.motion.x, e.motion.y, &px, &py);
+        gCursorX = px;
+        gCursorY = py;
+      }
       gRelX += e.motion.xrel;
       gRelY += e.motion.yrel;
-      Queue(WM_MOUSEMOVE, 0, MakePointLParam(e.motion.x, e.motion.y));
+      Queue(WM_MOUSEMOVE, 0, MakePointLParam(gCursorX, gCursorY));
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: TranslateButton(e.button); break;
@@ -204,6 +238,20 @@ Uint32 TimerCallback(Uint32 interval, void* param) {
 
 void Push(SDL_Event* e) {
   SDL_PushEvent(e);
+}
+
+PictureRect CurrentPictureRect() {
+  int cw = 0, ch = 0;
+  if (S().window != nullptr) SDL_GetWindowSize(S().window, &cw, &ch);
+  const int pw = gPictureW, ph = gPictureH;
+  if (pw <= 0 || ph <= 0 || cw <= 0 || ch <= 0) return {0, 0, cw, ch};
+  // The smaller ratio, in integers: width-bound when cw / pw <= ch / ph.
+  int w = cw, h = ch;
+  if (static_cast<long long>(cw) * ph <= static_cast<long long>(ch) * pw)
+    h = static_cast<int>(static_cast<long long>(cw) * ph / pw);
+  else
+    w = static_cast<int>(static_cast<long long>(ch) * pw / ph);
+  return {(cw - w) / 2, (ch - h) / 2, w, h};
 }
 
 }  // namespace
@@ -353,7 +401,16 @@ void WindowSetCapture(bool on) {
 void WindowWarpMouse(int x, int y) {
   State& s = S();
   if (s.window == nullptr) return;
-  SDL_WarpMouseInWindow(s.window, x, y);
+  // Picture pixel to the client pixel at its centre.
+  int wx = x, wy = y;
+  const PictureRect r = CurrentPictureRect();
+  if (gPictureW > 0 && gPictureH > 0 && r.w > 0 && r.h > 0) {
+    wx = r.x + static_cast<int>((2LL * x + 1) * r.w / (2LL * gPictureW));
+    wy = r.y + static_cast<int>((2LL * y + 1) * r.h / (2LL * gPictureH));
+  }
+  SDL_WarpMouseInWindow(s.window, wx, wy);
+  gRawX = wx;
+  gRawY = wy;
   gCursorX = x;
   gCursorY = y;
 }
@@ -389,6 +446,19 @@ void WindowGetClientSize(int* width, int* height) {
   *width = 0;
   *height = 0;
   if (S().window != nullptr) SDL_GetWindowSize(S().window, width, height);
+}
+
+void WindowSetPictureSize(int width, int height) {
+  gPictureW = width > 0 ? width : 0;
+  gPictureH = height > 0 ? height : 0;
+}
+
+void WindowPictureRect(int* x, int* y, int* width, int* height) {
+  const PictureRect r = CurrentPictureRect();
+  *x = r.x;
+  *y = r.y;
+  *width = r.w;
+  *height = r.h;
 }
 
 void WindowGetDesktopSize(int* width, int* height) {
@@ -444,8 +514,8 @@ void WindowInjectMouseButton(int button, bool down, int clicks) {
   e.button.button = static_cast<Uint8>(button);
   e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
   e.button.clicks = static_cast<Uint8>(clicks);
-  e.button.x = gCursorX;
-  e.button.y = gCursorY;
+  e.button.x = gRawX;
+  e.button.y = gRawY;
   Push(&e);
 }
 

@@ -66,6 +66,15 @@ void WindowSetClientSize(int width, int height);
 void WindowSetFullScreen(bool on);
 void WindowGetClientSize(int* width, int* height);
 void WindowGetDesktopSize(int* width, int* height);
+// The picture the window shows: its size in pixels (0, 0: none, the window
+// shows it 1:1). The picture keeps its shape in the client area: scaled by
+// the smaller of the two ratios and centred, with bars where the shapes
+// differ. Mouse positions in messages and in WindowAsyncCursorPos are
+// picture pixels (the pixel under the pointer, clamped to the picture);
+// WindowWarpMouse takes picture pixels too.
+void WindowSetPictureSize(int width, int height);
+// Where the picture lies in the client area (x, y from the top left).
+void WindowPictureRect(int* x, int* y, int* width, int* height);
 
 // OpenGL presentation (main thread).
 bool WindowMakeGLCurrent();

@@ -1,7 +1,10 @@
 // The compiler driver: one compile run per source file.
 #include "scriptmachine/compiler/script_compiler.h"
 
+#include <exception>
+
 #include "platform/twlog/tw_sprintf.h"
+#include "platform/win/threads.h"
 #include "scriptmachine/compiler/name_table.h"
 #include "scriptmachine/compiler/scanner.h"
 #include "scriptmachine/compiler/script_parser.h"
@@ -19,6 +22,36 @@ void MachineReport(void* context, bool error, const char* text) {
   } else {
     parser->ReportWarning(text);
   }
+}
+
+// The parser recurses once per nesting level of the source, and a source
+// may nest as deep as the parser's stack allows (10,000 entries): more than
+// a thread's usual stack holds. The parse runs on a thread of its own with
+// room for that, while the calling thread waits for it; so it still runs
+// alone, and the machine's and the host's call-backs see no other thread
+// at work. The room is reserved, not used, until a source nests that deep
+// (the sanitizer build needs about 64 MB at the deepest).
+constexpr std::size_t kParseStackBytes = std::size_t{128} << 20;
+
+// The parse's result; -1 when no thread could be had for it.
+int ParseWithRoom(ScriptParser& parser) {
+  int result = 0;
+  std::exception_ptr failure;
+  platform::Thread thread;
+  const bool started = thread.Start(
+      "ScriptParse",
+      [&] {
+        try {
+          result = parser.Parse();
+        } catch (...) {
+          failure = std::current_exception();
+        }
+      },
+      platform::kThreadPriorityNormal, kParseStackBytes);
+  if (!started) return -1;
+  thread.Join();
+  if (failure) std::rethrow_exception(failure);
+  return result;
 }
 
 std::int32_t Compile(TWVM& vm, const char* path, std::string_view text, const char* headerFolder) {
@@ -43,8 +76,12 @@ std::int32_t Compile(TWVM& vm, const char* path, std::string_view text, const ch
   }
 
   vm.SetCompilerReport(&MachineReport, &parser);
-  const int result = parser.Parse();
+  int result = ParseWithRoom(parser);
   vm.SetCompilerReport(nullptr, nullptr);
+  if (result < 0) {
+    vm.Message(kVMLevelError, "Memory allocation error\n");
+    result = 1;
+  }
   if (result != 0) {
     vm.compileFailed = true;
     return 3;

@@ -17,7 +17,10 @@ namespace script_parser_detail {
 inline constexpr std::size_t kMaxMessage = 127;  // characters of a message text
 inline constexpr std::size_t kMaxLine = 255;     // characters of a whole report line
 inline constexpr std::size_t kMaxName = 254;     // longest name an image stores
-inline constexpr int kMaxDepth = 200;            // nesting of values and blocks
+// Entries of the parser's stack: one for each level of nesting of values,
+// conditions and blocks, so no source that fits a stack of this size is
+// refused (the compiler parses on a thread with room for it).
+inline constexpr int kMaxDepth = 10000;
 inline constexpr std::uint32_t kMaxArray = 65536;  // elements of one array variable
 
 inline constexpr const char* kNoNative = "Statement has no native function in this game";
@@ -34,15 +37,15 @@ enum MemoWhat { kMemoExpression, kMemoObject, kMemoConstant, kMemoCoord, kMemoCo
 template <class F>
 inline bool ScriptParser::Try(F f) {
   const Mark m = Save();
-  ++trial_;
   bool ok = false;
-  try {
+  {
+    // Left on every path; an abandoned parse unwinds all levels in one pass.
+    struct Trial {
+      int& t;
+      ~Trial() { --t; }
+    } trial{++trial_};
     ok = f();
-  } catch (...) {
-    --trial_;
-    throw;
   }
-  --trial_;
   if (!ok) Restore(m);
   if (trial_ == 0 && ok) Flush();
   return ok;

@@ -119,3 +119,102 @@ TEST(DecodeTest, MsAdpcmStereoBlockAlternatesChannelsHighNibbleFirst) {
   EXPECT_EQ(out[4], 10 + 100);
   EXPECT_EQ(out[5], 20 - 100);
 }
+
+TEST(DecodeTest, PcmDecodesWholeFramesOnly) {
+  // A cut last frame would put the next channel's sample first.
+  struct Case {
+    std::uint16_t channels, bits;
+    std::vector<std::uint8_t> data;
+    std::size_t samples;
+  };
+  const Case cases[] = {
+      {2, 8, {128, 129, 130, 131, 132, 133, 134}, 6},
+      {2, 16, {1, 0, 2, 0, 3, 0}, 2},
+      {1, 16, {1, 0, 2, 0, 3}, 2},
+      {1, 8, {200}, 1},
+  };
+  for (const Case& c : cases) {
+    WaveFormat f;
+    f.tag = kWaveTagPcm;
+    f.channels = c.channels;
+    f.samplesPerSec = 22050;
+    f.bitsPerSample = c.bits;
+    f.blockAlign = static_cast<std::uint16_t>(c.channels * c.bits / 8);
+    std::vector<std::int16_t> out;
+    ASSERT_EQ(DecodeToPcm16(f, c.data.data(), static_cast<std::uint32_t>(c.data.size()), &out), DecodeError::None);
+    EXPECT_EQ(out.size(), c.samples) << c.channels << " channels, " << c.bits << " bits";
+  }
+}
+
+TEST(DecodeTest, MsAdpcmStepGrowthStaysInRange) {
+  // A long mono block of the largest nibbles from the largest delta: each
+  // nibble triples the step, which must stop growing before it overflows;
+  // the samples pin at full scale.
+  WaveFormat f;
+  f.tag = kWaveTagMsAdpcm;
+  f.channels = 1;
+  f.samplesPerSec = 22050;
+  f.bitsPerSample = 4;
+  f.blockAlign = 7 + 64;
+  f.extra = {static_cast<std::uint8_t>(2 + 128), 0, 1, 0, 0, 1, 0, 0};  // one pair: 256, 0
+  f.extraSize = static_cast<std::uint16_t>(f.extra.size());
+  std::vector<std::uint8_t> block = {0, 0xFF, 0x7F, 0, 0, 0, 0};  // predictor 0, delta 32767
+  block.resize(f.blockAlign, 0x77);
+  std::vector<std::int16_t> out;
+  ASSERT_EQ(DecodeToPcm16(f, block.data(), static_cast<std::uint32_t>(block.size()), &out), DecodeError::None);
+  ASSERT_EQ(out.size(), 130u);
+  EXPECT_EQ(out.back(), 32767);
+}
+
+// A block header's predictor index chooses one of the format's coefficient
+// pairs: an index equal to the number of pairs or above is refused, in
+// either channel and in any block, and nothing of the wave is kept.
+TEST(DecodeTest, MsAdpcmPredictorIndexMustNameACoefficientPair) {
+  struct Case {
+    const char* name;
+    unsigned pairs;             // coefficient pairs the format carries
+    std::uint8_t left, right;   // first block's predictors
+    std::uint8_t secondLeft;    // second block's left predictor
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"last of seven pairs", 7, 6, 6, 6, true},
+      {"left index 7 of 7", 7, 7, 0, 0, false},
+      {"right index 7 of 7", 7, 0, 7, 0, false},
+      {"index 7 of 7 in the second block", 7, 0, 0, 7, false},
+      {"index 255", 7, 255, 0, 0, false},
+      {"last of three pairs", 3, 2, 2, 2, true},
+      {"index 3 of 3", 3, 0, 3, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WaveFormat f;
+    f.tag = kWaveTagMsAdpcm;
+    f.channels = 2;
+    f.samplesPerSec = 22050;
+    f.blockAlign = 14 + 2;
+    f.bitsPerSample = 4;
+    f.extra = {4, 0, static_cast<std::uint8_t>(c.pairs), 0};  // 4 samples per block
+    for (unsigned i = 0; i < c.pairs; ++i)
+      for (std::int16_t v : kMsAdpcmCoef[i]) {
+        f.extra.push_back(static_cast<std::uint8_t>(v));
+        f.extra.push_back(static_cast<std::uint8_t>(static_cast<std::uint16_t>(v) >> 8));
+      }
+    f.extraSize = static_cast<std::uint16_t>(f.extra.size());
+    std::vector<std::uint8_t> data;
+    for (std::uint8_t left : {c.left, c.secondLeft}) {
+      const std::uint8_t right = data.empty() ? c.right : 0;
+      const std::vector<std::uint8_t> block = {left, right, 16, 0, 16, 0, 1, 0, 2, 0, 3, 0, 4, 0, 0x11, 0x11};
+      data.insert(data.end(), block.begin(), block.end());
+    }
+    std::vector<std::int16_t> out = {99};
+    const DecodeError e = DecodeToPcm16(f, data.data(), static_cast<std::uint32_t>(data.size()), &out);
+    if (c.accepted) {
+      EXPECT_EQ(e, DecodeError::None);
+      EXPECT_EQ(out.size(), 1u + 2 * 2 * 4);
+    } else {
+      EXPECT_EQ(e, DecodeError::BadFormat);
+      EXPECT_EQ(out, std::vector<std::int16_t>{99});
+    }
+  }
+}

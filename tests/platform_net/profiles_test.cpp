@@ -169,3 +169,67 @@ TEST_F(ProfileStore, DamagedFileReadsAsNoProfileAndIsKept) {
       .write("VMPF\x01\x00\x00\x00\x01\x00\x00\x00" "C\x00" "\xff\xff\xff\x7f", 18);
   EXPECT_EQ(TWNetGetProfileCount(), 0u);
 }
+
+namespace {
+
+// A profile file in the store's layout, with values given as (type, name, data).
+struct FileValue {
+  uint8_t type;
+  std::string name;
+  std::vector<uint8_t> data;
+};
+void WriteProfileFile(const fs::path& file, const std::u16string& name, const std::vector<FileValue>& values) {
+  std::vector<uint8_t> out = {'V', 'M', 'P', 'F', 1, 0, 0, 0};
+  auto put32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  put32(static_cast<uint32_t>(name.size()));
+  for (char16_t unit : name) {
+    out.push_back(static_cast<uint8_t>(unit));
+    out.push_back(static_cast<uint8_t>(unit >> 8));
+  }
+  put32(static_cast<uint32_t>(values.size()));
+  for (const FileValue& v : values) {
+    out.push_back(v.type);
+    out.push_back(static_cast<uint8_t>(v.name.size()));
+    out.push_back(0);
+    out.insert(out.end(), v.name.begin(), v.name.end());
+    put32(static_cast<uint32_t>(v.data.size()));
+    out.insert(out.end(), v.data.begin(), v.data.end());
+  }
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+}
+
+}  // namespace
+
+TEST_F(ProfileStore, AFileNamingAnotherProfileIsNotThatFoldersProfile) {
+  // "Fuzz"'s folder holds a file whose name is "f", "\0", "zz": it is not the
+  // profile "Fuzz", and using it must not make a profile current whose
+  // reads and writes lead nowhere.
+  WriteProfileFile(dir_ / "profiles" / "Fuzz" / "profile", std::u16string(u"f\0zz", 4), {});
+  EXPECT_EQ(TWNetGetProfileCount(), 0u);
+  EXPECT_EQ(TWNetUseProfile(u"Fuzz"), TW_FAIL);
+  EXPECT_TRUE(TWNetGetCurrentUsedProfile().empty());
+  // Nor through the name the registry remembers.
+  ASSERT_EQ(platform::RegistryWriteString(platform::RegRoot::CurrentUser, kProfileRegistryKey, "CurrentProfile",
+                                          "Fuzz"),
+            platform::RegResult::Ok);
+  EXPECT_EQ(TWNetUseProfile(), TW_FAIL);
+  EXPECT_TRUE(TWNetGetCurrentUsedProfile().empty());
+}
+
+TEST_F(ProfileStore, AValueStoredTwiceIsWrittenWhereItIsRead) {
+  // Names ignore letter case, so a file can hold one name twice; a write
+  // must change the value that reads find, or it is lost.
+  WriteProfileFile(dir_ / "profiles" / "Dan" / "profile", u"Dan",
+                   {{1, "Volume", {100, 0, 0, 0}}, {1, "VOLUME", {5, 0, 0, 0}}});
+  ASSERT_EQ(TWNetUseProfile(u"Dan"), TW_OK);
+  uint32_t volume = 0;
+  ASSERT_EQ(TWNetGetCurrentProfileUlong("volume", &volume), TW_OK);
+  EXPECT_EQ(volume, 100u);
+  ASSERT_EQ(TWNetSetCurrentProfileUlong("volume", 7), TW_OK);
+  ASSERT_EQ(TWNetGetCurrentProfileUlong("Volume", &volume), TW_OK);
+  EXPECT_EQ(volume, 7u);
+}

@@ -185,6 +185,67 @@ TEST_F(VideoTest, DecodesEveryFrameIntoEachLayoutInsideItsRectangle) {
   }
 }
 
+// MPEG program streams and FLV list no streams in a header: the demuxer
+// creates them as it reads. The summary still counts every frame, and each
+// frame decodes in turn. These codecs halve the colour resolution, so a
+// frame is judged by its mean difference from the source, which must be
+// small and smaller than from the frames beside it.
+TEST_F(VideoTest, ContainersWithoutAStreamListCountAndDecodeEveryFrame) {
+  const Container kLate[] = {
+      {"mpeg1video", "mpeg", "clip.mpg", 25, 1, 0},
+      {"mpeg2video", "vob", "clip.vob", 30000, 1001, 0},
+      {"flv", "flv", "clip.flv", 15, 1, 0},
+  };
+  constexpr std::uint32_t kPitch = 40 * 2, kRows = 24;
+  for (const Container& c : kLate) {
+    SCOPED_TRACE(std::string(c.codec) + " in " + c.muxer);
+    VideoSpec spec;
+    spec.codec = c.codec;
+    spec.container = c.muxer;
+    spec.rate = c.rate;
+    spec.rateDivisor = c.divisor;
+    Video* video = VideoOpen(Write(c.name, spec).c_str());
+    ASSERT_NE(video, nullptr);
+    VideoSummary s;
+    ASSERT_TRUE(VideoGetSummary(video, &s));
+    EXPECT_EQ(s.frames, static_cast<std::uint32_t>(kFrames));
+    EXPECT_EQ(s.width, 40u);
+    EXPECT_EQ(s.height, 24u);
+    EXPECT_EQ(s.frameRate, static_cast<std::uint32_t>(c.rate));
+    EXPECT_EQ(s.frameRateDivisor, static_cast<std::uint32_t>(c.divisor));
+    for (int f = 0; f < kFrames; ++f) {
+      std::vector<std::uint8_t> buffer(kPitch * kRows);
+      ASSERT_TRUE(VideoDoFrame(video)) << "frame " << f;
+      ASSERT_TRUE(VideoCopyToBuffer(video, buffer.data(), kPitch, kRows, 0, 0, kSurface565));
+      // Mean difference per channel, in the layout's units, from source frame `g`.
+      const auto mean = [&](int g) {
+        double sum = 0;
+        for (int y = 0; y < 24; ++y)
+          for (int x = 0; x < 40; ++x) {
+            std::uint16_t got;
+            std::memcpy(&got, &buffer[static_cast<std::size_t>(y) * kPitch + static_cast<std::size_t>(x) * 2], 2);
+            int have[3], want[3];
+            Channels(got, kSurface565, have);
+            Channels(Pack(Source(g, x, y), kSurface565), kSurface565, want);
+            for (int i = 0; i < 3; ++i) sum += std::abs(have[i] - want[i]);
+          }
+        return sum / (40.0 * 24.0 * 3.0);
+      };
+      const double own = mean(f);
+      EXPECT_LT(own, 1.5) << "frame " << f;
+      if (f > 0) {
+        EXPECT_LT(own, mean(f - 1)) << "frame " << f << " is not its predecessor";
+      }
+      if (f + 1 < kFrames) {
+        EXPECT_LT(own, mean(f + 1)) << "frame " << f << " is not its successor";
+      }
+      VideoNextFrame(video);
+    }
+    EXPECT_FALSE(VideoDoFrame(video)) << "past the last frame";
+    VideoClose(video);
+  }
+}
+
 TEST_F(VideoTest, SteppedOverFramesAreSkippedAndTheCopyIsCutAtTheBufferEdges) {
   const std::string path = Write("skip.nut", VideoSpec{});
   Video* video = VideoOpen(path.c_str());

@@ -53,7 +53,7 @@ TEST(ScriptMessages, ErrorsOfATable) {
       {Script("say \"" + std::string(1100, 's') + "\""), "string too long"},
       {Script("say \"two\nlines\""), "L1:scripts\\test.txt(4) : warning near token \"\"\": Are you sure you've terminated this string?"},
       {"global " + std::string(300, 'n') + "\n" + Script(""), "Name too long for a compiled image"},
-      {Script("g = " + std::string(5000, '(') + "1" + std::string(5000, ')'), "global g\n"), "parser stack overflow"},
+      {Script("g = " + std::string(10050, '(') + "1" + std::string(10050, ')'), "global g\n"), "parser stack overflow"},
       {Script("wait 1 =="), "L0:Compilation failed with 1 errors: scripts\\test.txt"},
       {Script("begin cannon\nend cannon"), "Statement has no native function in this game"},
   };
@@ -67,6 +67,39 @@ TEST(ScriptMessages, ErrorsOfATable) {
     if (level == 3) {
       EXPECT_EQ(result, 3) << c.message;
     }
+  }
+}
+
+std::string Repeated(const std::string& text, int times) {
+  std::string r;
+  for (int i = 0; i < times; ++i) r += text;
+  return r;
+}
+
+// The parser's stack holds 10,000 entries, and every level of nesting takes
+// at least one: nesting up to that depth compiles, in expressions,
+// conditions and blocks, and nesting beyond it ends the parse with
+// "parser stack overflow" and result 3.
+TEST(ScriptMessages, NestingCompilesUpToTheParserStackAndNotBeyond) {
+  struct Case {
+    const char* name;
+    std::string (*source)(int levels);
+  };
+  const Case cases[] = {
+      {"parentheses", [](int n) { return Script("g = " + Repeated("(", n) + "1" + Repeated(")", n), "global g\n"); }},
+      {"unary minus", [](int n) { return Script("g = " + Repeated("- ", n) + "1", "global g\n"); }},
+      {"not", [](int n) { return Script("wait until " + Repeated("not ", n) + "g == 1", "global g\n"); }},
+      {"if blocks", [](int n) { return Script(Repeated("if g == 1\n", n) + "g = 2\n" + Repeated("end if\n", n), "global g\n"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      sctest::Compiler comp;
+      EXPECT_EQ(comp.Compile(c.source(9900)), 0) << comp.AllMessages().substr(0, 500);
+    }
+    sctest::Compiler comp;
+    EXPECT_EQ(comp.Compile(c.source(10050)), 3);
+    EXPECT_TRUE(comp.SaidAt(3, "parser stack overflow")) << comp.AllMessages().substr(0, 500);
   }
 }
 

@@ -128,3 +128,47 @@ TEST(ScriptRun, FixtureCompilesSavesLoadsAndRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+// Ordered comparisons on either side of equality and at it, through both of
+// the machine's paths: a variable against a constant (the combined
+// compare-and-branch step) and a variable against a variable. Each "if"
+// records 1 from its own branch and 2 from its "else" branch.
+TEST(ScriptRun, ComparisonsAtEqualityAndElseBranches) {
+  struct Case {
+    const char* op;
+    int left;  // compared with 2
+    bool holds;
+  };
+  const Case cases[] = {
+      {"<=", 2, true},  {"<=", 1, true},  {"<=", 3, false},
+      {">=", 2, true},  {">=", 3, true},  {">=", 1, false},
+      {"<", 2, false},  {"<", 1, true},   {"<", 3, false},
+      {">", 2, false},  {">", 3, true},   {">", 1, false},
+      {"==", 2, true},  {"==", 3, false}, {"!=", 2, false}, {"!=", 1, true},
+  };
+  const std::size_t n = std::size(cases);
+  std::string body;
+  for (std::size_t i = 0; i < 2 * n; ++i) {
+    const Case& c = cases[i % n];
+    const std::string slot = "r[" + std::to_string(i) + "]";
+    body += "a = " + std::to_string(c.left) + "\n";
+    body += std::string("if a ") + c.op + (i < n ? " 2\n" : " b\n");
+    body += "  " + slot + " = 1\nelse\n  " + slot + " = 2\nend if\n";
+  }
+  const std::string source = "global r[" + std::to_string(2 * n) + "]\nrun script main\n" +
+                             "begin script main\na = 0\nb = 2\nstart\n" + body + "end script main\n";
+  sctest::Compiler comp;
+  ASSERT_EQ(comp.Compile(source), 0) << comp.AllMessages();
+  RunToEnd(comp.vm);
+  const auto& g = comp.vm.GlobalValues();
+  ASSERT_GE(g.size(), 1 + 2 * n);
+  for (std::size_t i = 0; i < 2 * n; ++i) {
+    const Case& c = cases[i % n];
+    EXPECT_EQ(smtest::F(g[1 + i].value), c.holds ? 1.0f : 2.0f)
+        << c.left << " " << c.op << " 2, against a " << (i < n ? "constant" : "variable");
+  }
+}
+
+}  // namespace

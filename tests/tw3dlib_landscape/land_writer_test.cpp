@@ -31,7 +31,7 @@ TEST(LandWriter, TheSameSeedWritesTheSameBytes) {
   ASSERT_EQ(a.size(), std::size(order));
   for (std::size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].name, order[i]);
   EXPECT_EQ(a[5].data.size(), 8u + 3u * 3076u);
-  EXPECT_EQ(a[6].data.size(), 2u + 6u * 131074u);
+  EXPECT_EQ(a[6].data.size(), 2u + 7u * 131074u);
 }
 
 TEST(LandWriter, TheWidestIslandFitsTheBlockTable) {

@@ -31,7 +31,7 @@ TEST_F(LandscapeTest, GeneratedIslandLoadsWithBlocksTexturesAndTables) {
   EXPECT_GT(TW3DLandscape::GetHeight(Map(256), Map(256)), 50.0f);
   EXPECT_EQ(TW3DLandscape::GetHeight(Map(5), Map(5)), 0.0f);
   EXPECT_EQ(TW3DLandscape::HighestCountry(), 2);
-  EXPECT_EQ(TW3DLandscape::MaterialCount(), 6);
+  EXPECT_EQ(TW3DLandscape::MaterialCount(), 7);
   EXPECT_EQ(TW3DLandscape::FileFlag(0), 0u);
 
   // Every block: its number in the table and the index, its own texture and material.

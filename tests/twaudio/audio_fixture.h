@@ -101,7 +101,7 @@ class AudioTest : public ::testing::Test {
   void WriteBytes(const std::string& name, const std::vector<std::uint8_t>& bytes) {
     FILE* f = std::fopen(Path(name).c_str(), "wb");
     ASSERT_NE(f, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
   }
   platform::audio::Mixer* Mixer() { return sys->TWWaveGetQMixerDirectSoundObject(); }

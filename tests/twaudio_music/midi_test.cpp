@@ -163,10 +163,11 @@ TEST_F(MidiTest, SlotsTempoAndDistance) {
 }
 
 TEST_F(MidiTest, TruncatedFilesAreReadWithinTheirLength) {
-  // Every prefix of a file is parsed without reading past its end; the
-  // loop points appear only once both controllers have been read.
+  // Every prefix of a file, the empty file too, is parsed without reading
+  // past its end; the loop points appear only once both controllers have
+  // been read.
   const auto file = SmfFile(true);
-  for (std::size_t n = 1; n <= file.size(); ++n) {
+  for (std::size_t n = 0; n <= file.size(); ++n) {
     WriteBytes("cut.mid", std::vector<std::uint8_t>(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(n)));
     TW_MidiInfo* slot = sys->TWMidiPlay(Path("cut.mid").c_str(), TW_MidiPlayOptions{});
     if (n < 4) {

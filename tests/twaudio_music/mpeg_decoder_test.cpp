@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -53,6 +54,13 @@ TEST(MpegDecoder, MatchesReferenceDecoderWithinOneLsb) {
       {"44.1k stereo 384", {44100, 2, 384, TWOLAME_STEREO, false}},
       {"22.05k stereo 64 (lower rates)", {22050, 2, 64, TWOLAME_JOINT_STEREO, false}},
       {"16k mono 32 (lower rates)", {16000, 1, 32, TWOLAME_MONO, false}},
+      // 48 kbit/s or less per channel selects the short tables: 8 sub-bands
+      // at 44.1 and 48 kHz, 12 at 32 kHz.
+      {"44.1k stereo 96 (48 per channel)", {44100, 2, 96, TWOLAME_STEREO, false}},
+      {"44.1k mono 32", {44100, 1, 32, TWOLAME_MONO, false}},
+      {"48k joint 64 (32 per channel)", {48000, 2, 64, TWOLAME_JOINT_STEREO, false}},
+      {"48k mono 48", {48000, 1, 48, TWOLAME_MONO, false}},
+      {"32k mono 48", {32000, 1, 48, TWOLAME_MONO, false}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -119,8 +127,15 @@ TEST(MpegDecoder, OutputRoundsTiesToEvenAndClampsAsymmetrically) {
     std::int16_t out;
   } cases[] = {{40000.4f, 32766}, {-40000.0f, -32767}, {1.5f, 2},       {2.5f, 2},         {-2.5f, -2},
                {-1.5f, -2},       {32766.4f, 32766},   {32767.0f, 32766}, {-32767.6f, -32767}, {-32768.0f, -32767},
-               {0.49f, 0}};
+               {0.49f, 0},        {NAN, 0},            {INFINITY, 32766}, {-INFINITY, -32767}, {32765.5f, 32766},
+               {-0.5f, 0}};
   for (const auto& c : cases) EXPECT_EQ(TWMpegRoundSample(c.in), c.out) << c.in;
+  // The decoder's batch conversion, eight at a time and then one by one, agrees.
+  float in[std::size(cases)];
+  std::int16_t out[std::size(cases)];
+  for (std::size_t i = 0; i < std::size(cases); ++i) in[i] = cases[i].in;
+  TWMpegRoundSamples(in, out, std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(out[i], cases[i].out) << cases[i].in;
 }
 
 TEST(MpegDecoder, ConsecutiveBlocksJoinWithoutAGap) {

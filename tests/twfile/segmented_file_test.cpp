@@ -294,6 +294,23 @@ TEST_F(SegmentedFile, AppendAddsAfterTheLastSegmentAndOverwritesInPlace) {
   EXPECT_FALSE(std::filesystem::exists(Work("missing.dat")));
 }
 
+TEST_F(SegmentedFile, AppendToASegmentRunningPastFourGigabytesFailsClosed) {
+  // The last segment claims 0xFFFFFFFF bytes: its end lies past what a
+  // 32-bit offset can reach, so nothing can go after it.
+  const Bytes damaged = Cat({Magic(), Header("BIG", 0xFFFFFFFFu), Text("tail")});
+  WriteBytes(Work("big.dat"), damaged);
+  TWFile f;
+  f.SetName("big.dat");
+  EXPECT_EQ(f.Open(TW_FILE_APPEND), TW_ERROR);
+  EXPECT_FALSE(f.IsOpen()) << "a failed open leaves nothing open";
+  EXPECT_EQ(f.GetDirectoryCount(), 0u);
+  // The same object opens again (read-only, the entry is listed as it is).
+  ASSERT_EQ(f.Open(TW_FILE_READ_ONLY), TW_OK);
+  EXPECT_EQ(f.GetSegmentSize("BIG"), 0xFFFFFFFFu);
+  EXPECT_EQ(f.Close(), TW_OK);
+  EXPECT_EQ(ReadBytes(Work("big.dat")), damaged);
+}
+
 TEST_F(SegmentedFile, FailedOpenSegmentLeavesNothingToPatch) {
   TWFile f;
   f.SetName("fail.dat");

@@ -124,6 +124,11 @@ TEST_F(EnumReaderTest, RefusedForms) {
   for (const std::string& text : refused) {
     TWParser parser;
     EXPECT_EQ(ParseText(parser, text), 0) << text;
+    // A refused block keeps nothing: no entries, and no look-up answers from it.
+    EXPECT_EQ(parser.GetCount(), 0) << text;
+    std::int32_t v = 0;
+    EXPECT_EQ(parser.Lookup("A", &v), 0) << text;
+    EXPECT_STREQ(parser.GetName(), "") << text;
   }
   // 127 characters is still a name.
   TWParser parser;

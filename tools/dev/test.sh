@@ -21,6 +21,8 @@ cmake --build "$BUILD" -j "$JOBS"
 
 phase "tests"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+# The OpenGL driver's own allocations are not ours to free (see the file).
+export LSAN_OPTIONS="suppressions=$ROOT/tools/dev/lsan.supp"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 (cd "$BUILD" && ctest --output-on-failure -j "$JOBS" --timeout 600)
 

@@ -186,6 +186,90 @@ Material MakeMaterial(std::uint16_t rgb555, std::uint32_t seed) {
   return m;
 }
 
+namespace {
+
+// Value noise that repeats every 256 texels (a material covers one block and
+// meets itself at the block's edges).
+float TiledNoise(int x, int y, int cell, std::uint32_t seed) {
+  const int n = 256 / cell;
+  const int cx = x / cell, cy = y / cell;
+  float fx = static_cast<float>(x % cell) / static_cast<float>(cell);
+  float fy = static_cast<float>(y % cell) / static_cast<float>(cell);
+  fx = fx * fx * (3.0f - 2.0f * fx);
+  fy = fy * fy * (3.0f - 2.0f * fy);
+  const auto at = [&](int a, int b) {
+    return Unit(Hash(static_cast<std::uint32_t>(a % n), static_cast<std::uint32_t>(b % n), seed));
+  };
+  const float top = at(cx, cy) + (at(cx + 1, cy) - at(cx, cy)) * fx;
+  const float bottom = at(cx, cy + 1) + (at(cx + 1, cy + 1) - at(cx, cy + 1)) * fx;
+  return top + (bottom - top) * fy;
+}
+
+float TiledFractal(int x, int y, std::uint32_t seed) {
+  return (TiledNoise(x, y, 64, seed) * 8 + TiledNoise(x, y, 32, seed + 1) * 4 + TiledNoise(x, y, 16, seed + 2) * 2 +
+          TiledNoise(x, y, 8, seed + 3)) /
+         15.0f;
+}
+
+}  // namespace
+
+Material MakePatternMaterial(MaterialKind kind, std::uint32_t seed) {
+  struct Look {
+    float r, g, b;  // base colour, 0..31
+  };
+  static const Look kLooks[] = {{27, 24, 16}, {8, 19, 5}, {15, 14, 13}, {29, 30, 31}, {17, 12, 7}, {4, 11, 4}, {14, 19, 16}};
+  const Look base = kLooks[static_cast<int>(kind)];
+  Material m;
+  m.texels.resize(256 * 256);
+  float sum[3] = {0, 0, 0};
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) {
+      const float f = TiledFractal(x, y, seed);
+      const float grain = Unit(Hash(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), seed + 5)) - 0.5f;
+      float light = 1.0f, tint[3] = {0, 0, 0};
+      switch (kind) {
+        case MaterialKind::kSand:  // fine grain and long ripples
+          light = 0.9f + 0.2f * TiledNoise(x, y / 4 * 4, 16, seed + 9) + 0.1f * grain;
+          break;
+        case MaterialKind::kGrass: {  // patches and short blades
+          const float blade = Unit(Hash(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y / 3), seed + 11));
+          light = 0.75f + 0.4f * f + (blade > 0.8f ? 0.2f : 0.0f) - (blade < 0.1f ? 0.2f : 0.0f);
+          tint[0] = (f - 0.5f) * 6.0f;
+          break;
+        }
+        case MaterialKind::kRock: {  // mottled, with dark cracks
+          const float n = TiledNoise(x, y, 32, seed + 21);
+          light = 0.7f + 0.5f * f + 0.1f * grain - (n > 0.48f && n < 0.52f ? 0.35f : 0.0f);
+          break;
+        }
+        case MaterialKind::kSnow:
+          light = 0.93f + 0.07f * f;
+          tint[2] = (0.5f - f) * 3.0f;
+          break;
+        case MaterialKind::kSoil:  // clumps
+          light = 0.7f + 0.5f * TiledNoise(x, y, 8, seed + 31) * f + 0.15f * grain;
+          break;
+        case MaterialKind::kForest:  // dark floor with leaf litter
+          light = 0.7f + 0.5f * f + (grain > 0.42f ? 0.4f : 0.0f);
+          tint[0] = grain > 0.42f ? 6.0f : 0.0f;
+          break;
+        case MaterialKind::kSeaFloor: {  // sand under water with light bands
+          const float a = TiledNoise(x, y, 32, seed + 41), b = TiledNoise(x, y, 32, seed + 43);
+          light = 0.8f + 0.2f * f + (std::fabs(a - b) < 0.04f ? 0.3f : 0.0f);
+          break;
+        }
+      }
+      const int c[3] = {std::clamp(static_cast<int>(base.r * light + tint[0]), 0, 31),
+                        std::clamp(static_cast<int>(base.g * light + tint[1]), 0, 31),
+                        std::clamp(static_cast<int>(base.b * light + tint[2]), 0, 31)};
+      for (int k = 0; k < 3; ++k) sum[k] += static_cast<float>(c[k]);
+      m.texels[static_cast<std::size_t>(y) * 256 + x] = Rgb555(c[0], c[1], c[2]);
+    }
+  m.codeWord = Rgb555(static_cast<int>(sum[0] / 65536.0f), static_cast<int>(sum[1] / 65536.0f),
+                      static_cast<int>(sum[2] / 65536.0f));
+  return m;
+}
+
 Landscape MakeIsland(std::uint32_t seed, int radius) {
   Landscape land = Landscape::Empty();
   const float r0 = static_cast<float>(radius);
@@ -230,14 +314,13 @@ Landscape MakeIsland(std::uint32_t seed, int radius) {
       land.bump[i] = static_cast<std::uint8_t>(
           Fractal(static_cast<float>(x) * 4.0f, static_cast<float>(y) * 4.0f, seed + 13u) * 255.0f);
     }
-  // Materials: 0 sand, 1 grass, 2 rock, 3 snow, 4 dry grass, 5 dark forest.
-  const std::uint16_t colours[6] = {Rgb555(27, 25, 17), Rgb555(9, 20, 6),  Rgb555(15, 14, 13),
-                                    Rgb555(30, 30, 31), Rgb555(21, 19, 8), Rgb555(4, 12, 4)};
-  for (int i = 0; i < 6; ++i)
-    land.materials.push_back(MakeMaterial(colours[i], seed + 31u * static_cast<std::uint32_t>(i)));
-  land.countries.push_back(MakeCountry({{0, 0}, {24, 1}, {150, 2}, {210, 3}}));
-  land.countries.push_back(MakeCountry({{0, 0}, {30, 4}, {160, 2}}));
-  land.countries.push_back(MakeCountry({{0, 0}, {20, 1}, {70, 5}, {170, 2}, {220, 3}}));
+  // Materials in MaterialKind order: 0 sand, 1 grass, 2 rock, 3 snow, 4 soil,
+  // 5 forest floor, 6 shallow sea floor.
+  for (int i = 0; i <= static_cast<int>(MaterialKind::kSeaFloor); ++i)
+    land.materials.push_back(MakePatternMaterial(static_cast<MaterialKind>(i), seed + 31u * static_cast<std::uint32_t>(i)));
+  land.countries.push_back(MakeCountry({{0, 6}, {14, 0}, {34, 1}, {150, 2}, {210, 3}}));
+  land.countries.push_back(MakeCountry({{0, 6}, {14, 0}, {30, 4}, {160, 2}}));
+  land.countries.push_back(MakeCountry({{0, 6}, {12, 0}, {28, 1}, {70, 5}, {170, 2}, {220, 3}}));
   land.hasFlags = true;
   return land;
 }

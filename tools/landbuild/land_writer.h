@@ -57,6 +57,9 @@ bool Write(const char* path, const Landscape& land, std::string* error);
 
 // A material of one colour with a light grain.
 Material MakeMaterial(std::uint16_t rgb555, std::uint32_t seed);
+// Our procedural ground materials; each tiles every 256 texels.
+enum class MaterialKind { kSand = 0, kGrass, kRock, kSnow, kSoil, kForest, kSeaFloor };
+Material MakePatternMaterial(MaterialKind kind, std::uint32_t seed);
 // An island of about `radius` cells around the map's centre.
 Landscape MakeIsland(std::uint32_t seed, int radius = 110);
 

@@ -21,7 +21,8 @@ import sys
 LAYERS = [
     ("platform/win", 0, ["platform/win/"]),
     ("platform/twlog", 1, ["platform/twlog/"]),
-    ("platform devices", 2, ["platform/audio/", "platform/ddraw/", "platform/video/", "platform/net/"]),
+    ("platform devices", 2, ["platform/audio/", "platform/ddraw/", "platform/video/", "platform/net/",
+                             "platform/http/", "platform/dbus/", "platform/gui/"]),
     ("platform drawing and input", 3, ["platform/d3d/", "platform/input/", "platform/gdi/"]),
     ("twlib core", 10, ["twlib/memory/", "twlib/util/", "twlib/simd/", "twlib/plugin/", "twlib/script/",
                         "twlib/twlinkedlist.h"]),

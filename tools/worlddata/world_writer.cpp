@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "tools/landbuild/land_writer.h"
+#include "tools/worlddata/sky_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -228,6 +229,13 @@ WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string
   // set-up file gives it (the boot test loads it through that name).
   if (WriteLandWhole(world / kDefaultLandscapeFile, &error)) r.written.push_back(kDefaultLandscapeFile);
   else r.errors.push_back(std::string(kDefaultLandscapeFile) + ": " + error);
+
+  // The sky palette and images, the sea's texture and the small textures.
+  SkySource sky;
+  if (!ReadFile(data / "world" / "sky.txt", &text)) r.errors.push_back("world/sky.txt: missing");
+  else if (!ParseSkySource(text, &sky, &error)) r.errors.push_back("world/sky.txt: " + error);
+  else
+    for (const auto& [relative, bytes] : BuildSkyFiles(sky)) emit(relative, bytes);
 
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(data / "scripts", ec)) {

@@ -112,6 +112,14 @@ using ImageLoader = int (*)(const char* fileName);
 void SetImageLoader(ImageLoader loader);
 // 1 when the landscape file name ends in "lnd" in any case: the image form.
 int IsImageFileName();
+// The image form (".lnd"): read through a checked parse (0, with the reason
+// in LastLoadError, for a file that is cut or lies), and written from the
+// landscape held now. The image loader installed by default is LoadImage.
+int LoadImage(const char* fileName);
+int SaveImage(const char* fileName);
+// A 512 x 512 picture of the island, one pixel a cell, from the drawn atlas
+// tiles, as a 32-bit Targa file (44 + 512 x 512 x 4 bytes). 1 when written.
+int SaveOverviewImage(const char* fileName);
 // The reason the last Load failed ("" after a success).
 const char* LastLoadError();
 

@@ -3,6 +3,7 @@
 
 #include "tw3dlib/engine/tw3d_mem.h"
 #include "tw3dlib/landscape/landscape.h"
+#include "tw3dlib/landscape/landscape_render.h"
 #include "tw3dlib/landscape/landscape_state.h"
 #include "tw3dlib/landscape/landscape_tables.h"
 #include "tw3dlib/landscape/landscape_textures.h"
@@ -60,6 +61,7 @@ int FreeData() {
   auto& s = S();
   const int wasLoaded = s.loaded;
   ResetCaches();
+  FreeRenderData();
   s.loaded = 0;
   s.changed = 1;
   // Everything is released even after a failed load, which leaves the
@@ -97,6 +99,7 @@ float& HeightScale() { return S().heightScale; }
 TW3DVector& CentrePoint() { return S().centre; }
 std::uint32_t FileFlag(int which) { return which == 0 || which == 1 ? S().fileFlags[which] : 0; }
 const std::uint32_t* GreyRamp() { return S().greyRamp; }
+std::uint32_t* LightRamp() { return S().greyRamp; }
 const float* EdgeLengthTable() { return S().edgeLength; }
 const float* RsqrtTable() { return S().rsqrt; }
 

@@ -1,5 +1,6 @@
 #include "tw3dlib/landscape/landscape_open.h"
 
+#include "tw3dlib/landscape/block_synth.h"
 #include "platform/twlog/tw_debug_printf.h"
 
 namespace TW3DLandscape {
@@ -13,6 +14,8 @@ int Open() {
     return 0;
   }
   gOpen = 1;
+  BuildCornerWeights();
+  ResetTexelCursors();
   return 0;
 }
 

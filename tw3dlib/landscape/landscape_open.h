@@ -1,7 +1,6 @@
 // TW3DLandscape's open flag: the landscape drawing module is opened by the
-// renderer's start and closed by its finish. Its set-up steps (corner
-// weights, texel cursors, object iterators) come with the block texture
-// synthesis; until then opening only marks the module open.
+// renderer's start and closed by its finish; opening builds the synthesis's
+// corner weights and resets its texel cursors.
 //
 // Contract: game thread only. Owns nothing. Local-only.
 #pragma once

@@ -21,7 +21,7 @@ struct State {
   std::uint32_t greyRamp[256] = {};
   float edgeLength[256] = {};
   float rsqrt[1024] = {};
-  TW3DLandscape::ImageLoader imageLoader = nullptr;
+  TW3DLandscape::ImageLoader imageLoader = &TW3DLandscape::LoadImage;
   std::string lastError;
 };
 

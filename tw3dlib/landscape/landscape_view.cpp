@@ -5,17 +5,13 @@
 
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/landscape/landscape.h"
+#include "tw3dlib/landscape/landscape_render.h"
 #include "tw3dlib/options/graphics_options.h"
 #include "twlib/simd/float_to_int.h"
 
 namespace {
 
-struct Fog {
-  float start = 15.0f, end = 400.0f, range = 385.0f;
-  float red = 64.0f, green = 64.0f, blue = 64.0f;
-  std::int32_t darkest = 256;
-  std::uint32_t packed = 64u << 16 | 64u << 8 | 64u;
-};
+using Fog = TW3DFogValues;
 
 Fog& TheFog() {
   static Fog fog;
@@ -113,3 +109,5 @@ void TW3DSetFogColour(float red, float green, float blue, std::int32_t darkest) 
 }
 
 std::uint32_t TW3DFogPackedColour() { return TheFog().packed; }
+
+const TW3DFogValues& TW3DFog() { return TheFog(); }

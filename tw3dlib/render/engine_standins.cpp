@@ -11,6 +11,5 @@ void TW3DMistObject::FreeSharedMesh() {}
 
 void TW3DRender::UpdateEnvWobble() {}
 
-void TW3DSky::DrawSunGlare() {}
 
 void TW3DWeather::DrawGlow() {}

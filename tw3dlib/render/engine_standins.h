@@ -1,7 +1,7 @@
 // Stand-ins for the engine modules the renderer's start, frame and finish
 // call but which are not built yet: display objects and their
 // complex-object list, the mist objects' shared mesh, the environment-map
-// wobble, the sky's sun glare and the weather glow. Each does the least its
+// wobble and the weather glow. Each does the least its
 // caller relies on (nothing, or an open flag) and is replaced, file and all,
 // when its module arrives.
 //
@@ -26,11 +26,6 @@ struct TW3DMistObject {
 namespace TW3DRender {
 void UpdateEnvWobble();
 }  // namespace TW3DRender
-
-struct TW3DSky {
-  // The end-of-scene step: draws only after the sky has drawn the sun.
-  static void DrawSunGlare();
-};
 
 struct TW3DWeather {
   static void DrawGlow();

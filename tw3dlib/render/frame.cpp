@@ -9,6 +9,7 @@
 #include "tw3dlib/render/material.h"
 #include "tw3dlib/render/polygons.h"
 #include "tw3dlib/render/render_states.h"
+#include "tw3dlib/sky/sky.h"
 #include "tw3dlib/render/screen_font.h"
 #include "tw3dlib/render/screen_polys.h"
 #include "tw3dlib/render/second_stage.h"

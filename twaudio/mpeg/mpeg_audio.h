@@ -8,6 +8,7 @@
 // here feeds game state.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -19,6 +20,8 @@ void TWMpegBuildTables();
 // A window sum to one output sample: nearest integer (ties to even), clamped
 // to -32767 ... 32766.
 std::int16_t TWMpegRoundSample(float sum);
+// The same for `count` sums at once.
+void TWMpegRoundSamples(const float* sums, std::int16_t* out, std::size_t count);
 
 // One decoded block: the PCM bytes (little-endian 16-bit, interleaved) and
 // their wave format.
@@ -57,7 +60,6 @@ class TWMpegAudioDecoder {
   bool ReadFrame(const std::uint8_t* in, std::uint32_t remaining, std::uint32_t* consumed);
   // Decodes the frame just read, appending 1152 frames of PCM to `out`.
   void DecodeFrame(std::vector<std::uint8_t>* out);
-  std::uint32_t Bits(unsigned n);
   void Synthesis(int ch, const float* bands, float* pcm);
 
   // Header fields.
@@ -76,7 +78,8 @@ class TWMpegAudioDecoder {
 
   // Frame bodies and the bit reader over the current one.
   static constexpr std::uint32_t kFrameBufferSize = 4096;
-  std::vector<std::array<std::uint8_t, kFrameBufferSize>> buffers_;
+  static constexpr std::uint32_t kFramePadding = 4;  // zeros after the body for the bit reader's loads
+  std::vector<std::array<std::uint8_t, kFrameBufferSize + kFramePadding>> buffers_;
   int current_buffer_ = 1;
   std::uint32_t bit_position_ = 0;  // in bits from the start of the body
   std::uint32_t body_bits_ = 0;

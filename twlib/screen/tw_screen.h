@@ -90,7 +90,8 @@ class TWScreen {
   TW_RETURN WaitForVerticalBlank() { return TW_OK; }
   void Close();
 
-  // Text through the system font (1.107) and screenshots (1.109).
+  // Text through the system font into the back surface (tw_gdi_text.cpp) and
+  // numbered screenshots of the back surface (tw_screenshot.cpp).
   TW_RETURN DrawGdiText(int x, int y, const char* text, const std::uint8_t* colour, int opaque);
   int SaveScreenshot();
 

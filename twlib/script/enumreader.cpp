@@ -239,7 +239,12 @@ int TWParser::Parse() {
   sorted_.clear();
   failed_ = false;
   const int result = ParseBlock();
-  return failed_ ? 0 : result;
+  if (result == 1 && !failed_) return 1;
+  // A refused block answers no look-ups: nothing of it is kept.
+  name_.clear();
+  entries_.clear();
+  sorted_.clear();
+  return 0;
 }
 
 int TWParser::ParseBlock() {

@@ -447,7 +447,3 @@ LRESULT WindowProc(std::uint32_t message, WPARAM wParam, LPARAM lParam) {
 }
 
 }  // namespace TWWin
-
-void TWSetFpuSinglePrecision() {}
-void TWUnmaskFpuExceptions(unsigned) {}
-void TWSetFpuExceptions(unsigned) {}

@@ -108,8 +108,27 @@ char32_t PopChar();
 
 }  // namespace TWWin
 
-// Floating-point control (x87 precision has no effect on x86-64; the
-// exception masks are real).
+// Floating-point control of the calling thread (tw_fpu.cpp). Our float code
+// runs on SSE, so these act on its control register, MXCSR:
+// - TWSetFpuSinglePrecision re-initialises it to 0x1F80: round to nearest,
+//   flush-to-zero and denormals-are-zero off, every exception masked, every
+//   exception flag cleared (the mode game turns run in). It does not change
+//   precision: SSE rounds every float operation to 24 bits already, and
+//   the x87 unit (long double only on this build) is left as it is.
+// - TWUnmaskFpuExceptions re-initialises, then unmasks the exceptions named
+//   in `mask`, so that they trap (SIGFPE); 0 names kFpuDefaultExceptions.
+// - TWSetFpuExceptions re-initialises, then masks the exceptions named in
+//   `mask` (0 names kFpuDefaultExceptions, 0xFFFFFFFF all of them).
+// Masks name exceptions with these bits; other bits are ignored.
+enum : unsigned {
+  kFpuInexact = 0x01,
+  kFpuUnderflow = 0x02,
+  kFpuOverflow = 0x04,
+  kFpuZeroDivide = 0x08,
+  kFpuInvalid = 0x10,
+  kFpuDenormal = 0x80000,
+  kFpuDefaultExceptions = kFpuDenormal | kFpuInvalid | kFpuZeroDivide | kFpuOverflow | kFpuUnderflow,
+};
 void TWSetFpuSinglePrecision();
 void TWUnmaskFpuExceptions(unsigned mask);
 void TWSetFpuExceptions(unsigned mask);

@@ -177,7 +177,9 @@ void MultiMapFixed::SetNextInCell(Object* next, MapCell* cell) {
 }
 
 void MultiMapFixed::InsertInMap() {
-  if (IsInMap() == 0) CreateCollisionShape();
+  // Linked already: a second walk would link every cell twice.
+  if (IsInMap() != 0) return;
+  CreateCollisionShape();
   MapCellRectIterator footprint;
   footprint.FromObject(this);
   for (MapCell* cell = footprint.Next(); cell != nullptr; cell = footprint.Next()) {

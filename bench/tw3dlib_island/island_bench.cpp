@@ -1,0 +1,183 @@
+// Frames per second of the default island at 1024 x 768 (sea, land with its
+// textures, the landscape's level-of-detail passes, the picture read back as
+// every presented frame is): from the start camera and along the 50-step
+// flight over the detail lines. BM_IslandOverDirect records the landscape
+// triangles one frame submits and draws the same triangles through the
+// platform's minimal direct OpenGL loop (one texture, no state changes), in
+// alternating rounds in one process, against the engine drawing the same
+// land (the sea left out of both), and reports both rates and their ratio.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <vector>
+
+#include "platform/d3d/reference_loop.h"
+#include "platform/win/window.h"
+#include "tools/landbuild/land_writer.h"
+#include "tw3dlib/batch/batch.h"
+#include "tw3dlib/camera/camera.h"
+#include "tw3dlib/landscape/block_synth.h"
+#include "tw3dlib/landscape/landscape.h"
+#include "tw3dlib/landscape/landscape_render.h"
+#include "tw3dlib/options/graphics_options.h"
+#include "tw3dlib/options/settings.h"
+#include "tw3dlib/render/material.h"
+#include "tw3dlib/render/render_core.h"
+#include "tw3dlib/render/screen_triangles.h"
+#include "tw3dlib/render/water_open.h"
+#include "twlib/screen/tw_screen.h"
+#include "twlib/window/tw_win.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kWidth = 1024, kHeight = 768;
+
+struct Camera {
+  TW3DVector eye, target;
+};
+
+Camera StartCamera() { return {{2560, 420, 1250}, {2560, 0, 2300}}; }
+
+Camera FlightStep(int step) {
+  const float t = static_cast<float>(step % 50) / 49.0f;
+  const TW3DVector eye{900.0f + t * 1700.0f, 320.0f - t * 150.0f, 1000.0f + t * 1500.0f};
+  return {eye, {eye.x + 420.0f, 0.0f, eye.z + 380.0f}};
+}
+
+// The renderer on a 1024 x 768 screen with the default island loaded, once per process.
+bool Ready() {
+  static int state = 0;
+  if (state != 0) return state > 0;
+  state = -1;
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("veldmark-island-bench-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  fs::current_path(dir);
+  if (!platform::WindowExists()) TWWin::Start(nullptr, nullptr, "", 1);
+  if (!platform::WindowExists() || TWWin::Screen().SetMode(kWidth, kHeight, 16) != TW_OK) return false;
+  std::string error;
+  if (!landbuild::Write((dir / "island.dat").string().c_str(), landbuild::MakeIsland(1), &error)) return false;
+  TW3DSettings::SetMaxVRAM(64 << 20);
+  TW3DRender::Initialised() = 1;
+  if (TW3DRender::Start() != 1 || TW3DRender::Device() == nullptr) return false;
+  TW3DLandscape::SetFileName((dir / "island.dat").string().c_str());
+  if (TW3DLandscape::Load() != 1) return false;
+  TW3DLandscape::PresetGroundLines();
+  TW3DOptions().waterTiling = 0.5f;
+  TW3DOptions().fog = 1;
+  state = 1;
+  return true;
+}
+
+TW3DMaterial* WaterMaterial() {
+  static TW3DMaterial* material = TW3DMaterial::Create(1, nullptr);
+  return material;
+}
+
+// One frame as the game draws the world's ground: the texture jobs, the sea,
+// the land, then the picture read back. Without `sea` only the land, the
+// triangles the direct loop draws too.
+void EngineFrame(const Camera& c, bool sea = true) {
+  platform::d3d::Device& dev = *TW3DRender::Device();
+  TW3DCamera::SetLookAt(c.eye, c.target);
+  dev.BeginScene();
+  dev.Clear(platform::d3d::kClearTarget | platform::d3d::kClearZBuffer, 0xFF000000u, 1.0F, 0);
+  TW3DLandscape::RunTextureJobs();
+  if (sea) TW3DWater::Draw(WaterMaterial());
+  TW3DLandscape::DrawVisibleBlocks();
+  dev.EndScene();
+  dev.ReadBackTarget();
+}
+
+void Warm(const Camera& c) {
+  // Builds every visible block texture before timing.
+  for (int i = 0; i < 400 && (i < 2 || TW3DLandscape::TextureJobCount() > 0); ++i) EngineFrame(c);
+}
+
+void Report(benchmark::State& state, std::int64_t triangles) {
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["triangles/frame"] =
+      static_cast<double>(triangles) / static_cast<double>(state.iterations() > 0 ? state.iterations() : 1);
+}
+
+void BM_IslandStartCamera(benchmark::State& state) {
+  if (!Ready()) return state.SkipWithError("no renderer");
+  Warm(StartCamera());
+  TW3DLandscape::TrianglesSubmitted() = 0;
+  for (auto _ : state) EngineFrame(StartCamera());
+  Report(state, TW3DLandscape::TrianglesSubmitted());
+}
+BENCHMARK(BM_IslandStartCamera)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_IslandFlight(benchmark::State& state) {
+  if (!Ready()) return state.SkipWithError("no renderer");
+  for (int step = 0; step < 50; ++step) Warm(FlightStep(step));
+  TW3DLandscape::TrianglesSubmitted() = 0;
+  int step = 0;
+  for (auto _ : state) EngineFrame(FlightStep(step++));
+  Report(state, TW3DLandscape::TrianglesSubmitted());
+}
+BENCHMARK(BM_IslandFlight)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The triangles of one engine frame as they reach the device.
+struct Recorded {
+  std::vector<std::vector<platform::d3d::TLVertex>> vertices;
+  std::vector<std::vector<std::uint16_t>> indices;
+};
+Recorded* gRecord = nullptr;
+
+int RecordingDraw(const void* vertices, std::uint16_t count, const std::uint16_t* indices, std::int32_t indexCount) {
+  const auto* v = static_cast<const platform::d3d::TLVertex*>(vertices);
+  gRecord->vertices.emplace_back(v, v + count);
+  gRecord->indices.emplace_back(indices, indices + indexCount);
+  return TW3DRender::DrawScreenTriangles(const_cast<platform::d3d::TLVertex*>(v), count, indices,
+                                         static_cast<std::uint32_t>(indexCount));
+}
+
+void BM_IslandOverDirect(benchmark::State& state) {
+  if (!Ready()) return state.SkipWithError("no renderer");
+  const Camera camera = StartCamera();
+  Warm(camera);
+  Recorded record;
+  gRecord = &record;
+  TW3DBatch::SetDrawHooks(&RecordingDraw, nullptr);
+  EngineFrame(camera, false);
+  TW3DBatch::SetDrawHooks(nullptr, nullptr);
+  gRecord = nullptr;
+  std::int64_t triangles = 0;
+  for (const auto& i : record.indices) triangles += static_cast<std::int64_t>(i.size() / 3);
+  std::vector<std::uint16_t> texels(256 * 256, 0x7BEF);
+  std::vector<std::uint16_t> pixels(static_cast<std::size_t>(kWidth) * kHeight);
+  constexpr int kFrames = 10;
+  double engineSeconds = 0, directSeconds = 0;
+  for (auto _ : state) {
+    Clock::time_point start = Clock::now();
+    for (int i = 0; i < kFrames; ++i) EngineFrame(camera, false);
+    engineSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+    if (!platform::d3d::reference::Open(kWidth, kHeight, texels.data(), 256)) return state.SkipWithError("no GL");
+    platform::d3d::reference::Clear();
+    start = Clock::now();
+    for (int i = 0; i < kFrames; ++i) {
+      platform::d3d::reference::Clear();
+      for (std::size_t b = 0; b < record.indices.size(); ++b)
+        platform::d3d::reference::Draw(record.vertices[b].data(), static_cast<int>(record.vertices[b].size()),
+                                       record.indices[b].data(), static_cast<int>(record.indices[b].size()));
+      platform::d3d::reference::ReadBack(pixels.data());
+    }
+    directSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+    platform::d3d::reference::Close();
+    TW3DRender::ForgetModeCaches();
+    TW3DRender::ResetDeviceStates();
+  }
+  const double frames = static_cast<double>(state.iterations()) * kFrames;
+  state.counters["engine fps"] = frames / engineSeconds;
+  state.counters["direct fps"] = frames / directSeconds;
+  state.counters["engine/direct time"] = engineSeconds / directSeconds;
+  state.counters["triangles/frame"] = static_cast<double>(triangles);
+}
+BENCHMARK(BM_IslandOverDirect)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace

@@ -1,0 +1,201 @@
+// The island drawn block by block: no gap between blocks of different detail
+// from three cameras and along a flight that crosses the detail lines, the
+// stitching lists' shape, and the classification's edge cases.
+#include <fstream>
+#include <set>
+
+#include "tests/tw3dlib_island/island_fixture.h"
+#include "tw3dlib/batch/batch.h"
+
+namespace islandtest {
+namespace {
+
+// Pixels whose sea-plane point lies inside a drawn cell of the island (a
+// block exists there and the cell is not a hole), with every neighbour of the
+// pixel inside too. The ground over such a point is at height 0 or above,
+// so the ray through the pixel must meet a drawn triangle first.
+std::vector<bool> IslandMask() {
+  std::vector<bool> inside(kWidth * kHeight, false);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      float wx = 0, wz = 0;
+      if (!IslandTest::SeaPoint(x, y, &wx, &wz) || wx < 0 || wz < 0) continue;
+      const TW3DLandscapeCorner* c = TW3DLandscape::CellCorner(static_cast<int>(wx / 10), static_cast<int>(wz / 10));
+      inside[y * kWidth + x] = c != nullptr && (c->flags & TW3DCornerFlags::kAllZero) == 0;
+    }
+  std::vector<bool> eroded(inside.size(), false);
+  for (int y = 1; y + 1 < kHeight; ++y)
+    for (int x = 1; x + 1 < kWidth; ++x) {
+      bool all = true;
+      for (int dy = -1; dy <= 1 && all; ++dy)
+        for (int dx = -1; dx <= 1 && all; ++dx) all = inside[(y + dy) * kWidth + x + dx];
+      eroded[y * kWidth + x] = all;
+    }
+  return eroded;
+}
+
+class IslandDrawTest : public IslandTest {
+ protected:
+  void SetUp() override {
+    IslandTest::SetUp();
+    // Vertex colours only: every drawn pixel is a grey of the light ramp.
+    TW3DMaterial* plain = TW3DMaterial::Create(0, nullptr);
+    TW3DMaterial::Apply(plain, 0);
+    TW3DMaterial::Free(plain);
+    TW3DRender::MaterialSwitch() = 0;
+  }
+  void TearDown() override {
+    TW3DRender::MaterialSwitch() = 1;
+    IslandTest::TearDown();
+  }
+
+  // Draws from the camera and returns the magenta pixels inside the island.
+  int Holes(const TW3DVector& eye, const TW3DVector& target, int* insideCount) {
+    Look(eye, target);
+    EXPECT_GT(DrawLand(0xFFFF00FFu), 0);
+    const std::vector<std::uint16_t> pixels = Pixels();
+    const std::vector<bool> mask = IslandMask();
+    int holes = 0;
+    *insideCount = 0;
+    for (int i = 0; i < kWidth * kHeight; ++i) {
+      if (!mask[static_cast<std::size_t>(i)]) continue;
+      ++*insideCount;
+      holes += pixels[static_cast<std::size_t>(i)] == kMagenta565;
+    }
+    for (int n = 1; n < TW3DLandscape::BlockCount(); ++n) {
+      const TW3DLandscapeBlock* b = TW3DLandscape::GetBlock(n);
+      if (b == nullptr || (b->stateFlags & 1) == 0) continue;
+      kinds_.insert(b->transitionKind);
+      if (b->coarserNeighbours != 0) ++stitched_;
+    }
+    return holes;
+  }
+
+  std::set<int> kinds_;
+  int stitched_ = 0;
+};
+
+TEST_F(IslandDrawTest, NoGapInsideTheIslandFromThreeCameras) {
+  const TW3DVector cameras[3][2] = {
+      {{2560, 420, 1250}, {2560, 0, 2300}},
+      {{1450, 260, 1500}, {2400, 0, 2450}},
+      {{3900, 650, 3950}, {2600, 0, 2500}},
+  };
+  for (const auto& camera : cameras) {
+    int inside = 0;
+    EXPECT_EQ(Holes(camera[0], camera[1], &inside), 0) << "camera at " << camera[0].x << ", " << camera[0].z;
+    EXPECT_GT(inside, kWidth * kHeight / 10) << "the island should fill part of the view";
+  }
+}
+
+TEST_F(IslandDrawTest, NoGapAlongAFlightAcrossTheDetailLines) {
+  for (int step = 0; step < 50; ++step) {
+    const float t = static_cast<float>(step) / 49.0f;
+    const TW3DVector eye{900.0f + t * 1700.0f, 320.0f - t * 150.0f, 1000.0f + t * 1500.0f};
+    const TW3DVector target{eye.x + 420.0f, 0.0f, eye.z + 380.0f};
+    int inside = 0;
+    EXPECT_EQ(Holes(eye, target, &inside), 0) << "flight step " << step;
+  }
+  // The flight saw every level and both transition bands, and stitched edges.
+  for (int kind : {0, 1, 2, 3, 4}) EXPECT_TRUE(kinds_.count(kind) != 0) << "transition kind " << kind;
+  EXPECT_GT(stitched_, 0);
+}
+
+TEST(StitchListTest, ShapesFollowTheBorderTable) {
+  struct Case {
+    int level, flags, triangles;
+  };
+  const Case cases[] = {{0, 1, 24}, {0, 8, 24}, {0, 2, 24}, {0, 4, 24}, {0, 5, 46}, {0, 3, 46}, {0, 10, 46},
+                        {0, 12, 46}, {1, 1, 12}, {1, 12, 22}, {0, 9, 0}, {0, 6, 0}, {0, 15, 0}, {0, 0, 0}};
+  for (const Case& c : cases) {
+    int count = -1;
+    const std::uint16_t* list = TW3DLandscape::StitchList(c.level, c.flags, &count);
+    EXPECT_EQ(count, c.triangles) << "level " << c.level << " flags " << c.flags;
+    const int n = c.level == 0 ? 17 : 9;
+    for (int i = 0; i < count * 3; ++i) {
+      // Never an odd vertex on a stitched edge: the coarser neighbour has none there.
+      const int r = list[i] / n, col = list[i] % n;
+      if ((c.flags & 1) && r == 0) {
+        EXPECT_EQ(col % 2, 0);
+      }
+      if ((c.flags & 8) && r == n - 1) {
+        EXPECT_EQ(col % 2, 0);
+      }
+      if ((c.flags & 2) && col == 0) {
+        EXPECT_EQ(r % 2, 0);
+      }
+      if ((c.flags & 4) && col == n - 1) {
+        EXPECT_EQ(r % 2, 0);
+      }
+    }
+  }
+  EXPECT_EQ(TW3DLandscape::BorderEntry(9)[0], 0);
+  EXPECT_EQ(TW3DLandscape::BorderEntry(5)[1], 1);
+  EXPECT_EQ(TW3DLandscape::BorderEntry(5)[4], 1);
+}
+
+TEST_F(IslandTest, ClassificationEdgeCases) {
+  TW3DLandscapeBlock* b = TW3DLandscape::BlockAt(16, 16);
+  ASSERT_NE(b, nullptr);
+  // Looking away: the block is behind the camera.
+  Look({2640, 200, 2000}, {2640, 150, 1000});
+  TW3DLandscape::UpdateGroundLines();
+  TW3DLandscape::ClassifyBlock(b);
+  EXPECT_EQ(b->stateFlags & 5, 0);
+  EXPECT_EQ(b->level, 0);
+  EXPECT_EQ(b->transitionKind, 4);
+  // Straight over it, close: visible, clipped, full detail.
+  Look({b->worldX + 80, 140, b->worldZ - 20}, {b->worldX + 80, 0, b->worldZ + 60});
+  TW3DLandscape::UpdateGroundLines();
+  TW3DLandscape::ClassifyBlock(b);
+  EXPECT_EQ(b->stateFlags & 5, 5);
+  EXPECT_EQ(b->clipFlag, 1);
+  EXPECT_EQ(b->level, 0);
+  EXPECT_LT(b->distance, 200.0f);
+}
+
+TEST_F(IslandTest, MorphTakesTheNeighboursAverageBeyondTheBand) {
+  TW3DLandscapeBlock* b = TW3DLandscape::BlockAt(16, 16);
+  ASSERT_NE(b, nullptr);
+  TW3DLandscapeBlock copy = *b;
+  TW3DGroundLine& line = TW3DLandscape::GroundLine(TW3DLandscape::kLevel1Line);
+  const TW3DGroundLine saved = line;
+  // s = x - px: with the line far beyond the block every corner is on the camera's side (s >= h).
+  line.dirX = 0, line.dirZ = 1, line.px = b->worldX - 10000, line.pz = 0, line.width = 50, line.halfBand = 25;
+  TW3DLandscape::MorphBlockHeights(&copy, 1);
+  EXPECT_EQ(copy.Corner(0, 1)->height, b->Corner(0, 1)->height);
+  // Far behind: every dropped corner takes the average of its two neighbours.
+  copy = *b;
+  line.px = b->worldX + 10000;
+  TW3DLandscape::MorphBlockHeights(&copy, 1);
+  EXPECT_EQ(copy.Corner(0, 1)->height, (b->Corner(0, 0)->height + b->Corner(0, 2)->height) >> 1);
+  EXPECT_EQ(copy.Corner(1, 0)->height, (b->Corner(0, 0)->height + b->Corner(2, 0)->height) >> 1);
+  EXPECT_EQ(copy.Corner(1, 1)->height, (b->Corner(0, 0)->height + b->Corner(2, 2)->height) >> 1);
+  EXPECT_EQ(copy.Corner(2, 2)->height, b->Corner(2, 2)->height);
+  line = saved;
+}
+
+}  // namespace
+}  // namespace islandtest
+
+namespace islandtest {
+namespace {
+
+TEST_F(IslandTest, OverviewPictureShowsTheIslandFromItsAtlasTiles) {
+  Look({2560, 600, 1500}, {2560, 0, 2560});
+  DrawLand(0xFF000000u);  // the first frame draws every atlas tile
+  ASSERT_EQ(TW3DLandscape::SaveOverviewImage("overview.tga"), 1);
+  std::ifstream f("overview.tga", std::ios::binary);
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+  ASSERT_EQ(bytes.size(), 44u + 512u * 512u * 4u);
+  // Pixel (row x, column z) after the 18-byte head, as blue, green, red, alpha.
+  auto at = [&](int x, int z) { return &bytes[18 + (static_cast<std::size_t>(x) * 512 + z) * 4]; };
+  const std::uint8_t* middle = at(256, 256);
+  EXPECT_GE(middle[3], 240);  // opaque (a 4-bit alpha of 15)
+  EXPECT_GT(middle[0] + middle[1] + middle[2], 0);
+  const std::uint8_t* corner = at(2, 2);  // no block there
+  EXPECT_EQ(corner[0] + corner[1] + corner[2] + corner[3], 0);
+}
+
+}  // namespace
+}  // namespace islandtest

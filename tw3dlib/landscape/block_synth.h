@@ -1,0 +1,73 @@
+// Landscape block textures: the synthesis of a block's 256 x 256 ARGB4444
+// texture (128 x 128 in half-size mode) from the material textures, the
+// terrain-kind tables, the noise and shading maps and the shore alpha table;
+// the two fill routines (whole at once, or queued as a job that builds a row
+// of cells a frame, nearest block first, one upload a frame); the baking of
+// static casters' ground decals and shadows into a finished texture; and the
+// registry of static casters.
+//
+// Contract: game thread only. The jobs own their system-memory surfaces; the
+// caster list owns its nodes (TW3DMem blocks) and borrows each caster's mesh
+// and decal record, which must outlive the node. Local-only.
+#pragma once
+
+#include <cstdint>
+
+#include "tw3dlib/maths/matrix.h"
+
+struct TW3DLandscapeBlock;
+struct TW3DMesh;
+
+// A ground decal: texels painted into the block textures under a caster.
+// Triangles are twelve floats: the mesh-local ground x, z of three vertices,
+// then the decal texel coordinates u, v of the three.
+struct TW3DGroundDecal {
+  std::int32_t width = 0, height = 0;
+  const std::uint16_t* texels = nullptr;  // ARGB4444, row-major
+  std::int32_t triangleCount = 0;
+  const float* triangles = nullptr;
+};
+
+struct TW3DStaticCaster {
+  const TW3DMesh* mesh;
+  TW3DStaticCaster* next;
+  TW3DMatrix matrix;
+  std::int32_t mode;  // 0 the decal colours the texture; otherwise it cuts alpha
+  float minX, minZ, maxX, maxZ;
+  std::int32_t intensity;
+  const TW3DGroundDecal* decal;
+};
+
+namespace TW3DLandscape {
+
+inline constexpr int kShoreAlpha[16] = {0, 0, 0, 1, 2, 4, 6, 8, 9, 10, 10, 11, 12, 13, 14, 15};
+
+void BuildCornerWeights();
+// Weights w00, w01, w11, w10 of texel (row, column) of a cell.
+const std::int32_t* CornerWeights(int row, int column);
+void ResetTexelCursors();
+// Synthesises cell row `row` (0..15) of block `number` into `pixels`.
+void SynthesiseRow(int row, std::uint16_t* pixels, int pitch, int number);
+
+// Fill routines (pixels, pitch in pixels, block number).
+int BuildBlockTextureNow(std::uint16_t* pixels, int pitch, std::int32_t number);
+int QueueTextureJob(std::uint16_t* pixels, int pitch, std::int32_t number);
+void RunTextureJobs();
+int TextureJobCount();
+void FreeTextureJobs();
+// 1 while whole textures are built at once (the fast path).
+int& BuildWholeTextures();
+
+// Baking.
+void BakeShadowsAndDecals(std::uint16_t* pixels, int bx, int bz);
+void DrawDecalTriangles(const TW3DGroundDecal* decal, std::uint16_t* pixels, int bx, int bz, int mode);
+TW3DMatrix& DecalMatrix();
+std::int32_t& DecalIntensity();
+
+// Static casters. The decal is the mesh's ground decal (null: none).
+TW3DStaticCaster* AddStaticCaster(const TW3DMesh* mesh, const TW3DMatrix& matrix, const TW3DGroundDecal* decal);
+void RemoveStaticCaster(TW3DStaticCaster* node);
+void RemoveAllStaticCasters();
+TW3DStaticCaster* StaticCasters();
+
+}  // namespace TW3DLandscape
