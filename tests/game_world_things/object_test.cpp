@@ -2,7 +2,10 @@
 // sector lists and local light slots; object records numbered at set-up.
 #include <vector>
 
+#include <cmath>
+
 #include "game/world/things/mapsectors.h"
+#include "game/world/things/objectdisplay.h"
 #include "tests/game_world_things/things_fixture.h"
 #include "tests/support/game_services.h"
 #include "tw3dlib/maths/vector.h"
@@ -198,4 +201,59 @@ TEST_F(ThingsTest, ThingsEnterAndLeaveTheirSectorAndTheLightSlotRotates) {
   EXPECT_EQ(slots[10], 13);
   EXPECT_EQ(slots[11], 3);  // after 13 comes 3
   DestroyMapSectors();
+}
+
+namespace {
+
+struct Circles {
+  std::vector<FootprintCircle> seen;
+};
+void Collect(Object*, const FootprintCircle& c, void* context) { static_cast<Circles*>(context)->seen.push_back(c); }
+
+}  // namespace
+
+TEST_F(ThingsTest, FootprintsAreOneCircleOrARowOfCircles) {
+  struct Case {
+    float hx, hz;
+    size_t circles;
+    float radius;
+    float spacing;
+  } cases[] = {
+      {1.1f, 1.0f, 1, 1.1f, 0.0f},          // close to round: one circle of the radius
+      {3.0f, 1.0f, 4, 1.15f, 1.5f},         // four circles 1.5 apart
+      {9.0f, 1.0f, 5, 1.15f * 1.8f, 3.6f},  // capped at five, short side 0.2 x long
+  };
+  for (const Case& c : cases) {
+    MeshBounds meshes[2];
+    meshes[1].halfExtent[0] = c.hx;
+    meshes[1].halfExtent[2] = c.hz;
+    SetMeshList(meshes, 2);
+    auto* thing = new (__FILE__, __LINE__) Building(MapCoords(100 << 16, 100 << 16), Info(0), 0.0f, 1.0f, 1.0f, 0, 1);
+    thing->InitDisplay(thing->position);
+    Circles out;
+    SubmitFootprint(thing, 0.0f, nullptr, 7, &Collect, &out);
+    ASSERT_EQ(out.seen.size(), c.circles) << c.hx;
+    EXPECT_NEAR(out.seen[0].radius, c.radius, 1e-5f) << c.hx;
+    EXPECT_EQ(out.seen[0].value, 7);
+    if (c.circles > 1) {
+      const float dx = out.seen[1].x - out.seen[0].x;
+      const float dz = out.seen[1].z - out.seen[0].z;
+      EXPECT_NEAR(std::sqrt(dx * dx + dz * dz), c.spacing, 1e-4f) << c.hx;
+    }
+    thing->Remove(true);
+  }
+}
+
+TEST(ObjectDisplay, BrightnessFollowsTheLandGradually) {
+  DisplayObject display;
+  SubmitDisplayBrightness(&display, 200, 320);
+  EXPECT_EQ(display.brightness, 20);
+  SubmitDisplayBrightness(&display, 200, 320);
+  EXPECT_EQ(display.brightness, 40);
+  display.flags = kDisplayLightingFrozen;
+  SubmitDisplayBrightness(&display, 200, 320);
+  EXPECT_EQ(display.brightness, 40);
+  display.flags = kDisplayNoLighting;
+  SubmitDisplayBrightness(&display, 200, 320);
+  EXPECT_EQ(display.brightness, 0);
 }
