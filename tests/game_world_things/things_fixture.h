@@ -53,9 +53,9 @@ class ThingsTest : public MapTest {
 // A multi-cell thing with its own mesh whose built state follows its flags.
 class Building : public MultiMapFixed {
  public:
-  Building(const MapCoords& at, GObjectInfo* record, float angle, float scale, float progress, int site,
+  Building(const MapCoords& at, GObjectInfo* record, float newAngle, float newScale, float progress, int site,
            int32_t mesh)
-      : MultiMapFixed(at, record, angle, scale, progress, site), mesh_(mesh) {}
+      : MultiMapFixed(at, record, newAngle, newScale, progress, site), mesh_(mesh) {}
   int32_t GetMeshIndex() override { return mesh_; }
   int32_t IsBuilt() override { return (stateFlags & kFixedBuilt) != 0 ? 1 : 0; }
   int32_t IsUndamaged() override { return GetLife() >= 1.0f ? 1 : 0; }

@@ -69,8 +69,8 @@ class Fixed : public Object {
 class SingleMapFixed : public Fixed {
  public:
   SingleMapFixed() = default;
-  SingleMapFixed(const MapCoords& at, GObjectInfo* record, float angle, float scale)
-      : Fixed(at, record, angle, scale) {}
+  SingleMapFixed(const MapCoords& at, GObjectInfo* record, float newAngle, float newScale)
+      : Fixed(at, record, newAngle, newScale) {}
   ~SingleMapFixed() override;
   const char* GetDebugName() override { return "SingleMapFixed:"; }
   void InsertInMap() override;

@@ -22,8 +22,9 @@ void TownStandIn::RemoveGraveyard(Graveyard* yard) {
   }
 }
 
-Graveyard* Graveyard::Create(const MapCoords& at, GObjectInfo* record, TownStandIn* home, float angle, float scale) {
-  auto* yard = new (__FILE__, __LINE__) Graveyard(at, record, home, angle, scale);
+Graveyard* Graveyard::Create(const MapCoords& at, GObjectInfo* record, TownStandIn* home, float newAngle,
+                             float newScale) {
+  auto* yard = new (__FILE__, __LINE__) Graveyard(at, record, home, newAngle, newScale);
   if (yard == nullptr) return nullptr;
   yard->InitDisplay(at);
   if (home != nullptr) yard->JoinTown(home);

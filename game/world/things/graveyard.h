@@ -28,8 +28,8 @@ class TownStandIn : public GameThing {
 class Abode : public MultiMapFixed {
  public:
   Abode() = default;
-  Abode(const MapCoords& at, GObjectInfo* record, TownStandIn* home, float angle, float scale)
-      : MultiMapFixed(at, record, angle, scale, 1.0f, 0), town(home) {}
+  Abode(const MapCoords& at, GObjectInfo* record, TownStandIn* home, float newAngle, float newScale)
+      : MultiMapFixed(at, record, newAngle, newScale, 1.0f, 0), town(home) {}
   Abode* AsAbode() override { return this; }
   const char* GetDebugName() override { return "Abode:"; }
   int32_t IsBuilt() override { return (stateFlags & kFixedBuilt) != 0 ? 1 : 0; }
@@ -44,10 +44,9 @@ inline constexpr uint32_t kMaxBurials = 50;
 class Graveyard : public Abode {
  public:
   Graveyard() = default;
-  Graveyard(const MapCoords& at, GObjectInfo* record, TownStandIn* home, float angle, float scale)
-      : Abode(at, record, nullptr, angle, scale) {
-    (void)home;
-  }
+  // The town is joined by Create, after the display set-up.
+  Graveyard(const MapCoords& at, GObjectInfo* record, TownStandIn*, float newAngle, float newScale)
+      : Abode(at, record, nullptr, newAngle, newScale) {}
   // Allocates, constructs and sets up the display; joins the town when given.
   static Graveyard* Create(const MapCoords& at, GObjectInfo* record, TownStandIn* home, float angle, float scale);
 

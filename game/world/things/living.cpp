@@ -120,14 +120,14 @@ void Living::SetAge(uint32_t years) { birthTurn = GameTurnNow() - static_cast<in
 
 // ---- states ----
 
-int Living::EnterState(int32_t state) {
-  SetStateByte(0, static_cast<uint8_t>(state));
+int Living::EnterState(int32_t wanted) {
+  SetStateByte(0, static_cast<uint8_t>(wanted));
   return 1;
 }
 
-int Living::EnterStateMoving(int32_t movementKind, int32_t state) {
+int Living::EnterStateMoving(int32_t movementKind, int32_t wanted) {
   movementState = static_cast<uint8_t>(movementKind);
-  SetStateByte(0, static_cast<uint8_t>(state));
+  SetStateByte(0, static_cast<uint8_t>(wanted));
   return 1;
 }
 
@@ -143,14 +143,14 @@ void Living::PlayAnimation(int32_t index, bool restart) {
   if (restart && group == nullptr) display->animationFrame = 0;
 }
 
-int32_t Living::SetState(int32_t state) {
-  if (AcceptsState(state) == 0) return kStateRefused;
-  const int32_t a = AnimationFor(state);
-  if (EnterState(state) == 0) return kStateEnterFailed;
+int32_t Living::SetState(int32_t wanted) {
+  if (AcceptsState(wanted) == 0) return kStateRefused;
+  const int32_t a = AnimationFor(wanted);
+  if (EnterState(wanted) == 0) return kStateEnterFailed;
   LeaveStateHook();
   if (a == -1) {
     RefreshAnimation(false);
-    const int32_t next = NextAnimationFor(state);
+    const int32_t next = NextAnimationFor(wanted);
     if (next != -1) PlayAnimation(next, true);
   } else {
     PlayAnimation(a, true);
@@ -158,14 +158,14 @@ int32_t Living::SetState(int32_t state) {
   return 1;
 }
 
-int32_t Living::SetMovingState(int32_t movementKind, int32_t state) {
-  if (AcceptsState(state) == 0) return kStateRefused;
-  const int32_t a = AnimationFor(state);
-  if (EnterStateMoving(movementKind, state) == 0) return kStateEnterFailed;
+int32_t Living::SetMovingState(int32_t movementKind, int32_t wanted) {
+  if (AcceptsState(wanted) == 0) return kStateRefused;
+  const int32_t a = AnimationFor(wanted);
+  if (EnterStateMoving(movementKind, wanted) == 0) return kStateEnterFailed;
   LeaveStateHook();
   if (a == -1) {
     RefreshAnimation(false);
-    const int32_t next = NextAnimationFor(state);
+    const int32_t next = NextAnimationFor(wanted);
     if (next != -1) PlayAnimation(next, true);
   } else {
     PlayAnimation(a, true);
@@ -173,19 +173,19 @@ int32_t Living::SetMovingState(int32_t movementKind, int32_t state) {
   return 1;
 }
 
-int Living::WalkTo(const MapCoords& to, int32_t state) {
+int Living::WalkTo(const MapCoords& to, int32_t wanted) {
   GLivingInfo* kind = LivingInfo();
   const int32_t movement = (mapFlags & kObjectOnGroundObject) != 0 ? kMoveOnGroundObject
                            : kind != nullptr                       ? kind->DefaultMovementKind()
                                                                    : 0;
-  if (SetMovingState(movement, state) != 1) return 0;
+  if (SetMovingState(movement, wanted) != 1) return 0;
   SetDestination(to);
   return 1;
 }
 
-int Living::MoveTo(const MapCoords& to, int32_t state) {
+int Living::MoveTo(const MapCoords& to, int32_t wanted) {
   GLivingInfo* kind = LivingInfo();
-  if (SetMovingState(kind != nullptr ? kind->DefaultMovementKind() : 0, state) != 1) return 0;
+  if (SetMovingState(kind != nullptr ? kind->DefaultMovementKind() : 0, wanted) != 1) return 0;
   SetRouteDestination(to, 12);
   return 1;
 }
@@ -264,7 +264,7 @@ int32_t Living::LivingTurn() {
 
 // ---- recorded tracks ----
 
-int Living::StartDataPath(int32_t trackNumber, int32_t state, float startFraction, float endFraction,
+int Living::StartDataPath(int32_t trackNumber, int32_t wanted, float startFraction, float endFraction,
                           int32_t direction) {
   if (dataPath != nullptr) {
     dataPath->Remove(false);
@@ -287,7 +287,7 @@ int Living::StartDataPath(int32_t trackNumber, int32_t state, float startFractio
   path->stepPerTurn = length > 0.01f ? static_cast<float>(track->PointCount()) / length : 0.0f;
   path->speed = static_cast<float>(speed);
   dataPath = path;
-  if (SetMovingState(kMoveDataPath, state) != 1) return 0;
+  if (SetMovingState(kMoveDataPath, wanted) != 1) return 0;
   RefreshAnimation(true);
   return 1;
 }

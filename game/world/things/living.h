@@ -66,13 +66,13 @@ class Living : public MobileWallHug {
 
   // States. The kind decides what it accepts and how it enters a state; the
   // defaults accept every state and enter it by storing it.
-  virtual int32_t SetState(int32_t state);
-  virtual int32_t SetMovingState(int32_t movementKind, int32_t state);
+  virtual int32_t SetState(int32_t wanted);
+  virtual int32_t SetMovingState(int32_t movementKind, int32_t wanted);
   virtual int AcceptsState(int32_t /*state*/) { return 1; }
   virtual int32_t AnimationFor(int32_t /*state*/) { return -1; }
   virtual int32_t NextAnimationFor(int32_t /*state*/) { return -1; }
-  virtual int EnterState(int32_t state);
-  virtual int EnterStateMoving(int32_t movementKind, int32_t state);
+  virtual int EnterState(int32_t wanted);
+  virtual int EnterStateMoving(int32_t movementKind, int32_t wanted);
   virtual void LeaveStateHook() {}
   virtual int32_t CurrentAnimation() { return animation; }
   virtual void PlayAnimation(int32_t index, bool restart);
@@ -80,8 +80,8 @@ class Living : public MobileWallHug {
   void SetStateByte(int32_t index, uint8_t value);
   uint8_t GetAnimState() const { return stateRecord[0]; }
 
-  int WalkTo(const MapCoords& to, int32_t state);
-  int MoveTo(const MapCoords& to, int32_t state);
+  int WalkTo(const MapCoords& to, int32_t wanted);
+  int MoveTo(const MapCoords& to, int32_t wanted);
   int32_t TurnTowards(const MapCoords& point, int32_t step);
 
   // Death: refused in flight; restarts the body countdown when already dead.
@@ -99,7 +99,7 @@ class Living : public MobileWallHug {
   virtual int32_t LivingTurn();
 
   // Recorded tracks.
-  int StartDataPath(int32_t trackNumber, int32_t state, float startFraction, float endFraction, int32_t direction);
+  int StartDataPath(int32_t trackNumber, int32_t wanted, float startFraction, float endFraction, int32_t direction);
   int32_t DataPathStep();
   bool HasReached(float fraction);
   float GetDataPathProgress();

@@ -95,18 +95,18 @@ MobileObject::~MobileObject() {
   path = nullptr;
 }
 
-MobileObject* MobileObject::Create(const MapCoords& at, GObjectInfo* record, GameThing* owner, float angle,
-                                   float scale) {
+MobileObject* MobileObject::Create(const MapCoords& at, GObjectInfo* record, GameThing* newOwner, float newAngle,
+                                   float newScale) {
   MobileObject* made = nullptr;
   auto* mobileRecord = dynamic_cast<GMobileObjectInfo*>(record);
   const std::ptrdiff_t number = mobileRecord != nullptr ? mobileRecord - MobileObjectInfoTable() : -1;
   const int32_t kind = mobileRecord != nullptr ? mobileRecord->own.I32(0) : -1;
   if (number == 5) {
-    made = new (__FILE__, __LINE__) Poo(at, record, owner, angle, scale);
+    made = new (__FILE__, __LINE__) Poo(at, record, newOwner, newAngle, newScale);
   } else if (kind == 15) {
-    made = new (__FILE__, __LINE__) FieldCrop(at, record, owner, angle, scale);
+    made = new (__FILE__, __LINE__) FieldCrop(at, record, newOwner, newAngle, newScale);
   } else {
-    made = new (__FILE__, __LINE__) MobileObject(at, record, owner, angle, scale);
+    made = new (__FILE__, __LINE__) MobileObject(at, record, newOwner, newAngle, newScale);
   }
   if (made != nullptr) made->InitDisplay(at);
   return made;

@@ -31,28 +31,28 @@ MobileStatic::MobileStatic(const MapCoords& at, GObjectInfo* record, GameThing* 
   owner = newOwner;
 }
 
-MobileStatic* MobileStatic::Create(const MapCoords& at, GObjectInfo* record, GameThing* owner, int32_t,
-                                   float angle, float scale) {
+MobileStatic* MobileStatic::Create(const MapCoords& at, GObjectInfo* record, GameThing* newOwner, int32_t,
+                                   float newAngle, float newScale) {
   if (MobileStaticRecord(record) == 6) return nullptr;
   // The bonfire (record 8, strength 100) and the rock (static kind 2) are
   // mobile statics of their own classes once the features exist.
-  auto* made = new (__FILE__, __LINE__) MobileStatic(at, record, owner, angle, scale);
+  auto* made = new (__FILE__, __LINE__) MobileStatic(at, record, newOwner, newAngle, newScale);
   if (made != nullptr) made->InitDisplay(at);
   return made;
 }
 
-Object* MobileStatic::CreateOriented(const MapCoords& at, GObjectInfo* record, GameThing* owner, int32_t extra,
-                                     float tilt1, float heading, float tilt2, float scale) {
+Object* MobileStatic::CreateOriented(const MapCoords& at, GObjectInfo* record, GameThing* newOwner, int32_t extra,
+                                     float firstTilt, float heading, float secondTilt, float newScale) {
   const int32_t r = MobileStaticRecord(record);
   if (r == 6) {
     // The base-only record is the mobile-object record 6.
     GBaseOnly* base = GBaseOnly::Create(at, &MobileObjectInfoTable()[6]);
-    if (base != nullptr) base->SetOrientationAndScale(tilt1, heading, tilt2, scale);
+    if (base != nullptr) base->SetOrientationAndScale(firstTilt, heading, secondTilt, newScale);
     return base;
   }
   if (r == 7) return nullptr;
-  MobileStatic* made = Create(at, record, owner, extra, heading, scale);
-  if (made != nullptr) made->SetOrientationAndScale(tilt1, heading, tilt2, scale);
+  MobileStatic* made = Create(at, record, newOwner, extra, heading, newScale);
+  if (made != nullptr) made->SetOrientationAndScale(firstTilt, heading, secondTilt, newScale);
   return made;
 }
 

@@ -8,9 +8,9 @@ void MobileWallHug::SetDestination(const MapCoords& to) {
   walking = 1;
 }
 
-void MobileWallHug::SetRouteDestination(const MapCoords& to, int32_t state) {
+void MobileWallHug::SetRouteDestination(const MapCoords& to, int32_t wanted) {
   destination = to;
-  movementState = static_cast<uint8_t>(state);
+  movementState = static_cast<uint8_t>(wanted);
   walking = 1;
 }
 

@@ -25,7 +25,7 @@ class MobileWallHug : public Mobile {
 
   // A wall-hugging walk to the position; a routed one (movement state).
   void SetDestination(const MapCoords& to);
-  void SetRouteDestination(const MapCoords& to, int32_t state);
+  void SetRouteDestination(const MapCoords& to, int32_t wanted);
   void ClearRoute() { walking = 0; }
   // One turn of walking: turns the heading to the destination and moves by
   // the speed (map units); kStepArrived on arrival, else kStepWalking (0

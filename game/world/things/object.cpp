@@ -422,10 +422,10 @@ int Object::Load(GameOSFile* file) {
   file->LoadFloat(&angle);
   fire = file->ReadThingRef();
   if ((mapFlags & kMapFlagInFlight) != 0 && (flags & kThingNotPlaced) == 0) {
-    FlightState state{};
-    file->LoadBytes(state.bytes, kFlightStateBytes);
+    FlightState saved{};
+    file->LoadBytes(saved.bytes, kFlightStateBytes);
     // Every state is read so the stream stays aligned; the table keeps 256.
-    if (g_flightStateCount < kMaxFlightStates) g_flightStates[g_flightStateCount++] = state;
+    if (g_flightStateCount < kMaxFlightStates) g_flightStates[g_flightStateCount++] = saved;
   }
   return 1;
 }
