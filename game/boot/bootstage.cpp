@@ -13,6 +13,10 @@ void NotifyFrame(GGame& game) {
   if (g_observer != nullptr) g_observer->OnFrame(game);
 }
 
+void NotifyFrameDrawn(GGame& game) {
+  if (g_observer != nullptr) g_observer->OnFrameDrawn(game);
+}
+
 void NotifyVideoFrame(const char* file, int frame) {
   if (g_observer != nullptr) g_observer->OnVideoFrame(file, frame);
 }

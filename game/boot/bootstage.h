@@ -14,6 +14,9 @@ class GameObserver {
   virtual void OnStage(const char* /*name*/) {}
   // The start of each pass of the frame loop.
   virtual void OnFrame(GGame& /*game*/) {}
+  // A frame of the world was drawn (the renderer's frame ended, before the
+  // screen is flipped): the back surface holds the picture.
+  virtual void OnFrameDrawn(GGame& /*game*/) {}
   // Each drawn frame of a start-up video (`file`), before it is timed.
   virtual void OnVideoFrame(const char* /*file*/, int /*frame*/) {}
   // A start-up video ended after `framesShown` frames, or the tips video was
@@ -24,6 +27,7 @@ class GameObserver {
 void SetGameObserver(GameObserver* observer);
 // The observer's frame call (frame loop only).
 void NotifyFrame(GGame& game);
+void NotifyFrameDrawn(GGame& game);
 void NotifyVideoFrame(const char* file, int frame);
 void NotifyVideo(const char* file, int framesShown);
 // Tells the observer only (no loading step).

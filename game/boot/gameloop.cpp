@@ -10,6 +10,7 @@
 #include "game/core/command/commandcodes.h"
 #include "game/core/kernel/floatmode.h"
 #include "game/core/kernel/gameheap.h"
+#include "game/world/display/worldpass.h"
 #include "platform/net/session.h"
 #include "platform/win/clock.h"
 #include "platform/win/threads.h"
@@ -155,7 +156,21 @@ void GGame::ProcessFrame() {
 
 void GGame::RenderWorld() {
   RenderBeginFrame();
+  // No in-game video, temple interior or falling sequence exists yet: the
+  // land is drawn whenever the temple is not shown.
+  if (templeState == 0) {
+    Landscape::BeginFrame();
+    WorldFrame frame;
+    frame.frameMs = RenderFrameTime();
+    frame.gameTurn = data.gameTurn;
+    frame.wireframe = RenderWireframe();
+    // No particle renderer yet: nothing covers the screen.
+    frame.particleCover = 0;
+    Landscape::DrawWorldExtras(frame);
+  }
   RenderEndFrame();
+  if (templeState == 0) Landscape::EndFrame();
+  NotifyFrameDrawn(*this);
   SetGameFloatMode();
 }
 

@@ -32,6 +32,8 @@ void RenderBeginFrame() {
 }
 
 void RenderEndFrame() { TW3DRender::EndFrame(); }
+int RenderFrameTime() { return TW3DRender::FrameTime(); }
+int RenderWireframe() { return TW3DRender::FillModeWire(); }
 void LoadGameFonts() { TW3DFont::LoadAll(); }
 void ReleaseGameFonts() { TW3DFont::UnloadAll(); }
 

@@ -10,6 +10,9 @@ bool StartRenderer();
 void FinishRenderer();
 void RenderBeginFrame();
 void RenderEndFrame();
+// The renderer's frame time (milliseconds, at least 1) and wireframe mode.
+int RenderFrameTime();
+int RenderWireframe();
 void LoadGameFonts();
 void ReleaseGameFonts();
 // Registers (priority 655,360, late) or removes the front end's frame call-back.

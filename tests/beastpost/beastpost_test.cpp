@@ -75,7 +75,8 @@ class BeastpostTest : public ::testing::Test {
     pid_ = platform::ProcessStart({"python3", script, "--port-file", dir_.File("port"), "--log", dir_.File("log"),
                                    "--expect", picture_, mind_, physique_, "--lifetime", "60"});
     ASSERT_GT(pid_, 0);
-    for (int i = 0; i < 500 && !fs::exists(dir_.File("port")); ++i) {
+    // Up to 30 s: starting Python is slow on a loaded machine.
+    for (int i = 0; i < 3000 && !fs::exists(dir_.File("port")); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     std::string port = TempDir::Read(dir_.File("port"));

@@ -31,7 +31,13 @@ class HelpStandIn final : public HelpSystem {
   int32_t turns = 0;
 };
 
-// The camera: made at the camera start of a session.
+// The stand-in camera's view: the engine camera looks at the land's camera
+// start (the set-up files' START_CAMERA_POS, else the land's centre) from
+// 1310 units south of it and 420 above the sea, at the point 260 short of it.
+void LookAtLandFromCameraStart();
+
+// The camera: made at the camera start of a session; every frame it puts the
+// engine camera at the stand-in's view.
 class CameraStandIn final : public CameraSystem {
  public:
   void Start() override {
@@ -43,7 +49,9 @@ class CameraStandIn final : public CameraSystem {
     if (exists) ++turns;
   }
   void FrameUpdate() override {
-    if (exists) ++updates;
+    if (!exists) return;
+    ++updates;
+    LookAtLandFromCameraStart();
   }
 
   bool exists = false;

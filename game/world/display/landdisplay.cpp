@@ -1,6 +1,8 @@
 #include "game/world/display/landdisplay.h"
 
 #include "game/core/kernel/landscapequery.h"
+#include "game/world/display/skydisplay.h"
+#include "game/world/display/worldpass.h"
 #include "game/world/landload.h"
 #include "platform/twlog/tw_debug_printf.h"
 #include "tw3dlib/camera/camera.h"
@@ -35,10 +37,15 @@ void LandDisplay::AfterLandLoad() {
   TW3DLandscape::SetFileName(GetLandFileName().c_str());
   if (TW3DLandscape::Load() != 1)
     DebugPrintf("The landscape %s could not be drawn: %s\n", GetLandFileName().c_str(), TW3DLandscape::LastLoadError());
+  // The sky and the sea come with the land (a second load keeps them).
+  OpenSky();
+  Landscape::OpenPass();
   TWSetFpuSinglePrecision();
 }
 
 void LandDisplay::BeforeLandUnload() {
+  Landscape::ClosePass();
+  CloseSky();
   TW3DLandscape::FreeTextures();
   TW3DLandscape::FreeData();
   TWSetFpuSinglePrecision();

@@ -14,8 +14,8 @@
 #include "tw3dlib/maths/vector.h"
 
 // Loads the renderer's landscape from the land just loaded (GetLandFileName)
-// and frees it before the land goes: the land neighbour a drawing game puts
-// in its services record.
+// with the sky and the sea's material, and frees them before the land goes:
+// the land neighbour a drawing game puts in its services record.
 class LandDisplay final : public LandNeighbours {
  public:
   void AfterLandLoad() override;

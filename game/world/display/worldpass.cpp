@@ -1,0 +1,122 @@
+#include "game/world/display/worldpass.h"
+
+#include "game/world/display/framedisplaylist.h"
+#include "game/world/display/skydisplay.h"
+#include "game/world/display/splashes.h"
+#include "tw3dlib/camera/camera.h"
+#include "tw3dlib/landscape/ground_pass.h"
+#include "tw3dlib/landscape/landscape.h"
+#include "tw3dlib/landscape/landscape_render.h"
+#include "tw3dlib/render/material.h"
+#include "tw3dlib/render/render_core.h"
+#include "tw3dlib/texture/texture.h"
+
+namespace {
+
+struct PassState {
+  TW3DTexture* waterTexture = nullptr;
+  TW3DMaterial* water = nullptr;
+  int blocksDrawn = 0;
+  Landscape::BlockObjectSource source = nullptr;
+  bool (*update)(Object*) = nullptr;
+};
+
+PassState g_pass;
+FrameDisplayList g_list;
+WorldPassCalls g_engineCalls;
+WorldPassCalls* g_calls = &g_engineCalls;
+
+}  // namespace
+
+void WorldPassCalls::SkyFrame() { UpdateSkyFrame(); }
+void WorldPassCalls::SetClearMode(int mode) { TW3DRender::ClearMode() = mode; }
+void WorldPassCalls::AdvanceSky(int32_t frameMs) { AdvanceSkyAlignment(frameMs); }
+
+int WorldPassCalls::GroundPass(TW3DMaterial* water, int skipWater) {
+  TW3DLandscape::GroundPassOptions options;
+  options.skipWater = skipWater;
+  return TW3DLandscape::DrawGroundPass(water, options);
+}
+
+void WorldPassCalls::Splashes(int32_t frameMs) { TheSplashes().UpdateAll(frameMs, TW3DLandscape::Wind(), nullptr); }
+void WorldPassCalls::DrawObjects(const WorldFrame& frame) { Landscape::DrawObjects(frame); }
+void WorldPassCalls::EndGroundPass() { TW3DLandscape::EndGroundPass(); }
+
+void SetWorldPassCalls(WorldPassCalls* calls) { g_calls = calls != nullptr ? calls : &g_engineCalls; }
+
+namespace Landscape {
+
+void OpenPass() {
+  if (g_pass.water != nullptr) return;
+  const uint32_t opaque = 1;
+  g_pass.waterTexture = TW3DTexture::Create("Data\\Textures\\water.raw", TW3DTexture::kFile, 0, &opaque);
+  // Without the file the sea is drawn in its colour alone.
+  g_pass.water = TW3DMaterial::Create(5, g_pass.waterTexture);
+  if (g_pass.water != nullptr) g_pass.water->flags |= TW3DMaterial::kWrap;
+}
+
+void ClosePass() {
+  if (g_pass.water != nullptr) {
+    g_pass.water->texture = nullptr;
+    TW3DMaterial::Free(g_pass.water);
+  }
+  if (g_pass.waterTexture != nullptr) TW3DTexture::Release(g_pass.waterTexture);
+  g_pass.water = nullptr;
+  g_pass.waterTexture = nullptr;
+  g_list.Empty();
+  g_list.RequestRebuild();
+  TheSplashes().Clear();
+}
+
+TW3DMaterial* WaterMaterial() { return g_pass.water; }
+
+int BeginFrame() {
+  // The engine keeps no table of landscape texture pages of its own: its
+  // block textures and atlas pages are its own to reuse, so there is
+  // nothing to clear here.
+  return 1;
+}
+
+void DrawWorldExtras(const WorldFrame& frame) {
+  // The hand, the pointer's world ray, the windmill and the trees have no
+  // display yet: the sky step is the first that draws.
+  g_calls->SkyFrame();
+  if (frame.wireframe != 0) {
+    g_calls->SetClearMode(1);
+  } else {
+    g_calls->SetClearMode(0);
+    g_calls->AdvanceSky(frame.frameMs);
+  }
+  // The sea is hidden by the wireframe mode and by a particle cover.
+  const int skipWater = frame.wireframe != 0 || frame.particleCover != 0 ? 1 : 0;
+  g_pass.blocksDrawn = g_calls->GroundPass(g_pass.water, skipWater);
+  g_calls->Splashes(frame.frameMs);
+  g_calls->DrawObjects(frame);
+}
+
+void DrawObjects(const WorldFrame& frame) {
+  const bool changed = TW3DLandscape::VisibilityChanged() != 0;
+  if (g_list.RebuildDue(frame.gameTurn, changed)) {
+    g_list.Empty();
+    // The drawing distance: nothing shows beyond the fog's end.
+    const float reach = TW3DFog().end;
+    for (TW3DLandscapeBlock* b = TW3DLandscape::VisibleList(); b != nullptr; b = b->next) {
+      if (b->distance >= reach) break;
+      if (g_pass.source != nullptr) g_pass.source(b->blockX, b->blockZ, g_list);
+    }
+    g_list.NoteRebuilt(frame.gameTurn);
+  }
+  const TW3DCamera& camera = TW3DCamera::Get();
+  const bool full = g_list.FullPassDue(camera.eye, camera.target);
+  g_list.Pass(full, g_pass.update);
+}
+
+void EndFrame() { g_calls->EndGroundPass(); }
+
+int LastBlocksDrawn() { return g_pass.blocksDrawn; }
+
+FrameDisplayList& DisplayList() { return g_list; }
+void SetBlockObjectSource(BlockObjectSource source) { g_pass.source = source; }
+void SetObjectDisplayUpdate(bool (*update)(Object* object)) { g_pass.update = update; }
+
+}  // namespace Landscape

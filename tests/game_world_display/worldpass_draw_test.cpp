@@ -1,0 +1,106 @@
+// The frame's world pass on the renderer with the default island and the
+// default world's sky files: the ground pass draws the sea over the open
+// water unless a particle cover hides it (the dome behind then shows), and
+// the land over the sea in both cases.
+#include <fstream>
+#include <sstream>
+
+#include "game/world/display/skydisplay.h"
+#include "game/world/display/worldpass.h"
+#include "tests/tw3dlib_island/island_fixture.h"
+#include "tw3dlib/options/graphics_options.h"
+#include "tw3dlib/sky/sky.h"
+#include "tools/worlddata/sky_writer.h"
+
+namespace islandtest {
+namespace {
+
+// The default world's sky files (palette, dome images, the sea's texture).
+void WriteSkyFiles() {
+  const char* source = std::getenv("VELDMARK_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  std::ifstream in(std::string(source) + "/data/world/sky.txt");
+  std::stringstream text;
+  text << in.rdbuf();
+  SkySource sky;
+  std::string error;
+  ASSERT_TRUE(ParseSkySource(text.str(), &sky, &error)) << error;
+  for (const auto& [name, bytes] : BuildSkyFiles(sky)) {
+    std::filesystem::create_directories(std::filesystem::path(name).parent_path());
+    std::ofstream f(name, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+}
+
+class WorldPassDraw : public IslandTest {
+ protected:
+  void SetUp() override {
+    IslandTest::SetUp();
+    WriteSkyFiles();
+    TW3DOptions().waterTiling = 0.5f;
+    ASSERT_EQ(OpenSky(), 1);
+    Landscape::OpenPass();
+    ASSERT_NE(Landscape::WaterMaterial(), nullptr);
+  }
+  void TearDown() override {
+    Landscape::ClosePass();
+    CloseSky();
+    TW3DOptions().waterTiling = 0.0f;
+    IslandTest::TearDown();
+  }
+
+  // One world frame from the start view, read back.
+  std::vector<std::uint16_t> Frame(const WorldFrame& frame) {
+    Look({2560, 420, 1250}, {2560, 0, 2300});
+    EXPECT_EQ(Dev().BeginScene(), d3d::D3D_OK);
+    EXPECT_EQ(Dev().Clear(d3d::kClearTarget | d3d::kClearZBuffer, 0xFFFF00FFu, 1.0F, 0), d3d::D3D_OK);
+    Landscape::BeginFrame();
+    Landscape::DrawWorldExtras(frame);
+    EXPECT_EQ(Dev().EndScene(), d3d::D3D_OK);
+    Landscape::EndFrame();
+    EXPECT_GT(Landscape::LastBlocksDrawn(), 0);
+    return Pixels();
+  }
+};
+
+bool Bluish(const Rgb& c) { return c.b > c.r + 30 && c.b > c.g + 10; }
+
+TEST_F(WorldPassDraw, TheSeaShowsUnlessACoverHidesIt) {
+  WorldFrame frame;
+  frame.frameMs = 20;
+  // The first frame builds the near blocks' textures at once.
+  Frame(frame);
+  const std::vector<std::uint16_t> withSea = Frame(frame);
+  frame.particleCover = 80;  // the ground pass runs without the sea
+  const std::vector<std::uint16_t> withoutSea = Frame(frame);
+  int sea = 0, seaWrong = 0, seaSame = 0, land = 0, landWrong = 0;
+  for (int y = 0; y < kHeight; y += 5)
+    for (int x = 0; x < kWidth; x += 5) {
+      float wx = 0, wz = 0;
+      if (!SeaPoint(x, y, &wx, &wz)) continue;
+      const int i = y * kWidth + x;
+      const Rgb got = Widen565(withSea[i]);
+      const TW3DLandscapeCorner* c =
+          wx >= 0 && wz >= 0 ? TW3DLandscape::CellCorner(static_cast<int>(wx / 10), static_cast<int>(wz / 10)) : nullptr;
+      const float dx = wx - 2560, dz = wz - 2560;
+      if (c == nullptr && dx * dx + dz * dz > 1800.0f * 1800.0f && dx * dx + dz * dz < 4000.0f * 4000.0f) {
+        // The open sea: blue water, and without the sea what was behind it.
+        ++sea;
+        seaWrong += !Bluish(got) || withSea[i] == 0xF81F;
+        seaSame += withSea[i] == withoutSea[i];
+      }
+      if (c != nullptr && c->height > 40 && (c + 18)->height > 40) {
+        // The land: drawn over the sea, green and brown, in both frames.
+        ++land;
+        landWrong += Bluish(got) || Bluish(Widen565(withoutSea[i])) || withSea[i] == 0xF81F;
+      }
+    }
+  EXPECT_GT(sea, 100);
+  EXPECT_GT(land, 100);
+  EXPECT_EQ(seaWrong, 0);
+  EXPECT_EQ(seaSame, 0);
+  EXPECT_EQ(landWrong, 0);
+}
+
+}  // namespace
+}  // namespace islandtest
