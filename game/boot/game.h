@@ -95,6 +95,11 @@ class GGame : public GameState {
   bool IsTurnDue();
   void ResyncGameClock();
   void RunDueTurns();
+  // Multiplayer: one latency sample (ms) moves the clock's start tick.
+  void ApplyLatencySample(int32_t sample);
+  // Before the first frame: speed 1, the real turn count from the session's
+  // start turn.
+  void WaitForSessionStart();
   void RunOneTurn();
   void ProcessQueuedInput();
   void InterpolateFrame();
@@ -118,7 +123,11 @@ class GGame : public GameState {
 
   // Services.
   // The end of the world's step: the low-memory save and reload requests.
-  void ApplyLowMemoryRule();
+  void ApplyLowMemoryRule() override;
+  // The other players' hand glows (local display; the quick generator).
+  void UpdateRemoteHandGlows() override;
+  // The colour of a remote hand's glow for a player colour and a variant 0..6.
+  static uint32_t RemoteHandGlowColour(uint32_t colour, uint32_t variant);
   void RequestReturnToFrontEnd() { loopState = kLoopFrontEnd; }
   void RequestQuit() { loopState = kLoopQuit; }
   void ReadAutosaveSetting();
@@ -189,8 +198,8 @@ class GGame : public GameState {
   LoadingScreenProgress loadingProgress;
 
  protected:
-  // Help, camera and the low-memory rule in the world's step.
-  void LocalWorldTurn() override;
+  // Single player: the local player's citadel heart defeated ends the game.
+  void CheckGameOver() override;
 
  private:
   SetupProgress* nullProgress_ = services.loading;

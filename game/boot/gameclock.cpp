@@ -9,6 +9,21 @@ GameTickSource g_source = nullptr;
 void SetGameTickSource(GameTickSource source) { g_source = source; }
 uint32_t GameTickNow() { return g_source != nullptr ? g_source() : platform::GetTickCount(); }
 
+int32_t LatencyCorrection(int32_t window[10], int32_t sample) {
+  for (int i = 0; i < 9; ++i) window[i] = window[i + 1];
+  window[9] = sample;
+  int32_t sum = 0;
+  int32_t minimum = 100000;
+  int32_t maximum = -100000;
+  for (int i = 0; i < 10; ++i) {
+    sum += window[i];
+    if (window[i] < minimum) minimum = window[i];
+    if (window[i] > maximum) maximum = window[i];
+  }
+  // C++20 shifts of negative values are arithmetic: they round down.
+  return (sum / 10 - ((maximum - minimum) >> 1)) >> 2;
+}
+
 int32_t GameClock::Value() const {
   const uint32_t elapsed = GameTickNow() - startTick;
   // Doubles hold every product exactly enough for truncation to agree with

@@ -14,6 +14,13 @@ using GameTickSource = uint32_t (*)();
 void SetGameTickSource(GameTickSource source);
 uint32_t GameTickNow();
 
+// The multiplayer clock correction from one latency sample (milliseconds):
+// the ten-sample window shifts by one and takes the sample last; the answer
+// is how far the clock's start tick moves back, (sum / 10 - (maximum -
+// minimum) / 2) / 4, the division by 10 truncating toward zero, the halving
+// and the division by 4 rounding down. Positive: the clock runs ahead.
+int32_t LatencyCorrection(int32_t window[10], int32_t sample);
+
 class GameClock {
  public:
   // value = truncate((now - start tick, unsigned) x rate + accumulated).

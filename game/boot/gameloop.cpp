@@ -10,6 +10,8 @@
 #include "game/core/command/commandcodes.h"
 #include "game/core/kernel/floatmode.h"
 #include "game/core/kernel/gameheap.h"
+#include "game/core/kernel/gdata.h"
+#include "game/core/state/turnstandins.h"
 #include "game/world/display/worldpass.h"
 #include "platform/net/session.h"
 #include "platform/win/clock.h"
@@ -73,23 +75,42 @@ void GGame::RunDueTurns() {
     if (IsMultiplayer() && !connection->CheckForEvents()) return;
     if (!IsTurnDue()) return;
     if (turnsThisFrame >= limit) return;
-    // A local session always has its superpacket ready.
-    if (IsMultiplayer() && !session->NextPacketIsSuperpacket()) return;
+    // Multiplayer turns run only on a superpacket; the session's other
+    // events are handled first (a local session always has its superpacket).
+    if (IsMultiplayer() && !session->NextPacketIsSuperpacket()) {
+      if (!turnstandin::HandleSessionEvents(session)) return;
+      continue;
+    }
     ++turnsThisFrame;
+    const TWSessionEvent* next = connection->Peek(0);
+    if (IsMultiplayer() && next != nullptr && !connection->RawPeek(0, kNetEventAllReady))
+      ApplyLatencySample(static_cast<int32_t>(GameTickNow() - 200u - next->time));
     inTurn = 1;
     RunOneTurn();
     inTurn = 0;
     std::memmove(queueSizes, queueSizes + 1, sizeof queueSizes - sizeof queueSizes[0]);
-    queueSizes[99] = static_cast<int32_t>(session->PendingCount());
+    queueSizes[99] = static_cast<int32_t>(connection->GetIncomingEventQSize());
   }
+}
+
+void GGame::ApplyLatencySample(int32_t sample) {
+  clock.startTick -= static_cast<uint32_t>(LatencyCorrection(latency, sample));
+}
+
+void GGame::WaitForSessionStart() {
+  gameSpeed = 1.0f;
+  data.turnSteps = data.gameTurn + 1;
 }
 
 void GGame::RunOneTurn() {
   SetGameFloatMode();
+  turnstandin::WriteFrameStatistics();
   framesSinceTurn = 0;
   gameTimeTotal += kTurnLength;
   ProcessQueuedInput();
   ProcessTurn();
+  turnstandin::InternetWeatherTurn();
+  turnstandin::MobileWallHugStep();
 }
 
 void GGame::ProcessQueuedInput() {
@@ -98,12 +119,54 @@ void GGame::ProcessQueuedInput() {
     RunQueuedKeyCommands();
   }
   ReadCommands();
+  {
+    platform::CriticalSectionLock lock(TWWin::InputLock());
+    turnstandin::InterfaceStep();
+  }
 }
 
-void GGame::LocalWorldTurn() {
-  services.help->ProcessTurn();
-  services.camera->ProcessTurn();
-  ApplyLowMemoryRule();
+void GGame::CheckGameOver() {
+  // The citadel, its heart and the heart's defeat are the villagers' and
+  // temple's: the player record says only whether a citadel stands, so no
+  // heart is ever defeated yet.
+  const GPlayer* local = GetLocalPlayer();
+  const bool heartDefeated = false;
+  if (gameOver == 0 && skirmish == 0 && citadelSeen == 1 && local != nullptr && local->hasCitadel && heartDefeated) {
+    gameOver = 1;
+    services.script->StartScript("GameOver");
+  }
+}
+
+uint32_t GGame::RemoteHandGlowColour(uint32_t c, uint32_t variant) {
+  const auto red = [](uint32_t r) { return (r * 32768u + 0x7F8000u) & 0xFF0000u; };
+  const auto green = [](uint32_t g) { return (g * 128u + 0xFF7F80u) & 0xFF00u; };
+  const uint32_t blue = ((c >> 2) & 0x3Fu) + 72u;
+  const uint32_t r7 = (c >> 17) & 0x7Fu;
+  const uint32_t g7 = (c >> 9) & 0x7Fu;
+  const uint32_t b7 = (c >> 2) & 0x7Fu;
+  switch (variant) {
+    case 0:
+      return ((((c >> 10) & 0x3Fu) * 256u + 0x4800u) | red(r7) | blue);
+    case 1:
+      return green(g7) | red(r7) | blue;
+    case 2:
+      return green(g7) | ((((c >> 18) & 0x3Fu) + 0x48u) << 16) | blue;
+    case 3:
+      return ((r7 * 192u / 256u) << 16) | ((g7 * 192u / 256u) << 8) | (b7 * 192u / 256u);
+    default:
+      return (r7 << 16) | (g7 << 8) | b7;
+  }
+}
+
+void GGame::UpdateRemoteHandGlows() {
+  if (templeState == 1) return;
+  for (int32_t n = 0; n < kNeutralPlayer; ++n) {
+    const GPlayer& p = players[n];
+    if (p.type == kPlayerUnused || n == localPlayer || !p.interfaces[0].exists) continue;
+    const uint32_t colour = RemoteHandGlowColour(p.colour, GameQuickRand(7));
+    const int32_t mode = 1 + static_cast<int32_t>(GameQuickRand(2));
+    turnstandin::SetHandGlow(n, colour | 0x80000000u, 10.0f, mode);
+  }
 }
 
 void GGame::ApplyLowMemoryRule() {
@@ -188,6 +251,8 @@ void GGame::SetGameSpeed(float speed) {
   if (IsMultiplayer()) {
     // Lock-step: the session's turn period follows the speed instead.
     sessionIdlePeriodMs = static_cast<int32_t>(100.0f / speed);
+    // Only the host paces the session; elsewhere the call is refused and harmless.
+    if (session != nullptr) session->SetIdlePeriod(static_cast<uint32_t>(sessionIdlePeriodMs));
     return;
   }
   clock.SetRate(speed);
@@ -198,9 +263,7 @@ void GGame::MainLoop() {
   if (startKind != kStartContinue) clock.Prime(0);
   std::memset(queueSizes, 0, sizeof queueSizes);
   std::memset(latency, 0, sizeof latency);
-  // Waiting for the session start: the speed and the real turn count start afresh.
-  gameSpeed = 1.0f;
-  data.turnSteps = 1;
+  WaitForSessionStart();
   frameElapsed = 0;
   lastFrameClock = 0;
   turnFraction = 0.0f;
@@ -209,6 +272,21 @@ void GGame::MainLoop() {
   fraction = 0;
   firstSessionRun = false;
   keyBuffer.Clear();
+  if (IsMultiplayer() && session != nullptr) {
+    // Every machine runs one turn and draws one frame, then waits at the
+    // start barrier; a start that fails goes back to the multiplayer front
+    // end before the first frame.
+    session->SetupGamePlayerInfo();
+    turnstandin::NetworkStartStep();
+    frameElapsed = 0;
+    ProcessTurn();
+    ProcessFrame();
+    turnstandin::DrawSessionWaitScreen();
+    if (session->SyncAllAndStartSession(-1) != 0) {
+      RequestReturnToFrontEnd();
+      return;
+    }
+  }
   ResyncGameClock();
   loopState = kLoopRunning;
   CloseTipsVideo();
@@ -231,6 +309,8 @@ void GGame::MainLoop() {
     ++framesSinceTurn;
     ProcessFrameInput();
     screen.Flip(true);
+    turnstandin::LocalPlayerFrameStep(data.gameTurn);
+    turnstandin::TempleFrameStep();
     lastFrameMs = static_cast<int32_t>(GameTickNow() - frameStart);
     if (TWWin::CloseRequested() && services.help->Exists() && !services.help->HoldsInput()) loopState = kLoopQuit;
   }

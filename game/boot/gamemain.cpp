@@ -108,8 +108,10 @@ int SetupDisplayAndGame() {
   screen.SetFullScreen(true);
   TWAssertIgnoreAllAsserts = ignoring;
   if (screen.SetMode(display.width, display.height, display.depth) != TW_OK) {
+    // No display: the game cannot start, and the process says so.
+    std::fprintf(stderr, "Veldmark: the display mode could not be set\n");
     TWWin::Shutdown();
-    std::exit(0);
+    std::exit(kStartFailedExitStatus);
   }
   if (!StartRenderer()) DebugPrintf("The renderer did not start: frames draw nothing\n");
   SetGameFloatMode();
@@ -152,7 +154,14 @@ void ShutdownGame() {
   }
 }
 
+namespace {
+bool g_startFailed = false;
+}  // namespace
+
+bool GameStartFailed() { return g_startFailed; }
+
 int GameMain(int argc, char** argv) {
+  g_startFailed = false;
   StartGameLeakLog();
   NoteStage("GameMain");
   SetGameFloatMode();
@@ -167,10 +176,12 @@ int GameMain(int argc, char** argv) {
     TWWin::Shutdown();
     platform::MessageBox("You need DirectX 7 or greater to play Veldmark.", "Error", platform::MB_SYSTEMMODAL);
     TWWin::RequestClose();
+    g_startFailed = true;
     return 0;
   }
   if (SetupDisplayAndGame() != 0) {
     ShutdownGame();
+    g_startFailed = true;
     return 0;
   }
   GGame* game = TheGame();
@@ -189,6 +200,7 @@ int GameMain(int argc, char** argv) {
     std::fprintf(stderr, "Veldmark: the game's data could not be loaded (see the debugger output)\n");
     game->Shutdown();
     ShutdownGame();
+    g_startFailed = true;
     return 0;
   }
   CreateFrontEndDialogs();

@@ -198,7 +198,9 @@ int GGame::SetupPlayers() {
     players[i].Setup(kPlayerUnused, i, name);
     players[i].interfaces[0] = GInterface{};
   }
-  dispatcher.SetLocalPlayer(localPlayer);
+  // Debug tools run in single player; a networked session refuses them on
+  // every machine alike.
+  dispatcher.SetCheatsAllowed(!IsMultiplayer());
   return 0;
 }
 

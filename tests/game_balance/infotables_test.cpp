@@ -213,6 +213,26 @@ TEST_F(InfoTablesTest, ADamagedCompiledFileIsRebuilt) {
   EXPECT_EQ(DumpInfoRecords(), good);
 }
 
+TEST_F(InfoTablesTest, ATruncatedCompiledFileIsCompiledAfreshAndReplaced) {
+  ASSERT_TRUE(Start().Ok());
+  const std::vector<uint8_t> good = DumpInfoRecords();
+  // The file cut short inside its segment: the header still names the full size.
+  const auto full = std::filesystem::file_size(root.Script("info.dat"));
+  for (std::uintmax_t keep : {full - 1, full / 2, std::uintmax_t{64}}) {
+    std::filesystem::resize_file(root.Script("info.dat"), keep);
+    root.SetAge("info.dat", 60);  // newer than the sources: only the failed read calls for the compile
+    InfoTablesResult result = Start();
+    EXPECT_TRUE(result.rebuilt) << keep;
+    EXPECT_TRUE(result.Ok()) << keep << "\n" << AllErrors(result);
+    EXPECT_TRUE(result.written) << keep;
+    EXPECT_EQ(std::filesystem::file_size(root.Script("info.dat")), full) << keep;
+    EXPECT_EQ(DumpInfoRecords(), good) << keep;
+  }
+  // And the next start reads it again without compiling.
+  root.SetAge("info.dat", 60);
+  EXPECT_FALSE(Start().rebuilt);
+}
+
 TEST_F(InfoTablesTest, ABadLineKeepsThePreviousFileAndNamesTheLine) {
   ASSERT_TRUE(Start().Ok());
   std::vector<uint8_t> good = DumpInfoRecords();

@@ -77,6 +77,84 @@ TEST_F(GameTest, TurnsFallDueByTheClockRate) {
   EXPECT_GT(RunFrames(10, 1000), 0);
 }
 
+TEST_F(GameTest, TurnIsDueExactlyAtItsBoundaryTick) {
+  OpenSession();
+  game->clock.Prime(0);
+  game->data.gameTurn = 5;
+  g_now += 499;  // 499 hundredths at rate 1: one short of turn 5's 500
+  EXPECT_FALSE(game->IsTurnDue());
+  g_now += 1;
+  EXPECT_TRUE(game->IsTurnDue());
+  game->SetGameSpeed(2.0f);  // at rate 2 the next turn is due 50 ms on
+  game->data.gameTurn = 6;
+  g_now += 49;
+  EXPECT_FALSE(game->IsTurnDue());
+  g_now += 1;
+  EXPECT_TRUE(game->IsTurnDue());
+}
+
+TEST_F(GameTest, AStallOfThreeSecondsRunsOneTurnAndRebasesTheClock) {
+  OpenSession();
+  game->clock.Prime(0);
+  RunFrames(10, 1000);  // ten turns
+  const int32_t turn = game->data.gameTurn;
+  g_now += 3000;        // stalled: thirty turns behind
+  game->turnsThisFrame = 0;
+  game->RunDueTurns();
+  EXPECT_EQ(game->data.gameTurn, turn + 1);            // one turn only
+  EXPECT_EQ(game->clock.Value(), turn * kTurnLength);  // re-based at that turn: the backlog is gone
+  EXPECT_EQ(RunFrames(10, 90), 0);
+  EXPECT_EQ(RunFrames(10, 10), 1);                     // and the clock goes on at its rate
+}
+
+TEST_F(GameTest, MultiplayerRunsTenTurnsAFrameAndKeepsTheRest) {
+  OpenSession();
+  game->gameMode = 2;  // local network
+  game->clock.Prime(0);
+  const int32_t start = game->data.gameTurn;
+  g_now += 2450;  // turns 0..24 due: no backlog drop in multiplayer
+  const int32_t perFrame[] = {10, 10, 5, 0};
+  for (int32_t expected : perFrame) {
+    const int32_t before = game->data.gameTurn;
+    game->turnsThisFrame = 0;
+    game->RunDueTurns();
+    EXPECT_EQ(game->data.gameTurn - before, expected);
+  }
+  EXPECT_EQ(game->data.gameTurn, start + 25);
+  game->gameMode = 0;
+}
+
+TEST(LatencyCorrection, TheWindowAverageLessHalfTheSpreadOverFour) {
+  int32_t window[10] = {};
+  int32_t last = 0;
+  for (int i = 0; i < 10; ++i) last = LatencyCorrection(window, 40);
+  EXPECT_EQ(last, 10);  // ten samples of 40: the clock runs ahead by 10 ms a turn
+  // Shifting: the oldest sample leaves. 9 x 40 + 140: mean 50, spread 100: (50 - 50) / 4.
+  EXPECT_EQ(LatencyCorrection(window, 140), 0);
+  EXPECT_EQ(window[0], 40);
+  EXPECT_EQ(window[9], 140);
+  // Negative results round down (arithmetic shifts) and the mean truncates toward zero.
+  int32_t negative[10] = {};
+  for (int i = 0; i < 9; ++i) LatencyCorrection(negative, -7);
+  // Nine of -7 and one of -10: sum -73, /10 = -7; spread 3, >>1 = 1; -8 >> 2 = -2.
+  EXPECT_EQ(LatencyCorrection(negative, -10), -2);
+  // The first sample of a session: nine zeros and 41: 4 - 20 = -16, >>2 = -4.
+  int32_t fresh[10] = {};
+  EXPECT_EQ(LatencyCorrection(fresh, 41), -4);
+}
+
+TEST_F(GameTest, LatencySamplesMoveTheStartTick) {
+  OpenSession();
+  game->clock.Prime(0);
+  const uint32_t start = game->clock.startTick;
+  for (int i = 0; i < 9; ++i) game->ApplyLatencySample(40);
+  const uint32_t afterNine = game->clock.startTick;
+  game->ApplyLatencySample(40);
+  EXPECT_EQ(afterNine - game->clock.startTick, 10u);  // back by 10 ms: the clock runs ahead
+  EXPECT_EQ(game->clock.Value(), static_cast<int32_t>(g_now - game->clock.startTick));
+  EXPECT_NE(start, game->clock.startTick);
+}
+
 TEST_F(GameTest, NoSessionRunsNoTurns) {
   game->clock.Prime(0);
   EXPECT_EQ(RunFrames(10, 1000), 0);

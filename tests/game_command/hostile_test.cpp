@@ -1,9 +1,10 @@
 // Commands from the session are checked before they act: broken blocks,
 // references to blocks that are not things of the expected class, players
-// and kinds out of range and debug commands from another player are all
-// refused with nothing run.
+// and kinds out of range and debug tools the session does not allow are all
+// refused with nothing run, alike on every machine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "game/core/command/commandcodes.h"
@@ -36,7 +37,6 @@ class HostileCommandTest : public testsupport::GameHeapTest {
     limits.creatureKinds = 3;
     limits.fightMoves = 4;
     dispatcher_.SetLimits(limits);
-    dispatcher_.SetLocalPlayer(0);
     for (int code = 0; code < 256; ++code) dispatcher_.SetHandler(static_cast<uint8_t>(code), Count, &calls_);
   }
   static void Count(const CheckedCommand&, void* calls) { ++*static_cast<int*>(calls); }
@@ -224,31 +224,106 @@ TEST_F(HostileCommandTest, PlayerNumbersAndKindsOutOfRangeAreRefused) {
   EXPECT_EQ(calls_, expected);
 }
 
-TEST_F(HostileCommandTest, DebugAndCheatCommandsOnlyFromTheLocalPlayer) {
+TEST_F(HostileCommandTest, DebugToolsFollowTheSessionsSettingForEverySender) {
   CommandDispatcher plain;  // the built-in log switches
-  plain.SetLocalPlayer(0);
+  plain.SetCheatsAllowed(false);
   SetGameLogSwitch(GameLog::Villagers, false);
   SetGameLogSwitch(GameLog::Rand, false);
-  EXPECT_EQ(plain.Dispatch(Record(68), 1), CommandResult::Refused);
-  EXPECT_EQ(plain.LastRefusal(), CommandRefusal::NotLocal);
+  for (int32_t sender : {0, 3}) {
+    EXPECT_EQ(plain.Dispatch(Record(68), sender), CommandResult::Refused);
+    EXPECT_EQ(plain.LastRefusal(), CommandRefusal::CheatsOff);
+  }
   EXPECT_FALSE(GameLogSwitch(GameLog::Villagers));
-  EXPECT_EQ(plain.Dispatch(Record(74), 3), CommandResult::Refused);
-  EXPECT_FALSE(GameLogSwitch(GameLog::Rand));
-  EXPECT_EQ(plain.Dispatch(Record(68), 0), CommandResult::Handled);
-  EXPECT_TRUE(GameLogSwitch(GameLog::Villagers));
-  SetGameLogSwitch(GameLog::Villagers, false);
+  plain.SetCheatsAllowed(true);
+  // The random-number log goes on from any sender, so it is on on every machine in the same turn.
+  EXPECT_EQ(plain.Dispatch(Record(74), 3), CommandResult::Handled);
+  EXPECT_TRUE(GameLogSwitch(GameLog::Rand));
+  SetGameLogSwitch(GameLog::Rand, false);
 
   GameThing* thing = new (__FILE__, __LINE__) GameThing();
-  for (uint8_t code : {6, 8, 11, 83, 96, 102, 75, 76}) {
-    EXPECT_TRUE(CommandIsLocalOnly(code)) << int{code};
-    EXPECT_EQ(dispatcher_.Dispatch(WithThing(code, thing), 2), CommandResult::Refused) << int{code};
-    EXPECT_EQ(dispatcher_.LastRefusal(), CommandRefusal::NotLocal);
+  dispatcher_.SetCheatsAllowed(false);
+  for (uint8_t code : {6, 9, 11, 46, 81, 83, 102, 103}) {
+    EXPECT_TRUE(CommandIsCheat(code)) << int{code};
+    EXPECT_EQ(dispatcher_.Dispatch(WithThing(code, thing), 0), CommandResult::Refused) << int{code};
+    EXPECT_EQ(dispatcher_.LastRefusal(), CommandRefusal::CheatsOff);
   }
-  EXPECT_EQ(dispatcher_.Dispatch(WithThing(81, thing), 1), CommandResult::Refused);  // debug delete
-  EXPECT_EQ(dispatcher_.Dispatch(WithThing(81, thing), 0), CommandResult::Handled);
-  EXPECT_EQ(calls_, 1);
-  // Ordinary commands are taken from any player.
-  EXPECT_EQ(dispatcher_.Dispatch(WithThing(19, thing), 5), CommandResult::Handled);
+  EXPECT_EQ(calls_, 0);
+  // Ordinary commands, the creature for the other player and the database ones among them, run for any sender
+  // whatever the setting.
+  for (uint8_t code : {8, 19, 75, 76}) {
+    EXPECT_FALSE(CommandIsCheat(code)) << int{code};
+    CommandRecord r = WithThing(code, thing);
+    if (code == 8) {  // a cell on the map, kind -1
+      r.SetInt16(8, 10);
+      r.SetInt16(10, 10);
+      r.SetInt32(12, -1);
+    }
+    EXPECT_EQ(dispatcher_.Dispatch(r, 5), CommandResult::Handled) << int{code};
+  }
+  dispatcher_.SetCheatsAllowed(true);
+  EXPECT_EQ(dispatcher_.Dispatch(WithThing(81, thing), 6), CommandResult::Handled);  // debug delete, any sender
+  EXPECT_EQ(calls_, 5);
+  thing->Delete();
+}
+
+// Lock-step: two machines whose local players differ read the same blocks
+// and run exactly the same handlers, for the same senders, in the same order,
+// with the same results.
+TEST_F(HostileCommandTest, MachinesWithDifferentLocalPlayersRunTheSameCommands) {
+  GameThing* thing = new (__FILE__, __LINE__) GameThing();
+  TestCreature* creature = new (__FILE__, __LINE__) TestCreature();
+  struct Machine {
+    int32_t localPlayer;
+    CommandDispatcher dispatcher;
+    std::vector<int32_t> log;  // code, sender, thing offset per handled command
+    std::vector<int> results;
+  };
+  Machine machines[2];
+  machines[0].localPlayer = 0;
+  machines[1].localPlayer = 3;
+  for (Machine& m : machines) {
+    CommandLimits limits;
+    limits.creatureKinds = 3;
+    limits.fightMoves = 4;
+    m.dispatcher.SetLimits(limits);
+    m.dispatcher.SetCheatsAllowed(true);  // the session's setting, alike on both
+    for (int code = 0; code < 256; ++code)
+      m.dispatcher.SetHandler(
+          static_cast<uint8_t>(code),
+          [](const CheckedCommand& c, void* log) {
+            auto* l = static_cast<std::vector<int32_t>*>(log);
+            l->push_back(c.code);
+            l->push_back(c.sender);
+            l->push_back(c.thing != nullptr ? HeapOffsetOf(c.thing) : 0);
+          },
+          &m.log);
+  }
+  // Every code from every sender as a raw record naming a thing, then packed blocks.
+  std::vector<std::vector<uint8_t>> blocks;
+  for (int code = 0; code < 110; ++code) {
+    CommandRecord r = WithThing(static_cast<uint8_t>(code), (code % 2) != 0 ? static_cast<void*>(thing) : creature);
+    std::vector<uint8_t> raw(1 + kCommandRecordSize, 0);
+    std::copy(r.bytes, r.bytes + kCommandRecordSize, raw.begin() + 1);
+    blocks.push_back(raw);
+  }
+  blocks.push_back(SixRecordPacket(HeapOffsetOf(thing)));
+  for (int32_t sender = 0; sender < 8; ++sender) {
+    for (const std::vector<uint8_t>& block : blocks) {
+      for (Machine& m : machines) {
+        const uint32_t before = m.dispatcher.RefusedCount();
+        m.results.push_back(m.dispatcher.ReadBlock(block.data(), static_cast<uint32_t>(block.size()), sender));
+        m.results.push_back(static_cast<int>(m.dispatcher.RefusedCount() - before));
+      }
+    }
+  }
+  EXPECT_EQ(machines[0].log, machines[1].log);
+  EXPECT_EQ(machines[0].results, machines[1].results);
+  // Each sender's commands ran (the sender of a command is not the machine's player for most of them).
+  int fromOthers = 0;
+  for (size_t i = 0; i + 2 < machines[0].log.size(); i += 3)
+    if (machines[0].log[i + 1] != machines[0].localPlayer) ++fromOthers;
+  EXPECT_GT(fromOthers, 300);
+  creature->Delete();
   thing->Delete();
 }
 

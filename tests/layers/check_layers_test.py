@@ -30,20 +30,33 @@ CLEAN = {
     "tests/game/base_test.cpp": '#include "game/boot/game.h"\n#include <unistd.h>\n',
 }
 
-# The four angle functions the real list allows in mapgeometry.cpp.
+# Four angle functions that an allowance list names (the real list is empty
+# once every call site has its deterministic replacement; the test plants
+# the list in a copy of the check).
+ALLOWANCES = "".join(
+    f'    ("game/core/kernel/mapgeometry.cpp", "{name}", "the maths library\'s transcendental functions"),\n'
+    for name in ("MapOffsetByAngle", "MapMoveByAngle", "VectorFromAngle", "IsInAngleSector"))
 GEOMETRY = "".join(
     f"void {name}(float a, float* out) {{ *out = std::cos(a) + std::sin(a); }}\n"
     for name in ("MapOffsetByAngle", "MapMoveByAngle", "VectorFromAngle", "IsInAngleSector"))
 
 
-def run(files):
+def run(files, allowances=False):
     with tempfile.TemporaryDirectory() as root:
         for path, text in files.items():
             full = os.path.join(root, path)
             os.makedirs(os.path.dirname(full), exist_ok=True)
             with open(full, "w") as f:
                 f.write(text)
-        done = subprocess.run([sys.executable, CHECK, "--root", root], capture_output=True, text=True)
+        check = CHECK
+        if allowances:
+            with open(CHECK) as f:
+                source = f.read()
+            assert "\nALLOWED = [\n" in source
+            check = os.path.join(root, "check_with_allowances.py")
+            with open(check, "w") as f:
+                f.write(source.replace("\nALLOWED = [\n", "\nALLOWED = [\n" + ALLOWANCES, 1))
+        done = subprocess.run([sys.executable, check, "--root", root], capture_output=True, text=True)
         return done.returncode, done.stdout
 
 
@@ -96,7 +109,7 @@ class LayerCheck(unittest.TestCase):
             with self.subTest(name):
                 files = dict(CLEAN)
                 files.update(planted)
-                code, out = run(files)
+                code, out = run(files, allowances=True)
                 self.assertEqual(code, 1, out)
                 self.assertIn(finding, out)
 
@@ -106,7 +119,7 @@ class LayerCheck(unittest.TestCase):
         files["game/boot/loop.cpp"] = "long F() { return std::time(nullptr) + platform::CRand(); }\n"
         files["game/world/display/d.cpp"] = "float F(float a) { return std::sin(a); }\n"
         files["game/core/kernel/mapgeometry.cpp"] = GEOMETRY
-        code, out = run(files)
+        code, out = run(files, allowances=True)
         self.assertEqual(code, 0, out)
 
 

@@ -3,7 +3,7 @@
 # Skips apt entirely when everything is present already (CI reruns on the same machine).
 set -euo pipefail
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config git python3
+  build-essential cmake ninja-build ccache pkg-config git python3 locales
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libsdl2-dev liblua5.4-dev

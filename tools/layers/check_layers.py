@@ -86,17 +86,6 @@ UNORDERED_DECL = re.compile(r"\bunordered_(?:map|set|multimap|multiset)\s*<")
 # entry is (file, function, what) and must match a finding exactly; the fix
 # of these calls empties the list.
 ALLOWED = [
-    # Angles to offsets and the sector test still take the maths library's
-    # sine and cosine; they move to the fixed-point tables.
-    ("game/core/kernel/mapgeometry.cpp", "MapOffsetByAngle", "the maths library's transcendental functions"),
-    ("game/core/kernel/mapgeometry.cpp", "MapMoveByAngle", "the maths library's transcendental functions"),
-    ("game/core/kernel/mapgeometry.cpp", "VectorFromAngle", "the maths library's transcendental functions"),
-    ("game/core/kernel/mapgeometry.cpp", "IsInAngleSector", "the maths library's transcendental functions"),
-    # The balance compiler and the set-up readers still read numbers with
-    # strtof/strtod; they move to the locale-free reader.
-    ("game/core/balance/infotext.cpp", "LoaderAnon::ParseData", "a C number reader (use the locale-free reader)"),
-    ("game/core/setup/setupscript.cpp", "ReadFloat", "a C number reader (use the locale-free reader)"),
-    ("game/core/setup/mapsetup.cpp", "ReadPosition", "a C number reader (use the locale-free reader)"),
 ]
 
 SOURCE_SUFFIXES = (".cpp", ".h", ".c", ".inc", ".hpp")

@@ -144,4 +144,5 @@ float GGameInfo::GetNightFade(float fadeLength, float offset) const {
 float GetTimeOfDay() { return Services().sky->GetTimeOfDay(); }
 void SetTimeOfDay(float hour) { Services().sky->SetTimeOfDay(hour); }
 void SetTimeTarget(float hour) { Services().sky->SetTimeTarget(hour); }
+void AdvanceTimeOfDay(float factor, float step) { Services().sky->AdvanceTimeOfDay(factor, step); }
 bool IsNight() { return Services().sky->GetPhase(GetTimeOfDay()) > 1.2f; }

@@ -81,5 +81,8 @@ GGameInfo& GetGameDate();
 float GetTimeOfDay();
 void SetTimeOfDay(float hour);
 void SetTimeTarget(float hour);
+// Once per game turn: the sky moves the hour on (factor = the day-cycle speed
+// multiplier x 0.1, step 0.1).
+void AdvanceTimeOfDay(float factor, float step);
 // True when the sky's day phase for the current hour is above 1.2.
 bool IsNight();

@@ -343,6 +343,9 @@ bool ReadCompiled(const std::string& path, std::vector<uint8_t>* segment) {
          file.ReadSegmentBytes(segment->data(), kInfoSegmentBytes, -1) == TW_OK;
   }
   file.Close();
+  // A short or unreadable segment leaves nothing behind: the compile that
+  // follows starts from an empty segment.
+  if (!ok) segment->clear();
   return ok;
 }
 

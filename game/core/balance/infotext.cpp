@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "game/core/kernel/numbertext.h"
 #include "twfile/tw_os_file.h"
 
 namespace {
@@ -304,7 +305,7 @@ void LoaderAnon::ParseData(std::string_view line) {
     value.owner = field;
     int32_t number = 0;
     if (IsDecimal(token)) {
-      float f = std::strtof(std::string(token).c_str(), nullptr);
+      float f = ReadDecimalFloat(std::string(token).c_str());
       std::memcpy(&value.number, &f, 4);
     } else if (ReadInt(token, &number)) {
       value.number = static_cast<uint32_t>(number);

@@ -1,6 +1,7 @@
 // The command codes (byte 1 of a command record) that the game's own code
 // names: senders, the dispatcher's checks and handlers. The codes the reader
-// ignores or keeps to the local player are listed in commanddispatch.cpp.
+// ignores and the debug tools a session may refuse are listed in
+// commanddispatch.cpp.
 // Contract: constants only. GAME STATE: every machine reads the same code
 // the same way.
 #pragma once
@@ -10,7 +11,8 @@
 enum CommandCode : uint8_t {
   kCmdAdoptCreature = 6,         // GPlayer::AdoptCreature of the referenced creature
   kCmdCreateCreature = 7,        // a creature of a kind for the sender at a map cell
-  kCmdCreateOtherCreature = 8,   // the same for the other player
+  kCmdCreateOtherCreature = 8,   // the same for the other one of players 0 and 1 than the SENDER (never
+                                 // this machine's player: every machine must pick the same one)
   kCmdCreateCitadel = 9,         // a citadel at a map cell
   kCmdCreateLiving = 11,         // a living thing of a kind at a map cell
   kCmdInterfaceAction = 29,      // an interface handler without arguments

@@ -23,12 +23,13 @@ bool IsIgnoredCode(uint8_t code) {
   return InList(code, {10, 12, 13, 20, 24, 25, 42, 44, 45, 47, 48, 49, 52, 53, 59, 60});
 }
 
-// Debug tools and cheats: creating and deleting things, switches and logs,
-// saves of the network debug, minds and lives. Another player may not run
-// them on this machine.
-bool IsLocalOnlyCode(uint8_t code) {
-  return InList(code, {6, 8, 9, 11, 14, 33, 35, 46, 50, 51, 54, 55, 58, 61, 63, 68, 69, 70, 71, 74, 75, 76, 79, 80,
-                       81, 83, 84, 85, 86, 96, 102, 103, 104, 105});
+// Debug tools and cheats, sent only as raw records by debug tools: creating
+// and deleting things, the debug switches and logs, minds and lives. They run
+// on every machine or on none, by the session's shared setting. The ordinary
+// commands (8, 75, 76 among them) run for every sender.
+bool IsCheatCode(uint8_t code) {
+  return InList(code, {6, 9, 11, 14, 33, 35, 46, 50, 51, 54, 55, 58, 61, 63, 68, 69, 70, 71, 74, 79, 80, 81, 83, 84,
+                       85, 86, 96, 102, 103, 104, 105});
 }
 
 CommandThing ExpectedThing(uint8_t code) {
@@ -78,7 +79,7 @@ GameThing* ResolveCommandThing(const CommandRecord& record) {
 }
 
 CommandThing CommandExpectedThing(uint8_t code) { return ExpectedThing(code); }
-bool CommandIsLocalOnly(uint8_t code) { return IsLocalOnlyCode(code); }
+bool CommandIsCheat(uint8_t code) { return IsCheatCode(code); }
 bool CommandIsIgnored(uint8_t code) { return IsIgnoredCode(code); }
 
 CommandDispatcher::CommandDispatcher() {
@@ -100,7 +101,7 @@ CommandResult CommandDispatcher::Dispatch(const CommandRecord& record, int32_t s
   const uint8_t code = record.Code();
   if (!InRange(sender, kCommandPlayerCount)) return Refuse(CommandRefusal::BadSender);
   if (IsIgnoredCode(code)) return CommandResult::Ignored;
-  if (IsLocalOnlyCode(code) && sender != localPlayer_) return Refuse(CommandRefusal::NotLocal);
+  if (IsCheatCode(code) && !cheatsAllowed_) return Refuse(CommandRefusal::CheatsOff);
 
   // Player numbers carried in the record.
   switch (code) {

@@ -3,7 +3,11 @@
 // to the handler its code names, on behalf of the sending player.
 // Contract: main (game) thread only, during the game turn's input step.
 // GAME STATE: every machine reads the same blocks in the same order and so
-// runs the same handlers in the same order. Handlers are installed by the
+// runs the same handlers in the same order, for every sender alike: nothing
+// here knows which player is this machine's, and a record is refused only by
+// a rule every machine applies alike. Handlers act on behalf of the sender
+// (never "the local player") and, where they show something on the sender's
+// own machine only, keep that to display. Handlers are installed by the
 // subsystems that own the actions (interface, creature, leash, ...) and must
 // outlive their installation.
 //
@@ -16,7 +20,9 @@
 //   does not hold a game thing of the class the command expects is refused;
 //   a command that needs its thing is refused when it resolves to null;
 // - player numbers and kind indices carried in the record are in range;
-// - debug and cheat commands are taken only from the local player.
+// - debug tools and cheats (creating and deleting things by raw record, the
+//   debug switches and logs) run only while the session allows them, a
+//   setting every machine of the session holds alike.
 // A packet block is checked whole before any of its records is dispatched:
 // a truncated block or one whose count lies is refused with none of its
 // records run.
@@ -50,7 +56,7 @@ enum class CommandRefusal : uint8_t {
   MissingThing,   // null (stale or absent) where the command needs a thing
   PlayerRange,    // a player number out of range
   KindRange,      // a kind index out of range
-  NotLocal,       // a debug or cheat command from another player
+  CheatsOff,      // a debug or cheat command in a session that does not allow them
   BadBlock,       // a truncated block or a lying count
 };
 
@@ -87,7 +93,11 @@ class CommandDispatcher {
   CommandDispatcher();
 
   void SetHandler(uint8_t code, CommandHandler handler, void* context);
-  void SetLocalPlayer(int32_t player) { localPlayer_ = player; }
+  // The session's shared setting: debug tools and cheats allowed. Every
+  // machine of a session sets the same value (single player: on; a
+  // networked game: off).
+  void SetCheatsAllowed(bool allowed) { cheatsAllowed_ = allowed; }
+  bool CheatsAllowed() const { return cheatsAllowed_; }
   void SetLimits(const CommandLimits& limits) { limits_ = limits; }
   const CommandLimits& Limits() const { return limits_; }
 
@@ -110,7 +120,7 @@ class CommandDispatcher {
     void* context = nullptr;
   };
   Slot slots_[256];
-  int32_t localPlayer_ = 0;
+  bool cheatsAllowed_ = true;
   CommandLimits limits_;
   CommandRefusal lastRefusal_ = CommandRefusal::None;
   uint32_t refused_ = 0;
@@ -118,5 +128,5 @@ class CommandDispatcher {
 
 // The rules the checks apply to a code, for tests and tools.
 CommandThing CommandExpectedThing(uint8_t code);
-bool CommandIsLocalOnly(uint8_t code);
+bool CommandIsCheat(uint8_t code);
 bool CommandIsIgnored(uint8_t code);

@@ -149,22 +149,39 @@ class PlayerDirectory {
 };
 
 // GAME STATE: what the calendar asks of the sky (time of day and light
-// curve). The null sky keeps the hour itself and changes no light.
+// curve). The null sky keeps the hour, its target and the day and night
+// speeds itself and moves the hour each turn (AdvanceTimeOfDay) as the sky
+// does; it changes no light and its day phase is 0 (day) at every hour.
 class DaySky {
  public:
   virtual ~DaySky() = default;
   virtual float GetTimeOfDay() { return hour_; }  // hour 0..24
-  virtual void SetTimeOfDay(float hour) { hour_ = hour; }  // at once
-  virtual void SetTimeTarget(float hour) { hour_ = hour; }
-  virtual float GetPhase(float /*hour*/) { return 0.0f; }  // day phase for an hour
+  // At once: ends any timed change; hour and target = the hour (wrapped).
+  virtual void SetTimeOfDay(float hour);
+  // The hour the turns move towards (outside -1000..1000: 0; wrapped to 0..24).
+  virtual void SetTimeTarget(float hour);
+  virtual float GetPhase(float /*hour*/) { return 0.0f; }  // day phase for an hour: 0 day .. 2 night
   virtual float GetNightOffset() { return 0.0f; }
   virtual float GetDefaultHour(float hour) { return hour; }  // the sky's value for an hour of the default set-up
-  virtual void SetDayCycleSteps(float /*first*/, float /*second*/) {}
+  // Hours per day-cycle unit by day and by night.
+  virtual void SetDayCycleSteps(float day, float night) {
+    daySpeed_ = day;
+    nightSpeed_ = night;
+  }
   // The four hours at which the light changes.
   virtual void SetLightChangePoints(float /*a*/, float /*b*/, float /*c*/, float /*d*/) {}
+  // Once per game turn: a new target `factor` day-cycle units on (nights pass
+  // at the night speed), then the hour moves towards it by step x rate the
+  // shorter way about the clock, never past it, wrapped to 0..24.
+  virtual void AdvanceTimeOfDay(float factor, float step);
 
  private:
   float hour_ = 12.0f;
+  float target_ = 12.0f;
+  float rate_ = 2.5f;
+  float duration_ = 0.0f;  // a timed change runs while non-zero
+  float daySpeed_ = 0.02f;
+  float nightSpeed_ = 0.05f;
 };
 
 // GAME STATE: the world's streams (the features code): 1 and `out` = the

@@ -8,6 +8,7 @@
 #include "game/core/kernel/landscapequery.h"
 #include "game/core/kernel/mapextent.h"
 #include "game/core/kernel/mapgeometry.h"
+#include "game/core/kernel/numbertext.h"
 #include "tw3dlib/maths/vector.h"
 #include "twlib/simd/float_to_int.h"
 
@@ -39,17 +40,7 @@ bool CellUnder(const MapCoords& p, LandscapeCell* cell) { return LandscapeCellAt
 // A number in world units to map units, truncated toward zero.
 int32_t TextToMapUnits(double v) { return TWFloatToInt(v * 65536.0 / 10.0); }
 
-// The leading decimal number of a text, as strtod reads it in the "C"
-// locale (blanks skipped, an optional sign); 0 when there is none. Never
-// depends on the process locale.
-double ReadNumber(const char* text) {
-  while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r' || *text == '\f' || *text == '\v') ++text;
-  if (*text == '+') ++text;
-  double value = 0.0;
-  const char* end = text + std::strlen(text);
-  const auto result = std::from_chars(text, end, value);
-  return result.ec == std::errc() ? value : 0.0;
-}
+double ReadNumber(const char* text) { return ReadDecimalNumber(text); }
 
 }  // namespace
 

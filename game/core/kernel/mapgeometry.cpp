@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/core/kernel/fixedtables.h"
+#include "game/core/kernel/gametrig.h"
 #include "game/core/kernel/gameunits.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapextent.h"
@@ -73,8 +74,8 @@ int32_t MapAngle(const MapCoords& a, const MapCoords& b) { return AngleFromDelta
 float MapAngleRadians(const MapCoords& a, const MapCoords& b) { return Angle2048ToRadians(MapAngle(a, b)); }
 
 MapCoords MapOffsetByAngle(float angle, float worldDistance) {
-  return MapCoords(TWFloatToInt(std::cos(angle) * worldDistance * 65536.0f / 10.0f),
-                   TWFloatToInt(std::sin(angle) * worldDistance * 65536.0f / 10.0f), 0.0f);
+  return MapCoords(TWFloatToInt(GameCos(angle) * worldDistance * 65536.0f / 10.0f),
+                   TWFloatToInt(GameSin(angle) * worldDistance * 65536.0f / 10.0f), 0.0f);
 }
 
 MapCoords MapOffsetByAngle2048(int32_t a, int32_t distance) {
@@ -90,14 +91,14 @@ int32_t MoveMapUnitsByWorld(int32_t v, float offset) {
 }
 
 void MapMoveByAngle(MapCoords* position, float angle, float worldDistance) {
-  position->x = MoveMapUnitsByWorld(position->x, std::cos(angle) * worldDistance);
-  position->z = MoveMapUnitsByWorld(position->z, std::sin(angle) * worldDistance);
+  position->x = MoveMapUnitsByWorld(position->x, GameCos(angle) * worldDistance);
+  position->z = MoveMapUnitsByWorld(position->z, GameSin(angle) * worldDistance);
 }
 
 void VectorFromAngle(float angle, float r, TW3DVector* out) {
-  out->x = std::cos(angle) * r;
+  out->x = GameCos(angle) * r;
   out->y = 0.0f;
-  out->z = std::sin(angle) * r;
+  out->z = GameSin(angle) * r;
 }
 
 MapCoords MapPointTowards(const MapCoords& a, const MapCoords& b, float d) {
@@ -154,7 +155,7 @@ int IsInAngleSector(const TW3DVector& origin, float heading, float halfAngle, co
   const float ez = point.z - origin.z;
   const float low = heading - halfAngle;
   const float high = heading + halfAngle;
-  if (ez * std::cos(low) - ex * std::sin(low) < 0.0f) return 0;
-  if (ez * std::cos(high) - ex * std::sin(high) > 0.0f) return 0;
+  if (ez * GameCos(low) - ex * GameSin(low) < 0.0f) return 0;
+  if (ez * GameCos(high) - ex * GameSin(high) > 0.0f) return 0;
   return 1;
 }

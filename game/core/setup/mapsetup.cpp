@@ -13,6 +13,7 @@
 #include "game/core/balance/tribes.h"
 #include "game/core/kernel/gameservices.h"
 #include "game/core/kernel/gamething.h"
+#include "game/core/kernel/numbertext.h"
 #include "game/core/setup/mapsetup_internal.h"
 #include "game/world/gmap.h"
 #include "game/world/landload.h"
@@ -90,9 +91,9 @@ bool ReadPosition(const std::string& text, MapCoords* out) {
   int n = 0;
   const char* p = text.c_str();
   while (true) {
-    char* end = nullptr;
+    const char* end = nullptr;
     while (*p == ' ') ++p;
-    const double d = std::strtod(p, &end);
+    const double d = ReadDecimalNumber(p, &end);
     if (end == p || !std::isfinite(d) || std::fabs(d) > 100000.0) return false;
     ++n;
     p = end;

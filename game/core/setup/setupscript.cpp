@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "game/core/kernel/numbertext.h"
 #include "platform/win/debugout.h"
 #include "twfile/tw_os_file.h"
 
@@ -108,9 +109,9 @@ bool ReadFloat(const std::string& text, float* out) {
     return true;
   }
   if (text.empty()) return false;
-  char* end = nullptr;
-  const double v = std::strtod(text.c_str(), &end);
-  if (*end != '\0' || !std::isfinite(v) || std::fabs(v) > 3.0e38) return false;
+  const char* end = nullptr;
+  const double v = ReadDecimalNumber(text.c_str(), &end);
+  if (end == text.c_str() || *end != '\0' || !std::isfinite(v) || std::fabs(v) > 3.0e38) return false;
   *out = static_cast<float>(v);
   return true;
 }

@@ -2,11 +2,14 @@
 
 #include <cmath>
 
+#include "game/core/balance/gamedate.h"
 #include "game/core/kernel/floatmode.h"
 #include "game/core/local/debuglog.h"
 #include "game/core/setup/mapsetup.h"
+#include "game/core/state/turnstandins.h"
 #include "game/world/landload.h"
 #include "game/world/things/worldthings.h"
+#include "tw3dlib/maths/fast_inv_sqrt.h"
 
 namespace {
 GameState* g_state = nullptr;
@@ -111,7 +114,15 @@ void GameState::DetachSession() {
 
 // ---- the game turn ----
 
-void GameState::ReadCommands() { ReadSessionPackets(session, &dispatcher); }
+void GameState::ReadCommands() {
+  // A networked session hands out the superpacket event taken last: the turn
+  // takes the one at the head (a local session keeps its own).
+  if (session != nullptr && !session->IsSinglePlayer() && session->NextPacketIsSuperpacket()) {
+    TWSessionEvent event;
+    session->PopEvent(&event);
+  }
+  ReadSessionPackets(session, &dispatcher);
+}
 
 void GameState::ProcessTurn() {
   BeginTurn();
@@ -122,31 +133,182 @@ void GameState::ProcessTurn() {
 void GameState::BeginTurn() {
   ++data.turnSteps;
   if (!IsPaused()) ++data.gameTurn;
+  turnstandin::DebugTextTurnStep();
+  turnstandin::FreeDebugTextDeferred();
+  // The date's step at the turn's start has nothing to do: the date moves in
+  // the world's step.
+  if (IsMultiplayer()) turnstandin::ClearHelpMultiplayerWord();
+}
+
+namespace {
+
+// The world's turn in its fixed order. Deferred deletion runs at its own
+// place (32), so a thing removed in a turn lives out that turn and the next
+// pass only marks it.
+const GameState::WorldStep kWorldSteps[] = {
+    {1, "Whale::ProcessAll", &GameState::ProcessWhales},
+    {2, "UpdateSkyLighting", &GameState::UpdateSkyLighting},
+    {3, "wind vector", &GameState::UpdateWindVector},
+    {4, "PSysPreTurn", &GameState::ParticlesPreTurn},
+    {5, "date update", &GameState::UpdateGameDate},
+    {6, "InfluenceRing::ProcessAll", &GameState::ProcessInfluenceRings},
+    {7, "GPlayer::ProcessAll", &GameState::ProcessPlayers},
+    {8, "Dance::ProcessAll", &GameState::ProcessDances},
+    {9, "GlobalGameLists::ProcessAll", &GameState::ProcessGlobalLists},
+    {10, "Forest::ProcessAll", &GameState::ProcessForests},
+    {11, "living things", &GameState::ProcessLivings},
+    {12, "FireEffect::ProcessAll", &GameState::ProcessFire},
+    {13, "Ball::ProcessAll", &GameState::ProcessBalls},
+    {14, "Reaction::ProcessAll", &GameState::ProcessReactions},
+    {15, "Spell::ProcessAll", &GameState::ProcessSpells},
+    {16, "SpotVisual::ProcessAll", &GameState::ProcessSpotVisuals},
+    {17, "FireFly::ProcessAll", &GameState::ProcessFireflies},
+    {18, "PhysicsObject::UpdateAll", &GameState::UpdatePhysicsObjects},
+    {19, "PSysTurn", &GameState::ParticlesTurn},
+    {20, "GScript::ProcessTurn", &GameState::ProcessScript},
+    {21, "HelpSystem::ProcessTurn", &GameState::ProcessHelp},
+    {22, "HelpProfile::ProcessTurn", &GameState::ProcessAdvisers},
+    {23, "AdvanceTimeOfDay", &GameState::AdvanceTime},
+    {24, "WeatherThing::ProcessAll", &GameState::ProcessWeatherThings},
+    {25, "Bookmark::ProcessAll", &GameState::ProcessBookmarks},
+    {26, "ScriptHighlight::ProcessAll", &GameState::ProcessScriptHighlights},
+    {27, "GClimate::Update", &GameState::UpdateClimate},
+    {28, "GBelief::ProcessAll", &GameState::ProcessBeliefs},
+    {29, "CHand::ProcessTurn", &GameState::ProcessHand},
+    {30, "UpdateRemoteHandGlows", &GameState::UpdateRemoteHandGlows},
+    {31, "MobileObject::AddPositionsToSyncCheck", &GameState::AddPositionsToSyncCheck},
+    {32, "deferred deletion", &GameState::RunDeferredDeletion},
+    {33, "Reward::ProcessAll", &GameState::ProcessRewards},
+    {34, "GSpookyVoices::Update", &GameState::UpdateSpookyVoices},
+    {35, "GGuidance::Update", &GameState::UpdateGuidance},
+    {36, "GConfirmation::Update", &GameState::UpdateConfirmations},
+    {37, "UpdateInfluenceRings", &GameState::UpdateInfluenceRings},
+    {38, "GCamera::ProcessTurn", &GameState::ProcessCamera},
+    {39, "Fragment::Release", &GameState::ReleaseFragments},
+    {40, "MultiplayerDatabase::Tick", &GameState::TickMultiplayerDatabase},
+    {41, "low-memory rule", &GameState::ApplyLowMemoryRule},
+    {42, "script reset", &GameState::ApplyScriptReset},
+};
+
+}  // namespace
+
+const GameState::WorldStep* GameState::WorldSteps(int32_t* count) {
+  *count = static_cast<int32_t>(sizeof kWorldSteps / sizeof kWorldSteps[0]);
+  return kWorldSteps;
 }
 
 void GameState::UpdateWorld() {
+  for (const WorldStep& step : kWorldSteps) {
+    if (stepObserver_ != nullptr) stepObserver_(step.number, step.name, stepObserverContext_);
+    (this->*step.run)();
+  }
+}
+
+void GameState::ProcessWhales() { turnstandin::WhaleProcessAll(); }
+void GameState::UpdateSkyLighting() { turnstandin::UpdateSkyLighting(GetTimeOfDay(), 0.1f); }
+
+void GameState::UpdateWindVector() {
+  int8_t x = 0;
+  int8_t z = 0;
+  turnstandin::ClimatePackedWind(&x, &z);
+  windX = static_cast<float>(x) * 0.125f;
+  windY = 0.0f;
+  windZ = static_cast<float>(z) * 0.125f;
+  const float squared = windX * windX + windZ * windZ;
+  if (squared > 0.0f) {  // a zero wind stays zero
+    const float inverse = FastInvSqrt(squared);
+    windX *= inverse;
+    windZ *= inverse;
+  }
+}
+
+void GameState::ParticlesPreTurn() { turnstandin::PSysPreTurn(); }
+void GameState::UpdateGameDate() { GetGameDate().UpdateDate(data.gameTurn); }
+void GameState::ProcessInfluenceRings() { turnstandin::InfluenceRingProcessAll(); }
+
+void GameState::ProcessPlayers() {
+  // The players' own turn (computer players think here) is the player
+  // subsystem's; the records count their turns meanwhile.
   for (GPlayer& p : players)
     if (p.type != kPlayerUnused) ++p.turnsProcessed;
-  ProcessWorldThingLists();
-  ProcessLivingThings();
-  AddMobilePositionsToSyncCheck();
-  ProcessDeferredDeletions(false);
+}
+
+void GameState::ProcessDances() { turnstandin::DanceProcessAll(); }
+void GameState::ProcessGlobalLists() {
+  ProcessWorldThingLists();  // the path followers
+  turnstandin::GlobalGameListsProcessAll();  // the lists whose things are not built yet
+}
+void GameState::ProcessForests() { turnstandin::ForestProcessAll(); }
+void GameState::ProcessLivings() { ProcessLivingThings(); }
+void GameState::ProcessFire() { turnstandin::FireEffectProcessAll(); }
+void GameState::ProcessBalls() { turnstandin::BallProcessAll(); }
+void GameState::ProcessReactions() { turnstandin::ReactionProcessAll(); }
+void GameState::ProcessSpells() { turnstandin::SpellProcessAll(); }
+void GameState::ProcessSpotVisuals() { turnstandin::SpotVisualProcessAll(); }
+void GameState::ProcessFireflies() { turnstandin::FireFlyProcessAll(IsNight()); }
+void GameState::UpdatePhysicsObjects() { turnstandin::PhysicsObjectUpdateAll(); }
+void GameState::ParticlesTurn() { turnstandin::PSysTurn(); }
+
+void GameState::ProcessScript() {
   if ((flags & kGameResetting) == 0) services.script->ProcessTurn();
-  UpdateInfluenceRings();
-  if (scriptResetRequest != 0) {
-    services.script->Reset();
-    services.script->StartScript("KeepRunningControl");
-    tutorial = 0;
-    scriptResetRequest = 0;
-  }
-  LocalWorldTurn();
+}
+
+void GameState::ProcessHelp() { services.help->ProcessTurn(); }
+void GameState::ProcessAdvisers() { turnstandin::HelpProfileProcessTurn(); }
+void GameState::AdvanceTime() { AdvanceTimeOfDay(GetGameDate().timeOfDayRate * 0.1f, 0.1f); }
+void GameState::ProcessWeatherThings() { turnstandin::WeatherThingProcessAll(); }
+void GameState::ProcessBookmarks() { turnstandin::BookmarkProcessAll(); }
+void GameState::ProcessScriptHighlights() { turnstandin::ScriptHighlightProcessAll(); }
+void GameState::UpdateClimate() { turnstandin::ClimateUpdate(); }
+void GameState::ProcessBeliefs() { turnstandin::BeliefProcessAll(); }
+void GameState::ProcessHand() { turnstandin::HandProcessTurn(); }
+void GameState::AddPositionsToSyncCheck() { syncCheck += AddMobilePositionsToSyncCheck(); }
+void GameState::RunDeferredDeletion() { ProcessDeferredDeletions(false); }
+void GameState::ProcessRewards() { turnstandin::RewardProcessAll(); }
+void GameState::UpdateSpookyVoices() { turnstandin::SpookyVoicesUpdate(); }
+
+void GameState::UpdateGuidance() {
+  turnstandin::GuidanceUpdate();
+  turnstandin::HelpSpritesGuidanceUpdate();
+}
+
+void GameState::UpdateConfirmations() { turnstandin::ConfirmationUpdate(); }
+
+void GameState::ProcessCamera() {
+  turnstandin::CameraPurgeModes();
+  services.camera->ProcessTurn();
+}
+
+void GameState::ReleaseFragments() { turnstandin::FragmentReleaseAll(); }
+void GameState::TickMultiplayerDatabase() { turnstandin::MultiplayerDatabaseTick(0.1f); }
+
+void GameState::ApplyScriptReset() {
+  if (scriptResetRequest == 0) return;
+  turnstandin::ClearScriptObjectSlots();
+  services.script->Reset();  // reboots the machine and clears the host's lists
+  services.script->StartScript("KeepRunningControl");
+  tutorial = 0;
+  turnstandin::ResetScriptInteraction();
+  scriptResetRequest = 0;
 }
 
 void GameState::EndTurn() {
   SetGameFloatMode();
+  turnstandin::SoundMapTurnStep();
+  SetGameFloatMode();
+  SetGameFloatMode();
+  turnstandin::SoundTagStep();
+  turnstandin::UpdateAtmos(!IsPaused() && data.gameTurn > 5);
   if ((flags & kGameFlagMapRefreshRequest) != 0) map.ApplyRefreshRequest(&flags);
+  turnstandin::ClearRemovedGlobalObjects();
   flags &= ~kGameClearedEachTurn;
-  if (StatisticsStepDue(data.gameTurn, IsPaused())) ++statisticsSteps;
+  if ((flags & kGameAutosave) != 0 && gameOver == 0 && turnstandin::Autosave(data.gameTurn, IsPaused())) ++autosaves;
+  turnstandin::SessionDebugStep();
+  if (!IsMultiplayer()) CheckGameOver();
+  if (StatisticsStepDue(data.gameTurn, IsPaused())) {
+    ++statisticsSteps;
+    turnstandin::StatisticsStep();
+  }
 }
 
 void GameState::RequestInfluenceRingUpdate(float a, float b) {

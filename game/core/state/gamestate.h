@@ -88,6 +88,9 @@ class GameState : public GameThing {
   void ReadCommands();
   void ProcessTurn();
   void BeginTurn();
+  // The world's step: every step of the turn's fixed order (kWorldSteps in
+  // gamestate.cpp), each a named operation below; a step whose subsystem is
+  // not built calls its stand-in (game/core/state/turnstandins.h).
   void UpdateWorld();
   void EndTurn();
   bool IsPaused() const { return (flags & kGamePaused) != 0; }
@@ -96,6 +99,67 @@ class GameState : public GameThing {
   void RequestInfluenceRingUpdate(float a, float b);
   void UpdateInfluenceRings();
   void SetGatheringFlag(bool on);
+
+  // The world's steps, in their order.
+  void ProcessWhales();             // 1
+  void UpdateSkyLighting();         // 2
+  void UpdateWindVector();          // 3
+  void ParticlesPreTurn();          // 4
+  void UpdateGameDate();            // 5
+  void ProcessInfluenceRings();     // 6
+  void ProcessPlayers();            // 7
+  void ProcessDances();             // 8
+  void ProcessGlobalLists();        // 9
+  void ProcessForests();            // 10
+  void ProcessLivings();            // 11
+  void ProcessFire();               // 12
+  void ProcessBalls();              // 13
+  void ProcessReactions();          // 14
+  void ProcessSpells();             // 15
+  void ProcessSpotVisuals();        // 16
+  void ProcessFireflies();          // 17
+  void UpdatePhysicsObjects();      // 18
+  void ParticlesTurn();             // 19
+  void ProcessScript();             // 20
+  void ProcessHelp();               // 21
+  void ProcessAdvisers();           // 22
+  void AdvanceTime();               // 23
+  void ProcessWeatherThings();      // 24
+  void ProcessBookmarks();          // 25
+  void ProcessScriptHighlights();   // 26
+  void UpdateClimate();             // 27
+  void ProcessBeliefs();            // 28
+  void ProcessHand();               // 29
+  // 30: the other players' hand glows: local display, the local game object's.
+  virtual void UpdateRemoteHandGlows() {}
+  void AddPositionsToSyncCheck();   // 31
+  void RunDeferredDeletion();       // 32
+  void ProcessRewards();            // 33
+  void UpdateSpookyVoices();        // 34
+  void UpdateGuidance();            // 35
+  void UpdateConfirmations();       // 36
+  // 37: UpdateInfluenceRings above.
+  void ProcessCamera();             // 38
+  void ReleaseFragments();          // 39
+  void TickMultiplayerDatabase();   // 40
+  // 41: the low-memory save and reload requests: the local game object's
+  // (it reads the game heap's free room and the session's age).
+  virtual void ApplyLowMemoryRule() {}
+  void ApplyScriptReset();          // 42
+
+  // The steps of the world's turn as a table, for the turn and its tests.
+  struct WorldStep {
+    int32_t number;
+    const char* name;
+    void (GameState::*run)();
+  };
+  static const WorldStep* WorldSteps(int32_t* count);
+  // Called before each step of the world's turn (tests); null for none.
+  using WorldStepObserver = void (*)(int32_t number, const char* name, void* context);
+  void SetWorldStepObserver(WorldStepObserver observer, void* context) {
+    stepObserver_ = observer;
+    stepObserverContext_ = context;
+  }
 
   // ---- the land's set-up values ----
   // Installs setupWorld (emptied) as the map set-up files' world; Remove
@@ -141,6 +205,11 @@ class GameState : public GameThing {
   char flyByFile[200] = {};
   char landscapeFile[260] = {};
   int32_t outOfSyncReplay = 0;
+  // The engine's wind from the climate, normalised (3rd step of the turn).
+  float windX = 0.0f, windY = 0.0f, windZ = 0.0f;
+  // The running synchronisation check the mobile objects' positions add to.
+  uint32_t syncCheck = 0;
+  int32_t autosaves = 0;
   // The neighbours the game calls (game/core/kernel/gameservices.h): made the
   // record in force while this object lives. The game state answers the
   // player list and the session's events itself; the script host is a
@@ -152,9 +221,9 @@ class GameState : public GameThing {
   GameSetupWorld setupWorld{*this};
 
  protected:
-  // The local side's part of the world's step (help, camera and the
-  // low-memory rule of the local game object); nothing in a headless game.
-  virtual void LocalWorldTurn() {}
+  // The single-player game-over test of the turn's end: the local game
+  // object's (it reads the local player's citadel).
+  virtual void CheckGameOver() {}
 
  private:
   class Players final : public PlayerDirectory {
@@ -179,6 +248,8 @@ class GameState : public GameThing {
   Players players_{*this};
   Events events_{*this};
   GameServices* previousServices_ = nullptr;
+  WorldStepObserver stepObserver_ = nullptr;
+  void* stepObserverContext_ = nullptr;
   bool removed_ = false;
 };
 

@@ -5,7 +5,7 @@
 
 #include "game/core/kernel/mapcoords.h"
 #include "game/world/things/displayobject.h"
-#include "game/core/kernel/gamesincos.h"
+#include "game/core/kernel/gametrig.h"
 
 namespace {
 

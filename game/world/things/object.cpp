@@ -13,7 +13,7 @@
 #include "game/world/things/mapsectors.h"
 #include "tw3dlib/maths/angles.h"
 #include "tw3dlib/maths/vector.h"
-#include "game/core/kernel/gamesincos.h"
+#include "game/core/kernel/gametrig.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "game/core/balance/inforecords.h"
-#include "game/core/kernel/gamesincos.h"
+#include "game/core/kernel/gametrig.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/things/object.h"
 

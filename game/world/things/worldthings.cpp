@@ -22,4 +22,8 @@ void DeleteAllWorldThings() {
 
 void ProcessWorldThingLists() { ProcessPathFollowers(); }
 void ProcessLivingThings() { UpdateAllLivings(); }
-void AddMobilePositionsToSyncCheck() { MobileObject::AddPositionsToSyncCheck(); }
+uint32_t AddMobilePositionsToSyncCheck() {
+  const uint32_t before = MobileSyncSum();
+  MobileObject::AddPositionsToSyncCheck();
+  return MobileSyncSum() - before;
+}

@@ -4,6 +4,8 @@
 // game's reset only.
 #pragma once
 
+#include <cstdint>
+
 // Every placed thing leaves the map and is deleted; the game-wide lists,
 // the living list, the sector lists and the base-only list are emptied.
 void DeleteAllWorldThings();
@@ -13,5 +15,6 @@ void DeleteAllWorldThings();
 void ProcessWorldThingLists();
 // every living thing's turn (after the forests),
 void ProcessLivingThings();
-// and the mobile objects' positions into the synchronisation check.
-void AddMobilePositionsToSyncCheck();
+// and the mobile objects' positions into the synchronisation check: what
+// this turn adds (x then z of every mobile object, wrapping).
+uint32_t AddMobilePositionsToSyncCheck();

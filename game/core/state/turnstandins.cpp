@@ -1,0 +1,81 @@
+#include "game/core/state/turnstandins.h"
+
+#include "platform/net/session.h"
+
+namespace turnstandin {
+namespace {
+int32_t g_calls = 0;
+}  // namespace
+
+int32_t Calls() { return g_calls; }
+
+void WhaleProcessAll() { ++g_calls; }
+void UpdateSkyLighting(float, float) { ++g_calls; }
+void ClimatePackedWind(int8_t* x, int8_t* z) {
+  ++g_calls;
+  // No climate: no wind.
+  *x = 0;
+  *z = 0;
+}
+
+void PSysPreTurn() { ++g_calls; }
+void InfluenceRingProcessAll() { ++g_calls; }
+void DanceProcessAll() { ++g_calls; }
+void GlobalGameListsProcessAll() { ++g_calls; }
+void ForestProcessAll() { ++g_calls; }
+void FireEffectProcessAll() { ++g_calls; }
+void BallProcessAll() { ++g_calls; }
+void ReactionProcessAll() { ++g_calls; }
+void SpellProcessAll() { ++g_calls; }
+void SpotVisualProcessAll() { ++g_calls; }
+void FireFlyProcessAll(bool) { ++g_calls; }
+void PhysicsObjectUpdateAll() { ++g_calls; }
+void PSysTurn() { ++g_calls; }
+void HelpProfileProcessTurn() { ++g_calls; }
+void WeatherThingProcessAll() { ++g_calls; }
+void BookmarkProcessAll() { ++g_calls; }
+void ScriptHighlightProcessAll() { ++g_calls; }
+void ClimateUpdate() { ++g_calls; }
+void BeliefProcessAll() { ++g_calls; }
+void HandProcessTurn() { ++g_calls; }
+
+void RewardProcessAll() { ++g_calls; }
+void SpookyVoicesUpdate() { ++g_calls; }
+void GuidanceUpdate() { ++g_calls; }
+void HelpSpritesGuidanceUpdate() { ++g_calls; }
+void ConfirmationUpdate() { ++g_calls; }
+void CameraPurgeModes() { ++g_calls; }
+void FragmentReleaseAll() { ++g_calls; }
+void MultiplayerDatabaseTick(float) { ++g_calls; }
+void ClearScriptObjectSlots() { ++g_calls; }
+void ResetScriptInteraction() { ++g_calls; }
+void DebugTextTurnStep() { ++g_calls; }
+void FreeDebugTextDeferred() { ++g_calls; }
+void ClearHelpMultiplayerWord() { ++g_calls; }
+void SoundMapTurnStep() { ++g_calls; }
+void SoundTagStep() { ++g_calls; }
+void UpdateAtmos(bool) { ++g_calls; }
+void ClearRemovedGlobalObjects() { ++g_calls; }
+bool Autosave(int32_t, bool) {
+  ++g_calls;
+  return false;
+}
+
+void SessionDebugStep() { ++g_calls; }
+void StatisticsStep() { ++g_calls; }
+void WriteFrameStatistics() { ++g_calls; }
+void InterfaceStep() { ++g_calls; }
+void InternetWeatherTurn() { ++g_calls; }
+void MobileWallHugStep() { ++g_calls; }
+void SetHandGlow(int32_t, uint32_t, float, int32_t) { ++g_calls; }
+void NetworkStartStep() { ++g_calls; }
+void DrawSessionWaitScreen() { ++g_calls; }
+void LocalPlayerFrameStep(int32_t) { ++g_calls; }
+void TempleFrameStep() { ++g_calls; }
+bool HandleSessionEvents(TWSession* session) {
+  ++g_calls;
+  TWSessionEvent event;
+  return session != nullptr && session->PopEvent(&event);
+}
+
+}  // namespace turnstandin

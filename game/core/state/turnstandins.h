@@ -1,0 +1,94 @@
+// STAND-INS for the per-turn steps of subsystems that are not built yet.
+// The game turn (GameState::UpdateWorld, BeginTurn, EndTurn and the local
+// game object's turn) calls every step of its fixed order; a step whose
+// subsystem does not exist calls that subsystem's operation here, which does
+// the least the turn needs (mostly nothing) and counts its calls so tests can
+// see the step ran. Each is replaced by its subsystem's own operation when
+// that subsystem lands (docs/ARCHITECTURE.md lists step, stand-in and
+// subsystem).
+// Contract: main (game) thread. The steps marked GAME STATE will change the
+// shared world once real and must then act alike on every machine; the local
+// ones (help, sound, camera, display, database) never feed game state.
+#pragma once
+
+#include <cstdint>
+
+class TWSession;
+
+namespace turnstandin {
+
+// How many times the stand-ins ran (one counter for all; tests read it).
+int32_t Calls();
+
+// ---- the world's step (GameState::UpdateWorld) ----
+void WhaleProcessAll();                  // GAME STATE: whales (features, animals)
+void UpdateSkyLighting(float hour, float step);  // local: sun and sky light (engine world rendering)
+// GAME STATE: the climate's packed wind, two signed bytes (features: climate).
+void ClimatePackedWind(int8_t* x, int8_t* z);
+void PSysPreTurn();                      // local: particle system before the objects (particles)
+void InfluenceRingProcessAll();          // GAME STATE: influence rings (player, hand, interface)
+void DanceProcessAll();                  // GAME STATE: dances (features, animals)
+void GlobalGameListsProcessAll();        // GAME STATE: every game object's turn (world objects)
+void ForestProcessAll();                 // GAME STATE: forests (features)
+void FireEffectProcessAll();             // GAME STATE: fire spreading (features)
+void BallProcessAll();                   // GAME STATE: balls (features)
+void ReactionProcessAll();               // GAME STATE: reactions (magic)
+void SpellProcessAll();                  // GAME STATE: spells (magic)
+void SpotVisualProcessAll();             // GAME STATE: network spot visuals (multiplayer)
+void FireFlyProcessAll(bool night);      // GAME STATE: fireflies (features)
+void PhysicsObjectUpdateAll();           // GAME STATE: thrown and falling objects (world objects)
+void PSysTurn();                         // local: the particle system's turn (particles)
+void HelpProfileProcessTurn();           // local: the advisers (help)
+void WeatherThingProcessAll();           // GAME STATE: weather things (features: weather)
+void BookmarkProcessAll();               // GAME STATE: camera bookmarks (player, camera)
+void ScriptHighlightProcessAll();        // GAME STATE: script highlights (script host)
+void ClimateUpdate();                    // GAME STATE: the climate (features: climate)
+void BeliefProcessAll();                 // GAME STATE: beliefs of the towns (creature mind)
+void HandProcessTurn();                  // GAME STATE: the hand (player, hand, interface)
+// GAME STATE: every mobile object's position into the running sync check
+// (world objects); answers the value added (0 while no mobile object exists).
+void RewardProcessAll();                 // GAME STATE: rewards (magic)
+void SpookyVoicesUpdate();               // local: spooky voices (features, sound)
+void GuidanceUpdate();                   // local: spoken guidance (help)
+void HelpSpritesGuidanceUpdate();        // local: the interface's guidance (help)
+void ConfirmationUpdate();               // local: spoken confirmations (help)
+void CameraPurgeModes();                 // local: the camera's mode stack (camera)
+void FragmentReleaseAll();               // GAME STATE: released fragments (features)
+void MultiplayerDatabaseTick(float step);  // local: the online database refresh (multiplayer)
+// The script reset's neighbours (script host): the script-referenced object
+// slots, the machine's reboot, the host's lists, the interaction state.
+void ClearScriptObjectSlots();
+void ResetScriptInteraction();
+
+// ---- the turn's start and end ----
+void DebugTextTurnStep();                // local: the debug text overlay's turn (front end)
+void FreeDebugTextDeferred();            // local: the debug text's deferred frees (front end)
+void ClearHelpMultiplayerWord();         // local: the help system's multiplayer word (help)
+void SoundMapTurnStep();                 // local: the sound map (game sound)
+void SoundTagStep();                     // local: sound tags (game sound)
+// local: atmospherics: the game's update when the turn counts, else the
+// audio library's idle step (game sound).
+void UpdateAtmos(bool running);
+void ClearRemovedGlobalObjects();        // GAME STATE: the global object table (world objects)
+// GAME STATE: the automatic save (save-game file): answers whether it saved.
+bool Autosave(int32_t gameTurn, bool paused);
+void SessionDebugStep();                 // local: the session's debug step (multiplayer)
+void StatisticsStep();                   // local: the statistics screens' step (front end)
+
+// ---- the local game object's turn (RunOneTurn, ProcessQueuedInput) ----
+void WriteFrameStatistics();             // local: frame statistics (configuration run)
+void InterfaceStep();                    // local: the local interface's step (player, interface)
+void InternetWeatherTurn();              // local: the real-world weather service (multiplayer)
+void MobileWallHugStep();                // GAME STATE: the mobile things' wall-hug step (world objects)
+// ---- the main loop (local) ----
+void NetworkStartStep();                 // local: the network start step (multiplayer)
+void DrawSessionWaitScreen();            // local: the "waiting for the players" screen (multiplayer)
+void LocalPlayerFrameStep(int32_t gameTurn);  // local: the local player's frame step (player)
+void TempleFrameStep();                  // local: the temple rooms' frame step (temple rooms)
+// Multiplayer: the session's events other than superpackets, before a turn
+// may run (multiplayer): takes one and drops it; false when none waits.
+bool HandleSessionEvents(TWSession* session);
+// local: the remote players' hand glow (engine world rendering).
+void SetHandGlow(int32_t player, uint32_t colour, float size, int32_t mode);
+
+}  // namespace turnstandin

@@ -1,0 +1,185 @@
+// The world's turn on the shared game state alone: every step in its order,
+// none skipped; deferred deletion at its own step, so a removed thing lives
+// out its turn and the next and is gone after the second pass; the calendar,
+// the seasons, the new-year flag and the time of day moving in play.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/core/balance/gamedate.h"
+#include "game/core/kernel/gamething.h"
+#include "game/core/state/gamestate.h"
+#include "game/core/state/turnstandins.h"
+#include "tests/support/game_heap.h"
+
+namespace {
+
+class GameTurnTest : public testsupport::GameHeapTest {
+ protected:
+  void SetUp() override {
+    state_ = new (__FILE__, __LINE__) GameState();
+    ASSERT_NE(state_, nullptr);
+  }
+  void TearDown() override {
+    ProcessDeferredDeletions(true);
+    delete state_;
+  }
+  GameState* state_ = nullptr;
+};
+
+// The turn's order, written out independently of the code's table.
+const char* const kOrder[] = {
+    "Whale::ProcessAll",
+    "UpdateSkyLighting",
+    "wind vector",
+    "PSysPreTurn",
+    "date update",
+    "InfluenceRing::ProcessAll",
+    "GPlayer::ProcessAll",
+    "Dance::ProcessAll",
+    "GlobalGameLists::ProcessAll",
+    "Forest::ProcessAll",
+    "living things",
+    "FireEffect::ProcessAll",
+    "Ball::ProcessAll",
+    "Reaction::ProcessAll",
+    "Spell::ProcessAll",
+    "SpotVisual::ProcessAll",
+    "FireFly::ProcessAll",
+    "PhysicsObject::UpdateAll",
+    "PSysTurn",
+    "GScript::ProcessTurn",
+    "HelpSystem::ProcessTurn",
+    "HelpProfile::ProcessTurn",
+    "AdvanceTimeOfDay",
+    "WeatherThing::ProcessAll",
+    "Bookmark::ProcessAll",
+    "ScriptHighlight::ProcessAll",
+    "GClimate::Update",
+    "GBelief::ProcessAll",
+    "CHand::ProcessTurn",
+    "UpdateRemoteHandGlows",
+    "MobileObject::AddPositionsToSyncCheck",
+    "deferred deletion",
+    "Reward::ProcessAll",
+    "GSpookyVoices::Update",
+    "GGuidance::Update",
+    "GConfirmation::Update",
+    "UpdateInfluenceRings",
+    "GCamera::ProcessTurn",
+    "Fragment::Release",
+    "MultiplayerDatabase::Tick",
+    "low-memory rule",
+    "script reset",
+};
+
+TEST_F(GameTurnTest, EveryStepRunsInItsOrder) {
+  struct Trace {
+    std::vector<int32_t> numbers;
+    std::vector<std::string> names;
+  } trace;
+  state_->SetWorldStepObserver(
+      [](int32_t number, const char* name, void* context) {
+        static_cast<Trace*>(context)->numbers.push_back(number);
+        static_cast<Trace*>(context)->names.push_back(name);
+      },
+      &trace);
+  const int32_t before = turnstandin::Calls();
+  state_->ProcessTurn();
+  ASSERT_EQ(trace.names.size(), std::size(kOrder));
+  for (size_t i = 0; i < std::size(kOrder); ++i) {
+    EXPECT_EQ(trace.numbers[i], static_cast<int32_t>(i) + 1);
+    EXPECT_EQ(trace.names[i], kOrder[i]);
+  }
+  // The steps whose subsystems are missing called their stand-ins (and the turn's start and end theirs).
+  EXPECT_GT(turnstandin::Calls() - before, 30);
+
+  // Paused: the world's step does not run; the real turn count still rises.
+  trace.names.clear();
+  state_->flags |= kGamePaused;
+  const int32_t turn = state_->data.gameTurn;
+  const int32_t steps = state_->data.turnSteps;
+  state_->ProcessTurn();
+  EXPECT_TRUE(trace.names.empty());
+  EXPECT_EQ(state_->data.gameTurn, turn);
+  EXPECT_EQ(state_->data.turnSteps, steps + 1);
+}
+
+TEST_F(GameTurnTest, ARemovedThingIsDeletedByTheSecondTurnAfterItsRemoval) {
+  static int deleted = 0;
+  struct Counted : GameThing {
+    ~Counted() override { ++deleted; }
+  };
+  deleted = 0;
+  Counted* thing = new (__FILE__, __LINE__) Counted();
+  // Removed by a step that runs before deferred deletion in the turn.
+  struct Ctx {
+    Counted* thing;
+  } ctx{thing};
+  state_->SetWorldStepObserver(
+      [](int32_t number, const char*, void* context) {
+        auto* c = static_cast<Ctx*>(context);
+        if (number == 9 && c->thing != nullptr) {
+          c->thing->Remove(false);
+          c->thing = nullptr;
+        }
+      },
+      &ctx);
+  state_->ProcessTurn();  // removed at step 9; step 32 only marks it
+  EXPECT_EQ(deleted, 0);
+  EXPECT_EQ(thing->IsActive(), 0);
+  state_->ProcessTurn();  // the second pass deletes it
+  EXPECT_EQ(deleted, 1);
+}
+
+TEST_F(GameTurnTest, CalendarSeasonsNewYearAndTimeOfDayMoveInPlay) {
+  GGameInfo& date = GetGameDate();
+  date.SetCurrentYear(0);
+  date.SetLandDefaults();  // noon, rate 1, the default day cycle
+  state_->ProcessTurn();
+  EXPECT_EQ(date.currentTurn, 1);
+  EXPECT_EQ(date.GetMonth(date.currentTurn), 5);  // 5 May 1998
+  EXPECT_EQ(date.GetSeason(), 0);
+
+  // The time of day moves each turn: day length 1700 gives 10/708 hours per
+  // day-cycle unit, a tenth of it each turn.
+  const float noon = GetTimeOfDay();
+  for (int i = 0; i < 100; ++i) state_->ProcessTurn();
+  EXPECT_NEAR(GetTimeOfDay() - noon, 100 * 0.1f * 10.0f / 708.0f, 1e-3f);
+
+  // Months and seasons follow the turns: about 50 days on it is late June, summer.
+  state_->data.gameTurn = static_cast<int32_t>(50 * date.turnsPerDay);
+  state_->ProcessTurn();
+  EXPECT_EQ(date.GetMonth(date.currentTurn), 6);
+  EXPECT_EQ(date.GetSeason(), 1);
+
+  // The new-year flag is up for exactly the turn on which the year turns.
+  int32_t newYearTurns = 0;
+  int32_t flaggedTurn = -1;
+  const int32_t yearStart = date.currentYear;
+  state_->data.gameTurn = static_cast<int32_t>((static_cast<double>(yearStart + 1) * 365.25 * date.turnsPerDay) -
+                                               date.dateOffset) - 5;
+  for (int i = 0; i < 20; ++i) {
+    state_->ProcessTurn();
+    if (date.IsNewYear()) {
+      ++newYearTurns;
+      flaggedTurn = state_->data.gameTurn;
+    }
+  }
+  EXPECT_EQ(newYearTurns, 1);
+  EXPECT_EQ(date.currentYear, yearStart + 1);
+  EXPECT_EQ(date.GetMonth(flaggedTurn), 1);
+}
+
+TEST_F(GameTurnTest, TimeOfDayGoesThroughMidnightTheShortWay) {
+  DaySky sky;
+  sky.SetTimeOfDay(23.9f);
+  sky.SetDayCycleSteps(1.0f, 1.0f);
+  sky.AdvanceTimeOfDay(0.2f, 0.1f);  // target 0.1: forward through midnight, at most 0.25 a turn
+  EXPECT_NEAR(sky.GetTimeOfDay(), 0.1f, 1e-4f);
+  sky.SetTimeOfDay(1001.0f);  // far outside the clock: 0
+  EXPECT_EQ(sky.GetTimeOfDay(), 0.0f);
+}
+
+}  // namespace
