@@ -9,7 +9,7 @@
 #include "game/core/kernel/base.h"
 #include "game/core/kernel/gameheap.h"
 #include "game/core/kernel/gamething.h"
-#include "game/world/mapobject.h"
+#include "game/world/things/fixed.h"
 
 namespace {
 
@@ -50,9 +50,9 @@ World* MakeWorld() {
   if (!CreateGameHeap()) std::abort();
   World* world = new World();
   world->things[0] = new (__FILE__, __LINE__) GameThing();
-  world->things[1] = new (__FILE__, __LINE__) Object(2);
+  world->things[1] = new (__FILE__, __LINE__) Object(MapCoords(), nullptr);
   world->things[2] = new (__FILE__, __LINE__) FuzzCreature();
-  world->things[3] = new (__FILE__, __LINE__) Fixed(0);
+  world->things[3] = new (__FILE__, __LINE__) Fixed(MapCoords(), nullptr, 0.0f, 1.0f);
   CommandLimits limits;
   limits.creatureKinds = 4;
   limits.animalKinds = 4;

@@ -18,6 +18,7 @@
 #include "game/particles/hooks.h"
 #include "game/world/landground.h"
 #include "game/world/landload.h"
+#include "game/world/things/worldthings.h"
 #include "platform/net/profiles.h"
 #include "platform/net/session.h"
 #include "platform/twlog/tw_debug_printf.h"
@@ -112,6 +113,7 @@ int GGame::SetupSession() {
   LoadingStage("Setting up players...");
   if (SetupPlayers() == 3) DebugPrintf("The session could not be opened: no turns will run\n");
   LoadingStage("Setting up data tables...");
+  data.SetupDataTables();
   landNumber = 0;
   services.help->Start();
   services.temple->Start();
@@ -282,6 +284,7 @@ void GGame::Reset() {
   services.script->Reset();
   // The particle system's queues and local effects, before the objects go.
   PSysReset();
+  DeleteAllWorldThings();
   ProcessDeferredDeletions(true);
   flags &= ~kGameResetting;
   ResetSessionGlobals();

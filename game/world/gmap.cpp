@@ -1,11 +1,13 @@
 #include "game/world/gmap.h"
 
 #include <cstdio>
+#include <initializer_list>
 
 #include "game/core/kernel/gameservices.h"
 #include "game/core/kernel/landscapequery.h"
 #include "game/core/kernel/mapextent.h"
-#include "game/world/mapobject.h"
+#include "game/world/things/collisionshape.h"
+#include "game/world/things/fixed.h"
 
 namespace {
 
@@ -62,10 +64,12 @@ void MapCell::DeleteAllObjects() {
   for (Object** head : {&mobileHead, &fixedHead}) {
     while (*head != nullptr) {
       Object* object = *head;
+      // Read before the removal, which may delete the object.
+      Object* next = object->GetNextInCell(this);
       object->Remove(true);
-      // An object whose removal left it linked (already removed before) is
-      // taken off here, so the loop always ends.
-      if (*head == object) *head = object->GetNextInCell(this);
+      // An object whose removal left it linked (already removed before, or
+      // linked without its in-map flag) is taken off here, so the loop ends.
+      if (*head == object) *head = next;
     }
   }
 }
@@ -118,14 +122,11 @@ int32_t MapCell::GetGroundFlags() {
 
 int32_t MapCell::TestFootprint(const MapCoords& position) {
   int32_t flags = GetGroundFlags();
-  CollisionSphere probe;
-  probe.x = static_cast<float>(position.x) * kMapToWorld;
-  probe.y = position.height;
-  probe.z = static_cast<float>(position.z) * kMapToWorld;
-  probe.radius = 0.5f;
+  const float px = static_cast<float>(position.x) * kMapToWorld;
+  const float pz = static_cast<float>(position.z) * kMapToWorld;
   for (Object* at = fixedHead; at != nullptr; at = at->GetNextInCell(this)) {
     const CollisionShape* shape = at->GetCollisionShape();
-    if (shape != nullptr && shape->Holds(probe)) return flags + kGroundBlocked;
+    if (shape != nullptr && shape->Holds(px, pz, 0.5f)) return flags + kGroundBlocked;
   }
   return flags;
 }
@@ -243,17 +244,14 @@ int32_t GMap::IsWalkable(const MapCoords& position) {
 MultiMapFixed* GMap::FindCoveringMultiMapFixed(const MapCoords& position) {
   MapCell* cell = GetCell(position);
   if (cell == nullptr) return nullptr;
-  CollisionSphere probe;
-  probe.x = static_cast<float>(position.x) * kMapToWorld;
-  probe.y = position.height;
-  probe.z = static_cast<float>(position.z) * kMapToWorld;
-  probe.radius = 0.3f;
+  const float px = static_cast<float>(position.x) * kMapToWorld;
+  const float pz = static_cast<float>(position.z) * kMapToWorld;
   MultiMapFixed* taken = nullptr;
   for (Object* at = cell->fixedHead; at != nullptr; at = at->GetNextInCell(cell)) {
     MultiMapFixed* multi = at->AsMultiMapFixed();
     if (multi == nullptr || (multi->IsBuilt() == 1 && multi->IsUndamaged() != 0)) continue;
     const CollisionShape* shape = multi->GetCollisionShape();
-    if (shape == nullptr || shape->Holds(probe)) taken = multi;
+    if (shape == nullptr || shape->Holds(px, pz, 0.3f)) taken = multi;
   }
   return taken;
 }

@@ -3,7 +3,7 @@
 // queries of one cell.
 // Contract: main (game) thread only. GAME STATE: the lists' order decides
 // what searches find first, so linking follows fixed rules (see Object in
-// mapobject.h) and never depends on addresses. The game object owns the one
+// game/world/things/object.h) and never depends on addresses. The game object owns the one
 // map (in the game heap); the lists are intrusive and the map owns no object
 // except through the life-cycle operations named below.
 #pragma once

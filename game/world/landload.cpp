@@ -6,7 +6,9 @@
 #include "game/core/kernel/landscapequery.h"
 #include "game/world/gmap.h"
 #include "game/world/landground.h"
-#include "game/world/mapobject.h"
+#include "game/world/things/displayobject.h"
+#include "game/world/things/mapsectors.h"
+#include "game/world/things/object.h"
 #include "twfile/tw_os_file.h"
 
 namespace {
@@ -57,6 +59,7 @@ int LoadLand(const char* name) {
   if (loaded) {
     SetLandscapeQuery(&g_ground);
     ComputeLandCentre(&g_centreX, &g_centreZ);
+    CreateMapSectors();
   } else {
     if (LandscapeQueryInstalled() == &g_ground) SetLandscapeQuery(nullptr);
     g_centreX = kDefaultLandCentre;
@@ -68,6 +71,7 @@ int LoadLand(const char* name) {
 
 void UnloadLand() {
   Services().land->BeforeLandUnload();
+  DestroyMapSectors();
   if (LandscapeQueryInstalled() == &g_ground) SetLandscapeQuery(nullptr);
   g_ground.Clear();
 }

@@ -5,9 +5,10 @@
 
 #include "game/core/kernel/landscapequery.h"
 #include "game/core/kernel/mapextent.h"
-#include "game/world/footprintshape.h"
 #include "game/world/gmap.h"
-#include "game/world/mapobject.h"
+#include "game/world/things/collisionshape.h"
+#include "game/world/things/displayobject.h"
+#include "game/world/things/object.h"
 #include "twlib/simd/float_to_int.h"
 
 namespace {
@@ -15,7 +16,6 @@ namespace {
 // Cells of a rectangle side larger than this are not measured: no body in
 // the game reaches that far, and a broken shape must not allocate the world.
 constexpr int32_t kMaxRectSide = 1024;
-constexpr float kMapToWorld = 0.000152587890625f;
 
 }  // namespace
 
@@ -28,12 +28,14 @@ int32_t MapCellRectIterator::Size() const {
 void MapCellRectIterator::Build(const DisplayObject& display) {
   Release();
   marked = 0;
-  const CollisionShape footprint = display.ShapeAtMatrix();
-  const float reach = display.matrix.scale * display.meshRadius + 1.0f;
-  firstRow = TWFloatToInt((footprint.bound.x - reach) * 0.1f);
-  lastRow = TWFloatToInt((footprint.bound.x + reach) * 0.1f);
-  firstColumn = TWFloatToInt((footprint.bound.z - reach) * 0.1f);
-  lastColumn = TWFloatToInt((footprint.bound.z + reach) * 0.1f);
+  CollisionShapeRef footprintRef;
+  footprintRef.FromDisplayObject(display);
+  const CollisionShape& footprint = *footprintRef.Get();
+  const float reach = display.scale * display.Mesh().radius + 1.0f;
+  firstRow = TWFloatToInt((footprint.x - reach) * 0.1f);
+  lastRow = TWFloatToInt((footprint.x + reach) * 0.1f);
+  firstColumn = TWFloatToInt((footprint.z - reach) * 0.1f);
+  lastColumn = TWFloatToInt((footprint.z + reach) * 0.1f);
   if (firstRow < 0) {
     firstRow = 0;
     if (lastRow < 0) lastRow = 0;
@@ -63,8 +65,8 @@ void MapCellRectIterator::Build(const DisplayObject& display) {
   for (int32_t r = firstRow; r <= lastRow; ++r) {
     for (int32_t c = firstColumn; c <= lastColumn; ++c, ++index) {
       if (static_cast<uint32_t>(r) >= MapRowCount() || static_cast<uint32_t>(c) >= MapRowLength()) continue;
-      test.bound.x = 10.0f * static_cast<float>(r) + 5.0f;
-      test.bound.z = 10.0f * static_cast<float>(c) + 5.0f;
+      test.x = 10.0f * static_cast<float>(r) + 5.0f;
+      test.z = 10.0f * static_cast<float>(c) + 5.0f;
       if (test.Overlaps(footprint)) {
         mask[index] = 0xFF;
         ++marked;
@@ -83,16 +85,10 @@ void MapCellRectIterator::FromObject(Object* object) {
   Release();
   DisplayObject* display = object != nullptr ? object->GetDisplayObject() : nullptr;
   if (display == nullptr) return;
-  const float scale = object->GetScale();
-  const float angle = object->GetAngle();
-  const MapCoords at = object->GetMapPosition();
-  const float x = static_cast<float>(at.x) * kMapToWorld;
-  const float z = static_cast<float>(at.z) * kMapToWorld;
-  const float y = LandscapeHeightAt(at.x, at.z) + at.height;
-  const DisplayPlacement saved = display->matrix;
-  display->SetPosAngleScale(x, y, z, angle, scale);
-  display->scaleField = scale;
-  display->angleField = angle;
+  const DisplayMatrix saved = display->matrix;
+  object->BuildDisplayMatrix(&display->matrix);
+  display->scale = object->GetScale();
+  display->angle = object->GetAngle();
   Build(*display);
   display->matrix = saved;
 }

@@ -15,7 +15,7 @@
 #include "game/core/kernel/gamething.h"
 #include "game/core/kernel/thingtable.h"
 #include "game/core/local/debuglog.h"
-#include "game/world/mapobject.h"
+#include "game/world/things/fixed.h"
 #include "tests/support/game_heap.h"
 
 namespace {
@@ -125,7 +125,7 @@ TEST_F(HostileCommandTest, RawRecordIsCutAtTheRecordSize) {
 
 TEST_F(HostileCommandTest, OffsetsThatAreNotLiveThingsOfTheClassAreRefused) {
   GameThing* thing = new (__FILE__, __LINE__) GameThing();
-  Object* object = new (__FILE__, __LINE__) Object(2);
+  Object* object = new (__FILE__, __LINE__) Object(MapCoords(), nullptr);
   TestCreature* creature = new (__FILE__, __LINE__) TestCreature();
   Blob* blob = new (__FILE__, __LINE__) Blob();
   void* array = Base::operator new[](64, __FILE__, __LINE__);  // a size word, not an object, starts the block

@@ -12,7 +12,9 @@
 #include "game/core/kernel/gametrig.h"
 #include "game/core/kernel/mapcoords.h"
 #include "game/core/kernel/mapgeometry.h"
-#include "game/world/footprintshape.h"
+#include "game/world/things/collisionshape.h"
+#include "game/world/things/displayobject.h"
+#include "game/world/things/object.h"
 #include "tw3dlib/maths/vector.h"
 
 namespace {
@@ -95,19 +97,30 @@ TEST(GameTrig, AngleFunctionDigestsArePinned) {
     const TW3DVector point{100.0f + static_cast<float>((step * 37) % 41 - 20), 0.0f,
                            200.0f + static_cast<float>((step * 53) % 43 - 21)};
     sectors.Add(IsInAngleSector(origin, a, 0.6f, point));
+    // A long body's collision shape: its centre and first row circle turn with the angle.
+    MeshBounds meshes[2];
+    meshes[1].centre[0] = 1.5f;
+    meshes[1].centre[1] = 2.0f;
+    meshes[1].centre[2] = -3.25f;
+    meshes[1].halfExtent[0] = 12.0f;
+    meshes[1].halfExtent[2] = 4.0f;
+    SetMeshList(meshes, 2);
     DisplayObject object;
-    object.meshBound = {1.5f, 2.0f, -3.25f, 4.0f};
-    object.meshParts = {{0.5f, 0.0f, 7.0f, 1.0f}};
-    object.SetPosAngleScale(10.0f, 1.0f, 20.0f, a, 1.5f);
-    const CollisionShape shape = object.ShapeAtMatrix();
-    footprints.Add(shape.bound.x);
-    footprints.Add(shape.bound.z);
-    footprints.Add(shape.parts[0].x);
-    footprints.Add(shape.parts[0].z);
+    object.SetMesh(1);
+    BuildPlacementMatrix(MapCoords(65536, 131072, 1.0f), a, 1.5f, 0.0f, 0.0f, &object.matrix);
+    object.angle = a;
+    object.scale = 1.5f;
+    CollisionShapeRef shape;
+    shape.FromDisplayObject(object);
+    footprints.Add(shape.Get()->x);
+    footprints.Add(shape.Get()->z);
+    footprints.Add(shape.Get()->subShapes->At(0)->x);
+    footprints.Add(shape.Get()->subShapes->At(0)->z);
+    SetMeshList(nullptr, 0);
   });
   EXPECT_EQ(offsets.value, 0x4e3646c7414a0549ull) << std::hex << offsets.value;
   EXPECT_EQ(sectors.value, 0x2d15046d8b48fb44ull) << std::hex << sectors.value;
-  EXPECT_EQ(footprints.value, 0x5b5218f80f230f74ull) << std::hex << footprints.value;
+  EXPECT_EQ(footprints.value, 0xf685a848ea383c93ull) << std::hex << footprints.value;
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "game/world/display/skydisplay.h"
 #include "game/world/display/splashes.h"
 #include "game/world/display/worldpass.h"
-#include "game/world/mapobject.h"
+#include "game/world/things/object.h"
 #include "tests/support/game_heap.h"
 #include "tw3dlib/sprite/sprite.h"
 
@@ -81,7 +81,7 @@ TEST_F(WorldPassOrder, StepsRunInOrderAndTheSeaFollowsTheModes) {
 class DisplayListTest : public testsupport::GameHeapTest {
  protected:
   Object* Make() {
-    Object* o = new (__FILE__, __LINE__) Object(7);
+    Object* o = new (__FILE__, __LINE__) Object(MapCoords(), nullptr);
     made.push_back(o);
     return o;
   }
@@ -146,14 +146,14 @@ bool g_drawOdd = false;
 int g_updates = 0;
 bool DrawEveryOther(Object* o) {
   ++g_updates;
-  return g_drawOdd ? (o->objectType % 2) == 1 : true;
+  return g_drawOdd ? (o->uniqueId % 2) == 1 : true;
 }
 
 TEST_F(DisplayListTest, PartialPassesRefreshWhatWasDrawnAndDropRemovedObjects) {
   Object* objects[6];
   for (int i = 0; i < 6; ++i) {
     objects[i] = Make();
-    objects[i]->objectType = i;
+    objects[i]->uniqueId = i;  // a tag the test reads
     ASSERT_TRUE(list.Add(objects[i]));
   }
   g_drawOdd = true;

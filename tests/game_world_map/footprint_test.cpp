@@ -3,17 +3,23 @@
 #include <utility>
 #include <vector>
 
-#include "game/world/footprintshape.h"
+#include "game/world/things/displayobject.h"
 #include "game/world/mapcellrect.h"
 #include "tests/game_world_map/map_fixture.h"
 
 namespace {
 
-DisplayObject Body(float x, float z, float radius) {
+// A round body: mesh-list entry 1 (replaced at every call) at (x, z).
+DisplayObject Body(float x, float z, float radius, float centreX = 0.0f) {
+  MeshBounds meshes[2];
+  meshes[1].halfExtent[0] = meshes[1].halfExtent[1] = meshes[1].halfExtent[2] = radius;
+  meshes[1].radius = radius;
+  meshes[1].centre[0] = centreX;
+  SetMeshList(meshes, 2);
   DisplayObject display;
-  display.meshRadius = radius;
-  display.meshBound = CollisionSphere{0.0f, 0.0f, 0.0f, radius};
-  display.SetPosAngleScale(x, 0.0f, z, 0.0f, 1.0f);
+  display.SetMesh(1);
+  display.matrix.t[0] = x;
+  display.matrix.t[2] = z;
   return display;
 }
 
@@ -43,14 +49,12 @@ TEST_F(MapTest, BodyCoversTheCellsItsShapeReaches) {
   EXPECT_EQ(it.marked, 4);
 }
 
-TEST_F(MapTest, ShapeOverlappingNoCellStillCoversTheMiddleCell) {
-  DisplayObject display = Body(55.0f, 55.0f, 20.0f);
-  display.meshParts.push_back(CollisionSphere{400.0f, 0.0f, 400.0f, 0.5f});  // the body is elsewhere
+TEST_F(MapTest, ABrokenShapeStaysInOneColumn) {
+  DisplayObject display = Body(55.0f, __builtin_nanf(""), 20.0f);
   MapCellRectIterator it(display);
-  EXPECT_EQ(it.firstRow, 3);
-  EXPECT_EQ(it.lastRow, 7);
-  EXPECT_EQ(it.marked, 1);
-  EXPECT_EQ(Cells(it), (std::vector<std::pair<uint32_t, uint32_t>>{{5, 5}}));
+  EXPECT_EQ(it.firstColumn, it.lastColumn);
+  EXPECT_GE(it.marked, 1);
+  EXPECT_EQ(static_cast<int32_t>(Cells(it).size()), it.marked);
 }
 
 TEST_F(MapTest, RectangleIsClampedAtZeroAndNeverMarksBeyondTheFarEdges) {
@@ -74,35 +78,36 @@ TEST_F(MapTest, RectangleIsClampedAtZeroAndNeverMarksBeyondTheFarEdges) {
 
 TEST_F(MapTest, FromObjectLeavesTheDisplayMatrixAsItWas) {
   land_.height = 3.0f;
-  DisplayObject display = Body(0.0f, 0.0f, 1.0f);
-  display.meshBound = CollisionSphere{4.0f, 0.0f, 0.0f, 1.0f};  // off-centre: the turn matters
-  display.SetPosAngleScale(1.0f, 2.0f, 3.0f, 0.25f, 1.5f);
-  const DisplayPlacement before = display.matrix;
+  auto* display = new DisplayObject(Body(1.0f, 3.0f, 1.0f, 4.0f));  // off-centre: the turn matters
+  display->matrix.t[1] = 2.0f;
+  const DisplayMatrix before = display->matrix;
   Object* object = Make<Object>(0);
-  object->display = &display;
+  object->display = display;
   object->position = MapCoords(12 << 16, 7 << 16, 0.5f);  // world (120, 70)
   object->scale = 2.0f;
   object->angle = 1.5707964f;
 
   MapCellRectIterator it;
   it.FromObject(object);
-  EXPECT_EQ(display.matrix, before);
-  EXPECT_EQ(display.scaleField, 2.0f);
-  EXPECT_EQ(display.angleField, 1.5707964f);
-  // Scale 2 and a quarter turn move the off-centre body 8 units toward -z: (120, 62).
+  EXPECT_EQ(display->matrix, before);
+  EXPECT_EQ(display->scale, 2.0f);
+  EXPECT_EQ(display->angle, 1.5707964f);
+  // Scale 2 and a quarter turn move the off-centre body 8 units along z: (120, 78).
   const auto cells = Cells(it);
   ASSERT_FALSE(cells.empty());
   for (const auto& [row, column] : cells) {
     EXPECT_GE(row, 11u);
     EXPECT_LE(row, 12u);
-    EXPECT_GE(column, 5u);
-    EXPECT_LE(column, 6u);
+    EXPECT_GE(column, 7u);
+    EXPECT_LE(column, 8u);
   }
   it.Release();
   EXPECT_EQ(it.Next(), nullptr);
   MapCellRectIterator none;
   none.FromObject(Make<Object>(0));  // no display object
   EXPECT_EQ(none.Next(), nullptr);
+  object->Delete();  // and its display object with it
+  SetMeshList(nullptr, 0);
 }
 
 TEST_F(MapTest, BrokenShapesStayInsideOneCell) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <type_traits>
 #include <utility>
 
 #include "game/core/kernel/gameheap.h"
@@ -12,7 +13,9 @@
 #include "game/core/kernel/mapextent.h"
 #include "game/core/kernel/thingtable.h"
 #include "game/world/gmap.h"
-#include "game/world/mapobject.h"
+#include "game/core/balance/inforecords.h"
+#include "game/world/things/fixed.h"
+#include "game/world/things/thinglists.h"
 #include "tests/support/game_heap.h"
 
 class FlatLand : public LandscapeQuery {
@@ -34,15 +37,25 @@ class MapTest : public testsupport::GameHeapTest {
     ASSERT_NE(map_, nullptr);
     ASSERT_EQ(map_->Init(512, 512, 0), 1);
     SetLandscapeQuery(&land_);
+    for (int32_t i = 0; i < kObjectInfoCount; ++i) ObjectInfoTable()[i].SetObjectType(i);
   }
   void TearDown() override {
     map_->Delete();
+    ClearThingLists();
     SetLandscapeQuery(nullptr);
     SetMapExtent(512, 512);
   }
+  static GObjectInfo* Info(int32_t type) { return &ObjectInfoTable()[type]; }
+  // A thing of an object type at the origin, not yet in the map.
   template <class T>
   T* Make(int32_t type) {
-    return new (__FILE__, __LINE__) T(type);
+    if constexpr (std::is_base_of_v<MultiMapFixed, T>) {
+      return new (__FILE__, __LINE__) T(MapCoords(), Info(type), 0.0f, 1.0f, 1.0f, 0);
+    } else if constexpr (std::is_base_of_v<Fixed, T>) {
+      return new (__FILE__, __LINE__) T(MapCoords(), Info(type), 0.0f, 1.0f);
+    } else {
+      return new (__FILE__, __LINE__) T(MapCoords(), Info(type));
+    }
   }
 
   GMap* map_ = nullptr;

@@ -2,6 +2,7 @@
 // life cycle.
 #include <vector>
 
+#include "game/world/things/displayobject.h"
 #include "tests/game_world_map/map_fixture.h"
 #include "tests/support/game_services.h"
 
@@ -17,6 +18,23 @@ std::vector<Object*> Walk(MapCell* cell, int32_t type) {
   }
   return seen;
 }
+
+// A fixed-type object with a shape of its own.
+class ShapedObject : public Object {
+ public:
+  using Object::Object;
+  const CollisionShape* GetCollisionShape() override { return &shape; }
+  CollisionShape shape;
+};
+
+// A multi-cell thing whose built state follows its flags, as the buildings'.
+class Site : public MultiMapFixed {
+ public:
+  using MultiMapFixed::MultiMapFixed;
+  int32_t IsBuilt() override { return (stateFlags & kFixedBuilt) != 0 ? 1 : 0; }
+  int32_t GetMeshIndex() override { return meshIndex; }
+  int32_t meshIndex = 0;
+};
 
 }  // namespace
 
@@ -134,9 +152,14 @@ TEST_F(MapTest, GroundFlagsFromLandTreesFieldsAndShapes) {
 
   // A body whose shape holds the probe blocks the point; the cell stays walkable elsewhere.
   EXPECT_EQ(map_->GetCellStepSize(land), 65536);
-  CollisionShape trunk;
-  trunk.bound = CollisionSphere{45.0f, 0.0f, 45.0f, 2.0f};
-  tree->shape = &trunk;
+  ShapedObject* trunkHolder = Make<ShapedObject>(kObjectTypeForestTree);
+  trunkHolder->shape.InitSphere(2.0f, 45.0f, 0.0f, 45.0f);
+  trunkHolder->LinkIntoCell(cell);
+  tree->UnlinkFromCell(cell);
+  tree->Delete();
+  tree = trunkHolder;
+  field->UnlinkFromCell(cell);
+  field->LinkIntoCell(cell);  // the tree first, as before
   tree->mapFlags = static_cast<uint16_t>(tree->mapFlags | kObjectFlagSolid);
   EXPECT_EQ(map_->TestFootprint(land), kGroundLand + kGroundForest + kGroundField + kGroundBlocked);
   EXPECT_EQ(map_->TestFootprint(MapCoords((4 << 16) + 1000, (4 << 16) + 1000)),
@@ -148,31 +171,38 @@ TEST_F(MapTest, GroundFlagsFromLandTreesFieldsAndShapes) {
 }
 
 TEST_F(MapTest, MultiCellFixedLiesInEveryCellItCovers) {
-  MultiMapFixed* temple = Make<MultiMapFixed>(0);
+  // A 12 x 4 body lying along x over the boundary of rows 8 and 9.
+  MeshBounds meshes[2];
+  meshes[1].halfExtent[0] = 12.0f;
+  meshes[1].halfExtent[2] = 4.0f;
+  meshes[1].radius = 12.65f;
+  SetMeshList(meshes, 2);
   Object* rock = Make<Object>(9);
+  rock->position = CellCentre(9, 8);
+  rock->InsertInMap();
+  Site* temple = Make<Site>(0);
+  temple->meshIndex = 1;
+  temple->position = MapCoords(9 << 16, (8 << 16) + 32768);
+  temple->InitDisplay(temple->position);
   MapCell* left = map_->GetCellAt(8, 8);
-  MapCell* right = map_->GetCellAt(8, 9);
-  rock->LinkIntoCell(right);
-  temple->LinkIntoCell(left);
-  temple->LinkIntoCell(right);
+  MapCell* right = map_->GetCellAt(9, 8);
   EXPECT_EQ(Walk(left, -1), std::vector<Object*>{temple});
-  EXPECT_EQ(Walk(right, -1), (std::vector<Object*>{temple, rock}));
+  EXPECT_EQ(Walk(right, -1), (std::vector<Object*>{temple, rock}));  // at the head, then the old head
+  EXPECT_EQ(temple->IsLinkedInAllCells(), 1);
 
-  // Built and whole: not covering. Unfinished without a shape: covering.
-  EXPECT_EQ(map_->FindCoveringMultiMapFixed(CellCentre(8, 9)), nullptr);
-  temple->built = 0;
-  EXPECT_EQ(map_->FindCoveringMultiMapFixed(CellCentre(8, 9)), temple);
-  CollisionShape far;
-  far.bound = CollisionSphere{0.0f, 0.0f, 0.0f, 1.0f};  // far away
-  temple->shape = &far;
-  EXPECT_EQ(map_->FindCoveringMultiMapFixed(CellCentre(8, 9)), nullptr);
+  // Built and whole: not covering. Unfinished: covering where its shape holds the probe.
+  EXPECT_EQ(map_->FindCoveringMultiMapFixed(CellCentre(9, 8)), nullptr);
+  temple->stateFlags = kFixedUnderConstruction;
+  EXPECT_EQ(map_->FindCoveringMultiMapFixed(MapCoords(9 << 16, (8 << 16) + 32768)), temple);
+  EXPECT_EQ(map_->FindCoveringMultiMapFixed(CellCentre(30, 30)), nullptr);
 
   map_->flags = 0;
-  temple->RemoveFromMap();
+  temple->Remove(false);
   EXPECT_EQ(Walk(left, -1), std::vector<Object*>{});
   EXPECT_EQ(Walk(right, -1), std::vector<Object*>{rock});
   EXPECT_NE(map_->flags & kMapChangedFlag, 0);
-  temple->shape = nullptr;
+  ProcessDeferredDeletions(true);
+  SetMeshList(nullptr, 0);
 }
 
 TEST_F(MapTest, ClearRemovesEveryObjectUpToTheLimit) {
@@ -180,7 +210,8 @@ TEST_F(MapTest, ClearRemovesEveryObjectUpToTheLimit) {
   std::vector<Object*> objects;
   for (int i = 0; i < kMapCellClearLimit + 3; ++i) {
     Object* o = Make<Object>(i % 2 == 0 ? 9 : 2);
-    o->LinkIntoCell(cell);
+    o->position = CellCentre(1, 1);
+    o->InsertInMap();
     objects.push_back(o);
   }
   struct CountingEvents final : SessionEvents {

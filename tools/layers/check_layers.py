@@ -36,7 +36,8 @@ LAYERS = [
     ("game local services", 20, ["game/core/local/"]),
     ("game kernel", 21, ["game/core/kernel/"]),
     ("game balance", 22, ["game/core/balance/"]),
-    ("game world", 23, ["game/world/"]),
+    # The world's things share the world layer: the map and its things name each other.
+    ("game world", 23, ["game/world/", "game/world/things/"]),
     ("game commands", 24, ["game/core/command/"]),
     ("game player", 24, ["game/player/"]),
     ("game set-up files", 25, ["game/core/setup/"]),

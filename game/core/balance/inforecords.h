@@ -127,6 +127,14 @@ class GMobileWallHugInfo : public GMobileInfo {
 
 class GLivingInfo : public GMobileWallHugInfo {
   VELDMARK_INFO_LEVEL(GMobileWallHugInfo, 212)
+  // The values every living kind shares (our sources' layout of the block's
+  // first words): starting life, typical age in years, starting speed (map
+  // units a turn), default movement kind and the kind's own value.
+  float StartingLife() const { return own.F32(0); }
+  int32_t TypicalAge() const { return own.I32(4); }
+  int32_t StartingSpeed() const { return own.I32(8); }
+  int32_t DefaultMovementKind() const { return own.I32(12); }
+  float KindValue() const { return own.F32(16); }
 };
 
 class GMobileObjectInfo : public GMobileInfo {

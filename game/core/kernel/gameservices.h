@@ -42,6 +42,9 @@ class HelpSystem {
   virtual void ProcessTurn() {}
   // The help holds the input (dialogs and keys go to it).
   virtual bool HoldsInput() const { return false; }
+  // Both widescreen flags set (scripted cut scenes): a thing in the hand is
+  // then protected from death. Driven by scripts, so alike on every machine.
+  virtual bool WidescreenFullyOn() const { return false; }
 };
 
 // Local: the camera (game/player): made at a session's camera start.

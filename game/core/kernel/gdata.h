@@ -29,6 +29,9 @@ class GData : public Base {
   float FloatRand(float x, const char* file, int32_t line);
   // Every word below to 0.
   void Clear();
+  // Numbers the 45 object records 0..44 (their object-type numbers), so each
+  // record answers its own type. Defined with the records (game_balance).
+  void SetupDataTables();
 
   // The eight saved words, in save order.
   uint32_t syncSeed = 0;

@@ -1,5 +1,7 @@
 // The land commands of nature and things on the land: mist, animals and
 // flocks, trees, mobile things, weather, footpaths and spells lying about.
+#include <initializer_list>
+
 #include "game/core/balance/inforecords_magic.h"
 #include "game/core/setup/mapsetup_internal.h"
 
@@ -32,12 +34,39 @@ int CreateTree(LandLine& l) {
   return l.Create();
 }
 
+namespace {
+
+// A thing's footprint is measured from its scale and angles: they must be
+// finite, and the scale within what any thing of the land can have.
+constexpr float kMaxThingScale = 100.0f;
+
+bool Finite(float v) { return v == v && v - v == 0.0f; }
+
+int RefuseBadPlacement(LandLine& l, float scale, std::initializer_list<float> angles) {
+  if (!Finite(scale) || !(scale > 0.0f) || scale > kMaxThingScale)
+    return l.Refuse("scale " + std::to_string(scale) + " gives no footprint");
+  for (float a : angles)
+    if (!Finite(a)) return l.Refuse("an angle is not a number");
+  return 1;
+}
+
+}  // namespace
+
 int CreateOnGround(LandLine& l) {
   if (!l.w.GroundTest(l.r.pos)) return l.Refuse("no ground for a mobile object at " + l.a.text[0]);
+  if (l.command == kLandCreateMobileObject &&
+      RefuseBadPlacement(l, static_cast<float>(l.a.number[3]) / 1000.0f, {}) == 0)
+    return 0;
   return l.Create();
 }
 
 int CreateMobileStatic(LandLine& l) {
+  if (l.command == kLandCreateMobilestatic) {
+    if (RefuseBadPlacement(l, l.a.real[3], {l.a.real[2]}) == 0) return 0;
+    return l.Create();
+  }
+  if (!Finite(l.a.real[2])) return l.Refuse("height is not a number");
+  if (RefuseBadPlacement(l, l.a.real[6], {l.a.real[3], l.a.real[4], l.a.real[5]}) == 0) return 0;
   l.r.pos.height = l.a.real[2];
   return l.Create();
 }

@@ -72,7 +72,7 @@ const LandCommandRow kLandRows[kLandCommandCount] = {
     {"CREATE_MOBILEOBJECT", "ANNN", 0, -1, Number(1, kMobileObjectInfoCount, "mobile object"), -1, -1, T::None,
      CreateOnGround},
     {"CREATE_MOBILESTATIC", "ANFF", 0, -1, Number(1, kMobileStaticInfoCount, "mobile static"), -1, -1, T::None,
-     Create},
+     CreateMobileStatic},
     {"CREATE_MOBILE_STATIC", "ANFFFFF", 0, -1, Number(1, kMobileStaticInfoCount, "mobile static"), -1, -1, T::None,
      CreateMobileStatic},
     {"CREATE_DEAD_TREE", "ALNFFFF", 0, -1, Number(2, kTreeInfoCount, "tree"), -1, -1, T::None, CreateDeadTree},

@@ -2,8 +2,11 @@
 
 #include <cstdio>
 
+#include "game/core/balance/inforecords_world.h"
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/gamestate.h"
+#include "game/world/things/mobile.h"
+#include "game/world/things/mobilestatic.h"
 #include "platform/twlog/tw_debug_printf.h"
 
 namespace {
@@ -38,6 +41,37 @@ void GameSetupWorld::Apply(const SetupRequest& request) {
     default: break;
   }
   recorder_.Apply(request);
+}
+
+SetupThing* GameSetupWorld::Create(const SetupRequest& request) {
+  SetupThing* recorded = recorder_.Create(request);
+  const SetupArgs& a = request.args;
+  Object* made = nullptr;
+  switch (request.command) {
+    case kLandCreateMobileObject:
+      made = MobileObject::Create(request.pos, &MobileObjectInfoTable()[request.record], nullptr,
+                                  static_cast<float>(a.number[2]) / 1000.0f, static_cast<float>(a.number[3]) / 1000.0f);
+      break;
+    case kLandCreateMobilestatic:
+      made = MobileStatic::Create(request.pos, &MobileStaticInfoTable()[request.record], nullptr, 0, a.real[2],
+                                  a.real[3]);
+      break;
+    case kLandCreateMobileStatic:
+      made = MobileStatic::CreateOriented(request.pos, &MobileStaticInfoTable()[request.record], nullptr, 0,
+                                          a.real[3], a.real[4], a.real[5], a.real[6]);
+      break;
+    case kLandCreateBase: made = GBaseOnly::Create(request.pos, &MobileObjectInfoTable()[6]); break;
+    default: return recorded;
+  }
+  if (made == nullptr) return nullptr;
+  placed_.push_back(std::make_unique<PlacedThing>(made));
+  return placed_.back().get();
+}
+
+bool GameSetupWorld::CanBeArtifact(SetupThing* thing) {
+  for (const auto& p : placed_)
+    if (p.get() == thing) return p->object->AsFixed() != nullptr;
+  return recorder_.CanBeArtifact(thing);
 }
 
 void GameSetupWorld::AfterLandFile() {

@@ -9,7 +9,12 @@
 // file order, the same on every machine.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "game/core/setup/mapsetupstandin.h"
+
+class Object;
 
 class GameState;
 
@@ -21,9 +26,22 @@ class GameSetupWorld final : public SetupWorld {
   // (game/core/setup/mapsetupstandin.h).
   RecordingSetupWorld& Recorder() { return recorder_; }
   const RecordingSetupWorld& Recorder() const { return recorder_; }
-  void Clear() { recorder_.Clear(); }
+  void Clear() {
+    recorder_.Clear();
+    placed_.clear();
+  }
+  // A thing the set-up files made, as the commands see it.
+  class PlacedThing final : public SetupThing {
+   public:
+    explicit PlacedThing(Object* made) : object(made) {}
+    Object* object;
+  };
+  const std::vector<std::unique_ptr<PlacedThing>>& Placed() const { return placed_; }
 
-  SetupThing* Create(const SetupRequest& request) override { return recorder_.Create(request); }
+  // The kinds the world's things build (mobile objects, mobile statics,
+  // base-only objects) are made for real; every request is also recorded,
+  // which the set-up writer reads.
+  SetupThing* Create(const SetupRequest& request) override;
   void Apply(const SetupRequest& request) override;
   SetupThing* FindTown(int32_t number) override { return recorder_.FindTown(number); }
   SetupThing* FindNearestTown(const MapCoords& pos) override { return recorder_.FindNearestTown(pos); }
@@ -40,11 +58,12 @@ class GameSetupWorld final : public SetupWorld {
   }
   bool HasComputerPlayer(int32_t player) override { return recorder_.HasComputerPlayer(player); }
   bool ComputerPlayersAllowed() override { return recorder_.ComputerPlayersAllowed(); }
-  bool CanBeArtifact(SetupThing* thing) override { return recorder_.CanBeArtifact(thing); }
+  bool CanBeArtifact(SetupThing* thing) override;
   void WriteSetup(SetupWriter& out) override { recorder_.WriteSetup(out); }
   void AfterLandFile() override;
 
  private:
   GameState& game_;
   RecordingSetupWorld recorder_;
+  std::vector<std::unique_ptr<PlacedThing>> placed_;
 };

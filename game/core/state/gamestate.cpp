@@ -8,6 +8,7 @@
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/turnstandins.h"
 #include "game/world/landload.h"
+#include "game/world/things/worldthings.h"
 #include "tw3dlib/maths/fast_inv_sqrt.h"
 
 namespace {
@@ -233,9 +234,12 @@ void GameState::ProcessPlayers() {
 }
 
 void GameState::ProcessDances() { turnstandin::DanceProcessAll(); }
-void GameState::ProcessGlobalLists() { turnstandin::GlobalGameListsProcessAll(); }
+void GameState::ProcessGlobalLists() {
+  ProcessWorldThingLists();  // the path followers
+  turnstandin::GlobalGameListsProcessAll();  // the lists whose things are not built yet
+}
 void GameState::ProcessForests() { turnstandin::ForestProcessAll(); }
-void GameState::ProcessLivings() { turnstandin::LivingProcessAll(); }
+void GameState::ProcessLivings() { ProcessLivingThings(); }
 void GameState::ProcessFire() { turnstandin::FireEffectProcessAll(); }
 void GameState::ProcessBalls() { turnstandin::BallProcessAll(); }
 void GameState::ProcessReactions() { turnstandin::ReactionProcessAll(); }
@@ -258,7 +262,7 @@ void GameState::ProcessScriptHighlights() { turnstandin::ScriptHighlightProcessA
 void GameState::UpdateClimate() { turnstandin::ClimateUpdate(); }
 void GameState::ProcessBeliefs() { turnstandin::BeliefProcessAll(); }
 void GameState::ProcessHand() { turnstandin::HandProcessTurn(); }
-void GameState::AddPositionsToSyncCheck() { syncCheck += turnstandin::MobileObjectAddPositionsToSyncCheck(); }
+void GameState::AddPositionsToSyncCheck() { syncCheck += AddMobilePositionsToSyncCheck(); }
 void GameState::RunDeferredDeletion() { ProcessDeferredDeletions(false); }
 void GameState::ProcessRewards() { turnstandin::RewardProcessAll(); }
 void GameState::UpdateSpookyVoices() { turnstandin::SpookyVoicesUpdate(); }

@@ -22,7 +22,6 @@ void InfluenceRingProcessAll() { ++g_calls; }
 void DanceProcessAll() { ++g_calls; }
 void GlobalGameListsProcessAll() { ++g_calls; }
 void ForestProcessAll() { ++g_calls; }
-void LivingProcessAll() { ++g_calls; }
 void FireEffectProcessAll() { ++g_calls; }
 void BallProcessAll() { ++g_calls; }
 void ReactionProcessAll() { ++g_calls; }
@@ -37,10 +36,6 @@ void ScriptHighlightProcessAll() { ++g_calls; }
 void ClimateUpdate() { ++g_calls; }
 void BeliefProcessAll() { ++g_calls; }
 void HandProcessTurn() { ++g_calls; }
-uint32_t MobileObjectAddPositionsToSyncCheck() {
-  ++g_calls;
-  return 0;
-}
 
 void RewardProcessAll() { ++g_calls; }
 void SpookyVoicesUpdate() { ++g_calls; }

@@ -29,7 +29,6 @@ void InfluenceRingProcessAll();          // GAME STATE: influence rings (player,
 void DanceProcessAll();                  // GAME STATE: dances (features, animals)
 void GlobalGameListsProcessAll();        // GAME STATE: every game object's turn (world objects)
 void ForestProcessAll();                 // GAME STATE: forests (features)
-void LivingProcessAll();                 // GAME STATE: every living thing's turn (world objects)
 void FireEffectProcessAll();             // GAME STATE: fire spreading (features)
 void BallProcessAll();                   // GAME STATE: balls (features)
 void ReactionProcessAll();               // GAME STATE: reactions (magic)
@@ -46,7 +45,6 @@ void BeliefProcessAll();                 // GAME STATE: beliefs of the towns (cr
 void HandProcessTurn();                  // GAME STATE: the hand (player, hand, interface)
 // GAME STATE: every mobile object's position into the running sync check
 // (world objects); answers the value added (0 while no mobile object exists).
-uint32_t MobileObjectAddPositionsToSyncCheck();
 void RewardProcessAll();                 // GAME STATE: rewards (magic)
 void SpookyVoicesUpdate();               // local: spooky voices (features, sound)
 void GuidanceUpdate();                   // local: spoken guidance (help)

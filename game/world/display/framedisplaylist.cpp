@@ -1,7 +1,7 @@
 #include "game/world/display/framedisplaylist.h"
 
 #include "game/core/kernel/gamething.h"
-#include "game/world/mapobject.h"
+#include "game/world/things/object.h"
 
 namespace {
 

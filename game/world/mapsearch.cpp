@@ -1,0 +1,297 @@
+#include "game/world/mapsearch.h"
+
+#include <cfloat>
+#include <cmath>
+
+#include "game/core/kernel/gameutil.h"
+#include "game/core/kernel/landscapequery.h"
+#include "game/world/gmap.h"
+#include "game/world/mapcellrect.h"
+#include "game/world/mapwalks.h"
+#include "game/world/things/displayobject.h"
+#include "game/world/things/object.h"
+
+namespace {
+
+constexpr float kMapToWorld = 0.000152587890625f;
+int32_t g_lastSpiralCells = 0;
+DisplayObject* g_preview = nullptr;
+DisplayObject* g_previewNoCoast = nullptr;
+
+// The square of cells of a search, rows outer, columns inner.
+template <class Visit>
+void ForEachSquareCell(const MapCoords& centre, float radius, Visit visit) {
+  GMap* map = TheGameMap();
+  if (map == nullptr) return;
+  const float wx = static_cast<float>(centre.x) * kMapToWorld;
+  const float wz = static_cast<float>(centre.z) * kMapToWorld;
+  const int32_t lowX = static_cast<int32_t>((wx - radius) * 6553.6f);
+  const int32_t lowZ = static_cast<int32_t>((wz - radius) * 6553.6f);
+  const int32_t highX = static_cast<int32_t>((wx + radius) * 6553.6f);
+  const int32_t highZ = static_cast<int32_t>((wz + radius) * 6553.6f);
+  const int32_t firstRow = lowX >> 16, lastRow = highX >> 16;
+  const int32_t firstColumn = lowZ >> 16, lastColumn = highZ >> 16;
+  if (lastRow < firstRow) return;
+  for (int32_t r = firstRow; r <= lastRow; ++r) {
+    for (int32_t c = firstColumn; c <= lastColumn; ++c) {
+      MapCell* cell = map->GetCellAt(static_cast<uint32_t>(r), static_cast<uint32_t>(c));
+      if (cell == nullptr) continue;  // its centre is off the map
+      visit(cell);
+    }
+  }
+}
+
+}  // namespace
+
+Object* FindNearestObjectOfType(const MapCoords& centre, int32_t type, float radius) {
+  Object* best = nullptr;
+  float bestDistance = FLT_MAX;
+  const bool fixedList = IsFixedObjectType(type);
+  ForEachSquareCell(centre, radius, [&](MapCell* cell) {
+    for (Object* o = fixedList ? cell->fixedHead : cell->mobileHead; o != nullptr; o = o->GetNextInCell(cell)) {
+      if (type != -1 && o->GetObjectType() != type) continue;
+      const float d = centre.Distance(o->position);
+      if (d < bestDistance) {
+        bestDistance = d;
+        best = o;
+      }
+    }
+  });
+  return best;
+}
+
+Object* FindNearestObjectInRadius(const MapCoords& centre, ObjectTest test, void* a, void* b, float radius) {
+  Object* best = nullptr;
+  float bestDistance = FLT_MAX;
+  ForEachSquareCell(centre, radius, [&](MapCell* cell) {
+    for (int list = 0; list < 2; ++list) {
+      for (Object* o = list == 0 ? cell->fixedHead : cell->mobileHead; o != nullptr; o = o->GetNextInCell(cell)) {
+        if (test(o, a, b) == 0) continue;
+        // A worship site measures from its totem, once worship sites exist.
+        const float d = centre.Distance(o->position);
+        if (d < bestDistance) {
+          bestDistance = d;
+          best = o;
+        }
+      }
+    }
+  });
+  return best;
+}
+
+Object* FindBestObjectForPlayer(const MapCoords& centre, Object* asker, ObjectScore score, float radius,
+                                InfluenceAt influence) {
+  Object* best = nullptr;
+  float bestWeighted = 0.0f;
+  GMap* map = TheGameMap();
+  ForEachSquareCell(centre, radius, [&](MapCell* cell) {
+    const int32_t index = map->CellIndex(cell);
+    const MapCoords cellCentre = MapCoords::FromCell(static_cast<uint16_t>(index / map->rowLength),
+                                                     static_cast<uint16_t>(index % map->rowLength));
+    if (influence != nullptr && !(influence(asker, cellCentre) > 0.0f)) return;
+    for (int list = 0; list < 2; ++list) {
+      for (Object* o = list == 0 ? cell->fixedHead : cell->mobileHead; o != nullptr; o = o->GetNextInCell(cell)) {
+        const float v = score(asker, o);
+        const float w = ResponseCurveFalloff(centre.Distance(o->position), radius);
+        if (v >= bestWeighted && bestWeighted < v * w) {
+          best = o;
+          bestWeighted = v * w;
+        }
+      }
+    }
+  });
+  return best;
+}
+
+Object* FindNearestObjectBySpiral(const MapCoords& centre, ObjectFilter test, float radius, Object* excluded) {
+  int32_t n = static_cast<int32_t>(std::ceil(radius * 2.0f / 10.0f));
+  if (n <= 3) n = 3;
+  GMap* map = TheGameMap();
+  MapCoords current = centre;
+  int32_t turn = 1, leg = 1;
+  Object* best = nullptr;
+  float bestDistance = 0.0f;
+  g_lastSpiralCells = 0;
+  for (int32_t i = 0; i < n * n; ++i) {
+    if (best != nullptr && centre.Distance(current) > bestDistance * 1.5f + 10.0f) break;
+    ++g_lastSpiralCells;
+    MapCell* cell = map != nullptr ? map->GetCell(current) : nullptr;
+    if (cell != nullptr) {
+      for (int list = 0; list < 2; ++list) {
+        for (Object* o = list == 0 ? cell->fixedHead : cell->mobileHead; o != nullptr; o = o->GetNextInCell(cell)) {
+          if (o == excluded || test(o) == 0) continue;
+          const float d = centre.Distance(o->position);
+          if (d < radius && (best == nullptr || d < bestDistance)) {
+            best = o;
+            bestDistance = d;
+          }
+        }
+      }
+    }
+    const CellStep step = SpiralSearchStep(&turn, &leg);
+    current.StepCell(MapCellStep{step.dx, step.dz});
+  }
+  return best;
+}
+
+int32_t LastSpiralCellCount() { return g_lastSpiralCells; }
+
+float GetHighestTopUnder(const MapCoords& at, Object* object, bool skipMoving) {
+  GMap* map = TheGameMap();
+  MapCell* cell = map != nullptr ? map->GetCell(at) : nullptr;
+  if (cell == nullptr) return 0.0f;
+  const float r0 = object->GetRadius();
+  const float ox = static_cast<float>(at.x & 0xFFFF) * kMapToWorld;
+  const float oz = static_cast<float>(at.z & 0xFFFF) * kMapToWorld;
+  float best = 0.0f;
+  for (int list = 0; list < 2; ++list) {
+    for (Object* o = list == 0 ? cell->fixedHead : cell->mobileHead; o != nullptr; o = o->GetNextInCell(cell)) {
+      if (o == object) continue;
+      if (skipMoving && (o->HasMoved() != 0 || (o->mapFlags & kMapFlagInFlight) != 0)) continue;
+      const float top = o->GetTopHeight();
+      if (!(top > best)) continue;
+      const float r1 = o->GetRadius();
+      const float dx = static_cast<float>(o->position.x & 0xFFFF) * kMapToWorld - ox;
+      const float dz = static_cast<float>(o->position.z & 0xFFFF) * kMapToWorld - oz;
+      if (dx * dx + dz * dz < r1 * r1 + r0 * r0) best = top;
+    }
+  }
+  return best;
+}
+
+// ---- placement ----
+
+namespace {
+
+void PlacePreview(DisplayObject* display, const MapCoords& at, int32_t meshIndex, float angle, float scale) {
+  display->SetMesh(meshIndex);
+  BuildPlacementMatrix(at, angle, scale, 0.0f, 0.0f, &display->matrix);
+  display->scale = scale;
+  display->angle = angle;
+}
+
+int32_t FootprintTest(const MapCoords& at, const DisplayObject& display, bool noCoast, Object* ignored) {
+  GMap* map = TheGameMap();
+  if (map == nullptr) return 0;
+  const MeshBounds& mesh = display.Mesh();
+  const float h = mesh.halfExtent[0] > mesh.halfExtent[2] ? mesh.halfExtent[0] : mesh.halfExtent[2];
+  const float reach = display.scale * h;
+  LandscapeCell ground;
+  if (!LandscapeCellAt(at.CellRow(), at.CellColumn(), &ground) || (ground.flags & kLandCellWater) != 0) return 0;
+  if (noCoast && at.IsCoast() != 0) return 0;
+  MapCellRectIterator footprint(display);
+  for (MapCell* cell = footprint.Next(); cell != nullptr; cell = footprint.Next()) {
+    for (Object* o = cell->fixedHead; o != nullptr; o = o->GetNextInCell(cell)) {
+      if (o == ignored || (o->mapFlags & kObjectFlagSolid) == 0 || o->BlocksBuilding() == 0) continue;
+      if (o->GetRadius() + reach > at.Distance(o->position)) return 0;
+    }
+  }
+  return footprint.marked > 0 ? 1 : 0;
+}
+
+}  // namespace
+
+int32_t IsPlacedFootprintClear(const MapCoords& at, const DisplayObject& display) {
+  return FootprintTest(at, display, false, nullptr);
+}
+
+int32_t IsFootprintClear(const MapCoords& at, DisplayObject& display, float angle, float scale, Object* ignored) {
+  PlacePreview(&display, at, display.meshIndex, angle, scale);
+  return FootprintTest(at, display, true, ignored);
+}
+
+int32_t CanPlaceBuildingMesh(const MapCoords& at, int32_t meshIndex, float angle, float scale) {
+  if (g_preview == nullptr) g_preview = CreateDisplayObject(0);
+  if (g_preview == nullptr) return 0;
+  PlacePreview(g_preview, at, meshIndex, angle, scale);
+  return IsPlacedFootprintClear(at, *g_preview);
+}
+
+int32_t CanPlaceBuildingMeshNoCoast(const MapCoords& at, int32_t meshIndex, float angle, float scale) {
+  if (g_previewNoCoast == nullptr) g_previewNoCoast = CreateDisplayObject(0);
+  if (g_previewNoCoast == nullptr) return 0;
+  g_previewNoCoast->SetMesh(meshIndex);
+  return IsFootprintClear(at, *g_previewNoCoast, angle, scale, nullptr);
+}
+
+// ---- region kinds ----
+
+namespace {
+
+
+int WalkBlockObjects(const MapRegionKind& kind, const MapCoords& at, MapCoords* found) {
+  GMap* map = TheGameMap();
+  if (map == nullptr) return 0;
+  const uint32_t row0 = at.CellRow() & ~7u, column0 = at.CellColumn() & ~7u;
+  for (uint32_t r = row0; r < row0 + 8; ++r) {
+    for (uint32_t c = column0; c < column0 + 8; ++c) {
+      MapCell* cell = map->GetCellAt(r, c);
+      if (cell == nullptr) continue;
+      for (int list = 0; list < 2; ++list) {
+        for (Object* o = list == 0 ? cell->fixedHead : cell->mobileHead; o != nullptr; o = o->GetNextInCell(cell)) {
+          if (o->GetObjectType() != kind.objectType) continue;
+          if (found != nullptr) {
+            found->x = static_cast<int32_t>((r << 16) | (static_cast<uint32_t>(found->x) & 0xFFFF));
+            found->z = static_cast<int32_t>((c << 16) | (static_cast<uint32_t>(found->z) & 0xFFFF));
+          }
+          return 1;
+        }
+      }
+    }
+  }
+  return 0;
+}
+
+int WalkBlockPositions(const MapRegionKind& kind, const MapCoords& at, MapCoords* found, bool skipOff) {
+  const uint32_t row0 = at.CellRow() & ~7u, column0 = at.CellColumn() & ~7u;
+  for (uint32_t r = row0; r < row0 + 8; ++r) {
+    for (uint32_t c = column0; c < column0 + 8; ++c) {
+      const MapCoords cellAt(static_cast<int32_t>(r << 16), static_cast<int32_t>(c << 16), 0.0f);
+      if (skipOff && cellAt.IsOnMap() == 0) continue;
+      if (kind.positionTest(cellAt) == 0) continue;
+      if (found != nullptr) {
+        found->x = static_cast<int32_t>((r << 16) | (static_cast<uint32_t>(found->x) & 0xFFFF));
+        found->z = static_cast<int32_t>((c << 16) | (static_cast<uint32_t>(found->z) & 0xFFFF));
+      }
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int BlockHasObject(const MapRegionKind& kind, const MapCoords& at) { return WalkBlockObjects(kind, at, nullptr); }
+int FindObjectCell(const MapRegionKind& kind, MapCoords* at) { return WalkBlockObjects(kind, *at, at); }
+int BlockHasPosition(const MapRegionKind& kind, const MapCoords& at) {
+  return WalkBlockPositions(kind, at, nullptr, false);
+}
+int FindPositionCell(const MapRegionKind& kind, MapCoords* at) { return WalkBlockPositions(kind, *at, at, true); }
+
+int CellHoldsField(const MapCoords& at) {
+  GMap* map = TheGameMap();
+  MapCell* cell = map != nullptr ? map->GetCell(at) : nullptr;
+  return cell != nullptr && cell->FindObject(kObjectTypeField, nullptr) != nullptr ? 1 : 0;
+}
+int IsCoastAt(const MapCoords& at) { return at.IsCoast(); }
+int IsWaterAt(const MapCoords& at) { return at.IsWater(); }
+int IsLandAt(const MapCoords& at) { return at.IsLand(); }
+// The hill test reads the creature's exploration map, which does not exist
+// yet: no block is a hill.
+int IsHillBlock(const MapRegionKind&, const MapCoords&) { return 0; }
+int GetHillPoint(const MapRegionKind&, MapCoords*) { return 0; }
+
+const MapRegionKind kRegions[kRegionKindCount] = {
+    {BlockHasObject, FindObjectCell, "Citadel", kObjectTypeCitadel, nullptr},
+    {BlockHasObject, FindObjectCell, "Town", kObjectTypeTownBuilding, nullptr},
+    {BlockHasPosition, FindPositionCell, "Field", -1, CellHoldsField},
+    {BlockHasObject, FindObjectCell, "Forest", kObjectTypeForestTree, nullptr},
+    {BlockHasPosition, FindPositionCell, "Coast", -1, IsCoastAt},
+    {BlockHasPosition, FindPositionCell, "Water", -1, IsWaterAt},
+    {IsHillBlock, GetHillPoint, "Hill", -1, nullptr},
+    {BlockHasPosition, nullptr, "Land", -1, IsLandAt},
+};
+
+}  // namespace
+
+const MapRegionKind& RegionKind(int32_t index) {
+  return kRegions[index >= 0 && index < kRegionKindCount ? index : 0];
+}

@@ -1,0 +1,69 @@
+// The display object of a placed thing, as far as the world's rules read it:
+// the mesh it shows (its bounds), its matrix, the scale and angle it was last
+// placed with, and a few draw values; and the game's mesh list.
+// Contract: main (game) thread. GAME STATE: footprints and collision shapes
+// are computed from the matrix and the mesh bounds, so both are plain values
+// alike on every machine; what the renderer draws is not read back.
+//
+// Stand-in: the 3-D engine's display objects and mesh packs will answer
+// these; until they exist this small model carries them.
+#pragma once
+
+#include <cstdint>
+
+// A mesh's bounds: the local bounding-box centre, half-extents along x, y, z,
+// the bounding radius, and its flags (0x100: animated).
+struct MeshBounds {
+  float centre[3] = {0.0f, 0.0f, 0.0f};
+  float halfExtent[3] = {1.0f, 1.0f, 1.0f};
+  float radius = 1.0f;
+  uint32_t flags = 0;
+  int32_t partCount = 2;
+};
+
+// Rows applied to row vectors: v' = v x R + t.
+struct DisplayMatrix {
+  float row[3][3] = {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}};
+  float t[3] = {0.0f, 0.0f, 0.0f};
+  void Transform(float x, float y, float z, float* ox, float* oy, float* oz) const;
+  bool operator==(const DisplayMatrix& o) const;
+};
+
+// The game's mesh list: entry 0 always exists; an index outside the list
+// means entry 0.
+int32_t MeshListCount();
+const MeshBounds& MeshListEntry(int32_t index);
+// Replaces the list (tests and the land's mesh pack); an empty list leaves
+// one default entry.
+void SetMeshList(const MeshBounds* meshes, int32_t count);
+
+inline constexpr uint32_t kDisplayNoLighting = 0x20;
+inline constexpr uint32_t kDisplayLightingFrozen = 0x40;
+inline constexpr uint32_t kDisplayGroundFitted = 0x100;
+inline constexpr uint32_t kDisplayBuildingSite = 0x200;
+inline constexpr uint32_t kMeshAnimated = 0x100;
+
+class DisplayObject {
+ public:
+  explicit DisplayObject(int32_t newKind = 0) : kind(newKind) {}
+  // The main mesh (a mesh-list index, clamped) and its bounds.
+  void SetMesh(int32_t index);
+  const MeshBounds& Mesh() const { return MeshListEntry(meshIndex); }
+
+  int32_t kind = 0;  // 0 static, 2 animated
+  int32_t meshIndex = 0;
+  int32_t extraMesh[2] = {0, 0};
+  DisplayMatrix matrix;
+  float scale = 1.0f;  // as last placed
+  float angle = 0.0f;
+  float transparency = 0.0f;
+  int32_t brightness = 0;
+  uint32_t flags = 0;
+  bool drawOptions[2] = {false, false};
+  int32_t animation = -1;
+  int32_t animationFrame = 0;
+  int32_t shownCount = 0;  // the count operation (graves shown, ...)
+};
+
+// The engine's creation of a display object; null when it refuses.
+DisplayObject* CreateDisplayObject(int32_t kind);

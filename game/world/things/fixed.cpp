@@ -1,0 +1,416 @@
+#include "game/world/things/fixed.h"
+
+#include "game/core/balance/inforecords.h"
+#include "game/core/kernel/gameosfile.h"
+#include "game/world/gmap.h"
+#include "game/world/mapcellrect.h"
+#include "game/world/things/displayobject.h"
+#include "game/world/things/mapsectors.h"
+#include "game/world/things/thinglists.h"
+
+namespace {
+
+void MarkMapChanged() {
+  GMap* map = TheGameMap();
+  if (map != nullptr) map->flags = static_cast<uint8_t>(map->flags | kMapChangedFlag);
+}
+
+bool CellPlace(MapCell* cell, int16_t* row, int16_t* column) {
+  GMap* map = TheGameMap();
+  const int32_t index = map != nullptr ? map->CellIndex(cell) : -1;
+  if (index < 0 || map->rowLength <= 0) return false;
+  *row = static_cast<int16_t>(index / map->rowLength);
+  *column = static_cast<int16_t>(index % map->rowLength);
+  return true;
+}
+
+bool LinkBefore(const MultiMapFixed::CellLink& a, int16_t row, int16_t column) {
+  return a.row < row || (a.row == row && a.column < column);
+}
+
+}  // namespace
+
+float MultiMapFixedDamageFactor(GObjectInfo* info) {
+  auto* record = dynamic_cast<GMultiMapFixedInfo*>(info);
+  return record != nullptr ? record->own.F32(0) : 1.0f;
+}
+
+float MultiMapFixedCapacityFactor(GObjectInfo* info) {
+  auto* record = dynamic_cast<GMultiMapFixedInfo*>(info);
+  return record != nullptr ? record->own.F32(4) : 1.0f;
+}
+
+// ---------------------------------------------------------------- Fixed
+
+Fixed::Fixed(const MapCoords& at, GObjectInfo* record, float newAngle, float newScale) : Object(at, record) {
+  artifact = nullptr;
+  MarkMapChanged();
+  SetAngle(newAngle);
+  SetScale(newScale);
+}
+
+void Fixed::LinkIntoCell(MapCell* cell) { LinkIntoCellAtHead(cell); }
+
+void Fixed::LinkIntoCellAtHead(MapCell* cell) {
+  if (cell == nullptr) return;
+  SetNextInCell(cell->fixedHead, cell);
+  cell->fixedHead = this;
+  // The renderer re-textures the blocks under the shadow when it exists.
+  MapSectorAdd(this, cell);
+}
+
+void Fixed::InsertInMap() {
+  Object::InsertInMap();
+  NotifyObstacleAdded();
+}
+
+int Fixed::RemoveFromMap() {
+  const int result = Object::RemoveFromMap();
+  NotifyObstacleRemoved();
+  return result;
+}
+
+void Fixed::CreateDisplayObject() {
+  Object::CreateDisplayObject();
+  if (display != nullptr) display->drawOptions[1] = true;
+}
+
+void Fixed::NotifyObstacleAdded() {
+  // The footpaths bend round the thing (with GetRadius) and the creatures
+  // planning a route are told, once footpaths and creatures exist.
+}
+
+void Fixed::NotifyObstacleRemoved() {}
+
+int Fixed::Save(GameOSFile* file) {
+  if (Object::Save(file) == 0) return 0;
+  file->WriteThingRef(artifact);
+  return 1;
+}
+
+int Fixed::Load(GameOSFile* file) {
+  if (Object::Load(file) == 0) return 0;
+  artifact = file->ReadThingRef();
+  return 1;
+}
+
+// ---------------------------------------------------------------- SingleMapFixed
+
+SingleMapFixed::~SingleMapFixed() { shape.Release(); }
+
+int32_t SingleMapFixed::GetMeshIndex() { return info != nullptr ? info->GetMeshIndex() : 0; }
+
+void SingleMapFixed::CreateCollisionShape() {
+  shape.Release();
+  if (display != nullptr) shape.FromDisplayObject(*display);
+}
+
+void SingleMapFixed::InsertInMap() {
+  if (IsInMap() == 0) CreateCollisionShape();
+  Fixed::InsertInMap();
+}
+
+int SingleMapFixed::RemoveFromMap() {
+  const int result = Fixed::RemoveFromMap();
+  shape.Release();
+  return result;
+}
+
+// ---------------------------------------------------------------- MultiMapFixed
+
+MultiMapFixed::MultiMapFixed(const MapCoords& at, GObjectInfo* record, float newAngle, float newScale,
+                             float progress, int startAsSite)
+    : Fixed(at, record, newAngle, newScale) {
+  mapFlags = static_cast<uint16_t>(mapFlags | kObjectFlagSolid);
+  footpathLink = nullptr;
+  if (startAsSite == 1) {
+    stateFlags = kFixedUnderConstruction;
+    buildProgress = 0.0f;
+  } else {
+    stateFlags = kFixedBuilt;
+    buildProgress = progress;
+  }
+  MultiMapFixedList().PushFront(this);
+}
+
+MultiMapFixed::~MultiMapFixed() {
+  FreeLinks();
+  shape.Release();
+}
+
+void MultiMapFixed::FreeLinks() {
+  delete[] links;
+  links = nullptr;
+  linkCount = 0;
+  linkCapacity = 0;
+}
+
+MultiMapFixed::CellLink* MultiMapFixed::FindLink(MapCell* cell) {
+  int16_t row = 0, column = 0;
+  if (!CellPlace(cell, &row, &column)) return nullptr;
+  int32_t lo = 0, hi = linkCount;
+  while (lo < hi) {
+    const int32_t mid = (lo + hi) / 2;
+    if (LinkBefore(links[mid], row, column)) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo < linkCount && links[lo].row == row && links[lo].column == column ? &links[lo] : nullptr;
+}
+
+Object* MultiMapFixed::GetNextInCell(MapCell* cell) {
+  CellLink* link = FindLink(cell);
+  return link != nullptr ? link->next : nullptr;
+}
+
+void MultiMapFixed::SetNextInCell(Object* next, MapCell* cell) {
+  int16_t row = 0, column = 0;
+  if (!CellPlace(cell, &row, &column)) return;
+  for (int32_t i = 0; i < linkCount; ++i) {
+    if (links[i].row == row && links[i].column == column) {
+      links[i].next = next;
+      return;
+    }
+  }
+}
+
+void MultiMapFixed::InsertInMap() {
+  // Linked already: a second walk would link every cell twice.
+  if (IsInMap() != 0) return;
+  CreateCollisionShape();
+  MapCellRectIterator footprint;
+  footprint.FromObject(this);
+  for (MapCell* cell = footprint.Next(); cell != nullptr; cell = footprint.Next()) {
+    int16_t row = 0, column = 0;
+    if (!CellPlace(cell, &row, &column)) continue;
+    if (linkCount == linkCapacity) {
+      const int32_t grown = footprint.marked > linkCount ? footprint.marked : linkCount + 1;
+      auto* array = new CellLink[static_cast<std::size_t>(grown)]();
+      for (int32_t i = 0; i < linkCount; ++i) array[i] = links[i];
+      delete[] links;
+      links = array;
+      linkCapacity = grown;
+    }
+    links[linkCount++] = CellLink{nullptr, row, column};
+    LinkIntoCellAtHead(cell);
+  }
+  // Sorted by (row, column): the lookups bisect.
+  for (int32_t i = 1; i < linkCount; ++i) {
+    const CellLink moving = links[i];
+    int32_t j = i;
+    for (; j > 0 && LinkBefore(moving, links[j - 1].row, links[j - 1].column); --j) links[j] = links[j - 1];
+    links[j] = moving;
+  }
+  mapFlags = static_cast<uint16_t>(mapFlags | kMapFlagInMap);
+  NotifyObstacleAdded();
+}
+
+int MultiMapFixed::RemoveFromMap() {
+  GMap* map = TheGameMap();
+  if (map != nullptr) {
+    for (int32_t i = 0; i < linkCount; ++i) {
+      MapCell* cell = map->GetCellAt(static_cast<uint32_t>(links[i].row), static_cast<uint32_t>(links[i].column));
+      if (cell != nullptr) Object::UnlinkFromCell(cell);
+    }
+  }
+  linkCount = 0;
+  mapFlags = static_cast<uint16_t>(mapFlags & ~kMapFlagInMap);
+  // The walkers' obstacle registries forget the shape through its release hook.
+  NotifyObstacleRemoved();
+  shape.Release();
+  return 1;
+}
+
+int32_t MultiMapFixed::SetPositionInCell(const MapCoords& to) {
+  if (to.x == position.x && to.z == position.z && to.height == position.height) return kStayedInCell;
+  MoveInMap(to);
+  return kChangedCell;
+}
+
+int MultiMapFixed::IsLinkedInAllCells() {
+  GMap* map = TheGameMap();
+  if (map == nullptr) return 1;
+  for (int32_t i = 0; i < linkCount; ++i) {
+    MapCell* cell = map->GetCellAt(static_cast<uint32_t>(links[i].row), static_cast<uint32_t>(links[i].column));
+    bool found = false;
+    for (Object* at = cell != nullptr ? cell->fixedHead : nullptr; at != nullptr && !found;
+         at = at->GetNextInCell(cell))
+      found = at == this;
+    if (!found) return 0;
+  }
+  return 1;
+}
+
+void MultiMapFixed::CheckCellMembership() {
+  GMap* map = TheGameMap();
+  if (map == nullptr) return;
+  for (int32_t i = 0; i < linkCount; ++i)
+    IsInCellList(map->GetCellAt(static_cast<uint32_t>(links[i].row), static_cast<uint32_t>(links[i].column)));
+}
+
+void MultiMapFixed::InitDisplay(const MapCoords&) {
+  CreateDisplayObject();
+  if (display != nullptr) {
+    display->SetMesh(GetMeshIndex());
+    BuildDisplayMatrix(&display->matrix);
+    display->scale = GetScale();
+    display->angle = GetAngle();
+  }
+  UpdateMapListKind();
+  FreeLinks();
+  if (display != nullptr) {
+    MapCellRectIterator footprint;
+    footprint.FromObject(this);
+    if (footprint.marked > 0) {
+      links = new CellLink[static_cast<std::size_t>(footprint.marked)]();
+      linkCapacity = footprint.marked;
+    }
+  }
+  if ((mapFlags & kObjectKeptOut) == 0 && (flags & (kThingRemoved | kThingNotPlaced)) == 0) InsertInMap();
+  if (IsBuilt() != 1 && display != nullptr) display->flags |= kDisplayBuildingSite;
+}
+
+void MultiMapFixed::Remove(bool deleteNow) {
+  if ((flags & kThingRemoved) != 0) return;
+  // Reactions at the thing are cleared by the reactions module when it exists.
+  footpathLink = nullptr;
+  MultiMapFixedList().RemoveAll(this);
+  if (IsInMap() != 0) MarkMapChanged();
+  if (buildingSite != nullptr) {
+    buildingSite->Remove(false);
+    buildingSite = nullptr;
+  }
+  Object::Remove(deleteNow);
+}
+
+int MultiMapFixed::Save(GameOSFile* file) {
+  if (Fixed::Save(file) == 0) return 0;
+  file->Save1(stateFlags);
+  file->SaveFloat(buildProgress);
+  file->WriteThingRef(nullptr);  // the footpath link, once footpaths exist
+  file->WriteThingRef(buildingSite);
+  return 1;
+}
+
+int MultiMapFixed::Load(GameOSFile* file) {
+  if (Fixed::Load(file) == 0) return 0;
+  file->Load1(&stateFlags);
+  file->LoadFloat(&buildProgress);
+  file->ReadThingRef();
+  buildingSite = dynamic_cast<BuildingSite*>(file->ReadThingRef());
+  return 1;
+}
+
+// ---- construction, repair and damage ----
+
+void MultiMapFixed::GetAccessPosition(MapCoords* out) { *out = position; }
+
+float MultiMapFixed::GetCapacityValue() {
+  return GetLife() * (GetScale() * buildProgress) * MultiMapFixedCapacityFactor(info);
+}
+
+float MultiMapFixed::GetShownProgress() {
+  const float completeness = GetCompleteness();
+  return buildProgress < completeness ? buildProgress : completeness;
+}
+
+float MultiMapFixed::GetDamageLevel() {
+  if (IsUndamaged() != 0) return 0.0f;
+  const float level = ((1.0f - GetLife()) * 0.5f + 0.5f) * MultiMapFixedDamageFactor(info);
+  return level > 1.0f ? 1.0f : level;
+}
+
+void MultiMapFixed::ForwardToSite(int32_t value) {
+  if (buildingSite != nullptr) buildingSite->Receive(value);
+}
+
+int MultiMapFixed::NeedsWork() {
+  if (buildProgress >= 1.0f && ((stateFlags & kFixedRepairWanted) == 0 || GetLife() >= 1.0f)) return 0;
+  return 1;
+}
+
+int MultiMapFixed::IsInGoodRepair() {
+  return IsActive() != 0 && IsBuilt() != 0 && GetLifeValue() > GetRepairThreshold() ? 1 : 0;
+}
+
+int MultiMapFixed::IsShown() { return buildProgress > 0.1f && GetLife() > 0.01f ? 1 : 0; }
+
+BuildingSite* MultiMapFixed::CreateBuildingSite() {
+  auto* site = new (__FILE__, __LINE__) BuildingSite(this);
+  if (site != nullptr) buildingSite = site;
+  return site;
+}
+
+int MultiMapFixed::CompleteConstruction() {
+  if (buildingSite != nullptr) {
+    buildingSite->Remove(false);
+    buildingSite = nullptr;
+  }
+  // A special building of a town raises reaction 15 once reactions exist.
+  if (display != nullptr) display->flags &= ~kDisplayBuildingSite;
+  stateFlags = static_cast<uint8_t>((stateFlags & ~kFixedUnderConstruction) | kFixedBuilt);
+  buildProgress = 1.0f;
+  return 1;
+}
+
+int MultiMapFixed::CompleteRepair() {
+  if (buildingSite != nullptr) {
+    buildingSite->Remove(false);
+    buildingSite = nullptr;
+  }
+  ReleaseRepairRecord();
+  stateFlags = static_cast<uint8_t>(stateFlags & ~kFixedRepairWanted);
+  return 1;
+}
+
+void MultiMapFixed::AddBuildWork(float amount) {
+  if (IsBuilt() != 0) {
+    if (IsUndamaged() != 0) return;
+    if (AddLife(amount) >= 1.0f) CompleteRepair();
+    return;
+  }
+  buildProgress += amount;
+  if (buildProgress < 0.0f) buildProgress = 0.0f;
+  if (buildProgress >= 1.0f) CompleteConstruction();
+}
+
+void MultiMapFixed::SetBuildProgress(float value) {
+  buildProgress = value < 0.0f ? 0.0f : value;
+  if (buildProgress >= 1.0f) CompleteConstruction();
+}
+
+float MultiMapFixed::ReduceLife(float amount, GPlayer* player) {
+  if (IsBuilt() == 1) return Object::ReduceLife(amount, player);
+  SetBuildProgress(buildProgress - amount);
+  if (buildProgress == 0.0f) Object::ReduceLife(GetLife(), player);
+  return GetLife();
+}
+
+float MultiMapFixed::GetCompleteness() {
+  if (IsBuilt() == 0) return 1.0f;
+  const float l = GetLife();
+  if (UsesSiteProgress() != 0 && buildingSite != nullptr) {
+    const float s = buildingSite->GetStartLevel();
+    return 1.0f - s != 0.0f && l - s != 0.0f ? (l - s) / (1.0f - s) : 0.0f;
+  }
+  return l * 0.98f;
+}
+
+int MultiMapFixed::ProcessTurn() {
+  if (buildingSite != nullptr) buildingSite->ProcessTurn();
+  return 1;
+}
+
+int MultiMapFixed::IsObstacleFor(Object* creature) {
+  if (creature == nullptr) return 1;
+  const bool standing = buildProgress > 0.01f || buildingSite == nullptr || buildingSite->HasBegun() != 0;
+  if (standing && !(creature->GetDisplayHeight() * 0.1f > GetDisplayHeight())) return 1;
+  return IsOnFire();
+}
+
+void MultiMapFixed::CreateCollisionShape() {
+  shape.Release();
+  if (display != nullptr) shape.FromDisplayObject(*display);
+}

@@ -1,0 +1,174 @@
+// The fixed layer: Fixed (a thing linked at the head of its cell's fixed
+// list, which may carry a town artifact), SingleMapFixed (one cell, its own
+// collision shape) and MultiMapFixed (a footprint of several cells, linked
+// into each of them, on the game-wide list, with construction progress, a
+// building site, damage and repair).
+// Contract: main (game) thread only. GAME STATE: footprints come from the
+// collision shape at the thing's placement; the per-cell links are kept
+// sorted by (row, column), never by address.
+#pragma once
+
+#include <cstdint>
+
+#include "game/world/things/collisionshape.h"
+#include "game/world/things/object.h"
+
+class GFootpathLink;
+
+// MultiMapFixed state flags.
+inline constexpr uint8_t kFixedUnderConstruction = 0x02;
+inline constexpr uint8_t kFixedRepairWanted = 0x04;
+inline constexpr uint8_t kFixedBuilt = 0x08;
+
+// Stand-in for the towns' building site: what the multi-cell thing asks of
+// it (its start level, whether work has begun, its per-turn step).
+class BuildingSite : public GameThing {
+ public:
+  explicit BuildingSite(MultiMapFixed* building) : owner(building) {}
+  virtual void ProcessTurn() { ++turns; }
+  virtual float GetStartLevel() { return startLevel; }
+  virtual int HasBegun() { return begun; }
+  virtual void Receive(int32_t value) { lastValue = value; }
+  const char* GetDebugName() override { return "BuildingSite:"; }
+  MultiMapFixed* owner = nullptr;
+  float startLevel = 0.0f;
+  int begun = 0;
+  int32_t turns = 0;
+  int32_t lastValue = 0;
+};
+
+class Fixed : public Object {
+ public:
+  Fixed() = default;  // the save-game factory's form
+  Fixed(const MapCoords& at, GObjectInfo* record, float angle, float scale);
+  Fixed* AsFixed() override { return this; }
+  const char* GetDebugName() override { return "Fixed:"; }
+  int32_t GetSaveType() override { return 0; }
+
+  void LinkIntoCell(MapCell* cell) override;
+  void InsertInMap() override;
+  int RemoveFromMap() override;
+  void CreateDisplayObject() override;
+  int ReactsToHarm() override { return 1; }
+  void LinkIntoCellAtHead(MapCell* cell);
+  virtual int CheckMapLinks() { return IsInOwnCell(); }
+  GameThing* GetArtifact() { return artifact; }
+  int HasArtifact() { return artifact != nullptr ? 1 : 0; }
+  int Load(GameOSFile* file) override;
+  int Save(GameOSFile* file) override;
+
+  GameThing* artifact = nullptr;
+
+ protected:
+  // The footpaths bend round or are restored round an obstacle (stand-in:
+  // the footpaths do not exist yet).
+  void NotifyObstacleAdded();
+  void NotifyObstacleRemoved();
+};
+
+class SingleMapFixed : public Fixed {
+ public:
+  SingleMapFixed() = default;
+  SingleMapFixed(const MapCoords& at, GObjectInfo* record, float newAngle, float newScale)
+      : Fixed(at, record, newAngle, newScale) {}
+  ~SingleMapFixed() override;
+  const char* GetDebugName() override { return "SingleMapFixed:"; }
+  void InsertInMap() override;
+  int RemoveFromMap() override;
+  const CollisionShape* GetCollisionShape() override { return shape.Get(); }
+  int32_t GetMeshIndex() override;
+  void CreateCollisionShape();
+
+  CollisionShapeRef shape;
+};
+
+class MultiMapFixed : public Fixed {
+ public:
+  struct CellLink {
+    Object* next;
+    int16_t row;
+    int16_t column;
+  };
+
+  MultiMapFixed() = default;  // the save-game factory's form: not on the game-wide list
+  MultiMapFixed(const MapCoords& at, GObjectInfo* record, float angle, float scale, float progress, int startAsSite);
+  ~MultiMapFixed() override;
+  MultiMapFixed* AsMultiMapFixed() override { return this; }
+  const char* GetDebugName() override { return "MultiMapFixed:"; }
+  void Remove(bool deleteNow) override;
+  int Load(GameOSFile* file) override;
+  int Save(GameOSFile* file) override;
+  int HasFootpathLink() override { return 1; }
+  GFootpathLink* GetFootpathLink() override { return footpathLink; }
+
+  // Map membership through one link per covered cell.
+  Object* GetNextInCell(MapCell* cell) override;
+  void SetNextInCell(Object* next, MapCell* cell) override;
+  void InsertInMap() override;
+  int RemoveFromMap() override;
+  int32_t SetPositionInCell(const MapCoords& to) override;
+  int IsInMap() override { return (mapFlags & kMapFlagInMap) != 0 ? 1 : 0; }
+  const CollisionShape* GetCollisionShape() override { return shape.Get(); }
+  int CheckMapLinks() override { return IsLinkedInAllCells(); }
+  int IsLinkedInAllCells();
+  void InitDisplay(const MapCoords& at) override;
+  int BlocksBuilding() override { return 1; }
+
+  // Construction, repair and damage.
+  float ReduceLife(float amount, GPlayer* player) override;
+  int ProcessTurn() override;
+  int IsObstacleFor(Object* creature) override;
+  virtual int NeedsConstruction() { return IsBuilt() != 1 ? 1 : 0; }
+  virtual int NeedsRepair() { return IsUndamaged() == 0 ? 1 : 0; }
+  virtual int NeedsWork();
+  virtual int IsInGoodRepair();
+  virtual int IsShown();
+  virtual void SetBuildingSite(BuildingSite* site) { buildingSite = site; }
+  virtual BuildingSite* CreateBuildingSite();
+  virtual int HasSiteForJob(int32_t kind) { return kind == 1 && buildingSite != nullptr ? 1 : 0; }
+  void SetBuildProgress(float value);
+
+  // The operations the buildings refine (MultiMapFixed's own behaviour).
+  virtual void GetAccessPosition(MapCoords* out);
+  virtual float GetCapacityValue();
+  virtual void CheckCellMembership();
+  virtual float GetBuildProgress() { return buildProgress; }
+  virtual float GetLifeValue() { return GetLife(); }
+  virtual float GetCompleteness();
+  virtual int32_t IsUndamaged() { return 1; }
+  virtual int32_t IsBuilt() { return 1; }
+  virtual float GetRepairThreshold() { return 0.75f; }
+  virtual float GetShownProgress();
+  virtual float GetOccupancyRatio() { return 1.0f; }
+  virtual float GetSecondRatio() { return 1.0f; }
+  virtual int HasBuildingSite() { return buildingSite != nullptr ? 1 : 0; }
+  virtual int CompleteConstruction();
+  virtual int CompleteRepair();
+  virtual int UsesSiteProgress() { return 0; }
+  virtual float ReleaseRepairRecord() { return 0.0f; }
+  virtual MultiMapFixed* AsBuilding() { return this; }
+  virtual int IsSpecialBuilding() { return 0; }
+  virtual int32_t GetBuildingType() { return 1; }
+  virtual float GetDamageLevel();
+  virtual void ForwardToSite(int32_t value);
+  virtual void AddBuildWork(float amount);
+  virtual void CreateCollisionShape();
+
+  uint8_t stateFlags = 0;
+  float buildProgress = 0.0f;
+  GFootpathLink* footpathLink = nullptr;
+  CellLink* links = nullptr;
+  int32_t linkCount = 0;
+  int32_t linkCapacity = 0;
+  BuildingSite* buildingSite = nullptr;
+  CollisionShapeRef shape;
+
+ private:
+  CellLink* FindLink(MapCell* cell);
+  void FreeLinks();
+};
+
+// The info record's damage factor and capacity factor (GMultiMapFixedInfo
+// block offsets 0 and 4 in our balance sources).
+float MultiMapFixedDamageFactor(GObjectInfo* info);
+float MultiMapFixedCapacityFactor(GObjectInfo* info);

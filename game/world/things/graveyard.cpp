@@ -1,0 +1,90 @@
+#include "game/world/things/graveyard.h"
+
+#include "game/core/balance/inforecords.h"
+#include "game/core/kernel/gameosfile.h"
+#include "game/world/things/displayobject.h"
+
+int32_t GraveyardRecordFlags(GObjectInfo* record) { return record != nullptr ? record->GetFirstObjectValue() : 0; }
+
+void TownStandIn::AddGraveyard(Graveyard* yard) {
+  for (int32_t i = 0; i < graveyardCount; ++i)
+    if (graveyards[i] == yard) return;
+  if (graveyardCount < kMaxGraveyards) graveyards[graveyardCount++] = yard;
+}
+
+void TownStandIn::RemoveGraveyard(Graveyard* yard) {
+  for (int32_t i = 0; i < graveyardCount; ++i) {
+    if (graveyards[i] == yard) {
+      for (int32_t j = i + 1; j < graveyardCount; ++j) graveyards[j - 1] = graveyards[j];
+      --graveyardCount;
+      return;
+    }
+  }
+}
+
+Graveyard* Graveyard::Create(const MapCoords& at, GObjectInfo* record, TownStandIn* home, float newAngle,
+                             float newScale) {
+  auto* yard = new (__FILE__, __LINE__) Graveyard(at, record, home, newAngle, newScale);
+  if (yard == nullptr) return nullptr;
+  yard->InitDisplay(at);
+  if (home != nullptr) yard->JoinTown(home);
+  return yard;
+}
+
+void Graveyard::InitDisplay(const MapCoords& at) {
+  Abode::InitDisplay(at);
+  if (display != nullptr) display->shownCount = 0;
+}
+
+void Graveyard::JoinTown(TownStandIn* home) {
+  Abode::JoinTown(home);
+  if (home == nullptr) return;
+  home->AddGraveyard(this);
+  if (home->currentGraveyard == nullptr) home->currentGraveyard = this;
+  AddBurial();
+}
+
+void Graveyard::AddBurial() {
+  if (town == nullptr || IsAlive() == 0) return;
+  if (burialCount >= kMaxBurials) return;
+  ++burialCount;
+  const float shown = static_cast<float>(burialCount) * 0.18f;
+  int32_t n = static_cast<int32_t>(shown + 0.5f);
+  if (n < 1) n = 1;
+  if (display != nullptr) display->shownCount = n;
+}
+
+void Graveyard::Evict() {
+  if (town == nullptr) return;
+  Graveyard* replacement = nullptr;
+  if (town->currentGraveyard == this) {
+    for (int32_t i = 0; i < town->graveyardCount && replacement == nullptr; ++i) {
+      Graveyard* other = town->graveyards[i];
+      if (other != this && other->IsAlive() != 0 && (GraveyardRecordFlags(other->info) & (0x004 | 0x200)) != 0)
+        replacement = other;
+    }
+  }
+  town->currentGraveyard = nullptr;
+  town->currentGraveyard = replacement;
+  town->RemoveGraveyard(this);
+  EvictAllInhabitants();
+  town = nullptr;
+}
+
+void Graveyard::Remove(bool deleteNow) {
+  if ((flags & kThingRemoved) != 0) return;
+  Evict();
+  Abode::Remove(deleteNow);
+}
+
+int Graveyard::Save(GameOSFile* file) {
+  if (Abode::Save(file) == 0) return 0;
+  file->Save4(burialCount);
+  return 1;
+}
+
+int Graveyard::Load(GameOSFile* file) {
+  if (Abode::Load(file) == 0) return 0;
+  file->Load4(&burialCount);
+  return 1;
+}

@@ -1,0 +1,436 @@
+#include "game/world/things/living.h"
+
+#include "game/core/balance/inforecords.h"
+#include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/gdata.h"
+#include "game/core/kernel/mapgeometry.h"
+#include "game/world/things/displayobject.h"
+#include "game/world/things/graveyard.h"
+#include "tw3dlib/maths/vector.h"
+
+namespace {
+
+Living* g_livingHead = nullptr;
+int32_t g_livingCount = 0;
+
+int32_t GameTurnNow() {
+  GData* data = GetGameData();
+  return data != nullptr ? data->gameTurn : 0;
+}
+
+int32_t RoundToInt(float v) { return static_cast<int32_t>(v < 0.0f ? v - 0.5f : v + 0.5f); }
+
+}  // namespace
+
+Living* LivingListHead() { return g_livingHead; }
+int32_t LivingCount() { return g_livingCount; }
+
+void ClearLivingList() {
+  g_livingHead = nullptr;
+  g_livingCount = 0;
+}
+
+GLivingInfo* Living::LivingInfo() { return dynamic_cast<GLivingInfo*>(info); }
+
+Living::Living() { Rebuild(); }
+
+Living::Living(const MapCoords& at, GObjectInfo* record) : MobileWallHug(at, record) {
+  GLivingInfo* kind = LivingInfo();
+  if (kind != nullptr) {
+    const int32_t start = kind->StartingSpeed();
+    speed = static_cast<uint16_t>(start < 0 ? 0 : (start > 65535 ? 65535 : start));
+  }
+  Rebuild();
+  life = 0.0f;
+  infoValue = kind != nullptr ? RoundToInt(kind->KindValue()) : 0;
+  SetLife(kind != nullptr ? kind->StartingLife() : 1.0f);
+  const int32_t typical = kind != nullptr ? kind->TypicalAge() : 0;
+  const uint32_t age = GameRand(static_cast<uint32_t>(typical / 2), __FILE__, __LINE__) +
+                       static_cast<uint32_t>(typical - typical / 4);
+  birthTurn = GameTurnNow() - static_cast<int32_t>(age) * kTurnsPerYear;
+  extraValue2 = 0;
+  nextLiving = g_livingHead;
+  g_livingHead = this;
+  ++g_livingCount;
+}
+
+Living::~Living() { UnlinkFromLivingList(); }
+
+void Living::Rebuild() {
+  for (uint8_t& b : stateRecord) b = 0;
+  groundObject = nullptr;
+  spareByte2 = 0;
+  infoValue = 0;
+  currentReaction = nullptr;
+  group = nullptr;
+  livingFlags = 0;
+  dataPath = nullptr;
+  scriptReminder = nullptr;
+  footpath = nullptr;
+  footpathNode = nullptr;
+  flock = nullptr;
+  placeInGroup = 0;
+  extraValue1 = 0;
+  memoryCount = 0;
+  reactingTo = nullptr;
+  life = 0.0f;
+}
+
+void Living::UnlinkFromLivingList() {
+  for (Living** link = &g_livingHead; *link != nullptr; link = &(*link)->nextLiving) {
+    if (*link == this) {
+      *link = nextLiving;
+      --g_livingCount;
+      break;
+    }
+  }
+  nextLiving = nullptr;
+}
+
+void Living::Remove(bool deleteNow) {
+  if ((flags & kThingRemoved) != 0) return;
+  currentReaction = nullptr;  // the reactions module leaves it once it exists
+  UnlinkFromLivingList();
+  if (dataPath != nullptr) {
+    dataPath->Remove(false);
+    dataPath = nullptr;
+  }
+  if (scriptReminder != nullptr) {
+    scriptReminder->Remove(false);
+    scriptReminder = nullptr;
+  }
+  group = nullptr;
+  flock = nullptr;
+  memoryCount = 0;
+  Object::Remove(deleteNow);
+}
+
+int Living::IsAlive() { return IsActive() != 0 && life != 0.0f ? 1 : 0; }
+
+void Living::InitDisplay(const MapCoords& at) {
+  Object::InitDisplay(at);
+  RefreshAnimation(true);
+}
+
+uint32_t Living::GetAge() {
+  return static_cast<uint32_t>(GameTurnNow() - birthTurn) / static_cast<uint32_t>(kTurnsPerYear);
+}
+
+void Living::SetAge(uint32_t years) { birthTurn = GameTurnNow() - static_cast<int32_t>(years) * kTurnsPerYear; }
+
+// ---- states ----
+
+int Living::EnterState(int32_t wanted) {
+  SetStateByte(0, static_cast<uint8_t>(wanted));
+  return 1;
+}
+
+int Living::EnterStateMoving(int32_t movementKind, int32_t wanted) {
+  movementState = static_cast<uint8_t>(movementKind);
+  SetStateByte(0, static_cast<uint8_t>(wanted));
+  return 1;
+}
+
+void Living::SetStateByte(int32_t index, uint8_t value) {
+  if (index < 0 || index > 3) return;
+  stateRecord[index] = value;
+  if (index == 0) stateRecord[4] = stateRecord[5] = 0;
+}
+
+void Living::PlayAnimation(int32_t index, bool restart) {
+  if (index < 0 || display == nullptr || display->animation == index) return;
+  display->animation = index;
+  if (restart && group == nullptr) display->animationFrame = 0;
+}
+
+int32_t Living::SetState(int32_t wanted) {
+  if (AcceptsState(wanted) == 0) return kStateRefused;
+  const int32_t a = AnimationFor(wanted);
+  if (EnterState(wanted) == 0) return kStateEnterFailed;
+  LeaveStateHook();
+  if (a == -1) {
+    RefreshAnimation(false);
+    const int32_t next = NextAnimationFor(wanted);
+    if (next != -1) PlayAnimation(next, true);
+  } else {
+    PlayAnimation(a, true);
+  }
+  return 1;
+}
+
+int32_t Living::SetMovingState(int32_t movementKind, int32_t wanted) {
+  if (AcceptsState(wanted) == 0) return kStateRefused;
+  const int32_t a = AnimationFor(wanted);
+  if (EnterStateMoving(movementKind, wanted) == 0) return kStateEnterFailed;
+  LeaveStateHook();
+  if (a == -1) {
+    RefreshAnimation(false);
+    const int32_t next = NextAnimationFor(wanted);
+    if (next != -1) PlayAnimation(next, true);
+  } else {
+    PlayAnimation(a, true);
+  }
+  return 1;
+}
+
+int Living::WalkTo(const MapCoords& to, int32_t wanted) {
+  GLivingInfo* kind = LivingInfo();
+  const int32_t movement = (mapFlags & kObjectOnGroundObject) != 0 ? kMoveOnGroundObject
+                           : kind != nullptr                       ? kind->DefaultMovementKind()
+                                                                   : 0;
+  if (SetMovingState(movement, wanted) != 1) return 0;
+  SetDestination(to);
+  return 1;
+}
+
+int Living::MoveTo(const MapCoords& to, int32_t wanted) {
+  GLivingInfo* kind = LivingInfo();
+  if (SetMovingState(kind != nullptr ? kind->DefaultMovementKind() : 0, wanted) != 1) return 0;
+  SetRouteDestination(to, 12);
+  return 1;
+}
+
+int32_t Living::TurnTowards(const MapCoords& point, int32_t step) {
+  if (step == 0) step = 64;
+  else if (step == 1) step = 128;
+  else if (step == 2) step = 256;
+  const int32_t a = MapAngle(position, point) & 2047;
+  const int32_t d = a - static_cast<int32_t>(heading);
+  const int32_t magnitude = d < 0 ? -d : d;
+  if (magnitude < step) {
+    heading = static_cast<uint16_t>(a);
+    return 1;
+  }
+  int32_t h = heading;
+  if (d > 0) {
+    h += d > 1023 ? -step : step;
+  } else {
+    h += magnitude < 1024 ? -step : step;
+  }
+  heading = static_cast<uint16_t>(h & 2047);
+  return 0;
+}
+
+// ---- death ----
+
+int Living::Kill() {
+  if ((mapFlags & kMapFlagInFlight) != 0) return 0;
+  if ((livingFlags & kLivingDead) == 0) {
+    life = 0.0f;
+    SetState(kStateDying);
+    livingFlags = static_cast<uint16_t>(livingFlags | 0x31);
+  }
+  countdown = static_cast<int16_t>(DeadBodyTime());
+  return 1;
+}
+
+int Living::IsDeadOrDying() {
+  return (livingFlags & kLivingDead) != 0 || stateRecord[0] == kStateDead || IsAlive() == 0 ? 1 : 0;
+}
+
+int32_t Living::DeadBodyTurn() {
+  flock = nullptr;
+  bool gone = BodyRemovalQuery() == 7;
+  if (!gone && (mapFlags & kObjectHeld) == 0) {
+    const int16_t was = countdown;
+    if (was == 0) {
+      gone = true;
+    } else {
+      countdown = static_cast<int16_t>(was - 1);
+    }
+  }
+  if (!gone) return 1;
+  // The body fades (the display's business) and goes; its town's graveyard
+  // takes it.
+  Graveyard* yard = GetGraveyard();
+  if (yard != nullptr) yard->AddBurial();
+  Remove(false);
+  return kBodyRemoved;
+}
+
+int32_t Living::LivingTurn() {
+  if (stateRecord[4] != 0xFF || stateRecord[5] != 0xFF) {
+    const uint16_t turns = static_cast<uint16_t>(stateRecord[4] | (stateRecord[5] << 8));
+    const uint16_t next = static_cast<uint16_t>(turns + 1);
+    stateRecord[4] = static_cast<uint8_t>(next & 0xFF);
+    stateRecord[5] = static_cast<uint8_t>(next >> 8);
+  }
+  if ((livingFlags & kLivingDead) != 0) return DeadBodyTurn();
+  if (dataPath != nullptr) return DataPathStep();
+  const int32_t step = HugStep();
+  if (step == kStepArrived) SetState(stateRecord[1]);
+  return step;
+}
+
+// ---- recorded tracks ----
+
+int Living::StartDataPath(int32_t trackNumber, int32_t wanted, float startFraction, float endFraction,
+                          int32_t direction) {
+  if (dataPath != nullptr) {
+    dataPath->Remove(false);
+    dataPath = nullptr;
+  }
+  RecordedTrack* track = LoadRecordedTrack(trackNumber);
+  if (track == nullptr) return 0;
+  auto* path = new (__FILE__, __LINE__) DataPath();
+  if (path == nullptr) {
+    delete track;
+    return 0;
+  }
+  path->track = track;
+  path->trackNumber = trackNumber;
+  path->position = startFraction * static_cast<float>(track->PointCount());
+  path->endFraction = endFraction;
+  path->direction = direction;
+  const float q = static_cast<float>(speed) / 655.0f * 0.1f;
+  const float length = q != 0.0f ? track->Duration() / q : 0.0f;
+  path->stepPerTurn = length > 0.01f ? static_cast<float>(track->PointCount()) / length : 0.0f;
+  path->speed = static_cast<float>(speed);
+  dataPath = path;
+  if (SetMovingState(kMoveDataPath, wanted) != 1) return 0;
+  RefreshAnimation(true);
+  return 1;
+}
+
+int32_t Living::DataPathStep() {
+  DataPath* path = dataPath;
+  const float count = static_cast<float>(path->PointCount());
+  if (static_cast<float>(speed) != path->speed) {
+    const float q = static_cast<float>(speed) / 655.0f * 0.1f;
+    const float length = q != 0.0f ? path->track->Duration() / q : 0.0f;
+    path->stepPerTurn = length > 0.01f ? count / length : 0.0f;
+    RefreshAnimation(true);
+    path->speed = static_cast<float>(speed);
+  }
+  const TW3DVector point = path->CurrentPoint();
+  if (count > 0.0f && path->position / count < path->endFraction) {
+    path->position += path->stepPerTurn;
+    if (path->position > count) path->position = count;
+    MapCoords to;
+    to.x = static_cast<int32_t>(point.x * 6553.6f);
+    to.z = static_cast<int32_t>(point.z * 6553.6f);
+    to.height = 0.0f;
+    const float dx = static_cast<float>(to.x - startPosition.x) * (10.0f / 65536.0f);
+    const float dz = static_cast<float>(to.z - startPosition.z) * (10.0f / 65536.0f);
+    if (dx * dx + dz * dz > 0.001f) heading = static_cast<uint16_t>(MapAngle(startPosition, to) & 2047);
+    SetPositionInCell(to);
+    return 1;
+  }
+  SetState(stateRecord[1]);
+  return 1;
+}
+
+bool Living::HasReached(float fraction) {
+  if (dataPath == nullptr) return true;
+  return GetDataPathProgress() >= fraction;
+}
+
+float Living::GetDataPathProgress() {
+  if (dataPath == nullptr || dataPath->PointCount() == 0) return 0.0f;
+  return dataPath->position / static_cast<float>(dataPath->PointCount());
+}
+
+// ---- reaction memory ----
+
+void Living::Remember(int32_t kind, int32_t turn) {
+  for (int32_t i = 0; i < memoryCount; ++i) {
+    if (memory[i].kind == kind) {
+      memory[i].turn = turn;
+      return;
+    }
+  }
+  if (memoryCount >= 3) {
+    memory[0] = memory[1];
+    memory[1] = memory[2];
+    memoryCount = 2;
+  }
+  memory[memoryCount++] = ReactionMemory{kind, turn};
+}
+
+int32_t Living::GetMemoryValue(int32_t kind) {
+  for (int32_t i = 0; i < memoryCount; ++i)
+    if (memory[i].kind == kind) return memory[i].turn;
+  return 0;
+}
+
+// ---- save and load ----
+
+int Living::Save(GameOSFile* file) {
+  if (MobileWallHug::Save(file) == 0) return 0;
+  file->WriteThingRef(footpath);
+  file->WriteThingRef(footpathNode);
+  file->SaveBytes(stateRecord, 6);
+  file->WriteThingRef(currentReaction);
+  file->Save4(infoValue);
+  file->Save4(birthTurn);
+  file->Save1(spareByte);
+  file->WriteThingRef(dataPath);
+  file->WriteThingRef(scriptReminder);
+  file->Save2(livingFlags);
+  file->WriteThingRef(flock);
+  file->WriteThingRef(reactingTo);
+  file->WriteThingRef(footpath);  // written twice: the record holds it twice
+  file->Save4(extraValue1);
+  file->Save4(extraValue2);
+  file->Save1(spareByte2);
+  file->WriteThingRef(group);
+  file->Save1(placeInGroup);
+  file->Save4(memoryCount);
+  for (int32_t i = 0; i < memoryCount; ++i) {
+    file->Save4(memory[i].kind);
+    file->Save4(memory[i].turn);
+  }
+  return 1;
+}
+
+int Living::Load(GameOSFile* file) {
+  if (MobileWallHug::Load(file) == 0) return 0;
+  footpath = file->ReadThingRef();
+  footpathNode = file->ReadThingRef();
+  file->LoadBytes(stateRecord, 6);
+  currentReaction = file->ReadThingRef();
+  file->Load4(&infoValue);
+  file->Load4(&birthTurn);
+  file->Load1(&spareByte);
+  dataPath = dynamic_cast<DataPath*>(file->ReadThingRef());
+  scriptReminder = file->ReadThingRef();
+  file->Load2(&livingFlags);
+  flock = file->ReadThingRef();
+  reactingTo = file->ReadThingRef();
+  footpath = file->ReadThingRef();
+  file->Load4(&extraValue1);
+  file->Load4(&extraValue2);
+  file->Load1(&spareByte2);
+  group = file->ReadThingRef();
+  file->Load1(&placeInGroup);
+  int32_t count = 0;
+  file->Load4(&count);
+  memoryCount = 0;
+  // Every entry is read so the stream stays aligned; the last three stay.
+  for (int32_t i = 0; i < count && GameOSFile::readOk != 0; ++i) {
+    ReactionMemory entry;
+    file->Load4(&entry.kind);
+    file->Load4(&entry.turn);
+    if (memoryCount >= 3) {
+      memory[0] = memory[1];
+      memory[1] = memory[2];
+      memoryCount = 2;
+    }
+    memory[memoryCount++] = entry;
+  }
+  return 1;
+}
+
+// ---- the living things' turn ----
+
+void UpdateAllLivings() {
+  // The creatures' route planners share a step budget, and their minds a
+  // pass count, once the creature exists.
+  Living* at = g_livingHead;
+  while (at != nullptr) {
+    Living* next = at->nextLiving;  // a living may leave the list in its own turn
+    at->startPosition = at->position;
+    at->LivingTurn();
+    at = next;
+  }
+}

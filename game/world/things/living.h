@@ -1,0 +1,147 @@
+// Living: the layer every living thing shares (villagers, animals, the
+// creature): a state record driven by the kind's state table, a birth turn
+// from which the age follows, the game's list of living things, a short
+// memory of reactions, a recorded track to follow, death and the removal of
+// the body, and the per-turn update of every living thing.
+// Contract: main (game) thread only. GAME STATE: the living list runs newest
+// first and is walked in that order every turn; the age draw is the
+// synchronized random; the kinds supply their states through the virtual
+// operations, whose defaults are given here.
+#pragma once
+
+#include <cstdint>
+
+#include "game/world/things/mobilewallhug.h"
+
+class GLivingInfo;
+class Graveyard;
+
+// Living flags.
+inline constexpr uint16_t kLivingDead = 0x0001;
+inline constexpr uint16_t kLivingFootpathTowardsFirst = 0x0008;
+inline constexpr uint16_t kLivingLandingSide = 0x0030;
+// Turns in a game year (the game date's age unit).
+inline constexpr int32_t kTurnsPerYear = 1500;
+inline constexpr int32_t kDeadBodyTurns = 600;
+// SetState / SetMovingState answers.
+inline constexpr int32_t kStateRefused = 46;
+inline constexpr int32_t kStateEnterFailed = 47;
+// Dead-body turn answers.
+inline constexpr int32_t kBodyRemoved = 5;
+// Movement kinds the living layer names.
+inline constexpr int32_t kMoveOnGroundObject = 3;
+inline constexpr int32_t kMoveStanding = 23;
+inline constexpr int32_t kMoveDataPath = 28;
+inline constexpr int32_t kStateDying = 14;
+inline constexpr int32_t kStateDead = 15;
+
+struct ReactionMemory {
+  int32_t kind = 0;
+  int32_t turn = 0;
+};
+
+class Living : public MobileWallHug {
+ public:
+  // The save-game factory's form: cleared as on rebuild (life 0).
+  Living();
+  // At a position with the kind's record: life, speed and age from it
+  // (age = random(X/2) + X - X/4 years for a typical age X); pushed at the
+  // head of the living list.
+  Living(const MapCoords& at, GObjectInfo* record);
+  ~Living() override;
+
+  Living* AsLiving() override { return this; }
+  const char* GetDebugName() override { return "Living:"; }
+  int32_t GetSaveType() override { return 0; }
+  void Remove(bool deleteNow) override;
+  int Load(GameOSFile* file) override;
+  int Save(GameOSFile* file) override;
+  void InitDisplay(const MapCoords& at) override;
+  int IsAlive() override;
+  int ReactsToHarm() override { return 1; }
+
+  // Age in game years (unsigned division of the turns lived).
+  virtual uint32_t GetAge();
+  virtual void SetAge(uint32_t years);
+
+  // States. The kind decides what it accepts and how it enters a state; the
+  // defaults accept every state and enter it by storing it.
+  virtual int32_t SetState(int32_t wanted);
+  virtual int32_t SetMovingState(int32_t movementKind, int32_t wanted);
+  virtual int AcceptsState(int32_t /*state*/) { return 1; }
+  virtual int32_t AnimationFor(int32_t /*state*/) { return -1; }
+  virtual int32_t NextAnimationFor(int32_t /*state*/) { return -1; }
+  virtual int EnterState(int32_t wanted);
+  virtual int EnterStateMoving(int32_t movementKind, int32_t wanted);
+  virtual void LeaveStateHook() {}
+  virtual int32_t CurrentAnimation() { return animation; }
+  virtual void PlayAnimation(int32_t index, bool restart);
+  void RefreshAnimation(bool restart) { PlayAnimation(CurrentAnimation(), restart); }
+  void SetStateByte(int32_t index, uint8_t value);
+  uint8_t GetAnimState() const { return stateRecord[0]; }
+
+  int WalkTo(const MapCoords& to, int32_t wanted);
+  int MoveTo(const MapCoords& to, int32_t wanted);
+  int32_t TurnTowards(const MapCoords& point, int32_t step);
+
+  // Death: refused in flight; restarts the body countdown when already dead.
+  virtual int Kill();
+  virtual int32_t DeadBodyTime() { return kDeadBodyTurns; }
+  // One turn of a dead body: kBodyRemoved when it goes, else 1.
+  virtual int32_t DeadBodyTurn();
+  virtual int IsDeadOrDying();
+  // The kind's removal query (7: remove the body at once).
+  virtual int32_t BodyRemovalQuery() { return 0; }
+  // The graveyard that takes this living's body (its town's current one).
+  virtual Graveyard* GetGraveyard() { return graveyard; }
+
+  // The kind's per-turn state machine; the default walks, arrives and dies.
+  virtual int32_t LivingTurn();
+
+  // Recorded tracks.
+  int StartDataPath(int32_t trackNumber, int32_t wanted, float startFraction, float endFraction, int32_t direction);
+  int32_t DataPathStep();
+  bool HasReached(float fraction);
+  float GetDataPathProgress();
+
+  // Reaction memory: at most three entries, oldest first.
+  void Remember(int32_t kind, int32_t turn);
+  int32_t GetMemoryValue(int32_t kind);
+
+  GLivingInfo* LivingInfo();
+
+  uint8_t stateRecord[6] = {};
+  GameThing* currentReaction = nullptr;
+  ReactionMemory memory[3];
+  int32_t memoryCount = 0;
+  int32_t infoValue = 0;
+  int32_t birthTurn = 0;
+  Living* nextLiving = nullptr;
+  uint8_t spareByte = 0;
+  DataPath* dataPath = nullptr;
+  GameThing* scriptReminder = nullptr;
+  uint16_t livingFlags = 0;
+  GameThing* flock = nullptr;
+  GameThing* reactingTo = nullptr;
+  Object* groundObject = nullptr;
+  int32_t extraValue1 = 0;
+  GameThing* footpath = nullptr;
+  GameThing* footpathNode = nullptr;
+  int32_t extraValue2 = 0;
+  uint8_t spareByte2 = 0;
+  GameThing* group = nullptr;
+  uint8_t placeInGroup = 0;
+  int32_t animation = -1;
+  Graveyard* graveyard = nullptr;  // stand-in for the town's current graveyard
+
+ private:
+  void Rebuild();
+  void UnlinkFromLivingList();
+};
+
+// The per-turn update of every living thing (the game turn, after the forests).
+void UpdateAllLivings();
+Living* LivingListHead();
+int32_t LivingCount();
+// Forgets the list (a world reset; the things go with the heap).
+void ClearLivingList();

@@ -1,0 +1,271 @@
+#include "game/world/things/mobile.h"
+
+#include "game/core/balance/inforecords.h"
+#include "game/core/kernel/gameosfile.h"
+#include "game/world/things/displayobject.h"
+#include "game/world/things/thinglists.h"
+#include "tw3dlib/maths/vector.h"
+
+namespace {
+
+TrackLoader g_trackLoader = nullptr;
+uint32_t g_syncSum = 0;
+
+}  // namespace
+
+void SetTrackLoader(TrackLoader loader) { g_trackLoader = loader; }
+RecordedTrack* LoadRecordedTrack(int32_t number) { return g_trackLoader != nullptr ? g_trackLoader(number) : nullptr; }
+uint32_t MobileSyncSum() { return g_syncSum; }
+void ResetMobileSyncSum() { g_syncSum = 0; }
+
+float CropGrowthFactor(GObjectInfo* record) {
+  auto* info = dynamic_cast<GMobileObjectInfo*>(record);
+  return info != nullptr ? info->own.F32(8) : 1.0f;
+}
+
+// ---------------------------------------------------------------- Mobile
+
+Mobile::Mobile(const MapCoords& at, GObjectInfo* record) : Object(at, record) { SetScale(1.0f); }
+
+int Mobile::Save(GameOSFile* file) {
+  if (Object::Save(file) == 0) return 0;
+  file->Save2(savedValue);
+  return 1;
+}
+
+int Mobile::Load(GameOSFile* file) {
+  if (Object::Load(file) == 0) return 0;
+  file->Load2(&savedValue);
+  return 1;
+}
+
+// ---------------------------------------------------------------- DataPath
+
+DataPath::~DataPath() { delete track; }
+
+TW3DVector DataPath::CurrentPoint() const {
+  const int32_t count = PointCount();
+  int32_t i = static_cast<int32_t>(direction != 0 ? position : static_cast<float>(count) - position);
+  if (i < 0) i = 0;
+  if (i > count) i = count;
+  if (track == nullptr || count == 0) return TW3DVector{0.0f, 0.0f, 0.0f};
+  return track->PointAt(i < count ? i : count - 1);
+}
+
+int DataPath::Save(GameOSFile* file) {
+  if (GameThing::Save(file) == 0) return 0;
+  file->Save4(trackNumber);
+  file->SaveFloat(endFraction);
+  file->Save4(direction);
+  file->SaveFloat(position);
+  file->SaveFloat(stepPerTurn);
+  file->SaveFloat(speed);
+  return 1;
+}
+
+int DataPath::Load(GameOSFile* file) {
+  if (GameThing::Load(file) == 0) return 0;
+  file->Load4(&trackNumber);
+  file->LoadFloat(&endFraction);
+  file->Load4(&direction);
+  file->LoadFloat(&position);
+  file->LoadFloat(&stepPerTurn);
+  file->LoadFloat(&speed);
+  delete track;
+  track = LoadRecordedTrack(trackNumber);
+  return 1;
+}
+
+// ---------------------------------------------------------------- MobileObject
+
+MobileObject::MobileObject(const MapCoords& at, GObjectInfo* record, GameThing* newOwner, float newAngle,
+                           float newScale)
+    : Mobile(at, record) {
+  owner = newOwner;
+  SetAngle(newAngle);
+  tilt1 = 0.0f;
+  tilt2 = 0.0f;
+  SetScale(newScale);
+  MobileObjectList().PushFront(this);
+  path = nullptr;
+}
+
+MobileObject::~MobileObject() {
+  if (path != nullptr) path->Delete();
+  path = nullptr;
+}
+
+MobileObject* MobileObject::Create(const MapCoords& at, GObjectInfo* record, GameThing* newOwner, float newAngle,
+                                   float newScale) {
+  MobileObject* made = nullptr;
+  auto* mobileRecord = dynamic_cast<GMobileObjectInfo*>(record);
+  const std::ptrdiff_t number = mobileRecord != nullptr ? mobileRecord - MobileObjectInfoTable() : -1;
+  const int32_t kind = mobileRecord != nullptr ? mobileRecord->own.I32(0) : -1;
+  if (number == 5) {
+    made = new (__FILE__, __LINE__) Poo(at, record, newOwner, newAngle, newScale);
+  } else if (kind == 15) {
+    made = new (__FILE__, __LINE__) FieldCrop(at, record, newOwner, newAngle, newScale);
+  } else {
+    made = new (__FILE__, __LINE__) MobileObject(at, record, newOwner, newAngle, newScale);
+  }
+  if (made != nullptr) made->InitDisplay(at);
+  return made;
+}
+
+int32_t MobileObject::RecordNumber() const {
+  auto* record = dynamic_cast<GMobileObjectInfo*>(info);
+  if (record == nullptr) return -1;
+  const std::ptrdiff_t n = record - MobileObjectInfoTable();
+  return n >= 0 && n < kMobileObjectInfoCount ? static_cast<int32_t>(n) : -1;
+}
+
+int32_t MobileObject::MobileKind() const {
+  auto* record = dynamic_cast<GMobileObjectInfo*>(info);
+  return record != nullptr ? record->own.I32(0) : -1;
+}
+
+int32_t MobileObject::GetMeshIndex() { return info != nullptr ? info->GetMeshIndex() : 0; }
+
+void MobileObject::Remove(bool deleteNow) {
+  if ((flags & kThingRemoved) != 0) return;
+  MobileObjectList().RemoveAll(this);
+  PathFollowerList().RemoveAll(this);
+  Object::Remove(deleteNow);
+}
+
+int MobileObject::Save(GameOSFile* file) {
+  if (Mobile::Save(file) == 0) return 0;
+  file->WriteThingRef(owner);
+  file->SaveFloat(tilt1);
+  file->SaveFloat(tilt2);
+  file->WriteThingRef(path);
+  return 1;
+}
+
+int MobileObject::Load(GameOSFile* file) {
+  if (Mobile::Load(file) == 0) return 0;
+  owner = file->ReadThingRef();
+  file->LoadFloat(&tilt1);
+  file->LoadFloat(&tilt2);
+  path = dynamic_cast<DataPath*>(file->ReadThingRef());
+  return 1;
+}
+
+void MobileObject::InitDisplay(const MapCoords&) {
+  Object::CreateDisplayObject();
+  if (display != nullptr) display->drawOptions[1] = true;
+  UpdateMapListKind();
+  if (display != nullptr) {
+    display->SetMesh(GetMeshIndex());
+    BuildDisplayMatrix(&display->matrix);
+    display->scale = GetScale();
+    display->angle = GetAngle();
+  }
+  if ((mapFlags & kObjectKeptOut) == 0 && (flags & (kThingRemoved | kThingNotPlaced)) == 0) InsertInMap();
+}
+
+void MobileObject::SetOrientation(float pitch, float newAngle, float roll) {
+  SetOrientationAndScale(pitch, newAngle, roll, GetScale());
+}
+
+void MobileObject::SetOrientationAndScale(float pitch, float newAngle, float roll, float newScale) {
+  const bool wasIn = IsInMap() != 0;
+  if (wasIn) RemoveFromMap();
+  tilt1 = pitch;
+  StoreAngle(newAngle);
+  tilt2 = roll;
+  StoreScale(newScale);
+  if (display != nullptr) {
+    BuildDisplayMatrix(&display->matrix);
+    display->scale = scale;
+    display->angle = angle;
+  }
+  if (wasIn) InsertInMap();
+}
+
+void MobileObject::BuildDisplayMatrix(DisplayMatrix* out) {
+  BuildPlacementMatrix(position, angle, scale, tilt1, tilt2, out);
+}
+
+int MobileObject::StartFollowingPath(int32_t trackNumber, float startFraction, float endFraction, int32_t direction) {
+  RecordedTrack* track = LoadRecordedTrack(trackNumber);
+  if (track == nullptr) return 0;
+  auto* made = new (__FILE__, __LINE__) DataPath();
+  if (made == nullptr) {
+    delete track;
+    return 0;
+  }
+  if (!PathFollowerList().Contains(this)) PathFollowerList().PushFront(this);
+  if (path != nullptr) path->Delete();
+  path = made;
+  path->track = track;
+  path->trackNumber = trackNumber;
+  path->endFraction = endFraction;
+  path->direction = direction;
+  path->stepPerTurn = 100.0f;
+  path->speed = 1.0f;
+  path->position = static_cast<float>(track->PointCount()) * startFraction;
+  return 1;
+}
+
+int MobileObject::PathStep() {
+  if (path == nullptr) {
+    PathFollowerList().RemoveAll(this);
+    return 1;
+  }
+  const float count = static_cast<float>(path->PointCount());
+  const TW3DVector point = path->CurrentPoint();
+  if (count == 0.0f || path->position / count >= path->endFraction) {
+    PathFollowerList().RemoveAll(this);
+    return 1;
+  }
+  path->position += path->stepPerTurn;
+  if (path->position > count) path->position = count;
+  MapCoords to;
+  to.x = static_cast<int32_t>(point.x * 6553.6f);
+  to.z = static_cast<int32_t>(point.z * 6553.6f);
+  to.height = 0.0f;
+  SetPosition(to);
+  if (display != nullptr) {
+    BuildPlacementMatrix(position, 0.0f, 1.0f, 0.0f, 0.0f, &display->matrix);
+  }
+  return 1;
+}
+
+void MobileObject::AddPositionsToSyncCheck() {
+  for (ThingListNode* node = MobileObjectList().head; node != nullptr; node = node->next) {
+    auto* object = static_cast<MobileObject*>(node->thing);
+    g_syncSum += static_cast<uint32_t>(object->position.x);
+    g_syncSum += static_cast<uint32_t>(object->position.z);
+  }
+}
+
+void ProcessPathFollowers() {
+  ThingListNode* node = PathFollowerList().head;
+  while (node != nullptr) {
+    ThingListNode* next = node->next;  // a follower may leave the list in its step
+    static_cast<MobileObject*>(node->thing)->PathStep();
+    node = next;
+  }
+}
+
+// ---------------------------------------------------------------- FieldCrop
+
+FieldCrop::FieldCrop(const MapCoords& at, GObjectInfo* record, GameThing* newOwner, float newAngle, float newScale)
+    : MobileObject(at, record, newOwner, newAngle, newScale) {
+  SetLife(newScale);
+}
+
+void FieldCrop::SetLife(float value) {
+  if (value > 0.0f) {
+    Object::SetLife(value);
+    SetScale(life * CropGrowthFactor(info));
+  } else {
+    Remove(false);
+  }
+}
+
+int FieldCrop::IsObstacleFor(Object* creature) {
+  if (creature == nullptr) return 0;
+  return (creature->mapFlags & 0x400) == 0 && IsOnFire() != 0 ? 1 : 0;
+}

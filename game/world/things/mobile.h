@@ -1,0 +1,127 @@
+// The mobile layer: Mobile (the base of everything that is not fixed) and
+// MobileObject (loose props in the mobile lists: balls, tokens, droppings,
+// crops), with the track a script can make one follow, and the running sum
+// of their positions that the per-turn synchronisation check carries.
+// Contract: main (game) thread only. GAME STATE: every MobileObject is on
+// the game's mobile-object list (newest first) for its whole life; the sum
+// wraps at 32 bits and is never reset.
+#pragma once
+
+#include <cstdint>
+
+#include "game/world/things/object.h"
+
+class DataPath;
+
+class Mobile : public Object {
+ public:
+  Mobile() = default;
+  Mobile(const MapCoords& at, GObjectInfo* record);
+  const char* GetDebugName() override { return "Mobile:"; }
+  int Load(GameOSFile* file) override;
+  int Save(GameOSFile* file) override;
+
+  uint16_t savedValue = 0;
+};
+
+// A recorded track: its point count and the world point of an index (the
+// camera module's tracks; stand-in loader below).
+class RecordedTrack {
+ public:
+  virtual ~RecordedTrack() = default;
+  virtual int32_t PointCount() const = 0;
+  virtual TW3DVector PointAt(int32_t index) const = 0;
+  virtual float Duration() const = 0;
+};
+// Loads the recorded track of a number (null when it cannot). Stand-in: the
+// camera module's LoadCameraTrack; tests and the game install a loader.
+using TrackLoader = RecordedTrack* (*)(int32_t trackNumber);
+void SetTrackLoader(TrackLoader loader);
+RecordedTrack* LoadRecordedTrack(int32_t trackNumber);
+
+class DataPath : public GameThing {
+ public:
+  ~DataPath() override;
+  const char* GetDebugName() override { return "DataPath:"; }
+  int32_t GetSaveType() override { return 153; }
+  int Save(GameOSFile* file) override;
+  int Load(GameOSFile* file) override;
+  int32_t PointCount() const { return track != nullptr ? track->PointCount() : 0; }
+  // The world point at the current position (from the first point when the
+  // direction is non-zero, else from the last), clamped to the track.
+  TW3DVector CurrentPoint() const;
+
+  RecordedTrack* track = nullptr;  // owned
+  int32_t trackNumber = 0;
+  float endFraction = 1.0f;
+  int32_t direction = 1;
+  float position = 0.0f;
+  float stepPerTurn = 0.0f;
+  float speed = 0.0f;
+};
+
+class MobileObject : public Mobile {
+ public:
+  MobileObject() = default;
+  MobileObject(const MapCoords& at, GObjectInfo* record, GameThing* owner, float angle, float scale);
+  ~MobileObject() override;
+  // By the record: 5 droppings, kind 15 a crop, anything else a plain
+  // object (kind 21, the creed, once it exists); then the display set-up.
+  static MobileObject* Create(const MapCoords& at, GObjectInfo* record, GameThing* owner, float angle, float scale);
+
+  const char* GetDebugName() override { return "MobileObject:"; }
+  int32_t GetSaveType() override { return 83; }
+  void Remove(bool deleteNow) override;
+  int Load(GameOSFile* file) override;
+  int Save(GameOSFile* file) override;
+  int32_t GetMeshIndex() override;
+  float GetPitch() override { return tilt1; }
+  float GetRoll() override { return tilt2; }
+  void InitDisplay(const MapCoords& at) override;
+  void SetOrientation(float pitch, float newAngle, float roll) override;
+  void SetOrientationAndScale(float pitch, float newAngle, float roll, float newScale) override;
+  void BuildDisplayMatrix(DisplayMatrix* out) override;
+  int CanBeThrown() override { return 1; }
+  // The record's index in the mobile-object table; -1 outside it.
+  int32_t RecordNumber() const;
+  int32_t MobileKind() const;
+
+  // 1, or 0 when the track cannot be loaded (the object then follows none).
+  int StartFollowingPath(int32_t trackNumber, float startFraction, float endFraction, int32_t direction);
+  // The path follower's per-turn step.
+  int PathStep();
+  // Once per game turn: every mobile object's x then z into the running sum.
+  static void AddPositionsToSyncCheck();
+
+  GameThing* owner = nullptr;
+  float tilt1 = 0.0f;
+  float tilt2 = 0.0f;
+  DataPath* path = nullptr;
+};
+
+class Poo : public MobileObject {
+ public:
+  using MobileObject::MobileObject;
+  const char* GetDebugName() override { return "Poo:"; }
+  int32_t GetSaveType() override { return 107; }
+};
+
+class FieldCrop : public MobileObject {
+ public:
+  FieldCrop() = default;
+  FieldCrop(const MapCoords& at, GObjectInfo* record, GameThing* owner, float angle, float scale);
+  const char* GetDebugName() override { return "FieldCrop:"; }
+  int32_t GetSaveType() override { return 108; }
+  // A value above 0 is stored and sets the scale (life x growth factor);
+  // anything else removes the crop.
+  void SetLife(float value) override;
+  int IsObstacleFor(Object* creature) override;
+};
+
+// The path followers' per-turn step (the game's global lists).
+void ProcessPathFollowers();
+// The running synchronisation sum of mobile-object positions.
+uint32_t MobileSyncSum();
+void ResetMobileSyncSum();
+// The crop growth scale factor of a mobile-object record (block offset 8).
+float CropGrowthFactor(GObjectInfo* record);

@@ -1,0 +1,203 @@
+#include "game/world/things/mobilestatic.h"
+
+#include <cmath>
+
+#include "game/core/balance/inforecords_world.h"
+#include "game/core/kernel/gameosfile.h"
+#include "game/world/things/displayobject.h"
+#include "tw3dlib/maths/vector.h"
+
+namespace {
+
+GBaseOnly* g_baseOnlyHead = nullptr;
+DisplayObject* g_sharedBaseDisplay = nullptr;
+int32_t g_casters = 0;
+int32_t g_nextCaster = 1;
+
+int32_t MobileStaticRecord(GObjectInfo* record) {
+  auto* info = dynamic_cast<GMobileStaticInfo*>(record);
+  if (info == nullptr) return -1;
+  const std::ptrdiff_t n = info - MobileStaticInfoTable();
+  return n >= 0 && n < kMobileStaticInfoCount ? static_cast<int32_t>(n) : -1;
+}
+
+}  // namespace
+
+int32_t StaticCasterCount() { return g_casters; }
+
+MobileStatic::MobileStatic(const MapCoords& at, GObjectInfo* record, GameThing* newOwner, float newAngle,
+                           float newScale)
+    : MultiMapFixed(at, record, newAngle, newScale, 0.0f, 0) {
+  owner = newOwner;
+}
+
+MobileStatic* MobileStatic::Create(const MapCoords& at, GObjectInfo* record, GameThing* newOwner, int32_t,
+                                   float newAngle, float newScale) {
+  if (MobileStaticRecord(record) == 6) return nullptr;
+  // The bonfire (record 8, strength 100) and the rock (static kind 2) are
+  // mobile statics of their own classes once the features exist.
+  auto* made = new (__FILE__, __LINE__) MobileStatic(at, record, newOwner, newAngle, newScale);
+  if (made != nullptr) made->InitDisplay(at);
+  return made;
+}
+
+Object* MobileStatic::CreateOriented(const MapCoords& at, GObjectInfo* record, GameThing* newOwner, int32_t extra,
+                                     float firstTilt, float heading, float secondTilt, float newScale) {
+  const int32_t r = MobileStaticRecord(record);
+  if (r == 6) {
+    // The base-only record is the mobile-object record 6.
+    GBaseOnly* base = GBaseOnly::Create(at, &MobileObjectInfoTable()[6]);
+    if (base != nullptr) base->SetOrientationAndScale(firstTilt, heading, secondTilt, newScale);
+    return base;
+  }
+  if (r == 7) return nullptr;
+  MobileStatic* made = Create(at, record, newOwner, extra, heading, newScale);
+  if (made != nullptr) made->SetOrientationAndScale(firstTilt, heading, secondTilt, newScale);
+  return made;
+}
+
+int32_t MobileStatic::RecordNumber() const { return MobileStaticRecord(info); }
+
+int32_t MobileStatic::StaticKind() const {
+  auto* record = dynamic_cast<GMobileStaticInfo*>(info);
+  return record != nullptr ? record->own.I32(4) : -1;
+}
+
+int32_t MobileStatic::GetMeshIndex() { return info != nullptr ? info->GetMeshIndex() : 0; }
+
+bool MobileStatic::IsGroupAPiece() {
+  const int32_t m = GetMeshIndex();
+  return m >= 399 && m <= 403;
+}
+
+bool MobileStatic::IsGroupBPiece() {
+  const int32_t m = GetMeshIndex();
+  return m == 56 || m == 81 || m == 82;
+}
+
+int32_t MobileStatic::GetPhysicsMaterial() {
+  const int32_t r = RecordNumber();
+  if (r == 14 || r == 15 || (r >= 49 && r <= 52) || r == 5 || StaticKind() == 2) return 3;
+  if (IsGroupBPiece()) return 18;
+  if (!IsGroupAPiece()) return 1;  // the Object default for a throwable thing
+  switch (GetMeshIndex()) {
+    case 399: return 14;
+    case 400: return 20;
+    case 401: return 16;
+    case 402: return 15;
+    case 403: return 19;
+    default: return 3;
+  }
+}
+
+int MobileStatic::IsShown() {
+  const int32_t r = RecordNumber();
+  if (IsGroupAPiece() || r == 14 || r == 15 || (r >= 49 && r <= 52) || IsGroupBPiece() || r == 5) return 1;
+  const int32_t kind = StaticKind();
+  if (kind == 2 || kind == 10) return 1;
+  return MultiMapFixed::IsShown();
+}
+
+int MobileStatic::Save(GameOSFile* file) {
+  if (MultiMapFixed::Save(file) == 0) return 0;
+  file->WriteThingRef(owner);
+  file->SaveFloat(tilt1);
+  file->SaveFloat(tilt2);
+  return 1;
+}
+
+int MobileStatic::Load(GameOSFile* file) {
+  if (MultiMapFixed::Load(file) == 0) return 0;
+  owner = file->ReadThingRef();
+  file->LoadFloat(&tilt1);
+  file->LoadFloat(&tilt2);
+  return 1;
+}
+
+void MobileStatic::InitDisplay(const MapCoords& at) {
+  MultiMapFixed::InitDisplay(at);
+  if (display != nullptr) BuildDisplayMatrix(&display->matrix);
+}
+
+void MobileStatic::SetOrientation(float pitch, float newAngle, float roll) {
+  SetOrientationAndScale(pitch, newAngle, roll, GetScale());
+}
+
+void MobileStatic::SetOrientationAndScale(float pitch, float newAngle, float roll, float newScale) {
+  const bool wasIn = IsInMap() != 0;
+  if (wasIn) RemoveFromMap();
+  tilt1 = pitch;
+  StoreAngle(newAngle);
+  tilt2 = roll;
+  StoreScale(newScale);
+  if (display != nullptr) {
+    BuildDisplayMatrix(&display->matrix);
+    display->scale = scale;
+    display->angle = angle;
+  }
+  if (wasIn) InsertInMap();
+}
+
+void MobileStatic::BuildDisplayMatrix(DisplayMatrix* out) {
+  BuildPlacementMatrix(position, angle, scale, tilt1, tilt2, out);
+}
+
+void MobileStatic::GetBoundingSphere(TW3DVector* centre, float* radius) {
+  GetWorldPosition(centre);
+  const float h = GetDisplayHeight() * 0.5f;
+  centre->y += h;
+  const float r = GetRadius() * 0.5f;
+  *radius = std::sqrt(r * r + h * h);
+}
+
+// ---------------------------------------------------------------- GBaseOnly
+
+GBaseOnly* GBaseOnly::ListHead() { return g_baseOnlyHead; }
+
+int32_t GBaseOnly::GetMeshIndex() { return info != nullptr ? info->GetMeshIndex() : 0; }
+
+GBaseOnly* GBaseOnly::Create(const MapCoords& at, GObjectInfo* record) {
+  auto* made = new (__FILE__, __LINE__) GBaseOnly(at, record);
+  if (made != nullptr) made->InitDisplay(at);
+  return made;
+}
+
+void GBaseOnly::InitDisplay(const MapCoords&) {
+  UpdateMapListKind();
+  if ((flags & kThingRemoved) != 0) return;
+  if (g_sharedBaseDisplay == nullptr) g_sharedBaseDisplay = ::CreateDisplayObject(0);
+  if (g_sharedBaseDisplay != nullptr) {
+    g_sharedBaseDisplay->SetMesh(GetMeshIndex());
+    BuildPlacementMatrix(position, 0.0f, 1.0f, 0.0f, 0.0f, &g_sharedBaseDisplay->matrix);
+    casterHandle = g_nextCaster++;
+    ++g_casters;
+    g_sharedBaseDisplay->SetMesh(0);
+  }
+  next = g_baseOnlyHead;
+  g_baseOnlyHead = this;
+}
+
+void GBaseOnly::Remove(bool deleteNow) {
+  if ((flags & kThingRemoved) != 0) return;
+  if (casterHandle != 0) --g_casters;
+  casterHandle = 0;
+  for (GBaseOnly** link = &g_baseOnlyHead; *link != nullptr; link = &(*link)->next) {
+    if (*link == this) {
+      *link = next;
+      break;
+    }
+  }
+  next = nullptr;
+  display = nullptr;
+  Object::Remove(deleteNow);
+}
+
+void GBaseOnly::ReleaseAll() {
+  while (g_baseOnlyHead != nullptr) {
+    GBaseOnly* at = g_baseOnlyHead;
+    if (at->casterHandle != 0) --g_casters;
+    at->casterHandle = 0;
+    g_baseOnlyHead = at->next;
+    at->next = nullptr;
+  }
+}

@@ -1,0 +1,80 @@
+// Mobile statics (things that lie on the ground like fixed ones, linked into
+// the fixed lists of the cells they cover, but can be picked up, thrown or
+// collected: stones, logs, fragments) and base-only objects (decorations
+// without a place in the map cells, drawn through one shared display object
+// and registered with the landscape as static casters).
+// Contract: main (game) thread only. GAME STATE: both are made by the set-up
+// files and scripts in file order; the base-only list runs newest first.
+#pragma once
+
+#include <cstdint>
+
+#include "game/world/things/fixed.h"
+
+class MobileStatic : public MultiMapFixed {
+ public:
+  MobileStatic() = default;
+  MobileStatic(const MapCoords& at, GObjectInfo* record, GameThing* owner, float angle, float scale);
+  // Record 6 (base-only) answers null; record 8 is the bonfire (a plain
+  // mobile static until the features exist); static kind 2 the rock (the
+  // same); anything else a MobileStatic. Then the display set-up.
+  static MobileStatic* Create(const MapCoords& at, GObjectInfo* record, GameThing* owner, int32_t extra, float angle,
+                              float scale);
+  // Record 6 makes a GBaseOnly, record 7 nothing; then the four-value
+  // orientation on what was made. Answers the thing made (an Object).
+  static Object* CreateOriented(const MapCoords& at, GObjectInfo* record, GameThing* owner, int32_t extra,
+                                float tilt1, float heading, float tilt2, float scale);
+
+  const char* GetDebugName() override { return "MobileStatic:"; }
+  int32_t GetSaveType() override { return 84; }
+  int Load(GameOSFile* file) override;
+  int Save(GameOSFile* file) override;
+  int32_t GetMeshIndex() override;
+  float GetPitch() override { return tilt1; }
+  float GetRoll() override { return tilt2; }
+  void InitDisplay(const MapCoords& at) override;
+  void SetOrientation(float pitch, float newAngle, float roll) override;
+  void SetOrientationAndScale(float pitch, float newAngle, float roll, float newScale) override;
+  void BuildDisplayMatrix(DisplayMatrix* out) override;
+  int IsInGoodRepair() override { return IsActive(); }
+  int IsObstacleFor(Object* creature) override { return Object::IsObstacleFor(creature); }
+  int BlocksBuilding() override { return 0; }
+  int CanBeThrown() override { return 1; }
+  void GetBoundingSphere(TW3DVector* centre, float* radius) override;
+  int IsShown() override;
+
+  // The kind queries (m: the record's mesh index, r: its record number).
+  int32_t RecordNumber() const;
+  int32_t StaticKind() const;
+  bool IsGroupAPiece();
+  bool IsGroupBPiece();
+  int32_t GetTokenKind() { return IsGroupBPiece() ? 1 : -1; }
+  int32_t GetPhysicsMaterial();
+
+  GameThing* owner = nullptr;
+  float tilt1 = 0.0f;
+  float tilt2 = 0.0f;
+};
+
+class GBaseOnly : public Object {
+ public:
+  GBaseOnly() = default;
+  GBaseOnly(const MapCoords& at, GObjectInfo* record) : Object(at, record) {}
+  static GBaseOnly* Create(const MapCoords& at, GObjectInfo* record);
+  // Releases every static caster and empties the list (a game's end).
+  static void ReleaseAll();
+  static GBaseOnly* ListHead();
+
+  const char* GetDebugName() override { return "GBaseOnly:"; }
+  int32_t GetSaveType() override { return 246; }
+  int32_t GetMeshIndex() override;
+  void InitDisplay(const MapCoords& at) override;
+  void Remove(bool deleteNow) override;
+
+  GBaseOnly* next = nullptr;
+  int32_t casterHandle = 0;  // the landscape's static-caster record; 0 none
+};
+
+// The landscape's static casters (stand-in: the renderer registers the
+// mesh under the thing's shadow; here a count and a handle).
+int32_t StaticCasterCount();

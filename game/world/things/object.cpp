@@ -1,0 +1,454 @@
+#include "game/world/things/object.h"
+
+#include <bit>
+#include <cmath>
+
+#include "game/core/balance/inforecords.h"
+#include "game/core/kernel/gdata.h"
+#include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/gameservices.h"
+#include "game/core/kernel/landscapequery.h"
+#include "game/world/gmap.h"
+#include "game/world/things/displayobject.h"
+#include "game/world/things/mapsectors.h"
+#include "tw3dlib/maths/angles.h"
+#include "tw3dlib/maths/vector.h"
+#include "game/core/kernel/gametrig.h"
+
+namespace {
+
+constexpr float kMapToWorld = 0.000152587890625f;
+constexpr int32_t kMaxFlightStates = 256;
+constexpr uint32_t kFlightStateBytes = 72;
+
+struct FlightState {
+  uint8_t bytes[kFlightStateBytes];
+};
+FlightState g_flightStates[kMaxFlightStates];
+int32_t g_flightStateCount = 0;
+int32_t g_flightStateRead = 0;
+
+void SaveMapCoords(GameOSFile* file, const MapCoords& at) {
+  file->Save4(at.x);
+  file->Save4(at.z);
+  file->SaveFloat(at.height);
+}
+
+void LoadMapCoords(GameOSFile* file, MapCoords* at) {
+  file->Load4(&at->x);
+  file->Load4(&at->z);
+  file->LoadFloat(&at->height);
+}
+
+}  // namespace
+
+int32_t SavedFlightStateCount() { return g_flightStateCount - g_flightStateRead; }
+void ClearSavedFlightStates() { g_flightStateCount = g_flightStateRead = 0; }
+
+Object::Object() = default;
+
+Object::Object(const MapCoords& at, GObjectInfo* record) {
+  position = at;
+  startPosition = at;
+  SetLife(1.0f);
+  info = record;
+  angle = 0.0f;
+  scale = 1.0f;
+  GData* data = GetGameData();
+  if (data != nullptr) uniqueId = data->nextObjectId++;
+  UpdateMapListKind();
+}
+
+Object::~Object() {
+  delete display;
+  display = nullptr;
+}
+
+void Object::Remove(bool deleteNow) {
+  if ((flags & kThingRemoved) != 0) return;
+  // Removing now deletes the thing: take the fire first.
+  GameThing* attached = fire;
+  fire = nullptr;
+  GameThingWithPos::Remove(deleteNow);
+  if (attached != nullptr) attached->Remove(false);
+}
+
+int32_t Object::GetObjectType() { return info != nullptr ? info->ObjectType() : -1; }
+const char* Object::GetName() { return info != nullptr ? info->GetName() : ""; }
+
+int Object::RemoveSelf() {
+  Remove(true);
+  return 1;
+}
+
+int Object::RemoveNow() {
+  Remove(true);
+  return 1;
+}
+
+int Object::Die(GPlayer*, float) {
+  if ((flags & kThingRemoved) == 0) Remove(false);
+  return 1;
+}
+
+void Object::SetScale(float value) {
+  if (value != scale) SetOrientationAndScale(GetPitch(), GetAngle(), GetRoll(), value);
+}
+
+void Object::LeaveMap(bool) {
+  if ((mapFlags & kMapFlagInMap) != 0) RemoveFromMap();
+}
+
+// ---- orientation ----
+
+void Object::FaceTowards(const TW3DVector& point) {
+  TW3DVector here;
+  GetWorldPosition(&here);
+  SetAngle(TWAtan2(point.x - here.x, point.z - here.z));
+}
+
+void Object::SetOrientation(float, float newAngle, float) {
+  const bool wasIn = IsInMap() != 0;
+  if (wasIn) RemoveFromMap();
+  StoreAngle(newAngle);
+  if (display != nullptr) {
+    BuildDisplayMatrix(&display->matrix);
+    display->scale = scale;
+    display->angle = angle;
+  }
+  if (wasIn) InsertInMap();
+}
+
+void Object::SetOrientationAndScale(float, float newAngle, float, float newScale) {
+  const bool wasIn = IsInMap() != 0;
+  if (wasIn) RemoveFromMap();
+  StoreAngle(newAngle);
+  StoreScale(newScale);
+  if (display != nullptr) {
+    BuildDisplayMatrix(&display->matrix);
+    display->scale = scale;
+    display->angle = angle;
+  }
+  if (wasIn) InsertInMap();
+}
+
+void Object::SetAngle(float value) {
+  if (value != GetAngle()) SetOrientation(GetPitch(), value, GetRoll());
+}
+
+// ---- map lists ----
+
+Object* Object::GetNextInCell(MapCell*) { return static_cast<Object*>(nextInCell); }
+void Object::SetNextInCell(Object* next, MapCell*) { nextInCell = next; }
+
+Object* Object::GetNextInCellAt(const MapCoords& at) {
+  GMap* map = TheGameMap();
+  MapCell* cell = map != nullptr ? map->GetCell(at) : nullptr;
+  return cell != nullptr ? GetNextInCell(cell) : nullptr;
+}
+
+void Object::UpdateMapListKind() {
+  if (IsFixedObjectType(GetObjectType())) {
+    mapFlags = static_cast<uint16_t>(mapFlags | kMapFlagListKind);
+  } else {
+    mapFlags = static_cast<uint16_t>(mapFlags & ~kMapFlagListKind);
+  }
+}
+
+void Object::InsertInMap() {
+  GMap* map = TheGameMap();
+  MapCell* cell = map != nullptr ? map->GetCell(position) : nullptr;
+  if (cell == nullptr) return;
+  LinkIntoCell(cell);
+  mapFlags = static_cast<uint16_t>(mapFlags | kMapFlagInMap);
+}
+
+int Object::RemoveFromMap() {
+  GMap* map = TheGameMap();
+  MapCell* cell = map != nullptr ? map->GetCell(position) : nullptr;
+  if (cell == nullptr) return 0;
+  const int result = UnlinkFromCell(cell);
+  mapFlags = static_cast<uint16_t>(mapFlags & ~kMapFlagInMap);
+  return result;
+}
+
+void Object::LinkIntoCell(MapCell* cell) {
+  if (cell == nullptr) return;
+  if (OnFixedList()) {
+    if (cell->fixedHead == nullptr) {
+      cell->fixedHead = this;
+    } else {
+      Object* last = cell->fixedHead;
+      for (Object* next = last->GetNextInCell(cell); next != nullptr; next = next->GetNextInCell(cell)) last = next;
+      last->SetNextInCell(this, cell);
+    }
+  } else {
+    prevInCell = nullptr;
+    if (cell->mobileHead != nullptr) cell->mobileHead->prevInCell = this;
+    SetNextInCell(cell->mobileHead, cell);
+    cell->mobileHead = this;
+  }
+  if (display != nullptr && (display->flags & kDisplayGroundFitted) != 0) BuildDisplayMatrix(&display->matrix);
+  MapSectorAdd(this, cell);
+}
+
+int Object::UnlinkFromCell(MapCell* cell) {
+  if (cell == nullptr) return 0;
+  if (OnFixedList()) {
+    if (cell->fixedHead == this) {
+      cell->fixedHead = GetNextInCell(cell);
+    } else {
+      for (Object* at = cell->fixedHead; at != nullptr; at = at->GetNextInCell(cell)) {
+        if (at->GetNextInCell(cell) == this) {
+          at->SetNextInCell(GetNextInCell(cell), cell);
+          break;
+        }
+      }
+    }
+  } else {
+    Object* next = GetNextInCell(cell);
+    if (prevInCell == nullptr) {
+      if (cell->mobileHead == this) cell->mobileHead = next;
+      if (next != nullptr) next->prevInCell = nullptr;
+    } else {
+      prevInCell->SetNextInCell(next, cell);
+      if (next != nullptr) next->prevInCell = prevInCell;
+      prevInCell = nullptr;
+    }
+  }
+  SetNextInCell(nullptr, cell);
+  if (display != nullptr && (display->flags & kDisplayGroundFitted) != 0) BuildDisplayMatrix(&display->matrix);
+  MapSectorRemove(this, cell);
+  return 1;
+}
+
+int Object::IsInCellList(MapCell* cell) {
+  if (cell == nullptr) return 0;
+  for (Object* at = OnFixedList() ? cell->fixedHead : cell->mobileHead; at != nullptr; at = at->GetNextInCell(cell))
+    if (at == this) return 1;
+  return 0;
+}
+
+int Object::IsInOwnCell() {
+  GMap* map = TheGameMap();
+  MapCell* cell = map != nullptr ? map->GetCell(position) : nullptr;
+  return cell != nullptr ? IsInCellList(cell) : 0;
+}
+
+int32_t Object::SetPositionInCell(const MapCoords& to) {
+  if (to.CellRow() == position.CellRow() && to.CellColumn() == position.CellColumn()) {
+    position = to;
+    return kStayedInCell;
+  }
+  MoveInMap(to);
+  return kChangedCell;
+}
+
+void Object::MoveInMap(const MapCoords& to) {
+  RemoveFromMap();
+  SetPosition(to);
+  InsertInMap();
+}
+
+// ---- life ----
+
+bool Object::IsProtected() {
+  if ((mapFlags & kObjectProtected) != 0) return true;
+  return (mapFlags & kObjectInHand) != 0 && Services().help->WidescreenFullyOn();
+}
+
+void Object::SetLife(float value) {
+  if (value <= 0.01f && IsProtected()) return;
+  life = value;
+}
+
+int Object::IsAlive() { return life > 0.0f && (flags & kThingRemoved) == 0 ? 1 : 0; }
+
+float Object::ReduceLife(float amount, GPlayer*) {
+  const float now = GetLife();
+  SetLife(now >= amount ? now - amount : 0.0f);
+  return GetLife();
+}
+
+float Object::AddLife(float amount) {
+  const float now = GetLife();
+  if (now + amount > 1.0f) amount = 1.0f - now;
+  if (amount != 0.0f) SetLife(now + amount);
+  return GetLife();
+}
+
+// ---- size ----
+
+float Object::GetRadius() {
+  if (display == nullptr) return 0.0f;
+  const MeshBounds& mesh = display->Mesh();
+  const float h = mesh.halfExtent[0] > mesh.halfExtent[2] ? mesh.halfExtent[0] : mesh.halfExtent[2];
+  return scale * h;
+}
+
+float Object::GetMeshRadius() { return display != nullptr ? display->Mesh().radius : 0.0f; }
+
+float Object::GetDisplayHeight() {
+  if (display == nullptr) return 0.0f;
+  return display->Mesh().halfExtent[1] * scale * 2.0f;
+}
+
+float Object::GetReachHeight() { return IsUpright() == 1 ? 0.75f * GetDisplayHeight() : GetRadius(); }
+
+void Object::GetCentre(TW3DVector* out) {
+  out->x = static_cast<float>(position.x) * kMapToWorld;
+  out->z = static_cast<float>(position.z) * kMapToWorld;
+  out->y = LandscapeHeightAt(position.x, position.z) + position.height + GetDisplayHeight() * 0.5f;
+}
+
+void Object::GetBoundingSphere(TW3DVector* centre, float* radius) {
+  GetCentre(centre);
+  const float r = GetRadius();
+  const float h = GetDisplayHeight() * 0.5f;
+  *radius = std::sqrt(r * r + h * h);
+}
+
+int Object::HasMoved() { return position.x != startPosition.x || position.z != startPosition.z ? 1 : 0; }
+
+void Object::SetInHand(bool on) {
+  if (on) {
+    mapFlags = static_cast<uint16_t>(mapFlags | kObjectInHand);
+  } else {
+    mapFlags = static_cast<uint16_t>(mapFlags & ~kObjectInHand);
+  }
+}
+
+int Object::IsObstacleFor(Object*) { return 0; }
+
+float Object::GetGapTo(Object* other) {
+  return position.Distance(other->position) - GetRadius() - other->GetRadius();
+}
+
+int Object::OverlapsRectangle(const MapCoords& a, const MapCoords& b) {
+  const float r = GetRadius();
+  const float x = static_cast<float>(position.x) * kMapToWorld;
+  const float z = static_cast<float>(position.z) * kMapToWorld;
+  const float ax = static_cast<float>(a.x) * kMapToWorld, az = static_cast<float>(a.z) * kMapToWorld;
+  const float bx = static_cast<float>(b.x) * kMapToWorld, bz = static_cast<float>(b.z) * kMapToWorld;
+  const float loX = ax < bx ? ax : bx, hiX = ax < bx ? bx : ax;
+  const float loZ = az < bz ? az : bz, hiZ = az < bz ? bz : az;
+  return x + r >= loX && x - r <= hiX && z + r >= loZ && z - r <= hiZ ? 1 : 0;
+}
+
+// ---- display (the thing's own side) ----
+
+int32_t Object::GetDisplayKind() {
+  return (MeshListEntry(GetMeshIndex()).flags & kMeshAnimated) != 0 ? 2 : 0;
+}
+
+void Object::CreateDisplayObject() {
+  display = ::CreateDisplayObject(GetDisplayKind());
+  if (display == nullptr) return;
+  display->drawOptions[0] = true;
+  display->drawOptions[1] = true;
+  display->transparency = GetDisplayAlpha();
+}
+
+void Object::InitDisplay(const MapCoords&) {
+  CreateDisplayObject();
+  UpdateMapListKind();
+  if (display != nullptr) {
+    display->SetMesh(GetMeshIndexFor(0));
+    display->extraMesh[0] = GetMeshIndexFor(1);
+    display->extraMesh[1] = GetMeshIndexFor(2);
+  }
+  SetOrientationAndScale(GetPitch(), GetAngle(), GetRoll(), GetScale());
+  if ((mapFlags & kObjectKeptOut) == 0 && (flags & (kThingRemoved | kThingNotPlaced)) == 0) InsertInMap();
+}
+
+void Object::BuildDisplayMatrix(DisplayMatrix* out) { BuildPlacementMatrix(position, angle, scale, 0.0f, 0.0f, out); }
+
+void BuildPlacementMatrix(const MapCoords& at, float turn, float s, float tilt1, float tilt2, DisplayMatrix* out) {
+  float sn = 0.0f, cs = 1.0f;
+  if (turn != 0.0f) GameSinCos(turn, &sn, &cs);
+  out->row[0][0] = s * cs;
+  out->row[0][1] = 0.0f;
+  out->row[0][2] = s * sn;
+  out->row[1][0] = 0.0f;
+  out->row[1][1] = s;
+  out->row[1][2] = 0.0f;
+  out->row[2][0] = -s * sn;
+  out->row[2][1] = 0.0f;
+  out->row[2][2] = s * cs;
+  out->t[0] = static_cast<float>(at.x) * kMapToWorld;
+  out->t[1] = LandscapeHeightAt(at.x, at.z) + at.height;
+  out->t[2] = static_cast<float>(at.z) * kMapToWorld;
+  if (tilt1 == 0.0f && tilt2 == 0.0f) return;
+  float sp = 0.0f, cp = 1.0f, sr = 0.0f, cr = 1.0f;
+  GameSinCos(tilt1, &sp, &cp);
+  GameSinCos(tilt2, &sr, &cr);
+  const float tilt[3][3] = {{cr, sr, 0.0f}, {-sr * cp, cr * cp, sp}, {sr * sp, -cr * sp, cp}};
+  float rotated[3][3];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      rotated[i][j] = tilt[i][0] * out->row[0][j] + tilt[i][1] * out->row[1][j] + tilt[i][2] * out->row[2][j];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) out->row[i][j] = rotated[i][j];
+}
+
+// ---- save and load ----
+
+int Object::Save(GameOSFile* file) {
+  if (GameThingWithPos::Save(file) == 0) return 0;
+  file->WriteInfoRef(info);
+  SaveMapCoords(file, startPosition);
+  file->Save4(uniqueId);
+  file->SaveFloat(life);
+  file->SaveFloat(scale);
+  file->SaveFloat(angle);
+  file->WriteThingRef(fire);
+  if ((mapFlags & kMapFlagInFlight) != 0 && (flags & kThingNotPlaced) == 0) {
+    // No physics record yet: an identity body at rest.
+    const float identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    for (float v : identity) file->SaveFloat(v);
+    for (int i = 0; i < 6; ++i) file->SaveFloat(0.0f);
+  }
+  return 1;
+}
+
+int Object::Load(GameOSFile* file) {
+  if (GameThingWithPos::Load(file) == 0) return 0;
+  info = static_cast<GObjectInfo*>(file->ReadInfoRef());
+  LoadMapCoords(file, &startPosition);
+  file->Load4(&uniqueId);
+  display = nullptr;
+  file->LoadFloat(&life);
+  file->LoadFloat(&scale);
+  file->LoadFloat(&angle);
+  fire = file->ReadThingRef();
+  if ((mapFlags & kMapFlagInFlight) != 0 && (flags & kThingNotPlaced) == 0) {
+    FlightState saved{};
+    file->LoadBytes(saved.bytes, kFlightStateBytes);
+    // Every state is read so the stream stays aligned; the table keeps 256.
+    if (g_flightStateCount < kMaxFlightStates) g_flightStates[g_flightStateCount++] = saved;
+  }
+  return 1;
+}
+
+void Object::AfterLoad() {
+  InitDisplay(position);
+  if ((mapFlags & kMapFlagInFlight) != 0 && (flags & kThingNotPlaced) == 0 && g_flightStateRead < g_flightStateCount) {
+    // The physics record that would continue the motion does not exist yet:
+    // the thing comes to rest where it was.
+    mapFlags = static_cast<uint16_t>(mapFlags & ~kMapFlagInFlight);
+    ++g_flightStateRead;
+    if (IsInMap() == 0 && (mapFlags & kObjectKeptOut) == 0) InsertInMap();
+  }
+  if ((mapFlags & kObjectKeptOut) != 0) {
+    if (IsInMap() != 0) RemoveFromMap();
+    mapFlags = static_cast<uint16_t>(mapFlags & ~kMapFlagInMap);
+  }
+  mapFlags = static_cast<uint16_t>(mapFlags & ~(kObjectFlag10 | kObjectFlag20));
+}
+
+int IsPlacementAllowed(const MapCoords& at) {
+  GMap* map = TheGameMap();
+  if (map == nullptr) return 1;
+  const int32_t move = map->GetMoveFlags(at);
+  return move != -1 && (move & kGroundBlocked) != 0 && at.IsWater() == 0 ? 0 : 1;
+}

@@ -1,0 +1,196 @@
+// Object: the base of every thing placed on the world map. It adds to the
+// position its info record, start position, unique id, display object,
+// attached fire, life, angle and scale; keeps the thing in the cell lists of
+// the object map; holds life in range; keeps the display matrix in step with
+// angle, scale and position; and saves and loads those fields.
+// Contract: main (game) thread only. GAME STATE: things live in the game
+// heap; the cell lists follow fixed insertion rules (fixed list appended in
+// insertion order, mobile list pushed at the head), so every machine walks
+// them alike. The display object is owned (released by the destructor); the
+// info record is not.
+#pragma once
+
+#include <cstdint>
+
+#include "game/core/kernel/gamething.h"
+
+struct MapCell;
+struct TW3DVector;
+class CollisionShape;
+class DisplayObject;
+struct DisplayMatrix;
+class GObjectInfo;
+class Fixed;
+class Living;
+
+// Object flag bits (GameThingWithPos::mapFlags) this layer gives meaning to.
+inline constexpr uint16_t kObjectFlagSolid = 0x0002;
+inline constexpr uint16_t kObjectKeptOut = 0x0004;
+inline constexpr uint16_t kObjectFlag10 = 0x0010;
+inline constexpr uint16_t kObjectFlag20 = 0x0020;
+inline constexpr uint16_t kObjectOnGroundObject = 0x0080;
+inline constexpr uint16_t kObjectInHand = 0x0200;
+inline constexpr uint16_t kObjectHeld = 0x0400;
+inline constexpr uint16_t kObjectHandLinked = 0x0800;
+inline constexpr uint16_t kObjectNeverFlies = kMapFlagFixedInPlace;
+inline constexpr uint16_t kObjectProtected = 0x4000;
+// GameThing flag bit: neither inserted by the display set-up nor saved in flight.
+inline constexpr uint8_t kThingNotPlaced = 0x10;
+
+// SetPositionInCell answers.
+inline constexpr int32_t kStayedInCell = 6;
+inline constexpr int32_t kChangedCell = 7;
+
+class Object : public GameThingWithPos {
+ public:
+  // The save-game factory's form: every field zero; Load fills them.
+  Object();
+  // At a position with an info record: life 1, angle 0, scale 1, the next
+  // unique id, the list kind from the record's type. Not in the map: the
+  // display set-up inserts it.
+  Object(const MapCoords& at, GObjectInfo* info);
+  ~Object() override;
+
+  // ---- overrides of the bases ----
+  void Remove(bool deleteNow) override;
+  Town* GetTown() override { return nullptr; }
+  int Load(GameOSFile* file) override;
+  int Save(GameOSFile* file) override;
+  void AfterLoad() override;
+  float GetLife() override { return life; }
+  float GetScale() override { return scale; }
+  void SetScale(float value) override;
+  int IsInMap() override { return (mapFlags & kMapFlagInMap) != 0 ? 1 : 0; }
+  void LeaveMap(bool deleteNow) override;
+  const char* GetDebugName() override { return "Object:"; }
+
+  // ---- what every placed thing answers ----
+  // The info record's object type; -1 without a record.
+  virtual int32_t GetObjectType();
+  virtual const char* GetName();
+  virtual int RemoveSelf();
+  virtual int RemoveNow();
+  virtual int Die(GPlayer* killer, float lifeBefore);
+  virtual int ProcessTurn() { return 1; }
+  virtual int ProcessMobileTurn() { return 1; }
+  virtual int IsActiveQuery() { return (flags & kThingRemoved) == 0 ? 1 : 0; }
+  virtual Object* AsObject() { return this; }
+  virtual Fixed* AsFixed() { return nullptr; }
+  virtual Living* AsLiving() { return nullptr; }
+
+  // Orientation and scale: pitch and roll are 0 at this level.
+  virtual float GetPitch() { return 0.0f; }
+  virtual float GetAngle() { return angle; }
+  virtual float GetRoll() { return 0.0f; }
+  virtual void FaceTowards(const TW3DVector& point);
+  virtual void SetOrientation(float pitch, float newAngle, float roll);
+  virtual void SetOrientationAndScale(float pitch, float newAngle, float roll, float newScale);
+  virtual void StoreScale(float value) { scale = value; }
+  virtual void StoreAngle(float value) { angle = value; }
+  virtual void SetAngle(float value);
+
+  // Map lists.
+  virtual Object* GetNextInCell(MapCell* cell);
+  virtual void SetNextInCell(Object* next, MapCell* cell);
+  virtual void InsertInMap();
+  virtual int RemoveFromMap();
+  virtual void LinkIntoCell(MapCell* cell);
+  virtual int UnlinkFromCell(MapCell* cell);
+  virtual int IsInCellList(MapCell* cell);
+  virtual int IsInOwnCell();
+  virtual int32_t SetPositionInCell(const MapCoords& to);
+  virtual void MoveInMap(const MapCoords& to);
+  Object* GetNextInCellAt(const MapCoords& at);
+  // Sets bit 15 of the flags from IsFixedObjectType of the record's type.
+  virtual void UpdateMapListKind();
+  bool OnFixedList() const { return (mapFlags & kMapFlagListKind) != 0; }
+
+  // Life: kept between 0 and 1.
+  virtual void SetLife(float value);
+  virtual int IsAlive();
+  virtual float ReduceLife(float amount, GPlayer* player);
+  virtual float AddLife(float amount);
+  bool IsProtected();
+
+  // Size and display.
+  virtual float GetRadius();
+  virtual float GetCollisionRadius() { return GetRadius(); }
+  virtual float GetPaddedRadius() { return GetRadius() * 1.05f + 0.0005f; }
+  virtual float GetMeshRadius();
+  virtual float GetDisplayHeight();
+  virtual float GetVisibleHeight() { return GetDisplayHeight(); }
+  virtual float GetTopHeight() { return position.height + GetDisplayHeight(); }
+  virtual int IsUpright() { return 1; }
+  virtual float GetReachHeight();
+  virtual void GetCentre(TW3DVector* out);
+  virtual void GetBoundingSphere(TW3DVector* centre, float* radius);
+  virtual DisplayObject* GetDisplayObject() { return display; }
+  virtual int HasDisplayObject() { return display != nullptr ? 1 : 0; }
+  virtual int CanBeWoken() { return HasDisplayObject(); }
+  virtual float GetDisplayAlpha() { return 0.0f; }
+  virtual int32_t GetMeshIndex() { return 0; }
+  virtual int32_t GetMeshIndexFor(int32_t /*part*/) { return GetMeshIndex(); }
+  virtual int32_t GetDisplayKind();
+  virtual void CreateDisplayObject();
+  virtual void InitDisplay(const MapCoords& at);
+  virtual void BuildDisplayMatrix(DisplayMatrix* out);
+  virtual void UpdateDisplay() {}
+  virtual void UpdateDisplayNow(bool /*forced*/) {}
+  // Null: Fixed kinds give a shape.
+  virtual const CollisionShape* GetCollisionShape() { return nullptr; }
+
+  // Queries the map, placement and walkers ask.
+  virtual int HasMoved();
+  virtual void SetInHand(bool on);
+  virtual int BlocksBuilding() { return 0; }
+  virtual int IsObstacleFor(Object* creature);
+  virtual int IsOnFire() { return 0; }
+  virtual int CanBeThrown() { return 0; }
+  virtual int IsThrowable() { return CanBeThrown(); }
+  virtual int ReactsToHarm() { return 0; }
+  virtual int IsMovableStatic() { return 0; }
+  virtual int32_t GetResourceKind() { return -1; }
+  virtual float GetResourceAmount() { return 0.0f; }
+  virtual float GetGapTo(Object* other);
+  virtual int IsWithinGap(Object* other, float gap) { return GetGapTo(other) <= gap ? 1 : 0; }
+  virtual int OverlapsRectangle(const MapCoords& a, const MapCoords& b);
+  virtual MapCoords GetPosition() { return position; }
+  virtual int CopyPosition(MapCoords* out) {
+    *out = position;
+    return 1;
+  }
+  // The 4.147 light word of kinds 13 and 22; the others ignore it.
+  virtual void ReceiveLocalLight(int32_t /*slot*/) {}
+  // The town a thing belongs to answers the graveyard role (5.113).
+  virtual int IsTownCentre() { return 0; }
+  virtual int IsWorshipSite() { return 0; }
+
+  bool IsKindZero() { return GetObjectType() == 0; }
+  bool IsKindSix() { return GetObjectType() == 6; }
+  bool IsKindEight() { return GetObjectType() == 8; }
+
+  GObjectInfo* info = nullptr;
+  MapCoords startPosition;
+  Object* prevInCell = nullptr;
+  int32_t uniqueId = 0;
+  DisplayObject* display = nullptr;
+  GameThing* fire = nullptr;
+  float life = 0.0f;
+  float angle = 0.0f;
+  float scale = 0.0f;
+};
+
+// The display matrix of a placement: rows scaled by the scale, turned by the
+// angle about the vertical axis, then by the two tilts (about x and z) when
+// set; the translation at the world point with the ground height added.
+void BuildPlacementMatrix(const MapCoords& at, float angle, float scale, float tilt1, float tilt2,
+                          DisplayMatrix* out);
+
+// 0 when the cell under the position is blocked (map cell flag 0x08) and the
+// position is not water; else 1.
+int IsPlacementAllowed(const MapCoords& at);
+
+// Flight states read from a saved game (up to 256, in file order); the
+// physics record will take them. Stand-in until the physics exists.
+int32_t SavedFlightStateCount();
+void ClearSavedFlightStates();

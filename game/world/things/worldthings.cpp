@@ -1,0 +1,29 @@
+#include "game/world/things/worldthings.h"
+
+#include "game/world/gmap.h"
+#include "game/world/things/living.h"
+#include "game/world/things/mapsectors.h"
+#include "game/world/things/mobile.h"
+#include "game/world/things/mobilestatic.h"
+#include "game/world/things/thinglists.h"
+
+void DeleteAllWorldThings() {
+  GMap* map = TheGameMap();
+  if (map != nullptr) {
+    for (uint32_t i = 0; i < kMapCellCount; ++i) map->cells[i].DeleteAllObjects();
+  }
+  ProcessDeferredDeletions(true);
+  GBaseOnly::ReleaseAll();
+  ClearThingLists();
+  ClearLivingList();
+  ClearMapSectors();
+  ClearSavedFlightStates();
+}
+
+void ProcessWorldThingLists() { ProcessPathFollowers(); }
+void ProcessLivingThings() { UpdateAllLivings(); }
+uint32_t AddMobilePositionsToSyncCheck() {
+  const uint32_t before = MobileSyncSum();
+  MobileObject::AddPositionsToSyncCheck();
+  return MobileSyncSum() - before;
+}

@@ -1,0 +1,20 @@
+// The world's things as a whole: deleting them all at a world reset, and
+// the per-turn steps their classes own, in the game turn's order.
+// Contract: main (game) thread. GAME STATE: called by the game turn and the
+// game's reset only.
+#pragma once
+
+#include <cstdint>
+
+// Every placed thing leaves the map and is deleted; the game-wide lists,
+// the living list, the sector lists and the base-only list are emptied.
+void DeleteAllWorldThings();
+
+// The turn's steps, each at its place in the world update:
+// the path followers (the global lists' process),
+void ProcessWorldThingLists();
+// every living thing's turn (after the forests),
+void ProcessLivingThings();
+// and the mobile objects' positions into the synchronisation check: what
+// this turn adds (x then z of every mobile object, wrapping).
+uint32_t AddMobilePositionsToSyncCheck();

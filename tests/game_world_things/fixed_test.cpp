@@ -1,0 +1,198 @@
+// The fixed layer: multi-cell links, construction, repair and damage; the
+// mobile objects, mobile statics and base-only objects.
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "game/core/balance/inforecords_world.h"
+#include "game/world/mapcellrect.h"
+#include "game/world/things/mobile.h"
+#include "game/world/things/mobilestatic.h"
+#include "game/world/things/thinglists.h"
+#include "tests/game_world_things/things_fixture.h"
+
+namespace {
+
+using Cell = std::pair<uint32_t, uint32_t>;
+
+std::set<Cell> Footprint(Object* o) {
+  std::set<Cell> cells;
+  MapCellRectIterator it;
+  it.FromObject(o);
+  for (MapCell* c = it.Next(); c != nullptr; c = it.Next()) cells.insert({c->GetX(), c->GetZ()});
+  return cells;
+}
+
+}  // namespace
+
+TEST_F(ThingsTest, AMultiCellThingIsAtTheHeadOfEveryCellItCovers) {
+  // Six cells: rows 8..10 (along x) by columns 4..5.
+  const MapCoords at(9 << 16, 5 << 16);
+  std::vector<Object*> before;
+  for (uint32_t r = 7; r <= 11; ++r) {
+    for (uint32_t c = 3; c <= 6; ++c) {
+      Object* rock = Make<Object>(9);
+      rock->position = MapCoords::FromCell(static_cast<uint16_t>(r), static_cast<uint16_t>(c));
+      rock->InsertInMap();
+    }
+  }
+  auto* house = new (__FILE__, __LINE__) Building(at, Info(0), 0.0f, 1.0f, 1.0f, 0, kMeshHouse);
+  house->InitDisplay(at);
+  const std::set<Cell> cells = Footprint(house);
+  EXPECT_GE(cells.size(), 6u);
+  EXPECT_EQ(house->linkCount, static_cast<int32_t>(cells.size()));
+  for (const auto& [r, c] : cells) {
+    MapCell* cell = map_->GetCellAt(r, c);
+    EXPECT_EQ(cell->fixedHead, house) << r << "," << c;
+    Object* after = house->GetNextInCell(cell);
+    if (r >= 7 && r <= 11 && c >= 3 && c <= 6) {
+      ASSERT_NE(after, nullptr);
+      EXPECT_EQ(after->GetObjectType(), 9);  // the old head follows
+    }
+  }
+  for (int32_t i = 1; i < house->linkCount; ++i) {  // sorted by (row, column)
+    const auto& p = house->links[i - 1];
+    const auto& q = house->links[i];
+    EXPECT_TRUE(p.row < q.row || (p.row == q.row && p.column < q.column));
+  }
+  EXPECT_EQ(house->IsLinkedInAllCells(), 1);
+  EXPECT_TRUE(MultiMapFixedList().Contains(house));
+  EXPECT_NE(house->mapFlags & kObjectFlagSolid, 0);
+
+  // A tiny move inside the same cell still leaves and re-enters (7); only
+  // the same position answers 6.
+  MapCoords nudged = at;
+  nudged.x += 1;
+  EXPECT_EQ(house->SetPositionInCell(at), kStayedInCell);
+  EXPECT_EQ(house->SetPositionInCell(nudged), kChangedCell);
+  EXPECT_EQ(house->IsLinkedInAllCells(), 1);
+
+  house->Remove(false);
+  for (const auto& [r, c] : cells) {
+    MapCell* cell = map_->GetCellAt(r, c);
+    for (Object* o = cell->fixedHead; o != nullptr; o = o->GetNextInCell(cell)) EXPECT_NE(o, house);
+  }
+  EXPECT_FALSE(MultiMapFixedList().Contains(house));
+}
+
+TEST_F(ThingsTest, ConstructionRepairAndDamage) {
+  const MapCoords at = MapCoords::FromCell(30, 30);
+  auto make = [&](float progress, int site) {
+    auto* b = new (__FILE__, __LINE__) Building(at, Info(0), 0.0f, 1.0f, progress, site, kMeshSquare);
+    b->InitDisplay(at);
+    return b;
+  };
+  // Damage to an unfinished building takes its progress, then its life.
+  Building* site = make(0.0f, 1);
+  EXPECT_EQ(site->stateFlags, kFixedUnderConstruction);
+  site->buildProgress = 0.3f;
+  site->ReduceLife(0.5f, nullptr);
+  EXPECT_EQ(site->buildProgress, 0.0f);
+  EXPECT_EQ(site->GetLife(), 0.0f);
+  Building* other = make(0.0f, 1);
+  other->buildProgress = 0.3f;
+  other->ReduceLife(0.2f, nullptr);
+  EXPECT_FLOAT_EQ(other->buildProgress, 0.1f);
+  EXPECT_EQ(other->GetLife(), 1.0f);
+
+  // Build work completes construction and removes the site.
+  Building* building = make(0.0f, 1);
+  building->CreateBuildingSite();
+  building->buildProgress = 0.5f;
+  building->AddBuildWork(0.6f);
+  EXPECT_EQ(building->buildProgress, 1.0f);
+  EXPECT_EQ(building->stateFlags & (kFixedBuilt | kFixedUnderConstruction), kFixedBuilt);
+  EXPECT_EQ(building->buildingSite, nullptr);
+  EXPECT_EQ(building->display->flags & kDisplayBuildingSite, 0u);
+
+  // Negative work stops at 0 and destroys nothing.
+  Building* shrinking = make(0.0f, 1);
+  shrinking->buildProgress = 0.2f;
+  shrinking->AddBuildWork(-0.5f);
+  EXPECT_EQ(shrinking->buildProgress, 0.0f);
+  EXPECT_EQ(shrinking->GetLife(), 1.0f);
+
+  // A barely started site that has not begun is no obstacle unless it burns.
+  Building* barely = make(0.0f, 1);
+  barely->buildProgress = 0.005f;
+  barely->CreateBuildingSite();
+  Object* creature = Make<Object>(2);
+  EXPECT_EQ(barely->IsObstacleFor(creature), 0);
+  EXPECT_EQ(barely->IsObstacleFor(nullptr), 1);
+  barely->buildingSite->begun = 1;
+  EXPECT_EQ(barely->IsObstacleFor(creature), 1);
+
+  // A whole building ignores build work; a damaged one is repaired by it.
+  Building* whole = make(1.0f, 0);
+  whole->AddBuildWork(0.5f);
+  EXPECT_EQ(whole->GetLife(), 1.0f);
+  whole->SetLife(0.7f);
+  whole->stateFlags |= kFixedRepairWanted;
+  whole->AddBuildWork(0.2f);
+  EXPECT_NE(whole->stateFlags & kFixedRepairWanted, 0);
+  whole->AddBuildWork(0.2f);
+  EXPECT_EQ(whole->GetLife(), 1.0f);
+  EXPECT_EQ(whole->stateFlags & kFixedRepairWanted, 0);
+
+  // Completeness without a site, and the repair threshold.
+  whole->SetLife(0.5f);
+  EXPECT_FLOAT_EQ(whole->GetCompleteness(), 0.49f);
+  whole->SetLife(0.75f);
+  EXPECT_EQ(whole->IsInGoodRepair(), 0);
+  whole->SetLife(0.76f);
+  EXPECT_EQ(whole->IsInGoodRepair(), 1);
+}
+
+TEST_F(ThingsTest, MobileObjectsFeedTheSyncSumAndCropsRemoveThemselves) {
+  ResetMobileSyncSum();
+  MobileObject* a = MobileObject::Create(MapCoords(65536, 131072, 5.0f), Info(2), nullptr, 0.0f, 1.0f);
+  MobileObject* b = MobileObject::Create(MapCoords(1, 2, -3.0f), Info(2), nullptr, 0.0f, 1.0f);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(MobileObjectList().count, 2);
+  MobileObject::AddPositionsToSyncCheck();
+  EXPECT_EQ(MobileSyncSum(), 65536u + 131072u + 1u + 2u);
+  EXPECT_EQ(a->IsInMap(), 1);
+  b->Remove(false);
+  EXPECT_EQ(MobileObjectList().count, 1);
+
+  GMobileObjectInfo cropRecord;
+  cropRecord.SetObjectType(15);
+  cropRecord.own.SetI32(0, 15);
+  cropRecord.own.SetF32(8, 2.0f);
+  MobileObject* crop = MobileObject::Create(MapCoords::FromCell(3, 3), &cropRecord, nullptr, 0.0f, 0.5f);
+  ASSERT_NE(dynamic_cast<FieldCrop*>(crop), nullptr);
+  EXPECT_EQ(crop->GetLife(), 0.5f);
+  EXPECT_EQ(crop->GetScale(), 1.0f);  // life x growth factor
+  crop->SetLife(0.0f);
+  EXPECT_NE(crop->flags & kThingRemoved, 0);
+  EXPECT_EQ(crop->IsInMap(), 0);
+}
+
+TEST_F(ThingsTest, MobileStaticsAndBaseOnlyObjects) {
+  GMobileStaticInfo* records = MobileStaticInfoTable();
+  const MapCoords at = MapCoords::FromCell(50, 50);
+  EXPECT_EQ(MobileStatic::Create(at, &records[6], nullptr, 0, 0.0f, 1.0f), nullptr);
+  EXPECT_EQ(MobileStatic::CreateOriented(at, &records[7], nullptr, 0, 0.0f, 0.0f, 0.0f, 1.0f), nullptr);
+  Object* base = MobileStatic::CreateOriented(at, &records[6], nullptr, 0, 0.0f, 0.0f, 0.0f, 1.0f);
+  ASSERT_NE(dynamic_cast<GBaseOnly*>(base), nullptr);
+  EXPECT_EQ(base->IsInMap(), 0);
+  EXPECT_EQ(map_->GetCell(at)->FindObject(-1, nullptr), nullptr);  // never in a cell
+  EXPECT_EQ(GBaseOnly::ListHead(), base);
+
+  records[9].SetObjectType(28);
+  Object* made = MobileStatic::CreateOriented(at, &records[9], nullptr, 0, 0.1f, 0.5f, 0.2f, 1.5f);
+  auto* stone = dynamic_cast<MobileStatic*>(made);
+  ASSERT_NE(stone, nullptr);
+  EXPECT_EQ(stone->tilt1, 0.1f);
+  EXPECT_EQ(stone->GetAngle(), 0.5f);
+  EXPECT_EQ(stone->tilt2, 0.2f);
+  EXPECT_EQ(stone->GetScale(), 1.5f);
+  EXPECT_EQ(stone->IsBuilt(), 1);
+  EXPECT_EQ(stone->stateFlags, kFixedBuilt);
+  EXPECT_EQ(stone->BlocksBuilding(), 0);
+  EXPECT_EQ(stone->IsInMap(), 1);
+  EXPECT_EQ(stone->IsLinkedInAllCells(), 1);
+  base->Remove(false);
+  EXPECT_EQ(GBaseOnly::ListHead(), nullptr);
+}

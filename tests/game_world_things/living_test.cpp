@@ -1,0 +1,160 @@
+// Living things: age, death and the body's removal, walking, tracks and
+// reaction memory; graveyards and their burials.
+#include "game/world/things/graveyard.h"
+#include "game/world/things/mobile.h"
+#include "game/world/things/thinglists.h"
+#include "tw3dlib/maths/vector.h"
+#include "tests/game_world_things/things_fixture.h"
+
+namespace {
+
+Living* Born(GLivingInfo* kind, const MapCoords& at) {
+  auto* l = new (__FILE__, __LINE__) Living(at, kind);
+  l->InitDisplay(at);
+  return l;
+}
+
+class Line final : public RecordedTrack {
+ public:
+  int32_t PointCount() const override { return 100; }
+  TW3DVector PointAt(int32_t i) const override { return TW3DVector{100.0f + static_cast<float>(i), 0.0f, 100.0f}; }
+  float Duration() const override { return 10.0f; }
+};
+RecordedTrack* LoadLine(int32_t number) { return number == 7 ? new Line() : nullptr; }
+
+}  // namespace
+
+TEST_F(ThingsTest, TypicalAgeFortyGivesThirtyToFortyNine) {
+  data_->gameTurn = 200000;
+  int32_t seen[50] = {};
+  for (int i = 0; i < 400; ++i) {
+    Living* l = Born(&living_, MapCoords::FromCell(10, 10));
+    const uint32_t age = l->GetAge();
+    ASSERT_GE(age, 30u);
+    ASSERT_LE(age, 49u);
+    ++seen[age];
+    l->Remove(true);
+  }
+  EXPECT_GT(seen[30], 0);
+  EXPECT_GT(seen[49], 0);
+  Living* l = Born(&living_, MapCoords::FromCell(10, 10));
+  l->SetAge(12);
+  EXPECT_EQ(l->GetAge(), 12u);
+  data_->gameTurn += 1499;
+  EXPECT_EQ(l->GetAge(), 12u);
+  data_->gameTurn += 1;
+  EXPECT_EQ(l->GetAge(), 13u);
+}
+
+TEST_F(ThingsTest, TheBodyIsRemovedInItsSixHundredAndFirstDeadTurn) {
+  Living* l = Born(&living_, MapCoords::FromCell(10, 10));
+  EXPECT_EQ(LivingCount(), 1);
+  EXPECT_EQ(l->Kill(), 1);
+  EXPECT_EQ(l->GetAnimState(), kStateDying);
+  EXPECT_EQ(l->GetLife(), 0.0f);
+  for (int turn = 1; turn <= 600; ++turn) {
+    UpdateAllLivings();
+    ASSERT_EQ(l->flags & kThingRemoved, 0) << turn;
+  }
+  UpdateAllLivings();  // the 601st
+  EXPECT_NE(l->flags & kThingRemoved, 0);
+  EXPECT_EQ(LivingCount(), 0);
+  EXPECT_EQ(map_->GetCellAt(10, 10)->mobileHead, nullptr);
+}
+
+TEST_F(ThingsTest, KillingInFlightAgainOrWhileHeld) {
+  Living* l = Born(&living_, MapCoords::FromCell(10, 10));
+  l->mapFlags |= kMapFlagInFlight;
+  EXPECT_EQ(l->Kill(), 0);
+  EXPECT_EQ(l->livingFlags & kLivingDead, 0);
+  l->mapFlags &= static_cast<uint16_t>(~kMapFlagInFlight);
+  l->Kill();
+  for (int i = 0; i < 100; ++i) UpdateAllLivings();
+  l->SetStateByte(0, 0);
+  l->Kill();  // dead already: the countdown restarts, state 14 is not entered again
+  EXPECT_EQ(l->countdown, kDeadBodyTurns);
+  EXPECT_EQ(l->GetAnimState(), 0);
+  l->mapFlags |= kObjectHeld;
+  for (int i = 0; i < 2000; ++i) UpdateAllLivings();
+  EXPECT_EQ(l->flags & kThingRemoved, 0);  // held in the hand: never goes
+}
+
+TEST_F(ThingsTest, GraveyardsTakeTheDead) {
+  auto* town = new (__FILE__, __LINE__) TownStandIn();
+  Graveyard* yard = Graveyard::Create(MapCoords::FromCell(40, 40), Info(0), town, 0.0f, 1.0f);
+  ASSERT_NE(yard, nullptr);
+  EXPECT_EQ(town->currentGraveyard, yard);
+  EXPECT_EQ(yard->burialCount, 1u);  // joining buries one
+  EXPECT_EQ(yard->display->shownCount, 1);
+
+  Living* l = Born(&living_, MapCoords::FromCell(12, 12));
+  l->graveyard = town->currentGraveyard;
+  l->Kill();
+  for (int i = 0; i < 601; ++i) UpdateAllLivings();
+  EXPECT_EQ(yard->burialCount, 2u);
+
+  while (yard->burialCount < 50) yard->AddBurial();
+  EXPECT_EQ(yard->display->shownCount, 9);
+  yard->AddBurial();
+  EXPECT_EQ(yard->burialCount, 50u);
+
+  // Leaving with no suitable graveyard left: the town has none.
+  GObjectInfo& record = ObjectInfoTable()[0];
+  Graveyard* second = Graveyard::Create(MapCoords::FromCell(60, 60), &record, town, 0.0f, 1.0f);
+  EXPECT_EQ(town->currentGraveyard, yard);
+  yard->Remove(false);
+  EXPECT_EQ(town->currentGraveyard, nullptr);  // the other's record lacks 0x004 and 0x200
+  record.own.SetI32(4, 0x200);
+  Graveyard* third = Graveyard::Create(MapCoords::FromCell(80, 80), &record, town, 0.0f, 1.0f);
+  EXPECT_EQ(town->currentGraveyard, third);
+  third->Remove(false);
+  EXPECT_EQ(town->currentGraveyard, second);
+  record.own.SetI32(4, 0);
+  town->Remove(false);
+}
+
+TEST_F(ThingsTest, WalkingArrivesAndEntersTheArrivalState) {
+  Living* l = Born(&living_, MapCoords::FromCell(10, 10));
+  l->SetStateByte(1, 9);
+  const MapCoords goal = MapCoords::FromCell(14, 12);
+  ASSERT_EQ(l->WalkTo(goal, 3), 1);
+  EXPECT_EQ(l->GetAnimState(), 3);
+  int turns = 0;
+  while (l->GetAnimState() != 9 && turns < 1000) {
+    UpdateAllLivings();
+    ++turns;
+  }
+  EXPECT_LT(turns, 1000);
+  EXPECT_EQ(l->position.x, goal.x);
+  EXPECT_EQ(l->position.z, goal.z);
+  EXPECT_EQ(map_->GetCellAt(14, 12)->mobileHead, l);
+}
+
+TEST_F(ThingsTest, TracksAndMemory) {
+  SetTrackLoader(&LoadLine);
+  Living* l = Born(&living_, MapCoords::FromCell(1, 1));
+  EXPECT_EQ(l->StartDataPath(3, 4, 0.0f, 1.0f, 1), 0);  // no such track
+  ASSERT_EQ(l->StartDataPath(7, 4, 0.0f, 0.5f, 1), 1);
+  EXPECT_FALSE(l->HasReached(0.5f));
+  for (int i = 0; i < 1000 && !l->HasReached(0.5f); ++i) UpdateAllLivings();
+  EXPECT_TRUE(l->HasReached(0.5f));
+  EXPECT_GE(l->GetDataPathProgress(), 0.5f);
+  l->speed = 0;
+  l->dataPath->endFraction = 1.0f;
+  UpdateAllLivings();
+  const MapCoords still = l->position;
+  UpdateAllLivings();
+  UpdateAllLivings();
+  EXPECT_EQ(l->position.x, still.x);  // no speed: no progress
+
+  for (int kind = 1; kind <= 5; ++kind) l->Remember(kind, kind * 100);
+  EXPECT_EQ(l->memoryCount, 3);
+  EXPECT_EQ(l->GetMemoryValue(1), 0);
+  EXPECT_EQ(l->GetMemoryValue(5), 500);
+
+  MobileObject* ball = MobileObject::Create(MapCoords::FromCell(2, 2), Info(2), nullptr, 0.0f, 1.0f);
+  ASSERT_EQ(ball->StartFollowingPath(7, 1.0f, 0.2f, 1), 1);
+  ProcessPathFollowers();  // start fraction 1.0: ends at its first step
+  EXPECT_EQ(PathFollowerList().count, 0);
+  SetTrackLoader(nullptr);
+}

@@ -1,0 +1,181 @@
+// Map searches and placement tests on a fixture land, against brute force.
+#include <cfloat>
+#include <cmath>
+#include <set>
+#include <utility>
+
+#include "game/world/mapcellrect.h"
+#include "game/world/mapsearch.h"
+#include "game/core/balance/inforecords_world.h"
+#include "game/world/mapwalks.h"
+#include "game/world/things/mobilestatic.h"
+#include "tests/game_world_things/world_fixture.h"
+
+namespace {
+
+using Cell = std::pair<int32_t, int32_t>;
+
+std::vector<Object*> AllLinked(GMap* map, bool fixedList) {
+  std::vector<Object*> out;
+  std::set<Object*> seen;
+  for (uint32_t i = 0; i < kMapCellCount; ++i) {
+    MapCell* cell = &map->cells[i];
+    for (Object* o = fixedList ? cell->fixedHead : cell->mobileHead; o != nullptr; o = o->GetNextInCell(cell))
+      if (seen.insert(o).second) out.push_back(o);
+  }
+  return out;
+}
+
+bool CellInSquare(const MapCoords& centre, float radius, int32_t r, int32_t c) {
+  const float wx = static_cast<float>(centre.x) * (10.0f / 65536.0f);
+  const float wz = static_cast<float>(centre.z) * (10.0f / 65536.0f);
+  const int32_t r0 = static_cast<int32_t>((wx - radius) * 6553.6f) >> 16;
+  const int32_t r1 = static_cast<int32_t>((wx + radius) * 6553.6f) >> 16;
+  const int32_t c0 = static_cast<int32_t>((wz - radius) * 6553.6f) >> 16;
+  const int32_t c1 = static_cast<int32_t>((wz + radius) * 6553.6f) >> 16;
+  return r >= r0 && r <= r1 && c >= c0 && c <= c1;
+}
+
+// A thing is in the square when a cell it is linked into is: its own cell,
+// or for a multi-cell thing any cell of its footprint.
+bool LinkedInSquare(const MapCoords& centre, float radius, Object* o) {
+  if (MultiMapFixed* multi = o->AsMultiMapFixed()) {
+    for (int32_t i = 0; i < multi->linkCount; ++i)
+      if (CellInSquare(centre, radius, multi->links[i].row, multi->links[i].column)) return true;
+    return false;
+  }
+  return CellInSquare(centre, radius, o->position.CellRow(), o->position.CellColumn());
+}
+
+int IsMobileType(Object* o) { return o->GetObjectType() == 2 ? 1 : 0; }
+
+}  // namespace
+
+TEST_F(FixtureLand, EveryMultiCellThingIsInEveryFootprintCell) {
+  Populate(200, 250, 250);
+  int32_t checked = 0;
+  for (Building* b : buildings_) {
+    MapCellRectIterator it;
+    it.FromObject(b);
+    int32_t cells = 0;
+    for (MapCell* cell = it.Next(); cell != nullptr; cell = it.Next(), ++cells) {
+      bool found = false;
+      for (Object* o = cell->fixedHead; o != nullptr && !found; o = o->GetNextInCell(cell)) found = o == b;
+      EXPECT_TRUE(found) << "building " << b->uniqueId << " missing from cell " << cell->GetX() << "," << cell->GetZ();
+      ++checked;
+    }
+    EXPECT_EQ(cells, b->linkCount);
+    EXPECT_GE(cells, 1);
+  }
+  EXPECT_GT(checked, 200);
+  // And nothing else is linked: every fixed-list member is one of them, once per covered cell.
+  EXPECT_EQ(AllLinked(map_, true).size(), buildings_.size());
+  EXPECT_EQ(AllLinked(map_, false).size(), mobiles_.size() + livings_.size());
+}
+
+TEST_F(FixtureLand, SquareSearchesAgreeWithBruteForce) {
+  Populate(200, 250, 250);
+  const std::vector<Object*> mobile = AllLinked(map_, false);
+  const std::vector<Object*> fixed = AllLinked(map_, true);
+  for (int trial = 0; trial < 200; ++trial) {
+    const MapCoords centre = RandomPlace(10, 220);
+    const float radius = 5.0f + static_cast<float>(Next() % 60);
+    for (int32_t type : {-1, 2, 0}) {
+      const std::vector<Object*>& pool = type == 0 ? fixed : mobile;
+      float want = FLT_MAX;
+      for (Object* o : pool) {
+        if (type != -1 && o->GetObjectType() != type) continue;
+        if (!LinkedInSquare(centre, radius, o)) continue;
+        const float d = centre.Distance(o->position);
+        if (d < want) want = d;
+      }
+      Object* got = FindNearestObjectOfType(centre, type, radius);
+      if (want == FLT_MAX) {
+        EXPECT_EQ(got, nullptr);
+      } else {
+        ASSERT_NE(got, nullptr);
+        EXPECT_EQ(centre.Distance(got->position), want) << trial << " type " << type;
+        if (type == -1) EXPECT_FALSE(got->OnFixedList());  // type -1: mobile lists only
+      }
+    }
+  }
+}
+
+TEST_F(FixtureLand, SpiralSearchAgreesWithBruteForceOverTheCellsItWalks) {
+  Populate(200, 250, 250);
+  const std::vector<Object*> mobile = AllLinked(map_, false);
+  for (int trial = 0; trial < 200; ++trial) {
+    const MapCoords centre = RandomPlace(10, 220);
+    const float radius = 5.0f + static_cast<float>(Next() % 60);
+    int32_t n = static_cast<int32_t>(std::ceil(radius * 2.0f / 10.0f));
+    if (n <= 3) n = 3;
+    std::set<Cell> walked;
+    MapCoords at = centre;
+    int32_t turn = 1, leg = 1;
+    for (int32_t i = 0; i < n * n; ++i) {
+      walked.insert({at.CellRow(), at.CellColumn()});
+      const CellStep s = SpiralSearchStep(&turn, &leg);
+      at.StepCell(MapCellStep{s.dx, s.dz});
+    }
+    float want = FLT_MAX;
+    for (Object* o : mobile) {
+      if (IsMobileType(o) == 0 || walked.count({o->position.CellRow(), o->position.CellColumn()}) == 0) continue;
+      const float d = centre.Distance(o->position);
+      if (d < radius && d < want) want = d;
+    }
+    Object* got = FindNearestObjectBySpiral(centre, &IsMobileType, radius, nullptr);
+    if (want == FLT_MAX) {
+      EXPECT_EQ(got, nullptr) << trial;
+      EXPECT_EQ(LastSpiralCellCount(), n * n);
+    } else {
+      ASSERT_NE(got, nullptr) << trial;
+      EXPECT_EQ(centre.Distance(got->position), want) << trial;
+    }
+  }
+}
+
+TEST_F(FixtureLand, SpiralVisitsAtLeastNineCells) {
+  const MapCoords centre = MapCoords::FromCell(100, 100);
+  EXPECT_EQ(FindNearestObjectBySpiral(centre, &IsMobileType, 5.0f, nullptr), nullptr);
+  EXPECT_EQ(LastSpiralCellCount(), 9);
+  EXPECT_EQ(FindNearestObjectBySpiral(centre, &IsMobileType, 40.0f, nullptr), nullptr);
+  EXPECT_EQ(LastSpiralCellCount(), 64);
+  // An excluded object is never the answer.
+  MobileObject* only = MobileObject::Create(centre, Info(2), nullptr, 0.0f, 1.0f);
+  EXPECT_EQ(FindNearestObjectBySpiral(centre, &IsMobileType, 40.0f, nullptr), only);
+  EXPECT_EQ(FindNearestObjectBySpiral(centre, &IsMobileType, 40.0f, only), nullptr);
+}
+
+TEST_F(FixtureLand, PlacementRefusesCoveredCellsWaterAndTheMapEdge) {
+  Populate(200, 0, 0);
+  for (Building* b : buildings_) {
+    EXPECT_EQ(CanPlaceBuildingMesh(b->position, kMeshSquare, 0.0f, 1.0f), 0) << b->uniqueId;
+    EXPECT_EQ(CanPlaceBuildingMesh(b->position, kMeshPebble, 0.0f, 1.0f), 0) << b->uniqueId;
+  }
+  // Open land far from every building.
+  const MapCoords open = MapCoords::FromCell(400, 400);
+  EXPECT_EQ(CanPlaceBuildingMesh(open, kMeshSquare, 0.0f, 1.0f), 1);
+  EXPECT_EQ(CanPlaceBuildingMesh(open, 999, 0.0f, 1.0f), 1);  // outside the list: the first mesh
+  land_.water.insert({400, 400});
+  EXPECT_EQ(CanPlaceBuildingMesh(open, kMeshSquare, 0.0f, 1.0f), 0);
+  // A mobile static on the ground never keeps a building off.
+  ASSERT_NE(MobileStatic::Create(MapCoords::FromCell(300, 300), &MobileStaticInfoTable()[9], nullptr, 0, 0.0f, 1.0f),
+            nullptr);
+  EXPECT_EQ(CanPlaceBuildingMesh(MapCoords::FromCell(300, 300), kMeshSquare, 0.0f, 1.0f), 1);
+}
+
+TEST_F(FixtureLand, RegionKindsFindTheirCells) {
+  Object* field = Make<Object>(kObjectTypeField);
+  field->position = MapCoords::FromCell(83, 85);
+  field->InsertInMap();
+  const MapRegionKind& fields = RegionKind(2);
+  EXPECT_STREQ(fields.name, "Field");
+  MapCoords at = MapCoords::FromCell(86, 81);
+  EXPECT_EQ(fields.blockTest(fields, at), 1);
+  EXPECT_EQ(fields.cellFinder(fields, &at), 1);
+  EXPECT_EQ(at.CellRow(), 83);
+  EXPECT_EQ(at.CellColumn(), 85);
+  EXPECT_EQ(fields.blockTest(fields, MapCoords::FromCell(90, 90)), 0);
+  const MapRegionKind& forest = RegionKind(3);
+  EXPECT_EQ(forest.blockTest(forest, at), 0);
+}

@@ -1,0 +1,99 @@
+// The set-up files' create commands make real things of the world's classes
+// (mobile objects, mobile statics, base-only objects); lines naming
+// impossible positions, records or footprints are refused one by one and the
+// run goes on.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/core/balance/inforecords.h"
+#include "game/core/setup/mapsetup.h"
+#include "game/core/state/gamestate.h"
+#include "game/world/things/mobile.h"
+#include "game/world/things/mobilestatic.h"
+#include "game/world/things/thinglists.h"
+#include "game/world/things/worldthings.h"
+#include "tests/game_world_map/map_fixture.h"
+
+namespace {
+
+class SetupThingsTest : public testsupport::GameHeapTest {
+ protected:
+  void SetUp() override {
+    game_ = new (__FILE__, __LINE__) GameState();
+    ASSERT_NE(game_, nullptr);
+    ASSERT_EQ(game_->map.Init(kMapSide, kMapSide, 0), 1);
+    game_->data.SetupDataTables();
+    SetLandscapeQuery(&land_);
+    game_->InstallSetupWorld();
+  }
+  void TearDown() override {
+    DeleteAllWorldThings();
+    game_->RemoveSetupWorld();
+    delete game_;
+    SetLandscapeQuery(nullptr);
+  }
+  std::string Errors() const {
+    std::string out;
+    for (const SetupLineError& e : SetupLastErrors()) out += std::to_string(e.line) + ": " + e.message + "\n";
+    return out;
+  }
+  GameState* game_ = nullptr;
+  FlatLand land_;
+};
+
+}  // namespace
+
+TEST_F(SetupThingsTest, CreateCommandsMakeRealThings) {
+  ASSERT_EQ(SetupRunText("VERSION(2.3)\n"
+                         "CREATE_MOBILEOBJECT(\"100,100\", 2, 500, 1500)\n"
+                         "CREATE_MOBILESTATIC(\"120,120\", 9, 0.5, 2.0)\n"
+                         "CREATE_MOBILE_STATIC(\"140,140\", 10, 1.0, 0.1, 0.2, 0.3, 1.5)\n"
+                         "CREATE_BASE(\"160,160\", 0)\n"),
+            1);
+  EXPECT_EQ(Errors(), "");
+  ASSERT_EQ(MobileObjectList().count, 1);
+  auto* ball = static_cast<MobileObject*>(MobileObjectList().head->thing);
+  EXPECT_EQ(ball->info, &MobileObjectInfoTable()[2]);
+  EXPECT_FLOAT_EQ(ball->GetAngle(), 0.5f);
+  EXPECT_FLOAT_EQ(ball->GetScale(), 1.5f);
+  EXPECT_EQ(ball->IsInMap(), 1);
+  EXPECT_EQ(TheGameMap(), &game_->map);
+  EXPECT_EQ(ball->IsInOwnCell(), 1);  // on the list its record's type names
+
+  ASSERT_EQ(MultiMapFixedList().count, 2);
+  auto* oriented = static_cast<MobileStatic*>(MultiMapFixedList().head->thing);  // newest first
+  EXPECT_FLOAT_EQ(oriented->position.height, 1.0f);
+  EXPECT_FLOAT_EQ(oriented->tilt1, 0.1f);
+  EXPECT_FLOAT_EQ(oriented->GetAngle(), 0.2f);
+  EXPECT_FLOAT_EQ(oriented->tilt2, 0.3f);
+  EXPECT_FLOAT_EQ(oriented->GetScale(), 1.5f);
+  auto* plain = static_cast<MobileStatic*>(MultiMapFixedList().head->next->thing);
+  EXPECT_FLOAT_EQ(plain->GetAngle(), 0.5f);
+  EXPECT_FLOAT_EQ(plain->GetScale(), 2.0f);
+  EXPECT_EQ(plain->IsLinkedInAllCells(), 1);
+  ASSERT_NE(GBaseOnly::ListHead(), nullptr);
+  EXPECT_EQ(GBaseOnly::ListHead()->IsInMap(), 0);
+}
+
+TEST_F(SetupThingsTest, ImpossibleLinesAreRefusedOneByOneAndTheRunGoesOn) {
+  const std::string text =
+      "VERSION(2.3)\n"
+      "CREATE_MOBILE_STATIC(\"99999,10\", 10, 0.0, 0.0, 0.0, 0.0, 1.0)\n"  // 2: off the map
+      "CREATE_MOBILE_STATIC(\"140,140\", 61, 0.0, 0.0, 0.0, 0.0, 1.0)\n"   // 3: no such record
+      "CREATE_MOBILE_STATIC(\"140,140\", -1, 0.0, 0.0, 0.0, 0.0, 1.0)\n"   // 4: no such record
+      "CREATE_MOBILE_STATIC(\"140,140\", 10, 0.0, 0.0, 0.0, 0.0, 0.0)\n"   // 5: no footprint
+      "CREATE_MOBILE_STATIC(\"140,140\", 10, 0.0, 0.0, 0.0, 0.0, 1e9)\n"   // 6: no footprint
+      "CREATE_MOBILESTATIC(\"140,140\", 10, 0.0, -2.0)\n"                  // 7: no footprint
+      "CREATE_MOBILEOBJECT(\"100,100\", 32, 0, 1000)\n"                    // 8: no such record
+      "CREATE_MOBILEOBJECT(\"100,100\", 2, 0, 0)\n"                        // 9: no footprint
+      "CREATE_MOBILEOBJECT(\"nowhere\", 2, 0, 1000)\n"                     // 10: no position
+      "CREATE_MOBILE_STATIC(\"150,150\", 10, 0.0, 0.0, 0.0, 0.0, 1.0)\n"   // 11: good
+      "CREATE_MOBILEOBJECT(\"100,100\", 2, 0, 1000)\n";                    // 12: good
+  SetupRunText(text);  // answers 0: some lines were refused
+  const auto& errors = SetupLastErrors();
+  ASSERT_EQ(errors.size(), 9u) << Errors();
+  for (size_t i = 0; i < errors.size(); ++i) EXPECT_EQ(errors[i].line, static_cast<int32_t>(i + 2)) << Errors();
+  EXPECT_EQ(MultiMapFixedList().count, 1);
+  EXPECT_EQ(MobileObjectList().count, 1);
+}
