@@ -12,7 +12,7 @@
 #include "game/particles/save.h"
 #include "game/particles/target_list.h"
 #include "game/core/kernel/landscapequery.h"
-#include "game/world/mapobject.h"
+#include "game/world/things/object.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "game/world/gmap.h"
 #include "game/core/kernel/landscapequery.h"
 #include "game/core/kernel/mapcoords.h"
-#include "game/world/mapobject.h"
+#include "game/world/things/object.h"
 
 int32_t ConditionMapUnits(float world) {
   const double v = static_cast<double>(world) * 65536.0 * 0.1;

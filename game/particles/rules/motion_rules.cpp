@@ -13,7 +13,7 @@
 #include "game/particles/utilities.h"
 #include "game/core/kernel/landscapequery.h"
 #include "game/core/kernel/mapcoords.h"
-#include "game/world/mapobject.h"
+#include "game/world/things/object.h"
 
 namespace {
 
