@@ -116,6 +116,8 @@ void GScript::Reset(bool loadChallenges) {
 }
 
 void GScript::ResetNow(bool loadChallenges) {
+  // A cut-scene running at a reset gives the camera back with its tasks.
+  if (cameraOwner != 0) EndCameraControl();
   ClearScriptEffects();
   ScriptManage::controlFlag = 0;
   hitObject_ = BaseInfo{};

@@ -206,6 +206,14 @@ end script B
   EXPECT_FALSE(Host().IsScriptRunning("B"));
   EXPECT_EQ(Host().cameraOwner, 0u);
   EXPECT_EQ(TopType(), CameraModeType::Main);
+
+  // A reset during a cut-scene gives the camera back too.
+  Compile(kCinema);
+  CameraTurns(2);
+  ASSERT_EQ(TopType(), CameraModeType::Script);
+  Host().Reset(false);
+  EXPECT_EQ(Host().cameraOwner, 0u);
+  EXPECT_EQ(TopType(), CameraModeType::Main);
 }
 
 TEST_F(CameraNativesTest, NativesCalledDirectly) {
@@ -275,6 +283,28 @@ TEST_F(CameraNativesTest, NativesCalledDirectly) {
   Call("START_DUAL_CAMERA");
   EXPECT_EQ(camera_->ModeCount(), modes);
   EXPECT_EQ(TopType(), CameraModeType::Script);
+}
+
+TEST_F(CameraNativesTest, CameraFileEntriesByNameAndMissingEntries) {
+  // The enumeration header names the island's entries; a camera file
+  // without the entry leaves the camera at the origin's values.
+  Compile(R"(global Done = 0
+run script Shot
+
+begin script Shot
+start
+	begin cinema
+		set camera to CAMERA CAMERA_CLOSE
+		camera path CAMERA CAMERA_CIRCLE
+		Done = 1
+	end cinema
+end script Shot
+)");
+  CameraTurns(3);
+  EXPECT_EQ(Host().GetGlobalValue("Done"), 1.0f) << Host().LastMessage();
+  ScriptPush(99, VM_INTEGER);
+  Call("CONVERT_CAMERA_FOCUS");
+  ExpectNear(PopCoords(), 0, 0, 0);
 }
 
 TEST_F(CameraNativesTest, WithoutACameraTheScriptsRunToTheirEnd) {
