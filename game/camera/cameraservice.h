@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "game/camera/gcamera.h"
+#include "game/camera/scriptcamera.h"
 #include "game/core/kernel/gameservices.h"
 #include "game/core/kernel/mapcoords.h"
 
@@ -25,6 +26,8 @@ class PlayerCamera final : public CameraSystem {
   void Stop() override;
   void ProcessTurn() override;
   void FrameUpdate() override;
+  // The script natives act on the camera in force (nothing while none is).
+  ScriptCameraControl& ScriptCamera() override { return scriptCamera_; }
   // The top mode's input step; flags 0x20 with binding action 6, 0x10 with 15.
   void FrameInput(uint32_t flags);
 
@@ -35,6 +38,7 @@ class PlayerCamera final : public CameraSystem {
 
  private:
   std::unique_ptr<GCamera> camera_;
+  GameScriptCamera scriptCamera_;
   MapCoords start_;
   TW3DVector show_{};
 };

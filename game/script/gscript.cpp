@@ -8,6 +8,7 @@
 #include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/gamething.h"
 #include "game/core/kernel/gdata.h"
+#include "game/core/kernel/scriptcamera.h"
 #include "game/script/nativetable.h"
 #include "game/script/scriptdll.h"
 #include "game/script/scriptmanage.h"
@@ -115,6 +116,8 @@ void GScript::Reset(bool loadChallenges) {
 }
 
 void GScript::ResetNow(bool loadChallenges) {
+  // A cut-scene running at a reset gives the camera back with its tasks.
+  if (cameraOwner != 0) EndCameraControl();
   ClearScriptEffects();
   ScriptManage::controlFlag = 0;
   hitObject_ = BaseInfo{};
@@ -458,6 +461,20 @@ int32_t GScript::OnScriptMessage(int32_t level, const char* text) {
   return host->messageCount_;
 }
 
+void GScript::EndCameraControl() {
+  // The camera is local: it is handed back, but nothing here reads it.
+  Services().camera->ScriptCamera().EndControl();
+  cameraOwner = 0;
+  creatureSound = 1;
+  highlightDrawing = 1;
+  leashDrawing = 1;
+  cameraControl = 0;
+}
+
+void GScript::OnCameraTaskStopped(uint32_t taskId) {
+  if (taskId != 0 && cameraOwner == taskId) EndCameraControl();
+}
+
 void GScript::OnNativeCall(uint32_t native) {
   const NativeFunctionTable* table = TheNativeFunctionTable();
   SetCallingNative(native);
@@ -467,7 +484,7 @@ void GScript::OnNativeCall(uint32_t native) {
 void GScript::OnTaskStopped(uint32_t taskId) {
   GScript* host = g_host;
   if (host == nullptr) return;
-  if (host->cameraOwner == taskId) host->cameraOwner = 0;
+  host->OnCameraTaskStopped(taskId);
   host->OnGameSpeedTaskStopped(taskId);
 }
 

@@ -110,6 +110,12 @@ class GScript final : public ScriptHost {
   GameThingWithPos* ObjectWhichHit() const;
   void RefreshReferences();
 
+  // Camera control, owned by one task at a time: the camera of this
+  // machine (the services record's slot) gets the script camera, the host
+  // keeps the owner. Ending hands the camera back to the player's mode.
+  void EndCameraControl();
+  void OnCameraTaskStopped(uint32_t taskId);
+
   // Game speed control, owned by one task at a time.
   void EndGameSpeedControl();
   void OnGameSpeedTaskStopped(uint32_t taskId);
@@ -132,6 +138,7 @@ class GScript final : public ScriptHost {
   static void OnNativeCall(uint32_t native);
   static void OnTaskStopped(uint32_t taskId);
 
+  bool IsMultiplayer() const { return game_ != nullptr && game_->IsMultiplayer(); }
   bool InLookIn() const { return inLookIn_; }
   int32_t MessagesThisTurn() const { return messageCount_; }
   const std::string& LastMessage() const { return lastMessage_; }

@@ -123,9 +123,49 @@ void InitNativeFunctionTable() {
   Bind(407, &Native_SET_GAME_TIME_PROPERTIES, 3, 0);
   Bind(408, &Native_RESET_GAME_TIME_PROPERTIES, 0, 0);
   Bind(108, &Native_GET_MOON_PERCENTAGE, 0, 1);
-  // The leave sequence every "until" handler runs: nothing can hold these
-  // while the camera, dialogue and widescreen natives are not built.
+  // The camera (this machine's view; see camera_natives.cpp).
+  Bind(1, &Native_SET_CAMERA_POSITION, 3, 0);
+  Bind(2, &Native_SET_CAMERA_FOCUS, 3, 0);
+  Bind(3, &Native_MOVE_CAMERA_POSITION, 4, 0);
+  Bind(4, &Native_MOVE_CAMERA_FOCUS, 4, 0);
+  Bind(5, &Native_GET_CAMERA_POSITION, 0, 3);
+  Bind(6, &Native_GET_CAMERA_FOCUS, 0, 3);
+  Bind(30, &Native_START_CAMERA_CONTROL, 0, 1);
   Bind(31, &Native_END_CAMERA_CONTROL, 0, 0);
+  Bind(35, &Native_HAS_CAMERA_ARRIVED, 0, 1);
+  Bind(81, &Native_CONVERT_CAMERA_POSITION, 1, 3);
+  Bind(82, &Native_CONVERT_CAMERA_FOCUS, 1, 3);
+  Bind(93, &Native_START_DUAL_CAMERA, 2, 0);
+  Bind(94, &Native_UPDATE_DUAL_CAMERA, 2, 0);
+  Bind(95, &Native_RELEASE_DUAL_CAMERA, 0, 0);
+  Bind(105, &Native_CREATE_DUAL_CAMERA_WITH_POINT, 4, 0);
+  Bind(106, &Native_SET_CAMERA_TO_FACE_OBJECT, 2, 0);
+  Bind(107, &Native_MOVE_CAMERA_TO_FACE_OBJECT, 3, 0);
+  Bind(119, &Native_RUN_CAMERA_PATH, 1, 0);
+  Bind(142, &Native_SET_CAMERA_ZONE, 1, 0);
+  Bind(150, &Native_GET_INCLUSION_DISTANCE, 0, 1);
+  Bind(278, &Native_SET_FOCUS_AND_POSITION_FOLLOW, 2, 0);
+  Bind(277, &Native_SET_POSITION_FOLLOW, 1, 0);
+  Bind(276, &Native_SET_FOCUS_FOLLOW, 1, 0);
+  Bind(372, &Native_SET_FOCUS_FOLLOW_COMPUTER_PLAYER, 1, 0);
+  Bind(373, &Native_SET_POSITION_FOLLOW_COMPUTER_PLAYER, 1, 0);
+  Bind(178, &Native_FOCUS_AND_POSITION_FOLLOW, 2, 0);
+  Bind(50, &Native_POSITION_FOLLOW, 1, 0);
+  Bind(49, &Native_FOCUS_FOLLOW, 1, 0);
+  Bind(180, &Native_CAMERA_PROPERTIES, 4, 0);
+  Bind(201, &Native_SHAKE_CAMERA, 6, 0);
+  Bind(209, &Native_SET_FIXED_CAM_ROTATION, 4, 0);
+  Bind(280, &Native_MOVE_CAMERA_LENS, 2, 0);
+  Bind(279, &Native_SET_CAMERA_LENS, 1, 0);
+  Bind(283, &Native_STORE_CAMERA_DETAILS, 0, 0);
+  Bind(284, &Native_RESTORE_CAMERA_DETAILS, 0, 0);
+  Bind(286, &Native_SET_CAMERA_POS_FOC_LENS, 7, 0);
+  Bind(287, &Native_MOVE_CAMERA_POS_FOC_LENS, 8, 0);
+  Bind(314, &Native_GET_STORED_CAMERA_POSITION, 0, 3);
+  Bind(315, &Native_GET_STORED_CAMERA_FOCUS, 0, 3);
+  Bind(377, &Native_GET_FACING_CAMERA_POSITION, 1, 3);
+  // The leave sequence's other two: nothing can hold these while the
+  // dialogue and widescreen natives are not built.
   Bind(121, &Native_END_DIALOGUE, 0, 0);
   Bind(32, &Native_SET_WIDESCREEN, 1, 0);
 }

@@ -1,5 +1,7 @@
 #include "game/core/kernel/gameservices.h"
 
+#include "game/core/kernel/scriptcamera.h"
+
 namespace {
 
 // The null implementations: each interface's own do-nothing bodies.
@@ -95,4 +97,9 @@ GameServices* InstallGameServices(GameServices* services) {
   GameServices* previous = g_installed;
   g_installed = services;
   return previous;
+}
+
+ScriptCameraControl& CameraSystem::ScriptCamera() {
+  static ScriptCameraControl none;
+  return none;
 }

@@ -17,6 +17,7 @@
 #include <cstdint>
 
 class GPlayer;
+class ScriptCameraControl;
 struct MapCoords;
 struct TW3DVector;
 
@@ -51,6 +52,9 @@ class HelpSystem {
 class CameraSystem {
  public:
   virtual ~CameraSystem() = default;
+  // What the script natives act on (never null): a camera that is not
+  // there answers with the do-nothing ScriptCameraControl.
+  virtual ScriptCameraControl& ScriptCamera();
   virtual void Start() {}
   virtual void Stop() {}
   virtual void ProcessTurn() {}

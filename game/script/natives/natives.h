@@ -1,10 +1,11 @@
 // The native handlers built so far: references, the script-only things and
-// the countdown, stopping scripts, numbers and positions, game speed and the
+// the countdown, stopping scripts, numbers and positions, game speed, the camera and the
 // real date. Each pops its arguments (the last first) and pushes exactly its
 // results through the machine (game/script/scriptdll.h).
 // Contract: called by the machine inside "LookIn" on the game thread, with
 // the calling task current. GAME STATE: no handler reads the local player,
-// the camera or the wall clock.
+// the camera or the wall clock, except the camera natives' read-backs, which
+// scripts ask for by name (camera_natives.cpp says which and why).
 #pragma once
 
 // Stops the calling task with the message (debug output and the host's last
@@ -58,7 +59,47 @@ void Native_MOVE_GAME_TIME();
 void Native_SET_GAME_TIME_PROPERTIES();
 void Native_RESET_GAME_TIME_PROPERTIES();
 void Native_GET_MOON_PERCENTAGE();
+// The camera natives (camera_natives.cpp): this machine's view.
+void Native_SET_CAMERA_POSITION();
+void Native_SET_CAMERA_FOCUS();
+void Native_MOVE_CAMERA_POSITION();
+void Native_MOVE_CAMERA_FOCUS();
+void Native_GET_CAMERA_POSITION();
+void Native_GET_CAMERA_FOCUS();
+void Native_START_CAMERA_CONTROL();
 void Native_END_CAMERA_CONTROL();
+void Native_HAS_CAMERA_ARRIVED();
+void Native_CONVERT_CAMERA_POSITION();
+void Native_CONVERT_CAMERA_FOCUS();
+void Native_START_DUAL_CAMERA();
+void Native_UPDATE_DUAL_CAMERA();
+void Native_RELEASE_DUAL_CAMERA();
+void Native_CREATE_DUAL_CAMERA_WITH_POINT();
+void Native_SET_CAMERA_TO_FACE_OBJECT();
+void Native_MOVE_CAMERA_TO_FACE_OBJECT();
+void Native_RUN_CAMERA_PATH();
+void Native_SET_CAMERA_ZONE();
+void Native_GET_INCLUSION_DISTANCE();
+void Native_SET_FOCUS_AND_POSITION_FOLLOW();
+void Native_SET_POSITION_FOLLOW();
+void Native_SET_FOCUS_FOLLOW();
+void Native_SET_FOCUS_FOLLOW_COMPUTER_PLAYER();
+void Native_SET_POSITION_FOLLOW_COMPUTER_PLAYER();
+void Native_FOCUS_AND_POSITION_FOLLOW();
+void Native_POSITION_FOLLOW();
+void Native_FOCUS_FOLLOW();
+void Native_CAMERA_PROPERTIES();
+void Native_SHAKE_CAMERA();
+void Native_SET_FIXED_CAM_ROTATION();
+void Native_MOVE_CAMERA_LENS();
+void Native_SET_CAMERA_LENS();
+void Native_STORE_CAMERA_DETAILS();
+void Native_RESTORE_CAMERA_DETAILS();
+void Native_SET_CAMERA_POS_FOC_LENS();
+void Native_MOVE_CAMERA_POS_FOC_LENS();
+void Native_GET_STORED_CAMERA_POSITION();
+void Native_GET_STORED_CAMERA_FOCUS();
+void Native_GET_FACING_CAMERA_POSITION();
 void Native_END_DIALOGUE();
 void Native_SET_WIDESCREEN();
 
