@@ -12,11 +12,23 @@ std::list<TWHeapEntry> gEntries;  // oldest first
 std::uint64_t gBudget = 0;
 std::uint64_t gUsed = 0;
 
-void MarkShared(TW_AudioBank* bank, std::uint32_t waveNumber, std::uint8_t* image, std::uint32_t inHeap) {
+// Records of one wave number share its loaded image, but only those that name
+// the same bytes of the bank (a damaged bank may give one number two images
+// of different sizes: the smaller image must never serve the larger record).
+void MarkLoaded(TW_AudioBank* bank, const TW_BankSample& loaded, std::uint8_t* image) {
   for (auto& r : bank->SampleTable)
-    if (r.WaveNumber == waveNumber) {
+    if (r.WaveNumber == loaded.WaveNumber && r.ImageOffset == loaded.ImageOffset && r.ImageSize == loaded.ImageSize) {
       r.HeapImage = image;
-      r.InHeap = inHeap;
+      r.InHeap = 1;
+    }
+}
+
+// Every record served by an image that is going away.
+void MarkUnloaded(TW_AudioBank* bank, const std::uint8_t* image) {
+  for (auto& r : bank->SampleTable)
+    if (r.HeapImage == image) {
+      r.HeapImage = nullptr;
+      r.InHeap = 0;
     }
 }
 
@@ -65,7 +77,7 @@ int TW_AudioSystem::TWHeapLoadWavFile(const TW_SamplePlayOptions& options, TW_Ba
         continue;
       }
       gUsed -= head->Size;
-      MarkShared(head->Bank, head->WaveNumber, nullptr, 0);
+      MarkUnloaded(head->Bank, head->Image.get());
       for (std::uint32_t i = 0; i < MaxSamp; ++i) {
         TW_SampleInfo& s = SampleSlots[i];
         if (s.Bank == head->Bank && s.WaveNumber == head->WaveNumber) s.SampleNumber = 0;
@@ -94,7 +106,7 @@ int TW_AudioSystem::TWHeapLoadWavFile(const TW_SamplePlayOptions& options, TW_Ba
   entry.WaveNumber = record->WaveNumber;
   gUsed += size;
   record->InHeap = 1;
-  MarkShared(bank, record->WaveNumber, entry.Image.get(), 1);
+  MarkLoaded(bank, *record, entry.Image.get());
   gEntries.push_back(std::move(entry));
   return 1;
 }
@@ -104,7 +116,7 @@ void TW_AudioSystem::TWHeapReleaseBank(TW_AudioBank* bank) {
     if (it->Bank == bank) {
       gUsed -= it->Size;
       it->Record->InHeap = 0;
-      MarkShared(bank, it->WaveNumber, nullptr, 0);
+      MarkUnloaded(bank, it->Image.get());
       it = gEntries.erase(it);
     } else {
       ++it;
@@ -115,7 +127,7 @@ void TW_AudioSystem::TWHeapReleaseBank(TW_AudioBank* bank) {
 void TW_AudioSystem::TWHeapClose() {
   if (!HeapInstalled) return;
   for (auto& e : gEntries) {
-    MarkShared(e.Bank, e.WaveNumber, nullptr, 0);
+    MarkUnloaded(e.Bank, e.Image.get());
     if (SampleSlots)
       for (std::uint32_t i = 0; i < MaxSamp; ++i)
         if (SampleSlots[i].Bank == e.Bank && SampleSlots[i].WaveNumber == e.WaveNumber) SampleSlots[i].SampleNumber = 0;
