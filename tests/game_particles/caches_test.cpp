@@ -1,4 +1,4 @@
-// The effect caches and utilities (Parts 13.118, 13.119): the shared material
+// The effect caches and utilities: the shared material
 // table, blend options, the mesh cache keyed by name and options, raw frame
 // textures, the mesh builder, the geometry helpers, the spline and the value
 // noise.

@@ -1,6 +1,5 @@
-// Creators (Part 13.130), render particles (13.131), the player symbol
-// (13.133) and the preload hook (13.120): what a creator writes into a new
-// atom and its render particle, the sprite recycle stack, draw offsets, the
+// Creators, render particles, the player symbol and the preload hook: what a
+// creator writes into a new atom and its render particle, the sprite recycle stack, draw offsets, the
 // golden shower's spark fade, the rotating texture offsets and the preload
 // schedule.
 #include <gtest/gtest.h>

@@ -161,7 +161,7 @@ class Object : public GameThingWithPos {
   }
   // The 4.147 light word of kinds 13 and 22; the others ignore it.
   virtual void ReceiveLocalLight(int32_t /*slot*/) {}
-  // The town a thing belongs to answers the graveyard role (5.113).
+  // The town a thing belongs to answers the graveyard role.
   virtual int IsTownCentre() { return 0; }
   virtual int IsWorshipSite() { return 0; }
 
