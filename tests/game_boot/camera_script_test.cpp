@@ -219,7 +219,6 @@ class Script : public GameObserver {
       yawBefore = YawOf(cam);
       platform::WindowInjectMouseMove(cx + 40, cy, 40, 0);
     }
-    if (f == 3471) moved = mouse.X - pinned;  // before the camera puts it back
     if (f == 3530) {
       yawTurned = WrapAngle(YawOf(cam) - yawBefore);
       warps = game.cameraLink.warps - warpsBefore;
@@ -250,7 +249,7 @@ class Script : public GameObserver {
   int outsideFrames = 0, pushedBack = 0;
   int32_t warps = 0, warpsBefore = 0;
   float yawBefore = 0, yawTurned = 0;
-  int pinned = 0, moved = 0, pointerAfter = 0;
+  int pinned = 0, pointerAfter = 0;
 
   static float YawOf(GCamera* cam) {
     float yaw = 0, pitch = 0;
@@ -303,7 +302,6 @@ TEST(CameraScript, InputScriptsOnTheDefaultIsland) {
   // How the window queue splits the injected 40-pixel move between frames
   // depends on the machine's load, so the script bounds the turn by that
   // move; the exact amount per pixel is pinned by the main mode's own tests.
-  (void)script.moved;
   EXPECT_LE(std::fabs(script.yawTurned), 40.0f * 1.9f * 3.1415927f / 800.0f + 0.02f);
   EXPECT_GT(std::fabs(script.yawTurned), 0.1f);
 }
