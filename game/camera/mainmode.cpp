@@ -1,6 +1,7 @@
 #include "game/camera/mainmode.h"
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "game/camera/camerahelp.h"
@@ -109,6 +110,13 @@ void SetCameraArenas(CameraArena* const* arenas, int32_t count) { g_arenas.assig
 bool& CameraModeNew3::MovedByInput() { return g.movedByInput; }
 float& CameraModeNew3::ForceFieldDistance() { return g.forceFieldDistance; }
 uint32_t& CameraModeNew3::IconFlags() { return g.iconFlags; }
+
+void ResetCameraState() {
+  RemovePersistentCameraZones();
+  ResetCameraZones(kZoneOwnerGame);
+  g = Shared{};
+  g.forceFieldDistance = std::numeric_limits<float>::max();
+}
 
 float ProjectedDistance(const TW3DVector& eye, const TW3DVector& focus, const TW3DVector& point) {
   const TW3DVector d = Sub(focus, eye);

@@ -169,3 +169,9 @@ float ChooseViewHeading(float yaw, float distance, const TW3DVector& target, flo
 float ProjectedDistance(const TW3DVector& eye, const TW3DVector& focus, const TW3DVector& point);
 // The arenas the main camera looks for fights in (the game's list).
 void SetCameraArenas(CameraArena* const* arenas, int32_t count);
+// A game reset: the level's persistent zones and every zone of the game go,
+// the zone settings return to their defaults, and the main modes' shared
+// state (input, flags, icon flags and fades, hand view blend, turn-angle
+// display, hand-icon hold) is cleared; the force-field distance becomes the
+// largest float.
+void ResetCameraState();
