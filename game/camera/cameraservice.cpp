@@ -43,7 +43,10 @@ void PlayerCamera::FrameUpdate() {
   ++updates;
   camera_->Update();
   UpdateBookmarkPulse(Neighbours().LastFrameMilliseconds());
-  DrawBookmarkMarkers();
+}
+
+void PlayerCamera::DrawMarkers() {
+  if (camera_) DrawBookmarkMarkers();
 }
 
 void PlayerCamera::FrameInput(uint32_t flags) {

@@ -25,6 +25,8 @@ class PlayerCamera final : public CameraSystem {
   void Stop() override;
   void ProcessTurn() override;
   void FrameUpdate() override;
+  // From the world display step, inside the frame: queues the bookmark markers.
+  void DrawMarkers();
   // The top mode's input step; flags 0x20 with binding action 6, 0x10 with 15.
   void FrameInput(uint32_t flags);
 
