@@ -11,12 +11,14 @@
 #include "game/boot/standin/frontend.h"
 #include "game/boot/startoptions.h"
 #include "game/boot/texttable.h"
+#include "game/camera/bookmarks.h"
 #include "game/camera/cameramaths.h"
 #include "game/camera/cameratuning.h"
 #include "game/camera/mainmode.h"
 #include "game/core/command/inputhooks.h"
 #include "game/core/kernel/floatmode.h"
 #include "game/core/setup/mapsetup.h"
+#include "game/particles/caches.h"
 #include "game/particles/hooks.h"
 #include "game/world/landground.h"
 #include "game/world/landload.h"
@@ -161,6 +163,8 @@ int GGame::SetupSession() {
   }
   // The shared overlay objects show meshes of the land's mesh pack.
   CreateOverlayMeshes(MeshListCount());
+  // Bookmark markers are cut from the shared sprite sheet.
+  SetMarkerSheetMaterial(GetSpriteSheet3Material());
   StartNewGame();
   // The camera starts at the land's camera start (its centre when the land
   // names none) and shows it.
