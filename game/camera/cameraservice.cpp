@@ -43,6 +43,7 @@ void PlayerCamera::FrameUpdate() {
   ++updates;
   camera_->Update();
   UpdateBookmarkPulse(Neighbours().LastFrameMilliseconds());
+  UpdateCameraIconFades(static_cast<float>(Neighbours().LastFrameMilliseconds()) * 0.001f);
 }
 
 void PlayerCamera::DrawMarkers() {

@@ -4,6 +4,8 @@
 
 #include <limits>
 
+#include "tests/game_camera/camera_fixture.h"
+
 #include "game/camera/camerazones.h"
 #include "game/camera/cameratuning.h"
 #include "game/camera/gcamera.h"
@@ -69,6 +71,43 @@ TEST(OverlayMeshes, SlotsShowTheirMeshOrTheFirstAndFreeAtTheEnd) {
   }
   FreeOverlayMeshes();
   for (uint32_t slot = 0; slot < 16; ++slot) EXPECT_EQ(GetOverlayMesh(slot), nullptr);
+}
+
+using cameratest::CameraTest;
+
+TEST_F(CameraTest, IconsFadeInAtFivePerSecondAndTheHandIconOutAtPointThree) {
+  ResetCameraState();
+  CameraModeNew3::IconFlags() = 0x1;  // pitch icon, in use
+  UpdateCameraIconFades(0.1f);
+  EXPECT_FLOAT_EQ(CameraIconFade(0), 0.5f);
+  UpdateCameraIconFades(0.2f);
+  EXPECT_FLOAT_EQ(CameraIconFade(0), 1.0f);
+  CameraModeNew3::IconFlags() = 0x101;  // idle: eases down to 0.6
+  UpdateCameraIconFades(0.02f);
+  EXPECT_FLOAT_EQ(CameraIconFade(0), 0.9f);
+  UpdateCameraIconFades(0.1f);
+  EXPECT_FLOAT_EQ(CameraIconFade(0), 0.6f);
+
+  CameraModeNew3::IconFlags() = 0x8;  // hand icon at hint level 0: 0.2
+  UpdateCameraIconFades(0.1f);
+  EXPECT_FLOAT_EQ(CameraIconFade(3), 0.2f);
+  EXPECT_FLOAT_EQ(CameraIconFade(0), 0.1f);  // no longer shown: falls at 5 per second
+  CameraModeNew3::IconFlags() = 0;
+  UpdateCameraIconFades(0.1f);
+  EXPECT_NEAR(CameraIconFade(3), 0.17f, 1e-6f);
+
+  // Held back: the hold only grows, and a shown hand icon fades towards 0.
+  SuppressCameraHandIcon(500);
+  SuppressCameraHandIcon(200);
+  EXPECT_EQ(CameraHandIconHold(), 500);
+  CameraModeNew3::IconFlags() = 0x8;
+  UpdateCameraIconFades(0.1f);
+  EXPECT_NEAR(CameraIconFade(3), 0.14f, 1e-6f);
+  EXPECT_FALSE(CameraHintShown());
+
+  ResetCameraState();
+  EXPECT_EQ(CameraHandIconHold(), 0);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(CameraIconFade(i), 0.0f);
 }
 
 }  // namespace
