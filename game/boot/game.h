@@ -11,6 +11,8 @@
 // through the command packet.
 #pragma once
 
+#include <string>
+
 #include <cstdint>
 #include <ctime>
 
@@ -190,6 +192,9 @@ class GGame : public GameState {
   int32_t latency[10] = {};
   int32_t queueSizes[100] = {};
   bool firstSessionRun = true;
+  // The multiplayer library's profile when a single-player session began
+  // (the after-loop profile switch compares against it).
+  std::u16string sessionProfile;
 
   // Stand-ins of the neighbouring local services, in the services record
   // while this object lives.

@@ -15,6 +15,7 @@
 #include "game/particles/display/drawing.h"
 #include "game/particles/hooks.h"
 #include "game/world/display/worldpass.h"
+#include "platform/net/profiles.h"
 #include "platform/net/session.h"
 #include "platform/win/clock.h"
 #include "platform/win/threads.h"
@@ -268,17 +269,25 @@ void GGame::SetGameSpeed(float speed) {
 
 void GGame::MainLoop() {
   NoteStage("MainLoop");
-  if (startKind != kStartContinue) clock.Prime(0);
+  if (!IsMultiplayer()) sessionProfile = TWNetGetCurrentUsedProfile();
+  if (startKind == kStartContinue) turnstandin::ContinueShowsFrontEnd();
+  else clock.Prime(0);
   std::memset(queueSizes, 0, sizeof queueSizes);
   std::memset(latency, 0, sizeof latency);
   WaitForSessionStart();
+  services.camera->FrameUpdate();
+  turnstandin::LoadingStep();
+  if (IsMultiplayer()) turnstandin::ClearHelpMultiplayerWord();
   frameElapsed = 0;
   lastFrameClock = 0;
   turnFraction = 0.0f;
   lastClock = clock.Value();
   lastTurn = data.gameTurn;
   fraction = 0;
+  if (firstSessionRun) turnstandin::FirstSessionGreeting(!IsMultiplayer());
   firstSessionRun = false;
+  if (startKind == kStartContinue) turnstandin::ReactivateMainMenu();
+  turnstandin::ResetInputState();
   keyBuffer.Clear();
   if (IsMultiplayer() && session != nullptr) {
     // Every machine runs one turn and draws one frame, then waits at the
@@ -296,6 +305,8 @@ void GGame::MainLoop() {
     }
   }
   ResyncGameClock();
+  turnstandin::ResetInputState();
+  turnstandin::UseRegistryProfile();
   loopState = kLoopRunning;
   CloseTipsVideo();
   TWScreen& screen = TWWin::Screen();
@@ -308,6 +319,7 @@ void GGame::MainLoop() {
     lastFrameStart = frameStart;
     frameStarted = true;
     frameAccumulator = 0.0f;
+    turnstandin::PollKeyBindings();
     {
       platform::CriticalSectionLock lock(TWWin::InputLock());
       RunQueuedKeyCommands();
@@ -321,11 +333,14 @@ void GGame::MainLoop() {
     if (extraTurnRequest != 0) RunDueTurns();
     ++framesSinceTurn;
     ProcessFrameInput();
+    turnstandin::EnginePostFrameStep();
     screen.Flip(true);
     turnstandin::LocalPlayerFrameStep(data.gameTurn);
     turnstandin::TempleFrameStep();
     if (TWWin::CloseRequested() && services.help->Exists() && !services.help->HoldsInput()) loopState = kLoopQuit;
   }
   CloseAllSetupBoxes();
+  if (!gameOver && !IsMultiplayer() && !skirmish && loopState != kLoopLoadGame)
+    turnstandin::SaveContinueSlot(loopState == kLoopQuit, landNumber);
   if (TWWin::CloseRequested()) loopState = kLoopQuit;
 }

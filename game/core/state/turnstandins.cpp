@@ -68,6 +68,15 @@ void MobileWallHugStep() { ++g_calls; }
 void SetHandGlow(int32_t, uint32_t, float, int32_t) { ++g_calls; }
 void NetworkStartStep() { ++g_calls; }
 void DrawSessionWaitScreen() { ++g_calls; }
+void ContinueShowsFrontEnd() { ++g_calls; }
+void LoadingStep() { ++g_calls; }
+void FirstSessionGreeting(bool) { ++g_calls; }
+void ReactivateMainMenu() { ++g_calls; }
+void ResetInputState() { ++g_calls; }
+void UseRegistryProfile() { ++g_calls; }
+void PollKeyBindings() { ++g_calls; }
+void EnginePostFrameStep() { ++g_calls; }
+void SaveContinueSlot(bool, int32_t) { ++g_calls; }
 void LocalPlayerFrameStep(int32_t) { ++g_calls; }
 void TempleFrameStep() { ++g_calls; }
 bool HandleSessionEvents(TWSession* session) {

@@ -83,6 +83,18 @@ void NetworkStartStep();                 // local: the network start step (multi
 void DrawSessionWaitScreen();            // local: the "waiting for the players" screen (multiplayer)
 void LocalPlayerFrameStep(int32_t gameTurn);  // local: the local player's frame step (player)
 void TempleFrameStep();                  // local: the temple rooms' frame step (temple rooms)
+void ContinueShowsFrontEnd();            // local: front-end pointer, main menu shown again (front end)
+void LoadingStep();                      // local: the loading screen's step before play (game screens)
+// local: the first session's greeting, sample 160 and the logo wait (sound, game screens).
+void FirstSessionGreeting(bool singlePlayer);
+void ReactivateMainMenu();               // local: the main menu box after "continue" (front end)
+void ResetInputState();                  // local: the game screens' input state (game screens)
+void UseRegistryProfile();               // local: the profile named in the registry, read and written back (player)
+void PollKeyBindings();                  // local: the key bindings' poll (player, interface)
+void EnginePostFrameStep();              // local: the engine's step after a frame (world rendering)
+// local: after the loop, the black frames, the continue slot 20 and a pending
+// profile switch (save-game file, player profiles).
+void SaveContinueSlot(bool quitting, int32_t landNumber);
 // Multiplayer: the session's events other than superpackets, before a turn
 // may run (multiplayer): takes one and drops it; false when none waits.
 bool HandleSessionEvents(TWSession* session);
