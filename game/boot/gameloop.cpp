@@ -236,6 +236,7 @@ void GGame::RenderWorld() {
     // The particles' screen cover as their last frame left it.
     frame.particleCover = LightMapLevel();
     Landscape::DrawWorldExtras(frame);
+    camera.DrawMarkers();
     // After the scene: the particles' light maps, then their frame lists.
     PSysEndFrame();
   }

@@ -11,13 +11,18 @@
 #include "game/boot/standin/frontend.h"
 #include "game/boot/startoptions.h"
 #include "game/boot/texttable.h"
+#include "game/camera/bookmarks.h"
 #include "game/camera/cameramaths.h"
+#include "game/camera/cameratuning.h"
+#include "game/camera/mainmode.h"
 #include "game/core/command/inputhooks.h"
 #include "game/core/kernel/floatmode.h"
 #include "game/core/setup/mapsetup.h"
+#include "game/particles/caches.h"
 #include "game/particles/hooks.h"
 #include "game/world/landground.h"
 #include "game/world/landload.h"
+#include "game/world/things/displayobject.h"
 #include "game/world/things/worldthings.h"
 #include "platform/net/profiles.h"
 #include "platform/net/session.h"
@@ -156,6 +161,10 @@ int GGame::SetupSession() {
   } else {
     DebugPrintf("Land %d: %s could not be loaded: %s\n", landNumber, landscapeFile, LandLoadError().c_str());
   }
+  // The shared overlay objects show meshes of the land's mesh pack.
+  CreateOverlayMeshes(MeshListCount());
+  // Bookmark markers are cut from the shared sprite sheet.
+  SetMarkerSheetMaterial(GetSpriteSheet3Material());
   StartNewGame();
   // The camera starts at the land's camera start (its centre when the land
   // names none) and shows it.
@@ -265,6 +274,7 @@ int GGame::EndSession() {
   RemoveSetupWorld();
   services.help->Stop();
   services.camera->Stop();
+  FreeOverlayMeshes();
   ProcessDeferredDeletions(true);
   for (GPlayer* p = GetNextPlayer(nullptr); p != nullptr; p = GetNextPlayer(p)) {
     ++p->sessionResets;
@@ -286,6 +296,8 @@ void GGame::Reset() {
   PSysReset();
   DeleteAllWorldThings();
   ProcessDeferredDeletions(true);
+  // After the things, so the zones they hold are gone with them.
+  ResetCameraState();
   flags &= ~kGameResetting;
   ResetSessionGlobals();
   SetGameFloatMode();

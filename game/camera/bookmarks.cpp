@@ -1,5 +1,6 @@
 #include "game/camera/bookmarks.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/camera/cameraneighbours.h"
@@ -8,9 +9,20 @@
 #include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/gamething.h"
 #include "tw3dlib/camera/camera.h"
+#include "tw3dlib/queue/sorted_queue.h"
+#include "tw3dlib/sprite/sprite.h"
 
 namespace {
 BookmarkTable g_table;
+TW3DMaterial* g_markerSheet = nullptr;
+
+void DrawQueuedMarker(void* marker) { static_cast<MarkerSprite*>(marker)->Draw(); }
+
+void DrawSized(TW3DSprite* sprite, float size, float aspect) {
+  sprite->size = size;
+  sprite->aspect = aspect;
+  TW3DSprite::Draw(sprite);
+}
 
 TW3DVector Sub(const TW3DVector& a, const TW3DVector& b) { return TW3DVector{a.x - b.x, a.y - b.y, a.z - b.z}; }
 TW3DVector Add(const TW3DVector& a, const TW3DVector& b) { return TW3DVector{a.x + b.x, a.y + b.y, a.z + b.z}; }
@@ -38,15 +50,57 @@ CameraModeNew3* MainModeOnTop(bool makeOne) {
 
 BookmarkTable& Bookmarks() { return g_table; }
 
+void SetMarkerSheetMaterial(TW3DMaterial* material) { g_markerSheet = material; }
+
 MarkerSprite* MarkerSprite::Create(int32_t index, int32_t number) {
   auto* m = new MarkerSprite;
-  m->index = index;
   m->number = number;
-  m->cell = static_cast<uint32_t>(number == -1 ? 24 + index : 56) & 0x3F;
+  m->sprite = TW3DSprite::AllocArray(1, 1);
+  if (m->sprite) {
+    m->sprite->material = g_markerSheet;
+    m->sprite->colour = 0xFFFFFF00u;
+    const uint32_t cell = static_cast<uint32_t>(number == -1 ? 24 + index : static_cast<int32_t>(kMarkerNumberCell));
+    m->sprite->flags = (m->sprite->flags & ~TW3DSprite::kFrameMask) | (cell & TW3DSprite::kFrameMask);
+  }
   return m;
 }
 
-void MarkerSprite::Delete(MarkerSprite* marker) { delete marker; }
+void MarkerSprite::Delete(MarkerSprite* marker) {
+  if (!marker) return;
+  TW3DSprite::FreeArray(marker->sprite);
+  delete marker;
+}
+
+void MarkerSprite::SetPosition(const TW3DVector& p) {
+  if (sprite) sprite->position = p;
+}
+
+bool MarkerSprite::Queue() {
+  if (!sprite) return false;
+  const TW3DVector& eye = TW3DCamera::Get().eye;
+  const TW3DVector d = Sub(sprite->position, eye);
+  TW3DSortedQueue* queue = TW3DRender::SortedQueue();
+  // Without the renderer's queue (or with it full) the marker draws at once.
+  if (queue == nullptr || !TW3DRender::QueueSorted(queue, this, &DrawQueuedMarker, d.x * d.x + d.y * d.y + d.z * d.z, 0))
+    Draw();
+  return true;
+}
+
+void MarkerSprite::Draw() {
+  if (!sprite) return;
+  const float a = g_table.pulseA, b = g_table.pulseB;
+  // The pulse sets the sprite's size and aspect (the two scales of its quad).
+  const float s = std::max(b, 0.0001f);
+  DrawSized(sprite, s, a / s);
+  if (number == -1) return;
+  const uint32_t savedFlags = sprite->flags;
+  const float savedAngle = sprite->angle;
+  sprite->flags = (savedFlags & ~TW3DSprite::kFrameMask) | (static_cast<uint32_t>(number) & TW3DSprite::kFrameMask);
+  sprite->angle = -1.5707964f;
+  DrawSized(sprite, std::max(0.7f * a, 0.0001f), 0.7f * b / std::max(a, 0.0001f));
+  sprite->flags = savedFlags;
+  sprite->angle = savedAngle;
+}
 
 TW3DVector BookmarkWorldPoint(const Bookmark& b) { return WorldPointOf(b.point); }
 
@@ -207,7 +261,7 @@ int DrawBookmarkMarkers() {
     }
     p.y += 2.0f;
     b.marker->SetPosition(p);
-    ++placed;
+    if (b.marker->Queue()) ++placed;
   }
   return placed;
 }

@@ -22,19 +22,31 @@ inline constexpr int kBookmarkCount = 11;
 inline constexpr int kBookmarkTour = 8;
 inline constexpr int kBookmarkReturn = 10;
 
-struct MarkerSprite {
-  int32_t index = 0;
-  int32_t number = -1;
-  uint32_t colour = 0xFFFFFF00u;
-  uint32_t cell = 0;
-  TW3DVector position{};
-  float size = 1.0f;
-  float aspect = 1.0f;
+struct TW3DMaterial;
+struct TW3DSprite;
 
+// A pulsing marker: one engine sprite (owned) on the shared sprite sheet and
+// a number drawn over it in a second pass (-1: none).
+struct MarkerSprite {
+  TW3DSprite* sprite = nullptr;
+  int32_t number = -1;
+
+  // Opaque yellow (ARGB FFFFFF00); cell 24 + index without a
+  // number, else cell 56. A marker without a sprite (engine memory gone) is
+  // kept but never queued.
   static MarkerSprite* Create(int32_t index, int32_t number);
   static void Delete(MarkerSprite* marker);
-  void SetPosition(const TW3DVector& p) { position = p; }
+  void SetPosition(const TW3DVector& p);
+  // Depth-sorted drawing, keyed by the squared distance from the engine eye;
+  // false when nothing was queued.
+  bool Queue();
+  // Both passes at the current pulse values.
+  void Draw();
 };
+// The shared sprite sheet markers are cut from (not owned; the game sets it
+// from its sprite sheets; null draws them in their vertex colour).
+void SetMarkerSheetMaterial(TW3DMaterial* material);
+inline constexpr uint32_t kMarkerNumberCell = 56;
 
 struct Bookmark {
   MarkerSprite* marker = nullptr;
@@ -70,8 +82,8 @@ void JumpToReturnPoint();
 void TourNextTown();
 void UpdateBookmarksTurn();
 void UpdateBookmarkPulse(int32_t frameMilliseconds);
-// Places the markers of the bookmarks in use (made on first display); the
-// count of markers placed.
+// Once a frame from the world display step: places and queues the markers of
+// the bookmarks in use (made on first display); the count of markers queued.
 int DrawBookmarkMarkers();
 void SaveBookmarks(GameOSFile* file);
 void LoadBookmarks(GameOSFile* file);

@@ -43,7 +43,11 @@ void PlayerCamera::FrameUpdate() {
   ++updates;
   camera_->Update();
   UpdateBookmarkPulse(Neighbours().LastFrameMilliseconds());
-  DrawBookmarkMarkers();
+  UpdateCameraIconFades(static_cast<float>(Neighbours().LastFrameMilliseconds()) * 0.001f);
+}
+
+void PlayerCamera::DrawMarkers() {
+  if (camera_) DrawBookmarkMarkers();
 }
 
 void PlayerCamera::FrameInput(uint32_t flags) {

@@ -15,6 +15,11 @@
 uint32_t CameraControlFlags = 0x1BF;
 float CameraFixedPitch = 0.5235988f;
 float CameraFixedHeight = 75.0f;
+float CameraFogBlendWeight = 0.0f;
+
+float FogBlendWeightOf(uint32_t eyeColour) {
+  return static_cast<float>(static_cast<int8_t>(static_cast<uint8_t>(eyeColour >> 24))) * 0.01f;
+}
 
 namespace {
 GCamera* g_camera = nullptr;
@@ -244,6 +249,7 @@ void GCamera::Update() {
     moved = same ? 0 : 1;
   }
   TW3DLandscape::GetColourAt(engine.eye, &eyePointColour[0], &eyePointColour[1]);
+  CameraFogBlendWeight = FogBlendWeightOf(eyePointColour[0]);
   // The camera's own map position follows the engine eye.
   const TW3DVector& ee = engine.eye;
   position.x = static_cast<int32_t>(ee.x * 6553.6f);

@@ -149,4 +149,8 @@ extern uint32_t CameraControlFlags;
 extern float CameraFixedPitch;
 extern float CameraFixedHeight;
 void SetCameraControlFlags(uint32_t set, uint32_t clear);
+// The fog blend weight at the eye: the signed fourth byte of the landscape
+// colour under the eye, times 0.01, set by every camera update.
+extern float CameraFogBlendWeight;
+float FogBlendWeightOf(uint32_t eyeColour);
 void SetCameraFixedHeight(float pitch, float height, int on);

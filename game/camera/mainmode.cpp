@@ -1,6 +1,8 @@
 #include "game/camera/mainmode.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "game/camera/camerahelp.h"
@@ -44,6 +46,7 @@ struct Shared {
   uint32_t iconFlags = 0;
   float iconFades[4] = {};
   int32_t hintLevel = 0;
+  int32_t hintShown = 0;
   int32_t handIconHold = 0;
   float turnAngleDisplay = 0.0f;
   float turnFeed = 0.0f, pitchFeed = 0.0f;
@@ -109,6 +112,50 @@ void SetCameraArenas(CameraArena* const* arenas, int32_t count) { g_arenas.assig
 bool& CameraModeNew3::MovedByInput() { return g.movedByInput; }
 float& CameraModeNew3::ForceFieldDistance() { return g.forceFieldDistance; }
 uint32_t& CameraModeNew3::IconFlags() { return g.iconFlags; }
+
+void SuppressCameraHandIcon(int32_t ms) { g.handIconHold = std::max(g.handIconHold, ms); }
+int32_t CameraHandIconHold() { return g.handIconHold; }
+float CameraIconFade(int icon) { return icon >= 0 && icon < 4 ? g.iconFades[icon] : 0.0f; }
+bool CameraHintShown() { return g.hintShown != 0; }
+
+void UpdateCameraIconFades(float dt) {
+  GCamera* camera = TheCamera();
+  CameraNeighbours& n = Neighbours();
+  const bool mainOnTop = camera && camera->TopMain() != nullptr;
+  if (!camera || (!mainOnTop && !n.HasLockedTarget())) return;
+  if (!n.CameraIconOption()) g.iconFlags &= ~0x707u;
+  const bool steering = mainOnTop && (g.twoButton || g.turnKey || g.keysMoved);
+  for (int i = 0; i < 4; ++i) {
+    float& fade = g.iconFades[i];
+    const float rate = 5.0f * dt;
+    const float fall = (i == 3 ? 0.3f : 5.0f) * dt;
+    if (!(g.iconFlags & (1u << i))) {
+      fade = std::max(0.0f, fade - fall);
+      continue;
+    }
+    float target;
+    if (i == 3) {
+      target = g.hintLevel == 2 ? 1.0f : (g.hintLevel == 1 ? 0.6f : 0.2f);
+      if (g.hintLevel == 2) g.hintShown = 1;
+      g.hintLevel = 0;
+      if (n.HasLockedTarget() || g.handIconHold > 0) {
+        target = 0.0f;
+        g.hintShown = 0;
+      }
+    } else {
+      target = (g.iconFlags & (0x100u << i)) ? 0.6f : (steering ? 0.9f : 1.0f);
+    }
+    if (fade < target) fade = std::min(target, fade + rate);
+    else fade = std::max(target, fade - fall);
+  }
+}
+
+void ResetCameraState() {
+  RemovePersistentCameraZones();
+  ResetCameraZones(kZoneOwnerGame);
+  g = Shared{};
+  g.forceFieldDistance = std::numeric_limits<float>::max();
+}
 
 float ProjectedDistance(const TW3DVector& eye, const TW3DVector& focus, const TW3DVector& point) {
   const TW3DVector d = Sub(focus, eye);

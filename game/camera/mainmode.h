@@ -169,3 +169,21 @@ float ChooseViewHeading(float yaw, float distance, const TW3DVector& target, flo
 float ProjectedDistance(const TW3DVector& eye, const TW3DVector& focus, const TW3DVector& point);
 // The arenas the main camera looks for fights in (the game's list).
 void SetCameraArenas(CameraArena* const* arenas, int32_t count);
+// The icon frame's fade step, once a rendered frame after the camera update
+// (dt in seconds): shown icons ease towards their target (0.6 idle, 0.9
+// while steering by two buttons, the turn key or keys, else 1.0; the hand
+// icon 0.2/0.6/1.0 by hint level, 0 while a target is locked or the icon is
+// held back) at 5 per second, the hand icon falling at 0.3 per second.
+void UpdateCameraIconFades(float dt);
+float CameraIconFade(int icon);
+bool CameraHintShown();
+// The interface holds the hand icon back for at least `ms` milliseconds.
+void SuppressCameraHandIcon(int32_t ms);
+int32_t CameraHandIconHold();
+
+// A game reset: the level's persistent zones and every zone of the game go,
+// the zone settings return to their defaults, and the main modes' shared
+// state (input, flags, icon flags and fades, hand view blend, turn-angle
+// display, hand-icon hold) is cleared; the force-field distance becomes the
+// largest float.
+void ResetCameraState();
