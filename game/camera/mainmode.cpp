@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/camera/camerahelp.h"
+#include "game/camera/cameraicons.h"
 #include "game/camera/cameramodes.h"
 #include "game/camera/cameraneighbours.h"
 #include "game/camera/camerazones.h"
@@ -117,13 +118,14 @@ void SuppressCameraHandIcon(int32_t ms) { g.handIconHold = std::max(g.handIconHo
 int32_t CameraHandIconHold() { return g.handIconHold; }
 float CameraIconFade(int icon) { return icon >= 0 && icon < 4 ? g.iconFades[icon] : 0.0f; }
 bool CameraHintShown() { return g.hintShown != 0; }
+float CameraTurnAngleDisplay() { return g.turnAngleDisplay; }
+float CameraHandViewBlend() { return g.handViewBlend.value; }
 
 void UpdateCameraIconFades(float dt) {
   GCamera* camera = TheCamera();
   CameraNeighbours& n = Neighbours();
   const bool mainOnTop = camera && camera->TopMain() != nullptr;
-  if (!camera || (!mainOnTop && !n.HasLockedTarget())) return;
-  if (!n.CameraIconOption()) g.iconFlags &= ~0x707u;
+  if (!n.CameraIconOption() || !n.HandAllowsPushScroll()) g.iconFlags &= ~0x707u;
   const bool steering = mainOnTop && (g.twoButton || g.turnKey || g.keysMoved);
   for (int i = 0; i < 4; ++i) {
     float& fade = g.iconFades[i];
@@ -218,6 +220,7 @@ CameraModeNew3* CameraModeNew3::Create(GCamera* camera) {
 }
 
 void CameraModeNew3::Initialise() {
+  SetUpCameraIcons();
   const TW3DVector e = camera_ ? camera_->EyeValue() : TW3DVector{0, 0, 0};
   const TW3DVector f = camera_ ? camera_->FocusValue() : TW3DVector{0, 0, 0};
   lastGoodEye = lastEye = e;
@@ -834,6 +837,13 @@ void CameraModeNew3::LockView(TW3DVector& e, TW3DVector& f, float dt, int& place
   fixedFocusFlag = 0;
 }
 
+void CameraModeNew3::DrawFightStatus() {
+  if (!locked || !lockArena || !lockArena->creatureA || !lockArena->creatureB) return;
+  CameraNeighbours& n = Neighbours();
+  n.FighterStatusOverlay(lockArena->creatureA, 255);
+  n.FighterStatusOverlay(lockArena->creatureB, 255);
+}
+
 void CameraModeNew3::UpdateControlIcons() {
   CameraNeighbours& n = Neighbours();
   g.iconFlags = 0;
@@ -867,6 +877,7 @@ void CameraModeNew3::UpdateControlIcons() {
   if (!(allowed & 0x1)) g.iconFlags &= ~0x101u;
   if (!(allowed & 0x2)) g.iconFlags &= ~0x202u;
   if (!(allowed & 0x4)) g.iconFlags &= ~0x404u;
+  if ((allowed & 0x80) && !n.HandInInfluence()) g.iconFlags |= 0x8;
   if (hoverKinds & 0x40) g.turnAngleDisplay = std::atan2(offsetX, offsetY) - TW_HALF_PI;
   if (hoverKinds & 0x10) g.iconFlags = ((Ticks() / 200) & 1) ? 0x8 : 0;
   if (inputSuspended || deepGrabFlight) g.iconFlags = (deepGrabFlight && (allowed & 0x80)) ? 0x8 : 0;
@@ -1360,6 +1371,7 @@ void CameraModeNew3::UpdateFrame() {
       n.PlaySample(2, 43, &TW3DCamera::Get().eye);
       TW3DRender::AddDynamicLight(100.0f, e.x, e.y, e.z, 1.0f, 400, 0);
       if (dragState != 4) deepGrabFlight = 1;
+      FlashForceField(e, 200.0f);
     }
   } else {
     g.forceFieldDistance = 1.0e10f;
