@@ -76,6 +76,8 @@ class CameraNeighbours {
   virtual void HandScreenPosition(int32_t* x, int32_t* y);
   virtual void PlaceHandAt(int32_t /*x*/, int32_t /*y*/) {}
   virtual void StartForceEffect(int32_t /*effect*/) {}
+  // The local interface status gives a hint (21: the creature fight).
+  virtual void InterfaceHint(int32_t /*hint*/) {}
   virtual std::vector<CameraTown> LocalTowns() { return {}; }
   // Sound and help.
   virtual void PlaySample(int32_t /*bank*/, int32_t /*sample*/, const TW3DVector* /*at*/) {}

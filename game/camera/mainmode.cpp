@@ -400,6 +400,7 @@ void CameraModeNew3::LockOnFight(CameraArena* arena) {
   if (!holds) {
     locked = 0;
     lockArena = nullptr;
+    if (arena->localPlayerFights) Neighbours().InterfaceHint(21);
     return;
   }
   lockDistanceFactor = 5.5f;
@@ -865,10 +866,17 @@ void CameraModeNew3::UpdateControlIcons() {
   if (hoverKinds & 0x2) g.iconFlags |= 0x1 | ((hoverKinds & 0x80) ? 0x100 : 0);
   if (hoverKinds & 0x1) g.iconFlags |= 0x2 | ((hoverKinds & 0x80) ? 0x200 : 0);
   if (dragMode != 1) {
+    // The turn key steers both ways at once: the pitch and turn icons show,
+    // in use, without the turn-angle indicator.
+    if (g.turnKey) {
+      g.turnAngleDisplay = 0.0f;
+      g.iconFlags = (g.iconFlags & ~0x300u) | 0x3;
+    }
     if ((inputKinds & 0x2) && !(g.iconFlags & 0x1)) g.iconFlags |= 0x1 | (g.pitchInput == 0 ? 0x100 : 0);
     if ((inputKinds & 0x1) && !(g.iconFlags & 0x2)) {
       g.iconFlags |= 0x2 | (g.turnInput == 0 ? 0x200 : 0);
       g.turnAngleDisplay = 0.0f;
+      hoverKinds &= ~0x40u;
     }
     if ((inputKinds & 0x8) && !(g.iconFlags & 0x4)) g.iconFlags |= 0x4 | (g.zoomInput == 0 ? 0x400 : 0);
   }

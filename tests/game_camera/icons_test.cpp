@@ -314,12 +314,14 @@ TEST(HelpText, WidthIsAtLeastTheHeight) {
 
 class FightStatusNeighbours : public cameratest::TestNeighbours {
  public:
+  void InterfaceHint(int32_t hint) override { hints.push_back(hint); }
   void FighterStatusOverlay(GameThingWithPos* creature, int32_t level) override {
     shown.push_back(creature);
     levels.push_back(level);
   }
   std::vector<GameThingWithPos*> shown;
   std::vector<int32_t> levels;
+  std::vector<int32_t> hints;
 };
 
 class FightStatusTest : public cameratest::CameraTest {
@@ -339,6 +341,7 @@ TEST_F(FightStatusTest, BothFightersAreShownAtFullLevelWhileLocked) {
   arena.creatureB = b;
   CameraModeNew3* main = camera->TopMain();
   ASSERT_NE(main, nullptr);
+  Frames(2);  // the view's centre finds the land
   main->DrawFightStatus();
   EXPECT_TRUE(fn.shown.empty());  // not locked
   main->locked = 1;
@@ -355,6 +358,18 @@ TEST_F(FightStatusTest, BothFightersAreShownAtFullLevelWhileLocked) {
   EXPECT_EQ(fn.shown.size(), 2u);
   main->locked = 0;
   main->lockArena = nullptr;
+
+  // A lock on a fight the view is far from does not hold; when the local
+  // player's creature fights, the interface gives the creature-fight hint.
+  CameraArena far;
+  far.position = TW3DVector{200, 0, 200};
+  far.radius = 20.0f;
+  far.localPlayerFights = true;
+  main->LockOnFight(&far);
+  EXPECT_EQ(main->locked, 0);
+  EXPECT_EQ(main->lockArena, nullptr);
+  ASSERT_EQ(fn.hints.size(), 1u);
+  EXPECT_EQ(fn.hints[0], 21);
   SetCameraNeighbours(&n);
 }
 
