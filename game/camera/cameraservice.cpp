@@ -27,6 +27,8 @@ void PlayerCamera::Stop() {
   if (TheCamera() == camera_.get()) SetTheCamera(nullptr);
   camera_.reset();
   FreeBookmarkMarkers();
+  // The icons, wall and help pictures are made again by the next session's camera.
+  FreeCameraIcons();
   CloseCameraFile();
 }
 

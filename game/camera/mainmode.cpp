@@ -889,6 +889,8 @@ void CameraModeNew3::UpdateControlIcons() {
   if (hoverKinds & 0x40) g.turnAngleDisplay = std::atan2(offsetX, offsetY) - TW_HALF_PI;
   if (hoverKinds & 0x10) g.iconFlags = ((Ticks() / 200) & 1) ? 0x8 : 0;
   if (inputSuspended || deepGrabFlight) g.iconFlags = (deepGrabFlight && (allowed & 0x80)) ? 0x8 : 0;
+  // Without control 0x80 the hand icon never shows (not even a failed grab's blink).
+  if (!(allowed & 0x80)) g.iconFlags &= ~0x8u;
 }
 
 void CameraModeNew3::UpdateFrame() {

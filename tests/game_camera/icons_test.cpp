@@ -374,3 +374,23 @@ TEST_F(FightStatusTest, BothFightersAreShownAtFullLevelWhileLocked) {
 }
 
 }  // namespace
+
+namespace {
+
+class OutsideInfluence : public cameratest::TestNeighbours {
+ public:
+  bool HandInInfluence() override { return false; }
+};
+
+TEST_F(FightStatusTest, TheHandIconShowsOutsideTheInfluenceOnlyWithItsControl) {
+  OutsideInfluence out;
+  SetCameraNeighbours(&out);
+  Frames(1);
+  EXPECT_NE(CameraModeNew3::IconFlags() & 0x8u, 0u);
+  CameraControlFlags &= ~0x80u;
+  Frames(1);
+  EXPECT_EQ(CameraModeNew3::IconFlags() & 0x8u, 0u);
+  SetCameraNeighbours(&n);
+}
+
+}  // namespace
