@@ -24,6 +24,7 @@
 #include "game/world/landload.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/things/worldthings.h"
+#include "game/world/weather/storm.h"
 #include "platform/net/profiles.h"
 #include "platform/net/session.h"
 #include "platform/twlog/tw_debug_printf.h"
@@ -295,6 +296,7 @@ void GGame::Reset() {
   // The particle system's queues and local effects, before the objects go.
   PSysReset();
   DeleteAllWorldThings();
+  TW3DStorm::DeleteAll();
   ProcessDeferredDeletions(true);
   // After the things, so the zones they hold are gone with them.
   ResetCameraState();
