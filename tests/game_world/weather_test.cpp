@@ -9,7 +9,7 @@
 namespace {
 
 class WeatherTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { TW3DWeather::OpenCells(); }
   void TearDown() override {
     TW3DStorm::DeleteAll();
@@ -29,18 +29,12 @@ protected:
 
 TEST_F(WeatherTest, AltitudeRuleAndHighAltitudeBlend) {
   GrownStorm(1000.0f, 1000.0f, 400.0f, 500.0f);
-  const WeatherCell low =
-      TW3DWeather::GetAt(TW3DVector{1000.0f, 50.0f, 1000.0f}, true);
-  EXPECT_EQ(low.temperature, 10); // the template's temperature at full strength
-  EXPECT_EQ(TW3DWeather::GetAt(TW3DVector{1000.0f, 120.0f, 1000.0f}, true)
-                .temperature,
-            5);
-  EXPECT_EQ(TW3DWeather::GetAt(TW3DVector{1000.0f, 250.0f, 1000.0f}, true)
-                .temperature,
-            -1);
+  const WeatherCell low = TW3DWeather::GetAt(TW3DVector{1000.0f, 50.0f, 1000.0f}, true);
+  EXPECT_EQ(low.temperature, 10);  // the template's temperature at full strength
+  EXPECT_EQ(TW3DWeather::GetAt(TW3DVector{1000.0f, 120.0f, 1000.0f}, true).temperature, 5);
+  EXPECT_EQ(TW3DWeather::GetAt(TW3DVector{1000.0f, 250.0f, 1000.0f}, true).temperature, -1);
   // Smooth: at 250 blended 12/256 towards the all-zero cell, then 11 lower.
-  const WeatherCell high =
-      TW3DWeather::GetSmoothAt(TW3DVector{1000.0f, 250.0f, 1000.0f}, true);
+  const WeatherCell high = TW3DWeather::GetSmoothAt(TW3DVector{1000.0f, 250.0f, 1000.0f}, true);
   EXPECT_EQ(high.temperature, 10 + ((0 - 10) * 12 >> 8) - 11);
   EXPECT_EQ(high.rain, 100 + ((0 - 100) * 12 >> 8));
 }
@@ -56,7 +50,7 @@ TEST_F(WeatherTest, BlendIsSignedAndKeepsTheFirstGeneration) {
   b.generation = 9;
   const WeatherCell r = BlendCells(a, b, 64);
   EXPECT_EQ(r.temperature, -20 + (60 * 64 >> 8));
-  EXPECT_EQ(r.rain, 100 + ((-200 * 64) >> 8)); // arithmetic shift: -50
+  EXPECT_EQ(r.rain, 100 + ((-200 * 64) >> 8));  // arithmetic shift: -50
   EXPECT_EQ(r.generation, 7);
   EXPECT_EQ(BlendCells(a, b, 256).rain, -100);
 }
@@ -69,19 +63,14 @@ TEST_F(WeatherTest, StaleCellIsComputedOncePerTurnAndOutsideReadsDefault) {
   EXPECT_EQ(TW3DWeather::ComputeCount(), before + 1);
   // Without refresh a stale cell answers what it held.
   TW3DWeather::NextTurn();
-  EXPECT_NE(
-      TW3DWeather::GetAt(TW3DVector{505.0f, 0.0f, 505.0f}, false).generation,
-      TW3DWeather::Generation());
+  EXPECT_NE(TW3DWeather::GetAt(TW3DVector{505.0f, 0.0f, 505.0f}, false).generation, TW3DWeather::Generation());
   // The drawing's read computes a copy and leaves the cell stale.
-  const WeatherCell peeked =
-      TW3DWeather::PeekAt(TW3DVector{505.0f, 0.0f, 505.0f});
+  const WeatherCell peeked = TW3DWeather::PeekAt(TW3DVector{505.0f, 0.0f, 505.0f});
   EXPECT_EQ(peeked.generation, TW3DWeather::Generation());
-  EXPECT_NE(TW3DWeather::GetCell(12, 12)->generation,
-            TW3DWeather::Generation());
+  EXPECT_NE(TW3DWeather::GetCell(12, 12)->generation, TW3DWeather::Generation());
   EXPECT_EQ(TW3DWeather::ComputeCount(), before + 1);
   // Outside the grid: the default cell, never computed, always current.
-  const WeatherCell outside =
-      TW3DWeather::GetAt(TW3DVector{-100.0f, 0.0f, 6000.0f}, true);
+  const WeatherCell outside = TW3DWeather::GetAt(TW3DVector{-100.0f, 0.0f, 6000.0f}, true);
   EXPECT_EQ(outside.rain, 0);
   EXPECT_EQ(outside.generation, TW3DWeather::Generation());
   EXPECT_EQ(TW3DWeather::ComputeCount(), before + 1);
@@ -91,11 +80,10 @@ TEST_F(WeatherTest, GenerationWrapMakesEveryCellStale) {
   TW3DStorm *s = GrownStorm(500.0f, 500.0f, 100.0f, 300.0f);
   const TW3DVector at{500.0f, 0.0f, 500.0f};
   EXPECT_EQ(TW3DWeather::GetAt(at, true).rain, 100);
-  TW3DStorm::Finish(s); // ending storms add nothing
-  for (int turn = 0; turn < 255; ++turn)
-    TW3DWeather::NextTurn();
+  TW3DStorm::Finish(s);  // ending storms add nothing
+  for (int turn = 0; turn < 255; ++turn) TW3DWeather::NextTurn();
   EXPECT_EQ(TW3DWeather::Generation(),
-            1); // back to the generation the cell was made in
+            1);  // back to the generation the cell was made in
   EXPECT_EQ(TW3DWeather::GetCell(12, 12)->generation, 0);
   const WeatherCell after = TW3DWeather::GetAt(at, true);
   EXPECT_EQ(after.rain, 0);
@@ -108,9 +96,8 @@ TEST_F(WeatherTest, StormFadesInAndOut) {
     bool finished;
   };
   const Case cases[] = {
-      {100.0f, 10.0f, 5.0f, 0.5f, false},  {100.0f, 10.0f, 50.0f, 1.0f, false},
-      {100.0f, 10.0f, 95.0f, 0.5f, false}, {100.0f, 10.0f, 100.0f, 0.0f, true},
-      {15.0f, 10.0f, 9.0f, 0.9f, false},   {15.0f, 10.0f, 10.0f, 0.5f, false},
+      {100.0f, 10.0f, 5.0f, 0.5f, false},  {100.0f, 10.0f, 50.0f, 1.0f, false}, {100.0f, 10.0f, 95.0f, 0.5f, false},
+      {100.0f, 10.0f, 100.0f, 0.0f, true}, {15.0f, 10.0f, 9.0f, 0.9f, false},   {15.0f, 10.0f, 10.0f, 0.5f, false},
   };
   for (const Case &c : cases) {
     TW3DStormParams p;
@@ -122,8 +109,7 @@ TEST_F(WeatherTest, StormFadesInAndOut) {
     if (c.finished) {
       EXPECT_EQ(s->endingCounter, 1);
     } else {
-      EXPECT_NEAR(s->currentIntensity, c.intensity, 1e-5f)
-          << c.lifetime << " " << c.age;
+      EXPECT_NEAR(s->currentIntensity, c.intensity, 1e-5f) << c.lifetime << " " << c.age;
       EXPECT_NEAR(s->currentInnerRadius, 100.0f * c.intensity, 1e-3f);
     }
     delete s;
@@ -144,16 +130,15 @@ TEST_F(WeatherTest, InfluenceEdgesAndClamp) {
   TW3DStorm *s = GrownStorm(1000.0f, 1000.0f, 100.0f, 300.0f);
   WeatherCell c;
   s->AddInfluence(TW3DVector{1300.0f, 0.0f, 1000.0f},
-                  &c); // exactly on the outer radius
+                  &c);  // exactly on the outer radius
   EXPECT_EQ(c, WeatherCell{});
   s->AddInfluence(TW3DVector{1200.0f, 0.0f, 1000.0f},
-                  &c); // half way: weight 128
+                  &c);  // half way: weight 128
   EXPECT_EQ(c.rain, 50);
   EXPECT_EQ(c.temperature, 5);
   EXPECT_EQ(c.windX, 5);
-  for (int n = 0; n < 4; ++n)
-    s->AddInfluence(TW3DVector{1000.0f, 0.0f, 1000.0f}, &c);
-  EXPECT_EQ(c.rain, 127); // clamped
+  for (int n = 0; n < 4; ++n) s->AddInfluence(TW3DVector{1000.0f, 0.0f, 1000.0f}, &c);
+  EXPECT_EQ(c.rain, 127);  // clamped
   EXPECT_EQ(c.temperature, 10);
 }
 
@@ -176,19 +161,18 @@ TEST_F(WeatherTest, StormMovesTowardsItsTargetAndFlashesOnTheGameInterval) {
   EXPECT_NEAR(s->current.x, 6.0f, 1e-4f);
   EXPECT_NEAR(s->current.z, 8.0f, 1e-4f);
   EXPECT_EQ(s->arrived, 0);
-  EXPECT_EQ(intervals, 0); // not before the fade-in is over
+  EXPECT_EQ(intervals, 0);  // not before the fade-in is over
   s->UpdateTurn(1.0f);
   EXPECT_EQ(intervals, 1);
-  EXPECT_EQ(s->flash.time, 1.0f); // started this turn, advanced by the turn
-  EXPECT_EQ(s->flash.state, 0);   // over after 0.8 s
+  EXPECT_EQ(s->flash.time, 1.0f);  // started this turn, advanced by the turn
+  EXPECT_EQ(s->flash.state, 0);    // over after 0.8 s
   EXPECT_EQ(s->flash.scale, 1.0f);
-  for (int i = 0; i < 5; ++i)
-    s->UpdateTurn(1.0f);
+  for (int i = 0; i < 5; ++i) s->UpdateTurn(1.0f);
   EXPECT_EQ(s->current.x, 30.0f);
   EXPECT_EQ(s->arrived, 1);
   TW3DStorm::FinishNear(0.0f, 0.0f,
-                        10.0f); // 50 away: closer than 10 + inner radius 50
+                        10.0f);  // 50 away: closer than 10 + inner radius 50
   EXPECT_EQ(TW3DStorm::FindActive(s), nullptr);
 }
 
-} // namespace
+}  // namespace

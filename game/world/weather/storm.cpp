@@ -12,19 +12,16 @@ TW3DStorm::FlashHook g_smallFlash = nullptr;
 TW3DStorm::FlashHook g_bigFlash = nullptr;
 TW3DStorm::SnowHook g_snow = nullptr;
 
-int8_t Clamp8(int32_t v) {
-  return static_cast<int8_t>(v < -128 ? -128 : v > 127 ? 127 : v);
-}
-} // namespace
+int8_t Clamp8(int32_t v) { return static_cast<int8_t>(v < -128 ? -128 : v > 127 ? 127 : v); }
+}  // namespace
 
 TW3DStormParams *TW3DStormParams::Init(TW3DStormParams *block) {
   *block = TW3DStormParams{};
   return block;
 }
 
-TW3DStormParams *TW3DStormParams::InitAt(TW3DStormParams *block,
-                                         const TW3DVector &position,
-                                         float innerRadius, float outerRadius) {
+TW3DStormParams *TW3DStormParams::InitAt(TW3DStormParams *block, const TW3DVector &position, float innerRadius,
+                                         float outerRadius) {
   Init(block);
   block->position = position;
   block->innerRadius = innerRadius;
@@ -32,8 +29,7 @@ TW3DStormParams *TW3DStormParams::InitAt(TW3DStormParams *block,
   return block;
 }
 
-void TW3DStormFlash::Start(const TW3DVector &at, float flashRadius,
-                           float flashScale) {
+void TW3DStormFlash::Start(const TW3DVector &at, float flashRadius, float flashScale) {
   position = at;
   radius = flashRadius;
   scale = flashScale;
@@ -45,8 +41,7 @@ void TW3DStormFlash::Start(const TW3DVector &at, float flashRadius,
 
 void TW3DStormFlash::Advance(float dt) {
   time += dt;
-  if (time > 0.8f)
-    state = 0;
+  if (time > 0.8f) state = 0;
 }
 
 TW3DStorm::TW3DStorm(const TW3DStormParams &p) : params(p) {
@@ -77,19 +72,15 @@ TW3DStorm::~TW3DStorm() {
   }
 }
 
-TW3DStorm *TW3DStorm::Create(const TW3DStormParams &p) {
-  return new (std::nothrow) TW3DStorm(p);
-}
+TW3DStorm *TW3DStorm::Create(const TW3DStormParams &p) { return new (std::nothrow) TW3DStorm(p); }
 
 void TW3DStorm::Finish(TW3DStorm *storm) {
-  if (storm != nullptr && storm->endingCounter == 0)
-    storm->endingCounter = 1;
+  if (storm != nullptr && storm->endingCounter == 0) storm->endingCounter = 1;
 }
 
 TW3DStorm *TW3DStorm::FindActive(TW3DStorm *storm) {
   for (TW3DStorm *s = g_head; s != nullptr; s = s->next_)
-    if (s == storm)
-      return s->endingCounter == 0 ? s : nullptr;
+    if (s == storm) return s->endingCounter == 0 ? s : nullptr;
   return nullptr;
 }
 
@@ -97,14 +88,12 @@ void TW3DStorm::FinishNear(float x, float z, float distance) {
   for (TW3DStorm *s = g_head; s != nullptr; s = s->next_) {
     const float dx = s->current.x - x;
     const float dz = s->current.z - z;
-    if (std::sqrt(dx * dx + dz * dz) < distance + s->params.innerRadius)
-      Finish(s);
+    if (std::sqrt(dx * dx + dz * dz) < distance + s->params.innerRadius) Finish(s);
   }
 }
 
 void TW3DStorm::DeleteAll() {
-  while (g_head != nullptr)
-    delete g_head;
+  while (g_head != nullptr) delete g_head;
 }
 
 void TW3DStorm::UpdateAll(float dt) {
@@ -112,8 +101,7 @@ void TW3DStorm::UpdateAll(float dt) {
   while (s != nullptr) {
     TW3DStorm *following = s->next_;
     s->UpdateTurn(dt);
-    if (s->endingCounter != 0 && ++s->endingCounter > 2)
-      delete s;
+    if (s->endingCounter != 0 && ++s->endingCounter > 2) delete s;
     s = following;
   }
 }
@@ -122,8 +110,7 @@ TW3DStorm *TW3DStorm::Head() { return g_head; }
 
 int32_t TW3DStorm::Count() {
   int32_t n = 0;
-  for (TW3DStorm *s = g_head; s != nullptr; s = s->next_)
-    ++n;
+  for (TW3DStorm *s = g_head; s != nullptr; s = s->next_) ++n;
   return n;
 }
 
@@ -158,8 +145,7 @@ void TW3DStorm::UpdateTurn(float dt) {
       arrived = 1;
     } else {
       float part = moveSpeed * dt / d;
-      if (part > 1.0f)
-        part = 1.0f;
+      if (part > 1.0f) part = 1.0f;
       current.x += dx * part;
       current.z += dz * part;
       arrived = 0;
@@ -168,28 +154,23 @@ void TW3DStorm::UpdateTurn(float dt) {
   }
 
   currentOuterRadius = params.outerRadius;
-  if (static_cast<int32_t>(currentOuterRadius) != 0 && g_snow != nullptr)
-    g_snow(*this);
+  if (static_cast<int32_t>(currentOuterRadius) != 0 && g_snow != nullptr) g_snow(*this);
 
   if (age > params.fadeTime && g_interval != nullptr) {
     if (params.smallFlashInterval[1] != 0.0f) {
       smallFlashCountdown -= dt;
       if (smallFlashCountdown <= 0.0f) {
-        smallFlashCountdown = g_interval(params.smallFlashInterval[0],
-                                         params.smallFlashInterval[1]);
+        smallFlashCountdown = g_interval(params.smallFlashInterval[0], params.smallFlashInterval[1]);
         flash.Start(current, params.outerRadius, 0.5f);
-        if (g_smallFlash != nullptr)
-          g_smallFlash();
+        if (g_smallFlash != nullptr) g_smallFlash();
       }
     }
     if (params.bigFlashInterval[1] != 0.0f) {
       bigFlashCountdown -= dt;
       if (bigFlashCountdown <= 0.0f) {
-        bigFlashCountdown =
-            g_interval(params.bigFlashInterval[0], params.bigFlashInterval[1]);
+        bigFlashCountdown = g_interval(params.bigFlashInterval[0], params.bigFlashInterval[1]);
         flash.Start(current, params.outerRadius, 1.0f);
-        if (g_bigFlash != nullptr)
-          g_bigFlash();
+        if (g_bigFlash != nullptr) g_bigFlash();
       }
     }
   }
@@ -201,21 +182,14 @@ void TW3DStorm::AddInfluence(const TW3DVector &p, WeatherCell *cell) const {
   const float inner = currentInnerRadius;
   const float dx = p.x - current.x;
   const float dz = p.z - current.z;
-  if (dx < -outer || dx > outer || dz < -outer || dz > outer)
-    return;
+  if (dx < -outer || dx > outer || dz < -outer || dz > outer) return;
   const float d2 = dx * dx + dz * dz;
-  if (d2 > outer * outer)
-    return;
-  const float f = d2 <= inner * inner
-                      ? 1.0f
-                      : 1.0f - (std::sqrt(d2) - inner) / (outer - inner);
+  if (d2 > outer * outer) return;
+  const float f = d2 <= inner * inner ? 1.0f : 1.0f - (std::sqrt(d2) - inner) / (outer - inner);
   const int32_t w = static_cast<int32_t>(f * currentIntensity * 256.0f);
-  if (w == 0)
-    return;
+  if (w == 0) return;
   const int8_t *t = params.weatherTemplate;
   // The temperature moves towards the template; the other values add.
-  cell->temperature =
-      Clamp8(cell->temperature + (((t[0] - cell->temperature) * w) >> 8));
-  for (int n = 1; n <= 5; ++n)
-    cell->SetValue(n, Clamp8(cell->Value(n) + ((t[n] * w) >> 8)));
+  cell->temperature = Clamp8(cell->temperature + (((t[0] - cell->temperature) * w) >> 8));
+  for (int n = 1; n <= 5; ++n) cell->SetValue(n, Clamp8(cell->Value(n) + ((t[n] * w) >> 8)));
 }

@@ -22,34 +22,33 @@ struct WeatherCell;
 
 struct TW3DStormParams {
   TW3DVector position{0.0f, 0.0f, 0.0f};
-  float innerRadius = 100.0f; // full-strength radius once grown
-  float outerRadius = 300.0f; // radius of influence
-  float fadeTime = 10.0f;     // seconds to grow in and to fade out
-  float lifetime = 100.0f;    // seconds until the storm ends
+  float innerRadius = 100.0f;  // full-strength radius once grown
+  float outerRadius = 300.0f;  // radius of influence
+  float fadeTime = 10.0f;      // seconds to grow in and to fade out
+  float lifetime = 100.0f;     // seconds until the storm ends
   float intensity = 1.0f;
-  int32_t cloudCount = 8; // at most 16
+  int32_t cloudCount = 8;  // at most 16
   float darkness = 0.5f;
-  float cloudHeight = 160.0f; // also the rain and snow spawn height
-  float fallSpeed = 1.0f;     // rain and snow fall-speed factor
-  float bigFlashInterval[2] = {0.0f, 0.0f}; // min, max seconds; max 0 = none
+  float cloudHeight = 160.0f;                // also the rain and snow spawn height
+  float fallSpeed = 1.0f;                    // rain and snow fall-speed factor
+  float bigFlashInterval[2] = {0.0f, 0.0f};  // min, max seconds; max 0 = none
   float smallFlashInterval[2] = {0.0f, 0.0f};
   float spare = 1.2f;
   // temperature, rain, snow, fourth value, wind x, wind z (last two unused)
   int8_t weatherTemplate[8] = {10, 100, 0, 100, 10, 0, 0, 0};
 
   static TW3DStormParams *Init(TW3DStormParams *block);
-  static TW3DStormParams *InitAt(TW3DStormParams *block,
-                                 const TW3DVector &position, float innerRadius,
+  static TW3DStormParams *InitAt(TW3DStormParams *block, const TW3DVector &position, float innerRadius,
                                  float outerRadius);
 };
 
 // A lightning flash: started by the storm's turn, ended 0.8 s later.
 struct TW3DStormFlash {
   TW3DVector position{0.0f, 0.0f, 0.0f};
-  float radius = 0.0f; // kept with the flash; the drawing does not use it
-  int32_t state = 0;   // 1 running, 0 done
+  float radius = 0.0f;  // kept with the flash; the drawing does not use it
+  int32_t state = 0;    // 1 running, 0 done
   float time = 0.0f;
-  float intensityA = 0.0f; // written by the drawing's stamp step
+  float intensityA = 0.0f;  // written by the drawing's stamp step
   float intensityB = 0.0f;
   float scale = 1.0f;
 
@@ -58,7 +57,7 @@ struct TW3DStormFlash {
 };
 
 class TW3DStorm {
-public:
+ public:
   // Copies the parameters and pushes the storm on the head of the list.
   explicit TW3DStorm(const TW3DStormParams &params);
   // The load form: default parameters, move speed 0.
@@ -101,10 +100,10 @@ public:
   TW3DStormParams params;
   float age = 0.0f;
   TW3DVector target{0.0f, 0.0f, 0.0f};
-  float moveSpeed = 1.0f; // world units per second
+  float moveSpeed = 1.0f;  // world units per second
   uint8_t arrived = 1;
   TW3DStormFlash flash;
-  int32_t endingCounter = 0; // 0 living; 1.. ending
+  int32_t endingCounter = 0;  // 0 living; 1.. ending
   float bigFlashCountdown = 0.0f;
   float smallFlashCountdown = 0.0f;
   TW3DVector current{0.0f, 0.0f, 0.0f};
@@ -112,7 +111,7 @@ public:
   float currentOuterRadius = 0.0f;
   float currentIntensity = 0.0f;
 
-private:
+ private:
   void Link();
   TW3DStorm *next_ = nullptr;
 };

@@ -2,51 +2,51 @@
 
 int8_t WeatherCell::Value(int n) const {
   switch (n) {
-  case 0:
-    return temperature;
-  case 1:
-    return rain;
-  case 2:
-    return snow;
-  case 3:
-    return fourth;
-  case 4:
-    return windX;
-  case 5:
-    return windZ;
-  case 6:
-    return snowCover;
-  default:
-    return static_cast<int8_t>(generation);
+    case 0:
+      return temperature;
+    case 1:
+      return rain;
+    case 2:
+      return snow;
+    case 3:
+      return fourth;
+    case 4:
+      return windX;
+    case 5:
+      return windZ;
+    case 6:
+      return snowCover;
+    default:
+      return static_cast<int8_t>(generation);
   }
 }
 
 void WeatherCell::SetValue(int n, int8_t v) {
   switch (n) {
-  case 0:
-    temperature = v;
-    break;
-  case 1:
-    rain = v;
-    break;
-  case 2:
-    snow = v;
-    break;
-  case 3:
-    fourth = v;
-    break;
-  case 4:
-    windX = v;
-    break;
-  case 5:
-    windZ = v;
-    break;
-  case 6:
-    snowCover = v;
-    break;
-  default:
-    generation = static_cast<uint8_t>(v);
-    break;
+    case 0:
+      temperature = v;
+      break;
+    case 1:
+      rain = v;
+      break;
+    case 2:
+      snow = v;
+      break;
+    case 3:
+      fourth = v;
+      break;
+    case 4:
+      windX = v;
+      break;
+    case 5:
+      windZ = v;
+      break;
+    case 6:
+      snowCover = v;
+      break;
+    default:
+      generation = static_cast<uint8_t>(v);
+      break;
   }
 }
 

@@ -9,12 +9,12 @@
 
 struct WeatherCell {
   int8_t temperature = 0;
-  int8_t rain = 0;      // rain shows above 5, splashes from 52 on
-  int8_t snow = 0;      // snow shows above 5
-  int8_t fourth = 0;    // storm templates set it; nothing reads it
-  int8_t windX = 0;     // eighths of a unit
-  int8_t windZ = 0;     // eighths of a unit
-  int8_t snowCover = 0; // half the snow depth at the cell's corner
+  int8_t rain = 0;       // rain shows above 5, splashes from 52 on
+  int8_t snow = 0;       // snow shows above 5
+  int8_t fourth = 0;     // storm templates set it; nothing reads it
+  int8_t windX = 0;      // eighths of a unit
+  int8_t windZ = 0;      // eighths of a unit
+  int8_t snowCover = 0;  // half the snow depth at the cell's corner
   uint8_t generation = 0;
 
   // Byte n (0..6) as a signed value; 7 is the generation.

@@ -64,4 +64,4 @@ uint64_t ComputeCount();
 using SnowDepthSource = float (*)(float x, float z);
 void SetSnowDepthSource(SnowDepthSource source);
 
-} // namespace TW3DWeather
+}  // namespace TW3DWeather
