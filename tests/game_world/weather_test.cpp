@@ -17,11 +17,11 @@ class WeatherTest : public ::testing::Test {
     TW3DWeather::CloseCells();
   }
   // A full-grown storm of fixed values at (x, z).
-  static TW3DStorm *GrownStorm(float x, float z, float inner, float outer) {
+  static TW3DStorm* GrownStorm(float x, float z, float inner, float outer) {
     TW3DStormParams p;
     TW3DStormParams::InitAt(&p, TW3DVector{x, 0.0f, z}, inner, outer);
     p.fadeTime = 1.0f;
-    TW3DStorm *s = TW3DStorm::Create(p);
+    TW3DStorm* s = TW3DStorm::Create(p);
     s->UpdateTurn(2.0f);
     return s;
   }
@@ -77,7 +77,7 @@ TEST_F(WeatherTest, StaleCellIsComputedOncePerTurnAndOutsideReadsDefault) {
 }
 
 TEST_F(WeatherTest, GenerationWrapMakesEveryCellStale) {
-  TW3DStorm *s = GrownStorm(500.0f, 500.0f, 100.0f, 300.0f);
+  TW3DStorm* s = GrownStorm(500.0f, 500.0f, 100.0f, 300.0f);
   const TW3DVector at{500.0f, 0.0f, 500.0f};
   EXPECT_EQ(TW3DWeather::GetAt(at, true).rain, 100);
   TW3DStorm::Finish(s);  // ending storms add nothing
@@ -99,11 +99,11 @@ TEST_F(WeatherTest, StormFadesInAndOut) {
       {100.0f, 10.0f, 5.0f, 0.5f, false},  {100.0f, 10.0f, 50.0f, 1.0f, false}, {100.0f, 10.0f, 95.0f, 0.5f, false},
       {100.0f, 10.0f, 100.0f, 0.0f, true}, {15.0f, 10.0f, 9.0f, 0.9f, false},   {15.0f, 10.0f, 10.0f, 0.5f, false},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     TW3DStormParams p;
     p.lifetime = c.lifetime;
     p.fadeTime = c.fade;
-    TW3DStorm *s = TW3DStorm::Create(p);
+    TW3DStorm* s = TW3DStorm::Create(p);
     s->age = c.age - 1.0f;
     s->UpdateTurn(1.0f);
     if (c.finished) {
@@ -117,7 +117,7 @@ TEST_F(WeatherTest, StormFadesInAndOut) {
 }
 
 TEST_F(WeatherTest, FinishedStormStaysTwoTurnsAndIsNotActive) {
-  TW3DStorm *s = GrownStorm(500.0f, 500.0f, 100.0f, 300.0f);
+  TW3DStorm* s = GrownStorm(500.0f, 500.0f, 100.0f, 300.0f);
   TW3DStorm::Finish(s);
   EXPECT_EQ(TW3DStorm::FindActive(s), nullptr);
   TW3DStorm::UpdateAll(0.1f);
@@ -127,7 +127,7 @@ TEST_F(WeatherTest, FinishedStormStaysTwoTurnsAndIsNotActive) {
 }
 
 TEST_F(WeatherTest, InfluenceEdgesAndClamp) {
-  TW3DStorm *s = GrownStorm(1000.0f, 1000.0f, 100.0f, 300.0f);
+  TW3DStorm* s = GrownStorm(1000.0f, 1000.0f, 100.0f, 300.0f);
   WeatherCell c;
   s->AddInfluence(TW3DVector{1300.0f, 0.0f, 1000.0f},
                   &c);  // exactly on the outer radius
@@ -148,7 +148,7 @@ TEST_F(WeatherTest, StormMovesTowardsItsTargetAndFlashesOnTheGameInterval) {
   p.fadeTime = 1.0f;
   p.bigFlashInterval[0] = 2.0f;
   p.bigFlashInterval[1] = 3.0f;
-  TW3DStorm *s = TW3DStorm::Create(p);
+  TW3DStorm* s = TW3DStorm::Create(p);
   s->target = TW3DVector{30.0f, 0.0f, 40.0f};
   s->moveSpeed = 10.0f;
   static int intervals = 0;

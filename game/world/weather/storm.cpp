@@ -6,7 +6,7 @@
 #include "game/world/weather/weathercell.h"
 
 namespace {
-TW3DStorm *g_head = nullptr;
+TW3DStorm* g_head = nullptr;
 TW3DStorm::IntervalFunction g_interval = nullptr;
 TW3DStorm::FlashHook g_smallFlash = nullptr;
 TW3DStorm::FlashHook g_bigFlash = nullptr;
@@ -15,12 +15,12 @@ TW3DStorm::SnowHook g_snow = nullptr;
 int8_t Clamp8(int32_t v) { return static_cast<int8_t>(v < -128 ? -128 : v > 127 ? 127 : v); }
 }  // namespace
 
-TW3DStormParams *TW3DStormParams::Init(TW3DStormParams *block) {
+TW3DStormParams* TW3DStormParams::Init(TW3DStormParams* block) {
   *block = TW3DStormParams{};
   return block;
 }
 
-TW3DStormParams *TW3DStormParams::InitAt(TW3DStormParams *block, const TW3DVector &position, float innerRadius,
+TW3DStormParams* TW3DStormParams::InitAt(TW3DStormParams* block, const TW3DVector& position, float innerRadius,
                                          float outerRadius) {
   Init(block);
   block->position = position;
@@ -29,7 +29,7 @@ TW3DStormParams *TW3DStormParams::InitAt(TW3DStormParams *block, const TW3DVecto
   return block;
 }
 
-void TW3DStormFlash::Start(const TW3DVector &at, float flashRadius, float flashScale) {
+void TW3DStormFlash::Start(const TW3DVector& at, float flashRadius, float flashScale) {
   position = at;
   radius = flashRadius;
   scale = flashScale;
@@ -44,7 +44,7 @@ void TW3DStormFlash::Advance(float dt) {
   if (time > 0.8f) state = 0;
 }
 
-TW3DStorm::TW3DStorm(const TW3DStormParams &p) : params(p) {
+TW3DStorm::TW3DStorm(const TW3DStormParams& p) : params(p) {
   target = p.position;
   current = p.position;
   moveSpeed = 1.0f;
@@ -64,7 +64,7 @@ void TW3DStorm::Link() {
 }
 
 TW3DStorm::~TW3DStorm() {
-  for (TW3DStorm **at = &g_head; *at != nullptr; at = &(*at)->next_) {
+  for (TW3DStorm** at = &g_head; *at != nullptr; at = &(*at)->next_) {
     if (*at == this) {
       *at = next_;
       break;
@@ -72,20 +72,20 @@ TW3DStorm::~TW3DStorm() {
   }
 }
 
-TW3DStorm *TW3DStorm::Create(const TW3DStormParams &p) { return new (std::nothrow) TW3DStorm(p); }
+TW3DStorm* TW3DStorm::Create(const TW3DStormParams& p) { return new (std::nothrow) TW3DStorm(p); }
 
-void TW3DStorm::Finish(TW3DStorm *storm) {
+void TW3DStorm::Finish(TW3DStorm* storm) {
   if (storm != nullptr && storm->endingCounter == 0) storm->endingCounter = 1;
 }
 
-TW3DStorm *TW3DStorm::FindActive(TW3DStorm *storm) {
-  for (TW3DStorm *s = g_head; s != nullptr; s = s->next_)
+TW3DStorm* TW3DStorm::FindActive(TW3DStorm* storm) {
+  for (TW3DStorm* s = g_head; s != nullptr; s = s->next_)
     if (s == storm) return s->endingCounter == 0 ? s : nullptr;
   return nullptr;
 }
 
 void TW3DStorm::FinishNear(float x, float z, float distance) {
-  for (TW3DStorm *s = g_head; s != nullptr; s = s->next_) {
+  for (TW3DStorm* s = g_head; s != nullptr; s = s->next_) {
     const float dx = s->current.x - x;
     const float dz = s->current.z - z;
     if (std::sqrt(dx * dx + dz * dz) < distance + s->params.innerRadius) Finish(s);
@@ -97,20 +97,20 @@ void TW3DStorm::DeleteAll() {
 }
 
 void TW3DStorm::UpdateAll(float dt) {
-  TW3DStorm *s = g_head;
+  TW3DStorm* s = g_head;
   while (s != nullptr) {
-    TW3DStorm *following = s->next_;
+    TW3DStorm* following = s->next_;
     s->UpdateTurn(dt);
     if (s->endingCounter != 0 && ++s->endingCounter > 2) delete s;
     s = following;
   }
 }
 
-TW3DStorm *TW3DStorm::Head() { return g_head; }
+TW3DStorm* TW3DStorm::Head() { return g_head; }
 
 int32_t TW3DStorm::Count() {
   int32_t n = 0;
-  for (TW3DStorm *s = g_head; s != nullptr; s = s->next_) ++n;
+  for (TW3DStorm* s = g_head; s != nullptr; s = s->next_) ++n;
   return n;
 }
 
@@ -177,7 +177,7 @@ void TW3DStorm::UpdateTurn(float dt) {
   flash.Advance(dt);
 }
 
-void TW3DStorm::AddInfluence(const TW3DVector &p, WeatherCell *cell) const {
+void TW3DStorm::AddInfluence(const TW3DVector& p, WeatherCell* cell) const {
   const float outer = currentOuterRadius;
   const float inner = currentInnerRadius;
   const float dx = p.x - current.x;
@@ -188,7 +188,7 @@ void TW3DStorm::AddInfluence(const TW3DVector &p, WeatherCell *cell) const {
   const float f = d2 <= inner * inner ? 1.0f : 1.0f - (std::sqrt(d2) - inner) / (outer - inner);
   const int32_t w = static_cast<int32_t>(f * currentIntensity * 256.0f);
   if (w == 0) return;
-  const int8_t *t = params.weatherTemplate;
+  const int8_t* t = params.weatherTemplate;
   // The temperature moves towards the template; the other values add.
   cell->temperature = Clamp8(cell->temperature + (((t[0] - cell->temperature) * w) >> 8));
   for (int n = 1; n <= 5; ++n) cell->SetValue(n, Clamp8(cell->Value(n) + ((t[n] * w) >> 8)));

@@ -37,8 +37,8 @@ struct TW3DStormParams {
   // temperature, rain, snow, fourth value, wind x, wind z (last two unused)
   int8_t weatherTemplate[8] = {10, 100, 0, 100, 10, 0, 0, 0};
 
-  static TW3DStormParams *Init(TW3DStormParams *block);
-  static TW3DStormParams *InitAt(TW3DStormParams *block, const TW3DVector &position, float innerRadius,
+  static TW3DStormParams* Init(TW3DStormParams* block);
+  static TW3DStormParams* InitAt(TW3DStormParams* block, const TW3DVector& position, float innerRadius,
                                  float outerRadius);
 };
 
@@ -52,45 +52,45 @@ struct TW3DStormFlash {
   float intensityB = 0.0f;
   float scale = 1.0f;
 
-  void Start(const TW3DVector &at, float flashRadius, float flashScale);
+  void Start(const TW3DVector& at, float flashRadius, float flashScale);
   void Advance(float dt);
 };
 
 class TW3DStorm {
  public:
   // Copies the parameters and pushes the storm on the head of the list.
-  explicit TW3DStorm(const TW3DStormParams &params);
+  explicit TW3DStorm(const TW3DStormParams& params);
   // The load form: default parameters, move speed 0.
   TW3DStorm();
-  TW3DStorm(const TW3DStorm &) = delete;
-  TW3DStorm &operator=(const TW3DStorm &) = delete;
+  TW3DStorm(const TW3DStorm&) = delete;
+  TW3DStorm& operator=(const TW3DStorm&) = delete;
   // Unlinks the storm from the list.
   virtual ~TW3DStorm();
 
   // One game turn of dt seconds: age, fade, move, snow, flashes.
   virtual void UpdateTurn(float dt);
   // Adds this storm's influence at point p to the cell's bytes.
-  virtual void AddInfluence(const TW3DVector &p, WeatherCell *cell) const;
+  virtual void AddInfluence(const TW3DVector& p, WeatherCell* cell) const;
 
   // A new plain storm, or null when memory is short.
-  static TW3DStorm *Create(const TW3DStormParams &params);
+  static TW3DStorm* Create(const TW3DStormParams& params);
   // Starts the ending (the turn deletes the storm two turns later).
-  static void Finish(TW3DStorm *storm);
+  static void Finish(TW3DStorm* storm);
   // The storm when it is in the list and not ending, else null.
-  static TW3DStorm *FindActive(TW3DStorm *storm);
+  static TW3DStorm* FindActive(TW3DStorm* storm);
   // Finishes every storm closer to (x, z) than distance + its inner radius.
   static void FinishNear(float x, float z, float distance);
   static void DeleteAll();
   // Every storm's turn in list order; ending storms count on and go after 2.
   static void UpdateAll(float dt);
-  static TW3DStorm *Head();
-  TW3DStorm *Next() const { return next_; }
+  static TW3DStorm* Head();
+  TW3DStorm* Next() const { return next_; }
   static int32_t Count();
 
   // (minimum, maximum) -> seconds; installed by the game state.
   using IntervalFunction = float (*)(float minimum, float maximum);
   using FlashHook = void (*)();
-  using SnowHook = void (*)(const TW3DStorm &storm);
+  using SnowHook = void (*)(const TW3DStorm& storm);
   static void SetRandomInterval(IntervalFunction fn);
   static IntervalFunction RandomInterval();
   static void SetSmallFlashHook(FlashHook hook);
@@ -113,5 +113,5 @@ class TW3DStorm {
 
  private:
   void Link();
-  TW3DStorm *next_ = nullptr;
+  TW3DStorm* next_ = nullptr;
 };

@@ -50,7 +50,7 @@ void WeatherCell::SetValue(int n, int8_t v) {
   }
 }
 
-WeatherCell BlendCells(const WeatherCell &a, const WeatherCell &b, int32_t w) {
+WeatherCell BlendCells(const WeatherCell& a, const WeatherCell& b, int32_t w) {
   WeatherCell r = a;
   for (int n = 0; n < 7; ++n) {
     const int32_t va = a.Value(n);

@@ -20,9 +20,9 @@ struct WeatherCell {
   // Byte n (0..6) as a signed value; 7 is the generation.
   int8_t Value(int n) const;
   void SetValue(int n, int8_t v);
-  bool operator==(const WeatherCell &) const = default;
+  bool operator==(const WeatherCell&) const = default;
 };
 
 // Bytes 0..6 become a + ((b - a) x w >> 8) on the signed values (w in
 // 0..256), stored in 8 bits; the generation is a's.
-WeatherCell BlendCells(const WeatherCell &a, const WeatherCell &b, int32_t w);
+WeatherCell BlendCells(const WeatherCell& a, const WeatherCell& b, int32_t w);

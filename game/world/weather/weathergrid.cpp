@@ -23,7 +23,7 @@ const WeatherCell kHighAltitude{};
 // The cell's value as of this generation, computed when stale, stored only
 // when `store` is set.
 WeatherCell Fresh(int32_t i, int32_t k, bool refresh, bool store) {
-  WeatherCell *cell = GetCell(i, k);
+  WeatherCell* cell = GetCell(i, k);
   if (cell == &g_grid.defaultCell || !refresh || cell->generation == g_grid.generation) return *cell;
   if (store) {
     ComputeCell(cell, i, k);
@@ -36,7 +36,7 @@ WeatherCell Fresh(int32_t i, int32_t k, bool refresh, bool store) {
 
 int32_t Trunc(float v) { return static_cast<int32_t>(v); }
 
-void ApplyAltitude(WeatherCell *r, float y) {
+void ApplyAltitude(WeatherCell* r, float y) {
   if (y <= 50.0f) return;
   if (y > 200.0f)
     r->temperature = static_cast<int8_t>(r->temperature - 11);
@@ -44,13 +44,13 @@ void ApplyAltitude(WeatherCell *r, float y) {
     r->temperature = static_cast<int8_t>(r->temperature + Trunc((y - 50.0f) * -0.075f));
 }
 
-WeatherCell At(const TW3DVector &p, bool refresh, bool store) {
+WeatherCell At(const TW3DVector& p, bool refresh, bool store) {
   WeatherCell r = Fresh(Trunc(p.x * 0.025f), Trunc(p.z * 0.025f), refresh, store);
   ApplyAltitude(&r, p.y);
   return r;
 }
 
-WeatherCell SmoothAt(const TW3DVector &p, bool refresh, bool store) {
+WeatherCell SmoothAt(const TW3DVector& p, bool refresh, bool store) {
   const float fx = p.x * 0.025f;
   const float fz = p.z * 0.025f;
   const int32_t i = Trunc(fx);
@@ -87,7 +87,7 @@ void CloseCells() {
 
 bool CellsOpen() { return g_grid.openCount != 0; }
 
-WeatherCell *GetCell(int32_t i, int32_t k) {
+WeatherCell* GetCell(int32_t i, int32_t k) {
   if (g_grid.cells.empty() || i < 0 || i >= kGridSize || k < 0 || k >= kGridSize) {
     // Handed out as current so it is never computed.
     g_grid.defaultCell.generation = g_grid.generation;
@@ -96,11 +96,11 @@ WeatherCell *GetCell(int32_t i, int32_t k) {
   return &g_grid.cells[static_cast<std::size_t>(k) * kGridSize + static_cast<std::size_t>(i)];
 }
 
-void ComputeCell(WeatherCell *cell, int32_t i, int32_t k) {
+void ComputeCell(WeatherCell* cell, int32_t i, int32_t k) {
   if (cell == nullptr || cell == &g_grid.defaultCell) return;
   WeatherCell r = g_grid.defaultCell;
   const TW3DVector p{static_cast<float>(i) * kCellSize, 0.0f, static_cast<float>(k) * kCellSize};
-  for (TW3DStorm *s = TW3DStorm::Head(); s != nullptr; s = s->Next())
+  for (TW3DStorm* s = TW3DStorm::Head(); s != nullptr; s = s->Next())
     if (s->endingCounter == 0) s->AddInfluence(p, &r);
   r.generation = g_grid.generation;
   float cover = g_grid.snow != nullptr ? g_grid.snow(p.x, p.z) * 0.5f : 0.0f;
@@ -113,20 +113,20 @@ void ComputeCell(WeatherCell *cell, int32_t i, int32_t k) {
   if (inGrid) ++g_grid.computed;
 }
 
-WeatherCell GetAt(const TW3DVector &p, bool refresh) { return At(p, refresh, true); }
-WeatherCell GetSmoothAt(const TW3DVector &p, bool refresh) { return SmoothAt(p, refresh, true); }
+WeatherCell GetAt(const TW3DVector& p, bool refresh) { return At(p, refresh, true); }
+WeatherCell GetSmoothAt(const TW3DVector& p, bool refresh) { return SmoothAt(p, refresh, true); }
 
-void GetWind(TW3DVector *out, const TW3DVector &p, bool refresh) {
+void GetWind(TW3DVector* out, const TW3DVector& p, bool refresh) {
   const WeatherCell c = GetSmoothAt(p, refresh);
   out->Set(static_cast<float>(c.windX) * 0.125f, 0.0f, static_cast<float>(c.windZ) * 0.125f);
 }
 
-WeatherCell PeekAt(const TW3DVector &p) { return At(p, true, false); }
-WeatherCell PeekSmoothAt(const TW3DVector &p) { return SmoothAt(p, true, false); }
+WeatherCell PeekAt(const TW3DVector& p) { return At(p, true, false); }
+WeatherCell PeekSmoothAt(const TW3DVector& p) { return SmoothAt(p, true, false); }
 
 void NextTurn() {
   if (g_grid.generation == 255) {
-    for (WeatherCell &c : g_grid.cells) c.generation = 0;
+    for (WeatherCell& c : g_grid.cells) c.generation = 0;
     g_grid.generation = 1;
   } else {
     ++g_grid.generation;

@@ -29,23 +29,23 @@ void CloseCells();
 bool CellsOpen();
 
 // The grid cell, or the default cell (all zero) outside 0..127.
-WeatherCell *GetCell(int32_t i, int32_t k);
+WeatherCell* GetCell(int32_t i, int32_t k);
 // Computes the cell from the living storms at (40 i, 0, 40 k) and stores it;
 // nothing for a null cell or the default cell.
-void ComputeCell(WeatherCell *cell, int32_t i, int32_t k);
+void ComputeCell(WeatherCell* cell, int32_t i, int32_t k);
 // The cell under the point (recomputed first when stale and refresh is set),
 // with the altitude rule on the temperature.
-WeatherCell GetAt(const TW3DVector &p, bool refresh);
+WeatherCell GetAt(const TW3DVector& p, bool refresh);
 // The bilinear blend of the four cells around the point; above 200 blended
 // towards the high-altitude cell; then the altitude rule.
-WeatherCell GetSmoothAt(const TW3DVector &p, bool refresh);
+WeatherCell GetSmoothAt(const TW3DVector& p, bool refresh);
 // (wind x / 8, 0, wind z / 8) from GetSmoothAt.
-void GetWind(TW3DVector *out, const TW3DVector &p, bool refresh);
+void GetWind(TW3DVector* out, const TW3DVector& p, bool refresh);
 
 // The drawing's reads: as GetAt / GetSmoothAt with refresh, but a stale cell
 // is computed into a copy and the grid is left as it was.
-WeatherCell PeekAt(const TW3DVector &p);
-WeatherCell PeekSmoothAt(const TW3DVector &p);
+WeatherCell PeekAt(const TW3DVector& p);
+WeatherCell PeekSmoothAt(const TW3DVector& p);
 
 // The generation step: +1, and after 255 every cell's generation byte is
 // cleared and the generation is 1 again.
