@@ -7,6 +7,7 @@
 #include "game/boot/renderlink.h"
 #include "game/boot/sessionglobals.h"
 #include "game/boot/standin/frontend.h"
+#include "game/core/balance/gamedate.h"
 #include "game/core/command/commandcodes.h"
 #include "game/core/kernel/floatmode.h"
 #include "game/core/kernel/gameheap.h"
@@ -233,6 +234,7 @@ void GGame::RenderWorld() {
     frame.frameMs = RenderFrameTime();
     frame.gameTurn = data.gameTurn;
     frame.wireframe = RenderWireframe();
+    frame.hour = GetTimeOfDay();
     // The particles' screen cover as their last frame left it.
     frame.particleCover = LightMapLevel();
     Landscape::DrawWorldExtras(frame);

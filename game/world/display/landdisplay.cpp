@@ -2,6 +2,7 @@
 
 #include "game/core/kernel/landscapequery.h"
 #include "game/world/display/skydisplay.h"
+#include "game/world/display/weatherdisplay.h"
 #include "game/world/display/worldpass.h"
 #include "game/world/landload.h"
 #include "platform/twlog/tw_debug_printf.h"
@@ -40,10 +41,13 @@ void LandDisplay::AfterLandLoad() {
   // The sky and the sea come with the land (a second load keeps them).
   OpenSky();
   Landscape::OpenPass();
+  // The device draws 16-bit colour: the weather's screen glow is kept.
+  WeatherDisplay::Open(16);
   TWSetFpuSinglePrecision();
 }
 
 void LandDisplay::BeforeLandUnload() {
+  WeatherDisplay::Close();
   Landscape::ClosePass();
   CloseSky();
   TW3DLandscape::FreeTextures();

@@ -3,6 +3,7 @@
 #include "game/world/display/framedisplaylist.h"
 #include "game/world/display/skydisplay.h"
 #include "game/world/display/splashes.h"
+#include "game/world/display/weatherdisplay.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/landscape/ground_pass.h"
 #include "tw3dlib/landscape/landscape.h"
@@ -38,6 +39,8 @@ int WorldPassCalls::GroundPass(TW3DMaterial* water, int skipWater) {
   return TW3DLandscape::DrawGroundPass(water, options);
 }
 
+void WorldPassCalls::WeatherFrame(int32_t frameMs, float hour) { WeatherDisplay::Frame(frameMs, hour); }
+void WorldPassCalls::Precipitation() { WeatherDisplay::Precipitation(); }
 void WorldPassCalls::Splashes(int32_t frameMs) { TheSplashes().UpdateAll(frameMs, TW3DLandscape::Wind(), nullptr); }
 void WorldPassCalls::DrawObjects(const WorldFrame& frame) { Landscape::DrawObjects(frame); }
 void WorldPassCalls::EndGroundPass() { TW3DLandscape::EndGroundPass(); }
@@ -89,7 +92,9 @@ void DrawWorldExtras(const WorldFrame& frame) {
   }
   // The sea is hidden by the wireframe mode and by a particle cover.
   const int skipWater = frame.wireframe != 0 || frame.particleCover != 0 ? 1 : 0;
+  g_calls->WeatherFrame(frame.frameMs, frame.hour);
   g_pass.blocksDrawn = g_calls->GroundPass(g_pass.water, skipWater);
+  g_calls->Precipitation();
   g_calls->Splashes(frame.frameMs);
   g_calls->DrawObjects(frame);
 }
