@@ -38,7 +38,8 @@ class WorldPassCalls {
   // Returns the number of blocks drawn.
   virtual int GroundPass(TW3DMaterial* water, int skipWater);
   // The splash particles' ageing and drawing.
-  // Rain and snow over the visible blocks (after the ground pass made the list).
+  // Rain and snow over the visible blocks (after the ground pass made the
+  // list), then the influence rings and their ripples.
   virtual void Precipitation();
   virtual void Splashes(int32_t frameMs);
   virtual void DrawObjects(const WorldFrame& frame);
