@@ -10,6 +10,7 @@
 #include "tools/cameradata/camera_writer.h"
 #include "tools/landbuild/land_writer.h"
 #include "tools/worlddata/sky_writer.h"
+#include "tools/worlddata/weather_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -249,6 +250,8 @@ WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string
   else if (!ParseSkySource(text, &sky, &error)) r.errors.push_back("world/sky.txt: " + error);
   else
     for (const auto& [relative, bytes] : BuildSkyFiles(sky)) emit(relative, bytes);
+  // The weather's textures, the storm's shadow and the snow noise.
+  for (const auto& [relative, bytes] : BuildWeatherFiles()) emit(relative, bytes);
 
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(data / "scripts", ec)) {
