@@ -1,5 +1,8 @@
 // The influence rings (segments, swallowing, hiding, alpha, the hand's
 // crossing ripples), ribbons and texture scrollers.
+#include <cmath>
+#include <cstring>
+
 #include "tests/tw3dlib_island/island_fixture.h"
 #include "tw3dlib/effects/influence_ring.h"
 #include "tw3dlib/effects/ribbon.h"
@@ -71,7 +74,7 @@ TEST_F(EffectsTest, CrossingAVisibleRingLeavesARippleOnTheBoundary) {
   EXPECT_NEAR(r->at.x, 2660.0f, 1.0f);
   EXPECT_EQ(r->colour, InfluenceRings::PlayerColour(2));
   EXPECT_FALSE(InfluenceRings::UpdateCrossing(TW3DVector{2560, 0, 2650}));  // still inside
-  EXPECT_TRUE(InfluenceRings::UpdateCrossing(TW3DVector{2560, 0, 2670}));  // out again
+  EXPECT_TRUE(InfluenceRings::UpdateCrossing(TW3DVector{2560, 0, 2670}));   // out again
   EXPECT_NEAR(InfluenceRings::Ripples()->at.z, 2660.0f, 1.0f);
   // Rings grow 10 a second and wrap at 14; the ripple fades over its last second.
   int alphas[7];
@@ -146,6 +149,97 @@ TEST_F(EffectsTest, ScrollerDriftsAndQueuesWithinItsDistance) {
   thing.onScreen = false;
   EXPECT_FALSE(TW3DScroller::Queue(s));
   TW3DScroller::Delete(s);
+}
+
+}  // namespace
+}  // namespace islandtest
+
+#include "tw3dlib/effects/room_lights.h"
+
+namespace islandtest {
+namespace {
+
+void PutU32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+}
+void PutF32(std::vector<uint8_t>& out, size_t at, float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, 4);
+  PutU32(out, at, u);
+}
+
+// Two lamps: a spot lamp with its cone (record of 200 bytes) and a plain lamp.
+std::vector<uint8_t> LightFile() {
+  std::vector<uint8_t> f(200 + 196 + 4, 0);
+  PutU32(f, 0, 200);
+  PutU32(f, 4, 1);
+  PutF32(f, 8, 1.0f), PutF32(f, 12, 0.5f), PutF32(f, 16, 3.0f);
+  PutF32(f, 20, 1.0f), PutF32(f, 24, 2.0f), PutF32(f, 28, 3.0f);
+  PutF32(f, 56, 1.0f), PutF32(f, 72, 1.0f), PutF32(f, 88, 1.0f);  // identity orientation
+  PutF32(f, 104, 10.0f);
+  f[108] = 1;
+  PutF32(f, 112, 90.0f);
+  PutF32(f, 192, 2.0f);
+  PutU32(f, 200, 196);
+  PutF32(f, 200 + 8, 0.5f);
+  PutF32(f, 200 + 192, 1.0f);
+  PutU32(f, 396, 2);
+  return f;
+}
+
+TEST(RoomLights, LightFileLampsGlowsAndCones) {
+  TW3DRoomLights set;
+  std::vector<uint8_t> file = LightFile();
+  ASSERT_TRUE(TW3DRoomLights::LoadBytes(&set, file.data(), file.size()));
+  ASSERT_EQ(set.lamps.size(), 2u);
+  TW3DMatrix object;
+  object.SetIdentityAt(TW3DVector{100, 0, 0});
+  const TW3DLampDraw spot = TW3DRoomLights::Plan(&set, set.lamps[0], object, 2.0f, true);
+  EXPECT_EQ(spot.position.x, 101.0f);
+  // t = 2 x |(1, 0.5, 3)| x 2 x 0.05
+  const float t = 2.0f * std::sqrt(1.0f + 0.25f + 9.0f) * 2.0f * 0.05f;
+  EXPECT_FLOAT_EQ(spot.size, 2 * t);
+  EXPECT_EQ(spot.colour, 0xFF8040FFu);   // 128, 64, 255 (clamped)
+  EXPECT_EQ(spot.colour2, 0xFFC0A0FFu);  // 128 + c / 2
+  ASSERT_TRUE(spot.cone);
+  EXPECT_EQ(spot.coneColours[1], 0xFF40207Fu);
+  // The far ring: 10 down the third axis and tan(45 degrees) x 10 out.
+  EXPECT_NEAR(spot.coneVertices[1].z, -10.0f, 1e-4f);
+  EXPECT_NEAR(spot.coneVertices[1].y, 10.0f, 1e-4f);
+  const TW3DLampDraw plain = TW3DRoomLights::Plan(&set, set.lamps[1], object, 1.0f, true);
+  EXPECT_FALSE(plain.cone);
+  EXPECT_EQ(TW3DRoomLights::Plan(&set, set.lamps[0], object, 0.0f, false).size, 0.0001f);
+  // A cut file loads no lamp; a count past the records and a record longer
+  // than the file are refused.
+  for (size_t cut : {file.size() - 10, size_t{3}}) {
+    std::vector<uint8_t> shorter(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(cut));
+    TW3DRoomLights::LoadBytes(&set, shorter.data(), shorter.size());
+    EXPECT_TRUE(set.lamps.empty());
+  }
+  PutU32(file, 396, 3);
+  EXPECT_FALSE(TW3DRoomLights::LoadBytes(&set, file.data(), file.size()));
+  PutU32(file, 396, 2);
+  PutU32(file, 0, 0xFFFFFFF0u);
+  EXPECT_FALSE(TW3DRoomLights::LoadBytes(&set, file.data(), file.size()));
+  EXPECT_FALSE(TW3DRoomLights::LoadFile(&set, "no such lights file"));
+}
+
+TEST(EdgeFins, UniqueEdgesAndFarCorners) {
+  // A square of two triangles: five unique edges.
+  const std::vector<int32_t> triangles = {0, 1, 2, 0, 2, 3};
+  EXPECT_EQ(TW3DEdgeFins::UniqueEdges(triangles).size(), 5u);
+  TW3DEdgeFins fins;
+  TW3DMatrix identity;
+  identity.SetIdentity();
+  TW3DEdgeFins::Build(&fins, {{1, 0, 0}, {2, 0, 0}, {2, 0, 1}, {1, 0, 1}}, {}, triangles, identity, 2.0f,
+                      TW3DVector{0, 0, 0});
+  ASSERT_EQ(fins.nearCorners.size(), 10u);
+  // Each far corner lies 2 further from the eye along its line.
+  EXPECT_NEAR(fins.farCorners[0].x, 3.0f, 1e-5f);
+  const TW3DVector eye{0, 10, 0};
+  TW3DEdgeFins::SetEye(&fins, 0.0f, &eye);
+  EXPECT_EQ(fins.length, 2.0f);
+  EXPECT_LT(fins.farCorners[0].y, 0.0f);
 }
 
 }  // namespace

@@ -542,5 +542,6 @@ bool PrecipitationDrawnThisFrame() { return g.drawnThisFrame; }
 const uint8_t* StormImage() { return g.stormImage; }
 const uint8_t* FlashImage() { return g.flashImage; }
 const uint32_t* Palette() { return g.palette; }
+TW3DMaterial* AtmosphereMaterial(int blendMode) { return blendMode == 13 ? g.atmos13 : g.atmos6; }
 
 }  // namespace TW3DWeather

@@ -17,6 +17,8 @@
 
 #include "tw3dlib/maths/vector.h"
 
+struct TW3DMaterial;
+
 namespace TW3DWeather {
 
 inline constexpr int kGlowFeature = 1;
@@ -127,5 +129,8 @@ bool PrecipitationDrawnThisFrame();
 const uint8_t* StormImage();
 const uint8_t* FlashImage();
 const uint32_t* Palette();
+// The atmosphere texture's materials (blend modes 6 and 13; null while
+// closed or when the texture is missing), shared with the room lights.
+TW3DMaterial* AtmosphereMaterial(int blendMode);
 
 }  // namespace TW3DWeather
