@@ -278,3 +278,12 @@ TEST(SkyDisplay, HandLightAndAlignment) {
 }
 
 }  // namespace
+
+#include "game/world/display/fishdisplay.h"
+
+TEST(FishDisplay, FishFadeBetween200And300Units) {
+  EXPECT_EQ(FishDisplay::AlphaAt(250.0f * 250.0f), 140);  // (1 - 22500 / 50000) x 255
+  EXPECT_EQ(FishDisplay::AlphaAt(300.0f * 300.0f), 0);
+  EXPECT_EQ(FishDisplay::AlphaAt(100.0f * 100.0f), 255);
+  EXPECT_EQ(FishDisplay::AlphaAt(301.0f * 301.0f), -1);
+}

@@ -9,6 +9,7 @@
 #include "game/core/state/turnstandins.h"
 #include "game/world/landload.h"
 #include "game/world/things/worldthings.h"
+#include "game/world/fish/fishschool.h"
 #include "game/world/weather/storm.h"
 #include "game/world/weather/weathergrid.h"
 #include "tw3dlib/maths/fast_inv_sqrt.h"
@@ -253,6 +254,7 @@ void GameState::ProcessPlayers() {
 void GameState::ProcessDances() { turnstandin::DanceProcessAll(); }
 void GameState::ProcessGlobalLists() {
   ProcessWorldThingLists();  // the path followers
+  FishSchool::UpdateAll(100, data.gameTurn);  // the fish farms' schools and plots, a turn of 100 ms
   turnstandin::GlobalGameListsProcessAll();  // the lists whose things are not built yet
 }
 void GameState::ProcessForests() { turnstandin::ForestProcessAll(); }
