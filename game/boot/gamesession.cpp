@@ -30,6 +30,8 @@
 #include "platform/twlog/tw_debug_printf.h"
 #include "platform/win/clock.h"
 #include "platform/win/file.h"
+#include "tw3dlib/effects/influence_ring.h"
+#include "tw3dlib/effects/world_effects.h"
 #include "twlib/window/tw_keyboard.h"
 #include "twlib/window/tw_win.h"
 
@@ -297,6 +299,8 @@ void GGame::Reset() {
   PSysReset();
   DeleteAllWorldThings();
   TW3DStorm::DeleteAll();
+  InfluenceRings::ClearAll();
+  WorldEffects::ClearAll();
   ProcessDeferredDeletions(true);
   // After the things, so the zones they hold are gone with them.
   ResetCameraState();

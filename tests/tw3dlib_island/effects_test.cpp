@@ -244,3 +244,75 @@ TEST(EdgeFins, UniqueEdgesAndFarCorners) {
 
 }  // namespace
 }  // namespace islandtest
+
+#include "tw3dlib/effects/world_effects.h"
+
+namespace islandtest {
+namespace {
+
+class WorldEffectsTest : public ::testing::Test {
+ protected:
+  void TearDown() override { WorldEffects::ClearAll(); }
+};
+
+TEST_F(WorldEffectsTest, FadingMeshesKeepTheFirstMeshAndFadeOverTheLastSecond) {
+  WorldEffects::FadingMesh* a = WorldEffects::FadingMesh::Create(TW3DVector{1, 0, 1}, 0.0f, 1.0f, 12);
+  WorldEffects::FadingMesh* b = WorldEffects::FadingMesh::Create(TW3DVector{2, 0, 2}, 0.0f, 1.0f, 40);
+  EXPECT_EQ(b->mesh, a->mesh);
+  a->life = 500;
+  WorldEffects::FadingMesh::UpdateAll(10);
+  EXPECT_EQ(a->alpha, 127);
+  WorldEffects::FadingMesh::UpdateAll(15000);
+  EXPECT_EQ(WorldEffects::FadingMesh::Head(), nullptr);
+}
+
+TEST_F(WorldEffectsTest, DroppedPieceLandsAfterASecondAndGoesAt20) {
+  WorldEffects::DroppedPiece* p = WorldEffects::DroppedPiece::Create(TW3DVector{0, 30, 0}, 0.0f, 1.0f, 10.0f);
+  for (int i = 0; i < 9; ++i) WorldEffects::DroppedPiece::UpdateAll(100);
+  EXPECT_GT(p->position.y, 10.0f);
+  WorldEffects::DroppedPiece::UpdateAll(100);
+  EXPECT_EQ(p->position.y, 10.0f);
+  for (int i = 0; i < 180; ++i) WorldEffects::DroppedPiece::UpdateAll(100);
+  ASSERT_EQ(WorldEffects::DroppedPiece::Head(), p);  // 19 s
+  EXPECT_EQ(p->alpha, 127);                          // fading from 18 s
+  for (int i = 0; i < 11; ++i) WorldEffects::DroppedPiece::UpdateAll(100);
+  EXPECT_EQ(WorldEffects::DroppedPiece::Head(), nullptr);
+}
+
+TEST_F(WorldEffectsTest, StatusDotsFadeInHoldAndFadeOut) {
+  EXPECT_EQ(WorldEffects::StatusDots::DotColour(2, 3), 0xFFF8D235u);  // capacity 5, 3 inside
+  EXPECT_EQ(WorldEffects::StatusDots::DotColour(3, 3), 0xFF5C822Fu);
+  EXPECT_EQ(WorldEffects::StatusDots::DotColour(0, -1), 0xFF4995A9u);
+  WorldEffects::StatusDots::Show();
+  EXPECT_EQ(WorldEffects::StatusDots::Timer(), 8000);
+  WorldEffects::StatusDots::Tick(500);
+  EXPECT_EQ(WorldEffects::StatusDots::Alpha(), 255 - static_cast<int>(500 * 0.255f));
+  WorldEffects::StatusDots::SetTimer(3000);
+  WorldEffects::StatusDots::Show();  // held on
+  EXPECT_EQ(WorldEffects::StatusDots::Timer(), 7000);
+  WorldEffects::StatusDots::SetTimer(400);
+  WorldEffects::StatusDots::Show();  // fading back in from where it was
+  EXPECT_EQ(WorldEffects::StatusDots::Timer(), 7600);
+  WorldEffects::StatusDots::Tick(10000);
+  EXPECT_EQ(WorldEffects::StatusDots::Alpha(), 0);
+  EXPECT_EQ(WorldEffects::StatusDots::DotSize(3), 0.0001f);
+}
+
+TEST_F(WorldEffectsTest, CaptionsOncePer100TurnsAndSpiritsEndBeforeTheirAnimation) {
+  ASSERT_NE(WorldEffects::RisingCaption::Create(TW3DVector{0, 0, 0}, 1.0f, 0xFFFFFFFFu, u"50%", 1000), nullptr);
+  EXPECT_EQ(WorldEffects::RisingCaption::Create(TW3DVector{0, 0, 0}, 1.0f, 0xFFFFFFFFu, u"51%", 1099), nullptr);
+  EXPECT_NE(WorldEffects::RisingCaption::Create(TW3DVector{0, 0, 0}, 1.0f, 0xFFFFFFFFu, u"52%", 1100), nullptr);
+  WorldEffects::RisingCaption::UpdateAll(4250);
+  EXPECT_EQ(WorldEffects::RisingCaption::Head()->alpha, 127);
+  WorldEffects::RisingCaption::UpdateAll(1750);
+  EXPECT_EQ(WorldEffects::RisingCaption::Head(), nullptr);
+  WorldEffects::VillagerSpirit::Create(3, TW3DVector{0, 0, 0}, 0.0f, 1.0f, 1000);
+  WorldEffects::VillagerSpirit::UpdateAll(890);
+  ASSERT_NE(WorldEffects::VillagerSpirit::Head(), nullptr);
+  EXPECT_EQ(WorldEffects::VillagerSpirit::Head()->alpha, static_cast<int>((1.0f - 390 * 0.002f) * 105.0f));
+  WorldEffects::VillagerSpirit::UpdateAll(1);
+  EXPECT_EQ(WorldEffects::VillagerSpirit::Head(), nullptr);
+}
+
+}  // namespace
+}  // namespace islandtest

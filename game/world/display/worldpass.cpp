@@ -6,6 +6,7 @@
 #include "game/world/display/weatherdisplay.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/effects/influence_ring.h"
+#include "tw3dlib/effects/world_effects.h"
 #include "tw3dlib/landscape/ground_pass.h"
 #include "tw3dlib/landscape/landscape.h"
 #include "tw3dlib/landscape/landscape_render.h"
@@ -47,6 +48,12 @@ void WorldPassCalls::Precipitation() {
   const TW3DCamera& camera = TW3DCamera::Get();
   InfluenceRings::Draw(1, camera.eye.y, g_frameMs);
   InfluenceRings::UpdateRipples(g_frameMs);
+  // The short-lived effects age, draw and go.
+  WorldEffects::FadingMesh::UpdateAll(g_frameMs);
+  WorldEffects::DroppedPiece::UpdateAll(g_frameMs);
+  WorldEffects::StatusDots::Tick(g_frameMs);
+  WorldEffects::RisingCaption::UpdateAll(g_frameMs);
+  WorldEffects::VillagerSpirit::UpdateAll(g_frameMs);
 }
 void WorldPassCalls::Splashes(int32_t frameMs) { TheSplashes().UpdateAll(frameMs, TW3DLandscape::Wind(), nullptr); }
 void WorldPassCalls::DrawObjects(const WorldFrame& frame) { Landscape::DrawObjects(frame); }

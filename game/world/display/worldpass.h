@@ -39,7 +39,8 @@ class WorldPassCalls {
   virtual int GroundPass(TW3DMaterial* water, int skipWater);
   // The splash particles' ageing and drawing.
   // Rain and snow over the visible blocks (after the ground pass made the
-  // list), then the influence rings and their ripples.
+  // list), then the influence rings and their ripples and the short-lived
+  // world effects.
   virtual void Precipitation();
   virtual void Splashes(int32_t frameMs);
   virtual void DrawObjects(const WorldFrame& frame);
