@@ -5,8 +5,8 @@
 //
 // Contract: game thread only. GAME STATE: storms are made, moved, finished
 // and stepped by game code and the game turn only, so the list and its
-// fields are alike on every machine. The drawing reads storms and writes
-// only the flash's two intensities, which nothing in the game reads. The flash
+// fields are alike on every machine. The drawing reads storms and never
+// writes them (it works out the flash's intensities itself). The flash
 // interval function is installed by the game state (it draws from the
 // synchronized generator); the flash and snow hooks are local effects (thunder,
 // the screen flash, the local snow map) and never feed game state. Storms are
@@ -48,7 +48,7 @@ struct TW3DStormFlash {
   float radius = 0.0f;  // kept with the flash; the drawing does not use it
   int32_t state = 0;    // 1 running, 0 done
   float time = 0.0f;
-  float intensityA = 0.0f;  // written by the drawing's stamp step
+  float intensityA = 0.0f;  // kept 0: the drawing works them out per frame
   float intensityB = 0.0f;
   float scale = 1.0f;
 
