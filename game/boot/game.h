@@ -11,12 +11,14 @@
 // through the command packet.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include <cstdint>
 #include <ctime>
 
 #include "game/boot/cameralink.h"
+#include "game/boot/configrun.h"
 #include "game/boot/gameclock.h"
 #include "game/boot/loadingscreen.h"
 #include "game/boot/particlelink.h"
@@ -106,6 +108,8 @@ class GGame : public GameState {
   // start turn.
   void WaitForSessionStart();
   void RunOneTurn();
+  // The configuration run's turn step (started by the CONFIG start-up line).
+  void StepConfigurationRun();
   void ProcessQueuedInput();
   void InterpolateFrame();
   void ProcessFrame();
@@ -195,6 +199,8 @@ class GGame : public GameState {
   // The multiplayer library's profile when a single-player session began
   // (the after-loop profile switch compares against it).
   std::u16string sessionProfile;
+  // The configuration run while it lasts (its log closes with it).
+  std::unique_ptr<ConfigurationRun> configRun;
 
   // Stand-ins of the neighbouring local services, in the services record
   // while this object lives.

@@ -1,24 +1,33 @@
 // The frame loop, the game clock's use and the game turn.
 #include <cstring>
+#include <ctime>
+#include <memory>
 
 #include "game/boot/bootstage.h"
+#include "game/boot/configrun.h"
 #include "game/boot/game.h"
 #include "game/boot/loadingscreen.h"
 #include "game/boot/renderlink.h"
 #include "game/boot/sessionglobals.h"
 #include "game/boot/standin/frontend.h"
+#include "game/core/balance/gamedate.h"
 #include "game/core/command/commandcodes.h"
 #include "game/core/kernel/floatmode.h"
 #include "game/core/kernel/gameheap.h"
 #include "game/core/kernel/gdata.h"
+#include "game/core/kernel/landscapequery.h"
+#include "game/core/kernel/thingtable.h"
+#include "game/core/local/cpucheck.h"
 #include "game/core/state/turnstandins.h"
 #include "game/particles/display/drawing.h"
 #include "game/particles/hooks.h"
 #include "game/world/display/worldpass.h"
 #include "platform/net/profiles.h"
+#include "platform/twlog/tw_debug_printf.h"
 #include "platform/net/session.h"
 #include "platform/win/clock.h"
 #include "platform/win/threads.h"
+#include "tw3dlib/options/graphics_options.h"
 #include "twlib/memory/heapstore.h"
 #include "twlib/screen/tw_screen.h"
 #include "twlib/window/tw_win.h"
@@ -107,13 +116,44 @@ void GGame::WaitForSessionStart() {
 
 void GGame::RunOneTurn() {
   SetGameFloatMode();
-  turnstandin::WriteFrameStatistics();
+  StepConfigurationRun();
   framesSinceTurn = 0;
   gameTimeTotal += kTurnLength;
   ProcessQueuedInput();
   ProcessTurn();
   turnstandin::InternetWeatherTurn();
   turnstandin::MobileWallHugStep();
+}
+
+void GGame::StepConfigurationRun() {
+  if (configRunRequested == 0) return;
+  if (configRun == nullptr) {
+    configRun = std::make_unique<ConfigurationRun>();
+    const std::time_t now = std::time(nullptr);
+    const std::tm* local = std::localtime(&now);
+    CPUCheck check;
+    check.BuildReport();
+    configRun->Start(TW3DOptions().detailLevel, local != nullptr ? std::asctime(local) : "", check.Report(), "");
+  }
+  GCamera* view = TheCamera();
+  ConfigurationRun::TurnInput in;
+  in.gameTurn = data.gameTurn;
+  in.clockValue = clock.Value();
+  in.frameCount = data.frameCounter;
+  in.objectCount = ListedThingCount();
+  in.cameraMode = view != nullptr ? view->GetDebugName() : "";
+  in.groundHeight = LandscapeHeightAt(static_cast<int32_t>(ConfigurationRun::kReferenceX * 6553.6f),
+                                      static_cast<int32_t>(ConfigurationRun::kReferenceZ * 6553.6f));
+  const ConfigurationRun::Actions a = configRun->Turn(in);
+  if (view != nullptr) {
+    view->eye.Reset(a.eye);
+    view->focus.Reset(a.focus);
+  }
+  // The spell and the creature belong to the magic and creature modules,
+  // which do not exist yet: the run's log says what it would have done.
+  if (a.castShield) DebugPrintf("Configuration run: spell 19 at %.2f, %.2f (no magic yet)\n", a.at.x, a.at.z);
+  if (a.createCreature) DebugPrintf("Configuration run: the creature at %.2f, %.2f (no creature yet)\n", a.at.x, a.at.z);
+  if (a.quit) RequestQuit();
 }
 
 void GGame::ProcessQueuedInput() {
@@ -233,6 +273,7 @@ void GGame::RenderWorld() {
     frame.frameMs = RenderFrameTime();
     frame.gameTurn = data.gameTurn;
     frame.wireframe = RenderWireframe();
+    frame.hour = GetTimeOfDay();
     // The particles' screen cover as their last frame left it.
     frame.particleCover = LightMapLevel();
     Landscape::DrawWorldExtras(frame);

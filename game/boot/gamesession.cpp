@@ -24,11 +24,14 @@
 #include "game/world/landload.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/things/worldthings.h"
+#include "game/world/weather/storm.h"
 #include "platform/net/profiles.h"
 #include "platform/net/session.h"
 #include "platform/twlog/tw_debug_printf.h"
 #include "platform/win/clock.h"
 #include "platform/win/file.h"
+#include "tw3dlib/effects/influence_ring.h"
+#include "tw3dlib/effects/world_effects.h"
 #include "twlib/window/tw_keyboard.h"
 #include "twlib/window/tw_win.h"
 
@@ -295,6 +298,9 @@ void GGame::Reset() {
   // The particle system's queues and local effects, before the objects go.
   PSysReset();
   DeleteAllWorldThings();
+  TW3DStorm::DeleteAll();
+  InfluenceRings::ClearAll();
+  WorldEffects::ClearAll();
   ProcessDeferredDeletions(true);
   // After the things, so the zones they hold are gone with them.
   ResetCameraState();

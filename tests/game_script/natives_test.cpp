@@ -132,6 +132,11 @@ TEST_F(NativesTest, ScriptHoursMapToSkyHoursThroughTheDayCycle) {
   EXPECT_EQ(MoonPercentage(0.0f), 1.0f);
   EXPECT_NEAR(MoonPercentage(3.14159265f), 0.0f, 1e-6f);
   EXPECT_NEAR(MoonPercentage(1.5f * 3.14159265f), 0.5f, 1e-6f);
+  // The phase from the date: day 10962 after 1970 starts a moon month; a
+  // whole month (29.53 days) later the phase has come round.
+  EXPECT_NEAR(MoonPhaseAngle(10962LL * 86400), 6.2831855f, 1e-5f);
+  EXPECT_NEAR(MoonPhaseAngle((10962LL + 15) * 86400), (1.0 - 15 * 0.03386318012808897) * 6.2831854820251465, 1e-4);
+  EXPECT_EQ(MoonPhaseAngle(10962LL * 86400 + 3600), MoonPhaseAngle(10962LL * 86400));  // whole days only
 }
 
 TEST_F(NativesTest, GameSpeedBelongsToOneTaskAndEndsWithIt) {

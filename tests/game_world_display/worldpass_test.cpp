@@ -1,6 +1,8 @@
 // The frame's world pass without a renderer: the order of its steps and what
 // decides the sea, the frame display list's limits and its rebuild and pass
 // rules, and the sky's frame-side arithmetic.
+#include "game/world/display/worldpass.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 #include "game/world/display/framedisplaylist.h"
 #include "game/world/display/skydisplay.h"
 #include "game/world/display/splashes.h"
-#include "game/world/display/worldpass.h"
 #include "game/world/things/object.h"
 #include "tests/support/game_heap.h"
 #include "tw3dlib/sprite/sprite.h"
@@ -29,6 +30,8 @@ class Recorder : public WorldPassCalls {
     log.push_back(std::string("ground ") + (skipWater != 0 ? "without sea" : "with sea"));
     return 7;
   }
+  void WeatherFrame(int32_t frameMs, float) override { log.push_back("weather " + std::to_string(frameMs)); }
+  void Precipitation() override { log.push_back("rain and snow"); }
   void Splashes(int32_t frameMs) override { log.push_back("splashes " + std::to_string(frameMs)); }
   void DrawObjects(const WorldFrame& frame) override { log.push_back("objects " + std::to_string(frame.gameTurn)); }
   void EndGroundPass() override { log.push_back("unstamp"); }
@@ -51,11 +54,24 @@ TEST_F(WorldPassOrder, StepsRunInOrderAndTheSeaFollowsTheModes) {
     std::vector<std::string> want;
   };
   const Case cases[] = {
-      {"plain frame", 0, 0, {"sky", "clear 0", "align 40", "ground with sea", "splashes 40", "objects 12"}},
-      {"wireframe: cleared, the sky alignment stands still, no sea", 1, 0,
-       {"sky", "clear 1", "ground without sea", "splashes 40", "objects 12"}},
-      {"a particle cover hides the sea only", 0, 190, {"sky", "clear 0", "align 40", "ground without sea", "splashes 40", "objects 12"}},
-      {"the least cover is enough", 0, 1, {"sky", "clear 0", "align 40", "ground without sea", "splashes 40", "objects 12"}},
+      {"plain frame",
+       0,
+       0,
+       {"sky", "clear 0", "align 40", "weather 40", "ground with sea", "rain and snow", "splashes 40", "objects 12"}},
+      {"wireframe: cleared, the sky alignment stands still, no sea",
+       1,
+       0,
+       {"sky", "clear 1", "weather 40", "ground without sea", "rain and snow", "splashes 40", "objects 12"}},
+      {"a particle cover hides the sea only",
+       0,
+       190,
+       {"sky", "clear 0", "align 40", "weather 40", "ground without sea", "rain and snow", "splashes 40",
+        "objects 12"}},
+      {"the least cover is enough",
+       0,
+       1,
+       {"sky", "clear 0", "align 40", "weather 40", "ground without sea", "rain and snow", "splashes 40",
+        "objects 12"}},
   };
   for (const Case& c : cases) {
     calls.log.clear();
@@ -97,7 +113,7 @@ TEST_F(DisplayListTest, HoldsAtMost2999ObjectsEachOnce) {
   for (int i = 0; i < FrameDisplayList::kCapacity - 1; ++i) ASSERT_TRUE(list.Add(Make()));
   Object* last = Make();
   Object* over = Make();
-  EXPECT_TRUE(list.Add(last));  // the 2999th
+  EXPECT_TRUE(list.Add(last));   // the 2999th
   EXPECT_FALSE(list.Add(over));  // the 3000th
   EXPECT_EQ(list.Count(), 2999);
   EXPECT_NE(last->mapFlags & kMapFlagInFrameList, 0);
@@ -201,7 +217,7 @@ TEST(Splashes, AgeFadeDriftAndTheFullTable) {
   // The alpha fades from the starting alpha: at age 6, (255 - 6 x 255/700) x 128 / 256.
   EXPECT_EQ(drawn.front().colour >> 24, static_cast<uint32_t>((255.0f - 6.0f * 255.0f / 700.0f) * 128.0f / 256.0f));
   EXPECT_EQ(drawn.front().position.x, 10.0f);  // no drift
-  EXPECT_EQ(table.At(0).flags & 1, 0);  // freed
+  EXPECT_EQ(table.At(0).flags & 1, 0);         // freed
   // A drifting one moves with the wind by frame time / 82.5.
   drawn.clear();
   table.Create(0, 0, 0, 1.0f, 0, 1.0f, 0, 0xFFFFFFFFu, 1);
@@ -262,3 +278,12 @@ TEST(SkyDisplay, HandLightAndAlignment) {
 }
 
 }  // namespace
+
+#include "game/world/display/fishdisplay.h"
+
+TEST(FishDisplay, FishFadeBetween200And300Units) {
+  EXPECT_EQ(FishDisplay::AlphaAt(250.0f * 250.0f), 140);  // (1 - 22500 / 50000) x 255
+  EXPECT_EQ(FishDisplay::AlphaAt(300.0f * 300.0f), 0);
+  EXPECT_EQ(FishDisplay::AlphaAt(100.0f * 100.0f), 255);
+  EXPECT_EQ(FishDisplay::AlphaAt(301.0f * 301.0f), -1);
+}

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <utility>
 
@@ -11,10 +12,31 @@
 #include "tools/cameradata/camera_writer.h"
 #include "tools/landbuild/land_writer.h"
 #include "tools/worlddata/sky_writer.h"
+#include "tools/worlddata/weather_writer.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr const char* kAtmosphereSheet = "Data/Textures/atmos.raw";
+constexpr const char* kAtmosphereSheetAlpha = "Data/Textures/atmosa.raw";
+
+// One atmosphere sheet from two writers: the camera's interface pieces stay
+// as drawn; the weather's shapes (keyed "<name>+") fill the texels the
+// interface leaves transparent.
+bool LayerAtmosphereSheet(std::map<std::string, std::vector<uint8_t>>* sheets) {
+  auto& rgb = (*sheets)[kAtmosphereSheet];
+  auto& alpha = (*sheets)[kAtmosphereSheetAlpha];
+  const auto& overRgb = (*sheets)[std::string(kAtmosphereSheet) + "+"];
+  const auto& overAlpha = (*sheets)[std::string(kAtmosphereSheetAlpha) + "+"];
+  if (rgb.size() != alpha.size() * 3 || overRgb.size() != rgb.size() || overAlpha.size() != alpha.size()) return false;
+  for (size_t i = 0; i < alpha.size(); ++i) {
+    if (alpha[i] != 0 || overAlpha[i] == 0) continue;
+    alpha[i] = overAlpha[i];
+    for (size_t c = 0; c < 3; ++c) rgb[i * 3 + c] = overRgb[i * 3 + c];
+  }
+  return true;
+}
 
 bool ReadFile(const fs::path& path, std::string* out) {
   std::ifstream in(path, std::ios::binary);
@@ -234,7 +256,13 @@ WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string
     for (const auto& [name, zones] : camera.zoneFiles) emit("Data/Zones/" + name, BuildZoneFile(zones));
   }
   // The pictures of the camera icons' help bubbles, mouse and force-field wall.
-  for (const auto& [name, bytes] : BuildCameraPictures()) emit(name, bytes);
+  // The interface sheet is also the weather's atmosphere sheet: it is written
+  // below, once the weather's shapes are laid into it.
+  std::map<std::string, std::vector<uint8_t>> atmosphereSheet;
+  for (auto& [name, bytes] : BuildCameraPictures()) {
+    if (name == kAtmosphereSheet || name == kAtmosphereSheetAlpha) atmosphereSheet[name] = std::move(bytes);
+    else emit(name, bytes);
+  }
 
   // The set-up files are copied as they stand.
   for (const char* name : {"Map.txt", "Land2.txt"}) {
@@ -252,6 +280,17 @@ WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string
   else if (!ParseSkySource(text, &sky, &error)) r.errors.push_back("world/sky.txt: " + error);
   else
     for (const auto& [relative, bytes] : BuildSkyFiles(sky)) emit(relative, bytes);
+  // The weather's textures, the storm's shadow and the snow noise.
+  for (const auto& [relative, bytes] : BuildWeatherFiles()) {
+    if (relative == kAtmosphereSheet || relative == kAtmosphereSheetAlpha) atmosphereSheet[relative + "+"] = bytes;
+    else emit(relative, bytes);
+  }
+  if (!LayerAtmosphereSheet(&atmosphereSheet)) {
+    r.errors.push_back(std::string(kAtmosphereSheet) + ": the camera's and the weather's sheets do not match in size");
+  } else {
+    emit(kAtmosphereSheet, atmosphereSheet[kAtmosphereSheet]);
+    emit(kAtmosphereSheetAlpha, atmosphereSheet[kAtmosphereSheetAlpha]);
+  }
 
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(data / "scripts", ec)) {

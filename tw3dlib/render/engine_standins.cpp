@@ -12,4 +12,3 @@ void TW3DMistObject::FreeSharedMesh() {}
 void TW3DRender::UpdateEnvWobble() {}
 
 
-void TW3DWeather::DrawGlow() {}

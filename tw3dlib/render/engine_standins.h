@@ -1,8 +1,7 @@
 // Stand-ins for the engine modules the renderer's start, frame and finish
 // call but which are not built yet: display objects and their
-// complex-object list, the mist objects' shared mesh, the environment-map
-// wobble and the weather glow. Each does the least its
-// caller relies on (nothing, or an open flag) and is replaced, file and all,
+// complex-object list, the mist objects' shared mesh and the environment-map
+// wobble. Each does the least its caller relies on (nothing, or an open flag) and is replaced, file and all,
 // when its module arrives.
 //
 // Contract: game thread only; no memory is owned. Local-only.
@@ -26,7 +25,3 @@ struct TW3DMistObject {
 namespace TW3DRender {
 void UpdateEnvWobble();
 }  // namespace TW3DRender
-
-struct TW3DWeather {
-  static void DrawGlow();
-};

@@ -14,6 +14,7 @@
 #include "tw3dlib/render/screen_polys.h"
 #include "tw3dlib/render/second_stage.h"
 #include "tw3dlib/texture/texture.h"
+#include "tw3dlib/weather/weather.h"
 #include "twlib/window/tw_win.h"
 
 namespace TW3DRender {

@@ -35,6 +35,7 @@ void GameSetupWorld::Apply(const SetupRequest& request) {
       game_.cameraStart = request.pos;
       game_.cameraStartHeight = request.pos.height;
       break;
+    case kStartupRequestBase + kStartConfig: game_.configRunRequested = 1; break;
     case kLandFlyByFile: CopyName(game_.flyByFile, a.text[0]); break;
     case kLandSetTownInfluenceMultiplier: game_.townInfluenceMultiplier = a.real[0]; break;
     case kLandSetPlayerInfluenceMultiplier: game_.playerInfluenceMultiplier = a.real[0]; break;

@@ -9,10 +9,19 @@
 #include "game/core/state/turnstandins.h"
 #include "game/world/landload.h"
 #include "game/world/things/worldthings.h"
+#include "game/world/fish/fishschool.h"
+#include "game/world/weather/storm.h"
+#include "game/world/weather/weathergrid.h"
 #include "tw3dlib/maths/fast_inv_sqrt.h"
 
 namespace {
 GameState* g_state = nullptr;
+
+// The storms' flash intervals: a chance decision of the simulation, so from
+// the synchronized generator.
+float StormFlashInterval(float minimum, float maximum) {
+  return minimum + GameFloatRand(maximum - minimum, __FILE__, __LINE__);
+}
 }  // namespace
 
 GameState* TheGameState() { return g_state; }
@@ -34,12 +43,17 @@ GameState::GameState() {
   flags |= kGameAutosave;
   inTurn = 1;
   fireflyParameter = 50;
+  TW3DWeather::OpenCells();
+  TW3DStorm::SetRandomInterval(&StormFlashInterval);
   g_state = this;
 }
 
 GameState::~GameState() {
   // The set-up module must not keep a world that dies with this object.
   RemoveSetupWorld();
+  TW3DStorm::DeleteAll();
+  TW3DStorm::SetRandomInterval(nullptr);
+  TW3DWeather::CloseCells();
   if (GetGameData() == &data) BindGameData(nullptr);
   if (&Services() == &services) InstallGameServices(previousServices_);
   if (g_state == this) g_state = nullptr;
@@ -205,7 +219,11 @@ void GameState::UpdateWorld() {
 }
 
 void GameState::ProcessWhales() { turnstandin::WhaleProcessAll(); }
-void GameState::UpdateSkyLighting() { turnstandin::UpdateSkyLighting(GetTimeOfDay(), 0.1f); }
+void GameState::UpdateSkyLighting() {
+  // The weather's turn: the storms step and the weather cells go stale.
+  TW3DWeather::UpdateTurn(0.1f);
+  turnstandin::UpdateSkyLighting(GetTimeOfDay(), 0.1f);
+}
 
 void GameState::UpdateWindVector() {
   int8_t x = 0;
@@ -236,6 +254,7 @@ void GameState::ProcessPlayers() {
 void GameState::ProcessDances() { turnstandin::DanceProcessAll(); }
 void GameState::ProcessGlobalLists() {
   ProcessWorldThingLists();  // the path followers
+  FishSchool::UpdateAll(100, data.gameTurn);  // the fish farms' schools and plots, a turn of 100 ms
   turnstandin::GlobalGameListsProcessAll();  // the lists whose things are not built yet
 }
 void GameState::ProcessForests() { turnstandin::ForestProcessAll(); }

@@ -179,6 +179,9 @@ class GameState : public GameThing {
   int32_t gameMode = 0;  // 0 single player, 1 internet, 2 local network
   GMap map;
   int32_t landNumber = 0;
+  // The start-up commands asked for a configuration run (the local game
+  // object runs it).
+  int32_t configRunRequested = 0;
   char landFile[260] = {};  // the current land set-up file
   int32_t skirmish = 0;
   int32_t gameOver = 0;

@@ -61,7 +61,6 @@ bool Autosave(int32_t, bool) {
 
 void SessionDebugStep() { ++g_calls; }
 void StatisticsStep() { ++g_calls; }
-void WriteFrameStatistics() { ++g_calls; }
 void InterfaceStep() { ++g_calls; }
 void InternetWeatherTurn() { ++g_calls; }
 void MobileWallHugStep() { ++g_calls; }

@@ -74,7 +74,6 @@ void SessionDebugStep();                 // local: the session's debug step (mul
 void StatisticsStep();                   // local: the statistics screens' step (front end)
 
 // ---- the local game object's turn (RunOneTurn, ProcessQueuedInput) ----
-void WriteFrameStatistics();             // local: frame statistics (configuration run)
 void InterfaceStep();                    // local: the local interface's step (player, interface)
 void InternetWeatherTurn();              // local: the real-world weather service (multiplayer)
 void MobileWallHugStep();                // GAME STATE: the mobile things' wall-hug step (world objects)

@@ -108,6 +108,9 @@ float ScriptHourToSky(float hour);
 float SkyHourToScript(float hour);
 // The moon's fullness from its angle in radians (0 full, pi new).
 float MoonPercentage(float angle);
+// The moon's phase angle (radians) on a date in seconds since 1970-01-01:
+// the session's date advanced by game time, so alike on every machine.
+float MoonPhaseAngle(int64_t seconds);
 
 // The civil date of a count of seconds since 1970-01-01 (proleptic Gregorian).
 struct ScriptCivilDate {

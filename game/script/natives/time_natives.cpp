@@ -1,5 +1,6 @@
 // The game's time of day, its flow and the day cycle, in the scripts' hours.
 #include "game/core/balance/gamedate.h"
+#include "game/script/gscript.h"
 #include "game/script/natives/natives.h"
 #include "game/script/scriptdll.h"
 
@@ -77,5 +78,16 @@ float MoonPercentage(float angle) {
   return angle < kPi ? 1.0f - angle * 0.31830987f : (angle - kPi) * 0.31830987f;
 }
 
-// The sky keeps no moon yet: its angle is 0 (a full moon).
-void Native_GET_MOON_PERCENTAGE() { ScriptPushFloat(MoonPercentage(0.0f)); }
+float MoonPhaseAngle(int64_t seconds) {
+  // Whole days since a new moon, in moon months.
+  const int64_t days = seconds / 86400 - 10962;
+  const double x = static_cast<double>(days) * 0.03386318012808897;
+  return static_cast<float>((1.0 - (x - static_cast<double>(static_cast<int64_t>(x)))) * 6.2831854820251465);
+}
+
+// The moon's phase follows the session's date advanced by game time, never
+// the clock at the call: every machine answers alike.
+void Native_GET_MOON_PERCENTAGE() {
+  GScript* host = TheScriptHost();
+  ScriptPushFloat(MoonPercentage(MoonPhaseAngle(host != nullptr ? host->RealDateNow() : 0)));
+}

@@ -2,10 +2,12 @@
 
 #include "game/core/kernel/landscapequery.h"
 #include "game/world/display/skydisplay.h"
+#include "game/world/display/weatherdisplay.h"
 #include "game/world/display/worldpass.h"
 #include "game/world/landload.h"
 #include "platform/twlog/tw_debug_printf.h"
 #include "tw3dlib/camera/camera.h"
+#include "tw3dlib/effects/influence_ring.h"
 #include "tw3dlib/landscape/landscape.h"
 #include "tw3dlib/landscape/landscape_tables.h"
 #include "twlib/simd/float_to_int.h"
@@ -39,11 +41,16 @@ void LandDisplay::AfterLandLoad() {
     DebugPrintf("The landscape %s could not be drawn: %s\n", GetLandFileName().c_str(), TW3DLandscape::LastLoadError());
   // The sky and the sea come with the land (a second load keeps them).
   OpenSky();
+  InfluenceRings::ClearVisibility();
   Landscape::OpenPass();
+  // The device draws 16-bit colour: the weather's screen glow is kept.
+  WeatherDisplay::Open(16);
   TWSetFpuSinglePrecision();
 }
 
 void LandDisplay::BeforeLandUnload() {
+  WeatherDisplay::Close();
+  InfluenceRings::ClearAll();
   Landscape::ClosePass();
   CloseSky();
   TW3DLandscape::FreeTextures();

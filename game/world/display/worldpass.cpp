@@ -3,7 +3,10 @@
 #include "game/world/display/framedisplaylist.h"
 #include "game/world/display/skydisplay.h"
 #include "game/world/display/splashes.h"
+#include "game/world/display/weatherdisplay.h"
 #include "tw3dlib/camera/camera.h"
+#include "tw3dlib/effects/influence_ring.h"
+#include "tw3dlib/effects/world_effects.h"
 #include "tw3dlib/landscape/ground_pass.h"
 #include "tw3dlib/landscape/landscape.h"
 #include "tw3dlib/landscape/landscape_render.h"
@@ -25,6 +28,7 @@ PassState g_pass;
 FrameDisplayList g_list;
 WorldPassCalls g_engineCalls;
 WorldPassCalls* g_calls = &g_engineCalls;
+int32_t g_frameMs = 0;
 
 }  // namespace
 
@@ -38,6 +42,19 @@ int WorldPassCalls::GroundPass(TW3DMaterial* water, int skipWater) {
   return TW3DLandscape::DrawGroundPass(water, options);
 }
 
+void WorldPassCalls::WeatherFrame(int32_t frameMs, float hour) { WeatherDisplay::Frame(frameMs, hour); }
+void WorldPassCalls::Precipitation() {
+  WeatherDisplay::Precipitation();
+  const TW3DCamera& camera = TW3DCamera::Get();
+  InfluenceRings::Draw(1, camera.eye.y, g_frameMs);
+  InfluenceRings::UpdateRipples(g_frameMs);
+  // The short-lived effects age, draw and go.
+  WorldEffects::FadingMesh::UpdateAll(g_frameMs);
+  WorldEffects::DroppedPiece::UpdateAll(g_frameMs);
+  WorldEffects::StatusDots::Tick(g_frameMs);
+  WorldEffects::RisingCaption::UpdateAll(g_frameMs);
+  WorldEffects::VillagerSpirit::UpdateAll(g_frameMs);
+}
 void WorldPassCalls::Splashes(int32_t frameMs) { TheSplashes().UpdateAll(frameMs, TW3DLandscape::Wind(), nullptr); }
 void WorldPassCalls::DrawObjects(const WorldFrame& frame) { Landscape::DrawObjects(frame); }
 void WorldPassCalls::EndGroundPass() { TW3DLandscape::EndGroundPass(); }
@@ -89,7 +106,10 @@ void DrawWorldExtras(const WorldFrame& frame) {
   }
   // The sea is hidden by the wireframe mode and by a particle cover.
   const int skipWater = frame.wireframe != 0 || frame.particleCover != 0 ? 1 : 0;
+  g_frameMs = frame.frameMs;
+  g_calls->WeatherFrame(frame.frameMs, frame.hour);
   g_pass.blocksDrawn = g_calls->GroundPass(g_pass.water, skipWater);
+  g_calls->Precipitation();
   g_calls->Splashes(frame.frameMs);
   g_calls->DrawObjects(frame);
 }

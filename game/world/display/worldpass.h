@@ -22,6 +22,7 @@ struct WorldFrame {
   int32_t gameTurn = 0;
   int wireframe = 0;      // the engine's wireframe mode
   int particleCover = 0;  // the particle renderer's screen cover, 0..190
+  float hour = 12.0f;     // the time of day (the sun's place)
 };
 
 // The calls the world pass makes, in one place: the engine's by default; a
@@ -32,9 +33,15 @@ class WorldPassCalls {
   virtual void SkyFrame();
   virtual void SetClearMode(int mode);
   virtual void AdvanceSky(int32_t frameMs);
+  // The weather's frame step: flash and storm stamps, the sun, the glow.
+  virtual void WeatherFrame(int32_t frameMs, float hour);
   // Returns the number of blocks drawn.
   virtual int GroundPass(TW3DMaterial* water, int skipWater);
   // The splash particles' ageing and drawing.
+  // Rain and snow over the visible blocks (after the ground pass made the
+  // list), then the influence rings and their ripples and the short-lived
+  // world effects.
+  virtual void Precipitation();
   virtual void Splashes(int32_t frameMs);
   virtual void DrawObjects(const WorldFrame& frame);
   virtual void EndGroundPass();
@@ -54,9 +61,9 @@ TW3DMaterial* WaterMaterial();
 int BeginFrame();
 // The frame's world step, in order: the sky step; in wireframe mode the clear
 // mode 1 (colour and depth) and a still sky alignment, else clear mode 0 and
-// the alignment advanced; the ground pass (sky, sea unless the wireframe mode
-// or a particle cover hides it, stamps, blocks); the splash particles; the
-// display pass.
+// the alignment advanced; the weather's frame step (its stamps); the ground
+// pass (sky, sea unless the wireframe mode or a particle cover hides it,
+// stamps, blocks); rain and snow; the splash particles; the display pass.
 void DrawWorldExtras(const WorldFrame& frame);
 // The display pass: rebuilds the frame display list when due (from the
 // visible blocks nearest first) and refreshes the listed objects' displays.

@@ -1,0 +1,60 @@
+#include "game/world/display/weatherdisplay.h"
+
+#include "game/world/weather/storm.h"
+#include "game/world/weather/weathergrid.h"
+#include "tw3dlib/camera/camera.h"
+
+namespace {
+GameWeatherSource g_source;
+}  // namespace
+
+void GameWeatherSource::RainAndSnowAt(const TW3DVector& p, int* rain, int* snow) {
+  const WeatherCell c = TW3DWeather::PeekAt(p);
+  *rain = c.rain;
+  *snow = c.snow;
+}
+
+void GameWeatherSource::Storms(std::vector<TW3DWeather::StormView>* out) {
+  for (const TW3DStorm* s = TW3DStorm::Head(); s != nullptr; s = s->Next()) {
+    if (s->endingCounter != 0) continue;
+    TW3DWeather::StormView v;
+    v.x = s->current.x;
+    v.z = s->current.z;
+    v.innerRadius = s->params.innerRadius;
+    v.outerRadius = s->params.outerRadius;
+    v.currentIntensity = s->currentIntensity;
+    v.cloudHeight = s->params.cloudHeight;
+    v.fallSpeed = s->params.fallSpeed;
+    v.darkness = s->params.darkness;
+    v.flashState = s->flash.state;
+    v.flashTime = s->flash.time;
+    v.flashScale = s->flash.scale;
+    v.flashPosition = s->flash.position;
+    out->push_back(v);
+  }
+}
+
+namespace WeatherDisplay {
+
+void Open(int colourDepth) {
+  if (TW3DWeather::IsOpen()) return;  // a second land load keeps it
+  TW3DWeather::SetSource(&g_source);
+  TW3DWeather::Open(TW3DWeather::kGlowFeature | TW3DWeather::kSnowFeature | TW3DWeather::kRainFeature, colourDepth);
+}
+
+void Close() {
+  TW3DWeather::Close();
+  TW3DWeather::SetSource(nullptr);
+}
+
+GameWeatherSource& Source() { return g_source; }
+
+void Frame(int32_t frameMs, float hour) {
+  TW3DWeather::UpdateSun(hour);
+  TW3DWeather::UpdateFrame(static_cast<float>(frameMs) * 0.001f, TW3DCamera::Get().eye);
+  TW3DWeather::DrawAllClouds(1);
+}
+
+void Precipitation() { TW3DWeather::DrawPrecipitation(TW3DCamera::Get().eye); }
+
+}  // namespace WeatherDisplay

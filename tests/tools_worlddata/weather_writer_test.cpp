@@ -1,0 +1,32 @@
+// The weather pictures of the default world: names, sizes, the shapes where
+// the weather drawing samples them, the storm shadow's rim, and the same
+// bytes on every build.
+#include "tools/worlddata/weather_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+TEST(WeatherWriter, PicturesHaveTheirSizesAndShapes) {
+  std::map<std::string, std::vector<std::uint8_t>> files;
+  for (auto& [name, bytes] : BuildWeatherFiles()) files[name] = bytes;
+  const std::map<std::string, size_t> sizes = {
+      {"Data/Textures/atmos.raw", 196608}, {"Data/Textures/atmosa.raw", 65536},
+      {"Data/Textures/snow.raw", 196608},  {"Data/Textures/snowa.raw", 65536},
+      {"Data/Textures/sstorm.raw", 1600},  {"Data/WeatherSystem/snowmap.raw", 65536},
+  };
+  ASSERT_EQ(files.size(), sizes.size());
+  for (const auto& [name, size] : sizes) EXPECT_EQ(files[name].size(), size) << name;
+  const auto& alpha = files["Data/Textures/atmosa.raw"];
+  EXPECT_GT(alpha[129 * 256 + 100], 50);  // the rain row (v 0.5039)
+  EXPECT_GT(alpha[16 * 256 + 48], 200);   // the snowflake's middle
+  EXPECT_GT(alpha[96 * 256 + 160], 100);  // the lamp glow
+  EXPECT_EQ(alpha[220 * 256 + 20], 0);    // empty elsewhere
+  const auto& storm = files["Data/Textures/sstorm.raw"];
+  EXPECT_EQ(storm[0], 255);  // the rim leaves the ground as it is
+  EXPECT_LT(storm[20 * 40 + 20], 120);
+  // Deterministic.
+  std::map<std::string, std::vector<std::uint8_t>> again;
+  for (auto& [name, bytes] : BuildWeatherFiles()) again[name] = bytes;
+  EXPECT_EQ(again, files);
+}

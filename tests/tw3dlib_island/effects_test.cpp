@@ -1,0 +1,318 @@
+// The influence rings (segments, swallowing, hiding, alpha, the hand's
+// crossing ripples), ribbons and texture scrollers.
+#include <cmath>
+#include <cstring>
+
+#include "tests/tw3dlib_island/island_fixture.h"
+#include "tw3dlib/effects/influence_ring.h"
+#include "tw3dlib/effects/ribbon.h"
+#include "tw3dlib/queue/sorted_queue.h"
+
+namespace islandtest {
+namespace {
+
+class EffectsTest : public IslandTest {
+ protected:
+  void TearDown() override {
+    InfluenceRings::ClearAll();
+    InfluenceRings::ClearVisibility();
+    IslandTest::TearDown();
+  }
+};
+
+TEST_F(EffectsTest, RingSegmentsFollowTheCircumference) {
+  struct Case {
+    float radius;
+    int segments;
+  };
+  for (const Case& c : {Case{10, 8}, Case{100, 31}, Case{1000, 250}}) {
+    InfluenceCircle ring(0, TW3DVector{2560, 0, 2560}, c.radius);
+    EXPECT_EQ(ring.segments, c.segments) << c.radius;
+    EXPECT_EQ(ring.positions.size(), static_cast<size_t>(3 * c.segments + 3));
+    EXPECT_EQ(ring.indices.size(), static_cast<size_t>(12 * c.segments));
+    // The closing point stands at angle 0 again; three levels 20 apart.
+    EXPECT_EQ(ring.positions.back().x, ring.positions[2].x);
+    EXPECT_FLOAT_EQ(ring.positions[2].y - ring.positions[0].y, 40.0f);
+  }
+}
+
+TEST_F(EffectsTest, RingsOfOnePlayerSwallowAndHide) {
+  InfluenceRings::Add(0, TW3DVector{2560, 0, 2560}, 50);
+  EXPECT_EQ(InfluenceRings::Add(0, TW3DVector{2570, 0, 2560}, 30), nullptr);  // 10 + 30 < 50
+  EXPECT_EQ(InfluenceRings::Count(), 1);
+  // Another player's overlapping ring hides nothing.
+  InfluenceCircle* other = InfluenceRings::Add(1, TW3DVector{2600, 0, 2560}, 50);
+  for (int32_t h : other->hidden) EXPECT_EQ(h, 0);
+  // The same player's overlapping ring hides the points inside the first.
+  InfluenceCircle* second = InfluenceRings::Add(0, TW3DVector{2620, 0, 2560}, 50);
+  int hidden = 0;
+  for (int32_t h : second->hidden) hidden += h;
+  EXPECT_GT(hidden, 0);
+  EXPECT_LT(hidden, second->segments);
+  // A ring that encloses an old one swallows it.
+  InfluenceRings::Add(0, TW3DVector{2590, 0, 2560}, 400);
+  EXPECT_EQ(InfluenceRings::Count(), 2);  // player 1's and the big one
+}
+
+TEST_F(EffectsTest, RingAlphaFromTheCameraHeight) {
+  EXPECT_EQ(InfluenceRings::AlphaFor(1, 150.0f), 60);
+  EXPECT_EQ(InfluenceRings::AlphaFor(1, 80.0f), -1);
+  EXPECT_EQ(InfluenceRings::AlphaFor(1, 250.0f), 120);
+  EXPECT_EQ(InfluenceRings::AlphaFor(0, 80.0f), 255);
+}
+
+TEST_F(EffectsTest, CrossingAVisibleRingLeavesARippleOnTheBoundary) {
+  InfluenceRings::Add(2, TW3DVector{2560, 0, 2560}, 100);
+  EXPECT_FALSE(InfluenceRings::UpdateCrossing(TW3DVector{2700, 0, 2560}));  // first call: flags only
+  // Rings of a player whose temple is not built make no ripple.
+  EXPECT_FALSE(InfluenceRings::UpdateCrossing(TW3DVector{2600, 0, 2560}));
+  EXPECT_FALSE(InfluenceRings::UpdateCrossing(TW3DVector{2700, 0, 2560}));
+  InfluenceRings::SetVisible(2, true);
+  EXPECT_TRUE(InfluenceRings::UpdateCrossing(TW3DVector{2600, 0, 2560}));
+  InfluenceRipple* r = InfluenceRings::Ripples();
+  ASSERT_NE(r, nullptr);
+  EXPECT_NEAR(r->at.x, 2660.0f, 1.0f);
+  EXPECT_EQ(r->colour, InfluenceRings::PlayerColour(2));
+  EXPECT_FALSE(InfluenceRings::UpdateCrossing(TW3DVector{2560, 0, 2650}));  // still inside
+  EXPECT_TRUE(InfluenceRings::UpdateCrossing(TW3DVector{2560, 0, 2670}));   // out again
+  EXPECT_NEAR(InfluenceRings::Ripples()->at.z, 2660.0f, 1.0f);
+  // Rings grow 10 a second and wrap at 14; the ripple fades over its last second.
+  int alphas[7];
+  r->life = 500;
+  r->size[6] = 12.0f;
+  InfluenceRings::StepRipple(r, 300, alphas);
+  EXPECT_FLOAT_EQ(r->size[6], 1.0f);
+  EXPECT_EQ(r->active[6], 0);
+  EXPECT_EQ(alphas[6], static_cast<int>((1.0f - 1.0f / 14.0f) * 0.5f * 255.0f));
+  InfluenceRings::UpdateRipples(2100);
+  EXPECT_EQ(InfluenceRings::Ripples(), nullptr);
+}
+
+TEST(Ribbon, WaveShiftsItsHistoryAndEasedHeightsHalveEachSecond) {
+  TW3DRibbon r;
+  TW3DRibbon::Clear(&r);
+  TW3DRibbon::Allocate(&r, 5);
+  EXPECT_EQ(r.vertexCount, 15);
+  EXPECT_EQ(r.indexCount, 48);
+  EXPECT_EQ((std::vector<int32_t>(r.indices.begin(), r.indices.begin() + 12)),
+            (std::vector<int32_t>{0, 1, 3, 1, 4, 3, 1, 2, 4, 2, 5, 4}));
+  r.inputHeight = 2.0f;
+  TW3DRibbon::Update(&r, 0.1f);
+  EXPECT_NEAR(r.accumulator, 0.01f, 1e-5f);  // three shifts of 0.03
+  EXPECT_EQ(r.heights[0], 2.0f);
+  EXPECT_EQ(r.heights[2], 2.0f);
+  EXPECT_EQ(r.heights[3], 0.0f);
+  r.mode = 1;
+  r.heights.assign(5, 0.0f);
+  r.target = 4.0f;
+  TW3DRibbon::Update(&r, 1.0f);
+  EXPECT_NEAR(r.heights[0], 2.0f, 1e-5f);
+  // Mode 1 without a height above 0.02 draws nothing.
+  r.heights.assign(5, 0.01f);
+  EXPECT_FALSE(TW3DRibbon::BuildPass(&r, 0));
+  TW3DRibbon::AddBulge(&r, 0.0f, 0.0f, 2.0f);  // every point stands at the origin
+  EXPECT_TRUE(TW3DRibbon::BuildPass(&r, 0));
+  TW3DRibbon::Free(&r);
+  EXPECT_TRUE(r.points.empty());
+}
+
+class ScrolledThing : public TW3DScrollerObject {
+ public:
+  bool MeshOnScreen() const override { return onScreen; }
+  float DrawDistanceLimit() const override { return limit; }
+  float SquaredDistanceToCamera() const override { return d2; }
+  float MeshSize() const override { return 4.0f; }
+  void Draw(int32_t part, int32_t, TW3DMaterial*) override { drawnPart = part; }
+  bool onScreen = true;
+  float limit = 0.0f, d2 = 100.0f;
+  int32_t drawnPart = -2;
+};
+
+TEST_F(EffectsTest, ScrollerDriftsAndQueuesWithinItsDistance) {
+  ScrolledThing thing;
+  TW3DScroller* s = TW3DScroller::Create(&thing, nullptr);
+  ASSERT_NE(s, nullptr);
+  TW3DScroller::Advance(s, 6.0f);
+  EXPECT_NEAR(s->uOffset, 0.2f, 1e-5f);  // 1.2 wrapped
+  s->vSpeed = -0.5f;
+  TW3DScroller::Advance(s, 1.0f);
+  EXPECT_NEAR(s->vOffset, -0.5f, 1e-5f);  // negative speeds stay negative
+  TW3DScroller::SetPart(s, 3, 0);
+  TW3DRender::ClearSortedQueue(TW3DRender::SortedQueue());
+  thing.limit = 5.0f;  // 100 > 25: too far
+  EXPECT_FALSE(TW3DScroller::Queue(s));
+  thing.limit = 0.0f;
+  EXPECT_TRUE(TW3DScroller::Queue(s));
+  TW3DRender::DrawSortedQueue(TW3DRender::SortedQueue());
+  EXPECT_EQ(thing.drawnPart, 3);
+  EXPECT_FLOAT_EQ(TW3DScroller::Current().scale, 2.0f);
+  thing.onScreen = false;
+  EXPECT_FALSE(TW3DScroller::Queue(s));
+  TW3DScroller::Delete(s);
+}
+
+}  // namespace
+}  // namespace islandtest
+
+#include "tw3dlib/effects/room_lights.h"
+
+namespace islandtest {
+namespace {
+
+void PutU32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+}
+void PutF32(std::vector<uint8_t>& out, size_t at, float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, 4);
+  PutU32(out, at, u);
+}
+
+// Two lamps: a spot lamp with its cone (record of 200 bytes) and a plain lamp.
+std::vector<uint8_t> LightFile() {
+  std::vector<uint8_t> f(200 + 196 + 4, 0);
+  PutU32(f, 0, 200);
+  PutU32(f, 4, 1);
+  PutF32(f, 8, 1.0f), PutF32(f, 12, 0.5f), PutF32(f, 16, 3.0f);
+  PutF32(f, 20, 1.0f), PutF32(f, 24, 2.0f), PutF32(f, 28, 3.0f);
+  PutF32(f, 56, 1.0f), PutF32(f, 72, 1.0f), PutF32(f, 88, 1.0f);  // identity orientation
+  PutF32(f, 104, 10.0f);
+  f[108] = 1;
+  PutF32(f, 112, 90.0f);
+  PutF32(f, 192, 2.0f);
+  PutU32(f, 200, 196);
+  PutF32(f, 200 + 8, 0.5f);
+  PutF32(f, 200 + 192, 1.0f);
+  PutU32(f, 396, 2);
+  return f;
+}
+
+TEST(RoomLights, LightFileLampsGlowsAndCones) {
+  TW3DRoomLights set;
+  std::vector<uint8_t> file = LightFile();
+  ASSERT_TRUE(TW3DRoomLights::LoadBytes(&set, file.data(), file.size()));
+  ASSERT_EQ(set.lamps.size(), 2u);
+  TW3DMatrix object;
+  object.SetIdentityAt(TW3DVector{100, 0, 0});
+  const TW3DLampDraw spot = TW3DRoomLights::Plan(&set, set.lamps[0], object, 2.0f, true);
+  EXPECT_EQ(spot.position.x, 101.0f);
+  // t = 2 x |(1, 0.5, 3)| x 2 x 0.05
+  const float t = 2.0f * std::sqrt(1.0f + 0.25f + 9.0f) * 2.0f * 0.05f;
+  EXPECT_FLOAT_EQ(spot.size, 2 * t);
+  EXPECT_EQ(spot.colour, 0xFF8040FFu);   // 128, 64, 255 (clamped)
+  EXPECT_EQ(spot.colour2, 0xFFC0A0FFu);  // 128 + c / 2
+  ASSERT_TRUE(spot.cone);
+  EXPECT_EQ(spot.coneColours[1], 0xFF40207Fu);
+  // The far ring: 10 down the third axis and tan(45 degrees) x 10 out.
+  EXPECT_NEAR(spot.coneVertices[1].z, -10.0f, 1e-4f);
+  EXPECT_NEAR(spot.coneVertices[1].y, 10.0f, 1e-4f);
+  const TW3DLampDraw plain = TW3DRoomLights::Plan(&set, set.lamps[1], object, 1.0f, true);
+  EXPECT_FALSE(plain.cone);
+  EXPECT_EQ(TW3DRoomLights::Plan(&set, set.lamps[0], object, 0.0f, false).size, 0.0001f);
+  // A cut file loads no lamp; a count past the records and a record longer
+  // than the file are refused.
+  for (size_t cut : {file.size() - 10, size_t{3}}) {
+    std::vector<uint8_t> shorter(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(cut));
+    TW3DRoomLights::LoadBytes(&set, shorter.data(), shorter.size());
+    EXPECT_TRUE(set.lamps.empty());
+  }
+  PutU32(file, 396, 3);
+  EXPECT_FALSE(TW3DRoomLights::LoadBytes(&set, file.data(), file.size()));
+  PutU32(file, 396, 2);
+  PutU32(file, 0, 0xFFFFFFF0u);
+  EXPECT_FALSE(TW3DRoomLights::LoadBytes(&set, file.data(), file.size()));
+  EXPECT_FALSE(TW3DRoomLights::LoadFile(&set, "no such lights file"));
+}
+
+TEST(EdgeFins, UniqueEdgesAndFarCorners) {
+  // A square of two triangles: five unique edges.
+  const std::vector<int32_t> triangles = {0, 1, 2, 0, 2, 3};
+  EXPECT_EQ(TW3DEdgeFins::UniqueEdges(triangles).size(), 5u);
+  TW3DEdgeFins fins;
+  TW3DMatrix identity;
+  identity.SetIdentity();
+  TW3DEdgeFins::Build(&fins, {{1, 0, 0}, {2, 0, 0}, {2, 0, 1}, {1, 0, 1}}, {}, triangles, identity, 2.0f,
+                      TW3DVector{0, 0, 0});
+  ASSERT_EQ(fins.nearCorners.size(), 10u);
+  // Each far corner lies 2 further from the eye along its line.
+  EXPECT_NEAR(fins.farCorners[0].x, 3.0f, 1e-5f);
+  const TW3DVector eye{0, 10, 0};
+  TW3DEdgeFins::SetEye(&fins, 0.0f, &eye);
+  EXPECT_EQ(fins.length, 2.0f);
+  EXPECT_LT(fins.farCorners[0].y, 0.0f);
+}
+
+}  // namespace
+}  // namespace islandtest
+
+#include "tw3dlib/effects/world_effects.h"
+
+namespace islandtest {
+namespace {
+
+class WorldEffectsTest : public ::testing::Test {
+ protected:
+  void TearDown() override { WorldEffects::ClearAll(); }
+};
+
+TEST_F(WorldEffectsTest, FadingMeshesKeepTheFirstMeshAndFadeOverTheLastSecond) {
+  WorldEffects::FadingMesh* a = WorldEffects::FadingMesh::Create(TW3DVector{1, 0, 1}, 0.0f, 1.0f, 12);
+  WorldEffects::FadingMesh* b = WorldEffects::FadingMesh::Create(TW3DVector{2, 0, 2}, 0.0f, 1.0f, 40);
+  EXPECT_EQ(b->mesh, a->mesh);
+  a->life = 500;
+  WorldEffects::FadingMesh::UpdateAll(10);
+  EXPECT_EQ(a->alpha, 127);
+  WorldEffects::FadingMesh::UpdateAll(15000);
+  EXPECT_EQ(WorldEffects::FadingMesh::Head(), nullptr);
+}
+
+TEST_F(WorldEffectsTest, DroppedPieceLandsAfterASecondAndGoesAt20) {
+  WorldEffects::DroppedPiece* p = WorldEffects::DroppedPiece::Create(TW3DVector{0, 30, 0}, 0.0f, 1.0f, 10.0f);
+  for (int i = 0; i < 9; ++i) WorldEffects::DroppedPiece::UpdateAll(100);
+  EXPECT_GT(p->position.y, 10.0f);
+  WorldEffects::DroppedPiece::UpdateAll(100);
+  EXPECT_EQ(p->position.y, 10.0f);
+  for (int i = 0; i < 180; ++i) WorldEffects::DroppedPiece::UpdateAll(100);
+  ASSERT_EQ(WorldEffects::DroppedPiece::Head(), p);  // 19 s
+  EXPECT_EQ(p->alpha, 127);                          // fading from 18 s
+  for (int i = 0; i < 11; ++i) WorldEffects::DroppedPiece::UpdateAll(100);
+  EXPECT_EQ(WorldEffects::DroppedPiece::Head(), nullptr);
+}
+
+TEST_F(WorldEffectsTest, StatusDotsFadeInHoldAndFadeOut) {
+  EXPECT_EQ(WorldEffects::StatusDots::DotColour(2, 3), 0xFFF8D235u);  // capacity 5, 3 inside
+  EXPECT_EQ(WorldEffects::StatusDots::DotColour(3, 3), 0xFF5C822Fu);
+  EXPECT_EQ(WorldEffects::StatusDots::DotColour(0, -1), 0xFF4995A9u);
+  WorldEffects::StatusDots::Show();
+  EXPECT_EQ(WorldEffects::StatusDots::Timer(), 8000);
+  WorldEffects::StatusDots::Tick(500);
+  EXPECT_EQ(WorldEffects::StatusDots::Alpha(), 255 - static_cast<int>(500 * 0.255f));
+  WorldEffects::StatusDots::SetTimer(3000);
+  WorldEffects::StatusDots::Show();  // held on
+  EXPECT_EQ(WorldEffects::StatusDots::Timer(), 7000);
+  WorldEffects::StatusDots::SetTimer(400);
+  WorldEffects::StatusDots::Show();  // fading back in from where it was
+  EXPECT_EQ(WorldEffects::StatusDots::Timer(), 7600);
+  WorldEffects::StatusDots::Tick(10000);
+  EXPECT_EQ(WorldEffects::StatusDots::Alpha(), 0);
+  EXPECT_EQ(WorldEffects::StatusDots::DotSize(3), 0.0001f);
+}
+
+TEST_F(WorldEffectsTest, CaptionsOncePer100TurnsAndSpiritsEndBeforeTheirAnimation) {
+  ASSERT_NE(WorldEffects::RisingCaption::Create(TW3DVector{0, 0, 0}, 1.0f, 0xFFFFFFFFu, u"50%", 1000), nullptr);
+  EXPECT_EQ(WorldEffects::RisingCaption::Create(TW3DVector{0, 0, 0}, 1.0f, 0xFFFFFFFFu, u"51%", 1099), nullptr);
+  EXPECT_NE(WorldEffects::RisingCaption::Create(TW3DVector{0, 0, 0}, 1.0f, 0xFFFFFFFFu, u"52%", 1100), nullptr);
+  WorldEffects::RisingCaption::UpdateAll(4250);
+  EXPECT_EQ(WorldEffects::RisingCaption::Head()->alpha, 127);
+  WorldEffects::RisingCaption::UpdateAll(1750);
+  EXPECT_EQ(WorldEffects::RisingCaption::Head(), nullptr);
+  WorldEffects::VillagerSpirit::Create(3, TW3DVector{0, 0, 0}, 0.0f, 1.0f, 1000);
+  WorldEffects::VillagerSpirit::UpdateAll(890);
+  ASSERT_NE(WorldEffects::VillagerSpirit::Head(), nullptr);
+  EXPECT_EQ(WorldEffects::VillagerSpirit::Head()->alpha, static_cast<int>((1.0f - 390 * 0.002f) * 105.0f));
+  WorldEffects::VillagerSpirit::UpdateAll(1);
+  EXPECT_EQ(WorldEffects::VillagerSpirit::Head(), nullptr);
+}
+
+}  // namespace
+}  // namespace islandtest

@@ -1,0 +1,241 @@
+// The engine's weather over the island: a night frame with lanterns and two
+// storms' ground stamps (and a lightning flash) is undone whole after the
+// frame; rain and snow thresholds, fades and splashes; the glow level's cap;
+// the rain and snow height easing.
+#include <fstream>
+
+#include "tests/tw3dlib_island/island_fixture.h"
+#include "tw3dlib/landscape/ground_stamps.h"
+#include "tw3dlib/queue/sorted_queue.h"
+#include "tw3dlib/sky/sky.h"
+#include "tw3dlib/sky/time_of_day.h"
+#include "tw3dlib/weather/weather.h"
+
+namespace islandtest {
+namespace {
+
+// A fixed weather: every point has the same rain and snow; storms as given.
+class FixedWeather : public TW3DWeather::Source {
+ public:
+  void RainAndSnowAt(const TW3DVector&, int* r, int* s) override {
+    *r = rain;
+    *s = snow;
+    ++reads;
+  }
+  void Storms(std::vector<TW3DWeather::StormView>* out) override { *out = storms; }
+  int rain = 0, snow = 0, reads = 0;
+  std::vector<TW3DWeather::StormView> storms;
+};
+
+int Luma(std::uint32_t c) { return static_cast<int>((c >> 16 & 255) + (c >> 8 & 255) + (c & 255)); }
+
+void WriteNightPalette() {
+  std::filesystem::create_directories("Data/WeatherSystem");
+  std::ofstream f("Data/WeatherSystem/palette.raw", std::ios::binary);
+  for (int row = 0; row < 32; ++row)
+    for (int c = 0; c < 32; ++c) {
+      std::uint32_t v = 0xFF000000u | static_cast<std::uint32_t>(8 * c) * 0x010101u;
+      if (row == 3) v = 0xFF080810u;
+      if (row == 6) v = 0xFFFFC060u;  // the lantern end of the light ramp
+      const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8),
+                                     static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 24)};
+      f.write(reinterpret_cast<const char*>(bytes), 4);
+    }
+  // The lanterns' pool of light.
+  std::filesystem::create_directories("Data/Textures");
+  std::ofstream d("Data/Textures/village_diffuse.raw", std::ios::binary);
+  for (int r = 0; r < 14; ++r)
+    for (int c = 0; c < 14; ++c) {
+      const int dr = r - 7, dc = c - 7;
+      d.put(static_cast<char>(std::max(0, 255 - 18 * (dr * dr + dc * dc) / 4)));
+    }
+  // A storm's shadow.
+  std::filesystem::create_directories("data/textures");
+  std::ofstream s("data/textures/sstorm.raw", std::ios::binary);
+  for (int i = 0; i < 40 * 40; ++i) s.put(static_cast<char>(20));
+}
+
+class WeatherDrawTest : public IslandTest {
+ protected:
+  void SetUp() override {
+    IslandTest::SetUp();
+    WriteNightPalette();
+    TW3DSky::Open(12.0f, 0.5f);
+    TW3DWeather::SetSource(&weather);
+    TW3DWeather::Open(TW3DWeather::kGlowFeature | TW3DWeather::kRainFeature | TW3DWeather::kSnowFeature, 16);
+  }
+  void TearDown() override {
+    TW3DWeather::Close();
+    TW3DWeather::SetSource(nullptr);
+    TW3DWeather::SetSplashFunction(nullptr);
+    TW3DLantern::DestroyAll();
+    TW3DSky::Close();
+    IslandTest::TearDown();
+  }
+  FixedWeather weather;
+};
+
+TEST_F(WeatherDrawTest, NightFrameWithLanternsAndStormStampsIsUndone) {
+  Look({2560, 300, 2100}, {2560, 0, 2560});
+  TW3DLandscape::PrepareFrame();
+  const TW3DVector lamps[3] = {{2565, 0, 2565}, {2765, 0, 2465}, {2365, 0, 2665}};
+  for (const TW3DVector& p : lamps) ASSERT_NE(TW3DLantern::Create(p, 1), nullptr);
+  TW3DWeather::StormView a, b;
+  a.x = 2300;
+  a.z = 2200;
+  a.innerRadius = 100;
+  a.outerRadius = 300;
+  a.currentIntensity = 1.0f;
+  a.darkness = 0.5f;
+  a.flashState = 1;
+  a.flashTime = 0.1f;
+  a.flashPosition = {2700, 0, 2400};
+  b = a;
+  b.x = 2800;
+  b.z = 2800;
+  b.flashState = 0;
+  weather.storms = {a, b};
+  TW3DSky::SetHour(0.0f);
+  TW3DSky::UpdateColours();
+  TW3DLantern::UpdateAll();
+  TW3DWeather::UpdateFrame(0.04f, TW3DVector{2560, 300, 2100});  // the flash stamp
+  TW3DWeather::DrawAllClouds(1);                                 // the two storm shadows
+  EXPECT_EQ(TW3DRender::GroundStampCount(), 3);
+  TW3DRender::StampGround();
+  const std::uint32_t* ramp = TW3DLandscape::LightRamp();
+  for (const TW3DVector& p : lamps) {
+    // The pool's middle: the stamp starts 50 before the lantern and is 14 cells wide.
+    const int cx = static_cast<int>((p.x + 20) / 10), cz = static_cast<int>((p.z + 20) / 10);
+    const TW3DLandscapeCorner* under = TW3DLandscape::CellCorner(cx, cz);
+    const TW3DLandscapeCorner* around = TW3DLandscape::CellCorner(cx + 9, cz - 9);
+    ASSERT_NE(under, nullptr);
+    ASSERT_NE(around, nullptr);
+    EXPECT_GT(Luma(ramp[under->light]), Luma(ramp[around->light]) + 60) << p.x << ", " << p.z;
+  }
+  // Under the storm shadow (away from the lanterns) the ground is darker than its base.
+  const TW3DLandscapeCorner* shadowed = TW3DLandscape::CellCorner(230, 220);
+  ASSERT_NE(shadowed, nullptr);
+  EXPECT_LT(shadowed->light, shadowed->light2);
+  TW3DRender::UnstampGround();
+  for (int n = 1; n < TW3DLandscape::BlockCount(); ++n)
+    for (const TW3DLandscapeCorner& c : TW3DLandscape::GetBlock(n)->corners) {
+      ASSERT_EQ(c.light, c.light2) << "block " << n;
+      ASSERT_EQ(c.red | c.green | c.blue, 0) << "block " << n;
+    }
+}
+
+TEST_F(WeatherDrawTest, RainAndSnowThresholdsAndFades) {
+  const float origin[2] = {2400, 2400};
+  const float near[1] = {100};
+  const TW3DVector camera{2480, 50, 2480};
+  std::vector<TW3DWeather::PrecipitationDraw> draws;
+  struct Case {
+    int rain, snow;
+    int rainDraws, rainValue, snowDraws, snowValue;
+  };
+  const Case cases[] = {
+      {5, 5, 0, 0, 0, 0},          // 5 shows nothing
+      {6, 6, 1, 5, 4, 15},         // 6: rain v = trunc(6 x 88 / 100) = 5; snow (6 x 256) / 100 = 15 per quarter
+      {51, 0, 1, 44, 0, 0},        // v 44: no splashes
+      {52, 0, 1, 45, 0, 0},        // v 45: splashes
+      {127, 127, 1, 111, 4, 255},  // snow clamped to 255
+  };
+  for (const Case& c : cases) {
+    weather.rain = c.rain;
+    weather.snow = c.snow;
+    TW3DWeather::PlanPrecipitation(origin, near, 1, camera, 0.0f, &draws);
+    int rainDraws = 0, snowDraws = 0;
+    for (const auto& d : draws) {
+      if (d.snow == 0) {
+        ++rainDraws;
+        EXPECT_EQ(d.value, c.rainValue) << c.rain;
+        EXPECT_EQ(d.x, 2480.0f);  // the block centre
+        EXPECT_EQ(d.extra, c.rainValue << 16 | 31 << 8 | 31);
+      } else {
+        ++snowDraws;
+        EXPECT_EQ(d.value, c.snowValue) << c.snow;
+      }
+    }
+    EXPECT_EQ(rainDraws, c.rainDraws) << c.rain;
+    EXPECT_EQ(snowDraws, c.snowDraws) << c.snow;
+  }
+  // A block at 560 or beyond ends the walk.
+  const float far[1] = {560};
+  TW3DWeather::PlanPrecipitation(origin, far, 1, camera, 0.0f, &draws);
+  EXPECT_TRUE(draws.empty());
+  // Rain 250 units away: half the drops at half the alpha; beyond 400 none.
+  int alpha = 0, drops = 0;
+  TW3DWeather::RainFade(100, 250.0f, &alpha, &drops);
+  EXPECT_EQ(alpha, 50);
+  EXPECT_EQ(drops, 64);
+  TW3DWeather::RainFade(100, 401.0f, &alpha, &drops);
+  EXPECT_EQ(alpha, -1);
+  EXPECT_EQ(TW3DWeather::SnowFade(2, 0.0f), -1);
+  EXPECT_EQ(TW3DWeather::SnowFade(200, 175.0f), 100);
+  EXPECT_EQ(TW3DWeather::SnowFade(200, 301.0f), -1);
+}
+
+TEST_F(WeatherDrawTest, SplashesOnlyFromValue45) {
+  static int splashes = 0;
+  splashes = 0;
+  TW3DWeather::SetSplashFunction([](const TW3DVector&, float size, std::uint32_t) {
+    ++splashes;
+    EXPECT_GE(size, 0.5f);
+  });
+  Look({2560, 300, 2100}, {2560, 0, 2560});
+  for (int rain : {51, 52}) {
+    weather.rain = rain;
+    splashes = 0;
+    ASSERT_EQ(Dev().BeginScene(), d3d::D3D_OK);
+    TW3DRender::ClearSortedQueue(TW3DRender::SortedQueue());
+    const float origin[2] = {2400, 2400};
+    const float near[1] = {10};
+    std::vector<TW3DWeather::PrecipitationDraw> draws;
+    TW3DWeather::PlanPrecipitation(origin, near, 1, TW3DVector{2480, 50, 2480}, 0.0f, &draws);
+    ASSERT_EQ(draws.size(), 1u);
+    TW3DLandscape::PrepareFrame();
+    TW3DWeather::DrawPrecipitation(TW3DVector{2560, 300, 2100});
+    EXPECT_GT(TW3DRender::SortedQueueCount(), 0);
+    TW3DRender::DrawSortedQueue(TW3DRender::SortedQueue());
+    ASSERT_EQ(Dev().EndScene(), d3d::D3D_OK);
+    if (rain == 51)
+      EXPECT_EQ(splashes, 0);
+    else
+      EXPECT_GT(splashes, 0);
+  }
+}
+
+TEST_F(WeatherDrawTest, GlowCapAndHeightEasing) {
+  weather.storms.clear();
+  TW3DWeather::FlashStrength() = 1.0f;
+  TW3DWeather::UpdateFrame(0.0f, TW3DVector{0, 0, 0});
+  EXPECT_EQ(TW3DWeather::GlowLevel(), 90);  // 255 capped at 90
+  TW3DWeather::FlashStrength() = 0.0f;
+  TW3DWeather::StormLight() = 1.2f;  // (1.2 - 0.6) x 225 = 135, capped
+  TW3DWeather::UpdateFrame(0.0f, TW3DVector{0, 0, 0});
+  EXPECT_EQ(TW3DWeather::GlowLevel(), 90);
+  TW3DWeather::StormLight() = 0.7f;
+  TW3DWeather::UpdateFrame(0.0f, TW3DVector{0, 0, 0});
+  EXPECT_EQ(TW3DWeather::GlowLevel(), 22);
+  TW3DWeather::StormLight() = 0.5f;
+  // A storm raises the rain height; without one it eases back to 160 by 30 % a frame.
+  TW3DWeather::StormView s;
+  s.x = 100;
+  s.z = 100;
+  s.innerRadius = 100;
+  s.outerRadius = 300;
+  s.currentIntensity = 0.5f;
+  s.cloudHeight = 460;
+  weather.storms = {s};
+  TW3DWeather::UpdateFrame(0.04f, TW3DVector{0, 0, 0});
+  EXPECT_NEAR(TW3DWeather::SpawnHeight(), 160 + 0.3f * 300, 1e-3f);
+  EXPECT_TRUE(TW3DWeather::CameraInsideNearest());
+  EXPECT_EQ(TW3DWeather::StormDarkness(), 127);
+  weather.storms.clear();
+  TW3DWeather::UpdateFrame(0.04f, TW3DVector{0, 0, 0});
+  EXPECT_NEAR(TW3DWeather::SpawnHeight(), 250 - 0.3f * 90, 1e-3f);
+  EXPECT_EQ(TW3DWeather::NearestStorm(), -1);
+}
+
+}  // namespace
+}  // namespace islandtest

@@ -1,0 +1,98 @@
+#include "tools/worlddata/weather_writer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+std::uint32_t Hash(std::uint32_t x, std::uint32_t y, std::uint32_t seed) {
+  std::uint32_t h = x * 374761393u + y * 668265263u + seed * 2246822519u;
+  h = (h ^ (h >> 13)) * 1274126177u;
+  return h ^ (h >> 16);
+}
+
+// Smooth value noise of one octave at a cell size, 0..1.
+float Noise(int x, int y, int cell, std::uint32_t seed) {
+  const int cx = x / cell, cy = y / cell;
+  const float fx = static_cast<float>(x % cell) / static_cast<float>(cell);
+  const float fy = static_cast<float>(y % cell) / static_cast<float>(cell);
+  auto v = [&](int i, int j) {
+    // Wrapping at 256 so the pictures tile.
+    const int n = 256 / cell;
+    return static_cast<float>(
+               Hash(static_cast<std::uint32_t>((cx + i) % n), static_cast<std::uint32_t>((cy + j) % n), seed) & 1023) /
+           1023.0f;
+  };
+  const float sx = fx * fx * (3.0f - 2.0f * fx), sy = fy * fy * (3.0f - 2.0f * fy);
+  const float top = v(0, 0) + (v(1, 0) - v(0, 0)) * sx;
+  const float bottom = v(0, 1) + (v(1, 1) - v(0, 1)) * sx;
+  return top + (bottom - top) * sy;
+}
+
+std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::clamp(static_cast<int>(v), 0, 255)); }
+
+// A soft round spot: 1 at the middle, 0 at the radius.
+float Spot(float x, float y, float cx, float cy, float radius) {
+  const float d = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy)) / radius;
+  return d >= 1.0f ? 0.0f : (1.0f - d * d);
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> BuildWeatherFiles() {
+  std::vector<std::pair<std::string, std::vector<std::uint8_t>>> files;
+  // The atmosphere texture: white, its shapes in the alpha.
+  std::vector<std::uint8_t> atmos(256 * 256 * 3, 255), atmosAlpha(256 * 256, 0);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) {
+      const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+      float a = 0.0f;
+      // Rain: rows 127..131 hold streaks of broken brightness along u.
+      if (y >= 127 && y <= 131) a = 60.0f + 180.0f * Noise(x, 0, 8, 5) * (y == 129 ? 1.0f : 0.6f);
+      // The snowflake: a soft six-pointed spot in u 33..63, v 1..31.
+      if (x >= 33 && x <= 63 && y >= 1 && y <= 31) {
+        const float angle = std::atan2(fy - 16.0f, fx - 48.0f);
+        const float arms = 0.6f + 0.4f * std::fabs(std::cos(3.0f * angle));
+        a = 255.0f * Spot(fx, fy, 48.0f, 16.0f, 15.0f * arms);
+      }
+      // The lamp glow: a shimmering soft spot round (160, 96), clear of the
+      // interface pieces that share the sheet (key cap above, arrows right).
+      const float glow = Spot(fx, fy, 160.0f, 96.0f, 30.0f);
+      if (glow > 0.0f) a = std::max(a, 255.0f * glow * (0.6f + 0.4f * Noise(x, y, 8, 9)));
+      atmosAlpha[static_cast<std::size_t>(y * 256 + x)] = Byte(a);
+    }
+  files.emplace_back("Data/Textures/atmos.raw", std::move(atmos));
+  files.emplace_back("Data/Textures/atmosa.raw", std::move(atmosAlpha));
+
+  // The snow texture: white with a grainy cover.
+  std::vector<std::uint8_t> snow, snowAlpha;
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) {
+      const float n = 0.6f * Noise(x, y, 16, 21) + 0.4f * Noise(x, y, 4, 22);
+      const std::uint8_t g = Byte(220.0f + 35.0f * n);
+      snow.insert(snow.end(), {g, g, 255});
+      snowAlpha.push_back(Byte(120.0f + 135.0f * n));
+    }
+  files.emplace_back("Data/Textures/snow.raw", std::move(snow));
+  files.emplace_back("Data/Textures/snowa.raw", std::move(snowAlpha));
+
+  // The storm's shadow: light values, 255 (no change) at the rim, darkest
+  // (about 70) in the ragged middle.
+  std::vector<std::uint8_t> storm;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x) {
+      const float s = Spot(static_cast<float>(x), static_cast<float>(y), 19.5f, 19.5f, 20.0f);
+      const float n = Noise(x * 6, y * 6, 32, 31);
+      storm.push_back(Byte(255.0f - 185.0f * s * (0.7f + 0.3f * n)));
+    }
+  files.emplace_back("Data/Textures/sstorm.raw", std::move(storm));
+
+  // The snow noise map: tiling grain the snow whitening looks up.
+  std::vector<std::uint8_t> noise;
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x)
+      noise.push_back(
+          Byte(255.0f * (0.5f * Noise(x, y, 32, 41) + 0.3f * Noise(x, y, 8, 42) + 0.2f * Noise(x, y, 2, 43))));
+  files.emplace_back("Data/WeatherSystem/snowmap.raw", std::move(noise));
+  return files;
+}

@@ -1,0 +1,222 @@
+#include "tw3dlib/effects/room_lights.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "tw3dlib/render/polygons.h"
+#include "tw3dlib/sprite/sprite.h"
+#include "tw3dlib/weather/weather.h"
+#include "twfile/tw_os_file.h"
+
+namespace {
+
+constexpr size_t kRecordBytes = 196;  // the last field read ends at 196
+
+uint32_t U32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+         static_cast<uint32_t>(p[3]) << 24;
+}
+
+float F32(const uint8_t* p) {
+  const uint32_t u = U32(p);
+  float f;
+  std::memcpy(&f, &u, 4);
+  return f;
+}
+
+int ColourByte(float v) {
+  const float b = std::trunc(v * 128.0f);
+  return b < 0.0f ? 0 : (b > 255.0f ? 255 : static_cast<int>(b));
+}
+
+}  // namespace
+
+TW3DRoomLights* TW3DRoomLights::Create() { return new (std::nothrow) TW3DRoomLights; }
+void TW3DRoomLights::Destroy(TW3DRoomLights* set) { delete set; }
+
+bool TW3DRoomLights::LoadBytes(TW3DRoomLights* set, const uint8_t* data, size_t size) {
+  set->lamps.clear();
+  if (data == nullptr || size < 4) return false;
+  const uint32_t count = U32(data + size - 4);
+  const size_t end = size - 4;
+  std::vector<TW3DLampRecord> lamps;
+  size_t at = 0;
+  for (uint32_t n = 0; n < count; ++n) {
+    if (at + kRecordBytes > end) return false;
+    const uint8_t* r = data + at;
+    const uint32_t length = U32(r);
+    if (length < kRecordBytes || length > end - at) return false;
+    TW3DLampRecord lamp;
+    lamp.type = U32(r + 4);
+    for (int c = 0; c < 3; ++c) lamp.colour[c] = F32(r + 8 + 4 * c);
+    lamp.position = TW3DVector{F32(r + 20), F32(r + 24), F32(r + 28)};
+    for (int m = 0; m < 12; ++m) lamp.orientation.m[m] = F32(r + 56 + 4 * m);
+    lamp.coneLength = F32(r + 104);
+    lamp.flags = r[108];
+    lamp.coneAngle = F32(r + 112);
+    lamp.glowSize = F32(r + 192);
+    lamps.push_back(lamp);
+    at += length;
+  }
+  set->lamps = std::move(lamps);
+  return true;
+}
+
+bool TW3DRoomLights::LoadFile(TW3DRoomLights* set, const char* fileName) {
+  void* buffer = nullptr;
+  uint32_t size = 0;
+  set->lamps.clear();
+  if (TWOSFile::LoadFileAlloc(fileName, &buffer, &size) != TW_OK) return false;
+  const bool ok = LoadBytes(set, static_cast<const uint8_t*>(buffer), size);
+  std::free(buffer);
+  return ok;
+}
+
+TW3DLampDraw TW3DRoomLights::Plan(const TW3DRoomLights* set, const TW3DLampRecord& lamp, const TW3DMatrix& object,
+                                  float scale, bool cones) {
+  TW3DLampDraw d;
+  d.position = lamp.position;
+  object.TransformPoint(d.position);
+  const float length =
+      std::sqrt(lamp.colour[0] * lamp.colour[0] + lamp.colour[1] * lamp.colour[1] + lamp.colour[2] * lamp.colour[2]);
+  const float t = scale * length * lamp.glowSize * 0.05f;
+  d.size = 2.0f * t > 0.0001f ? 2.0f * t : 0.0001f;
+  d.size2 = 2.4f * t > 0.0001f ? 2.4f * t : 0.0001f;
+  const int r = ColourByte(lamp.colour[0]), g = ColourByte(lamp.colour[1]), b = ColourByte(lamp.colour[2]);
+  d.colour = 0xFF000000u | static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b);
+  d.colour2 = 0xFF000000u | static_cast<uint32_t>(128 + r / 2) << 16 | static_cast<uint32_t>(128 + g / 2) << 8 |
+              static_cast<uint32_t>(128 + b / 2);
+  d.oriented = (lamp.flags & 8) != 0;
+  if (!(cones && lamp.type == 1 && (lamp.flags & 1) != 0)) return d;
+  d.cone = true;
+  const uint32_t coneColour = 0xFF000000u | static_cast<uint32_t>(r / 2) << 16 | static_cast<uint32_t>(g / 2) << 8 |
+                              static_cast<uint32_t>(b / 2);
+  // The cone in the lamp's orientation, placed by the object.
+  TW3DMatrix frame = lamp.orientation;
+  frame.PostMultiply(object);
+  const TW3DVector origin{frame.m[9], frame.m[10], frame.m[11]};
+  const TW3DVector ax{frame.m[0], frame.m[1], frame.m[2]}, ay{frame.m[3], frame.m[4], frame.m[5]},
+      az{frame.m[6], frame.m[7], frame.m[8]};
+  const float spread = std::tan(lamp.coneAngle * 0.008726646f) * lamp.coneLength;
+  const float phase = set->time * 0.1f;
+  for (int k = 0; k < 8; ++k) {
+    const float angle = static_cast<float>(k) * 0.7853982f;
+    const float s = std::sin(angle), c = std::cos(angle);
+    const float nearR = t * 0.2f;
+    d.coneVertices[2 * k] =
+        TW3DVector{origin.x + nearR * (s * ax.x + c * ay.x), origin.y + nearR * (s * ax.y + c * ay.y),
+                   origin.z + nearR * (s * ax.z + c * ay.z)};
+    d.coneVertices[2 * k + 1] = TW3DVector{origin.x - lamp.coneLength * az.x + spread * (s * ax.x + c * ay.x),
+                                           origin.y - lamp.coneLength * az.y + spread * (s * ax.y + c * ay.y),
+                                           origin.z - lamp.coneLength * az.z + spread * (s * ax.z + c * ay.z)};
+    d.coneColours[2 * k] = 0xFF000000u;
+    d.coneColours[2 * k + 1] = coneColour;
+    const float p = phase + angle;
+    d.coneUVs[4 * k] = 0.625f + 0.1f * std::sin(p);
+    d.coneUVs[4 * k + 1] = 0.375f + 0.1f * std::sin(52.0f - 1.01f * p);
+    d.coneUVs[4 * k + 2] = 0.625f + 0.1f * std::sin(23.0f - p);
+    d.coneUVs[4 * k + 3] = 0.375f + 0.1f * std::sin(0.99f * p + 63.0f);
+  }
+  return d;
+}
+
+void TW3DRoomLights::Draw(TW3DRoomLights* set, const TW3DMatrix& object, float scale, bool cones, int32_t frameMs) {
+  TW3DMaterial* material = TW3DWeather::AtmosphereMaterial(13);
+  set->time += static_cast<float>(frameMs) * 0.001f;
+  for (const TW3DLampRecord& lamp : set->lamps) {
+    const TW3DLampDraw d = Plan(set, lamp, object, scale, cones);
+    TW3DSprite glow;
+    glow.Init();
+    glow.material = material;
+    glow.flags |= TW3DSprite::kApplyMaterial;
+    glow.position = d.position;
+    glow.size = d.size;
+    glow.colour = d.colour;
+    TW3DSprite::Draw(&glow);
+    glow.size = d.size2;
+    glow.colour = d.colour2;
+    TW3DSprite::Draw(&glow);
+    if (!d.cone) continue;
+    int32_t triangles[8 * 6];
+    for (int k = 0; k < 8; ++k) {
+      const int32_t a = 2 * k, b = 2 * k + 1, c = (2 * k + 2) % 16, e = (2 * k + 3) % 16;
+      const int32_t quad[6] = {a, b, e, a, e, c};
+      std::memcpy(&triangles[6 * k], quad, sizeof quad);
+    }
+    TW3DRender::DrawPolygons3D(16, d.coneVertices, d.coneColours, d.coneUVs, 16, triangles, material, 0);
+  }
+}
+
+std::vector<std::pair<int32_t, int32_t>> TW3DEdgeFins::UniqueEdges(const std::vector<int32_t>& triangles) {
+  std::vector<uint8_t> seen(16384, 0);
+  std::vector<std::pair<int32_t, int32_t>> edges;
+  for (size_t t = 0; t + 2 < triangles.size(); t += 3)
+    for (int e = 0; e < 3; ++e) {
+      int32_t a = triangles[t + static_cast<size_t>(e)], b = triangles[t + static_cast<size_t>((e + 1) % 3)];
+      if (a > b) std::swap(a, b);
+      const int32_t d = b - a;
+      const uint32_t bucket = static_cast<uint32_t>(a ^ (d << 9 | d / 32)) & 0x3FFFu;
+      if (seen[bucket] != 0) continue;
+      seen[bucket] = 1;
+      edges.emplace_back(a, b);
+    }
+  return edges;
+}
+
+void TW3DEdgeFins::Build(TW3DEdgeFins* fins, const std::vector<TW3DVector>& vertices, const std::vector<float>& uvs,
+                         const std::vector<int32_t>& triangles, const TW3DMatrix& object, float length,
+                         const TW3DVector& eye) {
+  fins->nearCorners.clear();
+  fins->uvs.clear();
+  for (const auto& [a, b] : UniqueEdges(triangles)) {
+    if (a < 0 || b < 0 || static_cast<size_t>(b) >= vertices.size()) continue;
+    for (int32_t v : {a, b}) {
+      TW3DVector p = vertices[static_cast<size_t>(v)];
+      object.TransformPoint(p);
+      fins->nearCorners.push_back(p);
+      const size_t uv = 2 * static_cast<size_t>(v);
+      fins->uvs.push_back(uv + 1 < uvs.size() ? uvs[uv] : 0.0f);
+      fins->uvs.push_back(uv + 1 < uvs.size() ? uvs[uv + 1] : 0.0f);
+    }
+  }
+  fins->length = length;
+  fins->eye = eye;
+  SetEye(fins, 0.0f, nullptr);
+}
+
+void TW3DEdgeFins::SetEye(TW3DEdgeFins* fins, float length, const TW3DVector* eye) {
+  if (length != 0.0f) fins->length = length;
+  if (eye != nullptr) fins->eye = *eye;
+  fins->farCorners.resize(fins->nearCorners.size());
+  for (size_t i = 0; i < fins->nearCorners.size(); ++i) {
+    const TW3DVector& p = fins->nearCorners[i];
+    TW3DVector d{p.x - fins->eye.x, p.y - fins->eye.y, p.z - fins->eye.z};
+    const float l = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    const float k = l > 0.0f ? fins->length / l : 0.0f;
+    fins->farCorners[i] = TW3DVector{p.x + d.x * k, p.y + d.y * k, p.z + d.z * k};
+  }
+}
+
+void TW3DEdgeFins::Draw(const TW3DEdgeFins* fins, const TW3DMaterial* material) {
+  const size_t edges = fins->nearCorners.size() / 2;
+  for (size_t first = 0; first < edges; first += 64) {
+    const size_t n = edges - first < 64 ? edges - first : 64;
+    std::vector<TW3DVector> points;
+    std::vector<uint32_t> colours;
+    std::vector<float> uv;
+    std::vector<int32_t> triangles;
+    for (size_t e = first; e < first + n; ++e) {
+      const int32_t base = static_cast<int32_t>(points.size());
+      points.insert(points.end(), {fins->nearCorners[2 * e], fins->nearCorners[2 * e + 1], fins->farCorners[2 * e + 1],
+                                   fins->farCorners[2 * e]});
+      colours.insert(colours.end(), {0xFF404040u, 0xFF404040u, 0u, 0u});
+      const float* u = &fins->uvs[4 * e];
+      uv.insert(uv.end(), {u[0], u[1], u[2], u[3], u[2], u[3], u[0], u[1]});
+      triangles.insert(triangles.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    TW3DRender::DrawPolygons3D(static_cast<int>(points.size()), points.data(), colours.data(), uv.data(),
+                               static_cast<int>(triangles.size() / 3), triangles.data(), material, 0);
+  }
+}

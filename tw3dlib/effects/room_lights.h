@@ -1,0 +1,86 @@
+// Room lamps and glowing edges: the temple rooms' lamps from a light file
+// that belongs to a room's mesh (a glow sprite each, and a shimmering cone
+// for spot lamps), and fins along the edges of glowing mesh parts, pushed
+// away from an eye point so the edges seem to shine. Drawn with the
+// weather's atmosphere material (blend mode 13).
+//
+// Contract: game thread only. A lamp set owns its copy of the light file;
+// a fin set owns its quads. The light file is outside input: records are
+// read only where they lie wholly inside the file. Local-only: visuals.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tw3dlib/maths/matrix.h"
+#include "tw3dlib/maths/vector.h"
+
+struct TW3DMaterial;
+
+// One lamp as the light file gives it.
+struct TW3DLampRecord {
+  uint32_t type = 0;  // 1 spot lamp
+  float colour[3] = {};
+  TW3DVector position{0.0f, 0.0f, 0.0f};
+  TW3DMatrix orientation{};
+  float coneLength = 0.0f;
+  uint8_t flags = 0;       // bit 0 draw the cone, bit 3 the orientation applies
+  float coneAngle = 0.0f;  // degrees
+  float glowSize = 0.0f;
+};
+
+// What one lamp draws: the glow twice, and (spot lamps) the cone's 16
+// vertices forming 8 quads.
+struct TW3DLampDraw {
+  TW3DVector position{0.0f, 0.0f, 0.0f};
+  float size = 0.0f;   // max(2 t, 0.0001)
+  float size2 = 0.0f;  // max(2.4 t, 0.0001)
+  uint32_t colour = 0;
+  uint32_t colour2 = 0;
+  bool oriented = false;
+  bool cone = false;
+  TW3DVector coneVertices[16] = {};
+  uint32_t coneColours[16] = {};
+  float coneUVs[32] = {};
+};
+
+struct TW3DRoomLights {
+  std::vector<TW3DLampRecord> lamps;
+  float time = 0.0f;  // the cones' animation clock (seconds)
+
+  static TW3DRoomLights* Create();
+  static void Destroy(TW3DRoomLights* set);
+  // Frees the old lamps and reads the file: a sequence of records, then the
+  // record count as the last four bytes. False (no lamps) when the file is
+  // missing, shorter than its count, or a record's length leaves the file.
+  static bool LoadFile(TW3DRoomLights* set, const char* fileName);
+  static bool LoadBytes(TW3DRoomLights* set, const uint8_t* data, size_t size);
+  // The drawing of one lamp under the object's matrix and scale.
+  static TW3DLampDraw Plan(const TW3DRoomLights* set, const TW3DLampRecord& lamp, const TW3DMatrix& object, float scale,
+                           bool cones);
+  // Every lamp drawn; the cones' clock moves by the frame time.
+  static void Draw(TW3DRoomLights* set, const TW3DMatrix& object, float scale, bool cones, int32_t frameMs);
+};
+
+// Fins along the unique edges of a glowing part.
+struct TW3DEdgeFins {
+  std::vector<TW3DVector> nearCorners;  // two per edge
+  std::vector<TW3DVector> farCorners;
+  std::vector<float> uvs;  // two per near corner
+  TW3DVector eye{0.0f, 0.0f, 0.0f};
+  float length = 0.0f;
+
+  // The unique edges of the triangles (vertex pairs a < b), found with a
+  // 16384-entry table indexed by (a xor ((b - a) << 9 | (b - a) / 32)) & 0x3FFF;
+  // the first edge of a bucket wins (a rare collision drops an edge).
+  static std::vector<std::pair<int32_t, int32_t>> UniqueEdges(const std::vector<int32_t>& triangles);
+  // Builds the near corners from the part's vertices under the matrix.
+  static void Build(TW3DEdgeFins* fins, const std::vector<TW3DVector>& vertices, const std::vector<float>& uvs,
+                    const std::vector<int32_t>& triangles, const TW3DMatrix& object, float length,
+                    const TW3DVector& eye);
+  // Recomputes the far corners (length 0 or a null eye keep the old ones).
+  static void SetEye(TW3DEdgeFins* fins, float length, const TW3DVector* eye);
+  // Quads in batches of 64: near corners grey 0x40, far corners clear.
+  static void Draw(const TW3DEdgeFins* fins, const TW3DMaterial* material);
+};

@@ -1,0 +1,197 @@
+#include "tw3dlib/effects/world_effects.h"
+
+#include <new>
+
+namespace WorldEffects {
+namespace {
+
+MeshDrawer g_drawer = nullptr;
+FadingMesh* g_fading = nullptr;
+DroppedPiece* g_pieces = nullptr;
+RisingCaption* g_captions = nullptr;
+VillagerSpirit* g_spirits = nullptr;
+int32_t g_fadingMesh = -1;  // the first fading mesh's
+int32_t g_dotsTimer = 0;
+int32_t g_lastCaptionTurn = -1000000;
+
+void Draw(int32_t mesh, const TW3DVector& at, float yaw, float scale, int alpha) {
+  if (g_drawer != nullptr) g_drawer(mesh, at, yaw, scale, alpha);
+}
+
+// Ages a list: `step` returns false for a spent record, which is deleted.
+template <typename T, typename Step>
+void Age(T*& head, Step step) {
+  for (T** at = &head; *at != nullptr;) {
+    T* r = *at;
+    if (!step(r)) {
+      *at = r->next;
+      delete r;
+    } else {
+      at = &r->next;
+    }
+  }
+}
+
+template <typename T>
+void Clear(T*& head) {
+  Age(head, [](T*) { return false; });
+}
+
+}  // namespace
+
+void SetMeshDrawer(MeshDrawer drawer) { g_drawer = drawer; }
+
+void ClearAll() {
+  Clear(g_fading);
+  Clear(g_pieces);
+  Clear(g_captions);
+  Clear(g_spirits);
+  g_dotsTimer = 0;
+  g_lastCaptionTurn = -1000000;
+}
+
+FadingMesh* FadingMesh::Create(const TW3DVector& at, float yaw, float scale, int32_t mesh) {
+  if (g_fadingMesh < 0) g_fadingMesh = mesh < 0 ? 0 : mesh;
+  auto* r = new (std::nothrow) FadingMesh;
+  if (r == nullptr) return nullptr;
+  r->mesh = g_fadingMesh;
+  r->position = at;
+  r->yaw = yaw;
+  r->scale = scale;
+  r->next = g_fading;
+  g_fading = r;
+  return r;
+}
+
+void FadingMesh::UpdateAll(int32_t frameMs) {
+  Age(g_fading, [&](FadingMesh* r) {
+    if (r->life <= 1000) r->alpha = static_cast<int>(static_cast<float>(r->life) * 0.255f);
+    r->life -= frameMs;
+    if (r->life <= 0) return false;
+    Draw(r->mesh, r->position, r->yaw, r->scale, r->alpha);
+    return true;
+  });
+}
+
+FadingMesh* FadingMesh::Head() { return g_fading; }
+
+DroppedPiece* DroppedPiece::Create(const TW3DVector& at, float yaw, float scale, float restHeight) {
+  auto* r = new (std::nothrow) DroppedPiece;
+  if (r == nullptr) return nullptr;
+  r->position = at;
+  r->yaw = yaw;
+  r->scale = scale;
+  r->start = at.y;
+  r->rest = restHeight;
+  r->next = g_pieces;
+  g_pieces = r;
+  return r;
+}
+
+void DroppedPiece::UpdateAll(int32_t frameMs) {
+  Age(g_pieces, [&](DroppedPiece* r) {
+    Draw(kMesh, r->position, r->yaw, r->scale, r->alpha);
+    r->time += static_cast<float>(frameMs) * 0.001f;
+    if (r->position.y > r->rest) r->position.y = r->start - 20.0f * r->time * r->time;
+    if (r->position.y <= r->rest) r->position.y = r->rest;
+    if (r->time > 18.0f) r->alpha = static_cast<int>((1.0f - (r->time - 18.0f) * 0.5f) * 255.0f);
+    return r->time <= 20.0f;
+  });
+}
+
+DroppedPiece* DroppedPiece::Head() { return g_pieces; }
+
+void StatusDots::Show() {
+  if (g_dotsTimer == 0)
+    g_dotsTimer = 8000;
+  else if (g_dotsTimer <= 7000)
+    g_dotsTimer = g_dotsTimer >= 1000 ? 7000 : 8000 - g_dotsTimer;
+}
+
+void StatusDots::Tick(int32_t frameMs) {
+  g_dotsTimer -= frameMs;
+  if (g_dotsTimer < 0) g_dotsTimer = 0;
+}
+
+int32_t StatusDots::Timer() { return g_dotsTimer; }
+void StatusDots::SetTimer(int32_t ms) { g_dotsTimer = ms; }
+
+int StatusDots::Alpha() {
+  if (g_dotsTimer < 1001) return static_cast<int>(static_cast<float>(g_dotsTimer) * 0.255f);
+  if (g_dotsTimer <= 7000) return 255;
+  return 255 - static_cast<int>(static_cast<float>(g_dotsTimer - 7000) * 0.255f);
+}
+
+uint32_t StatusDots::DotColour(int j, int k) {
+  if (k < 0) return 0xFF4995A9u;
+  return j < k ? 0xFFF8D235u : 0xFF5C822Fu;
+}
+
+float StatusDots::DotSize(int k) {
+  if (k < 0) return 1.0f / 1.3f;
+  const float s = (static_cast<float>(Alpha()) / 255.0f) / 1.3f;
+  return s < 0.0001f ? 0.0001f : s;
+}
+
+RisingCaption* RisingCaption::Create(const TW3DVector& at, float size, uint32_t colour, const std::u16string& text,
+                                     int32_t gameTurn) {
+  if (gameTurn - g_lastCaptionTurn < 100) return nullptr;
+  auto* r = new (std::nothrow) RisingCaption;
+  if (r == nullptr) return nullptr;
+  g_lastCaptionTurn = gameTurn;
+  r->position = at;
+  r->size = size;
+  r->currentSize = size;
+  r->colour = colour;
+  r->text = text.substr(0, 63);
+  r->next = g_captions;
+  g_captions = r;
+  return r;
+}
+
+void RisingCaption::UpdateAll(int32_t frameMs) {
+  Age(g_captions, [&](RisingCaption* r) {
+    r->elapsed += frameMs;
+    if (r->elapsed >= 6000) return false;
+    r->position.y += static_cast<float>(frameMs) * 0.003f * r->size;
+    r->currentSize = r->size * (1.0f + static_cast<float>(r->elapsed) / 6000.0f);
+    r->alpha =
+        r->elapsed >= 2500
+            ? static_cast<int>((1.0f - static_cast<float>(r->elapsed - 2500) / 3500.0f) * 255.0f * r->alphaFactor)
+            : 255;
+    return true;
+  });
+}
+
+RisingCaption* RisingCaption::Head() { return g_captions; }
+
+VillagerSpirit* VillagerSpirit::Create(int32_t mesh, const TW3DVector& at, float yaw, float scale,
+                                       int32_t animationLength) {
+  auto* r = new (std::nothrow) VillagerSpirit;
+  if (r == nullptr) return nullptr;
+  r->mesh = mesh;
+  r->position = at;
+  r->yaw = yaw;
+  r->scale = scale;
+  r->length = animationLength;
+  r->next = g_spirits;
+  g_spirits = r;
+  return r;
+}
+
+void VillagerSpirit::UpdateAll(int32_t frameMs) {
+  Age(g_spirits, [&](VillagerSpirit* r) {
+    r->elapsed += frameMs;
+    if (r->elapsed + 110 > r->length) return false;
+    const int32_t fadeFrom = r->length - 500;
+    r->alpha = r->elapsed > fadeFrom
+                   ? static_cast<int>((1.0f - static_cast<float>(r->elapsed - fadeFrom) * 0.002f) * 105.0f)
+                   : 105;
+    Draw(r->mesh, r->position, r->yaw, r->scale, r->alpha);
+    return true;
+  });
+}
+
+VillagerSpirit* VillagerSpirit::Head() { return g_spirits; }
+
+}  // namespace WorldEffects

@@ -1,0 +1,96 @@
+// Short-lived world effects: meshes left by explosions and felled trees
+// that fade away, a piece dropping from a dying tree, a row of status dots
+// over a building, the creature's rising percentage caption, the spirit of
+// a villager who died, and the script's two flash sprites. Each kind is a
+// list of records (newest first) that the world drawing ages by the frame's
+// milliseconds, draws and deletes when spent; a game reset clears them all.
+//
+// Contract: game thread only. The module owns its records. What a record
+// shows through a display object (a mesh at a place, turned, scaled, with an
+// alpha) goes to the mesh drawer the game installs (none: not drawn).
+// Local-only: visuals.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "tw3dlib/maths/vector.h"
+
+namespace WorldEffects {
+
+// (mesh index, position, yaw, scale, alpha 0..255): draws a mesh once.
+using MeshDrawer = void (*)(int32_t mesh, const TW3DVector& position, float yaw, float scale, int alpha);
+void SetMeshDrawer(MeshDrawer drawer);
+// Deletes every record of every kind (the game's reset).
+void ClearAll();
+
+struct FadingMesh {
+  FadingMesh* next = nullptr;
+  int32_t mesh = 0;
+  TW3DVector position{0.0f, 0.0f, 0.0f};
+  float yaw = 0.0f, scale = 1.0f;
+  int32_t life = 15000;  // ms
+  int alpha = 255;
+  // The mesh of the first fading mesh ever made is kept for all later ones.
+  static FadingMesh* Create(const TW3DVector& position, float yaw, float scale, int32_t mesh);
+  static void UpdateAll(int32_t frameMs);
+  static FadingMesh* Head();
+};
+
+struct DroppedPiece {
+  static constexpr int32_t kMesh = 592;
+  DroppedPiece* next = nullptr;
+  TW3DVector position{0.0f, 0.0f, 0.0f};
+  float yaw = 0.0f, scale = 1.0f;
+  float start = 0.0f, rest = 0.0f, time = 0.0f;  // heights; seconds
+  int alpha = 255;
+  static DroppedPiece* Create(const TW3DVector& position, float yaw, float scale, float restHeight);
+  static void UpdateAll(int32_t frameMs);
+  static DroppedPiece* Head();
+};
+
+// The status dots' shared timer and the row's look.
+struct StatusDots {
+  // A shown building: the timer starts, holds or fades back in.
+  static void Show();
+  static void Tick(int32_t frameMs);
+  static int32_t Timer();
+  static int Alpha();
+  // Dot j's colour for n dots of which k are filled (k = -1: one single dot).
+  static uint32_t DotColour(int j, int k);
+  // The dots' size from the alpha.
+  static float DotSize(int k);
+  static void SetTimer(int32_t ms);
+};
+
+struct RisingCaption {
+  RisingCaption* next = nullptr;
+  TW3DVector position{0.0f, 0.0f, 0.0f};
+  float size = 1.0f, alphaFactor = 1.0f;
+  uint32_t colour = 0xFFFFFFFFu;
+  std::u16string text;  // up to 63 characters
+  int32_t elapsed = 0;
+  int alpha = 255;
+  float currentSize = 1.0f;
+  // Made at most once per 100 game turns: null when the last one was made
+  // fewer than 100 turns before.
+  static RisingCaption* Create(const TW3DVector& at, float size, uint32_t colour, const std::u16string& text,
+                               int32_t gameTurn);
+  static void UpdateAll(int32_t frameMs);
+  static RisingCaption* Head();
+};
+
+struct VillagerSpirit {
+  VillagerSpirit* next = nullptr;
+  int32_t mesh = 0;
+  TW3DVector position{0.0f, 0.0f, 0.0f};
+  float yaw = 0.0f, scale = 1.0f;
+  int32_t length = 1000;  // the animation's length, ms
+  int32_t elapsed = 0;
+  int alpha = 105;
+  static VillagerSpirit* Create(int32_t mesh, const TW3DVector& at, float yaw, float scale, int32_t animationLength);
+  static void UpdateAll(int32_t frameMs);
+  static VillagerSpirit* Head();
+};
+
+}  // namespace WorldEffects

@@ -1,0 +1,136 @@
+// The engine side of the island's weather: what the weather shows. Falling
+// rain streaks and tumbling snowflakes over the landscape blocks near the
+// camera, rain splashes, the storms' lightning and shadow stamps on the
+// ground, the full-screen glow of flashes and heavy storms, and the sun's
+// place from the time of day. The weather itself (the cells and the storms)
+// is the game's: this module reads it through a Source the game installs.
+//
+// Contract: game thread, inside the frame (Open/Close at the game's start and
+// end). The module owns its flakes, drops, images, textures and materials.
+// Local-only: nothing here feeds game state. The Source's reads must never
+// change what the game's own weather queries answer (the game's source
+// computes stale cells into copies).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "tw3dlib/maths/vector.h"
+
+struct TW3DMaterial;
+
+namespace TW3DWeather {
+
+inline constexpr int kGlowFeature = 1;
+inline constexpr int kSnowFeature = 2;
+inline constexpr int kRainFeature = 4;
+inline constexpr int kFlakes = 256;
+inline constexpr int kDrops = 128;
+inline constexpr int kMaxGlow = 90;
+inline constexpr int kPaletteColours = 1024;
+inline constexpr int kStormImageSize = 40;
+inline constexpr int kFlashImageSize = 64;
+
+// One storm as the drawing sees it.
+struct StormView {
+  float x = 0.0f, z = 0.0f;  // current position
+  float innerRadius = 0.0f;  // parameters
+  float outerRadius = 0.0f;
+  float currentIntensity = 0.0f;
+  float cloudHeight = 160.0f;
+  float fallSpeed = 1.0f;
+  float darkness = 0.0f;
+  int32_t flashState = 0;
+  float flashTime = 0.0f;
+  float flashScale = 1.0f;
+  TW3DVector flashPosition{0.0f, 0.0f, 0.0f};
+};
+
+// The game's weather, read by the drawing.
+class Source {
+ public:
+  virtual ~Source() = default;
+  // Rain (byte 1) and snow (byte 2) of the weather at a point.
+  virtual void RainAndSnowAt(const TW3DVector& p, int* rain, int* snow) = 0;
+  // The living storms in list order.
+  virtual void Storms(std::vector<StormView>* out) = 0;
+};
+// Null: no weather (nothing falls, no storms).
+void SetSource(Source* source);
+
+// Open (flags: glow, snow, rain; the glow is dropped unless the colour depth
+// is 15, 16, 24 or 32) and close; counted, the last close releases.
+void Open(int flags, int colourDepth);
+void Close();
+bool IsOpen();
+int Features();
+
+// The sun from the hour: (4000, cos(h x 0.2617994) x 1100 - 150,
+// sin(h x 0.2617994) x 800) with h the clock hour.
+void UpdateSun(float hour);
+const TW3DVector& SunPosition();
+
+// The frame's step (dt seconds): flash stamps, the nearest storm, the rain
+// and snow height and speed, the flash and glow, the drops and flakes.
+void UpdateFrame(float dt, const TW3DVector& camera);
+
+// The storms' sky pass: each storm's ground shadow (the storm image, size
+// 40, strength (darkness + 0.7) x intensity, at most 1) is queued as a light
+// stamp when above 0.01 and stamps are on. The cloud puffs are not drawn
+// (they need the engine's display objects).
+void DrawAllClouds(int groundStamps);
+
+// One queued precipitation draw: rain of a block or snow of a quarter.
+struct PrecipitationDraw {
+  int snow = 0;  // 0 rain, 1 snow
+  int value = 0;
+  float x = 0.0f, z = 0.0f;  // the point the draw is placed at
+  float key = 0.0f;          // squared distance from the camera
+  int32_t extra = 0;         // v << 16 | trunc(z / 80) << 8 | trunc(x / 80)
+};
+// The draws for the blocks at (x, z) origins, nearest first, stopping at
+// the first whose distance is not below 560 (`distances` per block); the
+// rain geometry and snow geometry flags are set when they are needed.
+void PlanPrecipitation(const float* blockOrigins, const float* distances, int blockCount, const TW3DVector& camera,
+                       float cameraGroundY, std::vector<PrecipitationDraw>* out);
+// Walks the landscape's visible blocks and queues the draws on the sorted
+// queue.
+void DrawPrecipitation(const TW3DVector& camera);
+// The queued rain draw's alpha and drop count at horizontal distance d
+// (alpha -1: nothing drawn).
+void RainFade(int value, float d, int* alpha, int* drops);
+// The queued snow draw's alpha at distance d (-1: nothing drawn).
+int SnowFade(int value, float d);
+// The splash function the game installs: (point, size, ARGB colour).
+using SplashFunction = void (*)(const TW3DVector& point, float size, uint32_t colour);
+void SetSplashFunction(SplashFunction fn);
+int& SplashCount();
+
+// The frame's glow: the level (0..90) and the screen-filling additive quad
+// the renderer's end of frame draws when the level is above 0 and rain or
+// snow was drawn this frame.
+int GlowLevel();
+float& FlashStrength();
+float& StormLight();  // 0.5 at open
+void DrawGlow();
+
+float SpawnHeight();
+float FallSpeedFactor();
+int StormDarkness();
+int NearestStorm();  // index in the source's list, -1 none
+bool CameraInsideNearest();
+bool RainGeometryBuilt();
+bool SnowGeometryBuilt();
+bool PrecipitationDrawnThisFrame();
+
+// The images: the 40 x 40 storm shadow, the 64 x 64 RGB flash, the palette
+// (1024 colours, first and third byte swapped at load; a grey ramp when the
+// file is missing).
+const uint8_t* StormImage();
+const uint8_t* FlashImage();
+const uint32_t* Palette();
+// The atmosphere texture's materials (blend modes 6 and 13; null while
+// closed or when the texture is missing), shared with the room lights.
+TW3DMaterial* AtmosphereMaterial(int blendMode);
+
+}  // namespace TW3DWeather
