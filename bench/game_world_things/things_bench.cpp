@@ -74,7 +74,7 @@ void BM_TurnWithThings(benchmark::State& state) {
   for (auto _ : state) {
     ++data->gameTurn;
     for (Living* l = LivingListHead(); l != nullptr; l = l->nextLiving)
-      if (l->walking == 0) l->WalkTo(RandomLand(), 2);
+      if (!l->IsWalking()) l->WalkTo(RandomLand(), 2);
     ProcessWorldThingLists();
     ProcessLivingThings();
     AddMobilePositionsToSyncCheck();

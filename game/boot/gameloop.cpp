@@ -15,6 +15,7 @@
 #include "game/particles/display/drawing.h"
 #include "game/particles/hooks.h"
 #include "game/world/display/worldpass.h"
+#include "game/world/things/worldthings.h"
 #include "platform/net/profiles.h"
 #include "platform/net/session.h"
 #include "platform/win/clock.h"
@@ -113,7 +114,7 @@ void GGame::RunOneTurn() {
   ProcessQueuedInput();
   ProcessTurn();
   turnstandin::InternetWeatherTurn();
-  turnstandin::MobileWallHugStep();
+  ResolveWalkerSides();
 }
 
 void GGame::ProcessQueuedInput() {

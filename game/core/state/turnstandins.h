@@ -77,7 +77,6 @@ void StatisticsStep();                   // local: the statistics screens' step 
 void WriteFrameStatistics();             // local: frame statistics (configuration run)
 void InterfaceStep();                    // local: the local interface's step (player, interface)
 void InternetWeatherTurn();              // local: the real-world weather service (multiplayer)
-void MobileWallHugStep();                // GAME STATE: the mobile things' wall-hug step (world objects)
 // ---- the main loop (local) ----
 void NetworkStartStep();                 // local: the network start step (multiplayer)
 void DrawSessionWaitScreen();            // local: the "waiting for the players" screen (multiplayer)

@@ -1,5 +1,7 @@
 #include "game/world/things/fixed.h"
 
+#include "game/world/things/wallhugroute.h"
+
 #include "game/core/balance/inforecords.h"
 #include "game/core/kernel/gameosfile.h"
 #include "game/world/gmap.h"
@@ -208,6 +210,8 @@ void MultiMapFixed::InsertInMap() {
 }
 
 int MultiMapFixed::RemoveFromMap() {
+  // Walkers circling it (or a building overlapping it) leave at their next chance.
+  if (linkCount > 0) wallhug::OnMultiMapFixedRemoved(this);
   GMap* map = TheGameMap();
   if (map != nullptr) {
     for (int32_t i = 0; i < linkCount; ++i) {

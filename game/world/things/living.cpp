@@ -258,7 +258,11 @@ int32_t Living::LivingTurn() {
   if ((livingFlags & kLivingDead) != 0) return DeadBodyTurn();
   if (dataPath != nullptr) return DataPathStep();
   const int32_t step = HugStep();
-  if (step == kStepArrived) SetState(stateRecord[1]);
+  if (step == kStepArrived) {
+    // Arrived: the walker stands until its behaviour sets a new walk.
+    movementState = kHugHold;
+    SetState(stateRecord[1]);
+  }
   return step;
 }
 

@@ -6,6 +6,7 @@
 #include "game/world/things/mobile.h"
 #include "game/world/things/mobilestatic.h"
 #include "game/world/things/thinglists.h"
+#include "game/world/things/wallhugroute.h"
 
 void DeleteAllWorldThings() {
   GMap* map = TheGameMap();
@@ -18,10 +19,12 @@ void DeleteAllWorldThings() {
   ClearLivingList();
   ClearMapSectors();
   ClearSavedFlightStates();
+  wallhug::ClearWalkerRegistries();
 }
 
 void ProcessWorldThingLists() { ProcessPathFollowers(); }
 void ProcessLivingThings() { UpdateAllLivings(); }
+void ResolveWalkerSides() { MobileWallHug::ResolvePendingSide(); }
 uint32_t AddMobilePositionsToSyncCheck() {
   const uint32_t before = MobileSyncSum();
   MobileObject::AddPositionsToSyncCheck();
