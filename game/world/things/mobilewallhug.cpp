@@ -196,7 +196,8 @@ void MobileWallHug::ClearRoute() {
 }
 
 bool MobileWallHug::IsWalking() const {
-  return movementState == kHugStart || (movementState >= kHugDirect && movementState <= kHugLeaveCw);
+  return movementState == kHugStart || movementState == kHugArriving ||
+         (movementState >= kHugDirect && movementState <= kHugLeaveCw);
 }
 
 // ---- steps ----

@@ -88,7 +88,8 @@ class MobileWallHug : public Mobile {
   void TurnAround();
   // Ends any walk: the route is reset and the thing holds.
   void ClearRoute();
-  // Whether a walk is under way (start, direct, routed, circling, leaving).
+  // Whether a walk is under way (start, arriving, direct, routed, circling,
+  // leaving).
   bool IsWalking() const;
 
   // One turn of movement.
