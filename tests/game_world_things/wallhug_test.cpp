@@ -12,6 +12,7 @@
 #include "game/world/routeplan.h"
 #include "game/world/things/collisionshape.h"
 #include "game/world/things/wallhugroute.h"
+#include "game/world/things/waypoint.h"
 #include "tests/game_world_things/things_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -388,4 +389,31 @@ TEST_F(WallHugTest, GridCoordinatesAndSteepCells) {
   EXPECT_EQ(GridNavigator::IsCellSteep(511, 100), 1);
   EXPECT_EQ(GridNavigator::IsCellSteep(512, 100), 0);  // off the block grid
   SetLandscapeQuery(&land_);
+}
+
+// ---- way points ----
+
+TEST_F(WallHugTest, WayPointsListNewestFirstAndLeaveItWhenRemoved) {
+  WayPoint* a = WayPoint::Create(MapCoords::FromCell(10, 10));
+  WayPoint* b = WayPoint::Create(MapCoords::FromCell(20, 10));
+  WayPoint* c = WayPoint::Create(MapCoords::FromCell(30, 10));
+  EXPECT_EQ(WayPointCount(), 3);
+  EXPECT_EQ(WayPointListHead(), c);
+  EXPECT_EQ(c->next, b);
+  EXPECT_EQ(b->next, a);
+  EXPECT_EQ(NearestWayPoint(MapCoords::FromCell(19, 10), 15.0f), b);
+  EXPECT_EQ(NearestWayPoint(MapCoords::FromCell(50, 50), 15.0f), nullptr);
+  b->Remove(true);
+  EXPECT_EQ(WayPointCount(), 2);
+  EXPECT_EQ(c->next, a);
+  // One made by the save-game factory is not in the list: removing it leaves the list.
+  auto* loose = new (__FILE__, __LINE__) WayPoint();
+  loose->Remove(true);
+  EXPECT_EQ(WayPointCount(), 2);
+  EXPECT_EQ(c->GetSaveType(), 161);
+  BeginThingPass();
+  std::string text;
+  EXPECT_EQ(a->WriteSetup(&text), 1);
+  EXPECT_EQ(a->WriteSetup(&text), 0);  // once per pass
+  EXPECT_EQ(text, "CREATE_DRINK_WAYPOINT(\"105.00,105.00\")\n");
 }

@@ -7,6 +7,7 @@
 #include "game/world/things/mobilestatic.h"
 #include "game/world/things/thinglists.h"
 #include "game/world/things/wallhugroute.h"
+#include "game/world/things/waypoint.h"
 
 void DeleteAllWorldThings() {
   GMap* map = TheGameMap();
@@ -20,6 +21,7 @@ void DeleteAllWorldThings() {
   ClearMapSectors();
   ClearSavedFlightStates();
   wallhug::ClearWalkerRegistries();
+  DeleteAllWayPoints();
 }
 
 void ProcessWorldThingLists() { ProcessPathFollowers(); }
