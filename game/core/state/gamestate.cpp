@@ -26,6 +26,7 @@ GameState::GameState() {
   BindGameData(&data);
   services.script = &script;
   services.players = &players_;
+  services.footpaths = &footpathLoader_;
   // Clearing the map empties the session's pending events.
   services.session = &events_;
   previousServices_ = InstallGameServices(&services);

@@ -1,5 +1,6 @@
 #include "game/world/things/fixed.h"
 
+#include "game/world/things/footpath.h"
 #include "game/world/things/wallhugroute.h"
 
 #include "game/core/balance/inforecords.h"
@@ -78,11 +79,15 @@ void Fixed::CreateDisplayObject() {
 }
 
 void Fixed::NotifyObstacleAdded() {
-  // The footpaths bend round the thing (with GetRadius) and the creatures
-  // planning a route are told, once footpaths and creatures exist.
+  // The footpaths bend round the thing; the creatures planning a route are
+  // told once creatures exist.
+  if (GetCollisionShape() != nullptr) GFootpath::BendAround(position, GetRadius());
 }
 
-void Fixed::NotifyObstacleRemoved() {}
+void Fixed::NotifyObstacleRemoved() {
+  // A multi-cell building's bends are planned away again.
+  if (AsMultiMapFixed() != nullptr) GFootpath::RestoreAfter(position, GetRadius());
+}
 
 int Fixed::Save(GameOSFile* file) {
   if (Object::Save(file) == 0) return 0;

@@ -1,6 +1,7 @@
 #include "game/world/things/worldthings.h"
 
 #include "game/world/gmap.h"
+#include "game/world/things/footpath.h"
 #include "game/world/things/living.h"
 #include "game/world/things/mapsectors.h"
 #include "game/world/things/mobile.h"
@@ -10,6 +11,7 @@
 #include "game/world/things/waypoint.h"
 
 void DeleteAllWorldThings() {
+  GFootpath::RemoveAll();
   GMap* map = TheGameMap();
   if (map != nullptr) {
     for (uint32_t i = 0; i < kMapCellCount; ++i) map->cells[i].DeleteAllObjects();
