@@ -543,7 +543,7 @@ int GFootpathLinkSave::Load(GameOSFile* file) {
   return GameOSFile::readOk != 0 ? 1 : 0;
 }
 
-int GFootpathLink::MoveLivingTo(Living* living, const MapCoords& target, int32_t state, Object* /*owner*/) {
+int GFootpathLink::MoveLivingTo(Living* living, const MapCoords& target, int32_t wanted, Object* /*owner*/) {
   GFootpath* chosen = nullptr;
   GFootpathNode* chosenNode = nullptr;
   bool chosenTowards = false;
@@ -563,9 +563,9 @@ int GFootpathLink::MoveLivingTo(Living* living, const MapCoords& target, int32_t
       chosenTowards = towards;
     }
   }
-  if (chosen != nullptr && StartFootpath(living, chosen, chosenTowards, state, chosenNode) != 0) return 1;
+  if (chosen != nullptr && StartFootpath(living, chosen, chosenTowards, wanted, chosenNode) != 0) return 1;
   // Routing through the town centre's footpaths comes with the towns.
-  return living->MoveTo(target, state);
+  return living->MoveTo(target, wanted);
 }
 
 void GFootpathLink::WriteSetupText(std::string* out) {

@@ -106,7 +106,7 @@ class GFootpathLink : public GameThing {
   void AddFootpath(GFootpath* footpath);
   void RemoveFootpath(GFootpath* footpath);
   // 1 when the living was started on a footpath, else Living::MoveTo's answer.
-  int MoveLivingTo(Living* living, const MapCoords& target, int32_t state, Object* owner);
+  int MoveLivingTo(Living* living, const MapCoords& target, int32_t wanted, Object* owner);
   void WriteSetupText(std::string* out);
 
   struct Entry {
