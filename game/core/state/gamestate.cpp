@@ -8,6 +8,7 @@
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/turnstandins.h"
 #include "game/world/landload.h"
+#include "game/world/things/groupbehaviour.h"
 #include "game/world/things/worldthings.h"
 #include "tw3dlib/maths/fast_inv_sqrt.h"
 
@@ -234,7 +235,10 @@ void GameState::ProcessPlayers() {
     if (p.type != kPlayerUnused) ++p.turnsProcessed;
 }
 
-void GameState::ProcessDances() { turnstandin::DanceProcessAll(); }
+void GameState::ProcessDances() {
+  ProcessGroupBehaviours();
+  turnstandin::DanceProcessAll();  // the dances' own steps, once dances exist
+}
 void GameState::ProcessGlobalLists() {
   ProcessWorldThingLists();  // the path followers
   turnstandin::GlobalGameListsProcessAll();  // the lists whose things are not built yet

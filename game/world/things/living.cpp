@@ -6,6 +6,7 @@
 #include "game/core/kernel/mapgeometry.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/things/footpath.h"
+#include "game/world/things/groupbehaviour.h"
 #include "game/world/things/graveyard.h"
 #include "tw3dlib/maths/vector.h"
 
@@ -104,6 +105,7 @@ void Living::Remove(bool deleteNow) {
     scriptReminder->Remove(false);
     scriptReminder = nullptr;
   }
+  if (group != nullptr) LeaveGroup(this);
   group = nullptr;
   flock = nullptr;
   memoryCount = 0;

@@ -2,6 +2,7 @@
 
 #include "game/world/gmap.h"
 #include "game/world/things/footpath.h"
+#include "game/world/things/groupbehaviour.h"
 #include "game/world/things/living.h"
 #include "game/world/things/mapsectors.h"
 #include "game/world/things/mobile.h"
@@ -12,6 +13,7 @@
 
 void DeleteAllWorldThings() {
   GFootpath::RemoveAll();
+  DeleteAllGroupBehaviours();
   GMap* map = TheGameMap();
   if (map != nullptr) {
     for (uint32_t i = 0; i < kMapCellCount; ++i) map->cells[i].DeleteAllObjects();
