@@ -243,3 +243,31 @@ TEST_F(FootpathTest, TrackStoreRefusalsHitsAndTangents) {
   EXPECT_NEAR(dx * (t.x - 200.0f) + dz * (t.z - 185.0f), 0.0f, 0.01f);  // at right angles
   delete track;
 }
+
+TEST_F(FootpathTest, AFinderLaysItOverTurnsAndGivesUpWhenABuildingGoes) {
+  Building* a = Place(100, 100);
+  Building* b = Place(100, 130);
+  GFootpathFinder* finder = GFootpathFinder::Create(a, b);
+  ASSERT_NE(finder, nullptr);
+  EXPECT_EQ(FootpathFinderCount(), 1);
+  GFootpath* f = finder->footpath;
+  MapCoords doorA;
+  a->GetAccessPosition(&doorA);
+  EXPECT_TRUE(f->first->position.Equals(doorA));  // the from-building's door first
+  ProcessWorldThingLists();
+  EXPECT_EQ(FootpathFinderCount(), 0);
+  EXPECT_EQ(f->usable, 1);
+  EXPECT_GT(f->nodeCount, 2);
+  ASSERT_NE(b->footpathLink, nullptr);
+  EXPECT_EQ(b->footpathLink->count, 1);
+  // The to-building goes before the planner runs: the finder and its footpath go.
+  Building* c = Place(130, 100);
+  GFootpathFinder* lost = GFootpathFinder::Create(a, c);
+  ASSERT_NE(lost, nullptr);
+  GFootpath* unfinished = lost->footpath;
+  c->Remove(false);
+  ProcessWorldThingLists();
+  EXPECT_EQ(FootpathFinderCount(), 0);
+  EXPECT_EQ(unfinished->usable, 0);
+  EXPECT_EQ(FootpathCount(), 1);
+}

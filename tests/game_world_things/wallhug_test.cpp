@@ -226,7 +226,7 @@ TEST_F(WallHugTest, TheSearchIgnoresCirclesBehindOrTooFarAhead) {
 
 TEST_F(WallHugTest, LongLeaveDistancesGoToTheOverflowMapAndSaveWhole) {
   RegisterInfo(&living_);
-  HutAt(100, 100);
+  Hut* hut = HutAt(100, 100);
   auto* l = new (__FILE__, __LINE__) SavedWalker(MapCoords::FromCell(97, 100), &living_);
   l->InitDisplay(l->position);
   l->SetSpeedMapUnits(3000);
@@ -240,6 +240,7 @@ TEST_F(WallHugTest, LongLeaveDistancesGoToTheOverflowMapAndSaveWhole) {
   {
     GameOSFile file;
     ASSERT_EQ(file.Open(Path("walker").c_str(), 0), TW_OK);
+    file.things.push_back(hut);  // written before the walker
     GameOSFile::BeginSave();
     ASSERT_EQ(l->Save(&file), 1);
     file.Close();
@@ -247,6 +248,7 @@ TEST_F(WallHugTest, LongLeaveDistancesGoToTheOverflowMapAndSaveWhole) {
   auto* back = new (__FILE__, __LINE__) SavedWalker();
   GameOSFile file;
   ASSERT_EQ(file.Open(Path("walker").c_str(), 2), TW_OK);
+  file.things.push_back(hut);
   GameOSFile::BeginLoad();
   int32_t type = 0, index = 0;
   file.Load4(&type);
@@ -261,6 +263,12 @@ TEST_F(WallHugTest, LongLeaveDistancesGoToTheOverflowMapAndSaveWhole) {
   EXPECT_EQ(wallhug::OverflowLeaveDistance(back), kept);
   EXPECT_EQ(back->velocityX, l->velocityX);
   EXPECT_TRUE(back->destination.Equals(l->destination));
+  // After loading, the saved obstacle is the hut's circle again.
+  EXPECT_EQ(back->route.obstacle, nullptr);
+  back->AfterLoad();
+  EXPECT_EQ(back->route.obstacle, hut->GetCollisionShape());
+  EXPECT_TRUE(wallhug::IsUserOf(hut->GetCollisionShape(), back));
+  EXPECT_EQ(wallhug::UserCount(hut->GetCollisionShape()), 2);
   // A new destination forgets the kept distance.
   l->SetDestination(MapCoords::FromCell(90, 90));
   EXPECT_FALSE(wallhug::HasOverflowLeaveDistance(l));

@@ -18,6 +18,9 @@ namespace {
 
 GFootpath* g_head = nullptr;
 int32_t g_count = 0;
+GFootpathFinder* g_finders = nullptr;
+int32_t g_finderCount = 0;
+constexpr int32_t kFinderStepsPerTurn = 20;
 
 constexpr float kMapPerWorld = 6553.6f;
 constexpr float kCos18 = 0.951074828f;
@@ -792,6 +795,7 @@ void GFootpath::RestoreAfter(const MapCoords& p, float r) {
 }
 
 void GFootpath::RemoveAll() {
+  while (g_finders != nullptr) g_finders->Remove(true);
   for (ThingListNode* n = MultiMapFixedList().head; n != nullptr; n = n->next) {
     auto* m = static_cast<MultiMapFixed*>(n->thing);
     if (m->footpathLink != nullptr) {
@@ -987,4 +991,123 @@ int LeaveFootpath(Living* l) {
   l->footpath = nullptr;
   l->ClearRoute();
   return 1;
+}
+
+// ---------------------------------------------------------------- finders
+
+
+int32_t FootpathFinderCount() { return g_finderCount; }
+
+void ProcessFootpathFinders() {
+  for (GFootpathFinder* f = g_finders; f != nullptr;) {
+    GFootpathFinder* next = f->nextFinder;
+    f->Step();
+    f = next;
+  }
+}
+
+GFootpathFinder* GFootpathFinder::Create(MultiMapFixed* from, MultiMapFixed* to) {
+  auto* finder = new (__FILE__, __LINE__) GFootpathFinder();
+  if (finder == nullptr) return nullptr;
+  finder->nextFinder = g_finders;
+  g_finders = finder;
+  ++g_finderCount;
+  finder->listed_ = true;
+  finder->from = from;
+  finder->to = to;
+  finder->footpath = GFootpath::Create();
+  if (finder->footpath == nullptr) {
+    finder->Remove(false);
+    return nullptr;
+  }
+  MapCoords doorFrom, doorTo;
+  from->GetAccessPosition(&doorFrom);
+  to->GetAccessPosition(&doorTo);
+  finder->footpath->AddNode(doorTo);
+  finder->footpath->AddNode(doorFrom);  // the from-building's door is the first node
+  finder->firstNode = finder->footpath->first;
+  finder->lastNode = finder->footpath->LastNode();
+  finder->StartPlanner();
+  return finder;
+}
+
+void GFootpathFinder::StartPlanner() {
+  delete planner_;
+  planner_ = new FootpathPlanner();
+  if (firstNode == nullptr || lastNode == nullptr || from == nullptr || to == nullptr) return;
+  TrackPoint start = ToPoint(firstNode->position), goal = ToPoint(lastNode->position);
+  start = PushOut(start, from, goal);
+  goal = PushOut(goal, to, start);
+  const float dx = goal.x - start.x, dz = goal.z - start.z;
+  planner_->Start(start, 0.5f, goal, (std::sqrt(dx * dx + dz * dz) + 1.0f) * 5.0f);
+}
+
+GFootpathFinder::~GFootpathFinder() { delete planner_; }
+
+void GFootpathFinder::Step() {
+  if ((flags & kThingRemoved) != 0) return;
+  if (from == nullptr || to == nullptr || footpath == nullptr || from->IsActive() == 0 || to->IsActive() == 0 ||
+      footpath->usable == 0 || planner_ == nullptr) {
+    Remove(false);
+    return;
+  }
+  for (int32_t i = 0; i < kFinderStepsPerTurn && planner_->State() == kPlannerSearching; ++i) planner_->Step();
+  if (planner_->State() == kPlannerSearching) return;
+  if (planner_->State() == kPlannerFinished && planner_->RouteFound()) {
+    ConvertRoute(footpath, firstNode, lastNode, *planner_, nullptr);
+    ClearGeneratedFlags(footpath);
+    if (GFootpathLink* l = EnsureLinkOf(from); l != nullptr) l->AddFootpath(footpath);
+    if (GFootpathLink* l = EnsureLinkOf(to); l != nullptr) l->AddFootpath(footpath);
+    footpath = nullptr;  // finished: no longer the finder's
+  }
+  Remove(false);
+}
+
+void GFootpathFinder::Remove(bool deleteNow) {
+  if ((flags & kThingRemoved) != 0) return;
+  if (listed_) {
+    for (GFootpathFinder** link = &g_finders; *link != nullptr; link = &(*link)->nextFinder) {
+      if (*link == this) {
+        *link = nextFinder;
+        --g_finderCount;
+        break;
+      }
+    }
+    listed_ = false;
+  }
+  if (footpath != nullptr && (footpath->flags & kThingRemoved) == 0) footpath->Remove(false);
+  footpath = nullptr;
+  delete planner_;
+  planner_ = nullptr;
+  GameThing::Remove(deleteNow);
+}
+
+int GFootpathFinder::Save(GameOSFile* file) {
+  if (GameThing::Save(file) == 0) return 0;
+  file->WriteThingRef(from);
+  file->WriteThingRef(to);
+  file->WriteThingRef(footpath);
+  file->WriteThingRef(firstNode);
+  file->WriteThingRef(lastNode);
+  return 1;
+}
+
+int GFootpathFinder::Load(GameOSFile* file) {
+  if (GameThing::Load(file) == 0) return 0;
+  from = dynamic_cast<MultiMapFixed*>(file->ReadThingRef());
+  to = dynamic_cast<MultiMapFixed*>(file->ReadThingRef());
+  footpath = dynamic_cast<GFootpath*>(file->ReadThingRef());
+  firstNode = dynamic_cast<GFootpathNode*>(file->ReadThingRef());
+  lastNode = dynamic_cast<GFootpathNode*>(file->ReadThingRef());
+  return 1;
+}
+
+void GFootpathFinder::AfterLoad() {
+  if (!listed_ && (flags & kThingRemoved) == 0) {
+    nextFinder = g_finders;
+    g_finders = this;
+    ++g_finderCount;
+    listed_ = true;
+  }
+  StartPlanner();
 }

@@ -139,6 +139,39 @@ int32_t StartFootpath(Living* living, GFootpath* footpath, bool towardsFirst, in
 int32_t FootpathWalkStep(Living* living);
 int LeaveFootpath(Living* living);
 
+// Lays a footpath between two buildings over several turns: at most 20
+// planner steps a turn (the game turn's global lists). Removes itself, and
+// an unfinished footpath, when its buildings or footpath go.
+class GFootpathFinder : public GameThing {
+ public:
+  GFootpathFinder() = default;  // the load form: not on the list, restarts at AfterLoad
+  ~GFootpathFinder() override;
+  static GFootpathFinder* Create(MultiMapFixed* from, MultiMapFixed* to);
+  const char* GetDebugName() override { return "Footpath pathfinder:"; }
+  int32_t GetSaveType() override { return 5; }
+  void Remove(bool deleteNow) override;
+  int Save(GameOSFile* file) override;
+  int Load(GameOSFile* file) override;
+  void AfterLoad() override;
+  void Step();
+
+  MultiMapFixed* from = nullptr;
+  MultiMapFixed* to = nullptr;
+  GFootpath* footpath = nullptr;
+  GFootpathNode* firstNode = nullptr;
+  GFootpathNode* lastNode = nullptr;
+  GFootpathFinder* nextFinder = nullptr;
+
+ private:
+  void StartPlanner();
+  class FootpathPlanner* planner_ = nullptr;  // owned
+  bool listed_ = false;
+};
+
+// Every finder's turn (the game turn's global lists).
+void ProcessFootpathFinders();
+int32_t FootpathFinderCount();
+
 // The services record's footpath file loader.
 class FootpathFileLoader final : public FootpathFiles {
  public:

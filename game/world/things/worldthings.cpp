@@ -28,7 +28,10 @@ void DeleteAllWorldThings() {
   DeleteAllWayPoints();
 }
 
-void ProcessWorldThingLists() { ProcessPathFollowers(); }
+void ProcessWorldThingLists() {
+  ProcessPathFollowers();
+  ProcessFootpathFinders();
+}
 void ProcessLivingThings() { UpdateAllLivings(); }
 void ResolveWalkerSides() { MobileWallHug::ResolvePendingSide(); }
 uint32_t AddMobilePositionsToSyncCheck() {
