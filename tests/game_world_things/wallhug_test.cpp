@@ -272,7 +272,7 @@ TEST_F(WallHugTest, LongLeaveDistancesGoToTheOverflowMapAndSaveWhole) {
   // A new destination forgets the kept distance.
   l->SetDestination(MapCoords::FromCell(90, 90));
   EXPECT_FALSE(wallhug::HasOverflowLeaveDistance(l));
-  back->Delete();
+  back->Remove(true);
 }
 
 TEST_F(WallHugTest, ARowOfCirclesIsFourObstaclesAndItsRemovalFreesTheirWalkers) {
