@@ -331,7 +331,7 @@ MapCoords GroupBehaviour::PlacePosition(const MapCoords& centre, DanceGroup* gro
   return MapCoords(centre.x + static_cast<int32_t>(rx), centre.z + static_cast<int32_t>(rz), centre.height);
 }
 
-int GroupBehaviour::GoToPlace(Living* living, const MapCoords& centre, int32_t state, int32_t facing) {
+int GroupBehaviour::GoToPlace(Living* living, const MapCoords& centre, int32_t wanted, int32_t facing) {
   auto* g = dynamic_cast<DanceGroup*>(living->group);
   if (g == nullptr) return 0;
   const MapCoords p = PlacePosition(centre, g, living->placeInGroup);
@@ -349,7 +349,7 @@ int GroupBehaviour::GoToPlace(Living* living, const MapCoords& centre, int32_t s
     }
     default: break;
   }
-  if (d > 0.0f) living->WalkTo(p, state);
+  if (d > 0.0f) living->WalkTo(p, wanted);
   return 1;
 }
 

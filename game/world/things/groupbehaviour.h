@@ -116,7 +116,7 @@ class GroupBehaviour : public GameThingWithPos {
   int32_t LoopTurns() const;
   void AddCandidate(Living* living) { candidates.push_back(living); }
   // A participant goes to its place (walks there; facing modes 3, 7, 8, 9, 13).
-  int GoToPlace(Living* living, const MapCoords& centre, int32_t state, int32_t facing);
+  int GoToPlace(Living* living, const MapCoords& centre, int32_t wanted, int32_t facing);
 
   float time = 0.0f;
   int32_t subclassValues[3] = {};
