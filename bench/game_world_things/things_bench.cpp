@@ -74,7 +74,7 @@ void BM_TurnWithThings(benchmark::State& state) {
   for (auto _ : state) {
     ++data->gameTurn;
     for (Living* l = LivingListHead(); l != nullptr; l = l->nextLiving)
-      if (l->walking == 0) l->WalkTo(RandomLand(), 2);
+      if (!l->IsWalking()) l->WalkTo(RandomLand(), 2);
     ProcessWorldThingLists();
     ProcessLivingThings();
     AddMobilePositionsToSyncCheck();
@@ -92,5 +92,84 @@ void BM_TurnWithThings(benchmark::State& state) {
   DestroyGameHeap();
 }
 BENCHMARK(BM_TurnWithThings)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+
+class Hut : public SingleMapFixed {
+ public:
+  using SingleMapFixed::SingleMapFixed;
+  int32_t GetMeshIndex() override { return 0; }
+};
+
+// Walker-turns a second on the default island: 150 round single-cell
+// buildings, 50 long multi-cell ones (rows of circles), and the argument's
+// number of walkers on routed walks to random land points (obstacle search,
+// circling, leaving, water circles, one side look-ahead a turn).
+void BM_WalkerTurns(benchmark::State& state) {
+  const int32_t walkers = static_cast<int32_t>(state.range(0));
+  if (!CreateGameHeap()) {
+    state.SkipWithError("no game heap");
+    return;
+  }
+  const std::string land = std::string(VELDMARK_WORLD_DIR) + "/Data/Landscape/Land2.dat";
+  const bool defaultLand = LoadLand(land.c_str()) == 1;
+  auto* map = new (__FILE__, __LINE__) GMap();
+  map->Init(kMapSide, kMapSide, 0);
+  auto* data = new (__FILE__, __LINE__) GData();
+  BindGameData(data);
+  data->syncSeed = kSessionSeed;
+  data->SetupDataTables();
+  MeshBounds meshes[2];
+  meshes[0].halfExtent[0] = meshes[0].halfExtent[1] = meshes[0].halfExtent[2] = 3.0f;
+  meshes[0].radius = 4.3f;
+  meshes[1].halfExtent[0] = 16.0f;
+  meshes[1].halfExtent[1] = 3.0f;
+  meshes[1].halfExtent[2] = 3.5f;
+  meshes[1].radius = 16.4f;
+  SetMeshList(meshes, 2);
+  static GLivingInfo kind;
+  kind.SetObjectType(1);
+  kind.own.SetF32(0, 1.0f);
+  kind.own.SetI32(4, 40);
+  kind.own.SetI32(8, 3000);
+  for (int32_t i = 0; i < 150; ++i) {
+    MapCoords at = RandomLand();
+    at.x = static_cast<int32_t>((static_cast<uint32_t>(at.x) & 0xFFFF0000u) | 0x8000u);
+    at.z = static_cast<int32_t>((static_cast<uint32_t>(at.z) & 0xFFFF0000u) | 0x8000u);
+    auto* h = new (__FILE__, __LINE__) Hut(at, &ObjectInfoTable()[0], 0.0f, 1.0f);
+    h->InitDisplay(at);
+  }
+  for (int32_t i = 0; i < 50; ++i) {
+    const MapCoords at = RandomLand();
+    auto* b = new (__FILE__, __LINE__) MultiMapFixed(at, &ObjectInfoTable()[0], static_cast<float>(Draw(628)) * 0.01f,
+                                                     1.0f, 1.0f, 0);
+    b->InitDisplay(at);
+  }
+  for (int32_t i = 0; i < walkers; ++i) {
+    const MapCoords at = RandomLand();
+    auto* l = new (__FILE__, __LINE__) Living(at, &kind);
+    l->InitDisplay(at);
+  }
+  for (auto _ : state) {
+    ++data->gameTurn;
+    for (Living* l = LivingListHead(); l != nullptr; l = l->nextLiving)
+      if (!l->IsWalking()) l->MoveTo(RandomLand(), 2);
+    ProcessLivingThings();
+    ResolveWalkerSides();
+    ProcessDeferredDeletions(false);
+  }
+  state.SetItemsProcessed(state.iterations() * walkers);
+  state.counters["walker_turns_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * walkers, benchmark::Counter::kIsRate);
+  state.counters["ns_per_walker_turn"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * walkers, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.SetLabel(defaultLand ? "default land" : "no default land: flat water");
+  DeleteAllWorldThings();
+  map->Delete();
+  BindGameData(nullptr);
+  SetMeshList(nullptr, 0);
+  UnloadLand();
+  ForgetAllThings();
+  DestroyGameHeap();
+}
+BENCHMARK(BM_WalkerTurns)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "game/particles/display/drawing.h"
 #include "game/particles/hooks.h"
 #include "game/world/display/worldpass.h"
+#include "game/world/things/worldthings.h"
 #include "platform/net/profiles.h"
 #include "platform/twlog/tw_debug_printf.h"
 #include "platform/net/session.h"
@@ -122,7 +123,7 @@ void GGame::RunOneTurn() {
   ProcessQueuedInput();
   ProcessTurn();
   turnstandin::InternetWeatherTurn();
-  turnstandin::MobileWallHugStep();
+  ResolveWalkerSides();
 }
 
 void GGame::StepConfigurationRun() {

@@ -6,6 +6,7 @@
 #include "game/core/kernel/landscapequery.h"
 #include "game/world/gmap.h"
 #include "game/world/landground.h"
+#include "game/world/routeplan.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/things/mapsectors.h"
 #include "game/world/things/object.h"
@@ -60,6 +61,8 @@ int LoadLand(const char* name) {
     SetLandscapeQuery(&g_ground);
     ComputeLandCentre(&g_centreX, &g_centreZ);
     CreateMapSectors();
+    RoutePlan::ClearReachabilityBuilt();
+    RoutePlan::BuildReachabilityMap();
   } else {
     if (LandscapeQueryInstalled() == &g_ground) SetLandscapeQuery(nullptr);
     g_centreX = kDefaultLandCentre;

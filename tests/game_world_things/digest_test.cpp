@@ -103,7 +103,7 @@ class DigestWorld : public ThingsTest {
         NewLiving();
       }
       for (Living* l = LivingListHead(); l != nullptr; l = l->nextLiving)
-        if (l->walking == 0 && (l->livingFlags & kLivingDead) == 0) l->WalkTo(RandomPlace(), 2);
+        if (!l->IsWalking() && (l->livingFlags & kLivingDead) == 0) l->WalkTo(RandomPlace(), 2);
       if (MobileObject* m = Pick<MobileObject>(MobileObjectList())) m->SetPositionInCell(RandomPlace());
       ProcessWorldThingLists();
       ProcessLivingThings();

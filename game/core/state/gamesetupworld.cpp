@@ -7,6 +7,7 @@
 #include "game/core/state/gamestate.h"
 #include "game/world/things/mobile.h"
 #include "game/world/things/mobilestatic.h"
+#include "game/world/things/waypoint.h"
 #include "platform/twlog/tw_debug_printf.h"
 
 namespace {
@@ -62,6 +63,10 @@ SetupThing* GameSetupWorld::Create(const SetupRequest& request) {
                                           a.real[3], a.real[4], a.real[5], a.real[6]);
       break;
     case kLandCreateBase: made = GBaseOnly::Create(request.pos, &MobileObjectInfoTable()[6]); break;
+    case kLandCreateDrinkWaypoint:
+      // Not a placed object: the set-up writer keeps writing it from the record.
+      WayPoint::Create(request.pos);
+      return recorded;
     default: return recorded;
   }
   if (made == nullptr) return nullptr;

@@ -8,6 +8,7 @@
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/turnstandins.h"
 #include "game/world/landload.h"
+#include "game/world/things/groupbehaviour.h"
 #include "game/world/things/worldthings.h"
 #include "game/world/fish/fishschool.h"
 #include "game/world/weather/storm.h"
@@ -35,6 +36,7 @@ GameState::GameState() {
   BindGameData(&data);
   services.script = &script;
   services.players = &players_;
+  services.footpaths = &footpathLoader_;
   // Clearing the map empties the session's pending events.
   services.session = &events_;
   previousServices_ = InstallGameServices(&services);
@@ -251,7 +253,10 @@ void GameState::ProcessPlayers() {
     if (p.type != kPlayerUnused) ++p.turnsProcessed;
 }
 
-void GameState::ProcessDances() { turnstandin::DanceProcessAll(); }
+void GameState::ProcessDances() {
+  ProcessGroupBehaviours();
+  turnstandin::DanceProcessAll();  // the dances' own steps, once dances exist
+}
 void GameState::ProcessGlobalLists() {
   ProcessWorldThingLists();  // the path followers
   FishSchool::UpdateAll(100, data.gameTurn);  // the fish farms' schools and plots, a turn of 100 ms

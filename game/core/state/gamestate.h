@@ -24,6 +24,7 @@
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapcoords.h"
 #include "game/core/state/gamesetupworld.h"
+#include "game/world/things/footpath.h"
 #include "game/player/player.h"
 #include "game/script/gscript.h"
 #include "game/world/gmap.h"
@@ -262,6 +263,7 @@ class GameState : public GameThing {
   };
 
   Players players_{*this};
+  FootpathFileLoader footpathLoader_;
   ScriptLink scriptLink_{*this};
   Events events_{*this};
   GameServices* previousServices_ = nullptr;

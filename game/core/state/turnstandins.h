@@ -76,7 +76,6 @@ void StatisticsStep();                   // local: the statistics screens' step 
 // ---- the local game object's turn (RunOneTurn, ProcessQueuedInput) ----
 void InterfaceStep();                    // local: the local interface's step (player, interface)
 void InternetWeatherTurn();              // local: the real-world weather service (multiplayer)
-void MobileWallHugStep();                // GAME STATE: the mobile things' wall-hug step (world objects)
 // ---- the main loop (local) ----
 void NetworkStartStep();                 // local: the network start step (multiplayer)
 void DrawSessionWaitScreen();            // local: the "waiting for the players" screen (multiplayer)

@@ -1,5 +1,8 @@
 #include "game/world/things/fixed.h"
 
+#include "game/world/things/footpath.h"
+#include "game/world/things/wallhugroute.h"
+
 #include "game/core/balance/inforecords.h"
 #include "game/core/kernel/gameosfile.h"
 #include "game/world/gmap.h"
@@ -76,11 +79,15 @@ void Fixed::CreateDisplayObject() {
 }
 
 void Fixed::NotifyObstacleAdded() {
-  // The footpaths bend round the thing (with GetRadius) and the creatures
-  // planning a route are told, once footpaths and creatures exist.
+  // The footpaths bend round the thing; the creatures planning a route are
+  // told once creatures exist.
+  if (GetCollisionShape() != nullptr) GFootpath::BendAround(position, GetRadius());
 }
 
-void Fixed::NotifyObstacleRemoved() {}
+void Fixed::NotifyObstacleRemoved() {
+  // A multi-cell building's bends are planned away again.
+  if (AsMultiMapFixed() != nullptr) GFootpath::RestoreAfter(position, GetRadius());
+}
 
 int Fixed::Save(GameOSFile* file) {
   if (Object::Save(file) == 0) return 0;
@@ -208,6 +215,8 @@ void MultiMapFixed::InsertInMap() {
 }
 
 int MultiMapFixed::RemoveFromMap() {
+  // Walkers circling it (or a building overlapping it) leave at their next chance.
+  if (linkCount > 0) wallhug::OnMultiMapFixedRemoved(this);
   GMap* map = TheGameMap();
   if (map != nullptr) {
     for (int32_t i = 0; i < linkCount; ++i) {

@@ -5,6 +5,8 @@
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/world/things/displayobject.h"
+#include "game/world/things/footpath.h"
+#include "game/world/things/groupbehaviour.h"
 #include "game/world/things/graveyard.h"
 #include "tw3dlib/maths/vector.h"
 
@@ -54,7 +56,10 @@ Living::Living(const MapCoords& at, GObjectInfo* record) : MobileWallHug(at, rec
   ++g_livingCount;
 }
 
-Living::~Living() { UnlinkFromLivingList(); }
+Living::~Living() {
+  if (auto* node = dynamic_cast<GFootpathNode*>(footpathNode); node != nullptr) node->Leave(this);
+  UnlinkFromLivingList();
+}
 
 void Living::Rebuild() {
   for (uint8_t& b : stateRecord) b = 0;
@@ -89,6 +94,7 @@ void Living::UnlinkFromLivingList() {
 
 void Living::Remove(bool deleteNow) {
   if ((flags & kThingRemoved) != 0) return;
+  if (footpath != nullptr || footpathNode != nullptr) LeaveFootpath(this);
   currentReaction = nullptr;  // the reactions module leaves it once it exists
   UnlinkFromLivingList();
   if (dataPath != nullptr) {
@@ -99,6 +105,7 @@ void Living::Remove(bool deleteNow) {
     scriptReminder->Remove(false);
     scriptReminder = nullptr;
   }
+  if (group != nullptr) LeaveGroup(this);
   group = nullptr;
   flock = nullptr;
   memoryCount = 0;
@@ -125,8 +132,9 @@ int Living::EnterState(int32_t wanted) {
   return 1;
 }
 
-int Living::EnterStateMoving(int32_t movementKind, int32_t wanted) {
-  movementState = static_cast<uint8_t>(movementKind);
+int Living::EnterStateMoving(int32_t /*movementKind*/, int32_t wanted) {
+  // The movement kind is the kinds' business; the walker's movement state is
+  // set by the walk that follows.
   SetStateByte(0, static_cast<uint8_t>(wanted));
   return 1;
 }
@@ -256,8 +264,17 @@ int32_t Living::LivingTurn() {
   }
   if ((livingFlags & kLivingDead) != 0) return DeadBodyTurn();
   if (dataPath != nullptr) return DataPathStep();
+  if (footpath != nullptr) {
+    const int32_t walked = FootpathWalkStep(this);
+    if (walked == kStepArrived) movementState = kHugHold;
+    return walked;
+  }
   const int32_t step = HugStep();
-  if (step == kStepArrived) SetState(stateRecord[1]);
+  if (step == kStepArrived) {
+    // Arrived: the walker stands until its behaviour sets a new walk.
+    movementState = kHugHold;
+    SetState(stateRecord[1]);
+  }
   return step;
 }
 

@@ -91,6 +91,8 @@ class Living : public MobileWallHug {
   // One turn of a dead body: kBodyRemoved when it goes, else 1.
   virtual int32_t DeadBodyTurn();
   virtual int IsDeadOrDying();
+  // Which groups of a group behaviour take the living (their kind).
+  virtual int32_t GetGroupRole() { return 0; }
   // The kind's removal query (7: remove the body at once).
   virtual int32_t BodyRemovalQuery() { return 0; }
   // The graveyard that takes this living's body (its town's current one).

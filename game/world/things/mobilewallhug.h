@@ -1,44 +1,138 @@
-// MobileWallHug as far as the living things use it: the countdown, speed,
-// heading, movement state, target, destination and the walking step.
-// Contract: main (game) thread only. GAME STATE: the step is integer map
-// arithmetic through the fixed angle tables, alike on every machine.
-//
-// Stand-in: the wall-hugging walker (obstacle circling, routes, the
-// reachability map) replaces the straight walk of HugStep.
+// MobileWallHug: the movement layer of every walking living thing. It owns
+// the speed, the heading (2048 steps to a turn), an integer velocity, the
+// destination and a small movement state machine; once per turn the
+// living's behaviour calls HugStep, which moves one velocity step and
+// answers kStepArrived when the destination is reached. A routed walk goes
+// round the circles of fixed things and water cells it meets (follow the
+// wall, leave when closer), with the obstacle search and orbit planning of
+// wallhugroute.h and a once-per-turn side look-ahead for some obstacles.
+// Contract: main (game) thread only. GAME STATE: velocities are integer map
+// arithmetic through the sine table; the planners' float geometry uses only
+// + - * / and square roots (and the deterministic arc cosine of
+// wallhugroute.h), without contraction, alike on every machine. Registries
+// are ordered by game-heap offsets, never by addresses.
 #pragma once
 
 #include <cstdint>
 
 #include "game/world/things/mobile.h"
+#include "game/world/things/wallhugroute.h"
 
 // HugStep answers.
 inline constexpr int32_t kStepWalking = 1;
 inline constexpr int32_t kStepArrived = 10;
 
+// Movement states (any value not listed is idle).
+enum HugState : uint8_t {
+  kHugIdle = 0,
+  kHugStart = 1,
+  kHugArriving = 4,
+  kHugGridWander = 5,
+  kHugHold = 10,
+  kHugDirect = 11,
+  kHugRoute = 12,
+  kHugRouteCw = 13,
+  kHugRouteAcw = 14,
+  kHugCircleCw = 15,
+  kHugCircleAcw = 16,
+  kHugLeaveAcw = 17,
+  kHugLeaveCw = 18,
+};
+
 class MobileWallHug : public Mobile {
  public:
-  MobileWallHug() = default;
-  MobileWallHug(const MapCoords& at, GObjectInfo* record) : Mobile(at, record) {}
+  MobileWallHug() = default;  // the save-game factory's form
+  MobileWallHug(const MapCoords& at, GObjectInfo* record);
+  ~MobileWallHug() override;
   const char* GetDebugName() override { return "MobileWallHug:"; }
   int Load(GameOSFile* file) override;
   int Save(GameOSFile* file) override;
+  // Turns a loaded obstacle record back into a shape.
+  void AfterLoad() override;
 
-  // A wall-hugging walk to the position; a routed one (movement state).
+  // Speeds: map units per turn inside, world units outside.
+  virtual float GetSpeed();
+  virtual void SetSpeed(float worldSpeed, float ignored = 0.0f);
+  virtual float GetInfoSpeed();
+  float GetSpeedTimes10() { return GetSpeed() * 10.0f; }
+  virtual void SetSpeedMapUnits(int32_t value);
+  void SetSpeedTenths(float value);
+  // Velocity in map units per turn (y 0).
+  void GetVelocity(float* x, float* y, float* z) const;
+  int IsWallHugMover() { return 1; }
+  float GetFacingAngle();
+  void SetAngle(float radians) override;
+  // 1 when (speed + margin)^2 > the squared map distance to the point.
+  int IsWithinStep(const MapCoords& point, float margin);
+  virtual MapCoords GetTargetPoint() { return destination; }
+  virtual void SetHeading(int32_t index) { SetHeadingIndex(index); }
+  // Stores the index as given and turns the thing to it.
+  void SetHeadingIndex(int32_t index);
+  // Kind queries the step asks (animals and villagers answer 1).
+  virtual int IsAnimalWalker() { return 0; }
+  virtual int AimsWhileChasing() { return 0; }
+  virtual void ChooseWanderHeading(const MapCoords* centre, float nearDistance, float farDistance);
+  virtual int32_t GetMoveMask() { return 0; }
+
+  // Starting and steering a walk.
   void SetDestination(const MapCoords& to);
-  void SetRouteDestination(const MapCoords& to, int32_t wanted);
-  void ClearRoute() { walking = 0; }
-  // One turn of walking: turns the heading to the destination and moves by
-  // the speed (map units); kStepArrived on arrival, else kStepWalking (0
-  // when not walking).
+  void SetRouteDestination(const MapCoords& to, int32_t mode);
+  void SetDestinationNearObject(Object* object);
+  int32_t FollowTargetObject();
+  void AimAtTarget();
+  int IsTargetInReach(float margin) { return IsWithinStep(GetTargetPoint(), margin); }
+  void FaceVelocity();
+  void ResetMotion();
+  void UpdateVelocity();
+  int32_t StepReportingCell();
+  void TurnAround();
+  // Ends any walk: the route is reset and the thing holds.
+  void ClearRoute();
+  // Whether a walk is under way (start, arriving, direct, routed, circling,
+  // leaving).
+  bool IsWalking() const;
+
+  // One turn of movement.
   virtual int32_t HugStep();
-  // The heading in 2048ths of a turn, 0..2047.
+  int32_t HugStepWithHeight();
+  int32_t GridWanderStep(const MapCoords* centre, float nearDistance, float farDistance);
+
+  // Obstacles and orbit planning (wallhugroute.cpp).
+  int FindNextObstacle(const MapCoords& probe);
+  int PlanOrbitAnticlockwise(const MapCoords& probe);
+  int PlanOrbitClockwise(const MapCoords& probe);
+  // The side look-ahead (once per game turn) and the side flip.
+  static void ResolvePendingSide();
+  void SwapSide();
+
   uint16_t GetHeading() const { return heading; }
 
-  int16_t countdown = 0;
+  int16_t countdown = 0;  // the spare word: the living layer's
   uint16_t speed = 0;
   uint16_t heading = 0;
   uint8_t movementState = 0;
-  uint8_t walking = 0;
   Object* target = nullptr;
+  int32_t velocityX = 0;
+  float velocityY = 0.0f;
+  int32_t velocityZ = 0;
+  WallHugRoute route;
+  uint8_t reaimCountdown = 0;
+  GameThing* savedReference = nullptr;
   MapCoords destination;
+
+ private:
+  int32_t RouteStep();
+  int32_t CircleStep();
+  int32_t LeaveStep();
+  void Contact();
+  void Arrive();
+  void LeaveCircle();
+  void LostObstacle();
+  int PlanOrbit(const MapCoords& probe, int direction);
 };
+
+// The copy the side look-ahead walks (a real villager in the game; a plain
+// living of the walker's kind until the villagers exist). The factory places
+// it on the map at the position; the look-ahead removes it afterwards.
+using LookAheadCopyFactory = MobileWallHug* (*)(MobileWallHug* walker, const MapCoords& at);
+void SetLookAheadCopyFactory(LookAheadCopyFactory factory);

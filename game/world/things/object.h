@@ -149,6 +149,8 @@ class Object : public GameThingWithPos {
   virtual int IsThrowable() { return CanBeThrown(); }
   virtual int ReactsToHarm() { return 0; }
   virtual int IsMovableStatic() { return 0; }
+  // 1 when walkers meeting the thing should test both ways round it.
+  virtual int AsksLookAhead() { return 0; }
   virtual int32_t GetResourceKind() { return -1; }
   virtual float GetResourceAmount() { return 0.0f; }
   virtual float GetGapTo(Object* other);

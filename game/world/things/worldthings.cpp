@@ -1,13 +1,19 @@
 #include "game/world/things/worldthings.h"
 
 #include "game/world/gmap.h"
+#include "game/world/things/footpath.h"
+#include "game/world/things/groupbehaviour.h"
 #include "game/world/things/living.h"
 #include "game/world/things/mapsectors.h"
 #include "game/world/things/mobile.h"
 #include "game/world/things/mobilestatic.h"
 #include "game/world/things/thinglists.h"
+#include "game/world/things/wallhugroute.h"
+#include "game/world/things/waypoint.h"
 
 void DeleteAllWorldThings() {
+  GFootpath::RemoveAll();
+  DeleteAllGroupBehaviours();
   GMap* map = TheGameMap();
   if (map != nullptr) {
     for (uint32_t i = 0; i < kMapCellCount; ++i) map->cells[i].DeleteAllObjects();
@@ -18,10 +24,16 @@ void DeleteAllWorldThings() {
   ClearLivingList();
   ClearMapSectors();
   ClearSavedFlightStates();
+  wallhug::ClearWalkerRegistries();
+  DeleteAllWayPoints();
 }
 
-void ProcessWorldThingLists() { ProcessPathFollowers(); }
+void ProcessWorldThingLists() {
+  ProcessPathFollowers();
+  ProcessFootpathFinders();
+}
 void ProcessLivingThings() { UpdateAllLivings(); }
+void ResolveWalkerSides() { MobileWallHug::ResolvePendingSide(); }
 uint32_t AddMobilePositionsToSyncCheck() {
   const uint32_t before = MobileSyncSum();
   MobileObject::AddPositionsToSyncCheck();

@@ -15,6 +15,8 @@ void DeleteAllWorldThings();
 void ProcessWorldThingLists();
 // every living thing's turn (after the forests),
 void ProcessLivingThings();
+// the walkers' side look-ahead (once per turn, after the turn's processing),
+void ResolveWalkerSides();
 // and the mobile objects' positions into the synchronisation check: what
 // this turn adds (x then z of every mobile object, wrapping).
 uint32_t AddMobilePositionsToSyncCheck();

@@ -1,0 +1,84 @@
+// LandscapeTrack: the circles a route on the ground bends around, for one
+// route user (a footpath being laid, a creature's route follower). Circles
+// are indexed in 64 x 64 squares of 80 world units that fill lazily: the
+// first query entering a square asks the installed cell filler for the
+// obstacles of its 64 map cells. Answers which circle a segment meets first,
+// which circle cuts an arc round another, and tangent points.
+// Contract: main (game) thread only. GAME STATE: float geometry with + - * /
+// and square roots only, alike on every machine; circles are never removed,
+// only marked out of use; a full store refuses further circles silently.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int32_t kTrackObstacles = 16384;
+inline constexpr int32_t kTrackLinks = 16384;
+inline constexpr int32_t kTrackSquares = 64;
+inline constexpr float kTrackSquareSize = 80.0f;
+
+struct TrackPoint {
+  float x = 0.0f;
+  float z = 0.0f;
+};
+
+struct TrackObstacle {
+  int32_t owner = -1;  // the thing's identifier; -1 anonymous
+  int32_t inUse = 0;
+  float x = 0.0f, z = 0.0f;
+  float radius = 0.0f;
+};
+
+class LandscapeTrack;
+// The game's filler: adds the obstacles of one map cell to the store.
+using TrackCellFiller = void (*)(int32_t cellX, int32_t cellZ, LandscapeTrack* store);
+
+class LandscapeTrack {
+ public:
+  LandscapeTrack();
+  void Init();
+  // Empties the store; the area is kept.
+  void Reset();
+  void SetOwner(const TrackPoint* follower) { owner_ = follower; }
+  static void SetCellFiller(TrackCellFiller filler);
+
+  void FillSquare(int32_t i, int32_t k);
+  // 0 when the square holding the cell lists an obstacle of the owner, else 1.
+  int HasObstacleOf(int32_t owner, int32_t cellX, int32_t cellZ);
+  void AddPoint(int32_t owner, TrackPoint centre, float radius, int notify);
+  // The obstacle a segment meets first, or -1 (hit point and side 1/2 out).
+  int32_t FirstHit(TrackPoint from, TrackPoint* to, int32_t excluded, TrackPoint* hit, int32_t* side, float shorten);
+  // 1 when another obstacle cuts the arc round `a` from *from to `to`.
+  int FirstArcHit(int32_t a, int32_t direction, TrackPoint* from, TrackPoint to, int32_t* blocking);
+  int TangentFromPoint(int32_t obstacle, TrackPoint p, TrackPoint* tangent, int32_t side) const;
+  int CommonTangent(int32_t a, int32_t sideA, TrackPoint* onA, int32_t b, int32_t sideB, TrackPoint* onB) const;
+
+  const TrackObstacle& Obstacle(int32_t i) const { return obstacles_[i]; }
+  int32_t ObstacleCount() const { return count_; }
+
+  // The search's published points (null when none).
+  const TrackPoint* start = nullptr;
+  const TrackPoint* goal = nullptr;
+  int32_t area[4] = {0, 0, 511, 511};
+  uint8_t searchFlags = 0;
+  float margin = 0.0f;
+
+ private:
+  struct Square {
+    int16_t filled;
+    int16_t head;
+  };
+  struct Link {
+    int16_t obstacle;
+    int16_t next;
+  };
+  Square& At(int32_t i, int32_t k) { return squares_[k * kTrackSquares + i]; }
+  void SearchSquare(int32_t i, int32_t k, TrackPoint from, TrackPoint u, float length, int32_t excluded, float* best,
+                    int32_t* found, int32_t* side);
+
+  TrackObstacle obstacles_[kTrackObstacles];
+  int32_t count_ = 0;
+  const TrackPoint* owner_ = nullptr;
+  Square squares_[kTrackSquares * kTrackSquares];
+  Link links_[kTrackLinks];
+  int32_t linkCount_ = 0;
+};

@@ -1,0 +1,630 @@
+#include "game/world/things/groupbehaviour.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "game/core/kernel/fixedtables.h"
+#include "game/core/kernel/gdata.h"
+#include "game/core/kernel/mapgeometry.h"
+#include "game/core/kernel/serialise.h"
+#include "game/world/things/living.h"
+
+namespace {
+
+GroupBehaviour* g_head = nullptr;
+int32_t g_lastVersion = 0;
+
+constexpr int32_t kHalfTurnsPerSecond = 1000 / 100 / 2;
+constexpr float kMapPerWorld = 6553.6f;
+
+int32_t Nearest(float v) { return static_cast<int32_t>(std::lround(v)); }
+
+template <class T>
+void Erase(std::vector<T*>* list, T* item) {
+  for (auto it = list->begin(); it != list->end();) {
+    if (*it == item) {
+      it = list->erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+template <class T>
+bool Contains(const std::vector<T*>& list, T* item) {
+  for (T* x : list)
+    if (x == item) return true;
+  return false;
+}
+
+void JoinGroup(DanceGroup* g, Living* living) {
+  living->group = g;
+  living->placeInGroup = static_cast<uint8_t>(g->members.size());
+  g->members.push_back(living);
+}
+
+int32_t JoinerMask(Living* /*living*/) {
+  // Villagers answer 2 (adults) or 1 once they exist; any other living 3.
+  return 3;
+}
+
+// A key frame read from a file before it is committed.
+struct ReadFrame {
+  float time;
+  int32_t value;
+  struct Action {
+    std::vector<int32_t> groups;
+    int32_t code;
+    uint8_t data[56];
+  };
+  std::vector<Action> actions;
+};
+
+}  // namespace
+
+int32_t LastDanceFileVersion() { return g_lastVersion; }
+GroupBehaviour* GroupBehaviourListHead() { return g_head; }
+
+void DeleteAllGroupBehaviours() {
+  // One already removed waits for the deferred deletion pass.
+  for (GroupBehaviour* b = g_head; b != nullptr;) {
+    GroupBehaviour* next = b->nextBehaviour;
+    if ((b->flags & kThingRemoved) == 0) b->Remove(true);  // deleted now: unlinks itself
+    b = next;
+  }
+}
+
+void ProcessGroupBehaviours() {
+  for (GroupBehaviour* b = g_head; b != nullptr;) {
+    GroupBehaviour* next = b->nextBehaviour;
+    if (b->removed == 0) b->Update();
+    b = next;
+  }
+}
+
+void LeaveGroup(Living* living) {
+  auto* g = dynamic_cast<DanceGroup*>(living->group);
+  if (g != nullptr) {
+    Erase(&g->members, living);
+    if (g->behaviour != nullptr && g->behaviour->participants > 0) --g->behaviour->participants;
+  }
+  living->group = nullptr;
+  living->placeInGroup = 0;
+}
+
+// ---------------------------------------------------------------- parts
+
+int32_t DanceKeyAction::Word(int32_t i) const {
+  int32_t v = 0;
+  std::memcpy(&v, data + 4 * i, 4);
+  return v;
+}
+
+float DanceKeyAction::Float(int32_t i) const {
+  float v = 0.0f;
+  std::memcpy(&v, data + 4 * i, 4);
+  return v;
+}
+
+DanceKeyFrame::~DanceKeyFrame() {
+  for (DanceKeyAction* a : actions) a->Delete();
+}
+
+void DanceGroup::Step(int32_t now) {
+  if (now >= interpolationEnd) return;
+  turnValue += turnRate;
+  scale += scaleRate;
+  offsetX += offsetRateX;
+  offsetZ += offsetRateZ;
+  angle = (angle + static_cast<int32_t>(firstRate) / 256) & 255;
+}
+
+void DanceGroup::ShapePoint(int32_t angle256, float* x, float* z) const {
+  // Stand-in shape: the unit circle (every shape number alike).
+  const int32_t a = (angle256 & 255) * 8;
+  *x = static_cast<float>(SineTable[a + 512]) / 65536.0f;
+  *z = static_cast<float>(SineTable[a]) / 65536.0f;
+}
+
+// ---------------------------------------------------------------- behaviour
+
+GroupBehaviour::GroupBehaviour() {
+  nextBehaviour = g_head;
+  g_head = this;
+}
+
+GroupBehaviour::~GroupBehaviour() {
+  for (GroupBehaviour** link = &g_head; *link != nullptr; link = &(*link)->nextBehaviour) {
+    if (*link == this) {
+      *link = nextBehaviour;
+      break;
+    }
+  }
+  for (DanceKeyFrame* f : keyFrames) f->Delete();
+  for (GroupSlot*& s : slots) {
+    delete s;
+    s = nullptr;
+  }
+  for (DanceGroup* g : groups) g->Delete();
+}
+
+void GroupBehaviour::Remove(bool deleteNow) {
+  if ((flags & kThingRemoved) != 0) return;
+  for (DanceKeyFrame* f : keyFrames) f->Delete();
+  keyFrames.clear();
+  removed = 1;
+  for (GroupSlot*& s : slots) {
+    delete s;
+    s = nullptr;
+  }
+  for (DanceGroup* g : groups) {
+    for (Living* l : g->members) {
+      l->group = nullptr;
+      l->placeInGroup = 0;
+    }
+    g->Delete();
+  }
+  groups.clear();
+  candidates.clear();
+  fixedGroups.clear();
+  sharedGroups.clear();
+  participants = 0;
+  GameThingWithPos::Remove(deleteNow);
+}
+
+bool GroupBehaviour::IsDue(float at) const {
+  return Nearest(at) / kHalfTurnsPerSecond == Nearest(time) / kHalfTurnsPerSecond;
+}
+
+int32_t GroupBehaviour::LoopTurns() const { return kHalfTurnsPerSecond * lengthMinutes * 120; }
+
+void GroupBehaviour::Update() {
+  for (DanceKeyFrame* f : keyFrames) {
+    if (IsDue(f->time)) {
+      ApplyKeyFrame(f);
+      break;
+    }
+  }
+  const int32_t now = Nearest(time);
+  for (DanceGroup* g : groups) g->Step(now);
+  time += 1.0f;
+  if (Nearest(time) >= LoopTurns()) time = 0.0f;
+}
+
+DanceGroup* GroupBehaviour::Group(int32_t i) {
+  if (i < 0 || i > 255) return nullptr;
+  while (static_cast<int32_t>(groups.size()) <= i) {
+    auto* g = new (__FILE__, __LINE__) DanceGroup(this, static_cast<int32_t>(groups.size()));
+    if (g == nullptr) return nullptr;
+    groups.push_back(g);
+  }
+  return groups[static_cast<size_t>(i)];
+}
+
+void GroupBehaviour::ApplyKeyFrame(DanceKeyFrame* frame) {
+  for (DanceKeyAction* a : frame->actions) {
+    for (int32_t n : a->groups) {
+      DanceGroup* g = Group(n);
+      if (g != nullptr) ApplyAction(g, a->code, a->data, n);
+    }
+  }
+}
+
+void GroupBehaviour::AddKeyAction(float at, const std::vector<int32_t>& groupIndices, int32_t code,
+                                  const uint8_t* data) {
+  auto* action = new (__FILE__, __LINE__) DanceKeyAction();
+  if (action == nullptr) return;
+  action->groups = groupIndices;
+  action->code = code;
+  std::memcpy(action->data, data, sizeof(action->data));
+  for (DanceKeyFrame* f : keyFrames) {
+    if (f->time == static_cast<float>(static_cast<int32_t>(at))) {
+      f->actions.push_back(action);
+      return;
+    }
+  }
+  auto* frame = new (__FILE__, __LINE__) DanceKeyFrame();
+  if (frame == nullptr) {
+    action->Delete();
+    return;
+  }
+  frame->time = static_cast<float>(static_cast<int32_t>(at));
+  frame->actions.push_back(action);
+  auto it = keyFrames.begin();
+  while (it != keyFrames.end() && (*it)->time < frame->time) ++it;
+  keyFrames.insert(it, frame);
+}
+
+void GroupBehaviour::AddKeyActionForGroup(float at, int32_t groupIndex, int32_t code, const uint8_t* data) {
+  AddKeyAction(at, std::vector<int32_t>{groupIndex}, code, data);
+}
+
+void GroupBehaviour::RebalanceShares() {
+  int32_t m = 0;
+  for (DanceGroup* g : sharedGroups) m = g->capacity > m ? g->capacity : m;
+  if (m <= 0) return;
+  int32_t b = m;
+  for (; b > 1; --b) {
+    bool divides = true;
+    for (DanceGroup* g : sharedGroups) divides = divides && g->capacity % b == 0;
+    if (divides) break;
+  }
+  for (DanceGroup* g : sharedGroups) g->share = g->capacity / b;
+  sharePeriod = 100 / b;
+}
+
+int GroupBehaviour::TryJoin(Living* living) {
+  const int32_t mask = JoinerMask(living);
+  const int32_t role = living->GetGroupRole();
+  for (DanceGroup* g : fixedGroups) {
+    if (g->kind == role && static_cast<int32_t>(g->members.size()) < g->capacity && (g->allowedMask & mask) != 0) {
+      JoinGroup(g, living);
+      ++participants;
+      return 1;
+    }
+  }
+  int32_t sum = 0;
+  for (DanceGroup* g : sharedGroups) {
+    sum += g->share;
+    if (g->kind == role && shareCounter < sum && (g->allowedMask & mask) != 0) {
+      JoinGroup(g, living);
+      ++shareCounter;
+      if (shareCounter >= sharePeriod) shareCounter = 0;
+      ++participants;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+void GroupBehaviour::ReseatAll() {
+  shareCounter = 0;
+  RebalanceShares();
+  for (Living* l : candidates) LeaveGroup(l);
+  for (Living* l : candidates) TryJoin(l);
+}
+
+Living* GroupBehaviour::FindOtherParticipant(Living* living) {
+  for (int32_t i = 0; i < groupCount && i < static_cast<int32_t>(groups.size()); ++i)
+    for (Living* l : groups[static_cast<size_t>(i)]->members)
+      if (l != living) return l;
+  return nullptr;
+}
+
+Living* GroupBehaviour::LeadParticipant() {
+  if (groups.empty() || groups[0]->members.empty()) return nullptr;
+  return groups[0]->members[0];
+}
+
+MapCoords GroupBehaviour::PlacePosition(const MapCoords& centre, DanceGroup* group, int32_t place) {
+  float ox = 0.0f, oz = 0.0f;
+  DanceGroup* g = group;
+  int32_t k = place;
+  for (int32_t depth = 0; g != nullptr && depth < 16; ++depth) {
+    int32_t n = g->fixedPlace != 0                ? g->placeCounter
+                : g->fixedGroup != 0              ? (static_cast<int32_t>(g->members.size()) > g->capacity
+                                                         ? static_cast<int32_t>(g->members.size())
+                                                         : g->capacity)
+                                                  : static_cast<int32_t>(g->members.size());
+    if (n <= 0) n = 1;
+    int32_t a = k * 256 / n + g->angle;
+    if (a >= 256) a -= 256;
+    float px = 0.0f, pz = 0.0f;
+    g->ShapePoint(a, &px, &pz);
+    // Half-cells (5 world units) to map units.
+    ox += (px * g->scale + g->offsetX) * 5.0f * kMapPerWorld;
+    oz += (pz * g->scale + g->offsetZ) * 5.0f * kMapPerWorld;
+    if (g->leader == nullptr) break;
+    k = g->indexInLeader;
+    g = g->leader;
+    // n for the leader is its follower count.
+    if (g->followers.empty()) break;
+  }
+  // Turned by the behaviour's rotation.
+  float s = 0.0f, c = 1.0f;
+  if (rotation != 0.0f) {
+    const int32_t a = static_cast<int32_t>(rotation * 2048.0f / 6.2831853f) & 0x7FF;
+    s = static_cast<float>(SineTable[a]) / 65536.0f;
+    c = static_cast<float>(SineTable[a + 512]) / 65536.0f;
+  }
+  const float rx = ox * c - oz * s, rz = ox * s + oz * c;
+  return MapCoords(centre.x + static_cast<int32_t>(rx), centre.z + static_cast<int32_t>(rz), centre.height);
+}
+
+int GroupBehaviour::GoToPlace(Living* living, const MapCoords& centre, int32_t wanted, int32_t facing) {
+  auto* g = dynamic_cast<DanceGroup*>(living->group);
+  if (g == nullptr) return 0;
+  const MapCoords p = PlacePosition(centre, g, living->placeInGroup);
+  const float d = MapDistance(living->position, p);
+  switch (facing) {
+    case 3: living->SetHeadingIndex((living->heading + 128) & 0x7FF); break;
+    case 9:
+      if (d == 0.0f) living->SetHeadingIndex((static_cast<int32_t>(g->turnValue) + 1024) & 0x7FF);
+      break;
+    case 13: {
+      float r = rotation + g->interpolationTarget;
+      if (r > 6.2831853f) r -= 6.2831853f;
+      living->SetHeadingIndex(static_cast<int32_t>(r * 2048.0f / 6.2831853f) & 0x7FF);
+      break;
+    }
+    default: break;
+  }
+  if (d > 0.0f) living->WalkTo(p, wanted);
+  return 1;
+}
+
+void GroupBehaviour::ApplyAction(DanceGroup* g, int32_t code, const uint8_t* data, int32_t n) {
+  DanceKeyAction words;
+  std::memcpy(words.data, data, sizeof(words.data));
+  const int32_t d0 = words.Word(0), d1 = words.Word(1);
+  const float f0 = words.Float(0);
+  auto slot = [&](int32_t i) -> GroupSlot* {
+    if (i < 0 || i >= kGroupSlots) return nullptr;  // slots exist for groups 0..9 only
+    if (slots[i] == nullptr) slots[i] = new GroupSlot();
+    return slots[i];
+  };
+  switch (code) {
+    case 0: g->shape = d0; break;
+    case 1:
+      g->offsetX = f0;
+      g->offsetZ = words.Float(1);
+      break;
+    case 2: g->scale = f0; break;
+    case 3: {
+      const int32_t now = Nearest(time);
+      g->interpolationKind = words.Word(4);
+      g->interpolationValue = words.Word(5);
+      g->interpolationTarget = words.Float(6);
+      g->interpolationEnd = words.Word(7);
+      const int32_t c = g->interpolationEnd;
+      const float r = c > now ? rateFactor / static_cast<float>(c - now) : 0.0f;
+      if (now < c) {
+        const int32_t v = g->interpolationValue;
+        const float f = g->interpolationTarget;
+        switch (g->interpolationKind) {
+          case 1: g->firstRate = r * 256.0f; break;
+          case 9: {
+            const bool otherWay = v == 1 ? g->turnValue >= f : g->turnValue > f;
+            g->turnRate = otherWay ? r * (f + 2048.0f - g->turnValue) : r * (f - g->turnValue);
+            break;
+          }
+          case 11: g->scaleRate = r * (static_cast<float>(v) - g->scale); break;
+          case 12:
+            g->offsetRateX = r * static_cast<float>(v);
+            g->offsetRateZ = r * f;
+            break;
+          default: break;
+        }
+      }
+      for (Living* l : g->members) l->RefreshAnimation(false);
+      break;
+    }
+    case 4: {
+      DanceGroup* leader = Group(d0);
+      if (leader != nullptr && g->leader != leader && leader != g) {
+        g->leader = leader;
+        g->indexInLeader = static_cast<int32_t>(leader->followers.size());
+        leader->followers.push_back(g->index);
+      }
+      break;
+    }
+    case 5:
+      if (g->leader != nullptr) {
+        auto& f = g->leader->followers;
+        for (auto it = f.begin(); it != f.end(); ++it) {
+          if (*it == g->index) {
+            f.erase(it);
+            break;
+          }
+        }
+        g->leader = nullptr;
+      }
+      break;
+    case 6:
+      if (g->fixedPlace == 0) {
+        g->fixedGroup = d0;
+        g->capacity = d1;
+        if (d0 == 0) {
+          Erase(&fixedGroups, g);
+          if (!Contains(sharedGroups, g)) sharedGroups.push_back(g);
+          RebalanceShares();
+        } else {
+          Erase(&sharedGroups, g);
+          if (!Contains(fixedGroups, g)) fixedGroups.push_back(g);
+        }
+      }
+      break;
+    case 7: {
+      DanceGroup* to = Group(d0);
+      if (to == nullptr || to == g) break;
+      const int32_t moving = static_cast<int32_t>(g->members.size()) * d1 / 100;
+      for (int32_t i = 0; i < moving && !g->members.empty(); ++i) {
+        Living* l = g->members.front();
+        g->members.erase(g->members.begin());
+        l->group = nullptr;
+        JoinGroup(to, l);
+      }
+      break;
+    }
+    case 9:
+      for (Living* l : std::vector<Living*>(g->members)) l->SetState(d0);
+      break;
+    case 10:
+      for (Living* l : std::vector<Living*>(g->members))
+        if (static_cast<int32_t>(GameRand(100, __FILE__, __LINE__)) < d1) l->SetState(d0);
+      break;
+    case 11: g->turnValue = f0; break;
+    case 12: g->flag = 0.0f; break;
+    case 13: g->flag = 1.0f; break;
+    case 14: g->fixedPlace = d0; break;
+    case 15: g->kind = d0; break;
+    case 16: g->allowedMask = d0; break;
+    case 17: {
+      DanceGroup* other = Group(d0);
+      const int32_t count = other != nullptr ? static_cast<int32_t>(other->members.size()) : 0;
+      g->turnValue = count > 0 ? static_cast<float>(2048 / (2 * count)) : 0.0f;
+      break;
+    }
+    case 18: break;  // the dance camera comes with the camera modes
+    case 19: floatValue = static_cast<float>(d0); break;
+    case 20:
+      if (participants > 0) {
+        if (d0 != 0) {
+          if (GroupSlot* s = slot(n); s != nullptr) s->first = d0;
+        } else if (n >= 0 && n < kGroupSlots) {
+          delete slots[n];
+          slots[n] = nullptr;
+        }
+      }
+      break;
+    case 21:
+      if (participants > 0) {
+        if (GroupSlot* s = slot(n); s != nullptr) {
+          s->second = d0;
+          if (s->place == -1) {
+            if (DanceGroup* other = Group(d0); other != nullptr) s->place = other->placeCounter++;
+          }
+        }
+      }
+      break;
+    case 22:
+      if (participants > 0)
+        if (GroupSlot* s = slot(n); s != nullptr) s->third = f0;
+      break;
+    case 23:
+      if (participants > 0)
+        if (GroupSlot* s = slot(n); s != nullptr) s->fourth = f0;
+      break;
+    default: break;
+  }
+}
+
+int GroupBehaviour::LoadDanceFile(const char* name) {
+  if (name == nullptr || TWOSFile::Exists(name) != TW_OK) return 0;
+  Serialise in;
+  in.OpenFileForRead(name);
+  if (!in.IsOpen()) return 0;
+  // Everything is read first: a damaged file changes nothing.
+  int32_t version = 0, count = 0;
+  in.ReadLong(&version).ReadLong(&count);
+  std::vector<ReadFrame> frames;
+  bool bad = count < 0 || count > 100000;
+  for (int32_t i = 0; i < count && !bad && !in.ReadPastEnd(); ++i) {
+    ReadFrame f{};
+    int32_t actions = 0;
+    in.ReadFloat(&f.time).ReadLong(&f.value).ReadLong(&actions);
+    if (actions < 0 || actions > 100000) {
+      bad = true;
+      break;
+    }
+    for (int32_t k = 0; k < actions && !in.ReadPastEnd(); ++k) {
+      ReadFrame::Action a{};
+      int32_t indices = 0;
+      in.ReadLong(&indices);
+      if (indices < 0 || indices > 256) {
+        bad = true;
+        break;
+      }
+      for (int32_t j = 0; j < indices; ++j) {
+        int32_t g = 0;
+        in.ReadLong(&g);
+        if (g < 0 || g > 255) bad = true;
+        a.groups.insert(a.groups.begin(), g);  // pushed at the head
+      }
+      in.ReadLong(&a.code);
+      for (uint8_t& b : a.data) in.ReadByte(&b);
+      f.actions.push_back(std::move(a));
+    }
+    frames.push_back(std::move(f));
+  }
+  float newTime = 0.0f, newRotation = rotation;
+  int32_t newGroups = 0, newValue = 0, newFurther = 0, newLength = 0;
+  in.ReadFloat(&newTime).ReadLong(&newGroups).ReadLong(&newValue).ReadLong(&newFurther).ReadLong(&newLength);
+  if (version > 1) in.ReadFloat(&newRotation);
+  if (newGroups < 0 || newGroups > 256 || newLength < 0) bad = true;
+  std::vector<std::vector<char>> names;
+  if (version != 0) {
+    for (int32_t i = 0; i < newGroups && !bad; ++i) {
+      int32_t length = 0;
+      in.ReadLong(&length);
+      if (length < 0 || length > 4096) {
+        bad = true;
+        break;
+      }
+      std::vector<char> text(static_cast<size_t>(length));
+      for (char& c : text) {
+        uint8_t b = 0;
+        in.ReadByte(&b);
+        c = static_cast<char>(b);
+      }
+      names.push_back(std::move(text));
+    }
+  }
+  bad = bad || in.ReadPastEnd();
+  in.CloseFile();
+  if (bad) return 0;
+
+  g_lastVersion = version;
+  for (DanceKeyFrame* f : keyFrames) f->Delete();
+  keyFrames.clear();
+  for (const ReadFrame& rf : frames) {
+    auto* frame = new (__FILE__, __LINE__) DanceKeyFrame();
+    if (frame == nullptr) return 0;
+    frame->time = rf.time;
+    frame->value = rf.value;
+    for (const ReadFrame::Action& ra : rf.actions) {
+      auto* a = new (__FILE__, __LINE__) DanceKeyAction();
+      if (a == nullptr) continue;
+      a->groups = ra.groups;
+      a->code = ra.code;
+      std::memcpy(a->data, ra.data, sizeof(a->data));
+      frame->actions.push_back(a);
+    }
+    auto it = keyFrames.begin();
+    while (it != keyFrames.end() && (*it)->time < frame->time) ++it;
+    keyFrames.insert(it, frame);
+  }
+  time = newTime;
+  groupCount = newGroups;
+  value = newValue;
+  furtherValue = newFurther;
+  lengthMinutes = newLength;
+  rotation = newRotation;
+  if (groupCount > 0) Group(groupCount - 1);
+  for (DanceKeyFrame* f : keyFrames)
+    if (f->time <= time) ApplyKeyFrame(f);
+  RebalanceShares();
+  for (size_t i = 0; i < names.size() && i < groups.size(); ++i) {
+    const size_t n = names[i].size() < sizeof(groups[i]->name) - 1 ? names[i].size() : sizeof(groups[i]->name) - 1;
+    std::memcpy(groups[i]->name, names[i].data(), n);
+    groups[i]->name[n] = 0;
+  }
+  return 1;
+}
+
+int GroupBehaviour::SaveDanceFile(const char* name) {
+  Serialise out;
+  out.OpenFileForWrite(name);
+  if (!out.IsOpen()) return 0;
+  out.WriteLong(kDanceFileVersion).WriteLong(static_cast<int32_t>(keyFrames.size()));
+  for (DanceKeyFrame* f : keyFrames) {
+    out.WriteFloat(f->time).WriteLong(f->value).WriteLong(static_cast<int32_t>(f->actions.size()));
+    for (DanceKeyAction* a : f->actions) {
+      out.WriteLong(static_cast<int32_t>(a->groups.size()));
+      // Written in list order; the reader pushes each at the head.
+      for (int32_t g : a->groups) out.WriteLong(g);
+      out.WriteLong(a->code);
+      for (uint8_t b : a->data) out.WriteByte(b);
+    }
+  }
+  out.WriteFloat(time).WriteLong(groupCount).WriteLong(value).WriteLong(furtherValue).WriteLong(lengthMinutes);
+  out.WriteFloat(rotation);
+  for (int32_t i = 0; i < groupCount; ++i) {
+    const char* text = i < static_cast<int32_t>(groups.size()) ? groups[static_cast<size_t>(i)]->name : "";
+    const int32_t length = static_cast<int32_t>(std::strlen(text));
+    out.WriteLong(length);
+    for (int32_t k = 0; k < length; ++k) out.WriteByte(static_cast<uint8_t>(text[k]));
+  }
+  out.CloseFile();
+  return 1;
+}

@@ -1,0 +1,273 @@
+// Footpaths: laid between two buildings round what stands between, bent
+// round a building placed on them and restored when it goes, walked end to
+// end by a living routed through a building's link, kept in a ".fot" file
+// that reads back the same (and a damaged one that changes nothing), the
+// node searches, and the track store's geometry.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "game/core/kernel/mapgeometry.h"
+#include "game/world/landscapetrack.h"
+#include "game/world/things/footpath.h"
+#include "tests/game_world_things/things_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+struct NodeCopy {
+  int32_t x, z;
+  uint8_t flags;
+};
+
+std::vector<NodeCopy> Nodes(GFootpath* f) {
+  std::vector<NodeCopy> out;
+  for (GFootpathNode* n = f->first; n != nullptr; n = n->next) out.push_back({n->position.x, n->position.z, n->flags});
+  return out;
+}
+
+// A building whose door stands 9 units in front of it (toward -x).
+class Shop : public Building {
+ public:
+  using Building::Building;
+  void GetAccessPosition(MapCoords* out) override {
+    *out = position;
+    out->x -= 9 * 6554;
+  }
+};
+
+class FootpathTest : public ThingsTest {
+ protected:
+  Building* Place(uint16_t x, uint16_t z) {
+    const MapCoords at = MapCoords::FromCell(x, z);
+    auto* b = new (__FILE__, __LINE__) Shop(at, Info(0), 0.0f, 1.0f, 1.0f, 0, kMeshSquare);
+    b->InitDisplay(at);
+    return b;
+  }
+  // The largest distance of a usable node from the line x = const through a.
+  static float Bulge(GFootpath* f, const MapCoords& a) {
+    float most = 0.0f;
+    for (GFootpathNode* n = f->first; n != nullptr; n = n->next)
+      if (n->Usable()) most = std::max(most, std::fabs(static_cast<float>(n->position.x - a.x)) / 6553.6f);
+    return most;
+  }
+  static float Nearest(GFootpath* f, const MapCoords& p) {
+    float least = 1e9f;
+    for (GFootpathNode* n = f->first; n != nullptr; n = n->next)
+      if (n->Usable()) least = std::min(least, MapDistance(n->position, p));
+    return least;
+  }
+  std::string Path(const char* name) const { return (tmp_.Path() / name).string(); }
+  testsupport::TempDir tmp_{"veldmark-footpath"};
+};
+
+}  // namespace
+
+TEST_F(FootpathTest, LaidBetweenTwoBuildingsBentAroundAnObstacleAndRestored) {
+  Building* a = Place(100, 100);
+  Building* b = Place(100, 130);
+  GFootpath* f = GFootpath::BuildBetween(a, b);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(FootpathCount(), 1);
+  MapCoords doorA, doorB;
+  a->GetAccessPosition(&doorA);
+  b->GetAccessPosition(&doorB);
+  EXPECT_TRUE(f->first->position.Equals(doorB));  // B's door is the first node
+  EXPECT_TRUE(f->LastNode()->position.Equals(doorA));
+  for (GFootpathNode* n = f->first; n != nullptr; n = n->next) EXPECT_EQ(n->flags & kNodeGenerated, 0);
+  ASSERT_NE(a->footpathLink, nullptr);
+  ASSERT_NE(b->footpathLink, nullptr);
+  EXPECT_EQ(a->footpathLink->count, 1);
+  EXPECT_LT(Bulge(f, doorA), 0.01f);  // straight across open ground
+
+  // A building placed on it: the footpath bends round its circle.
+  Building* block = Place(99, 115);
+  const float r = block->GetRadius();
+  EXPECT_GT(Bulge(f, doorA), r - 1.5f);  // its centre lies a unit off the line
+  EXPECT_GE(Nearest(f, block->position), r - 0.01f);
+  int32_t markers = 0;
+  for (GFootpathNode* n = f->first; n != nullptr; n = n->next) markers += (n->flags & kNodeEndMarker) != 0;
+  EXPECT_EQ(markers, 1);
+
+  // It goes: the bend is planned away.
+  block->Remove(false);
+  markers = 0;
+  for (GFootpathNode* n = f->first; n != nullptr; n = n->next) markers += (n->flags & kNodeEndMarker) != 0;
+  EXPECT_EQ(markers, 0);
+  EXPECT_LT(Bulge(f, doorA), 0.01f);
+  EXPECT_TRUE(f->first->position.Equals(doorB));
+  EXPECT_TRUE(f->LastNode()->position.Equals(doorA));
+}
+
+TEST_F(FootpathTest, ALivingRoutedThroughTheLinkWalksItEndToEnd) {
+  Building* a = Place(100, 100);
+  Building* b = Place(100, 130);
+  Place(99, 115);  // in the way: the path goes round it
+  GFootpath* f = GFootpath::BuildBetween(a, b);
+  ASSERT_NE(f, nullptr);
+  auto* l = new (__FILE__, __LINE__) Living(MapCoords::FromCell(98, 99), &living_);
+  l->InitDisplay(l->position);
+  ASSERT_EQ(a->footpathLink->MoveLivingTo(l, b->position, 3, a), 1);
+  EXPECT_EQ(l->footpath, f);
+  EXPECT_NE(l->livingFlags & kLivingFootpathTowardsFirst, 0);  // B's door is the first node
+  std::vector<GFootpathNode*> visited;
+  int32_t turns = 0;
+  for (; turns < 5000 && l->footpath != nullptr; ++turns) {
+    if (visited.empty() || visited.back() != l->footpathNode)
+      visited.push_back(static_cast<GFootpathNode*>(l->footpathNode));
+    UpdateAllLivings();
+  }
+  EXPECT_EQ(l->footpath, nullptr);
+  EXPECT_EQ(l->movementState, kHugHold);
+  EXPECT_LT(MapDistance(l->position, f->first->position), 0.01f);
+  // Every usable node was a target, in order from the last node to the first.
+  int32_t usable = 0;
+  for (GFootpathNode* n = f->first; n != nullptr; n = n->next) usable += n->Usable() ? 1 : 0;
+  EXPECT_GE(static_cast<int32_t>(visited.size()), usable - 1);
+  EXPECT_EQ(visited.back(), f->first);
+  for (GFootpathNode* n = f->first; n != nullptr; n = n->next) EXPECT_EQ(n->occupantCount, 0);
+  // A living far from every footpath falls back to a routed walk.
+  auto* far = new (__FILE__, __LINE__) Living(MapCoords::FromCell(160, 160), &living_);
+  far->InitDisplay(far->position);
+  EXPECT_EQ(a->footpathLink->MoveLivingTo(far, b->position, 3, a), 1);
+  EXPECT_EQ(far->footpath, nullptr);
+  EXPECT_EQ(far->movementState, kHugRoute);
+}
+
+TEST_F(FootpathTest, TheFootpathFileRoundTripsAndADamagedOneChangesNothing) {
+  Building* a = Place(100, 100);
+  Building* b = Place(100, 130);
+  Building* c = Place(130, 130);
+  Place(101, 115);
+  ASSERT_NE(GFootpath::BuildBetween(a, b), nullptr);
+  ASSERT_NE(GFootpath::BuildBetween(b, c), nullptr);
+  std::vector<std::vector<NodeCopy>> before;
+  for (GFootpath* f = FootpathListHead(); f != nullptr; f = f->nextFootpath) before.push_back(Nodes(f));
+  std::string text;
+  GFootpath::WriteSetupText(&text);
+  ASSERT_EQ(GFootpath::SaveFootpathFile(Path("land.fot").c_str()), 1);
+
+  GFootpath::RemoveAll();
+  EXPECT_EQ(FootpathCount(), 0);
+  EXPECT_EQ(b->footpathLink, nullptr);
+  ASSERT_EQ(GFootpath::LoadFootpathFile(Path("land.fot").c_str()), 1);
+  ASSERT_EQ(FootpathCount(), 2);
+  size_t i = 0;
+  for (GFootpath* f = FootpathListHead(); f != nullptr; f = f->nextFootpath, ++i) {
+    const std::vector<NodeCopy> now = Nodes(f);
+    ASSERT_EQ(now.size(), before[i].size());
+    for (size_t k = 0; k < now.size(); ++k) {
+      EXPECT_EQ(now[k].x, before[i][k].x);
+      EXPECT_EQ(now[k].z, before[i][k].z);
+      EXPECT_EQ(now[k].flags, before[i][k].flags);
+    }
+    EXPECT_EQ(f->usable, 1);
+  }
+  ASSERT_NE(b->footpathLink, nullptr);
+  EXPECT_EQ(b->footpathLink->count, 2);
+  std::string again;
+  GFootpath::WriteSetupText(&again);
+  EXPECT_EQ(again, text);
+  EXPECT_EQ(text.rfind("CREATE_FOOTPATH(1)\n", 0), 0u);
+
+  // Cut short: refused, the footpaths as they were.
+  std::ifstream in(Path("land.fot"), std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::ofstream(Path("short.fot"), std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+  EXPECT_EQ(GFootpath::LoadFootpathFile(Path("short.fot").c_str()), 0);
+  EXPECT_EQ(FootpathCount(), 2);
+  EXPECT_EQ(b->footpathLink->count, 2);
+  EXPECT_EQ(GFootpath::LoadFootpathFile(Path("missing.fot").c_str()), 0);
+  // An empty one (no links, no footpaths) loads and adds nothing.
+  GFootpath::RemoveAll();
+  std::vector<MultiMapFixed*> all;
+  for (ThingListNode* n = MultiMapFixedList().head; n != nullptr; n = n->next)
+    all.push_back(static_cast<MultiMapFixed*>(n->thing));
+  for (MultiMapFixed* m : all) m->Remove(true);
+  ASSERT_EQ(GFootpath::SaveFootpathFile(Path("empty.fot").c_str()), 1);
+  EXPECT_EQ(GFootpath::LoadFootpathFile(Path("empty.fot").c_str()), 1);
+  EXPECT_EQ(FootpathCount(), 0);
+}
+
+TEST_F(FootpathTest, NearestNodesSkipBlockedOnesAndStartAhead) {
+  GFootpath* f = GFootpath::Create();
+  for (int32_t k = 0; k < 5; ++k) f->AddNode(MapCoords::FromCell(50, static_cast<uint16_t>(50 + 2 * k)));
+  // List order: z 58 (first) .. 50 (last).
+  GFootpathNode* nearest = f->FindNearestNode(MapCoords::FromCell(50, 54), false);
+  EXPECT_EQ(nearest->position.z, MapCoords::FromCell(50, 54).z);
+  // Between 54 and 52 walking away from the first node: starts at 52.
+  MapCoords between = MapCoords::FromCell(50, 53);
+  between.z += 0x4000;
+  EXPECT_EQ(f->FindNearestNode(between, false)->position.z, MapCoords::FromCell(50, 52).z);
+  EXPECT_EQ(f->FindNearestNode(between, true)->position.z, MapCoords::FromCell(50, 54).z);
+  for (GFootpathNode* n = f->first; n != nullptr; n = n->next) n->flags |= kNodeBlocked;
+  EXPECT_EQ(f->FindNearestNode(between, false), nullptr);
+  GFootpathNode* out = nullptr;
+  EXPECT_EQ(f->StartNode(between, false, 40.0f, &out), 0);
+  EXPECT_EQ(GFootpath::IndexOf(f), 0);
+}
+
+TEST_F(FootpathTest, TrackStoreRefusalsHitsAndTangents) {
+  auto* track = new LandscapeTrack();
+  LandscapeTrack::SetCellFiller(nullptr);
+  track->Reset();
+  const TrackPoint start{100.0f, 100.0f};
+  track->start = &start;
+  track->AddPoint(7, {103.0f, 100.0f}, 5.0f, 0);  // covers the start: refused
+  EXPECT_EQ(track->ObstacleCount(), 0);
+  track->start = nullptr;
+  track->AddPoint(7, {200.0f, 200.0f}, 5.0f, 0);
+  track->AddPoint(8, {201.0f, 200.0f}, 2.0f, 0);  // inside the first: refused
+  EXPECT_EQ(track->ObstacleCount(), 1);
+  track->AddPoint(9, {200.0f, 200.0f}, 9.0f, 0);  // swallows the first
+  EXPECT_EQ(track->ObstacleCount(), 2);
+  EXPECT_EQ(track->Obstacle(0).inUse, 0);
+  TrackPoint to{300.0f, 200.0f}, hit;
+  int32_t side = 0;
+  EXPECT_EQ(track->FirstHit({100.0f, 200.0f}, &to, -1, &hit, &side, 0.0f), 1);
+  EXPECT_NEAR(hit.x, 191.0f, 0.01f);
+  // Grazing: offset within 0.002 of the radius does not hit.
+  TrackPoint graze{300.0f, 208.999f};
+  EXPECT_EQ(track->FirstHit({100.0f, 208.999f}, &graze, -1, &hit, &side, 0.0f), -1);
+  // Shortened past its length: nothing, the end at the start.
+  TrackPoint shortTo{110.0f, 200.0f};
+  EXPECT_EQ(track->FirstHit({100.0f, 200.0f}, &shortTo, -1, &hit, &side, 20.0f), -1);
+  EXPECT_EQ(shortTo.x, 100.0f);
+  TrackPoint t;
+  ASSERT_EQ(track->TangentFromPoint(1, {200.0f, 185.0f}, &t, 1), 1);
+  const float dx = t.x - 200.0f, dz = t.z - 200.0f;
+  EXPECT_NEAR(dx * dx + dz * dz, 81.0f, 0.01f);
+  EXPECT_NEAR(dx * (t.x - 200.0f) + dz * (t.z - 185.0f), 0.0f, 0.01f);  // at right angles
+  delete track;
+}
+
+TEST_F(FootpathTest, AFinderLaysItOverTurnsAndGivesUpWhenABuildingGoes) {
+  Building* a = Place(100, 100);
+  Building* b = Place(100, 130);
+  GFootpathFinder* finder = GFootpathFinder::Create(a, b);
+  ASSERT_NE(finder, nullptr);
+  EXPECT_EQ(FootpathFinderCount(), 1);
+  GFootpath* f = finder->footpath;
+  MapCoords doorA;
+  a->GetAccessPosition(&doorA);
+  EXPECT_TRUE(f->first->position.Equals(doorA));  // the from-building's door first
+  ProcessWorldThingLists();
+  EXPECT_EQ(FootpathFinderCount(), 0);
+  EXPECT_EQ(f->usable, 1);
+  EXPECT_GT(f->nodeCount, 2);
+  ASSERT_NE(b->footpathLink, nullptr);
+  EXPECT_EQ(b->footpathLink->count, 1);
+  // The to-building goes before the planner runs: the finder and its footpath go.
+  Building* c = Place(130, 100);
+  GFootpathFinder* lost = GFootpathFinder::Create(a, c);
+  ASSERT_NE(lost, nullptr);
+  GFootpath* unfinished = lost->footpath;
+  c->Remove(false);
+  ProcessWorldThingLists();
+  EXPECT_EQ(FootpathFinderCount(), 0);
+  EXPECT_EQ(unfinished->usable, 0);
+  EXPECT_EQ(FootpathCount(), 1);
+}
