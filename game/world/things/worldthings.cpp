@@ -5,9 +5,13 @@
 #include "game/world/things/mapsectors.h"
 #include "game/world/things/mobile.h"
 #include "game/world/things/mobilestatic.h"
+#include "game/world/things/physicsobject.h"
 #include "game/world/things/thinglists.h"
 
 void DeleteAllWorldThings() {
+  PhysicsObject::DeleteFlyingThings();
+  PhysicsObject::ClearAll();
+  ResetDeliverySounds();
   GMap* map = TheGameMap();
   if (map != nullptr) {
     for (uint32_t i = 0; i < kMapCellCount; ++i) map->cells[i].DeleteAllObjects();
@@ -22,6 +26,7 @@ void DeleteAllWorldThings() {
 
 void ProcessWorldThingLists() { ProcessPathFollowers(); }
 void ProcessLivingThings() { UpdateAllLivings(); }
+void UpdatePhysicsObjects() { PhysicsObject::UpdateAll(); }
 uint32_t AddMobilePositionsToSyncCheck() {
   const uint32_t before = MobileSyncSum();
   MobileObject::AddPositionsToSyncCheck();

@@ -15,6 +15,8 @@ void DeleteAllWorldThings();
 void ProcessWorldThingLists();
 // every living thing's turn (after the forests),
 void ProcessLivingThings();
+// The physics records' per-turn update (thrown and falling things).
+void UpdatePhysicsObjects();
 // and the mobile objects' positions into the synchronisation check: what
 // this turn adds (x then z of every mobile object, wrapping).
 uint32_t AddMobilePositionsToSyncCheck();
