@@ -29,7 +29,7 @@ LAYERS = [
     ("twfile", 10, ["twfile/"]),
     ("twlib", 11, ["twlib/"]),
     ("tw3dlib maths", 12, ["tw3dlib/maths/"]),
-    ("tw3dlib physics", 12, ["tw3dlib/physics/"]),
+    ("tw3dlib physics", 13, ["tw3dlib/physics/"]),
     ("tw3dlib ground", 12, ["tw3dlib/landscape/landscape_file.", "tw3dlib/landscape/landscape_ground."]),
     ("tw3dlib", 13, ["tw3dlib/"]),
     ("twaudio", 13, ["twaudio/"]),
