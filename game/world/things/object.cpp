@@ -449,10 +449,10 @@ void Object::AfterLoad() {
     // record can be made, the thing comes to rest where it was.
     PhysicsObject* record = nullptr;
     if (g_flightStateRead < g_flightStateCount) {
-      const FlightState& state = g_flightStates[g_flightStateRead++];
+      const FlightState& flight = g_flightStates[g_flightStateRead++];
       float values[18];
       for (int i = 0; i < 18; ++i) {
-        const uint8_t* b = state.bytes + i * 4;
+        const uint8_t* b = flight.bytes + i * 4;
         values[i] = std::bit_cast<float>(static_cast<uint32_t>(b[0] | b[1] << 8 | b[2] << 16 | b[3] << 24));
       }
       if (IsInMap() != 0) RemoveFromMap();
