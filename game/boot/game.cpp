@@ -16,6 +16,7 @@
 #include "game/particles/hooks.h"
 #include "game/world/display/landdisplay.h"
 #include "game/world/landload.h"
+#include "game/world/things/physicsconstants.h"
 #include "platform/net/profiles.h"
 #include "platform/twlog/tw_debug_printf.h"
 #include "tw3dlib/anim/anim.h"
@@ -91,6 +92,9 @@ int GGame::InitOneTimeOnly() {
   LoadingStage("ReinitLoadingScreen");
   ReinitLoadingScreen();
   LoadingStage("EditorPhysics::Load");
+  // The physics materials ("data\physicsconstants.txt"); a missing file
+  // leaves them 0, a faulty one gives the shipped values and a debug line.
+  LoadPhysicsConstants();
   SetGameFloatMode();
   LoadingStage("GSpookyVoices");
   LoadingStage("GConfirmation");

@@ -29,6 +29,7 @@ LAYERS = [
     ("twfile", 10, ["twfile/"]),
     ("twlib", 11, ["twlib/"]),
     ("tw3dlib maths", 12, ["tw3dlib/maths/"]),
+    ("tw3dlib physics", 13, ["tw3dlib/physics/"]),
     ("tw3dlib ground", 12, ["tw3dlib/landscape/landscape_file.", "tw3dlib/landscape/landscape_ground."]),
     ("tw3dlib", 13, ["tw3dlib/"]),
     ("twaudio", 13, ["twaudio/"]),
@@ -58,7 +59,7 @@ LAYERS = [
 UNKNOWN = ("program", 35)
 
 # Game-state code: what every machine computes alike.
-GAME_STATE = ["game/core/kernel/", "game/core/balance/", "game/core/command/", "game/core/setup/",
+GAME_STATE = ["tw3dlib/physics/", "game/core/kernel/", "game/core/balance/", "game/core/command/", "game/core/setup/",
               "game/core/state/", "game/world/", "game/player/", "game/particles/",
               "game/script/"]
 NOT_GAME_STATE = ["game/world/display/", "game/particles/display/"]

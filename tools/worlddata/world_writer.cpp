@@ -1,6 +1,7 @@
 #include "tools/worlddata/world_writer.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -226,6 +227,48 @@ std::vector<uint8_t> BuildGestureFile(const std::vector<GestureDef>& gestures) {
   return out;
 }
 
+bool BuildPhysicsConstantsFile(const std::string& source, std::string* file, std::string* error) {
+  std::istringstream lines(source);
+  std::string line;
+  std::string rows;
+  int row = 0, lineNumber = 0;
+  while (std::getline(lines, line)) {
+    ++lineNumber;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.find_first_not_of(" \t") == std::string::npos || line[line.find_first_not_of(" \t")] == '#') continue;
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    const std::string where = "line " + std::to_string(lineNumber) + ": ";
+    if (w.size() < 8) {
+      *error = where + "a number, a name and six values are needed";
+      return false;
+    }
+    if (w[0] != std::to_string(row)) {
+      *error = where + "material " + std::to_string(row) + " expected";
+      return false;
+    }
+    std::string values;
+    for (size_t i = w.size() - 6; i < w.size(); ++i) {
+      char* end = nullptr;
+      std::strtod(w[i].c_str(), &end);
+      if (end == w[i].c_str() || *end != '\0') {
+        *error = where + "\"" + w[i] + "\" is not a number";
+        return false;
+      }
+      values += (values.empty() ? "" : " ") + w[i];
+    }
+    rows += values + "\r\n";
+    ++row;
+  }
+  if (row != 24) {
+    *error = std::to_string(row) + " materials; 24 are needed";
+    return false;
+  }
+  *file = "1 24\r\n" + rows;
+  return true;
+}
+
 WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string& worldDir) {
   WorldWriteResult r;
   const fs::path data(dataDir), world(worldDir);
@@ -244,6 +287,12 @@ WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string
   else if (!ParseGestureSource(text, &gestures, &error)) r.errors.push_back("world/gestures.txt: " + error);
   else if (gestures.empty()) r.errors.push_back("world/gestures.txt: no gesture");
   else emit("Data/Gestures.kst", BuildGestureFile(gestures));
+
+  // The physics materials.
+  std::string physics;
+  if (!ReadFile(data / "world" / "physics.txt", &text)) r.errors.push_back("world/physics.txt: missing");
+  else if (!BuildPhysicsConstantsFile(text, &physics, &error)) r.errors.push_back("world/physics.txt: " + error);
+  else emit("Data/physicsconstants.txt", std::vector<uint8_t>(physics.begin(), physics.end()));
 
   // The camera's positions, tracks and zone files.
   CameraSource camera;

@@ -49,6 +49,12 @@ struct GestureDef {
   float aspect = 1.0f;
   std::vector<GesturePoint> points;  // at most 80
 };
+// Physics source: '#' comment lines, then one line a material in table
+// order: its number, its name (words), six numbers. The game's file:
+// "1 24", then the rows of six numbers. False (with "line N: ...") unless
+// there are exactly 24 rows numbered 0..23 of six numbers each.
+bool BuildPhysicsConstantsFile(const std::string& source, std::string* file, std::string* error);
+
 // Gesture source: "gesture number place dircheck mirror aspectcheck aspect",
 // then "point x y turn direction" lines, then "end".
 bool ParseGestureSource(const std::string& source, std::vector<GestureDef>* gestures, std::string* error);

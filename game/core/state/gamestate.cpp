@@ -270,7 +270,7 @@ void GameState::ProcessReactions() { turnstandin::ReactionProcessAll(); }
 void GameState::ProcessSpells() { turnstandin::SpellProcessAll(); }
 void GameState::ProcessSpotVisuals() { turnstandin::SpotVisualProcessAll(); }
 void GameState::ProcessFireflies() { turnstandin::FireFlyProcessAll(IsNight()); }
-void GameState::UpdatePhysicsObjects() { turnstandin::PhysicsObjectUpdateAll(); }
+void GameState::UpdatePhysicsObjects() { ::UpdatePhysicsObjects(); }
 void GameState::ParticlesTurn() { services.particles->Turn(); }
 
 void GameState::ProcessScript() {

@@ -28,7 +28,6 @@ void ReactionProcessAll() { ++g_calls; }
 void SpellProcessAll() { ++g_calls; }
 void SpotVisualProcessAll() { ++g_calls; }
 void FireFlyProcessAll(bool) { ++g_calls; }
-void PhysicsObjectUpdateAll() { ++g_calls; }
 void HelpProfileProcessTurn() { ++g_calls; }
 void WeatherThingProcessAll() { ++g_calls; }
 void BookmarkProcessAll() { ++g_calls; }

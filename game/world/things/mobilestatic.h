@@ -50,6 +50,10 @@ class MobileStatic : public MultiMapFixed {
   bool IsGroupBPiece();
   int32_t GetTokenKind() { return IsGroupBPiece() ? 1 : -1; }
   int32_t GetPhysicsMaterial();
+  int32_t IsPhysical() override { return GetPhysicsMaterial(); }
+  int IsMovableStatic() override { return 1; }
+  // Rocks knock like stone; the rest like wood.
+  int32_t GetImpactMaterial() override { return GetPhysicsMaterial() == 3 ? 7 : 0; }
 
   GameThing* owner = nullptr;
   float tilt1 = 0.0f;

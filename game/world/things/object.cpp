@@ -11,6 +11,7 @@
 #include "game/world/gmap.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/things/mapsectors.h"
+#include "game/world/things/physicsobject.h"
 #include "tw3dlib/maths/angles.h"
 #include "tw3dlib/maths/vector.h"
 #include "game/core/kernel/gametrig.h"
@@ -60,6 +61,7 @@ Object::Object(const MapCoords& at, GObjectInfo* record) {
 }
 
 Object::~Object() {
+  PhysicsObject::OnObjectDeleted(this);
   delete display;
   display = nullptr;
 }
@@ -403,10 +405,20 @@ int Object::Save(GameOSFile* file) {
   file->SaveFloat(angle);
   file->WriteThingRef(fire);
   if ((mapFlags & kMapFlagInFlight) != 0 && (flags & kThingNotPlaced) == 0) {
-    // No physics record yet: an identity body at rest.
-    const float identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
-    for (float v : identity) file->SaveFloat(v);
-    for (int i = 0; i < 6; ++i) file->SaveFloat(0.0f);
+    // The flight state: the body's placement, velocity and angular momentum
+    // (a thing in flight under its caller's control: an identity body at rest).
+    const PhysicsObject* record = PhysicsObject::FindForObject(this);
+    TW3DMatrix world;
+    world.SetIdentity();
+    TW3DVector velocity{0.0f, 0.0f, 0.0f}, spin{0.0f, 0.0f, 0.0f};
+    if (record != nullptr) {
+      world = record->body.world;
+      velocity = record->body.velocity;
+      spin = record->body.angularMomentum;
+    }
+    for (float v : world.m) file->SaveFloat(v);
+    const float motion[6] = {velocity.x, velocity.y, velocity.z, spin.x, spin.y, spin.z};
+    for (float v : motion) file->SaveFloat(v);
   }
   return 1;
 }
@@ -432,12 +444,31 @@ int Object::Load(GameOSFile* file) {
 
 void Object::AfterLoad() {
   InitDisplay(position);
-  if ((mapFlags & kMapFlagInFlight) != 0 && (flags & kThingNotPlaced) == 0 && g_flightStateRead < g_flightStateCount) {
-    // The physics record that would continue the motion does not exist yet:
-    // the thing comes to rest where it was.
-    mapFlags = static_cast<uint16_t>(mapFlags & ~kMapFlagInFlight);
-    ++g_flightStateRead;
-    if (IsInMap() == 0 && (mapFlags & kObjectKeptOut) == 0) InsertInMap();
+  if ((mapFlags & kMapFlagInFlight) != 0 && (flags & kThingNotPlaced) == 0) {
+    // The flight goes on from its saved state; past the 256 kept, or when no
+    // record can be made, the thing comes to rest where it was.
+    PhysicsObject* record = nullptr;
+    if (g_flightStateRead < g_flightStateCount) {
+      const FlightState& flight = g_flightStates[g_flightStateRead++];
+      float values[18];
+      for (int i = 0; i < 18; ++i) {
+        const uint8_t* b = flight.bytes + i * 4;
+        values[i] = std::bit_cast<float>(static_cast<uint32_t>(b[0] | b[1] << 8 | b[2] << 16 | b[3] << 24));
+      }
+      if (IsInMap() != 0) RemoveFromMap();
+      record = PhysicsObject::Start(this, TW3DVector{values[12], values[13], values[14]},
+                                    TW3DVector{0.0f, 0.0f, 0.0f}, nullptr, nullptr);
+      if (record != nullptr) {
+        for (int i = 0; i < 12; ++i) record->body.world.m[i] = values[i];
+        record->body.previousWorld = record->body.world;
+        record->body.angularMomentum.Set(values[15], values[16], values[17]);
+        record->body.PrepareStep();
+      }
+    }
+    if (record == nullptr) {
+      mapFlags = static_cast<uint16_t>(mapFlags & ~kMapFlagInFlight);
+      if (IsInMap() == 0 && (mapFlags & kObjectKeptOut) == 0) InsertInMap();
+    }
   }
   if ((mapFlags & kObjectKeptOut) != 0) {
     if (IsInMap() != 0) RemoveFromMap();

@@ -21,7 +21,30 @@ class DisplayObject;
 struct DisplayMatrix;
 class GObjectInfo;
 class Fixed;
+class Object;
 class Living;
+class PhysicsObject;
+class PhysicsThrower;
+class HandThrowRecord;
+struct TW3DPhysicsBody;
+
+// What a release hands Drop: the velocity and spin (three floats each, the
+// body's units), the record the release goes through (may be null), the
+// holder whose hold the thing leaves (null for the player's hand) and the
+// throw flag (1 when the hand throws).
+struct ReleaseRecord {
+  const float* velocity = nullptr;
+  const float* spin = nullptr;
+  PhysicsThrower* thrower = nullptr;
+  Object* holder = nullptr;
+  int32_t throwFlag = 0;
+};
+
+// StartFlight's answer: the record (or null) and whether the flight began.
+struct FlightResult {
+  PhysicsObject* record = nullptr;
+  int32_t success = 0;
+};
 
 // Object flag bits (GameThingWithPos::mapFlags) this layer gives meaning to.
 inline constexpr uint16_t kObjectFlagSolid = 0x0002;
@@ -138,6 +161,54 @@ class Object : public GameThingWithPos {
   virtual void UpdateDisplayNow(bool /*forced*/) {}
   // Null: Fixed kinds give a shape.
   virtual const CollisionShape* GetCollisionShape() { return nullptr; }
+
+  // ---- leaving the ground and coming back (objectflight.cpp) ----
+  // Let go or thrown: the record of the flight, or null (already flying,
+  // or no record could be made: then the thing is back where it was).
+  virtual PhysicsObject* Drop(const ReleaseRecord& release);
+  virtual FlightResult StartFlight(const float* velocity, const float* spin, Object* holder, int startPhysics,
+                                   PhysicsThrower* thrower);
+  // Back on the ground; answers the thing that now stands for this one.
+  virtual Object* Land(PhysicsObject* record, int insert);
+  // The player's hand lets the thing go as it held it; answers 22.
+  virtual int32_t ApplyThrowImpact(HandThrowRecord* hand, int throwFlag);
+  virtual float Push(Living* kicker);
+  virtual float StepTowards(Object* mover, const MapCoords& point);
+  // The speed a mover steps things with (0 for things that do not move).
+  virtual float GetStepSpeed() { return 0.0f; }
+  virtual void SetupPhysicsBody(TW3DPhysicsBody* body);
+  virtual int32_t IsPhysical() { return CanBeThrown() != 0 ? 1 : 0; }
+  // Mass: the material's density times the mesh box's volume at this scale.
+  virtual float GetMass();
+  virtual float GetWeight() { return GetMass(); }
+  virtual float GetMassFactor() { return 1.0f; }
+  virtual int KeepsAwake() { return 0; }
+  virtual int CollidesWithBodies() { return 1; }
+  virtual int StopsInWater() { return 0; }
+  virtual int32_t GetImpactMaterial() { return 0; }
+  virtual void HitBy(PhysicsObject* /*record*/, int /*how*/) {}
+  virtual void OnRestOnLand() {}
+  virtual void ClearHandLinks();
+  virtual void NotifyMimicOfThrow() {}
+  virtual int IsAirborne();
+  virtual int IsSinkingInFlight() { return 0; }
+  virtual int CanBePickedUp(HandThrowRecord* hand);
+  virtual int PickUpHook() { return 1; }
+  virtual int HasSecondDisplay() { return 0; }
+  virtual int IsVillager() { return 0; }
+  virtual int IsTreeLike() { return 0; }
+  virtual int IsUprightTree() { return 0; }
+  virtual int IsBuilding() { return 0; }
+  // ---- delivery (objectdelivery.cpp) ----
+  // A store, workshop or worship site takes a delivered thing in: its
+  // resource is added, food plays the next of four delivery sounds, a
+  // fading copy stays and the thing goes.
+  virtual void AbsorbObject(Object* thing, GameThing* giver);
+  // The hook of the things that take deliveries; 0 here.
+  virtual int TakeDelivery(Object* /*thing*/, GameThing* /*giver*/) { return 0; }
+  virtual int SuppressesDeliverySound() { return 0; }
+  // Balls, bonfires, rocks, fragments, felled trees: things a creature notices being thrown.
+  virtual int IsCreatureToy() { return IsMovableStatic(); }
 
   // Queries the map, placement and walkers ask.
   virtual int HasMoved();

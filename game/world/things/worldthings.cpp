@@ -7,6 +7,7 @@
 #include "game/world/things/mapsectors.h"
 #include "game/world/things/mobile.h"
 #include "game/world/things/mobilestatic.h"
+#include "game/world/things/physicsobject.h"
 #include "game/world/things/thinglists.h"
 #include "game/world/things/wallhugroute.h"
 #include "game/world/things/waypoint.h"
@@ -14,6 +15,9 @@
 void DeleteAllWorldThings() {
   GFootpath::RemoveAll();
   DeleteAllGroupBehaviours();
+  PhysicsObject::DeleteFlyingThings();
+  PhysicsObject::ClearAll();
+  ResetDeliverySounds();
   GMap* map = TheGameMap();
   if (map != nullptr) {
     for (uint32_t i = 0; i < kMapCellCount; ++i) map->cells[i].DeleteAllObjects();
@@ -34,6 +38,7 @@ void ProcessWorldThingLists() {
 }
 void ProcessLivingThings() { UpdateAllLivings(); }
 void ResolveWalkerSides() { MobileWallHug::ResolvePendingSide(); }
+void UpdatePhysicsObjects() { PhysicsObject::UpdateAll(); }
 uint32_t AddMobilePositionsToSyncCheck() {
   const uint32_t before = MobileSyncSum();
   MobileObject::AddPositionsToSyncCheck();

@@ -17,6 +17,8 @@ void ProcessWorldThingLists();
 void ProcessLivingThings();
 // the walkers' side look-ahead (once per turn, after the turn's processing),
 void ResolveWalkerSides();
+// The physics records' per-turn update (thrown and falling things).
+void UpdatePhysicsObjects();
 // and the mobile objects' positions into the synchronisation check: what
 // this turn adds (x then z of every mobile object, wrapping).
 uint32_t AddMobilePositionsToSyncCheck();

@@ -1,0 +1,27 @@
+// Delivery: a store, workshop or worship site takes a delivered thing in.
+#include "game/world/things/object.h"
+#include "game/world/things/physicsobject.h"
+
+namespace {
+
+// The four delivery samples follow one another game-wide: 156, 157, 158, 155, ...
+constexpr int32_t kDeliverySampleBase = 155;
+constexpr int32_t kDeliverySampleBank = 1;
+int32_t g_deliveryCounter = 0;
+
+}  // namespace
+
+void ResetDeliverySounds() { g_deliveryCounter = 0; }
+
+void Object::AbsorbObject(Object* thing, GameThing* /*giver*/) {
+  if (thing == nullptr) return;
+  const int32_t kind = thing->GetResourceKind();
+  const float amount = thing->GetResourceAmount();
+  AddResource(kind, amount);
+  if (kind == 1 && thing->SuppressesDeliverySound() == 0) {
+    g_deliveryCounter = (g_deliveryCounter + 1) % 4;
+    ThePhysicsNeighbours().PlaySample(kDeliverySampleBank, kDeliverySampleBase + g_deliveryCounter, thing);
+  }
+  ThePhysicsNeighbours().AddFadingCopy(thing);
+  thing->Remove(false);
+}

@@ -1,0 +1,318 @@
+// The operations through which a thing leaves the ground and comes back:
+// dropping and throwing, starting a flight, kicking, landing, and how a
+// thing describes itself to its physics body.
+#include <cmath>
+
+#include "game/core/kernel/gamearc.h"
+#include "game/core/kernel/gametrig.h"
+#include "game/core/kernel/landscapequery.h"
+#include "game/core/kernel/mapgeometry.h"
+#include "game/world/things/displayobject.h"
+#include "game/world/things/living.h"
+#include "game/world/things/object.h"
+#include "game/world/things/physicsconstants.h"
+#include "game/world/things/physicsobject.h"
+
+namespace {
+
+constexpr float kWorldToMap = 6553.6f;
+
+TW3DVector VectorOf(const float* v) {
+  return v != nullptr ? TW3DVector{v[0], v[1], v[2]} : TW3DVector{0.0f, 0.0f, 0.0f};
+}
+
+// The landscape cell under a world point is deep water or off the map.
+bool IsDeepWaterAt(float x, float z, int32_t below) {
+  const int32_t cx = static_cast<int32_t>(std::lround(static_cast<double>(x * 0.1f)));
+  const int32_t cz = static_cast<int32_t>(std::lround(static_cast<double>(z * 0.1f)));
+  if (cx < 0 || cz < 0 || cx >= 512 || cz >= 512) return true;
+  LandscapeCell cell;
+  if (!LandscapeCellAt(static_cast<uint32_t>(cx), static_cast<uint32_t>(cz), &cell)) return true;
+  return cell.altitude < below;
+}
+
+MapCoords MapAt(const TW3DVector& p) {
+  const auto x = static_cast<int32_t>(std::lround(static_cast<double>(p.x * kWorldToMap)));
+  const auto z = static_cast<int32_t>(std::lround(static_cast<double>(p.z * kWorldToMap)));
+  return MapCoords(x, z, 0.0f);
+}
+
+void SwitchOffOptions(PhysicsObject* record, DisplayObject* display, bool both) {
+  if (display == nullptr) return;
+  if (display->drawOptions[0]) {
+    record->flags |= kPhysicsOption1Off;
+    display->drawOptions[0] = false;
+  }
+  if (both && display->drawOptions[1]) {
+    record->flags |= kPhysicsOption2Off;
+    display->drawOptions[1] = false;
+  }
+}
+
+// Puts a thing whose flight could not begin back where it was: no flight
+// flag, back in the map unless kept out.
+void RestoreAfterRefusal(Object* thing) {
+  thing->mapFlags = static_cast<uint16_t>(thing->mapFlags & ~kMapFlagInFlight);
+  if (thing->IsInMap() == 0 && (thing->mapFlags & kObjectKeptOut) == 0 && thing->IsActive() != 0) {
+    thing->InsertInMap();
+  }
+}
+
+}  // namespace
+
+void Object::ClearHandLinks() {
+  mapFlags = static_cast<uint16_t>(mapFlags & ~(kObjectInHand | kObjectHeld | kObjectHandLinked));
+}
+
+PhysicsObject* Object::Drop(const ReleaseRecord& release) {
+  if ((mapFlags & kMapFlagInFlight) != 0) return nullptr;
+  ClearHandLinks();
+  mapFlags = static_cast<uint16_t>((mapFlags & ~kObjectFlag20) | kMapFlagInFlight);
+  if (release.holder == nullptr && release.thrower != nullptr) release.thrower->RememberReleased(this);
+  if (IsInMap() != 0) RemoveFromMap();
+  if (PhysicsObject::PreviewThing() == this) PhysicsObject::StopPreview();
+
+  const TW3DVector velocity = VectorOf(release.velocity);
+  PhysicsObject* record = PhysicsObject::Start(this, velocity, TW3DVector{0.0f, 0.0f, 0.0f},
+                                               release.holder,
+                                               release.thrower);
+  if (record == nullptr) {
+    // Without a record the thing would be lost out of the map: it stays.
+    RestoreAfterRefusal(this);
+    return nullptr;
+  }
+  SwitchOffOptions(record, display, true);
+  record->body.angularMomentum = VectorOf(release.spin);
+
+  const float s = velocity.x * velocity.x + velocity.z * velocity.z;
+  const int32_t notTree = IsTreeLike() != 0 ? 0 : 1;
+  bool thrown = false;
+  float testedHeight = 0.0f;
+  bool placed = false;
+  if (release.holder != nullptr) {
+    if (s <= 1.0f) {
+      record->body.CollideWithLandscape(0, notTree);
+      testedHeight = record->body.world.m[10];
+      record->body.PrepareStep();
+      PhysicsObject::PlaceNewBody(&record);
+      placed = true;
+    } else {
+      thrown = true;
+    }
+  } else {
+    thrown = s > 4.0f;
+    record->body.CollideWithLandscape(thrown ? 1 : 0, notTree);
+    testedHeight = record->body.world.m[10];
+    record->body.PrepareStep();
+    PhysicsObject::PlaceNewBody(&record);
+    placed = true;
+    record->flags |= kPhysicsHandThrow;
+  }
+
+  bool flies = thrown;
+  if (!flies && placed && record->body.world.m[10] != testedHeight) {
+    const bool villagerOfComputer =
+        IsVillager() != 0 && release.thrower != nullptr && release.thrower->GetThrowerPlayerType() == 2;
+    flies = !villagerOfComputer;
+  }
+  const TW3DVector at = record->body.Position();
+  if (!flies) {
+    const MapCoords here = MapAt(at);
+    if (here.IsAboveSeaLevel() == 0 && IsDeepWaterAt(at.x, at.z, 2)) flies = true;
+    if (!flies && (AsLiving() != nullptr || IsMovableStatic() != 0)) {
+      TW3DVector n{0.0f, 1.0f, 0.0f};
+      if (TW3DPhysicsGetGround() != nullptr) TW3DPhysicsGetGround()->Normal(at.x, at.z, &n);
+      if (n.y < 0.7f) flies = true;
+    }
+  }
+  if (!flies) {
+    record->flags |= kPhysicsTestRestOnLand;
+    NotifyMimicOfThrow();
+    const bool standsStill = AsLiving() != nullptr || IsMovableStatic() != 0 ||
+                             (IsUprightTree() != 0 && fire == nullptr && MapAt(at).IsLand() != 0);
+    if (standsStill) {
+      bool treeFalls = false;
+      if (IsUprightTree() != 0 && release.holder == nullptr && display != nullptr) {
+        TW3DMatrix m;
+        for (int i = 0; i < 3; ++i)
+          for (int j = 0; j < 3; ++j) m.m[i * 3 + j] = display->matrix.row[i][j];
+        const float tiltX = GameAtan2(-m.m[7], m.m[4]);
+        const float tiltZ = GameAsin(m.m[1] / (scale != 0.0f ? scale : 1.0f));
+        treeFalls = release.throwFlag != 0 || std::fabs(tiltX) > 0.2f || std::fabs(tiltZ) > 0.2f;
+      }
+      if (treeFalls) {
+        record->flags &= ~kPhysicsTestRestOnLand;
+        flies = true;
+      } else {
+        PhysicsObject::StopForObject(this, 1, 1);
+        record = nullptr;
+      }
+    }
+  }
+  if (flies) {
+    GPlayer* player = release.thrower != nullptr ? release.thrower->GetThrowerPlayer() : nullptr;
+    ThePhysicsNeighbours().CreateReaction(9, this, player);
+    ThePhysicsNeighbours().TellCreaturesFlying(this);
+  }
+  if (release.thrower != nullptr && IsCreatureToy() != 0 &&
+      (release.holder == nullptr || release.holder->AsCreature() == nullptr)) {
+    ThePhysicsNeighbours().NoticeAction(release.thrower->GetThrowerPlayer(), release.thrower, 41, this);
+  }
+  return record;
+}
+
+FlightResult Object::StartFlight(const float* velocity, const float* spin, Object* holder, int startPhysics,
+                                 PhysicsThrower* thrower) {
+  FlightResult result;
+  if ((mapFlags & kMapFlagInFlight) != 0 || (mapFlags & kObjectNeverFlies) != 0) return result;
+  ClearHandLinks();
+  mapFlags = static_cast<uint16_t>((mapFlags & ~kObjectFlag20) | kMapFlagInFlight);
+  if (IsInMap() != 0) RemoveFromMap();
+  if (startPhysics != 0) {
+    if (display != nullptr) BuildDisplayMatrix(&display->matrix);
+    PhysicsObject* record =
+        PhysicsObject::Start(this, VectorOf(velocity), VectorOf(spin),
+                             holder, thrower);
+    if (record == nullptr) {
+      RestoreAfterRefusal(this);
+      return result;
+    }
+    SwitchOffOptions(record, display, false);
+    ThePhysicsNeighbours().TellCreaturesFlying(this);
+    result.record = record;
+  }
+  if (fire != nullptr) ThePhysicsNeighbours().FireThingFlies(this);
+  result.success = 1;
+  return result;
+}
+
+Object* Object::Land(PhysicsObject* record, int insert) {
+  if (record != nullptr && (mapFlags & kMapFlagInFlight) == 0) return this;
+  mapFlags = static_cast<uint16_t>(mapFlags & ~kMapFlagInFlight);
+  startPosition = position;
+  if (record != nullptr && display != nullptr) {
+    if ((record->flags & kPhysicsOption1Off) != 0) display->drawOptions[0] = true;
+    if ((record->flags & kPhysicsOption2Off) != 0) display->drawOptions[1] = true;
+  }
+  if (insert != 0 && (flags & kThingRemoved) == 0) {
+    if (position.IsOnMap() != 0) {
+      if (IsInMap() == 0) InsertInMap();
+    } else {
+      Remove(false);
+    }
+  }
+  ThePhysicsNeighbours().RemoveReactions(this, 9);
+  NotifyMimicOfThrow();
+  return this;
+}
+
+int32_t Object::ApplyThrowImpact(HandThrowRecord* hand, int throwFlag) {
+  mapFlags = static_cast<uint16_t>(mapFlags & ~kObjectKeptOut);
+  // Out of the map before the display moves: multi-cell things leave the
+  // cells their placement covers.
+  if ((mapFlags & kMapFlagInFlight) == 0 && IsInMap() != 0) RemoveFromMap();
+  if (display != nullptr && hand != nullptr) {
+    TW3DMatrix m;
+    m.SetIdentity();
+    // Euler angles (a, b, c) as Rz(-c) Rx(-b) Ry(-a), from the game's own sines.
+    float sa = 0, ca = 1, sb = 0, cb = 1, sc = 0, cc = 1;
+    GameSinCos(hand->displayAngles[0], &sa, &ca);
+    GameSinCos(hand->displayAngles[1], &sb, &cb);
+    GameSinCos(hand->displayAngles[2], &sc, &cc);
+    const float s = GetScale();
+    const float r[9] = {ca * cc - sa * sb * sc, -cb * sc, ca * sb * sc + sa * cc,
+                        sa * sb * cc + ca * sc, cb * cc, sa * sc - ca * sb * cc,
+                        -sa * cb,               sb,      ca * cb};
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) display->matrix.row[i][j] = r[i * 3 + j] * s;
+    for (int k = 0; k < 3; ++k) display->matrix.t[k] = hand->displayPosition[k];
+  }
+  ReleaseRecord release;
+  release.velocity = hand != nullptr ? hand->velocity : nullptr;
+  release.spin = hand != nullptr ? hand->spin : nullptr;
+  release.thrower = hand;
+  release.holder = nullptr;
+  release.throwFlag = throwFlag;
+  PhysicsObject* record = Drop(release);
+  if (record != nullptr && hand != nullptr && hand->noWaterDrag) record->body.drag = 0.0f;
+  return 22;
+}
+
+float Object::Push(Living* /*kicker*/) {
+  const float f = GetWeight();
+  PhysicsObject* record = nullptr;
+  if ((mapFlags & kMapFlagInFlight) == 0 || (flags & kThingNotPlaced) != 0) {
+    record = StartFlight(nullptr, nullptr, nullptr, 1, nullptr).record;
+  } else {
+    record = PhysicsObject::FindForObject(this);
+  }
+  if (record == nullptr) return 0.0f;
+  record->flags |= kPhysicsPushed;
+  TW3DVector from;
+  position.ToWorld(&from);
+  TW3DVector d{record->body.world.m[9] - from.x, record->body.world.m[10] - from.y,
+               record->body.world.m[11] - from.z};
+  const float len = std::sqrt(d.Dot(d));
+  if (len > 0.0f) d = TW3DVector{d.x * f / len, d.y * f / len, d.z * f / len};
+  record->body.force.AddInPlace(d);
+  return 0.0f;
+}
+
+float Object::StepTowards(Object* mover, const MapCoords& point) {
+  const float distance = position.Distance(point);
+  const float reach = (mover != nullptr ? mover->GetStepSpeed() : 0.0f) + 0.5f;
+  const float step = distance < reach ? distance : reach;
+  MapCoords to = position;
+  to.Add(MapOffsetByAngle(position.AngleTo(point), step));
+  MoveInMap(to);
+  return 0.0f;
+}
+
+float Object::GetMass() {
+  const float density = PhysicsConstantsRow(IsPhysical())[0];
+  const MeshBounds& mesh = display != nullptr ? display->Mesh() : MeshListEntry(0);
+  const float s = GetScale();
+  return density * 8.0f * mesh.halfExtent[0] * mesh.halfExtent[1] * mesh.halfExtent[2] * s * s * s;
+}
+
+void Object::SetupPhysicsBody(TW3DPhysicsBody* body) {
+  float m = GetMass();
+  if (m < 0.01f) m = 0.01f;
+  const int dynamic = CanBeThrown() != 0 && (mapFlags & kObjectNeverFlies) == 0 ? 1 : 0;
+  body->SetParameters(m, PhysicsConstantsRow(IsPhysical()), dynamic);
+  // The mesh pack gives no triangles yet: the body is the mesh's box.
+  const MeshBounds& bounds = display != nullptr ? display->Mesh() : MeshListEntry(0);
+  TW3DPhysicsMesh mesh;
+  mesh.halfExtentY = bounds.halfExtent[1];
+  TW3DPhysicsMeshPart part;
+  part.flags = kPhysicsPartChosen;
+  TW3DPhysicsPrimitive box;
+  for (int i = 0; i < 8; ++i) {
+    box.vertices.push_back(TW3DVector{bounds.centre[0] + ((i & 1) != 0 ? 1.0f : -1.0f) * bounds.halfExtent[0],
+                                      bounds.centre[1] + ((i & 2) != 0 ? 1.0f : -1.0f) * bounds.halfExtent[1],
+                                      bounds.centre[2] + ((i & 4) != 0 ? 1.0f : -1.0f) * bounds.halfExtent[2]});
+  }
+  // Twelve outward-facing triangles (corner bits: 1 x, 2 y, 4 z).
+  const uint32_t tris[36] = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                             2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+  box.triangles.assign(tris, tris + 36);
+  part.primitives.push_back(box);
+  mesh.parts.push_back(part);
+  body->BuildFromMeshData(mesh, nullptr);
+}
+
+int Object::IsAirborne() {
+  if ((mapFlags & kMapFlagInFlight) == 0) return 0;
+  PhysicsObject* record = PhysicsObject::FindForObject(this);
+  if (record == nullptr) return 0;
+  if (record->body.speed > 3.0f) return 1;
+  const TW3DVector at = record->body.Position();
+  const float ground = TW3DPhysicsGetGround() != nullptr ? TW3DPhysicsGetGround()->Height(at.x, at.z) : 0.0f;
+  return at.y - ground + record->body.radius > 0.2f ? 1 : 0;
+}
+
+int Object::CanBePickedUp(HandThrowRecord* hand) {
+  if (PickUpHook() != 1 || (mapFlags & kObjectProtected) != 0) return 0;
+  if ((mapFlags & kObjectInHand) == 0) return 1;
+  return hand != nullptr && (hand->flags & 0x04) != 0 ? 1 : 0;
+}

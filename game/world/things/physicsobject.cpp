@@ -1,0 +1,769 @@
+#include "game/world/things/physicsobject.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "game/core/kernel/gamearc.h"
+#include "game/core/kernel/gdata.h"
+#include "game/core/kernel/landscapequery.h"
+#include "game/world/gmap.h"
+#include "game/world/things/displayobject.h"
+#include "game/world/things/object.h"
+
+namespace {
+
+constexpr float kWorldToMap = 6553.6f;
+constexpr float kMapToWorld = 0.000152587890625f;
+constexpr int32_t kGrowStep = 16;
+constexpr int32_t kSubSteps = 20;
+constexpr int32_t kVisitedCells = 512;
+constexpr int32_t kPreviewSamples = 15;
+constexpr float kDisplacementThreshold = 0.0001f;
+
+PhysicsNeighbours g_nullNeighbours;
+PhysicsNeighbours* g_neighbours = &g_nullNeighbours;
+
+// The records, each its own block so a body never moves while others point
+// at it; `g_capacity` grows by 16 as the array's would.
+std::vector<PhysicsObject*> g_records;
+int32_t g_capacity = 0;
+bool g_updateRunning = false;
+
+struct RecentImpact {
+  Object* first;
+  Object* second;
+  int32_t turnsLeft;
+};
+RecentImpact g_recent[kRecentImpactLimit];
+int32_t g_recentCount = 0;
+
+PhysicsRipple g_ripples[kRippleCount];
+int32_t g_rippleCount = 0;
+
+struct Preview {
+  bool active = false;
+  Object* thing = nullptr;
+  TW3DPhysicsBody body;
+  TW3DMatrix start{};
+  TW3DMatrix samples[kPreviewSamples + 1] = {};
+  int32_t sampleCount = 0;
+  int32_t cursor = 0;
+};
+Preview g_preview;
+
+constexpr int8_t kImpactA[33] = {21, 24, 20, 20, 20, 20, 20, 19, 19, 19, 19, 20, 25, 22, 22, 22, 22,
+                                 22, 30, 25, 35, 31, 24, 23, 24, 25, 25, 21, 21, 21, 33, 34, 42};
+constexpr int8_t kImpactB[33] = {11, 14, 10, 10, 10, 10, 10, 9,  9,  9,  9,  10, 15, 12, 12, 12, 12,
+                                 12, 20, 15, 23, 19, 14, 13, 14, 15, 15, 16, 18, 17, 21, 22, 24};
+
+// ---- the ground the bodies stand on ----
+
+class LandscapePhysicsGround final : public TW3DPhysicsGround {
+ public:
+  float Height(float x, float z) const override {
+    // World to map units, truncated toward zero as the engine converts.
+    return LandscapeHeightAt(static_cast<int32_t>(x * kWorldToMap), static_cast<int32_t>(z * kWorldToMap));
+  }
+  void Normal(float x, float z, TW3DVector* out) const override {
+    // The slope of the height rule across a tenth of a unit each way.
+    constexpr float d = 0.1f;
+    const float hx0 = Height(x - d, z), hx1 = Height(x + d, z);
+    const float hz0 = Height(x, z - d), hz1 = Height(x, z + d);
+    TW3DVector n{-(hx1 - hx0), 2.0f * d, -(hz1 - hz0)};
+    n.Normalise();
+    out->Set(n.x, n.y, n.z);
+  }
+  bool IsSeaCell(int32_t cellX, int32_t cellZ) const override {
+    if (cellX < 0 || cellZ < 0 || cellX >= 512 || cellZ >= 512) return true;
+    LandscapeCell cell;
+    if (!LandscapeCellAt(static_cast<uint32_t>(cellX), static_cast<uint32_t>(cellZ), &cell)) return true;
+    return cell.altitude == 0;
+  }
+};
+LandscapePhysicsGround g_landscapeGround;
+
+// ---- helpers ----
+
+TW3DMatrix FromDisplay(const DisplayMatrix& d) {
+  TW3DMatrix m;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) m.m[i * 3 + j] = d.row[i][j];
+  m.m[9] = d.t[0];
+  m.m[10] = d.t[1];
+  m.m[11] = d.t[2];
+  return m;
+}
+
+void ToDisplay(const TW3DMatrix& m, DisplayMatrix* d) {
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) d->row[i][j] = m.m[i * 3 + j];
+  d->t[0] = m.m[9];
+  d->t[1] = m.m[10];
+  d->t[2] = m.m[11];
+}
+
+float GroundAt(float x, float z) { return g_landscapeGround.Height(x, z); }
+
+int32_t NearestInt(float v) { return static_cast<int32_t>(std::lround(static_cast<double>(v))); }
+
+// The orientation of a rotation built as tilts over a turn about y
+// (BuildPlacementMatrix): pitch, angle and roll, from the unit rows.
+void OrientationOf(const TW3DMatrix& world, float* pitch, float* angle, float* roll) {
+  const float* m = world.m;
+  *roll = GameAsin(m[1]);
+  *pitch = GameAtan2(-m[7], m[4]);
+  *angle = GameAtan2(m[2], m[0]);
+}
+
+// The thing follows its body: orientation and position (height as an
+// offset above the ground there).
+void PlaceFromBody(Object* thing, const TW3DVector& at) {
+  MapCoords to(NearestInt(at.x * kWorldToMap), NearestInt(at.z * kWorldToMap), 0.0f);
+  to.height = at.y - GroundAt(static_cast<float>(to.x) * kMapToWorld, static_cast<float>(to.z) * kMapToWorld);
+  thing->position = to;
+}
+
+void OrientFromBody(Object* thing, const TW3DPhysicsBody& body) {
+  float pitch = 0.0f, angle = 0.0f, roll = 0.0f;
+  OrientationOf(body.world, &pitch, &angle, &roll);
+  thing->SetOrientation(pitch, angle, roll);
+}
+
+bool IsActiveThing(Object* thing) { return thing != nullptr && thing->IsActive() != 0; }
+
+// The cells (row, column) of the square of half-side r about a world point,
+// clamped onto the map.
+void CellRange(const TW3DVector& at, float r, int32_t* x0, int32_t* z0, int32_t* x1, int32_t* z1) {
+  auto clampCell = [](float world) {
+    int32_t c = static_cast<int32_t>(world * kWorldToMap) >> 16;
+    if (world < 0.0f) c = 0;
+    if (c < 0) c = 0;
+    if (c > 511) c = 511;
+    return c;
+  };
+  *x0 = clampCell(at.x - r);
+  *x1 = clampCell(at.x + r);
+  *z0 = clampCell(at.z - r);
+  *z1 = clampCell(at.z + r);
+}
+
+PhysicsObject* NewRecord() {
+  if (static_cast<int32_t>(g_records.size()) == g_capacity) g_capacity += kGrowStep;
+  auto* record = new PhysicsObject();
+  g_records.push_back(record);
+  return record;
+}
+
+void RemoveRecordAt(size_t index) {
+  PhysicsObject* gone = g_records[index];
+  g_records[index] = g_records.back();
+  g_records.pop_back();
+  gone->body.FreeBuffers();
+  delete gone;
+}
+
+size_t IndexOf(const PhysicsObject* record) {
+  for (size_t i = 0; i < g_records.size(); ++i)
+    if (g_records[i] == record) return i;
+  return g_records.size();
+}
+
+void BuildBody(PhysicsObject* record, Object* thing) {
+  InstallPhysicsGround();
+  DisplayObject* display = thing->GetDisplayObject();
+  TW3DMatrix placement;
+  placement.SetIdentity();
+  if (display != nullptr) placement = FromDisplay(display->matrix);
+  const MeshBounds& mesh = display != nullptr ? display->Mesh() : MeshListEntry(0);
+  record->body = TW3DPhysicsBody{};
+  record->body.Init(placement, thing->GetScale(), mesh.halfExtent[1]);
+  thing->SetupPhysicsBody(&record->body);
+}
+
+void AddRipple(const TW3DPhysicsBody& body, int32_t ageLimit) {
+  for (PhysicsRipple& r : g_ripples) {
+    if (r.inUse != 0) continue;
+    const TW3DVector at = body.Position();
+    r.x = at.x;
+    r.start = 0.1f;
+    r.z = at.z;
+    r.inUse = 1;
+    r.age = 0.0f;
+    r.size = 2.0f * body.radius;
+    r.grow = 0.0f;
+    r.alpha = 1.0f;
+    r.fade = 1.0f;
+    r.inverseRadius = body.radius > 0.0f ? 1.0f / body.radius : 0.0f;
+    r.ageLimit = ageLimit;
+    r.link = -1;
+    ++g_rippleCount;
+    return;
+  }
+}
+
+bool PairMayTouch(const PhysicsObject* a, const PhysicsObject* b) {
+  if (a->kind == kPhysicsKindVillager && (b->flags & kPhysicsPushed) != 0) return false;
+  if (b->kind == kPhysicsKindVillager && (a->flags & kPhysicsPushed) != 0) return false;
+  return true;
+}
+
+bool SpheresOverlap(const TW3DPhysicsBody& a, const TW3DPhysicsBody& b) {
+  const TW3DVector pa = a.Position(), pb = b.Position();
+  const float dx = pa.x - pb.x, dy = pa.y - pb.y, dz = pa.z - pb.z;
+  const float reach = a.radius + b.radius;
+  return reach * reach > dx * dx + dy * dy + dz * dz;
+}
+
+// Every thing of a cell, fixed list first, then mobile list.
+template <typename F>
+void ForEachInCell(MapCell* cell, F&& f) {
+  if (cell == nullptr) return;
+  for (Object* o = cell->fixedHead; o != nullptr;) {
+    Object* next = o->GetNextInCell(cell);
+    f(o);
+    o = next;
+  }
+  for (Object* o = cell->mobileHead; o != nullptr;) {
+    Object* next = o->GetNextInCell(cell);
+    f(o);
+    o = next;
+  }
+}
+
+void StepBody(TW3DPhysicsBody& body) {
+  body.PrepareStep();
+  body.ApplyEnvironment();
+  body.ApplyContactForces();
+  body.Integrate();
+}
+
+void ClearLinksTo(Object* stopped) {
+  if (stopped == nullptr || stopped->IsMovableStatic() == 0) return;
+  for (PhysicsObject* r : g_records) {
+    if (r->ignoredObject == stopped) r->ignoredObject = nullptr;
+  }
+}
+
+}  // namespace
+
+PhysicsNeighbours& ThePhysicsNeighbours() { return *g_neighbours; }
+void SetPhysicsNeighbours(PhysicsNeighbours* neighbours) {
+  g_neighbours = neighbours != nullptr ? neighbours : &g_nullNeighbours;
+}
+
+PhysicsRipple* PhysicsRipples() { return g_ripples; }
+int32_t PhysicsRippleCount() { return g_rippleCount; }
+void ClearPhysicsRipples() {
+  for (PhysicsRipple& r : g_ripples) r = PhysicsRipple{};
+  g_rippleCount = 0;
+}
+
+int32_t ImpactSoundA(int32_t material) { return material >= 0 && material <= 32 ? kImpactA[material] : 21; }
+int32_t ImpactSoundB(int32_t material) { return material >= 0 && material <= 32 ? kImpactB[material] : 11; }
+
+void InstallPhysicsGround() {
+  if (TW3DPhysicsGetGround() == nullptr) TW3DPhysicsSetGround(&g_landscapeGround);
+}
+
+int32_t PhysicsObject::Count() { return static_cast<int32_t>(g_records.size()); }
+int32_t PhysicsObject::Capacity() { return g_capacity; }
+PhysicsObject* PhysicsObject::At(int32_t index) {
+  return index >= 0 && index < Count() ? g_records[static_cast<size_t>(index)] : nullptr;
+}
+int32_t PhysicsObject::RecentImpactCount() { return g_recentCount; }
+bool PhysicsObject::UpdateRunning() { return g_updateRunning; }
+
+GPlayer* PhysicsObject::GetThrowerPlayer(const PhysicsObject* record) {
+  return record != nullptr && record->thrower != nullptr ? record->thrower->GetThrowerPlayer() : nullptr;
+}
+
+PhysicsObject* PhysicsObject::FindForObject(Object* thing) {
+  for (PhysicsObject* r : g_records)
+    if (r->object == thing && thing != nullptr) return r;
+  return nullptr;
+}
+
+Object* PhysicsObject::FindMatching(int (*predicate)(Object*, void*, void*), void* argument, void* data) {
+  for (PhysicsObject* r : g_records)
+    if (r->object != nullptr && predicate(r->object, argument, data) != 0) return r->object;
+  return nullptr;
+}
+
+PhysicsObject* PhysicsObject::Start(Object* thing, const TW3DVector& velocity, const TW3DVector& spin,
+                                    Object* ignored, PhysicsThrower* thrower) {
+  if (thing == nullptr || thing->CanBeThrown() == 0 || (thing->mapFlags & kObjectNeverFlies) != 0) return nullptr;
+  PhysicsObject* record = FindForObject(thing);
+  if (record != nullptr) {
+    if (record->body.resting == 0) return nullptr;  // already flying
+    // A resting record is made afresh in its own place.
+    record->body.FreeBuffers();
+  } else {
+    record = NewRecord();
+  }
+  BuildBody(record, thing);
+  // The spin through the inverse inertia, in world axes.
+  const TW3DPhysicsBody& b = record->body;
+  const float* r = b.world.m;
+  const TW3DVector local{r[0] * spin.x + r[1] * spin.y + r[2] * spin.z, r[3] * spin.x + r[4] * spin.y + r[5] * spin.z,
+                         r[6] * spin.x + r[7] * spin.y + r[8] * spin.z};
+  const float* ii = b.inverseInertia.m;
+  const TW3DVector turned{local.x * ii[0] + local.y * ii[3] + local.z * ii[6],
+                          local.x * ii[1] + local.y * ii[4] + local.z * ii[7],
+                          local.x * ii[2] + local.y * ii[5] + local.z * ii[8]};
+  record->body.angularMomentum.Set(turned.x * r[0] + turned.y * r[3] + turned.z * r[6],
+                                   turned.x * r[1] + turned.y * r[4] + turned.z * r[7],
+                                   turned.x * r[2] + turned.y * r[5] + turned.z * r[8]);
+  TW3DVector v = velocity;
+  const float len2 = v.Dot(v);
+  if (len2 > kPhysicsSpeedLimit * kPhysicsSpeedLimit && len2 != 0.0f) {
+    const float k = kPhysicsSpeedLimit / std::sqrt(len2);
+    v = TW3DVector{v.x * k, v.y * k, v.z * k};
+  }
+  record->body.velocity = v;
+  record->body.speed = std::sqrt(v.Dot(v));
+  record->object = thing;
+  record->ignoredObject = ignored;
+  record->thrower = thrower;
+  record->collided = nullptr;
+  record->displacement.Set(0.0f, 0.0f, 0.0f);
+  record->impactSpeed = 0.0f;
+  record->body.resting = 0;
+  record->kind = thing->IsVillager() != 0 ? kPhysicsKindVillager : kPhysicsKindOrdinary;
+  record->flags = kPhysicsAwake | (thing->KeepsAwake() != 0 ? kPhysicsKeepsAwake : 0u);
+  record->displayCopy.SetIdentity();
+  return record;
+}
+
+PhysicsObject* PhysicsObject::StartForObject(Object* thing) {
+  PhysicsObject* record = NewRecord();
+  BuildBody(record, thing);
+  record->body.velocity.Set(0.0f, 0.0f, 0.0f);
+  record->body.angularMomentum.Set(0.0f, 0.0f, 0.0f);
+  record->object = thing;
+  record->ignoredObject = nullptr;
+  record->thrower = nullptr;
+  record->collided = nullptr;
+  record->displacement.Set(0.0f, 0.0f, 0.0f);
+  record->body.resting = 1;
+  record->impactSpeed = 0.0f;
+  record->kind = thing->IsVillager() != 0 ? kPhysicsKindVillager : kPhysicsKindOrdinary;
+  record->flags = kPhysicsAwake | (thing->KeepsAwake() != 0 ? kPhysicsKeepsAwake : 0u);
+  record->displayCopy.SetIdentity();
+  return record;
+}
+
+void PhysicsObject::PlaceNewBody(PhysicsObject** recordInOut) {
+  PhysicsObject* record = *recordInOut;
+  GMap* map = TheGameMap();
+  if (map != nullptr) {
+    int32_t x0 = 0, z0 = 0, x1 = 0, z1 = 0;
+    CellRange(record->body.Position(), record->body.radius, &x0, &z0, &x1, &z1);
+    for (int32_t x = x0; x <= x1; ++x) {
+      for (int32_t z = z0; z <= z1; ++z) {
+        ForEachInCell(map->GetCellAt(static_cast<uint32_t>(x), static_cast<uint32_t>(z)), [&](Object* o) {
+          if (o == record->ignoredObject || o == record->object) return;
+          if (o->CanBeWoken() == 0 || FindForObject(o) != nullptr || o->GetDisplayObject() == nullptr) return;
+          StartForObject(o);
+        });
+      }
+    }
+  }
+  // Lift the body out of the bodies it overlaps.
+  for (int pass = 0; pass < 64; ++pass) {
+    float deepest = 0.0f;
+    for (PhysicsObject* other : g_records) {
+      if (other == record || !PairMayTouch(record, other)) continue;
+      if (!SpheresOverlap(record->body, other->body)) continue;
+      const float down = record->body.GetMaxPenetration(other->body, TW3DVector{0.0f, -1.0f, 0.0f});
+      const float up = record->body.GetMaxPenetration(other->body, TW3DVector{0.0f, 1.0f, 0.0f});
+      const float depth = down > up ? down : up;
+      if (depth > deepest) deepest = depth;
+    }
+    if (deepest <= 0.001f) break;
+    record->body.world.m[10] += deepest;
+    record->body.previousWorld = record->body.world;
+    record->body.PrepareStep();
+  }
+  *recordInOut = record;
+}
+
+Object* PhysicsObject::StopForObject(Object* thing, int land, int landArgument) {
+  if (g_updateRunning) return nullptr;
+  const size_t index = IndexOf(FindForObject(thing));
+  if (index >= g_records.size()) return nullptr;
+  PhysicsObject* record = g_records[index];
+  Object* now = thing;
+  OrientFromBody(now, record->body);
+  PlaceFromBody(now, record->body.Position());
+  if (DisplayObject* display = now->GetDisplayObject()) now->BuildDisplayMatrix(&display->matrix);
+  if (land != 0) {
+    Object* replaced = now->Land(record, landArgument);
+    if (replaced != nullptr) now = replaced;
+    if ((record->flags & kPhysicsTestRestOnLand) != 0 && now->position.IsLand() != 0) now->OnRestOnLand();
+  }
+  ThePhysicsNeighbours().RemoveReactions(now, 9);
+  now->mapFlags = static_cast<uint16_t>(now->mapFlags & ~kMapFlagInFlight);
+  OrientFromBody(now, record->body);
+  if (DisplayObject* display = now->GetDisplayObject()) now->BuildDisplayMatrix(&display->matrix);
+  RemoveRecordAt(index);
+  ClearLinksTo(now);
+  return now;
+}
+
+void PhysicsObject::ForgetObject(Object* thing) { ClearLinksTo(thing); }
+
+void PhysicsObject::OnObjectDeleted(Object* thing) {
+  for (PhysicsObject* r : g_records) {
+    if (r->object == thing) r->object = nullptr;
+    if (r->ignoredObject == thing) r->ignoredObject = nullptr;
+  }
+  for (int32_t i = 0; i < g_recentCount; ++i) {
+    if (g_recent[i].first == thing) g_recent[i].first = nullptr;
+    if (g_recent[i].second == thing) g_recent[i].second = nullptr;
+  }
+  if (g_preview.thing == thing) StopPreview();
+}
+
+void PhysicsObject::ImpactEffects(PhysicsObject* record, const TW3DVector& at, Object* other, int32_t severity) {
+  Object* flying = record->object;
+  if (flying != nullptr && flying->IsMovableStatic() != 0 && other != nullptr && other->IsBuilding() != 0) return;
+  if (g_recentCount >= kRecentImpactLimit) return;
+  for (int32_t i = 0; i < g_recentCount; ++i) {
+    const RecentImpact& r = g_recent[i];
+    if ((r.first == flying && r.second == other) || (r.first == other && r.second == flying)) return;
+  }
+  const int32_t materialA = flying != nullptr ? flying->GetImpactMaterial() : 27;
+  if (materialA == 31) return;
+  int32_t materialB = other != nullptr ? other->GetImpactMaterial() : 27;
+  if (materialB == 31) return;
+  if (materialB == 27) {
+    uint32_t colour = 0x50806040u;
+    const int32_t cx = NearestInt(at.x * 0.1f), cz = NearestInt(at.z * 0.1f);
+    LandscapeCell cell;
+    const bool onGrid = cx >= 0 && cz >= 0 && cx < 512 && cz < 512;
+    if (!onGrid || !LandscapeCellAt(static_cast<uint32_t>(cx), static_cast<uint32_t>(cz), &cell) ||
+        cell.altitude < 3) {
+      materialB = 29;
+      colour = 0x28c8f0f4u;
+      ThePhysicsNeighbours().WaterSplash(at);
+      AddRipple(record->body, 63);
+    }
+    const TW3DVector ground{at.x, GroundAt(at.x, at.z), at.z};
+    float width = 2.0f * record->body.radius;
+    if (width > 5.0f) width = 5.0f;
+    for (int i = 0; i < 6; ++i) {
+      TW3DVector to = ground;
+      to.x += static_cast<float>(static_cast<int32_t>(GameQuickRand(201)) - 100) * 0.02f;
+      to.y += static_cast<float>(static_cast<int32_t>(GameQuickRand(201)) - 100) * 0.02f;
+      to.z += static_cast<float>(static_cast<int32_t>(GameQuickRand(201)) - 100) * 0.02f;
+      ThePhysicsNeighbours().AddLine(ground, to, colour, width);
+    }
+  }
+  const int32_t soundA = ImpactSoundA(materialA);
+  const int32_t soundB = ImpactSoundB(materialB);
+  if (materialA == 11 && severity == 1) severity = 2;
+  ThePhysicsNeighbours().PlayImpact(flying, severity, soundA, soundB, soundA != 22);
+  g_recent[g_recentCount++] = RecentImpact{flying, other, 2};
+}
+
+void PhysicsObject::DeleteFlyingThings() {
+  for (size_t i = 0; i < g_records.size(); ++i) {
+    Object* thing = g_records[i]->object;
+    if (thing != nullptr && thing->IsInMap() == 0 && (thing->mapFlags & kMapFlagInFlight) != 0) {
+      g_records[i]->object = nullptr;
+      thing->Remove(true);
+    }
+  }
+}
+
+void PhysicsObject::UpdateAll() {
+  InstallPhysicsGround();
+  // 1. Prune and prepare.
+  for (size_t i = 0; i < g_records.size();) {
+    PhysicsObject* r = g_records[i];
+    if (r->object != nullptr && r->object->GetLife() < 0.01f) r->body.buoyancyDivisor += 0.01f;
+    if (!IsActiveThing(r->object)) {
+      RemoveRecordAt(i);
+      continue;
+    }
+    r->body.previousWorld = r->body.world;
+    r->displacement.Set(0.0f, 0.0f, 0.0f);
+    r->body.contactPartner = nullptr;
+    ++i;
+  }
+  // 2. The preview restarts from its body; a gone thing ends it.
+  if (g_preview.active) {
+    if (IsActiveThing(g_preview.thing)) {
+      g_preview.start = g_preview.body.world;
+      g_preview.cursor = 0;
+    } else {
+      StopPreview();
+    }
+  }
+  // 3. Awake flags.
+  for (PhysicsObject* r : g_records) {
+    if ((r->flags & kPhysicsAwake) != 0) {
+      if (r->body.resting != 0 && (r->flags & kPhysicsKeepsAwake) == 0) r->flags &= ~kPhysicsAwake;
+    } else if (r->body.resting == 0) {
+      r->flags |= kPhysicsAwake;
+    }
+  }
+  // 4. Wake the neighbours of moving bodies (only while the array has room).
+  GMap* map = TheGameMap();
+  if (map != nullptr) {
+    std::vector<uint32_t> visited;
+    visited.reserve(kVisitedCells);
+    const size_t moving = g_records.size();
+    for (size_t i = 0; i < moving; ++i) {
+      PhysicsObject* r = g_records[i];
+      if (r->body.resting != 0) continue;
+      const float reach = r->body.speed * 0.1f + r->body.radius;
+      int32_t x0 = 0, z0 = 0, x1 = 0, z1 = 0;
+      CellRange(r->body.Position(), reach, &x0, &z0, &x1, &z1);
+      for (int32_t x = x0; x <= x1; ++x) {
+        for (int32_t z = z0; z <= z1; ++z) {
+          const uint32_t key = static_cast<uint32_t>(x) << 16 | static_cast<uint32_t>(z);
+          bool seen = false;
+          for (uint32_t v : visited) seen = seen || v == key;
+          if (seen) continue;
+          if (static_cast<int32_t>(visited.size()) < kVisitedCells) visited.push_back(key);
+          ForEachInCell(map->GetCellAt(static_cast<uint32_t>(x), static_cast<uint32_t>(z)), [&](Object* o) {
+            if (static_cast<int32_t>(g_records.size()) >= g_capacity) return;
+            if (PhysicsObject* existing = FindForObject(o)) {
+              existing->flags |= kPhysicsAwake;
+            } else if (o->GetDisplayObject() != nullptr && o->HasDisplayObject() != 0) {
+              StartForObject(o);
+            }
+          });
+        }
+      }
+    }
+  }
+  // 5. Drop the sleepers.
+  for (size_t i = 0; i < g_records.size();) {
+    if ((g_records[i]->flags & kPhysicsAwake) == 0) {
+      RemoveRecordAt(i);
+      continue;
+    }
+    ++i;
+  }
+  // 6. Twenty sub-steps.
+  g_updateRunning = true;
+  TW3DVector camera{0.0f, 0.0f, 0.0f};
+  const bool haveCamera = ThePhysicsNeighbours().CameraPosition(&camera);
+  for (int32_t step = 0; step < kSubSteps; ++step) {
+    for (PhysicsObject* r : g_records) {
+      r->body.PrepareStep();
+      r->body.ApplyEnvironment();
+    }
+    for (PhysicsObject* a : g_records) {
+      if (a->object == nullptr || a->object->CollidesWithBodies() == 0 || (a->flags & kPhysicsNoBodyCollide) != 0)
+        continue;
+      for (PhysicsObject* b : g_records) {
+        if (b == a) continue;
+        if (a->body.resting != 0 && b->body.resting != 0) continue;
+        if (!PairMayTouch(a, b)) continue;
+        if (a->ignoredObject == b->object || b->ignoredObject == a->object) continue;
+        if (SpheresOverlap(a->body, b->body)) a->body.CollideWithBody(b->body);
+      }
+    }
+    for (PhysicsObject* r : g_records) r->body.ApplyContactForces();
+    for (size_t i = 0; i < g_records.size(); ++i) {
+      PhysicsObject* r = g_records[i];
+      TW3DPhysicsBody& body = r->body;
+      const float vy = body.velocity.y;
+      const TW3DVector before = body.Position();
+      int32_t event = body.Integrate();
+      Object* thing = r->object;
+      if (thing == nullptr) continue;
+      const TW3DVector at = body.Position();
+      if (body.resting == 0 && at.y < body.radius * 0.5f) {
+        if (body.buoyancyDivisor > 1.0f && thing->StopsInWater() != 0) {
+          body.velocity.Set(0.0f, 0.0f, 0.0f);
+          body.angularMomentum.Set(0.0f, 0.0f, 0.0f);
+          event = kIntegrateCameToRest;
+        }
+        if (body.velocity.y * vy < 0.0f) AddRipple(body, 48);
+      }
+      if (haveCamera) {
+        auto d2 = [&](const TW3DVector& p) {
+          const float dx = p.x - camera.x, dy = p.y - camera.y, dz = p.z - camera.z;
+          return dx * dx + dy * dy + dz * dz;
+        };
+        if (d2(at) < 100.0f && d2(before) >= 100.0f && body.velocity.Dot(body.velocity) > 400.0f) {
+          ThePhysicsNeighbours().PlayFlyBy();
+        }
+      }
+      if (event == kIntegrateMoved) {
+        OrientFromBody(thing, body);
+        PlaceFromBody(thing, at);
+      } else if (event == kIntegrateCameToRest) {
+        ForgetObject(thing);
+        OrientFromBody(thing, body);
+        TW3DVector rest = at;
+        if (thing->IsVillager() == 0) {
+          TW3DMatrix m;
+          body.GetWorldMatrix(&m);
+          rest.Set(m.m[9], m.m[10], m.m[11]);
+        }
+        PlaceFromBody(thing, rest);
+        // Multi-cell things link into the cells their display placement covers.
+        if (DisplayObject* display = thing->GetDisplayObject()) thing->BuildDisplayMatrix(&display->matrix);
+        Object* now = thing->Land(r, 1);
+        if (now == nullptr) now = thing;  // a landing that answers nothing keeps the thing
+        r->object = now;
+        body.shadowTexture = nullptr;
+        OrientFromBody(now, body);
+        body.resting = 1;
+        if (DisplayObject* display = now->GetDisplayObject()) now->BuildDisplayMatrix(&display->matrix);
+      } else if (event == kIntegrateWoken) {
+        if (thing->CanBeThrown() != 0 && (thing->mapFlags & kObjectNeverFlies) == 0) {
+          // The record is made afresh in its own place (Start finds it at rest).
+          const float zero[3] = {0.0f, 0.0f, 0.0f};
+          thing->StartFlight(zero, zero, nullptr, 1, nullptr);
+        }
+      } else if (event == kIntegrateFellOut) {
+        if (thing->IsActive() != 0) {
+          r->object = nullptr;
+          thing->Remove(true);
+        }
+        continue;
+      }
+      r->displacement.AddInPlace(body.velocity);
+    }
+  }
+  // 7. After the last sub-step.
+  if (g_preview.active) ++g_preview.cursor;
+  for (size_t i = 0; i < g_records.size(); ++i) {
+    PhysicsObject* r = g_records[i];
+    TW3DPhysicsBody& body = r->body;
+    body.force.Set(0.0f, 0.0f, 0.0f);
+    body.torque.Set(0.0f, 0.0f, 0.0f);
+    Object* thing = r->object;
+    if (thing == nullptr) continue;
+    if (r->kind == kPhysicsKindFallingTree && body.world.m[4] < 0.98f) {
+      if (thing->GetDisplayHeight() > 10.0f) ThePhysicsNeighbours().SoundTag(31 + static_cast<int32_t>(GameQuickRand(1)), thing->position);
+      r->kind = kPhysicsKindTiltedTree;
+    }
+    if (body.resting != 0) {
+      TW3DVector at;
+      at.x = static_cast<float>(thing->position.x) * kMapToWorld;
+      at.z = static_cast<float>(thing->position.z) * kMapToWorld;
+      at.y = GroundAt(at.x, at.z) + thing->position.height;
+      const float* m = body.world.m;
+      const TW3DVector& c = body.centreOfMass;
+      at.x += (c.x * m[0] + c.y * m[3] + c.z * m[6]) * body.scale;
+      at.y += (c.x * m[1] + c.y * m[4] + c.z * m[7]) * body.scale;
+      at.z += (c.x * m[2] + c.y * m[5] + c.z * m[8]) * body.scale;
+      body.SetPosition(at);
+    }
+    const float d2 = r->displacement.Dot(r->displacement);
+    if (d2 > kDisplacementThreshold) {
+      const float v = std::sqrt(d2) * 0.05f;
+      r->impactSpeed = v;
+      r->collided = nullptr;
+      if (body.contactPartner != nullptr) {
+        for (PhysicsObject* o : g_records) {
+          if (&o->body == body.contactPartner) r->collided = o;
+        }
+        if (r->collided != nullptr && r->thrower == nullptr) r->thrower = r->collided->thrower;
+      }
+      // The impact threshold: a drop of half a unit (1/2 g t^2 with g 9.81).
+      constexpr float kImpactThreshold = 0.5f;
+      if (body.resting == 0 && (r->collided != nullptr || kImpactThreshold * 4.905f < v)) {
+        const float q = v / (thing->GetMassFactor() * 9.81f);
+        const int32_t severity = q < 1.25f ? 3 : (q <= 3.0f ? 2 : 1);
+        ImpactEffects(r, body.Position(), r->collided != nullptr ? r->collided->object : nullptr, severity);
+      }
+      thing->HitBy(r, 0);
+      const bool noticed = (r->flags & kPhysicsHandThrow) != 0 && r->thrower != nullptr &&
+                           (thing->AsLiving() != nullptr || thing->IsCreatureToy() != 0) && thing->IsTreeLike() == 0;
+      if (noticed) ThePhysicsNeighbours().NoticeAction(r->thrower->GetThrowerPlayer(), r->thrower, 15, thing);
+      if (r->collided != nullptr && r->collided->object != nullptr) {
+        ThePhysicsNeighbours().NoteHit(thing, r->collided->object);
+        if (noticed) ThePhysicsNeighbours().NoticeAction(r->thrower->GetThrowerPlayer(), r->thrower, 16, thing);
+      }
+    }
+  }
+  // 8. The recent impacts age.
+  g_updateRunning = false;
+  int32_t kept = 0;
+  for (int32_t i = 0; i < g_recentCount; ++i) {
+    g_recent[i].turnsLeft -= 1;
+    if (g_recent[i].turnsLeft > 0) g_recent[kept++] = g_recent[i];
+  }
+  g_recentCount = kept;
+}
+
+void PhysicsObject::UpdateDisplays(float blend) {
+  for (PhysicsObject* r : g_records) {
+    if (r->object == nullptr || r->body.resting != 0 || r->body.world.m[10] <= -r->body.radius) continue;
+    DisplayObject* display = r->object->GetDisplayObject();
+    if (display == nullptr) continue;
+    TW3DMatrix m;
+    r->body.UpdateDisplay(&m, blend, display->kind == 2);
+    ToDisplay(m, &display->matrix);
+    r->displayCopy = m;
+  }
+}
+
+void PhysicsObject::StartPreview(Object* thing, const TW3DVector& velocity) {
+  StopPreview();
+  if (thing == nullptr) return;
+  g_preview.thing = thing;
+  DisplayObject* display = thing->GetDisplayObject();
+  TW3DMatrix placement;
+  placement.SetIdentity();
+  if (display != nullptr) placement = FromDisplay(display->matrix);
+  const MeshBounds& mesh = display != nullptr ? display->Mesh() : MeshListEntry(0);
+  g_preview.body.Init(placement, thing->GetScale(), mesh.halfExtent[1]);
+  thing->SetupPhysicsBody(&g_preview.body);
+  g_preview.body.velocity = velocity;
+  g_preview.start = g_preview.body.world;
+  g_preview.sampleCount = 0;
+  g_preview.cursor = 0;
+  g_preview.active = true;
+}
+
+void PhysicsObject::StopPreview() {
+  g_preview.body.FreeBuffers();
+  g_preview.body = TW3DPhysicsBody{};
+  g_preview.thing = nullptr;
+  g_preview.active = false;
+  g_preview.sampleCount = 0;
+  g_preview.cursor = 0;
+}
+
+bool PhysicsObject::PreviewActive() { return g_preview.active; }
+Object* PhysicsObject::PreviewThing() { return g_preview.thing; }
+
+int32_t PhysicsObject::ComputePreviewPath(int32_t samples) {
+  if (!g_preview.active) return 0;
+  if (samples > kPreviewSamples) samples = kPreviewSamples;
+  if (samples < 0) samples = 0;
+  g_preview.samples[0] = g_preview.start;
+  for (int32_t i = 1; i <= samples; ++i) {
+    for (int32_t k = 0; k < kSubSteps; ++k) StepBody(g_preview.body);
+    g_preview.samples[i] = g_preview.body.world;
+  }
+  g_preview.sampleCount = samples;
+  g_preview.cursor = 0;
+  return samples;
+}
+
+const TW3DMatrix& PhysicsObject::PreviewSample(int32_t index) {
+  if (index < 0) index = 0;
+  if (index > g_preview.sampleCount) index = g_preview.sampleCount;
+  return g_preview.samples[index];
+}
+
+void PhysicsObject::ClearAll() {
+  while (!g_records.empty()) RemoveRecordAt(g_records.size() - 1);
+  g_records.shrink_to_fit();
+  g_capacity = 0;
+  g_recentCount = 0;
+  g_updateRunning = false;
+  StopPreview();
+  ClearPhysicsRipples();
+}

@@ -1,0 +1,205 @@
+// PhysicsObject: the physics record of a thrown, dropped or knocked thing.
+// One game-wide array of records, each owning a rigid body built from its
+// thing's mesh; once a turn the array is updated (prune, wake neighbours,
+// twenty 0.005-second sub-steps, impacts, landing through Object::Land).
+// The frame interpolates the bodies for drawing.
+//
+// Contract: main (game) thread only. GAME STATE: records are appended and
+// removed in one order on every machine (the last record moves into a hole),
+// the bodies step in array order, and nothing reads the local player, the
+// camera or the clock except the sounds and lines handed to the neighbours,
+// which never feed back. The array owns the records and their bodies; the
+// records point at their things (not owned).
+#pragma once
+
+#include <cstdint>
+
+#include "game/core/kernel/mapcoords.h"
+#include "tw3dlib/physics/physics_body.h"
+
+class Object;
+class GPlayer;
+class GameThing;
+
+// A record that a release goes through: it answers its player and remembers
+// the last thing released through it (the player's hand record, or the one
+// a creature's player names).
+class PhysicsThrower {
+ public:
+  virtual ~PhysicsThrower() = default;
+  virtual GPlayer* GetThrowerPlayer() { return nullptr; }
+  // The player's type (2: a computer player); -1 without a player.
+  virtual int32_t GetThrowerPlayerType() { return -1; }
+  virtual void RememberReleased(Object* /*thing*/) {}
+};
+
+// The player's hand as the interface keeps it when it lets a thing go: its
+// player, the release velocity and spin, the display position and angles at
+// which it held the thing, and its flags (0x04: may take a thing from another hand).
+class HandThrowRecord : public PhysicsThrower {
+ public:
+  GPlayer* GetThrowerPlayer() override { return player; }
+  int32_t GetThrowerPlayerType() override { return playerType; }
+  void RememberReleased(Object* thing) override { lastReleased = thing; }
+
+  GPlayer* player = nullptr;
+  int32_t playerType = -1;
+  float velocity[3] = {0.0f, 0.0f, 0.0f};
+  float spin[3] = {0.0f, 0.0f, 0.0f};
+  float displayPosition[3] = {0.0f, 0.0f, 0.0f};
+  float displayAngles[3] = {0.0f, 0.0f, 0.0f};
+  uint32_t flags = 0;
+  Object* lastReleased = nullptr;
+  // The player's water-drag switch: a throw gets no water drag.
+  bool noWaterDrag = false;
+};
+
+// What a landing, an impact or a throw tells the rest of the game. Each
+// operation's do-nothing body is the stand-in until the sound manager, the
+// reactions, the creature's mind, the features and the camera take them.
+// Called on the game thread inside the turn; local-only effects (sounds,
+// lines) never feed game state back.
+class PhysicsNeighbours {
+ public:
+  virtual ~PhysicsNeighbours() = default;
+  // The impact sound of a flying thing: its record {severity, 0, A, B, 75}
+  // from the game's impact bank; `loud` is (A != 22).
+  virtual void PlayImpact(Object* /*flying*/, int32_t /*severity*/, int32_t /*soundA*/, int32_t /*soundB*/,
+                          bool /*loud*/) {}
+  // A sample of a bank at a thing (null: no position).
+  virtual void PlaySample(int32_t /*bank*/, int32_t /*sample*/, Object* /*at*/) {}
+  // One of the five fly-by samples (69 + the tick count modulo 5).
+  virtual void PlayFlyBy() {}
+  // The creature's mimicry: a thrower's action with a thing.
+  virtual void NoticeAction(GPlayer* /*player*/, PhysicsThrower* /*thrower*/, int32_t /*action*/,
+                            Object* /*thing*/) {}
+  // Reactions of a kind at a thing (kind 9: a thing flies).
+  virtual void CreateReaction(int32_t /*kind*/, Object* /*at*/, GPlayer* /*player*/) {}
+  virtual void RemoveReactions(Object* /*thing*/, int32_t /*kind*/) {}
+  virtual void NoteHit(Object* /*thing*/, Object* /*hit*/) {}
+  // The creatures are told a thing flies (one heavier may plan to catch it).
+  virtual void TellCreaturesFlying(Object* /*thing*/) {}
+  virtual void FireThingFlies(Object* /*thing*/) {}
+  // The water-splash marker and a dust streak of engine lines.
+  virtual void WaterSplash(const TW3DVector& /*at*/) {}
+  virtual void AddLine(const TW3DVector& /*from*/, const TW3DVector& /*to*/, uint32_t /*colour*/, float /*width*/) {}
+  // A falling tree's sound tag at a position.
+  virtual void SoundTag(int32_t /*sound*/, const MapCoords& /*at*/) {}
+  // A delivered thing's display fades out in place.
+  virtual void AddFadingCopy(Object* /*thing*/) {}
+  // This machine's camera position: false when there is none (headless).
+  virtual bool CameraPosition(TW3DVector* /*out*/) { return false; }
+};
+
+// The neighbours in force (never null: the do-nothing set when none).
+PhysicsNeighbours& ThePhysicsNeighbours();
+// Installs a set (null: the do-nothing set); the installer owns it.
+void SetPhysicsNeighbours(PhysicsNeighbours* neighbours);
+
+// One ripple of the landscape's table of 1024 (splashes and bobbing).
+struct PhysicsRipple {
+  float x = 0.0f;
+  float start = 0.0f;
+  float z = 0.0f;
+  uint32_t inUse = 0;
+  float age = 0.0f;
+  float size = 0.0f;
+  float grow = 0.0f;
+  float alpha = 1.0f;
+  float fade = 1.0f;
+  float inverseRadius = 0.0f;
+  int32_t ageLimit = 0;
+  int32_t link = -1;
+};
+inline constexpr int32_t kRippleCount = 1024;
+PhysicsRipple* PhysicsRipples();
+int32_t PhysicsRippleCount();
+void ClearPhysicsRipples();
+
+// Record flags.
+inline constexpr uint32_t kPhysicsAwake = 0x01;
+inline constexpr uint32_t kPhysicsPushed = 0x02;
+inline constexpr uint32_t kPhysicsHandThrow = 0x04;
+inline constexpr uint32_t kPhysicsTestRestOnLand = 0x08;
+inline constexpr uint32_t kPhysicsNoBodyCollide = 0x10;
+inline constexpr uint32_t kPhysicsOption1Off = 0x20;
+inline constexpr uint32_t kPhysicsOption2Off = 0x40;
+inline constexpr uint32_t kPhysicsKeepsAwake = 0x80;
+
+// Record kinds.
+inline constexpr int32_t kPhysicsKindOrdinary = 0;
+inline constexpr int32_t kPhysicsKindVillager = 1;
+inline constexpr int32_t kPhysicsKindFallingTree = 2;
+inline constexpr int32_t kPhysicsKindTiltedTree = 3;
+
+inline constexpr int32_t kRecentImpactLimit = 128;
+
+class PhysicsObject {
+ public:
+  float impactSpeed = 0.0f;
+  TW3DVector displacement{0.0f, 0.0f, 0.0f};
+  Object* object = nullptr;
+  Object* ignoredObject = nullptr;
+  PhysicsObject* collided = nullptr;
+  PhysicsThrower* thrower = nullptr;
+  TW3DPhysicsBody body;
+  int32_t kind = kPhysicsKindOrdinary;
+  TW3DMatrix displayCopy{};
+  uint32_t flags = 0;
+
+  // ---- the array ----
+  // A flying record for the thing, or null: it cannot be thrown, never
+  // flies, or already flies (its record's body is moving).
+  static PhysicsObject* Start(Object* thing, const TW3DVector& velocity, const TW3DVector& spin, Object* ignored,
+                              PhysicsThrower* thrower);
+  // Places a new body: wakes what it overlaps and lifts it out of other
+  // bodies. The record pointer is re-derived (the array may grow).
+  static void PlaceNewBody(PhysicsObject** record);
+  // A resting record for a thing a moving body is about to touch.
+  static PhysicsObject* StartForObject(Object* thing);
+  static void UpdateAll();
+  static PhysicsObject* FindForObject(Object* thing);
+  static Object* FindMatching(int (*predicate)(Object*, void*, void*), void* argument, void* data);
+  // Brings the thing's flight to an end now (refused, null, while the
+  // update runs); answers the thing that now stands for it.
+  static Object* StopForObject(Object* thing, int land, int landArgument);
+  static void ForgetObject(Object* thing);
+  // The frame: every moving body's interpolated matrix into its thing's
+  // display object (blend 0..1 between the last two turns).
+  static void UpdateDisplays(float blend);
+  // The throw preview: samples the held thing's path ahead.
+  static void StartPreview(Object* thing, const TW3DVector& velocity);
+  static void StopPreview();
+  static bool PreviewActive();
+  static int32_t ComputePreviewPath(int32_t samples);
+  static const TW3DMatrix& PreviewSample(int32_t index);
+  static Object* PreviewThing();
+  // End of a game: every record and the preview go.
+  static void ClearAll();
+  // Before the map is emptied: the things in flight (in no cell) are deleted.
+  static void DeleteFlyingThings();
+  // An object being deleted: no record may keep pointing at it.
+  static void OnObjectDeleted(Object* thing);
+
+  static int32_t Count();
+  static int32_t Capacity();
+  static PhysicsObject* At(int32_t index);
+  static int32_t RecentImpactCount();
+  static bool UpdateRunning();
+  // The thrower's player (null without a thrower).
+  static GPlayer* GetThrowerPlayer(const PhysicsObject* record);
+
+  // Impact effects of a record (sound, dust, the recent-impact list).
+  static void ImpactEffects(PhysicsObject* record, const TW3DVector& at, Object* other, int32_t severity);
+};
+
+// The two impact sound tables by material (0..32).
+int32_t ImpactSoundA(int32_t material);
+int32_t ImpactSoundB(int32_t material);
+
+// The delivery sounds start again from 156 (a new game).
+void ResetDeliverySounds();
+
+// The physics ground over the installed landscape query (heights, normals,
+// the sea test), installed when no other ground is (tests install their own).
+void InstallPhysicsGround();

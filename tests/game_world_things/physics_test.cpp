@@ -1,0 +1,289 @@
+// Throwing, dropping and landing things: the physics records' rules (one
+// flight at a time, the speed limit, falling out of the world, one sound a
+// colliding pair), a gentle put that rests at once, a throw that flies and
+// lands back in the map, a flight that goes on after a save, and the
+// delivery sounds.
+#include <cmath>
+#include <vector>
+
+#include "game/core/balance/inforecords_world.h"
+#include "game/core/kernel/gameosfile.h"
+#include "game/world/things/mobile.h"
+#include "game/world/things/mobilestatic.h"
+#include "game/world/things/physicsconstants.h"
+#include "game/world/things/physicsobject.h"
+#include "tests/game_world_things/things_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+// What the throws told the rest of the game.
+class Recorder : public PhysicsNeighbours {
+ public:
+  void PlayImpact(Object* flying, int32_t severity, int32_t a, int32_t b, bool) override {
+    impacts.push_back({flying, severity, a, b});
+  }
+  void PlaySample(int32_t bank, int32_t sample, Object*) override { samples.push_back(bank * 1000 + sample); }
+  void CreateReaction(int32_t kind, Object*, GPlayer*) override { reactions.push_back(kind); }
+  void NoticeAction(GPlayer*, PhysicsThrower*, int32_t action, Object*) override { actions.push_back(action); }
+  struct Impact {
+    Object* flying;
+    int32_t severity, a, b;
+  };
+  std::vector<Impact> impacts;
+  std::vector<int32_t> samples, reactions, actions;
+};
+
+// Food on a pile: resource kind 1.
+class FoodPile : public MobileObject {
+ public:
+  using MobileObject::MobileObject;
+  int32_t GetResourceKind() override { return 1; }
+  float GetResourceAmount() override { return 5.0f; }
+};
+
+// Land 20 steps above the sea everywhere but the cells marked water.
+class HighLand : public FlatLand {
+ public:
+  bool GetCell(uint32_t row, uint32_t column, LandscapeCell* cell) const override {
+    if (!FlatLand::GetCell(row, column, cell)) return false;
+    cell->altitude = (cell->flags & kLandCellWater) != 0 ? 0 : 20;
+    return true;
+  }
+};
+
+class PhysicsTest : public ThingsTest {
+ protected:
+  void SetUp() override {
+    ThingsTest::SetUp();
+    high_.height = 10.0f;
+    SetLandscapeQuery(&high_);
+    SetPhysicsConstants(DefaultPhysicsConstants());
+    SetPhysicsNeighbours(&recorder_);
+  }
+  void TearDown() override {
+    SetPhysicsNeighbours(nullptr);
+    ThingsTest::TearDown();
+    ClearPhysicsConstants();
+    EXPECT_EQ(PhysicsObject::Count(), 0);
+  }
+  MobileObject* Crate(uint16_t row, uint16_t column) {
+    return MobileObject::Create(MapCoords::FromCell(row, column), Info(2), nullptr, 0.0f, 1.0f);
+  }
+  // A stone lying on the fixed lists: a mobile static of static kind 2.
+  MobileStatic* Rock(uint16_t row, uint16_t column) {
+    GMobileStaticInfo* record = &MobileStaticInfoTable()[9];
+    record->SetObjectType(28);
+    record->own.SetI32(4, 2);
+    return MobileStatic::Create(MapCoords::FromCell(row, column), record, nullptr, 0, 0.0f, 1.0f);
+  }
+  PhysicsObject* Throw(Object* thing, float vx, float vy, float vz) {
+    hand_.velocity[0] = vx;
+    hand_.velocity[1] = vy;
+    hand_.velocity[2] = vz;
+    thing->ApplyThrowImpact(&hand_, 1);
+    return PhysicsObject::FindForObject(thing);
+  }
+  // Runs updates until the thing has no record or the limit passes.
+  int32_t RunUntilLanded(Object* thing, int32_t limit) {
+    int32_t turns = 0;
+    for (; turns < limit && PhysicsObject::FindForObject(thing) != nullptr; ++turns) PhysicsObject::UpdateAll();
+    return turns;
+  }
+  void PlaceHand(Object* thing, float above) {
+    TW3DVector at;
+    thing->position.ToWorld(&at);
+    hand_.displayPosition[0] = at.x;
+    hand_.displayPosition[1] = at.y + above;
+    hand_.displayPosition[2] = at.z;
+  }
+  HighLand high_;
+  Recorder recorder_;
+  HandThrowRecord hand_;
+};
+
+TEST_F(PhysicsTest, ASecondThrowWhileFlyingAnswersNull) {
+  MobileObject* crate = Crate(100, 100);
+  PlaceHand(crate, 20.0f);
+  PhysicsObject* record = Throw(crate, 10.0f, 5.0f, 0.0f);
+  ASSERT_NE(record, nullptr);
+  EXPECT_NE(crate->mapFlags & kMapFlagInFlight, 0);
+  EXPECT_EQ(crate->IsInMap(), 0);
+  EXPECT_EQ(recorder_.reactions, std::vector<int32_t>({9})) << "a flying thing raises reaction 9";
+  const float release[3] = {0.0f, 30.0f, 0.0f};
+  ReleaseRecord again;
+  again.velocity = release;
+  again.thrower = &hand_;
+  EXPECT_EQ(crate->Drop(again), nullptr);
+  EXPECT_EQ(PhysicsObject::Start(crate, TW3DVector{0.0f, 30.0f, 0.0f}, TW3DVector{}, nullptr, nullptr), nullptr);
+  EXPECT_EQ(PhysicsObject::Count(), 1);
+  EXPECT_FLOAT_EQ(record->body.velocity.x, 10.0f) << "the first flight goes on";
+  EXPECT_GT(RunUntilLanded(crate, 400), 0);
+  EXPECT_EQ(crate->mapFlags & kMapFlagInFlight, 0);
+  EXPECT_NE(crate->IsInMap(), 0) << "landed back in the map";
+}
+
+TEST_F(PhysicsTest, SpeedsAreClampedTo124) {
+  struct Case {
+    TW3DVector velocity;
+    float speed;
+  };
+  const Case cases[] = {{{200.0f, 0.0f, 0.0f}, 124.0f}, {{0.0f, 120.0f, 50.0f}, 124.0f}, {{30.0f, 40.0f, 0.0f}, 50.0f}};
+  for (const Case& c : cases) {
+    MobileObject* crate = Crate(100, 100);
+    crate->RemoveFromMap();
+    crate->mapFlags |= kMapFlagInFlight;
+    PhysicsObject* record = PhysicsObject::Start(crate, c.velocity, TW3DVector{}, nullptr, nullptr);
+    ASSERT_NE(record, nullptr);
+    const TW3DVector& v = record->body.velocity;
+    EXPECT_NEAR(std::sqrt(v.Dot(v)), c.speed, 1e-4f);
+    EXPECT_NE(PhysicsObject::StopForObject(crate, 1, 1), nullptr);
+    EXPECT_NE(crate->IsInMap(), 0);
+  }
+}
+
+TEST_F(PhysicsTest, ABodyBelowFourRadiiIsRemoved) {
+  MobileObject* crate = Crate(100, 100);
+  PlaceHand(crate, 20.0f);
+  PhysicsObject* record = Throw(crate, 0.0f, -5.0f, 0.0f);
+  ASSERT_NE(record, nullptr);
+  record->body.world.m[10] = -4.0f * record->body.radius - 1.0f;
+  PhysicsObject::UpdateAll();
+  EXPECT_EQ(record->object, nullptr) << "the thing was removed";
+  PhysicsObject::UpdateAll();
+  EXPECT_EQ(PhysicsObject::Count(), 0);
+}
+
+TEST_F(PhysicsTest, APairCollidingTwiceWithinTwoTurnsSoundsOnce) {
+  MobileObject* a = Crate(100, 100);
+  MobileObject* b = Crate(100, 102);
+  // Resting records (an update drops them; they are made again as needed).
+  auto recordOf = [](Object* thing) {
+    PhysicsObject* r = PhysicsObject::FindForObject(thing);
+    return r != nullptr ? r : PhysicsObject::StartForObject(thing);
+  };
+  TW3DVector at;
+  a->position.ToWorld(&at);
+  PhysicsObject::ImpactEffects(recordOf(a), at, b, 2);
+  PhysicsObject::ImpactEffects(recordOf(b), at, a, 2);  // the same pair, either order
+  PhysicsObject::UpdateAll();
+  PhysicsObject::ImpactEffects(recordOf(a), at, b, 2);
+  EXPECT_EQ(recorder_.impacts.size(), 1u);
+  PhysicsObject::UpdateAll();
+  EXPECT_EQ(PhysicsObject::RecentImpactCount(), 0) << "two turns later the pair is forgotten";
+  PhysicsObject::ImpactEffects(recordOf(a), at, b, 2);
+  EXPECT_EQ(recorder_.impacts.size(), 2u);
+  // Sounds by material: a crate (0) on a crate (0), severity 2.
+  EXPECT_EQ(recorder_.impacts[0].a, ImpactSoundA(0));
+  EXPECT_EQ(recorder_.impacts[0].b, ImpactSoundB(0));
+  EXPECT_EQ(recorder_.impacts[0].severity, 2);
+  PhysicsObject::ClearAll();
+}
+
+TEST_F(PhysicsTest, ImpactTablesAndSilentMaterials) {
+  const int32_t a[] = {21, 24, 20, 20, 20, 20, 20, 19, 19, 19, 19, 20, 25, 22, 22, 22, 22,
+                       22, 30, 25, 35, 31, 24, 23, 24, 25, 25, 21, 21, 21, 33, 34, 42};
+  const int32_t b[] = {11, 14, 10, 10, 10, 10, 10, 9,  9,  9,  9,  10, 15, 12, 12, 12, 12,
+                       12, 20, 15, 23, 19, 14, 13, 14, 15, 15, 16, 18, 17, 21, 22, 24};
+  for (int32_t m = 0; m <= 32; ++m) {
+    EXPECT_EQ(ImpactSoundA(m), a[m]) << m;
+    EXPECT_EQ(ImpactSoundB(m), b[m]) << m;
+  }
+}
+
+TEST_F(PhysicsTest, AGentlePutOfARockRestsAtOnce) {
+  MobileStatic* rock = Rock(200, 200);
+  ASSERT_NE(rock, nullptr);
+  PlaceHand(rock, 1.0f);
+  hand_.velocity[0] = 0.5f;
+  rock->ApplyThrowImpact(&hand_, 0);
+  EXPECT_EQ(PhysicsObject::FindForObject(rock), nullptr) << "no flight";
+  EXPECT_EQ(rock->mapFlags & kMapFlagInFlight, 0);
+  EXPECT_NE(rock->IsInMap(), 0);
+  EXPECT_TRUE(recorder_.reactions.empty());
+}
+
+TEST_F(PhysicsTest, AGentlePutOverDeepWaterSinks) {
+  for (uint32_t r = 195; r <= 205; ++r)
+    for (uint32_t c = 195; c <= 205; ++c) high_.water.insert({r, c});
+  MobileStatic* rock = Rock(200, 200);
+  ASSERT_NE(rock, nullptr);
+  PlaceHand(rock, 1.0f);
+  rock->ApplyThrowImpact(&hand_, 0);
+  EXPECT_NE(PhysicsObject::FindForObject(rock), nullptr) << "it flies (sinks)";
+  EXPECT_EQ(recorder_.reactions, std::vector<int32_t>({9}));
+}
+
+TEST_F(PhysicsTest, AThrownRockFliesLandsAndIsNoticed) {
+  MobileStatic* rock = Rock(200, 200);
+  ASSERT_NE(rock, nullptr);
+  PlaceHand(rock, 10.0f);
+  PhysicsObject* record = Throw(rock, 8.0f, 6.0f, 0.0f);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(recorder_.actions.front(), 41) << "the creature notices the throw";
+  const int32_t turns = RunUntilLanded(rock, 400);
+  EXPECT_LT(turns, 400);
+  EXPECT_EQ(rock->mapFlags & kMapFlagInFlight, 0);
+  EXPECT_NE(rock->IsInMap(), 0);
+  EXPECT_GT(rock->position.x, MapCoords::FromCell(200, 200).x) << "it flew along +x";
+  // The mesh's box is centred on its origin: the origin rests half its height up.
+  EXPECT_NEAR(rock->position.height, MeshListEntry(rock->GetMeshIndex()).halfExtent[1], 0.1f)
+      << "it lies on the ground";
+  EXPECT_FALSE(recorder_.impacts.empty()) << "it hit the ground";
+  EXPECT_NE(std::find(recorder_.actions.begin(), recorder_.actions.end(), 15), recorder_.actions.end());
+}
+
+TEST_F(PhysicsTest, AFlightSavedInTheAirGoesOnAfterLoading) {
+  testsupport::TempDir tmp("veldmark-flight");
+  const std::string path = (tmp.Path() / "flight.sav").string();
+  MobileObject* crate = Crate(100, 100);
+  PlaceHand(crate, 30.0f);
+  PhysicsObject* record = Throw(crate, 3.0f, 2.0f, 0.0f);
+  ASSERT_NE(record, nullptr);
+  PhysicsObject::UpdateAll();
+  const TW3DMatrix world = record->body.world;
+  const TW3DVector velocity = record->body.velocity;
+  {
+    GameOSFile file;
+    ASSERT_EQ(file.Open(path.c_str(), 0), TW_OK);
+    GameOSFile::BeginSave();
+    ASSERT_EQ(crate->Save(&file), 1);
+    file.Close();
+  }
+  auto* loaded = new (__FILE__, __LINE__) MobileObject();
+  {
+    GameOSFile file;
+    ASSERT_EQ(file.Open(path.c_str(), 2), TW_OK);
+    GameOSFile::BeginLoad();
+    int32_t type = 0, index = 0;
+    file.Load4(&type);
+    file.Load4(&index);
+    ASSERT_EQ(loaded->Load(&file), 1);
+    file.Close();
+  }
+  PhysicsObject::StopForObject(crate, 0, 0);
+  crate->Remove(true);
+  loaded->AfterLoad();
+  PhysicsObject* again = PhysicsObject::FindForObject(loaded);
+  ASSERT_NE(again, nullptr) << "the flight goes on";
+  EXPECT_NE(loaded->mapFlags & kMapFlagInFlight, 0);
+  EXPECT_EQ(loaded->IsInMap(), 0);
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(again->body.world.m[i], world.m[i]) << i;
+  EXPECT_EQ(again->body.velocity.x, velocity.x);
+  EXPECT_EQ(again->body.velocity.y, velocity.y);
+  EXPECT_LT(RunUntilLanded(loaded, 400), 400);
+  EXPECT_NE(loaded->IsInMap(), 0);
+}
+
+TEST_F(PhysicsTest, DeliveriesPlayTheirFourSoundsInOrder) {
+  MobileObject* store = Crate(50, 50);
+  for (int i = 0; i < 5; ++i) {
+    auto* food = new (__FILE__, __LINE__) FoodPile(MapCoords::FromCell(52, 52), Info(2), nullptr, 0.0f, 1.0f);
+    food->InitDisplay(food->position);
+    store->AbsorbObject(food, nullptr);
+    EXPECT_EQ(food->IsActive(), 0) << "the delivered thing goes";
+  }
+  EXPECT_EQ(recorder_.samples, std::vector<int32_t>({1156, 1157, 1158, 1155, 1156}));
+}
+
+}  // namespace
