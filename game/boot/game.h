@@ -19,6 +19,7 @@
 #include "game/boot/cameralink.h"
 #include "game/boot/gameclock.h"
 #include "game/boot/loadingscreen.h"
+#include "game/boot/networklink.h"
 #include "game/boot/particlelink.h"
 #include "game/boot/smallsounds.h"
 #include "game/boot/standin/gestures.h"
@@ -211,6 +212,8 @@ class GGame : public GameState {
   LoadingScreenProgress loadingProgress;
   // The particle system's link to this game and its turn steps.
   GameParticleLink particleLink{*this};
+  // This machine's side of the network's events (clock, messages, quit).
+  GameNetworkLink networkLink{*this};
 
  protected:
   // Single player: the local player's citadel heart defeated ends the game.

@@ -34,6 +34,7 @@ GameState::GameState() {
   flags |= kGameAutosave;
   inTurn = 1;
   fireflyParameter = 50;
+  InstallNetworkCommands(*this);
   g_state = this;
 }
 
@@ -100,6 +101,7 @@ int32_t GameState::CountHumanAndComputerPlayers() {
 
 void GameState::AttachSession(TWSession* newSession) {
   session = newSession;
+  network.ResetForSession();
   sessionSink = SessionCommandSink(session);
   packet.SetSink(&sessionSink);
 }
@@ -114,15 +116,7 @@ void GameState::DetachSession() {
 
 // ---- the game turn ----
 
-void GameState::ReadCommands() {
-  // A networked session hands out the superpacket event taken last: the turn
-  // takes the one at the head (a local session keeps its own).
-  if (session != nullptr && !session->IsSinglePlayer() && session->NextPacketIsSuperpacket()) {
-    TWSessionEvent event;
-    session->PopEvent(&event);
-  }
-  ReadSessionPackets(session, &dispatcher);
-}
+void GameState::ReadCommands() { network.ProcessTurnPackets(); }
 
 void GameState::ProcessTurn() {
   BeginTurn();
@@ -304,6 +298,7 @@ void GameState::EndTurn() {
   flags &= ~kGameClearedEachTurn;
   if ((flags & kGameAutosave) != 0 && gameOver == 0 && turnstandin::Autosave(data.gameTurn, IsPaused())) ++autosaves;
   turnstandin::SessionDebugStep();
+  network.DebugSaveTick();
   if (!IsMultiplayer()) CheckGameOver();
   if (StatisticsStepDue(data.gameTurn, IsPaused())) {
     ++statisticsSteps;
