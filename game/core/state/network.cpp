@@ -122,6 +122,7 @@ void Network::SendSync() {
   TWSession* session = game_.session;
   if (session == nullptr || session->IsSinglePlayer()) return;
   const SyncRecord r = BuildSyncRecord();
+  lastRecord = r;
   uint8_t bytes[kSyncRecordWords * 4];
   r.Serialise(bytes);
   lastChecksum = r.Checksum();

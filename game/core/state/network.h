@@ -114,6 +114,8 @@ class Network {
   std::string StateText();
 
   float turnRate = 1.0f;
+  // The record and checksum sent last.
+  SyncRecord lastRecord;
   uint32_t lastChecksum = 0;
   uint32_t syncsSent = 0;
   uint32_t counters[kSyncCounterCount] = {};
