@@ -21,6 +21,7 @@
 //   sync.txt         one line per turn: the game turn and the sync record sent
 //                    at its start (20 words)
 //   dump_<turn>.txt  the game's state text after the turns asked for
+//   open.txt         written once the session is open (the host listens)
 //   events.txt       what the peer saw: leaves, out of sync, refusals, stale
 //                    pick-ups, the turns of deletions and pick-ups
 //   oos.txt ...      the network's out-of-sync files
@@ -346,6 +347,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "gamepeer %d: %s\n", o.number, error.c_str());
     return o.host ? 2 : 3;
   }
+  // The session is open (the host listens): a watcher may go on.
+  WriteFile(o.out + "/open.txt", "open\n");
   const uint32_t startWait = platform::GetTickCount();
   bool started = false;
   while (!started && platform::GetTickCount() - startWait < 240000) {
@@ -440,6 +443,7 @@ int main(int argc, char** argv) {
       const TWSessionEvent* head = session->PeekEvent();
       if (head == nullptr) break;
       const int32_t type = head->type;
+      if (type == kNetEventSuperpacket) continue;  // arrived since the check: the turn's
       if (type == kNetEventPlayerLeft) {
         ++gone;
         const int32_t who = head->player;

@@ -135,6 +135,10 @@ void Network::SendSync() {
 int Network::HandleSessionEvent() {
   TWSession* session = game_.session;
   if (session == nullptr) return 1;
+  // A superpacket is the turn's, never an event to drop: it waits for
+  // ReadPackets however it came to the head.
+  const TWSessionEvent* head = session->PeekEvent();
+  if (head == nullptr || head->type == kNetEventSuperpacket) return 1;
   TWSessionEvent event;
   if (!session->PopEvent(&event)) return 1;
   HandleEvent(event);

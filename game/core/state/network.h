@@ -98,7 +98,8 @@ class Network {
   // This turn's record and checksum to the session (networked only).
   void SendSync();
   SyncRecord BuildSyncRecord();
-  // One waiting session event: 1 when none waits, else 0.
+  // One waiting session event: 1 when none waits (or the turn's superpacket
+  // is at the head: it is ReadPackets'), else 0.
   int HandleSessionEvent();
   // One event (the session's queue, or tests).
   void HandleEvent(const TWSessionEvent& event);
