@@ -33,13 +33,13 @@
 //   [--connect ADDR] [--bind ADDR] [--offset K] [--turns T] [--seed S]
 //   [--fps F] [--idle MS] [--dumps a,b,c] [--bump-at T] [--stale-at T]
 //   [--linger MS]
-#include <unistd.h>
-
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <set>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -298,7 +298,9 @@ int main(int argc, char** argv) {
   if (!Parse(argc, argv, &o)) return 1;
   std::string events;
   g_world.events = &events;
-  if (chdir(o.world.c_str()) != 0) {
+  std::error_code changed;
+  std::filesystem::current_path(o.world, changed);
+  if (changed) {
     std::fprintf(stderr, "gamepeer %d: no world at %s\n", o.number, o.world.c_str());
     return 5;
   }
