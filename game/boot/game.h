@@ -18,6 +18,7 @@
 
 #include "game/boot/cameralink.h"
 #include "game/boot/gameclock.h"
+#include "game/boot/gathering.h"
 #include "game/boot/loadingscreen.h"
 #include "game/boot/networklink.h"
 #include "game/boot/particlelink.h"
@@ -214,6 +215,8 @@ class GGame : public GameState {
   GameParticleLink particleLink{*this};
   // This machine's side of the network's events (clock, messages, quit).
   GameNetworkLink networkLink{*this};
+  // The gathering room's lines and its network poll.
+  GatheringBox gathering;
 
  protected:
   // Single player: the local player's citadel heart defeated ends the game.

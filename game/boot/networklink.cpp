@@ -1,10 +1,14 @@
 #include "game/boot/networklink.h"
 
 #include "game/boot/game.h"
+#include "game/boot/gameclock.h"
+#include "game/boot/texttable.h"
 #include "game/core/local/global.h"
 #include "platform/twlog/tw_debug_printf.h"
 #include "twlib/window/tw_keyboard.h"
 #include "twlib/window/tw_win.h"
+
+void GameNetworkLink::NetworkPoll() { game_.gathering.NetworkPoll(); }
 
 void GameNetworkLink::SetClockRate(float rate) {
   game_.clock.SetRate(rate);
@@ -35,11 +39,19 @@ void GameNetworkLink::ClearPressedKeys() { TWWin::Keyboard().ClearState(); }
 void GameNetworkLink::RequestQuit() { game_.RequestQuit(); }
 
 void GameNetworkLink::ReceiveChat(int32_t sender, const ChatPacket& packet) {
-  // The gathering room shows chat lines; without it a line is only logged.
-  std::string text;
-  for (char16_t c : packet.text) text.push_back(c >= 32 && c < 127 ? static_cast<char>(c) : '?');
-  if (packet.phrase) DebugPrintf("Chat from player %d: phrase %d\n", sender, packet.phraseIndex);
-  else DebugPrintf("Chat from player %d: %s\n", sender, text.c_str());
+  // A line for this machine's player: from another player, to everybody or
+  // with this player among those addressed.
+  if (sender == game_.localPlayer) return;
+  bool addressed = packet.addressCount == 0;
+  for (uint32_t i = 0; i < packet.addressCount; ++i) addressed = addressed || packet.addressed[i] == game_.localPlayer;
+  if (!addressed) return;
+  const std::u16string text =
+      packet.phrase ? GameText(static_cast<int32_t>(kChatFirstPhraseText) + packet.phraseIndex) : packet.text;
+  const GPlayer* from = game_.GetPlayerBySessionPosition(sender);
+  std::u16string name;
+  if (from != nullptr)
+    for (const char* c = from->name; *c != 0; ++c) name.push_back(static_cast<unsigned char>(*c));
+  game_.gathering.AddLine(kGatheringChatLine, name + u": " + text, GameTickNow());
 }
 
 void GameNetworkLink::AddScreenMessage(int32_t sender, const std::string& text) {

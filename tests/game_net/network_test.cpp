@@ -60,6 +60,7 @@ class NetworkTest : public testsupport::GameHeapTest {
     game_->players[0].Setup(kPlayerHuman, 0, "Zero");
     game_->players[1].Setup(kPlayerHuman, 1, "One");
     game_->sessionPositions[1] = 1;
+    game_->sessionPlayers = 2;
   }
   void TearDown() override {
     ProcessDeferredDeletions(true);

@@ -206,7 +206,7 @@ void Network::PlayerLeft() {
       local_->ShowMessage(narrow + " has left the game");
     return;
   }
-  if (number >= kPlayerCount) {
+  if (number >= kPlayerCount || number >= game_.sessionPlayers) {
     Refuse("a player-left event for player " + std::to_string(number));
     return;
   }
@@ -368,7 +368,7 @@ void TimeOfDayRow(const CheckedCommand& c, void*) {
 
 void ComputerControlRow(const CheckedCommand& c, void* context) {
   GameState& game = GameOf(context);
-  if (c.record->Int32(17) != 0) return;
+  if (c.record->Int32(17) != 0 || c.sender >= game.sessionPlayers) return;
   GPlayer* player = game.GetPlayerBySessionPosition(c.sender);
   if (player == nullptr || player->type != kPlayerHuman) return;
   player->type = kPlayerComputer;
