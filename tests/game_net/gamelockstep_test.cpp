@@ -224,10 +224,11 @@ TEST(GameLockStep, KilledPlayerLeavesAndTheComputerTakesItOver) {
 
 TEST(GameLockStep, PickUpOfAThingDeletedInTheSameTurnResolvesToNoneEverywhere) {
   // Player 0 deletes the newest thing and player 1 picks it up, both right
-  // after the same turn was read; with turns 300 ms apart both commands land
-  // in the same later turn (tried again in the rare case they do not).
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    Game g(2, {"--idle", "300", "--turns", "70", "--stale-at", "40", "--dumps", "70", "--seed", "13"});
+  // after the same turn was read; with turns 500 ms apart both commands
+  // nearly always land in the same later turn. When a loaded machine sends
+  // one of them a turn late the scene did not happen and is played again.
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    Game g(2, {"--idle", "500", "--turns", "45", "--stale-at", "30", "--dumps", "45", "--seed", "13"});
     g.Start();
     const std::vector<int> codes = g.Finish();
     ASSERT_EQ(codes[0], 0);
@@ -239,26 +240,25 @@ TEST(GameLockStep, PickUpOfAThingDeletedInTheSameTurnResolvesToNoneEverywhere) {
       ASSERT_NE(at, std::string::npos) << events;
       target = events.substr(at + 13, events.find(' ', at + 13) - at - 13);
     }
-    unsigned deleteTurn[2] = {}, refusedTurn[2] = {};
-    bool sameTurn = true;
+    unsigned deleteTurn[2] = {};
+    bool met[2] = {};
     for (int p = 0; p < 2; ++p) {
       const std::string events = ReadText(g.File(p, "events.txt"));
       const size_t del = events.find("delete 0 removed " + target + " at ");
       ASSERT_NE(del, std::string::npos) << "peer " << p << ": " << events;
       std::sscanf(events.c_str() + del, "delete 0 removed %*s at %u", &deleteTurn[p]);
-      // The pick-up never took it.
-      EXPECT_EQ(events.find("pickup 1 took " + target + " "), std::string::npos) << "peer " << p;
-      const std::string refused = "refused 4 at " + std::to_string(deleteTurn[p]) + "\n";
-      if (events.find(refused) == std::string::npos) sameTurn = false;
-      else refusedTurn[p] = deleteTurn[p];
+      // Met: the pick-up was refused as naming nothing in the delete's turn.
+      met[p] = events.find("pickup 1 took " + target + " ") == std::string::npos &&
+               events.find("refused 4 at " + std::to_string(deleteTurn[p]) + "\n") != std::string::npos;
     }
+    // Whatever the turns, both machines agree on all of it.
     EXPECT_EQ(deleteTurn[0], deleteTurn[1]);
-    if (!sameTurn) continue;
-    EXPECT_EQ(refusedTurn[0], refusedTurn[1]);
-    const std::string dump = ReadText(g.File(0, "dump_70.txt"));
-    EXPECT_EQ(dump.find("hand 1 holds " + target + "/"), std::string::npos);
-    EXPECT_EQ(ReadText(g.File(1, "dump_70.txt")), dump);
+    EXPECT_EQ(met[0], met[1]);
     EXPECT_EQ(ReadText(g.File(1, "sync.txt")), ReadText(g.File(0, "sync.txt")));
+    const std::string dump = ReadText(g.File(0, "dump_45.txt"));
+    EXPECT_EQ(ReadText(g.File(1, "dump_45.txt")), dump);
+    if (!met[0]) continue;
+    EXPECT_EQ(dump.find("hand 1 holds " + target + "/"), std::string::npos) << "the pick-up took a deleted thing";
     return;
   }
   FAIL() << "the delete and the pick-up never met in one turn";
