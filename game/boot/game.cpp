@@ -42,6 +42,7 @@ GGame::GGame() {
   services.land = &TheLandDisplay();
   services.particles = &particleLink;
   PSysSetGameLink(&particleLink);
+  network.SetLocal(&networkLink);
   sessionWord = 50;
   gameSpeed = 1.0f;
   // The clock starts at 0 and paused: its rate of 1.0 becomes the saved rate.
@@ -64,6 +65,7 @@ GGame::GGame() {
 }
 
 GGame::~GGame() {
+  network.SetLocal(nullptr);
   camera.Stop();
   if (&Neighbours() == &cameraLink) SetCameraNeighbours(nullptr);
   if (TWWin::Keyboard().Handler == &GameKeyHook) TWWin::Keyboard().Handler = nullptr;

@@ -20,7 +20,9 @@
 #include "game/boot/cameralink.h"
 #include "game/boot/configrun.h"
 #include "game/boot/gameclock.h"
+#include "game/boot/gathering.h"
 #include "game/boot/loadingscreen.h"
+#include "game/boot/networklink.h"
 #include "game/boot/particlelink.h"
 #include "game/boot/smallsounds.h"
 #include "game/boot/standin/gestures.h"
@@ -217,6 +219,10 @@ class GGame : public GameState {
   LoadingScreenProgress loadingProgress;
   // The particle system's link to this game and its turn steps.
   GameParticleLink particleLink{*this};
+  // This machine's side of the network's events (clock, messages, quit).
+  GameNetworkLink networkLink{*this};
+  // The gathering room's lines and its network poll.
+  GatheringBox gathering;
 
  protected:
   // Single player: the local player's citadel heart defeated ends the game.

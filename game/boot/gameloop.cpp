@@ -91,7 +91,7 @@ void GGame::RunDueTurns() {
     // Multiplayer turns run only on a superpacket; the session's other
     // events are handled first (a local session always has its superpacket).
     if (IsMultiplayer() && !session->NextPacketIsSuperpacket()) {
-      if (!turnstandin::HandleSessionEvents(session)) return;
+      if (network.HandleSessionEvent() == 1) return;
       continue;
     }
     ++turnsThisFrame;
@@ -336,6 +336,8 @@ void GGame::MainLoop() {
     // start barrier; a start that fails goes back to the multiplayer front
     // end before the first frame.
     session->SetupGamePlayerInfo();
+    // The first sync record goes before the first multiplayer turn.
+    network.SendSync();
     turnstandin::NetworkStartStep();
     frameElapsed = 0;
     ProcessTurn();

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "game/boot/bootstage.h"
 #include "game/boot/game.h"
@@ -17,6 +18,7 @@
 #include "game/camera/mainmode.h"
 #include "game/core/command/inputhooks.h"
 #include "game/core/kernel/floatmode.h"
+#include "game/core/kernel/gameheap.h"
 #include "game/core/setup/mapsetup.h"
 #include "game/particles/caches.h"
 #include "game/particles/hooks.h"
@@ -66,6 +68,9 @@ void NarrowName(const std::u16string& wide, char* out, std::size_t size) {
 
 void GGame::FrontEndLoop() {
   NoteStage("FrontEndLoop");
+  // Everything the program keeps for its whole run is made: a networked
+  // session starts the game heap from here on every machine.
+  MarkGameHeapSessionBase();
   while (loopState != kLoopQuit) {
     profileCreated = false;
     if (TWNetGetProfileCount() == 0) {
@@ -106,6 +111,12 @@ int GGame::Run() {
 
 int GGame::SetupSession() {
   NoteStage("SetupSession");
+  // A networked session: the game heap starts from the session base, so
+  // every machine names the things it makes alike whatever it played before.
+  if (TWSession* s = TheNetBase()->GetSession(); s != nullptr && !s->IsSinglePlayer()) {
+    std::string why;
+    if (!ResetGameHeapToSessionBase(&why)) DebugPrintf("The game heap could not be reset for the session: %s\n", why.c_str());
+  }
   ResetSessionGlobals();
   templePauseBit = 0;
   lastFrameClock = 0;

@@ -340,6 +340,10 @@ TW_RETURN TWSession::SetPaused(bool paused) {
   return TW_OK;
 }
 
+int32_t TWSession::GetHostNumber() const {
+  return net_ && net_->core.HasStart() ? static_cast<int32_t>(net_->core.StartInfo().hostNumber) : -1;
+}
+
 bool TWSession::MessageServerRunningHere() const { return net_ != nullptr && net_->server != nullptr; }
 
 std::string TWSession::GetMessageServer() const { return net_ ? net_->hostAddress : std::string(); }

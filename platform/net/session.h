@@ -150,6 +150,9 @@ class TWSession {
   TW_RETURN SetIdlePeriod(uint32_t milliseconds);
   TW_RETURN SetPaused(bool paused);
   bool MessageServerRunningHere() const;
+  // The player number of the machine that runs the message server (-1 before
+  // the start, and for a local session).
+  int32_t GetHostNumber() const;
   // The host's address as players reach it.
   std::string GetMessageServer() const;
   // Host migration is not offered: the session ends with its host.

@@ -234,6 +234,17 @@ char* HeapStore::Dump(char* buffer, std::size_t capacity) const {
   return buffer;
 }
 
+std::uint32_t HeapStore::CountLiveFrom(std::uint32_t key) const {
+  std::uint32_t count = 0;
+  for (std::size_t w = 0; w < liveStarts_.size(); ++w) {
+    for (std::uint64_t bits = liveStarts_[w]; bits != 0; bits &= bits - 1) {
+      const auto granule = static_cast<std::uint32_t>(w * kBitsPerWord + static_cast<unsigned>(std::countr_zero(bits)));
+      if (Load32(granule * kGrain) >= key) ++count;
+    }
+  }
+  return count;
+}
+
 void HeapStore::TakeSnapshot() {
   HeapStore* store = source_;
   if (!store || store == this) return;

@@ -97,6 +97,8 @@ class HeapStore : public UniqueKeyHeap {
   std::uint32_t GetKey(const void* user) const;
   bool KeyMatches(const void* user, std::uint32_t key) const { return GetKey(user) == key; }
   std::uint32_t NextKey() const { return nextKey_; }
+  // Live blocks whose key is `key` or above (made since the key was next).
+  std::uint32_t CountLiveFrom(std::uint32_t key) const;
 
   // The heap report followed by "UniqueKey: %d\n".
   char* Dump(char* buffer, std::size_t capacity) const;

@@ -34,4 +34,14 @@ enum CommandCode : uint8_t {
   kCmdSaveQuickSlot = 97,        // saves the game into the quick slot (low memory, quick save)
   kCmdLoadQuickSlot = 98,        // loads the quick slot again
   kCmdLeashMode = 101,           // the sender's leash mode
+
+  // The network's own commands (the network turn installs their handlers).
+  kCmdScreenMessage = 61,        // a screen message from the sender (text at 17, its length at 16)
+  kCmdQuitGame = 65,             // single player: the program quits
+  kCmdChatText = 72,             // a raw chat packet: wide text
+  kCmdChatPhrase = 73,           // a raw chat packet: a phrase index
+  kCmdNetDebugSaveRequest = 75,  // periodic network debug saves on (interval, first turn) or off
+  kCmdNetDebugSave = 76,         // loads a network debug save on every machine
+  kCmdSetTimeOfDay = 79,         // the hour of the day (float at 16)
+  kCmdComputerControl = 107,     // the sender's player is handed to the computer (word at 17 is 0)
 };

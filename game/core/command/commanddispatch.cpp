@@ -75,7 +75,10 @@ void SwitchLogOn(const CheckedCommand& command, void*) {
 GameThing* ResolveCommandThing(const CommandRecord& record) {
   const int32_t offset = record.ObjectOffset();
   if (offset == 0) return nullptr;
-  return LiveThingAt(offset, record.ObjectKey());
+  GameThing* thing = LiveThingAt(offset, record.ObjectKey());
+  // A thing removed earlier (its block waits for the deferred deletion) is
+  // gone for every command, alike on every machine.
+  return thing != nullptr && (thing->flags & kThingRemoved) == 0 ? thing : nullptr;
 }
 
 CommandThing CommandExpectedThing(uint8_t code) { return ExpectedThing(code); }
@@ -169,6 +172,8 @@ CommandResult CommandDispatcher::Dispatch(const CommandRecord& record, int32_t s
                            (wanted == CommandThing::Positioned && dynamic_cast<GameThingWithPos*>(thing) != nullptr) ||
                            (wanted == CommandThing::Creature && thing->AsCreature() != nullptr);
       if (!classOk) return Refuse(CommandRefusal::WrongClass);
+      // Removed earlier (it waits for the deferred deletion): stale, as if freed.
+      if ((thing->flags & kThingRemoved) != 0) thing = nullptr;
     }
     if (thing == nullptr && !NullThingAllowed(code)) return Refuse(CommandRefusal::MissingThing);
   }

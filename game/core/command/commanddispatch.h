@@ -16,7 +16,8 @@
 // - codes outside 6..107 and the codes the game ignores have no effect;
 // - a thing reference that names a block is resolved through the game
 //   heap's live-block check: a freed or reused block gives null (stale,
-//   the ordinary case of a thing gone before the turn); a live block that
+//   the ordinary case of a thing gone before the turn), and so does a thing
+//   removed earlier whose block waits for the deferred deletion; a live block that
 //   does not hold a game thing of the class the command expects is refused;
 //   a command that needs its thing is refused when it resolves to null;
 // - player numbers and kind indices carried in the record are in range;
@@ -84,8 +85,8 @@ struct CheckedCommand {
 using CommandHandler = void (*)(const CheckedCommand& command, void* context);
 
 // Packet::GetObject: null for offset 0 and for a stale reference (the block
-// at the offset is not live with the record's key), or when the live block
-// holds no game thing; else the thing.
+// at the offset is not live with the record's key, or its thing was removed),
+// or when the live block holds no game thing; else the thing.
 GameThing* ResolveCommandThing(const CommandRecord& record);
 
 class CommandDispatcher {

@@ -4,6 +4,9 @@
 
 namespace {
 HeapStore* g_gameHeap = nullptr;
+// The session base's bookkeeping (a snapshot of the game heap) and its key.
+HeapStore* g_sessionBase = nullptr;
+uint32_t g_sessionBaseKey = 0;
 }
 
 bool CreateGameHeap(uint32_t size) {
@@ -13,11 +16,36 @@ bool CreateGameHeap(uint32_t size) {
 }
 
 void DestroyGameHeap() {
+  delete g_sessionBase;
+  g_sessionBase = nullptr;
+  g_sessionBaseKey = 0;
   delete g_gameHeap;
   g_gameHeap = nullptr;
 }
 
 HeapStore* GetGameHeap() { return g_gameHeap; }
+
+void MarkGameHeapSessionBase() {
+  if (g_gameHeap == nullptr) return;
+  if (g_sessionBase == nullptr) g_sessionBase = new HeapStore();
+  g_sessionBase->SetSource(g_gameHeap);
+  g_sessionBase->TakeSnapshot();
+  g_sessionBaseKey = g_gameHeap->NextKey();
+}
+
+bool ResetGameHeapToSessionBase(std::string* why) {
+  if (g_gameHeap == nullptr || g_sessionBase == nullptr) {
+    if (why != nullptr) *why = "the game heap has no session base";
+    return false;
+  }
+  const uint32_t newer = g_gameHeap->CountLiveFrom(g_sessionBaseKey);
+  if (newer != 0) {
+    if (why != nullptr) *why = std::to_string(newer) + " game heap blocks made since the session base still live";
+    return false;
+  }
+  g_sessionBase->RestoreSnapshot();
+  return true;
+}
 
 int32_t HeapOffsetOf(const void* pointer) {
   if (g_gameHeap == nullptr || pointer == nullptr || !g_gameHeap->Contains(pointer)) return 0;

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class HeapStore;
 
@@ -31,6 +32,16 @@ bool CreateGameHeap(uint32_t size = kGameHeapSize);
 void DestroyGameHeap();
 // Null before CreateGameHeap.
 HeapStore* GetGameHeap();
+
+// The session base: the heap as it stands once the game object is made (the
+// program's start, before any session). A networked session starts from it
+// on every machine, whatever each played before, so every machine's
+// allocations give the same offsets and keys. (Taking the mark switches the
+// heap's small-block pools on, for good, alike on every machine.)
+void MarkGameHeapSessionBase();
+// Returns the heap's bookkeeping to the mark: false (heap untouched, reason
+// given) without a mark, or while a block made since the mark still lives.
+bool ResetGameHeapToSessionBase(std::string* why);
 
 // Offset of a pointer from the heap base; 0 for null and for any address
 // outside the heap (an offset of 0 names no thing).

@@ -1,16 +1,19 @@
 #include "game/core/kernel/thingtable.h"
 
-#include <unordered_map>
+#include <map>
+#include <utility>
+#include <vector>
 
 #include "game/core/kernel/gameheap.h"
 #include "game/core/kernel/gamething.h"
 
 namespace {
 
-// Block offset -> the key the block had when the thing was built there. The
+// Block offset -> the key (ordered by offset, so walks over it run alike on
+// every machine) the block had when the thing was built there. The
 // key guards against an entry outliving its block (a heap reset or restore).
-std::unordered_map<int32_t, uint32_t>& Table() {
-  static std::unordered_map<int32_t, uint32_t> table;
+std::map<int32_t, uint32_t>& Table() {
+  static std::map<int32_t, uint32_t> table;
   return table;
 }
 
@@ -40,3 +43,12 @@ GameThing* LiveThingAt(int32_t offset, uint32_t key) {
 void ForgetAllThings() { Table().clear(); }
 
 int32_t ListedThingCount() { return static_cast<int32_t>(Table().size()); }
+
+void ForEachListedThing(void (*visit)(int32_t offset, uint32_t key, GameThing* thing, void* context), void* context) {
+  // Collected first: a visit may not change the table under the walk.
+  std::vector<std::pair<int32_t, uint32_t>> entries(Table().begin(), Table().end());
+  for (const auto& [offset, key] : entries) {
+    GameThing* thing = LiveThingAt(offset, key);
+    if (thing != nullptr) visit(offset, key, thing, context);
+  }
+}

@@ -21,3 +21,6 @@ GameThing* LiveThingAt(int32_t offset, uint32_t key);
 // The game heap's end: forgets every entry.
 void ForgetAllThings();
 int32_t ListedThingCount();
+// Visits every listed live thing in heap-offset order (the same order on
+// every machine); the visit may delete things.
+void ForEachListedThing(void (*visit)(int32_t offset, uint32_t key, GameThing* thing, void* context), void* context);

@@ -47,6 +47,7 @@ GameState::GameState() {
   fireflyParameter = 50;
   TW3DWeather::OpenCells();
   TW3DStorm::SetRandomInterval(&StormFlashInterval);
+  InstallNetworkCommands(*this);
   g_state = this;
 }
 
@@ -116,6 +117,7 @@ int32_t GameState::CountHumanAndComputerPlayers() {
 
 void GameState::AttachSession(TWSession* newSession) {
   session = newSession;
+  network.ResetForSession();
   sessionSink = SessionCommandSink(session);
   packet.SetSink(&sessionSink);
 }
@@ -130,15 +132,7 @@ void GameState::DetachSession() {
 
 // ---- the game turn ----
 
-void GameState::ReadCommands() {
-  // A networked session hands out the superpacket event taken last: the turn
-  // takes the one at the head (a local session keeps its own).
-  if (session != nullptr && !session->IsSinglePlayer() && session->NextPacketIsSuperpacket()) {
-    TWSessionEvent event;
-    session->PopEvent(&event);
-  }
-  ReadSessionPackets(session, &dispatcher);
-}
+void GameState::ReadCommands() { network.ProcessTurnPackets(); }
 
 void GameState::ProcessTurn() {
   BeginTurn();
@@ -328,6 +322,7 @@ void GameState::EndTurn() {
   flags &= ~kGameClearedEachTurn;
   if ((flags & kGameAutosave) != 0 && gameOver == 0 && turnstandin::Autosave(data.gameTurn, IsPaused())) ++autosaves;
   turnstandin::SessionDebugStep();
+  network.DebugSaveTick();
   if (!IsMultiplayer()) CheckGameOver();
   if (StatisticsStepDue(data.gameTurn, IsPaused())) {
     ++statisticsSteps;

@@ -25,6 +25,7 @@
 #include "game/core/kernel/mapcoords.h"
 #include "game/core/state/gamesetupworld.h"
 #include "game/world/things/footpath.h"
+#include "game/core/state/network.h"
 #include "game/player/player.h"
 #include "game/script/gscript.h"
 #include "game/world/gmap.h"
@@ -85,7 +86,9 @@ class GameState : public GameThing {
   void DetachSession();
 
   // ---- the game turn ----
-  // One turn: the turn's commands from the session, then the world's step.
+  // One turn: the turn's commands from the session (the network's step:
+  // every block of the turn dispatched, then the sync record), then the
+  // world's step.
   void ReadCommands();
   void ProcessTurn();
   void BeginTurn();
@@ -223,6 +226,9 @@ class GameState : public GameThing {
   GScript script{&scriptLink_};
   // What the session's map set-up files made; installed while a session runs.
   GameSetupWorld setupWorld{*this};
+  // The game's side of the session: the turn's packets, the sync record and
+  // the session's events.
+  Network network{*this};
 
  protected:
   // The single-player game-over test of the turn's end: the local game

@@ -76,10 +76,19 @@ void EnginePostFrameStep() { ++g_calls; }
 void SaveContinueSlot(bool, int32_t) { ++g_calls; }
 void LocalPlayerFrameStep(int32_t) { ++g_calls; }
 void TempleFrameStep() { ++g_calls; }
-bool HandleSessionEvents(TWSession* session) {
+void PlayerLeavingStep(int32_t) { ++g_calls; }
+void WriteLandscapeFile(const char*) { ++g_calls; }
+std::string Slot20Folder() {
   ++g_calls;
-  TWSessionEvent event;
-  return session != nullptr && session->PopEvent(&event);
+  return "Saved Games\\20";
+}
+bool SaveGameFile(const char*) {
+  ++g_calls;
+  return false;
+}
+bool LoadGameFile(const char*) {
+  ++g_calls;
+  return false;
 }
 
 }  // namespace turnstandin

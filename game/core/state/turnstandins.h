@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class TWSession;
 
@@ -92,9 +93,18 @@ void EnginePostFrameStep();              // local: the engine's step after a fra
 // local: after the loop, the black frames, the continue slot 20 and a pending
 // profile switch (save-game file, player profiles).
 void SaveContinueSlot(bool quitting, int32_t landNumber);
-// Multiplayer: the session's events other than superpackets, before a turn
-// may run (multiplayer): takes one and drops it; false when none waits.
-bool HandleSessionEvents(TWSession* session);
+// ---- the network turn's neighbours ----
+// GAME STATE: a leaving player's own step (its hand, held things, leash)
+// (player, hand and interface).
+void PlayerLeavingStep(int32_t player);
+// local: the landscape written whole to a file ("oos.lnd") (engine landscape).
+void WriteLandscapeFile(const char* path);
+// local: the profile's special save slot 20 folder (player folders).
+std::string Slot20Folder();
+// GAME STATE: the whole game saved to, or loaded from, a file (save-game file);
+// false: not done.
+bool SaveGameFile(const char* path);
+bool LoadGameFile(const char* path);
 // local: the remote players' hand glow (engine world rendering).
 void SetHandGlow(int32_t player, uint32_t colour, float size, int32_t mode);
 

@@ -1,0 +1,96 @@
+#include "game/boot/gathering.h"
+
+#include "platform/twlog/tw_registry.h"
+
+namespace {
+
+constexpr size_t kMarkerLength = 9;
+constexpr const char* kSetupKey = "Software\\Tarnwick Studios Ltd\\Veldmark\\ZVSetup";
+
+}  // namespace
+
+GatheringMessage::GatheringMessage(int32_t newKind, const std::u16string& newText, uint32_t createdTick)
+    : kind(newKind), text(newText.substr(0, kGatheringTextMax)), created(createdTick) {}
+
+bool GatheringMessageList::Append(std::unique_ptr<GatheringMessage> message) {
+  if (!message) return false;
+  lines_.push_back(std::move(message));
+  return true;
+}
+
+std::u16string CutChatText(const char16_t* text, uint32_t lengthBytes) {
+  if (text == nullptr) return {};
+  size_t characters = lengthBytes / 2;
+  // The text ends with a zero inside its length; a longer one stops at 254.
+  if (lengthBytes > 512 && characters > 254) characters = 254;
+  std::u16string out;
+  for (size_t i = 0; i < characters && text[i] != 0; ++i) out.push_back(text[i]);
+  if (out.size() == characters && characters > 0 && lengthBytes <= 512) out.pop_back();
+  return out;
+}
+
+ChatLineKind ClassifyChatLine(const std::u16string& text, const std::u16string& senderName, bool ignoreSpecial,
+                              Announcement* out) {
+  if (text.empty()) return ChatLineKind::Empty;
+  if (ignoreSpecial || text.size() <= kMarkerLength || text.compare(0, kMarkerLength, kAnnouncementMarker) != 0)
+    return ChatLineKind::Chat;
+  size_t rest = kMarkerLength;
+  Announcement a;
+  a.mode = -1;
+  if (text[rest] == u'!') {
+    a.mode = -2;
+    ++rest;
+  }
+  a.shown = senderName + u" " + text.substr(rest);
+  *out = a;
+  return ChatLineKind::Announcement;
+}
+
+void GatheringBox::AddLine(int32_t kind, const std::u16string& text, uint32_t now) {
+  ++shownLines;
+  lines.Append(std::make_unique<GatheringMessage>(kind, text, now));
+  RefreshMessageText();
+}
+
+void GatheringBox::RefreshMessageText() {
+  shownLines = lines.Count();
+  const GatheringMessage* first = lines.First();
+  if (first != nullptr) textControl = first->text.substr(0, kGatheringShownMax);
+}
+
+void GatheringBox::NetworkPoll() {
+  if (!timersStarted) {
+    timersStarted = true;
+    pingTimer.SetRate(1.0f);
+    pingTimer.Restart();
+    mailTimer.SetRate(1.0f);
+    mailTimer.Restart();
+  }
+  if (pingTimer.GetTime() > static_cast<int32_t>(kPingPeriodMs)) {
+    pingTimer.Restart();
+    ++pingsDue;  // no ping server and no lobby transport: nothing is sent
+  }
+  // No mail driver and no lobby transport in this build: their steps are skipped.
+}
+
+void GatheringBox::OnChatEvent(const std::u16string& senderName, uint32_t senderId, const char16_t* text,
+                               uint32_t lengthBytes, uint32_t now) {
+  const std::u16string line = CutChatText(text, lengthBytes);
+  uint32_t ignore = 0;
+  const bool ignoreSpecial = RegistryRetrieveULong(kSetupKey, "ignore_special", &ignore) == TW_OK && ignore == 5;
+  Announcement a;
+  switch (ClassifyChatLine(line, senderName, ignoreSpecial, &a)) {
+    case ChatLineKind::Empty:
+      return;
+    case ChatLineKind::Announcement:
+      // The answer dialog is the connection front end's; the box keeps what it would show.
+      specialSenderId = senderId;
+      lastAnnouncement = a;
+      ++announcements;
+      return;
+    case ChatLineKind::Chat:
+      // The player code's chat entry (kind 2) is the interface's; the room shows the line.
+      AddLine(kGatheringChatLine, senderName + u": " + line, now);
+      return;
+  }
+}

@@ -1,0 +1,94 @@
+// The gathering room's lines: the scrolling list of chat lines, mail notices
+// and special announcements the multiplayer room shows, the line shown in its
+// text control, the per-turn network poll that feeds the list, and the rules
+// by which an incoming chat line is an ordinary line or a special
+// announcement.
+// Contract: main (game) thread; owned by the local game object. LOCAL: what
+// is shown here never feeds game state (chat that travels in the game does
+// so as commands 72 and 73). Timers read the machine's clock.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "twlib/screen/rate_timer.h"
+
+inline constexpr int32_t kGatheringChatLine = 1;
+inline constexpr int32_t kGatheringMailNotice = 2;
+inline constexpr size_t kGatheringTextMax = 1023;
+inline constexpr size_t kGatheringAddressMax = 511;
+inline constexpr size_t kGatheringShownMax = 255;
+// The nine characters that open a special announcement.
+inline constexpr char16_t kAnnouncementMarker[] = u"@VELDMARK";
+inline constexpr uint32_t kPingPeriodMs = 150000;
+
+struct GatheringMessage {
+  // The text is cut at 1023 characters; both extra texts empty; id 0.
+  GatheringMessage(int32_t kind, const std::u16string& text, uint32_t createdTick);
+  int32_t kind = 0;
+  std::u16string text;
+  std::u16string replyAddress;  // mail notices: the sender
+  std::u16string subject;       // mail notices
+  int32_t id = 0;
+  uint32_t created = 0;
+};
+
+class GatheringMessageList {
+ public:
+  // False for a missing message; else appended at the tail and counted.
+  bool Append(std::unique_ptr<GatheringMessage> message);
+  int32_t Count() const { return static_cast<int32_t>(lines_.size()); }
+  const GatheringMessage* First() const { return lines_.empty() ? nullptr : lines_.front().get(); }
+  const GatheringMessage* At(int32_t i) const { return lines_[static_cast<size_t>(i)].get(); }
+
+ private:
+  std::vector<std::unique_ptr<GatheringMessage>> lines_;
+};
+
+// A chat line as it arrives: the text cut to end inside its length, and at
+// 254 characters when it is longer than 512 bytes.
+std::u16string CutChatText(const char16_t* text, uint32_t lengthBytes);
+
+// What an incoming chat line is: nothing (empty), an announcement (its shown
+// text and dialog mode: -2 asks for a typed answer, -1 for yes or no) or an
+// ordinary chat line.
+enum class ChatLineKind { Empty, Announcement, Chat };
+struct Announcement {
+  std::u16string shown;
+  int32_t mode = -1;
+};
+// ignoreSpecial: the registry's "ignore_special" exists and is 5.
+ChatLineKind ClassifyChatLine(const std::u16string& text, const std::u16string& senderName, bool ignoreSpecial,
+                              Announcement* out);
+
+class GatheringBox {
+ public:
+  // Adding a line: the shown-lines counter counts it, the list takes it,
+  // and the text control is refreshed.
+  void AddLine(int32_t kind, const std::u16string& text, uint32_t now);
+  // The counter becomes the list's count; the first line (at most 255
+  // characters) goes into the text control.
+  void RefreshMessageText();
+  // The per-turn poll: starts its timers on the first call; the presence
+  // ping every 150 s, the mail check and the lobby transport's events need a
+  // ping server, a mail driver and a transport, none of which this build has,
+  // so those steps are skipped.
+  void NetworkPoll();
+  // One chat event of the lobby transport (a decoded sender and text).
+  void OnChatEvent(const std::u16string& senderName, uint32_t senderId, const char16_t* text, uint32_t lengthBytes,
+                   uint32_t now);
+
+  GatheringMessageList lines;
+  int32_t shownLines = 0;
+  std::u16string textControl;
+  // The last special announcement: its sender and what the dialog shows.
+  uint32_t specialSenderId = 0;
+  Announcement lastAnnouncement;
+  int32_t announcements = 0;
+  RateTimer pingTimer{"Ping", 1.0f};
+  RateTimer mailTimer{"Mail", 1.0f};
+  bool timersStarted = false;
+  int32_t pingsDue = 0;
+};

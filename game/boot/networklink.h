@@ -1,0 +1,33 @@
+// This machine's side of the network turn's events (NetworkLocal): the game
+// clock follows the session's pace, pause and resume; the network's messages,
+// chat lines and the out-of-sync notice go to the screen messages and the
+// debug output; chat lines addressed to this machine's player (or to all)
+// join the gathering room's lines; code 65 quits the program in single
+// player; the turn's network poll is the gathering room's.
+// Contract: main (game) thread. Owned by the game object, which installs it
+// in its network while it lives. LOCAL: nothing here feeds game state.
+#pragma once
+
+#include "game/core/state/network.h"
+
+class GGame;
+
+class GameNetworkLink final : public NetworkLocal {
+ public:
+  explicit GameNetworkLink(GGame& game) : game_(game) {}
+
+  void NetworkPoll() override;
+  void SetClockRate(float rate) override;
+  void PauseClock() override;
+  void ResumeClock() override;
+  void ResyncClock() override;
+  void ShowMessage(const std::string& text) override;
+  void ShowOutOfSync() override;
+  void ClearPressedKeys() override;
+  void RequestQuit() override;
+  void ReceiveChat(int32_t sender, const ChatPacket& packet) override;
+  void AddScreenMessage(int32_t sender, const std::string& text) override;
+
+ private:
+  GGame& game_;
+};

@@ -1,0 +1,389 @@
+#include "game/core/state/network.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "game/core/balance/gamedate.h"
+#include "game/core/command/commandcodes.h"
+#include "game/core/kernel/gameheap.h"
+#include "game/core/state/gamestate.h"
+#include "game/core/state/syncstate.h"
+#include "game/core/state/turnstandins.h"
+#include "platform/net/session.h"
+#include "platform/twlog/tw_debug_printf.h"
+#include "platform/win/file.h"
+#include "twlib/memory/heapstore.h"
+
+namespace {
+
+bool WriteWholeFile(const std::string& path, const void* bytes, uint32_t length) {
+  platform::FileHandle file = platform::FileOpen(path.c_str(), platform::FileAccess::ReadWrite,
+                                                 platform::FileCreation::CreateAlways);
+  if (file == nullptr) return false;
+  uint32_t done = 0;
+  const bool ok = length == 0 || (platform::FileWrite(file, bytes, length, &done) && done == length);
+  return platform::FileClose(file) && ok;
+}
+
+bool FileExists(const std::string& path) {
+  uint32_t attributes = 0;
+  return platform::FileGetAttributes(path.c_str(), &attributes);
+}
+
+// Made writable and deleted: a missing file is no failure.
+void RemoveFile(const std::string& path) {
+  if (FileExists(path)) platform::FileDelete(path.c_str());
+}
+
+std::string Narrow(const std::u16string& text) {
+  std::string out;
+  for (char16_t c : text) out.push_back(c >= 32 && c < 127 ? static_cast<char>(c) : '?');
+  return out;
+}
+
+}  // namespace
+
+uint32_t SyncRecord::Checksum() const {
+  uint32_t sum = 0;
+  for (uint32_t i = 0; i + 1 < kSyncRecordWords; ++i) sum += words[i];
+  return sum + heapUsed + heapKey;
+}
+
+void SyncRecord::Serialise(uint8_t out[kSyncRecordWords * 4]) const {
+  for (uint32_t i = 0; i < kSyncRecordWords; ++i)
+    for (uint32_t b = 0; b < 4; ++b) out[4 * i + b] = static_cast<uint8_t>(words[i] >> (8 * b));
+}
+
+Network::Network(GameState& game) : game_(game) {}
+
+void Network::ResetForSession() {
+  outOfSync = false;
+  outOfSyncTurn = -1;
+  lastChecksum = 0;
+  syncsSent = 0;
+  for (uint32_t& c : counters) c = 0;
+}
+
+std::string Network::FilePath(const char* name) const { return folder_.empty() ? name : folder_ + "\\" + name; }
+
+void Network::Refuse(const std::string& why) {
+  ++refusedEvents;
+  lastError = why;
+  DebugPrintf("Network: %s\n", why.c_str());
+}
+
+// ---- the turn ----
+
+void Network::ProcessTurnPackets() {
+  ReadPackets();
+  // The per-turn reset: the staging record's code and the per-turn counters.
+  game_.packet.Outgoing().SetCode(0);
+  for (uint32_t& c : counters) c = 0;
+}
+
+int Network::ReadPackets() {
+  local_->NetworkPoll();
+  TWSession* session = game_.session;
+  if (session == nullptr) return 1;
+  const bool networked = !session->IsSinglePlayer();
+  if (networked) {
+    if (!session->NextPacketIsSuperpacket()) return 0;
+    TWSessionEvent event;
+    if (!session->PopEvent(&event)) return 1;
+    if (event.type != kNetEventSuperpacket) return 0;
+  }
+  const uint32_t refusedBefore = game_.dispatcher.RefusedCount();
+  const uint8_t* data = nullptr;
+  uint32_t length = 0;
+  int32_t writer = 0;
+  while (session->GetSuperPacketNextData(&data, &length, &writer) == TW_OK) game_.dispatcher.ReadBlock(data, length, writer);
+  counters[kSyncRefused] += game_.dispatcher.RefusedCount() - refusedBefore;
+  if (networked) SendSync();
+  return 1;
+}
+
+SyncRecord Network::BuildSyncRecord() {
+  SyncRecord r;
+  r.words[0] = game_.data.syncSeed;
+  r.words[1] = static_cast<uint32_t>(game_.data.gameTurn);
+  // The game's own sync value: the mobile things' running check and a digest
+  // of the whole shared state (things, generator, players).
+  r.words[2] = game_.syncCheck + ComputeStateDigest(game_);
+  for (uint32_t i = 0; i < kSyncCounterCount; ++i) r.words[3 + i] = counters[i];
+  if (HeapStore* heap = GetGameHeap()) {
+    r.heapUsed = heap->UsedMemory();
+    r.heapKey = heap->NextKey();
+  }
+  r.words[19] = r.heapUsed + r.heapKey;
+  return r;
+}
+
+void Network::SendSync() {
+  TWSession* session = game_.session;
+  if (session == nullptr || session->IsSinglePlayer()) return;
+  const SyncRecord r = BuildSyncRecord();
+  lastRecord = r;
+  uint8_t bytes[kSyncRecordWords * 4];
+  r.Serialise(bytes);
+  lastChecksum = r.Checksum();
+  session->SendChecksum(lastChecksum, r.words[2], bytes, sizeof bytes);
+  ++syncsSent;
+}
+
+// ---- session events ----
+
+int Network::HandleSessionEvent() {
+  TWSession* session = game_.session;
+  if (session == nullptr) return 1;
+  // A superpacket is the turn's, never an event to drop: it waits for
+  // ReadPackets however it came to the head.
+  const TWSessionEvent* head = session->PeekEvent();
+  if (head == nullptr || head->type == kNetEventSuperpacket) return 1;
+  TWSessionEvent event;
+  if (!session->PopEvent(&event)) return 1;
+  HandleEvent(event);
+  return 0;
+}
+
+void Network::HandleEvent(const TWSessionEvent& event) {
+  switch (event.type) {
+    case kNetEventServerError: {
+      char text[600];
+      std::snprintf(text, sizeof text, "The server returned an error (%u)\n%s\n", event.value, event.text.c_str());
+      local_->ShowMessage(text);
+      break;
+    }
+    case kNetEventIdlePeriod: {
+      if (event.value == 0 || event.value > 60000) {
+        Refuse("an idle period of " + std::to_string(event.value) + " ms");
+        break;
+      }
+      const float rate = 100.0f / static_cast<float>(event.value);
+      if (game_.IsMultiplayer()) {
+        if (game_.IsPaused()) resumeRate_ = rate;
+        else local_->SetClockRate(rate);
+      }
+      turnRate = rate;
+      break;
+    }
+    case kNetEventPlayerLeft:
+      PlayerLeft();
+      break;
+    case kNetEventResume:
+      local_->ResumeClock();
+      game_.flags &= ~kGamePaused;
+      break;
+    case kNetEventSuperpacket:
+      break;
+    case kNetEventPause:
+      local_->PauseClock();
+      game_.flags |= kGamePaused;
+      break;
+    case kNetEventOutOfSync:
+      OutOfSync(event);
+      break;
+    case kNetEventAllReady:
+      if (game_.session != nullptr) game_.session->SyncAllAndStartSession(-1);
+      game_.flags &= ~kGamePaused;
+      local_->ResyncClock();
+      break;
+    case kNetEventDataPacket:
+      DataPacket(event);
+      break;
+    default:
+      local_->ClearPressedKeys();
+      break;
+  }
+}
+
+void Network::PlayerLeft() {
+  std::u16string name;
+  int32_t number = -1;
+  if (game_.session != nullptr) game_.session->GetLastJoinChannelInfo(&name, &number);
+  const std::string narrow = Narrow(name);
+  if (number < 0) {
+    if (game_.CountHumanAndComputerPlayers() < game_.CountPlayersInGame())
+      local_->ShowMessage(narrow + " has left the game");
+    return;
+  }
+  if (number >= kPlayerCount || number >= game_.sessionPlayers) {
+    Refuse("a player-left event for player " + std::to_string(number));
+    return;
+  }
+  GPlayer* player = game_.GetPlayerBySessionPosition(number);
+  if (player == nullptr || player->type == kPlayerUnused || player->type == kPlayerNeutral) return;
+  // The player's hand goes: its interface (the only one) leaves the session,
+  // and the computer takes the player over.
+  turnstandin::PlayerLeavingStep(player->number);
+  player->interfaces[0].exists = false;
+  if (player->type != kPlayerComputer) {
+    player->type = kPlayerComputer;
+    local_->ShowMessage(narrow + " has left the game");
+  }
+}
+
+std::string Network::StateText() { return WriteStateText(game_); }
+
+void Network::OutOfSync(const TWSessionEvent& event) {
+  // One out-of-sync procedure a session: a second event would delete and
+  // rewrite the files while the first answer may still be on its way.
+  if (outOfSync) return;
+  outOfSync = true;
+  outOfSyncTurn = static_cast<int32_t>(event.turn);
+  local_->ShowOutOfSync();
+  RemoveFile(FilePath("oos.txt"));
+  RemoveFile(FilePath("oos.lnd"));
+  std::vector<uint8_t> start;
+  if (platform::FileReadAll(FilePath("start.dat").c_str(), 64u << 20, &start))
+    WriteWholeFile(FilePath("oos.dat"), start.data(), static_cast<uint32_t>(start.size()));
+  turnstandin::WriteLandscapeFile(FilePath("oos.lnd").c_str());
+  TWSession* session = game_.session;
+  if (session == nullptr || !session->MessageServerRunningHere()) return;
+  const std::string text = StateText();
+  if (!WriteWholeFile(FilePath("oos.txt"), text.data(), static_cast<uint32_t>(text.size()))) return;
+  const std::vector<uint8_t> block = CompressStateText(text);
+  if (!block.empty()) session->SendDataPacketToAllGamePlayers(1, block.data(), static_cast<uint32_t>(block.size()));
+}
+
+void Network::DataPacket(const TWSessionEvent& event) {
+  uint32_t kind = 0;
+  const uint8_t* data = nullptr;
+  uint32_t length = 0;
+  if (DecodeDataPacket(event, &kind, &data, &length) != 0) {
+    Refuse("a data packet that does not decode");
+    return;
+  }
+  if (kind == 0) {
+    float values[kEndGameStatisticsFloats];
+    if (!ReadEndGameStatistics(data, length, values)) {
+      Refuse("an end-game statistics packet of " + std::to_string(length) + " bytes");
+      return;
+    }
+    local_->ShowEndGameStatistics(values);
+    return;
+  }
+  if (kind != 1) {
+    Refuse("a data packet of kind " + std::to_string(kind));
+    return;
+  }
+  // The state text comes only from the machine that runs the message server.
+  TWSession* session = game_.session;
+  if (session == nullptr || session->MessageServerRunningHere()) return;
+  if (event.player != session->GetHostNumber()) {
+    Refuse("a state text from player " + std::to_string(event.player) + ", not the host");
+    return;
+  }
+  std::string text;
+  std::string error;
+  if (!DecompressStateText(data, length, &text, &error)) {
+    Refuse(error);
+    return;
+  }
+  RemoveFile(FilePath("oos.txt"));
+  WriteWholeFile(FilePath("oos.txt"), text.data(), static_cast<uint32_t>(text.size()));
+}
+
+// ---- debug saves ----
+
+std::string Network::DebugSaveName(int32_t number) const {
+  return turnstandin::Slot20Folder() + "\\NetDebug" + std::to_string(number) + ".sav";
+}
+
+void Network::DebugSaveRequest(int32_t interval, int32_t firstTurn) {
+  if (saving != 0) {
+    saving = 0;
+    return;
+  }
+  saveInterval = interval > 0 ? interval : 100;
+  saveFirstTurn = firstTurn;
+  saving = 1;
+}
+
+void Network::DebugSaveTick() {
+  if (saving == 0) return;
+  const int32_t turn = game_.data.gameTurn;
+  if (turn % saveInterval != 0 || turn < saveFirstTurn) return;
+  turnstandin::SaveGameFile(DebugSaveName(turn).c_str());
+}
+
+void Network::DebugSave(int32_t number) {
+  int32_t n = number > 0 ? number : lastSaveNumber;
+  while (!FileExists(DebugSaveName(n))) {
+    if (number > 0) --n;
+    else ++n;
+    if (n < 0 || n > kNetDebugSaveMaxNumber) {
+      lastSaveNumber = 0;
+      return;
+    }
+  }
+  turnstandin::LoadGameFile(DebugSaveName(n).c_str());
+  lastSaveNumber = n;
+}
+
+// ---- the network's command rows ----
+
+namespace {
+
+GameState& GameOf(void* context) { return *static_cast<GameState*>(context); }
+
+void ScreenMessageRow(const CheckedCommand& c, void* context) {
+  const uint32_t length = c.record->Byte(16);
+  if (17 + length > kCommandRecordSize) return;
+  std::string text;
+  for (uint32_t i = 0; i < length && c.record->bytes[17 + i] != 0; ++i)
+    text.push_back(static_cast<char>(c.record->bytes[17 + i]));
+  GameOf(context).network.Local().AddScreenMessage(c.sender, text);
+}
+
+void QuitRow(const CheckedCommand&, void* context) {
+  // One player cannot end every machine's program: in a networked game a
+  // player leaves by leaving the session, and the others get its leave event.
+  GameState& game = GameOf(context);
+  if (!game.IsMultiplayer()) game.network.Local().RequestQuit();
+}
+
+void ChatRow(const CheckedCommand& c, void* context) {
+  GameState& game = GameOf(context);
+  ChatPacket packet;
+  const ChatRefusal why = ReadChatPacket(*c.record, c.sender, &packet);
+  if (why != ChatRefusal::None) {
+    ++game.network.counters[kSyncRefused];
+    DebugPrintf("Network: chat from player %d refused: %s\n", c.sender, ChatRefusalText(why));
+    return;
+  }
+  game.network.Local().ReceiveChat(c.sender, packet);
+}
+
+void DebugSaveRequestRow(const CheckedCommand& c, void* context) {
+  GameOf(context).network.DebugSaveRequest(c.record->Int32(8), c.record->Int32(12));
+}
+
+void DebugSaveRow(const CheckedCommand& c, void* context) { GameOf(context).network.DebugSave(c.record->Int32(8)); }
+
+void TimeOfDayRow(const CheckedCommand& c, void*) {
+  const float hour = c.record->Float(16);
+  if (!(hour >= 0.0f && hour <= 24.0f)) return;  // NaN too
+  SetTimeOfDay(hour);
+}
+
+void ComputerControlRow(const CheckedCommand& c, void* context) {
+  GameState& game = GameOf(context);
+  if (c.record->Int32(17) != 0 || c.sender >= game.sessionPlayers) return;
+  GPlayer* player = game.GetPlayerBySessionPosition(c.sender);
+  if (player == nullptr || player->type != kPlayerHuman) return;
+  player->type = kPlayerComputer;
+}
+
+}  // namespace
+
+void InstallNetworkCommands(GameState& game) {
+  CommandDispatcher& d = game.dispatcher;
+  d.SetHandler(kCmdScreenMessage, &ScreenMessageRow, &game);
+  d.SetHandler(kCmdQuitGame, &QuitRow, &game);
+  d.SetHandler(kCmdChatText, &ChatRow, &game);
+  d.SetHandler(kCmdChatPhrase, &ChatRow, &game);
+  d.SetHandler(kCmdNetDebugSaveRequest, &DebugSaveRequestRow, &game);
+  d.SetHandler(kCmdNetDebugSave, &DebugSaveRow, &game);
+  d.SetHandler(kCmdSetTimeOfDay, &TimeOfDayRow, &game);
+  d.SetHandler(kCmdComputerControl, &ComputerControlRow, &game);
+}

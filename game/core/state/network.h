@@ -1,0 +1,152 @@
+// Network: the game's side of the lock-step session. Each game turn it reads
+// every player's blocks of the turn's superpacket and hands each command to
+// the dispatcher, then sends this machine's sync record (multiplayer); between
+// turns it handles the session's other events one at a time (server error,
+// pace, a player leaving, pause and resume, out of sync, all ready, data
+// packets); it keeps the periodic network debug saves.
+// Contract: main (game) thread only; a member of the game state, borrowing
+// the game state's session (the net base's). GAME STATE: the superpacket's
+// commands, the leave, pause and resume events and the debug saves act on
+// the shared state, and every machine takes them at the same place in the
+// same ordered stream, so they act alike; whatever shows something (boxes,
+// messages, the clock, files other machines never read) goes through the
+// NetworkLocal hooks, which never feed game state. A peer's event or data
+// packet is outside input: it is checked and refused with an error and no
+// effect, alike on every machine.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "game/core/state/netpackets.h"
+
+class GameState;
+class TWSession;
+struct TWSessionEvent;
+
+inline constexpr uint32_t kSyncRecordWords = 20;
+inline constexpr uint32_t kSyncCounterCount = 16;
+inline constexpr int32_t kNetDebugSaveMaxNumber = 100;
+
+// The per-turn counters the simulation counts into (sync record words
+// 3..18), in their fixed order.
+enum SyncCounter : uint32_t {
+  kSyncLivings = 0,
+  kSyncCreatures = 1,
+  kSyncTowns = 2,
+  kSyncCommands = 3,   // commands the dispatcher ran
+  kSyncRefused = 4,    // commands and blocks the dispatcher refused
+  kSyncMobiles = 5,
+  kSyncDeletions = 6,
+};
+
+// The sync record: 20 words, sent with every multiplayer turn.
+struct SyncRecord {
+  uint32_t words[kSyncRecordWords] = {};
+  uint32_t heapUsed = 0;
+  uint32_t heapKey = 0;
+  // The 32-bit sum of words 0..18 and the heap's two counts.
+  uint32_t Checksum() const;
+  // Little-endian, word by word (80 bytes).
+  void Serialise(uint8_t out[kSyncRecordWords * 4]) const;
+};
+
+// This machine's side of the session's events: the game clock, the boxes and
+// the screen. Local-only; the do-nothing bodies are a headless game's.
+class NetworkLocal {
+ public:
+  virtual ~NetworkLocal() = default;
+  // The network poll at the start of every turn's reading (lobby transport, mail).
+  virtual void NetworkPoll() {}
+  // 2005 in a networked game: the clock's rate becomes 100 / the period.
+  virtual void SetClockRate(float /*rate*/) {}
+  virtual void PauseClock() {}
+  virtual void ResumeClock() {}
+  // 7011: the clock starts again from the current turn.
+  virtual void ResyncClock() {}
+  // The network message box.
+  virtual void ShowMessage(const std::string& /*text*/) {}
+  // The out-of-sync box (text 1715; play on, or leave for the front end).
+  virtual void ShowOutOfSync() {}
+  // Other events: no key stays pressed.
+  virtual void ClearPressedKeys() {}
+  // Code 65 in single player.
+  virtual void RequestQuit() {}
+  // A chat line for this machine's eyes (the gathering room, creatures' text).
+  virtual void ReceiveChat(int32_t /*sender*/, const ChatPacket& /*packet*/) {}
+  // A screen message of a player (code 61).
+  virtual void AddScreenMessage(int32_t /*sender*/, const std::string& /*text*/) {}
+  // The end-game box's player table (kind-0 data packets); false when no box is open.
+  virtual bool ShowEndGameStatistics(const float* /*values*/) { return false; }
+};
+
+class Network {
+ public:
+  explicit Network(GameState& game);
+
+  void SetLocal(NetworkLocal* local) { local_ = local != nullptr ? local : &nullLocal_; }
+  NetworkLocal& Local() { return *local_; }
+  // Where the out-of-sync files go ("" for the working folder).
+  void SetFileFolder(const std::string& folder) { folder_ = folder; }
+  // A new session: the out-of-sync procedure may run once more.
+  void ResetForSession();
+
+  // The game turn's step: the packets, then the per-turn reset.
+  void ProcessTurnPackets();
+  // 0 when a multiplayer turn cannot be read yet, else 1.
+  int ReadPackets();
+  // This turn's record and checksum to the session (networked only).
+  void SendSync();
+  SyncRecord BuildSyncRecord();
+  // One waiting session event: 1 when none waits (or the turn's superpacket
+  // is at the head: it is ReadPackets'), else 0.
+  int HandleSessionEvent();
+  // One event (the session's queue, or tests).
+  void HandleEvent(const TWSessionEvent& event);
+
+  // Network debug saves.
+  void DebugSaveRequest(int32_t interval, int32_t firstTurn);
+  void DebugSaveTick();
+  void DebugSave(int32_t number);
+  // "<slot 20 folder>/NetDebug<n>.sav".
+  std::string DebugSaveName(int32_t number) const;
+
+  // The state text written on an out-of-sync event.
+  std::string StateText();
+
+  float turnRate = 1.0f;
+  // The record and checksum sent last.
+  SyncRecord lastRecord;
+  uint32_t lastChecksum = 0;
+  uint32_t syncsSent = 0;
+  uint32_t counters[kSyncCounterCount] = {};
+  // Debug saves.
+  uint8_t saving = 0;
+  int32_t saveInterval = 100;
+  int32_t saveFirstTurn = 0;
+  int32_t lastSaveNumber = 0;
+  // The out-of-sync procedure ran (once a session); the turn it was seen at.
+  bool outOfSync = false;
+  int32_t outOfSyncTurn = -1;
+  // Events and data packets refused as malformed or forged.
+  uint32_t refusedEvents = 0;
+  std::string lastError;
+
+ private:
+  void PlayerLeft();
+  void OutOfSync(const TWSessionEvent& event);
+  void DataPacket(const TWSessionEvent& event);
+  void Refuse(const std::string& why);
+  std::string FilePath(const char* name) const;
+
+  GameState& game_;
+  NetworkLocal nullLocal_;
+  NetworkLocal* local_ = &nullLocal_;
+  std::string folder_;
+  float resumeRate_ = 1.0f;
+};
+
+// The network's command rows of the dispatcher: 61 screen message, 65 quit
+// (single player only), 72/73 chat, 75/76 debug saves, 79 time of day, 107
+// computer control. Installed by the game state.
+void InstallNetworkCommands(GameState& game);

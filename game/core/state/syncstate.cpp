@@ -1,0 +1,124 @@
+#include "game/core/state/syncstate.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "game/core/kernel/gameheap.h"
+#include "game/core/kernel/thingtable.h"
+#include "game/core/state/gamestate.h"
+#include "tw3dlib/maths/vector.h"
+#include "twlib/memory/heapstore.h"
+
+namespace {
+
+// FNV-1a over 32-bit words, byte by byte (little-endian order on every machine).
+struct Digest {
+  uint32_t value = 2166136261u;
+  void Add(uint32_t word) {
+    for (int i = 0; i < 4; ++i) {
+      value ^= (word >> (8 * i)) & 0xFFu;
+      value *= 16777619u;
+    }
+  }
+  void AddFloat(float f) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    Add(bits);
+  }
+};
+
+struct ThingFields {
+  int32_t offset = 0;
+  uint32_t key = 0;
+  int32_t type = 0;
+  uint32_t flags = 0;
+  uint32_t serial = 0;
+  int32_t active = 0;
+  int32_t hasPosition = 0;
+  TW3DVector at{};
+};
+
+ThingFields FieldsOf(int32_t offset, uint32_t key, GameThing* thing) {
+  ThingFields f;
+  f.offset = offset;
+  f.key = key;
+  f.type = thing->GetSaveType();
+  f.flags = thing->flags;
+  f.serial = thing->serial;
+  f.active = thing->IsActive();
+  f.hasPosition = thing->GetWorldPosition(&f.at);
+  if (f.hasPosition == 0) f.at = TW3DVector{};
+  return f;
+}
+
+void DigestThing(int32_t offset, uint32_t key, GameThing* thing, void* context) {
+  Digest& d = *static_cast<Digest*>(context);
+  const ThingFields f = FieldsOf(offset, key, thing);
+  d.Add(static_cast<uint32_t>(f.offset));
+  d.Add(f.key);
+  d.Add(static_cast<uint32_t>(f.type));
+  d.Add(f.flags);
+  d.Add(f.serial);
+  d.Add(static_cast<uint32_t>(f.active));
+  d.AddFloat(f.at.x);
+  d.AddFloat(f.at.y);
+  d.AddFloat(f.at.z);
+}
+
+void TextThing(int32_t offset, uint32_t key, GameThing* thing, void* context) {
+  std::string& text = *static_cast<std::string*>(context);
+  const ThingFields f = FieldsOf(offset, key, thing);
+  char line[256];
+  // Floats as their bit patterns too: the text must differ wherever the state does.
+  uint32_t bx = 0, by = 0, bz = 0;
+  std::memcpy(&bx, &f.at.x, 4);
+  std::memcpy(&by, &f.at.y, 4);
+  std::memcpy(&bz, &f.at.z, 4);
+  std::snprintf(line, sizeof line, "thing %" PRId32 " key %" PRIu32 " type %" PRId32 " %s flags %" PRIu32
+                " serial %" PRIu32 " active %" PRId32 " at %.3f %.3f %.3f [%08" PRIx32 " %08" PRIx32 " %08" PRIx32 "]\n",
+                f.offset, f.key, f.type, thing->GetDebugName(), f.flags, f.serial, f.active, static_cast<double>(f.at.x),
+                static_cast<double>(f.at.y), static_cast<double>(f.at.z), bx, by, bz);
+  text += line;
+}
+
+}  // namespace
+
+uint32_t ComputeStateDigest(GameState& game) {
+  Digest d;
+  d.Add(game.data.syncSeed);
+  d.Add(static_cast<uint32_t>(game.data.gameTurn));
+  d.Add(static_cast<uint32_t>(game.data.nextObjectId));
+  d.Add(game.flags & kGamePaused);
+  for (const GPlayer& p : game.players) {
+    d.Add(static_cast<uint32_t>(p.type));
+    d.Add(static_cast<uint32_t>(p.number));
+    d.Add(static_cast<uint32_t>(p.inGame));
+    d.Add(p.state);
+    d.Add(p.hasCitadel ? 1u : 0u);
+  }
+  ForEachListedThing(&DigestThing, &d);
+  return d.value;
+}
+
+std::string WriteStateText(GameState& game) {
+  std::string text;
+  char line[256];
+  std::snprintf(line, sizeof line, "turn %" PRId32 " seed %" PRIu32 " objects %" PRId32 " paused %d sync %08" PRIx32 "\n",
+                game.data.gameTurn, game.data.syncSeed, game.data.nextObjectId, game.IsPaused() ? 1 : 0,
+                game.syncCheck);
+  text += line;
+  if (HeapStore* heap = GetGameHeap()) {
+    std::snprintf(line, sizeof line, "heap used %" PRIu32 " next key %" PRIu32 "\n", heap->UsedMemory(), heap->NextKey());
+    text += line;
+  }
+  for (int32_t n = 0; n < kPlayerCount; ++n) {
+    const GPlayer& p = game.players[n];
+    std::snprintf(line, sizeof line, "player %" PRId32 " type %" PRId32 " number %" PRId32 " in game %" PRId32
+                  " state %u citadel %d\n",
+                  n, p.type, p.number, p.inGame, static_cast<unsigned>(p.state), p.hasCitadel ? 1 : 0);
+    text += line;
+  }
+  ForEachListedThing(&TextThing, &text);
+  return text;
+}

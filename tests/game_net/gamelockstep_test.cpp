@@ -1,0 +1,265 @@
+// Whole games in lock-step across processes on loopback: two to eight
+// gamepeer processes on 127.0.0.1.. each load the default world and play one
+// networked game from seeded command streams through the game's own network
+// turn. Every machine must compute the same game: identical sync records
+// (built from the shared state) every turn and identical state dumps, at any
+// frame rate; a machine that parts brings the out-of-sync event to everyone
+// within a turn, with the host's state text in every "oos.txt"; a killed
+// player's machine leaves and the computer takes its player over; a thing
+// deleted in the turn another player picks it up is gone for the pick-up on
+// every machine.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/net/peerprocess.h"
+#include "platform/win/threads.h"
+#include "tests/support/temp_dir.h"
+
+using testsupport::TempDir;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Generous: a loaded machine running sanitizer builds.
+constexpr unsigned kRunTimeoutMs = 600000;
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+size_t CountLines(const std::string& text) {
+  size_t n = 0;
+  for (char c : text) n += c == '\n';
+  return n;
+}
+
+struct PeerSpec {
+  std::vector<std::string> extra;  // arguments for this peer only
+};
+
+class Game {
+ public:
+  Game(int players, std::vector<std::string> common, std::vector<PeerSpec> specs = {})
+      : players_(players), common_(std::move(common)), specs_(std::move(specs)) {
+    specs_.resize(static_cast<size_t>(players));
+  }
+
+  std::string Out(int peer) const { return dir_.File("peer" + std::to_string(peer)); }
+  std::string File(int peer, const std::string& name) const { return Out(peer) + "/" + name; }
+  TWPeerProcess& Process(int peer) { return *procs_[static_cast<size_t>(peer)]; }
+
+  // Copies the default world for every peer, then starts them; a host that
+  // cannot have its port (exit 2) is tried again on another offset.
+  void Start() {
+    const char* build = std::getenv("VELDMARK_BUILD_DIR");
+    ASSERT_NE(build, nullptr);
+    const fs::path world = fs::path(build) / "world";
+    ASSERT_TRUE(fs::exists(world / "scripts" / "Map.txt")) << "no default world in " << world;
+    for (int p = 0; p < players_; ++p) {
+      const std::string copy = dir_.File("world" + std::to_string(p));
+      fs::copy(world, copy, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+    std::random_device random;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      const std::string offset = std::to_string(2000 + random() % 40000);
+      procs_.clear();
+      for (int p = 0; p < players_; ++p) {
+        fs::create_directories(Out(p));
+        std::vector<std::string> args = {"--number", std::to_string(p), "--players", std::to_string(players_),
+                                         "--bind", "127.0.0." + std::to_string(p + 1), "--connect", "127.0.0.1",
+                                         "--offset", offset, "--out", Out(p),
+                                         "--world", dir_.File("world" + std::to_string(p))};
+        if (p == 0) args.push_back("--host");
+        args.insert(args.end(), common_.begin(), common_.end());
+        args.insert(args.end(), specs_[static_cast<size_t>(p)].extra.begin(), specs_[static_cast<size_t>(p)].extra.end());
+        procs_.push_back(std::make_unique<TWPeerProcess>());
+        ASSERT_TRUE(procs_.back()->Start(GAMEPEER_PATH, args));
+      }
+      int code = 0;
+      // The host loads its world first, then opens the session (open.txt);
+      // one that fails to listen ends with 2.
+      bool failed = false;
+      for (int i = 0; i < 1200 && !fs::exists(File(0, "open.txt")); ++i) {
+        if (procs_[0]->Wait(50, &code)) {
+          failed = code == 2;
+          break;
+        }
+      }
+      if (failed) {
+        for (auto& p : procs_) p->Kill();
+        continue;
+      }
+      return;
+    }
+    FAIL() << "no free port for the host";
+  }
+
+  std::vector<int> Finish() {
+    std::vector<int> codes;
+    for (auto& p : procs_) {
+      int code = -1;
+      if (!p->Wait(kRunTimeoutMs, &code)) {
+        p->Kill();
+        p->Wait(10000, &code);
+        code = -1;
+      }
+      codes.push_back(code);
+    }
+    return codes;
+  }
+
+ private:
+  TempDir dir_;
+  int players_;
+  std::vector<std::string> common_;
+  std::vector<PeerSpec> specs_;
+  std::vector<std::unique_ptr<TWPeerProcess>> procs_;
+};
+
+void ExpectLockStep(int players, uint32_t turns, const std::vector<std::string>& common,
+                    const std::vector<uint32_t>& dumps, std::vector<PeerSpec> specs = {}) {
+  std::vector<std::string> args = common;
+  std::string dumpList;
+  for (uint32_t d : dumps) dumpList += (dumpList.empty() ? "" : ",") + std::to_string(d);
+  args.insert(args.end(), {"--turns", std::to_string(turns), "--dumps", dumpList});
+  Game g(players, args, std::move(specs));
+  g.Start();
+  const std::vector<int> codes = g.Finish();
+  for (int p = 0; p < players; ++p) ASSERT_EQ(codes[static_cast<size_t>(p)], 0) << "peer " << p;
+
+  const std::string hostSync = ReadText(g.File(0, "sync.txt"));
+  EXPECT_EQ(CountLines(hostSync), turns);
+  for (int p = 1; p < players; ++p) {
+    EXPECT_EQ(ReadText(g.File(p, "sync.txt")), hostSync) << "peer " << p << " parted";
+    for (uint32_t d : dumps) {
+      const std::string name = "dump_" + std::to_string(d) + ".txt";
+      const std::string host = ReadText(g.File(0, name));
+      EXPECT_FALSE(host.empty());
+      EXPECT_EQ(ReadText(g.File(p, name)), host) << "peer " << p << " at turn " << d;
+    }
+  }
+  for (int p = 0; p < players; ++p) {
+    const std::string events = ReadText(g.File(p, "events.txt"));
+    EXPECT_EQ(events.find("oos"), std::string::npos) << "peer " << p;
+  }
+  // The streams reached the world: things were made, picked up and deleted
+  // by every player, and stale references were met.
+  const std::string last = ReadText(g.File(0, "dump_" + std::to_string(dumps.back()) + ".txt"));
+  EXPECT_NE(last.find("\nthing "), std::string::npos);
+  const std::string events = ReadText(g.File(0, "events.txt"));
+  for (int p = 0; p < players; ++p) {
+    EXPECT_NE(events.find("pickup " + std::to_string(p) + " took"), std::string::npos) << "player " << p;
+    EXPECT_NE(events.find("delete " + std::to_string(p) + " removed"), std::string::npos) << "player " << p;
+  }
+}
+
+}  // namespace
+
+TEST(GameLockStep, TwoProcessesThousandTurns) {
+  ExpectLockStep(2, 1000, {"--idle", "10", "--seed", "7"}, {250, 500, 1000});
+}
+
+TEST(GameLockStep, ThrottledClientComputesTheSameGame) {
+  // The client draws 5 frames a second and catches up ten turns a frame.
+  ExpectLockStep(2, 1000, {"--idle", "25", "--seed", "11"}, {250, 500, 1000}, {PeerSpec{}, PeerSpec{{"--fps", "5"}}});
+}
+
+TEST(GameLockStep, FourAndEightProcesses) {
+  ExpectLockStep(4, 300, {"--idle", "10", "--seed", "3"}, {150, 300});
+  ExpectLockStep(8, 200, {"--idle", "10", "--seed", "5"}, {100, 200});
+}
+
+TEST(GameLockStep, PartedMachineBringsOutOfSyncToAllWithTheHostsStateText) {
+  // The client alone counts one more thing at turn 40: its next record parts.
+  Game g(2, {"--idle", "50", "--turns", "120", "--seed", "9"}, {PeerSpec{}, PeerSpec{{"--bump-at", "40"}}});
+  g.Start();
+  const std::vector<int> codes = g.Finish();
+  ASSERT_EQ(codes[0], 0);
+  ASSERT_EQ(codes[1], 0);
+  for (int p = 0; p < 2; ++p) {
+    const std::string events = ReadText(g.File(p, "events.txt"));
+    unsigned tag = 0, seen = 0;
+    const size_t at = events.find("oos ");
+    ASSERT_NE(at, std::string::npos) << "peer " << p << ": " << events;
+    ASSERT_EQ(std::sscanf(events.c_str() + at, "oos %u seen at %u", &tag, &seen), 2);
+    // The record sent at the start of turn 41 carries the fault.
+    EXPECT_EQ(tag, 41u);
+    EXPECT_LE(seen, 42u) << "peer " << p << " heard late";
+    EXPECT_EQ(events.find("oos ", at + 1), std::string::npos) << "one out-of-sync procedure per session";
+  }
+  const std::string hostText = ReadText(g.File(0, "oos.txt"));
+  ASSERT_FALSE(hostText.empty());
+  EXPECT_EQ(hostText.rfind("turn ", 0), 0u) << hostText.substr(0, 200);
+  EXPECT_EQ(ReadText(g.File(1, "oos.txt")), hostText);
+}
+
+TEST(GameLockStep, KilledPlayerLeavesAndTheComputerTakesItOver) {
+  Game g(2, {"--idle", "20", "--seed", "4"},
+         {PeerSpec{{"--turns", "400", "--dumps", "400"}}, PeerSpec{{"--turns", "1000000"}}});
+  g.Start();
+  for (int i = 0; i < 30000 && CountLines(ReadText(g.File(1, "sync.txt"))) < 50; ++i) platform::Sleep(10);
+  ASSERT_GE(CountLines(ReadText(g.File(1, "sync.txt"))), 50u);
+  g.Process(1).Kill();
+  const std::vector<int> codes = g.Finish();
+  EXPECT_EQ(codes[0], 0);
+  EXPECT_EQ(CountLines(ReadText(g.File(0, "sync.txt"))), 400u) << "the game went on";
+  const std::string events = ReadText(g.File(0, "events.txt"));
+  EXPECT_NE(events.find("left 1 at "), std::string::npos) << events;
+  const std::string dump = ReadText(g.File(0, "dump_400.txt"));
+  EXPECT_NE(dump.find("player 1 type 2 number 1"), std::string::npos) << dump.substr(0, 600);
+  EXPECT_NE(dump.find("player 0 type 1 number 0"), std::string::npos);
+}
+
+TEST(GameLockStep, PickUpOfAThingDeletedInTheSameTurnResolvesToNoneEverywhere) {
+  // Player 0 deletes the newest thing and player 1 picks it up, both right
+  // after the same turn was read; with turns 500 ms apart both commands
+  // nearly always land in the same later turn. When a loaded machine sends
+  // one of them a turn late the scene did not happen and is played again.
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    Game g(2, {"--idle", "500", "--turns", "45", "--stale-at", "30", "--dumps", "45", "--seed", "13"});
+    g.Start();
+    const std::vector<int> codes = g.Finish();
+    ASSERT_EQ(codes[0], 0);
+    ASSERT_EQ(codes[1], 0);
+    std::string target;
+    {
+      const std::string events = ReadText(g.File(0, "events.txt"));
+      const size_t at = events.find("stale target ");
+      ASSERT_NE(at, std::string::npos) << events;
+      target = events.substr(at + 13, events.find(' ', at + 13) - at - 13);
+    }
+    unsigned deleteTurn[2] = {};
+    bool met[2] = {};
+    for (int p = 0; p < 2; ++p) {
+      const std::string events = ReadText(g.File(p, "events.txt"));
+      const size_t del = events.find("delete 0 removed " + target + " at ");
+      ASSERT_NE(del, std::string::npos) << "peer " << p << ": " << events;
+      std::sscanf(events.c_str() + del, "delete 0 removed %*s at %u", &deleteTurn[p]);
+      // Met: the pick-up was refused as naming nothing in the delete's turn.
+      met[p] = events.find("pickup 1 took " + target + " ") == std::string::npos &&
+               events.find("refused 4 at " + std::to_string(deleteTurn[p]) + "\n") != std::string::npos;
+    }
+    // Whatever the turns, both machines agree on all of it.
+    EXPECT_EQ(deleteTurn[0], deleteTurn[1]);
+    EXPECT_EQ(met[0], met[1]);
+    EXPECT_EQ(ReadText(g.File(1, "sync.txt")), ReadText(g.File(0, "sync.txt")));
+    const std::string dump = ReadText(g.File(0, "dump_45.txt"));
+    EXPECT_EQ(ReadText(g.File(1, "dump_45.txt")), dump);
+    if (!met[0]) continue;
+    EXPECT_EQ(dump.find("hand 1 holds " + target + "/"), std::string::npos) << "the pick-up took a deleted thing";
+    return;
+  }
+  FAIL() << "the delete and the pick-up never met in one turn";
+}

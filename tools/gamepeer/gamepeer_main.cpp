@@ -1,0 +1,499 @@
+// gamepeer: one player of a networked game, run on the headless game library.
+//
+// Every peer loads the default world (the balance tables and the land's
+// set-up files) into a fresh game heap, joins a lock-step session and runs
+// the game's own network turn: each turn the game reads the superpacket
+// through its network member (every player's command blocks through the
+// checked dispatcher, then the sync record built from the shared state) and
+// runs the world's step; between turns it handles the session's events
+// (leave, out of sync, data packets) through the same member. Each peer
+// writes a seeded stream of commands through the game's command packet.
+//
+// The commands whose subsystems are not built yet get small handlers of
+// this program, so the stream changes the world: a tree-create command makes
+// a base-only decoration in the cell, a pick-up holds a thing (a weak reference,
+// offset and key), a use-held-at command throws the held thing (it lands as
+// a new thing at the cell), an object action deletes the thing, and balls
+// draw from the synchronized generator. Creating things is a debug tool:
+// the session's start data switches it on for every machine alike.
+//
+// Output, in the --out folder:
+//   sync.txt         one line per turn: the game turn and the sync record sent
+//                    at its start (20 words)
+//   dump_<turn>.txt  the game's state text after the turns asked for
+//   open.txt         written once the session is open (the host listens)
+//   events.txt       what the peer saw: leaves, out of sync, refusals, stale
+//                    pick-ups, the turns of deletions and pick-ups
+//   oos.txt ...      the network's out-of-sync files
+// Exit code 0 when it ran every turn; 2 when the host could not listen; 3
+// when the session could not start; 4 when the connection was lost; 5 when
+// the world could not be loaded.
+//
+// Usage: gamepeer --number N --players P --world DIR --out DIR [--host]
+//   [--connect ADDR] [--bind ADDR] [--offset K] [--turns T] [--seed S]
+//   [--fps F] [--idle MS] [--dumps a,b,c] [--bump-at T] [--stale-at T]
+//   [--linger MS]
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <system_error>
+#include <string>
+#include <vector>
+
+#include "game/core/balance/inforecords_world.h"
+#include "game/core/balance/infotables.h"
+#include "game/core/command/commandcodes.h"
+#include "game/core/kernel/gameheap.h"
+#include "game/core/kernel/gdata.h"
+#include "game/core/kernel/thingtable.h"
+#include "game/core/setup/mapsetup.h"
+#include "game/core/state/gamestate.h"
+#include "game/core/state/syncstate.h"
+#include "game/world/landground.h"
+#include "game/world/landload.h"
+#include "game/world/things/mobilestatic.h"
+#include "platform/net/session.h"
+#include "platform/win/clock.h"
+#include "platform/win/threads.h"
+
+namespace {
+
+struct Options {
+  int number = 0;
+  int players = 2;
+  bool host = false;
+  std::string connect = "127.0.0.1";
+  std::string bind;
+  std::string world;
+  std::string out = ".";
+  uint32_t offset = 0;
+  uint32_t turns = 100;
+  uint32_t seed = 1;
+  uint32_t fps = 0;
+  uint32_t idle = 100;
+  std::set<uint32_t> dumps;
+  int64_t bumpAt = -1;
+  int64_t staleAt = -1;
+  uint32_t linger = 60000;
+};
+
+constexpr uint8_t kCmdMakeThing = 46;    // a tree at a map cell (8, 10)
+constexpr uint8_t kCmdBalls = 14;        // balls: count at 12
+constexpr uint8_t kCmdUseHeldAt = 18;    // the held thing used at a place (block at 16)
+constexpr uint8_t kCmdPickUp = 19;       // the thing into the sender's hand
+constexpr uint8_t kCmdObjectAction = 32; // the thing's action: here, deleted
+// The record the stand-in trees are made of (a base-only decoration).
+constexpr int32_t kThingRecord = 6;
+constexpr int32_t kThingType = 246;
+constexpr int32_t kSpread = 24;  // cells either side of the land's centre
+
+bool WriteFile(const std::string& path, const std::string& text) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+// What the stand-in handlers keep: per player, the held thing's weak
+// reference and the balls made. Game state: changed only by commands.
+struct PeerWorld {
+  GameState* game = nullptr;
+  int32_t centreRow = 256;
+  int32_t centreColumn = 256;
+  int32_t heldOffset[kPlayerCount] = {};
+  uint32_t heldKey[kPlayerCount] = {};
+  uint32_t balls[kPlayerCount] = {};
+  std::string* events = nullptr;
+
+  std::string Text() {
+    std::string text = WriteStateText(*game);
+    char line[128];
+    for (int32_t p = 0; p < kPlayerCount; ++p) {
+      std::snprintf(line, sizeof line, "hand %" PRId32 " holds %" PRId32 "/%" PRIu32 " balls %" PRIu32 "\n", p,
+                    heldOffset[p], heldKey[p], balls[p]);
+      text += line;
+    }
+    return text;
+  }
+  void Log(const std::string& line) { *events += line + "\n"; }
+};
+
+PeerWorld g_world;
+
+Object* MakeThingAt(int32_t row, int32_t column) {
+  MapCoords at = MapCoords::FromCell(static_cast<uint16_t>(row), static_cast<uint16_t>(column));
+  // Somewhere in the cell, by the synchronized generator.
+  at.x += static_cast<int32_t>(GameRand(65536, __FILE__, __LINE__));
+  at.z += static_cast<int32_t>(GameRand(65536, __FILE__, __LINE__));
+  return GBaseOnly::Create(at, &MobileObjectInfoTable()[kThingRecord]);
+}
+
+void MakeThingRow(const CheckedCommand& c, void*) {
+  const int32_t row = c.record->Int16(8);
+  const int32_t column = c.record->Int16(10);
+  if (MakeThingAt(row, column) != nullptr) ++g_world.game->network.counters[kSyncMobiles];
+}
+
+void BallsRow(const CheckedCommand& c, void*) {
+  const int32_t count = c.record->Int32(12);
+  for (int32_t i = 0; i < count && i < 3; ++i) {
+    GameRand(2048, __FILE__, __LINE__);
+    ++g_world.balls[c.sender];
+  }
+}
+
+void PickUpRow(const CheckedCommand& c, void*) {
+  g_world.heldOffset[c.sender] = c.record->ObjectOffset();
+  g_world.heldKey[c.sender] = c.record->ObjectKey();
+  g_world.Log("pickup " + std::to_string(c.sender) + " took " + std::to_string(c.record->ObjectOffset()) + " at " +
+              std::to_string(g_world.game->data.gameTurn + 1));
+}
+
+void UseHeldAtRow(const CheckedCommand& c, void*) {
+  const int32_t p = c.sender;
+  CommandRecord held;
+  held.SetInt32(8, g_world.heldOffset[p]);
+  held.SetInt32(12, static_cast<int32_t>(g_world.heldKey[p]));
+  g_world.heldOffset[p] = 0;
+  g_world.heldKey[p] = 0;
+  GameThing* thing = ResolveCommandThing(held);
+  if (thing == nullptr || thing->GetSaveType() != kThingType) return;
+  const int32_t row = c.record->Int32(16);
+  const int32_t column = c.record->Int32(20);
+  if (row < 0 || column < 0 || row >= static_cast<int32_t>(kMapSide) || column >= static_cast<int32_t>(kMapSide)) return;
+  // Thrown: it lands at the cell (as a new thing; flights are the physics').
+  thing->Remove(false);
+  MakeThingAt(row, column);
+}
+
+void DeleteRow(const CheckedCommand& c, void*) {
+  if (c.thing->GetSaveType() != kThingType) return;
+  g_world.Log("delete " + std::to_string(c.sender) + " removed " + std::to_string(c.record->ObjectOffset()) + " at " +
+              std::to_string(g_world.game->data.gameTurn + 1));
+  c.thing->Remove(false);
+  ++g_world.game->network.counters[kSyncDeletions];
+}
+
+struct ThingPick {
+  std::vector<int32_t> offsets;
+};
+
+void CollectThing(int32_t offset, uint32_t, GameThing* thing, void* context) {
+  if (thing->GetSaveType() == kThingType && (thing->flags & kThingRemoved) == 0)
+    static_cast<ThingPick*>(context)->offsets.push_back(offset);
+}
+
+// The local command stream: seeded per peer. It reads the world only to
+// choose what to name; what it names reaches every machine as a command.
+struct Commands {
+  uint32_t state;
+  explicit Commands(uint32_t seed) : state(seed * 2654435761u + 1) {}
+  uint32_t Next(uint32_t range) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return range == 0 ? 0 : state % range;
+  }
+  void Write(GameState& game) {
+    if (Next(3) == 0) return;
+    ThingPick pick;
+    ForEachListedThing(&CollectThing, &pick);
+    const uint32_t count = 1 + Next(3);
+    for (uint32_t i = 0; i < count; ++i) {
+      const int32_t row = g_world.centreRow - kSpread + static_cast<int32_t>(Next(2 * kSpread));
+      const int32_t column = g_world.centreColumn - kSpread + static_cast<int32_t>(Next(2 * kSpread));
+      const int32_t thing = pick.offsets.empty() ? 0 : pick.offsets[Next(static_cast<uint32_t>(pick.offsets.size()))];
+      switch (Next(6)) {
+        case 0:
+        case 1:
+          game.packet.SendCommandForm3(kCmdMakeThing, static_cast<int16_t>(row), static_cast<int16_t>(column), 0);
+          break;
+        case 2:
+          if (thing != 0) game.packet.SendCommandWithThing(kCmdPickUp, thing);
+          break;
+        case 3: {
+          uint8_t block[24] = {};
+          for (int b = 0; b < 4; ++b) {
+            block[b] = static_cast<uint8_t>(row >> (8 * b));
+            block[4 + b] = static_cast<uint8_t>(column >> (8 * b));
+          }
+          game.packet.SendBlock24(kCmdUseHeldAt, block);
+          break;
+        }
+        case 4:
+          if (thing != 0 && Next(3) == 0) game.packet.SendCommandWithThing(kCmdObjectAction, thing);
+          break;
+        default:
+          game.packet.SendCommandForm5(kCmdBalls, 0, static_cast<int32_t>(1 + Next(3)));
+          break;
+      }
+    }
+  }
+};
+
+bool Parse(int argc, char** argv, Options* o) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&](const char** v) {
+      if (i + 1 >= argc) return false;
+      *v = argv[++i];
+      return true;
+    };
+    const char* v = nullptr;
+    if (a == "--host") o->host = true;
+    else if (a == "--number" && value(&v)) o->number = std::atoi(v);
+    else if (a == "--players" && value(&v)) o->players = std::atoi(v);
+    else if (a == "--connect" && value(&v)) o->connect = v;
+    else if (a == "--bind" && value(&v)) o->bind = v;
+    else if (a == "--world" && value(&v)) o->world = v;
+    else if (a == "--out" && value(&v)) o->out = v;
+    else if (a == "--offset" && value(&v)) o->offset = static_cast<uint32_t>(std::atoi(v));
+    else if (a == "--turns" && value(&v)) o->turns = static_cast<uint32_t>(std::atoi(v));
+    else if (a == "--seed" && value(&v)) o->seed = static_cast<uint32_t>(std::atoi(v));
+    else if (a == "--fps" && value(&v)) o->fps = static_cast<uint32_t>(std::atoi(v));
+    else if (a == "--idle" && value(&v)) o->idle = static_cast<uint32_t>(std::atoi(v));
+    else if (a == "--bump-at" && value(&v)) o->bumpAt = std::atoll(v);
+    else if (a == "--stale-at" && value(&v)) o->staleAt = std::atoll(v);
+    else if (a == "--linger" && value(&v)) o->linger = static_cast<uint32_t>(std::atoi(v));
+    else if (a == "--dumps" && value(&v)) {
+      std::string list = v;
+      size_t start = 0;
+      while (start <= list.size()) {
+        const size_t comma = list.find(',', start);
+        const std::string item = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (!item.empty()) o->dumps.insert(static_cast<uint32_t>(std::atoi(item.c_str())));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+      }
+    } else {
+      std::fprintf(stderr, "gamepeer: unknown or incomplete argument %s\n", a.c_str());
+      return false;
+    }
+  }
+  return o->players >= 1 && o->players <= 8 && o->number >= 0 && o->number < o->players && !o->world.empty();
+}
+
+std::u16string PeerName(int number) {
+  const std::string n = "Peer" + std::to_string(number);
+  return std::u16string(n.begin(), n.end());
+}
+
+std::string SyncLine(int32_t turn, const SyncRecord& r) {
+  char line[300];
+  int used = std::snprintf(line, sizeof line, "%" PRId32, turn);
+  for (uint32_t w : r.words) used += std::snprintf(line + used, sizeof line - static_cast<size_t>(used), " %08" PRIx32, w);
+  return line;
+}
+
+// The session start data every machine receives: the map, and debug tools on.
+const char kStartData[] = "DefaultLand;debug-tools";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  if (!Parse(argc, argv, &o)) return 1;
+  std::string events;
+  g_world.events = &events;
+  std::error_code changed;
+  std::filesystem::current_path(o.world, changed);
+  if (changed) {
+    std::fprintf(stderr, "gamepeer %d: no world at %s\n", o.number, o.world.c_str());
+    return 5;
+  }
+  // A fresh game heap: every machine makes the same allocations from the
+  // same empty heap, so heap offsets name the same things everywhere.
+  if (!CreateGameHeap()) return 5;
+  LoadInfoTables();
+  GameState* game = new (__FILE__, __LINE__) GameState();
+  g_world.game = game;
+  game->network.SetFileFolder(o.out);
+  game->data.syncSeed = kSessionSeed;
+  game->data.quickSeed = kSessionSeed;
+  if (game->map.Init(kMapSide, kMapSide, 0) != 1) return 5;
+  game->InstallSetupWorld();
+  if (SetupNewLand() != 1 || !TheLandGround().Loaded()) {
+    std::fprintf(stderr, "gamepeer %d: the default land did not load: %s\n", o.number, LandLoadError().c_str());
+    return 5;
+  }
+  TW3DVector centre;
+  GetLandCentre(&centre);
+  g_world.centreRow = (static_cast<int32_t>(centre.x * 6553.6f) >> 16) & 0x1FF;
+  g_world.centreColumn = (static_cast<int32_t>(centre.z * 6553.6f) >> 16) & 0x1FF;
+  if (g_world.centreRow < kSpread + 1 || g_world.centreRow > static_cast<int32_t>(kMapSide) - kSpread - 1) g_world.centreRow = 256;
+  if (g_world.centreColumn < kSpread + 1 || g_world.centreColumn > static_cast<int32_t>(kMapSide) - kSpread - 1)
+    g_world.centreColumn = 256;
+
+  TWNetUser user;
+  user.Login(PeerName(o.number), u"");
+  user.SetId(static_cast<uint32_t>(100 + o.number));
+  TWSessionCreateInfo info;
+  info.host = o.host;
+  info.address = o.connect;
+  info.settings.bindAddress = o.bind;
+  info.settings.portOffset = o.offset;
+  info.settings.idlePeriod = o.idle;
+  info.settings.connectTimeout = 60000;
+  info.settings.startTimeout = 240000;
+  info.sessionData.assign(kStartData, kStartData + sizeof kStartData - 1);
+  for (int p = 0; p < o.players; ++p) {
+    info.memberIds.push_back(static_cast<uint32_t>(100 + p));
+    info.memberNames.push_back(PeerName(p));
+  }
+  std::string error;
+  std::unique_ptr<TWSession> session = TWSession::Create(user, info, &error);
+  if (!session) {
+    std::fprintf(stderr, "gamepeer %d: %s\n", o.number, error.c_str());
+    return o.host ? 2 : 3;
+  }
+  // The session is open (the host listens): a watcher may go on.
+  WriteFile(o.out + "/open.txt", "open\n");
+  const uint32_t startWait = platform::GetTickCount();
+  bool started = false;
+  while (!started && platform::GetTickCount() - startWait < 240000) {
+    TWSessionEvent e;
+    while (session->PopEvent(&e))
+      if (e.type == kNetEventSessionStart) started = true;
+    if (session->IsDisconnected()) break;
+    if (!started) session->WaitForInput(50);
+  }
+  if (!started || session->GetLocalPlayerNumber() != o.number) {
+    WriteFile(o.out + "/events.txt", events + "no start\n");
+    return 3;
+  }
+  session->SetupGamePlayerInfo();
+  game->AttachSession(session.get());
+  game->gameMode = 2;
+  // The players: every session player's record by its network number.
+  game->players[kNeutralPlayer].Setup(kPlayerNeutral, kNeutralPlayer, "Neutral");
+  for (int32_t i = 0; i < session->GetPlayerCount(); ++i) {
+    const TWPlayer* p = session->GetPlayer(i);
+    if (p == nullptr || p->number < 0 || p->number >= kNeutralPlayer) continue;
+    const std::string name(p->name.begin(), p->name.end());
+    game->players[p->number].Setup(kPlayerHuman, p->number, name.c_str());
+    game->players[p->number].interfaces[0].exists = true;
+    game->sessionPositions[p->number] = p->number;
+  }
+  game->sessionPlayers = static_cast<uint8_t>(session->GetPlayerCount());
+  const std::vector<uint8_t>& start = session->GetGameData();
+  const std::string startText(start.begin(), start.end());
+  game->dispatcher.SetCheatsAllowed(startText.find(";debug-tools") != std::string::npos);
+  game->dispatcher.SetHandler(kCmdMakeThing, &MakeThingRow, nullptr);
+  game->dispatcher.SetHandler(kCmdBalls, &BallsRow, nullptr);
+  game->dispatcher.SetHandler(kCmdPickUp, &PickUpRow, nullptr);
+  game->dispatcher.SetHandler(kCmdUseHeldAt, &UseHeldAtRow, nullptr);
+  game->dispatcher.SetHandler(kCmdObjectAction, &DeleteRow, nullptr);
+
+  game->network.SendSync();
+  if (session->SyncAllAndStartSession(-1) != 0) {
+    WriteFile(o.out + "/events.txt", events + "barrier failed\n");
+    return 3;
+  }
+
+  Commands commands(o.seed * 97u + static_cast<uint32_t>(o.number));
+  FILE* sync = std::fopen((o.out + "/sync.txt").c_str(), "wb");
+  if (sync == nullptr) return 1;
+  bool lost = false;
+  uint32_t turn = 0;
+  int32_t staleTarget = 0;
+  bool staleSent = false;
+  bool oosLogged = false;
+  int gone = 0;
+  while (turn < o.turns && !lost) {
+    const uint32_t frameStart = platform::GetTickCount();
+    int ran = 0;
+    for (;;) {
+      if (session->NextPacketIsSuperpacket()) {
+        if (ran >= 10 || turn >= o.turns) break;
+        const uint32_t refusedBefore = game->dispatcher.RefusedCount();
+        game->ReadCommands();
+        if (game->dispatcher.RefusedCount() != refusedBefore)
+          g_world.Log("refused " + std::to_string(static_cast<int>(game->dispatcher.LastRefusal())) + " at " +
+                      std::to_string(game->data.gameTurn + 1));
+        game->ProcessTurn();
+        turn = static_cast<uint32_t>(game->data.gameTurn);
+        ++ran;
+        std::fprintf(sync, "%s\n", SyncLine(game->data.gameTurn, game->network.lastRecord).c_str());
+        std::fflush(sync);
+        // A test-only fault: this machine alone counts one more mobile thing.
+        if (o.bumpAt >= 0 && turn == static_cast<uint32_t>(o.bumpAt)) ++game->network.counters[kSyncMobiles];
+        if (o.dumps.count(turn) != 0) WriteFile(o.out + "/dump_" + std::to_string(turn) + ".txt", g_world.Text());
+        if (game->network.outOfSync && !oosLogged) {
+          oosLogged = true;
+          g_world.Log("oos " + std::to_string(game->network.outOfSyncTurn) + " seen at " + std::to_string(turn));
+        }
+        // The staleness scene: at the turn asked for, player 0 deletes the
+        // newest thing and player 1 picks it up; both commands go out right
+        // after the same turn was read, so they land in the same later turn.
+        if (o.staleAt >= 0 && !staleSent && turn >= static_cast<uint32_t>(o.staleAt)) {
+          ThingPick pick;
+          ForEachListedThing(&CollectThing, &pick);
+          if (!pick.offsets.empty()) {
+            staleTarget = pick.offsets.back();
+            if (o.number == 0) game->packet.SendCommandWithThing(kCmdObjectAction, staleTarget);
+            if (o.number == 1) game->packet.SendCommandWithThing(kCmdPickUp, staleTarget);
+            game->packet.FlushCommandPacket();
+            g_world.Log("stale target " + std::to_string(staleTarget) + " after " + std::to_string(turn));
+          }
+          staleSent = true;
+        }
+        continue;
+      }
+      const TWSessionEvent* head = session->PeekEvent();
+      if (head == nullptr) break;
+      const int32_t type = head->type;
+      if (type == kNetEventSuperpacket) continue;  // arrived since the check: the turn's
+      if (type == kNetEventPlayerLeft) {
+        ++gone;
+        const int32_t who = head->player;
+        game->network.HandleSessionEvent();
+        g_world.Log("left " + std::to_string(who) + " at " + std::to_string(game->data.gameTurn));
+      } else if (type == kNetEventOutOfSync) {
+        game->network.HandleSessionEvent();
+        if (!oosLogged) {
+          oosLogged = true;
+          g_world.Log("oos " + std::to_string(game->network.outOfSyncTurn) + " seen at " +
+                      std::to_string(game->data.gameTurn));
+        }
+      } else {
+        const uint32_t refusedBefore = game->network.refusedEvents;
+        game->network.HandleSessionEvent();
+        g_world.Log("event " + std::to_string(type) +
+                    (game->network.refusedEvents != refusedBefore ? " refused: " + game->network.lastError : ""));
+      }
+    }
+    if (session->IsDisconnected() && !session->NextPacketIsSuperpacket() && session->PeekEvent() == nullptr) {
+      lost = true;
+      break;
+    }
+    // The staleness scene keeps the stream quiet for its last turns before it.
+    if (o.staleAt < 0 || static_cast<int64_t>(turn) + 20 < o.staleAt) commands.Write(*game);
+    game->packet.FlushCommandPacket();
+    if (o.fps > 0) {
+      const uint32_t frame = 1000 / o.fps;
+      const uint32_t spent = platform::GetTickCount() - frameStart;
+      if (spent < frame) platform::Sleep(frame - spent);
+    } else {
+      session->WaitForInput(20);
+    }
+  }
+  std::fclose(sync);
+  if (o.host && !lost) {
+    const uint32_t lingerStart = platform::GetTickCount();
+    while (gone < o.players - 1 && platform::GetTickCount() - lingerStart < o.linger) {
+      TWSessionEvent e;
+      while (session->PopEvent(&e))
+        if (e.type == kNetEventPlayerLeft) ++gone;
+      session->WaitForInput(50);
+    }
+  }
+  WriteFile(o.out + "/events.txt", events);
+  game->RemoveSetupWorld();
+  game->DetachSession();
+  delete game;
+  ResetInfoTables();
+  return lost ? 4 : 0;
+}
