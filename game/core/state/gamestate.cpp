@@ -4,15 +4,23 @@
 
 #include "game/core/balance/gamedate.h"
 #include "game/core/kernel/floatmode.h"
+#include "game/core/kernel/savefactory.h"
 #include "game/core/local/debuglog.h"
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/turnstandins.h"
 #include "game/world/landload.h"
+#include "game/world/things/saveclasses.h"
 #include "game/world/things/worldthings.h"
 #include "tw3dlib/maths/fast_inv_sqrt.h"
 
 namespace {
 GameState* g_state = nullptr;
+
+// The save-game factory's objects that exist already: the game itself.
+GameThing* ResolveExistingThing(int32_t type, int32_t index) {
+  if (g_state != nullptr && type == kGameSaveType && index == 0) return g_state;
+  return nullptr;
+}
 }  // namespace
 
 GameState* TheGameState() { return g_state; }
@@ -34,6 +42,9 @@ GameState::GameState() {
   flags |= kGameAutosave;
   inTurn = 1;
   fireflyParameter = 50;
+  SetTheGlobalLists(&lists);
+  RegisterWorldSaveClasses();
+  SetExistingThingResolver(&ResolveExistingThing);
   g_state = this;
 }
 
@@ -42,6 +53,7 @@ GameState::~GameState() {
   RemoveSetupWorld();
   if (GetGameData() == &data) BindGameData(nullptr);
   if (&Services() == &services) InstallGameServices(previousServices_);
+  if (&TheGlobalLists() == &lists) SetTheGlobalLists(nullptr);
   if (g_state == this) g_state = nullptr;
 }
 
@@ -235,7 +247,7 @@ void GameState::ProcessPlayers() {
 
 void GameState::ProcessDances() { turnstandin::DanceProcessAll(); }
 void GameState::ProcessGlobalLists() {
-  ProcessWorldThingLists();  // the path followers
+  ProcessWorldThingLists();  // the global lists' step (GlobalGameLists::ProcessAll)
   turnstandin::GlobalGameListsProcessAll();  // the lists whose things are not built yet
 }
 void GameState::ProcessForests() { turnstandin::ForestProcessAll(); }
@@ -302,7 +314,7 @@ void GameState::EndTurn() {
   if ((flags & kGameFlagMapRefreshRequest) != 0) map.ApplyRefreshRequest(&flags);
   turnstandin::ClearRemovedGlobalObjects();
   flags &= ~kGameClearedEachTurn;
-  if ((flags & kGameAutosave) != 0 && gameOver == 0 && turnstandin::Autosave(data.gameTurn, IsPaused())) ++autosaves;
+  if ((flags & kGameAutosave) != 0 && gameOver == 0 && Autosave(false)) ++autosaves;
   turnstandin::SessionDebugStep();
   if (!IsMultiplayer()) CheckGameOver();
   if (StatisticsStepDue(data.gameTurn, IsPaused())) {

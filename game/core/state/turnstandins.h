@@ -68,8 +68,6 @@ void SoundTagStep();                     // local: sound tags (game sound)
 // audio library's idle step (game sound).
 void UpdateAtmos(bool running);
 void ClearRemovedGlobalObjects();        // GAME STATE: the global object table (world objects)
-// GAME STATE: the automatic save (save-game file): answers whether it saved.
-bool Autosave(int32_t gameTurn, bool paused);
 void SessionDebugStep();                 // local: the session's debug step (multiplayer)
 void StatisticsStep();                   // local: the statistics screens' step (front end)
 

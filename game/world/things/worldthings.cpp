@@ -1,6 +1,7 @@
 #include "game/world/things/worldthings.h"
 
 #include "game/world/gmap.h"
+#include "game/world/things/globallists.h"
 #include "game/world/things/living.h"
 #include "game/world/things/mapsectors.h"
 #include "game/world/things/mobile.h"
@@ -8,6 +9,8 @@
 #include "game/world/things/thinglists.h"
 
 void DeleteAllWorldThings() {
+  // Every listed thing is removed first, so none is left out of the cells.
+  TheGlobalLists().DeleteAll();
   GMap* map = TheGameMap();
   if (map != nullptr) {
     for (uint32_t i = 0; i < kMapCellCount; ++i) map->cells[i].DeleteAllObjects();
@@ -20,7 +23,7 @@ void DeleteAllWorldThings() {
   ClearSavedFlightStates();
 }
 
-void ProcessWorldThingLists() { ProcessPathFollowers(); }
+void ProcessWorldThingLists() { TheGlobalLists().ProcessAll(); }
 void ProcessLivingThings() { UpdateAllLivings(); }
 uint32_t AddMobilePositionsToSyncCheck() {
   const uint32_t before = MobileSyncSum();
