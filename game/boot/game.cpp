@@ -60,6 +60,7 @@ GGame::GGame() {
   TWWin::Keyboard().HandlerData = nullptr;
   // The script machine plug-in; without it the game runs with no scripts.
   script.LoadScriptMachine();
+  InstallSlotCommands();
 }
 
 GGame::~GGame() {

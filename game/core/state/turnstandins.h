@@ -90,8 +90,8 @@ void ResetInputState();                  // local: the game screens' input state
 void UseRegistryProfile();               // local: the profile named in the registry, read and written back (player)
 void PollKeyBindings();                  // local: the key bindings' poll (player, interface)
 void EnginePostFrameStep();              // local: the engine's step after a frame (world rendering)
-// local: after the loop, the black frames, the continue slot 20 and a pending
-// profile switch (save-game file, player profiles).
+// local: after the loop (the game saves the continue slot itself), the black frames and a pending
+// profile switch (game screens, player profiles).
 void SaveContinueSlot(bool quitting, int32_t landNumber);
 // Multiplayer: the session's events other than superpackets, before a turn
 // may run (multiplayer): takes one and drops it; false when none waits.
