@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -249,6 +250,23 @@ TEST_F(SaveGameTest, MistFadeAndColour) {
   m->StartFade(1.0f, 1.0f, 250.0f, 400.0f, 1.0f);
   for (int i = 0; i < 10; ++i) m->UpdateFade();
   EXPECT_EQ(m->shownAlpha, 255);
+}
+
+}  // namespace
+
+namespace {
+
+// With VELDMARK_WRITE_SAVE_SEEDS set to a folder, writes the save reader's
+// fuzz seeds there: real saves of this world (whole, without things, mists only).
+TEST_F(SaveGameTest, WritesFuzzSeedsWhenAsked) {
+  const char* folder = std::getenv("VELDMARK_WRITE_SAVE_SEEDS");
+  if (folder == nullptr) GTEST_SKIP() << "VELDMARK_WRITE_SAVE_SEEDS is not set";
+  ASSERT_TRUE(SaveGameFile(*game, (std::string(folder) + "/empty_world").c_str()).ok);
+  for (int32_t i = 0; i < 5; ++i) Mist::Create(At(i), 2.0f, 0x80FFFFFFu, 1.0f);
+  ASSERT_TRUE(SaveGameFile(*game, (std::string(folder) + "/mists").c_str()).ok);
+  BuildWorld();
+  RunTurns(10);
+  ASSERT_TRUE(SaveGameFile(*game, (std::string(folder) + "/whole_world").c_str()).ok);
 }
 
 }  // namespace
