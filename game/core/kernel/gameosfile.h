@@ -115,6 +115,24 @@ class GameOSFile : public TWReleasedOSFile {
     if (as == nullptr) Fail("a reference names a thing of the wrong class");
     return as;
   }
+  // A reference to a record its holder owns (deletes with itself): only null
+  // or a new record may stand there, never a thing already read, which
+  // would then have two owners.
+  template <class T>
+  T* ReadOwnedThingAs() {
+    int32_t k = 0;
+    Load4(&k);
+    if (readOk == 0 || k == 0) return nullptr;
+    if (k != static_cast<int32_t>(things.size()) + 1) {
+      Fail("an owned record is referenced a second time");
+      return nullptr;
+    }
+    GameThing* thing = ReadObject();
+    if (thing == nullptr) return nullptr;
+    T* as = dynamic_cast<T*>(thing);
+    if (as == nullptr) Fail("a reference names a thing of the wrong class");
+    return as;
+  }
   // A record of an object that exists already and is no GameThing (the
   // players): a new reference, the save type and instance index, then the
   // GameThing header. Reading checks the same type and index.

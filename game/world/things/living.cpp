@@ -392,7 +392,7 @@ int Living::Load(GameOSFile* file) {
   file->Load4(&infoValue);
   file->Load4(&birthTurn);
   file->Load1(&spareByte);
-  dataPath = dynamic_cast<DataPath*>(file->ReadThingRef());
+  dataPath = file->ReadOwnedThingAs<DataPath>();
   scriptReminder = file->ReadThingRef();
   file->Load2(&livingFlags);
   flock = file->ReadThingRef();

@@ -51,7 +51,7 @@ int MobileWallHug::Load(GameOSFile* file) {
   file->Load2(&heading);
   file->Load1(&movementState);
   file->Load1(&walking);
-  target = dynamic_cast<Object*>(file->ReadThingRef());
+  target = file->ReadThingRefAs<Object>();
   file->Load4(&destination.x);
   file->Load4(&destination.z);
   file->LoadFloat(&destination.height);
