@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "game/core/balance/inforecords.h"
@@ -50,8 +51,11 @@ struct BenchWorld {
 
 bool MakeWorld(BenchWorld* w, int32_t things) {
   if (!CreateGameHeap()) return false;
-  const std::string land = std::string(VELDMARK_WORLD_DIR) + "/Data/Landscape/Land2.dat";
-  w->defaultLand = LoadLand(land.c_str()) == 1;
+  // The game runs in its data folder and names its land relative to it.
+  std::error_code error;
+  std::filesystem::current_path(VELDMARK_WORLD_DIR, error);
+  const std::string land = "Data\\Landscape\\Land2.dat";
+  w->defaultLand = !error && LoadLand(land.c_str()) == 1;
   w->game = new (__FILE__, __LINE__) GameState();
   if (w->defaultLand) std::snprintf(w->game->landscapeFile, sizeof w->game->landscapeFile, "%s", land.c_str());
   w->game->map.Init(kMapSide, kMapSide, 0);
