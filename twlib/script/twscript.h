@@ -116,6 +116,10 @@ class TWScriptT {
 
   // The argument record of this build.
   static Args& Arguments();
+  // Whether the lines now fall inside a block whose condition did not hold.
+  bool Skipping() const { return InSkipped(); }
+  // Whether a declared variable has the name (upper case).
+  bool IsVariable(const char* name) const { return FindVariable(name) != nullptr; }
   // The variable's number, float or text (false when there is none).
   bool GetNumber(const char* name, int32_t* out) const;
   bool GetFloat(const char* name, float* out) const;
