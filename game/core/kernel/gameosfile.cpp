@@ -210,15 +210,21 @@ GBaseInfo* GameOSFile::ReadInfoRef() {
 void GameOSFile::WriteThingRef(const GameThing* constThing) {
   if (writeOk == 0) return;
   auto* thing = const_cast<GameThing*>(constThing);
-  if (thing == nullptr || thing->GetSaveType() == 0 || IsRetiredSaveType(thing->GetSaveType())) {
+  if (thing == nullptr) {
     Save4(int32_t{0});
     return;
   }
+  // A thing already in the table (written before, or placed there by the
+  // caller) is its index.
   for (size_t i = 0; i < things.size(); ++i) {
     if (things[i] == thing) {
       Save4(static_cast<uint32_t>(i + 1));
       return;
     }
+  }
+  if (thing->GetSaveType() == 0 || IsRetiredSaveType(thing->GetSaveType())) {
+    Save4(int32_t{0});
+    return;
   }
   things.push_back(thing);
   Save4(static_cast<uint32_t>(things.size()));
