@@ -62,6 +62,7 @@ GGame::GGame() {
   TWWin::Keyboard().HandlerData = nullptr;
   // The script machine plug-in; without it the game runs with no scripts.
   script.LoadScriptMachine();
+  InstallSlotCommands();
 }
 
 GGame::~GGame() {

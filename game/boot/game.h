@@ -130,6 +130,20 @@ class GGame : public GameState {
   // The camera's keys: bookmarks (digits 1..7, Backspace, Tab) and following (C).
   int HandleCameraKey(int32_t code, uint16_t keyFlags);
 
+  // Saved games (gamesaveslots.cpp): the reset before a load and the clock
+  // after it, the quick slot's commands (run after the turn that carried
+  // them), the continue slot.
+  void ResetForLoad() override;
+  void OnGameLoaded() override;
+  uint8_t LocalPlayerNumber() const override { return localPlayer; }
+  int32_t StartKindValue() const override { return startKind; }
+  void InstallSlotCommands();
+  void RunSlotCommand();
+  static bool HasContinueSlot();
+  void SaveContinueSlot();
+  bool LoadContinueSlot();
+  int32_t pendingSlotCommand = 0;
+
   // The local player and its interface.
   GPlayer* GetLocalPlayer() { return GetPlayer(localPlayer); }
   GInterface* GetLocalInterface();

@@ -122,6 +122,7 @@ void GGame::RunOneTurn() {
   gameTimeTotal += kTurnLength;
   ProcessQueuedInput();
   ProcessTurn();
+  if (pendingSlotCommand != 0) RunSlotCommand();
   turnstandin::InternetWeatherTurn();
   ResolveWalkerSides();
 }
@@ -384,7 +385,9 @@ void GGame::MainLoop() {
     if (TWWin::CloseRequested() && services.help->Exists() && !services.help->HoldsInput()) loopState = kLoopQuit;
   }
   CloseAllSetupBoxes();
-  if (!gameOver && !IsMultiplayer() && !skirmish && loopState != kLoopLoadGame)
+  if (!gameOver && !IsMultiplayer() && !skirmish && loopState != kLoopLoadGame) {
+    SaveContinueSlot();
     turnstandin::SaveContinueSlot(loopState == kLoopQuit, landNumber);
+  }
   if (TWWin::CloseRequested()) loopState = kLoopQuit;
 }

@@ -51,9 +51,6 @@ void ResetSessionGlobals() {
 
 namespace {
 
-// No save game exists in this build yet, so there is never a continue slot.
-bool HasContinueSlot() { return false; }
-
 // A wide text's ASCII letters, everything else as '?', for the narrow name.
 void NarrowName(const std::u16string& wide, char* out, std::size_t size) {
   std::size_t n = 0;
@@ -150,8 +147,10 @@ int GGame::SetupSession() {
   skirmish = 0;
   gameOver = 0;
   citadelSeen = 0;
-  // Every start kind falls back to a new game while there is no save game
-  // and no lobby; a new game runs the map set-up files.
+  // A continued game first sets up its land as a new game does, then reads
+  // the continue slot over it; the other kinds (no lobby, no save-game
+  // screen yet) start a new game.
+  const bool continuing = startKind == kStartContinue;
   startKind = kStartNewGame;
   // The set-up lines carry the land's values into this object (see
   // GameSetupWorld); a session starts without any.
@@ -180,6 +179,7 @@ int GGame::SetupSession() {
   // Bookmark markers are cut from the shared sprite sheet.
   SetMarkerSheetMaterial(GetSpriteSheet3Material());
   StartNewGame();
+  if (continuing && LoadContinueSlot()) startKind = kStartContinue;
   // The camera starts at the land's camera start (its centre when the land
   // names none) and shows it.
   {

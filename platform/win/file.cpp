@@ -245,6 +245,28 @@ bool FileMove(const char* from, const char* to) {
   return true;
 }
 
+bool FileFlush(FileHandle file) {
+  if (!file) return Fail(EBADF);
+  if (fsync(file->fd) != 0) return FailErrno();
+  return true;
+}
+
+bool FileReplace(const char* from, const char* to) {
+  HostPath a, b;
+  if (!ResolveForChange(from, &a) || !ResolveForChange(to, &b)) return false;
+  if (rename(a.path.c_str(), b.path.c_str()) != 0) return FailErrno();
+  InvalidatePathCache();
+  std::string folder = b.path;
+  const std::size_t slash = folder.rfind('/');
+  folder = slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : folder.substr(0, slash));
+  const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
+  return true;
+}
+
 bool FileDelete(const char* path) {
   HostPath host;
   if (!ResolveForChange(path, &host)) return false;

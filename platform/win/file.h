@@ -54,6 +54,11 @@ bool FileReadAll(const char* path, std::uint64_t maxBytes, std::vector<std::uint
 // The entry's attribute bits; false when it does not exist.
 bool FileGetAttributes(const char* path, std::uint32_t* attributes);
 bool FileMove(const char* from, const char* to);
+// Puts the file's written bytes on the disk (fsync) before answering.
+bool FileFlush(FileHandle file);
+// Renames `from` over `to` in one step (an existing `to` is replaced, never
+// lost first), then puts the folder's entry on the disk.
+bool FileReplace(const char* from, const char* to);
 bool FileDelete(const char* path);
 bool DirectoryCreate(const char* path);
 

@@ -23,6 +23,7 @@
 #include "game/boot/loadingscreen.h"
 #include "game/core/command/inputhooks.h"
 #include "game/core/kernel/floatmode.h"
+#include "game/core/state/savegame.h"
 #include "game/particles/hooks.h"
 #include "game/world/landload.h"
 #include "platform/win/window.h"
@@ -262,6 +263,9 @@ TEST(GameBoot, NewGameRunsTurnsOnTheGameClockAndShutsDownClean) {
   const std::string version = ReadAll(world / "mpver.txt");
   ASSERT_FALSE(version.empty());
   EXPECT_EQ(version.find_first_not_of("0123456789"), std::string::npos) << version;
+  // Quitting saved the continue slot: a whole file, ready to be continued.
+  EXPECT_TRUE(IsSavedGameFile("Saves\\Slot20\\20.sav"));
+  EXPECT_EQ(ReadLoadAttemptWord("Saves\\Slot20\\20.sav"), 0);
 }
 
 }  // namespace

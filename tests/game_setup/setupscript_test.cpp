@@ -85,3 +85,48 @@ TEST(SetupScript, SignatureFormat) {
 }
 
 }  // namespace
+
+namespace {
+
+// Blocks and variables in a set-up file (the engine's command-script
+// statements), as a table: the commands carried out (w: OPEN_SCREEN's
+// width, m: CREATE_MIST's number) and the lines refused. "IF" tests one of
+// the set-up commands (OPEN_SCREEN is the engine's own keyword there).
+TEST(SetupScript, BlocksAndVariables) {
+  struct Case {
+    const char* name;
+    const char* text;
+    std::vector<std::string> ran;
+    std::vector<int32_t> refused;
+  };
+  const Case cases[] = {
+      {"a block that holds", "IF CREATE_MIST(\"a\", 1, 1, 1, 1) == 0\nOPEN_SCREEN(10, 0, 0, 0)\nENDIF\n", {"m1", "w10"}, {}},
+      {"a block that does not",
+       "IF CREATE_MIST(\"a\", 1, 1, 1, 1) == 7\nOPEN_SCREEN(10, 0, 0, 0)\nENDIF\nOPEN_SCREEN(11, 0, 0, 0)\n",
+       {"m1", "w11"}, {}},
+      {"nested: the inner test is not carried out",
+       "IF CREATE_MIST(\"a\", 1, 1, 1, 1) == 7\nIF CREATE_MIST(\"a\", 1, 2, 1, 1) == 0\nOPEN_SCREEN(3, 0, 0, 0)\nENDIF\n"
+       "OPEN_SCREEN(4, 0, 0, 0)\nENDIF\nOPEN_SCREEN(5, 0, 0, 0)\n",
+       {"m1", "w5"}, {}},
+      {"variables", "SLONG W\nW = 640\nOPEN_SCREEN(W, 480, 16, 0)\nCBYTE N\nN = \"Named\"\nNAME(N)\n", {"w640"}, {}},
+      {"a float variable for a whole number", "FLOAT W\nW = 1.5\nOPEN_SCREEN(W, 480, 16, 0)\nOPEN_SCREEN(9, 0, 0, 0)\n",
+       {"w9"}, {3}},
+      {"endif without a block", "ENDIF\nOPEN_SCREEN(9, 0, 0, 0)\n", {"w9"}, {1}},
+      {"an unclosed block", "IF CREATE_MIST(\"a\", 1, 1, 1, 1) == 0\nOPEN_SCREEN(2, 0, 0, 0)\n", {"m1", "w2"}, {2}},
+  };
+  for (const Case& c : cases) {
+    std::vector<Call> calls;
+    const SetupRunResult r = RunText(c.text, &calls);
+    std::vector<std::string> ran;
+    for (const Call& call : calls) {
+      if (call.command == 0) ran.push_back("w" + std::to_string(call.args.number[0]));
+      if (call.command == 1) ran.push_back("m" + std::to_string(call.args.number[2]));
+    }
+    EXPECT_EQ(ran, c.ran) << c.name;
+    std::vector<int32_t> refused;
+    for (const SetupLineError& e : r.errors) refused.push_back(e.line);
+    EXPECT_EQ(refused, c.refused) << c.name;
+  }
+}
+
+}  // namespace

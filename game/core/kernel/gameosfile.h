@@ -1,18 +1,21 @@
-// GameOSFile: the save-game stream's guarded field operations and running
-// check value, as the game-thing base classes use them.
+// GameOSFile: the save-game stream. Guarded field operations with the
+// running check value, thing references that point back to an earlier record
+// or carry the next one inline, info references, the object factory's read
+// (ReadObject) and the fix-up list.
 // Contract: main (game) thread; a stream belongs to the save or load that
 // opened it. GAME STATE: the bytes are a saved game (little-endian, field by
 // field). Every guarded write or read does nothing while its global ok flag
 // is 0 and clears the flag when the file reports a failure (a short read
 // counts as one), so one failure turns the rest of that save or load into
 // no-ops. After n bytes the check value grows by the field's first byte + n.
-//
-// Stand-in: only the field layer of the save-game stream is here; the file
-// header, thing and info references and the object factory belong to the
-// save-game file's own code, which replaces this header.
+// A save file is outside input: a reader that finds a count, reference,
+// class number or length it cannot trust calls Fail, which clears the read
+// flag and keeps the first reason (LastError).
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "twfile/tw_os_file.h"
@@ -23,10 +26,43 @@ class GameThing;
 class GameOSFile : public TWReleasedOSFile {
  public:
   // Saving and loading set their flag to 1 before they start.
-  static void BeginSave() { writeOk = 1; }
+  static void BeginSave() {
+    writeOk = 1;
+    writeCount = 0;
+  }
   static void BeginLoad() { readOk = 1; }
   static int32_t writeOk;
   static int32_t readOk;
+
+  // Test hooks: the guarded write of this number (1-based, counted from
+  // BeginSave) fails as a full disk would; 0 for none. The observer is told
+  // the number of every guarded write before it is made.
+  static void SetWriteFault(uint32_t writeNumber) { faultAt = writeNumber; }
+  using WriteObserver = void (*)(uint32_t writeNumber, void* context);
+  static void SetWriteObserver(WriteObserver observer, void* context) {
+    observer_ = observer;
+    observerContext_ = context;
+  }
+  static uint32_t writeCount;
+
+  // Buffered writing (the whole save goes out in large pieces): bytes are
+  // kept and written by FlushBuffer, which also runs whenever 64 KB wait.
+  void StartBuffering() { buffering_ = true; }
+  bool FlushBuffer();
+  // A stream that keeps every byte in memory and has no file (a copy of the
+  // running game); TakeBuffer hands the bytes over.
+  void StartMemoryOnly() {
+    buffering_ = true;
+    memoryOnly_ = true;
+  }
+  std::vector<uint8_t> TakeBuffer() { return std::move(buffer_); }
+  // Puts the written bytes on the disk; false when the system refused.
+  bool SyncToDisk();
+  // Reading from a memory image of the file (the load reads the file whole
+  // first); the stream then never touches its file for reads.
+  void ReadFromImage(std::vector<uint8_t> image, uint32_t start);
+  uint32_t ImagePosition() const { return imagePos_; }
+  uint32_t ImageSize() const { return static_cast<uint32_t>(image_.size()); }
 
   void SaveBytes(const void* bytes, uint32_t count);
   void LoadBytes(void* bytes, uint32_t count);
@@ -42,20 +78,107 @@ class GameOSFile : public TWReleasedOSFile {
   void Load4(int32_t* v);
   void LoadFloat(float* v);
 
+  // A count written as int32; reading refuses (Fail) a negative count or one
+  // above `limit`, and answers 0 then.
+  int32_t LoadCount(int32_t limit, const char* what);
+  // A counted text: int32 length including the zero, then the bytes. Reading
+  // refuses a length of 0, one above `capacity` or a text without its zero.
+  void SaveCountedText(const char* text);
+  bool LoadCountedText(char* out, uint32_t capacity, const char* what);
+  // int32 count, then count 4-byte values; reading refuses a count above `limit`.
+  void SaveArray4(const int32_t* values, int32_t count);
+  int32_t LoadArray4(int32_t* values, int32_t limit, const char* what);
+
   // The running check value as a guarded 4-byte field (never compared).
   void WriteCheckValue();
   void ReadCheckValue();
 
   // An info record as its position in the info registry; -1 for none or
-  // unregistered. Reading gives null for -1 or a position past the end.
+  // unregistered. Reading gives null for -1; a position past the end is a
+  // damaged file.
   void WriteInfoRef(const GBaseInfo* info);
   GBaseInfo* ReadInfoRef();
-  // A thing as its 1-based place in `things` (4 bytes); 0 for null or a
-  // thing not in the table. Stand-in: the save-game file's code fills
-  // `things` with the things already written (or read) in stream order.
-  void WriteThingRef(const GameThing* thing);
-  GameThing* ReadThingRef();
-  std::vector<GameThing*> things;
 
+  // A thing reference: 0 null (and a thing that is not saved); k for the
+  // k-th record already in this file; count + 1 for a new thing, whose whole
+  // record follows at once (its Save is called here).
+  void WriteThingRef(const GameThing* thing);
+  // The reader: a new record is built by the object factory (ReadObject); a
+  // reference past count + 1 is a damaged file.
+  GameThing* ReadThingRef();
+  // The same, refusing the file when the thing read is not a T.
+  template <class T>
+  T* ReadThingRefAs() {
+    GameThing* thing = ReadThingRef();
+    if (thing == nullptr) return nullptr;
+    T* as = dynamic_cast<T*>(thing);
+    if (as == nullptr) Fail("a reference names a thing of the wrong class");
+    return as;
+  }
+  // A reference to a record its holder owns (deletes with itself): only null
+  // or a new record may stand there, never a thing already read, which
+  // would then have two owners.
+  template <class T>
+  T* ReadOwnedThingAs() {
+    int32_t k = 0;
+    Load4(&k);
+    if (readOk == 0 || k == 0) return nullptr;
+    if (k != static_cast<int32_t>(things.size()) + 1) {
+      Fail("an owned record is referenced a second time");
+      return nullptr;
+    }
+    GameThing* thing = ReadObject();
+    if (thing == nullptr) return nullptr;
+    T* as = dynamic_cast<T*>(thing);
+    if (as == nullptr) Fail("a reference names a thing of the wrong class");
+    return as;
+  }
+  // A record of an object that exists already and is no GameThing (the
+  // players): a new reference, the save type and instance index, then the
+  // GameThing header. Reading checks the same type and index.
+  void WriteExistingRecord(int32_t type, int32_t index);
+  bool ReadExistingRecord(int32_t type, int32_t index);
+
+  // The object factory: reads the save type and instance index and builds
+  // (or finds) the thing, loads it and puts it on the fix-up list.
+  GameThing* ReadObject();
+  // AfterLoad of every thing loaded, oldest first.
+  void FixUpAfterLoad();
+  // After a refused read and the game's reset: deletes every record this
+  // read built that the reset did not reach (a record read before the fault
+  // and not yet on any list or owner), so a damaged file leaks nothing.
+  void DeleteUnclaimedRecords();
+
+  // Refuses the file being read: clears the read flag; keeps the first reason.
+  void Fail(const std::string& why);
+  const std::string& LastError() const { return error_; }
+
+  // The reference table (things written or read, in stream order; a null
+  // entry for a record of a refused or existing non-thing object).
+  std::vector<GameThing*> things;
+  // The things built by this load, in load order.
+  std::vector<GameThing*> loaded;
+  // Every record built by this read, as its heap block (offset, key): a
+  // deleted record's block is never mistaken for a live one.
+  struct BuiltRecord {
+    GameThing* thing;
+    int32_t offset;
+    uint32_t key;
+  };
+  std::vector<BuiltRecord> built_;
   uint32_t checkValue = 0;
+
+ private:
+  bool WriteOut(const uint8_t* bytes, uint32_t count);
+  static uint32_t faultAt;
+  static WriteObserver observer_;
+  static void* observerContext_;
+  bool buffering_ = false;
+  bool memoryOnly_ = false;
+  std::vector<uint8_t> buffer_;
+  bool fromImage_ = false;
+  std::vector<uint8_t> image_;
+  uint32_t imagePos_ = 0;
+  int32_t depth_ = 0;
+  std::string error_;
 };

@@ -9,6 +9,7 @@
 #include "game/core/kernel/numbertext.h"
 #include "platform/win/debugout.h"
 #include "twfile/tw_os_file.h"
+#include "twlib/script/twscript.h"
 
 void SetupLine::Refuse(const std::string& message) {
   if (refused_) return;
@@ -124,7 +125,7 @@ int LettersOf(const SetupCommand& row) {
 
 // Parses and carries out one line; the line is refused on any fault.
 void RunLine(const std::string& line, SetupLine& where, const SetupCommand* table, int count,
-             const SetupHandler& handler, int32_t* carried) {
+             const SetupHandler& handler, int32_t* carried, const TWScript& blocks) {
   if (line.size() > kSetupTextSlot) {
     where.Refuse("line longer than " + std::to_string(kSetupTextSlot) + " characters");
     return;
@@ -174,6 +175,22 @@ void RunLine(const std::string& line, SetupLine& where, const SetupCommand* tabl
     }
     args.text[k] = t.text;
     const char letter = row.letters[k];
+    // A declared variable stands for its value where its type fits the letter.
+    if (!t.quoted && blocks.IsVariable(t.text.c_str())) {
+      std::string value;
+      if (letter == 'N' && blocks.GetNumber(t.text.c_str(), &args.number[k])) {
+        args.text[k] = std::to_string(args.number[k]);
+      } else if (letter == 'F' && blocks.GetFloat(t.text.c_str(), &args.real[k])) {
+        args.text[k] = std::to_string(args.real[k]);
+      } else if ((letter == 'A' || letter == 'L') && blocks.GetText(t.text.c_str(), &value)) {
+        args.text[k] = value;
+      } else {
+        where.Refuse(std::string(row.keyword) + ": variable " + t.text + " does not fit argument " +
+                     std::to_string(k + 1));
+        return;
+      }
+      continue;
+    }
     if (letter == 'N' && (t.quoted || !ReadInteger(t.text, &args.number[k]))) {
       where.Refuse(std::string(row.keyword) + ": argument " + std::to_string(k + 1) + " \"" + t.text +
                    "\" is not a whole number");
@@ -206,12 +223,55 @@ void RunLine(const std::string& line, SetupLine& where, const SetupCommand* tabl
   if (!where.Refused()) ++*carried;
 }
 
+// The block and variable statements of a set-up file go to the engine's
+// command-script reader, which holds the open blocks and the variables of
+// the run; "IF" may test one of the caller's commands, carried out through
+// the caller's handler.
+struct BlockRun {
+  const SetupCommand* table;
+  int count;
+  const SetupHandler* handler;
+  SetupLine* where;
+  std::vector<TWScriptCommand> rows;
+  std::vector<std::string> letters;
+};
+
+int BlockCommand(int32_t index, TWScriptArgsT<char>& scriptArgs, void* context) {
+  auto* run = static_cast<BlockRun*>(context);
+  if (index < 0 || index >= run->count || run->where == nullptr) return TW_ERROR;
+  SetupArgs args;
+  args.count = LettersOf(run->table[index]);
+  for (int k = 0; k < args.count; ++k) {
+    args.text[k] = scriptArgs.Text[k];
+    args.number[k] = scriptArgs.Number[k];
+    args.real[k] = scriptArgs.Float[k];
+  }
+  return (*run->handler)(index, args, *run->where);
+}
+
+bool IsBlockStatement(const std::string& line, const TWScript& blocks) {
+  Tokens tokens(line);
+  if (tokens.AtEnd()) return false;
+  Token first;
+  std::string error;
+  if (!tokens.Next(&first, &error) || first.quoted) return false;
+  return first.text == "IF" || first.text == "ENDIF" || first.text == "SLONG" || first.text == "FLOAT" ||
+         first.text == "CBYTE" || blocks.IsVariable(first.text.c_str());
+}
+
 }  // namespace
 
 SetupRunResult RunSetupText(const std::string& text, const std::string& name, const SetupCommand* table,
                             int count, const SetupHandler& handler) {
   SetupRunResult result;
   result.opened = true;
+  BlockRun run{table, count, &handler, nullptr, {}, {}};
+  run.letters.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) run.letters.emplace_back(table[i].letters, static_cast<std::size_t>(LettersOf(table[i])));
+  for (int i = 0; i < count; ++i) run.rows.push_back({table[i].keyword, run.letters[static_cast<std::size_t>(i)].c_str()});
+  run.rows.push_back({nullptr, nullptr});
+  TWScript blocks;
+  blocks.SetCommands(run.rows.data(), &BlockCommand, &run);
   std::size_t at = 0;
   int32_t number = 0;
   while (at < text.size()) {
@@ -226,8 +286,16 @@ SetupRunResult RunSetupText(const std::string& text, const std::string& name, co
       continue;
     }
     SetupLine where(name, number, &result.errors);
-    RunLine(line, where, table, count, handler, &result.lines);
+    if (IsBlockStatement(line, blocks)) {
+      run.where = &where;
+      if (blocks.ParseLine(line) != TW_OK) where.Refuse("the block or variable statement is not valid");
+      run.where = nullptr;
+      continue;
+    }
+    if (blocks.Skipping()) continue;
+    RunLine(line, where, table, count, handler, &result.lines, blocks);
   }
+  if (blocks.Depth() != -1) result.errors.push_back({name, number, "IF without its ENDIF"});
   return result;
 }
 

@@ -1,12 +1,14 @@
-// The command-line reader of the set-up files: one command a line,
+// The command-line reader of the set-up files: one command a line (blocks and
+// variables through the engine command-script reader, twlib/script/twscript.h),
 // KEYWORD(arg, arg, ...) or KEYWORD arg arg, arguments read by the letters of
 // the caller's command table (N a 32-bit integer, F a float, A a bare text,
-// L a quoted name); "rem" starts a comment. It stands in for the engine's
-// command-script reader until that exists, with the strictness outside input
-// needs: a line with an unknown keyword, a missing or extra argument, or a
-// number that does not read whole is refused with its file and line and the
-// run goes on with the next line, so one bad line loses nothing else.
-// Contract: main thread; no shared state (each run owns its argument record).
+// L a quoted name); "rem" starts a comment. It reads more strictly than the
+// engine's reader, as outside input needs: a line with an unknown keyword, a
+// missing or extra argument, or a number that does not read whole is refused
+// with its file and line and the run goes on with the next line, so one bad
+// line loses nothing else.
+// Contract: main thread; no shared state (each run owns its argument record,
+// its open blocks and its variables).
 // The reader feeds game state only through its caller's handler.
 #pragma once
 

@@ -4,11 +4,13 @@
 
 #include "game/core/balance/gamedate.h"
 #include "game/core/kernel/floatmode.h"
+#include "game/core/kernel/savefactory.h"
 #include "game/core/local/debuglog.h"
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/turnstandins.h"
 #include "game/world/landload.h"
 #include "game/world/things/groupbehaviour.h"
+#include "game/world/things/saveclasses.h"
 #include "game/world/things/worldthings.h"
 #include "game/world/fish/fishschool.h"
 #include "game/world/weather/storm.h"
@@ -22,6 +24,12 @@ GameState* g_state = nullptr;
 // the synchronized generator.
 float StormFlashInterval(float minimum, float maximum) {
   return minimum + GameFloatRand(maximum - minimum, __FILE__, __LINE__);
+}
+
+// The save-game factory's objects that exist already: the game itself.
+GameThing* ResolveExistingThing(int32_t type, int32_t index) {
+  if (g_state != nullptr && type == kGameSaveType && index == 0) return g_state;
+  return nullptr;
 }
 }  // namespace
 
@@ -48,6 +56,9 @@ GameState::GameState() {
   TW3DWeather::OpenCells();
   TW3DStorm::SetRandomInterval(&StormFlashInterval);
   InstallNetworkCommands(*this);
+  SetTheGlobalLists(&lists);
+  RegisterWorldSaveClasses();
+  SetExistingThingResolver(&ResolveExistingThing);
   g_state = this;
 }
 
@@ -59,6 +70,7 @@ GameState::~GameState() {
   TW3DWeather::CloseCells();
   if (GetGameData() == &data) BindGameData(nullptr);
   if (&Services() == &services) InstallGameServices(previousServices_);
+  if (&TheGlobalLists() == &lists) SetTheGlobalLists(nullptr);
   if (g_state == this) g_state = nullptr;
 }
 
@@ -252,7 +264,7 @@ void GameState::ProcessDances() {
   turnstandin::DanceProcessAll();  // the dances' own steps, once dances exist
 }
 void GameState::ProcessGlobalLists() {
-  ProcessWorldThingLists();  // the path followers
+  ProcessWorldThingLists();  // the global lists' step (GlobalGameLists::ProcessAll)
   FishSchool::UpdateAll(100, data.gameTurn);  // the fish farms' schools and plots, a turn of 100 ms
   turnstandin::GlobalGameListsProcessAll();  // the lists whose things are not built yet
 }
@@ -320,7 +332,7 @@ void GameState::EndTurn() {
   if ((flags & kGameFlagMapRefreshRequest) != 0) map.ApplyRefreshRequest(&flags);
   turnstandin::ClearRemovedGlobalObjects();
   flags &= ~kGameClearedEachTurn;
-  if ((flags & kGameAutosave) != 0 && gameOver == 0 && turnstandin::Autosave(data.gameTurn, IsPaused())) ++autosaves;
+  if ((flags & kGameAutosave) != 0 && gameOver == 0 && Autosave(false)) ++autosaves;
   turnstandin::SessionDebugStep();
   network.DebugSaveTick();
   if (!IsMultiplayer()) CheckGameOver();

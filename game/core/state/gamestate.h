@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "game/core/command/commanddispatch.h"
 #include "game/core/command/commandpacket.h"
@@ -29,6 +30,7 @@
 #include "game/player/player.h"
 #include "game/script/gscript.h"
 #include "game/world/gmap.h"
+#include "game/world/things/globallists.h"
 
 inline constexpr int32_t kPlayerCount = 8;
 inline constexpr int32_t kNeutralPlayer = 7;
@@ -64,6 +66,17 @@ class GameState : public GameThing {
   int IsActive() override { return removed_ ? 0 : 1; }
   const char* GetDebugName() override { return "Game:"; }
   int32_t GetSaveType() override { return kGameSaveType; }
+  // The game's record of a saved game (game/core/state/gamesave.cpp): the
+  // root every other record is reached from. Load reads into this object
+  // (the caller reset the game first) and refuses what it cannot trust.
+  int Save(GameOSFile* file) override;
+  int Load(GameOSFile* file) override;
+  // After every thing's AfterLoad: the clock and the date follow the turn.
+  void AfterLoad() override;
+  // The autosave of the turn's end: every 6000 turns (or when forced) into
+  // the land's next circle slot; not in a networked game, on land 6 or
+  // while paused. True when it saved.
+  bool Autosave(bool force);
 
   // ---- players ----
   // The player record n (0..7); GetPlayer() stays the thing's own owner.
@@ -146,6 +159,18 @@ class GameState : public GameThing {
   void ProcessCamera();             // 38
   void ReleaseFragments();          // 39
   void TickMultiplayerDatabase();   // 40
+  // The machine's values a saved game carries: the local player's number
+  // and the start kind (the local game object answers them).
+  virtual uint8_t LocalPlayerNumber() const { return 0; }
+  virtual int32_t StartKindValue() const { return 0; }
+  // Called once a load has finished (the local game re-bases its clock).
+  virtual void OnGameLoaded() {}
+  // Clears the current game before a saved one is read: the script host,
+  // every thing of the world, the areas (the local game object adds its own
+  // reset).
+  virtual void ResetForLoad();
+  // The script host's state file beside the save being written or read.
+  std::string scriptStatePath;
   // 41: the low-memory save and reload requests: the local game object's
   // (it reads the game heap's free room and the session's age).
   virtual void ApplyLowMemoryRule() {}
@@ -217,6 +242,12 @@ class GameState : public GameThing {
   // The running synchronisation check the mobile objects' positions add to.
   uint32_t syncCheck = 0;
   int32_t autosaves = 0;
+  int32_t lastAutosaveTurn = 0;
+  // Read from a saved game and kept for the local game object.
+  uint8_t loadedLocalPlayer = 0;
+  uint8_t loadedCreatureBits = 0;
+  // The game-wide thing lists; installed as the world's while this object lives.
+  GlobalGameLists lists;
   // The neighbours the game calls (game/core/kernel/gameservices.h): made the
   // record in force while this object lives. The game state answers the
   // player list and the session's events itself and holds the script host

@@ -53,10 +53,6 @@ void SoundMapTurnStep() { ++g_calls; }
 void SoundTagStep() { ++g_calls; }
 void UpdateAtmos(bool) { ++g_calls; }
 void ClearRemovedGlobalObjects() { ++g_calls; }
-bool Autosave(int32_t, bool) {
-  ++g_calls;
-  return false;
-}
 
 void SessionDebugStep() { ++g_calls; }
 void StatisticsStep() { ++g_calls; }

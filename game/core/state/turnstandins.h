@@ -68,8 +68,6 @@ void SoundTagStep();                     // local: sound tags (game sound)
 // audio library's idle step (game sound).
 void UpdateAtmos(bool running);
 void ClearRemovedGlobalObjects();        // GAME STATE: the global object table (world objects)
-// GAME STATE: the automatic save (save-game file): answers whether it saved.
-bool Autosave(int32_t gameTurn, bool paused);
 void SessionDebugStep();                 // local: the session's debug step (multiplayer)
 void StatisticsStep();                   // local: the statistics screens' step (front end)
 
@@ -90,8 +88,8 @@ void ResetInputState();                  // local: the game screens' input state
 void UseRegistryProfile();               // local: the profile named in the registry, read and written back (player)
 void PollKeyBindings();                  // local: the key bindings' poll (player, interface)
 void EnginePostFrameStep();              // local: the engine's step after a frame (world rendering)
-// local: after the loop, the black frames, the continue slot 20 and a pending
-// profile switch (save-game file, player profiles).
+// local: after the loop (the game saves the continue slot itself), the black frames and a pending
+// profile switch (game screens, player profiles).
 void SaveContinueSlot(bool quitting, int32_t landNumber);
 // ---- the network turn's neighbours ----
 // GAME STATE: a leaving player's own step (its hand, held things, leash)

@@ -308,7 +308,7 @@ int MultiMapFixed::Load(GameOSFile* file) {
   file->Load1(&stateFlags);
   file->LoadFloat(&buildProgress);
   file->ReadThingRef();
-  buildingSite = dynamic_cast<BuildingSite*>(file->ReadThingRef());
+  buildingSite = file->ReadThingRefAs<BuildingSite>();
   return 1;
 }
 

@@ -324,7 +324,7 @@ int GFootpathNode::Load(GameOSFile* file) {
     file->Load4(&n);
     Occupant** tail = &occupants;
     for (int32_t i = 0; i < n && GameOSFile::readOk != 0; ++i) {
-      auto* l = dynamic_cast<Living*>(file->ReadThingRef());
+      auto* l = file->ReadThingRefAs<Living>();
       if (l == nullptr) continue;
       *tail = new Occupant{l, nullptr};
       tail = &(*tail)->next;
@@ -1094,11 +1094,11 @@ int GFootpathFinder::Save(GameOSFile* file) {
 
 int GFootpathFinder::Load(GameOSFile* file) {
   if (GameThing::Load(file) == 0) return 0;
-  from = dynamic_cast<MultiMapFixed*>(file->ReadThingRef());
-  to = dynamic_cast<MultiMapFixed*>(file->ReadThingRef());
-  footpath = dynamic_cast<GFootpath*>(file->ReadThingRef());
-  firstNode = dynamic_cast<GFootpathNode*>(file->ReadThingRef());
-  lastNode = dynamic_cast<GFootpathNode*>(file->ReadThingRef());
+  from = file->ReadThingRefAs<MultiMapFixed>();
+  to = file->ReadThingRefAs<MultiMapFixed>();
+  footpath = file->ReadThingRefAs<GFootpath>();
+  firstNode = file->ReadThingRefAs<GFootpathNode>();
+  lastNode = file->ReadThingRefAs<GFootpathNode>();
   return 1;
 }
 

@@ -1,5 +1,7 @@
 #include "game/world/things/living.h"
 
+#include "game/world/things/globallists.h"
+
 #include "game/core/balance/inforecords.h"
 #include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/gdata.h"
@@ -12,8 +14,6 @@
 
 namespace {
 
-Living* g_livingHead = nullptr;
-int32_t g_livingCount = 0;
 
 int32_t GameTurnNow() {
   GData* data = GetGameData();
@@ -24,12 +24,12 @@ int32_t RoundToInt(float v) { return static_cast<int32_t>(v < 0.0f ? v - 0.5f : 
 
 }  // namespace
 
-Living* LivingListHead() { return g_livingHead; }
-int32_t LivingCount() { return g_livingCount; }
+Living* LivingListHead() { return TheGlobalLists().livingHead; }
+int32_t LivingCount() { return TheGlobalLists().livingCount; }
 
 void ClearLivingList() {
-  g_livingHead = nullptr;
-  g_livingCount = 0;
+  TheGlobalLists().livingHead = nullptr;
+  TheGlobalLists().livingCount = 0;
 }
 
 GLivingInfo* Living::LivingInfo() { return dynamic_cast<GLivingInfo*>(info); }
@@ -51,9 +51,9 @@ Living::Living(const MapCoords& at, GObjectInfo* record) : MobileWallHug(at, rec
                        static_cast<uint32_t>(typical - typical / 4);
   birthTurn = GameTurnNow() - static_cast<int32_t>(age) * kTurnsPerYear;
   extraValue2 = 0;
-  nextLiving = g_livingHead;
-  g_livingHead = this;
-  ++g_livingCount;
+  nextLiving = TheGlobalLists().livingHead;
+  TheGlobalLists().livingHead = this;
+  ++TheGlobalLists().livingCount;
 }
 
 Living::~Living() {
@@ -82,10 +82,10 @@ void Living::Rebuild() {
 }
 
 void Living::UnlinkFromLivingList() {
-  for (Living** link = &g_livingHead; *link != nullptr; link = &(*link)->nextLiving) {
+  for (Living** link = &TheGlobalLists().livingHead; *link != nullptr; link = &(*link)->nextLiving) {
     if (*link == this) {
       *link = nextLiving;
-      --g_livingCount;
+      --TheGlobalLists().livingCount;
       break;
     }
   }
@@ -408,7 +408,7 @@ int Living::Load(GameOSFile* file) {
   file->Load4(&infoValue);
   file->Load4(&birthTurn);
   file->Load1(&spareByte);
-  dataPath = dynamic_cast<DataPath*>(file->ReadThingRef());
+  dataPath = file->ReadOwnedThingAs<DataPath>();
   scriptReminder = file->ReadThingRef();
   file->Load2(&livingFlags);
   flock = file->ReadThingRef();
@@ -442,7 +442,7 @@ int Living::Load(GameOSFile* file) {
 void UpdateAllLivings() {
   // The creatures' route planners share a step budget, and their minds a
   // pass count, once the creature exists.
-  Living* at = g_livingHead;
+  Living* at = TheGlobalLists().livingHead;
   while (at != nullptr) {
     Living* next = at->nextLiving;  // a living may leave the list in its own turn
     at->startPosition = at->position;

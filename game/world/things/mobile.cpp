@@ -147,7 +147,7 @@ int MobileObject::Load(GameOSFile* file) {
   owner = file->ReadThingRef();
   file->LoadFloat(&tilt1);
   file->LoadFloat(&tilt2);
-  path = dynamic_cast<DataPath*>(file->ReadThingRef());
+  path = file->ReadOwnedThingAs<DataPath>();
   return 1;
 }
 

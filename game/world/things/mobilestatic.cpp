@@ -5,11 +5,11 @@
 #include "game/core/balance/inforecords_world.h"
 #include "game/core/kernel/gameosfile.h"
 #include "game/world/things/displayobject.h"
+#include "game/world/things/globallists.h"
 #include "tw3dlib/maths/vector.h"
 
 namespace {
 
-GBaseOnly* g_baseOnlyHead = nullptr;
 DisplayObject* g_sharedBaseDisplay = nullptr;
 int32_t g_casters = 0;
 int32_t g_nextCaster = 1;
@@ -152,7 +152,7 @@ void MobileStatic::GetBoundingSphere(TW3DVector* centre, float* radius) {
 
 // ---------------------------------------------------------------- GBaseOnly
 
-GBaseOnly* GBaseOnly::ListHead() { return g_baseOnlyHead; }
+GBaseOnly* GBaseOnly::ListHead() { return TheGlobalLists().baseOnlyHead; }
 
 int32_t GBaseOnly::GetMeshIndex() { return info != nullptr ? info->GetMeshIndex() : 0; }
 
@@ -173,31 +173,40 @@ void GBaseOnly::InitDisplay(const MapCoords&) {
     ++g_casters;
     g_sharedBaseDisplay->SetMesh(0);
   }
-  next = g_baseOnlyHead;
-  g_baseOnlyHead = this;
+  if (!listed) {
+    next = TheGlobalLists().baseOnlyHead;
+    TheGlobalLists().baseOnlyHead = this;
+    ++TheGlobalLists().baseOnlyCount;
+    listed = true;
+  }
 }
 
 void GBaseOnly::Remove(bool deleteNow) {
   if ((flags & kThingRemoved) != 0) return;
   if (casterHandle != 0) --g_casters;
   casterHandle = 0;
-  for (GBaseOnly** link = &g_baseOnlyHead; *link != nullptr; link = &(*link)->next) {
+  for (GBaseOnly** link = &TheGlobalLists().baseOnlyHead; *link != nullptr; link = &(*link)->next) {
     if (*link == this) {
       *link = next;
+      --TheGlobalLists().baseOnlyCount;
       break;
     }
   }
   next = nullptr;
+  listed = false;
   display = nullptr;
   Object::Remove(deleteNow);
 }
 
 void GBaseOnly::ReleaseAll() {
-  while (g_baseOnlyHead != nullptr) {
-    GBaseOnly* at = g_baseOnlyHead;
+  GlobalGameLists& lists = TheGlobalLists();
+  while (lists.baseOnlyHead != nullptr) {
+    GBaseOnly* at = lists.baseOnlyHead;
     if (at->casterHandle != 0) --g_casters;
     at->casterHandle = 0;
-    g_baseOnlyHead = at->next;
+    lists.baseOnlyHead = at->next;
     at->next = nullptr;
+    at->listed = false;
   }
+  lists.baseOnlyCount = 0;
 }

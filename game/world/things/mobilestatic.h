@@ -76,6 +76,8 @@ class GBaseOnly : public Object {
   void Remove(bool deleteNow) override;
 
   GBaseOnly* next = nullptr;
+  // Bookkeeping only (never saved): on the base-only list.
+  bool listed = false;
   int32_t casterHandle = 0;  // the landscape's static-caster record; 0 none
 };
 

@@ -575,7 +575,7 @@ int MobileWallHug::Load(GameOSFile* file) {
       route.leaveDistance = kLeaveDistanceInMap;
     }
     auto* ref = new ObstacleRef();
-    ref->owner = dynamic_cast<Object*>(file->ReadThingRef());
+    ref->owner = file->ReadThingRefAs<Object>();
     file->Load4(&ref->index);
     file->Load4(&ref->x);
     file->Load4(&ref->z);
@@ -586,7 +586,7 @@ int MobileWallHug::Load(GameOSFile* file) {
   file->Load4(&destination.x);
   file->Load4(&destination.z);
   file->LoadFloat(&destination.height);
-  target = dynamic_cast<Object*>(file->ReadThingRef());
+  target = file->ReadThingRefAs<Object>();
   file->Load4(&velocityX);
   file->LoadFloat(&velocityY);
   file->Load4(&velocityZ);

@@ -1,12 +1,6 @@
 #include "game/world/things/thinglists.h"
 
-namespace {
-
-ThingList g_multiMapFixed;
-ThingList g_mobileObjects;
-ThingList g_pathFollowers;
-
-}  // namespace
+#include "game/world/things/globallists.h"
 
 bool ThingList::PushFront(GameThing* thing) {
   auto* node = new (__FILE__, __LINE__) ThingListNode();
@@ -16,6 +10,19 @@ bool ThingList::PushFront(GameThing* thing) {
   head = node;
   ++count;
   return true;
+}
+
+void ThingList::AppendInOrder(GameThing* const* things, int32_t n) {
+  ThingListNode** link = &head;
+  while (*link != nullptr) link = &(*link)->next;
+  for (int32_t i = 0; i < n; ++i) {
+    auto* node = new (__FILE__, __LINE__) ThingListNode();
+    if (node == nullptr) return;
+    node->thing = things[i];
+    *link = node;
+    link = &node->next;
+    ++count;
+  }
 }
 
 int32_t ThingList::RemoveAll(GameThing* thing) {
@@ -50,12 +57,10 @@ void ThingList::Clear() {
   count = 0;
 }
 
-ThingList& MultiMapFixedList() { return g_multiMapFixed; }
-ThingList& MobileObjectList() { return g_mobileObjects; }
-ThingList& PathFollowerList() { return g_pathFollowers; }
+ThingList& MultiMapFixedList() { return TheGlobalLists().nodes[kGlobalListMultiMapFixed]; }
+ThingList& MobileObjectList() { return TheGlobalLists().nodes[kGlobalListMobileObject]; }
+ThingList& PathFollowerList() { return TheGlobalLists().nodes[kGlobalListPathFollower]; }
 
 void ClearThingLists() {
-  g_multiMapFixed.Clear();
-  g_mobileObjects.Clear();
-  g_pathFollowers.Clear();
+  for (ThingList& list : TheGlobalLists().nodes) list.Clear();
 }

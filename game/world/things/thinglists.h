@@ -5,8 +5,8 @@
 // Contract: main (game) thread. GAME STATE: the lists' order is the order of
 // construction; a list never owns its things.
 //
-// Stand-in: the game object's global lists will hold these; until then they
-// are module state, emptied by ClearThingLists at a world reset.
+// The lists are lists 34, 8 and 38 of the game's global lists
+// (globallists.h); ClearThingLists empties them at a world reset.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +25,8 @@ class ThingList {
  public:
   // False when the game heap refused the node.
   bool PushFront(GameThing* thing);
+  // Appends the things behind the last node, in order (loading).
+  void AppendInOrder(GameThing* const* things, int32_t n);
   // Unlinks and frees every node of the thing; how many there were.
   int32_t RemoveAll(GameThing* thing);
   bool Contains(const GameThing* thing) const;

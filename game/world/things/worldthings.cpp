@@ -3,6 +3,7 @@
 #include "game/world/gmap.h"
 #include "game/world/things/footpath.h"
 #include "game/world/things/groupbehaviour.h"
+#include "game/world/things/globallists.h"
 #include "game/world/things/living.h"
 #include "game/world/things/mapsectors.h"
 #include "game/world/things/mobile.h"
@@ -18,6 +19,8 @@ void DeleteAllWorldThings() {
   PhysicsObject::DeleteFlyingThings();
   PhysicsObject::ClearAll();
   ResetDeliverySounds();
+  // Every listed thing is removed first, so none is left out of the cells.
+  TheGlobalLists().DeleteAll();
   GMap* map = TheGameMap();
   if (map != nullptr) {
     for (uint32_t i = 0; i < kMapCellCount; ++i) map->cells[i].DeleteAllObjects();
@@ -32,10 +35,7 @@ void DeleteAllWorldThings() {
   DeleteAllWayPoints();
 }
 
-void ProcessWorldThingLists() {
-  ProcessPathFollowers();
-  ProcessFootpathFinders();
-}
+void ProcessWorldThingLists() { TheGlobalLists().ProcessAll(); }
 void ProcessLivingThings() { UpdateAllLivings(); }
 void ResolveWalkerSides() { MobileWallHug::ResolvePendingSide(); }
 void UpdatePhysicsObjects() { PhysicsObject::UpdateAll(); }

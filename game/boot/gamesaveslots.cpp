@@ -1,0 +1,73 @@
+// The local game object's saved games: the reset before a load, the clock
+// after it, the quick slot (commands 97 and 98) and the continue slot.
+#include "game/boot/game.h"
+#include "game/core/command/commandcodes.h"
+#include "game/core/local/global.h"
+#include "game/core/state/gamearea.h"
+#include "game/core/state/savegame.h"
+#include "platform/twlog/tw_debug_printf.h"
+
+namespace {
+
+constexpr int32_t kQuickSlot = 19;
+
+// Commands 97 and 98 run on every machine; a networked game refuses both
+// alike (its machines do not share the files).
+void OnSlotCommand(const CheckedCommand& command, void* context) {
+  auto* game = static_cast<GGame*>(context);
+  if (game->IsMultiplayer()) return;
+  game->pendingSlotCommand = command.code;
+}
+
+}  // namespace
+
+void GGame::InstallSlotCommands() {
+  dispatcher.SetHandler(kCmdSaveQuickSlot, &OnSlotCommand, this);
+  dispatcher.SetHandler(kCmdLoadQuickSlot, &OnSlotCommand, this);
+}
+
+void GGame::ResetForLoad() {
+  Reset();
+  while (areas != nullptr) areas->Delete();
+}
+
+void GGame::OnGameLoaded() {
+  lastFrameClock = data.gameTurn * kTurnLength;
+  frameElapsed = 0;
+  fraction = 0;
+  turnFraction = 0.0f;
+  ResyncGameClock();
+}
+
+void GGame::RunSlotCommand() {
+  const int32_t code = pendingSlotCommand;
+  pendingSlotCommand = 0;
+  if (code == kCmdSaveQuickSlot) {
+    const SaveGameResult saved = SaveToSlot(*this, kQuickSlot);
+    if (!saved.ok) {
+      AddScreenMessage(localPlayer, saved.error.c_str());
+      return;
+    }
+    // The low-memory rule reloads what it just saved.
+    if (lowMemoryState == 1) {
+      lowMemoryState = 2;
+      loadRequestTurn = data.gameTurn;
+    }
+  } else if (code == kCmdLoadQuickSlot) {
+    const SaveGameResult loaded = LoadGameFile(*this, SaveSlotPath(kQuickSlot).c_str());
+    if (!loaded.ok) AddScreenMessage(localPlayer, loaded.error.c_str());
+  }
+}
+
+bool GGame::HasContinueSlot() { return IsSavedGameFile(SaveSlotPath(kContinueSlot).c_str()); }
+
+void GGame::SaveContinueSlot() {
+  const SaveGameResult saved = SaveToSlot(*this, kContinueSlot);
+  if (!saved.ok) DebugPrintf("%s\n", saved.error.c_str());
+}
+
+bool GGame::LoadContinueSlot() {
+  const SaveGameResult loaded = LoadGameFile(*this, SaveSlotPath(kContinueSlot).c_str());
+  if (!loaded.ok) DebugPrintf("%s: a new game starts\n", loaded.error.c_str());
+  return loaded.ok;
+}

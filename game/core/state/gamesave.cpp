@@ -1,0 +1,293 @@
+// The game's record of a saved game, in the order the file holds it, and
+// the autosave and the reset before a load.
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "game/core/balance/gamedate.h"
+#include "game/core/kernel/gameosfile.h"
+#include "game/core/state/gamearea.h"
+#include "game/core/state/gamestate.h"
+#include "game/core/state/savegame.h"
+#include "game/world/landload.h"
+#include "game/world/things/worldthings.h"
+#include "platform/net/profiles.h"
+
+namespace {
+
+constexpr const char* kGameRevisionText = "$Revision: 756 $";
+constexpr int32_t kPlayerSaveType = 99;
+// The snow map's two tables (the engine's snow is not built: a fresh map's
+// zeros are written and the values read are not used).
+constexpr int32_t kSnowCells = 16384;
+constexpr int32_t kSnowBlocks = 1024;
+constexpr int32_t kAutosaveInterval = 6000;
+constexpr int32_t kAutosaveSlots = 3;
+
+void SavePlayer(GameOSFile* file, const GPlayer& p) {
+  file->Save4(p.type);
+  file->Save4(p.number);
+  file->Save4(p.inGame);
+  file->Save1(p.state);
+  for (char c : p.name) file->Save1(static_cast<uint8_t>(c));
+  file->Save1(p.hasCitadel ? 1 : 0);
+  file->Save4(p.colour);
+  file->Save4(p.sessionResets);
+  file->Save4(p.turnsProcessed);
+}
+
+void LoadPlayer(GameOSFile* file, GPlayer& p) {
+  file->Load4(&p.type);
+  file->Load4(&p.number);
+  file->Load4(&p.inGame);
+  file->Load1(&p.state);
+  for (char& c : p.name) {
+    uint8_t b = 0;
+    file->Load1(&b);
+    c = static_cast<char>(b);
+  }
+  p.name[kPlayerNameSize - 1] = 0;
+  uint8_t citadel = 0;
+  file->Load1(&citadel);
+  p.hasCitadel = citadel != 0;
+  file->Load4(&p.colour);
+  file->Load4(&p.sessionResets);
+  file->Load4(&p.turnsProcessed);
+  if (GameOSFile::readOk != 0 && (p.type < kPlayerUnused || p.type > kPlayerNeutral))
+    file->Fail("a player record has an unknown player type");
+}
+
+void SkipCount(GameOSFile* file, int32_t expected, const char* what) {
+  const int32_t n = file->LoadCount(expected, what);
+  if (GameOSFile::readOk != 0 && n != expected) file->Fail(std::string(what) + " has the wrong size");
+  for (int32_t i = 0; i < n && GameOSFile::readOk != 0; ++i) {
+    int32_t v = 0;
+    file->Load4(&v);
+  }
+}
+
+}  // namespace
+
+int GameState::Save(GameOSFile* file) {
+  if (GameThing::Save(file) == 0) return 0;
+  file->SaveCountedText(kGameRevisionText);
+  file->Save4(flags);
+  file->Save4(landNumber);
+  for (int32_t i = 0; i < kPlayerCount; ++i) {
+    file->WriteExistingRecord(kPlayerSaveType, i);
+    SavePlayer(file, players[i]);
+  }
+  file->Save4(data.syncSeed);
+  file->Save4(data.quickSeed);
+  file->Save4(data.gameTurn);
+  file->Save4(data.turnSteps);
+  file->Save4(data.nextObjectId);
+  file->Save4(data.frameCounter);
+  file->SaveFloat(data.interactDesire);
+  file->Save4(data.villagerCount);
+  file->Save1(LocalPlayerNumber());
+  file->Save1(0);  // the local creature's settings: no creatures yet
+  file->Save1(sessionPlayers);
+  file->Save4(tutorial);
+  lists.SaveAll(file);
+  file->Save4(fireflyParameter);
+  // The frame clock: what loading sets it to (the turn's start).
+  file->Save4(data.gameTurn * kTurnLength);
+  file->Save4(int32_t{0});
+  file->SaveFloat(playerInfluenceMultiplier);
+  file->SaveFloat(townInfluenceMultiplier);
+  file->SaveFloat(services.sky->GetTimeOfDay());
+  const GGameInfo& date = GetGameDate();
+  file->SaveFloat(date.dayLength);
+  file->SaveFloat(date.secondLightFraction);
+  file->SaveFloat(date.firstLightFraction);
+  file->SaveFloat(date.timeOfDayRate);
+  // The help system and advisers keep nothing yet. The script host's record
+  // is marked, so a file is never read against a missing script machine.
+  file->Save4(script.HasMachine() ? 1 : 0);
+  if (script.HasMachine() && script.SaveGameScripts(file, scriptStatePath.c_str()) == 0) GameOSFile::writeOk = 0;
+  file->Save4(cameraStart.x);
+  file->Save4(cameraStart.z);
+  file->SaveFloat(cameraStartHeight);
+  file->WriteThingRef(nullptr);  // the game camera: local, not a saved thing here
+  file->WriteThingRef(nullptr);
+  file->Save4(int32_t{447});
+  file->SaveFloat(0.5235988f);
+  file->SaveFloat(75.0f);
+  file->Save4(int32_t{0});
+  std::vector<int32_t> snow(kSnowCells, 0);
+  file->SaveArray4(snow.data(), kSnowCells);
+  file->SaveArray4(snow.data(), kSnowBlocks);
+  file->Save4(int32_t{0});
+  file->Save4(int32_t{0});
+  file->Save4(int32_t{0});  // weather state (8 bytes)
+  file->Save4(int32_t{0});
+  file->Save4(StartKindValue());
+  file->Save1(influenceUpdate);
+  file->Save4(skirmish);
+  file->Save4(gameOver);
+  file->Save4(citadelSeen);
+  file->Save4(lastAutosaveTurn);
+  file->Save4(data.gameTurn);
+  // Bookmarks, sky, hand and audio keep nothing in game state yet.
+  file->Save4(int32_t{0});  // the temple-room value
+  for (int i = 0; i < 3; ++i) file->Save4(int32_t{0});  // the creature-curse record
+  // After the record the land's values that no item above carries: the
+  // global land balance, the running sync check and the areas.
+  for (int32_t i = 0; i < kGlobalLandBalanceCount; ++i) file->SaveFloat(GetGlobalLandBalance(i));
+  file->Save4(syncCheck);
+  file->Save4(areaCount);
+  std::vector<const GameArea*> order;
+  for (const GameArea* a = areas; a != nullptr; a = a->next) order.push_back(a);
+  for (const GameArea* a : order) {
+    file->Save4(a->position.x);
+    file->Save4(a->position.z);
+    file->SaveFloat(a->position.height);
+    file->SaveFloat(a->radius);
+  }
+  return GameOSFile::writeOk != 0 ? 1 : 0;
+}
+
+int GameState::Load(GameOSFile* file) {
+  if (GameThing::Load(file) == 0) return 0;
+  char revision[64];
+  if (!file->LoadCountedText(revision, sizeof revision, "the game's revision text")) return 0;
+  file->Load4(&flags);
+  file->Load4(&landNumber);
+  for (int32_t i = 0; i < kPlayerCount && GameOSFile::readOk != 0; ++i) {
+    if (!file->ReadExistingRecord(kPlayerSaveType, i)) return 0;
+    LoadPlayer(file, players[i]);
+  }
+  file->Load4(&data.syncSeed);
+  file->Load4(&data.quickSeed);
+  file->Load4(&data.gameTurn);
+  file->Load4(&data.turnSteps);
+  file->Load4(&data.nextObjectId);
+  file->Load4(&data.frameCounter);
+  file->LoadFloat(&data.interactDesire);
+  file->Load4(&data.villagerCount);
+  file->Load1(&loadedLocalPlayer);
+  file->Load1(&loadedCreatureBits);
+  file->Load1(&sessionPlayers);
+  file->Load4(&tutorial);
+  if (GameOSFile::readOk == 0) return 0;
+  if (loadedLocalPlayer >= kPlayerCount) {
+    file->Fail("the local player's number is outside 0..7");
+    return 0;
+  }
+  lists.LoadAll(file);
+  file->Load4(&fireflyParameter);
+  int32_t clockWord = 0;
+  file->Load4(&clockWord);
+  file->Load4(&clockWord);
+  file->LoadFloat(&playerInfluenceMultiplier);
+  file->LoadFloat(&townInfluenceMultiplier);
+  float hour = 0.0f;
+  file->LoadFloat(&hour);
+  float length = 0.0f, second = 0.0f, first = 0.0f, rate = 0.0f;
+  file->LoadFloat(&length);
+  file->LoadFloat(&second);
+  file->LoadFloat(&first);
+  file->LoadFloat(&rate);
+  if (GameOSFile::readOk == 0) return 0;
+  services.sky->SetTimeOfDay(hour);
+  GGameInfo& date = GetGameDate();
+  date.timeOfDayRate = rate;
+  date.SetDayCycle(length, first, second);
+  int32_t scripts = 0;
+  file->Load4(&scripts);
+  if (GameOSFile::readOk == 0) return 0;
+  if (scripts != 0 && scripts != 1) {
+    file->Fail("the script host's mark is neither 0 nor 1");
+    return 0;
+  }
+  if (scripts == 1) {
+    if (!script.HasMachine()) {
+      file->Fail("the saved game holds scripts, and the script machine is not loaded");
+      return 0;
+    }
+    script.LoadGameScripts(file, scriptStatePath.c_str());
+  }
+  file->Load4(&cameraStart.x);
+  file->Load4(&cameraStart.z);
+  file->LoadFloat(&cameraStartHeight);
+  if (file->ReadThingRef() != nullptr || file->ReadThingRef() != nullptr) {
+    file->Fail("the game's camera references name a thing");
+    return 0;
+  }
+  int32_t word = 0;
+  float value = 0.0f;
+  file->Load4(&word);
+  file->LoadFloat(&value);
+  file->LoadFloat(&value);
+  file->Load4(&word);
+  SkipCount(file, kSnowCells, "the snow map");
+  SkipCount(file, kSnowBlocks, "the snow map's blocks");
+  file->Load4(&word);
+  file->Load4(&word);
+  file->Load4(&word);  // weather state: starts afresh
+  file->Load4(&word);
+  file->Load4(&word);  // start kind: the machine's own
+  file->Load1(&influenceUpdate);
+  file->Load4(&skirmish);
+  file->Load4(&gameOver);
+  file->Load4(&citadelSeen);
+  file->Load4(&lastAutosaveTurn);
+  lastAutosaveTurn = data.gameTurn;
+  file->Load4(&word);
+  file->Load4(&word);  // the temple-room value
+  for (int i = 0; i < 3; ++i) file->Load4(&word);
+  for (int32_t i = 0; i < kGlobalLandBalanceCount; ++i) {
+    file->LoadFloat(&value);
+    if (GameOSFile::readOk != 0) SetGlobalLandBalance(i, value);
+  }
+  file->Load4(&syncCheck);
+  const int32_t count = file->LoadCount(static_cast<int32_t>(file->ImageSize() / 16), "the areas");
+  struct Saved {
+    MapCoords at;
+    float radius;
+  };
+  std::vector<Saved> saved;
+  for (int32_t i = 0; i < count && GameOSFile::readOk != 0; ++i) {
+    Saved s{};
+    file->Load4(&s.at.x);
+    file->Load4(&s.at.z);
+    file->LoadFloat(&s.at.height);
+    file->LoadFloat(&s.radius);
+    saved.push_back(s);
+  }
+  if (GameOSFile::readOk == 0) return 0;
+  // Made oldest first, each joins the front: the list comes back in its order.
+  for (auto it = saved.rbegin(); it != saved.rend(); ++it) new (__FILE__, __LINE__) GameArea(it->at, it->radius);
+  return 1;
+}
+
+void GameState::AfterLoad() {
+  GetGameDate().SetCurrentYear(data.gameTurn);
+  lastAutosaveTurn = data.gameTurn;
+}
+
+void GameState::ResetForLoad() {
+  flags |= kGameResetting;
+  services.script->Reset();
+  DeleteAllWorldThings();
+  ProcessDeferredDeletions(true);
+  while (areas != nullptr) areas->Delete();
+  flags &= ~kGameResetting;
+}
+
+bool GameState::Autosave(bool force) {
+  if (IsMultiplayer() || landNumber == 6) return false;
+  const uint32_t since = static_cast<uint32_t>(data.gameTurn) - static_cast<uint32_t>(lastAutosaveTurn);
+  if (!force && (since <= static_cast<uint32_t>(kAutosaveInterval) || IsPaused())) return false;
+  lastAutosaveTurn = data.gameTurn;
+  // The land's circle of three autosave slots (a profile value per land).
+  char name[32];
+  std::snprintf(name, sizeof name, "CircleSlot(%d)", landNumber);
+  uint32_t circle = 0;
+  if (TWNetGetCurrentProfileUlong(name, &circle) != TW_OK) circle = 0;
+  const SaveGameResult saved = SaveToSlot(*this, kFirstAutosaveSlot + static_cast<int32_t>(circle % kAutosaveSlots));
+  if (!saved.ok) return false;
+  TWNetSetCurrentProfileUlong(name, circle + 1);
+  return true;
+}

@@ -1,0 +1,287 @@
+#include "game/core/state/savegame.h"
+
+#include <cstdio>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "game/core/kernel/gameosfile.h"
+#include "game/core/state/gamestate.h"
+#include "game/world/landground.h"
+#include "game/world/landload.h"
+#include "platform/twlog/tw_debug_printf.h"
+#include "platform/win/file.h"
+
+namespace {
+
+std::string g_saveFolder = "Saves";
+LoadObserver g_loadObserver = nullptr;
+void* g_loadObserverContext = nullptr;
+
+// Larger files are not saved games of this program.
+constexpr uint64_t kMaxSaveFileBytes = 512ull * 1024 * 1024;
+constexpr uint32_t kHeaderCapacity = 256;
+
+bool SetWord(const char* path, uint32_t word) {
+  platform::FileHandle h = platform::FileOpen(path, platform::FileAccess::ReadWrite,
+                                              platform::FileCreation::OpenExisting);
+  if (h == nullptr) return false;
+  const uint8_t b[4] = {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word >> 16),
+                        static_cast<uint8_t>(word >> 24)};
+  uint32_t done = 0;
+  const bool ok = platform::FileWrite(h, b, 4, &done) && done == 4 && platform::FileFlush(h);
+  return platform::FileClose(h) && ok;
+}
+
+uint32_t WordOf(const std::vector<uint8_t>& image) {
+  return static_cast<uint32_t>(image[0]) | (static_cast<uint32_t>(image[1]) << 8) |
+         (static_cast<uint32_t>(image[2]) << 16) | (static_cast<uint32_t>(image[3]) << 24);
+}
+
+// A landscape name from a file names a file of the game's own folders:
+// relative, no parent steps, plain characters.
+bool IsSafeLandName(const char* name) {
+  if (name[0] == '/' || name[0] == '\\') return false;
+  for (const char* c = name; *c != 0; ++c) {
+    const unsigned char u = static_cast<unsigned char>(*c);
+    const bool plain = (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '_' ||
+                       u == '-' || u == '.' || u == ' ' || u == '\\' || u == '/';
+    if (!plain) return false;
+    if (u == '.' && c[1] == '.') return false;
+  }
+  return true;
+}
+
+// The header: the revision text and the landscape name.
+void WriteHeader(GameOSFile& file, const GameState& game) {
+  file.SaveCountedText(kSaveHeaderText);
+  file.SaveCountedText(game.landscapeFile);
+}
+
+bool ReadHeader(GameOSFile& file, char* landName) {
+  char revision[kHeaderCapacity];
+  if (!file.LoadCountedText(revision, kHeaderCapacity, "the header text")) return false;
+  return file.LoadCountedText(landName, kHeaderCapacity, "the landscape name");
+}
+
+// Writes the game's records after the header into `file`.
+void WriteWorld(GameOSFile& file, GameState& game) {
+  WriteHeader(file, game);
+  file.things.push_back(&game);
+  game.Save(&file);
+}
+
+// Reads the records into the (reset) game; false with the reason in `file`.
+bool ReadWorld(GameOSFile& file, GameState& game) {
+  char landName[kHeaderCapacity];
+  if (!ReadHeader(file, landName)) return false;
+  GameThing* root = file.ReadObject();
+  if (GameOSFile::readOk == 0) return false;
+  if (root != &game) {
+    file.Fail("the file's first record is not the game");
+    return false;
+  }
+  if (file.ImagePosition() != file.ImageSize()) {
+    file.Fail("bytes follow the game's record");
+    return false;
+  }
+  return true;
+}
+
+// The running game as bytes of a save (no file): kept while a load runs.
+bool KeepRunningGame(GameState& game, std::vector<uint8_t>* out, const std::string& scriptPath) {
+  GameOSFile file;
+  GameOSFile::BeginSave();
+  file.StartMemoryOnly();
+  game.scriptStatePath = scriptPath;
+  WriteWorld(file, game);
+  game.scriptStatePath.clear();
+  if (GameOSFile::writeOk == 0) return false;
+  *out = file.TakeBuffer();
+  return true;
+}
+
+void Restore(GameState& game, std::vector<uint8_t> image, const std::string& scriptPath) {
+  game.ResetForLoad();
+  GameOSFile file;
+  file.ReadFromImage(std::move(image), 0);
+  GameOSFile::BeginLoad();
+  game.scriptStatePath = scriptPath;
+  if (ReadWorld(file, game)) {
+    file.FixUpAfterLoad();
+    game.AfterLoad();
+  } else {
+    DebugPrintf("The running game could not be put back: %s\n", file.LastError().c_str());
+  }
+  game.scriptStatePath.clear();
+}
+
+}  // namespace
+
+void SetSaveGameFolder(const std::string& folder) { g_saveFolder = folder; }
+
+std::string SaveSlotPath(int32_t slot) {
+  char text[64];
+  std::snprintf(text, sizeof text, "\\Slot%d\\%d.sav", slot, slot);
+  return g_saveFolder + text;
+}
+
+SaveGameResult SaveToSlot(GameState& game, int32_t slot) {
+  char folder[64];
+  std::snprintf(folder, sizeof folder, "\\Slot%d", slot);
+  platform::DirectoryCreate(g_saveFolder.c_str());
+  platform::DirectoryCreate((g_saveFolder + folder).c_str());
+  return SaveGameFile(game, SaveSlotPath(slot).c_str());
+}
+
+void SetLoadObserver(LoadObserver observer, void* context) {
+  g_loadObserver = observer;
+  g_loadObserverContext = context;
+}
+
+SaveGameResult SaveGameFile(GameState& game, const char* path) {
+  SaveGameResult result;
+  if (game.script.InLookIn()) {
+    result.error = "A game cannot be saved while the scripts run";
+    return result;
+  }
+  const std::string tmp = std::string(path) + ".tmp";
+  GameOSFile file;
+  if (file.Open(tmp.c_str(), 0) != TW_OK) {
+    result.error = "The save file " + tmp + " could not be created";
+    DebugPrintf("%s\n", result.error.c_str());
+    return result;
+  }
+  const uint8_t writing[4] = {1, 0, 0, 0};
+  uint32_t done = 0;
+  GameOSFile::BeginSave();
+  if (file.Write(writing, 4, &done) != TW_OK || done != 4) GameOSFile::writeOk = 0;
+  file.StartBuffering();
+  // The script machine's state goes beside the temporary file and moves with it.
+  const std::string scriptTmp = GScript::ScriptStatePath(tmp.c_str());
+  const std::string scriptFinal = GScript::ScriptStatePath(path);
+  game.scriptStatePath = tmp;
+  WriteWorld(file, game);
+  game.scriptStatePath.clear();
+  file.FlushBuffer();
+  if (GameOSFile::writeOk != 0) {
+    const uint8_t complete[4] = {0, 0, 0, 0};
+    if (file.Seek(0, 0) != TW_OK || file.Write(complete, 4, &done) != TW_OK || done != 4 || !file.SyncToDisk())
+      GameOSFile::writeOk = 0;
+  }
+  const bool closed = file.Close() == TW_OK;
+  if (GameOSFile::writeOk == 0 || !closed) {
+    result.error = std::string("The game could not be saved to ") + path + ": the previous save is kept";
+    DebugPrintf("%s\n", result.error.c_str());
+    return result;
+  }
+  uint32_t attributes = 0;
+  if (platform::FileGetAttributes(scriptTmp.c_str(), &attributes)) platform::FileReplace(scriptTmp.c_str(), scriptFinal.c_str());
+  if (!platform::FileReplace(tmp.c_str(), path)) {
+    result.error = std::string("The saved game could not replace ") + path + ": the previous save is kept";
+    DebugPrintf("%s\n", result.error.c_str());
+    return result;
+  }
+  result.ok = true;
+  return result;
+}
+
+int64_t ReadLoadAttemptWord(const char* path) {
+  std::vector<uint8_t> image;
+  if (!platform::FileReadAll(path, kMaxSaveFileBytes, &image) || image.size() < 4) return -1;
+  return WordOf(image);
+}
+
+bool IsSavedGameFile(const char* path) {
+  std::vector<uint8_t> image;
+  if (!platform::FileReadAll(path, kMaxSaveFileBytes, &image) || image.size() < 4) return false;
+  GameOSFile file;
+  file.ReadFromImage(std::move(image), 4);
+  GameOSFile::BeginLoad();
+  char landName[kHeaderCapacity];
+  return ReadHeader(file, landName);
+}
+
+SaveGameResult LoadGameFile(GameState& game, const char* path) {
+  SaveGameResult result;
+  auto refuse = [&](const std::string& why) {
+    result.error = std::string("The saved game ") + path + " cannot be loaded: " + why;
+    DebugPrintf("%s\n", result.error.c_str());
+    return result;
+  };
+  if (game.script.InLookIn()) return refuse("the scripts are running");
+  std::vector<uint8_t> image;
+  if (!platform::FileReadAll(path, kMaxSaveFileBytes, &image)) return refuse("the file cannot be read");
+  if (image.size() < 4) return refuse("the file is too short");
+  const uint32_t word = WordOf(image);
+  // A file whose loading failed twice (or whose writing never finished and
+  // failed once) is refused for good.
+  if (word >= 2) return refuse("it failed to load before (load-attempt word " + std::to_string(word) + ")");
+  if (!SetWord(path, word + 1)) return refuse("its load-attempt word cannot be written");
+
+  // Everything that can be checked without the world: the header and the land.
+  char landName[kHeaderCapacity] = {};
+  {
+    GameOSFile header;
+    header.ReadFromImage(image, 4);
+    GameOSFile::BeginLoad();
+    if (!ReadHeader(header, landName)) return refuse(header.LastError());
+  }
+  if (!IsSafeLandName(landName)) return refuse("its landscape name is not a file of the game's folders");
+  const bool sameLand = std::strcmp(landName, game.landscapeFile) == 0 &&
+                        (landName[0] == 0 || TheLandGround().Loaded());
+  if (!sameLand && landName[0] != 0) {
+    uint32_t attributes = 0;
+    if (!platform::FileGetAttributes(landName, &attributes)) return refuse(std::string("its landscape ") + landName + " is missing");
+  }
+
+  // The running game, kept so that a file refused midway changes nothing.
+  const std::string keptScripts = std::string(path) + ".running";
+  std::vector<uint8_t> running;
+  const std::string keptLand = game.landscapeFile;
+  if (!KeepRunningGame(game, &running, keptScripts)) return refuse("the running game could not be kept aside");
+
+  game.ResetForLoad();
+  bool ok = true;
+  std::string why;
+  if (!sameLand) {
+    if (landName[0] != 0 && LoadLand(landName) != 1) {
+      ok = false;
+      why = std::string("its landscape ") + landName + " does not load: " + LandLoadError();
+    } else {
+      std::snprintf(game.landscapeFile, sizeof game.landscapeFile, "%s", landName);
+    }
+  }
+  GameOSFile file;
+  if (ok) {
+    file.ReadFromImage(std::move(image), 4);
+    GameOSFile::BeginLoad();
+    game.scriptStatePath = path;
+    ok = ReadWorld(file, game);
+    game.scriptStatePath.clear();
+    if (!ok) why = file.LastError().empty() ? "the file ends early" : file.LastError();
+  }
+  if (!ok) {
+    // What the refused read built and no list holds goes before the running
+    // game comes back.
+    game.ResetForLoad();
+    file.DeleteUnclaimedRecords();
+    if (!sameLand) {
+      std::snprintf(game.landscapeFile, sizeof game.landscapeFile, "%s", keptLand.c_str());
+      if (!keptLand.empty()) LoadLand(keptLand.c_str());
+    }
+    Restore(game, std::move(running), keptScripts);
+    platform::FileDelete(GScript::ScriptStatePath(keptScripts.c_str()).c_str());
+    result.error = std::string("The saved game ") + path + " is damaged (" + why + "); the game goes on as it was";
+    DebugPrintf("%s\n", result.error.c_str());
+    return result;
+  }
+  platform::FileDelete(GScript::ScriptStatePath(keptScripts.c_str()).c_str());
+  if (g_loadObserver != nullptr) g_loadObserver(path, g_loadObserverContext);
+  file.FixUpAfterLoad();
+  game.AfterLoad();
+  SetWord(path, 0);
+  game.OnGameLoaded();
+  result.ok = true;
+  return result;
+}

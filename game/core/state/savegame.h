@@ -1,0 +1,52 @@
+// The saved-game file: its header, the load-attempt word, the write through
+// a temporary file, and loading with the game reset in between.
+//
+// File layout (little-endian; every byte after the first word through the
+// stream's guarded fields): uint32 load-attempt word (1 while written, 0
+// when complete, raised by 1 before every load; a file at 2 or more is
+// refused) | counted text "$Revision: 183 $" | counted landscape name | the
+// game's record (GameState::Save), which carries every other record.
+//
+// Saving writes "<path>.tmp", puts it on the disk and renames it over the
+// old file in one step: a failed or interrupted save leaves the previous
+// file as it was (and says so). Loading first reads the whole file and
+// checks it before the running game is touched; a file refused while the
+// world is rebuilt puts the game that ran back as it was (from a save made
+// just before) and says why.
+// Contract: main (game) thread, between turns. GAME STATE: a load changes
+// the shared world; a networked game loads only what every machine loads.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class GameState;
+
+inline constexpr int32_t kContinueSlot = 20;
+inline constexpr int32_t kFirstAutosaveSlot = 15;
+inline constexpr const char* kSaveHeaderText = "$Revision: 183 $";
+
+struct SaveGameResult {
+  bool ok = false;
+  std::string error;  // empty when ok
+};
+
+SaveGameResult SaveGameFile(GameState& game, const char* path);
+SaveGameResult LoadGameFile(GameState& game, const char* path);
+
+// The load-attempt word of a file (-1 when it cannot be read).
+int64_t ReadLoadAttemptWord(const char* path);
+// A file that exists, opens and carries the header (not its world).
+bool IsSavedGameFile(const char* path);
+
+// The save slots' folder (the profile tree's save folders; stand-in: one
+// folder, "Saves" of the data folder unless set) and a slot's file:
+// "<folder>\Slot<n>\<n>.sav" (the continue slot is "...\Slot20\20.sav").
+void SetSaveGameFolder(const std::string& folder);
+std::string SaveSlotPath(int32_t slot);
+SaveGameResult SaveToSlot(GameState& game, int32_t slot);
+
+// Called once a load's world is read, before the things' AfterLoad (tests
+// read the file's load-attempt word here); null for none.
+using LoadObserver = void (*)(const char* path, void* context);
+void SetLoadObserver(LoadObserver observer, void* context);

@@ -1,0 +1,239 @@
+#include "game/world/things/globallists.h"
+
+#include <cstdio>
+#include <set>
+#include <vector>
+
+#include "game/core/kernel/gameosfile.h"
+#include "game/world/things/fixed.h"
+#include "game/world/things/footpath.h"
+#include "game/world/things/living.h"
+#include "game/world/things/mist.h"
+#include "game/world/things/mobile.h"
+#include "game/world/things/mobilestatic.h"
+
+const int32_t kGlobalListSaveOrder[kSavedListCount] = {17, 18, 37, 1,  2,  3,  4,  5,  6,  7,  8,  11, 12, 13, 14,
+                                                       45, 46, 31, 32, 16, 19, 20, 21, 22, 30, 29, 23, 26, 24, 25,
+                                                       27, 28, 33, 34, 35, 38, 39, 40, 42, 43, 44, 48, 49, 9};
+
+namespace {
+
+GlobalGameLists g_ownLists;
+GlobalGameLists* g_lists = &g_ownLists;
+
+// The most things one list of a file may claim: every record takes at
+// least a 4-byte reference, so no count can pass the file's own size.
+int32_t CountLimit(const GameOSFile* file) {
+  const uint32_t size = file->ImageSize();
+  return size == 0 ? 0x7FFFFFFF / 4 : static_cast<int32_t>(size / 4);
+}
+
+}  // namespace
+
+GlobalGameLists& TheGlobalLists() { return *g_lists; }
+void SetTheGlobalLists(GlobalGameLists* lists) { g_lists = lists != nullptr ? lists : &g_ownLists; }
+
+bool ListAccepts(int32_t list, GameThing* thing) {
+  switch (list) {
+    case kGlobalListLiving: return dynamic_cast<Living*>(thing) != nullptr;
+    case kGlobalListMobileObject:
+    case kGlobalListPathFollower: return dynamic_cast<MobileObject*>(thing) != nullptr;
+    case kGlobalListMist: return dynamic_cast<Mist*>(thing) != nullptr;
+    case kGlobalListBaseOnly: return dynamic_cast<GBaseOnly*>(thing) != nullptr;
+    case kGlobalListMultiMapFixed: return dynamic_cast<MultiMapFixed*>(thing) != nullptr;
+    default: return false;  // the list's class is not built yet
+  }
+}
+
+void GlobalGameLists::PushMist(Mist* mist) {
+  if (mist->listed) return;
+  mist->next = mistHead;
+  mistHead = mist;
+  mist->listed = true;
+  ++mistCount;
+}
+
+void GlobalGameLists::UnlinkMist(Mist* mist) {
+  for (Mist** link = &mistHead; *link != nullptr; link = &(*link)->next) {
+    if (*link == mist) {
+      *link = mist->next;
+      mist->next = nullptr;
+      mist->listed = false;
+      --mistCount;
+      return;
+    }
+  }
+}
+
+int32_t GlobalGameLists::Count(int32_t list) const {
+  switch (list) {
+    case kGlobalListLiving: return livingCount;
+    case kGlobalListMist: return mistCount;
+    case kGlobalListBaseOnly: return baseOnlyCount;
+    default: return list >= 1 && list <= kGlobalListCount ? nodes[list].count : 0;
+  }
+}
+
+int32_t GlobalGameLists::Collect(int32_t list, GameThing** out, int32_t capacity) const {
+  int32_t n = 0;
+  auto put = [&](GameThing* thing) {
+    if (n < capacity && out != nullptr) out[n] = thing;
+    ++n;
+  };
+  switch (list) {
+    case kGlobalListLiving:
+      for (Living* l = livingHead; l != nullptr; l = l->nextLiving) put(l);
+      break;
+    case kGlobalListMist:
+      for (Mist* m = mistHead; m != nullptr; m = m->next) put(m);
+      break;
+    case kGlobalListBaseOnly:
+      for (GBaseOnly* b = baseOnlyHead; b != nullptr; b = b->next) put(b);
+      break;
+    default:
+      if (list < 1 || list > kGlobalListCount) break;
+      for (const ThingListNode* node = nodes[list].head; node != nullptr; node = node->next) put(node->thing);
+      break;
+  }
+  return n;
+}
+
+void GlobalGameLists::ProcessAll() {
+  // Fields and fish farms (lists 12, 13) are not built yet.
+  ProcessPathFollowers();
+  Mist::UpdateAll();
+  // Food piles and puzzles (19, 46) are not built yet.
+  ProcessFootpathFinders();
+  // Town artifacts (48) are not built yet.
+}
+
+namespace {
+
+// Removes the first thing of a node list that is not removed yet, until none is left.
+void RemoveEvery(ThingList& list) {
+  for (;;) {
+    ThingListNode* node = list.head;
+    while (node != nullptr && (node->thing->flags & kThingRemoved) != 0) node = node->next;
+    if (node == nullptr) return;
+    node->thing->Remove(false);
+  }
+}
+
+}  // namespace
+
+void GlobalGameLists::DeleteAll() {
+  for (;;) {
+    Living* l = livingHead;
+    while (l != nullptr && (l->flags & kThingRemoved) != 0) l = l->nextLiving;
+    if (l == nullptr) break;
+    l->Remove(false);
+  }
+  RemoveEvery(nodes[kGlobalListMultiMapFixed]);
+  for (;;) {
+    Mist* m = mistHead;
+    while (m != nullptr && (m->flags & kThingRemoved) != 0) m = m->next;
+    if (m == nullptr) break;
+    m->Remove(false);
+  }
+  for (;;) {
+    GBaseOnly* b = baseOnlyHead;
+    while (b != nullptr && (b->flags & kThingRemoved) != 0) b = b->next;
+    if (b == nullptr) break;
+    b->Remove(false);
+  }
+  RemoveEvery(nodes[kGlobalListMobileObject]);
+  RemoveEvery(nodes[kGlobalListPathFollower]);
+  // Lists of classes not built yet hold nothing; their nodes go all the same.
+  for (int32_t list = 1; list <= kGlobalListCount; ++list) RemoveEvery(nodes[list]);
+}
+
+int GlobalGameLists::SaveAll(GameOSFile* file) {
+  std::vector<GameThing*> things;
+  for (int32_t list : kGlobalListSaveOrder) {
+    if (GameOSFile::writeOk == 0) return 1;
+    const int32_t count = Count(list);
+    things.assign(static_cast<size_t>(count), nullptr);
+    const int32_t walked = Collect(list, things.data(), count);
+    if (walked != count) {
+      // The list and its count disagree: the save stops here.
+      GameOSFile::writeOk = 0;
+      return 1;
+    }
+    file->Save4(count);
+    for (GameThing* thing : things) file->WriteThingRef(thing);
+  }
+  return 1;
+}
+
+int GlobalGameLists::LoadAll(GameOSFile* file) {
+  std::vector<GameThing*> things;
+  for (int32_t list : kGlobalListSaveOrder) {
+    if (GameOSFile::readOk == 0) return 1;
+    char what[48];
+    std::snprintf(what, sizeof what, "global list %d", list);
+    const int32_t count = file->LoadCount(CountLimit(file), what);
+    things.clear();
+    std::set<const GameThing*> seen;
+    for (int32_t i = 0; i < count && GameOSFile::readOk != 0; ++i) {
+      GameThing* thing = file->ReadThingRef();
+      if (GameOSFile::readOk == 0) break;
+      if (thing == nullptr || !ListAccepts(list, thing) || !seen.insert(thing).second) {
+        std::snprintf(what, sizeof what, "global list %d holds a thing it cannot hold", list);
+        file->Fail(what);
+        break;
+      }
+      things.push_back(thing);
+    }
+    if (GameOSFile::readOk == 0) return 1;
+    if (Count(list) != 0) {
+      file->Fail("a global list was not empty before the load");
+      return 1;
+    }
+    AppendAll(list, things);
+  }
+  return 1;
+}
+
+void GlobalGameLists::AppendAll(int32_t list, const std::vector<GameThing*>& things) {
+  // The list is empty: link the things in order behind one another.
+  switch (list) {
+    case kGlobalListLiving: {
+      Living** link = &livingHead;
+      for (GameThing* thing : things) {
+        auto* l = static_cast<Living*>(thing);
+        l->nextLiving = nullptr;
+        *link = l;
+        link = &l->nextLiving;
+        ++livingCount;
+      }
+      return;
+    }
+    case kGlobalListMist: {
+      Mist** link = &mistHead;
+      for (GameThing* thing : things) {
+        auto* m = static_cast<Mist*>(thing);
+        m->next = nullptr;
+        m->listed = true;
+        *link = m;
+        link = &m->next;
+        ++mistCount;
+      }
+      return;
+    }
+    case kGlobalListBaseOnly: {
+      GBaseOnly** link = &baseOnlyHead;
+      for (GameThing* thing : things) {
+        auto* b = static_cast<GBaseOnly*>(thing);
+        b->next = nullptr;
+        b->listed = true;
+        *link = b;
+        link = &b->next;
+        ++baseOnlyCount;
+      }
+      return;
+    }
+    default:
+      nodes[list].AppendInOrder(things.data(), static_cast<int32_t>(things.size()));
+      return;
+  }
+}

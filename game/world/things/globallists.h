@@ -1,0 +1,79 @@
+// GlobalGameLists: the game-wide lists of world things, the record every
+// kind of thing that must be found, stepped, saved or wiped as a whole
+// lives in. Lists are numbered 1..49 as the game has always numbered them;
+// a constructor joins the front (newest first); loading appends in the
+// saved order, so a save and a load give every list back in its order.
+// Lists of the living things (3), the mists (16) and the base-only things
+// (25) link their things through a field of their own; every other list is
+// a node list (ThingList).
+//
+// Adding a saved list's class: give the class Save/Load, register it in
+// the object factory (saveclasses.cpp) and name its test in ListAccepts
+// (globallists.cpp), which refuses a loaded thing of another class.
+//
+// Contract: main (game) thread. GAME STATE: the game state owns one record
+// and installs it (SetTheGlobalLists) while it lives; tests and tools
+// without a game state use the module's own record.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "game/world/things/thinglists.h"
+
+class GameOSFile;
+class Living;
+class Mist;
+class GBaseOnly;
+
+inline constexpr int32_t kGlobalListCount = 49;
+inline constexpr int32_t kGlobalListLiving = 3;
+inline constexpr int32_t kGlobalListMobileObject = 8;
+inline constexpr int32_t kGlobalListMist = 16;
+inline constexpr int32_t kGlobalListBaseOnly = 25;
+inline constexpr int32_t kGlobalListMultiMapFixed = 34;
+inline constexpr int32_t kGlobalListPathFollower = 38;
+inline constexpr int32_t kSavedListCount = 44;
+// The lists in the order a saved game holds them.
+extern const int32_t kGlobalListSaveOrder[kSavedListCount];
+
+class GlobalGameLists {
+ public:
+  // The per-turn step of the lists without a step of their own: fields,
+  // fish farms, path followers, mists, food piles, puzzles, footpath
+  // finders, town artifacts (those built so far).
+  void ProcessAll();
+  // Removes every thing of every walked list (deferred); the caller runs
+  // the deferred deletion after it.
+  void DeleteAll();
+  // Every saved list in the save order: int32 count, then the references.
+  // A list holding more things than its count stops the save (write flag).
+  int SaveAll(GameOSFile* file);
+  // The same lists back, appended in order; a count above the file's size,
+  // a thing of the wrong class or one already listed refuses the file.
+  int LoadAll(GameOSFile* file);
+
+  int32_t Count(int32_t list) const;
+  // The things of a list in order (tests, digests).
+  int32_t Collect(int32_t list, GameThing** out, int32_t capacity) const;
+
+  void PushMist(Mist* mist);
+  void UnlinkMist(Mist* mist);
+
+  ThingList nodes[kGlobalListCount + 1];
+  Living* livingHead = nullptr;
+  int32_t livingCount = 0;
+  Mist* mistHead = nullptr;
+  int32_t mistCount = 0;
+  GBaseOnly* baseOnlyHead = nullptr;
+  int32_t baseOnlyCount = 0;
+
+ private:
+  void AppendAll(int32_t list, const std::vector<GameThing*>& things);
+};
+
+GlobalGameLists& TheGlobalLists();
+// Null returns to the module's own record.
+void SetTheGlobalLists(GlobalGameLists* lists);
+// Whether a thing may sit on a list (its class is the list's).
+bool ListAccepts(int32_t list, GameThing* thing);

@@ -1,0 +1,93 @@
+#include "game/world/things/mist.h"
+
+#include "game/core/kernel/gameosfile.h"
+#include "twlib/simd/float_to_int.h"
+#include "game/world/things/globallists.h"
+
+Mist::Mist(const MapCoords& at, float newSize, uint32_t newColour, float newStrength) {
+  position = at;
+  size = newSize;
+  colour = newColour;
+  strength = newStrength;
+  fadeFlags = 0;
+  TheGlobalLists().PushMist(this);
+}
+
+Mist* Mist::Create(const MapCoords& at, float newSize, uint32_t newColour, float newStrength) {
+  auto* made = new (__FILE__, __LINE__) Mist(at, newSize, newColour, newStrength);
+  if (made != nullptr) made->InitDisplay(at);
+  return made;
+}
+
+Mist* Mist::CreateFromComponents(const MapCoords& at, float newSize, int32_t c1, int32_t c2, int32_t c3,
+                                 int32_t alpha, float newStrength) {
+  const uint32_t colour = (static_cast<uint32_t>(alpha & 0xFF) << 24) | (static_cast<uint32_t>(c1 & 0xFF) << 16) |
+                          (static_cast<uint32_t>(c3 & 0xFF) << 8) | static_cast<uint32_t>(c2 & 0xFF);
+  return Create(at, newSize, colour, newStrength);
+}
+
+void Mist::InitDisplay(const MapCoords&) {
+  if ((flags & kThingRemoved) != 0) return;
+  hasDisplay = true;
+  shownSize = size;
+  shownAlpha = static_cast<int32_t>(colour >> 24);
+}
+
+void Mist::Remove(bool deleteNow) {
+  if ((flags & kThingRemoved) != 0) return;
+  hasDisplay = false;
+  TheGlobalLists().UnlinkMist(this);
+  GameThingWithPos::Remove(deleteNow);
+}
+
+int32_t Mist::StartFade(float fromSize, float toSize, float fromAlpha, float toAlpha, float seconds) {
+  fadeLength = seconds * 10.0f;
+  fadeFlags |= 1;
+  fadeDone = 0.0f;
+  size = fromSize;
+  shownSize = size;
+  sizeStep = fadeLength != 0.0f ? (toSize - fromSize) / fadeLength : 0.0f;
+  shownAlpha = TWFloatToInt(fromAlpha);
+  currentAlpha = fromAlpha;
+  alphaStep = fadeLength != 0.0f ? (toAlpha - fromAlpha) / fadeLength : 0.0f;
+  return shownAlpha;
+}
+
+void Mist::UpdateFade() {
+  if ((fadeFlags & 1) == 0) return;
+  if (fadeDone + 1.0f > fadeLength) {
+    fadeFlags = static_cast<uint8_t>(fadeFlags & ~1);
+    return;
+  }
+  fadeDone += 1.0f;
+  size += sizeStep;
+  shownSize = size;
+  currentAlpha += alphaStep;
+  if (currentAlpha < 0.0f) currentAlpha = 0.0f;
+  if (currentAlpha > 255.0f) currentAlpha = 255.0f;
+  shownAlpha = TWFloatToInt(currentAlpha);
+}
+
+float Mist::DistanceFrom(const MapCoords& point) const { return position.Distance(point) - GetRadius(); }
+
+int Mist::Save(GameOSFile* file) {
+  if (GameThingWithPos::Save(file) == 0) return 0;
+  file->SaveFloat(size);
+  file->Save4(colour);
+  file->SaveFloat(strength);
+  return 1;
+}
+
+int Mist::Load(GameOSFile* file) {
+  if (GameThingWithPos::Load(file) == 0) return 0;
+  file->LoadFloat(&size);
+  file->Load4(&colour);
+  file->LoadFloat(&strength);
+  return 1;
+}
+
+void Mist::AfterLoad() { InitDisplay(position); }
+
+void Mist::UpdateAll() {
+  for (Mist* m = TheGlobalLists().mistHead; m != nullptr; m = m->next) m->UpdateFade();
+}

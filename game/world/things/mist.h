@@ -1,0 +1,61 @@
+// Mist: a patch of coloured fog at a map position (set-up files, scripts,
+// mini-games). A positioned thing, never in the map cells; a script fades
+// its size and alpha over a number of seconds, advanced once per turn.
+// Contract: main (game) thread. GAME STATE: mists live in the game heap on
+// the game-wide mist list (newest first); the fade runs in the turn.
+// Stand-in: the engine's mist display object (kind 7) is not built for game
+// state; a mist keeps its shown size and alpha itself (shownSize, shownAlpha)
+// and answers its radius from its size alone.
+#pragma once
+
+#include <cstdint>
+
+#include "game/core/kernel/gamething.h"
+
+inline constexpr int32_t kMistSaveType = 72;
+
+class Mist : public GameThingWithPos {
+ public:
+  // The factory's load form: joins no list.
+  Mist() = default;
+  // Joins the front of the mist list.
+  Mist(const MapCoords& at, float newSize, uint32_t newColour, float newStrength);
+  static Mist* Create(const MapCoords& at, float newSize, uint32_t newColour, float newStrength);
+  static Mist* CreateFromComponents(const MapCoords& at, float newSize, int32_t c1, int32_t c2, int32_t c3,
+                                    int32_t alpha, float newStrength);
+
+  void InitDisplay(const MapCoords& at);
+  void Remove(bool deleteNow) override;
+  // Answers the new shown alpha.
+  int32_t StartFade(float fromSize, float toSize, float fromAlpha, float toAlpha, float seconds);
+  float GetFadeProgress() const { return fadeLength != 0.0f ? fadeDone / fadeLength : 0.0f; }
+  void UpdateFade();
+  float GetRadius() const { return size; }
+  float DistanceFrom(const MapCoords& point) const;
+
+  GPlayer* GetPlayer() override { return nullptr; }
+  const char* GetDebugName() override { return "Mist:"; }
+  int32_t GetSaveType() override { return kMistSaveType; }
+  int Save(GameOSFile* file) override;
+  int Load(GameOSFile* file) override;
+  void AfterLoad() override;
+
+  // Every mist's fade step (the global lists' turn step).
+  static void UpdateAll();
+
+  bool hasDisplay = false;
+  float size = 0.0f;
+  uint32_t colour = 0;
+  float strength = 1.0f;
+  float sizeStep = 0.0f;
+  float alphaStep = 0.0f;
+  float fadeLength = 0.0f;
+  float fadeDone = 0.0f;
+  float currentAlpha = 0.0f;
+  uint8_t fadeFlags = 0;
+  float shownSize = 0.0f;
+  int32_t shownAlpha = 0;
+  Mist* next = nullptr;
+  // Bookkeeping only (never saved): on the mist list.
+  bool listed = false;
+};

@@ -1,0 +1,28 @@
+#include "game/world/things/saveclasses.h"
+
+#include "game/core/kernel/savefactory.h"
+#include "game/world/things/footpath.h"
+#include "game/world/things/graveyard.h"
+#include "game/world/things/mist.h"
+#include "game/world/things/mobile.h"
+#include "game/world/things/mobilestatic.h"
+#include "game/world/things/waypoint.h"
+
+// One line per saved class: its save type and its class. A class added to
+// the world adds its line here (and its list's test in globallists.cpp).
+void RegisterWorldSaveClasses() {
+  VELDMARK_SAVE_CLASS(1, GFootpath);
+  VELDMARK_SAVE_CLASS(2, GFootpathLink);
+  VELDMARK_SAVE_CLASS(3, GFootpathNode);
+  VELDMARK_SAVE_CLASS(4, GFootpathLinkSave);
+  VELDMARK_SAVE_CLASS(5, GFootpathFinder);
+  VELDMARK_SAVE_CLASS(72, Mist);
+  VELDMARK_SAVE_CLASS(81, Graveyard);
+  VELDMARK_SAVE_CLASS(83, MobileObject);
+  VELDMARK_SAVE_CLASS(84, MobileStatic);
+  VELDMARK_SAVE_CLASS(107, Poo);
+  VELDMARK_SAVE_CLASS(108, FieldCrop);
+  VELDMARK_SAVE_CLASS(153, DataPath);
+  VELDMARK_SAVE_CLASS(161, WayPoint);
+  VELDMARK_SAVE_CLASS(246, GBaseOnly);
+}

@@ -1,0 +1,272 @@
+// Saved games of the shared game state: a world of every saved class goes
+// through save, load, save, load, save and the last two files are the same
+// bytes; list orders come back; the synchronized draws after a load equal
+// those of a twin process that never saved; the load-attempt word; a failed
+// or killed save never harms the previous file; a damaged file is refused
+// whole and the running game goes on as it was.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "game/core/kernel/gameosfile.h"
+#include "tests/game_core/savegame_fixture.h"
+
+namespace {
+
+constexpr int kDraws = 1000;
+
+std::vector<uint32_t> Draws() {
+  std::vector<uint32_t> out;
+  for (int i = 0; i < kDraws; ++i) out.push_back(GameRand(1000000, __FILE__, __LINE__));
+  return out;
+}
+
+class SaveGameTest : public SaveGameWorldTest {};
+
+TEST_F(SaveGameTest, SaveLoadSaveGivesTheSameBytesAndOrders) {
+  BuildWorld();
+  RunTurns(30);
+  const auto orders = ListOrders();
+  EXPECT_EQ(game->lists.Count(kGlobalListMist), 50);
+  EXPECT_EQ(game->lists.Count(kGlobalListLiving), 10);
+  EXPECT_GT(game->lists.Count(kGlobalListPathFollower), 0);
+  EXPECT_EQ(game->lists.Count(kGlobalListBaseOnly), 3);
+  EXPECT_EQ(game->areaCount, 3);
+
+  ASSERT_TRUE(SaveGameFile(*game, "one.sav").ok);
+  SaveGameResult loaded = LoadGameFile(*game, "one.sav");
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  EXPECT_EQ(ListOrders(), orders);
+  ASSERT_TRUE(SaveGameFile(*game, "two.sav").ok);
+  loaded = LoadGameFile(*game, "two.sav");
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  EXPECT_EQ(ListOrders(), orders);
+  ASSERT_TRUE(SaveGameFile(*game, "three.sav").ok);
+  const auto two = Bytes("two.sav");
+  EXPECT_GT(two.size(), 1000u);
+  EXPECT_EQ(two, Bytes("three.sav"));
+  EXPECT_EQ(game->players[3].type, kPlayerComputer);
+  EXPECT_STREQ(game->players[5].name, "Flo");
+  EXPECT_EQ(game->areaCount, 3);
+  // A mist keeps its size, colour and strength; its fade is not carried.
+  EXPECT_EQ(game->lists.mistHead->fadeFlags & 1, 0);
+}
+
+TEST_F(SaveGameTest, DrawsAfterALoadEqualAnUnsavedTwinProcess) {
+  BuildWorld();
+  RunTurns(25);
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  const pid_t twin = fork();
+  ASSERT_GE(twin, 0);
+  if (twin == 0) {
+    // The twin plays on without saving.
+    close(pipeFds[0]);
+    RunTurns(40);
+    const std::vector<uint32_t> draws = Draws();
+    const ssize_t n = write(pipeFds[1], draws.data(), draws.size() * sizeof(uint32_t));
+    _exit(n == static_cast<ssize_t>(draws.size() * sizeof(uint32_t)) ? 0 : 1);
+  }
+  close(pipeFds[1]);
+  ASSERT_TRUE(SaveGameFile(*game, "twin.sav").ok);
+  // The loading game first wanders off, so the load has something to undo.
+  RunTurns(17);
+  for (int i = 0; i < 77; ++i) GameRand(5, __FILE__, __LINE__);
+  const SaveGameResult loaded = LoadGameFile(*game, "twin.sav");
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  RunTurns(40);
+  const std::vector<uint32_t> mine = Draws();
+  std::vector<uint32_t> theirs(kDraws);
+  size_t got = 0;
+  while (got < theirs.size() * sizeof(uint32_t)) {
+    const ssize_t n = read(pipeFds[0], reinterpret_cast<char*>(theirs.data()) + got, theirs.size() * sizeof(uint32_t) - got);
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  close(pipeFds[0]);
+  int status = 0;
+  waitpid(twin, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_EQ(got, theirs.size() * sizeof(uint32_t));
+  EXPECT_EQ(mine, theirs);
+}
+
+TEST_F(SaveGameTest, LoadAttemptWordGoesZeroOneZeroAndTwoIsRefused) {
+  BuildWorld();
+  ASSERT_TRUE(SaveGameFile(*game, "guard.sav").ok);
+  EXPECT_EQ(ReadLoadAttemptWord("guard.sav"), 0);
+  int64_t during = -1;
+  SetLoadObserver([](const char* path, void* context) { *static_cast<int64_t*>(context) = ReadLoadAttemptWord(path); },
+                  &during);
+  const SaveGameResult loaded = LoadGameFile(*game, "guard.sav");
+  SetLoadObserver(nullptr, nullptr);
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  EXPECT_EQ(during, 1);
+  EXPECT_EQ(ReadLoadAttemptWord("guard.sav"), 0);
+
+  auto bytes = Bytes("guard.sav");
+  bytes[0] = 2;
+  WriteBytes("guard.sav", bytes);
+  ASSERT_TRUE(SaveGameFile(*game, "before.sav").ok);
+  const SaveGameResult refused = LoadGameFile(*game, "guard.sav");
+  EXPECT_FALSE(refused.ok);
+  EXPECT_NE(refused.error.find("load-attempt word 2"), std::string::npos) << refused.error;
+  EXPECT_EQ(ReadLoadAttemptWord("guard.sav"), 2);
+  ASSERT_TRUE(SaveGameFile(*game, "after.sav").ok);
+  EXPECT_EQ(Bytes("before.sav"), Bytes("after.sav"));
+}
+
+TEST_F(SaveGameTest, AFailedFifthWriteKeepsThePreviousSave) {
+  BuildWorld();
+  ASSERT_TRUE(SaveGameFile(*game, "keep.sav").ok);
+  const auto good = Bytes("keep.sav");
+  RunTurns(5);
+  GameOSFile::SetWriteFault(5);
+  const SaveGameResult failed = SaveGameFile(*game, "keep.sav");
+  GameOSFile::SetWriteFault(0);
+  EXPECT_FALSE(failed.ok);
+  EXPECT_NE(failed.error.find("the previous save is kept"), std::string::npos) << failed.error;
+  EXPECT_EQ(Bytes("keep.sav"), good);
+  EXPECT_TRUE(std::filesystem::exists("keep.sav.tmp"));
+  EXPECT_TRUE(LoadGameFile(*game, "keep.sav").ok);
+}
+
+TEST_F(SaveGameTest, AKilledSaveNeverDamagesTheOldFile) {
+  BuildWorld();
+  ASSERT_TRUE(SaveGameFile(*game, "kill.sav").ok);
+  const auto good = Bytes("kill.sav");
+  const uint32_t writes = GameOSFile::writeCount;
+  ASSERT_GT(writes, 100u);
+  RunTurns(3);
+  uint32_t seed = 97531;
+  for (int round = 0; round < 6; ++round) {
+    seed = seed * 1664525u + 1013904223u;
+    const uint32_t killAt = 1 + (seed >> 8) % writes;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      GameOSFile::SetWriteObserver(
+          [](uint32_t number, void* context) {
+            if (number == *static_cast<uint32_t*>(context)) kill(getpid(), SIGKILL);
+          },
+          const_cast<uint32_t*>(&killAt));
+      SaveGameFile(*game, "kill.sav");
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status)) << "write " << killAt;
+    EXPECT_EQ(Bytes("kill.sav"), good) << "killed at write " << killAt;
+  }
+  EXPECT_TRUE(LoadGameFile(*game, "kill.sav").ok);
+}
+
+// Damage a good file in one place; every case is refused whole and the
+// running game is as it was (its own save gives the same bytes).
+TEST_F(SaveGameTest, DamagedFilesAreRefusedAndTheGameGoesOn) {
+  BuildWorld();
+  RunTurns(4);
+  ASSERT_TRUE(SaveGameFile(*game, "good.sav").ok);
+  const auto good = Bytes("good.sav");
+  // A loaded game (its last-autosave turn is the loaded turn, as after any load).
+  ASSERT_TRUE(LoadGameFile(*game, "good.sav").ok);
+  ASSERT_TRUE(SaveGameFile(*game, "running.sav").ok);
+  const auto running = Bytes("running.sav");
+  struct Case {
+    const char* name;
+    void (*damage)(std::vector<uint8_t>&);
+  };
+  const Case cases[] = {
+      {"cut in half", [](std::vector<uint8_t>& b) { b.resize(b.size() / 2); }},
+      {"cut before the end", [](std::vector<uint8_t>& b) { b.resize(b.size() - 3); }},
+      {"a byte more", [](std::vector<uint8_t>& b) { b.push_back(0); }},
+      {"header count", [](std::vector<uint8_t>& b) { b[4] = 0xFF; b[7] = 0x7F; }},
+      {"root class", [](std::vector<uint8_t>& b) {
+         // The root record's save type follows the two counted texts.
+         const uint32_t a = b[4];
+         const uint32_t off = 8 + a;
+         const uint32_t land = b[off];
+         b[off + 4 + land] = 200;
+       }},
+  };
+  for (const Case& c : cases) {
+    auto bytes = good;
+    c.damage(bytes);
+    WriteBytes("bad.sav", bytes);
+    const SaveGameResult r = LoadGameFile(*game, "bad.sav");
+    EXPECT_FALSE(r.ok) << c.name;
+    EXPECT_FALSE(r.error.empty()) << c.name;
+    ASSERT_TRUE(SaveGameFile(*game, "running.sav").ok);
+    EXPECT_EQ(Bytes("running.sav"), running) << c.name << ": " << r.error;
+  }
+  // Every byte of the thing records flipped in turn (a sample): never a
+  // crash; whatever is refused leaves the game as it was.
+  for (size_t at = 60; at < good.size(); at += good.size() / 97) {
+    auto bytes = good;
+    bytes[at] ^= 0xA5;
+    WriteBytes("bad.sav", bytes);
+    const SaveGameResult r = LoadGameFile(*game, "bad.sav");
+    if (!r.ok) {
+      ASSERT_TRUE(SaveGameFile(*game, "running.sav").ok);
+      EXPECT_EQ(Bytes("running.sav"), running) << "byte " << at << ": " << r.error;
+    } else {
+      // An accepted change (a value, not a structure) is the game now: put the good one back.
+      ASSERT_TRUE(LoadGameFile(*game, "good.sav").ok);
+    }
+  }
+}
+
+TEST_F(SaveGameTest, FactoryRefusesRetiredAndUnbuiltTypes) {
+  std::string why;
+  EXPECT_EQ(BuildThingForLoad(11, 0, &why), nullptr);
+  EXPECT_NE(why.find("not a class"), std::string::npos);
+  EXPECT_EQ(BuildThingForLoad(273, 0, &why), nullptr);
+  EXPECT_EQ(BuildThingForLoad(40, 0, &why), nullptr);  // towns are not built yet
+  EXPECT_NE(why.find("does not build"), std::string::npos);
+  EXPECT_EQ(BuildThingForLoad(106, 0, &why), game);
+  GameThing* mist = BuildThingForLoad(72, 0, &why);
+  ASSERT_NE(mist, nullptr);
+  EXPECT_EQ(mist->GetSaveType(), 72);
+  EXPECT_EQ(game->lists.Count(kGlobalListMist), 0);  // the load form joins no list
+  mist->Delete();
+}
+
+TEST_F(SaveGameTest, MistFadeAndColour) {
+  Mist* m = Mist::CreateFromComponents(MapCoords::FromCell(5, 5), 3.0f, 59, 139, 101, 20, 1.0f);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->colour, (20u << 24) | (59u << 16) | (101u << 8) | 139u);
+  EXPECT_EQ(m->StartFade(1.0f, 3.0f, 0.0f, 255.0f, 2.0f), 0);
+  int steps = 0;
+  while ((m->fadeFlags & 1) != 0 && steps < 100) {
+    m->UpdateFade();
+    ++steps;
+  }
+  EXPECT_EQ(steps, 21);  // twenty steps, then the fade ends
+  EXPECT_EQ(m->shownAlpha, 255);
+  m->StartFade(1.0f, 1.0f, 250.0f, 400.0f, 1.0f);
+  for (int i = 0; i < 10; ++i) m->UpdateFade();
+  EXPECT_EQ(m->shownAlpha, 255);
+}
+
+}  // namespace
+
+namespace {
+
+// With VELDMARK_WRITE_SAVE_SEEDS set to a folder, writes the save reader's
+// fuzz seeds there: real saves of this world (whole, without things, mists only).
+TEST_F(SaveGameTest, WritesFuzzSeedsWhenAsked) {
+  const char* folder = std::getenv("VELDMARK_WRITE_SAVE_SEEDS");
+  if (folder == nullptr) GTEST_SKIP() << "VELDMARK_WRITE_SAVE_SEEDS is not set";
+  ASSERT_TRUE(SaveGameFile(*game, (std::string(folder) + "/empty_world").c_str()).ok);
+  for (int32_t i = 0; i < 5; ++i) Mist::Create(At(i), 2.0f, 0x80FFFFFFu, 1.0f);
+  ASSERT_TRUE(SaveGameFile(*game, (std::string(folder) + "/mists").c_str()).ok);
+  BuildWorld();
+  RunTurns(10);
+  ASSERT_TRUE(SaveGameFile(*game, (std::string(folder) + "/whole_world").c_str()).ok);
+}
+
+}  // namespace
