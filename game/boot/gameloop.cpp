@@ -3,6 +3,7 @@
 
 #include "game/boot/bootstage.h"
 #include "game/boot/game.h"
+#include "game/core/balance/gamedate.h"
 #include "game/boot/loadingscreen.h"
 #include "game/boot/renderlink.h"
 #include "game/boot/sessionglobals.h"
@@ -235,6 +236,9 @@ void GGame::RenderWorld() {
     frame.wireframe = RenderWireframe();
     // The particles' screen cover as their last frame left it.
     frame.particleCover = LightMapLevel();
+    frame.turnFraction = turnFraction;
+    frame.hour = GetTimeOfDay();
+    frame.night = IsNight();
     Landscape::DrawWorldExtras(frame);
     camera.DrawMarkers();
     // After the scene: the particles' light maps, then their frame lists.

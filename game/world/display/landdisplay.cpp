@@ -1,5 +1,7 @@
 #include "game/world/display/landdisplay.h"
 
+#include "game/world/display/objectdisplay.h"
+
 #include "game/core/kernel/landscapequery.h"
 #include "game/world/display/skydisplay.h"
 #include "game/world/display/worldpass.h"
@@ -40,10 +42,13 @@ void LandDisplay::AfterLandLoad() {
   // The sky and the sea come with the land (a second load keeps them).
   OpenSky();
   Landscape::OpenPass();
+  // The things of the land are drawn from their sector lists.
+  ObjectDisplay::Open();
   TWSetFpuSinglePrecision();
 }
 
 void LandDisplay::BeforeLandUnload() {
+  ObjectDisplay::Close();
   Landscape::ClosePass();
   CloseSky();
   TW3DLandscape::FreeTextures();
