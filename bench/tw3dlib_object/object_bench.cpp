@@ -17,6 +17,7 @@
 #include "tools/meshbuild/mesh_writer.h"
 #include "tw3dlib/batch/batch.h"
 #include "tw3dlib/camera/camera.h"
+#include "tw3dlib/landscape/block_synth.h"
 #include "tw3dlib/landscape/landscape.h"
 #include "tw3dlib/landscape/landscape_render.h"
 #include "tw3dlib/mesh/mesh.h"

@@ -36,12 +36,12 @@ void TW3DAnimatedObject::Release() {
 
 void TW3DAnimatedObject::SetMesh(TW3DMesh* main, TW3DMesh* second, TW3DMesh* third) {
   // The new references are taken before the old ones go.
-  TW3DMesh* next[3] = {main, second != nullptr ? second : main, third != nullptr ? third : main};
-  for (TW3DMesh* m : next)
+  TW3DMesh* taken[3] = {main, second != nullptr ? second : main, third != nullptr ? third : main};
+  for (TW3DMesh* m : taken)
     if (m != nullptr) TW3DMesh::AddRef(m);
   for (int i = 0; i < 3; ++i) {
     if (detail[i] != nullptr) TW3DMesh::Release(detail[i]);
-    detail[i] = next[i];
+    detail[i] = taken[i];
   }
   HoldMesh(second != nullptr ? second : (main != nullptr ? main : third));
 }
