@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "tw3dlib/mesh/mesh.h"
 #include "game/boot/bootstage.h"
 #include "game/boot/loadingscreen.h"
 #include "game/boot/sessionglobals.h"
@@ -132,6 +133,8 @@ int GGame::LoadAnimationsAndShapes() {
       ReadSmallSounds(kSmallSoundsFile, anims.data(), static_cast<int32_t>(anims.size()), &smallSounds);
   smallSoundsResult = sounds.result;
   LoadingStage("loading meshes");
+  // The mesh pack "Data\AllMeshes.g3d" (optional: without it things are not drawn).
+  if (TW3DMesh::PackCount() == 0) TW3DMesh::OpenPack();
   if (gestures.Load(kGestureFile) != 1) {
     DebugPrintf("Gestures could not be loaded from %s\n", kGestureFile);
     return 0;

@@ -6,6 +6,7 @@
 #include "game/boot/bootstage.h"
 #include "game/boot/configrun.h"
 #include "game/boot/game.h"
+#include "game/core/balance/gamedate.h"
 #include "game/boot/loadingscreen.h"
 #include "game/boot/renderlink.h"
 #include "game/boot/sessionglobals.h"
@@ -275,9 +276,11 @@ void GGame::RenderWorld() {
     frame.frameMs = RenderFrameTime();
     frame.gameTurn = data.gameTurn;
     frame.wireframe = RenderWireframe();
-    frame.hour = GetTimeOfDay();
     // The particles' screen cover as their last frame left it.
     frame.particleCover = LightMapLevel();
+    frame.turnFraction = turnFraction;
+    frame.hour = GetTimeOfDay();
+    frame.night = IsNight();
     Landscape::DrawWorldExtras(frame);
     camera.DrawMarkers();
     // After the scene: the particles' light maps, then their frame lists.

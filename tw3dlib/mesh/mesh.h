@@ -98,6 +98,25 @@ struct TW3DPrimitive {
   static void DrawSlopeMapped(TW3DPrimitive* primitive);
   static void DrawLitDisplaced(TW3DPrimitive* primitive);
   static void DrawFadedSwirl(TW3DPrimitive* primitive);
+
+  // Pick tests (tw3dlib/meshdraw/pick.cpp): the primitive set up as Draw
+  // would, the draw state's pick point tested against its visible screen
+  // triangles; 1 at the first hit, the pick depth (rhw) left in the draw
+  // state. Lifted: each vertex raised by the vertex-offset array. Masked: a
+  // hit counts only where the texture's mask is not zero.
+  static int PickTest(TW3DPrimitive* primitive);
+  static int PickTestLifted(TW3DPrimitive* primitive);
+  static int PickTestMasked(TW3DPrimitive* primitive);
+
+  // Drawers cut by a plane (tw3dlib/meshdraw/cut_plane.cpp). Reflected:
+  // mirrored in y = 0, unlit, keeping the side of the camera clip plane at
+  // or below it. LitClipped: lit, keeping the side at or above it.
+  // Submerged: the part below the draw state's cut height, lit and
+  // two-sided, then the inner layer and the band that closes the cut.
+  static void DrawReflected(TW3DPrimitive* primitive);
+  static void DrawLitClipped(TW3DPrimitive* primitive);
+  static void DrawSubmerged(TW3DPrimitive* primitive);
+  static void DrawSubmergedInner(TW3DPrimitive* primitive);
 };
 
 static_assert(offsetof(TW3DPrimitive, material) == 0, "a primitive is bound as its material");

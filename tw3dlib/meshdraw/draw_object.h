@@ -27,4 +27,11 @@ struct TW3DDrawObject {
   bool wideOffsets = false;
   // The snow pass draws separate faces with slope-chosen texture positions.
   std::int32_t snowFaces = 0;
+  // The vertex-offset array belongs to the object (the cut and pick
+  // drawers read it then).
+  bool hasVertexOffsets = false;
+  // Skinned parts are posed in world space (complex objects).
+  bool worldBones = false;
+  // The cut drawer leaves out the band that closes the cut.
+  bool noCutBand = false;
 };

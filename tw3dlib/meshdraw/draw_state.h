@@ -56,6 +56,22 @@ struct TW3DDrawState {
   // After a lightmapped draw that asked for picking (null: nothing runs).
   void (*pickNearest2)() = nullptr;
 
+  // Pick tests: the point (pixels), the depth (rhw) of the last hit, a
+  // nearest-hit scan's depth and hit count (the caller clears the count),
+  // and the texel test's interpolated u, v and rhw.
+  std::int32_t pickX = 0, pickY = 0;
+  float pickDepth = 0.0f;
+  float nearestDepth = 0.0f;
+  std::int32_t hitCount = 0;
+  float pickU = 0.0f, pickV = 0.0f, pickRhw = 0.0f;
+
+  // Cut drawers: the cut height in world units (the world clip plane's
+  // fourth value), the dissolve passes' second-pass flag and the
+  // construction draw's second-layer switch.
+  float cutHeight = 0.0f;
+  std::int32_t secondPass = 0;
+  std::int32_t secondLayer = 1;
+
   // The matrix the drawers with world-space bones compose per skin run.
   TW3DMatrix composed{};
 

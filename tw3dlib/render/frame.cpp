@@ -4,6 +4,7 @@
 #include "tw3dlib/engine/frame_rate.h"
 #include "tw3dlib/options/settings.h"
 #include "tw3dlib/queue/sorted_queue.h"
+#include "tw3dlib/object/object.h"
 #include "tw3dlib/render/engine_standins.h"
 #include "tw3dlib/render/glow_phase.h"
 #include "tw3dlib/render/material.h"

@@ -1,6 +1,7 @@
 #include "game/world/display/landdisplay.h"
 
 #include "game/core/kernel/landscapequery.h"
+#include "game/world/display/objectdisplay.h"
 #include "game/world/display/skydisplay.h"
 #include "game/world/display/weatherdisplay.h"
 #include "game/world/display/worldpass.h"
@@ -45,12 +46,15 @@ void LandDisplay::AfterLandLoad() {
   Landscape::OpenPass();
   // The device draws 16-bit colour: the weather's screen glow is kept.
   WeatherDisplay::Open(16);
+  // The things of the land are drawn from their sector lists.
+  ObjectDisplay::Open();
   TWSetFpuSinglePrecision();
 }
 
 void LandDisplay::BeforeLandUnload() {
   WeatherDisplay::Close();
   InfluenceRings::ClearAll();
+  ObjectDisplay::Close();
   Landscape::ClosePass();
   CloseSky();
   TW3DLandscape::FreeTextures();

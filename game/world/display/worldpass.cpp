@@ -1,5 +1,7 @@
 #include "game/world/display/worldpass.h"
 
+#include "game/world/display/objectdisplay.h"
+
 #include "game/world/display/framedisplaylist.h"
 #include "game/world/display/skydisplay.h"
 #include "game/world/display/splashes.h"
@@ -115,6 +117,12 @@ void DrawWorldExtras(const WorldFrame& frame) {
 }
 
 void DrawObjects(const WorldFrame& frame) {
+  ObjectDisplayFrame objects;
+  objects.turnFraction = frame.turnFraction;
+  objects.frameMs = frame.frameMs;
+  objects.hour = frame.hour;
+  objects.night = frame.night;
+  ObjectDisplay::SetFrame(objects);
   const bool changed = TW3DLandscape::VisibilityChanged() != 0;
   if (g_list.RebuildDue(frame.gameTurn, changed)) {
     g_list.Empty();

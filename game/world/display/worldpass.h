@@ -22,7 +22,9 @@ struct WorldFrame {
   int32_t gameTurn = 0;
   int wireframe = 0;      // the engine's wireframe mode
   int particleCover = 0;  // the particle renderer's screen cover, 0..190
-  float hour = 12.0f;     // the time of day (the sun's place)
+  float turnFraction = 0.0f;  // of the current game turn, 0..0.99
+  float hour = 12.0f;         // the sky's time of day
+  bool night = false;
 };
 
 // The calls the world pass makes, in one place: the engine's by default; a

@@ -46,4 +46,14 @@ void DisplayObject::SetMesh(int32_t index) {
   meshIndex = index < 0 || index >= MeshListCount() ? 0 : index;
 }
 
+namespace {
+void (*g_releaseHook)(DisplayObject*) = nullptr;
+}  // namespace
+
+DisplayObject::~DisplayObject() {
+  if (g_releaseHook != nullptr) g_releaseHook(this);
+}
+
+void SetDisplayObjectReleaseHook(void (*hook)(DisplayObject* display)) { g_releaseHook = hook; }
+
 DisplayObject* CreateDisplayObject(int32_t kind) { return new (std::nothrow) DisplayObject(kind); }

@@ -46,6 +46,11 @@ inline constexpr uint32_t kMeshAnimated = 0x100;
 class DisplayObject {
  public:
   explicit DisplayObject(int32_t newKind = 0) : kind(newKind) {}
+  // Tells the release hook (the renderer's side lets its own object go;
+  // a copy has none of its own).
+  ~DisplayObject();
+  DisplayObject(const DisplayObject&) = default;
+  DisplayObject& operator=(const DisplayObject&) = default;
   // The main mesh (a mesh-list index, clamped) and its bounds.
   void SetMesh(int32_t index);
   const MeshBounds& Mesh() const { return MeshListEntry(meshIndex); }
@@ -64,6 +69,11 @@ class DisplayObject {
   int32_t animationFrame = 0;
   int32_t shownCount = 0;  // the count operation (graves shown, ...)
 };
+
+// Called as a display object goes (null: nothing is called). The drawing
+// side keeps its engine objects beside the game's and lets them go here; it
+// never feeds game state.
+void SetDisplayObjectReleaseHook(void (*hook)(DisplayObject* display));
 
 // The engine's creation of a display object; null when it refuses.
 DisplayObject* CreateDisplayObject(int32_t kind);

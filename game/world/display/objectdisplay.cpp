@@ -1,0 +1,198 @@
+#include "game/world/display/objectdisplay.h"
+
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+#include "game/world/display/framedisplaylist.h"
+#include "game/world/display/worldpass.h"
+#include "game/world/things/displayobject.h"
+#include "game/world/things/living.h"
+#include "game/world/things/mapsectors.h"
+#include "game/world/things/object.h"
+#include "tw3dlib/anim/anim.h"
+#include "tw3dlib/landscape/landscape.h"
+#include "tw3dlib/mesh/mesh.h"
+#include "tw3dlib/object/object.h"
+#include "twlib/simd/float_to_int.h"
+
+namespace {
+
+std::unordered_map<const DisplayObject*, TW3DObject*> g_objects;
+ObjectDisplayFrame g_frame;
+
+constexpr int32_t kFlicker[8] = {0, 7, 3, 5, 4, 2, 6, 1};
+
+void Released(DisplayObject* display) {
+  auto it = g_objects.find(display);
+  if (it == g_objects.end()) return;
+  if (it->second != nullptr) it->second->Release();
+  g_objects.erase(it);
+}
+
+TW3DMatrix ToEngine(const DisplayMatrix& m) {
+  return TW3DMatrix{{m.row[0][0], m.row[0][1], m.row[0][2], m.row[1][0], m.row[1][1], m.row[1][2], m.row[2][0],
+                     m.row[2][1], m.row[2][2], m.t[0], m.t[1], m.t[2]}};
+}
+
+float GroundAt(float x, float z) {
+  return TW3DLandscape::GetHeight(TWFloatToInt(x * 0.1f * 65536.0f), TWFloatToInt(z * 0.1f * 65536.0f));
+}
+
+TW3DVector WorldOf(const MapCoords& at) {
+  const float x = static_cast<float>(at.x) * 0.000152587890625f, z = static_cast<float>(at.z) * 0.000152587890625f;
+  return {x, TW3DLandscape::GetHeight(at.x, at.z) + at.height, z};
+}
+
+// The standard placement: scale, then the turn about the vertical.
+void Place(TW3DObject* e, const TW3DVector& p, float angle, float scale) {
+  const float c = std::cos(angle), s = std::sin(angle);
+  e->matrix = TW3DMatrix{{scale * c, 0, scale * s, 0, scale, 0, -scale * s, 0, scale * c, p.x, p.y, p.z}};
+  e->scale = scale;
+}
+
+// A living: placed between last turn's place and this one while it moves,
+// the walk advanced by the distance covered; leaning with the slope.
+void PlaceLiving(Living* living, TW3DObject* e) {
+  const float scale = living->GetScale() > 0.0f ? living->GetScale() : 1.0f;
+  const float angle = living->GetAngle() + 1.5707964f;
+  TW3DAnim* anim = e->IsAnimated() && living->CurrentAnimation() >= 0 && TW3DAnim::PackCount() > 0
+                       ? TW3DAnim::PackAnim(living->CurrentAnimation())
+                       : nullptr;
+  if (e->GetAnimation() != anim) {
+    e->SetAnimation(anim);
+    e->SetFrame(0);
+  }
+  const bool moving = living->startPosition.x != living->position.x || living->startPosition.z != living->position.z;
+  int32_t frame = e->GetFrame();
+  const int32_t length = anim != nullptr ? anim->duration : 0;
+  if (moving && anim != nullptr && (anim->flags & TW3DAnim::kStationary) == 0 && anim->travelDistance > 0.0f) {
+    const float distance = static_cast<float>(living->speed) * static_cast<float>(g_frame.frameMs) / (scale * 655350.0f);
+    frame += TWFloatToInt(distance / anim->travelDistance * static_cast<float>(length));
+    const float f = g_frame.turnFraction;
+    const TW3DVector a = WorldOf(living->startPosition), b = WorldOf(living->position);
+    Place(e, {(1.0f - f) * a.x + f * b.x, (1.0f - f) * a.y + f * b.y, (1.0f - f) * a.z + f * b.z}, angle, scale);
+  } else {
+    frame += g_frame.frameMs;
+    Place(e, WorldOf(living->position), angle, scale);
+  }
+  if (length > 0) {
+    if (frame >= length) frame = (anim->flags & TW3DAnim::kCyclic) != 0 ? frame % length : length;
+  }
+  if (frame < 0) frame = 0;
+  e->SetFrame(frame);
+  // Lean with the slope while standing on the ground.
+  if (living->position.height <= 0.2f) {
+    const float* m = e->matrix.m;
+    float d0 = GroundAt(m[9] + m[0], m[11] + m[2]) - m[10];
+    float d2 = GroundAt(m[9] + m[6], m[11] + m[8]) - m[10];
+    d0 = d0 < -0.3f ? -0.3f : (d0 > 0.3f ? 0.3f : d0);
+    d2 = d2 < -0.3f ? -0.3f : (d2 > 0.3f ? 0.3f : d2);
+    e->matrix.PreMultiply(TW3DMatrix{{1, d0, 0, 0, 1, 0, 0, d2, 1, 0, 0, 0}});
+  }
+}
+
+}  // namespace
+
+namespace ObjectDisplay {
+
+void Open() {
+  Landscape::SetBlockObjectSource(&AddBlockObjects);
+  Landscape::SetObjectDisplayUpdate(&Update);
+  SetDisplayObjectReleaseHook(&Released);
+}
+
+void Close() {
+  for (auto& [display, object] : g_objects)
+    if (object != nullptr) object->Release();
+  g_objects.clear();
+  Landscape::SetBlockObjectSource(nullptr);
+  Landscape::SetObjectDisplayUpdate(nullptr);
+  SetDisplayObjectReleaseHook(nullptr);
+}
+
+void SetFrame(const ObjectDisplayFrame& frame) { g_frame = frame; }
+
+void AddBlockObjects(int32_t blockX, int32_t blockZ, FrameDisplayList& list) {
+  MapSectorList* sector = MapSectorAt(blockX, blockZ);
+  if (sector == nullptr) return;
+  for (int32_t i = 0; i < sector->count; ++i)
+    if (!list.Add(sector->entries[i]) && list.Count() >= FrameDisplayList::kCapacity) return;
+}
+
+TW3DObject* EngineObject(DisplayObject* display) {
+  if (display == nullptr) return nullptr;
+  auto it = g_objects.find(display);
+  if (it != g_objects.end()) return it->second;
+  TW3DMesh* mesh = TW3DMesh::PackCount() > 0 ? TW3DMesh::PackMesh(display->meshIndex) : nullptr;
+  TW3DObject* object = nullptr;
+  if (mesh != nullptr) {
+    object = TW3DObject::Create(display->kind == 2 ? 2 : 0);
+    if (object != nullptr) object->SetMesh(mesh);
+  }
+  g_objects.emplace(display, object);
+  return object;
+}
+
+int32_t EngineObjectCount() { return static_cast<int32_t>(g_objects.size()); }
+
+uint32_t WindowGlow(const float t[3], float hour, bool night) {
+  if (!night) return 0;
+  float x = t[2] + t[0];
+  if (x < 0.0f) x = -x;
+  x = x * 0.1f + t[1];
+  const float d = (x - static_cast<float>(TWFloatToInt(x))) + hour;
+  int32_t f = 0;
+  if (d > 20.5f)
+    f = TWFloatToInt((d - 20.5f) * 8192.0f);
+  else if (d < 3.0f)
+    f = TWFloatToInt((3.0f - d) * 8192.0f);
+  if (f < 1) return 0;
+  int32_t g = 224 + 4 * (kFlicker[(TWFloatToInt(d * 1000.0f) % 8 + 8) % 8] % 8);
+  if (f < 256) g = g * f / 256;
+  const auto k = static_cast<uint32_t>(g);
+  return 0xFF000000u | k << 16 | k << 8 | k;
+}
+
+bool Update(Object* object) {
+  if (object == nullptr) return false;
+  DisplayObject* display = object->GetDisplayObject();
+  TW3DObject* e = EngineObject(display);
+  if (e == nullptr) return false;
+  if (Living* living = object->AsLiving(); living != nullptr) {
+    PlaceLiving(living, e);
+  } else {
+    e->matrix = ToEngine(display->matrix);
+    e->scale = display->scale > 0.0f ? display->scale : 1.0f;
+  }
+  // Abodes light their windows at night (the mesh's alternate-coloured parts).
+  e->SetAlternateColour(object->AsAbode() != nullptr ? WindowGlow(&e->matrix.m[9], g_frame.hour, g_frame.night) : 0);
+  // The ground-lit refresh: the ground's colour and light, then the fog.
+  TW3DObject::UpdateLighting(e, 0xFFFFFFFFu, 0);
+  if (TW3DObject::IsOnScreen(e) == 0) return false;
+  e->Render();
+  return true;
+}
+
+uint32_t FrameDigest(const FrameDisplayList& list) {
+  uint32_t h = 2166136261u;
+  auto mix = [&h](const void* data, std::size_t n) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 16777619u;
+  };
+  for (int32_t i = 0; i < list.Count(); ++i) {
+    Object* object = list.At(i);
+    if (object == nullptr || !list.Drawn(i)) continue;
+    auto it = g_objects.find(object->GetDisplayObject());
+    if (it == g_objects.end() || it->second == nullptr) continue;
+    // The thing by its place and mesh: the same in every run of a set-up.
+    const int32_t identity[3] = {object->position.x, object->position.z, object->GetDisplayObject()->meshIndex};
+    mix(identity, sizeof identity);
+    mix(it->second->matrix.m, sizeof it->second->matrix.m);
+    mix(&it->second->colour, sizeof it->second->colour);
+    mix(&it->second->specular, sizeof it->second->specular);
+  }
+  return h;
+}
+
+}  // namespace ObjectDisplay

@@ -1,0 +1,248 @@
+// The game's things on screen: the frame display list filled from the map's
+// sector lists, every listed thing's engine object made from the mesh pack
+// and refreshed once a frame (a moving living between its two turns' places
+// and its walk animated by stride, abodes' windows lit at night), and the
+// digest of what was drawn, the same in two runs of the same set-up.
+#include <filesystem>
+#include <string>
+
+#include "game/world/display/framedisplaylist.h"
+#include "game/world/display/objectdisplay.h"
+#include "game/world/display/worldpass.h"
+#include "game/world/things/graveyard.h"
+#include "game/world/things/mapsectors.h"
+#include "platform/win/window.h"
+#include "tests/game_world_things/things_fixture.h"
+#include "tests/support/temp_dir.h"
+#include "tools/meshbuild/mesh_writer.h"
+#include "tw3dlib/anim/anim.h"
+#include "tw3dlib/camera/camera.h"
+#include "tw3dlib/mesh/mesh.h"
+#include "tw3dlib/object/object.h"
+#include "tw3dlib/options/settings.h"
+#include "tw3dlib/render/render_core.h"
+#include "twlib/screen/tw_screen.h"
+#include "twlib/window/tw_win.h"
+
+namespace {
+
+TEST(WindowGlow, LightsFromHalfPastEightAndFadesInOverTheFirstSteps) {
+  const float at[3] = {0.0f, 0.0f, 0.0f};
+  EXPECT_EQ(ObjectDisplay::WindowGlow(at, 23.0f, false), 0u) << "by day no glow";
+  EXPECT_EQ(ObjectDisplay::WindowGlow(at, 20.5f, true), 0u);
+  const std::uint32_t first = ObjectDisplay::WindowGlow(at, 20.5f + 1.0f / 8192.0f + 1e-6f, true);
+  EXPECT_NE(first, 0u);
+  EXPECT_LT(first & 0xFFu, 4u) << "1/256 of the full glow";
+  EXPECT_EQ(first >> 24, 0xFFu);
+  const std::uint32_t late = ObjectDisplay::WindowGlow(at, 22.0f, true);
+  EXPECT_GE(late & 0xFFu, 224u);
+  EXPECT_EQ((late >> 8) & 0xFFu, late & 0xFFu);
+  EXPECT_NE(ObjectDisplay::WindowGlow(at, 2.99f, true), 0u);
+  EXPECT_EQ(ObjectDisplay::WindowGlow(at, 12.0f, true), 0u);
+  // Each building is offset by its place, up to an hour.
+  const float east[3] = {5.0f, 0.0f, 0.0f};  // 0.5 of an hour later
+  EXPECT_NE(ObjectDisplay::WindowGlow(east, 20.2f, true), 0u);
+}
+
+// Boxes for the mesh pack: a skinned unit box (the livings' mesh 0) and two
+// rigid buildings.
+meshbuild::Primitive Box(float h, float top) {
+  meshbuild::Primitive p;
+  p.mode = 0;
+  p.materialFlags = 1;
+  const float c[8][3] = {{-h, 0, -h}, {h, 0, -h}, {h, top, -h}, {-h, top, -h},
+                         {-h, 0, h},  {h, 0, h},  {h, top, h},  {-h, top, h}};
+  for (const auto& k : c) {
+    meshbuild::Vertex v;
+    v.x = k[0], v.y = k[1], v.z = k[2], v.ny = 1;
+    p.vertices.push_back(v);
+  }
+  const std::uint16_t faces[6][4] = {{0, 1, 2, 3}, {5, 4, 7, 6}, {4, 0, 3, 7}, {1, 5, 6, 2}, {3, 2, 6, 7}, {4, 5, 1, 0}};
+  for (const auto& f : faces) {
+    p.triangles.push_back({f[0], f[1], f[2]});
+    p.triangles.push_back({f[0], f[2], f[3]});
+  }
+  return p;
+}
+
+class ObjectDisplayTest : public ThingsTest {
+ protected:
+  static void SetUpTestSuite() {
+    static testsupport::WorkingDir work("veldmark-objectdisplay");
+    if (!platform::WindowExists()) TWWin::Start(nullptr, nullptr, "", 1);
+    ASSERT_TRUE(platform::WindowExists()) << platform::WindowLastError();
+    ASSERT_EQ(TWWin::Screen().SetMode(64, 64, 16), TW_OK);
+    // The animation pack: one cyclic walk of 1000 ms covering 2 units.
+    meshbuild::Anim walk;
+    walk.name = "walk";
+    walk.duration = 1000;
+    walk.travelDistance = 2.0f;
+    walk.flags = 0x100;
+    walk.frames.assign(2, std::vector<std::vector<std::array<float, 12>>>(1, {meshbuild::Identity()}));
+    std::filesystem::create_directories("Data");
+    std::string error;
+    ASSERT_TRUE(meshbuild::WriteAnimPack("Data/AllAnims.anm", {walk}, &error)) << error;
+  }
+  static void TearDownTestSuite() { TWWin::Shutdown(); }
+
+  void SetUp() override {
+    ThingsTest::SetUp();
+    if (HasFatalFailure()) return;
+    MeshBounds meshes[4];
+    meshes[0].flags = kMeshAnimated;
+    meshes[kMeshHouse].halfExtent[0] = meshes[kMeshHouse].halfExtent[2] = 4.0f;
+    SetMeshList(meshes, 4);
+    CreateMapSectors();
+    TW3DSettings::SetMaxVRAM(1 << 20);
+    TW3DRender::Initialised() = 1;
+    ASSERT_EQ(TW3DRender::Start(), 1);
+    meshbuild::Part skinned;
+    skinned.flags = 1;
+    skinned.bones.push_back(meshbuild::Bone{});
+    skinned.primitives.push_back(Box(0.5f, 1.8f));
+    skinned.primitives[0].skinRuns.push_back({8, 0});
+    meshbuild::Mesh person, house, square;
+    person.parts.push_back(skinned);
+    house.parts.push_back(meshbuild::Part{0, {Box(4.0f, 6.0f)}, {}});
+    square.parts.push_back(meshbuild::Part{0, {Box(2.5f, 3.0f)}, {}});
+    const std::vector<std::uint8_t> segment = meshbuild::WriteMeshPackSegment(
+        {meshbuild::WriteMesh(person), meshbuild::WriteMesh(house), meshbuild::WriteMesh(square)});
+    ASSERT_EQ(TW3DMesh::CreatePack(segment.data(), static_cast<std::uint32_t>(segment.size())), 1);
+    TW3DAnim::CreatePack();
+    ASSERT_EQ(TW3DAnim::PackCount(), 1);
+    ObjectDisplay::Open();
+    // Looking down on the middle of the placed area.
+    TW3DCamera::SetLookAt({1200.0f, 900.0f, 400.0f}, {1200.0f, 0.0f, 1200.0f});
+  }
+  void TearDown() override {
+    DeleteAllWorldThings();
+    ObjectDisplay::Close();
+    EXPECT_EQ(ObjectDisplay::EngineObjectCount(), 0);
+    TW3DAnim::FreePack();
+    if (TW3DRender::IsStarted() != 0) TW3DRender::Finish();
+    DestroyMapSectors();
+    ThingsTest::TearDown();
+  }
+
+  uint32_t Next() {
+    seed_ = seed_ * 1664525u + 1013904223u;
+    return seed_ >> 8;
+  }
+  MapCoords Place() {
+    return MapCoords(static_cast<int32_t>((40u << 16) + Next() % (160u << 16)),
+                     static_cast<int32_t>((40u << 16) + Next() % (160u << 16)));
+  }
+  // Buildings and livings from a seed.
+  void Populate(uint32_t seed) {
+    seed_ = seed;
+    for (int i = 0; i < 40; ++i) {
+      const MapCoords at = Place();
+      auto* b = new (__FILE__, __LINE__) Building(at, Info(0), static_cast<float>(Next() % 628) * 0.01f, 1.0f, 1.0f,
+                                                  0, i % 2 == 0 ? kMeshHouse : kMeshSquare);
+      b->InitDisplay(at);
+    }
+    for (int i = 0; i < 20; ++i) {
+      const MapCoords at = Place();
+      auto* l = new (__FILE__, __LINE__) Living(at, &living_);
+      l->InitDisplay(at);
+    }
+  }
+  // One frame's display pass over every block: the list's count and digest.
+  std::pair<int32_t, uint32_t> DrawAll(const ObjectDisplayFrame& frame) {
+    FrameDisplayList& list = Landscape::DisplayList();
+    list.Empty();
+    for (int32_t x = 0; x < kMapSectorSide; ++x)
+      for (int32_t z = 0; z < kMapSectorSide; ++z) ObjectDisplay::AddBlockObjects(x, z, list);
+    ObjectDisplay::SetFrame(frame);
+    EXPECT_EQ(TW3DRender::Device()->BeginScene(), 0);
+    list.Pass(true, &ObjectDisplay::Update);
+    TW3DRender::Device()->EndScene();
+    const std::pair<int32_t, uint32_t> out{list.Count(), ObjectDisplay::FrameDigest(list)};
+    list.Empty();
+    return out;
+  }
+
+  uint32_t seed_ = 0;
+};
+
+TEST_F(ObjectDisplayTest, TheSectorListsFeedTheFrameListAndTheDigestRepeats) {
+  ObjectDisplayFrame frame;
+  frame.hour = 22.0f;
+  frame.night = true;
+  frame.turnFraction = 0.25f;
+  frame.frameMs = 40;
+  Populate(77);
+  const auto first = DrawAll(frame);
+  EXPECT_EQ(first.first, 60);
+  EXPECT_EQ(ObjectDisplay::EngineObjectCount(), 60);
+  // The same set-up again: the same things, places, colours and lights.
+  DeleteAllWorldThings();
+  EXPECT_EQ(ObjectDisplay::EngineObjectCount(), 0) << "engine objects go with their things";
+  Populate(77);
+  const auto second = DrawAll(frame);
+  EXPECT_EQ(second, first);
+  // A different seed places things elsewhere.
+  DeleteAllWorldThings();
+  Populate(78);
+  EXPECT_NE(DrawAll(frame).second, first.second);
+}
+
+TEST_F(ObjectDisplayTest, AMovingLivingIsDrawnBetweenItsTurnsAndWalksByStride) {
+  const MapCoords from(static_cast<int32_t>(120u << 16), static_cast<int32_t>(120u << 16));
+  auto* l = new (__FILE__, __LINE__) Living(from, &living_);
+  l->InitDisplay(from);
+  l->animation = 0;
+  l->speed = 3000;
+  l->startPosition = from;
+  l->position = MapCoords(from.x + 65536, from.z);
+  ObjectDisplayFrame frame;
+  frame.turnFraction = 0.5f;
+  frame.frameMs = 100;
+  ObjectDisplay::SetFrame(frame);
+  ObjectDisplay::Update(l);
+  TW3DObject* e = ObjectDisplay::EngineObject(l->GetDisplayObject());
+  ASSERT_NE(e, nullptr);
+  ASSERT_TRUE(e->IsAnimated());
+  EXPECT_NEAR(e->matrix.m[9], 1205.0f, 1e-3f) << "half way between cell 120's and 121's x";
+  EXPECT_NEAR(e->matrix.m[11], 1200.0f, 1e-3f);
+  // distance = 3000 x 100 / 655350; frames = distance / stride x 1000.
+  const int expected = static_cast<int>(3000.0f * 100.0f / 655350.0f / 2.0f * 1000.0f);
+  EXPECT_EQ(e->GetFrame(), expected);
+  ObjectDisplay::Update(l);
+  EXPECT_EQ(e->GetFrame(), 2 * expected);
+  // Standing still: the animation runs by the frame time at the current place.
+  l->startPosition = l->position;
+  frame.frameMs = 30;
+  ObjectDisplay::SetFrame(frame);
+  ObjectDisplay::Update(l);
+  EXPECT_EQ(e->GetFrame(), 2 * expected + 30);
+  EXPECT_NEAR(e->matrix.m[9], 1210.0f, 1e-3f);
+}
+
+TEST_F(ObjectDisplayTest, AbodesLightTheirWindowsAtNightOnly) {
+  const MapCoords at(static_cast<int32_t>(130u << 16), static_cast<int32_t>(130u << 16));
+  auto* home = new (__FILE__, __LINE__) Abode(at, Info(0), nullptr, 0.0f, 1.0f);
+  home->InitDisplay(at);
+  auto* shed = new (__FILE__, __LINE__) Building(at, Info(0), 0.0f, 1.0f, 1.0f, 0, kMeshHouse);
+  shed->InitDisplay(at);
+  ObjectDisplayFrame frame;
+  frame.hour = 22.0f;
+  frame.night = true;
+  ObjectDisplay::SetFrame(frame);
+  ObjectDisplay::Update(home);
+  ObjectDisplay::Update(shed);
+  TW3DObject* lit = ObjectDisplay::EngineObject(home->GetDisplayObject());
+  TW3DObject* plain = ObjectDisplay::EngineObject(shed->GetDisplayObject());
+  ASSERT_NE(lit, nullptr);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(lit->alternateColour, ObjectDisplay::WindowGlow(&lit->matrix.m[9], 22.0f, true));
+  EXPECT_NE(lit->alternateColour, 0u);
+  EXPECT_EQ(plain->alternateColour, 0u) << "only abodes have lit windows";
+  frame.hour = 12.0f;
+  frame.night = false;
+  ObjectDisplay::SetFrame(frame);
+  ObjectDisplay::Update(home);
+  EXPECT_EQ(lit->alternateColour, 0u);
+}
+
+}  // namespace
