@@ -18,6 +18,7 @@
 
 #include "game/boot/cameralink.h"
 #include "game/boot/gameclock.h"
+#include "game/boot/interfacelink.h"
 #include "game/boot/loadingscreen.h"
 #include "game/boot/particlelink.h"
 #include "game/boot/smallsounds.h"
@@ -111,6 +112,8 @@ class GGame : public GameState {
   void ProcessFrame();
   void RenderWorld();
   void ProcessFrameInput();
+  // The local interface's frame: the mouse poll and its frame step.
+  void InterfaceFrameStep();
   void SetPaused(bool paused);
   void SetGameSpeed(float speed);
   // Runs the queued key commands; the caller holds the key-queue lock.
@@ -201,6 +204,7 @@ class GGame : public GameState {
   HelpStandIn help;
   PlayerCamera camera;
   GameCameraLink cameraLink{this};
+  GameInterfaceLink interfaceLink{this};
   TempleStandIn temple;
   GestureSystemDataList gestures;
   SmallSoundTable smallSounds;

@@ -11,6 +11,7 @@
 #include "game/boot/standin/frontend.h"
 #include "game/boot/startoptions.h"
 #include "game/boot/texttable.h"
+#include "game/player/interfacecommands.h"
 #include "game/camera/bookmarks.h"
 #include "game/camera/cameramaths.h"
 #include "game/camera/cameratuning.h"
@@ -219,13 +220,12 @@ int GGame::SetupPlayers() {
   localPlayer = static_cast<uint8_t>(slot > 0 ? slot - 1 : 6);
   NarrowName(user->GetName(), name, sizeof name);
   players[localPlayer].Setup(kPlayerHuman, localPlayer, name);
-  players[localPlayer].interfaces[0].exists = true;
+  if (GInterface* local = GetLocalInterface()) local->SetLocalLink(&interfaceLink);
   sessionPositions[0] = localPlayer;
   for (int32_t i = 0; i < kNeutralPlayer; ++i) {
     if (i == localPlayer) continue;
     std::snprintf(name, sizeof name, "Player[%d]", i);
     players[i].Setup(kPlayerUnused, i, name);
-    players[i].interfaces[0] = GInterface{};
   }
   // Debug tools run in single player; a networked session refuses them on
   // every machine alike.
@@ -241,7 +241,6 @@ void GGame::StartNewGame() {
 }
 
 void GGame::InstallInputHooks() {
-  if (GInterface* local = GetLocalInterface()) local->messageBuffer = 64;
   TWWin::Keyboard().Handler = &GameKeyHook;
   TWWin::Keyboard().HandlerData = nullptr;
   TWWin::SetMouseHook(&GameMouseHook, nullptr);
@@ -252,7 +251,6 @@ void GGame::RemoveInputHooks() {
   if (TWWin::Keyboard().Handler == &GameKeyHook) TWWin::Keyboard().Handler = nullptr;
   if (TWWin::MouseHook() == &GameMouseHook) TWWin::SetMouseHook(nullptr, nullptr);
   TheInputHookState().interfaceExists = false;
-  if (GInterface* local = GetLocalInterface()) local->messageBuffer = 0;
 }
 
 int GGame::EndSession() {
@@ -294,6 +292,8 @@ void GGame::Reset() {
   services.script->Reset();
   // The particle system's queues and local effects, before the objects go.
   PSysReset();
+  // Held things go back to the map first, so they are deleted with it.
+  DropAllHeldThings();
   DeleteAllWorldThings();
   ProcessDeferredDeletions(true);
   // After the things, so the zones they hold are gone with them.

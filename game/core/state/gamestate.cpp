@@ -7,6 +7,7 @@
 #include "game/core/local/debuglog.h"
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/turnstandins.h"
+#include "game/player/interfacecommands.h"
 #include "game/world/landload.h"
 #include "game/world/things/worldthings.h"
 #include "tw3dlib/maths/fast_inv_sqrt.h"
@@ -17,6 +18,8 @@ GameState* g_state = nullptr;
 
 GameState* TheGameState() { return g_state; }
 void SetTheGameState(GameState* state) { g_state = state; }
+
+int32_t GameState::GameTurn() { return data.gameTurn; }
 
 bool StatisticsStepDue(int32_t gameTurn, bool paused) { return gameTurn % (paused ? 5 : 10) == 0; }
 
@@ -35,6 +38,9 @@ GameState::GameState() {
   inTurn = 1;
   fireflyParameter = 50;
   g_state = this;
+  // The interface's commands run on the sender's interface.
+  InstallInterfaceCommands(&dispatcher);
+  SetPlayerWorld(this);
 }
 
 GameState::~GameState() {
@@ -43,6 +49,9 @@ GameState::~GameState() {
   if (GetGameData() == &data) BindGameData(nullptr);
   if (&Services() == &services) InstallGameServices(previousServices_);
   if (g_state == this) g_state = nullptr;
+  // The players' interfaces go before the world they ask.
+  for (GPlayer& p : players) p.DeleteOwned();
+  if (ThePlayerWorld() == this) SetPlayerWorld(nullptr);
 }
 
 void GameState::Remove(bool) {
@@ -227,10 +236,10 @@ void GameState::UpdateGameDate() { GetGameDate().UpdateDate(data.gameTurn); }
 void GameState::ProcessInfluenceRings() { turnstandin::InfluenceRingProcessAll(); }
 
 void GameState::ProcessPlayers() {
-  // The players' own turn (computer players think here) is the player
-  // subsystem's; the records count their turns meanwhile.
+  // The players' own turn: multipliers and the turn count (computer
+  // players, influence and defeat come with their own subsystems).
   for (GPlayer& p : players)
-    if (p.type != kPlayerUnused) ++p.turnsProcessed;
+    if (p.type != kPlayerUnused) p.ProcessTurn();
 }
 
 void GameState::ProcessDances() { turnstandin::DanceProcessAll(); }
@@ -261,7 +270,11 @@ void GameState::ProcessBookmarks() { turnstandin::BookmarkProcessAll(); }
 void GameState::ProcessScriptHighlights() { turnstandin::ScriptHighlightProcessAll(); }
 void GameState::UpdateClimate() { turnstandin::ClimateUpdate(); }
 void GameState::ProcessBeliefs() { turnstandin::BeliefProcessAll(); }
-void GameState::ProcessHand() { turnstandin::HandProcessTurn(); }
+void GameState::ProcessHand() {
+  turnstandin::HandProcessTurn();
+  // Every status of every player, on every machine.
+  UpdateAllStatuses();
+}
 void GameState::AddPositionsToSyncCheck() { syncCheck += AddMobilePositionsToSyncCheck(); }
 void GameState::RunDeferredDeletion() { ProcessDeferredDeletions(false); }
 void GameState::ProcessRewards() { turnstandin::RewardProcessAll(); }

@@ -25,6 +25,7 @@
 #include "game/core/kernel/mapcoords.h"
 #include "game/core/state/gamesetupworld.h"
 #include "game/player/player.h"
+#include "game/player/playerworld.h"
 #include "game/script/gscript.h"
 #include "game/world/gmap.h"
 
@@ -49,7 +50,7 @@ class GameArea;
 // The statistics period: every 10 turns, every 5 while paused.
 bool StatisticsStepDue(int32_t gameTurn, bool paused);
 
-class GameState : public GameThing {
+class GameState : public GameThing, public PlayerWorld {
  public:
   GameState();
   ~GameState() override;
@@ -95,6 +96,13 @@ class GameState : public GameThing {
   void EndTurn();
   bool IsPaused() const { return (flags & kGamePaused) != 0; }
   bool IsMultiplayer() const { return gameMode != 0; }
+
+  // ---- what the players and interfaces ask (PlayerWorld) ----
+  int32_t GameTurn() override;
+  bool WorldPaused() override { return IsPaused(); }
+  GCommandPacket* CommandPacket() override { return &packet; }
+  GPlayer* PlayerRecord(int32_t number) override { return GetPlayer(number); }
+  int32_t NetworkGameKind() override { return gameMode; }
   void RequestInfluenceRingUpdate() { influenceUpdate = 1; }
   void RequestInfluenceRingUpdate(float a, float b);
   void UpdateInfluenceRings();

@@ -62,7 +62,6 @@ bool Autosave(int32_t, bool) {
 void SessionDebugStep() { ++g_calls; }
 void StatisticsStep() { ++g_calls; }
 void WriteFrameStatistics() { ++g_calls; }
-void InterfaceStep() { ++g_calls; }
 void InternetWeatherTurn() { ++g_calls; }
 void MobileWallHugStep() { ++g_calls; }
 void SetHandGlow(int32_t, uint32_t, float, int32_t) { ++g_calls; }

@@ -75,7 +75,6 @@ void StatisticsStep();                   // local: the statistics screens' step 
 
 // ---- the local game object's turn (RunOneTurn, ProcessQueuedInput) ----
 void WriteFrameStatistics();             // local: frame statistics (configuration run)
-void InterfaceStep();                    // local: the local interface's step (player, interface)
 void InternetWeatherTurn();              // local: the real-world weather service (multiplayer)
 void MobileWallHugStep();                // GAME STATE: the mobile things' wall-hug step (world objects)
 // ---- the main loop (local) ----
