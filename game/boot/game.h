@@ -22,7 +22,7 @@
 #include "game/boot/loadingscreen.h"
 #include "game/boot/particlelink.h"
 #include "game/boot/smallsounds.h"
-#include "game/boot/standin/gestures.h"
+#include "game/boot/gestures.h"
 #include "game/boot/standin/localservices.h"
 #include "game/camera/cameraservice.h"
 #include "game/core/command/keybuffer.h"
