@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/camera/cameramaths.h"
 #include "game/camera/cameraneighbours.h"
 #include "game/camera/gcamera.h"
 #include "game/camera/mainmode.h"
@@ -27,16 +28,6 @@ void DrawSized(TW3DSprite* sprite, float size, float aspect) {
 TW3DVector Sub(const TW3DVector& a, const TW3DVector& b) { return TW3DVector{a.x - b.x, a.y - b.y, a.z - b.z}; }
 TW3DVector Add(const TW3DVector& a, const TW3DVector& b) { return TW3DVector{a.x + b.x, a.y + b.y, a.z + b.z}; }
 
-void SaveVector(GameOSFile* file, const TW3DVector& v) {
-  file->SaveFloat(v.x);
-  file->SaveFloat(v.y);
-  file->SaveFloat(v.z);
-}
-void LoadVector(GameOSFile* file, TW3DVector* v) {
-  file->LoadFloat(&v->x);
-  file->LoadFloat(&v->y);
-  file->LoadFloat(&v->z);
-}
 
 CameraModeNew3* MainModeOnTop(bool makeOne) {
   GCamera* camera = TheCamera();

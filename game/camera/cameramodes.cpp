@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/camera/cameramaths.h"
 #include "game/camera/cameraneighbours.h"
 #include "game/camera/cameratrack.h"
 #include "game/camera/camerazones.h"
@@ -24,16 +25,6 @@ int32_t KeyAmount(int32_t negativeAction, int32_t positiveAction, float dt) {
 
 float ScreenWidth() { return static_cast<float>(TW3DCamera::Get().width); }
 
-void SaveVector(GameOSFile* file, const TW3DVector& v) {
-  file->SaveFloat(v.x);
-  file->SaveFloat(v.y);
-  file->SaveFloat(v.z);
-}
-void LoadVector(GameOSFile* file, TW3DVector* v) {
-  file->LoadFloat(&v->x);
-  file->LoadFloat(&v->y);
-  file->LoadFloat(&v->z);
-}
 float Length(const TW3DVector& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 TW3DVector Sub(const TW3DVector& a, const TW3DVector& b) { return TW3DVector{a.x - b.x, a.y - b.y, a.z - b.z}; }
 TW3DVector Add(const TW3DVector& a, const TW3DVector& b) { return TW3DVector{a.x + b.x, a.y + b.y, a.z + b.z}; }

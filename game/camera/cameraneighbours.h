@@ -76,6 +76,8 @@ class CameraNeighbours {
   virtual void HandScreenPosition(int32_t* x, int32_t* y);
   virtual void PlaceHandAt(int32_t /*x*/, int32_t /*y*/) {}
   virtual void StartForceEffect(int32_t /*effect*/) {}
+  // The local interface status gives a hint (21: the creature fight).
+  virtual void InterfaceHint(int32_t /*hint*/) {}
   virtual std::vector<CameraTown> LocalTowns() { return {}; }
   // Sound and help.
   virtual void PlaySample(int32_t /*bank*/, int32_t /*sample*/, const TW3DVector* /*at*/) {}
@@ -104,6 +106,31 @@ class CameraNeighbours {
   // The creature status overlay (four-bar flag, show level, three values).
   virtual void CreatureStatusOverlay(int32_t /*fourBars*/, int32_t /*level*/, float /*a*/, float /*b*/, float /*c*/) {}
   virtual void ShowHand() {}
+  // The fight lock's overlay: one fighter's status at a show level.
+  virtual void FighterStatusOverlay(GameThingWithPos* /*creature*/, int32_t /*level*/) {}
+  // The icon and help drawing.
+  // The hand's 3-D point; the stand-in is the land under the hand's screen place.
+  virtual bool HandWorldPoint(TW3DVector* out);
+  // False while the icons may not be drawn: no local player or interface,
+  // the game not running, the hand hidden, the interface inactive, the game
+  // paused or a menu box holding the input.
+  virtual bool IconFrameAllowed() { return true; }
+  // The hand's state allows push-scrolling (the steering icons show).
+  virtual bool HandAllowsPushScroll() { return true; }
+  // The interface's in-influence flag.
+  virtual bool HandInInfluence() { return true; }
+  // The interface's button state: 0 none, 1 grab, 2 action, 3 both.
+  virtual int32_t InterfaceButtonState() { return 0; }
+  // The mouse-picture row of a binding action's glyph (the default glyph 0).
+  virtual int32_t ActionGlyphRow(int32_t /*action*/) { return 0; }
+  // The caption of the locked-target hint, the shorter table's when `shorter`.
+  virtual const char16_t* LockedTargetCaption(bool /*shorter*/) { return u""; }
+  // An in-game dialog box is open and hides the help bubbles.
+  virtual bool DialogHidesHelp() { return false; }
+  // The language is an Asian one (taller help text).
+  virtual bool AsianLanguage() { return false; }
+  // A key's name (at most `size` - 1 characters), by the key bindings' rule.
+  virtual void KeyName(int32_t key, char16_t* out, int size);
   // A player's hand point (computer players' hands for the script camera).
   virtual bool PlayerHandPoint(int32_t /*player*/, MapCoords* /*out*/) { return false; }
 };

@@ -2,6 +2,7 @@
 
 #include "game/camera/bookmarks.h"
 #include "game/camera/camerahelp.h"
+#include "game/camera/cameraicons.h"
 #include "game/camera/cameraneighbours.h"
 #include "game/camera/cameratrack.h"
 #include "game/camera/camerazones.h"
@@ -26,6 +27,8 @@ void PlayerCamera::Stop() {
   if (TheCamera() == camera_.get()) SetTheCamera(nullptr);
   camera_.reset();
   FreeBookmarkMarkers();
+  // The icons, wall and help pictures are made again by the next session's camera.
+  FreeCameraIcons();
   CloseCameraFile();
 }
 
@@ -43,11 +46,15 @@ void PlayerCamera::FrameUpdate() {
   ++updates;
   camera_->Update();
   UpdateBookmarkPulse(Neighbours().LastFrameMilliseconds());
-  UpdateCameraIconFades(static_cast<float>(Neighbours().LastFrameMilliseconds()) * 0.001f);
 }
 
 void PlayerCamera::DrawMarkers() {
-  if (camera_) DrawBookmarkMarkers();
+  if (!camera_) return;
+  DrawForceFieldWall(Neighbours().LastFrameMilliseconds());
+  DrawBookmarkMarkers();
+  // The interface's frame drawing asks for the fighters' status; until the
+  // interface exists the camera's own frame drawing does.
+  if (CameraModeNew3* main = camera_->TopMain()) main->DrawFightStatus();
 }
 
 void PlayerCamera::FrameInput(uint32_t flags) {

@@ -28,7 +28,8 @@ class PlayerCamera final : public CameraSystem {
   void FrameUpdate() override;
   // The script natives act on the camera in force (nothing while none is).
   ScriptCameraControl& ScriptCamera() override { return scriptCamera_; }
-  // From the world display step, inside the frame: queues the bookmark markers.
+  // From the world display step, inside the frame: draws the force-field
+  // wall, queues the bookmark markers and shows a locked fight's status.
   void DrawMarkers();
   // The top mode's input step; flags 0x20 with binding action 6, 0x10 with 15.
   void FrameInput(uint32_t flags);

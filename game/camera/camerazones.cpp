@@ -203,6 +203,13 @@ bool LoadCameraZones(TWFile* file, int32_t owner, std::string* error) {
 
 bool LoadCameraZoneFile(const char* name) {
   ResetCameraZones(kZoneOwnerScript);
+  // The name comes from a level's script: it names a file of the zones
+  // folder and nothing else (no folders, no way out, no silent cut).
+  const size_t length = std::strlen(name);
+  if (length == 0 || length > 200 || std::strpbrk(name, "/\\:") != nullptr || std::strstr(name, "..") != nullptr) {
+    DebugPrintf("Couldn't load zone file-%s (not a zone file name)\n", name);
+    return false;
+  }
   char path[300];
   std::snprintf(path, sizeof path, ".\\Data\\Zones\\%s", name);
   TWReleasedFile file;

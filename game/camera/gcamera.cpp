@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game/camera/cameramodes.h"
+#include "game/camera/cameramaths.h"
 #include "game/camera/cameraneighbours.h"
 #include "game/camera/mainmode.h"
 #include "game/core/kernel/gameosfile.h"
@@ -296,16 +297,6 @@ const char* GCamera::GetDebugName() {
 }
 
 namespace {
-void SaveVector(GameOSFile* file, const TW3DVector& v) {
-  file->SaveFloat(v.x);
-  file->SaveFloat(v.y);
-  file->SaveFloat(v.z);
-}
-void LoadVector(GameOSFile* file, TW3DVector* v) {
-  file->LoadFloat(&v->x);
-  file->LoadFloat(&v->y);
-  file->LoadFloat(&v->z);
-}
 void SaveSmooth(GameOSFile* file, const SmoothFloat& s) {
   uint8_t bytes[SmoothFloat::kSavedSize];
   s.Save(bytes);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/camera/camerahelp.h"
+#include "game/camera/cameraicons.h"
 #include "game/camera/cameramodes.h"
 #include "game/camera/cameraneighbours.h"
 #include "game/camera/camerazones.h"
@@ -117,13 +118,14 @@ void SuppressCameraHandIcon(int32_t ms) { g.handIconHold = std::max(g.handIconHo
 int32_t CameraHandIconHold() { return g.handIconHold; }
 float CameraIconFade(int icon) { return icon >= 0 && icon < 4 ? g.iconFades[icon] : 0.0f; }
 bool CameraHintShown() { return g.hintShown != 0; }
+float CameraTurnAngleDisplay() { return g.turnAngleDisplay; }
+float CameraHandViewBlend() { return g.handViewBlend.value; }
 
 void UpdateCameraIconFades(float dt) {
   GCamera* camera = TheCamera();
   CameraNeighbours& n = Neighbours();
   const bool mainOnTop = camera && camera->TopMain() != nullptr;
-  if (!camera || (!mainOnTop && !n.HasLockedTarget())) return;
-  if (!n.CameraIconOption()) g.iconFlags &= ~0x707u;
+  if (!n.CameraIconOption() || !n.HandAllowsPushScroll()) g.iconFlags &= ~0x707u;
   const bool steering = mainOnTop && (g.twoButton || g.turnKey || g.keysMoved);
   for (int i = 0; i < 4; ++i) {
     float& fade = g.iconFades[i];
@@ -218,6 +220,7 @@ CameraModeNew3* CameraModeNew3::Create(GCamera* camera) {
 }
 
 void CameraModeNew3::Initialise() {
+  SetUpCameraIcons();
   const TW3DVector e = camera_ ? camera_->EyeValue() : TW3DVector{0, 0, 0};
   const TW3DVector f = camera_ ? camera_->FocusValue() : TW3DVector{0, 0, 0};
   lastGoodEye = lastEye = e;
@@ -397,6 +400,7 @@ void CameraModeNew3::LockOnFight(CameraArena* arena) {
   if (!holds) {
     locked = 0;
     lockArena = nullptr;
+    if (arena->localPlayerFights) Neighbours().InterfaceHint(21);
     return;
   }
   lockDistanceFactor = 5.5f;
@@ -834,6 +838,13 @@ void CameraModeNew3::LockView(TW3DVector& e, TW3DVector& f, float dt, int& place
   fixedFocusFlag = 0;
 }
 
+void CameraModeNew3::DrawFightStatus() {
+  if (!locked || !lockArena || !lockArena->creatureA || !lockArena->creatureB) return;
+  CameraNeighbours& n = Neighbours();
+  n.FighterStatusOverlay(lockArena->creatureA, 255);
+  n.FighterStatusOverlay(lockArena->creatureB, 255);
+}
+
 void CameraModeNew3::UpdateControlIcons() {
   CameraNeighbours& n = Neighbours();
   g.iconFlags = 0;
@@ -855,10 +866,17 @@ void CameraModeNew3::UpdateControlIcons() {
   if (hoverKinds & 0x2) g.iconFlags |= 0x1 | ((hoverKinds & 0x80) ? 0x100 : 0);
   if (hoverKinds & 0x1) g.iconFlags |= 0x2 | ((hoverKinds & 0x80) ? 0x200 : 0);
   if (dragMode != 1) {
+    // The turn key steers both ways at once: the pitch and turn icons show,
+    // in use, without the turn-angle indicator.
+    if (g.turnKey) {
+      g.turnAngleDisplay = 0.0f;
+      g.iconFlags = (g.iconFlags & ~0x300u) | 0x3;
+    }
     if ((inputKinds & 0x2) && !(g.iconFlags & 0x1)) g.iconFlags |= 0x1 | (g.pitchInput == 0 ? 0x100 : 0);
     if ((inputKinds & 0x1) && !(g.iconFlags & 0x2)) {
       g.iconFlags |= 0x2 | (g.turnInput == 0 ? 0x200 : 0);
       g.turnAngleDisplay = 0.0f;
+      hoverKinds &= ~0x40u;
     }
     if ((inputKinds & 0x8) && !(g.iconFlags & 0x4)) g.iconFlags |= 0x4 | (g.zoomInput == 0 ? 0x400 : 0);
   }
@@ -867,9 +885,12 @@ void CameraModeNew3::UpdateControlIcons() {
   if (!(allowed & 0x1)) g.iconFlags &= ~0x101u;
   if (!(allowed & 0x2)) g.iconFlags &= ~0x202u;
   if (!(allowed & 0x4)) g.iconFlags &= ~0x404u;
+  if ((allowed & 0x80) && !n.HandInInfluence()) g.iconFlags |= 0x8;
   if (hoverKinds & 0x40) g.turnAngleDisplay = std::atan2(offsetX, offsetY) - TW_HALF_PI;
   if (hoverKinds & 0x10) g.iconFlags = ((Ticks() / 200) & 1) ? 0x8 : 0;
   if (inputSuspended || deepGrabFlight) g.iconFlags = (deepGrabFlight && (allowed & 0x80)) ? 0x8 : 0;
+  // Without control 0x80 the hand icon never shows (not even a failed grab's blink).
+  if (!(allowed & 0x80)) g.iconFlags &= ~0x8u;
 }
 
 void CameraModeNew3::UpdateFrame() {
@@ -1360,6 +1381,7 @@ void CameraModeNew3::UpdateFrame() {
       n.PlaySample(2, 43, &TW3DCamera::Get().eye);
       TW3DRender::AddDynamicLight(100.0f, e.x, e.y, e.z, 1.0f, 400, 0);
       if (dragState != 4) deepGrabFlight = 1;
+      FlashForceField(e, 200.0f);
     }
   } else {
     g.forceFieldDistance = 1.0e10f;

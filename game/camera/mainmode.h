@@ -49,6 +49,9 @@ struct CameraArena {
   float heightA = 10.0f, heightB = 10.0f;
   bool localPlayerFights = false;
   bool holdFlag = false;  // one creature carries the map flag 0x400
+  // The two fighters whose bodies stand in the arena (null without a body).
+  GameThingWithPos* creatureA = nullptr;
+  GameThingWithPos* creatureB = nullptr;
 };
 
 class CameraModeNew3 : public CameraMode {
@@ -75,6 +78,9 @@ class CameraModeNew3 : public CameraMode {
   void BeginUnlock(bool forced);
   void Unlock(bool forced);
   int IsOrbiting() const;
+  // While locked on an arena whose two fighters have bodies, both fighters'
+  // status overlays at full show level; from the interface's frame drawing.
+  void DrawFightStatus();
 
   // Shared state, module-wide.
   static bool& MovedByInput();
@@ -169,14 +175,17 @@ float ChooseViewHeading(float yaw, float distance, const TW3DVector& target, flo
 float ProjectedDistance(const TW3DVector& eye, const TW3DVector& focus, const TW3DVector& point);
 // The arenas the main camera looks for fights in (the game's list).
 void SetCameraArenas(CameraArena* const* arenas, int32_t count);
-// The icon frame's fade step, once a rendered frame after the camera update
-// (dt in seconds): shown icons ease towards their target (0.6 idle, 0.9
+// The icon frame's fade step, once a rendered frame from the icons' call-back
+// (dt in seconds): without the camera-icon option or when the hand's state
+// allows no push-scrolling the steering icons go; shown icons ease towards their target (0.6 idle, 0.9
 // while steering by two buttons, the turn key or keys, else 1.0; the hand
 // icon 0.2/0.6/1.0 by hint level, 0 while a target is locked or the icon is
 // held back) at 5 per second, the hand icon falling at 0.3 per second.
 void UpdateCameraIconFades(float dt);
 float CameraIconFade(int icon);
 bool CameraHintShown();
+float CameraTurnAngleDisplay();
+float CameraHandViewBlend();
 // The interface holds the hand icon back for at least `ms` milliseconds.
 void SuppressCameraHandIcon(int32_t ms);
 int32_t CameraHandIconHold();

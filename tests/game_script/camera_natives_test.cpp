@@ -16,6 +16,8 @@
 #include "game/script/nativetable.h"
 #include "game/script/scriptdll.h"
 #include "tests/game_script/script_world.h"
+#include "tests/support/temp_dir.h"
+#include "tools/cameradata/camera_writer.h"
 #include "tw3dlib/camera/camera.h"
 
 using namespace scripttest;
@@ -305,6 +307,55 @@ end script Shot
   ScriptPush(99, VM_INTEGER);
   Call("CONVERT_CAMERA_FOCUS");
   ExpectNear(PopCoords(), 0, 0, 0);
+}
+
+TEST_F(CameraNativesTest, AScriptLoadsAZoneFileThroughTheNative) {
+  // A square force field with one cylinder zone, written by our tool.
+  CameraSourceZoneFile ring;
+  ring.forceFieldOn = 0;  // the native switches both on whatever the file says
+  ring.points = {{2400, 0, 2400}, {2720, 0, 2400}, {2720, 0, 2720}, {2400, 0, 2720}};
+  ring.zones.push_back(CameraSourceZone{1, {2560, 0, 2600}, 12, 0});
+  const std::vector<uint8_t> bytes = BuildZoneFile(ring);
+  testsupport::TempDir::Write(work_.File("Data/Zones/Ring.zon"), std::string(bytes.begin(), bytes.end()));
+  // The same file one folder up, where a name with ".." would reach.
+  testsupport::TempDir::Write(work_.File("Data/Ring.zon"), std::string(bytes.begin(), bytes.end()));
+  Compile(R"(global Stage = 0
+global Beat = 0
+run script Zones
+
+begin script Zones
+start
+	set camera zones to "Ring.zon"
+	Stage = 1
+	while Beat < 4
+		Beat += 1
+	end while
+	set camera zones to "..\Ring.zon"
+	Stage = 2
+end script Zones
+)");
+  ZoneSettings().forceFieldOn = 0;
+  ZoneSettings().zonesOn = 0;
+  for (int i = 0; i < 10 && Host().GetGlobalValue("Stage") < 1.0f; ++i) CameraTurns(1);
+  ASSERT_EQ(Host().GetGlobalValue("Stage"), 1.0f) << Host().LastMessage();
+  EXPECT_EQ(CameraZoneCount(), 1);
+  EXPECT_EQ(ZoneSettings().pointCount, 4);
+  EXPECT_EQ(ZoneSettings().zonesOn, 1);
+  EXPECT_EQ(ZoneSettings().forceFieldOn, 1);
+  EXPECT_EQ(IsInCameraZone(2560, 50, 2610), 1);
+  // The camera keeps to it: a frame measures its distance to the field's edge.
+  camera_->Update();
+  Call("GET_INCLUSION_DISTANCE");
+  EXPECT_LT(ScriptPopFloat(), 1.0e9f);
+
+  // A name that reaches outside the zones folder loads nothing; the script's
+  // zones are gone as with a missing file.
+  for (int i = 0; i < 10 && Host().GetGlobalValue("Stage") < 2.0f; ++i) CameraTurns(1);
+  ASSERT_EQ(Host().GetGlobalValue("Stage"), 2.0f) << Host().LastMessage();
+  EXPECT_EQ(CameraZoneCount(), 0);
+  EXPECT_EQ(ZoneSettings().pointCount, 0);
+  EXPECT_EQ(ZoneSettings().forceFieldOn, 0);
+  ResetCameraZones(1);
 }
 
 TEST_F(CameraNativesTest, WithoutACameraTheScriptsRunToTheirEnd) {

@@ -1,10 +1,11 @@
-// cameradata <source.txt> <world folder>: writes Data/camera.edt and the
-// zone files Data/Zones/<name> of the source.
+// cameradata <source.txt> <world folder>: writes Data/camera.edt, the
+// zone files Data/Zones/<name> of the source and the camera's pictures.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "tools/cameradata/camera_pictures.h"
 #include "tools/cameradata/camera_writer.h"
 
 int main(int argc, char** argv) {
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
   };
   bool ok = write(world / "Data" / "camera.edt", BuildCameraFile(source));
   for (const auto& [name, zones] : source.zoneFiles) ok = write(world / "Data" / "Zones" / name, BuildZoneFile(zones)) && ok;
+  for (const auto& [name, bytes] : BuildCameraPictures()) ok = write(world / name, bytes) && ok;
   if (!ok) std::fprintf(stderr, "cameradata: a file could not be written\n");
   return ok ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <utility>
 
+#include "tools/cameradata/camera_pictures.h"
 #include "tools/cameradata/camera_writer.h"
 #include "tools/landbuild/land_writer.h"
 #include "tools/worlddata/sky_writer.h"
@@ -232,6 +233,8 @@ WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string
     emit("Data/camera.edt", BuildCameraFile(camera));
     for (const auto& [name, zones] : camera.zoneFiles) emit("Data/Zones/" + name, BuildZoneFile(zones));
   }
+  // The pictures of the camera icons' help bubbles, mouse and force-field wall.
+  for (const auto& [name, bytes] : BuildCameraPictures()) emit(name, bytes);
 
   // The set-up files are copied as they stand.
   for (const char* name : {"Map.txt", "Land2.txt"}) {

@@ -143,18 +143,24 @@ void Living::PlayAnimation(int32_t index, bool restart) {
   if (restart && group == nullptr) display->animationFrame = 0;
 }
 
-int32_t Living::SetState(int32_t wanted) {
-  if (AcceptsState(wanted) == 0) return kStateRefused;
-  const int32_t a = AnimationFor(wanted);
-  if (EnterState(wanted) == 0) return kStateEnterFailed;
+// The state's own animation restarts; a state without one keeps the current
+// animation and queues what the state plays next.
+void Living::AfterStateEntered(int32_t stateAnimation, int32_t wanted) {
   LeaveStateHook();
-  if (a == -1) {
+  if (stateAnimation == -1) {
     RefreshAnimation(false);
     const int32_t next = NextAnimationFor(wanted);
     if (next != -1) PlayAnimation(next, true);
   } else {
-    PlayAnimation(a, true);
+    PlayAnimation(stateAnimation, true);
   }
+}
+
+int32_t Living::SetState(int32_t wanted) {
+  if (AcceptsState(wanted) == 0) return kStateRefused;
+  const int32_t a = AnimationFor(wanted);
+  if (EnterState(wanted) == 0) return kStateEnterFailed;
+  AfterStateEntered(a, wanted);
   return 1;
 }
 
@@ -162,14 +168,7 @@ int32_t Living::SetMovingState(int32_t movementKind, int32_t wanted) {
   if (AcceptsState(wanted) == 0) return kStateRefused;
   const int32_t a = AnimationFor(wanted);
   if (EnterStateMoving(movementKind, wanted) == 0) return kStateEnterFailed;
-  LeaveStateHook();
-  if (a == -1) {
-    RefreshAnimation(false);
-    const int32_t next = NextAnimationFor(wanted);
-    if (next != -1) PlayAnimation(next, true);
-  } else {
-    PlayAnimation(a, true);
-  }
+  AfterStateEntered(a, wanted);
   return 1;
 }
 

@@ -77,6 +77,7 @@ class Living : public MobileWallHug {
   virtual int32_t CurrentAnimation() { return animation; }
   virtual void PlayAnimation(int32_t index, bool restart);
   void RefreshAnimation(bool restart) { PlayAnimation(CurrentAnimation(), restart); }
+  void AfterStateEntered(int32_t stateAnimation, int32_t wanted);
   void SetStateByte(int32_t index, uint8_t value);
   uint8_t GetAnimState() const { return stateRecord[0]; }
 
