@@ -103,15 +103,15 @@ void GestureSystem::RepeatLastPoint(int32_t x, int32_t y) {
 }
 
 bool GestureSystem::FarApart(int32_t a, int32_t b) const {
-  const GesturePoint& p = Sample(a).point;
-  const GesturePoint& q = Sample(b).point;
+  const GestureShapePoint& p = Sample(a).point;
+  const GestureShapePoint& q = Sample(b).point;
   return std::fabs(p.x - q.x) >= 4.0f || std::fabs(p.y - q.y) >= 4.0f;
 }
 
 float GestureSystem::TurnAt(int32_t p, int32_t q, int32_t r) const {
-  const GesturePoint& P = Sample(p).point;
-  const GesturePoint& Q = Sample(q).point;
-  const GesturePoint& R = Sample(r).point;
+  const GestureShapePoint& P = Sample(p).point;
+  const GestureShapePoint& Q = Sample(q).point;
+  const GestureShapePoint& R = Sample(r).point;
   return Wrap(Atan2Positive(R.y - Q.y, R.x - Q.x) - Atan2Positive(Q.y - P.y, Q.x - P.x));
 }
 
@@ -125,7 +125,7 @@ void GestureSystem::BoundingBox(int32_t from, int32_t to, float box[4]) const {
   box[0] = box[1] = 1e30f;
   box[2] = box[3] = -1e30f;
   for (int32_t i = std::max(from, 0); i < to && i < count_; ++i) {
-    const GesturePoint& p = Sample(i).point;
+    const GestureShapePoint& p = Sample(i).point;
     if (std::fabs(p.x) <= 0.0001f && std::fabs(p.y) <= 0.0001f) continue;
     box[0] = std::min(box[0], p.x);
     box[1] = std::min(box[1], p.y);
@@ -136,8 +136,8 @@ void GestureSystem::BoundingBox(int32_t from, int32_t to, float box[4]) const {
 }
 
 bool GestureSystem::Significant(int32_t a, int32_t b) const {
-  const GesturePoint& A = Sample(a).point;
-  const GesturePoint& B = Sample(b).point;
+  const GestureShapePoint& A = Sample(a).point;
+  const GestureShapePoint& B = Sample(b).point;
   const float d = std::max(std::fabs(B.x - A.x), std::fabs(B.y - A.y));
   if (d >= 12.0f) return true;
   if (d <= 4.0f) return false;
@@ -206,7 +206,7 @@ int GestureSystem::MergeCorner(int32_t b, int32_t n) {
 void GestureSystem::ComputeSegment(int32_t n) {
   const int32_t p = PreviousCorner(n);
   GestureSample& s = Sample(n);
-  const GesturePoint& from = Sample(p).point;
+  const GestureShapePoint& from = Sample(p).point;
   s.heading = Atan2Positive(s.point.y - from.y, s.point.x - from.x);
   s.point.direction = Octant(s.heading);
   if (n > 0) s.point.turn = Wrap(s.heading - Sample(p).heading);

@@ -24,13 +24,13 @@ inline constexpr float kGestureMaxError = 0.5890486f;    // 3 pi / 16
 // Gesture numbers 0..23 and their names.
 const char* GestureName(int32_t number);
 
-struct GesturePoint {
+struct GestureShapePoint {
   float x = 0.0f, y = 0.0f, turn = 0.0f;
   int32_t direction = 0;
 };
 
 struct GestureSample {
-  GesturePoint point;
+  GestureShapePoint point;
   TW3DVector world{};
   int32_t keyFlags = 0;  // 1 start, 2 corner, 4 corner-search mark, 8 end
   float heading = 0.0f;
@@ -76,7 +76,7 @@ class GestureSystem {
 };
 
 struct GestureSystemData {
-  GesturePoint points[kGesturePoints];
+  GestureShapePoint points[kGesturePoints];
   uint8_t count = 0;
   uint8_t number = 0;
   uint8_t placeKind = 0;
