@@ -888,9 +888,9 @@ int GInterface::ActWithHeld() {
   return 1;
 }
 
-void GInterface::StartSprinkle(int32_t state) {
+void GInterface::StartSprinkle(int32_t next) {
   clickMode |= kClickDrag;
-  SetState(state);
+  SetState(next);
 }
 
 void GInterface::FinishSprinkle() {

@@ -246,7 +246,7 @@ class GInterface : public GameThingWithPos {
   int PostButtonMessage(int32_t kind);
 
   void ResetInteraction();
-  void SetState(int32_t state) { state_ = state; }
+  void SetState(int32_t next) { state_ = next; }
   int32_t State() const { return state_; }
   void ChooseIdleState();
   void MarkCommandSent();
@@ -394,7 +394,7 @@ class GInterface : public GameThingWithPos {
   void StartLockedSelect(Object* object);
   void SendLock(Object* object);
   void SendUnlock(Object* object);
-  void StartSprinkle(int32_t state);
+  void StartSprinkle(int32_t next);
   void FinishSprinkle();
   void ApplyHeldAtLand();
   int ApplyToObject();
