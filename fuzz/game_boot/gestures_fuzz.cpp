@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fuzz/support/scratch_dir.h"
-#include "game/boot/standin/gestures.h"
+#include "game/boot/gestures.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const fuzzsupport::ScratchDir dir("gestures");

@@ -21,11 +21,12 @@
 #include "game/boot/configrun.h"
 #include "game/boot/gameclock.h"
 #include "game/boot/gathering.h"
+#include "game/boot/interfacelink.h"
 #include "game/boot/loadingscreen.h"
 #include "game/boot/networklink.h"
 #include "game/boot/particlelink.h"
 #include "game/boot/smallsounds.h"
-#include "game/boot/standin/gestures.h"
+#include "game/boot/gestures.h"
 #include "game/boot/standin/localservices.h"
 #include "game/camera/cameraservice.h"
 #include "game/core/command/keybuffer.h"
@@ -117,6 +118,8 @@ class GGame : public GameState {
   void ProcessFrame();
   void RenderWorld();
   void ProcessFrameInput();
+  // The local interface's frame: the mouse poll and its frame step.
+  void InterfaceFrameStep();
   void SetPaused(bool paused);
   void SetGameSpeed(float speed);
   // Runs the queued key commands; the caller holds the key-queue lock.
@@ -223,6 +226,7 @@ class GGame : public GameState {
   HelpStandIn help;
   PlayerCamera camera;
   GameCameraLink cameraLink{this};
+  GameInterfaceLink interfaceLink{this};
   TempleStandIn temple;
   GestureSystemDataList gestures;
   SmallSoundTable smallSounds;

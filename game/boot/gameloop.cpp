@@ -167,7 +167,7 @@ void GGame::ProcessQueuedInput() {
   ReadCommands();
   {
     platform::CriticalSectionLock lock(TWWin::InputLock());
-    turnstandin::InterfaceStep();
+    if (GInterface* local = GetLocalInterface()) local->Step();
   }
 }
 
@@ -208,7 +208,7 @@ void GGame::UpdateRemoteHandGlows() {
   if (templeState == 1) return;
   for (int32_t n = 0; n < kNeutralPlayer; ++n) {
     const GPlayer& p = players[n];
-    if (p.type == kPlayerUnused || n == localPlayer || !p.interfaces[0].exists) continue;
+    if (p.type == kPlayerUnused || n == localPlayer || p.GetInterface(0) == nullptr) continue;
     const uint32_t colour = RemoteHandGlowColour(p.colour, GameQuickRand(7));
     const int32_t mode = 1 + static_cast<int32_t>(GameQuickRand(2));
     turnstandin::SetHandGlow(n, colour | 0x80000000u, 10.0f, mode);
@@ -260,7 +260,10 @@ void GGame::InterpolateFrame() {
 
 void GGame::ProcessFrame() {
   services.camera->FrameUpdate();
+  GInterface* local = GetLocalInterface();
+  if (local != nullptr) local->BeforeRender();
   RenderWorld();
+  if (local != nullptr) local->AfterRender();
 }
 
 void GGame::RenderWorld() {
@@ -293,6 +296,16 @@ void GGame::RenderWorld() {
 }
 
 void GGame::ProcessFrameInput() { UpdateCameraInputFlags(); }
+
+void GGame::InterfaceFrameStep() {
+  // The frame's mouse events become the local interface's messages, before
+  // the camera's update reads the pointer state they lead to.
+  platform::CriticalSectionLock lock(TWWin::InputLock());
+  if (GInterface* local = GetLocalInterface()) {
+    PollMouseMessages(TWWin::Mouse(), local);
+    local->FrameStep();
+  }
+}
 
 void GGame::SetPaused(bool paused) {
   if (IsMultiplayer() || paused == IsPaused()) return;
@@ -376,6 +389,7 @@ void GGame::MainLoop() {
     packet.FlushCommandPacket();
     ++data.frameCounter;
     InterpolateFrame();
+    InterfaceFrameStep();
     if (!TWWin::IsMinimised()) ProcessFrame();
     turnsThisFrame = 0;
     if (extraTurnRequest != 0) RunDueTurns();

@@ -5,8 +5,7 @@
 
 GInterface* GGame::GetLocalInterface() {
   GPlayer* p = GetPlayer(localPlayer);
-  if (p == nullptr || localInterface != 0 || !p->interfaces[0].exists) return nullptr;
-  return &p->interfaces[0];
+  return p != nullptr ? p->GetInterface(localInterface) : nullptr;
 }
 
 void GGame::ReadAutosaveSetting() {

@@ -12,6 +12,7 @@
 #include "game/boot/standin/frontend.h"
 #include "game/boot/startoptions.h"
 #include "game/boot/texttable.h"
+#include "game/player/interfacecommands.h"
 #include "game/camera/bookmarks.h"
 #include "game/camera/cameramaths.h"
 #include "game/camera/cameratuning.h"
@@ -233,13 +234,12 @@ int GGame::SetupPlayers() {
   localPlayer = static_cast<uint8_t>(slot > 0 ? slot - 1 : 6);
   NarrowName(user->GetName(), name, sizeof name);
   players[localPlayer].Setup(kPlayerHuman, localPlayer, name);
-  players[localPlayer].interfaces[0].exists = true;
+  if (GInterface* local = GetLocalInterface()) local->SetLocalLink(&interfaceLink);
   sessionPositions[0] = localPlayer;
   for (int32_t i = 0; i < kNeutralPlayer; ++i) {
     if (i == localPlayer) continue;
     std::snprintf(name, sizeof name, "Player[%d]", i);
     players[i].Setup(kPlayerUnused, i, name);
-    players[i].interfaces[0] = GInterface{};
   }
   // Debug tools run in single player; a networked session refuses them on
   // every machine alike.
@@ -255,7 +255,6 @@ void GGame::StartNewGame() {
 }
 
 void GGame::InstallInputHooks() {
-  if (GInterface* local = GetLocalInterface()) local->messageBuffer = 64;
   TWWin::Keyboard().Handler = &GameKeyHook;
   TWWin::Keyboard().HandlerData = nullptr;
   TWWin::SetMouseHook(&GameMouseHook, nullptr);
@@ -266,7 +265,6 @@ void GGame::RemoveInputHooks() {
   if (TWWin::Keyboard().Handler == &GameKeyHook) TWWin::Keyboard().Handler = nullptr;
   if (TWWin::MouseHook() == &GameMouseHook) TWWin::SetMouseHook(nullptr, nullptr);
   TheInputHookState().interfaceExists = false;
-  if (GInterface* local = GetLocalInterface()) local->messageBuffer = 0;
 }
 
 int GGame::EndSession() {
@@ -308,6 +306,8 @@ void GGame::Reset() {
   services.script->Reset();
   // The particle system's queues and local effects, before the objects go.
   PSysReset();
+  // Held things go back to the map first, so they are deleted with it.
+  DropAllHeldThings();
   DeleteAllWorldThings();
   TW3DStorm::DeleteAll();
   InfluenceRings::ClearAll();

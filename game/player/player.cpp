@@ -1,10 +1,317 @@
 #include "game/player/player.h"
 
+#include <cctype>
 #include <cstdio>
 
-void GPlayer::Setup(int32_t newType, int32_t newNumber, const char* newName) {
-  type = newType;
-  number = newNumber;
-  inGame = newType != kPlayerUnused ? 1 : 0;
-  std::snprintf(name, sizeof name, "%s", newName != nullptr ? newName : "");
+#include "game/core/kernel/gameosfile.h"
+#include "game/player/ginterface.h"
+#include "game/player/interfacestatus.h"
+
+namespace {
+
+constexpr uint32_t kColours[8] = {
+    0xFFFF4646u, 0xFF47FF54u, 0xFFE347FFu, 0xFF47F9FFu, 0xFFFFFD47u, 0xFF4777FFu, 0xFFFFA247u, 0xFF000000u,
+};
+
+constexpr const char* kNames[8] = {"PLAYER_ONE",  "PLAYER_TWO", "PLAYER_THREE", "PLAYER_FOUR",
+                                   "PLAYER_FIVE", "PLAYER_SIX", "PLAYER_SEVEN", "NEUTRAL"};
+
+bool SameIgnoringCase(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    const int ca = std::toupper(static_cast<unsigned char>(*a));
+    const int cb = std::toupper(static_cast<unsigned char>(*b));
+    if (ca != cb) return false;
+    if (ca == 0) return true;
+  }
 }
+
+bool KindInRange(int32_t kind) { return kind >= 0 && kind < kPlayerSpellKinds; }
+
+// Reads a counted array: the stored count, then as many elements as fit;
+// a surplus is read and dropped so the stream stays in step.
+template <typename T, typename Read>
+void LoadCounted(GameOSFile* file, T* values, int32_t size, Read read) {
+  int32_t count = 0;
+  file->Load4(&count);
+  if (count < 0 || count > 4096) {  // a count no record can have: the stream is bad
+    GameOSFile::readOk = 0;
+    return;
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    T value{};
+    read(&value);
+    if (i < size) values[i] = value;
+  }
+}
+
+}  // namespace
+
+uint32_t PlayerColourOfIndex(int32_t index) { return kColours[index & 7]; }
+
+const char* PlayerTableName(int32_t number) { return kNames[number & 7]; }
+
+GPlayer::GPlayer() { Clear(); }
+
+GPlayer::~GPlayer() { DeleteOwned(); }
+
+void GPlayer::Clear() {
+  type = kPlayerUnused;
+  number = 0;
+  inGame = 0;
+  name[0] = 0;
+  creature = nullptr;
+  hasCitadel = false;
+  defeated = defeatHandled = 0;
+  population = 0;
+  for (float& r : relations) r = 0.0f;
+  ClearSpells();
+  for (GInterface*& i : interfaces) i = nullptr;
+  powersSwitch = allSpells = powersFlag2 = powersFlag3 = 0;
+  for (int i = 0; i < kPlayerMultipliers; ++i) actionMultipliers[i] = baseMultipliers[i] = 1.0f;
+}
+
+void GPlayer::Init(int32_t kind, int32_t playerNumber, const char* playerName, int32_t interfaceSlot) {
+  type = kind;
+  number = playerNumber & 7;
+  inGame = kind != kPlayerUnused ? 1 : 0;
+  if (playerName != nullptr) std::snprintf(name, sizeof name, "%s", playerName);
+  for (float& d : damageReceived) d = 0.0f;
+  smoothedInfluence = influence;
+  // The slot is the index's low byte; one outside the table is refused.
+  const int32_t slot = interfaceSlot & 0xFF;
+  if (slot >= kPlayerInterfaceSlots) return;
+  if (interfaces[slot] == nullptr) interfaces[slot] = new (__FILE__, __LINE__) GInterface();
+  if (interfaces[slot] != nullptr) interfaces[slot]->InitForPlayer(number);
+}
+
+void GPlayer::Setup(int32_t newType, int32_t newNumber, const char* newName) {
+  Init(newType, newNumber, newName, newNumber == 7 ? 7 : 0);
+}
+
+void GPlayer::DeleteOwned() {
+  for (GInterface*& i : interfaces) {
+    if (i != nullptr) {
+      GInterface* gone = i;
+      i = nullptr;
+      gone->Remove(true);
+    }
+  }
+  influence = smoothedInfluence = 0.0f;
+}
+
+void GPlayer::ResetForNewGame() {
+  ClearSpells();
+  for (int i = 0; i < kPlayerMultipliers; ++i) actionMultipliers[i] = baseMultipliers[i] = 1.0f;
+}
+
+int32_t GPlayer::FindPlayerByName(const char* text) {
+  if (text == nullptr) return 7;
+  for (int32_t n = 0; n < 8; ++n)
+    if (SameIgnoringCase(kNames[n], text)) return n;
+  return 7;
+}
+
+GInterface* GPlayer::GetInterface(int32_t slot) const {
+  return slot >= 0 && slot < kPlayerInterfaceSlots ? interfaces[slot] : nullptr;
+}
+
+GInterfaceStatus* GPlayer::GetFirstInterfaceStatus() const {
+  for (GInterface* i : interfaces)
+    if (i != nullptr) return i->Status();
+  return nullptr;
+}
+
+GInterfaceStatus* GPlayer::GetActiveInterfaceStatus() const {
+  // No interface has a network player here: the first one is the active one.
+  return GetFirstInterfaceStatus();
+}
+
+GInterfaceStatus* GPlayer::GetNextInterfaceStatus(const GInterfaceStatus* status) const {
+  if (status == nullptr) return GetFirstInterfaceStatus();
+  int32_t slot = -1;
+  for (int32_t s = 0; s < kPlayerInterfaceSlots; ++s)
+    if (interfaces[s] != nullptr && interfaces[s]->Status() == status) slot = s;
+  if (slot < 0) return nullptr;
+  for (int32_t s = slot + 1; s < kPlayerInterfaceSlots; ++s)
+    if (interfaces[s] != nullptr) return interfaces[s]->Status();
+  return nullptr;
+}
+
+bool GPlayer::OwnsInterfaceStatus(const GInterfaceStatus* status) const {
+  for (GInterfaceStatus* s = GetNextInterfaceStatus(nullptr); s != nullptr; s = GetNextInterfaceStatus(s))
+    if (s == status) return true;
+  return false;
+}
+
+int32_t GPlayer::CountInterfaces() const {
+  int32_t n = 0;
+  for (GInterface* i : interfaces) n += i != nullptr ? 1 : 0;
+  return n;
+}
+
+int32_t GPlayer::GetPlayerColourIndex(int32_t playerNumber, int32_t landNumber) {
+  if (landNumber == 2 && playerNumber == 1) return 4;
+  if (landNumber == 2 && playerNumber == 2) return 5;
+  if (landNumber == 3 && playerNumber == 1) return 5;
+  if ((landNumber == 1 || landNumber == 4 || landNumber == 5) && playerNumber == 1) return 6;
+  return playerNumber & 7;
+}
+
+uint32_t GPlayer::GetColourValue(int32_t landNumber) const {
+  return PlayerColourOfIndex(GetPlayerColourIndex(number, landNumber));
+}
+
+bool GPlayer::IsAlliedWith(const GPlayer* other) const {
+  return other != nullptr && relations[other->number & 7] > 0.0f;
+}
+
+bool GPlayer::IsStronglyAlliedWith(const GPlayer* other) const {
+  return other != nullptr && relations[other->number & 7] > 0.1f;
+}
+
+void GPlayer::SetRelation(GPlayer* other, float value) {
+  if (other == nullptr) return;
+  relations[other->number & 7] = value;
+  other->relations[number & 7] = value;
+}
+
+float GPlayer::GetRelation(const GPlayer* other) const {
+  return other != nullptr ? relations[other->number & 7] : 0.0f;
+}
+
+void GPlayer::ClearSpells() {
+  for (int i = 0; i < kPlayerSpellKinds; ++i) {
+    spellSources[i] = 0;
+    spellEverGained[i] = 0;
+  }
+}
+
+bool GPlayer::IsSpellAvailable(int32_t kind) const {
+  if (allSpells != 0) return true;
+  return KindInRange(kind) && spellSources[kind] != 0;
+}
+
+void GPlayer::ChangeSpellCount(int32_t kind, bool add) {
+  if (!KindInRange(kind)) return;
+  if (add) {
+    ++spellSources[kind];
+    spellEverGained[kind] = 1;
+  } else if (spellSources[kind] > 0) {
+    --spellSources[kind];
+  }
+}
+
+void GPlayer::MarkSpellGained(int32_t kind) {
+  if (KindInRange(kind)) spellEverGained[kind] = 1;
+}
+
+bool GPlayer::HasEverGainedSpell(int32_t kind) const { return KindInRange(kind) && spellEverGained[kind] != 0; }
+
+void GPlayer::ProcessTurn() {
+  for (int i = 0; i < kPlayerMultipliers; ++i) {
+    if (baseMultipliers[i] <= 1.0f) baseMultipliers[i] = 1.0f;
+    actionMultipliers[i] = baseMultipliers[i];
+  }
+  ++turnsProcessed;
+}
+
+int GPlayer::Save(GameOSFile* file) {
+  GameThing::Save(file);
+  file->Save1(static_cast<uint8_t>(number));
+  const uint8_t alignment[16] = {};
+  file->SaveBytes(alignment, sizeof alignment);  // the alignment record (not built): zeros
+  file->Save4(-1);                               // the player info: no record
+  file->Save4(kPlayerMultipliers);
+  for (float v : actionMultipliers) file->SaveFloat(v);
+  file->Save4(kPlayerMultipliers);
+  for (float v : baseMultipliers) file->SaveFloat(v);
+  file->Save4(type);
+  file->Save4(32);
+  for (int i = 0; i < 32; ++i) file->Save2(static_cast<uint16_t>(static_cast<unsigned char>(name[i])));
+  file->Save4(networkId);
+  file->Save4(powersSwitch);
+  file->Save4(0);
+  file->Save4(allSpells);
+  file->Save4(powersFlag2);
+  file->Save4(powersFlag3);
+  file->WriteThingRef(nullptr);  // the computer player (not built)
+  file->Save4(population);
+  file->SaveFloat(0.0f);
+  file->SaveFloat(0.0f);
+  file->SaveFloat(0.0f);
+  file->Save4(0);
+  file->Save4(-1);
+  file->Save4(kPlayerSpellKinds);
+  for (int32_t v : spellSources) file->Save4(v);
+  file->Save4(kPlayerSpellKinds);
+  for (uint8_t v : spellEverGained) file->Save1(v);
+  file->WriteThingRef(nullptr);  // statistics
+  file->WriteThingRef(nullptr);  // temple
+  file->WriteThingRef(nullptr);  // creature
+  file->Save4(0);                // towns
+  file->Save4(0);                // teleports
+  file->SaveFloat(influence);
+  file->SaveFloat(smoothedInfluence);
+  file->Save4(kPlayerRecords);
+  for (float v : damageReceived) file->SaveFloat(v);
+  file->Save4(kPlayerRecords);
+  for (float v : relations) file->SaveFloat(v);
+  file->Save4(kPlayerInterfaceSlots);
+  for (GInterface* i : interfaces) file->WriteThingRef(i);
+  file->Save4(defeated);
+  file->Save4(defeatHandled);
+  return 1;
+}
+
+int GPlayer::Load(GameOSFile* file) {
+  GameThing::Load(file);
+  uint8_t n = 0;
+  file->Load1(&n);
+  number = n & 7;
+  uint8_t alignment[16];
+  file->LoadBytes(alignment, sizeof alignment);
+  int32_t info = 0;
+  file->Load4(&info);
+  LoadCounted(file, actionMultipliers, kPlayerMultipliers, [file](float* v) { file->LoadFloat(v); });
+  LoadCounted(file, baseMultipliers, kPlayerMultipliers, [file](float* v) { file->LoadFloat(v); });
+  file->Load4(&type);
+  uint16_t wide[32] = {};
+  LoadCounted(file, wide, 32, [file](uint16_t* v) { file->Load2(v); });
+  for (int i = 0; i < 32; ++i) name[i] = static_cast<char>(wide[i] < 128 ? wide[i] : '?');
+  name[31] = 0;
+  int32_t reserved = 0;
+  file->Load4(&networkId);
+  file->Load4(&powersSwitch);
+  file->Load4(&reserved);
+  file->Load4(&allSpells);
+  file->Load4(&powersFlag2);
+  file->Load4(&powersFlag3);
+  file->ReadThingRef();
+  file->Load4(&population);
+  float f = 0.0f;
+  for (int i = 0; i < 3; ++i) file->LoadFloat(&f);
+  file->Load4(&reserved);
+  file->Load4(&reserved);
+  LoadCounted(file, spellSources, kPlayerSpellKinds, [file](int32_t* v) { file->Load4(v); });
+  LoadCounted(file, spellEverGained, kPlayerSpellKinds, [file](uint8_t* v) { file->Load1(v); });
+  file->ReadThingRef();
+  file->ReadThingRef();
+  file->ReadThingRef();
+  int32_t towns = 0, teleports = 0;
+  file->Load4(&towns);
+  for (int32_t i = 0; i < towns && i < 4096 && GameOSFile::readOk != 0; ++i) file->ReadThingRef();
+  file->Load4(&teleports);
+  for (int32_t i = 0; i < teleports && i < 4096 && GameOSFile::readOk != 0; ++i) file->ReadThingRef();
+  file->LoadFloat(&influence);
+  file->LoadFloat(&smoothedInfluence);
+  LoadCounted(file, damageReceived, kPlayerRecords, [file](float* v) { file->LoadFloat(v); });
+  LoadCounted(file, relations, kPlayerRecords, [file](float* v) { file->LoadFloat(v); });
+  GameThing* slots[kPlayerInterfaceSlots] = {};
+  LoadCounted(file, slots, kPlayerInterfaceSlots, [file](GameThing** v) { *v = file->ReadThingRef(); });
+  file->Load4(&defeated);
+  file->Load4(&defeatHandled);
+  inGame = type != kPlayerUnused ? 1 : 0;
+  return GameOSFile::readOk;
+}
+
+void GPlayer::SaveInstanceIndex(GameOSFile* file) { file->Save4(number); }

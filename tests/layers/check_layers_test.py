@@ -71,7 +71,7 @@ class LayerCheck(unittest.TestCase):
         cases = [
             ("an include of a higher layer", {"game/core/kernel/thing.cpp": '#include "game/boot/game.h"\n'},
              "includes game/boot/game.h of game boot"),
-            ("an include of a peer layer", {"game/core/command/x.cpp": '#include "game/player/player.h"\n'},
+            ("an include of a peer layer", {"game/player/x.cpp": '#include "game/core/setup/mapsetup.h"\n'},
              "a layer beside it"),
             ("an engine layer including the game", {"tw3dlib/maths/v.cpp": '#include "game/core/kernel/base.h"\n'},
              "includes game/core/kernel/base.h"),

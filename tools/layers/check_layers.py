@@ -40,7 +40,7 @@ LAYERS = [
     # The world's things share the world layer: the map and its things name each other.
     ("game world", 23, ["game/world/", "game/world/things/"]),
     ("game commands", 24, ["game/core/command/"]),
-    ("game player", 24, ["game/player/"]),
+    ("game player", 25, ["game/player/"]),
     ("game set-up files", 25, ["game/core/setup/"]),
     ("game script host", 25, ["game/script/"]),
     ("game state", 26, ["game/core/state/"]),

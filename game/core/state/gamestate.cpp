@@ -8,6 +8,7 @@
 #include "game/core/local/debuglog.h"
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/turnstandins.h"
+#include "game/player/interfacecommands.h"
 #include "game/world/landload.h"
 #include "game/world/things/groupbehaviour.h"
 #include "game/world/things/saveclasses.h"
@@ -36,6 +37,8 @@ GameThing* ResolveExistingThing(int32_t type, int32_t index) {
 GameState* TheGameState() { return g_state; }
 void SetTheGameState(GameState* state) { g_state = state; }
 
+int32_t GameState::GameTurn() { return data.gameTurn; }
+
 bool StatisticsStepDue(int32_t gameTurn, bool paused) { return gameTurn % (paused ? 5 : 10) == 0; }
 
 GameState::GameState() {
@@ -60,6 +63,9 @@ GameState::GameState() {
   RegisterWorldSaveClasses();
   SetExistingThingResolver(&ResolveExistingThing);
   g_state = this;
+  // The interface's commands run on the sender's interface.
+  InstallInterfaceCommands(&dispatcher);
+  SetPlayerWorld(this);
 }
 
 GameState::~GameState() {
@@ -72,6 +78,9 @@ GameState::~GameState() {
   if (&Services() == &services) InstallGameServices(previousServices_);
   if (&TheGlobalLists() == &lists) SetTheGlobalLists(nullptr);
   if (g_state == this) g_state = nullptr;
+  // The players' interfaces go before the world they ask.
+  for (GPlayer& p : players) p.DeleteOwned();
+  if (ThePlayerWorld() == this) SetPlayerWorld(nullptr);
 }
 
 void GameState::Remove(bool) {
@@ -253,10 +262,10 @@ void GameState::UpdateGameDate() { GetGameDate().UpdateDate(data.gameTurn); }
 void GameState::ProcessInfluenceRings() { turnstandin::InfluenceRingProcessAll(); }
 
 void GameState::ProcessPlayers() {
-  // The players' own turn (computer players think here) is the player
-  // subsystem's; the records count their turns meanwhile.
+  // The players' own turn: multipliers and the turn count (computer
+  // players, influence and defeat come with their own subsystems).
   for (GPlayer& p : players)
-    if (p.type != kPlayerUnused) ++p.turnsProcessed;
+    if (p.type != kPlayerUnused) p.ProcessTurn();
 }
 
 void GameState::ProcessDances() {
@@ -291,7 +300,11 @@ void GameState::ProcessBookmarks() { turnstandin::BookmarkProcessAll(); }
 void GameState::ProcessScriptHighlights() { turnstandin::ScriptHighlightProcessAll(); }
 void GameState::UpdateClimate() { turnstandin::ClimateUpdate(); }
 void GameState::ProcessBeliefs() { turnstandin::BeliefProcessAll(); }
-void GameState::ProcessHand() { turnstandin::HandProcessTurn(); }
+void GameState::ProcessHand() {
+  turnstandin::HandProcessTurn();
+  // Every status of every player, on every machine.
+  UpdateAllStatuses();
+}
 void GameState::AddPositionsToSyncCheck() { syncCheck += AddMobilePositionsToSyncCheck(); }
 void GameState::RunDeferredDeletion() { ProcessDeferredDeletions(false); }
 void GameState::ProcessRewards() { turnstandin::RewardProcessAll(); }

@@ -28,6 +28,7 @@
 #include "game/world/things/footpath.h"
 #include "game/core/state/network.h"
 #include "game/player/player.h"
+#include "game/player/playerworld.h"
 #include "game/script/gscript.h"
 #include "game/world/gmap.h"
 #include "game/world/things/globallists.h"
@@ -53,7 +54,7 @@ class GameArea;
 // The statistics period: every 10 turns, every 5 while paused.
 bool StatisticsStepDue(int32_t gameTurn, bool paused);
 
-class GameState : public GameThing {
+class GameState : public GameThing, public PlayerWorld {
  public:
   GameState();
   ~GameState() override;
@@ -112,6 +113,13 @@ class GameState : public GameThing {
   void EndTurn();
   bool IsPaused() const { return (flags & kGamePaused) != 0; }
   bool IsMultiplayer() const { return gameMode != 0; }
+
+  // ---- what the players and interfaces ask (PlayerWorld) ----
+  int32_t GameTurn() override;
+  bool WorldPaused() override { return IsPaused(); }
+  GCommandPacket* CommandPacket() override { return &packet; }
+  GPlayer* PlayerRecord(int32_t number) override { return GetPlayer(number); }
+  int32_t NetworkGameKind() override { return gameMode; }
   void RequestInfluenceRingUpdate() { influenceUpdate = 1; }
   void RequestInfluenceRingUpdate(float a, float b);
   void UpdateInfluenceRings();

@@ -56,7 +56,6 @@ void ClearRemovedGlobalObjects() { ++g_calls; }
 
 void SessionDebugStep() { ++g_calls; }
 void StatisticsStep() { ++g_calls; }
-void InterfaceStep() { ++g_calls; }
 void InternetWeatherTurn() { ++g_calls; }
 void SetHandGlow(int32_t, uint32_t, float, int32_t) { ++g_calls; }
 void NetworkStartStep() { ++g_calls; }

@@ -72,7 +72,6 @@ void SessionDebugStep();                 // local: the session's debug step (mul
 void StatisticsStep();                   // local: the statistics screens' step (front end)
 
 // ---- the local game object's turn (RunOneTurn, ProcessQueuedInput) ----
-void InterfaceStep();                    // local: the local interface's step (player, interface)
 void InternetWeatherTurn();              // local: the real-world weather service (multiplayer)
 // ---- the main loop (local) ----
 void NetworkStartStep();                 // local: the network start step (multiplayer)

@@ -1,0 +1,1470 @@
+#include "game/player/ginterface.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "game/core/command/commandpacket.h"
+#include "game/core/kernel/gameheap.h"
+#include "game/core/kernel/gameosfile.h"
+#include "game/player/handops.h"
+#include "game/player/interfacerecord.h"
+#include "game/player/interfacestatus.h"
+#include "game/player/player.h"
+#include "game/player/playerworld.h"
+#include "game/world/mapsearch.h"
+#include "game/world/things/object.h"
+
+namespace {
+
+constexpr int32_t kChosen = -1;
+constexpr int32_t kLandscapeRow = -2;
+constexpr int32_t kLockedSelectRow = -3;
+
+constexpr const char* kStateNames[kInteractionStateCount] = {
+    "NORMAL",
+    "PROCESS GUI",
+    "LANDSCAPE LOCK",
+    "WAIT LOCKED SELECT",
+    "IN LOCKED SELECT",
+    "WAITING FOR LOCK OFF",
+    "WAITING FOR LOCK OFF COMPLETION",
+    "WAIT FOR PLACE IN HAND",
+    "RECSYSTEM FOR HAND OBJECT APPLY TO POS",
+    "RECSYSTEM FOR HAND OBJECT APPLY TO OBJECT",
+    "HAND OBJECT LOCKED APPLY TO POS",
+    "HAND OBJECT LOCKED APPLY TO OBJECT",
+    "IN THROW",
+    "WAIT FOR PLUCK",
+    "OFF",
+    "WAIT FOR GIVE",
+    "CREATURE FIGHT",
+    "BUBBLE GRIP",
+    "WAIT FOR APPLY RELEASE NO ACTION",
+    "WAIT FOR START LOCKED SELECT",
+    "WAIT FOR DELAY ON LEASH APPLY",
+    "LEASH INTERACT",
+    "FIGHT_APPLY",
+    "FIGHT_SELECT",
+};
+
+const PointerStateRow kPtrRows[kPtrStateCount] = {
+    {"HAND_STATE_NONE", 0, 0, 0},
+    {"Pointer Normal", 0, 0, 0},
+    {"Pointer Select", 0, 0, 0},
+    {"Normal", 1, 3710, 3840},
+    {"Can Select", 2, 3717, 0},
+    {"Has Magic", 2, 3713, 0},
+    {"Has Magic Control", 0, 0, 0},
+    {"Getting Info", 0, 0, 0},
+    {"Can Apply", 2, 3719, 0},
+    {"Can Pick up", 2, 3699, 0},
+    {"Applying", 0, 0, 0},
+    {"Dropping Object", 0, 0, 0},
+    {"Over game panel", 0, 0, 0},
+    {"Can Select Lock", 2, 3717, 0},
+    {"Select Lock", 2, 3717, 768},
+    {"Can Apply Lock", 2, 3717, 0},
+    {"Apply Lock", -1, 3717, 768},
+    {"Using Gesture", -1, 3713, 3840},
+    {"Over Object", 2, 3706, 0},
+    {"Creature Interaction", 2, 3717, 3840},
+    {"Grip Landscape", 1, 3710, 3840},
+    {"Rotate Landscape", 2, 3703, 3840},
+    {"Zoom Landscape", 6, 3834, 768},
+    {"In Throw", 0, 0, 0},
+    {"Object In Hand", 2, 3700, 3840},
+    {"Off", 0, 0, 0},
+    {"Wait for Give", 0, 0, 0},
+    {"Fight", 2, 3745, 0},
+    {"Over Bubble", 2, 3716, 768},
+    {"Bubble Grip", 2, 3716, 768},
+    {"Inside Citadel", 0, 0, 0},
+    {"Leash Interact", 0, 0, 0},
+    {"Over leash", 0, 0, 0},
+    {"Unknown", 0, 0, 0},
+};
+
+CommandVector ToCommand(const TW3DVector& v) { return CommandVector{v.x, v.y, v.z}; }
+
+TW3DVector MapToWorld(const MapCoords& point) {
+  return TW3DVector{static_cast<float>(point.x) / 6553.6f, point.height, static_cast<float>(point.z) / 6553.6f};
+}
+
+bool MovedMore(const TW3DVector& a, const TW3DVector& b, float limit) {
+  return std::fabs(a.x - b.x) > limit || std::fabs(a.y - b.y) > limit || std::fabs(a.z - b.z) > limit;
+}
+
+bool IsZero(const MapCoords& p) { return p.x == 0 && p.z == 0; }
+
+int32_t MessageArity(int32_t kind) { return kind == kMsgPointer ? 0 : 1; }
+
+}  // namespace
+
+const char* InteractionStateName(int32_t state) {
+  return state >= 0 && state < kInteractionStateCount ? kStateNames[state] : "?";
+}
+
+const PointerStateRow& PointerStateInfo(int32_t state) {
+  return kPtrRows[state >= 0 && state < kPtrStateCount ? state : kPtrStateCount - 1];
+}
+
+void GInterfaceCollide::SetTarget(Object* object, float distance) {
+  if (object == nullptr || HandIsActive(object) == 0) {
+    target = nullptr;
+    targetDistance = kNoPickDistance;
+    return;
+  }
+  target = object;
+  targetDistance = distance;
+}
+
+const GInterface::StateRow GInterface::kStates[kInteractionStateCount] = {
+    {&GInterface::HandleNormal, nullptr, false, false, false, kChosen, false},
+    {&GInterface::HandleNormal, nullptr, false, false, true, kPtrOverPanel, true},
+    {&GInterface::HandleLandscapeLock, nullptr, false, false, false, kLandscapeRow, false},
+    {&GInterface::HandleWaitLockedSelect, &GInterface::EndLock, false, false, true, kPtrOverObject, true},
+    {&GInterface::HandleInLockedSelect, &GInterface::EndLock, false, false, true, kLockedSelectRow, false},
+    {&GInterface::HandleWaitLockOff, &GInterface::EndLock, false, false, true, kPtrOverObject, true},
+    {&GInterface::HandleWaitLockOffDone, &GInterface::EndLock, false, false, true, kPtrOverObject, true},
+    {&GInterface::HandleWaitPlaceInHand, nullptr, false, true, true, kPtrOverObject, true},
+    {&GInterface::HandleSprinkle, &GInterface::EndSprinkle, true, false, true, kChosen, false},
+    {&GInterface::HandleSprinkle, &GInterface::EndSprinkle, true, false, true, kChosen, false},
+    {&GInterface::HandleLockedApplyToPos, &GInterface::EndLockedApply, true, false, true, kChosen, false},
+    {&GInterface::HandleLockedApplyToObject, &GInterface::EndLockedApply, true, false, true, kChosen, false},
+    {&GInterface::HandleThrow, &GInterface::EndThrow, true, false, true, kPtrInThrow, false},
+    {&GInterface::HandleWaitPluck, &GInterface::EndPluck, false, true, true, kChosen, false},
+    {&GInterface::HandleStay, nullptr, false, false, false, kPtrOff, false},
+    {&GInterface::HandleWaitGive, &GInterface::EndGive, true, false, true, kPtrWaitForGive, true},
+    {&GInterface::HandleCreatureFight, nullptr, false, false, false, kPtrFight, false},
+    {&GInterface::HandleReleaseToIdle, nullptr, false, false, true, kPtrBubbleGrip, true},
+    {&GInterface::HandleWaitApplyRelease, nullptr, false, false, true, kChosen, false},
+    {&GInterface::HandleWaitStartLock, nullptr, false, false, true, kChosen, false},
+    {&GInterface::HandleLeashApplyDelay, nullptr, true, false, true, kChosen, false},
+    {&GInterface::HandleLeashInteract, nullptr, false, false, true, kPtrLeashInteract, true},
+    {&GInterface::HandleFightRelease, &GInterface::EndFightMove, false, false, false, kChosen, false},
+    {&GInterface::HandleFightRelease, &GInterface::EndFightMove, false, false, false, kChosen, false},
+};
+
+// ---------------------------------------------------------------- lifetime
+
+GInterface::GInterface() {
+  status_ = new (__FILE__, __LINE__) GInterfaceStatus();
+  Reset();
+}
+
+GInterface::~GInterface() {
+  StopRecording();
+  StopPlayback();
+  if (status_ != nullptr) {
+    GInterfaceStatus* s = status_;
+    status_ = nullptr;
+    s->Remove(true);
+  }
+}
+
+void GInterface::Remove(bool deleteNow) {
+  if (status_ != nullptr) {
+    GInterfaceStatus* s = status_;
+    status_ = nullptr;
+    s->Remove(true);
+  }
+  StopRecording();
+  StopPlayback();
+  link_ = nullptr;
+  GameThingWithPos::Remove(deleteNow);
+}
+
+void GInterface::InitForPlayer(int32_t number) {
+  Reset();
+  if (status_ != nullptr) status_->InitForPlayer(number, this);
+}
+
+void GInterface::Reset() {
+  ClearClickWord();
+  held = 0;
+  pointerState_ = kPtrNormal;
+  previous_ = GInterfaceCollide{};
+  pick_ = GInterfaceCollide{};
+  interfaceFlags = 0;
+  for (int32_t& t : lockToggles_) t = 0;
+  candidate_ = nullptr;
+  candidateTime_ = 0.0f;
+  queueCount_ = 0;
+  state_ = kStateNormal;
+  ResetInteraction();
+}
+
+void GInterface::SetLocalLink(InterfaceLocalLink* link) {
+  link_ = link;
+  hand_ = LocalHandState{};
+}
+
+int32_t GInterface::PlayerNumber() const { return status_ != nullptr ? status_->PlayerNumber() : 0; }
+
+GPlayer* GInterface::GetPlayer() {
+  PlayerWorld* world = ThePlayerWorld();
+  return world != nullptr ? world->PlayerRecord(PlayerNumber()) : nullptr;
+}
+
+void GInterface::SetActive(bool active) {
+  interfaceFlags = static_cast<uint8_t>(active ? interfaceFlags & ~kInterfaceInactive
+                                               : interfaceFlags | kInterfaceInactive);
+  held = static_cast<uint8_t>(held & ~kHeldThird);
+  ResetInteraction();
+  ChooseIdleState();
+}
+
+int GInterface::Save(GameOSFile* file) {
+  GameThingWithPos::Save(file);
+  file->WriteThingRef(status_);
+  return 1;
+}
+
+int GInterface::Load(GameOSFile* file) {
+  GameThingWithPos::Load(file);
+  file->ReadThingRef();  // the status is the interface's own, made with it
+  return GameOSFile::readOk;
+}
+
+void GInterface::AfterLoad() { previous_.ClearTarget(); }
+
+void GInterface::SaveInstanceIndex(GameOSFile* file) { file->Save4(PlayerNumber()); }
+
+// ---------------------------------------------------------------- clock
+
+uint32_t GInterface::Now() const { return link_ != nullptr ? link_->Milliseconds() : 0; }
+
+int32_t GInterface::Turn() const {
+  PlayerWorld* world = ThePlayerWorld();
+  return world != nullptr ? world->GameTurn() : 0;
+}
+
+bool GInterface::Paused() const {
+  PlayerWorld* world = ThePlayerWorld();
+  return world != nullptr && world->WorldPaused();
+}
+
+void GInterface::StartPressTiming() {
+  grabStartTick = Now();
+  grabStartTurn = Turn();
+}
+
+uint32_t GInterface::Elapsed() const {
+  const uint32_t ms = Now() - grabStartTick;
+  const int32_t turns = Turn() - grabStartTurn + 1;
+  const uint32_t byTurns = turns > 0 ? static_cast<uint32_t>(turns) * 100u : 0u;
+  return ms < byTurns ? ms : byTurns;
+}
+
+Object* GInterface::HeldObject() const { return status_ != nullptr ? status_->GetHeldObject() : nullptr; }
+
+// ---------------------------------------------------------------- commands out
+
+void GInterface::MarkCommandSent() { commandSent_ = Turn() > 0 ? Turn() : 1; }
+
+void GInterface::MarkCommandDone() { commandDone_ = Turn() > 0 ? Turn() : 1; }
+
+void GInterface::MarkWaiting() {
+  if (clickMode == 0) {
+    clickMode = kClickWaiting;
+    waitingTurn = Turn();
+  }
+}
+
+void GInterface::SendThing(uint8_t code, Object* thing) {
+  PlayerWorld* world = ThePlayerWorld();
+  if (world == nullptr || world->CommandPacket() == nullptr) return;
+  world->CommandPacket()->SendCommandWithThing(code, thing != nullptr ? HeapOffsetOf(thing) : 0);
+}
+
+void GInterface::SendMotionRecord(const HandMotionRecord& record) {
+  PlayerWorld* world = ThePlayerWorld();
+  if (world == nullptr || world->CommandPacket() == nullptr) return;
+  uint8_t bytes[kHandMotionRecordSize];
+  record.Write(bytes);
+  world->CommandPacket()->SendBlock48(77, bytes);
+}
+
+TW3DVector GInterface::LandWorldPoint() const { return MapToWorld(pick_.land); }
+
+TW3DVector GInterface::HandWorldPoint() const {
+  if (hand_.throwMode) return hand_.springPoint;
+  return LandWorldPoint();
+}
+
+// ---------------------------------------------------------------- steps
+
+void GInterface::Step() {
+  PlayerWorld* world = ThePlayerWorld();
+  if (pick_.target != nullptr && HandIsActive(pick_.target) == 0) pick_.ClearTarget();
+  // Hand and camera commands.
+  if (world != nullptr && world->CommandPacket() != nullptr && link_ != nullptr) {
+    if (sendCountdown_ > 0) {
+      --sendCountdown_;
+    } else {
+      TW3DVector eye, focus;
+      link_->CameraView(&eye, &focus);
+      const TW3DVector handPoint = HandWorldPoint();
+      const bool handMoved = pick_.land.CellRow() != sentLand_.CellRow() ||
+                             pick_.land.CellColumn() != sentLand_.CellColumn() ||
+                             MovedMore(handPoint, sentHand_, 0.01f);
+      const bool cameraMoved = MovedMore(eye, sentEye_, 0.01f) || MovedMore(focus, sentFocus_, 0.01f);
+      if (handMoved || cameraMoved) {
+        pingStamps_[pingIndex_] = Now();
+        const uint8_t ping = pingIndex_;
+        pingIndex_ = static_cast<uint8_t>((pingIndex_ + 1) % 32);
+        GCommandPacket* packet = world->CommandPacket();
+        if (handMoved && cameraMoved) {
+          packet->SendHandAndCamera(21, ToCommand(LandWorldPoint()), ToCommand(handPoint), ToCommand(focus),
+                                    ToCommand(eye), ping);
+        } else if (handMoved) {
+          packet->SendHand(22, ToCommand(LandWorldPoint()), ToCommand(handPoint), ping);
+        } else {
+          packet->SendCamera(23, ToCommand(focus), ToCommand(eye), ping);
+        }
+        if (handMoved) {
+          sentLand_ = pick_.land;
+          sentHand_ = handPoint;
+        }
+        if (cameraMoved) {
+          sentEye_ = eye;
+          sentFocus_ = focus;
+        }
+        sendCountdown_ = world->NetworkGameKind() == 1 ? 3 : 1;
+      }
+    }
+  }
+  if (commandDone_ >= commandSent_) commandSent_ = commandDone_ = 0;
+  ProcessMessages();
+  if (previous_.target != nullptr && HandIsActive(previous_.target) == 0) previous_.ClearTarget();
+}
+
+void GInterface::FrameStep() {
+  UpdateHand();
+  ProcessMessages();
+}
+
+void GInterface::BeforeRender() {
+  previous_ = pick_;
+  if (clickMode == 0) {
+    pick_.ClearTarget();
+    pick_.second = nullptr;
+    pick_.secondDistance = kNoPickDistance;
+  }
+  UpdateLandPoint(pointerX, pointerY);
+}
+
+void GInterface::AfterRender() { ResolveCandidate(); }
+
+void GInterface::ProcessMessages() {
+  GInterfaceCollide working = pick_;
+  int ran = 0;
+  if (playFile_ != nullptr) {
+    ran = ReadDueRecords(false);  // a playback replaces live input
+  } else {
+    for (uint16_t i = 0; i < queueCount_; ++i) {
+      if (clickMode == 0) ClearClickWord();
+      if (recordFile_ != nullptr) RecordMessage(queue_[i]);
+      ran |= DispatchMessage(queue_[i]);
+    }
+  }
+  if (ran == 0) ProcessInput();
+  queueCount_ = 0;
+  if (clickMode != 0) working.SetTarget(pick_.target, pick_.targetDistance);
+  pick_ = working;
+}
+
+int GInterface::DispatchMessage(const InterfaceQueuedMessage& message) {
+  if (clickMode == 0) pick_ = message.pick;
+  switch (message.kind) {
+    case kMsgPointer:
+      if (OnPointerMoved(message.a, message.b) == 1) OnPointerPoint(message.a, message.b);
+      break;
+    case kMsgGrabPress:
+      if (clickMode == 0 || (clickMode & kClickLandscape) != 0) events |= kEventGrabPress;
+      held |= kHeldGrab;
+      break;
+    case kMsgGrabRelease:
+      events |= kEventGrabRelease;
+      held = static_cast<uint8_t>(held & ~kHeldGrab);
+      break;
+    case kMsgActionPress:
+      if (clickMode == 0 || (clickMode & kClickLandscape) != 0) events |= kEventActionPress;
+      held |= kHeldAction;
+      break;
+    case kMsgActionRelease:
+      events |= kEventActionRelease;
+      held = static_cast<uint8_t>(held & ~kHeldAction);
+      break;
+    case kMsgThirdButton:
+      if (IsEnabled() && state_ != kStateProcessGui) held |= kHeldThird;
+      break;
+    case kMsgActionDouble:
+      if (clickMode == 0 || (clickMode & kClickLandscape) != 0) events |= kEventActionPress | kEventActionDouble;
+      held |= kHeldAction;
+      break;
+    default:
+      return 0;
+  }
+  if (message.kind != kMsgPointer || (events & kEventGrabPress) != 0) {
+    ProcessInput();
+    return 1;
+  }
+  return 0;
+}
+
+int GInterface::OnPointerMoved(int32_t x, int32_t y) {
+  moveX = x - pointerX;
+  moveY = y - pointerY;
+  pointerX = x;
+  pointerY = y;
+  return 1;
+}
+
+int GInterface::OnPointerPoint(int32_t x, int32_t y) {
+  UpdateLandPoint(x, y);
+  return 1;
+}
+
+int GInterface::PostMessage(int32_t kind, int32_t a, int32_t b) {
+  if (kind < 0 || kind >= kMsgKindCount || MessageArity(kind) != 0) return 0;
+  if (queueCount_ >= kInterfaceQueueCapacity) return 0;
+  InterfaceQueuedMessage& m = queue_[queueCount_++];
+  m.kind = kind;
+  m.a = a;
+  m.b = b;
+  m.pick = pick_;
+  return 1;
+}
+
+int GInterface::PostButtonMessage(int32_t kind) {
+  if (kind < 0 || kind >= kMsgKindCount || MessageArity(kind) != 1) return 0;
+  if (queueCount_ >= kInterfaceQueueCapacity) return 0;
+  InterfaceQueuedMessage& m = queue_[queueCount_++];
+  m.kind = kind;
+  m.a = m.b = 0;
+  m.pick = pick_;
+  return 1;
+}
+
+void GInterface::ProcessInput() {
+  ValidateInteraction();
+  PlayerWorld* world = ThePlayerWorld();
+  inInfluence = world != nullptr && world->InfluenceAt(PlayerNumber(), pick_.land) > 0.0f ? 1 : 0;
+  if (state_ >= 0 && state_ < kInteractionStateCount && kStates[state_].twoButtons &&
+      (held & (kHeldAction | kHeldGrab)) == (kHeldAction | kHeldGrab)) {
+    ResetInteraction();
+    held |= kHeldAction | kHeldGrab;
+    StartLandscapeLock();
+  }
+  if (state_ >= 0 && state_ < kInteractionStateCount) {
+    const Handler handler = kStates[state_].handler;
+    if (handler != nullptr && (this->*handler)() == 0) ResetInteraction();
+  }
+  UpdatePointerState();
+}
+
+void GInterface::ValidateInteraction() {
+  if (!IsEnabled() && state_ != kStateOff) ResetInteraction();
+  if (pick_.target != nullptr) {
+    if (HandIsActive(pick_.target) == 0) {
+      ResetInteraction();
+      return;
+    }
+  } else if (kStates[state_].needsTarget) {
+    ResetInteraction();
+  }
+  if (HeldObject() != nullptr && HandIsActive(HeldObject()) != 0) return;
+  if (kStates[state_].needsHeld) ResetInteraction();
+}
+
+void GInterface::ResetInteraction() {
+  if (state_ >= 0 && state_ < kInteractionStateCount && kStates[state_].exit != nullptr) {
+    const int32_t was = state_;
+    state_ = kStateNormal;  // an exit never runs twice
+    (this->*kStates[was].exit)();
+  }
+  pick_.ClearTarget();
+  ChooseIdleState();
+  if (link_ != nullptr && status_ != nullptr && status_->IsHandEmpty()) hand_.shown = nullptr;
+  hand_.plucking = false;
+  hand_.tug = false;
+  queueCount_ = 0;
+  commandSent_ = commandDone_ = 0;
+  ClearClickWord();
+  held = 0;
+}
+
+void GInterface::ChooseIdleState() {
+  // The creature fight needs a creature: not built, so never chosen.
+  state_ = IsEnabled() ? kStateNormal : kStateOff;
+}
+
+void GInterface::EndClick() {
+  ClearClickWord();
+  ChooseIdleState();
+}
+
+// ---------------------------------------------------------------- picking
+
+void GInterface::UpdateLandPoint(int32_t x, int32_t y) {
+  MapCoords land;
+  float distance = kNoPickDistance;
+  if (link_ != nullptr && link_->ScreenToLand(x, y, &land, &distance)) {
+    pick_.land = land;
+    pick_.landDistance = distance + 2.3f;
+    previous_.land = land;
+    previous_.landDistance = pick_.landDistance;
+  } else {
+    previous_.land = MapCoords();
+    previous_.landDistance = kNoPickDistance;
+  }
+}
+
+int GInterface::OfferPickCandidate(Object* object, float distance) {
+  if (clickMode != 0 || object == nullptr || HandIsActive(object) == 0) return 0;
+  if ((object->mapFlags & kHandFlagHeld) != 0) return 0;
+  if (pick_.target != nullptr && !(distance <= pick_.targetDistance)) return 0;
+  if (pick_.targetDistance > distance) {
+    pick_.SetTarget(object, distance);
+    return 1;
+  }
+  return 0;
+}
+
+namespace {
+int AnyThing(Object* object, void*, void*) {
+  return (object->mapFlags & kHandFlagHeld) == 0 && HandIsActive(object) != 0 ? 1 : 0;
+}
+}  // namespace
+
+Object* GInterface::FindNearestObject(const MapCoords& point) {
+  const TW3DVector handWorld = HandWorldPoint();
+  const MapCoords hand(static_cast<int32_t>(std::lround(handWorld.x * 6553.6f)),
+                       static_cast<int32_t>(std::lround(handWorld.z * 6553.6f)));
+  if (IsZero(hand) || hand.IsOnMap() == 0) return nullptr;
+  Object* nearest = FindNearestObjectInRadius(hand, &AnyThing, nullptr, nullptr, 5.0f);
+  if (nearest == nullptr) return nullptr;
+  const float toNearest = nearest->position.Distance(hand);
+  if (toNearest >= 5.0f) return nullptr;
+  pick_.SetTarget(nearest, kNoPickDistance);
+  return toNearest <= point.Distance(hand) + 5.0f ? nearest : nullptr;
+}
+
+void GInterface::ResolveCandidate() {
+  if (pick_.second != nullptr && pick_.secondDistance < pick_.targetDistance) pick_.ClearTarget();
+  if (pick_.target != nullptr && pick_.landDistance < pick_.targetDistance) {
+    // The land hides it, unless the land point lies within the thing's circle.
+    if (pick_.land.Distance(pick_.target->position) > pick_.target->GetRadius()) pick_.ClearTarget();
+  }
+  if (pick_.target != nullptr) {
+    pick_.land = pick_.target->position;
+    pick_.landDistance = pick_.targetDistance;
+  }
+  if (pick_.target == candidate_) {
+    candidateTime_ += link_ != nullptr ? link_->FrameSeconds() : 0.0f;
+  } else {
+    candidate_ = pick_.target;
+    candidateTime_ = 0.0f;
+  }
+}
+
+Object* GInterface::TargetOrNearest() {
+  if (pick_.target != nullptr) return pick_.target;
+  return FindNearestObject(pick_.land);
+}
+
+bool GInterface::NeedsOutsideInfluence(Object* object) const {
+  return inInfluence == 0 && HandNeedsInfluence(object) != 0;
+}
+
+// ---------------------------------------------------------------- pointer state
+
+void GInterface::UpdatePointerState() {
+  if (!IsEnabled()) {
+    pointerState_ = kPtrOff;
+    return;
+  }
+  const StateRow& row = kStates[state_];
+  switch (row.pointer) {
+    case kChosen:
+      pointerState_ = ChoosePointerState();
+      break;
+    case kLandscapeRow:
+      pointerState_ = LandscapePointer();
+      break;
+    case kLockedSelectRow:
+      pointerState_ = LockedSelectPointer();
+      break;
+    default:
+      pointerState_ = row.pointer;
+      break;
+  }
+}
+
+int32_t GInterface::LandscapePointer() {
+  const bool locking = (clickMode & kClickLandscape) != 0 && (held & kHeldGrab) != 0;
+  if (locking && (held & kHeldAction) != 0 && (link_ == nullptr || link_->CameraAllowsZoom()))
+    return kPtrZoomLandscape;
+  if (locking) return kPtrGripLandscape;
+  return ChoosePointerState();
+}
+
+int32_t GInterface::LockedSelectPointer() {
+  if (pick_.target == nullptr) return kPtrNormal;
+  return kPtrSelectLock;  // creatures are not built: never "Creature Interaction"
+}
+
+int32_t GInterface::ChoosePointerState() {
+  if (status_ != nullptr && !status_->IsHandEmpty()) return kPtrObjectInHand;
+  if (pick_.overLeash != 0) return kPtrOverLeash;
+  Object* target = pick_.target;
+  if (target != nullptr && HandIsActive(target) != 0 && !NeedsOutsideInfluence(target)) {
+    if (HandCanSelectLock(target, status_) != 0)
+      return clickMode != 0 && (events & kEventGrabPress) != 0 ? kPtrNormal : kPtrCanSelectLock;
+    if (HandNeedsLockToApply(target, status_) != 0)
+      return clickMode != 0 && (events & kEventActionPress) != 0 ? kPtrApplyLock : kPtrCanApplyLock;
+    if (HandCanPickUp(target, status_) != 0 && HandIsBusy(target) == 0) return kPtrCanPickUp;
+    return kPtrOverObject;
+  }
+  if (target == nullptr && pick_.second != nullptr) return kPtrOverBubble;
+  return kPtrNormal;
+}
+
+// ---------------------------------------------------------------- states
+
+int GInterface::HandleNormal() {
+  ChooseIdleState();
+  if (clickMode == 0 && events == 0) return 1;
+  if ((events & (kEventGrabRelease | kEventActionRelease)) != 0) {
+    ClearClickWord();
+    return 1;
+  }
+  if (Paused()) {
+    if ((events & kEventGrabPress) != 0 && clickMode == 0) return StartLandscapeLock();
+    return 1;
+  }
+  if ((clickMode & kClickNoAct) != 0) return 1;
+  if ((events & kEventActionDouble) != 0) return DoubleClick();
+  if ((events & kEventGrabPress) != 0) return StartLandscapeLock();
+  if ((events & kEventActionPress) != 0) Act();
+  return 1;
+}
+
+int GInterface::Act() {
+  if (HeldObject() != nullptr) return ActWithHeld();
+  if ((interfaceFlags & kInterfaceNoPickUp) == 0 || pick_.second != nullptr) {
+    if (pick_.second != nullptr) {
+      clickMode |= kClickDrag;
+      SetState(kStateBubbleGrip);
+      return 1;
+    }
+    Object* object = TargetOrNearest();
+    if (object != nullptr && HandCanSelectLock(object, status_) != 0 && HandIsBusy(object) == 0 &&
+        (object->mapFlags & kHandFlagLocked) == 0 && !NeedsOutsideInfluence(object)) {
+      StartLockedSelect(object);
+      return 1;
+    }
+  }
+  Object* object = TargetOrNearest();
+  if (status_ == nullptr || !status_->IsHandEmpty()) return 1;
+  if ((interfaceFlags & kInterfaceRestricted) != 0) return 1;  // nothing accepts restricted action yet
+  if (object != nullptr &&
+      ((HandCanPickUp(object, status_) != 0 && HandIsBusy(object) == 0) || HandCanInteract(object, status_) != 0)) {
+    StartPluck(object);
+    return 1;
+  }
+  ClickLand(pick_.land);
+  return 1;
+}
+
+int GInterface::DoubleClick() {
+  // The creature's attention needs a creature of this player: none is built.
+  EndClick();
+  return 1;
+}
+
+void GInterface::StartPluck(Object* object) {
+  pluckPending = 0;
+  StartPressTiming();
+  if ((object->mapFlags & kHandFlagNoHand) != 0 || HandCanPickUp(object, status_) == 0 ||
+      HandIsBusy(object) != 0 || NeedsOutsideInfluence(object)) {
+    ClickTarget(object);
+    return;
+  }
+  pick_.SetTarget(object, 0.0f);
+  clickMode |= kClickDrag;
+  SetState(kStateWaitPluck);
+  if (object->HasDisplayObject() == 0) {
+    hand_.plucking = true;
+    hand_.pluckStart = Now();
+  } else {
+    hand_.tug = true;
+    hand_.plucking = true;
+    hand_.pluckStart = Now();
+    pluckPending = 1;
+  }
+}
+
+bool GInterface::IsPluckDone() const {
+  if (!hand_.plucking) return false;
+  // The pose blends in over 0.13 s; a tug ends when the pose is done (no
+  // display object pulls back yet).
+  return Now() - hand_.pluckStart >= kHandPoseBlend;
+}
+
+int GInterface::HandleWaitPluck() {
+  Object* object = pick_.target;
+  if (object == nullptr) return 0;
+  const bool inFlight = (object->mapFlags & kHandFlagFlying) != 0;
+  const uint32_t elapsed = Elapsed();
+  if (pluckPending != 0 && elapsed >= kClickTime && hand_.shown == nullptr) hand_.tug = false;
+  if ((inFlight && elapsed >= kClickTime) || (!inFlight && IsPluckDone())) {
+    if (!SendPickUp(object)) {
+      EndClick();
+      hand_.plucking = false;
+    }
+    return 1;
+  }
+  if ((events & kEventActionRelease) != 0) {
+    hand_.plucking = false;
+    hand_.tug = false;
+    if (elapsed <= kClickTime) ClickTarget(object);
+    EndClick();
+  }
+  return 1;
+}
+
+int GInterface::EndPluck() { return 1; }
+
+bool GInterface::SendPickUp(Object* object) {
+  if (HandCanPickUp(object, status_) == 0 || HandIsBusy(object) != 0 || NeedsOutsideInfluence(object)) return false;
+  SendThing(19, object);
+  SetState(kStateWaitPlaceInHand);
+  clickMode = kClickDrag;
+  events = 0;
+  return true;
+}
+
+int GInterface::HandleWaitPlaceInHand() {
+  if (pick_.target == nullptr) return 0;
+  if ((pick_.target->mapFlags & kHandFlagHeld) != 0) EndClick();
+  return 1;
+}
+
+void GInterface::ClickTarget(Object* object) {
+  // The leash is not built: it is never attached, so the click interacts.
+  SendInteract(object);
+}
+
+void GInterface::SendInteract(Object* object) {
+  if (!NeedsOutsideInfluence(object) && HandCanInteract(object, status_) != 0 && HandIsBusy(object) == 0)
+    SendThing(32, object);
+  EndClick();
+}
+
+void GInterface::ClickLand(const MapCoords&) {
+  // Without a leash the click goes to the land puzzle game (not built).
+}
+
+void GInterface::StartLockedSelect(Object* object) {
+  if ((clickMode & kClickWaiting) != 0 || object == nullptr) return;
+  StartPressTiming();
+  if ((object->mapFlags & kHandFlagLocked) != 0) return;
+  if (HandCanInteract(object, status_) == 0) {
+    SendLock(object);
+  } else {
+    MarkWaiting();
+    pick_.SetTarget(object, 0.0f);
+    SetState(kStateWaitStartLock);
+  }
+}
+
+void GInterface::SendLock(Object* object) {
+  MarkWaiting();
+  pick_.SetTarget(object, pick_.targetDistance);
+  SendThing(27, object);
+  SetState(kStateWaitLockedSelect);
+}
+
+int GInterface::HandleWaitStartLock() {
+  if (pick_.target == nullptr) return 0;
+  if ((events & kEventActionRelease) != 0) {
+    ClickTarget(pick_.target);
+    EndClick();
+    held = 0;
+    return 1;
+  }
+  if (Elapsed() > kClickTime) SendLock(pick_.target);
+  return 1;
+}
+
+int GInterface::HandleWaitLockedSelect() {
+  if (pick_.target == nullptr) return 0;
+  if ((pick_.target->mapFlags & kHandFlagLocked) != 0) SetState(kStateInLockedSelect);
+  return 1;
+}
+
+int GInterface::HandleInLockedSelect() {
+  if ((events & kEventActionRelease) == 0) return 1;
+  if (pick_.target == nullptr) {
+    ResetInteraction();
+    return 1;
+  }
+  clickMode = kClickDrag;
+  return HandleWaitLockOff();
+}
+
+int GInterface::HandleWaitLockOff() {
+  if (pick_.target == nullptr) return 0;
+  if ((pick_.target->mapFlags & kHandFlagLocked) != 0) {
+    SendUnlock(pick_.target);
+    SetState(kStateWaitLockOffDone);
+  } else {
+    SetState(kStateWaitLockOff);
+  }
+  return 1;
+}
+
+void GInterface::SendUnlock(Object* object) {
+  if (object != nullptr) SendThing(28, object);
+}
+
+int GInterface::HandleWaitLockOffDone() {
+  if (pick_.target == nullptr) return 0;
+  if ((pick_.target->mapFlags & kHandFlagLocked) == 0) EndClick();
+  return 1;
+}
+
+int GInterface::EndLock() {
+  if (pick_.target != nullptr && (pick_.target->flags & kThingRemoved) == 0) SendThing(28, pick_.target);
+  return 1;
+}
+
+int GInterface::ActWithHeld() {
+  Object* heldObject = HeldObject();
+  Object* thing = pick_.target;
+  if (thing != nullptr) {
+    if (HandAcceptsFromHand(thing, status_, heldObject) != 0 &&
+        (thing->mapFlags & (kHandFlagNoGive | kHandFlagNoHand)) == 0) {
+      StartGive(thing);
+      return 1;
+    }
+    if (!NeedsOutsideInfluence(thing)) {
+      if (HandCanApplyTo(heldObject, status_, thing) != 0) {
+        if (HandIsSprinkled(heldObject) != 0) {
+          StartSprinkle(kStateSprinkleAtObject);
+          return 1;
+        }
+        if (HandNeedsLockToApply(heldObject, status_) != 0) {
+          MarkWaiting();
+          SetState(kStateLockedApplyToObject);
+        }
+        ApplyToObject();
+        return 1;
+      }
+      if (HandIsThrowable(heldObject) != 0) {
+        SetState(kStateInThrow);
+      } else {
+        RefuseApply(thing->position);
+      }
+      return 1;
+    }
+  }
+  if (inInfluence == 0) return 1;
+  if (HandIsSprinkled(heldObject) != 0) {
+    if (HandCanApplyAt(heldObject, status_, pick_.land) != 0) {
+      StartSprinkle(kStateSprinkleAtPos);
+    } else {
+      RefuseApply(pick_.land);
+    }
+    return 1;
+  }
+  if (HandIsThrowable(heldObject) != 0) {
+    SetState(kStateInThrow);
+    return 1;
+  }
+  ApplyHeldAtLand();
+  return 1;
+}
+
+void GInterface::StartSprinkle(int32_t next) {
+  clickMode |= kClickDrag;
+  SetState(next);
+}
+
+void GInterface::FinishSprinkle() {
+  clickMode = static_cast<uint8_t>(clickMode & ~kClickNoAct);
+  events |= kEventApplyReleased;
+}
+
+int GInterface::HandleSprinkle() {
+  if ((events & (kEventActionRelease | kEventGrabRelease)) == 0) return 1;
+  const int32_t was = state_;
+  ClearClickWord();
+  FinishSprinkle();
+  if (was == kStateSprinkleAtPos) {
+    ApplyAtPosition();
+  } else {
+    ApplyToObject();
+  }
+  ChooseIdleState();
+  return 1;
+}
+
+int GInterface::EndSprinkle() {
+  ClearClickWord();
+  FinishSprinkle();
+  return 1;
+}
+
+void GInterface::ApplyHeldAtLand() {
+  Object* heldObject = HeldObject();
+  if (heldObject != nullptr && HandCanApplyAt(heldObject, status_, pick_.land) != 0) {
+    if (HandNeedsLockToApply(heldObject, status_) != 0) {
+      MarkWaiting();
+      SetState(kStateLockedApplyToPos);
+    } else {
+      ChooseIdleState();
+    }
+    ApplyAtPosition();
+  } else {
+    RefuseApply(pick_.land);
+    ChooseIdleState();
+  }
+}
+
+int GInterface::HandleLockedApplyToPos() {
+  Object* heldObject = HeldObject();
+  if (heldObject == nullptr) return 0;
+  if ((events & kEventActionRelease) != 0) {
+    PlayerWorld* world = ThePlayerWorld();
+    if (world != nullptr && world->CommandPacket() != nullptr)
+      world->CommandPacket()->SendThingAndValue(26, HeapOffsetOf(heldObject), Turn() - waitingTurn);
+    EndClick();
+    return 1;
+  }
+  if (pick_.land.IsOnMap() != 0 && HandCanApplyAt(heldObject, status_, pick_.land) != 0) ApplyAtPosition();
+  return 1;
+}
+
+int GInterface::HandleLockedApplyToObject() {
+  Object* heldObject = HeldObject();
+  if (heldObject == nullptr) return 0;
+  if ((events & kEventActionRelease) == 0) {
+    ApplyToObject();
+    return 1;
+  }
+  PlayerWorld* world = ThePlayerWorld();
+  if (world != nullptr && world->CommandPacket() != nullptr)
+    world->CommandPacket()->SendThingAndValue(26, HeapOffsetOf(heldObject), Turn() - waitingTurn);
+  EndClick();
+  return 1;
+}
+
+int GInterface::EndLockedApply() {
+  Object* heldObject = HeldObject();
+  if (heldObject != nullptr && (heldObject->flags & kThingRemoved) == 0) {
+    PlayerWorld* world = ThePlayerWorld();
+    if (world != nullptr && world->CommandPacket() != nullptr)
+      world->CommandPacket()->SendThingAndValue(26, HeapOffsetOf(heldObject), Turn() - waitingTurn);
+  }
+  return 1;
+}
+
+int GInterface::ApplyToObject() {
+  Object* target = pick_.target;
+  Object* heldObject = HeldObject();
+  if (target == nullptr || heldObject == nullptr || HandCanApplyTo(heldObject, status_, target) == 0) return 0;
+  if (!CommandOutstanding()) {
+    SendMotionRecord(hand_.motion);
+    PlayerWorld* world = ThePlayerWorld();
+    if (world != nullptr && world->CommandPacket() != nullptr)
+      world->CommandPacket()->SendThingAndBlock24(17, HeapOffsetOf(target), applyRecord);
+    MarkCommandSent();
+  }
+  SetState(kStateWaitApplyRelease);
+  return 1;
+}
+
+void GInterface::ApplyAtPosition() {
+  if (CommandOutstanding()) return;
+  Object* heldObject = HeldObject();
+  const MapCoords point = pick_.land;
+  if (heldObject != nullptr && point.IsOnMap() != 0 && HandCanApplyAt(heldObject, status_, point) != 0 &&
+      inInfluence != 0) {
+    PlayerWorld* world = ThePlayerWorld();
+    if (world == nullptr || world->CommandPacket() == nullptr) return;
+    GCommandPacket* packet = world->CommandPacket();
+    SendMotionRecord(hand_.motion);
+    pingStamps_[pingIndex_] = Now();
+    const uint8_t ping = pingIndex_;
+    pingIndex_ = static_cast<uint8_t>((pingIndex_ + 1) % 32);
+    packet->SendHand(22, ToCommand(MapToWorld(point)), ToCommand(HandWorldPoint()), ping);
+    // The apply record carries the point (world units) after the gesture fields.
+    std::memset(applyRecord, 0, sizeof applyRecord);
+    const TW3DVector at = MapToWorld(point);
+    std::memcpy(applyRecord + 4, &at.x, 4);
+    std::memcpy(applyRecord + 8, &at.y, 4);
+    std::memcpy(applyRecord + 12, &at.z, 4);
+    packet->SendBlock24(18, applyRecord);
+    MarkCommandSent();
+    if (state_ == kStateNormal || state_ == kStateInThrow) SetState(kStateWaitApplyRelease);
+  } else {
+    RefuseApply(point);
+  }
+}
+
+void GInterface::RefuseApply(const MapCoords& point) {
+  PlayerWorld* world = ThePlayerWorld();
+  if (world != nullptr && world->CommandPacket() != nullptr)
+    world->CommandPacket()->SendVectorAndValue(43, ToCommand(MapToWorld(point)), 4);
+}
+
+int GInterface::HandleWaitApplyRelease() {
+  if ((events & kEventActionRelease) != 0 || (held & kHeldAction) == 0) ChooseIdleState();
+  return 1;
+}
+
+int GInterface::HandleThrow() {
+  if ((events & kEventActionRelease) == 0) return 1;
+  Object* heldObject = HeldObject();
+  if (heldObject != nullptr && pick_.land.IsOnMap() != 0 && HandCanApplyAt(heldObject, status_, pick_.land) != 0 &&
+      inInfluence != 0) {
+    HandMotionRecord record = hand_.motion;
+    record.velocity = LimitThrowVelocity(record.velocity);
+    hand_.motion = record;
+    SendMotionRecord(record);
+  } else {
+    hand_.throwMode = false;
+    hand_.motion.velocity = TW3DVector{};
+  }
+  ApplyHeldAtLand();
+  return 1;
+}
+
+int GInterface::EndThrow() {
+  hand_.throwMode = false;
+  return 1;
+}
+
+void GInterface::StartGive(Object* receiver) {
+  if (CommandOutstanding()) return;
+  PlayerWorld* world = ThePlayerWorld();
+  if (world != nullptr && world->CommandPacket() != nullptr)
+    world->CommandPacket()->SendThingAndValue(31, HeapOffsetOf(receiver), 0);
+  MarkCommandSent();
+  SetState(kStateWaitGive);
+  clickMode |= kClickGive;
+}
+
+int GInterface::HandleWaitGive() {
+  if ((clickMode & kClickGive) == 0) ChooseIdleState();
+  return 1;
+}
+
+int GInterface::EndGive() {
+  clickMode = static_cast<uint8_t>(clickMode & ~kClickGive);
+  ChooseIdleState();
+  return 1;
+}
+
+int GInterface::HandleCreatureFight() {
+  ChooseIdleState();
+  return 1;
+}
+
+int GInterface::HandleReleaseToIdle() {
+  if ((events & kEventActionRelease) != 0) EndClick();
+  return 1;
+}
+
+int GInterface::HandleLeashApplyDelay() {
+  if ((events & kEventActionRelease) != 0) {
+    EndClick();
+    held = 0;
+    return 1;
+  }
+  if (Elapsed() > kClickTime) {
+    if (clickMode == 0 || (clickMode & kClickLandscape) != 0) events |= kEventActionPress;
+    held |= kHeldAction;
+    if (HeldObject() != nullptr) return ActWithHeld();
+    EndClick();
+    held = 0;
+  }
+  return 1;
+}
+
+int GInterface::HandleLeashInteract() {
+  // Nothing is ever leashed (the leash is not built): the click ends.
+  EndClick();
+  held = 0;
+  return 1;
+}
+
+int GInterface::HandleFightRelease() {
+  const uint8_t release = state_ == kStateFightSelect ? kEventGrabRelease : kEventActionRelease;
+  if ((events & release) != 0) EndFightMove();
+  return 1;
+}
+
+int GInterface::EndFightMove() {
+  const uint32_t duration = Elapsed();
+  PlayerWorld* world = ThePlayerWorld();
+  if (world != nullptr && world->CommandPacket() != nullptr)
+    world->CommandPacket()->SendCommandForm5(36, static_cast<int32_t>(duration), 0);
+  ChooseIdleState();
+  ClearClickWord();
+  return 1;
+}
+
+int GInterface::HandleStay() { return 1; }
+
+int GInterface::StartLandscapeLock() {
+  // The hand reaches 1800 at most: nothing pulls the pointer in closer.
+  clickMode |= kClickLandscape;
+  SetState(kStateLandscapeLock);
+  if (pick_.land.IsOnMap() != 0 && pick_.land.IsLand() != 0) {
+    PlayerWorld* world = ThePlayerWorld();
+    if (world != nullptr && world->CommandPacket() != nullptr)
+      world->CommandPacket()->SendVectorAndValue(43, ToCommand(MapToWorld(pick_.land)), 2);
+  }
+  return 1;
+}
+
+int GInterface::HandleLandscapeLock() {
+  if ((events & kEventGrabRelease) != 0) events = static_cast<uint8_t>(events & ~(kEventGrabPress | kEventGrabRelease));
+  if ((events & kEventActionRelease) != 0)
+    events = static_cast<uint8_t>(events & ~(kEventActionPress | kEventActionRelease));
+  if ((events & (kEventGrabPress | kEventActionPress)) != 0 || (held & (kHeldGrab | kHeldAction)) != 0) return 1;
+  EndClick();
+  return 1;
+}
+
+// ---------------------------------------------------------------- the local hand
+
+void GInterface::UpdateHand() {
+  if (link_ == nullptr) return;
+  const uint32_t now = Now();
+  if (state_ == kStateInThrow && HeldObject() != nullptr) {
+    const TW3DVector target = LandWorldPoint();
+    if (!hand_.throwMode) {
+      // Throw mode starts where the hand is; the stepped time starts now, so a
+      // long hold never runs a burst of steps at once.
+      hand_.throwMode = true;
+      hand_.springPoint = target;
+      hand_.springVelocity = TW3DVector{};
+      hand_.springStepped = now;
+    }
+    while (now - hand_.springStepped >= kSpringStep) {
+      hand_.springStepped += kSpringStep;
+      TW3DVector& v = hand_.springVelocity;
+      TW3DVector& p = hand_.springPoint;
+      v.x += (kSpringStiffness * (target.x - p.x) - kSpringDamping * v.x) * 0.01f;
+      v.y += (kSpringStiffness * (target.y - p.y) - kSpringDamping * v.y) * 0.01f;
+      v.z += (kSpringStiffness * (target.z - p.z) - kSpringDamping * v.z) * 0.01f;
+      const float speed = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+      if (speed > kSpringMaxSpeed) {
+        // Just under the bound, so rounding never carries the length past it.
+        const float k = std::nextafter(kSpringMaxSpeed, 0.0f) / speed;
+        v.x *= k;
+        v.y *= k;
+        v.z *= k;
+      }
+      const float after = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+      if (after > hand_.maxSpringSpeed) hand_.maxSpringSpeed = after;
+      p.x += v.x * 0.01f;
+      p.y += v.y * 0.01f;
+      p.z += v.z * 0.01f;
+    }
+    hand_.motion.velocity = hand_.springVelocity;
+    hand_.motion.spin = TW3DVector{};
+    hand_.motion.aim = TW3DVector{hand_.springPoint.x + 0.2f * hand_.springVelocity.x,
+                                  hand_.springPoint.y + 0.2f * hand_.springVelocity.y,
+                                  hand_.springPoint.z + 0.2f * hand_.springVelocity.z};
+  } else if (state_ != kStateWaitApplyRelease) {
+    hand_.throwMode = false;
+  }
+}
+
+void GInterface::OnHeldChanged(Object* object, bool taken) {
+  if (link_ == nullptr) return;  // display only: the local hand
+  if (taken) {
+    hand_.shown = object;
+    hand_.plucking = false;
+    hand_.tug = false;
+  } else if (status_ == nullptr || status_->IsHandEmpty()) {
+    hand_.shown = nullptr;
+    hand_.throwMode = false;
+  }
+}
+
+void GInterface::OnStatusLockEnded() {
+  if (link_ != nullptr) ResetInteraction();
+}
+
+// ---------------------------------------------------------------- command handlers
+
+int GInterface::PickUpObject(Object* object) {
+  MarkCommandDone();
+  if (object == nullptr || HandIsActive(object) == 0 || status_ == nullptr || !status_->IsHandEmpty() ||
+      (object->mapFlags & (kHandFlagHeld | kHandFlagNoHand)) != 0 || HandIsBusy(object) != 0 ||
+      HandCanPickUp(object, status_) == 0) {
+    ResetInteraction();
+    return 0;
+  }
+  if (!status_->PushHeld(object)) {
+    ResetInteraction();
+    if (HandIsActive(object) != 0 && object->IsInMap() == 0) object->InsertInMap();
+    return 0;
+  }
+  return 1;
+}
+
+int GInterface::OnInteract(Object* object) {
+  MarkCommandDone();
+  if (object == nullptr || HandIsActive(object) == 0 || HandCanInteract(object, status_) == 0) return 0;
+  return HandInteract(object, status_);
+}
+
+int GInterface::OnApplyHeldAt(const MapCoords& point, const uint8_t* record) {
+  MarkCommandDone();
+  Object* heldObject = HeldObject();
+  if (heldObject == nullptr) {
+    ResetInteraction();
+    return 0;
+  }
+  if (HandIsActive(heldObject) != 0 && HandCanApplyAt(heldObject, status_, point) != 0)
+    return FinishHandAction(HandApplyAt(heldObject, status_, point, record), heldObject, &point);
+  return 0;
+}
+
+int GInterface::OnApplyHeldTo(Object* target, const uint8_t* record) {
+  MarkCommandDone();
+  Object* heldObject = HeldObject();
+  if (target != nullptr && HandIsActive(target) != 0 && heldObject != nullptr) {
+    if (HandIsActive(heldObject) == 0 || HandCanApplyTo(heldObject, status_, target) == 0) return 0;
+    const int32_t r = HandApplyTo(heldObject, status_, target, record);
+    const MapCoords at = target->position;
+    return FinishHandAction(r, heldObject, &at);
+  }
+  ResetInteraction();
+  return 1;
+}
+
+int GInterface::OnGive(Object* receiver, int32_t) {
+  MarkCommandDone();
+  Object* heldObject = HeldObject();
+  if (receiver == nullptr || heldObject == nullptr || HandIsActive(receiver) == 0 || HandIsActive(heldObject) == 0) {
+    ResetInteraction();
+    return 0;
+  }
+  if (HandAcceptsFromHand(receiver, status_, heldObject) != 0) {
+    // No creature takes things yet: every receiver takes it at once.
+    const int32_t r = FinishHandAction(HandReceive(receiver, status_, heldObject), heldObject, nullptr);
+    clickMode = static_cast<uint8_t>(clickMode & ~kClickGive);
+    return r;
+  }
+  return 0;
+}
+
+int GInterface::OnLock(Object* object) {
+  MarkCommandDone();
+  if (object == nullptr || HandIsActive(object) == 0 || (object->mapFlags & kHandFlagLocked) != 0) {
+    ResetInteraction();
+    return 0;
+  }
+  status_->SetLocked(object);
+  object->mapFlags = static_cast<uint16_t>(object->mapFlags | kHandFlagLocked);
+  return 1;
+}
+
+int GInterface::OnUnlock(Object* object) {
+  MarkCommandDone();
+  if (object == nullptr || HandIsActive(object) == 0) {
+    ResetInteraction();
+    return 0;
+  }
+  status_->SetLocked(nullptr);
+  object->mapFlags = static_cast<uint16_t>(object->mapFlags & ~kHandFlagLocked);
+  return 1;
+}
+
+int GInterface::OnEndLockedApply(Object* object, int32_t value) {
+  MarkCommandDone();
+  status_->SetLockedApplyTime(value);
+  if (object == nullptr || HandIsActive(object) == 0) {
+    ResetInteraction();
+    return 0;
+  }
+  return 1;
+}
+
+int GInterface::OnReleaseHeld() {
+  MarkCommandDone();
+  Object* heldObject = HeldObject();
+  if (heldObject == nullptr || HandIsActive(heldObject) == 0) return 0;
+  const MapCoords at = heldObject->position;
+  const int32_t r = ApplyThrowImpact(heldObject, status_, at, true);
+  if (r != kHandResultKeep) return FinishHandAction(r, heldObject, &at);
+  return r;
+}
+
+int32_t GInterface::FinishHandAction(int32_t result, Object* heldObject, const MapCoords* point) {
+  if (result == kHandResultNothing) return 0;
+  if (result == kHandResultKeep) return kHandResultKeep;
+  if (result != 1 && HeldObject() != heldObject) return result;
+  switch (result) {
+    case kHandResultPop: {
+      Object* popped = PopHeld();
+      return popped == heldObject ? result : 0;
+    }
+    case kHandResultPlace: {
+      Object* popped = PopHeld();
+      if (point == nullptr || popped == nullptr) return 0;
+      popped->position = *point;
+      if (popped->IsInMap() == 0) popped->InsertInMap();
+      return result;
+    }
+    case kHandResultPopStatus:
+      PopHeld();
+      return result;
+    default:
+      return result;
+  }
+}
+
+Object* GInterface::PopHeld() { return status_ != nullptr ? status_->PopHeld() : nullptr; }
+
+// ---------------------------------------------------------------- recording and playback
+
+bool GInterface::StartRecording(const char* path) {
+  StopRecording();
+  if (path == nullptr) return false;
+  recordFile_ = std::fopen(path, "wb");
+  recordedButtons_ = 0;
+  return recordFile_ != nullptr;
+}
+
+void GInterface::StopRecording() {
+  if (recordFile_ != nullptr) std::fclose(recordFile_);
+  recordFile_ = nullptr;
+}
+
+void GInterface::RecordMessage(const InterfaceQueuedMessage& message) {
+  if (recordFile_ == nullptr || link_ == nullptr) return;
+  InterfaceRecord r;
+  r.kind = message.kind;
+  r.motion = hand_.motion;
+  int32_t width = 0, height = 0, bar = 0;
+  link_->ViewSize(&width, &height, &bar);
+  const int32_t x = message.kind == kMsgPointer ? message.a : pointerX;
+  const int32_t y = message.kind == kMsgPointer ? message.b : pointerY;
+  r.pointerX = width > 0 ? static_cast<float>(x) / static_cast<float>(width) : 0.0f;
+  r.pointerY = height - 2 * bar > 0 ? static_cast<float>(y - bar) / static_cast<float>(height - 2 * bar) : 0.0f;
+  link_->CameraView(&r.eye, &r.focus);
+  const int32_t buttons = held;
+  r.buttons = buttons != recordedButtons_ ? buttons : 0;
+  recordedButtons_ = buttons;
+  r.time = static_cast<int32_t>(Now());
+  const bool action = message.kind == kMsgActionPress || message.kind == kMsgActionRelease ||
+                      message.kind == kMsgActionDouble;
+  if (action && message.pick.target != nullptr) {
+    Object* t = message.pick.target;
+    r.targetDistance = message.pick.targetDistance < kNoPickDistance ? message.pick.targetDistance : 0.0f;
+    r.targetX = t->position.x;
+    r.targetZ = t->position.z;
+    r.targetHeight = t->position.height;
+    r.targetType = t->GetObjectType();
+    r.targetSubType = 0;
+  }
+  uint8_t bytes[kInterfaceRecordSize];
+  r.Write(bytes);
+  std::fwrite(bytes, 1, sizeof bytes, recordFile_);
+}
+
+bool GInterface::StartPlayback(const char* fileName, int32_t id) {
+  const char* name = fileName == nullptr ? kInterfaceRecordFile : CheckedRecordFileName(fileName);
+  StopPlayback();
+  if (name == nullptr || link_ == nullptr) return false;
+  std::FILE* file = std::fopen(name, "rb");
+  if (file == nullptr) return false;
+  std::fseek(file, 0, SEEK_END);
+  playbackSize_ = std::ftell(file);
+  std::rewind(file);
+  playbackRead_ = 0;
+  playFile_ = file;
+  playbackId_ = id;
+  SetActive(true);
+  // The first record is dispatched at once; its time starts the playback.
+  playbackStartTime_ = Now();
+  playbackFirstTime_ = ReadDueRecords(true);
+  return playFile_ != nullptr;
+}
+
+void GInterface::StopPlayback() {
+  if (playFile_ == nullptr) return;
+  std::fclose(playFile_);
+  playFile_ = nullptr;
+  playbackId_ = 0;
+  playbackRead_ = playbackSize_ = 0;
+}
+
+int GInterface::ReadDueRecords(bool single) {
+  int ran = 0;
+  int32_t lastTime = 0;
+  bool first = true;
+  while (playFile_ != nullptr) {
+    uint8_t bytes[kInterfaceRecordSize];
+    InterfaceRecord r;
+    if (std::fread(bytes, 1, sizeof bytes, playFile_) != sizeof bytes || !r.Read(bytes)) {
+      // The end, a cut record or a record of no known kind.
+      StopPlayback();
+      break;
+    }
+    playbackRead_ += static_cast<long>(kInterfaceRecordSize);
+    if (single && first) playbackFirstTime_ = r.time;
+    if (!single && static_cast<int64_t>(Now() - playbackStartTime_) < static_cast<int64_t>(r.time) - playbackFirstTime_) {
+      std::fseek(playFile_, -static_cast<long>(kInterfaceRecordSize), SEEK_CUR);
+      playbackRead_ -= static_cast<long>(kInterfaceRecordSize);
+      break;
+    }
+    first = false;
+    lastTime = r.time;
+    int32_t width = 0, height = 0, bar = 0;
+    link_->ViewSize(&width, &height, &bar);
+    const int32_t x = static_cast<int32_t>(std::lround(r.pointerX * static_cast<float>(width)));
+    const int32_t y = bar + static_cast<int32_t>(std::lround(r.pointerY * static_cast<float>(height - 2 * bar)));
+    if (r.kind != kMsgPointer) {
+      hand_.motion = r.motion;
+    } else {
+      link_->WarpCursor(x, y);
+    }
+    link_->PlaceCamera(r.eye, r.focus);
+    InterfaceQueuedMessage m;
+    m.kind = r.kind;
+    m.a = x;
+    m.b = y;
+    m.pick = pick_;
+    const bool action = r.kind == kMsgActionPress || r.kind == kMsgActionRelease || r.kind == kMsgActionDouble;
+    if (action && r.targetType != 0) {
+      const MapCoords at(r.targetX, r.targetZ, r.targetHeight);
+      Object* t = m.pick.target;
+      if (t == nullptr || t->GetObjectType() != r.targetType || t->position.Distance(at) >= 3.0f)
+        t = FindNearestObjectOfType(at, r.targetType, 3.0f);
+      if (t != nullptr && HandIsActive(t) != 0) {
+        m.pick.SetTarget(t, r.targetDistance);
+        m.pick.land = MapCoords();
+        m.pick.landDistance = kNoPickDistance;
+        m.pick.second = nullptr;
+        m.pick.secondDistance = kNoPickDistance;
+      }
+    } else if (action) {
+      m.pick.ClearTarget();
+    }
+    if (clickMode == 0) ClearClickWord();
+    ran |= DispatchMessage(m);
+    if (single) break;
+  }
+  return single ? lastTime : ran;
+}

@@ -1,0 +1,441 @@
+// GInterface: turns one player's mouse input into commands. The local
+// interface (the one with a local link) queues the frame's input messages,
+// keeps the pick record (what is under the pointer), runs the interaction
+// state machine and sends commands; the command handlers (interfacecommands.h)
+// carry them out at the next turn on every machine, on the interface of the
+// player that sent them.
+// Contract: main (game) thread. The input side (messages, pick records,
+// interaction states, pointer state, the local hand) is LOCAL: it reads the
+// local link, the clock and the pointer and changes nothing shared except by
+// sending commands. The command handlers (On* and PickUpObject) are GAME
+// STATE: they run alike on every machine and never look at which interface
+// is local (what they show on the local hand only is display).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "game/core/kernel/gamething.h"
+#include "game/core/kernel/mapcoords.h"
+#include "game/player/handthrow.h"
+#include "tw3dlib/maths/vector.h"
+
+class GInterfaceStatus;
+class GPlayer;
+class Object;
+class PlayerWorld;
+
+inline constexpr int32_t kInterfaceSaveType = 100;
+inline constexpr float kNoPickDistance = 3.4028235e38f;
+inline constexpr int32_t kInterfaceQueueCapacity = 64;
+inline constexpr uint32_t kClickTime = 225;  // a press released within this is a click
+
+// Message kinds.
+enum InterfaceMessage : int32_t {
+  kMsgPointer = 0,
+  kMsgGrabPress = 1,
+  kMsgGrabRelease = 2,
+  kMsgActionPress = 3,
+  kMsgActionRelease = 4,
+  kMsgThirdButton = 5,
+  kMsgActionDouble = 6,
+  kMsgKindCount = 7,
+};
+
+// Click modes, button events and held buttons.
+inline constexpr uint8_t kClickLandscape = 0x01;
+inline constexpr uint8_t kClickNoAct = 0x02;
+inline constexpr uint8_t kClickWaiting = 0x08;
+inline constexpr uint8_t kClickDrag = 0x10;
+inline constexpr uint8_t kClickGive = 0x20;
+inline constexpr uint8_t kEventGrabPress = 0x01;
+inline constexpr uint8_t kEventActionPress = 0x02;
+inline constexpr uint8_t kEventActionDouble = 0x08;
+inline constexpr uint8_t kEventApplyReleased = 0x10;
+inline constexpr uint8_t kEventGrabRelease = 0x20;
+inline constexpr uint8_t kEventActionRelease = 0x40;
+inline constexpr uint8_t kHeldAction = 0x01;
+inline constexpr uint8_t kHeldGrab = 0x02;
+inline constexpr uint8_t kHeldThird = 0x04;
+inline constexpr uint8_t kHeldSeedChosen = 0x08;
+
+// Interface flags.
+inline constexpr uint8_t kInterfaceInactive = 0x01;
+inline constexpr uint8_t kInterfaceRestricted = 0x02;
+inline constexpr uint8_t kInterfaceNoPickUp = 0x04;
+
+// Interaction states.
+enum InteractionState : int32_t {
+  kStateNormal = 0,
+  kStateProcessGui = 1,
+  kStateLandscapeLock = 2,
+  kStateWaitLockedSelect = 3,
+  kStateInLockedSelect = 4,
+  kStateWaitLockOff = 5,
+  kStateWaitLockOffDone = 6,
+  kStateWaitPlaceInHand = 7,
+  kStateSprinkleAtPos = 8,
+  kStateSprinkleAtObject = 9,
+  kStateLockedApplyToPos = 10,
+  kStateLockedApplyToObject = 11,
+  kStateInThrow = 12,
+  kStateWaitPluck = 13,
+  kStateOff = 14,
+  kStateWaitGive = 15,
+  kStateCreatureFight = 16,
+  kStateBubbleGrip = 17,
+  kStateWaitApplyRelease = 18,
+  kStateWaitStartLock = 19,
+  kStateLeashApplyDelay = 20,
+  kStateLeashInteract = 21,
+  kStateFightApply = 22,
+  kStateFightSelect = 23,
+  kInteractionStateCount = 24,
+};
+const char* InteractionStateName(int32_t state);
+
+// Pointer states (the hand's pose and the tool tip).
+enum PointerState : int32_t {
+  kPtrNone = 0,
+  kPtrNormal = 3,
+  kPtrHasMagic = 5,
+  kPtrCanPickUp = 9,
+  kPtrOverPanel = 12,
+  kPtrCanSelectLock = 13,
+  kPtrSelectLock = 14,
+  kPtrCanApplyLock = 15,
+  kPtrApplyLock = 16,
+  kPtrOverObject = 18,
+  kPtrCreatureInteraction = 19,
+  kPtrGripLandscape = 20,
+  kPtrZoomLandscape = 22,
+  kPtrInThrow = 23,
+  kPtrObjectInHand = 24,
+  kPtrOff = 25,
+  kPtrWaitForGive = 26,
+  kPtrFight = 27,
+  kPtrOverBubble = 28,
+  kPtrBubbleGrip = 29,
+  kPtrInsideCitadel = 30,
+  kPtrLeashInteract = 31,
+  kPtrOverLeash = 32,
+  kPtrStateCount = 34,
+};
+struct PointerStateRow {
+  const char* name;
+  int32_t tipKind;
+  int32_t tipText;
+  int32_t tipFlags;
+};
+// The row of a pointer state; the "Unknown" row outside 0..33.
+const PointerStateRow& PointerStateInfo(int32_t state);
+
+// What is under the pointer.
+struct GInterfaceCollide {
+  MapCoords land;
+  float landDistance = kNoPickDistance;
+  Object* target = nullptr;
+  float targetDistance = kNoPickDistance;
+  GameThing* second = nullptr;
+  float secondDistance = kNoPickDistance;
+  int32_t overLeash = 0;
+  float leashDistance = kNoPickDistance;
+
+  // An inactive object stores no target.
+  void SetTarget(Object* object, float distance);
+  void ClearTarget() { SetTarget(nullptr, kNoPickDistance); }
+};
+
+struct InterfaceQueuedMessage {
+  int32_t kind = 0;
+  int32_t a = 0, b = 0;
+  GInterfaceCollide pick;
+};
+
+// The local-only services of the local interface. Null link: the interface
+// is another player's (or this machine has no input), it receives no input.
+class InterfaceLocalLink {
+ public:
+  virtual ~InterfaceLocalLink() = default;
+  // The game's millisecond clock.
+  virtual uint32_t Milliseconds() = 0;
+  // The land under a screen point (map units) and its distance from the eye.
+  virtual bool ScreenToLand(int32_t x, int32_t y, MapCoords* land, float* distance) = 0;
+  virtual void CameraView(TW3DVector* eye, TW3DVector* focus) {
+    *eye = TW3DVector{};
+    *focus = TW3DVector{};
+  }
+  // The camera control flags allow zooming (0x4).
+  virtual bool CameraAllowsZoom() { return true; }
+  // Seconds of the current frame.
+  virtual float FrameSeconds() { return 0.0f; }
+  // The view in pixels and the letterbox bar height (recordings keep the
+  // pointer as fractions of it).
+  virtual void ViewSize(int32_t* width, int32_t* height, int32_t* bar) {
+    *width = 640;
+    *height = 480;
+    *bar = 0;
+  }
+  // A playback moves the cursor and places the camera.
+  virtual void WarpCursor(int32_t /*x*/, int32_t /*y*/) {}
+  virtual void PlaceCamera(const TW3DVector& /*eye*/, const TW3DVector& /*focus*/) {}
+};
+
+// The local hand's part of the interface until the hand itself is built:
+// the pluck pose (the pose blends in 0.13 s; a thing with a display object
+// is tugged until the pose is done), the held display, the throw spring
+// and the motion record the hand sends.
+struct LocalHandState {
+  bool plucking = false;
+  uint32_t pluckStart = 0;
+  bool tug = false;
+  Object* shown = nullptr;  // the held thing's display
+  // The throw spring (holding in throw mode).
+  bool throwMode = false;
+  uint32_t springStepped = 0;  // ms of the spring already stepped
+  TW3DVector springPoint{};
+  TW3DVector springVelocity{};
+  float maxSpringSpeed = 0.0f;  // the fastest the spring has gone (tests)
+  HandMotionRecord motion;
+};
+
+inline constexpr uint32_t kHandPoseBlend = 130;  // ms
+inline constexpr float kSpringStiffness = 260.0f;
+inline constexpr float kSpringDamping = 40.0f;
+inline constexpr float kSpringMaxSpeed = 124.0f;
+inline constexpr uint32_t kSpringStep = 10;  // ms
+
+class GInterface : public GameThingWithPos {
+ public:
+  GInterface();
+  ~GInterface() override;
+
+  const char* GetDebugName() override { return "Interface:"; }
+  int32_t GetSaveType() override { return kInterfaceSaveType; }
+  int Save(GameOSFile* file) override;
+  int Load(GameOSFile* file) override;
+  void AfterLoad() override;
+  void SaveInstanceIndex(GameOSFile* file) override;
+  void Remove(bool deleteNow) override;
+
+  void InitForPlayer(int32_t number);
+  void Reset();
+  // The local link makes this the local interface (null: not local). The
+  // link must outlive its installation.
+  void SetLocalLink(InterfaceLocalLink* link);
+  bool IsLocal() const { return link_ != nullptr; }
+
+  GInterfaceStatus* Status() { return status_; }
+  int32_t PlayerNumber() const;
+  GPlayer* GetPlayer() override;
+  bool IsEnabled() const { return (interfaceFlags & kInterfaceInactive) == 0; }
+  void SetActive(bool active);
+
+  // ---- per turn and per frame (local interface) ----
+  void Step();
+  void FrameStep();
+  void BeforeRender();
+  void AfterRender();
+  void ProcessMessages();
+  int DispatchMessage(const InterfaceQueuedMessage& message);
+  void ProcessInput();
+  void ValidateInteraction();
+
+  // 0 when refused (arity, or a full queue).
+  int PostMessage(int32_t kind, int32_t a, int32_t b);
+  int PostButtonMessage(int32_t kind);
+
+  void ResetInteraction();
+  void SetState(int32_t next) { state_ = next; }
+  int32_t State() const { return state_; }
+  void ChooseIdleState();
+  void MarkCommandSent();
+  void MarkCommandDone();
+  bool CommandOutstanding() const { return commandSent_ != 0; }
+
+  // ---- picking ----
+  void UpdateLandPoint(int32_t x, int32_t y);
+  int OfferPickCandidate(Object* object, float distance);
+  Object* FindNearestObject(const MapCoords& point);
+  void ResolveCandidate();
+  const GInterfaceCollide& Pick() const { return pick_; }
+
+  // ---- pointer state ----
+  void UpdatePointerState();
+  int32_t ChoosePointerState();
+  int32_t PointerStateNow() const { return pointerState_; }
+
+  // ---- command handlers (every machine, the sender's interface) ----
+  int PickUpObject(Object* object);
+  int OnInteract(Object* object);
+  int OnApplyHeldAt(const MapCoords& point, const uint8_t* applyRecord);
+  int OnApplyHeldTo(Object* target, const uint8_t* applyRecord);
+  int OnGive(Object* receiver, int32_t mirrored);
+  int OnLock(Object* object);
+  int OnUnlock(Object* object);
+  int OnEndLockedApply(Object* object, int32_t value);
+  int OnReleaseHeld();
+  int32_t FinishHandAction(int32_t result, Object* held, const MapCoords* point);
+  Object* PopHeld();
+
+  // The status tells its interface (the local hand shows or lets go).
+  void OnHeldChanged(Object* object, bool taken);
+  void OnStatusLockEnded();
+
+  // ---- recording and playback (local) ----
+  // Records every dispatched message into the file at `path` (made empty).
+  bool StartRecording(const char* path);
+  void StopRecording();
+  bool IsRecording() const { return recordFile_ != nullptr; }
+  // Plays a recording: a bare file name (null: "InterfaceRecord.hnd");
+  // false when the name is refused or the file does not open.
+  bool StartPlayback(const char* fileName, int32_t id);
+  void StopPlayback();
+  bool IsPlayingBack(int32_t id) const { return playFile_ != nullptr && (id == 0 || id == playbackId_); }
+  // Dispatches the records that are due; whether one ran the input step.
+  int ReadDueRecords(bool single);
+
+  // ---- the local hand (stand-in) ----
+  LocalHandState& Hand() { return hand_; }
+  // Once a frame: the pluck pose and the throw spring.
+  void UpdateHand();
+  bool IsPluckDone() const;
+
+  // State the tests and the game read.
+  uint8_t interfaceFlags = 0;
+  uint8_t clickMode = 0;
+  uint8_t events = 0;
+  uint8_t held = 0;
+  int32_t waitingTurn = 0;
+  int32_t inInfluence = 0;
+  int32_t pointerX = 0, pointerY = 0;
+  int32_t moveX = 0, moveY = 0;
+  uint32_t grabStartTick = 0;
+  int32_t grabStartTurn = 0;
+  int32_t pluckPending = 0;
+  uint8_t applyRecord[24] = {};
+  // What the key commands count or choose (local): hand-action and interface
+  // action requests, and the leash mode shown (1..3).
+  int32_t handActions = 0;
+  int32_t actionsStarted = 0;
+  int32_t leashMode = 1;
+
+ private:
+  using Handler = int (GInterface::*)();
+  struct StateRow {
+    Handler handler;
+    Handler exit;
+    bool needsHeld;
+    bool needsTarget;
+    bool twoButtons;
+    int32_t pointer;  // -1 chosen, -2 landscape, -3 locked select; else fixed
+    bool hidesIcon;
+  };
+  static const StateRow kStates[kInteractionStateCount];
+
+  void ClearClickWord() { clickMode = events = 0; }
+  void EndClick();
+  uint32_t Elapsed() const;
+  uint32_t Now() const;
+  int32_t Turn() const;
+  bool Paused() const;
+  void StartPressTiming();
+  Object* HeldObject() const;
+  Object* TargetOrNearest();
+  bool NeedsOutsideInfluence(Object* object) const;
+  void SendThing(uint8_t code, Object* thing);
+  TW3DVector HandWorldPoint() const;
+  TW3DVector LandWorldPoint() const;
+
+  // Message handlers.
+  int OnPointerMoved(int32_t x, int32_t y);
+  int OnPointerPoint(int32_t x, int32_t y);
+
+  // State handlers and exits.
+  int HandleNormal();
+  int HandleLandscapeLock();
+  int HandleWaitLockedSelect();
+  int HandleInLockedSelect();
+  int HandleWaitLockOff();
+  int HandleWaitLockOffDone();
+  int HandleWaitPlaceInHand();
+  int HandleSprinkle();
+  int HandleLockedApplyToPos();
+  int HandleLockedApplyToObject();
+  int HandleThrow();
+  int HandleWaitPluck();
+  int HandleStay();
+  int HandleWaitGive();
+  int HandleCreatureFight();
+  int HandleReleaseToIdle();
+  int HandleWaitApplyRelease();
+  int HandleWaitStartLock();
+  int HandleLeashApplyDelay();
+  int HandleLeashInteract();
+  int HandleFightRelease();
+  int EndLock();
+  int EndSprinkle();
+  int EndLockedApply();
+  int EndThrow();
+  int EndPluck();
+  int EndGive();
+  int EndFightMove();
+
+  // Actions.
+  int Act();
+  int ActWithHeld();
+  int DoubleClick();
+  int StartLandscapeLock();
+  void StartPluck(Object* object);
+  bool SendPickUp(Object* object);
+  void ClickTarget(Object* object);
+  void SendInteract(Object* object);
+  void ClickLand(const MapCoords& point);
+  void StartLockedSelect(Object* object);
+  void SendLock(Object* object);
+  void SendUnlock(Object* object);
+  void StartSprinkle(int32_t next);
+  void FinishSprinkle();
+  void ApplyHeldAtLand();
+  int ApplyToObject();
+  void ApplyAtPosition();
+  void RefuseApply(const MapCoords& point);
+  void StartGive(Object* receiver);
+  void SendMotionRecord(const HandMotionRecord& record);
+  void MarkWaiting();
+
+  void RecordMessage(const InterfaceQueuedMessage& message);
+
+  int32_t LandscapePointer();
+  int32_t LockedSelectPointer();
+
+  InterfaceLocalLink* link_ = nullptr;
+  GInterfaceStatus* status_ = nullptr;
+  int32_t state_ = kStateNormal;
+  int32_t pointerState_ = kPtrNormal;
+  GInterfaceCollide previous_;
+  GInterfaceCollide pick_;
+  float candidateTime_ = 0.0f;
+  Object* candidate_ = nullptr;
+  InterfaceQueuedMessage queue_[kInterfaceQueueCapacity];
+  uint16_t queueCount_ = 0;
+  int32_t commandSent_ = 0;
+  int32_t commandDone_ = 0;
+  int32_t lockToggles_[8] = {};
+  // Hand and camera commands: what was last sent and the idle countdown.
+  TW3DVector sentHand_{};
+  MapCoords sentLand_;
+  TW3DVector sentEye_{}, sentFocus_{};
+  int32_t sendCountdown_ = 0;
+  uint8_t pingIndex_ = 0;
+  uint32_t pingStamps_[32] = {};
+  LocalHandState hand_;
+  std::FILE* recordFile_ = nullptr;
+  int32_t recordedButtons_ = 0;
+  std::FILE* playFile_ = nullptr;
+  int32_t playbackId_ = 0;
+  int32_t playbackFirstTime_ = 0;
+  uint32_t playbackStartTime_ = 0;
+  long playbackSize_ = 0;
+  long playbackRead_ = 0;
+};

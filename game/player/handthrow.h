@@ -1,0 +1,75 @@
+// The hand's motion record and the seam through which a released thing is
+// thrown or dropped. The physics side installs its sink (SetHandThrowSink)
+// and from then on owns the flight; until then the null sink keeps the
+// thing's throw (its velocity after the throw-speed limit) in the thrown
+// list and puts the thing in the map at the release point, marked flying.
+// Contract: main (game) thread. GAME STATE: the motion record travels in
+// command 77 and is copied into the sender's status on every machine; the
+// throw runs in the command's handler on every machine alike.
+#pragma once
+
+#include <cstdint>
+
+#include "tw3dlib/maths/vector.h"
+
+class Object;
+class GInterfaceStatus;
+struct MapCoords;
+
+inline constexpr uint32_t kHandMotionRecordSize = 48;
+// The fastest a thing leaves the hand (world units a second). The throw
+// spring never passes 124; a released thing is limited to this.
+inline constexpr float kMaxThrowSpeed = 100.0f;
+// A released thing counts as thrown when vx^2 + vz^2 exceeds this.
+inline constexpr float kThrownSpeedSquared = 4.0f;
+
+// Twelve 32-bit values: the throw velocity, the spin, the aim point and the
+// held thing's orientation angles (pitch, angle, roll).
+struct HandMotionRecord {
+  TW3DVector velocity{};
+  TW3DVector spin{};
+  TW3DVector aim{};
+  TW3DVector angles{};
+
+  // Little-endian, field by field.
+  void Write(uint8_t out[kHandMotionRecordSize]) const;
+  void Read(const uint8_t in[kHandMotionRecordSize]);
+};
+
+// The velocity limited to kMaxThrowSpeed (its direction kept).
+TW3DVector LimitThrowVelocity(const TW3DVector& velocity);
+
+// One throw handed to the flight.
+struct HandThrow {
+  Object* thing = nullptr;
+  int32_t player = 0;
+  TW3DVector start{};     // the release point (world units)
+  TW3DVector velocity{};  // after the throw-speed limit
+  TW3DVector spin{};
+};
+
+class HandThrowSink {
+ public:
+  virtual ~HandThrowSink() = default;
+  // The thing has left the hand with this motion: start its flight. The
+  // thing is out of the map and no longer held when this is called.
+  virtual void Throw(const HandThrow& hurl) = 0;
+};
+
+// Null: the null sink. The sink must outlive its installation.
+void SetHandThrowSink(HandThrowSink* sink);
+
+// Object::ApplyThrowImpact: the held thing leaves the hand with the status's
+// motion record. `gently` drops it with no velocity. Thrown (vx^2 + vz^2 >
+// 4): the throw sink takes it, result 22 (the hand lets go). Otherwise the
+// thing is put down at the point: result 23.
+int32_t ApplyThrowImpact(Object* held, GInterfaceStatus* status, const MapCoords& point, bool gently);
+
+// The null sink's record of throws not yet taken by a flight (oldest first).
+// The physics side, once installed, never adds to it.
+int32_t NullThrowCount();
+const HandThrow* NullThrowAt(int32_t index);
+// A thrown thing has come down (the physics side, or a test, calls it):
+// the flying flag is cleared and the null sink forgets the throw.
+void HandThrowLanded(Object* thing);
+void ClearNullThrows();

@@ -1,0 +1,28 @@
+// The interface's command handlers in the dispatcher: each command runs on
+// the interface of the player that sent it (its active interface status),
+// on every machine, in the turn that carries it.
+// Contract: main (game) thread. GAME STATE: a handler refuses by the same
+// rules everywhere (the dispatcher's checks, then the interface's own
+// re-checks of the things named); none reads which player is local.
+#pragma once
+
+#include <cstdint>
+
+class CommandDispatcher;
+class GInterface;
+
+// Installs the handlers of codes 17, 18, 19, 21, 22, 23, 26, 27, 28, 29, 31,
+// 32 and 77. The player records come from ThePlayerWorld() at each command.
+void InstallInterfaceCommands(CommandDispatcher* dispatcher);
+
+// The interface a sender's commands act on (its active interface); null when
+// the sender has none.
+GInterface* SenderInterface(int32_t sender);
+
+// Every status of every player in use, once a turn (every machine).
+void UpdateAllStatuses();
+
+// Before the world's things are deleted (a reset): every held thing leaves
+// its hand and goes back into the map, so the deletion of the map's things
+// takes it too.
+void DropAllHeldThings();

@@ -1,0 +1,252 @@
+#include "game/player/interfacestatus.h"
+
+#include <cmath>
+
+#include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/mapgeometry.h"
+#include "game/player/ginterface.h"
+#include "game/player/handops.h"
+#include "game/world/things/object.h"
+
+namespace {
+
+TW3DVector Sub(const TW3DVector& a, const TW3DVector& b) { return TW3DVector{a.x - b.x, a.y - b.y, a.z - b.z}; }
+float Length(const TW3DVector& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+
+int32_t ToMap(float world) { return static_cast<int32_t>(std::lround(world * 6553.6f)); }
+
+void SaveVector(GameOSFile* file, const TW3DVector& v) {
+  file->SaveFloat(v.x);
+  file->SaveFloat(v.y);
+  file->SaveFloat(v.z);
+}
+
+void LoadVector(GameOSFile* file, TW3DVector* v) {
+  file->LoadFloat(&v->x);
+  file->LoadFloat(&v->y);
+  file->LoadFloat(&v->z);
+}
+
+}  // namespace
+
+GInterfaceStatus::GInterfaceStatus() { Reset(nullptr); }
+
+void GInterfaceStatus::Reset(GInterface* owner) {
+  messageHandPoint_ = TW3DVector{};
+  handPoint_ = TW3DVector{};
+  accumulated_ = TW3DVector{};
+  move_ = TW3DVector{};
+  messageCount_ = previousMessageCount_ = 0;
+  stillCount_ = 0;
+  speed_ = heading_ = turnRate_ = sidewaysRate_ = 0.0f;
+  velocity_ = TW3DVector{};
+  heldCount_ = held_ != nullptr ? 1 : 0;
+  spellValue_ = -1;
+  lastPicked_ = lastReleased_ = nullptr;
+  pickOwner_ = 0;
+  interface_ = owner;
+}
+
+void GInterfaceStatus::InitForPlayer(int32_t number, GInterface* owner) {
+  Reset(owner);
+  player_ = static_cast<uint8_t>(number & 7);
+}
+
+void GInterfaceStatus::Remove(bool deleteNow) {
+  if (held_ != nullptr) PopHeld();
+  interface_ = nullptr;
+  GameThingWithPos::Remove(deleteNow);
+}
+
+Object* GInterfaceStatus::GetHeldObject() const { return heldCount_ != 0 ? held_ : nullptr; }
+
+bool GInterfaceStatus::IsHandEmpty() const { return heldCount_ == 0 || held_ == nullptr; }
+
+bool GInterfaceStatus::CanInteract() const { return IsHandEmpty() && (mapFlags & 0x20) == 0; }
+
+bool GInterfaceStatus::PushHeld(Object* object) {
+  if (object == nullptr) return false;
+  if ((object->mapFlags & kMapFlagInFlight) != 0) {
+    // Out of its flight: the null throw list forgets it; a physics sink has
+    // already been told by the flight's own catch.
+    HandThrowLanded(object);
+    if (HandIsActive(object) == 0) return false;
+  } else if (object->IsInMap() != 0) {
+    object->RemoveFromMap();
+  }
+  if (held_ != nullptr) return false;  // the entry holds one thing at most
+  held_ = object;
+  heldCount_ = 1;
+  object->position = MapCoords(ToMap(handPoint_.x), ToMap(handPoint_.z), 0.0f);
+  object->mapFlags = static_cast<uint16_t>(object->mapFlags | kHandFlagHeld);
+  object->SetInHand(true);
+  lastPicked_ = object;
+  pickOwner_ = player_;
+  if (interface_ != nullptr) interface_->OnHeldChanged(object, true);
+  return true;
+}
+
+Object* GInterfaceStatus::PopHeld() {
+  if (held_ == nullptr) return nullptr;
+  Object* object = held_;
+  held_ = nullptr;
+  if (heldCount_ > 0) --heldCount_;
+  object->mapFlags = static_cast<uint16_t>(object->mapFlags & ~kHandFlagHeld);
+  object->SetInHand(false);
+  lastReleased_ = object;
+  if (interface_ != nullptr) interface_->OnHeldChanged(object, false);
+  return object;
+}
+
+void GInterfaceStatus::SetLocked(Object* object) {
+  locked_ = object;
+  lockedTurns_ = 0;
+}
+
+void GInterfaceStatus::SetSpellValue(int32_t value, int32_t turn) {
+  spellValue_ = value;
+  spellValueTurn_ = turn;
+}
+
+void GInterfaceStatus::SetHandAndCamera(const TW3DVector& land, const TW3DVector& hand, const TW3DVector& eye,
+                                        const TW3DVector& focus, uint8_t time) {
+  SetHandPosition(land, hand);
+  SetCamera(eye, focus);
+  handMessageTime_ = time;
+}
+
+void GInterfaceStatus::SetHandPosition(const TW3DVector& land, const TW3DVector& hand) {
+  position = MapCoords(ToMap(land.x), ToMap(land.z), 0.0f);
+  handPosition_ = hand;
+  previousMessageCount_ = messageCount_;
+  messageCount_ = 0;
+  messageHandPoint_ = handPoint_;
+}
+
+void GInterfaceStatus::SetCamera(const TW3DVector& eye, const TW3DVector& focus) {
+  cameraEye_ = eye;
+  cameraFocus_ = focus;
+}
+
+void GInterfaceStatus::UpdateTurn(float millisecondsPerTurn) {
+  // The hand's motion.
+  const TW3DVector previousMove = move_;
+  move_ = Sub(handPosition_, handPoint_);
+  accumulated_.x += move_.x;
+  accumulated_.y += move_.y;
+  accumulated_.z += move_.z;
+  if (Length(accumulated_) >= 1.0f) {
+    stillCount_ = 0;
+    accumulated_ = TW3DVector{};
+  } else {
+    ++stillCount_;
+  }
+  const float r = millisecondsPerTurn > 0.0f ? 1000.0f / millisecondsPerTurn : 10.0f;
+  velocity_.x += (r * move_.x - velocity_.x) * 0.6f;
+  velocity_.y += (r * move_.y - velocity_.y) * 0.6f;
+  velocity_.z += (r * move_.z - velocity_.z) * 0.6f;
+  float sideways = 0.0f;
+  const float previousLength = std::sqrt(previousMove.x * previousMove.x + previousMove.z * previousMove.z);
+  if (previousLength > 0.0f) {
+    // The perpendicular of the previous move in the ground plane.
+    sideways = (move_.x * -previousMove.z + move_.z * previousMove.x) / previousLength;
+  }
+  sidewaysRate_ += (r * r * sideways - sidewaysRate_) * 0.6f;
+  speed_ = Length(velocity_);
+  heading_ = MapAngleRadians(MapCoords(0, 0), MapCoords(ToMap(velocity_.x), ToMap(velocity_.z)));
+  turnRate_ = speed_ > 0.0001f ? -(sidewaysRate_ / speed_) : 0.0f;
+  handPoint_ = handPosition_;
+
+  // The lock.
+  if (locked_ != nullptr) {
+    ++lockedTurns_;
+    if (HandIsActive(locked_) == 0) {
+      locked_ = nullptr;
+      lockedTurns_ = 0;
+      if (interface_ != nullptr) interface_->OnStatusLockEnded();
+    }
+  }
+  ForgetInactive();
+}
+
+void GInterfaceStatus::ForgetInactive() {
+  if (lastPicked_ != nullptr && HandIsActive(lastPicked_) == 0) lastPicked_ = nullptr;
+  if (lastReleased_ != nullptr && HandIsActive(lastReleased_) == 0) lastReleased_ = nullptr;
+  if (held_ != nullptr && HandIsActive(held_) == 0) {
+    held_ = nullptr;
+    heldCount_ = 0;
+    if (interface_ != nullptr) interface_->OnHeldChanged(nullptr, false);
+  }
+}
+
+int GInterfaceStatus::Save(GameOSFile* file) {
+  GameThingWithPos::Save(file);
+  file->Save4(kInterfaceStatusMarker);
+  file->Save1(player_);
+  file->Save4(lockedTurns_);
+  uint8_t motion[kHandMotionRecordSize];
+  motion_.Write(motion);
+  file->SaveBytes(motion, sizeof motion);
+  file->WriteThingRef(held_);  // the held entry
+  file->Save1(heldCount_);
+  const uint8_t reserved[8] = {};
+  file->SaveBytes(reserved, sizeof reserved);
+  file->Save4(lockedApplyTime_);
+  file->Save4(stillCount_);
+  SaveVector(file, handPosition_);
+  SaveVector(file, cameraEye_);
+  SaveVector(file, cameraFocus_);
+  SaveVector(file, handPoint_);
+  SaveVector(file, move_);
+  file->SaveFloat(speed_);
+  file->SaveFloat(heading_);
+  file->SaveFloat(turnRate_);
+  SaveVector(file, velocity_);
+  file->SaveFloat(sidewaysRate_);
+  file->Save4(static_cast<int32_t>(handMessageTime_));
+  file->WriteThingRef(interface_);
+  file->WriteThingRef(nullptr);  // the leash (not built)
+  file->Save4(spellValue_);
+  file->Save4(spellValueTurn_);
+  return 1;
+}
+
+int GInterfaceStatus::Load(GameOSFile* file) {
+  GameThingWithPos::Load(file);
+  int32_t marker = 0;
+  file->Load4(&marker);
+  file->Load1(&player_);
+  player_ = static_cast<uint8_t>(player_ & 7);
+  file->Load4(&lockedTurns_);
+  uint8_t motion[kHandMotionRecordSize] = {};
+  file->LoadBytes(motion, sizeof motion);
+  motion_.Read(motion);
+  GameThing* held = file->ReadThingRef();
+  held_ = held != nullptr ? dynamic_cast<Object*>(held) : nullptr;
+  file->Load1(&heldCount_);
+  if (heldCount_ > 1) heldCount_ = 1;
+  uint8_t reserved[8];
+  file->LoadBytes(reserved, sizeof reserved);
+  file->Load4(&lockedApplyTime_);
+  file->Load4(&stillCount_);
+  LoadVector(file, &handPosition_);
+  LoadVector(file, &cameraEye_);
+  LoadVector(file, &cameraFocus_);
+  LoadVector(file, &handPoint_);
+  LoadVector(file, &move_);
+  file->LoadFloat(&speed_);
+  file->LoadFloat(&heading_);
+  file->LoadFloat(&turnRate_);
+  LoadVector(file, &velocity_);
+  file->LoadFloat(&sidewaysRate_);
+  int32_t time = 0;
+  file->Load4(&time);
+  handMessageTime_ = static_cast<uint8_t>(time);
+  file->ReadThingRef();  // the interface: its owner sets it again
+  file->ReadThingRef();  // the leash
+  file->Load4(&spellValue_);
+  file->Load4(&spellValueTurn_);
+  return GameOSFile::readOk;
+}
+
+void GInterfaceStatus::SaveInstanceIndex(GameOSFile* file) { file->Save4(static_cast<int32_t>(player_)); }

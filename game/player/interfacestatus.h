@@ -1,0 +1,109 @@
+// GInterfaceStatus: the part of an interface the shared world sees: its
+// player, what the hand holds, where the hand and camera are (as the hand and
+// camera commands last said), how the hand has been moving, the object
+// locked for a long action, and the motion record of the last command 77.
+// Contract: main (game) thread. GAME STATE: every machine keeps every
+// player's statuses alike: they change only in command handlers and in the
+// per-turn update (UpdateTurn), never from local input.
+#pragma once
+
+#include <cstdint>
+
+#include "game/core/kernel/gamething.h"
+#include "game/player/handthrow.h"
+#include "tw3dlib/maths/vector.h"
+
+class GInterface;
+class GPlayer;
+class Object;
+
+inline constexpr int32_t kInterfaceStatusSaveType = 101;
+inline constexpr int32_t kInterfaceStatusMarker = 666666;
+
+class GInterfaceStatus : public GameThingWithPos {
+ public:
+  GInterfaceStatus();
+
+  void Reset(GInterface* owner);
+  void InitForPlayer(int32_t number, GInterface* owner);
+  // Lets go of whatever is held (its flags restored) and forgets the interface.
+  void Remove(bool deleteNow) override;
+
+  const char* GetDebugName() override { return "InterfaceStatus:"; }
+  int32_t GetSaveType() override { return kInterfaceStatusSaveType; }
+  int Save(GameOSFile* file) override;
+  int Load(GameOSFile* file) override;
+  void SaveInstanceIndex(GameOSFile* file) override;
+
+  GInterface* GetInterface() const { return interface_; }
+  int32_t PlayerNumber() const { return player_; }
+  Object* GetHeldObject() const;
+  bool IsHandEmpty() const;
+  bool CanInteract() const;
+
+  // The held entry takes the object: out of the map (or out of its flight),
+  // marked held, at the hand point. False when something is held already.
+  bool PushHeld(Object* object);
+  // The held entry gives the object up (held mark cleared); null when empty.
+  Object* PopHeld();
+
+  void SetLocked(Object* object);
+  Object* LockedObject() const { return locked_; }
+  void SetSpellValue(int32_t value, int32_t turn);
+
+  // Commands 21, 22, 23: what they carry.
+  void SetHandAndCamera(const TW3DVector& land, const TW3DVector& hand, const TW3DVector& eye,
+                        const TW3DVector& focus, uint8_t time);
+  void SetHandPosition(const TW3DVector& land, const TW3DVector& hand);
+  void SetCamera(const TW3DVector& eye, const TW3DVector& focus);
+  void SetMotionRecord(const HandMotionRecord& record) { motion_ = record; }
+  const HandMotionRecord& MotionRecord() const { return motion_; }
+  void SetLockedApplyTime(int32_t value) { lockedApplyTime_ = value; }
+
+  // Once a turn for every status: the hand's motion, the lock, the objects
+  // that stopped being active.
+  void UpdateTurn(float millisecondsPerTurn);
+
+  const TW3DVector& HandPoint() const { return handPoint_; }
+  const TW3DVector& HandPosition() const { return handPosition_; }
+  const TW3DVector& CameraEye() const { return cameraEye_; }
+  const TW3DVector& CameraFocus() const { return cameraFocus_; }
+  const TW3DVector& SmoothedVelocity() const { return velocity_; }
+  float HandSpeed() const { return speed_; }
+  int32_t StillCount() const { return stillCount_; }
+  Object* LastPicked() const { return lastPicked_; }
+  Object* LastReleased() const { return lastReleased_; }
+
+ private:
+  void ForgetInactive();
+
+  uint8_t player_ = 0;
+  GInterface* interface_ = nullptr;
+  int32_t spellValue_ = -1;
+  int32_t spellValueTurn_ = 0;
+  Object* locked_ = nullptr;
+  int32_t lockedTurns_ = 0;
+  HandMotionRecord motion_;
+  Object* held_ = nullptr;  // the held entry: at most one thing
+  uint8_t heldCount_ = 0;
+  int32_t lockedApplyTime_ = 0;
+  int32_t stillCount_ = 0;
+  TW3DVector handPosition_{};
+  TW3DVector cameraEye_{};
+  TW3DVector cameraFocus_{};
+  TW3DVector handPoint_{};
+  TW3DVector messageHandPoint_{};
+  int32_t messageCount_ = 0;
+  int32_t previousMessageCount_ = 0;
+  TW3DVector move_{};
+  TW3DVector accumulated_{};
+  float speed_ = 0.0f;
+  float heading_ = 0.0f;
+  float turnRate_ = 0.0f;
+  TW3DVector velocity_{};
+  float sidewaysRate_ = 0.0f;
+  uint8_t handMessageTime_ = 0;
+  Object* lastPicked_ = nullptr;
+  Object* lastReleased_ = nullptr;
+  int32_t pickOwner_ = 0;
+};

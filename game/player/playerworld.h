@@ -1,0 +1,33 @@
+// What the player records and interfaces ask of the game they belong to:
+// the turn, the pause, the command packet, the player records, the game's
+// network kind and the players' influence. The game state answers (it
+// installs itself while it lives); tests may install their own.
+// Contract: main (game) thread. GAME STATE: every answer is shared state,
+// alike on every machine; the local interface reads it to decide what to
+// send, the command handlers to decide what to do.
+#pragma once
+
+#include <cstdint>
+
+class GCommandPacket;
+class GPlayer;
+struct MapCoords;
+
+class PlayerWorld {
+ public:
+  virtual ~PlayerWorld() = default;
+  virtual int32_t GameTurn() = 0;
+  virtual bool WorldPaused() = 0;
+  virtual GCommandPacket* CommandPacket() = 0;
+  virtual GPlayer* PlayerRecord(int32_t number) = 0;
+  // 0 single player, 1 internet, 2 local network.
+  virtual int32_t NetworkGameKind() { return 0; }
+  virtual float MillisecondsPerTurn() { return 100.0f; }
+  // The player's influence at the point, in [-1, 1]. Stand-in until the
+  // influence rings: 1 everywhere.
+  virtual float InfluenceAt(int32_t /*player*/, const MapCoords& /*point*/) { return 1.0f; }
+};
+
+// Null when no game is running.
+PlayerWorld* ThePlayerWorld();
+void SetPlayerWorld(PlayerWorld* world);

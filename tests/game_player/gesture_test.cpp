@@ -1,0 +1,211 @@
+// Gesture recognition: strokes drawn as polylines through the recorder,
+// matched against shapes loaded from a gestures file: the same shape drawn
+// elsewhere and larger, its mirror image, a stroke with a lead-in before
+// the gesture, a stroke too small to have corners, and the aspect classes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "game/boot/gestures.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+struct P {
+  float x, y;
+};
+
+// Draws the polyline in about 60 samples (a stroke of a second or so), or
+// with a sample every `step` pixels when that is given.
+GestureSystem Draw(const std::vector<P>& line, float step = 0.0f) {
+  if (step <= 0.0f) {
+    float total = 0.0f;
+    for (size_t i = 1; i < line.size(); ++i)
+      total += std::sqrt((line[i].x - line[i - 1].x) * (line[i].x - line[i - 1].x) +
+                         (line[i].y - line[i - 1].y) * (line[i].y - line[i - 1].y));
+    step = std::max(total / 60.0f, 1.0f);
+  }
+  GestureSystem g;
+  g.Reset();
+  g.AddPoint(TW3DVector{}, static_cast<int32_t>(line[0].x), static_cast<int32_t>(line[0].y));
+  for (size_t i = 1; i < line.size(); ++i) {
+    const float dx = line[i].x - line[i - 1].x, dy = line[i].y - line[i - 1].y;
+    const int n = std::max(1, static_cast<int>(std::sqrt(dx * dx + dy * dy) / step));
+    for (int k = 1; k <= n; ++k) {
+      const float t = static_cast<float>(k) / static_cast<float>(n);
+      g.AddPoint(TW3DVector{}, static_cast<int32_t>(std::lround(line[i - 1].x + dx * t)),
+                 static_cast<int32_t>(std::lround(line[i - 1].y + dy * t)));
+    }
+  }
+  return g;
+}
+
+GestureSystemData Shape(const std::vector<P>& line, float step = 0.0f) {
+  GestureSystemData s;
+  s.BuildFromStroke(Draw(line, step));
+  return s;
+}
+
+std::vector<P> Scaled(const std::vector<P>& line, float k, float ox, float oy, bool mirror = false) {
+  std::vector<P> out;
+  for (const P& p : line) out.push_back(P{ox + (mirror ? -p.x : p.x) * k, oy + p.y * k});
+  return out;
+}
+
+void Put32(std::string* out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out->push_back(static_cast<char>(v >> (8 * i)));
+}
+void PutF(std::string* out, float f) {
+  uint32_t v = 0;
+  std::memcpy(&v, &f, 4);
+  Put32(out, v);
+}
+
+// The gestures file of the shapes, as the format lays it out.
+std::string FileOf(const std::vector<GestureSystemData>& shapes) {
+  std::string out;
+  Put32(&out, static_cast<uint32_t>(shapes.size()));
+  for (const GestureSystemData& g : shapes) {
+    for (int k = 0; k < kGesturePoints; ++k) {
+      PutF(&out, g.points[k].x);
+      PutF(&out, 0.0f);
+      PutF(&out, g.points[k].y);
+      PutF(&out, g.points[k].turn);
+      Put32(&out, static_cast<uint32_t>(g.points[k].direction));
+    }
+    Put32(&out, g.count);
+    Put32(&out, g.number);
+    Put32(&out, g.placeKind);
+    Put32(&out, static_cast<uint32_t>(g.directionCheck));
+    Put32(&out, static_cast<uint32_t>(g.mirrorAllowed));
+    Put32(&out, static_cast<uint32_t>(g.aspectCheck));
+    PutF(&out, g.aspect);
+  }
+  return out;
+}
+
+// Unit polylines (0..1), screen y downwards.
+const std::vector<P> kZ = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};              // "S Shape" stand-in
+const std::vector<P> kL = {{0, 0}, {0, 1}, {0.7f, 1}, {0.7f, 0.5f}};    // "Cyrillic L"
+const std::vector<P> kW = {{0, 0}, {0.25f, 1}, {0.5f, 0.3f}, {0.75f, 1}, {1, 0}};  // "W Shape"
+const std::vector<P> kFlat = {{0, 0}, {1, 0}, {1, 0.2f}, {0, 0.2f}};     // wide and low
+
+class Gestures : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto make = [](const std::vector<P>& line, uint8_t number, int32_t mirror, int32_t aspectCheck) {
+      GestureSystemData g = Shape(Scaled(line, 200.0f, 100.0f, 100.0f));
+      g.number = number;
+      g.mirrorAllowed = mirror;
+      g.aspectCheck = aspectCheck;
+      return g;
+    };
+    shapes_.push_back(make(kZ, 3, 1, 0));
+    shapes_.push_back(make(kL, 16, 0, 0));
+    shapes_.push_back(make(kW, 20, 1, 0));
+    GestureSystemData wide = make(kFlat, 23, 0, 1);
+    wide.aspect = 5.0f;
+    shapes_.push_back(wide);
+    const std::string path = (dir_.Path() / "Gestures.kst").string();
+    std::ofstream(path, std::ios::binary) << FileOf(shapes_);
+    ASSERT_EQ(list_.Load(path.c_str()), 1);
+    ASSERT_EQ(list_.Count(), shapes_.size());
+  }
+  std::vector<GestureSystemData> shapes_;
+  GestureSystemDataList list_;
+  testsupport::TempDir dir_{"veldmark-gestures"};
+};
+
+TEST_F(Gestures, StrokesMatchTheirGestureOrNothing) {
+  struct Case {
+    const char* what;
+    std::vector<P> line;
+    int number;  // 0: no match
+    int mirrored;
+  };
+  const std::vector<Case> cases = {
+      {"Z larger, elsewhere", Scaled(kZ, 300.0f, 50.0f, 40.0f), 3, 0},
+      {"Z mirrored", Scaled(kZ, 250.0f, 400.0f, 60.0f, true), 3, 1},
+      {"L", Scaled(kL, 150.0f, 200.0f, 200.0f), 16, 0},
+      {"L mirrored: not allowed", Scaled(kL, 150.0f, 400.0f, 200.0f, true), 0, 0},
+      {"W", Scaled(kW, 240.0f, 60.0f, 60.0f), 20, 0},
+      {"too small to have corners", Scaled(kZ, 3.0f, 100.0f, 100.0f), 0, 0},
+  };
+  for (const Case& c : cases) {
+    GestureSystemData stroke = Shape(c.line, c.what[0] == 't' ? 1.0f : 0.0f);
+    GestureMatch m;
+    const int found = c.number == 0 ? list_.MatchAny(stroke, &m) : list_.MatchById(c.number, stroke, &m);
+    if (c.number == 0) {
+      EXPECT_EQ(found, 0) << c.what << " matched " << static_cast<int>(m.number);
+    } else {
+      EXPECT_EQ(found, 1) << c.what;
+      EXPECT_EQ(m.number, c.number) << c.what;
+      EXPECT_EQ(m.mirrored, c.mirrored) << c.what;
+    }
+  }
+}
+
+TEST_F(Gestures, ALeadInBeforeTheGestureStillMatches) {
+  // A long stroke down and to the left first, then the Z: the match starts later.
+  std::vector<P> line = {{60, 400}, {60, 100}};
+  for (const P& p : Scaled(kZ, 250.0f, 100.0f, 100.0f)) line.push_back(p);
+  GestureMatch m;
+  ASSERT_EQ(list_.MatchById(3, Shape(line), &m), 1);
+  EXPECT_GE(m.first, 1) << "the lead-in is not part of the match";
+}
+
+TEST_F(Gestures, AspectClasses) {
+  float box1[4] = {0, 0, 99, 99};
+  EXPECT_NEAR(GestureAspect(box1, 640, 480), 100.0f / (100.0f * 640.0f / 480.0f), 1e-5f);
+  // A flat gesture (aspect 5, checked): a stroke of the same turns but of
+  // aspect about 1 is refused; drawn wide (aspect above 4) it matches.
+  const GestureSystemData* wide = list_.FindById(23);
+  ASSERT_NE(wide, nullptr);
+  GestureMatch m;
+  EXPECT_EQ(list_.Match(*wide, Shape({{100, 100}, {300, 100}, {300, 200}, {100, 200}}), &m), 0);
+  EXPECT_EQ(list_.Match(*wide, Shape({{50, 100}, {600, 100}, {600, 200}, {50, 200}}), &m), 1);
+  // A gesture of two points matches at the first start; its aspect test
+  // takes the stroke's first segment: a stroke of aspect above 4 passes a
+  // gesture of aspect 1, a stroke of aspect about 1 fails one of aspect 5.
+  GestureSystemData two;
+  two.count = 2;
+  two.points[1].x = 1.0f;
+  two.aspectCheck = 1;
+  two.aspect = 1.0f;
+  const GestureSystemData flatStroke = Shape({{50, 100}, {650, 100}, {650, 180}});
+  const GestureSystemData squareStroke = Shape({{100, 100}, {300, 300}, {500, 100}});
+  EXPECT_EQ(list_.Match(two, flatStroke, &m), 1);
+  EXPECT_EQ(list_.Match(two, squareStroke, &m), 1);
+  two.aspect = 5.0f;
+  EXPECT_EQ(list_.Match(two, squareStroke, &m), 0);
+  EXPECT_EQ(list_.Match(two, flatStroke, &m), 1);
+}
+
+TEST_F(Gestures, TheRecorderKeepsEightySamplesAndRestartsAfterSeventyRepeats) {
+  GestureSystem g;
+  g.Reset();
+  for (int i = 0; i < 85; ++i) g.AddPoint(TW3DVector{}, 10 + i * 5, 10);
+  EXPECT_EQ(g.Count(), 80);
+  EXPECT_EQ(g.Sample(0).point.x, 35.0f) << "the oldest held is the sixth drawn";
+  for (int i = 0; i < 70; ++i) g.AddPoint(TW3DVector{}, 500, 500);  // a new point, then 69 repeats
+  EXPECT_EQ(g.Count(), 80);
+  g.AddPoint(TW3DVector{}, 500, 500);  // the seventieth repeat
+  EXPECT_EQ(g.Count(), 1);
+}
+
+TEST_F(Gestures, AFaultyFileLoadsNothing) {
+  std::string bytes = FileOf(shapes_);
+  const std::string path = (dir_.Path() / "bad.kst").string();
+  std::ofstream(path, std::ios::binary) << bytes.substr(0, bytes.size() - 1);
+  EXPECT_EQ(list_.Load(path.c_str()), 0);
+  EXPECT_EQ(list_.Count(), 0u);
+  bytes[4 + 1600] = static_cast<char>(81);  // a point count over 80
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+  EXPECT_EQ(list_.Load(path.c_str()), 0);
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+// Interface recordings: a recorded pick-up and throw played back into a
+// fresh session sends the same commands; records of an unknown kind, cut
+// files and folder names are refused.
+#include <filesystem>
+
+#include "game/player/interfacerecord.h"
+#include "tests/game_player/hand_fixture.h"
+
+namespace handtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+class InterfaceRecording : public HandSession {
+ protected:
+  // What the session sent: code and thing, in order (hand and camera
+  // positions left out: a playback places the camera itself).
+  std::vector<std::pair<int32_t, int32_t>> Actions() const {
+    std::vector<std::pair<int32_t, int32_t>> out;
+    for (const SentCommand& c : recorder.sent) {
+      const int32_t code = c.record.Code();
+      if (code == 21 || code == 22 || code == 23) continue;
+      // Things by which of the world's things they are (offsets differ between sessions).
+      const int32_t offset = c.record.ObjectOffset();
+      const int32_t which = code != 19 && code != 32 ? 0
+                            : offset == HeapOffsetOf(a)  ? 1
+                            : offset == HeapOffsetOf(b)  ? 2
+                            : offset == HeapOffsetOf(rock) ? 3
+                                                           : -1;
+      out.emplace_back(code, which);
+    }
+    return out;
+  }
+  void Session() {
+    Point(200, 200);
+    Frames(3);
+    Press(TWMouseRightDown);
+    Frame();
+    Press(TWMouseRightUp);
+    Frames(4);
+    Point(300, 300);
+    Frames(2);
+    Press(TWMouseRightDown);
+    Frames(12);
+    Press(TWMouseRightUp);
+    Frames(3);
+    Press(TWMouseLeftDown);
+    Frames(2);
+    Press(TWMouseLeftUp);
+    Frames(6);
+  }
+  testsupport::WorkingDir work_{"veldmark-record"};
+};
+
+TEST_F(InterfaceRecording, APlaybackSendsTheCommandsTheRecordedSessionSent) {
+  MakeLocal();
+  ASSERT_TRUE(face->StartRecording(kInterfaceRecordFile));
+  Session();
+  face->StopRecording();
+  const auto live = Actions();
+  ASSERT_FALSE(live.empty());
+  EXPECT_EQ(CountSent(19), 1);
+  EXPECT_EQ(CountSent(32), 1);
+  const uintmax_t size = fs::file_size(kInterfaceRecordFile);
+  EXPECT_GT(size, 0u);
+  EXPECT_EQ(size % kInterfaceRecordSize, 0u);
+  fs::copy_file(kInterfaceRecordFile, "session.hnd");
+
+  // A fresh session of the same world plays it back.
+  TearDown();
+  recorder = RecordingSink{};
+  frameNumber = 0;
+  link.ms = 1000;
+  SetUp();
+  MakeLocal();
+  ASSERT_TRUE(face->StartPlayback("session.hnd", 7));
+  EXPECT_TRUE(face->IsPlayingBack(7));
+  EXPECT_FALSE(face->IsPlayingBack(3));
+  for (int i = 0; i < 200 && face->IsPlayingBack(0); ++i) Frame();
+  EXPECT_FALSE(face->IsPlayingBack(0)) << "the playback ends with its file";
+  Frames(10);
+  EXPECT_EQ(Actions(), live);
+  EXPECT_EQ(face->Status()->GetHeldObject(), a);
+}
+
+TEST_F(InterfaceRecording, AnUnknownKindOrACutRecordEndsThePlaybackUnread) {
+  MakeLocal();
+  InterfaceRecord r;
+  r.kind = kMsgActionPress;
+  uint8_t good[kInterfaceRecordSize];
+  r.Write(good);
+  uint8_t bad[kInterfaceRecordSize];
+  r.kind = 9;
+  r.Write(bad);
+  InterfaceRecord read;
+  EXPECT_FALSE(read.Read(bad));
+  EXPECT_TRUE(read.Read(good));
+  {
+    std::FILE* f = std::fopen("bad.hnd", "wb");
+    std::fwrite(bad, 1, sizeof bad, f);
+    std::fwrite(good, 1, sizeof good, f);
+    std::fclose(f);
+  }
+  EXPECT_FALSE(face->StartPlayback("bad.hnd", 1)) << "the first record is refused: no playback";
+  Frames(5);
+  EXPECT_EQ(face->State(), kStateNormal);
+  EXPECT_EQ(face->events, 0);
+  {
+    std::FILE* f = std::fopen("cut.hnd", "wb");
+    std::fwrite(good, 1, 60, f);
+    std::fclose(f);
+  }
+  EXPECT_FALSE(face->StartPlayback("cut.hnd", 1));
+  // Names with folders never reach the file system.
+  for (const char* name : {"../session.hnd", "/tmp/x.hnd", "a\\b.hnd", "C:x.hnd", "..", ""})
+    EXPECT_EQ(CheckedRecordFileName(name), nullptr) << name;
+  EXPECT_STREQ(CheckedRecordFileName("InterfaceRecord.hnd"), "InterfaceRecord.hnd");
+}
+
+}  // namespace
+}  // namespace handtest

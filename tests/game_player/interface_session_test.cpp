@@ -1,0 +1,284 @@
+// The interface in a headless session, driven through the mouse: picking up
+// a villager, a refused second pick-up, interacting, the landscape lock,
+// both buttons, the paused world and the throw; then the recorded command
+// packets replayed in a fresh process give the same status records and
+// per-turn digests.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "tests/game_player/hand_fixture.h"
+
+namespace handtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+void WriteBlobs(const fs::path& path, const std::vector<std::vector<uint8_t>>& blobs) {
+  std::ofstream out(path, std::ios::binary);
+  for (const auto& blob : blobs) {
+    const uint32_t n = static_cast<uint32_t>(blob.size());
+    out.write(reinterpret_cast<const char*>(&n), 4);
+    out.write(reinterpret_cast<const char*>(blob.data()), n);
+  }
+}
+
+std::vector<std::vector<uint8_t>> ReadBlobs(const fs::path& path) {
+  std::vector<std::vector<uint8_t>> blobs;
+  std::ifstream in(path, std::ios::binary);
+  uint32_t n = 0;
+  while (in.read(reinterpret_cast<char*>(&n), 4)) {
+    if (n > (1u << 20)) break;
+    std::vector<uint8_t> blob(n);
+    if (!in.read(reinterpret_cast<char*>(blob.data()), n)) break;
+    blobs.push_back(std::move(blob));
+  }
+  return blobs;
+}
+
+// Per turn: a count, then the packets as blobs inside one blob.
+std::vector<std::vector<uint8_t>> FlattenTurns(const std::vector<std::vector<std::vector<uint8_t>>>& turns) {
+  std::vector<std::vector<uint8_t>> out;
+  for (const auto& turn : turns) {
+    std::vector<uint8_t> blob;
+    for (const auto& packet : turn) {
+      const uint32_t n = static_cast<uint32_t>(packet.size());
+      for (int i = 0; i < 4; ++i) blob.push_back(static_cast<uint8_t>(n >> (8 * i)));
+      blob.insert(blob.end(), packet.begin(), packet.end());
+    }
+    out.push_back(std::move(blob));
+  }
+  return out;
+}
+
+class InterfaceSession : public HandSession {
+ protected:
+  // Picks A up with the action (right) button held three turns.
+  void PickUpA() {
+    Point(300, 300);
+    Frames(kFramesPerTurn - frameNumber % kFramesPerTurn);  // to a turn boundary
+    pressFrame = frameNumber + 1;
+    pressMs = link.ms + kFrameMs;
+    Press(TWMouseRightDown);
+    Frames(3 * kFramesPerTurn);
+    Press(TWMouseRightUp);
+    Frames(kFramesPerTurn);
+  }
+  int32_t pressFrame = 0;
+  uint32_t pressMs = 0;
+};
+
+TEST_F(InterfaceSession, RightPressOnAVillagerPicksItUpAtTheNextTurn) {
+  MakeLocal();
+  PickUpA();
+  EXPECT_EQ(CountSent(19), 1) << "one pick-up command for the whole press";
+  const SentCommand* pickUp = LastSent(19);
+  ASSERT_NE(pickUp, nullptr);
+  EXPECT_EQ(pickUp->record.ObjectOffset(), HeapOffsetOf(a));
+  // The pluck pose is done within 0.13 s and a frame of the press.
+  EXPECT_LE(static_cast<uint32_t>(pickUp->frame - pressFrame) * kFrameMs, kHandPoseBlend + kFrameMs);
+  // Carried out at the turn that follows the frame that sent it.
+  const int32_t sentTurn = pickUp->frame / kFramesPerTurn;
+  ASSERT_GT(static_cast<int32_t>(digests.size()), sentTurn);
+  EXPECT_EQ(face->Status()->GetHeldObject(), a);
+  EXPECT_NE(a->mapFlags & kHandFlagHeld, 0) << "the held flag";
+  EXPECT_EQ(a->IsInMap(), 0);
+  EXPECT_EQ(face->State(), kStateNormal);
+  EXPECT_EQ(face->PointerStateNow(), kPtrObjectInHand);
+  EXPECT_EQ(CountSent(32), 0) << "a held press is no click";
+
+  // A second pick-up (of B) while A is held: refused, only the sender's
+  // interaction is reset, and B stays where it was.
+  game->packet.SendCommandWithThing(19, HeapOffsetOf(b));
+  Frames(kFramesPerTurn);
+  EXPECT_EQ(face->Status()->GetHeldObject(), a);
+  EXPECT_EQ(b->mapFlags & kHandFlagHeld, 0);
+  EXPECT_NE(b->IsInMap(), 0);
+}
+
+TEST_F(InterfaceSession, AThingThatCanOnlyBeInteractedWithSendsInteractAtOnce) {
+  MakeLocal();
+  Point(200, 200);
+  Frames(2);
+  Press(TWMouseRightDown);
+  Frame();
+  EXPECT_EQ(CodesOf(frameNumber), std::vector<int32_t>{32});
+  const SentCommand* interact = LastSent(32);
+  ASSERT_NE(interact, nullptr);
+  EXPECT_EQ(interact->record.ObjectOffset(), HeapOffsetOf(rock));
+  Press(TWMouseRightUp);
+  Frames(kFramesPerTurn);
+  EXPECT_EQ(g_rockInteractions, 1);
+  EXPECT_EQ(CountSent(19), 0);
+}
+
+TEST_F(InterfaceSession, GrabOnLandLocksTheLandscapeAndBothButtonsZoom) {
+  MakeLocal();
+  Point(100, 400);
+  Frames(2);
+  Press(TWMouseLeftDown);
+  Frame();
+  EXPECT_EQ(face->State(), kStateLandscapeLock);
+  EXPECT_EQ(face->PointerStateNow(), kPtrGripLandscape);
+  const SentCommand* slap = LastSent(43);
+  ASSERT_NE(slap, nullptr);
+  EXPECT_EQ(slap->frame, frameNumber);
+  EXPECT_EQ(slap->record.Int32(20), 2) << "the hand-slap kind";
+  EXPECT_NEAR(slap->record.Float(8), 100.0f, 0.01f);
+  EXPECT_NEAR(slap->record.Float(16), 400.0f, 0.01f);
+
+  Press(TWMouseRightDown);
+  Frame();
+  EXPECT_EQ(face->PointerStateNow(), kPtrZoomLandscape);
+  Press(TWMouseRightUp);
+  Press(TWMouseLeftUp);
+  Frame();
+  EXPECT_EQ(face->State(), kStateNormal);
+  EXPECT_EQ(CountSent(19), 0);
+}
+
+TEST_F(InterfaceSession, InAPausedWorldOnlyTheGrabButtonWorks) {
+  MakeLocal();
+  Point(300, 300);
+  Frames(2);
+  game->flags |= kGamePaused;
+  Press(TWMouseRightDown);
+  for (int i = 0; i < 20; ++i) {  // frames only: a paused world runs no turns
+    link.ms += kFrameMs;
+    recorder.frame = ++frameNumber;
+    face->BeforeRender();
+    face->AfterRender();
+    PollMouseMessages(mouse, face);
+    face->FrameStep();
+    recorder.TakeNew(game->packet.Bytes(), game->packet.WritePosition());
+  }
+  EXPECT_EQ(face->State(), kStateNormal);
+  EXPECT_TRUE(recorder.sent.empty()) << "the action button does nothing while paused";
+  Press(TWMouseRightUp);
+  Press(TWMouseLeftDown);
+  link.ms += kFrameMs;
+  recorder.frame = ++frameNumber;
+  face->BeforeRender();
+  face->AfterRender();
+  PollMouseMessages(mouse, face);
+  face->FrameStep();
+  recorder.TakeNew(game->packet.Bytes(), game->packet.WritePosition());
+  EXPECT_EQ(face->State(), kStateLandscapeLock);
+  EXPECT_EQ(CodesOf(frameNumber), std::vector<int32_t>{43});
+}
+
+TEST_F(InterfaceSession, AThrownVillagerFliesAtTheNextTurnWithTheMotionRecordsVelocity) {
+  MakeLocal();
+  PickUpA();
+  ASSERT_EQ(face->Status()->GetHeldObject(), a);
+  // Action press over open land: the throw.
+  Point(320, 300);
+  Frame();
+  if (frameNumber % kFramesPerTurn == kFramesPerTurn - 1) Frame();
+  Press(TWMouseRightDown);
+  Frame();
+  EXPECT_EQ(face->State(), kStateInThrow);
+  EXPECT_EQ(face->PointerStateNow(), kPtrInThrow);
+  int32_t x = 320;
+  int32_t releaseFrame = 0;
+  for (int i = 0; i < 7; ++i) {
+    x += 40;
+    Point(x, 300);
+    // Release on a frame that is not a turn's, so the frame's commands are its own.
+    if (i == 6) {
+      if ((frameNumber + 1) % kFramesPerTurn == 0) Frame();
+      Press(TWMouseRightUp);
+      releaseFrame = frameNumber + 1;
+    }
+    Frame();
+    EXPECT_LE(face->Hand().maxSpringSpeed, kSpringMaxSpeed);
+  }
+  EXPECT_GT(face->Hand().maxSpringSpeed, kMaxThrowSpeed) << "the spring ran fast enough for the limit to act";
+  EXPECT_EQ(CodesOf(releaseFrame), (std::vector<int32_t>{77, 77, 22, 18}));
+  const SentCommand* motion = LastSent(77);
+  ASSERT_NE(motion, nullptr);
+  HandMotionRecord sent;
+  sent.Read(motion->record.bytes + 8);
+  const float speed = std::sqrt(sent.velocity.x * sent.velocity.x + sent.velocity.y * sent.velocity.y +
+                                sent.velocity.z * sent.velocity.z);
+  EXPECT_LE(speed, kMaxThrowSpeed + 0.001f) << "the release carries the limited velocity";
+  EXPECT_NE(a->mapFlags & kHandFlagHeld, 0) << "nothing happens before the turn";
+
+  Frames(kFramesPerTurn - frameNumber % kFramesPerTurn);  // the next turn
+  EXPECT_EQ(face->Status()->GetHeldObject(), nullptr);
+  EXPECT_EQ(a->mapFlags & kHandFlagHeld, 0);
+  EXPECT_NE(a->mapFlags & kHandFlagFlying, 0) << "in flight";
+  ASSERT_EQ(NullThrowCount(), 1);
+  const HandThrow* hurl = NullThrowAt(0);
+  EXPECT_EQ(hurl->thing, a);
+  const TW3DVector limited = LimitThrowVelocity(face->Status()->MotionRecord().velocity);
+  EXPECT_EQ(hurl->velocity.x, limited.x);
+  EXPECT_EQ(hurl->velocity.y, limited.y);
+  EXPECT_EQ(hurl->velocity.z, limited.z);
+  EXPECT_EQ(hurl->velocity.x, sent.velocity.x);
+  EXPECT_EQ(hurl->velocity.z, sent.velocity.z);
+  HandThrowLanded(a);
+  EXPECT_EQ(a->mapFlags & kHandFlagFlying, 0);
+  EXPECT_EQ(NullThrowCount(), 0);
+}
+
+// The whole session, recorded; then replayed by a second process of this
+// program that has no local interface at all.
+TEST_F(InterfaceSession, RecordedPacketsReplayInAFreshProcessToTheSameStatusRecords) {
+  MakeLocal();
+  Point(200, 200);
+  Frames(2);
+  Press(TWMouseRightDown);
+  Frame();
+  Press(TWMouseRightUp);
+  Frames(kFramesPerTurn);
+  ASSERT_EQ(g_rockInteractions, 1);
+  PickUpA();
+  game->packet.SendCommandWithThing(19, HeapOffsetOf(b));  // refused alike everywhere
+  Frames(2 * kFramesPerTurn);
+  ASSERT_EQ(face->Status()->GetHeldObject(), a);
+
+  const fs::path dir = tmp_.Path();
+  WriteBlobs(dir / "packets.bin", FlattenTurns(packets));
+  WriteBlobs(dir / "digests.bin", digests);
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  ASSERT_EQ(setenv("VELDMARK_HAND_REPLAY", dir.string().c_str(), 1), 0);
+  const std::string command = "\"" + self + "\" --gtest_filter=InterfaceReplay.FromRecording > \"" +
+                              (dir / "child.log").string() + "\" 2>&1";
+  const int status = std::system(command.c_str());
+  unsetenv("VELDMARK_HAND_REPLAY");
+  ASSERT_EQ(status, 0) << "the replaying process failed; see its log";
+  const auto replayed = ReadBlobs(dir / "replayed.bin");
+  ASSERT_EQ(replayed.size(), digests.size());
+  for (size_t turn = 0; turn < digests.size(); ++turn) EXPECT_EQ(replayed[turn], digests[turn]) << "turn " << turn;
+}
+
+class InterfaceReplay : public HandSession {};
+
+TEST_F(InterfaceReplay, FromRecording) {
+  const char* dir = std::getenv("VELDMARK_HAND_REPLAY");
+  if (dir == nullptr) GTEST_SKIP() << "run by the recording test";
+  // No interface of this process is local: only the packets act.
+  const auto turns = ReadBlobs(fs::path(dir) / "packets.bin");
+  std::vector<std::vector<uint8_t>> out;
+  for (const auto& turn : turns) {
+    size_t position = 0;
+    while (position + 4 <= turn.size()) {
+      const uint32_t n = static_cast<uint32_t>(turn[position]) | (static_cast<uint32_t>(turn[position + 1]) << 8) |
+                         (static_cast<uint32_t>(turn[position + 2]) << 16) |
+                         (static_cast<uint32_t>(turn[position + 3]) << 24);
+      position += 4;
+      ASSERT_LE(position + n, turn.size());
+      ASSERT_TRUE(game->sessionSink.WritePacket(turn.data() + position, n));
+      position += n;
+    }
+    game->ReadCommands();
+    game->ProcessTurn();
+    out.push_back(Digest());
+  }
+  WriteBlobs(fs::path(dir) / "replayed.bin", out);
+}
+
+}  // namespace
+}  // namespace handtest
