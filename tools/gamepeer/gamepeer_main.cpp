@@ -374,7 +374,6 @@ int main(int argc, char** argv) {
     if (p == nullptr || p->number < 0 || p->number >= kNeutralPlayer) continue;
     const std::string name(p->name.begin(), p->name.end());
     game->players[p->number].Setup(kPlayerHuman, p->number, name.c_str());
-    game->players[p->number].interfaces[0].exists = true;
     game->sessionPositions[p->number] = p->number;
   }
   game->sessionPlayers = static_cast<uint8_t>(session->GetPlayerCount());

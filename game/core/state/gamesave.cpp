@@ -16,7 +16,6 @@
 namespace {
 
 constexpr const char* kGameRevisionText = "$Revision: 756 $";
-constexpr int32_t kPlayerSaveType = 99;
 // The snow map's two tables (the engine's snow is not built: a fresh map's
 // zeros are written and the values read are not used).
 constexpr int32_t kSnowCells = 16384;

@@ -9,6 +9,7 @@
 #include "game/core/state/gamestate.h"
 #include "game/core/state/syncstate.h"
 #include "game/core/state/turnstandins.h"
+#include "game/player/ginterface.h"
 #include "platform/net/session.h"
 #include "platform/twlog/tw_debug_printf.h"
 #include "platform/win/file.h"
@@ -215,7 +216,7 @@ void Network::PlayerLeft() {
   // The player's hand goes: its interface (the only one) leaves the session,
   // and the computer takes the player over.
   turnstandin::PlayerLeavingStep(player->number);
-  player->interfaces[0].exists = false;
+  if (GInterface* hand = player->GetInterface(0)) hand->SetActive(false);
   if (player->type != kPlayerComputer) {
     player->type = kPlayerComputer;
     local_->ShowMessage(narrow + " has left the game");
