@@ -25,6 +25,9 @@ void CopyText(char* out, const std::uint8_t* in, std::size_t width) {
 }
 
 bool ReadWords(TWFile& file, std::vector<std::int32_t>* out, std::uint64_t count) {
+  // No segment is larger than the file library's limit: a count beyond it is
+  // a lying size, refused before anything is allocated for it.
+  if (count > TW_MAX_SEGMENT_SIZE / 4) return false;
   std::vector<std::uint8_t> bytes;
   try {
     bytes.resize(count * 4);
@@ -161,7 +164,7 @@ TW_AudioBank* TW_AudioSystem::TWBankRegister(const char* fileName, std::uint8_t 
   const std::uint32_t count = ReadLE32(countWord) & 0xFFFF;
   const std::uint32_t atmosCount = ReadLE32(countWord) >> 16;
   const std::uint32_t tableSize = file.GetSegmentSize();
-  if (tableSize == 0xFFFFFFFFu || 4ull + static_cast<std::uint64_t>(count) * TW_BankSample::kFileSize > tableSize)
+  if (tableSize >= TW_MAX_SEGMENT_SIZE || 4ull + static_cast<std::uint64_t>(count) * TW_BankSample::kFileSize > tableSize)
     return fail(6);
   std::vector<std::uint8_t> records;
   try {

@@ -30,16 +30,25 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # failure fails every run.
 (cd "$BUILD" && ctest --output-on-failure -j "$JOBS" --timeout 600 --repeat until-pass:3)
 
-# Short coverage-guided runs of every fuzz target (libFuzzer).
+# Short coverage-guided runs of every fuzz target (libFuzzer), as many at a
+# time as there are jobs: each run is one process of one thread.
 phase "fuzz runs"
-for f in "$BUILD"/fuzz/fuzz_*; do
-  [ -x "$f" ] || continue
+fuzz_one() {
+  local f=$1 name corpus seeds
   name=$(basename "$f")
   corpus="$BUILD/corpus/$name"; mkdir -p "$corpus"
   seeds="fuzz/seeds/${name#fuzz_}"
-  echo "fuzzing $name for ${FUZZ_SECONDS:-20}s"
-  if [ -d "$seeds" ]; then "$f" -max_total_time="${FUZZ_SECONDS:-20}" -print_final_stats=0 "$corpus" "$seeds" 2>"$BUILD/$name.log" \
-    || { tail -50 "$BUILD/$name.log"; exit 1; }
-  else "$f" -max_total_time="${FUZZ_SECONDS:-20}" "$corpus" 2>"$BUILD/$name.log" || { tail -50 "$BUILD/$name.log"; exit 1; }; fi
-done
+  set -- "$corpus"
+  [ -d "$seeds" ] && set -- "$corpus" "$seeds"
+  if "$f" -max_total_time="${FUZZ_SECONDS:-20}" -print_final_stats=0 "$@" 2>"$BUILD/$name.log"; then
+    echo "fuzzed $name for ${FUZZ_SECONDS:-20}s"
+  else
+    echo "fuzz target $name failed:"; tail -50 "$BUILD/$name.log"; return 1
+  fi
+}
+export -f fuzz_one
+export BUILD
+fuzzers=()
+for f in "$BUILD"/fuzz/fuzz_*; do [ -x "$f" ] && fuzzers+=("$f"); done
+printf '%s\n' "${fuzzers[@]}" | xargs -P "$JOBS" -I{} bash -c 'fuzz_one "$1"' _ {}
 echo "wall time: $(( $(date +%s) - start )) s"
