@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "game/camera/cameraneighbours.h"
-#include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/gamething.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/landscape/landscape.h"
@@ -107,15 +106,4 @@ TW3DVector WorldPointOf(const MapCoords& p) {
 
 void ExpSmoother::Update(float dt, float target) {
   value += (target - value) * (1.0f - static_cast<float>(std::exp(static_cast<double>(-dt * rate))));
-}
-
-void SaveVector(GameOSFile* file, const TW3DVector& v) {
-  file->SaveFloat(v.x);
-  file->SaveFloat(v.y);
-  file->SaveFloat(v.z);
-}
-void LoadVector(GameOSFile* file, TW3DVector* v) {
-  file->LoadFloat(&v->x);
-  file->LoadFloat(&v->y);
-  file->LoadFloat(&v->z);
 }

@@ -13,7 +13,6 @@
 #include "game/core/kernel/smoothfloat.h"
 #include "tw3dlib/maths/vector.h"
 
-class GameOSFile;
 class GameThingWithPos;
 
 inline constexpr float kCloseUpPitch = 1.5393804f;  // 0.98 x pi/2
@@ -69,7 +68,3 @@ struct ExpSmoother {
   // value += (target - value) x (1 - e^(-dt x rate)).
   void Update(float dt, float target);
 };
-
-// A vector in a save: its three floats, x, y, z.
-void SaveVector(GameOSFile* file, const TW3DVector& v);
-void LoadVector(GameOSFile* file, TW3DVector* v);

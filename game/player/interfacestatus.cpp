@@ -15,18 +15,6 @@ float Length(const TW3DVector& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z
 
 int32_t ToMap(float world) { return static_cast<int32_t>(std::lround(world * 6553.6f)); }
 
-void SaveVector(GameOSFile* file, const TW3DVector& v) {
-  file->SaveFloat(v.x);
-  file->SaveFloat(v.y);
-  file->SaveFloat(v.z);
-}
-
-void LoadVector(GameOSFile* file, TW3DVector* v) {
-  file->LoadFloat(&v->x);
-  file->LoadFloat(&v->y);
-  file->LoadFloat(&v->z);
-}
-
 }  // namespace
 
 GInterfaceStatus::GInterfaceStatus() { Reset(nullptr); }

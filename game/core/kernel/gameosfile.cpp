@@ -11,6 +11,7 @@
 #include "game/core/kernel/savefactory.h"
 #include "platform/twlog/tw_debug_printf.h"
 #include "platform/win/file.h"
+#include "tw3dlib/maths/vector.h"
 
 int32_t GameOSFile::writeOk = 0;
 int32_t GameOSFile::readOk = 0;
@@ -320,4 +321,15 @@ void GameOSFile::DeleteUnclaimedRecords() {
   }
   built_.clear();
   loaded.clear();
+}
+
+void SaveVector(GameOSFile* file, const TW3DVector& v) {
+  file->SaveFloat(v.x);
+  file->SaveFloat(v.y);
+  file->SaveFloat(v.z);
+}
+void LoadVector(GameOSFile* file, TW3DVector* v) {
+  file->LoadFloat(&v->x);
+  file->LoadFloat(&v->y);
+  file->LoadFloat(&v->z);
 }

@@ -22,6 +22,7 @@
 
 class GBaseInfo;
 class GameThing;
+struct TW3DVector;
 
 class GameOSFile : public TWReleasedOSFile {
  public:
@@ -182,3 +183,7 @@ class GameOSFile : public TWReleasedOSFile {
   int32_t depth_ = 0;
   std::string error_;
 };
+
+// A vector in a save: its three floats, x, y, z.
+void SaveVector(GameOSFile* file, const TW3DVector& v);
+void LoadVector(GameOSFile* file, TW3DVector* v);
