@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "bench/support/island_renderer.h"
 #include "game/world/weather/storm.h"
 #include "game/world/weather/weathergrid.h"
 #include "platform/win/window.h"
@@ -78,20 +79,7 @@ bool Ready() {
   static int state = 0;
   if (state != 0) return state > 0;
   state = -1;
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("veldmark-weather-bench-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  fs::current_path(dir);
-  if (!platform::WindowExists()) TWWin::Start(nullptr, nullptr, "", 1);
-  if (!platform::WindowExists() || TWWin::Screen().SetMode(1024, 768, 16) != TW_OK) return false;
-  std::string error;
-  if (!landbuild::Write((dir / "island.dat").string().c_str(), landbuild::MakeIsland(1), &error)) return false;
-  TW3DSettings::SetMaxVRAM(64 << 20);
-  TW3DRender::Initialised() = 1;
-  if (TW3DRender::Start() != 1 || TW3DRender::Device() == nullptr) return false;
-  TW3DLandscape::SetFileName((dir / "island.dat").string().c_str());
-  if (TW3DLandscape::Load() != 1) return false;
-  TW3DLandscape::PresetGroundLines();
+  if (!benchisland::StartRendererOverIsland("weather", 1024, 768)) return false;
   static SteadyRain rain;
   TW3DWeather::SetSource(&rain);
   TW3DWeather::Open(TW3DWeather::kRainFeature | TW3DWeather::kSnowFeature, 16);
