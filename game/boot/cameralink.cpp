@@ -1,37 +1,10 @@
 #include "game/boot/cameralink.h"
 
 #include "game/boot/game.h"
-#include "game/core/command/inputhooks.h"
-#include "platform/win/scancodes.h"
 #include "twlib/input/tw_mouse.h"
-#include "twlib/window/tw_keyboard.h"
 #include "twlib/window/tw_win.h"
 
-namespace {
-bool KeyDown(int code) { return TWWin::Keyboard().Keys[code & 0xFF] != 0; }
-}  // namespace
-
-bool GameCameraLink::IsActionActive(int32_t action) {
-  const std::uint8_t buttons = TWWin::Mouse().Buttons;
-  switch (action) {
-    case kCamActionGrab: return (buttons & TWMouseLeftDown) != 0;
-    case kCamActionAction: return (buttons & TWMouseRightDown) != 0;
-    case kCamActionZoomIn: return wheelThisFrame_ > 0;
-    case kCamActionZoomOut: return wheelThisFrame_ < 0;
-    case kCamActionModifier: return KeyDown(platform::kScanLeftControl) || KeyDown(platform::kScanRightControl);
-    case kCamActionLeft: return KeyDown(kCamKeyLeft);
-    case kCamActionRight: return KeyDown(kCamKeyRight);
-    case kCamActionForward: return KeyDown(kCamKeyUp);
-    case kCamActionBack: return KeyDown(kCamKeyDown);
-    case kCamActionPitchDown: return KeyDown(kCamKeyPageDown);
-    case kCamActionPitchUp: return KeyDown(kCamKeyPageUp);
-    case kCamActionTurnA: return KeyDown(kCamKeyDelete);
-    case kCamActionTurnB: return KeyDown(kCamKeyEnd);
-    case kCamActionOrbit: return KeyDown(platform::kScanLeftShift) || KeyDown(platform::kScanRightShift);
-    case kCamActionTurnKey: return (buttons & TWMouseMiddleDown) != 0;
-    default: return false;
-  }
-}
+bool GameCameraLink::IsActionActive(int32_t action) { return game_->keyBindings.IsActionActive(action); }
 
 bool GameCameraLink::BothButtonsDown() {
   const std::uint8_t buttons = TWWin::Mouse().Buttons;
@@ -75,10 +48,10 @@ MapCoords GameCameraLink::StatusPosition() {
 uint32_t GameCameraLink::GatherFrameInput() {
   TWMouse& m = TWWin::Mouse();
   CameraInput& in = CameraInputState();
-  InputHookState& hooks = TheInputHookState();
-  wheelThisFrame_ = hooks.wheelSum;
-  in.wheelSum += hooks.wheelSum;
-  hooks.wheelSum = 0;
+  // The wheel's turns the zoom actions took this frame.
+  BindingMouseState& bound = game_->keyBindings.mouse;
+  in.wheelSum += bound.wheelTotal;
+  bound.wheelTotal = 0;
   // Motion from the pointer's positions (its move messages), frame to frame.
   if (havePosition_) {
     in.motionX += m.X - lastX_;

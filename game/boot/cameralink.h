@@ -1,5 +1,5 @@
-// What the local game tells the camera: the default control bindings (a
-// stand-in until the key-binding table is built), the pointer state (a
+// What the local game tells the camera: the control actions (the key
+// bindings), the pointer state (a
 // stand-in until the interface is built: the grab button held is "grip
 // landscape", both buttons a two-button move), the frame times, the temple
 // state, and the mouse's motion, wheel and double clicks gathered once a
@@ -37,18 +37,6 @@ class GameCameraLink final : public CameraNeighbours {
 
  private:
   GGame* game_;
-  int32_t wheelThisFrame_ = 0;
   int32_t lastX_ = 0, lastY_ = 0;
   bool havePosition_ = false;
 };
-
-// The set-1 codes of the default camera keys.
-inline constexpr int kCamKeyUp = 0xC8;
-inline constexpr int kCamKeyDown = 0xD0;
-inline constexpr int kCamKeyLeft = 0xCB;
-inline constexpr int kCamKeyRight = 0xCD;
-inline constexpr int kCamKeyPageUp = 0xC9;
-inline constexpr int kCamKeyPageDown = 0xD1;
-inline constexpr int kCamKeyDelete = 0xD3;
-inline constexpr int kCamKeyEnd = 0xCF;
-inline constexpr int kCamKeyC = 0x2E;

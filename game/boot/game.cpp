@@ -39,6 +39,8 @@ GGame::GGame() {
   services.help = &help;
   services.camera = &camera;
   SetCameraNeighbours(&cameraLink);
+  SetGestureRecogniser(&gestureTrail);
+  SetGestureNeighbours(&gestureNeighbours);
   services.temple = &temple;
   services.land = &TheLandDisplay();
   services.particles = &particleLink;
@@ -70,6 +72,8 @@ GGame::~GGame() {
   network.SetLocal(nullptr);
   camera.Stop();
   if (&Neighbours() == &cameraLink) SetCameraNeighbours(nullptr);
+  if (&TheGestureRecogniser() == &gestureTrail) SetGestureRecogniser(nullptr);
+  if (&TheGestureNeighbours() == &gestureNeighbours) SetGestureNeighbours(nullptr);
   if (TWWin::Keyboard().Handler == &GameKeyHook) TWWin::Keyboard().Handler = nullptr;
   if (TWWin::MouseHook() == &GameMouseHook) TWWin::SetMouseHook(nullptr, nullptr);
   InputHookState& hooks = TheInputHookState();
@@ -93,6 +97,7 @@ int GGame::InitOneTimeOnly() {
   LoadingStageStep("LoadTextScript");
   LoadingStage("TWNetUseProfile");
   TWNetUseProfile();
+  keyBindings.LoadFromProfile();
   LoadingStage("ReinitLoadingScreen");
   ReinitLoadingScreen();
   LoadingStage("EditorPhysics::Load");
@@ -116,7 +121,7 @@ int GGame::InitOneTimeOnly() {
   PSysInit();
   LoadingStage("...Finished PSysGlobal");
   // The profile named by the multiplayer library, when there is one.
-  if (TWNetGetProfileCount() > 0) TWNetUseProfile();
+  if (TWNetGetProfileCount() > 0 && TWNetUseProfile() == TW_OK) keyBindings.LoadFromProfile();
   internetConnected = 0;  // no internet service in this build: no mail
   LoadingStage("GetNumberOfProfiles");
   return 1;

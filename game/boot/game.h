@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <ctime>
 
+#include "game/boot/bindinglink.h"
 #include "game/boot/cameralink.h"
 #include "game/boot/configrun.h"
 #include "game/boot/gameclock.h"
@@ -26,6 +27,7 @@
 #include "game/boot/networklink.h"
 #include "game/boot/particlelink.h"
 #include "game/boot/smallsounds.h"
+#include "game/boot/gesturelink.h"
 #include "game/boot/gestures.h"
 #include "game/boot/standin/localservices.h"
 #include "game/camera/cameraservice.h"
@@ -130,8 +132,10 @@ class GGame : public GameState {
   int RunBoundKeyAction(int32_t code, int32_t modifierKey, int32_t mouseBinding);
   int ExecuteKeyAction(int32_t action);
   void UpdateCameraInputFlags();
-  // The camera's keys: bookmarks (digits 1..7, Backspace, Tab) and following (C).
+  // The camera's fixed keys: bookmarks (digits 1..7, Backspace, Tab).
   int HandleCameraKey(int32_t code, uint16_t keyFlags);
+  // Key action 18: the camera follows the local creature, or stops.
+  void FollowCreatureKey();
 
   // Saved games (gamesaveslots.cpp): the reset before a load and the clock
   // after it, the quick slot's commands (run after the turn that carried
@@ -224,11 +228,18 @@ class GGame : public GameState {
   // Stand-ins of the neighbouring local services, in the services record
   // while this object lives.
   HelpStandIn help;
+  // The rebindable controls, read once a frame; the camera, the interface
+  // and the key actions ask them.
+  GameBindingDevices bindingDevices;
+  KeyBindings keyBindings{&bindingDevices};
   PlayerCamera camera;
   GameCameraLink cameraLink{this};
   GameInterfaceLink interfaceLink{this};
   TempleStandIn temple;
   GestureSystemDataList gestures;
+  // The local interface's gesture trail and what its gesture actions ask.
+  GameGestureTrail gestureTrail{this};
+  GameGestureNeighbours gestureNeighbours{this};
   SmallSoundTable smallSounds;
   SmallSoundsResult smallSoundsResult = SmallSoundsResult::Missing;
   int32_t internetConnected = 0;

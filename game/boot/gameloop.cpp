@@ -301,10 +301,11 @@ void GGame::InterfaceFrameStep() {
   // The frame's mouse events become the local interface's messages, before
   // the camera's update reads the pointer state they lead to.
   platform::CriticalSectionLock lock(TWWin::InputLock());
-  if (GInterface* local = GetLocalInterface()) {
-    PollMouseMessages(TWWin::Mouse(), local);
-    local->FrameStep();
-  }
+  GInterface* local = GetLocalInterface();
+  PollMouseMessages(TWWin::Mouse(), keyBindings, local, [this](int32_t code) {
+    return RunBoundKeyAction(0, 0, code) == 1;
+  });
+  if (local != nullptr) local->FrameStep();
 }
 
 void GGame::SetPaused(bool paused) {
@@ -380,7 +381,7 @@ void GGame::MainLoop() {
     lastFrameStart = frameStart;
     frameStarted = true;
     frameAccumulator = 0.0f;
-    turnstandin::PollKeyBindings();
+    PollKeyBindings(keyBindings, TWWin::Mouse());
     {
       platform::CriticalSectionLock lock(TWWin::InputLock());
       RunQueuedKeyCommands();

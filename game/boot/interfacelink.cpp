@@ -42,23 +42,36 @@ void GameInterfaceLink::WarpCursor(int32_t x, int32_t y) { game_->cameraLink.War
 
 float GameInterfaceLink::FrameSeconds() { return static_cast<float>(game_->lastFrameMs) * 0.001f; }
 
-int32_t PollMouseMessages(TWMouse& mouse, GInterface* face) {
-  if (face == nullptr) return 0;
-  uint8_t events = 0;
+int32_t PollMouseMessages(TWMouse& mouse, KeyBindings& bindings, GInterface* face,
+                          const std::function<bool(int32_t code)>& takeBound) {
   int32_t x = 0, y = 0;
   {
     platform::CriticalSectionLock lock(mouse.Lock());
-    events = mouse.Events;
+    bindings.mouse.events |= mouse.Events;
     mouse.Events = 0;
     x = mouse.X;
     y = mouse.Y;
   }
-  int32_t posted = face->PostMessage(kMsgPointer, x, y);
-  if ((events & TWMouseLeftDouble) != 0) posted += face->PostButtonMessage(kMsgThirdButton);
-  if ((events & TWMouseLeftDown) != 0) posted += face->PostButtonMessage(kMsgGrabPress);
-  if ((events & TWMouseLeftUp) != 0) posted += face->PostButtonMessage(kMsgGrabRelease);
-  if ((events & TWMouseRightDouble) != 0) posted += face->PostButtonMessage(kMsgActionDouble);
-  if ((events & TWMouseRightDown) != 0) posted += face->PostButtonMessage(kMsgActionPress);
-  if ((events & TWMouseRightUp) != 0) posted += face->PostButtonMessage(kMsgActionRelease);
+  if (takeBound) {
+    static const struct {
+      uint8_t press;
+      int32_t code;
+    } kButtons[3] = {{TWMouseLeftDown, kMouseLeft}, {TWMouseRightDown, kMouseRight}, {TWMouseMiddleDown, kMouseMiddle}};
+    for (const auto& b : kButtons) {
+      if ((bindings.mouse.events & b.press) != 0 && takeBound(b.code))
+        bindings.mouse.events = static_cast<uint8_t>(bindings.mouse.events & ~b.press);
+    }
+  }
+  int32_t posted = 0;
+  if (face != nullptr) {
+    posted += face->PostMessage(kMsgPointer, x, y);
+    if (bindings.PollDoublePress(1)) posted += face->PostButtonMessage(kMsgThirdButton);
+    if (bindings.PollPress(1)) posted += face->PostButtonMessage(kMsgGrabPress);
+    if (bindings.PollRelease(1)) posted += face->PostButtonMessage(kMsgGrabRelease);
+    if (bindings.PollDoublePress(2)) posted += face->PostButtonMessage(kMsgActionDouble);
+    if (bindings.PollPress(2)) posted += face->PostButtonMessage(kMsgActionPress);
+    if (bindings.PollRelease(2)) posted += face->PostButtonMessage(kMsgActionRelease);
+  }
+  bindings.mouse.events = 0;
   return posted;
 }

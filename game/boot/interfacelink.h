@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "game/player/ginterface.h"
+#include "game/player/keybindings.h"
 
 class GGame;
 class TWMouse;
@@ -26,10 +28,14 @@ class GameInterfaceLink final : public InterfaceLocalLink {
   GGame* game_;
 };
 
-// Once a frame: a pointer message (kind 0) with the mouse's position, then
-// one message for each button event since the last poll, in the order
-// grab double-click (5), grab press (1), grab release (2), action
-// double-click (6), action press (3), action release (4). The grab button is
-// the left, the action button the right (the default bindings). Takes the
-// mouse's events (clears them). Returns the messages posted.
-int32_t PollMouseMessages(TWMouse& mouse, GInterface* face);
+// Once a frame: the mouse's button events since the last poll go to the
+// bindings' mouse record (the engine mouse's events are taken); each press is
+// first offered to `takeBound` with its mouse code (1 left, 5 right, 2 middle:
+// a key action bound to that button takes it, and the press ends there);
+// then a pointer message (kind 0) with the mouse's position, and one message
+// for each edge of the hand's two bound buttons, in the order action 1
+// double press (5), press (1), release (2), action 2 double press (6), press
+// (3), release (4). Events no edge took are dropped. Returns the messages
+// posted.
+int32_t PollMouseMessages(TWMouse& mouse, KeyBindings& bindings, GInterface* face,
+                          const std::function<bool(int32_t code)>& takeBound = {});

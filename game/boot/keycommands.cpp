@@ -90,18 +90,22 @@ int GGame::HandleKeyCommand(int32_t code, uint16_t keyFlags) {
 }
 
 int GGame::RunBoundKeyAction(int32_t code, int32_t modifierKey, int32_t mouseBinding) {
-  (void)mouseBinding;
-  // No key bindings exist yet, so no action is bound: only the speed keys act.
-  const bool alt = modifierKey == kKeyLeftAlt || modifierKey == kKeyRightAlt;
-  if (code == kKeyDigit1 && alt) {
-    SetGameSpeed(SlowerGameSpeed(gameSpeed));
-    return 1;
+  if (mouseBinding == 0) {
+    // The game-speed keys are fixed, ahead of the bindings.
+    const bool alt = modifierKey == kKeyLeftAlt || modifierKey == kKeyRightAlt;
+    if (code == kKeyDigit1 && alt) {
+      SetGameSpeed(SlowerGameSpeed(gameSpeed));
+      return 1;
+    }
+    if (code == kKeyDigit2 && alt) {
+      SetGameSpeed(FasterGameSpeed(gameSpeed));
+      return 1;
+    }
   }
-  if (code == kKeyDigit2 && alt) {
-    SetGameSpeed(FasterGameSpeed(gameSpeed));
-    return 1;
-  }
-  return 0;
+  const int32_t action =
+      mouseBinding != 0 ? keyBindings.FindActionByMouse(mouseBinding) : keyBindings.FindActionByKey(code, modifierKey);
+  if (action < 0) return 0;
+  return ExecuteKeyAction(action);
 }
 
 int GGame::ExecuteKeyAction(int32_t action) {
@@ -136,6 +140,9 @@ int GGame::ExecuteKeyAction(int32_t action) {
       packet.SendCommandForm6(kCmdLeashMode, static_cast<int16_t>(action == kActionNextLeashMode ? kNext[m] : kPrevious[m]), 0);
       return 1;
     }
+    case kActionFollowCreature:
+      FollowCreatureKey();
+      return 1;
     default:
       if (action >= kActionTempleRoomFirst && action <= kActionTempleRoomLast) {
         static const int32_t kRooms[6] = {0, 1, 2, 5, 4, 6};
@@ -160,22 +167,24 @@ int GGame::HandleCameraKey(int32_t code, uint16_t keyFlags) {
     BookmarkKeyCommand(code, keyFlags);
     return 1;
   }
-  if (code == kCamKeyC && keyFlags == 0) {
-    // Following the local creature (the follow stand-in while there is none).
-    GameThingWithPos* thing = cameraLink.followStandIn;
-    if (thing == nullptr) return 0;
-    if (cam->IsFollowing(thing)) {
-      cam->PopMode();
-      if (cam->TopMain() == nullptr) CameraModeNew3::Create(cam);
-      return 1;
-    }
-    TW3DVector display = WorldPointOf(thing->GetMapPosition());
-    const TW3DVector eye = cam->EyeValue();
-    const float dx = eye.x - display.x, dz = eye.z - display.z;
-    CameraModeFollow::Create(cam, thing, 1.0f, 0, dx * dx + dz * dz < 80.0f * 80.0f ? 1 : 0);
-    return 1;
-  }
   return 0;
+}
+
+void GGame::FollowCreatureKey() {
+  GCamera* cam = camera.Camera();
+  if (cam == nullptr || templeState == 1) return;
+  // Following the local creature (the follow stand-in while there is none).
+  GameThingWithPos* thing = cameraLink.followStandIn;
+  if (thing == nullptr) return;
+  if (cam->IsFollowing(thing)) {
+    cam->PopMode();
+    if (cam->TopMain() == nullptr) CameraModeNew3::Create(cam);
+    return;
+  }
+  TW3DVector display = WorldPointOf(thing->GetMapPosition());
+  const TW3DVector eye = cam->EyeValue();
+  const float dx = eye.x - display.x, dz = eye.z - display.z;
+  CameraModeFollow::Create(cam, thing, 1.0f, 0, dx * dx + dz * dz < 80.0f * 80.0f ? 1 : 0);
 }
 
 // ---- the creature snapshot ----

@@ -13,6 +13,7 @@ inline constexpr uint16_t kSnapshotMark = 2409;
 // the interface and the camera poll the others.
 enum KeyAction : int32_t {
   kActionFirstHandledHere = 17,  // 17..26 count as handled here
+  kActionFollowCreature = 18,
   kActionTempleRoomFirst = 20,   // 20..25: temple rooms 0, 1, 2, 5, 4 and 6
   kActionTempleRoomLast = 25,
   kActionLastHandledHere = 26,

@@ -4,6 +4,7 @@
 #include <system_error>
 #include <vector>
 
+#include "game/boot/game.h"
 #include "platform/net/mail_encoding.h"
 #include "platform/net/profiles.h"
 
@@ -137,6 +138,7 @@ bool WritePlayerProfile(const PlayerProfileRecord& record) {
 
 bool UsePlayerProfile(const std::u16string& name) {
   if (TWNetUseProfile(name) != TW_OK) return false;
+  if (GGame* game = TheGame()) game->keyBindings.LoadFromProfile();
   return ReadPlayerProfile(name, &CurrentPlayerProfile());
 }
 

@@ -191,6 +191,7 @@ void GInterface::Reset() {
   candidateTime_ = 0.0f;
   queueCount_ = 0;
   state_ = kStateNormal;
+  gestures_.Reset();
   ResetInteraction();
 }
 
@@ -335,7 +336,9 @@ void GInterface::Step() {
     }
   }
   if (commandDone_ >= commandSent_) commandSent_ = commandDone_ = 0;
+  inTurn_ = true;
   ProcessMessages();
+  inTurn_ = false;
   if (previous_.target != nullptr && HandIsActive(previous_.target) == 0) previous_.ClearTarget();
 }
 
@@ -423,6 +426,7 @@ int GInterface::OnPointerMoved(int32_t x, int32_t y) {
 
 int GInterface::OnPointerPoint(int32_t x, int32_t y) {
   UpdateLandPoint(x, y);
+  if (link_ != nullptr) gestures_.FeedGesturePoint(*this, x, y);
   return 1;
 }
 
@@ -462,6 +466,19 @@ void GInterface::ProcessInput() {
     if (handler != nullptr && (this->*handler)() == 0) ResetInteraction();
   }
   UpdatePointerState();
+  if (link_ != nullptr) gestures_.DispatchGestures(*this, inTurn_);
+}
+
+float GInterface::FrameSecondsNow() const { return link_ != nullptr ? link_->FrameSeconds() : 0.0f; }
+
+void GInterface::DropHeldGently() {
+  Object* heldObject = HeldObject();
+  PlayerWorld* world = ThePlayerWorld();
+  if (heldObject == nullptr || world == nullptr || world->CommandPacket() == nullptr) return;
+  HandMotionRecord record;
+  record.angles = hand_.shown != nullptr ? hand_.motion.angles : status_->MotionRecord().angles;
+  SendMotionRecord(record);
+  world->CommandPacket()->SendCommand(29);
 }
 
 void GInterface::ValidateInteraction() {

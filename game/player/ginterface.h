@@ -17,6 +17,7 @@
 
 #include "game/core/kernel/gamething.h"
 #include "game/core/kernel/mapcoords.h"
+#include "game/player/gestureactions.h"
 #include "game/player/handthrow.h"
 #include "tw3dlib/maths/vector.h"
 
@@ -295,6 +296,11 @@ class GInterface : public GameThingWithPos {
   // Dispatches the records that are due; whether one ran the input step.
   int ReadDueRecords(bool single);
 
+  // ---- gestures (local) ----
+  GestureActions& Gestures() { return gestures_; }
+  // Command 77 with only the held thing's orientation, then command 29.
+  void DropHeldGently();
+
   // ---- the local hand (stand-in) ----
   LocalHandState& Hand() { return hand_; }
   // Once a frame: the pluck pose and the throw spring.
@@ -321,6 +327,7 @@ class GInterface : public GameThingWithPos {
   int32_t leashMode = 1;
 
  private:
+  friend class GestureActions;
   using Handler = int (GInterface::*)();
   struct StateRow {
     Handler handler;
@@ -339,6 +346,7 @@ class GInterface : public GameThingWithPos {
   uint32_t Now() const;
   int32_t Turn() const;
   bool Paused() const;
+  float FrameSecondsNow() const;
   void StartPressTiming();
   Object* HeldObject() const;
   Object* TargetOrNearest();
@@ -430,6 +438,8 @@ class GInterface : public GameThingWithPos {
   uint8_t pingIndex_ = 0;
   uint32_t pingStamps_[32] = {};
   LocalHandState hand_;
+  GestureActions gestures_;
+  bool inTurn_ = false;
   std::FILE* recordFile_ = nullptr;
   int32_t recordedButtons_ = 0;
   std::FILE* playFile_ = nullptr;

@@ -50,6 +50,7 @@ class GInterfaceStatus : public GameThingWithPos {
   void SetLocked(Object* object);
   Object* LockedObject() const { return locked_; }
   void SetSpellValue(int32_t value, int32_t turn);
+  int32_t SpellValue() const { return spellValue_; }
 
   // Commands 21, 22, 23: what they carry.
   void SetHandAndCamera(const TW3DVector& land, const TW3DVector& hand, const TW3DVector& eye,

@@ -26,6 +26,7 @@
 #include "game/player/handthrow.h"
 #include "game/player/interfacecommands.h"
 #include "game/player/interfacestatus.h"
+#include "game/player/keybindings.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/things/living.h"
 #include "game/world/things/worldthings.h"
@@ -64,7 +65,9 @@ class TestLink : public InterfaceLocalLink {
     *eye = TW3DVector{2560.0f, 300.0f, 2400.0f};
     *focus = TW3DVector{2560.0f, 0.0f, 2560.0f};
   }
+  float FrameSeconds() override { return frameSeconds; }
   uint32_t ms = 1000;
+  float frameSeconds = 0.0f;
 };
 
 struct SentCommand {
@@ -124,6 +127,7 @@ class HandSession : public testsupport::GameHeapTest {
     SetHandOperationsForType(kRockType, &rockOps_);
     g_rockInteractions = 0;
     ClearNullThrows();
+    bindings.SetDefaults();
 
     game = new (__FILE__, __LINE__) GameState();
     ASSERT_NE(game, nullptr);
@@ -178,7 +182,7 @@ class HandSession : public testsupport::GameHeapTest {
     recorder.frame = frameNumber;
     face->BeforeRender();
     face->AfterRender();
-    PollMouseMessages(mouse, face);
+    PollMouseMessages(mouse, bindings, face);
     face->FrameStep();
     recorder.TakeNew(game->packet.Bytes(), game->packet.WritePosition());
     if (frameNumber % kFramesPerTurn == 0) LiveTurn();
@@ -257,6 +261,7 @@ class HandSession : public testsupport::GameHeapTest {
   Object* rock = nullptr;
   TestLink link;
   TWMouse mouse;
+  KeyBindings bindings;  // the default bindings: left grabs, right acts
   RecordingSink recorder;
   int32_t frameNumber = 0;
   std::vector<std::vector<std::vector<uint8_t>>> packets;  // per turn, the packets written

@@ -149,7 +149,7 @@ TEST_F(InterfaceSession, InAPausedWorldOnlyTheGrabButtonWorks) {
     recorder.frame = ++frameNumber;
     face->BeforeRender();
     face->AfterRender();
-    PollMouseMessages(mouse, face);
+    PollMouseMessages(mouse, bindings, face);
     face->FrameStep();
     recorder.TakeNew(game->packet.Bytes(), game->packet.WritePosition());
   }
@@ -161,7 +161,7 @@ TEST_F(InterfaceSession, InAPausedWorldOnlyTheGrabButtonWorks) {
   recorder.frame = ++frameNumber;
   face->BeforeRender();
   face->AfterRender();
-  PollMouseMessages(mouse, face);
+  PollMouseMessages(mouse, bindings, face);
   face->FrameStep();
   recorder.TakeNew(game->packet.Bytes(), game->packet.WritePosition());
   EXPECT_EQ(face->State(), kStateLandscapeLock);

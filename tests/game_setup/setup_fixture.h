@@ -52,7 +52,7 @@ inline const char* const* MagicNames() {
 }
 
 // The set-up files' neighbours, as a test sets them.
-struct SetupNeighbours final : MagicTypes, FootpathFiles, BuildingPlacement, KeyBindings {
+struct SetupNeighbours final : MagicTypes, FootpathFiles, BuildingPlacement, KeyCharacterTable {
   const char* const* Names() override { return MagicNames(); }
   int Load(const char*) override { return footpathsLoad; }
   int32_t TownOwner() override { return townOwner; }

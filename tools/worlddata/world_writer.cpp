@@ -1,5 +1,7 @@
 #include "tools/worlddata/world_writer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +11,7 @@
 #include <sstream>
 #include <utility>
 
+#include "game/boot/gestures.h"
 #include "tools/cameradata/camera_pictures.h"
 #include "tools/cameradata/camera_writer.h"
 #include "tools/landbuild/land_writer.h"
@@ -157,6 +160,35 @@ std::vector<uint8_t> BuildTextTable(const std::map<int32_t, std::string>& texts)
   return out;
 }
 
+std::vector<GesturePoint> KeyPointsOfLine(const std::vector<std::pair<float, float>>& line) {
+  constexpr float kSize = 200.0f, kOrigin = 100.0f;
+  float total = 0.0f;
+  for (std::size_t i = 1; i < line.size(); ++i)
+    total += kSize * std::hypot(line[i].first - line[i - 1].first, line[i].second - line[i - 1].second);
+  const float step = std::max(total / 60.0f, 1.0f);
+  GestureSystem stroke;
+  stroke.Reset();
+  auto put = [&stroke](float x, float y) {
+    stroke.AddPoint(TW3DVector{}, static_cast<int32_t>(std::lround(kOrigin + x * kSize)),
+                    static_cast<int32_t>(std::lround(kOrigin + y * kSize)));
+  };
+  put(line[0].first, line[0].second);
+  for (std::size_t i = 1; i < line.size(); ++i) {
+    const float dx = line[i].first - line[i - 1].first, dy = line[i].second - line[i - 1].second;
+    const int n = std::max(1, static_cast<int>(kSize * std::hypot(dx, dy) / step));
+    for (int k = 1; k <= n; ++k) {
+      const float t = static_cast<float>(k) / static_cast<float>(n);
+      put(line[i - 1].first + dx * t, line[i - 1].second + dy * t);
+    }
+  }
+  GestureSystemData shape;
+  shape.BuildFromStroke(stroke);
+  std::vector<GesturePoint> out;
+  for (int32_t i = 0; i < shape.count; ++i)
+    out.push_back(GesturePoint{shape.points[i].x, shape.points[i].y, shape.points[i].turn, shape.points[i].direction});
+  return out;
+}
+
 bool ParseGestureSource(const std::string& source, std::vector<GestureDef>* gestures, std::string* error) {
   const std::vector<std::string> lines = Lines(source);
   GestureDef current;
@@ -185,7 +217,26 @@ bool ParseGestureSource(const std::string& source, std::vector<GestureDef>* gest
         return false;
       }
       current.points.push_back(p);
+    } else if (word == "line") {
+      float x = 0, y = 0;
+      bool any = false;
+      while (in >> x >> y) {
+        current.line.emplace_back(x, y);
+        any = true;
+      }
+      if (!open || !any || !in.eof()) {
+        *error = LineError(n + 1, "bad line of points");
+        return false;
+      }
     } else if (word == "end") {
+      if (open && !current.line.empty()) {
+        if (!current.points.empty() || current.line.size() < 2) {
+          *error = LineError(n + 1, "a gesture is drawn by one line of two or more points and no key points");
+          return false;
+        }
+        current.points = KeyPointsOfLine(current.line);
+        if (current.points.size() > 80) current.points.resize(80);
+      }
       if (!open || current.points.size() < 2) {
         *error = LineError(n + 1, "a gesture needs at least two points");
         return false;

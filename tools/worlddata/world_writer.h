@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct WorldWriteResult {
@@ -48,7 +49,13 @@ struct GestureDef {
   int32_t directionCheck = 0, mirrorAllowed = 0, aspectCheck = 0;
   float aspect = 1.0f;
   std::vector<GesturePoint> points;  // at most 80
+  // A drawn form: a polyline (0..1, screen y downwards) the game's own stroke
+  // recorder turns into the key points.
+  std::vector<std::pair<float, float>> line;
 };
+// The key points the game's recorder finds in the polyline drawn 200 pixels
+// across in about 60 samples.
+std::vector<GesturePoint> KeyPointsOfLine(const std::vector<std::pair<float, float>>& line);
 // Physics source: '#' comment lines, then one line a material in table
 // order: its number, its name (words), six numbers. The game's file:
 // "1 24", then the rows of six numbers. False (with "line N: ...") unless

@@ -13,7 +13,7 @@ LandNeighbours g_nullLand;
 SetupProgress g_nullLoading;
 FootpathFiles g_nullFootpaths;
 MagicTypes g_nullMagic;
-KeyBindings g_nullKeys;
+KeyCharacterTable g_nullKeys;
 BuildingPlacement g_nullPlacement;
 SessionEvents g_nullSession;
 CreatureBalance g_nullCreature;

@@ -112,9 +112,9 @@ class MagicTypes {
 // Local: the key bindings' 256-entry key-character table the KEYCONFIG
 // command looks its character up in (a key's set is its place in the
 // table); null for none.
-class KeyBindings {
+class KeyCharacterTable {
  public:
-  virtual ~KeyBindings() = default;
+  virtual ~KeyCharacterTable() = default;
   virtual const char* CharacterTable() { return nullptr; }
 };
 
@@ -220,7 +220,7 @@ struct GameServices {
   SetupProgress* loading;
   FootpathFiles* footpaths;
   MagicTypes* magic;
-  KeyBindings* keys;
+  KeyCharacterTable* keys;
   BuildingPlacement* placement;
   SessionEvents* session;
   CreatureBalance* creature;

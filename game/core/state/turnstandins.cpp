@@ -66,7 +66,6 @@ void FirstSessionGreeting(bool) { ++g_calls; }
 void ReactivateMainMenu() { ++g_calls; }
 void ResetInputState() { ++g_calls; }
 void UseRegistryProfile() { ++g_calls; }
-void PollKeyBindings() { ++g_calls; }
 void EnginePostFrameStep() { ++g_calls; }
 void SaveContinueSlot(bool, int32_t) { ++g_calls; }
 void LocalPlayerFrameStep(int32_t) { ++g_calls; }

@@ -85,7 +85,6 @@ void FirstSessionGreeting(bool singlePlayer);
 void ReactivateMainMenu();               // local: the main menu box after "continue" (front end)
 void ResetInputState();                  // local: the game screens' input state (game screens)
 void UseRegistryProfile();               // local: the profile named in the registry, read and written back (player)
-void PollKeyBindings();                  // local: the key bindings' poll (player, interface)
 void EnginePostFrameStep();              // local: the engine's step after a frame (world rendering)
 // local: after the loop (the game saves the continue slot itself), the black frames and a pending
 // profile switch (game screens, player profiles).

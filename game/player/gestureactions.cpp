@@ -1,0 +1,509 @@
+#include "game/player/gestureactions.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "game/core/command/commandpacket.h"
+#include "game/core/kernel/gameheap.h"
+#include "game/player/ginterface.h"
+#include "game/player/interfacestatus.h"
+#include "game/player/playerworld.h"
+
+namespace {
+
+GestureRecogniser g_defaultRecogniser;
+GestureRecogniser* g_recogniser = &g_defaultRecogniser;
+GestureNeighbours g_defaultNeighbours;
+GestureNeighbours* g_neighbours = &g_defaultNeighbours;
+
+constexpr int32_t kIconRoomSize = 6 * kSpellSeedKinds;
+
+GCommandPacket* Packet() {
+  PlayerWorld* world = ThePlayerWorld();
+  return world != nullptr ? world->CommandPacket() : nullptr;
+}
+
+void SetApplyIndex(GInterface& face, int32_t gesture) {
+  const uint32_t v = static_cast<uint32_t>(gesture);
+  for (int i = 0; i < 4; ++i) face.applyRecord[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+void PutOffer(GestureOffer* offers, int32_t gesture, int32_t kind, int32_t a = -1) {
+  if (gesture < 0 || gesture >= kGestureCount) return;
+  offers[gesture].kind = kind;
+  offers[gesture].a = a;
+}
+
+}  // namespace
+
+void SetGestureRecogniser(GestureRecogniser* recogniser) {
+  g_recogniser = recogniser != nullptr ? recogniser : &g_defaultRecogniser;
+}
+GestureRecogniser& TheGestureRecogniser() { return *g_recogniser; }
+void SetGestureNeighbours(GestureNeighbours* neighbours) {
+  g_neighbours = neighbours != nullptr ? neighbours : &g_defaultNeighbours;
+}
+GestureNeighbours& TheGestureNeighbours() { return *g_neighbours; }
+
+void GestureActions::Reset() { *this = GestureActions(); }
+
+bool GestureActions::IsGestureRecognised(int32_t gesture) {
+  if (gesture < 0 || gesture >= kGestureCount) return false;
+  return g_recogniser->IsRecognised(gesture);
+}
+
+void GestureActions::GesturePause(bool success) {
+  if (success) g_recogniser->ShowSuccess();  // force effect 3 "GestureSuccess": no device here
+  g_recogniser->Reset();
+  pause_ = kGesturePauseSeconds;
+}
+
+void GestureActions::FeedGesturePoint(GInterface& face, int32_t x, int32_t y) {
+  if (face.Paused() || pause_ > 0.0f) return;
+  const TW3DVector world = face.LandWorldPoint();
+  const bool onWorld = face.pick_.landDistance < kNoPickDistance &&
+                       (std::fabs(world.x) > 0.0001f || std::fabs(world.y) > 0.0001f || std::fabs(world.z) > 0.0001f);
+  if (onWorld) g_recogniser->AddPoint(world, x, y);
+  else if (g_recogniser->Count() > 0) g_recogniser->AddScreenPoint(x, y);
+}
+
+bool GestureActions::HeldWorshipSeed(GInterface& face, WorshipSeed* seed) {
+  Object* held = face.HeldObject();
+  return held != nullptr && g_neighbours->WorshipSeedOf(held, face.PlayerNumber(), seed);
+}
+
+bool GestureActions::ComputeWorshipChoices(GInterface& face) {
+  spellPending_ = false;
+  spellTimer_ = 0.0f;
+  WorshipSeed seed;
+  bool any = false;
+  for (int32_t& c : worshipChoices_) c = 0;
+  if (HeldWorshipSeed(face, &seed)) {
+    chosenWorship_ = 0;
+    for (int i = 0; i < 3; ++i) {
+      if (seed.gestures[i] == 0) continue;
+      if (g_neighbours->IsSpellAvailable(face.PlayerNumber(), seed.spells[i]) && seed.canCast[i]) {
+        worshipChoices_[i] = seed.gestures[i];
+        any = true;
+      }
+    }
+  }
+  return any;
+}
+
+void GestureActions::OnWorshipSpellChosen(GInterface& face, int32_t slot) {
+  ComputeWorshipChoices(face);
+  face.held |= kHeldSeedChosen;
+  WorshipSeed seed;
+  if (slot >= 0 && slot < 3 && HeldWorshipSeed(face, &seed)) chosenWorship_ = seed.gestures[slot];
+}
+
+bool GestureActions::HeldSeedHasChoices(GInterface& face) {
+  WorshipSeed seed;
+  return HeldWorshipSeed(face, &seed);
+}
+
+int32_t GestureActions::GetChosenWorshipGesture(GInterface& face) {
+  return HeldSeedHasChoices(face) ? chosenWorship_ : 0;
+}
+
+bool GestureActions::SpellChosenByGesture(GInterface& face) {
+  Object* held = face.HeldObject();
+  return held != nullptr && g_neighbours->SeedRow(held) >= 0 && (face.held & kHeldSeedChosen) != 0;
+}
+
+bool GestureActions::IconSelectionActive(GInterface& face) {
+  if (face.status_ == nullptr || !face.status_->CanInteract()) iconActive_ = false;
+  return iconActive_;
+}
+
+bool GestureActions::CreatureCommandActive(GInterface& face) {
+  const int32_t player = face.PlayerNumber();
+  if (!g_neighbours->HasCreature(player) ||
+      (!creatureCommandUnowned && g_neighbours->CreatureOwner(player) != player)) {
+    commandActive_ = false;
+  }
+  return commandActive_;
+}
+
+void GestureActions::StartCreatureCommand(bool unowned) {
+  commandTimer_ = 0.0f;
+  iconActive_ = false;
+  commandActive_ = true;
+  creatureCommandUnowned = unowned;
+}
+
+bool GestureActions::StartIconSelection(GInterface& face, int32_t gesture) {
+  for (bool& o : iconOffered_) o = false;
+  for (IconEntry& e : icons_) e = IconEntry{};
+  GestureIcon room[kIconRoomSize];
+  const int32_t n = g_neighbours->TempleIcons(face.PlayerNumber(), room, kIconRoomSize);
+  bool any = false;
+  for (int32_t i = 0; i < n && i < kIconRoomSize; ++i) {
+    const GestureIcon& icon = room[i];
+    if (icon.gestures[0] != gesture || !icon.usable || icon.seedKind < 0 || icon.seedKind >= kSpellSeedKinds) continue;
+    IconEntry& e = icons_[icon.seedKind];
+    e.inSelection = true;
+    for (int k = 0; k < 3; ++k) e.gestures[k] = icon.gestures[k];
+    if (icon.gestures[1] > 0 && icon.gestures[1] < kGestureCount) iconOffered_[icon.gestures[1]] = true;
+    any = true;
+  }
+  iconStep_ = 1;
+  iconTimer_ = 0.0f;
+  iconOpening_ = gesture;
+  chosenWorship_ = 0;
+  iconActive_ = any;
+  if (any) commandActive_ = false;
+  return any;
+}
+
+void GestureActions::OpenIconSelection(GInterface& face) {
+  if (IconSelectionActive(face) || face.status_ == nullptr || !face.status_->CanInteract()) return;
+  StartIconSelection(face, g_neighbours->Meanings().iconGestures[0]);
+}
+
+void GestureActions::CastPlayerSpellByKey(GInterface& face) {
+  if (IconSelectionActive(face) || face.status_ == nullptr || !face.status_->CanInteract()) return;
+  if (GCommandPacket* p = Packet()) p->SendCommandForm5(38, 0, 0);
+}
+
+bool GestureActions::WorshipGestures(GInterface& face) {
+  WorshipSeed seed;
+  HeldWorshipSeed(face, &seed);
+  GCommandPacket* packet = Packet();
+  if (chosenWorship_ != 0) {
+    PutOffer(offers_, kGestureDropCancel, kOfferCancelWorship);
+    if (IsGestureRecognised(kGestureDropCancel)) {
+      g_neighbours->StopHandEffects();
+      GesturePause(false);
+      ComputeWorshipChoices(face);
+      g_neighbours->HelpEvent(20);
+      if (packet != nullptr) packet->SendThingAndValue(106, seed.iconThing, -1);
+      return true;
+    }
+  } else {
+    PutOffer(offers_, kGestureDropCancel, kOfferNone);
+    if (IsGestureRecognised(kGestureDropCancel)) {
+      g_neighbours->StopHandEffects();
+      g_neighbours->HelpEvent(22);
+      face.DropHeldGently();
+      return true;
+    }
+  }
+  for (int32_t i = 0; i < 3; ++i) {
+    const int32_t g = worshipChoices_[i];
+    if (g == 0 || g == chosenWorship_) continue;
+    PutOffer(offers_, g, kOfferWorship0 + i);
+  }
+  for (int32_t i = 0; i < 3; ++i) {
+    const int32_t g = worshipChoices_[i];
+    if (g == 0 || g == chosenWorship_ || !IsGestureRecognised(g) || seed.iconThing == 0) continue;
+    GesturePause(true);
+    ComputeWorshipChoices(face);
+    g_neighbours->HelpEvent(18);
+    chosenWorship_ = g;
+    if (packet != nullptr) packet->SendThingAndValue(106, seed.iconThing, i);
+    SetApplyIndex(face, g);
+    return true;
+  }
+  return false;
+}
+
+bool GestureActions::IconGestures(GInterface& face, float frame) {
+  const GestureMeanings m = g_neighbours->Meanings();
+  iconTimer_ += frame;
+  if (iconTimer_ > m.iconTimeLimit) {
+    EndIconSelection();
+    return false;
+  }
+  PutOffer(offers_, kGestureDropCancel, kOfferNone);
+  if (IsGestureRecognised(kGestureDropCancel)) {
+    g_neighbours->StopHandEffects();
+    GesturePause(false);
+    g_neighbours->HelpEvent(21);
+    EndIconSelection();
+    SetApplyIndex(face, 0);
+    return true;
+  }
+  bool anyOffered = false;
+  for (int32_t g = 1; g < kGestureCount; ++g) {
+    if (!iconOffered_[g]) continue;
+    anyOffered = true;
+    PutOffer(offers_, g, kOfferSpell);
+  }
+  for (int32_t g = 1; g < kGestureCount; ++g) {
+    if (!iconOffered_[g] || !IsGestureRecognised(g)) continue;
+    const int32_t step = iconStep_;
+    for (int32_t kind = 0; kind < kSpellSeedKinds; ++kind) {
+      IconEntry& e = icons_[kind];
+      if (!e.inSelection || step > 2 || e.gestures[step] != g) continue;
+      if (!g_neighbours->CanCastIconSpell(face.PlayerNumber(), kind)) {
+        e.inSelection = false;
+        continue;
+      }
+      GesturePause(true);
+      g_neighbours->HelpEvent(16);
+      SetApplyIndex(face, 0);
+      iconTimer_ = 0.0f;
+      if (step == 2 || e.gestures[step + 1] == 0) {
+        g_neighbours->HelpEvent(17);
+        EndIconSelection();
+        if (GCommandPacket* p = Packet()) p->SendCommandForm5(37, kind, 0);
+        return true;
+      }
+      break;
+    }
+    // The step advances: icons that did not go on with this gesture leave.
+    for (IconEntry& e : icons_) {
+      if (e.inSelection && (step > 2 || e.gestures[step] != g)) e.inSelection = false;
+    }
+    iconStep_ = step + 1;
+    for (bool& o : iconOffered_) o = false;
+    bool remaining = false;
+    for (const IconEntry& e : icons_) {
+      if (!e.inSelection || iconStep_ > 2) continue;
+      const int32_t next = e.gestures[iconStep_];
+      if (next > 0 && next < kGestureCount) iconOffered_[next] = true;
+      remaining = true;
+    }
+    if (!remaining) EndIconSelection();
+    return true;
+  }
+  if (!anyOffered) {
+    EndIconSelection();
+    return false;
+  }
+  for (int32_t kind = 0; kind < kSpellSeedKinds; ++kind) {
+    const IconEntry& e = icons_[kind];
+    if (!e.inSelection || iconStep_ > 2) continue;
+    const int32_t next = e.gestures[iconStep_];
+    if (next > 0 && next < kGestureCount) offers_[next].a = kind;
+  }
+  return false;
+}
+
+bool GestureActions::CreatureCommandGestures(GInterface& face, float frame) {
+  const int32_t player = face.PlayerNumber();
+  if (!g_neighbours->HasCreature(player)) {
+    commandActive_ = false;
+    return true;
+  }
+  const GestureMeanings m = g_neighbours->Meanings();
+  commandTimer_ += frame;
+  if (commandTimer_ > m.commandTimeLimit) {
+    commandActive_ = false;
+    return false;
+  }
+  if (!creatureCommandUnowned && g_neighbours->CreatureOwner(player) != player) return false;
+  PutOffer(offers_, kGestureDropCancel, kOfferNone);
+  if (IsGestureRecognised(kGestureDropCancel)) {
+    g_neighbours->StopHandEffects();
+    GesturePause(false);
+    commandActive_ = false;
+    SetApplyIndex(face, 0);
+    return true;
+  }
+  if (g_neighbours->HiddenGestureAllowed() && IsGestureRecognised(kGestureHidden)) {
+    g_recogniser->Reset();
+    g_neighbours->StartHiddenScript();
+    return true;
+  }
+  const int32_t current = g_neighbours->LeashMode(player);
+  for (int32_t mode = 1; mode <= 3; ++mode) {
+    const int32_t g = m.leashGestures[mode - 1];
+    if (mode == current || !g_neighbours->CreatureAllowsLeashMode(player, mode) || !Offered(g)) continue;
+    PutOffer(offers_, g, mode + 3, mode);
+    if (IsGestureRecognised(g)) {
+      GesturePause(true);
+      SetApplyIndex(face, 0);
+      if (GCommandPacket* p = Packet()) p->SendCommandForm6(101, static_cast<int16_t>(mode), 0);
+      commandActive_ = false;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool GestureActions::CreatureFightGestures(GInterface& face) {
+  const int32_t player = face.PlayerNumber();
+  if (g_neighbours->CreatureQueuedFightMoves(player) >= 12 || !g_neighbours->CreatureHasOpponent(player)) return false;
+  const GestureMeanings m = g_neighbours->Meanings();
+  GCommandPacket* packet = Packet();
+  if (Offered(m.creatureFightGesture)) {
+    PutOffer(offers_, m.creatureFightGesture, kOfferFightMove);
+    if (IsGestureRecognised(m.creatureFightGesture)) {
+      GesturePause(true);
+      g_neighbours->HelpEvent(19);
+      g_neighbours->AimFightMove(player, -1);
+      if (packet != nullptr) packet->SendThingAndValue(34, g_neighbours->CreatureThing(player), 4);
+      return true;
+    }
+  }
+  int32_t rows[kSpellSeedKinds], gestures[kSpellSeedKinds], spells[kSpellSeedKinds];
+  const int32_t n = g_neighbours->CreatureSpellRows(player, rows, gestures, spells, kSpellSeedKinds);
+  for (int32_t i = 0; i < n && i < kSpellSeedKinds; ++i) {
+    if (Offered(gestures[i])) PutOffer(offers_, gestures[i], kOfferSpell, rows[i]);
+  }
+  for (int32_t i = 0; i < n && i < kSpellSeedKinds; ++i) {
+    if (!Offered(gestures[i]) || !IsGestureRecognised(gestures[i])) continue;
+    if (!g_neighbours->AimFightMove(player, rows[i])) return false;
+    GesturePause(true);
+    if (packet != nullptr) packet->SendThingAndValue(90, g_neighbours->CreatureThing(player), spells[i]);
+    return true;
+  }
+  return false;
+}
+
+bool GestureActions::DropOrCancel(GInterface& face) {
+  const int32_t player = face.PlayerNumber();
+  Object* held = face.HeldObject();
+  if (held != nullptr) {
+    if (face.inInfluence == 0 || !g_neighbours->AllowsGestureDrop(held)) return false;
+    PutOffer(offers_, kGestureDropCancel, kOfferNone);
+    if (!IsGestureRecognised(kGestureDropCancel)) return false;
+    g_neighbours->StopHandEffects();
+    GesturePause(false);
+    face.DropHeldGently();
+    return true;
+  }
+  GCommandPacket* packet = Packet();
+  if (g_neighbours->LeashAttachedEmpty(player)) {
+    PutOffer(offers_, kGestureDropCancel, kOfferNone);
+    if (!IsGestureRecognised(kGestureDropCancel)) return false;
+    GesturePause(false);
+    if (packet != nullptr) packet->SendCommand(95);
+    return true;
+  }
+  if (g_neighbours->CanReleaseByGesture(player)) {
+    PutOffer(offers_, kGestureDropCancel, kOfferNone);
+    if (!IsGestureRecognised(kGestureDropCancel)) return false;
+    GesturePause(false);
+    if (packet != nullptr) packet->SendCommand(30);
+    return true;
+  }
+  return false;
+}
+
+void GestureActions::DispatchGestures(GInterface& face, bool inTurn) {
+  GestureNeighbours& n = *g_neighbours;
+  const int32_t player = face.PlayerNumber();
+  GInterfaceStatus* status = face.status_;
+  // 1. Where no gesture can be drawn the trail is emptied.
+  if (n.TempleShown() || status == nullptr || (status->mapFlags & 0x20) != 0 || !face.IsEnabled() ||
+      status->LockedObject() != nullptr || n.PointerOverPanel()) {
+    g_recogniser->Reset();
+    return;
+  }
+  Object* held = face.HeldObject();
+  // 2. A fireball seed held over a magic fireball.
+  if (held != nullptr && n.SeedRow(held) == 2 && face.pick_.target != nullptr && n.IsMagicFireball(face.pick_.target))
+    face.ApplyToObject();
+  // 3. A moving camera smears the trail.
+  if (n.CameraMovedUnfollowed()) g_recogniser->Reset();
+  const float frame = inTurn ? 0.0f : face.FrameSecondsNow();
+  // 4, 5.
+  if (pause_ > 0.0f) pause_ = pause_ > frame ? pause_ - frame : 0.0f;
+  for (GestureOffer& o : offers_) o = GestureOffer{};
+  if (spellPending_) {
+    spellTimer_ += frame;
+    if (spellTimer_ > kSpellGestureLifetime) {
+      spellPending_ = false;
+      spellTimer_ = 0.0f;
+    }
+  }
+  bool done = false;
+  // 6. The held seed's own gesture aims its spell.
+  const int32_t seedGesture = held != nullptr ? n.SeedGesture(held) : 0;
+  if ((face.events & kEventActionPress) != 0 && seedGesture > 0 && seedGesture < kGestureCount && !spellPending_) {
+    PutOffer(offers_, seedGesture, kOfferHeldSeedSpell);
+    if (IsGestureRecognised(seedGesture)) {
+      g_recogniser->ResultPlace(seedGesture, &pendingPlace_, &pendingSize_);
+      pendingGesture_ = seedGesture;
+      SetApplyIndex(face, seedGesture);
+      spellPending_ = true;
+      spellTimer_ = 0.0f;
+      GesturePause(true);
+      done = true;
+    }
+  }
+  const bool fighting = n.CreatureFighting(player);
+  const bool worship = HeldSeedHasChoices(face);
+  if (!done) {
+    if (fighting) {
+      // 7.
+      if (face.State() == kStateCreatureFight && n.FirstButtonActive()) {
+        g_recogniser->Reset();
+        n.ShowOffers(offers_);
+        return;
+      }
+      commandActive_ = false;
+      iconActive_ = false;
+      done = CreatureFightGestures(face);
+    } else {
+      // 8.
+      if (worship) {
+        commandActive_ = false;
+        iconActive_ = false;
+        done = WorshipGestures(face);
+      } else if (IconSelectionActive(face)) {
+        commandActive_ = false;
+        done = IconGestures(face, frame);
+      } else if (CreatureCommandActive(face)) {
+        done = CreatureCommandGestures(face, frame);
+      }
+    }
+  }
+  // 9. Drop and cancel.
+  if (!done && !worship) done = DropOrCancel(face);
+  const GestureMeanings m = n.Meanings();
+  const bool mayAct = status->CanInteract();
+  // 10. The icon-opening gestures.
+  if (!done && !fighting && mayAct) {
+    for (int32_t i = 0; i < 2 && !done; ++i) {
+      const int32_t g = m.iconGestures[i];
+      if (!Offered(g) || !n.CanOpenIconSelection(player, g) || (iconActive_ && g == iconOpening_)) continue;
+      PutOffer(offers_, g, i == 0 ? kOfferIconOpen1 : kOfferIconOpen2);
+      if (IsGestureRecognised(g)) {
+        if (StartIconSelection(face, g)) {
+          GesturePause(true);
+          n.HelpEvent(15);
+          SetApplyIndex(face, 0);
+        }
+        done = true;
+      }
+    }
+  }
+  // 11. The player's gesture spell.
+  if (!done && !fighting && Offered(m.playerSpellGesture) && !IconSelectionActive(face) && mayAct &&
+      n.CanCastGestureSpell(player)) {
+    PutOffer(offers_, m.playerSpellGesture, kOfferPlayerSpell, status->SpellValue());
+    if (IsGestureRecognised(m.playerSpellGesture)) {
+      GesturePause(true);
+      n.HelpEvent(14);
+      SetApplyIndex(face, 0);
+      if (GCommandPacket* p = Packet()) p->SendCommandForm5(38, 0, 0);
+      done = true;
+    }
+  }
+  // 12. The creature command gesture.
+  if (!done && !fighting && n.HasCreature(player) && !CreatureCommandActive(face) && !IconSelectionActive(face) &&
+      Offered(m.creatureCommandGesture)) {
+    const int32_t owner = n.CreatureOwner(player);
+    const int32_t options = n.CreatureCommandCount(player);
+    if ((owner == player && options > 1) || (owner < 0 && options >= 1)) {
+      PutOffer(offers_, m.creatureCommandGesture, kOfferCreatureCommand, n.LeashMode(player));
+      if (IsGestureRecognised(m.creatureCommandGesture)) {
+        GesturePause(true);
+        SetApplyIndex(face, 0);
+        const bool unowned = owner < 0;
+        if (unowned) {
+          if (GCommandPacket* p = Packet()) p->SendCommand(95);
+        }
+        creatureCommandUnowned = unowned;
+        if (options > 1) StartCreatureCommand(unowned);
+      }
+    }
+  }
+  // 13.
+  n.ShowOffers(offers_);
+}

@@ -1,0 +1,214 @@
+// Gesture actions: after every input step the local interface decides which
+// gestures mean something now (a held spell seed's spell, a held worship
+// seed's spells, the temple's spell icons, the player's gesture spell,
+// creature commands and fight moves, drop and cancel), acts on the first one
+// that was drawn, and fills the 24 gesture offers the hint display shows.
+//
+// Contract: main (game) thread, the LOCAL interface only. The trail and its
+// recogniser (`GestureRecogniser`) are local; everything the dispatch changes
+// in the world goes out as commands, which every machine runs alike. What it
+// asks of the spell, temple, creature, leash and help subsystems comes
+// through `GestureNeighbours` (installed by the game; the defaults answer
+// "none", so only the drop and cancel gestures act until those exist).
+#pragma once
+
+#include <cstdint>
+
+#include "tw3dlib/maths/vector.h"
+
+class GInterface;
+class Object;
+
+inline constexpr int32_t kGestureCount = 24;
+inline constexpr int32_t kGestureDropCancel = 5;
+inline constexpr int32_t kGestureHidden = 23;
+inline constexpr float kGesturePauseSeconds = 0.4f;
+inline constexpr float kSpellGestureLifetime = 5.0f;
+inline constexpr int32_t kSpellSeedKinds = 30;
+
+// Offer kinds.
+enum GestureOfferKind : int32_t {
+  kOfferNone = 0,  // also drop and cancel
+  kOfferFightMove = 1,
+  kOfferCreatureCommand = 2,
+  kOfferLeashMode1 = 4,  // 4..6: leash modes 1..3
+  kOfferIconOpen1 = 8,
+  kOfferIconOpen2 = 9,
+  kOfferPlayerSpell = 10,
+  kOfferSpell = 11,
+  kOfferHeldSeedSpell = 12,
+  kOfferCancelWorship = 13,
+  kOfferWorship0 = 14,  // 14..16: worship spells 0..2
+};
+
+struct GestureOffer {
+  int32_t kind = kOfferNone;
+  int32_t a = -1, b = -1, c = -1;
+};
+
+// The gesture meanings of the spell-system balance record.
+struct GestureMeanings {
+  int32_t iconGestures[2] = {0, 0};
+  int32_t playerSpellGesture = 0;
+  int32_t creatureCommandGesture = 0;
+  int32_t creatureFightGesture = 0;
+  int32_t leashGestures[3] = {0, 0, 0};
+  float iconTimeLimit = 0.0f;     // seconds
+  float commandTimeLimit = 0.0f;  // seconds
+};
+
+// A temple spell icon as the icon selection sees it.
+struct GestureIcon {
+  int32_t seedKind = -1;           // 0..29
+  int32_t gestures[3] = {0, 0, 0};  // 0 ends the sequence
+  bool usable = false;             // this status may use it
+};
+
+// A held worship-site seed's three spells.
+struct WorshipSeed {
+  int32_t iconThing = 0;  // the worship spell icon (heap offset) command 106 names
+  int32_t spells[3] = {-1, -1, -1};
+  int32_t gestures[3] = {0, 0, 0};
+  bool canCast[3] = {false, false, false};  // the icon accepts this status for the slot
+};
+
+// The local trail of pointer points and its recogniser.
+class GestureRecogniser {
+ public:
+  virtual ~GestureRecogniser() = default;
+  virtual void Reset() {}
+  virtual void AddPoint(const TW3DVector& /*world*/, int32_t /*x*/, int32_t /*y*/) {}
+  // A screen point with the last world point again.
+  virtual void AddScreenPoint(int32_t /*x*/, int32_t /*y*/) {}
+  virtual int32_t Count() { return 0; }
+  virtual bool IsRecognised(int32_t /*gesture*/) { return false; }
+  // The drawn gesture's place and size.
+  virtual bool ResultPlace(int32_t /*gesture*/, TW3DVector* /*place*/, float* /*size*/) { return false; }
+  // The trail's success effect.
+  virtual void ShowSuccess() {}
+};
+
+class GestureNeighbours {
+ public:
+  virtual ~GestureNeighbours() = default;
+  virtual GestureMeanings Meanings() { return GestureMeanings{}; }
+  // Views and input.
+  virtual bool TempleShown() { return false; }
+  virtual bool PointerOverPanel() { return false; }
+  // The camera moved this frame, no dynamic light is on and the camera mode
+  // follows no thing.
+  virtual bool CameraMovedUnfollowed() { return false; }
+  virtual bool FirstButtonActive() { return false; }
+  // Held things (null: nothing).
+  virtual int32_t SeedGesture(Object* /*held*/) { return 0; }
+  virtual int32_t SeedRow(Object* /*held*/) { return -1; }
+  virtual bool IsMagicFireball(Object* /*thing*/) { return false; }
+  virtual bool WorshipSeedOf(Object* /*held*/, int32_t /*player*/, WorshipSeed* /*out*/) { return false; }
+  virtual bool AllowsGestureDrop(Object* /*held*/) { return true; }
+  // The player.
+  virtual bool CanOpenIconSelection(int32_t /*player*/, int32_t /*gesture*/) { return false; }
+  virtual bool CanCastGestureSpell(int32_t /*player*/) { return false; }
+  virtual bool CanReleaseByGesture(int32_t /*player*/) { return false; }
+  virtual bool CanCastIconSpell(int32_t /*player*/, int32_t /*seedKind*/) { return false; }
+  virtual bool IsSpellAvailable(int32_t /*player*/, int32_t /*spell*/) { return false; }
+  // The spell icons of the player's temple (at most `room`); the count.
+  virtual int32_t TempleIcons(int32_t /*player*/, GestureIcon* /*out*/, int32_t /*room*/) { return 0; }
+  // The player's creature.
+  virtual bool HasCreature(int32_t /*player*/) { return false; }
+  virtual int32_t CreatureThing(int32_t /*player*/) { return 0; }
+  virtual bool CreatureFighting(int32_t /*player*/) { return false; }
+  // The owning player of the creature's command (-1 nobody).
+  virtual int32_t CreatureOwner(int32_t /*player*/) { return -1; }
+  virtual int32_t CreatureCommandCount(int32_t /*player*/) { return 0; }
+  virtual int32_t CreatureQueuedFightMoves(int32_t /*player*/) { return 0; }
+  virtual bool CreatureHasOpponent(int32_t /*player*/) { return false; }
+  // The spell-seed rows a creature can cast and this one knows (count).
+  virtual int32_t CreatureSpellRows(int32_t /*player*/, int32_t* /*rows*/, int32_t* /*gestures*/, int32_t* /*spells*/,
+                                    int32_t /*room*/) {
+    return 0;
+  }
+  // Aims and queues the fight move on the own creature; false when the aim
+  // cannot be computed.
+  virtual bool AimFightMove(int32_t /*player*/, int32_t /*row*/) { return true; }
+  virtual int32_t LeashMode(int32_t /*player*/) { return 1; }
+  virtual bool CreatureAllowsLeashMode(int32_t /*player*/, int32_t /*mode*/) { return false; }
+  virtual bool LeashAttachedEmpty(int32_t /*player*/) { return false; }
+  // The hidden gesture: the first land, single player, story scripts on.
+  virtual bool HiddenGestureAllowed() { return false; }
+  virtual void StartHiddenScript() {}
+  // Local shows.
+  virtual void HelpEvent(int32_t /*event*/) {}
+  virtual void StopHandEffects() {}
+  virtual void ShowOffers(const GestureOffer* /*offers*/) {}
+};
+
+// Installed by the game (null: the defaults). Local-only.
+void SetGestureRecogniser(GestureRecogniser* recogniser);
+GestureRecogniser& TheGestureRecogniser();
+void SetGestureNeighbours(GestureNeighbours* neighbours);
+GestureNeighbours& TheGestureNeighbours();
+
+class GestureActions {
+ public:
+  void Reset();
+  // The per-step dispatch; `inTurn` when the input step runs in a turn.
+  void DispatchGestures(GInterface& face, bool inTurn);
+  void FeedGesturePoint(GInterface& face, int32_t x, int32_t y);
+  bool IsGestureRecognised(int32_t gesture);
+  void GesturePause(bool success);
+  bool ComputeWorshipChoices(GInterface& face);
+  void OnWorshipSpellChosen(GInterface& face, int32_t slot);
+  bool HeldSeedHasChoices(GInterface& face);
+  int32_t GetChosenWorshipGesture(GInterface& face);
+  bool SpellChosenByGesture(GInterface& face);
+  bool StartIconSelection(GInterface& face, int32_t gesture);
+  bool IconSelectionActive(GInterface& face);
+  bool CreatureCommandActive(GInterface& face);
+  void StartCreatureCommand(bool unowned);
+  void OpenIconSelection(GInterface& face);
+  void CastPlayerSpellByKey(GInterface& face);
+
+  const GestureOffer& Offer(int32_t gesture) const { return offers_[gesture >= 0 && gesture < kGestureCount ? gesture : 0]; }
+  float PauseLeft() const { return pause_; }
+  bool SpellGesturePending() const { return spellPending_; }
+  int32_t PendingGesture() const { return pendingGesture_; }
+  const TW3DVector& PendingPlace() const { return pendingPlace_; }
+  int32_t IconStep() const { return iconStep_; }
+  int32_t ChosenWorshipGesture() const { return chosenWorship_; }
+  bool creatureCommandUnowned = false;
+
+ private:
+  bool Offered(int32_t gesture) const { return gesture > 0 && gesture < kGestureCount; }
+  void EndIconSelection() { iconActive_ = false; }
+  bool WorshipGestures(GInterface& face);
+  bool IconGestures(GInterface& face, float frame);
+  bool CreatureCommandGestures(GInterface& face, float frame);
+  bool CreatureFightGestures(GInterface& face);
+  bool DropOrCancel(GInterface& face);
+  bool HeldWorshipSeed(GInterface& face, WorshipSeed* seed);
+
+  GestureOffer offers_[kGestureCount];
+  float pause_ = 0.0f;
+  bool spellPending_ = false;
+  float spellTimer_ = 0.0f;
+  int32_t pendingGesture_ = 0;
+  TW3DVector pendingPlace_{};
+  float pendingSize_ = 0.0f;
+  // Worship choices.
+  int32_t worshipChoices_[3] = {0, 0, 0};
+  int32_t chosenWorship_ = 0;
+  // Icon selection.
+  bool iconActive_ = false;
+  int32_t iconStep_ = 0;
+  float iconTimer_ = 0.0f;
+  int32_t iconOpening_ = 0;
+  bool iconOffered_[kGestureCount] = {};
+  struct IconEntry {
+    bool inSelection = false;
+    int32_t gestures[3] = {0, 0, 0};
+  };
+  IconEntry icons_[kSpellSeedKinds];
+  // Creature command.
+  bool commandActive_ = false;
+  float commandTimer_ = 0.0f;
+};
