@@ -7,6 +7,7 @@
 #include "tw3dlib/mesh/mesh.h"
 #include "game/boot/bootstage.h"
 #include "game/boot/loadingscreen.h"
+#include "game/boot/playerprofile.h"
 #include "game/boot/sessionglobals.h"
 #include "game/boot/standin/frontend.h"
 #include "game/boot/startoptions.h"
@@ -15,6 +16,7 @@
 #include "game/core/kernel/floatmode.h"
 #include "game/core/local/debuglog.h"
 #include "game/particles/hooks.h"
+#include "game/player/forcefeedback.h"
 #include "game/world/display/landdisplay.h"
 #include "game/world/landload.h"
 #include "game/world/things/physicsconstants.h"
@@ -70,6 +72,7 @@ GGame::GGame() {
 
 GGame::~GGame() {
   network.SetLocal(nullptr);
+  ShutdownForceFeedback();
   camera.Stop();
   if (&Neighbours() == &cameraLink) SetCameraNeighbours(nullptr);
   if (&TheGestureRecogniser() == &gestureTrail) SetGestureRecogniser(nullptr);
@@ -98,6 +101,10 @@ int GGame::InitOneTimeOnly() {
   LoadingStage("TWNetUseProfile");
   TWNetUseProfile();
   keyBindings.LoadFromProfile();
+  // No force-feedback mouse library exists here: the game runs as on a
+  // machine without such a mouse.
+  InitForceFeedback(nullptr);
+  SetForceFeedbackLevel(static_cast<int32_t>(CurrentPlayerProfile().forceFeedback));
   LoadingStage("ReinitLoadingScreen");
   ReinitLoadingScreen();
   LoadingStage("EditorPhysics::Load");

@@ -5,6 +5,7 @@
 
 #include "game/core/command/commandpacket.h"
 #include "game/core/kernel/gameheap.h"
+#include "game/player/forcefeedback.h"
 #include "game/player/ginterface.h"
 #include "game/player/interfacestatus.h"
 #include "game/player/playerworld.h"
@@ -52,8 +53,11 @@ bool GestureActions::IsGestureRecognised(int32_t gesture) {
   return g_recogniser->IsRecognised(gesture);
 }
 
-void GestureActions::GesturePause(bool success) {
-  if (success) g_recogniser->ShowSuccess();  // force effect 3 "GestureSuccess": no device here
+void GestureActions::GesturePause(const GInterface& face, bool success) {
+  if (success) {
+    g_recogniser->ShowSuccess();
+    StartForceEffect(&face, kForceGestureSuccess);
+  }
   g_recogniser->Reset();
   pause_ = kGesturePauseSeconds;
 }
@@ -175,7 +179,7 @@ bool GestureActions::WorshipGestures(GInterface& face) {
     PutOffer(offers_, kGestureDropCancel, kOfferCancelWorship);
     if (IsGestureRecognised(kGestureDropCancel)) {
       g_neighbours->StopHandEffects();
-      GesturePause(false);
+      GesturePause(face, false);
       ComputeWorshipChoices(face);
       g_neighbours->HelpEvent(20);
       if (packet != nullptr) packet->SendThingAndValue(106, seed.iconThing, -1);
@@ -198,7 +202,7 @@ bool GestureActions::WorshipGestures(GInterface& face) {
   for (int32_t i = 0; i < 3; ++i) {
     const int32_t g = worshipChoices_[i];
     if (g == 0 || g == chosenWorship_ || !IsGestureRecognised(g) || seed.iconThing == 0) continue;
-    GesturePause(true);
+    GesturePause(face, true);
     ComputeWorshipChoices(face);
     g_neighbours->HelpEvent(18);
     chosenWorship_ = g;
@@ -219,7 +223,7 @@ bool GestureActions::IconGestures(GInterface& face, float frame) {
   PutOffer(offers_, kGestureDropCancel, kOfferNone);
   if (IsGestureRecognised(kGestureDropCancel)) {
     g_neighbours->StopHandEffects();
-    GesturePause(false);
+    GesturePause(face, false);
     g_neighbours->HelpEvent(21);
     EndIconSelection();
     SetApplyIndex(face, 0);
@@ -241,7 +245,7 @@ bool GestureActions::IconGestures(GInterface& face, float frame) {
         e.inSelection = false;
         continue;
       }
-      GesturePause(true);
+      GesturePause(face, true);
       g_neighbours->HelpEvent(16);
       SetApplyIndex(face, 0);
       iconTimer_ = 0.0f;
@@ -298,7 +302,7 @@ bool GestureActions::CreatureCommandGestures(GInterface& face, float frame) {
   PutOffer(offers_, kGestureDropCancel, kOfferNone);
   if (IsGestureRecognised(kGestureDropCancel)) {
     g_neighbours->StopHandEffects();
-    GesturePause(false);
+    GesturePause(face, false);
     commandActive_ = false;
     SetApplyIndex(face, 0);
     return true;
@@ -314,7 +318,7 @@ bool GestureActions::CreatureCommandGestures(GInterface& face, float frame) {
     if (mode == current || !g_neighbours->CreatureAllowsLeashMode(player, mode) || !Offered(g)) continue;
     PutOffer(offers_, g, mode + 3, mode);
     if (IsGestureRecognised(g)) {
-      GesturePause(true);
+      GesturePause(face, true);
       SetApplyIndex(face, 0);
       if (GCommandPacket* p = Packet()) p->SendCommandForm6(101, static_cast<int16_t>(mode), 0);
       commandActive_ = false;
@@ -332,7 +336,7 @@ bool GestureActions::CreatureFightGestures(GInterface& face) {
   if (Offered(m.creatureFightGesture)) {
     PutOffer(offers_, m.creatureFightGesture, kOfferFightMove);
     if (IsGestureRecognised(m.creatureFightGesture)) {
-      GesturePause(true);
+      GesturePause(face, true);
       g_neighbours->HelpEvent(19);
       g_neighbours->AimFightMove(player, -1);
       if (packet != nullptr) packet->SendThingAndValue(34, g_neighbours->CreatureThing(player), 4);
@@ -347,7 +351,7 @@ bool GestureActions::CreatureFightGestures(GInterface& face) {
   for (int32_t i = 0; i < n && i < kSpellSeedKinds; ++i) {
     if (!Offered(gestures[i]) || !IsGestureRecognised(gestures[i])) continue;
     if (!g_neighbours->AimFightMove(player, rows[i])) return false;
-    GesturePause(true);
+    GesturePause(face, true);
     if (packet != nullptr) packet->SendThingAndValue(90, g_neighbours->CreatureThing(player), spells[i]);
     return true;
   }
@@ -362,7 +366,7 @@ bool GestureActions::DropOrCancel(GInterface& face) {
     PutOffer(offers_, kGestureDropCancel, kOfferNone);
     if (!IsGestureRecognised(kGestureDropCancel)) return false;
     g_neighbours->StopHandEffects();
-    GesturePause(false);
+    GesturePause(face, false);
     face.DropHeldGently();
     return true;
   }
@@ -370,14 +374,14 @@ bool GestureActions::DropOrCancel(GInterface& face) {
   if (g_neighbours->LeashAttachedEmpty(player)) {
     PutOffer(offers_, kGestureDropCancel, kOfferNone);
     if (!IsGestureRecognised(kGestureDropCancel)) return false;
-    GesturePause(false);
+    GesturePause(face, false);
     if (packet != nullptr) packet->SendCommand(95);
     return true;
   }
   if (g_neighbours->CanReleaseByGesture(player)) {
     PutOffer(offers_, kGestureDropCancel, kOfferNone);
     if (!IsGestureRecognised(kGestureDropCancel)) return false;
-    GesturePause(false);
+    GesturePause(face, false);
     if (packet != nullptr) packet->SendCommand(30);
     return true;
   }
@@ -422,7 +426,7 @@ void GestureActions::DispatchGestures(GInterface& face, bool inTurn) {
       SetApplyIndex(face, seedGesture);
       spellPending_ = true;
       spellTimer_ = 0.0f;
-      GesturePause(true);
+      GesturePause(face, true);
       done = true;
     }
   }
@@ -465,7 +469,7 @@ void GestureActions::DispatchGestures(GInterface& face, bool inTurn) {
       PutOffer(offers_, g, i == 0 ? kOfferIconOpen1 : kOfferIconOpen2);
       if (IsGestureRecognised(g)) {
         if (StartIconSelection(face, g)) {
-          GesturePause(true);
+          GesturePause(face, true);
           n.HelpEvent(15);
           SetApplyIndex(face, 0);
         }
@@ -478,7 +482,7 @@ void GestureActions::DispatchGestures(GInterface& face, bool inTurn) {
       n.CanCastGestureSpell(player)) {
     PutOffer(offers_, m.playerSpellGesture, kOfferPlayerSpell, status->SpellValue());
     if (IsGestureRecognised(m.playerSpellGesture)) {
-      GesturePause(true);
+      GesturePause(face, true);
       n.HelpEvent(14);
       SetApplyIndex(face, 0);
       if (GCommandPacket* p = Packet()) p->SendCommandForm5(38, 0, 0);
@@ -493,7 +497,7 @@ void GestureActions::DispatchGestures(GInterface& face, bool inTurn) {
     if ((owner == player && options > 1) || (owner < 0 && options >= 1)) {
       PutOffer(offers_, m.creatureCommandGesture, kOfferCreatureCommand, n.LeashMode(player));
       if (IsGestureRecognised(m.creatureCommandGesture)) {
-        GesturePause(true);
+        GesturePause(face, true);
         SetApplyIndex(face, 0);
         const bool unowned = owner < 0;
         if (unowned) {

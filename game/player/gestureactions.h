@@ -155,7 +155,7 @@ class GestureActions {
   void DispatchGestures(GInterface& face, bool inTurn);
   void FeedGesturePoint(GInterface& face, int32_t x, int32_t y);
   bool IsGestureRecognised(int32_t gesture);
-  void GesturePause(bool success);
+  void GesturePause(const GInterface& face, bool success);
   bool ComputeWorshipChoices(GInterface& face);
   void OnWorshipSpellChosen(GInterface& face, int32_t slot);
   bool HeldSeedHasChoices(GInterface& face);

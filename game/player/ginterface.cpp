@@ -6,6 +6,7 @@
 #include "game/core/command/commandpacket.h"
 #include "game/core/kernel/gameheap.h"
 #include "game/core/kernel/gameosfile.h"
+#include "game/player/forcefeedback.h"
 #include "game/player/handops.h"
 #include "game/player/interfacerecord.h"
 #include "game/player/interfacestatus.h"
@@ -357,7 +358,18 @@ void GInterface::BeforeRender() {
   UpdateLandPoint(pointerX, pointerY);
 }
 
-void GInterface::AfterRender() { ResolveCandidate(); }
+void GInterface::AfterRender() {
+  ResolveCandidate();
+  if (link_ == nullptr || !HasForceFeedbackMouse()) return;
+  // What the hand feels: no held or pointed-at thing has an effect of its
+  // own yet, so only the grip and the fish are told apart.
+  ForceEffectScene scene;
+  scene.pointerState = pointerState_;
+  scene.holding = HeldObject() != nullptr;
+  scene.clickMode = clickMode;
+  scene.landPointSet = pick_.landDistance < kNoPickDistance;
+  ChooseForceEffect(this, scene);
+}
 
 void GInterface::ProcessMessages() {
   GInterfaceCollide working = pick_;

@@ -1,0 +1,87 @@
+// Force-feedback mouse effects: the 48 named effects, the player's level
+// that lets them play, and the per-frame choice of the continuous effect the
+// hand feels. This build knows no force-feedback mouse: no device library
+// exists, so `InitForceFeedback` finds no mouse and every operation does
+// nothing, as the game does on a machine without one. A device can still be
+// installed through `ForceFeedbackDevice` (the tests do).
+// Contract: main (game) thread; LOCAL only (the local interface's feel),
+// never game state.
+#pragma once
+
+#include <cstdint>
+
+class GInterface;
+
+inline constexpr int32_t kForceEffectCount = 48;
+inline constexpr uint32_t kForceEffectForever = 0x80000000u;
+
+enum ForceEffect : int32_t {
+  kForceGestureSuccess = 3,
+  kForceGripForce = 4,
+  kForceMovingHandBurning = 13,
+  kForceInHandHeavy = 15,
+  kForceMovingHandSmooth = 32,
+  kForceMovingHandCitadel = 41,
+  kForceMovingFish = 43,
+};
+
+struct ForceEffectRow {
+  const char* name;
+  int32_t level;
+  int32_t period;  // ms, filled at load
+  float ratio;     // length to period, filled at load
+};
+// The row of an effect number; null outside 0..47.
+const ForceEffectRow* ForceEffectInfo(int32_t number);
+
+// A force-feedback mouse with its project of effects.
+class ForceFeedbackDevice {
+ public:
+  virtual ~ForceFeedbackDevice() = default;
+  // Whether the project has the named effect; its periodic part's period (ms)
+  // and duration (ms), 0 when it is not periodic.
+  virtual bool LoadEffect(int32_t number, const char* name, int32_t* period, int32_t* duration) = 0;
+  virtual void Start(int32_t number, uint32_t iterations) = 0;
+  virtual void Stop(int32_t number) = 0;
+  virtual bool IsPlaying(int32_t number) = 0;
+  virtual void SetPeriodic(int32_t number, int32_t period, int32_t duration, int32_t magnitude) = 0;
+  virtual void Close() {}
+};
+
+// What the choice of the continuous effect looks at this frame.
+struct ForceEffectScene {
+  int32_t pointerState = 0;
+  bool widescreen = false;
+  bool inTemple = false;
+  int32_t roomEffect = -1;   // the temple room's effect
+  bool overPanel = false;
+  int32_t panelEffect = -1;  // the panel's effect
+  bool holding = false;
+  bool heldBurning = false;
+  int32_t heldEffect = -1;   // the held object's moving-hand effect
+  uint8_t clickMode = 0;
+  bool targetBurning = false;
+  int32_t targetEffect = -1;  // the target's pointer effect
+  bool landPointSet = false;
+  bool fishNear = false;      // a fish shoal within 2 units of the land point
+};
+int32_t WantedForceEffect(const ForceEffectScene& scene);
+
+// Start-up: `device` null (always, in this build) leaves the game without a
+// mouse. A device whose project cannot be read is closed and dropped.
+void InitForceFeedback(ForceFeedbackDevice* device);
+void ShutdownForceFeedback();
+bool HasForceFeedbackMouse();
+// The player's force-feedback level (the profile's "IMMERSION_KEY").
+void SetForceFeedbackLevel(int32_t level);
+
+void StartForceEffect(const GInterface* face, int32_t number, uint32_t iterations = kForceEffectForever);
+void StopForceEffect(const GInterface* face, int32_t number);
+void StopAllForceEffects(const GInterface* face);
+void StartForceEffectUnchecked(int32_t number, uint32_t iterations);
+bool IsForceEffectPlaying(int32_t number);
+void SetForceEffectSpeed(int32_t number, float t);
+void SetForceEffectWave(int32_t number, int32_t period, int32_t magnitude);
+// Every frame after drawing, for the local interface.
+void ChooseForceEffect(const GInterface* face, const ForceEffectScene& scene);
+int32_t CurrentForceEffect();
