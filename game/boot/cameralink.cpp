@@ -7,13 +7,16 @@
 bool GameCameraLink::IsActionActive(int32_t action) { return game_->keyBindings.IsActionActive(action); }
 
 bool GameCameraLink::BothButtonsDown() {
-  const std::uint8_t buttons = TWWin::Mouse().Buttons;
-  return (buttons & TWMouseLeftDown) && (buttons & TWMouseRightDown);
+  // The buttons as the local interface last took them (its messages), not
+  // the live mouse: the camera sees the same input the hand acted on.
+  const GInterface* local = game_->GetLocalInterface();
+  if (local == nullptr) return false;
+  return (local->held & (kHeldAction | kHeldGrab)) == (kHeldAction | kHeldGrab);
 }
 
 int32_t GameCameraLink::PointerState() {
-  if (BothButtonsDown()) return kPointerTwoButton;
-  return (TWWin::Mouse().Buttons & TWMouseLeftDown) ? kPointerGripLandscape : 0;
+  const GInterface* local = game_->GetLocalInterface();
+  return local != nullptr ? local->PointerStateNow() : 0;
 }
 
 void GameCameraLink::WarpCursor(int32_t x, int32_t y) {

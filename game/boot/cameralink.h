@@ -1,7 +1,6 @@
 // What the local game tells the camera: the control actions (the key
-// bindings), the pointer state (a
-// stand-in until the interface is built: the grab button held is "grip
-// landscape", both buttons a two-button move), the frame times, the temple
+// bindings), the local interface's pointer state and held buttons, the frame
+// times, the temple
 // state, and the mouse's motion, wheel and double clicks gathered once a
 // frame. A cursor warp by the camera is recorded as a warp, so it never
 // returns as motion.
