@@ -224,6 +224,39 @@ TEST(RoomLights, LightFileLampsGlowsAndCones) {
   EXPECT_FALSE(TW3DRoomLights::LoadFile(&set, "no such lights file"));
 }
 
+TEST(RoomLights, OrientedGlowFollowsTheObjectAndTheBeamIsABandOfEightQuads) {
+  TW3DRoomLights set;
+  std::vector<uint8_t> file = LightFile();
+  file[108] = 1 | 8;  // the orientation applies
+  ASSERT_TRUE(TW3DRoomLights::LoadBytes(&set, file.data(), file.size()));
+  TW3DMatrix object{{0, 0, -1, 0, 1, 0, 1, 0, 0, 100, 0, 0}};  // a quarter turn about y
+  const TW3DLampDraw oriented = TW3DRoomLights::Plan(&set, set.lamps[0], object, 1.0f, true);
+  ASSERT_TRUE(oriented.oriented);
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(oriented.orientation.m[i], object.m[i]) << i;  // identity x object
+  EXPECT_FALSE(TW3DRoomLights::Plan(&set, set.lamps[1], object, 1.0f, true).oriented);
+
+  const TW3DRoomBeam beam = TW3DRoomBeam::Plan({0, 0, 0}, {0, 0, 10}, 1.0f, 3.0f, 0.0f, 0x80FFEEDDu);
+  float nearUV[2], farUV[2];
+  TW3DShimmerUVs(0.0f, nearUV, farUV);
+  for (int k = 0; k < 8; ++k) {
+    const TW3DVector* q = &beam.points[4 * k];
+    EXPECT_NEAR(std::hypot(q[0].x, q[0].y), 1.0f, 1e-5f);
+    EXPECT_EQ(q[0].z, 0.0f);
+    EXPECT_NEAR(std::hypot(q[2].x, q[2].y), 3.0f, 1e-5f);
+    EXPECT_NEAR(q[2].z, 10.0f, 1e-5f);
+    // Neighbouring quads share their edge: the band closes around the line.
+    const TW3DVector& next = beam.points[4 * ((k + 1) % 8)];
+    EXPECT_NEAR(q[1].x, next.x, 1e-5f);
+    EXPECT_NEAR(q[1].y, next.y, 1e-5f);
+    EXPECT_EQ(beam.colours[4 * k + 3], 0x80FFEEDDu);
+  }
+  EXPECT_FLOAT_EQ(beam.uvs[0], nearUV[0]);
+  EXPECT_FLOAT_EQ(beam.uvs[7], farUV[1]);
+  // The same spoke of the cone and the beam shimmer alike.
+  EXPECT_FLOAT_EQ(nearUV[0], 0.625f);
+  EXPECT_FLOAT_EQ(farUV[0], 0.625f + 0.1f * std::sin(23.0f));
+}
+
 TEST(EdgeFins, UniqueEdgesAndFarCorners) {
   // A square of two triangles: five unique edges.
   const std::vector<int32_t> triangles = {0, 1, 2, 0, 2, 3};
@@ -240,6 +273,71 @@ TEST(EdgeFins, UniqueEdgesAndFarCorners) {
   TW3DEdgeFins::SetEye(&fins, 0.0f, &eye);
   EXPECT_EQ(fins.length, 2.0f);
   EXPECT_LT(fins.farCorners[0].y, 0.0f);
+}
+
+}  // namespace
+}  // namespace islandtest
+
+#include "tw3dlib/effects/sprite3d.h"
+
+namespace islandtest {
+namespace {
+
+// Glow sprites: camera-facing or turned by their orientation, sideways
+// layouts, sheet cells, DrawAt's size rule; a lamp's glow takes its
+// orientation under the object; the room beam's band.
+TEST_F(EffectsTest, GlowSpritesFaceTheCameraOrLieInTheirOrientation) {
+  Look({0, 0, -100}, {0, 0, 0});
+  TW3DSprite3D* s = TW3DSprite3D::CreateArray(2, 1);
+  ASSERT_NE(s, nullptr);
+  EXPECT_NE(s[1].flags & TW3DSprite3D::kAdditive, 0u);
+  s->position = {10, 20, 30};
+  s->size = 2.0f;
+  s->aspect = 3.0f;
+  s->flags |= 9;  // frame 9: column 1, row 1 of 8
+  TW3DVector c[4];
+  float uv[8];
+  TW3DSprite3D::Corners(s, c, uv);
+  // Facing the camera: the corners lie in the plane z = 30, 6 across, 2 up.
+  const TW3DMatrix& toWorld = TW3DCamera::Get().cameraToWorld;
+  const float right = toWorld.m[0] > 0 ? 1.0f : -1.0f;
+  EXPECT_NEAR(c[0].x, 10 - 6 * right, 1e-4f);
+  EXPECT_NEAR(c[0].y, 22, 1e-4f);
+  EXPECT_NEAR(c[2].y, 18, 1e-4f);
+  for (const TW3DVector& p : c) EXPECT_NEAR(p.z, 30, 1e-4f);
+  EXPECT_FLOAT_EQ(uv[0], 0.125f);
+  EXPECT_FLOAT_EQ(uv[5], 0.25f);
+  // Sideways: width and height swap.
+  s->flags |= TW3DSprite3D::kSideways;
+  TW3DSprite3D::Corners(s, c, uv);
+  EXPECT_NEAR(c[0].y, 26, 1e-4f);
+  // Oriented: a quarter turn about x lays the quad flat, its height along z.
+  s->flags &= ~TW3DSprite3D::kSideways;
+  s->flags |= TW3DSprite3D::kOriented;
+  s->orientation = {{1, 0, 0, 0, 0, 1, 0, -1, 0, 500, 500, 500}};
+  TW3DSprite3D::Corners(s, c, uv);
+  for (const TW3DVector& p : c) EXPECT_NEAR(p.y, 20, 1e-4f);
+  EXPECT_NEAR(c[0].x, 4, 1e-4f);
+  EXPECT_NEAR(c[0].z, 32, 1e-4f);
+  // Seen from above, the flat quad's front is the other side from below.
+  Look({10, 200, 30.5f}, {10, 0, 30});
+  const bool above = TW3DSprite3D::FacesEye(s);
+  Look({10, -200, 30.5f}, {10, 0, 30});
+  EXPECT_NE(TW3DSprite3D::FacesEye(s), above);
+  // DrawAt: twice the size (at least 0.0001), offsets scaled with it, no
+  // orientation.
+  s->offsetX = 1.0f;
+  ASSERT_EQ(Dev().BeginScene(), d3d::D3D_OK);
+  TW3DSprite3D::DrawAt(s, TW3DVector{1, 2, 3}, 0xFF102030u, 4.0f);
+  EXPECT_EQ(s->size, 8.0f);
+  EXPECT_EQ(s->offsetX, 4.0f);
+  EXPECT_EQ(s->flags & TW3DSprite3D::kOriented, 0u);
+  EXPECT_EQ(s->colour, 0xFF102030u);
+  TW3DSprite3D::DrawAt(s, TW3DVector{1, 2, 3}, 0xFF102030u, 0.0f);
+  EXPECT_EQ(s->size, 0.0001f);
+  ASSERT_EQ(Dev().EndScene(), d3d::D3D_OK);
+  TW3DSprite3D::FreeArray(s);
+  EXPECT_EQ(TW3DSprite3D::CreateArray(0, 0), nullptr);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The engine's weather over the island: a night frame with lanterns and two
 // storms' ground stamps (and a lightning flash) is undone whole after the
 // frame; rain and snow thresholds, fades and splashes; the glow level's cap;
-// the rain and snow height easing.
+// the rain and snow height easing; the screen glow's sampler and quad.
 #include <fstream>
 
 #include "tests/tw3dlib_island/island_fixture.h"
@@ -9,6 +9,7 @@
 #include "tw3dlib/queue/sorted_queue.h"
 #include "tw3dlib/sky/sky.h"
 #include "tw3dlib/sky/time_of_day.h"
+#include "tw3dlib/texture/texture.h"
 #include "tw3dlib/weather/weather.h"
 
 namespace islandtest {
@@ -235,6 +236,75 @@ TEST_F(WeatherDrawTest, GlowCapAndHeightEasing) {
   TW3DWeather::UpdateFrame(0.04f, TW3DVector{0, 0, 0});
   EXPECT_NEAR(TW3DWeather::SpawnHeight(), 250 - 0.3f * 90, 1e-3f);
   EXPECT_EQ(TW3DWeather::NearestStorm(), -1);
+}
+
+TEST_F(WeatherDrawTest, GlowSamplesTheScreenAndAddsItOnlyAfterPrecipitation) {
+  Look({2560, 300, 2100}, {2560, 0, 2560});
+  TW3DLandscape::PrepareFrame();
+  weather.rain = 60;
+  TW3DWeather::FlashStrength() = 1.0f;  // glow 90
+  ASSERT_EQ(Dev().BeginScene(), d3d::D3D_OK);
+  ASSERT_EQ(Dev().Clear(d3d::kClearTarget | d3d::kClearZBuffer, 0xFFFF0000u, 1.0F, 0), d3d::D3D_OK);
+  TW3DWeather::UpdateFrame(0.0f, TW3DCamera::Get().eye);
+  ASSERT_EQ(TW3DWeather::GlowLevel(), 90);
+  // The running values move an eighth of the way per sample: after one the
+  // red is 255 << 12 >> 3 = 0x1FE00, nibble 1; after forty it has reached
+  // the clamp 0xF7000, nibble 15. Green and blue stay 0.
+  TW3DTextureLock lock;
+  auto texel = [&](int x, int y) {
+    TW3DTexture::Lock(TW3DWeather::SampleTexture(), &lock);
+    const std::uint16_t v = lock.pixels[y * (lock.pitch / 2) + x];
+    TW3DTexture::Unlock(TW3DWeather::SampleTexture());
+    return v;
+  };
+  TW3DWeather::SampleScreen();
+  EXPECT_EQ(texel(0, 0), 0xF100);
+  for (int i = 0; i < 40; ++i) TW3DWeather::SampleScreen();
+  EXPECT_EQ(texel(0, 0), 0xFF00);
+  EXPECT_EQ(texel(15, 15), 0xFF00);
+  EXPECT_EQ(texel(16, 0), 0);  // outside the sampled corner
+  // Without rain or snow drawn this frame the quad is not drawn.
+  ASSERT_EQ(Dev().Clear(d3d::kClearTarget, 0xFF202020u, 1.0F, 0), d3d::D3D_OK);
+  TW3DWeather::DrawGlow();
+  std::vector<std::uint16_t> before = Pixels();
+  EXPECT_NEAR(Widen565(before[120 * kWidth + 160]).r, 0x20, 2);
+  TW3DWeather::DrawPrecipitation(TW3DCamera::Get().eye);
+  ASSERT_TRUE(TW3DWeather::PrecipitationDrawnThisFrame());
+  TW3DWeather::DrawGlow();
+  ASSERT_EQ(Dev().EndScene(), d3d::D3D_OK);
+  // The sampled red, scaled by 90 / 255, is added; green and blue are not.
+  for (int p : {0, 120 * kWidth + 160, kWidth * kHeight - 1}) {
+    const Rgb c = Widen565(Pixels()[p]);
+    EXPECT_NEAR(c.r, 0x20 + 90 * 0xFF / 0xFF, 12) << p;
+    EXPECT_NEAR(c.g, 0x20, 4) << p;
+    EXPECT_NEAR(c.b, 0x20, 4) << p;
+  }
+  TW3DRender::ClearSortedQueue(TW3DRender::SortedQueue());
+}
+
+TEST_F(WeatherDrawTest, NoGlowSamplingWithoutTheFeatureOrALevel) {
+  ASSERT_EQ(Dev().BeginScene(), d3d::D3D_OK);
+  ASSERT_EQ(Dev().Clear(d3d::kClearTarget, 0xFFFFFFFFu, 1.0F, 0), d3d::D3D_OK);
+  auto corner = [] {
+    TW3DTextureLock lock;
+    TW3DTexture::Lock(TW3DWeather::SampleTexture(), &lock);
+    const std::uint16_t v = lock.pixels[0];
+    TW3DTexture::Unlock(TW3DWeather::SampleTexture());
+    return v;
+  };
+  TW3DWeather::UpdateFrame(0.0f, TW3DVector{0, 0, 0});
+  ASSERT_EQ(TW3DWeather::GlowLevel(), 0);
+  for (int i = 0; i < 40; ++i) TW3DWeather::SampleScreen();
+  EXPECT_EQ(corner(), 0);
+  // An 8-bit display drops the glow feature at open.
+  TW3DWeather::Close();
+  TW3DWeather::Open(TW3DWeather::kGlowFeature | TW3DWeather::kRainFeature, 8);
+  EXPECT_EQ(TW3DWeather::Features() & TW3DWeather::kGlowFeature, 0);
+  TW3DWeather::FlashStrength() = 1.0f;
+  TW3DWeather::UpdateFrame(0.0f, TW3DVector{0, 0, 0});
+  for (int i = 0; i < 40; ++i) TW3DWeather::SampleScreen();
+  EXPECT_EQ(corner(), 0);
+  ASSERT_EQ(Dev().EndScene(), d3d::D3D_OK);
 }
 
 }  // namespace

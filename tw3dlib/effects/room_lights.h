@@ -39,15 +39,21 @@ struct TW3DLampDraw {
   uint32_t colour = 0;
   uint32_t colour2 = 0;
   bool oriented = false;
+  TW3DMatrix orientation{};  // the lamp's orientation under the object (with `oriented`)
   bool cone = false;
   TW3DVector coneVertices[16] = {};
   uint32_t coneColours[16] = {};
   float coneUVs[32] = {};
 };
 
+struct TW3DSprite3D;
+
 struct TW3DRoomLights {
   std::vector<TW3DLampRecord> lamps;
   float time = 0.0f;  // the cones' animation clock (seconds)
+  // The glow every lamp is drawn with (additive, atmosphere material of
+  // blend mode 13); made by Create, freed by Destroy.
+  TW3DSprite3D* glow = nullptr;
 
   static TW3DRoomLights* Create();
   static void Destroy(TW3DRoomLights* set);
@@ -61,6 +67,26 @@ struct TW3DRoomLights {
                            bool cones);
   // Every lamp drawn; the cones' clock moves by the frame time.
   static void Draw(TW3DRoomLights* set, const TW3DMatrix& object, float scale, bool cones, int32_t frameMs);
+};
+
+// The shimmering texture coordinates of a cone or beam spoke at phase p:
+// the near end (0.625 + 0.1 sin(p), 0.375 + 0.1 sin(52 - 1.01 p)) and the far
+// end (0.625 + 0.1 sin(23 - p), 0.375 + 0.1 sin(0.99 p + 63)).
+void TW3DShimmerUVs(float p, float nearUV[2], float farUV[2]);
+
+// A band of light between two points (a window's beam into a room): eight
+// quads around the line, `fromWidth` wide at `from` and `toWidth` at `to`,
+// in one colour, shimmering like the lamps' cones at the phase time x 0.1.
+struct TW3DRoomBeam {
+  TW3DVector points[32];
+  std::uint32_t colours[32];
+  float uvs[64];
+
+  static TW3DRoomBeam Plan(const TW3DVector& from, const TW3DVector& to, float fromWidth, float toWidth, float time,
+                           std::uint32_t colour);
+  // Nothing for two points closer than 0.001.
+  static void Draw(const TW3DVector& from, const TW3DVector& to, float fromWidth, float toWidth, float time,
+                   std::uint32_t colour);
 };
 
 // Fins along the unique edges of a glowing part.

@@ -324,6 +324,7 @@ void Open(int flags, int colourDepth) {
   g.snowTexture =
       TW3DTexture::Create("data\\Textures\\snow.raw", TW3DTexture::kFile | TW3DTexture::kAlphaFile, 0, &alphaFormat);
   g.snow9 = TW3DMaterial::Create(9, g.snowTexture);
+  OpenGlowSampler();
   LoadPalette();
   g.flakes.clear();
   g.drops.clear();
@@ -349,6 +350,7 @@ void Close() {
     }
     *m = nullptr;
   }
+  CloseGlowSampler();
   if (g.atmosTexture != nullptr) TW3DTexture::Release(g.atmosTexture);
   if (g.snowTexture != nullptr) TW3DTexture::Release(g.snowTexture);
   g.atmosTexture = g.snowTexture = nullptr;
@@ -524,12 +526,6 @@ int& SplashCount() { return g.splashCount; }
 int GlowLevel() { return g.glow; }
 float& FlashStrength() { return g.flash; }
 float& StormLight() { return g.stormLight; }
-
-void DrawGlow() {
-  // The screen-filling glow samples the back buffer into a texture of its
-  // own; until the screen sampler exists the level is kept and nothing is
-  // drawn.
-}
 
 float SpawnHeight() { return g.spawnHeight; }
 float FallSpeedFactor() { return g.fallFactor; }

@@ -18,6 +18,7 @@
 #include "tw3dlib/maths/vector.h"
 
 struct TW3DMaterial;
+struct TW3DTexture;
 
 namespace TW3DWeather {
 
@@ -112,7 +113,20 @@ int& SplashCount();
 int GlowLevel();
 float& FlashStrength();
 float& StormLight();  // 0.5 at open
+// From the world drawing, while the glow feature is on and the level is
+// above 0: 16 x 16 points of the back buffer, each channel moving an eighth
+// of the way towards its sample in 20-bit fixed point (at most 0xF7000),
+// become the top-left 16 x 16 of the sample texture as 4444 pixels.
+void SampleScreen();
+// The screen-filling quad of the sample texture (texture coordinates
+// 0.015625..0.484375), colour (255, g, g, g), added to the picture with depth
+// test and writes off.
 void DrawGlow();
+// The 32 x 32 sample texture (null while closed); made and released with
+// the weather (Open and Close call these).
+TW3DTexture* SampleTexture();
+void OpenGlowSampler();
+void CloseGlowSampler();
 
 float SpawnHeight();
 float FallSpeedFactor();

@@ -55,6 +55,10 @@ void Frame(int32_t frameMs, float hour) {
   TW3DWeather::DrawAllClouds(1);
 }
 
-void Precipitation() { TW3DWeather::DrawPrecipitation(TW3DCamera::Get().eye); }
+void Precipitation() {
+  TW3DWeather::DrawPrecipitation(TW3DCamera::Get().eye);
+  // The ground is drawn: the glow samples it for the end of the frame.
+  TW3DWeather::SampleScreen();
+}
 
 }  // namespace WeatherDisplay
