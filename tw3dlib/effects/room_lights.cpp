@@ -44,7 +44,13 @@ TW3DRoomLights* TW3DRoomLights::Create() {
   auto* set = new (std::nothrow) TW3DRoomLights;
   if (set == nullptr) return nullptr;
   set->glow = TW3DSprite3D::CreateArray(1, 1);
-  if (set->glow != nullptr) set->glow->material = TW3DWeather::AtmosphereMaterial(13);
+  if (set->glow != nullptr) {
+    set->glow->material = TW3DWeather::AtmosphereMaterial(13);
+    // The glow is the sheet's soft spot: the cell round (160, 96) of four
+    // columns, the spot the cones shimmer over.
+    set->glow->columns = 4;
+    set->glow->flags = (set->glow->flags & ~TW3DSprite3D::kFrameMask) | 6;
+  }
   return set;
 }
 

@@ -306,6 +306,10 @@ void DrawQueuedSnow(void*) {
 
 void SetSource(Source* source) { g.source = source; }
 
+// The cloud puffs live in clouds.cpp.
+void DrawCloudPuffs(const std::vector<StormView>& storms);
+void ClearCloudPuffs();
+
 void Open(int flags, int colourDepth) {
   if (g.openCount++ != 0) return;
   if (colourDepth != 15 && colourDepth != 16 && colourDepth != 24 && colourDepth != 32) flags &= ~kGlowFeature;
@@ -354,6 +358,7 @@ void Close() {
   if (g.atmosTexture != nullptr) TW3DTexture::Release(g.atmosTexture);
   if (g.snowTexture != nullptr) TW3DTexture::Release(g.snowTexture);
   g.atmosTexture = g.snowTexture = nullptr;
+  ClearCloudPuffs();
   std::vector<Flake>().swap(g.flakes);
   std::vector<Drop>().swap(g.drops);
   g.features = 0;
@@ -442,6 +447,7 @@ void UpdateFrame(float dt, const TW3DVector& camera) {
 }
 
 void DrawAllClouds(int groundStamps) {
+  DrawCloudPuffs(g.storms);
   if (groundStamps == 0) return;
   for (const StormView& s : g.storms) {
     float strength = (s.darkness + 0.7f) * s.currentIntensity;

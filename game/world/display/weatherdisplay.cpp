@@ -18,6 +18,9 @@ void GameWeatherSource::Storms(std::vector<TW3DWeather::StormView>* out) {
   for (const TW3DStorm* s = TW3DStorm::Head(); s != nullptr; s = s->Next()) {
     if (s->endingCounter != 0) continue;
     TW3DWeather::StormView v;
+    v.key = reinterpret_cast<uintptr_t>(s);
+    v.currentInner = s->currentInnerRadius;
+    v.cloudCount = s->params.cloudCount;
     v.x = s->current.x;
     v.z = s->current.z;
     v.innerRadius = s->params.innerRadius;
