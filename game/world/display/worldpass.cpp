@@ -1,4 +1,5 @@
 #include "game/world/display/worldpass.h"
+#include "game/world/display/fishdisplay.h"
 
 #include "game/world/display/objectdisplay.h"
 
@@ -56,6 +57,8 @@ void WorldPassCalls::Precipitation() {
   WorldEffects::StatusDots::Tick(g_frameMs);
   WorldEffects::RisingCaption::UpdateAll(g_frameMs);
   WorldEffects::VillagerSpirit::UpdateAll(g_frameMs);
+  // The fish and the fish plots' buoys.
+  FishDisplay::DrawFrame(g_frameMs);
 }
 void WorldPassCalls::Splashes(int32_t frameMs) { TheSplashes().UpdateAll(frameMs, TW3DLandscape::Wind(), nullptr); }
 void WorldPassCalls::DrawObjects(const WorldFrame& frame) { Landscape::DrawObjects(frame); }
