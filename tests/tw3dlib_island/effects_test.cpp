@@ -412,5 +412,87 @@ TEST_F(WorldEffectsTest, CaptionsOncePer100TurnsAndSpiritsEndBeforeTheirAnimatio
   EXPECT_EQ(WorldEffects::VillagerSpirit::Head(), nullptr);
 }
 
+// The caption's mesh goes under it, pulsing once a second; its text sits
+// above it.
+TEST_F(WorldEffectsTest, CaptionMeshPulsesUnderTheText) {
+  static std::vector<std::pair<float, int>> drawn;  // (scale, alpha)
+  drawn.clear();
+  WorldEffects::SetMeshDrawer(
+      [](int32_t mesh, const TW3DVector&, float, float scale, int alpha) { drawn.emplace_back(scale + mesh, alpha); });
+  WorldEffects::RisingCaption::Create(TW3DVector{0, 10, 0}, 3.0f, 0xFFFFFFFFu, u"", 5000);
+  WorldEffects::RisingCaption::UpdateAll(100);
+  EXPECT_TRUE(drawn.empty());  // no caption mesh set
+  WorldEffects::RisingCaption::SetMesh(7);
+  WorldEffects::RisingCaption::UpdateAll(150);  // elapsed 250: a quarter of a pulse
+  ASSERT_EQ(drawn.size(), 1u);
+  const WorldEffects::RisingCaption* c = WorldEffects::RisingCaption::Head();
+  EXPECT_NEAR(drawn[0].first, 7 + c->currentSize / 3.0f, 1e-5f);
+  EXPECT_LE(drawn[0].second, 1);  // |cos(pi / 2)|
+  EXPECT_NEAR(c->MeshPoint().y, c->position.y - 0.8667f * c->currentSize, 1e-5f);
+  EXPECT_NEAR(c->TextPoint().y, c->position.y + 1.5f * c->currentSize, 1e-5f);
+  WorldEffects::RisingCaption::UpdateAll(250);  // elapsed 500: full
+  EXPECT_EQ(drawn[1].second, 255);
+  WorldEffects::RisingCaption::SetMesh(-1);
+  WorldEffects::SetMeshDrawer(nullptr);
+}
+
+}  // namespace
+}  // namespace islandtest
+
+#include "tw3dlib/effects/intro_comet.h"
+
+namespace islandtest {
+namespace {
+
+// The opening scene's comet: its trail, its 3990-unit flight, the wait and
+// the fade; the camera point behind it. The script's flash fades out.
+TEST_F(EffectsTest, IntroCometFliesWaitsAndFades) {
+  Look({0, 100, -200}, {0, 0, 0});
+  IntroComet::SetScene(500, 1000, 0);
+  IntroComet* c = IntroComet::Create(TW3DVector{0, 500, 0}, TW3DVector{0, 0, 2});
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->start.z, -4000.0f);
+  EXPECT_EQ(c->baseAlpha[0], 242);  // 19 x 255 / 20
+  EXPECT_FLOAT_EQ(c->baseSize[1], 270 * 0.05f + 3);
+  EXPECT_FLOAT_EQ(c->baseSize[6], (195 * 0.05f + 3) * 2);
+  EXPECT_EQ(c->sprites[18].colour >> 24, 0x28u);
+  EXPECT_EQ(c->sprites[19].colour >> 24, 0x0Eu);
+  IntroComet::Update(1000);
+  EXPECT_NEAR(c->head.z, -4000 + 450, 1e-3f);
+  EXPECT_NEAR(c->sprites[3].position.z, c->head.z - 18, 1e-3f);  // 6 units apart
+  EXPECT_NEAR(c->sprites[19].position.z, c->head.z - 6, 1e-3f);
+  const TW3DVector cam = IntroComet::CameraPoint();
+  EXPECT_NEAR(cam.z, c->head.z - 150, 1e-3f);
+  EXPECT_NEAR(cam.y, 530, 1e-3f);
+  EXPECT_FALSE(c->depthAlways);
+  for (int frame = 0; frame < 8; ++frame) IntroComet::Update(1000);
+  EXPECT_TRUE(c->done);  // 9000 ms x 0.45 passes 3990
+  EXPECT_EQ(c->state, IntroComet::kWaiting);
+  EXPECT_NEAR(c->head.z, -10, 1e-3f);
+  EXPECT_TRUE(c->depthAlways);  // past 8237 ms
+  IntroComet::Update(500);
+  EXPECT_EQ(c->state, IntroComet::kFading);
+  IntroComet::Update(500);
+  EXPECT_EQ(c->alpha, 128);  // half way from 255 to 0
+  IntroComet::Update(500);
+  EXPECT_EQ(c->state, IntroComet::kGone);
+  TW3DRender::ClearSortedQueue(TW3DRender::SortedQueue());
+  WorldEffects::ClearAll();  // the reset takes the comet too
+  EXPECT_EQ(IntroComet::Get(), nullptr);
+
+  WorldEffects::ScriptFlash::SetScene(400, 1000);
+  ASSERT_EQ(Dev().BeginScene(), d3d::D3D_OK);
+  WorldEffects::ScriptFlash* f = WorldEffects::ScriptFlash::Create();
+  WorldEffects::ScriptFlash::UpdateAll(400);
+  EXPECT_EQ(f->alpha, 255);
+  const TW3DCamera& camera = TW3DCamera::Get();
+  EXPECT_NEAR(f->position.x, camera.eye.x + camera.forward.x * (camera.nearDistance + 1), 1e-4f);
+  WorldEffects::ScriptFlash::UpdateAll(300);
+  EXPECT_EQ(f->alpha, 128);  // 255 - 255 x 300 / 600
+  WorldEffects::ScriptFlash::UpdateAll(300);
+  EXPECT_EQ(WorldEffects::ScriptFlash::Head(), nullptr);
+  ASSERT_EQ(Dev().EndScene(), d3d::D3D_OK);
+}
+
 }  // namespace
 }  // namespace islandtest

@@ -9,6 +9,8 @@
 #include "game/world/display/weatherdisplay.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/effects/influence_ring.h"
+#include "tw3dlib/effects/intro_comet.h"
+#include "tw3dlib/font/font.h"
 #include "tw3dlib/effects/world_effects.h"
 #include "tw3dlib/landscape/ground_pass.h"
 #include "tw3dlib/landscape/landscape.h"
@@ -55,8 +57,11 @@ void WorldPassCalls::Precipitation() {
   WorldEffects::FadingMesh::UpdateAll(g_frameMs);
   WorldEffects::DroppedPiece::UpdateAll(g_frameMs);
   WorldEffects::StatusDots::Tick(g_frameMs);
+  WorldEffects::RisingCaption::SetFont(TW3DFont::Handle(0));
   WorldEffects::RisingCaption::UpdateAll(g_frameMs);
   WorldEffects::VillagerSpirit::UpdateAll(g_frameMs);
+  WorldEffects::ScriptFlash::UpdateAll(g_frameMs);
+  IntroComet::Update(g_frameMs);
   // The fish and the fish plots' buoys.
   FishDisplay::DrawFrame(g_frameMs);
 }
