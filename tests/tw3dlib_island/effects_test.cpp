@@ -155,6 +155,7 @@ TEST_F(EffectsTest, ScrollerDriftsAndQueuesWithinItsDistance) {
 }  // namespace islandtest
 
 #include "tw3dlib/effects/room_lights.h"
+#include "tw3dlib/mesh/mesh.h"
 
 namespace islandtest {
 namespace {
@@ -255,6 +256,45 @@ TEST(RoomLights, OrientedGlowFollowsTheObjectAndTheBeamIsABandOfEightQuads) {
   // The same spoke of the cone and the beam shimmer alike.
   EXPECT_FLOAT_EQ(nearUV[0], 0.625f);
   EXPECT_FLOAT_EQ(farUV[0], 0.625f + 0.1f * std::sin(23.0f));
+}
+
+// A mesh of two parts: only the glowing one gets fins, as long as width x
+// radius x 0.55, one set per primitive.
+TEST_F(EffectsTest, FinSetsOnlyForGlowingParts) {
+  TW3DVertex square[4] = {{1, 0, 0, 0, 0, 0, 1, 0}, {2, 0, 0, 1, 0, 0, 1, 0}, {2, 0, 1, 1, 1, 0, 1, 0},
+                          {1, 0, 1, 0, 1, 0, 1, 0}};
+  const TW3DTriangle triangles[2] = {{{0, 1, 2}}, {{0, 2, 3}}};
+  TW3DPrimitive prim{};
+  prim.textureId = -1;
+  prim.vertexCount = 4;
+  prim.vertices = square;
+  prim.triangleCount = 2;
+  prim.triangles = triangles;
+  TW3DPrimitive* prims[1] = {&prim};
+  TW3DPart glowing{TW3DEdgeFinSet::kGlowingPart, 1, prims, 0, nullptr};
+  TW3DPart plain{0, 1, prims, 0, nullptr};
+  TW3DPart* parts[2] = {&plain, &glowing};
+  TW3DMesh mesh{};
+  mesh.partCount = 2;
+  mesh.parts = parts;
+  mesh.radius = 4.0f;
+  TW3DMatrix identity;
+  identity.SetIdentity();
+  TW3DEdgeFinSet set;
+  TW3DEdgeFinSet::Build(&set, &mesh, identity, 2.0f, TW3DVector{0, 0, 0});
+  ASSERT_EQ(set.fins.size(), 1u);
+  ASSERT_EQ(set.materials.size(), 1u);
+  EXPECT_NE(set.materials[0], nullptr);
+  EXPECT_FLOAT_EQ(set.fins[0].length, 2.0f * 4.0f * 0.55f);
+  EXPECT_EQ(set.fins[0].nearCorners.size(), 10u);  // five edges
+  const TW3DVector eye{0, 10, 0};
+  TW3DEdgeFinSet::SetEye(&set, eye);
+  EXPECT_LT(set.fins[0].farCorners[0].y, 0.0f);
+  ASSERT_EQ(Dev().BeginScene(), d3d::D3D_OK);
+  TW3DEdgeFinSet::Draw(&set);
+  ASSERT_EQ(Dev().EndScene(), d3d::D3D_OK);
+  TW3DEdgeFinSet::Free(&set);
+  EXPECT_TRUE(set.fins.empty());
 }
 
 TEST(EdgeFins, UniqueEdgesAndFarCorners) {

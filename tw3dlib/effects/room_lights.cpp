@@ -6,6 +6,8 @@
 #include <new>
 
 #include "tw3dlib/effects/sprite3d.h"
+#include "tw3dlib/mesh/mesh.h"
+#include "tw3dlib/render/material.h"
 #include "tw3dlib/render/polygons.h"
 #include "tw3dlib/weather/weather.h"
 #include "twfile/tw_os_file.h"
@@ -299,4 +301,59 @@ void TW3DEdgeFins::Draw(const TW3DEdgeFins* fins, const TW3DMaterial* material) 
     TW3DRender::DrawPolygons3D(static_cast<int>(points.size()), points.data(), colours.data(), uv.data(),
                                static_cast<int>(triangles.size() / 3), triangles.data(), material, 0);
   }
+}
+
+void TW3DEdgeFinSet::Free(TW3DEdgeFinSet* set) {
+  for (TW3DMaterial* m : set->materials) {
+    if (m == nullptr) continue;
+    m->texture = nullptr;  // the mesh's texture, not ours
+    TW3DMaterial::Free(m);
+  }
+  set->materials.clear();
+  set->fins.clear();
+}
+
+void TW3DEdgeFinSet::Build(TW3DEdgeFinSet* set, const TW3DMesh* mesh, const TW3DMatrix& object, float width,
+                           const TW3DVector& eye) {
+  Free(set);
+  if (mesh == nullptr || mesh->parts == nullptr) return;
+  const float length = width * mesh->radius * 0.55f;
+  for (int32_t p = 0; p < mesh->partCount; ++p) {
+    const TW3DPart* part = mesh->parts[p];
+    if (part == nullptr || (part->flags & kGlowingPart) == 0 || part->primitives == nullptr) continue;
+    TW3DTexture* texture = nullptr;
+    const size_t first = set->fins.size();
+    for (int32_t k = 0; k < part->primitiveCount; ++k) {
+      const TW3DPrimitive* prim = part->primitives[k];
+      if (prim == nullptr || prim->vertices == nullptr || prim->triangles == nullptr) continue;
+      if (texture == nullptr && prim->textureId >= 0 && prim->textureId < mesh->textureCount &&
+          mesh->textures != nullptr)
+        texture = mesh->textures[prim->textureId];
+      std::vector<TW3DVector> points;
+      std::vector<float> uvs;
+      for (int32_t v = 0; v < prim->vertexCount; ++v) {
+        const TW3DVertex& x = prim->vertices[v];
+        points.push_back({x.x, x.y, x.z});
+        uvs.push_back(x.u);
+        uvs.push_back(x.v);
+      }
+      std::vector<int32_t> triangles;
+      for (int32_t t = 0; t < prim->triangleCount; ++t)
+        for (std::uint16_t i : prim->triangles[t].v) triangles.push_back(i);
+      TW3DEdgeFins fins;
+      TW3DEdgeFins::Build(&fins, points, uvs, triangles, object, length, eye);
+      set->fins.push_back(std::move(fins));
+      set->materials.push_back(nullptr);
+    }
+    // Every primitive of the part draws with the part's first texture.
+    for (size_t i = first; i < set->materials.size(); ++i) set->materials[i] = TW3DMaterial::Create(13, texture);
+  }
+}
+
+void TW3DEdgeFinSet::SetEye(TW3DEdgeFinSet* set, const TW3DVector& eye) {
+  for (TW3DEdgeFins& f : set->fins) TW3DEdgeFins::SetEye(&f, 0.0f, &eye);
+}
+
+void TW3DEdgeFinSet::Draw(const TW3DEdgeFinSet* set) {
+  for (size_t i = 0; i < set->fins.size(); ++i) TW3DEdgeFins::Draw(&set->fins[i], set->materials[i]);
 }

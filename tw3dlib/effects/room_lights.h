@@ -17,6 +17,7 @@
 #include "tw3dlib/maths/vector.h"
 
 struct TW3DMaterial;
+struct TW3DMesh;
 
 // One lamp as the light file gives it.
 struct TW3DLampRecord {
@@ -109,4 +110,22 @@ struct TW3DEdgeFins {
   static void SetEye(TW3DEdgeFins* fins, float length, const TW3DVector* eye);
   // Quads in batches of 64: near corners grey 0x40, far corners clear.
   static void Draw(const TW3DEdgeFins* fins, const TW3DMaterial* material);
+};
+
+// The fins of a room mesh: one TW3DEdgeFins for every primitive of every
+// glowing part (part flag 0x80000), each drawn with a material of blend mode
+// 13 over the part's first texture. The fins stand out by width x the
+// mesh's radius x 0.55 (our mesh parts carry no size of their own; the
+// mesh's radius stands in for it).
+struct TW3DEdgeFinSet {
+  static constexpr std::uint32_t kGlowingPart = 0x80000;
+  std::vector<TW3DEdgeFins> fins;
+  std::vector<TW3DMaterial*> materials;  // owned, one per fins
+
+  static void Build(TW3DEdgeFinSet* set, const TW3DMesh* mesh, const TW3DMatrix& object, float width,
+                    const TW3DVector& eye);
+  // Every fin's far corners from a new eye point.
+  static void SetEye(TW3DEdgeFinSet* set, const TW3DVector& eye);
+  static void Draw(const TW3DEdgeFinSet* set);
+  static void Free(TW3DEdgeFinSet* set);
 };

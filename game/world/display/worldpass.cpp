@@ -1,6 +1,6 @@
 #include "game/world/display/worldpass.h"
-#include "game/world/display/fishdisplay.h"
 
+#include "game/world/display/fishdisplay.h"
 #include "game/world/display/objectdisplay.h"
 
 #include "game/world/display/framedisplaylist.h"
@@ -10,8 +10,8 @@
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/effects/influence_ring.h"
 #include "tw3dlib/effects/intro_comet.h"
-#include "tw3dlib/font/font.h"
 #include "tw3dlib/effects/world_effects.h"
+#include "tw3dlib/font/font.h"
 #include "tw3dlib/landscape/ground_pass.h"
 #include "tw3dlib/landscape/landscape.h"
 #include "tw3dlib/landscape/landscape_render.h"
