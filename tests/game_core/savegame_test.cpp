@@ -133,6 +133,13 @@ TEST_F(SaveGameTest, BannerShowsForEachSaveAndLoadAndGoesAway) {
       shown = false;
     }
   } banner;
+  struct Uninstall {
+    ~Uninstall() {
+      SetSaveLoadBanner(nullptr);
+      SetSaveLoadBannerSuppressed(false);
+      SetSaveGameFolder("Saves");
+    }
+  } uninstall;
   BuildWorld();
   SetSaveGameFolder("SlotsHere");
   SetSaveLoadBanner(&banner);
@@ -144,8 +151,6 @@ TEST_F(SaveGameTest, BannerShowsForEachSaveAndLoadAndGoesAway) {
   SetSaveLoadBannerSuppressed(true);
   ASSERT_TRUE(SaveGameFile(*game, "banner.sav").ok);
   SetSaveLoadBannerSuppressed(false);
-  SetSaveLoadBanner(nullptr);
-  SetSaveGameFolder("Saves");
   EXPECT_EQ(banner.calls, "save+dim hide load+dim hide save hide save+dim hide load+dim hide ");
   EXPECT_FALSE(banner.shown);
 }
