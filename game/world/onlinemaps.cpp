@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "game/world/landground.h"
+#include "game/world/landload.h"
 #include "platform/win/file.h"
 
 namespace {
@@ -355,6 +357,33 @@ bool MakeThumbnail(const ThumbnailSource& source, const std::string& description
   for (bool owner : townOwners) c.townPlayers += owner ? 1u : 0u;
   *out = std::move(c);
   return true;
+}
+
+void ThumbnailHeightColour(uint8_t height, uint8_t* rgb) {
+  if (height == 0) {
+    rgb[0] = 30, rgb[1] = 70, rgb[2] = 140;
+    return;
+  }
+  rgb[0] = static_cast<uint8_t>(60 + height * 150 / 255);
+  rgb[1] = static_cast<uint8_t>(140 + height * 60 / 255);
+  rgb[2] = static_cast<uint8_t>(50 + height * 150 / 255);
+}
+
+ThumbnailSource LandThumbnailSource() {
+  ThumbnailSource source;
+  source.landName = GetLandFileName();
+  source.heights.assign(kMapSide * kMapSide, 0);
+  source.overview.assign(kMapSide * kMapSide * 3, 0);
+  const LandGround& ground = TheLandGround();
+  for (uint32_t row = 0; row < kMapSide; ++row) {
+    for (uint32_t column = 0; column < kMapSide; ++column) {
+      LandscapeCell cell;
+      const size_t at = static_cast<size_t>(row) * kMapSide + column;
+      if (ground.GetCell(row, column, &cell)) source.heights[at] = cell.altitude;
+      ThumbnailHeightColour(source.heights[at], &source.overview[at * 3]);
+    }
+  }
+  return source;
 }
 
 bool CreateThumbnailFile(const ThumbnailSource& source, const std::string& description, std::string* error) {

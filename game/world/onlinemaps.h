@@ -160,6 +160,12 @@ struct ThumbnailSource {
 // 512 x 512.
 bool MakeThumbnail(const ThumbnailSource& source, const std::string& description, ThumbnailContent* out,
                    std::string* error);
+// The thumbnail colour (red, green, blue) of a cell of a height: the sea
+// blue, the land from green at the shore to pale stone at the peaks.
+void ThumbnailHeightColour(uint8_t height, uint8_t* rgb);
+// The source of the land loaded now: its file name, its ground's heights and
+// those cells coloured by height; no temples or towns (none are built).
+ThumbnailSource LandThumbnailSource();
 // Makes ".\Online Maps\Creation\N.thm" for the source's land (the folder made
 // when needed), compressed, written to a temporary file and renamed over the
 // old one. False with a reason when the land cannot be pictured or the file

@@ -175,6 +175,14 @@ TEST_F(SetupTest, OnlineMapIsUnpackedRunAndItsFilesDeleted) {
   EXPECT_EQ(GetLandFileName(), ".\\corners.dat");
   EXPECT_TRUE(TheLandGround().Loaded());
   EXPECT_EQ(world.OfCommand(kLandCreateAbode).size(), 1u);
+  // The thumbnail of the land played: the corner blocks' square (rows 64 to
+  // 447, columns 160 to 335 hold land: 192 pixels a side from cell 64).
+  const ThumbnailSource source = LandThumbnailSource();
+  EXPECT_EQ(source.landName, ".\\corners.dat");
+  EXPECT_EQ(source.heights[static_cast<size_t>(4 * 16 + 8) * 512 + 10 * 16 + 8], 60);
+  ThumbnailContent thumbnail;
+  ASSERT_TRUE(MakeThumbnail(source, "Corners", &thumbnail, &why)) << why;
+  EXPECT_EQ(thumbnail.side, (448u - 64u) / 2u);
   EXPECT_FALSE(std::filesystem::exists("corners.dat"));
   EXPECT_FALSE(std::filesystem::exists("corners.txt"));
 

@@ -119,18 +119,6 @@ std::vector<std::string> Lines(const std::string& text) {
 
 std::string LineError(std::size_t line, const std::string& what) { return "line " + std::to_string(line) + ": " + what; }
 
-// The thumbnail's colour of a cell: the sea blue, the land from green on the
-// shore to a pale stone at the peaks.
-void CellColour(uint8_t height, uint8_t* rgb) {
-  if (height == 0) {
-    rgb[0] = 30, rgb[1] = 70, rgb[2] = 140;
-    return;
-  }
-  rgb[0] = static_cast<uint8_t>(60 + height * 150 / 255);
-  rgb[1] = static_cast<uint8_t>(140 + height * 60 / 255);
-  rgb[2] = static_cast<uint8_t>(50 + height * 150 / 255);
-}
-
 }  // namespace
 
 std::vector<std::pair<std::string, std::vector<uint8_t>>> BuildOnlineMapFiles(const fs::path& data,
@@ -151,7 +139,7 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> BuildOnlineMapFiles(co
   ThumbnailSource source;
   source.heights = land.heights;
   source.overview.resize(512 * 512 * 3);
-  for (size_t i = 0; i < land.heights.size(); ++i) CellColour(land.heights[i], &source.overview[i * 3]);
+  for (size_t i = 0; i < land.heights.size(); ++i) ThumbnailHeightColour(land.heights[i], &source.overview[i * 3]);
   std::string globalList;
   const std::vector<std::string> lines = Lines(list);
   for (std::size_t n = 0; n < lines.size(); ++n) {
