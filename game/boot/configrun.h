@@ -16,6 +16,8 @@
 
 #include "tw3dlib/maths/vector.h"
 
+class CameraModeNew3;
+
 class ConfigurationRun {
  public:
   ConfigurationRun() = default;
@@ -32,6 +34,10 @@ class ConfigurationRun {
   bool Start(int32_t detailLevel, const char* timeText, const char* report, const std::string& folder);
   void Close();
   bool LogOpen() const { return file_ != nullptr; }
+  // The run's own camera mode, pushed on the game's camera when the run
+  // starts (the camera owns it; null without a camera).
+  void SetCameraMode(CameraModeNew3* mode) { cameraMode_ = mode; }
+  CameraModeNew3* CameraMode() const { return cameraMode_; }
 
   // The frame rate from the game clock: the first call stores the start;
   // after more than 999 clock units the rate becomes frames x 1000 / units.
@@ -62,6 +68,7 @@ class ConfigurationRun {
  private:
   void Write(const char* text);
   std::FILE* file_ = nullptr;
+  CameraModeNew3* cameraMode_ = nullptr;
   int32_t lastWrittenRate_ = -1;
   int32_t measuredClock_ = -1;
   int32_t measuredFrames_ = 0;

@@ -6,6 +6,7 @@
 #include "game/boot/bootstage.h"
 #include "game/boot/configrun.h"
 #include "game/boot/game.h"
+#include "game/camera/mainmode.h"
 #include "game/core/balance/gamedate.h"
 #include "game/boot/loadingscreen.h"
 #include "game/boot/renderlink.h"
@@ -137,6 +138,8 @@ void GGame::StepConfigurationRun() {
     CPUCheck check;
     check.BuildReport();
     configRun->Start(TW3DOptions().detailLevel, local != nullptr ? std::asctime(local) : "", check.Report(), "");
+    // The run looks through a main camera mode of its own.
+    if (TheCamera() != nullptr) configRun->SetCameraMode(CameraModeNew3::Create(TheCamera()));
   }
   GCamera* view = TheCamera();
   ConfigurationRun::TurnInput in;

@@ -12,6 +12,8 @@
 #include <string>
 
 #include "game/boot/game.h"
+#include "game/camera/gcamera.h"
+#include "game/camera/mainmode.h"
 #include "game/core/setup/mapsetup.h"
 #include "tests/support/game_object.h"
 #include "tw3dlib/options/graphics_options.h"
@@ -45,7 +47,18 @@ TEST_F(ConfigRunTest, ConfigLineStartsARunThatWritesItsLogAndQuitsAtTurn1200) {
   ASSERT_EQ(TWNetBase::OpenLocalSession(TheNetBase(), 0), TW_OK);
   ASSERT_EQ(game->SetupPlayers(), 0);
   TW3DOptions().detailLevel = 3;
+  // A camera for the run's own mode.
+  GCamera camera(MapCoords(static_cast<int32_t>(2560 * 6553.6f), static_cast<int32_t>(2560 * 6553.6f)));
+  SetTheCamera(&camera);
   int turns = 0;
+  Now() += 100;
+  game->RunOneTurn();
+  ++turns;
+  // The run pushed a main camera mode of its own on the game's camera.
+  ASSERT_NE(game->configRun, nullptr);
+  ASSERT_NE(TheCamera(), nullptr);
+  ASSERT_NE(game->configRun->CameraMode(), nullptr);
+  EXPECT_EQ(TheCamera()->Top(), game->configRun->CameraMode());
   while (game->loopState != kLoopQuit && turns < 1300) {
     Now() += 100;
     game->data.frameCounter += (turns / 100) % 2 == 0 ? 2 : 3;  // the rate changes now and then
@@ -64,6 +77,7 @@ TEST_F(ConfigRunTest, ConfigLineStartsARunThatWritesItsLogAndQuitsAtTurn1200) {
   EXPECT_NE(log.find("Quit:@1200\n"), std::string::npos);
   EXPECT_NE(log.find("GT:"), std::string::npos);
   game->RemoveSetupWorld();
+  SetTheCamera(nullptr);
 }
 
 TEST(ConfigRun, FrameRateLinesOnlyWhenTheRateChanges) {

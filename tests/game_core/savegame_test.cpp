@@ -13,6 +13,8 @@
 #include <filesystem>
 
 #include "game/core/kernel/gameosfile.h"
+#include "game/world/weather/storm.h"
+#include "game/world/weather/weathergrid.h"
 #include "tests/game_core/savegame_fixture.h"
 
 namespace {
@@ -93,6 +95,72 @@ TEST_F(SaveGameTest, DrawsAfterALoadEqualAnUnsavedTwinProcess) {
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   ASSERT_EQ(got, theirs.size() * sizeof(uint32_t));
   EXPECT_EQ(mine, theirs);
+}
+
+// Every storm's fields and every weather cell as game-side queries see them.
+std::vector<uint32_t> WeatherDigest() {
+  std::vector<uint32_t> out;
+  auto bits = [&](float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, 4);
+    out.push_back(u);
+  };
+  for (const TW3DStorm* s = TW3DStorm::Head(); s != nullptr; s = s->Next()) {
+    for (float f : {s->age, s->current.x, s->current.z, s->currentIntensity, s->currentInnerRadius, s->flash.time,
+                    s->bigFlashCountdown, s->smallFlashCountdown, s->params.position.x, s->target.x})
+      bits(f);
+    out.push_back(static_cast<uint32_t>(s->endingCounter) << 8 | static_cast<uint32_t>(s->flash.state));
+  }
+  uint32_t cells = 2166136261u;
+  for (int k = 0; k < TW3DWeather::kGridSize; ++k)
+    for (int i = 0; i < TW3DWeather::kGridSize; ++i) {
+      const WeatherCell c = TW3DWeather::GetAt(TW3DVector{40.0f * i, 0.0f, 40.0f * k}, true);
+      for (int8_t b : {c.temperature, c.rain, c.snow, c.windX, c.windZ}) cells = (cells ^ static_cast<uint8_t>(b)) * 16777619u;
+    }
+  out.push_back(cells);
+  return out;
+}
+
+TEST_F(SaveGameTest, StormsGoOnAfterALoadAsTheyWouldHave) {
+  BuildWorld();
+  TW3DStormParams p;
+  // A long storm with both kinds of flash that moves, and a short one that
+  // ends between the save and the comparison.
+  TW3DStormParams::InitAt(&p, TW3DVector{1500, 0, 1500}, 200, 600);
+  p.lifetime = 40.0f, p.fadeTime = 2.0f;
+  p.bigFlashInterval[0] = 0.5f, p.bigFlashInterval[1] = 2.0f;
+  p.smallFlashInterval[0] = 0.2f, p.smallFlashInterval[1] = 0.9f;
+  TW3DStorm* moving = TW3DStorm::Create(p);
+  ASSERT_NE(moving, nullptr);
+  moving->target = TW3DVector{2500, 0, 1900};
+  moving->moveSpeed = 12.0f;
+  TW3DStormParams::InitAt(&p, TW3DVector{3000, 0, 800}, 80, 250);
+  p.lifetime = 4.0f, p.fadeTime = 1.0f;
+  ASSERT_NE(TW3DStorm::Create(p), nullptr);
+  RunTurns(25);
+  ASSERT_EQ(TW3DStorm::Count(), 2);
+  ASSERT_TRUE(SaveGameFile(*game, "storms.sav").ok);
+  RunTurns(30);
+  const std::vector<uint32_t> straight = WeatherDigest();
+  EXPECT_EQ(TW3DStorm::Count(), 1);  // the short one has gone
+  // A load into a game whose storms went elsewhere brings them back.
+  TW3DStorm::DeleteAll();
+  TW3DStormParams::InitAt(&p, TW3DVector{100, 0, 100}, 50, 100);
+  TW3DStorm::Create(p);
+  const SaveGameResult loaded = LoadGameFile(*game, "storms.sav");
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  ASSERT_EQ(TW3DStorm::Count(), 2);
+  RunTurns(30);
+  EXPECT_EQ(WeatherDigest(), straight);
+  // A storm count past what the file holds is refused and the storms stay.
+  auto bytes = Bytes("storms.sav");
+  const size_t countAt = bytes.size() - 4 - 2 * 173;
+  ASSERT_EQ(bytes[countAt], 2);
+  bytes[countAt] = 0x7F;
+  WriteBytes("bad.sav", bytes);
+  EXPECT_FALSE(LoadGameFile(*game, "bad.sav").ok);
+  EXPECT_EQ(WeatherDigest(), straight);
+  TW3DStorm::DeleteAll();
 }
 
 TEST_F(SaveGameTest, LoadAttemptWordGoesZeroOneZeroAndTwoIsRefused) {
@@ -314,7 +382,8 @@ TEST_F(SaveGameTest, MistFadeAndColour) {
 namespace {
 
 // With VELDMARK_WRITE_SAVE_SEEDS set to a folder, writes the save reader's
-// fuzz seeds there: real saves of this world (whole, without things, mists only).
+// fuzz seeds there: real saves of this world (whole with a storm, without
+// things, mists only).
 TEST_F(SaveGameTest, WritesFuzzSeedsWhenAsked) {
   const char* folder = std::getenv("VELDMARK_WRITE_SAVE_SEEDS");
   if (folder == nullptr) GTEST_SKIP() << "VELDMARK_WRITE_SAVE_SEEDS is not set";
@@ -322,8 +391,11 @@ TEST_F(SaveGameTest, WritesFuzzSeedsWhenAsked) {
   for (int32_t i = 0; i < 5; ++i) Mist::Create(At(i), 2.0f, 0x80FFFFFFu, 1.0f);
   ASSERT_TRUE(SaveGameFile(*game, (std::string(folder) + "/mists").c_str()).ok);
   BuildWorld();
+  TW3DStormParams p;
+  TW3DStorm::Create(*TW3DStormParams::InitAt(&p, TW3DVector{1000, 0, 1000}, 100, 300));
   RunTurns(10);
   ASSERT_TRUE(SaveGameFile(*game, (std::string(folder) + "/whole_world").c_str()).ok);
+  TW3DStorm::DeleteAll();
 }
 
 }  // namespace

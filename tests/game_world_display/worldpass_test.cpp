@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -286,4 +287,45 @@ TEST(FishDisplay, FishFadeBetween200And300Units) {
   EXPECT_EQ(FishDisplay::AlphaAt(300.0f * 300.0f), 0);
   EXPECT_EQ(FishDisplay::AlphaAt(100.0f * 100.0f), 255);
   EXPECT_EQ(FishDisplay::AlphaAt(301.0f * 301.0f), -1);
+}
+
+#include "game/core/kernel/gdata.h"
+#include "game/world/fish/fishschool.h"
+
+// A plot's ring: seven buoys on its circle, bobbing by cos(k^2 + phase) / 2;
+// once the game closes the plot the ring shrinks from 11 units to 1 in half
+// a second; a plot no school holds loses its ring.
+TEST(FishDisplay, BuoyRingBobsClosesAndGoesWithItsPlot) {
+  const FishDisplay::Ring made = FishDisplay::MakeRing(TW3DVector{100, 2, 50}, 20.0f);
+  EXPECT_NEAR(made.buoys[0].x, 120.0f, 1e-4f);
+  EXPECT_NEAR(made.buoys[0].y, 2.0f, 1e-4f);
+  for (int k = 0; k < FishDisplay::kBuoys; ++k)
+    EXPECT_NEAR(std::hypot(made.buoys[k].x - 100.0f, made.buoys[k].z - 50.0f), 20.0f, 1e-3f) << k;
+
+  GData data;
+  BindGameData(&data);
+  FishPlotState plot;
+  plot.centre = TW3DVector{100, 2, 50};
+  plot.radius = 20.0f;
+  {
+    FishSchool a(TW3DVector{100, 0, 50}), b(TW3DVector{110, 0, 50});
+    a.plot = b.plot = &plot;
+    FishDisplay::DrawFrame(100);  // no buoy mesh: nothing drawn, the ring still kept
+    ASSERT_EQ(FishDisplay::Rings().size(), 1u);  // one ring for the plot of two schools
+    const FishDisplay::Ring& ring = FishDisplay::Rings()[0].second;
+    EXPECT_NEAR(ring.phase, 0.2f, 1e-6f);  // 100 ms x 0.002
+    EXPECT_NEAR(ring.bob[3], std::cos(9.0f + 0.2f) * 0.5f, 1e-6f);
+    EXPECT_NEAR(FishDisplay::BuoyPoint(ring, 3).y, 2.0f + ring.bob[3], 1e-6f);
+    EXPECT_NEAR(ring.buoys[0].x, 120.0f, 1e-4f);  // not closing: the buoys stay
+    plot.closing = 1;
+    FishDisplay::DrawFrame(250);
+    EXPECT_NEAR(FishDisplay::Rings()[0].second.closingFactor, 0.5f, 1e-6f);
+    EXPECT_NEAR(FishDisplay::Rings()[0].second.buoys[0].x, 106.0f, 1e-4f);  // 0.5 x 10 + 1
+    FishDisplay::DrawFrame(400);
+    EXPECT_EQ(FishDisplay::Rings()[0].second.closingFactor, 0.0f);
+    EXPECT_NEAR(FishDisplay::Rings()[0].second.buoys[0].x, 101.0f, 1e-4f);
+  }
+  FishDisplay::DrawFrame(100);
+  EXPECT_TRUE(FishDisplay::Rings().empty());
+  BindGameData(nullptr);
 }

@@ -14,6 +14,7 @@ TEST(WeatherWriter, PicturesHaveTheirSizesAndShapes) {
       {"Data/Textures/atmos.raw", 196608}, {"Data/Textures/atmosa.raw", 65536},
       {"Data/Textures/snow.raw", 196608},  {"Data/Textures/snowa.raw", 65536},
       {"Data/Textures/sstorm.raw", 1600},  {"Data/WeatherSystem/snowmap.raw", 65536},
+      {"Data/Textures/fish.raw", 196608},  {"Data/Textures/fisha.raw", 65536},
   };
   ASSERT_EQ(files.size(), sizes.size());
   for (const auto& [name, size] : sizes) EXPECT_EQ(files[name].size(), size) << name;
@@ -22,6 +23,10 @@ TEST(WeatherWriter, PicturesHaveTheirSizesAndShapes) {
   EXPECT_GT(alpha[16 * 256 + 48], 200);   // the snowflake's middle
   EXPECT_GT(alpha[96 * 256 + 160], 100);  // the lamp glow
   EXPECT_EQ(alpha[220 * 256 + 20], 0);    // empty elsewhere
+  // A fish in every swimming frame (8..23), nothing in the frames before.
+  const auto& fish = files["Data/Textures/fisha.raw"];
+  for (int frame : {8, 15, 23}) EXPECT_GT(fish[((frame / 8) * 32 + 16) * 256 + (frame % 8) * 32 + 16], 200) << frame;
+  EXPECT_EQ(fish[16 * 256 + 16], 0);
   const auto& storm = files["Data/Textures/sstorm.raw"];
   EXPECT_EQ(storm[0], 255);  // the rim leaves the ground as it is
   EXPECT_LT(storm[20 * 40 + 20], 120);

@@ -155,6 +155,7 @@ TEST_F(EffectsTest, ScrollerDriftsAndQueuesWithinItsDistance) {
 }  // namespace islandtest
 
 #include "tw3dlib/effects/room_lights.h"
+#include "tw3dlib/mesh/mesh.h"
 
 namespace islandtest {
 namespace {
@@ -224,6 +225,78 @@ TEST(RoomLights, LightFileLampsGlowsAndCones) {
   EXPECT_FALSE(TW3DRoomLights::LoadFile(&set, "no such lights file"));
 }
 
+TEST(RoomLights, OrientedGlowFollowsTheObjectAndTheBeamIsABandOfEightQuads) {
+  TW3DRoomLights set;
+  std::vector<uint8_t> file = LightFile();
+  file[108] = 1 | 8;  // the orientation applies
+  ASSERT_TRUE(TW3DRoomLights::LoadBytes(&set, file.data(), file.size()));
+  TW3DMatrix object{{0, 0, -1, 0, 1, 0, 1, 0, 0, 100, 0, 0}};  // a quarter turn about y
+  const TW3DLampDraw oriented = TW3DRoomLights::Plan(&set, set.lamps[0], object, 1.0f, true);
+  ASSERT_TRUE(oriented.oriented);
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(oriented.orientation.m[i], object.m[i]) << i;  // identity x object
+  EXPECT_FALSE(TW3DRoomLights::Plan(&set, set.lamps[1], object, 1.0f, true).oriented);
+
+  const TW3DRoomBeam beam = TW3DRoomBeam::Plan({0, 0, 0}, {0, 0, 10}, 1.0f, 3.0f, 0.0f, 0x80FFEEDDu);
+  float nearUV[2], farUV[2];
+  TW3DShimmerUVs(0.0f, nearUV, farUV);
+  for (int k = 0; k < 8; ++k) {
+    const TW3DVector* q = &beam.points[4 * k];
+    EXPECT_NEAR(std::hypot(q[0].x, q[0].y), 1.0f, 1e-5f);
+    EXPECT_EQ(q[0].z, 0.0f);
+    EXPECT_NEAR(std::hypot(q[2].x, q[2].y), 3.0f, 1e-5f);
+    EXPECT_NEAR(q[2].z, 10.0f, 1e-5f);
+    // Neighbouring quads share their edge: the band closes around the line.
+    const TW3DVector& next = beam.points[4 * ((k + 1) % 8)];
+    EXPECT_NEAR(q[1].x, next.x, 1e-5f);
+    EXPECT_NEAR(q[1].y, next.y, 1e-5f);
+    EXPECT_EQ(beam.colours[4 * k + 3], 0x80FFEEDDu);
+  }
+  EXPECT_FLOAT_EQ(beam.uvs[0], nearUV[0]);
+  EXPECT_FLOAT_EQ(beam.uvs[7], farUV[1]);
+  // The same spoke of the cone and the beam shimmer alike.
+  EXPECT_FLOAT_EQ(nearUV[0], 0.625f);
+  EXPECT_FLOAT_EQ(farUV[0], 0.625f + 0.1f * std::sin(23.0f));
+}
+
+// A mesh of two parts: only the glowing one gets fins, as long as width x
+// radius x 0.55, one set per primitive.
+TEST_F(EffectsTest, FinSetsOnlyForGlowingParts) {
+  TW3DVertex square[4] = {{1, 0, 0, 0, 0, 0, 1, 0}, {2, 0, 0, 1, 0, 0, 1, 0}, {2, 0, 1, 1, 1, 0, 1, 0},
+                          {1, 0, 1, 0, 1, 0, 1, 0}};
+  const TW3DTriangle triangles[2] = {{{0, 1, 2}}, {{0, 2, 3}}};
+  TW3DPrimitive prim{};
+  prim.textureId = -1;
+  prim.vertexCount = 4;
+  prim.vertices = square;
+  prim.triangleCount = 2;
+  prim.triangles = triangles;
+  TW3DPrimitive* prims[1] = {&prim};
+  TW3DPart glowing{TW3DEdgeFinSet::kGlowingPart, 1, prims, 0, nullptr};
+  TW3DPart plain{0, 1, prims, 0, nullptr};
+  TW3DPart* parts[2] = {&plain, &glowing};
+  TW3DMesh mesh{};
+  mesh.partCount = 2;
+  mesh.parts = parts;
+  mesh.radius = 4.0f;
+  TW3DMatrix identity;
+  identity.SetIdentity();
+  TW3DEdgeFinSet set;
+  TW3DEdgeFinSet::Build(&set, &mesh, identity, 2.0f, TW3DVector{0, 0, 0});
+  ASSERT_EQ(set.fins.size(), 1u);
+  ASSERT_EQ(set.materials.size(), 1u);
+  EXPECT_NE(set.materials[0], nullptr);
+  EXPECT_FLOAT_EQ(set.fins[0].length, 2.0f * 4.0f * 0.55f);
+  EXPECT_EQ(set.fins[0].nearCorners.size(), 10u);  // five edges
+  const TW3DVector eye{0, 10, 0};
+  TW3DEdgeFinSet::SetEye(&set, eye);
+  EXPECT_LT(set.fins[0].farCorners[0].y, 0.0f);
+  ASSERT_EQ(Dev().BeginScene(), d3d::D3D_OK);
+  TW3DEdgeFinSet::Draw(&set);
+  ASSERT_EQ(Dev().EndScene(), d3d::D3D_OK);
+  TW3DEdgeFinSet::Free(&set);
+  EXPECT_TRUE(set.fins.empty());
+}
+
 TEST(EdgeFins, UniqueEdgesAndFarCorners) {
   // A square of two triangles: five unique edges.
   const std::vector<int32_t> triangles = {0, 1, 2, 0, 2, 3};
@@ -240,6 +313,71 @@ TEST(EdgeFins, UniqueEdgesAndFarCorners) {
   TW3DEdgeFins::SetEye(&fins, 0.0f, &eye);
   EXPECT_EQ(fins.length, 2.0f);
   EXPECT_LT(fins.farCorners[0].y, 0.0f);
+}
+
+}  // namespace
+}  // namespace islandtest
+
+#include "tw3dlib/effects/sprite3d.h"
+
+namespace islandtest {
+namespace {
+
+// Glow sprites: camera-facing or turned by their orientation, sideways
+// layouts, sheet cells, DrawAt's size rule; a lamp's glow takes its
+// orientation under the object; the room beam's band.
+TEST_F(EffectsTest, GlowSpritesFaceTheCameraOrLieInTheirOrientation) {
+  Look({0, 0, -100}, {0, 0, 0});
+  TW3DSprite3D* s = TW3DSprite3D::CreateArray(2, 1);
+  ASSERT_NE(s, nullptr);
+  EXPECT_NE(s[1].flags & TW3DSprite3D::kAdditive, 0u);
+  s->position = {10, 20, 30};
+  s->size = 2.0f;
+  s->aspect = 3.0f;
+  s->flags |= 9;  // frame 9: column 1, row 1 of 8
+  TW3DVector c[4];
+  float uv[8];
+  TW3DSprite3D::Corners(s, c, uv);
+  // Facing the camera: the corners lie in the plane z = 30, 6 across, 2 up.
+  const TW3DMatrix& toWorld = TW3DCamera::Get().cameraToWorld;
+  const float right = toWorld.m[0] > 0 ? 1.0f : -1.0f;
+  EXPECT_NEAR(c[0].x, 10 - 6 * right, 1e-4f);
+  EXPECT_NEAR(c[0].y, 22, 1e-4f);
+  EXPECT_NEAR(c[2].y, 18, 1e-4f);
+  for (const TW3DVector& p : c) EXPECT_NEAR(p.z, 30, 1e-4f);
+  EXPECT_FLOAT_EQ(uv[0], 0.125f);
+  EXPECT_FLOAT_EQ(uv[5], 0.25f);
+  // Sideways: width and height swap.
+  s->flags |= TW3DSprite3D::kSideways;
+  TW3DSprite3D::Corners(s, c, uv);
+  EXPECT_NEAR(c[0].y, 26, 1e-4f);
+  // Oriented: a quarter turn about x lays the quad flat, its height along z.
+  s->flags &= ~TW3DSprite3D::kSideways;
+  s->flags |= TW3DSprite3D::kOriented;
+  s->orientation = {{1, 0, 0, 0, 0, 1, 0, -1, 0, 500, 500, 500}};
+  TW3DSprite3D::Corners(s, c, uv);
+  for (const TW3DVector& p : c) EXPECT_NEAR(p.y, 20, 1e-4f);
+  EXPECT_NEAR(c[0].x, 4, 1e-4f);
+  EXPECT_NEAR(c[0].z, 32, 1e-4f);
+  // Seen from above, the flat quad's front is the other side from below.
+  Look({10, 200, 30.5f}, {10, 0, 30});
+  const bool above = TW3DSprite3D::FacesEye(s);
+  Look({10, -200, 30.5f}, {10, 0, 30});
+  EXPECT_NE(TW3DSprite3D::FacesEye(s), above);
+  // DrawAt: twice the size (at least 0.0001), offsets scaled with it, no
+  // orientation.
+  s->offsetX = 1.0f;
+  ASSERT_EQ(Dev().BeginScene(), d3d::D3D_OK);
+  TW3DSprite3D::DrawAt(s, TW3DVector{1, 2, 3}, 0xFF102030u, 4.0f);
+  EXPECT_EQ(s->size, 8.0f);
+  EXPECT_EQ(s->offsetX, 4.0f);
+  EXPECT_EQ(s->flags & TW3DSprite3D::kOriented, 0u);
+  EXPECT_EQ(s->colour, 0xFF102030u);
+  TW3DSprite3D::DrawAt(s, TW3DVector{1, 2, 3}, 0xFF102030u, 0.0f);
+  EXPECT_EQ(s->size, 0.0001f);
+  ASSERT_EQ(Dev().EndScene(), d3d::D3D_OK);
+  TW3DSprite3D::FreeArray(s);
+  EXPECT_EQ(TW3DSprite3D::CreateArray(0, 0), nullptr);
 }
 
 }  // namespace
@@ -312,6 +450,88 @@ TEST_F(WorldEffectsTest, CaptionsOncePer100TurnsAndSpiritsEndBeforeTheirAnimatio
   EXPECT_EQ(WorldEffects::VillagerSpirit::Head()->alpha, static_cast<int>((1.0f - 390 * 0.002f) * 105.0f));
   WorldEffects::VillagerSpirit::UpdateAll(1);
   EXPECT_EQ(WorldEffects::VillagerSpirit::Head(), nullptr);
+}
+
+// The caption's mesh goes under it, pulsing once a second; its text sits
+// above it.
+TEST_F(WorldEffectsTest, CaptionMeshPulsesUnderTheText) {
+  static std::vector<std::pair<float, int>> drawn;  // (scale, alpha)
+  drawn.clear();
+  WorldEffects::SetMeshDrawer(
+      [](int32_t mesh, const TW3DVector&, float, float scale, int alpha) { drawn.emplace_back(scale + mesh, alpha); });
+  WorldEffects::RisingCaption::Create(TW3DVector{0, 10, 0}, 3.0f, 0xFFFFFFFFu, u"", 5000);
+  WorldEffects::RisingCaption::UpdateAll(100);
+  EXPECT_TRUE(drawn.empty());  // no caption mesh set
+  WorldEffects::RisingCaption::SetMesh(7);
+  WorldEffects::RisingCaption::UpdateAll(150);  // elapsed 250: a quarter of a pulse
+  ASSERT_EQ(drawn.size(), 1u);
+  const WorldEffects::RisingCaption* c = WorldEffects::RisingCaption::Head();
+  EXPECT_NEAR(drawn[0].first, 7 + c->currentSize / 3.0f, 1e-5f);
+  EXPECT_LE(drawn[0].second, 1);  // |cos(pi / 2)|
+  EXPECT_NEAR(c->MeshPoint().y, c->position.y - 0.8667f * c->currentSize, 1e-5f);
+  EXPECT_NEAR(c->TextPoint().y, c->position.y + 1.5f * c->currentSize, 1e-5f);
+  WorldEffects::RisingCaption::UpdateAll(250);  // elapsed 500: full
+  EXPECT_EQ(drawn[1].second, 255);
+  WorldEffects::RisingCaption::SetMesh(-1);
+  WorldEffects::SetMeshDrawer(nullptr);
+}
+
+}  // namespace
+}  // namespace islandtest
+
+#include "tw3dlib/effects/intro_comet.h"
+
+namespace islandtest {
+namespace {
+
+// The opening scene's comet: its trail, its 3990-unit flight, the wait and
+// the fade; the camera point behind it. The script's flash fades out.
+TEST_F(EffectsTest, IntroCometFliesWaitsAndFades) {
+  Look({0, 100, -200}, {0, 0, 0});
+  IntroComet::SetScene(500, 1000, 0);
+  IntroComet* c = IntroComet::Create(TW3DVector{0, 500, 0}, TW3DVector{0, 0, 2});
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->start.z, -4000.0f);
+  EXPECT_EQ(c->baseAlpha[0], 242);  // 19 x 255 / 20
+  EXPECT_FLOAT_EQ(c->baseSize[1], 270 * 0.05f + 3);
+  EXPECT_FLOAT_EQ(c->baseSize[6], (195 * 0.05f + 3) * 2);
+  EXPECT_EQ(c->sprites[18].colour >> 24, 0x28u);
+  EXPECT_EQ(c->sprites[19].colour >> 24, 0x0Eu);
+  IntroComet::Update(1000);
+  EXPECT_NEAR(c->head.z, -4000 + 450, 1e-3f);
+  EXPECT_NEAR(c->sprites[3].position.z, c->head.z - 18, 1e-3f);  // 6 units apart
+  EXPECT_NEAR(c->sprites[19].position.z, c->head.z - 6, 1e-3f);
+  const TW3DVector cam = IntroComet::CameraPoint();
+  EXPECT_NEAR(cam.z, c->head.z - 150, 1e-3f);
+  EXPECT_NEAR(cam.y, 530, 1e-3f);
+  EXPECT_FALSE(c->depthAlways);
+  for (int frame = 0; frame < 8; ++frame) IntroComet::Update(1000);
+  EXPECT_TRUE(c->done);  // 9000 ms x 0.45 passes 3990
+  EXPECT_EQ(c->state, IntroComet::kWaiting);
+  EXPECT_NEAR(c->head.z, -10, 1e-3f);
+  EXPECT_TRUE(c->depthAlways);  // past 8237 ms
+  IntroComet::Update(500);
+  EXPECT_EQ(c->state, IntroComet::kFading);
+  IntroComet::Update(500);
+  EXPECT_EQ(c->alpha, 128);  // half way from 255 to 0
+  IntroComet::Update(500);
+  EXPECT_EQ(c->state, IntroComet::kGone);
+  TW3DRender::ClearSortedQueue(TW3DRender::SortedQueue());
+  WorldEffects::ClearAll();  // the reset takes the comet too
+  EXPECT_EQ(IntroComet::Get(), nullptr);
+
+  WorldEffects::ScriptFlash::SetScene(400, 1000);
+  ASSERT_EQ(Dev().BeginScene(), d3d::D3D_OK);
+  WorldEffects::ScriptFlash* f = WorldEffects::ScriptFlash::Create();
+  WorldEffects::ScriptFlash::UpdateAll(400);
+  EXPECT_EQ(f->alpha, 255);
+  const TW3DCamera& camera = TW3DCamera::Get();
+  EXPECT_NEAR(f->position.x, camera.eye.x + camera.forward.x * (camera.nearDistance + 1), 1e-4f);
+  WorldEffects::ScriptFlash::UpdateAll(300);
+  EXPECT_EQ(f->alpha, 128);  // 255 - 255 x 300 / 600
+  WorldEffects::ScriptFlash::UpdateAll(300);
+  EXPECT_EQ(WorldEffects::ScriptFlash::Head(), nullptr);
+  ASSERT_EQ(Dev().EndScene(), d3d::D3D_OK);
 }
 
 }  // namespace

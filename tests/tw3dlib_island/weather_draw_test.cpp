@@ -1,7 +1,8 @@
 // The engine's weather over the island: a night frame with lanterns and two
 // storms' ground stamps (and a lightning flash) is undone whole after the
 // frame; rain and snow thresholds, fades and splashes; the glow level's cap;
-// the rain and snow height easing.
+// the rain and snow height easing; the screen glow's sampler and quad; the
+// storms' cloud puffs.
 #include <fstream>
 
 #include "tests/tw3dlib_island/island_fixture.h"
@@ -9,6 +10,7 @@
 #include "tw3dlib/queue/sorted_queue.h"
 #include "tw3dlib/sky/sky.h"
 #include "tw3dlib/sky/time_of_day.h"
+#include "tw3dlib/texture/texture.h"
 #include "tw3dlib/weather/weather.h"
 
 namespace islandtest {
@@ -235,6 +237,131 @@ TEST_F(WeatherDrawTest, GlowCapAndHeightEasing) {
   TW3DWeather::UpdateFrame(0.04f, TW3DVector{0, 0, 0});
   EXPECT_NEAR(TW3DWeather::SpawnHeight(), 250 - 0.3f * 90, 1e-3f);
   EXPECT_EQ(TW3DWeather::NearestStorm(), -1);
+}
+
+TEST_F(WeatherDrawTest, GlowSamplesTheScreenAndAddsItOnlyAfterPrecipitation) {
+  Look({2560, 300, 2100}, {2560, 0, 2560});
+  TW3DLandscape::PrepareFrame();
+  weather.rain = 60;
+  TW3DWeather::FlashStrength() = 1.0f;  // glow 90
+  ASSERT_EQ(Dev().BeginScene(), d3d::D3D_OK);
+  ASSERT_EQ(Dev().Clear(d3d::kClearTarget | d3d::kClearZBuffer, 0xFFFF0000u, 1.0F, 0), d3d::D3D_OK);
+  TW3DWeather::UpdateFrame(0.0f, TW3DCamera::Get().eye);
+  ASSERT_EQ(TW3DWeather::GlowLevel(), 90);
+  // The running values move an eighth of the way per sample: after one the
+  // red is 255 << 12 >> 3 = 0x1FE00, nibble 1; after forty it has reached
+  // the clamp 0xF7000, nibble 15. Green and blue stay 0.
+  TW3DTextureLock lock;
+  auto texel = [&](int x, int y) {
+    TW3DTexture::Lock(TW3DWeather::SampleTexture(), &lock);
+    const std::uint16_t v = lock.pixels[y * (lock.pitch / 2) + x];
+    TW3DTexture::Unlock(TW3DWeather::SampleTexture());
+    return v;
+  };
+  TW3DWeather::SampleScreen();
+  EXPECT_EQ(texel(0, 0), 0xF100);
+  for (int i = 0; i < 40; ++i) TW3DWeather::SampleScreen();
+  EXPECT_EQ(texel(0, 0), 0xFF00);
+  EXPECT_EQ(texel(15, 15), 0xFF00);
+  EXPECT_EQ(texel(16, 0), 0);  // outside the sampled corner
+  // Without rain or snow drawn this frame the quad is not drawn.
+  ASSERT_EQ(Dev().Clear(d3d::kClearTarget, 0xFF202020u, 1.0F, 0), d3d::D3D_OK);
+  TW3DWeather::DrawGlow();
+  std::vector<std::uint16_t> before = Pixels();
+  EXPECT_NEAR(Widen565(before[120 * kWidth + 160]).r, 0x20, 2);
+  TW3DWeather::DrawPrecipitation(TW3DCamera::Get().eye);
+  ASSERT_TRUE(TW3DWeather::PrecipitationDrawnThisFrame());
+  TW3DWeather::DrawGlow();
+  ASSERT_EQ(Dev().EndScene(), d3d::D3D_OK);
+  // The sampled red, scaled by 90 / 255, is added; green and blue are not.
+  for (int p : {0, 120 * kWidth + 160, kWidth * kHeight - 1}) {
+    const Rgb c = Widen565(Pixels()[p]);
+    EXPECT_NEAR(c.r, 0x20 + 90 * 0xFF / 0xFF, 12) << p;
+    EXPECT_NEAR(c.g, 0x20, 4) << p;
+    EXPECT_NEAR(c.b, 0x20, 4) << p;
+  }
+  TW3DRender::ClearSortedQueue(TW3DRender::SortedQueue());
+}
+
+TEST_F(WeatherDrawTest, NoGlowSamplingWithoutTheFeatureOrALevel) {
+  ASSERT_EQ(Dev().BeginScene(), d3d::D3D_OK);
+  ASSERT_EQ(Dev().Clear(d3d::kClearTarget, 0xFFFFFFFFu, 1.0F, 0), d3d::D3D_OK);
+  auto corner = [] {
+    TW3DTextureLock lock;
+    TW3DTexture::Lock(TW3DWeather::SampleTexture(), &lock);
+    const std::uint16_t v = lock.pixels[0];
+    TW3DTexture::Unlock(TW3DWeather::SampleTexture());
+    return v;
+  };
+  TW3DWeather::UpdateFrame(0.0f, TW3DVector{0, 0, 0});
+  ASSERT_EQ(TW3DWeather::GlowLevel(), 0);
+  for (int i = 0; i < 40; ++i) TW3DWeather::SampleScreen();
+  EXPECT_EQ(corner(), 0);
+  // An 8-bit display drops the glow feature at open.
+  TW3DWeather::Close();
+  TW3DWeather::Open(TW3DWeather::kGlowFeature | TW3DWeather::kRainFeature, 8);
+  EXPECT_EQ(TW3DWeather::Features() & TW3DWeather::kGlowFeature, 0);
+  TW3DWeather::FlashStrength() = 1.0f;
+  TW3DWeather::UpdateFrame(0.0f, TW3DVector{0, 0, 0});
+  for (int i = 0; i < 40; ++i) TW3DWeather::SampleScreen();
+  EXPECT_EQ(corner(), 0);
+  ASSERT_EQ(Dev().EndScene(), d3d::D3D_OK);
+}
+
+TEST_F(WeatherDrawTest, CloudPuffsGrowToTheirCountWanderAndGoWithTheirStorm) {
+  TW3DWeather::StormView a;
+  a.key = 1;
+  a.x = 2560, a.z = 2560;
+  a.outerRadius = 300, a.currentInner = 100;
+  a.currentIntensity = 1.0f;
+  a.cloudCount = 3;
+  TW3DWeather::StormView b = a;
+  b.key = 2;
+  b.cloudCount = 40;  // at most 16
+  weather.storms = {a, b};
+  for (int frame = 1; frame <= 20; ++frame) {
+    TW3DWeather::UpdateFrame(0.02f, TW3DVector{0, 0, 0});
+    TW3DWeather::DrawAllClouds(0);
+    if (frame == 1) EXPECT_EQ(TW3DWeather::CloudPuffs(1)->size(), 1u);  // one more each frame
+    TW3DRender::ClearSortedQueue(TW3DRender::SortedQueue());
+  }
+  EXPECT_EQ(TW3DWeather::CloudPuffs(1)->size(), 3u);
+  EXPECT_EQ(TW3DWeather::CloudPuffs(2)->size(), 16u);
+  for (const TW3DWeather::CloudPuff& p : *TW3DWeather::CloudPuffs(2)) {
+    EXPECT_GE(p.size, 2.5f);
+    EXPECT_LE(p.size, 5.0f);
+    EXPECT_GE(p.sizeFactor, 0.02f);
+    EXPECT_LE(p.sizeFactor, 0.03f);
+  }
+  weather.storms = {a};
+  TW3DWeather::UpdateFrame(0.02f, TW3DVector{0, 0, 0});
+  TW3DWeather::DrawAllClouds(0);
+  TW3DRender::ClearSortedQueue(TW3DRender::SortedQueue());
+  EXPECT_EQ(TW3DWeather::CloudPuffs(2), nullptr);
+
+  // A puff picks a target, reaches it in 400 steps, and sits over the storm
+  // at (R + r) / 2 times its offset, above the ground by its height.
+  TW3DWeather::CloudPuff p;
+  p.offset[0] = -1.0f, p.offset[1] = 160.0f, p.offset[2] = 0.5f;
+  a.darkness = 0.5f;
+  a.cloudHeight = 160.0f;
+  TW3DWeather::CloudPuffDraw d = TW3DWeather::StepCloudPuff(&p, a, 7.0f, 0xFF808080u);
+  EXPECT_EQ(p.stepsLeft, 400);
+  EXPECT_NEAR(d.position.x, 2560 - 200, 1e-3f);
+  EXPECT_NEAR(d.position.z, 2560 + 100, 1e-3f);
+  EXPECT_NEAR(d.position.y, 167.0f, 1e-3f);
+  EXPECT_NEAR(d.scale, 400 * p.sizeFactor, 1e-5f);
+  EXPECT_EQ(d.colour, 0xBF606060u);  // alpha 0.75 x 255, grey 128 x (1 - 0.25)
+  EXPECT_TRUE(d.drawn);
+  const float target[3] = {p.target[0], p.target[1], p.target[2]};
+  EXPECT_GE(target[1], 160.0f);
+  EXPECT_LE(target[1], 180.0f);
+  for (int i = 0; i < 400; ++i) TW3DWeather::StepCloudPuff(&p, a, 7.0f, 0xFF808080u);
+  EXPECT_EQ(p.stepsLeft, 0);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(p.offset[i], target[i], 0.01f) << i;  // 400 float steps
+  // A faint storm's puffs are not drawn (alpha 5 or less).
+  a.currentIntensity = 0.02f;
+  EXPECT_FALSE(TW3DWeather::StepCloudPuff(&p, a, 7.0f, 0xFF808080u).drawn);
 }
 
 }  // namespace

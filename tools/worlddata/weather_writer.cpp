@@ -94,5 +94,35 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> BuildWeatherFiles
       noise.push_back(
           Byte(255.0f * (0.5f * Noise(x, y, 32, 41) + 0.3f * Noise(x, y, 8, 42) + 0.2f * Noise(x, y, 2, 43))));
   files.emplace_back("Data/WeatherSystem/snowmap.raw", std::move(noise));
+
+  // The fish sheet: 32-pixel cells, eight to a row; the swimming frames 8..23
+  // (rows 1 and 2) each hold a small fish facing +u whose tail swings
+  // through one beat over the sixteen frames.
+  std::vector<std::uint8_t> fish(256 * 256 * 3, 0), fishAlpha(256 * 256, 0);
+  for (int frame = 8; frame < 24; ++frame) {
+    const int cx = (frame % 8) * 32 + 16, cy = (frame / 8) * 32 + 16;
+    const float swing = 3.0f * std::sin(static_cast<float>(frame - 8) * 0.3926991f);
+    for (int y = cy - 16; y < cy + 16; ++y)
+      for (int x = cx - 16; x < cx + 16; ++x) {
+        const float u = static_cast<float>(x - cx), v = static_cast<float>(y - cy);
+        // The body: an ellipse 20 long and 7 wide; the tail: a fan behind it
+        // whose middle follows the swing.
+        float a = Spot(u * 0.35f, v, 0.0f, 0.0f, 3.5f);
+        if (u < -6.0f && u > -13.0f) {
+          const float w = (-6.0f - u) * 0.6f, mid = swing * (-6.0f - u) / 7.0f;
+          if (std::fabs(v - mid) < w) a = std::max(a, 0.8f);
+        }
+        if (a <= 0.0f) continue;
+        const size_t at = static_cast<size_t>(y * 256 + x);
+        fishAlpha[at] = Byte(255.0f * std::min(1.0f, a * 1.6f));
+        // Dark back, silver belly.
+        const float shade = v < 0.0f ? 90.0f : 170.0f;
+        fish[3 * at] = Byte(shade);
+        fish[3 * at + 1] = Byte(shade + 20.0f);
+        fish[3 * at + 2] = Byte(shade + 40.0f);
+      }
+  }
+  files.emplace_back("Data/Textures/fish.raw", std::move(fish));
+  files.emplace_back("Data/Textures/fisha.raw", std::move(fishAlpha));
   return files;
 }

@@ -5,8 +5,10 @@
 #include <cstring>
 #include <new>
 
+#include "tw3dlib/effects/sprite3d.h"
+#include "tw3dlib/mesh/mesh.h"
+#include "tw3dlib/render/material.h"
 #include "tw3dlib/render/polygons.h"
-#include "tw3dlib/sprite/sprite.h"
 #include "tw3dlib/weather/weather.h"
 #include "twfile/tw_os_file.h"
 
@@ -33,8 +35,32 @@ int ColourByte(float v) {
 
 }  // namespace
 
-TW3DRoomLights* TW3DRoomLights::Create() { return new (std::nothrow) TW3DRoomLights; }
-void TW3DRoomLights::Destroy(TW3DRoomLights* set) { delete set; }
+void TW3DShimmerUVs(float p, float nearUV[2], float farUV[2]) {
+  nearUV[0] = 0.625f + 0.1f * std::sin(p);
+  nearUV[1] = 0.375f + 0.1f * std::sin(52.0f - 1.01f * p);
+  farUV[0] = 0.625f + 0.1f * std::sin(23.0f - p);
+  farUV[1] = 0.375f + 0.1f * std::sin(0.99f * p + 63.0f);
+}
+
+TW3DRoomLights* TW3DRoomLights::Create() {
+  auto* set = new (std::nothrow) TW3DRoomLights;
+  if (set == nullptr) return nullptr;
+  set->glow = TW3DSprite3D::CreateArray(1, 1);
+  if (set->glow != nullptr) {
+    set->glow->material = TW3DWeather::AtmosphereMaterial(13);
+    // The glow is the sheet's soft spot: the cell round (160, 96) of four
+    // columns, the spot the cones shimmer over.
+    set->glow->columns = 4;
+    set->glow->flags = (set->glow->flags & ~TW3DSprite3D::kFrameMask) | 6;
+  }
+  return set;
+}
+
+void TW3DRoomLights::Destroy(TW3DRoomLights* set) {
+  if (set == nullptr) return;
+  TW3DSprite3D::FreeArray(set->glow);
+  delete set;
+}
 
 bool TW3DRoomLights::LoadBytes(TW3DRoomLights* set, const uint8_t* data, size_t size) {
   set->lamps.clear();
@@ -89,6 +115,10 @@ TW3DLampDraw TW3DRoomLights::Plan(const TW3DRoomLights* set, const TW3DLampRecor
   d.colour2 = 0xFF000000u | static_cast<uint32_t>(128 + r / 2) << 16 | static_cast<uint32_t>(128 + g / 2) << 8 |
               static_cast<uint32_t>(128 + b / 2);
   d.oriented = (lamp.flags & 8) != 0;
+  if (d.oriented) {
+    d.orientation = lamp.orientation;
+    d.orientation.PostMultiply(object);
+  }
   if (!(cones && lamp.type == 1 && (lamp.flags & 1) != 0)) return d;
   d.cone = true;
   const uint32_t coneColour = 0xFF000000u | static_cast<uint32_t>(r / 2) << 16 | static_cast<uint32_t>(g / 2) << 8 |
@@ -113,11 +143,7 @@ TW3DLampDraw TW3DRoomLights::Plan(const TW3DRoomLights* set, const TW3DLampRecor
                                            origin.z - lamp.coneLength * az.z + spread * (s * ax.z + c * ay.z)};
     d.coneColours[2 * k] = 0xFF000000u;
     d.coneColours[2 * k + 1] = coneColour;
-    const float p = phase + angle;
-    d.coneUVs[4 * k] = 0.625f + 0.1f * std::sin(p);
-    d.coneUVs[4 * k + 1] = 0.375f + 0.1f * std::sin(52.0f - 1.01f * p);
-    d.coneUVs[4 * k + 2] = 0.625f + 0.1f * std::sin(23.0f - p);
-    d.coneUVs[4 * k + 3] = 0.375f + 0.1f * std::sin(0.99f * p + 63.0f);
+    TW3DShimmerUVs(phase + angle, &d.coneUVs[4 * k], &d.coneUVs[4 * k + 2]);
   }
   return d;
 }
@@ -125,19 +151,21 @@ TW3DLampDraw TW3DRoomLights::Plan(const TW3DRoomLights* set, const TW3DLampRecor
 void TW3DRoomLights::Draw(TW3DRoomLights* set, const TW3DMatrix& object, float scale, bool cones, int32_t frameMs) {
   TW3DMaterial* material = TW3DWeather::AtmosphereMaterial(13);
   set->time += static_cast<float>(frameMs) * 0.001f;
+  TW3DSprite3D* glow = set->glow;
   for (const TW3DLampRecord& lamp : set->lamps) {
     const TW3DLampDraw d = Plan(set, lamp, object, scale, cones);
-    TW3DSprite glow;
-    glow.Init();
-    glow.material = material;
-    glow.flags |= TW3DSprite::kApplyMaterial;
-    glow.position = d.position;
-    glow.size = d.size;
-    glow.colour = d.colour;
-    TW3DSprite::Draw(&glow);
-    glow.size = d.size2;
-    glow.colour = d.colour2;
-    TW3DSprite::Draw(&glow);
+    if (glow != nullptr) {
+      glow->material = material;
+      glow->position = d.position;
+      glow->flags = d.oriented ? glow->flags | TW3DSprite3D::kOriented : glow->flags & ~TW3DSprite3D::kOriented;
+      if (d.oriented) glow->orientation = d.orientation;
+      glow->size = d.size;
+      glow->colour = d.colour;
+      TW3DSprite3D::Draw(glow);
+      glow->size = d.size2;
+      glow->colour = d.colour2;
+      TW3DSprite3D::Draw(glow);
+    }
     if (!d.cone) continue;
     int32_t triangles[8 * 6];
     for (int k = 0; k < 8; ++k) {
@@ -147,6 +175,60 @@ void TW3DRoomLights::Draw(TW3DRoomLights* set, const TW3DMatrix& object, float s
     }
     TW3DRender::DrawPolygons3D(16, d.coneVertices, d.coneColours, d.coneUVs, 16, triangles, material, 0);
   }
+}
+
+TW3DRoomBeam TW3DRoomBeam::Plan(const TW3DVector& from, const TW3DVector& to, float fromWidth, float toWidth,
+                                float time, std::uint32_t colour) {
+  TW3DRoomBeam beam{};
+  // Two unit axes across the line: the line crossed with whichever world
+  // axis is least along it, then the line crossed with that.
+  TW3DVector axis{to.x - from.x, to.y - from.y, to.z - from.z};
+  const float length = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
+  if (length < 0.001f) return beam;
+  axis = {axis.x / length, axis.y / length, axis.z / length};
+  const TW3DVector ref = std::fabs(axis.y) < 0.9f ? TW3DVector{0.0f, 1.0f, 0.0f} : TW3DVector{1.0f, 0.0f, 0.0f};
+  TW3DVector e1{axis.y * ref.z - axis.z * ref.y, axis.z * ref.x - axis.x * ref.z, axis.x * ref.y - axis.y * ref.x};
+  const float l1 = std::sqrt(e1.x * e1.x + e1.y * e1.y + e1.z * e1.z);
+  e1 = {e1.x / l1, e1.y / l1, e1.z / l1};
+  const TW3DVector e2{axis.y * e1.z - axis.z * e1.y, axis.z * e1.x - axis.x * e1.z, axis.x * e1.y - axis.y * e1.x};
+  const float phase = time * 0.1f;
+  for (int k = 0; k < 8; ++k) {
+    float uvNear[2][2], uvFar[2][2];
+    TW3DVector spoke[2];
+    for (int j = 0; j < 2; ++j) {
+      const float angle = static_cast<float>(k + j) * 0.7853982f;
+      const float s = std::sin(angle), c = std::cos(angle);
+      spoke[j] = {s * e1.x + c * e2.x, s * e1.y + c * e2.y, s * e1.z + c * e2.z};
+      TW3DShimmerUVs(phase + angle, uvNear[j], uvFar[j]);
+    }
+    // Quad k: from-end of spoke k, from-end of spoke k + 1, then the to-ends.
+    TW3DVector* q = &beam.points[4 * k];
+    q[0] = {from.x + fromWidth * spoke[0].x, from.y + fromWidth * spoke[0].y, from.z + fromWidth * spoke[0].z};
+    q[1] = {from.x + fromWidth * spoke[1].x, from.y + fromWidth * spoke[1].y, from.z + fromWidth * spoke[1].z};
+    q[2] = {to.x + toWidth * spoke[1].x, to.y + toWidth * spoke[1].y, to.z + toWidth * spoke[1].z};
+    q[3] = {to.x + toWidth * spoke[0].x, to.y + toWidth * spoke[0].y, to.z + toWidth * spoke[0].z};
+    float* uv = &beam.uvs[8 * k];
+    const float corners[8] = {uvNear[0][0], uvNear[0][1], uvNear[1][0], uvNear[1][1],
+                              uvFar[1][0],  uvFar[1][1],  uvFar[0][0],  uvFar[0][1]};
+    std::memcpy(uv, corners, sizeof corners);
+    for (int v = 0; v < 4; ++v) beam.colours[4 * k + v] = colour;
+  }
+  return beam;
+}
+
+void TW3DRoomBeam::Draw(const TW3DVector& from, const TW3DVector& to, float fromWidth, float toWidth, float time,
+                        std::uint32_t colour) {
+  const float dx = to.x - from.x, dy = to.y - from.y, dz = to.z - from.z;
+  if (dx * dx + dy * dy + dz * dz < 0.000001f) return;
+  const TW3DRoomBeam beam = Plan(from, to, fromWidth, toWidth, time, colour);
+  int32_t triangles[8 * 6];
+  for (int32_t k = 0; k < 8; ++k) {
+    const int32_t b = 4 * k;
+    const int32_t quad[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
+    std::memcpy(&triangles[6 * k], quad, sizeof quad);
+  }
+  TW3DRender::DrawPolygons3D(32, beam.points, beam.colours, beam.uvs, 16, triangles,
+                             TW3DWeather::AtmosphereMaterial(13), 0);
 }
 
 std::vector<std::pair<int32_t, int32_t>> TW3DEdgeFins::UniqueEdges(const std::vector<int32_t>& triangles) {
@@ -219,4 +301,59 @@ void TW3DEdgeFins::Draw(const TW3DEdgeFins* fins, const TW3DMaterial* material) 
     TW3DRender::DrawPolygons3D(static_cast<int>(points.size()), points.data(), colours.data(), uv.data(),
                                static_cast<int>(triangles.size() / 3), triangles.data(), material, 0);
   }
+}
+
+void TW3DEdgeFinSet::Free(TW3DEdgeFinSet* set) {
+  for (TW3DMaterial* m : set->materials) {
+    if (m == nullptr) continue;
+    m->texture = nullptr;  // the mesh's texture, not ours
+    TW3DMaterial::Free(m);
+  }
+  set->materials.clear();
+  set->fins.clear();
+}
+
+void TW3DEdgeFinSet::Build(TW3DEdgeFinSet* set, const TW3DMesh* mesh, const TW3DMatrix& object, float width,
+                           const TW3DVector& eye) {
+  Free(set);
+  if (mesh == nullptr || mesh->parts == nullptr) return;
+  const float length = width * mesh->radius * 0.55f;
+  for (int32_t p = 0; p < mesh->partCount; ++p) {
+    const TW3DPart* part = mesh->parts[p];
+    if (part == nullptr || (part->flags & kGlowingPart) == 0 || part->primitives == nullptr) continue;
+    TW3DTexture* texture = nullptr;
+    const size_t first = set->fins.size();
+    for (int32_t k = 0; k < part->primitiveCount; ++k) {
+      const TW3DPrimitive* prim = part->primitives[k];
+      if (prim == nullptr || prim->vertices == nullptr || prim->triangles == nullptr) continue;
+      if (texture == nullptr && prim->textureId >= 0 && prim->textureId < mesh->textureCount &&
+          mesh->textures != nullptr)
+        texture = mesh->textures[prim->textureId];
+      std::vector<TW3DVector> points;
+      std::vector<float> uvs;
+      for (int32_t v = 0; v < prim->vertexCount; ++v) {
+        const TW3DVertex& x = prim->vertices[v];
+        points.push_back({x.x, x.y, x.z});
+        uvs.push_back(x.u);
+        uvs.push_back(x.v);
+      }
+      std::vector<int32_t> triangles;
+      for (int32_t t = 0; t < prim->triangleCount; ++t)
+        for (std::uint16_t i : prim->triangles[t].v) triangles.push_back(i);
+      TW3DEdgeFins fins;
+      TW3DEdgeFins::Build(&fins, points, uvs, triangles, object, length, eye);
+      set->fins.push_back(std::move(fins));
+      set->materials.push_back(nullptr);
+    }
+    // Every primitive of the part draws with the part's first texture.
+    for (size_t i = first; i < set->materials.size(); ++i) set->materials[i] = TW3DMaterial::Create(13, texture);
+  }
+}
+
+void TW3DEdgeFinSet::SetEye(TW3DEdgeFinSet* set, const TW3DVector& eye) {
+  for (TW3DEdgeFins& f : set->fins) TW3DEdgeFins::SetEye(&f, 0.0f, &eye);
+}
+
+void TW3DEdgeFinSet::Draw(const TW3DEdgeFinSet* set) {
+  for (size_t i = 0; i < set->fins.size(); ++i) TW3DEdgeFins::Draw(&set->fins[i], set->materials[i]);
 }

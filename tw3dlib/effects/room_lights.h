@@ -17,6 +17,7 @@
 #include "tw3dlib/maths/vector.h"
 
 struct TW3DMaterial;
+struct TW3DMesh;
 
 // One lamp as the light file gives it.
 struct TW3DLampRecord {
@@ -39,15 +40,21 @@ struct TW3DLampDraw {
   uint32_t colour = 0;
   uint32_t colour2 = 0;
   bool oriented = false;
+  TW3DMatrix orientation{};  // the lamp's orientation under the object (with `oriented`)
   bool cone = false;
   TW3DVector coneVertices[16] = {};
   uint32_t coneColours[16] = {};
   float coneUVs[32] = {};
 };
 
+struct TW3DSprite3D;
+
 struct TW3DRoomLights {
   std::vector<TW3DLampRecord> lamps;
   float time = 0.0f;  // the cones' animation clock (seconds)
+  // The glow every lamp is drawn with (additive, atmosphere material of
+  // blend mode 13); made by Create, freed by Destroy.
+  TW3DSprite3D* glow = nullptr;
 
   static TW3DRoomLights* Create();
   static void Destroy(TW3DRoomLights* set);
@@ -61,6 +68,26 @@ struct TW3DRoomLights {
                            bool cones);
   // Every lamp drawn; the cones' clock moves by the frame time.
   static void Draw(TW3DRoomLights* set, const TW3DMatrix& object, float scale, bool cones, int32_t frameMs);
+};
+
+// The shimmering texture coordinates of a cone or beam spoke at phase p:
+// the near end (0.625 + 0.1 sin(p), 0.375 + 0.1 sin(52 - 1.01 p)) and the far
+// end (0.625 + 0.1 sin(23 - p), 0.375 + 0.1 sin(0.99 p + 63)).
+void TW3DShimmerUVs(float p, float nearUV[2], float farUV[2]);
+
+// A band of light between two points (a window's beam into a room): eight
+// quads around the line, `fromWidth` wide at `from` and `toWidth` at `to`,
+// in one colour, shimmering like the lamps' cones at the phase time x 0.1.
+struct TW3DRoomBeam {
+  TW3DVector points[32];
+  std::uint32_t colours[32];
+  float uvs[64];
+
+  static TW3DRoomBeam Plan(const TW3DVector& from, const TW3DVector& to, float fromWidth, float toWidth, float time,
+                           std::uint32_t colour);
+  // Nothing for two points closer than 0.001.
+  static void Draw(const TW3DVector& from, const TW3DVector& to, float fromWidth, float toWidth, float time,
+                   std::uint32_t colour);
 };
 
 // Fins along the unique edges of a glowing part.
@@ -83,4 +110,22 @@ struct TW3DEdgeFins {
   static void SetEye(TW3DEdgeFins* fins, float length, const TW3DVector* eye);
   // Quads in batches of 64: near corners grey 0x40, far corners clear.
   static void Draw(const TW3DEdgeFins* fins, const TW3DMaterial* material);
+};
+
+// The fins of a room mesh: one TW3DEdgeFins for every primitive of every
+// glowing part (part flag 0x80000), each drawn with a material of blend mode
+// 13 over the part's first texture. The fins stand out by width x the
+// mesh's radius x 0.55 (our mesh parts carry no size of their own; the
+// mesh's radius stands in for it).
+struct TW3DEdgeFinSet {
+  static constexpr std::uint32_t kGlowingPart = 0x80000;
+  std::vector<TW3DEdgeFins> fins;
+  std::vector<TW3DMaterial*> materials;  // owned, one per fins
+
+  static void Build(TW3DEdgeFinSet* set, const TW3DMesh* mesh, const TW3DMatrix& object, float width,
+                    const TW3DVector& eye);
+  // Every fin's far corners from a new eye point.
+  static void SetEye(TW3DEdgeFinSet* set, const TW3DVector& eye);
+  static void Draw(const TW3DEdgeFinSet* set);
+  static void Free(TW3DEdgeFinSet* set);
 };

@@ -1,6 +1,14 @@
 #include "tw3dlib/effects/world_effects.h"
 
+#include <cmath>
 #include <new>
+
+#include "tw3dlib/camera/camera.h"
+#include "tw3dlib/effects/intro_comet.h"
+#include "tw3dlib/engine/random_float.h"
+#include "tw3dlib/font/font.h"
+#include "tw3dlib/sprite/sprite.h"
+#include "tw3dlib/weather/weather.h"
 
 namespace WorldEffects {
 namespace {
@@ -13,6 +21,10 @@ VillagerSpirit* g_spirits = nullptr;
 int32_t g_fadingMesh = -1;  // the first fading mesh's
 int32_t g_dotsTimer = 0;
 int32_t g_lastCaptionTurn = -1000000;
+int32_t g_captionMesh = -1;
+const TW3DFontHandle* g_captionFont = nullptr;
+ScriptFlash* g_flashes = nullptr;
+int32_t g_flashFadeStart = 500, g_flashEnd = 1000;
 
 void Draw(int32_t mesh, const TW3DVector& at, float yaw, float scale, int alpha) {
   if (g_drawer != nullptr) g_drawer(mesh, at, yaw, scale, alpha);
@@ -46,6 +58,8 @@ void ClearAll() {
   Clear(g_pieces);
   Clear(g_captions);
   Clear(g_spirits);
+  Clear(g_flashes);
+  IntroComet::Release();
   g_dotsTimer = 0;
   g_lastCaptionTurn = -1000000;
 }
@@ -159,11 +173,78 @@ void RisingCaption::UpdateAll(int32_t frameMs) {
         r->elapsed >= 2500
             ? static_cast<int>((1.0f - static_cast<float>(r->elapsed - 2500) / 3500.0f) * 255.0f * r->alphaFactor)
             : 255;
+    if (g_captionMesh >= 0) Draw(g_captionMesh, r->MeshPoint(), 0.0f, r->currentSize / 3.0f, r->MeshAlpha());
+    int32_t x = 0, y = 0;
+    if (!r->text.empty() && g_captionFont != nullptr && TW3DCamera::ProjectPoint(r->TextPoint(), &x, &y) == 2) {
+      const int count = static_cast<int>(r->text.size());
+      const float width = TW3DFont::GetTextWidth(g_captionFont, r->text.c_str(), count, 15.0f);
+      const float left = static_cast<float>(x) - width * 0.5f, top = static_cast<float>(y) - 7.5f;
+      const uint32_t shadow = r->colour & 0xFF000000u;
+      TW3DFont::DrawText(g_captionFont, r->text.c_str(), count, left + 1.0f, top + 1.0f, 1.0f, 15.0f, &shadow, 0,
+                         nullptr, -1e9f, 1e9f);
+      TW3DFont::DrawText(g_captionFont, r->text.c_str(), count, left, top, 1.0f, 15.0f, &r->colour, 0, nullptr, -1e9f,
+                         1e9f);
+    }
     return true;
   });
 }
 
 RisingCaption* RisingCaption::Head() { return g_captions; }
+
+TW3DVector RisingCaption::TextPoint() const { return {position.x, position.y + 1.5f * currentSize, position.z}; }
+
+TW3DVector RisingCaption::MeshPoint() const { return {position.x, position.y - 0.8667f * currentSize, position.z}; }
+
+int RisingCaption::MeshAlpha() const {
+  return static_cast<int>(std::fabs(std::cos(static_cast<float>(elapsed) * 6.2831855f / 1000.0f)) * 255.0f);
+}
+
+void RisingCaption::SetMesh(int32_t mesh) { g_captionMesh = mesh; }
+void RisingCaption::SetFont(const TW3DFontHandle* font) { g_captionFont = font; }
+
+void ScriptFlash::SetScene(int32_t fadeStartMs, int32_t endMs) {
+  g_flashFadeStart = fadeStartMs;
+  g_flashEnd = endMs;
+}
+
+ScriptFlash* ScriptFlash::Create() {
+  auto* r = new (std::nothrow) ScriptFlash;
+  if (r == nullptr) return nullptr;
+  r->turn[0] = RandomFloatRange(0.0f, 15.0f);
+  r->turn[1] = RandomFloatRange(0.0f, 15.0f);
+  r->next = g_flashes;
+  g_flashes = r;
+  return r;
+}
+
+void ScriptFlash::UpdateAll(int32_t frameMs, const TW3DVector* viewEye, const TW3DVector* viewForward) {
+  const TW3DCamera& cam = TW3DCamera::Get();
+  const TW3DVector eye = viewEye != nullptr ? *viewEye : cam.eye;
+  const TW3DVector forward = viewForward != nullptr ? *viewForward : cam.forward;
+  const float ahead = cam.nearDistance + 1.0f;
+  Age(g_flashes, [&](ScriptFlash* r) {
+    r->position = {eye.x + forward.x * ahead, eye.y + forward.y * ahead, eye.z + forward.z * ahead};
+    r->elapsed += frameMs;
+    if (r->elapsed >= g_flashEnd) return false;
+    r->alpha = 255;
+    if (r->elapsed > g_flashFadeStart && g_flashEnd > g_flashFadeStart)
+      r->alpha = 255 - 255 * (r->elapsed - g_flashFadeStart) / (g_flashEnd - g_flashFadeStart);
+    for (float spin : r->turn) {
+      TW3DSprite s;
+      s.Init();
+      s.material = TW3DWeather::AtmosphereMaterial(13);
+      s.flags = TW3DSprite::kApplyMaterial | 6;
+      s.columns = 4;
+      s.position = r->position;
+      s.angle = spin;
+      s.colour = static_cast<uint32_t>(r->alpha) << 24 | 0xFFFFFFu;
+      TW3DSprite::Draw(&s);
+    }
+    return true;
+  });
+}
+
+ScriptFlash* ScriptFlash::Head() { return g_flashes; }
 
 VillagerSpirit* VillagerSpirit::Create(int32_t mesh, const TW3DVector& at, float yaw, float scale,
                                        int32_t animationLength) {

@@ -16,12 +16,15 @@
 
 #include "tw3dlib/maths/vector.h"
 
+struct TW3DFontHandle;
+
 namespace WorldEffects {
 
 // (mesh index, position, yaw, scale, alpha 0..255): draws a mesh once.
 using MeshDrawer = void (*)(int32_t mesh, const TW3DVector& position, float yaw, float scale, int alpha);
 void SetMeshDrawer(MeshDrawer drawer);
-// Deletes every record of every kind (the game's reset).
+// Deletes every record of every kind and the opening scene's comet (the
+// game's reset).
 void ClearAll();
 
 struct FadingMesh {
@@ -76,8 +79,39 @@ struct RisingCaption {
   // fewer than 100 turns before.
   static RisingCaption* Create(const TW3DVector& at, float size, uint32_t colour, const std::u16string& text,
                                int32_t gameTurn);
+  // Ages every caption and draws its text and mesh.
   static void UpdateAll(int32_t frameMs);
   static RisingCaption* Head();
+  // The text's point: 1.5 x the current size above the caption.
+  TW3DVector TextPoint() const;
+  // The mesh below it: at y - 0.8667 x the current size, scale current size
+  // / 3, alpha |cos(elapsed x 2 pi / 1000)| x 255.
+  TW3DVector MeshPoint() const;
+  int MeshAlpha() const;
+  // The shared mesh drawn under every caption (-1, the default: none).
+  static void SetMesh(int32_t mesh);
+  // The text is drawn with this font (null: no text), 15 pixels high,
+  // centred on the projected text point, a shadow one pixel right and down
+  // first.
+  static void SetFont(const TW3DFontHandle* font);
+};
+
+// The script's flash: two sprites one unit past the near plane in front of
+// the camera (or of the scripted camera's view), fully bright until the
+// scene's fade start, then fading to nothing at its end time, when the
+// record goes.
+struct ScriptFlash {
+  ScriptFlash* next = nullptr;
+  float turn[2] = {};  // random in 0..15
+  int32_t elapsed = 0;
+  int alpha = 255;
+  TW3DVector position{0.0f, 0.0f, 0.0f};
+  // The scene's fade start and end time (ms).
+  static void SetScene(int32_t fadeStartMs, int32_t endMs);
+  static ScriptFlash* Create();
+  // `view` null: the camera's eye and forward direction.
+  static void UpdateAll(int32_t frameMs, const TW3DVector* viewEye = nullptr, const TW3DVector* viewForward = nullptr);
+  static ScriptFlash* Head();
 };
 
 struct VillagerSpirit {

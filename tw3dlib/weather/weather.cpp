@@ -306,6 +306,10 @@ void DrawQueuedSnow(void*) {
 
 void SetSource(Source* source) { g.source = source; }
 
+// The cloud puffs live in clouds.cpp.
+void DrawCloudPuffs(const std::vector<StormView>& storms);
+void ClearCloudPuffs();
+
 void Open(int flags, int colourDepth) {
   if (g.openCount++ != 0) return;
   if (colourDepth != 15 && colourDepth != 16 && colourDepth != 24 && colourDepth != 32) flags &= ~kGlowFeature;
@@ -324,6 +328,7 @@ void Open(int flags, int colourDepth) {
   g.snowTexture =
       TW3DTexture::Create("data\\Textures\\snow.raw", TW3DTexture::kFile | TW3DTexture::kAlphaFile, 0, &alphaFormat);
   g.snow9 = TW3DMaterial::Create(9, g.snowTexture);
+  OpenGlowSampler();
   LoadPalette();
   g.flakes.clear();
   g.drops.clear();
@@ -349,9 +354,11 @@ void Close() {
     }
     *m = nullptr;
   }
+  CloseGlowSampler();
   if (g.atmosTexture != nullptr) TW3DTexture::Release(g.atmosTexture);
   if (g.snowTexture != nullptr) TW3DTexture::Release(g.snowTexture);
   g.atmosTexture = g.snowTexture = nullptr;
+  ClearCloudPuffs();
   std::vector<Flake>().swap(g.flakes);
   std::vector<Drop>().swap(g.drops);
   g.features = 0;
@@ -440,6 +447,7 @@ void UpdateFrame(float dt, const TW3DVector& camera) {
 }
 
 void DrawAllClouds(int groundStamps) {
+  DrawCloudPuffs(g.storms);
   if (groundStamps == 0) return;
   for (const StormView& s : g.storms) {
     float strength = (s.darkness + 0.7f) * s.currentIntensity;
@@ -524,12 +532,6 @@ int& SplashCount() { return g.splashCount; }
 int GlowLevel() { return g.glow; }
 float& FlashStrength() { return g.flash; }
 float& StormLight() { return g.stormLight; }
-
-void DrawGlow() {
-  // The screen-filling glow samples the back buffer into a texture of its
-  // own; until the screen sampler exists the level is kept and nothing is
-  // drawn.
-}
 
 float SpawnHeight() { return g.spawnHeight; }
 float FallSpeedFactor() { return g.fallFactor; }

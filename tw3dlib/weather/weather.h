@@ -18,6 +18,7 @@
 #include "tw3dlib/maths/vector.h"
 
 struct TW3DMaterial;
+struct TW3DTexture;
 
 namespace TW3DWeather {
 
@@ -33,10 +34,13 @@ inline constexpr int kFlashImageSize = 64;
 
 // One storm as the drawing sees it.
 struct StormView {
+  uintptr_t key = 0;         // the same storm has the same key from frame to frame
   float x = 0.0f, z = 0.0f;  // current position
   float innerRadius = 0.0f;  // parameters
   float outerRadius = 0.0f;
+  float currentInner = 0.0f;  // this turn's faded inner radius
   float currentIntensity = 0.0f;
+  int32_t cloudCount = 8;
   float cloudHeight = 160.0f;
   float fallSpeed = 1.0f;
   float darkness = 0.0f;
@@ -74,11 +78,38 @@ const TW3DVector& SunPosition();
 // and snow height and speed, the flash and glow, the drops and flakes.
 void UpdateFrame(float dt, const TW3DVector& camera);
 
-// The storms' sky pass: each storm's ground shadow (the storm image, size
-// 40, strength (darkness + 0.7) x intensity, at most 1) is queued as a light
-// stamp when above 0.01 and stamps are on. The cloud puffs are not drawn
-// (they need the engine's display objects).
+// The storms' sky pass, per storm: its cloud puffs (one more made each frame
+// until the storm's count, at most 16, each wandering towards targets in 400
+// steps, placed over the storm and queued on the sorted queue when its alpha
+// is above 5), then its ground shadow (the storm image, size 40, strength
+// (darkness + 0.7) x intensity, at most 1) queued as a light stamp when above
+// 0.01 and stamps are on. A storm that is gone takes its puffs with it.
 void DrawAllClouds(int groundStamps);
+
+// One cloud puff over a storm: its size, its place relative to the storm
+// (x and z in units of half the storm's inner plus outer radius, y above the
+// ground) and where it wanders to.
+struct CloudPuff {
+  float size = 0.0f;        // rand(2.5, 5)
+  float sizeFactor = 0.0f;  // 2 x rand(0.01, 0.015)
+  float offset[3] = {};
+  float target[3] = {};
+  float step[3] = {};
+  int32_t stepsLeft = 0;
+};
+// What one puff draws this frame.
+struct CloudPuffDraw {
+  TW3DVector position{0.0f, 0.0f, 0.0f};
+  float scale = 0.0f;     // (R + r) x size factor
+  uint32_t colour = 0;    // the ambient colour darkened, with its alpha
+  bool drawn = false;     // alpha above 5
+};
+// The puffs of the storm with this key (null when it has none).
+const std::vector<CloudPuff>* CloudPuffs(uintptr_t key);
+// One puff's frame: a new target after its steps are used up, else a step;
+// then its place and colour over the storm. `ground` is the ground height
+// under the puff, `ambient` the scene's ambient ARGB colour.
+CloudPuffDraw StepCloudPuff(CloudPuff* puff, const StormView& storm, float ground, uint32_t ambient);
 
 // One queued precipitation draw: rain of a block or snow of a quarter.
 struct PrecipitationDraw {
@@ -112,7 +143,20 @@ int& SplashCount();
 int GlowLevel();
 float& FlashStrength();
 float& StormLight();  // 0.5 at open
+// From the world drawing, while the glow feature is on and the level is
+// above 0: 16 x 16 points of the back buffer, each channel moving an eighth
+// of the way towards its sample in 20-bit fixed point (at most 0xF7000),
+// become the top-left 16 x 16 of the sample texture as 4444 pixels.
+void SampleScreen();
+// The screen-filling quad of the sample texture (texture coordinates
+// 0.015625..0.484375), colour (255, g, g, g), added to the picture with depth
+// test and writes off.
 void DrawGlow();
+// The 32 x 32 sample texture (null while closed); made and released with
+// the weather (Open and Close call these).
+TW3DTexture* SampleTexture();
+void OpenGlowSampler();
+void CloseGlowSampler();
 
 float SpawnHeight();
 float FallSpeedFactor();

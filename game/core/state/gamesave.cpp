@@ -11,6 +11,7 @@
 #include "game/core/state/savegame.h"
 #include "game/world/landload.h"
 #include "game/world/things/worldthings.h"
+#include "game/world/weather/storm.h"
 #include "platform/net/profiles.h"
 
 namespace {
@@ -98,7 +99,7 @@ int GameState::Save(GameOSFile* file) {
   file->Save4(int32_t{0});  // the temple-room value
   for (int i = 0; i < 3; ++i) file->Save4(int32_t{0});  // the creature-curse record
   // After the record the land's values that no item above carries: the
-  // global land balance, the running sync check and the areas.
+  // global land balance, the running sync check, the areas and the storms.
   for (int32_t i = 0; i < kGlobalLandBalanceCount; ++i) file->SaveFloat(GetGlobalLandBalance(i));
   file->Save4(syncCheck);
   file->Save4(areaCount);
@@ -110,6 +111,8 @@ int GameState::Save(GameOSFile* file) {
     file->SaveFloat(a->position.height);
     file->SaveFloat(a->radius);
   }
+  // The storms: the weather cells are made from them.
+  TW3DStorm::SaveAll(file);
   return GameOSFile::writeOk != 0 ? 1 : 0;
 }
 
@@ -226,7 +229,7 @@ int GameState::Load(GameOSFile* file) {
   if (GameOSFile::readOk == 0) return 0;
   // Made oldest first, each joins the front: the list comes back in its order.
   for (auto it = saved.rbegin(); it != saved.rend(); ++it) new (__FILE__, __LINE__) GameArea(it->at, it->radius);
-  return 1;
+  return TW3DStorm::LoadAll(file) ? 1 : 0;
 }
 
 void GameState::AfterLoad() {

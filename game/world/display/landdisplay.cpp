@@ -3,6 +3,7 @@
 #include "game/core/kernel/landscapequery.h"
 #include "game/world/display/objectdisplay.h"
 #include "game/world/display/skydisplay.h"
+#include "game/world/display/fishdisplay.h"
 #include "game/world/display/weatherdisplay.h"
 #include "game/world/display/worldpass.h"
 #include "game/world/landload.h"
@@ -46,6 +47,8 @@ void LandDisplay::AfterLandLoad() {
   Landscape::OpenPass();
   // The device draws 16-bit colour: the weather's screen glow is kept.
   WeatherDisplay::Open(16);
+  // The fish sheet and the fish plots' buoys.
+  FishDisplay::Open();
   // The things of the land are drawn from their sector lists.
   ObjectDisplay::Open();
   TWSetFpuSinglePrecision();
@@ -53,6 +56,7 @@ void LandDisplay::AfterLandLoad() {
 
 void LandDisplay::BeforeLandUnload() {
   WeatherDisplay::Close();
+  FishDisplay::Close();
   InfluenceRings::ClearAll();
   ObjectDisplay::Close();
   Landscape::ClosePass();

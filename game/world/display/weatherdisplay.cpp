@@ -18,6 +18,9 @@ void GameWeatherSource::Storms(std::vector<TW3DWeather::StormView>* out) {
   for (const TW3DStorm* s = TW3DStorm::Head(); s != nullptr; s = s->Next()) {
     if (s->endingCounter != 0) continue;
     TW3DWeather::StormView v;
+    v.key = reinterpret_cast<uintptr_t>(s);
+    v.currentInner = s->currentInnerRadius;
+    v.cloudCount = s->params.cloudCount;
     v.x = s->current.x;
     v.z = s->current.z;
     v.innerRadius = s->params.innerRadius;
@@ -55,6 +58,10 @@ void Frame(int32_t frameMs, float hour) {
   TW3DWeather::DrawAllClouds(1);
 }
 
-void Precipitation() { TW3DWeather::DrawPrecipitation(TW3DCamera::Get().eye); }
+void Precipitation() {
+  TW3DWeather::DrawPrecipitation(TW3DCamera::Get().eye);
+  // The ground is drawn: the glow samples it for the end of the frame.
+  TW3DWeather::SampleScreen();
+}
 
 }  // namespace WeatherDisplay

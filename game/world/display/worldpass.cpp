@@ -1,5 +1,6 @@
 #include "game/world/display/worldpass.h"
 
+#include "game/world/display/fishdisplay.h"
 #include "game/world/display/objectdisplay.h"
 
 #include "game/world/display/framedisplaylist.h"
@@ -8,7 +9,9 @@
 #include "game/world/display/weatherdisplay.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/effects/influence_ring.h"
+#include "tw3dlib/effects/intro_comet.h"
 #include "tw3dlib/effects/world_effects.h"
+#include "tw3dlib/font/font.h"
 #include "tw3dlib/landscape/ground_pass.h"
 #include "tw3dlib/landscape/landscape.h"
 #include "tw3dlib/landscape/landscape_render.h"
@@ -54,8 +57,13 @@ void WorldPassCalls::Precipitation() {
   WorldEffects::FadingMesh::UpdateAll(g_frameMs);
   WorldEffects::DroppedPiece::UpdateAll(g_frameMs);
   WorldEffects::StatusDots::Tick(g_frameMs);
+  WorldEffects::RisingCaption::SetFont(TW3DFont::Handle(0));
   WorldEffects::RisingCaption::UpdateAll(g_frameMs);
   WorldEffects::VillagerSpirit::UpdateAll(g_frameMs);
+  WorldEffects::ScriptFlash::UpdateAll(g_frameMs);
+  IntroComet::Update(g_frameMs);
+  // The fish and the fish plots' buoys.
+  FishDisplay::DrawFrame(g_frameMs);
 }
 void WorldPassCalls::Splashes(int32_t frameMs) { TheSplashes().UpdateAll(frameMs, TW3DLandscape::Wind(), nullptr); }
 void WorldPassCalls::DrawObjects(const WorldFrame& frame) { Landscape::DrawObjects(frame); }

@@ -92,6 +92,17 @@ void TW3DStorm::FinishNear(float x, float z, float distance) {
   }
 }
 
+void TW3DStorm::ReverseList() {
+  TW3DStorm* reversed = nullptr;
+  while (g_head != nullptr) {
+    TW3DStorm* s = g_head;
+    g_head = s->next_;
+    s->next_ = reversed;
+    reversed = s;
+  }
+  g_head = reversed;
+}
+
 void TW3DStorm::DeleteAll() {
   while (g_head != nullptr) delete g_head;
 }

@@ -19,6 +19,7 @@
 #include "tw3dlib/maths/vector.h"
 
 struct WeatherCell;
+class GameOSFile;
 
 struct TW3DStormParams {
   TW3DVector position{0.0f, 0.0f, 0.0f};
@@ -87,6 +88,16 @@ class TW3DStorm {
   TW3DStorm* Next() const { return next_; }
   static int32_t Count();
 
+  // Saving (storm_save.cpp): every field, one by one, after a kind word (0,
+  // a plain storm). SaveAll writes the count and the storms in list order;
+  // LoadAll deletes every storm, reads them back in the same order and makes
+  // every weather cell stale. A record it cannot trust (a count past what
+  // the file holds, an unknown kind) fails the file and leaves no storm.
+  void Save(GameOSFile* file) const;
+  void Load(GameOSFile* file);
+  static void SaveAll(GameOSFile* file);
+  static bool LoadAll(GameOSFile* file);
+
   // (minimum, maximum) -> seconds; installed by the game state.
   using IntervalFunction = float (*)(float minimum, float maximum);
   using FlashHook = void (*)();
@@ -113,5 +124,7 @@ class TW3DStorm {
 
  private:
   void Link();
+  // Turns the list round (the loaded storms join the front one by one).
+  static void ReverseList();
   TW3DStorm* next_ = nullptr;
 };

@@ -124,6 +124,10 @@ void GetWind(TW3DVector* out, const TW3DVector& p, bool refresh) {
 WeatherCell PeekAt(const TW3DVector& p) { return At(p, true, false); }
 WeatherCell PeekSmoothAt(const TW3DVector& p) { return SmoothAt(p, true, false); }
 
+void InvalidateCells() {
+  for (WeatherCell& c : g_grid.cells) c.generation = 0;
+}
+
 void NextTurn() {
   if (g_grid.generation == 255) {
     for (WeatherCell& c : g_grid.cells) c.generation = 0;

@@ -51,6 +51,9 @@ WeatherCell PeekSmoothAt(const TW3DVector& p);
 // cleared and the generation is 1 again.
 void NextTurn();
 uint8_t Generation();
+// Every cell stale (the storms were replaced, as by a load): the next
+// game-side query recomputes it.
+void InvalidateCells();
 // The weather's game turn: the storms' turn (TW3DStorm::UpdateAll), then
 // the generation step. Nothing while the grid is closed.
 void UpdateTurn(float step);
