@@ -74,6 +74,10 @@ World* TheWorld() {
     RegisterInfo(&w->living);
     SetTrackLoader(&LoadLine);
     VELDMARK_SAVE_CLASS(6, FuzzVillager);
+    // The players as the seeds' world sets them up (each with its interface).
+    for (int32_t i = 0; i < kPlayerCount; ++i)
+      w->game->players[i].Setup(i == kNeutralPlayer ? kPlayerNeutral : (i % 2 == 0 ? kPlayerHuman : kPlayerComputer), i,
+                                "Player");
     // A small running world of its own.
     for (int32_t i = 0; i < 4; ++i) Mist::Create(MapCoords::FromCell(10 + i, 10), 2.0f, 0x80FFFFFFu, 1.0f);
     MobileObject::Create(MapCoords::FromCell(20, 20), &ObjectInfoTable()[2], nullptr, 0.0f, 1.0f);

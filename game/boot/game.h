@@ -98,6 +98,9 @@ class GGame : public GameState {
   int EndSession();
   void Reset();
   int SetupPlayers();
+  // The land of a networked session from its online map; false (the
+  // start-up file then runs) in single player or when the map is refused.
+  bool SetupNetworkedLand();
   void StartNewGame();
   void InstallInputHooks();
   void RemoveInputHooks();

@@ -9,6 +9,7 @@
 #include "game/boot/introvideos.h"
 #include "game/boot/loadingscreen.h"
 #include "game/boot/renderlink.h"
+#include "game/boot/savebanner.h"
 #include "game/boot/standin/frontend.h"
 #include "game/boot/startoptions.h"
 #include "game/boot/texttable.h"
@@ -123,6 +124,7 @@ int SetupDisplayAndGame() {
   GGame* game = new (__FILE__, __LINE__) GGame();
   if (game == nullptr) return 3;
   SetTheGame(game);
+  InstallSaveLoadBanner(game);
   game->countryIndex = ReadCountryIndex();
   if (display.gathering) game->flags |= kGameGathering;
   LoadGameFonts();
@@ -132,6 +134,7 @@ int SetupDisplayAndGame() {
 
 void ShutdownGame() {
   NoteStage("ShutdownGame");
+  RemoveSaveLoadBanner();
   RemoveFrontEndFrameCallback();
   ReleaseGameFonts();
   TWNetBase::Reset(TheNetBase());

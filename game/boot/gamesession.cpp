@@ -20,11 +20,13 @@
 #include "game/core/command/inputhooks.h"
 #include "game/core/kernel/floatmode.h"
 #include "game/core/kernel/gameheap.h"
+#include "game/core/setup/gamesetupoptions.h"
 #include "game/core/setup/mapsetup.h"
 #include "game/particles/caches.h"
 #include "game/particles/hooks.h"
 #include "game/world/landground.h"
 #include "game/world/landload.h"
+#include "game/world/onlinemaps.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/things/worldthings.h"
 #include "game/world/weather/storm.h"
@@ -135,6 +137,9 @@ int GGame::SetupSession() {
   services.help->Start();
   services.temple->Start();
   services.script->Reset();
+  // The quest scripts' folder: QUESTDIR of the settings file named on the
+  // command line, else the game's own.
+  script.SetQuestFolder(QuestDirectory::Read(nullptr, TheStartOptions().settings).c_str());
   LoadingStage("Initialising map...");
   if (map.Init(kMapSide, kMapSide, 0) != 1) {
     SetLoadingMode(0);
@@ -162,7 +167,8 @@ int GGame::SetupSession() {
   cameraStartHeight = 0.0f;
   InstallSetupWorld();
   services.loading = &loadingProgress;
-  if (SetupNewLand() != 1) DebugPrintf("The start-up file %s could not be read\n", kSetupStartupFile);
+  if (!SetupNetworkedLand() && SetupNewLand() != 1)
+    DebugPrintf("The start-up file %s could not be read\n", kSetupStartupFile);
   if (!SetupLastErrors().empty())
     DebugPrintf("The map set-up files refused %zu lines\n", SetupLastErrors().size());
   if (landscapeFile[0] == 0) {
@@ -216,6 +222,19 @@ int GGame::SetupSession() {
   gameMode = 0;
   SetLoadingMode(0);
   return 1;
+}
+
+bool GGame::SetupNetworkedLand() {
+  TWSession* s = TheNetBase()->GetSession();
+  if (s == nullptr || s->IsSinglePlayer()) return false;
+  // Every machine of the session plays the map the set-up options name
+  // (they travel whole from the host), the default map without one.
+  const char* chosen = GetGameSetupOptions().OnlineMapName();
+  const std::string name = chosen[0] != 0 ? chosen : kDefaultOnlineMap;
+  std::string why;
+  if (SetupOnlineMapLand(name, &why) == 1) return true;
+  DebugPrintf("The online map %s could not be set up (%s): the start-up file is used\n", name.c_str(), why.c_str());
+  return false;
 }
 
 int GGame::SetupPlayers() {

@@ -343,6 +343,13 @@ void DrawLoadingBanner(float width, float height, int32_t progressMs, const TW3D
                LayoutToScreenLength(width, height, 1.0f));
 }
 
+void DrawSaveBanner(float width, float height, const TW3DFontHandle* font, const std::u16string& text, bool darken) {
+  if (width <= 0.0f || height <= 0.0f) return;
+  if (darken) HorizontalGradient(0.0f, 0.0f, width, height, kSaveBannerShade, kSaveBannerShade);
+  // The waiting banner once its fade-in is over.
+  DrawLoadingBanner(width, height, kBannerDelayMs + 2 * 255, font, text);
+}
+
 void DrawLoadingScreen(float fade, float progress) {
   LoadingState& s = L();
   if (fade <= 0.0f) return;

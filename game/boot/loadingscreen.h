@@ -86,6 +86,13 @@ void DrawLoadingPanel(const LoadingLayout& layout, uint32_t alpha, const TW3DFon
 void DrawLoadingBanner(float width, float height, int32_t progressMs, const TW3DFontHandle* font,
                        const std::u16string& text);
 
+// The banner of a save (text 6810) or a load (text 6775): the whole screen
+// darkened to alpha 0x78 when `darken`, then the waiting banner's band and
+// text at full strength.
+void DrawSaveBanner(float width, float height, const TW3DFontHandle* font, const std::u16string& text, bool darken);
+inline constexpr int32_t kSaveBannerTextId = 6810;
+inline constexpr uint32_t kSaveBannerShade = 0x78000000u;
+
 void ShowLoadingScreen();
 // Opens ".\data\tips.bik" at the current tip's picture; false (and no
 // video) when it is missing or unreadable.

@@ -260,6 +260,13 @@ int GPlayer::Save(GameOSFile* file) {
   for (GInterface* i : interfaces) file->WriteThingRef(i);
   file->Save4(defeated);
   file->Save4(defeatHandled);
+  // The session's own values of the player.
+  file->Save4(inGame);
+  file->Save1(state);
+  file->Save1(hasCitadel ? 1 : 0);
+  file->Save4(colour);
+  file->Save4(sessionResets);
+  file->Save4(turnsProcessed);
   return 1;
 }
 
@@ -267,7 +274,7 @@ int GPlayer::Load(GameOSFile* file) {
   GameThing::Load(file);
   uint8_t n = 0;
   file->Load1(&n);
-  number = n & 7;
+  if (GameOSFile::readOk != 0 && n != number) file->Fail("a player record names another player");
   uint8_t alignment[16];
   file->LoadBytes(alignment, sizeof alignment);
   int32_t info = 0;
@@ -308,9 +315,23 @@ int GPlayer::Load(GameOSFile* file) {
   LoadCounted(file, relations, kPlayerRecords, [file](float* v) { file->LoadFloat(v); });
   GameThing* slots[kPlayerInterfaceSlots] = {};
   LoadCounted(file, slots, kPlayerInterfaceSlots, [file](GameThing** v) { *v = file->ReadThingRef(); });
+  // The interfaces are the player's own, made with it: a file that names
+  // another in a slot is refused.
+  for (int32_t k = 0; k < kPlayerInterfaceSlots && GameOSFile::readOk != 0; ++k)
+    if (slots[k] != nullptr && slots[k] != static_cast<GameThing*>(interfaces[k]))
+      file->Fail("a player's interfaces are not the game's");
   file->Load4(&defeated);
   file->Load4(&defeatHandled);
-  inGame = type != kPlayerUnused ? 1 : 0;
+  file->Load4(&inGame);
+  file->Load1(&state);
+  uint8_t citadel = 0;
+  file->Load1(&citadel);
+  hasCitadel = citadel != 0;
+  file->Load4(&colour);
+  file->Load4(&sessionResets);
+  file->Load4(&turnsProcessed);
+  if (GameOSFile::readOk != 0 && (type < kPlayerUnused || type > kPlayerNeutral))
+    file->Fail("a player record has an unknown player type");
   return GameOSFile::readOk;
 }
 

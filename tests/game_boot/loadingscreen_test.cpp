@@ -204,3 +204,23 @@ TEST_F(LoadingTextTest, ProgressMarksReachThePixelsInTheirOutline) {
 }
 
 }  // namespace
+
+TEST_F(LoadingTextTest, SaveBannerDarkensTheGameExceptForAnAutosave) {
+  // The game's picture: a white quad over the whole target.
+  const TW3DVector corners[4] = {{0, 0, 1000}, {64, 0, 1000}, {64, 64, 1000}, {0, 64, 1000}};
+  const uint32_t white[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+  const int32_t triangles[6] = {0, 1, 2, 0, 2, 3};
+  for (const bool darken : {true, false}) {
+    if (!darken) ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    ASSERT_EQ(device_->Clear(platform::d3d::kClearTarget | platform::d3d::kClearZBuffer, 0xFF000000u, 1.0F, 0), D3D_OK);
+    TW3DRender::DrawPolygons2D(4, corners, white, nullptr, 2, triangles, TW3DOverlay::Material());
+    // A screen twice as tall as the target: the band (y 19 to 109) leaves
+    // the target's top rows clear.
+    DrawSaveBanner(64.0f, 128.0f, nullptr, u"AB", darken);
+    ASSERT_EQ(device_->EndScene(), D3D_OK);
+    // Outside the band: the picture dimmed by alpha 0x78, or left alone.
+    EXPECT_NEAR(fonttest::Widen565(PixelAt(2, 5)).r, darken ? 255 - 0x78 : 255, 8) << darken;
+    // The band's light middle at full strength over either.
+    EXPECT_NEAR(fonttest::Widen565(PixelAt(32, 40)).r, 0x40, 8) << darken;
+  }
+}

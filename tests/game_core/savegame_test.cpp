@@ -188,6 +188,41 @@ TEST_F(SaveGameTest, LoadAttemptWordGoesZeroOneZeroAndTwoIsRefused) {
   EXPECT_EQ(Bytes("before.sav"), Bytes("after.sav"));
 }
 
+TEST_F(SaveGameTest, BannerShowsForEachSaveAndLoadAndGoesAway) {
+  struct Recorder final : SaveLoadBanner {
+    std::string calls;
+    bool shown = false;
+    void Show(bool saving, bool darken) override {
+      calls += std::string(saving ? "save" : "load") + (darken ? "+dim " : " ");
+      shown = true;
+    }
+    void Hide() override {
+      calls += "hide ";
+      shown = false;
+    }
+  } banner;
+  struct Uninstall {
+    ~Uninstall() {
+      SetSaveLoadBanner(nullptr);
+      SetSaveLoadBannerSuppressed(false);
+      SetSaveGameFolder("Saves");
+    }
+  } uninstall;
+  BuildWorld();
+  SetSaveGameFolder("SlotsHere");
+  SetSaveLoadBanner(&banner);
+  ASSERT_TRUE(SaveGameFile(*game, "banner.sav").ok);
+  ASSERT_TRUE(LoadGameFile(*game, "banner.sav").ok);
+  ASSERT_TRUE(SaveToSlot(*game, kFirstAutosaveSlot + 1).ok);  // an autosave does not dim the game
+  ASSERT_TRUE(SaveToSlot(*game, 19).ok);
+  EXPECT_FALSE(LoadGameFile(*game, "absent.sav").ok);  // a refused load takes its banner away too
+  SetSaveLoadBannerSuppressed(true);
+  ASSERT_TRUE(SaveGameFile(*game, "banner.sav").ok);
+  SetSaveLoadBannerSuppressed(false);
+  EXPECT_EQ(banner.calls, "save+dim hide load+dim hide save hide save+dim hide load+dim hide ");
+  EXPECT_FALSE(banner.shown);
+}
+
 TEST_F(SaveGameTest, AFailedFifthWriteKeepsThePreviousSave) {
   BuildWorld();
   ASSERT_TRUE(SaveGameFile(*game, "keep.sav").ok);

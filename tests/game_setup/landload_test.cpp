@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "game/world/display/landdisplay.h"
+#include "game/world/landground.h"
+#include "game/world/onlinemaps.h"
 #include "tools/landbuild/land_writer.h"
 #include "tw3dlib/camera/camera.h"
 #include "twfile/tw_os_file.h"
@@ -157,6 +159,41 @@ TEST(LandServices, ScreenPointPicksTheSeaPlaneWhereThereIsNoLand) {
   TW3DCamera::SetLookAt({100, 50, 100}, {100, 100, 150});
   EXPECT_EQ(ScreenToLand(320, 240, &picked, nullptr), 0);
   TW3DCamera::Close();
+}
+
+TEST_F(SetupTest, OnlineMapIsUnpackedRunAndItsFilesDeleted) {
+  WriteLandscape("Data/Landscape/Corners.dat", CornerBlocks());
+  const std::string landscape = ReadFile("Data/Landscape/Corners.dat");
+  std::filesystem::remove("Data/Landscape/Corners.dat");
+  const std::vector<uint8_t> bytes = BuildMapFile(kLand, std::vector<uint8_t>(landscape.begin(), landscape.end()));
+  const std::string map(bytes.begin(), bytes.end());
+  WriteFile("Online Maps/corners.map", map);
+  std::string why;
+  ASSERT_EQ(SetupOnlineMapLand("corners", &why), 1) << why;
+  EXPECT_EQ(Errors(), "");
+  // The land came from the map's own landscape, under its unpacked name.
+  EXPECT_EQ(GetLandFileName(), ".\\corners.dat");
+  EXPECT_TRUE(TheLandGround().Loaded());
+  EXPECT_EQ(world.OfCommand(kLandCreateAbode).size(), 1u);
+  // The thumbnail of the land played: the corner blocks' square (rows 64 to
+  // 447, columns 160 to 335 hold land: 192 pixels a side from cell 64).
+  const ThumbnailSource source = LandThumbnailSource();
+  EXPECT_EQ(source.landName, ".\\corners.dat");
+  EXPECT_EQ(source.heights[static_cast<size_t>(4 * 16 + 8) * 512 + 10 * 16 + 8], 60);
+  ThumbnailContent thumbnail;
+  ASSERT_TRUE(MakeThumbnail(source, "Corners", &thumbnail, &why)) << why;
+  EXPECT_EQ(thumbnail.side, (448u - 64u) / 2u);
+  EXPECT_FALSE(std::filesystem::exists("corners.dat"));
+  EXPECT_FALSE(std::filesystem::exists("corners.txt"));
+
+  // A refused map runs nothing.
+  world.Clear();
+  WriteFile("Online Maps/cut.map", map.substr(0, map.size() - 1));
+  EXPECT_EQ(SetupOnlineMapLand("cut", &why), 0);
+  EXPECT_NE(why.find("lengths"), std::string::npos) << why;
+  EXPECT_EQ(SetupOnlineMapLand("..\\corners", &why), 0);
+  EXPECT_TRUE(world.OfCommand(kLandCreateAbode).empty());
+  EXPECT_FALSE(std::filesystem::exists("cut.txt"));
 }
 
 TEST_F(SetupTest, GlobalLandBalanceLinesAndSaveBlock) {

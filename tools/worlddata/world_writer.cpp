@@ -14,6 +14,7 @@
 #include "game/boot/gestures.h"
 #include "tools/cameradata/camera_pictures.h"
 #include "tools/cameradata/camera_writer.h"
+#include "game/world/onlinemaps.h"
 #include "tools/landbuild/land_writer.h"
 #include "tools/worlddata/sky_writer.h"
 #include "tools/worlddata/weather_writer.h"
@@ -122,6 +123,51 @@ std::vector<std::string> Lines(const std::string& text) {
 std::string LineError(std::size_t line, const std::string& what) { return "line " + std::to_string(line) + ": " + what; }
 
 }  // namespace
+
+std::vector<std::pair<std::string, std::vector<uint8_t>>> BuildOnlineMapFiles(const fs::path& data,
+                                                                               const fs::path& world,
+                                                                               std::vector<std::string>* errors) {
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+  std::string list, script, landscape;
+  if (!ReadFile(data / "world" / "onlinemaps.txt", &list)) {
+    errors->push_back("world/onlinemaps.txt: missing");
+    return files;
+  }
+  if (!ReadFile(data / "world" / "Land2.txt", &script) || !ReadFile(world / kDefaultLandscapeFile, &landscape)) {
+    errors->push_back("world/onlinemaps.txt: the land set-up file or the land is missing");
+    return files;
+  }
+  // The thumbnail shows the island the land builder makes.
+  const landbuild::Landscape land = landbuild::MakeIsland(kDefaultLandSeed);
+  ThumbnailSource source;
+  source.heights = land.heights;
+  source.overview.resize(512 * 512 * 3);
+  for (size_t i = 0; i < land.heights.size(); ++i) ThumbnailHeightColour(land.heights[i], &source.overview[i * 3]);
+  std::string globalList;
+  const std::vector<std::string> lines = Lines(list);
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    const std::string& line = lines[n];
+    if (line.empty() || line[0] == '#') continue;
+    MapEntry entry;
+    if (!entry.ParseLine(line)) {
+      errors->push_back("world/onlinemaps.txt: " + LineError(n + 1, "not a map list line"));
+      continue;
+    }
+    ThumbnailContent thumbnail;
+    std::string error;
+    if (!MakeThumbnail(source, entry.name, &thumbnail, &error)) {
+      errors->push_back("world/onlinemaps.txt: " + LineError(n + 1, error));
+      continue;
+    }
+    const std::string folder = "Online Maps/";
+    files.emplace_back(folder + entry.file + ".map",
+                       BuildMapFile(script, std::vector<uint8_t>(landscape.begin(), landscape.end())));
+    files.emplace_back(folder + entry.file + ".thm", BuildThumbnailFile(thumbnail));
+    globalList += entry.FormatLine();
+  }
+  files.emplace_back("Online Maps/GlobalList.txt", std::vector<uint8_t>(globalList.begin(), globalList.end()));
+  return files;
+}
 
 bool ParseTextSource(const std::string& source, std::map<int32_t, std::string>* texts, std::string* error) {
   const std::vector<std::string> lines = Lines(source);
@@ -373,6 +419,10 @@ WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string
   // set-up file gives it (the boot test loads it through that name).
   if (WriteLandWhole(world / kDefaultLandscapeFile, &error)) r.written.push_back(kDefaultLandscapeFile);
   else r.errors.push_back(std::string(kDefaultLandscapeFile) + ": " + error);
+
+  // The online maps the lists offer, each the land set-up file and the land
+  // in one file, with its thumbnail.
+  for (const auto& [relative, bytes] : BuildOnlineMapFiles(data, world, &r.errors)) emit(relative, bytes);
 
   // The sky palette and images, the sea's texture and the small textures.
   SkySource sky;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <utility>
@@ -27,6 +28,14 @@ struct WorldWriteResult {
 // name it in its LOAD_LANDSCAPE line.
 inline constexpr char kDefaultLandscapeFile[] = "Data/Landscape/Land2.dat";
 inline constexpr uint32_t kDefaultLandSeed = 1;
+
+// The online maps listed in data/world/onlinemaps.txt ("Online Maps/N.map"
+// from the land set-up file Land2.txt and the written land, "N.thm" in the
+// form the lists read, and "GlobalList.txt"), as (relative path, bytes);
+// the land must already be written into `world`.
+std::vector<std::pair<std::string, std::vector<uint8_t>>> BuildOnlineMapFiles(const std::filesystem::path& data,
+                                                                               const std::filesystem::path& world,
+                                                                               std::vector<std::string>* errors);
 
 // Writes the world from `dataDir` (the repository's data/) into `worldDir`.
 WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string& worldDir);

@@ -253,35 +253,6 @@ GameThing* GameOSFile::ReadThingRef() {
   return nullptr;
 }
 
-void GameOSFile::WriteExistingRecord(int32_t type, int32_t index) {
-  things.push_back(nullptr);
-  Save4(static_cast<uint32_t>(things.size()));
-  Save4(type);
-  Save4(index);
-  WriteCheckValue();
-  Save4(int32_t{0});
-  Save1(0);
-}
-
-bool GameOSFile::ReadExistingRecord(int32_t type, int32_t index) {
-  int32_t k = 0, t = 0, i = 0;
-  Load4(&k);
-  Load4(&t);
-  Load4(&i);
-  if (readOk == 0) return false;
-  if (k != static_cast<int32_t>(things.size()) + 1 || t != type || i != index) {
-    Fail("a player record is not where the game's record has it");
-    return false;
-  }
-  things.push_back(nullptr);
-  ReadCheckValue();
-  int32_t state = 0;
-  uint8_t flags = 0;
-  Load4(&state);
-  Load1(&flags);
-  return readOk != 0;
-}
-
 GameThing* GameOSFile::ReadObject() {
   int32_t type = 0, index = 0;
   Load4(&type);

@@ -134,11 +134,6 @@ class GameOSFile : public TWReleasedOSFile {
     if (as == nullptr) Fail("a reference names a thing of the wrong class");
     return as;
   }
-  // A record of an object that exists already and is no GameThing (the
-  // players): a new reference, the save type and instance index, then the
-  // GameThing header. Reading checks the same type and index.
-  void WriteExistingRecord(int32_t type, int32_t index);
-  bool ReadExistingRecord(int32_t type, int32_t index);
 
   // The object factory: reads the save type and instance index and builds
   // (or finds) the thing, loads it and puts it on the fix-up list.

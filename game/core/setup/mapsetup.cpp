@@ -17,6 +17,8 @@
 #include "game/core/setup/mapsetup_internal.h"
 #include "game/world/gmap.h"
 #include "game/world/landload.h"
+#include "game/world/onlinemaps.h"
+#include "platform/win/file.h"
 #include "twfile/tw_os_file.h"
 
 namespace mapsetup {
@@ -221,6 +223,16 @@ int SetupNewLandFrom(const std::string& path) {
   const SetupRunResult result = RunSetupFile(path, StartupCommandTable(), kStartupCommandCount, HandleStartupCommand);
   Collect(result);
   return result.opened ? 1 : 0;
+}
+
+int SetupOnlineMapLand(const std::string& name, std::string* error) {
+  std::string script, landscape;
+  if (!UnpackOnlineMap(name, ".", &script, &landscape, error)) return 0;
+  const int read = SetupReadLandFile(script);
+  platform::FileDelete(script.c_str());
+  platform::FileDelete(landscape.c_str());
+  if (read == 0) *error = "the map's script " + script + " could not be read";
+  return read;
 }
 
 int SetupReadLandFile(const std::string& path) {

@@ -80,6 +80,12 @@ SetupWorld* GetSetupWorld();
 // file was read, else 0.
 int SetupNewLand();
 int SetupNewLandFrom(const std::string& path);
+// A multiplayer start on the online map N (".\Online Maps\N.map"): the map
+// is unpacked into the current folder as N.dat and N.txt, N.txt runs as the
+// land set-up file, and both files are deleted again. 1 when the map's
+// script ran; 0 (with the reason in `error`, nothing run) when N is not a
+// plain name or the map is missing or refused.
+int SetupOnlineMapLand(const std::string& name, std::string* error);
 // Runs a land set-up file with the run state reset; 1 when it was read.
 int SetupReadLandFile(const std::string& path);
 // The same with a position offset (the owner changes nothing the commands do).

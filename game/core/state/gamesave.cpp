@@ -24,39 +24,6 @@ constexpr int32_t kSnowBlocks = 1024;
 constexpr int32_t kAutosaveInterval = 6000;
 constexpr int32_t kAutosaveSlots = 3;
 
-void SavePlayer(GameOSFile* file, const GPlayer& p) {
-  file->Save4(p.type);
-  file->Save4(p.number);
-  file->Save4(p.inGame);
-  file->Save1(p.state);
-  for (char c : p.name) file->Save1(static_cast<uint8_t>(c));
-  file->Save1(p.hasCitadel ? 1 : 0);
-  file->Save4(p.colour);
-  file->Save4(p.sessionResets);
-  file->Save4(p.turnsProcessed);
-}
-
-void LoadPlayer(GameOSFile* file, GPlayer& p) {
-  file->Load4(&p.type);
-  file->Load4(&p.number);
-  file->Load4(&p.inGame);
-  file->Load1(&p.state);
-  for (char& c : p.name) {
-    uint8_t b = 0;
-    file->Load1(&b);
-    c = static_cast<char>(b);
-  }
-  p.name[kPlayerNameSize - 1] = 0;
-  uint8_t citadel = 0;
-  file->Load1(&citadel);
-  p.hasCitadel = citadel != 0;
-  file->Load4(&p.colour);
-  file->Load4(&p.sessionResets);
-  file->Load4(&p.turnsProcessed);
-  if (GameOSFile::readOk != 0 && (p.type < kPlayerUnused || p.type > kPlayerNeutral))
-    file->Fail("a player record has an unknown player type");
-}
-
 void SkipCount(GameOSFile* file, int32_t expected, const char* what) {
   const int32_t n = file->LoadCount(expected, what);
   if (GameOSFile::readOk != 0 && n != expected) file->Fail(std::string(what) + " has the wrong size");
@@ -73,10 +40,9 @@ int GameState::Save(GameOSFile* file) {
   file->SaveCountedText(kGameRevisionText);
   file->Save4(flags);
   file->Save4(landNumber);
-  for (int32_t i = 0; i < kPlayerCount; ++i) {
-    file->WriteExistingRecord(kPlayerSaveType, i);
-    SavePlayer(file, players[i]);
-  }
+  // The eight players are references: each record is written by the
+  // player's own Save the first time it is met, here.
+  for (int32_t i = 0; i < kPlayerCount; ++i) file->WriteThingRef(&players[i]);
   file->Save4(data.syncSeed);
   file->Save4(data.quickSeed);
   file->Save4(data.gameTurn);
@@ -157,8 +123,10 @@ int GameState::Load(GameOSFile* file) {
   file->Load4(&flags);
   file->Load4(&landNumber);
   for (int32_t i = 0; i < kPlayerCount && GameOSFile::readOk != 0; ++i) {
-    if (!file->ReadExistingRecord(kPlayerSaveType, i)) return 0;
-    LoadPlayer(file, players[i]);
+    if (file->ReadThingRef() != &players[i] && GameOSFile::readOk != 0) {
+      file->Fail("a player record is not where the game's record has it");
+      return 0;
+    }
   }
   file->Load4(&data.syncSeed);
   file->Load4(&data.quickSeed);

@@ -8,7 +8,9 @@
 #include "game/core/local/debuglog.h"
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/turnstandins.h"
+#include "game/player/ginterface.h"
 #include "game/player/interfacecommands.h"
+#include "game/player/interfacestatus.h"
 #include "game/world/landload.h"
 #include "game/world/things/groupbehaviour.h"
 #include "game/world/things/saveclasses.h"
@@ -27,9 +29,21 @@ float StormFlashInterval(float minimum, float maximum) {
   return minimum + GameFloatRand(maximum - minimum, __FILE__, __LINE__);
 }
 
-// The save-game factory's objects that exist already: the game itself.
+// The save-game factory's objects that exist already: the game itself, the
+// eight players by number, and each player's interface and its status (one
+// a player: the first it holds) by the player's number.
 GameThing* ResolveExistingThing(int32_t type, int32_t index) {
-  if (g_state != nullptr && type == kGameSaveType && index == 0) return g_state;
+  if (g_state == nullptr) return nullptr;
+  if (type == kGameSaveType) return index == 0 ? g_state : nullptr;
+  if (index < 0 || index >= kPlayerCount) return nullptr;
+  GPlayer& player = g_state->players[index];
+  if (type == kPlayerSaveType) return &player;
+  if (type == kInterfaceSaveType) {
+    for (int32_t slot = 0; slot < kPlayerInterfaceSlots; ++slot)
+      if (GInterface* i = player.GetInterface(slot)) return i;
+    return nullptr;
+  }
+  if (type == kInterfaceStatusSaveType) return player.GetFirstInterfaceStatus();
   return nullptr;
 }
 }  // namespace
@@ -62,6 +76,9 @@ GameState::GameState() {
   SetTheGlobalLists(&lists);
   RegisterWorldSaveClasses();
   SetExistingThingResolver(&ResolveExistingThing);
+  // Each player record is its number from the start (saved games name the
+  // players by it, set up or not).
+  for (int32_t i = 0; i < kPlayerCount; ++i) players[i].number = i;
   g_state = this;
   // The interface's commands run on the sender's interface.
   InstallInterfaceCommands(&dispatcher);

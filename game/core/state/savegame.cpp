@@ -16,6 +16,26 @@ namespace {
 
 std::string g_saveFolder = "Saves";
 LoadObserver g_loadObserver = nullptr;
+SaveLoadBanner* g_banner = nullptr;
+bool g_bannerSuppressed = false;
+int32_t g_slotUnderWay = -1;  // the slot SaveToSlot is writing, else -1
+
+// The banner for the length of one save or load.
+class BannerScope {
+ public:
+  explicit BannerScope(bool saving) : banner_(g_bannerSuppressed ? nullptr : g_banner) {
+    const bool autosave = g_slotUnderWay >= kFirstAutosaveSlot && g_slotUnderWay < kFirstAutosaveSlot + 3;
+    if (banner_ != nullptr) banner_->Show(saving, !autosave);
+  }
+  ~BannerScope() {
+    if (banner_ != nullptr) banner_->Hide();
+  }
+  BannerScope(const BannerScope&) = delete;
+  BannerScope& operator=(const BannerScope&) = delete;
+
+ private:
+  SaveLoadBanner* banner_;
+};
 void* g_loadObserverContext = nullptr;
 
 // Larger files are not saved games of this program.
@@ -131,8 +151,14 @@ SaveGameResult SaveToSlot(GameState& game, int32_t slot) {
   std::snprintf(folder, sizeof folder, "\\Slot%d", slot);
   platform::DirectoryCreate(g_saveFolder.c_str());
   platform::DirectoryCreate((g_saveFolder + folder).c_str());
-  return SaveGameFile(game, SaveSlotPath(slot).c_str());
+  g_slotUnderWay = slot;
+  SaveGameResult result = SaveGameFile(game, SaveSlotPath(slot).c_str());
+  g_slotUnderWay = -1;
+  return result;
 }
+
+void SetSaveLoadBanner(SaveLoadBanner* banner) { g_banner = banner; }
+void SetSaveLoadBannerSuppressed(bool suppressed) { g_bannerSuppressed = suppressed; }
 
 void SetLoadObserver(LoadObserver observer, void* context) {
   g_loadObserver = observer;
@@ -145,6 +171,7 @@ SaveGameResult SaveGameFile(GameState& game, const char* path) {
     result.error = "A game cannot be saved while the scripts run";
     return result;
   }
+  const BannerScope banner(true);
   const std::string tmp = std::string(path) + ".tmp";
   GameOSFile file;
   if (file.Open(tmp.c_str(), 0) != TW_OK) {
@@ -210,6 +237,7 @@ SaveGameResult LoadGameFile(GameState& game, const char* path) {
     return result;
   };
   if (game.script.InLookIn()) return refuse("the scripts are running");
+  const BannerScope banner(false);
   std::vector<uint8_t> image;
   if (!platform::FileReadAll(path, kMaxSaveFileBytes, &image)) return refuse("the file cannot be read");
   if (image.size() < 4) return refuse("the file is too short");

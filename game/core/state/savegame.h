@@ -46,6 +46,21 @@ void SetSaveGameFolder(const std::string& folder);
 std::string SaveSlotPath(int32_t slot);
 SaveGameResult SaveToSlot(GameState& game, int32_t slot);
 
+// The banner shown while a game saves or loads: the display draws it once
+// and presents it at once when the call starts, and takes it away when the
+// call ends. Contract: main thread; LOCAL-ONLY, it never feeds game state.
+// `darken` is false for the autosave slots (15 to 17), whose save should
+// not dim the game. Null (the default): no banner, as in headless games.
+class SaveLoadBanner {
+ public:
+  virtual ~SaveLoadBanner() = default;
+  virtual void Show(bool saving, bool darken) = 0;
+  virtual void Hide() = 0;
+};
+void SetSaveLoadBanner(SaveLoadBanner* banner);
+// While suppressed (as the network debug saves are) no banner is shown.
+void SetSaveLoadBannerSuppressed(bool suppressed);
+
 // Called once a load's world is read, before the things' AfterLoad (tests
 // read the file's load-attempt word here); null for none.
 using LoadObserver = void (*)(const char* path, void* context);
