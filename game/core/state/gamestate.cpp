@@ -66,6 +66,7 @@ GameState::GameState() {
   // The interface's commands run on the sender's interface.
   InstallInterfaceCommands(&dispatcher);
   SetPlayerWorld(this);
+  SetHandThrowSink(&handFlight_);
 }
 
 GameState::~GameState() {
@@ -81,6 +82,7 @@ GameState::~GameState() {
   // The players' interfaces go before the world they ask.
   for (GPlayer& p : players) p.DeleteOwned();
   if (ThePlayerWorld() == this) SetPlayerWorld(nullptr);
+  SetHandThrowSink(nullptr);
 }
 
 void GameState::Remove(bool) {

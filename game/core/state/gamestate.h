@@ -25,6 +25,7 @@
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapcoords.h"
 #include "game/core/state/gamesetupworld.h"
+#include "game/core/state/handflight.h"
 #include "game/world/things/footpath.h"
 #include "game/core/state/network.h"
 #include "game/player/player.h"
@@ -311,6 +312,8 @@ class GameState : public GameThing, public PlayerWorld {
   FootpathFileLoader footpathLoader_;
   ScriptLink scriptLink_{*this};
   Events events_{*this};
+  // The hand's throws go to the physics while this object lives.
+  HandFlight handFlight_{players};
   GameServices* previousServices_ = nullptr;
   WorldStepObserver stepObserver_ = nullptr;
   void* stepObserverContext_ = nullptr;
