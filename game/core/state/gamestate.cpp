@@ -67,6 +67,7 @@ GameState::GameState() {
   InstallInterfaceCommands(&dispatcher);
   SetPlayerWorld(this);
   SetHandThrowSink(&handFlight_);
+  SetEffectNeighbours(&effects_);
 }
 
 GameState::~GameState() {
@@ -83,6 +84,7 @@ GameState::~GameState() {
   for (GPlayer& p : players) p.DeleteOwned();
   if (ThePlayerWorld() == this) SetPlayerWorld(nullptr);
   SetHandThrowSink(nullptr);
+  if (&TheEffectNeighbours() == &effects_) SetEffectNeighbours(nullptr);
 }
 
 void GameState::Remove(bool) {
