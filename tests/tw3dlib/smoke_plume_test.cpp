@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "tw3dlib/effects/smoke_plume.h"
+#include "tw3dlib/engine/tw3d_mem.h"
+#include "tw3dlib/object/smoke_object.h"
 #include "tw3dlib/sprite/sprite.h"
 
 namespace {
@@ -103,6 +105,33 @@ TEST_F(SmokePlumeTest, PuffsFadeAfterAge225AndGrowWithAge) {
     EXPECT_FLOAT_EQ(plume->puffSize[3], c.size);
     EXPECT_EQ(plume->puffs[3].flags & TW3DSprite::kFrameMask, static_cast<uint32_t>(c.age * 45 / 900) & 15u);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SmokeObject, TypesFourToSixOwnAPlumeAtTheirPositionAndFreeItOnRelease) {
+  const int32_t before = TW3DMem::LiveBlocks();
+  const struct {
+    int type;
+    float driftY;
+  } cases[] = {{4, 1.0f}, {5, 0.35f}, {6, 0.0f}};
+  for (const auto& c : cases) {
+    TW3DObject* object = TW3DObject::Create(c.type);
+    ASSERT_NE(object, nullptr) << c.type;
+    auto* smoke = static_cast<TW3DSmokeObject*>(object);
+    ASSERT_NE(smoke->plume, nullptr);
+    EXPECT_FLOAT_EQ(smoke->plume->drift.y, c.driftY);
+    object->SetPosAngleScale(TW3DVector{3.0f, 4.0f, 5.0f}, TW3DVector{0.0f, 1.0f, 0.0f}, 2.0f);
+    EXPECT_FLOAT_EQ(smoke->plume->source.y, 4.0f);
+    EXPECT_FLOAT_EQ(object->matrix.m[10], 0.0f) << "the object's matrix is untouched";
+    object->SetPosition(7.0f, 8.0f, 9.0f);
+    EXPECT_FLOAT_EQ(smoke->plume->source.x, 7.0f);
+    object->Release();
+  }
+  EXPECT_EQ(TW3DMem::LiveBlocks(), before) << "every plume and its puffs given back";
+  EXPECT_EQ(TW3DObject::Create(7), nullptr) << "mist is not built";
 }
 
 }  // namespace
