@@ -295,3 +295,9 @@ int IsPlacementAllowed(const MapCoords& at);
 // physics record will take them. Stand-in until the physics exists.
 int32_t SavedFlightStateCount();
 void ClearSavedFlightStates();
+
+// The body of trees, felled trees and field crops: a hull of 16 points round
+// the thing's long (vertical) axis instead of its mesh, of mass `mass`,
+// length `length`, girth `height` and scale divisor `divisor`; the tree
+// material row, dynamic, with a third of the water drag.
+void SetupHullBody(Object* thing, TW3DPhysicsBody* body, float mass, float length, float height, float divisor);
