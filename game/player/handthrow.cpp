@@ -91,6 +91,7 @@ int32_t ApplyThrowImpact(Object* held, GInterfaceStatus* status, const MapCoords
     hurl.start = status->HandPosition();
     hurl.velocity = velocity;
     hurl.spin = motion.spin;
+    hurl.angles = motion.angles;
     if (status->GetHeldObject() == held) status->PopHeld();
     g_sink->Throw(hurl);
     return kHandResultPop;
@@ -108,6 +109,7 @@ const HandThrow* NullThrowAt(int32_t index) {
 
 void HandThrowLanded(Object* thing) {
   if (thing == nullptr) return;
+  g_sink->Catch(thing);
   thing->mapFlags = static_cast<uint16_t>(thing->mapFlags & ~kHandFlagFlying);
   auto& throws = NullThrows();
   for (size_t i = 0; i < throws.size(); ++i) {

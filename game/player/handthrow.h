@@ -1,8 +1,9 @@
 // The hand's motion record and the seam through which a released thing is
-// thrown or dropped. The physics side installs its sink (SetHandThrowSink)
-// and from then on owns the flight; until then the null sink keeps the
-// thing's throw (its velocity after the throw-speed limit) in the thrown
-// list and puts the thing in the map at the release point, marked flying.
+// thrown or dropped. The game state installs the physics' sink
+// (SetHandThrowSink) while it lives, and the flight is the physics'; without
+// it the null sink keeps the thing's throw (its velocity after the
+// throw-speed limit) in the thrown list and puts the thing in the map at the
+// release point, marked flying.
 // Contract: main (game) thread. GAME STATE: the motion record travels in
 // command 77 and is copied into the sender's status on every machine; the
 // throw runs in the command's handler on every machine alike.
@@ -46,6 +47,7 @@ struct HandThrow {
   TW3DVector start{};     // the release point (world units)
   TW3DVector velocity{};  // after the throw-speed limit
   TW3DVector spin{};
+  TW3DVector angles{};    // the held thing's pitch, angle and roll at the release
 };
 
 class HandThrowSink {
@@ -54,6 +56,9 @@ class HandThrowSink {
   // The thing has left the hand with this motion: start its flight. The
   // thing is out of the map and no longer held when this is called.
   virtual void Throw(const HandThrow& hurl) = 0;
+  // A hand takes the thing while it flies: its flight ends where it is,
+  // without a landing (the hand holds it next).
+  virtual void Catch(Object* /*thing*/) {}
 };
 
 // Null: the null sink. The sink must outlive its installation.
@@ -69,7 +74,8 @@ int32_t ApplyThrowImpact(Object* held, GInterfaceStatus* status, const MapCoords
 // The physics side, once installed, never adds to it.
 int32_t NullThrowCount();
 const HandThrow* NullThrowAt(int32_t index);
-// A thrown thing has come down (the physics side, or a test, calls it):
-// the flying flag is cleared and the null sink forgets the throw.
+// A thrown thing has come down or is caught (the hand taking a flying
+// thing, or a test, calls it): the sink in force is told of the catch, the
+// flying flag is cleared and the null sink forgets the throw.
 void HandThrowLanded(Object* thing);
 void ClearNullThrows();

@@ -169,6 +169,8 @@ TEST_F(InterfaceSession, InAPausedWorldOnlyTheGrabButtonWorks) {
 }
 
 TEST_F(InterfaceSession, AThrownVillagerFliesAtTheNextTurnWithTheMotionRecordsVelocity) {
+  // The null sink's record of the throw: the physics' flight is another test's.
+  SetHandThrowSink(nullptr);
   MakeLocal();
   PickUpA();
   ASSERT_EQ(face->Status()->GetHeldObject(), a);

@@ -12,6 +12,7 @@
 #include "tw3dlib/object/object_state.h"
 #include "tw3dlib/render/frame.h"
 #include "tw3dlib/render/material.h"
+#include "tw3dlib/object/smoke_object.h"
 #include "tw3dlib/sprite/sprite.h"
 #include "tw3dlib/texture/texture.h"
 
@@ -143,8 +144,10 @@ TW3DObject* TW3DObject::Create(int type) {
     case 4:
     case 5:
     case 6:
+      object = new (std::nothrow) TW3DSmokeObject(type - 4);
+      break;
     case 7:
-      // Smoke, fire and mist objects come with the effects module.
+      // Mist objects come with the effects module.
       DebugPrintf("TW3DObject::Create type %d is not available.\n", type);
       return nullptr;
     default:

@@ -83,6 +83,8 @@ GameState::GameState() {
   // The interface's commands run on the sender's interface.
   InstallInterfaceCommands(&dispatcher);
   SetPlayerWorld(this);
+  SetHandThrowSink(&handFlight_);
+  SetEffectNeighbours(&effects_);
 }
 
 GameState::~GameState() {
@@ -98,6 +100,8 @@ GameState::~GameState() {
   // The players' interfaces go before the world they ask.
   for (GPlayer& p : players) p.DeleteOwned();
   if (ThePlayerWorld() == this) SetPlayerWorld(nullptr);
+  SetHandThrowSink(nullptr);
+  if (&TheEffectNeighbours() == &effects_) SetEffectNeighbours(nullptr);
 }
 
 void GameState::Remove(bool) {

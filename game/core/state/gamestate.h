@@ -25,6 +25,8 @@
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapcoords.h"
 #include "game/core/state/gamesetupworld.h"
+#include "game/core/state/handflight.h"
+#include "game/world/things/objecteffect.h"
 #include "game/world/things/footpath.h"
 #include "game/core/state/network.h"
 #include "game/player/player.h"
@@ -307,10 +309,24 @@ class GameState : public GameThing, public PlayerWorld {
     GameState& game_;
   };
 
+  // What effects on things tell the players (the other neighbours of an
+  // effect are not built: their do-nothing forms stay).
+  class Effects final : public EffectNeighbours {
+   public:
+    void AddHarmReceived(GPlayer* victim, GPlayer* by, float amount) override {
+      if (victim == nullptr || by == nullptr) return;
+      const int32_t n = by->GetPlayerNumber();
+      if (n >= 0 && n < kPlayerRecords) victim->damageReceived[n] += amount;
+    }
+  };
+
   Players players_{*this};
+  Effects effects_;
   FootpathFileLoader footpathLoader_;
   ScriptLink scriptLink_{*this};
   Events events_{*this};
+  // The hand's throws go to the physics while this object lives.
+  HandFlight handFlight_{players};
   GameServices* previousServices_ = nullptr;
   WorldStepObserver stepObserver_ = nullptr;
   void* stepObserverContext_ = nullptr;

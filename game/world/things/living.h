@@ -60,6 +60,19 @@ class Living : public MobileWallHug {
   int IsAlive() override;
   int ReactsToHarm() override { return 1; }
 
+  // Thrown and dropped (livingflight.cpp). A living is villager-class until
+  // the villager and animal classes exist: it may be thrown while the hand
+  // may lift it (alive), takes the villager's material row and flies as a
+  // hull of 12 points round its height and radius.
+  int CanBeThrown() override { return IsAlive(); }
+  int32_t IsPhysical() override { return kLivingBodyVillager; }
+  void SetupPhysicsBody(TW3DPhysicsBody* body) override;
+  static constexpr int32_t kLivingBodyVillager = 7;
+  static constexpr int32_t kLivingBodyAnimal = 8;
+  // The hull of a living of body kind 7 (villager) or 8 (animal): mass,
+  // display height h, radius w and scale s.
+  static void SetupLivingHull(TW3DPhysicsBody* body, int32_t bodyKind, float mass, float h, float w, float s);
+
   // Age in game years (unsigned division of the turns lived).
   virtual uint32_t GetAge();
   virtual void SetAge(uint32_t years);

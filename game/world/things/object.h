@@ -26,6 +26,7 @@ class Living;
 class PhysicsObject;
 class PhysicsThrower;
 class HandThrowRecord;
+struct EffectValues;
 struct TW3DPhysicsBody;
 
 // What a release hands Drop: the velocity and spin (three floats each, the
@@ -199,6 +200,32 @@ class Object : public GameThingWithPos {
   virtual int IsTreeLike() { return 0; }
   virtual int IsUprightTree() { return 0; }
   virtual int IsBuilding() { return 0; }
+  // ---- effects, temperature and fire (objecteffect.cpp) ----
+  // Heals and hurts by the effect weighed by the thing's factors; a death,
+  // a harm reaction, the town told, the deed booked. Answers the share of
+  // the life change the effect made ((1 - life0) / h + life0 / d).
+  virtual float ApplyEffect(const EffectValues& effect);
+  // Plain damage (none when flagged kThingSparedDamage): the life afterwards.
+  virtual float ApplyDamage(float amount, GPlayer* player);
+  // A single-value effect (no source, weight 1) applied.
+  void ApplyEffectValue(int32_t index, float value, GPlayer* player);
+  virtual float GetEffectDamage(const EffectValues& effect);
+  virtual float GetEffectHealing(const EffectValues& effect);
+  // The kind's susceptibility to each of the seven effect values.
+  virtual void GetEffectFactors(float out[7]);
+  virtual float ScaleEffectValue(float value);
+  virtual Object* AsEffectTarget(GPlayer* /*player*/) { return this; }
+  // The attached fire's temperature, or the ambient one without a fire.
+  virtual float GetTemperature();
+  // Raises the temperature (lighting a fire when none) to `temperature`.
+  virtual void SetTemperature(float temperature, GameThing* by);
+  virtual void AddHeat(float amount);
+  virtual float GetIgnitionTemperature();
+  // The frame: the attached fire's graphic advances (local drawing only).
+  virtual void UpdateFireGraphic();
+  // A burning thing gives a nearby thing a fire reaction (kind 34) once.
+  virtual float NoticeFireNear(GameThingWithPos* thing);
+
   // ---- delivery (objectdelivery.cpp) ----
   // A store, workshop or worship site takes a delivered thing in: its
   // resource is added, food plays the next of four delivery sounds, a
@@ -215,7 +242,8 @@ class Object : public GameThingWithPos {
   virtual void SetInHand(bool on);
   virtual int BlocksBuilding() { return 0; }
   virtual int IsObstacleFor(Object* creature);
-  virtual int IsOnFire() { return 0; }
+  // On fire: a fire whose temperature has reached its threshold (objecteffect.cpp).
+  virtual int IsOnFire();
   virtual int CanBeThrown() { return 0; }
   virtual int IsThrowable() { return CanBeThrown(); }
   virtual int ReactsToHarm() { return 0; }
@@ -267,3 +295,9 @@ int IsPlacementAllowed(const MapCoords& at);
 // physics record will take them. Stand-in until the physics exists.
 int32_t SavedFlightStateCount();
 void ClearSavedFlightStates();
+
+// The body of trees, felled trees and field crops: a hull of 16 points round
+// the thing's long (vertical) axis instead of its mesh, of mass `mass`,
+// length `length`, girth `height` and scale divisor `divisor`; the tree
+// material row, dynamic, with a third of the water drag.
+void SetupHullBody(Object* thing, TW3DPhysicsBody* body, float mass, float length, float height, float divisor);

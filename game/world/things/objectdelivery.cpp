@@ -1,5 +1,6 @@
 // Delivery: a store, workshop or worship site takes a delivered thing in.
 #include "game/world/things/object.h"
+#include "game/world/things/objecteffect.h"
 #include "game/world/things/physicsobject.h"
 
 namespace {
@@ -13,11 +14,14 @@ int32_t g_deliveryCounter = 0;
 
 void ResetDeliverySounds() { g_deliveryCounter = 0; }
 
-void Object::AbsorbObject(Object* thing, GameThing* /*giver*/) {
+void Object::AbsorbObject(Object* thing, GameThing* giver) {
   if (thing == nullptr) return;
   const int32_t kind = thing->GetResourceKind();
   const float amount = thing->GetResourceAmount();
-  AddResource(kind, amount);
+  if (AddResource(kind, amount) != 0 && giver != nullptr) {
+    TheEffectNeighbours().RecordGiver(this, giver);
+    TheEffectNeighbours().DeliveryGuidance(this, giver);
+  }
   if (kind == 1 && thing->SuppressesDeliverySound() == 0) {
     g_deliveryCounter = (g_deliveryCounter + 1) % 4;
     ThePhysicsNeighbours().PlaySample(kDeliverySampleBank, kDeliverySampleBase + g_deliveryCounter, thing);

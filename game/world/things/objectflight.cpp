@@ -2,6 +2,7 @@
 // dropping and throwing, starting a flight, kicking, landing, and how a
 // thing describes itself to its physics body.
 #include <cmath>
+#include <vector>
 
 #include "game/core/kernel/gamearc.h"
 #include "game/core/kernel/gametrig.h"
@@ -315,4 +316,55 @@ int Object::CanBePickedUp(HandThrowRecord* hand) {
   if (PickUpHook() != 1 || (mapFlags & kObjectProtected) != 0) return 0;
   if ((mapFlags & kObjectInHand) == 0) return 1;
   return hand != nullptr && (hand->flags & 0x04) != 0 ? 1 : 0;
+}
+
+void SetupHullBody(Object* thing, TW3DPhysicsBody* body, float mass, float length, float height, float divisor) {
+  constexpr int32_t kTreeRow = 6;
+  body->SetParameters(mass, PhysicsConstantsRow(kTreeRow), 1);
+  const bool second = thing != nullptr && thing->HasSecondDisplay() != 0;
+  const float d = divisor != 0.0f ? divisor : 1.0f;
+  const float half = (second ? 0.6f : 0.5f) * length;
+  // Three rings of four round the axis (y), then two points off the axis at
+  // each end: the first of each pair closes the hull, the second is a
+  // contact point only.
+  const float levels[3] = {-0.6f * half, 0.0f, 0.6f * half};
+  const float radii[3] = {0.65f * height, height, 0.65f * height};
+  body->points.assign(16, TW3DPhysicsPoint{});
+  for (int ring = 0; ring < 3; ++ring) {
+    const float r = radii[ring], y = levels[ring];
+    const TW3DVector around[4] = {{r, y, 0.0f}, {0.0f, y, r}, {-r, y, 0.0f}, {0.0f, y, -r}};
+    for (int k = 0; k < 4; ++k) body->points[static_cast<size_t>(ring * 4 + k)].local = around[k];
+  }
+  const float off = 0.1f * height;
+  body->points[12].local = TW3DVector{off, -half, 0.0f};
+  body->points[13].local = TW3DVector{-off, -half, 0.0f};
+  body->points[14].local = TW3DVector{off, half, 0.0f};
+  body->points[15].local = TW3DVector{-off, half, 0.0f};
+  // 16 side faces between the rings and a fan of four at each end, all
+  // wound to face outwards.
+  std::vector<TW3DPhysicsFace> faces;
+  auto face = [&faces](uint32_t a, uint32_t b, uint32_t c) {
+    TW3DPhysicsFace f;
+    f.a = a;
+    f.b = b;
+    f.c = c;
+    faces.push_back(f);
+  };
+  for (uint32_t ring = 0; ring < 2; ++ring) {
+    for (uint32_t k = 0; k < 4; ++k) {
+      const uint32_t a = ring * 4 + k, b = ring * 4 + (k + 1) % 4;
+      face(a, a + 4, b);
+      face(b, a + 4, b + 4);
+    }
+  }
+  for (uint32_t k = 0; k < 4; ++k) {
+    face(k, (k + 1) % 4, 12);
+    face(8 + (k + 1) % 4, 8 + k, 14);
+  }
+  body->faces = faces;
+  body->centreOfMass = TW3DVector{0.0f, length * (second ? 0.4f : 0.5f) / d, 0.0f};
+  body->radius = half > length ? half : length;
+  body->ComputeInertia();
+  body->drag *= 0.3f;
+  body->SyncFromObject();
 }

@@ -1,0 +1,39 @@
+// The hand's throws handed to the physics: the sink the game state installs
+// (SetHandThrowSink) while it lives. A throw becomes the thing's release
+// through its player's hand record (Object::ApplyThrowImpact with the throw
+// flag), so the thing flies, lands and settles in the physics' turn step; a
+// hand that takes a flying thing ends its physics record where it is.
+//
+// Contract: main (game) thread, inside the command handlers of the turn.
+// GAME STATE: the records are the players' (one per player number), filled
+// only from the command's own values, so every machine releases alike. The
+// physics records point at these hand records as their throwers; they are
+// cleared from the records when this object goes.
+#pragma once
+
+#include <cstdint>
+
+#include "game/player/handthrow.h"
+#include "game/player/player.h"
+#include "game/world/things/physicsobject.h"
+
+class GPlayer;
+
+class HandFlight final : public HandThrowSink {
+ public:
+  // `players` is the game's table of kPlayerCount players (outlives this).
+  explicit HandFlight(GPlayer* players);
+  ~HandFlight() override;
+  HandFlight(const HandFlight&) = delete;
+  HandFlight& operator=(const HandFlight&) = delete;
+
+  void Throw(const HandThrow& hurl) override;
+  void Catch(Object* thing) override;
+
+  // The hand record of a player number (null out of range).
+  HandThrowRecord* RecordOf(int32_t player);
+
+ private:
+  GPlayer* players_;
+  HandThrowRecord records_[kPlayerRecords];
+};

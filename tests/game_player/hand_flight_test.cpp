@@ -1,0 +1,126 @@
+// A throw through the hand's command path in a running game state: the
+// villager leaves the hand at the release turn, flies under the physics,
+// lands on the side it was thrown to and settles back in the map; a hand
+// that takes a flying thing ends its flight.
+#include "game/world/things/physicsconstants.h"
+#include "game/world/things/physicsobject.h"
+#include "tests/game_player/hand_fixture.h"
+
+namespace handtest {
+namespace {
+
+// Flat land well above the sea.
+class DryLand : public FlatLand {
+ public:
+  bool GetCell(uint32_t row, uint32_t column, LandscapeCell* cell) const override {
+    if (!FlatLand::GetCell(row, column, cell)) return false;
+    cell->altitude = 20;
+    return true;
+  }
+};
+
+class HandFlightTest : public HandSession {
+ protected:
+  void SetUp() override {
+    HandSession::SetUp();
+    SetLandscapeQuery(&dry_);
+    SetPhysicsConstants(DefaultPhysicsConstants());
+  }
+  void TearDown() override {
+    HandSession::TearDown();
+    ClearPhysicsConstants();
+    EXPECT_EQ(PhysicsObject::Count(), 0);
+  }
+
+  // Picks the living at (x, y) up (the action button held three turns),
+  // then swings the hand in throw mode by `dx` pixels a frame from 20 pixels
+  // to its side and lets go on a frame that is not a turn's. Answers the
+  // release x (world).
+  float PickUpAndThrow(Living* who, int32_t x, int32_t y, int32_t dx) {
+    Point(x, y);
+    Frames(kFramesPerTurn - frameNumber % kFramesPerTurn);
+    Press(TWMouseRightDown);
+    Frames(3 * kFramesPerTurn);
+    Press(TWMouseRightUp);
+    Frames(kFramesPerTurn);
+    EXPECT_EQ(face->Status()->GetHeldObject(), who);
+    x += dx > 0 ? 20 : -20;
+    Point(x, y);
+    Frame();
+    if (frameNumber % kFramesPerTurn == kFramesPerTurn - 1) Frame();
+    Press(TWMouseRightDown);
+    Frame();
+    EXPECT_EQ(face->State(), kStateInThrow);
+    for (int i = 0; i < 7; ++i) {
+      x += dx;
+      Point(x, y);
+      if (i == 6) {
+        if ((frameNumber + 1) % kFramesPerTurn == 0) Frame();
+        Press(TWMouseRightUp);
+      }
+      Frame();
+    }
+    const float releasedAt = face->Status()->HandPosition().x;
+    Frames(kFramesPerTurn - frameNumber % kFramesPerTurn);  // the release turn
+    return releasedAt;
+  }
+
+  // Turns until the thing has no physics record (or the limit): the turns taken.
+  int32_t TurnsUntilSettled(Object* who, int32_t limit) {
+    int32_t turns = 0;
+    while (turns < limit && PhysicsObject::FindForObject(who) != nullptr) {
+      Frames(kFramesPerTurn);
+      ++turns;
+    }
+    return turns;
+  }
+
+  DryLand dry_;
+};
+
+TEST_F(HandFlightTest, AThrownVillagerFliesUnderThePhysicsAndLandsOnTheSideItWasThrownTo) {
+  MakeLocal();
+  const struct {
+    Living* who;
+    int32_t x, y, dx;
+    float side;  // +1: lands at a larger x than the release point
+  } cases[] = {{a, 300, 300, 40, 1.0f}, {b, 700, 700, -40, -1.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dx);
+    Living* const thing = c.who;
+    const float releasedAt = PickUpAndThrow(thing, c.x, c.y, c.dx);
+    EXPECT_EQ(face->Status()->GetHeldObject(), nullptr);
+    EXPECT_EQ(thing->mapFlags & kHandFlagHeld, 0);
+    EXPECT_EQ(NullThrowCount(), 0) << "the physics took the throw, not the null sink";
+    PhysicsObject* record = PhysicsObject::FindForObject(thing);
+    ASSERT_NE(record, nullptr) << "flying under a physics record";
+    EXPECT_NE(thing->mapFlags & kMapFlagInFlight, 0);
+    EXPECT_EQ(thing->IsInMap(), 0);
+    EXPECT_GT(record->body.velocity.x * c.side, 2.0f) << "it leaves the hand the way the hand swung";
+    EXPECT_EQ(record->thrower->GetThrowerPlayer(), &game->players[0]);
+
+    const int32_t turns = TurnsUntilSettled(thing, 600);
+    EXPECT_LT(turns, 600) << "it comes to rest";
+    EXPECT_EQ(thing->mapFlags & kMapFlagInFlight, 0);
+    EXPECT_NE(thing->IsInMap(), 0) << "back in the map where it landed";
+    TW3DVector landed;
+    thing->position.ToWorld(&landed);
+    EXPECT_GT((landed.x - releasedAt) * c.side, 2.0f) << "landed at " << landed.x << ", released at " << releasedAt;
+    EXPECT_LT(std::fabs(thing->position.height), 1.0f) << "on the ground";
+  }
+}
+
+TEST_F(HandFlightTest, AHandTakingAFlyingThingEndsItsFlight) {
+  MakeLocal();
+  PickUpAndThrow(a, 300, 300, 40);
+  ASSERT_NE(PhysicsObject::FindForObject(a), nullptr);
+  ASSERT_TRUE(face->Status()->PushHeld(a)) << "caught";
+  EXPECT_EQ(PhysicsObject::FindForObject(a), nullptr);
+  EXPECT_EQ(a->mapFlags & kMapFlagInFlight, 0);
+  EXPECT_EQ(a->IsInMap(), 0) << "in the hand, not back on the ground";
+  Frames(3 * kFramesPerTurn);
+  EXPECT_EQ(face->Status()->GetHeldObject(), a) << "the physics no longer moves it";
+}
+
+}  // namespace
+}  // namespace handtest
