@@ -529,6 +529,8 @@ int32_t GScript::SaveGameScripts(GameOSFile* file, const char* gamePath) {
   file->Save4(interactionLevel);
   file->Save4(gameSound);
   file->Save4(alignmentMusic);
+  // The markers stand in the game's marker list, which this host keeps.
+  SaveScriptMarkerList(file);
   return GameOSFile::writeOk != 0 ? 1 : 0;
 }
 
@@ -536,6 +538,8 @@ int32_t GScript::LoadGameScripts(GameOSFile* file, const char* gamePath) {
   if (dll_ == nullptr || file == nullptr || inLookIn_) return 0;
   dll_->Reboot();
   RefreshReferences();
+  // Markers of the game that ran (those no slot held) give way to the file's.
+  RemoveAllScriptMarkers();
   ScriptManage::LoadSlots(file);
   int32_t cursor = 1;
   file->Load4(&cursor);
@@ -564,6 +568,7 @@ int32_t GScript::LoadGameScripts(GameOSFile* file, const char* gamePath) {
   file->Load4(&interactionLevel);
   file->Load4(&gameSound);
   file->Load4(&alignmentMusic);
+  LoadScriptMarkerList(file);
   if (GameOSFile::readOk == 0) return 0;
   if (dll_->RestoreState(ScriptStatePath(gamePath).c_str()) != TW_OK) {
     DebugPrintf("Script state %s could not be restored: the scripts start empty.\n",

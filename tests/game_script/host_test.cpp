@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "game/core/kernel/gameheap.h"
+#include "game/core/kernel/gameosfile.h"
 #include "game/script/nativetable.h"
 #include "game/script/natives/natives.h"
 #include "game/script/scriptdll.h"
@@ -144,6 +146,81 @@ TEST_F(ScriptHostTest, CountdownOfOneAndAHalfSecondsIsFifteenTurns) {
   EXPECT_EQ(Host().countdownExists, 1u);
   Turns(1);
   EXPECT_EQ(Host().countdownExists, 0u);
+}
+
+// The script language's countdown statements reach the host's countdown.
+TEST_F(ScriptHostTest, CountdownStatementsOfTheScriptLanguage) {
+  ASSERT_TRUE(Host().LoadScriptMachine());
+  Quest("count.txt", "global Shown = 0\nglobal Later = 9\nglobal Done = 0\nrun script C\n"
+                     "begin script C\nstart\n\tenable countdown timer down with 1.5 seconds\n"
+                     "\tShown = get countdown timer time\n\twait until Done == 1\nend script C\n"
+                     "begin script D\nstart\n\tLater = get countdown timer time\n\tdisable countdown timer\n"
+                     "\tDone = 1\nend script D\n");
+  ASSERT_EQ(Host().CompileScript("count.txt"), 0) << Host().LastMessage();
+  Turns(2);
+  EXPECT_EQ(Host().GetGlobalValue("Shown"), 1.0f);
+  EXPECT_EQ(Host().countdownExists, 1u);
+  EXPECT_EQ(Host().countdownShown, 1u);
+  Turns(5);
+  ASSERT_NE(Host().StartScriptTask("D"), 0u);
+  Turns(2);
+  EXPECT_EQ(Host().GetGlobalValue("Later"), 0.0f);  // under a whole second left
+  EXPECT_EQ(Host().GetGlobalValue("Done"), 1.0f);
+  EXPECT_EQ(Host().countdownExists, 0u);
+  // A clock counting up is refused when the script compiles.
+  Quest("up.txt", "begin script U\nstart\n\tenable countdown timer up with 5 seconds\nend script U\n");
+  EXPECT_EQ(Host().CompileScript("up.txt"), 3);
+}
+
+// The marker list of a saved game: read back in its order; an entry that is
+// no marker or a marker listed twice refuses the file and links nothing;
+// a listed marker deleted by a refused load leaves the list.
+TEST_F(ScriptHostTest, MarkerListOfASavedGame) {
+  ScriptMarker* older = ScriptMarker::Create(MapCoords{10, 20});
+  ScriptMarker* newer = ScriptMarker::Create(MapCoords{30, 40});
+  ScriptTimer* timer = ScriptTimer::Create(3.0f);
+  ASSERT_TRUE(older != nullptr && newer != nullptr && timer != nullptr);
+  auto image = [](const std::vector<GameThing*>& refs, int32_t count) {
+    GameOSFile file;
+    GameOSFile::BeginSave();
+    file.StartMemoryOnly();
+    file.Save4(count);
+    for (GameThing* t : refs) file.WriteThingRef(t);
+    return file.TakeBuffer();
+  };
+  const auto good = image({newer, older}, 2);
+  const auto withTimer = image({newer, timer}, 2);
+  const auto twice = image({newer, newer}, 2);
+  const auto tooMany = image({newer}, 1000000);
+  RemoveAllScriptMarkers();
+  ProcessDeferredDeletions(true);
+  ASSERT_EQ(ScriptMarkerCount(), 0);
+
+  for (const auto* bad : {&withTimer, &twice, &tooMany}) {
+    GameOSFile file;
+    file.ReadFromImage(*bad, 0);
+    GameOSFile::BeginLoad();
+    LoadScriptMarkerList(&file);
+    EXPECT_EQ(GameOSFile::readOk, 0);
+    EXPECT_FALSE(file.LastError().empty());
+    EXPECT_EQ(ScriptMarkerCount(), 0);
+    EXPECT_EQ(FirstScriptMarker(), nullptr);
+    file.DeleteUnclaimedRecords();
+  }
+  GameOSFile file;
+  file.ReadFromImage(good, 0);
+  GameOSFile::BeginLoad();
+  LoadScriptMarkerList(&file);
+  ASSERT_EQ(GameOSFile::readOk, 1) << file.LastError();
+  ASSERT_EQ(ScriptMarkerCount(), 2);
+  EXPECT_EQ(FirstScriptMarker()->position.x, 30);
+  EXPECT_EQ(FirstScriptMarker()->nextMarker->position.x, 10);
+  // As if a later record of the file were refused.
+  file.DeleteUnclaimedRecords();
+  EXPECT_EQ(ScriptMarkerCount(), 0);
+  EXPECT_EQ(FirstScriptMarker(), nullptr);
+  timer->Remove(false);
+  ProcessDeferredDeletions(true);  // the timer goes before the heap does
 }
 
 TEST_F(ScriptHostTest, NativeNotBuiltStopsItsTaskAndTheGameGoesOn) {

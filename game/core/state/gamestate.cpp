@@ -9,6 +9,7 @@
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/turnstandins.h"
 #include "game/player/interfacecommands.h"
+#include "game/script/scriptsaveclasses.h"
 #include "game/world/landload.h"
 #include "game/world/things/groupbehaviour.h"
 #include "game/world/things/saveclasses.h"
@@ -61,6 +62,7 @@ GameState::GameState() {
   InstallNetworkCommands(*this);
   SetTheGlobalLists(&lists);
   RegisterWorldSaveClasses();
+  RegisterScriptSaveClasses();
   SetExistingThingResolver(&ResolveExistingThing);
   g_state = this;
   // The interface's commands run on the sender's interface.
