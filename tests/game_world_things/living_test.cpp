@@ -185,7 +185,7 @@ TEST_F(ThingsTest, ScriptSnapshotHandsTheLivingOverAndBack) {
   EXPECT_EQ(l->ScriptHandOver(24), 1);
   ASSERT_NE(l->scriptReminder, nullptr);
   EXPECT_FALSE(l->IsWalking());
-  EXPECT_EQ(l->scriptReminder->state, 42);
+  EXPECT_EQ(l->scriptReminder->rememberedState, 42);
   EXPECT_EQ(l->scriptReminder->destination.x, goal.x);
   EXPECT_EQ(l->scriptReminder->values.words[0], 7u);
   EXPECT_EQ(l->scriptReminder->animation, kScriptRemindNoAnimation);
@@ -197,7 +197,7 @@ TEST_F(ThingsTest, ScriptSnapshotHandsTheLivingOverAndBack) {
   l->values.words[0] = 99;
   EXPECT_EQ(l->ScriptHandBack(0, 41), 1);  // not the remembered state
   EXPECT_EQ(l->ScriptHandBack(0, 42), kHandedBack);
-  EXPECT_EQ(l->scriptReminder->state, 0);
+  EXPECT_EQ(l->scriptReminder->rememberedState, 0);
   EXPECT_EQ(l->values.words[0], 7u);
   EXPECT_EQ(l->destination.x, goal.x);
   EXPECT_EQ(l->GetAnimState(), 42);
@@ -206,7 +206,7 @@ TEST_F(ThingsTest, ScriptSnapshotHandsTheLivingOverAndBack) {
 
   // Hand-over 2 remembers state 5; hand-back 2 walks on without restoring.
   EXPECT_EQ(l->ScriptHandOver2(24), 1);
-  EXPECT_EQ(l->scriptReminder->state, kScriptRemindSecondKind);
+  EXPECT_EQ(l->scriptReminder->rememberedState, kScriptRemindSecondKind);
   l->values.words[0] = 55;
   l->destination = MapCoords::FromCell(16, 16);
   EXPECT_EQ(l->ScriptHandBack2(0, kScriptRemindSecondKind), kHandedBack);

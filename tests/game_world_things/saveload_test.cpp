@@ -91,7 +91,7 @@ TEST_F(SaveLoadTest, LivingRecordRoundTrips) {
   EXPECT_EQ(loaded->GetMemoryValue(1), 0);
   EXPECT_EQ(loaded->GetMemoryValue(4), 40);
   ASSERT_NE(loaded->scriptReminder, nullptr);
-  EXPECT_EQ(loaded->scriptReminder->state, 42);
+  EXPECT_EQ(loaded->scriptReminder->rememberedState, 42);
   EXPECT_EQ(loaded->scriptReminder->destination.z, 2);
   EXPECT_EQ(loaded->scriptReminder->values.words[1], 0xABCDu);
   EXPECT_EQ(loaded->scriptReminder->animation, 17);

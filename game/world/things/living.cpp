@@ -380,16 +380,16 @@ int32_t Living::ReminderHandler() {
 namespace {
 // Records what the living is doing into its reminder (made when missing; a
 // failed allocation leaves the living without one).
-void RecordScriptSnapshot(Living* living, int32_t state) {
+void RecordScriptSnapshot(Living* living, int32_t remembered) {
   living->ReminderHandler();
   DataForScriptRemind* reminder = living->scriptReminder;
   if (reminder == nullptr) return;
-  reminder->state = state;
+  reminder->rememberedState = remembered;
   reminder->target = living->target;
   reminder->destination = living->GetTargetPoint();
   living->GetScriptValues(&reminder->values);
   const MapCoords& to = reminder->destination;
-  if (to.x == 0 && to.z == 0 && to.height == 0.0f && reminder->state != kScriptRemindKeepsOrigin)
+  if (to.x == 0 && to.z == 0 && to.height == 0.0f && reminder->rememberedState != kScriptRemindKeepsOrigin)
     reminder->destination = living->position;
 }
 }  // namespace
@@ -410,11 +410,11 @@ int32_t Living::ScriptHandOver2(int32_t code) {
   return StateAllowed(code);
 }
 
-int32_t Living::ScriptHandBack(int32_t state, int32_t code) {
-  if (AllowsScriptHandBack(state, code) == 0) return 1;
+int32_t Living::ScriptHandBack(int32_t current, int32_t code) {
+  if (AllowsScriptHandBack(current, code) == 0) return 1;
   DataForScriptRemind* reminder = scriptReminder;
-  if (reminder == nullptr || reminder->state != code) return 1;
-  reminder->state = 0;
+  if (reminder == nullptr || reminder->rememberedState != code) return 1;
+  reminder->rememberedState = 0;
   target = reminder->target;
   destination = reminder->destination;
   SetScriptValues(reminder->values);
@@ -430,11 +430,11 @@ int32_t Living::ScriptHandBack(int32_t state, int32_t code) {
   return kHandedBack;
 }
 
-int32_t Living::ScriptHandBack2(int32_t state, int32_t code) {
-  if (AllowsScriptHandBack(state, code) == 0) return 1;
+int32_t Living::ScriptHandBack2(int32_t current, int32_t code) {
+  if (AllowsScriptHandBack(current, code) == 0) return 1;
   DataForScriptRemind* reminder = scriptReminder;
-  if (reminder == nullptr || reminder->state != code) return 1;
-  reminder->state = 0;
+  if (reminder == nullptr || reminder->rememberedState != code) return 1;
+  reminder->rememberedState = 0;
   WalkTo(destination, code);
   return kHandedBack;
 }

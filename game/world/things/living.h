@@ -123,8 +123,8 @@ class Living : public MobileWallHug {
   // Hand-back 2 walks on to the current destination without restoring.
   int32_t ScriptHandOver(int32_t code);
   int32_t ScriptHandOver2(int32_t code);
-  int32_t ScriptHandBack(int32_t state, int32_t code);
-  int32_t ScriptHandBack2(int32_t state, int32_t code);
+  int32_t ScriptHandBack(int32_t current, int32_t code);
+  int32_t ScriptHandBack2(int32_t current, int32_t code);
   // The state handler that makes a reminder for a living without one: 1.
   int32_t ReminderHandler();
   // Kind queries of the snapshot. A kind may refuse a hand-over; the
@@ -132,12 +132,12 @@ class Living : public MobileWallHug {
   // so a plain living is never handed back; the five values are a
   // villager's (a plain living keeps none).
   virtual int RefusesScriptHandOver() { return 0; }
-  virtual int AllowsScriptHandBack(int32_t /*state*/, int32_t /*code*/) { return 0; }
+  virtual int AllowsScriptHandBack(int32_t /*current*/, int32_t /*code*/) { return 0; }
   virtual void GetScriptValues(ScriptRemindValues* /*out*/) {}
   virtual void SetScriptValues(const ScriptRemindValues& /*values*/) {}
   // 1 when one of the kind's state queries accepts the state (by default
   // only state 24).
-  virtual int StateAllowed(int32_t state) { return state == 24 ? 1 : 0; }
+  virtual int StateAllowed(int32_t wanted) { return wanted == 24 ? 1 : 0; }
 
   // Reaction memory: at most three entries, oldest first.
   void Remember(int32_t kind, int32_t turn);

@@ -24,7 +24,7 @@ int DataForScriptRemind::Save(GameOSFile* file) {
   for (uint32_t v : values.pair) file->Save4(v);
   for (uint32_t v : values.words) file->Save4(v);
   file->Save4(animation);
-  file->Save4(state);
+  file->Save4(rememberedState);
   file->WriteThingRef(further);
   return 1;
 }
@@ -37,7 +37,7 @@ int DataForScriptRemind::Load(GameOSFile* file) {
   for (uint32_t& v : values.pair) file->Load4(&v);
   for (uint32_t& v : values.words) file->Load4(&v);
   file->Load4(&animation);
-  file->Load4(&state);
+  file->Load4(&rememberedState);
   further = file->ReadThingRef();
   return 1;
 }

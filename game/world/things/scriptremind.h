@@ -40,6 +40,6 @@ class DataForScriptRemind final : public GameThing {
   int32_t spare = 0;
   ScriptRemindValues values;
   int32_t animation = kScriptRemindNoAnimation;
-  int32_t state = 0;
+  int32_t rememberedState = 0;
   GameThing* further = nullptr;
 };
