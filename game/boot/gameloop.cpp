@@ -292,6 +292,9 @@ void GGame::RenderWorld() {
     // After the scene: the particles' light maps, then their frame lists.
     PSysEndFrame();
   }
+  // A script's fade lies over the picture; the renderer clears the colour
+  // once drawn, so it is handed over every frame.
+  RenderSetScreenFade(script.FadeColourWord());
   RenderEndFrame();
   if (templeState == 0) Landscape::EndFrame();
   NotifyFrameDrawn(*this);

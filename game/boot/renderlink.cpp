@@ -2,6 +2,7 @@
 
 #include "game/boot/game.h"
 #include "tw3dlib/font/font.h"
+#include "tw3dlib/options/settings.h"
 #include "tw3dlib/render/frame.h"
 #include "tw3dlib/render/frame_callbacks.h"
 #include "tw3dlib/render/render_core.h"
@@ -32,6 +33,7 @@ void RenderBeginFrame() {
 }
 
 void RenderEndFrame() { TW3DRender::EndFrame(); }
+void RenderSetScreenFade(uint32_t colour) { TW3DRender::SetScreenFade(colour); }
 int RenderFrameTime() { return TW3DRender::FrameTime(); }
 int RenderWireframe() { return TW3DRender::FillModeWire(); }
 void LoadGameFonts() { TW3DFont::LoadAll(); }

@@ -5,11 +5,15 @@
 // Contract: main thread. Local-only: drawing never feeds game state.
 #pragma once
 
+#include <cstdint>
+
 // Starts the renderer on the screen's mode; false when it did not start.
 bool StartRenderer();
 void FinishRenderer();
 void RenderBeginFrame();
 void RenderEndFrame();
+// The screen fade's colour (ARGB) for this frame's end.
+void RenderSetScreenFade(uint32_t colour);
 // The renderer's frame time (milliseconds, at least 1) and wireframe mode.
 int RenderFrameTime();
 int RenderWireframe();

@@ -210,9 +210,28 @@ float GScript::GetLocalValue(const char* script, const char* variable) {
                                                                      : 0.0f;
 }
 
+namespace {
+constexpr uint32_t kHelpScriptType = 2;
+HelpSystem* TheHelp() {
+  HelpSystem* help = Services().help;
+  return help != nullptr && help->Exists() ? help : nullptr;
+}
+}  // namespace
+
 int32_t GScript::StartHelpScript(const char* name) {
   if (dll_ == nullptr) return 0;
+  if (HelpSystem* help = TheHelp(); help != nullptr) {
+    if (help->RecordedScriptTask() != 0 && help->RecordedScriptType() == kHelpScriptType) StopHelpScripts();
+    if (help->RecordedScriptTask() != 0) return 0;
+  }
   return StartScriptTask(name) != 0 ? 1 : 0;
+}
+
+void GScript::StopHelpScriptIfRunning() {
+  HelpSystem* help = TheHelp();
+  if (help == nullptr || help->RecordedScriptTask() == 0 || help->RecordedScriptType() != kHelpScriptType) return;
+  StopHelpScripts();
+  help->ClearScriptStates();
 }
 
 void GScript::ClearScriptEffects() {
@@ -484,8 +503,26 @@ void GScript::OnNativeCall(uint32_t native) {
 void GScript::OnTaskStopped(uint32_t taskId) {
   GScript* host = g_host;
   if (host == nullptr) return;
+  // The help system is told twice, as its texts and its states each follow the tasks.
+  if (HelpSystem* help = TheHelp(); help != nullptr) {
+    help->ScriptTaskEnded(taskId);
+    help->ScriptTaskEnded(taskId);
+  }
   host->OnCameraTaskStopped(taskId);
   host->OnGameSpeedTaskStopped(taskId);
+}
+
+// ---- the creature curse ----
+
+void GScript::RecordCreatureValues(float* values) {
+  if (game_ == nullptr || !game_->GetCreatureValues(values)) values[0] = values[1] = values[2] = 0.0f;
+}
+
+void GScript::RestoreCreatureValues(const float* values) {
+  float current[3] = {};
+  if (game_ == nullptr || !game_->GetCreatureValues(current)) return;
+  if (!IsScriptRunning("CreatureCurse") || !(values[0] > 0.0f)) return;
+  game_->SetCreatureValues(values);
 }
 
 // ---- saved games ----
@@ -529,6 +566,8 @@ int32_t GScript::SaveGameScripts(GameOSFile* file, const char* gamePath) {
   file->Save4(interactionLevel);
   file->Save4(gameSound);
   file->Save4(alignmentMusic);
+  // The markers stand in the game's marker list, which this host keeps.
+  SaveScriptMarkerList(file);
   return GameOSFile::writeOk != 0 ? 1 : 0;
 }
 
@@ -536,6 +575,8 @@ int32_t GScript::LoadGameScripts(GameOSFile* file, const char* gamePath) {
   if (dll_ == nullptr || file == nullptr || inLookIn_) return 0;
   dll_->Reboot();
   RefreshReferences();
+  // Markers of the game that ran (those no slot held) give way to the file's.
+  RemoveAllScriptMarkers();
   ScriptManage::LoadSlots(file);
   int32_t cursor = 1;
   file->Load4(&cursor);
@@ -564,6 +605,7 @@ int32_t GScript::LoadGameScripts(GameOSFile* file, const char* gamePath) {
   file->Load4(&interactionLevel);
   file->Load4(&gameSound);
   file->Load4(&alignmentMusic);
+  LoadScriptMarkerList(file);
   if (GameOSFile::readOk == 0) return 0;
   if (dll_->RestoreState(ScriptStatePath(gamePath).c_str()) != TW_OK) {
     DebugPrintf("Script state %s could not be restored: the scripts start empty.\n",

@@ -31,6 +31,11 @@ class ScriptGameLink {
   virtual uint32_t GameFlags() { return 0; }
   // The game speed a script sets (1.0 normal); the local clock follows it.
   virtual void SetGameSpeed(float /*speed*/) {}
+  // The local player's creature as a running curse keeps it: its display
+  // height, physical strength and alignment (three values); false when
+  // there is no creature.
+  virtual bool GetCreatureValues(float* /*values*/) { return false; }
+  virtual void SetCreatureValues(const float* /*values*/) {}
 };
 
 // Script type masks.
@@ -72,9 +77,14 @@ class GScript final : public ScriptHost {
   bool IsScriptRunning(const char* name);
   float GetGlobalValue(const char* name);
   float GetLocalValue(const char* script, const char* variable);
-  // Help scripts (the help system records no task of its own yet): 1 when started.
+  // Help scripts. Starting one first stops the help scripts when the help
+  // system's recorded task is an ordinary help script (type 2); while it
+  // still records a task nothing starts (0); else the script starts (1).
   int32_t StartHelpScript(const char* name);
   void StopHelpScripts();
+  // Stops the help scripts when the recorded task is of type 2, and the
+  // help system drops its script states.
+  void StopHelpScriptIfRunning();
   // Drops what scripts set on the player's side: interaction level, game
   // sounds, alignment music (the hand, camera and temple join them later).
   void ClearScriptEffects();
@@ -126,6 +136,13 @@ class GScript final : public ScriptHost {
   // same on every machine.
   void SetSessionDate(int64_t localSeconds) { sessionDate = localSeconds; }
   int64_t RealDateNow() const;
+
+  // A creature curse across a saved game: the game records its creature's
+  // three values when it saves (zeros without a creature) and, once loaded,
+  // gives them back when a creature exists, a "CreatureCurse" task runs and
+  // the recorded height is above 0.
+  void RecordCreatureValues(float* values);
+  void RestoreCreatureValues(const float* values);
 
   // Saved game: the machine state beside the saved game ("%sScript_%s") and
   // the slots and fields into the save stream. 1 on success.

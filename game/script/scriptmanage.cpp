@@ -100,6 +100,21 @@ void ScriptManage::ReleaseReference(int32_t handle) {
   }
 }
 
+void ScriptManage::AddReferenceToThing(GameThingWithPos* thing) {
+  if (const int32_t handle = FindHandle(thing); handle != 0) AddReference(handle);
+}
+
+void ScriptManage::ReleaseReferenceToThing(GameThingWithPos* thing) {
+  if (const int32_t handle = FindHandle(thing); handle != 0) ReleaseReference(handle);
+}
+
+int32_t ScriptManage::ReplaceThing(GameThingWithPos* oldThing, GameThingWithPos* newThing) {
+  if (newThing == nullptr) return 0;
+  const int32_t handle = FindHandle(oldThing);
+  if (handle != 0) SetSlotThing(g_slots[handle], newThing);
+  return handle;
+}
+
 uint32_t ScriptManage::IsCreated(int32_t handle) {
   return handle > 0 && handle < kScriptSlotCount ? g_slots[handle].created : 0;
 }

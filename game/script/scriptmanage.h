@@ -35,6 +35,13 @@ class ScriptManage {
   static GameThingWithPos* GetThing(int32_t handle);
   static void AddReference(int32_t handle);
   static void ReleaseReference(int32_t handle);
+  // The same through the thing's handle (a thing without one: nothing).
+  static void AddReferenceToThing(GameThingWithPos* thing);
+  static void ReleaseReferenceToThing(GameThingWithPos* thing);
+  // The old thing's slot designates the new thing (a thing replaced by
+  // another, a tree by its felled form); the handle, 0 when the old thing
+  // has none (or no new thing is given).
+  static int32_t ReplaceThing(GameThingWithPos* oldThing, GameThingWithPos* newThing);
   static uint32_t IsCreated(int32_t handle);
   static uint32_t Count(int32_t handle);
   static void Sweep();

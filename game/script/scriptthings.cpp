@@ -1,5 +1,8 @@
 #include "game/script/scriptthings.h"
 
+#include <set>
+#include <vector>
+
 #include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/gdata.h"
 
@@ -18,6 +21,55 @@ int32_t ScriptMarkerCount() { return g_markerCount; }
 void ForgetScriptMarkers() {
   g_markers = nullptr;
   g_markerCount = 0;
+}
+
+ScriptMarker::~ScriptMarker() {
+  for (ScriptMarker** p = &g_markers; *p != nullptr; p = &(*p)->nextMarker) {
+    if (*p == this) {
+      *p = nextMarker;
+      --g_markerCount;
+      break;
+    }
+  }
+}
+
+void RemoveAllScriptMarkers() {
+  while (g_markers != nullptr) g_markers->Remove(false);
+}
+
+void SaveScriptMarkerList(GameOSFile* file) {
+  file->Save4(g_markerCount);
+  for (ScriptMarker* m = g_markers; m != nullptr && GameOSFile::writeOk != 0; m = m->nextMarker)
+    file->WriteThingRef(m);
+}
+
+void LoadScriptMarkerList(GameOSFile* file) {
+  // A reference takes at least four bytes, so no count passes the file's size.
+  const uint32_t size = file->ImageSize();
+  const int32_t count = file->LoadCount(size == 0 ? 0x7FFFFFFF / 4 : static_cast<int32_t>(size / 4), "the script markers");
+  std::vector<ScriptMarker*> order;
+  std::set<const ScriptMarker*> seen;
+  for (int32_t i = 0; i < count && GameOSFile::readOk != 0; ++i) {
+    ScriptMarker* marker = file->ReadThingRefAs<ScriptMarker>();
+    if (GameOSFile::readOk == 0) break;
+    if (marker == nullptr) {
+      file->Fail("a script marker entry names no marker");
+      break;
+    }
+    if (!seen.insert(marker).second) {
+      file->Fail("a script marker is listed twice");
+      break;
+    }
+    order.push_back(marker);
+  }
+  if (GameOSFile::readOk == 0) return;
+  // Oldest first, each to the front: the list comes back in its order.
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    ScriptMarker* m = *it;
+    m->nextMarker = g_markers;
+    g_markers = m;
+    ++g_markerCount;
+  }
 }
 
 ScriptMarker* ScriptMarker::Create(const MapCoords& position) {

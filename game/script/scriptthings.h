@@ -23,6 +23,11 @@ inline constexpr uint16_t kMapFlagScripted = 0x0400;
 
 class ScriptMarker final : public GameThingWithPos {
  public:
+  ScriptMarker() = default;
+  ScriptMarker(const ScriptMarker&) = delete;
+  ScriptMarker& operator=(const ScriptMarker&) = delete;
+  // A marker deleted while still listed (a refused load's records) leaves the list.
+  ~ScriptMarker() override;
   // Allocates the marker at the map position and links it first in the
   // marker list; null when the game heap is full.
   static ScriptMarker* Create(const MapCoords& position);
@@ -58,6 +63,14 @@ ScriptMarker* FirstScriptMarker();
 int32_t ScriptMarkerCount();
 // Forgets the list without touching the markers (the heap is going).
 void ForgetScriptMarkers();
+// Removes every listed marker (a saved game replaces them).
+void RemoveAllScriptMarkers();
+// The list in the save stream, newest first: its count, then each marker as
+// a thing reference (a marker no slot names has its record here). Loading
+// rebuilds the list in the same order and refuses a count above the
+// file's size or an entry that is no marker.
+void SaveScriptMarkerList(GameOSFile* file);
+void LoadScriptMarkerList(GameOSFile* file);
 
 // 0 for things scripts cannot name.
 int32_t ScriptObjectType(GameThing* thing);

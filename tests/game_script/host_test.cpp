@@ -2,9 +2,13 @@
 // two script files and runs them turn by turn with the natives built so far.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "game/core/kernel/gameheap.h"
+#include "game/core/kernel/gameosfile.h"
+#include "game/core/state/savegame.h"
 #include "game/script/nativetable.h"
 #include "game/script/natives/natives.h"
 #include "game/script/scriptdll.h"
@@ -68,6 +72,23 @@ end script Stopper
 )";
 
 class ScriptHostTest : public ScriptWorld {};
+
+// A game whose local player has a creature (height, strength, alignment).
+class CursedGame final : public GameState {
+ public:
+  bool hasCreature = true;
+  float values[3] = {30.0f, 0.5f, 0.25f};
+
+ protected:
+  bool GetCurseCreatureValues(float* out) override {
+    if (!hasCreature) return false;
+    for (int i = 0; i < 3; ++i) out[i] = values[i];
+    return true;
+  }
+  void SetCurseCreatureValues(const float* in) override {
+    for (int i = 0; i < 3; ++i) values[i] = in[i];
+  }
+};
 
 TEST_F(ScriptHostTest, ListOfTwoFilesRunsThirtyTurnsWithMarkerTimerAndStop) {
   ASSERT_TRUE(Host().LoadScriptMachine()) << Host().MachineProblem();
@@ -144,6 +165,193 @@ TEST_F(ScriptHostTest, CountdownOfOneAndAHalfSecondsIsFifteenTurns) {
   EXPECT_EQ(Host().countdownExists, 1u);
   Turns(1);
   EXPECT_EQ(Host().countdownExists, 0u);
+}
+
+// The script language's countdown statements reach the host's countdown.
+TEST_F(ScriptHostTest, CountdownStatementsOfTheScriptLanguage) {
+  ASSERT_TRUE(Host().LoadScriptMachine());
+  Quest("count.txt", "global Shown = 0\nglobal Later = 9\nglobal Done = 0\nrun script C\n"
+                     "begin script C\nstart\n\tenable countdown timer down with 1.5 seconds\n"
+                     "\tShown = get countdown timer time\n\twait until Done == 1\nend script C\n"
+                     "begin script D\nstart\n\tLater = get countdown timer time\n\tdisable countdown timer\n"
+                     "\tDone = 1\nend script D\n");
+  ASSERT_EQ(Host().CompileScript("count.txt"), 0) << Host().LastMessage();
+  Turns(2);
+  EXPECT_EQ(Host().GetGlobalValue("Shown"), 1.0f);
+  EXPECT_EQ(Host().countdownExists, 1u);
+  EXPECT_EQ(Host().countdownShown, 1u);
+  Turns(5);
+  ASSERT_NE(Host().StartScriptTask("D"), 0u);
+  Turns(2);
+  EXPECT_EQ(Host().GetGlobalValue("Later"), 0.0f);  // under a whole second left
+  EXPECT_EQ(Host().GetGlobalValue("Done"), 1.0f);
+  EXPECT_EQ(Host().countdownExists, 0u);
+  // A clock counting up is refused when the script compiles.
+  Quest("up.txt", "begin script U\nstart\n\tenable countdown timer up with 5 seconds\nend script U\n");
+  EXPECT_EQ(Host().CompileScript("up.txt"), 3);
+}
+
+// The marker list of a saved game: read back in its order; an entry that is
+// no marker or a marker listed twice refuses the file and links nothing;
+// a listed marker deleted by a refused load leaves the list.
+TEST_F(ScriptHostTest, MarkerListOfASavedGame) {
+  ScriptMarker* older = ScriptMarker::Create(MapCoords{10, 20});
+  ScriptMarker* newer = ScriptMarker::Create(MapCoords{30, 40});
+  ScriptTimer* timer = ScriptTimer::Create(3.0f);
+  ASSERT_TRUE(older != nullptr && newer != nullptr && timer != nullptr);
+  auto image = [](const std::vector<GameThing*>& refs, int32_t count) {
+    GameOSFile file;
+    GameOSFile::BeginSave();
+    file.StartMemoryOnly();
+    file.Save4(count);
+    for (GameThing* t : refs) file.WriteThingRef(t);
+    return file.TakeBuffer();
+  };
+  const auto good = image({newer, older}, 2);
+  const auto withTimer = image({newer, timer}, 2);
+  const auto twice = image({newer, newer}, 2);
+  const auto tooMany = image({newer}, 1000000);
+  RemoveAllScriptMarkers();
+  ProcessDeferredDeletions(true);
+  ASSERT_EQ(ScriptMarkerCount(), 0);
+
+  for (const auto* bad : {&withTimer, &twice, &tooMany}) {
+    GameOSFile file;
+    file.ReadFromImage(*bad, 0);
+    GameOSFile::BeginLoad();
+    LoadScriptMarkerList(&file);
+    EXPECT_EQ(GameOSFile::readOk, 0);
+    EXPECT_FALSE(file.LastError().empty());
+    EXPECT_EQ(ScriptMarkerCount(), 0);
+    EXPECT_EQ(FirstScriptMarker(), nullptr);
+    file.DeleteUnclaimedRecords();
+  }
+  GameOSFile file;
+  file.ReadFromImage(good, 0);
+  GameOSFile::BeginLoad();
+  LoadScriptMarkerList(&file);
+  ASSERT_EQ(GameOSFile::readOk, 1) << file.LastError();
+  ASSERT_EQ(ScriptMarkerCount(), 2);
+  EXPECT_EQ(FirstScriptMarker()->position.x, 30);
+  EXPECT_EQ(FirstScriptMarker()->nextMarker->position.x, 10);
+  // As if a later record of the file were refused.
+  file.DeleteUnclaimedRecords();
+  EXPECT_EQ(ScriptMarkerCount(), 0);
+  EXPECT_EQ(FirstScriptMarker(), nullptr);
+  timer->Remove(false);
+  ProcessDeferredDeletions(true);  // the timer goes before the heap does
+}
+
+// References through the thing, and a thing replaced by another keeping
+// its handle.
+TEST_F(ScriptHostTest, ReferencesByThingAndReplacedThings) {
+  ScriptMarker* old = ScriptMarker::Create(MapCoords{1, 2});
+  ScriptMarker* replacement = ScriptMarker::Create(MapCoords{3, 4});
+  ScriptMarker* unnamed = ScriptMarker::Create(MapCoords{5, 6});
+  const int32_t handle = ScriptManage::GetHandle(old, 0);
+  ASSERT_NE(handle, 0);
+  ScriptManage::AddReferenceToThing(old);
+  ScriptManage::AddReferenceToThing(unnamed);  // no handle: nothing
+  EXPECT_EQ(ScriptManage::Count(handle), 1u);
+  EXPECT_EQ(ScriptManage::FindHandle(unnamed), 0);
+  EXPECT_EQ(ScriptManage::ReplaceThing(unnamed, replacement), 0);
+  EXPECT_EQ(ScriptManage::ReplaceThing(old, replacement), handle);
+  EXPECT_EQ(ScriptManage::GetThing(handle), replacement);
+  EXPECT_EQ(ScriptManage::FindHandle(old), 0);
+  EXPECT_EQ(ScriptManage::Count(handle), 1u);
+  ScriptManage::ReleaseReferenceToThing(replacement);
+  EXPECT_EQ(ScriptManage::Count(handle), 0u);
+  ScriptManage::ClearAll();
+  RemoveAllScriptMarkers();
+  ProcessDeferredDeletions(true);
+}
+
+// While a curse runs the creature's values ride in the saved game and come
+// back with it; without the curse the creature keeps what it has.
+TEST_F(ScriptHostTest, ACreatureCurseKeepsItsCreatureAcrossASavedGame) {
+  delete game_;
+  ForgetScriptMarkers();
+  auto* game = new (__FILE__, __LINE__) CursedGame();
+  ASSERT_NE(game, nullptr);
+  game_ = game;
+  ASSERT_TRUE(Host().LoadScriptMachine());
+  Quest("curse.txt", "run script CreatureCurse\nbegin script CreatureCurse\nstart\n\twait until 1 == 2\n"
+                     "end script CreatureCurse\n");
+  ASSERT_EQ(Host().CompileScript("curse.txt"), 0) << Host().LastMessage();
+  Turns(2);
+  ASSERT_TRUE(Host().IsScriptRunning("CreatureCurse"));
+  ASSERT_TRUE(SaveGameFile(*game_, "curse.sav").ok);
+  EXPECT_EQ(game->creatureCurse[0], 30.0f);
+  game->values[0] = 15.0f;
+  game->values[2] = -1.0f;
+  SaveGameResult loaded = LoadGameFile(*game_, "curse.sav");
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  EXPECT_EQ(game->values[0], 30.0f);
+  EXPECT_EQ(game->values[1], 0.5f);
+  EXPECT_EQ(game->values[2], 0.25f);
+
+  Host().StopScriptsByName("CreatureCurse");
+  Turns(1);
+  ASSERT_TRUE(SaveGameFile(*game_, "free.sav").ok);
+  game->values[0] = 12.0f;
+  loaded = LoadGameFile(*game_, "free.sav");
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  EXPECT_EQ(game->values[0], 12.0f);
+  // No creature: three zeros are recorded.
+  game->hasCreature = false;
+  ASSERT_TRUE(SaveGameFile(*game_, "none.sav").ok);
+  EXPECT_EQ(game->creatureCurse[0], 0.0f);
+}
+
+// A help system that records one script task as its own.
+class RecordingHelp final : public HelpSystem {
+ public:
+  bool Exists() const override { return true; }
+  uint32_t RecordedScriptTask() const override { return task; }
+  uint32_t RecordedScriptType() const override { return type; }
+  void ScriptTaskEnded(uint32_t id) override {
+    ended.push_back(id);
+    if (id == task) task = 0;
+  }
+  void ClearScriptStates() override { ++cleared; }
+  uint32_t task = 0;
+  uint32_t type = 0;
+  std::vector<uint32_t> ended;
+  int cleared = 0;
+};
+
+TEST_F(ScriptHostTest, HelpScriptsGiveWayToTheHelpSystemsTask) {
+  ASSERT_TRUE(Host().LoadScriptMachine());
+  RecordingHelp help;
+  HelpSystem* const saved = game_->services.help;
+  game_->services.help = &help;
+  Quest("help.txt", "begin help script H1\nstart\n\twait until 1 == 2\nend script H1\n"
+                    "begin help script H2\nstart\n\twait until 1 == 2\nend script H2\n");
+  ASSERT_EQ(Host().CompileScript("help.txt"), 0) << Host().LastMessage();
+  EXPECT_EQ(Host().StartHelpScript("H1"), 1);
+  Turns(1);
+  const uint32_t first = TheScriptDLL()->GetFirstRunningTaskId("H1");
+  ASSERT_NE(first, 0u);
+  // The help system's own help script gives way; it is told twice that it ended.
+  help.task = first;
+  help.type = 2;
+  EXPECT_EQ(Host().StartHelpScript("H2"), 1);
+  EXPECT_FALSE(Host().IsScriptRunning("H1"));
+  EXPECT_TRUE(Host().IsScriptRunning("H2"));
+  EXPECT_EQ(std::count(help.ended.begin(), help.ended.end(), first), 2);
+  // A recorded task of another type keeps the help scripts from starting.
+  help.task = 99;
+  help.type = 4;
+  EXPECT_EQ(Host().StartHelpScript("H1"), 0);
+  Host().StopHelpScriptIfRunning();  // not an ordinary help task: nothing stops
+  EXPECT_TRUE(Host().IsScriptRunning("H2"));
+  EXPECT_EQ(help.cleared, 0);
+  help.task = TheScriptDLL()->GetFirstRunningTaskId("H2");
+  help.type = 2;
+  Host().StopHelpScriptIfRunning();
+  EXPECT_FALSE(Host().IsScriptRunning("H2"));
+  EXPECT_EQ(help.cleared, 1);
+  game_->services.help = saved;
 }
 
 TEST_F(ScriptHostTest, NativeNotBuiltStopsItsTaskAndTheGameGoesOn) {

@@ -14,6 +14,7 @@
 
 #include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/gdata.h"
+#include "game/core/state/savegame.h"
 #include "game/script/scriptdll.h"
 #include "tests/game_script/script_world.h"
 
@@ -52,11 +53,26 @@ class StoryTest : public ScriptWorld {
       mix(w);
     }
     mix(TheScriptDLL()->NumTasks());
+    // Every task's id and script, newest first.
+    for (uint32_t id = TheScriptDLL()->GetHighestRunningTask(); id != 0; id = TheScriptDLL()->GetPreviousTask(id)) {
+      mix(id);
+      for (const char* c = TheScriptDLL()->GetTaskName(id); *c != 0; ++c) mix(static_cast<uint8_t>(*c));
+    }
     mix(static_cast<uint32_t>(ScriptMarkerCount()));
     mix(game_->data.syncSeed);
+    mix(static_cast<uint32_t>(game_->data.gameTurn));
+    mix(Host().countdownExists);
+    mix(static_cast<uint32_t>(Host().countdownTurns));
     for (ScriptMarker* m = FirstScriptMarker(); m != nullptr; m = m->nextMarker) {
       mix(static_cast<uint32_t>(m->position.x));
       mix(static_cast<uint32_t>(m->position.z));
+    }
+    for (int32_t slot = 1; slot < kScriptSlotCount; ++slot) {
+      if (auto* timer = dynamic_cast<ScriptTimer*>(ScriptManage::GetThing(slot)); timer != nullptr) {
+        mix(static_cast<uint32_t>(slot));
+        mix(static_cast<uint32_t>(timer->duration));
+        mix(static_cast<uint32_t>(timer->TurnsSinceSet()));
+      }
     }
     return h;
   }
@@ -123,18 +139,18 @@ TEST_F(StoryTest, SavedScriptsLoadIntoAFreshGameWithTheSameTasksAndTimers) {
   StartStory();
   Turns(80);
   const std::string savePath = work_.File("Save1.sav");
-  std::vector<GameThing*> things;
-  for (int32_t h = 1; h < kScriptSlotCount; ++h)
-    if (GameThingWithPos* t = ScriptManage::GetThing(h); t != nullptr) things.push_back(t);
-  ASSERT_EQ(things.size(), 5u);  // the heart, three stones, the clock
+  int held = 0;
+  for (int32_t h = 1; h < kScriptSlotCount; ++h) held += ScriptManage::GetThing(h) != nullptr ? 1 : 0;
+  ASSERT_EQ(held, 5);  // the heart, three stones, the clock
   const uint32_t tasks = TheScriptDLL()->NumTasks();
   const uint32_t highest = TheScriptDLL()->GetHighestRunningTask();
   const float left = Host().GetGlobalValue("SecondsLeft");
+  std::vector<MapCoords> markers;
+  for (ScriptMarker* m = FirstScriptMarker(); m != nullptr; m = m->nextMarker) markers.push_back(m->position);
   {
     GameOSFile file;
     ASSERT_EQ(file.Open(savePath.c_str(), 0), TW_OK);
     GameOSFile::BeginSave();
-    file.things = things;
     EXPECT_EQ(Host().SaveGameScripts(&file, savePath.c_str()), 1);
     file.Close();
   }
@@ -144,8 +160,10 @@ TEST_F(StoryTest, SavedScriptsLoadIntoAFreshGameWithTheSameTasksAndTimers) {
   const float leftAfter = Host().GetGlobalValue("SecondsLeft");
   const int32_t turn = game_->data.gameTurn;
 
-  // A fresh machine and host; the same things (the save stream's thing
-  // table stands in for the game's own save of the things).
+  // The game's things go as a load takes them away; a fresh machine reads
+  // the host's record, whose markers and timer are records of their own.
+  game_->ResetForLoad();
+  EXPECT_EQ(ScriptMarkerCount(), 0);
   Host().UnloadScriptMachine();
   ASSERT_TRUE(Host().LoadScriptMachine());
   game_->data.gameTurn = turn - 10;
@@ -153,16 +171,67 @@ TEST_F(StoryTest, SavedScriptsLoadIntoAFreshGameWithTheSameTasksAndTimers) {
     GameOSFile file;
     ASSERT_EQ(file.Open(savePath.c_str(), 2), TW_OK);
     GameOSFile::BeginLoad();
-    file.things = things;
-    EXPECT_EQ(Host().LoadGameScripts(&file, savePath.c_str()), 1) << Host().LastMessage();
+    EXPECT_EQ(Host().LoadGameScripts(&file, savePath.c_str()), 1) << Host().LastMessage() << file.LastError();
   }
   EXPECT_EQ(TheScriptDLL()->NumTasks(), tasks);
   EXPECT_EQ(TheScriptDLL()->GetHighestRunningTask(), highest);
   EXPECT_EQ(Host().GetGlobalValue("SecondsLeft"), left);
   EXPECT_EQ(Held<ScriptMarker>(), 4);
   EXPECT_EQ(Held<ScriptTimer>(), 1);
+  std::vector<MapCoords> loaded;
+  for (ScriptMarker* m = FirstScriptMarker(); m != nullptr; m = m->nextMarker) loaded.push_back(m->position);
+  ASSERT_EQ(loaded.size(), markers.size());
+  for (size_t i = 0; i < markers.size(); ++i) {
+    EXPECT_EQ(loaded[i].x, markers[i].x);
+    EXPECT_EQ(loaded[i].z, markers[i].z);
+  }
   Turns(10);
   EXPECT_EQ(Host().GetGlobalValue("SecondsLeft"), leftAfter);
+}
+
+// A whole saved game (the game's record with the script host's, its
+// markers and timers) taken while the introduction waits, loaded by another
+// process that never ran the story: from the load on both play the same
+// turns, task ids, waits, markers, timers and countdown.
+TEST_F(StoryTest, ASavedGameGoesOnIdenticallyInAFreshProcess) {
+  constexpr int kAfter = 700;
+  if (const char* load = std::getenv("VELDMARK_STORY_LOAD"); load != nullptr) {
+    ASSERT_TRUE(Host().LoadScriptMachine()) << Host().MachineProblem();
+    const SaveGameResult loaded = LoadGameFile(*game_, load);
+    ASSERT_TRUE(loaded.ok) << loaded.error;
+    std::ofstream file(std::getenv("VELDMARK_STORY_DIGESTS"), std::ios::binary);
+    file << Digest() << "\n";
+    for (int i = 0; i < kAfter; ++i) {
+      game_->ProcessTurn();
+      file << Digest() << "\n";
+    }
+    return;
+  }
+  StartStory();
+  Turns(12);  // inside the introduction's two-second wait
+  ASSERT_EQ(Host().GetGlobalValue("Awake"), 0.0f);
+  const std::string savePath = work_.File("Story.sav");
+  const SaveGameResult saved = SaveGameFile(*game_, savePath.c_str());
+  ASSERT_TRUE(saved.ok) << saved.error;
+  EXPECT_TRUE(fs::exists(work_.Path() / "Script_Story.sav"));
+  std::vector<uint64_t> digests{Digest()};
+  for (int i = 0; i < kAfter; ++i) {
+    game_->ProcessTurn();
+    digests.push_back(Digest());
+  }
+  // The story played through its challenge after the save.
+  EXPECT_EQ(Host().GetGlobalValue("ChallengeOver"), 1.0f);
+
+  const std::string out = work_.File("loaded.txt");
+  const std::string command = "VELDMARK_STORY_LOAD='" + savePath + "' VELDMARK_STORY_DIGESTS='" + out + "' '" +
+                              fs::read_symlink("/proc/self/exe").string() +
+                              "' --gtest_filter=StoryTest.ASavedGameGoesOnIdenticallyInAFreshProcess > /dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::ifstream in(out, std::ios::binary);
+  std::vector<uint64_t> other;
+  for (uint64_t d = 0; in >> d;) other.push_back(d);
+  ASSERT_EQ(other.size(), digests.size());
+  for (size_t i = 0; i < digests.size(); ++i) ASSERT_EQ(other[i], digests[i]) << "turn " << i << " after the load";
 }
 
 TEST_F(StoryTest, MissingScriptStateRestoresNothingButReadsTheFields) {

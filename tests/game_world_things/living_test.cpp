@@ -22,6 +22,17 @@ class Line final : public RecordedTrack {
 };
 RecordedTrack* LoadLine(int32_t number) { return number == 7 ? new Line() : nullptr; }
 
+// A kind that keeps values for scripts and lets them hand it back (as a
+// villager does).
+class Handled final : public Living {
+ public:
+  using Living::Living;
+  int AllowsScriptHandBack(int32_t, int32_t) override { return 1; }
+  void GetScriptValues(ScriptRemindValues* out) override { *out = values; }
+  void SetScriptValues(const ScriptRemindValues& in) override { values = in; }
+  ScriptRemindValues values;
+};
+
 }  // namespace
 
 TEST_F(ThingsTest, TypicalAgeFortyGivesThirtyToFortyNine) {
@@ -157,4 +168,60 @@ TEST_F(ThingsTest, TracksAndMemory) {
   ProcessPathFollowers();  // start fraction 1.0: ends at its first step
   EXPECT_EQ(PathFollowerList().count, 0);
   SetTrackLoader(nullptr);
+}
+
+TEST_F(ThingsTest, ScriptSnapshotHandsTheLivingOverAndBack) {
+  auto* l = new (__FILE__, __LINE__) Handled(MapCoords::FromCell(10, 10), &living_);
+  l->InitDisplay(l->position);
+  Living* plain = Born(&living_, MapCoords::FromCell(20, 20));
+  const MapCoords goal = MapCoords::FromCell(14, 12);
+  ASSERT_EQ(l->WalkTo(goal, 3), 1);
+  l->SetStateByte(2, 42);  // the state it comes back to
+  l->values.words[0] = 7;
+
+  // Hand-over: the route goes, the snapshot is kept; the answer is the
+  // state-allowed query for the code.
+  EXPECT_EQ(l->ScriptHandOver(10), 0);
+  EXPECT_EQ(l->ScriptHandOver(24), 1);
+  ASSERT_NE(l->scriptReminder, nullptr);
+  EXPECT_FALSE(l->IsWalking());
+  EXPECT_EQ(l->scriptReminder->rememberedState, 42);
+  EXPECT_EQ(l->scriptReminder->destination.x, goal.x);
+  EXPECT_EQ(l->scriptReminder->values.words[0], 7u);
+  EXPECT_EQ(l->scriptReminder->animation, kScriptRemindNoAnimation);
+  l->PlayAnimation(9, true);
+  EXPECT_EQ(l->scriptReminder->animation, 9);
+
+  // The script moves it elsewhere and changes its values.
+  l->destination = MapCoords::FromCell(30, 30);
+  l->values.words[0] = 99;
+  EXPECT_EQ(l->ScriptHandBack(0, 41), 1);  // not the remembered state
+  EXPECT_EQ(l->ScriptHandBack(0, 42), kHandedBack);
+  EXPECT_EQ(l->scriptReminder->rememberedState, 0);
+  EXPECT_EQ(l->values.words[0], 7u);
+  EXPECT_EQ(l->destination.x, goal.x);
+  EXPECT_EQ(l->GetAnimState(), 42);
+  EXPECT_TRUE(l->IsWalking());
+  EXPECT_EQ(l->ScriptHandBack(0, 42), 1);  // handed back once only
+
+  // Hand-over 2 remembers state 5; hand-back 2 walks on without restoring.
+  EXPECT_EQ(l->ScriptHandOver2(24), 1);
+  EXPECT_EQ(l->scriptReminder->rememberedState, kScriptRemindSecondKind);
+  l->values.words[0] = 55;
+  l->destination = MapCoords::FromCell(16, 16);
+  EXPECT_EQ(l->ScriptHandBack2(0, kScriptRemindSecondKind), kHandedBack);
+  EXPECT_EQ(l->values.words[0], 55u);
+  EXPECT_EQ(l->destination.x, MapCoords::FromCell(16, 16).x);
+
+  // A plain living is never handed back; standing at the origin goal it
+  // records its own place, unless the remembered state keeps the origin.
+  plain->destination = MapCoords();
+  plain->SetStateByte(2, 3);
+  plain->ScriptHandOver(24);
+  ASSERT_NE(plain->scriptReminder, nullptr);
+  EXPECT_EQ(plain->scriptReminder->destination.x, plain->position.x);
+  EXPECT_EQ(plain->ScriptHandBack(0, 3), 1);
+  plain->SetStateByte(2, kScriptRemindKeepsOrigin);
+  plain->ScriptHandOver(24);
+  EXPECT_EQ(plain->scriptReminder->destination.x, 0);
 }

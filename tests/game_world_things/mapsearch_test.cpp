@@ -8,6 +8,7 @@
 #include "game/world/mapsearch.h"
 #include "game/core/balance/inforecords_world.h"
 #include "game/world/mapwalks.h"
+#include "game/world/townsearch.h"
 #include "game/world/things/mobilestatic.h"
 #include "tests/game_world_things/world_fixture.h"
 
@@ -178,4 +179,75 @@ TEST_F(FixtureLand, RegionKindsFindTheirCells) {
   EXPECT_EQ(fields.blockTest(fields, MapCoords::FromCell(90, 90)), 0);
   const MapRegionKind& forest = RegionKind(3);
   EXPECT_EQ(forest.blockTest(forest, at), 0);
+}
+
+namespace {
+
+class TownStandIn final : public GameThingWithPos {
+ public:
+  TownStandIn(int32_t row, int32_t column, bool active) : active_(active) { position = MapCoords::FromCell(row, column); }
+  bool active_;
+  TownBounds bounds;
+};
+
+// Towns by player slot, citadels by slot, as the town subsystem will list them.
+class TownList final : public MapTownDirectory {
+ public:
+  int32_t TownCount(int32_t player) override { return static_cast<int32_t>(towns[player].size()); }
+  GameThingWithPos* Town(int32_t player, int32_t index) override { return towns[player][index]; }
+  bool IsTownActive(GameThingWithPos* town) override { return static_cast<TownStandIn*>(town)->active_; }
+  TownBounds GetTownBounds(GameThingWithPos* town) override { return static_cast<TownStandIn*>(town)->bounds; }
+  GameThingWithPos* Citadel(int32_t player) override { return citadels[player]; }
+  std::vector<TownStandIn*> towns[kTownSearchPlayers];
+  GameThingWithPos* citadels[kTownSearchPlayers] = {};
+};
+
+}  // namespace
+
+TEST_F(FixtureLand, TownAndCitadelSearches) {
+  const MapCoords at = MapCoords::FromCell(100, 100);
+  // Without the town subsystem nothing is found and placement is the mesh test.
+  EXPECT_EQ(GetNearestTown(at, 1e9f), nullptr);
+  EXPECT_EQ(GetNearestCitadel(at, 1e9f), nullptr);
+  EXPECT_EQ(FindNearestOtherTown(at, nullptr, nullptr, nullptr, -1), 0);
+  EXPECT_EQ(CanPlaceBuilding(at, kMeshSquare, nullptr, 0.0f, 1.0f), CanPlaceBuildingMesh(at, kMeshSquare, 0.0f, 1.0f));
+
+  TownStandIn near(103, 100, false), tie(100, 103, true), far(130, 130, true), home(2, 40, true);
+  home.bounds = TownBounds{0, 3, 38, 44};
+  near.bounds = TownBounds{103, 103, 100, 100};
+  tie.bounds = TownBounds{100, 100, 103, 103};
+  TownStandIn citadel(110, 100, true), farCitadel(200, 200, true);
+  TownList list;
+  list.towns[1] = {&far, &near};
+  list.towns[4] = {&tie};
+  list.towns[6] = {&home};
+  list.citadels[2] = &farCitadel;
+  list.citadels[5] = &citadel;
+  SetMapTownDirectory(&list);
+
+  // Nearest strictly within the limit; on equal distances the lower player slot wins.
+  EXPECT_EQ(GetNearestTown(at, 1e9f), &near);
+  EXPECT_EQ(GetNearestTown(at, at.Distance(near.position)), nullptr);
+  EXPECT_EQ(FindNearestActiveTown(at, 1e9f), &tie);
+  EXPECT_EQ(GetNearestCitadel(at, 1e9f), &citadel);
+  EXPECT_EQ(GetNearestCitadel(MapCoords::FromCell(190, 190), 1e9f), &farCitadel);
+
+  // Cell distance max + min / 2; inside the bounds grown by four cells: 1.
+  GameThingWithPos* found = nullptr;
+  int32_t distance = 0;
+  EXPECT_EQ(FindNearestOtherTown(MapCoords::FromCell(2, 45), &found, &distance, nullptr, -1), 1);
+  EXPECT_EQ(found, &home);
+  EXPECT_EQ(distance, 5);
+  EXPECT_EQ(FindNearestOtherTown(MapCoords::FromCell(2, 49), &found, &distance, nullptr, -1), 2);
+  EXPECT_EQ(FindNearestOtherTown(MapCoords::FromCell(101, 101), &found, &distance, &tie, -1), 1);
+  EXPECT_EQ(found, &near);
+  EXPECT_EQ(FindNearestOtherTown(MapCoords::FromCell(101, 101), &found, &distance, nullptr, 1), 1);
+  EXPECT_EQ(found, &tie);  // the owner of near and far is left out
+  EXPECT_EQ(distance, 2);  // max(1, 2) + 1 / 2 (halved by a shift)
+
+  // A building for one town inside another's grown bounds is refused.
+  EXPECT_EQ(CanPlaceBuilding(MapCoords::FromCell(2, 45), kMeshSquare, &tie, 0.0f, 1.0f), kPlaceInOtherTown);
+  EXPECT_EQ(CanPlaceBuilding(MapCoords::FromCell(2, 45), kMeshSquare, &home, 0.0f, 1.0f),
+            CanPlaceBuildingMesh(MapCoords::FromCell(2, 45), kMeshSquare, 0.0f, 1.0f));
+  SetMapTownDirectory(nullptr);
 }

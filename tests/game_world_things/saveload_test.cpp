@@ -5,6 +5,7 @@
 #include "game/core/balance/inforecords_world.h"
 #include "game/core/kernel/gameosfile.h"
 #include "game/world/things/mobilestatic.h"
+#include "game/world/things/saveclasses.h"
 #include "tests/game_world_things/things_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -63,6 +64,13 @@ TEST_F(SaveLoadTest, LivingRecordRoundTrips) {
   original->heading = 700;
   original->destination = MapCoords(1, 2, 3.0f);
   for (int k = 1; k <= 4; ++k) original->Remember(k, k * 10);
+  // A script took it over: its reminder is its own record inside the living's.
+  original->SetStateByte(2, 42);
+  original->ScriptHandOver(24);
+  ASSERT_NE(original->scriptReminder, nullptr);
+  original->scriptReminder->values.words[1] = 0xABCD;
+  original->scriptReminder->animation = 17;
+  RegisterWorldSaveClasses();
   auto* loaded = new (__FILE__, __LINE__) SavedLiving();
   RoundTrip(original, loaded, "living.sav");
   EXPECT_EQ(loaded->info, &living_);
@@ -82,6 +90,11 @@ TEST_F(SaveLoadTest, LivingRecordRoundTrips) {
   EXPECT_EQ(loaded->memoryCount, 3);
   EXPECT_EQ(loaded->GetMemoryValue(1), 0);
   EXPECT_EQ(loaded->GetMemoryValue(4), 40);
+  ASSERT_NE(loaded->scriptReminder, nullptr);
+  EXPECT_EQ(loaded->scriptReminder->rememberedState, 42);
+  EXPECT_EQ(loaded->scriptReminder->destination.z, 2);
+  EXPECT_EQ(loaded->scriptReminder->values.words[1], 0xABCDu);
+  EXPECT_EQ(loaded->scriptReminder->animation, 17);
   EXPECT_EQ(loaded->IsInMap(), 0);
   EXPECT_EQ(loaded->display, nullptr);
   loaded->AfterLoad();

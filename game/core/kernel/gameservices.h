@@ -46,6 +46,13 @@ class HelpSystem {
   // Both widescreen flags set (scripted cut scenes): a thing in the hand is
   // then protected from death. Driven by scripts, so alike on every machine.
   virtual bool WidescreenFullyOn() const { return false; }
+  // The script task the help system records as its own (0: none) and that
+  // task's script type; told when a script task ends, and asked to drop its
+  // script texts and states when the host stops the help scripts.
+  virtual uint32_t RecordedScriptTask() const { return 0; }
+  virtual uint32_t RecordedScriptType() const { return 0; }
+  virtual void ScriptTaskEnded(uint32_t /*taskId*/) {}
+  virtual void ClearScriptStates() {}
 };
 
 // Local: the camera (game/player): made at a session's camera start.

@@ -97,7 +97,8 @@ int GameState::Save(GameOSFile* file) {
   file->Save4(data.gameTurn);
   // Bookmarks, sky, hand and audio keep nothing in game state yet.
   file->Save4(int32_t{0});  // the temple-room value
-  for (int i = 0; i < 3; ++i) file->Save4(int32_t{0});  // the creature-curse record
+  script.RecordCreatureValues(creatureCurse);
+  for (float v : creatureCurse) file->SaveFloat(v);  // the creature-curse record
   // After the record the land's values that no item above carries: the
   // global land balance, the running sync check, the areas and the storms.
   for (int32_t i = 0; i < kGlobalLandBalanceCount; ++i) file->SaveFloat(GetGlobalLandBalance(i));
@@ -206,7 +207,7 @@ int GameState::Load(GameOSFile* file) {
   lastAutosaveTurn = data.gameTurn;
   file->Load4(&word);
   file->Load4(&word);  // the temple-room value
-  for (int i = 0; i < 3; ++i) file->Load4(&word);
+  for (float& v : creatureCurse) file->LoadFloat(&v);
   for (int32_t i = 0; i < kGlobalLandBalanceCount; ++i) {
     file->LoadFloat(&value);
     if (GameOSFile::readOk != 0) SetGlobalLandBalance(i, value);
@@ -235,6 +236,7 @@ int GameState::Load(GameOSFile* file) {
 void GameState::AfterLoad() {
   GetGameDate().SetCurrentYear(data.gameTurn);
   lastAutosaveTurn = data.gameTurn;
+  script.RestoreCreatureValues(creatureCurse);
 }
 
 void GameState::ResetForLoad() {

@@ -11,6 +11,7 @@
 #include "game/player/ginterface.h"
 #include "game/player/interfacecommands.h"
 #include "game/player/interfacestatus.h"
+#include "game/script/scriptsaveclasses.h"
 #include "game/world/landload.h"
 #include "game/world/things/groupbehaviour.h"
 #include "game/world/things/saveclasses.h"
@@ -75,6 +76,7 @@ GameState::GameState() {
   InstallNetworkCommands(*this);
   SetTheGlobalLists(&lists);
   RegisterWorldSaveClasses();
+  RegisterScriptSaveClasses();
   SetExistingThingResolver(&ResolveExistingThing);
   // Each player record is its number from the start (saved games name the
   // players by it, set up or not).

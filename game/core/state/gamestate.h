@@ -256,6 +256,8 @@ class GameState : public GameThing, public PlayerWorld {
   // Read from a saved game and kept for the local game object.
   uint8_t loadedLocalPlayer = 0;
   uint8_t loadedCreatureBits = 0;
+  // The creature values a running curse keeps across a saved game.
+  float creatureCurse[3] = {};
   // The game-wide thing lists; installed as the world's while this object lives.
   GlobalGameLists lists;
   // The neighbours the game calls (game/core/kernel/gameservices.h): made the
@@ -277,6 +279,10 @@ class GameState : public GameThing, public PlayerWorld {
   virtual void CheckGameOver() {}
   // The game speed a script asks for; the local game object's clock follows it.
   virtual void SetScriptGameSpeed(float /*speed*/) {}
+  // The local player's creature's height, strength and alignment for a
+  // script curse (the creature module's; none yet).
+  virtual bool GetCurseCreatureValues(float* /*values*/) { return false; }
+  virtual void SetCurseCreatureValues(const float* /*values*/) {}
 
  private:
   class Players final : public PlayerDirectory {
@@ -304,6 +310,8 @@ class GameState : public GameThing, public PlayerWorld {
     bool IsMultiplayer() override { return game_.IsMultiplayer(); }
     uint32_t GameFlags() override { return game_.flags; }
     void SetGameSpeed(float speed) override { game_.SetScriptGameSpeed(speed); }
+    bool GetCreatureValues(float* values) override { return game_.GetCurseCreatureValues(values); }
+    void SetCreatureValues(const float* values) override { game_.SetCurseCreatureValues(values); }
 
    private:
     GameState& game_;

@@ -149,6 +149,7 @@ void Living::PlayAnimation(int32_t index, bool restart) {
   if (index < 0 || display == nullptr || display->animation == index) return;
   display->animation = index;
   if (restart && group == nullptr) display->animationFrame = 0;
+  if (scriptReminder != nullptr) scriptReminder->animation = index;
 }
 
 // The state's own animation restarts; a state without one keeps the current
@@ -369,6 +370,75 @@ int32_t Living::GetMemoryValue(int32_t kind) {
   return 0;
 }
 
+// ---- the script snapshot ----
+
+int32_t Living::ReminderHandler() {
+  if (scriptReminder == nullptr && IsActive() != 0) scriptReminder = new (__FILE__, __LINE__) DataForScriptRemind();
+  return 1;
+}
+
+namespace {
+// Records what the living is doing into its reminder (made when missing; a
+// failed allocation leaves the living without one).
+void RecordScriptSnapshot(Living* living, int32_t remembered) {
+  living->ReminderHandler();
+  DataForScriptRemind* reminder = living->scriptReminder;
+  if (reminder == nullptr) return;
+  reminder->rememberedState = remembered;
+  reminder->target = living->target;
+  reminder->destination = living->GetTargetPoint();
+  living->GetScriptValues(&reminder->values);
+  const MapCoords& to = reminder->destination;
+  if (to.x == 0 && to.z == 0 && to.height == 0.0f && reminder->rememberedState != kScriptRemindKeepsOrigin)
+    reminder->destination = living->position;
+}
+}  // namespace
+
+int32_t Living::ScriptHandOver(int32_t code) {
+  ClearRoute();
+  if (RefusesScriptHandOver() != 0) return 1;
+  RecordScriptSnapshot(this, stateRecord[2]);
+  return StateAllowed(code);
+}
+
+int32_t Living::ScriptHandOver2(int32_t code) {
+  ClearRoute();
+  if (RefusesScriptHandOver() != 0) return 1;
+  RecordScriptSnapshot(this, kScriptRemindSecondKind);
+  if (group != nullptr) LeaveGroup(this);
+  ClearRoute();
+  return StateAllowed(code);
+}
+
+int32_t Living::ScriptHandBack(int32_t current, int32_t code) {
+  if (AllowsScriptHandBack(current, code) == 0) return 1;
+  DataForScriptRemind* reminder = scriptReminder;
+  if (reminder == nullptr || reminder->rememberedState != code) return 1;
+  reminder->rememberedState = 0;
+  target = reminder->target;
+  destination = reminder->destination;
+  SetScriptValues(reminder->values);
+  if (dataPath == nullptr) {
+    WalkTo(reminder->destination, code);
+  } else {
+    const TW3DVector point = dataPath->CurrentPoint();
+    MapCoords to;
+    to.x = static_cast<int32_t>(point.x * 6553.6f);
+    to.z = static_cast<int32_t>(point.z * 6553.6f);
+    WalkTo(to, kStateBackToTrack);
+  }
+  return kHandedBack;
+}
+
+int32_t Living::ScriptHandBack2(int32_t current, int32_t code) {
+  if (AllowsScriptHandBack(current, code) == 0) return 1;
+  DataForScriptRemind* reminder = scriptReminder;
+  if (reminder == nullptr || reminder->rememberedState != code) return 1;
+  reminder->rememberedState = 0;
+  WalkTo(destination, code);
+  return kHandedBack;
+}
+
 // ---- save and load ----
 
 int Living::Save(GameOSFile* file) {
@@ -409,7 +479,7 @@ int Living::Load(GameOSFile* file) {
   file->Load4(&birthTurn);
   file->Load1(&spareByte);
   dataPath = file->ReadOwnedThingAs<DataPath>();
-  scriptReminder = file->ReadThingRef();
+  scriptReminder = file->ReadOwnedThingAs<DataForScriptRemind>();
   file->Load2(&livingFlags);
   flock = file->ReadThingRef();
   reactingTo = file->ReadThingRef();

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "game/world/things/mobilewallhug.h"
+#include "game/world/things/scriptremind.h"
 
 class GLivingInfo;
 class Graveyard;
@@ -34,6 +35,9 @@ inline constexpr int32_t kMoveStanding = 23;
 inline constexpr int32_t kMoveDataPath = 28;
 inline constexpr int32_t kStateDying = 14;
 inline constexpr int32_t kStateDead = 15;
+// A hand-back along a recorded track walks in this state; a hand-back answers kHandedBack.
+inline constexpr int32_t kStateBackToTrack = 247;
+inline constexpr int32_t kHandedBack = 35;
 
 struct ReactionMemory {
   int32_t kind = 0;
@@ -120,6 +124,34 @@ class Living : public MobileWallHug {
   bool HasReached(float fraction);
   float GetDataPathProgress();
 
+  // Script snapshot: a script or a state handler takes the living over
+  // (naming a state code) and later hands it back. Hand-over drops the
+  // route and records the target, the target point (its own position when
+  // that is the origin, unless the remembered state is 200) and the kind's
+  // values in the reminder; it answers StateAllowed(code), or 1 when the
+  // kind refuses. Hand-over 2 remembers state 5 and also leaves the group.
+  // Hand-back, for a kind whose rule allows it and a reminder remembering
+  // the code: restores the snapshot and walks back (along the recorded
+  // track's current point in state 247 when on one) and answers 35; else 1.
+  // Hand-back 2 walks on to the current destination without restoring.
+  int32_t ScriptHandOver(int32_t code);
+  int32_t ScriptHandOver2(int32_t code);
+  int32_t ScriptHandBack(int32_t current, int32_t code);
+  int32_t ScriptHandBack2(int32_t current, int32_t code);
+  // The state handler that makes a reminder for a living without one: 1.
+  int32_t ReminderHandler();
+  // Kind queries of the snapshot. A kind may refuse a hand-over; the
+  // hand-back rule belongs to the villagers (a state comparison of theirs),
+  // so a plain living is never handed back; the five values are a
+  // villager's (a plain living keeps none).
+  virtual int RefusesScriptHandOver() { return 0; }
+  virtual int AllowsScriptHandBack(int32_t /*current*/, int32_t /*code*/) { return 0; }
+  virtual void GetScriptValues(ScriptRemindValues* /*out*/) {}
+  virtual void SetScriptValues(const ScriptRemindValues& /*values*/) {}
+  // 1 when one of the kind's state queries accepts the state (by default
+  // only state 24).
+  virtual int StateAllowed(int32_t wanted) { return wanted == 24 ? 1 : 0; }
+
   // Reaction memory: at most three entries, oldest first.
   void Remember(int32_t kind, int32_t turn);
   int32_t GetMemoryValue(int32_t kind);
@@ -135,7 +167,7 @@ class Living : public MobileWallHug {
   Living* nextLiving = nullptr;
   uint8_t spareByte = 0;
   DataPath* dataPath = nullptr;
-  GameThing* scriptReminder = nullptr;
+  DataForScriptRemind* scriptReminder = nullptr;
   uint16_t livingFlags = 0;
   GameThing* flock = nullptr;
   GameThing* reactingTo = nullptr;

@@ -6,6 +6,7 @@
 #include "game/world/things/mist.h"
 #include "game/world/things/mobile.h"
 #include "game/world/things/mobilestatic.h"
+#include "game/world/things/scriptremind.h"
 #include "game/world/things/waypoint.h"
 
 // One line per saved class: its save type and its class. A class added to
@@ -25,4 +26,5 @@ void RegisterWorldSaveClasses() {
   VELDMARK_SAVE_CLASS(153, DataPath);
   VELDMARK_SAVE_CLASS(161, WayPoint);
   VELDMARK_SAVE_CLASS(246, GBaseOnly);
+  VELDMARK_SAVE_CLASS(kScriptRemindSaveType, DataForScriptRemind);
 }
