@@ -93,6 +93,9 @@ class GGame : public GameState {
 
   // Sessions.
   void FrontEndLoop();
+  // The multiplayer front end: true when a networked game was joined (the
+  // start kind stays 3), else the start kind becomes 0.
+  bool RunMultiplayerFrontEnd();
   int Run();
   int SetupSession();
   int EndSession();
@@ -247,6 +250,8 @@ class GGame : public GameState {
   SmallSoundsResult smallSoundsResult = SmallSoundsResult::Missing;
   int32_t internetConnected = 0;
   bool profileCreated = false;
+  // The lost-connection box was shown this session.
+  bool lostConnectionShown = false;
   // The loading screen's step, the set-up files' progress while they run.
   LoadingScreenProgress loadingProgress;
   // The particle system's link to this game and its turn steps.

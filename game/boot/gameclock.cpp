@@ -25,7 +25,9 @@ int32_t LatencyCorrection(int32_t window[10], int32_t sample) {
 }
 
 int32_t GameClock::Value() const {
-  const uint32_t elapsed = GameTickNow() - startTick;
+  // Signed: the network's latency correction may move the start a little
+  // past now, and the clock then stands just before its accumulated value.
+  const int32_t elapsed = static_cast<int32_t>(GameTickNow() - startTick);
   // Doubles hold every product exactly enough for truncation to agree with
   // the float arithmetic at the rates the game uses (0.5 .. 2.0).
   const double v = static_cast<double>(elapsed) * static_cast<double>(rate) + static_cast<double>(accumulated);

@@ -9,6 +9,7 @@
 #include "game/camera/mainmode.h"
 #include "game/core/balance/gamedate.h"
 #include "game/boot/loadingscreen.h"
+#include "game/boot/netbase.h"
 #include "game/boot/renderlink.h"
 #include "game/boot/sessionglobals.h"
 #include "game/boot/standin/frontend.h"
@@ -71,7 +72,10 @@ void GGame::ResyncGameClock() {
 void GGame::RunDueTurns() {
   TWConnection* connection = TheNetBase()->GetConnection();
   if (session == nullptr || connection == nullptr) return;
-  if (connection->IsDisconnected() && !connection->CheckForEvents()) return;
+  if (connection->IsDisconnected() && !connection->CheckForEvents()) {
+    CheckLostConnection(*this);
+    return;
+  }
   if (IsPaused() && templeState == 1) {
     // The temple animates while the land is paused: one tick per 100 ms.
     const uint32_t now = GameTickNow();

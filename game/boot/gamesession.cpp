@@ -2,12 +2,14 @@
 // end of a session and the reset between sessions.
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <ctime>
 #include <string>
 
 #include "game/boot/bootstage.h"
 #include "game/boot/game.h"
 #include "game/boot/loadingscreen.h"
+#include "game/boot/netbase.h"
 #include "game/boot/sessionglobals.h"
 #include "game/boot/standin/frontend.h"
 #include "game/boot/startoptions.h"
@@ -78,11 +80,13 @@ void GGame::FrontEndLoop() {
       if (!RunNewProfileBox()) DebugPrintf("The new player profile could not be made\n");
       profileCreated = true;
     }
-    // No skirmish box and no lobby library in this build: both lead to the
-    // local session.
+    // No skirmish box in this build: a skirmish is a new game.
     if (startKind == kStartSkirmish) startKind = kStartNewGame;
-    if (startKind == kStartMultiplayer || loopState == kLoopFrontEnd) startKind = kStartContinue;
-    if (TWNetBase::OpenLocalSession(TheNetBase(), 0) != TW_OK) DebugPrintf("The local session could not be opened\n");
+    bool joined = false;
+    if (startKind == kStartMultiplayer || loopState == kLoopFrontEnd) joined = RunMultiplayerFrontEnd();
+    if (!joined || startKind == kStartNewGame) {
+      if (OpenSinglePlayerSession() != TW_OK) DebugPrintf("The local session could not be opened\n");
+    }
     Run();
     EndSession();
     if (loopState == kLoopFrontEnd) startKind = HasContinueSlot() ? kStartContinue : kStartNewGame;
@@ -97,6 +101,25 @@ void GGame::FrontEndLoop() {
     }
     TWNetBase::Reset(TheNetBase());
   }
+}
+
+bool GGame::RunMultiplayerFrontEnd() {
+  // The lobby screens are the front end's: until they exist the game that
+  // is joined is the local-network game the network settings name, hosted
+  // here or joined at the host's address. Without one, the session is a
+  // continued single-player game.
+  const LanGameChoice choice = ReadLanGameChoice();
+  std::string why;
+  if (choice.Chosen()) {
+    LoadingStage(choice.host ? "Waiting for the players..." : "Joining the game...");
+    if (JoinLanGame(choice, &why)) {
+      startKind = kStartMultiplayer;
+      return true;
+    }
+    DebugPrintf("The local-network game could not be %s: %s\n", choice.host ? "hosted" : "joined", why.c_str());
+  }
+  startKind = kStartContinue;
+  return false;
 }
 
 int GGame::Run() {
@@ -157,7 +180,11 @@ int GGame::SetupSession() {
   // the continue slot over it; the other kinds (no lobby, no save-game
   // screen yet) start a new game.
   const bool continuing = startKind == kStartContinue;
-  startKind = kStartNewGame;
+  // A multiplayer map sets up its land like a new game: the online maps are
+  // not built, so every machine reads the default land's set-up files (the
+  // session's map names it).
+  const bool multiplayerMap = startKind == kStartMultiplayer && IsMultiplayer();
+  startKind = multiplayerMap ? kStartMultiplayer : kStartNewGame;
   // The set-up lines carry the land's values into this object (see
   // GameSetupWorld); a session starts without any.
   landFile[0] = 0;
@@ -186,7 +213,7 @@ int GGame::SetupSession() {
   // Bookmark markers are cut from the shared sprite sheet.
   SetMarkerSheetMaterial(GetSpriteSheet3Material());
   StartNewGame();
-  if (continuing && LoadContinueSlot()) startKind = kStartContinue;
+  if (continuing && !multiplayerMap && LoadContinueSlot()) startKind = kStartContinue;
   // The camera starts at the land's camera start (its centre when the land
   // names none) and shows it.
   {
@@ -209,9 +236,12 @@ int GGame::SetupSession() {
   LoadingScreenStep();
   sessionStartTime = std::time(nullptr);
   // The real-date natives answer this start, advanced by game time. A
-  // networked game takes the host's (the same on every machine); the local
-  // clock's civil time is read once, here, on the local side.
-  {
+  // networked game takes the host's from the session's start data (the same
+  // on every machine); the local clock's civil time is read once, here, on
+  // the local side.
+  if (int64_t hostDate = 0; IsMultiplayer() && session != nullptr && SessionStartDate(session->GetGameData(), &hostDate)) {
+    script.SetSessionDate(hostDate);
+  } else {
     std::tm local{};
     const std::time_t start = sessionStartTime;
     if (localtime_r(&start, &local) != nullptr)
@@ -219,7 +249,8 @@ int GGame::SetupSession() {
   }
   packet.FlushCommandPacket();
   LoadingScreenStep();
-  gameMode = 0;
+  gameMode = multiplayerMap || (session != nullptr && !session->IsSinglePlayer()) ? 2 : 0;
+  lostConnectionShown = false;
   SetLoadingMode(0);
   return 1;
 }
@@ -238,25 +269,47 @@ bool GGame::SetupNetworkedLand() {
 }
 
 int GGame::SetupPlayers() {
-  TWSession* s = TheNetBase()->GetSession();
   TWNetUser* user = TheNetBase()->GetUser();
-  if (s == nullptr || user == nullptr) return 3;
-  AttachSession(s);
-  neutralPlayer = kNeutralPlayer;
   char name[kPlayerNameSize];
+  NarrowName(user != nullptr ? user->GetName() : std::u16string(), name, sizeof name);
+  if (network.Setup(name) == 3) return 3;
+  TWSession* s = session;
+  // The game mode follows the session (a local-network game: 2) before the
+  // players are bound, so every rule that asks for it sees the session's.
+  gameMode = s->IsSinglePlayer() ? 0 : 2;
+  neutralPlayer = kNeutralPlayer;
   NarrowName(GameText(6764), name, sizeof name);
   players[kNeutralPlayer].Setup(kPlayerNeutral, kNeutralPlayer, name);
-  // One session entry in single player: the local user, slot 1.
-  sessionPlayers = static_cast<uint8_t>(s->GetPlayerCount());
-  const int32_t slot = s->GetLocalPlayerNumber() + 1;
+  // The session's entries: the one with this machine's id is the local
+  // player (its slot - 1, or 6 for slot 0); then, by network number, each
+  // entry binds its player (slot s: player s - 1; slot 0: player 6) and the
+  // session-position table maps the number to it. Every machine binds the
+  // same players in the same order.
+  const int32_t count = s->GetPlayerCount();
+  sessionPlayers = static_cast<uint8_t>(count);
   localInterface = 0;
-  localPlayer = static_cast<uint8_t>(slot > 0 ? slot - 1 : 6);
-  NarrowName(user->GetName(), name, sizeof name);
-  players[localPlayer].Setup(kPlayerHuman, localPlayer, name);
+  localPlayer = 6;
+  std::map<int32_t, const TWPlayer*> ordered;
+  for (int32_t i = 0; i < count; ++i) {
+    const TWPlayer* entry = s->GetPlayer(i);
+    if (entry == nullptr || entry->number < 0 || entry->number >= kNeutralPlayer) continue;
+    ordered.emplace(entry->number, entry);
+    const int32_t slot = s->IsSinglePlayer() ? entry->number + 1 : entry->slot;
+    if (entry->userId == s->GetLocalUserId()) localPlayer = static_cast<uint8_t>(slot > 0 && slot <= kNeutralPlayer ? slot - 1 : 6);
+  }
+  bool bound[kNeutralPlayer] = {};
+  for (const auto& [number, entry] : ordered) {
+    const int32_t slot = s->IsSinglePlayer() ? entry->number + 1 : entry->slot;
+    const int32_t p = slot > 0 && slot <= kNeutralPlayer ? slot - 1 : 6;
+    sessionPositions[number] = p;
+    if (bound[p]) continue;
+    bound[p] = true;
+    NarrowName(entry->name, name, sizeof name);
+    players[p].Setup(kPlayerHuman, p, name);
+  }
   if (GInterface* local = GetLocalInterface()) local->SetLocalLink(&interfaceLink);
-  sessionPositions[0] = localPlayer;
   for (int32_t i = 0; i < kNeutralPlayer; ++i) {
-    if (i == localPlayer) continue;
+    if (bound[i]) continue;
     std::snprintf(name, sizeof name, "Player[%d]", i);
     players[i].Setup(kPlayerUnused, i, name);
   }

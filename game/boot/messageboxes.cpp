@@ -37,6 +37,9 @@ void ShowGameMessageOk(const std::u16string& text) { Show(text, kStylePlain, kBo
 void ShowTutorialQuestion(const std::u16string& text) { Show(text, kStyleQuestion, kBoxTutorialQuestion); }
 void ShowLeaveTutorialQuestion(const std::u16string& text) { Show(text, kStyleQuestion, kBoxLeaveTutorialQuestion); }
 void ShowFrontEndQuestion(const std::u16string& text) { Show(text, kStyleQuestion, kBoxFrontEndQuestion); }
+void ShowNetworkMessageBox(const std::u16string& text) { Show(text, kStylePlain, kBoxNetworkMessage); }
+void ShowOutOfSyncBox(const std::u16string& text) { Show(text, kStyleQuestion, kBoxOutOfSync); }
+void ShowLostConnectionBox(const std::u16string& text) { Show(text, kStylePlain, kBoxLostConnection); }
 
 void HandleGameMessageBoxEvent(GGame& game, int32_t event, int32_t control) {
   GameMessageBox& box = TheGameMessageBox();
@@ -93,6 +96,21 @@ void HandleGameMessageBoxEvent(GGame& game, int32_t event, int32_t control) {
         game.loopState = kLoopNewGame;
       } else if (control == kBoxControlYes && game.templeState != 1) {
         game.SetPaused(false);
+      }
+      break;
+    case kBoxNetworkMessage: CloseAllSetupBoxes(); break;
+    case kBoxOutOfSync:
+      if (control == kBoxControlYes) {
+        game.RequestReturnToFrontEnd();
+        Close();
+      } else if (control == kBoxControlNo) {
+        Close();
+      }
+      break;
+    case kBoxLostConnection:
+      if (control == kBoxControlOk) {
+        Close();
+        game.RequestQuit();
       }
       break;
     default: break;

@@ -19,6 +19,12 @@ inline constexpr int32_t kBoxGameMessageOk = 8;
 inline constexpr int32_t kBoxTutorialQuestion = 9;
 inline constexpr int32_t kBoxLeaveTutorialQuestion = 10;
 inline constexpr int32_t kBoxFrontEndQuestion = 11;
+// The network's boxes: its message (the button closes every box), out of
+// sync (play on, or leave for the front end) and the lost connection (the
+// button quits the game).
+inline constexpr int32_t kBoxNetworkMessage = 12;
+inline constexpr int32_t kBoxOutOfSync = 13;
+inline constexpr int32_t kBoxLostConnection = 14;
 
 // The box's events and controls.
 inline constexpr int32_t kBoxEventDefault = 3;
@@ -34,6 +40,10 @@ void ShowTutorialQuestion(const std::u16string& text);
 void ShowLeaveTutorialQuestion(const std::u16string& text);
 // The front end's question box (enter the temple, new game, go on).
 void ShowFrontEndQuestion(const std::u16string& text);
+
+void ShowNetworkMessageBox(const std::u16string& text);
+void ShowOutOfSyncBox(const std::u16string& text);
+void ShowLostConnectionBox(const std::u16string& text);
 
 // The box reports an event with the control pressed; only the default
 // event (3) does anything. Nothing without a shown box or a game object.

@@ -2,6 +2,7 @@
 
 #include "game/boot/game.h"
 #include "game/boot/gameclock.h"
+#include "game/boot/messageboxes.h"
 #include "game/boot/texttable.h"
 #include "game/core/local/global.h"
 #include "platform/twlog/tw_debug_printf.h"
@@ -27,12 +28,17 @@ void GameNetworkLink::ResyncClock() { game_.ResyncGameClock(); }
 void GameNetworkLink::ShowMessage(const std::string& text) {
   DebugPrintf("%s\n", text.c_str());
   ::AddScreenMessage(game_.localPlayer, text.c_str());
+  std::u16string wide;
+  for (char c : text) wide.push_back(static_cast<unsigned char>(c));
+  ShowNetworkMessageBox(wide);
 }
 
 void GameNetworkLink::ShowOutOfSync() {
-  // The out-of-sync box belongs to the front end's boxes; play goes on.
-  ShowMessage("The game is out of sync: the state files oos.txt, oos.dat and oos.lnd were written");
+  DebugPrintf("The game is out of sync: the state files oos.txt, oos.dat and oos.lnd were written\n");
+  ShowOutOfSyncBox(GameText(kOutOfSyncText));
 }
+
+void GameNetworkLink::ReturnToFrontEnd() { game_.RequestReturnToFrontEnd(); }
 
 void GameNetworkLink::ClearPressedKeys() { TWWin::Keyboard().ClearState(); }
 

@@ -12,6 +12,9 @@
 
 class GGame;
 
+// The language text of the out-of-sync box.
+inline constexpr int32_t kOutOfSyncText = 1715;
+
 class GameNetworkLink final : public NetworkLocal {
  public:
   explicit GameNetworkLink(GGame& game) : game_(game) {}
@@ -25,6 +28,7 @@ class GameNetworkLink final : public NetworkLocal {
   void ShowOutOfSync() override;
   void ClearPressedKeys() override;
   void RequestQuit() override;
+  void ReturnToFrontEnd() override;
   void ReceiveChat(int32_t sender, const ChatPacket& packet) override;
   void AddScreenMessage(int32_t sender, const std::string& text) override;
 

@@ -404,13 +404,17 @@ TWNetBase::TWNetBase() : user_(std::make_unique<TWNetUser>()) {}
 TWNetBase::~TWNetBase() = default;
 
 TW_RETURN TWNetBase::OpenLocalSession(TWNetBase* base, int32_t) {
+  std::u16string name = TWNetGetCurrentUsedProfile();
+  if (name.empty()) name = u"Player";
+  return OpenLocalSessionAs(base, name, std::u16string());
+}
+
+TW_RETURN TWNetBase::OpenLocalSessionAs(TWNetBase* base, const std::u16string& name, const std::u16string& password) {
   if (base == nullptr) return TW_ERROR;
   base->session_.reset();
   base->sessionView_ = nullptr;
-  std::u16string name = TWNetGetCurrentUsedProfile();
-  if (name.empty()) name = u"Player";
   if (base->user_->IsLoggedIn()) base->user_->Logout();
-  if (base->user_->Login(name, std::u16string()) != TW_OK) return TW_ERROR;
+  if (base->user_->Login(name, password) != TW_OK) return TW_ERROR;
   base->session_ = std::make_unique<TWSession>(*base->user_);
   base->sessionView_ = base->session_.get();
   base->state_ = 3;

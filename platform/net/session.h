@@ -230,6 +230,9 @@ class TWNetBase {
   // without a profile) and opens a single-player session without a network.
   // The argument is unused. TW_OK, or TW_ERROR when the login fails.
   static TW_RETURN OpenLocalSession(TWNetBase* base, int32_t unused);
+  // The same for a login name and password the caller chose (the game's own
+  // rule picks the name). TW_ERROR when the login fails (an empty name).
+  static TW_RETURN OpenLocalSessionAs(TWNetBase* base, const std::u16string& name, const std::u16string& password);
   // Makes a networked session for the logged-in user (TWSession::Create).
   // TW_ERROR with the reason when it cannot be made.
   static TW_RETURN CreateSession(TWNetBase* base, const TWSessionCreateInfo& info, std::string* error);

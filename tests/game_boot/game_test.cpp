@@ -17,6 +17,8 @@
 #include "game/boot/gameclock.h"
 #include "game/boot/keycommands.h"
 #include "game/boot/messageboxes.h"
+#include "game/boot/netbase.h"
+#include "game/boot/texttable.h"
 #include "game/boot/sessionglobals.h"
 #include "game/boot/standin/frontend.h"
 #include "game/core/balance/gamedate.h"
@@ -123,6 +125,37 @@ TEST_F(GameTest, MultiplayerRunsTenTurnsAFrameAndKeepsTheRest) {
     EXPECT_EQ(game->data.gameTurn - before, expected);
   }
   EXPECT_EQ(game->data.gameTurn, start + 25);
+  game->gameMode = 0;
+}
+
+// The latency correction may move the start tick past now: the clock then
+// stands just before its accumulated value instead of wrapping round.
+TEST_F(GameTest, AClockStartedPastNowStandsJustBeforeItsValue) {
+  game->clock.Prime(500);
+  game->clock.startTick = g_now + 30;
+  EXPECT_EQ(game->clock.Value(), 470);
+  g_now += 40;
+  EXPECT_EQ(game->clock.Value(), 510);
+}
+
+// A networked game whose connection is gone shows the lost-connection box
+// (its button quits) once a session; a single-player game never does.
+TEST_F(GameTest, ALostConnectionShowsItsBoxOnceInANetworkedGame) {
+  OpenSession();
+  TheGameMessageBox() = GameMessageBox{};
+  game->lostConnectionShown = false;
+  EXPECT_FALSE(CheckLostConnection(*game));  // single player
+  EXPECT_FALSE(TheGameMessageBox().shown);
+  game->DetachSession();
+  TWNetBase::Reset(TheNetBase());  // the session is gone
+  game->gameMode = 2;
+  EXPECT_TRUE(CheckLostConnection(*game));
+  EXPECT_TRUE(TheGameMessageBox().shown);
+  EXPECT_EQ(TheGameMessageBox().handler, kBoxLostConnection);
+  EXPECT_EQ(TheGameMessageBox().text, GameText(kLostConnectionText));
+  EXPECT_FALSE(CheckLostConnection(*game));  // once
+  HandleGameMessageBoxEvent(*game, kBoxEventDefault, kBoxControlOk);
+  EXPECT_EQ(game->loopState, kLoopQuit);
   game->gameMode = 0;
 }
 
@@ -546,6 +579,12 @@ TEST_F(GameTest, MessageBoxHandlersActOnTheirControls) {
       {&ShowGameMessageOk, 3, 10000, false, kLoopRunning},
       {&ShowGameMessageOk, 3, 10003, true, kLoopRunning},
       {&ShowFrontEndQuestion, 3, 10002, true, kLoopNewGame},
+      {&ShowNetworkMessageBox, 3, 10000, false, kLoopRunning},
+      {&ShowOutOfSyncBox, 3, 10002, false, kLoopRunning},  // play on
+      {&ShowOutOfSyncBox, 3, 10003, false, kLoopFrontEnd},
+      {&ShowOutOfSyncBox, 3, 10000, true, kLoopRunning},
+      {&ShowLostConnectionBox, 3, 10000, false, kLoopQuit},
+      {&ShowLostConnectionBox, 3, 10002, true, kLoopRunning},
   };
   for (const Case& c : cases) {
     game->loopState = kLoopRunning;

@@ -19,6 +19,7 @@
 #include "game/core/state/gamestate.h"
 #include "game/core/state/netpackets.h"
 #include "game/core/state/network.h"
+#include "game/core/state/savegame.h"
 #include "game/core/state/syncstate.h"
 #include "platform/net/session.h"
 #include "tests/support/game_heap.h"
@@ -367,6 +368,35 @@ TEST_F(NetworkTest, TheNetworksCommandRows) {
   hour.SetFloat(16, std::nanf(""));
   game_->dispatcher.Dispatch(hour, 0);
   EXPECT_FLOAT_EQ(GetTimeOfDay(), 13.5f);
+}
+
+// The periodic debug saves are real saved games, and command 76 loads the
+// one it finds at the end of its turn, not in the middle of the commands.
+TEST_F(NetworkTest, DebugSavesAreWrittenAtTheirTurnsAndLoadedAfterTheLoadingTurn) {
+  SetSaveGameFolder(dir_.Path().string());
+  Network& net = game_->network;
+  net.DebugSaveRequest(10, 15);
+  for (int32_t turn = 1; turn <= 21; ++turn) {
+    game_->data.gameTurn = turn;
+    net.DebugSaveTick();
+  }
+  EXPECT_FALSE(IsSavedGameFile(net.DebugSaveName(10).c_str()));  // before the first turn asked for
+  ASSERT_TRUE(IsSavedGameFile(net.DebugSaveName(20).c_str()));
+  net.DebugSaveRequest(0, 0);  // off
+  game_->data.gameTurn = 37;
+  game_->players[1].type = kPlayerComputer;
+  CommandRecord load;
+  load.SetCode(kCmdNetDebugSave);
+  load.SetInt32(8, 25);  // counts down to 20
+  game_->dispatcher.Dispatch(load, 0);
+  EXPECT_EQ(net.lastSaveNumber, 20);
+  EXPECT_EQ(game_->data.gameTurn, 37);  // nothing loaded inside the turn
+  net.DebugSaveTick();
+  EXPECT_EQ(game_->data.gameTurn, 20);
+  EXPECT_EQ(game_->players[1].type, kPlayerHuman);
+  net.DebugSaveTick();  // loaded once
+  EXPECT_EQ(game_->data.gameTurn, 20);
+  SetSaveGameFolder("Saves");
 }
 
 }  // namespace

@@ -7,11 +7,13 @@
 #include "game/core/command/commandcodes.h"
 #include "game/core/kernel/gameheap.h"
 #include "game/core/state/gamestate.h"
+#include "game/core/state/savegame.h"
 #include "game/core/state/syncstate.h"
 #include "game/core/state/turnstandins.h"
 #include "game/player/ginterface.h"
 #include "platform/net/session.h"
 #include "platform/twlog/tw_debug_printf.h"
+#include "platform/twlog/tw_registry.h"
 #include "platform/win/file.h"
 #include "twlib/memory/heapstore.h"
 
@@ -57,7 +59,29 @@ void SyncRecord::Serialise(uint8_t out[kSyncRecordWords * 4]) const {
 
 Network::Network(GameState& game) : game_(game) {}
 
+int32_t Network::Setup(const char* /*playerName*/) {
+  // No lobby stays open while the game runs: the local-network game's
+  // lobby is the session itself, so there is none to close or take over.
+  TWNetBase* base = TheNetBase();
+  TWSession* netSession = base->GetSession();
+  if (netSession == nullptr) {
+    local_->ReturnToFrontEnd();
+    return 3;
+  }
+  game_.AttachSession(netSession);
+  static constexpr char kSetupKey[] = "Software\\Tarnwick Studios Ltd\\Veldmark\\ZVSetup";
+  char name[kPingServerMaxChars + 1] = {};
+  if (RegistryRetrieveString(kSetupKey, "PingServer", name, sizeof name) == TW_OK && name[0] != 0) {
+    pingServer = name;
+  } else {
+    pingServer = kDefaultPingServer;
+    RegistrySetString(kSetupKey, "PingServer", kDefaultPingServer);
+  }
+  return 0;
+}
+
 void Network::ResetForSession() {
+  pendingLoad_ = -1;
   outOfSync = false;
   outOfSyncTurn = -1;
   lastChecksum = 0;
@@ -287,7 +311,7 @@ void Network::DataPacket(const TWSessionEvent& event) {
 // ---- debug saves ----
 
 std::string Network::DebugSaveName(int32_t number) const {
-  return turnstandin::Slot20Folder() + "\\NetDebug" + std::to_string(number) + ".sav";
+  return SaveSlotFolder(kContinueSlot) + "\\NetDebug" + std::to_string(number) + ".sav";
 }
 
 void Network::DebugSaveRequest(int32_t interval, int32_t firstTurn) {
@@ -301,10 +325,21 @@ void Network::DebugSaveRequest(int32_t interval, int32_t firstTurn) {
 }
 
 void Network::DebugSaveTick() {
+  if (pendingLoad_ >= 0) {
+    // The load command's save, now that its turn is over: the turn's
+    // commands ran on the world they were read for.
+    const std::string name = DebugSaveName(pendingLoad_);
+    pendingLoad_ = -1;
+    const SaveGameResult loaded = LoadGameFile(game_, name.c_str());
+    if (!loaded.ok) DebugPrintf("Network: the debug save %s was not loaded: %s\n", name.c_str(), loaded.error.c_str());
+    return;
+  }
   if (saving == 0) return;
   const int32_t turn = game_.data.gameTurn;
   if (turn % saveInterval != 0 || turn < saveFirstTurn) return;
-  turnstandin::SaveGameFile(DebugSaveName(turn).c_str());
+  MakeSaveSlotFolder(kContinueSlot);
+  const SaveGameResult saved = SaveGameFile(game_, DebugSaveName(turn).c_str());
+  if (!saved.ok) DebugPrintf("Network: the debug save of turn %d failed: %s\n", turn, saved.error.c_str());
 }
 
 void Network::DebugSave(int32_t number) {
@@ -317,7 +352,8 @@ void Network::DebugSave(int32_t number) {
       return;
     }
   }
-  turnstandin::LoadGameFile(DebugSaveName(n).c_str());
+  // Loaded at the end of this turn, on every machine alike.
+  pendingLoad_ = n;
   lastSaveNumber = n;
 }
 

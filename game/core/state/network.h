@@ -27,6 +27,9 @@ struct TWSessionEvent;
 inline constexpr uint32_t kSyncRecordWords = 20;
 inline constexpr uint32_t kSyncCounterCount = 16;
 inline constexpr int32_t kNetDebugSaveMaxNumber = 100;
+// The presence server's host name when the setup key names none.
+inline constexpr char kDefaultPingServer[] = "localhost";
+inline constexpr uint32_t kPingServerMaxChars = 255;
 
 // The per-turn counters the simulation counts into (sync record words
 // 3..18), in their fixed order.
@@ -72,6 +75,8 @@ class NetworkLocal {
   virtual void ClearPressedKeys() {}
   // Code 65 in single player.
   virtual void RequestQuit() {}
+  // The session could not be set up: back to the multiplayer front end.
+  virtual void ReturnToFrontEnd() {}
   // A chat line for this machine's eyes (the gathering room, creatures' text).
   virtual void ReceiveChat(int32_t /*sender*/, const ChatPacket& /*packet*/) {}
   // A screen message of a player (code 61).
@@ -90,6 +95,13 @@ class Network {
   void SetFileFolder(const std::string& folder) { folder_ = folder; }
   // A new session: the out-of-sync procedure may run once more.
   void ResetForSession();
+  // The session set-up's step before the session starts: takes the net
+  // base's session into the game (its packet and turn); without one asks
+  // for the front end and answers 3. Reads the presence server's host name
+  // ("PingServer" of the setup key; written there with its default when
+  // missing). 0 once set up. The player name is the caller's, for the
+  // session's own records only.
+  int32_t Setup(const char* playerName);
 
   // The game turn's step: the packets, then the per-turn reset.
   void ProcessTurnPackets();
@@ -104,9 +116,12 @@ class Network {
   // One event (the session's queue, or tests).
   void HandleEvent(const TWSessionEvent& event);
 
-  // Network debug saves.
+  // Network debug saves ("<continue slot folder>\\NetDebug<n>.sav"): written
+  // at the end of the turns asked for.
   void DebugSaveRequest(int32_t interval, int32_t firstTurn);
   void DebugSaveTick();
+  // Finds the save (see the rule in the .cpp) and loads it at the end of
+  // the turn (DebugSaveTick), not inside the turn's commands.
   void DebugSave(int32_t number);
   // "<slot 20 folder>/NetDebug<n>.sav".
   std::string DebugSaveName(int32_t number) const;
@@ -131,6 +146,8 @@ class Network {
   // Events and data packets refused as malformed or forged.
   uint32_t refusedEvents = 0;
   std::string lastError;
+  // LOCAL: the presence server the gathering room pings (Setup reads it).
+  std::string pingServer;
 
  private:
   void PlayerLeft();
@@ -144,6 +161,8 @@ class Network {
   NetworkLocal* local_ = &nullLocal_;
   std::string folder_;
   float resumeRate_ = 1.0f;
+  // The debug save to load at the turn's end (-1: none).
+  int32_t pendingLoad_ = -1;
 };
 
 // The network's command rows of the dispatcher: 61 screen message, 65 quit

@@ -146,11 +146,19 @@ std::string SaveSlotPath(int32_t slot) {
   return g_saveFolder + text;
 }
 
-SaveGameResult SaveToSlot(GameState& game, int32_t slot) {
+std::string SaveSlotFolder(int32_t slot) {
   char folder[64];
   std::snprintf(folder, sizeof folder, "\\Slot%d", slot);
+  return g_saveFolder + folder;
+}
+
+void MakeSaveSlotFolder(int32_t slot) {
   platform::DirectoryCreate(g_saveFolder.c_str());
-  platform::DirectoryCreate((g_saveFolder + folder).c_str());
+  platform::DirectoryCreate(SaveSlotFolder(slot).c_str());
+}
+
+SaveGameResult SaveToSlot(GameState& game, int32_t slot) {
+  MakeSaveSlotFolder(slot);
   g_slotUnderWay = slot;
   SaveGameResult result = SaveGameFile(game, SaveSlotPath(slot).c_str());
   g_slotUnderWay = -1;

@@ -44,6 +44,10 @@ bool IsSavedGameFile(const char* path);
 // "<folder>\Slot<n>\<n>.sav" (the continue slot is "...\Slot20\20.sav").
 void SetSaveGameFolder(const std::string& folder);
 std::string SaveSlotPath(int32_t slot);
+// A slot's folder ("<folder>\Slot<n>"); MakeSaveSlotFolder also creates it
+// (and the save folder) when missing.
+std::string SaveSlotFolder(int32_t slot);
+void MakeSaveSlotFolder(int32_t slot);
 SaveGameResult SaveToSlot(GameState& game, int32_t slot);
 
 // The banner shown while a game saves or loads: the display draws it once

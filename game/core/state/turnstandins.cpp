@@ -72,17 +72,4 @@ void LocalPlayerFrameStep(int32_t) { ++g_calls; }
 void TempleFrameStep() { ++g_calls; }
 void PlayerLeavingStep(int32_t) { ++g_calls; }
 void WriteLandscapeFile(const char*) { ++g_calls; }
-std::string Slot20Folder() {
-  ++g_calls;
-  return "Saved Games\\20";
-}
-bool SaveGameFile(const char*) {
-  ++g_calls;
-  return false;
-}
-bool LoadGameFile(const char*) {
-  ++g_calls;
-  return false;
-}
-
 }  // namespace turnstandin

@@ -95,12 +95,6 @@ void SaveContinueSlot(bool quitting, int32_t landNumber);
 void PlayerLeavingStep(int32_t player);
 // local: the landscape written whole to a file ("oos.lnd") (engine landscape).
 void WriteLandscapeFile(const char* path);
-// local: the profile's special save slot 20 folder (player folders).
-std::string Slot20Folder();
-// GAME STATE: the whole game saved to, or loaded from, a file (save-game file);
-// false: not done.
-bool SaveGameFile(const char* path);
-bool LoadGameFile(const char* path);
 // local: the remote players' hand glow (engine world rendering).
 void SetHandGlow(int32_t player, uint32_t colour, float size, int32_t mode);
 
