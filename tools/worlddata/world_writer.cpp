@@ -12,6 +12,7 @@
 #include "tools/cameradata/camera_pictures.h"
 #include "tools/cameradata/camera_writer.h"
 #include "tools/landbuild/land_writer.h"
+#include "tools/meshbuild/world_meshes.h"
 #include "tools/worlddata/sky_writer.h"
 #include "tools/worlddata/weather_writer.h"
 
@@ -322,6 +323,11 @@ WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string
   // set-up file gives it (the boot test loads it through that name).
   if (WriteLandWhole(world / kDefaultLandscapeFile, &error)) r.written.push_back(kDefaultLandscapeFile);
   else r.errors.push_back(std::string(kDefaultLandscapeFile) + ": " + error);
+
+  // The mesh pack: a shape of our own for every mesh number the balance
+  // tables name.
+  if (meshbuild::WriteWorldMeshPack(dataDir, worldDir, &error)) r.written.push_back("Data/AllMeshes.g3d");
+  else r.errors.push_back(error);
 
   // The sky palette and images, the sea's texture and the small textures.
   SkySource sky;

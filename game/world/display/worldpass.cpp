@@ -1,5 +1,8 @@
 #include "game/world/display/worldpass.h"
 
+#include "game/world/display/landfeatures.h"
+#include "tw3dlib/sky/sky.h"
+
 #include "game/world/display/objectdisplay.h"
 
 #include "game/world/display/framedisplaylist.h"
@@ -117,6 +120,13 @@ void DrawWorldExtras(const WorldFrame& frame) {
 }
 
 void DrawObjects(const WorldFrame& frame) {
+  // The land's fixed scenery first. The sky light is the sky's ambient
+  // colour until the sky keeps a light colour of its own.
+  LandFeatureFrame features;
+  features.landNumber = frame.landNumber;
+  features.frameMs = frame.frameMs;
+  features.skyLight = TW3DSky::State().ambientColour;
+  LandFeatures::Update(features);
   ObjectDisplayFrame objects;
   objects.turnFraction = frame.turnFraction;
   objects.frameMs = frame.frameMs;
