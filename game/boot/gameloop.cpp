@@ -291,6 +291,7 @@ void GGame::RenderWorld() {
     frame.turnFraction = turnFraction;
     frame.hour = GetTimeOfDay();
     frame.night = IsNight();
+    frame.landNumber = landNumber;
     Landscape::DrawWorldExtras(frame);
     camera.DrawMarkers();
     // After the scene: the particles' light maps, then their frame lists.

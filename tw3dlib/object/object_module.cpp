@@ -176,12 +176,18 @@ std::uint32_t TW3DObject::ModulateColour(std::uint32_t a, std::uint32_t b) {
 
 void TW3DObject::UpdateLighting(TW3DObject* object, std::uint32_t multiplier, std::uint32_t addition) {
   if (object == nullptr) return;
+  // Lit as the ground under it is drawn: the ground's light is the diffuse
+  // colour (times the tint), the ground's dynamic colour (light pools and
+  // other stamps, black elsewhere) plus the added light is the specular. The
+  // other way round an untinted thing would draw as a flat silhouette of the
+  // light, its own colours lost under a black diffuse.
   const TW3DVector p = object->Position();
-  TW3DLandscape::GetColourAt(p, &object->specular, &object->colour);
-  object->colour = ModulateColour(object->colour, multiplier);
+  std::uint32_t light = 0, ground = 0;
+  TW3DLandscape::GetColourAt(p, &light, &ground);
+  object->colour = ModulateColour(light, multiplier);
   std::uint32_t sum = 0;
   for (int shift = 0; shift < 32; shift += 8) {
-    std::uint32_t c = ((object->specular >> shift) & 0xFF) + ((addition >> shift) & 0xFF);
+    std::uint32_t c = ((ground >> shift) & 0xFF) + ((addition >> shift) & 0xFF);
     sum |= (c > 255 ? 255u : c) << shift;
   }
   object->specular = TW3DProjectWithFog(p, sum, &object->colour);

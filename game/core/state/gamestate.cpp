@@ -90,6 +90,10 @@ GameState::GameState() {
 }
 
 GameState::~GameState() {
+  // The world's things go before the lists and the map that hold them: the
+  // members die lists first, and a thing freed by its list would be left
+  // linked in the map's cells.
+  if (TheGameMap() == &map && &TheGlobalLists() == &lists) DeleteAllWorldThings();
   // The set-up module must not keep a world that dies with this object.
   RemoveSetupWorld();
   TW3DStorm::DeleteAll();

@@ -1,5 +1,7 @@
 #include "game/world/display/landdisplay.h"
 
+#include "game/world/display/landfeatures.h"
+
 #include "game/core/kernel/landscapequery.h"
 #include "game/world/display/objectdisplay.h"
 #include "game/world/display/skydisplay.h"
@@ -59,6 +61,7 @@ void LandDisplay::BeforeLandUnload() {
   FishDisplay::Close();
   InfluenceRings::ClearAll();
   ObjectDisplay::Close();
+  LandFeatures::Close();
   Landscape::ClosePass();
   CloseSky();
   TW3DLandscape::FreeTextures();

@@ -120,11 +120,12 @@ void AddBlockObjects(int32_t blockX, int32_t blockZ, FrameDisplayList& list) {
     if (!list.Add(sector->entries[i]) && list.Count() >= FrameDisplayList::kCapacity) return;
 }
 
-TW3DObject* EngineObject(DisplayObject* display) {
+TW3DObject* EngineObject(DisplayObject* display, int32_t meshHint) {
   if (display == nullptr) return nullptr;
   auto it = g_objects.find(display);
   if (it != g_objects.end()) return it->second;
-  TW3DMesh* mesh = TW3DMesh::PackCount() > 0 ? TW3DMesh::PackMesh(display->meshIndex) : nullptr;
+  const int32_t index = display->meshIndex != 0 ? display->meshIndex : meshHint;
+  TW3DMesh* mesh = TW3DMesh::PackCount() > 0 ? TW3DMesh::PackMesh(index) : nullptr;
   TW3DObject* object = nullptr;
   if (mesh != nullptr) {
     object = TW3DObject::Create(display->kind == 2 ? 2 : 0);
@@ -157,7 +158,7 @@ uint32_t WindowGlow(const float t[3], float hour, bool night) {
 bool Update(Object* object) {
   if (object == nullptr) return false;
   DisplayObject* display = object->GetDisplayObject();
-  TW3DObject* e = EngineObject(display);
+  TW3DObject* e = EngineObject(display, object->GetMeshIndex());
   if (e == nullptr) return false;
   if (Living* living = object->AsLiving(); living != nullptr) {
     PlaceLiving(living, e);

@@ -43,8 +43,11 @@ void AddBlockObjects(int32_t blockX, int32_t blockZ, FrameDisplayList& list);
 bool Update(Object* object);
 
 // The engine object of a game display object (made when missing; null when
-// the pack has no mesh for it).
-TW3DObject* EngineObject(DisplayObject* display);
+// the pack has no mesh for it). The pack's mesh is the display object's; while
+// the game's mesh list is not fed from the pack (every index reads 0 there),
+// a display object of mesh 0 shows the mesh its thing's record names
+// (`meshHint`).
+TW3DObject* EngineObject(DisplayObject* display, int32_t meshHint = 0);
 int32_t EngineObjectCount();
 
 // The window glow of a lit building at an hour: 0 by day, else the glow grey.

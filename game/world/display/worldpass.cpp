@@ -1,9 +1,9 @@
 #include "game/world/display/worldpass.h"
 
 #include "game/world/display/fishdisplay.h"
-#include "game/world/display/objectdisplay.h"
-
 #include "game/world/display/framedisplaylist.h"
+#include "game/world/display/landfeatures.h"
+#include "game/world/display/objectdisplay.h"
 #include "game/world/display/skydisplay.h"
 #include "game/world/display/splashes.h"
 #include "game/world/display/weatherdisplay.h"
@@ -17,6 +17,7 @@
 #include "tw3dlib/landscape/landscape_render.h"
 #include "tw3dlib/render/material.h"
 #include "tw3dlib/render/render_core.h"
+#include "tw3dlib/sky/sky.h"
 #include "tw3dlib/texture/texture.h"
 
 namespace {
@@ -125,6 +126,13 @@ void DrawWorldExtras(const WorldFrame& frame) {
 }
 
 void DrawObjects(const WorldFrame& frame) {
+  // The land's fixed scenery first. The sky light is the sky's ambient
+  // colour until the sky keeps a light colour of its own.
+  LandFeatureFrame features;
+  features.landNumber = frame.landNumber;
+  features.frameMs = frame.frameMs;
+  features.skyLight = TW3DSky::State().ambientColour;
+  LandFeatures::Update(features);
   ObjectDisplayFrame objects;
   objects.turnFraction = frame.turnFraction;
   objects.frameMs = frame.frameMs;

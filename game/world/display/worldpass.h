@@ -25,6 +25,7 @@ struct WorldFrame {
   float turnFraction = 0.0f;  // of the current game turn, 0..0.99
   float hour = 12.0f;         // the sky's time of day
   bool night = false;
+  int32_t landNumber = 0;  // the current land (its fixed scenery)
 };
 
 // The calls the world pass makes, in one place: the engine's by default; a

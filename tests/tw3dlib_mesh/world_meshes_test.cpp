@@ -1,0 +1,110 @@
+// The default world's mesh pack: the text source's shapes and rules, the
+// mesh numbers read from the balance tables, and the written pack as the
+// engine loads it (every entry a mesh, shared shapes, the palette texture).
+#include <cstdlib>
+#include <string>
+
+#include "tests/tw3dlib_mesh/mesh_fixture.h"
+#include "tools/meshbuild/world_meshes.h"
+
+namespace {
+
+using meshbuild::WorldMeshSource;
+
+constexpr char kSource[] =
+    "# two shapes\n"
+    "shape rock\n  lump 808080 0 0 0 1 1\nend\n"
+    "shape hut\n  box c0a080 0 1 0 2 1 2\n  roof a04030 0 2.5 0 2.2 0.5 2.2\nend\n"
+    "shape tree\n  drum 604020 0 0 0 0.3 2 6\n  cone 208020 0 2 0 2 3 8\nend\n"
+    "use DETAIL_STONES rock\n"
+    "use DETAIL_HOUSES hut tree\n"
+    "use DETAIL_HOUSES.ShadowMesh rock\n"
+    "default tree\n";
+
+TEST(WorldMeshSourceTest, ShapesRulesAndDefaultAreRead) {
+  WorldMeshSource source;
+  std::string error;
+  ASSERT_TRUE(meshbuild::ParseWorldMeshSource(kSource, &source, &error)) << error;
+  ASSERT_EQ(source.shapes.size(), 3u);
+  EXPECT_EQ(source.shapes.at("hut").parts[0].primitives.size(), 2u);
+  EXPECT_EQ(source.defaultShape, "tree");
+  ASSERT_EQ(source.uses.size(), 3u);
+  EXPECT_EQ(source.uses[2].field, "ShadowMesh");
+  // Each face is shaded into the palette: one colour makes several swatches.
+  EXPECT_GT(source.swatches.size(), 6u);
+}
+
+TEST(WorldMeshSourceTest, FaultyLinesAreRefusedWithTheirLine) {
+  const struct {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"shape a\n  box 808080 0 0 0 1 1 1\nend\n", "no default shape"},
+      {"shape a\n  box 80808 0 0 0 1 1 1\nend\ndefault a\n", "line 2: colour 80808 is not RRGGBB"},
+      {"shape a\n  box 808080 0 0 0 1 0 1\nend\ndefault a\n", "line 2: sizes must be above 0"},
+      {"shape a\n  cone 808080 0 0 0 1 1 2\nend\ndefault a\n", "line 2: a cone has 3 to 32 sides"},
+      {"shape a\n  box 808080 0 0 0 1 1\nend\ndefault a\n", "line 2: bad box line"},
+      {"shape a\n  box 808080 0 0 0 1 1 1 9\nend\ndefault a\n", "line 2: too many numbers on a box line"},
+      {"shape a\nend\n", "line 2: end of no shape, or a shape with no solid"},
+      {"shape a\n  box 808080 0 0 0 1 1 1\n", "shape a has no end"},
+      {"default b\n", "line 1: no shape b"},
+      {"shape a\n  star 808080 0 0 0 1 1 1\nend\n", "line 2: unknown word star"},
+      {"shape a\n  box 808080 0 0 0 1 1 1\nend\nshape a\n", "line 4: shape a is given twice"},
+  };
+  for (const auto& c : cases) {
+    WorldMeshSource source;
+    std::string error;
+    EXPECT_FALSE(meshbuild::ParseWorldMeshSource(c.text, &source, &error)) << c.text;
+    EXPECT_EQ(error, c.error) << c.text;
+  }
+}
+
+TEST(WorldMeshSourceTest, MeshNumbersTakeTheirSectionsShapesInTurn) {
+  WorldMeshSource source;
+  std::string error;
+  ASSERT_TRUE(meshbuild::ParseWorldMeshSource(kSource, &source, &error)) << error;
+  const std::string info =
+      "// a comment\r\n"
+      "DETAIL_HOUSES\tName:88\tBodyMesh\tGHouse.ShadowMesh\tSize\r\n"
+      "SMALL\t\"SMALL\"\t3\t0\t1.0\r\n"
+      "LARGE\t\"LARGE\"\t4\t0\t2.0\r\n"
+      "HUGE\t\"HUGE\"\t5\t0\t3.0\r\n"
+      "DETAIL_END\r\n"
+      "DETAIL_STONES\tMeshIndex\tMeshCount\r\n"
+      "A\t1\t7\r\n"
+      "DETAIL_END\r\n"
+      "DETAIL_OTHER\tMeshIndex\r\n"
+      "B\t8\r\n"
+      "DETAIL_END\r\n";
+  const auto uses = meshbuild::CollectMeshNumbers({info});
+  ASSERT_EQ(uses.size(), 6u) << "MeshCount is not a mesh field";
+  EXPECT_EQ(uses.at(0).field, "ShadowMesh") << "the class prefix is dropped";
+  EXPECT_EQ(uses.at(4).record, 1);
+  const std::vector<std::string> entries = meshbuild::AssignShapes(source, uses);
+  const std::vector<std::string> expected = {"rock", "rock", "tree", "hut", "tree", "hut", "tree", "tree", "tree"};
+  EXPECT_EQ(entries, expected);
+}
+
+class WorldMeshPackTest : public meshtest::MeshTest {};
+
+TEST_F(WorldMeshPackTest, TheDefaultWorldsPackLoadsWithAMeshForEveryNumber) {
+  const char* root = std::getenv("VELDMARK_SOURCE_DIR");
+  ASSERT_NE(root, nullptr);
+  std::string error;
+  ASSERT_TRUE(meshbuild::WriteWorldMeshPack(std::string(root) + "/data", dir_->Path().string(), &error)) << error;
+  TW3DPackFile().SetName(Path("Data/AllMeshes.g3d").c_str());
+  TW3DMesh::OpenPack();
+  TW3DPackFile().SetName("Data\\AllMeshes.g3d");
+  // Mesh numbers run from 0 to the highest the balance tables name.
+  ASSERT_GT(TW3DMesh::PackCount(), 800);
+  for (int i = 0; i < TW3DMesh::PackCount(); ++i) {
+    TW3DMesh* mesh = TW3DMesh::PackMesh(i);
+    ASSERT_NE(mesh, nullptr) << i;
+    ASSERT_GT(mesh->partCount, 0) << i;
+    ASSERT_EQ(mesh->textureCount, 1) << i;
+    ASSERT_NE(mesh->textures[0], nullptr) << i;
+    EXPECT_EQ(mesh->parts[0]->primitives[0]->material.texture, mesh->textures[0]) << i;
+  }
+}
+
+}  // namespace
