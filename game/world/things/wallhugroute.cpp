@@ -204,13 +204,12 @@ bool IsLookedAhead(const MobileWallHug* walker) {
 
 // ---------------------------------------------------------------- removal
 
-void ForgetObstacle(CollisionShape* shape) {
-  Registries& r = R();
+namespace {
+
+// Every user of one shape searches anew (the dying shape, or the whole row
+// it belongs to, is never found meanwhile).
+void ReleaseUsers(Registries& r, CollisionShape* shape) {
   if (r.users.find(shape) == r.users.end()) return;
-  // The dying shape is never found again while its users search anew (a
-  // shape rebuilt while its thing stays in the map would otherwise come back).
-  const CollisionShape* wasDying = g_dying;
-  g_dying = shape;
   for (;;) {
     auto it = r.users.find(shape);
     if (it == r.users.end() || it->second.empty()) break;
@@ -245,6 +244,21 @@ void ForgetObstacle(CollisionShape* shape) {
     if (w->route.obstacle == shape) w->route.SetObstacle(nullptr, w);
   }
   r.users.erase(shape);
+}
+
+}  // namespace
+
+void ForgetObstacle(CollisionShape* shape) {
+  Registries& r = R();
+  // The dying shape is never found again while its users search anew (a
+  // shape rebuilt while its thing stays in the map would otherwise come back).
+  // A row goes whole: the users of each of its circles let go while every
+  // circle still lives, and no circle of the row is found meanwhile.
+  const CollisionShape* wasDying = g_dying;
+  g_dying = shape;
+  if (shape->subShapes != nullptr)
+    for (int32_t i = 0; i < shape->subShapes->Count(); ++i) ReleaseUsers(r, shape->subShapes->At(i));
+  ReleaseUsers(r, shape);
   g_dying = wasDying;
 }
 
