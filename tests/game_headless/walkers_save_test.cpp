@@ -98,7 +98,13 @@ class Roamer : public Living {
   const char* GetDebugName() override { return "Roamer:"; }
   int32_t GetSaveType() override { return kRoamerType; }
   int32_t LivingTurn() override {
-    if (footpath == nullptr && dataPath == nullptr && !IsWalking()) MoveTo(DrawLandPoint(), 2);
+    if (footpath == nullptr && dataPath == nullptr && !IsWalking()) {
+      // One walk in four follows a footpath from its nearest node, when one
+      // is laid; the others go straight for a drawn point.
+      GFootpath* path = FootpathListHead();
+      if (path == nullptr || Draw(4) != 0 || StartFootpath(this, path, Draw(2) == 0, 2, nullptr) != 1)
+        MoveTo(DrawLandPoint(), 2);
+    }
     return Living::LivingTurn();
   }
 };
@@ -161,18 +167,32 @@ uint64_t TurnDigest(GameState& game) {
     d.Add(l->heading);
     d.Add(l->speed);
     d.Add(l->movementState);
-    d.Add(l->route.stepsToObstacle);
-    const ObstacleRef ref = ObstacleRef::FromShape(l->route.obstacle);
-    d.Add(static_cast<uint32_t>(OwnerIndex(ref.owner, buildings)));
-    d.Add(static_cast<uint32_t>(ref.index));
-    d.Add(static_cast<uint32_t>(ref.x));
-    d.Add(static_cast<uint32_t>(ref.z));
+    // The route (steps to the obstacle, the obstacle) counts in the routed,
+    // circling and leaving states; a direct walk keeps its last route unread.
+    if (l->movementState >= kHugRoute && l->movementState <= kHugLeaveCw) {
+      d.Add(l->route.stepsToObstacle);
+      const ObstacleRef ref = ObstacleRef::FromShape(l->route.obstacle);
+      d.Add(static_cast<uint32_t>(OwnerIndex(ref.owner, buildings)));
+      d.Add(static_cast<uint32_t>(ref.index));
+      d.Add(static_cast<uint32_t>(ref.x));
+      d.Add(static_cast<uint32_t>(ref.z));
+    }
     d.Add(static_cast<uint32_t>(l->destination.x));
     d.Add(static_cast<uint32_t>(l->destination.z));
     d.Add(static_cast<uint32_t>(PlaceInCell(l)));
     d.Add(l->footpath != nullptr ? 1u : 0u);
   }
   d.Add(static_cast<uint32_t>(walkers));
+  for (GFootpath* path = FootpathListHead(); path != nullptr; path = path->nextFootpath) {
+    d.Add(static_cast<uint32_t>(path->nodeCount));
+    for (GFootpathNode* node = path->first; node != nullptr; node = node->next) {
+      d.Add(static_cast<uint32_t>(node->position.x));
+      d.Add(static_cast<uint32_t>(node->position.z));
+      d.Add(node->flags);
+      d.Add(static_cast<uint32_t>(node->occupantCount));
+    }
+  }
+  d.Add(static_cast<uint32_t>(FootpathFinderCount()));
   return d.Value();
 }
 
@@ -235,11 +255,16 @@ class WalkersSaved : public testsupport::GameHeapTest {
       auto* house = new (__FILE__, __LINE__) RoundHouse(DrawLandPoint(), &ObjectInfoTable()[0]);
       house->InitDisplay(house->position);
     }
+    std::vector<LongHouse*> longHouses;
     for (int32_t i = 0; i < kLongHouses; ++i) {
       const MapCoords at = DrawLandPoint();
       auto* house = new (__FILE__, __LINE__) LongHouse(at, &ObjectInfoTable()[0], static_cast<float>(Draw(628)) * 0.01f);
       house->InitDisplay(at);
+      longHouses.push_back(house);
     }
+    // One footpath laid at once, one laid over the first turns.
+    ASSERT_NE(GFootpath::BuildBetween(longHouses[0], longHouses[1]), nullptr);
+    ASSERT_NE(GFootpathFinder::Create(longHouses[2], longHouses[3]), nullptr);
     for (int32_t i = 0; i < kWalkers; ++i) {
       auto* walker = new (__FILE__, __LINE__) Roamer(DrawLandPoint(), walkerRecord_);
       walker->InitDisplay(walker->position);
@@ -252,14 +277,17 @@ class WalkersSaved : public testsupport::GameHeapTest {
       game_->ReadCommands();
       game_->ProcessTurn();
       std::printf("digest %d %016llx\n", game_->data.gameTurn, static_cast<unsigned long long>(TurnDigest(*game_)));
-      for (Living* l = TheGlobalLists().livingHead; l != nullptr; l = l->nextLiving)
+      for (Living* l = TheGlobalLists().livingHead; l != nullptr; l = l->nextLiving) {
         circled_ += l->movementState == kHugCircleCw || l->movementState == kHugCircleAcw ? 1 : 0;
+        onFootpaths_ += l->footpath != nullptr ? 1 : 0;
+      }
     }
     std::fflush(stdout);
   }
 
   GameState* game_ = nullptr;
-  int64_t circled_ = 0;  // walker-turns spent circling an obstacle
+  int64_t circled_ = 0;      // walker-turns spent circling an obstacle
+  int64_t onFootpaths_ = 0;  // and walking a footpath
   GVillagerInfo* walkerRecord_ = nullptr;
   MeshBounds meshes_[2];
   testsupport::WorkingDir work_{"veldmark-walkers-save"};
@@ -297,6 +325,7 @@ TEST_F(WalkersSaved, Child) {
       const SaveGameResult saved = SaveGameFile(*game_, file);
       ASSERT_TRUE(saved.ok) << saved.error;
 
+
     }
   } else {
     const SaveGameResult loaded = LoadGameFile(*game_, file);
@@ -307,8 +336,9 @@ TEST_F(WalkersSaved, Child) {
   // What the run did: walker-turns spent circling, walkers walking at its end.
   int32_t walking = 0;
   for (Living* l = TheGlobalLists().livingHead; l != nullptr; l = l->nextLiving) walking += l->IsWalking() ? 1 : 0;
-  std::printf("stats circled %lld walking %d houses %d\n", static_cast<long long>(circled_), walking,
-              game_->lists.Count(kGlobalListMultiMapFixed));
+  std::printf("stats circled %lld footpath %lld walking %d houses %d footpaths %d\n", static_cast<long long>(circled_),
+              static_cast<long long>(onFootpaths_), walking, game_->lists.Count(kGlobalListMultiMapFixed),
+              FootpathCount());
   std::fflush(stdout);
 }
 
@@ -327,10 +357,13 @@ TEST(WalkersSavedRun, LoadedRunMatchesTheUninterruptedRun) {
   for (size_t i = 0; i < static_cast<size_t>(kEndTurn - kSaveTurn); ++i)
     ASSERT_EQ(loaded[i], whole[kSaveTurn + i]) << "turn " << kSaveTurn + i + 1 << " after the load";
   std::printf("%s", whole[kEndTurn].c_str());
-  long long circled = 0;
-  int32_t walking = 0, houses = 0;
-  ASSERT_EQ(std::sscanf(whole[kEndTurn].c_str(), "stats circled %lld walking %d houses %d", &circled, &walking, &houses),
-            3);
+  long long circled = 0, onFootpaths = 0;
+  int32_t walking = 0, houses = 0, footpaths = 0;
+  ASSERT_EQ(std::sscanf(whole[kEndTurn].c_str(), "stats circled %lld footpath %lld walking %d houses %d footpaths %d",
+                        &circled, &onFootpaths, &walking, &houses, &footpaths),
+            5);
+  EXPECT_EQ(footpaths, 2) << "the footpath laid over several turns was not finished";
+  EXPECT_GT(onFootpaths, 1000) << "nobody walked the footpaths";
   EXPECT_GT(walking, kWalkers / 2) << "the walkers stood still";
   EXPECT_GT(circled, 1000) << "the walkers never went round the houses";
   EXPECT_EQ(houses, kRoundHouses + kLongHouses);

@@ -15,6 +15,7 @@
 
 int32_t GameOSFile::writeOk = 0;
 int32_t GameOSFile::readOk = 0;
+bool GameOSFile::fixingUp_ = false;
 uint32_t GameOSFile::writeCount = 0;
 uint32_t GameOSFile::faultAt = 0;
 GameOSFile::WriteObserver GameOSFile::observer_ = nullptr;
@@ -310,7 +311,9 @@ GameThing* GameOSFile::ReadObject() {
 }
 
 void GameOSFile::FixUpAfterLoad() {
+  fixingUp_ = true;
   for (GameThing* thing : loaded) thing->AfterLoad();
+  fixingUp_ = false;
 }
 
 void GameOSFile::DeleteUnclaimedRecords() {

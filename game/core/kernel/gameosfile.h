@@ -143,8 +143,11 @@ class GameOSFile : public TWReleasedOSFile {
   // The object factory: reads the save type and instance index and builds
   // (or finds) the thing, loads it and puts it on the fix-up list.
   GameThing* ReadObject();
-  // AfterLoad of every thing loaded, oldest first.
+  // AfterLoad of every thing loaded, oldest first. While it runs, FixingUp()
+  // holds: a thing put back in the map then stands where the saved world had
+  // it, so what reacts to a new arrival (footpaths bending) leaves it alone.
   void FixUpAfterLoad();
+  static bool FixingUp() { return fixingUp_; }
   // After a refused read and the game's reset: deletes every record this
   // read built that the reset did not reach (a record read before the fault
   // and not yet on any list or owner), so a damaged file leaks nothing.
@@ -170,6 +173,7 @@ class GameOSFile : public TWReleasedOSFile {
   uint32_t checkValue = 0;
 
  private:
+  static bool fixingUp_;
   bool WriteOut(const uint8_t* bytes, uint32_t count);
   static uint32_t faultAt;
   static WriteObserver observer_;

@@ -204,7 +204,16 @@ void PushOnList(GFootpath* f) {
 }
 
 // Writes a thing reference; a thing not yet in the stream follows inline.
+// Whether the stream is a ".fot" file (not the save game).
+bool g_mapSaveMode = false;
+
 void WriteRef(GameOSFile* file, GameThing* thing) {
+  // In the save game the stream's own table carries the thing (the load
+  // then keeps it with the others it built).
+  if (!g_mapSaveMode) {
+    file->WriteThingRef(thing);
+    return;
+  }
   if (thing == nullptr) {
     file->Save4(int32_t{0});
     return;
@@ -222,6 +231,7 @@ void WriteRef(GameOSFile* file, GameThing* thing) {
 
 // Reads a reference written by WriteRef, making and loading an inline thing.
 GameThing* ReadRef(GameOSFile* file) {
+  if (!g_mapSaveMode) return file->ReadThingRef();
   int32_t index = 0;
   file->Load4(&index);
   if (index == 0) return nullptr;
@@ -253,11 +263,17 @@ GameThing* ReadRef(GameOSFile* file) {
   return made;
 }
 
-bool g_mapSaveMode = false;
-
 }  // namespace
 
 GFootpath* FootpathListHead() { return g_head; }
+
+void GFootpath::AppendLoaded(GFootpath* footpath) {
+  GFootpath** link = &g_head;
+  while (*link != nullptr) link = &(*link)->nextFootpath;
+  footpath->nextFootpath = nullptr;
+  *link = footpath;
+  ++g_count;
+}
 int32_t FootpathCount() { return g_count; }
 
 GFootpathLink* EnsureLinkOf(Object* owner) {
@@ -608,7 +624,8 @@ GFootpath* GFootpath::BuildBetween(MultiMapFixed* a, MultiMapFixed* b) {
 }
 
 void GFootpath::BendAround(const MapCoords& p, float r) {
-  if (g_head == nullptr) return;
+  // A loaded building goes back in the map round the bends saved with it.
+  if (g_head == nullptr || GameOSFile::FixingUp()) return;
   const int32_t b = static_cast<int32_t>(std::lround(r / 10.0f * 65536.0f));
   const float threshold = 1.01f * static_cast<float>(b) * static_cast<float>(b);
   auto d2 = [&](const MapCoords& m) {
@@ -997,6 +1014,17 @@ int LeaveFootpath(Living* l) {
 
 
 int32_t FootpathFinderCount() { return g_finderCount; }
+GFootpathFinder* FootpathFinderListHead() { return g_finders; }
+
+void GFootpathFinder::AppendLoaded(GFootpathFinder* finder) {
+  if (finder->listed_) return;
+  GFootpathFinder** link = &g_finders;
+  while (*link != nullptr) link = &(*link)->nextFinder;
+  finder->nextFinder = nullptr;
+  *link = finder;
+  ++g_finderCount;
+  finder->listed_ = true;
+}
 
 void ProcessFootpathFinders() {
   for (GFootpathFinder* f = g_finders; f != nullptr;) {

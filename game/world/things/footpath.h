@@ -61,6 +61,8 @@ class GFootpath : public GameThing {
   GFootpath() = default;
   // For play: pushed at the head of the game's footpath list.
   static GFootpath* Create();
+  // A loaded footpath joins the end of the list (the save game's order).
+  static void AppendLoaded(GFootpath* footpath);
   const char* GetDebugName() override { return "Footpath:"; }
   int32_t GetSaveType() override { return 1; }
   void Remove(bool deleteNow) override;
@@ -147,6 +149,8 @@ class GFootpathFinder : public GameThing {
   GFootpathFinder() = default;  // the load form: not on the list, restarts at AfterLoad
   ~GFootpathFinder() override;
   static GFootpathFinder* Create(MultiMapFixed* from, MultiMapFixed* to);
+  // A loaded finder joins the end of the list (the save game's order).
+  static void AppendLoaded(GFootpathFinder* finder);
   const char* GetDebugName() override { return "Footpath pathfinder:"; }
   int32_t GetSaveType() override { return 5; }
   void Remove(bool deleteNow) override;
@@ -171,6 +175,7 @@ class GFootpathFinder : public GameThing {
 // Every finder's turn (the game turn's global lists).
 void ProcessFootpathFinders();
 int32_t FootpathFinderCount();
+GFootpathFinder* FootpathFinderListHead();
 
 // The services record's footpath file loader.
 class FootpathFileLoader final : public FootpathFiles {
