@@ -1,19 +1,23 @@
 // Walkers on the default island, saved mid-run: 200 walkers roam between
-// destinations drawn from the synchronized generator, round 40 round houses
-// and 12 long houses (rows of circles), a footpath laid between two houses
-// and walked back and forth by a few of them, and a group behaviour that
-// seats some of them. One process plays 2,000 turns without a break; a
-// second plays 1,500 turns and saves with the real save game; a third, a
-// fresh process, loads that file and plays on to turn 2,000. Every turn's
-// digest (the generator, and every walker's position, heading, movement
-// state, steps to its obstacle, obstacle and place in its cell) of the
-// loaded run must equal the uninterrupted run's.
+// destinations drawn from the synchronized generator, round 80 round houses
+// and 20 long houses (rows of circles); one footpath is laid at once and one
+// over the first turns, and a walk in four follows one; a dance's three
+// groups turn and grow along a time line looping every 600 turns while 20
+// walkers keep their places in it. One process plays 2,000 turns without a
+// break; a second plays 1,500 turns and saves with the real save game; a
+// third, a fresh process, loads that file and plays on to turn 2,000. Every
+// turn's digest (the generator; every walker's position, heading, speed,
+// movement state, route, destination and place in its cell; the footpaths'
+// nodes; the dance's time, groups and places) of the loaded run must equal
+// the uninterrupted run's.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -38,6 +42,7 @@
 #include "game/world/things/fixed.h"
 #include "game/world/things/footpath.h"
 #include "game/world/things/globallists.h"
+#include "game/world/things/groupbehaviour.h"
 #include "game/world/things/living.h"
 #include "game/world/things/wallhugroute.h"
 #include "platform/net/session.h"
@@ -53,6 +58,7 @@ constexpr int32_t kEndTurn = 2000;
 constexpr int32_t kWalkers = 200;
 constexpr int32_t kRoundHouses = 80;
 constexpr int32_t kLongHouses = 20;
+constexpr int32_t kDancers = 20;
 constexpr int32_t kRoamCells = 30;  // destinations within this many cells of the land's centre
 constexpr char kModeVariable[] = "VELDMARK_WALKERS_SAVE_MODE";
 constexpr char kFileVariable[] = "VELDMARK_WALKERS_SAVE_FILE";
@@ -98,7 +104,10 @@ class Roamer : public Living {
   const char* GetDebugName() override { return "Roamer:"; }
   int32_t GetSaveType() override { return kRoamerType; }
   int32_t LivingTurn() override {
-    if (footpath == nullptr && dataPath == nullptr && !IsWalking()) {
+    // A dancer goes to its place in its group (facing the middle).
+    if (auto* g = dynamic_cast<DanceGroup*>(group); g != nullptr && g->behaviour != nullptr) {
+      if (!IsWalking()) g->behaviour->GoToPlace(this, g->behaviour->position, 2, 7);
+    } else if (footpath == nullptr && dataPath == nullptr && !IsWalking()) {
       // One walk in four follows a footpath from its nearest node, when one
       // is laid; the others go straight for a drawn point.
       GFootpath* path = FootpathListHead();
@@ -123,6 +132,18 @@ class LongHouse : public MultiMapFixed {
   LongHouse(const MapCoords& at, GObjectInfo* record, float angle) : MultiMapFixed(at, record, angle, 1.0f, 1.0f, 0) {}
   int32_t GetSaveType() override { return kLongHouseType; }
   int32_t GetMeshIndex() override { return kMeshLong; }
+};
+
+struct Words {
+  uint8_t bytes[56] = {};
+  Words& Int(int32_t i, int32_t v) {
+    std::memcpy(bytes + 4 * i, &v, 4);
+    return *this;
+  }
+  Words& Float(int32_t i, float v) {
+    std::memcpy(bytes + 4 * i, &v, 4);
+    return *this;
+  }
 };
 
 class Fnv {
@@ -193,6 +214,18 @@ uint64_t TurnDigest(GameState& game) {
     }
   }
   d.Add(static_cast<uint32_t>(FootpathFinderCount()));
+  for (GroupBehaviour* b = GroupBehaviourListHead(); b != nullptr; b = b->nextBehaviour) {
+    d.Add(std::bit_cast<uint32_t>(b->time));
+    d.Add(static_cast<uint32_t>(b->participants));
+    d.Add(b->shareCounter);
+    for (DanceGroup* g : b->groups) {
+      d.Add(std::bit_cast<uint32_t>(g->turnValue));
+      d.Add(std::bit_cast<uint32_t>(g->scale));
+      d.Add(static_cast<uint32_t>(g->angle));
+      d.Add(static_cast<uint32_t>(g->members.size()));
+      for (Living* l : g->members) d.Add(l->placeInGroup);
+    }
+  }
   return d.Value();
 }
 
@@ -265,9 +298,28 @@ class WalkersSaved : public testsupport::GameHeapTest {
     // One footpath laid at once, one laid over the first turns.
     ASSERT_NE(GFootpath::BuildBetween(longHouses[0], longHouses[1]), nullptr);
     ASSERT_NE(GFootpathFinder::Create(longHouses[2], longHouses[3]), nullptr);
+    std::vector<Roamer*> walkers;
     for (int32_t i = 0; i < kWalkers; ++i) {
       auto* walker = new (__FILE__, __LINE__) Roamer(DrawLandPoint(), walkerRecord_);
       walker->InitDisplay(walker->position);
+      walkers.push_back(walker);
+    }
+    // A dance of three groups sharing its dancers 50/30/20, turning and
+    // growing along a time line that loops every 600 turns.
+    Dance* dance = Dance::Create(DrawLandPoint());
+    ASSERT_NE(dance, nullptr);
+    dance->lengthMinutes = 1;
+    for (int32_t g = 0; g < 3; ++g) {
+      dance->AddKeyActionForGroup(0.0f, g, 6, Words().Int(0, 0).Int(1, 50 - 15 * g).bytes);
+      dance->AddKeyActionForGroup(0.0f, g, 2, Words().Float(0, 2.0f + static_cast<float>(g)).bytes);
+      // Turn a quarter, then grow, each by an interpolation to its end turn.
+      dance->AddKeyActionForGroup(100.0f, g, 3, Words().Int(4, 9).Int(5, 1).Float(6, 512.0f).Int(7, 300).bytes);
+      dance->AddKeyActionForGroup(350.0f, g, 3, Words().Int(4, 11).Int(5, 4 + g).Int(7, 500).bytes);
+    }
+    dance->Update();
+    for (int32_t i = 0; i < kDancers; ++i) {
+      dance->AddCandidate(walkers[static_cast<size_t>(i)]);
+      ASSERT_EQ(dance->TryJoin(walkers[static_cast<size_t>(i)]), 1);
     }
   }
 
@@ -336,9 +388,10 @@ TEST_F(WalkersSaved, Child) {
   // What the run did: walker-turns spent circling, walkers walking at its end.
   int32_t walking = 0;
   for (Living* l = TheGlobalLists().livingHead; l != nullptr; l = l->nextLiving) walking += l->IsWalking() ? 1 : 0;
-  std::printf("stats circled %lld footpath %lld walking %d houses %d footpaths %d\n", static_cast<long long>(circled_),
-              static_cast<long long>(onFootpaths_), walking, game_->lists.Count(kGlobalListMultiMapFixed),
-              FootpathCount());
+  GroupBehaviour* dance = GroupBehaviourListHead();
+  std::printf("stats circled %lld footpath %lld walking %d houses %d footpaths %d dancers %d\n",
+              static_cast<long long>(circled_), static_cast<long long>(onFootpaths_), walking,
+              game_->lists.Count(kGlobalListMultiMapFixed), FootpathCount(), dance != nullptr ? dance->participants : -1);
   std::fflush(stdout);
 }
 
@@ -358,10 +411,12 @@ TEST(WalkersSavedRun, LoadedRunMatchesTheUninterruptedRun) {
     ASSERT_EQ(loaded[i], whole[kSaveTurn + i]) << "turn " << kSaveTurn + i + 1 << " after the load";
   std::printf("%s", whole[kEndTurn].c_str());
   long long circled = 0, onFootpaths = 0;
-  int32_t walking = 0, houses = 0, footpaths = 0;
-  ASSERT_EQ(std::sscanf(whole[kEndTurn].c_str(), "stats circled %lld footpath %lld walking %d houses %d footpaths %d",
-                        &circled, &onFootpaths, &walking, &houses, &footpaths),
-            5);
+  int32_t walking = 0, houses = 0, footpaths = 0, dancers = 0;
+  ASSERT_EQ(std::sscanf(whole[kEndTurn].c_str(),
+                        "stats circled %lld footpath %lld walking %d houses %d footpaths %d dancers %d", &circled,
+                        &onFootpaths, &walking, &houses, &footpaths, &dancers),
+            6);
+  EXPECT_EQ(dancers, kDancers);
   EXPECT_EQ(footpaths, 2) << "the footpath laid over several turns was not finished";
   EXPECT_GT(onFootpaths, 1000) << "nobody walked the footpaths";
   EXPECT_GT(walking, kWalkers / 2) << "the walkers stood still";

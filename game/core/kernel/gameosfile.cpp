@@ -16,6 +16,7 @@
 int32_t GameOSFile::writeOk = 0;
 int32_t GameOSFile::readOk = 0;
 bool GameOSFile::fixingUp_ = false;
+bool GameOSFile::discarding_ = false;
 uint32_t GameOSFile::writeCount = 0;
 uint32_t GameOSFile::faultAt = 0;
 GameOSFile::WriteObserver GameOSFile::observer_ = nullptr;
@@ -318,10 +319,12 @@ void GameOSFile::FixUpAfterLoad() {
 
 void GameOSFile::DeleteUnclaimedRecords() {
   // Deleting one record can delete those it owns: each is tested when reached.
+  discarding_ = true;
   for (const BuiltRecord& record : built_) {
     if (record.offset == 0 || HeapBlockIsLive(record.offset, record.key) == 0) continue;
     record.thing->Delete();
   }
+  discarding_ = false;
   built_.clear();
   loaded.clear();
 }

@@ -148,6 +148,10 @@ class GameOSFile : public TWReleasedOSFile {
   // it, so what reacts to a new arrival (footpaths bending) leaves it alone.
   void FixUpAfterLoad();
   static bool FixingUp() { return fixingUp_; }
+  // While a refused load deletes the records it built, Discarding() holds:
+  // those records go in the order they were built, so a destructor leaves
+  // alone the other records its thing points to (they go in the same pass).
+  static bool Discarding() { return discarding_; }
   // After a refused read and the game's reset: deletes every record this
   // read built that the reset did not reach (a record read before the fault
   // and not yet on any list or owner), so a damaged file leaks nothing.
@@ -174,6 +178,7 @@ class GameOSFile : public TWReleasedOSFile {
 
  private:
   static bool fixingUp_;
+  static bool discarding_;
   bool WriteOut(const uint8_t* bytes, uint32_t count);
   static uint32_t faultAt;
   static WriteObserver observer_;

@@ -7,6 +7,7 @@
 #include "game/core/kernel/gameosfile.h"
 #include "game/world/things/fixed.h"
 #include "game/world/things/footpath.h"
+#include "game/world/things/groupbehaviour.h"
 #include "game/world/things/living.h"
 #include "game/world/things/mist.h"
 #include "game/world/things/mobile.h"
@@ -42,6 +43,7 @@ bool ListAccepts(int32_t list, GameThing* thing) {
     case kGlobalListMist: return dynamic_cast<Mist*>(thing) != nullptr;
     case kGlobalListBaseOnly: return dynamic_cast<GBaseOnly*>(thing) != nullptr;
     case kGlobalListMultiMapFixed: return dynamic_cast<MultiMapFixed*>(thing) != nullptr;
+    case kGlobalListDance: return dynamic_cast<Dance*>(thing) != nullptr;
     case kGlobalListFootpathFinder: return dynamic_cast<GFootpathFinder*>(thing) != nullptr;
     case kGlobalListFootpath: return dynamic_cast<GFootpath*>(thing) != nullptr;
     case kGlobalListWayPoint: return dynamic_cast<WayPoint*>(thing) != nullptr;
@@ -74,7 +76,9 @@ int32_t GlobalGameLists::Count(int32_t list) const {
     case kGlobalListLiving: return livingCount;
     case kGlobalListMist: return mistCount;
     case kGlobalListBaseOnly: return baseOnlyCount;
-    // The movement lists keep their own heads (footpaths, their finders, way points).
+    // The movement lists keep their own heads (dances, footpaths, their
+    // finders, way points).
+    case kGlobalListDance: return GroupBehaviourCount();
     case kGlobalListFootpathFinder: return FootpathFinderCount();
     case kGlobalListFootpath: return FootpathCount();
     case kGlobalListWayPoint: return WayPointCount();
@@ -97,6 +101,9 @@ int32_t GlobalGameLists::Collect(int32_t list, GameThing** out, int32_t capacity
       break;
     case kGlobalListBaseOnly:
       for (GBaseOnly* b = baseOnlyHead; b != nullptr; b = b->next) put(b);
+      break;
+    case kGlobalListDance:
+      for (GroupBehaviour* b = GroupBehaviourListHead(); b != nullptr; b = b->nextBehaviour) put(b);
       break;
     case kGlobalListFootpathFinder:
       for (GFootpathFinder* f = FootpathFinderListHead(); f != nullptr; f = f->nextFinder) put(f);
@@ -249,6 +256,9 @@ void GlobalGameLists::AppendAll(int32_t list, const std::vector<GameThing*>& thi
       }
       return;
     }
+    case kGlobalListDance:
+      for (GameThing* thing : things) static_cast<GroupBehaviour*>(thing)->AppendLoaded();
+      return;
     case kGlobalListFootpathFinder:
       for (GameThing* thing : things) GFootpathFinder::AppendLoaded(static_cast<GFootpathFinder*>(thing));
       return;
