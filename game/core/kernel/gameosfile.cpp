@@ -16,6 +16,7 @@
 int32_t GameOSFile::writeOk = 0;
 int32_t GameOSFile::readOk = 0;
 bool GameOSFile::fixingUp_ = false;
+int32_t GameOSFile::readingRecords_ = 0;
 bool GameOSFile::discarding_ = false;
 uint32_t GameOSFile::writeCount = 0;
 uint32_t GameOSFile::faultAt = 0;
@@ -302,12 +303,14 @@ GameThing* GameOSFile::ReadObject() {
     const void* block = dynamic_cast<const void*>(thing);
     built_.push_back(BuiltRecord{thing, HeapOffsetOf(block), HeapBlockOwner(block)});
   }
+  ++readingRecords_;
   if (++depth_ > kMaxRecordDepth) {
     Fail("the records nest too deeply");
   } else if (thing->Load(this) == 0 && readOk != 0) {
     Fail(std::string("a ") + SaveClassName(type) + " record could not be read");
   }
   --depth_;
+  --readingRecords_;
   return readOk != 0 ? thing : nullptr;
 }
 

@@ -148,6 +148,8 @@ class GameOSFile : public TWReleasedOSFile {
   // it, so what reacts to a new arrival (footpaths bending) leaves it alone.
   void FixUpAfterLoad();
   static bool FixingUp() { return fixingUp_; }
+  // While records are read or fixed up: a saved game is being loaded.
+  static bool Loading() { return readingRecords_ > 0 || fixingUp_; }
   // While a refused load deletes the records it built, Discarding() holds:
   // those records go in the order they were built, so a destructor leaves
   // alone the other records its thing points to (they go in the same pass).
@@ -178,6 +180,7 @@ class GameOSFile : public TWReleasedOSFile {
 
  private:
   static bool fixingUp_;
+  static int32_t readingRecords_;
   static bool discarding_;
   bool WriteOut(const uint8_t* bytes, uint32_t count);
   static uint32_t faultAt;

@@ -57,7 +57,7 @@ MobileWallHug::MobileWallHug(const MapCoords& at, GObjectInfo* record) : Mobile(
 }
 
 MobileWallHug::~MobileWallHug() {
-  if (route.loaded != nullptr)
+  if (!g_unresolvedObstacles.empty())
     g_unresolvedObstacles.erase(std::remove(g_unresolvedObstacles.begin(), g_unresolvedObstacles.end(), this),
                                 g_unresolvedObstacles.end());
   route.Reset(this);
@@ -608,16 +608,22 @@ void MobileWallHug::AfterLoad() {
   Mobile::AfterLoad();
   // A building fixed up after its walkers has no shape yet.
   if (route.loaded != nullptr && route.loaded->owner != nullptr && route.loaded->owner->GetCollisionShape() == nullptr) {
-    g_unresolvedObstacles.push_back(this);
+    AwaitObstacle(this);
     return;
   }
   route.ResolveAfterLoad(this);
 }
 
+void MobileWallHug::AwaitObstacle(MobileWallHug* walker) {
+  if (std::find(g_unresolvedObstacles.begin(), g_unresolvedObstacles.end(), walker) == g_unresolvedObstacles.end())
+    g_unresolvedObstacles.push_back(walker);
+}
+
 void MobileWallHug::ResolveLoadedObstacles() {
   std::vector<MobileWallHug*> waiting;
   waiting.swap(g_unresolvedObstacles);
-  for (MobileWallHug* w : waiting) w->route.ResolveAfterLoad(w);
+  for (MobileWallHug* w : waiting)
+    if (w->route.loaded != nullptr) w->route.ResolveAfterLoad(w);
 }
 
 void MobileWallHug::ForgetUnresolvedObstacles() { g_unresolvedObstacles.clear(); }

@@ -108,6 +108,8 @@ class MobileWallHug : public Mobile {
   // was fixed up (things are fixed up in the file's order) finds it here,
   // once every loaded thing is fixed up. The world's reset forgets them.
   static void ResolveLoadedObstacles();
+  // A walker whose obstacle waits in its saved form (kept once).
+  static void AwaitObstacle(MobileWallHug* walker);
   static void ForgetUnresolvedObstacles();
 
   uint16_t GetHeading() const { return heading; }

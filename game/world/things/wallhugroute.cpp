@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/core/kernel/fixedtables.h"
+#include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/gameheap.h"
 #include "game/core/kernel/landscapequery.h"
 #include "game/core/kernel/mapextent.h"
@@ -366,7 +367,7 @@ void WallHugRoute::Init() {
   leaveDistance = 0;
 }
 
-void WallHugRoute::SetObstacle(CollisionShape* shape, MobileWallHug* walker) {
+void WallHugRoute::SetObstacle(CollisionShape* shape, MobileWallHug* walker, bool force) {
   Registries& r = R();
   if (obstacle != nullptr) {
     auto it = r.users.find(obstacle);
@@ -374,6 +375,22 @@ void WallHugRoute::SetObstacle(CollisionShape* shape, MobileWallHug* walker) {
       it->second.erase(walker);
       if (it->second.empty()) r.users.erase(it);
     }
+  }
+  if (!force && GameOSFile::Loading()) {
+    // Shapes may still be rebuilt while the load runs: the walker keeps the
+    // saved form and is in no user set until it is resolved.
+    obstacle = nullptr;
+    if (shape == nullptr) {
+      delete loaded;
+      loaded = nullptr;
+      return;
+    }
+    if (loaded == nullptr) {
+      loaded = new ObstacleRef();
+      MobileWallHug::AwaitObstacle(walker);
+    }
+    *loaded = ObstacleRef::FromShape(shape);
+    return;
   }
   if (shape != nullptr) {
     InstallHook();
@@ -413,7 +430,7 @@ void WallHugRoute::ResolveAfterLoad(MobileWallHug* walker) {
   } else if (ref->index == 1) {
     shape = wallhug::WaterCircle(CellOf(ref->x), CellOf(ref->z), static_cast<float>(ref->height));
   }
-  SetObstacle(shape, walker);
+  SetObstacle(shape, walker, true);
   delete ref;
 }
 
