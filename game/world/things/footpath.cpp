@@ -10,6 +10,7 @@
 #include "game/world/things/collisionshape.h"
 #include "game/world/things/fixed.h"
 #include "game/world/things/footpathplanner.h"
+#include "game/world/things/graveyard.h"
 #include "game/world/things/living.h"
 #include "game/world/things/thinglists.h"
 #include "twfile/tw_os_file.h"
@@ -562,7 +563,59 @@ int GFootpathLinkSave::Load(GameOSFile* file) {
   return GameOSFile::readOk != 0 ? 1 : 0;
 }
 
-int GFootpathLink::MoveLivingTo(Living* living, const MapCoords& target, int32_t wanted, Object* /*owner*/) {
+std::vector<TownStandIn*>& FootpathTowns() {
+  static std::vector<TownStandIn*> towns;
+  return towns;
+}
+
+TownStandIn* NearestFootpathTown(const MapCoords& at) {
+  TownStandIn* nearest = nullptr;
+  float best = 0.0f;
+  for (TownStandIn* t : FootpathTowns()) {
+    const float d = MapDistance2(t->position, at);
+    if (nearest == nullptr || d < best) {
+      nearest = t;
+      best = d;
+    }
+  }
+  return nearest;
+}
+
+namespace {
+
+// The footpath of a link whose end farther from `door` lies within `within`
+// of `point` (the nearest such end wins); its far end node and whether that
+// end is the footpath's first node.
+struct Leg {
+  GFootpath* footpath = nullptr;
+  GFootpathNode* farEnd = nullptr;
+  bool farIsFirst = false;
+};
+
+Leg FindLeg(GFootpathLink* link, const MapCoords& door, const MapCoords& point, float within) {
+  Leg leg;
+  if (link == nullptr) return leg;
+  float best = within;
+  for (GFootpathLink::Entry* e = link->entries; e != nullptr; e = e->next) {
+    GFootpath* f = e->footpath;
+    if (f == nullptr || f->usable == 0 || f->first == nullptr) continue;
+    GFootpathNode* last = f->LastNode();
+    const bool firstIsFar = Dist(f->first->position, door) > Dist(last->position, door);
+    GFootpathNode* far = firstIsFar ? f->first : last;
+    const float d = Dist(far->position, point);
+    if (d < best) {
+      best = d;
+      leg.footpath = f;
+      leg.farEnd = far;
+      leg.farIsFirst = firstIsFar;
+    }
+  }
+  return leg;
+}
+
+}  // namespace
+
+int GFootpathLink::MoveLivingTo(Living* living, const MapCoords& target, int32_t wanted, Object* owner) {
   GFootpath* chosen = nullptr;
   GFootpathNode* chosenNode = nullptr;
   bool chosenTowards = false;
@@ -583,8 +636,34 @@ int GFootpathLink::MoveLivingTo(Living* living, const MapCoords& target, int32_t
     }
   }
   if (chosen != nullptr && StartFootpath(living, chosen, chosenTowards, wanted, chosenNode) != 0) return 1;
-  // Routing through the town centre's footpaths comes with the towns.
+  // Through the town centre: the owner's town, else the town nearest the target.
+  Abode* abode = owner != nullptr ? owner->AsAbode() : nullptr;
+  TownStandIn* town = abode != nullptr && abode->town != nullptr ? abode->town : NearestFootpathTown(target);
+  if (town == nullptr) return living->MoveTo(target, wanted);
+  MultiMapFixed* centre = town->centre;
+  if (centre != nullptr && centre != owner) {
+    MapCoords door;
+    centre->GetAccessPosition(&door);
+    // The second leg ends near the target on this link; the first starts
+    // near the living on the centre's link and is walked towards the door.
+    const Leg second = FindLeg(this, door, target, 10.0f);
+    const Leg first = FindLeg(centre->footpathLink, door, living->position, 40.0f);
+    if (first.footpath != nullptr && second.footpath != nullptr &&
+        StartFootpath(living, first.footpath, !first.farIsFirst, wanted, first.farEnd) != 0) {
+      living->savedReference = second.footpath;  // the next footpath
+      return 1;
+    }
+  }
   return living->MoveTo(target, wanted);
+}
+
+void TownStandIn::BuildFootpaths(MultiMapFixed* centreBuilding) {
+  if (centreBuilding == nullptr) return;
+  ++listsLocked;
+  const std::vector<MultiMapFixed*> all = buildings;
+  for (MultiMapFixed* b : all)
+    if (b != nullptr && b != centreBuilding) GFootpath::BuildBetween(centreBuilding, b);
+  --listsLocked;
 }
 
 void GFootpathLink::WriteSetupText(std::string* out) {
@@ -836,7 +915,9 @@ int GFootpath::SaveFootpathFile(const char* path) {
   std::vector<MultiMapFixed*> owners;
   for (ThingListNode* n = MultiMapFixedList().head; n != nullptr; n = n->next)
     owners.push_back(static_cast<MultiMapFixed*>(n->thing));
-  // Planned buildings of the towns join this list with the towns.
+  // Then each town's planned buildings, town by town.
+  for (TownStandIn* t : FootpathTowns())
+    for (MultiMapFixed* planned : t->plannedBuildings) owners.push_back(planned);
   file.Save4(static_cast<int32_t>(owners.size()));
   std::vector<GFootpathLinkSave*> records;
   for (MultiMapFixed* m : owners) {
@@ -899,6 +980,9 @@ int GFootpath::LoadFootpathFile(const char* path) {
       auto* mm = static_cast<MultiMapFixed*>(node->thing);
       if (MapDistance2(mm->position, r->position) < 0.0025f) match = mm;
     }
+    for (TownStandIn* t : FootpathTowns())
+      for (MultiMapFixed* planned : t->plannedBuildings)
+        if (match == nullptr && MapDistance2(planned->position, r->position) < 0.0025f) match = planned;
     if (match != nullptr) {
       if (match->footpathLink != nullptr && match->footpathLink != r->link) match->footpathLink->Remove(true);
       match->footpathLink = r->link;

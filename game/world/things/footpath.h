@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/core/kernel/gameservices.h"
 #include "game/core/kernel/gamething.h"
@@ -20,6 +21,7 @@ class GameOSFile;
 class Living;
 class MultiMapFixed;
 class Object;
+class TownStandIn;
 
 // Node flags.
 inline constexpr uint8_t kNodeMade = 0x01;
@@ -128,6 +130,11 @@ class GFootpathLinkSave : public GameThing {
   GFootpathLink* link = nullptr;
   MapCoords position;
 };
+
+// The game's towns in list order, as the footpaths see them (stand-in for
+// the towns' own list until the towns exist); the nearest to a point.
+std::vector<TownStandIn*>& FootpathTowns();
+TownStandIn* NearestFootpathTown(const MapCoords& at);
 
 // The footpath list (newest first).
 GFootpath* FootpathListHead();
