@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "game/core/balance/gamedate.h"
 #include "tests/support/game_services.h"
@@ -109,6 +110,11 @@ TEST_F(GameDateTest, DayCycleStepsAndLightPoints) {
   date.SetDayCycle(2.3f, 0.5f, 0.25f);
   EXPECT_EQ(sky.steps[0], 0.0f);
   EXPECT_EQ(sky.steps[1], 0.0f);
+  // So is a length no step count can hold, or not a number.
+  for (float length : {1.0e30f, -1.0e30f, std::numeric_limits<float>::quiet_NaN()}) {
+    date.SetDayCycle(length, 0.5f, 0.25f);
+    EXPECT_EQ(sky.steps[0], 0.0f) << length;
+  }
 
   // The spread is never wider than the first point; the clamped form limits the fractions.
   date.SetDayCycleClamped(1700.0f, 2.0f, 0.5f);

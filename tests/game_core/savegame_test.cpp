@@ -220,6 +220,28 @@ TEST_F(SaveGameTest, DamagedFilesAreRefusedAndTheGameGoesOn) {
   }
 }
 
+TEST_F(SaveGameTest, AListedThingMarkedRemovedIsRefusedAndTheGameGoesOn) {
+  BuildWorld();
+  RunTurns(4);
+  ASSERT_TRUE(SaveGameFile(*game, "good.sav").ok);
+  ASSERT_TRUE(LoadGameFile(*game, "good.sav").ok);  // as after any load
+  ASSERT_TRUE(SaveGameFile(*game, "running.sav").ok);
+  const auto running = Bytes("running.sav");
+  // A file whose mist list holds a thing flagged as removed: such a thing is
+  // never listed, and once the refused read deletes it the list must not
+  // still reach it.
+  Mist* first = game->lists.mistHead;
+  first->flags |= kThingRemoved;
+  ASSERT_TRUE(SaveGameFile(*game, "bad.sav").ok);
+  first->flags &= ~kThingRemoved;
+  const SaveGameResult r = LoadGameFile(*game, "bad.sav");
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find("cannot hold"), std::string::npos) << r.error;
+  ASSERT_TRUE(SaveGameFile(*game, "running.sav").ok);
+  EXPECT_EQ(Bytes("running.sav"), running);
+  RunTurns(2);
+}
+
 TEST_F(SaveGameTest, FactoryRefusesRetiredAndUnbuiltTypes) {
   std::string why;
   EXPECT_EQ(BuildThingForLoad(11, 0, &why), nullptr);

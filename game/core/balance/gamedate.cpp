@@ -109,7 +109,10 @@ void GGameInfo::SetDayCycle(float length, float firstFraction, float secondFract
   dayLength = length;
   firstLightFraction = firstFraction;
   secondLightFraction = secondFraction;
-  const int32_t n = static_cast<int32_t>(length * 0.41666666f);
+  // A length from a file or a script can be anything: one whose step count no
+  // integer holds (or not a number) counts as no step at all.
+  const float scaled = length * 0.41666666f;
+  const int32_t n = scaled > -2.0e9f && scaled < 2.0e9f ? static_cast<int32_t>(scaled) : 0;
   // A day too short for one step leaves the steps at 0 rather than dividing by 0.
   const float step = n != 0 ? 10.0f / static_cast<float>(n) : 0.0f;
   const float f = firstFraction * 12.0f;

@@ -201,7 +201,10 @@ int GlobalGameLists::LoadAll(GameOSFile* file) {
     for (int32_t i = 0; i < count && GameOSFile::readOk != 0; ++i) {
       GameThing* thing = file->ReadThingRef();
       if (GameOSFile::readOk == 0) break;
-      if (thing == nullptr || !ListAccepts(list, thing) || !seen.insert(thing).second) {
+      // A removed thing has already left every list: one listed is a damaged file,
+      // and linking it would leave the list pointing at it once it is deleted.
+      if (thing == nullptr || (thing->flags & kThingRemoved) != 0 || !ListAccepts(list, thing) ||
+          !seen.insert(thing).second) {
         std::snprintf(what, sizeof what, "global list %d holds a thing it cannot hold", list);
         file->Fail(what);
         break;
