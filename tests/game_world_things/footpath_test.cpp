@@ -13,6 +13,7 @@
 #include "game/core/kernel/mapgeometry.h"
 #include "game/world/landscapetrack.h"
 #include "game/world/things/footpath.h"
+#include "game/world/things/graveyard.h"
 #include "tests/game_world_things/things_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -270,4 +271,112 @@ TEST_F(FootpathTest, AFinderLaysItOverTurnsAndGivesUpWhenABuildingGoes) {
   EXPECT_EQ(FootpathFinderCount(), 0);
   EXPECT_EQ(unfinished->usable, 0);
   EXPECT_EQ(FootpathCount(), 1);
+}
+
+namespace {
+
+// A town's house, its door 9 units toward -x like the shops'.
+class TownHouse : public Abode {
+ public:
+  TownHouse(const MapCoords& at, GObjectInfo* record, TownStandIn* home) : Abode(at, record, home, 0.0f, 1.0f) {}
+  int32_t GetMeshIndex() override { return kMeshSquare; }
+  void GetAccessPosition(MapCoords* out) override {
+    *out = position;
+    out->x -= 9 * 6554;
+  }
+};
+
+class TownFootpathTest : public FootpathTest {
+ protected:
+  void SetUp() override {
+    FootpathTest::SetUp();
+    town_ = new (__FILE__, __LINE__) TownStandIn();
+    town_->position = MapCoords::FromCell(100, 100);
+    FootpathTowns().push_back(town_);
+  }
+  void TearDown() override {
+    FootpathTowns().clear();
+    town_->Delete();
+    FootpathTest::TearDown();
+  }
+  TownStandIn* town_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(TownFootpathTest, TheTownLaysFootpathsToItsCentreAndRoutesThroughIt) {
+  Building* centre = Place(100, 100);
+  auto* home = new (__FILE__, __LINE__) TownHouse(MapCoords::FromCell(100, 140), Info(0), town_);
+  home->InitDisplay(home->position);
+  Building* far = Place(140, 100);
+  town_->centre = centre;
+  town_->buildings = {centre, home, far};
+  town_->BuildFootpaths(centre);
+  EXPECT_EQ(town_->listsLocked, 0);
+  ASSERT_EQ(FootpathCount(), 2);
+  ASSERT_NE(centre->footpathLink, nullptr);
+  EXPECT_EQ(centre->footpathLink->count, 2);
+  ASSERT_NE(home->footpathLink, nullptr);
+  ASSERT_NE(far->footpathLink, nullptr);
+  GFootpath* toHome = home->footpathLink->entries->footpath;
+  GFootpath* toFar = far->footpathLink->entries->footpath;
+
+  // From the far building's door to the house: none of the house's
+  // footpaths passes near, so the walk goes by the centre's footpaths.
+  MapCoords farDoor, homeDoor, centreDoor;
+  far->GetAccessPosition(&farDoor);
+  home->GetAccessPosition(&homeDoor);
+  centre->GetAccessPosition(&centreDoor);
+  auto* l = new (__FILE__, __LINE__) Living(farDoor, &living_);
+  l->InitDisplay(l->position);
+  ASSERT_EQ(home->footpathLink->MoveLivingTo(l, homeDoor, 3, home), 1);
+  EXPECT_EQ(l->footpath, toFar);
+  EXPECT_EQ(l->savedReference, toHome) << "the house's footpath is the second leg";
+  float nearestCentre = 1e9f;
+  for (int32_t turns = 0; turns < 5000 && l->footpath != nullptr; ++turns) {
+    UpdateAllLivings();
+    nearestCentre = std::min(nearestCentre, MapDistance(l->position, centreDoor));
+  }
+  EXPECT_EQ(l->footpath, nullptr);
+  EXPECT_LT(nearestCentre, 5.0f) << "the walk passed the centre's door";
+  EXPECT_LT(MapDistance(l->position, homeDoor), 0.01f);
+
+  // Without a centre (and for the centre itself) the walk is a routed one.
+  auto* other = new (__FILE__, __LINE__) Living(farDoor, &living_);
+  other->InitDisplay(other->position);
+  town_->centre = nullptr;
+  ASSERT_EQ(home->footpathLink->MoveLivingTo(other, homeDoor, 3, home), 1);
+  EXPECT_EQ(other->footpath, nullptr);
+  EXPECT_EQ(other->movementState, kHugRoute);
+}
+
+TEST_F(TownFootpathTest, TheFootpathFileKeepsTheTownsPlannedBuildingsLinks) {
+  Building* a = Place(100, 100);
+  Building* b = Place(100, 130);
+  GFootpath* f = GFootpath::BuildBetween(a, b);
+  ASSERT_NE(f, nullptr);
+  // A planned building (on no list of the world) that owns the footpath too.
+  auto* planned = new (__FILE__, __LINE__) MultiMapFixed();
+  planned->position = MapCoords::FromCell(120, 120);
+  EnsureLinkOf(planned)->AddFootpath(f);
+  town_->plannedBuildings.push_back(planned);
+  const std::vector<NodeCopy> before = Nodes(f);
+  ASSERT_EQ(GFootpath::SaveFootpathFile(Path("town.fot").c_str()), 1);
+
+  GFootpath::RemoveAll();
+  planned->footpathLink->Remove(true);
+  planned->footpathLink = nullptr;
+  ASSERT_EQ(FootpathCount(), 0);
+  ASSERT_EQ(GFootpath::LoadFootpathFile(Path("town.fot").c_str()), 1);
+  ASSERT_EQ(FootpathCount(), 1);
+  ASSERT_NE(planned->footpathLink, nullptr) << "the planned building's link came back";
+  ASSERT_EQ(planned->footpathLink->count, 1);
+  EXPECT_EQ(planned->footpathLink->entries->footpath, FootpathListHead());
+  EXPECT_EQ(a->footpathLink->entries->footpath, FootpathListHead());
+  const std::vector<NodeCopy> after = Nodes(FootpathListHead());
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].x, before[i].x);
+  planned->footpathLink->Remove(true);
+  planned->footpathLink = nullptr;
+  planned->Delete();
 }

@@ -4,12 +4,19 @@
 // back, older versions, and a damaged file that changes nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <string>
 
+#include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/gameunits.h"
+#include "game/core/kernel/inforegistry.h"
+#include "game/core/kernel/mapgeometry.h"
+#include "game/core/kernel/savefactory.h"
 #include "game/core/kernel/serialise.h"
 #include "game/world/things/groupbehaviour.h"
+#include "game/world/things/saveclasses.h"
 #include "tests/game_world_things/things_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -34,7 +41,7 @@ class GroupTest : public ThingsTest {
     l->InitDisplay(l->position);
     return l;
   }
-  GroupBehaviour* Dance() { return new (__FILE__, __LINE__) GroupBehaviour(); }
+  GroupBehaviour* Dance() { return ::Dance::Create(MapCoords::FromCell(40, 40)); }
   std::string Path(const char* name) const { return (tmp_.Path() / name).string(); }
   testsupport::TempDir tmp_{"veldmark-dance"};
 };
@@ -157,4 +164,181 @@ TEST_F(GroupTest, AVersionTwoDanceFileLoadsAndOlderOnesToo) {
   EXPECT_EQ(c->LoadDanceFile(Path("short.dnc").c_str()), 0);
   EXPECT_EQ(c->keyFrames.size(), 2u);
   EXPECT_EQ(c->LoadDanceFile(Path("none.dnc").c_str()), 0);
+}
+
+namespace {
+
+// A member standing at its place in a dance: each facing mode's heading
+// (mode 14 reaches the belief sink).
+enum class Facing { kUnchanged, kTowardsMiddle, kAwayFromMiddle, kTowardsEntry };
+
+}  // namespace
+
+TEST_F(GroupTest, FacingModesTurnAMemberStandingAtItsPlace) {
+  const MapCoords centre = MapCoords::FromCell(40, 40);
+  static Living* believer = nullptr;
+  static int32_t beliefs = 0;
+  SetDanceBeliefSink([](Living* l, GroupBehaviour*) {
+    believer = l;
+    ++beliefs;
+  });
+  const struct {
+    int32_t mode;
+    bool withEntry;
+    Facing facing;
+  } cases[] = {
+      {7, false, Facing::kTowardsMiddle}, {8, false, Facing::kAwayFromMiddle}, {2, false, Facing::kUnchanged},
+      {2, true, Facing::kTowardsEntry},   {14, false, Facing::kUnchanged},     {5, false, Facing::kUnchanged},
+  };
+  for (const auto& c : cases) {
+    GroupBehaviour* b = ::Dance::Create(centre);
+    b->ApplyAction(b->Group(0), 6, Words().Int(0, 1).Int(1, 5).bytes, 0);  // a fixed group of 5
+    b->ApplyAction(b->Group(0), 2, Words().Float(0, 20.0f).bytes, 0);      // 10 cells across
+    b->Group(0)->interpolationValue = 4;
+    Living* l = Born();
+    ASSERT_EQ(b->TryJoin(l), 1);
+    const MapCoords place = b->PlacePosition(centre, b->Group(0), l->placeInGroup);
+    l->SetPositionInCell(place);
+    l->SetHeadingIndex(300);
+    Living* entry = nullptr;
+    if (c.withEntry) {
+      entry = Born();
+      entry->SetPositionInCell(MapCoords::FromCell(10, 90));
+      b->entries[4] = entry;
+    }
+    believer = nullptr;
+    beliefs = 0;
+    EXPECT_EQ(b->GoToPlace(l, centre, 2, c.mode), 1);
+    const int32_t towardsMiddle = MapAngle(place, centre) & 2047;
+    switch (c.facing) {
+      case Facing::kTowardsMiddle: EXPECT_EQ(l->heading, towardsMiddle); break;
+      case Facing::kAwayFromMiddle: EXPECT_EQ(l->heading, (towardsMiddle + 1024) & 2047); break;
+      case Facing::kTowardsEntry: {
+        const int32_t toEntry = MapAngle(place, entry->position) & 2047;
+        EXPECT_EQ(l->reactingTo, entry);
+        EXPECT_EQ(AngleDifference(l->heading, 300), 128) << "one turn of 128 steps";
+        EXPECT_LT(AngleDifference(l->heading, toEntry), AngleDifference(300, toEntry));
+        break;
+      }
+      case Facing::kUnchanged:
+        EXPECT_EQ(l->heading, 300) << "mode " << c.mode;
+        EXPECT_EQ(l->reactingTo, nullptr);
+        break;
+    }
+    EXPECT_EQ(beliefs, c.mode == 14 ? 1 : 0) << "mode " << c.mode;
+    if (c.mode == 14) EXPECT_EQ(believer, l);
+    EXPECT_FALSE(l->IsWalking()) << "a member at its place stays";
+    b->Remove(true);
+  }
+  SetDanceBeliefSink(nullptr);
+}
+
+namespace {
+
+class Dancer : public Living {
+ public:
+  Dancer() = default;
+  Dancer(const MapCoords& at, GObjectInfo* record) : Living(at, record) {}
+  int32_t GetSaveType() override { return 6; }
+};
+
+}  // namespace
+
+TEST_F(GroupTest, TheSaveRecordKeepsTheTimeLineGroupsAndPlaces) {
+  RegisterWorldSaveClasses();
+  VELDMARK_SAVE_CLASS(6, Dancer);
+  RegisterInfo(&living_);
+  GroupBehaviour* b = Dance();
+  const int32_t capacities[3] = {50, 30, 20};
+  for (int32_t i = 0; i < 3; ++i) b->AddKeyActionForGroup(0.0f, i, 6, Words().Int(0, 0).Int(1, capacities[i]).bytes);
+  b->AddKeyAction(40.0f, {2, 0}, 3, Words().Int(4, 9).Float(6, 512.0f).Int(7, 90).bytes);
+  b->Update();
+  b->ApplyAction(b->Group(1), 4, Words().Int(0, 0).bytes, 1);  // group 1 follows group 0
+  std::vector<Living*> dancers;
+  for (int32_t i = 0; i < 7; ++i) {
+    dancers.push_back(new (__FILE__, __LINE__) Dancer(MapCoords::FromCell(40, 40 + i), &living_));
+    dancers.back()->InitDisplay(dancers.back()->position);
+    b->AddCandidate(dancers.back());
+    ASSERT_EQ(b->TryJoin(dancers.back()), 1);
+  }
+  for (int32_t t = 0; t < 60; ++t) b->Update();
+  b->rotation = 0.75f;
+  // A stray: a second dance lists the first one's group as its own.
+  GroupBehaviour* thief = Dance();
+  thief->groups.push_back(b->groups[2]);
+  thief->sharedGroups.push_back(b->groups[2]);
+
+  const std::string path = Path("dance.sav");
+  {
+    GameOSFile file;
+    ASSERT_EQ(file.Open(path.c_str(), 0), TW_OK);
+    GameOSFile::BeginSave();
+    file.WriteThingRef(b);
+    file.WriteThingRef(thief);
+    ASSERT_NE(GameOSFile::writeOk, 0);
+    file.Close();
+  }
+  thief->groups.clear();
+  thief->sharedGroups.clear();
+  GameOSFile file;
+  ASSERT_EQ(file.Open(path.c_str(), 2), TW_OK);
+  GameOSFile::BeginLoad();
+  auto* loaded = dynamic_cast<GroupBehaviour*>(file.ReadThingRef());
+  auto* loadedThief = dynamic_cast<GroupBehaviour*>(file.ReadThingRef());
+  ASSERT_NE(GameOSFile::readOk, 0);
+  ASSERT_NE(loaded, nullptr);
+  ASSERT_NE(loadedThief, nullptr);
+  file.FixUpAfterLoad();
+  EXPECT_EQ(loaded->GetSaveType(), 39);
+  EXPECT_EQ(GroupBehaviourCount(), 2) << "a loaded dance joins the list only with the game's lists";
+
+  EXPECT_EQ(loaded->time, b->time);
+  EXPECT_EQ(loaded->rotation, 0.75f);
+  EXPECT_EQ(loaded->sharePeriod, b->sharePeriod);
+  EXPECT_EQ(loaded->shareCounter, b->shareCounter);
+  EXPECT_EQ(loaded->participants, 7);
+  ASSERT_EQ(loaded->keyFrames.size(), b->keyFrames.size());
+  for (size_t i = 0; i < b->keyFrames.size(); ++i) {
+    EXPECT_EQ(loaded->keyFrames[i]->time, b->keyFrames[i]->time);
+    ASSERT_EQ(loaded->keyFrames[i]->actions.size(), b->keyFrames[i]->actions.size());
+    for (size_t a = 0; a < b->keyFrames[i]->actions.size(); ++a) {
+      EXPECT_EQ(loaded->keyFrames[i]->actions[a]->groups, b->keyFrames[i]->actions[a]->groups);
+      EXPECT_EQ(std::memcmp(loaded->keyFrames[i]->actions[a]->data, b->keyFrames[i]->actions[a]->data, 56), 0);
+    }
+  }
+  ASSERT_EQ(loaded->groups.size(), 3u);
+  ASSERT_EQ(loaded->sharedGroups.size(), 3u);
+  for (size_t g = 0; g < 3; ++g) {
+    const DanceGroup* was = b->groups[g];
+    const DanceGroup* now = loaded->groups[g];
+    EXPECT_EQ(now->behaviour, loaded);
+    EXPECT_EQ(now->share, was->share);
+    EXPECT_EQ(now->turnValue, was->turnValue);
+    EXPECT_EQ(now->turnRate, was->turnRate);
+    EXPECT_EQ(now->members.size(), was->members.size());
+    EXPECT_EQ(loaded->sharedGroups[g], now);
+  }
+  EXPECT_EQ(loaded->groups[1]->leader, loaded->groups[0]);
+  EXPECT_EQ(loaded->groups[0]->followers, std::vector<int32_t>{1});
+  // The members are loaded livings, each in its loaded group at its place.
+  for (size_t g = 0; g < 3; ++g) {
+    for (size_t k = 0; k < loaded->groups[g]->members.size(); ++k) {
+      Living* l = loaded->groups[g]->members[k];
+      EXPECT_EQ(std::find(dancers.begin(), dancers.end(), l), dancers.end());
+      EXPECT_EQ(l->group, loaded->groups[g]);
+      EXPECT_EQ(l->placeInGroup, b->groups[g]->members[k]->placeInGroup);
+      EXPECT_EQ(l->position.z, b->groups[g]->members[k]->position.z);
+    }
+  }
+  EXPECT_EQ(loaded->candidates.size(), 7u);
+  // The stray group is not the second dance's.
+  EXPECT_TRUE(loadedThief->groups.empty());
+  EXPECT_TRUE(loadedThief->sharedGroups.empty());
+  for (size_t i = 0; i < kGroupSlots; ++i) EXPECT_EQ(loaded->slots[i], nullptr);
+  // On no list: deleted here with their key frames and groups.
+  loaded->Delete();
+  loadedThief->Delete();
+  // Unregistered again so the other tests' factories are their own.
+  for (int32_t type : {6, 39, 121, 122, 123}) RegisterSaveClass(type, nullptr, "");
+  ClearInfoRegistry();
 }

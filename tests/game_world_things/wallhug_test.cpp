@@ -425,3 +425,87 @@ TEST_F(WallHugTest, WayPointsListNewestFirstAndLeaveItWhenRemoved) {
   EXPECT_EQ(a->WriteSetup(&text), 0);  // once per pass
   EXPECT_EQ(text, "CREATE_DRINK_WAYPOINT(\"105.00,105.00\")\n");
 }
+
+TEST_F(WallHugTest, ARowRebuiltInPlaceLetsItsWalkersGoWhileEveryCircleLives) {
+  const MapCoords at = MapCoords::FromCell(100, 100);
+  auto* b = new (__FILE__, __LINE__) Building(at, Info(0), 0.0f, 1.0f, 1.0f, 0, kMeshHouse);
+  b->InitDisplay(at);
+  auto* shape = const_cast<CollisionShape*>(b->GetCollisionShape());
+  ASSERT_NE(shape->subShapes, nullptr);
+  std::vector<Living*> walkers;
+  for (int32_t k = 0; k < 8; ++k) {
+    Living* l = Walker(MapCoords::FromCell(static_cast<uint16_t>(96 + k), static_cast<uint16_t>(95)));
+    l->SetSpeedMapUnits(2000);
+    l->MoveTo(MapCoords::FromCell(static_cast<uint16_t>(103 - k), 106), 2);
+    walkers.push_back(l);
+  }
+  std::vector<const CollisionShape*> circles;
+  for (int32_t i = 0; i < shape->subShapes->Count(); ++i) circles.push_back(shape->subShapes->At(i));
+  // Users on circles after the first: freeing the row one circle at a time
+  // would let their searches read the circles already gone.
+  int32_t laterUsers = 0;
+  for (int32_t i = 0; i < 300 && laterUsers < 2; ++i) {
+    for (Living* l : walkers) l->HugStep();
+    laterUsers = 0;
+    for (size_t c = 1; c < circles.size(); ++c) laterUsers += wallhug::UserCount(circles[c]);
+  }
+  ASSERT_GE(laterUsers, 2);
+  shape->InitSphere(5.0f, shape->x, shape->y, shape->z);  // the row goes, the building stays
+  for (const CollisionShape* c : circles) EXPECT_EQ(wallhug::UserCount(c), 0);
+  for (Living* l : walkers)
+    for (const CollisionShape* c : circles) EXPECT_NE(l->route.obstacle, c);
+}
+
+namespace {
+
+// A loaded thing whose fix-up sets a walker's obstacle (as a shape rebuilt
+// during a load would make its walkers search anew).
+class FixUpProbe : public GameThing {
+ public:
+  void AfterLoad() override {
+    walker->route.SetObstacle(shape, walker);
+    usersDuring = wallhug::UserCount(shape);
+    refDuring = walker->route.loaded != nullptr ? walker->route.loaded->owner : nullptr;
+  }
+  Living* walker = nullptr;
+  CollisionShape* shape = nullptr;
+  int32_t usersDuring = -1;
+  Object* refDuring = nullptr;
+};
+
+}  // namespace
+
+TEST_F(WallHugTest, AnObstacleSetWhileALoadRunsWaitsInItsSavedForm) {
+  Hut* hut = HutAt(100, 100);
+  Hut* other = HutAt(110, 100);
+  auto* hutShape = const_cast<CollisionShape*>(hut->GetCollisionShape());
+  Living* l = Walker(MapCoords::FromCell(97, 100));
+  l->route.SetObstacle(const_cast<CollisionShape*>(other->GetCollisionShape()), l);
+  ASSERT_EQ(wallhug::UserCount(other->GetCollisionShape()), 1);
+
+  auto* probe = new (__FILE__, __LINE__) FixUpProbe();
+  probe->walker = l;
+  probe->shape = hutShape;
+  GameOSFile file;
+  file.loaded.push_back(probe);
+  file.FixUpAfterLoad();
+  // During the load: the old obstacle is let go, the new one kept as its
+  // owner, and no user set holds the walker.
+  EXPECT_EQ(probe->usersDuring, 0);
+  EXPECT_EQ(probe->refDuring, hut);
+  EXPECT_EQ(wallhug::UserCount(other->GetCollisionShape()), 0);
+  EXPECT_EQ(l->route.obstacle, nullptr);
+  // Once every thing is fixed up, the walker uses the hut's circle.
+  AfterWorldLoaded();
+  EXPECT_EQ(l->route.loaded, nullptr);
+  EXPECT_EQ(l->route.obstacle, hutShape);
+  EXPECT_EQ(wallhug::UserCount(hutShape), 1);
+  // Outside a load the obstacle is set at once; a null one during a load
+  // frees the kept form.
+  probe->shape = nullptr;
+  file.FixUpAfterLoad();
+  EXPECT_EQ(l->route.loaded, nullptr);
+  EXPECT_EQ(l->route.obstacle, nullptr);
+  EXPECT_EQ(wallhug::UserCount(hutShape), 0);
+  probe->Delete();
+}

@@ -15,6 +15,9 @@
 
 int32_t GameOSFile::writeOk = 0;
 int32_t GameOSFile::readOk = 0;
+bool GameOSFile::fixingUp_ = false;
+int32_t GameOSFile::readingRecords_ = 0;
+bool GameOSFile::discarding_ = false;
 uint32_t GameOSFile::writeCount = 0;
 uint32_t GameOSFile::faultAt = 0;
 GameOSFile::WriteObserver GameOSFile::observer_ = nullptr;
@@ -271,25 +274,31 @@ GameThing* GameOSFile::ReadObject() {
     const void* block = dynamic_cast<const void*>(thing);
     built_.push_back(BuiltRecord{thing, HeapOffsetOf(block), HeapBlockOwner(block)});
   }
+  ++readingRecords_;
   if (++depth_ > kMaxRecordDepth) {
     Fail("the records nest too deeply");
   } else if (thing->Load(this) == 0 && readOk != 0) {
     Fail(std::string("a ") + SaveClassName(type) + " record could not be read");
   }
   --depth_;
+  --readingRecords_;
   return readOk != 0 ? thing : nullptr;
 }
 
 void GameOSFile::FixUpAfterLoad() {
+  fixingUp_ = true;
   for (GameThing* thing : loaded) thing->AfterLoad();
+  fixingUp_ = false;
 }
 
 void GameOSFile::DeleteUnclaimedRecords() {
   // Deleting one record can delete those it owns: each is tested when reached.
+  discarding_ = true;
   for (const BuiltRecord& record : built_) {
     if (record.offset == 0 || HeapBlockIsLive(record.offset, record.key) == 0) continue;
     record.thing->Delete();
   }
+  discarding_ = false;
   built_.clear();
   loaded.clear();
 }

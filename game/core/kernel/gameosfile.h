@@ -138,8 +138,17 @@ class GameOSFile : public TWReleasedOSFile {
   // The object factory: reads the save type and instance index and builds
   // (or finds) the thing, loads it and puts it on the fix-up list.
   GameThing* ReadObject();
-  // AfterLoad of every thing loaded, oldest first.
+  // AfterLoad of every thing loaded, oldest first. While it runs, FixingUp()
+  // holds: a thing put back in the map then stands where the saved world had
+  // it, so what reacts to a new arrival (footpaths bending) leaves it alone.
   void FixUpAfterLoad();
+  static bool FixingUp() { return fixingUp_; }
+  // While records are read or fixed up: a saved game is being loaded.
+  static bool Loading() { return readingRecords_ > 0 || fixingUp_; }
+  // While a refused load deletes the records it built, Discarding() holds:
+  // those records go in the order they were built, so a destructor leaves
+  // alone the other records its thing points to (they go in the same pass).
+  static bool Discarding() { return discarding_; }
   // After a refused read and the game's reset: deletes every record this
   // read built that the reset did not reach (a record read before the fault
   // and not yet on any list or owner), so a damaged file leaks nothing.
@@ -165,6 +174,9 @@ class GameOSFile : public TWReleasedOSFile {
   uint32_t checkValue = 0;
 
  private:
+  static bool fixingUp_;
+  static int32_t readingRecords_;
+  static bool discarding_;
   bool WriteOut(const uint8_t* bytes, uint32_t count);
   static uint32_t faultAt;
   static WriteObserver observer_;

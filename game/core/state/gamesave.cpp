@@ -234,6 +234,7 @@ int GameState::Load(GameOSFile* file) {
 }
 
 void GameState::AfterLoad() {
+  AfterWorldLoaded();
   GetGameDate().SetCurrentYear(data.gameTurn);
   lastAutosaveTurn = data.gameTurn;
   script.RestoreCreatureValues(creatureCurse);

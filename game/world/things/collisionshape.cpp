@@ -54,11 +54,17 @@ void CollisionShapeList::Append(CollisionShape* shape) {
 }
 
 CollisionShape::~CollisionShape() {
+  // The hook sees the shape whole, its circles still there; then each circle.
   if (g_releaseHook != nullptr) g_releaseHook(this);
-  FreeSubShapes();
+  delete subShapes;
+  subShapes = nullptr;
 }
 
 void CollisionShape::FreeSubShapes() {
+  if (subShapes == nullptr) return;
+  // The hook sees the whole row while every circle of it still lives: its
+  // users search anew among shapes that are all still there.
+  if (g_releaseHook != nullptr) g_releaseHook(this);
   delete subShapes;
   subShapes = nullptr;
 }

@@ -15,8 +15,9 @@ class DisplayObject;
 struct MapCoords;
 class CollisionShape;
 
-// Called with every shape that is destroyed, before its sub-shapes go (the
-// walkers' obstacle registries install it). Null at start.
+// Called with every shape that is destroyed, and with a shape whose
+// sub-shapes are freed, before any of them goes (the walkers' obstacle
+// registries install it). Null at start.
 using CollisionShapeReleaseHook = void (*)(CollisionShape* shape);
 void SetCollisionShapeReleaseHook(CollisionShapeReleaseHook hook);
 

@@ -298,7 +298,7 @@ int MultiMapFixed::Save(GameOSFile* file) {
   if (Fixed::Save(file) == 0) return 0;
   file->Save1(stateFlags);
   file->SaveFloat(buildProgress);
-  file->WriteThingRef(nullptr);  // the footpath link, once footpaths exist
+  file->WriteThingRef(footpathLink);
   file->WriteThingRef(buildingSite);
   return 1;
 }
@@ -307,7 +307,7 @@ int MultiMapFixed::Load(GameOSFile* file) {
   if (Fixed::Load(file) == 0) return 0;
   file->Load1(&stateFlags);
   file->LoadFloat(&buildProgress);
-  file->ReadThingRef();
+  footpathLink = file->ReadThingRefAs<GFootpathLink>();
   buildingSite = file->ReadThingRefAs<BuildingSite>();
   return 1;
 }

@@ -10,6 +10,7 @@
 #include "game/world/things/collisionshape.h"
 #include "game/world/things/fixed.h"
 #include "game/world/things/footpathplanner.h"
+#include "game/world/things/graveyard.h"
 #include "game/world/things/living.h"
 #include "game/world/things/thinglists.h"
 #include "twfile/tw_os_file.h"
@@ -204,7 +205,16 @@ void PushOnList(GFootpath* f) {
 }
 
 // Writes a thing reference; a thing not yet in the stream follows inline.
+// Whether the stream is a ".fot" file (not the save game).
+bool g_mapSaveMode = false;
+
 void WriteRef(GameOSFile* file, GameThing* thing) {
+  // In the save game the stream's own table carries the thing (the load
+  // then keeps it with the others it built).
+  if (!g_mapSaveMode) {
+    file->WriteThingRef(thing);
+    return;
+  }
   if (thing == nullptr) {
     file->Save4(int32_t{0});
     return;
@@ -222,6 +232,7 @@ void WriteRef(GameOSFile* file, GameThing* thing) {
 
 // Reads a reference written by WriteRef, making and loading an inline thing.
 GameThing* ReadRef(GameOSFile* file) {
+  if (!g_mapSaveMode) return file->ReadThingRef();
   int32_t index = 0;
   file->Load4(&index);
   if (index == 0) return nullptr;
@@ -253,11 +264,17 @@ GameThing* ReadRef(GameOSFile* file) {
   return made;
 }
 
-bool g_mapSaveMode = false;
-
 }  // namespace
 
 GFootpath* FootpathListHead() { return g_head; }
+
+void GFootpath::AppendLoaded(GFootpath* footpath) {
+  GFootpath** link = &g_head;
+  while (*link != nullptr) link = &(*link)->nextFootpath;
+  footpath->nextFootpath = nullptr;
+  *link = footpath;
+  ++g_count;
+}
 int32_t FootpathCount() { return g_count; }
 
 GFootpathLink* EnsureLinkOf(Object* owner) {
@@ -546,7 +563,59 @@ int GFootpathLinkSave::Load(GameOSFile* file) {
   return GameOSFile::readOk != 0 ? 1 : 0;
 }
 
-int GFootpathLink::MoveLivingTo(Living* living, const MapCoords& target, int32_t wanted, Object* /*owner*/) {
+std::vector<TownStandIn*>& FootpathTowns() {
+  static std::vector<TownStandIn*> towns;
+  return towns;
+}
+
+TownStandIn* NearestFootpathTown(const MapCoords& at) {
+  TownStandIn* nearest = nullptr;
+  float best = 0.0f;
+  for (TownStandIn* t : FootpathTowns()) {
+    const float d = MapDistance2(t->position, at);
+    if (nearest == nullptr || d < best) {
+      nearest = t;
+      best = d;
+    }
+  }
+  return nearest;
+}
+
+namespace {
+
+// The footpath of a link whose end farther from `door` lies within `within`
+// of `point` (the nearest such end wins); its far end node and whether that
+// end is the footpath's first node.
+struct Leg {
+  GFootpath* footpath = nullptr;
+  GFootpathNode* farEnd = nullptr;
+  bool farIsFirst = false;
+};
+
+Leg FindLeg(GFootpathLink* link, const MapCoords& door, const MapCoords& point, float within) {
+  Leg leg;
+  if (link == nullptr) return leg;
+  float best = within;
+  for (GFootpathLink::Entry* e = link->entries; e != nullptr; e = e->next) {
+    GFootpath* f = e->footpath;
+    if (f == nullptr || f->usable == 0 || f->first == nullptr) continue;
+    GFootpathNode* last = f->LastNode();
+    const bool firstIsFar = Dist(f->first->position, door) > Dist(last->position, door);
+    GFootpathNode* far = firstIsFar ? f->first : last;
+    const float d = Dist(far->position, point);
+    if (d < best) {
+      best = d;
+      leg.footpath = f;
+      leg.farEnd = far;
+      leg.farIsFirst = firstIsFar;
+    }
+  }
+  return leg;
+}
+
+}  // namespace
+
+int GFootpathLink::MoveLivingTo(Living* living, const MapCoords& target, int32_t wanted, Object* owner) {
   GFootpath* chosen = nullptr;
   GFootpathNode* chosenNode = nullptr;
   bool chosenTowards = false;
@@ -567,8 +636,34 @@ int GFootpathLink::MoveLivingTo(Living* living, const MapCoords& target, int32_t
     }
   }
   if (chosen != nullptr && StartFootpath(living, chosen, chosenTowards, wanted, chosenNode) != 0) return 1;
-  // Routing through the town centre's footpaths comes with the towns.
+  // Through the town centre: the owner's town, else the town nearest the target.
+  Abode* abode = owner != nullptr ? owner->AsAbode() : nullptr;
+  TownStandIn* town = abode != nullptr && abode->town != nullptr ? abode->town : NearestFootpathTown(target);
+  if (town == nullptr) return living->MoveTo(target, wanted);
+  MultiMapFixed* centre = town->centre;
+  if (centre != nullptr && centre != owner) {
+    MapCoords door;
+    centre->GetAccessPosition(&door);
+    // The second leg ends near the target on this link; the first starts
+    // near the living on the centre's link and is walked towards the door.
+    const Leg second = FindLeg(this, door, target, 10.0f);
+    const Leg first = FindLeg(centre->footpathLink, door, living->position, 40.0f);
+    if (first.footpath != nullptr && second.footpath != nullptr &&
+        StartFootpath(living, first.footpath, !first.farIsFirst, wanted, first.farEnd) != 0) {
+      living->savedReference = second.footpath;  // the next footpath
+      return 1;
+    }
+  }
   return living->MoveTo(target, wanted);
+}
+
+void TownStandIn::BuildFootpaths(MultiMapFixed* centreBuilding) {
+  if (centreBuilding == nullptr) return;
+  ++listsLocked;
+  const std::vector<MultiMapFixed*> all = buildings;
+  for (MultiMapFixed* b : all)
+    if (b != nullptr && b != centreBuilding) GFootpath::BuildBetween(centreBuilding, b);
+  --listsLocked;
 }
 
 void GFootpathLink::WriteSetupText(std::string* out) {
@@ -608,7 +703,8 @@ GFootpath* GFootpath::BuildBetween(MultiMapFixed* a, MultiMapFixed* b) {
 }
 
 void GFootpath::BendAround(const MapCoords& p, float r) {
-  if (g_head == nullptr) return;
+  // A loaded building goes back in the map round the bends saved with it.
+  if (g_head == nullptr || GameOSFile::FixingUp()) return;
   const int32_t b = static_cast<int32_t>(std::lround(r / 10.0f * 65536.0f));
   const float threshold = 1.01f * static_cast<float>(b) * static_cast<float>(b);
   auto d2 = [&](const MapCoords& m) {
@@ -819,7 +915,9 @@ int GFootpath::SaveFootpathFile(const char* path) {
   std::vector<MultiMapFixed*> owners;
   for (ThingListNode* n = MultiMapFixedList().head; n != nullptr; n = n->next)
     owners.push_back(static_cast<MultiMapFixed*>(n->thing));
-  // Planned buildings of the towns join this list with the towns.
+  // Then each town's planned buildings, town by town.
+  for (TownStandIn* t : FootpathTowns())
+    for (MultiMapFixed* planned : t->plannedBuildings) owners.push_back(planned);
   file.Save4(static_cast<int32_t>(owners.size()));
   std::vector<GFootpathLinkSave*> records;
   for (MultiMapFixed* m : owners) {
@@ -882,6 +980,9 @@ int GFootpath::LoadFootpathFile(const char* path) {
       auto* mm = static_cast<MultiMapFixed*>(node->thing);
       if (MapDistance2(mm->position, r->position) < 0.0025f) match = mm;
     }
+    for (TownStandIn* t : FootpathTowns())
+      for (MultiMapFixed* planned : t->plannedBuildings)
+        if (match == nullptr && MapDistance2(planned->position, r->position) < 0.0025f) match = planned;
     if (match != nullptr) {
       if (match->footpathLink != nullptr && match->footpathLink != r->link) match->footpathLink->Remove(true);
       match->footpathLink = r->link;
@@ -997,6 +1098,17 @@ int LeaveFootpath(Living* l) {
 
 
 int32_t FootpathFinderCount() { return g_finderCount; }
+GFootpathFinder* FootpathFinderListHead() { return g_finders; }
+
+void GFootpathFinder::AppendLoaded(GFootpathFinder* finder) {
+  if (finder->listed_) return;
+  GFootpathFinder** link = &g_finders;
+  while (*link != nullptr) link = &(*link)->nextFinder;
+  finder->nextFinder = nullptr;
+  *link = finder;
+  ++g_finderCount;
+  finder->listed_ = true;
+}
 
 void ProcessFootpathFinders() {
   for (GFootpathFinder* f = g_finders; f != nullptr;) {

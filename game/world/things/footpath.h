@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/core/kernel/gameservices.h"
 #include "game/core/kernel/gamething.h"
@@ -20,6 +21,7 @@ class GameOSFile;
 class Living;
 class MultiMapFixed;
 class Object;
+class TownStandIn;
 
 // Node flags.
 inline constexpr uint8_t kNodeMade = 0x01;
@@ -61,6 +63,8 @@ class GFootpath : public GameThing {
   GFootpath() = default;
   // For play: pushed at the head of the game's footpath list.
   static GFootpath* Create();
+  // A loaded footpath joins the end of the list (the save game's order).
+  static void AppendLoaded(GFootpath* footpath);
   const char* GetDebugName() override { return "Footpath:"; }
   int32_t GetSaveType() override { return 1; }
   void Remove(bool deleteNow) override;
@@ -127,6 +131,11 @@ class GFootpathLinkSave : public GameThing {
   MapCoords position;
 };
 
+// The game's towns in list order, as the footpaths see them (stand-in for
+// the towns' own list until the towns exist); the nearest to a point.
+std::vector<TownStandIn*>& FootpathTowns();
+TownStandIn* NearestFootpathTown(const MapCoords& at);
+
 // The footpath list (newest first).
 GFootpath* FootpathListHead();
 int32_t FootpathCount();
@@ -147,6 +156,8 @@ class GFootpathFinder : public GameThing {
   GFootpathFinder() = default;  // the load form: not on the list, restarts at AfterLoad
   ~GFootpathFinder() override;
   static GFootpathFinder* Create(MultiMapFixed* from, MultiMapFixed* to);
+  // A loaded finder joins the end of the list (the save game's order).
+  static void AppendLoaded(GFootpathFinder* finder);
   const char* GetDebugName() override { return "Footpath pathfinder:"; }
   int32_t GetSaveType() override { return 5; }
   void Remove(bool deleteNow) override;
@@ -171,6 +182,7 @@ class GFootpathFinder : public GameThing {
 // Every finder's turn (the game turn's global lists).
 void ProcessFootpathFinders();
 int32_t FootpathFinderCount();
+GFootpathFinder* FootpathFinderListHead();
 
 // The services record's footpath file loader.
 class FootpathFileLoader final : public FootpathFiles {

@@ -7,10 +7,12 @@
 #include "game/core/kernel/gameosfile.h"
 #include "game/world/things/fixed.h"
 #include "game/world/things/footpath.h"
+#include "game/world/things/groupbehaviour.h"
 #include "game/world/things/living.h"
 #include "game/world/things/mist.h"
 #include "game/world/things/mobile.h"
 #include "game/world/things/mobilestatic.h"
+#include "game/world/things/waypoint.h"
 
 const int32_t kGlobalListSaveOrder[kSavedListCount] = {17, 18, 37, 1,  2,  3,  4,  5,  6,  7,  8,  11, 12, 13, 14,
                                                        45, 46, 31, 32, 16, 19, 20, 21, 22, 30, 29, 23, 26, 24, 25,
@@ -41,6 +43,10 @@ bool ListAccepts(int32_t list, GameThing* thing) {
     case kGlobalListMist: return dynamic_cast<Mist*>(thing) != nullptr;
     case kGlobalListBaseOnly: return dynamic_cast<GBaseOnly*>(thing) != nullptr;
     case kGlobalListMultiMapFixed: return dynamic_cast<MultiMapFixed*>(thing) != nullptr;
+    case kGlobalListDance: return dynamic_cast<Dance*>(thing) != nullptr;
+    case kGlobalListFootpathFinder: return dynamic_cast<GFootpathFinder*>(thing) != nullptr;
+    case kGlobalListFootpath: return dynamic_cast<GFootpath*>(thing) != nullptr;
+    case kGlobalListWayPoint: return dynamic_cast<WayPoint*>(thing) != nullptr;
     default: return false;  // the list's class is not built yet
   }
 }
@@ -70,6 +76,12 @@ int32_t GlobalGameLists::Count(int32_t list) const {
     case kGlobalListLiving: return livingCount;
     case kGlobalListMist: return mistCount;
     case kGlobalListBaseOnly: return baseOnlyCount;
+    // The movement lists keep their own heads (dances, footpaths, their
+    // finders, way points).
+    case kGlobalListDance: return GroupBehaviourCount();
+    case kGlobalListFootpathFinder: return FootpathFinderCount();
+    case kGlobalListFootpath: return FootpathCount();
+    case kGlobalListWayPoint: return WayPointCount();
     default: return list >= 1 && list <= kGlobalListCount ? nodes[list].count : 0;
   }
 }
@@ -89,6 +101,18 @@ int32_t GlobalGameLists::Collect(int32_t list, GameThing** out, int32_t capacity
       break;
     case kGlobalListBaseOnly:
       for (GBaseOnly* b = baseOnlyHead; b != nullptr; b = b->next) put(b);
+      break;
+    case kGlobalListDance:
+      for (GroupBehaviour* b = GroupBehaviourListHead(); b != nullptr; b = b->nextBehaviour) put(b);
+      break;
+    case kGlobalListFootpathFinder:
+      for (GFootpathFinder* f = FootpathFinderListHead(); f != nullptr; f = f->nextFinder) put(f);
+      break;
+    case kGlobalListFootpath:
+      for (GFootpath* f = FootpathListHead(); f != nullptr; f = f->nextFootpath) put(f);
+      break;
+    case kGlobalListWayPoint:
+      for (WayPoint* w = WayPointListHead(); w != nullptr; w = w->next) put(w);
       break;
     default:
       if (list < 1 || list > kGlobalListCount) break;
@@ -235,6 +259,18 @@ void GlobalGameLists::AppendAll(int32_t list, const std::vector<GameThing*>& thi
       }
       return;
     }
+    case kGlobalListDance:
+      for (GameThing* thing : things) static_cast<GroupBehaviour*>(thing)->AppendLoaded();
+      return;
+    case kGlobalListFootpathFinder:
+      for (GameThing* thing : things) GFootpathFinder::AppendLoaded(static_cast<GFootpathFinder*>(thing));
+      return;
+    case kGlobalListFootpath:
+      for (GameThing* thing : things) GFootpath::AppendLoaded(static_cast<GFootpath*>(thing));
+      return;
+    case kGlobalListWayPoint:
+      for (GameThing* thing : things) WayPoint::AppendLoaded(static_cast<WayPoint*>(thing));
+      return;
     default:
       nodes[list].AppendInOrder(things.data(), static_cast<int32_t>(things.size()));
       return;

@@ -28,9 +28,13 @@ class GBaseOnly;
 
 inline constexpr int32_t kGlobalListCount = 49;
 inline constexpr int32_t kGlobalListLiving = 3;
+inline constexpr int32_t kGlobalListDance = 6;
 inline constexpr int32_t kGlobalListMobileObject = 8;
+inline constexpr int32_t kGlobalListFootpathFinder = 9;
 inline constexpr int32_t kGlobalListMist = 16;
+inline constexpr int32_t kGlobalListFootpath = 24;
 inline constexpr int32_t kGlobalListBaseOnly = 25;
+inline constexpr int32_t kGlobalListWayPoint = 26;
 inline constexpr int32_t kGlobalListMultiMapFixed = 34;
 inline constexpr int32_t kGlobalListPathFollower = 38;
 inline constexpr int32_t kSavedListCount = 44;

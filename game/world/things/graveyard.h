@@ -3,12 +3,14 @@
 // Contract: main (game) thread only. GAME STATE: a town's graveyard list
 // keeps the order graveyards joined it.
 //
-// Stand-ins: Abode and Town carry only what a graveyard asks of them (the
-// town's graveyard list and current graveyard, an abode's town) until the
+// Stand-ins: Abode and Town carry only what a graveyard and the footpaths
+// ask of them (the town's graveyard list and current graveyard, an abode's
+// town; a town's place, centre, buildings and planned buildings) until the
 // towns and their buildings exist.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "game/world/things/fixed.h"
 
@@ -23,6 +25,17 @@ class TownStandIn : public GameThing {
   static constexpr int32_t kMaxGraveyards = 16;
   Graveyard* graveyards[kMaxGraveyards] = {};
   int32_t graveyardCount = 0;
+
+  // What the footpaths ask of a town (footpath.cpp):
+  // lays a footpath between the centre and every other building of the town.
+  void BuildFootpaths(MultiMapFixed* centreBuilding);
+  MapCoords position;
+  MultiMapFixed* centre = nullptr;  // the town centre building
+  // Its abodes, the buildings of its other lists, its worship site and its
+  // tribe's two buildings, in that order.
+  std::vector<MultiMapFixed*> buildings;
+  std::vector<MultiMapFixed*> plannedBuildings;
+  int32_t listsLocked = 0;
 };
 
 class Abode : public MultiMapFixed {

@@ -1,9 +1,12 @@
 #include "game/world/things/groupbehaviour.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "game/core/kernel/fixedtables.h"
+#include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/core/kernel/serialise.h"
@@ -12,7 +15,9 @@
 namespace {
 
 GroupBehaviour* g_head = nullptr;
+int32_t g_count = 0;
 int32_t g_lastVersion = 0;
+DanceBeliefSink g_danceBelief = nullptr;
 
 constexpr int32_t kHalfTurnsPerSecond = 1000 / 100 / 2;
 constexpr float kMapPerWorld = 6553.6f;
@@ -63,7 +68,9 @@ struct ReadFrame {
 }  // namespace
 
 int32_t LastDanceFileVersion() { return g_lastVersion; }
+void SetDanceBeliefSink(DanceBeliefSink sink) { g_danceBelief = sink; }
 GroupBehaviour* GroupBehaviourListHead() { return g_head; }
+int32_t GroupBehaviourCount() { return g_count; }
 
 void DeleteAllGroupBehaviours() {
   // One already removed waits for the deferred deletion pass.
@@ -107,6 +114,7 @@ float DanceKeyAction::Float(int32_t i) const {
 }
 
 DanceKeyFrame::~DanceKeyFrame() {
+  if (GameOSFile::Discarding()) return;  // the actions are records of the same load
   for (DanceKeyAction* a : actions) a->Delete();
 }
 
@@ -119,6 +127,17 @@ void DanceGroup::Step(int32_t now) {
   angle = (angle + static_cast<int32_t>(firstRate) / 256) & 255;
 }
 
+int32_t DanceGroup::FacingAngle(const MapCoords& at) const {
+  // Stand-in: every member faces the middle of the formation.
+  return behaviour != nullptr ? MapAngle(at, behaviour->position) & 2047 : 0;
+}
+
+Object* DanceGroup::EntryObject() const {
+  if (behaviour == nullptr) return nullptr;
+  auto it = behaviour->entries.find(interpolationValue);
+  return it != behaviour->entries.end() ? it->second : nullptr;
+}
+
 void DanceGroup::ShapePoint(int32_t angle256, float* x, float* z) const {
   // Stand-in shape: the unit circle (every shape number alike).
   const int32_t a = (angle256 & 255) * 8;
@@ -128,24 +147,54 @@ void DanceGroup::ShapePoint(int32_t angle256, float* x, float* z) const {
 
 // ---------------------------------------------------------------- behaviour
 
-GroupBehaviour::GroupBehaviour() {
+void GroupBehaviour::JoinList() {
+  if (listed_) return;
   nextBehaviour = g_head;
   g_head = this;
+  ++g_count;
+  listed_ = true;
+}
+
+void GroupBehaviour::AppendLoaded() {
+  if (listed_) return;
+  GroupBehaviour** link = &g_head;
+  while (*link != nullptr) link = &(*link)->nextBehaviour;
+  nextBehaviour = nullptr;
+  *link = this;
+  ++g_count;
+  listed_ = true;
+}
+
+Dance* Dance::Create(const MapCoords& at) {
+  auto* d = new (__FILE__, __LINE__) Dance();
+  if (d == nullptr) return nullptr;
+  d->position = at;
+  d->JoinList();
+  return d;
 }
 
 GroupBehaviour::~GroupBehaviour() {
-  for (GroupBehaviour** link = &g_head; *link != nullptr; link = &(*link)->nextBehaviour) {
+  for (GroupBehaviour** link = &g_head; listed_ && *link != nullptr; link = &(*link)->nextBehaviour) {
     if (*link == this) {
       *link = nextBehaviour;
+      --g_count;
       break;
     }
   }
-  for (DanceKeyFrame* f : keyFrames) f->Delete();
   for (GroupSlot*& s : slots) {
     delete s;
     s = nullptr;
   }
-  for (DanceGroup* g : groups) g->Delete();
+  if (GameOSFile::Discarding()) return;  // the key frames and groups are records of the same load
+  for (DanceKeyFrame* f : keyFrames) f->Delete();
+  for (DanceGroup* g : groups) {
+    for (Living* l : g->members) {
+      if (l->group != g) continue;
+      l->group = nullptr;
+      l->placeInGroup = 0;
+    }
+    g->Delete();
+  }
 }
 
 void GroupBehaviour::Remove(bool deleteNow) {
@@ -337,7 +386,21 @@ int GroupBehaviour::GoToPlace(Living* living, const MapCoords& centre, int32_t w
   const MapCoords p = PlacePosition(centre, g, living->placeInGroup);
   const float d = MapDistance(living->position, p);
   switch (facing) {
+    case 2:
+      // The object of the entry the group's recorded value selects.
+      if (Object* o = g->EntryObject(); o != nullptr) {
+        living->reactingTo = o;
+        living->TurnTowards(o->position, 128);
+      }
+      break;
     case 3: living->SetHeadingIndex((living->heading + 128) & 0x7FF); break;
+    case 7: living->SetHeadingIndex(g->FacingAngle(living->position) & 0x7FF); break;
+    case 8: {
+      int32_t a = g->FacingAngle(living->position) + 1024;
+      if (a > 2048) a -= 2048;
+      living->SetHeadingIndex(a & 0x7FF);
+      break;
+    }
     case 9:
       if (d == 0.0f) living->SetHeadingIndex((static_cast<int32_t>(g->turnValue) + 1024) & 0x7FF);
       break;
@@ -347,6 +410,9 @@ int GroupBehaviour::GoToPlace(Living* living, const MapCoords& centre, int32_t w
       living->SetHeadingIndex(static_cast<int32_t>(r * 2048.0f / 6.2831853f) & 0x7FF);
       break;
     }
+    case 14:
+      if (g_danceBelief != nullptr) g_danceBelief(living, this);
+      break;
     default: break;
   }
   if (d > 0.0f) living->WalkTo(p, wanted);
@@ -627,4 +693,249 @@ int GroupBehaviour::SaveDanceFile(const char* name) {
   }
   out.CloseFile();
   return 1;
+}
+
+// ---------------------------------------------------------------- saving
+
+namespace {
+
+// The most entries a list of a record may claim: every entry takes at least
+// four bytes of the file.
+int32_t EntryLimit(const GameOSFile* file) {
+  const uint32_t size = file->ImageSize();
+  return size == 0 ? 0x7FFFFFFF / 4 : static_cast<int32_t>(size / 4);
+}
+
+template <class T>
+void SaveRefs(GameOSFile* file, const std::vector<T*>& list) {
+  file->Save4(static_cast<int32_t>(list.size()));
+  for (T* item : list) file->WriteThingRef(item);
+}
+
+template <class T>
+void LoadRefs(GameOSFile* file, std::vector<T*>* list, const char* what) {
+  list->clear();
+  const int32_t n = file->LoadCount(EntryLimit(file), what);
+  for (int32_t i = 0; i < n && GameOSFile::readOk != 0; ++i) {
+    // A thing that is not saved was written as none: the list goes without it.
+    T* item = file->ReadThingRefAs<T>();
+    if (item != nullptr) list->push_back(item);
+  }
+}
+
+}  // namespace
+
+int DanceKeyAction::Save(GameOSFile* file) {
+  if (GameThing::Save(file) == 0) return 0;
+  file->Save4(static_cast<int32_t>(groups.size()));
+  for (int32_t g : groups) file->Save4(g);
+  file->Save4(code);
+  file->SaveBytes(data, sizeof data);
+  return 1;
+}
+
+int DanceKeyAction::Load(GameOSFile* file) {
+  if (GameThing::Load(file) == 0) return 0;
+  const int32_t n = file->LoadCount(EntryLimit(file), "a dance action's groups");
+  groups.clear();
+  for (int32_t i = 0; i < n && GameOSFile::readOk != 0; ++i) {
+    int32_t g = 0;
+    file->Load4(&g);
+    groups.push_back(g);
+  }
+  file->Load4(&code);
+  file->LoadBytes(data, sizeof data);
+  return GameOSFile::readOk != 0 ? 1 : 0;
+}
+
+int DanceKeyFrame::Save(GameOSFile* file) {
+  if (GameThing::Save(file) == 0) return 0;
+  file->SaveFloat(time);
+  file->Save4(value);
+  file->Save4(static_cast<int32_t>(actions.size()));
+  for (DanceKeyAction* a : actions) file->WriteThingRef(a);
+  return 1;
+}
+
+int DanceKeyFrame::Load(GameOSFile* file) {
+  if (GameThing::Load(file) == 0) return 0;
+  file->LoadFloat(&time);
+  file->Load4(&value);
+  const int32_t n = file->LoadCount(EntryLimit(file), "a dance key frame's actions");
+  for (int32_t i = 0; i < n && GameOSFile::readOk != 0; ++i) {
+    auto* a = file->ReadOwnedThingAs<DanceKeyAction>();
+    if (a != nullptr) actions.push_back(a);
+  }
+  return GameOSFile::readOk != 0 ? 1 : 0;
+}
+
+int DanceGroup::Save(GameOSFile* file) {
+  if (GameThing::Save(file) == 0) return 0;
+  file->WriteThingRef(behaviour);
+  file->Save4(index);
+  file->Save4(shape);
+  file->SaveFloat(offsetX);
+  file->SaveFloat(offsetZ);
+  file->SaveFloat(scale);
+  file->Save4(angle);
+  file->SaveFloat(turnValue);
+  file->SaveFloat(flag);
+  file->SaveFloat(firstRate);
+  file->SaveFloat(turnRate);
+  file->SaveFloat(scaleRate);
+  file->SaveFloat(offsetRateX);
+  file->SaveFloat(offsetRateZ);
+  file->Save4(interpolationKind);
+  file->Save4(interpolationValue);
+  file->Save4(interpolationEnd);
+  file->SaveFloat(interpolationTarget);
+  file->Save4(fixedPlace);
+  file->Save4(placeCounter);
+  file->Save4(fixedGroup);
+  file->Save4(capacity);
+  file->Save4(share);
+  file->Save4(allowedMask);
+  file->Save4(kind);
+  file->WriteThingRef(leader);
+  file->Save4(indexInLeader);
+  file->Save4(static_cast<int32_t>(followers.size()));
+  for (int32_t f : followers) file->Save4(f);
+  SaveRefs(file, members);
+  file->SaveBytes(name, sizeof name);
+  return 1;
+}
+
+int DanceGroup::Load(GameOSFile* file) {
+  if (GameThing::Load(file) == 0) return 0;
+  behaviour = file->ReadThingRefAs<GroupBehaviour>();
+  file->Load4(&index);
+  file->Load4(&shape);
+  file->LoadFloat(&offsetX);
+  file->LoadFloat(&offsetZ);
+  file->LoadFloat(&scale);
+  file->Load4(&angle);
+  file->LoadFloat(&turnValue);
+  file->LoadFloat(&flag);
+  file->LoadFloat(&firstRate);
+  file->LoadFloat(&turnRate);
+  file->LoadFloat(&scaleRate);
+  file->LoadFloat(&offsetRateX);
+  file->LoadFloat(&offsetRateZ);
+  file->Load4(&interpolationKind);
+  file->Load4(&interpolationValue);
+  file->Load4(&interpolationEnd);
+  file->LoadFloat(&interpolationTarget);
+  file->Load4(&fixedPlace);
+  file->Load4(&placeCounter);
+  file->Load4(&fixedGroup);
+  file->Load4(&capacity);
+  file->Load4(&share);
+  file->Load4(&allowedMask);
+  file->Load4(&kind);
+  leader = file->ReadThingRefAs<DanceGroup>();
+  file->Load4(&indexInLeader);
+  const int32_t n = file->LoadCount(EntryLimit(file), "a dance group's followers");
+  followers.clear();
+  for (int32_t i = 0; i < n && GameOSFile::readOk != 0; ++i) {
+    int32_t f = 0;
+    file->Load4(&f);
+    followers.push_back(f);
+  }
+  LoadRefs(file, &members, "a dance group's members");
+  file->LoadBytes(name, sizeof name);
+  name[sizeof name - 1] = 0;
+  return GameOSFile::readOk != 0 ? 1 : 0;
+}
+
+int GroupBehaviour::Save(GameOSFile* file) {
+  if (GameThingWithPos::Save(file) == 0) return 0;
+  file->SaveFloat(time);
+  for (int32_t v : subclassValues) file->Save4(v);
+  file->Save4(static_cast<int32_t>(keyFrames.size()));
+  for (DanceKeyFrame* f : keyFrames) file->WriteThingRef(f);
+  file->Save4(groupCount);
+  file->Save4(value);
+  file->Save4(furtherValue);
+  file->Save4(lengthMinutes);
+  SaveRefs(file, groups);
+  SaveRefs(file, fixedGroups);
+  SaveRefs(file, sharedGroups);
+  file->Save4(participants);
+  file->Save1(shareCounter);
+  file->Save4(sharePeriod);
+  file->SaveFloat(rateFactor);
+  file->SaveFloat(secondFactor);
+  SaveRefs(file, candidates);
+  file->SaveFloat(rotation);
+  file->WriteThingRef(cameraTarget);
+  file->Save4(cameraOff);
+  file->Save4(cameraAttached);
+  file->Save4(removed);
+  file->SaveFloat(floatValue);
+  file->Save4(lastValue);
+  return 1;
+}
+
+int GroupBehaviour::Load(GameOSFile* file) {
+  if (GameThingWithPos::Load(file) == 0) return 0;
+  file->LoadFloat(&time);
+  for (int32_t& v : subclassValues) file->Load4(&v);
+  const int32_t frames = file->LoadCount(EntryLimit(file), "a group behaviour's key frames");
+  for (int32_t i = 0; i < frames && GameOSFile::readOk != 0; ++i) {
+    auto* f = file->ReadOwnedThingAs<DanceKeyFrame>();
+    if (f == nullptr) break;
+    // Kept in time order whatever the file says.
+    auto at = keyFrames.begin();
+    while (at != keyFrames.end() && (*at)->time < f->time) ++at;
+    keyFrames.insert(at, f);
+  }
+  file->Load4(&groupCount);
+  file->Load4(&value);
+  file->Load4(&furtherValue);
+  file->Load4(&lengthMinutes);
+  LoadRefs(file, &groups, "a group behaviour's groups");
+  LoadRefs(file, &fixedGroups, "a group behaviour's fixed groups");
+  LoadRefs(file, &sharedGroups, "a group behaviour's shared groups");
+  file->Load4(&participants);
+  file->Load1(&shareCounter);
+  file->Load4(&sharePeriod);
+  file->LoadFloat(&rateFactor);
+  file->LoadFloat(&secondFactor);
+  LoadRefs(file, &candidates, "a group behaviour's candidates");
+  file->LoadFloat(&rotation);
+  cameraTarget = file->ReadThingRef();
+  file->Load4(&cameraOff);
+  file->Load4(&cameraAttached);
+  file->Load4(&removed);
+  file->LoadFloat(&floatValue);
+  file->Load4(&lastValue);
+  for (GroupSlot*& s : slots) {
+    delete s;
+    s = nullptr;
+  }
+  if (GameOSFile::readOk == 0) return 0;
+  if (sharePeriod <= 0) sharePeriod = 100;
+  return 1;
+}
+
+void GroupBehaviour::AfterLoad() {
+  GameThingWithPos::AfterLoad();
+  // Every group is this behaviour's own, once, at its index; the fixed and
+  // shared groups and the leaders are among them. A damaged file's strays
+  // are dropped here (the records can only be compared once all are read),
+  // so no group is ever owned twice.
+  std::vector<DanceGroup*> own;
+  for (DanceGroup* g : groups)
+    if (g->behaviour == this && !Contains(own, g)) own.push_back(g);
+  groups = own;
+  for (size_t i = 0; i < groups.size(); ++i) {
+    groups[i]->index = static_cast<int32_t>(i);
+    if (groups[i]->leader != nullptr && !Contains(groups, groups[i]->leader)) groups[i]->leader = nullptr;
+  }
+  for (std::vector<DanceGroup*>* list : {&fixedGroups, &sharedGroups}) {
+    std::vector<DanceGroup*> kept;
+    for (DanceGroup* g : *list)
+      if (Contains(groups, g) && !Contains(kept, g)) kept.push_back(g);
+    *list = kept;
+  }
 }

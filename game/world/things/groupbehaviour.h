@@ -7,17 +7,22 @@
 // spot in the formation. Time lines load from dance files.
 // Contract: main (game) thread only. GAME STATE: groups, members and key
 // frames are game-heap things kept in list order; the only random draw is
-// the synchronized generator's. The groups' own behaviour (formation shapes,
+// the synchronized generator's. A group behaviour is saved with the game
+// (its time line, groups, members and candidates; the slot records are not
+// carried); the game's list of them is saved list 6 (Dance). The groups' own behaviour (formation shapes,
 // per-turn steps, slot records) is a stand-in (DanceGroup below) until the
 // dances and their groups exist.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "game/core/kernel/gamething.h"
 
+class GameOSFile;
 class Living;
+class Object;
 class GroupBehaviour;
 
 inline constexpr int32_t kDanceFileVersion = 2;
@@ -28,6 +33,9 @@ inline constexpr int32_t kGroupSlots = 10;
 class DanceKeyAction : public GameThing {
  public:
   const char* GetDebugName() override { return "DanceKeyAction:"; }
+  int32_t GetSaveType() override { return 121; }
+  int Save(GameOSFile* file) override;
+  int Load(GameOSFile* file) override;
   int32_t Word(int32_t i) const;
   float Float(int32_t i) const;
   std::vector<int32_t> groups;
@@ -39,6 +47,9 @@ class DanceKeyFrame : public GameThing {
  public:
   ~DanceKeyFrame() override;
   const char* GetDebugName() override { return "DanceKeyFrame:"; }
+  int32_t GetSaveType() override { return 122; }
+  int Save(GameOSFile* file) override;
+  int Load(GameOSFile* file) override;
   float time = 0.0f;
   std::vector<DanceKeyAction*> actions;  // owned
   int32_t value = 0;
@@ -48,15 +59,23 @@ class DanceKeyFrame : public GameThing {
 // behaviour reads and writes, by role.
 class DanceGroup : public GameThing {
  public:
+  DanceGroup() = default;  // the save-game factory's form
   DanceGroup(GroupBehaviour* owner, int32_t groupIndex) : behaviour(owner), index(groupIndex) {}
   const char* GetDebugName() override { return "DanceGroup:"; }
+  int32_t GetSaveType() override { return 123; }
+  int Save(GameOSFile* file) override;
+  int Load(GameOSFile* file) override;
   // The per-turn step: the interpolation rates run until their end turn.
   void Step(int32_t now);
   // The formation shape's point at an angle (256 to a turn), in half-cells.
   void ShapePoint(int32_t angle256, float* x, float* z) const;
+  // The heading (2048ths) a member at a position takes in facing mode 7.
+  int32_t FacingAngle(const MapCoords& at) const;
+  // The object of the behaviour's entry the recorded value selects (mode 2).
+  Object* EntryObject() const;
 
-  GroupBehaviour* behaviour;
-  int32_t index;
+  GroupBehaviour* behaviour = nullptr;
+  int32_t index = 0;
   int32_t shape = 0;
   float offsetX = 0.0f, offsetZ = 0.0f;
   float scale = 1.0f;
@@ -88,10 +107,17 @@ struct GroupSlot {
 
 class GroupBehaviour : public GameThingWithPos {
  public:
-  GroupBehaviour();
+  GroupBehaviour() = default;  // not on the game's list until JoinList
   ~GroupBehaviour() override;
   const char* GetDebugName() override { return "GroupBehaviour:"; }
   void Remove(bool deleteNow) override;
+  int Save(GameOSFile* file) override;
+  int Load(GameOSFile* file) override;
+  void AfterLoad() override;
+  // A new behaviour joins the head of the game's list; a loaded one its end
+  // (the save game's order).
+  void JoinList();
+  void AppendLoaded();
 
   virtual void Update();
   virtual void ApplyAction(DanceGroup* group, int32_t code, const uint8_t* data, int32_t groupIndex);
@@ -115,7 +141,7 @@ class GroupBehaviour : public GameThingWithPos {
   // The turns after which the time line starts again.
   int32_t LoopTurns() const;
   void AddCandidate(Living* living) { candidates.push_back(living); }
-  // A participant goes to its place (walks there; facing modes 3, 7, 8, 9, 13).
+  // A participant goes to its place (walks there; facing modes 2, 3, 7, 8, 9, 13, 14).
   int GoToPlace(Living* living, const MapCoords& centre, int32_t wanted, int32_t facing);
 
   float time = 0.0f;
@@ -136,12 +162,38 @@ class GroupBehaviour : public GameThingWithPos {
   float secondFactor = 1.0f;
   std::vector<Living*> candidates;
   float rotation = 0.0f;
+  // Stand-in for the dance's path records: objects by key (facing mode 2's
+  // entries); not saved.
+  std::map<int32_t, Object*> entries;
+  GameThing* cameraTarget = nullptr;
+  int32_t cameraOff = 0;
+  int32_t cameraAttached = 0;
   int32_t removed = 0;
   float floatValue = 2.0f;
   int32_t lastValue = 0;
   GroupBehaviour* nextBehaviour = nullptr;
+
+ private:
+  bool listed_ = false;
 };
 
+// A village dance: the group behaviour the game saves (save type 39). Stand-in
+// for the dances' own class, which adds their steps.
+class Dance : public GroupBehaviour {
+ public:
+  Dance() = default;  // the save-game factory's form: not on the list
+  // For play: at a position, on the game's list.
+  static Dance* Create(const MapCoords& at);
+  const char* GetDebugName() override { return "Dance:"; }
+  int32_t GetSaveType() override { return 39; }
+};
+
+int32_t GroupBehaviourCount();
+// Facing mode 14: a villager of a town whose player has a creature adds
+// belief for that player. Null (nothing) until villagers, towns and
+// creatures exist.
+using DanceBeliefSink = void (*)(Living* living, GroupBehaviour* behaviour);
+void SetDanceBeliefSink(DanceBeliefSink sink);
 // The dance file version last read (game-wide).
 int32_t LastDanceFileVersion();
 // Every group behaviour's per-turn update, newest first (the game turn's

@@ -57,7 +57,8 @@ Living::Living(const MapCoords& at, GObjectInfo* record) : MobileWallHug(at, rec
 }
 
 Living::~Living() {
-  if (auto* node = dynamic_cast<GFootpathNode*>(footpathNode); node != nullptr) node->Leave(this);
+  if (!GameOSFile::Discarding())
+    if (auto* node = dynamic_cast<GFootpathNode*>(footpathNode); node != nullptr) node->Leave(this);
   UnlinkFromLivingList();
 }
 

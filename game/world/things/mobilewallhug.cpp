@@ -1,6 +1,8 @@
 #include "game/world/things/mobilewallhug.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "game/core/balance/inforecords.h"
 #include "game/core/kernel/fixedtables.h"
@@ -12,6 +14,10 @@
 #include "game/world/things/living.h"
 
 namespace {
+
+// Loaded walkers waiting for their obstacle's owner to be fixed up, in the
+// order they were fixed up (the file's order).
+std::vector<MobileWallHug*> g_unresolvedObstacles;
 
 constexpr float kMapPerWorld = 6553.6f;
 float ToWorld(int32_t v) { return static_cast<float>(v) / kMapPerWorld; }
@@ -50,7 +56,12 @@ MobileWallHug::MobileWallHug(const MapCoords& at, GObjectInfo* record) : Mobile(
   if (GLivingInfo* kind = dynamic_cast<GLivingInfo*>(info); kind != nullptr) SetSpeedMapUnits(kind->StartingSpeed());
 }
 
-MobileWallHug::~MobileWallHug() { route.Reset(this); }
+MobileWallHug::~MobileWallHug() {
+  if (!g_unresolvedObstacles.empty())
+    g_unresolvedObstacles.erase(std::remove(g_unresolvedObstacles.begin(), g_unresolvedObstacles.end(), this),
+                                g_unresolvedObstacles.end());
+  route.Reset(this);
+}
 
 void MobileWallHug::ResetMotion() {
   speed = 0;
@@ -595,5 +606,24 @@ int MobileWallHug::Load(GameOSFile* file) {
 
 void MobileWallHug::AfterLoad() {
   Mobile::AfterLoad();
+  // A building fixed up after its walkers has no shape yet.
+  if (route.loaded != nullptr && route.loaded->owner != nullptr && route.loaded->owner->GetCollisionShape() == nullptr) {
+    AwaitObstacle(this);
+    return;
+  }
   route.ResolveAfterLoad(this);
 }
+
+void MobileWallHug::AwaitObstacle(MobileWallHug* walker) {
+  if (std::find(g_unresolvedObstacles.begin(), g_unresolvedObstacles.end(), walker) == g_unresolvedObstacles.end())
+    g_unresolvedObstacles.push_back(walker);
+}
+
+void MobileWallHug::ResolveLoadedObstacles() {
+  std::vector<MobileWallHug*> waiting;
+  waiting.swap(g_unresolvedObstacles);
+  for (MobileWallHug* w : waiting)
+    if (w->route.loaded != nullptr) w->route.ResolveAfterLoad(w);
+}
+
+void MobileWallHug::ForgetUnresolvedObstacles() { g_unresolvedObstacles.clear(); }

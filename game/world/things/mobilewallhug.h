@@ -104,6 +104,13 @@ class MobileWallHug : public Mobile {
   // The side look-ahead (once per game turn) and the side flip.
   static void ResolvePendingSide();
   void SwapSide();
+  // A loaded walker whose obstacle's owner had no shape yet when the walker
+  // was fixed up (things are fixed up in the file's order) finds it here,
+  // once every loaded thing is fixed up. The world's reset forgets them.
+  static void ResolveLoadedObstacles();
+  // A walker whose obstacle waits in its saved form (kept once).
+  static void AwaitObstacle(MobileWallHug* walker);
+  static void ForgetUnresolvedObstacles();
 
   uint16_t GetHeading() const { return heading; }
 

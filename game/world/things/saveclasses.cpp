@@ -3,6 +3,7 @@
 #include "game/core/kernel/savefactory.h"
 #include "game/world/things/footpath.h"
 #include "game/world/things/graveyard.h"
+#include "game/world/things/groupbehaviour.h"
 #include "game/world/things/mist.h"
 #include "game/world/things/mobile.h"
 #include "game/world/things/mobilestatic.h"
@@ -17,12 +18,16 @@ void RegisterWorldSaveClasses() {
   VELDMARK_SAVE_CLASS(3, GFootpathNode);
   VELDMARK_SAVE_CLASS(4, GFootpathLinkSave);
   VELDMARK_SAVE_CLASS(5, GFootpathFinder);
+  VELDMARK_SAVE_CLASS(39, Dance);
   VELDMARK_SAVE_CLASS(72, Mist);
   VELDMARK_SAVE_CLASS(81, Graveyard);
   VELDMARK_SAVE_CLASS(83, MobileObject);
   VELDMARK_SAVE_CLASS(84, MobileStatic);
   VELDMARK_SAVE_CLASS(107, Poo);
   VELDMARK_SAVE_CLASS(108, FieldCrop);
+  VELDMARK_SAVE_CLASS(121, DanceKeyAction);
+  VELDMARK_SAVE_CLASS(122, DanceKeyFrame);
+  VELDMARK_SAVE_CLASS(123, DanceGroup);
   VELDMARK_SAVE_CLASS(153, DataPath);
   VELDMARK_SAVE_CLASS(161, WayPoint);
   VELDMARK_SAVE_CLASS(246, GBaseOnly);

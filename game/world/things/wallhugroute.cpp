@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/core/kernel/fixedtables.h"
+#include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/gameheap.h"
 #include "game/core/kernel/landscapequery.h"
 #include "game/core/kernel/mapextent.h"
@@ -204,13 +205,12 @@ bool IsLookedAhead(const MobileWallHug* walker) {
 
 // ---------------------------------------------------------------- removal
 
-void ForgetObstacle(CollisionShape* shape) {
-  Registries& r = R();
+namespace {
+
+// Every user of one shape searches anew (the dying shape, or the whole row
+// it belongs to, is never found meanwhile).
+void ReleaseUsers(Registries& r, CollisionShape* shape) {
   if (r.users.find(shape) == r.users.end()) return;
-  // The dying shape is never found again while its users search anew (a
-  // shape rebuilt while its thing stays in the map would otherwise come back).
-  const CollisionShape* wasDying = g_dying;
-  g_dying = shape;
   for (;;) {
     auto it = r.users.find(shape);
     if (it == r.users.end() || it->second.empty()) break;
@@ -245,6 +245,21 @@ void ForgetObstacle(CollisionShape* shape) {
     if (w->route.obstacle == shape) w->route.SetObstacle(nullptr, w);
   }
   r.users.erase(shape);
+}
+
+}  // namespace
+
+void ForgetObstacle(CollisionShape* shape) {
+  Registries& r = R();
+  // The dying shape is never found again while its users search anew (a
+  // shape rebuilt while its thing stays in the map would otherwise come back).
+  // A row goes whole: the users of each of its circles let go while every
+  // circle still lives, and no circle of the row is found meanwhile.
+  const CollisionShape* wasDying = g_dying;
+  g_dying = shape;
+  if (shape->subShapes != nullptr)
+    for (int32_t i = 0; i < shape->subShapes->Count(); ++i) ReleaseUsers(r, shape->subShapes->At(i));
+  ReleaseUsers(r, shape);
   g_dying = wasDying;
 }
 
@@ -352,7 +367,7 @@ void WallHugRoute::Init() {
   leaveDistance = 0;
 }
 
-void WallHugRoute::SetObstacle(CollisionShape* shape, MobileWallHug* walker) {
+void WallHugRoute::SetObstacle(CollisionShape* shape, MobileWallHug* walker, bool force) {
   Registries& r = R();
   if (obstacle != nullptr) {
     auto it = r.users.find(obstacle);
@@ -360,6 +375,22 @@ void WallHugRoute::SetObstacle(CollisionShape* shape, MobileWallHug* walker) {
       it->second.erase(walker);
       if (it->second.empty()) r.users.erase(it);
     }
+  }
+  if (!force && GameOSFile::Loading()) {
+    // Shapes may still be rebuilt while the load runs: the walker keeps the
+    // saved form and is in no user set until it is resolved.
+    obstacle = nullptr;
+    if (shape == nullptr) {
+      delete loaded;
+      loaded = nullptr;
+      return;
+    }
+    if (loaded == nullptr) {
+      loaded = new ObstacleRef();
+      MobileWallHug::AwaitObstacle(walker);
+    }
+    *loaded = ObstacleRef::FromShape(shape);
+    return;
   }
   if (shape != nullptr) {
     InstallHook();
@@ -399,7 +430,7 @@ void WallHugRoute::ResolveAfterLoad(MobileWallHug* walker) {
   } else if (ref->index == 1) {
     shape = wallhug::WaterCircle(CellOf(ref->x), CellOf(ref->z), static_cast<float>(ref->height));
   }
-  SetObstacle(shape, walker);
+  SetObstacle(shape, walker, true);
   delete ref;
 }
 

@@ -42,7 +42,10 @@ struct WallHugRoute {
 
   void Init();
   // Makes the shape (or null) the obstacle and keeps its user set in step.
-  void SetObstacle(CollisionShape* shape, MobileWallHug* walker);
+  // While a saved game loads (unless forced) the walker lets go of its
+  // obstacle and keeps the new one in its saved form, found again once every
+  // loaded thing is fixed up.
+  void SetObstacle(CollisionShape* shape, MobileWallHug* walker, bool force = false);
   // Leaves every registry: the obstacle's users, the overflow map and both
   // look-ahead sets.
   void Reset(MobileWallHug* walker);

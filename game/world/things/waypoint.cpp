@@ -22,6 +22,14 @@ WayPoint* WayPoint::Create(const MapCoords& at) {
   return w;
 }
 
+void WayPoint::AppendLoaded(WayPoint* w) {
+  WayPoint** link = &g_head;
+  while (*link != nullptr) link = &(*link)->next;
+  w->next = nullptr;
+  *link = w;
+  ++g_count;
+}
+
 void WayPoint::Remove(bool deleteNow) {
   for (WayPoint** link = &g_head; *link != nullptr; link = &(*link)->next) {
     if (*link == this) {

@@ -19,6 +19,8 @@ class WayPoint : public GameThingWithPos {
   WayPoint() = default;  // the save-game factory's form: not in the list
   // Made at the position and pushed at the head of the list.
   static WayPoint* Create(const MapCoords& at);
+  // A loaded way point joins the end of the list (the save game's order).
+  static void AppendLoaded(WayPoint* w);
 
   // Unlinks it from the list when it is in it, then the base removal.
   void Remove(bool deleteNow) override;

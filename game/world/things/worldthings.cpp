@@ -7,13 +7,17 @@
 #include "game/world/things/living.h"
 #include "game/world/things/mapsectors.h"
 #include "game/world/things/mobile.h"
+#include "game/world/things/mobilewallhug.h"
 #include "game/world/things/mobilestatic.h"
 #include "game/world/things/physicsobject.h"
 #include "game/world/things/thinglists.h"
 #include "game/world/things/wallhugroute.h"
 #include "game/world/things/waypoint.h"
 
+void AfterWorldLoaded() { MobileWallHug::ResolveLoadedObstacles(); }
+
 void DeleteAllWorldThings() {
+  MobileWallHug::ForgetUnresolvedObstacles();
   GFootpath::RemoveAll();
   DeleteAllGroupBehaviours();
   PhysicsObject::DeleteFlyingThings();

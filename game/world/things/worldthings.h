@@ -10,6 +10,10 @@
 // the living list, the sector lists and the base-only list are emptied.
 void DeleteAllWorldThings();
 
+// After a load, once every loaded thing is fixed up: what waits for other
+// things to be whole (walkers whose obstacle's building came later).
+void AfterWorldLoaded();
+
 // The turn's steps, each at its place in the world update:
 // the path followers (the global lists' process),
 void ProcessWorldThingLists();
