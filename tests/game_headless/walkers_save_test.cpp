@@ -284,6 +284,7 @@ class WalkersSaved : public testsupport::GameHeapTest {
   // The houses, the walkers and the footpath walkers, all placed by the
   // synchronized generator.
   void Populate() {
+    landFixed_ = game_->lists.Count(kGlobalListMultiMapFixed);
     for (int32_t i = 0; i < kRoundHouses; ++i) {
       auto* house = new (__FILE__, __LINE__) RoundHouse(DrawLandPoint(), &ObjectInfoTable()[0]);
       house->InitDisplay(house->position);
@@ -339,6 +340,7 @@ class WalkersSaved : public testsupport::GameHeapTest {
 
   GameState* game_ = nullptr;
   int64_t circled_ = 0;      // walker-turns spent circling an obstacle
+  int32_t landFixed_ = 0;    // the multi-cell things the land itself placed
   int64_t onFootpaths_ = 0;  // and walking a footpath
   GVillagerInfo* walkerRecord_ = nullptr;
   MeshBounds meshes_[2];
@@ -391,7 +393,7 @@ TEST_F(WalkersSaved, Child) {
   GroupBehaviour* dance = GroupBehaviourListHead();
   std::printf("stats circled %lld footpath %lld walking %d houses %d footpaths %d dancers %d\n",
               static_cast<long long>(circled_), static_cast<long long>(onFootpaths_), walking,
-              game_->lists.Count(kGlobalListMultiMapFixed), FootpathCount(), dance != nullptr ? dance->participants : -1);
+              game_->lists.Count(kGlobalListMultiMapFixed) - landFixed_, FootpathCount(), dance != nullptr ? dance->participants : -1);
   std::fflush(stdout);
 }
 
