@@ -55,6 +55,9 @@ TEST_F(ThingsTest, TypicalAgeFortyGivesThirtyToFortyNine) {
   EXPECT_EQ(l->GetAge(), 12u);
   data_->gameTurn += 1;
   EXPECT_EQ(l->GetAge(), 13u);
+  // An age whose turns pass the signed range reads back (the count goes round the 32-bit turn).
+  l->SetAge(2000000);
+  EXPECT_EQ(l->GetAge(), 2000000u);
 }
 
 TEST_F(ThingsTest, TheBodyIsRemovedInItsSixHundredAndFirstDeadTurn) {

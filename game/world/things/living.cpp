@@ -14,10 +14,16 @@
 
 namespace {
 
-
 int32_t GameTurnNow() {
   GData* data = GetGameData();
   return data != nullptr ? data->gameTurn : 0;
+}
+
+// The turn a living of `years` was born: counted round the 32-bit turn as the
+// age reading counts it back, so any age from the balance data or a script is
+// defined (the signed product overflows past about 1.4 million years).
+int32_t BirthTurnFor(uint32_t years) {
+  return static_cast<int32_t>(static_cast<uint32_t>(GameTurnNow()) - years * static_cast<uint32_t>(kTurnsPerYear));
 }
 
 int32_t RoundToInt(float v) { return static_cast<int32_t>(v < 0.0f ? v - 0.5f : v + 0.5f); }
@@ -49,7 +55,7 @@ Living::Living(const MapCoords& at, GObjectInfo* record) : MobileWallHug(at, rec
   const int32_t typical = kind != nullptr ? kind->TypicalAge() : 0;
   const uint32_t age = GameRand(static_cast<uint32_t>(typical / 2), __FILE__, __LINE__) +
                        static_cast<uint32_t>(typical - typical / 4);
-  birthTurn = GameTurnNow() - static_cast<int32_t>(age) * kTurnsPerYear;
+  birthTurn = BirthTurnFor(age);
   extraValue2 = 0;
   nextLiving = TheGlobalLists().livingHead;
   TheGlobalLists().livingHead = this;
@@ -124,7 +130,7 @@ uint32_t Living::GetAge() {
   return static_cast<uint32_t>(GameTurnNow() - birthTurn) / static_cast<uint32_t>(kTurnsPerYear);
 }
 
-void Living::SetAge(uint32_t years) { birthTurn = GameTurnNow() - static_cast<int32_t>(years) * kTurnsPerYear; }
+void Living::SetAge(uint32_t years) { birthTurn = BirthTurnFor(years); }
 
 // ---- states ----
 
