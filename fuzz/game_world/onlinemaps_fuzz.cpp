@@ -23,6 +23,7 @@ void Write(const std::string& path, const std::uint8_t* data, std::size_t size) 
 }
 
 // The run's own working folder, so the lists' fixed names stay inside it.
+// libFuzzer reads its inputs by path while it runs: give it absolute folders.
 void EnterFolder() {
   static bool entered = false;
   if (entered) return;

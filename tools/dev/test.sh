@@ -36,8 +36,11 @@ phase "fuzz runs"
 fuzz_one() {
   local f=$1 name corpus seeds
   name=$(basename "$f")
-  corpus="$BUILD/corpus/$name"; mkdir -p "$corpus"
-  seeds="fuzz/seeds/${name#fuzz_}"
+  # Absolute folders: a target may change its working folder (the map-list
+  # target works in a scratch folder of its own), and libFuzzer reads inputs
+  # by path while it runs.
+  corpus="$PWD/$BUILD/corpus/$name"; mkdir -p "$corpus"
+  seeds="$PWD/fuzz/seeds/${name#fuzz_}"
   set -- "$corpus"
   [ -d "$seeds" ] && set -- "$corpus" "$seeds"
   if "$f" -max_total_time="${FUZZ_SECONDS:-20}" -print_final_stats=0 "$@" 2>"$BUILD/$name.log"; then
