@@ -6,9 +6,13 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "platform/d3d/reference_loop.h"
 #include "platform/win/window.h"
 #include "tools/landbuild/land_writer.h"
 #include "tw3dlib/landscape/landscape.h"
@@ -36,6 +40,36 @@ inline bool StartRendererOverIsland(const char* name, int width, int height) {
   TW3DLandscape::SetFileName((dir / "island.dat").string().c_str());
   if (TW3DLandscape::Load() != 1) return false;
   TW3DLandscape::PresetGroundLines();
+  return true;
+}
+
+// The triangle batches the engine sent in one frame, kept for the direct
+// OpenGL loop the engine is measured against.
+struct Recorded {
+  std::vector<std::vector<platform::d3d::TLVertex>> vertices;
+  std::vector<std::vector<std::uint16_t>> indices;
+};
+
+// Draws `record` `frames` times through the direct loop (clear, draw, read
+// back) and adds the seconds taken to `*seconds`; false when the loop cannot
+// open. The renderer's caches are reset afterwards for the next engine frame.
+inline bool TimeDirectLoop(const Recorded& record, int width, int height, int frames, double* seconds) {
+  std::vector<std::uint16_t> texels(256 * 256, 0x7BEF);
+  std::vector<std::uint16_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  if (!platform::d3d::reference::Open(width, height, texels.data(), 256)) return false;
+  platform::d3d::reference::Clear();
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < frames; ++i) {
+    platform::d3d::reference::Clear();
+    for (std::size_t b = 0; b < record.indices.size(); ++b)
+      platform::d3d::reference::Draw(record.vertices[b].data(), static_cast<int>(record.vertices[b].size()),
+                                     record.indices[b].data(), static_cast<int>(record.indices[b].size()));
+    platform::d3d::reference::ReadBack(pixels.data());
+  }
+  *seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  platform::d3d::reference::Close();
+  TW3DRender::ForgetModeCaches();
+  TW3DRender::ResetDeviceStates();
   return true;
 }
 

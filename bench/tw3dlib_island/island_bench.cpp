@@ -111,10 +111,7 @@ void BM_IslandFlight(benchmark::State& state) {
 BENCHMARK(BM_IslandFlight)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The triangles of one engine frame as they reach the device.
-struct Recorded {
-  std::vector<std::vector<platform::d3d::TLVertex>> vertices;
-  std::vector<std::vector<std::uint16_t>> indices;
-};
+using benchisland::Recorded;
 Recorded* gRecord = nullptr;
 
 int RecordingDraw(const void* vertices, std::uint16_t count, const std::uint16_t* indices, std::int32_t indexCount) {
@@ -137,28 +134,13 @@ void BM_IslandOverDirect(benchmark::State& state) {
   gRecord = nullptr;
   std::int64_t triangles = 0;
   for (const auto& i : record.indices) triangles += static_cast<std::int64_t>(i.size() / 3);
-  std::vector<std::uint16_t> texels(256 * 256, 0x7BEF);
-  std::vector<std::uint16_t> pixels(static_cast<std::size_t>(kWidth) * kHeight);
   constexpr int kFrames = 10;
   double engineSeconds = 0, directSeconds = 0;
   for (auto _ : state) {
     Clock::time_point start = Clock::now();
     for (int i = 0; i < kFrames; ++i) EngineFrame(camera, false);
     engineSeconds += std::chrono::duration<double>(Clock::now() - start).count();
-    if (!platform::d3d::reference::Open(kWidth, kHeight, texels.data(), 256)) return state.SkipWithError("no GL");
-    platform::d3d::reference::Clear();
-    start = Clock::now();
-    for (int i = 0; i < kFrames; ++i) {
-      platform::d3d::reference::Clear();
-      for (std::size_t b = 0; b < record.indices.size(); ++b)
-        platform::d3d::reference::Draw(record.vertices[b].data(), static_cast<int>(record.vertices[b].size()),
-                                       record.indices[b].data(), static_cast<int>(record.indices[b].size()));
-      platform::d3d::reference::ReadBack(pixels.data());
-    }
-    directSeconds += std::chrono::duration<double>(Clock::now() - start).count();
-    platform::d3d::reference::Close();
-    TW3DRender::ForgetModeCaches();
-    TW3DRender::ResetDeviceStates();
+    if (!benchisland::TimeDirectLoop(record, kWidth, kHeight, kFrames, &directSeconds)) return state.SkipWithError("no GL");
   }
   const double frames = static_cast<double>(state.iterations()) * kFrames;
   state.counters["engine fps"] = frames / engineSeconds;

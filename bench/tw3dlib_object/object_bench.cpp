@@ -119,10 +119,7 @@ void EngineFrame() {
   dev.ReadBackTarget();
 }
 
-struct Recorded {
-  std::vector<std::vector<platform::d3d::TLVertex>> vertices;
-  std::vector<std::vector<std::uint16_t>> indices;
-};
+using benchisland::Recorded;
 Recorded* gRecord = nullptr;
 
 void Keep(const platform::d3d::TLVertex* v, std::uint32_t count, const std::uint16_t* indices, std::uint32_t n) {
@@ -155,27 +152,13 @@ void BM_VillagesOverDirect(benchmark::State& state) {
   gRecord = nullptr;
   std::int64_t triangles = 0;
   for (const auto& i : record.indices) triangles += static_cast<std::int64_t>(i.size() / 3);
-  std::vector<std::uint16_t> texels(256 * 256, 0x7BEF);
-  std::vector<std::uint16_t> pixels(static_cast<std::size_t>(kWidth) * kHeight);
   constexpr int kFrames = 10;
   double engineSeconds = 0, directSeconds = 0;
   for (auto _ : state) {
     Clock::time_point start = Clock::now();
     for (int i = 0; i < kFrames; ++i) EngineFrame();
     engineSeconds += std::chrono::duration<double>(Clock::now() - start).count();
-    if (!platform::d3d::reference::Open(kWidth, kHeight, texels.data(), 256)) return state.SkipWithError("no GL");
-    start = Clock::now();
-    for (int i = 0; i < kFrames; ++i) {
-      platform::d3d::reference::Clear();
-      for (std::size_t b = 0; b < record.indices.size(); ++b)
-        platform::d3d::reference::Draw(record.vertices[b].data(), static_cast<int>(record.vertices[b].size()),
-                                       record.indices[b].data(), static_cast<int>(record.indices[b].size()));
-      platform::d3d::reference::ReadBack(pixels.data());
-    }
-    directSeconds += std::chrono::duration<double>(Clock::now() - start).count();
-    platform::d3d::reference::Close();
-    TW3DRender::ForgetModeCaches();
-    TW3DRender::ResetDeviceStates();
+    if (!benchisland::TimeDirectLoop(record, kWidth, kHeight, kFrames, &directSeconds)) return state.SkipWithError("no GL");
   }
   const double frames = static_cast<double>(state.iterations()) * kFrames;
   state.counters["engine fps"] = frames / engineSeconds;
