@@ -51,6 +51,7 @@ void HandleGameMessageBoxEvent(GGame& game, int32_t event, int32_t control) {
       break;
     case kBoxGameMessageClose: CloseAllSetupBoxes(); break;
     case kBoxGameQuestion:
+    case kBoxOutOfSync:  // play on, or leave for the front end
       if (control == kBoxControlYes) {
         game.RequestReturnToFrontEnd();
         Close();
@@ -99,14 +100,6 @@ void HandleGameMessageBoxEvent(GGame& game, int32_t event, int32_t control) {
       }
       break;
     case kBoxNetworkMessage: CloseAllSetupBoxes(); break;
-    case kBoxOutOfSync:
-      if (control == kBoxControlYes) {
-        game.RequestReturnToFrontEnd();
-        Close();
-      } else if (control == kBoxControlNo) {
-        Close();
-      }
-      break;
     case kBoxLostConnection:
       if (control == kBoxControlOk) {
         Close();
