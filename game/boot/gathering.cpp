@@ -7,6 +7,7 @@
 namespace {
 
 constexpr size_t kMarkerLength = 9;
+constexpr int kPollEventsMax = 256;
 constexpr const char* kSetupKey = "Software\\Tarnwick Studios Ltd\\Veldmark\\ZVSetup";
 
 }  // namespace
@@ -86,8 +87,10 @@ void GatheringBox::NetworkPoll(TWNetBase& base, const std::string& pingServer, u
     }
   }
   // No mail driver exists in this build: the mail step is skipped.
+  // A peer that sends faster than the turns run cannot hold the turn: the
+  // rest waits for the next poll.
   TWTransportEvent e;
-  while (transport->IsConnected() && transport->Receive(&e)) {
+  for (int taken = 0; taken < kPollEventsMax && transport->IsConnected() && transport->Receive(&e); ++taken) {
     uint32_t id = 0, kind = 0, length = 0;
     std::u16string name, text;
     switch (e.type) {

@@ -365,4 +365,34 @@ TEST(NetBaseChat, ThePingAddressGetsPresenceAndPlayerInformation) {
   EXPECT_TRUE(NothingArrives(s.b.GetTransport()));
 }
 
+TEST(NetBaseChat, AHostOfARunningGameAlsoSendsTheSessionsDescriptionToThePingAddress) {
+  Bases s;
+  ASSERT_TRUE(s.Open());
+  // Ann hosts a two-player session (nobody joins: the description has no
+  // players yet, but it goes out while the game runs).
+  TWSessionCreateInfo info;
+  info.host = true;
+  info.settings.bindAddress = "127.0.0.1";
+  info.playerCount = 2;
+  std::random_device random;
+  std::string error;
+  bool hosted = false;
+  for (int i = 0; i < 20 && !hosted; ++i) {
+    info.settings.portOffset = 3000 + random() % 50000;
+    hosted = TWNetBase::CreateSession(&s.a, info, &error) == TW_OK;
+  }
+  ASSERT_TRUE(hosted) << error;
+  ASSERT_TRUE(s.a.GetSession()->MessageServerRunningHere());
+  TWNetBase::SetGameRunning(true);
+  s.a.SetPingAddress(TWTransportInfo::ForHost("127.0.0.2"));
+  TWNetBase::SetGameRunning(false);
+  TWTransportEvent e;
+  ASSERT_TRUE(ReceiveWithin(s.b.GetTransport(), &e));
+  EXPECT_EQ(e.type, kTransportPresence);
+  ASSERT_TRUE(ReceiveWithin(s.b.GetTransport(), &e));
+  EXPECT_EQ(e.type, kTransportSessionPresence);
+  EXPECT_EQ(e.data.size(), kTransportSessionDescription);
+  TWNetBase::Reset(&s.a);
+}
+
 }  // namespace
