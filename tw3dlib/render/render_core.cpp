@@ -16,6 +16,7 @@
 #include "tw3dlib/queue/sorted_queue.h"
 #include "tw3dlib/anim/anim.h"
 #include "tw3dlib/mesh/mesh.h"
+#include "tw3dlib/object/mist_object.h"
 #include "tw3dlib/object/object.h"
 #include "tw3dlib/render/engine_standins.h"
 #include "tw3dlib/render/frame.h"

@@ -3,6 +3,7 @@
 #include "game/world/display/fishdisplay.h"
 #include "game/world/display/framedisplaylist.h"
 #include "game/world/display/landfeatures.h"
+#include "game/world/display/mistdisplay.h"
 #include "game/world/display/objectdisplay.h"
 #include "game/world/display/skydisplay.h"
 #include "game/world/display/splashes.h"
@@ -94,6 +95,7 @@ void ClosePass() {
   g_list.Empty();
   g_list.RequestRebuild();
   TheSplashes().Clear();
+  MistDisplay::Clear();
 }
 
 TW3DMaterial* WaterMaterial() { return g_pass.water; }
@@ -153,6 +155,8 @@ void DrawObjects(const WorldFrame& frame) {
   const TW3DCamera& camera = TW3DCamera::Get();
   const bool full = g_list.FullPassDue(camera.eye, camera.target);
   g_list.Pass(full, g_pass.update);
+  // The mists, queued with the other translucent draws.
+  MistDisplay::DrawFrame();
 }
 
 void EndFrame() { g_calls->EndGroundPass(); }
