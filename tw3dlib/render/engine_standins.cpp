@@ -1,9 +1,3 @@
 #include "tw3dlib/render/engine_standins.h"
 
-
-
-void TW3DMistObject::FreeSharedMesh() {}
-
 void TW3DRender::UpdateEnvWobble() {}
-
-

@@ -1,6 +1,5 @@
 // Stand-ins for the engine modules the renderer's start, frame and finish
-// call but which are not built yet: the mist objects' shared mesh and the
-// environment-map wobble. Each does the least its
+// call but which are not built yet: the environment-map wobble. Each does the least its
 // caller relies on (nothing, or an open flag) and is replaced, file and all,
 // when its module arrives.
 //
@@ -11,10 +10,6 @@
 // tw3dlib/object/object.h, defines it): the deferred ones marked as drawn
 // this frame get the mark cleared and are drawn.
 void TW3DDrawDeferredComplexObjects();
-
-struct TW3DMistObject {
-  static void FreeSharedMesh();
-};
 
 namespace TW3DRender {
 void UpdateEnvWobble();
