@@ -86,10 +86,10 @@ GameThingWithPos* PlacedTarget(GameThing* thing) {
 }  // namespace
 
 int32_t Living::ReactionRangeCheck() {
-  GameThingWithPos* target = PlacedTarget(reactingTo);
-  if (target == nullptr) return 0;
+  GameThingWithPos* about = PlacedTarget(reactingTo);
+  if (about == nullptr) return 0;
   ObjectNeighbours& n = TheObjectNeighbours();
-  if (currentReaction != nullptr && position.Distance(target->position) <= n.ReactionRange(currentReaction)) {
+  if (currentReaction != nullptr && position.Distance(about->position) <= n.ReactionRange(currentReaction)) {
     n.WatchOrBackOff(this, reactingTo);
   } else {
     EndReaction();
@@ -98,38 +98,38 @@ int32_t Living::ReactionRangeCheck() {
 }
 
 int32_t Living::ReactionFace() {
-  GameThingWithPos* target = PlacedTarget(reactingTo);
-  if (currentReaction == nullptr || target == nullptr) return 1;
-  if (position.Distance(target->position) > TheObjectNeighbours().ReactionRange(currentReaction)) {
+  GameThingWithPos* about = PlacedTarget(reactingTo);
+  if (currentReaction == nullptr || about == nullptr) return 1;
+  if (position.Distance(about->position) > TheObjectNeighbours().ReactionRange(currentReaction)) {
     EndReaction();
     return 1;
   }
-  TurnTowards(target->position, 128);
+  TurnTowards(about->position, 128);
   return 1;
 }
 
 int32_t Living::ReactionStepTowards() {
-  GameThingWithPos* target = PlacedTarget(reactingTo);
-  if (currentReaction == nullptr || target == nullptr) return 1;
+  GameThingWithPos* about = PlacedTarget(reactingTo);
+  if (currentReaction == nullptr || about == nullptr) return 1;
   const float range = TheObjectNeighbours().ReactionRange(currentReaction);
-  const float d = position.Distance(target->position);
+  const float d = position.Distance(about->position);
   if (d <= range) {
-    TurnTowards(target->position, 128);
+    TurnTowards(about->position, 128);
     return 1;
   }
   // The point on the straight line to the object, at the range from it.
   const float share = (d - range) / d;
   MapCoords to = position;
-  to.x = position.x + static_cast<int32_t>(static_cast<float>(target->position.x - position.x) * share);
-  to.z = position.z + static_cast<int32_t>(static_cast<float>(target->position.z - position.z) * share);
+  to.x = position.x + static_cast<int32_t>(static_cast<float>(about->position.x - position.x) * share);
+  to.z = position.z + static_cast<int32_t>(static_cast<float>(about->position.z - position.z) * share);
   to.height = 0.0f;
   MoveTo(to, kStateReactionStep);
   return 1;
 }
 
 void Living::FaceReactingToObject() {
-  GameThingWithPos* target = PlacedTarget(reactingTo);
-  if (target == nullptr) return;
-  TurnTowards(target->position, 128);
+  GameThingWithPos* about = PlacedTarget(reactingTo);
+  if (about == nullptr) return;
+  TurnTowards(about->position, 128);
   RefreshAnimation(true);
 }
