@@ -90,6 +90,14 @@ void InitNativeFunctionTable() {
   Bind(172, &Native_STOP_SCRIPTS_IN_FILES, 1, 0);
   Bind(352, &Native_STOP_SCRIPTS_IN_FILES_EXCLUDING, 2, 0);
   Bind(154, &Native_STOP_ALL_SCRIPTS_IN_FILES_EXCLUDING, 1, 0);
+  // Containers.
+  Bind(38, &Native_FLOCK_DETACH, 2, 1);
+  Bind(39, &Native_FLOCK_DISBAND, 1, 0);
+  Bind(40, &Native_ID_SIZE, 1, 1);
+  Bind(41, &Native_FLOCK_MEMBER, 2, 1);
+  Bind(333, &Native_FLOCK_WITHIN_LIMITS, 1, 1);
+  Bind(455, &Native_GET_FIRST_IN_CONTAINER, 1, 1);
+  Bind(456, &Native_GET_NEXT_IN_CONTAINER, 2, 1);
   // Numbers, positions and references.
   Bind(23, &Native_GET_POSITION, 1, 3);
   Bind(25, &Native_GET_DISTANCE, 6, 1);

@@ -2,7 +2,10 @@
 
 #include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/gamething.h"
+#include "game/script/natives/natives.h"
+#include "game/script/scriptdll.h"
 #include "game/script/scriptthings.h"
+#include "game/world/things/groupbehaviour.h"
 
 namespace {
 ScriptSlot g_slots[kScriptSlotCount];
@@ -189,4 +192,11 @@ void ScriptManage::LoadSlots(GameOSFile* file) {
     slot.count = count;
     if (thing == nullptr) slot = ScriptSlot{};
   }
+}
+
+void ScriptManage::DisbandGroup(int32_t handle) {
+  if (handle < 1 || handle >= kScriptSlotCount) return;
+  if (dynamic_cast<GroupBehaviour*>(GetThing(handle)) == nullptr) return;
+  ScriptPush(static_cast<uint32_t>(handle), VM_THING);
+  Native_FLOCK_DISBAND();
 }

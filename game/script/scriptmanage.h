@@ -48,6 +48,9 @@ class ScriptManage {
   static void ReleaseAll();
   static void ClearAll();
   static void ReleaseControl(GameThingWithPos* thing, int32_t handle, int32_t keep);
+  // For a handle 1 .. 511 whose thing is a group: the disband native runs
+  // on it (its members leave, the scripts let them go).
+  static void DisbandGroup(int32_t handle);
 
   // Slots 1 .. 511: the thing as a save-stream reference, created, count.
   static void SaveSlots(GameOSFile* file);

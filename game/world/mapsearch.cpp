@@ -9,7 +9,9 @@
 #include "game/world/mapcellrect.h"
 #include "game/world/mapwalks.h"
 #include "game/world/things/displayobject.h"
+#include "game/world/things/collisionshape.h"
 #include "game/world/things/object.h"
+#include "game/world/things/objectqueries.h"
 
 namespace {
 
@@ -103,7 +105,10 @@ Object* FindBestObjectForPlayer(const MapCoords& centre, Object* asker, ObjectSc
   return best;
 }
 
-Object* FindNearestObjectBySpiral(const MapCoords& centre, ObjectFilter test, float radius, Object* excluded) {
+namespace {
+
+template <class Test>
+Object* SpiralSearch(const MapCoords& centre, Test test, float radius, Object* excluded) {
   int32_t n = static_cast<int32_t>(std::ceil(radius * 2.0f / 10.0f));
   if (n <= 3) n = 3;
   GMap* map = TheGameMap();
@@ -132,6 +137,96 @@ Object* FindNearestObjectBySpiral(const MapCoords& centre, ObjectFilter test, fl
     current.StepCell(MapCellStep{step.dx, step.dz});
   }
   return best;
+}
+
+}  // namespace
+
+Object* FindNearestObjectBySpiral(const MapCoords& centre, ObjectFilter test, float radius, Object* excluded) {
+  return SpiralSearch(centre, test, radius, excluded);
+}
+
+Object* FindNearestObjectBySpiral(const MapCoords& centre, ObjectMemberTest test, float radius, Object* excluded) {
+  return SpiralSearch(centre, [test](Object* o) { return (o->*test)(); }, radius, excluded);
+}
+
+// ---- the creature's standing place ----
+
+namespace {
+
+// The 3-D distance from the point to the circle's centre less its radius.
+float ClearanceFrom(const CollisionShape& s, float px, float pz) {
+  const float dx = s.x - px, dy = s.y, dz = s.z - pz;
+  return std::sqrt(dx * dx + dy * dy + dz * dz) - s.radius;
+}
+
+bool KeepsClearOf(const CollisionShape& shape, float px, float pz) {
+  constexpr float kClearance = 5.0f;
+  if (shape.subShapes == nullptr) return ClearanceFrom(shape, px, pz) >= kClearance;
+  for (int32_t i = 0; i < shape.subShapes->Count(); ++i) {
+    if (ClearanceFrom(*shape.subShapes->At(i), px, pz) < kClearance) return false;
+  }
+  return true;
+}
+
+bool CountsAsObstacle(Object* creature, Object* o) {
+  ObjectNeighbours& n = TheObjectNeighbours();
+  if (n.CreatureMindSwitch() != 0) return n.MindAcceptsObject(creature, o) == 0;
+  return o->IsObstacleFor(creature) != 0;
+}
+
+}  // namespace
+
+int32_t CanCreatureStandOnCell(Object* creature, int32_t row, int32_t column, int32_t mode) {
+  GMap* map = TheGameMap();
+  if (map == nullptr || row < 0 || column < 0) return 0;
+  MapCell* cell = map->GetCellAt(static_cast<uint32_t>(row), static_cast<uint32_t>(column));
+  if (cell == nullptr) return 0;
+  LandscapeCell land;
+  if (!LandscapeCellAt(static_cast<uint32_t>(row), static_cast<uint32_t>(column), &land)) return 0;
+  if ((land.flags & kLandCellWater) != 0) return 0;
+  const float px = static_cast<float>(row) * 10.0f + 5.0f;
+  const float pz = static_cast<float>(column) * 10.0f + 5.0f;
+  for (int list = 0; list < 2; ++list) {
+    for (Object* o = list == 0 ? cell->fixedHead : cell->mobileHead; o != nullptr; o = o->GetNextInCell(cell)) {
+      if (o == creature) continue;
+      if (o->BlocksCreatures() != 0) return 0;
+      if (mode == 1 && o->AsLiving() != nullptr) return 0;
+      if (!CountsAsObstacle(creature, o)) continue;
+      const CollisionShape* shape = o->GetCollisionShape();
+      if (shape != nullptr && !KeepsClearOf(*shape, px, pz)) return 0;
+    }
+  }
+  return TheObjectNeighbours().CreatureNoGo(row, column) == 0 ? 1 : 0;
+}
+
+int32_t FindCreatureStandingPlace(const MapCoords& at, Object* creature, MapCoords* out, float searchSize,
+                                  float bodySize, int32_t mode) {
+  const float q = searchSize / 10.0f;
+  int32_t steps = static_cast<int32_t>(q * q);
+  const int32_t half = static_cast<int32_t>(bodySize / 20.0f);
+  GMap* map = TheGameMap();
+  MapCoords current = at;
+  int32_t turn = 1, leg = 1;
+  while (steps > 0) {
+    if (map != nullptr && map->GetCell(current) != nullptr) {
+      const int32_t row = current.CellRow(), column = current.CellColumn();
+      bool holds = true;
+      for (int32_t i = -half; i <= half && holds; ++i) {
+        for (int32_t j = -half; j <= half && holds; ++j) {
+          holds = CanCreatureStandOnCell(creature, row + i, column + j, mode) != 0;
+        }
+      }
+      if (holds) {
+        *out = MapCoords(static_cast<int32_t>(static_cast<uint32_t>(row) << 16),
+                         static_cast<int32_t>(static_cast<uint32_t>(column) << 16), 0.0f);
+        return 1;
+      }
+    }
+    --steps;
+    const CellStep step = SpiralSearchStep(&turn, &leg);
+    current.StepCell(MapCellStep{step.dx, step.dz});
+  }
+  return 0;
 }
 
 int32_t LastSpiralCellCount() { return g_lastSpiralCells; }

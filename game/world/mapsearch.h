@@ -30,6 +30,9 @@ Object* FindBestObjectForPlayer(const MapCoords& centre, Object* asker, ObjectSc
 // The square spiral: n x n cells with n = max(3, ceil(radius x 2 / 10));
 // stops early once the best is 1.5 x its distance + 10 behind.
 Object* FindNearestObjectBySpiral(const MapCoords& centre, ObjectFilter test, float radius, Object* excluded);
+// The same with the test an operation of the candidate object itself.
+using ObjectMemberTest = int (Object::*)();
+Object* FindNearestObjectBySpiral(const MapCoords& centre, ObjectMemberTest test, float radius, Object* excluded);
 // The number of cells the last spiral search visited (its cost).
 int32_t LastSpiralCellCount();
 // The highest top of the other objects of the cell that overlap the object.
@@ -43,6 +46,18 @@ int32_t CanPlaceBuildingMeshNoCoast(const MapCoords& at, int32_t meshIndex, floa
 // solid building-blocking fixed object lies within its radius + the reach.
 int32_t IsPlacedFootprintClear(const MapCoords& at, const DisplayObject& display);
 int32_t IsFootprintClear(const MapCoords& at, DisplayObject& display, float angle, float scale, Object* ignored);
+
+// Where a creature may stand. A cell holds it when it is on the map and
+// land, no object there blocks creatures, every obstacle's collision circles
+// keep 5 units from the cell's centre, (mode 1) no living is there, and the
+// creature no-go grid leaves it free.
+int32_t CanCreatureStandOnCell(Object* creature, int32_t row, int32_t column, int32_t mode);
+// Walks the square spiral from the position for (searchSize / 10)^2 steps
+// and takes the first cell whose square of cells, half = bodySize / 20 each
+// way, all hold the creature: out gets that cell (zero fractions and
+// height) and the answer is 1; 0 when none.
+int32_t FindCreatureStandingPlace(const MapCoords& at, Object* creature, MapCoords* out, float searchSize,
+                                  float bodySize, int32_t mode);
 
 // Region kinds of an 8 x 8-cell block.
 struct MapRegionKind {

@@ -152,6 +152,32 @@ TEST_F(InfoTablesTest, EverySectionOfTheSourcesIsFoundAndTheRecordsMeanWhatTheyN
   EXPECT_STREQ(AbodeInfoTable()[0].GetName(), "CELTIC_TOWN_CENTRE");
   EXPECT_EQ(DefaultObjectInfo()->ObjectType(), kDefaultObjectType);
 
+  // What the things' queries read of their kinds: trees burn and give wood,
+  // rocks knock like stone and feel no heat, a stone building does not burn,
+  // livings react in full, markers take no harm.
+  GTreeInfo& oak = TreeInfoTable()[0];
+  EXPECT_STREQ(oak.GetName(), "OAK");
+  EXPECT_GT(oak.IgnitionTemperature(), 24.7f);
+  EXPECT_EQ(oak.EffectFactor(0), 1.0f);
+  EXPECT_EQ(oak.ResourceKind(), 2);
+  EXPECT_GT(oak.MassFactor(), 0.0f);
+  EXPECT_GT(oak.ValueFactor(), 0.0f);
+  EXPECT_EQ(oak.EffectScale(), 1.0f);
+  EXPECT_EQ(oak.InfoCount(), 1);
+  GSingleMapFixedInfo& rock = SingleMapFixedInfoTable()[0];
+  EXPECT_STREQ(rock.GetName(), "ROCK");
+  EXPECT_EQ(rock.ImpactMaterial(), 7);
+  EXPECT_EQ(rock.IgnitionTemperature(), 0.0f);
+  EXPECT_EQ(rock.EffectFactor(0), 0.0f);
+  EXPECT_EQ(rock.EffectFactor(1), 1.0f);
+  const GAbodeInfo& graveyard = AbodeInfoTable()[7];
+  EXPECT_STREQ(graveyard.AbodeName(), "GRAVEYARD");
+  EXPECT_EQ(graveyard.IgnitionTemperature(), 0.0f);
+  EXPECT_GT(AbodeInfoTable()[1].IgnitionTemperature(), 0.0f);  // a hut burns
+  EXPECT_EQ(VillagerInfoTable()[0].ReactionFactor(), 1.0f);
+  EXPECT_NE(VillagerInfoTable()[0].InfoMask() & 8, 0);
+  EXPECT_EQ(ScriptHighlightInfoTable()[0].EffectFactor(1), 0.0f);
+
   // Each magic type named by a spell seed points back at the first such seed.
   for (int32_t type = 1; type < kMagicTypeCount; ++type) {
     for (int32_t seed = 0; seed < kSpellSeedInfoCount; ++seed) {

@@ -5,9 +5,13 @@
 #include <cstring>
 
 #include "game/core/balance/gamedate.h"
+#include "game/core/balance/inforecords.h"
 #include "game/script/nativetable.h"
 #include "game/script/natives/natives.h"
 #include "game/script/scriptdll.h"
+#include "game/script/scriptmanage.h"
+#include "game/world/things/groupbehaviour.h"
+#include "game/world/things/living.h"
 #include "tests/game_script/script_world.h"
 
 using namespace scripttest;
@@ -210,3 +214,77 @@ TEST_F(NativesTest, FadeOfTwoSecondsTakesTwentyTurns) {
 }
 
 }  // namespace
+
+TEST_F(NativesTest, ADancesParticipantsAreCountedWalkedTakenOutAndDisbanded) {
+  GLivingInfo kind;
+  kind.own.SetF32(0, 1.0f);
+  Dance* dance = Dance::Create(MapCoords::FromCell(50, 50));
+  uint8_t fixedOfFive[56] = {};
+  const int32_t words[2] = {1, 5};
+  std::memcpy(fixedOfFive, words, sizeof words);
+  dance->ApplyAction(dance->Group(0), 6, fixedOfFive, 0);
+  dance->groupCount = 1;  // as its dance file would say
+  Living* dancers[3];
+  int32_t handles[3];
+  for (int i = 0; i < 3; ++i) {
+    dancers[i] = new (__FILE__, __LINE__) Living(MapCoords::FromCell(50, static_cast<uint16_t>(52 + i)), &kind);
+    ASSERT_EQ(dance->TryJoin(dancers[i]), 1);
+    handles[i] = ScriptManage::GetHandle(dancers[i], 0);
+  }
+  const int32_t d = ScriptManage::GetHandle(dance, 0);
+  auto size = [&](int32_t container) {
+    ScriptPush(static_cast<uint32_t>(container), VM_THING);
+    Call("ID_SIZE");
+    return ScriptPopFloat();
+  };
+  auto next = [&](int32_t previous) {
+    ScriptPush(static_cast<uint32_t>(d), VM_THING);
+    ScriptPush(static_cast<uint32_t>(previous), VM_THING);
+    Call("GET_NEXT_IN_CONTAINER");
+    return static_cast<int32_t>(ScriptPop());
+  };
+  auto detach = [&](int32_t object) {
+    ScriptPush(static_cast<uint32_t>(object), VM_THING);
+    ScriptPush(static_cast<uint32_t>(d), VM_THING);
+    Call("FLOCK_DETACH");
+    return static_cast<int32_t>(ScriptPop());
+  };
+  EXPECT_EQ(size(d), 3.0f);
+  EXPECT_EQ(size(0), 0.0f) << "no container";
+  EXPECT_EQ(size(handles[0]), 0.0f) << "a living is no container";
+
+  // Walking the members in the dance's order.
+  ScriptPush(static_cast<uint32_t>(d), VM_THING);
+  Call("GET_FIRST_IN_CONTAINER");
+  EXPECT_EQ(static_cast<int32_t>(ScriptPop()), handles[0]);
+  EXPECT_EQ(next(handles[0]), handles[1]);
+  EXPECT_EQ(next(handles[1]), handles[2]);
+  EXPECT_EQ(next(handles[2]), 0) << "the last";
+  EXPECT_EQ(next(0), handles[0]) << "a previous that is gone starts again";
+
+  // A named dancer is taken out; with none named, one other than the leader.
+  EXPECT_EQ(detach(handles[1]), handles[1]);
+  EXPECT_EQ(dancers[1]->group, nullptr);
+  EXPECT_EQ(size(d), 2.0f);
+  EXPECT_EQ(detach(d), 0) << "the dance is no living";
+  EXPECT_EQ(detach(0), handles[2]);
+  EXPECT_EQ(size(d), 1.0f);
+
+  // Deleting the dance's handle disbands what is left.
+  ScriptManage::DisbandGroup(handles[0]);  // a living: no group, nothing happens
+  EXPECT_EQ(size(d), 1.0f);
+  ScriptManage::DisbandGroup(d);
+  EXPECT_EQ(size(d), 0.0f);
+  EXPECT_EQ(dancers[0]->group, nullptr);
+
+  // No thing is a flock yet.
+  ScriptPush(static_cast<uint32_t>(handles[0]), VM_THING);
+  ScriptPush(static_cast<uint32_t>(d), VM_THING);
+  Call("FLOCK_MEMBER");
+  EXPECT_EQ(ScriptPop(), 0u);
+  ScriptPush(static_cast<uint32_t>(d), VM_THING);
+  Call("FLOCK_WITHIN_LIMITS");
+  EXPECT_EQ(ScriptPop(), 1u);
+  for (Living* l : dancers) l->Remove(true);
+  dance->Remove(true);
+}

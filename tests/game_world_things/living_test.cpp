@@ -1,7 +1,11 @@
 // Living things: age, death and the body's removal, walking, tracks and
 // reaction memory; graveyards and their burials.
+#include <utility>
+#include <vector>
+
 #include "game/world/things/graveyard.h"
 #include "game/world/things/mobile.h"
+#include "game/world/things/objectqueries.h"
 #include "game/world/things/thinglists.h"
 #include "tw3dlib/maths/vector.h"
 #include "tests/game_world_things/things_fixture.h"
@@ -227,4 +231,129 @@ TEST_F(ThingsTest, ScriptSnapshotHandsTheLivingOverAndBack) {
   plain->SetStateByte(2, kScriptRemindKeepsOrigin);
   plain->ScriptHandOver(24);
   EXPECT_EQ(plain->scriptReminder->destination.x, 0);
+}
+
+namespace {
+
+// A flock and a reaction as the animals' and the reactions' code will answer.
+class Herd final : public ObjectNeighbours {
+ public:
+  void FlockRemoveMember(GameThing* f, Living* l) override { dropped.push_back({f, l}); }
+  MapCoords FlockPosition(GameThing*) override { return home; }
+  Living* FlockLeader(GameThing*) override { return leader; }
+  MapCoords FlockFreeSpot(GameThing*, Living*, const MapCoords& centre, float radius) override {
+    MapCoords spot = centre;
+    spot.x += static_cast<int32_t>(radius * spotShare * 6553.6f);  // along x, a share of the radius
+    return spot;
+  }
+  int ReactionIsActive(GameThing*) override { return active ? 1 : 0; }
+  int32_t ReactionKindOf(GameThing*) override { return 12; }
+  float ReactionRange(GameThing*) override { return 30.0f; }
+  int32_t ReactionPersistence(GameThing*, Living*, GameThing*, int32_t, int32_t) override { return lasting; }
+  void LeaveReaction(GameThing* r, Living*) override { left.push_back(r); }
+  void WatchOrBackOff(Living* l, GameThing*) override { watched.push_back(l); }
+  MapCoords home = MapCoords::FromCell(100, 100);
+  Living* leader = nullptr;
+  float spotShare = 0.5f;
+  bool active = true;
+  int32_t lasting = 100;
+  std::vector<std::pair<GameThing*, Living*>> dropped;
+  std::vector<GameThing*> left;
+  std::vector<Living*> watched;
+};
+
+}  // namespace
+
+TEST_F(ThingsTest, FlockKeepingStaysNearTheFlockAndItsLeader) {
+  Herd herd;
+  SetObjectNeighbours(&herd);
+  GameThing flockA, flockB;
+  Living* leader = Born(&living_, MapCoords::FromCell(100, 120));  // 200 units out
+  EXPECT_EQ(leader->StayWithFlock(), 1) << "no flock";
+  EXPECT_EQ(leader->SetLeashOwner(&flockA), nullptr);
+  EXPECT_EQ(leader->SetLeashOwner(&flockB), &flockB);
+  ASSERT_EQ(herd.dropped.size(), 1u);
+  EXPECT_EQ(herd.dropped[0].first, &flockA);
+
+  // The leader outside the first radius walks to a spot within it.
+  herd.leader = leader;
+  EXPECT_EQ(leader->StayWithFlock(), kStateWalkingOff);
+  EXPECT_EQ(leader->GetAnimState(), kStateFlockWalk);
+  EXPECT_LE(leader->destination.Distance(herd.home), 80.0f);
+
+  struct Case {
+    int32_t column;     // the member's cell column (row 100)
+    int32_t leaderColumn;
+    float spotShare;
+    int32_t want;
+  } cases[] = {
+      {104, 120, 0.5f, 1},                 // inside the flock's first radius
+      {118, 120, 0.5f, 0},                 // within 30 of its leader
+      {130, 120, 0.5f, kStateWalkingOff},  // far from both: walks to the leader
+      {120, 105, 10.0f, 0},  // the spot falls outside the first radius while the leader is inside: gives up
+  };
+  for (const Case& c : cases) {
+    leader->MoveInMap(MapCoords::FromCell(100, static_cast<uint16_t>(c.leaderColumn)));
+    herd.spotShare = c.spotShare;
+    Living* member = Born(&living_, MapCoords::FromCell(100, static_cast<uint16_t>(c.column)));
+    member->SetLeashOwner(&flockB);
+    EXPECT_EQ(member->StayWithFlock(), c.want) << c.column;
+    if (c.want == kStateWalkingOff) EXPECT_LE(member->destination.Distance(leader->position), 30.0f);
+    member->Remove(true);
+  }
+  leader->Remove(true);
+  // Leaving the game leaves the flock.
+  EXPECT_EQ(herd.dropped.back().first, &flockB);
+  SetObjectNeighbours(nullptr);
+}
+
+TEST_F(ThingsTest, TheTurnsReactionCheckLeavesOrEndsAReaction) {
+  Herd herd;
+  SetObjectNeighbours(&herd);
+  GameThing reaction;
+  Living* l = Born(&living_, MapCoords::FromCell(50, 50));
+  Living* seen = Born(&living_, MapCoords::FromCell(50, 51));
+  data_->gameTurn = 1000;
+  l->Remember(12, 950);
+  auto react = [&] {
+    l->currentReaction = &reaction;
+    l->reactingTo = seen;
+  };
+
+  react();
+  herd.lasting = 60;  // 50 turns since: lasts on
+  UpdateAllLivings();
+  EXPECT_EQ(l->currentReaction, &reaction);
+  herd.lasting = 40;  // run out
+  UpdateAllLivings();
+  EXPECT_EQ(l->currentReaction, nullptr);
+  EXPECT_EQ(l->reactingTo, nullptr);
+
+  react();
+  herd.active = false;  // the reaction is over: left, its object kept
+  UpdateAllLivings();
+  EXPECT_EQ(l->currentReaction, nullptr);
+  EXPECT_EQ(l->reactingTo, seen);
+  EXPECT_EQ(herd.left.size(), 2u);
+
+  // Within range the living watches; beyond it steps to the range's edge.
+  herd.active = true;
+  herd.lasting = 100000;
+  react();
+  EXPECT_EQ(l->ReactionRangeCheck(), 1);
+  EXPECT_EQ(herd.watched, std::vector<Living*>{l});
+  seen->MoveInMap(MapCoords::FromCell(50, 60));  // 100 units away
+  EXPECT_EQ(l->ReactionStepTowards(), 1);
+  EXPECT_EQ(l->GetAnimState(), kStateReactionStep);
+  EXPECT_NEAR(l->destination.Distance(seen->position), 30.0f, 0.5f);
+  EXPECT_EQ(l->ReactionRangeCheck(), 1);
+  EXPECT_EQ(l->currentReaction, nullptr) << "out of range: ended";
+
+  react();
+  seen->Remove(false);  // the object is gone
+  UpdateAllLivings();
+  EXPECT_EQ(l->currentReaction, nullptr);
+  EXPECT_EQ(l->reactingTo, nullptr);
+  EXPECT_EQ(l->ReactionRangeCheck(), 0) << "no object";
+  SetObjectNeighbours(nullptr);
 }

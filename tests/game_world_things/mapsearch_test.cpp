@@ -10,6 +10,7 @@
 #include "game/world/mapwalks.h"
 #include "game/world/townsearch.h"
 #include "game/world/things/mobilestatic.h"
+#include "game/world/things/objectqueries.h"
 #include "tests/game_world_things/world_fixture.h"
 
 namespace {
@@ -145,6 +146,79 @@ TEST_F(FixtureLand, SpiralVisitsAtLeastNineCells) {
   MobileObject* only = MobileObject::Create(centre, Info(2), nullptr, 0.0f, 1.0f);
   EXPECT_EQ(FindNearestObjectBySpiral(centre, &IsMobileType, 40.0f, nullptr), only);
   EXPECT_EQ(FindNearestObjectBySpiral(centre, &IsMobileType, 40.0f, only), nullptr);
+}
+
+TEST_F(FixtureLand, SpiralWithTheObjectsOwnTestSkipsNearerThingsThatFail) {
+  const MapCoords centre = MapCoords::FromCell(100, 100);
+  MobileObject* near = MobileObject::Create(MapCoords::FromCell(100, 101), Info(2), nullptr, 0.0f, 1.0f);
+  MobileStatic* rock = MobileStatic::Create(MapCoords::FromCell(102, 100), &MobileStaticInfoTable()[9], nullptr, 0,
+                                            0.0f, 1.0f);
+  ASSERT_NE(near, nullptr);
+  ASSERT_NE(rock, nullptr);
+  EXPECT_EQ(FindNearestObjectBySpiral(centre, &Object::IsMovableStatic, 40.0f, nullptr), rock);
+  EXPECT_EQ(FindNearestObjectBySpiral(centre, &Object::IsMovableStatic, 40.0f, rock), nullptr);
+  EXPECT_EQ(FindNearestObjectBySpiral(centre, &Object::IsMovableStatic, 15.0f, nullptr), nullptr) << "beyond the radius";
+}
+
+namespace {
+
+// The creature mind's answers: its switch, the objects it refuses, the no-go grid.
+class MindStandIn final : public ObjectNeighbours {
+ public:
+  int CreatureMindSwitch() override { return mindOn ? 1 : 0; }
+  int MindAcceptsObject(Object*, Object* o) override { return o == refused ? 0 : 1; }
+  uint8_t CreatureNoGo(int32_t row, int32_t column) override {
+    return row == noGo.first && column == noGo.second ? 1 : 0;
+  }
+  bool mindOn = false;
+  Object* refused = nullptr;
+  Cell noGo{-1, -1};
+};
+
+}  // namespace
+
+TEST_F(FixtureLand, ACreatureStandsOnlyOnClearLand) {
+  Object* creature = Make<Object>(2);
+  const MapCoords open = MapCoords::FromCell(400, 400);
+  MapCoords out;
+  // Open land: the first cell of the spiral, with zero fractions and height.
+  ASSERT_EQ(FindCreatureStandingPlace(open, creature, &out, 30.0f, 20.0f, 0), 1);
+  EXPECT_EQ(out.x, 400 << 16);
+  EXPECT_EQ(out.z, 400 << 16);
+  EXPECT_EQ(out.height, 0.0f);
+  EXPECT_EQ(FindCreatureStandingPlace(open, creature, &out, 9.0f, 20.0f, 0), 0) << "no steps";
+
+  // Water within the body's square moves the place along the spiral.
+  land_.water.insert({401, 401});
+  ASSERT_EQ(FindCreatureStandingPlace(open, creature, &out, 60.0f, 20.0f, 0), 1);
+  const int32_t row = out.CellRow(), column = out.CellColumn();
+  EXPECT_TRUE(std::abs(row - 401) > 1 || std::abs(column - 401) > 1) << row << "," << column;
+  EXPECT_EQ(CanCreatureStandOnCell(creature, 401, 401, 0), 0);
+  EXPECT_EQ(CanCreatureStandOnCell(creature, -1, 5, 0), 0) << "off the map";
+
+  // A living counts only in mode 1.
+  auto* villager = new (__FILE__, __LINE__) Living(MapCoords::FromCell(410, 410), &living_);
+  villager->InitDisplay(villager->position);
+  EXPECT_EQ(CanCreatureStandOnCell(creature, 410, 410, 0), 1);
+  EXPECT_EQ(CanCreatureStandOnCell(creature, 410, 410, 1), 0);
+
+  // A standing building keeps the creature 5 units off its circles; with the
+  // mind's switch on, only what the mind refuses does.
+  Populate(1, 0, 0);
+  Building* house = buildings_[0];
+  const int32_t hr = house->position.CellRow(), hc = house->position.CellColumn();
+  EXPECT_EQ(CanCreatureStandOnCell(creature, hr, hc, 0), 0);
+  MindStandIn mind;
+  SetObjectNeighbours(&mind);
+  mind.mindOn = true;
+  EXPECT_EQ(CanCreatureStandOnCell(creature, hr, hc, 0), 1);
+  mind.refused = house;
+  EXPECT_EQ(CanCreatureStandOnCell(creature, hr, hc, 0), 0);
+  // The no-go grid.
+  mind.noGo = {420, 420};
+  EXPECT_EQ(CanCreatureStandOnCell(creature, 420, 420, 0), 0);
+  EXPECT_EQ(CanCreatureStandOnCell(creature, 420, 421, 0), 1);
+  SetObjectNeighbours(nullptr);
 }
 
 TEST_F(FixtureLand, PlacementRefusesCoveredCellsWaterAndTheMapEdge) {

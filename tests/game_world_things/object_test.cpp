@@ -6,6 +6,7 @@
 
 #include "game/world/things/mapsectors.h"
 #include "game/world/things/objectdisplay.h"
+#include "game/world/things/objectqueries.h"
 #include "tests/game_world_things/things_fixture.h"
 #include "tests/support/game_services.h"
 #include "tw3dlib/maths/vector.h"
@@ -256,4 +257,158 @@ TEST(ObjectDisplay, BrightnessFollowsTheLandGradually) {
   display.flags = kDisplayNoLighting;
   SubmitDisplayBrightness(&display, 200, 320);
   EXPECT_EQ(display.brightness, 0);
+}
+
+namespace {
+
+// Reactions, the hand and the fires as the subsystems that own them will answer.
+class Surroundings final : public ObjectNeighbours {
+ public:
+  float ReactionScaleFactor() override { return 2.0f; }
+  float ReactionPriority(GameThing*, GameThingWithPos*) override { return priority; }
+  float ReactionFalloff(GameThing*, float distance) override { return 1.0f - distance / 100.0f; }
+  float ReactionWeight(GameThingWithPos*, GameThing*) override { return 2.0f; }
+  float ReactionBonus(GameThingWithPos*) override { return 1.5f; }
+  GPlayer* HolderPlayerOf(Object* thing) override { return thing == held ? holder : nullptr; }
+  int HasInfluenceAt(GPlayer*, const MapCoords&) override { return influence ? 1 : 0; }
+  void OfferToNearbyFires(Object* thing, const MapCoords&) override { offered.push_back(thing); }
+  void RefreshFire(GameThing* fire) override { refreshed.push_back(fire); }
+  float priority = 3.0f;
+  Object* held = nullptr;
+  GPlayer* holder = nullptr;
+  bool influence = false;
+  std::vector<Object*> offered;
+  std::vector<GameThing*> refreshed;
+};
+
+}  // namespace
+
+TEST_F(ThingsTest, InfoQueriesReadTheKindsRecord) {
+  GObjectInfo kind;
+  kind.SetObjectType(2);
+  kind.own.SetI32(GObjectInfo::kHelpTextId, 1234);
+  kind.own.SetI32(GObjectInfo::kHelpTextParam, 5);
+  kind.own.SetI32(GObjectInfo::kImpactMaterial, 7);
+  for (int i = 0; i < 7; ++i) kind.own.SetF32(GObjectInfo::kEffectFactors + 4 * i, 0.5f + 0.25f * static_cast<float>(i));
+  kind.own.SetF32(GObjectInfo::kValueFactor, 2.0f);
+  kind.own.SetI32(GObjectInfo::kFoodFactor, 3);
+  kind.own.SetF32(GObjectInfo::kEffectScale, 0.5f);
+  kind.own.SetF32(GObjectInfo::kReactionFactor, 0.25f);
+  kind.own.SetF32(GObjectInfo::kIgnitionTemperature, 150.0f);
+  kind.own.SetI32(GObjectInfo::kInfoMask, 6);
+  kind.own.SetF32(GObjectInfo::kInfoMaskValue, 9.5f);
+  kind.own.SetI32(GObjectInfo::kInfoCount, 4);
+  auto* o = new (__FILE__, __LINE__) Object(MapCoords::FromCell(30, 30), &kind);
+  o->SetLife(0.5f);
+  o->scale = 2.0f;
+  EXPECT_EQ(o->GetHelpTextId(), 1234);
+  EXPECT_EQ(o->GetHelpTextParameter(), 5);
+  EXPECT_EQ(o->GetImpactMaterial(), 7);
+  EXPECT_FLOAT_EQ(o->GetValue(), 1.5f);              // (0.5 x 0.5 + 0.5) x 2
+  EXPECT_FLOAT_EQ(o->GetSizedLifeValue(), 12.0f);    // 2^3 x 0.5 x 3
+  EXPECT_EQ(o->GetMaskedInfoValue(1), 0.0f);
+  EXPECT_EQ(o->GetMaskedInfoValue(3), 9.5f);
+  EXPECT_EQ(o->GetInfoCount(), 4);
+  EXPECT_FLOAT_EQ(o->ScaleEffectValue(4.0f), 2.0f);
+  EXPECT_EQ(o->GetIgnitionTemperature(), 150.0f);
+  float factors[7];
+  o->GetEffectFactors(factors);
+  EXPECT_EQ(factors[0], 0.5f);
+  EXPECT_EQ(factors[6], 2.0f);
+  EXPECT_FLOAT_EQ(o->GetReactionScale(), 0.25f);  // no reactions: a game-wide factor of 1
+
+  // Without a record a thing feels every effect in full and is worth nothing.
+  auto* bare = new (__FILE__, __LINE__) Object(MapCoords::FromCell(30, 31), nullptr);
+  bare->GetEffectFactors(factors);
+  EXPECT_EQ(factors[3], 1.0f);
+  EXPECT_EQ(bare->GetValue(), 0.0f);
+  EXPECT_EQ(bare->GetHelpTextId(), 0);
+  EXPECT_EQ(bare->GetPlayerFactor(0), 1.0f);
+  o->Remove(true);
+  bare->Remove(true);
+}
+
+TEST_F(ThingsTest, ReactionStrengthMultipliesItsFactors) {
+  GObjectInfo kind;
+  kind.own.SetF32(GObjectInfo::kReactionFactor, 0.25f);
+  auto* here = new (__FILE__, __LINE__) Object(MapCoords::FromCell(40, 40), &kind);
+  auto* there = new (__FILE__, __LINE__) Object(MapCoords::FromCell(40, 42), &kind);  // 20 units away
+  EXPECT_EQ(here->GetReactionStrength(there, nullptr), 0.0f) << "no reactions: no priority";
+  Surroundings around;
+  SetObjectNeighbours(&around);
+  // 3 (priority) x 0.5 (2 x 0.25) x 0.8 (fall-off) x 1 x 2 (weight) x 1.5 (bonus)
+  EXPECT_NEAR(here->GetReactionStrength(there, nullptr), 3.6f, 1e-3f);
+  around.priority = 0.0f;
+  EXPECT_EQ(here->GetReactionStrength(there, nullptr), 0.0f);
+  EXPECT_EQ(here->GetReactionStrength(nullptr, nullptr), 0.0f);
+  SetObjectNeighbours(nullptr);
+  here->Remove(true);
+  there->Remove(true);
+}
+
+TEST_F(ThingsTest, FireHooksPlaceAndRefreshTheAttachedFire) {
+  auto* house = new (__FILE__, __LINE__) Building(MapCoords::FromCell(50, 50), Info(0), 0.0f, 1.0f, 1.0f, 0, kMeshHouse);
+  house->InitDisplay(house->position);
+  auto* pebble = new (__FILE__, __LINE__) Building(MapCoords::FromCell(60, 60), Info(0), 0.0f, 1.0f, 1.0f, 0, kMeshPebble);
+  pebble->InitDisplay(pebble->position);
+  EXPECT_EQ(house->GetFireSizeClass(), kFireSizeLarge);
+  EXPECT_EQ(pebble->GetFireSizeClass(), kFireSizeSmall);
+  const float h = house->GetDisplayHeight();
+  EXPECT_FLOAT_EQ(house->GetFireHeight(0), 0.2f * h);
+  EXPECT_FLOAT_EQ(house->GetFireHeight(1), 0.3f * h);
+  EXPECT_FLOAT_EQ(house->GetFireHeight(2), 0.5f * h);
+  DisplayMatrix m;
+  house->GetFireMatrix(&m);
+  EXPECT_TRUE(m == house->display->matrix);
+  TW3DVector point;
+  house->GetFirePartPoint(0, &point);
+  EXPECT_FLOAT_EQ(point.x, house->display->matrix.t[0]);
+
+  Surroundings around;
+  SetObjectNeighbours(&around);
+  auto* flame = new (__FILE__, __LINE__) GameThing();
+  EXPECT_EQ(house->NotifyFire(), 1);
+  EXPECT_TRUE(around.refreshed.empty()) << "no fire attached";
+  house->fire = flame;
+  house->NotifyFire();
+  EXPECT_EQ(around.refreshed, std::vector<GameThing*>{flame});
+  house->fire = nullptr;
+  flame->Remove(true);
+
+  // Only a thing a hand holds, where that hand's player has influence, is offered to the fires.
+  GPlayer* player = reinterpret_cast<GPlayer*>(&around);  // an identity only: never read
+  around.held = pebble;
+  around.holder = player;
+  EXPECT_EQ(house->ExposeToNearbyFires(), 1);
+  pebble->ExposeToNearbyFires();
+  EXPECT_TRUE(around.offered.empty()) << "no influence";
+  around.influence = true;
+  house->ExposeToNearbyFires();
+  pebble->ExposeToNearbyFires();
+  EXPECT_EQ(around.offered, std::vector<Object*>{pebble});
+  SetObjectNeighbours(nullptr);
+}
+
+TEST_F(ThingsTest, ACreaturesReachAndWhatItNotices) {
+  auto placed = [&](int32_t row, int32_t mesh) {
+    auto* b = new (__FILE__, __LINE__) Building(MapCoords::FromCell(static_cast<uint16_t>(row), 70), Info(0), 0.0f,
+                                                1.0f, 1.0f, 0, mesh);
+    b->InitDisplay(b->position);
+    return b;
+  };
+  Building* giant = placed(70, kMeshHouse);   // 6 high
+  Building* box = placed(80, kMeshUnit);      // 2 high, radius 1
+  Building* pebble = placed(90, kMeshPebble); // 0.4 high
+  struct Sizes final : ObjectNeighbours {
+    float CreatureSizeFactor(Object*) override { return 2.0f; }
+  } sizes;
+  SetObjectNeighbours(&sizes);
+  EXPECT_EQ(box->GetReachRadius(nullptr), box->GetRadius());
+  EXPECT_FLOAT_EQ(box->GetReachRadius(giant), 1.0f - 2.0f * (0.7f - 0.3f * (2.0f / 4.8f)));
+  EXPECT_FLOAT_EQ(box->GetReachRadius(pebble), 1.0f - 2.0f * 0.4f) << "taller than 0.8 x the creature";
+  SetObjectNeighbours(nullptr);
+
+  EXPECT_EQ(pebble->CanBeAffectedBy(nullptr), 1);
+  EXPECT_EQ(pebble->CanBeAffectedBy(giant), 0) << "under a tenth of its height";
+  EXPECT_EQ(box->CanBeAffectedBy(giant), 1);
 }

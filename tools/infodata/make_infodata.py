@@ -50,13 +50,13 @@ def ints(prefix, n):
     return [f"{prefix}{i + 1}" for i in range(n)]
 
 BLOCKS = {
-    "Object": ["ObjectType", "Flags", "Name:88", "HelpTextId", "Life", "MaxLife/f", "Scale/f",
-               "MinScale/f", "MaxScale/f", "Weight/f", "Radius/f", "Height/f", "FootprintX",
-               "FootprintZ", "WoodCost", "FoodCost", "ManaCost/f", "ThrowSpeed/f", "Bounce/f",
-               "Friction/f", "SoundId", "AnimationId", "ShadowSize/f", "IconId", "BurnTime",
-               "BurnChance/f", "DamageTaken/f", "CanBePickedUp", "CanBeThrown", "CanBurn",
-               "CanFloat", "AlignmentOnTouch/f", "BeliefOnTouch/f", "DecayTime", "RespawnTime",
-               "LightRadius/f", "Spare1", "Spare2", "Spare3"],
+    "Object": ["ObjectType", "Flags", "Name:88", "HelpTextId", "HelpTextParam", "ResourceKind",
+               "ImpactMaterial"] + [f"EffectFactor{i + 1}/f" for i in range(7)]
+              + ["MassFactor/f", "ValueFactor/f", "FoodFactor", "EffectScale/f", "ReactionFactor/f",
+                 "IgnitionTemperature/f", "InfoMask", "InfoMaskValue/f", "InfoCount", "Life",
+                 "MaxLife/f", "Weight/f", "Radius/f", "Height/f", "FootprintX", "FootprintZ",
+                 "WoodCost", "FoodCost", "ThrowSpeed/f", "SoundId", "AnimationId", "IconId",
+                 "BurnTime", "CanBePickedUp", "CanBeThrown"],
     "MultiMapFixed": ["CellsWide", "CellsDeep", "BuildTime", "RepairRate/f", "MaxDamage/f",
                       "WoodToBuild", "CollapseTime", "BlocksPath"],
     "SingleMapFixed": ["MeshIndex"],
@@ -539,6 +539,7 @@ def object_values(kind, size=1.0, wood=0, food=0, mana=0.0, burn=None, pick=None
         "DecayTime": 0, "RespawnTime": 0, "LightRadius": 0.0,
         "HelpTextId": HELP, "SoundId": SOUND, "IconId": ICON,
         "AnimationId": ANIM if kind in ("villager", "animal", "creature", "spirit") else 0,
+        "Profile": kind,
     }
     if kind in ("magic", "marker", "spirit"):
         v.update({"ShadowSize": 0.0, "HelpTextId": 0, "IconId": 0, "DamageTaken": 0.0})
@@ -547,6 +548,48 @@ def object_values(kind, size=1.0, wood=0, food=0, mana=0.0, burn=None, pick=None
     if kind in ("villager", "animal"):
         v["DecayTime"] = 600       # a body lies a minute before it goes
     return v
+
+
+# Profile values the object queries' fields are derived from; they are not
+# written themselves.
+OBJECT_PROFILE_ONLY = {"Scale", "MinScale", "MaxScale", "ManaCost", "Bounce", "Friction", "ShadowSize",
+                       "BurnChance", "DamageTaken", "CanBurn", "CanFloat", "AlignmentOnTouch",
+                       "BeliefOnTouch", "DecayTime", "RespawnTime", "LightRadius", "Profile"}
+
+# Impact materials of the things' knocks: stone, else wood.
+IMPACT_STONE, IMPACT_WOOD = 7, 0
+
+
+def with_object_queries(v):
+    """Adds the fields the object queries read (effect factors, mass, value,
+    ignition, reaction and mask values) from a record's profile values and
+    drops the profile-only values."""
+    kind = v.get("Profile", "item")
+    burns = v.get("CanBurn", 0)
+    harmed = 1.0 if v.get("DamageTaken", 0.0) else 0.0
+    living = kind in ("villager", "animal", "creature")
+    pick, throw = v.get("CanBePickedUp", 0), v.get("CanBeThrown", 0)
+    out = {k: x for k, x in v.items() if k not in OBJECT_PROFILE_ONLY}
+    out.update({
+        "HelpTextParam": 0,
+        "ResourceKind": 2 if "WoodAmount" in v else (1 if v.get("FoodCost", 0) else -1),
+        "ImpactMaterial": IMPACT_STONE if kind in ("rock", "stone") else IMPACT_WOOD,
+        # heat, the two kinds of damage, healing and three more: a kind that
+        # takes no damage takes none of them; only burnable kinds feel heat.
+        "EffectFactor1": 1.0 if burns and harmed else 0.0,
+        "EffectFactor2": harmed, "EffectFactor3": harmed, "EffectFactor4": harmed,
+        "EffectFactor5": harmed, "EffectFactor6": harmed, "EffectFactor7": harmed,
+        "MassFactor": float(v.get("Weight", 0.0)),
+        "ValueFactor": float(v.get("MaxLife", 0)) / 100.0,
+        "FoodFactor": int(v.get("FoodCost", 0)),
+        "EffectScale": 1.0,
+        "ReactionFactor": 1.0 if living else 0.5,
+        "IgnitionTemperature": 150.0 if burns else 0.0,
+        "InfoMask": (1 if pick else 0) | (2 if throw else 0) | (4 if burns else 0) | (8 if living else 0),
+        "InfoMaskValue": float(v.get("ThrowSpeed", 0.0)),
+        "InfoCount": 1,
+    })
+    return out
 
 
 def fixed_values(cells_wide, cells_deep, build_time, max_damage, wood, blocks=1):
@@ -1329,7 +1372,9 @@ def section_text(section, blocks, count, entries):
     lines = [f"// {section}: {count} records", "\t".join([section] + decls)]
     assert len(entries) == count, section
     for i, entry in enumerate(entries):
-        family = section_values(section, entry, i)
+        family = section_values(section, entry, i) or {}
+        if "Object" in blocks:
+            family = with_object_queries(family)
         known = {parse(f)[0] for b, f in fields} | {f"{b}.{parse(f)[0]}" for b, f in fields}
         unused = set(family) - known
         if unused:

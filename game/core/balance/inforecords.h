@@ -102,6 +102,40 @@ class GObjectInfo : public GBaseInfo {
   virtual int32_t GetSecondObjectValue() { return own.I32(96); }
   int32_t ObjectType() const { return own.I32(0); }
   void SetObjectType(int32_t type) { own.SetI32(0, type); }
+  // What a placed thing's queries read of its kind (the block's fixed
+  // offsets; the world writer fills them from each kind's profile).
+  int32_t HelpTextId() const { return own.I32(kHelpTextId); }
+  int32_t HelpTextParam() const { return own.I32(kHelpTextParam); }
+  int32_t ResourceKind() const { return own.I32(kResourceKind); }
+  int32_t ImpactMaterial() const { return own.I32(kImpactMaterial); }
+  // Heat, the two kinds of damage, healing and three more (index 0..6).
+  float EffectFactor(int32_t index) const {
+    return index >= 0 && index < 7 ? own.F32(kEffectFactors + 4 * static_cast<uint32_t>(index)) : 0.0f;
+  }
+  float MassFactor() const { return own.F32(kMassFactor); }
+  float ValueFactor() const { return own.F32(kValueFactor); }
+  int32_t FoodFactor() const { return own.I32(kFoodFactor); }
+  float EffectScale() const { return own.F32(kEffectScale); }
+  float ReactionFactor() const { return own.F32(kReactionFactor); }
+  float IgnitionTemperature() const { return own.F32(kIgnitionTemperature); }
+  int32_t InfoMask() const { return own.I32(kInfoMask); }
+  float InfoMaskValue() const { return own.F32(kInfoMaskValue); }
+  int32_t InfoCount() const { return own.I32(kInfoCount); }
+
+  static constexpr uint32_t kHelpTextId = 96;
+  static constexpr uint32_t kHelpTextParam = 100;
+  static constexpr uint32_t kResourceKind = 104;
+  static constexpr uint32_t kImpactMaterial = 108;
+  static constexpr uint32_t kEffectFactors = 112;  // seven floats
+  static constexpr uint32_t kMassFactor = 140;
+  static constexpr uint32_t kValueFactor = 144;
+  static constexpr uint32_t kFoodFactor = 148;
+  static constexpr uint32_t kEffectScale = 152;
+  static constexpr uint32_t kReactionFactor = 156;
+  static constexpr uint32_t kIgnitionTemperature = 160;
+  static constexpr uint32_t kInfoMask = 164;
+  static constexpr uint32_t kInfoMaskValue = 168;
+  static constexpr uint32_t kInfoCount = 172;
 };
 
 class GMultiMapFixedInfo : public GObjectInfo {

@@ -89,6 +89,7 @@ GameState::GameState() {
   SetPlayerWorld(this);
   SetHandThrowSink(&handFlight_);
   SetEffectNeighbours(&effects_);
+  SetObjectNeighbours(&objects_);
 }
 
 GameState::~GameState() {
@@ -110,6 +111,21 @@ GameState::~GameState() {
   if (ThePlayerWorld() == this) SetPlayerWorld(nullptr);
   SetHandThrowSink(nullptr);
   if (&TheEffectNeighbours() == &effects_) SetEffectNeighbours(nullptr);
+  if (&TheObjectNeighbours() == &objects_) SetObjectNeighbours(nullptr);
+}
+
+GPlayer* GameState::Objects::HolderPlayerOf(Object* thing) {
+  if (thing == nullptr) return nullptr;
+  for (GPlayer& p : game_.players) {
+    for (GInterfaceStatus* s = p.GetFirstInterfaceStatus(); s != nullptr; s = p.GetNextInterfaceStatus(s)) {
+      if (s->GetHeldObject() == thing) return &p;
+    }
+  }
+  return nullptr;
+}
+
+int GameState::Objects::HasInfluenceAt(GPlayer* player, const MapCoords& at) {
+  return player != nullptr && game_.InfluenceAt(player->GetPlayerNumber(), at) > 0.0f ? 1 : 0;
 }
 
 void GameState::Remove(bool) {

@@ -27,6 +27,7 @@
 #include "game/core/state/gamesetupworld.h"
 #include "game/core/state/handflight.h"
 #include "game/world/things/objecteffect.h"
+#include "game/world/things/objectqueries.h"
 #include "game/world/things/footpath.h"
 #include "game/core/state/network.h"
 #include "game/player/player.h"
@@ -331,8 +332,22 @@ class GameState : public GameThing, public PlayerWorld {
     }
   };
 
+  // What a placed thing asks of the players: the player whose hand holds it
+  // and that player's influence (the hand's world answers). Reactions, fire
+  // and the creature's mind are not built: their do-nothing forms stay.
+  class Objects final : public ObjectNeighbours {
+   public:
+    explicit Objects(GameState& game) : game_(game) {}
+    GPlayer* HolderPlayerOf(Object* thing) override;
+    int HasInfluenceAt(GPlayer* player, const MapCoords& at) override;
+
+   private:
+    GameState& game_;
+  };
+
   Players players_{*this};
   Effects effects_;
+  Objects objects_{*this};
   FootpathFileLoader footpathLoader_;
   ScriptLink scriptLink_{*this};
   Events events_{*this};

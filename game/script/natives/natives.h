@@ -8,6 +8,10 @@
 // scripts ask for by name (camera_natives.cpp says which and why).
 #pragma once
 
+#include <cstdint>
+
+class Living;
+
 // Stops the calling task with the message (debug output and the host's last
 // message); the task's stack goes with it.
 void ScriptNativeStop(const char* message);
@@ -30,6 +34,21 @@ void Native_STOP_ALL_SCRIPTS_EXCLUDING();
 void Native_STOP_SCRIPTS_IN_FILES();
 void Native_STOP_SCRIPTS_IN_FILES_EXCLUDING();
 void Native_STOP_ALL_SCRIPTS_IN_FILES_EXCLUDING();
+// The container natives (group_natives.cpp): dances' participants.
+void Native_FLOCK_DETACH();
+void Native_FLOCK_DISBAND();
+void Native_ID_SIZE();
+void Native_FLOCK_MEMBER();
+void Native_FLOCK_WITHIN_LIMITS();
+void Native_GET_FIRST_IN_CONTAINER();
+void Native_GET_NEXT_IN_CONTAINER();
+// Script states the container natives give to livings.
+inline constexpr int32_t kScriptStateReleased = 4;
+inline constexpr int32_t kScriptStateDancer = 5;
+inline constexpr int32_t kScriptStateFlockMember = 27;
+// An active living in the map enters the script state (the creature's
+// plans and a living's current action come with their subsystems).
+void SetLivingScriptState(Living* living, int32_t state);
 void Native_GET_POSITION();
 void Native_GET_DISTANCE();
 void Native_RANDOM();

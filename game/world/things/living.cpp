@@ -102,7 +102,7 @@ void Living::UnlinkFromLivingList() {
 void Living::Remove(bool deleteNow) {
   if ((flags & kThingRemoved) != 0) return;
   if (footpath != nullptr || footpathNode != nullptr) LeaveFootpath(this);
-  currentReaction = nullptr;  // the reactions module leaves it once it exists
+  LeaveReaction();
   UnlinkFromLivingList();
   if (dataPath != nullptr) {
     dataPath->Remove(false);
@@ -114,7 +114,7 @@ void Living::Remove(bool deleteNow) {
   }
   if (group != nullptr) LeaveGroup(this);
   group = nullptr;
-  flock = nullptr;
+  SetLeashOwner(nullptr);
   memoryCount = 0;
   Object::Remove(deleteNow);
 }
@@ -523,6 +523,7 @@ void UpdateAllLivings() {
   while (at != nullptr) {
     Living* next = at->nextLiving;  // a living may leave the list in its own turn
     at->startPosition = at->position;
+    at->ReactionCheck();
     at->LivingTurn();
     at = next;
   }

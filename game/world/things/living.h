@@ -38,6 +38,10 @@ inline constexpr int32_t kStateDead = 15;
 // A hand-back along a recorded track walks in this state; a hand-back answers kHandedBack.
 inline constexpr int32_t kStateBackToTrack = 247;
 inline constexpr int32_t kHandedBack = 35;
+// Flock keeping walks in this state; reactions step towards their object in this one.
+inline constexpr int32_t kStateFlockWalk = 27;
+inline constexpr int32_t kStateReactionStep = 8;
+inline constexpr int32_t kStateWalkingOff = 35;
 
 struct ReactionMemory {
   int32_t kind = 0;
@@ -151,6 +155,32 @@ class Living : public MobileWallHug {
   // 1 when one of the kind's state queries accepts the state (by default
   // only state 24).
   virtual int StateAllowed(int32_t wanted) { return wanted == 24 ? 1 : 0; }
+
+  // ---- flocks and reactions (livingreaction.cpp) ----
+  // Sets the flock; a previous flock first drops the living. Answers the new
+  // flock when one was set before, else null.
+  GameThing* SetLeashOwner(GameThing* newFlock);
+  // Flock keeping: 1 without a flock or inside the flock's first radius; 0
+  // when a member is near enough its leader or gives up; else it walks to a
+  // free spot (state 27) and answers 35.
+  int32_t StayWithFlock();
+  // The check at the start of the living's turn: an inactive reaction is
+  // left; a gone reacting-to object, or a kind whose persistence has run
+  // out, ends it.
+  void ReactionCheck();
+  // Leaves the reaction's participants and forgets it.
+  void LeaveReaction();
+  // Ends the reaction: leaves it and forgets what it was about.
+  virtual void EndReaction();
+  // Within the reaction's range watch or back off, else end it: 1 (0 without an object).
+  int32_t ReactionRangeCheck();
+  // Beyond the range end it, else turn towards the object (128 steps).
+  int32_t ReactionFace();
+  // Within range face the object; beyond it walk to the point at the range
+  // on the line to it (state 8).
+  int32_t ReactionStepTowards();
+  // Turns to the reacting-to object and restarts the animation.
+  void FaceReactingToObject();
 
   // Reaction memory: at most three entries, oldest first.
   void Remember(int32_t kind, int32_t turn);

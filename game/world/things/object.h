@@ -87,6 +87,9 @@ class Object : public GameThingWithPos {
   int IsInMap() override { return (mapFlags & kMapFlagInMap) != 0 ? 1 : 0; }
   void LeaveMap(bool deleteNow) override;
   const char* GetDebugName() override { return "Object:"; }
+  // The info record's help text and its parameter (objectqueries.cpp).
+  int32_t GetHelpTextId() override;
+  int32_t GetHelpTextParameter() override;
 
   // ---- what every placed thing answers ----
   // The info record's object type; -1 without a record.
@@ -186,7 +189,8 @@ class Object : public GameThingWithPos {
   virtual int KeepsAwake() { return 0; }
   virtual int CollidesWithBodies() { return 1; }
   virtual int StopsInWater() { return 0; }
-  virtual int32_t GetImpactMaterial() { return 0; }
+  // The info record's impact material (the knock a hit makes).
+  virtual int32_t GetImpactMaterial();
   virtual void HitBy(PhysicsObject* /*record*/, int /*how*/) {}
   virtual void OnRestOnLand() {}
   virtual void ClearHandLinks();
@@ -226,6 +230,46 @@ class Object : public GameThingWithPos {
   // A burning thing gives a nearby thing a fire reaction (kind 34) once.
   virtual float NoticeFireNear(GameThingWithPos* thing);
 
+  // ---- info, reaction and fire queries (objectqueries.cpp) ----
+  // (life x 0.5 + 0.5) x the kind's value factor.
+  virtual float GetValue();
+  // scale^3 x life x the kind's food factor.
+  virtual float GetSizedLifeValue();
+  virtual int32_t GetInfoMask();
+  // The kind's mask value when the mask shares a bit with GetInfoMask, else 0.
+  virtual float GetMaskedInfoValue(int32_t mask);
+  virtual int32_t GetInfoCount();
+  // GetResourceAmount when the kind is the thing's resource kind, else 0.
+  virtual float GetResourceOfKind(int32_t kind);
+  // The game-wide reaction factor x the kind's reaction factor.
+  virtual float GetReactionScale();
+  // How strongly the thing reacts to a reaction here: its priority for the
+  // thing x GetReactionScale x the fall-off over the distance x
+  // GetReactionDistanceFactor x the thing's weight x its group bonus.
+  virtual float GetReactionStrength(GameThingWithPos* thing, GameThing* reaction);
+  virtual float GetReactionDistanceFactor() { return 1.0f; }
+  // The float at the index of the owning player's factor table; 1 without a player.
+  virtual float GetPlayerFactor(int32_t index);
+  // What a creature asks of the thing: the reach radius (GetRadius less the
+  // creature's size factor times a share that shrinks with this thing's
+  // height against 0.8 x the creature's), and whether the thing is not too
+  // small for it to matter (a thing under a tenth of the other's height
+  // counts only while it burns).
+  virtual float GetReachRadius(Object* creature);
+  virtual int CanBeAffectedBy(Object* thing);
+  // Tells the attached fire to refresh; 1.
+  virtual int NotifyFire();
+  // Where and how large an attached fire is drawn: a copy of the display
+  // matrix, a point of a mesh part in world space, a height of 0.2, 0.3 or
+  // 0.5 x the display height (level 0..2), and the size class.
+  virtual void GetFireMatrix(DisplayMatrix* out);
+  virtual void GetFirePartPoint(int32_t part, TW3DVector* out);
+  virtual float GetFireHeight(int32_t level);
+  virtual int32_t GetFireSizeClass();
+  // Held by a hand whose player has influence here: the nearby fires are
+  // offered the thing to spread to; 1.
+  virtual int ExposeToNearbyFires();
+
   // ---- delivery (objectdelivery.cpp) ----
   // A store, workshop or worship site takes a delivered thing in: its
   // resource is added, food plays the next of four delivery sounds, a
@@ -242,6 +286,8 @@ class Object : public GameThingWithPos {
   virtual void SetInHand(bool on);
   virtual int BlocksBuilding() { return 0; }
   virtual int IsObstacleFor(Object* creature);
+  // A creature can never stand in this thing's cell.
+  virtual int BlocksCreatures() { return 0; }
   // On fire: a fire whose temperature has reached its threshold (objecteffect.cpp).
   virtual int IsOnFire();
   virtual int CanBeThrown() { return 0; }

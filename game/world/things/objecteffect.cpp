@@ -2,6 +2,7 @@
 // town and alignment told; temperature and the attached fire.
 #include "game/world/things/objecteffect.h"
 
+#include "game/core/balance/inforecords.h"
 #include "game/core/kernel/mapcoords.h"
 #include "game/world/things/object.h"
 #include "tw3dlib/maths/vector.h"
@@ -50,11 +51,11 @@ float HeatDamage(Object* thing, float heat) {
 // ---- the effect path ----
 
 void Object::GetEffectFactors(float out[7]) {
-  // The kinds' info records carry no factors yet: every value counts in full.
-  for (int i = 0; i < kEffectValueCount; ++i) out[i] = 1.0f;
+  // A thing without a kind feels every value in full.
+  for (int i = 0; i < kEffectValueCount; ++i) out[i] = info != nullptr ? info->EffectFactor(i) : 1.0f;
 }
 
-float Object::ScaleEffectValue(float value) { return value; }
+float Object::ScaleEffectValue(float value) { return value * (info != nullptr ? info->EffectScale() : 1.0f); }
 
 float Object::GetEffectDamage(const EffectValues& effect) {
   GPlayer* player = effect.GetSourcePlayer();
@@ -132,10 +133,7 @@ void Object::ApplyEffectValue(int32_t index, float value, GPlayer* player) {
 
 // ---- temperature and fire ----
 
-float Object::GetIgnitionTemperature() {
-  // The kinds' info records carry no ignition temperature yet: nothing burns.
-  return 0.0f;
-}
+float Object::GetIgnitionTemperature() { return info != nullptr ? info->IgnitionTemperature() : 0.0f; }
 
 float Object::GetTemperature() {
   return fire != nullptr ? TheEffectNeighbours().FireTemperature(fire) : GetAmbientTemperature();

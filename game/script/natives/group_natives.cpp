@@ -1,0 +1,131 @@
+// The container natives over the groups that exist: a dance's participants
+// taken out, disbanded, counted, tested and walked. Flocks and towns are
+// not built, so no thing is one: a container of those kinds answers as a
+// thing of another kind.
+#include <cstdint>
+#include <vector>
+
+#include "game/script/natives/natives.h"
+#include "game/script/scriptdll.h"
+#include "game/script/scriptmanage.h"
+#include "game/script/scriptthings.h"
+#include "game/world/things/groupbehaviour.h"
+#include "game/world/things/living.h"
+
+namespace {
+
+int32_t PopHandle() { return static_cast<int32_t>(ScriptPop()); }
+void PushHandle(int32_t handle) { ScriptPush(static_cast<uint32_t>(handle), VM_THING); }
+
+GroupBehaviour* AsDance(GameThingWithPos* thing) { return dynamic_cast<GroupBehaviour*>(thing); }
+
+// The dance's participants in its list order: group by group, each in its member order.
+std::vector<Living*> Participants(GroupBehaviour* dance) {
+  std::vector<Living*> out;
+  for (int32_t i = 0; i < dance->groupCount && i < static_cast<int32_t>(dance->groups.size()); ++i)
+    for (Living* l : dance->groups[static_cast<size_t>(i)]->members) out.push_back(l);
+  return out;
+}
+
+// A participant the scripts let go of leaves its group and one script
+// reference; one the scripts held goes back to the state of a released living.
+void LetGo(Living* living) {
+  LeaveGroup(living);
+  ScriptManage::ReleaseReferenceToThing(living);
+  if ((living->mapFlags & kMapFlagScripted) != 0) SetLivingScriptState(living, kScriptStateReleased);
+}
+
+}  // namespace
+
+void SetLivingScriptState(Living* living, int32_t state) {
+  if (living == nullptr || living->IsActive() == 0 || living->IsInMap() == 0) return;
+  living->EnterState(state);
+}
+
+void Native_FLOCK_DISBAND() {
+  GroupBehaviour* dance = AsDance(ScriptManage::GetThing(PopHandle()));
+  if (dance == nullptr) return;
+  // One participant at a time, until none is left (each leaving changes the groups).
+  for (int32_t guard = 0; guard < 100000; ++guard) {
+    Living* l = dance->FindOtherParticipant(nullptr);
+    if (l == nullptr) break;
+    LetGo(l);
+  }
+}
+
+void Native_FLOCK_DETACH() {
+  GroupBehaviour* dance = AsDance(ScriptManage::GetThing(PopHandle()));
+  const int32_t handle = PopHandle();
+  if (dance == nullptr) {
+    PushHandle(0);
+    return;
+  }
+  GameThingWithPos* named = ScriptManage::GetThing(handle);
+  if (named != nullptr) {
+    auto* living = dynamic_cast<Living*>(named);
+    if (living == nullptr) {
+      PushHandle(0);
+      return;
+    }
+    LeaveGroup(living);
+    ScriptManage::ReleaseReference(handle);
+    PushHandle(handle);
+    return;
+  }
+  // None named: another participant, the leader excepted unless it is the only one.
+  Living* leader = dance->participants == 1 ? nullptr : dance->LeadParticipant();
+  Living* other = dance->FindOtherParticipant(leader);
+  if (other == nullptr) {
+    PushHandle(0);
+    return;
+  }
+  LeaveGroup(other);
+  const int32_t found = ScriptManage::FindOrAddHandle(other);
+  if (found != 0) ScriptManage::ReleaseReference(found);
+  PushHandle(found);
+}
+
+void Native_ID_SIZE() {
+  GroupBehaviour* dance = AsDance(ScriptManage::GetThing(PopHandle()));
+  ScriptPushFloat(dance != nullptr ? static_cast<float>(dance->participants) : 0.0f);
+}
+
+void Native_FLOCK_MEMBER() {
+  (void)PopHandle();  // the flock: no thing is one yet
+  (void)PopHandle();
+  ScriptPush(0u, VM_BOOL);
+}
+
+void Native_FLOCK_WITHIN_LIMITS() {
+  (void)PopHandle();  // a missing thing or one that is no flock answers true
+  ScriptPush(1u, VM_BOOL);
+}
+
+void Native_GET_FIRST_IN_CONTAINER() {
+  GroupBehaviour* dance = AsDance(ScriptManage::GetThing(PopHandle()));
+  Living* first = dance != nullptr ? dance->LeadParticipant() : nullptr;
+  PushHandle(first != nullptr ? ScriptManage::GetHandle(first, 0) : 0);
+}
+
+void Native_GET_NEXT_IN_CONTAINER() {
+  const int32_t previousHandle = PopHandle();
+  GroupBehaviour* dance = AsDance(ScriptManage::GetThing(PopHandle()));
+  if (dance == nullptr) {
+    PushHandle(0);
+    return;
+  }
+  GameThingWithPos* previous = ScriptManage::GetThing(previousHandle);
+  if (previous == nullptr) {
+    Living* first = dance->LeadParticipant();
+    PushHandle(first != nullptr ? ScriptManage::GetHandle(first, 0) : 0);
+    return;
+  }
+  const std::vector<Living*> all = Participants(dance);
+  for (size_t i = 0; i + 1 < all.size(); ++i) {
+    if (all[i] == previous) {
+      PushHandle(ScriptManage::GetHandle(all[i + 1], 0));
+      return;
+    }
+  }
+  PushHandle(0);
+}

@@ -1,0 +1,120 @@
+// The info, reaction and fire queries of Object: what a placed thing answers
+// from its kind's info record, and what it asks of the reactions, the hand
+// and the fires around it.
+#include "game/world/things/objectqueries.h"
+
+#include "game/core/balance/inforecords.h"
+#include "game/world/things/displayobject.h"
+#include "game/world/things/object.h"
+#include "tw3dlib/maths/vector.h"
+
+namespace {
+ObjectNeighbours g_none;
+ObjectNeighbours* g_neighbours = &g_none;
+}  // namespace
+
+ObjectNeighbours& TheObjectNeighbours() { return *g_neighbours; }
+void SetObjectNeighbours(ObjectNeighbours* neighbours) { g_neighbours = neighbours != nullptr ? neighbours : &g_none; }
+
+// ---- the info record ----
+
+int32_t Object::GetHelpTextId() { return info != nullptr ? info->HelpTextId() : 0; }
+int32_t Object::GetHelpTextParameter() { return info != nullptr ? info->HelpTextParam() : 0; }
+int32_t Object::GetImpactMaterial() { return info != nullptr ? info->ImpactMaterial() : 0; }
+
+float Object::GetValue() {
+  return (GetLife() * 0.5f + 0.5f) * (info != nullptr ? info->ValueFactor() : 0.0f);
+}
+
+float Object::GetSizedLifeValue() {
+  const float s = GetScale();
+  return s * s * s * GetLife() * static_cast<float>(info != nullptr ? info->FoodFactor() : 0);
+}
+
+int32_t Object::GetInfoMask() { return info != nullptr ? info->InfoMask() : 0; }
+
+float Object::GetMaskedInfoValue(int32_t mask) {
+  return info != nullptr && (mask & GetInfoMask()) != 0 ? info->InfoMaskValue() : 0.0f;
+}
+
+int32_t Object::GetInfoCount() { return info != nullptr ? info->InfoCount() : 0; }
+
+float Object::GetResourceOfKind(int32_t kind) { return kind == GetResourceKind() ? GetResourceAmount() : 0.0f; }
+
+// ---- reactions ----
+
+float Object::GetReactionScale() {
+  return TheObjectNeighbours().ReactionScaleFactor() * (info != nullptr ? info->ReactionFactor() : 0.0f);
+}
+
+float Object::GetReactionStrength(GameThingWithPos* thing, GameThing* reaction) {
+  if (thing == nullptr) return 0.0f;
+  ObjectNeighbours& n = TheObjectNeighbours();
+  const float priority = n.ReactionPriority(reaction, thing);
+  if (priority == 0.0f) return 0.0f;
+  const float falloff = n.ReactionFalloff(reaction, position.Distance(thing->position));
+  return priority * GetReactionScale() * falloff * GetReactionDistanceFactor() * n.ReactionWeight(thing, reaction) *
+         n.ReactionBonus(thing);
+}
+
+float Object::GetPlayerFactor(int32_t index) {
+  GPlayer* owner = GetPlayer();
+  return owner != nullptr ? TheObjectNeighbours().PlayerFactor(owner, index) : 1.0f;
+}
+
+// ---- the creature's questions ----
+
+float Object::GetReachRadius(Object* creature) {
+  if (creature == nullptr) return GetRadius();
+  const float own = GetDisplayHeight();
+  const float limit = 0.8f * creature->GetDisplayHeight();
+  float share = 0.4f;
+  if (!(own > limit)) share = limit > 0.0f ? 0.7f - 0.3f * (own / limit) : 0.7f;
+  return GetRadius() - TheObjectNeighbours().CreatureSizeFactor(creature) * share;
+}
+
+int Object::CanBeAffectedBy(Object* thing) {
+  if (thing == nullptr) return 1;
+  return thing->GetDisplayHeight() * 0.1f > GetDisplayHeight() && IsOnFire() == 0 ? 0 : 1;
+}
+
+// ---- the attached fire: where and how large it is drawn ----
+
+int Object::NotifyFire() {
+  if (fire != nullptr) TheObjectNeighbours().RefreshFire(fire);
+  return 1;
+}
+
+void Object::GetFireMatrix(DisplayMatrix* out) {
+  if (display != nullptr) {
+    *out = display->matrix;
+  } else {
+    BuildDisplayMatrix(out);
+  }
+}
+
+void Object::GetFirePartPoint(int32_t /*part*/, TW3DVector* out) {
+  // The game's mesh list keeps one box a mesh, not its parts: every part's
+  // point is the mesh's centre, placed by the display matrix.
+  DisplayMatrix m;
+  GetFireMatrix(&m);
+  const MeshBounds& mesh = MeshListEntry(display != nullptr ? display->meshIndex : GetMeshIndex());
+  m.Transform(mesh.centre[0], mesh.centre[1], mesh.centre[2], &out->x, &out->y, &out->z);
+}
+
+float Object::GetFireHeight(int32_t level) {
+  static constexpr float kShares[3] = {0.2f, 0.3f, 0.5f};
+  const int32_t i = level < 0 ? 0 : (level > 2 ? 2 : level);
+  return kShares[i] * GetDisplayHeight();
+}
+
+int32_t Object::GetFireSizeClass() {
+  return GetRadius() >= 3.0f || GetDisplayHeight() >= 3.0f ? kFireSizeLarge : kFireSizeSmall;
+}
+
+int Object::ExposeToNearbyFires() {
+  ObjectNeighbours& n = TheObjectNeighbours();
+  GPlayer* holder = n.HolderPlayerOf(this);
+  if (holder != nullptr && n.HasInfluenceAt(holder, position) != 0) n.OfferToNearbyFires(this, position);
+  return 1;
+}

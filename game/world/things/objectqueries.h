@@ -1,0 +1,102 @@
+// What a placed thing asks of the subsystems around it when it answers the
+// info, reaction and fire queries of `Object` (objectqueries.cpp): the
+// reactions' priorities, fall-offs and weights, the hand that holds a thing,
+// a player's influence and factor table, and the fires near a thing.
+//
+// Contract: main (game) thread, inside the game turn. GAME STATE: every
+// answer feeds game decisions, so an installed set must answer alike on every
+// machine (never from this machine's player, camera or clock). The owner
+// installs its set and keeps it alive; null puts back the do-nothing set,
+// which answers as a world with no reactions, no hand holding anything and
+// no fire to spread.
+#pragma once
+
+#include <cstdint>
+
+#include "game/core/kernel/mapcoords.h"
+
+class GameThing;
+class GameThingWithPos;
+class GPlayer;
+class Living;
+class Object;
+
+class ObjectNeighbours {
+ public:
+  virtual ~ObjectNeighbours() = default;
+
+  // ---- reactions ----
+  // The game-wide factor every reaction scale is multiplied by.
+  virtual float ReactionScaleFactor() { return 1.0f; }
+  // The reaction's priority for the thing (0: the thing ignores it).
+  virtual float ReactionPriority(GameThing* /*reaction*/, GameThingWithPos* /*thing*/) { return 0.0f; }
+  // The reaction's fall-off over a map distance (its info's parameter).
+  virtual float ReactionFalloff(GameThing* /*reaction*/, float /*distance*/) { return 1.0f; }
+  // The thing's weight for the reaction.
+  virtual float ReactionWeight(GameThingWithPos* /*thing*/, GameThing* /*reaction*/) { return 1.0f; }
+  // 1, or 1 + a value of the thing while its group record is active.
+  virtual float ReactionBonus(GameThingWithPos* /*thing*/) { return 1.0f; }
+
+  // ---- players and the hand ----
+  // The player whose hand holds the thing (top of a status's held stack); null when none.
+  virtual GPlayer* HolderPlayerOf(Object* /*thing*/) { return nullptr; }
+  virtual int HasInfluenceAt(GPlayer* /*player*/, const MapCoords& /*at*/) { return 0; }
+  // The float at the index of the player's factor table.
+  virtual float PlayerFactor(GPlayer* /*player*/, int32_t /*index*/) { return 1.0f; }
+
+  // ---- fire ----
+  // The fires attached to things near the position are offered the thing to spread to.
+  virtual void OfferToNearbyFires(Object* /*thing*/, const MapCoords& /*at*/) {}
+  // The attached fire refreshes its place and size on its thing.
+  virtual void RefreshFire(GameThing* /*fire*/) {}
+
+  // ---- the creature ----
+  // The creature body's size factor (the kind's factor by the body's scale).
+  virtual float CreatureSizeFactor(Object* /*creature*/) { return 1.0f; }
+
+  // ---- flocks (a living's flock keeping) ----
+  // The flock drops the living from its members.
+  virtual void FlockRemoveMember(GameThing* /*flock*/, Living* /*living*/) {}
+  virtual MapCoords FlockPosition(GameThing* /*flock*/) { return MapCoords(); }
+  virtual Living* FlockLeader(GameThing* /*flock*/) { return nullptr; }
+  // The flock's two radii (defaults 80 and 30).
+  virtual uint16_t FlockRadius(GameThing* /*flock*/, int32_t which) { return which == 0 ? 80 : 30; }
+  // A free spot within the radius of the centre for the living; the centre
+  // itself when the flock code cannot choose.
+  virtual MapCoords FlockFreeSpot(GameThing* /*flock*/, Living* /*living*/, const MapCoords& centre, float /*radius*/) {
+    return centre;
+  }
+
+  // ---- the reaction a living takes part in ----
+  virtual int ReactionIsActive(GameThing* /*reaction*/) { return 0; }
+  virtual int32_t ReactionKindOf(GameThing* /*reaction*/) { return 0; }
+  // The reaction's range (its info's).
+  virtual float ReactionRange(GameThing* /*reaction*/) { return 0.0f; }
+  // The reaction kind's persistence function for the living and object at a
+  // map distance (turns the reaction lasts).
+  virtual int32_t ReactionPersistence(GameThing* /*reaction*/, Living* /*living*/, GameThing* /*object*/,
+                                      int32_t /*kind*/, int32_t /*distance*/) {
+    return 0;
+  }
+  // The living leaves the reaction's participants.
+  virtual void LeaveReaction(GameThing* /*reaction*/, Living* /*living*/) {}
+  // Watch or back off from the reaction's object (the reaction's state 30).
+  virtual void WatchOrBackOff(Living* /*living*/, GameThing* /*object*/) {}
+
+  // ---- the creature's standing place ----
+  // The game's creature-mind switch: when set, the mind decides which
+  // objects a creature treats as obstacles.
+  virtual int CreatureMindSwitch() { return 0; }
+  // The mind accepts the object near the creature (not an obstacle).
+  virtual int MindAcceptsObject(Object* /*creature*/, Object* /*object*/) { return 1; }
+  // The creature no-go grid's byte at the cell (0: free).
+  virtual uint8_t CreatureNoGo(int32_t /*row*/, int32_t /*column*/) { return 0; }
+};
+
+ObjectNeighbours& TheObjectNeighbours();
+void SetObjectNeighbours(ObjectNeighbours* neighbours);
+
+// Fire drawing classes of a thing: 7 for things whose radius or display
+// height reaches 3, else 2.
+inline constexpr int32_t kFireSizeLarge = 7;
+inline constexpr int32_t kFireSizeSmall = 2;
