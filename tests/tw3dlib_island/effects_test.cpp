@@ -458,7 +458,7 @@ TEST_F(WorldEffectsTest, CaptionMeshPulsesUnderTheText) {
   static std::vector<std::pair<float, int>> drawn;  // (scale, alpha)
   drawn.clear();
   WorldEffects::SetMeshDrawer(
-      [](int32_t mesh, const TW3DVector&, float, float scale, int alpha) { drawn.emplace_back(scale + mesh, alpha); });
+      [](int32_t mesh, const TW3DVector&, float, float scale, int alpha, bool) { drawn.emplace_back(scale + mesh, alpha); });
   WorldEffects::RisingCaption::Create(TW3DVector{0, 10, 0}, 3.0f, 0xFFFFFFFFu, u"", 5000);
   WorldEffects::RisingCaption::UpdateAll(100);
   EXPECT_TRUE(drawn.empty());  // no caption mesh set
@@ -532,6 +532,35 @@ TEST_F(EffectsTest, IntroCometFliesWaitsAndFades) {
   WorldEffects::ScriptFlash::UpdateAll(300);
   EXPECT_EQ(WorldEffects::ScriptFlash::Head(), nullptr);
   ASSERT_EQ(Dev().EndScene(), d3d::D3D_OK);
+}
+
+}  // namespace
+}  // namespace islandtest
+
+namespace islandtest {
+namespace {
+
+// A building's row of dots stands along the camera's right, 1.5 units over
+// its mesh; nothing shows while the timer is 0 except the single dot.
+TEST_F(EffectsTest, StatusDotsStandInARowAlongTheCameraRight) {
+  Look({0, 20, -50}, {0, 0, 0});
+  WorldEffects::StatusDots::SetTimer(0);
+  WorldEffects::StatusDots::Tick(16);  // takes the camera's right vector
+  const TW3DVector r = WorldEffects::StatusDots::RowDirection();
+  EXPECT_NEAR(std::fabs(r.x), 1.0f, 1e-4f);
+  EXPECT_NEAR(r.z, 0.0f, 1e-4f);
+  const TW3DVector at = WorldEffects::StatusDots::AboveBuilding(TW3DVector{0, 2, 0}, 3.0f);
+  EXPECT_EQ(at.y, 9.5f);  // 3 x 2 + 2 + 1.5
+  EXPECT_EQ(WorldEffects::StatusDots::Draw(at, 5, 3), 0);
+  EXPECT_EQ(WorldEffects::StatusDots::Draw(at, 5, -1), 1);
+  WorldEffects::StatusDots::Show();
+  EXPECT_EQ(WorldEffects::StatusDots::Draw(at, 5, 3), 5);
+  EXPECT_EQ(WorldEffects::StatusDots::Draw(at, 8, 3), 8);  // the shared array grows
+  // Dot j at P + R (j / 1.3 - n / 2).
+  const TW3DVector d4 = WorldEffects::StatusDots::DotPoint(at, 4, 5);
+  EXPECT_NEAR(d4.x - at.x, r.x * (4.0f / 1.3f - 2.5f), 1e-5f);
+  EXPECT_EQ(d4.y, at.y + r.y * (4.0f / 1.3f - 2.5f));
+  WorldEffects::ClearAll();
 }
 
 }  // namespace

@@ -309,6 +309,8 @@ void SetSource(Source* source) { g.source = source; }
 // The cloud puffs live in clouds.cpp.
 void DrawCloudPuffs(const std::vector<StormView>& storms);
 void ClearCloudPuffs();
+// The debug view's arrow lives in weather_debug.cpp.
+void CloseDebugView();
 
 void Open(int flags, int colourDepth) {
   if (g.openCount++ != 0) return;
@@ -359,12 +361,15 @@ void Close() {
   if (g.snowTexture != nullptr) TW3DTexture::Release(g.snowTexture);
   g.atmosTexture = g.snowTexture = nullptr;
   ClearCloudPuffs();
+  CloseDebugView();
   std::vector<Flake>().swap(g.flakes);
   std::vector<Drop>().swap(g.drops);
   g.features = 0;
 }
 
 bool IsOpen() { return g.openCount != 0; }
+Source* CurrentSource() { return g.source; }
+const std::vector<StormView>& FrameStorms() { return g.storms; }
 int Features() { return g.features; }
 
 void UpdateSun(float hour) {

@@ -14,6 +14,12 @@ void GameWeatherSource::RainAndSnowAt(const TW3DVector& p, int* rain, int* snow)
   *snow = c.snow;
 }
 
+TW3DVector GameWeatherSource::WindAt(const TW3DVector& p) {
+  // As the game's wind query answers, read through the peek.
+  const WeatherCell c = TW3DWeather::PeekSmoothAt(p);
+  return {static_cast<float>(c.windX) * 0.125f, 0.0f, static_cast<float>(c.windZ) * 0.125f};
+}
+
 void GameWeatherSource::Storms(std::vector<TW3DWeather::StormView>* out) {
   for (const TW3DStorm* s = TW3DStorm::Head(); s != nullptr; s = s->Next()) {
     if (s->endingCounter != 0) continue;
@@ -59,6 +65,9 @@ void Frame(int32_t frameMs, float hour) {
 }
 
 void Precipitation() {
+  // The debug view: the storms' outlines, then the wind arrows.
+  TW3DWeather::DrawStormOutlines();
+  TW3DWeather::DrawWindArrows(TW3DCamera::Get().eye);
   TW3DWeather::DrawPrecipitation(TW3DCamera::Get().eye);
   // The ground is drawn: the glow samples it for the end of the frame.
   TW3DWeather::SampleScreen();

@@ -15,6 +15,7 @@ class GameWeatherSource : public TW3DWeather::Source {
  public:
   void RainAndSnowAt(const TW3DVector& p, int* rain, int* snow) override;
   void Storms(std::vector<TW3DWeather::StormView>* out) override;
+  TW3DVector WindAt(const TW3DVector& p) override;
 };
 
 namespace WeatherDisplay {
@@ -25,6 +26,7 @@ void Close();
 GameWeatherSource& Source();
 // Before the ground pass: the frame step (flash and storm stamps queued).
 void Frame(int32_t frameMs, float hour);
-// After the ground pass: rain and snow over the visible blocks.
+// After the ground pass: with the weather debug view on, the storms'
+// outlines and the wind arrows; then rain and snow over the visible blocks.
 void Precipitation();
 }  // namespace WeatherDisplay
