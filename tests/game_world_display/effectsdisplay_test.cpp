@@ -174,3 +174,57 @@ TEST_F(EffectsDisplayTest, WindArrowsAndStormOutlinesOnlyInTheDebugView) {
 }
 
 }  // namespace
+
+#include "game/world/display/splashes.h"
+#include "game/world/display/weatherdisplay.h"
+#include "game/world/weather/storm.h"
+
+namespace {
+
+// With the weather's display open, a storm's big lightning flash lights the
+// screen glow (a small one half of it), and heavy rain's splashes go to the
+// splash particles; closing takes the hooks out again.
+TEST_F(EffectsDisplayTest, FlashesLightTheGlowAndHeavyRainSplashes) {
+  WeatherDisplay::Open(16);
+  TW3DStorm::SetRandomInterval([](float minimum, float) { return minimum; });
+  TW3DStormParams params;
+  TW3DStormParams::InitAt(&params, TW3DVector{100, 0, 50}, 50.0f, 100.0f);
+  params.fadeTime = 0.1f;
+  params.smallFlashInterval[0] = params.smallFlashInterval[1] = 0.15f;
+  params.bigFlashInterval[0] = params.bigFlashInterval[1] = 0.35f;
+  ASSERT_NE(TW3DStorm::Create(params), nullptr);
+  TW3DWeather::FlashStrength() = 0.0f;
+  TW3DStorm::UpdateAll(0.2f);  // past the fade time: both flash at once
+  EXPECT_EQ(TW3DWeather::FlashStrength(), 1.0f);
+  TW3DWeather::FlashStrength() = 0.0f;
+  TW3DStorm::UpdateAll(0.2f);
+  EXPECT_EQ(TW3DWeather::FlashStrength(), 0.5f) << "a small flash alone";
+  TW3DWeather::FlashStrength() = 0.0f;
+  TW3DStorm::UpdateAll(0.2f);
+  EXPECT_EQ(TW3DWeather::FlashStrength(), 1.0f) << "a big flash";
+
+  // Heavy rain's splashes go to the splash particles.
+  TheSplashes().Clear();
+  ASSERT_NE(TW3DWeather::CurrentSplashFunction(), nullptr);
+  TW3DWeather::CurrentSplashFunction()(TW3DVector{101, 0, 51}, 0.6f, 0x80102030u);
+  ASSERT_EQ(TheSplashes().Live(), 1);
+  EXPECT_EQ(TheSplashes().At(0).x, 101.0f);
+  EXPECT_EQ(TheSplashes().At(0).growth, 0.6f);
+  EXPECT_EQ(TheSplashes().At(0).colour, 0x80102030u);
+
+  TW3DStorm::DeleteAll();
+  TW3DStorm::SetRandomInterval(nullptr);
+  WeatherDisplay::Close();
+  TW3DWeather::FlashStrength() = 0.0f;
+  TW3DStorm* quiet = TW3DStorm::Create(params);
+  ASSERT_NE(quiet, nullptr);
+  TW3DStorm::SetRandomInterval([](float minimum, float) { return minimum; });
+  for (int i = 0; i < 4; ++i) TW3DStorm::UpdateAll(0.2f);
+  EXPECT_EQ(TW3DWeather::FlashStrength(), 0.0f) << "no hooks after the close";
+  EXPECT_EQ(TW3DWeather::CurrentSplashFunction(), nullptr);
+  TW3DStorm::DeleteAll();
+  TW3DStorm::SetRandomInterval(nullptr);
+  TheSplashes().Clear();
+}
+
+}  // namespace

@@ -10,6 +10,8 @@
 //     cone  <colour> cx cy cz r h n      a cone of n sides on its base at cy
 //     drum  <colour> cx cy cz r h n      an upright cylinder of n sides
 //     lump  <colour> cx cy cz r h        an eight-sided tapering rock
+//     fins  <size>                       the shape glows: every face's edges
+//                                        carry fins (the part's size value)
 //   end
 //   use <SECTION>[.<Field>] <shape>...  the section's records (of that field,
 //                                      or of every mesh field) take the

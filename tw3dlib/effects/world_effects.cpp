@@ -1,6 +1,7 @@
 #include "tw3dlib/effects/world_effects.h"
 
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "tw3dlib/camera/camera.h"
@@ -15,6 +16,7 @@ namespace WorldEffects {
 namespace {
 
 MeshDrawer g_drawer = nullptr;
+AnimatedDrawer g_animated = nullptr;
 SparkleMaker g_sparkle = nullptr;
 FadingMesh* g_fading = nullptr;
 DroppedPiece* g_pieces = nullptr;
@@ -65,6 +67,7 @@ void Clear(T*& head) {
 }  // namespace
 
 void SetMeshDrawer(MeshDrawer drawer) { g_drawer = drawer; }
+void SetAnimatedDrawer(AnimatedDrawer drawer) { g_animated = drawer; }
 void SetSparkleMaker(SparkleMaker maker) { g_sparkle = maker; }
 
 void ClearAll() {
@@ -116,6 +119,13 @@ DroppedPiece* DroppedPiece::Create(const TW3DVector& at, float yaw, float scale,
   r->next = g_pieces;
   g_pieces = r;
   return r;
+}
+
+DroppedPiece* DroppedPiece::FromTree(const TW3DVector& at, float yaw, float treeScale, float treeHalfX, float pieceHalfX,
+                                     float pieceHalfZ, float ground) {
+  const float scale = treeScale * treeHalfX * 0.15f;
+  const float larger = pieceHalfX > pieceHalfZ ? pieceHalfX : pieceHalfZ;
+  return Create(at, yaw, scale, ground + larger * scale * 0.1f);
 }
 
 void DroppedPiece::UpdateAll(int32_t frameMs) {
@@ -322,11 +332,20 @@ void ScriptFlash::UpdateAll(int32_t frameMs, const TW3DVector* viewEye, const TW
 
 ScriptFlash* ScriptFlash::Head() { return g_flashes; }
 
+int32_t VillagerSpirit::ChooseAnimation(const char* deathAnimation, bool forceFirst, const int32_t deadPair[2],
+                                        const int32_t otherPair[2]) {
+  const bool dead = deathAnimation != nullptr && std::strcmp(deathAnimation, "M_P_DEAD1") == 0;
+  const int32_t* pair = dead ? deadPair : otherPair;
+  if (forceFirst) return pair[0];
+  return RandomFloatRange(0.0f, 1.0f) < 0.5f ? pair[0] : pair[1];
+}
+
 VillagerSpirit* VillagerSpirit::Create(int32_t mesh, const TW3DVector& at, float yaw, float scale,
-                                       int32_t animationLength) {
+                                       int32_t animationLength, int32_t animation) {
   auto* r = new (std::nothrow) VillagerSpirit;
   if (r == nullptr) return nullptr;
   r->mesh = mesh;
+  r->animation = animation;
   r->position = at;
   r->yaw = yaw;
   r->scale = scale;
@@ -344,7 +363,11 @@ void VillagerSpirit::UpdateAll(int32_t frameMs) {
     r->alpha = r->elapsed > fadeFrom
                    ? static_cast<int>((1.0f - static_cast<float>(r->elapsed - fadeFrom) * 0.002f) * 105.0f)
                    : 105;
-    Draw(r->mesh, r->position, r->yaw, r->scale, r->alpha, false);
+    // The animation runs with the spirit's time.
+    if (r->animation >= 0 && g_animated != nullptr)
+      g_animated(r->mesh, r->animation, r->elapsed, r->position, r->yaw, r->scale, r->alpha);
+    else
+      Draw(r->mesh, r->position, r->yaw, r->scale, r->alpha, false);
     return true;
   });
 }

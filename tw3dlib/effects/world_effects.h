@@ -25,6 +25,12 @@ namespace WorldEffects {
 // landscape's colour and light at its place when `lit` is set.
 using MeshDrawer = void (*)(int32_t mesh, const TW3DVector& position, float yaw, float scale, int alpha, bool lit);
 void SetMeshDrawer(MeshDrawer drawer);
+// (mesh, animation of the pack, animation time ms, position, yaw, scale,
+// alpha): draws an animated mesh once; none installed: the mesh drawer
+// draws the mesh still.
+using AnimatedDrawer = void (*)(int32_t mesh, int32_t animation, int32_t timeMs, const TW3DVector& position, float yaw,
+                                float scale, int alpha);
+void SetAnimatedDrawer(AnimatedDrawer drawer);
 // (position, count, size, kind): starts a sparkle at a place (the effects
 // module's); none installed: no sparkle.
 using SparkleMaker = void (*)(const TW3DVector& position, int32_t count, float size, int32_t kind);
@@ -54,6 +60,12 @@ struct DroppedPiece {
   float start = 0.0f, rest = 0.0f, time = 0.0f;  // heights; seconds
   int alpha = 255;
   static DroppedPiece* Create(const TW3DVector& position, float yaw, float scale, float restHeight);
+  // The piece a dying tree drops: at the tree's place and yaw, scaled by
+  // tree scale x the tree mesh's half-extent x x 0.15, coming to rest at the
+  // ground height + the larger of the piece mesh's half-extents x and z x
+  // its scale x 0.1.
+  static DroppedPiece* FromTree(const TW3DVector& treePosition, float treeYaw, float treeScale, float treeHalfExtentX,
+                                float pieceHalfExtentX, float pieceHalfExtentZ, float groundHeight);
   static void UpdateAll(int32_t frameMs);
   static DroppedPiece* Head();
 };
@@ -139,12 +151,19 @@ struct ScriptFlash {
 struct VillagerSpirit {
   VillagerSpirit* next = nullptr;
   int32_t mesh = 0;
+  int32_t animation = -1;  // of the animation pack, -1 none
   TW3DVector position{0.0f, 0.0f, 0.0f};
   float yaw = 0.0f, scale = 1.0f;
   int32_t length = 1000;  // the animation's length, ms
   int32_t elapsed = 0;
   int alpha = 105;
-  static VillagerSpirit* Create(int32_t mesh, const TW3DVector& at, float yaw, float scale, int32_t animationLength);
+  static VillagerSpirit* Create(int32_t mesh, const TW3DVector& at, float yaw, float scale, int32_t animationLength,
+                                int32_t animation = -1);
+  // The spirit's animation: of the "dead" pair when the villager died in
+  // "M_P_DEAD1", else of the other pair; the first or the second with
+  // chance one half each, or the first when forced.
+  static int32_t ChooseAnimation(const char* deathAnimation, bool forceFirst, const int32_t deadPair[2],
+                                 const int32_t otherPair[2]);
   static void UpdateAll(int32_t frameMs);
   static VillagerSpirit* Head();
 };

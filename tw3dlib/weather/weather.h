@@ -144,6 +144,7 @@ int SnowFade(int value, float d);
 // The splash function the game installs: (point, size, ARGB colour).
 using SplashFunction = void (*)(const TW3DVector& point, float size, uint32_t colour);
 void SetSplashFunction(SplashFunction fn);
+SplashFunction CurrentSplashFunction();
 int& SplashCount();
 
 // The frame's glow: the level (0..90) and the screen-filling additive quad

@@ -19,6 +19,13 @@ void Open();
 void Close();
 // Draws one mesh; false when nothing is drawn (no pack mesh, off screen).
 bool DrawMesh(int32_t mesh, const TW3DVector& position, float yaw, float scale, int alpha, bool lit);
+// The same with an animation of the pack at a time (a villager's spirit),
+// through an animated display object; still when the animation is missing.
+bool DrawAnimated(int32_t mesh, int32_t animation, int32_t timeMs, const TW3DVector& position, float yaw, float scale,
+                  int alpha);
+// The animation and time the animated object last took (-1: none).
+int32_t LastAnimation();
+int32_t LastFrame();
 // The colour the last drawn mesh took (its alpha in the top byte).
 uint32_t LastColour();
 }  // namespace EffectsDisplay

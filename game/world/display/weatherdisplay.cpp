@@ -1,11 +1,25 @@
 #include "game/world/display/weatherdisplay.h"
 
+#include <algorithm>
+
+#include "game/world/display/splashes.h"
 #include "game/world/weather/storm.h"
 #include "game/world/weather/weathergrid.h"
 #include "tw3dlib/camera/camera.h"
 
 namespace {
 GameWeatherSource g_source;
+
+// Rain splashes on the ground: the splash particles' sheet, grown to the
+// splash's size over their life.
+void RainSplash(const TW3DVector& at, float size, uint32_t colour) {
+  TheSplashes().Create(at.x, at.y, at.z, size, 0.0f, 1.0f, 48, colour, 0);
+}
+
+// A lightning flash lights the picture: the screen glow follows the flash
+// strength, set by the flash's scale (0.5 small, 1.0 big).
+void SmallFlash() { TW3DWeather::FlashStrength() = std::max(TW3DWeather::FlashStrength(), 0.5f); }
+void BigFlash() { TW3DWeather::FlashStrength() = 1.0f; }
 }  // namespace
 
 void GameWeatherSource::RainAndSnowAt(const TW3DVector& p, int* rain, int* snow) {
@@ -48,12 +62,18 @@ namespace WeatherDisplay {
 void Open(int colourDepth) {
   if (TW3DWeather::IsOpen()) return;  // a second land load keeps it
   TW3DWeather::SetSource(&g_source);
+  TW3DWeather::SetSplashFunction(RainSplash);
+  TW3DStorm::SetSmallFlashHook(SmallFlash);
+  TW3DStorm::SetBigFlashHook(BigFlash);
   TW3DWeather::Open(TW3DWeather::kGlowFeature | TW3DWeather::kSnowFeature | TW3DWeather::kRainFeature, colourDepth);
 }
 
 void Close() {
   TW3DWeather::Close();
   TW3DWeather::SetSource(nullptr);
+  TW3DWeather::SetSplashFunction(nullptr);
+  TW3DStorm::SetSmallFlashHook(nullptr);
+  TW3DStorm::SetBigFlashHook(nullptr);
 }
 
 GameWeatherSource& Source() { return g_source; }

@@ -20,7 +20,10 @@ class GameWeatherSource : public TW3DWeather::Source {
 
 namespace WeatherDisplay {
 // Opens the engine's weather (rain, snow, glow) on the game's source, once
-// (a second land load keeps it); Close undoes it.
+// (a second land load keeps it), with the rain's splashes going to the splash
+// particles and the storms' lightning flashes lighting the screen glow (the
+// flash hooks are local-only: they touch only the drawing's flash strength);
+// Close undoes it.
 void Open(int colourDepth);
 void Close();
 GameWeatherSource& Source();
