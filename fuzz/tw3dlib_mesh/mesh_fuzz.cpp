@@ -47,6 +47,11 @@ void CheckMesh(const std::uint8_t* data, std::uint32_t size) {
   for (const t3d::ExtRecordLayout& r : l.extRecords)
     Require(Inside(r.offset + 24ull + 48ull * r.entryCount, 2ull * r.width, r.height, l.imageSize));
   if (l.matrixCount != 0) Require(Inside(l.matrices, l.matrixCount, 48, l.imageSize));
+  if ((l.flags & t3d::kFaceFlags) != 0 && l.region != t3d::kNone) {
+    Require(l.facePartCount >= l.parts.size());
+    Require(Inside(l.partSizes, l.facePartCount, 4, l.imageSize));
+    Require(Inside(l.faceFlags, static_cast<std::uint64_t>(l.totalTriangles), 1, l.imageSize));
+  }
 }
 
 void CheckAnim(const std::uint8_t* data, std::uint32_t size) {

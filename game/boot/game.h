@@ -62,6 +62,7 @@ inline constexpr int32_t kKeyBackspace = platform::kScanBackspace;
 inline constexpr int32_t kKeyTab = platform::kScanTab;
 inline constexpr int32_t kKeyR = platform::kScanR;
 inline constexpr int32_t kKeyT = platform::kScanT;
+inline constexpr int32_t kKeyW = platform::kScanW;
 inline constexpr int32_t kKeyP = platform::kScanP;
 inline constexpr int32_t kKeyM = platform::kScanM;
 inline constexpr int32_t kKeyF2 = platform::kScanF2;

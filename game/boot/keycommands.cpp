@@ -12,6 +12,7 @@
 #include "game/core/balance/gamedate.h"
 #include "game/core/command/commandcodes.h"
 #include "platform/net/profiles.h"
+#include "tw3dlib/weather/weather.h"
 #include "platform/win/file.h"
 
 int32_t ModifierKeyOf(uint16_t keyFlags) {
@@ -74,6 +75,12 @@ int GGame::HandleKeyCommand(int32_t code, uint16_t keyFlags) {
     case kKeyT:
       if (control && alt) return WriteCreatureSnapshot();
       return 0;
+    case kKeyW:
+      // The weather's debug view (wind arrows, storm outlines): this
+      // machine's picture only.
+      if (!control || !alt) return 0;
+      TW3DWeather::DebugView() = !TW3DWeather::DebugView();
+      return 1;
     case kKeyP:
       if (!shift && !control && !alt) {
         SetPaused(!IsPaused());

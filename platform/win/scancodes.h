@@ -14,6 +14,7 @@ inline constexpr int kScanMinus = 0x0C;
 inline constexpr int kScanEquals = 0x0D;
 inline constexpr int kScanBackspace = 0x0E;
 inline constexpr int kScanTab = 0x0F;
+inline constexpr int kScanW = 0x11;
 inline constexpr int kScanR = 0x13;
 inline constexpr int kScanT = 0x14;
 inline constexpr int kScanP = 0x19;

@@ -7,6 +7,7 @@
 
 #include "game/core/kernel/gdata.h"
 #include "game/world/fish/fishschool.h"
+#include "game/world/things/physicsobject.h"
 
 namespace {
 
@@ -63,6 +64,30 @@ TEST_F(FishTest, CatchNeedsEnoughFishForTheWholeWait) {
   FishSchool::UpdateAll(100, turn);
   EXPECT_EQ(school.fish[0].position.x, still.x);
   FishSchool::SetCatchRipple(nullptr);
+}
+
+// Without a hook of its own the catch puts each fish's ripple into the
+// landscape's ripple table.
+TEST_F(FishTest, TheCatchRipplesTheWaterUnderEveryFish) {
+  ClearPhysicsRipples();
+  FishPlotState plot;
+  plot.centre = TW3DVector{100, 0, 100};
+  plot.radius = 50.0f;
+  plot.fishNeeded = 1;
+  plot.wait = 100;
+  FishSchool school(TW3DVector{100, 0, 100});
+  school.plot = &plot;
+  FishSchool::UpdateAll(100, 1);
+  ASSERT_EQ(plot.done, 1);
+  ASSERT_EQ(PhysicsRippleCount(), FishSchool::kFish);
+  const PhysicsRipple& r = PhysicsRipples()[3];
+  EXPECT_EQ(r.inUse, 1u);
+  EXPECT_EQ(r.x, school.fish[3].position.x);
+  EXPECT_EQ(r.z, school.fish[3].position.z);
+  EXPECT_EQ(r.size, 2.0f);
+  EXPECT_EQ(r.ageLimit, 48);
+  EXPECT_EQ(r.link, -1);
+  ClearPhysicsRipples();
 }
 
 TEST_F(FishTest, ShownShareAndFindingASchoolUnderAPoint) {

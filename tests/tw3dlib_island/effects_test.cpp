@@ -154,8 +154,10 @@ TEST_F(EffectsTest, ScrollerDriftsAndQueuesWithinItsDistance) {
 }  // namespace
 }  // namespace islandtest
 
+#include "tools/meshbuild/mesh_writer.h"
 #include "tw3dlib/effects/room_lights.h"
 #include "tw3dlib/mesh/mesh.h"
+#include "tw3dlib/mesh/mesh_image.h"
 
 namespace islandtest {
 namespace {
@@ -258,35 +260,51 @@ TEST(RoomLights, OrientedGlowFollowsTheObjectAndTheBeamIsABandOfEightQuads) {
   EXPECT_FLOAT_EQ(farUV[0], 0.625f + 0.1f * std::sin(23.0f));
 }
 
-// A mesh of two parts: only the glowing one gets fins, as long as width x
-// radius x 0.55, one set per primitive.
-TEST_F(EffectsTest, FinSetsOnlyForGlowingParts) {
-  TW3DVertex square[4] = {{1, 0, 0, 0, 0, 0, 1, 0}, {2, 0, 0, 1, 0, 0, 1, 0}, {2, 0, 1, 1, 1, 0, 1, 0},
-                          {1, 0, 1, 0, 1, 0, 1, 0}};
-  const TW3DTriangle triangles[2] = {{{0, 1, 2}}, {{0, 2, 3}}};
-  TW3DPrimitive prim{};
-  prim.textureId = -1;
-  prim.vertexCount = 4;
-  prim.vertices = square;
-  prim.triangleCount = 2;
-  prim.triangles = triangles;
-  TW3DPrimitive* prims[1] = {&prim};
-  TW3DPart glowing{TW3DEdgeFinSet::kGlowingPart, 1, prims, 0, nullptr};
-  TW3DPart plain{0, 1, prims, 0, nullptr};
-  TW3DPart* parts[2] = {&plain, &glowing};
-  TW3DMesh mesh{};
-  mesh.partCount = 2;
-  mesh.parts = parts;
-  mesh.radius = 4.0f;
+// A mesh as our mesh tool writes it: only a glowing part's glowing faces
+// (face flag bit 0) give fins, as long as width x the part's size x 0.55, one
+// set per primitive that has such faces. A mesh without the faces block (as
+// written before it existed) still loads and has no fins; a faces block too
+// short for the triangles is refused.
+meshbuild::Primitive FinSquare() {
+  meshbuild::Primitive p;
+  const float corners[4][2] = {{1, 0}, {2, 0}, {2, 1}, {1, 1}};
+  for (const auto& c : corners) {
+    meshbuild::Vertex v;
+    v.x = c[0], v.z = c[1], v.u = c[0] - 1, v.v = c[1], v.ny = 1;
+    p.vertices.push_back(v);
+  }
+  p.triangles = {{0, 1, 2}, {0, 2, 3}};
+  return p;
+}
+
+TEST_F(EffectsTest, FinsOnlyForTheGlowingFacesOfGlowingParts) {
+  meshbuild::Mesh m;
+  meshbuild::Part plain, glowing;
+  plain.primitives.push_back(FinSquare());
+  plain.primitives[0].faceFlags = {1, 1};  // glowing faces, but not a glowing part
+  plain.size = 9.0f;
+  glowing.flags = TW3DEdgeFinSet::kGlowingPart;
+  glowing.size = 4.0f;
+  glowing.primitives = {FinSquare(), FinSquare()};
+  glowing.primitives[0].faceFlags = {1, 2};  // the first face only
+  glowing.primitives[1].faceFlags = {0, 0};
+  m.parts = {plain, glowing};
+  m.faces = true;
+  const std::vector<std::uint8_t> image = meshbuild::WriteMesh(m);
+  TW3DMesh* mesh = TW3DMesh::CreateFromImage(image.data(), static_cast<std::uint32_t>(image.size()), 1);
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(TW3DMesh::GetPartSize(mesh, 1), 4.0f);
+  ASSERT_NE(TW3DMesh::GetFaceFlags(mesh, 1, 1), nullptr);
+  EXPECT_EQ(TW3DMesh::GetFaceFlags(mesh, 1, 0)[1], 2);
   TW3DMatrix identity;
   identity.SetIdentity();
   TW3DEdgeFinSet set;
-  TW3DEdgeFinSet::Build(&set, &mesh, identity, 2.0f, TW3DVector{0, 0, 0});
+  TW3DEdgeFinSet::Build(&set, mesh, identity, 2.0f, TW3DVector{0, 0, 0});
   ASSERT_EQ(set.fins.size(), 1u);
   ASSERT_EQ(set.materials.size(), 1u);
   EXPECT_NE(set.materials[0], nullptr);
   EXPECT_FLOAT_EQ(set.fins[0].length, 2.0f * 4.0f * 0.55f);
-  EXPECT_EQ(set.fins[0].nearCorners.size(), 10u);  // five edges
+  EXPECT_EQ(set.fins[0].nearCorners.size(), 6u);  // the three edges of one face
   const TW3DVector eye{0, 10, 0};
   TW3DEdgeFinSet::SetEye(&set, eye);
   EXPECT_LT(set.fins[0].farCorners[0].y, 0.0f);
@@ -295,6 +313,31 @@ TEST_F(EffectsTest, FinSetsOnlyForGlowingParts) {
   ASSERT_EQ(Dev().EndScene(), d3d::D3D_OK);
   TW3DEdgeFinSet::Free(&set);
   EXPECT_TRUE(set.fins.empty());
+  TW3DMesh::Release(mesh);
+
+  m.faces = false;
+  const std::vector<std::uint8_t> old = meshbuild::WriteMesh(m);
+  mesh = TW3DMesh::CreateFromImage(old.data(), static_cast<std::uint32_t>(old.size()), 1);
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(TW3DMesh::GetFaceFlags(mesh, 1, 0), nullptr);
+  EXPECT_EQ(TW3DMesh::GetPartSize(mesh, 1), 0.0f);
+  TW3DEdgeFinSet::Build(&set, mesh, identity, 2.0f, TW3DVector{0, 0, 0});
+  EXPECT_TRUE(set.fins.empty());
+  TW3DMesh::Release(mesh);
+
+  // The block's size word cut to hold the sizes but not the face flags.
+  std::vector<std::uint8_t> cut = image;
+  t3d::MeshLayout layout;
+  std::string error;
+  ASSERT_TRUE(t3d::ParseMeshImage(image.data(), static_cast<std::uint32_t>(image.size()), &layout, &error)) << error;
+  const std::uint32_t block = layout.blockStart[7];
+  cut[block] = 16;  // 8 + two sizes
+  cut[block + 1] = cut[block + 2] = cut[block + 3] = 0;
+  EXPECT_FALSE(t3d::ParseMeshImage(cut.data(), static_cast<std::uint32_t>(cut.size()), &layout, &error));
+  EXPECT_NE(error.find("faces block"), std::string::npos) << error;
+  cut = image;
+  cut[block + 4] = 1;  // one size for two parts
+  EXPECT_FALSE(t3d::ParseMeshImage(cut.data(), static_cast<std::uint32_t>(cut.size()), &layout, &error));
 }
 
 TEST(EdgeFins, UniqueEdgesAndFarCorners) {
@@ -415,6 +458,15 @@ TEST_F(WorldEffectsTest, DroppedPieceLandsAfterASecondAndGoesAt20) {
   EXPECT_EQ(p->alpha, 127);                          // fading from 18 s
   for (int i = 0; i < 11; ++i) WorldEffects::DroppedPiece::UpdateAll(100);
   EXPECT_EQ(WorldEffects::DroppedPiece::Head(), nullptr);
+  // From a tree of scale 2 and half-extent 5: scale 1.5; resting 0.3 above
+  // the ground for a piece of half-extents 1 and 2.
+  const WorldEffects::DroppedPiece* t =
+      WorldEffects::DroppedPiece::FromTree(TW3DVector{3, 12, 4}, 0.5f, 2.0f, 5.0f, 1.0f, 2.0f, 7.0f);
+  ASSERT_NE(t, nullptr);
+  EXPECT_FLOAT_EQ(t->scale, 1.5f);
+  EXPECT_FLOAT_EQ(t->rest, 7.3f);
+  EXPECT_EQ(t->start, 12.0f);
+  EXPECT_EQ(t->yaw, 0.5f);
 }
 
 TEST_F(WorldEffectsTest, StatusDotsFadeInHoldAndFadeOut) {
@@ -452,13 +504,42 @@ TEST_F(WorldEffectsTest, CaptionsOncePer100TurnsAndSpiritsEndBeforeTheirAnimatio
   EXPECT_EQ(WorldEffects::VillagerSpirit::Head(), nullptr);
 }
 
+// A spirit's animation comes from the "dead" pair after "M_P_DEAD1", else
+// from the other pair, either member by chance unless the first is forced;
+// it runs with the spirit's time.
+TEST_F(WorldEffectsTest, SpiritsChooseTheirAnimationPairAndRunIt) {
+  const int32_t dead[2] = {10, 11}, other[2] = {20, 21};
+  EXPECT_EQ(WorldEffects::VillagerSpirit::ChooseAnimation("M_P_DEAD1", true, dead, other), 10);
+  EXPECT_EQ(WorldEffects::VillagerSpirit::ChooseAnimation("M_P_WALK", true, dead, other), 20);
+  EXPECT_EQ(WorldEffects::VillagerSpirit::ChooseAnimation(nullptr, true, dead, other), 20);
+  int seen[2] = {0, 0};
+  for (int i = 0; i < 200; ++i) {
+    const int32_t a = WorldEffects::VillagerSpirit::ChooseAnimation("M_P_DEAD1", false, dead, other);
+    ASSERT_TRUE(a == 10 || a == 11) << a;
+    ++seen[a - 10];
+  }
+  EXPECT_GT(seen[0], 50);
+  EXPECT_GT(seen[1], 50);
+
+  static std::vector<std::pair<int32_t, int32_t>> drawn;  // (animation, time)
+  drawn.clear();
+  WorldEffects::SetAnimatedDrawer([](int32_t, int32_t animation, int32_t time, const TW3DVector&, float, float, int) {
+    drawn.emplace_back(animation, time);
+  });
+  WorldEffects::VillagerSpirit::Create(3, TW3DVector{0, 0, 0}, 0.0f, 1.0f, 1000, 11);
+  WorldEffects::VillagerSpirit::UpdateAll(40);
+  WorldEffects::VillagerSpirit::UpdateAll(60);
+  EXPECT_EQ(drawn, (std::vector<std::pair<int32_t, int32_t>>{{11, 40}, {11, 100}}));
+  WorldEffects::SetAnimatedDrawer(nullptr);
+}
+
 // The caption's mesh goes under it, pulsing once a second; its text sits
 // above it.
 TEST_F(WorldEffectsTest, CaptionMeshPulsesUnderTheText) {
   static std::vector<std::pair<float, int>> drawn;  // (scale, alpha)
   drawn.clear();
   WorldEffects::SetMeshDrawer(
-      [](int32_t mesh, const TW3DVector&, float, float scale, int alpha) { drawn.emplace_back(scale + mesh, alpha); });
+      [](int32_t mesh, const TW3DVector&, float, float scale, int alpha, bool) { drawn.emplace_back(scale + mesh, alpha); });
   WorldEffects::RisingCaption::Create(TW3DVector{0, 10, 0}, 3.0f, 0xFFFFFFFFu, u"", 5000);
   WorldEffects::RisingCaption::UpdateAll(100);
   EXPECT_TRUE(drawn.empty());  // no caption mesh set
@@ -532,6 +613,35 @@ TEST_F(EffectsTest, IntroCometFliesWaitsAndFades) {
   WorldEffects::ScriptFlash::UpdateAll(300);
   EXPECT_EQ(WorldEffects::ScriptFlash::Head(), nullptr);
   ASSERT_EQ(Dev().EndScene(), d3d::D3D_OK);
+}
+
+}  // namespace
+}  // namespace islandtest
+
+namespace islandtest {
+namespace {
+
+// A building's row of dots stands along the camera's right, 1.5 units over
+// its mesh; nothing shows while the timer is 0 except the single dot.
+TEST_F(EffectsTest, StatusDotsStandInARowAlongTheCameraRight) {
+  Look({0, 20, -50}, {0, 0, 0});
+  WorldEffects::StatusDots::SetTimer(0);
+  WorldEffects::StatusDots::Tick(16);  // takes the camera's right vector
+  const TW3DVector r = WorldEffects::StatusDots::RowDirection();
+  EXPECT_NEAR(std::fabs(r.x), 1.0f, 1e-4f);
+  EXPECT_NEAR(r.z, 0.0f, 1e-4f);
+  const TW3DVector at = WorldEffects::StatusDots::AboveBuilding(TW3DVector{0, 2, 0}, 3.0f);
+  EXPECT_EQ(at.y, 9.5f);  // 3 x 2 + 2 + 1.5
+  EXPECT_EQ(WorldEffects::StatusDots::Draw(at, 5, 3), 0);
+  EXPECT_EQ(WorldEffects::StatusDots::Draw(at, 5, -1), 1);
+  WorldEffects::StatusDots::Show();
+  EXPECT_EQ(WorldEffects::StatusDots::Draw(at, 5, 3), 5);
+  EXPECT_EQ(WorldEffects::StatusDots::Draw(at, 8, 3), 8);  // the shared array grows
+  // Dot j at P + R (j / 1.3 - n / 2).
+  const TW3DVector d4 = WorldEffects::StatusDots::DotPoint(at, 4, 5);
+  EXPECT_NEAR(d4.x - at.x, r.x * (4.0f / 1.3f - 2.5f), 1e-5f);
+  EXPECT_EQ(d4.y, at.y + r.y * (4.0f / 1.3f - 2.5f));
+  WorldEffects::ClearAll();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // engine loads it (every entry a mesh, shared shapes, the palette texture).
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "tests/tw3dlib_mesh/mesh_fixture.h"
 #include "tools/meshbuild/world_meshes.h"
@@ -16,6 +17,7 @@ constexpr char kSource[] =
     "shape rock\n  lump 808080 0 0 0 1 1\nend\n"
     "shape hut\n  box c0a080 0 1 0 2 1 2\n  roof a04030 0 2.5 0 2.2 0.5 2.2\nend\n"
     "shape tree\n  drum 604020 0 0 0 0.3 2 6\n  cone 208020 0 2 0 2 3 8\nend\n"
+    "shape lamp\n  box f0e8a0 0 1 0 0.5 0.5 0.5\n  fins 1.5\nend\n"
     "use DETAIL_STONES rock\n"
     "use DETAIL_HOUSES hut tree\n"
     "use DETAIL_HOUSES.ShadowMesh rock\n"
@@ -25,7 +27,15 @@ TEST(WorldMeshSourceTest, ShapesRulesAndDefaultAreRead) {
   WorldMeshSource source;
   std::string error;
   ASSERT_TRUE(meshbuild::ParseWorldMeshSource(kSource, &source, &error)) << error;
-  ASSERT_EQ(source.shapes.size(), 3u);
+  ASSERT_EQ(source.shapes.size(), 4u);
+  // A glowing shape: its part glows, with its size, and every face is flagged.
+  const meshbuild::Mesh& lamp = source.shapes.at("lamp");
+  EXPECT_TRUE(lamp.faces);
+  EXPECT_EQ(lamp.parts[0].flags & 0x80000u, 0x80000u);
+  EXPECT_EQ(lamp.parts[0].size, 1.5f);
+  for (const meshbuild::Primitive& p : lamp.parts[0].primitives)
+    EXPECT_EQ(p.faceFlags, std::vector<std::uint8_t>(p.triangles.size(), 1));
+  EXPECT_FALSE(source.shapes.at("hut").faces);
   EXPECT_EQ(source.shapes.at("hut").parts[0].primitives.size(), 2u);
   EXPECT_EQ(source.defaultShape, "tree");
   ASSERT_EQ(source.uses.size(), 3u);
@@ -50,6 +60,8 @@ TEST(WorldMeshSourceTest, FaultyLinesAreRefusedWithTheirLine) {
       {"default b\n", "line 1: no shape b"},
       {"shape a\n  star 808080 0 0 0 1 1 1\nend\n", "line 2: unknown word star"},
       {"shape a\n  box 808080 0 0 0 1 1 1\nend\nshape a\n", "line 4: shape a is given twice"},
+      {"shape a\n  box 808080 0 0 0 1 1 1\n  fins 0\nend\n", "line 3: a fins line gives one size above 0, inside a shape"},
+      {"fins 2\n", "line 1: a fins line gives one size above 0, inside a shape"},
   };
   for (const auto& c : cases) {
     WorldMeshSource source;

@@ -116,12 +116,12 @@ std::array<float, 12> Translation(float x, float y, float z) { return {1, 0, 0, 
 std::vector<std::uint8_t> WriteMesh(const Mesh& mesh) {
   Bytes out;
   out.Reserve(76);
-  std::uint32_t flags = mesh.flags & ~0xFC8000u & ~0x80000000u;
+  std::uint32_t flags = mesh.flags & ~0x1FC8000u & ~0x80000000u;
   if (!mesh.packTextureIds.empty()) flags |= 0x1000;
   const std::pair<bool, std::uint32_t> blocks[] = {
       {mesh.extHeader, 0x8000},       {mesh.lightmaps, 0x40000},        {mesh.roomParts, 0x80000},
       {mesh.blendMatrices, 0x100000}, {mesh.shadowShape, 0x200000},     {mesh.vertexBufferSlots, 0x400000},
-      {mesh.anchors, 0x800000}};
+      {mesh.anchors, 0x800000},       {mesh.faces, 0x1000000}};
   for (const auto& [present, bit] : blocks)
     if (present) flags |= bit;
   std::memcpy(out.Data().data(), "T3D0", 4);
@@ -195,7 +195,7 @@ std::vector<std::uint8_t> WriteMesh(const Mesh& mesh) {
 
   // The optional region: the present blocks back to back.
   out.Align4();
-  if ((flags & 0xFC8000u) != 0) out.Put32(72, out.Size());
+  if ((flags & 0x1FC8000u) != 0) out.Put32(72, out.Size());
   if (mesh.extHeader) {
     const std::uint32_t block = out.Reserve(12);
     out.Put32(block, static_cast<std::uint32_t>(mesh.extRecords.size()));
@@ -259,6 +259,17 @@ std::vector<std::uint8_t> WriteMesh(const Mesh& mesh) {
       out.U32(a.id);
       out.U32(0);  // entries are 56 bytes: the named fields fill 52
     }
+    out.Put32(block, out.Size() - block);
+  }
+  if (mesh.faces) {
+    const std::uint32_t block = out.Reserve(8);
+    out.Put32(block + 4, static_cast<std::uint32_t>(mesh.parts.size()));
+    for (const Part& part : mesh.parts) out.F32(part.size);
+    for (const Part& part : mesh.parts)
+      for (const Primitive& p : part.primitives)
+        for (std::size_t t = 0; t < p.triangles.size(); ++t)
+          out.U8(t < p.faceFlags.size() ? p.faceFlags[t] : 0);
+    out.Align4();
     out.Put32(block, out.Size() - block);
   }
   out.Put32(8, out.Size());

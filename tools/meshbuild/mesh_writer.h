@@ -40,6 +40,9 @@ struct Primitive {
   std::vector<std::array<std::uint16_t, 3>> triangles;
   std::vector<SkinRun> skinRuns;
   std::vector<BlendPair> blendPairs;
+  // One flags byte per triangle (bit 0: a glowing face), written in the
+  // faces block; shorter is padded with 0.
+  std::vector<std::uint8_t> faceFlags;
 };
 
 // Identity rotation, no translation.
@@ -52,9 +55,10 @@ struct Bone {
 };
 
 struct Part {
-  std::uint32_t flags = 0;
+  std::uint32_t flags = 0;  // 0x80000: a glowing part (its flagged faces carry fins)
   std::vector<Primitive> primitives;
   std::vector<Bone> bones;
+  float size = 0.0f;  // the part's size value, written in the faces block
 };
 
 struct EmbeddedTexture {
@@ -105,6 +109,9 @@ struct Mesh {
   bool vertexBufferSlots = false;
   bool anchors = false;
   std::vector<Anchor> anchorEntries;
+  // The faces block (flag 0x1000000): every part's size and every
+  // primitive's face flags.
+  bool faces = false;
 };
 
 std::vector<std::uint8_t> WriteMesh(const Mesh& mesh);

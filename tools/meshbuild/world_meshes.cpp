@@ -240,6 +240,9 @@ bool ParseWorldMeshSource(const std::string& text, WorldMeshSource* source, std:
       current.parts.push_back(Part{});
     } else if (word == "end") {
       if (open.empty() || current.parts[0].primitives.empty()) return fail("end of no shape, or a shape with no solid");
+      // A glowing shape: every face of it carries fins.
+      if (current.faces)
+        for (Primitive& p : current.parts[0].primitives) p.faceFlags.assign(p.triangles.size(), 1);
       source->shapes.emplace(open, std::move(current));
       open.clear();
     } else if (word == "box" || word == "roof" || word == "cone" || word == "drum" || word == "lump") {
@@ -281,6 +284,14 @@ bool ParseWorldMeshSource(const std::string& text, WorldMeshSource* source, std:
       if (!(hx > 0 && hy > 0)) return fail("sizes must be above 0");
       current.parts[0].flags |= 0xE0000000u;  // every pass
       current.parts[0].primitives.push_back(Sheet(c, hx, hy));
+    } else if (word == "fins") {
+      float size = 0;
+      std::string extra;
+      if (open.empty() || !(in >> size) || (in >> extra) || !(size > 0))
+        return fail("a fins line gives one size above 0, inside a shape");
+      current.parts[0].flags |= 0x80000;
+      current.parts[0].size = size;
+      current.faces = true;
     } else if (word == "file") {
       std::string path, shape, extra;
       if (!open.empty() || !(in >> path >> shape) || (in >> extra)) return fail("a file line names a path and a shape");

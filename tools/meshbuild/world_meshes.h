@@ -12,6 +12,8 @@
 //     lump  <colour> cx cy cz r h        an eight-sided tapering rock
 //     sheet cx cy cz hx hy               a flat sheet facing -z on one sprite
 //                                        cell (mist banks), in every pass
+//     fins  <size>                       the shape glows: every face's edges
+//                                        carry fins (the part's size value)
 //   end
 //   use <SECTION>[.<Field>] <shape>...  the section's records (of that field,
 //                                      or of every mesh field) take the

@@ -317,10 +317,10 @@ void TW3DEdgeFinSet::Build(TW3DEdgeFinSet* set, const TW3DMesh* mesh, const TW3D
                            const TW3DVector& eye) {
   Free(set);
   if (mesh == nullptr || mesh->parts == nullptr) return;
-  const float length = width * mesh->radius * 0.55f;
   for (int32_t p = 0; p < mesh->partCount; ++p) {
     const TW3DPart* part = mesh->parts[p];
     if (part == nullptr || (part->flags & kGlowingPart) == 0 || part->primitives == nullptr) continue;
+    const float length = width * TW3DMesh::GetPartSize(mesh, p) * 0.55f;
     TW3DTexture* texture = nullptr;
     const size_t first = set->fins.size();
     for (int32_t k = 0; k < part->primitiveCount; ++k) {
@@ -329,6 +329,9 @@ void TW3DEdgeFinSet::Build(TW3DEdgeFinSet* set, const TW3DMesh* mesh, const TW3D
       if (texture == nullptr && prim->textureId >= 0 && prim->textureId < mesh->textureCount &&
           mesh->textures != nullptr)
         texture = mesh->textures[prim->textureId];
+      // Only the glowing faces (face flag bit 0) give their edges fins.
+      const std::uint8_t* faces = TW3DMesh::GetFaceFlags(mesh, p, k);
+      if (faces == nullptr) continue;
       std::vector<TW3DVector> points;
       std::vector<float> uvs;
       for (int32_t v = 0; v < prim->vertexCount; ++v) {
@@ -339,7 +342,9 @@ void TW3DEdgeFinSet::Build(TW3DEdgeFinSet* set, const TW3DMesh* mesh, const TW3D
       }
       std::vector<int32_t> triangles;
       for (int32_t t = 0; t < prim->triangleCount; ++t)
-        for (std::uint16_t i : prim->triangles[t].v) triangles.push_back(i);
+        if ((faces[t] & 1u) != 0)
+          for (std::uint16_t i : prim->triangles[t].v) triangles.push_back(i);
+      if (triangles.empty()) continue;
       TW3DEdgeFins fins;
       TW3DEdgeFins::Build(&fins, points, uvs, triangles, object, length, eye);
       set->fins.push_back(std::move(fins));

@@ -113,10 +113,11 @@ struct TW3DEdgeFins {
 };
 
 // The fins of a room mesh: one TW3DEdgeFins for every primitive of every
-// glowing part (part flag 0x80000), each drawn with a material of blend mode
-// 13 over the part's first texture. The fins stand out by width x the
-// mesh's radius x 0.55 (our mesh parts carry no size of their own; the
-// mesh's radius stands in for it).
+// glowing part (part flag 0x80000) that has glowing faces (face flag bit 0
+// in the mesh's faces block; a mesh without the block has none), built from
+// those faces' edges and drawn with a material of blend mode 13 over the
+// part's first texture. The fins stand out by width x the part's size value
+// x 0.55.
 struct TW3DEdgeFinSet {
   static constexpr std::uint32_t kGlowingPart = 0x80000;
   std::vector<TW3DEdgeFins> fins;

@@ -1,12 +1,14 @@
 #include "tw3dlib/effects/world_effects.h"
 
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/effects/intro_comet.h"
 #include "tw3dlib/engine/random_float.h"
 #include "tw3dlib/font/font.h"
+#include "tw3dlib/render/material.h"
 #include "tw3dlib/sprite/sprite.h"
 #include "tw3dlib/weather/weather.h"
 
@@ -14,20 +16,33 @@ namespace WorldEffects {
 namespace {
 
 MeshDrawer g_drawer = nullptr;
+AnimatedDrawer g_animated = nullptr;
+SparkleMaker g_sparkle = nullptr;
 FadingMesh* g_fading = nullptr;
 DroppedPiece* g_pieces = nullptr;
 RisingCaption* g_captions = nullptr;
 VillagerSpirit* g_spirits = nullptr;
 int32_t g_fadingMesh = -1;  // the first fading mesh's
 int32_t g_dotsTimer = 0;
+TW3DVector g_dotsRight{1.0f, 0.0f, 0.0f};
+TW3DSprite* g_dots = nullptr;
+int32_t g_dotCount = 0;
+TW3DMaterial* g_dotMaterial = nullptr;
 int32_t g_lastCaptionTurn = -1000000;
 int32_t g_captionMesh = -1;
 const TW3DFontHandle* g_captionFont = nullptr;
 ScriptFlash* g_flashes = nullptr;
 int32_t g_flashFadeStart = 500, g_flashEnd = 1000;
 
-void Draw(int32_t mesh, const TW3DVector& at, float yaw, float scale, int alpha) {
-  if (g_drawer != nullptr) g_drawer(mesh, at, yaw, scale, alpha);
+void Draw(int32_t mesh, const TW3DVector& at, float yaw, float scale, int alpha, bool lit) {
+  if (g_drawer != nullptr) g_drawer(mesh, at, yaw, scale, alpha, lit);
+}
+
+// The effects' soft spot of the atmosphere sheet (4 columns, frame 6).
+void SoftSpot(TW3DSprite* s, TW3DMaterial* material) {
+  s->material = material;
+  s->flags = (s->flags & ~TW3DSprite::kFrameMask) | TW3DSprite::kApplyMaterial | 6;
+  s->columns = 4;
 }
 
 // Ages a list: `step` returns false for a spent record, which is deleted.
@@ -52,6 +67,8 @@ void Clear(T*& head) {
 }  // namespace
 
 void SetMeshDrawer(MeshDrawer drawer) { g_drawer = drawer; }
+void SetAnimatedDrawer(AnimatedDrawer drawer) { g_animated = drawer; }
+void SetSparkleMaker(SparkleMaker maker) { g_sparkle = maker; }
 
 void ClearAll() {
   Clear(g_fading);
@@ -60,6 +77,7 @@ void ClearAll() {
   Clear(g_spirits);
   Clear(g_flashes);
   IntroComet::Release();
+  StatusDots::Release();
   g_dotsTimer = 0;
   g_lastCaptionTurn = -1000000;
 }
@@ -74,6 +92,7 @@ FadingMesh* FadingMesh::Create(const TW3DVector& at, float yaw, float scale, int
   r->scale = scale;
   r->next = g_fading;
   g_fading = r;
+  if (g_sparkle != nullptr) g_sparkle(at, 1, 1.0f, -1);
   return r;
 }
 
@@ -82,7 +101,7 @@ void FadingMesh::UpdateAll(int32_t frameMs) {
     if (r->life <= 1000) r->alpha = static_cast<int>(static_cast<float>(r->life) * 0.255f);
     r->life -= frameMs;
     if (r->life <= 0) return false;
-    Draw(r->mesh, r->position, r->yaw, r->scale, r->alpha);
+    Draw(r->mesh, r->position, r->yaw, r->scale, r->alpha, true);
     return true;
   });
 }
@@ -102,9 +121,16 @@ DroppedPiece* DroppedPiece::Create(const TW3DVector& at, float yaw, float scale,
   return r;
 }
 
+DroppedPiece* DroppedPiece::FromTree(const TW3DVector& at, float yaw, float treeScale, float treeHalfX, float pieceHalfX,
+                                     float pieceHalfZ, float ground) {
+  const float scale = treeScale * treeHalfX * 0.15f;
+  const float larger = pieceHalfX > pieceHalfZ ? pieceHalfX : pieceHalfZ;
+  return Create(at, yaw, scale, ground + larger * scale * 0.1f);
+}
+
 void DroppedPiece::UpdateAll(int32_t frameMs) {
   Age(g_pieces, [&](DroppedPiece* r) {
-    Draw(kMesh, r->position, r->yaw, r->scale, r->alpha);
+    Draw(kMesh, r->position, r->yaw, r->scale, r->alpha, true);
     r->time += static_cast<float>(frameMs) * 0.001f;
     if (r->position.y > r->rest) r->position.y = r->start - 20.0f * r->time * r->time;
     if (r->position.y <= r->rest) r->position.y = r->rest;
@@ -125,6 +151,61 @@ void StatusDots::Show() {
 void StatusDots::Tick(int32_t frameMs) {
   g_dotsTimer -= frameMs;
   if (g_dotsTimer < 0) g_dotsTimer = 0;
+  const TW3DMatrix& toWorld = TW3DCamera::Get().cameraToWorld;
+  g_dotsRight = TW3DVector{toWorld.m[0], toWorld.m[1], toWorld.m[2]};
+}
+
+const TW3DVector& StatusDots::RowDirection() { return g_dotsRight; }
+
+TW3DVector StatusDots::DotPoint(const TW3DVector& at, int j, int n) {
+  const float t = static_cast<float>(j) / 1.3f - static_cast<float>(n) / 2.0f;
+  return {at.x + g_dotsRight.x * t, at.y + g_dotsRight.y * t, at.z + g_dotsRight.z * t};
+}
+
+TW3DVector StatusDots::AboveBuilding(const TW3DVector& position, float meshHeight) {
+  return {position.x, meshHeight * 2.0f + position.y + 1.5f, position.z};
+}
+
+int StatusDots::Draw(const TW3DVector& at, int n, int k) {
+  if (k < 0) n = 1;
+  if (n <= 0 || (g_dotsTimer == 0 && k >= 0)) return 0;
+  if (n > g_dotCount) {
+    TW3DSprite* grown = TW3DSprite::AllocArray(n, 1);
+    if (grown == nullptr) return 0;
+    TW3DSprite::FreeArray(g_dots);
+    g_dots = grown;
+    g_dotCount = n;
+  }
+  if (g_dotMaterial == nullptr) {
+    // The dots' one material, made once: added light, alpha reference 5.
+    TW3DMaterial* atmosphere = TW3DWeather::AtmosphereMaterial(13);
+    g_dotMaterial = TW3DMaterial::Create(15, atmosphere != nullptr ? atmosphere->texture : nullptr);
+    if (g_dotMaterial != nullptr) {
+      g_dotMaterial->flags |= 0x02;
+      g_dotMaterial->alphaRef = 5;
+    }
+  }
+  const float size = DotSize(k);
+  for (int j = 0; j < n; ++j) {
+    TW3DSprite& s = g_dots[j];
+    SoftSpot(&s, g_dotMaterial);
+    s.size = size;
+    s.colour = DotColour(j, k);
+    s.position = k < 0 ? at : DotPoint(at, j, n);
+    TW3DSprite::Draw(&s);
+  }
+  return n;
+}
+
+void StatusDots::Release() {
+  TW3DSprite::FreeArray(g_dots);
+  g_dots = nullptr;
+  g_dotCount = 0;
+  if (g_dotMaterial != nullptr) {
+    g_dotMaterial->texture = nullptr;  // the atmosphere's
+    TW3DMaterial::Free(g_dotMaterial);
+  }
+  g_dotMaterial = nullptr;
 }
 
 int32_t StatusDots::Timer() { return g_dotsTimer; }
@@ -173,7 +254,14 @@ void RisingCaption::UpdateAll(int32_t frameMs) {
         r->elapsed >= 2500
             ? static_cast<int>((1.0f - static_cast<float>(r->elapsed - 2500) / 3500.0f) * 255.0f * r->alphaFactor)
             : 255;
-    if (g_captionMesh >= 0) Draw(g_captionMesh, r->MeshPoint(), 0.0f, r->currentSize / 3.0f, r->MeshAlpha());
+    TW3DSprite sprite;
+    sprite.Init();
+    SoftSpot(&sprite, TW3DWeather::AtmosphereMaterial(13));
+    sprite.position = r->position;
+    sprite.size = r->currentSize;
+    sprite.colour = r->SpriteColour();
+    TW3DSprite::Draw(&sprite);
+    if (g_captionMesh >= 0) Draw(g_captionMesh, r->MeshPoint(), 0.0f, r->currentSize / 3.0f, r->MeshAlpha(), false);
     int32_t x = 0, y = 0;
     if (!r->text.empty() && g_captionFont != nullptr && TW3DCamera::ProjectPoint(r->TextPoint(), &x, &y) == 2) {
       const int count = static_cast<int>(r->text.size());
@@ -232,9 +320,7 @@ void ScriptFlash::UpdateAll(int32_t frameMs, const TW3DVector* viewEye, const TW
     for (float spin : r->turn) {
       TW3DSprite s;
       s.Init();
-      s.material = TW3DWeather::AtmosphereMaterial(13);
-      s.flags = TW3DSprite::kApplyMaterial | 6;
-      s.columns = 4;
+      SoftSpot(&s, TW3DWeather::AtmosphereMaterial(13));
       s.position = r->position;
       s.angle = spin;
       s.colour = static_cast<uint32_t>(r->alpha) << 24 | 0xFFFFFFu;
@@ -246,11 +332,20 @@ void ScriptFlash::UpdateAll(int32_t frameMs, const TW3DVector* viewEye, const TW
 
 ScriptFlash* ScriptFlash::Head() { return g_flashes; }
 
+int32_t VillagerSpirit::ChooseAnimation(const char* deathAnimation, bool forceFirst, const int32_t deadPair[2],
+                                        const int32_t otherPair[2]) {
+  const bool dead = deathAnimation != nullptr && std::strcmp(deathAnimation, "M_P_DEAD1") == 0;
+  const int32_t* pair = dead ? deadPair : otherPair;
+  if (forceFirst) return pair[0];
+  return RandomFloatRange(0.0f, 1.0f) < 0.5f ? pair[0] : pair[1];
+}
+
 VillagerSpirit* VillagerSpirit::Create(int32_t mesh, const TW3DVector& at, float yaw, float scale,
-                                       int32_t animationLength) {
+                                       int32_t animationLength, int32_t animation) {
   auto* r = new (std::nothrow) VillagerSpirit;
   if (r == nullptr) return nullptr;
   r->mesh = mesh;
+  r->animation = animation;
   r->position = at;
   r->yaw = yaw;
   r->scale = scale;
@@ -268,7 +363,11 @@ void VillagerSpirit::UpdateAll(int32_t frameMs) {
     r->alpha = r->elapsed > fadeFrom
                    ? static_cast<int>((1.0f - static_cast<float>(r->elapsed - fadeFrom) * 0.002f) * 105.0f)
                    : 105;
-    Draw(r->mesh, r->position, r->yaw, r->scale, r->alpha);
+    // The animation runs with the spirit's time.
+    if (r->animation >= 0 && g_animated != nullptr)
+      g_animated(r->mesh, r->animation, r->elapsed, r->position, r->yaw, r->scale, r->alpha);
+    else
+      Draw(r->mesh, r->position, r->yaw, r->scale, r->alpha, false);
     return true;
   });
 }

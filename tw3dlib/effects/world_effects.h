@@ -20,9 +20,21 @@ struct TW3DFontHandle;
 
 namespace WorldEffects {
 
-// (mesh index, position, yaw, scale, alpha 0..255): draws a mesh once.
-using MeshDrawer = void (*)(int32_t mesh, const TW3DVector& position, float yaw, float scale, int alpha);
+// (mesh index, position, yaw, scale, alpha 0..255, lit): draws a mesh of the
+// engine's mesh list once (an index outside the list: mesh 0), taking the
+// landscape's colour and light at its place when `lit` is set.
+using MeshDrawer = void (*)(int32_t mesh, const TW3DVector& position, float yaw, float scale, int alpha, bool lit);
 void SetMeshDrawer(MeshDrawer drawer);
+// (mesh, animation of the pack, animation time ms, position, yaw, scale,
+// alpha): draws an animated mesh once; none installed: the mesh drawer
+// draws the mesh still.
+using AnimatedDrawer = void (*)(int32_t mesh, int32_t animation, int32_t timeMs, const TW3DVector& position, float yaw,
+                                float scale, int alpha);
+void SetAnimatedDrawer(AnimatedDrawer drawer);
+// (position, count, size, kind): starts a sparkle at a place (the effects
+// module's); none installed: no sparkle.
+using SparkleMaker = void (*)(const TW3DVector& position, int32_t count, float size, int32_t kind);
+void SetSparkleMaker(SparkleMaker maker);
 // Deletes every record of every kind and the opening scene's comet (the
 // game's reset).
 void ClearAll();
@@ -48,6 +60,12 @@ struct DroppedPiece {
   float start = 0.0f, rest = 0.0f, time = 0.0f;  // heights; seconds
   int alpha = 255;
   static DroppedPiece* Create(const TW3DVector& position, float yaw, float scale, float restHeight);
+  // The piece a dying tree drops: at the tree's place and yaw, scaled by
+  // tree scale x the tree mesh's half-extent x x 0.15, coming to rest at the
+  // ground height + the larger of the piece mesh's half-extents x and z x
+  // its scale x 0.1.
+  static DroppedPiece* FromTree(const TW3DVector& treePosition, float treeYaw, float treeScale, float treeHalfExtentX,
+                                float pieceHalfExtentX, float pieceHalfExtentZ, float groundHeight);
   static void UpdateAll(int32_t frameMs);
   static DroppedPiece* Head();
 };
@@ -64,6 +82,19 @@ struct StatusDots {
   // The dots' size from the alpha.
   static float DotSize(int k);
   static void SetTimer(int32_t ms);
+  // The frame's row direction: the camera's right vector, copied by Tick.
+  static const TW3DVector& RowDirection();
+  // Dot j of n along the row from the point: P + R x (j / 1.3 - n / 2).
+  static TW3DVector DotPoint(const TW3DVector& at, int j, int n);
+  // The row of n dots, k filled, at the point (k = -1: one single dot, drawn
+  // even while the timer is 0); nothing while the timer is 0. The dots are
+  // sprites of one shared array, grown to n when needed, all with one
+  // material (blend mode 15) made once. The number of dots drawn.
+  static int Draw(const TW3DVector& at, int n, int k);
+  // Where a building's row goes: 1.5 units above the top of its mesh.
+  static TW3DVector AboveBuilding(const TW3DVector& position, float meshHeight);
+  // Frees the shared sprites and material (the game's reset and shutdown).
+  static void Release();
 };
 
 struct RisingCaption {
@@ -82,6 +113,9 @@ struct RisingCaption {
   // Ages every caption and draws its text and mesh.
   static void UpdateAll(int32_t frameMs);
   static RisingCaption* Head();
+  // The caption's sprite: at its position, size the current size, white
+  // with the caption's alpha, drawn each frame before its text.
+  uint32_t SpriteColour() const { return static_cast<uint32_t>(alpha) << 24 | 0xFFFFFFu; }
   // The text's point: 1.5 x the current size above the caption.
   TW3DVector TextPoint() const;
   // The mesh below it: at y - 0.8667 x the current size, scale current size
@@ -117,12 +151,19 @@ struct ScriptFlash {
 struct VillagerSpirit {
   VillagerSpirit* next = nullptr;
   int32_t mesh = 0;
+  int32_t animation = -1;  // of the animation pack, -1 none
   TW3DVector position{0.0f, 0.0f, 0.0f};
   float yaw = 0.0f, scale = 1.0f;
   int32_t length = 1000;  // the animation's length, ms
   int32_t elapsed = 0;
   int alpha = 105;
-  static VillagerSpirit* Create(int32_t mesh, const TW3DVector& at, float yaw, float scale, int32_t animationLength);
+  static VillagerSpirit* Create(int32_t mesh, const TW3DVector& at, float yaw, float scale, int32_t animationLength,
+                                int32_t animation = -1);
+  // The spirit's animation: of the "dead" pair when the villager died in
+  // "M_P_DEAD1", else of the other pair; the first or the second with
+  // chance one half each, or the first when forced.
+  static int32_t ChooseAnimation(const char* deathAnimation, bool forceFirst, const int32_t deadPair[2],
+                                 const int32_t otherPair[2]);
   static void UpdateAll(int32_t frameMs);
   static VillagerSpirit* Head();
 };

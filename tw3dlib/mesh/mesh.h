@@ -180,7 +180,7 @@ struct TW3DMesh {
   std::int32_t blendMatrixCount;
   std::uint8_t* anchors;  // 56-byte entries of block 0x800000
   std::int32_t anchorCount;
-  std::uint32_t blockOffset[7];  // image offsets of the optional blocks, 0 when absent
+  std::uint32_t blockOffset[8];  // image offsets of the optional blocks, 0 when absent
 
   // ---- Module (mesh.cpp) ----
   // 1; 0 with "TW3DMesh::Open: already open!\n".
@@ -256,6 +256,11 @@ struct TW3DMesh {
   static std::uint32_t GetShadowBlockSize(const TW3DMesh* mesh);
   static std::uint32_t GetVertexBufferBlockSize(const TW3DMesh* mesh);
   static std::uint8_t* GetAnchorBlock(const TW3DMesh* mesh);
+  // The faces block: a part's size value (0 without the block or for a part
+  // past its sizes) and the flags bytes of a primitive's triangles, one per
+  // triangle (null without the block).
+  static float GetPartSize(const TW3DMesh* mesh, int part);
+  static const std::uint8_t* GetFaceFlags(const TW3DMesh* mesh, int part, int primitive);
 
   // ---- Skeleton (mesh_skeleton.cpp). Bone arrays hold mesh->boneCount
   // matrices, parts in order; "root" places the bones without parent. ----

@@ -133,6 +133,7 @@ bool ParsePart(Checker& c, std::uint32_t at, PartLayout* part, MeshLayout* mesh)
     if (!ParsePrimitive(c, *part, c.U32(table + 4 * static_cast<std::uint32_t>(j)), &part->primitives[static_cast<std::size_t>(j)]))
       return false;
     mesh->totalVertices += part->primitives[static_cast<std::size_t>(j)].vertexCount;
+    mesh->totalTriangles += part->primitives[static_cast<std::size_t>(j)].triangleCount;
   }
   mesh->totalPrimitives += primitiveCount;
   mesh->totalBones += part->boneCount;
@@ -140,7 +141,7 @@ bool ParsePart(Checker& c, std::uint32_t at, PartLayout* part, MeshLayout* mesh)
 }
 
 // The size word of the block starting at `at` and its least size.
-constexpr std::uint32_t kBlockHead[kBlockCount] = {12, 20, 12, 12, 4, 4, 8};
+constexpr std::uint32_t kBlockHead[kBlockCount] = {12, 20, 12, 12, 4, 4, 8, 8};
 
 bool ParseBlocks(Checker& c, std::uint32_t imageSize, MeshLayout* m) {
   std::uint32_t at = m->region;
@@ -209,6 +210,17 @@ bool ParseBlocks(Checker& c, std::uint32_t imageSize, MeshLayout* m) {
     m->anchors = block + 8;
     if (8 + std::uint64_t{kAnchorSize} * m->anchorCount > m->blockSize[6])
       return c.Fail("anchor block: %u entries do not fit its %u bytes", m->anchorCount, m->blockSize[6]);
+  }
+  if (m->flags & kFaceFlags) {
+    const std::uint32_t block = m->blockStart[7];
+    m->facePartCount = c.U32(block + 4);
+    m->partSizes = block + 8;
+    if (m->facePartCount < partCount) return c.Fail("faces: %u sizes for %u parts", m->facePartCount, partCount);
+    const std::uint64_t flags = 8 + 4ull * m->facePartCount;
+    if (flags + static_cast<std::uint64_t>(m->totalTriangles) > m->blockSize[7])
+      return c.Fail("faces block: %u sizes and %lld face flags do not fit its %u bytes", m->facePartCount,
+                    static_cast<long long>(m->totalTriangles), m->blockSize[7]);
+    m->faceFlags = block + static_cast<std::uint32_t>(flags);
   }
   return true;
 }

@@ -52,7 +52,11 @@ inline constexpr std::uint32_t kBlendMatrices = 0x100000;
 inline constexpr std::uint32_t kShadowShape = 0x200000;
 inline constexpr std::uint32_t kVertexBufferSlots = 0x400000;
 inline constexpr std::uint32_t kAnchors = 0x800000;
-inline constexpr std::uint32_t kOptionalBlocks = 0xFC8000;
+// The faces block: per part a size value (f32), then one flags byte per
+// triangle of every primitive of every part, in order (bit 0: the face
+// glows, so its edges carry fins). Meshes written before it have none.
+inline constexpr std::uint32_t kFaceFlags = 0x1000000;
+inline constexpr std::uint32_t kOptionalBlocks = 0x1FC8000;
 inline constexpr std::uint32_t kHasNoBufferPart = 0x80000000u;
 
 // Part flags.
@@ -63,9 +67,9 @@ inline constexpr std::uint32_t kPartNoBuffers = 0x2000;
 inline constexpr std::uint32_t kPartAllPasses = 0xE0000800u;
 
 // The optional blocks in their stored order.
-inline constexpr int kBlockCount = 7;
-inline constexpr std::uint32_t kBlockFlags[kBlockCount] = {kExtHeader,    kLightmaps,         kRoomParts, kBlendMatrices,
-                                                           kShadowShape, kVertexBufferSlots, kAnchors};
+inline constexpr int kBlockCount = 8;
+inline constexpr std::uint32_t kBlockFlags[kBlockCount] = {kExtHeader,   kLightmaps,         kRoomParts, kBlendMatrices,
+                                                           kShadowShape, kVertexBufferSlots, kAnchors,   kFaceFlags};
 
 struct PrimitiveLayout {
   std::uint32_t record = 0;  // offset of the 48-byte record
@@ -113,9 +117,11 @@ struct MeshLayout {
   std::uint32_t roomPartCount = 0, roomParts = 0;
   std::uint32_t matrixCount = 0, matrices = 0;
   std::uint32_t anchorCount = 0, anchors = 0;
+  std::uint32_t facePartCount = 0, partSizes = 0, faceFlags = 0;  // the faces block's fields
   std::int64_t totalVertices = 0;
   std::int64_t totalPrimitives = 0;
   std::int64_t totalBones = 0;
+  std::int64_t totalTriangles = 0;
 };
 
 // True when `image` (length bytes; the image may be shorter than length) is

@@ -1,11 +1,13 @@
 // Accessors of the optional blocks of a loaded mesh: each block starts where
 // the present blocks before it end.
+#include <cstring>
+
 #include "tw3dlib/mesh/mesh.h"
 #include "tw3dlib/mesh/mesh_image.h"
 
 namespace {
 
-enum Block { kExt, kLightmap, kRoom, kMatrix, kShadow, kVertexBuffer, kAnchor };
+enum Block { kExt, kLightmap, kRoom, kMatrix, kShadow, kVertexBuffer, kAnchor, kFaces };
 
 std::uint8_t* Start(const TW3DMesh* mesh, Block b) {
   if (mesh->region == nullptr || (mesh->flags & t3d::kBlockFlags[b]) == 0) return nullptr;
@@ -32,3 +34,27 @@ std::uint8_t* TW3DMesh::GetShadowBlock(const TW3DMesh* mesh) { return Start(mesh
 std::uint32_t TW3DMesh::GetShadowBlockSize(const TW3DMesh* mesh) { return SizeWord(mesh, kShadow); }
 std::uint32_t TW3DMesh::GetVertexBufferBlockSize(const TW3DMesh* mesh) { return SizeWord(mesh, kVertexBuffer); }
 std::uint8_t* TW3DMesh::GetAnchorBlock(const TW3DMesh* mesh) { return Start(mesh, kAnchor); }
+
+float TW3DMesh::GetPartSize(const TW3DMesh* mesh, int part) {
+  const std::uint8_t* block = Start(mesh, kFaces);
+  if (block == nullptr || part < 0 || static_cast<std::uint32_t>(part) >= t3d::GetU32(block + 4)) return 0.0f;
+  const std::uint32_t bits = t3d::GetU32(block + 8 + 4 * static_cast<std::uint32_t>(part));
+  float size = 0.0f;
+  std::memcpy(&size, &bits, sizeof size);
+  return size;
+}
+
+const std::uint8_t* TW3DMesh::GetFaceFlags(const TW3DMesh* mesh, int part, int primitive) {
+  const std::uint8_t* block = Start(mesh, kFaces);
+  if (block == nullptr || part < 0 || part >= mesh->partCount) return nullptr;
+  // The flags run over every triangle of the parts and primitives before.
+  const std::uint8_t* at = block + 8 + 4 * static_cast<std::size_t>(t3d::GetU32(block + 4));
+  for (int p = 0; p <= part; ++p) {
+    const TW3DPart* record = mesh->parts[p];
+    for (int k = 0; k < record->primitiveCount; ++k) {
+      if (p == part && k == primitive) return at;
+      at += record->primitives[k]->triangleCount;
+    }
+  }
+  return nullptr;
+}

@@ -11,6 +11,7 @@
 #include "tw3dlib/queue/sorted_queue.h"
 #include "tw3dlib/render/material.h"
 #include "tw3dlib/render/polygons.h"
+#include "tw3dlib/sky/sky.h"
 #include "tw3dlib/sky/time_of_day.h"
 #include "tw3dlib/texture/texture.h"
 #include "twfile/tw_os_file.h"
@@ -258,7 +259,8 @@ void DrawQueuedRain(void*) {
     for (int i = 0; i < g.splashCount; ++i) {
       const float px = cx + RandomFloatRange(-80.0f, 80.0f);
       const float pz = cz + RandomFloatRange(-80.0f, 80.0f);
-      g.splash(TW3DVector{px, GroundAt(px, pz), pz}, 0.5f + RandomFloatRange(0.0f, 0.3f), a << 24 | 0xFFFFFFu);
+      g.splash(TW3DVector{px, GroundAt(px, pz), pz}, 0.5f + RandomFloatRange(0.0f, 0.3f),
+               a << 24 | (TW3DSky::State().ambientColour & 0xFFFFFFu));
     }
   }
 }
@@ -277,7 +279,8 @@ void DrawQueuedSnow(void*) {
   std::vector<uint32_t> colours;
   std::vector<float> uvs;
   std::vector<int32_t> triangles;
-  const uint32_t colour = static_cast<uint32_t>(alpha) << 24 | 0xFFFFFFu;
+  // The flakes take the scene's ambient colour.
+  const uint32_t colour = static_cast<uint32_t>(alpha) << 24 | (TW3DSky::State().ambientColour & 0xFFFFFFu);
   for (int i = 0; i < count && i < static_cast<int>(g.flakes.size()); ++i) {
     const Flake& f = g.flakes[static_cast<size_t>(i)];
     // A quad of half-size 0.3 turned by the flake's three angles.
@@ -309,6 +312,8 @@ void SetSource(Source* source) { g.source = source; }
 // The cloud puffs live in clouds.cpp.
 void DrawCloudPuffs(const std::vector<StormView>& storms);
 void ClearCloudPuffs();
+// The debug view's arrow lives in weather_debug.cpp.
+void CloseDebugView();
 
 void Open(int flags, int colourDepth) {
   if (g.openCount++ != 0) return;
@@ -359,12 +364,15 @@ void Close() {
   if (g.snowTexture != nullptr) TW3DTexture::Release(g.snowTexture);
   g.atmosTexture = g.snowTexture = nullptr;
   ClearCloudPuffs();
+  CloseDebugView();
   std::vector<Flake>().swap(g.flakes);
   std::vector<Drop>().swap(g.drops);
   g.features = 0;
 }
 
 bool IsOpen() { return g.openCount != 0; }
+Source* CurrentSource() { return g.source; }
+const std::vector<StormView>& FrameStorms() { return g.storms; }
 int Features() { return g.features; }
 
 void UpdateSun(float hour) {
@@ -528,6 +536,7 @@ void DrawPrecipitation(const TW3DVector& camera) {
 }
 
 void SetSplashFunction(SplashFunction fn) { g.splash = fn; }
+SplashFunction CurrentSplashFunction() { return g.splash; }
 int& SplashCount() { return g.splashCount; }
 int GlowLevel() { return g.glow; }
 float& FlashStrength() { return g.flash; }

@@ -58,9 +58,18 @@ class Source {
   virtual void RainAndSnowAt(const TW3DVector& p, int* rain, int* snow) = 0;
   // The living storms in list order.
   virtual void Storms(std::vector<StormView>* out) = 0;
+  // The wind at a point (x and z; y 0), for the debug view. No wind by
+  // default.
+  virtual TW3DVector WindAt(const TW3DVector& p) {
+    (void)p;
+    return {0.0f, 0.0f, 0.0f};
+  }
 };
 // Null: no weather (nothing falls, no storms).
 void SetSource(Source* source);
+Source* CurrentSource();
+// The storms the last frame step read (UpdateFrame), in list order.
+const std::vector<StormView>& FrameStorms();
 
 // Open (flags: glow, snow, rain; the glow is dropped unless the colour depth
 // is 15, 16, 24 or 32) and close; counted, the last close releases.
@@ -135,6 +144,7 @@ int SnowFade(int value, float d);
 // The splash function the game installs: (point, size, ARGB colour).
 using SplashFunction = void (*)(const TW3DVector& point, float size, uint32_t colour);
 void SetSplashFunction(SplashFunction fn);
+SplashFunction CurrentSplashFunction();
 int& SplashCount();
 
 // The frame's glow: the level (0..90) and the screen-filling additive quad
@@ -176,5 +186,35 @@ const uint32_t* Palette();
 // The atmosphere texture's materials (blend modes 6 and 13; null while
 // closed or when the texture is missing), shared with the room lights.
 TW3DMaterial* AtmosphereMaterial(int blendMode);
+
+// ---- The debug view (weather_debug.cpp) ----
+// The weather debug switch (local: the game's key toggles it; off at start).
+bool& DebugView();
+// One wind arrow: at 5 units above the ground, turned to atan2(z, x) of the
+// wind, scaled by |wind| x 0.04.
+struct WindArrow {
+  TW3DVector position{0.0f, 0.0f, 0.0f};
+  float yaw = 0.0f;
+  float scale = 0.0f;
+};
+// The arrows for the points every 80 units (on the 80-unit grid) of the
+// 1000 x 1000 square around the camera where |wind| exceeds 0.5. `ground`
+// gives the ground height at (x, z).
+std::vector<WindArrow> PlanWindArrows(const TW3DVector& camera, float (*ground)(float x, float z));
+// With the debug switch on: the arrow mesh ("data\WeatherSystem\arrow.t3d",
+// loaded on first use into one display object) drawn at every planned
+// arrow. The number drawn.
+int DrawWindArrows(const TW3DVector& camera);
+// A storm's outline: a star of 32 points round its current place,
+// alternating between the inner and the outer radius parameter, 0.19634955
+// radians apart, each at the ground height + 1; segment i runs from point i
+// to point i + 1 (the last back to the first).
+void StormOutline(const StormView& storm, float (*ground)(float x, float z), TW3DVector points[32]);
+// With the debug switch on: every storm's outline through DebugDrawLine3D.
+// The number of segments drawn.
+int DrawStormOutlines();
+// A debug line: a thin band between the two points, drawn only while the
+// debug switch is on.
+void DebugDrawLine3D(const TW3DVector& a, const TW3DVector& b, uint32_t colour);
 
 }  // namespace TW3DWeather

@@ -29,16 +29,21 @@ void PlaceOnCircle(Ring* ring, float radius) {
   }
 }
 
+int DrawBuoys(const Ring& ring) {
+  for (int k = 0; k < kBuoys; ++k) {
+    g.buoy->SetPosAngleScale(BuoyPoint(ring, k), TW3DVector{0.0f, 0.0f, 0.0f}, 1.0f);
+    g.buoy->Render();
+  }
+  return kBuoys;
+}
+
 int DrawRing(const Ring& ring) {
   if (g.buoy == nullptr) return 0;
   // The buoys float: what lies below the water line is clipped away.
   static constexpr float kWaterLine[4] = {0.0f, -1.0f, 0.0f, 0.0f};
   static constexpr float kOpen[4] = {0.0f, 1.0f, 0.0f, 0.0f};
   TW3DCamera::SetClipPlane(kWaterLine);
-  for (int k = 0; k < kBuoys; ++k) {
-    g.buoy->SetPosAngleScale(BuoyPoint(ring, k), TW3DVector{0.0f, 0.0f, 0.0f}, 1.0f);
-    g.buoy->Render();
-  }
+  DrawBuoys(ring);
   TW3DCamera::SetClipPlane(kOpen);
   return kBuoys;
 }
@@ -163,6 +168,15 @@ int DrawFrame(int32_t frameMs) {
   }
   return drawn;
 }
+
+int DrawRingsAgain() {
+  if (g.buoy == nullptr) return 0;
+  int drawn = 0;
+  for (const auto& [plot, ring] : g.rings) drawn += DrawBuoys(ring);
+  return drawn;
+}
+
+bool HasBuoyMesh() { return g.buoy != nullptr; }
 
 const std::vector<std::pair<const FishPlotState*, Ring>>& Rings() { return g.rings; }
 

@@ -61,6 +61,12 @@ TW3DMaterial* FishMaterial();
 // seven buoys; rings of plots no school holds any more go. The number of
 // buoys drawn.
 int DrawFrame(int32_t frameMs);
+// The frame's second pass over the rings: every kept ring's buoys drawn
+// where the frame left them, neither advanced nor clipped at the water line.
+// The number of buoys drawn.
+int DrawRingsAgain();
+// The buoy mesh was found at Open (without it no ring is drawn).
+bool HasBuoyMesh();
 // The rings kept for plots, in the order first seen.
 const std::vector<std::pair<const FishPlotState*, Ring>>& Rings();
 

@@ -5,6 +5,7 @@
 #include "game/core/kernel/landscapequery.h"
 #include "game/world/display/objectdisplay.h"
 #include "game/world/display/skydisplay.h"
+#include "game/world/display/effectsdisplay.h"
 #include "game/world/display/fishdisplay.h"
 #include "game/world/display/weatherdisplay.h"
 #include "game/world/display/worldpass.h"
@@ -51,6 +52,8 @@ void LandDisplay::AfterLandLoad() {
   WeatherDisplay::Open(16);
   // The fish sheet and the fish plots' buoys.
   FishDisplay::Open();
+  // The short-lived effects' meshes.
+  EffectsDisplay::Open();
   // The things of the land are drawn from their sector lists.
   ObjectDisplay::Open();
   TWSetFpuSinglePrecision();
@@ -59,6 +62,7 @@ void LandDisplay::AfterLandLoad() {
 void LandDisplay::BeforeLandUnload() {
   WeatherDisplay::Close();
   FishDisplay::Close();
+  EffectsDisplay::Close();
   InfluenceRings::ClearAll();
   ObjectDisplay::Close();
   LandFeatures::Close();

@@ -15,16 +15,21 @@ class GameWeatherSource : public TW3DWeather::Source {
  public:
   void RainAndSnowAt(const TW3DVector& p, int* rain, int* snow) override;
   void Storms(std::vector<TW3DWeather::StormView>* out) override;
+  TW3DVector WindAt(const TW3DVector& p) override;
 };
 
 namespace WeatherDisplay {
 // Opens the engine's weather (rain, snow, glow) on the game's source, once
-// (a second land load keeps it); Close undoes it.
+// (a second land load keeps it), with the rain's splashes going to the splash
+// particles and the storms' lightning flashes lighting the screen glow (the
+// flash hooks are local-only: they touch only the drawing's flash strength);
+// Close undoes it.
 void Open(int colourDepth);
 void Close();
 GameWeatherSource& Source();
 // Before the ground pass: the frame step (flash and storm stamps queued).
 void Frame(int32_t frameMs, float hour);
-// After the ground pass: rain and snow over the visible blocks.
+// After the ground pass: with the weather debug view on, the storms'
+// outlines and the wind arrows; then rain and snow over the visible blocks.
 void Precipitation();
 }  // namespace WeatherDisplay

@@ -73,7 +73,11 @@ void WorldPassCalls::Precipitation() {
   FishDisplay::DrawFrame(g_frameMs);
 }
 void WorldPassCalls::Splashes(int32_t frameMs) { TheSplashes().UpdateAll(frameMs, TW3DLandscape::Wind(), nullptr); }
-void WorldPassCalls::DrawObjects(const WorldFrame& frame) { Landscape::DrawObjects(frame); }
+void WorldPassCalls::DrawObjects(const WorldFrame& frame) {
+  Landscape::DrawObjects(frame);
+  // The fish plots' buoys once more, whole, over what the display pass drew.
+  FishDisplay::DrawRingsAgain();
+}
 void WorldPassCalls::EndGroundPass() { TW3DLandscape::EndGroundPass(); }
 
 void SetWorldPassCalls(WorldPassCalls* calls) { g_calls = calls != nullptr ? calls : &g_engineCalls; }

@@ -5,6 +5,7 @@
 #include "game/core/kernel/gametrig.h"
 #include "game/core/kernel/gameunits.h"
 #include "game/core/kernel/gdata.h"
+#include "game/world/things/physicsobject.h"
 
 namespace {
 
@@ -14,7 +15,25 @@ constexpr float kTwoPi = 6.2831853f;
 FishSchool* g_schools = nullptr;
 bool g_scatter = false;
 TW3DVector g_disturbance{0.0f, 0.0f, 0.0f};
-FishSchool::CatchRipple g_ripple = nullptr;
+// A fish's ripple when the catch is made: at its place, size 2, no growth,
+// full alpha and fade, 48 frames long.
+void AddCatchRipple(const TW3DVector& at) {
+  PhysicsRipple r;
+  r.x = at.x;
+  r.start = at.y;
+  r.z = at.z;
+  r.age = 0.0f;
+  r.size = 2.0f;
+  r.grow = 0.0f;
+  r.alpha = 1.0f;
+  r.fade = 1.0f;
+  r.inverseRadius = 1.0f;
+  r.ageLimit = 48;
+  r.link = -1;
+  AddPhysicsRipple(r);
+}
+
+FishSchool::CatchRipple g_ripple = AddCatchRipple;
 
 // min + [0, max - min) from the synchronized generator.
 float Between(float lo, float hi) { return lo + GameFloatRand(hi - lo, __FILE__, __LINE__); }
@@ -137,7 +156,7 @@ void FishSchool::UpdateAll(int32_t ms, int32_t gameTurn) {
         p->done = 1;
         p->closing = 1;
         for (FishSchool* o = g_schools; o != nullptr; o = o->next)
-          if (o->plot == p && g_ripple != nullptr)
+          if (o->plot == p)
             for (const Fish& f : o->fish) g_ripple(f.position);
       }
     }
@@ -165,4 +184,4 @@ void FishSchool::DisturbWater(const TW3DVector& point) {
   g_scatter = true;
 }
 
-void FishSchool::SetCatchRipple(CatchRipple hook) { g_ripple = hook; }
+void FishSchool::SetCatchRipple(CatchRipple hook) { g_ripple = hook != nullptr ? hook : AddCatchRipple; }

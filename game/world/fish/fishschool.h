@@ -79,8 +79,9 @@ struct FishSchool {
   static FishSchool* FindNear(const TW3DVector& point);
   // The water is disturbed at a point for this turn (fish within 8 flee).
   static void DisturbWater(const TW3DVector& point);
-  // Told every fish of a plot's schools when a catch is made (the ripple
-  // records of the landscape's ripple table); null: none.
+  // Told every fish of a plot's schools when a catch is made. By default
+  // (and after null) each fish adds a ripple record to the landscape's
+  // ripple table at its position: size 2, age limit 48.
   using CatchRipple = void (*)(const TW3DVector& at);
   static void SetCatchRipple(CatchRipple hook);
 };

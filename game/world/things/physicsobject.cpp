@@ -253,6 +253,16 @@ void SetPhysicsNeighbours(PhysicsNeighbours* neighbours) {
 }
 
 PhysicsRipple* PhysicsRipples() { return g_ripples; }
+bool AddPhysicsRipple(const PhysicsRipple& ripple) {
+  for (PhysicsRipple& r : g_ripples) {
+    if (r.inUse != 0) continue;
+    r = ripple;
+    r.inUse = 1;
+    ++g_rippleCount;
+    return true;
+  }
+  return false;
+}
 int32_t PhysicsRippleCount() { return g_rippleCount; }
 void ClearPhysicsRipples() {
   for (PhysicsRipple& r : g_ripples) r = PhysicsRipple{};

@@ -115,6 +115,9 @@ inline constexpr int32_t kRippleCount = 1024;
 PhysicsRipple* PhysicsRipples();
 int32_t PhysicsRippleCount();
 void ClearPhysicsRipples();
+// Fills the first free record with the ripple given (marked in use) and
+// counts it; false (nothing added) when every record is in use.
+bool AddPhysicsRipple(const PhysicsRipple& ripple);
 
 // Record flags.
 inline constexpr uint32_t kPhysicsAwake = 0x01;
