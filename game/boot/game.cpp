@@ -46,6 +46,7 @@ GGame::GGame() {
   services.temple = &temple;
   services.land = &TheLandDisplay();
   services.particles = &particleLink;
+  RegisterParticleEffectSaveClass();
   PSysSetGameLink(&particleLink);
   network.SetLocal(&networkLink);
   sessionWord = 50;

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <memory>
 
+#include "game/world/things/particlecontainer.h"
 #include "game/boot/bootstage.h"
 #include "game/boot/configrun.h"
 #include "game/boot/game.h"
@@ -293,6 +294,8 @@ void GGame::RenderWorld() {
     frame.night = IsNight();
     frame.landNumber = landNumber;
     Landscape::DrawWorldExtras(frame);
+    // The spot visuals' effects at their places this frame.
+    DrawAllSpotVisuals();
     camera.DrawMarkers();
     // After the scene: the particles' light maps, then their frame lists.
     PSysEndFrame();

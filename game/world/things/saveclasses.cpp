@@ -7,6 +7,7 @@
 #include "game/world/things/mist.h"
 #include "game/world/things/mobile.h"
 #include "game/world/things/mobilestatic.h"
+#include "game/world/things/particlecontainer.h"
 #include "game/world/things/scriptremind.h"
 #include "game/world/things/waypoint.h"
 
@@ -25,6 +26,7 @@ void RegisterWorldSaveClasses() {
   VELDMARK_SAVE_CLASS(84, MobileStatic);
   VELDMARK_SAVE_CLASS(107, Poo);
   VELDMARK_SAVE_CLASS(108, FieldCrop);
+  VELDMARK_SAVE_CLASS(kParticleContainerSaveType, GParticleContainer);
   VELDMARK_SAVE_CLASS(121, DanceKeyAction);
   VELDMARK_SAVE_CLASS(122, DanceKeyFrame);
   VELDMARK_SAVE_CLASS(123, DanceGroup);
