@@ -3,11 +3,13 @@
 #include <ctime>
 #include <memory>
 
-#include "game/world/things/particlecontainer.h"
 #include "game/boot/bootstage.h"
 #include "game/boot/configrun.h"
 #include "game/boot/game.h"
 #include "game/camera/mainmode.h"
+#include "game/player/ginterface.h"
+#include "game/player/interfacestatus.h"
+#include "game/world/things/particlecontainer.h"
 #include "game/core/balance/gamedate.h"
 #include "game/boot/loadingscreen.h"
 #include "game/boot/netbase.h"
@@ -296,6 +298,10 @@ void GGame::RenderWorld() {
     Landscape::DrawWorldExtras(frame);
     // The spot visuals' effects at their places this frame.
     DrawAllSpotVisuals();
+    // The local hand's virtual influence: its link and sound.
+    if (GInterface* face = GetLocalInterface(); face != nullptr && face->Status() != nullptr) {
+      face->Status()->VirtualInfluence().DrawLink(face->Status()->HandPosition());
+    }
     camera.DrawMarkers();
     // After the scene: the particles' light maps, then their frame lists.
     PSysEndFrame();
