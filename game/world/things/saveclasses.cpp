@@ -8,6 +8,7 @@
 #include "game/world/things/mobile.h"
 #include "game/world/things/mobilestatic.h"
 #include "game/world/things/particlecontainer.h"
+#include "game/world/things/plannedmultimapfixed.h"
 #include "game/world/things/scriptremind.h"
 #include "game/world/things/waypoint.h"
 
@@ -20,6 +21,7 @@ void RegisterWorldSaveClasses() {
   VELDMARK_SAVE_CLASS(4, GFootpathLinkSave);
   VELDMARK_SAVE_CLASS(5, GFootpathFinder);
   VELDMARK_SAVE_CLASS(39, Dance);
+  VELDMARK_SAVE_CLASS(kPlannedMultiMapFixedSaveType, PlannedMultiMapFixed);
   VELDMARK_SAVE_CLASS(72, Mist);
   VELDMARK_SAVE_CLASS(81, Graveyard);
   VELDMARK_SAVE_CLASS(83, MobileObject);
