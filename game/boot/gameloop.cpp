@@ -10,6 +10,7 @@
 #include "game/player/ginterface.h"
 #include "game/player/interfacestatus.h"
 #include "game/world/things/particlecontainer.h"
+#include "tw3dlib/effects/blob_list.h"
 #include "game/core/balance/gamedate.h"
 #include "game/boot/loadingscreen.h"
 #include "game/boot/netbase.h"
@@ -298,6 +299,9 @@ void GGame::RenderWorld() {
     Landscape::DrawWorldExtras(frame);
     // The spot visuals' effects at their places this frame.
     DrawAllSpotVisuals();
+    // The blobs move by the frame's time and join the sorted queue.
+    TW3DBlobList::UpdateAll(static_cast<float>(frame.frameMs) * 0.001f);
+    TW3DBlobList::QueueAll();
     // The local hand's virtual influence: its link and sound.
     if (GInterface* face = GetLocalInterface(); face != nullptr && face->Status() != nullptr) {
       face->Status()->VirtualInfluence().DrawLink(face->Status()->HandPosition());
