@@ -1,0 +1,257 @@
+#include "game/world/things/livingreaction.h"
+
+#include <cmath>
+
+#include "game/core/kernel/gameunits.h"
+#include "game/core/kernel/gametrig.h"
+#include "game/core/kernel/gdata.h"
+#include "game/core/kernel/mapgeometry.h"
+#include "game/world/things/groupbehaviour.h"
+#include "game/world/things/living.h"
+
+namespace {
+
+ReactionKindRow g_rows[kReactionKindCount];
+ReactionKindRow g_emptyRow;
+ReactionNeighbours g_nullNeighbours;
+ReactionNeighbours* g_neighbours = &g_nullNeighbours;
+
+constexpr float kWorldToMapUnits = 6553.6f;
+constexpr int32_t kCreatureNearReach = 600000;
+
+ReactionRecord* RecordOf(GameThing* reaction) { return dynamic_cast<ReactionRecord*>(reaction); }
+
+// a - b on the wrapping 32-bit map.
+int32_t Delta(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
+
+int32_t Nearest(float v) { return static_cast<int32_t>(std::lround(v)); }
+
+// Responses by slot: the state a joining response enters (0: does nothing,
+// -1: forwards, see Respond).
+constexpr int32_t kSlotState[kReactionResponseSlots] = {6, 7, -7, -7, 8, -1, 19, 0, 7,  12, 0,  25, 0, -19, 0, 0, 0,
+                                                         0, 0, 0,  0,  0, 0,  0,  0, 0, 0, -6, 0,  0, 0,  0,  0};
+
+}  // namespace
+
+ReactionKindRow& ReactionKindRowOf(int32_t kind) {
+  if (kind < 0 || kind >= kReactionKindCount) {
+    g_emptyRow = ReactionKindRow{};
+    return g_emptyRow;
+  }
+  return g_rows[kind];
+}
+
+ReactionNeighbours& TheReactionNeighbours() { return *g_neighbours; }
+void SetReactionNeighbours(ReactionNeighbours* neighbours) {
+  g_neighbours = neighbours != nullptr ? neighbours : &g_nullNeighbours;
+}
+
+namespace livingreaction {
+
+int CanReact(Living* living, int32_t /*kind*/) {
+  if (living->IsAlive() == 0 || (living->mapFlags & kObjectInHand) != 0) return 0;
+  switch (living->stateRecord[1]) {
+    case 5: case 14: case 15: case 16: case 17: case 18: case 23: return 0;
+    default: break;
+  }
+  if ((living->livingFlags & kLivingDead) != 0) return 0;
+  if (living->groundObject != nullptr) return 0;
+  return 1;
+}
+
+namespace {
+
+void Enlist(Living* living, GameThing* reaction) {
+  living->currentReaction = reaction;
+  if (ReactionRecord* record = RecordOf(reaction)) record->AddParticipant(living);
+}
+
+}  // namespace
+
+void Join(Living* living, GameThing* reaction, int32_t state) {
+  if (living->currentReaction == nullptr) living->stateRecord[1] = living->stateRecord[0];
+  living->SetState(state);
+  LeaveGroup(living);
+  Enlist(living, reaction);
+}
+
+void JoinAndMove(Living* living, GameThing* reaction, const MapCoords& to, int32_t state, bool leaveGroup) {
+  if (living->currentReaction == nullptr) living->stateRecord[1] = living->stateRecord[0];
+  living->MoveTo(to, state);
+  if (leaveGroup) LeaveGroup(living);
+  Enlist(living, reaction);
+}
+
+void Leave(Living* living) {
+  if (ReactionRecord* record = RecordOf(living->currentReaction)) {
+    record->RemoveParticipant(living);
+    GData* data = GetGameData();
+    living->Remember(record->ReactionKind(), data != nullptr ? data->gameTurn : 0);
+  }
+  living->currentReaction = nullptr;
+  living->reactingTo = nullptr;
+}
+
+void End(Living* living) {
+  if (living->currentReaction != nullptr) Leave(living);
+  living->reactingTo = nullptr;
+}
+
+void Respond(Living* living, int32_t slot, GameThing* thing, GameThing* reaction) {
+  if (slot < 0 || slot >= kReactionResponseSlots) return;
+  int32_t state = kSlotState[slot];
+  if (state == 0) return;
+  if (state == -1) {
+    // Slot 5: facing when the thing answers yes (it is upright), else watching.
+    auto* o = dynamic_cast<Object*>(thing);
+    state = o != nullptr && o->IsUpright() != 0 ? 6 : 7;
+  } else if (state < 0) {
+    state = -state;  // a forwarder to the response entering that state
+  }
+  Join(living, reaction, state);
+  living->reactingTo = thing;
+}
+
+void RespondByKind(Living* living, int32_t kind, GameThing* thing, GameThing* reaction) {
+  Respond(living, ReactionKindRowOf(kind).responseSlot, thing, reaction);
+}
+
+int32_t Interest(Living* living, GameThing* reaction) {
+  ReactionRecord* record = RecordOf(reaction);
+  if (record == nullptr) return 0;
+  const int32_t kind = record->ReactionKind();
+  const int32_t priority = ReactionKindRowOf(kind).priority & 0xFF;
+  GameThing* subject = record->ReactionObject();
+  auto* object = dynamic_cast<Object*>(subject);
+  switch (kind) {
+    case kReactKindCreatureNear: {
+      if (object == nullptr) return priority;
+      const int32_t d = MapDistanceOctagonal(living->position, object->position);
+      if (d >= kCreatureNearReach) return priority;
+      return (priority + (kCreatureNearReach - d) * 100 / kCreatureNearReach) & 0xFF;
+    }
+    case 21:
+      // A spell aimed at this living (no spells yet: never).
+      return priority;
+    case 7: {
+      if (object == nullptr || (object->mapFlags & 0x4) != 0 || (object->mapFlags & kMapFlagInFlight) != 0) return 0;
+      if (object->GetResourceKind() != 0 || object->GetResourceAmount() == 0.0f) return 0;
+      if (living->position.Distance(object->position) > record->Range()) return 0;
+      return TheReactionNeighbours().KindAccepts(kind, object) ? priority : 0;
+    }
+    case kReactKindFlyingThing:
+      return living->stateRecord[0] == kStateFlying || living->stateRecord[0] == kStateLanded ? 0 : priority;
+    case 12:
+      if (object != nullptr && (object->mapFlags & 0x4) != 0) return 0;
+      return TheReactionNeighbours().KindAccepts(kind, subject) ? priority : 0;
+    case 6:
+    case 15:
+      return living->group != nullptr ? 0 : priority;
+    case 11:
+      // A ball that is in play (no balls yet: the kind's acceptance).
+      return TheReactionNeighbours().KindAccepts(kind, subject) ? priority : 0;
+    case 28:
+      return TheReactionNeighbours().KindAccepts(kind, subject) ? 0 : priority;
+    case 1: case 2: case 4: case 5: case 8: case 13: case 14: case 25: case 26:
+      return priority;
+    default:
+      return 0;
+  }
+}
+
+namespace {
+
+float Near(const ReactionKindRow& row, float d) { return (row.radius + 10.0f - d) / (row.radius + 10.0f); }
+
+}  // namespace
+
+int32_t FirstStrength(GameThing*, int32_t kind, float d) {
+  const ReactionKindRow& row = ReactionKindRowOf(kind);
+  return Nearest((Near(row, d) * row.falloff * 0.5f + 1.0f) * static_cast<float>(row.baseA1));
+}
+
+int32_t SecondStrength(GameThing*, int32_t kind, float d) {
+  const ReactionKindRow& row = ReactionKindRowOf(kind);
+  return Nearest((Near(row, d) * row.falloff * 0.5f + 1.0f) * static_cast<float>(row.baseA2));
+}
+
+int32_t TowardsCreatureStrength(Living* living, GameThing* object, int32_t kind, float d) {
+  if (object == nullptr || object->AsCreature() == nullptr) return 0;
+  const ReactionKindRow& row = ReactionKindRowOf(kind);
+  float s = row.falloff * Near(row, d) + (1.0f - row.falloff);
+  const int32_t code = TheReactionNeighbours().CreatureKindCode(object);
+  if (code == 25) s *= 2.0f;
+  if (code == 26) s *= 3.0f;
+  if (TheReactionNeighbours().TownAttitude(living, object) == 3) s *= 4.0f;
+  return Nearest(s * static_cast<float>(row.baseA1));
+}
+
+int32_t AwayFromCreatureStrength(Living* living, GameThing* object, int32_t kind, float d) {
+  if (object == nullptr || object->AsCreature() == nullptr) return 0;
+  const ReactionKindRow& row = ReactionKindRowOf(kind);
+  float s = row.falloff * d / (row.radius + 10.0f) + (1.0f - row.falloff);
+  const int32_t code = TheReactionNeighbours().CreatureKindCode(object);
+  if (code == 25) s *= 0.5f;
+  if (code == 26) s *= 1.0f / 3.0f;
+  const int32_t attitude = TheReactionNeighbours().TownAttitude(living, object);
+  if (!TheReactionNeighbours().CreatureActionRepels(object) || attitude == 3 || attitude == 4) return 0;
+  return Nearest(s * static_cast<float>(row.baseA2));
+}
+
+MapCoords PointAway(Living* living, Object* object, float distance) {
+  const float dx = MapUnitsToWorld(Delta(living->position.x, object->position.x));
+  const float dz = MapUnitsToWorld(Delta(living->position.z, object->position.z));
+  const float length = std::sqrt(dx * dx + dz * dz);
+  MapCoords out = living->position;
+  if (length <= 0.0f) return out;
+  out.x = static_cast<int32_t>(static_cast<uint32_t>(out.x) +
+                               static_cast<uint32_t>(std::lround(dx / length * distance * kWorldToMapUnits)));
+  out.z = static_cast<int32_t>(static_cast<uint32_t>(out.z) +
+                               static_cast<uint32_t>(std::lround(dz / length * distance * kWorldToMapUnits)));
+  return out;
+}
+
+MapCoords FleePoint(Living* living, Object* object, float distance) {
+  float vx = 0.0f, vy = 0.0f, vz = 0.0f;
+  if (auto* mover = dynamic_cast<MobileWallHug*>(object)) mover->GetVelocity(&vx, &vy, &vz);
+  const float speed = std::sqrt(vx * vx + vz * vz);
+  if (speed == 0.0f) return PointAway(living, object, distance);
+  const float nx = -vz / speed, nz = vx / speed;
+  const float r1 = GameFloatRand(8.0f, __FILE__, __LINE__);
+  const float r2 = GameFloatRand(8.0f, __FILE__, __LINE__);
+  const float ox = nx * distance + r1 - 4.0f, oz = nz * distance + r2 - 4.0f;
+  const float dx = MapUnitsToWorld(Delta(living->position.x, object->position.x));
+  const float dz = MapUnitsToWorld(Delta(living->position.z, object->position.z));
+  const float sign = nx * dx + nz * dz >= 0.0f ? 1.0f : -1.0f;
+  MapCoords out = living->position;
+  out.x = static_cast<int32_t>(static_cast<uint32_t>(out.x) +
+                               static_cast<uint32_t>(std::lround(sign * ox * kWorldToMapUnits)));
+  out.z = static_cast<int32_t>(static_cast<uint32_t>(out.z) +
+                               static_cast<uint32_t>(std::lround(sign * oz * kWorldToMapUnits)));
+  return out;
+}
+
+void WatchOrBackOff(Living* living, Object* object, GameThing* reaction, int32_t stateA, int32_t stateB) {
+  ReactionRecord* record = RecordOf(reaction);
+  const float nearDistance = record != nullptr ? record->NearDistance() : 0.0f;
+  const float d = living->position.Distance(object->position);
+  // Whether the object faces the living: its facing against the direction to it.
+  const float dx = MapUnitsToWorld(Delta(living->position.x, object->position.x));
+  const float dz = MapUnitsToWorld(Delta(living->position.z, object->position.z));
+  const float length = std::sqrt(dx * dx + dz * dz);
+  float facing = 0.0f;
+  if (length > 0.0f) {
+    float s = 0.0f, c = 1.0f;
+    GameSinCos(object->GetAngle(), &s, &c);
+    facing = (c * dx + s * dz) / length;
+  }
+  if (d > nearDistance && facing < 0.8f) {
+    living->SetState(stateA);
+    living->TurnTowards(object->position, 1);
+    return;
+  }
+  const MapCoords away = FleePoint(living, object, 10.0f);
+  if (away.IsOnMap() != 0) living->MoveTo(away, stateB);
+}
+
+}  // namespace livingreaction
