@@ -146,3 +146,39 @@ TEST_F(LivingReactionTest, StrengthsGrowNearTheObjectAndThePointsLeadAway) {
   still->Remove(true);
   l->Remove(true);
 }
+
+TEST_F(LivingReactionTest, BigAnimalsFacingAWatcherOrTooNearGiveNoStrength) {
+  struct Animals : ReactionNeighbours {
+    bool IsAnimal(GameThing* t) override { return t == animal; }
+    float AnimalSize(GameThing*) override { return size; }
+    GameThing* animal = nullptr;
+    float size = 2.0f;
+  } animals;
+  SetReactionNeighbours(&animals);
+  ReactionKindRow& row = ReactionKindRowOf(4);
+  row.radius = 10.0f;
+  row.falloff = 1.0f;
+  row.baseA1 = 10;
+  row.baseA2 = 20;
+  row.minimumDistance = 3.0f;
+  Living* l = Make(100, 100);
+  // West of the living, facing east (angle 0: along +x), so towards it.
+  auto* beast = new (__FILE__, __LINE__) MobileObject(MapCoords(l->position.x - 65536, l->position.z), nullptr,
+                                                       nullptr, 0.0f, 1.0f);
+  auto* rock = new (__FILE__, __LINE__) MobileObject(l->position, nullptr, nullptr, 0.0f, 1.0f);
+  animals.animal = beast;
+  EXPECT_EQ(livingreaction::AnimalFirstStrength(l, rock, 4, 0.0f), 0) << "not an animal";
+  EXPECT_EQ(livingreaction::AnimalFirstStrength(l, beast, 4, 0.0f), 15);
+  EXPECT_EQ(livingreaction::AnimalSecondStrength(l, beast, 4, 10.0f), 25);
+  EXPECT_EQ(livingreaction::AnimalSecondStrength(l, beast, 4, 2.0f), 0) << "nearer than the minimum";
+  animals.size = 6.0f;
+  EXPECT_EQ(livingreaction::AnimalSecondStrength(l, beast, 4, 10.0f), 0) << "too big";
+  EXPECT_EQ(livingreaction::AnimalFirstStrength(l, beast, 4, 0.0f), 15) << "not watching";
+  l->SetState(7);
+  EXPECT_EQ(livingreaction::AnimalFirstStrength(l, beast, 4, 0.0f), 0) << "a big animal facing a watcher";
+  beast->angle = 3.14159265f;  // facing away
+  EXPECT_EQ(livingreaction::AnimalFirstStrength(l, beast, 4, 0.0f), 15);
+  SetReactionNeighbours(nullptr);
+  for (Object* o : {static_cast<Object*>(beast), static_cast<Object*>(rock)}) o->Remove(true);
+  l->Remove(true);
+}

@@ -175,6 +175,36 @@ int32_t SecondStrength(GameThing*, int32_t kind, float d) {
   return Nearest((Near(row, d) * row.falloff * 0.5f + 1.0f) * static_cast<float>(row.baseA2));
 }
 
+namespace {
+
+// The cosine between the object's facing and the direction from it to the living.
+float Facing(Living* living, Object* object) {
+  const float dx = MapUnitsToWorld(Delta(living->position.x, object->position.x));
+  const float dz = MapUnitsToWorld(Delta(living->position.z, object->position.z));
+  const float length = std::sqrt(dx * dx + dz * dz);
+  if (length <= 0.0f) return 0.0f;
+  float s = 0.0f, c = 1.0f;
+  GameSinCos(object->GetAngle(), &s, &c);
+  return (c * dx + s * dz) / length;
+}
+
+}  // namespace
+
+int32_t AnimalFirstStrength(Living* living, Object* animal, int32_t kind, float d) {
+  if (animal == nullptr || !TheReactionNeighbours().IsAnimal(animal)) return 0;
+  if (living->stateRecord[0] == 7 && TheReactionNeighbours().AnimalSize(animal) > 5.0f &&
+      Facing(living, animal) >= 0.8f) {
+    return 0;
+  }
+  return FirstStrength(animal, kind, d);
+}
+
+int32_t AnimalSecondStrength(Living* /*living*/, Object* animal, int32_t kind, float d) {
+  if (animal == nullptr || !TheReactionNeighbours().IsAnimal(animal)) return 0;
+  if (TheReactionNeighbours().AnimalSize(animal) > 5.0f || d < ReactionKindRowOf(kind).minimumDistance) return 0;
+  return SecondStrength(animal, kind, d);
+}
+
 int32_t TowardsCreatureStrength(Living* living, GameThing* object, int32_t kind, float d) {
   if (object == nullptr || object->AsCreature() == nullptr) return 0;
   const ReactionKindRow& row = ReactionKindRowOf(kind);
@@ -235,17 +265,7 @@ void WatchOrBackOff(Living* living, Object* object, GameThing* reaction, int32_t
   ReactionRecord* record = RecordOf(reaction);
   const float nearDistance = record != nullptr ? record->NearDistance() : 0.0f;
   const float d = living->position.Distance(object->position);
-  // Whether the object faces the living: its facing against the direction to it.
-  const float dx = MapUnitsToWorld(Delta(living->position.x, object->position.x));
-  const float dz = MapUnitsToWorld(Delta(living->position.z, object->position.z));
-  const float length = std::sqrt(dx * dx + dz * dz);
-  float facing = 0.0f;
-  if (length > 0.0f) {
-    float s = 0.0f, c = 1.0f;
-    GameSinCos(object->GetAngle(), &s, &c);
-    facing = (c * dx + s * dz) / length;
-  }
-  if (d > nearDistance && facing < 0.8f) {
+  if (d > nearDistance && Facing(living, object) < 0.8f) {
     living->SetState(stateA);
     living->TurnTowards(object->position, 1);
     return;

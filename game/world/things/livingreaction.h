@@ -65,7 +65,8 @@ class ReactionNeighbours {
   // Whether the creature's current action lets livings back away (an action
   // of 328 or more, or one whose row kind is 24).
   virtual bool CreatureActionRepels(GameThing* /*creature*/) { return true; }
-  // An animal's size (0 for any other thing) and whether it faces the living.
+  // Whether a thing is an animal, and its size.
+  virtual bool IsAnimal(GameThing* /*thing*/) { return false; }
   virtual float AnimalSize(GameThing* /*thing*/) { return 0.0f; }
   // The kinds' own acceptance query of a reaction's object (kinds 7, 12).
   virtual bool KindAccepts(int32_t /*kind*/, GameThing* /*object*/) { return false; }
@@ -102,6 +103,11 @@ int32_t Interest(Living* living, GameThing* reaction);
 // towards and away from a creature.
 int32_t FirstStrength(GameThing* object, int32_t kind, float distance);
 int32_t SecondStrength(GameThing* object, int32_t kind, float distance);
+// The filters in front of the first two strengths for animals (0 for any
+// other thing): no pull towards a big animal facing a watching living; no
+// push from a big one or from one nearer than the kind's minimum distance.
+int32_t AnimalFirstStrength(Living* living, Object* animal, int32_t kind, float distance);
+int32_t AnimalSecondStrength(Living* living, Object* animal, int32_t kind, float distance);
 int32_t TowardsCreatureStrength(Living* living, GameThing* object, int32_t kind, float distance);
 int32_t AwayFromCreatureStrength(Living* living, GameThing* object, int32_t kind, float distance);
 // The point at a distance beyond the living on the line from the object.
