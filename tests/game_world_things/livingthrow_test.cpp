@@ -144,6 +144,28 @@ TEST_F(LivingThrowTest, TheSideItLandsOnFollowsTheBodysTiltAndTheThrowersCreatur
   EXPECT_EQ(l->stateRecord[0], kStateLanded);
 }
 
+TEST_F(LivingThrowTest, AnAnimalTippedOnePartWayLandsOnTheOtherSideFromAVillager) {
+  class Beast : public Living {
+   public:
+    using Living::Living;
+    int32_t IsPhysical() override { return kLivingBodyAnimal; }
+  };
+  auto* beast = new (__FILE__, __LINE__) Beast(MapCoords::FromCell(20, 20), &living_);
+  Living* villager = Make(22, 22);
+  told_.desires.clear();
+  for (Living* l : {static_cast<Living*>(beast), villager}) {
+    l->mapFlags |= kMapFlagInFlight;
+    PhysicsObject record;
+    RecordWithTilt(&record, l, 0.7f);
+    l->Land(&record, 1);
+  }
+  EXPECT_EQ((beast->livingFlags & kLivingLandingSide) >> 4, 1);
+  EXPECT_EQ((villager->livingFlags & kLivingLandingSide) >> 4, 2);
+  EXPECT_EQ(told_.desires.size(), 1u) << "only the villager's landing tells the creature";
+  EXPECT_EQ(beast->stateRecord[0], kStateLanded);
+  for (Living* l : {static_cast<Living*>(beast), villager}) l->Remove(true);
+}
+
 TEST_F(LivingThrowTest, HeldThenThrownItRemembersItsOwnStateNeverHeldOrFlying) {
   Living* l = Make(20, 20);
   l->SetState(3);

@@ -133,6 +133,8 @@ class Living : public MobileWallHug {
   // Back down: the side it lies on, its heading from the body, then
   // drowning in water or stunned (11) on land; dead when it was not alive.
   Object* Land(PhysicsObject* record, int insert) override;
+  // The landing of an animal (body kind 8).
+  Object* LandAsAnimal(PhysicsObject* record, int insert);
   void GetBoundingSphere(TW3DVector* centre, float* radius) override;
   // Hit by a flying thing (how 0) or pushed (how 1: thrown up with no thrower).
   void HitBy(PhysicsObject* record, int how) override;

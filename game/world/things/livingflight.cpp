@@ -118,6 +118,7 @@ FlightResult Living::StartFlight(const float* velocity, const float* spin, Objec
 }
 
 Object* Living::Land(PhysicsObject* record, int insert) {
+  if (IsPhysical() == kLivingBodyAnimal) return LandAsAnimal(record, insert);
   int32_t side = kLandedNoRecord;
   GPlayer* thrower = record != nullptr ? PhysicsObject::GetThrowerPlayer(record) : nullptr;
   if (record != nullptr) {
@@ -178,6 +179,34 @@ Object* Living::Land(PhysicsObject* record, int insert) {
     }
     livingFlags = static_cast<uint16_t>((livingFlags & ~kLivingLandingSide) | sideBits);
   }
+  return result;
+}
+
+// An animal: the side from the tilt the other way round, its heading from
+// the body's first axis turned about, no desires; stunned when alive, else
+// killed (dead when it was dead already).
+Object* Living::LandAsAnimal(PhysicsObject* record, int insert) {
+  int32_t side = kLandedNoRecord;
+  if (record != nullptr) {
+    const float* m = record->body.world.m;
+    const float tilt = m[7];
+    side = tilt > 0.5f ? 1 : (tilt < -0.5f ? 2 : kLandedUpright);
+    angle = HeadingOf(m[0], m[2], true);
+  }
+  const bool wasAlive = IsAlive() != 0;
+  const bool wasDead = (livingFlags & kLivingDead) != 0;
+  Object* result = Object::Land(record, insert);
+  if ((flags & kThingRemoved) != 0) return result;
+  const auto sideBits = static_cast<uint16_t>(side << 4);
+  livingFlags = static_cast<uint16_t>((livingFlags & ~kLivingLandingSide) | sideBits);
+  position.height = 0.0f;
+  if (wasAlive) {
+    SetState(kStateLanded);
+    return result;
+  }
+  Kill();
+  livingFlags = static_cast<uint16_t>((livingFlags & ~kLivingLandingSide) | sideBits);
+  if (wasDead) SetState(kStateDead);
   return result;
 }
 
