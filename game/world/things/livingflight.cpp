@@ -125,25 +125,25 @@ Object* Living::Land(PhysicsObject* record, int insert) {
     // The body's axes: its first, second and third direction vectors.
     const float* m = record->body.world.m;
     const float tilt = m[7];
-    float heading = angle;
+    float facing = angle;
     int32_t kind = 1;
     float amount = 0.1f;
     if (tilt >= -0.5f && tilt <= 0.5f) {
       side = kLandedUpright;
-      heading = HeadingOf(m[6], m[8], true);
+      facing = HeadingOf(m[6], m[8], true);
     } else if (tilt > 0.5f) {
       side = 2;
-      heading = HeadingOf(m[3], m[5], true);
+      facing = HeadingOf(m[3], m[5], true);
       kind = 2;
       amount = 0.5f;
     } else {
       side = 1;
-      heading = HeadingOf(m[3], m[5], false);
+      facing = HeadingOf(m[3], m[5], false);
       kind = 2;
       amount = 0.5f;
     }
     if (thrower != nullptr) TheLivingNeighbours().CreatureDesire(thrower, kind, amount, position);
-    angle = heading;
+    angle = facing;
   }
   const bool wasAlive = IsAlive() != 0;
   const bool wasDead = (livingFlags & kLivingDead) != 0;
@@ -236,10 +236,10 @@ void Living::HitBy(PhysicsObject* record, int how) {
   const float x = record->impactSpeed / (massValue * 9.81f);
   if (!(x > 2.0f)) return;
   GPlayer* player = PhysicsObject::GetThrowerPlayer(record);
-  Object* target = AsEffectTarget(player);
-  if (target == nullptr) return;
+  Object* victim = AsEffectTarget(player);
+  if (victim == nullptr) return;
   // Stand-in for effect kind 3 of the magic effects: plain damage.
-  target->ApplyEffect(EffectValues(kEffectDamage, (x - 2.0f) * 0.03f, flying, 1.0f, player));
+  victim->ApplyEffect(EffectValues(kEffectDamage, (x - 2.0f) * 0.03f, flying, 1.0f, player));
 }
 
 int Living::KilledOnTheSpot() {
