@@ -1,5 +1,7 @@
 #include "game/boot/game.h"
 
+#include "tw3dlib/effects/blob_list.h"
+
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -47,6 +49,8 @@ GGame::GGame() {
   services.temple = &temple;
   services.land = &TheLandDisplay();
   services.particles = &particleLink;
+  RegisterParticleEffectSaveClass();
+  SetPhysicsNeighbours(&physicsLink);
   PSysSetGameLink(&particleLink);
   network.SetLocal(&networkLink);
   sessionWord = 50;
@@ -89,6 +93,7 @@ GGame::~GGame() {
   // The land goes with its display while the display is still in the record.
   RemoveSetupWorld();
   if (&PSysGame() == &particleLink) PSysSetGameLink(nullptr);
+  if (&ThePhysicsNeighbours() == &physicsLink) SetPhysicsNeighbours(nullptr);
   if (g_game == this) g_game = nullptr;
 }
 
@@ -130,6 +135,8 @@ int GGame::InitOneTimeOnly() {
   LoadingStage("SetupStatics");
   LoadingStage("Initialising PSysGlobal...");
   PSysInit();
+  // The drops, splashes and sparks of the world (the sheet data\blobs.raw).
+  TW3DBlobList::Open();
   LoadingStage("...Finished PSysGlobal");
   // The profile named by the multiplayer library, when there is one.
   if (TWNetGetProfileCount() > 0 && TWNetUseProfile() == TW_OK) keyBindings.LoadFromProfile();
@@ -165,6 +172,7 @@ int GGame::Shutdown() {
   CloseAllSetupBoxes();
   keyBuffer.Clear();
   PSysShutdown();
+  TW3DBlobList::Close();
   return 1;
 }
 

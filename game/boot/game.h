@@ -26,6 +26,7 @@
 #include "game/boot/loadingscreen.h"
 #include "game/boot/networklink.h"
 #include "game/boot/particlelink.h"
+#include "game/boot/physicslink.h"
 #include "game/boot/smallsounds.h"
 #include "game/boot/gesturelink.h"
 #include "game/boot/gestures.h"
@@ -257,6 +258,7 @@ class GGame : public GameState {
   LoadingScreenProgress loadingProgress;
   // The particle system's link to this game and its turn steps.
   GameParticleLink particleLink{*this};
+  GamePhysicsLink physicsLink;
   // This machine's side of the network's events (clock, messages, quit).
   GameNetworkLink networkLink{*this};
   // The gathering room's lines and its network poll.

@@ -7,6 +7,10 @@
 #include "game/boot/configrun.h"
 #include "game/boot/game.h"
 #include "game/camera/mainmode.h"
+#include "game/player/ginterface.h"
+#include "game/player/interfacestatus.h"
+#include "game/world/things/particlecontainer.h"
+#include "tw3dlib/effects/blob_list.h"
 #include "game/core/balance/gamedate.h"
 #include "game/boot/loadingscreen.h"
 #include "game/boot/netbase.h"
@@ -293,6 +297,15 @@ void GGame::RenderWorld() {
     frame.night = IsNight();
     frame.landNumber = landNumber;
     Landscape::DrawWorldExtras(frame);
+    // The spot visuals' effects at their places this frame.
+    DrawAllSpotVisuals();
+    // The blobs move by the frame's time and join the sorted queue.
+    TW3DBlobList::UpdateAll(static_cast<float>(frame.frameMs) * 0.001f);
+    TW3DBlobList::QueueAll();
+    // The local hand's virtual influence: its link and sound.
+    if (GInterface* face = GetLocalInterface(); face != nullptr && face->Status() != nullptr) {
+      face->Status()->VirtualInfluence().DrawLink(face->Status()->HandPosition());
+    }
     camera.DrawMarkers();
     // After the scene: the particles' light maps, then their frame lists.
     PSysEndFrame();

@@ -17,6 +17,10 @@
 
 class GGame;
 
+// The save class of the running effects the game's records name (165):
+// registered in the game's object factory so a saved spot visual loads.
+void RegisterParticleEffectSaveClass();
+
 class GameParticleLink final : public PSysGameLink, public ParticleSteps {
  public:
   explicit GameParticleLink(GGame& game) : game_(game) {}
@@ -32,9 +36,19 @@ class GameParticleLink final : public PSysGameLink, public ParticleSteps {
   uint32_t PlayerColourValue(GPlayer* player) override;
   uint32_t PlayerColourOfNumber(int32_t number) override;
 
-  // ParticleSteps.
+  // ParticleSteps: the turn's steps and the effects the world's things
+  // hold (RZPSysInterface, made synchronised).
   void PreTurn() override;
   void Turn() override;
+  GameThing* CreateEffect(int32_t kind, const TW3DVector& at, float scale) override;
+  int StopEffect(GameThing* effect) override;
+  void SetEffectOption(GameThing* effect, int32_t value) override;
+  int AttachEffect(GameThing* effect, GameThing* thing) override;
+  void MoveEffect(GameThing* effect, const TW3DVector& at) override;
+  int ProcessEffect(GameThing* effect, float strength) override;
+  bool EffectPosition(GameThing* effect, bool interpolated, TW3DVector* out) override;
+  void DrawEffect(GameThing* effect, const TW3DVector& at) override;
+  void ReleaseEffect(GameThing* effect) override;
 
  private:
   GGame& game_;

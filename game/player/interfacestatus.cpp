@@ -145,6 +145,9 @@ void GInterfaceStatus::UpdateTurn(float millisecondsPerTurn) {
   turnRate_ = speed_ > 0.0001f ? -(sidewaysRate_ / speed_) : 0.0f;
   handPoint_ = handPosition_;
 
+  // The virtual influence follows the hand.
+  virtualInfluence_.Update();
+
   // The lock.
   if (locked_ != nullptr) {
     ++lockedTurns_;

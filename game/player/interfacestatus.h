@@ -11,6 +11,7 @@
 
 #include "game/core/kernel/gamething.h"
 #include "game/player/handthrow.h"
+#include "game/player/virtualinfluence.h"
 #include "tw3dlib/maths/vector.h"
 
 class GInterface;
@@ -74,6 +75,8 @@ class GInterfaceStatus : public GameThingWithPos {
   int32_t StillCount() const { return stillCount_; }
   Object* LastPicked() const { return lastPicked_; }
   Object* LastReleased() const { return lastReleased_; }
+  // The influence that follows this status's hand.
+  GVirtualInfluence& VirtualInfluence() { return virtualInfluence_; }
 
  private:
   void ForgetInactive();
@@ -107,4 +110,5 @@ class GInterfaceStatus : public GameThingWithPos {
   Object* lastPicked_ = nullptr;
   Object* lastReleased_ = nullptr;
   int32_t pickOwner_ = 0;
+  GVirtualInfluence virtualInfluence_{this};
 };

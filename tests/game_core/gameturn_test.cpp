@@ -4,13 +4,17 @@
 // the seasons, the new-year flag and the time of day moving in play.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "game/core/balance/gamedate.h"
+#include "game/core/balance/inforecords_magic.h"
+#include "game/core/command/commandcodes.h"
 #include "game/core/kernel/gamething.h"
 #include "game/core/state/gamestate.h"
 #include "game/core/state/turnstandins.h"
+#include "game/world/things/particlecontainer.h"
 #include "tests/support/game_heap.h"
 
 namespace {
@@ -183,3 +187,56 @@ TEST_F(GameTurnTest, TimeOfDayGoesThroughMidnightTheShortWay) {
 }
 
 }  // namespace
+
+// Command 43 makes a spot visual of the row's kind at the record's point for
+// any sender; turn step 16 steps it and removes it once its effect is done.
+TEST_F(GameTurnTest, CommandFortyThreeMakesASpotVisualThatTheTurnStepsAndRemoves) {
+  struct Effect : GameThing {
+    int steps = 0;
+  };
+  struct Particles : ParticleSteps {
+    GameThing* CreateEffect(int32_t kind, const TW3DVector& at, float) override {
+      kinds.push_back(kind);
+      where = at;
+      return new (__FILE__, __LINE__) Effect();
+    }
+    int ProcessEffect(GameThing* effect, float) override {
+      return ++static_cast<Effect*>(effect)->steps >= 2 ? kSpotVisualFinished : 1;
+    }
+    void ReleaseEffect(GameThing* effect) override {
+      ++released;
+      delete effect;
+    }
+    std::vector<int32_t> kinds;
+    TW3DVector where{};
+    int released = 0;
+  } particles;
+  ParticleSteps* const before = state_->services.particles;
+  state_->services.particles = &particles;
+  GSpotVisualInfo& row = SpotVisualInfoTable()[4];
+  row.own.SetI32(32, 26);  // effect file
+  row.own.SetI32(36, 20);  // lifetime
+  row.own.SetI32(40, 41);  // no reaction
+  CommandRecord r;
+  r.SetCode(kCmdCreateSpotVisual);
+  r.SetVector(8, CommandVector{120.0f, 0.0f, 80.0f});
+  r.SetInt32(20, 4);
+  EXPECT_EQ(state_->dispatcher.Dispatch(r, 3), CommandResult::Handled);
+  r.SetInt32(20, 50);  // outside the table: refused by the dispatcher
+  EXPECT_EQ(state_->dispatcher.Dispatch(r, 3), CommandResult::Refused);
+  r.SetInt32(20, 4);
+  r.SetVector(8, CommandVector{std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f});
+  state_->dispatcher.Dispatch(r, 3);  // no point: nothing made
+  ASSERT_EQ(particles.kinds.size(), 1u);
+  EXPECT_EQ(particles.kinds[0], 26);
+  EXPECT_NEAR(particles.where.x, 120.0f, 1e-3f);
+  EXPECT_NEAR(particles.where.z, 80.0f, 1e-3f);
+  EXPECT_EQ(SpotVisualCount(), 1);
+  state_->ProcessTurn();
+  EXPECT_EQ(SpotVisualCount(), 1);
+  state_->ProcessTurn();
+  EXPECT_EQ(SpotVisualCount(), 0);
+  EXPECT_EQ(particles.released, 1);
+  row.own.SetI32(32, 0);
+  state_->services.particles = before;
+}

@@ -158,8 +158,8 @@ OWN = {
     "GWorshipSiteUpgradeInfo": ["UpgradeCost"],
     "HelpSpiritInfo": ["SpiritKind"],
     "GArrowInfo": ["Speed/f", "Damage/f", "Range/f", "Gravity/f", "StickTime", "Spare1", "Spare2"],
-    "GSpotVisualInfo": ["Name:32", "Duration", "Size/f", "Colour", "Fade/f", "Rise/f",
-                        "Spin/f", "Texture", "Spare1", "Spare2"],
+    "GSpotVisualInfo": ["Name:32", "EffectKind", "Lifetime", "ReactionKind", "Follow", "Attach",
+                        "Spare1", "Spare2", "Spare3", "Spare4"],
     "GFieldInfo": ["FieldMesh", "CropsPerHarvest", "GrowTime", "WorkersMax", "Fertility/f",
                    "Spare1", "Spare2", "Spare3", "Spare4", "Spare5", "Spare6"],
     "GFieldTypeInfo": ["CropMesh", "CropKind", "GrowTime", "Yield/f", "Season@ENUM_SEASON",
@@ -1050,6 +1050,37 @@ FIELD_CROPS = {  # crop kind, growing time (turns), yield of food per harvest, s
 }
 
 
+# Spot visuals by kind: the effect file each shows (numbers of the effect
+# table; 0 shows nothing), its lifetime in turns, whether it is drawn where
+# its effect has moved (follow) and whether its effect is attached to the
+# thing it belongs to. No kind raises a reaction yet (41).
+SPOT_VISUALS = {
+    2: (29, 20, 0, 0),    # the hand slapping the ground
+    3: (30, 30, 0, 0),    # a miracle landing on its target
+    4: (26, 20, 0, 0),    # a refusal
+    6: (134, 60, 0, 0),   # a town changing player
+    9: (30, 30, 0, 0),    # an animal born of a miracle
+    11: (26, 20, 0, 0),   # a fight move refused
+    12: (145, 20, 0, 1),  # the marker of a directed thing
+    14: (145, 30, 0, 0),  # a living thing and the point it was sent to
+    20: (48, 40, 1, 1),   # the glow at a creature's hands
+    27: (30, 30, 0, 0),   # a spell dispenser storing a seed
+    31: (2, 60, 0, 0),    # fireworks over a town changing player
+    41: (30, 70, 0, 1),   # a mind swap
+}
+SPOT_EFFECT_CYCLE = (30, 29, 16, 115, 2, 26, 145, 134, 37)
+
+
+def spot_visual_values(index):
+    if index in SPOT_VISUALS:
+        effect, lifetime, follow, attach = SPOT_VISUALS[index]
+    elif index >= 45:
+        effect, lifetime, follow, attach = 0, 0, 0, 0  # spare kinds
+    else:
+        effect, lifetime, follow, attach = SPOT_EFFECT_CYCLE[index % len(SPOT_EFFECT_CYCLE)], 30, 0, 0
+    return {"EffectKind": effect, "Lifetime": lifetime, "ReactionKind": 41, "Follow": follow, "Attach": attach}
+
+
 def section_values(section, entry, index):
     """The family values of one record, by field name ("Block.Field" where a
     name occurs in two blocks); None for fields left to the fallback."""
@@ -1064,6 +1095,8 @@ def section_values(section, entry, index):
         return magic_effect_values(entry[len("EFFECT_"):])
     if section == "DETAIL_SPELL_SEEDS":
         return seed_values(index)
+    if section == "DETAIL_SPOT_VISUAL":
+        return spot_visual_values(index)
     if section == "DETAIL_ANIMAL_INFO":
         return animal_values(entry)
     if section == "DETAIL_CREATURE_INFO":

@@ -19,6 +19,7 @@
 #include "tools/meshbuild/world_meshes.h"
 #include "tools/worlddata/sky_writer.h"
 #include "tools/worlddata/weather_writer.h"
+#include "tools/worlddata/blob_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -440,6 +441,8 @@ WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string
     if (relative == kAtmosphereSheet || relative == kAtmosphereSheetAlpha) atmosphereSheet[relative + "+"] = bytes;
     else emit(relative, bytes);
   }
+  // The blob sheet of drops, splashes and sparks.
+  for (const auto& [relative, bytes] : BuildBlobFiles()) emit(relative, bytes);
   if (!LayerAtmosphereSheet(&atmosphereSheet)) {
     r.errors.push_back(std::string(kAtmosphereSheet) + ": the camera's and the weather's sheets do not match in size");
   } else {

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+class GameThing;
 class GPlayer;
 class ScriptCameraControl;
 struct MapCoords;
@@ -213,6 +214,34 @@ class ParticleSteps {
   virtual ~ParticleSteps() = default;
   virtual void PreTurn() {}
   virtual void Turn() {}
+
+  // The running effects the world's things hold (spot visuals), as game
+  // things in the game's saved records. GAME STATE except the drawing: an
+  // effect is made synchronised (stepped once per turn by its holder from
+  // the synchronized generator), so every machine that has the particle
+  // system makes and steps the same effects. Without it no effect is made.
+  // An effect of an effect file (number `kind`) at a world point with a
+  // scale; null when there is none.
+  virtual GameThing* CreateEffect(int32_t /*kind*/, const TW3DVector& /*at*/, float /*scale*/) { return nullptr; }
+  // The effect's stop (it ends by itself afterwards); its answer.
+  virtual int StopEffect(GameThing* /*effect*/) { return 0; }
+  virtual void SetEffectOption(GameThing* /*effect*/, int32_t /*value*/) {}
+  // Attaches the effect to a thing; its answer.
+  virtual int AttachEffect(GameThing* /*effect*/, GameThing* /*thing*/) { return 0; }
+  virtual void MoveEffect(GameThing* /*effect*/, const TW3DVector& /*at*/) {}
+  // One turn's step with the strength: 5 when the effect has finished.
+  virtual int ProcessEffect(GameThing* /*effect*/, float /*strength*/) { return 5; }
+  // The effect's own position, or (LOCAL) the one interpolated by the
+  // frame's fraction of the turn; false when it has none.
+  virtual bool EffectPosition(GameThing* /*effect*/, bool /*interpolated*/, TW3DVector* /*out*/) { return false; }
+  // LOCAL: draws the effect this frame at a position.
+  virtual void DrawEffect(GameThing* /*effect*/, const TW3DVector& /*at*/) {}
+  // Deletes the effect.
+  virtual void ReleaseEffect(GameThing* /*effect*/) {}
+  // LOCAL: the stretching link of a player's influence, drawn this frame
+  // from `start` to `hand` in the player's colour with a strength 0..1.
+  virtual void DrawStretchLink(const TW3DVector& /*start*/, const TW3DVector& /*hand*/, uint32_t /*colour*/,
+                               float /*strength*/) {}
 };
 
 struct GameServices {

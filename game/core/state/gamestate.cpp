@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/core/balance/gamedate.h"
+#include "game/core/command/commandcodes.h"
 #include "game/core/kernel/floatmode.h"
 #include "game/core/kernel/savefactory.h"
 #include "game/core/local/debuglog.h"
@@ -15,6 +16,7 @@
 #include "game/script/scriptsaveclasses.h"
 #include "game/world/landload.h"
 #include "game/world/things/groupbehaviour.h"
+#include "game/world/things/particlecontainer.h"
 #include "game/world/things/saveclasses.h"
 #include "game/world/things/worldthings.h"
 #include "game/world/fish/fishschool.h"
@@ -57,6 +59,19 @@ int32_t GameState::GameTurn() { return data.gameTurn; }
 
 bool StatisticsStepDue(int32_t gameTurn, bool paused) { return gameTurn % (paused ? 5 : 10) == 0; }
 
+namespace {
+
+// Command 43: a spot visual of a kind (checked 0..49 by the dispatcher) at
+// the record's world point, for every sender alike.
+void SpotVisualCommandRow(const CheckedCommand& c, void*) {
+  const CommandVector v = c.record->Vector(8);
+  if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return;
+  const MapCoords at = MapCoords::FromWorldWithHeight(TW3DVector{v.x, v.y, v.z});
+  GParticleContainer::CreateSpotVisual(at, c.record->Int32(20), 1.0f, nullptr);
+}
+
+}  // namespace
+
 GameState::GameState() {
   // The object comes zero-filled; these are the words that start otherwise.
   flags = 0x20;
@@ -76,6 +91,7 @@ GameState::GameState() {
   TW3DStorm::SetRandomInterval(&StormFlashInterval);
   InstallNetworkCommands(*this);
   InstallPhysicsCommands(*this);
+  dispatcher.SetHandler(kCmdCreateSpotVisual, &SpotVisualCommandRow, nullptr);
   SetTheGlobalLists(&lists);
   RegisterWorldSaveClasses();
   RegisterScriptSaveClasses();
@@ -335,7 +351,7 @@ void GameState::ProcessFire() { turnstandin::FireEffectProcessAll(); }
 void GameState::ProcessBalls() { turnstandin::BallProcessAll(); }
 void GameState::ProcessReactions() { turnstandin::ReactionProcessAll(); }
 void GameState::ProcessSpells() { turnstandin::SpellProcessAll(); }
-void GameState::ProcessSpotVisuals() { turnstandin::SpotVisualProcessAll(); }
+void GameState::ProcessSpotVisuals() { ProcessAllSpotVisuals(); }
 void GameState::ProcessFireflies() { turnstandin::FireFlyProcessAll(IsNight()); }
 void GameState::UpdatePhysicsObjects() { ::UpdatePhysicsObjects(); }
 void GameState::ParticlesTurn() { services.particles->Turn(); }

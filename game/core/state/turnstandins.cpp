@@ -26,7 +26,6 @@ void FireEffectProcessAll() { ++g_calls; }
 void BallProcessAll() { ++g_calls; }
 void ReactionProcessAll() { ++g_calls; }
 void SpellProcessAll() { ++g_calls; }
-void SpotVisualProcessAll() { ++g_calls; }
 void FireFlyProcessAll(bool) { ++g_calls; }
 void HelpProfileProcessTurn() { ++g_calls; }
 void WeatherThingProcessAll() { ++g_calls; }

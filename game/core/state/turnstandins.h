@@ -34,7 +34,6 @@ void FireEffectProcessAll();             // GAME STATE: fire spreading (features
 void BallProcessAll();                   // GAME STATE: balls (features)
 void ReactionProcessAll();               // GAME STATE: reactions (magic)
 void SpellProcessAll();                  // GAME STATE: spells (magic)
-void SpotVisualProcessAll();             // GAME STATE: network spot visuals (multiplayer)
 void FireFlyProcessAll(bool night);      // GAME STATE: fireflies (features)
 void HelpProfileProcessTurn();           // local: the advisers (help)
 void WeatherThingProcessAll();           // GAME STATE: weather things (features: weather)

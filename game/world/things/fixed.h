@@ -31,6 +31,8 @@ class BuildingSite : public GameThing {
   virtual void Receive(int32_t value) { lastValue = value; }
   const char* GetDebugName() override { return "BuildingSite:"; }
   MultiMapFixed* owner = nullptr;
+  // The plan the site was made for, until a building takes it.
+  GameThingWithPos* plan = nullptr;
   float startLevel = 0.0f;
   int begun = 0;
   int32_t turns = 0;

@@ -12,6 +12,7 @@
 #include "game/world/things/mist.h"
 #include "game/world/things/mobile.h"
 #include "game/world/things/mobilestatic.h"
+#include "game/world/things/particlecontainer.h"
 #include "game/world/things/waypoint.h"
 
 const int32_t kGlobalListSaveOrder[kSavedListCount] = {17, 18, 37, 1,  2,  3,  4,  5,  6,  7,  8,  11, 12, 13, 14,
@@ -47,6 +48,7 @@ bool ListAccepts(int32_t list, GameThing* thing) {
     case kGlobalListFootpathFinder: return dynamic_cast<GFootpathFinder*>(thing) != nullptr;
     case kGlobalListFootpath: return dynamic_cast<GFootpath*>(thing) != nullptr;
     case kGlobalListWayPoint: return dynamic_cast<WayPoint*>(thing) != nullptr;
+    case kGlobalListParticleContainer: return dynamic_cast<GParticleContainer*>(thing) != nullptr;
     default: return false;  // the list's class is not built yet
   }
 }

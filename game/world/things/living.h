@@ -14,13 +14,59 @@
 #include "game/world/things/mobilewallhug.h"
 #include "game/world/things/scriptremind.h"
 
+class GInterface;
 class GLivingInfo;
+class GPlayer;
 class Graveyard;
+class PhysicsObject;
 
 // Living flags.
 inline constexpr uint16_t kLivingDead = 0x0001;
 inline constexpr uint16_t kLivingFootpathTowardsFirst = 0x0008;
 inline constexpr uint16_t kLivingLandingSide = 0x0030;
+// States the thrown living passes through.
+inline constexpr int32_t kStateFlying = 10;
+inline constexpr int32_t kStateLanded = 11;
+inline constexpr int32_t kStateDrowning = 16;
+inline constexpr int32_t kStateHeld = 24;
+// Landing sides (living flags 0x0030): upright, on its front, on its back, no record.
+inline constexpr int32_t kLandedUpright = 0;
+inline constexpr int32_t kLandedNoRecord = 3;
+// Deaths a landing causes (the villagers' death routine).
+inline constexpr int32_t kDeathByLanding = 5;
+inline constexpr int32_t kDeathByDrowning = 6;
+// Stand-in for the villager's info record: turns a living swims before it
+// drowns, and the turns a dying one floats.
+inline constexpr int16_t kDrowningTurns = 100;
+inline constexpr int16_t kDyingInWaterTurns = 30;
+
+// Stand-in: what a living's flight, landing and sacrifice tell the
+// subsystems that do not exist yet (the creature's desires and mind, worship
+// totems, the game sound and the floating text). GAME STATE except the
+// sound and text, which are LOCAL.
+class LivingNeighbours {
+ public:
+  virtual ~LivingNeighbours() = default;
+  // The thrower's creature wants more of a kind (1 or 2) at a place.
+  virtual void CreatureDesire(GPlayer* /*player*/, int32_t /*kind*/, float /*amount*/, const MapCoords& /*at*/) {}
+  // The player's creature is told its hand did an action to a thing.
+  virtual void CreatureSeesAction(GPlayer* /*player*/, int32_t /*action*/, Object* /*thing*/) {}
+  // The hand's player holding a thing (null: none holds it).
+  virtual GPlayer* HoldingPlayer(Object* /*thing*/) { return nullptr; }
+  // A worship totem's two worship totals grow by an amount: false when the
+  // thing is no worship totem (none exists yet).
+  virtual bool AddTotemWorship(Object* /*totem*/, float /*amount*/) { return false; }
+  // LOCAL: sample 179 at the interface's place; the floating text of a
+  // sacrifice's worship ("%3.0f", blue) at the local interface's place.
+  virtual void PlaySacrificeSample(GInterface* /*face*/) {}
+  virtual void ShowSacrificeValue(GInterface* /*face*/, float /*value*/) {}
+  // The remembered state's row lets a landed living go back to it.
+  virtual bool ReturnsAfterLanding(Living* /*living*/, int32_t /*remembered*/) { return true; }
+};
+LivingNeighbours& TheLivingNeighbours();
+// Null returns to the do-nothing set; the installer owns it.
+void SetLivingNeighbours(LivingNeighbours* neighbours);
+
 // Turns in a game year (the game date's age unit).
 inline constexpr int32_t kTurnsPerYear = 1500;
 inline constexpr int32_t kDeadBodyTurns = 600;
@@ -80,6 +126,30 @@ class Living : public MobileWallHug {
   // The hull of a living of body kind 7 (villager) or 8 (animal): mass,
   // display height h, radius w and scale s.
   static void SetupLivingHull(TW3DPhysicsBody* body, int32_t bodyKind, float mass, float h, float w, float s);
+  // Held by a hand: the state is remembered and the living is held (24).
+  void SetInHand(bool on) override;
+  // Let go: out of its group, its state remembered, and flying (10) when
+  // its own flight began; one that could not leave the ground lands at once.
+  PhysicsObject* Drop(const ReleaseRecord& release) override;
+  // Flying (10) before the flight starts; a living refusing it stays.
+  FlightResult StartFlight(const float* velocity, const float* spin, Object* holder, int startPhysics,
+                           PhysicsThrower* thrower) override;
+  // Back down: the side it lies on, its heading from the body, then
+  // drowning in water or stunned (11) on land; dead when it was not alive.
+  Object* Land(PhysicsObject* record, int insert) override;
+  // The landing of an animal (body kind 8).
+  Object* LandAsAnimal(PhysicsObject* record, int insert);
+  void GetBoundingSphere(TW3DVector* centre, float* radius) override;
+  // Hit by a flying thing (how 0) or pushed (how 1: thrown up with no thrower).
+  void HitBy(PhysicsObject* record, int how) override;
+  // Killed where it stands (a hand's player's creature sees it); 0 when not active.
+  virtual int KilledOnTheSpot();
+  // Dropped on a worship totem: the totem gains the living's worth and the
+  // living goes; 3, or 0 when the thing is no worship totem.
+  virtual int SacrificeAtTotem(GInterface* face, Object* totem);
+  // The villagers' closeness of a point within a distance m (0..1).
+  static float Closeness(Living* villager, const MapCoords& point, float m);
+  virtual int32_t GetKindCode() { return 22; }
 
   // Age in game years (unsigned division of the turns lived).
   virtual uint32_t GetAge();

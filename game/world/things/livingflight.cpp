@@ -2,6 +2,12 @@
 #include <cmath>
 
 #include "game/world/things/living.h"
+#include "game/core/balance/inforecords.h"
+#include "game/core/kernel/gamearc.h"
+#include "game/core/kernel/gameutil.h"
+#include "game/world/things/groupbehaviour.h"
+#include "game/world/things/objecteffect.h"
+#include "game/world/things/physicsobject.h"
 #include "game/world/things/physicsconstants.h"
 #include "tw3dlib/physics/physics_body.h"
 
@@ -55,4 +61,215 @@ void Living::SetupLivingHull(TW3DPhysicsBody* body, int32_t bodyKind, float mass
 
 void Living::SetupPhysicsBody(TW3DPhysicsBody* body) {
   SetupLivingHull(body, IsPhysical(), GetMass(), GetDisplayHeight(), GetRadius(), GetScale());
+}
+
+// ---- thrown, landing, hit, killed and sacrificed ----
+
+namespace {
+
+LivingNeighbours g_nullLivingNeighbours;
+LivingNeighbours* g_livingNeighbours = &g_nullLivingNeighbours;
+
+constexpr float kPi = 3.14159265f;
+// The living block's worship value in our balance sources (its 35th word).
+constexpr uint32_t kWorshipValueOffset = 136;
+
+float HeadingOf(float x, float z, bool turned) {
+  float a = GameAtan2(z, x);
+  if (turned) a = a > 0.0f ? a - kPi : a + kPi;
+  return a;
+}
+
+}  // namespace
+
+LivingNeighbours& TheLivingNeighbours() { return *g_livingNeighbours; }
+void SetLivingNeighbours(LivingNeighbours* neighbours) {
+  g_livingNeighbours = neighbours != nullptr ? neighbours : &g_nullLivingNeighbours;
+}
+
+void Living::SetInHand(bool on) {
+  Object::SetInHand(on);
+  if (!on) return;
+  if (stateRecord[0] != kStateHeld) stateRecord[1] = stateRecord[0];
+  SetState(kStateHeld);
+}
+
+PhysicsObject* Living::Drop(const ReleaseRecord& release) {
+  LeaveGroup(this);
+  if (stateRecord[0] != kStateHeld) stateRecord[1] = stateRecord[0];
+  PhysicsObject* record = Object::Drop(release);
+  if (record == nullptr) {
+    // No flight: the thing is back where it was (a living already flying
+    // keeps its flight and its record).
+    if ((mapFlags & kMapFlagInFlight) == 0) Land(nullptr, 1);
+    return nullptr;
+  }
+  if (record->object == this && (record->flags & kPhysicsTestRestOnLand) == 0) SetState(kStateFlying);
+  return record;
+}
+
+FlightResult Living::StartFlight(const float* velocity, const float* spin, Object* holder, int startPhysics,
+                                 PhysicsThrower* thrower) {
+  if (stateRecord[0] != kStateFlying) {
+    if (stateRecord[0] != kStateHeld) stateRecord[1] = stateRecord[0];
+    if (SetState(kStateFlying) != 1) return FlightResult{};
+  }
+  return Object::StartFlight(velocity, spin, holder, startPhysics, thrower);
+}
+
+Object* Living::Land(PhysicsObject* record, int insert) {
+  if (IsPhysical() == kLivingBodyAnimal) return LandAsAnimal(record, insert);
+  int32_t side = kLandedNoRecord;
+  GPlayer* thrower = record != nullptr ? PhysicsObject::GetThrowerPlayer(record) : nullptr;
+  if (record != nullptr) {
+    // The body's axes: its first, second and third direction vectors.
+    const float* m = record->body.world.m;
+    const float tilt = m[7];
+    float facing = angle;
+    int32_t kind = 1;
+    float amount = 0.1f;
+    if (tilt >= -0.5f && tilt <= 0.5f) {
+      side = kLandedUpright;
+      facing = HeadingOf(m[6], m[8], true);
+    } else if (tilt > 0.5f) {
+      side = 2;
+      facing = HeadingOf(m[3], m[5], true);
+      kind = 2;
+      amount = 0.5f;
+    } else {
+      side = 1;
+      facing = HeadingOf(m[3], m[5], false);
+      kind = 2;
+      amount = 0.5f;
+    }
+    if (thrower != nullptr) TheLivingNeighbours().CreatureDesire(thrower, kind, amount, position);
+    angle = facing;
+  }
+  const bool wasAlive = IsAlive() != 0;
+  const bool wasDead = (livingFlags & kLivingDead) != 0;
+  Object* result = Object::Land(record, insert);
+  if ((flags & kThingRemoved) != 0) return result;
+  const auto sideBits = static_cast<uint16_t>(side << 4);
+  livingFlags = static_cast<uint16_t>((livingFlags & ~kLivingLandingSide) | sideBits);
+  position.height = 0.0f;
+  if (position.IsAboveSeaLevel() == 0) {
+    if (wasAlive) {
+      countdown = kDrowningTurns;
+      SetState(kStateDrowning);
+    } else if (!wasDead) {
+      SetState(kStateDying);
+      countdown = kDyingInWaterTurns;
+    } else {
+      countdown = 0;
+      Kill();
+    }
+    return result;
+  }
+  if (wasAlive) {
+    SetState(kStateLanded);
+    const int32_t remembered = stateRecord[1];
+    if ((mapFlags & kObjectInHand) != 0 || TheLivingNeighbours().ReturnsAfterLanding(this, remembered)) {
+      SetState(remembered);
+    }
+  } else {
+    if (wasDead) {
+      SetState(kStateDead);
+    } else {
+      Kill();
+    }
+    livingFlags = static_cast<uint16_t>((livingFlags & ~kLivingLandingSide) | sideBits);
+  }
+  return result;
+}
+
+// An animal: the side from the tilt the other way round, its heading from
+// the body's first axis turned about, no desires; stunned when alive, else
+// killed (dead when it was dead already).
+Object* Living::LandAsAnimal(PhysicsObject* record, int insert) {
+  int32_t side = kLandedNoRecord;
+  if (record != nullptr) {
+    const float* m = record->body.world.m;
+    const float tilt = m[7];
+    side = tilt > 0.5f ? 1 : (tilt < -0.5f ? 2 : kLandedUpright);
+    angle = HeadingOf(m[0], m[2], true);
+  }
+  const bool wasAlive = IsAlive() != 0;
+  const bool wasDead = (livingFlags & kLivingDead) != 0;
+  Object* result = Object::Land(record, insert);
+  if ((flags & kThingRemoved) != 0) return result;
+  const auto sideBits = static_cast<uint16_t>(side << 4);
+  livingFlags = static_cast<uint16_t>((livingFlags & ~kLivingLandingSide) | sideBits);
+  position.height = 0.0f;
+  if (wasAlive) {
+    SetState(kStateLanded);
+    return result;
+  }
+  Kill();
+  livingFlags = static_cast<uint16_t>((livingFlags & ~kLivingLandingSide) | sideBits);
+  if (wasDead) SetState(kStateDead);
+  return result;
+}
+
+void Living::GetBoundingSphere(TW3DVector* centre, float* radius) {
+  TW3DVector at{};
+  position.ToWorldFlat(&at);
+  const float h = GetDisplayHeight();
+  // The ground, the height above it, half the display height.
+  at.y = position.GetWorldHeight() + h * 0.5f;
+  *centre = at;
+  const float r = GetRadius() * 0.5f, half = h * 0.5f;
+  *radius = std::sqrt(r * r + half * half);
+}
+
+void Living::HitBy(PhysicsObject* record, int how) {
+  if (record == nullptr) return;
+  if (how != 0) {
+    if ((mapFlags & kMapFlagInFlight) == 0) {
+      const float up[3] = {0.0f, 30.0f, 0.0f};
+      const float spin[3] = {1.0f, 0.0f, 1.0f};
+      StartFlight(up, spin, nullptr, 1, nullptr);
+    }
+    return;
+  }
+  Object* flying = record->object;
+  const float massValue = flying != nullptr ? flying->GetMassFactor() : 1.0f;
+  const float x = record->impactSpeed / (massValue * 9.81f);
+  if (!(x > 2.0f)) return;
+  GPlayer* player = PhysicsObject::GetThrowerPlayer(record);
+  Object* victim = AsEffectTarget(player);
+  if (victim == nullptr) return;
+  // Stand-in for effect kind 3 of the magic effects: plain damage.
+  victim->ApplyEffect(EffectValues(kEffectDamage, (x - 2.0f) * 0.03f, flying, 1.0f, player));
+}
+
+int Living::KilledOnTheSpot() {
+  if (IsActive() != 1) return 0;
+  if (GPlayer* holder = TheLivingNeighbours().HoldingPlayer(this)) {
+    TheLivingNeighbours().CreatureSeesAction(holder, 21, this);
+  }
+  Kill();
+  SetState(kStateDead);
+  Remove(false);
+  return 1;
+}
+
+int Living::SacrificeAtTotem(GInterface* face, Object* totem) {
+  if (totem == nullptr) return 0;
+  GLivingInfo* kind = LivingInfo();
+  const float worship = kind != nullptr ? kind->own.F32(kWorshipValueOffset) : 0.0f;
+  const float v = (0.5f * life + 0.5f) * worship * life;
+  if (!TheLivingNeighbours().AddTotemWorship(totem, v)) return 0;
+  life = 0.0f;
+  if (face != nullptr) {
+    TheLivingNeighbours().PlaySacrificeSample(face);
+    TheLivingNeighbours().ShowSacrificeValue(face, v);
+  }
+  Remove(false);
+  return 3;
+}
+
+float Living::Closeness(Living* villager, const MapCoords& point, float m) {
+  if (villager == nullptr || !(m > 0.0f)) return 0.0f;
+  const float d = villager->position.Distance(point);
+  return ResponseCurve41(0.5f, 1.0f - (d < m ? d : m) / m);
 }

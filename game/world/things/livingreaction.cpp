@@ -1,135 +1,277 @@
-// A living's flock keeping and the reaction it takes part in: joining and
-// leaving a flock, staying near the flock and its leader, the reaction check
-// of every turn, and the range, facing and stepping answers of the states
-// that react to a thing.
-#include <cstdint>
+#include "game/world/things/livingreaction.h"
 
+#include <cmath>
+
+#include "game/core/kernel/gameunits.h"
+#include "game/core/kernel/gametrig.h"
 #include "game/core/kernel/gdata.h"
+#include "game/core/kernel/mapgeometry.h"
+#include "game/world/things/groupbehaviour.h"
 #include "game/world/things/living.h"
-#include "game/world/things/objectqueries.h"
 
 namespace {
 
-int32_t TurnNow() {
-  GData* data = GetGameData();
-  return data != nullptr ? data->gameTurn : 0;
-}
+ReactionKindRow g_rows[kReactionKindCount];
+ReactionKindRow g_emptyRow;
+ReactionNeighbours g_nullNeighbours;
+ReactionNeighbours* g_neighbours = &g_nullNeighbours;
 
-bool IsLiveThing(GameThing* thing) { return thing != nullptr && (thing->flags & kThingRemoved) == 0; }
+constexpr float kWorldToMapUnits = 6553.6f;
+constexpr int32_t kCreatureNearReach = 600000;
+
+ReactionRecord* RecordOf(GameThing* reaction) { return dynamic_cast<ReactionRecord*>(reaction); }
+
+// a - b on the wrapping 32-bit map.
+int32_t Delta(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
+
+int32_t Nearest(float v) { return static_cast<int32_t>(std::lround(v)); }
+
+// Responses by slot: the state a joining response enters (0: does nothing,
+// -1: forwards, see Respond).
+constexpr int32_t kSlotState[kReactionResponseSlots] = {6, 7, -7, -7, 8, -1, 19, 0, 7,  12, 0,  25, 0, -19, 0, 0, 0,
+                                                         0, 0, 0,  0,  0, 0,  0,  0, 0, 0, -6, 0,  0, 0,  0,  0};
 
 }  // namespace
 
-GameThing* Living::SetLeashOwner(GameThing* newFlock) {
-  GameThing* before = flock;
-  if (before != nullptr) TheObjectNeighbours().FlockRemoveMember(before, this);
-  flock = newFlock;
-  return before != nullptr ? flock : nullptr;
-}
-
-int32_t Living::StayWithFlock() {
-  if (flock == nullptr) return 1;
-  ObjectNeighbours& n = TheObjectNeighbours();
-  const MapCoords home = n.FlockPosition(flock);
-  const float first = static_cast<float>(n.FlockRadius(flock, 0));
-  const float second = static_cast<float>(n.FlockRadius(flock, 1));
-  if (position.Distance(home) <= first) return 1;
-  Living* leader = n.FlockLeader(flock);
-  MapCoords spot;
-  if (leader == nullptr || leader == this) {
-    spot = n.FlockFreeSpot(flock, this, home, first);
-  } else {
-    if (position.Distance(leader->position) <= second) return 0;
-    spot = n.FlockFreeSpot(flock, this, leader->position, second);
-    if (spot.Distance(home) > first && leader->position.Distance(home) <= first) return 0;
+ReactionKindRow& ReactionKindRowOf(int32_t kind) {
+  if (kind < 0 || kind >= kReactionKindCount) {
+    g_emptyRow = ReactionKindRow{};
+    return g_emptyRow;
   }
-  WalkTo(spot, kStateFlockWalk);
-  return kStateWalkingOff;
+  return g_rows[kind];
 }
 
-void Living::LeaveReaction() {
-  if (currentReaction != nullptr) TheObjectNeighbours().LeaveReaction(currentReaction, this);
-  currentReaction = nullptr;
+ReactionNeighbours& TheReactionNeighbours() { return *g_neighbours; }
+void SetReactionNeighbours(ReactionNeighbours* neighbours) {
+  g_neighbours = neighbours != nullptr ? neighbours : &g_nullNeighbours;
 }
 
-void Living::EndReaction() {
-  LeaveReaction();
-  reactingTo = nullptr;
-}
+namespace livingreaction {
 
-void Living::ReactionCheck() {
-  if (currentReaction == nullptr) return;
-  ObjectNeighbours& n = TheObjectNeighbours();
-  if (n.ReactionIsActive(currentReaction) == 0) {
-    LeaveReaction();
-    return;
+int CanReact(Living* living, int32_t /*kind*/) {
+  if (living->IsAlive() == 0 || (living->mapFlags & kObjectInHand) != 0) return 0;
+  switch (living->stateRecord[1]) {
+    case 5: case 14: case 15: case 16: case 17: case 18: case 23: return 0;
+    default: break;
   }
-  if (!IsLiveThing(reactingTo)) {
-    EndReaction();
-    return;
-  }
-  const int32_t kind = n.ReactionKindOf(currentReaction);
-  int32_t distance = 0;
-  if (auto* placed = dynamic_cast<GameThingWithPos*>(reactingTo)) distance = position.MapDistanceTo(placed->position);
-  const int32_t lasting = n.ReactionPersistence(currentReaction, this, reactingTo, kind, distance);
-  // Unsigned, as the turn wraps: the turns since this kind was last refreshed.
-  const int32_t since = static_cast<int32_t>(static_cast<uint32_t>(TurnNow()) - static_cast<uint32_t>(GetMemoryValue(kind)));
-  if (lasting < since) EndReaction();
+  if ((living->livingFlags & kLivingDead) != 0) return 0;
+  if (living->groundObject != nullptr) return 0;
+  return 1;
 }
 
 namespace {
 
-// The reacting-to object's place, when it has one.
-GameThingWithPos* PlacedTarget(GameThing* thing) {
-  return IsLiveThing(thing) ? dynamic_cast<GameThingWithPos*>(thing) : nullptr;
+void Enlist(Living* living, GameThing* reaction) {
+  living->currentReaction = reaction;
+  if (ReactionRecord* record = RecordOf(reaction)) record->AddParticipant(living);
 }
 
 }  // namespace
 
-int32_t Living::ReactionRangeCheck() {
-  GameThingWithPos* about = PlacedTarget(reactingTo);
-  if (about == nullptr) return 0;
-  ObjectNeighbours& n = TheObjectNeighbours();
-  if (currentReaction != nullptr && position.Distance(about->position) <= n.ReactionRange(currentReaction)) {
-    n.WatchOrBackOff(this, reactingTo);
-  } else {
-    EndReaction();
-  }
-  return 1;
+void Join(Living* living, GameThing* reaction, int32_t state) {
+  if (living->currentReaction == nullptr) living->stateRecord[1] = living->stateRecord[0];
+  living->SetState(state);
+  LeaveGroup(living);
+  Enlist(living, reaction);
 }
 
-int32_t Living::ReactionFace() {
-  GameThingWithPos* about = PlacedTarget(reactingTo);
-  if (currentReaction == nullptr || about == nullptr) return 1;
-  if (position.Distance(about->position) > TheObjectNeighbours().ReactionRange(currentReaction)) {
-    EndReaction();
-    return 1;
-  }
-  TurnTowards(about->position, 128);
-  return 1;
+void JoinAndMove(Living* living, GameThing* reaction, const MapCoords& to, int32_t state, bool leaveGroup) {
+  if (living->currentReaction == nullptr) living->stateRecord[1] = living->stateRecord[0];
+  living->MoveTo(to, state);
+  if (leaveGroup) LeaveGroup(living);
+  Enlist(living, reaction);
 }
 
-int32_t Living::ReactionStepTowards() {
-  GameThingWithPos* about = PlacedTarget(reactingTo);
-  if (currentReaction == nullptr || about == nullptr) return 1;
-  const float range = TheObjectNeighbours().ReactionRange(currentReaction);
-  const float d = position.Distance(about->position);
-  if (d <= range) {
-    TurnTowards(about->position, 128);
-    return 1;
+void Leave(Living* living) {
+  if (ReactionRecord* record = RecordOf(living->currentReaction)) {
+    record->RemoveParticipant(living);
+    GData* data = GetGameData();
+    living->Remember(record->ReactionKind(), data != nullptr ? data->gameTurn : 0);
   }
-  // The point on the straight line to the object, at the range from it.
-  const float share = (d - range) / d;
-  MapCoords to = position;
-  to.x = position.x + static_cast<int32_t>(static_cast<float>(about->position.x - position.x) * share);
-  to.z = position.z + static_cast<int32_t>(static_cast<float>(about->position.z - position.z) * share);
-  to.height = 0.0f;
-  MoveTo(to, kStateReactionStep);
-  return 1;
+  living->currentReaction = nullptr;
+  living->reactingTo = nullptr;
 }
 
-void Living::FaceReactingToObject() {
-  GameThingWithPos* about = PlacedTarget(reactingTo);
-  if (about == nullptr) return;
-  TurnTowards(about->position, 128);
-  RefreshAnimation(true);
+void End(Living* living) {
+  if (living->currentReaction != nullptr) Leave(living);
+  living->reactingTo = nullptr;
 }
+
+void Respond(Living* living, int32_t slot, GameThing* thing, GameThing* reaction) {
+  if (slot < 0 || slot >= kReactionResponseSlots) return;
+  int32_t state = kSlotState[slot];
+  if (state == 0) return;
+  if (state == -1) {
+    // Slot 5: facing when the thing answers yes (it is upright), else watching.
+    auto* o = dynamic_cast<Object*>(thing);
+    state = o != nullptr && o->IsUpright() != 0 ? 6 : 7;
+  } else if (state < 0) {
+    state = -state;  // a forwarder to the response entering that state
+  }
+  Join(living, reaction, state);
+  living->reactingTo = thing;
+}
+
+void RespondByKind(Living* living, int32_t kind, GameThing* thing, GameThing* reaction) {
+  Respond(living, ReactionKindRowOf(kind).responseSlot, thing, reaction);
+}
+
+int32_t Interest(Living* living, GameThing* reaction) {
+  ReactionRecord* record = RecordOf(reaction);
+  if (record == nullptr) return 0;
+  const int32_t kind = record->ReactionKind();
+  const int32_t priority = ReactionKindRowOf(kind).priority & 0xFF;
+  GameThing* subject = record->ReactionObject();
+  auto* object = dynamic_cast<Object*>(subject);
+  switch (kind) {
+    case kReactKindCreatureNear: {
+      if (object == nullptr) return priority;
+      const int32_t d = MapDistanceOctagonal(living->position, object->position);
+      if (d >= kCreatureNearReach) return priority;
+      return (priority + (kCreatureNearReach - d) * 100 / kCreatureNearReach) & 0xFF;
+    }
+    case 21:
+      // A spell aimed at this living (no spells yet: never).
+      return priority;
+    case 7: {
+      if (object == nullptr || (object->mapFlags & 0x4) != 0 || (object->mapFlags & kMapFlagInFlight) != 0) return 0;
+      if (object->GetResourceKind() != 0 || object->GetResourceAmount() == 0.0f) return 0;
+      if (living->position.Distance(object->position) > record->Range()) return 0;
+      return TheReactionNeighbours().KindAccepts(kind, object) ? priority : 0;
+    }
+    case kReactKindFlyingThing:
+      return living->stateRecord[0] == kStateFlying || living->stateRecord[0] == kStateLanded ? 0 : priority;
+    case 12:
+      if (object != nullptr && (object->mapFlags & 0x4) != 0) return 0;
+      return TheReactionNeighbours().KindAccepts(kind, subject) ? priority : 0;
+    case 6:
+    case 15:
+      return living->group != nullptr ? 0 : priority;
+    case 11:
+      // A ball that is in play (no balls yet: the kind's acceptance).
+      return TheReactionNeighbours().KindAccepts(kind, subject) ? priority : 0;
+    case 28:
+      return TheReactionNeighbours().KindAccepts(kind, subject) ? 0 : priority;
+    case 1: case 2: case 4: case 5: case 8: case 13: case 14: case 25: case 26:
+      return priority;
+    default:
+      return 0;
+  }
+}
+
+namespace {
+
+float Near(const ReactionKindRow& row, float d) { return (row.radius + 10.0f - d) / (row.radius + 10.0f); }
+
+}  // namespace
+
+int32_t FirstStrength(GameThing*, int32_t kind, float d) {
+  const ReactionKindRow& row = ReactionKindRowOf(kind);
+  return Nearest((Near(row, d) * row.falloff * 0.5f + 1.0f) * static_cast<float>(row.baseA1));
+}
+
+int32_t SecondStrength(GameThing*, int32_t kind, float d) {
+  const ReactionKindRow& row = ReactionKindRowOf(kind);
+  return Nearest((Near(row, d) * row.falloff * 0.5f + 1.0f) * static_cast<float>(row.baseA2));
+}
+
+namespace {
+
+// The cosine between the object's facing and the direction from it to the living.
+float Facing(Living* living, Object* object) {
+  const float dx = MapUnitsToWorld(Delta(living->position.x, object->position.x));
+  const float dz = MapUnitsToWorld(Delta(living->position.z, object->position.z));
+  const float length = std::sqrt(dx * dx + dz * dz);
+  if (length <= 0.0f) return 0.0f;
+  float s = 0.0f, c = 1.0f;
+  GameSinCos(object->GetAngle(), &s, &c);
+  return (c * dx + s * dz) / length;
+}
+
+}  // namespace
+
+int32_t AnimalFirstStrength(Living* living, Object* animal, int32_t kind, float d) {
+  if (animal == nullptr || !TheReactionNeighbours().IsAnimal(animal)) return 0;
+  if (living->stateRecord[0] == 7 && TheReactionNeighbours().AnimalSize(animal) > 5.0f &&
+      Facing(living, animal) >= 0.8f) {
+    return 0;
+  }
+  return FirstStrength(animal, kind, d);
+}
+
+int32_t AnimalSecondStrength(Living* /*living*/, Object* animal, int32_t kind, float d) {
+  if (animal == nullptr || !TheReactionNeighbours().IsAnimal(animal)) return 0;
+  if (TheReactionNeighbours().AnimalSize(animal) > 5.0f || d < ReactionKindRowOf(kind).minimumDistance) return 0;
+  return SecondStrength(animal, kind, d);
+}
+
+int32_t TowardsCreatureStrength(Living* living, GameThing* object, int32_t kind, float d) {
+  if (object == nullptr || object->AsCreature() == nullptr) return 0;
+  const ReactionKindRow& row = ReactionKindRowOf(kind);
+  float s = row.falloff * Near(row, d) + (1.0f - row.falloff);
+  const int32_t code = TheReactionNeighbours().CreatureKindCode(object);
+  if (code == 25) s *= 2.0f;
+  if (code == 26) s *= 3.0f;
+  if (TheReactionNeighbours().TownAttitude(living, object) == 3) s *= 4.0f;
+  return Nearest(s * static_cast<float>(row.baseA1));
+}
+
+int32_t AwayFromCreatureStrength(Living* living, GameThing* object, int32_t kind, float d) {
+  if (object == nullptr || object->AsCreature() == nullptr) return 0;
+  const ReactionKindRow& row = ReactionKindRowOf(kind);
+  float s = row.falloff * d / (row.radius + 10.0f) + (1.0f - row.falloff);
+  const int32_t code = TheReactionNeighbours().CreatureKindCode(object);
+  if (code == 25) s *= 0.5f;
+  if (code == 26) s *= 1.0f / 3.0f;
+  const int32_t attitude = TheReactionNeighbours().TownAttitude(living, object);
+  if (!TheReactionNeighbours().CreatureActionRepels(object) || attitude == 3 || attitude == 4) return 0;
+  return Nearest(s * static_cast<float>(row.baseA2));
+}
+
+MapCoords PointAway(Living* living, Object* object, float distance) {
+  const float dx = MapUnitsToWorld(Delta(living->position.x, object->position.x));
+  const float dz = MapUnitsToWorld(Delta(living->position.z, object->position.z));
+  const float length = std::sqrt(dx * dx + dz * dz);
+  MapCoords out = living->position;
+  if (length <= 0.0f) return out;
+  out.x = static_cast<int32_t>(static_cast<uint32_t>(out.x) +
+                               static_cast<uint32_t>(std::lround(dx / length * distance * kWorldToMapUnits)));
+  out.z = static_cast<int32_t>(static_cast<uint32_t>(out.z) +
+                               static_cast<uint32_t>(std::lround(dz / length * distance * kWorldToMapUnits)));
+  return out;
+}
+
+MapCoords FleePoint(Living* living, Object* object, float distance) {
+  float vx = 0.0f, vy = 0.0f, vz = 0.0f;
+  if (auto* mover = dynamic_cast<MobileWallHug*>(object)) mover->GetVelocity(&vx, &vy, &vz);
+  const float speed = std::sqrt(vx * vx + vz * vz);
+  if (speed == 0.0f) return PointAway(living, object, distance);
+  const float nx = -vz / speed, nz = vx / speed;
+  const float r1 = GameFloatRand(8.0f, __FILE__, __LINE__);
+  const float r2 = GameFloatRand(8.0f, __FILE__, __LINE__);
+  const float ox = nx * distance + r1 - 4.0f, oz = nz * distance + r2 - 4.0f;
+  const float dx = MapUnitsToWorld(Delta(living->position.x, object->position.x));
+  const float dz = MapUnitsToWorld(Delta(living->position.z, object->position.z));
+  const float sign = nx * dx + nz * dz >= 0.0f ? 1.0f : -1.0f;
+  MapCoords out = living->position;
+  out.x = static_cast<int32_t>(static_cast<uint32_t>(out.x) +
+                               static_cast<uint32_t>(std::lround(sign * ox * kWorldToMapUnits)));
+  out.z = static_cast<int32_t>(static_cast<uint32_t>(out.z) +
+                               static_cast<uint32_t>(std::lround(sign * oz * kWorldToMapUnits)));
+  return out;
+}
+
+void WatchOrBackOff(Living* living, Object* object, GameThing* reaction, int32_t stateA, int32_t stateB) {
+  ReactionRecord* record = RecordOf(reaction);
+  const float nearDistance = record != nullptr ? record->NearDistance() : 0.0f;
+  const float d = living->position.Distance(object->position);
+  if (d > nearDistance && Facing(living, object) < 0.8f) {
+    living->SetState(stateA);
+    living->TurnTowards(object->position, 1);
+    return;
+  }
+  const MapCoords away = FleePoint(living, object, 10.0f);
+  if (away.IsOnMap() != 0) living->MoveTo(away, stateB);
+}
+
+}  // namespace livingreaction

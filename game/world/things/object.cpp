@@ -1,5 +1,7 @@
 #include "game/world/things/object.h"
 
+#include "game/world/things/particlecontainer.h"
+
 #include <bit>
 #include <cmath>
 
@@ -62,6 +64,7 @@ Object::Object(const MapCoords& at, GObjectInfo* record) {
 
 Object::~Object() {
   PhysicsObject::OnObjectDeleted(this);
+  GParticleContainer::OnObjectDeleted(this);
   delete display;
   display = nullptr;
 }

@@ -7,6 +7,8 @@
 #include "game/world/things/mist.h"
 #include "game/world/things/mobile.h"
 #include "game/world/things/mobilestatic.h"
+#include "game/world/things/particlecontainer.h"
+#include "game/world/things/plannedmultimapfixed.h"
 #include "game/world/things/scriptremind.h"
 #include "game/world/things/waypoint.h"
 
@@ -19,12 +21,14 @@ void RegisterWorldSaveClasses() {
   VELDMARK_SAVE_CLASS(4, GFootpathLinkSave);
   VELDMARK_SAVE_CLASS(5, GFootpathFinder);
   VELDMARK_SAVE_CLASS(39, Dance);
+  VELDMARK_SAVE_CLASS(kPlannedMultiMapFixedSaveType, PlannedMultiMapFixed);
   VELDMARK_SAVE_CLASS(72, Mist);
   VELDMARK_SAVE_CLASS(81, Graveyard);
   VELDMARK_SAVE_CLASS(83, MobileObject);
   VELDMARK_SAVE_CLASS(84, MobileStatic);
   VELDMARK_SAVE_CLASS(107, Poo);
   VELDMARK_SAVE_CLASS(108, FieldCrop);
+  VELDMARK_SAVE_CLASS(kParticleContainerSaveType, GParticleContainer);
   VELDMARK_SAVE_CLASS(121, DanceKeyAction);
   VELDMARK_SAVE_CLASS(122, DanceKeyFrame);
   VELDMARK_SAVE_CLASS(123, DanceGroup);

@@ -1,0 +1,135 @@
+// A living's flock keeping and the reaction it takes part in: joining and
+// leaving a flock, staying near the flock and its leader, the reaction check
+// of every turn, and the range, facing and stepping answers of the states
+// that react to a thing.
+#include <cstdint>
+
+#include "game/core/kernel/gdata.h"
+#include "game/world/things/living.h"
+#include "game/world/things/objectqueries.h"
+
+namespace {
+
+int32_t TurnNow() {
+  GData* data = GetGameData();
+  return data != nullptr ? data->gameTurn : 0;
+}
+
+bool IsLiveThing(GameThing* thing) { return thing != nullptr && (thing->flags & kThingRemoved) == 0; }
+
+}  // namespace
+
+GameThing* Living::SetLeashOwner(GameThing* newFlock) {
+  GameThing* before = flock;
+  if (before != nullptr) TheObjectNeighbours().FlockRemoveMember(before, this);
+  flock = newFlock;
+  return before != nullptr ? flock : nullptr;
+}
+
+int32_t Living::StayWithFlock() {
+  if (flock == nullptr) return 1;
+  ObjectNeighbours& n = TheObjectNeighbours();
+  const MapCoords home = n.FlockPosition(flock);
+  const float first = static_cast<float>(n.FlockRadius(flock, 0));
+  const float second = static_cast<float>(n.FlockRadius(flock, 1));
+  if (position.Distance(home) <= first) return 1;
+  Living* leader = n.FlockLeader(flock);
+  MapCoords spot;
+  if (leader == nullptr || leader == this) {
+    spot = n.FlockFreeSpot(flock, this, home, first);
+  } else {
+    if (position.Distance(leader->position) <= second) return 0;
+    spot = n.FlockFreeSpot(flock, this, leader->position, second);
+    if (spot.Distance(home) > first && leader->position.Distance(home) <= first) return 0;
+  }
+  WalkTo(spot, kStateFlockWalk);
+  return kStateWalkingOff;
+}
+
+void Living::LeaveReaction() {
+  if (currentReaction != nullptr) TheObjectNeighbours().LeaveReaction(currentReaction, this);
+  currentReaction = nullptr;
+}
+
+void Living::EndReaction() {
+  LeaveReaction();
+  reactingTo = nullptr;
+}
+
+void Living::ReactionCheck() {
+  if (currentReaction == nullptr) return;
+  ObjectNeighbours& n = TheObjectNeighbours();
+  if (n.ReactionIsActive(currentReaction) == 0) {
+    LeaveReaction();
+    return;
+  }
+  if (!IsLiveThing(reactingTo)) {
+    EndReaction();
+    return;
+  }
+  const int32_t kind = n.ReactionKindOf(currentReaction);
+  int32_t distance = 0;
+  if (auto* placed = dynamic_cast<GameThingWithPos*>(reactingTo)) distance = position.MapDistanceTo(placed->position);
+  const int32_t lasting = n.ReactionPersistence(currentReaction, this, reactingTo, kind, distance);
+  // Unsigned, as the turn wraps: the turns since this kind was last refreshed.
+  const int32_t since = static_cast<int32_t>(static_cast<uint32_t>(TurnNow()) - static_cast<uint32_t>(GetMemoryValue(kind)));
+  if (lasting < since) EndReaction();
+}
+
+namespace {
+
+// The reacting-to object's place, when it has one.
+GameThingWithPos* PlacedTarget(GameThing* thing) {
+  return IsLiveThing(thing) ? dynamic_cast<GameThingWithPos*>(thing) : nullptr;
+}
+
+}  // namespace
+
+int32_t Living::ReactionRangeCheck() {
+  GameThingWithPos* about = PlacedTarget(reactingTo);
+  if (about == nullptr) return 0;
+  ObjectNeighbours& n = TheObjectNeighbours();
+  if (currentReaction != nullptr && position.Distance(about->position) <= n.ReactionRange(currentReaction)) {
+    n.WatchOrBackOff(this, reactingTo);
+  } else {
+    EndReaction();
+  }
+  return 1;
+}
+
+int32_t Living::ReactionFace() {
+  GameThingWithPos* about = PlacedTarget(reactingTo);
+  if (currentReaction == nullptr || about == nullptr) return 1;
+  if (position.Distance(about->position) > TheObjectNeighbours().ReactionRange(currentReaction)) {
+    EndReaction();
+    return 1;
+  }
+  TurnTowards(about->position, 128);
+  return 1;
+}
+
+int32_t Living::ReactionStepTowards() {
+  GameThingWithPos* about = PlacedTarget(reactingTo);
+  if (currentReaction == nullptr || about == nullptr) return 1;
+  const float range = TheObjectNeighbours().ReactionRange(currentReaction);
+  const float d = position.Distance(about->position);
+  if (d <= range) {
+    TurnTowards(about->position, 128);
+    return 1;
+  }
+  // The point on the straight line to the object, at the range from it.
+  const float share = (d - range) / d;
+  MapCoords to = position;
+  to.x = position.x + static_cast<int32_t>(static_cast<float>(about->position.x - position.x) * share);
+  to.z = position.z + static_cast<int32_t>(static_cast<float>(about->position.z - position.z) * share);
+  to.height = 0.0f;
+  MoveTo(to, kStateReactionStep);
+  return 1;
+}
+
+void Living::FaceReactingToObject() {
+  GameThingWithPos* about = PlacedTarget(reactingTo);
+  if (about == nullptr) return;
+  TurnTowards(about->position, 128);
+  RefreshAnimation(true);
+}

@@ -1,0 +1,122 @@
+// The living side of reactions: whether a living can react, joining and
+// leaving a reaction, how interested it is in each kind, how strongly it
+// responds, the standard responses (join in a state, watch or back off, go
+// to a point, flee) and the points it flees to.
+//
+// Contract: main (game) thread. GAME STATE: interests and strengths are
+// computed alike on every machine; the flee point's jitter draws from the
+// synchronized generator. The reaction records and the kinds' table belong
+// to the reactions (not built yet): a record is any game thing that also
+// implements ReactionRecord (the living's current reaction is found through
+// it), and the kinds' rows and response choices come from
+// ReactionKindTable, a stand-in whose rows are zero until the reactions
+// fill them.
+#pragma once
+
+#include <cstdint>
+
+#include "game/core/kernel/mapcoords.h"
+
+class GameThing;
+class Living;
+class Object;
+
+// A reaction as a living joins it.
+class ReactionRecord {
+ public:
+  virtual ~ReactionRecord() = default;
+  virtual int32_t ReactionKind() = 0;
+  // The thing the reaction is about (null: none).
+  virtual GameThing* ReactionObject() = 0;
+  virtual float NearDistance() = 0;
+  virtual float Range() = 0;
+  // Participants: pushed at the head; removed by identity.
+  virtual void AddParticipant(Living* living) = 0;
+  virtual void RemoveParticipant(Living* living) = 0;
+};
+
+// One kind's row: its priority (the low byte is the interest), the two
+// response bases, the near distance and range, the response radius and
+// falloff, the minimum distance, and the response slot it answers with
+// (-1: none).
+struct ReactionKindRow {
+  int32_t priority = 0;
+  int32_t baseA1 = 0;
+  int32_t baseA2 = 0;
+  float nearDistance = 0.0f;
+  float range = 0.0f;
+  float radius = 0.0f;
+  float falloff = 0.0f;
+  float minimumDistance = 0.0f;
+  int32_t responseSlot = -1;
+};
+inline constexpr int32_t kReactionKindCount = 41;
+// Stand-in table (zero rows); a kind outside 0..40 reads an empty row.
+ReactionKindRow& ReactionKindRowOf(int32_t kind);
+
+// Stand-in: what the strengths ask of creatures and towns, until they exist.
+class ReactionNeighbours {
+ public:
+  virtual ~ReactionNeighbours() = default;
+  // A creature's kind code (25, 26 ...); 0 for any other thing.
+  virtual int32_t CreatureKindCode(GameThing* /*thing*/) { return 0; }
+  // The living's town's attitude to a creature (3: worshipped, 4: feared ...).
+  virtual int32_t TownAttitude(Living* /*living*/, GameThing* /*creature*/) { return 0; }
+  // Whether the creature's current action lets livings back away (an action
+  // of 328 or more, or one whose row kind is 24).
+  virtual bool CreatureActionRepels(GameThing* /*creature*/) { return true; }
+  // Whether a thing is an animal, and its size.
+  virtual bool IsAnimal(GameThing* /*thing*/) { return false; }
+  virtual float AnimalSize(GameThing* /*thing*/) { return 0.0f; }
+  // The kinds' own acceptance query of a reaction's object (kinds 7, 12).
+  virtual bool KindAccepts(int32_t /*kind*/, GameThing* /*object*/) { return false; }
+};
+ReactionNeighbours& TheReactionNeighbours();
+// Null returns to the do-nothing set; the installer owns it.
+void SetReactionNeighbours(ReactionNeighbours* neighbours);
+
+// Responses in their slot order: 33 slots.
+inline constexpr int32_t kReactionResponseSlots = 33;
+
+// Reaction kinds with rules of their own.
+inline constexpr int32_t kReactKindCreatureNear = 3;
+inline constexpr int32_t kReactKindFlyingThing = 9;
+
+namespace livingreaction {
+
+// 1 unless the living cannot react now (not alive, held, back to a state
+// that forbids it, dead, on a ground object).
+int CanReact(Living* living, int32_t kind);
+void Join(Living* living, GameThing* reaction, int32_t state);
+// As Join, walking to the position in the state instead of entering it; it
+// leaves its group only when asked.
+void JoinAndMove(Living* living, GameThing* reaction, const MapCoords& to, int32_t state, bool leaveGroup);
+void Leave(Living* living);
+void End(Living* living);
+// The response of a slot (0..32) to a thing in a reaction; the kind's own
+// response for RespondByKind.
+void Respond(Living* living, int32_t slot, GameThing* thing, GameThing* reaction);
+void RespondByKind(Living* living, int32_t kind, GameThing* thing, GameThing* reaction);
+// The interest (0..255) the living has in the reaction.
+int32_t Interest(Living* living, GameThing* reaction);
+// The response strengths with the kind's row: first (A1), second (A2),
+// towards and away from a creature.
+int32_t FirstStrength(GameThing* object, int32_t kind, float distance);
+int32_t SecondStrength(GameThing* object, int32_t kind, float distance);
+// The filters in front of the first two strengths for animals (0 for any
+// other thing): no pull towards a big animal facing a watching living; no
+// push from a big one or from one nearer than the kind's minimum distance.
+int32_t AnimalFirstStrength(Living* living, Object* animal, int32_t kind, float distance);
+int32_t AnimalSecondStrength(Living* living, Object* animal, int32_t kind, float distance);
+int32_t TowardsCreatureStrength(Living* living, GameThing* object, int32_t kind, float distance);
+int32_t AwayFromCreatureStrength(Living* living, GameThing* object, int32_t kind, float distance);
+// The point at a distance beyond the living on the line from the object.
+MapCoords PointAway(Living* living, Object* object, float distance);
+// Where the living flees from a moving object (sideways off its path, with
+// a little synchronized jitter), or straight away from a still one.
+MapCoords FleePoint(Living* living, Object* object, float distance);
+// Watching from beyond the near distance when the object does not face it
+// (state a, turned towards it), else backing off to the flee point (state b).
+void WatchOrBackOff(Living* living, Object* object, GameThing* reaction, int32_t stateA, int32_t stateB);
+
+}  // namespace livingreaction

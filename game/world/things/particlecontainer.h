@@ -1,0 +1,103 @@
+// GParticleContainer: a spot visual, a particle effect placed in the world
+// for a while (smoke over a hut, sparkles round a miracle, a marker at a
+// target). A positioned thing of its own, never in the map cells: it owns
+// one running effect, may follow the thing it belongs to, may raise a
+// reaction, counts its lifetime down each turn and is saved with the game.
+// Visuals are made by kind from the 50 rows of the spot-visual table.
+//
+// Contract: main (game) thread. GAME STATE: containers live in the game heap
+// on global list 5 (newest first); the turn's step 16 runs them
+// (ProcessAllSpotVisuals) and removes the finished ones. The effect is made,
+// stepped and released through the services record's particle slot
+// (ParticleSteps): without the particle system no effect is made and so no
+// container. Drawing (DrawAllSpotVisuals) is local and changes nothing.
+// Reactions go through SpotVisualNeighbours (a stand-in until reactions
+// exist).
+#pragma once
+
+#include <cstdint>
+
+#include "game/core/kernel/gamething.h"
+
+class GSpotVisualInfo;
+class Object;
+
+inline constexpr int32_t kParticleContainerSaveType = 110;
+inline constexpr int32_t kGlobalListParticleContainer = 5;
+inline constexpr int32_t kSpotVisualKinds = 50;
+// The reaction kind of a row that raises none.
+inline constexpr int32_t kSpotVisualNoReaction = 41;
+// ProcessTurn's answer for a container whose effect has finished (or that
+// has none).
+inline constexpr int kSpotVisualFinished = 5;
+
+// The columns of a spot-visual row this class reads (after the 32-byte name).
+struct SpotVisualRow {
+  int32_t effectKind = 0;    // effect file number; 0 shows nothing
+  int32_t lifetime = 0;      // default turns (-1: no limit)
+  int32_t reactionKind = kSpotVisualNoReaction;
+  int32_t follow = 0;        // 1: drawn at the effect's own interpolated place
+  int32_t attach = 0;        // non-zero: the effect is attached to the given thing
+  static SpotVisualRow Of(const GSpotVisualInfo& info);
+};
+
+// Stand-in: the reactions a visual raises and takes away (none until the
+// reaction records exist).
+class SpotVisualNeighbours {
+ public:
+  virtual ~SpotVisualNeighbours() = default;
+  virtual void CreateReaction(GameThing* /*at*/, int32_t /*kind*/, GPlayer* /*player*/) {}
+  virtual void RemoveReactionsAt(GameThing* /*at*/) {}
+};
+SpotVisualNeighbours& TheSpotVisualNeighbours();
+// Null returns to the do-nothing set; the installer owns it.
+void SetSpotVisualNeighbours(SpotVisualNeighbours* neighbours);
+
+class GParticleContainer : public GameThingWithPos {
+ public:
+  // The factory's load form: joins no list.
+  GParticleContainer() = default;
+  ~GParticleContainer() override;
+
+  // A visual of a kind (< 50) with the row's default lifetime; null for
+  // larger kinds, a kind that shows nothing or an effect that cannot be made.
+  static GParticleContainer* CreateSpotVisual(const MapCoords& at, int32_t kind, float scale, Object* thing);
+  static GParticleContainer* CreateSpotVisualFor(const MapCoords& at, int32_t kind, float scale, int32_t lifetime,
+                                                 Object* thing);
+  static GParticleContainer* Create(const MapCoords& at, Object* thing, const SpotVisualRow& row, float scale,
+                                    int32_t lifetime);
+
+  int StopEffect();
+  void SetEffectOption(int32_t value);
+  int AttachToObject(Object* thing);
+  float SetStrength(float value) { return strength = value; }
+  // The turn's step: 5 when finished (or without an effect), else the
+  // effect's answer.
+  int ProcessTurn();
+  // Where the effect is drawn this frame (LOCAL); `out` unchanged without
+  // an effect.
+  void GetDrawPosition(TW3DVector* out);
+
+  void Remove(bool deleteNow) override;
+  const char* GetDebugName() override { return "ParticleContainer:"; }
+  int32_t GetSaveType() override { return kParticleContainerSaveType; }
+  int Save(GameOSFile* file) override;
+  int Load(GameOSFile* file) override;
+
+  // A thing deleted without passing through a turn is forgotten by every
+  // container that follows it.
+  static void OnObjectDeleted(Object* thing);
+
+  Object* attached = nullptr;
+  GameThing* effect = nullptr;  // owned
+  int32_t lifetime = -1;
+  float strength = 1.0f;
+  uint8_t follow = 0;
+};
+
+// Turn step 16: every container's turn, in list order; the finished ones
+// are removed.
+void ProcessAllSpotVisuals();
+// LOCAL, once per drawn frame: every container's effect drawn at its place.
+void DrawAllSpotVisuals();
+int32_t SpotVisualCount();

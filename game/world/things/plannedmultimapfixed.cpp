@@ -1,0 +1,96 @@
+#include "game/world/things/plannedmultimapfixed.h"
+
+#include "game/core/balance/inforecords.h"
+#include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/gdata.h"
+#include "game/world/things/fixed.h"
+
+namespace {
+
+PlannedBuildingNeighbours g_nullNeighbours;
+PlannedBuildingNeighbours* g_neighbours = &g_nullNeighbours;
+
+int32_t CurrentTurn() {
+  GData* data = GetGameData();
+  return data != nullptr ? data->gameTurn : 0;
+}
+
+}  // namespace
+
+PlannedBuildingNeighbours& ThePlannedBuildingNeighbours() { return *g_neighbours; }
+void SetPlannedBuildingNeighbours(PlannedBuildingNeighbours* neighbours) {
+  g_neighbours = neighbours != nullptr ? neighbours : &g_nullNeighbours;
+}
+
+PlannedMultiMapFixed::PlannedMultiMapFixed(const MapCoords& at, GObjectInfo* record, float newAngle, float newScale)
+    : angle(newAngle), scale(newScale), creationTurn(CurrentTurn()), info(record) {
+  position = at;
+}
+
+PlannedMultiMapFixed::PlannedMultiMapFixed(MultiMapFixed* building)
+    : angle(building->GetAngle()),
+      scale(building->GetScale()),
+      buildingFlag((building->stateFlags & kPlannedFromFlaggedBuilding) != 0 ? 1 : 0),
+      creationTurn(CurrentTurn()),
+      info(building->info) {
+  position = building->position;
+}
+
+PlannedMultiMapFixed::~PlannedMultiMapFixed() {
+  // A site never handed over goes with its plan (a refused load leaves the
+  // records it built to the load's own clean-up).
+  if (site != nullptr && !GameOSFile::Discarding()) site->Remove(false);
+  site = nullptr;
+}
+
+void PlannedMultiMapFixed::HandOverSite(MultiMapFixed* building) {
+  if (building == nullptr) return;
+  if (building->buildingSite != nullptr && building->buildingSite != site) building->buildingSite->Remove(false);
+  building->buildingSite = site;
+  if (site != nullptr) {
+    site->owner = building;
+    site->plan = nullptr;
+  }
+  site = nullptr;
+  if (Town* town = GetTown()) ThePlannedBuildingNeighbours().TownRegistersBuilding(town, building);
+}
+
+float PlannedMultiMapFixed::GetFlaggedInfoValue() {
+  return buildingFlag != 0 && info != nullptr ? MultiMapFixedCapacityFactor(info) : 0.0f;
+}
+
+const char* PlannedMultiMapFixed::GetName() { return info != nullptr ? info->GetName() : ""; }
+
+BuildingSite* PlannedMultiMapFixed::CreateBuildingSite() {
+  auto* made = new (__FILE__, __LINE__) BuildingSite(nullptr);
+  if (made == nullptr) return nullptr;
+  made->plan = this;
+  return made;
+}
+
+int PlannedMultiMapFixed::Save(GameOSFile* file) {
+  if (GameThingWithPos::Save(file) == 0) return 0;
+  file->SaveFloat(angle);
+  file->SaveFloat(scale);
+  file->Save4(buildingFlag);
+  file->Save4(spareValue);
+  file->Save4(creationTurn);
+  file->WriteThingRef(site);
+  file->WriteInfoRef(info);
+  return 1;
+}
+
+int PlannedMultiMapFixed::Load(GameOSFile* file) {
+  if (GameThingWithPos::Load(file) == 0) return 0;
+  file->LoadFloat(&angle);
+  file->LoadFloat(&scale);
+  file->Load4(&buildingFlag);
+  file->Load4(&spareValue);
+  file->Load4(&creationTurn);
+  site = file->ReadOwnedThingAs<BuildingSite>();
+  GBaseInfo* record = file->ReadInfoRef();
+  info = dynamic_cast<GObjectInfo*>(record);
+  if (record != nullptr && info == nullptr) file->Fail("a plan names an info record that is no object kind");
+  if (site != nullptr) site->plan = this;
+  return GameOSFile::readOk != 0 ? 1 : 0;
+}

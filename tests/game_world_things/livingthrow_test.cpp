@@ -1,0 +1,271 @@
+// A living thing as a projectile: held, dropped and thrown (its state and
+// the state it comes back to), the side it lands on and what the thrower's
+// creature is told, drowning, dying from the fall, being hit by a flying
+// thing, killed on the spot, sacrificed at a totem, and closeness.
+#include <cmath>
+#include <vector>
+
+#include "game/world/things/physicsobject.h"
+#include "game/player/player.h"
+#include "tests/game_world_things/things_fixture.h"
+
+namespace {
+
+// Land 20 steps above the sea everywhere but the cells marked water.
+class HighLand : public FlatLand {
+ public:
+  bool GetCell(uint32_t row, uint32_t column, LandscapeCell* cell) const override {
+    if (!FlatLand::GetCell(row, column, cell)) return false;
+    cell->altitude = (cell->flags & kLandCellWater) != 0 ? 0 : 20;
+    return true;
+  }
+};
+
+class Told : public LivingNeighbours {
+ public:
+  void CreatureDesire(GPlayer* player, int32_t kind, float amount, const MapCoords&) override {
+    desires.push_back({player, kind, amount});
+  }
+  void CreatureSeesAction(GPlayer* player, int32_t action, Object*) override {
+    seenBy = player;
+    seenAction = action;
+  }
+  GPlayer* HoldingPlayer(Object*) override { return holder; }
+  bool AddTotemWorship(Object* totem, float amount) override {
+    if (totem != totemThing) return false;
+    worship += amount;
+    return true;
+  }
+  void PlaySacrificeSample(GInterface*) override { ++samples; }
+  bool ReturnsAfterLanding(Living*, int32_t) override { return goesBack; }
+  struct Desire {
+    GPlayer* player;
+    int32_t kind;
+    float amount;
+  };
+  std::vector<Desire> desires;
+  GPlayer* seenBy = nullptr;
+  int32_t seenAction = 0;
+  GPlayer* holder = nullptr;
+  Object* totemThing = nullptr;
+  float worship = 0.0f;
+  int samples = 0;
+  bool goesBack = true;
+};
+
+class Thrower : public PhysicsThrower {
+ public:
+  GPlayer* GetThrowerPlayer() override { return player; }
+  GPlayer* player = nullptr;
+};
+
+class LivingThrowTest : public ThingsTest {
+ protected:
+  void SetUp() override {
+    ThingsTest::SetUp();
+    land_.height = 10.0f;
+    land_.water.insert({40, 40});
+    SetLandscapeQuery(&land_);
+    SetLivingNeighbours(&told_);
+    thrower_.player = &player_;
+  }
+  void TearDown() override {
+    SetLivingNeighbours(nullptr);
+    ThingsTest::TearDown();
+  }
+  Living* Make(uint16_t row, uint16_t column) {
+    auto* l = new (__FILE__, __LINE__) Living(MapCoords::FromCell(row, column), &living_);
+    l->InsertInMap();
+    return l;
+  }
+  // A record of a flight ending with the body's third axis at `tilt` (its
+  // first axis along x).
+  void RecordWithTilt(PhysicsObject* record, Living* l, float tilt) {
+    record->object = l;
+    record->thrower = &thrower_;
+    float* m = record->body.world.m;
+    for (int i = 0; i < 12; ++i) m[i] = 0.0f;
+    m[0] = 1.0f;
+    const float flat = std::sqrt(1.0f - tilt * tilt);
+    // Second axis up (or tipped), third axis along z (or tipped).
+    m[4] = flat;
+    m[5] = -tilt;
+    m[7] = tilt;
+    m[8] = flat;
+  }
+  HighLand land_;
+  Told told_;
+  Thrower thrower_;
+  GPlayer player_;
+};
+
+}  // namespace
+
+TEST_F(LivingThrowTest, TheSideItLandsOnFollowsTheBodysTiltAndTheThrowersCreatureWantsMore) {
+  struct Case {
+    float tilt;
+    int32_t side;
+    int32_t desire;
+    float amount;
+  };
+  const Case cases[] = {{0.0f, 0, 1, 0.1f}, {0.5f, 0, 1, 0.1f}, {-0.5f, 0, 1, 0.1f}, {0.7f, 2, 2, 0.5f},
+                        {-0.7f, 1, 2, 0.5f}};
+  for (const Case& c : cases) {
+    Living* l = Make(20, 20);
+    l->SetState(3);
+    l->RemoveFromMap();
+    l->mapFlags |= kMapFlagInFlight;
+    l->SetState(kStateFlying);
+    l->stateRecord[1] = 3;
+    PhysicsObject record;
+    RecordWithTilt(&record, l, c.tilt);
+    told_.desires.clear();
+    l->Land(&record, 1);
+    EXPECT_EQ((l->livingFlags & kLivingLandingSide) >> 4, c.side) << c.tilt;
+    ASSERT_EQ(told_.desires.size(), 1u) << c.tilt;
+    EXPECT_EQ(told_.desires[0].player, &player_);
+    EXPECT_EQ(told_.desires[0].kind, c.desire);
+    EXPECT_FLOAT_EQ(told_.desires[0].amount, c.amount);
+    EXPECT_EQ(l->IsInMap(), 1);
+    EXPECT_EQ(l->position.height, 0.0f);
+    EXPECT_EQ(l->stateRecord[0], 3) << "back to the state it was in";
+    l->Remove(true);
+  }
+  // Without a record: side 3, nobody told; a state row that does not allow
+  // the return leaves it stunned.
+  told_.goesBack = false;
+  Living* l = Make(20, 20);
+  l->SetState(3);
+  l->stateRecord[1] = 3;
+  told_.desires.clear();
+  l->Land(nullptr, 1);
+  EXPECT_EQ((l->livingFlags & kLivingLandingSide) >> 4, kLandedNoRecord);
+  EXPECT_TRUE(told_.desires.empty());
+  EXPECT_EQ(l->stateRecord[0], kStateLanded);
+}
+
+TEST_F(LivingThrowTest, AnAnimalTippedOnePartWayLandsOnTheOtherSideFromAVillager) {
+  class Beast : public Living {
+   public:
+    using Living::Living;
+    int32_t IsPhysical() override { return kLivingBodyAnimal; }
+  };
+  auto* beast = new (__FILE__, __LINE__) Beast(MapCoords::FromCell(20, 20), &living_);
+  Living* villager = Make(22, 22);
+  told_.desires.clear();
+  for (Living* l : {static_cast<Living*>(beast), villager}) {
+    l->mapFlags |= kMapFlagInFlight;
+    PhysicsObject record;
+    RecordWithTilt(&record, l, 0.7f);
+    l->Land(&record, 1);
+  }
+  EXPECT_EQ((beast->livingFlags & kLivingLandingSide) >> 4, 1);
+  EXPECT_EQ((villager->livingFlags & kLivingLandingSide) >> 4, 2);
+  EXPECT_EQ(told_.desires.size(), 1u) << "only the villager's landing tells the creature";
+  EXPECT_EQ(beast->stateRecord[0], kStateLanded);
+  for (Living* l : {static_cast<Living*>(beast), villager}) l->Remove(true);
+}
+
+TEST_F(LivingThrowTest, HeldThenThrownItRemembersItsOwnStateNeverHeldOrFlying) {
+  Living* l = Make(20, 20);
+  l->SetState(3);
+  l->SetInHand(true);
+  EXPECT_EQ(l->stateRecord[0], kStateHeld);
+  EXPECT_EQ(l->stateRecord[1], 3);
+  l->SetInHand(false);
+  // A flight from the hand: flying, still remembering 3.
+  const float v[3] = {5.0f, 5.0f, 0.0f}, spin[3] = {0.0f, 0.0f, 0.0f};
+  const FlightResult first = l->StartFlight(v, spin, nullptr, 0, nullptr);
+  EXPECT_EQ(first.success, 1);
+  EXPECT_EQ(l->stateRecord[0], kStateFlying);
+  EXPECT_EQ(l->stateRecord[1], 3);
+  // Thrown again while flying: still flying, and 10 is not remembered.
+  l->StartFlight(v, spin, nullptr, 0, nullptr);
+  EXPECT_EQ(l->stateRecord[0], kStateFlying);
+  EXPECT_EQ(l->stateRecord[1], 3);
+  l->Remove(true);
+}
+
+TEST_F(LivingThrowTest, InWaterItSwimsOrSinksAndOnLandANotAliveOneDies) {
+  Living* swimmer = Make(40, 40);
+  swimmer->RemoveFromMap();
+  swimmer->mapFlags |= kMapFlagInFlight;
+  PhysicsObject record;
+  RecordWithTilt(&record, swimmer, 0.0f);
+  swimmer->Land(&record, 1);
+  EXPECT_EQ(swimmer->stateRecord[0], kStateDrowning);
+  EXPECT_EQ(swimmer->countdown, kDrowningTurns);
+
+  Living* limp = Make(20, 21);
+  limp->life = 0.0f;  // not alive, not yet dead
+  limp->Land(nullptr, 1);
+  EXPECT_NE(limp->livingFlags & kLivingDead, 0);
+  EXPECT_EQ(limp->stateRecord[0], kStateDying);
+  EXPECT_EQ((limp->livingFlags & kLivingLandingSide) >> 4, kLandedNoRecord);
+  for (Living* l : {swimmer, limp}) l->Remove(true);
+}
+
+TEST_F(LivingThrowTest, AHitHurtsOnlyAboveTwiceItsWeightAndAPushThrowsItUp) {
+  Living* l = Make(20, 20);
+  auto* rock = new (__FILE__, __LINE__) MobileObject(MapCoords::FromCell(21, 21), nullptr, nullptr, 0.0f, 1.0f);
+  PhysicsObject record;
+  record.object = rock;
+  record.thrower = &thrower_;
+  record.impactSpeed = 2.0f * rock->GetMassFactor() * 9.81f;
+  l->life = 1.0f;
+  l->HitBy(&record, 0);
+  EXPECT_EQ(l->life, 1.0f) << "exactly twice: no effect";
+  record.impactSpeed = 12.0f * rock->GetMassFactor() * 9.81f;
+  l->HitBy(&record, 0);
+  EXPECT_NEAR(l->life, 1.0f - 0.3f, 1e-4f);
+  // Pushed: thrown up with no thrower, flying.
+  l->HitBy(&record, 1);
+  EXPECT_NE(l->mapFlags & kMapFlagInFlight, 0);
+  EXPECT_EQ(l->stateRecord[0], kStateFlying);
+  PhysicsObject::StopForObject(l, 1, 1);
+  rock->Remove(true);
+  l->Remove(true);
+}
+
+TEST_F(LivingThrowTest, KilledOnTheSpotOrSacrificedAtATotemItGoes) {
+  Living* held = Make(20, 20);
+  told_.holder = &player_;
+  EXPECT_EQ(held->KilledOnTheSpot(), 1);
+  EXPECT_EQ(told_.seenBy, &player_);
+  EXPECT_EQ(told_.seenAction, 21);
+  EXPECT_EQ(held->IsActive(), 0);
+  EXPECT_EQ(held->KilledOnTheSpot(), 0) << "not active any more";
+
+  living_.own.SetF32(136, 8.0f);  // the kind's worship value
+  Living* offered = Make(22, 22);
+  offered->life = 0.5f;
+  auto* totem = new (__FILE__, __LINE__) MobileObject(MapCoords::FromCell(23, 23), nullptr, nullptr, 0.0f, 1.0f);
+  auto* stone = new (__FILE__, __LINE__) MobileObject(MapCoords::FromCell(24, 24), nullptr, nullptr, 0.0f, 1.0f);
+  told_.totemThing = totem;
+  EXPECT_EQ(offered->SacrificeAtTotem(nullptr, stone), 0) << "not a worship totem";
+  EXPECT_EQ(offered->IsActive(), 1);
+  EXPECT_EQ(offered->SacrificeAtTotem(nullptr, totem), 3);
+  EXPECT_FLOAT_EQ(told_.worship, (0.5f * 0.5f + 0.5f) * 8.0f * 0.5f);
+  EXPECT_EQ(offered->life, 0.0f);
+  EXPECT_EQ(offered->IsActive(), 0);
+  EXPECT_EQ(told_.samples, 0) << "no interface: no sample";
+  for (Object* o : {static_cast<Object*>(totem), static_cast<Object*>(stone)}) o->Remove(true);
+}
+
+TEST_F(LivingThrowTest, ClosenessFallsFromOneAtThePointToNothingAtTheLimit) {
+  Living* l = Make(20, 20);
+  // The response curve's ends (its table's last and first entries).
+  EXPECT_NEAR(Living::Closeness(l, l->position, 50.0f), 1.0f, 1e-4f);
+  EXPECT_NEAR(Living::Closeness(l, MapCoords(l->position.x + (6 << 16), l->position.z), 50.0f), 0.0f, 1e-4f);
+  // Halfway it is one half; a quarter of the way it is higher.
+  EXPECT_EQ(Living::Closeness(l, MapCoords(l->position.x + (5 << 16), l->position.z), 100.0f), 0.5f);
+  const float near = Living::Closeness(l, MapCoords(l->position.x + (5 << 16) / 2, l->position.z), 100.0f);
+  EXPECT_GT(near, 0.5f);
+  EXPECT_LT(near, 1.0f);
+  EXPECT_EQ(l->GetKindCode(), 22);
+  TW3DVector centre{};
+  float radius = 0.0f;
+  l->GetBoundingSphere(&centre, &radius);
+  EXPECT_NEAR(centre.y, 10.0f + l->GetDisplayHeight() * 0.5f, 1e-4f);
+  l->Remove(true);
+}
