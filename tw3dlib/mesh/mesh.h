@@ -117,6 +117,23 @@ struct TW3DPrimitive {
   static void DrawLitClipped(TW3DPrimitive* primitive);
   static void DrawSubmerged(TW3DPrimitive* primitive);
   static void DrawSubmergedInner(TW3DPrimitive* primitive);
+
+  // Environment-mapped drawers (tw3dlib/meshdraw/env_mapped.cpp): texture
+  // coordinates from the normals against the camera, read from the draw
+  // state's environment record (env_map.h). FacetReflection: one flat
+  // reflection per triangle as a second pass (depth EQUAL); Skinned: the same
+  // in white, skinned parts only. LitSoftEnvMap(Plain): the soft model with
+  // the map on the second stage (skinned only). LitEnvMap: the standard
+  // model with the map on the second stage; LitChrome: the map replaces the
+  // texture; LitSphereMap: the reflected eye vector on a latitude-longitude
+  // picture.
+  static void DrawFacetReflection(TW3DPrimitive* primitive);
+  static void DrawFacetReflectionSkinned(TW3DPrimitive* primitive);
+  static void DrawLitSoftEnvMap(TW3DPrimitive* primitive);
+  static void DrawLitSoftEnvMapPlain(TW3DPrimitive* primitive);
+  static void DrawLitEnvMap(TW3DPrimitive* primitive);
+  static void DrawLitChrome(TW3DPrimitive* primitive);
+  static void DrawLitSphereMap(TW3DPrimitive* primitive);
 };
 
 static_assert(offsetof(TW3DPrimitive, material) == 0, "a primitive is bound as its material");

@@ -4,6 +4,5 @@
 
 void TW3DMistObject::FreeSharedMesh() {}
 
-void TW3DRender::UpdateEnvWobble() {}
 
 

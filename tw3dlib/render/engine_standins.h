@@ -1,6 +1,5 @@
 // Stand-ins for the engine modules the renderer's start, frame and finish
-// call but which are not built yet: the mist objects' shared mesh and the
-// environment-map wobble. Each does the least its
+// call but which are not built yet: the mist objects' shared mesh. It does the least its
 // caller relies on (nothing, or an open flag) and is replaced, file and all,
 // when its module arrives.
 //
@@ -15,7 +14,3 @@ void TW3DDrawDeferredComplexObjects();
 struct TW3DMistObject {
   static void FreeSharedMesh();
 };
-
-namespace TW3DRender {
-void UpdateEnvWobble();
-}  // namespace TW3DRender
