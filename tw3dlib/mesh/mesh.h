@@ -134,6 +134,17 @@ struct TW3DPrimitive {
   static void DrawLitEnvMap(TW3DPrimitive* primitive);
   static void DrawLitChrome(TW3DPrimitive* primitive);
   static void DrawLitSphereMap(TW3DPrimitive* primitive);
+
+  // Inflated (tw3dlib/meshdraw/inflated.cpp): as Draw, every vertex of a
+  // rigid primitive pushed out by factor x its normal first; skinned
+  // primitives are drawn unchanged.
+  static void DrawInflated(TW3DPrimitive* primitive, float factor);
+  // Glow shell (tw3dlib/meshdraw/glow_shell.cpp): fins standing out along
+  // the normals, bright where the surface turns edge-on (glow_shell.h), in
+  // the material the glow bound. Volume (volume.cpp): the mesh stretched
+  // away from a camera-space point by `factor`, added onto the picture.
+  static void DrawGlowShell(TW3DPrimitive* primitive);
+  static void DrawVolume(TW3DPrimitive* primitive, const TW3DVector& point, float factor);
 };
 
 static_assert(offsetof(TW3DPrimitive, material) == 0, "a primitive is bound as its material");
@@ -294,4 +305,11 @@ struct TW3DMesh {
   static void FlipWinding(TW3DPart* part);
   // Sets the current part and draws each primitive with the lit drawer.
   static void DrawPartLit(TW3DPart* part);
+  // Part walks of the glow and light-volume passes: the glow shells of the
+  // parts with pass bit 29 and no detail threshold (others skipped without
+  // moving the bone cursor); the light volume of the parts the pass mask and
+  // detail level admit, `point` given in the world (the cursor moves over
+  // every part the pass mask admits).
+  static void DrawGlowShells(TW3DMesh* mesh);
+  static void DrawVolumeLight(TW3DMesh* mesh, const TW3DVector& point, float factor);
 };

@@ -184,3 +184,13 @@ bool TW3DAnimatedObject::HitTest() {
   w.bones = TW3DObject::BoneBuffer();
   return WalkParts(shown, w, [](TW3DPrimitive* p) { return TW3DPrimitive::PickTest(p) != 0; });
 }
+
+void TW3DAnimatedObject::DrawWithMaterial(std::uint32_t c, std::uint32_t s, TW3DMaterial* material) {
+  // The shells follow the first animation at its frame only.
+  if (mesh == nullptr || animation == nullptr || mesh->boneCount > TW3DObject::kBoneBufferSize) return;
+  BeginDraw(matrix, GetDetailLevel());
+  TW3DAnim::GetFrameMatrices(animation, TW3DObject::BoneBuffer(), mesh, frame, TW3DCamera::Get().objectTransform);
+  TW3DDrawState::Get().boneCursor = TW3DObject::BoneBuffer();
+  DrawShells(mesh, c, s, material);
+  TW3DDrawState::Get().boneCursor = nullptr;
+}

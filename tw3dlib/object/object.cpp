@@ -360,3 +360,16 @@ int TW3DMeshObject::CountTagged(std::uint32_t mask) const {
   }
   return k;
 }
+
+void TW3DMeshObject::DrawShells(TW3DMesh* shown, std::uint32_t c, std::uint32_t s, TW3DMaterial* material) {
+  TW3DRender::ObjectColour() = c;
+  TW3DDrawState::Get().objectSpecular = s;
+  TW3DRender::GlobalWrap() = 1;
+  if (material != nullptr) {
+    if (TW3DRender::MaterialSwitch() != 0) TW3DMaterial::Apply(material, 0);
+    TW3DRender::MaterialSwitch() = 0;
+  }
+  TW3DMesh::DrawGlowShells(shown);
+  TW3DRender::MaterialSwitch() = 1;
+  TW3DRender::GlobalWrap() = 0;
+}

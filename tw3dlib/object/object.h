@@ -251,6 +251,13 @@ struct TW3DObject {
   virtual void DrawSnowParts() {}
   virtual void DrawDissolve(float, TW3DMaterial*) {}
   virtual void DrawHighlighted(float, std::uint32_t, TW3DMaterial*) {}
+  virtual void DrawReversed() {}
+  virtual void DrawGlass(float, float) {}
+  virtual void DrawInflated(float) {}
+  virtual void DrawChrome() {}
+  virtual void DrawEnvironmentMapped() {}
+  virtual void DrawSphereMapped() {}
+  virtual void DrawWithMaterial(std::uint32_t, std::uint32_t, TW3DMaterial*) {}
   virtual void BlendFromObjects(TW3DObject*, TW3DObject*, float) {}
   virtual void SetAnimation(TW3DAnim*) {}
   virtual TW3DAnim* GetAnimation() const { return nullptr; }
@@ -336,6 +343,9 @@ struct TW3DMeshObject : TW3DObject {
   TW3DMatrix WorldMatrix() const;
   // Fills the draw record and the pipeline's object state for a draw.
   void BeginDraw(const TW3DMatrix& world, int detailLevel);
+  // The glow shells of `shown` in the given colours, through `material`
+  // when one is given (the bones as the caller left them).
+  void DrawShells(TW3DMesh* shown, std::uint32_t c, std::uint32_t s, TW3DMaterial* material);
 };
 
 struct TW3DStaticObject : TW3DMeshObject {
@@ -350,6 +360,13 @@ struct TW3DStaticObject : TW3DMeshObject {
   void DrawSnowParts() override;
   void DrawDissolve(float alpha, TW3DMaterial* material) override;
   void DrawHighlighted(float amount, std::uint32_t highlight, TW3DMaterial* material) override;
+  void DrawReversed() override;
+  void DrawGlass(float intensity, float alpha) override;
+  void DrawInflated(float value) override;
+  void DrawChrome() override;
+  void DrawEnvironmentMapped() override;
+  void DrawSphereMapped() override;
+  void DrawWithMaterial(std::uint32_t c, std::uint32_t s, TW3DMaterial* material) override;
   void BlendFromObjects(TW3DObject* first, TW3DObject* second, float weight) override;
   bool HitTest() override;
   bool HitTestAlt() override;
@@ -364,6 +381,9 @@ struct TW3DStaticObject : TW3DMeshObject {
   ~TW3DStaticObject() override;
   // The part loop of Draw with the four routines.
   void DrawPartLoop();
+  // Draw's environment-map step: false (nothing drawn) without a map
+  // whose material exists.
+  bool DrawWithEnvironmentMap();
   bool PickParts(bool masked);
   void ReceivedShadows();
 };
@@ -435,6 +455,8 @@ struct TW3DComplexObject : TW3DStaticObject {
   bool RenderNear() override;
   void Draw() override;
   bool HasShadowCaster() const override { return true; }
+  void DrawEnvironmentMapped() override;
+  void DrawSphereMapped() override;
   bool HitTest() override;
   bool HitTestAlt() override;
   void SetShadowObject(TW3DObject* object);
@@ -449,6 +471,7 @@ struct TW3DComplexObject : TW3DStaticObject {
   TW3DComplexObject();
   ~TW3DComplexObject() override;
   void DrawAllParts(void (*drawer)(TW3DPrimitive*));
+  void DrawEnvironmentParts(void (*drawer)(TW3DPrimitive*));
 };
 
 struct TW3DAnimatedObject : TW3DMeshObject {
@@ -474,6 +497,7 @@ struct TW3DAnimatedObject : TW3DMeshObject {
   bool IsAnimated() const override { return true; }
   void Draw() override;
   void DrawSwirl(float amount, std::uint32_t swirlColour) override;
+  void DrawWithMaterial(std::uint32_t c, std::uint32_t s, TW3DMaterial* material) override;
   bool HitTest() override;
   // Poses the shown mesh's skeleton into the shared bone buffer with `root`.
   void Pose(const TW3DMatrix& root);
