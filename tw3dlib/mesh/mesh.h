@@ -145,6 +145,20 @@ struct TW3DPrimitive {
   // away from a camera-space point by `factor`, added onto the picture.
   static void DrawGlowShell(TW3DPrimitive* primitive);
   static void DrawVolume(TW3DPrimitive* primitive, const TW3DVector& point, float factor);
+  // Shadow rasterisers (tw3dlib/meshdraw/shadow_raster.cpp, records in
+  // shadow_raster.h). Silhouette: rigid primitives flattened from the
+  // silhouette light into the span table. ProjectShadowPoints: flattened
+  // points (two floats a vertex) and optionally the positions (three),
+  // the projector's bounds widened; the vertex count. RasteriseShadow: the
+  // flattened triangles (picture columns and rows) filled with `value`.
+  // Footprint: the 32 x 32 grid through the target's rasteriser.
+  static void RasteriseSilhouette(TW3DPrimitive* primitive);
+  static int ProjectShadowPoints(TW3DPrimitive* primitive, float* points, struct TW3DShadowProjector* projector,
+                                 float* positions);
+  static void RasteriseShadow(TW3DPrimitive* primitive, std::uint8_t* picture, std::uint8_t value,
+                              const float* points, const struct TW3DShadowProjector* projector);
+  static void RasteriseFootprint(TW3DPrimitive* primitive, struct TW3DFootprintTarget* target,
+                                 struct TW3DShadowProjector* record);
 };
 
 static_assert(offsetof(TW3DPrimitive, material) == 0, "a primitive is bound as its material");

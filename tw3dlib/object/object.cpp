@@ -272,6 +272,7 @@ void TW3DMeshObject::BeginDraw(const TW3DMatrix& world, int detailLevel) {
   drawRecord.wideOffsets = WideOffsets();
   drawRecord.worldBones = HasShadowCaster();
   drawRecord.noCutBand = (flags2 & kNoCutBand) != 0;
+  drawRecord.citadel = IsCitadel();
   drawRecord.snowFaces = snowFaces;
   s.object = &drawRecord;
   TW3DCamera& cam = TW3DCamera::Get();

@@ -8,6 +8,9 @@
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/landscape/landscape.h"
 #include "tw3dlib/meshdraw/lighting.h"
+#include "tw3dlib/meshdraw/shadow_raster.h"
+#include "tw3dlib/options/graphics_options.h"
+#include "tw3dlib/render/stick_shadow.h"
 #include "tw3dlib/object/object.h"
 #include "tw3dlib/object/object_parts.h"
 #include "tw3dlib/object/object_state.h"
@@ -535,4 +538,41 @@ void TW3DStaticObject::DrawWithMaterial(std::uint32_t c, std::uint32_t s, TW3DMa
   BeginDraw(matrix, GetDetailLevel());
   TW3DDrawState::Get().boneCursor = nullptr;
   DrawShells(mesh, c, s, material);
+}
+
+void TW3DStaticObject::DrawShadowIntoBlock(std::int32_t bx, std::int32_t bz) {
+  if (mesh == nullptr) return;
+  // The object in the block's frame (a block is 160 units), standing on 0.
+  TW3DMatrix placed = matrix;
+  placed.m[9] -= 160.0f * static_cast<float>(bx);
+  placed.m[10] = 0.0f;
+  placed.m[11] -= 160.0f * static_cast<float>(bz);
+  BeginDraw(placed, GetDetailLevel());
+  // The light stands high over the object, leaning against the sun when
+  // object shadows are on (straight above otherwise).
+  constexpr float kLightHeight = 10000.0f;
+  float rx = 0.0f, rz = 0.0f;
+  const TW3DVector& sun = TW3DShadow::SunDirection();
+  if (TW3DOptions().shadowsOnObjects != 0 && sun.y != 0.0f) rx = -(sun.x / sun.y), rz = -(sun.z / sun.y);
+  TW3DRender::SilhouetteLight() = {placed.m[9] - rx * kLightHeight, kLightHeight, placed.m[11] - rz * kLightHeight};
+  for (int i = 0; i < mesh->partCount; ++i) {
+    TW3DPart* part = mesh->parts[i];
+    if (part == nullptr || (objectparts::PartPasses(part) & GetPassMask()) == 0 ||
+        (part->flags & objectparts::kSpecialPart) != 0)
+      continue;
+    TW3DMeshPart::Current() = part;
+    for (int k = 0; k < part->primitiveCount; ++k) TW3DPrimitive::RasteriseSilhouette(part->primitives[k]);
+  }
+}
+
+void TW3DStaticObject::DrawFootprint(TW3DFootprintTarget* target, TW3DShadowProjector* record) {
+  if (mesh == nullptr) return;
+  SetPassMask(1);
+  BeginDraw(matrix, GetDetailLevel());
+  for (int i = 0; i < mesh->partCount; ++i) {
+    TW3DPart* part = mesh->parts[i];
+    if (part == nullptr || (objectparts::PartPasses(part) & 1) == 0) continue;
+    TW3DMeshPart::Current() = part;
+    for (int k = 0; k < part->primitiveCount; ++k) TW3DPrimitive::RasteriseFootprint(part->primitives[k], target, record);
+  }
 }
