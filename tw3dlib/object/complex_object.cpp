@@ -199,6 +199,16 @@ void TW3DComplexObject::DrawEnvironmentParts(void (*drawer)(TW3DPrimitive*)) {
 void TW3DComplexObject::DrawEnvironmentMapped() { DrawEnvironmentParts(&TW3DPrimitive::DrawLitSoftEnvMap); }
 void TW3DComplexObject::DrawSphereMapped() { DrawEnvironmentParts(&TW3DPrimitive::DrawLitSoftEnvMapPlain); }
 
+void TW3DComplexObject::DrawReflected() {
+  BeginDraw(matrix, GetDetailLevel());
+  objectparts::Walk w;
+  w.passMask = GetPassMask();
+  w.detail = GetDetailLevel();
+  w.bones = partMatrices;
+  objectparts::WalkParts(mesh, w, objectparts::Each(&TW3DPrimitive::DrawReflected));
+  TW3DDrawState::Get().boneCursor = nullptr;
+}
+
 bool TW3DComplexObject::HitTest() {
   BeginDraw(matrix, GetDetailLevel());
   objectparts::Walk w;

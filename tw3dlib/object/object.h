@@ -325,6 +325,8 @@ struct TW3DMeshObject : TW3DObject {
   TW3DMesh* GetMesh() const override { return mesh; }
   void Render() override;
   bool RenderNear() override;
+  // The snow pass over what DrawSnowParts draws.
+  void DrawSnow(TW3DMaterial* material) override;
   bool OverlapsGroundRect(const float rect[4]) const override;
   bool GetSpecialPointA(TW3DVector* out) const override;
   bool GetSpecialPointB(TW3DVector* out) const override;
@@ -360,7 +362,6 @@ struct TW3DStaticObject : TW3DMeshObject {
   void DrawSwirl(float amount, std::uint32_t swirlColour) override;
   void DrawReflected() override;
   void DrawLitClipPlane() override;
-  void DrawSnow(TW3DMaterial* material) override;
   void DrawSnowParts() override;
   void DrawDissolve(float alpha, TW3DMaterial* material) override;
   void DrawHighlighted(float amount, std::uint32_t highlight, TW3DMaterial* material) override;
@@ -463,6 +464,7 @@ struct TW3DComplexObject : TW3DStaticObject {
   bool HasShadowCaster() const override { return true; }
   void DrawEnvironmentMapped() override;
   void DrawSphereMapped() override;
+  void DrawReflected() override;
   bool HitTest() override;
   bool HitTestAlt() override;
   void SetShadowObject(TW3DObject* object);
@@ -504,6 +506,14 @@ struct TW3DAnimatedObject : TW3DMeshObject {
   void Draw() override;
   void DrawSwirl(float amount, std::uint32_t swirlColour) override;
   void DrawWithMaterial(std::uint32_t c, std::uint32_t s, TW3DMaterial* material) override;
+  void DrawSnowParts() override;
+  void DrawReflected() override;
+  void DrawLitClipPlane() override;
+  void DrawEnvironmentMapped() override;
+  void DrawSphereMapped() override;
+  void DrawHighlighted(float amount, std::uint32_t highlight, TW3DMaterial* material) override;
+  // Poses in the world and draws the admitted parts blended; the part count.
+  int DrawPosedBlended();
   bool HitTest() override;
   // Poses the shown mesh's skeleton into the shared bone buffer with `root`.
   void Pose(const TW3DMatrix& root);
@@ -514,4 +524,11 @@ struct TW3DAnimatedObject : TW3DMeshObject {
   friend struct TW3DObject;
   TW3DAnimatedObject();
   ~TW3DAnimatedObject() override;
+  // Draw's shadows, depth pass (unless left out) and cross-fade set-up;
+  // true when the cross-fade hook was installed.
+  bool ExtraPasses(TW3DMesh* shown, bool depthPass);
+  // The received shadows of Draw's last step.
+  void ReceivedShadows();
+  // A walk of `shown` with the last pose's bones.
+  void WalkPosed(TW3DMesh* shown, void (*drawer)(TW3DPrimitive*), bool alternate);
 };

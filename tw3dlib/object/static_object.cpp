@@ -113,7 +113,7 @@ void TW3DStaticObject::Draw() {
   ReceivedShadows();
 }
 
-void TW3DStaticObject::DrawSnow(TW3DMaterial* material) {
+void TW3DMeshObject::DrawSnow(TW3DMaterial* material) {
   if (snowLevel < 1) return;
   if (snowLevel > 255) snowLevel = 255;
   const bool zWrite = TW3DRender::CachedRenderState(d3d::RS_ZWRITEENABLE) != 0;
