@@ -58,7 +58,7 @@ TEST_F(ShadowRasterTest, PointsFlattenFromTheLightAndWidenTheProjector) {
   OwnedPrimitive prim(0);
   prim.Add(2, 5, 0);   // half way up to the light: lands twice as far out
   prim.Add(-1, -3, 4); // below the ground: flattened as if on it
-  TW3DShadowProjector projector;
+  TW3DRasterProjector projector;
   projector.light = {0, 10, 0};
   projector.directionX = 1;
   float points[4], positions[6];
@@ -76,7 +76,7 @@ TEST_F(ShadowRasterTest, PointsFlattenFromTheLightAndWidenTheProjector) {
 }
 
 TEST_F(ShadowRasterTest, OneSidedShadowsFillOnlyClockwiseTrianglesUnlessTheCasterIsACitadel) {
-  TW3DShadowProjector projector;
+  TW3DRasterProjector projector;
   projector.height = 16;
   const float points[6] = {1, 1, 12, 1, 1, 12};
   auto fill = [&](std::uint16_t b, std::uint16_t c, std::uint8_t flags) {
@@ -155,7 +155,7 @@ TEST_F(ShadowRasterTest, FootprintCornersStayInsideTheGrid) {
   prim.Add(16, 0, 100, 0, 0, 0, 0, 1);  // far beyond its end
   prim.Add(16, 2, 16);                  // the middle, raised
   prim.Tri(0, 1, 2);
-  TW3DShadowProjector record;
+  TW3DRasterProjector record;
   record.light = {16, 1000, 16};
   TW3DFootprintTarget target;
   target.rasterise = &Capture;

@@ -152,13 +152,19 @@ struct TW3DPrimitive {
   // the projector's bounds widened; the vertex count. RasteriseShadow: the
   // flattened triangles (picture columns and rows) filled with `value`.
   // Footprint: the 32 x 32 grid through the target's rasteriser.
+  // Projector passes (tw3dlib/meshdraw/projected.cpp): the surface drawn
+  // again in white with the draw state's projector's coordinates, nothing
+  // bound (the caller bound the picture); Lifted: rigid only, each vertex
+  // raised by the vertex-offset stream.
+  static void DrawProjected(TW3DPrimitive* primitive);
+  static void DrawProjectedLifted(TW3DPrimitive* primitive);
   static void RasteriseSilhouette(TW3DPrimitive* primitive);
-  static int ProjectShadowPoints(TW3DPrimitive* primitive, float* points, struct TW3DShadowProjector* projector,
+  static int ProjectShadowPoints(TW3DPrimitive* primitive, float* points, struct TW3DRasterProjector* projector,
                                  float* positions);
   static void RasteriseShadow(TW3DPrimitive* primitive, std::uint8_t* picture, std::uint8_t value,
-                              const float* points, const struct TW3DShadowProjector* projector);
+                              const float* points, const struct TW3DRasterProjector* projector);
   static void RasteriseFootprint(TW3DPrimitive* primitive, struct TW3DFootprintTarget* target,
-                                 struct TW3DShadowProjector* record);
+                                 struct TW3DRasterProjector* record);
 };
 
 static_assert(offsetof(TW3DPrimitive, material) == 0, "a primitive is bound as its material");
@@ -325,5 +331,12 @@ struct TW3DMesh {
   // detail level admit, `point` given in the world (the cursor moves over
   // every part the pass mask admits).
   static void DrawGlowShells(TW3DMesh* mesh);
+  // The projector walks: the projector becomes the draw state's and its
+  // material is bound; DrawProjected passes the parts the pass mask admits
+  // (the bone cursor moves over those only); DrawProjectedDetail those the
+  // pass mask and detail level admit without flag 0x2000, lifted by the
+  // vertex-offset stream, which moves past the parts left out.
+  static void DrawProjected(TW3DMesh* mesh, const struct TW3DRasterProjector* projector);
+  static void DrawProjectedDetail(TW3DMesh* mesh, const struct TW3DRasterProjector* projector);
   static void DrawVolumeLight(TW3DMesh* mesh, const TW3DVector& point, float factor);
 };

@@ -84,6 +84,8 @@ struct TW3DDrawState {
   float envScaleU = 1.0f, envScaleV = 1.0f;
   std::uint8_t envAlphaOnly = 0;
   TW3DMatrix wobble{{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}};
+  // The projector whose picture the projector passes lay over the mesh.
+  const struct TW3DRasterProjector* projector = nullptr;
   // Set: highlight glow passes draw faceted reflections.
   std::int32_t facetReflectionMode = 0;
 

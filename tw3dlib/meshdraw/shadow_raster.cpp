@@ -148,7 +148,7 @@ void TW3DPrimitive::RasteriseSilhouette(TW3DPrimitive* primitive) {
   }
 }
 
-int TW3DPrimitive::ProjectShadowPoints(TW3DPrimitive* primitive, float* points, TW3DShadowProjector* projector,
+int TW3DPrimitive::ProjectShadowPoints(TW3DPrimitive* primitive, float* points, TW3DRasterProjector* projector,
                                        float* positions) {
   if (primitive->vertices == nullptr || points == nullptr || projector == nullptr) return 0;
   const TW3DMatrix& world = WorldMatrix();
@@ -196,7 +196,7 @@ int TW3DPrimitive::ProjectShadowPoints(TW3DPrimitive* primitive, float* points, 
 }
 
 void TW3DPrimitive::RasteriseShadow(TW3DPrimitive* primitive, std::uint8_t* picture, std::uint8_t value,
-                                    const float* points, const TW3DShadowProjector* projector) {
+                                    const float* points, const TW3DRasterProjector* projector) {
   if (picture == nullptr || points == nullptr || projector == nullptr || primitive->triangles == nullptr) return;
   const std::int32_t size = projector->height;
   const TW3DDrawObject* object = TW3DDrawState::Get().object;
@@ -237,7 +237,7 @@ void TW3DPrimitive::RasteriseShadow(TW3DPrimitive* primitive, std::uint8_t* pict
 }
 
 void TW3DPrimitive::RasteriseFootprint(TW3DPrimitive* primitive, TW3DFootprintTarget* target,
-                                       TW3DShadowProjector* record) {
+                                       TW3DRasterProjector* record) {
   if (Skinned(primitive) || target == nullptr || record == nullptr || primitive->vertices == nullptr ||
       primitive->triangles == nullptr)
     return;

@@ -16,6 +16,8 @@
 
 #include "tw3dlib/maths/vector.h"
 
+struct TW3DMaterial;
+
 // One row of the span table: the row's leftmost and rightmost pixels with
 // their texture positions.
 struct TW3DSpanRow {
@@ -29,8 +31,9 @@ struct TW3DSilhouettePoint {
   float x, row, u, v;
 };
 
-// What the shadow projectors read and widen (the world renderer owns them).
-struct TW3DShadowProjector {
+// What the rasterisers and projector passes read and widen of a shadow
+// projector (the world renderer's record, which names its own fields).
+struct TW3DRasterProjector {
   float xMin = 1e20f, xMax = -1e20f, zMin = 1e20f, zMax = -1e20f;
   TW3DVector light{0, 100, 0};  // x, height, z
   float directionX = 0, directionZ = 0;
@@ -40,6 +43,12 @@ struct TW3DShadowProjector {
   float gridXFrom = 0, gridXTo = 32, gridZFrom = 0, gridZTo = 32;
   float referenceHeight = 0;
   float lowestHeight = 1e20f;  // the smallest flattened height seen
+  // The projector passes: the picture's material, the object that casts it
+  // (never drawn over by its own shadow) and the planar mapping of a
+  // camera-space point to u, v, answering the point's projector distance.
+  const TW3DMaterial* material = nullptr;
+  const void* owner = nullptr;
+  float (*mapPoint)(const TW3DRasterProjector* projector, const TW3DVector& camera, float* u, float* v) = nullptr;
 };
 
 // A footprint's raster target: the primitive's pixels and the triangle

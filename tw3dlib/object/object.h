@@ -261,7 +261,7 @@ struct TW3DObject {
   // The object's silhouette into the shadow picture of landscape block
   // (bx, bz); its footprint into a 32 x 32 grid (tw3dlib/meshdraw/shadow_raster.h).
   virtual void DrawShadowIntoBlock(std::int32_t, std::int32_t) {}
-  virtual void DrawFootprint(struct TW3DFootprintTarget*, struct TW3DShadowProjector*) {}
+  virtual void DrawFootprint(struct TW3DFootprintTarget*, struct TW3DRasterProjector*) {}
   virtual void BlendFromObjects(TW3DObject*, TW3DObject*, float) {}
   virtual void SetAnimation(TW3DAnim*) {}
   virtual TW3DAnim* GetAnimation() const { return nullptr; }
@@ -373,7 +373,7 @@ struct TW3DStaticObject : TW3DMeshObject {
   void DrawSphereMapped() override;
   void DrawWithMaterial(std::uint32_t c, std::uint32_t s, TW3DMaterial* material) override;
   void DrawShadowIntoBlock(std::int32_t bx, std::int32_t bz) override;
-  void DrawFootprint(TW3DFootprintTarget* target, TW3DShadowProjector* record) override;
+  void DrawFootprint(TW3DFootprintTarget* target, TW3DRasterProjector* record) override;
   void BlendFromObjects(TW3DObject* first, TW3DObject* second, float weight) override;
   bool HitTest() override;
   bool HitTestAlt() override;

@@ -565,7 +565,7 @@ void TW3DStaticObject::DrawShadowIntoBlock(std::int32_t bx, std::int32_t bz) {
   }
 }
 
-void TW3DStaticObject::DrawFootprint(TW3DFootprintTarget* target, TW3DShadowProjector* record) {
+void TW3DStaticObject::DrawFootprint(TW3DFootprintTarget* target, TW3DRasterProjector* record) {
   if (mesh == nullptr) return;
   SetPassMask(1);
   BeginDraw(matrix, GetDetailLevel());
