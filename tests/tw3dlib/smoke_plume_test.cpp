@@ -131,7 +131,6 @@ TEST(SmokeObject, TypesFourToSixOwnAPlumeAtTheirPositionAndFreeItOnRelease) {
     object->Release();
   }
   EXPECT_EQ(TW3DMem::LiveBlocks(), before) << "every plume and its puffs given back";
-  EXPECT_EQ(TW3DObject::Create(7), nullptr) << "mist is not built";
 }
 
 }  // namespace

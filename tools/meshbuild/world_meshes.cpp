@@ -92,6 +92,23 @@ class Solid {
 
 constexpr float kTurn = 6.28318530718f;
 
+// A flat sheet across x and y facing -z, drawn two-sided in every pass, its
+// corners spanning one 1/8 cell of a sprite sheet (u, v 0..0.125) rather
+// than a palette swatch: a mist bank, turned to the camera as it draws.
+Primitive Sheet(P3 c, float hx, float hy) {
+  Primitive p;
+  p.mode = 6;
+  p.materialFlags = 0x01;
+  const float corners[4][4] = {{-1, -1, 0, 0.125f}, {1, -1, 0.125f, 0.125f}, {1, 1, 0.125f, 0}, {-1, 1, 0, 0}};
+  for (const auto& k : corners) {
+    Vertex v;
+    v.x = c.x + k[0] * hx, v.y = c.y + k[1] * hy, v.z = c.z, v.u = k[2], v.v = k[3], v.nz = -1;
+    p.vertices.push_back(v);
+  }
+  p.triangles = {{0, 2, 1}, {0, 3, 2}};
+  return p;
+}
+
 std::vector<Primitive> Box(std::uint32_t rgb, P3 c, P3 h, std::vector<std::uint32_t>* sw) {
   Solid s(rgb, c, sw);
   auto at = [&](int i, int j, int k) { return P3{c.x + (i ? h.x : -h.x), c.y + (j ? h.y : -h.y), c.z + (k ? h.z : -h.z)}; };
@@ -256,6 +273,14 @@ bool ParseWorldMeshSource(const std::string& text, WorldMeshSource* source, std:
       if (word == "lump") made = Lump(colour32, c, a, b, sw);
       for (Primitive& p : made) prims.push_back(std::move(p));
       if (source->swatches.size() > kSwatchesPerRow * kSwatchesPerRow) return fail("more colours than the palette holds");
+    } else if (word == "sheet") {
+      P3 c;
+      float hx = 0, hy = 0;
+      std::string extra;
+      if (open.empty() || !(in >> c.x >> c.y >> c.z >> hx >> hy) || (in >> extra)) return fail("bad sheet line");
+      if (!(hx > 0 && hy > 0)) return fail("sizes must be above 0");
+      current.parts[0].flags |= 0xE0000000u;  // every pass
+      current.parts[0].primitives.push_back(Sheet(c, hx, hy));
     } else if (word == "file") {
       std::string path, shape, extra;
       if (!open.empty() || !(in >> path >> shape) || (in >> extra)) return fail("a file line names a path and a shape");

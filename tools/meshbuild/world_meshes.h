@@ -10,6 +10,8 @@
 //     cone  <colour> cx cy cz r h n      a cone of n sides on its base at cy
 //     drum  <colour> cx cy cz r h n      an upright cylinder of n sides
 //     lump  <colour> cx cy cz r h        an eight-sided tapering rock
+//     sheet cx cy cz hx hy               a flat sheet facing -z on one sprite
+//                                        cell (mist banks), in every pass
 //   end
 //   use <SECTION>[.<Field>] <shape>...  the section's records (of that field,
 //                                      or of every mesh field) take the

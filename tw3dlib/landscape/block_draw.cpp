@@ -147,7 +147,9 @@ void Append(TW3DBatch& batch, std::uint32_t a, std::uint32_t b, std::uint32_t c,
   if (clipped) {
     const std::int32_t ca = batch.codes[a], cb = batch.codes[b], cc = batch.codes[c];
     if ((ca & cb & cc) != 0) return;
-    if ((ca | cb | cc) != 0) {
+    // Only the view's bits clip; a projected shadow's own bits (above them)
+    // only drop the triangles they all share.
+    if (((ca | cb | cc) & TW3DBatch::kViewBits) != 0) {
       TW3DBatch::ClipTriangle(a, b, c, TW3DBatch::kNear);
       return;
     }

@@ -12,6 +12,7 @@
 #include "tw3dlib/landscape/landscape_render.h"
 #include "tw3dlib/landscape/landscape_tables.h"
 #include "tw3dlib/options/graphics_options.h"
+#include "tw3dlib/shadow/dynamic_texture.h"
 #include "tw3dlib/render/material.h"
 #include "tw3dlib/texture/texture.h"
 #include "tw3dlib/texture/vram_tex.h"
@@ -304,7 +305,7 @@ void PrepareFrame() {
 
 namespace {
 
-int DrawListed(TW3DLandscapeBlock* b) {
+int DrawListed(TW3DLandscapeBlock* b, bool withShadows = false) {
   FrameState& s = F();
   TW3DLandscapeBlock* drawn = b;
   if (b->transitionKind == 1 || b->transitionKind == 3) {
@@ -312,7 +313,11 @@ int DrawListed(TW3DLandscapeBlock* b) {
     MorphBlockHeights(&s.scratch, b->transitionKind == 1 ? 1 : 0);
     drawn = &s.scratch;
   }
-  return DrawBlock(drawn);
+  const int result = DrawBlock(drawn);
+  // The projected shadows over the block just drawn, its vertices still
+  // in the batch.
+  if (result != 0 && withShadows) DrawProjectedShadows(drawn);
+  return result;
 }
 
 }  // namespace
@@ -322,7 +327,7 @@ int DrawVisibleBlocks() {
   if (s.prepared == 0) PrepareFrame();
   int count = 0;
   for (TW3DLandscapeBlock* b = s.visible; b != nullptr; b = b->next) {
-    const int drawn = DrawListed(b);
+    const int drawn = DrawListed(b, true);
     if (drawn != 0) {
       b->stateFlags |= 1;
       ++count;

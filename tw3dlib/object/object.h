@@ -6,9 +6,8 @@
 // of all live objects, the list of complex objects and the counters that
 // report objects left over at close.
 //
-// Kinds: 0 static, 1 ground-following, 2 animated, 3 complex, 8 citadel
-// shell. Smoke, fire and mist objects (4..7) belong to the effects module
-// and are refused by Create until it exists.
+// Kinds: 0 static, 1 ground-following, 2 animated, 3 complex, 4 smoke,
+// 5 and 6 fire (smoke_object.h), 7 mist (mist_object.h), 8 citadel shell.
 //
 // Contract: game thread only (the frame and the game turn); nothing is
 // locked. An object owns one reference on each mesh it holds (taken by

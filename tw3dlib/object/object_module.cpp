@@ -12,6 +12,7 @@
 #include "tw3dlib/object/object_state.h"
 #include "tw3dlib/render/frame.h"
 #include "tw3dlib/render/material.h"
+#include "tw3dlib/object/mist_object.h"
 #include "tw3dlib/object/smoke_object.h"
 #include "tw3dlib/sprite/sprite.h"
 #include "tw3dlib/texture/texture.h"
@@ -147,9 +148,8 @@ TW3DObject* TW3DObject::Create(int type) {
       object = new (std::nothrow) TW3DSmokeObject(type - 4);
       break;
     case 7:
-      // Mist objects come with the effects module.
-      DebugPrintf("TW3DObject::Create type %d is not available.\n", type);
-      return nullptr;
+      object = new (std::nothrow) TW3DMistObject();
+      break;
     default:
       DebugPrintf("TW3DObject::Create Bad Type.\n");
       return nullptr;

@@ -1,8 +1,1 @@
 #include "tw3dlib/render/engine_standins.h"
-
-
-
-void TW3DMistObject::FreeSharedMesh() {}
-
-
-

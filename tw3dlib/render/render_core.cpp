@@ -16,6 +16,8 @@
 #include "tw3dlib/queue/sorted_queue.h"
 #include "tw3dlib/anim/anim.h"
 #include "tw3dlib/mesh/mesh.h"
+#include "tw3dlib/effects/sparkles.h"
+#include "tw3dlib/object/mist_object.h"
 #include "tw3dlib/object/object.h"
 #include "tw3dlib/render/engine_standins.h"
 #include "tw3dlib/render/frame.h"
@@ -216,6 +218,7 @@ int Finish() {
   TW3DShadow::Release();
   TW3DOverlay::Finish();
   TW3DMistObject::FreeSharedMesh();
+  TW3DEffect::Shutdown();
   TW3DLandscape::Close();
   TW3DWater::Close();
   TW3DObject::Close();

@@ -38,6 +38,7 @@ float Distance(const TW3DVector& a, const TW3DVector& b) {
 }  // namespace
 
 void TW3DLeash::SetGroundFunction(float (*height)(float, float)) { g_height = height; }
+float TW3DLeash::GroundHeight(float x, float z) { return Ground(x, z); }
 
 void TW3DLeash::Init(const TW3DVector& a, const TW3DVector& b) {
   endA = a;

@@ -41,6 +41,7 @@ struct TW3DLeash {
   // The ground height under a world point (the engine landscape's; tests
   // may replace it). Null: the engine landscape.
   static void SetGroundFunction(float (*height)(float x, float z));
+  static float GroundHeight(float x, float z);
 
  private:
   void ComputeForces();

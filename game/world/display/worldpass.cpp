@@ -1,8 +1,10 @@
 #include "game/world/display/worldpass.h"
 
 #include "game/world/display/fishdisplay.h"
+#include "game/world/display/flightdisplay.h"
 #include "game/world/display/framedisplaylist.h"
 #include "game/world/display/landfeatures.h"
+#include "game/world/display/mistdisplay.h"
 #include "game/world/display/objectdisplay.h"
 #include "game/world/display/skydisplay.h"
 #include "game/world/display/splashes.h"
@@ -10,6 +12,7 @@
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/effects/influence_ring.h"
 #include "tw3dlib/effects/intro_comet.h"
+#include "tw3dlib/effects/sparkles.h"
 #include "tw3dlib/effects/world_effects.h"
 #include "tw3dlib/font/font.h"
 #include "tw3dlib/landscape/ground_pass.h"
@@ -63,6 +66,9 @@ void WorldPassCalls::Precipitation() {
   WorldEffects::VillagerSpirit::UpdateAll(g_frameMs);
   WorldEffects::ScriptFlash::UpdateAll(g_frameMs);
   IntroComet::Update(g_frameMs);
+  // Sparkles drift and fade; footprints are laid down and fade.
+  TW3DEffect::UpdateSparkles(g_frameMs);
+  TW3DFootprints::DrawAndFade(g_frameMs);
   // The fish and the fish plots' buoys.
   FishDisplay::DrawFrame(g_frameMs);
 }
@@ -94,6 +100,8 @@ void ClosePass() {
   g_list.Empty();
   g_list.RequestRebuild();
   TheSplashes().Clear();
+  MistDisplay::Clear();
+  FlightDisplay::Clear();
 }
 
 TW3DMaterial* WaterMaterial() { return g_pass.water; }
@@ -119,6 +127,8 @@ void DrawWorldExtras(const WorldFrame& frame) {
   const int skipWater = frame.wireframe != 0 || frame.particleCover != 0 ? 1 : 0;
   g_frameMs = frame.frameMs;
   g_calls->WeatherFrame(frame.frameMs, frame.hour);
+  // Things in flight render their shadows before the ground takes them.
+  FlightDisplay::PrepareShadows(frame.turnFraction);
   g_pass.blocksDrawn = g_calls->GroundPass(g_pass.water, skipWater);
   g_calls->Precipitation();
   g_calls->Splashes(frame.frameMs);
@@ -153,6 +163,10 @@ void DrawObjects(const WorldFrame& frame) {
   const TW3DCamera& camera = TW3DCamera::Get();
   const bool full = g_list.FullPassDue(camera.eye, camera.target);
   g_list.Pass(full, g_pass.update);
+  // Things in flight (out of the map's cells, so in no block's list).
+  FlightDisplay::Draw();
+  // The mists, queued with the other translucent draws.
+  MistDisplay::DrawFrame();
 }
 
 void EndFrame() { g_calls->EndGroundPass(); }

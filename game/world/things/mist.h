@@ -3,9 +3,9 @@
 // its size and alpha over a number of seconds, advanced once per turn.
 // Contract: main (game) thread. GAME STATE: mists live in the game heap on
 // the game-wide mist list (newest first); the fade runs in the turn.
-// Stand-in: the engine's mist display object (kind 7) is not built for game
-// state; a mist keeps its shown size and alpha itself (shownSize, shownAlpha)
-// and answers its radius from its size alone.
+// A mist keeps its shown size and alpha itself (shownSize, shownAlpha), which
+// the drawing reads (game/world/display/mistdisplay.h shows each mist with an
+// engine mist object), and answers its radius from its size alone.
 #pragma once
 
 #include <cstdint>
