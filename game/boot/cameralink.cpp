@@ -1,6 +1,8 @@
 #include "game/boot/cameralink.h"
 
 #include "game/boot/game.h"
+#include "game/world/display/statusbars.h"
+#include "game/world/things/living.h"
 #include "twlib/input/tw_mouse.h"
 #include "twlib/window/tw_win.h"
 
@@ -73,4 +75,25 @@ uint32_t GameCameraLink::GatherFrameInput() {
   if (IsActionActive(kCamActionModifier)) flags |= 0x20;
   if (IsActionActive(kCamActionOrbit)) flags |= 0x10;
   return flags;
+}
+
+bool GameCameraLink::VillagerStatus(GameThingWithPos* thing, float* life, float* first, float* second) {
+  auto* living = dynamic_cast<Living*>(thing);
+  if (living == nullptr) return false;
+  *life = living->GetLife();
+  // The villager's status record (its two values) does not exist yet: the
+  // second row shows 0% and the third 0%.
+  *first = 1.0f;
+  *second = 0.0f;
+  return true;
+}
+
+void GameCameraLink::CreatureStatusOverlay(int32_t fourBars, int32_t level, float a, float b, float c) {
+  StatusBars::Record& r = StatusBars::Current();
+  r.alpha = level;
+  r.mode = fourBars != 0 ? 1 : 0;
+  r.a = a;
+  r.b = b;
+  r.c = c;
+  r.d = 0.0f;
 }

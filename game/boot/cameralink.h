@@ -25,6 +25,9 @@ class GameCameraLink final : public CameraNeighbours {
   int32_t LastFrameMilliseconds() override;
   int32_t TempleState() override;
   MapCoords StatusPosition() override;
+  // The followed thing's status rows go to the status panel's record.
+  bool VillagerStatus(GameThingWithPos* thing, float* life, float* first, float* second) override;
+  void CreatureStatusOverlay(int32_t fourBars, int32_t level, float a, float b, float c) override;
 
   // Once a frame, after rendering: motion, wheel, buttons and cursor into the
   // camera's input record; the flags word of the top mode's input step.

@@ -28,6 +28,7 @@
 #include "game/core/state/turnstandins.h"
 #include "game/particles/display/drawing.h"
 #include "game/particles/hooks.h"
+#include "game/world/display/statusbars.h"
 #include "game/world/display/worldpass.h"
 #include "game/world/things/worldthings.h"
 #include "platform/net/profiles.h"
@@ -310,6 +311,11 @@ void GGame::RenderWorld() {
     // After the scene: the particles' light maps, then their frame lists.
     PSysEndFrame();
   }
+  // The 2-D step over the picture: the watched villager's or creature's
+  // status panel (no UI box or letterbox mode exists yet).
+  StatusBars::Gates gates;
+  gates.templeState = templeState;
+  StatusBars::DrawStatusPanel(gates);
   // A script's fade lies over the picture; the renderer clears the colour
   // once drawn, so it is handed over every frame.
   RenderSetScreenFade(script.FadeColourWord());

@@ -128,6 +128,11 @@ void CameraModeFollow::UpdateFrame() {
     float life, first, second;
     n.CreatureStatus(focusThing, &life, &first, &second);
     n.CreatureStatusOverlay(0, 255, 1.0f - life, 1.0f - first, second);
+  } else if (focusThing) {
+    // A followed villager shows its three status rows.
+    float life, first, second;
+    if (n.VillagerStatus(focusThing, &life, &first, &second))
+      n.CreatureStatusOverlay(0, 255, 1.0f - life, 1.0f - first, second);
   }
   TW3DVector eyePoint{};
   TW3DVector orbitPoint{};

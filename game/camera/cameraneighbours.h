@@ -103,6 +103,11 @@ class CameraNeighbours {
     *first = 0.0f;
     *second = 0.0f;
   }
+  // A villager's life and the two values of its status record; false for
+  // anything that is not a villager.
+  virtual bool VillagerStatus(GameThingWithPos* /*thing*/, float* /*life*/, float* /*first*/, float* /*second*/) {
+    return false;
+  }
   // The creature status overlay (four-bar flag, show level, three values).
   virtual void CreatureStatusOverlay(int32_t /*fourBars*/, int32_t /*level*/, float /*a*/, float /*b*/, float /*c*/) {}
   virtual void ShowHand() {}

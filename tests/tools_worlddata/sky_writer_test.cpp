@@ -51,7 +51,9 @@ TEST(SkyWriterTest, DefaultSkyFilesHaveTheirReadersLayouts) {
       {"Data/WeatherSystem/palette.raw", 4096},         {"Data/WeatherSystem/sky_ntrl_day.555", 16 + 131072},
       {"Data/WeatherSystem/sky_evil_night.555", 16 + 131072}, {"Data/Textures/water.raw", 196608},
       {"Data/Textures/smallbump.raw", 196608},           {"Data/Textures/smallbumpa.raw", 65536},
-      {"Data/Textures/human_shadow.raw", 1024},          {"Data/Textures/village_diffuse.raw", 196}};
+      {"Data/Textures/human_shadow.raw", 1024},          {"Data/Textures/village_diffuse.raw", 196},
+      {"Data/Textures/envmap.raw", 196608},              {"Data/Textures/envmap_glass_fx.raw", 196608},
+      {"Data/Textures/envmap_glass_fx_inv.raw", 196608}, {"Data/Textures/envmap_glass_fx2_inv.raw", 196608}};
   for (const auto& [name, size] : sizes) {
     ASSERT_EQ(files.count(name), 1u) << name;
     EXPECT_EQ(files[name].size(), size) << name;
@@ -71,6 +73,16 @@ TEST(SkyWriterTest, DefaultSkyFilesHaveTheirReadersLayouts) {
   // The lantern pool is brightest in its middle.
   const std::vector<std::uint8_t>& pool = files["Data/Textures/village_diffuse.raw"];
   EXPECT_GT(pool[7 * 14 + 7], pool[0]);
+  // The reflection: normals facing up (the lower rows) see the day sky,
+  // blue above red; those facing down see the darker ground.
+  const std::vector<std::uint8_t>& env = files["Data/Textures/envmap.raw"];
+  auto at = [&](int x, int y, int channel) { return env[(y * 256 + x) * 3 + channel]; };
+  EXPECT_GT(at(20, 240, 2), at(20, 240, 0));
+  EXPECT_LT(at(20, 10, 0) + at(20, 10, 1) + at(20, 10, 2), at(20, 240, 0) + at(20, 240, 1) + at(20, 240, 2));
+  // The inverted glass picture is the plain one's negative.
+  const std::vector<std::uint8_t>& glass = files["Data/Textures/envmap_glass_fx.raw"];
+  const std::vector<std::uint8_t>& inverse = files["Data/Textures/envmap_glass_fx_inv.raw"];
+  for (std::size_t i : {std::size_t{0}, std::size_t{77 * 256 * 3 + 5}}) EXPECT_EQ(glass[i] + inverse[i], 255) << i;
 }
 
 }  // namespace

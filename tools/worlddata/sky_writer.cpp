@@ -198,5 +198,42 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> BuildSkyFiles(con
   };
   files.emplace_back("Data/Textures/human_shadow.raw", blob(32));
   files.emplace_back("Data/Textures/village_diffuse.raw", blob(14));
+
+  // The reflections of shiny things (256 x 256 x 3, indexed by the normal
+  // seen from the camera: u across, v downward toward normals facing up).
+  // The plain one: ground in the upper half, the day sky below the middle
+  // with a sun glint; the glass ones: soft window streaks, and inversions.
+  const auto day = source.skies.find("good_day");
+  const std::uint32_t skyTop = day != source.skies.end() ? day->second.first : 0x2F6FD8u;
+  const std::uint32_t skyLow = day != source.skies.end() ? day->second.second : 0xB8DCF8u;
+  std::vector<std::uint8_t> plain, glass, glassInverse, glass2Inverse;
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) {
+      const float u = static_cast<float>(x) / 255.0f, v = static_cast<float>(y) / 255.0f;
+      std::uint32_t c;
+      if (v < 0.5f) {
+        c = Mix(0x58603Au, 0x2C3420u, (0.5f - v) * 2.0f);
+        c = Mix(c, 0x1C2414u, std::max(0.0f, Fractal(x, y, 131) - 0.5f));
+      } else {
+        c = Mix(skyLow, skyTop, (v - 0.5f) * 2.0f);
+        const float gu = u - 0.68f, gv = v - 0.8f;
+        c = Mix(c, 0xFFFBE8u, std::clamp(1.0f - 40.0f * (gu * gu + gv * gv), 0.0f, 1.0f));
+      }
+      for (int shift : {16, 8, 0}) plain.push_back(static_cast<std::uint8_t>(Channel(c, shift)));
+      const float band = std::max(std::exp(-std::pow((u - 0.3f) * 14.0f, 2.0f)),
+                                  0.6f * std::exp(-std::pow((u - 0.62f) * 22.0f, 2.0f)));
+      const int g = std::clamp(static_cast<int>(24.0f + 231.0f * band * (0.6f + 0.4f * v)), 0, 255);
+      const float streak = std::exp(-std::pow((std::fmod(u + v, 0.5f) - 0.25f) * 16.0f, 2.0f));
+      const int g2 = std::clamp(static_cast<int>(16.0f + 200.0f * streak), 0, 255);
+      for (int k = 0; k < 3; ++k) {
+        glass.push_back(static_cast<std::uint8_t>(g));
+        glassInverse.push_back(static_cast<std::uint8_t>(255 - g));
+        glass2Inverse.push_back(static_cast<std::uint8_t>(255 - g2));
+      }
+    }
+  files.emplace_back("Data/Textures/envmap.raw", std::move(plain));
+  files.emplace_back("Data/Textures/envmap_glass_fx.raw", std::move(glass));
+  files.emplace_back("Data/Textures/envmap_glass_fx_inv.raw", std::move(glassInverse));
+  files.emplace_back("Data/Textures/envmap_glass_fx2_inv.raw", std::move(glass2Inverse));
   return files;
 }

@@ -3,7 +3,10 @@
 // "Data/WeatherSystem/sky_<alignment>_<phase>.555", the sea's tiled texture
 // "Data/Textures/water.raw", the small bump "Data/Textures/smallbump.raw"
 // with its alpha, the stick-shadow blob "Data/Textures/human_shadow.raw" and
-// the lantern pool "Data/Textures/village_diffuse.raw".
+// the lantern pool "Data/Textures/village_diffuse.raw", and the four
+// environment pictures of shiny things "Data/Textures/envmap.raw",
+// "envmap_glass_fx.raw", "envmap_glass_fx_inv.raw" and
+// "envmap_glass_fx2_inv.raw".
 //
 // Contract: a build tool, one thread; deterministic (no clock, no random
 // source but fixed hashes). Errors name the source line.

@@ -117,6 +117,54 @@ struct TW3DPrimitive {
   static void DrawLitClipped(TW3DPrimitive* primitive);
   static void DrawSubmerged(TW3DPrimitive* primitive);
   static void DrawSubmergedInner(TW3DPrimitive* primitive);
+
+  // Environment-mapped drawers (tw3dlib/meshdraw/env_mapped.cpp): texture
+  // coordinates from the normals against the camera, read from the draw
+  // state's environment record (env_map.h). FacetReflection: one flat
+  // reflection per triangle as a second pass (depth EQUAL); Skinned: the same
+  // in white, skinned parts only. LitSoftEnvMap(Plain): the soft model with
+  // the map on the second stage (skinned only). LitEnvMap: the standard
+  // model with the map on the second stage; LitChrome: the map replaces the
+  // texture; LitSphereMap: the reflected eye vector on a latitude-longitude
+  // picture.
+  static void DrawFacetReflection(TW3DPrimitive* primitive);
+  static void DrawFacetReflectionSkinned(TW3DPrimitive* primitive);
+  static void DrawLitSoftEnvMap(TW3DPrimitive* primitive);
+  static void DrawLitSoftEnvMapPlain(TW3DPrimitive* primitive);
+  static void DrawLitEnvMap(TW3DPrimitive* primitive);
+  static void DrawLitChrome(TW3DPrimitive* primitive);
+  static void DrawLitSphereMap(TW3DPrimitive* primitive);
+
+  // Inflated (tw3dlib/meshdraw/inflated.cpp): as Draw, every vertex of a
+  // rigid primitive pushed out by factor x its normal first; skinned
+  // primitives are drawn unchanged.
+  static void DrawInflated(TW3DPrimitive* primitive, float factor);
+  // Glow shell (tw3dlib/meshdraw/glow_shell.cpp): fins standing out along
+  // the normals, bright where the surface turns edge-on (glow_shell.h), in
+  // the material the glow bound. Volume (volume.cpp): the mesh stretched
+  // away from a camera-space point by `factor`, added onto the picture.
+  static void DrawGlowShell(TW3DPrimitive* primitive);
+  static void DrawVolume(TW3DPrimitive* primitive, const TW3DVector& point, float factor);
+  // Shadow rasterisers (tw3dlib/meshdraw/shadow_raster.cpp, records in
+  // shadow_raster.h). Silhouette: rigid primitives flattened from the
+  // silhouette light into the span table. ProjectShadowPoints: flattened
+  // points (two floats a vertex) and optionally the positions (three),
+  // the projector's bounds widened; the vertex count. RasteriseShadow: the
+  // flattened triangles (picture columns and rows) filled with `value`.
+  // Footprint: the 32 x 32 grid through the target's rasteriser.
+  // Projector passes (tw3dlib/meshdraw/projected.cpp): the surface drawn
+  // again in white with the draw state's projector's coordinates, nothing
+  // bound (the caller bound the picture); Lifted: rigid only, each vertex
+  // raised by the vertex-offset stream.
+  static void DrawProjected(TW3DPrimitive* primitive);
+  static void DrawProjectedLifted(TW3DPrimitive* primitive);
+  static void RasteriseSilhouette(TW3DPrimitive* primitive);
+  static int ProjectShadowPoints(TW3DPrimitive* primitive, float* points, struct TW3DRasterProjector* projector,
+                                 float* positions);
+  static void RasteriseShadow(TW3DPrimitive* primitive, std::uint8_t* picture, std::uint8_t value,
+                              const float* points, const struct TW3DRasterProjector* projector);
+  static void RasteriseFootprint(TW3DPrimitive* primitive, struct TW3DFootprintTarget* target,
+                                 struct TW3DRasterProjector* record);
 };
 
 static_assert(offsetof(TW3DPrimitive, material) == 0, "a primitive is bound as its material");
@@ -282,4 +330,18 @@ struct TW3DMesh {
   static void FlipWinding(TW3DPart* part);
   // Sets the current part and draws each primitive with the lit drawer.
   static void DrawPartLit(TW3DPart* part);
+  // Part walks of the glow and light-volume passes: the glow shells of the
+  // parts with pass bit 29 and no detail threshold (others skipped without
+  // moving the bone cursor); the light volume of the parts the pass mask and
+  // detail level admit, `point` given in the world (the cursor moves over
+  // every part the pass mask admits).
+  static void DrawGlowShells(TW3DMesh* mesh);
+  // The projector walks: the projector becomes the draw state's and its
+  // material is bound; DrawProjected passes the parts the pass mask admits
+  // (the bone cursor moves over those only); DrawProjectedDetail those the
+  // pass mask and detail level admit without flag 0x2000, lifted by the
+  // vertex-offset stream, which moves past the parts left out.
+  static void DrawProjected(TW3DMesh* mesh, const struct TW3DRasterProjector* projector);
+  static void DrawProjectedDetail(TW3DMesh* mesh, const struct TW3DRasterProjector* projector);
+  static void DrawVolumeLight(TW3DMesh* mesh, const TW3DVector& point, float factor);
 };

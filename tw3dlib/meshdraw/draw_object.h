@@ -34,4 +34,6 @@ struct TW3DDrawObject {
   bool worldBones = false;
   // The cut drawer leaves out the band that closes the cut.
   bool noCutBand = false;
+  // The citadel's shell casts with every triangle.
+  bool citadel = false;
 };

@@ -72,6 +72,23 @@ struct TW3DDrawState {
   std::int32_t secondPass = 0;
   std::int32_t secondLayer = 1;
 
+  // Environment-mapped drawers: the object's environment record (material
+  // of the picture and the sub-rectangle it uses), the second-stage mode
+  // override (0: the material's flags choose), the rotation of the mapping
+  // (radians), the map's intensity per axis, the glass mode's alpha-only
+  // switch and the reflection wobble UpdateEnvWobble refreshes each frame.
+  const TW3DMaterial* envMaterial = nullptr;
+  float envOffsetU = 0.0f, envOffsetV = 0.0f, envScaleRectU = 1.0f, envScaleRectV = 1.0f;
+  std::int32_t secondModeOverride = 0;
+  float envRotation = 0.0f;
+  float envScaleU = 1.0f, envScaleV = 1.0f;
+  std::uint8_t envAlphaOnly = 0;
+  TW3DMatrix wobble{{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}};
+  // The projector whose picture the projector passes lay over the mesh.
+  const struct TW3DRasterProjector* projector = nullptr;
+  // Set: highlight glow passes draw faceted reflections.
+  std::int32_t facetReflectionMode = 0;
+
   // The matrix the drawers with world-space bones compose per skin run.
   TW3DMatrix composed{};
 

@@ -103,6 +103,7 @@ void TW3DComplexObject::DrawAllParts(void (*drawer)(TW3DPrimitive*)) {
 void TW3DComplexObject::Draw() {
   if (mesh == nullptr) return;
   ++TW3DRender::ObjectDrawCount();
+  if (DrawWithEnvironmentMap()) return;
   BeginDraw(matrix, GetDetailLevel());
   TW3DDrawState& s = TW3DDrawState::Get();
   TW3DMatrix::Invert(s.inverseObject, matrix);
@@ -139,11 +140,11 @@ void TW3DComplexObject::DrawGlow() {
   if (TW3DRender::MaterialSwitch() != 0) TW3DMaterial::Apply(glowMaterial, 0);
   TW3DRender::MaterialSwitch() = 0;
   const std::uint32_t h = static_cast<std::uint32_t>(TWFloatToInt(glowAmount * 255.0f + 0.5f)) & 0xFFu;
+  BeginDraw(matrix, GetDetailLevel());
   TW3DRender::ObjectColour() = TW3DObject::ModulateColour(h << 24 | 0xFFFFFFu, colour | 0xFF000000u);
-  // The faceted-reflection drawer is not built: the glow shell is the soft
-  // lit draw in the glow colour through the glow material.
+  TW3DMatrix::Invert(TW3DDrawState::Get().inverseObject, matrix);
   if (IsFaded()) TW3DRender::SetBlendTable(TW3DBlendFaded);
-  DrawAllParts(&TW3DPrimitive::DrawLitSoft);
+  DrawAllParts(&TW3DPrimitive::DrawFacetReflectionSkinned);
   if (IsFaded()) TW3DRender::SetBlendTable(TW3DBlendNormal);
   TW3DRender::MaterialSwitch() = 1;
 }
@@ -179,6 +180,33 @@ void TW3DComplexObject::DrawDissolveOwn() {
   s.secondPass = 0;
   SetRenderStateCached(d3d::RS_ZFUNC, d3d::CMP_LESSEQUAL);
   SetBit(kShadowed, shadowed);
+}
+
+void TW3DComplexObject::DrawEnvironmentParts(void (*drawer)(TW3DPrimitive*)) {
+  if (mesh == nullptr) return;
+  BeginDraw(matrix, GetDetailLevel());
+  TW3DDrawState& s = TW3DDrawState::Get();
+  TW3DMatrix::Invert(s.inverseObject, matrix);
+  TW3DRender::SetObjectLight(matrix);
+  if (IsFaded()) TW3DRender::SetBlendTable(TW3DBlendFaded);
+  DrawAllParts(drawer);
+  if (IsFaded()) TW3DRender::SetBlendTable(TW3DBlendNormal);
+  const TW3DObjectWorld& world = objectstate::Get().world;
+  if (IsShadowed() && world.drawReceivedShadows != nullptr) world.drawReceivedShadows(this);
+  s.boneCursor = nullptr;
+}
+
+void TW3DComplexObject::DrawEnvironmentMapped() { DrawEnvironmentParts(&TW3DPrimitive::DrawLitSoftEnvMap); }
+void TW3DComplexObject::DrawSphereMapped() { DrawEnvironmentParts(&TW3DPrimitive::DrawLitSoftEnvMapPlain); }
+
+void TW3DComplexObject::DrawReflected() {
+  BeginDraw(matrix, GetDetailLevel());
+  objectparts::Walk w;
+  w.passMask = GetPassMask();
+  w.detail = GetDetailLevel();
+  w.bones = partMatrices;
+  objectparts::WalkParts(mesh, w, objectparts::Each(&TW3DPrimitive::DrawReflected));
+  TW3DDrawState::Get().boneCursor = nullptr;
 }
 
 bool TW3DComplexObject::HitTest() {

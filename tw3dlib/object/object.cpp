@@ -272,6 +272,7 @@ void TW3DMeshObject::BeginDraw(const TW3DMatrix& world, int detailLevel) {
   drawRecord.wideOffsets = WideOffsets();
   drawRecord.worldBones = HasShadowCaster();
   drawRecord.noCutBand = (flags2 & kNoCutBand) != 0;
+  drawRecord.citadel = IsCitadel();
   drawRecord.snowFaces = snowFaces;
   s.object = &drawRecord;
   TW3DCamera& cam = TW3DCamera::Get();
@@ -359,4 +360,17 @@ int TW3DMeshObject::CountTagged(std::uint32_t mask) const {
     k += (recordMask & mask) != 0;
   }
   return k;
+}
+
+void TW3DMeshObject::DrawShells(TW3DMesh* shown, std::uint32_t c, std::uint32_t s, TW3DMaterial* material) {
+  TW3DRender::ObjectColour() = c;
+  TW3DDrawState::Get().objectSpecular = s;
+  TW3DRender::GlobalWrap() = 1;
+  if (material != nullptr) {
+    if (TW3DRender::MaterialSwitch() != 0) TW3DMaterial::Apply(material, 0);
+    TW3DRender::MaterialSwitch() = 0;
+  }
+  TW3DMesh::DrawGlowShells(shown);
+  TW3DRender::MaterialSwitch() = 1;
+  TW3DRender::GlobalWrap() = 0;
 }

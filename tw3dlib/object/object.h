@@ -250,6 +250,17 @@ struct TW3DObject {
   virtual void DrawSnowParts() {}
   virtual void DrawDissolve(float, TW3DMaterial*) {}
   virtual void DrawHighlighted(float, std::uint32_t, TW3DMaterial*) {}
+  virtual void DrawReversed() {}
+  virtual void DrawGlass(float, float) {}
+  virtual void DrawInflated(float) {}
+  virtual void DrawChrome() {}
+  virtual void DrawEnvironmentMapped() {}
+  virtual void DrawSphereMapped() {}
+  virtual void DrawWithMaterial(std::uint32_t, std::uint32_t, TW3DMaterial*) {}
+  // The object's silhouette into the shadow picture of landscape block
+  // (bx, bz); its footprint into a 32 x 32 grid (tw3dlib/meshdraw/shadow_raster.h).
+  virtual void DrawShadowIntoBlock(std::int32_t, std::int32_t) {}
+  virtual void DrawFootprint(struct TW3DFootprintTarget*, struct TW3DRasterProjector*) {}
   virtual void BlendFromObjects(TW3DObject*, TW3DObject*, float) {}
   virtual void SetAnimation(TW3DAnim*) {}
   virtual TW3DAnim* GetAnimation() const { return nullptr; }
@@ -313,6 +324,8 @@ struct TW3DMeshObject : TW3DObject {
   TW3DMesh* GetMesh() const override { return mesh; }
   void Render() override;
   bool RenderNear() override;
+  // The snow pass over what DrawSnowParts draws.
+  void DrawSnow(TW3DMaterial* material) override;
   bool OverlapsGroundRect(const float rect[4]) const override;
   bool GetSpecialPointA(TW3DVector* out) const override;
   bool GetSpecialPointB(TW3DVector* out) const override;
@@ -335,6 +348,9 @@ struct TW3DMeshObject : TW3DObject {
   TW3DMatrix WorldMatrix() const;
   // Fills the draw record and the pipeline's object state for a draw.
   void BeginDraw(const TW3DMatrix& world, int detailLevel);
+  // The glow shells of `shown` in the given colours, through `material`
+  // when one is given (the bones as the caller left them).
+  void DrawShells(TW3DMesh* shown, std::uint32_t c, std::uint32_t s, TW3DMaterial* material);
 };
 
 struct TW3DStaticObject : TW3DMeshObject {
@@ -345,10 +361,18 @@ struct TW3DStaticObject : TW3DMeshObject {
   void DrawSwirl(float amount, std::uint32_t swirlColour) override;
   void DrawReflected() override;
   void DrawLitClipPlane() override;
-  void DrawSnow(TW3DMaterial* material) override;
   void DrawSnowParts() override;
   void DrawDissolve(float alpha, TW3DMaterial* material) override;
   void DrawHighlighted(float amount, std::uint32_t highlight, TW3DMaterial* material) override;
+  void DrawReversed() override;
+  void DrawGlass(float intensity, float alpha) override;
+  void DrawInflated(float value) override;
+  void DrawChrome() override;
+  void DrawEnvironmentMapped() override;
+  void DrawSphereMapped() override;
+  void DrawWithMaterial(std::uint32_t c, std::uint32_t s, TW3DMaterial* material) override;
+  void DrawShadowIntoBlock(std::int32_t bx, std::int32_t bz) override;
+  void DrawFootprint(TW3DFootprintTarget* target, TW3DRasterProjector* record) override;
   void BlendFromObjects(TW3DObject* first, TW3DObject* second, float weight) override;
   bool HitTest() override;
   bool HitTestAlt() override;
@@ -363,6 +387,9 @@ struct TW3DStaticObject : TW3DMeshObject {
   ~TW3DStaticObject() override;
   // The part loop of Draw with the four routines.
   void DrawPartLoop();
+  // Draw's environment-map step: false (nothing drawn) without a map
+  // whose material exists.
+  bool DrawWithEnvironmentMap();
   bool PickParts(bool masked);
   void ReceivedShadows();
 };
@@ -434,6 +461,9 @@ struct TW3DComplexObject : TW3DStaticObject {
   bool RenderNear() override;
   void Draw() override;
   bool HasShadowCaster() const override { return true; }
+  void DrawEnvironmentMapped() override;
+  void DrawSphereMapped() override;
+  void DrawReflected() override;
   bool HitTest() override;
   bool HitTestAlt() override;
   void SetShadowObject(TW3DObject* object);
@@ -448,6 +478,7 @@ struct TW3DComplexObject : TW3DStaticObject {
   TW3DComplexObject();
   ~TW3DComplexObject() override;
   void DrawAllParts(void (*drawer)(TW3DPrimitive*));
+  void DrawEnvironmentParts(void (*drawer)(TW3DPrimitive*));
 };
 
 struct TW3DAnimatedObject : TW3DMeshObject {
@@ -473,6 +504,15 @@ struct TW3DAnimatedObject : TW3DMeshObject {
   bool IsAnimated() const override { return true; }
   void Draw() override;
   void DrawSwirl(float amount, std::uint32_t swirlColour) override;
+  void DrawWithMaterial(std::uint32_t c, std::uint32_t s, TW3DMaterial* material) override;
+  void DrawSnowParts() override;
+  void DrawReflected() override;
+  void DrawLitClipPlane() override;
+  void DrawEnvironmentMapped() override;
+  void DrawSphereMapped() override;
+  void DrawHighlighted(float amount, std::uint32_t highlight, TW3DMaterial* material) override;
+  // Poses in the world and draws the admitted parts blended; the part count.
+  int DrawPosedBlended();
   bool HitTest() override;
   // Poses the shown mesh's skeleton into the shared bone buffer with `root`.
   void Pose(const TW3DMatrix& root);
@@ -483,4 +523,11 @@ struct TW3DAnimatedObject : TW3DMeshObject {
   friend struct TW3DObject;
   TW3DAnimatedObject();
   ~TW3DAnimatedObject() override;
+  // Draw's shadows, depth pass (unless left out) and cross-fade set-up;
+  // true when the cross-fade hook was installed.
+  bool ExtraPasses(TW3DMesh* shown, bool depthPass);
+  // The received shadows of Draw's last step.
+  void ReceivedShadows();
+  // A walk of `shown` with the last pose's bones.
+  void WalkPosed(TW3DMesh* shown, void (*drawer)(TW3DPrimitive*), bool alternate);
 };

@@ -2,17 +2,22 @@
 // the snow pass, swirl, reflection, clip-plane, dissolve, highlight and
 // construction draws, picking and bending the mesh to the ground.
 #include <cmath>
+#include <utility>
 
 #include "tw3dlib/anim/anim.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/landscape/landscape.h"
 #include "tw3dlib/meshdraw/lighting.h"
+#include "tw3dlib/meshdraw/shadow_raster.h"
+#include "tw3dlib/options/graphics_options.h"
+#include "tw3dlib/render/stick_shadow.h"
 #include "tw3dlib/object/object.h"
 #include "tw3dlib/object/object_parts.h"
 #include "tw3dlib/object/object_state.h"
 #include "tw3dlib/render/frame.h"
 #include "tw3dlib/render/material.h"
 #include "tw3dlib/render/screen_triangles.h"
+#include "tw3dlib/render/second_stage.h"
 #include "twlib/simd/float_to_int.h"
 
 using objectparts::Each;
@@ -90,8 +95,7 @@ void TW3DStaticObject::ReceivedShadows() {
 void TW3DStaticObject::Draw() {
   if (mesh == nullptr) return;
   ++TW3DRender::ObjectDrawCount();
-  // The environment-mapped drawers are not built: an object with a map
-  // takes the normal draw, as one whose map material is missing does.
+  if (DrawWithEnvironmentMap()) return;
   const bool clipWas = (flags & kClip) != 0;
   if (snowLevel > 4) SetClipping(true);
   BeginDraw(WorldMatrix(), GetDetailLevel());
@@ -109,7 +113,7 @@ void TW3DStaticObject::Draw() {
   ReceivedShadows();
 }
 
-void TW3DStaticObject::DrawSnow(TW3DMaterial* material) {
+void TW3DMeshObject::DrawSnow(TW3DMaterial* material) {
   if (snowLevel < 1) return;
   if (snowLevel > 255) snowLevel = 255;
   const bool zWrite = TW3DRender::CachedRenderState(d3d::RS_ZWRITEENABLE) != 0;
@@ -233,7 +237,7 @@ void TW3DStaticObject::DrawHighlighted(float amount, std::uint32_t highlight, TW
     Walk w;
     w.passMask = GetPassMask();
     w.detail = GetDetailLevel();
-    WalkParts(mesh, w, Each(&TW3DPrimitive::Draw));
+    WalkParts(mesh, w, Each(&TW3DPrimitive::DrawFacetReflection));
     TW3DRender::SetBlendTable(TW3DBlendNormal);
     SetFaded(false);
     TW3DRender::MaterialSwitch() = 1;
@@ -370,4 +374,205 @@ void TW3DStaticObject::AttachToBone(TW3DObject* source, int, int keep) {
   matrix.m[3] = -bone.m[6], matrix.m[4] = -bone.m[7], matrix.m[5] = -bone.m[8];
   matrix.m[6] = -bone.m[3], matrix.m[7] = -bone.m[4], matrix.m[8] = -bone.m[5];
   matrix.m[9] = bone.m[9], matrix.m[10] = bone.m[10], matrix.m[11] = bone.m[11];
+}
+
+// ---- Environment maps, glass, chrome, inflation ----
+
+namespace {
+
+// Makes an environment-map entry the pipeline's current one.
+void UseEnvironmentMap(const TW3DEnvironmentMap& e) {
+  TW3DDrawState& s = TW3DDrawState::Get();
+  s.envMaterial = e.material;
+  s.envOffsetU = static_cast<float>(e.word0);
+  s.envOffsetV = static_cast<float>(e.word1);
+  s.envScaleRectU = e.scaleU;
+  s.envScaleRectV = e.scaleV;
+}
+
+// A drawer of the primitive with its triangles' winding reversed.
+void DrawReversedPrimitive(TW3DPrimitive* p, void (*drawer)(TW3DPrimitive*)) {
+  // The triangles lie in the mesh's own copied image, which is writable.
+  auto* triangles = const_cast<TW3DTriangle*>(p->triangles);
+  for (std::int32_t t = 0; triangles != nullptr && t < p->triangleCount; ++t)
+    std::swap(triangles[t].v[1], triangles[t].v[2]);
+  drawer(p);
+  for (std::int32_t t = 0; triangles != nullptr && t < p->triangleCount; ++t)
+    std::swap(triangles[t].v[1], triangles[t].v[2]);
+}
+
+}  // namespace
+
+bool TW3DStaticObject::DrawWithEnvironmentMap() {
+  if (environmentMap < 0 || environmentMap > 3) return false;
+  const TW3DEnvironmentMap& e = TW3DObject::EnvironmentMap(environmentMap);
+  if (e.material == nullptr) return false;
+  UseEnvironmentMap(e);
+  if (TW3DRender::MaterialSwitch() != 0) TW3DMaterial::Apply(e.material, 1);
+  DrawEnvironmentMapped();
+  TW3DRender::SetSecondMaterial(0, nullptr, 1);
+  return true;
+}
+
+void TW3DStaticObject::DrawEnvironmentMapped() {
+  if (mesh == nullptr) return;
+  BeginDraw(WorldMatrix(), GetDetailLevel());
+  TW3DRender::SetObjectLight(matrix);
+  const bool faded = IsFaded();
+  if (faded) TW3DRender::SetBlendTable(TW3DBlendFaded);
+  Walk w;
+  w.passMask = GetPassMask();
+  w.detail = GetDetailLevel();
+  w.alternate = alternateColour;
+  WalkParts(mesh, w, Each(&TW3DPrimitive::DrawLitEnvMap));
+  if (faded) {
+    TW3DRender::SetBlendTable(TW3DBlendNormal);
+    SetFaded(false);
+  }
+}
+
+void TW3DStaticObject::DrawSphereMapped() {
+  if (mesh == nullptr) return;
+  BeginDraw(matrix, GetDetailLevel());
+  // The object's inverse matrix and light for the eye vector and shading.
+  TW3DRender::SetObjectLight(matrix);
+  Walk w;
+  w.passMask = GetPassMask();
+  w.detail = GetDetailLevel();
+  WalkParts(mesh, w, Each(&TW3DPrimitive::DrawLitSphereMap));
+}
+
+void TW3DStaticObject::DrawChrome() {
+  if (mesh == nullptr) return;
+  BeginDraw(WorldMatrix(), GetDetailLevel());
+  TW3DRender::GlobalWrap() = GetWrap() ? 1 : 0;
+  TW3DRender::SetTextureOffset(GetTextureOffsetFlag() ? 1 : 0, textureU, textureV);
+  TW3DRender::SetObjectLight(matrix);
+  Walk w;
+  w.passMask = GetPassMask();
+  w.detail = GetDetailLevel();
+  WalkParts(mesh, w, Each(&TW3DPrimitive::DrawLitChrome));
+  TW3DRender::GlobalWrap() = 0;
+  TW3DRender::SetTextureOffset(0, 0.0f, 0.0f);
+}
+
+void TW3DStaticObject::DrawInflated(float value) {
+  if (mesh == nullptr) return;
+  BeginDraw(WorldMatrix(), GetDetailLevel());
+  TW3DRender::GlobalWrap() = GetWrap() ? 1 : 0;
+  TW3DRender::SetTextureOffset(GetTextureOffsetFlag() ? 1 : 0, textureU, textureV);
+  Walk w;
+  w.passMask = GetPassMask();
+  w.detail = GetDetailLevel();
+  WalkParts(mesh, w, [value](TW3DPrimitive* p) {
+    TW3DPrimitive::DrawInflated(p, value);
+    return false;
+  });
+  TW3DRender::GlobalWrap() = 0;
+  TW3DRender::SetTextureOffset(0, 0.0f, 0.0f);
+}
+
+void TW3DStaticObject::DrawReversed() {
+  if (mesh == nullptr) return;
+  BeginDraw(WorldMatrix(), GetDetailLevel());
+  TW3DRender::GlobalWrap() = GetWrap() ? 1 : 0;
+  TW3DRender::SetTextureOffset(GetTextureOffsetFlag() ? 1 : 0, textureU, textureV);
+  const bool faded = IsFaded();
+  if (faded) TW3DRender::SetBlendTable(TW3DBlendFaded);
+  if (IsLit()) TW3DRender::SetObjectLight(matrix);
+  void (*drawer)(TW3DPrimitive*) = IsLit() ? &TW3DPrimitive::DrawLit : &TW3DPrimitive::Draw;
+  Walk w;
+  w.passMask = GetPassMask();
+  w.detail = GetDetailLevel();
+  w.alternate = alternateColour;
+  WalkParts(mesh, w, [drawer](TW3DPrimitive* p) {
+    DrawReversedPrimitive(p, drawer);
+    return false;
+  });
+  if (faded) {
+    TW3DRender::SetBlendTable(TW3DBlendNormal);
+    SetFaded(false);
+  }
+  TW3DRender::GlobalWrap() = 0;
+  TW3DRender::SetTextureOffset(0, 0.0f, 0.0f);
+}
+
+void TW3DStaticObject::DrawGlass(float intensity, float alpha) {
+  if (mesh == nullptr) return;
+  const std::uint32_t a = static_cast<std::uint32_t>(TWFloatToInt(alpha * 255.0f + 0.5f)) & 0xFFu;
+  // The far side of the glass first.
+  DrawReversed();
+  // The reflection over it, in map 2 through the additive mode.
+  TW3DDrawState& s = TW3DDrawState::Get();
+  s.envScaleU = s.envScaleV = intensity;
+  s.envAlphaOnly = 1;
+  SetFaded(true);
+  s.secondModeOverride = 2;
+  const std::int32_t ownMap = environmentMap;
+  TW3DObject::SetEnvironmentMap(this, 2);
+  const TW3DEnvironmentMap& e2 = TW3DObject::EnvironmentMap(2);
+  if (e2.material != nullptr) {
+    UseEnvironmentMap(e2);
+    if (TW3DRender::MaterialSwitch() != 0) TW3DMaterial::Apply(e2.material, 1);
+    DrawEnvironmentMapped();
+    TW3DRender::SetSecondMaterial(0, nullptr, 1);
+  }
+  SetFaded(false);
+  s.secondModeOverride = 0;
+  environmentMap = ownMap;
+  // The near side in chrome through map 1, at the glass's alpha.
+  s.envAlphaOnly = 0;
+  const TW3DEnvironmentMap& e1 = TW3DObject::EnvironmentMap(1);
+  if (TW3DRender::MaterialSwitch() != 0 && e1.material != nullptr) TW3DMaterial::Apply(e1.material, 0);
+  TW3DRender::MaterialSwitch() = 0;
+  const std::uint32_t kept = colour;
+  colour = (colour & 0x00FFFFFFu) | a << 24;
+  DrawChrome();
+  colour = kept;
+  TW3DRender::MaterialSwitch() = 1;
+  s.envScaleU = s.envScaleV = 1.0f;
+}
+
+void TW3DStaticObject::DrawWithMaterial(std::uint32_t c, std::uint32_t s, TW3DMaterial* material) {
+  if (mesh == nullptr) return;
+  BeginDraw(matrix, GetDetailLevel());
+  TW3DDrawState::Get().boneCursor = nullptr;
+  DrawShells(mesh, c, s, material);
+}
+
+void TW3DStaticObject::DrawShadowIntoBlock(std::int32_t bx, std::int32_t bz) {
+  if (mesh == nullptr) return;
+  // The object in the block's frame (a block is 160 units), standing on 0.
+  TW3DMatrix placed = matrix;
+  placed.m[9] -= 160.0f * static_cast<float>(bx);
+  placed.m[10] = 0.0f;
+  placed.m[11] -= 160.0f * static_cast<float>(bz);
+  BeginDraw(placed, GetDetailLevel());
+  // The light stands high over the object, leaning against the sun when
+  // object shadows are on (straight above otherwise).
+  constexpr float kLightHeight = 10000.0f;
+  float rx = 0.0f, rz = 0.0f;
+  const TW3DVector& sun = TW3DShadow::SunDirection();
+  if (TW3DOptions().shadowsOnObjects != 0 && sun.y != 0.0f) rx = -(sun.x / sun.y), rz = -(sun.z / sun.y);
+  TW3DRender::SilhouetteLight() = {placed.m[9] - rx * kLightHeight, kLightHeight, placed.m[11] - rz * kLightHeight};
+  for (int i = 0; i < mesh->partCount; ++i) {
+    TW3DPart* part = mesh->parts[i];
+    if (part == nullptr || (objectparts::PartPasses(part) & GetPassMask()) == 0 ||
+        (part->flags & objectparts::kSpecialPart) != 0)
+      continue;
+    TW3DMeshPart::Current() = part;
+    for (int k = 0; k < part->primitiveCount; ++k) TW3DPrimitive::RasteriseSilhouette(part->primitives[k]);
+  }
+}
+
+void TW3DStaticObject::DrawFootprint(TW3DFootprintTarget* target, TW3DRasterProjector* record) {
+  if (mesh == nullptr) return;
+  SetPassMask(1);
+  BeginDraw(matrix, GetDetailLevel());
+  for (int i = 0; i < mesh->partCount; ++i) {
+    TW3DPart* part = mesh->parts[i];
+    if (part == nullptr || (objectparts::PartPasses(part) & 1) == 0) continue;
+    TW3DMeshPart::Current() = part;
+    for (int k = 0; k < part->primitiveCount; ++k) TW3DPrimitive::RasteriseFootprint(part->primitives[k], target, record);
+  }
 }

@@ -1,3 +1,1 @@
 #include "tw3dlib/render/engine_standins.h"
-
-void TW3DRender::UpdateEnvWobble() {}

@@ -1,5 +1,5 @@
 // Stand-ins for the engine modules the renderer's start, frame and finish
-// call but which are not built yet: the environment-map wobble. Each does the least its
+// call but which are not built yet (none left now). Each does the least its
 // caller relies on (nothing, or an open flag) and is replaced, file and all,
 // when its module arrives.
 //
@@ -11,6 +11,3 @@
 // this frame get the mark cleared and are drawn.
 void TW3DDrawDeferredComplexObjects();
 
-namespace TW3DRender {
-void UpdateEnvWobble();
-}  // namespace TW3DRender

@@ -5,6 +5,7 @@
 #include "tw3dlib/options/settings.h"
 #include "tw3dlib/queue/sorted_queue.h"
 #include "tw3dlib/object/object.h"
+#include "tw3dlib/meshdraw/env_map.h"
 #include "tw3dlib/render/engine_standins.h"
 #include "tw3dlib/render/glow_phase.h"
 #include "tw3dlib/render/material.h"

@@ -1,0 +1,93 @@
+// The animated object's other draws: reflections and environment maps posed
+// in the world land where the rigid mesh's do; the cross-fade hook lives
+// only inside one draw; the highlight leaves the pipeline as it found it.
+#include "object_fixture.h"
+#include "tw3dlib/render/screen_triangles.h"
+
+namespace objecttest {
+namespace {
+
+class AnimatedDrawTest : public ObjectTest {
+ protected:
+  void SetUp() override {
+    ObjectTest::SetUp();
+    rigid_ = ThreePassMesh(false);
+    skinned_ = ThreePassMesh(true);
+    ASSERT_NE(rigid_, nullptr);
+    ASSERT_NE(skinned_, nullptr);
+    still_ = TW3DObject::Create(0);
+    animated_ = TW3DObject::Create(2);
+    still_->SetMesh(rigid_);
+    animated_->SetMesh(skinned_);
+    for (TW3DObject* o : {still_, animated_}) {
+      o->SetPassMask(2);
+      o->SetLit(true);
+    }
+  }
+  void TearDown() override {
+    if (still_ != nullptr) still_->Release();
+    if (animated_ != nullptr) animated_->Release();
+    if (rigid_ != nullptr) TW3DMesh::Release(rigid_);
+    if (skinned_ != nullptr) TW3DMesh::Release(skinned_);
+    ObjectTest::TearDown();
+  }
+  // The picture of one draw of each object.
+  template <class Draw>
+  std::pair<std::vector<std::uint16_t>, std::vector<std::uint16_t>> Both(Draw draw) {
+    ClearAll(0xFF000000u);
+    draw(still_);
+    std::vector<std::uint16_t> a = Pixels();
+    ClearAll(0xFF000000u);
+    draw(animated_);
+    return {a, Pixels()};
+  }
+
+  TW3DMesh* rigid_ = nullptr;
+  TW3DMesh* skinned_ = nullptr;
+  TW3DObject* still_ = nullptr;
+  TW3DObject* animated_ = nullptr;
+};
+
+TEST_F(AnimatedDrawTest, WorldPosedDrawsMatchTheRigidMesh) {
+  // The boxes stand 8 above the water; their mirror images show below.
+  TW3DCamera::SetLookAt({0, 0, 0}, {0, -0.3f, 1});
+  for (TW3DObject* o : {still_, animated_}) o->SetPosition(0, 8, 40);
+  const auto reflected = Both([](TW3DObject* o) { o->DrawReflected(); });
+  EXPECT_GT(LitAll(reflected.first), 20);
+  EXPECT_EQ(reflected.first, reflected.second) << "the reflection";
+
+  TW3DCamera::SetLookAt({0, 0, 0}, {0, 0, 1});
+  for (TW3DObject* o : {still_, animated_}) o->SetPosition(0, 0, 40);
+  const auto sphere = Both([](TW3DObject* o) { o->DrawSphereMapped(); });
+  EXPECT_GT(LitAll(sphere.first), 20);
+  EXPECT_EQ(LitAll(sphere.first), LitAll(sphere.second)) << "the sphere map covers the same faces";
+  const auto posed = Both([](TW3DObject* o) {
+    if (o->IsAnimated()) static_cast<TW3DAnimatedObject*>(o)->DrawPosedBlended();
+    else o->Draw();
+  });
+  EXPECT_EQ(LitAll(posed.first), LitAll(posed.second)) << "posed in the world, blended";
+}
+
+TEST_F(AnimatedDrawTest, TheCrossFadeHookLastsOneDrawAndTheHighlightRestoresThePipeline) {
+  animated_->SetPosition(0, 0, 40);
+  animated_->SetBlend(skinned_, rigid_, 0.5f);
+  animated_->flags |= TW3DObject::kBlended;
+  animated_->Draw();
+  EXPECT_GT(LitAll(Pixels()), 20);
+  EXPECT_EQ(TW3DRender::SubmitTriangles(), &TW3DRender::DrawScreenTriangles) << "the default hook is back";
+
+  ClearAll(0xFF000000u);
+  TW3DDrawState::Get().blendPairSwitch = 1;
+  animated_->DrawHighlighted(1.0f, 0x00FF0000u, nullptr);
+  const std::vector<std::uint16_t> lit = Pixels();
+  EXPECT_GT(LitAll(lit), 20);
+  EXPECT_EQ(TW3DDrawState::Get().blendPairSwitch, 1);
+  EXPECT_EQ(TW3DRender::MaterialSwitch(), 1);
+  EXPECT_EQ(TW3DRender::SubmitTriangles(), &TW3DRender::DrawScreenTriangles);
+  // The highlight tints toward red: the middle box's centre keeps red.
+  const int x = Column({0, 0, 36.0f}), y = coretest::kSize / 2;
+  EXPECT_GT(coretest::Widen565(lit[y * coretest::kSize + x]).r, 100);
+}
+
+}  // namespace
+}  // namespace objecttest
