@@ -175,6 +175,7 @@ void GGame::ProcessQueuedInput() {
   {
     platform::CriticalSectionLock lock(TWWin::InputLock());
     if (GInterface* local = GetLocalInterface()) local->Step();
+    hand.TurnStep();
   }
 }
 
@@ -293,6 +294,7 @@ void GGame::RenderWorld() {
     frame.night = IsNight();
     frame.landNumber = landNumber;
     Landscape::DrawWorldExtras(frame);
+    hand.Draw();
     camera.DrawMarkers();
     // After the scene: the particles' light maps, then their frame lists.
     PSysEndFrame();
@@ -317,6 +319,8 @@ void GGame::InterfaceFrameStep() {
     return RunBoundKeyAction(0, 0, code) == 1;
   });
   if (local != nullptr) local->FrameStep();
+  hand.Follow(local);
+  hand.FrameStep();
 }
 
 void GGame::SetPaused(bool paused) {

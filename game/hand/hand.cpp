@@ -590,18 +590,21 @@ int32_t CHand::LoadHandFile(const char* fileName) {
     g_lastError = std::string("Can't open hand : ") + fileName;
     return 0;
   }
-  const uint32_t size = file.GetSegmentSize("Hand");
-  int32_t words[2] = {};
-  uint8_t bytes[8] = {};
-  if (file.FindSegment("Hand") == nullptr || size < 8 || file.GetSegmentData("Hand", bytes, 8, 0) != TW_OK) {
+  const uint32_t size = file.FindSegment("Hand") != nullptr ? file.GetSegmentSize("Hand") : 0;
+  std::vector<uint8_t> bytes;
+  if (size >= 8 && size < TW_MAX_SEGMENT_SIZE) {
+    bytes.resize(size);
+    if (file.GetSegmentData("Hand", bytes.data(), size, 0) != TW_OK) bytes.clear();
+  }
+  file.Close();
+  if (bytes.size() < 8) {
     g_lastError = std::string("Can't open segment Hand : ") + fileName;
-    file.Close();
     return 0;
   }
+  int32_t words[2] = {};
   for (int i = 0; i < 2; ++i)
     words[i] = static_cast<int32_t>(bytes[i * 4] | bytes[i * 4 + 1] << 8 | bytes[i * 4 + 2] << 16 |
                                     static_cast<uint32_t>(bytes[i * 4 + 3]) << 24);
-  file.Close();
   if (words[0] > 0) {
     g_lastError = std::string("Unknown hand version : ") + fileName;
     return 0;
@@ -610,9 +613,17 @@ int32_t CHand::LoadHandFile(const char* fileName) {
     g_lastError = std::string("Unknown data version : ") + fileName;
     return 0;
   }
-  // The body itself is the mesh and animations the hand body was made with;
-  // the file's body data follows the two words.
-  if (!mirrored_) Mirror();
+  if (body_ != nullptr) {
+    if (!body_->LoadBody(bytes.data() + 8, static_cast<uint32_t>(bytes.size() - 8))) {
+      g_lastError = std::string("Can't read : ") + fileName;
+      return 0;
+    }
+    TW3DMatrix identity{};
+    identity.SetIdentity();
+    bones.assign(static_cast<size_t>(std::max<int32_t>(1, body_->BoneCount())), identity);
+    savedBones = bones;
+  }
+  Mirror();
   SetScale(1.0f);
   return 1;
 }

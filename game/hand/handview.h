@@ -34,6 +34,8 @@ class HandBody {
   virtual void Compose(TW3DMatrix* bones, const TW3DMatrix& world) = 0;
   // Mirrors the triangles' winding (the other hand).
   virtual void MirrorWinding() {}
+  // The body data of a hand file; false when it does not read.
+  virtual bool LoadBody(const uint8_t* /*bytes*/, uint32_t /*size*/) { return true; }
 };
 
 // A creature's 3-D body as the hand meets it.
