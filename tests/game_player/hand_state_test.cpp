@@ -58,11 +58,14 @@ class FixedView : public HandView {
   TW3DVector Eye() override { return eye; }
   TW3DVector Focus() override { return TW3DVector{}; }
   bool CreatureAllowsHand(GameThing*) override { return allowsHand; }
+  int32_t CameraManipulation() override { return manipulation; }
+  int32_t CameraDragState() override { return dragState; }
   bool CreatureBodySettled(GameThing*) override { return settled; }
   int32_t ms = 20;
   int32_t mouseX = 320, mouseY = 240;
   bool allowsHand = false;
   bool settled = false;
+  int32_t manipulation = 0, dragState = 0;
   TW3DVector eye{0.0f, 50.0f, -50.0f};
 };
 
@@ -184,6 +187,33 @@ TEST(HandLag, APointerLagBeyondEightyPixelsGivesTheEndKeyAndNoLagSamplesNothing)
   hand.Update();
   ASSERT_EQ(body.lagKeys.count(1), 1u);
   EXPECT_EQ(body.lagKeys[1], 10);  // (80 + 80) / 160 x 10 frames
+}
+
+TEST(HandCamera, TheLandscapeGripHoldsTheHandAtTheGripPointUntilThePoseChanges) {
+  FixedView view;
+  StampBody body;
+  body.frames[42] = 20;
+  view.manipulation = 1;
+  view.dragState = 3;  // panning: the land is gripped
+  CHand hand(TW3DVector{10, 10, 10}, nullptr, &view, &body);
+  hand.Update();
+  ASSERT_EQ(hand.StateIndex(), kHandCamera);
+  const TW3DVector grip = hand.position;
+  EXPECT_NEAR(grip.y, 0.0f, 0.01f);  // on the land under the pointer
+  for (int i = 0; i < 5; ++i) {
+    view.mouseX += 30;
+    view.mouseY -= 20;
+    hand.Update();
+    EXPECT_FLOAT_EQ(hand.position.x, grip.x) << i;
+    EXPECT_FLOAT_EQ(hand.position.z, grip.z) << i;
+  }
+  view.dragState = 0;  // the drag ends: the pose changes and the hand follows the pointer again
+  hand.Update();
+  hand.Update();
+  EXPECT_GT(std::fabs(hand.position.x - grip.x), 1.0f);
+  view.manipulation = 0;
+  hand.Update();
+  EXPECT_EQ(hand.StateIndex(), kHandNormal);
 }
 
 TEST(HandGrain, AShakeLoopsInRepeatModeOneAndStopsOtherwise) {
