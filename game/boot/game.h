@@ -22,6 +22,7 @@
 #include "game/boot/configrun.h"
 #include "game/boot/gameclock.h"
 #include "game/boot/gathering.h"
+#include "game/boot/handlink.h"
 #include "game/boot/interfacelink.h"
 #include "game/boot/loadingscreen.h"
 #include "game/boot/networklink.h"
@@ -243,6 +244,8 @@ class GGame : public GameState {
   PlayerCamera camera;
   GameCameraLink cameraLink{this};
   GameInterfaceLink interfaceLink{this};
+  // The local player's hand, made for the local interface.
+  GameHand hand{this};
   TempleStandIn temple;
   GestureSystemDataList gestures;
   // The local interface's gesture trail and what its gesture actions ask.

@@ -180,6 +180,7 @@ void GGame::ProcessQueuedInput() {
   {
     platform::CriticalSectionLock lock(TWWin::InputLock());
     if (GInterface* local = GetLocalInterface()) local->Step();
+    hand.TurnStep();
   }
 }
 
@@ -307,6 +308,7 @@ void GGame::RenderWorld() {
     if (GInterface* face = GetLocalInterface(); face != nullptr && face->Status() != nullptr) {
       face->Status()->VirtualInfluence().DrawLink(face->Status()->HandPosition());
     }
+    hand.Draw();
     camera.DrawMarkers();
     // After the scene: the particles' light maps, then their frame lists.
     PSysEndFrame();
@@ -336,6 +338,8 @@ void GGame::InterfaceFrameStep() {
     return RunBoundKeyAction(0, 0, code) == 1;
   });
   if (local != nullptr) local->FrameStep();
+  hand.Follow(local);
+  hand.FrameStep();
 }
 
 void GGame::SetPaused(bool paused) {

@@ -378,7 +378,9 @@ void GGame::Reset() {
   services.script->Reset();
   // The particle system's queues and local effects, before the objects go.
   PSysReset();
-  // Held things go back to the map first, so they are deleted with it.
+  // Held things go back to the map first, so they are deleted with it; the
+  // hand forgets them, its creature and its effect.
+  if (hand.Hand() != nullptr) hand.Hand()->Reset();
   DropAllHeldThings();
   DeleteAllWorldThings();
   TW3DStorm::DeleteAll();

@@ -48,6 +48,7 @@ LAYERS = [
     ("game particles", 27, ["game/particles/"]),
     ("game particles display", 28, ["game/particles/display/"]),
     ("game camera", 28, ["game/camera/"]),
+    ("game hand", 29, ["game/hand/"]),
     ("game boot", 30, ["game/boot/"]),
     ("tools", 35, ["tools/"]),
     ("tests", 40, ["tests/"]),

@@ -16,6 +16,7 @@
 #include "tools/cameradata/camera_writer.h"
 #include "game/world/onlinemaps.h"
 #include "tools/landbuild/land_writer.h"
+#include "tools/meshbuild/hand_mesh.h"
 #include "tools/meshbuild/world_meshes.h"
 #include "tools/worlddata/sky_writer.h"
 #include "tools/worlddata/weather_writer.h"
@@ -428,6 +429,9 @@ WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string
   // The mesh pack: a shape of our own for every mesh number the balance
   // tables name.
   if (meshbuild::WriteWorldMeshPack(dataDir, worldDir, &error)) r.written.push_back("Data/AllMeshes.g3d");
+  else r.errors.push_back(error);
+  // The god's hand: its skinned mesh and poses.
+  if (meshbuild::WriteHandFile(dataDir, worldDir, &error)) r.written.push_back("Data/CTR/hh.hbn");
   else r.errors.push_back(error);
 
   // The sky palette and images, the sea's texture and the small textures.

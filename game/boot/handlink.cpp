@@ -1,0 +1,130 @@
+#include "game/boot/handlink.h"
+
+#include <cmath>
+
+#include "game/boot/game.h"
+#include "game/camera/gcamera.h"
+#include "game/camera/mainmode.h"
+#include "game/core/kernel/landscapequery.h"
+#include "game/player/ginterface.h"
+#include "game/player/interfacestatus.h"
+#include "game/world/display/landdisplay.h"
+#include "tw3dlib/camera/camera.h"
+#include "tw3dlib/queue/sorted_queue.h"
+#include "twlib/input/tw_mouse.h"
+#include "twlib/screen/tw_screen.h"
+#include "twlib/window/tw_win.h"
+
+int32_t GameHandView::FrameMilliseconds() { return game_->lastFrameMs; }
+bool GameHandView::InsideTemple() { return game_->templeState != 0; }
+float GameHandView::TurnFraction() { return game_->turnFraction; }
+
+void GameHandView::MousePosition(int32_t* x, int32_t* y) {
+  // The interface's pointer: a playback moves it as the mouse would.
+  GInterface* local = game_->GetLocalInterface();
+  if (local != nullptr) {
+    *x = local->pointerX;
+    *y = local->pointerY;
+    return;
+  }
+  TWMouse& mouse = TWWin::Mouse();
+  platform::CriticalSectionLock lock(mouse.Lock());
+  *x = mouse.X;
+  *y = mouse.Y;
+}
+
+void GameHandView::ScreenSize(int32_t* width, int32_t* height) {
+  const TWScreen& s = TWWin::Screen();
+  *width = s.Width;
+  *height = s.Height;
+}
+
+TW3DVector GameHandView::Eye() { return TheCamera() != nullptr ? TheCamera()->EyeValue() : HandView::Eye(); }
+TW3DVector GameHandView::Focus() { return TheCamera() != nullptr ? TheCamera()->FocusValue() : HandView::Focus(); }
+
+TW3DVector GameHandView::PointerRay(float x, float y) {
+  TW3DVector far{};
+  TW3DCamera::ScreenToWorldRay(static_cast<int32_t>(x), static_cast<int32_t>(y), far, 1000.0f);
+  const TW3DVector eye = Eye();
+  TW3DVector ray{far.x - eye.x, far.y - eye.y, far.z - eye.z};
+  const float length = std::sqrt(ray.x * ray.x + ray.y * ray.y + ray.z * ray.z);
+  if (length <= 0.0f) return HandView::PointerRay(x, y);
+  return TW3DVector{ray.x / length, ray.y / length, ray.z / length};
+}
+
+bool GameHandView::ProjectToScreen(const TW3DVector& point, float* x, float* y) {
+  float depth = 0.0f;
+  return TW3DCamera::ProjectToScreenF(point, x, y, &depth) != 0;
+}
+
+bool GameHandView::CameraIsMainMode() {
+  return TheCamera() != nullptr && TheCamera()->Top() != nullptr &&
+         TheCamera()->Top()->Type() == CameraModeType::Main;
+}
+int32_t GameHandView::CameraManipulation() {
+  CameraModeNew3* main = TheCamera() != nullptr ? TheCamera()->TopMain() : nullptr;
+  return main != nullptr ? main->dragMode : 0;
+}
+int32_t GameHandView::CameraDragState() {
+  CameraModeNew3* main = TheCamera() != nullptr ? TheCamera()->TopMain() : nullptr;
+  return main != nullptr ? main->dragState : 0;
+}
+float GameHandView::CameraHandViewBlend() { return ::CameraHandViewBlend(); }
+int32_t GameHandView::CameraIconFlags() { return static_cast<int32_t>(CameraModeNew3::IconFlags()); }
+
+bool GameHandView::ScreenToLand(float x, float y, TW3DVector* point) {
+  float depth = 0.0f;
+  return ::ScreenToLand(static_cast<int32_t>(x), static_cast<int32_t>(y), point, &depth) != 0;
+}
+
+float GameHandView::GroundHeight(float x, float z) {
+  const LandscapeQuery* land = LandscapeQueryInstalled();
+  if (land == nullptr) return 0.0f;
+  return land->GetHeight(static_cast<int32_t>(x * 6553.6f), static_cast<int32_t>(z * 6553.6f));
+}
+
+// ---------------------------------------------------------------- the game's hand
+
+void GameHand::Follow(GInterface* local) {
+  if (local == nullptr) {
+    hand_.reset();
+    return;
+  }
+  if (hand_ != nullptr && hand_->Interface() == local) return;
+  hand_ = std::make_unique<CHand>(TW3DVector{10.0f, 10.0f, 10.0f}, local, &view_, &body_);
+  hand_->LoadHandFile("Data\\CTR\\hh.hbn");
+}
+
+void GameHand::FrameStep() {
+  if (hand_ == nullptr) return;
+  // The status's held thing is the hand's: it takes what the status took.
+  GInterfaceStatus* status = hand_->Status();
+  Object* held = status != nullptr ? status->GetHeldObject() : nullptr;
+  if (held != hand_->HeldObject()) hand_->TakeObject(held);
+  hand_->Update();
+}
+
+void GameHand::TurnStep() {
+  if (hand_ != nullptr) hand_->ProcessTurn();
+}
+
+void GameHand::Draw() {
+  if (hand_ == nullptr || hand_->IsHidden() || hand_->StateIndex() == kHandInvisible) return;
+  GInterface* face = hand_->Interface();
+  if (face != nullptr && !face->IsEnabled()) return;
+  colour_ = hand_->DrawColour();
+  // In the sorted queue by its distance from the eye, with the world's
+  // other see-through and late things.
+  const TW3DVector& eye = TW3DCamera::Get().eye;
+  const TW3DVector& at = hand_->position;
+  const float dx = at.x - eye.x, dy = at.y - eye.y, dz = at.z - eye.z;
+  TW3DSortedQueue* queue = TW3DRender::SortedQueue();
+  if (queue == nullptr || !TW3DRender::QueueSorted(queue, this, &GameHand::DrawQueued, dx * dx + dy * dy + dz * dz, 0))
+    DrawNow();
+}
+
+void GameHand::DrawQueued(void* self) { static_cast<GameHand*>(self)->DrawNow(); }
+
+void GameHand::DrawNow() {
+  if (hand_ != nullptr) body_.Draw(hand_->bones.data(), colour_);
+}

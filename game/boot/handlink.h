@@ -1,0 +1,62 @@
+// The local hand's link to this game: the frame clock, the mouse, the
+// camera and its pointer ray, the land under the pointer; and the game's
+// hand itself, made for the local interface with the body of the hand file
+// "Data\CTR\hh.hbn", stepped each frame after the interface, each turn after
+// the interface's step, and drawn after the world's things.
+// Contract: main (game) thread; owned by the game object. LOCAL: the hand
+// reaches the world only through the commands it sends.
+#pragma once
+
+#include <memory>
+
+#include "game/hand/hand.h"
+#include "game/hand/handmesh.h"
+#include "game/hand/handview.h"
+
+class GGame;
+class GInterface;
+
+class GameHandView final : public HandView {
+ public:
+  explicit GameHandView(GGame* game) : game_(game) {}
+  int32_t FrameMilliseconds() override;
+  bool InsideTemple() override;
+  float TurnFraction() override;
+  void MousePosition(int32_t* x, int32_t* y) override;
+  void ScreenSize(int32_t* width, int32_t* height) override;
+  TW3DVector Eye() override;
+  TW3DVector Focus() override;
+  TW3DVector PointerRay(float x, float y) override;
+  bool ProjectToScreen(const TW3DVector& point, float* x, float* y) override;
+  bool CameraIsMainMode() override;
+  int32_t CameraManipulation() override;
+  int32_t CameraDragState() override;
+  float CameraHandViewBlend() override;
+  int32_t CameraIconFlags() override;
+  bool ScreenToLand(float x, float y, TW3DVector* point) override;
+  float GroundHeight(float x, float z) override;
+
+ private:
+  GGame* game_;
+};
+
+class GameHand {
+ public:
+  explicit GameHand(GGame* game) : view_(game) {}
+  // Makes the hand for the local interface when it changed (null: none).
+  void Follow(GInterface* local);
+  void FrameStep();
+  void TurnStep();
+  // Inside the renderer's frame, after the world's things.
+  void Draw();
+  CHand* Hand() { return hand_.get(); }
+  GameHandView& View() { return view_; }
+
+ private:
+  static void DrawQueued(void* self);
+  void DrawNow();
+  GameHandView view_;
+  uint32_t colour_ = 0xFFFFFFFFu;
+  HandMeshBody body_;
+  std::unique_ptr<CHand> hand_;
+};

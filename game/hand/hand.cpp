@@ -1,0 +1,644 @@
+#include "game/hand/hand.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "game/core/command/commandpacket.h"
+#include "game/core/kernel/gameheap.h"
+#include "game/core/kernel/gameosfile.h"
+#include "game/hand/handstates.h"
+#include "game/player/ginterface.h"
+#include "game/player/handops.h"
+#include "game/player/interfacestatus.h"
+#include "game/player/playerworld.h"
+#include "game/world/things/object.h"
+#include "twfile/tw_file.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+int32_t g_releaseMarker = 0;
+std::string g_lastError;
+
+TW3DVector Sub(const TW3DVector& a, const TW3DVector& b) { return TW3DVector{a.x - b.x, a.y - b.y, a.z - b.z}; }
+TW3DVector Cross(const TW3DVector& a, const TW3DVector& b) {
+  return TW3DVector{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+TW3DVector Normalised(const TW3DVector& v) {
+  const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  if (length <= 0.0f) return TW3DVector{0.0f, 1.0f, 0.0f};
+  return TW3DVector{v.x / length, v.y / length, v.z / length};
+}
+float Length(const TW3DVector& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+
+CommandVector ToCommandVector(const TW3DVector& v) { return CommandVector{v.x, v.y, v.z}; }
+
+// A matrix from three rows, then scaled by `scale` (row-wise: scale x rotation).
+void Compose(TW3DMatrix* out, const TW3DMatrix& scale, const TW3DVector& r0, const TW3DVector& r1,
+             const TW3DVector& r2, const TW3DVector& at) {
+  TW3DMatrix rotation{};
+  rotation.m[0] = r0.x, rotation.m[1] = r0.y, rotation.m[2] = r0.z;
+  rotation.m[3] = r1.x, rotation.m[4] = r1.y, rotation.m[5] = r1.z;
+  rotation.m[6] = r2.x, rotation.m[7] = r2.y, rotation.m[8] = r2.z;
+  for (int row = 0; row < 3; ++row)
+    for (int column = 0; column < 3; ++column) {
+      float sum = 0.0f;
+      for (int k = 0; k < 3; ++k) sum += scale.m[row * 3 + k] * rotation.m[k * 3 + column];
+      out->m[row * 3 + column] = sum;
+    }
+  out->m[9] = at.x, out->m[10] = at.y, out->m[11] = at.z;
+}
+
+}  // namespace
+
+int32_t CHand::ReleaseMarker() { return g_releaseMarker; }
+void CHand::SetReleaseMarker(int32_t value) { g_releaseMarker = value; }
+const std::string& CHand::LastError() { return g_lastError; }
+
+CHand::CHand(const TW3DVector& start, GInterface* face, HandView* view, HandBody* body)
+    : face_(face), view_(view), body_(body) {
+  position = start;
+  states_[kHandInvisible] = std::make_unique<HandStateInvisible>(this);
+  states_[kHandNormal] = std::make_unique<HandStateNormal>(this);
+  states_[kHandCamera] = std::make_unique<HandStateCamera>(this);
+  states_[kHandTug] = std::make_unique<HandStateTug>(this);
+  states_[kHandHolding] = std::make_unique<HandStateHolding>(this);
+  states_[kHandTotem] = std::make_unique<HandStateTotem>(this);
+  states_[kHandMultiPickUp] = std::make_unique<HandStateMultiPickUp>(this);
+  states_[kHandCreature] = std::make_unique<HandStateCreature>(this);
+  states_[kHandGrain] = std::make_unique<HandStateGrain>(this);
+  states_[kHandPlayAnim] = std::make_unique<HandStatePlayAnim>(this);
+  states_[kHandCitadel] = std::make_unique<HandStateCitadel>(this);
+  const int32_t boneCount = body_ != nullptr ? std::max<int32_t>(1, body_->BoneCount()) : 1;
+  TW3DMatrix identity{};
+  identity.SetIdentity();
+  bones.assign(static_cast<size_t>(boneCount), identity);
+  savedBones = bones;
+  world.SetIdentity();
+  SetScale(1.0f);
+  shared_ = HandShared{};
+  shared_.target = shared_.shown = shared_.previous = position;
+  states_[stateIndex_]->Enter();
+}
+
+CHand::~CHand() = default;
+
+GInterfaceStatus* CHand::Status() const { return face_ != nullptr ? face_->Status() : nullptr; }
+HandStateHolding* CHand::Holding() { return static_cast<HandStateHolding*>(states_[kHandHolding].get()); }
+
+// ---------------------------------------------------------------- size and distance
+
+void CHand::SetScale(float value) {
+  scale_ = std::clamp(value, 0.05f, 2.0f);
+  displayScale_ = kHandBaseSize / kHandBaseSize * sizeFactor_ * scale_;
+}
+
+void CHand::SetDistance(float d) {
+  if (d >= maxDistance_) {
+    distance_ = maxDistance_;
+  } else if (d <= 2.0f) {
+    distance_ = 2.0f;
+  } else {
+    distance_ = d;
+  }
+  sizeFactor_ = distance_ >= 10.0f ? 1.0f : std::pow(distance_ / 10.0f, 0.8f);
+  if (distance_ > 150.0f) sizeFactor_ *= (1.0f - (distance_ - 150.0f) / 1650.0f * 0.3f) * (distance_ / 150.0f);
+}
+
+float CHand::ComputePointerDistance(bool subtractSize) {
+  const TW3DVector eye = view_->Eye();
+  TW3DVector land{};
+  float d;
+  if (view_->ScreenToLand(static_cast<float>(pointerX), static_cast<float>(pointerY), &land)) {
+    // The point as the map holds it: whole map units, the ground's height.
+    land.x = static_cast<float>(static_cast<int32_t>(land.x * 65536.0f * 0.1f)) / 65536.0f * 10.0f;
+    land.z = static_cast<float>(static_cast<int32_t>(land.z * 65536.0f * 0.1f)) / 65536.0f * 10.0f;
+    land.y = view_->GroundHeight(land.x, land.z);
+    shared_.worldPoint = shared_.landPoint = land;
+    d = Length(Sub(land, eye));
+    if (subtractSize && land.y >= 0.1f) d -= kHandBaseSize * sizeFactor_ * scale_;
+  } else {
+    TW3DVector point = position;
+    if (stateIndex_ == kHandHolding && Holding()->throwMode) {
+      const TW3DVector toward = Sub(point, eye);
+      const float length = Length(toward);
+      if (length > maxDistance_) {
+        const float k = maxDistance_ / length;
+        point = TW3DVector{eye.x + toward.x * k, eye.y + toward.y * k, eye.z + toward.z * k};
+      }
+    }
+    d = Length(Sub(point, eye));
+  }
+  return std::clamp(d, 2.0f, maxDistance_);
+}
+
+float CHand::ObjectDistance(Object* object) {
+  const TW3DVector eye = view_->Eye();
+  const float x = object->position.x * 10.0f / 65536.0f;
+  const float z = object->position.z * 10.0f / 65536.0f;
+  const TW3DVector point{x, view_->GroundHeight(x, z) + object->position.height, z};
+  float d = Length(Sub(point, eye));
+  if (object->HasDisplayObject() != 0) d -= object->GetRadius();
+  return d;
+}
+
+// ---------------------------------------------------------------- showing
+
+void CHand::Show(bool force) {
+  if (force) lockedHidden_ = false;
+  if (hidden_ && !lockedHidden_) {
+    view_->SetPlainCursor();
+    view_->FrontEndPointer(false);
+    hidden_ = false;
+  }
+}
+
+void CHand::Hide(bool lock) {
+  if (lock) lockedHidden_ = true;
+  if (!hidden_) {
+    if (!pointerOff_) view_->FrontEndPointer(true);
+    hidden_ = true;
+  }
+}
+
+void CHand::SetInfluenceFlag(int32_t flag) {
+  // The body keeps no influence morph yet: the flag is only stored.
+  influence_ = flag;
+}
+
+void CHand::Mirror() {
+  mirrored_ = !mirrored_;
+  if (body_ != nullptr) body_->MirrorWinding();
+}
+
+// ---------------------------------------------------------------- matrices
+
+void CHand::BuildScaleMatrix(TW3DMatrix* out) {
+  displayScale_ = kHandBaseSize / kHandBaseSize * sizeFactor_ * scale_;
+  std::memset(out->m, 0, sizeof(out->m));
+  out->m[0] = mirrored_ ? -displayScale_ : displayScale_;
+  out->m[4] = displayScale_;
+  out->m[8] = displayScale_;
+}
+
+void CHand::PlaceAt(TW3DMatrix* out, const TW3DVector& point, const TW3DVector& v) {
+  shared_.target = point;
+  TW3DMatrix scale;
+  BuildScaleMatrix(&scale);
+  const TW3DVector w{std::sin(heading + kPi), 0.0f, -std::cos(heading + kPi)};
+  const TW3DVector r0 = Normalised(Cross(w, v));
+  const TW3DVector r1 = Cross(r0, v);
+  const TW3DVector r2{-v.x, -v.y, -v.z};
+  Compose(out, scale, r0, r1, r2, point);
+}
+
+void CHand::BuildCarryMatrix(TW3DMatrix* out, const TW3DVector& point, const TW3DVector& v) {
+  TW3DMatrix scale;
+  BuildScaleMatrix(&scale);
+  const TW3DVector w{std::sin(heading + kPi), 0.0f, -std::cos(heading + kPi)};
+  const TW3DVector r0 = Normalised(Cross(w, v));
+  TW3DVector r2 = Cross(v, r0);
+  if (!mirrored_) r2 = TW3DVector{-r2.x, -r2.y, -r2.z};
+  Compose(out, scale, r0, v, r2, point);
+}
+
+void CHand::StartPoseBlend() {
+  std::swap(bones, savedBones);
+  blendTimer = 0.0f;
+  shared_.previous = shared_.shown;
+}
+
+// ---------------------------------------------------------------- per frame
+
+void CHand::Update() {
+  const bool temple = view_->InsideTemple();
+  frameMs = temple ? view_->TempleFrameMilliseconds() : view_->FrameMilliseconds();
+  interactionTimer += frameMs;
+  const float dt = static_cast<float>(frameMs) * 0.001f;
+  SetInfluenceFlag(face_ != nullptr ? face_->inInfluence : 1);
+  morph[0] = std::clamp(view_->Alignment(), -1.0f, 1.0f);
+
+  previousX = pointerX;
+  previousY = pointerY;
+  if (useOverride) {
+    pointerX = overrideX;
+    pointerY = overrideY;
+  } else {
+    view_->MousePosition(&pointerX, &pointerY);
+  }
+  pointerMoved = pointerX != previousX;
+  // The heading follows the pointer's movement across the land.
+  const TW3DVector from = view_->PointerRay(static_cast<float>(previousX), static_cast<float>(previousY));
+  const TW3DVector to = view_->PointerRay(static_cast<float>(pointerX), static_cast<float>(pointerY));
+  const TW3DVector move = Sub(to, from);
+  if (std::fabs(move.x) > 0.01f || std::fabs(move.z) > 0.01f) heading = std::atan2(move.x, -move.z);
+
+  const int32_t next = FilterHandState(ChooseHandState());
+  if (next != stateIndex_) {
+    states_[stateIndex_]->Leave();
+    stateIndex_ = next;
+    states_[stateIndex_]->Enter();
+    StartPoseBlend();
+  }
+  if (hidden_ || stateIndex_ == kHandInvisible || view_->FrontEndHoldsPointer() ||
+      (face_ != nullptr && !face_->IsEnabled()))
+    return;
+  SmoothPointer(dt);
+  states_[stateIndex_]->Update(dt, bones.data());
+  useOverride = false;
+  BlendPose(dt);
+}
+
+void CHand::SmoothPointer(float dt) {
+  const float px = static_cast<float>(pointerX), py = static_cast<float>(pointerY);
+  if (!smoothingStarted_) {
+    velocityX_ = velocityY_ = 0.0f;
+    smoothedX = px;
+    smoothedY = py;
+    smoothingStarted_ = true;
+    return;
+  }
+  const float damping = std::pow(0.03f, dt);
+  auto step = [&](float& smoothed, float& velocity, float pointer) {
+    smoothed += dt * velocity;
+    smoothed = std::clamp(smoothed, pointer - 80.0f, pointer + 80.0f);
+    velocity += (pointer - smoothed) * 20.0f * dt;
+    velocity *= damping;
+  };
+  step(smoothedX, velocityX_, px);
+  step(smoothedY, velocityY_, py);
+}
+
+void CHand::BlendPose(float dt) {
+  if (blendTimer >= kHandBlendTime) {
+    shared_.shown = shared_.target;
+  } else {
+    blendTimer += dt;
+    if (blendTimer < kHandBlendTime) {
+      const float f = blendTimer / kHandBlendTime;
+      for (size_t i = 0; i < bones.size() && i < savedBones.size(); ++i)
+        for (int k = 0; k < 12; ++k)
+          bones[i].m[k] = savedBones[i].m[k] + (bones[i].m[k] - savedBones[i].m[k]) * f;
+      shared_.shown = TW3DVector{shared_.previous.x + (shared_.target.x - shared_.previous.x) * f,
+                                 shared_.previous.y + (shared_.target.y - shared_.previous.y) * f,
+                                 shared_.previous.z + (shared_.target.z - shared_.previous.z) * f};
+      if (stateIndex_ == kHandHolding && held_ != nullptr)
+        heldDisplayPosition = TW3DVector{shared_.shown.x + shared_.holdingOffset.x,
+                                         shared_.shown.y + shared_.holdingOffset.y,
+                                         shared_.shown.z + shared_.holdingOffset.z};
+    } else {
+      shared_.shown = shared_.target;
+    }
+  }
+  if (!bones.empty()) world = bones[0];
+}
+
+uint32_t CHand::DrawColour() {
+  const uint32_t ground = view_->GroundColour(position.x, position.z);
+  auto channel = [&](int shift) {
+    const float value = static_cast<float>((ground >> shift) & 0xFFu) * 1.5f;
+    return static_cast<uint32_t>(std::min(value, 255.0f)) << shift;
+  };
+  return (ground & 0xFF000000u) | channel(16) | channel(8) | channel(0);
+}
+
+// ---------------------------------------------------------------- choosing the state
+
+void CHand::SendReleased(Object* object) {
+  PlayerWorld* players = ThePlayerWorld();
+  if (players == nullptr || players->CommandPacket() == nullptr) return;
+  const TW3DVector moved = Sub(shared_.shown, shared_.previous);
+  players->CommandPacket()->SendThingAndTwoVectors(kCmdHandReleased, HeapOffsetOf(object), ToCommandVector(moved),
+                                                 ToCommandVector(Holding()->velocity), 0);
+}
+
+int32_t CHand::ChooseHandState() {
+  if (view_->InsideTemple()) return kHandCitadel;
+  const int32_t pointerState = face_ != nullptr ? face_->PointerStateNow() : kPtrNormal;
+  GInterfaceStatus* status = Status();
+  Object* under = face_ != nullptr ? face_->Pick().target : nullptr;
+  if (held_ != nullptr && pointerState == kPtrOff) {
+    pointerOff_ = true;
+    return kHandInvisible;
+  }
+  if (held_ != nullptr && under != nullptr && view_->IsPileResource(under)) return kHandHolding;
+  (void)status;
+  if (held_ == nullptr) {
+    if (releaseCountdown > 0) {
+      // Sent once 180 ms of frames have passed: a countdown that lands on 0
+      // exactly (frames that divide 180 ms) sends too, or it never would.
+      releaseCountdown -= view_->FrameMilliseconds();
+      if (releaseCountdown <= 0 && lastReleased != nullptr) {
+        releaseCountdown = 0;
+        SendReleased(lastReleased);
+        lastReleased = nullptr;
+      }
+    }
+    UpdateCreatureInteraction(pointerState);
+    pointerOff_ = false;
+    if (animationRequest_) return kHandPlayAnim;
+    switch (pointerState) {
+      case 1:
+      case 2:
+      case kPtrOverPanel:
+        return kHandInvisible;
+      case kPtrSelectLock:
+        return kHandTotem;
+      case kPtrCreatureInteraction:
+        return creatureBody_ != nullptr ? kHandCreature : kHandNormal;
+      case kPtrOff:
+        pointerOff_ = true;
+        return kHandInvisible;
+      default:
+        return view_->CameraIsMainMode() && (view_->CameraManipulation() & 1) != 0 ? kHandCamera : kHandNormal;
+    }
+  }
+  if (view_->IsSpellSeed(held_)) return kHandGrain;
+  if (tug_) return kHandTug;
+  releaseCountdown = kHandReleaseCountdown;
+  return kHandHolding;
+}
+
+int32_t CHand::FilterHandState(int32_t wanted) {
+  if (wanted == kHandCreature) {
+    if (stateIndex_ == kHandCreature) return kHandCreature;
+    if (creature_ != nullptr && view_->CreatureAllowsHand(creature_)) return kHandCreature;
+    return stateIndex_;
+  }
+  if (stateIndex_ == kHandCreature && creature_ != nullptr && !view_->CreatureBodySettled(creature_)) {
+    PlayerWorld* players = ThePlayerWorld();
+    if (players != nullptr && players->CommandPacket() != nullptr) {
+      const float stroke = std::clamp(static_cast<HandStateCreature*>(states_[kHandCreature].get())->strokeValue,
+                                      -1.0f, 1.0f);
+      int32_t bits = 0;
+      std::memcpy(&bits, &stroke, sizeof bits);
+      players->CommandPacket()->SendThingAndValue(kCmdCreatureStroked, HeapOffsetOf(creature_), bits);
+    }
+    creature_ = nullptr;
+    creatureBody_ = nullptr;
+  }
+  return wanted;
+}
+
+void CHand::UpdateCreatureInteraction(int32_t pointerState) {
+  if (pointerState == kPtrCreatureInteraction) {
+    GameThing* thing = face_ != nullptr ? face_->Pick().target : nullptr;
+    HandCreatureBody* body = thing != nullptr ? view_->CreatureBody(thing) : nullptr;
+    GameThing* wasCreature = creature_;
+    creature_ = body != nullptr ? thing : nullptr;
+    creatureBody_ = body;
+    if (creature_ == nullptr || (wasCreature != nullptr && wasCreature != creature_)) {
+      Hide(false);
+    } else if (!interactionCamera_) {
+      view_->PushCreatureCamera(creature_);
+      interactionCamera_ = true;
+      interactionTimer = 0;
+    }
+    return;
+  }
+  if (interactionCamera_) {
+    view_->PopCamera();
+    interactionCamera_ = false;
+    char text[64];
+    std::snprintf(text, sizeof text, "PreInteractionTimer: %d", static_cast<int>(interactionTimer));
+    view_->DebugText(text);
+    if (interactionTimer < 450 && creature_ != nullptr && view_->CreatureIsLocalPlayers(creature_)) {
+      PlayerWorld* players = ThePlayerWorld();
+      if (players != nullptr && players->CommandPacket() != nullptr)
+        players->CommandPacket()->SendCommand(kCmdCreatureQuickTouch);
+    }
+  }
+}
+
+// ---------------------------------------------------------------- the held thing
+
+void CHand::TakeObject(Object* object) {
+  if (object == held_) return;
+  if (held_ == nullptr) {
+    StartPluck(object, false);
+  } else if (object != nullptr) {
+    SwapHeldObject(object);
+  } else {
+    ReleaseHeldObject();
+  }
+}
+
+void CHand::StartPluck(Object* object, bool pluck) {
+  held_ = object;
+  if (object == nullptr || object->HasDisplayObject() == 0) {
+    tug_ = false;
+    return;
+  }
+  if (view_->IsSpellSeed(object)) pluck = false;
+  holdKind_ = view_->HoldKind(object);
+  const bool inFlight = (object->mapFlags & kHandFlagFlying) != 0;
+  const bool loose = (object->flags & 0x10) != 0;
+  if (pluck && !(inFlight && !loose)) {
+    tug_ = true;
+    return;
+  }
+  tug_ = false;
+  heldDisplayPosition = position;
+  heldRadius_ = std::max(object->GetDisplayHeight() * view_->HoldScale(object), kHandBaseSize * sizeFactor_ * 0.3f);
+  tugAngularVelocity = TW3DVector{};
+}
+
+void CHand::SwapHeldObject(Object* object) {
+  held_ = object;
+  holdKind_ = object != nullptr ? view_->HoldKind(object) : 0;
+  StartPoseBlend();
+}
+
+Object* CHand::ReleaseHeldObject() {
+  Object* was = held_;
+  lastReleased = was;
+  held_ = nullptr;
+  tug_ = false;
+  g_releaseMarker = 2;
+  return was;
+}
+
+// ---------------------------------------------------------------- creature and animation
+
+void CHand::GiveToCreature(GameThing* creature) {
+  if (held_ == nullptr) return;
+  givingTo_ = creature_ = creature;
+  creatureBody_ = view_->CreatureBody(creature);
+}
+
+void CHand::ClearCreature() {
+  givingTo_ = creature_ = nullptr;
+  creatureBody_ = nullptr;
+}
+
+GameThing* CHand::GetObjectUnderHand() {
+  if (stateIndex_ == kHandHolding && shared_.offerCountdown > 0) return creature_;
+  return nullptr;
+}
+
+void CHand::RequestAnimation(int32_t x, int32_t y, int32_t z, int32_t animation) {
+  animationRequest_ = true;
+  requestedPoint[0] = x;
+  requestedPoint[1] = y;
+  requestedPoint[2] = z;
+  requestedAnimation = animation;
+}
+
+// ---------------------------------------------------------------- per turn
+
+void CHand::ProcessTurn() {
+  static_cast<HandStateGrain*>(states_[kHandGrain].get())->GrainProcessTurn(0.1f);
+  if (held_ != nullptr) {
+    if (HandIsActive(held_) != 0) {
+      holdKind_ = view_->HoldKind(held_);
+    } else {
+      ReleaseHeldObject();
+      lastReleased = nullptr;
+    }
+  }
+  if (lastReleased != nullptr && HandIsActive(lastReleased) == 0) {
+    lastReleased = nullptr;
+    releaseCountdown = 0;
+  }
+  if (creature_ != nullptr && creature_->IsActive() == 0) ClearCreature();
+}
+
+void CHand::Reset() {
+  held_ = nullptr;
+  tug_ = false;
+  lastReleased = nullptr;
+  ClearCreature();
+  releaseCountdown = 0;
+  interactionTimer = 0;
+  interactionCamera_ = false;
+  stateIndex_ = kHandNormal;
+  influence_ = 1;
+}
+
+// ---------------------------------------------------------------- saving with the game
+
+int CHand::Save(GameOSFile* file) {
+  file->Save4(stateIndex_);
+  file->WriteThingRef(held_);
+  file->Save4(holdKind_);
+  file->Save4(int32_t{1});  // the held display's two overridden settings
+  file->Save4(int32_t{0});
+  file->SaveFloat(heldRadius_);
+  file->SaveFloat(position.x);
+  file->SaveFloat(position.y);
+  file->SaveFloat(position.z);
+  file->WriteThingRef(nullptr);  // the attached effect (no hand effects yet)
+  file->WriteThingRef(nullptr);  // its owner
+  file->Save1(0);
+  return GameOSFile::writeOk != 0 ? 1 : 0;
+}
+
+int CHand::Load(GameOSFile* file) {
+  int32_t index = kHandNormal;
+  file->Load4(&index);
+  if (index < 0 || index >= kHandStateCount) {
+    file->Fail("a hand state outside 0..10");
+    return 0;
+  }
+  GameThing* held = file->ReadThingRef();
+  Object* heldObject = held != nullptr ? dynamic_cast<Object*>(held) : nullptr;
+  if (held != nullptr && heldObject == nullptr) file->Fail("the hand holds a thing that is no object");
+  int32_t kind = 0, first = 0, second = 0;
+  file->Load4(&kind);
+  file->Load4(&first);
+  file->Load4(&second);
+  float radius = 0.0f;
+  TW3DVector at{};
+  file->LoadFloat(&radius);
+  file->LoadFloat(&at.x);
+  file->LoadFloat(&at.y);
+  file->LoadFloat(&at.z);
+  file->ReadThingRef();
+  file->ReadThingRef();
+  uint8_t onBone = 0;
+  file->Load1(&onBone);
+  if (GameOSFile::readOk == 0) return 0;
+  stateIndex_ = index;
+  held_ = heldObject;
+  holdKind_ = kind;
+  heldRadius_ = radius;
+  position = at;
+  return 1;
+}
+
+void CHand::AfterLoad() {
+  if (stateIndex_ == kHandHolding && held_ == nullptr) stateIndex_ = kHandNormal;
+  if (stateIndex_ == kHandHolding) {
+    const float x = held_->position.x * 10.0f / 65536.0f;
+    const float z = held_->position.z * 10.0f / 65536.0f;
+    heldDisplayPosition = TW3DVector{x, view_->GroundHeight(x, z) + held_->position.height, z};
+    tugAngularVelocity = TW3DVector{};
+    states_[kHandHolding]->Enter();
+  } else if (stateIndex_ == kHandGrain) {
+    states_[kHandGrain]->Enter();
+  }
+}
+
+// ---------------------------------------------------------------- the hand file
+
+int32_t CHand::LoadHandFile(const char* fileName) {
+  TWFile file;
+  file.SetName(fileName);
+  if (file.Open(TW_FILE_READ_ONLY) != TW_OK) {
+    g_lastError = std::string("Can't open hand : ") + fileName;
+    return 0;
+  }
+  const uint32_t size = file.FindSegment("Hand") != nullptr ? file.GetSegmentSize("Hand") : 0;
+  std::vector<uint8_t> bytes;
+  if (size >= 8 && size < TW_MAX_SEGMENT_SIZE) {
+    bytes.resize(size);
+    if (file.GetSegmentData("Hand", bytes.data(), size, 0) != TW_OK) bytes.clear();
+  }
+  file.Close();
+  if (bytes.size() < 8) {
+    g_lastError = std::string("Can't open segment Hand : ") + fileName;
+    return 0;
+  }
+  int32_t words[2] = {};
+  for (int i = 0; i < 2; ++i)
+    words[i] = static_cast<int32_t>(bytes[i * 4] | bytes[i * 4 + 1] << 8 | bytes[i * 4 + 2] << 16 |
+                                    static_cast<uint32_t>(bytes[i * 4 + 3]) << 24);
+  if (words[0] > 0) {
+    g_lastError = std::string("Unknown hand version : ") + fileName;
+    return 0;
+  }
+  if (words[1] >= 6) {
+    g_lastError = std::string("Unknown data version : ") + fileName;
+    return 0;
+  }
+  if (body_ != nullptr) {
+    if (!body_->LoadBody(bytes.data() + 8, static_cast<uint32_t>(bytes.size() - 8))) {
+      g_lastError = std::string("Can't read : ") + fileName;
+      return 0;
+    }
+    TW3DMatrix identity{};
+    identity.SetIdentity();
+    bones.assign(static_cast<size_t>(std::max<int32_t>(1, body_->BoneCount())), identity);
+    savedBones = bones;
+  }
+  Mirror();
+  SetScale(1.0f);
+  return 1;
+}
+
+int32_t CHand::SaveHandFile(const char* fileName) {
+  TWFile file;
+  file.SetName(fileName);
+  if (file.Open(TW_FILE_NEW) != TW_OK) {
+    g_lastError = std::string("Can't create file : ") + fileName;
+    return 0;
+  }
+  uint8_t bytes[8] = {0, 0, 0, 0, static_cast<uint8_t>(kHandDataVersion), 0, 0, 0};
+  bool ok = file.OpenSegment("Hand") == TW_OK && file.WriteSegmentData(bytes, 8) == TW_OK &&
+            file.CloseSegment() == TW_OK;
+  ok = file.Close() == TW_OK && ok;
+  if (!ok) g_lastError = std::string("Can't create file : ") + fileName;
+  return ok ? 1 : 0;
+}

@@ -1,0 +1,422 @@
+// The hand carrying something: holding (with the throw spring), the grain
+// of a spell seed, and the tug at a rooted thing.
+#include <algorithm>
+#include <cmath>
+
+#include "game/hand/hand.h"
+#include "game/hand/handstates.h"
+#include "game/player/ginterface.h"
+#include "game/player/handops.h"
+#include "game/world/things/object.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+TW3DVector Add(const TW3DVector& a, const TW3DVector& b) { return TW3DVector{a.x + b.x, a.y + b.y, a.z + b.z}; }
+TW3DVector Sub(const TW3DVector& a, const TW3DVector& b) { return TW3DVector{a.x - b.x, a.y - b.y, a.z - b.z}; }
+TW3DVector Scale(const TW3DVector& a, float k) { return TW3DVector{a.x * k, a.y * k, a.z * k}; }
+float Length(const TW3DVector& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+
+// The lift under the hand and the grip animation by hold kind.
+float LiftFor(CHand* hand, int32_t kind) {
+  switch (kind) {
+    case 1:
+      return 0.2f;
+    case 2:
+      return kHandBaseSize * hand->SizeFactor();
+    case 3:
+    case 5:
+    case 6:
+    case 7:
+      return std::max(hand->HeldRadius(), 1.9f);
+    default:
+      return 0.0f;
+  }
+}
+
+void GripFor(CHand* hand, Object* held, int32_t kind, int32_t* animation, int32_t* frame) {
+  HandBody* body = hand->Body();
+  const float grip = kind == 1 ? 0.75f * held->GetDisplayHeight() : held->GetRadius();
+  const float size = kHandBaseSize * hand->SizeFactor();
+  auto frames = [&](int32_t number) { return body != nullptr ? body->FrameCount(number) : 0; };
+  switch (kind) {
+    case 1: {
+      const float f = std::min(grip / (size * 1.2f), 1.0f);
+      *animation = kPoseGripSmall;
+      *frame = static_cast<int32_t>(static_cast<float>(frames(kPoseGripSmall)) * 0.5f * (1.0f - f));
+      break;
+    }
+    case 2:
+      *animation = kPoseCarry;
+      *frame = frames(kPoseCarry) / 2;
+      break;
+    case 3:
+    case 5:
+    case 6:
+    case 7: {
+      const float f = std::min(grip / size, 1.0f);
+      *animation = kind == 3 ? kPoseGripLarge : kPoseGrip;
+      *frame = static_cast<int32_t>(static_cast<float>(frames(*animation) / 2) * f);
+      break;
+    }
+    default:
+      *animation = kPoseCarry;
+      *frame = 0;
+      break;
+  }
+}
+
+void SamplePose(CHand* hand, int32_t animation, int32_t frame, TW3DMatrix* bones) {
+  HandBody* body = hand->Body();
+  if (body == nullptr) {
+    bones[0] = hand->world;
+    return;
+  }
+  if (body->FrameCount(animation) > 0) {
+    body->Sample(animation, frame, bones);
+  } else {
+    body->Rest(bones);
+  }
+  body->Compose(bones, hand->world);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- holding
+
+void HandStateHolding::Enter() {
+  roll.Reset(0.0f);
+  throwMode = false;
+  velocity = TW3DVector{};
+  frame = 0;
+  hand_->Shared().offerCountdown = 0;
+  hand_->Shared().holdingOffset = TW3DVector{};
+  Object* held = hand_->HeldObject();
+  if (held != nullptr) hand_->SetHeldRadius(held->GetDisplayHeight() * hand_->View()->HoldScale(held));
+}
+
+bool HandStateHolding::IsOfferingToCreature() const { return hand_->Shared().offerCountdown > 0; }
+
+bool HandStateHolding::AllowsPushScroll() {
+  GInterface* face = hand_->Interface();
+  Object* under = face != nullptr ? face->Pick().target : nullptr;
+  return under == nullptr || !hand_->View()->TakesHand(under);
+}
+
+void HandStateHolding::UpdateHeldDisplay() {
+  Object* held = hand_->HeldObject();
+  if (held != nullptr) held->UpdateDisplayNow(false);
+}
+
+void HandStateHolding::Update(float dt, TW3DMatrix* bones) {
+  HandView* view = hand_->View();
+  HandShared& shared = hand_->Shared();
+  Object* held = hand_->HeldObject();
+  GInterface* face = hand_->Interface();
+  const int32_t kind = hand_->HoldKind();
+  // 1: the distance.
+  hand_->SetDistance(hand_->ComputePointerDistance(false));
+  // 2: the lift.
+  float lift = held != nullptr ? LiftFor(hand_, kind) : 0.0f;
+  shared.holdLift = 0.6f * lift;
+  // 3: the point.
+  TW3DVector point{};
+  TW3DVector up{0.0f, 1.0f, 0.0f};
+  Object* under = face != nullptr ? face->Pick().target : nullptr;
+  if (under != nullptr && view->TakesHand(under)) {
+    point = hand_->position;
+    point.y = view->GroundHeight(point.x, point.z) + under->GetDisplayHeight();
+  } else {
+    int32_t pose = 0;
+    HandStateNormal::ComputeReach(hand_, dt, GetRoll(), &point, &up, &pose, false,
+                                  kind == 2 || hand_->Creature() != nullptr);
+    shared.worldPoint = point;
+    AdjustPoint(&point);
+    point.y += GetExtraLift();
+  }
+  // 5: the creature offer countdown.
+  if (under != nullptr && view->CreatureBody(under) != nullptr && held != nullptr &&
+      view->CreatureAccepts(under, held)) {
+    hand_->SetCreature(under, view->CreatureBody(under));
+    shared.offerCountdown = 1100;
+  } else if (shared.offerCountdown > 0 && hand_->GivingTo() == nullptr) {
+    shared.offerCountdown -= hand_->frameMs;
+    if (shared.offerCountdown < 0) {
+      shared.offerCountdown = 0;
+      hand_->SetCreature(nullptr, nullptr);
+    }
+  }
+  // 7: the roll.
+  float rollTarget = roll.target;
+  if (shared.offerCountdown >= 300 || hand_->GivingTo() != nullptr) {
+    if (kind == 1) rollTarget = hand_->IsMirrored() ? -kPi : kPi;
+    if (kind >= 5 && kind <= 7) rollTarget = hand_->IsMirrored() ? -kPi / 2.0f : kPi / 2.0f;
+  } else {
+    rollTarget = 0.0f;
+  }
+  if (rollTarget != roll.target) roll.SetTarget(rollTarget, 0.0f, 0.4f);
+  roll.Update(dt);
+  // 8: the lift.
+  shared.worldPoint.y += shared.holdLift;
+  point.y += lift;
+  // 9: the spring and the throw.
+  stepTime += static_cast<uint32_t>(hand_->frameMs);
+  const bool seed = held != nullptr && view->IsSpellSeed(held);
+  if (throwMode && !seed) {
+    do {
+      steppedTime += 10;
+      const TW3DVector d = Sub(point, hand_->position);
+      velocity = Add(velocity, Scale(Sub(Scale(d, 260.0f), Scale(velocity, 40.0f)), 0.01f));
+      const float speed = Length(velocity);
+      if (speed > 124.0f) velocity = Scale(velocity, std::nextafter(124.0f, 0.0f) / speed);
+      fastest = std::max(fastest, Length(velocity));
+      hand_->position = Add(hand_->position, Scale(velocity, 0.01f));
+    } while (steppedTime < stepTime);
+  } else {
+    hand_->position = point;
+    if (face != nullptr && face->PointerStateNow() == kPtrInThrow && !seed) {
+      throwMode = true;
+      velocity = TW3DVector{};
+      // The stepped time starts level: a long hold runs no burst of steps.
+      steppedTime = stepTime;
+    }
+  }
+  // 10: the offset and the motion record.
+  shared.holdingOffset = TW3DVector{0.0f, -hand_->HeldRadius(), 0.0f};
+  hand_->heldDisplayPosition = Add(hand_->position, shared.holdingOffset);
+  if (throwMode) {
+    hand_->Motion().velocity = velocity;
+    hand_->Motion().spin = TW3DVector{};
+  }
+  // 11: nothing held.
+  if (held == nullptr) {
+    AnimatedPose(kPoseCarry, &frame, hand_->position, TW3DVector{0.0f, 1.0f, 0.0f}, bones, false);
+    return;
+  }
+  // 12-15: the held thing's turn with the lag, its carry matrix and the grip.
+  const float ax = std::clamp(hand_->smoothedX - static_cast<float>(hand_->pointerX), -80.0f, 80.0f) * 0.0037500001f;
+  const float ay = std::clamp(static_cast<float>(hand_->pointerY) - hand_->smoothedY, -80.0f, 80.0f) * 0.0037500001f;
+  const TW3DVector eye = view->Eye();
+  hand_->SetDistance(Length(Sub(hand_->position, eye)));
+  TW3DVector axis = Sub(eye, hand_->position);
+  const float length = Length(axis);
+  axis = length > 0.0f ? Scale(axis, 1.0f / length) : TW3DVector{0.0f, 0.0f, 1.0f};
+  TW3DMatrix turn{};
+  turn.SetAxisAngle(axis, GetRoll() + roll.value + ax);
+  TW3DVector across{axis.z, 0.0f, -axis.x};
+  const float acrossLength = Length(across);
+  across = acrossLength > 0.0f ? Scale(across, 1.0f / acrossLength) : TW3DVector{1.0f, 0.0f, 0.0f};
+  TW3DMatrix tilt{};
+  tilt.SetAxisAngle(across, ay);
+  turn.MultiplyRotation(tilt);
+  up = TW3DVector{turn.m[3], turn.m[4], turn.m[5]};
+  int32_t animation = 0, gripFrame = 0;
+  GripFor(hand_, held, kind, &animation, &gripFrame);
+  if (kind != 2) {
+    TW3DVector offset{turn.m[3] * -hand_->HeldRadius(), turn.m[4] * -hand_->HeldRadius(),
+                      turn.m[5] * -hand_->HeldRadius()};
+    shared.holdingOffset = offset;
+    hand_->heldDisplayPosition = Add(hand_->position, offset);
+  } else {
+    hand_->heldDisplayPosition = hand_->position;
+  }
+  hand_->Motion().aim = Add(hand_->heldDisplayPosition, Scale(velocity, 0.2f));
+  hand_->PlaceAt(&hand_->world, hand_->position, up);
+  SamplePose(hand_, animation, gripFrame, bones);
+  hand_->overrideX = hand_->pointerX;
+  hand_->overrideY = hand_->pointerY;
+}
+
+// ---------------------------------------------------------------- grain
+
+HandStateGrain::HandStateGrain(CHand* hand) : HandStateHolding(hand) {
+  const float pairs[4][2] = {{0.0f, 0.0f}, {0.2f, 1.0f}, {0.8f, 1.0f}, {1.0f, 0.0f}};
+  for (int i = 0; i < 4; ++i) knots_[i] = CubicSplineKnot{pairs[i][0], pairs[i][1], 0.0f};
+  CubicSpline::Prepare(knots_, 4, 0.0f, 0.0f);
+}
+
+float HandStateGrain::ShakeCurve(float t) const {
+  int32_t low = 0, high = 3;
+  while (high - low > 1) {
+    const int32_t middle = (low + high) / 2;
+    if (knots_[middle].x > t) {
+      high = middle;
+    } else {
+      low = middle;
+    }
+  }
+  const float h = knots_[high].x - knots_[low].x;
+  if (h == 0.0f) return t;
+  const float a = (knots_[high].x - t) / h;
+  const float b = (t - knots_[low].x) / h;
+  return a * knots_[low].y + b * knots_[high].y +
+         ((a * a * a - a) * knots_[low].y2 + (b * b * b - b) * knots_[high].y2) * (h * h) / 6.0f;
+}
+
+void HandStateGrain::Enter() {
+  HandStateHolding::Enter();
+  lastMove_ = tracker_ = TW3DVector{};
+  sideways_ = turnRate_ = 0.0f;
+  lastPoint_ = hand_->position;
+  StopGrainShake();
+}
+
+void HandStateGrain::Leave() {
+  active_ = false;
+  target_ = nullptr;
+}
+
+float HandStateGrain::GetRoll() { return previousRoll_ + (roll_ - previousRoll_) * hand_->View()->TurnFraction(); }
+float HandStateGrain::GetExtraLift() {
+  return previousLift_ + (lift_ - previousLift_) * hand_->View()->TurnFraction();
+}
+
+void HandStateGrain::AdjustPoint(TW3DVector* point) {
+  if (target_ != nullptr) {
+    HandCreatureBody* body = hand_->View()->CreatureBody(target_);
+    if (body != nullptr) *point = body->ReceivePoint(hand_->View()->Eye());
+  } else if (anchored_) {
+    *point = anchor_;
+  }
+}
+
+void HandStateGrain::StartGrainShake(bool anchor, float duration, float liftAmplitude, float rollAmplitude,
+                                     int32_t repeat) {
+  repeat_ = repeat;
+  duration_ = duration > 0.0f ? duration : 1.0f;
+  liftAmplitude_ = liftAmplitude;
+  rollAmplitude_ = rollAmplitude;
+  t_ = 0.0f;
+  active_ = true;
+  anchored_ = anchor;
+  anchor_ = hand_->position;
+}
+
+void HandStateGrain::StartGrainShakeOnTarget(GameThing* target, float duration, float liftAmplitude,
+                                             float rollAmplitude, int32_t repeat) {
+  target_ = target;
+  StartGrainShake(true, duration, liftAmplitude, rollAmplitude, repeat);
+}
+
+void HandStateGrain::StopGrainShake() {
+  target_ = nullptr;
+  anchored_ = false;
+  roll_ = lift_ = 0.0f;
+  active_ = false;
+}
+
+void HandStateGrain::GrainProcessTurn(float seconds) {
+  previousRoll_ = roll_;
+  previousLift_ = lift_;
+  if (target_ != nullptr && target_->IsActive() == 0) target_ = nullptr;
+  if (!active_) return;
+  t_ += seconds / duration_;
+  if (t_ > 1.0f) {
+    if (repeat_ == 1) {
+      t_ = 0.0f;
+    } else {
+      StopGrainShake();
+      return;
+    }
+  }
+  const float y = ShakeCurve(t_);
+  lift_ = y * liftAmplitude_;
+  roll_ = y * rollAmplitude_;
+}
+
+void HandStateGrain::Update(float dt, TW3DMatrix* bones) {
+  if (hand_->HeldObject() == nullptr) return;
+  HandStateHolding::Update(dt, bones);
+  HandMotionRecord& motion = hand_->Motion();
+  motion.aim = hand_->position;
+  if (dt <= 0.0f) return;
+  const TW3DVector move = Sub(hand_->position, lastPoint_);
+  const TW3DVector frameVelocity = Scale(move, 1.0f / dt);
+  const float first = -10.0f * std::log(1.0f - 0.8f);
+  const float second = -10.0f * std::log(1.0f - 0.2f);
+  const float k = 1.0f - std::exp(-dt * first);
+  tracker_ = Add(tracker_, Scale(Sub(frameVelocity, tracker_), k));
+  motion.velocity = tracker_;
+  const float lastLength = std::sqrt(lastMove_.x * lastMove_.x + lastMove_.z * lastMove_.z);
+  const float newLength = std::sqrt(move.x * move.x + move.z * move.z);
+  float turn = 0.0f, across = 0.0f;
+  if (lastLength > 0.0001f && newLength > 0.0001f) {
+    const float a0 = std::atan2(lastMove_.x, lastMove_.z);
+    float delta = std::atan2(move.x, move.z) - a0;
+    while (delta > kPi) delta -= 2.0f * kPi;
+    while (delta < -kPi) delta += 2.0f * kPi;
+    turn = delta / dt;
+    across = (lastMove_.x * move.z - lastMove_.z * move.x) / newLength / (dt * dt);
+  }
+  const float k2 = 1.0f - std::exp(-dt * second);
+  turnRate_ += (turn - turnRate_) * k2;
+  sideways_ += (across - sideways_) * k2;
+  const float speed = Length(tracker_);
+  motion.spin = TW3DVector{turnRate_, speed > 0.0001f ? -sideways_ / speed : 0.0f, 0.0f};
+  lastMove_ = move;
+  lastPoint_ = hand_->position;
+}
+
+// ---------------------------------------------------------------- tug
+
+void HandStateTug::Enter() {
+  Object* held = hand_->HeldObject();
+  hand_->heldDisplayPosition = hand_->position;
+  planePoint = hand_->position;
+  planeNormal = hand_->View()->PointerRay(static_cast<float>(hand_->pointerX), static_cast<float>(hand_->pointerY));
+  if (held != nullptr)
+    hand_->SetHeldRadius(std::max(held->GetDisplayHeight() * hand_->View()->HoldScale(held),
+                                  kHandBaseSize * hand_->SizeFactor() * 0.3f));
+  settling = true;
+  hand_->tugAngularVelocity = TW3DVector{};
+  stretch.Reset(1.0f);
+}
+
+void HandStateTug::Update(float dt, TW3DMatrix* bones) {
+  Object* held = hand_->HeldObject();
+  if (settling) {
+    if (hand_->blendTimer >= kHandBlendTime) settling = false;
+  } else if (held != nullptr) {
+    // The hand on the pull plane.
+    HandView* view = hand_->View();
+    const TW3DVector eye = view->Eye();
+    const TW3DVector ray =
+        view->PointerRay(static_cast<float>(hand_->pointerX), static_cast<float>(hand_->pointerY));
+    const float facing = ray.x * planeNormal.x + ray.y * planeNormal.y + ray.z * planeNormal.z;
+    if (std::fabs(facing) > 1e-6f) {
+      const TW3DVector toPlane = Sub(planePoint, eye);
+      const float t =
+          (toPlane.x * planeNormal.x + toPlane.y * planeNormal.y + toPlane.z * planeNormal.z) / facing;
+      hand_->position = Add(eye, Scale(ray, t));
+    }
+    const TW3DVector anchor = Add(hand_->heldDisplayPosition, TW3DVector{0.0f, hand_->HeldRadius(), 0.0f});
+    TW3DVector pull = Scale(Sub(hand_->position, anchor), 1000.0f);
+    const float strength = (hand_->morph[2] + 1.0f) * 600000.0f;
+    const float pullLength = Length(pull);
+    if (pullLength >= strength && pullLength > 0.0f) pull = Scale(pull, strength / pullLength);
+    const float mass = held->GetMass();
+    const float weight = mass * 9.81f;
+    const float radius = std::max(hand_->HeldRadius(), 0.001f);
+    const float wanted = std::min((Length(Sub(hand_->position, anchor)) + radius) / radius, 1.3f);
+    stretch.SetTarget(wanted, 0.0f, 0.3f);
+    stretch.Update(dt);
+    // Pulled loose when the pull beats the weight: the hand carries it from
+    // the next frame (a thing that cannot come loose lets go at once).
+    if (view->CanBeUprooted(held)) {
+      if (strength >= weight && Length(pull) > mass) {
+        view->Uproot(held);
+        hand_->SetTug(false);
+        if (held->AsLiving() != nullptr) CHand::SetReleaseMarker(1);
+      }
+    } else {
+      hand_->SetTug(false);
+    }
+  }
+  int32_t animation = 0, frame = 0;
+  if (held != nullptr) GripFor(hand_, held, hand_->HoldKind(), &animation, &frame);
+  hand_->PlaceAt(&hand_->world, hand_->position, TW3DVector{0.0f, 1.0f, 0.0f});
+  SamplePose(hand_, animation, frame, bones);
+  hand_->overrideX = hand_->pointerX;
+  hand_->overrideY = hand_->pointerY;
+}

@@ -1,0 +1,46 @@
+// The hand's body as the hand file gives it: a skinned mesh and its poses,
+// each a run of frames of parent-relative bone matrices; and the hand drawn
+// with the mesh pipeline in the frame.
+// Contract: main thread. LOCAL: display only. Owns its mesh (released when
+// it goes or a new body loads).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "game/hand/handview.h"
+
+struct TW3DMesh;
+
+class HandMeshBody final : public HandBody {
+ public:
+  HandMeshBody() = default;
+  ~HandMeshBody() override;
+  HandMeshBody(const HandMeshBody&) = delete;
+  HandMeshBody& operator=(const HandMeshBody&) = delete;
+
+  // Checks every count against the bytes there are.
+  bool LoadBody(const uint8_t* bytes, uint32_t size) override;
+  bool Loaded() const { return mesh_ != nullptr; }
+  int32_t BoneCount() override;
+  int32_t FrameCount(int32_t number) override;
+  void Sample(int32_t number, int32_t frame, TW3DMatrix* bones) override;
+  void SampleOver(int32_t number, int32_t key, TW3DMatrix* bones) override;
+  void Rest(TW3DMatrix* bones) override;
+  void Compose(TW3DMatrix* bones, const TW3DMatrix& world) override;
+  void MirrorWinding() override;
+  // Draws the mesh posed by world-space bones, in `colour`, through the
+  // current camera (inside the renderer's frame).
+  void Draw(const TW3DMatrix* bones, uint32_t colour);
+
+ private:
+  struct Pose {
+    int32_t frames = 0;
+    int32_t bones = 0;
+    std::vector<TW3DMatrix> matrices;  // frames x bones
+  };
+  void Free();
+  TW3DMesh* mesh_ = nullptr;
+  std::map<int32_t, Pose> poses_;
+};

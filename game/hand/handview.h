@@ -1,0 +1,143 @@
+// What the local hand reads of this machine and of the things it touches:
+// the frame clock, the mouse, the camera and its pointer ray, the land under
+// the pointer, the front end's pointer, the hand's animated body and the
+// creature bodies it strokes. The game installs its own (game/boot); tests
+// put theirs.
+// Contract: main (game) thread. LOCAL: the hand is drawn for this machine
+// only; it reaches the shared world solely by the commands it sends.
+#pragma once
+
+#include <cstdint>
+
+#include "tw3dlib/maths/matrix.h"
+#include "tw3dlib/maths/vector.h"
+
+class GameThing;
+class Object;
+
+// The hand's animated body: a skeleton whose poses are animations looked up
+// by number. Bone matrices are parent-relative after Sample and world
+// matrices after Compose.
+class HandBody {
+ public:
+  virtual ~HandBody() = default;
+  virtual int32_t BoneCount() = 0;
+  // Frames of animation `number`; 0 when the body has none.
+  virtual int32_t FrameCount(int32_t number) = 0;
+  // Writes every bone of animation `number` at `frame`.
+  virtual void Sample(int32_t number, int32_t frame, TW3DMatrix* bones) = 0;
+  // Writes the middle part's bones of a lag animation at `key` over the pose.
+  virtual void SampleOver(int32_t number, int32_t key, TW3DMatrix* bones) = 0;
+  // The rest pose.
+  virtual void Rest(TW3DMatrix* bones) = 0;
+  // Composes the parent-relative bones down the skeleton under `world`.
+  virtual void Compose(TW3DMatrix* bones, const TW3DMatrix& world) = 0;
+  // Mirrors the triangles' winding (the other hand).
+  virtual void MirrorWinding() {}
+  // The body data of a hand file; false when it does not read.
+  virtual bool LoadBody(const uint8_t* /*bytes*/, uint32_t /*size*/) { return true; }
+};
+
+// A creature's 3-D body as the hand meets it.
+struct HandRayHit {
+  TW3DVector point{};
+  TW3DVector normal{};
+  float distance = 0.0f;
+  uint8_t record[40] = {};  // the hit as the body reports it (command 99)
+};
+class HandCreatureBody {
+ public:
+  virtual ~HandCreatureBody() = default;
+  virtual float Size() = 0;
+  virtual float Radius() = 0;
+  // 0: the body does not accept a hand now.
+  virtual int32_t Touchable() = 0;
+  virtual bool IntersectRay(const TW3DVector& from, const TW3DVector& direction, HandRayHit* hit) = 0;
+  virtual TW3DVector SeatPoint() = 0;
+  // The body's limb point nearest `point`.
+  virtual TW3DVector LimbPointNear(const TW3DVector& point) = 0;
+  // The nine stroke spots' bone positions; false when the body has none.
+  virtual bool StrokeSpots(TW3DVector spots[9]) = 0;
+  virtual bool IsInPhysicalAction() = 0;
+  virtual float AnimationProgress() = 0;
+  // True when the reaction started.
+  virtual bool PlayReaction(int32_t animation, int32_t side) = 0;
+  virtual void SetFaceExpression(int32_t expression, int32_t milliseconds) = 0;
+  virtual void SetLookPoint(const TW3DVector& point) = 0;
+  virtual void ExtraUpdate() {}
+  virtual TW3DVector ReceivePoint(const TW3DVector& towards) { return towards; }
+};
+
+class HandView {
+ public:
+  virtual ~HandView() = default;
+  // ---- clock and pointer ----
+  virtual int32_t FrameMilliseconds() { return 33; }
+  virtual bool InsideTemple() { return false; }
+  // Of the current game turn, 0..1.
+  virtual float TurnFraction() { return 0.0f; }
+  virtual int32_t TempleFrameMilliseconds() { return FrameMilliseconds(); }
+  virtual void MousePosition(int32_t* x, int32_t* y) {
+    *x = 320;
+    *y = 240;
+  }
+  virtual void ScreenSize(int32_t* width, int32_t* height) {
+    *width = 640;
+    *height = 480;
+  }
+  // Holds the engine's pointer at a screen point (marker -1, -1: where it is).
+  virtual void HoldPointer(int32_t /*x*/, int32_t /*y*/) {}
+  virtual void ReleasePointer() {}
+  virtual void SetPlainCursor() {}
+  virtual void FrontEndPointer(bool /*on*/) {}
+  virtual bool FrontEndHoldsPointer() { return false; }
+  virtual void DebugText(const char* /*text*/) {}
+  // ---- camera ----
+  virtual TW3DVector Eye() { return TW3DVector{0.0f, 50.0f, -50.0f}; }
+  virtual TW3DVector Focus() { return TW3DVector{}; }
+  virtual float NearDistance() { return 1.0f; }
+  // The unit ray from the eye through a screen point.
+  virtual TW3DVector PointerRay(float x, float y);
+  // A world point on the screen; false when behind the eye.
+  virtual bool ProjectToScreen(const TW3DVector& /*point*/, float* /*x*/, float* /*y*/) { return false; }
+  virtual bool CameraIsMainMode() { return true; }
+  virtual int32_t CameraManipulation() { return 0; }  // bit 0: the hand grips the camera
+  virtual int32_t CameraDragState() { return 0; }     // 3 panning
+  virtual float CameraHandViewBlend() { return 0.0f; }
+  virtual int32_t CameraIconFlags() { return 0; }
+  virtual int32_t CameraOptions() { return 0x7; }
+  virtual int32_t CameraKeyFlags() { return 0; }
+  virtual bool CameraKeepsTarget() { return false; }
+  virtual void PushCreatureCamera(GameThing* /*creature*/) {}
+  virtual void PopCamera() {}
+  virtual bool HasLockedTarget() { return false; }
+  // ---- land ----
+  // The land under a screen point along the ray from `start` beyond the eye.
+  virtual bool ScreenToLand(float x, float y, TW3DVector* point);
+  virtual float GroundHeight(float /*x*/, float /*z*/) { return 0.0f; }
+  virtual TW3DVector GroundNormal(float /*x*/, float /*z*/) { return TW3DVector{0.0f, 1.0f, 0.0f}; }
+  virtual uint32_t GroundColour(float /*x*/, float /*z*/) { return 0xFF808080u; }
+  // ---- the player and things ----
+  virtual float Alignment() { return 0.0f; }
+  // The creature body of a thing; null for a thing that is no creature (no
+  // creature exists yet).
+  virtual HandCreatureBody* CreatureBody(GameThing* /*thing*/) { return nullptr; }
+  virtual bool CreatureAllowsHand(GameThing* /*creature*/) { return false; }  // flag 0x10, not posed
+  virtual bool CreatureBodySettled(GameThing* /*creature*/) { return true; }  // CheckBodyState 1
+  virtual bool CreatureIsLocalPlayers(GameThing* /*creature*/) { return false; }
+  virtual bool CreatureAccepts(GameThing* /*creature*/, Object* /*held*/) { return false; }
+  virtual bool IsSpellSeed(Object* /*thing*/) { return false; }
+  virtual bool IsPileResource(Object* /*thing*/) { return false; }
+  virtual bool TakesHand(Object* /*thing*/) { return false; }
+  virtual int32_t HoldKind(Object* /*thing*/) { return 1; }
+  virtual float HoldScale(Object* /*thing*/) { return 1.0f; }
+  virtual bool TotemCanBeRaised(Object* /*thing*/) { return false; }
+  virtual void MoveTotem(Object* /*thing*/, float /*dy*/) {}
+  virtual bool CanBeUprooted(Object* /*thing*/) { return false; }
+  virtual void Uproot(Object* /*thing*/) {}
+  virtual bool ExtraBodyUpdates() { return false; }  // the game setting of two more body updates
+  // Force effects (the no-device path does nothing).
+  virtual void StartForceEffect(int32_t /*effect*/, bool /*endless*/) {}
+  virtual void StopForceEffect(int32_t /*effect*/) {}
+  virtual bool ForceEffectPlaying(int32_t /*effect*/) { return false; }
+};

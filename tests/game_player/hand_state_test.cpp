@@ -1,0 +1,436 @@
+// The local hand: its size by distance, the state machine's choices and
+// blends, the command sent after a release, the creature rules, the hand
+// file, requested animations and the grain's shake.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "game/hand/hand.h"
+#include "game/hand/handstates.h"
+#include "tests/game_player/hand_fixture.h"
+#include "tests/support/temp_dir.h"
+#include "twfile/tw_file.h"
+
+namespace {
+
+// A body whose every pose writes its animation number and frame into each
+// bone's translation, so a test can read which pose was sampled.
+class StampBody : public HandBody {
+ public:
+  int32_t BoneCount() override { return 2; }
+  int32_t FrameCount(int32_t number) override {
+    auto it = frames.find(number);
+    return it == frames.end() ? 0 : it->second;
+  }
+  void Sample(int32_t number, int32_t frame, TW3DMatrix* bones) override {
+    for (int i = 0; i < 2; ++i) {
+      bones[i].SetIdentity();
+      bones[i].m[9] = static_cast<float>(number);
+      bones[i].m[10] = static_cast<float>(frame);
+    }
+    ++samples;
+  }
+  void SampleOver(int32_t number, int32_t key, TW3DMatrix* bones) override {
+    lagKeys[number] = key;
+    (void)bones;
+  }
+  void Rest(TW3DMatrix* bones) override {
+    for (int i = 0; i < 2; ++i) bones[i].SetIdentity();
+  }
+  // Keeps the sampled stamp (tests read the pose, not the placement).
+  void Compose(TW3DMatrix*, const TW3DMatrix&) override {}
+  std::map<int32_t, int32_t> frames{{0, 40}, {1, 10}, {2, 10}, {12, 20}, {24, 20}, {9, 30}, {27, 30}, {33, 30},
+                                   {7, 50}};
+  std::map<int32_t, int32_t> lagKeys;
+  int32_t samples = 0;
+};
+
+class FixedView : public HandView {
+ public:
+  int32_t FrameMilliseconds() override { return ms; }
+  void MousePosition(int32_t* x, int32_t* y) override {
+    *x = mouseX;
+    *y = mouseY;
+  }
+  TW3DVector Eye() override { return eye; }
+  TW3DVector Focus() override { return TW3DVector{}; }
+  bool CreatureAllowsHand(GameThing*) override { return allowsHand; }
+  int32_t CameraManipulation() override { return manipulation; }
+  int32_t CameraDragState() override { return dragState; }
+  bool CreatureBodySettled(GameThing*) override { return settled; }
+  int32_t ms = 20;
+  int32_t mouseX = 320, mouseY = 240;
+  bool allowsHand = false;
+  bool settled = false;
+  int32_t manipulation = 0, dragState = 0;
+  TW3DVector eye{0.0f, 50.0f, -50.0f};
+};
+
+// A creature body the hand is always touching (unless told otherwise), with
+// two stroke spots that take turns being nearest when `alternate` is set.
+class TouchBody : public HandCreatureBody {
+ public:
+  float Size() override { return 1.0f; }
+  float Radius() override { return 5.0f; }
+  int32_t Touchable() override { return 1; }
+  bool IntersectRay(const TW3DVector&, const TW3DVector&, HandRayHit* hit) override {
+    hit->normal = TW3DVector{0.0f, 0.0f, -1.0f};
+    return touching;
+  }
+  TW3DVector SeatPoint() override { return TW3DVector{0.0f, 0.0f, 20.0f}; }
+  TW3DVector LimbPointNear(const TW3DVector&) override { return TW3DVector{0.0f, 3.5f, -3.5f}; }
+  bool StrokeSpots(TW3DVector spots[9]) override {
+    ++queries;
+    for (int i = 0; i < 9; ++i) spots[i] = TW3DVector{1000.0f, 0.0f, 0.0f};
+    const int nearest = alternate ? (queries / 2) % 2 : 0;
+    spots[nearest] = TW3DVector{0.0f, 0.0f, 0.0f};
+    return true;
+  }
+  bool IsInPhysicalAction() override { return false; }
+  float AnimationProgress() override { return 1.0f; }
+  bool PlayReaction(int32_t animation, int32_t side) override {
+    reactions.push_back({animation, side, clock});
+    return true;
+  }
+  void SetFaceExpression(int32_t, int32_t) override {}
+  void SetLookPoint(const TW3DVector&) override {}
+  struct Reaction {
+    int32_t animation, side, at;
+  };
+  std::vector<Reaction> reactions;
+  bool touching = true;
+  bool alternate = false;
+  int32_t queries = 0;
+  int32_t clock = 0;
+};
+
+TEST(HandSize, DistanceClampsAndSetsTheSizeFactor) {
+  FixedView view;
+  CHand hand(TW3DVector{10, 10, 10}, nullptr, &view, nullptr);
+  struct Row {
+    float in, distance, factor;
+  } rows[] = {
+      {1.5f, 2.0f, std::pow(0.2f, 0.8f)},
+      {5000.0f, 1800.0f, 8.4f},
+      {10.0f, 10.0f, 1.0f},
+      {150.0f, 150.0f, 1.0f},
+      {4.0f, 4.0f, std::pow(0.4f, 0.8f)},
+  };
+  for (const Row& row : rows) {
+    hand.SetDistance(row.in);
+    EXPECT_FLOAT_EQ(hand.Distance(), row.distance) << row.in;
+    EXPECT_NEAR(hand.SizeFactor(), row.factor, 1e-5f) << row.in;
+  }
+  hand.SetMaxDistance(2500.0f);
+  EXPECT_FLOAT_EQ(hand.GetMaxDistance(), 1800.0f);
+  hand.SetMaxDistance(300.0f);
+  hand.SetDistance(5000.0f);
+  EXPECT_FLOAT_EQ(hand.Distance(), 300.0f);
+  hand.SetScale(9.0f);
+  hand.SetDistance(10.0f);
+  TW3DMatrix scale;
+  hand.BuildScaleMatrix(&scale);
+  EXPECT_FLOAT_EQ(scale.m[0], 2.0f);  // the scale is at most 2
+}
+
+TEST(HandBlend, AStateChangeBlendsFromTheOldPoseOverAThirteenthOfASecond) {
+  FixedView view;
+  StampBody body;
+  CHand hand(TW3DVector{10, 10, 10}, nullptr, &view, &body);
+  hand.Update();  // the first frame of the normal state: no blend
+  EXPECT_GE(hand.blendTimer, kHandBlendTime);
+  EXPECT_FLOAT_EQ(hand.bones[1].m[9], 0.0f);
+  // An animation request: the state changes and the pose blends from pose 0
+  // towards animation 7 over 0.13 s.
+  hand.RequestAnimation(0, 0, 0, 7);
+  hand.Update();
+  EXPECT_EQ(hand.StateIndex(), kHandPlayAnim);
+  EXPECT_NEAR(hand.bones[1].m[9], 7.0f * 20.0f / 130.0f, 1e-4f);
+  hand.Update();
+  EXPECT_NEAR(hand.bones[1].m[9], 7.0f * 40.0f / 130.0f, 1e-4f);
+  // A second change within the blend restarts it from the half-blended pose.
+  const float halfway = hand.bones[1].m[9];
+  hand.ClearAnimationRequest();
+  hand.Update();
+  EXPECT_EQ(hand.StateIndex(), kHandNormal);
+  EXPECT_NEAR(hand.bones[1].m[9], halfway + (0.0f - halfway) * 20.0f / 130.0f, 1e-4f);
+  for (int i = 0; i < 7; ++i) hand.Update();
+  EXPECT_FLOAT_EQ(hand.bones[1].m[9], 0.0f);
+}
+
+TEST(HandAnimation, ARequestedAnimationOfNFramesEndsAfterNMilliseconds) {
+  FixedView view;
+  StampBody body;
+  CHand hand(TW3DVector{10, 10, 10}, nullptr, &view, &body);
+  hand.RequestAnimation(5, 6, 7, 7);  // 50 frames
+  int32_t frames = 0;
+  do {
+    hand.Update();
+    ++frames;
+  } while (hand.AnimationRequested() && frames < 100);
+  EXPECT_EQ(frames, 3);  // 20 + 20 + 20 >= 50
+  EXPECT_FLOAT_EQ(hand.position.x, 5.0f);
+  hand.Update();
+  EXPECT_EQ(hand.StateIndex(), kHandNormal);
+}
+
+TEST(HandLag, APointerLagBeyondEightyPixelsGivesTheEndKeyAndNoLagSamplesNothing) {
+  FixedView view;
+  StampBody body;
+  CHand hand(TW3DVector{10, 10, 10}, nullptr, &view, &body);
+  hand.Update();
+  EXPECT_TRUE(body.lagKeys.empty());  // smoothed = pointer on the first frame
+  view.mouseX = 20;                   // 300 pixels left in one frame
+  hand.Update();
+  ASSERT_EQ(body.lagKeys.count(1), 1u);
+  EXPECT_EQ(body.lagKeys[1], 10);  // (80 + 80) / 160 x 10 frames
+}
+
+TEST(HandCamera, TheLandscapeGripHoldsTheHandAtTheGripPointUntilThePoseChanges) {
+  FixedView view;
+  StampBody body;
+  body.frames[42] = 20;
+  view.manipulation = 1;
+  view.dragState = 3;  // panning: the land is gripped
+  CHand hand(TW3DVector{10, 10, 10}, nullptr, &view, &body);
+  hand.Update();
+  ASSERT_EQ(hand.StateIndex(), kHandCamera);
+  const TW3DVector grip = hand.position;
+  EXPECT_NEAR(grip.y, 0.0f, 0.01f);  // on the land under the pointer
+  for (int i = 0; i < 5; ++i) {
+    view.mouseX += 30;
+    view.mouseY -= 20;
+    hand.Update();
+    EXPECT_FLOAT_EQ(hand.position.x, grip.x) << i;
+    EXPECT_FLOAT_EQ(hand.position.z, grip.z) << i;
+  }
+  view.dragState = 0;  // the drag ends: the pose changes and the hand follows the pointer again
+  hand.Update();
+  hand.Update();
+  EXPECT_GT(std::fabs(hand.position.x - grip.x), 1.0f);
+  view.manipulation = 0;
+  hand.Update();
+  EXPECT_EQ(hand.StateIndex(), kHandNormal);
+}
+
+TEST(HandGrain, AShakeLoopsInRepeatModeOneAndStopsOtherwise) {
+  FixedView view;
+  CHand hand(TW3DVector{10, 10, 10}, nullptr, &view, nullptr);
+  auto* grain = static_cast<HandStateGrain*>(hand.State(kHandGrain));
+  grain->StartGrainShake(false, 0.3f, 1.0f, 0.5f, 1);
+  for (int i = 0; i < 10; ++i) grain->GrainProcessTurn(0.1f);
+  EXPECT_TRUE(grain->ShakeActive());
+  grain->StartGrainShake(false, 0.3f, 1.0f, 0.5f, 0);
+  for (int i = 0; i < 3; ++i) grain->GrainProcessTurn(0.1f);
+  EXPECT_TRUE(grain->ShakeActive());
+  grain->GrainProcessTurn(0.1f);
+  EXPECT_FALSE(grain->ShakeActive());
+}
+
+TEST(HandFile, VersionsAreCheckedAndAMissingFileIsReported) {
+  testsupport::TempDir dir{"veldmark-handfile"};
+  FixedView view;
+  CHand hand(TW3DVector{10, 10, 10}, nullptr, &view, nullptr);
+  const std::string good = (dir.Path() / "hh.hbn").string();
+  ASSERT_EQ(hand.SaveHandFile(good.c_str()), 1);
+  EXPECT_EQ(hand.LoadHandFile(good.c_str()), 1);
+  EXPECT_TRUE(hand.IsMirrored());  // the file's mesh is mirrored once
+
+  auto write = [&](const char* name, int32_t handVersion, int32_t dataVersion) {
+    const std::string path = (dir.Path() / name).string();
+    TWFile file;
+    file.SetName(path.c_str());
+    EXPECT_EQ(file.Open(TW_FILE_NEW), TW_OK);
+    uint8_t bytes[8];
+    for (int i = 0; i < 4; ++i) {
+      bytes[i] = static_cast<uint8_t>(static_cast<uint32_t>(handVersion) >> (8 * i));
+      bytes[4 + i] = static_cast<uint8_t>(static_cast<uint32_t>(dataVersion) >> (8 * i));
+    }
+    file.OpenSegment("Hand");
+    file.WriteSegmentData(bytes, 8);
+    file.CloseSegment();
+    file.Close();
+    return path;
+  };
+  const std::string data6 = write("d6.hbn", 0, 6);
+  EXPECT_EQ(hand.LoadHandFile(data6.c_str()), 0);
+  EXPECT_EQ(CHand::LastError(), "Unknown data version : " + data6);
+  const std::string hand1 = write("h1.hbn", 1, 5);
+  EXPECT_EQ(hand.LoadHandFile(hand1.c_str()), 0);
+  EXPECT_EQ(CHand::LastError(), "Unknown hand version : " + hand1);
+  const std::string missing = (dir.Path() / "none.hbn").string();
+  EXPECT_EQ(hand.LoadHandFile(missing.c_str()), 0);
+  EXPECT_EQ(CHand::LastError(), "Can't open hand : " + missing);
+  {
+    std::ofstream cut(dir.Path() / "cut.hbn", std::ios::binary);
+    cut << "TaRnWiCk";
+  }
+  const std::string cut = (dir.Path() / "cut.hbn").string();
+  EXPECT_EQ(hand.LoadHandFile(cut.c_str()), 0);
+  EXPECT_EQ(CHand::LastError(), "Can't open segment Hand : " + cut);
+}
+
+// ---- with a session: the commands the hand sends ----
+
+class HandCommands : public handtest::HandSession {
+ protected:
+  void TakeSent() { recorder.TakeNew(game->packet.Bytes(), game->packet.WritePosition()); }
+  FixedView view;
+  StampBody body;
+};
+
+TEST_F(HandCommands, ALetGoSendsCommand64OnceAfter180MsOfEmptyFrames) {
+  CHand hand(TW3DVector{10, 10, 10}, face, &view, &body);
+  hand.TakeObject(a);
+  hand.Update();
+  EXPECT_EQ(hand.StateIndex(), kHandHolding);
+  EXPECT_EQ(hand.releaseCountdown, 180);
+  hand.TakeObject(nullptr);
+  for (int i = 0; i < 8; ++i) hand.Update();  // 160 ms
+  TakeSent();
+  EXPECT_EQ(CountSent(kCmdHandReleased), 0);
+  hand.Update();
+  TakeSent();
+  ASSERT_EQ(CountSent(kCmdHandReleased), 1);
+  EXPECT_EQ(LastSent(kCmdHandReleased)->record.ObjectOffset(), HeapOffsetOf(a));
+  for (int i = 0; i < 20; ++i) hand.Update();
+  TakeSent();
+  EXPECT_EQ(CountSent(kCmdHandReleased), 1);
+
+  // A pick-up within the countdown: no command for the first thing, and the
+  // next release names the thing released then.
+  hand.TakeObject(a);
+  hand.Update();
+  hand.TakeObject(nullptr);
+  hand.Update();
+  hand.TakeObject(b);
+  hand.Update();
+  hand.TakeObject(nullptr);
+  for (int i = 0; i < 12; ++i) hand.Update();
+  TakeSent();
+  ASSERT_EQ(CountSent(kCmdHandReleased), 2);
+  EXPECT_EQ(LastSent(kCmdHandReleased)->record.ObjectOffset(), HeapOffsetOf(b));
+}
+
+TEST_F(HandCommands, TheCreatureStateIsRefusedWithoutTheCreaturesLeaveAndLeavingItSendsTheStroke) {
+  CHand hand(TW3DVector{10, 10, 10}, face, &view, &body);
+  EXPECT_EQ(hand.FilterHandState(kHandCreature), kHandNormal);  // no creature
+  hand.SetCreature(a, nullptr);
+  view.allowsHand = false;
+  EXPECT_EQ(hand.FilterHandState(kHandCreature), kHandNormal);
+  view.allowsHand = true;
+  EXPECT_EQ(hand.FilterHandState(kHandCreature), kHandCreature);
+}
+
+}  // namespace
+
+namespace {
+
+class HandOnCreature : public HandCommands {
+ protected:
+  void SetUp() override {
+    HandCommands::SetUp();
+    view.eye = TW3DVector{0.0f, 10.0f, -10.0f};
+    hand = std::make_unique<CHand>(TW3DVector{0, 3, 0}, face, &view, &body);
+    hand->SetCreature(a, &creature);
+    state = static_cast<HandStateCreature*>(hand->State(kHandCreature));
+    state->Enter();
+  }
+  // One 20 ms frame with the pointer at x (and the last frame's x).
+  void FrameAt(int32_t x) {
+    hand->previousX = hand->pointerX;
+    hand->previousY = hand->pointerY;
+    hand->pointerX = x;
+    hand->pointerY = 240;
+    hand->frameMs = 20;
+    creature.clock += 20;
+    state->Update(0.02f, hand->bones.data());
+  }
+  std::vector<int32_t> Strokes() const {
+    std::vector<int32_t> at;
+    for (const auto& r : creature.reactions)
+      if (r.animation >= 154 && r.animation <= 161) at.push_back(r.at);
+    return at;
+  }
+  TouchBody creature;
+  std::unique_ptr<CHand> hand;
+  HandStateCreature* state = nullptr;
+};
+
+TEST_F(HandOnCreature, AStillHandStrokesOnceAndNeverTwiceInARowAtOneSpot) {
+  hand->pointerX = 320;
+  for (int i = 0; i < 500; ++i) FrameAt(320);  // 10 s on one spot
+  EXPECT_EQ(Strokes().size(), 1u);
+  EXPECT_NEAR(state->strokeValue, 0.1f, 1e-6f);
+}
+
+TEST_F(HandOnCreature, StrokesComeAtMostOnceEveryOneMinusTheStrokeValueTimes1250Ms) {
+  creature.alternate = true;
+  hand->pointerX = 320;
+  for (int i = 0; i < 1000; ++i) FrameAt(320);  // 20 s
+  const std::vector<int32_t> at = Strokes();
+  ASSERT_GE(at.size(), 5u);
+  float value = 0.0f;
+  for (size_t i = 1; i < at.size(); ++i) {
+    value += 0.1f;
+    EXPECT_GE(at[i] - at[i - 1], static_cast<int32_t>((1.0f - value) * 1250.0f)) << i;
+    EXPECT_GE(at[i] - at[i - 1], 1000) << i;
+  }
+  for (size_t i = 1; i < creature.reactions.size(); ++i)
+    EXPECT_NE(creature.reactions[i].animation * 2 + creature.reactions[i].side,
+              creature.reactions[i - 1].animation * 2 + creature.reactions[i - 1].side);
+  EXPECT_LE(state->strokeValue, 1.0f);
+  TakeSent();
+  EXPECT_EQ(CountSent(kCmdCreatureReaction), static_cast<int32_t>(creature.reactions.size()));
+}
+
+TEST_F(HandOnCreature, SlapsWaitASecondAfterAStrokeAndTheThirdHardSlapSendsItsGrade) {
+  hand->pointerX = 270;
+  // Hard sweeps across the screen's middle, every frame.
+  for (int i = 0; i < 40; ++i) FrameAt(i % 2 == 0 ? 370 : 270);  // 800 ms: too soon
+  EXPECT_TRUE(creature.reactions.empty());
+  int32_t frames = 0;
+  while (creature.reactions.empty() && frames < 50) {
+    FrameAt(frames % 2 == 0 ? 370 : 270);
+    ++frames;
+  }
+  ASSERT_EQ(creature.reactions.size(), 1u);
+  EXPECT_EQ(creature.reactions[0].animation, 169);  // a low hit, hard
+  EXPECT_NEAR(state->strokeValue, -0.2f, 1e-6f);
+  FrameAt(frames % 2 == 0 ? 370 : 270);
+  TakeSent();
+  EXPECT_EQ(CountSent(kCmdCreatureSlapped), 0);
+  ++frames;
+  FrameAt(frames % 2 == 0 ? 370 : 270);
+  TakeSent();
+  EXPECT_EQ(CountSent(kCmdCreatureSlapped), 1);
+  EXPECT_EQ(state->slapsSent, 1);
+  const handtest::SentCommand* slap = LastSent(kCmdCreatureSlapped);
+  ASSERT_NE(slap, nullptr);
+  for (int i = 0; i < 20; ++i) FrameAt(i % 2 == 0 ? 370 : 270);
+  EXPECT_GE(state->strokeValue, -1.0f);
+}
+
+TEST_F(HandOnCreature, ASlapCostsDoubleWhenTheStrokeValueIsAboveAQuarter) {
+  struct Row {
+    float before;
+    int32_t jump;  // pixels a frame: 120 is hard, 70 soft
+    float after;
+  } rows[] = {{0.3f, 120, -0.1f}, {0.3f, 70, 0.1f}, {0.2f, 120, 0.0f}, {0.2f, 70, 0.1f}, {-0.95f, 120, -1.0f}};
+  for (const Row& row : rows) {
+    state->Enter();
+    creature.reactions.clear();
+    hand->pointerX = 320 - row.jump / 2;
+    for (int i = 0; i < 60; ++i) FrameAt(320 - row.jump / 2);  // contact made, a second passes
+    state->strokeValue = row.before;
+    FrameAt(320 + row.jump / 2);  // one sweep across the middle
+    ASSERT_EQ(creature.reactions.size(), 1u) << row.before << " " << row.jump;
+    EXPECT_EQ(creature.reactions[0].animation, row.jump == 120 ? 169 : 175);
+    EXPECT_NEAR(state->strokeValue, row.after, 1e-5f) << row.before << " " << row.jump;
+  }
+}
+
+}  // namespace
