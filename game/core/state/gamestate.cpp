@@ -87,6 +87,7 @@ GameState::GameState() {
   SetPlayerWorld(this);
   SetHandThrowSink(&handFlight_);
   SetEffectNeighbours(&effects_);
+  SetAbodeNeighbours(&abodes_);
 }
 
 GameState::~GameState() {
@@ -108,6 +109,7 @@ GameState::~GameState() {
   if (ThePlayerWorld() == this) SetPlayerWorld(nullptr);
   SetHandThrowSink(nullptr);
   if (&TheEffectNeighbours() == &effects_) SetEffectNeighbours(nullptr);
+  if (&TheAbodeNeighbours() == &abodes_) SetAbodeNeighbours(nullptr);
 }
 
 void GameState::Remove(bool) {
