@@ -21,6 +21,7 @@
 #include "game/world/landload.h"
 #include "game/world/things/physicsconstants.h"
 #include "platform/net/profiles.h"
+#include "platform/net/session.h"
 #include "platform/twlog/tw_debug_printf.h"
 #include "tw3dlib/anim/anim.h"
 #include "twlib/window/tw_keyboard.h"
@@ -68,9 +69,12 @@ GGame::GGame() {
   // The script machine plug-in; without it the game runs with no scripts.
   script.LoadScriptMachine();
   InstallSlotCommands();
+  // The net base's reset deletes the session: the game forgets it then.
+  TheNetBase()->SetGameResetHook([this] { ForgetSession(); });
 }
 
 GGame::~GGame() {
+  TheNetBase()->SetGameResetHook(nullptr);
   network.SetLocal(nullptr);
   ShutdownForceFeedback();
   camera.Stop();

@@ -365,6 +365,9 @@ void GGame::MainLoop() {
     // start barrier; a start that fails goes back to the multiplayer front
     // end before the first frame.
     session->SetupGamePlayerInfo();
+    // The session's players are the peers whose chat the transport takes.
+    TheNetBase()->AdmitSessionPeers();
+    TWNetBase::SetGameRunning(true);
     // The first sync record goes before the first multiplayer turn.
     network.SendSync();
     turnstandin::NetworkStartStep();

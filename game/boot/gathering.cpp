@@ -1,10 +1,13 @@
 #include "game/boot/gathering.h"
 
+#include "platform/net/session.h"
 #include "platform/twlog/tw_registry.h"
+#include "platform/win/clock.h"
 
 namespace {
 
 constexpr size_t kMarkerLength = 9;
+constexpr int kPollEventsMax = 256;
 constexpr const char* kSetupKey = "Software\\Tarnwick Studios Ltd\\Veldmark\\ZVSetup";
 
 }  // namespace
@@ -58,7 +61,11 @@ void GatheringBox::RefreshMessageText() {
   if (first != nullptr) textControl = first->text.substr(0, kGatheringShownMax);
 }
 
-void GatheringBox::NetworkPoll() {
+void GatheringBox::NetworkPoll(const std::string& pingServer) {
+  NetworkPoll(*TheNetBase(), pingServer, platform::GetTickCount());
+}
+
+void GatheringBox::NetworkPoll(TWNetBase& base, const std::string& pingServer, uint32_t now) {
   if (!timersStarted) {
     timersStarted = true;
     pingTimer.SetRate(1.0f);
@@ -66,15 +73,50 @@ void GatheringBox::NetworkPoll() {
     mailTimer.SetRate(1.0f);
     mailTimer.Restart();
   }
+  TWPeerTransport* transport = base.GetTransport();
   if (pingTimer.GetTime() > static_cast<int32_t>(kPingPeriodMs)) {
     pingTimer.Restart();
-    ++pingsDue;  // no ping server and no lobby transport: nothing is sent
+    ++pingsDue;
+    if (!pingServer.empty() && transport->IsConnected()) {
+      const TWTransportInfo address = TWTransportInfo::ForHost(pingServer);
+      base.SetPingAddress(address);
+      base.SendPing();
+      for (const auto& [id, known] : knownAddresses) base.SendPlayerInfoTo(known);
+      if (!currentEntry.empty())
+        base.SendEntryToAddress(static_cast<uint32_t>(currentEntry.size()), currentEntry.data(), address);
+    }
   }
-  // No mail driver and no lobby transport in this build: their steps are skipped.
+  // No mail driver exists in this build: the mail step is skipped.
+  // A peer that sends faster than the turns run cannot hold the turn: the
+  // rest waits for the next poll.
+  TWTransportEvent e;
+  for (int taken = 0; taken < kPollEventsMax && transport->IsConnected() && transport->Receive(&e); ++taken) {
+    uint32_t id = 0, kind = 0, length = 0;
+    std::u16string name, text;
+    switch (e.type) {
+      case kTransportPlayerInfo:
+        if (DecodePlayerInfoEvent(e, &id, &name) && id != 0) knownAddresses[id] = e.address;
+        break;
+      case kTransportChat:
+        if (DecodeChatEvent(e, &id, &kind, &name, &text, &length))
+          OnChatEvent(name, id, text.data(), length, now, e.address);
+        break;
+      case kTransportEntryList:
+        DecodeEntryListEvent(e, &entryRecords);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+TW_RETURN GatheringBox::SendSpecialReply(TWNetBase& base, const std::u16string& text) {
+  if (specialReplyAddress.kind != 4) return TW_FAIL;
+  return base.SendChat(kGatheringChatLine, text, &specialReplyAddress);
 }
 
 void GatheringBox::OnChatEvent(const std::u16string& senderName, uint32_t senderId, const char16_t* text,
-                               uint32_t lengthBytes, uint32_t now) {
+                               uint32_t lengthBytes, uint32_t now, const TWTransportInfo& from) {
   const std::u16string line = CutChatText(text, lengthBytes);
   uint32_t ignore = 0;
   const bool ignoreSpecial = RegistryRetrieveULong(kSetupKey, "ignore_special", &ignore) == TW_OK && ignore == 5;
@@ -85,11 +127,13 @@ void GatheringBox::OnChatEvent(const std::u16string& senderName, uint32_t sender
     case ChatLineKind::Announcement:
       // The answer dialog is the connection front end's; the box keeps what it would show.
       specialSenderId = senderId;
+      specialReplyAddress = from;
       lastAnnouncement = a;
       ++announcements;
       return;
     case ChatLineKind::Chat:
       // The player code's chat entry (kind 2) is the interface's; the room shows the line.
+      if (from.kind == 4) knownAddresses[senderId] = from;
       AddLine(kGatheringChatLine, senderName + u": " + line, now);
       return;
   }

@@ -9,11 +9,15 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/net/transport.h"
 #include "twlib/screen/rate_timer.h"
+
+class TWNetBase;
 
 inline constexpr int32_t kGatheringChatLine = 1;
 inline constexpr int32_t kGatheringMailNotice = 2;
@@ -71,14 +75,23 @@ class GatheringBox {
   // The counter becomes the list's count; the first line (at most 255
   // characters) goes into the text control.
   void RefreshMessageText();
-  // The per-turn poll: starts its timers on the first call; the presence
-  // ping every 150 s, the mail check and the lobby transport's events need a
-  // ping server, a mail driver and a transport, none of which this build has,
-  // so those steps are skipped.
-  void NetworkPoll();
-  // One chat event of the lobby transport (a decoded sender and text).
+  // The per-turn poll: starts its timers on the first call; every 150 s,
+  // with a ping server named and the transport connected, sends the
+  // presence and this player's information to it and passes the player's
+  // information on to the addresses the room knows (and the current entry,
+  // when one is set); then takes the transport's events: player
+  // information (3005) records the sender's address, chat lines (4224) go to
+  // OnChatEvent, entry lists (4226) are kept. No mail driver exists: the mail
+  // step is skipped. The first form polls the program's net base.
+  void NetworkPoll(const std::string& pingServer = {});
+  void NetworkPoll(TWNetBase& base, const std::string& pingServer, uint32_t now);
+  // One chat event of the transport (a decoded sender and text; the
+  // sender's address, kind 6 when unknown).
   void OnChatEvent(const std::u16string& senderName, uint32_t senderId, const char16_t* text, uint32_t lengthBytes,
-                   uint32_t now);
+                   uint32_t now, const TWTransportInfo& from = TWTransportInfo::None());
+  // Sends a text to the sender of the last announcement, at the address it
+  // came from. TW_FAIL when there was none.
+  TW_RETURN SendSpecialReply(TWNetBase& base, const std::u16string& text);
 
   GatheringMessageList lines;
   int32_t shownLines = 0;
@@ -86,7 +99,14 @@ class GatheringBox {
   // The last special announcement: its sender and what the dialog shows.
   uint32_t specialSenderId = 0;
   Announcement lastAnnouncement;
+  TWTransportInfo specialReplyAddress;
   int32_t announcements = 0;
+  // The addresses the room knows, by sender id (the friend list's records).
+  std::map<uint32_t, TWTransportInfo> knownAddresses;
+  // The current entry to report with the ping (none while empty), and the
+  // last entry list received (8-byte records).
+  std::vector<uint32_t> currentEntry;
+  std::vector<uint8_t> entryRecords;
   RateTimer pingTimer{"Ping", 1.0f};
   RateTimer mailTimer{"Mail", 1.0f};
   bool timersStarted = false;

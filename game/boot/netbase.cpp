@@ -122,12 +122,27 @@ std::vector<uint8_t> LocalUserData() { return BuildUserData({}, nullptr, 0); }
 
 }  // namespace
 
+namespace {
+
+// The lobbies' copy of the player's description: the user-data block and
+// the profile's file string (at most 48 characters).
+void PublishUserData(const std::vector<uint8_t>& data) {
+  TWLobby::UserData = data;
+  const std::u16string file = ProfileString("file").substr(0, kUserFileMaxChars);
+  TWLobby::UserFile.clear();
+  for (char16_t c : file) TWLobby::UserFile.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+}
+
+}  // namespace
+
 TW_RETURN OpenSinglePlayerSession() {
   TWNetBase* base = TheNetBase();
   if (TWNetBase::OpenLocalSessionAs(base, CurrentLoginName(), ProfileString("login password")) != TW_OK)
     return TW_ERROR;
   const std::vector<uint8_t> data = LocalUserData();
-  base->GetSession()->SetUserData(data.data(), static_cast<uint32_t>(data.size()));
+  PublishUserData(data);
+  base->CloseLobbies();
+  base->GetSession()->SetUserData(TWLobby::UserData.data(), TWLobby::UserDataLen());
   return TW_OK;
 }
 

@@ -9,7 +9,7 @@
 #include "twlib/window/tw_keyboard.h"
 #include "twlib/window/tw_win.h"
 
-void GameNetworkLink::NetworkPoll() { game_.gathering.NetworkPoll(); }
+void GameNetworkLink::NetworkPoll() { game_.gathering.NetworkPoll(game_.network.pingServer); }
 
 void GameNetworkLink::SetClockRate(float rate) {
   game_.clock.SetRate(rate);

@@ -236,6 +236,10 @@ void GInterface::SaveInstanceIndex(GameOSFile* file) { file->Save4(PlayerNumber(
 
 uint32_t GInterface::Now() const { return link_ != nullptr ? link_->Milliseconds() : 0; }
 
+void GInterface::MeasurePing(uint8_t slot) {
+  if (IsLocal()) lastPing_ = Now() - pingStamps_[slot % 32];
+}
+
 int32_t GInterface::Turn() const {
   PlayerWorld* world = ThePlayerWorld();
   return world != nullptr ? world->GameTurn() : 0;

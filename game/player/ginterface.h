@@ -225,6 +225,12 @@ class GInterface : public GameThingWithPos {
   // link must outlive its installation.
   void SetLocalLink(InterfaceLocalLink* link);
   bool IsLocal() const { return link_ != nullptr; }
+  // The ping ring: a hand or camera command carries the slot its send time
+  // was stored under. When it comes back to the local interface the round
+  // trip (milliseconds) becomes the last ping; another player's command
+  // measures nothing. LOCAL: never feeds game state.
+  void MeasurePing(uint8_t slot);
+  uint32_t LastPing() const { return lastPing_; }
 
   GInterfaceStatus* Status() { return status_; }
   int32_t PlayerNumber() const;
@@ -437,6 +443,7 @@ class GInterface : public GameThingWithPos {
   int32_t sendCountdown_ = 0;
   uint8_t pingIndex_ = 0;
   uint32_t pingStamps_[32] = {};
+  uint32_t lastPing_ = 0;
   LocalHandState hand_;
   GestureActions gestures_;
   bool inTurn_ = false;

@@ -54,12 +54,15 @@ void OnInterfaceCommand(const CheckedCommand& c, void*) {
     case 21:
       status->SetHandAndCamera(VectorAt(r, 16), VectorAt(r, kCommandVectorF), VectorAt(r, kCommandVectorH),
                                VectorAt(r, kCommandVectorG), r.Byte(kCommandValueI));
+      face->MeasurePing(r.Byte(kCommandValueI));
       break;
     case 22:
       status->SetHandPosition(VectorAt(r, 16), VectorAt(r, kCommandVectorF));
+      face->MeasurePing(r.Byte(kCommandValueI));
       break;
     case 23:
       status->SetCamera(VectorAt(r, kCommandVectorG), VectorAt(r, kCommandVectorF));
+      face->MeasurePing(r.Byte(kCommandValueI));
       break;
     case 26:
       face->OnEndLockedApply(ThingOf(c), r.Int32(kCommandValueD));

@@ -95,8 +95,9 @@ void MessageServer::Run() {
         Socket accepted = AcceptTcp(s.listener);
         if (!accepted.Valid()) break;
         const int id = s.nextId++;
+        const std::string address = PeerAddressText(accepted);
         s.peers.emplace(id, State::Peer{std::move(accepted)});
-        s.core->Connect(id);
+        s.core->Connect(id, address);
       }
     }
     const uint32_t after = platform::GetTickCount();

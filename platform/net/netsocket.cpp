@@ -2,8 +2,12 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -146,6 +150,110 @@ bool SendSome(const Socket& socket, std::vector<uint8_t>* pending) {
   }
   pending->erase(pending->begin(), pending->begin() + static_cast<std::ptrdiff_t>(sent));
   return true;
+}
+
+std::string PeerAddressText(const Socket& socket) {
+  sockaddr_in addr{};
+  socklen_t len = sizeof(addr);
+  if (::getpeername(socket.Fd(), reinterpret_cast<sockaddr*>(&addr), &len) != 0 || addr.sin_family != AF_INET)
+    return {};
+  char text[INET_ADDRSTRLEN] = {};
+  if (inet_ntop(AF_INET, &addr.sin_addr, text, sizeof text) == nullptr) return {};
+  return text;
+}
+
+bool OpenUdp(const std::string& address, uint16_t port, Socket* out, std::string* error) {
+  sockaddr_in addr;
+  if (!MakeAddress(address == "0.0.0.0" ? std::string() : address, port, &addr)) {
+    if (error != nullptr) *error = "bad address " + address;
+    return false;
+  }
+  Socket s(::socket(AF_INET, SOCK_DGRAM, 0));
+  if (!s.Valid() || ::bind(s.Fd(), reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) {
+    if (error != nullptr) *error = std::strerror(errno);
+    return false;
+  }
+  MakeNonBlocking(s.Fd());
+  *out = std::move(s);
+  return true;
+}
+
+bool BoundAddress(const Socket& socket, std::string* address, uint16_t* port) {
+  sockaddr_in addr{};
+  socklen_t len = sizeof(addr);
+  if (::getsockname(socket.Fd(), reinterpret_cast<sockaddr*>(&addr), &len) != 0 || addr.sin_family != AF_INET)
+    return false;
+  char text[INET_ADDRSTRLEN] = {};
+  if (inet_ntop(AF_INET, &addr.sin_addr, text, sizeof text) == nullptr) return false;
+  *address = text;
+  *port = ntohs(addr.sin_port);
+  return true;
+}
+
+std::string ResolveIpv4(const std::string& host) {
+  sockaddr_in addr;
+  if (host.empty()) return {};
+  if (!MakeAddress(host, 0, &addr)) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) return {};
+    std::memcpy(&addr, found->ai_addr, sizeof(addr));
+    ::freeaddrinfo(found);
+  }
+  char text[INET_ADDRSTRLEN] = {};
+  return inet_ntop(AF_INET, &addr.sin_addr, text, sizeof text) != nullptr ? std::string(text) : std::string();
+}
+
+bool SendDatagram(const Socket& socket, const std::string& host, uint16_t port, const uint8_t* bytes, size_t length) {
+  sockaddr_in addr;
+  if (host.empty()) return false;
+  if (!MakeAddress(host, port, &addr)) {
+    // A host name: its first IPv4 address.
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) return false;
+    std::memcpy(&addr, found->ai_addr, sizeof(addr));
+    addr.sin_port = htons(port);
+    ::freeaddrinfo(found);
+  }
+  ssize_t n;
+  do {
+    n = ::sendto(socket.Fd(), bytes, length, MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+  } while (n < 0 && errno == EINTR);
+  return n == static_cast<ssize_t>(length);
+}
+
+bool ReceiveDatagram(const Socket& socket, uint32_t limit, std::vector<uint8_t>* bytes, std::string* host,
+                     uint16_t* port, bool* truncated) {
+  uint8_t buffer[65536];
+  sockaddr_in addr{};
+  socklen_t len = sizeof(addr);
+  ssize_t n;
+  do {
+    n = ::recvfrom(socket.Fd(), buffer, sizeof buffer, MSG_TRUNC, reinterpret_cast<sockaddr*>(&addr), &len);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) return false;
+  const size_t got = std::min<size_t>(static_cast<size_t>(n), sizeof buffer);
+  *truncated = static_cast<size_t>(n) > limit || static_cast<size_t>(n) > sizeof buffer;
+  bytes->assign(buffer, buffer + std::min<size_t>(got, limit));
+  char text[INET_ADDRSTRLEN] = {};
+  host->clear();
+  if (addr.sin_family == AF_INET && inet_ntop(AF_INET, &addr.sin_addr, text, sizeof text) != nullptr) *host = text;
+  *port = ntohs(addr.sin_port);
+  return true;
+}
+
+bool HasUsableNetwork() {
+  ifaddrs* list = nullptr;
+  if (::getifaddrs(&list) != 0) return false;
+  bool found = false;
+  for (ifaddrs* a = list; a != nullptr && !found; a = a->ifa_next)
+    found = a->ifa_addr != nullptr && a->ifa_addr->sa_family == AF_INET && (a->ifa_flags & IFF_UP) != 0;
+  ::freeifaddrs(list);
+  return found;
 }
 
 bool PollSockets(std::vector<PollEntry>* entries, int timeoutMs) {

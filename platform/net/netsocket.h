@@ -47,6 +47,28 @@ bool ReceiveSome(const Socket& socket, std::vector<uint8_t>* into, uint32_t limi
 // the stream failed.
 bool SendSome(const Socket& socket, std::vector<uint8_t>* pending);
 
+// The IPv4 address of the far end of a connected TCP socket, as text
+// (empty when it has none).
+std::string PeerAddressText(const Socket& socket);
+
+// UDP datagrams (the player-to-player transport). OpenUdp binds
+// address:port ("0.0.0.0" or empty: every address); false with the reason.
+bool OpenUdp(const std::string& address, uint16_t port, Socket* out, std::string* error);
+// The address text and port a UDP socket is bound to.
+bool BoundAddress(const Socket& socket, std::string* address, uint16_t* port);
+// Sends one datagram to host:port (a dotted IPv4 text or a host name). False
+// when the host does not resolve or the send fails.
+bool SendDatagram(const Socket& socket, const std::string& host, uint16_t port, const uint8_t* bytes, size_t length);
+// Takes one waiting datagram: its bytes (at most `limit`; `truncated` is set
+// when it was longer) and its source. False when none is waiting.
+bool ReceiveDatagram(const Socket& socket, uint32_t limit, std::vector<uint8_t>* bytes, std::string* host,
+                     uint16_t* port, bool* truncated);
+// The dotted IPv4 text of a host text or name (empty when it does not resolve).
+std::string ResolveIpv4(const std::string& host);
+// True when this machine has an IPv4 interface that is up (loopback counts:
+// a same-machine or local-network game needs no outside route).
+bool HasUsableNetwork();
+
 struct PollEntry {
   int fd = -1;
   bool wantWrite = false;

@@ -1,5 +1,6 @@
 #include "platform/net/netwire.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace twnet {
@@ -191,6 +192,9 @@ std::vector<uint8_t> EncodeStart(const Start& m) {
     w.U8(e.number);
     w.U32(e.userId);
     w.Name(e.name);
+    const uint8_t n = static_cast<uint8_t>(std::min<size_t>(e.address.size(), kMaxAddressText));
+    w.U8(n);
+    w.Bytes(e.address.data(), n);
   }
   w.U32(static_cast<uint32_t>(m.sessionData.size()));
   w.Bytes(m.sessionData.data(), static_cast<uint32_t>(m.sessionData.size()));
@@ -208,7 +212,13 @@ bool DecodeStart(const std::vector<uint8_t>& p, Start* m) {
     PlayerEntry e;
     if (!r.U8(&e.number) || e.number >= kMaxGamePlayers || (seen & (1u << e.number)) != 0) return false;
     seen |= 1u << e.number;
-    if (!r.U32(&e.userId) || !r.Name(&e.name, kMaxName)) return false;
+    uint8_t n = 0;
+    const uint8_t* text = nullptr;
+    if (!r.U32(&e.userId) || !r.Name(&e.name, kMaxName) || !r.U8(&n) || n > kMaxAddressText || !r.Bytes(n, &text))
+      return false;
+    for (uint8_t k = 0; k < n; ++k)
+      if ((text[k] < '0' || text[k] > '9') && text[k] != '.') return false;
+    e.address.assign(reinterpret_cast<const char*>(text), n);
     m->players.push_back(std::move(e));
   }
   if ((seen & (1u << m->hostNumber)) == 0) return false;

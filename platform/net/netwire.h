@@ -34,7 +34,9 @@ inline constexpr uint32_t kMaxClientFrame = kMaxDataPacket + 64;
 inline constexpr uint32_t kMaxServerFrame =
     kMaxGamePlayers * (kMaxBytesPerWriterTurn + kMaxBlocksPerWriterTurn * 5) + 64;
 inline constexpr uint32_t kProtocolMagic = 0x534C4D56;  // "VMLS"
-inline constexpr uint16_t kProtocolVersion = 1;
+inline constexpr uint16_t kProtocolVersion = 2;
+// The longest address text of a player (dotted IPv4).
+inline constexpr uint32_t kMaxAddressText = 15;
 // The number the server gives no player.
 inline constexpr uint8_t kNoPlayer = 0xFF;
 
@@ -122,6 +124,9 @@ struct PlayerEntry {
   uint8_t number = 0;
   uint32_t userId = 0;
   std::u16string name;
+  // The player's machine as the message server saw its connection (dotted
+  // IPv4; empty when unknown): where its player-to-player transport is.
+  std::string address;
 };
 
 struct Block {

@@ -29,7 +29,9 @@ ServerCore::ServerCore(ServerConfig config, uint32_t now) : config_(std::move(co
   nextClose_ = now;
 }
 
-void ServerCore::Connect(int conn) { conns_[conn]; }
+void ServerCore::Connect(int conn, const std::string& address) {
+  conns_[conn].address = address.substr(0, kMaxAddressText);
+}
 
 std::vector<uint8_t>* ServerCore::Outbox(int conn) {
   auto it = conns_.find(conn);
@@ -179,6 +181,7 @@ void ServerCore::OnHello(int conn, Conn* c, const std::vector<uint8_t>& payload,
   slot.joined = true;
   slot.alive = true;
   slot.userId = id;
+  slot.address = c->address;
   slot.name = config_.members.empty() ? hello.name.substr(0, kMaxName) : config_.members[found].name;
   c->number = static_cast<uint8_t>(found);
   Send(conn, kWelcome, EncodeU8(c->number));
@@ -190,7 +193,7 @@ void ServerCore::OnHello(int conn, Conn* c, const std::vector<uint8_t>& payload,
   start.idlePeriod = config_.idlePeriod;
   start.sessionData = config_.sessionData;
   for (uint32_t n = 0; n < slotCount_; ++n)
-    start.players.push_back(PlayerEntry{static_cast<uint8_t>(n), slots_[n].userId, slots_[n].name});
+    start.players.push_back(PlayerEntry{static_cast<uint8_t>(n), slots_[n].userId, slots_[n].name, slots_[n].address});
   startSent_ = true;
   startSentAt_ = now;
   Broadcast(kStart, EncodeStart(start));

@@ -59,7 +59,8 @@ class ServerCore {
  public:
   ServerCore(ServerConfig config, uint32_t now);
 
-  void Connect(int conn);
+  // A new connection; `address` is its far end (dotted IPv4, or empty).
+  void Connect(int conn, const std::string& address = {});
   void Receive(int conn, uint8_t type, const std::vector<uint8_t>& payload, uint32_t now);
   // The connection is gone (closed by the peer, broken, or closed at our request).
   void Disconnect(int conn, uint32_t now);
@@ -82,6 +83,7 @@ class ServerCore {
   struct Conn {
     uint8_t number = kNoPlayer;
     bool close = false;
+    std::string address;
     std::vector<uint8_t> out;
   };
   struct Slot {
@@ -91,6 +93,7 @@ class ServerCore {
     bool ready = false;
     uint32_t userId = 0;
     std::u16string name;
+    std::string address;
     uint32_t nextTag = 0;  // checksums acknowledged so far
     uint32_t turnBlocks = 0;
     uint32_t turnBytes = 0;

@@ -370,6 +370,11 @@ void TWSession::SetupGamePlayerInfo() {
     p.userId = e.userId;
     p.order = e.number;
     p.colour = e.number;
+    p.address = e.address;
+    // A player reaches the host at the address it joined by (the host's own
+    // connection may come from a loop-back address).
+    if (e.number == net_->core.StartInfo().hostNumber && !MessageServerRunningHere() && !net_->hostAddress.empty())
+      p.address = net_->hostAddress;
     players_.push_back(std::move(p));
   }
 }
@@ -399,7 +404,15 @@ const uint8_t* TWSession::GetUserData(int32_t playerNumber, uint32_t* length) co
   return known ? userData_.data() : nullptr;
 }
 
-TWNetBase::TWNetBase() : user_(std::make_unique<TWNetUser>()) {}
+TWNetBase::TWNetBase() : user_(std::make_unique<TWNetUser>()) {
+  for (std::unique_ptr<TWLobby>& lobby : lobbies_) lobby = std::make_unique<TWLobby>();
+  OpenTransport(TWNetLoadSettings(), nullptr);
+}
+
+void TWNetBase::CloseLobbies() {
+  TWLobby::ShutdownInternalLobbyServer();
+  if (currentLobby_ != nullptr) currentLobby_->Close();
+}
 
 TWNetBase::~TWNetBase() = default;
 
@@ -435,9 +448,18 @@ void TWNetBase::Reset(TWNetBase* base) {
   if (base->session_) base->session_->MigrateHost();
   base->session_.reset();
   base->sessionView_ = nullptr;
+  TWLobby::ShutdownInternalLobbyServer();
+  if (base->currentLobby_ != nullptr) base->currentLobby_->Close();
+  for (int index : {0, 2, 1}) base->lobbies_[index].reset();
   base->user_->Logout();
   base->user_ = std::make_unique<TWNetUser>();
+  base->connectionWord_ = 0;
+  base->currentLobby_ = nullptr;
+  for (std::unique_ptr<TWLobby>& lobby : base->lobbies_) lobby = std::make_unique<TWLobby>();
+  if (base->gameResetHook_) base->gameResetHook_();
+  // No game-listing kit exists in this build: nothing to shut down.
   base->state_ = 0;
+  SetGameRunning(false);
 }
 
 bool TWNetBase::GetNextEvent(TWSessionEvent* out) { return session_ != nullptr && session_->PopEvent(out); }

@@ -21,12 +21,15 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/net/sessionevent.h"
+#include "platform/net/lobby.h"
 #include "platform/net/netsettings.h"
+#include "platform/net/transport.h"
 #include "platform/twlog/tw_return.h"
 
 // The largest block a session carries (a command packet is at most 256 bytes).
@@ -64,6 +67,9 @@ struct TWPlayer {
   int32_t number = 0;   // network number 0..7: the writer number of its blocks
   int32_t order = 0;
   int32_t colour = 0;
+  // Its machine (dotted IPv4, empty when unknown): where its
+  // player-to-player transport is reached.
+  std::string address;
 };
 
 // What TWSession::Create needs: host or player, where, who.
@@ -236,8 +242,28 @@ class TWNetBase {
   // Makes a networked session for the logged-in user (TWSession::Create).
   // TW_ERROR with the reason when it cannot be made.
   static TW_RETURN CreateSession(TWNetBase* base, const TWSessionCreateInfo& info, std::string* error);
-  // Closes the session, logs the user out and makes a fresh user.
+  // Returns the network state to its start, in this order: the session
+  // (host migration, close, delete); the internal lobby server shut down;
+  // the current lobby closed; the first, third and second lobbies deleted;
+  // the user logged out and made anew; the connection word and the current
+  // lobby cleared; new first, second and third lobbies; the game's reset
+  // hook (its network member); the game-listing object (none in this
+  // build); "game running" off.
   static void Reset(TWNetBase* base);
+  // The game's step of the reset: forgets the session (it is already gone:
+  // the hook must not touch it). Null: none.
+  void SetGameResetHook(std::function<void()> hook) { gameResetHook_ = std::move(hook); }
+  // The lobbies: 0 the local-network lobby, 1 the second, 2 the remote one.
+  TWLobby* GetLobby(int32_t index) { return index >= 0 && index < 3 ? lobbies_[index].get() : nullptr; }
+  // The lobby in use (the remote lobby when open, else the first), or none.
+  TWLobby* GetCurrentLobby() { return currentLobby_; }
+  void SetCurrentLobby(TWLobby* lobby) { currentLobby_ = lobby; }
+  // The word Network::Setup copies into the game (cleared by the reset).
+  int32_t GetConnectionWord() const { return connectionWord_; }
+  void SetConnectionWord(int32_t word) { connectionWord_ = word; }
+  // The lobbies' close: the internal lobby server shut down, then the
+  // current lobby closed.
+  void CloseLobbies();
 
   // Null while no session is open.
   TWSession* GetSession() { return session_.get(); }
@@ -251,13 +277,74 @@ class TWNetBase {
   // connection drops or timeoutMs passes first.
   int32_t WaitForEvent6002(uint32_t timeoutMs);
 
+  // The player-to-player transport, opened at construction on the settings'
+  // bind address and port 2611 + offset (disconnected when the port cannot
+  // be had: every send is then a no-op). OpenTransport reopens it.
+  TWPeerTransport* GetTransport() { return &transport_; }
+  bool OpenTransport(const TWNetSettings& settings, std::string* error);
+  // Admits every player of the session to the transport (its address, its
+  // id) in place of the peers admitted before.
+  void AdmitSessionPeers();
+
+  // Sends a transport event while the transport is connected. The internet
+  // check is refreshed every 400,000 ms (first at the first send); when it
+  // fails the event's address becomes "no address".
+  TW_RETURN SendEvent(TWTransportEvent event);
+  // A chat line: a text beginning with the special tag's first four
+  // characters may go on with the broadcast letter, the announcement letter
+  // and the name letter with up to 19 characters of sender name and '#'.
+  // An announcement (at most 225 characters) goes out as 3005 pieces of at
+  // most 14 characters under made-up ids counting down from
+  // kAnnouncementIdBase, last piece first, to the address or this machine.
+  // Otherwise a 4224 event to the address; without one, a broadcast goes to
+  // every admitted peer and anything else is not sent (TW_FAIL).
+  TW_RETURN SendChat(uint32_t kind, const std::u16string& text, const TWTransportInfo* address);
+  // Presence (4225) to the address, and while this machine hosts a running
+  // multiplayer game the session's description (6019) too. The address is
+  // kept as the ping address and admitted as a peer (its answers are taken).
+  void SetPingAddress(const TWTransportInfo& address);
+  // This player's information (3005) to the ping address. The gathering
+  // room then passes it on to the addresses it knows (SendPlayerInfoTo).
+  TW_RETURN SendPing();
+  TW_RETURN SendEntryToAddress(uint32_t count, const uint32_t* data, const TWTransportInfo& address);
+  TW_RETURN SendPlayerInfoTo(const TWTransportInfo& address);
+  // The narrow form begins with the five-character special tag.
+  static bool IsSpecialText(const std::u16string& text);
+  // The text after an optional special tag.
+  static std::u16string StripSpecialTag(const std::u16string& text);
+  // The session's 128-byte description: 16 entries of {user id, player
+  // number}, zeros after the session's players.
+  void SessionDescription(uint8_t (&out)[kTransportSessionDescription]);
+
+  // A multiplayer game runs (TWLobby::GameRunning).
+  static bool GameRunning() { return TWLobby::GameRunning; }
+  static void SetGameRunning(bool running) { TWLobby::GameRunning = running; }
+  // Tests: the internet check SendEvent uses (null: the machine's).
+  void SetInternetCheck(std::function<bool()> check);
+
  private:
   std::unique_ptr<TWNetUser> user_;
   std::unique_ptr<TWSession> session_;
   TWSession* sessionView_ = nullptr;
   TWConnection connection_{&sessionView_};
   int32_t state_ = 0;
+  std::unique_ptr<TWLobby> lobbies_[3];
+  TWLobby* currentLobby_ = nullptr;
+  int32_t connectionWord_ = 0;
+  std::function<void()> gameResetHook_;
+  TWPeerTransport transport_;
+  TWTransportInfo pingAddress_;
+  bool internetChecked_ = false;
+  bool internet_ = false;
+  uint32_t internetCheckedAt_ = 0;
+  std::function<bool()> internetCheck_;
 };
+
+// The special tag that opens a lobby or broadcast chat line, and the first of
+// the made-up ids an announcement's pieces go under.
+inline constexpr char kSpecialTag[] = "!SGRB";
+inline constexpr uint32_t kAnnouncementIdBase = 0x1FFFFF00u;
+inline constexpr uint32_t kInternetCheckPeriodMs = 400000;
 
 // The one process-wide net base (built on first use).
 TWNetBase* TheNetBase();

@@ -4,9 +4,13 @@
 // answer after '!', and is switched off by "ignore_special" = 5.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "game/boot/gathering.h"
+#include "platform/net/session.h"
+#include "platform/win/clock.h"
+#include "platform/win/threads.h"
 #include "platform/twlog/tw_registry.h"
 #include "tests/support/temp_dir.h"
 
@@ -86,6 +90,88 @@ TEST(Gathering, NoPingInTheFirstPeriod) {
   box.NetworkPoll();
   EXPECT_TRUE(box.timersStarted);
   EXPECT_EQ(box.pingsDue, 0);
+}
+
+// Two players' machines in one process: each its own net base (127.0.0.1 and
+// .2) and gathering room, the session's players admitted to each other.
+struct TwoRooms {
+  TWNetBase ann, bob;
+  GatheringBox annRoom, bobRoom;
+  bool Open() {
+    std::random_device random;
+    for (int i = 0; i < 30; ++i) {
+      TWNetSettings a, b;
+      a.bindAddress = "127.0.0.1";
+      b.bindAddress = "127.0.0.2";
+      a.portOffset = b.portOffset = 3000 + random() % 50000;
+      if (ann.OpenTransport(a, nullptr) && bob.OpenTransport(b, nullptr)) {
+        ann.GetUser()->Login(u"Ann", u"");
+        ann.GetUser()->SetId(5);
+        bob.GetUser()->Login(u"Bob", u"");
+        bob.GetUser()->SetId(6);
+        ann.GetTransport()->AdmitPeer("127.0.0.2", 6);
+        bob.GetTransport()->AdmitPeer("127.0.0.1", 5);
+        ann.SetInternetCheck([] { return true; });
+        bob.SetInternetCheck([] { return true; });
+        return true;
+      }
+    }
+    return false;
+  }
+  // Polls a room until it holds `lines` lines or announcements (3 s at most).
+  static bool PollUntil(TWNetBase& base, GatheringBox& room, int32_t lines, int32_t announcements) {
+    const uint32_t start = platform::GetTickCount();
+    while (room.lines.Count() < lines || room.announcements < announcements) {
+      if (platform::GetTickCount() - start > 3000) return false;
+      room.NetworkPoll(base, std::string(), platform::GetTickCount());
+      platform::Sleep(1);
+    }
+    return true;
+  }
+};
+
+TEST(GatheringTransport, AChatLineSentByOnePlayerArrivesInTheOthersRoom) {
+  testsupport::WorkingDir work{"veldmark-gathering"};
+  TwoRooms r;
+  ASSERT_TRUE(r.Open());
+  const TWTransportInfo toBob = TWTransportInfo::ForHost("127.0.0.2");
+  ASSERT_EQ(r.ann.SendChat(1, u"hello Bob", &toBob), TW_OK);
+  ASSERT_TRUE(TwoRooms::PollUntil(r.bob, r.bobRoom, 1, 0));
+  EXPECT_EQ(r.bobRoom.lines.First()->text, u"Ann: hello Bob");
+  EXPECT_EQ(r.bobRoom.lines.First()->kind, kGatheringChatLine);
+  // The room knows where Ann is now.
+  ASSERT_EQ(r.bobRoom.knownAddresses.count(5), 1u);
+  EXPECT_EQ(r.bobRoom.knownAddresses[5].kind, 4);
+
+  // An announcement is remembered with its sender's address, and the
+  // answer goes back there.
+  const std::u16string announcement = std::u16string(kAnnouncementMarker) + u"!Who plays?";
+  ASSERT_EQ(r.ann.SendChat(1, announcement, &toBob), TW_OK);
+  ASSERT_TRUE(TwoRooms::PollUntil(r.bob, r.bobRoom, 1, 1));
+  EXPECT_EQ(r.bobRoom.lastAnnouncement.shown, u"Ann Who plays?");
+  EXPECT_EQ(r.bobRoom.lastAnnouncement.mode, -2);
+  ASSERT_EQ(r.bobRoom.SendSpecialReply(r.bob, u"me"), TW_OK);
+  ASSERT_TRUE(TwoRooms::PollUntil(r.ann, r.annRoom, 1, 0));
+  EXPECT_EQ(r.annRoom.lines.First()->text, u"Bob: me");
+}
+
+TEST(GatheringTransport, ChatFromAStrangerOrUnderAnotherIdIsRefusedAndLosesNothing) {
+  testsupport::WorkingDir work{"veldmark-gathering"};
+  TwoRooms r;
+  ASSERT_TRUE(r.Open());
+  // Bob no longer takes Ann's machine under id 5 but under 7: Ann's lines
+  // name the wrong sender.
+  r.bob.GetTransport()->AdmitPeer("127.0.0.1", 7);
+  const TWTransportInfo toBob = TWTransportInfo::ForHost("127.0.0.2");
+  ASSERT_EQ(r.ann.SendChat(1, u"I am 5", &toBob), TW_OK);
+  r.ann.GetUser()->SetId(7);
+  ASSERT_EQ(r.ann.SendChat(1, u"I am 7", &toBob), TW_OK);
+  ASSERT_TRUE(TwoRooms::PollUntil(r.bob, r.bobRoom, 1, 0));
+  EXPECT_EQ(r.bobRoom.lines.First()->text, u"Ann: I am 7");
+  EXPECT_EQ(r.bob.GetTransport()->RefusedCount(), 1u);
+  EXPECT_EQ(r.bobRoom.knownAddresses.count(5), 0u);
+  // Without a reply address there is nothing to answer.
+  EXPECT_EQ(r.bobRoom.SendSpecialReply(r.bob, u"x"), TW_FAIL);
 }
 
 }  // namespace

@@ -122,5 +122,36 @@ TEST_F(HandFlightTest, AHandTakingAFlyingThingEndsItsFlight) {
   EXPECT_EQ(face->Status()->GetHeldObject(), a) << "the physics no longer moves it";
 }
 
+TEST_F(HandFlightTest, ASpinCommandTurnsAFlyingThingOnlyWithFiniteValues) {
+  MakeLocal();
+  PickUpAndThrow(a, 300, 300, 40);
+  PhysicsObject* record = PhysicsObject::FindForObject(a);
+  ASSERT_NE(record, nullptr);
+  const float k = record->body.speed * record->body.scale * 1.6f;
+  ASSERT_GT(k, 0.0f);
+  auto spin = [&](Object* thing, float across, float along) {
+    CommandRecord r;
+    r.bytes[1] = 64;
+    r.SetObjectOffset(HeapOffsetOf(thing));
+    r.SetFloat(28, across);
+    r.SetFloat(36, along);
+    return game->dispatcher.Dispatch(r, 0);
+  };
+  const TW3DVector before = record->body.angularMomentum;
+  EXPECT_EQ(spin(a, 2.0f, 3.0f), CommandResult::Handled);
+  EXPECT_FLOAT_EQ(record->body.angularMomentum.x, before.x + 2.0f * k);
+  EXPECT_FLOAT_EQ(record->body.angularMomentum.y, before.y);
+  EXPECT_FLOAT_EQ(record->body.angularMomentum.z, before.z - 3.0f * k);
+  // Not a number changes nothing (alike on every machine).
+  const TW3DVector after = record->body.angularMomentum;
+  spin(a, NAN, 1.0f);
+  EXPECT_EQ(record->body.angularMomentum.x, after.x);
+  EXPECT_EQ(record->body.angularMomentum.z, after.z);
+  // A thing at rest has no flying record: nothing happens.
+  ASSERT_EQ(PhysicsObject::FindForObject(b), nullptr);
+  EXPECT_EQ(spin(b, 2.0f, 3.0f), CommandResult::Handled);
+  EXPECT_EQ(PhysicsObject::FindForObject(b), nullptr);
+}
+
 }  // namespace
 }  // namespace handtest

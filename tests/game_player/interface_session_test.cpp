@@ -97,6 +97,35 @@ TEST_F(InterfaceSession, RightPressOnAVillagerPicksItUpAtTheNextTurn) {
   EXPECT_NE(b->IsInMap(), 0);
 }
 
+TEST_F(InterfaceSession, HandAndCameraCommandsMeasureTheirRoundTripOnTheLocalInterfaceOnly) {
+  auto comesBack = [&](uint8_t code, uint8_t slot) {
+    CommandRecord r;
+    r.bytes[1] = code;
+    r.SetByte(kCommandValueI, slot);
+    game->dispatcher.Dispatch(r, 0);
+  };
+  // Another player's interface: its commands come back and measure nothing.
+  link.ms = 5000;
+  comesBack(22, 0);
+  EXPECT_EQ(face->LastPing(), 0u);
+  // The local interface stamps slot 0 when its first hand or camera command
+  // leaves at the turn; each of the three commands coming back later gives
+  // the time since.
+  MakeLocal();
+  Frames(kFramesPerTurn);
+  ASSERT_GT(CountSent(21) + CountSent(22) + CountSent(23), 0);
+  const uint32_t sentAt = link.ms;
+  for (uint8_t code : {21, 22, 23}) {
+    link.ms = sentAt + 40u * code;
+    comesBack(code, 0);
+    EXPECT_EQ(face->LastPing(), 40u * code) << int(code);
+  }
+  // The slot is taken modulo the ring's 32 entries.
+  link.ms = sentAt + 7;
+  comesBack(22, 32);
+  EXPECT_EQ(face->LastPing(), 7u);
+}
+
 TEST_F(InterfaceSession, AThingThatCanOnlyBeInteractedWithSendsInteractAtOnce) {
   MakeLocal();
   Point(200, 200);

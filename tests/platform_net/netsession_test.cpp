@@ -109,6 +109,12 @@ TEST(NetSession, HostAndPlayerStartReadTheSameTurnsAndHearTheLeave) {
   ASSERT_NE(guest->GetPlayerFromNum(0), nullptr);
   EXPECT_EQ(guest->GetPlayerFromNum(0)->name, u"Host");
   EXPECT_EQ(guest->GetPlayerFromNum(1)->userId, 101u);
+  // Where each player's transport is: the host as the guest joined it, the
+  // guest as the message server saw its connection.
+  EXPECT_EQ(guest->GetPlayerFromNum(0)->address, "127.0.0.1");
+  EXPECT_EQ(guest->GetPlayerFromNum(1)->address, "127.0.0.2");
+  ASSERT_NE(host->GetPlayerFromNum(1), nullptr);
+  EXPECT_EQ(host->GetPlayerFromNum(1)->address, "127.0.0.2");
   EXPECT_EQ(std::string(guest->GetGameData().begin(), guest->GetGameData().end()), "mpm_2p_1");
 
   // The barrier: one player ready is not enough.

@@ -306,7 +306,7 @@ ClientCore ReadyClient() {
   feed(kWelcome, EncodeU8(1));
   Start start;
   start.hostNumber = 0;
-  start.players = {PlayerEntry{0, 100, u"A"}, PlayerEntry{1, 101, u"B"}};
+  start.players = {PlayerEntry{0, 100, u"A", ""}, PlayerEntry{1, 101, u"B", ""}};
   feed(kStart, EncodeStart(start));
   feed(kAllReady, {});
   core.Events().clear();
@@ -341,7 +341,7 @@ TEST(ClientCore, ForgedServerFramesBreakTheSessionAndQueueNoTurn) {
       {"a frame over the limit", hugeLength},
       {"data from writer 9", Frame(kDataOut, EncodeData(DataPacket{9, 1, Bytes({1})}, true))},
       {"a leave of no player", Frame(kLeft, EncodeLeft(Left{7, u"X"}))},
-      {"a second start", Frame(kStart, EncodeStart(Start{0, 100, {PlayerEntry{0, 1, u"A"}}, {}}))},
+      {"a second start", Frame(kStart, EncodeStart(Start{0, 100, {PlayerEntry{0, 1, u"A", ""}}, {}}))},
       {"an unknown message", Frame(200, Bytes({1}))},
   };
   for (const Case& c : cases) {
@@ -373,4 +373,25 @@ TEST(ClientCore, AGoodSuperpacketBecomesOneEventWithItsBlocks) {
   EXPECT_EQ(e.blocks[1].writer, 1);
   EXPECT_EQ(e.blocks[1].bytes, Bytes({2, 3}));
   EXPECT_TRUE(core.Events().back().blocks.empty());
+}
+
+TEST(StartMessage, PlayersAddressesTravelAndAnythingButADottedAddressIsRefused) {
+  Start start;
+  start.players = {PlayerEntry{0, 100, u"A", "127.0.0.1"}, PlayerEntry{1, 101, u"B", "192.168.10.200"}};
+  Start back;
+  ASSERT_TRUE(DecodeStart(EncodeStart(start), &back));
+  EXPECT_EQ(back.players[1].address, "192.168.10.200");
+  for (const char* bad : {"../etc", "10.0.0.1\n", "a.b"}) {
+    start.players[1].address = bad;
+    EXPECT_FALSE(DecodeStart(EncodeStart(start), &back)) << bad;
+  }
+  // A length beyond the longest dotted address is refused too (the encoder
+  // cuts, so the frame is forged by hand: its length byte says 16).
+  start.players[1].address = "1.1.1.1";
+  std::vector<uint8_t> frame = EncodeStart(start);
+  const size_t at = frame.size() - 4 - 7 - 1;  // session data length 0 (4 bytes), the text, its length byte
+  ASSERT_EQ(frame[at], 7);
+  frame[at] = 16;
+  frame.insert(frame.begin() + static_cast<std::ptrdiff_t>(at) + 1 + 7, 9, '1');
+  EXPECT_FALSE(DecodeStart(frame, &back));
 }

@@ -112,6 +112,40 @@ TEST(NetBase, OpensALocalSessionAndResetClosesIt) {
   EXPECT_EQ(TWNetBase::OpenLocalSession(nullptr, 0), TW_ERROR);
 }
 
+TEST(NetBase, AResetWithOrWithoutASessionRenewsTheUserAndLobbiesAndForgetsTheGamesSession) {
+  for (bool withSession : {false, true}) {
+    TWNetBase base;
+    int hookRuns = 0;
+    bool sessionGoneWhenHookRan = false;
+    base.SetGameResetHook([&] {
+      ++hookRuns;
+      sessionGoneWhenHookRan = base.GetSession() == nullptr;
+    });
+    if (withSession) ASSERT_EQ(TWNetBase::OpenLocalSession(&base, 0), TW_OK);
+    const TWNetUser* oldUser = base.GetUser();
+    base.GetLobby(2)->Open();
+    base.SetCurrentLobby(base.GetLobby(2));
+    base.SetConnectionWord(7);
+    TWNetBase::SetGameRunning(true);
+    const uint32_t shutdowns = TWLobby::shutdowns;
+
+    TWNetBase::Reset(&base);
+    EXPECT_EQ(base.GetSession(), nullptr);
+    EXPECT_EQ(TWLobby::shutdowns, shutdowns + 1) << "the internal lobby server is shut down";
+    EXPECT_NE(base.GetUser(), oldUser) << "a new user";
+    EXPECT_FALSE(base.GetUser()->IsLoggedIn());
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_NE(base.GetLobby(i), nullptr);
+      EXPECT_FALSE(base.GetLobby(i)->IsOpen()) << "lobby " << i << " is new";
+    }
+    EXPECT_EQ(base.GetCurrentLobby(), nullptr);
+    EXPECT_EQ(base.GetConnectionWord(), 0);
+    EXPECT_FALSE(TWNetBase::GameRunning());
+    EXPECT_EQ(hookRuns, 1);
+    EXPECT_TRUE(sessionGoneWhenHookRan);
+  }
+}
+
 TEST(NetUser, LoginNeedsAName) {
   TWNetUser user;
   EXPECT_EQ(user.Login(u"", u""), TW_ERROR);

@@ -21,6 +21,7 @@ enum CommandCode : uint8_t {
   kCmdCreateSpotVisual = 43,     // a spot visual of a kind at the vector
   kCmdCreateTree = 46,           // a tree at a map cell
   kCmdCreatureFeedback = 57,     // the creature of a player receives feedback
+  kCmdSpinThing = 64,            // a flying thing's spin changes by the floats at 28 and 36
   kCmdLearningNext = 66,         // a player's learning-list selection forward
   kCmdLearningPrevious = 67,     // and back
   kCmdVillagerLog = 68,          // debug switches: the villager log on

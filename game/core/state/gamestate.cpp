@@ -7,6 +7,7 @@
 #include "game/core/kernel/savefactory.h"
 #include "game/core/local/debuglog.h"
 #include "game/core/setup/mapsetup.h"
+#include "game/core/state/physicscommands.h"
 #include "game/core/state/turnstandins.h"
 #include "game/player/ginterface.h"
 #include "game/player/interfacecommands.h"
@@ -74,6 +75,7 @@ GameState::GameState() {
   TW3DWeather::OpenCells();
   TW3DStorm::SetRandomInterval(&StormFlashInterval);
   InstallNetworkCommands(*this);
+  InstallPhysicsCommands(*this);
   SetTheGlobalLists(&lists);
   RegisterWorldSaveClasses();
   RegisterScriptSaveClasses();
@@ -170,6 +172,13 @@ void GameState::AttachSession(TWSession* newSession) {
   network.ResetForSession();
   sessionSink = SessionCommandSink(session);
   packet.SetSink(&sessionSink);
+}
+
+void GameState::ForgetSession() {
+  packet.Clear();
+  packet.SetSink(nullptr);
+  session = nullptr;
+  sessionSink = SessionCommandSink(nullptr);
 }
 
 void GameState::DetachSession() {

@@ -101,6 +101,9 @@ class GameState : public GameThing, public PlayerWorld {
   // link.
   void AttachSession(TWSession* newSession);
   void DetachSession();
+  // The net base's reset deleted the session: its references are dropped
+  // without touching it (the commands not yet sent go with it).
+  void ForgetSession();
 
   // ---- the game turn ----
   // One turn: the turn's commands from the session (the network's step:

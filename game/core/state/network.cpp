@@ -60,15 +60,19 @@ void SyncRecord::Serialise(uint8_t out[kSyncRecordWords * 4]) const {
 Network::Network(GameState& game) : game_(game) {}
 
 int32_t Network::Setup(const char* /*playerName*/) {
-  // No lobby stays open while the game runs: the local-network game's
-  // lobby is the session itself, so there is none to close or take over.
+  // The lobbies close while the game runs; the one in use stays the
+  // current lobby (the remote one when it is open, else the first).
   TWNetBase* base = TheNetBase();
+  base->CloseLobbies();
   TWSession* netSession = base->GetSession();
   if (netSession == nullptr) {
     local_->ReturnToFrontEnd();
     return 3;
   }
   game_.AttachSession(netSession);
+  connectionWord = base->GetConnectionWord();
+  TWLobby* remote = base->GetLobby(2);
+  base->SetCurrentLobby(remote != nullptr && remote->IsOpen() ? remote : base->GetLobby(0));
   static constexpr char kSetupKey[] = "Software\\Tarnwick Studios Ltd\\Veldmark\\ZVSetup";
   char name[kPingServerMaxChars + 1] = {};
   if (RegistryRetrieveString(kSetupKey, "PingServer", name, sizeof name) == TW_OK && name[0] != 0) {

@@ -148,6 +148,8 @@ class Network {
   std::string lastError;
   // LOCAL: the presence server the gathering room pings (Setup reads it).
   std::string pingServer;
+  // LOCAL: the net base's connection word, taken by Setup.
+  int32_t connectionWord = 0;
 
  private:
   void PlayerLeft();
