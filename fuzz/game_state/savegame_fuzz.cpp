@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/core/balance/inforecords.h"
+#include "game/core/balance/inforecords_town.h"
 #include "game/core/balance/inforecords_world.h"
 #include "game/core/kernel/gameheap.h"
 #include "game/core/kernel/inforegistry.h"
@@ -72,6 +73,9 @@ World* TheWorld() {
     RegisterInfo(&MobileStaticInfoTable()[12]);
     w->living.SetObjectType(1);
     RegisterInfo(&w->living);
+    // The records of the seeds' buildings, one of every class the abode factory makes.
+    for (int32_t i = 0; i < 12; ++i) RegisterInfo(&AbodeInfoTable()[i]);
+    RegisterInfo(&FieldTypeInfoTable()[1]);
     SetTrackLoader(&LoadLine);
     VELDMARK_SAVE_CLASS(6, FuzzVillager);
     // The players as the seeds' world sets them up (each with its interface).

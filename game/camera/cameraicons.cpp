@@ -9,6 +9,7 @@
 #include "game/camera/camerazones.h"
 #include "game/camera/gcamera.h"
 #include "game/camera/helpbubbles.h"
+#include "game/camera/worldtextpanel.h"
 #include "game/camera/mainmode.h"
 #include "game/particles/caches.h"
 #include "platform/d3d/d3d.h"
@@ -98,6 +99,7 @@ void FreeCameraIcons() {
   TW3DSprite::FreeArray(g_icons.sprite);
   TW3DMaterial::Free(g_icons.wallMaterial);
   FreeHelpPictures();
+  FreeWorldTextPanelPictures();
   const TW3DMaterial* sheet = g_icons.sheet;
   const bool chosen = g_icons.sheetChosen;
   g_icons = Icons{};

@@ -4,12 +4,13 @@
 #include <cmath>
 
 #include "game/camera/cameramaths.h"
+#include "game/particles/caches.h"
 #include "platform/win/clock.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/font/font.h"
 #include "tw3dlib/font/panel.h"
 #include "tw3dlib/queue/sorted_queue.h"
-#include "tw3dlib/render/overlay.h"
+#include "tw3dlib/render/material.h"
 #include "tw3dlib/render/polygons.h"
 
 namespace {
@@ -45,12 +46,25 @@ bool ScreenPoint(const TW3DVector& c, float* x, float* y) {
   return *x >= 0.0f && *y >= 0.0f && *x < static_cast<float>(cam.width) && *y < static_cast<float>(cam.height);
 }
 
-void DrawArrow(float centreX, float tipY, float size, bool up, uint32_t colour) {
-  const float base = up ? tipY + size : tipY - size;
-  const TW3DVector points[3] = {{centreX, tipY, 0.0f}, {centreX + size, base, 0.0f}, {centreX - size, base, 0.0f}};
-  const uint32_t colours[3] = {colour, colour, colour};
-  const int32_t triangles[3] = {0, 1, 2};
-  TW3DRender::DrawPolygons2D(3, points, colours, nullptr, 1, triangles, TW3DOverlay::Material());
+// The interface sheet's up and down arrows (30-pixel squares of "atmos.raw").
+constexpr float kArrowUV[2][4] = {{0.75390625f, 0.00390625f, 0.87109375f, 0.12109375f},
+                                  {0.87890625f, 0.12890625f, 0.99609375f, 0.24609375f}};
+
+struct Pictures {
+  bool tried = false;
+  TW3DMaterial* arrows = nullptr;
+};
+Pictures g_pictures;
+
+// One textured square on the screen at a depth.
+void TexturedSquare(float x, float y, float size, float depth, const float uv[4], uint32_t colour,
+                    const TW3DMaterial* material) {
+  if (material == nullptr) return;
+  const TW3DVector points[4] = {{x, y, depth}, {x + size, y, depth}, {x + size, y + size, depth}, {x, y + size, depth}};
+  const float uvs[8] = {uv[0], uv[1], uv[2], uv[1], uv[2], uv[3], uv[0], uv[3]};
+  const uint32_t colours[4] = {colour, colour, colour, colour};
+  const int32_t triangles[6] = {0, 1, 2, 0, 2, 3};
+  TW3DRender::DrawPolygons2D(4, points, colours, uvs, 2, triangles, material);
 }
 
 uint32_t WithAlpha(uint32_t colour, float alpha) {
@@ -60,6 +74,35 @@ uint32_t WithAlpha(uint32_t colour, float alpha) {
 }  // namespace
 
 uint32_t WorldTextPanelLink::TickCount() { return platform::TimeGetTime(); }
+
+int32_t GestureIconCell(int32_t number, float uv[4]) {
+  const int32_t cell = number % 16;
+  uv[0] = static_cast<float>(cell % 4) * 0.25f;
+  uv[1] = static_cast<float>(cell / 4) * 0.25f;
+  uv[2] = uv[0] + 0.25f;
+  uv[3] = uv[1] + 0.25f;
+  return number / 16;
+}
+
+void WorldTextPanelLink::DrawGestureIcon(int32_t number, float x, float y, float size, float depth,
+                                         uint32_t colour) {
+  float uv[4];
+  GestureIconCell(number, uv);
+  TexturedSquare(x, y, size, depth, uv, colour, GetGestureFrameMaterial(number, nullptr));
+}
+
+void WorldTextPanelLink::DrawScrollArrow(bool up, float x, float y, float size, float depth, uint32_t colour) {
+  if (!g_pictures.tried) {
+    g_pictures.tried = true;
+    g_pictures.arrows = TW3DMaterial::Create(6, FindOrLoadTexture("data\\textures\\atmos.raw"));
+  }
+  TexturedSquare(x, y, size, depth, kArrowUV[up ? 0 : 1], colour, g_pictures.arrows);
+}
+
+void FreeWorldTextPanelPictures() {
+  TW3DMaterial::Free(g_pictures.arrows);
+  g_pictures = Pictures{};
+}
 
 void SetWorldTextPanelLink(WorldTextPanelLink* link) { g_link = link; }
 WorldTextPanelLink& TheWorldTextPanelLink() { return g_link != nullptr ? *g_link : g_defaultLink; }
@@ -178,11 +221,12 @@ void WorldTextPanel::Draw() {
   TW3DDrawPanel(left, top, left + width, top + height, depth, GetCornerSize(depth), left + tailPosition * width,
                 anchoredLeft, body, 1, 255.0f, 255.0f);
   WorldTextPanelLink& link = TheWorldTextPanelLink();
+  // The arrows blink: 400 ms on, 350 off.
   if (link.TickCount() % 750 < 400) {
     const float arrow = (rectBottom - rectTop) * 0.2f;
-    const float centre = left + width / 2.0f;
-    if (moreAbove != 0) DrawArrow(centre, top + 2.0f, arrow / 2.0f, true, WithAlpha(0xFFFFFFFFu, a));
-    if (moreBelow != 0) DrawArrow(centre, top + height - 2.0f, arrow / 2.0f, false, WithAlpha(0xFFFFFFFFu, a));
+    const float x = left + (width - arrow) / 2.0f;
+    if (moreAbove != 0) link.DrawScrollArrow(true, x, top, arrow, depth, WithAlpha(0xFFFFFFFFu, a));
+    if (moreBelow != 0) link.DrawScrollArrow(false, x, top + height - arrow, arrow, depth, WithAlpha(0xFFFFFFFFu, a));
   }
   // The text, from a third of the margin inside the panel.
   const float inset = margin / 3.0f;
@@ -230,7 +274,7 @@ float WorldTextPanel::GetCornerSize(float d) {
   return std::max(m + (v - f * f * std::fabs(v)), m);
 }
 
-int32_t WorldTextPanel::DrawInlineToken(const char16_t* text, float* penX, float penY, float size, float /*depth*/,
+int32_t WorldTextPanel::DrawInlineToken(const char16_t* text, float* penX, float penY, float size, float depth,
                                         float areaTop, float areaBottom, uint32_t colour) {
   if (text == nullptr || text[0] != u'$' || (text[1] != u'g' && text[1] != u'm')) return 0;
   int32_t used = 2;
@@ -240,7 +284,9 @@ int32_t WorldTextPanel::DrawInlineToken(const char16_t* text, float* penX, float
   WorldTextPanelLink& link = TheWorldTextPanelLink();
   if (text[1] == u'g') {
     if (number < 1 || number > 23) return used;
-    // The gesture icon sheet is not in the world yet: the icon's place is kept.
+    // A shadow 2 pixels right and down, then the icon.
+    link.DrawGestureIcon(number, *penX + 2.0f, penY + 2.0f, size, depth, colour & 0xFF000000u);
+    link.DrawGestureIcon(number, *penX, penY, size, depth, colour);
     *penX += size;
     return used;
   }

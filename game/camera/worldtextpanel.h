@@ -55,7 +55,19 @@ class WorldTextPanelLink {
   virtual bool DrawInterfaceIcon(int32_t /*number*/, float /*x*/, float /*y*/, float /*size*/, uint32_t /*colour*/) {
     return false;
   }
+  // Gesture icon `number` (its cell of the gesture icon sheets, drawn by our
+  // tools from the default gestures) as a `size` square at (x, y).
+  virtual void DrawGestureIcon(int32_t number, float x, float y, float size, float depth, uint32_t colour);
+  // A scroll arrow (the interface sheet's up or down arrow) as a `size`
+  // square at (x, y).
+  virtual void DrawScrollArrow(bool up, float x, float y, float size, float depth, uint32_t colour);
 };
+// Frees the pictures the default drawing made (the renderer closing).
+void FreeWorldTextPanelPictures();
+
+// The gesture icon sheet (0 or 1) and texture square (u0, v0, u1, v1) of
+// gesture icon `number`: cell number % 16 of a 4 x 4 grid on sheet number / 16.
+int32_t GestureIconCell(int32_t number, float uv[4]);
 void SetWorldTextPanelLink(WorldTextPanelLink* link);  // null: the defaults
 WorldTextPanelLink& TheWorldTextPanelLink();
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "tw3dlib/camera/camera.h"
 
 namespace {
@@ -29,6 +31,20 @@ struct TestLink final : WorldTextPanelLink {
   bool DrawInterfaceIcon(int32_t number, float, float, float, uint32_t) override {
     iconAsked = number;
     return true;
+  }
+  struct Drawn {
+    int32_t what;  // a gesture icon's number; -1 an up arrow, -2 a down arrow
+    float x, y, size;
+    uint32_t colour;
+  };
+  std::vector<Drawn> drawn;
+  uint32_t tick = 0;
+  uint32_t TickCount() override { return tick; }
+  void DrawGestureIcon(int32_t number, float x, float y, float size, float, uint32_t colour) override {
+    drawn.push_back({number, x, y, size, colour});
+  }
+  void DrawScrollArrow(bool up, float x, float y, float size, float, uint32_t colour) override {
+    drawn.push_back({up ? -1 : -2, x, y, size, colour});
   }
 };
 
@@ -175,10 +191,64 @@ TEST_F(WorldTextPanelTest, InlineTokens) {
                        Row{u"$g0", 3, 0.0f, -1}, Row{u"$m7", 3, 19.0f, 7}, Row{u"$x1", 0, 0.0f, -1},
                        Row{u"$g", 0, 0.0f, -1}, Row{u"plain", 0, 0.0f, -1}}) {
     link.iconAsked = -1;
+    link.drawn.clear();
     float pen = 100.0f;
-    EXPECT_EQ(WorldTextPanel::DrawInlineToken(r.text, &pen, 50.0f, 19.0f, 5.0f, 0.0f, 500.0f, 0xFFFFFFFFu), r.used);
+    EXPECT_EQ(WorldTextPanel::DrawInlineToken(r.text, &pen, 50.0f, 19.0f, 5.0f, 0.0f, 500.0f, 0x80FFFFFFu), r.used);
     EXPECT_FLOAT_EQ(pen, 100.0f + r.advance);
     EXPECT_EQ(link.iconAsked, r.icon);
+    const bool gesture = r.text[1] == u'g' && r.advance > 0.0f;
+    // A gesture icon: a black shadow 2 pixels right and down, then the icon.
+    ASSERT_EQ(link.drawn.size(), gesture ? 2u : 0u);
+    if (gesture) {
+      const int32_t number = r.text[2] == u'5' ? 5 : 23;
+      EXPECT_EQ(link.drawn[0].what, number);
+      EXPECT_EQ(link.drawn[0].x, 102.0f);
+      EXPECT_EQ(link.drawn[0].y, 52.0f);
+      EXPECT_EQ(link.drawn[0].colour, 0x80000000u);
+      EXPECT_EQ(link.drawn[1].what, number);
+      EXPECT_EQ(link.drawn[1].x, 100.0f);
+      EXPECT_EQ(link.drawn[1].y, 50.0f);
+      EXPECT_EQ(link.drawn[1].size, 19.0f);
+      EXPECT_EQ(link.drawn[1].colour, 0x80FFFFFFu);
+    }
+  }
+  // Icon n is cell n % 16 of a 4 x 4 grid on sheet n / 16.
+  float uv[4];
+  EXPECT_EQ(GestureIconCell(5, uv), 0);
+  EXPECT_EQ(uv[0], 0.25f);
+  EXPECT_EQ(uv[1], 0.25f);
+  EXPECT_EQ(uv[2], 0.5f);
+  EXPECT_EQ(uv[3], 0.5f);
+  EXPECT_EQ(GestureIconCell(23, uv), 1);
+  EXPECT_EQ(uv[0], 0.75f);
+  EXPECT_EQ(uv[1], 0.25f);
+}
+
+TEST_F(WorldTextPanelTest, ScrollArrowsBlinkAtTheEdgesWithMoreText) {
+  ASSERT_EQ(panel.Project({0, 0, 20.0f}, 10.0f, 0.5f), 1);
+  panel.alpha = 1.0f;
+  const float size = (panel.rectBottom - panel.rectTop) * 0.2f;
+  struct Row {
+    uint32_t tick;
+    uint8_t above, below;
+    std::vector<int32_t> arrows;
+  };
+  for (const Row& r : {Row{0, 1, 1, {-1, -2}}, Row{399, 1, 0, {-1}}, Row{1500, 0, 1, {-2}}, Row{400, 1, 1, {}},
+                       Row{749, 1, 1, {}}, Row{100, 0, 0, {}}}) {
+    SCOPED_TRACE(r.tick);
+    link.tick = r.tick;
+    link.drawn.clear();
+    panel.moreAbove = r.above;
+    panel.moreBelow = r.below;
+    panel.Draw();
+    ASSERT_EQ(link.drawn.size(), r.arrows.size());
+    for (size_t i = 0; i < r.arrows.size(); ++i) {
+      const auto& d = link.drawn[i];
+      EXPECT_EQ(d.what, r.arrows[i]);
+      EXPECT_FLOAT_EQ(d.size, size);
+      EXPECT_FLOAT_EQ(d.x + size / 2.0f, panel.left + panel.width / 2.0f);  // centred
+      EXPECT_FLOAT_EQ(d.y, d.what == -1 ? panel.top : panel.top + panel.height - size);
+    }
   }
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game/core/balance/inforecords.h"
+#include "game/core/balance/inforecords_town.h"
 #include "game/core/balance/inforecords_world.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/inforegistry.h"
@@ -24,6 +25,7 @@
 #include "game/core/state/gamestate.h"
 #include "game/core/state/savegame.h"
 #include "game/world/things/displayobject.h"
+#include "game/world/things/abode.h"
 #include "game/world/things/graveyard.h"
 #include "game/world/things/living.h"
 #include "game/world/things/mist.h"
@@ -62,6 +64,10 @@ class SaveLine : public RecordedTrack {
 
 inline RecordedTrack* LoadSaveLine(int32_t number) { return number == 7 ? new SaveLine() : nullptr; }
 
+// Every kind the abode factory gives a class of its own, and a plain one.
+inline constexpr int32_t kAbodeKinds[] = {10, 20, 36, 68, 132, 256, 516, 1028, 4100, 8196, 16388, 7};
+inline constexpr int32_t kAbodeKindsSaved = static_cast<int32_t>(sizeof(kAbodeKinds) / sizeof(kAbodeKinds[0]));
+
 class SaveGameWorldTest : public testsupport::TempDirTest {
  protected:
   SaveGameWorldTest() : TempDirTest("veldmark-save") {}
@@ -86,6 +92,11 @@ class SaveGameWorldTest : public testsupport::TempDirTest {
     living_.own.SetI32(4, 40);
     living_.own.SetI32(8, 3000);
     RegisterInfo(&living_);
+    for (int32_t i = 0; i < kAbodeKindsSaved; ++i) {
+      AbodeInfoTable()[i].own.SetI32(0, kAbodeKinds[i]);
+      RegisterInfo(&AbodeInfoTable()[i]);
+    }
+    RegisterInfo(&FieldTypeInfoTable()[1]);
     SetTrackLoader(&LoadSaveLine);
     VELDMARK_SAVE_CLASS(6, TestVillager);
   }
@@ -131,6 +142,9 @@ class SaveGameWorldTest : public testsupport::TempDirTest {
       MobileStatic::Create(At(400 + i), &MobileStaticInfoTable()[12], nullptr, 0, 0.3f * static_cast<float>(i), 1.0f);
     for (int32_t i = 0; i < 3; ++i) GBaseOnly::Create(At(500 + i), &ObjectInfoTable()[0]);
     for (int32_t i = 0; i < 2; ++i) Graveyard::Create(At(600 + i), &ObjectInfoTable()[0], nullptr, 0.0f, 1.0f);
+    // One building of every class the abode factory makes, with stocks.
+    for (int32_t i = 0; i < kAbodeKindsSaved; ++i)
+      CreateAbode(At(650 + i), &AbodeInfoTable()[i], nullptr, 0.5f, 1.0f, 3.0f + static_cast<float>(i), 7.0f, 1.0f, 0, 0);
     for (int32_t i = 0; i < 10; ++i) {
       auto* v = new (__FILE__, __LINE__) TestVillager(At(700 + i), &living_);
       v->InitDisplay(v->position);

@@ -68,8 +68,9 @@ constexpr int32_t kMeshLong = 1;
 
 // Test kinds, saved under numbers of their own.
 constexpr int32_t kRoamerType = 6;
-constexpr int32_t kRoundHouseType = 7;
-constexpr int32_t kLongHouseType = 8;
+// Save types no class of the game takes (the land's own buildings are abodes).
+constexpr int32_t kRoundHouseType = 270;
+constexpr int32_t kLongHouseType = 271;
 
 uint32_t Draw(uint32_t n) { return GameRand(n, __FILE__, __LINE__); }
 

@@ -4,9 +4,12 @@
 // run goes on.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "game/core/balance/inforecords.h"
+#include "game/core/balance/inforecords_town.h"
+#include "game/world/things/abode.h"
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/gamestate.h"
 #include "game/world/things/mobile.h"
@@ -96,4 +99,49 @@ TEST_F(SetupThingsTest, ImpossibleLinesAreRefusedOneByOneAndTheRunGoesOn) {
   for (size_t i = 0; i < errors.size(); ++i) EXPECT_EQ(errors[i].line, static_cast<int32_t>(i + 2)) << Errors();
   EXPECT_EQ(MultiMapFixedList().count, 1);
   EXPECT_EQ(MobileObjectList().count, 1);
+}
+
+namespace {
+void NameAbode(int32_t index, const char* name, int32_t kind) {
+  GAbodeInfo& r = AbodeInfoTable()[index];
+  std::memset(r.own.bytes + 8, 0, 32);
+  std::memcpy(r.own.bytes + 8, name, std::strlen(name));
+  r.own.SetI32(0, kind);
+}
+}  // namespace
+
+// Abodes and town centres come from the abode factory into the town the line
+// names; without a town nothing is made (the line is still recorded).
+TEST_F(SetupThingsTest, AbodeLinesGoThroughTheFactoryIntoTheirTown) {
+  NameAbode(0, "TOWN_CENTRE", kAbodeKindTownCentre);
+  NameAbode(1, "HUT", 0);
+  NameAbode(2, "STORAGE_PIT", kAbodeKindStoragePit);
+  // No town yet: the line is refused and nothing is made.
+  EXPECT_EQ(SetupRunText("VERSION(2.3)\nCREATE_ABODE(5, \"300,300\", \"CELTIC_HUT\", 0, 1000, 1, 2)\n"), 0);
+  EXPECT_NE(Errors().find("no town 5"), std::string::npos);
+  EXPECT_EQ(MultiMapFixedList().count, 0);
+  ASSERT_EQ(SetupRunText("VERSION(2.3)\n"
+                         "CREATE_TOWN(3, \"1000,1000\", \"PLAYER_TWO\", 0, \"CELTIC\")\n"
+                         "CREATE_ABODE(3, \"1020,1020\", \"CELTIC_HUT\", 1500, 1200, 10, 20)\n"
+                         "CREATE_ABODE(3, \"1120,1020\", \"CELTIC_STORAGE_PIT\", 0, 1000, 30, 40)\n"
+                         "CREATE_TOWN_CENTRE(3, \"1040,1140\", \"CELTIC_TOWN_CENTRE\", 0, 1000, 2500)\n"),
+            1);
+  EXPECT_EQ(Errors(), "");
+  ASSERT_EQ(SetupTownStandIns().size(), 1u);
+  TownStandIn* town = SetupTownStandIns()[0];
+  ASSERT_EQ(town->buildings.size(), 3u);
+  auto* hut = static_cast<Abode*>(town->buildings[0]);
+  EXPECT_EQ(hut->GetSaveType(), 7);
+  EXPECT_FLOAT_EQ(hut->GetAngle(), 1.5f);
+  EXPECT_FLOAT_EQ(hut->GetScale(), 1.2f);
+  EXPECT_EQ(hut->stock[0], 10.0f);
+  EXPECT_EQ(hut->stock[1], 20.0f);
+  EXPECT_EQ(town->buildings[1]->GetSaveType(), 8);
+  auto* centre = town->buildings[2];
+  EXPECT_EQ(centre->GetSaveType(), 96);
+  EXPECT_EQ(town->centre, centre);
+  EXPECT_FLOAT_EQ(town->totemHeight, 2.5f);
+  EXPECT_EQ(static_cast<Abode*>(centre)->stock[0], 0.0f);
+  // Still written back from the record.
+  EXPECT_EQ(game_->setupWorld.Recorder().OfCommand(kLandCreateAbode).size(), 2u);
 }

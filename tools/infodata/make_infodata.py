@@ -1347,8 +1347,14 @@ def value(section, entry, index, name, width, kind, enum, block, family):
     if name == "ObjectType":
         return str(index)
     if name == "AbodeKind":
-        kind_of = ABODES.index(entry.split("_", 1)[1]) if entry.split("_")[0] in TRIBES else 16
-        return "1028" if kind_of == 0 else str(kind_of)
+        # The kinds the abode factory makes a class of its own for; the others
+        # their place in the list (WELL, the eleventh, would read as a windmill).
+        own_class = {"TOWN_CENTRE": 1028, "STORE": 36, "WORKSHOP": 132, "NURSERY": 68, "GRAVEYARD": 516,
+                     "WONDER": 256, "WELL": 17}
+        if entry.split("_")[0] not in TRIBES:
+            return "16"
+        kind = entry.split("_", 1)[1]
+        return str(own_class.get(kind, ABODES.index(kind)))
     if name == "Spare" or name.startswith("Spare"):
         return "0"
     if given is not None:

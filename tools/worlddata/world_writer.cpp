@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "game/boot/gestures.h"
+#include "tools/worlddata/gesture_icons.h"
 #include "tools/cameradata/camera_pictures.h"
 #include "tools/cameradata/camera_writer.h"
 #include "game/world/onlinemaps.h"
@@ -386,7 +387,11 @@ WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string
   if (!ReadFile(data / "world" / "gestures.txt", &text)) r.errors.push_back("world/gestures.txt: missing");
   else if (!ParseGestureSource(text, &gestures, &error)) r.errors.push_back("world/gestures.txt: " + error);
   else if (gestures.empty()) r.errors.push_back("world/gestures.txt: no gesture");
-  else emit("Data/Gestures.kst", BuildGestureFile(gestures));
+  else {
+    emit("Data/Gestures.kst", BuildGestureFile(gestures));
+    // The icons the texts show a gesture with.
+    for (const auto& [relative, bytes] : BuildGestureIconSheets(gestures)) emit(relative, bytes);
+  }
 
   // The physics materials.
   std::string physics;

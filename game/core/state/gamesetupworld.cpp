@@ -2,9 +2,11 @@
 
 #include <cstdio>
 
+#include "game/core/balance/inforecords_town.h"
 #include "game/core/balance/inforecords_world.h"
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/gamestate.h"
+#include "game/world/things/abode.h"
 #include "game/world/things/mobile.h"
 #include "game/world/things/mobilestatic.h"
 #include "game/world/things/waypoint.h"
@@ -63,6 +65,16 @@ SetupThing* GameSetupWorld::Create(const SetupRequest& request) {
                                           a.real[3], a.real[4], a.real[5], a.real[6]);
       break;
     case kLandCreateBase: made = GBaseOnly::Create(request.pos, &MobileObjectInfoTable()[6]); break;
+    case kLandCreateTown:
+      if (recorded != nullptr) {
+        if (TownStandIn* town = MakeSetupTownStandIn(request.pos)) towns_.emplace_back(recorded, town);
+      }
+      return recorded;
+    case kLandCreateAbode:
+    case kLandCreateTownCentre:
+      made = MakeAbode(request);
+      if (made == nullptr) return recorded;
+      break;
     case kLandCreateDrinkWaypoint:
       // Not a placed object: the set-up writer keeps writing it from the record.
       WayPoint::Create(request.pos);
@@ -72,6 +84,42 @@ SetupThing* GameSetupWorld::Create(const SetupRequest& request) {
   if (made == nullptr) return nullptr;
   placed_.push_back(std::make_unique<PlacedThing>(made));
   return placed_.back().get();
+}
+
+TownStandIn* GameSetupWorld::TownFor(const SetupThing* town) const {
+  for (const auto& [recorded, standIn] : towns_) {
+    if (recorded != town) continue;
+    // A reset or a load since took the town stand-ins away.
+    for (TownStandIn* live : SetupTownStandIns())
+      if (live == standIn) return standIn;
+    return nullptr;
+  }
+  return nullptr;
+}
+
+// CREATE_ABODE: the factory with the line's angle and scale in thousandths,
+// its two starting stocks, fully built, and the further value set for a
+// storage pit. CREATE_TOWN_CENTRE: no stocks; a town centre made becomes its
+// town's centre unless the town has one, and sets the town's totem height.
+// Nothing is made without a town.
+Object* GameSetupWorld::MakeAbode(const SetupRequest& request) {
+  TownStandIn* town = TownFor(request.town);
+  if (town == nullptr || request.record < 0 || request.record >= kAbodeInfoCount) return nullptr;
+  const SetupArgs& a = request.args;
+  GAbodeInfo* record = &AbodeInfoTable()[request.record];
+  const float angle = static_cast<float>(a.number[3]) / 1000.0f;
+  const float scale = static_cast<float>(a.number[4]) / 1000.0f;
+  if (request.command == kLandCreateAbode) {
+    const int32_t further = record->AbodeKind() == kAbodeKindStoragePit ? 1 : 0;
+    return CreateAbode(request.pos, record, town, angle, scale, static_cast<float>(a.number[5]),
+                       static_cast<float>(a.number[6]), 1.0f, 0, further);
+  }
+  Abode* made = CreateAbode(request.pos, record, town, angle, scale, 0.0f, 0.0f, 1.0f, 0, 0);
+  if (made != nullptr && made->IsTownCentre() != 0) {
+    if (town->centre == nullptr) town->centre = made;
+    town->SetTotemHeight(static_cast<float>(a.number[5]) / 1000.0f);
+  }
+  return made;
 }
 
 bool GameSetupWorld::CanBeArtifact(SetupThing* thing) {

@@ -15,6 +15,7 @@
 #include "game/core/setup/mapsetupstandin.h"
 
 class Object;
+class TownStandIn;
 
 class GameState;
 
@@ -29,6 +30,7 @@ class GameSetupWorld final : public SetupWorld {
   void Clear() {
     recorder_.Clear();
     placed_.clear();
+    towns_.clear();
   }
   // A thing the set-up files made, as the commands see it.
   class PlacedThing final : public SetupThing {
@@ -37,9 +39,12 @@ class GameSetupWorld final : public SetupWorld {
     Object* object;
   };
   const std::vector<std::unique_ptr<PlacedThing>>& Placed() const { return placed_; }
+  // The town stand-in made for a town the set-up files made (null for none).
+  TownStandIn* TownFor(const SetupThing* town) const;
 
   // The kinds the world's things build (mobile objects, mobile statics,
-  // base-only objects) are made for real; every request is also recorded,
+  // base-only objects, abodes and town centres through the abode factory,
+  // each town as a town stand-in) are made for real; every request is also recorded,
   // which the set-up writer reads.
   SetupThing* Create(const SetupRequest& request) override;
   void Apply(const SetupRequest& request) override;
@@ -66,4 +71,8 @@ class GameSetupWorld final : public SetupWorld {
   GameState& game_;
   RecordingSetupWorld recorder_;
   std::vector<std::unique_ptr<PlacedThing>> placed_;
+  // The recorded towns and their stand-ins (which go with the world's things).
+  std::vector<std::pair<const SetupThing*, TownStandIn*>> towns_;
+
+  Object* MakeAbode(const SetupRequest& request);
 };

@@ -106,6 +106,7 @@ GameState::GameState() {
   SetHandThrowSink(&handFlight_);
   SetEffectNeighbours(&effects_);
   SetObjectNeighbours(&objects_);
+  SetAbodeNeighbours(&abodes_);
 }
 
 GameState::~GameState() {
@@ -127,6 +128,7 @@ GameState::~GameState() {
   if (ThePlayerWorld() == this) SetPlayerWorld(nullptr);
   SetHandThrowSink(nullptr);
   if (&TheEffectNeighbours() == &effects_) SetEffectNeighbours(nullptr);
+  if (&TheAbodeNeighbours() == &abodes_) SetAbodeNeighbours(nullptr);
   if (&TheObjectNeighbours() == &objects_) SetObjectNeighbours(nullptr);
 }
 

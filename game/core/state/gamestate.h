@@ -26,6 +26,7 @@
 #include "game/core/kernel/mapcoords.h"
 #include "game/core/state/gamesetupworld.h"
 #include "game/core/state/handflight.h"
+#include "game/world/things/abode.h"
 #include "game/world/things/objecteffect.h"
 #include "game/world/things/objectqueries.h"
 #include "game/world/things/footpath.h"
@@ -345,9 +346,21 @@ class GameState : public GameThing, public PlayerWorld {
     GameState& game_;
   };
 
+  // The buildings ask whether the game is resetting (the reset and a load's
+  // reset set the flag): a building then leaves its town without checks.
+  class Abodes final : public AbodeNeighbours {
+   public:
+    explicit Abodes(GameState& game) : game_(game) {}
+    bool GameResetting() override { return (game_.flags & kGameResetting) != 0; }
+
+   private:
+    GameState& game_;
+  };
+
   Players players_{*this};
   Effects effects_;
   Objects objects_{*this};
+  Abodes abodes_{*this};
   FootpathFileLoader footpathLoader_;
   ScriptLink scriptLink_{*this};
   Events events_{*this};

@@ -56,6 +56,7 @@ void Fixed::LinkIntoCell(MapCell* cell) { LinkIntoCellAtHead(cell); }
 
 void Fixed::LinkIntoCellAtHead(MapCell* cell) {
   if (cell == nullptr) return;
+  UpdateMapListKind();
   SetNextInCell(cell->fixedHead, cell);
   cell->fixedHead = this;
   // The renderer re-textures the blocks under the shadow when it exists.

@@ -52,6 +52,9 @@ class Fixed : public Object {
   int RemoveFromMap() override;
   void CreateDisplayObject() override;
   int ReactsToHarm() override { return 1; }
+  // A fixed thing always sits on its cells' fixed lists, whatever its
+  // record's object type, so unlinking looks for it there.
+  void UpdateMapListKind() override { mapFlags = static_cast<uint16_t>(mapFlags | kMapFlagListKind); }
   void LinkIntoCellAtHead(MapCell* cell);
   virtual int CheckMapLinks() { return IsInOwnCell(); }
   GameThing* GetArtifact() { return artifact; }

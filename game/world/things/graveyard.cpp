@@ -6,25 +6,9 @@
 
 int32_t GraveyardRecordFlags(GObjectInfo* record) { return record != nullptr ? record->GetFirstObjectValue() : 0; }
 
-void TownStandIn::AddGraveyard(Graveyard* yard) {
-  for (int32_t i = 0; i < graveyardCount; ++i)
-    if (graveyards[i] == yard) return;
-  if (graveyardCount < kMaxGraveyards) graveyards[graveyardCount++] = yard;
-}
-
-void TownStandIn::RemoveGraveyard(Graveyard* yard) {
-  for (int32_t i = 0; i < graveyardCount; ++i) {
-    if (graveyards[i] == yard) {
-      for (int32_t j = i + 1; j < graveyardCount; ++j) graveyards[j - 1] = graveyards[j];
-      --graveyardCount;
-      return;
-    }
-  }
-}
-
 Graveyard* Graveyard::Create(const MapCoords& at, GObjectInfo* record, TownStandIn* home, float newAngle,
-                             float newScale) {
-  auto* yard = new (__FILE__, __LINE__) Graveyard(at, record, home, newAngle, newScale);
+                             float newScale, float progress, int startAsSite) {
+  auto* yard = new (__FILE__, __LINE__) Graveyard(at, record, home, newAngle, newScale, progress, startAsSite);
   if (yard == nullptr) return nullptr;
   yard->InitDisplay(at);
   if (home != nullptr) yard->JoinTown(home);
@@ -37,6 +21,10 @@ void Graveyard::InitDisplay(const MapCoords& at) {
 }
 
 void Graveyard::JoinTown(TownStandIn* home) {
+  if (home != nullptr && town == home) {
+    for (int32_t i = 0; i < home->graveyardCount; ++i)
+      if (home->graveyards[i] == this) return;
+  }
   Abode::JoinTown(home);
   if (home == nullptr) return;
   home->AddGraveyard(this);

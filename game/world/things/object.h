@@ -342,6 +342,9 @@ int IsPlacementAllowed(const MapCoords& at);
 int32_t SavedFlightStateCount();
 void ClearSavedFlightStates();
 
+// The body built from the thing's display mesh (its parameters set before).
+void BuildMeshBoxBody(Object* thing, TW3DPhysicsBody* body);
+
 // The body of trees, felled trees and field crops: a hull of 16 points round
 // the thing's long (vertical) axis instead of its mesh, of mass `mass`,
 // length `length`, girth `height` and scale divisor `divisor`; the tree

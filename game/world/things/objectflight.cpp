@@ -281,8 +281,12 @@ void Object::SetupPhysicsBody(TW3DPhysicsBody* body) {
   if (m < 0.01f) m = 0.01f;
   const int dynamic = CanBeThrown() != 0 && (mapFlags & kObjectNeverFlies) == 0 ? 1 : 0;
   body->SetParameters(m, PhysicsConstantsRow(IsPhysical()), dynamic);
+  BuildMeshBoxBody(this, body);
+}
+
+void BuildMeshBoxBody(Object* thing, TW3DPhysicsBody* body) {
   // The mesh pack gives no triangles yet: the body is the mesh's box.
-  const MeshBounds& bounds = display != nullptr ? display->Mesh() : MeshListEntry(0);
+  const MeshBounds& bounds = thing->display != nullptr ? thing->display->Mesh() : MeshListEntry(0);
   TW3DPhysicsMesh mesh;
   mesh.halfExtentY = bounds.halfExtent[1];
   TW3DPhysicsMeshPart part;

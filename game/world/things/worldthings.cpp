@@ -1,6 +1,7 @@
 #include "game/world/things/worldthings.h"
 
 #include "game/world/gmap.h"
+#include "game/world/things/abode.h"
 #include "game/world/things/footpath.h"
 #include "game/world/things/groupbehaviour.h"
 #include "game/world/things/globallists.h"
@@ -37,6 +38,8 @@ void DeleteAllWorldThings() {
   ClearSavedFlightStates();
   wallhug::ClearWalkerRegistries();
   DeleteAllWayPoints();
+  // After the buildings, which leave their towns as they go.
+  DeleteSetupTownStandIns();
 }
 
 void ProcessWorldThingLists() { TheGlobalLists().ProcessAll(); }

@@ -1,0 +1,277 @@
+#include "game/world/things/abode.h"
+
+#include <algorithm>
+
+#include "game/core/balance/inforecords_town.h"
+#include "game/core/balance/inforecords_world.h"
+#include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/gdata.h"
+#include "game/world/things/displayobject.h"
+#include "game/world/things/graveyard.h"
+#include "game/world/things/physicsconstants.h"
+#include "tw3dlib/maths/matrix.h"
+#include "tw3dlib/physics/physics_body.h"
+
+// ---- the town stand-in ----
+
+void TownStandIn::AddGraveyard(Graveyard* yard) {
+  for (int32_t i = 0; i < graveyardCount; ++i)
+    if (graveyards[i] == yard) return;
+  if (graveyardCount < kMaxGraveyards) graveyards[graveyardCount++] = yard;
+}
+
+void TownStandIn::RemoveGraveyard(Graveyard* yard) {
+  for (int32_t i = 0; i < graveyardCount; ++i) {
+    if (graveyards[i] == yard) {
+      for (int32_t j = i + 1; j < graveyardCount; ++j) graveyards[j - 1] = graveyards[j];
+      --graveyardCount;
+      return;
+    }
+  }
+}
+
+void TownStandIn::AddBuilding(MultiMapFixed* building) {
+  if (std::find(buildings.begin(), buildings.end(), building) == buildings.end()) buildings.push_back(building);
+}
+
+void TownStandIn::RemoveBuilding(MultiMapFixed* building) {
+  buildings.erase(std::remove(buildings.begin(), buildings.end(), building), buildings.end());
+  if (centre == building) centre = nullptr;
+}
+
+std::vector<TownStandIn*>& SetupTownStandIns() {
+  static std::vector<TownStandIn*> towns;
+  return towns;
+}
+
+TownStandIn* MakeSetupTownStandIn(const MapCoords& at) {
+  auto* town = new (__FILE__, __LINE__) TownStandIn();
+  if (town == nullptr) return nullptr;
+  town->position = at;
+  SetupTownStandIns().push_back(town);
+  return town;
+}
+
+void DeleteSetupTownStandIns() {
+  std::vector<TownStandIn*> towns;
+  towns.swap(SetupTownStandIns());
+  for (TownStandIn* t : towns) t->Delete();
+}
+
+// ---- neighbours ----
+
+namespace {
+AbodeNeighbours g_defaultNeighbours;
+AbodeNeighbours* g_neighbours = &g_defaultNeighbours;
+}  // namespace
+
+void SetAbodeNeighbours(AbodeNeighbours* neighbours) {
+  g_neighbours = neighbours != nullptr ? neighbours : &g_defaultNeighbours;
+}
+
+AbodeNeighbours& TheAbodeNeighbours() { return *g_neighbours; }
+
+int ObjectFirePoint(Object* thing, TW3DVector* point, int32_t* index) {
+  if (thing->display == nullptr) return 0;
+  const MeshBounds& mesh = thing->display->Mesh();
+  *point = TW3DVector{mesh.centre[0], mesh.centre[1] + mesh.halfExtent[1], mesh.centre[2]};
+  *index = 0;
+  return 1;
+}
+
+// ---- the abode ----
+
+Abode::~Abode() {
+  if (smokePlume != nullptr) {
+    TheAbodeNeighbours().FreeSmokePlume(smokePlume);
+    smokePlume = nullptr;
+  }
+  if (fragmentSet != nullptr) {
+    TheAbodeNeighbours().FreeFragmentSet(fragmentSet);
+    fragmentSet = nullptr;
+  }
+}
+
+namespace {
+
+template <typename T, typename R>
+T* MakeBuilding(const MapCoords& at, R* record, TownStandIn* home, float angle, float scale, float progress,
+                int startAsSite) {
+  auto* b = new (__FILE__, __LINE__) T(at, record, home, angle, scale, progress, startAsSite);
+  if (b == nullptr) return nullptr;
+  b->InitDisplay(at);
+  return b;
+}
+
+}  // namespace
+
+Abode* Abode::Create(const MapCoords& at, GAbodeInfo* record, TownStandIn* home, float angle, float scale,
+                     float progress, int startAsSite) {
+  return MakeBuilding<Abode>(at, record, home, angle, scale, progress, startAsSite);
+}
+
+#define VELDMARK_ABODE_CREATE(Name)                                                                         \
+  Name* Name::Create(const MapCoords& at, GAbodeInfo* record, TownStandIn* home, float angle, float scale, \
+                     float progress, int startAsSite) {                                                     \
+    return MakeBuilding<Name>(at, record, home, angle, scale, progress, startAsSite);                       \
+  }
+VELDMARK_ABODE_CREATE(Windmill)
+VELDMARK_ABODE_CREATE(StoragePit)
+VELDMARK_ABODE_CREATE(Creche)
+VELDMARK_ABODE_CREATE(Workshop)
+VELDMARK_ABODE_CREATE(Football)
+VELDMARK_ABODE_CREATE(TownCentre)
+VELDMARK_ABODE_CREATE(Wonder)
+VELDMARK_ABODE_CREATE(Totem)
+VELDMARK_ABODE_CREATE(SpellDispenser)
+#undef VELDMARK_ABODE_CREATE
+
+Field* Field::Create(const MapCoords& at, GFieldTypeInfo* record, TownStandIn* home, float angle, float progress,
+                     int startAsSite) {
+  return MakeBuilding<Field>(at, record, home, angle, 1.0f, progress, startAsSite);
+}
+
+const char* SpellDispenser::GetDebugName() {
+  const char* name = info != nullptr ? info->GetName() : nullptr;
+  return name != nullptr ? name : "SpellDispenser:";
+}
+
+int32_t Abode::GetMeshIndex() { return info != nullptr ? info->GetMeshIndex() : 0; }
+
+void Abode::Delete() {
+  EvictAllInhabitants();
+  if (town != nullptr) {
+    if (!TheAbodeNeighbours().GameResetting()) CheckTownLink();
+    town->RemoveBuilding(this);
+  }
+  MultiMapFixed::Delete();
+}
+
+void Abode::Remove(bool deleteNow) {
+  if ((flags & kThingRemoved) != 0) return;
+  TownStandIn* home = town;
+  EvictAllInhabitants();
+  if (home != nullptr && !TheAbodeNeighbours().GameResetting()) {
+    CheckTownLink();
+    home->RemoveBuilding(this);
+  }
+  RemoveAttachments();
+  MultiMapFixed::Remove(deleteNow);
+}
+
+void Abode::Demolish() { ReduceLife(GetLife(), nullptr); }
+
+int Abode::GetFirePoint(TW3DVector* point, int32_t* index) {
+  if (fragmentSet != nullptr && display != nullptr &&
+      TheAbodeNeighbours().FragmentFirePoint(fragmentSet, &GameQuickFloatRand, point)) {
+    TW3DMatrix world;
+    const DisplayMatrix& d = display->matrix;
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) world.m[r * 3 + c] = d.row[r][c];
+    for (int c = 0; c < 3; ++c) world.m[9 + c] = d.t[c];
+    TW3DMatrix model;
+    TW3DMatrix::Invert(model, world);
+    model.TransformPoint(*point);
+    *index = 0;
+    return 1;
+  }
+  return ObjectFirePoint(this, point, index);
+}
+
+void Abode::SetupPhysicsBody(TW3DPhysicsBody* body) {
+  if (fragmentSet != nullptr) TheAbodeNeighbours().ClearFragmentSetFirstWord(fragmentSet);
+  body->SetParameters(2000.0f, PhysicsConstantsRow(IsPhysical()), 0);
+  BuildMeshBoxBody(this, body);
+}
+
+MapCoords* Abode::GetPositionInto(MapCoords* out) {
+  GetAccessPosition(out);
+  return out;
+}
+
+void Abode::JoinTown(TownStandIn* home) {
+  town = home;
+  if (home != nullptr) home->AddBuilding(this);
+}
+
+int Abode::CheckTownLink() {
+  if (town == nullptr) return 0;
+  if ((abodeFlags & kAbodeUnlinked) == 0) return 1;
+  ++town->linkChecks;
+  return 0;
+}
+
+void Abode::AddResourceViaSite(int32_t kind, float amount, int32_t, int32_t) {
+  if (buildingSite != nullptr && (kind == 1 || kind == -2)) {
+    buildingSite->AddResource(kind, amount);
+    return;
+  }
+  AddResource(kind, amount);
+}
+
+int Abode::AddResource(int32_t kind, float amount) {
+  if (kind != 0 && kind != 1) return 0;
+  stock[kind] += amount;
+  return 1;
+}
+
+void Abode::AddStartingStocks(int32_t, float food, float wood) {
+  AddResourceViaSite(0, food, 0, 0);
+  AddResourceViaSite(1, wood, 0, 0);
+  if (IsBuilt() == 1) JoinTown(town);
+}
+
+int Abode::Save(GameOSFile* file) {
+  if (MultiMapFixed::Save(file) == 0) return 0;
+  file->Save1(adults);
+  file->Save1(adultMales);
+  file->Save1(thirdCount);
+  file->Save1(children);
+  file->Save1(abodeFlags);
+  file->SaveFloat(stock[0]);
+  file->SaveFloat(stock[1]);
+  return 1;
+}
+
+int Abode::Load(GameOSFile* file) {
+  if (MultiMapFixed::Load(file) == 0) return 0;
+  file->Load1(&adults);
+  file->Load1(&adultMales);
+  file->Load1(&thirdCount);
+  file->Load1(&children);
+  file->Load1(&abodeFlags);
+  file->LoadFloat(&stock[0]);
+  file->LoadFloat(&stock[1]);
+  return 1;
+}
+
+// ---- the factory ----
+
+Abode* CreateAbode(const MapCoords& at, GAbodeInfo* record, TownStandIn* town, float angle, float scale, float food,
+                   float wood, float progress, int startAsSite, int32_t further) {
+  if (record == nullptr) return nullptr;
+  Abode* made = nullptr;
+  switch (record->AbodeKind()) {
+    case kAbodeKindWindmill: made = Windmill::Create(at, record, town, angle, scale, progress, startAsSite); break;
+    case kAbodeKindTotem: made = Totem::Create(at, record, town, angle, scale, progress, startAsSite); break;
+    case kAbodeKindStoragePit: made = StoragePit::Create(at, record, town, angle, scale, progress, startAsSite); break;
+    case kAbodeKindCreche: made = Creche::Create(at, record, town, angle, scale, progress, startAsSite); break;
+    case kAbodeKindWorkshop: made = Workshop::Create(at, record, town, angle, scale, progress, startAsSite); break;
+    case kAbodeKindWonder: made = Wonder::Create(at, record, town, angle, scale, progress, startAsSite); break;
+    case kAbodeKindGraveyard:
+      made = Graveyard::Create(at, record, town, angle, scale, progress, startAsSite);
+      break;
+    case kAbodeKindTownCentre: made = TownCentre::Create(at, record, town, angle, scale, progress, startAsSite); break;
+    case kAbodeKindFootball: made = Football::Create(at, record, town, angle, scale, progress, startAsSite); break;
+    case kAbodeKindSpellDispenser:
+      made = SpellDispenser::Create(at, record, town, angle, scale, progress, startAsSite);
+      break;
+    case kAbodeKindField:
+      return Field::Create(at, &FieldTypeInfoTable()[1], town, angle, progress, startAsSite);
+    default: made = Abode::Create(at, record, town, angle, scale, progress, startAsSite); break;
+  }
+  if (made == nullptr) return nullptr;
+  made->AddStartingStocks(further, food, wood);
+  made->AddAttachments();
+  return made;
+}

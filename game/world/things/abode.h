@@ -1,0 +1,262 @@
+// Abodes: the buildings of a town. The abode itself (its destruction,
+// deletion and removal from its town, the fire point, the physics body, the
+// starting stocks), the building classes the abode factory picks by the
+// record's abode kind, and the factory itself (CreateAbode).
+// Contract: main (game) thread only. GAME STATE: everything here runs in the
+// game turn or the set-up run, alike on every machine; the two engine objects
+// an abode may own (its smoke plume and its destruction fragment set) are the
+// drawing side's and reached only through AbodeNeighbours.
+//
+// Stand-ins: TownStandIn carries only what the buildings ask of a town (its
+// graveyard list and current graveyard, its place, centre, buildings, planned
+// buildings and totem height) until the towns exist; the town stand-ins the
+// set-up files make live on SetupTownStandIns() and go with the world's
+// things. The building classes carry their factory and the few operations
+// they answer differently; their own behaviour comes with the towns.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "game/world/things/fixed.h"
+
+class Abode;
+class GAbodeInfo;
+class GFieldTypeInfo;
+class Graveyard;
+struct TW3DVector;
+
+class TownStandIn : public GameThing {
+ public:
+  const char* GetDebugName() override { return "Town:"; }
+  void AddGraveyard(Graveyard* yard);
+  void RemoveGraveyard(Graveyard* yard);
+  Graveyard* currentGraveyard = nullptr;
+  static constexpr int32_t kMaxGraveyards = 16;
+  Graveyard* graveyards[kMaxGraveyards] = {};
+  int32_t graveyardCount = 0;
+
+  // What the footpaths ask of a town (footpath.cpp):
+  // lays a footpath between the centre and every other building of the town.
+  void BuildFootpaths(MultiMapFixed* centreBuilding);
+  MapCoords position;
+  MultiMapFixed* centre = nullptr;  // the town centre building
+  // Its abodes, the buildings of its other lists, its worship site and its
+  // tribe's two buildings, in that order.
+  std::vector<MultiMapFixed*> buildings;
+  std::vector<MultiMapFixed*> plannedBuildings;
+  int32_t listsLocked = 0;
+
+  // What the abodes ask of a town: a building joins or leaves its lists
+  // (once each), the town checks a building's link again, and the totem's
+  // height.
+  void AddBuilding(MultiMapFixed* building);
+  void RemoveBuilding(MultiMapFixed* building);
+  void SetTotemHeight(float height) { totemHeight = height; }
+  float totemHeight = 0.0f;
+  int32_t linkChecks = 0;  // the times a building asked to be checked again
+};
+
+// The town stand-ins the set-up files made (oldest first); deleted with the
+// world's things, after the buildings that name them.
+std::vector<TownStandIn*>& SetupTownStandIns();
+TownStandIn* MakeSetupTownStandIn(const MapCoords& at);
+void DeleteSetupTownStandIns();
+
+// What an abode asks of its neighbours. The defaults are the stand-ins: the
+// game is never resetting, no engine object exists (no plume, no fragment
+// set: the fire point is the object's own), no highlight or street lantern
+// is attached. The game state installs its own answer of the reset flag.
+class AbodeNeighbours {
+ public:
+  virtual ~AbodeNeighbours() = default;
+  // The game object's reset-in-progress flag (0x8000).
+  virtual bool GameResetting() { return false; }
+  virtual void FreeSmokePlume(void* /*plume*/) {}
+  // Destroys and frees a destruction fragment set.
+  virtual void FreeFragmentSet(void* /*set*/) {}
+  // A world point of one of the set's fragments, chosen with `choose`
+  // (the quick generator); false when the set yields none.
+  virtual bool FragmentFirePoint(void* /*set*/, float (*/*choose*/)(float), TW3DVector* /*point*/) { return false; }
+  // Clears the set's first word before a physics body is built.
+  virtual void ClearFragmentSetFirstWord(void* /*set*/) {}
+  // The script highlight and street lantern at the abode's mesh points.
+  virtual void AddAttachments(Abode* /*abode*/) {}
+  virtual void RemoveAttachments(Abode* /*abode*/) {}
+};
+// Null restores the defaults.
+void SetAbodeNeighbours(AbodeNeighbours* neighbours);
+AbodeNeighbours& TheAbodeNeighbours();
+
+// The object's own fire point (stand-in for a point on its display mesh: the
+// middle of the top of its mesh box, in model space); 0 without a display
+// object.
+int ObjectFirePoint(Object* thing, TW3DVector* point, int32_t* index);
+
+class Abode : public MultiMapFixed {
+ public:
+  Abode() = default;  // the save-game factory's form
+  Abode(const MapCoords& at, GObjectInfo* record, TownStandIn* home, float newAngle, float newScale,
+        float progress = 1.0f, int startAsSite = 0)
+      : MultiMapFixed(at, record, newAngle, newScale, progress, startAsSite), town(home) {}
+  // Frees the smoke plume and the fragment set when there are any.
+  ~Abode() override;
+  // Allocates a plain abode and sets up its display.
+  static Abode* Create(const MapCoords& at, GAbodeInfo* record, TownStandIn* home, float angle, float scale,
+                       float progress, int startAsSite);
+
+  Abode* AsAbode() override { return this; }
+  const char* GetDebugName() override { return "Abode:"; }
+  int32_t GetSaveType() override { return 7; }
+  // Not in construction and fully built.
+  int32_t IsBuilt() override {
+    return (stateFlags & kFixedUnderConstruction) == 0 && GetBuildProgress() >= 1.0f ? 1 : 0;
+  }
+  int32_t IsUndamaged() override { return GetLife() >= 1.0f ? 1 : 0; }
+  // The building's mesh is its record's.
+  int32_t GetMeshIndex() override;
+
+  // Evicts, leaves its town (the link check skipped while the game resets),
+  // then destroys and frees itself.
+  void Delete() override;
+  // Evicts and, unless the game resets, leaves its town; takes its
+  // attachments away; then leaves as a multi-cell thing.
+  void Remove(bool deleteNow) override;
+  // Loses the whole of its life.
+  virtual void Demolish();
+  // A flame point for the fire: from the fragment set, turned into model
+  // space (index 0), else the object's own; 0 when there is none.
+  virtual int GetFirePoint(TW3DVector* point, int32_t* index);
+  int32_t IsPhysical() override { return 0; }
+  // Mass 2000, the abodes' constants row, not dynamic, the mesh's body.
+  void SetupPhysicsBody(TW3DPhysicsBody* body) override;
+  // The door position into `out`, which is answered.
+  virtual MapCoords* GetPositionInto(MapCoords* out);
+
+  virtual void JoinTown(TownStandIn* home);
+  virtual void EvictAllInhabitants() {}
+  // 1 when the abode's link to its town holds (stand-in: it has a town and
+  // its unlinked bit is clear); otherwise the town checks it again and 0.
+  virtual int CheckTownLink();
+  // Resource 1 (or -2) goes to a building site when there is one; every
+  // other delivery to the abode's own store.
+  virtual void AddResourceViaSite(int32_t kind, float amount, int32_t a, int32_t b);
+  int AddResource(int32_t kind, float amount) override;
+  // The starting stocks of a new building: food, then wood; a built abode
+  // joins its town. `further` is not used.
+  void AddStartingStocks(int32_t further, float food, float wood);
+  void AddAttachments() { TheAbodeNeighbours().AddAttachments(this); }
+  void RemoveAttachments() { TheAbodeNeighbours().RemoveAttachments(this); }
+
+  int Load(GameOSFile* file) override;
+  int Save(GameOSFile* file) override;
+
+  TownStandIn* town = nullptr;
+  // Inhabitant counters: adults, adult males, the third counter, children.
+  uint8_t adults = 0;
+  uint8_t adultMales = 0;
+  uint8_t thirdCount = 0;
+  uint8_t children = 0;
+  void* smokePlume = nullptr;   // the drawing side's engine objects
+  void* fragmentSet = nullptr;
+  int32_t spareWords[4] = {0, 0, 0, 0};
+  uint8_t spareBytes[2] = {0, 0};
+  uint8_t abodeFlags = 0;  // 0x04: the link to its town is broken
+  // The stand-in store of food (0) and wood (1) until the resources exist.
+  float stock[2] = {0.0f, 0.0f};
+};
+
+inline constexpr uint8_t kAbodeUnlinked = 0x04;
+
+// The building classes the abode factory makes. Each Create answers the new
+// building with its display set up, or null when the heap is full.
+#define VELDMARK_ABODE_CLASS_BODY(Name, SaveType)                                                            \
+ public:                                                                                                    \
+  using Abode::Abode;                                                                                       \
+  static Name* Create(const MapCoords& at, GAbodeInfo* record, TownStandIn* home, float angle, float scale, \
+                      float progress, int startAsSite);                                                     \
+  int32_t GetSaveType() override { return SaveType; }
+
+class Windmill : public Abode {
+  VELDMARK_ABODE_CLASS_BODY(Windmill, 248)
+  const char* GetDebugName() override { return "Windmill:"; }
+};
+class StoragePit : public Abode {
+  VELDMARK_ABODE_CLASS_BODY(StoragePit, 8)
+  const char* GetDebugName() override { return "StoragePit:"; }
+};
+class Creche : public Abode {
+  VELDMARK_ABODE_CLASS_BODY(Creche, 80)
+  const char* GetDebugName() override { return "Creche:"; }
+};
+class Workshop : public Abode {
+  VELDMARK_ABODE_CLASS_BODY(Workshop, 82)
+  const char* GetDebugName() override { return "WorkShop:"; }
+};
+class Football : public Abode {
+  VELDMARK_ABODE_CLASS_BODY(Football, 69)
+  const char* GetDebugName() override { return "Football:"; }
+};
+class TownCentre : public Abode {
+  VELDMARK_ABODE_CLASS_BODY(TownCentre, 96)
+  const char* GetDebugName() override { return "TownCentre:"; }
+  int IsTownCentre() override { return 1; }
+};
+class Wonder : public Abode {
+  VELDMARK_ABODE_CLASS_BODY(Wonder, 128)
+  const char* GetDebugName() override { return "Wonder:"; }
+  // Its own position, not the door's.
+  MapCoords* GetPositionInto(MapCoords* out) override {
+    *out = position;
+    return out;
+  }
+};
+class Totem : public Abode {
+  VELDMARK_ABODE_CLASS_BODY(Totem, 43)
+  const char* GetDebugName() override { return "Totem: "; }
+  // Its town's totem height (a totem without a town has none: 0, and setting
+  // one changes nothing).
+  float GetTownTotemHeight() { return town != nullptr ? town->totemHeight : 0.0f; }
+  void SetTownTotemHeight(float height) {
+    if (town != nullptr) town->SetTotemHeight(height);
+  }
+};
+class SpellDispenser : public Abode {
+  VELDMARK_ABODE_CLASS_BODY(SpellDispenser, 267)
+  // The name text of its record.
+  const char* GetDebugName() override;
+};
+
+#undef VELDMARK_ABODE_CLASS_BODY
+
+// A field: made from a field-type record (no scale), never given stocks.
+class Field : public Abode {
+ public:
+  using Abode::Abode;
+  static Field* Create(const MapCoords& at, GFieldTypeInfo* record, TownStandIn* home, float angle, float progress,
+                       int startAsSite);
+  const char* GetDebugName() override { return "Field:"; }
+  int32_t GetSaveType() override { return 50; }
+};
+
+// The abode kinds (own block offset 0 of the abode record) with a class of
+// their own.
+inline constexpr int32_t kAbodeKindWindmill = 10;
+inline constexpr int32_t kAbodeKindTotem = 20;
+inline constexpr int32_t kAbodeKindStoragePit = 36;
+inline constexpr int32_t kAbodeKindCreche = 68;
+inline constexpr int32_t kAbodeKindWorkshop = 132;
+inline constexpr int32_t kAbodeKindWonder = 256;
+inline constexpr int32_t kAbodeKindGraveyard = 516;
+inline constexpr int32_t kAbodeKindTownCentre = 1028;
+inline constexpr int32_t kAbodeKindFootball = 4100;
+inline constexpr int32_t kAbodeKindSpellDispenser = 8196;
+inline constexpr int32_t kAbodeKindField = 16388;
+
+// The abode factory: the class by the record's abode kind, made with the
+// position, record, town, angle, scale, build progress and start-as-site
+// flag; then the starting stocks (food, wood; a built abode joins its town)
+// and the attachments. A field (kind 16388) is made from the second field
+// type and answered at once. Null when nothing was made.
+Abode* CreateAbode(const MapCoords& at, GAbodeInfo* record, TownStandIn* town, float angle, float scale, float food,
+                   float wood, float progress, int startAsSite, int32_t further);

@@ -1,0 +1,279 @@
+// Abodes: the factory's class by abode kind and its starting stocks, leaving
+// the town while the game runs or resets, the built and undamaged tests, the
+// fire point, the physics body and the engine objects' release.
+#include <string>
+
+#include "game/core/balance/inforecords_town.h"
+#include "game/core/balance/inforecords_world.h"
+#include "game/world/things/abode.h"
+#include "game/world/things/graveyard.h"
+#include "tests/game_world_things/things_fixture.h"
+#include "tw3dlib/physics/physics_body.h"
+
+namespace {
+
+class WatchedNeighbours final : public AbodeNeighbours {
+ public:
+  bool GameResetting() override { return resetting; }
+  void FreeSmokePlume(void* plume) override { freed += plume == &plumeObject ? "plume " : "? "; }
+  void FreeFragmentSet(void* set) override { freed += set == &setObject ? "set " : "? "; }
+  bool FragmentFirePoint(void*, float (*choose)(float), TW3DVector* point) override {
+    if (!yields || choose == nullptr) return false;
+    *point = worldPoint;
+    return true;
+  }
+  void ClearFragmentSetFirstWord(void*) override { ++clears; }
+  void AddAttachments(Abode*) override { ++added; }
+  void RemoveAttachments(Abode*) override { ++removed; }
+
+  bool resetting = false;
+  bool yields = true;
+  TW3DVector worldPoint{0.0f, 0.0f, 0.0f};
+  std::string freed;
+  int clears = 0, added = 0, removed = 0;
+  int plumeObject = 0, setObject = 0;
+};
+
+// A building site that keeps what it was given.
+class Site final : public BuildingSite {
+ public:
+  using BuildingSite::BuildingSite;
+  int AddResource(int32_t kind, float amount) override {
+    lastKind = kind;
+    received += amount;
+    return 1;
+  }
+  int32_t lastKind = -1;
+  float received = 0.0f;
+};
+
+class AbodeTest : public ThingsTest {
+ protected:
+  void SetUp() override {
+    ThingsTest::SetUp();
+    SetAbodeNeighbours(&neighbours_);
+    town_ = MakeSetupTownStandIn(MapCoords::FromCell(50, 50));
+    record_.SetObjectType(3);
+  }
+  void TearDown() override {
+    ThingsTest::TearDown();  // deletes the town stand-ins after the buildings
+    SetAbodeNeighbours(nullptr);
+  }
+  Abode* Make(int32_t kind, float progress = 1.0f, int site = 0) {
+    record_.own.SetI32(0, kind);
+    // Apart from each other, as the placement test keeps buildings.
+    const MapCoords at = MapCoords::FromCell(40 + 30 * (made_ % 6), 40 + 30 * (made_ / 6));
+    ++made_;
+    return CreateAbode(at, &record_, town_, 0.0f, 1.0f, 5.0f, 9.0f, progress, site, 0);
+  }
+  bool InTown(MultiMapFixed* b) const {
+    for (MultiMapFixed* x : town_->buildings)
+      if (x == b) return true;
+    return false;
+  }
+  WatchedNeighbours neighbours_;
+  TownStandIn* town_ = nullptr;
+  GAbodeInfo record_;
+  uint32_t made_ = 0;
+};
+
+}  // namespace
+
+TEST_F(AbodeTest, TheFactoryPicksTheClassByKindAndGivesStartingStocks) {
+  struct Case {
+    int32_t kind;
+    int32_t saveType;
+    const char* name;
+  };
+  const Case cases[] = {
+      {10, 248, "Windmill:"},  {20, 43, "Totem: "},       {36, 8, "StoragePit:"},   {68, 80, "Creche:"},
+      {132, 82, "WorkShop:"},  {256, 128, "Wonder:"},     {516, 81, "GraveYard:"},  {1028, 96, "TownCentre:"},
+      {4100, 69, "Football:"}, {8196, 267, nullptr},      {0, 7, "Abode:"},         {11, 7, "Abode:"},
+      {37, 7, "Abode:"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const int before = neighbours_.added;
+    Abode* a = Make(c.kind);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->GetSaveType(), c.saveType);
+    if (c.name != nullptr) EXPECT_STREQ(a->GetDebugName(), c.name);
+    EXPECT_EQ(a->stock[0], 5.0f);  // food, then wood
+    EXPECT_EQ(a->stock[1], 9.0f);
+    EXPECT_TRUE(InTown(a));  // built: joined its town
+    EXPECT_EQ(neighbours_.added, before + 1);
+    EXPECT_NE(a->AsMultiMapFixed(), nullptr);
+  }
+  // A graveyard joined its town once: one burial, not two.
+  Graveyard* yard = static_cast<Graveyard*>(Make(516));
+  EXPECT_EQ(yard->burialCount, 1u);
+
+  // A field: no stocks, no attachments, not the abode record.
+  const int before = neighbours_.added;
+  Abode* field = Make(16388);
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->GetSaveType(), 50);
+  EXPECT_EQ(field->info, &FieldTypeInfoTable()[1]);
+  EXPECT_EQ(field->stock[0] + field->stock[1], 0.0f);
+  EXPECT_FALSE(InTown(field));
+  EXPECT_EQ(neighbours_.added, before);
+
+  EXPECT_EQ(CreateAbode(MapCoords::FromCell(40, 40), nullptr, town_, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0, 0), nullptr);
+}
+
+TEST_F(AbodeTest, AnUnbuiltAbodeSendsWoodToItsSiteAndStaysOutOfTown) {
+  record_.own.SetI32(0, 0);
+  auto* a = new (__FILE__, __LINE__) Abode(MapCoords::FromCell(40, 40), &record_, town_, 0.0f, 1.0f, 0.0f, 1);
+  a->InitDisplay(a->position);
+  auto* site = new (__FILE__, __LINE__) Site(a);
+  a->SetBuildingSite(site);
+  a->AddStartingStocks(0, 4.0f, 6.0f);
+  EXPECT_EQ(a->stock[0], 4.0f);
+  EXPECT_EQ(a->stock[1], 0.0f);
+  EXPECT_EQ(site->lastKind, 1);
+  EXPECT_EQ(site->received, 6.0f);
+  EXPECT_FALSE(InTown(a));
+  a->AddResourceViaSite(-2, 1.0f, 0, 0);  // the other kind a site takes
+  EXPECT_EQ(site->received, 7.0f);
+  EXPECT_EQ(a->AddResource(5, 1.0f), 0);  // only food and wood are kept
+}
+
+TEST_F(AbodeTest, BuiltNeedsNoConstructionAndFullProgressUndamagedNeedsFullLife) {
+  Abode* a = Make(0);
+  EXPECT_EQ(a->IsBuilt(), 1);
+  a->stateFlags |= kFixedUnderConstruction;
+  a->buildProgress = 5.0f;
+  EXPECT_EQ(a->IsBuilt(), 0);  // whatever the progress
+  a->stateFlags &= static_cast<uint8_t>(~kFixedUnderConstruction);
+  a->buildProgress = 0.99f;
+  EXPECT_EQ(a->IsBuilt(), 0);
+  a->SetLife(1.0f);
+  EXPECT_EQ(a->IsUndamaged(), 1);
+  a->SetLife(0.999f);
+  EXPECT_EQ(a->IsUndamaged(), 0);
+
+  Abode* b = Make(0);
+  b->SetLife(3.0f);
+  b->Demolish();
+  EXPECT_EQ(b->GetLife(), 0.0f);
+}
+
+TEST_F(AbodeTest, LeavingTheTownWhileRunningAndWhileResetting) {
+  struct Case {
+    bool remove;  // Remove, else Delete
+    bool resetting;
+    bool leftTown;
+    int checks;
+  };
+  const Case cases[] = {
+      {true, false, true, 1},  // removed: checked and out of the town
+      {true, true, false, 0},  // removed while resetting: the town is left alone
+      {false, false, true, 1},
+      {false, true, true, 0},  // deleted while resetting: out of the town, unchecked
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.remove) + " " + std::to_string(c.resetting));
+    Abode* a = Make(0);
+    Abode* other = Make(0);
+    a->abodeFlags |= kAbodeUnlinked;  // so the check asks the town again
+    if (!c.remove) {
+      // Out of the map and the lists first, leaving the town as it is.
+      neighbours_.resetting = true;
+      a->Remove(false);
+    }
+    const int32_t checks = town_->linkChecks;
+    const int removed = neighbours_.removed;
+    neighbours_.resetting = c.resetting;
+    if (c.remove) {
+      a->Remove(false);  // the deferred pass deletes it later
+      EXPECT_EQ(neighbours_.removed, removed + 1);
+    } else {
+      a->Delete();
+    }
+    neighbours_.resetting = false;
+    EXPECT_EQ(town_->linkChecks - checks, c.checks);
+    EXPECT_EQ(InTown(a), !c.leftTown);
+    EXPECT_TRUE(InTown(other));
+  }
+  ProcessDeferredDeletions(true);
+  EXPECT_EQ(town_->buildings.size(), 4u);  // the four others
+}
+
+TEST_F(AbodeTest, TheFirePointComesFromTheFragmentsInModelSpace) {
+  record_.own.SetI32(0, 0);
+  auto* a = new (__FILE__, __LINE__)
+      Abode(MapCoords::FromCell(40, 40), &record_, town_, 0.7f, 2.0f, 1.0f, 0);
+  a->InitDisplay(a->position);
+  ASSERT_NE(a->display, nullptr);
+  TW3DVector p{};
+  int32_t index = -1;
+  // No fragment set: the object's own point (the top of its mesh box).
+  ASSERT_EQ(a->GetFirePoint(&p, &index), 1);
+  EXPECT_EQ(index, 0);
+  EXPECT_EQ(p.y, MeshListEntry(a->display->meshIndex).halfExtent[1]);
+
+  a->fragmentSet = &neighbours_.setObject;
+  const DisplayMatrix& m = a->display->matrix;
+  const float model[3] = {1.5f, 2.0f, -0.5f};
+  float wx = 0, wy = 0, wz = 0;
+  m.Transform(model[0], model[1], model[2], &wx, &wy, &wz);
+  neighbours_.worldPoint = TW3DVector{wx, wy, wz};
+  index = -1;
+  ASSERT_EQ(a->GetFirePoint(&p, &index), 1);
+  EXPECT_EQ(index, 0);
+  EXPECT_NEAR(p.x, model[0], 1e-3f);
+  EXPECT_NEAR(p.y, model[1], 1e-3f);
+  EXPECT_NEAR(p.z, model[2], 1e-3f);
+
+  // The set yields nothing: the object's own point again.
+  neighbours_.yields = false;
+  ASSERT_EQ(a->GetFirePoint(&p, &index), 1);
+  EXPECT_EQ(p.y, MeshListEntry(a->display->meshIndex).halfExtent[1]);
+
+  // A body of mass 2000 on the abodes' row, never dynamic; the set's word cleared.
+  TW3DPhysicsBody body;
+  a->SetupPhysicsBody(&body);
+  EXPECT_EQ(body.mass, 2000.0f);
+  EXPECT_EQ(body.dynamic, 0);
+  EXPECT_EQ(a->IsPhysical(), 0);
+  EXPECT_EQ(neighbours_.clears, 1);
+
+  // Both engine objects go with the abode, once each.
+  a->smokePlume = &neighbours_.plumeObject;
+  a->Remove(true);
+  ProcessDeferredDeletions(true);
+  EXPECT_EQ(neighbours_.freed, "plume set ");
+}
+
+TEST_F(AbodeTest, TotemHeightIsItsTownsAndAWonderAnswersItsOwnPosition) {
+  auto* totem = static_cast<Totem*>(Make(20));
+  totem->SetTownTotemHeight(4.5f);
+  EXPECT_EQ(town_->totemHeight, 4.5f);
+  EXPECT_EQ(totem->GetTownTotemHeight(), 4.5f);
+  totem->town = nullptr;
+  totem->SetTownTotemHeight(9.0f);  // no town: nothing to set
+  EXPECT_EQ(town_->totemHeight, 4.5f);
+  EXPECT_EQ(totem->GetTownTotemHeight(), 0.0f);
+
+  Abode* w = Make(256);
+  MapCoords out;
+  EXPECT_EQ(w->GetPositionInto(&out), &out);
+  EXPECT_EQ(out.x, w->position.x);
+  EXPECT_EQ(out.z, w->position.z);
+}
+
+// Abode records carry object types of the mobile kinds (1..5 ...): a
+// building still sits on its cells' fixed lists and must leave them whole.
+TEST_F(AbodeTest, ABuildingWhoseRecordHasAMobileObjectTypeLeavesNoCellLink) {
+  for (int32_t type : {1, 3, 42, 0}) {
+    SCOPED_TRACE(type);
+    record_.SetObjectType(type);
+    Abode* a = Make(0);
+    ASSERT_NE(a, nullptr);
+    int32_t linked = 0;
+    for (uint32_t i = 0; i < kMapCellCount; ++i) linked += map_->cells[i].fixedHead == a ? 1 : 0;
+    EXPECT_GT(linked, 0);
+    a->Remove(true);
+    for (uint32_t i = 0; i < kMapCellCount; ++i) ASSERT_NE(map_->cells[i].fixedHead, static_cast<Object*>(a));
+  }
+}
