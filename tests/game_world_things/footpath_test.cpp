@@ -296,6 +296,8 @@ class TownFootpathTest : public FootpathTest {
   }
   void TearDown() override {
     FootpathTowns().clear();
+    // The houses name the town: they go first, as the world's reset orders it.
+    DeleteAllWorldThings();
     town_->Delete();
     FootpathTest::TearDown();
   }

@@ -206,6 +206,9 @@ TEST_F(LivingThrowTest, InWaterItSwimsOrSinksAndOnLandANotAliveOneDies) {
 }
 
 TEST_F(LivingThrowTest, AHitHurtsOnlyAboveTwiceItsWeightAndAPushThrowsItUp) {
+  // The kind feels damage in full.
+  GObjectInfo& kind = living_;
+  for (int i = 0; i < 7; ++i) kind.own.SetF32(GObjectInfo::kEffectFactors + 4 * i, 1.0f);
   Living* l = Make(20, 20);
   auto* rock = new (__FILE__, __LINE__) MobileObject(MapCoords::FromCell(21, 21), nullptr, nullptr, 0.0f, 1.0f);
   PhysicsObject record;
