@@ -30,15 +30,6 @@ void TownStandIn::RemoveGraveyard(Graveyard* yard) {
   }
 }
 
-// A town that goes before its buildings leaves none of them naming it.
-TownStandIn::~TownStandIn() {
-  for (std::vector<MultiMapFixed*>* list : {&buildings, &plannedBuildings}) {
-    for (MultiMapFixed* b : *list) {
-      if (auto* abode = dynamic_cast<Abode*>(b); abode != nullptr && abode->town == this) abode->town = nullptr;
-    }
-  }
-}
-
 void TownStandIn::AddBuilding(MultiMapFixed* building) {
   if (std::find(buildings.begin(), buildings.end(), building) == buildings.end()) buildings.push_back(building);
 }

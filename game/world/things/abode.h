@@ -28,7 +28,6 @@ struct TW3DVector;
 
 class TownStandIn : public GameThing {
  public:
-  ~TownStandIn() override;
   const char* GetDebugName() override { return "Town:"; }
   void AddGraveyard(Graveyard* yard);
   void RemoveGraveyard(Graveyard* yard);
