@@ -9,10 +9,13 @@
 #include "tw3dlib/mesh/mesh.h"
 #include "game/boot/bootstage.h"
 #include "game/boot/loadingscreen.h"
+#include "game/boot/messageboxes.h"
+#include "game/boot/netbase.h"
 #include "game/boot/playerprofile.h"
 #include "game/boot/sessionglobals.h"
 #include "game/boot/standin/frontend.h"
 #include "game/boot/startoptions.h"
+#include "game/boot/texttable.h"
 #include "game/core/balance/infotables.h"
 #include "game/core/command/inputhooks.h"
 #include "game/core/kernel/floatmode.h"
@@ -75,10 +78,20 @@ GGame::GGame() {
   InstallSlotCommands();
   // The net base's reset deletes the session: the game forgets it then.
   TheNetBase()->SetGameResetHook([this] { ForgetSession(); });
+  // The mail driver starts with the game; the gathering room's poll reads it.
+  gathering.mailDriver = &mailDriver;
+  // What the net base tells the player: a replay's end in the network
+  // message box; a lost connection in its own box.
+  TheNetBase()->SetNoticeHook([this](int32_t text) {
+    if (text == kNetNoticeLostConnection) CheckLostConnection(*this);
+    else ShowNetworkMessageBox(GameText(text));
+  });
 }
 
 GGame::~GGame() {
   TheNetBase()->SetGameResetHook(nullptr);
+  TheNetBase()->SetNoticeHook(nullptr);
+  gathering.mailDriver = nullptr;
   network.SetLocal(nullptr);
   ShutdownForceFeedback();
   camera.Stop();

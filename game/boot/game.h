@@ -18,6 +18,7 @@
 #include <ctime>
 
 #include "game/boot/bindinglink.h"
+#include "game/boot/chatentry.h"
 #include "game/boot/cameralink.h"
 #include "game/boot/configrun.h"
 #include "game/boot/gameclock.h"
@@ -35,6 +36,7 @@
 #include "game/camera/cameraservice.h"
 #include "game/core/command/keybuffer.h"
 #include "game/core/state/gamestate.h"
+#include "platform/net/maildriver.h"
 #include "platform/win/scancodes.h"
 
 inline constexpr int32_t kBacklogLimit = 2000;  // hundredths: twenty turns
@@ -138,6 +140,12 @@ class GGame : public GameState {
 
   // Key commands.
   int HandleKeyCommand(int32_t code, uint16_t keyFlags);
+  // The chat line's keys: 1 when the key was the line's (Enter opens it in a
+  // networked game; while it is open every key is its own).
+  int HandleChatKey(int32_t code, uint16_t keyFlags);
+  // Characters typed since the last turn: the open chat line takes them,
+  // otherwise they are dropped.
+  void TakeTypedCharacters();
   int RunBoundKeyAction(int32_t code, int32_t modifierKey, int32_t mouseBinding);
   int ExecuteKeyAction(int32_t action);
   void UpdateCameraInputFlags();
@@ -264,8 +272,12 @@ class GGame : public GameState {
   GamePhysicsLink physicsLink;
   // This machine's side of the network's events (clock, messages, quit).
   GameNetworkLink networkLink{*this};
-  // The gathering room's lines and its network poll.
+  // The gathering room's lines and its network poll, and the mail driver
+  // its poll reads (started with the game).
   GatheringBox gathering;
+  TWMailDriver mailDriver;
+  // The chat line the player types in a networked game.
+  ChatEntry chatEntry;
 
  protected:
   // Single player: the local player's citadel heart defeated ends the game.

@@ -174,6 +174,7 @@ void GGame::StepConfigurationRun() {
 void GGame::ProcessQueuedInput() {
   {
     platform::CriticalSectionLock lock(TWWin::InputLock());
+    TakeTypedCharacters();
     RunQueuedKeyCommands();
   }
   ReadCommands();
@@ -421,6 +422,7 @@ void GGame::MainLoop() {
     PollKeyBindings(keyBindings, TWWin::Mouse());
     {
       platform::CriticalSectionLock lock(TWWin::InputLock());
+      TakeTypedCharacters();
       RunQueuedKeyCommands();
     }
     RunDueTurns();

@@ -1,5 +1,7 @@
 #include "game/boot/gathering.h"
 
+#include "game/boot/texttable.h"
+#include "platform/net/maildriver.h"
 #include "platform/net/session.h"
 #include "platform/twlog/tw_registry.h"
 #include "platform/win/clock.h"
@@ -86,7 +88,7 @@ void GatheringBox::NetworkPoll(TWNetBase& base, const std::string& pingServer, u
         base.SendEntryToAddress(static_cast<uint32_t>(currentEntry.size()), currentEntry.data(), address);
     }
   }
-  // No mail driver exists in this build: the mail step is skipped.
+  if (!TWNetBase::GameRunning()) MailStep(now);
   // A peer that sends faster than the turns run cannot hold the turn: the
   // rest waits for the next poll.
   TWTransportEvent e;
@@ -107,6 +109,35 @@ void GatheringBox::NetworkPoll(TWNetBase& base, const std::string& pingServer, u
       default:
         break;
     }
+  }
+}
+
+std::u16string MailNoticeLine(const std::u16string& first, const std::u16string& second,
+                              const std::u16string& sender, const std::u16string& third,
+                              const std::u16string& subject) {
+  return first + u" " + second + u" \"" + sender.substr(0, kMailSenderShownMax) + u"\". " + third + u" \"" +
+         subject + u"\".";
+}
+
+void GatheringBox::MailStep(uint32_t now) {
+  if (mailDriver == nullptr) return;
+  if (mailTimer.GetTime() > static_cast<int32_t>(mailDriver->CheckInterval()) || mailDriver->checkNow == 1) {
+    mailTimer.Restart();
+    mailDriver->CheckMails();
+  }
+  TWMailItem mail;
+  while (mailDriver->GetNextMail(&mail)) {
+    AddLine(kGatheringMailNotice,
+            MailNoticeLine(GameText(kMailNoticeTexts[0]), GameText(kMailNoticeTexts[1]), mail.sender,
+                           GameText(kMailNoticeTexts[2]), mail.subject),
+            now);
+    if (!mail.sender.empty()) {
+      if (GatheringMessage* line = lines.Last()) {
+        line->replyAddress = mail.sender.substr(0, kGatheringAddressMax);
+        line->subject = mail.subject.substr(0, kGatheringAddressMax);
+      }
+    }
+    mailDriver->DeleteMailFromQ();
   }
 }
 

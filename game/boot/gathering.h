@@ -17,6 +17,8 @@
 #include "platform/net/transport.h"
 #include "twlib/screen/rate_timer.h"
 
+class TWMailDriver;
+struct TWMailItem;
 class TWNetBase;
 
 inline constexpr int32_t kGatheringChatLine = 1;
@@ -27,6 +29,16 @@ inline constexpr size_t kGatheringShownMax = 255;
 // The nine characters that open a special announcement.
 inline constexpr char16_t kAnnouncementMarker[] = u"@VELDMARK";
 inline constexpr uint32_t kPingPeriodMs = 150000;
+// The language texts of a mail notice, and the most of a sender it shows.
+inline constexpr int32_t kMailNoticeTexts[3] = {6655, 6656, 6657};
+inline constexpr size_t kMailSenderShownMax = 250;
+
+// A mail notice's line: "%s %s \"%s\". %s \"%s\"." with the first two
+// notice texts, the sender (at most 250 characters), the third text and the
+// subject.
+std::u16string MailNoticeLine(const std::u16string& first, const std::u16string& second,
+                              const std::u16string& sender, const std::u16string& third,
+                              const std::u16string& subject);
 
 struct GatheringMessage {
   // The text is cut at 1023 characters; both extra texts empty; id 0.
@@ -46,6 +58,7 @@ class GatheringMessageList {
   int32_t Count() const { return static_cast<int32_t>(lines_.size()); }
   const GatheringMessage* First() const { return lines_.empty() ? nullptr : lines_.front().get(); }
   const GatheringMessage* At(int32_t i) const { return lines_[static_cast<size_t>(i)].get(); }
+  GatheringMessage* Last() { return lines_.empty() ? nullptr : lines_.back().get(); }
 
  private:
   std::vector<std::unique_ptr<GatheringMessage>> lines_;
@@ -81,10 +94,15 @@ class GatheringBox {
   // information on to the addresses the room knows (and the current entry,
   // when one is set); then takes the transport's events: player
   // information (3005) records the sender's address, chat lines (4224) go to
-  // OnChatEvent, entry lists (4226) are kept. No mail driver exists: the mail
-  // step is skipped. The first form polls the program's net base.
+  // OnChatEvent, entry lists (4226) are kept. Between the two, while no
+  // multiplayer game runs and a mail driver is set, the mail step: a check
+  // when the mail timer has passed the driver's interval or its check-now
+  // flag is 1, then every queued mail becomes a mail notice (kind 2; with a
+  // sender, the line keeps the sender as its reply address and the subject).
+  // The first form polls the program's net base.
   void NetworkPoll(const std::string& pingServer = {});
   void NetworkPoll(TWNetBase& base, const std::string& pingServer, uint32_t now);
+  void MailStep(uint32_t now);
   // One chat event of the transport (a decoded sender and text; the
   // sender's address, kind 6 when unknown).
   void OnChatEvent(const std::u16string& senderName, uint32_t senderId, const char16_t* text, uint32_t lengthBytes,
@@ -109,6 +127,8 @@ class GatheringBox {
   std::vector<uint8_t> entryRecords;
   RateTimer pingTimer{"Ping", 1.0f};
   RateTimer mailTimer{"Mail", 1.0f};
+  // The mail driver (the local game object's; null: no mail step).
+  TWMailDriver* mailDriver = nullptr;
   bool timersStarted = false;
   int32_t pingsDue = 0;
 };

@@ -12,6 +12,9 @@
 #include "game/core/balance/gamedate.h"
 #include "game/core/command/commandcodes.h"
 #include "platform/net/profiles.h"
+#include "platform/twlog/tw_debug_printf.h"
+#include "platform/win/scancodes.h"
+#include "twlib/window/tw_win.h"
 #include "tw3dlib/weather/weather.h"
 #include "platform/win/file.h"
 
@@ -25,7 +28,27 @@ int32_t ModifierKeyOf(uint16_t keyFlags) {
 float SlowerGameSpeed(float speed) { return std::max(0.5f, speed * 0.5f); }
 float FasterGameSpeed(float speed) { return std::min(2.0f, speed * 2.0f); }
 
+int GGame::HandleChatKey(int32_t code, uint16_t keyFlags) {
+  if (chatEntry.IsOpen()) {
+    std::u16string line;
+    if (chatEntry.Key(code, &line) == ChatEntry::KeyResult::Send && !line.empty() && !network.SendChatText(line))
+      DebugPrintf("The chat line was not sent\n");
+    return 1;
+  }
+  const bool plain = (keyFlags & (kKeyModShift | kKeyModControl | kKeyModAlt)) == 0;
+  if (code != platform::kScanReturn || !plain || !IsMultiplayer() || templeState == 1 || services.help->HoldsInput())
+    return 0;
+  chatEntry.Open();
+  return 1;
+}
+
+void GGame::TakeTypedCharacters() {
+  for (char32_t c = TWWin::PopChar(); c != 0; c = TWWin::PopChar())
+    if (chatEntry.IsOpen()) chatEntry.Type(c);
+}
+
 int GGame::HandleKeyCommand(int32_t code, uint16_t keyFlags) {
+  if (HandleChatKey(code, keyFlags) == 1) return 1;
   bool handled = false;
   if (code == kKeyEscape) {
     if (gameOver != 0 && !services.help->HoldsInput()) {

@@ -462,7 +462,16 @@ void TWNetBase::Reset(TWNetBase* base) {
   SetGameRunning(false);
 }
 
-bool TWNetBase::GetNextEvent(TWSessionEvent* out) { return session_ != nullptr && session_->PopEvent(out); }
+bool TWNetBase::GetNextEvent(TWSessionEvent* out) {
+  if (session_ != nullptr && session_->GetPacketSource() == kPacketSourceReplay &&
+      session_->PacketSaveRemaining() == 0) {
+    session_->CountPacketSaveDown();
+    if (noticeHook_) noticeHook_(kNetNoticeReplayEnded);
+  }
+  if (session_ != nullptr && session_->PopEvent(out)) return true;
+  if ((session_ == nullptr || connection_.IsDisconnected()) && noticeHook_) noticeHook_(kNetNoticeLostConnection);
+  return false;
+}
 
 int32_t TWNetBase::WaitForEvent6002(uint32_t timeoutMs) {
   if (!session_) return -1;

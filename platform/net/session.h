@@ -163,8 +163,18 @@ class TWSession {
   std::string GetMessageServer() const;
   // Host migration is not offered: the session ends with its host.
   void MigrateHost() {}
-  // 0: live packets (no replay).
-  int32_t GetPacketSource() const { return 0; }
+  // Where the turns' packets come from: 0 live; 2 a packet save replayed.
+  // No packet save is recorded or replayed in this build: a session is live
+  // unless its owner (or a test) marks it as a replay.
+  int32_t GetPacketSource() const { return packetSource_; }
+  // A replay's packets left to read: the net base tells the player once
+  // when it reaches 0 (and counts it below 0 so that it tells only once).
+  int32_t PacketSaveRemaining() const { return packetSaveRemaining_; }
+  void SetPacketSource(int32_t source, int32_t remaining) {
+    packetSource_ = source;
+    packetSaveRemaining_ = remaining;
+  }
+  void CountPacketSaveDown() { --packetSaveRemaining_; }
   // The last player-left event taken: name and number (-1: not a game player).
   void GetLastJoinChannelInfo(std::u16string* name, int32_t* number) const;
   // The start data (empty for a local session).
@@ -197,6 +207,8 @@ class TWSession {
   TWSession();
 
   uint32_t userId_ = 0;
+  int32_t packetSource_ = 0;
+  int32_t packetSaveRemaining_ = 0;
   std::u16string userName_;
   std::deque<Block> pending_;
   std::deque<Block> reading_;
@@ -271,8 +283,14 @@ class TWNetBase {
   TWNetUser* GetUser() { return user_.get(); }
   // 3 after a single-player session was opened, 0 after a reset.
   int32_t GetState() const { return state_; }
-  // Takes the session's next event; false when none is waiting.
+  // Takes the session's next event; false when none is waiting. A replayed
+  // session whose packet save has run out tells the player once (notice
+  // kNetNoticeReplayEnded); no event with the connection gone brings the
+  // lost-connection notice.
   bool GetNextEvent(TWSessionEvent* out);
+  // What the net base tells the player through the game's boxes: the
+  // language text number to show (the game looks the text up). Null: none.
+  void SetNoticeHook(std::function<void(int32_t text)> hook) { noticeHook_ = std::move(hook); }
   // Reads events until the session start (6002): 0 then; -1 when the
   // connection drops or timeoutMs passes first.
   int32_t WaitForEvent6002(uint32_t timeoutMs);
@@ -332,6 +350,7 @@ class TWNetBase {
   TWLobby* currentLobby_ = nullptr;
   int32_t connectionWord_ = 0;
   std::function<void()> gameResetHook_;
+  std::function<void(int32_t)> noticeHook_;
   TWPeerTransport transport_;
   TWTransportInfo pingAddress_;
   bool internetChecked_ = false;
@@ -345,6 +364,11 @@ class TWNetBase {
 inline constexpr char kSpecialTag[] = "!SGRB";
 inline constexpr uint32_t kAnnouncementIdBase = 0x1FFFFF00u;
 inline constexpr uint32_t kInternetCheckPeriodMs = 400000;
+// The net base's notices (language text numbers): a replay's packets have
+// run out; the session's connection is lost.
+inline constexpr int32_t kNetNoticeReplayEnded = 6744;
+inline constexpr int32_t kNetNoticeLostConnection = 6668;
+inline constexpr int32_t kPacketSourceReplay = 2;
 
 // The one process-wide net base (built on first use).
 TWNetBase* TheNetBase();

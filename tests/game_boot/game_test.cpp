@@ -29,6 +29,11 @@
 #include "game/particles/hooks.h"
 #include "platform/net/profiles.h"
 #include "platform/net/session.h"
+#include "platform/win/file.h"
+#include "platform/win/scancodes.h"
+#include "game/core/local/global.h"
+#include "game/core/state/netpackets.h"
+#include "twlib/window/tw_win.h"
 
 namespace fs = std::filesystem;
 
@@ -616,6 +621,82 @@ TEST_F(GameTest, MessageBoxHandlersActOnTheirControls) {
   TheGameMessageBox() = GameMessageBox{true, 3537, kBoxEscapeQuestion, 3, {}};
   HandleGameMessageBoxEvent(*game, 3, 10003);
   EXPECT_FALSE(game->IsPaused());
+}
+
+bool ScreenMessageShown(const char* text) {
+  for (const ScreenMessageLine& line : TheGlobal().lines)
+    if (std::strcmp(line.text, text) == 0) return true;
+  return false;
+}
+
+// The chat line typed in a networked game: Enter opens it, it takes the
+// typed characters and every key, Enter sends it; it shows only when the
+// turn carries it back, to the players it is meant for.
+TEST_F(GameTest, TypedChatGoesThroughTheTurnToThePlayersItIsFor) {
+  ASSERT_EQ(TWNetCreateDefaultProfile(u"Chat Ter"), TW_OK);
+  ASSERT_EQ(TWNetUseProfile(u"Chat Ter"), TW_OK);
+  OpenSession();
+  while (TWWin::PopChar() != 0) {
+  }
+  // Single player has nobody to talk to: Enter opens nothing.
+  EXPECT_EQ(game->HandleChatKey(platform::kScanReturn, 0), 0);
+  game->gameMode = 2;
+  EXPECT_EQ(game->HandleChatKey(platform::kScanReturn, kKeyModShift), 0);
+  ASSERT_EQ(game->HandleKeyCommand(platform::kScanReturn, 0), 1);
+  ASSERT_TRUE(game->chatEntry.IsOpen());
+  for (char32_t c : {U'h', U'i', U'\r', U'!'}) TWWin::PushChar(c);
+  game->TakeTypedCharacters();
+  EXPECT_EQ(game->chatEntry.Text(), u"hi!");
+  // Every key is the line's while it is open: Alt+2 does not speed the game up.
+  game->gameSpeed = 1.0f;
+  EXPECT_EQ(game->HandleKeyCommand(kKeyDigit2, kKeyModAlt), 1);
+  EXPECT_FLOAT_EQ(game->gameSpeed, 1.0f);
+  EXPECT_EQ(game->HandleKeyCommand(kKeyBackspace, 0), 1);
+  EXPECT_EQ(game->chatEntry.Text(), u"hi");
+  EXPECT_EQ(game->HandleKeyCommand(platform::kScanReturn, 0), 1);
+  EXPECT_FALSE(game->chatEntry.IsOpen());
+  const int32_t listedBefore = game->gathering.lines.Count();
+  EXPECT_EQ(game->networkLink.chatLinesHeard, 0u);  // nothing shows when it is sent
+  game->ReadCommands();
+  // This machine's own line: heard (shown, logged), not listed.
+  EXPECT_EQ(game->networkLink.chatLinesHeard, 1u);
+  EXPECT_TRUE(ScreenMessageShown("hi"));
+  EXPECT_EQ(game->gathering.lines.Count(), listedBefore);
+  std::vector<uint8_t> log;
+  ASSERT_TRUE(platform::FileReadAll((ProfileDirectory() + "\\chat.log").c_str(), 4096, &log));
+  const std::string logged(log.begin(), log.end());
+  EXPECT_EQ(logged, "Chat Ter: hi\n");
+
+  // Another player's lines: one for player 2 only is neither listed nor
+  // heard here; one for everybody is both.
+  auto chatFrom1 = [](const std::u16string& text, std::vector<uint8_t> to) {
+    ChatPacket p;
+    p.writer = 1;
+    p.text = text;
+    p.addressCount = static_cast<uint8_t>(to.size());
+    for (size_t i = 0; i < to.size(); ++i) p.addressed[i] = to[i];
+    CommandRecord r;
+    EXPECT_TRUE(WriteChatPacket(p, &r));
+    return r;
+  };
+  game->dispatcher.Dispatch(chatFrom1(u"psst", {2}), 1);
+  EXPECT_EQ(game->gathering.lines.Count(), listedBefore);
+  EXPECT_EQ(game->networkLink.chatLinesHeard, 1u);
+  game->dispatcher.Dispatch(chatFrom1(u"hey", {}), 1);
+  ASSERT_EQ(game->gathering.lines.Count(), listedBefore + 1);
+  const std::u16string& listed = game->gathering.lines.Last()->text;
+  EXPECT_EQ(listed.substr(listed.size() - 5), u": hey");
+  EXPECT_EQ(game->networkLink.chatLinesHeard, 2u);
+
+  // Escape drops a line unsent.
+  ASSERT_EQ(game->HandleKeyCommand(platform::kScanReturn, 0), 1);
+  TWWin::PushChar(U'x');
+  game->TakeTypedCharacters();
+  EXPECT_EQ(game->HandleKeyCommand(kKeyEscape, 0), 1);
+  EXPECT_FALSE(game->chatEntry.IsOpen());
+  game->ReadCommands();
+  EXPECT_EQ(game->networkLink.chatLinesHeard, 2u);
+  game->gameMode = 0;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/boot/gathering.h"
+#include "platform/net/maildriver.h"
 #include "platform/net/session.h"
 #include "platform/win/clock.h"
 #include "platform/win/threads.h"
@@ -90,6 +91,39 @@ TEST(Gathering, NoPingInTheFirstPeriod) {
   box.NetworkPoll();
   EXPECT_TRUE(box.timersStarted);
   EXPECT_EQ(box.pingsDue, 0);
+}
+
+// The mail step: queued mails become mail notices (a sender keeps the reply
+// address and subject), the driver checks when asked to, and nothing of it
+// runs while a multiplayer game does.
+TEST(Gathering, MailsBecomeNoticesOutsideAMultiplayerGame) {
+  EXPECT_EQ(MailNoticeLine(u"You", u"have mail from", u"ann@x", u"about", u"Tea"),
+            u"You have mail from \"ann@x\". about \"Tea\".");
+  EXPECT_EQ(MailNoticeLine(u"a", u"b", std::u16string(300, u's'), u"c", u"d").size(),
+            std::u16string(u"a b \"\". c \"d\".").size() + kMailSenderShownMax);
+  TWNetBase base;
+  TWMailDriver mail;
+  GatheringBox box;
+  box.mailDriver = &mail;
+  mail.QueueMail({u"ann@x", u"Tea"});
+  mail.QueueMail({u"", u"Anonymous"});
+  TWNetBase::SetGameRunning(true);
+  box.NetworkPoll(base, std::string(), 1);
+  EXPECT_EQ(box.lines.Count(), 0);
+  TWNetBase::SetGameRunning(false);
+  mail.checkNow = 1;
+  box.NetworkPoll(base, std::string(), 2);
+  EXPECT_EQ(mail.ChecksMade(), 1u);
+  EXPECT_EQ(mail.checkNow, 0);
+  EXPECT_FALSE(mail.HasQueuedMail());
+  ASSERT_EQ(box.lines.Count(), 2);
+  EXPECT_EQ(box.lines.At(0)->kind, kGatheringMailNotice);
+  EXPECT_EQ(box.lines.At(0)->replyAddress, u"ann@x");
+  EXPECT_EQ(box.lines.At(0)->subject, u"Tea");
+  EXPECT_EQ(box.lines.At(1)->replyAddress, u"");  // no sender: no reply address or subject
+  EXPECT_EQ(box.lines.At(1)->subject, u"");
+  box.NetworkPoll(base, std::string(), 3);  // the interval has not passed: no check
+  EXPECT_EQ(mail.ChecksMade(), 1u);
 }
 
 // Two players' machines in one process: each its own net base (127.0.0.1 and

@@ -7,7 +7,8 @@
 // within a turn, with the host's state text in every "oos.txt"; a killed
 // player's machine leaves and the computer takes its player over; a thing
 // deleted in the turn another player picks it up is gone for the pick-up on
-// every machine.
+// every machine; a chat line typed on each machine reaches every machine
+// in the same turn.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -133,7 +134,7 @@ void ExpectLockStep(int players, uint32_t turns, const std::vector<std::string>&
   std::vector<std::string> args = common;
   std::string dumpList;
   for (uint32_t d : dumps) dumpList += (dumpList.empty() ? "" : ",") + std::to_string(d);
-  args.insert(args.end(), {"--turns", std::to_string(turns), "--dumps", dumpList});
+  args.insert(args.end(), {"--turns", std::to_string(turns), "--dumps", dumpList, "--chat-at", "30"});
   Game g(players, args, std::move(specs));
   g.Start();
   const std::vector<int> codes = g.Finish();
@@ -153,6 +154,17 @@ void ExpectLockStep(int players, uint32_t turns, const std::vector<std::string>&
   for (int p = 0; p < players; ++p) {
     const std::string events = ReadText(g.File(p, "events.txt"));
     EXPECT_EQ(events.find("oos"), std::string::npos) << "peer " << p;
+  }
+  // Every player typed a chat line at turn 30: every machine heard every
+  // line, its own included, in the same turn.
+  const std::string hostEvents = ReadText(g.File(0, "events.txt"));
+  for (int q = 0; q < players; ++q) {
+    const std::string heard = "heard " + std::to_string(q) + " \"hello from " + std::to_string(q) + "\" in ";
+    const size_t at = hostEvents.find(heard);
+    ASSERT_NE(at, std::string::npos) << "the host did not hear player " << q;
+    const std::string line = hostEvents.substr(at, hostEvents.find('\n', at) - at);
+    for (int p = 1; p < players; ++p)
+      EXPECT_NE(ReadText(g.File(p, "events.txt")).find(line + "\n"), std::string::npos) << "peer " << p << ": " << line;
   }
   // The streams reached the world: things were made, picked up and deleted
   // by every player, and stale references were met.

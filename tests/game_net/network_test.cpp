@@ -400,3 +400,41 @@ TEST_F(NetworkTest, DebugSavesAreWrittenAtTheirTurnsAndLoadedAfterTheLoadingTurn
 }
 
 }  // namespace
+
+namespace {
+
+// A chat line or phrase sent from this machine is a raw chat packet in a
+// block of its own; it acts only when the turn that carries it is read, and
+// arrives with this machine's number as its writer.
+TEST_F(NetworkTest, AChatLineSentHereReturnsThroughTheTurn) {
+  ASSERT_EQ(TWNetBase::OpenLocalSession(TheNetBase(), 0), TW_OK);
+  game_->AttachSession(TheNetBase()->GetSession());
+  ASSERT_TRUE(game_->network.SendChatText(u"hello all"));
+  ASSERT_TRUE(game_->network.SendChatPhrase(50, {1}));
+  EXPECT_EQ(local_.chats, 0);  // nothing acts when it is sent
+  game_->network.ProcessTurnPackets();
+  ASSERT_EQ(local_.chats, 2);
+  EXPECT_TRUE(local_.lastChat.phrase);
+  EXPECT_EQ(local_.lastChat.phraseIndex, 50);
+  EXPECT_EQ(local_.lastChat.addressCount, 1);
+  EXPECT_EQ(local_.lastChat.addressed[0], 1);
+  EXPECT_EQ(game_->dispatcher.RefusedCount(), 0u);
+
+  // The longest line a record carries goes whole; one more character does not go.
+  const std::u16string longest(131, u'x');
+  ASSERT_TRUE(game_->network.SendChatText(longest));
+  EXPECT_FALSE(game_->network.SendChatText(longest + u"x"));
+  EXPECT_FALSE(game_->network.SendChatText(u""));
+  EXPECT_FALSE(game_->network.SendChatPhrase(51));
+  EXPECT_FALSE(game_->network.SendChatText(u"x", {0, 1, 2, 3, 4, 5, 6, 7, 0}));
+  game_->network.ProcessTurnPackets();
+  ASSERT_EQ(local_.chats, 3);
+  EXPECT_EQ(local_.lastChat.text, longest);
+  EXPECT_EQ(local_.lastChat.writer, 0);
+}
+
+TEST_F(NetworkTest, NoChatIsSentWithoutASession) {
+  EXPECT_FALSE(game_->network.SendChatText(u"nobody hears"));
+}
+
+}  // namespace

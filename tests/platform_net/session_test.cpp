@@ -146,6 +146,28 @@ TEST(NetBase, AResetWithOrWithoutASessionRenewsTheUserAndLobbiesAndForgetsTheGam
   }
 }
 
+// A replayed session tells the player once that its packet save has run
+// out; asking for an event with no session brings the lost-connection notice.
+TEST(NetBase, ItsNoticesComeOnceAtTheReplaysEndAndForALostConnection) {
+  TWNetBase base;
+  std::vector<int32_t> notices;
+  base.SetNoticeHook([&](int32_t text) { notices.push_back(text); });
+  ASSERT_EQ(TWNetBase::OpenLocalSession(&base, 0), TW_OK);
+  TWSessionEvent event;
+  EXPECT_FALSE(base.GetNextEvent(&event));  // live: a local session has no events, and is connected
+  EXPECT_TRUE(notices.empty());
+  base.GetSession()->SetPacketSource(kPacketSourceReplay, 1);
+  base.GetNextEvent(&event);
+  EXPECT_TRUE(notices.empty()) << "packets are left";
+  base.GetSession()->CountPacketSaveDown();
+  for (int i = 0; i < 3; ++i) base.GetNextEvent(&event);
+  EXPECT_EQ(notices, std::vector<int32_t>{kNetNoticeReplayEnded});
+  TWNetBase::Reset(&base);
+  notices.clear();
+  EXPECT_FALSE(base.GetNextEvent(&event));
+  EXPECT_EQ(notices, std::vector<int32_t>{kNetNoticeLostConnection});
+}
+
 TEST(NetUser, LoginNeedsAName) {
   TWNetUser user;
   EXPECT_EQ(user.Login(u"", u""), TW_ERROR);

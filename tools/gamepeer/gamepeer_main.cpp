@@ -23,7 +23,8 @@
 //   dump_<turn>.txt  the game's state text after the turns asked for
 //   open.txt         written once the session is open (the host listens)
 //   events.txt       what the peer saw: leaves, out of sync, refusals, stale
-//                    pick-ups, the turns of deletions and pick-ups
+//                    pick-ups, the turns of deletions and pick-ups, chat
+//                    lines heard (a peer types one at --chat-at)
 //   oos.txt ...      the network's out-of-sync files
 // Exit code 0 when it ran every turn; 2 when the host could not listen; 3
 // when the session could not start; 4 when the connection was lost; 5 when
@@ -32,7 +33,7 @@
 // Usage: gamepeer --number N --players P --world DIR --out DIR [--host]
 //   [--connect ADDR] [--bind ADDR] [--offset K] [--turns T] [--seed S]
 //   [--fps F] [--idle MS] [--dumps a,b,c] [--bump-at T] [--stale-at T]
-//   [--linger MS]
+//   [--chat-at T] [--linger MS]
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -77,6 +78,7 @@ struct Options {
   std::set<uint32_t> dumps;
   int64_t bumpAt = -1;
   int64_t staleAt = -1;
+  int64_t chatAt = -1;
   uint32_t linger = 60000;
 };
 
@@ -177,6 +179,17 @@ void DeleteRow(const CheckedCommand& c, void*) {
   ++g_world.game->network.counters[kSyncDeletions];
 }
 
+// This machine's side of the network: it only logs the chat lines that
+// reach it (with the turn they arrived in).
+struct PeerLocal : NetworkLocal {
+  void ReceiveChat(int32_t sender, const ChatPacket& packet) override {
+    std::string text;
+    for (char16_t c : packet.text) text.push_back(c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?');
+    g_world.Log("heard " + std::to_string(sender) + " \"" + text + "\" in " +
+                std::to_string(g_world.game->data.gameTurn + 1));
+  }
+};
+
 struct ThingPick {
   std::vector<int32_t> offsets;
 };
@@ -257,6 +270,7 @@ bool Parse(int argc, char** argv, Options* o) {
     else if (a == "--idle" && value(&v)) o->idle = static_cast<uint32_t>(std::atoi(v));
     else if (a == "--bump-at" && value(&v)) o->bumpAt = std::atoll(v);
     else if (a == "--stale-at" && value(&v)) o->staleAt = std::atoll(v);
+    else if (a == "--chat-at" && value(&v)) o->chatAt = std::atoll(v);
     else if (a == "--linger" && value(&v)) o->linger = static_cast<uint32_t>(std::atoi(v));
     else if (a == "--dumps" && value(&v)) {
       std::string list = v;
@@ -311,6 +325,8 @@ int main(int argc, char** argv) {
   GameState* game = new (__FILE__, __LINE__) GameState();
   g_world.game = game;
   game->network.SetFileFolder(o.out);
+  PeerLocal peerLocal;
+  game->network.SetLocal(&peerLocal);
   game->data.syncSeed = kSessionSeed;
   game->data.quickSeed = kSessionSeed;
   if (game->map.Init(kMapSide, kMapSide, 0) != 1) return 5;
@@ -424,6 +440,10 @@ int main(int argc, char** argv) {
           oosLogged = true;
           g_world.Log("oos " + std::to_string(game->network.outOfSyncTurn) + " seen at " + std::to_string(turn));
         }
+        // A chat line typed here goes to everybody through the next turns.
+        if (o.chatAt >= 0 && turn == static_cast<uint32_t>(o.chatAt) &&
+            !game->network.SendChatText(u"hello from " + std::u16string(1, static_cast<char16_t>(u'0' + o.number))))
+          g_world.Log("chat not sent");
         // The staleness scene: at the turn asked for, player 0 deletes the
         // newest thing and player 1 picks it up; both commands go out right
         // after the same turn was read, so they land in the same later turn.
@@ -492,6 +512,7 @@ int main(int argc, char** argv) {
   WriteFile(o.out + "/events.txt", events);
   game->RemoveSetupWorld();
   game->DetachSession();
+  game->network.SetLocal(nullptr);
   delete game;
   ResetInfoTables();
   return lost ? 4 : 0;

@@ -117,8 +117,11 @@ int Network::ReadPackets() {
   const bool networked = !session->IsSinglePlayer();
   if (networked) {
     if (!session->NextPacketIsSuperpacket()) return 0;
+    // Through the net base when the session is its own (it tells the player
+    // when a replay's packets run out).
+    TWNetBase* base = TheNetBase();
     TWSessionEvent event;
-    if (!session->PopEvent(&event)) return 1;
+    if (!(base->GetSession() == session ? base->GetNextEvent(&event) : session->PopEvent(&event))) return 1;
     if (event.type != kNetEventSuperpacket) return 0;
   }
   const uint32_t refusedBefore = game_.dispatcher.RefusedCount();
@@ -157,6 +160,43 @@ void Network::SendSync() {
   lastChecksum = r.Checksum();
   session->SendChecksum(lastChecksum, r.words[2], bytes, sizeof bytes);
   ++syncsSent;
+}
+
+// ---- chat from this machine ----
+
+bool Network::SendChatPacket(ChatPacket packet, const std::vector<uint8_t>& addressed) {
+  TWSession* session = game_.session;
+  if (session == nullptr) return false;
+  const int32_t number = session->GetLocalPlayerNumber();
+  if (number < 0 || number >= static_cast<int32_t>(kChatMaxAddressed)) return false;
+  if (addressed.size() > kChatMaxAddressed) return false;
+  packet.writer = static_cast<uint8_t>(number);
+  packet.addressCount = static_cast<uint8_t>(addressed.size());
+  for (size_t i = 0; i < addressed.size(); ++i) packet.addressed[i] = addressed[i];
+  CommandRecord record;
+  if (!WriteChatPacket(packet, &record)) return false;
+  // A raw block: count byte 0, then the record as far as its text reaches
+  // (the reader fills the rest of the record with zeros).
+  const uint32_t textAt = 8u + packet.addressCount;
+  const uint32_t used = textAt + (packet.phrase ? 4u : static_cast<uint32_t>((packet.text.size() + 1) * 2));
+  std::vector<uint8_t> block(1 + used, 0);
+  for (uint32_t i = 0; i < used; ++i) block[1 + i] = record.bytes[i];
+  return session->Write(block.data(), static_cast<uint32_t>(block.size())) == TW_OK;
+}
+
+bool Network::SendChatText(const std::u16string& text, const std::vector<uint8_t>& addressed) {
+  if (text.empty()) return false;
+  ChatPacket packet;
+  packet.text = text;
+  return SendChatPacket(std::move(packet), addressed);
+}
+
+bool Network::SendChatPhrase(int32_t index, const std::vector<uint8_t>& addressed) {
+  if (index < 0 || index >= kChatPhraseCount) return false;
+  ChatPacket packet;
+  packet.phrase = true;
+  packet.phraseIndex = index;
+  return SendChatPacket(std::move(packet), addressed);
 }
 
 // ---- session events ----
@@ -232,7 +272,7 @@ void Network::PlayerLeft() {
   const std::string narrow = Narrow(name);
   if (number < 0) {
     if (game_.CountHumanAndComputerPlayers() < game_.CountPlayersInGame())
-      local_->ShowMessage(narrow + " has left the game");
+      local_->ShowMessage(local_->PlayerLeftText(narrow));
     return;
   }
   if (number >= kPlayerCount || number >= game_.sessionPlayers) {
@@ -247,7 +287,7 @@ void Network::PlayerLeft() {
   if (GInterface* hand = player->GetInterface(0)) hand->SetActive(false);
   if (player->type != kPlayerComputer) {
     player->type = kPlayerComputer;
-    local_->ShowMessage(narrow + " has left the game");
+    local_->ShowMessage(local_->PlayerLeftText(narrow));
   }
 }
 

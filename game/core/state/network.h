@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/core/state/netpackets.h"
 
@@ -79,6 +80,8 @@ class NetworkLocal {
   virtual void ReturnToFrontEnd() {}
   // A chat line for this machine's eyes (the gathering room, creatures' text).
   virtual void ReceiveChat(int32_t /*sender*/, const ChatPacket& /*packet*/) {}
+  // The notice of a player who left (language text 6699 with the name).
+  virtual std::string PlayerLeftText(const std::string& name) { return name + " has left the game"; }
   // A screen message of a player (code 61).
   virtual void AddScreenMessage(int32_t /*sender*/, const std::string& /*text*/) {}
   // The end-game box's player table (kind-0 data packets); false when no box is open.
@@ -109,6 +112,15 @@ class Network {
   int ReadPackets();
   // This turn's record and checksum to the session (networked only).
   void SendSync();
+  // LOCAL senders: a chat line typed on this machine (code 72) or a phrase
+  // (code 73, index 0..50) to the players numbered in `addressed` (none:
+  // everybody), written as a raw chat packet in a block of its own, with
+  // this machine's player number as its writer. It comes back to every
+  // machine, this one included, through the turn. False when there is no
+  // session (or this machine's number is not known yet), the packet does not
+  // fit a record, or the session refuses the block.
+  bool SendChatText(const std::u16string& text, const std::vector<uint8_t>& addressed = {});
+  bool SendChatPhrase(int32_t index, const std::vector<uint8_t>& addressed = {});
   SyncRecord BuildSyncRecord();
   // One waiting session event: 1 when none waits (or the turn's superpacket
   // is at the head: it is ReadPackets'), else 0.
@@ -156,6 +168,7 @@ class Network {
   void OutOfSync(const TWSessionEvent& event);
   void DataPacket(const TWSessionEvent& event);
   void Refuse(const std::string& why);
+  bool SendChatPacket(ChatPacket packet, const std::vector<uint8_t>& addressed);
   std::string FilePath(const char* name) const;
 
   GameState& game_;
