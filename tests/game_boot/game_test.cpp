@@ -629,6 +629,31 @@ bool ScreenMessageShown(const char* text) {
   return false;
 }
 
+// The typed line holds what one chat packet to everybody carries, and only
+// text a chat packet can carry (one UTF-16 unit a character, printable).
+TEST(ChatEntry, KeepsPrintableCharactersUpToOnePacketsWorth) {
+  ChatEntry line;
+  line.Type(U'a');
+  EXPECT_EQ(line.Text(), u"");  // closed: nothing is typed
+  line.Open();
+  for (char32_t c : {U'\x01', U'\x7F', U'\x85', U'\U0001F600', U'\u00E9', U'b'}) line.Type(c);
+  EXPECT_EQ(line.Text(), u"\u00E9b");
+  for (int i = 0; i < 200; ++i) line.Type(U'x');
+  EXPECT_EQ(line.Text().size(), kChatEntryMaxChars);
+  std::u16string sent;
+  EXPECT_EQ(line.Key(platform::kScanReturn + 0x80, &sent), ChatEntry::KeyResult::Send);  // the keypad's Enter
+  EXPECT_EQ(sent.size(), kChatEntryMaxChars);
+  EXPECT_FALSE(line.IsOpen());
+}
+
+// A language text's "%s" takes the value; nothing else in it is a format.
+TEST(NetworkTexts, TheNameGoesWhereTheTextSays) {
+  EXPECT_EQ(FormatTextWith(u"%s has left the game.", "Ann"), "Ann has left the game.");
+  EXPECT_EQ(FormatTextWith(u"Gone: %s (%d%%)", "Bo"), "Gone: Bo (%d%%)");
+  EXPECT_EQ(FormatTextWith(u"Left", "Cy"), "Left Cy");
+  EXPECT_EQ(FormatTextWith(u"", "Di"), "Di");
+}
+
 // The chat line typed in a networked game: Enter opens it, it takes the
 // typed characters and every key, Enter sends it; it shows only when the
 // turn carries it back, to the players it is meant for.
