@@ -22,6 +22,7 @@
 #include "tools/worlddata/sky_writer.h"
 #include "tools/worlddata/weather_writer.h"
 #include "tools/worlddata/blob_writer.h"
+#include "tools/worlddata/logo_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -450,6 +451,12 @@ WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string
     if (relative == kAtmosphereSheet || relative == kAtmosphereSheetAlpha) atmosphereSheet[relative + "+"] = bytes;
     else emit(relative, bytes);
   }
+  // The logo screen's picture and particle sheet.
+  std::vector<uint8_t> logo;
+  if (!ReadFile(data / "world" / "logo.txt", &text)) r.errors.push_back("world/logo.txt: missing");
+  else if (!BuildLogoPicture(text, &logo, &error)) r.errors.push_back("world/logo.txt: " + error);
+  else emit("Data/twlogo.raw", logo);
+  for (const auto& [relative, bytes] : BuildParticleSheet()) emit(relative, bytes);
   // The blob sheet of drops, splashes and sparks.
   for (const auto& [relative, bytes] : BuildBlobFiles()) emit(relative, bytes);
   if (!LayerAtmosphereSheet(&atmosphereSheet)) {
