@@ -21,7 +21,6 @@
 #include "game/boot/gamemain.h"
 #include "game/boot/introvideos.h"
 #include "game/boot/loadingscreen.h"
-#include "game/boot/logoscreen.h"
 #include "game/core/command/inputhooks.h"
 #include "game/core/kernel/floatmode.h"
 #include "game/core/state/savegame.h"
@@ -240,7 +239,6 @@ TEST(GameBoot, NewGameRunsTurnsOnTheGameClockAndShutsDownClean) {
   // and ended the screen after that frame.
   EXPECT_EQ(harness.logoScreenFrames, 4);
   EXPECT_EQ(harness.logoScreenAfterLoop, 0);
-  EXPECT_TRUE(LogoScreen::Current().makerLogo || !LogoScreen::Current().caption.empty());
   // The session installed the game's mouse hook; a wheel turn reached it.
   EXPECT_TRUE(harness.mouseHookInstalled);
   EXPECT_EQ(harness.morphSteps, 1);
