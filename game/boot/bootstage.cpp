@@ -25,6 +25,10 @@ void NotifyVideo(const char* file, int framesShown) {
   if (g_observer != nullptr) g_observer->OnVideo(file, framesShown);
 }
 
+void NotifyLogoScreenFrame(float t) {
+  if (g_observer != nullptr) g_observer->OnLogoScreenFrame(t);
+}
+
 void NoteStage(const char* name) {
   if (g_observer != nullptr) g_observer->OnStage(name);
 }

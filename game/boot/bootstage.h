@@ -22,6 +22,9 @@ class GameObserver {
   // A start-up video ended after `framesShown` frames, or the tips video was
   // opened at its picture (frame `framesShown`); 0: missing or unreadable.
   virtual void OnVideo(const char* /*file*/, int /*framesShown*/) {}
+  // A frame of the logo screen was shown at screen time `t`, or (t -1) an
+  // empty frame while a mouse button is still held after it ended.
+  virtual void OnLogoScreenFrame(float /*t*/) {}
 };
 
 void SetGameObserver(GameObserver* observer);
@@ -30,6 +33,7 @@ void NotifyFrame(GGame& game);
 void NotifyFrameDrawn(GGame& game);
 void NotifyVideoFrame(const char* file, int frame);
 void NotifyVideo(const char* file, int framesShown);
+void NotifyLogoScreenFrame(float t);
 // Tells the observer only (no loading step).
 void NoteStage(const char* name);
 // The debugger line, the observer and one loading step.

@@ -13,6 +13,7 @@
 #include "tw3dlib/effects/blob_list.h"
 #include "game/core/balance/gamedate.h"
 #include "game/boot/loadingscreen.h"
+#include "game/boot/logoscreen.h"
 #include "game/boot/netbase.h"
 #include "game/boot/renderlink.h"
 #include "game/boot/sessionglobals.h"
@@ -379,10 +380,14 @@ void GGame::MainLoop() {
   lastClock = clock.Value();
   lastTurn = data.gameTurn;
   fraction = 0;
-  if (firstSessionRun) turnstandin::FirstSessionGreeting(!IsMultiplayer());
+  if (firstSessionRun) {
+    // Sample 160 plays over the logo screen, which a single-player run opens with.
+    turnstandin::FirstSessionGreeting(!IsMultiplayer());
+    if (!IsMultiplayer()) LogoScreen::Run();
+  }
   firstSessionRun = false;
   if (startKind == kStartContinue) turnstandin::ReactivateMainMenu();
-  turnstandin::ResetInputState();
+  ResetInputLatches();
   keyBuffer.Clear();
   if (IsMultiplayer() && session != nullptr) {
     // Every machine runs one turn and draws one frame, then waits at the
@@ -405,7 +410,7 @@ void GGame::MainLoop() {
     }
   }
   ResyncGameClock();
-  turnstandin::ResetInputState();
+  ResetInputLatches();
   turnstandin::UseRegistryProfile();
   loopState = kLoopRunning;
   CloseTipsVideo();

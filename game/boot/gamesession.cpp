@@ -9,6 +9,8 @@
 #include "game/boot/bootstage.h"
 #include "game/boot/game.h"
 #include "game/boot/loadingscreen.h"
+#include "game/boot/logoscreen.h"
+#include "game/boot/playersymbols.h"
 #include "game/boot/netbase.h"
 #include "game/boot/sessionglobals.h"
 #include "game/boot/standin/frontend.h"
@@ -154,6 +156,11 @@ int GGame::SetupSession() {
   SetGameFloatMode();
   LoadingStage("Setting up players...");
   if (SetupPlayers() == 3) DebugPrintf("The session could not be opened: no turns will run\n");
+  // The players' symbols, and the local one as the logo screen's user logo.
+  {
+    const std::u16string name = TWNetGetCurrentUsedProfile();
+    UpdatePlayerSymbols(localPlayer, name.empty() ? u"Player" : name, LogoScreen::UserLogoPath());
+  }
   LoadingStage("Setting up data tables...");
   data.SetupDataTables();
   landNumber = 0;

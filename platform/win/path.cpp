@@ -84,6 +84,13 @@ std::string GetCDRoot() {
   return CurrentCDRoot(s);
 }
 
+std::string GetTempFolder() {
+  const char* env = std::getenv("TMPDIR");
+  std::string folder = env != nullptr && *env != '\0' ? env : "/tmp";
+  if (folder.back() != '/') folder.push_back('/');
+  return folder;
+}
+
 void InvalidatePathCache() {
   PathState& s = State();
   std::lock_guard<std::mutex> lock(s.mutex);

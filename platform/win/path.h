@@ -36,6 +36,9 @@ std::string GetCDRoot();
 
 void InvalidatePathCache();
 
+// The system's temporary folder (TMPDIR, else /tmp), ending in a separator.
+std::string GetTempFolder();
+
 // Windows-style name match: '*' any run, '?' any one character, letter case ignored;
 // "*.*" matches every name.
 bool WildcardMatch(std::string_view pattern, std::string_view name);

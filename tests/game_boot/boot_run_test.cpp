@@ -26,6 +26,7 @@
 #include "game/core/state/savegame.h"
 #include "game/particles/hooks.h"
 #include "game/world/landload.h"
+#include "platform/win/scancodes.h"
 #include "platform/win/window.h"
 #include "tests/platform_video/video_writer.h"
 #include "tools/worlddata/world_writer.h"
@@ -75,6 +76,16 @@ class Harness : public GameObserver {
   }
   void OnVideo(const char* file, int framesShown) override {
     videos.emplace_back(std::string(file) + " " + std::to_string(framesShown));
+  }
+  // The logo screen opens the first session; a key pressed on its third
+  // frame ends it after that frame.
+  void OnLogoScreenFrame(float t) override {
+    if (t < 0.0f) return;
+    if (++logoScreenFrames == 3) {
+      platform::WindowInjectKey(platform::kScanSpace, true, false);
+      platform::WindowInjectKey(platform::kScanSpace, false, false);
+    }
+    if (frame > 0) ++logoScreenAfterLoop;
   }
 
   void OnFrame(GGame& game) override {
@@ -144,6 +155,8 @@ class Harness : public GameObserver {
   std::vector<std::string> stages;
   std::vector<std::string> videos;
   int logoFrames = 0;
+  int logoScreenFrames = 0;
+  int logoScreenAfterLoop = 0;
   int tipsFadeFrames = 0;
   int lastLogoStill = 0;
   bool mouseHookInstalled = false;
@@ -221,6 +234,11 @@ TEST(GameBoot, NewGameRunsTurnsOnTheGameClockAndShutsDownClean) {
   // The loading screen faded in over the tips video's picture for a second.
   EXPECT_NEAR(harness.tipsFadeFrames, 1000 / 20, 2);
   EXPECT_NEAR(harness.logoFrames, 2 * 3500 / 20, 2 * 3);  // a frame more per phase at most
+  // The logo screen ran before the loop's first frame, once; the key pressed
+  // after its third frame reached the window with the fourth frame's flip
+  // and ended the screen after that frame.
+  EXPECT_EQ(harness.logoScreenFrames, 4);
+  EXPECT_EQ(harness.logoScreenAfterLoop, 0);
   // The session installed the game's mouse hook; a wheel turn reached it.
   EXPECT_TRUE(harness.mouseHookInstalled);
   EXPECT_EQ(harness.morphSteps, 1);

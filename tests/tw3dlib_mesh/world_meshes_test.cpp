@@ -1,6 +1,7 @@
 // The default world's mesh pack: the text source's shapes and rules, the
 // mesh numbers read from the balance tables, and the written pack as the
 // engine loads it (every entry a mesh, shared shapes, the palette texture).
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -44,6 +45,20 @@ TEST(WorldMeshSourceTest, ShapesRulesAndDefaultAreRead) {
   EXPECT_GT(source.swatches.size(), 6u);
 }
 
+TEST(WorldMeshSourceTest, ADomeIsAClosedSphereOfItsRadius) {
+  WorldMeshSource source;
+  std::string error;
+  ASSERT_TRUE(meshbuild::ParseWorldMeshSource("shape sky\n  dome 7890c8 1 2 3 50 8\nend\ndefault sky\n", &source,
+                                              &error))
+      << error;
+  const meshbuild::Primitive& p = source.shapes.at("sky").parts[0].primitives.at(0);
+  EXPECT_EQ(p.materialFlags & 0x01, 0x01);  // two-sided: it shows from inside
+  // Eight sides, four bands: triangles at the poles, quads between.
+  EXPECT_EQ(p.triangles.size(), 8u * 2u + 8u * 2u * 2u);
+  for (const meshbuild::Vertex& v : p.vertices)
+    EXPECT_NEAR(std::sqrt((v.x - 1) * (v.x - 1) + (v.y - 2) * (v.y - 2) + (v.z - 3) * (v.z - 3)), 50.0f, 1e-3f);
+}
+
 TEST(WorldMeshSourceTest, FaultyLinesAreRefusedWithTheirLine) {
   const struct {
     const char* text;
@@ -53,6 +68,7 @@ TEST(WorldMeshSourceTest, FaultyLinesAreRefusedWithTheirLine) {
       {"shape a\n  box 80808 0 0 0 1 1 1\nend\ndefault a\n", "line 2: colour 80808 is not RRGGBB"},
       {"shape a\n  box 808080 0 0 0 1 0 1\nend\ndefault a\n", "line 2: sizes must be above 0"},
       {"shape a\n  cone 808080 0 0 0 1 1 2\nend\ndefault a\n", "line 2: a cone has 3 to 32 sides"},
+      {"shape a\n  dome 808080 0 0 0 5 3\nend\ndefault a\n", "line 2: a dome has 4 to 32 sides"},
       {"shape a\n  box 808080 0 0 0 1 1\nend\ndefault a\n", "line 2: bad box line"},
       {"shape a\n  box 808080 0 0 0 1 1 1 9\nend\ndefault a\n", "line 2: too many numbers on a box line"},
       {"shape a\nend\n", "line 2: end of no shape, or a shape with no solid"},

@@ -167,6 +167,28 @@ std::vector<Primitive> Drum(std::uint32_t rgb, P3 c, float r, float h, int n, st
   return s.Take();
 }
 
+// A sphere of n sides and n / 2 bands round c, two-sided so that it shows
+// from inside (a sky dome); each face shaded by the sun like any solid.
+std::vector<Primitive> Dome(std::uint32_t rgb, P3 c, float r, int n, std::vector<std::uint32_t>* sw) {
+  Solid s(rgb, c, sw);
+  const int bands = std::max(2, n / 2);
+  auto ring = [&](int band) {
+    const float a = kTurn * 0.5f * static_cast<float>(band) / static_cast<float>(bands);
+    return Ring(c, c.y - r * std::cos(a), r * std::sin(a), n, 0);
+  };
+  const P3 bottom{c.x, c.y - r, c.z}, top{c.x, c.y + r, c.z};
+  for (int band = 0; band < bands; ++band) {
+    const std::vector<P3> lo = ring(band), hi = ring(band + 1);
+    for (int i = 0; i < n; ++i) {
+      const auto a = static_cast<std::size_t>(i), b = static_cast<std::size_t>((i + 1) % n);
+      if (band == 0) s.Face({bottom, hi[b], hi[a]});
+      else if (band == bands - 1) s.Face({lo[a], lo[b], top});
+      else s.Face({lo[a], lo[b], hi[b], hi[a]});
+    }
+  }
+  return s.Take();
+}
+
 // Three rings of eight, each turned half a step and their radii varied, so
 // the stone looks broken rather than turned.
 std::vector<Primitive> Lump(std::uint32_t rgb, P3 c, float r, float h, std::vector<std::uint32_t>* sw) {
@@ -245,7 +267,8 @@ bool ParseWorldMeshSource(const std::string& text, WorldMeshSource* source, std:
         for (Primitive& p : current.parts[0].primitives) p.faceFlags.assign(p.triangles.size(), 1);
       source->shapes.emplace(open, std::move(current));
       open.clear();
-    } else if (word == "box" || word == "roof" || word == "cone" || word == "drum" || word == "lump") {
+    } else if (word == "box" || word == "roof" || word == "cone" || word == "drum" || word == "lump" ||
+               word == "dome") {
       std::string colour;
       P3 c;
       float a = 0, b = 0, d = 0;
@@ -258,7 +281,7 @@ bool ParseWorldMeshSource(const std::string& text, WorldMeshSource* source, std:
         used = 0;
       }
       if (used != colour.size() || colour.size() != 6) return fail("colour " + colour + " is not RRGGBB");
-      const bool third = word != "lump";
+      const bool third = word != "lump" && word != "dome";
       if (third && !(in >> d)) return fail("bad " + word + " line");
       std::string extra;
       if (in >> extra) return fail("too many numbers on a " + word + " line");
@@ -274,6 +297,10 @@ bool ParseWorldMeshSource(const std::string& text, WorldMeshSource* source, std:
         made = word == "cone" ? Cone(colour32, c, a, b, static_cast<int>(d), sw) : Drum(colour32, c, a, b, static_cast<int>(d), sw);
       }
       if (word == "lump") made = Lump(colour32, c, a, b, sw);
+      if (word == "dome") {
+        if (b < 4 || b > 32 || b != std::floor(b)) return fail("a dome has 4 to 32 sides");
+        made = Dome(colour32, c, a, static_cast<int>(b), sw);
+      }
       for (Primitive& p : made) prims.push_back(std::move(p));
       if (source->swatches.size() > kSwatchesPerRow * kSwatchesPerRow) return fail("more colours than the palette holds");
     } else if (word == "sheet") {

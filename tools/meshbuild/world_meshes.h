@@ -10,6 +10,7 @@
 //     cone  <colour> cx cy cz r h n      a cone of n sides on its base at cy
 //     drum  <colour> cx cy cz r h n      an upright cylinder of n sides
 //     lump  <colour> cx cy cz r h        an eight-sided tapering rock
+//     dome  <colour> cx cy cz r n        a sphere of n sides seen from inside too
 //     sheet cx cy cz hx hy               a flat sheet facing -z on one sprite
 //                                        cell (mist banks), in every pass
 //     fins  <size>                       the shape glows: every face's edges

@@ -22,6 +22,8 @@
 #include "tools/worlddata/sky_writer.h"
 #include "tools/worlddata/weather_writer.h"
 #include "tools/worlddata/blob_writer.h"
+#include "tools/worlddata/logo_writer.h"
+#include "tools/worlddata/symbol_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -450,6 +452,18 @@ WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string
     if (relative == kAtmosphereSheet || relative == kAtmosphereSheetAlpha) atmosphereSheet[relative + "+"] = bytes;
     else emit(relative, bytes);
   }
+  // The logo screen's picture and particle sheet.
+  std::vector<uint8_t> logo;
+  if (!ReadFile(data / "world" / "logo.txt", &text)) r.errors.push_back("world/logo.txt: missing");
+  else if (!BuildLogoPicture(text, &logo, &error)) r.errors.push_back("world/logo.txt: " + error);
+  else emit("Data/twlogo.raw", logo);
+  for (const auto& [relative, bytes] : BuildParticleSheet()) emit(relative, bytes);
+  // The built-in player symbols and the rival gods' symbols.
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> symbols;
+  if (!ReadFile(data / "world" / "symbols.txt", &text)) r.errors.push_back("world/symbols.txt: missing");
+  else if (!BuildSymbolFiles(text, &symbols, &error)) r.errors.push_back("world/symbols.txt: " + error);
+  else
+    for (const auto& [relative, bytes] : symbols) emit(relative, bytes);
   // The blob sheet of drops, splashes and sparks.
   for (const auto& [relative, bytes] : BuildBlobFiles()) emit(relative, bytes);
   if (!LayerAtmosphereSheet(&atmosphereSheet)) {

@@ -82,6 +82,7 @@ void TWKeyboard::OnKeyMessage(std::uint32_t message, platform::LPARAM lParam) {
     Keys[code] = 1;
     ComputeModifiers();
     CurrentKey = code;
+    KeyPressed = true;
     if (TextActive) AddTextKey(code);
     PushKey();
   }

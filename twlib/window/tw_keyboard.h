@@ -25,6 +25,8 @@ class TWKeyboard {
   std::uint8_t Keys[256] = {};
   int CurrentKey = 0;
   std::uint8_t Modifiers = 0;
+  // Set when a key goes down; whoever waits for "any key" reads and clears it.
+  bool KeyPressed = false;
 
   void ClearState();
   static std::uint8_t KeyToChar(int code, bool shifted);
@@ -36,6 +38,8 @@ class TWKeyboard {
   // 0 with a key, 2 (both outputs 0) when the queue is empty.
   int PopKey(int* code, std::uint8_t* modifiers);
   void PushKey();
+  // Empties the key queue.
+  void ClearQueue() { ReadIndex = WriteIndex = 0; }
 
   const char* Text() const { return TextBuffer; }
   int TextLength() const { return TextLen; }

@@ -63,7 +63,6 @@ void ContinueShowsFrontEnd() { ++g_calls; }
 void LoadingStep() { ++g_calls; }
 void FirstSessionGreeting(bool) { ++g_calls; }
 void ReactivateMainMenu() { ++g_calls; }
-void ResetInputState() { ++g_calls; }
 void UseRegistryProfile() { ++g_calls; }
 void EnginePostFrameStep() { ++g_calls; }
 void SaveContinueSlot(bool, int32_t) { ++g_calls; }

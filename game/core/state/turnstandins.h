@@ -79,10 +79,9 @@ void LocalPlayerFrameStep(int32_t gameTurn);  // local: the local player's frame
 void TempleFrameStep();                  // local: the temple rooms' frame step (temple rooms)
 void ContinueShowsFrontEnd();            // local: front-end pointer, main menu shown again (front end)
 void LoadingStep();                      // local: the loading screen's step before play (game screens)
-// local: the first session's greeting, sample 160 and the logo wait (sound, game screens).
+// local: the first session's greeting, sample 160 over the logo screen (sound).
 void FirstSessionGreeting(bool singlePlayer);
 void ReactivateMainMenu();               // local: the main menu box after "continue" (front end)
-void ResetInputState();                  // local: the game screens' input state (game screens)
 void UseRegistryProfile();               // local: the profile named in the registry, read and written back (player)
 void EnginePostFrameStep();              // local: the engine's step after a frame (world rendering)
 // local: after the loop (the game saves the continue slot itself), the black frames and a pending

@@ -1,0 +1,204 @@
+#include "game/boot/playersymbols.h"
+
+#include <algorithm>
+
+#include "twfile/tw_os_file.h"
+
+namespace {
+
+constexpr int32_t kFilePixels = kSymbolFileSide * kSymbolFileSide;
+
+uint16_t Grey(uint8_t nibble) { return static_cast<uint16_t>((nibble & 0xF) * 0x1111); }
+
+// Rows of the marking's mips, each from the one above.
+void MakeMips(std::array<uint8_t, kMarkingImageBytes>* image) {
+  size_t from = 0, to = 64 * 64;
+  for (int32_t side = 32; side >= 4; side /= 2) {
+    const int32_t above = side * 2;
+    for (int32_t r = 0; r < side; ++r)
+      for (int32_t c = 0; c < side; ++c) {
+        const size_t a = from + static_cast<size_t>(2 * r * above + 2 * c);
+        const int32_t sum = (*image)[a] + (*image)[a + 1] + (*image)[a + static_cast<size_t>(above)] +
+                            (*image)[a + static_cast<size_t>(above) + 1];
+        (*image)[to + static_cast<size_t>(r * side + c)] = static_cast<uint8_t>(sum >> 2);
+      }
+    from = to;
+    to += static_cast<size_t>(side * side);
+  }
+}
+
+}  // namespace
+
+SymbolSheet SymbolSheet::Blank(bool lowMemory) {
+  SymbolSheet s;
+  s.tile = lowMemory ? 32 : 64;
+  s.texels.assign(static_cast<size_t>(s.Side() * s.Side()), 0);
+  return s;
+}
+
+bool LoadSymbolSheet(const std::string& rgbPath, const std::string& alphaPath, bool lowMemory, SymbolSheet* sheet) {
+  *sheet = SymbolSheet::Blank(lowMemory);
+  std::vector<uint8_t> rgb(static_cast<size_t>(kFilePixels * 3)), alpha(static_cast<size_t>(kFilePixels));
+  // A shorter file loads too: only whole files are taken.
+  uint32_t rgbPlaced = 0, alphaPlaced = 0;
+  TWOSFile::LoadFile(rgbPath.c_str(), rgb.data(), static_cast<uint32_t>(rgb.size()), &rgbPlaced);
+  TWOSFile::LoadFile(alphaPath.c_str(), alpha.data(), static_cast<uint32_t>(alpha.size()), &alphaPlaced);
+  if (rgbPlaced < rgb.size() || alphaPlaced < alpha.size()) return false;
+  const int32_t step = kSymbolFileSide / sheet->Side();
+  for (int32_t y = 0; y < sheet->Side(); ++y)
+    for (int32_t x = 0; x < sheet->Side(); ++x) {
+      const size_t p = static_cast<size_t>(y * step * kSymbolFileSide + x * step);
+      sheet->At(x, y) = static_cast<uint16_t>((alpha[p] >> 4) << 12 | (rgb[3 * p] >> 4) << 8 |
+                                              (rgb[3 * p + 1] >> 4) << 4 | (rgb[3 * p + 2] >> 4));
+    }
+  return true;
+}
+
+void SymbolSheetBytes(const SymbolSheet& sheet, std::vector<uint8_t>* rgb, std::vector<uint8_t>* alpha) {
+  rgb->assign(static_cast<size_t>(kFilePixels * 3), 0);
+  alpha->assign(static_cast<size_t>(kFilePixels), 0);
+  const int32_t step = kSymbolFileSide / sheet.Side();
+  for (int32_t y = 0; y < kSymbolFileSide; ++y)
+    for (int32_t x = 0; x < kSymbolFileSide; ++x) {
+      const uint16_t t = sheet.At(x / step, y / step);
+      const auto p = static_cast<size_t>(y * kSymbolFileSide + x);
+      (*alpha)[p] = static_cast<uint8_t>((t >> 12 & 0xF) << 4);
+      (*rgb)[3 * p] = static_cast<uint8_t>((t >> 8 & 0xF) << 4);
+      (*rgb)[3 * p + 1] = static_cast<uint8_t>((t >> 4 & 0xF) << 4);
+      (*rgb)[3 * p + 2] = static_cast<uint8_t>((t & 0xF) << 4);
+    }
+}
+
+bool SaveSymbolTextureRaw(const SymbolSheet& sheet, const std::string& rgbPath, const std::string& alphaPath) {
+  std::vector<uint8_t> rgb, alpha;
+  SymbolSheetBytes(sheet, &rgb, &alpha);
+  return TWOSFile::SaveFile(rgbPath.c_str(), rgb.data(), static_cast<uint32_t>(rgb.size())) == TW_OK &&
+         TWOSFile::SaveFile(alphaPath.c_str(), alpha.data(), static_cast<uint32_t>(alpha.size())) == TW_OK;
+}
+
+std::array<uint8_t, kPackedSymbolBytes> PackUserSymbol(const uint8_t* grey) {
+  std::array<uint8_t, kPackedSymbolBytes> out{};
+  for (int32_t i = 0; i < kPackedSymbolBytes; ++i)
+    out[static_cast<size_t>(i)] = static_cast<uint8_t>((grey[2 * i] >> 4) | (grey[2 * i + 1] & 0xF0));
+  return out;
+}
+
+void PaintPlayerTile(SymbolSheet* players, const SymbolSheet& source, const SymbolRecord& record, int32_t slot) {
+  if (slot < 0 || slot > 7) return;
+  const int32_t tile = players->tile, x0 = players->TileX(slot), y0 = players->TileY(slot);
+  if ((record.flags & kDrawnSymbolFlag) != 0) {
+    const int32_t step = kUserSymbolSide / tile;
+    for (int32_t y = 0; y < tile; ++y)
+      for (int32_t x = 0; x < tile; ++x) {
+        const int32_t i = y * step * kUserSymbolSide + x * step;
+        const uint8_t b = record.drawing[static_cast<size_t>(i / 2)];
+        players->At(x0 + x, y0 + y) = Grey((i & 1) != 0 ? b >> 4 : b & 0xF);
+      }
+    return;
+  }
+  if (record.chosen < 0 || record.chosen >= kSymbolTiles || source.tile != tile) return;
+  const int32_t sx = source.TileX(record.chosen), sy = source.TileY(record.chosen);
+  for (int32_t y = 0; y < tile; ++y)
+    for (int32_t x = 0; x < tile; ++x) players->At(x0 + x, y0 + y) = source.At(sx + x, sy + y);
+}
+
+std::string RivalSymbolFile(int32_t rival, bool lowMemory) {
+  static const char* const kNames[3] = {"Vorlane", "Dusket", "morvane"};
+  if (rival < 0 || rival > 2) return {};
+  return std::string("Data\\Textures\\") + kNames[rival] + (lowMemory ? "L" : "") + ".cps";
+}
+
+bool PaintRivalSymbol(SymbolSheet* players, int32_t slot, const std::string& path) {
+  if (slot < 0 || slot > 7) return false;
+  const int32_t tile = players->tile;
+  std::vector<uint8_t> bytes(static_cast<size_t>(tile * tile));
+  uint32_t size = 0;
+  // A file whose size cannot be found is skipped; a short one too (the tile
+  // would be read past the file's end).
+  if (TWOSFile::GetLoadSize(path.c_str(), &size) != TW_OK || size < bytes.size()) return false;
+  uint32_t placed = 0;
+  TWOSFile::LoadFile(path.c_str(), bytes.data(), static_cast<uint32_t>(bytes.size()), &placed);
+  if (placed < bytes.size()) return false;
+  const int32_t x0 = players->TileX(slot), y0 = players->TileY(slot);
+  for (int32_t y = 0; y < tile; ++y)
+    for (int32_t x = 0; x < tile; ++x) players->At(x0 + x, y0 + y) = Grey(bytes[static_cast<size_t>(y * tile + x)] >> 4);
+  return true;
+}
+
+std::vector<uint8_t> UserLogoBytes(const SymbolSheet& players, int32_t slot, const SymbolRecord& record) {
+  std::vector<uint8_t> out(static_cast<size_t>(kUserLogoBytes), 0);
+  const int32_t step = kUserSymbolSide / players.tile;
+  const int32_t x0 = players.TileX(slot & 7), y0 = players.TileY(slot & 7);
+  for (int32_t y = 0; y < kUserSymbolSide; ++y)
+    for (int32_t x = 0; x < kUserSymbolSide; ++x)
+      out[static_cast<size_t>(y * kUserSymbolSide + x)] =
+          static_cast<uint8_t>((players.At(x0 + x / step, y0 + y / step) >> 12) * 17);
+  std::copy(record.logoBlock.begin(), record.logoBlock.end(), out.begin() + kUserSymbolSide * kUserSymbolSide);
+  return out;
+}
+
+std::vector<uint8_t> BuildMarkingsPack(const Markings& markings,
+                                       const std::array<const uint8_t*, kSymbolTiles>& userSymbols) {
+  std::vector<int32_t> used;  // user symbol numbers in first-use order
+  uint8_t flags = 0;
+  std::array<uint32_t, 8> offsets{};
+  for (int32_t i = 0; i < 8; ++i) {
+    const uint8_t m = markings[static_cast<size_t>(i)];
+    if ((m & 0x80) != 0 || userSymbols[m & 0xF] == nullptr) continue;
+    const int32_t symbol = m & 0xF;
+    auto it = std::find(used.begin(), used.end(), symbol);
+    if (it == used.end()) it = used.insert(used.end(), symbol);
+    flags = static_cast<uint8_t>(flags | 1u << i);
+    offsets[static_cast<size_t>(i)] = static_cast<uint32_t>(40 + kPackedSymbolBytes * (it - used.begin()));
+  }
+  const auto total = static_cast<uint32_t>(40 + kPackedSymbolBytes * used.size());
+  std::vector<uint8_t> pack(total, 0);
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int b = 0; b < 4; ++b) pack[at + static_cast<size_t>(b)] = static_cast<uint8_t>(v >> (8 * b));
+  };
+  put32(0, total);
+  pack[4] = static_cast<uint8_t>(used.size());
+  pack[5] = flags;
+  for (size_t i = 0; i < 8; ++i) put32(8 + 4 * i, offsets[i]);
+  for (size_t k = 0; k < used.size(); ++k) {
+    const std::array<uint8_t, kPackedSymbolBytes> packed = PackUserSymbol(userSymbols[static_cast<size_t>(used[k])]);
+    std::copy(packed.begin(), packed.end(), pack.begin() + static_cast<std::ptrdiff_t>(40 + kPackedSymbolBytes * k));
+  }
+  return pack;
+}
+
+std::array<uint8_t, kMarkingImageBytes> MarkingFromPacked(const uint8_t* packed) {
+  std::array<uint8_t, kMarkingImageBytes> image{};
+  for (int32_t i = 0; i < 64 * 64; ++i) {
+    const uint8_t b = packed[i / 2];
+    image[static_cast<size_t>(i)] = static_cast<uint8_t>((i & 1) != 0 ? b >> 4 : b & 0xF);
+  }
+  MakeMips(&image);
+  return image;
+}
+
+std::array<uint8_t, kMarkingImageBytes> MarkingFromTile(const SymbolSheet& source, int32_t tile) {
+  std::array<uint8_t, kMarkingImageBytes> image{};
+  const int32_t step = kUserSymbolSide / source.tile;
+  const int32_t x0 = source.TileX(tile & 15), y0 = source.TileY(tile & 15);
+  for (int32_t r = 0; r < 64; ++r)
+    for (int32_t c = 0; c < 64; ++c)
+      image[static_cast<size_t>(r * 64 + c)] = static_cast<uint8_t>(source.At(x0 + c / step, y0 + r / step) & 0xF);
+  MakeMips(&image);
+  return image;
+}
+
+bool UpdatePlayerSymbols(int32_t localSlot, const std::u16string& name, const std::string& logoPath) {
+  SymbolSheet shipped;
+  LoadSymbolSheet(kOriginalChooseFile, kOriginalChooseAlpha, false, &shipped);
+  SymbolSheet players = SymbolSheet::Blank(false);
+  SymbolRecord record;
+  for (size_t c = 0; c < name.size() && 2 * c + 1 < record.logoBlock.size(); ++c) {
+    record.logoBlock[2 * c] = static_cast<uint8_t>(name[c]);
+    record.logoBlock[2 * c + 1] = static_cast<uint8_t>(name[c] >> 8);
+  }
+  PaintPlayerTile(&players, shipped, record, localSlot);
+  if (!SaveSymbolTextureRaw(players, kPlayersSymbolsFile, kPlayersSymbolsAlpha)) return false;
+  const std::vector<uint8_t> logo = UserLogoBytes(players, localSlot, record);
+  return TWOSFile::SaveFile(logoPath.c_str(), logo.data(), static_cast<uint32_t>(logo.size())) == TW_OK;
+}

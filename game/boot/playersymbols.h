@@ -1,0 +1,103 @@
+// Player symbols and creature markings: the 4 x 4 sheets of 64 x 64 symbol
+// tiles (32 x 32 with low texture memory) held as 16-bit ARGB 4:4:4:4
+// texels, their raw file pairs (RGB and alpha, always 256 x 256), each
+// player slot's tile painted from a chosen built-in symbol, a drawn one or a
+// rival god's symbol file, the user logo file the logo screen shows, the
+// packed user symbols and the creature markings' images and pack.
+//
+// Contract: main thread; every sheet, image and pack is a value its caller
+// owns. Local-only: symbols are what this machine shows; the markings pack
+// travels with the creature but is built from this machine's user symbols.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+inline constexpr int32_t kSymbolTiles = 16;
+inline constexpr int32_t kSymbolFileSide = 256;
+inline constexpr int32_t kUserSymbolSide = 64;
+inline constexpr int32_t kPackedSymbolBytes = 2048;
+inline constexpr int32_t kMarkingImageBytes = 64 * 64 + 32 * 32 + 16 * 16 + 8 * 8 + 4 * 4;  // 5,456
+inline constexpr int32_t kUserLogoBytes = 64 * 64 + 512;
+inline constexpr int32_t kProfileSymbolRecordBytes = 2088;
+inline constexpr uint8_t kDrawnSymbolFlag = 2;
+
+// One symbol sheet: side = 4 x tile texels square.
+struct SymbolSheet {
+  int32_t tile = 64;
+  std::vector<uint16_t> texels;
+  int32_t Side() const { return 4 * tile; }
+  uint16_t& At(int32_t x, int32_t y) { return texels[static_cast<size_t>(y * Side() + x)]; }
+  uint16_t At(int32_t x, int32_t y) const { return texels[static_cast<size_t>(y * Side() + x)]; }
+  // The top-left texel of tile n: column (n AND 3) x tile, row (n >> 2) x tile.
+  int32_t TileX(int32_t n) const { return (n & 3) * tile; }
+  int32_t TileY(int32_t n) const { return (n >> 2) * tile; }
+  static SymbolSheet Blank(bool lowMemory);
+};
+
+// The raw pair as the texture loader reads it: each colour byte's and the
+// alpha byte's top nibble; a low-memory sheet takes every other pixel. False
+// (the sheet left blank) when either file is missing or short.
+bool LoadSymbolSheet(const std::string& rgbPath, const std::string& alphaPath, bool lowMemory, SymbolSheet* sheet);
+// The raw pair of a sheet: 256 x 256 pixels, every nibble shifted into the
+// top of its byte; a 128 x 128 sheet with every texel doubled both ways.
+void SymbolSheetBytes(const SymbolSheet& sheet, std::vector<uint8_t>* rgb, std::vector<uint8_t>* alpha);
+bool SaveSymbolTextureRaw(const SymbolSheet& sheet, const std::string& rgbPath, const std::string& alphaPath);
+
+// A 64 x 64 grey image packed into 2,048 bytes: two 4-bit pixels a byte (the
+// grey value's top nibble), the first in the low nibble.
+std::array<uint8_t, kPackedSymbolBytes> PackUserSymbol(const uint8_t* grey);
+
+// The profile's symbol record (the fields the symbols use): the chosen tile
+// of the choose-symbol sheet, the flag byte (bit 1: drawn) and, when drawn,
+// the packed drawing; bytes 512..1023 of the record go into the user logo.
+struct SymbolRecord {
+  int32_t chosen = 0;
+  uint8_t flags = 0;
+  std::array<uint8_t, kPackedSymbolBytes> drawing{};
+  std::array<uint8_t, 512> logoBlock{};  // the record from its byte 512 (the name first)
+};
+
+// Paints a player slot's tile: the drawing (p -> p x 0x1111, every other
+// pixel with 32-pixel tiles) or the chosen tile copied from `source`.
+void PaintPlayerTile(SymbolSheet* players, const SymbolSheet& source, const SymbolRecord& record, int32_t slot);
+// Paints a rival god's symbol (tile x tile bytes, the top nibble as grey with
+// equal alpha) into the slot's tile; false (the tile kept) without the file.
+bool PaintRivalSymbol(SymbolSheet* players, int32_t slot, const std::string& path);
+// The rival symbol file of rival 0..2 ("...L.cps" with low texture memory).
+std::string RivalSymbolFile(int32_t rival, bool lowMemory);
+// The user logo file's bytes: the slot tile's alpha nibble x 17 for each of
+// 64 x 64 pixels (a 32-pixel tile stretched by repetition), then the record's
+// 512-byte block.
+std::vector<uint8_t> UserLogoBytes(const SymbolSheet& players, int32_t slot, const SymbolRecord& record);
+
+// A creature's eight markings: bit 7 set for an empty slot, else the low
+// four bits name a symbol tile.
+using Markings = std::array<uint8_t, 8>;
+// The markings pack: 40 + 2,048 x n bytes (total size, count, flags, eight
+// offsets, then the user symbols the markings use, each once, in first-use
+// order). `userSymbols[n]` is null when user symbol n is not loaded.
+std::vector<uint8_t> BuildMarkingsPack(const Markings& markings, const std::array<const uint8_t*, kSymbolTiles>& userSymbols);
+// A marking image (64 x 64 values 0..15, then mips down to 4 x 4, each value
+// the mean of the four above it, truncated): from a packed image, or from a
+// sheet tile's low nibbles.
+std::array<uint8_t, kMarkingImageBytes> MarkingFromPacked(const uint8_t* packed);
+std::array<uint8_t, kMarkingImageBytes> MarkingFromTile(const SymbolSheet& source, int32_t tile);
+
+// The session's symbols as far as the players' records exist: the local
+// player's slot gets the chosen symbol of the shipped choose-symbol sheet
+// (the profile's own choice and drawing are not read yet: symbol 0), the
+// players' sheet is saved to its raw pair, and the user logo file (the tile
+// and the player's name) is written to `logoPath` for the logo screen.
+// False when a file cannot be written.
+bool UpdatePlayerSymbols(int32_t localSlot, const std::u16string& name, const std::string& logoPath);
+
+// The game's files.
+inline constexpr char kPlayersSymbolsFile[] = "Data\\Textures\\PlayersSymbols.raw";
+inline constexpr char kPlayersSymbolsAlpha[] = "Data\\Textures\\PlayersSymbolsa.raw";
+inline constexpr char kChooseSymbolFile[] = "Data\\Textures\\ChooseSymbol.raw";
+inline constexpr char kChooseSymbolAlpha[] = "Data\\Textures\\ChooseSymbola.raw";
+inline constexpr char kOriginalChooseFile[] = "Data\\Textures\\OriginalChooseSymbol.raw";
+inline constexpr char kOriginalChooseAlpha[] = "Data\\Textures\\OriginalChooseSymbola.raw";
