@@ -49,6 +49,7 @@ GGame::GGame() {
   services.temple = &temple;
   services.land = &TheLandDisplay();
   services.particles = &particleLink;
+  SetLocalHandRecord(&hand);
   RegisterParticleEffectSaveClass();
   SetPhysicsNeighbours(&physicsLink);
   PSysSetGameLink(&particleLink);
@@ -78,6 +79,7 @@ GGame::GGame() {
 }
 
 GGame::~GGame() {
+  SetLocalHandRecord(nullptr);
   TheNetBase()->SetGameResetHook(nullptr);
   network.SetLocal(nullptr);
   ShutdownForceFeedback();
