@@ -253,7 +253,9 @@ TEST_F(SaveGameTest, StormsGoOnAfterALoadAsTheyWouldHave) {
   EXPECT_EQ(WeatherDigest(), straight);
   // A storm count past what the file holds is refused and the storms stay.
   auto bytes = Bytes("storms.sav");
-  const size_t countAt = bytes.size() - 4 - 2 * 173;
+  // The storms come before the physics block (its room, no records, no
+  // recent impacts: 12 bytes).
+  const size_t countAt = bytes.size() - 12 - 4 - 2 * 173;
   ASSERT_EQ(bytes[countAt], 2);
   bytes[countAt] = 0x7F;
   WriteBytes("bad.sav", bytes);
@@ -386,6 +388,9 @@ TEST_F(SaveGameTest, DamagedFilesAreRefusedAndTheGameGoesOn) {
       {"cut in half", [](std::vector<uint8_t>& b) { b.resize(b.size() / 2); }},
       {"cut before the end", [](std::vector<uint8_t>& b) { b.resize(b.size() - 3); }},
       {"a byte more", [](std::vector<uint8_t>& b) { b.push_back(0); }},
+      // The physics block ends the file: room, record count, recent impacts.
+      {"physics record count", [](std::vector<uint8_t>& b) { b[b.size() - 5] = 0x7F; }},
+      {"physics room below the count", [](std::vector<uint8_t>& b) { b[b.size() - 8] = 1; }},
       {"header count", [](std::vector<uint8_t>& b) { b[4] = 0xFF; b[7] = 0x7F; }},
       {"root class", [](std::vector<uint8_t>& b) {
          // The root record's save type follows the two counted texts.

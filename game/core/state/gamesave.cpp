@@ -11,6 +11,7 @@
 #include "game/core/state/savegame.h"
 #include "game/player/handrecord.h"
 #include "game/world/landload.h"
+#include "game/world/things/physicsobject.h"
 #include "game/world/things/worldthings.h"
 #include "game/world/weather/storm.h"
 #include "platform/net/profiles.h"
@@ -119,6 +120,9 @@ int GameState::Save(GameOSFile* file) {
   }
   // The storms: the weather cells are made from them.
   TW3DStorm::SaveAll(file);
+  // The physics records as they stand, so bodies in flight and the resting
+  // bodies about them go on as they would have.
+  PhysicsObject::SaveAll(file);
   return GameOSFile::writeOk != 0 ? 1 : 0;
 }
 
@@ -249,10 +253,13 @@ int GameState::Load(GameOSFile* file) {
   if (GameOSFile::readOk == 0) return 0;
   // Made oldest first, each joins the front: the list comes back in its order.
   for (auto it = saved.rbegin(); it != saved.rend(); ++it) new (__FILE__, __LINE__) GameArea(it->at, it->radius);
-  return TW3DStorm::LoadAll(file) ? 1 : 0;
+  if (!TW3DStorm::LoadAll(file)) return 0;
+  return PhysicsObject::LoadAll(file) ? 1 : 0;
 }
 
 void GameState::AfterLoad() {
+  // After every thing's AfterLoad: the things in flight have their records.
+  PhysicsObject::ApplyLoaded();
   AfterWorldLoaded();
   GetGameDate().SetCurrentYear(data.gameTurn);
   lastAutosaveTurn = data.gameTurn;
