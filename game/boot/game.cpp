@@ -52,6 +52,7 @@ GGame::GGame() {
   services.temple = &temple;
   services.land = &TheLandDisplay();
   services.particles = &particleLink;
+  SetLocalHandRecord(&hand);
   RegisterParticleEffectSaveClass();
   SetPhysicsNeighbours(&physicsLink);
   PSysSetGameLink(&particleLink);
@@ -89,6 +90,7 @@ GGame::GGame() {
 }
 
 GGame::~GGame() {
+  SetLocalHandRecord(nullptr);
   TheNetBase()->SetGameResetHook(nullptr);
   TheNetBase()->SetNoticeHook(nullptr);
   gathering.mailDriver = nullptr;

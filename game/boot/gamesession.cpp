@@ -16,6 +16,7 @@
 #include "game/boot/standin/frontend.h"
 #include "game/boot/startoptions.h"
 #include "game/boot/texttable.h"
+#include "game/player/gamestats.h"
 #include "game/player/interfacecommands.h"
 #include "game/camera/bookmarks.h"
 #include "game/camera/cameramaths.h"
@@ -394,6 +395,7 @@ void GGame::Reset() {
   InfluenceRings::ClearAll();
   WorldEffects::ClearAll();
   ProcessDeferredDeletions(true);
+  GameStats::ResetAll();
   // After the things, so the zones they hold are gone with them.
   ResetCameraState();
   flags &= ~kGameResetting;

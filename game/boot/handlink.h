@@ -12,6 +12,7 @@
 #include "game/hand/hand.h"
 #include "game/hand/handmesh.h"
 #include "game/hand/handview.h"
+#include "game/player/handrecord.h"
 
 class GGame;
 class GInterface;
@@ -40,9 +41,16 @@ class GameHandView final : public HandView {
   GGame* game_;
 };
 
-class GameHand {
+// Also the game's hook for the hand's record in a saved game.
+class GameHand final : public LocalHandRecord {
  public:
   explicit GameHand(GGame* game) : view_(game) {}
+  bool HasHand() override { return hand_ != nullptr; }
+  int Save(GameOSFile* file) override { return hand_ != nullptr ? hand_->Save(file) : 0; }
+  int Load(GameOSFile* file) override { return hand_ != nullptr ? hand_->Load(file) : 0; }
+  void AfterLoad() override {
+    if (hand_ != nullptr) hand_->AfterLoad();
+  }
   // Makes the hand for the local interface when it changed (null: none).
   void Follow(GInterface* local);
   void FrameStep();

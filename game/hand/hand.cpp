@@ -10,6 +10,7 @@
 #include "game/core/kernel/gameosfile.h"
 #include "game/hand/handstates.h"
 #include "game/player/ginterface.h"
+#include "game/player/handrecord.h"
 #include "game/player/handops.h"
 #include "game/player/interfacestatus.h"
 #include "game/player/playerworld.h"
@@ -520,51 +521,27 @@ void CHand::Reset() {
 // ---------------------------------------------------------------- saving with the game
 
 int CHand::Save(GameOSFile* file) {
-  file->Save4(stateIndex_);
-  file->WriteThingRef(held_);
-  file->Save4(holdKind_);
-  file->Save4(int32_t{1});  // the held display's two overridden settings
-  file->Save4(int32_t{0});
-  file->SaveFloat(heldRadius_);
-  file->SaveFloat(position.x);
-  file->SaveFloat(position.y);
-  file->SaveFloat(position.z);
-  file->WriteThingRef(nullptr);  // the attached effect (no hand effects yet)
-  file->WriteThingRef(nullptr);  // its owner
-  file->Save1(0);
+  HandSaveRecord record;
+  record.state = stateIndex_;
+  record.held = held_;
+  record.holdKind = holdKind_;
+  record.heldRadius = heldRadius_;
+  record.position[0] = position.x;
+  record.position[1] = position.y;
+  record.position[2] = position.z;
+  // No hand effects yet: the effect and its owner are null.
+  record.Save(file);
   return GameOSFile::writeOk != 0 ? 1 : 0;
 }
 
 int CHand::Load(GameOSFile* file) {
-  int32_t index = kHandNormal;
-  file->Load4(&index);
-  if (index < 0 || index >= kHandStateCount) {
-    file->Fail("a hand state outside 0..10");
-    return 0;
-  }
-  GameThing* held = file->ReadThingRef();
-  Object* heldObject = held != nullptr ? dynamic_cast<Object*>(held) : nullptr;
-  if (held != nullptr && heldObject == nullptr) file->Fail("the hand holds a thing that is no object");
-  int32_t kind = 0, first = 0, second = 0;
-  file->Load4(&kind);
-  file->Load4(&first);
-  file->Load4(&second);
-  float radius = 0.0f;
-  TW3DVector at{};
-  file->LoadFloat(&radius);
-  file->LoadFloat(&at.x);
-  file->LoadFloat(&at.y);
-  file->LoadFloat(&at.z);
-  file->ReadThingRef();
-  file->ReadThingRef();
-  uint8_t onBone = 0;
-  file->Load1(&onBone);
-  if (GameOSFile::readOk == 0) return 0;
-  stateIndex_ = index;
-  held_ = heldObject;
-  holdKind_ = kind;
-  heldRadius_ = radius;
-  position = at;
+  HandSaveRecord record;
+  if (!record.Load(file)) return 0;
+  stateIndex_ = record.state;
+  held_ = record.held != nullptr ? dynamic_cast<Object*>(record.held) : nullptr;
+  holdKind_ = record.holdKind;
+  heldRadius_ = record.heldRadius;
+  position = TW3DVector{record.position[0], record.position[1], record.position[2]};
   return 1;
 }
 

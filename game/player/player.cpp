@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "game/core/kernel/gameosfile.h"
+#include "game/player/gamestats.h"
 #include "game/player/ginterface.h"
 #include "game/player/interfacestatus.h"
 
@@ -75,6 +76,7 @@ void GPlayer::Init(int32_t kind, int32_t playerNumber, const char* playerName, i
   number = playerNumber & 7;
   inGame = kind != kPlayerUnused ? 1 : 0;
   if (playerName != nullptr) std::snprintf(name, sizeof name, "%s", playerName);
+  if (GameStats* record = EnsureGameStats()) record->StartForPlayer(this);
   for (float& d : damageReceived) d = 0.0f;
   smoothedInfluence = influence;
   // The slot is the index's low byte; one outside the table is refused.
@@ -88,7 +90,18 @@ void GPlayer::Setup(int32_t newType, int32_t newNumber, const char* newName) {
   Init(newType, newNumber, newName, newNumber == 7 ? 7 : 0);
 }
 
+GameStats* GPlayer::EnsureGameStats() {
+  if (stats == nullptr) stats = new (__FILE__, __LINE__) GameStats();
+  if (stats != nullptr) stats->player = this;
+  return stats;
+}
+
 void GPlayer::DeleteOwned() {
+  if (stats != nullptr) {
+    GameStats* gone = stats;
+    stats = nullptr;
+    gone->Remove(true);
+  }
   for (GInterface*& i : interfaces) {
     if (i != nullptr) {
       GInterface* gone = i;
@@ -212,6 +225,13 @@ void GPlayer::ProcessTurn() {
     if (baseMultipliers[i] <= 1.0f) baseMultipliers[i] = 1.0f;
     actionMultipliers[i] = baseMultipliers[i];
   }
+  if (stats != nullptr) {
+    // The towns' two villager counts (the towns' own step sums them).
+    const StatTownTotals& towns = stats->TownTotals();
+    stats->TrackPopulation(towns.males, towns.females);
+    stats->populationSeries.Add(static_cast<float>(population));
+    stats->influenceSeries.Add(influence);
+  }
   ++turnsProcessed;
 }
 
@@ -245,7 +265,7 @@ int GPlayer::Save(GameOSFile* file) {
   for (int32_t v : spellSources) file->Save4(v);
   file->Save4(kPlayerSpellKinds);
   for (uint8_t v : spellEverGained) file->Save1(v);
-  file->WriteThingRef(nullptr);  // statistics
+  file->WriteThingRef(stats);
   file->WriteThingRef(nullptr);  // temple
   file->WriteThingRef(nullptr);  // creature
   file->Save4(0);                // towns
@@ -301,7 +321,10 @@ int GPlayer::Load(GameOSFile* file) {
   file->Load4(&reserved);
   LoadCounted(file, spellSources, kPlayerSpellKinds, [file](int32_t* v) { file->Load4(v); });
   LoadCounted(file, spellEverGained, kPlayerSpellKinds, [file](uint8_t* v) { file->Load1(v); });
-  file->ReadThingRef();
+  // The statistics are the player's own: read into it, or null.
+  GameThing* record = file->ReadThingRef();
+  if (GameOSFile::readOk != 0 && record != nullptr && record != static_cast<GameThing*>(stats))
+    file->Fail("a player's statistics are not its own");
   file->ReadThingRef();
   file->ReadThingRef();
   int32_t towns = 0, teleports = 0;

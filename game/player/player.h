@@ -13,6 +13,7 @@
 #include "game/core/kernel/gamething.h"
 
 class Creature;
+class GameStats;
 class GInterface;
 class GInterfaceStatus;
 
@@ -60,6 +61,12 @@ class GPlayer : public GameThing {
   void SaveInstanceIndex(GameOSFile* file) override;
   void AfterLoad() override {}
 
+  // ---- statistics ----
+  // The player's statistics record (owned; made by Init; null before).
+  GameStats* GetGameStats() const { return stats; }
+  // Makes the record when there is none (a failed allocation leaves none).
+  GameStats* EnsureGameStats();
+
   // ---- identity ----
   int32_t GetPlayerNumber() const { return number; }
   bool IsNeutral() const { return number == 7; }
@@ -106,6 +113,7 @@ class GPlayer : public GameThing {
   bool hasCitadel = false;
   uint32_t colour = 0;
   GInterface* interfaces[kPlayerInterfaceSlots] = {};
+  GameStats* stats = nullptr;
   float actionMultipliers[kPlayerMultipliers] = {};
   float baseMultipliers[kPlayerMultipliers] = {};
   float influence = 0.0f;

@@ -13,6 +13,8 @@
 #include <filesystem>
 
 #include "game/core/kernel/gameosfile.h"
+#include "game/player/gamestats.h"
+#include "game/player/handrecord.h"
 #include "game/world/weather/storm.h"
 #include "game/world/weather/weathergrid.h"
 #include "tests/game_core/savegame_fixture.h"
@@ -56,6 +58,103 @@ TEST_F(SaveGameTest, SaveLoadSaveGivesTheSameBytesAndOrders) {
   EXPECT_EQ(game->areaCount, 3);
   // A mist keeps its size, colour and strength; its fade is not carried.
   EXPECT_EQ(game->lists.mistHead->fadeFlags & 1, 0);
+}
+
+// Each player's statistics ride its record (save type 159, the player's
+// own): counters, series and the shared statistics come back; a file that
+// hands a player another player's statistics is refused.
+TEST_F(SaveGameTest, PlayersStatisticsComeBack) {
+  BuildWorld();
+  RunTurns(60);
+  GameStats* stats = game->players[2].GetGameStats();
+  ASSERT_NE(stats, nullptr);
+  stats->births = 17;
+  stats->RecordSpellCast(41);
+  stats->RecordDisciple(9);
+  stats->RecordTotalBelief(0.25f);
+  for (int t = 0; t < 120; ++t) stats->influenceSeries.Add(static_cast<float>(t));
+  TheGameStatsShared().loadEstimate = 4242;
+  const StatSeries series = stats->influenceSeries;
+  ASSERT_TRUE(SaveGameFile(*game, "stats.sav").ok);
+  stats->births = 0;
+  stats->influenceSeries.Init();
+  TheGameStatsShared().loadEstimate = 0;
+  const SaveGameResult loaded = LoadGameFile(*game, "stats.sav");
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  ASSERT_EQ(game->players[2].GetGameStats(), stats);
+  EXPECT_EQ(stats->GetPlayer(), &game->players[2]);
+  EXPECT_EQ(stats->births, 17u);
+  EXPECT_EQ(stats->spells[35], 1u);
+  EXPECT_EQ(stats->disciples[5], 1u);
+  EXPECT_EQ(stats->maxBelief, 0.25f);
+  EXPECT_EQ(stats->influenceSeries.writePosition, series.writePosition);
+  EXPECT_EQ(stats->influenceSeries.count, series.count);
+  EXPECT_EQ(std::memcmp(stats->influenceSeries.samples, series.samples, sizeof series.samples), 0);
+  EXPECT_EQ(TheGameStatsShared().loadEstimate, 4242u);
+  // The statistics step of the turn's end grows the load estimate by the
+  // start towns' share and a draw below a fifth of it.
+  TheGameStatsShared().startTownCount = 3;
+  RunTurns(10);
+  game->EndTurn();
+  EXPECT_GE(TheGameStatsShared().loadEstimate, 4242u + 30390u);
+  EXPECT_LT(TheGameStatsShared().loadEstimate, 4242u + 30390u + 6078u);
+}
+
+// The hand's record for the tests: one thing held by the local hand.
+class TestHand : public LocalHandRecord {
+ public:
+  bool HasHand() override { return true; }
+  int Save(GameOSFile* file) override {
+    HandSaveRecord r;
+    r.state = 4;
+    r.held = held;
+    r.heldRadius = 1.5f;
+    r.Save(file);
+    return 1;
+  }
+  int Load(GameOSFile* file) override {
+    HandSaveRecord r;
+    if (!r.Load(file)) return 0;
+    held = r.held;
+    state = r.state;
+    return 1;
+  }
+  void AfterLoad() override { ++afterLoads; }
+  GameThing* held = nullptr;
+  int32_t state = 0;
+  int afterLoads = 0;
+};
+
+TEST_F(SaveGameTest, TheHandsRecordLoadsWithOrWithoutAHand) {
+  BuildWorld();
+  TestHand hand;
+  MobileObject* rock = MobileObject::Create(At(900), &ObjectInfoTable()[2], nullptr, 0.0f, 1.0f);
+  hand.held = rock;
+  game->SetLocalHandRecord(&hand);
+  ASSERT_TRUE(SaveGameFile(*game, "hand.sav").ok);
+  const auto withHand = Bytes("hand.sav");
+  // With a hand: the record comes back to it, holding the loaded rock.
+  hand.held = nullptr;
+  SaveGameResult loaded = LoadGameFile(*game, "hand.sav");
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  EXPECT_EQ(hand.state, 4);
+  ASSERT_NE(hand.held, nullptr);
+  EXPECT_EQ(hand.held->GetSaveType(), 83);  // a mobile object, made again by the load
+  EXPECT_EQ(hand.afterLoads, 1);
+  // Without a hand (a headless game): read past, the world is whole.
+  game->SetLocalHandRecord(nullptr);
+  loaded = LoadGameFile(*game, "hand.sav");
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  ASSERT_TRUE(SaveGameFile(*game, "nohand.sav").ok);
+  EXPECT_LT(Bytes("nohand.sav").size(), withHand.size());
+  // A hand that holds a thing that is no object is refused whole.
+  hand.held = game->lists.mistHead;
+  game->SetLocalHandRecord(&hand);
+  ASSERT_TRUE(SaveGameFile(*game, "mist.sav").ok);
+  game->SetLocalHandRecord(nullptr);
+  loaded = LoadGameFile(*game, "mist.sav");
+  EXPECT_FALSE(loaded.ok);
+  EXPECT_NE(loaded.error.find("no object"), std::string::npos) << loaded.error;
 }
 
 TEST_F(SaveGameTest, DrawsAfterALoadEqualAnUnsavedTwinProcess) {
@@ -154,7 +253,9 @@ TEST_F(SaveGameTest, StormsGoOnAfterALoadAsTheyWouldHave) {
   EXPECT_EQ(WeatherDigest(), straight);
   // A storm count past what the file holds is refused and the storms stay.
   auto bytes = Bytes("storms.sav");
-  const size_t countAt = bytes.size() - 4 - 2 * 173;
+  // The storms come before the physics block (its room, no records, no
+  // recent impacts: 12 bytes).
+  const size_t countAt = bytes.size() - 12 - 4 - 2 * 173;
   ASSERT_EQ(bytes[countAt], 2);
   bytes[countAt] = 0x7F;
   WriteBytes("bad.sav", bytes);
@@ -287,6 +388,9 @@ TEST_F(SaveGameTest, DamagedFilesAreRefusedAndTheGameGoesOn) {
       {"cut in half", [](std::vector<uint8_t>& b) { b.resize(b.size() / 2); }},
       {"cut before the end", [](std::vector<uint8_t>& b) { b.resize(b.size() - 3); }},
       {"a byte more", [](std::vector<uint8_t>& b) { b.push_back(0); }},
+      // The physics block ends the file: room, record count, recent impacts.
+      {"physics record count", [](std::vector<uint8_t>& b) { b[b.size() - 5] = 0x7F; }},
+      {"physics room below the count", [](std::vector<uint8_t>& b) { b[b.size() - 8] = 1; }},
       {"header count", [](std::vector<uint8_t>& b) { b[4] = 0xFF; b[7] = 0x7F; }},
       {"root class", [](std::vector<uint8_t>& b) {
          // The root record's save type follows the two counted texts.

@@ -8,8 +8,10 @@
 // third, a fresh process, loads that file and plays on to turn 2,000. Every
 // turn's digest (the generator; every walker's position, heading, speed,
 // movement state, route, destination and place in its cell; the footpaths'
-// nodes; the dance's time, groups and places) of the loaded run must equal
-// the uninterrupted run's.
+// nodes; the dance's time, groups and places; every physics body and every
+// crate) of the loaded run must equal the uninterrupted run's. Crates thrown
+// high over the last turns before the save are still in flight when it is
+// taken.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -44,6 +46,9 @@
 #include "game/world/things/globallists.h"
 #include "game/world/things/groupbehaviour.h"
 #include "game/world/things/living.h"
+#include "game/world/things/mobile.h"
+#include "game/world/things/physicsconstants.h"
+#include "game/world/things/physicsobject.h"
 #include "game/world/things/wallhugroute.h"
 #include "platform/net/session.h"
 #include "tests/support/game_heap.h"
@@ -59,6 +64,7 @@ constexpr int32_t kWalkers = 200;
 constexpr int32_t kRoundHouses = 80;
 constexpr int32_t kLongHouses = 20;
 constexpr int32_t kDancers = 20;
+constexpr int32_t kCrates = 12;    // thrown one a turn from kSaveTurn - kCrates
 constexpr int32_t kRoamCells = 30;  // destinations within this many cells of the land's centre
 constexpr char kModeVariable[] = "VELDMARK_WALKERS_SAVE_MODE";
 constexpr char kFileVariable[] = "VELDMARK_WALKERS_SAVE_FILE";
@@ -215,6 +221,25 @@ uint64_t TurnDigest(GameState& game) {
     }
   }
   d.Add(static_cast<uint32_t>(FootpathFinderCount()));
+  d.Add(static_cast<uint32_t>(PhysicsObject::Count()));
+  for (int32_t i = 0; i < PhysicsObject::Count(); ++i) {
+    const TW3DPhysicsBody& body = PhysicsObject::At(i)->body;
+    for (float m : body.world.m) d.Add(std::bit_cast<uint32_t>(m));
+    for (float v : {body.velocity.x, body.velocity.y, body.velocity.z, body.angularMomentum.x, body.angularMomentum.y,
+                    body.angularMomentum.z})
+      d.Add(std::bit_cast<uint32_t>(v));
+    d.Add(static_cast<uint32_t>(body.resting));
+  }
+  const int32_t crates = game.lists.Count(kGlobalListMobileObject);
+  std::vector<GameThing*> things(static_cast<size_t>(crates));
+  game.lists.Collect(kGlobalListMobileObject, things.data(), crates);
+  for (GameThing* t : things) {
+    auto* crate = static_cast<Object*>(t);
+    d.Add(static_cast<uint32_t>(crate->position.x));
+    d.Add(static_cast<uint32_t>(crate->position.z));
+    d.Add(std::bit_cast<uint32_t>(crate->position.height));
+    d.Add(crate->mapFlags);
+  }
   for (GroupBehaviour* b = GroupBehaviourListHead(); b != nullptr; b = b->nextBehaviour) {
     d.Add(std::bit_cast<uint32_t>(b->time));
     d.Add(static_cast<uint32_t>(b->participants));
@@ -230,6 +255,8 @@ uint64_t TurnDigest(GameState& game) {
   return d.Value();
 }
 
+
+
 class WalkersSaved : public testsupport::GameHeapTest {
  protected:
   void SetUp() override {
@@ -239,6 +266,7 @@ class WalkersSaved : public testsupport::GameHeapTest {
     ASSERT_TRUE(fs::exists(world / "scripts" / "Map.txt")) << "no default world in " << world;
     fs::copy(world, work_.Path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     LoadInfoTables();
+    ASSERT_EQ(LoadPhysicsConstants(), 1) << "the world writer wrote data\\physicsconstants.txt";
     meshes_[kMeshRound].halfExtent[0] = meshes_[kMeshRound].halfExtent[2] = 3.0f;
     meshes_[kMeshRound].halfExtent[1] = 3.0f;
     meshes_[kMeshRound].radius = 4.3f;
@@ -280,6 +308,7 @@ class WalkersSaved : public testsupport::GameHeapTest {
     for (int32_t type : {kRoamerType, kRoundHouseType, kLongHouseType}) RegisterSaveClass(type, nullptr, "");
     SetMeshList(nullptr, 0);
     ResetInfoTables();
+    ClearPhysicsConstants();
   }
 
   // The houses, the walkers and the footpath walkers, all placed by the
@@ -323,10 +352,35 @@ class WalkersSaved : public testsupport::GameHeapTest {
       dance->AddCandidate(walkers[static_cast<size_t>(i)]);
       ASSERT_EQ(dance->TryJoin(walkers[static_cast<size_t>(i)]), 1);
     }
+    for (int32_t i = 0; i < kCrates; ++i) {
+      MobileObject* crate = MobileObject::Create(DrawLandPoint(), &MobileObjectInfoTable()[2], nullptr, 0.0f, 1.0f);
+      ASSERT_NE(crate, nullptr);
+      crates_.push_back(crate);
+    }
+  }
+
+  // Crate i goes up from the hand at turn kSaveTurn - kCrates + i, high
+  // enough to be still flying when the game is saved.
+  void ThrowCrates() {
+    const int32_t i = game_->data.gameTurn - (kSaveTurn - kCrates);
+    if (i < 0 || i >= static_cast<int32_t>(crates_.size())) return;
+    Object* crate = crates_[static_cast<size_t>(i)];
+    HandThrowRecord& hand = hands_[static_cast<size_t>(i)];
+    TW3DVector at;
+    crate->position.ToWorld(&at);
+    hand.displayPosition[0] = at.x;
+    hand.displayPosition[1] = at.y + 6.0f;
+    hand.displayPosition[2] = at.z;
+    const float velocity[3] = {static_cast<float>(i % 5) - 2.0f, 25.0f + static_cast<float>(i), 1.5f};
+    const float spin[3] = {0.3f, -0.2f * static_cast<float>(i % 3), 0.1f};
+    std::memcpy(hand.velocity, velocity, sizeof hand.velocity);
+    std::memcpy(hand.spin, spin, sizeof hand.spin);
+    EXPECT_EQ(crate->ApplyThrowImpact(&hand, 1), 22);
   }
 
   void PlayTo(int32_t lastTurn) {
     while (game_->data.gameTurn < lastTurn) {
+      ThrowCrates();
       ASSERT_TRUE(game_->packet.FlushCommandPacket());
       game_->ReadCommands();
       game_->ProcessTurn();
@@ -340,6 +394,8 @@ class WalkersSaved : public testsupport::GameHeapTest {
   }
 
   GameState* game_ = nullptr;
+  std::vector<Object*> crates_;  // made by Populate (none in a loaded run)
+  HandThrowRecord hands_[kCrates];
   int64_t circled_ = 0;      // walker-turns spent circling an obstacle
   int32_t landFixed_ = 0;    // the multi-cell things the land itself placed
   int64_t onFootpaths_ = 0;  // and walking a footpath
@@ -392,9 +448,12 @@ TEST_F(WalkersSaved, Child) {
   int32_t walking = 0;
   for (Living* l = TheGlobalLists().livingHead; l != nullptr; l = l->nextLiving) walking += l->IsWalking() ? 1 : 0;
   GroupBehaviour* dance = GroupBehaviourListHead();
-  std::printf("stats circled %lld footpath %lld walking %d houses %d footpaths %d dancers %d\n",
+  int32_t flying = 0;
+  for (int32_t i = 0; i < PhysicsObject::Count(); ++i) flying += PhysicsObject::At(i)->body.resting ? 0 : 1;
+  std::printf("stats circled %lld footpath %lld walking %d houses %d footpaths %d dancers %d flying %d\n",
               static_cast<long long>(circled_), static_cast<long long>(onFootpaths_), walking,
-              game_->lists.Count(kGlobalListMultiMapFixed) - landFixed_, FootpathCount(), dance != nullptr ? dance->participants : -1);
+              game_->lists.Count(kGlobalListMultiMapFixed) - landFixed_, FootpathCount(), dance != nullptr ? dance->participants : -1,
+              flying);
   std::fflush(stdout);
 }
 
@@ -414,11 +473,15 @@ TEST(WalkersSavedRun, LoadedRunMatchesTheUninterruptedRun) {
     ASSERT_EQ(loaded[i], whole[kSaveTurn + i]) << "turn " << kSaveTurn + i + 1 << " after the load";
   std::printf("%s", whole[kEndTurn].c_str());
   long long circled = 0, onFootpaths = 0;
-  int32_t walking = 0, houses = 0, footpaths = 0, dancers = 0;
-  ASSERT_EQ(std::sscanf(whole[kEndTurn].c_str(),
-                        "stats circled %lld footpath %lld walking %d houses %d footpaths %d dancers %d", &circled,
-                        &onFootpaths, &walking, &houses, &footpaths, &dancers),
-            6);
+  int32_t walking = 0, houses = 0, footpaths = 0, dancers = 0, flying = 0;
+  const char* kStats = "stats circled %lld footpath %lld walking %d houses %d footpaths %d dancers %d flying %d";
+  ASSERT_EQ(std::sscanf(saved[kSaveTurn].c_str(), kStats, &circled, &onFootpaths, &walking, &houses, &footpaths,
+                        &dancers, &flying),
+            7);
+  EXPECT_GE(flying, kCrates / 2) << "the crates were not in flight when the game was saved";
+  ASSERT_EQ(std::sscanf(whole[kEndTurn].c_str(), kStats, &circled, &onFootpaths, &walking, &houses, &footpaths,
+                        &dancers, &flying),
+            7);
   EXPECT_EQ(dancers, kDancers);
   EXPECT_EQ(footpaths, 2) << "the footpath laid over several turns was not finished";
   EXPECT_GT(onFootpaths, 1000) << "nobody walked the footpaths";

@@ -9,7 +9,9 @@
 #include "game/core/state/gamearea.h"
 #include "game/core/state/gamestate.h"
 #include "game/core/state/savegame.h"
+#include "game/player/handrecord.h"
 #include "game/world/landload.h"
+#include "game/world/things/physicsobject.h"
 #include "game/world/things/worldthings.h"
 #include "game/world/weather/storm.h"
 #include "platform/net/profiles.h"
@@ -95,7 +97,11 @@ int GameState::Save(GameOSFile* file) {
   file->Save4(citadelSeen);
   file->Save4(lastAutosaveTurn);
   file->Save4(data.gameTurn);
-  // Bookmarks, sky, hand and audio keep nothing in game state yet.
+  // Bookmarks, sky and audio keep nothing in game state yet. The local
+  // hand's record is marked, so a game without a hand reads past it.
+  const bool hand = localHand_ != nullptr && localHand_->HasHand();
+  file->Save4(hand ? 1 : 0);
+  if (hand && localHand_->Save(file) == 0) GameOSFile::writeOk = 0;
   file->Save4(int32_t{0});  // the temple-room value
   script.RecordCreatureValues(creatureCurse);
   for (float v : creatureCurse) file->SaveFloat(v);  // the creature-curse record
@@ -114,6 +120,9 @@ int GameState::Save(GameOSFile* file) {
   }
   // The storms: the weather cells are made from them.
   TW3DStorm::SaveAll(file);
+  // The physics records as they stand, so bodies in flight and the resting
+  // bodies about them go on as they would have.
+  PhysicsObject::SaveAll(file);
   return GameOSFile::writeOk != 0 ? 1 : 0;
 }
 
@@ -206,6 +215,20 @@ int GameState::Load(GameOSFile* file) {
   file->Load4(&lastAutosaveTurn);
   lastAutosaveTurn = data.gameTurn;
   file->Load4(&word);
+  int32_t handMark = 0;
+  file->Load4(&handMark);
+  if (GameOSFile::readOk != 0 && handMark != 0 && handMark != 1) {
+    file->Fail("the local hand's mark is neither 0 nor 1");
+    return 0;
+  }
+  if (handMark == 1) {
+    if (localHand_ != nullptr && localHand_->HasHand()) {
+      if (localHand_->Load(file) == 0) return 0;
+    } else {
+      HandSaveRecord past;
+      if (!past.Load(file)) return 0;
+    }
+  }
   file->Load4(&word);  // the temple-room value
   for (float& v : creatureCurse) file->LoadFloat(&v);
   for (int32_t i = 0; i < kGlobalLandBalanceCount; ++i) {
@@ -230,14 +253,18 @@ int GameState::Load(GameOSFile* file) {
   if (GameOSFile::readOk == 0) return 0;
   // Made oldest first, each joins the front: the list comes back in its order.
   for (auto it = saved.rbegin(); it != saved.rend(); ++it) new (__FILE__, __LINE__) GameArea(it->at, it->radius);
-  return TW3DStorm::LoadAll(file) ? 1 : 0;
+  if (!TW3DStorm::LoadAll(file)) return 0;
+  return PhysicsObject::LoadAll(file) ? 1 : 0;
 }
 
 void GameState::AfterLoad() {
+  // After every thing's AfterLoad: the things in flight have their records.
+  PhysicsObject::ApplyLoaded();
   AfterWorldLoaded();
   GetGameDate().SetCurrentYear(data.gameTurn);
   lastAutosaveTurn = data.gameTurn;
   script.RestoreCreatureValues(creatureCurse);
+  if (localHand_ != nullptr && localHand_->HasHand()) localHand_->AfterLoad();
 }
 
 void GameState::ResetForLoad() {

@@ -10,6 +10,7 @@
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/physicscommands.h"
 #include "game/core/state/turnstandins.h"
+#include "game/player/gamestats.h"
 #include "game/player/ginterface.h"
 #include "game/player/interfacecommands.h"
 #include "game/player/interfacestatus.h"
@@ -35,7 +36,7 @@ float StormFlashInterval(float minimum, float maximum) {
 
 // The save-game factory's objects that exist already: the game itself, the
 // eight players by number, and each player's interface and its status (one
-// a player: the first it holds) by the player's number.
+// a player: the first it holds) and its statistics by the player's number.
 GameThing* ResolveExistingThing(int32_t type, int32_t index) {
   if (g_state == nullptr) return nullptr;
   if (type == kGameSaveType) return index == 0 ? g_state : nullptr;
@@ -48,6 +49,7 @@ GameThing* ResolveExistingThing(int32_t type, int32_t index) {
     return nullptr;
   }
   if (type == kInterfaceStatusSaveType) return player.GetFirstInterfaceStatus();
+  if (type == kGameStatsSaveType) return player.EnsureGameStats();
   return nullptr;
 }
 }  // namespace
@@ -421,6 +423,7 @@ void GameState::EndTurn() {
   if (!IsMultiplayer()) CheckGameOver();
   if (StatisticsStepDue(data.gameTurn, IsPaused())) {
     ++statisticsSteps;
+    GameStats::StatisticsStep(TheGameStatsNeighbours().LastFrameRate());
     turnstandin::StatisticsStep();
   }
 }

@@ -58,6 +58,8 @@ class GameArea;
 // The statistics period: every 10 turns, every 5 while paused.
 bool StatisticsStepDue(int32_t gameTurn, bool paused);
 
+class LocalHandRecord;
+
 class GameState : public GameThing, public PlayerWorld {
  public:
   GameState();
@@ -82,6 +84,9 @@ class GameState : public GameThing, public PlayerWorld {
   // the land's next circle slot; not in a networked game, on land 6 or
   // while paused. True when it saved.
   bool Autosave(bool force);
+  // The local hand's record in the game's record: the drawing program
+  // installs its hand's hook (null: none, as in a headless game).
+  void SetLocalHandRecord(LocalHandRecord* hand) { localHand_ = hand; }
 
   // ---- players ----
   // The player record n (0..7); GetPlayer() stays the thing's own owner.
@@ -367,6 +372,7 @@ class GameState : public GameThing, public PlayerWorld {
   // The hand's throws go to the physics while this object lives.
   HandFlight handFlight_{players};
   GameServices* previousServices_ = nullptr;
+  LocalHandRecord* localHand_ = nullptr;
   WorldStepObserver stepObserver_ = nullptr;
   void* stepObserverContext_ = nullptr;
   bool removed_ = false;

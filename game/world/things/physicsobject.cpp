@@ -1,11 +1,13 @@
 #include "game/world/things/physicsobject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "game/core/kernel/gamearc.h"
 #include "game/core/kernel/gdata.h"
+#include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/landscapequery.h"
 #include "game/world/gmap.h"
 #include "game/world/things/displayobject.h"
@@ -776,4 +778,186 @@ void PhysicsObject::ClearAll() {
   g_updateRunning = false;
   StopPreview();
   ClearPhysicsRipples();
+}
+
+// ---- saved games ----
+
+namespace {
+
+// A record as saved: the things by reference, the body's changing state.
+struct SavedRecord {
+  Object* object = nullptr;
+  Object* ignored = nullptr;
+  int32_t collided = -1;
+  int32_t kind = 0;
+  uint32_t flags = 0;
+  float impactSpeed = 0.0f;
+  TW3DMatrix world{}, previousWorld{}, objectMatrix{}, displayCopy{};
+  TW3DVector velocity{}, angularMomentum{}, predictedCentre{}, constantForce{}, constantTorque{};
+  float speed = 0.0f, buoyancyDivisor = 0.0f;
+  int32_t restCounter = 0, contactCount = 0;
+  uint8_t resting = 0, justBuilt = 0, inWater = 0;
+};
+std::vector<SavedRecord> g_loaded;
+int32_t g_loadedCapacity = 0;
+std::vector<RecentImpact> g_loadedRecent;
+
+void SaveBodyMatrix(GameOSFile* file, const TW3DMatrix& m) {
+  for (float v : m.m) file->SaveFloat(v);
+}
+void LoadBodyMatrix(GameOSFile* file, TW3DMatrix* m) {
+  for (float& v : m->m) file->LoadFloat(&v);
+}
+void SaveBodyVector(GameOSFile* file, const TW3DVector& v) {
+  file->SaveFloat(v.x);
+  file->SaveFloat(v.y);
+  file->SaveFloat(v.z);
+}
+void LoadBodyVector(GameOSFile* file, TW3DVector* v) {
+  file->LoadFloat(&v->x);
+  file->LoadFloat(&v->y);
+  file->LoadFloat(&v->z);
+}
+
+}  // namespace
+
+void PhysicsObject::SaveAll(GameOSFile* file) {
+  file->Save4(g_capacity);
+  file->Save4(static_cast<int32_t>(g_records.size()));
+  for (const PhysicsObject* r : g_records) {
+    const TW3DPhysicsBody& b = r->body;
+    file->WriteThingRef(r->object);
+    file->WriteThingRef(r->ignoredObject);
+    file->Save4(r->collided != nullptr ? static_cast<int32_t>(IndexOf(r->collided)) : -1);
+    file->Save4(r->kind);
+    file->Save4(r->flags);
+    file->SaveFloat(r->impactSpeed);
+    SaveBodyMatrix(file, b.world);
+    SaveBodyMatrix(file, b.previousWorld);
+    SaveBodyMatrix(file, b.objectMatrix);
+    SaveBodyMatrix(file, r->displayCopy);
+    for (const TW3DVector* v : {&b.velocity, &b.angularMomentum, &b.predictedCentre, &b.constantForce, &b.constantTorque})
+      SaveBodyVector(file, *v);
+    file->SaveFloat(b.speed);
+    file->SaveFloat(b.buoyancyDivisor);
+    file->Save4(b.restCounter);
+    file->Save4(b.contactCount);
+    file->Save1(b.resting);
+    file->Save1(b.justBuilt);
+    file->Save1(b.inWater);
+  }
+  file->Save4(g_recentCount);
+  for (int32_t i = 0; i < g_recentCount; ++i) {
+    file->WriteThingRef(g_recent[i].first);
+    file->WriteThingRef(g_recent[i].second);
+    file->Save4(g_recent[i].turnsLeft);
+  }
+}
+
+bool PhysicsObject::LoadAll(GameOSFile* file) {
+  g_loaded.clear();
+  g_loadedRecent.clear();
+  int32_t capacity = 0;
+  file->Load4(&capacity);
+  // A record takes well over 100 bytes of the file.
+  const int32_t limit = static_cast<int32_t>(file->ImageSize() / 100);
+  const int32_t count = file->LoadCount(limit, "the physics records");
+  if (GameOSFile::readOk != 0 && (capacity < count || capacity > count + 4096)) {
+    file->Fail("the physics records' room is not theirs");
+    return false;
+  }
+  for (int32_t i = 0; i < count && GameOSFile::readOk != 0; ++i) {
+    SavedRecord s;
+    s.object = file->ReadThingRefAs<Object>();
+    s.ignored = file->ReadThingRefAs<Object>();
+    file->Load4(&s.collided);
+    file->Load4(&s.kind);
+    file->Load4(&s.flags);
+    file->LoadFloat(&s.impactSpeed);
+    LoadBodyMatrix(file, &s.world);
+    LoadBodyMatrix(file, &s.previousWorld);
+    LoadBodyMatrix(file, &s.objectMatrix);
+    LoadBodyMatrix(file, &s.displayCopy);
+    for (TW3DVector* v : {&s.velocity, &s.angularMomentum, &s.predictedCentre, &s.constantForce, &s.constantTorque})
+      LoadBodyVector(file, v);
+    file->LoadFloat(&s.speed);
+    file->LoadFloat(&s.buoyancyDivisor);
+    file->Load4(&s.restCounter);
+    file->Load4(&s.contactCount);
+    file->Load1(&s.resting);
+    file->Load1(&s.justBuilt);
+    file->Load1(&s.inWater);
+    if (GameOSFile::readOk != 0 && (s.object == nullptr || s.collided < -1 || s.collided >= count)) {
+      file->Fail("a physics record names no thing or another record outside the list");
+      break;
+    }
+    g_loaded.push_back(s);
+  }
+  const int32_t recent = file->LoadCount(kRecentImpactLimit, "the recent impacts");
+  for (int32_t i = 0; i < recent && GameOSFile::readOk != 0; ++i) {
+    RecentImpact r{};
+    r.first = file->ReadThingRefAs<Object>();
+    r.second = file->ReadThingRefAs<Object>();
+    file->Load4(&r.turnsLeft);
+    g_loadedRecent.push_back(r);
+  }
+  if (GameOSFile::readOk == 0) {
+    g_loaded.clear();
+    g_loadedRecent.clear();
+    return false;
+  }
+  g_loadedCapacity = capacity;
+  return true;
+}
+
+void PhysicsObject::ApplyLoaded() {
+  // The things in flight made their records in their AfterLoad; resting
+  // bodies are made here; then every record takes its saved state and place.
+  std::vector<PhysicsObject*> order;
+  for (const SavedRecord& s : g_loaded) {
+    PhysicsObject* r = FindForObject(s.object);
+    if (r == nullptr) r = StartForObject(s.object);
+    order.push_back(r);
+  }
+  for (size_t i = 0; i < g_loaded.size(); ++i) {
+    const SavedRecord& s = g_loaded[i];
+    PhysicsObject* r = order[i];
+    TW3DPhysicsBody& b = r->body;
+    r->object = s.object;
+    r->ignoredObject = s.ignored;
+    r->collided = s.collided >= 0 ? order[static_cast<size_t>(s.collided)] : nullptr;
+    r->thrower = nullptr;
+    r->kind = s.kind;
+    r->flags = s.flags;
+    r->impactSpeed = s.impactSpeed;
+    r->displayCopy = s.displayCopy;
+    b.world = s.world;
+    b.previousWorld = s.previousWorld;
+    b.objectMatrix = s.objectMatrix;
+    b.velocity = s.velocity;
+    b.angularMomentum = s.angularMomentum;
+    b.predictedCentre = s.predictedCentre;
+    b.constantForce = s.constantForce;
+    b.constantTorque = s.constantTorque;
+    b.speed = s.speed;
+    b.buoyancyDivisor = s.buoyancyDivisor;
+    b.restCounter = s.restCounter;
+    b.contactCount = s.contactCount;
+    b.resting = s.resting;
+    b.justBuilt = s.justBuilt;
+    b.inWater = s.inWater;
+  }
+  // The saved order first; a record no saved one names (none in a whole
+  // file) keeps its place after them.
+  std::vector<PhysicsObject*> rest;
+  for (PhysicsObject* r : g_records)
+    if (std::find(order.begin(), order.end(), r) == order.end()) rest.push_back(r);
+  g_records = order;
+  g_records.insert(g_records.end(), rest.begin(), rest.end());
+  if (g_loadedCapacity >= static_cast<int32_t>(g_records.size())) g_capacity = g_loadedCapacity;
+  g_recentCount = 0;
+  for (const RecentImpact& r : g_loadedRecent)
+    if (g_recentCount < kRecentImpactLimit) g_recent[g_recentCount++] = r;
+  g_loaded.clear();
+  g_loadedRecent.clear();
 }

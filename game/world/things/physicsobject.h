@@ -18,6 +18,7 @@
 #include "tw3dlib/physics/physics_body.h"
 
 class Object;
+class GameOSFile;
 class GPlayer;
 class GameThing;
 
@@ -183,6 +184,15 @@ class PhysicsObject {
   static void DeleteFlyingThings();
   // An object being deleted: no record may keep pointing at it.
   static void OnObjectDeleted(Object* thing);
+
+  // The records of a saved game, in their order, with the state of the
+  // bodies that the things' own flight states leave out (resting bodies,
+  // the rest counters, the previous placement, the awake flags...) and the
+  // recent impacts: written after the game's record, read whole, and laid
+  // over the records once every thing has run its AfterLoad.
+  static void SaveAll(GameOSFile* file);
+  static bool LoadAll(GameOSFile* file);
+  static void ApplyLoaded();
 
   static int32_t Count();
   static int32_t Capacity();
