@@ -518,7 +518,8 @@ int Living::Load(GameOSFile* file) {
 
 void UpdateAllLivings() {
   // The creatures' route planners share a step budget, and their minds a
-  // pass count, once the creature exists.
+  // pass count (the creature's own steps).
+  TheLivingNeighbours().PrepareCreatureTurn();
   Living* at = TheGlobalLists().livingHead;
   while (at != nullptr) {
     Living* next = at->nextLiving;  // a living may leave the list in its own turn
