@@ -311,6 +311,8 @@ class Object : public GameThingWithPos {
   // The town a thing belongs to answers the graveyard role.
   virtual int IsTownCentre() { return 0; }
   virtual int IsWorshipSite() { return 0; }
+  // Where a worship site is measured from (its totem); other things: their position.
+  virtual MapCoords GetTotemPosition() { return position; }
 
   // ---- the rim, touching and sides (objectrim.cpp) ----
   // Map points on the thing's rim: toward another thing at the sum of the
