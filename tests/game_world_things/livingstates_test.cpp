@@ -236,3 +236,26 @@ TEST_F(ThingsTest, RimPointsTouchingAndSides) {
   EXPECT_EQ(b->IsOpposedTo(a), 0);
   EXPECT_TRUE(!IsBuildingOrWorshipSite(a));
 }
+
+namespace {
+class Flocks final : public ObjectNeighbours {
+ public:
+  void FlockRemoveMember(GameThing* f, Living* l) override { dropped.emplace_back(f, l); }
+  std::vector<std::pair<GameThing*, Living*>> dropped;
+};
+}  // namespace
+
+TEST_F(ThingsTest, ADeadBodyLeavesItsFlock) {
+  Flocks flocks;
+  SetObjectNeighbours(&flocks);
+  GameThing herd;
+  Picky* l = Born(&living_, MapCoords::FromCell(40, 40));
+  l->SetLeashOwner(&herd);
+  ASSERT_EQ(l->Kill(), 1);
+  EXPECT_EQ(l->DeadBodyTurn(), 1);
+  EXPECT_EQ(l->flock, nullptr);
+  ASSERT_EQ(flocks.dropped.size(), 1u);
+  EXPECT_EQ(flocks.dropped[0].first, &herd);
+  EXPECT_EQ(flocks.dropped[0].second, l);
+  SetObjectNeighbours(nullptr);
+}

@@ -244,7 +244,8 @@ int Living::IsDeadOrDying() {
 }
 
 int32_t Living::DeadBodyTurn() {
-  flock = nullptr;
+  // The flock is told: it must not keep a dead member.
+  SetLeashOwner(nullptr);
   bool gone = BodyRemovalQuery() == 7;
   if (!gone && (mapFlags & kObjectHeld) == 0) {
     const int16_t was = countdown;
