@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "game/core/balance/inforecords_town.h"
 #include "game/core/kernel/gameutil.h"
 #include "game/core/kernel/landscapequery.h"
 #include "game/world/gmap.h"
@@ -69,8 +70,8 @@ Object* FindNearestObjectInRadius(const MapCoords& centre, ObjectTest test, void
     for (int list = 0; list < 2; ++list) {
       for (Object* o = list == 0 ? cell->fixedHead : cell->mobileHead; o != nullptr; o = o->GetNextInCell(cell)) {
         if (test(o, a, b) == 0) continue;
-        // A worship site measures from its totem, once worship sites exist.
-        const float d = centre.Distance(o->position);
+        // A worship site measures from its totem.
+        const float d = centre.Distance(o->IsWorshipSite() != 0 ? o->GetTotemPosition() : o->position);
         if (d < bestDistance) {
           bestDistance = d;
           best = o;
@@ -389,4 +390,9 @@ const MapRegionKind kRegions[kRegionKindCount] = {
 
 const MapRegionKind& RegionKind(int32_t index) {
   return kRegions[index >= 0 && index < kRegionKindCount ? index : 0];
+}
+
+int32_t AbodeCanPlaceAt(GAbodeInfo* info, const MapCoords& at, float angle, float scale) {
+  if (info == nullptr) return 0;
+  return CanPlaceBuildingMesh(at, info->GetMeshIndex(), angle, scale) != 0 ? 1 : 0;
 }

@@ -42,6 +42,8 @@ float GetHighestTopUnder(const MapCoords& at, Object* object, bool skipMoving);
 // (radians) and scale place a shared preview display object at the position.
 int32_t CanPlaceBuildingMesh(const MapCoords& at, int32_t meshIndex, float angle, float scale);
 int32_t CanPlaceBuildingMeshNoCoast(const MapCoords& at, int32_t meshIndex, float angle, float scale);
+// The building records' placement test: CanPlaceBuildingMesh with the record's mesh.
+int32_t AbodeCanPlaceAt(class GAbodeInfo* info, const MapCoords& at, float angle, float scale);
 // 1 when every footprint cell is on the map, the centre is land, and no
 // solid building-blocking fixed object lies within its radius + the reach.
 int32_t IsPlacedFootprintClear(const MapCoords& at, const DisplayObject& display);

@@ -6,6 +6,7 @@
 
 #include "game/world/mapcellrect.h"
 #include "game/world/mapsearch.h"
+#include "game/core/balance/inforecords_town.h"
 #include "game/core/balance/inforecords_world.h"
 #include "game/world/mapwalks.h"
 #include "game/world/townsearch.h"
@@ -237,6 +238,36 @@ TEST_F(FixtureLand, PlacementRefusesCoveredCellsWaterAndTheMapEdge) {
   ASSERT_NE(MobileStatic::Create(MapCoords::FromCell(300, 300), &MobileStaticInfoTable()[9], nullptr, 0, 0.0f, 1.0f),
             nullptr);
   EXPECT_EQ(CanPlaceBuildingMesh(MapCoords::FromCell(300, 300), kMeshSquare, 0.0f, 1.0f), 1);
+  // A building record places its own mesh.
+  GAbodeInfo abode;
+  abode.own.SetI32(60, kMeshSquare);
+  EXPECT_EQ(AbodeCanPlaceAt(&abode, buildings_[0]->position, 0.0f, 1.0f), 0);
+  EXPECT_EQ(AbodeCanPlaceAt(&abode, MapCoords::FromCell(300, 300), 0.0f, 1.0f), 1);
+  EXPECT_EQ(AbodeCanPlaceAt(nullptr, MapCoords::FromCell(300, 300), 0.0f, 1.0f), 0);
+}
+
+namespace {
+// A worship site whose totem stands away from its position.
+class Shrine final : public SingleMapFixed {
+ public:
+  using SingleMapFixed::SingleMapFixed;
+  int IsWorshipSite() override { return 1; }
+  MapCoords GetTotemPosition() override { return totem; }
+  MapCoords totem;
+};
+int AnyFixed(Object* o, void*, void*) { return o->AsFixed() != nullptr ? 1 : 0; }
+}  // namespace
+
+TEST_F(FixtureLand, AWorshipSiteIsMeasuredFromItsTotem) {
+  const MapCoords centre = MapCoords::FromCell(300, 300);
+  auto* shrine = new (__FILE__, __LINE__) Shrine(MapCoords::FromCell(301, 300), Info(4), 0.0f, 1.0f);
+  shrine->totem = MapCoords::FromCell(305, 300);
+  shrine->InitDisplay(shrine->position);
+  auto* hut = new (__FILE__, __LINE__) SingleMapFixed(MapCoords::FromCell(300, 303), Info(4), 0.0f, 1.0f);
+  hut->InitDisplay(hut->position);
+  EXPECT_EQ(FindNearestObjectInRadius(centre, AnyFixed, nullptr, nullptr, 80.0f), hut);
+  shrine->totem = shrine->position;
+  EXPECT_EQ(FindNearestObjectInRadius(centre, AnyFixed, nullptr, nullptr, 80.0f), shrine);
 }
 
 TEST_F(FixtureLand, RegionKindsFindTheirCells) {

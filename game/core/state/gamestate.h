@@ -346,6 +346,7 @@ class GameState : public GameThing, public PlayerWorld {
     explicit Objects(GameState& game) : game_(game) {}
     GPlayer* HolderPlayerOf(Object* thing) override;
     int HasInfluenceAt(GPlayer* player, const MapCoords& at) override;
+    int PlayersAllied(GPlayer* a, GPlayer* b) override { return a != nullptr && a->IsAlliedWith(b) ? 1 : 0; }
 
    private:
     GameState& game_;

@@ -244,7 +244,8 @@ int Living::IsDeadOrDying() {
 }
 
 int32_t Living::DeadBodyTurn() {
-  flock = nullptr;
+  // The flock is told: it must not keep a dead member.
+  SetLeashOwner(nullptr);
   bool gone = BodyRemovalQuery() == 7;
   if (!gone && (mapFlags & kObjectHeld) == 0) {
     const int16_t was = countdown;
@@ -518,7 +519,8 @@ int Living::Load(GameOSFile* file) {
 
 void UpdateAllLivings() {
   // The creatures' route planners share a step budget, and their minds a
-  // pass count, once the creature exists.
+  // pass count (the creature's own steps).
+  TheLivingNeighbours().PrepareCreatureTurn();
   Living* at = TheGlobalLists().livingHead;
   while (at != nullptr) {
     Living* next = at->nextLiving;  // a living may leave the list in its own turn

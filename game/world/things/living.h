@@ -62,6 +62,17 @@ class LivingNeighbours {
   virtual void ShowSacrificeValue(GInterface* /*face*/, float /*value*/) {}
   // The remembered state's row lets a landed living go back to it.
   virtual bool ReturnsAfterLanding(Living* /*living*/, int32_t /*remembered*/) { return true; }
+  // The frames of an animation of the game's animation table (none: 0, so
+  // an animation counts as played through at once).
+  virtual int32_t AnimationFrameCount(int32_t /*animation*/) { return 0; }
+  // The surface height (world units) a ground object's display reports at a
+  // position; false when it reports none.
+  virtual bool GroundSurfaceHeight(Object* /*ground*/, const MapCoords& /*at*/, float* /*out*/) { return false; }
+  // LOCAL: a sound tag of a kind at a position (38 arriving, 39 leaving).
+  virtual void SoundTag(int32_t /*kind*/, const MapCoords& /*at*/) {}
+  // Before the livings' turn: the creatures' route planners share a step
+  // budget (32 over the busy ones) and their minds get their pass count.
+  virtual void PrepareCreatureTurn() {}
 };
 LivingNeighbours& TheLivingNeighbours();
 // Null returns to the do-nothing set; the installer owns it.
@@ -84,6 +95,8 @@ inline constexpr int32_t kStateDead = 15;
 // A hand-back along a recorded track walks in this state; a hand-back answers kHandedBack.
 inline constexpr int32_t kStateBackToTrack = 247;
 inline constexpr int32_t kHandedBack = 35;
+// The target-following step's answer when the followed thing is gone.
+inline constexpr int32_t kTargetLost = 38;
 // Flock keeping walks in this state; reactions step towards their object in this one.
 inline constexpr int32_t kStateFlockWalk = 27;
 inline constexpr int32_t kStateReactionStep = 8;
@@ -175,6 +188,73 @@ class Living : public MobileWallHug {
   int WalkTo(const MapCoords& to, int32_t wanted);
   int MoveTo(const MapCoords& to, int32_t wanted);
   int32_t TurnTowards(const MapCoords& point, int32_t step);
+
+  // ---- moves, animations and the state-table handlers (livingstates.cpp) ----
+  // Walks to a thing (movement kind 2); the thing becomes the target first.
+  bool MoveToObject(Object* thing, int32_t wanted);
+  // Walks on a ground object's surface: state byte 3 once the walk started.
+  void MoveAlongGroundObject(Object* ground, const MapCoords& to, int32_t wanted);
+  // Standing at the abode's door: on to the position; else the abode's
+  // footpaths route it (a plain routed walk when the abode has none).
+  int MoveToAbode(Object* abode, const MapCoords& to, int32_t wanted);
+  // Enters the state standing (movement kind 23) when the kind accepts it; else 0.
+  int32_t TryPlayAnimation(int32_t wanted);
+  // Turns in the state x 100 >= percent x the current animation's frames.
+  bool IsAnimFrameReached(int32_t percent);
+  // Shows the kind's current animation when it changed (from frame 0).
+  void UpdateAnimationMesh();
+  // The current reaction when it is one (null otherwise).
+  class ReactionRecord* GetReaction();
+  // The remembered turn of a kind becomes the current turn.
+  void RefreshMemory(int32_t kind);
+  // The position of the living's place in its group around the centre; false without a group.
+  bool IsPosInGroupArea(const MapCoords& centre, MapCoords* out);
+  bool IsInGroup() const { return group != nullptr; }
+  // Leaves the current reaction and the living list, and nothing else.
+  void LeaveReactionAndList();
+
+  // Defaults of the kinds' operations.
+  virtual int IsInStateOne() { return stateRecord[0] == 1 ? 1 : 0; }
+  virtual int IsInStateRange() { return stateRecord[0] >= 13 && stateRecord[0] <= 17 ? 1 : 0; }
+  int IsNotDying() { return IsDeadOrDying() == 0 ? 1 : 0; }
+  // The footpath's last usable node in the walking direction, else the walk's target point.
+  virtual MapCoords PathEndPoint();
+  virtual int32_t EnterState15() { return TryPlayAnimation(15); }
+  // State 18 for 300 turns.
+  virtual int32_t EnterState18();
+  // Swims a turn less; at 0 a protected living is stunned (11), any other dies (15).
+  virtual int32_t DrowningCountdown();
+  // To the point the reacting-to thing offers this living (state 20, or 22); else the reaction ends.
+  virtual int32_t GoToObjectPoint() { return GoToObjectPointIn(20); }
+  virtual int32_t GoToObjectPoint2() { return GoToObjectPointIn(22); }
+  // Drops the route; a held reaction is left.
+  virtual int32_t ClearWalk();
+  // Drops the route and the target; 1.
+  virtual int32_t ClearTarget();
+  // States 10, 11 (24 for the second) and 16 always pass; others as StateAllowed says.
+  virtual int AcceptStateFilter(int32_t wanted);
+  virtual int AcceptStateFilter2(int32_t wanted);
+  // Sound tags where it stands (39) and where it goes (38), then moved there.
+  virtual void MoveWithSoundTags(const MapCoords& to);
+  // The kind's queries for a spot to stand on (both 1 here).
+  virtual int CanStandHere(const MapCoords& /*at*/) { return 1; }
+  virtual int CanStandHere2(const MapCoords& /*at*/) { return 1; }
+  // A spot within [minimum, maximum) world units of the centre whose cell
+  // the living may walk and the kind accepts; two random tries, each with
+  // 25 spiral steps; then the centre, then 10 units ahead.
+  MapCoords FindFreeSpot(const MapCoords& centre, float minimum, float maximum);
+
+  // State-table handlers: each runs once a turn while its state is current
+  // and answers the step result (10 = arrived).
+  int32_t AnimalWalkStep();
+  int32_t AnimalDirectStep();
+  int32_t LivingStep();
+  int32_t TargetStep();
+  int32_t CountdownStep();
+  int32_t AnimationEndStep();
+  int32_t GroundStep();
+  static int32_t ConstantZeroStep(Living*) { return 0; }
+  static int32_t ConstantOneStep(Living*) { return 1; }
 
   // Death: refused in flight; restarts the body countdown when already dead.
   virtual int Kill();
@@ -283,6 +363,7 @@ class Living : public MobileWallHug {
   Graveyard* graveyard = nullptr;  // stand-in for the town's current graveyard
 
  private:
+  int32_t GoToObjectPointIn(int32_t wanted);
   void Rebuild();
   void UnlinkFromLivingList();
 };

@@ -311,6 +311,40 @@ class Object : public GameThingWithPos {
   // The town a thing belongs to answers the graveyard role.
   virtual int IsTownCentre() { return 0; }
   virtual int IsWorshipSite() { return 0; }
+  // Where a worship site is measured from (its totem); other things: their position.
+  virtual MapCoords GetTotemPosition() { return position; }
+
+  // ---- the rim, touching and sides (objectrim.cpp) ----
+  // Map points on the thing's rim: toward another thing at the sum of the
+  // two radii, toward a position at this radius, and at an angle (radians)
+  // at this radius plus a distance; the world form of the first adds the
+  // ground height.
+  virtual void GetEdgePointTowardObject(TW3DVector* out, Object* other);
+  virtual MapCoords GetEdgePointTowardObjectMap(Object* other);
+  virtual MapCoords GetEdgePointTowardPosition(const MapCoords& at);
+  virtual MapCoords GetEdgePointAtAngle(float towards, float distance);
+  // The rim point toward a living at the sum of the two collision radii:
+  // where a living is sent to reach the thing.
+  virtual void GetEdgePointTowardLiving(MapCoords* out, Living* living);
+  // The distance to the point less the collision radius is not above 0.
+  virtual int IsTouchingPoint(const MapCoords& point);
+  virtual float GetSpreadRadius() { return GetRadius(); }
+  // 0 when this thing is not active, or the other is given and allied; else 1.
+  virtual int IsOpposedTo(Object* other);
+  // The players of the two things are allied.
+  virtual int IsAlliedWith(Object* other);
+  // The creature pen a thing is part of (none here).
+  virtual void SetPen(GameThing* /*pen*/) {}
+  virtual GameThing* GetPen() { return nullptr; }
+  virtual int CopyPositionTo(MapCoords* out) {
+    *out = position;
+    return 0;
+  }
+  virtual MapCoords GetPositionCopy() { return position; }
+  // The display mesh's part count less 2 (0 without a display).
+  virtual int32_t GetMeshCountLess2();
+  // The player whose hand holds the thing (null when none).
+  GPlayer* FindHolderPlayer();
 
   bool IsKindZero() { return GetObjectType() == 0; }
   bool IsKindSix() { return GetObjectType() == 6; }
@@ -336,6 +370,9 @@ void BuildPlacementMatrix(const MapCoords& at, float angle, float scale, float t
 // 0 when the cell under the position is blocked (map cell flag 0x08) and the
 // position is not water; else 1.
 int IsPlacementAllowed(const MapCoords& at);
+
+// The thing answers the building query or the worship-site query.
+bool IsBuildingOrWorshipSite(Object* thing);
 
 // Flight states read from a saved game (up to 256, in file order); the
 // physics record will take them. Stand-in until the physics exists.

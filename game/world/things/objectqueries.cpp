@@ -5,6 +5,7 @@
 
 #include "game/core/balance/inforecords.h"
 #include "game/world/things/displayobject.h"
+#include "game/world/things/living.h"
 #include "game/world/things/object.h"
 #include "tw3dlib/maths/vector.h"
 
@@ -117,4 +118,8 @@ int Object::ExposeToNearbyFires() {
   GPlayer* holder = n.HolderPlayerOf(this);
   if (holder != nullptr && n.HasInfluenceAt(holder, position) != 0) n.OfferToNearbyFires(this, position);
   return 1;
+}
+
+MapCoords ObjectNeighbours::FlockFreeSpot(GameThing* /*flock*/, Living* living, const MapCoords& centre, float radius) {
+  return living != nullptr ? living->FindFreeSpot(centre, 0.0f, radius) : centre;
 }

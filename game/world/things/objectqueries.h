@@ -41,6 +41,8 @@ class ObjectNeighbours {
   // The player whose hand holds the thing (top of a status's held stack); null when none.
   virtual GPlayer* HolderPlayerOf(Object* /*thing*/) { return nullptr; }
   virtual int HasInfluenceAt(GPlayer* /*player*/, const MapCoords& /*at*/) { return 0; }
+  // The first player counts the second as an ally.
+  virtual int PlayersAllied(GPlayer* /*a*/, GPlayer* /*b*/) { return 0; }
   // The float at the index of the player's factor table.
   virtual float PlayerFactor(GPlayer* /*player*/, int32_t /*index*/) { return 1.0f; }
 
@@ -61,11 +63,9 @@ class ObjectNeighbours {
   virtual Living* FlockLeader(GameThing* /*flock*/) { return nullptr; }
   // The flock's two radii (defaults 80 and 30).
   virtual uint16_t FlockRadius(GameThing* /*flock*/, int32_t which) { return which == 0 ? 80 : 30; }
-  // A free spot within the radius of the centre for the living; the centre
-  // itself when the flock code cannot choose.
-  virtual MapCoords FlockFreeSpot(GameThing* /*flock*/, Living* /*living*/, const MapCoords& centre, float /*radius*/) {
-    return centre;
-  }
+  // A free spot within the radius of the centre for the living: the
+  // living's own free spot search (Living::FindFreeSpot from 0 to the radius).
+  virtual MapCoords FlockFreeSpot(GameThing* flock, Living* living, const MapCoords& centre, float radius);
 
   // ---- the reaction a living takes part in ----
   virtual int ReactionIsActive(GameThing* /*reaction*/) { return 0; }
