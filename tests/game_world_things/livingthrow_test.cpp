@@ -38,6 +38,10 @@ class Told : public LivingNeighbours {
   }
   void PlaySacrificeSample(GInterface*) override { ++samples; }
   bool ReturnsAfterLanding(Living*, int32_t) override { return goesBack; }
+  void ReapplyVillagerRole(Living*) override { ++roles; }
+  void VillagerFlightHook(Living*) override { ++flightHooks; }
+  int roles = 0;
+  int flightHooks = 0;
   struct Desire {
     GPlayer* player;
     int32_t kind;
@@ -183,6 +187,28 @@ TEST_F(LivingThrowTest, HeldThenThrownItRemembersItsOwnStateNeverHeldOrFlying) {
   l->StartFlight(v, spin, nullptr, 0, nullptr);
   EXPECT_EQ(l->stateRecord[0], kStateFlying);
   EXPECT_EQ(l->stateRecord[1], 3);
+  EXPECT_EQ(told_.flightHooks, 2) << "the villager's flight hook before each flight";
+  EXPECT_EQ(told_.roles, 0);
+  l->Remove(true);
+}
+
+TEST_F(LivingThrowTest, AVillagerDroppedTakesUpItsRoleAgainUnlessItFliesOn) {
+  Living* l = Make(20, 20);
+  const float still[3] = {0.0f, 0.0f, 0.0f};
+  ReleaseRecord put;
+  put.velocity = still;
+  put.spin = still;
+  put.thrower = &thrower_;
+  l->SetInHand(true);
+  l->SetInHand(false);
+  PhysicsObject* record = l->Drop(put);
+  EXPECT_EQ(told_.roles, 1) << "landed at once or flying on its own record";
+  if (record != nullptr) {
+    EXPECT_EQ(record->object, l);
+    // Dropped again while that flight goes on: no new flight, no role.
+    EXPECT_EQ(l->Drop(put), nullptr);
+    EXPECT_EQ(told_.roles, 1);
+  }
   l->Remove(true);
 }
 

@@ -62,6 +62,11 @@ class LivingNeighbours {
   virtual void ShowSacrificeValue(GInterface* /*face*/, float /*value*/) {}
   // The remembered state's row lets a landed living go back to it.
   virtual bool ReturnsAfterLanding(Living* /*living*/, int32_t /*remembered*/) { return true; }
+  // A villager takes up its stored role again (the villagers' SetDisciple)
+  // after a drop that lands it at once or starts its own flight.
+  virtual void ReapplyVillagerRole(Living* /*villager*/) {}
+  // A villager about to fly (what it carries, the villagers' flight hook).
+  virtual void VillagerFlightHook(Living* /*villager*/) {}
 };
 LivingNeighbours& TheLivingNeighbours();
 // Null returns to the do-nothing set; the installer owns it.
@@ -235,13 +240,20 @@ class Living : public MobileWallHug {
   // free spot (state 27) and answers 35.
   int32_t StayWithFlock();
   // The check at the start of the living's turn: an inactive reaction is
-  // left; a gone reacting-to object, or a kind whose persistence has run
-  // out, ends it.
+  // left; a gone reacting-to object, or a kind whose duration (its first
+  // strength, livingreaction::Duration) has run out, ends it.
   void ReactionCheck();
-  // Leaves the reaction's participants and forgets it.
+  // Leaves the reaction's participants, refreshes the remembered turn of
+  // its kind (when remembered) and forgets it; the reacting-to object is
+  // cleared in every case. The reaction is any thing that implements
+  // ReactionRecord (livingreaction.h).
   void LeaveReaction();
-  // Ends the reaction: leaves it and forgets what it was about.
+  // Ends the reaction: the kind's end hook, then leaving it when one is held.
   virtual void EndReaction();
+  // What a kind does when the living stops reacting to it (nothing here).
+  virtual void EndReactionHook(int32_t /*kind*/) {}
+  // The state the range check watches in or backs off in.
+  static constexpr int32_t kStateReactionWatch = 30;
   // Within the reaction's range watch or back off, else end it: 1 (0 without an object).
   int32_t ReactionRangeCheck();
   // Beyond the range end it, else turn towards the object (128 steps).
