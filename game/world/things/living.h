@@ -19,6 +19,7 @@ class GLivingInfo;
 class GPlayer;
 class Graveyard;
 class PhysicsObject;
+class PhysicsThrower;
 
 // Living flags.
 inline constexpr uint16_t kLivingDead = 0x0001;
@@ -67,6 +68,12 @@ class LivingNeighbours {
   virtual void ReapplyVillagerRole(Living* /*villager*/) {}
   // A villager about to fly (what it carries, the villagers' flight hook).
   virtual void VillagerFlightHook(Living* /*villager*/) {}
+  // A released villager that flies lets go of what it carries, which flies
+  // with the same velocity and spin (either may be null: zero).
+  virtual void VillagerReleasesCarried(Living* /*villager*/, const float* /*velocity*/, const float* /*spin*/) {}
+  // LOCAL: a villager the local hand put down to rest whose kind value
+  // differs from its stored one: the local player's guidance line.
+  virtual void VillagerRestGuidance(Living* /*villager*/, PhysicsThrower* /*thrower*/) {}
 };
 LivingNeighbours& TheLivingNeighbours();
 // Null returns to the do-nothing set; the installer owns it.

@@ -70,6 +70,9 @@ class PhysicsNeighbours {
   virtual void PlaySample(int32_t /*bank*/, int32_t /*sample*/, Object* /*at*/) {}
   // One of the five fly-by samples (69 + the tick count modulo 5).
   virtual void PlayFlyBy() {}
+  // LOCAL: the hand of a player let a thing go; the help profile counts
+  // interface event 4 when that player is the local one.
+  virtual void CountHandRelease(GPlayer* /*player*/) {}
   // The creature's mimicry: a thrower's action with a thing.
   virtual void NoticeAction(GPlayer* /*player*/, PhysicsThrower* /*thrower*/, int32_t /*action*/,
                             Object* /*thing*/) {}
