@@ -186,6 +186,10 @@ class Living : public MobileWallHug {
 
   int WalkTo(const MapCoords& to, int32_t wanted);
   int MoveTo(const MapCoords& to, int32_t wanted);
+  // Walks to a position at a building: straight there from the building's
+  // door, else along the building's footpaths (GFootpathLink::MoveLivingTo;
+  // straight when it has none).
+  int MoveToAbode(MultiMapFixed* abode, const MapCoords& to, int32_t wanted);
   int32_t TurnTowards(const MapCoords& point, int32_t step);
 
   // Death: refused in flight; restarts the body countdown when already dead.

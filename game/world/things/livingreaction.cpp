@@ -101,6 +101,14 @@ void Join(Living* living, GameThing* reaction, int32_t state) {
   Enlist(living, reaction);
 }
 
+void JoinAndMoveToAbode(Living* living, GameThing* reaction, MultiMapFixed* abode, const MapCoords& to,
+                        int32_t state, bool leaveGroup) {
+  if (living->currentReaction == nullptr) living->stateRecord[1] = living->stateRecord[0];
+  living->MoveToAbode(abode, to, state);
+  if (leaveGroup) LeaveGroup(living);
+  Enlist(living, reaction);
+}
+
 void JoinAndMove(Living* living, GameThing* reaction, const MapCoords& to, int32_t state, bool leaveGroup) {
   if (living->currentReaction == nullptr) living->stateRecord[1] = living->stateRecord[0];
   living->MoveTo(to, state);

@@ -17,6 +17,7 @@
 
 #include "game/core/kernel/mapcoords.h"
 
+class MultiMapFixed;
 class GameThing;
 class Living;
 class Object;
@@ -96,6 +97,9 @@ void Join(Living* living, GameThing* reaction, int32_t state);
 // As Join, walking to the position in the state instead of entering it; it
 // leaves its group only when asked.
 void JoinAndMove(Living* living, GameThing* reaction, const MapCoords& to, int32_t state, bool leaveGroup);
+// As JoinAndMove, walking to a position at a building (Living::MoveToAbode).
+void JoinAndMoveToAbode(Living* living, GameThing* reaction, MultiMapFixed* abode, const MapCoords& to,
+                        int32_t state, bool leaveGroup);
 // Leaving and ending are the living's own (Living::LeaveReaction,
 // Living::EndReaction).
 // The response of a slot (0..32) to a thing in a reaction; the kind's own
