@@ -138,6 +138,31 @@ TEST_F(FootpathTest, ALivingRoutedThroughTheLinkWalksItEndToEnd) {
   EXPECT_EQ(far->movementState, kHugRoute);
 }
 
+TEST_F(FootpathTest, WalkingToABuildingTakesItsFootpathsUnlessAtItsDoor) {
+  Building* a = Place(100, 100);
+  Building* b = Place(100, 130);
+  Building* lone = Place(140, 100);
+  GFootpath* f = GFootpath::BuildBetween(a, b);
+  ASSERT_NE(f, nullptr);
+  auto* near = new (__FILE__, __LINE__) Living(MapCoords::FromCell(98, 99), &living_);
+  near->InitDisplay(near->position);
+  ASSERT_EQ(near->MoveToAbode(a, b->position, 3), 1);
+  EXPECT_EQ(near->footpath, f) << "along the building's footpath";
+  // At the door it walks straight there; a building without footpaths too.
+  MapCoords door;
+  a->GetAccessPosition(&door);
+  auto* atDoor = new (__FILE__, __LINE__) Living(door, &living_);
+  atDoor->InitDisplay(atDoor->position);
+  ASSERT_EQ(atDoor->MoveToAbode(a, b->position, 3), 1);
+  EXPECT_EQ(atDoor->footpath, nullptr);
+  EXPECT_EQ(atDoor->destination.x, b->position.x);
+  auto* other = new (__FILE__, __LINE__) Living(MapCoords::FromCell(138, 100), &living_);
+  other->InitDisplay(other->position);
+  ASSERT_EQ(other->MoveToAbode(lone, lone->position, 3), 1);
+  EXPECT_EQ(other->footpath, nullptr);
+  EXPECT_EQ(other->destination.z, lone->position.z);
+}
+
 TEST_F(FootpathTest, TheFootpathFileRoundTripsAndADamagedOneChangesNothing) {
   Building* a = Place(100, 100);
   Building* b = Place(100, 130);

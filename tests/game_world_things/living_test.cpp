@@ -8,6 +8,7 @@
 #include "game/world/things/objectqueries.h"
 #include "game/world/things/thinglists.h"
 #include "tw3dlib/maths/vector.h"
+#include "game/world/things/livingreaction.h"
 #include "tests/game_world_things/things_fixture.h"
 
 namespace {
@@ -246,20 +247,27 @@ class Herd final : public ObjectNeighbours {
     spot.x += static_cast<int32_t>(radius * spotShare * 6553.6f);  // along x, a share of the radius
     return spot;
   }
-  int ReactionIsActive(GameThing*) override { return active ? 1 : 0; }
-  int32_t ReactionKindOf(GameThing*) override { return 12; }
-  float ReactionRange(GameThing*) override { return 30.0f; }
-  int32_t ReactionPersistence(GameThing*, Living*, GameThing*, int32_t, int32_t) override { return lasting; }
-  void LeaveReaction(GameThing* r, Living*) override { left.push_back(r); }
-  void WatchOrBackOff(Living* l, GameThing*) override { watched.push_back(l); }
   MapCoords home = MapCoords::FromCell(100, 100);
   Living* leader = nullptr;
   float spotShare = 0.5f;
-  bool active = true;
-  int32_t lasting = 100;
   std::vector<std::pair<GameThing*, Living*>> dropped;
-  std::vector<GameThing*> left;
-  std::vector<Living*> watched;
+};
+
+// A reaction of kind 12 with a range of 30 whose duration is the kind's
+// first base (no falloff).
+class Watched final : public GameThing, public ReactionRecord {
+ public:
+  int32_t ReactionKind() override { return 12; }
+  GameThing* ReactionObject() override { return nullptr; }
+  float NearDistance() override { return 0.0f; }
+  float Range() override { return 30.0f; }
+  int IsActive() override { return active ? 1 : 0; }
+  void AddParticipant(Living* l) override { participants.push_back(l); }
+  void RemoveParticipant(Living* l) override { left.push_back(l); }
+  void Lasting(int32_t turns) { ReactionKindRowOf(12).baseA1 = turns; }
+  bool active = true;
+  std::vector<Living*> participants;
+  std::vector<Living*> left;
 };
 
 }  // namespace
@@ -308,9 +316,7 @@ TEST_F(ThingsTest, FlockKeepingStaysNearTheFlockAndItsLeader) {
 }
 
 TEST_F(ThingsTest, TheTurnsReactionCheckLeavesOrEndsAReaction) {
-  Herd herd;
-  SetObjectNeighbours(&herd);
-  GameThing reaction;
+  Watched reaction;
   Living* l = Born(&living_, MapCoords::FromCell(50, 50));
   Living* seen = Born(&living_, MapCoords::FromCell(50, 51));
   data_->gameTurn = 1000;
@@ -321,27 +327,29 @@ TEST_F(ThingsTest, TheTurnsReactionCheckLeavesOrEndsAReaction) {
   };
 
   react();
-  herd.lasting = 60;  // 50 turns since: lasts on
+  reaction.Lasting(60);  // 50 turns since: lasts on
   UpdateAllLivings();
   EXPECT_EQ(l->currentReaction, &reaction);
-  herd.lasting = 40;  // run out
+  reaction.Lasting(40);  // run out
   UpdateAllLivings();
   EXPECT_EQ(l->currentReaction, nullptr);
   EXPECT_EQ(l->reactingTo, nullptr);
+  EXPECT_EQ(l->GetMemoryValue(12), 1000) << "leaving refreshes the kind's turn";
 
   react();
-  herd.active = false;  // the reaction is over: left, its object kept
+  reaction.active = false;  // the reaction is over: left, and its object with it
   UpdateAllLivings();
   EXPECT_EQ(l->currentReaction, nullptr);
-  EXPECT_EQ(l->reactingTo, seen);
-  EXPECT_EQ(herd.left.size(), 2u);
+  EXPECT_EQ(l->reactingTo, nullptr);
+  EXPECT_EQ(reaction.left.size(), 2u);
 
-  // Within range the living watches; beyond it steps to the range's edge.
-  herd.active = true;
-  herd.lasting = 100000;
+  // Within range the living watches (state 30); beyond it steps to the range's edge.
+  reaction.active = true;
+  reaction.Lasting(100000);
   react();
   EXPECT_EQ(l->ReactionRangeCheck(), 1);
-  EXPECT_EQ(herd.watched, std::vector<Living*>{l});
+  EXPECT_EQ(l->GetAnimState(), Living::kStateReactionWatch);
+  EXPECT_EQ(l->currentReaction, &reaction);
   seen->MoveInMap(MapCoords::FromCell(50, 60));  // 100 units away
   EXPECT_EQ(l->ReactionStepTowards(), 1);
   EXPECT_EQ(l->GetAnimState(), kStateReactionStep);
@@ -355,5 +363,5 @@ TEST_F(ThingsTest, TheTurnsReactionCheckLeavesOrEndsAReaction) {
   EXPECT_EQ(l->currentReaction, nullptr);
   EXPECT_EQ(l->reactingTo, nullptr);
   EXPECT_EQ(l->ReactionRangeCheck(), 0) << "no object";
-  SetObjectNeighbours(nullptr);
+  ResetReactionKindRows();
 }

@@ -15,6 +15,7 @@ class FakeReaction : public GameThing, public ReactionRecord {
   GameThing* ReactionObject() override { return object; }
   float NearDistance() override { return nearDistance; }
   float Range() override { return range; }
+  int IsActive() override { return 1; }
   void AddParticipant(Living* l) override { participants.insert(participants.begin(), l); }
   void RemoveParticipant(Living* l) override {
     participants.erase(std::remove(participants.begin(), participants.end(), l), participants.end());
@@ -29,7 +30,7 @@ class FakeReaction : public GameThing, public ReactionRecord {
 class LivingReactionTest : public ThingsTest {
  protected:
   void TearDown() override {
-    for (int k = 0; k < kReactionKindCount; ++k) ReactionKindRowOf(k) = ReactionKindRow{};
+    ResetReactionKindRows();
     ThingsTest::TearDown();
   }
   Living* Make(uint16_t row, uint16_t column) {
@@ -58,14 +59,22 @@ TEST_F(LivingReactionTest, JoiningRemembersTheStateOnceAndLeavingTakesItOutOfThe
   livingreaction::Respond(a, 6, b, &second);  // the state-19 response, reacting to b
   EXPECT_EQ(a->stateRecord[0], 19);
   EXPECT_EQ(a->reactingTo, b);
-  // Leaving takes out this living, not the list's first one.
+  // Leaving takes out this living, not the list's first one, and refreshes
+  // the kind's remembered turn only when the kind is remembered.
   a->currentReaction = &first;
-  livingreaction::Leave(a);
+  a->Remember(5, 1);
+  data_->gameTurn = 700;
+  a->LeaveReaction();
   ASSERT_EQ(first.participants.size(), 1u);
   EXPECT_EQ(first.participants[0], b);
   EXPECT_EQ(a->currentReaction, nullptr);
   EXPECT_EQ(a->reactingTo, nullptr);
-  EXPECT_EQ(a->GetMemoryValue(5), data_->gameTurn);
+  EXPECT_EQ(a->GetMemoryValue(5), 700);
+  first.kind = 6;
+  b->EndReaction();
+  EXPECT_TRUE(first.participants.empty());
+  EXPECT_EQ(b->currentReaction, nullptr);
+  EXPECT_EQ(b->GetMemoryValue(6), 0) << "a kind not remembered is not added";
   for (Living* l : {a, b}) l->Remove(true);
 }
 
@@ -180,5 +189,66 @@ TEST_F(LivingReactionTest, BigAnimalsFacingAWatcherOrTooNearGiveNoStrength) {
   EXPECT_EQ(livingreaction::AnimalFirstStrength(l, beast, 4, 0.0f), 15);
   SetReactionNeighbours(nullptr);
   for (Object* o : {static_cast<Object*>(beast), static_cast<Object*>(rock)}) o->Remove(true);
+  l->Remove(true);
+}
+
+TEST_F(LivingReactionTest, EachKindAnswersWithItsOwnResponse) {
+  // The state each kind's own response enters (0: none), the forwarders and
+  // shared responses included; the last slots sit after fourteen empty ones.
+  struct Case {
+    int32_t kind;
+    int32_t state;
+  } cases[] = {{0, 6},  {3, 6},  {1, 7},  {38, 7}, {2, 7},  {5, 7},  {4, 7},  {6, 8},  {8, 19}, {9, 0},
+               {10, 7}, {11, 12}, {12, 0}, {13, 25}, {15, 19}, {16, 0}, {28, 0}, {29, 0}, {30, 6}, {31, 0},
+               {33, 0}, {34, 0},  {36, 0}, {37, 0},  {40, 0}};
+  Living* l = Make(30, 30);
+  Living* seen = Make(30, 31);
+  for (const Case& c : cases) {
+    l->SetState(2);
+    FakeReaction r;
+    r.kind = c.kind;
+    livingreaction::RespondByKind(l, c.kind, seen, &r);
+    if (c.state == 0) {
+      EXPECT_EQ(l->currentReaction, nullptr) << c.kind;
+      EXPECT_EQ(l->stateRecord[0], 2) << c.kind;
+    } else {
+      EXPECT_EQ(l->stateRecord[0], c.state) << c.kind;
+      EXPECT_EQ(l->reactingTo, seen) << c.kind;
+      EXPECT_EQ(r.participants, std::vector<Living*>{l}) << c.kind;
+    }
+    l->LeaveReaction();
+  }
+  // The food response faces an upright thing (its yes/no query), else watches.
+  EXPECT_EQ(seen->IsUpright() != 0 ? 6 : 7, [&] {
+    FakeReaction r;
+    livingreaction::RespondByKind(l, 7, seen, &r);
+    const int32_t state = l->stateRecord[0];
+    l->LeaveReaction();
+    return state;
+  }());
+  for (Living* x : {l, seen}) x->Remove(true);
+}
+
+TEST_F(LivingReactionTest, DurationAndRepeatUseTheKindsOwnStrengths) {
+  for (int32_t kind : {4, 6, 12, 13, 28, 33}) {
+    ReactionKindRow& row = ReactionKindRowOf(kind);
+    row.radius = 10.0f;
+    row.falloff = 1.0f;
+    row.baseA1 = 10;
+    row.baseA2 = 20;
+  }
+  Living* l = Make(30, 30);
+  auto* rock = new (__FILE__, __LINE__) MobileObject(l->position, nullptr, nullptr, 0.0f, 1.0f);
+  // Plain kinds and the five forwarders: the first and second strengths.
+  for (int32_t kind : {4, 12, 13, 33}) {
+    EXPECT_EQ(livingreaction::Duration(l, rock, kind, 0.0f), 15) << kind;
+    EXPECT_EQ(livingreaction::Repeat(l, rock, kind, 10.0f), 25) << kind;
+  }
+  // A creature's kind and a predator's ask of creatures and animals: a rock is neither.
+  for (int32_t kind : {6, 28}) {
+    EXPECT_EQ(livingreaction::Duration(l, rock, kind, 0.0f), 0) << kind;
+    EXPECT_EQ(livingreaction::Repeat(l, rock, kind, 10.0f), 0) << kind;
+  }
+  rock->Remove(true);
   l->Remove(true);
 }

@@ -38,6 +38,16 @@ class Told : public LivingNeighbours {
   }
   void PlaySacrificeSample(GInterface*) override { ++samples; }
   bool ReturnsAfterLanding(Living*, int32_t) override { return goesBack; }
+  void ReapplyVillagerRole(Living*) override { ++roles; }
+  void VillagerFlightHook(Living*) override { ++flightHooks; }
+  void VillagerReleasesCarried(Living*, const float* velocity, const float*) override {
+    carriedSpeeds.push_back(velocity != nullptr ? velocity[0] : 0.0f);
+  }
+  void VillagerRestGuidance(Living*, PhysicsThrower*) override { ++guidance; }
+  int roles = 0;
+  int flightHooks = 0;
+  int guidance = 0;
+  std::vector<float> carriedSpeeds;
   struct Desire {
     GPlayer* player;
     int32_t kind;
@@ -183,6 +193,38 @@ TEST_F(LivingThrowTest, HeldThenThrownItRemembersItsOwnStateNeverHeldOrFlying) {
   l->StartFlight(v, spin, nullptr, 0, nullptr);
   EXPECT_EQ(l->stateRecord[0], kStateFlying);
   EXPECT_EQ(l->stateRecord[1], 3);
+  EXPECT_EQ(told_.flightHooks, 2) << "the villager's flight hook before each flight";
+  EXPECT_EQ(told_.roles, 0);
+  l->Remove(true);
+}
+
+TEST_F(LivingThrowTest, AVillagerPutDownOrThrownTakesUpItsRoleAndLetsGoOfWhatItCarries) {
+  Living* l = Make(20, 20);
+  const float still[3] = {0.0f, 0.0f, 0.0f}, fast[3] = {5.0f, 2.0f, 0.0f};
+  ReleaseRecord put;
+  put.velocity = still;
+  put.spin = still;
+  put.thrower = &thrower_;
+  // Put down on flat land: it rests at once, told the guidance, its role back.
+  l->SetInHand(true);
+  l->SetInHand(false);
+  EXPECT_EQ(l->Drop(put), nullptr);
+  EXPECT_EQ(told_.guidance, 1);
+  EXPECT_EQ(told_.roles, 1);
+  EXPECT_TRUE(told_.carriedSpeeds.empty());
+  // Thrown: it flies on its own record and what it carries flies along.
+  ReleaseRecord thrown = put;
+  thrown.velocity = fast;
+  thrown.throwFlag = 1;
+  PhysicsObject* record = l->Drop(thrown);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->object, l);
+  EXPECT_EQ(told_.roles, 2);
+  EXPECT_EQ(told_.carriedSpeeds, std::vector<float>{5.0f});
+  EXPECT_EQ(told_.guidance, 1);
+  // Dropped again while that flight goes on: no new flight, no role.
+  EXPECT_EQ(l->Drop(put), nullptr);
+  EXPECT_EQ(told_.roles, 2);
   l->Remove(true);
 }
 

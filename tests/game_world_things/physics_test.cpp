@@ -13,6 +13,7 @@
 #include "game/world/things/physicsconstants.h"
 #include "game/world/things/physicsobject.h"
 #include "tests/game_world_things/things_fixture.h"
+#include "tests/support/game_services.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -26,6 +27,8 @@ class Recorder : public PhysicsNeighbours {
   void PlaySample(int32_t bank, int32_t sample, Object*) override { samples.push_back(bank * 1000 + sample); }
   void CreateReaction(int32_t kind, Object*, GPlayer*) override { reactions.push_back(kind); }
   void NoticeAction(GPlayer*, PhysicsThrower*, int32_t action, Object*) override { actions.push_back(action); }
+  void CountHandRelease(GPlayer* player) override { releases.push_back(player); }
+  std::vector<GPlayer*> releases;
   struct Impact {
     Object* flying;
     int32_t severity, a, b;
@@ -221,6 +224,7 @@ TEST_F(PhysicsTest, AThrownRockFliesLandsAndIsNoticed) {
   PhysicsObject* record = Throw(rock, 8.0f, 6.0f, 0.0f);
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(recorder_.actions.front(), 41) << "the creature notices the throw";
+  EXPECT_EQ(recorder_.releases, std::vector<GPlayer*>{hand_.player}) << "the help profile counts the release";
   const int32_t turns = RunUntilLanded(rock, 400);
   EXPECT_LT(turns, 400);
   EXPECT_EQ(rock->mapFlags & kMapFlagInFlight, 0);
@@ -287,3 +291,22 @@ TEST_F(PhysicsTest, DeliveriesPlayTheirFourSoundsInOrder) {
 }
 
 }  // namespace
+
+TEST_F(PhysicsTest, AHeldThingCanBeTakenFromItsHandExceptInACutScene) {
+  MobileObject* crate = Crate(100, 100);
+  EXPECT_EQ(crate->CanBePickedUp(nullptr), 1);
+  crate->SetInHand(true);
+  EXPECT_EQ(crate->CanBePickedUp(nullptr), 1) << "no cut scene";
+  struct Widescreen final : HelpSystem {
+    bool WidescreenFullyOn() const override { return true; }
+  } help;
+  testsupport::ScopedServices services;
+  services.record.help = &help;
+  EXPECT_EQ(crate->CanBePickedUp(&hand_), 0);
+  hand_.flags |= 0x04;
+  EXPECT_EQ(crate->CanBePickedUp(&hand_), 1) << "a hand allowed to take it anyway";
+  crate->mapFlags |= kObjectProtected;
+  EXPECT_EQ(crate->CanBePickedUp(&hand_), 0) << "protected";
+  crate->mapFlags &= static_cast<uint16_t>(~kObjectProtected);
+  crate->SetInHand(false);
+}

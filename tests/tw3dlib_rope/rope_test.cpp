@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tw3dlib/rope/chain_set.h"
+#include "tw3dlib/render/material.h"
 #include "tw3dlib/rope/leash.h"
 
 namespace {
@@ -177,6 +178,21 @@ TEST_F(LeashTest, PointsStayAboveTheGroundAndTargetsAreClamped) {
   EXPECT_EQ(leash_.GetPoint(-1).y, 0.0f);
   EXPECT_EQ(leash_.GetPoint(40).y, 6120.0f);
   EXPECT_EQ(leash_.GetPoint(99).z, 6120.0f);
+}
+
+TEST_F(LeashTest, TheRopeCarriesItsOwnMaterialUntilItIsLetGo) {
+  const int before = TW3DMaterial::Count();
+  leash_.Init(TW3DVector{10.0f, 0.0f, 10.0f}, TW3DVector{40.0f, 0.0f, 10.0f});
+  leash_.Init(TW3DVector{10.0f, 0.0f, 10.0f}, TW3DVector{40.0f, 0.0f, 10.0f});
+  ASSERT_NE(leash_.material, nullptr);
+  EXPECT_EQ(TW3DMaterial::Count(), before + 1) << "set up again, the rope keeps its one material";
+  EXPECT_EQ(leash_.material->blendMode, 15);
+  EXPECT_EQ(leash_.material->alphaRef, 56);
+  EXPECT_EQ(leash_.material->flags, TW3DMaterial::kWrap | TW3DMaterial::kTwoSided);
+  EXPECT_EQ(leash_.material->texture, TW3DLeash::GetTexture()) << "the shared texture (none without a device)";
+  leash_.DetachMaterial();
+  EXPECT_EQ(leash_.material, nullptr);
+  EXPECT_EQ(TW3DMaterial::Count(), before);
 }
 
 }  // namespace

@@ -237,3 +237,9 @@ void TW3DChainSet::SetChainAngle(int32_t chain, int32_t axis, float v) {
 void TW3DChainSet::SetStyle(int32_t v) {
   if (v >= 0) style = v;
 }
+
+void TW3DChainSetGroup::Update(const TW3DMatrix* boneMatrices, float elapsed, float newScale,
+                               const void* newMaterial) {
+  for (TW3DChainSet* set : sets)
+    if (set != nullptr) set->Update(boneMatrices, elapsed, newScale, newMaterial);
+}

@@ -63,6 +63,11 @@ struct TW3DChain {
   TW3DVector* Previous(int32_t n) { return block.data() + n; }
   TW3DVector* Velocities(int32_t n) { return block.data() + 2 * n; }
   void Step(const TW3DChainSet& set, float elapsed);
+  // The editor's flag operations.
+  bool IsOriented() const { return (flags & kChainOriented) != 0; }
+  void ToggleOriented() { flags ^= kChainOriented; }
+  void Select() { flags |= kChainSelected; }
+  void Deselect() { flags &= ~kChainSelected; }
 };
 
 struct TW3DChainSet {
@@ -100,4 +105,12 @@ struct TW3DChainSet {
   void SetDamping(float v);
   void SetChainAngle(int32_t chain, int32_t axis, float v);
   void SetStyle(int32_t v);
+};
+
+// A body's chain sets, updated and drawn in order (not owned).
+struct TW3DChainSetGroup {
+  std::vector<TW3DChainSet*> sets;
+  void Update(const TW3DMatrix* boneMatrices, float elapsed, float newScale, const void* newMaterial);
+  // Each set's chains (TW3DChainDraw::DrawSet).
+  void Draw() const;
 };

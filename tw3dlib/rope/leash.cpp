@@ -4,6 +4,8 @@
 #include <initializer_list>
 
 #include "tw3dlib/landscape/landscape.h"
+#include "tw3dlib/render/material.h"
+#include "tw3dlib/rope/rope_draw.h"
 
 namespace {
 
@@ -18,6 +20,10 @@ constexpr float kHigh = 6120.0f;
 constexpr float kSegments = 41.0f;
 
 float (*g_height)(float, float) = nullptr;
+TW3DTexture* g_texture = nullptr;
+
+constexpr int kLeashBlendMode = 15;
+constexpr std::uint8_t kLeashAlphaRef = 56;
 
 float Ground(float x, float z) {
   if (g_height != nullptr) return g_height(x, z);
@@ -40,7 +46,34 @@ float Distance(const TW3DVector& a, const TW3DVector& b) {
 void TW3DLeash::SetGroundFunction(float (*height)(float, float)) { g_height = height; }
 float TW3DLeash::GroundHeight(float x, float z) { return Ground(x, z); }
 
+TW3DLeash::~TW3DLeash() { TW3DMaterial::Free(material); }
+
+TW3DTexture* TW3DLeash::GetTexture() {
+  if (g_texture == nullptr) {
+    const std::uint32_t alphaFormat = 0;
+    g_texture = TW3DTexture::Create("data\\textures\\leash.raw", TW3DTexture::kFile | TW3DTexture::kAlphaFile, 0,
+                                    &alphaFormat);
+  }
+  return g_texture;
+}
+
+void TW3DLeash::DetachMaterial() {
+  if (material == nullptr) return;
+  material->texture = nullptr;
+  TW3DMaterial::Free(material);
+  material = nullptr;
+}
+
+void TW3DLeash::Draw() const { TW3DLeashDraw::Draw(*this, material); }
+
 void TW3DLeash::Init(const TW3DVector& a, const TW3DVector& b) {
+  if (material == nullptr) {
+    material = TW3DMaterial::Create(kLeashBlendMode, GetTexture());
+    if (material != nullptr) {
+      material->alphaRef = kLeashAlphaRef;
+      material->flags = TW3DMaterial::kWrap | TW3DMaterial::kTwoSided;
+    }
+  }
   endA = a;
   endB = b;
   radius = 0.15f;

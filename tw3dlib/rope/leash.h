@@ -11,6 +11,9 @@
 
 #include "tw3dlib/maths/vector.h"
 
+struct TW3DMaterial;
+struct TW3DTexture;
+
 inline constexpr int32_t kLeashPoints = 40;
 
 struct TW3DLeashPoint {
@@ -32,11 +35,26 @@ struct TW3DLeash {
   float textureV[2] = {0.125f, 0.25f};
   float textureRepeat = 2.5f;
   uint8_t flag = 0;
+  // Blend mode 15 on the shared leash texture, alpha reference 56, wrapped
+  // and two-sided; owned by the rope (made by Init).
+  TW3DMaterial* material = nullptr;
+
+  TW3DLeash() = default;
+  TW3DLeash(const TW3DLeash&) = delete;
+  TW3DLeash& operator=(const TW3DLeash&) = delete;
+  ~TW3DLeash();
 
   void Init(const TW3DVector& a, const TW3DVector& b);
   void Step(const TW3DVector& targetA, const TW3DVector& targetB, float elapsed);
   // Below 0: end A; 40 and above: end B; else the point.
   TW3DVector GetPoint(int32_t index) const;
+  // The rope and its shadow with the rope's material (TW3DLeashDraw).
+  void Draw() const;
+  // The owner lets the leash go: the material loses its texture and is freed.
+  void DetachMaterial();
+  // "data\textures\leash.raw" (with its alpha file), made on first use and
+  // shared by every leash; null while it cannot be made (no device).
+  static TW3DTexture* GetTexture();
 
   // The ground height under a world point (the engine landscape's; tests
   // may replace it). Null: the engine landscape.

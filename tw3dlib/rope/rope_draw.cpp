@@ -213,3 +213,8 @@ bool Pick(const TW3DLeash& leash, std::int32_t px, std::int32_t py, float thickn
 }
 
 }  // namespace TW3DLeashDraw
+
+void TW3DChainSetGroup::Draw() const {
+  for (const TW3DChainSet* set : sets)
+    if (set != nullptr) TW3DChainDraw::DrawSet(*set);
+}

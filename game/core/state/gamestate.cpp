@@ -18,6 +18,7 @@
 #include "game/world/landload.h"
 #include "game/world/things/groupbehaviour.h"
 #include "game/world/things/particlecontainer.h"
+#include "game/world/things/reactionstandin.h"
 #include "game/world/things/saveclasses.h"
 #include "game/world/things/worldthings.h"
 #include "game/world/fish/fishschool.h"
@@ -109,6 +110,8 @@ GameState::GameState() {
   SetEffectNeighbours(&effects_);
   SetObjectNeighbours(&objects_);
   SetAbodeNeighbours(&abodes_);
+  // The game's reaction list lives as long as its world.
+  ReactionStandIn::OpenList();
 }
 
 GameState::~GameState() {
@@ -116,6 +119,7 @@ GameState::~GameState() {
   // members die lists first, and a thing freed by its list would be left
   // linked in the map's cells.
   if (TheGameMap() == &map && &TheGlobalLists() == &lists) DeleteAllWorldThings();
+  ReactionStandIn::CloseList();
   // The set-up module must not keep a world that dies with this object.
   RemoveSetupWorld();
   TW3DStorm::DeleteAll();

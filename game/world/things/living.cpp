@@ -7,6 +7,7 @@
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/world/things/displayobject.h"
+#include "game/world/things/fixed.h"
 #include "game/world/things/footpath.h"
 #include "game/world/things/groupbehaviour.h"
 #include "game/world/things/graveyard.h"
@@ -203,6 +204,17 @@ int Living::MoveTo(const MapCoords& to, int32_t wanted) {
   if (SetMovingState(kind != nullptr ? kind->DefaultMovementKind() : 0, wanted) != 1) return 0;
   SetRouteDestination(to, 12);
   return 1;
+}
+
+int Living::MoveToAbode(MultiMapFixed* abode, const MapCoords& to, int32_t wanted) {
+  if (abode == nullptr) return MoveTo(to, wanted);
+  MapCoords door;
+  abode->GetAccessPosition(&door);
+  const bool atDoor = position.x == door.x && position.z == door.z;
+  const bool atTarget = position.x == to.x && position.z == to.z;
+  GFootpathLink* link = abode->GetFootpathLink();
+  if ((atDoor && !atTarget) || link == nullptr) return MoveTo(to, wanted);
+  return link->MoveLivingTo(this, to, wanted, abode);
 }
 
 int32_t Living::TurnTowards(const MapCoords& point, int32_t step) {

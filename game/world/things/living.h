@@ -19,6 +19,7 @@ class GLivingInfo;
 class GPlayer;
 class Graveyard;
 class PhysicsObject;
+class PhysicsThrower;
 
 // Living flags.
 inline constexpr uint16_t kLivingDead = 0x0001;
@@ -73,6 +74,17 @@ class LivingNeighbours {
   // Before the livings' turn: the creatures' route planners share a step
   // budget (32 over the busy ones) and their minds get their pass count.
   virtual void PrepareCreatureTurn() {}
+  // A villager takes up its stored role again (the villagers' SetDisciple)
+  // after a drop that lands it at once or starts its own flight.
+  virtual void ReapplyVillagerRole(Living* /*villager*/) {}
+  // A villager about to fly (what it carries, the villagers' flight hook).
+  virtual void VillagerFlightHook(Living* /*villager*/) {}
+  // A released villager that flies lets go of what it carries, which flies
+  // with the same velocity and spin (either may be null: zero).
+  virtual void VillagerReleasesCarried(Living* /*villager*/, const float* /*velocity*/, const float* /*spin*/) {}
+  // LOCAL: a villager the local hand put down to rest whose kind value
+  // differs from its stored one: the local player's guidance line.
+  virtual void VillagerRestGuidance(Living* /*villager*/, PhysicsThrower* /*thrower*/) {}
 };
 LivingNeighbours& TheLivingNeighbours();
 // Null returns to the do-nothing set; the installer owns it.
@@ -187,6 +199,10 @@ class Living : public MobileWallHug {
 
   int WalkTo(const MapCoords& to, int32_t wanted);
   int MoveTo(const MapCoords& to, int32_t wanted);
+  // Walks to a position at a building: straight there from the building's
+  // door, else along the building's footpaths (GFootpathLink::MoveLivingTo;
+  // straight when it has none).
+  int MoveToAbode(MultiMapFixed* abode, const MapCoords& to, int32_t wanted);
   int32_t TurnTowards(const MapCoords& point, int32_t step);
 
   // ---- moves, animations and the state-table handlers (livingstates.cpp) ----
@@ -315,13 +331,20 @@ class Living : public MobileWallHug {
   // free spot (state 27) and answers 35.
   int32_t StayWithFlock();
   // The check at the start of the living's turn: an inactive reaction is
-  // left; a gone reacting-to object, or a kind whose persistence has run
-  // out, ends it.
+  // left; a gone reacting-to object, or a kind whose duration (its first
+  // strength, livingreaction::Duration) has run out, ends it.
   void ReactionCheck();
-  // Leaves the reaction's participants and forgets it.
+  // Leaves the reaction's participants, refreshes the remembered turn of
+  // its kind (when remembered) and forgets it; the reacting-to object is
+  // cleared in every case. The reaction is any thing that implements
+  // ReactionRecord (livingreaction.h).
   void LeaveReaction();
-  // Ends the reaction: leaves it and forgets what it was about.
+  // Ends the reaction: the kind's end hook, then leaving it when one is held.
   virtual void EndReaction();
+  // What a kind does when the living stops reacting to it (nothing here).
+  virtual void EndReactionHook(int32_t /*kind*/) {}
+  // The state the range check watches in or backs off in.
+  static constexpr int32_t kStateReactionWatch = 30;
   // Within the reaction's range watch or back off, else end it: 1 (0 without an object).
   int32_t ReactionRangeCheck();
   // Beyond the range end it, else turn towards the object (128 steps).

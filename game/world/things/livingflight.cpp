@@ -98,13 +98,18 @@ PhysicsObject* Living::Drop(const ReleaseRecord& release) {
   LeaveGroup(this);
   if (stateRecord[0] != kStateHeld) stateRecord[1] = stateRecord[0];
   PhysicsObject* record = Object::Drop(release);
+  const bool villager = IsPhysical() == kLivingBodyVillager;
   if (record == nullptr) {
     // No flight: the thing is back where it was (a living already flying
     // keeps its flight and its record).
-    if ((mapFlags & kMapFlagInFlight) == 0) Land(nullptr, 1);
+    if ((mapFlags & kMapFlagInFlight) == 0) {
+      Land(nullptr, 1);
+      if (villager && (flags & kThingRemoved) == 0) TheLivingNeighbours().ReapplyVillagerRole(this);
+    }
     return nullptr;
   }
   if (record->object == this && (record->flags & kPhysicsTestRestOnLand) == 0) SetState(kStateFlying);
+  if (villager && record->object == this) TheLivingNeighbours().ReapplyVillagerRole(this);
   return record;
 }
 
@@ -114,6 +119,7 @@ FlightResult Living::StartFlight(const float* velocity, const float* spin, Objec
     if (stateRecord[0] != kStateHeld) stateRecord[1] = stateRecord[0];
     if (SetState(kStateFlying) != 1) return FlightResult{};
   }
+  if (IsPhysical() == kLivingBodyVillager) TheLivingNeighbours().VillagerFlightHook(this);
   return Object::StartFlight(velocity, spin, holder, startPhysics, thrower);
 }
 

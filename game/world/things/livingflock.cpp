@@ -1,11 +1,12 @@
 // A living's flock keeping and the reaction it takes part in: joining and
 // leaving a flock, staying near the flock and its leader, the reaction check
-// of every turn, and the range, facing and stepping answers of the states
-// that react to a thing.
+// of every turn, leaving and ending a reaction, and the range, facing and
+// stepping answers of the states that react to a thing.
 #include <cstdint>
 
 #include "game/core/kernel/gdata.h"
 #include "game/world/things/living.h"
+#include "game/world/things/livingreaction.h"
 #include "game/world/things/objectqueries.h"
 
 namespace {
@@ -47,30 +48,38 @@ int32_t Living::StayWithFlock() {
 }
 
 void Living::LeaveReaction() {
-  if (currentReaction != nullptr) TheObjectNeighbours().LeaveReaction(currentReaction, this);
+  if (auto* record = dynamic_cast<ReactionRecord*>(currentReaction)) {
+    record->RemoveParticipant(this);
+    const int32_t kind = record->ReactionKind();
+    for (int32_t i = 0; i < memoryCount; ++i)
+      if (memory[i].kind == kind) memory[i].turn = TurnNow();
+  }
   currentReaction = nullptr;
+  reactingTo = nullptr;
 }
 
 void Living::EndReaction() {
-  LeaveReaction();
+  if (auto* record = dynamic_cast<ReactionRecord*>(currentReaction)) EndReactionHook(record->ReactionKind());
+  if (currentReaction != nullptr) LeaveReaction();
+  // Nothing to react to without a reaction.
   reactingTo = nullptr;
 }
 
 void Living::ReactionCheck() {
   if (currentReaction == nullptr) return;
-  ObjectNeighbours& n = TheObjectNeighbours();
-  if (n.ReactionIsActive(currentReaction) == 0) {
+  auto* record = dynamic_cast<ReactionRecord*>(currentReaction);
+  if (record == nullptr || record->IsActive() == 0) {
     LeaveReaction();
     return;
   }
-  if (!IsLiveThing(reactingTo)) {
+  if (!IsLiveThing(reactingTo) || reactingTo->IsActive() == 0) {
     EndReaction();
     return;
   }
-  const int32_t kind = n.ReactionKindOf(currentReaction);
-  int32_t distance = 0;
-  if (auto* placed = dynamic_cast<GameThingWithPos*>(reactingTo)) distance = position.MapDistanceTo(placed->position);
-  const int32_t lasting = n.ReactionPersistence(currentReaction, this, reactingTo, kind, distance);
+  const int32_t kind = record->ReactionKind();
+  float distance = 0.0f;
+  if (auto* placed = dynamic_cast<GameThingWithPos*>(reactingTo)) distance = position.Distance(placed->position);
+  const int32_t lasting = livingreaction::Duration(this, reactingTo, kind, distance);
   // Unsigned, as the turn wraps: the turns since this kind was last refreshed.
   const int32_t since = static_cast<int32_t>(static_cast<uint32_t>(TurnNow()) - static_cast<uint32_t>(GetMemoryValue(kind)));
   if (lasting < since) EndReaction();
@@ -83,14 +92,19 @@ GameThingWithPos* PlacedTarget(GameThing* thing) {
   return IsLiveThing(thing) ? dynamic_cast<GameThingWithPos*>(thing) : nullptr;
 }
 
+float RangeOf(GameThing* reaction) {
+  auto* record = dynamic_cast<ReactionRecord*>(reaction);
+  return record != nullptr ? record->Range() : 0.0f;
+}
+
 }  // namespace
 
 int32_t Living::ReactionRangeCheck() {
   GameThingWithPos* about = PlacedTarget(reactingTo);
   if (about == nullptr) return 0;
-  ObjectNeighbours& n = TheObjectNeighbours();
-  if (currentReaction != nullptr && position.Distance(about->position) <= n.ReactionRange(currentReaction)) {
-    n.WatchOrBackOff(this, reactingTo);
+  auto* object = dynamic_cast<Object*>(about);
+  if (currentReaction != nullptr && object != nullptr && position.Distance(about->position) <= RangeOf(currentReaction)) {
+    livingreaction::WatchOrBackOff(this, object, currentReaction, kStateReactionWatch, kStateReactionWatch);
   } else {
     EndReaction();
   }
@@ -100,7 +114,7 @@ int32_t Living::ReactionRangeCheck() {
 int32_t Living::ReactionFace() {
   GameThingWithPos* about = PlacedTarget(reactingTo);
   if (currentReaction == nullptr || about == nullptr) return 1;
-  if (position.Distance(about->position) > TheObjectNeighbours().ReactionRange(currentReaction)) {
+  if (position.Distance(about->position) > RangeOf(currentReaction)) {
     EndReaction();
     return 1;
   }
@@ -111,7 +125,7 @@ int32_t Living::ReactionFace() {
 int32_t Living::ReactionStepTowards() {
   GameThingWithPos* about = PlacedTarget(reactingTo);
   if (currentReaction == nullptr || about == nullptr) return 1;
-  const float range = TheObjectNeighbours().ReactionRange(currentReaction);
+  const float range = RangeOf(currentReaction);
   const float d = position.Distance(about->position);
   if (d <= range) {
     TurnTowards(about->position, 128);

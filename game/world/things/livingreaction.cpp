@@ -11,7 +11,6 @@
 
 namespace {
 
-ReactionKindRow g_rows[kReactionKindCount];
 ReactionKindRow g_emptyRow;
 ReactionNeighbours g_nullNeighbours;
 ReactionNeighbours* g_neighbours = &g_nullNeighbours;
@@ -26,19 +25,46 @@ int32_t Delta(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<ui
 
 int32_t Nearest(float v) { return static_cast<int32_t>(std::lround(v)); }
 
-// Responses by slot: the state a joining response enters (0: does nothing,
-// -1: forwards, see Respond).
-constexpr int32_t kSlotState[kReactionResponseSlots] = {6, 7, -7, -7, 8, -1, 19, 0, 7,  12, 0,  25, 0, -19, 0, 0, 0,
-                                                         0, 0, 0,  0,  0, 0,  0,  0, 0, 0, -6, 0,  0, 0,  0,  0};
+// Responses by slot: the state a joining response enters (0: does nothing;
+// negative: forwards to the response entering that state; slot 5 chooses,
+// see Respond).
+constexpr int32_t kSlotChoosing = 5;
+constexpr int32_t kSlotState[kReactionResponseSlots] = {6, 7, -7, -7, 8, 0, 19, 0, 7, 12, 0, 25, 0, -19, 0, 0, 0,
+                                                         0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -6, 0, 0, 0, 0, 0};
+
+// Each kind's own response (-1: the kind has none): kinds that share a
+// response share its slot.
+constexpr int32_t kKindSlot[kReactionKindCount] = {0,  1,  2,  0,  3,  2,  4,  5,  6,  7,  8,  9,  10, 11,
+                                                   12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
+                                                   26, 27, 28, 29, 30, 31, -1, 32, 33, 19, 1,  -1, -1};
+
+// Kinds whose strengths are their own.
+constexpr int32_t kKindCreature = 6;
+constexpr int32_t kKindWood = 12;
+constexpr int32_t kKindShield = 13;
+constexpr int32_t kKindPredator = 28;
+constexpr int32_t kKindBurningInHand = 33;
+
+struct KindRows {
+  ReactionKindRow rows[kReactionKindCount];
+  KindRows() {
+    for (int32_t k = 0; k < kReactionKindCount; ++k) rows[k].responseSlot = kKindSlot[k];
+  }
+};
+KindRows g_kinds;
 
 }  // namespace
+
+void ResetReactionKindRows() {
+  g_kinds = KindRows{};
+}
 
 ReactionKindRow& ReactionKindRowOf(int32_t kind) {
   if (kind < 0 || kind >= kReactionKindCount) {
     g_emptyRow = ReactionKindRow{};
     return g_emptyRow;
   }
-  return g_rows[kind];
+  return g_kinds.rows[kind];
 }
 
 ReactionNeighbours& TheReactionNeighbours() { return *g_neighbours; }
@@ -75,6 +101,14 @@ void Join(Living* living, GameThing* reaction, int32_t state) {
   Enlist(living, reaction);
 }
 
+void JoinAndMoveToAbode(Living* living, GameThing* reaction, MultiMapFixed* abode, const MapCoords& to,
+                        int32_t state, bool leaveGroup) {
+  if (living->currentReaction == nullptr) living->stateRecord[1] = living->stateRecord[0];
+  living->MoveToAbode(abode, to, state);
+  if (leaveGroup) LeaveGroup(living);
+  Enlist(living, reaction);
+}
+
 void JoinAndMove(Living* living, GameThing* reaction, const MapCoords& to, int32_t state, bool leaveGroup) {
   if (living->currentReaction == nullptr) living->stateRecord[1] = living->stateRecord[0];
   living->MoveTo(to, state);
@@ -82,30 +116,16 @@ void JoinAndMove(Living* living, GameThing* reaction, const MapCoords& to, int32
   Enlist(living, reaction);
 }
 
-void Leave(Living* living) {
-  if (ReactionRecord* record = RecordOf(living->currentReaction)) {
-    record->RemoveParticipant(living);
-    GData* data = GetGameData();
-    living->Remember(record->ReactionKind(), data != nullptr ? data->gameTurn : 0);
-  }
-  living->currentReaction = nullptr;
-  living->reactingTo = nullptr;
-}
-
-void End(Living* living) {
-  if (living->currentReaction != nullptr) Leave(living);
-  living->reactingTo = nullptr;
-}
-
 void Respond(Living* living, int32_t slot, GameThing* thing, GameThing* reaction) {
   if (slot < 0 || slot >= kReactionResponseSlots) return;
   int32_t state = kSlotState[slot];
-  if (state == 0) return;
-  if (state == -1) {
-    // Slot 5: facing when the thing answers yes (it is upright), else watching.
+  if (slot == kSlotChoosing) {
+    // Facing when the thing answers yes (it is upright), else watching.
     auto* o = dynamic_cast<Object*>(thing);
     state = o != nullptr && o->IsUpright() != 0 ? 6 : 7;
-  } else if (state < 0) {
+  }
+  if (state == 0) return;
+  if (state < 0) {
     state = -state;  // a forwarder to the response entering that state
   }
   Join(living, reaction, state);
@@ -228,6 +248,33 @@ int32_t AwayFromCreatureStrength(Living* living, GameThing* object, int32_t kind
   return Nearest(s * static_cast<float>(row.baseA2));
 }
 
+int32_t WoodRepeat(GameThing* object, int32_t kind, float d) { return SecondStrength(object, kind, d); }
+int32_t ShieldDuration(GameThing* object, int32_t kind, float d) { return FirstStrength(object, kind, d); }
+int32_t ShieldRepeat(GameThing* object, int32_t kind, float d) { return SecondStrength(object, kind, d); }
+int32_t BurningInHandDuration(GameThing* object, int32_t kind, float d) { return FirstStrength(object, kind, d); }
+int32_t BurningInHandRepeat(GameThing* object, int32_t kind, float d) { return SecondStrength(object, kind, d); }
+
+int32_t Duration(Living* living, GameThing* object, int32_t kind, float d) {
+  switch (kind) {
+    case kKindCreature: return TowardsCreatureStrength(living, object, kind, d);
+    case kKindShield: return ShieldDuration(object, kind, d);
+    case kKindPredator: return AnimalFirstStrength(living, dynamic_cast<Object*>(object), kind, d);
+    case kKindBurningInHand: return BurningInHandDuration(object, kind, d);
+    default: return FirstStrength(object, kind, d);
+  }
+}
+
+int32_t Repeat(Living* living, GameThing* object, int32_t kind, float d) {
+  switch (kind) {
+    case kKindCreature: return AwayFromCreatureStrength(living, object, kind, d);
+    case kKindWood: return WoodRepeat(object, kind, d);
+    case kKindShield: return ShieldRepeat(object, kind, d);
+    case kKindPredator: return AnimalSecondStrength(living, dynamic_cast<Object*>(object), kind, d);
+    case kKindBurningInHand: return BurningInHandRepeat(object, kind, d);
+    default: return SecondStrength(object, kind, d);
+  }
+}
+
 MapCoords PointAway(Living* living, Object* object, float distance) {
   const float dx = MapUnitsToWorld(Delta(living->position.x, object->position.x));
   const float dz = MapUnitsToWorld(Delta(living->position.z, object->position.z));
@@ -267,7 +314,7 @@ void WatchOrBackOff(Living* living, Object* object, GameThing* reaction, int32_t
   const float d = living->position.Distance(object->position);
   if (d > nearDistance && Facing(living, object) < 0.8f) {
     living->SetState(stateA);
-    living->TurnTowards(object->position, 1);
+    living->TurnTowards(object->position, 128);
     return;
   }
   const MapCoords away = FleePoint(living, object, 10.0f);

@@ -6,17 +6,18 @@
 // Contract: main (game) thread. GAME STATE: interests and strengths are
 // computed alike on every machine; the flee point's jitter draws from the
 // synchronized generator. The reaction records and the kinds' table belong
-// to the reactions (not built yet): a record is any game thing that also
-// implements ReactionRecord (the living's current reaction is found through
-// it), and the kinds' rows and response choices come from
-// ReactionKindTable, a stand-in whose rows are zero until the reactions
-// fill them.
+// to the reactions: a record is any game thing that also implements
+// ReactionRecord (the living's current reaction is found through it; the
+// game's own records are the reaction stand-in's, reactionstandin.h). The
+// kinds' response choices are fixed here; their balance values come from
+// ReactionKindRowOf, whose rows are zero until the reactions fill them.
 #pragma once
 
 #include <cstdint>
 
 #include "game/core/kernel/mapcoords.h"
 
+class MultiMapFixed;
 class GameThing;
 class Living;
 class Object;
@@ -30,6 +31,8 @@ class ReactionRecord {
   virtual GameThing* ReactionObject() = 0;
   virtual float NearDistance() = 0;
   virtual float Range() = 0;
+  // 0 once the reaction is over (its participants leave it).
+  virtual int IsActive() = 0;
   // Participants: pushed at the head; removed by identity.
   virtual void AddParticipant(Living* living) = 0;
   virtual void RemoveParticipant(Living* living) = 0;
@@ -38,7 +41,7 @@ class ReactionRecord {
 // One kind's row: its priority (the low byte is the interest), the two
 // response bases, the near distance and range, the response radius and
 // falloff, the minimum distance, and the response slot it answers with
-// (-1: none).
+// (-1: none; every kind starts with the slot of its own response).
 struct ReactionKindRow {
   int32_t priority = 0;
   int32_t baseA1 = 0;
@@ -51,8 +54,10 @@ struct ReactionKindRow {
   int32_t responseSlot = -1;
 };
 inline constexpr int32_t kReactionKindCount = 41;
-// Stand-in table (zero rows); a kind outside 0..40 reads an empty row.
+// Stand-in table (zero values); a kind outside 0..40 reads an empty row.
 ReactionKindRow& ReactionKindRowOf(int32_t kind);
+// Every row back to zero values and its kind's own response slot.
+void ResetReactionKindRows();
 
 // Stand-in: what the strengths ask of creatures and towns, until they exist.
 class ReactionNeighbours {
@@ -75,8 +80,9 @@ ReactionNeighbours& TheReactionNeighbours();
 // Null returns to the do-nothing set; the installer owns it.
 void SetReactionNeighbours(ReactionNeighbours* neighbours);
 
-// Responses in their slot order: 33 slots.
-inline constexpr int32_t kReactionResponseSlots = 33;
+// Responses in their slot order: 34 slots, one per response of a kind
+// (kinds sharing a response share its slot).
+inline constexpr int32_t kReactionResponseSlots = 34;
 
 // Reaction kinds with rules of their own.
 inline constexpr int32_t kReactKindCreatureNear = 3;
@@ -91,8 +97,11 @@ void Join(Living* living, GameThing* reaction, int32_t state);
 // As Join, walking to the position in the state instead of entering it; it
 // leaves its group only when asked.
 void JoinAndMove(Living* living, GameThing* reaction, const MapCoords& to, int32_t state, bool leaveGroup);
-void Leave(Living* living);
-void End(Living* living);
+// As JoinAndMove, walking to a position at a building (Living::MoveToAbode).
+void JoinAndMoveToAbode(Living* living, GameThing* reaction, MultiMapFixed* abode, const MapCoords& to,
+                        int32_t state, bool leaveGroup);
+// Leaving and ending are the living's own (Living::LeaveReaction,
+// Living::EndReaction).
 // The response of a slot (0..32) to a thing in a reaction; the kind's own
 // response for RespondByKind.
 void Respond(Living* living, int32_t slot, GameThing* thing, GameThing* reaction);
@@ -110,6 +119,19 @@ int32_t AnimalFirstStrength(Living* living, Object* animal, int32_t kind, float 
 int32_t AnimalSecondStrength(Living* living, Object* animal, int32_t kind, float distance);
 int32_t TowardsCreatureStrength(Living* living, GameThing* object, int32_t kind, float distance);
 int32_t AwayFromCreatureStrength(Living* living, GameThing* object, int32_t kind, float distance);
+// The five kinds whose own strengths are the plain ones: the repeat of wood,
+// the duration and repeat of a shield and of a burning thing in the hand.
+int32_t WoodRepeat(GameThing* object, int32_t kind, float distance);
+int32_t ShieldDuration(GameThing* object, int32_t kind, float distance);
+int32_t ShieldRepeat(GameThing* object, int32_t kind, float distance);
+int32_t BurningInHandDuration(GameThing* object, int32_t kind, float distance);
+int32_t BurningInHandRepeat(GameThing* object, int32_t kind, float distance);
+// A kind's strengths as its reactions use them: how many turns a living
+// keeps reacting to the object at a distance (the first strength, or the
+// kind's own), and how many must pass before it takes the kind up again
+// (the second, or the kind's own).
+int32_t Duration(Living* living, GameThing* object, int32_t kind, float distance);
+int32_t Repeat(Living* living, GameThing* object, int32_t kind, float distance);
 // The point at a distance beyond the living on the line from the object.
 MapCoords PointAway(Living* living, Object* object, float distance);
 // Where the living flees from a moving object (sideways off its path, with

@@ -14,6 +14,7 @@
 #include "game/world/things/displayobject.h"
 #include "game/world/things/mapsectors.h"
 #include "game/world/things/physicsobject.h"
+#include "game/world/things/reactionstandin.h"
 #include "tw3dlib/maths/angles.h"
 #include "tw3dlib/maths/vector.h"
 #include "game/core/kernel/gametrig.h"
@@ -74,6 +75,8 @@ void Object::Remove(bool deleteNow) {
   // Removing now deletes the thing: take the fire first.
   GameThing* attached = fire;
   fire = nullptr;
+  // Its reactions end with it.
+  ReactionStandIn::RemoveAllFor(this);
   GameThingWithPos::Remove(deleteNow);
   if (attached != nullptr) attached->Remove(false);
 }

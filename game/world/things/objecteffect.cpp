@@ -1,6 +1,7 @@
 // Effects on placed things: damage, healing, death, the harm reaction, the
 // town and alignment told; temperature and the attached fire.
 #include "game/world/things/objecteffect.h"
+#include "game/world/things/reactionstandin.h"
 
 #include "game/core/balance/inforecords.h"
 #include "game/core/kernel/mapcoords.h"
@@ -20,6 +21,14 @@ bool IsPositioned(GameThing* thing) {
 }  // namespace
 
 EffectNeighbours& TheEffectNeighbours() { return *g_effectNeighbours; }
+
+GameThing* EffectNeighbours::FindReaction(GameThing* thing) { return ReactionStandIn::FindFor(thing); }
+GameThing* EffectNeighbours::CreateReaction(GameThing* at, int32_t kind, GPlayer* player) {
+  return ReactionStandIn::Create(at, kind, player);
+}
+GameThing* EffectNeighbours::FireReactionOf(GameThingWithPos* thing) {
+  return ReactionStandIn::FindFor(thing, kReactionFireNear);
+}
 void SetEffectNeighbours(EffectNeighbours* neighbours) {
   g_effectNeighbours = neighbours != nullptr ? neighbours : &g_nullEffectNeighbours;
 }

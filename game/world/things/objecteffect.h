@@ -70,11 +70,13 @@ class EffectNeighbours {
   virtual uint32_t FrameMilliseconds() { return 0; }
 
   // ---- reactions ----
-  // The first reaction at a thing; null when none.
-  virtual GameThing* FindReaction(GameThing* /*thing*/) { return nullptr; }
-  virtual GameThing* CreateReaction(GameThing* /*at*/, int32_t /*kind*/, GPlayer* /*player*/) { return nullptr; }
-  // The fire reaction a thing keeps (kind 34); storing null clears it.
-  virtual GameThing* FireReactionOf(GameThingWithPos* /*thing*/) { return nullptr; }
+  // By default the game's reaction records (reactionstandin.h).
+  // The newest reaction at a thing; null when none.
+  virtual GameThing* FindReaction(GameThing* thing);
+  virtual GameThing* CreateReaction(GameThing* at, int32_t kind, GPlayer* player);
+  // The fire reaction a thing keeps (kind 34, the one made at it); storing
+  // null clears it.
+  virtual GameThing* FireReactionOf(GameThingWithPos* thing);
   virtual void SetFireReaction(GameThingWithPos* /*thing*/, GameThing* /*reaction*/) {}
 
   // ---- who is told ----

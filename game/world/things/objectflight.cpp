@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/core/kernel/gamearc.h"
+#include "game/core/kernel/gameservices.h"
 #include "game/core/kernel/gametrig.h"
 #include "game/core/kernel/landscapequery.h"
 #include "game/core/kernel/mapgeometry.h"
@@ -126,7 +127,13 @@ PhysicsObject* Object::Drop(const ReleaseRecord& release) {
       if (n.y < 0.7f) flies = true;
     }
   }
+  // A living is villager-class until the villagers' own class exists.
+  Living* villager = AsLiving();
+  if (villager != nullptr && villager->IsPhysical() != Living::kLivingBodyVillager) villager = nullptr;
   if (!flies) {
+    if (villager != nullptr && release.thrower != nullptr) {
+      TheLivingNeighbours().VillagerRestGuidance(villager, release.thrower);
+    }
     record->flags |= kPhysicsTestRestOnLand;
     NotifyMimicOfThrow();
     const bool standsStill = AsLiving() != nullptr || IsMovableStatic() != 0 ||
@@ -151,6 +158,7 @@ PhysicsObject* Object::Drop(const ReleaseRecord& release) {
     }
   }
   if (flies) {
+    if (villager != nullptr) TheLivingNeighbours().VillagerReleasesCarried(villager, release.velocity, release.spin);
     GPlayer* player = release.thrower != nullptr ? release.thrower->GetThrowerPlayer() : nullptr;
     ThePhysicsNeighbours().CreateReaction(9, this, player);
     ThePhysicsNeighbours().TellCreaturesFlying(this);
@@ -208,6 +216,7 @@ Object* Object::Land(PhysicsObject* record, int insert) {
 }
 
 int32_t Object::ApplyThrowImpact(HandThrowRecord* hand, int throwFlag) {
+  if (hand != nullptr) ThePhysicsNeighbours().CountHandRelease(hand->GetThrowerPlayer());
   mapFlags = static_cast<uint16_t>(mapFlags & ~kObjectKeptOut);
   // Out of the map before the display moves: multi-cell things leave the
   // cells their placement covers.
@@ -319,6 +328,9 @@ int Object::IsAirborne() {
 int Object::CanBePickedUp(HandThrowRecord* hand) {
   if (PickUpHook() != 1 || (mapFlags & kObjectProtected) != 0) return 0;
   if ((mapFlags & kObjectInHand) == 0) return 1;
+  // A held thing may be taken from its hand, except during a scripted cut
+  // scene (both widescreen flags) unless the hand record allows it.
+  if (!Services().help->WidescreenFullyOn()) return 1;
   return hand != nullptr && (hand->flags & 0x04) != 0 ? 1 : 0;
 }
 

@@ -67,22 +67,6 @@ class ObjectNeighbours {
   // living's own free spot search (Living::FindFreeSpot from 0 to the radius).
   virtual MapCoords FlockFreeSpot(GameThing* flock, Living* living, const MapCoords& centre, float radius);
 
-  // ---- the reaction a living takes part in ----
-  virtual int ReactionIsActive(GameThing* /*reaction*/) { return 0; }
-  virtual int32_t ReactionKindOf(GameThing* /*reaction*/) { return 0; }
-  // The reaction's range (its info's).
-  virtual float ReactionRange(GameThing* /*reaction*/) { return 0.0f; }
-  // The reaction kind's persistence function for the living and object at a
-  // map distance (turns the reaction lasts).
-  virtual int32_t ReactionPersistence(GameThing* /*reaction*/, Living* /*living*/, GameThing* /*object*/,
-                                      int32_t /*kind*/, int32_t /*distance*/) {
-    return 0;
-  }
-  // The living leaves the reaction's participants.
-  virtual void LeaveReaction(GameThing* /*reaction*/, Living* /*living*/) {}
-  // Watch or back off from the reaction's object (the reaction's state 30).
-  virtual void WatchOrBackOff(Living* /*living*/, GameThing* /*object*/) {}
-
   // ---- the creature's standing place ----
   // The game's creature-mind switch: when set, the mind decides which
   // objects a creature treats as obstacles.

@@ -1,4 +1,5 @@
 #include "game/world/things/particlecontainer.h"
+#include "game/world/things/reactionstandin.h"
 
 #include <vector>
 
@@ -27,6 +28,11 @@ TW3DVector WorldPointOf(GParticleContainer* container) {
 }  // namespace
 
 SpotVisualNeighbours& TheSpotVisualNeighbours() { return *g_neighbours; }
+
+void SpotVisualNeighbours::CreateReaction(GameThing* at, int32_t kind, GPlayer* player) {
+  ReactionStandIn::Create(at, kind, player);
+}
+void SpotVisualNeighbours::RemoveReactionsAt(GameThing* at) { ReactionStandIn::RemoveAllFor(at); }
 void SetSpotVisualNeighbours(SpotVisualNeighbours* neighbours) {
   g_neighbours = neighbours != nullptr ? neighbours : &g_nullNeighbours;
 }

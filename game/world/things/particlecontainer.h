@@ -41,13 +41,13 @@ struct SpotVisualRow {
   static SpotVisualRow Of(const GSpotVisualInfo& info);
 };
 
-// Stand-in: the reactions a visual raises and takes away (none until the
-// reaction records exist).
+// The reactions a visual raises and takes away: by default the game's
+// reaction records (reactionstandin.h).
 class SpotVisualNeighbours {
  public:
   virtual ~SpotVisualNeighbours() = default;
-  virtual void CreateReaction(GameThing* /*at*/, int32_t /*kind*/, GPlayer* /*player*/) {}
-  virtual void RemoveReactionsAt(GameThing* /*at*/) {}
+  virtual void CreateReaction(GameThing* at, int32_t kind, GPlayer* player);
+  virtual void RemoveReactionsAt(GameThing* at);
 };
 SpotVisualNeighbours& TheSpotVisualNeighbours();
 // Null returns to the do-nothing set; the installer owns it.

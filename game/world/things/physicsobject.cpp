@@ -1,4 +1,5 @@
 #include "game/world/things/physicsobject.h"
+#include "game/world/things/reactionstandin.h"
 
 #include <algorithm>
 #include <cmath>
@@ -250,6 +251,11 @@ void ClearLinksTo(Object* stopped) {
 }  // namespace
 
 PhysicsNeighbours& ThePhysicsNeighbours() { return *g_neighbours; }
+
+void PhysicsNeighbours::CreateReaction(int32_t kind, Object* at, GPlayer* player) {
+  ReactionStandIn::Create(at, kind, player);
+}
+void PhysicsNeighbours::RemoveReactions(Object* thing, int32_t kind) { ReactionStandIn::RemoveFor(thing, kind); }
 void SetPhysicsNeighbours(PhysicsNeighbours* neighbours) {
   g_neighbours = neighbours != nullptr ? neighbours : &g_nullNeighbours;
 }

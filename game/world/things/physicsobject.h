@@ -71,12 +71,16 @@ class PhysicsNeighbours {
   virtual void PlaySample(int32_t /*bank*/, int32_t /*sample*/, Object* /*at*/) {}
   // One of the five fly-by samples (69 + the tick count modulo 5).
   virtual void PlayFlyBy() {}
+  // LOCAL: the hand of a player let a thing go; the help profile counts
+  // interface event 4 when that player is the local one.
+  virtual void CountHandRelease(GPlayer* /*player*/) {}
   // The creature's mimicry: a thrower's action with a thing.
   virtual void NoticeAction(GPlayer* /*player*/, PhysicsThrower* /*thrower*/, int32_t /*action*/,
                             Object* /*thing*/) {}
-  // Reactions of a kind at a thing (kind 9: a thing flies).
-  virtual void CreateReaction(int32_t /*kind*/, Object* /*at*/, GPlayer* /*player*/) {}
-  virtual void RemoveReactions(Object* /*thing*/, int32_t /*kind*/) {}
+  // Reactions of a kind at a thing (kind 9: a thing flies); GAME STATE, by
+  // default the game's reaction records (reactionstandin.h).
+  virtual void CreateReaction(int32_t kind, Object* at, GPlayer* player);
+  virtual void RemoveReactions(Object* thing, int32_t kind);
   virtual void NoteHit(Object* /*thing*/, Object* /*hit*/) {}
   // The creatures are told a thing flies (one heavier may plan to catch it).
   virtual void TellCreaturesFlying(Object* /*thing*/) {}

@@ -1,4 +1,5 @@
 #include "game/world/things/worldthings.h"
+#include "game/world/things/reactionstandin.h"
 
 #include "game/world/gmap.h"
 #include "game/world/things/abode.h"
@@ -24,6 +25,7 @@ void DeleteAllWorldThings() {
   PhysicsObject::DeleteFlyingThings();
   PhysicsObject::ClearAll();
   ResetDeliverySounds();
+  ReactionStandIn::RemoveAll();
   // Every listed thing is removed first, so none is left out of the cells.
   TheGlobalLists().DeleteAll();
   GMap* map = TheGameMap();

@@ -1,0 +1,147 @@
+#include "game/world/things/reactionstandin.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/core/kernel/gameunits.h"
+#include "game/core/kernel/gdata.h"
+#include "game/core/kernel/mapgeometry.h"
+#include "game/world/gmap.h"
+#include "game/world/mapwalks.h"
+#include "game/world/things/living.h"
+
+namespace {
+
+bool g_open = false;
+// Newest first.
+std::vector<ReactionStandIn*> g_reactions;
+
+uint32_t TurnNow() {
+  GData* data = GetGameData();
+  return data != nullptr ? static_cast<uint32_t>(data->gameTurn) : 0u;
+}
+
+// a - b on the wrapping 32-bit map.
+int32_t Delta(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
+
+// The living's memory lets it take the kind up again: more than `minTurns`
+// since it last did (the turn is then refreshed), or not remembered at all.
+bool RememberReaction(Living* living, int32_t kind, int32_t minTurns) {
+  const uint32_t now = TurnNow();
+  for (int32_t i = 0; i < living->memoryCount; ++i) {
+    if (living->memory[i].kind != kind) continue;
+    if (now - static_cast<uint32_t>(living->memory[i].turn) <= static_cast<uint32_t>(std::max(minTurns, 0))) {
+      return false;
+    }
+    living->memory[i].turn = static_cast<int32_t>(now);
+    return true;
+  }
+  living->Remember(kind, static_cast<int32_t>(now));
+  return true;
+}
+
+}  // namespace
+
+ReactionStandIn::ReactionStandIn(GameThingWithPos* subject, int32_t kind, GPlayer* player)
+    : subject_(subject), kind_(kind), player_(player), radius_(ReactionKindRowOf(kind).radius) {}
+
+ReactionStandIn* ReactionStandIn::Create(GameThing* subject, int32_t kind, GPlayer* player) {
+  auto* placed = dynamic_cast<GameThingWithPos*>(subject);
+  if (!g_open || placed == nullptr || kind < 0 || kind >= kReactionKindCount) return nullptr;
+  auto* r = new (__FILE__, __LINE__) ReactionStandIn(placed, kind, player);
+  g_reactions.insert(g_reactions.begin(), r);
+  r->Broadcast();
+  return r;
+}
+
+GameThing* ReactionStandIn::ReactionObject() { return subject_; }
+
+void ReactionStandIn::Broadcast() {
+  const MapCoords start = subject_->position;
+  // The cells of a square around the subject as wide as the radius, nearest
+  // rings first; those beyond the radius are passed over but counted.
+  const int32_t n = SquaredStep(radius_);
+  MapCoords at = start;
+  int32_t turn = 1, leg = 1;
+  for (int32_t i = 0; i < n && (flags & kThingRemoved) == 0; ++i) {
+    if (at.IsOnMap() != 0 && MapDistance2(start, at) <= radius_) TellCell(at);
+    const CellStep step = SpiralSearchStep(&turn, &leg);
+    at.StepCell(MapCellStep{step.dx, step.dz});
+  }
+}
+
+int32_t ReactionStandIn::InterestAt(Living* living, float distance) {
+  const ReactionKindRow& row = ReactionKindRowOf(kind_);
+  const float r = row.radius;
+  if (!(r > 0.0f) || distance > r) return 0;
+  const auto v = static_cast<float>(livingreaction::Interest(living, this));
+  const float interest = v * (1.0f + 0.5f * row.falloff * (r - distance) / r);
+  return interest >= 255.0f ? 255 : static_cast<int32_t>(interest);
+}
+
+void ReactionStandIn::TellCell(const MapCoords& cellAt) {
+  GMap* map = TheGameMap();
+  MapCell* cell = map != nullptr ? map->GetCell(cellAt) : nullptr;
+  if (cell == nullptr) return;
+  Object* next = nullptr;
+  for (Object* o = cell->mobileHead; o != nullptr; o = next) {
+    next = o->GetNextInCell(cell);
+    Living* living = o->AsLiving();
+    if (living == nullptr || livingreaction::CanReact(living, kind_) == 0) continue;
+    if (living->currentReaction != nullptr) continue;  // switching reactions is the reactions' own rule
+    const float d = (std::fabs(MapUnitsToWorld(Delta(living->position.x, subject_->position.x))) +
+                     std::fabs(MapUnitsToWorld(Delta(living->position.z, subject_->position.z)))) *
+                    0.5f;
+    if (InterestAt(living, d) == 0) continue;
+    if (!RememberReaction(living, kind_, livingreaction::Repeat(living, subject_, kind_, d))) continue;
+    if (firstTakenUp_ == 0) firstTakenUp_ = TurnNow();
+    livingreaction::RespondByKind(living, kind_, subject_, this);
+  }
+}
+
+void ReactionStandIn::AddParticipant(Living* living) { participants_.insert(participants_.begin(), living); }
+
+void ReactionStandIn::RemoveParticipant(Living* living) {
+  const auto at = std::find(participants_.begin(), participants_.end(), living);
+  if (at != participants_.end()) participants_.erase(at);
+}
+
+void ReactionStandIn::Remove(bool deleteNow) {
+  if ((flags & kThingRemoved) != 0) return;
+  active_ = 0;
+  while (!participants_.empty()) {
+    Living* head = participants_.front();
+    head->EndReaction();
+    // One that is still at the head is taken off here, so the loop ends.
+    if (!participants_.empty() && participants_.front() == head) participants_.erase(participants_.begin());
+  }
+  const auto at = std::find(g_reactions.begin(), g_reactions.end(), this);
+  if (at != g_reactions.end()) g_reactions.erase(at);
+  GameThing::Remove(deleteNow);
+}
+
+ReactionStandIn* ReactionStandIn::FindFor(GameThing* subject, int32_t kind) {
+  if (subject == nullptr) return nullptr;
+  for (ReactionStandIn* r : g_reactions)
+    if (r->subject_ == subject && (kind < 0 || r->kind_ == kind)) return r;
+  return nullptr;
+}
+
+void ReactionStandIn::RemoveFor(GameThing* subject, int32_t kind) {
+  while (ReactionStandIn* r = FindFor(subject, kind)) r->Remove(false);
+}
+
+void ReactionStandIn::RemoveAllFor(GameThing* subject) { RemoveFor(subject, -1); }
+
+void ReactionStandIn::RemoveAll() {
+  while (!g_reactions.empty()) g_reactions.front()->Remove(true);
+}
+
+void ReactionStandIn::OpenList() { g_open = true; }
+
+void ReactionStandIn::CloseList() {
+  RemoveAll();
+  g_open = false;
+}
+
+int32_t ReactionStandIn::Count() { return static_cast<int32_t>(g_reactions.size()); }
