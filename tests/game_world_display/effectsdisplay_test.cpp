@@ -14,9 +14,11 @@
 #include "game/world/display/fishdisplay.h"
 #include "game/world/fish/fishschool.h"
 #include "platform/win/window.h"
+#include "tw3dlib/effects/sparkles.h"
 #include "tests/support/temp_dir.h"
 #include "tools/meshbuild/world_meshes.h"
 #include "tw3dlib/camera/camera.h"
+#include "tw3dlib/effects/sparkles.h"
 #include "tw3dlib/effects/world_effects.h"
 #include "tw3dlib/mesh/mesh.h"
 #include "tw3dlib/options/settings.h"
@@ -103,18 +105,18 @@ TEST_F(EffectsDisplayTest, EffectMeshesComeFromThePackWithTheirAlpha) {
   EXPECT_EQ(EffectsDisplay::LastColour(), 0x7FFFFFFFu);
 
   EffectsDisplay::Open();
-  static std::vector<std::vector<float>> sparkles;
-  sparkles.clear();
-  WorldEffects::SetSparkleMaker([](const TW3DVector& p, int32_t n, float size, int32_t kind) {
-    sparkles.push_back({p.x, static_cast<float>(n), size, static_cast<float>(kind)});
-  });
+  // Each fading mesh starts a sparkle at its place: mode 1, spread 1, the
+  // mode's own colour.
   WorldEffects::FadingMesh* m = WorldEffects::FadingMesh::Create(TW3DVector{100, 0, 50}, 0.0f, 1.0f, 1);
-  ASSERT_EQ(sparkles.size(), 1u);
-  EXPECT_EQ(sparkles[0], (std::vector<float>{100.0f, 1.0f, 1.0f, -1.0f}));
+  const TW3DSparkle* sparkle = TW3DEffect::FirstSparkle();
+  ASSERT_NE(sparkle, nullptr);
+  EXPECT_EQ(sparkle->mode, 1);
+  EXPECT_EQ(sparkle->spread, 1.0f);
+  EXPECT_EQ(sparkle->colour, 0xFFFFFFFFu);
+  TW3DEffect::RemoveSparkle(TW3DEffect::FirstSparkle());
   m->life = 500;
   WorldEffects::FadingMesh::UpdateAll(10);
   EXPECT_EQ(EffectsDisplay::LastColour() >> 24, 127u);
-  WorldEffects::SetSparkleMaker(nullptr);
   EffectsDisplay::Close();
   WorldEffects::FadingMesh::UpdateAll(10);  // no drawer: nothing drawn, nothing fails
 }

@@ -15,6 +15,8 @@ TEST(WeatherWriter, PicturesHaveTheirSizesAndShapes) {
       {"Data/Textures/snow.raw", 196608},  {"Data/Textures/snowa.raw", 65536},
       {"Data/Textures/sstorm.raw", 1600},  {"Data/WeatherSystem/snowmap.raw", 65536},
       {"Data/Textures/fish.raw", 196608},  {"Data/Textures/fisha.raw", 65536},
+      {"Data/Textures/dot.raw", 196608},   {"Data/Textures/dota.raw", 65536},
+      {"Data/Textures/sprite.raw", 196608}, {"Data/Textures/spritea.raw", 65536},
   };
   ASSERT_EQ(files.size(), sizes.size());
   for (const auto& [name, size] : sizes) EXPECT_EQ(files[name].size(), size) << name;
@@ -27,6 +29,16 @@ TEST(WeatherWriter, PicturesHaveTheirSizesAndShapes) {
   const auto& fish = files["Data/Textures/fisha.raw"];
   for (int frame : {8, 15, 23}) EXPECT_GT(fish[((frame / 8) * 32 + 16) * 256 + (frame % 8) * 32 + 16], 200) << frame;
   EXPECT_EQ(fish[16 * 256 + 16], 0);
+  // The effect sheets: the same shape in every cell (the status dots use
+  // frame 57, the ripples 63), clear at the cells' corners.
+  for (const char* sheet : {"Data/Textures/dota.raw", "Data/Textures/spritea.raw"}) {
+    const auto& a = files[sheet];
+    for (int frame : {0, 57, 63}) {
+      const int cx = (frame % 8) * 32, cy = (frame / 8) * 32;
+      EXPECT_GT(a[(cy + 16) * 256 + cx + 16], 200) << sheet << frame;
+      EXPECT_EQ(a[cy * 256 + cx], 0) << sheet << frame;
+    }
+  }
   const auto& storm = files["Data/Textures/sstorm.raw"];
   EXPECT_EQ(storm[0], 255);  // the rim leaves the ground as it is
   EXPECT_LT(storm[20 * 40 + 20], 120);

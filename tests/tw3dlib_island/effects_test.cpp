@@ -426,14 +426,20 @@ TEST_F(EffectsTest, GlowSpritesFaceTheCameraOrLieInTheirOrientation) {
 }  // namespace
 }  // namespace islandtest
 
+#include "tw3dlib/effects/sparkles.h"
 #include "tw3dlib/effects/world_effects.h"
+#include "tw3dlib/render/render_states.h"
 
 namespace islandtest {
 namespace {
 
 class WorldEffectsTest : public ::testing::Test {
  protected:
-  void TearDown() override { WorldEffects::ClearAll(); }
+  void TearDown() override {
+    WorldEffects::ClearAll();
+    // The fading meshes' sparkles.
+    while (TW3DEffect::FirstSparkle() != nullptr) TW3DEffect::RemoveSparkle(TW3DEffect::FirstSparkle());
+  }
 };
 
 TEST_F(WorldEffectsTest, FadingMeshesKeepTheFirstMeshAndFadeOverTheLastSecond) {
@@ -467,6 +473,30 @@ TEST_F(WorldEffectsTest, DroppedPieceLandsAfterASecondAndGoesAt20) {
   EXPECT_FLOAT_EQ(t->rest, 7.3f);
   EXPECT_EQ(t->start, 12.0f);
   EXPECT_EQ(t->yaw, 0.5f);
+}
+
+// A piece whose tree object carries display flag 0x80 is drawn with the
+// engine's alpha-reference override at 10, which is put back after the draw;
+// other pieces draw with the override as it was.
+TEST_F(WorldEffectsTest, DroppedPieceDrawsWithTheOverrideOnlyWhenFlagged) {
+  static std::vector<std::pair<int, int>> seen;  // (override on, value) at each draw
+  seen.clear();
+  WorldEffects::SetMeshDrawer([](int32_t mesh, const TW3DVector&, float, float, int, bool lit) {
+    EXPECT_EQ(mesh, WorldEffects::DroppedPiece::kMesh);
+    EXPECT_TRUE(lit);
+    seen.emplace_back(TW3DRender::AlphaRefOverride(), TW3DRender::AlphaRefOverrideValue());
+  });
+  TW3DRender::AlphaRefOverride() = 0;
+  TW3DRender::AlphaRefOverrideValue() = 77;
+  WorldEffects::DroppedPiece::FromTree(TW3DVector{3, 12, 4}, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0x80);
+  WorldEffects::DroppedPiece::UpdateAll(16);
+  WorldEffects::ClearAll();
+  WorldEffects::DroppedPiece::FromTree(TW3DVector{3, 12, 4}, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0x7F);
+  WorldEffects::DroppedPiece::UpdateAll(16);
+  EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{1, 10}, {0, 77}}));
+  EXPECT_EQ(TW3DRender::AlphaRefOverride(), 0);
+  EXPECT_EQ(TW3DRender::AlphaRefOverrideValue(), 77);
+  WorldEffects::SetMeshDrawer(nullptr);
 }
 
 TEST_F(WorldEffectsTest, StatusDotsFadeInHoldAndFadeOut) {

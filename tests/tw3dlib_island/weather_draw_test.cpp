@@ -7,6 +7,7 @@
 
 #include "tests/tw3dlib_island/island_fixture.h"
 #include "tw3dlib/landscape/ground_stamps.h"
+#include "tw3dlib/object/mist_object.h"
 #include "tw3dlib/queue/sorted_queue.h"
 #include "tw3dlib/sky/sky.h"
 #include "tw3dlib/sky/time_of_day.h"
@@ -28,6 +29,12 @@ class FixedWeather : public TW3DWeather::Source {
   int rain = 0, snow = 0, reads = 0;
   std::vector<TW3DWeather::StormView> storms;
 };
+
+int MistCount() {
+  int n = 0;
+  for (TW3DMistObject* m = TW3DMistObject::FirstMist(); m != nullptr; m = m->nextMist) ++n;
+  return n;
+}
 
 int Luma(std::uint32_t c) { return static_cast<int>((c >> 16 & 255) + (c >> 8 & 255) + (c & 255)); }
 
@@ -327,7 +334,14 @@ TEST_F(WeatherDrawTest, CloudPuffsGrowToTheirCountWanderAndGoWithTheirStorm) {
   }
   EXPECT_EQ(TW3DWeather::CloudPuffs(1)->size(), 3u);
   EXPECT_EQ(TW3DWeather::CloudPuffs(2)->size(), 16u);
+  // Every puff is a mist object of its own, in the flattened far mode, its
+  // spread its size at the storm's scale.
+  EXPECT_EQ(MistCount(), 19);
   for (const TW3DWeather::CloudPuff& p : *TW3DWeather::CloudPuffs(2)) {
+    ASSERT_NE(p.object, nullptr);
+    EXPECT_NE(p.object->mistFlags & TW3DMistObject::kFarMode, 0u);
+    EXPECT_NEAR(p.object->spread, p.size * 400 * p.sizeFactor, 1e-4f);
+    EXPECT_EQ(p.object->colour >> 24, 191u);  // 0.75 of the ambient alpha
     EXPECT_GE(p.size, 2.5f);
     EXPECT_LE(p.size, 5.0f);
     EXPECT_GE(p.sizeFactor, 0.02f);
@@ -338,6 +352,7 @@ TEST_F(WeatherDrawTest, CloudPuffsGrowToTheirCountWanderAndGoWithTheirStorm) {
   TW3DWeather::DrawAllClouds(0);
   TW3DRender::ClearSortedQueue(TW3DRender::SortedQueue());
   EXPECT_EQ(TW3DWeather::CloudPuffs(2), nullptr);
+  EXPECT_EQ(MistCount(), 3);  // the gone storm's mists are released
 
   // A puff picks a target, reaches it in 400 steps, and sits over the storm
   // at (R + r) / 2 times its offset, above the ground by its height.

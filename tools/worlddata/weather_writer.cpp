@@ -124,5 +124,24 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> BuildWeatherFiles
   }
   files.emplace_back("Data/Textures/fish.raw", std::move(fish));
   files.emplace_back("Data/Textures/fisha.raw", std::move(fishAlpha));
+
+  // The engine's effect sheets, 32-pixel cells eight to a row, every cell
+  // alike so any frame a sprite names shows the shape: the dot texture (a
+  // round white dot with a soft rim, tinted by the dots' colours) and the
+  // common sprite texture (a soft white spot fading to its rim).
+  std::vector<std::uint8_t> dot(256 * 256 * 3, 255), dotAlpha(256 * 256, 0);
+  std::vector<std::uint8_t> sprite(256 * 256 * 3, 255), spriteAlpha(256 * 256, 0);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) {
+      const float u = static_cast<float>(x % 32) + 0.5f, v = static_cast<float>(y % 32) + 0.5f;
+      const float d = std::sqrt((u - 16.0f) * (u - 16.0f) + (v - 16.0f) * (v - 16.0f));
+      const size_t at = static_cast<size_t>(y * 256 + x);
+      dotAlpha[at] = Byte(255.0f * std::clamp((13.0f - d) / 2.0f, 0.0f, 1.0f));
+      spriteAlpha[at] = Byte(255.0f * Spot(u, v, 16.0f, 16.0f, 15.5f));
+    }
+  files.emplace_back("Data/Textures/dot.raw", std::move(dot));
+  files.emplace_back("Data/Textures/dota.raw", std::move(dotAlpha));
+  files.emplace_back("Data/Textures/sprite.raw", std::move(sprite));
+  files.emplace_back("Data/Textures/spritea.raw", std::move(spriteAlpha));
   return files;
 }

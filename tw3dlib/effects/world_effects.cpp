@@ -6,10 +6,13 @@
 
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/effects/intro_comet.h"
+#include "tw3dlib/effects/sparkles.h"
 #include "tw3dlib/engine/random_float.h"
 #include "tw3dlib/font/font.h"
 #include "tw3dlib/render/material.h"
+#include "tw3dlib/render/render_states.h"
 #include "tw3dlib/sprite/sprite.h"
+#include "tw3dlib/texture/texture.h"
 #include "tw3dlib/weather/weather.h"
 
 namespace WorldEffects {
@@ -17,7 +20,6 @@ namespace {
 
 MeshDrawer g_drawer = nullptr;
 AnimatedDrawer g_animated = nullptr;
-SparkleMaker g_sparkle = nullptr;
 FadingMesh* g_fading = nullptr;
 DroppedPiece* g_pieces = nullptr;
 RisingCaption* g_captions = nullptr;
@@ -32,6 +34,9 @@ int32_t g_lastCaptionTurn = -1000000;
 int32_t g_captionMesh = -1;
 const TW3DFontHandle* g_captionFont = nullptr;
 ScriptFlash* g_flashes = nullptr;
+TW3DTexture* g_dotTexture = nullptr;
+TW3DTexture* g_spriteTexture = nullptr;
+TW3DMaterial* g_spriteMaterial = nullptr;
 int32_t g_flashFadeStart = 500, g_flashEnd = 1000;
 
 void Draw(int32_t mesh, const TW3DVector& at, float yaw, float scale, int alpha, bool lit) {
@@ -68,7 +73,6 @@ void Clear(T*& head) {
 
 void SetMeshDrawer(MeshDrawer drawer) { g_drawer = drawer; }
 void SetAnimatedDrawer(AnimatedDrawer drawer) { g_animated = drawer; }
-void SetSparkleMaker(SparkleMaker maker) { g_sparkle = maker; }
 
 void ClearAll() {
   Clear(g_fading);
@@ -82,6 +86,31 @@ void ClearAll() {
   g_lastCaptionTurn = -1000000;
 }
 
+void OpenTextures() {
+  CloseTextures();
+  const uint32_t alphaFormat = 0;
+  const uint32_t kind = TW3DTexture::kFile | TW3DTexture::kAlphaFile;
+  g_dotTexture = TW3DTexture::Create("data\\textures\\dot.raw", kind, 0, &alphaFormat);
+  g_spriteTexture = TW3DTexture::Create("data\\textures\\sprite.raw", kind, 0, &alphaFormat);
+  g_spriteMaterial = TW3DMaterial::Create(13, g_spriteTexture);
+}
+
+void CloseTextures() {
+  StatusDots::Release();
+  if (g_spriteMaterial != nullptr) {
+    g_spriteMaterial->texture = nullptr;  // released below
+    TW3DMaterial::Free(g_spriteMaterial);
+    g_spriteMaterial = nullptr;
+  }
+  for (TW3DTexture** t : {&g_dotTexture, &g_spriteTexture}) {
+    if (*t != nullptr) TW3DTexture::Release(*t);
+    *t = nullptr;
+  }
+}
+
+TW3DMaterial* CommonSpriteMaterial() { return g_spriteMaterial; }
+TW3DTexture* DotTexture() { return g_dotTexture; }
+
 FadingMesh* FadingMesh::Create(const TW3DVector& at, float yaw, float scale, int32_t mesh) {
   if (g_fadingMesh < 0) g_fadingMesh = mesh < 0 ? 0 : mesh;
   auto* r = new (std::nothrow) FadingMesh;
@@ -92,7 +121,7 @@ FadingMesh* FadingMesh::Create(const TW3DVector& at, float yaw, float scale, int
   r->scale = scale;
   r->next = g_fading;
   g_fading = r;
-  if (g_sparkle != nullptr) g_sparkle(at, 1, 1.0f, -1);
+  TW3DEffect::CreateSparkle(at, 1, 1.0f, 0xFFFFFFFFu);
   return r;
 }
 
@@ -108,9 +137,11 @@ void FadingMesh::UpdateAll(int32_t frameMs) {
 
 FadingMesh* FadingMesh::Head() { return g_fading; }
 
-DroppedPiece* DroppedPiece::Create(const TW3DVector& at, float yaw, float scale, float restHeight) {
+DroppedPiece* DroppedPiece::Create(const TW3DVector& at, float yaw, float scale, float restHeight,
+                                   uint32_t displayFlags) {
   auto* r = new (std::nothrow) DroppedPiece;
   if (r == nullptr) return nullptr;
+  r->displayFlags = displayFlags;
   r->position = at;
   r->yaw = yaw;
   r->scale = scale;
@@ -122,15 +153,21 @@ DroppedPiece* DroppedPiece::Create(const TW3DVector& at, float yaw, float scale,
 }
 
 DroppedPiece* DroppedPiece::FromTree(const TW3DVector& at, float yaw, float treeScale, float treeHalfX, float pieceHalfX,
-                                     float pieceHalfZ, float ground) {
+                                     float pieceHalfZ, float ground, uint32_t treeDisplayFlags) {
   const float scale = treeScale * treeHalfX * 0.15f;
   const float larger = pieceHalfX > pieceHalfZ ? pieceHalfX : pieceHalfZ;
-  return Create(at, yaw, scale, ground + larger * scale * 0.1f);
+  return Create(at, yaw, scale, ground + larger * scale * 0.1f, treeDisplayFlags);
 }
 
 void DroppedPiece::UpdateAll(int32_t frameMs) {
   Age(g_pieces, [&](DroppedPiece* r) {
+    const bool override = (r->displayFlags & kOverrideFlag) != 0;
+    int& on = TW3DRender::AlphaRefOverride();
+    int& value = TW3DRender::AlphaRefOverrideValue();
+    const int wasOn = on, wasValue = value;
+    if (override) on = 1, value = 10;
     Draw(kMesh, r->position, r->yaw, r->scale, r->alpha, true);
+    if (override) on = wasOn, value = wasValue;
     r->time += static_cast<float>(frameMs) * 0.001f;
     if (r->position.y > r->rest) r->position.y = r->start - 20.0f * r->time * r->time;
     if (r->position.y <= r->rest) r->position.y = r->rest;
@@ -177,9 +214,9 @@ int StatusDots::Draw(const TW3DVector& at, int n, int k) {
     g_dotCount = n;
   }
   if (g_dotMaterial == nullptr) {
-    // The dots' one material, made once: added light, alpha reference 5.
-    TW3DMaterial* atmosphere = TW3DWeather::AtmosphereMaterial(13);
-    g_dotMaterial = TW3DMaterial::Create(15, atmosphere != nullptr ? atmosphere->texture : nullptr);
+    // The dots' one material, made once on the dot texture: faded alpha
+    // test, alpha reference 5.
+    g_dotMaterial = TW3DMaterial::Create(15, g_dotTexture);
     if (g_dotMaterial != nullptr) {
       g_dotMaterial->flags |= 0x02;
       g_dotMaterial->alphaRef = 5;
@@ -188,7 +225,8 @@ int StatusDots::Draw(const TW3DVector& at, int n, int k) {
   const float size = DotSize(k);
   for (int j = 0; j < n; ++j) {
     TW3DSprite& s = g_dots[j];
-    SoftSpot(&s, g_dotMaterial);
+    s.material = g_dotMaterial;
+    s.flags = ((s.flags | 0x39u) & ~0x06u) | TW3DSprite::kApplyMaterial;
     s.size = size;
     s.colour = DotColour(j, k);
     s.position = k < 0 ? at : DotPoint(at, j, n);
@@ -202,7 +240,7 @@ void StatusDots::Release() {
   g_dots = nullptr;
   g_dotCount = 0;
   if (g_dotMaterial != nullptr) {
-    g_dotMaterial->texture = nullptr;  // the atmosphere's
+    g_dotMaterial->texture = nullptr;  // the module's dot texture
     TW3DMaterial::Free(g_dotMaterial);
   }
   g_dotMaterial = nullptr;
@@ -320,7 +358,8 @@ void ScriptFlash::UpdateAll(int32_t frameMs, const TW3DVector* viewEye, const TW
     for (float spin : r->turn) {
       TW3DSprite s;
       s.Init();
-      SoftSpot(&s, TW3DWeather::AtmosphereMaterial(13));
+      s.material = g_spriteMaterial;
+      s.flags |= TW3DSprite::kApplyMaterial;
       s.position = r->position;
       s.angle = spin;
       s.colour = static_cast<uint32_t>(r->alpha) << 24 | 0xFFFFFFu;

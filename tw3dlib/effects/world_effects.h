@@ -17,6 +17,8 @@
 #include "tw3dlib/maths/vector.h"
 
 struct TW3DFontHandle;
+struct TW3DMaterial;
+struct TW3DTexture;
 
 namespace WorldEffects {
 
@@ -31,13 +33,19 @@ void SetMeshDrawer(MeshDrawer drawer);
 using AnimatedDrawer = void (*)(int32_t mesh, int32_t animation, int32_t timeMs, const TW3DVector& position, float yaw,
                                 float scale, int alpha);
 void SetAnimatedDrawer(AnimatedDrawer drawer);
-// (position, count, size, kind): starts a sparkle at a place (the effects
-// module's); none installed: no sparkle.
-using SparkleMaker = void (*)(const TW3DVector& position, int32_t count, float size, int32_t kind);
-void SetSparkleMaker(SparkleMaker maker);
 // Deletes every record of every kind and the opening scene's comet (the
 // game's reset).
 void ClearAll();
+// The engine's dot texture ("data\textures\dot.raw", the status dots') and
+// common sprite texture ("data\textures\sprite.raw", the script flash's),
+// loaded with the land's drawing and given back with it (Close also frees
+// the dots' shared sprites and material). A missing file draws untextured.
+void OpenTextures();
+void CloseTextures();
+// The material of blend mode 13 on the common sprite texture (null before
+// OpenTextures).
+TW3DMaterial* CommonSpriteMaterial();
+TW3DTexture* DotTexture();
 
 struct FadingMesh {
   FadingMesh* next = nullptr;
@@ -46,7 +54,8 @@ struct FadingMesh {
   float yaw = 0.0f, scale = 1.0f;
   int32_t life = 15000;  // ms
   int alpha = 255;
-  // The mesh of the first fading mesh ever made is kept for all later ones.
+  // The mesh of the first fading mesh ever made is kept for all later ones;
+  // each starts a sparkle at its place (mode 1, spread 1, its own colour).
   static FadingMesh* Create(const TW3DVector& position, float yaw, float scale, int32_t mesh);
   static void UpdateAll(int32_t frameMs);
   static FadingMesh* Head();
@@ -59,13 +68,19 @@ struct DroppedPiece {
   float yaw = 0.0f, scale = 1.0f;
   float start = 0.0f, rest = 0.0f, time = 0.0f;  // heights; seconds
   int alpha = 255;
-  static DroppedPiece* Create(const TW3DVector& position, float yaw, float scale, float restHeight);
+  // The display flag that asks for the engine's alpha-reference override
+  // (value 10) while the piece is drawn.
+  static constexpr uint32_t kOverrideFlag = 0x80;
+  uint32_t displayFlags = 0;
+  static DroppedPiece* Create(const TW3DVector& position, float yaw, float scale, float restHeight,
+                              uint32_t displayFlags = 0);
   // The piece a dying tree drops: at the tree's place and yaw, scaled by
   // tree scale x the tree mesh's half-extent x x 0.15, coming to rest at the
   // ground height + the larger of the piece mesh's half-extents x and z x
-  // its scale x 0.1.
+  // its scale x 0.1. The piece keeps the tree object's display flags.
   static DroppedPiece* FromTree(const TW3DVector& treePosition, float treeYaw, float treeScale, float treeHalfExtentX,
-                                float pieceHalfExtentX, float pieceHalfExtentZ, float groundHeight);
+                                float pieceHalfExtentX, float pieceHalfExtentZ, float groundHeight,
+                                uint32_t treeDisplayFlags = 0);
   static void UpdateAll(int32_t frameMs);
   static DroppedPiece* Head();
 };

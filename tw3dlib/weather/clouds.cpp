@@ -1,13 +1,12 @@
-// The storms' cloud puffs: soft grey shapes drifting over each storm. They
-// are the drawing's own (made, moved and dropped frame by frame with the
-// visual random numbers), so they never touch the storms the game keeps.
+// The storms' cloud puffs: banks of mist drifting over each storm. They are
+// the drawing's own (made, moved and dropped frame by frame with the visual
+// random numbers), so they never touch the storms the game keeps.
 #include <map>
 
-#include "tw3dlib/effects/sprite3d.h"
+#include "tw3dlib/camera/camera.h"
 #include "tw3dlib/engine/random_float.h"
 #include "tw3dlib/landscape/landscape.h"
-#include "tw3dlib/camera/camera.h"
-#include "tw3dlib/queue/sorted_queue.h"
+#include "tw3dlib/object/mist_object.h"
 #include "tw3dlib/sky/sky.h"
 #include "tw3dlib/weather/weather.h"
 
@@ -20,13 +19,24 @@ constexpr float kStepFraction = 0.0025f;
 
 struct Clouds {
   std::map<uintptr_t, std::vector<CloudPuff>> puffs;  // by storm key
-  std::vector<TW3DSprite3D> queued;                    // this frame's, drawn by the sorted queue
 };
 Clouds gClouds;
 
+void ReleasePuffs(std::vector<CloudPuff>* puffs) {
+  for (CloudPuff& p : *puffs)
+    if (p.object != nullptr) p.object->Release();
+  puffs->clear();
+}
+
+// A puff: a mist object in its far mode (flattened when seen edge-on).
 CloudPuff MakePuff(float cloudHeight) {
   CloudPuff p;
+  p.object = static_cast<TW3DMistObject*>(TW3DObject::Create(7));
   p.size = RandomFloatRange(2.5f, 5.0f);
+  if (p.object != nullptr) {
+    p.object->spread = p.size;
+    p.object->mistFlags |= TW3DMistObject::kFarMode;
+  }
   p.sizeFactor = 2.0f * RandomFloatRange(0.01f, 0.015f);
   p.offset[0] = RandomFloatRange(-1.0f, 1.0f);
   p.offset[2] = RandomFloatRange(-1.0f, 1.0f);
@@ -34,8 +44,6 @@ CloudPuff MakePuff(float cloudHeight) {
   p.stepsLeft = 0;
   return p;
 }
-
-void DrawQueuedPuff(void* object) { TW3DSprite3D::Draw(static_cast<TW3DSprite3D*>(object)); }
 
 float Ground(float x, float z) {
   return TW3DLandscape::GetHeight(static_cast<int32_t>(x * 6553.6f), static_cast<int32_t>(z * 6553.6f));
@@ -79,8 +87,8 @@ const std::vector<CloudPuff>* CloudPuffs(uintptr_t key) {
 }
 
 void ClearCloudPuffs() {
+  for (auto& [key, puffs] : gClouds.puffs) ReleasePuffs(&puffs);
   gClouds.puffs.clear();
-  gClouds.queued.clear();
 }
 
 void DrawCloudPuffs(const std::vector<StormView>& storms) {
@@ -88,14 +96,14 @@ void DrawCloudPuffs(const std::vector<StormView>& storms) {
   for (auto it = gClouds.puffs.begin(); it != gClouds.puffs.end();) {
     bool alive = false;
     for (const StormView& s : storms) alive = alive || s.key == it->first;
-    it = alive ? std::next(it) : gClouds.puffs.erase(it);
+    if (alive) {
+      ++it;
+    } else {
+      ReleasePuffs(&it->second);
+      it = gClouds.puffs.erase(it);
+    }
   }
-  // The queue keeps pointers into `queued` until the frame ends: it is
-  // filled whole before anything is queued.
-  gClouds.queued.clear();
   const uint32_t ambient = TW3DSky::State().ambientColour;
-  TW3DMaterial* material = AtmosphereMaterial(6);
-  std::vector<float> keys;
   for (const StormView& s : storms) {
     const int count = s.cloudCount > kMaxPuffs ? kMaxPuffs : s.cloudCount;
     if (count <= 0) continue;
@@ -105,27 +113,21 @@ void DrawCloudPuffs(const std::vector<StormView>& storms) {
       const float spread = (s.outerRadius + s.currentInner) * 0.5f;
       const CloudPuffDraw d =
           StepCloudPuff(&p, s, Ground(s.x + spread * p.offset[0], s.z + spread * p.offset[2]), ambient);
-      if (!d.drawn) continue;
-      TW3DSprite3D sprite;
-      sprite.Init();
-      sprite.position = d.position;
-      // The mist shape's half-size: the puff's scale by its own size.
-      sprite.size = d.scale * p.size;
+      TW3DMistObject* object = p.object;
+      if (object == nullptr) continue;
+      object->SetPosAngleScale(d.position, TW3DVector{0.0f, 0.0f, 0.0f}, d.scale);
+      // The mist's draw rebuilds its rows from the camera and its spread, so
+      // the spread carries the puff's scale.
+      object->spread = p.size * d.scale;
+      // A grey of the puff's size, fogged, is its added colour; the fog
+      // darkens its own colour too.
+      const int grey = p.size * 127.0f > 255.0f ? 255 : static_cast<int>(p.size * 127.0f);
       uint32_t colour = d.colour;
-      TW3DProjectWithFog(d.position, 0, &colour);
-      sprite.colour = (d.colour & 0xFF000000u) | (colour & 0xFFFFFFu);
-      sprite.material = material;
-      // The soft spot of the atmosphere sheet (the cell round (160, 96)).
-      sprite.columns = 4;
-      sprite.flags = 6;
-      gClouds.queued.push_back(sprite);
-      const TW3DVector& eye = TW3DCamera::Get().eye;
-      const float dx = d.position.x - eye.x, dy = d.position.y - eye.y, dz = d.position.z - eye.z;
-      keys.push_back(dx * dx + dy * dy + dz * dz);
+      object->specular = TW3DProjectWithFog(d.position, static_cast<uint32_t>(grey) * 0x010101u, &colour);
+      object->colour = (d.colour & 0xFF000000u) | (colour & 0xFFFFFFu);
+      if (d.drawn) object->Render();
     }
   }
-  for (size_t i = 0; i < gClouds.queued.size(); ++i)
-    TW3DRender::QueueSorted(TW3DRender::SortedQueue(), &gClouds.queued[i], &DrawQueuedPuff, keys[i], 0);
 }
 
 }  // namespace TW3DWeather

@@ -20,6 +20,8 @@
 struct TW3DMaterial;
 struct TW3DTexture;
 
+struct TW3DMistObject;
+
 namespace TW3DWeather {
 
 inline constexpr int kGlowFeature = 1;
@@ -88,9 +90,9 @@ const TW3DVector& SunPosition();
 void UpdateFrame(float dt, const TW3DVector& camera);
 
 // The storms' sky pass, per storm: its cloud puffs (one more made each frame
-// until the storm's count, at most 16, each wandering towards targets in 400
-// steps, placed over the storm and queued on the sorted queue when its alpha
-// is above 5), then its ground shadow (the storm image, size 40, strength
+// until the storm's count, at most 16, each a mist object in its flattened
+// far mode wandering towards targets in 400 steps, placed over the storm and
+// rendered, through the sorted queue, when its alpha is above 5), then its ground shadow (the storm image, size 40, strength
 // (darkness + 0.7) x intensity, at most 1) queued as a light stamp when above
 // 0.01 and stamps are on. A storm that is gone takes its puffs with it.
 void DrawAllClouds(int groundStamps);
@@ -99,7 +101,8 @@ void DrawAllClouds(int groundStamps);
 // (x and z in units of half the storm's inner plus outer radius, y above the
 // ground) and where it wanders to.
 struct CloudPuff {
-  float size = 0.0f;        // rand(2.5, 5)
+  TW3DMistObject* object = nullptr;  // owned by the drawing's puff list
+  float size = 0.0f;        // rand(2.5, 5): the mist's spread at scale 1
   float sizeFactor = 0.0f;  // 2 x rand(0.01, 0.015)
   float offset[3] = {};
   float target[3] = {};

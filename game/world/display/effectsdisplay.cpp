@@ -47,6 +47,7 @@ bool Show(TW3DObject* object, int32_t mesh, const TW3DVector& position, float ya
 }  // namespace
 
 void Open() {
+  WorldEffects::OpenTextures();
   WorldEffects::SetMeshDrawer(Drawer);
   WorldEffects::SetAnimatedDrawer(Animated);
 }
@@ -54,6 +55,7 @@ void Open() {
 void Close() {
   WorldEffects::SetMeshDrawer(nullptr);
   WorldEffects::SetAnimatedDrawer(nullptr);
+  WorldEffects::CloseTextures();
   for (TW3DObject** o : {&g_object, &g_animatedObject}) {
     if (*o != nullptr) (*o)->Release();
     *o = nullptr;

@@ -14,7 +14,8 @@
 #include "tw3dlib/maths/vector.h"
 
 namespace EffectsDisplay {
-// Installs the drawer (Close takes it out and frees the object).
+// Installs the drawer and loads the effects' textures (Close takes it out,
+// gives the textures back and frees the object).
 void Open();
 void Close();
 // Draws one mesh; false when nothing is drawn (no pack mesh, off screen).
