@@ -79,6 +79,8 @@ class NetworkLocal {
   virtual void ReturnToFrontEnd() {}
   // A chat line for this machine's eyes (the gathering room, creatures' text).
   virtual void ReceiveChat(int32_t /*sender*/, const ChatPacket& /*packet*/) {}
+  // The language text of canned chat phrase k (0..50); empty without texts.
+  virtual std::u16string PhraseText(int32_t /*k*/) { return {}; }
   // A screen message of a player (code 61).
   virtual void AddScreenMessage(int32_t /*sender*/, const std::string& /*text*/) {}
   // The end-game box's player table (kind-0 data packets); false when no box is open.
