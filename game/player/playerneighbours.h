@@ -100,9 +100,9 @@ class PlayerNeighbours {
   // status's guidance.
   virtual void SpeakMultiplayerPhrase(int32_t /*text*/) {}
 
-  // ---- LOCAL: the current profile's typed values ----
-  virtual bool ReadProfileDouble(const char* /*name*/, double* /*value*/) { return false; }
-  virtual void WriteProfileDouble(const char* /*name*/, double /*value*/) {}
+  // ---- LOCAL: the current profile's typed values (the profile store) ----
+  virtual bool ReadProfileDouble(const char* name, double* value);
+  virtual void WriteProfileDouble(const char* name, double value);
 };
 
 // Never null: the defaults when none is installed.

@@ -9,6 +9,7 @@
 #include "game/player/player.h"
 #include "game/player/playerneighbours.h"
 #include "game/player/playerworld.h"
+#include "platform/net/profiles.h"
 
 namespace {
 
@@ -348,6 +349,14 @@ void GPlayer::LoadAlignmentFromProfile() {
 }
 
 // ---- the neighbours in force ----
+
+bool PlayerNeighbours::ReadProfileDouble(const char* name, double* value) {
+  return TWNetGetCurrentProfileDouble(name, value) == TW_OK;
+}
+
+void PlayerNeighbours::WriteProfileDouble(const char* name, double value) {
+  TWNetSetCurrentProfileDouble(name, value);
+}
 
 namespace {
 PlayerNeighbours g_defaultNeighbours;
