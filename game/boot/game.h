@@ -153,6 +153,10 @@ class GGame : public GameState {
   int HandleCameraKey(int32_t code, uint16_t keyFlags);
   // Key action 18: the camera follows the local creature, or stops.
   void FollowCreatureKey();
+  // The main camera (pushed when another mode is on top) shows the land from
+  // its overview, or the local player's temple close up (the overview when
+  // there is no temple).
+  void FocusCameraOnTemple(bool overview);
 
   // Saved games (gamesaveslots.cpp): the reset before a load and the clock
   // after it, the quick slot's commands (run after the turn that carried

@@ -443,6 +443,7 @@ void GGame::MainLoop() {
     turnstandin::EnginePostFrameStep();
     screen.Flip(true);
     turnstandin::LocalPlayerFrameStep(data.gameTurn);
+    if (GPlayer* local = GetLocalPlayer()) local->StoreAlignmentInProfile(static_cast<uint32_t>(data.gameTurn));
     turnstandin::TempleFrameStep();
     if (TWWin::CloseRequested() && services.help->Exists() && !services.help->HoldsInput()) loopState = kLoopQuit;
   }

@@ -162,6 +162,8 @@ int GGame::SetupSession() {
     const std::u16string name = TWNetGetCurrentUsedProfile();
     UpdatePlayerSymbols(localPlayer, name.empty() ? u"Player" : name, LogoScreen::UserLogoPath());
   }
+  // The alignment this user's god carried out of its last single-player game.
+  if (GPlayer* local = GetLocalPlayer()) local->LoadAlignmentFromProfile();
   LoadingStage("Setting up data tables...");
   data.SetupDataTables();
   landNumber = 0;
@@ -183,6 +185,8 @@ int GGame::SetupSession() {
   if (startKind == kStartContinue && !HasContinueSlot()) startKind = kStartNewGame;
   skirmish = 0;
   gameOver = 0;
+  localPlayerFinished = 0;
+  localTemple = 0;
   citadelSeen = 0;
   // A continued game first sets up its land as a new game does, then reads
   // the continue slot over it; the other kinds (no lobby, no save-game

@@ -11,6 +11,7 @@
 #include "game/camera/mainmode.h"
 #include "game/core/balance/gamedate.h"
 #include "game/core/command/commandcodes.h"
+#include "game/player/playerneighbours.h"
 #include "platform/net/profiles.h"
 #include "platform/twlog/tw_debug_printf.h"
 #include "platform/win/scancodes.h"
@@ -173,6 +174,15 @@ int GGame::ExecuteKeyAction(int32_t action) {
     case kActionFollowCreature:
       FollowCreatureKey();
       return 1;
+    case kActionCameraToTemple:
+    case kActionCameraOverview:
+      FocusCameraOnTemple(action == kActionCameraOverview);
+      return 1;
+    case kActionReleaseCreature: {
+      GPlayer* player = GetLocalPlayer();
+      if (player != nullptr && player->creature != nullptr) packet.SendCommand(kCmdReleaseCreature);
+      return 1;
+    }
     default:
       if (action >= kActionTempleRoomFirst && action <= kActionTempleRoomLast) {
         static const int32_t kRooms[6] = {0, 1, 2, 5, 4, 6};
@@ -215,6 +225,25 @@ void GGame::FollowCreatureKey() {
   const TW3DVector eye = cam->EyeValue();
   const float dx = eye.x - display.x, dz = eye.z - display.z;
   CameraModeFollow::Create(cam, thing, 1.0f, 0, dx * dx + dz * dz < 80.0f * 80.0f ? 1 : 0);
+}
+
+void GGame::FocusCameraOnTemple(bool overview) {
+  GCamera* cam = camera.Camera();
+  if (cam == nullptr) return;
+  CameraModeNew3* main = cam->TopMain();
+  if (main == nullptr) main = CameraModeNew3::Create(cam);
+  if (main == nullptr) return;
+  constexpr float kLandCentre = 2560.0f;
+  InfluenceSource place;
+  GPlayer* player = GetLocalPlayer();
+  if (overview) {
+    main->ShowPlace(kLandCentre, kLandCentre, 2200.0f, 0.3926991f, false);
+  } else if (player != nullptr && ThePlayerNeighbours().TempleInfluence(*player, &place)) {
+    main->ShowPlace(static_cast<float>(place.position.x) / 6553.6f, static_cast<float>(place.position.z) / 6553.6f,
+                    130.0f, 0.7853982f, true);
+  } else {
+    main->ShowPlace(kLandCentre, kLandCentre, 2200.0f, 0.3926991f, true);
+  }
 }
 
 // ---- the creature snapshot ----

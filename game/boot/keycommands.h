@@ -13,9 +13,12 @@ inline constexpr uint16_t kSnapshotMark = 2409;
 // the interface and the camera poll the others.
 enum KeyAction : int32_t {
   kActionFirstHandledHere = 17,  // 17..26 count as handled here
+  kActionCameraToTemple = 17,
   kActionFollowCreature = 18,
+  kActionCameraOverview = 19,
   kActionTempleRoomFirst = 20,   // 20..25: temple rooms 0, 1, 2, 5, 4 and 6
   kActionTempleRoomLast = 25,
+  kActionReleaseCreature = 26,   // command 95: the creature leaves the leash
   kActionLastHandledHere = 26,
   kActionToggleGameFlag = 27,    // the game flags' bit 0x20000
   kActionToggleLivingFlag = 28,  // the game flags' bit 0x200000 without a living thing under the hand

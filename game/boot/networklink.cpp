@@ -8,6 +8,8 @@
 #include "platform/net/session.h"
 #include "platform/win/file.h"
 #include "game/core/local/global.h"
+#include "game/player/playerchat.h"
+#include "game/player/playerneighbours.h"
 #include "platform/twlog/tw_debug_printf.h"
 #include "twlib/window/tw_keyboard.h"
 #include "twlib/window/tw_win.h"
@@ -46,6 +48,19 @@ void GameNetworkLink::ReturnToFrontEnd() { game_.RequestReturnToFrontEnd(); }
 void GameNetworkLink::ClearPressedKeys() { TWWin::Keyboard().ClearState(); }
 
 void GameNetworkLink::RequestQuit() { game_.RequestQuit(); }
+
+std::u16string GameNetworkLink::PhraseText(int32_t k) {
+  if (k < 0 || k >= kCannedPhraseCount) return {};
+  return GameText(kFirstCannedPhraseText + k);
+}
+
+void GameNetworkLink::EchoChannelChat(const std::u16string& text, int32_t, const std::u16string& name,
+                                      int32_t flags) {
+  game_.gathering.AddLine(kGatheringChatLine, name + u": " + text, GameTickNow());
+  GPlayer* local = game_.GetLocalPlayer();
+  if (local != nullptr && local->creature != nullptr)
+    ThePlayerNeighbours().CreatureHearsChat(*local, text.c_str(), name.c_str(), flags);
+}
 
 void GameNetworkLink::ReceiveChat(int32_t sender, const ChatPacket& packet) {
   TWSession* session = game_.session;

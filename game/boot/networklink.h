@@ -48,6 +48,10 @@ class GameNetworkLink final : public NetworkLocal {
   void RequestQuit() override;
   void ReturnToFrontEnd() override;
   void ReceiveChat(int32_t sender, const ChatPacket& packet) override;
+  std::u16string PhraseText(int32_t k) override;
+  // A chat line that came over the lobby channel: listed in the gathering
+  // room and heard by this machine's creature (flags as the channel gives).
+  void EchoChannelChat(const std::u16string& text, int32_t userId, const std::u16string& name, int32_t flags);
   void AddScreenMessage(int32_t sender, const std::string& text) override;
   std::string PlayerLeftText(const std::string& name) override;
 

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/core/command/commandpacket.h"
+#include "game/core/kernel/gameheap.h"
 #include "game/hand/hand.h"
 #include "game/hand/handstates.h"
 #include "game/player/ginterface.h"
 #include "game/player/handops.h"
+#include "game/player/playerworld.h"
 #include "game/world/things/object.h"
 
 namespace {
@@ -115,8 +118,17 @@ void HandStateHolding::Update(float dt, TW3DMatrix* bones) {
   Object* held = hand_->HeldObject();
   GInterface* face = hand_->Interface();
   const int32_t kind = hand_->HoldKind();
-  // 1: the distance.
-  hand_->SetDistance(hand_->ComputePointerDistance(false));
+  // 1: the distance: to the creature's receiving point while offering or
+  // giving to it, else along the pointer.
+  HandCreatureBody* body = hand_->CreatureBody();
+  const bool offering = shared.offerCountdown > 300 || hand_->GivingTo() != nullptr;
+  TW3DVector receive{};
+  if (offering && body != nullptr) {
+    receive = body->ReceivePoint(view->Eye());
+    hand_->SetDistance(Length(Sub(view->Eye(), receive)));
+  } else {
+    hand_->SetDistance(hand_->ComputePointerDistance(false));
+  }
   // 2: the lift.
   float lift = held != nullptr ? LiftFor(hand_, kind) : 0.0f;
   shared.holdLift = 0.6f * lift;
@@ -146,6 +158,14 @@ void HandStateHolding::Update(float dt, TW3DMatrix* bones) {
       shared.offerCountdown = 0;
       hand_->SetCreature(nullptr, nullptr);
     }
+  }
+  // 6: a creature given to that stands too far from the hand is told so,
+  // every such frame.
+  if (hand_->GivingTo() != nullptr && body != nullptr && hand_->CreatureBody() == body &&
+      Length(Sub(receive, hand_->position)) > 15.0f * body->Radius()) {
+    PlayerWorld* world = ThePlayerWorld();
+    if (world != nullptr && world->CommandPacket() != nullptr)
+      world->CommandPacket()->SendCommandWithThing(kCmdCreatureGiveFar, HeapOffsetOf(hand_->GivingTo()));
   }
   // 7: the roll.
   float rollTarget = roll.target;
@@ -221,6 +241,17 @@ void HandStateHolding::Update(float dt, TW3DMatrix* bones) {
   } else {
     hand_->heldDisplayPosition = hand_->position;
   }
+  // 13: the held thing's carry matrix, turned by its own heading; 15: its
+  // angles go with the motion record (second, first, third).
+  TW3DMatrix carry{};
+  hand_->BuildCarryMatrix(&carry, hand_->position, up);
+  TW3DMatrix heading{};
+  heading.SetAxisAngle(TW3DVector{0.0f, 1.0f, 0.0f}, held->GetAngle());
+  carry.PreMultiply(heading);
+  carry.NormaliseRows();
+  float first = 0.0f, second = 0.0f, third = 0.0f;
+  carry.GetEulerAngles(first, second, third);
+  hand_->Motion().angles = TW3DVector{second, first, third};
   hand_->Motion().aim = Add(hand_->heldDisplayPosition, Scale(velocity, 0.2f));
   hand_->PlaceAt(&hand_->world, hand_->position, up);
   SamplePose(hand_, animation, gripFrame, bones);

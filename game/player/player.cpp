@@ -63,6 +63,8 @@ void GPlayer::Clear() {
   creature = nullptr;
   hasCitadel = false;
   defeated = defeatHandled = 0;
+  alignment = 0.0f;
+  lastAlignmentStore = 0;
   population = 0;
   for (float& r : relations) r = 0.0f;
   ClearSpells();
@@ -220,26 +222,14 @@ void GPlayer::MarkSpellGained(int32_t kind) {
 
 bool GPlayer::HasEverGainedSpell(int32_t kind) const { return KindInRange(kind) && spellEverGained[kind] != 0; }
 
-void GPlayer::ProcessTurn() {
-  for (int i = 0; i < kPlayerMultipliers; ++i) {
-    if (baseMultipliers[i] <= 1.0f) baseMultipliers[i] = 1.0f;
-    actionMultipliers[i] = baseMultipliers[i];
-  }
-  if (stats != nullptr) {
-    // The towns' two villager counts (the towns' own step sums them).
-    const StatTownTotals& towns = stats->TownTotals();
-    stats->TrackPopulation(towns.males, towns.females);
-    stats->populationSeries.Add(static_cast<float>(population));
-    stats->influenceSeries.Add(influence);
-  }
-  ++turnsProcessed;
-}
-
 int GPlayer::Save(GameOSFile* file) {
   GameThing::Save(file);
   file->Save1(static_cast<uint8_t>(number));
-  const uint8_t alignment[16] = {};
-  file->SaveBytes(alignment, sizeof alignment);  // the alignment record (not built): zeros
+  // The alignment record: its value, then the creature mind's part (not
+  // built: zeros).
+  file->SaveFloat(alignment);
+  const uint8_t alignmentRest[12] = {};
+  file->SaveBytes(alignmentRest, sizeof alignmentRest);
   file->Save4(-1);                               // the player info: no record
   file->Save4(kPlayerMultipliers);
   for (float v : actionMultipliers) file->SaveFloat(v);
@@ -295,8 +285,10 @@ int GPlayer::Load(GameOSFile* file) {
   uint8_t n = 0;
   file->Load1(&n);
   if (GameOSFile::readOk != 0 && n != number) file->Fail("a player record names another player");
-  uint8_t alignment[16];
-  file->LoadBytes(alignment, sizeof alignment);
+  file->LoadFloat(&alignment);
+  if (!(alignment >= -1.0f && alignment <= 1.0f)) alignment = 0.0f;  // NaN too
+  uint8_t alignmentRest[12];
+  file->LoadBytes(alignmentRest, sizeof alignmentRest);
   int32_t info = 0;
   file->Load4(&info);
   LoadCounted(file, actionMultipliers, kPlayerMultipliers, [file](float* v) { file->LoadFloat(v); });

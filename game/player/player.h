@@ -27,6 +27,32 @@ inline constexpr int32_t kPlayerMultipliers = 9;
 inline constexpr int32_t kPlayerSpellKinds = 42;
 inline constexpr int32_t kPlayerRecords = 8;
 inline constexpr int32_t kPlayerSaveType = 99;
+inline constexpr int32_t kStatsHistoryBuckets = 500;
+inline constexpr uint32_t kAlignmentStoreTurns = 600;
+inline constexpr int32_t kPlayerDefeatedText = 4238;
+
+// A statistics history: the whole game in n buckets; when they are full,
+// neighbouring pairs are merged into the first half and each bucket then
+// takes twice as many samples.
+struct StatsHistory {
+  float buckets[kStatsHistoryBuckets] = {};
+  int32_t used = 0;              // n, set by the statistics
+  int32_t current = 0;
+  uint16_t samplesPerBucket = 1;  // s
+  uint16_t samples = 0;
+  void Add(float value);
+};
+
+// The per-player statistics the player turn feeds (owned by the game's
+// statistics; a player without one feeds none).
+struct PlayerStatistics {
+  StatsHistory population;
+  StatsHistory influence;
+  int32_t births = 0;
+  int32_t deaths = 0;
+  int32_t abodes = 0;
+  int32_t wonders = 0;
+};
 
 // The colour table (ARGB) by colour index, and the names table.
 uint32_t PlayerColourOfIndex(int32_t index);
@@ -100,8 +126,38 @@ class GPlayer : public GameThing {
   bool HasEverGainedSpell(int32_t kind) const;
 
   // ---- the turn (every machine) ----
-  // Multipliers at least 1.0 and the current ones equal to them; counts the turn.
+  // Every player's turn, the defeat check and its announcement (networked or
+  // skirmish games), then the land's mood at the local hand.
+  static void ProcessAllPlayers();
+  // The temple, population, statistics, alignment, computer player,
+  // multipliers (at least 1.0, the current ones equal to them) and influence.
   void ProcessTurn();
+  float UpdateInfluence();
+
+  // ---- influence measures ----
+  float GetInfluenceShare() const;
+  static float GetTotalInfluence();
+  float GetInfluenceRatio() const;
+  float GetPopulationRate() const;
+  int32_t GetBirths() const { return statistics != nullptr ? statistics->births : 0; }
+  int32_t GetDeaths() const { return statistics != nullptr ? statistics->deaths : 0; }
+  int32_t GetAbodes() const { return statistics != nullptr ? statistics->abodes : 0; }
+  int32_t GetWonders() const { return statistics != nullptr ? statistics->wonders : 0; }
+  // How much the other player threatens this one (the computer player's).
+  float RateRival(const GPlayer& other) const;
+  // The point of this player's influence nearest the position: the position
+  // itself inside it, else the rim of the nearest temple or town.
+  bool FindNearestInfluencePoint(const MapCoords& position, MapCoords* out) const;
+  // Where the player is: its temple heart, else its active computer
+  // player's hand, else its active status's hand.
+  MapCoords GetHomePosition() const;
+  static void LinkTownsToTemples();
+  static void UpdateTemplesWorship();
+  static void UpdateTemplesSites();
+
+  // ---- the alignment kept across games (LOCAL: the profile) ----
+  void StoreAlignmentInProfile(uint32_t turn);
+  void LoadAlignmentFromProfile();
 
   // --- state (the kind is named `type` as the sessions read it) ---
   int32_t type = kPlayerUnused;
@@ -132,4 +188,8 @@ class GPlayer : public GameThing {
   uint8_t spellEverGained[kPlayerSpellKinds] = {};
   int32_t sessionResets = 0;
   int32_t turnsProcessed = 0;
+  // The alignment value (-1 evil .. 1 good); saved in the alignment record.
+  float alignment = 0.0f;
+  uint32_t lastAlignmentStore = 0;
+  PlayerStatistics* statistics = nullptr;
 };

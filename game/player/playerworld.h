@@ -26,6 +26,16 @@ class PlayerWorld {
   // The player's influence at the point, in [-1, 1]. Stand-in until the
   // influence rings: 1 everywhere.
   virtual float InfluenceAt(int32_t /*player*/, const MapCoords& /*point*/) { return 1.0f; }
+
+  // ---- the game's flags the player turn reads and sets ----
+  virtual bool IsSkirmish() { return false; }
+  virtual int32_t LandNumber() { return 0; }
+  virtual void SetGameOver() {}
+  // LOCAL: this machine's player number (-1 for none) and the flags only
+  // this machine's front end reads.
+  virtual int32_t LocalPlayer() { return -1; }
+  virtual void SetLocalPlayerFinished() {}
+  virtual void SetLocalTemple() {}
 };
 
 // Null when no game is running.

@@ -315,6 +315,20 @@ TEST_F(HandCommands, ALetGoSendsCommand64OnceAfter180MsOfEmptyFrames) {
   EXPECT_EQ(LastSent(kCmdHandReleased)->record.ObjectOffset(), HeapOffsetOf(b));
 }
 
+TEST_F(HandCommands, AHeldThingsHeadingGoesWithTheMotionRecordsAngles) {
+  CHand hand(TW3DVector{10, 10, 10}, face, &view, &body);
+  hand.TakeObject(a);
+  hand.Update();
+  hand.Update();
+  const TW3DVector still = hand.Motion().angles;
+  a->StoreAngle(a->GetAngle() + 1.0f);
+  hand.Update();
+  const TW3DVector turned = hand.Motion().angles;
+  const float change = std::fabs(turned.x - still.x) + std::fabs(turned.y - still.y) + std::fabs(turned.z - still.z);
+  EXPECT_GT(change, 0.5f);
+  hand.TakeObject(nullptr);
+}
+
 TEST_F(HandCommands, TheCreatureStateIsRefusedWithoutTheCreaturesLeaveAndLeavingItSendsTheStroke) {
   CHand hand(TW3DVector{10, 10, 10}, face, &view, &body);
   EXPECT_EQ(hand.FilterHandState(kHandCreature), kHandNormal);  // no creature

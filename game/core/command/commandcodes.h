@@ -31,6 +31,7 @@ enum CommandCode : uint8_t {
   kCmdSessionCreature = 78,      // session start: the sender's creature at a map cell
   kCmdQueueFightMove = 90,       // the referenced creature queues a fight move
   kCmdLeashToObject = 92,        // the sender's leash ties its creature to the thing (null: lets it go)
+  kCmdReleaseCreature = 95,      // the sender's creature leaves the leash
   kCmdPlayerDebug = 96,          // a debug handler of the player at 20
   kCmdSaveQuickSlot = 97,        // saves the game into the quick slot (low memory, quick save)
   kCmdLoadQuickSlot = 98,        // loads the quick slot again

@@ -338,10 +338,9 @@ void GameState::UpdateGameDate() { GetGameDate().UpdateDate(data.gameTurn); }
 void GameState::ProcessInfluenceRings() { turnstandin::InfluenceRingProcessAll(); }
 
 void GameState::ProcessPlayers() {
-  // The players' own turn: multipliers and the turn count (computer
-  // players, influence and defeat come with their own subsystems).
-  for (GPlayer& p : players)
-    if (p.type != kPlayerUnused) p.ProcessTurn();
+  // Every player's turn, influence and defeat (temples, towns, creatures
+  // and computer players answer through the player neighbours' stand-ins).
+  GPlayer::ProcessAllPlayers();
 }
 
 void GameState::ProcessDances() {

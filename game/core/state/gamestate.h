@@ -132,6 +132,12 @@ class GameState : public GameThing, public PlayerWorld {
   GCommandPacket* CommandPacket() override { return &packet; }
   GPlayer* PlayerRecord(int32_t number) override { return GetPlayer(number); }
   int32_t NetworkGameKind() override { return gameMode; }
+  bool IsSkirmish() override { return skirmish != 0; }
+  int32_t LandNumber() override { return landNumber; }
+  void SetGameOver() override { gameOver = 1; }
+  int32_t LocalPlayer() override { return LocalPlayerNumber(); }
+  void SetLocalPlayerFinished() override { localPlayerFinished = 1; }
+  void SetLocalTemple() override { localTemple = 1; }
   void RequestInfluenceRingUpdate() { influenceUpdate = 1; }
   void RequestInfluenceRingUpdate(float a, float b);
   void UpdateInfluenceRings();
@@ -234,6 +240,9 @@ class GameState : public GameThing, public PlayerWorld {
   char landFile[260] = {};  // the current land set-up file
   int32_t skirmish = 0;
   int32_t gameOver = 0;
+  // LOCAL: set by the player turn for this machine's front end.
+  int32_t localPlayerFinished = 0;
+  int32_t localTemple = 0;
   int32_t citadelSeen = 0;
   GData data;
   uint8_t neutralPlayer = kNeutralPlayer;

@@ -9,6 +9,7 @@
 #include "game/core/state/gamestate.h"
 #include "game/core/state/savegame.h"
 #include "game/core/state/syncstate.h"
+#include "game/player/playerchat.h"
 #include "game/core/state/turnstandins.h"
 #include "game/player/ginterface.h"
 #include "platform/net/session.h"
@@ -433,6 +434,13 @@ void ChatRow(const CheckedCommand& c, void* context) {
     return;
   }
   game.network.Local().ReceiveChat(c.sender, packet);
+  // Every machine: the creatures of the players the line concerns hear it.
+  const GPlayer* from = game.GetPlayerBySessionPosition(c.sender);
+  if (from == nullptr) return;
+  const std::u16string text = packet.phrase ? game.network.Local().PhraseText(packet.phraseIndex) : packet.text;
+  std::u16string speaker;
+  for (const char* ch = from->name; *ch != 0; ++ch) speaker.push_back(static_cast<unsigned char>(*ch));
+  CreaturesHearChat(from->number, packet.addressed, packet.addressCount, text.c_str(), speaker.c_str());
 }
 
 void DebugSaveRequestRow(const CheckedCommand& c, void* context) {

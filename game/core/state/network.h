@@ -82,6 +82,8 @@ class NetworkLocal {
   virtual void ReceiveChat(int32_t /*sender*/, const ChatPacket& /*packet*/) {}
   // The notice of a player who left (language text 6699 with the name).
   virtual std::string PlayerLeftText(const std::string& name) { return name + " has left the game"; }
+  // The language text of canned chat phrase k (0..50); empty without texts.
+  virtual std::u16string PhraseText(int32_t /*k*/) { return {}; }
   // A screen message of a player (code 61).
   virtual void AddScreenMessage(int32_t /*sender*/, const std::string& /*text*/) {}
   // The end-game box's player table (kind-0 data packets); false when no box is open.

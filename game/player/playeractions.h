@@ -1,0 +1,287 @@
+// A computer-controlled god's hand: `PlayerActionState` plays a queue of hand
+// actions (rows of the hand-action table) one step a game turn, moving a
+// virtual hand, feeding it into the player's active interface status and
+// calling the interface's command handlers directly (it sends no commands).
+// `HandActionNeighbours` is what the actions ask of creatures, spells,
+// totems, worship icons, resource piles and gestures; its defaults are the
+// stand-ins until those subsystems land (docs/ARCHITECTURE.md).
+// Contract: main (game) thread. GAME STATE: run from the computer player's
+// turn alike on every machine; the only random draws are the synchronised
+// game generator's.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "game/core/kernel/mapcoords.h"
+#include "tw3dlib/maths/vector.h"
+
+class GameThing;
+class GInterfaceStatus;
+class GPlayer;
+class Object;
+
+inline constexpr int32_t kHandActionCount = 37;
+inline constexpr int32_t kHandActionNone = 37;  // the approach of a row that needs none
+inline constexpr int32_t kActionTextSize = 256;
+inline constexpr int32_t kArgumentTextSize = 64;
+
+// Handler results.
+inline constexpr int kActionDone = 0;
+inline constexpr int kActionAbort = 1;
+inline constexpr int kActionNotYet = 2;
+
+enum HandActionArgumentKind : int32_t {
+  kArgObject = 0,
+  kArgPosition = 1,
+  kArgText = 2,
+  kArgWhole = 3,
+  kArgPlayer = 4,
+  kArgNumber = 5,
+};
+
+struct PlayerSubActionArgument {
+  int32_t kind = kArgObject;
+  GameThing* object = nullptr;
+  char text[kArgumentTextSize] = {};
+  int32_t whole = 0;
+  GPlayer* player = nullptr;
+  float number = 0.0f;
+  TW3DVector position{};
+
+  static PlayerSubActionArgument Of(GameThing* thing);
+  static PlayerSubActionArgument At(const TW3DVector& point);
+  static PlayerSubActionArgument Text(const char* value);
+  static PlayerSubActionArgument Whole(int32_t value);
+  static PlayerSubActionArgument Player(GPlayer* value);
+  static PlayerSubActionArgument Number(float value);
+  // The debug text form into `out` (always terminated).
+  void Describe(char* out, int32_t capacity) const;
+};
+using HandActionArguments = std::vector<PlayerSubActionArgument>;
+
+struct PlayerSubAction {
+  int32_t action = 0;
+  HandActionArguments arguments;
+};
+
+class HandActionNeighbours {
+ public:
+  virtual ~HandActionNeighbours() = default;
+  // ---- things ----
+  virtual bool IsField(Object* /*thing*/) { return false; }
+  virtual float FieldCrop(Object* /*field*/) { return 0.0f; }
+  virtual void FieldTakeCrop(Object* /*field*/, int32_t /*amount*/) {}
+  // A resource pile's resource (0 food, 1 wood), -1 for anything else.
+  virtual int32_t PileResource(Object* /*thing*/) { return -1; }
+  virtual int32_t ResourceAmount(Object* /*thing*/, int32_t /*resource*/) { return 0; }
+  virtual void TakeResource(Object* /*thing*/, int32_t /*resource*/, int32_t /*amount*/) {}
+  virtual Object* CreatePile(int32_t /*resource*/, int32_t /*amount*/, const MapCoords& /*at*/) { return nullptr; }
+  virtual void ShowScreenMessage(const char* /*text*/) {}
+  // ---- creatures ----
+  virtual bool IsCreature(GameThing* /*thing*/) { return false; }
+  virtual GPlayer* CreaturePlayer(GameThing* /*creature*/) { return nullptr; }
+  virtual void CreatureFeedback(GameThing* /*creature*/, float /*value*/) {}
+  virtual bool ForceCreatureAction(GameThing* /*creature*/, int32_t /*action*/, GameThing* /*object*/) { return false; }
+  virtual bool CreatureStillForced(GameThing* /*creature*/) { return false; }
+  virtual void ForceDominantDesire(GameThing* /*creature*/, int32_t /*desire*/, float /*strength*/) {}
+  virtual bool CreatureAffectedBySpells(GameThing* /*creature*/) { return false; }
+  // The two level values of the creature's info record.
+  virtual bool CreatureLevels(GameThing* /*creature*/, float* /*first*/, float* /*second*/) { return false; }
+  virtual void SetCreatureBodyLevel(GameThing* /*creature*/, float /*level*/) {}
+  // ---- the leash (of the creature's player's active status) ----
+  virtual void SetLeashMode(GPlayer& /*player*/, int32_t /*mode*/) {}
+  // The town radius of the object the leash holds (0 for none), then the
+  // leash freed to the creature alone.
+  virtual void FreeLeash(GPlayer& /*player*/, GameThing* /*creature*/) {}
+  virtual void TieLeash(GPlayer& /*player*/, GameThing* /*creature*/, GameThing* /*object*/) {}
+  // ---- spells (the computer player's) ----
+  virtual void PrepareSpell(GPlayer& /*player*/, int32_t /*spell*/) {}
+  virtual int32_t SpellCastKind(int32_t /*spell*/) { return 0; }
+  virtual float SpellDuration(int32_t /*spell*/) { return 0.0f; }
+  // False when no spell was made.
+  virtual bool CastSpellAtObject(GPlayer& /*player*/, int32_t /*spell*/, GameThing* /*target*/,
+                                 const MapCoords& /*hand*/, GameThing* /*source*/, float /*strength*/) {
+    return false;
+  }
+  virtual bool CastSpellAtPosition(GPlayer& /*player*/, int32_t /*spell*/, const MapCoords& /*at*/,
+                                   const MapCoords& /*hand*/, GameThing* /*source*/, float /*strength*/) {
+    return false;
+  }
+  virtual void NoteSpellCast(GPlayer& /*player*/) {}
+  // ---- totems ----
+  virtual bool IsTotem(GameThing* /*thing*/) { return false; }
+  virtual void SetTotemHeight(GPlayer& /*player*/, GameThing* /*totem*/, GInterfaceStatus* /*status*/,
+                              int32_t /*height*/, bool /*boostDesire*/) {}
+  // ---- gestures ----
+  // The spell-seed row's first (or second) gesture, 0 for none.
+  virtual int32_t SeedGesture(int32_t /*seed*/, bool /*second*/) { return 0; }
+  virtual float GestureLength(int32_t /*gesture*/) { return 1.0f; }
+  virtual float GestureSpeedFactor() { return 1.0f; }
+  virtual bool GesturePoint(int32_t /*gesture*/, float /*progress*/, float* u, float* v) {
+    *u = *v = 0.0f;
+    return true;
+  }
+  virtual void GestureRecognised(int32_t /*gesture*/, const TW3DVector& /*hand*/, float /*size*/,
+                                 GInterfaceStatus* /*status*/) {}
+  // ---- worship icons ----
+  virtual bool IsSpellIcon(GameThing* /*thing*/) { return false; }
+  virtual bool IconHasWorshipSite(GameThing* /*icon*/) { return false; }
+  virtual bool IconCharging(GameThing* /*icon*/) { return false; }
+  virtual int32_t SpellWorshipIndex(int32_t /*spell*/) { return 0; }
+  virtual bool IconCanStartCharging(GameThing* /*icon*/, GInterfaceStatus* /*status*/, int32_t /*index*/) {
+    return false;
+  }
+  virtual void IconStartCharging(GameThing* /*icon*/, GInterfaceStatus* /*status*/, int32_t /*index*/) {}
+  virtual float IconRemainingCost(GameThing* /*icon*/) { return 0.0f; }
+};
+
+// Never null: the defaults when none is installed.
+HandActionNeighbours& TheHandActionNeighbours();
+void SetHandActionNeighbours(HandActionNeighbours* neighbours);
+
+class PlayerActionState;
+using HandActionHandler = int (PlayerActionState::*)(HandActionArguments& arguments);
+using HandActionEstimate = float (PlayerActionState::*)(HandActionArguments& arguments);
+
+struct HandActionRow {
+  char name[64];
+  HandActionHandler start;
+  HandActionHandler run;
+  HandActionHandler finish;
+  HandActionEstimate estimate;
+  int32_t approach;
+};
+
+// The 37 rows in action order; null outside 0..36.
+const HandActionRow* HandActionTableRow(int32_t action);
+
+class PlayerActionState {
+ public:
+  PlayerActionState(int32_t playerNumber, float speed);
+
+  // Appends a sub-action of the row with the arguments; false for a row
+  // outside the table.
+  bool AddSubAction(int32_t action, HandActionArguments arguments);
+  bool HasCurrentAction() const { return !queue_.empty(); }
+  // Once a turn: 0 when an action aborted, else 1.
+  int RunStep();
+  // False (and the queue reset) when an object argument is gone.
+  bool Validate();
+  void EstimateDuration(int32_t gameTurn);
+  void ClearActions();
+  void Reset();
+  void DropHeld();
+  int SetContextText(int flag, const char* text);
+  // "Name(arg, arg)"; the text lives until the next call.
+  const char* DescribeSubAction(const PlayerSubAction& action);
+
+  const std::vector<PlayerSubAction>& Queue() const { return queue_; }
+  int32_t Phase() const { return phase_; }
+  int32_t Countdown() const { return countdown_; }
+  float Duration() const { return duration_; }
+  const char* FailureText() const { return failure_; }
+  const char* ContextText() const { return context_; }
+  const TW3DVector& Hand() const { return hand_; }
+  void SetHand(const TW3DVector& hand) { hand_ = hand; }
+  const TW3DVector& Target() const { return target_; }
+  float Speed() const { return speed_; }
+  MapCoords Position() const { return position_; }
+
+  // ---- the table's handlers ----
+  int TargetObject(HandActionArguments& a);
+  int TargetPosition(HandActionArguments& a);
+  int TargetCreatureHead(HandActionArguments& a);
+  int PickUp(HandActionArguments& a);
+  int StraightMove(HandActionArguments& a);
+  int StraightMoveInInfluence(HandActionArguments& a);
+  int StraightMove3D(HandActionArguments& a);
+  int SteppedMove(HandActionArguments& a);
+  int FollowCreatureHead(HandActionArguments& a);
+  int NearMovePosition(HandActionArguments& a);
+  int NearMoveObject(HandActionArguments& a);
+  int Throw(HandActionArguments& a);
+  int Drop(HandActionArguments& a);
+  int SayText(HandActionArguments& a);
+  int CountDown(HandActionArguments& a);
+  int SetLeash(HandActionArguments& a);
+  int FreeLeash(HandActionArguments& a);
+  int AttachLeash(HandActionArguments& a);
+  int FollowLeashed(HandActionArguments& a);
+  int Slap(HandActionArguments& a);
+  int Stroke(HandActionArguments& a);
+  int FollowAndCountDown(HandActionArguments& a);
+  int PrepareSpellForObject(HandActionArguments& a);
+  int CastAtObject(HandActionArguments& a);
+  int FollowSpellTarget(HandActionArguments& a);
+  int PrepareSpell(HandActionArguments& a);
+  int CastAtPosition(HandActionArguments& a);
+  int CastShield(HandActionArguments& a);
+  int CloseDownSpell(HandActionArguments& a);
+  int RaiseTotem(HandActionArguments& a);
+  int LowerTotem(HandActionArguments& a);
+  int StartGesture(HandActionArguments& a);
+  int TraceGesture(HandActionArguments& a);
+  int CastGesture(HandActionArguments& a);
+  int StartWait(HandActionArguments& a);
+  int ApplyToObject(HandActionArguments& a);
+  int ForceAction(HandActionArguments& a);
+  int FollowForced(HandActionArguments& a);
+  int ForceDesire(HandActionArguments& a);
+  int Done(HandActionArguments& a);
+  int ClearCounter(HandActionArguments& a);
+  int WaitNearPosition(HandActionArguments& a);
+  int WaitForSpells(HandActionArguments& a);
+  int TakeFood(HandActionArguments& a);
+  int TakeWood(HandActionArguments& a);
+  int SetJourneySpeed(HandActionArguments& a);
+  int CheckIcon(HandActionArguments& a);
+  int StartCharging(HandActionArguments& a);
+  int WaitCharged(HandActionArguments& a);
+  int SetHandGround(HandActionArguments& a);
+  int SetHandExact(HandActionArguments& a);
+
+  float EstimateShort(HandActionArguments& a);
+  float EstimateToPosition(HandActionArguments& a);
+  float EstimateToObject(HandActionArguments& a);
+  float EstimateNearPosition(HandActionArguments& a);
+  float EstimateNearObject(HandActionArguments& a);
+  float EstimateGesture(HandActionArguments& a);
+  float EstimateWait(HandActionArguments& a);
+
+ private:
+  GPlayer* Player() const;
+  GInterfaceStatus* Status() const;
+  void AdvancePhase();
+  int Abort(const char* text);
+  void FollowGround();
+  float Step() const;
+  int StraightMoveTo(bool threeD);
+  int SteppedMoveTo(bool creatureHead, float headHeight);
+  int NearMove(float cap);
+  void MoveHandTowardsObject(Object* object);
+  void ThrowArc(const TW3DVector& to);
+  void ApplyAtHand();
+  int TakeResource(HandActionArguments& a, int32_t resource, const char* failure);
+  static int32_t SecondsToTurns(float seconds);
+
+  std::vector<PlayerSubAction> queue_;
+  int32_t fresh_ = 1;
+  int32_t approaching_ = 0;
+  int32_t phase_ = 0;
+  int32_t startTurn_ = 0;
+  float duration_ = 0.0f;
+  int32_t countdown_ = 0;
+  int32_t playerNumber_ = 0;
+  MapCoords position_;
+  TW3DVector hand_{};
+  TW3DVector target_{};
+  float speed_ = 0.0f;
+  GameThing* spellTarget_ = nullptr;
+  float gestureProgress_ = 0.0f;
+  int32_t gesture_ = 0;
+  TW3DVector savedHand_{};
+  char failure_[kActionTextSize] = {};
+  char context_[kActionTextSize] = {};
+  char description_[512] = {};
+};

@@ -1,0 +1,34 @@
+#include "game/player/playerchat.h"
+
+#include "game/player/player.h"
+#include "game/player/playerneighbours.h"
+#include "game/player/playerworld.h"
+
+void CreaturesHearChat(int32_t writer, const uint8_t* recipients, int32_t recipientCount, const char16_t* text,
+                       const char16_t* speaker) {
+  PlayerWorld* world = ThePlayerWorld();
+  if (world == nullptr || text == nullptr) return;
+  PlayerNeighbours& n = ThePlayerNeighbours();
+  GPlayer* from = world->PlayerRecord(writer & 7);
+  if (from != nullptr && from->creature != nullptr) n.CreatureHearsChat(*from, text, speaker, 4);
+  for (int32_t number = 0; number < 7; ++number) {
+    GPlayer* p = world->PlayerRecord(number);
+    if (p == nullptr || p->type == kPlayerNeutral) break;
+    if (p->creature == nullptr || p == from) continue;
+    if (recipientCount == 0) {
+      n.CreatureHearsChat(*p, text, speaker, 0);
+      continue;
+    }
+    for (int32_t i = 0; i < recipientCount; ++i)
+      if (recipients[i] == number) n.CreatureHearsChat(*p, text, speaker, 0);
+  }
+}
+
+void SpeakCannedPhrase(int32_t k) {
+  if (k < 0 || k >= kCannedPhraseCount) return;
+  PlayerWorld* world = ThePlayerWorld();
+  if (world == nullptr || world->LocalPlayer() < 0) return;
+  GPlayer* local = world->PlayerRecord(world->LocalPlayer());
+  if (local == nullptr || local->GetActiveInterfaceStatus() == nullptr) return;
+  ThePlayerNeighbours().SpeakMultiplayerPhrase(kFirstCannedPhraseText + k);
+}

@@ -1,0 +1,178 @@
+// A computer god's hand: the hand-action table played by PlayerActionState
+// on player 0's interface of the headless session.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game/player/playeractions.h"
+#include "tests/game_player/hand_fixture.h"
+
+namespace {
+
+using Arg = PlayerSubActionArgument;
+
+class Neighbours : public HandActionNeighbours {
+ public:
+  void ShowScreenMessage(const char* text) override { said.emplace_back(text); }
+  bool IsSpellIcon(GameThing*) override { return true; }
+  bool IconHasWorshipSite(GameThing*) override { return true; }
+  bool IconCharging(GameThing*) override { return charging; }
+  float IconRemainingCost(GameThing*) override { return remainingCost; }
+  bool IconCanStartCharging(GameThing*, GInterfaceStatus*, int32_t) override { return false; }
+
+  std::vector<std::string> said;
+  bool charging = false;
+  float remainingCost = 5.0f;
+};
+
+class HandActions : public handtest::HandSession {
+ protected:
+  void SetUp() override {
+    HandSession::SetUp();
+    SetHandActionNeighbours(&n);
+  }
+  void TearDown() override {
+    SetHandActionNeighbours(nullptr);
+    HandSession::TearDown();
+  }
+  // Steps until the queue runs dry (at most `limit` turns); the step count.
+  int32_t RunDry(PlayerActionState& s, int32_t limit = 1000) {
+    int32_t steps = 0;
+    while (s.HasCurrentAction() && steps < limit) {
+      s.RunStep();
+      ++steps;
+    }
+    return steps;
+  }
+  Neighbours n;
+};
+
+TEST(HandActionTable, NamesAndApproachesAsStored) {
+  const struct {
+    int32_t row;
+    const char* name;
+    int32_t approach;
+  } cases[] = {
+      {0, "PickUpObject", 2},          {1, "MoveHandToPos", 37},           {7, "ThrowObjectInHandAtPos", 4},
+      {8, "DropObjectInHandAtPos", 1}, {16, "CastSpellAtPos", 1},          {18, "CastShieldAtPos", 1},
+      {22, "MakeGesture", 37},         {31, "SetCreatureSpeedForJourney", 2}, {36, "SetHandToPosDirectY", 37},
+  };
+  for (const auto& c : cases) {
+    const HandActionRow* row = HandActionTableRow(c.row);
+    ASSERT_NE(row, nullptr);
+    EXPECT_STREQ(row->name, c.name);
+    EXPECT_EQ(row->approach, c.approach) << c.name;
+  }
+  EXPECT_EQ(HandActionTableRow(37), nullptr);
+  EXPECT_EQ(HandActionTableRow(-1), nullptr);
+}
+
+TEST_F(HandActions, PickUpRunsOneInsertedApproachThenTakesTheThing) {
+  PlayerActionState s(0, 200.0f);
+  s.SetHand(TW3DVector{100.0f, 10.0f, 100.0f});
+  ASSERT_TRUE(s.AddSubAction(0, {Arg::Of(a)}));
+  s.RunStep();
+  ASSERT_EQ(s.Queue().size(), 2u);
+  EXPECT_EQ(s.Queue()[0].action, 2);  // MoveHandToObject on a copy of the argument
+  EXPECT_EQ(s.Queue()[0].arguments[0].object, a);
+  int32_t approaches = 0;
+  for (int32_t i = 0; i < 1000 && s.HasCurrentAction(); ++i) {
+    approaches += s.Queue()[0].action == 2 && s.Phase() == 0 ? 1 : 0;
+    s.RunStep();
+  }
+  EXPECT_FALSE(s.HasCurrentAction());
+  EXPECT_EQ(face->Status()->GetHeldObject(), a);
+  EXPECT_NEAR(s.Hand().x, 300.0f, 1.0f);
+  EXPECT_NEAR(s.Hand().z, 300.0f, 1.0f);
+  EXPECT_EQ(approaches, 1);  // no second approach before the pick-up
+  // The status was fed the virtual hand.
+  EXPECT_NEAR(face->Status()->HandPosition().x, s.Hand().x, 0.001f);
+}
+
+TEST_F(HandActions, SayTextSpendsAnEmptyStartThenHoldsFiftyTurns) {
+  PlayerActionState s(0, 20.0f);
+  ASSERT_TRUE(s.AddSubAction(9, {Arg::Text("Hello")}));
+  s.RunStep();  // the empty start
+  EXPECT_TRUE(n.said.empty());
+  EXPECT_EQ(s.Phase(), 1);
+  s.RunStep();
+  ASSERT_EQ(n.said, (std::vector<std::string>{"Hello"}));
+  EXPECT_EQ(s.Countdown(), 50);
+  EXPECT_EQ(RunDry(s), 50);
+}
+
+TEST_F(HandActions, StraightMoveLandsOnANearTargetInOneStep) {
+  PlayerActionState s(0, 20.0f);
+  s.SetHand(TW3DVector{50.0f, 10.0f, 50.0f});
+  ASSERT_TRUE(s.AddSubAction(1, {Arg::At(TW3DVector{50.5f, 0.0f, 50.0f})}));
+  s.RunStep();  // start: the target
+  s.RunStep();  // run: lands
+  EXPECT_EQ(s.Phase(), 2);
+  EXPECT_FLOAT_EQ(s.Hand().x, 50.5f);
+  EXPECT_FLOAT_EQ(s.Hand().y, 10.0f);  // the ground (0) + 10
+}
+
+TEST_F(HandActions, AnAbortEmptiesTheQueueAndResetsTheTexts) {
+  PlayerActionState s(0, 20.0f);
+  s.SetContextText(0, "attack");
+  EXPECT_STREQ(s.ContextText(), "attack");
+  ASSERT_TRUE(s.AddSubAction(17, {Arg::At(TW3DVector{10, 0, 10}), Arg::Whole(3)}));
+  ASSERT_TRUE(s.AddSubAction(23, {Arg::Number(1.0f)}));
+  EXPECT_EQ(s.RunStep(), 1);  // prepare the spell
+  EXPECT_EQ(s.RunStep(), 0);  // no spell made
+  EXPECT_FALSE(s.HasCurrentAction());
+  EXPECT_STREQ(s.FailureText(), "Undefined");
+  EXPECT_STREQ(s.ContextText(), "Undefined");
+}
+
+TEST_F(HandActions, ChantOnAChargingIconFinishesItsRunAtOnceThenWaitsForTheCharge) {
+  PlayerActionState s(0, 20.0f);
+  n.charging = true;
+  ASSERT_TRUE(s.AddSubAction(32, {Arg::Whole(4), Arg::Of(rock)}));
+  s.RunStep();  // the icon has a worship site
+  s.RunStep();  // already charging: done
+  EXPECT_EQ(s.Phase(), 2);
+  for (int i = 0; i < 5; ++i) s.RunStep();
+  EXPECT_TRUE(s.HasCurrentAction());
+  n.remainingCost = 0.0f;
+  s.RunStep();
+  EXPECT_FALSE(s.HasCurrentAction());
+}
+
+TEST_F(HandActions, ValidateResetsAQueueNamingAGoneThing) {
+  PlayerActionState s(0, 20.0f);
+  ASSERT_TRUE(s.AddSubAction(2, {Arg::Of(b)}));
+  EXPECT_TRUE(s.Validate());
+  b->flags |= kThingRemoved;
+  EXPECT_FALSE(s.Validate());
+  EXPECT_FALSE(s.HasCurrentAction());
+  b->flags &= static_cast<uint8_t>(~kThingRemoved);
+}
+
+TEST_F(HandActions, EstimatesAddUpAndTheNearMoveCanBeNegative) {
+  PlayerActionState s(0, 10.0f);
+  s.SetHand(TW3DVector{290.0f, 10.0f, 300.0f});
+  ASSERT_TRUE(s.AddSubAction(5, {Arg::Of(a)}));  // 10 from the thing: (10 - 80) / 10
+  ASSERT_TRUE(s.AddSubAction(22, {Arg::Whole(1)}));
+  ASSERT_TRUE(s.AddSubAction(23, {Arg::Number(2.5f)}));
+  ASSERT_TRUE(s.AddSubAction(0, {Arg::Of(a)}));
+  s.EstimateDuration(7);
+  EXPECT_NEAR(s.Duration(), -7.0f + 8.0f + 2.5f + 0.1f, 0.001f);
+  EXPECT_STREQ(s.DescribeSubAction(s.Queue()[1]), "MakeGesture(1)");
+}
+
+TEST_F(HandActions, ThrowSetsTheArcAndLetsGo) {
+  PlayerActionState s(0, 20.0f);
+  s.SetHand(TW3DVector{300.0f, 10.0f, 300.0f});
+  ASSERT_TRUE(face->PickUpObject(a));
+  const TW3DVector to{340.0f, 0.0f, 300.0f};
+  ASSERT_TRUE(s.AddSubAction(7, {Arg::At(to)}));
+  RunDry(s, 100);
+  EXPECT_TRUE(face->Status()->IsHandEmpty());
+  const HandMotionRecord& m = face->Status()->MotionRecord();
+  EXPECT_GT(m.velocity.x, 0.0f);
+  EXPECT_GT(m.velocity.y, 0.0f);
+  EXPECT_NEAR(m.velocity.z, 0.0f, 0.001f);
+}
+
+}  // namespace
