@@ -81,6 +81,7 @@ void InitNativeFunctionTable() {
   Bind(151, &Native_GET_LAND_HEIGHT, 3, 1);
   Bind(24, &Native_SET_POSITION, 4, 0);
   Bind(48, &Native_OBJECT_DELETE, 2, 0);
+  Bind(404, &Native_KILL_STORMS_IN_AREA, 4, 0);
   Bind(146, &Native_CREATE_TIMER, 1, 1);
   // Countdown and timers.
   Bind(84, &Native_START_COUNTDOWN_TIMER, 1, 0);

@@ -12,6 +12,7 @@
 #include "game/script/scriptmanage.h"
 #include "game/world/things/groupbehaviour.h"
 #include "game/world/things/living.h"
+#include "game/world/weather/storm.h"
 #include "game/world/things/mist.h"
 #include "game/world/things/object.h"
 #include "game/core/kernel/landscapequery.h"
@@ -554,4 +555,31 @@ TEST_F(NativesTest, SetPositionAndDeleteByMode) {
   Host().Reset(false);
   ProcessDeferredDeletions(true);
   SetLandscapeQuery(nullptr);
+}
+
+// Storms over an area end: those whose own radius reaches the point even
+// with a radius of 0; a storm farther off goes on.
+TEST_F(NativesTest, KillStormsInAreaEndsTheStormsThatReachThePoint) {
+  TW3DStormParams near;
+  TW3DStormParams::InitAt(&near, TW3DVector{100.0f, 0.0f, 100.0f}, 50.0f, 150.0f);
+  TW3DStormParams far;
+  TW3DStormParams::InitAt(&far, TW3DVector{1000.0f, 0.0f, 1000.0f}, 50.0f, 150.0f);
+  TW3DStorm* a = TW3DStorm::Create(near);
+  TW3DStorm* b = TW3DStorm::Create(far);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  Coord(120.0f, 999.0f, 100.0f);
+  ScriptPushFloat(0.0f);
+  Call("KILL_STORMS_IN_AREA");
+  EXPECT_EQ(TW3DStorm::FindActive(a), nullptr) << "20 away, inside its own 50";
+  EXPECT_EQ(TW3DStorm::FindActive(b), b);
+  Coord(1200.0f, 0.0f, 1000.0f);
+  ScriptPushFloat(100.0f);
+  Call("KILL_STORMS_IN_AREA");
+  EXPECT_EQ(TW3DStorm::FindActive(b), b) << "200 away: beyond 100 + 50";
+  Coord(1140.0f, 0.0f, 1000.0f);
+  ScriptPushFloat(100.0f);
+  Call("KILL_STORMS_IN_AREA");
+  EXPECT_EQ(TW3DStorm::FindActive(b), nullptr);
+  TW3DStorm::DeleteAll();
 }
