@@ -12,6 +12,7 @@
 #include "game/script/scriptmanage.h"
 #include "game/world/things/groupbehaviour.h"
 #include "game/world/things/living.h"
+#include "game/world/landload.h"
 #include "game/world/weather/storm.h"
 #include "game/world/things/mist.h"
 #include "game/world/things/object.h"
@@ -582,4 +583,25 @@ TEST_F(NativesTest, KillStormsInAreaEndsTheStormsThatReachThePoint) {
   Call("KILL_STORMS_IN_AREA");
   EXPECT_EQ(TW3DStorm::FindActive(b), nullptr);
   TW3DStorm::DeleteAll();
+}
+
+TEST_F(NativesTest, LandBalanceEntriesBySetLandBalance) {
+  ResetGlobalLandBalance();
+  struct Case {
+    float index, value;
+    int32_t entry;
+    float expected;
+  } cases[] = {
+      {2.7f, 0.25f, 2, 0.25f},  // the index is truncated
+      {7.0f, 3.0f, 7, 3.0f},
+      {8.0f, 5.0f, 7, 3.0f},   // past the table: nothing stored
+      {-1.0f, 5.0f, 0, 1.0f},  // nor before it
+  };
+  for (const Case& c : cases) {
+    ScriptPushFloat(c.index);
+    ScriptPushFloat(c.value);
+    Call("SET_LAND_BALANCE");
+    EXPECT_EQ(GetGlobalLandBalance(c.entry), c.expected) << c.index;
+  }
+  ResetGlobalLandBalance();
 }

@@ -29,8 +29,9 @@ void Native_GET_LAND_HEIGHT();
 // Placing and deleting things (object_natives.cpp).
 void Native_SET_POSITION();
 void Native_OBJECT_DELETE();
-// The weather (world_natives.cpp).
+// The weather and the land balance (world_natives.cpp).
 void Native_KILL_STORMS_IN_AREA();
+void Native_SET_LAND_BALANCE();
 void Native_CREATE_TIMER();
 void Native_START_COUNTDOWN_TIMER();
 void Native_REMOVE_COUNTDOWN_TIMER();
