@@ -71,8 +71,18 @@ void InitNativeFunctionTable() {
   // References (the machine calls these directly when variables change).
   Bind(110, &Native_ADD_REFERENCE, 1, 1);
   Bind(111, &Native_REMOVE_REFERENCE, 1, 1);
-  // Creation of the script-only things.
+  // Creation of the kinds the world can make, and their types.
   Bind(27, &Native_CREATE, 5, 1);
+  Bind(252, &Native_CREATE_WITH_ANGLE_AND_SCALE, 7, 1);
+  Bind(263, &Native_CREATE_MIST, 10, 1);
+  Bind(220, &Native_GAME_TYPE, 1, 1);
+  Bind(221, &Native_GAME_SUB_TYPE, 1, 1);
+  Bind(192, &Native_IS_OF_TYPE, 3, 1);
+  Bind(151, &Native_GET_LAND_HEIGHT, 3, 1);
+  Bind(24, &Native_SET_POSITION, 4, 0);
+  Bind(48, &Native_OBJECT_DELETE, 2, 0);
+  Bind(404, &Native_KILL_STORMS_IN_AREA, 4, 0);
+  Bind(427, &Native_SET_LAND_BALANCE, 2, 0);
   Bind(146, &Native_CREATE_TIMER, 1, 1);
   // Countdown and timers.
   Bind(84, &Native_START_COUNTDOWN_TIMER, 1, 0);
@@ -91,6 +101,7 @@ void InitNativeFunctionTable() {
   Bind(352, &Native_STOP_SCRIPTS_IN_FILES_EXCLUDING, 2, 0);
   Bind(154, &Native_STOP_ALL_SCRIPTS_IN_FILES_EXCLUDING, 1, 0);
   // Containers.
+  Bind(37, &Native_FLOCK_ATTACH, 3, 1);
   Bind(38, &Native_FLOCK_DETACH, 2, 1);
   Bind(39, &Native_FLOCK_DISBAND, 1, 0);
   Bind(40, &Native_ID_SIZE, 1, 1);

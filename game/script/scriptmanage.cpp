@@ -128,9 +128,21 @@ uint32_t ScriptManage::Count(int32_t handle) {
 
 void ScriptManage::ReleaseControl(GameThingWithPos* thing, int32_t handle, int32_t keep) {
   if (thing == nullptr) return;
-  // Groups (towns, flocks, dances) disband or release their members here once
-  // they exist; every thing built so far is a single thing.
-  if ((thing->mapFlags & kMapFlagScripted) != 0) ScriptReleaseThing(thing, handle, keep);
+  // Of the groups only dances exist: a scripted dance the scripts lose is
+  // disbanded, and removed when a script made it; one they release keeps its
+  // members (a dance holds no scripted members apart, as a flock does). An
+  // unscripted dance holds no member references of its own.
+  if ((thing->mapFlags & kMapFlagScripted) == 0) return;
+  if (dynamic_cast<GroupBehaviour*>(thing) != nullptr && keep == 0) {
+    ScriptPush(static_cast<uint32_t>(handle), VM_THING);
+    Native_FLOCK_DISBAND();
+    if (handle > 0 && handle < kScriptSlotCount && g_slots[handle].created != 0) {
+      thing->mapFlags = static_cast<uint16_t>(thing->mapFlags & ~kMapFlagScripted);
+      thing->Remove(false);
+      return;
+    }
+  }
+  ScriptReleaseThing(thing, handle, keep);
 }
 
 void ScriptManage::Sweep() {

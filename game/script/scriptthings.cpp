@@ -5,6 +5,10 @@
 
 #include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/gdata.h"
+#include "game/world/things/abode.h"
+#include "game/world/things/groupbehaviour.h"
+#include "game/world/things/mobile.h"
+#include "game/world/things/mobilestatic.h"
 
 namespace {
 ScriptMarker* g_markers = nullptr;
@@ -133,8 +137,15 @@ int ScriptTimer::Load(GameOSFile* file) {
 }
 
 int32_t ScriptObjectType(GameThing* thing) {
+  if (thing == nullptr) return 0;
   if (dynamic_cast<ScriptMarker*>(thing) != nullptr) return kScriptObjectTypeMarker;
   if (dynamic_cast<ScriptTimer*>(thing) != nullptr) return kScriptObjectTypeTimer;
+  if (dynamic_cast<GroupBehaviour*>(thing) != nullptr) return kScriptObjectTypeDance;
+  if (dynamic_cast<SpellDispenser*>(thing) != nullptr) return kScriptObjectTypeSpellDispenser;
+  if (dynamic_cast<Abode*>(thing) != nullptr) return kScriptObjectTypeAbode;
+  if (dynamic_cast<MobileStatic*>(thing) != nullptr || dynamic_cast<GBaseOnly*>(thing) != nullptr)
+    return kScriptObjectTypeMobileStatic;
+  if (dynamic_cast<MobileObject*>(thing) != nullptr) return kScriptObjectTypeMobileObject;
   return 0;
 }
 

@@ -9,10 +9,21 @@
 
 #include "game/core/kernel/gamething.h"
 
-// Script object types (the enumeration headers' SCRIPT_OBJECT_TYPE_*).
+// Script object types (the enumeration headers' SCRIPT_OBJECT_TYPE_*),
+// those of the classes built so far.
 inline constexpr int32_t kScriptObjectTypeMarker = 1;
+inline constexpr int32_t kScriptObjectTypeAbode = 2;
+inline constexpr int32_t kScriptObjectTypeMobileStatic = 8;
+inline constexpr int32_t kScriptObjectTypeDance = 10;
 inline constexpr int32_t kScriptObjectTypeTimer = 17;
+inline constexpr int32_t kScriptObjectTypeMobileObject = 20;
+inline constexpr int32_t kScriptObjectTypeMobileStaticOther = 33;
+inline constexpr int32_t kScriptObjectTypeSpellDispenser = 36;
 inline constexpr int32_t kScriptObjectTypeCount = 41;
+// Subtypes: 5000 in a search or a creation means any; a thing of a type
+// without subtypes answers 9999.
+inline constexpr int32_t kScriptAnySubtype = 5000;
+inline constexpr int32_t kScriptNoSubtype = 9999;
 
 inline constexpr int32_t kScriptMarkerSaveType = 124;
 inline constexpr int32_t kScriptTimerSaveType = 125;
@@ -74,6 +85,19 @@ void LoadScriptMarkerList(GameOSFile* file);
 
 // 0 for things scripts cannot name.
 int32_t ScriptObjectType(GameThing* thing);
+// The kind within the type: the index of the thing's balance record in its
+// table (abodes, spell dispensers, mobile statics, mobile objects); 9999
+// for types without one.
+int32_t ScriptSubtype(GameThing* thing);
+// The type equals and the subtype is 5000 or the thing's own (9999 matches
+// only 5000).
+bool ScriptMatchesType(GameThing* thing, int32_t type, int32_t subtype);
+// Makes a thing of a script object type at a world position (the height
+// above the ground kept for markers and mobile statics only); null for a
+// refused subtype (5000 where a record is needed, a record number outside
+// its table), a type without a factory, or a full heap.
+struct TW3DVector;
+GameThingWithPos* CreateScriptObject(const TW3DVector& world, int32_t type, int32_t subtype, float angle, float scale);
 bool IsScriptOnlyThing(GameThing* thing);
 
 // Turns per second at the game's turn length (100 ms): 10.

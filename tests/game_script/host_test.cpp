@@ -12,6 +12,8 @@
 #include "game/script/nativetable.h"
 #include "game/script/natives/natives.h"
 #include "game/script/scriptdll.h"
+#include "game/core/kernel/landscapequery.h"
+#include "game/world/things/mobile.h"
 #include "tests/game_script/script_world.h"
 
 using namespace scripttest;
@@ -462,3 +464,66 @@ TEST_F(ScriptHostTest, ResetAskedInsideTheStepRunsAfterIt) {
 }
 
 }  // namespace
+
+namespace {
+
+class HillLand : public LandscapeQuery {
+ public:
+  float GetHeight(int32_t, int32_t) const override { return 2.0f; }
+  bool GetCell(uint32_t row, uint32_t column, LandscapeCell* cell) const override {
+    if (row >= 512 || column >= 512) return false;
+    *cell = LandscapeCell{};
+    return true;
+  }
+};
+
+// A script names a kind of thing through the enumeration headers, makes
+// one, tests its type, sets it down elsewhere and deletes it.
+constexpr const char* kMaker = R"(global Typed = 0
+global Ground = 0
+global Gone = 0
+run script Maker
+
+begin script Maker
+	Obj = 0
+start
+	Obj = create SCRIPT_OBJECT_TYPE_MOBILE_OBJECT constant 3 at [10, 0, 10]
+	if Obj type SCRIPT_OBJECT_TYPE_MOBILE_OBJECT
+		Typed = 1
+	end if
+	set Obj position to [20, 0, 30]
+	Ground = land height at [20, 0, 30]
+	wait 1 seconds
+	delete Obj
+	Gone = 1
+	wait until Gone == 99
+end script Maker
+)";
+
+}  // namespace
+
+TEST_F(ScriptHostTest, AScriptMakesMovesAndDeletesAThingByItsHeaderType) {
+  ASSERT_EQ(game_->map.Init(512, 512, 0), 1);
+  HillLand land;
+  SetLandscapeQuery(&land);
+  ASSERT_TRUE(Host().LoadScriptMachine());
+  Quest("maker.txt", kMaker);
+  ASSERT_EQ(Host().CompileScript("maker.txt"), 0) << Host().LastMessage();
+  Turns(3);
+  ASSERT_EQ(Held<MobileObject>(), 1);
+  for (int32_t h = 1; h < kScriptSlotCount; ++h) {
+    if (auto* made = dynamic_cast<MobileObject*>(ScriptManage::GetThing(h)); made != nullptr) {
+      EXPECT_EQ(made->position.x, 131072);  // 20 x 6553.6
+      EXPECT_EQ(made->position.z, 196608);  // 30 x 6553.6
+      EXPECT_EQ(ScriptManage::IsCreated(h), 1u);
+    }
+  }
+  EXPECT_EQ(Host().GetGlobalValue("Typed"), 1.0f);
+  EXPECT_EQ(Host().GetGlobalValue("Ground"), 2.0f);
+  Turns(12);
+  EXPECT_EQ(Host().GetGlobalValue("Gone"), 1.0f);
+  EXPECT_EQ(Held<MobileObject>(), 0);
+  Host().Reset(false);
+  ProcessDeferredDeletions(true);
+  SetLandscapeQuery(nullptr);
+}

@@ -12,6 +12,12 @@
 #include "game/script/scriptmanage.h"
 #include "game/world/things/groupbehaviour.h"
 #include "game/world/things/living.h"
+#include "game/world/landload.h"
+#include "game/world/weather/storm.h"
+#include "game/world/things/mist.h"
+#include "game/world/things/object.h"
+#include "game/core/kernel/landscapequery.h"
+#include "game/core/balance/inforecords.h"
 #include "tests/game_script/script_world.h"
 
 using namespace scripttest;
@@ -287,4 +293,315 @@ TEST_F(NativesTest, ADancesParticipantsAreCountedWalkedTakenOutAndDisbanded) {
   EXPECT_EQ(ScriptPop(), 1u);
   for (Living* l : dancers) l->Remove(true);
   dance->Remove(true);
+}
+
+namespace {
+
+class LevelLand : public LandscapeQuery {
+ public:
+  float GetHeight(int32_t, int32_t) const override { return 3.5f; }
+  bool GetCell(uint32_t row, uint32_t column, LandscapeCell* cell) const override {
+    if (row >= 512 || column >= 100) return false;  // no data past column 99
+    *cell = LandscapeCell{};
+    return true;
+  }
+};
+
+int32_t Create(int32_t type, int32_t subtype, float x, float y, float z) {
+  ScriptPush(static_cast<uint32_t>(type), VM_INTEGER);
+  ScriptPush(static_cast<uint32_t>(subtype), VM_INTEGER);
+  for (float v : {x, y, z}) {
+    uint32_t w;
+    std::memcpy(&w, &v, sizeof w);
+    ScriptPush(w, VM_COORD);
+  }
+  TheNativeFunctionTable()[NativeNumber("CREATE")].Function();
+  return static_cast<int32_t>(ScriptPop());
+}
+
+uint32_t AskOfHandle(const char* native, int32_t handle) {
+  ScriptPush(static_cast<uint32_t>(handle), VM_THING);
+  TheNativeFunctionTable()[NativeNumber(native)].Function();
+  return ScriptPop();
+}
+
+bool IsOfType(int32_t handle, int32_t type, int32_t subtype) {
+  ScriptPush(static_cast<uint32_t>(handle), VM_THING);
+  ScriptPush(static_cast<uint32_t>(type), VM_INTEGER);
+  ScriptPush(static_cast<uint32_t>(subtype), VM_INTEGER);
+  TheNativeFunctionTable()[NativeNumber("IS_OF_TYPE")].Function();
+  return ScriptPop() != 0;
+}
+
+}  // namespace
+
+// What CREATE makes of each type, the types and subtypes the things answer,
+// and a script reset removing what the scripts made.
+TEST_F(NativesTest, CreateMakesTheBuiltKindsAndTheyAnswerTheirTypes) {
+  LevelLand land;
+  SetLandscapeQuery(&land);
+  struct Case {
+    int32_t type, subtype;
+    bool made;
+    const char* why;
+  } cases[] = {
+      {1, 5000, true, "a marker takes no record"},
+      {17, 5000, true, "a timer of 5000 seconds"},
+      {20, 5000, false, "a mobile object needs its record"},
+      {20, 3, true, "a mobile object of record 3"},
+      {20, kMobileObjectInfoCount, false, "one record past the table"},
+      {20, -1, false, "a negative record"},
+      {8, 5000, false, "a mobile static needs its record"},
+      {3, 0, false, "features are not built: the task would stop"},
+      {42, 0, false, "no such type"},
+      {0, 0, false, "no such type"},
+  };
+  for (const Case& c : cases) {
+    const int32_t h = Create(c.type, c.subtype, 105.0f, 9.0f, 205.0f);
+    EXPECT_EQ(h != 0, c.made) << c.why;
+    if (h == 0) continue;
+    EXPECT_EQ(ScriptManage::IsCreated(h), 1u) << c.why;
+    EXPECT_EQ(AskOfHandle("GAME_TYPE", h), static_cast<uint32_t>(c.type)) << c.why;
+    const uint32_t sub = c.subtype == 5000 ? 9999u : static_cast<uint32_t>(c.subtype);
+    EXPECT_EQ(AskOfHandle("GAME_SUB_TYPE", h), sub) << c.why;
+    EXPECT_TRUE(IsOfType(h, c.type, 5000)) << c.why;
+    EXPECT_EQ(IsOfType(h, c.type, 3), c.subtype == 3) << c.why << ": 9999 matches only 5000";
+    EXPECT_FALSE(IsOfType(h, 42, 5000)) << "type 42 is out of range";
+  }
+  // The height above the ground: kept for a marker, dropped for the others.
+  const int32_t marker = Create(1, 5000, 105.0f, 9.0f, 205.0f);
+  const int32_t object = Create(20, 3, 105.0f, 9.0f, 205.0f);
+  ASSERT_NE(marker, 0);
+  ASSERT_NE(object, 0);
+  EXPECT_FLOAT_EQ(ScriptManage::GetThing(marker)->position.height, 5.5f);
+  EXPECT_FLOAT_EQ(ScriptManage::GetThing(object)->position.height, 0.0f);
+  EXPECT_EQ(ScriptManage::GetThing(object)->position.x, 688128);  // 105 x 6553.6
+  EXPECT_EQ(AskOfHandle("GAME_TYPE", 0), 0u);
+  EXPECT_FALSE(IsOfType(0, 1, 5000));
+
+  // With an angle in degrees and a scale.
+  for (float v : {90.0f, 2.0f}) ScriptPushFloat(v);
+  ScriptPush(20u, VM_INTEGER);
+  ScriptPush(3u, VM_INTEGER);
+  for (float v : {50.0f, 0.0f, 50.0f}) {
+    uint32_t w;
+    std::memcpy(&w, &v, sizeof w);
+    ScriptPush(w, VM_COORD);
+  }
+  TheNativeFunctionTable()[NativeNumber("CREATE_WITH_ANGLE_AND_SCALE")].Function();
+  auto* turned = dynamic_cast<Object*>(ScriptManage::GetThing(static_cast<int32_t>(ScriptPop())));
+  ASSERT_NE(turned, nullptr);
+  EXPECT_FLOAT_EQ(turned->GetAngle(), 1.5707963f);
+  EXPECT_FLOAT_EQ(turned->GetScale(), 2.0f);
+
+  // A mist: none for a height ratio of 0, else of the colour asked for.
+  auto mist = [&](float ratio) {
+    for (float v : {60.0f, 0.0f, 60.0f}) {
+      uint32_t w;
+      std::memcpy(&w, &v, sizeof w);
+      ScriptPush(w, VM_COORD);
+    }
+    for (float v : {4.0f, 200.0f, 100.0f, 50.0f, 0.5f, ratio}) ScriptPushFloat(v);
+    Call("CREATE_MIST");
+    return dynamic_cast<Mist*>(ScriptManage::GetThing(static_cast<int32_t>(ScriptPop())));
+  };
+  EXPECT_EQ(mist(0.0f), nullptr);
+  Mist* m = mist(2.0f);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->colour, 0x7FC86432u);  // alpha 127, red 200, green 100, blue 50
+  EXPECT_FLOAT_EQ(m->strength, 0.5f);
+
+  // A reset of the scripts removes every thing they made.
+  Host().Reset(false);
+  EXPECT_EQ(ScriptManage::GetThing(marker), nullptr);
+  EXPECT_EQ(ScriptManage::GetThing(object), nullptr);
+  EXPECT_EQ(ScriptMarkerCount(), 0);
+  ProcessDeferredDeletions(true);
+  SetLandscapeQuery(nullptr);
+}
+
+TEST_F(NativesTest, LandHeightOnlyWhereTheLandHasCells) {
+  LevelLand land;
+  SetLandscapeQuery(&land);
+  auto height = [&](float x, float z) {
+    Coord(x, 123.0f, z);
+    Call("GET_LAND_HEIGHT");
+    return ScriptPopFloat();
+  };
+  EXPECT_EQ(height(100.0f, 100.0f), 3.5f);
+  EXPECT_EQ(height(-1.0f, 100.0f), -10.0f);
+  EXPECT_EQ(height(5120.0f, 100.0f), -10.0f);
+  EXPECT_EQ(height(100.0f, 1005.0f), -10.0f) << "a cell without landscape data";
+  SetLandscapeQuery(nullptr);
+  EXPECT_EQ(height(100.0f, 100.0f), -10.0f) << "no landscape at all";
+}
+
+// Attaching livings and whole dances to a dance, as the controlling native
+// does; a scripted dance the scripts drop is disbanded, and removed when they
+// made it.
+TEST_F(NativesTest, AttachingToADanceAndLettingTheDanceGo) {
+  GLivingInfo kind;
+  kind.own.SetF32(0, 1.0f);
+  auto makeDance = [](uint16_t row) {
+    Dance* dance = Dance::Create(MapCoords::FromCell(row, 50));
+    uint8_t fixedOfFive[56] = {};
+    const int32_t words[2] = {1, 5};
+    std::memcpy(fixedOfFive, words, sizeof words);
+    dance->ApplyAction(dance->Group(0), 6, fixedOfFive, 0);
+    dance->groupCount = 1;
+    return dance;
+  };
+  Dance* first = makeDance(50);
+  Dance* second = makeDance(60);
+  Living* dancers[3];
+  int32_t handles[3];
+  for (int i = 0; i < 3; ++i) {
+    dancers[i] = new (__FILE__, __LINE__) Living(MapCoords::FromCell(50, static_cast<uint16_t>(52 + i)), &kind);
+    handles[i] = ScriptManage::GetHandle(dancers[i], 0);
+  }
+  const int32_t a = ScriptManage::GetHandle(first, 1);
+  const int32_t b = ScriptManage::GetHandle(second, 0);
+  const int32_t marker = ScriptManage::GetHandle(ScriptMarker::Create(MapCoords::FromCell(5, 5)), 1);
+  auto attach = [&](int32_t object, int32_t container) {
+    GScript::OnNativeCall(static_cast<uint32_t>(NativeNumber("FLOCK_ATTACH")));
+    ScriptPush(static_cast<uint32_t>(object), VM_THING);
+    ScriptPush(static_cast<uint32_t>(container), VM_THING);
+    ScriptPush(0u, VM_BOOL);
+    Call("FLOCK_ATTACH");
+    GScript::OnNativeCall(0);
+    return static_cast<int32_t>(ScriptPop());
+  };
+  EXPECT_EQ(attach(handles[0], a), a);
+  EXPECT_EQ(attach(handles[1], a), a);
+  EXPECT_EQ(first->participants, 2);
+  EXPECT_EQ(ScriptManage::Count(handles[0]), 1u) << "the scripts hold the dancer";
+  EXPECT_NE(dancers[0]->mapFlags & kMapFlagScripted, 0) << "resolved by a controlling native";
+  EXPECT_NE(first->mapFlags & kMapFlagScripted, 0);
+  EXPECT_EQ(attach(marker, a), 0) << "a marker cannot dance";
+  EXPECT_EQ(attach(handles[2], marker), 0) << "a marker is no container";
+  EXPECT_EQ(attach(handles[2], 0), 0) << "no container";
+
+  // A dance attached to another: its dancers move over.
+  EXPECT_EQ(attach(a, b), b);
+  EXPECT_EQ(first->participants, 0);
+  EXPECT_EQ(second->participants, 2);
+  EXPECT_EQ(ScriptManage::Count(handles[0]), 2u);
+  EXPECT_EQ(attach(handles[0], b), b) << "leaving and joining the same dance";
+  EXPECT_EQ(second->participants, 2);
+
+  // The turn's sweep: the second dance (scripted, not made by a script) is
+  // disbanded and stays; the first (made by a script) goes.
+  ScriptManage::Sweep();
+  EXPECT_EQ(second->participants, 0);
+  EXPECT_EQ(second->IsActive(), 1);
+  EXPECT_EQ(first->IsActive(), 0);
+  for (Living* l : dancers) l->Remove(true);
+  second->Remove(true);
+  ProcessDeferredDeletions(true);
+}
+
+// Setting things down and deleting them in each mode.
+TEST_F(NativesTest, SetPositionAndDeleteByMode) {
+  ASSERT_EQ(game_->map.Init(512, 512, 0), 1);
+  LevelLand land;
+  SetLandscapeQuery(&land);
+  auto setPosition = [&](int32_t h, float x, float y, float z) {
+    ScriptPush(static_cast<uint32_t>(h), VM_THING);
+    Coord(x, y, z);
+    Call("SET_POSITION");
+  };
+  auto remove = [&](int32_t h, int32_t mode) {
+    ScriptPush(static_cast<uint32_t>(h), VM_THING);
+    ScriptPush(static_cast<uint32_t>(mode), VM_INTEGER);
+    Call("OBJECT_DELETE");
+    return ScriptManage::GetThing(h) != nullptr;
+  };
+  const int32_t marker = Create(1, 5000, 10.0f, 3.5f, 10.0f);
+  const int32_t object = Create(20, 3, 10.0f, 3.5f, 10.0f);
+  setPosition(marker, 20.0f, 9.5f, 30.0f);
+  setPosition(object, 20.0f, 9.5f, 30.0f);
+  EXPECT_FLOAT_EQ(ScriptManage::GetThing(marker)->position.height, 6.0f) << "a marker keeps its height";
+  EXPECT_EQ(ScriptManage::GetThing(marker)->position.z, 196608);
+  EXPECT_FLOAT_EQ(ScriptManage::GetThing(object)->position.height, 0.0f) << "an object goes to the ground";
+  EXPECT_EQ(ScriptManage::GetThing(object)->position.x, 131072);
+  GameThingWithPos* flying = ScriptManage::GetThing(object);
+  flying->mapFlags = static_cast<uint16_t>(flying->mapFlags | kMapFlagInFlight);
+  setPosition(object, 50.0f, 0.0f, 50.0f);
+  EXPECT_EQ(flying->position.x, 131072) << "a thing in flight stays";
+  flying->mapFlags = static_cast<uint16_t>(flying->mapFlags & ~kMapFlagInFlight);
+
+  EXPECT_TRUE(remove(marker, 7)) << "mode 7 removes nothing";
+  EXPECT_TRUE(remove(marker, 1)) << "a marker has no display to fade";
+  EXPECT_FALSE(remove(marker, 0));
+  EXPECT_FALSE(remove(object, 1)) << "an object fades out and goes";
+  EXPECT_FALSE(remove(Create(20, 3, 10.0f, 0.0f, 10.0f), 2)) << "an object explodes and goes";
+  EXPECT_FALSE(remove(0, 0)) << "no thing: nothing happens";
+
+  // A dance given any mode is disbanded; mode 7 leaves the dance itself.
+  GLivingInfo kind;
+  kind.own.SetF32(0, 1.0f);
+  Dance* dance = Dance::Create(MapCoords::FromCell(50, 50));
+  uint8_t fixedOfFive[56] = {};
+  const int32_t words[2] = {1, 5};
+  std::memcpy(fixedOfFive, words, sizeof words);
+  dance->ApplyAction(dance->Group(0), 6, fixedOfFive, 0);
+  dance->groupCount = 1;
+  Living* dancer = new (__FILE__, __LINE__) Living(MapCoords::FromCell(50, 52), &kind);
+  ASSERT_EQ(dance->TryJoin(dancer), 1);
+  EXPECT_TRUE(remove(ScriptManage::GetHandle(dance, 0), 7));
+  EXPECT_EQ(dance->participants, 0);
+  EXPECT_EQ(dancer->group, nullptr);
+  dancer->Remove(true);
+  dance->Remove(true);
+  Host().Reset(false);
+  ProcessDeferredDeletions(true);
+  SetLandscapeQuery(nullptr);
+}
+
+// Storms over an area end: those whose own radius reaches the point even
+// with a radius of 0; a storm farther off goes on.
+TEST_F(NativesTest, KillStormsInAreaEndsTheStormsThatReachThePoint) {
+  TW3DStormParams near;
+  TW3DStormParams::InitAt(&near, TW3DVector{100.0f, 0.0f, 100.0f}, 50.0f, 150.0f);
+  TW3DStormParams far;
+  TW3DStormParams::InitAt(&far, TW3DVector{1000.0f, 0.0f, 1000.0f}, 50.0f, 150.0f);
+  TW3DStorm* a = TW3DStorm::Create(near);
+  TW3DStorm* b = TW3DStorm::Create(far);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  Coord(120.0f, 999.0f, 100.0f);
+  ScriptPushFloat(0.0f);
+  Call("KILL_STORMS_IN_AREA");
+  EXPECT_EQ(TW3DStorm::FindActive(a), nullptr) << "20 away, inside its own 50";
+  EXPECT_EQ(TW3DStorm::FindActive(b), b);
+  Coord(1200.0f, 0.0f, 1000.0f);
+  ScriptPushFloat(100.0f);
+  Call("KILL_STORMS_IN_AREA");
+  EXPECT_EQ(TW3DStorm::FindActive(b), b) << "200 away: beyond 100 + 50";
+  Coord(1140.0f, 0.0f, 1000.0f);
+  ScriptPushFloat(100.0f);
+  Call("KILL_STORMS_IN_AREA");
+  EXPECT_EQ(TW3DStorm::FindActive(b), nullptr);
+  TW3DStorm::DeleteAll();
+}
+
+TEST_F(NativesTest, LandBalanceEntriesBySetLandBalance) {
+  ResetGlobalLandBalance();
+  struct Case {
+    float index, value;
+    int32_t entry;
+    float expected;
+  } cases[] = {
+      {2.7f, 0.25f, 2, 0.25f},  // the index is truncated
+      {7.0f, 3.0f, 7, 3.0f},
+      {8.0f, 5.0f, 7, 3.0f},   // past the table: nothing stored
+      {-1.0f, 5.0f, 0, 1.0f},  // nor before it
+  };
+  for (const Case& c : cases) {
+    ScriptPushFloat(c.index);
+    ScriptPushFloat(c.value);
+    Call("SET_LAND_BALANCE");
+    EXPECT_EQ(GetGlobalLandBalance(c.entry), c.expected) << c.index;
+  }
+  ResetGlobalLandBalance();
 }

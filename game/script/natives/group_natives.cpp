@@ -1,7 +1,7 @@
-// The container natives over the groups that exist: a dance's participants
-// taken out, disbanded, counted, tested and walked. Flocks and towns are
-// not built, so no thing is one: a container of those kinds answers as a
-// thing of another kind.
+// The container natives over the groups that exist: livings and whole
+// groups put into a dance, a dance's participants taken out, disbanded,
+// counted, tested and walked. Flocks and towns are not built, so no thing is
+// one: a container of those kinds answers as a thing of another kind.
 #include <cstdint>
 #include <vector>
 
@@ -33,6 +33,14 @@ void LetGo(Living* living) {
   LeaveGroup(living);
   ScriptManage::ReleaseReferenceToThing(living);
   if ((living->mapFlags & kMapFlagScripted) != 0) SetLivingScriptState(living, kScriptStateReleased);
+}
+
+// A living the scripts put into a dance: out of any group it is in, trying
+// for a place in the dance, dancing for the scripts.
+void JoinDance(GroupBehaviour* dance, Living* living) {
+  if (living->group != nullptr) LeaveGroup(living);
+  dance->TryJoin(living);
+  SetLivingScriptState(living, kScriptStateDancer);
 }
 
 }  // namespace
@@ -128,4 +136,43 @@ void Native_GET_NEXT_IN_CONTAINER() {
     }
   }
   PushHandle(0);
+}
+
+void Native_FLOCK_ATTACH() {
+  const uint32_t leader = ScriptPop();
+  const int32_t containerHandle = PopHandle();
+  const int32_t objectHandle = PopHandle();
+  // A controlling native: both things resolved here come under script control.
+  GameThingWithPos* object = ScriptManage::GetThing(objectHandle);
+  GameThingWithPos* container = ScriptManage::GetThing(containerHandle);
+  GroupBehaviour* dance = AsDance(container);
+  if (object == nullptr || dance == nullptr) {
+    PushHandle(0);
+    return;
+  }
+  dance->mapFlags = static_cast<uint16_t>(dance->mapFlags | kMapFlagScripted);
+  if (GroupBehaviour* group = AsDance(object); group != nullptr) {
+    // Every member of the group dances in this one instead (taken first:
+    // each leaving changes the group's lists).
+    if (group != dance) {
+      for (Living* member : Participants(group)) {
+        JoinDance(dance, member);
+        member->mapFlags = static_cast<uint16_t>(member->mapFlags | kMapFlagScripted);
+        ScriptManage::AddReferenceToThing(member);
+      }
+    }
+    PushHandle(containerHandle);
+    return;
+  }
+  auto* living = dynamic_cast<Living*>(object);
+  if (living == nullptr) {
+    PushHandle(0);
+    return;
+  }
+  // The leader flag names no leader: the dance keeps none of its own, and its
+  // lead participant stands for it (see LeadParticipant).
+  (void)leader;
+  JoinDance(dance, living);
+  ScriptManage::AddReference(objectHandle);
+  PushHandle(containerHandle);
 }

@@ -18,7 +18,20 @@ void ScriptNativeStop(const char* message);
 
 void Native_ADD_REFERENCE();
 void Native_REMOVE_REFERENCE();
+// Creation and types (create_natives.cpp).
 void Native_CREATE();
+void Native_CREATE_WITH_ANGLE_AND_SCALE();
+void Native_CREATE_MIST();
+void Native_GAME_TYPE();
+void Native_GAME_SUB_TYPE();
+void Native_IS_OF_TYPE();
+void Native_GET_LAND_HEIGHT();
+// Placing and deleting things (object_natives.cpp).
+void Native_SET_POSITION();
+void Native_OBJECT_DELETE();
+// The weather and the land balance (world_natives.cpp).
+void Native_KILL_STORMS_IN_AREA();
+void Native_SET_LAND_BALANCE();
 void Native_CREATE_TIMER();
 void Native_START_COUNTDOWN_TIMER();
 void Native_REMOVE_COUNTDOWN_TIMER();
@@ -35,6 +48,7 @@ void Native_STOP_SCRIPTS_IN_FILES();
 void Native_STOP_SCRIPTS_IN_FILES_EXCLUDING();
 void Native_STOP_ALL_SCRIPTS_IN_FILES_EXCLUDING();
 // The container natives (group_natives.cpp): dances' participants.
+void Native_FLOCK_ATTACH();
 void Native_FLOCK_DETACH();
 void Native_FLOCK_DISBAND();
 void Native_ID_SIZE();

@@ -1,4 +1,4 @@
-// References, creation of markers and timers, the countdown and timers.
+// References, creation of timers, the countdown and timers.
 #include <cstdio>
 #include <cstring>
 
@@ -28,23 +28,6 @@ void ScriptNativeStop(const char* message) {
 
 void Native_ADD_REFERENCE() { ScriptManage::AddReference(PopHandle()); }
 void Native_REMOVE_REFERENCE() { ScriptManage::ReleaseReference(PopHandle()); }
-
-void Native_CREATE() {
-  const float z = ScriptPopFloat();
-  (void)ScriptPopFloat();  // y: a marker stands on the ground
-  const float x = ScriptPopFloat();
-  (void)ScriptPop();  // subtype
-  const int32_t type = static_cast<int32_t>(ScriptPop());
-  if (type == kScriptObjectTypeMarker) {
-    ScriptMarker* marker = ScriptMarker::Create(MapCoords(WorldToMapUnits(x), WorldToMapUnits(z)));
-    PushHandle(ScriptManage::GetHandle(marker, 1));
-    return;
-  }
-  PushHandle(0);
-  char text[200];
-  std::snprintf(text, sizeof text, "Native CREATE of script object type %d is not available in this build", type);
-  ScriptNativeStop(text);
-}
 
 void Native_CREATE_TIMER() {
   const float seconds = ScriptPopFloat();

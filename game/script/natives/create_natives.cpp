@@ -1,0 +1,202 @@
+// Creating things of a script object type, the type and subtype scripts
+// name them by, and the queries that read them back. The factory makes the
+// kinds the world can make so far; a kind whose class is not built stops the
+// calling task with "not available", as every unbuilt native does.
+#include <cstdio>
+#include <cstring>
+
+#include "game/core/balance/inforecords.h"
+#include "game/core/balance/inforecords_town.h"
+#include "game/core/balance/inforecords_world.h"
+#include "game/core/kernel/landscapequery.h"
+#include "game/core/kernel/mapcoords.h"
+#include "game/script/natives/natives.h"
+#include "game/script/scriptdll.h"
+#include "game/script/scriptmanage.h"
+#include "game/script/scriptthings.h"
+#include "game/world/things/abode.h"
+#include "game/world/things/mist.h"
+#include "game/world/things/mobile.h"
+#include "game/world/things/mobilestatic.h"
+#include "platform/twlog/tw_debug_printf.h"
+#include "tw3dlib/maths/vector.h"
+
+namespace {
+
+void PushHandle(int32_t handle) { ScriptPush(static_cast<uint32_t>(handle), VM_THING); }
+
+TW3DVector PopPosition() {
+  TW3DVector p{};
+  p.z = ScriptPopFloat();
+  p.y = ScriptPopFloat();
+  p.x = ScriptPopFloat();
+  return p;
+}
+
+// The types whose factories belong to classes not built yet: a script
+// creating one learns it by its task stopping, not by a silent none.
+bool CreationTypeNotBuilt(int32_t type) {
+  switch (type) {
+    case 3: case 4: case 5: case 6: case 7: case 12: case 13: case 15: case 16: case 21: case 22: case 23: case 25:
+    case 26: case 27: case 28: case 30: case 31: case 32: case 34: case 39: case 41:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool SubtypeInRange(int32_t subtype, int32_t count) { return subtype >= 0 && subtype < count; }
+
+}  // namespace
+
+int32_t ScriptSubtype(GameThing* thing) {
+  const int32_t type = ScriptObjectType(thing);
+  auto* object = dynamic_cast<Object*>(thing);
+  GObjectInfo* info = object != nullptr ? object->info : nullptr;
+  switch (type) {
+    case kScriptObjectTypeAbode:
+    case kScriptObjectTypeSpellDispenser:
+      if (auto* r = dynamic_cast<GAbodeInfo*>(info); r != nullptr) return static_cast<int32_t>(r - AbodeInfoTable());
+      break;
+    case kScriptObjectTypeMobileStatic:
+      if (auto* r = dynamic_cast<GMobileStaticInfo*>(info); r != nullptr)
+        return static_cast<int32_t>(r - MobileStaticInfoTable());
+      break;
+    case kScriptObjectTypeMobileObject:
+      if (auto* r = dynamic_cast<GMobileObjectInfo*>(info); r != nullptr)
+        return static_cast<int32_t>(r - MobileObjectInfoTable());
+      break;
+    default:
+      break;
+  }
+  return kScriptNoSubtype;
+}
+
+bool ScriptMatchesType(GameThing* thing, int32_t type, int32_t subtype) {
+  if (thing == nullptr || ScriptObjectType(thing) != type) return false;
+  if (subtype == kScriptAnySubtype) return true;
+  const int32_t own = ScriptSubtype(thing);
+  return own != kScriptNoSubtype && own == subtype;
+}
+
+GameThingWithPos* CreateScriptObject(const TW3DVector& world, int32_t type, int32_t subtype, float angle,
+                                     float scale) {
+  if (subtype == kScriptAnySubtype) {
+    switch (type) {
+      case 1: case 17: case 25: case 26: case 27: case 28: case 36: case 39: break;
+      default: return nullptr;
+    }
+  }
+  MapCoords at = MapCoords::FromWorldWithHeight(world);
+  if (type != kScriptObjectTypeMarker && type != kScriptObjectTypeMobileStatic) at.height = 0.0f;
+  switch (type) {
+    case kScriptObjectTypeMarker:
+      return ScriptMarker::Create(at);
+    case kScriptObjectTypeTimer:
+      return ScriptTimer::Create(static_cast<float>(subtype));
+    case kScriptObjectTypeMobileStatic:
+    case kScriptObjectTypeMobileStaticOther: {
+      // Scripts name records by number; one past the table makes nothing.
+      if (!SubtypeInRange(subtype, kMobileStaticInfoCount)) return nullptr;
+      Object* made = MobileStatic::CreateOriented(at, &MobileStaticInfoTable()[subtype], nullptr, 0, 0.0f, angle,
+                                                  0.0f, scale);
+      return made;
+    }
+    case kScriptObjectTypeMobileObject:
+      if (!SubtypeInRange(subtype, kMobileObjectInfoCount)) return nullptr;
+      return MobileObject::Create(at, &MobileObjectInfoTable()[subtype], nullptr, angle, scale);
+    case kScriptObjectTypeSpellDispenser:
+      if (!SubtypeInRange(subtype, kAbodeInfoCount)) return nullptr;
+      return SpellDispenser::Create(at, &AbodeInfoTable()[subtype], nullptr, angle, scale, 1.0f, 0);
+    default:
+      return nullptr;
+  }
+}
+
+namespace {
+
+void CreateAndPush(const TW3DVector& at, int32_t type, int32_t subtype, float angle, float scale) {
+  if (CreationTypeNotBuilt(type)) {
+    PushHandle(0);
+    char text[200];
+    std::snprintf(text, sizeof text, "Native CREATE of script object type %d is not available in this build", type);
+    ScriptNativeStop(text);
+    return;
+  }
+  PushHandle(ScriptManage::GetHandle(CreateScriptObject(at, type, subtype, angle, scale), 1));
+}
+
+}  // namespace
+
+void Native_CREATE() {
+  const TW3DVector at = PopPosition();
+  const auto subtype = static_cast<int32_t>(ScriptPop());
+  const auto type = static_cast<int32_t>(ScriptPop());
+  CreateAndPush(at, type, subtype, 0.0f, 1.0f);
+}
+
+void Native_CREATE_WITH_ANGLE_AND_SCALE() {
+  const TW3DVector at = PopPosition();
+  const auto subtype = static_cast<int32_t>(ScriptPop());
+  const auto type = static_cast<int32_t>(ScriptPop());
+  const float scale = ScriptPopFloat();
+  const float degrees = ScriptPopFloat();
+  CreateAndPush(at, type, subtype, degrees * 0.017453292f, scale);
+}
+
+void Native_CREATE_MIST() {
+  const float heightRatio = ScriptPopFloat();
+  const float transparency = ScriptPopFloat();
+  const float blue = ScriptPopFloat();
+  const float green = ScriptPopFloat();
+  const float red = ScriptPopFloat();
+  const float scale = ScriptPopFloat();
+  const TW3DVector at = PopPosition();
+  // A height ratio of 0 (or nonsense) would give an infinite strength: no mist.
+  if (!(heightRatio > 0.0f || heightRatio < 0.0f)) {
+    PushHandle(0);
+    return;
+  }
+  auto byte = [](float v) { return static_cast<uint32_t>(static_cast<int32_t>(v)) & 0xFFu; };
+  const uint32_t colour = byte(transparency * 255.0f) << 24 | byte(red) << 16 | byte(green) << 8 | byte(blue);
+  Mist* mist = Mist::Create(MapCoords::FromWorldWithHeight(at), scale, colour, 1.0f / heightRatio);
+  PushHandle(ScriptManage::GetHandle(mist, 1));
+}
+
+void Native_GAME_TYPE() {
+  GameThingWithPos* thing = ScriptManage::GetThing(static_cast<int32_t>(ScriptPop()));
+  ScriptPush(static_cast<uint32_t>(thing != nullptr ? ScriptObjectType(thing) : 0), VM_INTEGER);
+}
+
+void Native_GAME_SUB_TYPE() {
+  GameThingWithPos* thing = ScriptManage::GetThing(static_cast<int32_t>(ScriptPop()));
+  ScriptPush(static_cast<uint32_t>(thing != nullptr ? ScriptSubtype(thing) : 0), VM_INTEGER);
+}
+
+void Native_IS_OF_TYPE() {
+  const auto subtype = static_cast<int32_t>(ScriptPop());
+  const auto type = static_cast<int32_t>(ScriptPop());
+  GameThingWithPos* thing = ScriptManage::GetThing(static_cast<int32_t>(ScriptPop()));
+  if (type < 1 || type > kScriptObjectTypeCount) {
+    DebugPrintf("Invalid type=%d\n", type);
+    ScriptPush(0u, VM_BOOL);
+    return;
+  }
+  ScriptPush(ScriptMatchesType(thing, type, subtype) ? 1u : 0u, VM_BOOL);
+}
+
+void Native_GET_LAND_HEIGHT() {
+  const TW3DVector at = PopPosition();
+  const float cx = at.x / 10.0f;
+  const float cz = at.z / 10.0f;
+  float height = -10.0f;
+  // Whole cells 0..511 only (a negative coordinate truncates toward zero, so
+  // it is tested before the cut).
+  if (cx >= 0.0f && cz >= 0.0f && cx < 512.0f && cz < 512.0f) {
+    LandscapeCell cell;
+    const MapCoords m = MapCoords::FromWorldWithHeight(TW3DVector{at.x, 0.0f, at.z});
+    if (LandscapeCellAt(static_cast<uint32_t>(cx), static_cast<uint32_t>(cz), &cell))
+      height = LandscapeHeightAt(m.x, m.z);
+  }
+  ScriptPushFloat(height);
+}
