@@ -167,9 +167,9 @@ MapCoords Living::FindFreeSpot(const MapCoords& centre, float minimum, float max
     return CanStandHere(at) != 0 && CanStandHere2(at) != 0;
   };
   for (int32_t attempt = 0; attempt < 2; ++attempt) {
-    const float angle = GameFloatRand(kFullTurn, __FILE__, __LINE__);
+    const float bearing = GameFloatRand(kFullTurn, __FILE__, __LINE__);
     const float distance = minimum + GameFloatRand(maximum - minimum, __FILE__, __LINE__);
-    const MapCoords offset = MapOffsetByAngle(angle, distance);
+    const MapCoords offset = MapOffsetByAngle(bearing, distance);
     MapCoords at(centre.x + offset.x, centre.z + offset.z, centre.height);
     int32_t turn = 0;
     int32_t leg = 0;
