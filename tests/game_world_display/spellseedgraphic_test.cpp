@@ -185,6 +185,12 @@ TEST(SpellSeedGraphicTest, ScrollPulseAndAnglesWrap) {
   EXPECT_NEAR(g.scroll, 30.85f, 1e-3f);
   EXPECT_FLOAT_EQ(painter.draws.front().texU, 6.0f / 8.0f);
   EXPECT_NEAR(g.pulse, 0.105f, 1e-4f);
+  // The glow kind pulses slower: 0.35 per second.
+  SpellSeedGraphic glow = MakeGraphic();
+  painter.look.displayKind = 0;
+  glow.UpdateDisplay(painter, nullptr, false, 255, 0, 1000);
+  EXPECT_NEAR(glow.pulse, 0.35f, 1e-5f);
+  painter.look.displayKind = 3;
   // Many long frames: every value stays in its range.
   for (int i = 0; i < 200; ++i) {
     g.UpdateDisplay(painter, nullptr, false, 255, 0, 997);
