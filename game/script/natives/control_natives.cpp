@@ -206,14 +206,13 @@ void SetZkSpecialHandler(void (*handler)(int32_t kind)) { g_zkHandler = handler;
 bool ZkSpecialSwitch() { return g_zkSwitch; }
 
 void Native_PLAY_ZK_SPECIAL() {
-  const float value = ScriptPopFloat();
-  if (!(value > -1.0f && value < 16.0f)) return;
-  const auto kind = static_cast<int32_t>(value);
+  // A script constant: one integer.
+  const auto kind = static_cast<int32_t>(ScriptPop());
   if (kind == 14) {
     g_zkSwitch = true;
   } else if (kind == 15) {
     g_zkSwitch = false;
-  } else if (kind <= 6 && g_zkHandler != nullptr) {
+  } else if (kind >= 0 && kind <= 6 && g_zkHandler != nullptr) {
     g_zkHandler(kind);
   }
 }
