@@ -5,6 +5,7 @@
 #include "tw3dlib/anim/anim.h"
 #include "tw3dlib/effects/intro_comet.h"
 #include "tw3dlib/effects/world_effects.h"
+#include "tw3dlib/landscape/landscape.h"
 #include "tw3dlib/mesh/mesh.h"
 #include "tw3dlib/object/object.h"
 
@@ -90,7 +91,10 @@ void IntroSpecialCalls::Draw(TW3DObject* object) {
 // The camera has no follow mode of its own yet: the target is eased towards.
 void IntroSpecialCalls::SetCameraTarget(const TW3DVector&) {}
 void IntroSpecialCalls::SetCameraFollowMode(int32_t) {}
-float IntroSpecialCalls::GroundHeight(float, float) { return 0.0f; }
+float IntroSpecialCalls::GroundHeight(float x, float z) {
+  // The drawn landscape's height, in its 16.16 map coordinates (10 world units a cell).
+  return TW3DLandscape::GetHeight(static_cast<int32_t>(x * 6553.6f), static_cast<int32_t>(z * 6553.6f));
+}
 void IntroSpecialCalls::PlaySample(int32_t, const TW3DVector&) {}
 void IntroSpecialCalls::Splash(const TW3DVector& at, uint32_t colour) {
   TheSplashes().Create(at.x, at.y, at.z, 1.0f, 0.0f, 1.0f, 48, 0xFF000000u | colour, 0);
