@@ -1,3 +1,5 @@
+#include "game/boot/introspecials.h"
+#include "game/script/natives/natives.h"
 #include "game/boot/game.h"
 
 #include "tw3dlib/effects/blob_list.h"
@@ -51,6 +53,8 @@ GGame::GGame() {
   SetGestureNeighbours(&gestureNeighbours);
   services.temple = &temple;
   services.land = &TheLandDisplay();
+  // The script's introduction specials reach the staged effects.
+  SetZkSpecialHandler(&PlayZkSpecial);
   services.particles = &particleLink;
   SetLocalHandRecord(&hand);
   RegisterParticleEffectSaveClass();
@@ -90,6 +94,8 @@ GGame::GGame() {
 }
 
 GGame::~GGame() {
+  SetZkSpecialHandler(nullptr);
+  EndIntroSpecials();
   SetLocalHandRecord(nullptr);
   TheNetBase()->SetGameResetHook(nullptr);
   TheNetBase()->SetNoticeHook(nullptr);

@@ -3,6 +3,8 @@
 #include <ctime>
 #include <memory>
 
+#include "game/boot/introboat.h"
+#include "game/boot/introspecials.h"
 #include "game/boot/bootstage.h"
 #include "game/boot/configrun.h"
 #include "game/boot/game.h"
@@ -301,6 +303,11 @@ void GGame::RenderWorld() {
     frame.night = IsNight();
     frame.landNumber = landNumber;
     Landscape::DrawWorldExtras(frame);
+    // The opening land's staged effects after the display pass: the light
+    // and the hand, the boat's effects, then the boat's own step.
+    HandIntroUpdate(frame.frameMs);
+    if (IntroBoat* boat = IntroBoat::Get(); boat != nullptr) boat->UpdateEffects(frame.frameMs);
+    if (IntroBoat* boat = IntroBoat::Get(); boat != nullptr) boat->Update(frame.frameMs);
     // The spot visuals' effects at their places this frame.
     DrawAllSpotVisuals();
     // The blobs move by the frame's time and join the sorted queue.

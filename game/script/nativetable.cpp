@@ -82,6 +82,7 @@ void InitNativeFunctionTable() {
   Bind(24, &Native_SET_POSITION, 4, 0);
   Bind(48, &Native_OBJECT_DELETE, 2, 0);
   Bind(404, &Native_KILL_STORMS_IN_AREA, 4, 0);
+  Bind(326, &Native_PLAY_ZK_SPECIAL, 1, 0);
   Bind(427, &Native_SET_LAND_BALANCE, 2, 0);
   Bind(146, &Native_CREATE_TIMER, 1, 1);
   // Countdown and timers.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "game/core/balance/gamedate.h"
 #include "game/core/balance/inforecords.h"
@@ -86,6 +87,31 @@ TEST_F(NativesTest, RandomNumbersComeFromTheSharedGeneratorWithinTheirRange) {
   EXPECT_EQ(ScriptPopFloat(), 1.5f);
   Call("GET_ACTION_TEXT_FOR_OBJECT");
   EXPECT_EQ(ScriptPop(), 828u);
+}
+
+std::vector<int32_t> g_zkKinds;
+
+TEST_F(NativesTest, ZkSpecialsReachTheGameOrTheSwitch) {
+  SetZkSpecialHandler([](int32_t kind) { g_zkKinds.push_back(kind); });
+  struct Case {
+    int32_t kind;
+    bool handled;
+    bool switchAfter;
+  };
+  const Case cases[] = {{0, true, false},  {1, true, false},  {3, true, false},  {6, true, false},
+                        {14, false, true}, {7, false, true},  {13, false, true}, {15, false, false},
+                        {-1, false, false}, {99, false, false}};
+  for (const Case& c : cases) {
+    g_zkKinds.clear();
+    ScriptPush(static_cast<uint32_t>(c.kind), VM_INTEGER);
+    Call("PLAY_ZK_SPECIAL");
+    EXPECT_EQ(g_zkKinds, c.handled ? std::vector<int32_t>{c.kind} : std::vector<int32_t>{}) << c.kind;
+    EXPECT_EQ(ZkSpecialSwitch(), c.switchAfter) << c.kind;
+  }
+  SetZkSpecialHandler(nullptr);
+  ScriptPush(2, VM_INTEGER);
+  Call("PLAY_ZK_SPECIAL");  // no handler: dropped
+  EXPECT_TRUE(g_zkKinds.empty());
 }
 
 TEST_F(NativesTest, TargetRelativeToTwoPointsTurnsAboutTheVertical) {

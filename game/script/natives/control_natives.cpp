@@ -196,3 +196,23 @@ void Native_GET_REAL_YEAR() { ScriptPushFloat(static_cast<float>(Now().year)); }
 
 void Native_END_DIALOGUE() {}
 void Native_SET_WIDESCREEN() { (void)ScriptPop(); }
+
+namespace {
+void (*g_zkHandler)(int32_t) = nullptr;
+bool g_zkSwitch = false;
+}  // namespace
+
+void SetZkSpecialHandler(void (*handler)(int32_t kind)) { g_zkHandler = handler; }
+bool ZkSpecialSwitch() { return g_zkSwitch; }
+
+void Native_PLAY_ZK_SPECIAL() {
+  // A script constant: one integer.
+  const auto kind = static_cast<int32_t>(ScriptPop());
+  if (kind == 14) {
+    g_zkSwitch = true;
+  } else if (kind == 15) {
+    g_zkSwitch = false;
+  } else if (kind >= 0 && kind <= 6 && g_zkHandler != nullptr) {
+    g_zkHandler(kind);
+  }
+}

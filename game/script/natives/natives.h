@@ -156,3 +156,10 @@ struct ScriptCivilDate {
   int second;
 };
 ScriptCivilDate ScriptCivilDateOf(long long seconds);
+// The introduction's specials (control_natives.cpp): PLAY_ZK_SPECIAL passes
+// kinds 0..6 to the handler the game sets (the staged effects live above
+// the script host); 14 sets and 15 clears the game-wide special switch;
+// other kinds do nothing. No handler: the kinds are dropped.
+void Native_PLAY_ZK_SPECIAL();
+void SetZkSpecialHandler(void (*handler)(int32_t kind));
+bool ZkSpecialSwitch();

@@ -11,7 +11,6 @@
 #include "game/world/display/weatherdisplay.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/effects/influence_ring.h"
-#include "tw3dlib/effects/intro_comet.h"
 #include "tw3dlib/effects/sparkles.h"
 #include "tw3dlib/effects/world_effects.h"
 #include "tw3dlib/font/font.h"
@@ -65,7 +64,6 @@ void WorldPassCalls::Precipitation() {
   WorldEffects::RisingCaption::UpdateAll(g_frameMs);
   WorldEffects::VillagerSpirit::UpdateAll(g_frameMs);
   WorldEffects::ScriptFlash::UpdateAll(g_frameMs);
-  IntroComet::Update(g_frameMs);
   // Sparkles drift and fade; footprints are laid down and fade.
   TW3DEffect::UpdateSparkles(g_frameMs);
   TW3DFootprints::DrawAndFade(g_frameMs);
