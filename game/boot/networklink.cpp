@@ -67,7 +67,7 @@ void GameNetworkLink::ReceiveChat(int32_t sender, const ChatPacket& packet) {
   const int32_t localNumber = session != nullptr ? session->GetLocalPlayerNumber() : 0;
   std::u16string text;
   if (packet.phrase) {
-    text = GameText(static_cast<int32_t>(kChatFirstPhraseText) + packet.phraseIndex);
+    text = PhraseText(packet.phraseIndex);
     SpeakCannedPhrase(packet.phraseIndex);
   } else {
     text = packet.text;
@@ -115,12 +115,6 @@ void GameNetworkLink::HearChat(int32_t hearer, int32_t sender, const std::u16str
   ::AddScreenMessage(own || from == nullptr ? -1 : from->number, narrow.c_str());
   ++chatLinesHeard;
   AppendChatLog(name, text);
-}
-
-void GameNetworkLink::SpeakCannedPhrase(int32_t index) {
-  // Stand-in for the guidance's speech (not built): the phrase is only logged.
-  if (game_.GetLocalInterface() == nullptr) return;
-  DebugPrintf("Chat phrase %d (text %d) would be spoken\n", index, static_cast<int32_t>(kChatFirstPhraseText) + index);
 }
 
 std::string FormatTextWith(const std::u16string& text, const std::string& value) {

@@ -63,8 +63,6 @@ class GameNetworkLink final : public NetworkLocal {
   // sender's own line).
   void HearChat(int32_t hearer, int32_t sender, const std::u16string& name, const std::u16string& text,
                 uint32_t flags);
-  // The guidance speaks a chat phrase for this machine's player.
-  void SpeakCannedPhrase(int32_t index);
 
   GGame& game_;
 };

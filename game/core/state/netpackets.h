@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "game/core/command/commandrecord.h"
+#include "game/player/playerchat.h"
 
 inline constexpr uint32_t kChatMaxAddressed = 8;
-inline constexpr int32_t kChatPhraseCount = 51;  // indices 0..50
-inline constexpr uint32_t kChatFirstPhraseText = 2137;
+inline constexpr int32_t kChatPhraseCount = kCannedPhraseCount;  // indices 0..50
 // The largest state text a peer's block may unpack to.
 inline constexpr uint32_t kStateTextLimit = 16u << 20;
 inline constexpr uint32_t kEndGameStatisticsFloats = 16;
