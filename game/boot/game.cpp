@@ -26,6 +26,7 @@
 #include "game/player/forcefeedback.h"
 #include "game/world/display/landdisplay.h"
 #include "game/world/landload.h"
+#include "game/world/things/livingreaction.h"
 #include "game/world/things/physicsconstants.h"
 #include "platform/net/profiles.h"
 #include "platform/net/session.h"
@@ -152,6 +153,8 @@ int GGame::InitOneTimeOnly() {
   LoadingStage("Loading variables...");
   LoadingStage("load_variables");
   LoadInfoTables();
+  // The reaction kinds' values come from their balance records.
+  LoadReactionKindRows();
   SetGameFloatMode();
   LoadingStage("SetupStatics");
   LoadingStage("Initialising PSysGlobal...");

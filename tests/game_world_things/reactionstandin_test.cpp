@@ -4,9 +4,12 @@
 // its subject, and a harmed thing raises one.
 #include <vector>
 
+#include "game/core/balance/inforecords_magic.h"
+#include "game/core/balance/infotables.h"
 #include "game/world/things/mobile.h"
 #include "game/world/things/objecteffect.h"
 #include "game/world/things/reactionstandin.h"
+#include "tests/game_balance/balance_root.h"
 #include "tests/game_world_things/things_fixture.h"
 
 namespace {
@@ -128,4 +131,70 @@ TEST_F(ReactionStandInTest, AClosedListMakesNoneAndAHarmedThingRaisesOne) {
   ReactionStandIn::CloseList();
   EXPECT_EQ(ReactionStandIn::Count(), 0);
   EXPECT_EQ(ReactionStandIn::Create(victim, kLook, nullptr), nullptr);
+}
+
+// The default world's balance records give the kinds their values: a living
+// near a thing takes up the kinds that interest it, as far as each kind's
+// radius reaches.
+TEST_F(ReactionStandInTest, TheDefaultBalanceRecordsGiveTheKindsTheirValues) {
+  ResetInfoTables();
+  balancetest::BalanceRoot root;
+  ASSERT_TRUE(LoadInfoTablesFrom(root.Root(), nullptr, false).Ok());
+  LoadReactionKindRows();
+  EXPECT_STREQ(ReactionInfoTable()[9].GetName(), "ReactToFlyingObject");
+  struct Row {
+    int32_t kind, priority, a1, a2;
+    float nearDistance, range, radius, falloff;
+  };
+  const Row rows[] = {
+      {1, 60, 30, 200, 5.0f, 25.0f, 20.0f, 0.5f},    // looking at a still thing
+      {9, 160, 30, 80, 5.0f, 40.0f, 35.0f, 0.8f},    // a thing flying past
+      {28, 220, 60, 40, 15.0f, 50.0f, 40.0f, 0.8f},  // a predator
+      {18, 0, 20, 100, 5.0f, 20.0f, 20.0f, 0.5f},    // a crushed thing: never taken up
+  };
+  for (const Row& r : rows) {
+    const ReactionKindRow& row = ReactionKindRowOf(r.kind);
+    EXPECT_EQ(row.priority, r.priority) << r.kind;
+    EXPECT_EQ(row.baseA1, r.a1) << r.kind;
+    EXPECT_EQ(row.baseA2, r.a2) << r.kind;
+    EXPECT_EQ(row.nearDistance, r.nearDistance) << r.kind;
+    EXPECT_EQ(row.range, r.range) << r.kind;
+    EXPECT_EQ(row.radius, r.radius) << r.kind;
+    EXPECT_EQ(row.falloff, r.falloff) << r.kind;
+  }
+  EXPECT_EQ(ReactionKindRowOf(28).minimumDistance, 5.0f);
+  for (int32_t k = 0; k < kReactionKindCount; ++k) {
+    const ReactionKindRow& row = ReactionKindRowOf(k);
+    EXPECT_LE(row.nearDistance, row.range) << k;
+    EXPECT_GT(row.radius, 0.0f) << k;
+    EXPECT_GE(row.falloff, 0.0f) << k;
+    EXPECT_LE(row.falloff, 1.0f) << k;
+  }
+
+  data_->gameTurn = 300;
+  MobileObject* subject = Thing(60, 60);
+  Living* near = Make(61, 60);     // 10 units
+  Living* middle = Make(63, 60);   // 30 units: beyond kind 1's radius, inside kind 9's
+  Living* far = Make(60, 64);      // 40 units: beyond both
+  ReactionStandIn* look = ReactionStandIn::Create(subject, 1, nullptr);
+  ASSERT_NE(look, nullptr);
+  EXPECT_EQ(near->currentReaction, look);
+  EXPECT_EQ(near->GetAnimState(), 7);
+  EXPECT_EQ(middle->currentReaction, nullptr);
+  EXPECT_EQ(far->currentReaction, nullptr);
+
+  // A flying thing interests every living within 35 units that is not in
+  // flight itself; each remembers the kind.
+  near->LeaveReaction();
+  middle->stateRecord[0] = kStateFlying;
+  ReactionStandIn* flying = ReactionStandIn::Create(subject, 9, nullptr);
+  ASSERT_NE(flying, nullptr);
+  EXPECT_EQ(flying->FirstTakenUpTurn(), 300u);
+  EXPECT_EQ(near->GetMemoryValue(9), 300);
+  EXPECT_EQ(middle->GetMemoryValue(9), 0) << "in flight";
+  EXPECT_EQ(far->GetMemoryValue(9), 0);
+  middle->stateRecord[0] = 0;
+  ReactionStandIn::Create(subject, 9, nullptr);
+  EXPECT_EQ(middle->GetMemoryValue(9), 300);
+  ResetInfoTables();
 }

@@ -177,7 +177,8 @@ OWN = {
     "HelpSystemInfo": ["DelayTurns", "RepeatTurns", "MaxPerMinute", "Spare"],
     "GAlignmentInfo": ["Name:24", "GoodLimit/f", "EvilLimit/f", "ShiftRate/f", "Spare1",
                        "Spare2", "Spare3", "Spare4", "Spare5"],
-    "ReactionInfo": ["Name:32"] + ints("Param", 12),
+    "ReactionInfo": ["Name:32", "Priority", "ResponseA1", "ResponseA2", "NearDistance/f", "Range/f",
+                     "Radius/f", "Falloff/f", "MinimumDistance/f", "Spare1", "Spare2", "Spare3", "Spare4"],
     "CreatureActionInfo": ["Name:48"] + ints("Param", 52),
     "CreatureDesireActionEntry": ["Desire:32"] + ints("Action", 22),
     "CreatureDesireDependency": ["Desire:32"] + ints("Dependency", 32),
@@ -1081,6 +1082,68 @@ def spot_visual_values(index):
     return {"EffectKind": effect, "Lifetime": lifetime, "ReactionKind": 41, "Follow": follow, "Attach": attach}
 
 
+# Reaction kinds, one row each: the kind's name; its priority (the low byte
+# is the interest a living takes in it, 0: never taken up); how many turns a
+# living keeps at it (A1) and how many must pass before it takes the kind up
+# again (A2), each growing by up to half the falloff for a living close by;
+# the near distance (closer, a living backs off) and the range (farther, it
+# gives up), the radius within which living things are told of it, the
+# falloff of interest and strengths with distance (0..1) and the distance
+# below which a big animal no longer repels. Turns are of 100 milliseconds;
+# distances in world units.
+REACTIONS = [
+    ("Unnamed",                             50,  20, 100,  5.0, 20.0, 15.0, 0.5, 0.0),
+    ("LookAtStaticObject",                  60,  30, 200,  5.0, 25.0, 20.0, 0.5, 0.0),
+    ("FollowObject",                        80,  50, 150,  3.0, 40.0, 25.0, 0.5, 0.0),
+    ("FleeFromSpell",                      180,  40,  60, 10.0, 40.0, 30.0, 1.0, 0.0),
+    ("LookAtSpell",                        120,  40, 150,  8.0, 50.0, 40.0, 0.5, 0.0),
+    ("FollowSpell",                        100,  60, 150,  5.0, 50.0, 30.0, 0.5, 0.0),
+    ("ReactToCreature",                    150,  60, 200, 10.0, 60.0, 40.0, 0.6, 0.0),
+    ("ReactToFood",                        140, 100, 100,  2.0, 30.0, 30.0, 0.5, 0.0),
+    ("ReactToMagicTree",                    90,  50, 300,  5.0, 30.0, 25.0, 0.5, 0.0),
+    ("ReactToFlyingObject",                160,  30,  80,  5.0, 40.0, 35.0, 0.8, 0.0),
+    ("ReactToFire",                        200, 100,  50,  8.0, 40.0, 30.0, 0.5, 0.0),
+    ("ReactToBall",                        110, 150, 300,  3.0, 40.0, 30.0, 0.5, 0.0),
+    ("ReactToWood",                        130, 100, 100,  2.0, 30.0, 30.0, 0.5, 0.0),
+    ("ReactToShield",                      170, 200, 100,  0.0, 30.0, 40.0, 0.3, 0.0),
+    ("ReactToGift",                        120,  50, 200,  3.0, 30.0, 25.0, 0.5, 0.0),
+    ("ReactToBuilding",                    100,  80, 600,  5.0, 40.0, 40.0, 0.5, 0.0),
+    ("ReactToHandPickUp",                    0,  20, 100,  5.0, 20.0, 20.0, 0.5, 0.0),
+    ("ReactToHandUsingTotem",                0,  20, 100,  5.0, 20.0, 20.0, 0.5, 0.0),
+    ("ReactToObjectCrushed",                 0,  20, 100,  5.0, 20.0, 20.0, 0.5, 0.0),
+    ("ReactToFight",                       140, 150, 300, 15.0, 60.0, 60.0, 0.5, 0.0),
+    ("ReactToTeleport",                     90,  60, 300,  3.0, 30.0, 25.0, 0.5, 0.0),
+    ("LookAtNiceSpell",                    110,  40, 150,  8.0, 50.0, 40.0, 0.5, 0.0),
+    ("ReactToHandFillingStoragePit",         0,  20, 100,  5.0, 20.0, 20.0, 0.5, 0.0),
+    ("ReactToDeath",                       120,  60, 300,  5.0, 30.0, 25.0, 0.5, 0.0),
+    ("ReactToDisciple",                    100,  20, 200,  2.0, 10.0, 10.0, 0.5, 0.0),
+    ("ReactToFainting",                    150,  50, 100,  0.0,  5.0,  5.0, 0.5, 0.0),
+    ("ReactToConfused",                    150,  50, 100,  0.0,  5.0,  5.0, 0.5, 0.0),
+    ("ReactToFallingTree",                 170,  20,  80,  6.0, 25.0, 25.0, 0.8, 0.0),
+    ("FleeFromPredator",                   220,  60,  40, 15.0, 50.0, 40.0, 0.8, 5.0),
+    ("ReactToCrowd",                        70,  50, 300,  5.0, 30.0, 30.0, 0.5, 0.0),
+    ("ReactToBreeder",                      90, 100, 600,  2.0, 20.0, 20.0, 0.5, 0.0),
+    ("ReactToTownCelebration",             110, 150, 600, 10.0, 80.0, 80.0, 0.5, 0.0),
+    ("ReactToVillagerInHand",               90,  30, 200,  5.0, 30.0, 30.0, 0.5, 0.0),
+    ("ReactToBurningObjectInHand",         190,  30,  60, 10.0, 40.0, 40.0, 0.8, 0.0),
+    ("ReactToMagicWaterPuttingOutFire",      0,  20, 100,  5.0, 30.0, 30.0, 0.5, 0.0),
+    ("ReactToMagicShieldStruck",           180,  50,  50,  0.0, 30.0, 40.0, 0.5, 0.0),
+    ("ReactToMagicShieldDestroyed",        200,  40, 100, 10.0, 40.0, 40.0, 0.8, 0.0),
+    ("ReactToImpressiveSpell",             130,  50, 200, 10.0, 60.0, 50.0, 0.5, 0.0),
+    ("ReactToScaffold",                     60,  30, 300,  5.0, 25.0, 20.0, 0.5, 0.0),
+    ("ReactToMissionary",                    0,  20, 100,  5.0, 30.0, 30.0, 0.5, 0.0),
+    ("ReactToFightWon",                      0,  20, 100,  5.0, 30.0, 30.0, 0.5, 0.0),
+]
+assert len(REACTIONS) == 41
+
+
+def reaction_values(index):
+    name, priority, a1, a2, near, far, radius, falloff, minimum = REACTIONS[index]
+    assert near <= far and 0.0 <= falloff <= 1.0 and 0 <= priority <= 255
+    return {"Name": name, "Priority": priority, "ResponseA1": a1, "ResponseA2": a2, "NearDistance": near,
+            "Range": far, "Radius": radius, "Falloff": falloff, "MinimumDistance": minimum}
+
+
 def section_values(section, entry, index):
     """The family values of one record, by field name ("Block.Field" where a
     name occurs in two blocks); None for fields left to the fallback."""
@@ -1097,6 +1160,8 @@ def section_values(section, entry, index):
         return seed_values(index)
     if section == "DETAIL_SPOT_VISUAL":
         return spot_visual_values(index)
+    if section == "DETAIL_REACTION":
+        return reaction_values(index)
     if section == "DETAIL_ANIMAL_INFO":
         return animal_values(entry)
     if section == "DETAIL_CREATURE_INFO":
@@ -1343,6 +1408,8 @@ def value(section, entry, index, name, width, kind, enum, block, family):
             return '"' + (entry.split("_", 1)[1] if block == "GAbodeInfo" and entry.split("_")[0] in TRIBES else entry) + '"'
         if section in ("DETAIL_CREATURE_INFO", "DETAIL_CREATURE_BALANCE") and name == "Name":
             return '"' + CREATURES[index][0] + '"'
+        if section == "DETAIL_REACTION" and name == "Name":
+            return '"' + given + '"'
         return '"' + (entry.replace("_", " ").title()) + '"'
     if name == "ObjectType":
         return str(index)

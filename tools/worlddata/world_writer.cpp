@@ -22,6 +22,7 @@
 #include "tools/worlddata/sky_writer.h"
 #include "tools/worlddata/weather_writer.h"
 #include "tools/worlddata/blob_writer.h"
+#include "tools/worlddata/leash_writer.h"
 #include "tools/worlddata/logo_writer.h"
 #include "tools/worlddata/symbol_writer.h"
 
@@ -466,6 +467,8 @@ WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string
     for (const auto& [relative, bytes] : symbols) emit(relative, bytes);
   // The blob sheet of drops, splashes and sparks.
   for (const auto& [relative, bytes] : BuildBlobFiles()) emit(relative, bytes);
+  // The leash's rope.
+  for (const auto& [relative, bytes] : BuildLeashFiles()) emit(relative, bytes);
   if (!LayerAtmosphereSheet(&atmosphereSheet)) {
     r.errors.push_back(std::string(kAtmosphereSheet) + ": the camera's and the weather's sheets do not match in size");
   } else {

@@ -81,9 +81,23 @@ class GSpotVisualInfo : public GBaseInfo {
   GBaseInfo* GetTable(int32_t* count) override;
 };
 
+// One reaction kind: its name, priority (the low byte is a living's interest),
+// the two response bases (turns a living keeps at it, turns before it takes
+// the kind up again), the near distance and range, the radius within which
+// living things are told of it, the falloff with distance and the minimum
+// distance of the animal filter (world units).
 class ReactionInfo : public GBaseInfo {
   VELDMARK_INFO_ROOT(80)
   GBaseInfo* GetTable(int32_t* count) override;
+  const char* GetName() override { return own.Text(0); }
+  int32_t Priority() const { return own.I32(32); }
+  int32_t ResponseA1() const { return own.I32(36); }
+  int32_t ResponseA2() const { return own.I32(40); }
+  float NearDistance() const { return own.F32(44); }
+  float Range() const { return own.F32(48); }
+  float Radius() const { return own.F32(52); }
+  float Falloff() const { return own.F32(56); }
+  float MinimumDistance() const { return own.F32(60); }
   int32_t unfilled = 0;  // no file holds it
 };
 

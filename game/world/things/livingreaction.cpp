@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/core/balance/inforecords_magic.h"
 #include "game/core/kernel/gameunits.h"
 #include "game/core/kernel/gametrig.h"
 #include "game/core/kernel/gdata.h"
@@ -57,6 +58,22 @@ KindRows g_kinds;
 
 void ResetReactionKindRows() {
   g_kinds = KindRows{};
+}
+
+void LoadReactionKindRows() {
+  const ReactionInfo* infos = ReactionInfoTable();
+  for (int32_t k = 0; k < kReactionKindCount && k < kReactionInfoCount; ++k) {
+    const ReactionInfo& info = infos[k];
+    ReactionKindRow& row = g_kinds.rows[k];
+    row.priority = info.Priority();
+    row.baseA1 = info.ResponseA1();
+    row.baseA2 = info.ResponseA2();
+    row.nearDistance = info.NearDistance();
+    row.range = info.Range();
+    row.radius = info.Radius();
+    row.falloff = info.Falloff();
+    row.minimumDistance = info.MinimumDistance();
+  }
 }
 
 ReactionKindRow& ReactionKindRowOf(int32_t kind) {

@@ -10,7 +10,8 @@
 // ReactionRecord (the living's current reaction is found through it; the
 // game's own records are the reaction stand-in's, reactionstandin.h). The
 // kinds' response choices are fixed here; their balance values come from
-// ReactionKindRowOf, whose rows are zero until the reactions fill them.
+// ReactionKindRowOf, whose rows are zero until LoadReactionKindRows copies
+// them from the balance tables' reaction records.
 #pragma once
 
 #include <cstdint>
@@ -54,10 +55,13 @@ struct ReactionKindRow {
   int32_t responseSlot = -1;
 };
 inline constexpr int32_t kReactionKindCount = 41;
-// Stand-in table (zero values); a kind outside 0..40 reads an empty row.
+// The kinds' table; a kind outside 0..40 reads an empty row.
 ReactionKindRow& ReactionKindRowOf(int32_t kind);
 // Every row back to zero values and its kind's own response slot.
 void ResetReactionKindRows();
+// Every row's values from its kind's reaction record of the balance tables
+// (ReactionInfo, loaded by LoadInfoTables); the response slots stay.
+void LoadReactionKindRows();
 
 // Stand-in: what the strengths ask of creatures and towns, until they exist.
 class ReactionNeighbours {
