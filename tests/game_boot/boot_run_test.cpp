@@ -26,6 +26,7 @@
 #include "game/core/state/savegame.h"
 #include "game/particles/hooks.h"
 #include "game/world/landload.h"
+#include "game/world/things/livingreaction.h"
 #include "platform/win/scancodes.h"
 #include "platform/win/window.h"
 #include "tests/platform_video/video_writer.h"
@@ -224,6 +225,10 @@ TEST(GameBoot, NewGameRunsTurnsOnTheGameClockAndShutsDownClean) {
     if (at < expected.size() && stage == expected[at]) ++at;
   EXPECT_EQ(at, expected.size()) << "stopped before " << (at < expected.size() ? expected[at] : "");
   EXPECT_EQ(harness.wrongFloatModeFrames, 0);
+  // The one-time start-up gave the reaction kinds their balance values (a
+  // thing flying past interests the livings within 35 units).
+  EXPECT_EQ(ReactionKindRowOf(9).priority, 160);
+  EXPECT_EQ(ReactionKindRowOf(9).radius, 35.0f);
   // The logo played both stills (each fades in, holds and fades out over
   // 3.5 s of 20 ms frames); the pre-intro, due with no profile, has no file
   // in this world and was skipped.
