@@ -60,6 +60,11 @@ struct FadingMesh {
   // The mesh of the first fading mesh ever made is kept for all later ones;
   // each starts a sparkle at its place (mode 1, spread 1, its own colour).
   static FadingMesh* Create(const TW3DVector& position, float yaw, float scale, int32_t mesh);
+  // The scale a felled tree's fading mesh takes (at the tree's place and
+  // yaw): (mesh half-extent x + half-extent z) x tree scale x 0.3.
+  static float FelledTreeScale(float halfExtentX, float halfExtentZ, float treeScale) {
+    return (halfExtentX + halfExtentZ) * treeScale * 0.3f;
+  }
   static void UpdateAll(int32_t frameMs);
   static FadingMesh* Head();
   // Deletes one record (taking it out of the list) / every record.
