@@ -13,6 +13,7 @@
 #include "game/player/interfacestatus.h"
 #include "game/world/things/particlecontainer.h"
 #include "tw3dlib/effects/blob_list.h"
+#include "tw3dlib/effects/influence_ring.h"
 #include "game/core/balance/gamedate.h"
 #include "game/boot/loadingscreen.h"
 #include "game/boot/logoscreen.h"
@@ -316,6 +317,9 @@ void GGame::RenderWorld() {
     // The local hand's virtual influence: its link and sound.
     if (GInterface* face = GetLocalInterface(); face != nullptr && face->Status() != nullptr) {
       face->Status()->VirtualInfluence().DrawLink(face->Status()->HandPosition());
+      // The hand crossing a visible ring leaves a ripple on its boundary (its
+      // sound and hand effect wait for the sound bank and the hand's effects).
+      InfluenceRings::UpdateCrossing(face->Status()->HandPosition());
     }
     hand.Draw();
     camera.DrawMarkers();

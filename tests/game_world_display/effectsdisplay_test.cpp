@@ -121,6 +121,20 @@ TEST_F(EffectsDisplayTest, EffectMeshesComeFromThePackWithTheirAlpha) {
   WorldEffects::FadingMesh::UpdateAll(10);  // no drawer: nothing drawn, nothing fails
 }
 
+// The creature's caption draws the shared mesh of the file our tool writes,
+// loaded once and given back when the drawing closes.
+TEST_F(EffectsDisplayTest, CaptionDrawsItsSharedMeshFromItsFile) {
+  EffectsDisplay::Open();
+  EXPECT_NE(WorldEffects::PercentMaterial(), nullptr);
+  EXPECT_FALSE(EffectsDisplay::HasCaptionMesh());  // not before a caption needs it
+  WorldEffects::RisingCaption::Create(TW3DVector{100, 0, 50}, 3.0f, 0xFFFFFFFFu, u"", 1000);
+  WorldEffects::RisingCaption::UpdateAll(500);  // a full pulse
+  ASSERT_TRUE(EffectsDisplay::HasCaptionMesh()) << "Data/MISC/caption.t3d";
+  EXPECT_EQ(EffectsDisplay::LastColour() >> 24, 255u);
+  EffectsDisplay::Close();
+  EXPECT_FALSE(EffectsDisplay::HasCaptionMesh());
+}
+
 class Windy final : public TW3DWeather::Source {
  public:
   void RainAndSnowAt(const TW3DVector&, int* rain, int* snow) override { *rain = *snow = 0; }

@@ -5,10 +5,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "game/core/kernel/gameservices.h"
+#include "game/core/kernel/scriptcamera.h"
 #include "game/world/display/skydisplay.h"
 #include "game/world/display/worldpass.h"
 #include "tests/tw3dlib_island/island_fixture.h"
 #include "tw3dlib/options/graphics_options.h"
+#include "tw3dlib/effects/world_effects.h"
 #include "tw3dlib/sky/sky.h"
 #include "tools/worlddata/sky_writer.h"
 
@@ -100,6 +103,41 @@ TEST_F(WorldPassDraw, TheSeaShowsUnlessACoverHidesIt) {
   EXPECT_EQ(seaWrong, 0);
   EXPECT_EQ(seaSame, 0);
   EXPECT_EQ(landWrong, 0);
+}
+
+// While a scripted camera runs, the script's flash stands one unit past the
+// near plane along the scripted camera's view; otherwise along the drawn
+// camera's.
+TEST_F(WorldPassDraw, ScriptFlashStandsBeforeTheScriptedCamerasView) {
+  struct Scripted final : ScriptCameraControl {
+    bool HasScriptCamera() override { return true; }
+    TW3DVector Position() override { return TW3DVector{100, 50, 100}; }
+    TW3DVector ViewDirection() override { return TW3DVector{1, 0, 0}; }
+  };
+  struct Cameras final : CameraSystem {
+    Scripted scripted;
+    ScriptCameraControl& ScriptCamera() override { return scripted; }
+  };
+  Cameras cameras;
+  GameServices services;
+  services.camera = &cameras;
+  GameServices* was = InstallGameServices(&services);
+  WorldEffects::ScriptFlash::SetScene(5000, 10000);
+  WorldEffects::ScriptFlash* flash = WorldEffects::ScriptFlash::Create();
+  ASSERT_NE(flash, nullptr);
+  WorldFrame frame;
+  frame.frameMs = 20;
+  Frame(frame);
+  const float ahead = TW3DCamera::Get().nearDistance + 1.0f;
+  EXPECT_FLOAT_EQ(flash->position.x, 100 + ahead);
+  EXPECT_FLOAT_EQ(flash->position.y, 50);
+  EXPECT_FLOAT_EQ(flash->position.z, 100);
+  InstallGameServices(was);
+  Frame(frame);
+  const TW3DCamera& camera = TW3DCamera::Get();
+  EXPECT_NEAR(flash->position.z, camera.eye.z + camera.forward.z * ahead, 1e-3f);
+  WorldEffects::ClearAll();
+  WorldEffects::ScriptFlash::SetScene(500, 1000);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ TEST(WeatherWriter, PicturesHaveTheirSizesAndShapes) {
       {"Data/Textures/fish.raw", 196608},  {"Data/Textures/fisha.raw", 65536},
       {"Data/Textures/dot.raw", 196608},   {"Data/Textures/dota.raw", 65536},
       {"Data/Textures/sprite.raw", 196608}, {"Data/Textures/spritea.raw", 65536},
+      {"Data/Textures/percent.raw", 196608}, {"Data/Textures/percenta.raw", 65536},
   };
   ASSERT_EQ(files.size(), sizes.size());
   for (const auto& [name, size] : sizes) EXPECT_EQ(files[name].size(), size) << name;
@@ -29,6 +30,11 @@ TEST(WeatherWriter, PicturesHaveTheirSizesAndShapes) {
   const auto& fish = files["Data/Textures/fisha.raw"];
   for (int frame : {8, 15, 23}) EXPECT_GT(fish[((frame / 8) * 32 + 16) * 256 + (frame % 8) * 32 + 16], 200) << frame;
   EXPECT_EQ(fish[16 * 256 + 16], 0);
+  // The percent sign: solid on its rings and bar, clear inside the rings
+  // and at the corners.
+  const auto& percent = files["Data/Textures/percenta.raw"];
+  for (int at : {72 * 256 + 84 + 26, 184 * 256 + 172 - 26, 128 * 256 + 128}) EXPECT_EQ(percent[at], 255) << at;
+  for (int at : {72 * 256 + 84, 184 * 256 + 172, 0, 255 * 256 + 255}) EXPECT_EQ(percent[at], 0) << at;
   // The effect sheets: the same shape in every cell (the status dots use
   // frame 57, the ripples 63), clear at the cells' corners.
   for (const char* sheet : {"Data/Textures/dota.raw", "Data/Textures/spritea.raw"}) {

@@ -500,22 +500,22 @@ TEST_F(WorldEffectsTest, DroppedPieceDrawsWithTheOverrideOnlyWhenFlagged) {
 }
 
 TEST_F(WorldEffectsTest, StatusDotsFadeInHoldAndFadeOut) {
-  EXPECT_EQ(WorldEffects::StatusDots::DotColour(2, 3), 0xFFF8D235u);  // capacity 5, 3 inside
-  EXPECT_EQ(WorldEffects::StatusDots::DotColour(3, 3), 0xFF5C822Fu);
-  EXPECT_EQ(WorldEffects::StatusDots::DotColour(0, -1), 0xFF4995A9u);
-  WorldEffects::StatusDots::Show();
-  EXPECT_EQ(WorldEffects::StatusDots::Timer(), 8000);
-  WorldEffects::StatusDots::Tick(500);
-  EXPECT_EQ(WorldEffects::StatusDots::Alpha(), 255 - static_cast<int>(500 * 0.255f));
-  WorldEffects::StatusDots::SetTimer(3000);
-  WorldEffects::StatusDots::Show();  // held on
-  EXPECT_EQ(WorldEffects::StatusDots::Timer(), 7000);
-  WorldEffects::StatusDots::SetTimer(400);
-  WorldEffects::StatusDots::Show();  // fading back in from where it was
-  EXPECT_EQ(WorldEffects::StatusDots::Timer(), 7600);
-  WorldEffects::StatusDots::Tick(10000);
-  EXPECT_EQ(WorldEffects::StatusDots::Alpha(), 0);
-  EXPECT_EQ(WorldEffects::StatusDots::DotSize(3), 0.0001f);
+  EXPECT_EQ(WorldEffects::BuildingStatusDots::DotColour(2, 3), 0xFFF8D235u);  // capacity 5, 3 inside
+  EXPECT_EQ(WorldEffects::BuildingStatusDots::DotColour(3, 3), 0xFF5C822Fu);
+  EXPECT_EQ(WorldEffects::BuildingStatusDots::DotColour(0, -1), 0xFF4995A9u);
+  WorldEffects::BuildingStatusDots::Show();
+  EXPECT_EQ(WorldEffects::BuildingStatusDots::Timer(), 8000);
+  WorldEffects::BuildingStatusDots::Tick(500);
+  EXPECT_EQ(WorldEffects::BuildingStatusDots::Alpha(), 255 - static_cast<int>(500 * 0.255f));
+  WorldEffects::BuildingStatusDots::SetTimer(3000);
+  WorldEffects::BuildingStatusDots::Show();  // held on
+  EXPECT_EQ(WorldEffects::BuildingStatusDots::Timer(), 7000);
+  WorldEffects::BuildingStatusDots::SetTimer(400);
+  WorldEffects::BuildingStatusDots::Show();  // fading back in from where it was
+  EXPECT_EQ(WorldEffects::BuildingStatusDots::Timer(), 7600);
+  WorldEffects::BuildingStatusDots::Tick(10000);
+  EXPECT_EQ(WorldEffects::BuildingStatusDots::Alpha(), 0);
+  EXPECT_EQ(WorldEffects::BuildingStatusDots::DotSize(3), 0.0001f);
 }
 
 TEST_F(WorldEffectsTest, CaptionsOncePer100TurnsAndSpiritsEndBeforeTheirAnimation) {
@@ -563,27 +563,29 @@ TEST_F(WorldEffectsTest, SpiritsChooseTheirAnimationPairAndRunIt) {
   WorldEffects::SetAnimatedDrawer(nullptr);
 }
 
-// The caption's mesh goes under it, pulsing once a second; its text sits
-// above it.
+// The caption's shared mesh goes under it, pulsing once a second; its text
+// sits above it.
 TEST_F(WorldEffectsTest, CaptionMeshPulsesUnderTheText) {
-  static std::vector<std::pair<float, int>> drawn;  // (scale, alpha)
+  static std::vector<std::pair<int32_t, std::pair<float, int>>> drawn;  // (mesh, (scale, alpha))
   drawn.clear();
-  WorldEffects::SetMeshDrawer(
-      [](int32_t mesh, const TW3DVector&, float, float scale, int alpha, bool) { drawn.emplace_back(scale + mesh, alpha); });
+  WorldEffects::SetMeshDrawer([](int32_t mesh, const TW3DVector&, float, float scale, int alpha, bool lit) {
+    EXPECT_FALSE(lit);
+    drawn.push_back({mesh, {scale, alpha}});
+  });
   WorldEffects::RisingCaption::Create(TW3DVector{0, 10, 0}, 3.0f, 0xFFFFFFFFu, u"", 5000);
-  WorldEffects::RisingCaption::UpdateAll(100);
-  EXPECT_TRUE(drawn.empty());  // no caption mesh set
-  WorldEffects::RisingCaption::SetMesh(7);
-  WorldEffects::RisingCaption::UpdateAll(150);  // elapsed 250: a quarter of a pulse
+  WorldEffects::RisingCaption::UpdateAll(250);  // a quarter of a pulse
   ASSERT_EQ(drawn.size(), 1u);
   const WorldEffects::RisingCaption* c = WorldEffects::RisingCaption::Head();
-  EXPECT_NEAR(drawn[0].first, 7 + c->currentSize / 3.0f, 1e-5f);
-  EXPECT_LE(drawn[0].second, 1);  // |cos(pi / 2)|
+  EXPECT_EQ(drawn[0].first, WorldEffects::RisingCaption::kSharedMesh);
+  EXPECT_NEAR(drawn[0].second.first, c->currentSize / 3.0f, 1e-5f);
+  EXPECT_LE(drawn[0].second.second, 1);  // |cos(pi / 2)|
   EXPECT_NEAR(c->MeshPoint().y, c->position.y - 0.8667f * c->currentSize, 1e-5f);
   EXPECT_NEAR(c->TextPoint().y, c->position.y + 1.5f * c->currentSize, 1e-5f);
   WorldEffects::RisingCaption::UpdateAll(250);  // elapsed 500: full
-  EXPECT_EQ(drawn[1].second, 255);
-  WorldEffects::RisingCaption::SetMesh(-1);
+  EXPECT_EQ(drawn[1].second.second, 255);
+  // The reset forgets the last caption's turn.
+  WorldEffects::ClearAll();
+  EXPECT_NE(WorldEffects::RisingCaption::Create(TW3DVector{0, 0, 0}, 1.0f, 0xFFFFFFFFu, u"", 5001), nullptr);
   WorldEffects::SetMeshDrawer(nullptr);
 }
 
@@ -655,20 +657,20 @@ namespace {
 // its mesh; nothing shows while the timer is 0 except the single dot.
 TEST_F(EffectsTest, StatusDotsStandInARowAlongTheCameraRight) {
   Look({0, 20, -50}, {0, 0, 0});
-  WorldEffects::StatusDots::SetTimer(0);
-  WorldEffects::StatusDots::Tick(16);  // takes the camera's right vector
-  const TW3DVector r = WorldEffects::StatusDots::RowDirection();
+  WorldEffects::BuildingStatusDots::SetTimer(0);
+  WorldEffects::BuildingStatusDots::Tick(16);  // takes the camera's right vector
+  const TW3DVector r = WorldEffects::BuildingStatusDots::RowDirection();
   EXPECT_NEAR(std::fabs(r.x), 1.0f, 1e-4f);
   EXPECT_NEAR(r.z, 0.0f, 1e-4f);
-  const TW3DVector at = WorldEffects::StatusDots::AboveBuilding(TW3DVector{0, 2, 0}, 3.0f);
+  const TW3DVector at = WorldEffects::BuildingStatusDots::AboveBuilding(TW3DVector{0, 2, 0}, 3.0f);
   EXPECT_EQ(at.y, 9.5f);  // 3 x 2 + 2 + 1.5
-  EXPECT_EQ(WorldEffects::StatusDots::Draw(at, 5, 3), 0);
-  EXPECT_EQ(WorldEffects::StatusDots::Draw(at, 5, -1), 1);
-  WorldEffects::StatusDots::Show();
-  EXPECT_EQ(WorldEffects::StatusDots::Draw(at, 5, 3), 5);
-  EXPECT_EQ(WorldEffects::StatusDots::Draw(at, 8, 3), 8);  // the shared array grows
+  EXPECT_EQ(WorldEffects::BuildingStatusDots::Draw(at, 5, 3), 0);
+  EXPECT_EQ(WorldEffects::BuildingStatusDots::Draw(at, 5, -1), 1);
+  WorldEffects::BuildingStatusDots::Show();
+  EXPECT_EQ(WorldEffects::BuildingStatusDots::Draw(at, 5, 3), 5);
+  EXPECT_EQ(WorldEffects::BuildingStatusDots::Draw(at, 8, 3), 8);  // the shared array grows
   // Dot j at P + R (j / 1.3 - n / 2).
-  const TW3DVector d4 = WorldEffects::StatusDots::DotPoint(at, 4, 5);
+  const TW3DVector d4 = WorldEffects::BuildingStatusDots::DotPoint(at, 4, 5);
   EXPECT_NEAR(d4.x - at.x, r.x * (4.0f / 1.3f - 2.5f), 1e-5f);
   EXPECT_EQ(d4.y, at.y + r.y * (4.0f / 1.3f - 2.5f));
   WorldEffects::ClearAll();

@@ -143,5 +143,26 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> BuildWeatherFiles
   files.emplace_back("Data/Textures/dota.raw", std::move(dotAlpha));
   files.emplace_back("Data/Textures/sprite.raw", std::move(sprite));
   files.emplace_back("Data/Textures/spritea.raw", std::move(spriteAlpha));
+
+  // The creature's rising percent sign, the whole picture: two rings and the
+  // slanted bar between them, white with a soft rim.
+  std::vector<std::uint8_t> percent(256 * 256 * 3, 255), percentAlpha(256 * 256, 0);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) {
+      const float u = static_cast<float>(x) + 0.5f, v = static_cast<float>(y) + 0.5f;
+      auto ring = [&](float cx, float cy) {
+        const float d = std::sqrt((u - cx) * (u - cx) + (v - cy) * (v - cy));
+        return std::fabs(d - 26.0f);  // distance from the ring's middle line
+      };
+      // The bar from (184, 40) to (72, 216): distance from the segment.
+      const float ax = 184.0f, ay = 40.0f, bx = 72.0f, by = 216.0f;
+      const float t = std::clamp(((u - ax) * (bx - ax) + (v - ay) * (by - ay)) / ((bx - ax) * (bx - ax) + (by - ay) * (by - ay)),
+                                 0.0f, 1.0f);
+      const float px = ax + (bx - ax) * t - u, py = ay + (by - ay) * t - v;
+      const float d = std::min({ring(84.0f, 72.0f), ring(172.0f, 184.0f), std::sqrt(px * px + py * py)});
+      percentAlpha[static_cast<size_t>(y * 256 + x)] = Byte(255.0f * std::clamp((11.0f - d) / 3.0f, 0.0f, 1.0f));
+    }
+  files.emplace_back("Data/Textures/percent.raw", std::move(percent));
+  files.emplace_back("Data/Textures/percenta.raw", std::move(percentAlpha));
   return files;
 }

@@ -4,7 +4,8 @@
 // u 0.625, v 0.375 for lamp cones and beams), the snow texture
 // "Data/Textures/snow.raw" with its alpha, the storm's ground shadow
 // "Data/Textures/sstorm.raw" (40 x 40 light values) and the snow noise map
-// "Data/WeatherSystem/snowmap.raw" (256 x 256), written under the names the
+// "Data/WeatherSystem/snowmap.raw" (256 x 256), the effects' dot and sprite
+// sheets and the captions' percent sign "Data/Textures/percent.raw", written under the names the
 // game reads in any letter case.
 //
 // Contract: a build tool, one thread; deterministic (fixed hashes, no clock).

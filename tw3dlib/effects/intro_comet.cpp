@@ -114,7 +114,12 @@ void IntroComet::Update(int32_t frameMs) {
   c->sprites[19].angle += static_cast<float>(frameMs) * 0.000157f;
   PlaceTrail(c);
   c->depthAlways = c->travelled > 8237;
-  if (c->state == kGone) return;
+  Queue();
+}
+
+void IntroComet::Queue() {
+  IntroComet* c = g_comet;
+  if (c == nullptr || c->state == kGone) return;
   const TW3DVector& eye = TW3DCamera::Get().eye;
   const float dx = c->head.x - eye.x, dy = c->head.y - eye.y, dz = c->head.z - eye.z;
   TW3DRender::QueueSorted(TW3DRender::SortedQueue(), c, &IntroComet::Draw, dx * dx + dy * dy + dz * dz, 0);
@@ -133,4 +138,8 @@ TW3DVector IntroComet::CameraPoint() {
   if (c == nullptr) return TW3DVector{0.0f, 0.0f, 0.0f};
   return {c->head.x - c->direction.x * 150.0f, c->head.y - c->direction.y * 150.0f + 30.0f,
           c->head.z - c->direction.z * 150.0f};
+}
+
+void IntroComet::MoveCamera(TW3DVector* point) {
+  if (g_comet != nullptr && point != nullptr) *point = CameraPoint();
 }

@@ -42,12 +42,18 @@ struct IntroComet {
   static IntroComet* Get();
   static void Release();
   // The frame: flies, waits or fades, rebuilds the trail and queues the
-  // comet on the sorted queue by its squared distance from the camera.
+  // comet (Queue).
   static void Update(int32_t frameMs);
+  // Puts the comet on the sorted queue by its squared distance from the
+  // camera (nothing once it is gone).
+  static void Queue();
   // Draws the sprites (from the queue).
   static void Draw(void* comet);
   // Where the scripted camera sits: 150 units behind the head along the
   // direction and 30 above.
   static TW3DVector CameraPoint();
+  // Sets the scripted camera's point to CameraPoint (untouched without a
+  // comet).
+  static void MoveCamera(TW3DVector* point);
   const TW3DVector& GetHead() const { return head; }
 };

@@ -13,7 +13,6 @@
 #include "tw3dlib/render/render_states.h"
 #include "tw3dlib/sprite/sprite.h"
 #include "tw3dlib/texture/texture.h"
-#include "tw3dlib/weather/weather.h"
 
 namespace WorldEffects {
 namespace {
@@ -31,23 +30,17 @@ TW3DSprite* g_dots = nullptr;
 int32_t g_dotCount = 0;
 TW3DMaterial* g_dotMaterial = nullptr;
 int32_t g_lastCaptionTurn = -1000000;
-int32_t g_captionMesh = -1;
 const TW3DFontHandle* g_captionFont = nullptr;
 ScriptFlash* g_flashes = nullptr;
 TW3DTexture* g_dotTexture = nullptr;
 TW3DTexture* g_spriteTexture = nullptr;
 TW3DMaterial* g_spriteMaterial = nullptr;
+TW3DTexture* g_percentTexture = nullptr;
+TW3DMaterial* g_percentMaterial = nullptr;
 int32_t g_flashFadeStart = 500, g_flashEnd = 1000;
 
 void Draw(int32_t mesh, const TW3DVector& at, float yaw, float scale, int alpha, bool lit) {
   if (g_drawer != nullptr) g_drawer(mesh, at, yaw, scale, alpha, lit);
-}
-
-// The effects' soft spot of the atmosphere sheet (4 columns, frame 6).
-void SoftSpot(TW3DSprite* s, TW3DMaterial* material) {
-  s->material = material;
-  s->flags = (s->flags & ~TW3DSprite::kFrameMask) | TW3DSprite::kApplyMaterial | 6;
-  s->columns = 4;
 }
 
 // Ages a list: `step` returns false for a spent record, which is deleted.
@@ -75,15 +68,14 @@ void SetMeshDrawer(MeshDrawer drawer) { g_drawer = drawer; }
 void SetAnimatedDrawer(AnimatedDrawer drawer) { g_animated = drawer; }
 
 void ClearAll() {
-  Clear(g_fading);
-  Clear(g_pieces);
-  Clear(g_captions);
-  Clear(g_spirits);
-  Clear(g_flashes);
+  FadingMesh::ClearAll();
+  DroppedPiece::Release();
+  RisingCaption::Release();
+  VillagerSpirit::Release();
+  ScriptFlash::Release();
   IntroComet::Release();
-  StatusDots::Release();
+  BuildingStatusDots::Release();
   g_dotsTimer = 0;
-  g_lastCaptionTurn = -1000000;
 }
 
 void OpenTextures() {
@@ -93,16 +85,19 @@ void OpenTextures() {
   g_dotTexture = TW3DTexture::Create("data\\textures\\dot.raw", kind, 0, &alphaFormat);
   g_spriteTexture = TW3DTexture::Create("data\\textures\\sprite.raw", kind, 0, &alphaFormat);
   g_spriteMaterial = TW3DMaterial::Create(13, g_spriteTexture);
+  g_percentTexture = TW3DTexture::Create("data\\textures\\percent.raw", kind, 0, &alphaFormat);
+  g_percentMaterial = TW3DMaterial::Create(13, g_percentTexture);
 }
 
 void CloseTextures() {
-  StatusDots::Release();
-  if (g_spriteMaterial != nullptr) {
-    g_spriteMaterial->texture = nullptr;  // released below
-    TW3DMaterial::Free(g_spriteMaterial);
-    g_spriteMaterial = nullptr;
+  BuildingStatusDots::Release();
+  for (TW3DMaterial** m : {&g_spriteMaterial, &g_percentMaterial}) {
+    if (*m == nullptr) continue;
+    (*m)->texture = nullptr;  // released below
+    TW3DMaterial::Free(*m);
+    *m = nullptr;
   }
-  for (TW3DTexture** t : {&g_dotTexture, &g_spriteTexture}) {
+  for (TW3DTexture** t : {&g_dotTexture, &g_spriteTexture, &g_percentTexture}) {
     if (*t != nullptr) TW3DTexture::Release(*t);
     *t = nullptr;
   }
@@ -110,6 +105,7 @@ void CloseTextures() {
 
 TW3DMaterial* CommonSpriteMaterial() { return g_spriteMaterial; }
 TW3DTexture* DotTexture() { return g_dotTexture; }
+TW3DMaterial* PercentMaterial() { return g_percentMaterial; }
 
 FadingMesh* FadingMesh::Create(const TW3DVector& at, float yaw, float scale, int32_t mesh) {
   if (g_fadingMesh < 0) g_fadingMesh = mesh < 0 ? 0 : mesh;
@@ -137,6 +133,12 @@ void FadingMesh::UpdateAll(int32_t frameMs) {
 
 FadingMesh* FadingMesh::Head() { return g_fading; }
 
+void FadingMesh::Release(FadingMesh* record) {
+  Age(g_fading, [&](FadingMesh* r) { return r != record; });
+}
+
+void FadingMesh::ClearAll() { Clear(g_fading); }
+
 DroppedPiece* DroppedPiece::Create(const TW3DVector& at, float yaw, float scale, float restHeight,
                                    uint32_t displayFlags) {
   auto* r = new (std::nothrow) DroppedPiece;
@@ -159,51 +161,60 @@ DroppedPiece* DroppedPiece::FromTree(const TW3DVector& at, float yaw, float tree
   return Create(at, yaw, scale, ground + larger * scale * 0.1f, treeDisplayFlags);
 }
 
+void DroppedPiece::Draw() const {
+  const bool override = (displayFlags & kOverrideFlag) != 0;
+  int& on = TW3DRender::AlphaRefOverride();
+  int& value = TW3DRender::AlphaRefOverrideValue();
+  const int wasOn = on, wasValue = value;
+  if (override) on = 1, value = 10;
+  WorldEffects::Draw(kMesh, position, yaw, scale, alpha, true);
+  if (override) on = wasOn, value = wasValue;
+}
+
+bool DroppedPiece::Update(int32_t frameMs) {
+  time += static_cast<float>(frameMs) * 0.001f;
+  if (position.y > rest) position.y = start - 20.0f * time * time;
+  if (position.y <= rest) position.y = rest;
+  if (time > 18.0f) alpha = static_cast<int>((1.0f - (time - 18.0f) * 0.5f) * 255.0f);
+  return time <= 20.0f;
+}
+
 void DroppedPiece::UpdateAll(int32_t frameMs) {
   Age(g_pieces, [&](DroppedPiece* r) {
-    const bool override = (r->displayFlags & kOverrideFlag) != 0;
-    int& on = TW3DRender::AlphaRefOverride();
-    int& value = TW3DRender::AlphaRefOverrideValue();
-    const int wasOn = on, wasValue = value;
-    if (override) on = 1, value = 10;
-    Draw(kMesh, r->position, r->yaw, r->scale, r->alpha, true);
-    if (override) on = wasOn, value = wasValue;
-    r->time += static_cast<float>(frameMs) * 0.001f;
-    if (r->position.y > r->rest) r->position.y = r->start - 20.0f * r->time * r->time;
-    if (r->position.y <= r->rest) r->position.y = r->rest;
-    if (r->time > 18.0f) r->alpha = static_cast<int>((1.0f - (r->time - 18.0f) * 0.5f) * 255.0f);
-    return r->time <= 20.0f;
+    r->Draw();
+    return r->Update(frameMs);
   });
 }
 
 DroppedPiece* DroppedPiece::Head() { return g_pieces; }
+void DroppedPiece::Release() { Clear(g_pieces); }
 
-void StatusDots::Show() {
+void BuildingStatusDots::Show() {
   if (g_dotsTimer == 0)
     g_dotsTimer = 8000;
   else if (g_dotsTimer <= 7000)
     g_dotsTimer = g_dotsTimer >= 1000 ? 7000 : 8000 - g_dotsTimer;
 }
 
-void StatusDots::Tick(int32_t frameMs) {
+void BuildingStatusDots::Tick(int32_t frameMs) {
   g_dotsTimer -= frameMs;
   if (g_dotsTimer < 0) g_dotsTimer = 0;
   const TW3DMatrix& toWorld = TW3DCamera::Get().cameraToWorld;
   g_dotsRight = TW3DVector{toWorld.m[0], toWorld.m[1], toWorld.m[2]};
 }
 
-const TW3DVector& StatusDots::RowDirection() { return g_dotsRight; }
+const TW3DVector& BuildingStatusDots::RowDirection() { return g_dotsRight; }
 
-TW3DVector StatusDots::DotPoint(const TW3DVector& at, int j, int n) {
+TW3DVector BuildingStatusDots::DotPoint(const TW3DVector& at, int j, int n) {
   const float t = static_cast<float>(j) / 1.3f - static_cast<float>(n) / 2.0f;
   return {at.x + g_dotsRight.x * t, at.y + g_dotsRight.y * t, at.z + g_dotsRight.z * t};
 }
 
-TW3DVector StatusDots::AboveBuilding(const TW3DVector& position, float meshHeight) {
+TW3DVector BuildingStatusDots::AboveBuilding(const TW3DVector& position, float meshHeight) {
   return {position.x, meshHeight * 2.0f + position.y + 1.5f, position.z};
 }
 
-int StatusDots::Draw(const TW3DVector& at, int n, int k) {
+int BuildingStatusDots::Draw(const TW3DVector& at, int n, int k) {
   if (k < 0) n = 1;
   if (n <= 0 || (g_dotsTimer == 0 && k >= 0)) return 0;
   if (n > g_dotCount) {
@@ -235,7 +246,7 @@ int StatusDots::Draw(const TW3DVector& at, int n, int k) {
   return n;
 }
 
-void StatusDots::Release() {
+void BuildingStatusDots::Release() {
   TW3DSprite::FreeArray(g_dots);
   g_dots = nullptr;
   g_dotCount = 0;
@@ -246,21 +257,21 @@ void StatusDots::Release() {
   g_dotMaterial = nullptr;
 }
 
-int32_t StatusDots::Timer() { return g_dotsTimer; }
-void StatusDots::SetTimer(int32_t ms) { g_dotsTimer = ms; }
+int32_t BuildingStatusDots::Timer() { return g_dotsTimer; }
+void BuildingStatusDots::SetTimer(int32_t ms) { g_dotsTimer = ms; }
 
-int StatusDots::Alpha() {
+int BuildingStatusDots::Alpha() {
   if (g_dotsTimer < 1001) return static_cast<int>(static_cast<float>(g_dotsTimer) * 0.255f);
   if (g_dotsTimer <= 7000) return 255;
   return 255 - static_cast<int>(static_cast<float>(g_dotsTimer - 7000) * 0.255f);
 }
 
-uint32_t StatusDots::DotColour(int j, int k) {
+uint32_t BuildingStatusDots::DotColour(int j, int k) {
   if (k < 0) return 0xFF4995A9u;
   return j < k ? 0xFFF8D235u : 0xFF5C822Fu;
 }
 
-float StatusDots::DotSize(int k) {
+float BuildingStatusDots::DotSize(int k) {
   if (k < 0) return 1.0f / 1.3f;
   const float s = (static_cast<float>(Alpha()) / 255.0f) / 1.3f;
   return s < 0.0001f ? 0.0001f : s;
@@ -292,14 +303,17 @@ void RisingCaption::UpdateAll(int32_t frameMs) {
         r->elapsed >= 2500
             ? static_cast<int>((1.0f - static_cast<float>(r->elapsed - 2500) / 3500.0f) * 255.0f * r->alphaFactor)
             : 255;
+    // The percent sign: the whole of its texture.
     TW3DSprite sprite;
     sprite.Init();
-    SoftSpot(&sprite, TW3DWeather::AtmosphereMaterial(13));
+    sprite.material = g_percentMaterial;
+    sprite.flags = TW3DSprite::kApplyMaterial;
+    sprite.columns = 1;
     sprite.position = r->position;
     sprite.size = r->currentSize;
     sprite.colour = r->SpriteColour();
     TW3DSprite::Draw(&sprite);
-    if (g_captionMesh >= 0) Draw(g_captionMesh, r->MeshPoint(), 0.0f, r->currentSize / 3.0f, r->MeshAlpha(), false);
+    Draw(kSharedMesh, r->MeshPoint(), 0.0f, r->currentSize / 3.0f, r->MeshAlpha(), false);
     int32_t x = 0, y = 0;
     if (!r->text.empty() && g_captionFont != nullptr && TW3DCamera::ProjectPoint(r->TextPoint(), &x, &y) == 2) {
       const int count = static_cast<int>(r->text.size());
@@ -317,6 +331,11 @@ void RisingCaption::UpdateAll(int32_t frameMs) {
 
 RisingCaption* RisingCaption::Head() { return g_captions; }
 
+void RisingCaption::Release() {
+  Clear(g_captions);
+  g_lastCaptionTurn = -1000000;
+}
+
 TW3DVector RisingCaption::TextPoint() const { return {position.x, position.y + 1.5f * currentSize, position.z}; }
 
 TW3DVector RisingCaption::MeshPoint() const { return {position.x, position.y - 0.8667f * currentSize, position.z}; }
@@ -325,7 +344,6 @@ int RisingCaption::MeshAlpha() const {
   return static_cast<int>(std::fabs(std::cos(static_cast<float>(elapsed) * 6.2831855f / 1000.0f)) * 255.0f);
 }
 
-void RisingCaption::SetMesh(int32_t mesh) { g_captionMesh = mesh; }
 void RisingCaption::SetFont(const TW3DFontHandle* font) { g_captionFont = font; }
 
 void ScriptFlash::SetScene(int32_t fadeStartMs, int32_t endMs) {
@@ -370,6 +388,7 @@ void ScriptFlash::UpdateAll(int32_t frameMs, const TW3DVector* viewEye, const TW
 }
 
 ScriptFlash* ScriptFlash::Head() { return g_flashes; }
+void ScriptFlash::Release() { Clear(g_flashes); }
 
 int32_t VillagerSpirit::ChooseAnimation(const char* deathAnimation, bool forceFirst, const int32_t deadPair[2],
                                         const int32_t otherPair[2]) {
@@ -412,5 +431,6 @@ void VillagerSpirit::UpdateAll(int32_t frameMs) {
 }
 
 VillagerSpirit* VillagerSpirit::Head() { return g_spirits; }
+void VillagerSpirit::Release() { Clear(g_spirits); }
 
 }  // namespace WorldEffects

@@ -36,16 +36,19 @@ void SetAnimatedDrawer(AnimatedDrawer drawer);
 // Deletes every record of every kind and the opening scene's comet (the
 // game's reset).
 void ClearAll();
-// The engine's dot texture ("data\textures\dot.raw", the status dots') and
-// common sprite texture ("data\textures\sprite.raw", the script flash's),
-// loaded with the land's drawing and given back with it (Close also frees
-// the dots' shared sprites and material). A missing file draws untextured.
+// The engine's dot texture ("data\textures\dot.raw", the status dots'),
+// common sprite texture ("data\textures\sprite.raw", the script flash's)
+// and the captions' percent sign ("data\textures\percent.raw"), loaded
+// with the land's drawing and given back with it (Close also frees the
+// dots' shared sprites and material). A missing file draws untextured.
 void OpenTextures();
 void CloseTextures();
 // The material of blend mode 13 on the common sprite texture (null before
 // OpenTextures).
 TW3DMaterial* CommonSpriteMaterial();
 TW3DTexture* DotTexture();
+// The captions' sprite material (blend mode 13 on the percent sign).
+TW3DMaterial* PercentMaterial();
 
 struct FadingMesh {
   FadingMesh* next = nullptr;
@@ -57,8 +60,16 @@ struct FadingMesh {
   // The mesh of the first fading mesh ever made is kept for all later ones;
   // each starts a sparkle at its place (mode 1, spread 1, its own colour).
   static FadingMesh* Create(const TW3DVector& position, float yaw, float scale, int32_t mesh);
+  // The scale a felled tree's fading mesh takes (at the tree's place and
+  // yaw): (mesh half-extent x + half-extent z) x tree scale x 0.3.
+  static float FelledTreeScale(float halfExtentX, float halfExtentZ, float treeScale) {
+    return (halfExtentX + halfExtentZ) * treeScale * 0.3f;
+  }
   static void UpdateAll(int32_t frameMs);
   static FadingMesh* Head();
+  // Deletes one record (taking it out of the list) / every record.
+  static void Release(FadingMesh* record);
+  static void ClearAll();
 };
 
 struct DroppedPiece {
@@ -81,12 +92,17 @@ struct DroppedPiece {
   static DroppedPiece* FromTree(const TW3DVector& treePosition, float treeYaw, float treeScale, float treeHalfExtentX,
                                 float pieceHalfExtentX, float pieceHalfExtentZ, float groundHeight,
                                 uint32_t treeDisplayFlags = 0);
+  // One piece's frame: Draw, then Update; false once it is spent.
+  void Draw() const;
+  bool Update(int32_t frameMs);
   static void UpdateAll(int32_t frameMs);
   static DroppedPiece* Head();
+  // Deletes every piece.
+  static void Release();
 };
 
 // The status dots' shared timer and the row's look.
-struct StatusDots {
+struct BuildingStatusDots {
   // A shown building: the timer starts, holds or fades back in.
   static void Show();
   static void Tick(int32_t frameMs);
@@ -125,11 +141,14 @@ struct RisingCaption {
   // fewer than 100 turns before.
   static RisingCaption* Create(const TW3DVector& at, float size, uint32_t colour, const std::u16string& text,
                                int32_t gameTurn);
-  // Ages every caption and draws its text and mesh.
+  // Ages every caption and draws its sprite, text and mesh.
   static void UpdateAll(int32_t frameMs);
   static RisingCaption* Head();
-  // The caption's sprite: at its position, size the current size, white
-  // with the caption's alpha, drawn each frame before its text.
+  // Deletes every caption (the turn of the last one is forgotten too).
+  static void Release();
+  // The caption's sprite, the percent sign: at its position, size the
+  // current size, white with the caption's alpha, drawn each frame before
+  // its text.
   uint32_t SpriteColour() const { return static_cast<uint32_t>(alpha) << 24 | 0xFFFFFFu; }
   // The text's point: 1.5 x the current size above the caption.
   TW3DVector TextPoint() const;
@@ -137,8 +156,10 @@ struct RisingCaption {
   // / 3, alpha |cos(elapsed x 2 pi / 1000)| x 255.
   TW3DVector MeshPoint() const;
   int MeshAlpha() const;
-  // The shared mesh drawn under every caption (-1, the default: none).
-  static void SetMesh(int32_t mesh);
+  // The mesh number the mesh drawer gets for the shared mesh drawn under
+  // every caption: not of the pack, but the drawer's own, loaded once from
+  // "Data\MISC\caption.t3d".
+  static constexpr int32_t kSharedMesh = -2;
   // The text is drawn with this font (null: no text), 15 pixels high,
   // centred on the projected text point, a shadow one pixel right and down
   // first.
@@ -161,6 +182,7 @@ struct ScriptFlash {
   // `view` null: the camera's eye and forward direction.
   static void UpdateAll(int32_t frameMs, const TW3DVector* viewEye = nullptr, const TW3DVector* viewForward = nullptr);
   static ScriptFlash* Head();
+  static void Release();
 };
 
 struct VillagerSpirit {
@@ -181,6 +203,7 @@ struct VillagerSpirit {
                                  const int32_t otherPair[2]);
   static void UpdateAll(int32_t frameMs);
   static VillagerSpirit* Head();
+  static void Release();
 };
 
 }  // namespace WorldEffects

@@ -11,6 +11,10 @@ namespace {
 TW3DObject* g_object = nullptr;
 TW3DObject* g_animatedObject = nullptr;
 uint32_t g_lastColour = 0;
+// The captions' shared mesh: loaded on the first caption drawn, kept until
+// Close; a missing file is not asked for again.
+TW3DMesh* g_captionMesh = nullptr;
+bool g_captionTried = false;
 int32_t g_lastAnimation = -1, g_lastFrame = 0;
 
 void Drawer(int32_t mesh, const TW3DVector& position, float yaw, float scale, int alpha, bool lit) {
@@ -22,10 +26,19 @@ void Animated(int32_t mesh, int32_t animation, int32_t timeMs, const TW3DVector&
   DrawAnimated(mesh, animation, timeMs, position, yaw, scale, alpha);
 }
 
-// Places, lights and draws one object with a pack mesh.
-bool Show(TW3DObject* object, int32_t mesh, const TW3DVector& position, float yaw, float scale, int alpha, bool lit) {
+TW3DMesh* MeshOf(int32_t mesh) {
+  if (mesh == WorldEffects::RisingCaption::kSharedMesh) {
+    if (!g_captionTried) g_captionMesh = TW3DMesh::Load("Data\\MISC\\caption.t3d", 0);
+    g_captionTried = true;
+    return g_captionMesh;
+  }
   if (mesh < 0 || mesh >= TW3DMesh::PackCount()) mesh = 0;
-  TW3DMesh* m = TW3DMesh::PackMesh(mesh);
+  return TW3DMesh::PackMesh(mesh);
+}
+
+// Places, lights and draws one object with a pack mesh (or the captions').
+bool Show(TW3DObject* object, int32_t mesh, const TW3DVector& position, float yaw, float scale, int alpha, bool lit) {
+  TW3DMesh* m = MeshOf(mesh);
   if (m == nullptr || object == nullptr) return false;
   if (object->GetMesh() != m) object->SetMesh(m);
   object->SetPosAngleScale(position, TW3DVector{yaw, 0.0f, 0.0f}, scale);
@@ -60,7 +73,12 @@ void Close() {
     if (*o != nullptr) (*o)->Release();
     *o = nullptr;
   }
+  if (g_captionMesh != nullptr) TW3DMesh::Release(g_captionMesh);
+  g_captionMesh = nullptr;
+  g_captionTried = false;
 }
+
+bool HasCaptionMesh() { return g_captionMesh != nullptr; }
 
 bool DrawMesh(int32_t mesh, const TW3DVector& position, float yaw, float scale, int alpha, bool lit) {
   if (g_object == nullptr) g_object = TW3DObject::Create(0);

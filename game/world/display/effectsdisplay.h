@@ -19,6 +19,8 @@ namespace EffectsDisplay {
 void Open();
 void Close();
 // Draws one mesh; false when nothing is drawn (no pack mesh, off screen).
+// The captions' shared mesh number draws the mesh of its own file, loaded
+// on first use.
 bool DrawMesh(int32_t mesh, const TW3DVector& position, float yaw, float scale, int alpha, bool lit);
 // The same with an animation of the pack at a time (a villager's spirit),
 // through an animated display object; still when the animation is missing.
@@ -27,6 +29,8 @@ bool DrawAnimated(int32_t mesh, int32_t animation, int32_t timeMs, const TW3DVec
 // The animation and time the animated object last took (-1: none).
 int32_t LastAnimation();
 int32_t LastFrame();
+// The captions' shared mesh is loaded.
+bool HasCaptionMesh();
 // The colour the last drawn mesh took (its alpha in the top byte).
 uint32_t LastColour();
 }  // namespace EffectsDisplay

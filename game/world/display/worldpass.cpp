@@ -1,5 +1,7 @@
 #include "game/world/display/worldpass.h"
 
+#include "game/core/kernel/gameservices.h"
+#include "game/core/kernel/scriptcamera.h"
 #include "game/world/display/fishdisplay.h"
 #include "game/world/display/flightdisplay.h"
 #include "game/world/display/framedisplaylist.h"
@@ -59,11 +61,18 @@ void WorldPassCalls::Precipitation() {
   // The short-lived effects age, draw and go.
   WorldEffects::FadingMesh::UpdateAll(g_frameMs);
   WorldEffects::DroppedPiece::UpdateAll(g_frameMs);
-  WorldEffects::StatusDots::Tick(g_frameMs);
+  WorldEffects::BuildingStatusDots::Tick(g_frameMs);
   WorldEffects::RisingCaption::SetFont(TW3DFont::Handle(0));
   WorldEffects::RisingCaption::UpdateAll(g_frameMs);
   WorldEffects::VillagerSpirit::UpdateAll(g_frameMs);
-  WorldEffects::ScriptFlash::UpdateAll(g_frameMs);
+  // The flash stands in front of the scripted camera's view while one runs.
+  ScriptCameraControl& scripted = Services().camera->ScriptCamera();
+  if (scripted.HasScriptCamera()) {
+    const TW3DVector eye = scripted.Position(), forward = scripted.ViewDirection();
+    WorldEffects::ScriptFlash::UpdateAll(g_frameMs, &eye, &forward);
+  } else {
+    WorldEffects::ScriptFlash::UpdateAll(g_frameMs);
+  }
   // Sparkles drift and fade; footprints are laid down and fade.
   TW3DEffect::UpdateSparkles(g_frameMs);
   TW3DFootprints::DrawAndFade(g_frameMs);
