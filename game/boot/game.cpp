@@ -56,6 +56,7 @@ GGame::GGame() {
   services.land = &TheLandDisplay();
   // The script's introduction specials reach the staged effects.
   SetZkSpecialHandler(&PlayZkSpecial);
+  SetZkSequenceQuery(&IntroSpecialsRunning);
   services.particles = &particleLink;
   SetLocalHandRecord(&hand);
   RegisterParticleEffectSaveClass();
@@ -96,6 +97,7 @@ GGame::GGame() {
 
 GGame::~GGame() {
   SetZkSpecialHandler(nullptr);
+  SetZkSequenceQuery(nullptr);
   EndIntroSpecials();
   SetLocalHandRecord(nullptr);
   TheNetBase()->SetGameResetHook(nullptr);

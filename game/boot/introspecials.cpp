@@ -237,6 +237,8 @@ bool HandIntroTipPosition(TW3DVector* out) {
   return true;
 }
 
+bool IntroSpecialsRunning() { return g.state != IntroSpecial::kIdle; }
+
 void EndIntroSpecials() {
   IntroComet::Release();
   FreeHand();

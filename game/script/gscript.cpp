@@ -51,9 +51,18 @@ bool ListHas(const char* list, const char* word, bool anyCase) {
   }
   return false;
 }
+
+// A script file named from outside the quest folder: nothing is compiled or
+// loaded, and the machine keeps what it has.
+int32_t RefuseScriptPath(const char* name) {
+  DebugPrintf("Script file %s refused: it is outside the script folder\n", name);
+  return TW_FAIL;
+}
 }  // namespace
 
 GScript* TheScriptHost() { return g_host; }
+
+void ScriptNoPosition(float* x, float* y, float* z) { *x = *y = *z = kScriptNoPosition; }
 
 int32_t ScriptPlayerIndex(int32_t number) { return number != 0 ? number - 1 : 7; }
 int32_t ScriptPlayerNumber(int32_t index) { return index == 7 ? 0 : index + 1; }
@@ -119,6 +128,7 @@ void GScript::ResetNow(bool loadChallenges) {
   // A cut-scene running at a reset gives the camera back with its tasks.
   if (cameraOwner != 0) EndCameraControl();
   ClearScriptEffects();
+  if (HelpSystem* help = Services().help; help != nullptr && help->Exists()) help->ClearScriptStates();
   ScriptManage::controlFlag = 0;
   hitObject_ = BaseInfo{};
   objectWhichHit_ = BaseInfo{};
@@ -288,6 +298,7 @@ std::string GScript::QuestPath(const char* name) const { return questFolder_ + n
 int32_t GScript::CompileScript(const char* fileName) {
   if (dll_ == nullptr || fileName == nullptr) return 0;
   if (game_ != nullptr && game_->IsMultiplayer()) return 0;
+  if (!SafeScriptName(fileName)) return RefuseScriptPath(fileName);
   if (inLookIn_) {
     deferredLoad_ = std::string("c") + fileName;
     return 0;
@@ -300,6 +311,7 @@ int32_t GScript::CompileScript(const char* fileName) {
 
 int32_t GScript::LoadCompiledScripts(const char* fileName) {
   if (dll_ == nullptr || fileName == nullptr) return 0;
+  if (!SafeScriptName(fileName)) return RefuseScriptPath(fileName);
   if (inLookIn_) {
     deferredLoad_ = std::string("l") + fileName;
     return 0;
@@ -476,6 +488,8 @@ int32_t GScript::OnScriptMessage(int32_t level, const char* text) {
   // shows them nowhere else).
   const bool ended = !host->lastMessage_.empty() && host->lastMessage_.back() == '\n';
   DebugPrintf("Script: %s%s", host->lastMessage_.c_str(), ended ? "" : "\n");
+  // Only the two error levels are counted; any other level answers itself.
+  if (level > 3) return level;
   if (host->messageCount_ < 3) ++host->messageCount_;
   return host->messageCount_;
 }

@@ -144,6 +144,16 @@ class GScript final : public ScriptHost {
   void RecordCreatureValues(float* values);
   void RestoreCreatureValues(const float* values);
 
+  // A save asked for by a script ("save game in slot"): the machine's state
+  // is whole only between steps, so the game takes the request at the turn's
+  // end (where its autosave runs) and saves then. -1: none asked for.
+  void RequestSaveInSlot(int32_t slot) { saveRequest_ = slot; }
+  int32_t TakeSaveRequest() {
+    const int32_t slot = saveRequest_;
+    saveRequest_ = -1;
+    return slot;
+  }
+
   // Saved game: the machine state beside the saved game ("%sScript_%s") and
   // the slots and fields into the save stream. 1 on success.
   int32_t SaveGameScripts(GameOSFile* file, const char* gamePath);
@@ -205,6 +215,7 @@ class GScript final : public ScriptHost {
   // Asked for inside "LookIn": 1 reset, 2 reset with the challenges.
   int32_t deferredReset_ = 0;
   std::string deferredLoad_;
+  int32_t saveRequest_ = -1;
   int32_t messageCount_ = 0;
   int32_t messageTurn_ = -1;
   std::string lastMessage_;
@@ -216,6 +227,10 @@ void ScriptStopScripts(int32_t kind, const char* names, const char* files);
 
 // The host in force (null when none).
 GScript* TheScriptHost();
+
+// What the camera natives answer for "no position" (inside the temple).
+inline constexpr float kScriptNoPosition = 50000.0f;
+void ScriptNoPosition(float* x, float* y, float* z);
 
 // Player numbers of the natives: n names the player with index n - 1, 0 the neutral player (7).
 int32_t ScriptPlayerIndex(int32_t number);

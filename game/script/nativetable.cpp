@@ -184,6 +184,19 @@ void InitNativeFunctionTable() {
   Bind(314, &Native_GET_STORED_CAMERA_POSITION, 0, 3);
   Bind(315, &Native_GET_STORED_CAMERA_FOCUS, 0, 3);
   Bind(377, &Native_GET_FACING_CAMERA_POSITION, 1, 3);
+  // The introduction's specials (the game's sequence answers 13).
+  Bind(327, &Native_IS_PLAYING_ZK_SPECIAL, 1, 1);
+  Bind(349, &Native_THING_ZK_SPECIAL, 4, 0);
+  // The host's own switches: fade, draw and sound switches, the save request.
+  Bind(241, &Native_SET_FADE, 4, 0);
+  Bind(242, &Native_SET_FADE_IN, 1, 0);
+  Bind(243, &Native_FADE_FINISHED, 0, 1);
+  Bind(305, &Native_SET_DRAW_LEASH, 1, 0);
+  Bind(306, &Native_SET_DRAW_HIGHLIGHT, 1, 0);
+  Bind(317, &Native_SET_CREATURE_SOUND, 1, 0);
+  Bind(445, &Native_ENABLE_DISABLE_ALIGNMENT_MUSIC, 1, 0);
+  Bind(362, &Native_SET_BOOKMARK_POSITION, 4, 0);
+  Bind(439, &Native_SAVE_GAME_IN_SLOT, 1, 0);
   // The leave sequence's other two: nothing can hold these while the
   // dialogue and widescreen natives are not built.
   Bind(121, &Native_END_DIALOGUE, 0, 0);

@@ -206,6 +206,19 @@ const char* ScriptDLL::GetTaskFilename(std::uint32_t scriptIndex) {
   return lastFileName;
 }
 std::uint32_t ScriptDLL::OpCode() { SCRIPT_CALL(opCode_, 0u); }
+std::uint32_t ScriptDLL::Mode() { SCRIPT_CALL(mode_, 0u); }
+std::uint32_t ScriptDLL::Type() { SCRIPT_CALL(type_, 0u); }
+std::uint32_t ScriptDLL::Value() { SCRIPT_CALL(value_, 0u); }
+const char* ScriptDLL::OpCodeName(std::uint32_t opcode) {
+  const char* s = opCodeName_ != nullptr ? opCodeName_(_library_end, opcode) : nullptr;
+  return s != nullptr ? s : "";
+}
+void ScriptDLL::LoopTaskVariables(glyphworks::VariableVisitor visitor, std::uint32_t taskId) {
+  if (loopTaskVariables_ != nullptr && visitor != nullptr) loopTaskVariables_(_library_end, visitor, taskId);
+}
+void ScriptDLL::LoopGlobalVariables(glyphworks::VariableVisitor visitor) {
+  if (loopGlobalVariables_ != nullptr && visitor != nullptr) loopGlobalVariables_(_library_end, visitor);
+}
 std::uint32_t ScriptDLL::GetCurrentScriptType() { SCRIPT_CALL(getCurrentScriptType_, 1u); }
 std::uint32_t ScriptDLL::GetScriptInstructionCount() { SCRIPT_CALL(getScriptInstructionCount_, 0u); }
 TW_RETURN ScriptDLL::StopScripts(glyphworks::StopScriptsTest test) {
@@ -243,6 +256,18 @@ float ScriptPopFloat() {
   float f;
   std::memcpy(&f, &w, sizeof f);
   return f;
+}
+std::int32_t ScriptPopWhole() {
+  std::uint32_t type = 0;
+  const std::uint32_t w = ScriptPop(&type);
+  if (type != VM_REAL) return static_cast<std::int32_t>(w);
+  float f;
+  std::memcpy(&f, &w, sizeof f);
+  // Beyond the integers (or not a number): the nearest end, 0 for NaN.
+  if (!(f == f)) return 0;
+  if (f >= 2147483520.0f) return 2147483647;
+  if (f <= -2147483648.0f) return -2147483647 - 1;
+  return static_cast<std::int32_t>(f);
 }
 void ScriptPushFloat(float value) {
   std::uint32_t w;

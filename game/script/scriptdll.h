@@ -54,6 +54,14 @@ class ScriptDLL final : public TWDLL {
   const char* GetTaskName(std::uint32_t taskId);
   const char* GetTaskFilename(std::uint32_t scriptIndex);
   std::uint32_t OpCode();
+  // The instruction being run: its mode, value type and value, and an opcode's name.
+  std::uint32_t Mode();
+  std::uint32_t Type();
+  std::uint32_t Value();
+  const char* OpCodeName(std::uint32_t opcode);
+  // Every variable of a task, or every global, handed to the visitor.
+  void LoopTaskVariables(glyphworks::VariableVisitor visitor, std::uint32_t taskId);
+  void LoopGlobalVariables(glyphworks::VariableVisitor visitor);
   std::uint32_t GetCurrentScriptType();
   std::uint32_t GetScriptInstructionCount();
   TW_RETURN StopScripts(glyphworks::StopScriptsTest test);
@@ -135,6 +143,9 @@ void SetTheScriptDLL(ScriptDLL* dll);
 void ScriptPush(std::uint32_t value, std::uint32_t type);
 std::uint32_t ScriptPop(std::uint32_t* type = nullptr);
 float ScriptPopFloat();
+// A whole-number argument: a real is truncated toward zero, an integer,
+// boolean or constant is taken as it is.
+std::int32_t ScriptPopWhole();
 void ScriptPushFloat(float value);
 // A text of the data segment; "" for none or without a machine.
 const char* ScriptString(std::uint32_t offset);

@@ -5,10 +5,14 @@
 #include "game/script/natives/natives.h"
 #include "game/script/scriptdll.h"
 #include "game/script/scriptthings.h"
+#include "game/world/things/displayobject.h"
 #include "game/world/things/groupbehaviour.h"
+#include "game/world/things/object.h"
 
 namespace {
 ScriptSlot g_slots[kScriptSlotCount];
+// The display flag a script-made thing's display object loses.
+constexpr uint32_t kDisplayScriptCreatedClear = 0x8;
 
 GameThingWithPos* Resolve(const ScriptSlot& slot) {
   if (!slot.handle.IsValid()) return nullptr;
@@ -49,7 +53,13 @@ int32_t ScriptManage::FindHandle(GameThingWithPos* thing) {
 
 int32_t ScriptManage::GetHandle(GameThingWithPos* thing, uint32_t created) {
   if (thing == nullptr) return 0;
-  if (created != 0) thing->mapFlags = static_cast<uint16_t>(thing->mapFlags | kMapFlagScripted);
+  if (created != 0) {
+    // A thing a script made loses its display's flag 0x8 and is marked as
+    // the scripts' own (the scripted flag stands for the made-by-script mark).
+    if (auto* object = dynamic_cast<Object*>(thing); object != nullptr && object->display != nullptr)
+      object->display->flags &= ~kDisplayScriptCreatedClear;
+    thing->mapFlags = static_cast<uint16_t>(thing->mapFlags | kMapFlagScripted);
+  }
   // A thing already named keeps its one handle (so two natives naming it in
   // a turn agree).
   if (const int32_t existing = FindHandle(thing); existing != 0) return existing;

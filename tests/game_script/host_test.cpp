@@ -118,7 +118,9 @@ TEST_F(ScriptHostTest, ListOfTwoFilesRunsThirtyTurnsWithMarkerTimerAndStop) {
       EXPECT_EQ(Held<ScriptMarker>(), 0);
     }
     // The timer is kept in a global throughout.
-    if (stage >= 1.0f) EXPECT_EQ(Held<ScriptTimer>(), 1) << "turn " << turn;
+    if (stage >= 1.0f) {
+      EXPECT_EQ(Held<ScriptTimer>(), 1) << "turn " << turn;
+    }
   }
   EXPECT_TRUE(sawMarker);
   // About a second (the wait counts from the turn the marker came).
@@ -268,6 +270,52 @@ TEST_F(ScriptHostTest, ReferencesByThingAndReplacedThings) {
   ProcessDeferredDeletions(true);
 }
 
+// Handles through a turn's sweep and a reset: two holders count two; a
+// handle no variable holds resolves until the sweep frees it (a dropped
+// marker goes with it); a deleted thing resolves to none and loses its slot;
+// a reset removes what the scripts made and gives the game back its own.
+TEST_F(ScriptHostTest, HandlesThroughTheSweepAndAReset) {
+  ASSERT_TRUE(Host().LoadScriptMachine());
+  auto* kept = new (__FILE__, __LINE__) GameThingWithPos();
+  ASSERT_NE(kept, nullptr);
+  ScriptMarker* made = ScriptMarker::Create(MapCoords{1, 2});
+  ScriptMarker* loose = ScriptMarker::Create(MapCoords{3, 4});
+  ScriptMarker* gone = ScriptMarker::Create(MapCoords{5, 6});
+  const int32_t hKept = ScriptManage::GetHandle(kept, 0);
+  const int32_t hMade = ScriptManage::GetHandle(made, 1);
+  const int32_t hLoose = ScriptManage::GetHandle(loose, 1);
+  const int32_t hGone = ScriptManage::GetHandle(gone, 1);
+  EXPECT_EQ(ScriptManage::GetHandle(kept, 0), hKept);  // one handle a thing
+  ScriptManage::AddReference(hKept);
+  ScriptManage::AddReference(hKept);
+  EXPECT_EQ(ScriptManage::Count(hKept), 2u);
+  EXPECT_NE(kept->mapFlags & kMapFlagScriptHeld, 0);
+  ScriptManage::ReleaseReference(hKept);
+  EXPECT_EQ(ScriptManage::Count(hKept), 1u);
+  ScriptManage::AddReference(hMade);
+  ScriptManage::AddReference(hGone);
+  EXPECT_EQ(ScriptManage::GetThing(hLoose), loose);
+  gone->Remove(false);
+  EXPECT_EQ(ScriptManage::GetThing(hGone), nullptr);
+  ScriptManage::ReleaseReference(hGone);
+
+  ScriptManage::Sweep();
+  EXPECT_EQ(ScriptManage::GetThing(hLoose), nullptr);
+  EXPECT_EQ(ScriptManage::IsCreated(hLoose), 0u);
+  EXPECT_EQ(ScriptManage::IsCreated(hGone), 0u);
+  EXPECT_EQ(ScriptMarkerCount(), 1);  // only the held one is left
+  EXPECT_EQ(ScriptManage::GetThing(hKept), kept);
+  EXPECT_EQ(ScriptManage::GetThing(hMade), made);
+
+  Host().Reset(false);
+  EXPECT_EQ(ScriptMarkerCount(), 0);  // made by a script: removed
+  EXPECT_EQ(kept->IsActive(), 1);     // the game's own: given back unharmed
+  EXPECT_EQ(kept->mapFlags & (kMapFlagScriptHeld | kMapFlagScripted), 0);
+  EXPECT_EQ(ScriptManage::GetThing(hKept), nullptr);
+  kept->Remove(false);
+  ProcessDeferredDeletions(true);
+}
+
 // While a curse runs the creature's values ride in the saved game and come
 // back with it; without the curse the creature keeps what it has.
 TEST_F(ScriptHostTest, ACreatureCurseKeepsItsCreatureAcrossASavedGame) {
@@ -330,6 +378,7 @@ TEST_F(ScriptHostTest, HelpScriptsGiveWayToTheHelpSystemsTask) {
   Quest("help.txt", "begin help script H1\nstart\n\twait until 1 == 2\nend script H1\n"
                     "begin help script H2\nstart\n\twait until 1 == 2\nend script H2\n");
   ASSERT_EQ(Host().CompileScript("help.txt"), 0) << Host().LastMessage();
+  EXPECT_EQ(help.cleared, 1);  // the compile's reset clears the help system's script states
   EXPECT_EQ(Host().StartHelpScript("H1"), 1);
   Turns(1);
   const uint32_t first = TheScriptDLL()->GetFirstRunningTaskId("H1");
@@ -347,12 +396,12 @@ TEST_F(ScriptHostTest, HelpScriptsGiveWayToTheHelpSystemsTask) {
   EXPECT_EQ(Host().StartHelpScript("H1"), 0);
   Host().StopHelpScriptIfRunning();  // not an ordinary help task: nothing stops
   EXPECT_TRUE(Host().IsScriptRunning("H2"));
-  EXPECT_EQ(help.cleared, 0);
+  EXPECT_EQ(help.cleared, 1);
   help.task = TheScriptDLL()->GetFirstRunningTaskId("H2");
   help.type = 2;
   Host().StopHelpScriptIfRunning();
   EXPECT_FALSE(Host().IsScriptRunning("H2"));
-  EXPECT_EQ(help.cleared, 1);
+  EXPECT_EQ(help.cleared, 2);
   game_->services.help = saved;
 }
 
@@ -422,6 +471,71 @@ TEST_F(ScriptHostTest, ListLinesOutsideTheScriptFolderAreSkipped) {
   EXPECT_EQ(Host().GetGlobalValue("Evil"), 0.0f);
   Turns(3);
   EXPECT_EQ(Host().GetGlobalValue("Ran"), 1.0f);
+  // A single file or image named from outside is refused and the machine
+  // keeps what it has.
+  EXPECT_EQ(Host().CompileScript("..\\evil.txt"), 2);
+  EXPECT_EQ(Host().LoadCompiledScripts("/tmp/Challenge.chl"), 2);
+  EXPECT_EQ(Host().LoadCompiledScripts("C:Challenge.chl"), 2);
+  EXPECT_EQ(Host().GetGlobalValue("Ran"), 1.0f);
+  EXPECT_EQ(Host().GetGlobalValue("Evil"), 0.0f);
+}
+
+// The host's switch statements keep the task's stack as compiled, and the
+// save a script asks for is taken at the turn's end: the saved machine has
+// run the rest of its step.
+TEST_F(ScriptHostTest, SwitchStatementsAndASaveAskedForByAScript) {
+  ASSERT_TRUE(Host().LoadScriptMachine());
+  Quest("switches.txt", R"(global A = 0
+global B = 0
+global C = 0
+global D = 0
+global E = 0
+run script Switches
+
+begin script Switches
+	Obj = 0
+start
+	Obj = marker at [10, 0, 10]
+	set fade red 0 green 0 blue 0 time 1
+	A = 1
+	wait until fade ready
+	B = 2
+	set bookmark 1 to [1, 2, 3]
+	C = 3
+	if zk special ZK_SPECIAL_BOAT played
+		D = 4
+	end if
+	enable zk special ZK_THING_MIRROR on Obj with number 5
+	save game in slot 3
+	E = 5
+	disable zk special ZK_THING_HIDE on Obj
+	E = 6
+end script Switches
+)");
+  ASSERT_EQ(Host().CompileScript("switches.txt"), 0) << Host().LastMessage();
+  for (int turn = 0; turn < 30 && Host().IsScriptRunning("Switches"); ++turn) Turns(1);
+  EXPECT_FALSE(Host().IsScriptRunning("Switches"));
+  EXPECT_EQ(Host().GetGlobalValue("A"), 1.0f);
+  EXPECT_EQ(Host().GetGlobalValue("B"), 2.0f);
+  EXPECT_EQ(Host().GetGlobalValue("C"), 3.0f);
+  EXPECT_EQ(Host().GetGlobalValue("D"), 4.0f);
+  // Hiding the model is not built: the task stops there.
+  EXPECT_EQ(Host().GetGlobalValue("E"), 5.0f);
+  EXPECT_EQ(Host().LastMessage(), "Native THING_ZK_SPECIAL command 19 is not available in this build");
+  EXPECT_EQ(Host().TakeSaveRequest(), -1);
+  const std::string slot = SaveSlotPath(3);
+  ASSERT_TRUE(IsSavedGameFile(slot.c_str())) << slot;
+  // The saved machine has the step's end: E set after the save statement.
+  Host().Reset(false);
+  EXPECT_EQ(Host().GetGlobalValue("E"), 0.0f);
+  const SaveGameResult loaded = LoadGameFile(*game_, slot.c_str());
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  EXPECT_EQ(Host().GetGlobalValue("E"), 5.0f);
+  EXPECT_EQ(Host().GetGlobalValue("D"), 4.0f);
+  // A slot that is none of the game's saves nothing.
+  ScriptPushFloat(-1.0f);
+  TheNativeFunctionTable()[NativeNumber("SAVE_GAME_IN_SLOT")].Function();
+  EXPECT_EQ(Host().TakeSaveRequest(), -1);
 }
 
 TEST_F(ScriptHostTest, StopByFilesMatchesFileNamesInAnyCase) {

@@ -175,6 +175,29 @@ TEST_F(NativesTest, ScriptHoursMapToSkyHoursThroughTheDayCycle) {
   EXPECT_EQ(MoonPhaseAngle(10962LL * 86400 + 3600), MoonPhaseAngle(10962LL * 86400));  // whole days only
 }
 
+// A timed move of the hour arrives after its seconds of game time, against
+// the day's own flow, and then the day flows on from there.
+TEST_F(NativesTest, MoveGameTimeArrivesAfterItsSeconds) {
+  GetGameDate().SetDayCycle(1700.0f, 0.083f, 0.07f);
+  SetTimeOfDay(10.0f);
+  GetGameDate().timeOfDayRate = 1.0f;
+  ScriptPushFloat(12.0f);  // script hour 12 is sky hour 12
+  ScriptPushFloat(2.0f);
+  Call("MOVE_GAME_TIME");
+  Turns(10);
+  EXPECT_NEAR(GetTimeOfDay(), 11.0f, 0.01f);
+  Turns(10);
+  EXPECT_NEAR(GetTimeOfDay(), 12.0f, 0.01f);
+  Turns(5);
+  EXPECT_GT(GetTimeOfDay(), 12.0f);
+  EXPECT_LT(GetTimeOfDay(), 12.1f);
+  // No time: at once.
+  ScriptPushFloat(12.0f);
+  ScriptPushFloat(0.0f);
+  Call("MOVE_GAME_TIME");
+  EXPECT_EQ(GetTimeOfDay(), 12.0f);
+}
+
 TEST_F(NativesTest, GameSpeedBelongsToOneTaskAndEndsWithIt) {
   Host().gameSpeedOwner = 7;
   Host().SetGameSpeed(2.0f);
@@ -219,6 +242,29 @@ TEST_F(NativesTest, CountdownAndTimerNativesKeepTheirDefaults) {
   EXPECT_FLOAT_EQ(ScriptPopFloat(), 3.0f);
 }
 
+// The table as the machine holds it: its clock in record 29, the two
+// records named GET_REAL_DAY with their own handlers, and the control flag
+// of the native being called deciding whether a thing it resolves is marked.
+TEST_F(NativesTest, TableRecordsAndTheControlFlagOfTheCalledNative) {
+  const NativeFunctionTable* table = TheNativeFunctionTable();
+  EXPECT_NE(table[29].Function, nullptr);  // the machine's clock
+  EXPECT_NE(table[115].Function, table[116].Function);
+  int controlling = 0;
+  for (uint32_t n = 0; n < kNativeFunctionCount; ++n) controlling += table[n].ControlFlag != 0 ? 1 : 0;
+  EXPECT_EQ(controlling, 14);
+  ScriptMarker* marker = ScriptMarker::Create(MapCoords{100, 100});
+  ASSERT_NE(marker, nullptr);
+  const int32_t handle = ScriptManage::GetHandle(marker, 0);
+  GScript::OnNativeCall(25);  // GET_DISTANCE: no control
+  ASSERT_EQ(ScriptManage::GetThing(handle), marker);
+  EXPECT_EQ(marker->mapFlags & kMapFlagScripted, 0);
+  GScript::OnNativeCall(37);  // FLOCK_ATTACH: takes control
+  ASSERT_EQ(ScriptManage::GetThing(handle), marker);
+  EXPECT_NE(marker->mapFlags & kMapFlagScripted, 0);
+  GScript::OnNativeCall(0);
+  marker->Remove(true);
+}
+
 TEST_F(NativesTest, MachineErrorsCountPerTurnUpToThree) {
   EXPECT_EQ(GScript::OnScriptMessage(0, "summary"), 0);
   EXPECT_EQ(GScript::OnScriptMessage(1, "note"), 1);
@@ -227,8 +273,67 @@ TEST_F(NativesTest, MachineErrorsCountPerTurnUpToThree) {
   EXPECT_EQ(GScript::OnScriptMessage(3, "third"), 3);
   EXPECT_EQ(GScript::OnScriptMessage(3, "fourth"), 3);
   EXPECT_EQ(GScript::OnScriptMessage(2, "fifth"), 3);
+  EXPECT_EQ(GScript::OnScriptMessage(4, "other level"), 4);  // counted only at 2 and 3
   Turns(1);
   EXPECT_EQ(GScript::OnScriptMessage(2, "next turn"), 1);
+}
+
+// The host's switches through their natives, with whole numbers given as
+// reals (expressions) or as integers (constants).
+TEST_F(NativesTest, FadeAndDrawSwitchNatives) {
+  // Red 255, green 0, blue 0 over 2 s: 12.75 a turn.
+  for (float v : {255.0f, 0.0f, 0.0f, 2.0f}) ScriptPushFloat(v);
+  Call("SET_FADE");
+  EXPECT_EQ(Host().fadeRate, 12.75f);
+  Call("FADE_FINISHED");
+  EXPECT_EQ(ScriptPop(), 0u);
+  // 200 seconds is -56 in the time's signed byte: covered at once.
+  for (float v : {0.0f, 0.0f, 255.0f, 200.0f}) ScriptPushFloat(v);
+  Call("SET_FADE");
+  EXPECT_EQ(Host().fadeRate, 0.0f);
+  EXPECT_EQ(Host().FadeColourWord(), 0xFF0000FFu);
+  Call("FADE_FINISHED");
+  EXPECT_EQ(ScriptPop(), 1u);
+  ScriptPush(0, VM_INTEGER);
+  Call("SET_FADE_IN");
+  EXPECT_EQ(Host().FadeColourWord() >> 24, 0u);
+
+  struct Switch {
+    const char* native;
+    uint32_t GScript::*field;
+  };
+  for (const Switch& s : {Switch{"SET_DRAW_LEASH", &GScript::leashDrawing},
+                          Switch{"SET_DRAW_HIGHLIGHT", &GScript::highlightDrawing},
+                          Switch{"SET_CREATURE_SOUND", &GScript::creatureSound},
+                          Switch{"ENABLE_DISABLE_ALIGNMENT_MUSIC", &GScript::alignmentMusic}}) {
+    ScriptPush(0, VM_BOOL);
+    Call(s.native);
+    EXPECT_EQ(Host().*s.field, 0u) << s.native;
+    ScriptPushFloat(1.0f);
+    Call(s.native);
+    EXPECT_EQ(Host().*s.field, 1u) << s.native;
+  }
+}
+
+namespace {
+bool g_sequenceRuns = true;
+bool SequenceRuns() { return g_sequenceRuns; }
+}  // namespace
+
+TEST_F(NativesTest, ZkSpecialPlayedAsksOnlyTheIntroductionsSequence) {
+  auto played = [](int32_t special) {
+    ScriptPush(static_cast<uint32_t>(special), VM_INTEGER);
+    Call("IS_PLAYING_ZK_SPECIAL");
+    return ScriptPop();
+  };
+  EXPECT_EQ(played(2), 1u);
+  EXPECT_EQ(played(13), 0u);  // no sequence: it has ended
+  SetZkSequenceQuery(&SequenceRuns);
+  EXPECT_EQ(played(13), 1u);
+  g_sequenceRuns = false;
+  EXPECT_EQ(played(13), 0u);
+  EXPECT_EQ(played(2), 1u);
+  SetZkSequenceQuery(nullptr);
 }
 
 TEST_F(NativesTest, FadeOfTwoSecondsTakesTwentyTurns) {

@@ -1,4 +1,5 @@
-// Script object types and the advisor spirits scripts name.
+// Script object types, the advisor spirits and the introduction's specials
+// scripts name.
 #ifndef SCRIPTENUMS_H
 #define SCRIPTENUMS_H
 
@@ -18,6 +19,35 @@ enum SCRIPT_OBJECT_TYPE {
 enum SCRIPT_SPIRIT_TYPE {
   SCRIPT_SPIRIT_TYPE_GOOD = 1,
   SCRIPT_SPIRIT_TYPE_EVIL = 2,
+};
+
+// The introduction's specials: "start zk special" runs one step of the
+// opening land's staged sequence; "zk special ZK_SPECIAL_SEQUENCE played"
+// asks whether that sequence still runs (any other special counts as played).
+enum ZK_SPECIAL {
+  ZK_SPECIAL_LIGHT = 0,
+  ZK_SPECIAL_CAMERA_LOCK_ON = 1,
+  ZK_SPECIAL_CAMERA_LOCK_OFF = 2,
+  ZK_SPECIAL_FLASH = 3,
+  ZK_SPECIAL_HAND_START = 4,
+  ZK_SPECIAL_HAND_ADVANCE = 5,
+  ZK_SPECIAL_BOAT = 6,
+  ZK_SPECIAL_SEQUENCE = 13,
+  ZK_SPECIAL_SWITCH_ON = 14,
+  ZK_SPECIAL_SWITCH_OFF = 15,
+};
+
+// What "enable/disable zk special ... on <object>" does to a thing shown in
+// high detail: mark it, flip its turn flag, mirror or turn it a quarter
+// about, end the introduction's sequence, hide its model.
+enum ZK_THING_COMMAND {
+  ZK_THING_MARK = 7,
+  ZK_THING_TURN_FLAG = 8,
+  ZK_THING_MIRROR = 9,
+  ZK_THING_TURN_LEFT = 16,
+  ZK_THING_TURN_RIGHT = 17,
+  ZK_THING_END_SEQUENCE = 18,
+  ZK_THING_HIDE = 19,
 };
 
 #endif

@@ -144,8 +144,54 @@ float GGameInfo::GetNightFade(float fadeLength, float offset) const {
   return 0.0f;
 }
 
+namespace {
+// A timed move of the hour (a script's): the hour steps to its target, the
+// same share each turn, while the day's own flow waits.
+struct TimedMove {
+  float target = 0.0f;
+  float perTurn = 0.0f;
+  int32_t turnsLeft = 0;
+};
+TimedMove g_move;
+
+float WrapHour(float hour) {
+  while (hour >= 24.0f) hour -= 24.0f;
+  while (hour < 0.0f) hour += 24.0f;
+  return hour;
+}
+}  // namespace
+
 float GetTimeOfDay() { return Services().sky->GetTimeOfDay(); }
-void SetTimeOfDay(float hour) { Services().sky->SetTimeOfDay(hour); }
+void SetTimeOfDay(float hour) {
+  g_move = TimedMove{};
+  Services().sky->SetTimeOfDay(hour);
+}
 void SetTimeTarget(float hour) { Services().sky->SetTimeTarget(hour); }
-void AdvanceTimeOfDay(float factor, float step) { Services().sky->AdvanceTimeOfDay(factor, step); }
+
+void MoveTimeOfDay(float hour, float seconds) {
+  // Ten turns a second; under one turn (or a hour beyond any clock) is at once.
+  const float turns = seconds * 10.0f;
+  if (!(turns >= 1.0f) || !(hour > -1000.0f && hour < 1000.0f)) {
+    SetTimeOfDay(hour > -1000.0f && hour < 1000.0f ? hour : 0.0f);
+    return;
+  }
+  const float target = WrapHour(hour);
+  // The shorter way about the clock.
+  float d = target - GetTimeOfDay();
+  if (d > 12.0f) d -= 24.0f;
+  if (d < -12.0f) d += 24.0f;
+  g_move.target = target;
+  g_move.turnsLeft = turns >= 2147483520.0f ? 2147483520 : static_cast<int32_t>(turns);
+  g_move.perTurn = d / static_cast<float>(g_move.turnsLeft);
+}
+
+void AdvanceTimeOfDay(float factor, float step) {
+  if (g_move.turnsLeft > 0) {
+    --g_move.turnsLeft;
+    const float hour = g_move.turnsLeft == 0 ? g_move.target : WrapHour(GetTimeOfDay() + g_move.perTurn);
+    Services().sky->SetTimeOfDay(hour);
+    return;
+  }
+  Services().sky->AdvanceTimeOfDay(factor, step);
+}
 bool IsNight() { return Services().sky->GetPhase(GetTimeOfDay()) > 1.2f; }

@@ -81,6 +81,8 @@ GGameInfo& GetGameDate();
 float GetTimeOfDay();
 void SetTimeOfDay(float hour);
 void SetTimeTarget(float hour);
+// Moves the hour to `hour` over `seconds` of game time (at once for 0 or less).
+void MoveTimeOfDay(float hour, float seconds);
 // Once per game turn: the sky moves the hour on (factor = the day-cycle speed
 // multiplier x 0.1, step 0.1).
 void AdvanceTimeOfDay(float factor, float step);

@@ -9,6 +9,7 @@
 #include "game/core/local/debuglog.h"
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/physicscommands.h"
+#include "game/core/state/savegame.h"
 #include "game/core/state/turnstandins.h"
 #include "game/player/gamestats.h"
 #include "game/player/ginterface.h"
@@ -24,6 +25,7 @@
 #include "game/world/fish/fishschool.h"
 #include "game/world/weather/storm.h"
 #include "game/world/weather/weathergrid.h"
+#include "platform/twlog/tw_debug_printf.h"
 #include "tw3dlib/maths/fast_inv_sqrt.h"
 
 namespace {
@@ -421,6 +423,11 @@ void GameState::EndTurn() {
   turnstandin::ClearRemovedGlobalObjects();
   flags &= ~kGameClearedEachTurn;
   if ((flags & kGameAutosave) != 0 && gameOver == 0 && Autosave(false)) ++autosaves;
+  // A save a script asked for in this turn's step runs here, between turns.
+  if (const int32_t slot = script.TakeSaveRequest(); slot >= 0) {
+    const SaveGameResult saved = SaveToSlot(*this, slot);
+    if (!saved.ok) DebugPrintf("The script's save in slot %d failed: %s\n", slot, saved.error.c_str());
+  }
   turnstandin::SessionDebugStep();
   network.DebugSaveTick();
   if (!IsMultiplayer()) CheckGameOver();

@@ -26,10 +26,15 @@ namespace {
 
 constexpr float kDegrees = 0.017453292f;
 constexpr float kDefaultLens = 1.2217305f;
-constexpr float kNoPosition = 50000.0f;
 constexpr uint32_t kTempleScriptBits = 8 | 16;
 
 ScriptCameraControl& Cam() { return Services().camera->ScriptCamera(); }
+
+TW3DVector NoPosition() {
+  TW3DVector p;
+  ScriptNoPosition(&p.x, &p.y, &p.z);
+  return p;
+}
 
 TW3DVector PopPosition() {
   TW3DVector p;
@@ -87,12 +92,12 @@ void Native_MOVE_CAMERA_FOCUS() {
 
 void Native_GET_CAMERA_POSITION() {
   ScriptCameraControl& c = Cam();
-  PushPosition(c.InTemple() ? TW3DVector{kNoPosition, kNoPosition, kNoPosition} : c.Position());
+  PushPosition(c.InTemple() ? NoPosition() : c.Position());
 }
 
 void Native_GET_CAMERA_FOCUS() {
   ScriptCameraControl& c = Cam();
-  PushPosition(c.InTemple() ? TW3DVector{kNoPosition, kNoPosition, kNoPosition} : c.Focus());
+  PushPosition(c.InTemple() ? NoPosition() : c.Focus());
 }
 
 void Native_START_CAMERA_CONTROL() {

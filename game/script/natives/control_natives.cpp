@@ -7,6 +7,7 @@
 #include "game/script/gscript.h"
 #include "game/script/natives/natives.h"
 #include "game/script/scriptdll.h"
+#include "game/script/scriptmanage.h"
 
 namespace {
 
@@ -199,10 +200,35 @@ void Native_SET_WIDESCREEN() { (void)ScriptPop(); }
 
 namespace {
 void (*g_zkHandler)(int32_t) = nullptr;
+bool (*g_zkRunning)() = nullptr;
 bool g_zkSwitch = false;
+constexpr int32_t kZkSequence = 13;
+constexpr int32_t kZkHideModel = 19;
 }  // namespace
 
 void SetZkSpecialHandler(void (*handler)(int32_t kind)) { g_zkHandler = handler; }
+void SetZkSequenceQuery(bool (*running)()) { g_zkRunning = running; }
+
+void Native_IS_PLAYING_ZK_SPECIAL() {
+  const int32_t special = ScriptPopWhole();
+  // Only the introduction's sequence (13) is asked about; every other
+  // special counts as played. Without the game's sequence it has ended.
+  const bool playing = special != kZkSequence || (g_zkRunning != nullptr && g_zkRunning());
+  ScriptPush(playing ? 1u : 0u, VM_BOOL);
+}
+
+void Native_THING_ZK_SPECIAL() {
+  (void)ScriptPop();  // the statement's number, which no command reads
+  GameThingWithPos* thing = ScriptManage::GetThing(static_cast<int32_t>(ScriptPop()));
+  const int32_t command = ScriptPopWhole();
+  (void)ScriptPopWhole();  // enable
+  if (thing == nullptr) return;
+  // The other commands act on the thing's high-detail instance, and no
+  // thing has one in this build (the high-detail switch is not built), so
+  // they do nothing, as for a thing without one. Hiding the model needs
+  // the display's show switch.
+  if (command == kZkHideModel) ScriptNativeStop("Native THING_ZK_SPECIAL command 19 is not available in this build");
+}
 bool ZkSpecialSwitch() { return g_zkSwitch; }
 
 void Native_PLAY_ZK_SPECIAL() {

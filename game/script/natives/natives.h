@@ -162,4 +162,20 @@ ScriptCivilDate ScriptCivilDateOf(long long seconds);
 // other kinds do nothing. No handler: the kinds are dropped.
 void Native_PLAY_ZK_SPECIAL();
 void SetZkSpecialHandler(void (*handler)(int32_t kind));
+// IS_PLAYING_ZK_SPECIAL 13 asks whether the introduction's sequence still
+// runs (the game answers; none: it has ended); other specials answer true.
+// THING_ZK_SPECIAL acts on high-detail instances, of which this build has none.
+void Native_IS_PLAYING_ZK_SPECIAL();
+void Native_THING_ZK_SPECIAL();
+void SetZkSequenceQuery(bool (*running)());
+// The host's own switches (host_natives.cpp).
+void Native_SET_FADE();
+void Native_SET_FADE_IN();
+void Native_FADE_FINISHED();
+void Native_SET_DRAW_LEASH();
+void Native_SET_DRAW_HIGHLIGHT();
+void Native_SET_CREATURE_SOUND();
+void Native_ENABLE_DISABLE_ALIGNMENT_MUSIC();
+void Native_SET_BOOKMARK_POSITION();
+void Native_SAVE_GAME_IN_SLOT();
 bool ZkSpecialSwitch();

@@ -60,8 +60,8 @@ void Native_GET_GAME_TIME() { ScriptPushFloat(SkyHourToScript(GetTimeOfDay())); 
 void Native_GAME_TIME_ON_OFF() { GetGameDate().timeOfDayRate = ScriptPop() != 0 ? 1.0f : 0.0f; }
 
 void Native_MOVE_GAME_TIME() {
-  (void)ScriptPopFloat();  // the duration: the sky eases at its own rate until it has its own
-  SetTimeTarget(ScriptHourToSky(ScriptPopFloat()));
+  const float seconds = ScriptPopFloat();
+  MoveTimeOfDay(ScriptHourToSky(ScriptPopFloat()), seconds);
 }
 
 void Native_SET_GAME_TIME_PROPERTIES() {
