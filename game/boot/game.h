@@ -163,6 +163,7 @@ class GGame : public GameState {
   // them), the continue slot.
   void ResetForLoad() override;
   void OnGameLoaded() override;
+  void OnGameSaved() override;
   uint8_t LocalPlayerNumber() const override { return localPlayer; }
   int32_t StartKindValue() const override { return startKind; }
   void InstallSlotCommands();

@@ -6,6 +6,9 @@
 #include "game/core/state/gamearea.h"
 #include "game/core/state/savegame.h"
 #include "platform/twlog/tw_debug_printf.h"
+#include "twlib/input/tw_mouse.h"
+#include "twlib/window/tw_keyboard.h"
+#include "twlib/window/tw_win.h"
 
 namespace {
 
@@ -37,6 +40,17 @@ void GGame::OnGameLoaded() {
   fraction = 0;
   turnFraction = 0.0f;
   ResyncGameClock();
+}
+
+void GGame::OnGameSaved() {
+  // Input given while the save ran is not carried out after it: the mouse
+  // buttons are let go, and the pending key and the key buffer emptied.
+  TWWin::Keyboard().ClearState();
+  TWMouse& mouse = TWWin::Mouse();
+  mouse.OnButtonEvent(TWMouseLeftUp);
+  mouse.OnButtonEvent(TWMouseRightUp);
+  mouse.OnButtonEvent(TWMouseMiddleUp);
+  keyBuffer.Clear();
 }
 
 void GGame::RunSlotCommand() {

@@ -25,6 +25,8 @@
 #include "game/core/kernel/gameheap.h"
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/gamearea.h"
+#include "game/core/kernel/gameosfile.h"
+#include "game/core/state/savegame.h"
 #include "game/particles/game_link.h"
 #include "game/particles/hooks.h"
 #include "platform/net/profiles.h"
@@ -33,6 +35,7 @@
 #include "platform/win/scancodes.h"
 #include "game/core/local/global.h"
 #include "game/core/state/netpackets.h"
+#include "twlib/input/tw_mouse.h"
 #include "twlib/window/tw_win.h"
 
 namespace fs = std::filesystem;
@@ -273,6 +276,23 @@ TEST_F(GameTest, QuickSaveNeedsFourTurnsBetween) {
   EXPECT_EQ(game->packet.Count(), 2);
   game->help.exists = game->help.blockA = game->help.blockB = true;
   EXPECT_EQ(game->ExecuteKeyAction(kActionToggleGameFlag), 0);  // the help system holds the input
+}
+
+// A save drops the input given while it ran: the mouse buttons are let go
+// and the key buffer is empty afterwards, whatever the save's outcome.
+TEST_F(GameTest, ASaveDropsTheInputThatWaited) {
+  ASSERT_TRUE(game->keyBuffer.Create(kGameKeyBufferSize));
+  for (const uint32_t failingWrite : {0u, 5u}) {
+    ASSERT_TRUE(game->keyBuffer.Push(30, 0));
+    TWWin::Mouse().OnButtonEvent(TWMouseLeftDown);
+    ASSERT_NE(TWWin::Mouse().Buttons & TWMouseLeftDown, 0);
+    GameOSFile::SetWriteFault(failingWrite);
+    const SaveGameResult saved = SaveGameFile(*game, "dropped.sav");
+    GameOSFile::SetWriteFault(0);
+    EXPECT_EQ(saved.ok, failingWrite == 0) << saved.error;
+    EXPECT_EQ(game->keyBuffer.count, 0) << failingWrite;
+    EXPECT_EQ(TWWin::Mouse().Buttons & TWMouseLeftDown, 0) << failingWrite;
+  }
 }
 
 TEST_F(GameTest, PlayerIterators) {

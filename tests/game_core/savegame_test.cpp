@@ -15,6 +15,7 @@
 #include "game/core/kernel/gameosfile.h"
 #include "game/player/gamestats.h"
 #include "game/player/handrecord.h"
+#include "game/world/things/physicsobject.h"
 #include "game/world/weather/storm.h"
 #include "game/world/weather/weathergrid.h"
 #include "tests/game_core/savegame_fixture.h"
@@ -253,15 +254,89 @@ TEST_F(SaveGameTest, StormsGoOnAfterALoadAsTheyWouldHave) {
   EXPECT_EQ(WeatherDigest(), straight);
   // A storm count past what the file holds is refused and the storms stay.
   auto bytes = Bytes("storms.sav");
-  // The storms come before the physics block (its room, no records, no
-  // recent impacts: 12 bytes).
-  const size_t countAt = bytes.size() - 12 - 4 - 2 * 173;
+  // The storms come before the hands' throw records (8 of 61 bytes) and the
+  // physics block (its room, no records, no recent impacts: 12 bytes).
+  const size_t countAt = bytes.size() - 12 - 8 * 61 - 4 - 2 * 173;
   ASSERT_EQ(bytes[countAt], 2);
   bytes[countAt] = 0x7F;
   WriteBytes("bad.sav", bytes);
   EXPECT_FALSE(LoadGameFile(*game, "bad.sav").ok);
   EXPECT_EQ(WeatherDigest(), straight);
   TW3DStorm::DeleteAll();
+}
+
+// A body in flight keeps its thrower (a player's hand record, named by its
+// player number): after a load the body's thrower is that hand again, with
+// its player; a file naming a hand the game does not hold is refused.
+TEST_F(SaveGameTest, ABodyInFlightKeepsItsThrower) {
+  BuildWorld();
+  PhysicsThrowerKeys* keys = ThePhysicsThrowerKeys();
+  ASSERT_NE(keys, nullptr);
+  auto* hand = static_cast<HandThrowRecord*>(keys->ThrowerOfKey(3));
+  ASSERT_NE(hand, nullptr);
+  hand->player = &game->players[3];
+  hand->playerType = game->players[3].type;
+  MobileObject* rock = MobileObject::Create(At(950), &ObjectInfoTable()[2], nullptr, 0.0f, 1.0f);
+  TW3DVector at;
+  rock->position.ToWorld(&at);
+  const float start[3] = {at.x, at.y + 4.0f, at.z};
+  const float velocity[3] = {1.0f, 40.0f, 0.5f};
+  std::memcpy(hand->displayPosition, start, sizeof start);
+  std::memcpy(hand->velocity, velocity, sizeof velocity);
+  ASSERT_EQ(rock->ApplyThrowImpact(hand, 1), 22);
+  RunTurns(2);
+  ASSERT_EQ(PhysicsObject::Count(), 1);
+  ASSERT_EQ(PhysicsObject::RecentImpactCount(), 0);
+  ASSERT_EQ(PhysicsObject::At(0)->thrower, hand);
+  ASSERT_TRUE(SaveGameFile(*game, "thrown.sav").ok);
+  // The loading game's hand has forgotten its player.
+  hand->player = nullptr;
+  hand->playerType = -1;
+  const SaveGameResult loaded = LoadGameFile(*game, "thrown.sav");
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  ASSERT_EQ(PhysicsObject::Count(), 1);
+  EXPECT_NE(PhysicsObject::At(0)->object, rock);  // made again by the load
+  EXPECT_EQ(PhysicsObject::At(0)->thrower, hand);
+  EXPECT_EQ(PhysicsObject::GetThrowerPlayer(PhysicsObject::At(0)), &game->players[3]);
+  EXPECT_EQ(hand->playerType, game->players[3].type);
+  EXPECT_EQ(hand->velocity[1], 40.0f);
+  // The loaded game's save (what loading rewrites is as it stays) is the
+  // file the damaged copies below start from.
+  ASSERT_TRUE(SaveGameFile(*game, "again.sav").ok);
+  const auto good = Bytes("again.sav");
+  ASSERT_TRUE(LoadGameFile(*game, "again.sav").ok);
+  ASSERT_TRUE(SaveGameFile(*game, "third.sav").ok);
+  EXPECT_EQ(Bytes("third.sav"), good);
+  EXPECT_EQ(PhysicsObject::At(0)->thrower, hand);
+  // The thrower's key closes the record (then the recent-impact count); the
+  // hands' records (61 bytes each) come before the room and the count.
+  const size_t record = 8 + 16 + 4 * sizeof(TW3DMatrix{}.m) + 5 * 12 + 16 + 3 + 4;
+  const size_t hands = good.size() - 4 - record - 8 - 8 * 61;
+  struct Case {
+    const char* name;
+    size_t at;
+    uint8_t value;
+  };
+  const Case cases[] = {
+      {"thrower key 9", good.size() - 8, 9},
+      {"thrower key -2", good.size() - 8, 0xFE},
+      {"hand's player 8", hands + 3 * 61, 8},  // hand 3's player number
+      {"hand's water switch 2", hands + 3 * 61 + 60, 2},
+  };
+  for (const Case& c : cases) {
+    auto bytes = good;
+    ASSERT_LT(c.at, bytes.size());
+    if (c.value == 8) {
+      ASSERT_EQ(bytes[c.at], 3) << "hand 3's record is not where it should be";
+    }
+    bytes[c.at] = c.value;
+    if (c.value == 0xFE) bytes[c.at + 1] = bytes[c.at + 2] = bytes[c.at + 3] = 0xFF;
+    WriteBytes("bad.sav", bytes);
+    const SaveGameResult r = LoadGameFile(*game, "bad.sav");
+    EXPECT_FALSE(r.ok) << c.name;
+    ASSERT_TRUE(SaveGameFile(*game, "running.sav").ok);
+    EXPECT_EQ(Bytes("running.sav"), good) << c.name << ": " << r.error;
+  }
 }
 
 TEST_F(SaveGameTest, LoadAttemptWordGoesZeroOneZeroAndTwoIsRefused) {

@@ -4,6 +4,7 @@
 // run goes on.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "game/world/things/abode.h"
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/gamestate.h"
+#include "game/world/things/mist.h"
 #include "game/world/things/mobile.h"
 #include "game/world/things/mobilestatic.h"
 #include "game/world/things/thinglists.h"
@@ -144,4 +146,39 @@ TEST_F(SetupThingsTest, AbodeLinesGoThroughTheFactoryIntoTheirTown) {
   EXPECT_EQ(static_cast<Abode*>(centre)->stock[0], 0.0f);
   // Still written back from the record.
   EXPECT_EQ(game_->setupWorld.Recorder().OfCommand(kLandCreateAbode).size(), 2u);
+}
+
+// CREATE_MIST makes a mist on the game's list; a written land carries every
+// mist of the list (a script's too) as CREATE_MIST lines the reader takes back.
+TEST_F(SetupThingsTest, MistLinesMakeMistsAndEveryMistIsWrittenBack) {
+  ASSERT_EQ(SetupRunText("VERSION(2.3)\n"
+                         "CREATE_MIST(\"100,120\", 2.5, 1107296256, 6.0, 0.75)\n"),
+            1);
+  EXPECT_EQ(Errors(), "");
+  ASSERT_EQ(game_->lists.mistCount, 1);
+  const Mist* set = game_->lists.mistHead;
+  EXPECT_EQ(set->colour, 1107296256u);
+  EXPECT_FLOAT_EQ(set->size, 6.0f);
+  EXPECT_FLOAT_EQ(set->strength, 0.75f);
+  EXPECT_FLOAT_EQ(set->position.height, 2.5f);
+  EXPECT_EQ(set->shownAlpha, 1107296256 >> 24);
+  Mist::Create(MapCoords::FromCell(40, 50), 3.0f, 0xFF102030u, 1.0f);  // as a script makes one
+  ASSERT_EQ(SetupSaveLand("saved_mists.txt"), 1);
+  std::FILE* f = std::fopen("saved_mists.txt", "rb");
+  ASSERT_NE(f, nullptr);
+  std::string text;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+  std::fclose(f);
+  std::remove("saved_mists.txt");
+  EXPECT_NE(text.find("CREATE_MIST(\"100.00,120.00\", 2.500000, 1107296256, 6.000000, 0.750000)\n"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find(", -15720400, 3.000000, 1.000000)\n"), std::string::npos) << text;  // 0xFF102030
+  // Read back into an empty world: the same two mists.
+  DeleteAllWorldThings();
+  ASSERT_EQ(SetupRunText(text), 1);
+  EXPECT_EQ(Errors(), "");
+  ASSERT_EQ(game_->lists.mistCount, 2);
+  EXPECT_EQ(game_->lists.mistHead->colour, 1107296256u);  // written newest first, so read back oldest first
+  EXPECT_EQ(game_->lists.mistHead->next->colour, 0xFF102030u);
 }

@@ -48,7 +48,9 @@ const RecordedThing* AsRecorded(const SetupThing* t) { return static_cast<const 
 
 class Writer {
  public:
-  Writer(const std::vector<std::unique_ptr<RecordedThing>>& things, SetupWriter& out) : things_(things), out_(out) {}
+  Writer(const std::vector<std::unique_ptr<RecordedThing>>& things, SetupWriter& out,
+         RecordingSetupWorld::PartWriter mists, void* mistContext)
+      : things_(things), out_(out), mists_(mists), mistContext_(mistContext) {}
 
   void All() {
     Game();
@@ -121,7 +123,10 @@ class Writer {
       return CellRank(*a) < CellRank(*b);
     });
     for (const RecordedThing* t : cells) Write(*t);
-    Each({kLandCreateMist});
+    if (mists_ != nullptr)
+      mists_(out_, mistContext_);
+    else
+      Each({kLandCreateMist});
     Each({kLandCreateArea});
     for (const auto& t : things_) {
       if (t->request.command != kLandCreateWeatherClimate) continue;
@@ -292,6 +297,8 @@ class Writer {
  private:
   const std::vector<std::unique_ptr<RecordedThing>>& things_;
   SetupWriter& out_;
+  RecordingSetupWorld::PartWriter mists_;
+  void* mistContext_;
   int32_t footpaths_ = 0;
   std::vector<std::pair<const SetupThing*, int32_t>> flockNumber_;
 };
@@ -386,7 +393,7 @@ bool RecordingSetupWorld::CanBeArtifact(SetupThing* thing) {
 }
 
 void RecordingSetupWorld::WriteSetup(SetupWriter& out) {
-  Writer writer(things_, out);
+  Writer writer(things_, out, mistWriter_, mistContext_);
   writer.All();
 }
 

@@ -51,6 +51,14 @@ class RecordingSetupWorld : public SetupWorld {
   const std::vector<std::unique_ptr<RecordedThing>>& Recorded() const { return things_; }
   // The recorded entries of one command.
   std::vector<const RecordedThing*> OfCommand(int32_t command) const;
+  // The mists' place in a written land: by default the recorded CREATE_MIST
+  // lines; with a writer installed, what it writes (the game's own mists,
+  // however they were made). Null goes back to the recorded lines.
+  using PartWriter = void (*)(SetupWriter& out, void* context);
+  void SetMistWriter(PartWriter writer, void* context) {
+    mistWriter_ = writer;
+    mistContext_ = context;
+  }
 
   // Test switches.
   bool groundOk = true;
@@ -61,4 +69,6 @@ class RecordingSetupWorld : public SetupWorld {
  private:
   RecordedThing* Record(const SetupRequest& request, bool created);
   std::vector<std::unique_ptr<RecordedThing>> things_;
+  PartWriter mistWriter_ = nullptr;
+  void* mistContext_ = nullptr;
 };

@@ -120,8 +120,10 @@ int GameState::Save(GameOSFile* file) {
   }
   // The storms: the weather cells are made from them.
   TW3DStorm::SaveAll(file);
-  // The physics records as they stand, so bodies in flight and the resting
+  // The hands' throw records (the throwers the physics records name), then
+  // the physics records as they stand, so bodies in flight and the resting
   // bodies about them go on as they would have.
+  handFlight_.Save(file);
   PhysicsObject::SaveAll(file);
   return GameOSFile::writeOk != 0 ? 1 : 0;
 }
@@ -254,6 +256,7 @@ int GameState::Load(GameOSFile* file) {
   // Made oldest first, each joins the front: the list comes back in its order.
   for (auto it = saved.rbegin(); it != saved.rend(); ++it) new (__FILE__, __LINE__) GameArea(it->at, it->radius);
   if (!TW3DStorm::LoadAll(file)) return 0;
+  if (!handFlight_.Load(file)) return 0;
   return PhysicsObject::LoadAll(file) ? 1 : 0;
 }
 

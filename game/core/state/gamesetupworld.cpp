@@ -7,6 +7,7 @@
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/gamestate.h"
 #include "game/world/things/abode.h"
+#include "game/world/things/mist.h"
 #include "game/world/things/mobile.h"
 #include "game/world/things/mobilestatic.h"
 #include "game/world/things/waypoint.h"
@@ -25,7 +26,15 @@ void CopyName(char (&to)[N], const std::string& from) {
   std::snprintf(to, N, "%s", from.c_str());
 }
 
+void WriteGameMists(SetupWriter& out, void*) {
+  std::string lines;
+  Mist::WriteAllSetupLines(&lines, nullptr);
+  if (!lines.empty()) out.Text(lines.c_str());
+}
+
 }  // namespace
+
+GameSetupWorld::GameSetupWorld(GameState& game) : game_(game) { recorder_.SetMistWriter(&WriteGameMists, nullptr); }
 
 void GameSetupWorld::Apply(const SetupRequest& request) {
   const SetupArgs& a = request.args;
@@ -75,6 +84,10 @@ SetupThing* GameSetupWorld::Create(const SetupRequest& request) {
       made = MakeAbode(request);
       if (made == nullptr) return recorded;
       break;
+    case kLandCreateMist:
+      // Not a placed object: the run's last object stays the recorded one.
+      Mist::Create(request.pos, a.real[3], static_cast<uint32_t>(a.number[2]), a.real[4]);
+      return recorded;
     case kLandCreateDrinkWaypoint:
       // Not a placed object: the set-up writer keeps writing it from the record.
       WayPoint::Create(request.pos);

@@ -21,7 +21,8 @@ class GameState;
 
 class GameSetupWorld final : public SetupWorld {
  public:
-  explicit GameSetupWorld(GameState& game) : game_(game) {}
+  // The mists of a written land are the game's own (set-up, script or game made).
+  explicit GameSetupWorld(GameState& game);
 
   // The recorder of every request, which stands in for the world parts
   // (game/core/setup/mapsetupstandin.h).

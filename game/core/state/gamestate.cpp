@@ -109,6 +109,7 @@ GameState::GameState() {
   InstallInterfaceCommands(&dispatcher);
   SetPlayerWorld(this);
   SetHandThrowSink(&handFlight_);
+  SetPhysicsThrowerKeys(&handFlight_);
   SetEffectNeighbours(&effects_);
   SetObjectNeighbours(&objects_);
   SetAbodeNeighbours(&abodes_);
@@ -135,6 +136,7 @@ GameState::~GameState() {
   for (GPlayer& p : players) p.DeleteOwned();
   if (ThePlayerWorld() == this) SetPlayerWorld(nullptr);
   SetHandThrowSink(nullptr);
+  if (ThePhysicsThrowerKeys() == &handFlight_) SetPhysicsThrowerKeys(nullptr);
   if (&TheEffectNeighbours() == &effects_) SetEffectNeighbours(nullptr);
   if (&TheAbodeNeighbours() == &abodes_) SetAbodeNeighbours(nullptr);
   if (&TheObjectNeighbours() == &objects_) SetObjectNeighbours(nullptr);

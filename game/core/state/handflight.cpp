@@ -1,5 +1,6 @@
 #include "game/core/state/handflight.h"
 
+#include "game/core/kernel/gameosfile.h"
 #include "game/world/things/object.h"
 
 HandFlight::HandFlight(GPlayer* players) : players_(players) {}
@@ -39,4 +40,64 @@ void HandFlight::Catch(Object* thing) {
   if (thing == nullptr || PhysicsObject::FindForObject(thing) == nullptr) return;
   // The hand holds it next: no landing, no return to the map.
   PhysicsObject::StopForObject(thing, 0, 0);
+}
+
+int32_t HandFlight::KeyOfThrower(PhysicsThrower* thrower) {
+  for (int32_t i = 0; i < kPlayerRecords; ++i)
+    if (thrower == &records_[i]) return i;
+  return -1;
+}
+
+PhysicsThrower* HandFlight::ThrowerOfKey(int32_t key) { return RecordOf(key); }
+
+void HandFlight::Save(GameOSFile* file) const {
+  for (const HandThrowRecord& hand : records_) {
+    int32_t number = -1;
+    for (int32_t i = 0; players_ != nullptr && i < kPlayerRecords; ++i)
+      if (hand.player == &players_[i]) number = i;
+    file->Save4(number);
+    file->Save4(hand.playerType);
+    for (const float* v : {hand.velocity, hand.spin, hand.displayPosition, hand.displayAngles})
+      for (int k = 0; k < 3; ++k) file->SaveFloat(v[k]);
+    file->Save4(hand.flags);
+    file->Save1(static_cast<uint8_t>(hand.noWaterDrag ? 1 : 0));
+  }
+}
+
+bool HandFlight::Load(GameOSFile* file) {
+  struct Saved {
+    int32_t number = -1;
+    int32_t playerType = -1;
+    float values[4][3] = {};
+    uint32_t flags = 0;
+    uint8_t noWaterDrag = 0;
+  };
+  Saved saved[kPlayerRecords];
+  for (Saved& s : saved) {
+    file->Load4(&s.number);
+    file->Load4(&s.playerType);
+    for (auto& v : s.values)
+      for (float& f : v) file->LoadFloat(&f);
+    file->Load4(&s.flags);
+    file->Load1(&s.noWaterDrag);
+    if (GameOSFile::readOk == 0) return false;
+    if (s.number < -1 || s.number >= kPlayerRecords || (s.number >= 0 && players_ == nullptr) || s.noWaterDrag > 1) {
+      file->Fail("a hand's throw record names no player or holds a switch that is neither 0 nor 1");
+      return false;
+    }
+  }
+  for (int32_t i = 0; i < kPlayerRecords; ++i) {
+    const Saved& s = saved[i];
+    HandThrowRecord& hand = records_[i];
+    hand.player = s.number >= 0 ? &players_[s.number] : nullptr;
+    hand.playerType = s.playerType;
+    float* into[4] = {hand.velocity, hand.spin, hand.displayPosition, hand.displayAngles};
+    for (int v = 0; v < 4; ++v)
+      for (int k = 0; k < 3; ++k) into[v][k] = s.values[v][k];
+    hand.flags = s.flags;
+    hand.noWaterDrag = s.noWaterDrag != 0;
+    // The last thing released is never read back; a load starts without one.
+    hand.lastReleased = nullptr;
+  }
+  return true;
 }

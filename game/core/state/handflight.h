@@ -8,7 +8,9 @@
 // GAME STATE: the records are the players' (one per player number), filled
 // only from the command's own values, so every machine releases alike. The
 // physics records point at these hand records as their throwers; they are
-// cleared from the records when this object goes.
+// cleared from the records when this object goes. A saved game carries the
+// records and names each body's thrower by its player number (the keys this
+// object answers for the physics while the game state installs it).
 #pragma once
 
 #include <cstdint>
@@ -18,8 +20,9 @@
 #include "game/world/things/physicsobject.h"
 
 class GPlayer;
+class GameOSFile;
 
-class HandFlight final : public HandThrowSink {
+class HandFlight final : public HandThrowSink, public PhysicsThrowerKeys {
  public:
   // `players` is the game's table of kPlayerCount players (outlives this).
   explicit HandFlight(GPlayer* players);
@@ -32,6 +35,17 @@ class HandFlight final : public HandThrowSink {
 
   // The hand record of a player number (null out of range).
   HandThrowRecord* RecordOf(int32_t player);
+
+  // A thrower's key is its record's player number.
+  int32_t KeyOfThrower(PhysicsThrower* thrower) override;
+  PhysicsThrower* ThrowerOfKey(int32_t key) override;
+
+  // The records in a saved game: each one's player (its number, -1 none),
+  // player type, release values, flags and water-drag switch. A load reads
+  // all of them before it changes any (false, with the file failed, when a
+  // value is not one a record can hold).
+  void Save(GameOSFile* file) const;
+  bool Load(GameOSFile* file);
 
  private:
   GPlayer* players_;

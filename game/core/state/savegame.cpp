@@ -205,6 +205,7 @@ SaveGameResult SaveGameFile(GameState& game, const char* path) {
       GameOSFile::writeOk = 0;
   }
   const bool closed = file.Close() == TW_OK;
+  game.OnGameSaved();
   if (GameOSFile::writeOk == 0 || !closed) {
     result.error = std::string("The game could not be saved to ") + path + ": the previous save is kept";
     DebugPrintf("%s\n", result.error.c_str());

@@ -1,5 +1,7 @@
 #include "game/world/things/mist.h"
 
+#include <cstdio>
+
 #include "game/core/kernel/gameosfile.h"
 #include "twlib/simd/float_to_int.h"
 #include "game/world/things/globallists.h"
@@ -90,4 +92,25 @@ void Mist::AfterLoad() { InitDisplay(position); }
 
 void Mist::UpdateAll() {
   for (Mist* m = TheGlobalLists().mistHead; m != nullptr; m = m->next) m->UpdateFade();
+}
+
+int Mist::WriteSetupLine(std::string* out, const MapCoords* offset) {
+  const int visited = MarkVisited();
+  if (visited == 0) return 0;
+  MapCoords at = position;
+  if (offset != nullptr) {
+    at.x -= offset->x;
+    at.z -= offset->z;
+  }
+  char where[64];
+  at.ToText(where, sizeof where);
+  char line[256];
+  std::snprintf(line, sizeof line, "CREATE_MIST(%s, %f, %d, %f, %f)\n", where, static_cast<double>(position.height),
+                static_cast<int32_t>(colour), static_cast<double>(size), static_cast<double>(strength));
+  *out += line;
+  return visited;
+}
+
+void Mist::WriteAllSetupLines(std::string* out, const MapCoords* offset) {
+  for (Mist* m = TheGlobalLists().mistHead; m != nullptr; m = m->next) m->WriteSetupLine(out, offset);
 }

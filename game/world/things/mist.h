@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "game/core/kernel/gamething.h"
 
@@ -42,6 +43,13 @@ class Mist : public GameThingWithPos {
 
   // Every mist's fade step (the global lists' turn step).
   static void UpdateAll();
+
+  // The mist's line of a land set-up file, once per visiting pass:
+  // CREATE_MIST("x,z", height, colour, size, strength), the position moved
+  // back by `offset` when one is given. Answers MarkVisited's value.
+  int WriteSetupLine(std::string* out, const MapCoords* offset);
+  // The line of every mist of the list, newest first.
+  static void WriteAllSetupLines(std::string* out, const MapCoords* offset);
 
   bool hasDisplay = false;
   float size = 0.0f;

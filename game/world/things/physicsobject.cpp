@@ -252,6 +252,13 @@ void ClearLinksTo(Object* stopped) {
 
 PhysicsNeighbours& ThePhysicsNeighbours() { return *g_neighbours; }
 
+namespace {
+PhysicsThrowerKeys* g_throwerKeys = nullptr;
+}  // namespace
+
+void SetPhysicsThrowerKeys(PhysicsThrowerKeys* keys) { g_throwerKeys = keys; }
+PhysicsThrowerKeys* ThePhysicsThrowerKeys() { return g_throwerKeys; }
+
 void PhysicsNeighbours::CreateReaction(int32_t kind, Object* at, GPlayer* player) {
   ReactionStandIn::Create(at, kind, player);
 }
@@ -803,6 +810,7 @@ struct SavedRecord {
   float speed = 0.0f, buoyancyDivisor = 0.0f;
   int32_t restCounter = 0, contactCount = 0;
   uint8_t resting = 0, justBuilt = 0, inWater = 0;
+  int32_t throwerKey = -1;
 };
 std::vector<SavedRecord> g_loaded;
 int32_t g_loadedCapacity = 0;
@@ -851,6 +859,10 @@ void PhysicsObject::SaveAll(GameOSFile* file) {
     file->Save1(b.resting);
     file->Save1(b.justBuilt);
     file->Save1(b.inWater);
+    // The thrower by its owner's key (-1: none, or not one a load can name).
+    int32_t key = -1;
+    if (r->thrower != nullptr && g_throwerKeys != nullptr) key = g_throwerKeys->KeyOfThrower(r->thrower);
+    file->Save4(key < 0 ? -1 : key);
   }
   file->Save4(g_recentCount);
   for (int32_t i = 0; i < g_recentCount; ++i) {
@@ -893,8 +905,14 @@ bool PhysicsObject::LoadAll(GameOSFile* file) {
     file->Load1(&s.resting);
     file->Load1(&s.justBuilt);
     file->Load1(&s.inWater);
+    file->Load4(&s.throwerKey);
     if (GameOSFile::readOk != 0 && (s.object == nullptr || s.collided < -1 || s.collided >= count)) {
       file->Fail("a physics record names no thing or another record outside the list");
+      break;
+    }
+    if (GameOSFile::readOk != 0 && s.throwerKey != -1 &&
+        (s.throwerKey < 0 || g_throwerKeys == nullptr || g_throwerKeys->ThrowerOfKey(s.throwerKey) == nullptr)) {
+      file->Fail("a physics record names a thrower the game does not hold");
       break;
     }
     g_loaded.push_back(s);
@@ -932,7 +950,7 @@ void PhysicsObject::ApplyLoaded() {
     r->object = s.object;
     r->ignoredObject = s.ignored;
     r->collided = s.collided >= 0 ? order[static_cast<size_t>(s.collided)] : nullptr;
-    r->thrower = nullptr;
+    r->thrower = s.throwerKey >= 0 && g_throwerKeys != nullptr ? g_throwerKeys->ThrowerOfKey(s.throwerKey) : nullptr;
     r->kind = s.kind;
     r->flags = s.flags;
     r->impactSpeed = s.impactSpeed;

@@ -34,6 +34,21 @@ class PhysicsThrower {
   virtual void RememberReleased(Object* /*thing*/) {}
 };
 
+// The owner of the throwers a saved game can name (the game's hand records):
+// each has a key (0 and up) that names it again after a load. Installed by
+// the game state while it lives; without one no thrower is carried.
+// Main thread; GAME STATE (the keys are player numbers, alike everywhere).
+class PhysicsThrowerKeys {
+ public:
+  virtual ~PhysicsThrowerKeys() = default;
+  // -1 for a thrower that is not one of the owner's.
+  virtual int32_t KeyOfThrower(PhysicsThrower* thrower) = 0;
+  // Null for a key the owner does not hold.
+  virtual PhysicsThrower* ThrowerOfKey(int32_t key) = 0;
+};
+void SetPhysicsThrowerKeys(PhysicsThrowerKeys* keys);
+PhysicsThrowerKeys* ThePhysicsThrowerKeys();
+
 // The player's hand as the interface keeps it when it lets a thing go: its
 // player, the release velocity and spin, the display position and angles at
 // which it held the thing, and its flags (0x04: may take a thing from another hand).
