@@ -437,6 +437,7 @@ void GGame::MainLoop() {
       TakeTypedCharacters();
       RunQueuedKeyCommands();
     }
+    specialDialog.FrameUpdate();
     RunDueTurns();
     packet.FlushCommandPacket();
     ++data.frameCounter;
