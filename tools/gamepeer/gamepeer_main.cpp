@@ -216,10 +216,22 @@ struct Commands {
     state ^= state << 5;
     return range == 0 ? 0 : state % range;
   }
-  void Write(GameState& game) {
-    if (Next(3) == 0) return;
+  void Write(GameState& game, int number, bool ensureEach) {
     ThingPick pick;
     ForEachListedThing(&CollectThing, &pick);
+    // Until this player has picked a thing up and deleted one, a frame with
+    // things to name sends one of each first, so that a loaded machine that
+    // draws few frames still exercises both (not in the staleness scene,
+    // whose pick-up must be its only one of the thing it names).
+    if (ensureEach && !pick.offsets.empty()) {
+      const int32_t newest = pick.offsets.back();
+      const std::string me = std::to_string(number);
+      if (g_world.events->find("pickup " + me + " took") == std::string::npos)
+        game.packet.SendCommandWithThing(kCmdPickUp, newest);
+      if (g_world.events->find("delete " + me + " removed") == std::string::npos)
+        game.packet.SendCommandWithThing(kCmdObjectAction, pick.offsets.front());
+    }
+    if (Next(3) == 0) return;
     const uint32_t count = 1 + Next(3);
     for (uint32_t i = 0; i < count; ++i) {
       const int32_t row = g_world.centreRow - kSpread + static_cast<int32_t>(Next(2 * kSpread));
@@ -511,7 +523,7 @@ int main(int argc, char** argv) {
       continue;
     }
     // The staleness scene keeps the stream quiet for its last turns before it.
-    if (o.staleAt < 0 || static_cast<int64_t>(turn) + 20 < o.staleAt) commands.Write(*game);
+    if (o.staleAt < 0 || static_cast<int64_t>(turn) + 20 < o.staleAt) commands.Write(*game, o.number, o.staleAt < 0);
     game->packet.FlushCommandPacket();
     if (o.fps > 0) {
       const uint32_t frame = 1000 / o.fps;
