@@ -87,6 +87,12 @@ GGame::GGame() {
   TheNetBase()->SetGameResetHook([this] { ForgetSession(); });
   // The mail driver starts with the game; the gathering room's poll reads it.
   gathering.mailDriver = &mailDriver;
+  TWLobby::MGJCallback = &AgreeToJoin;
+  // An announcement opens the answer dialog; its answer goes back to the sender.
+  gathering.specialDialog = &specialDialog;
+  specialDialog.sendReply = [this](const std::u16string& answer) {
+    gathering.SendSpecialReply(*TheNetBase(), answer);
+  };
   // What the net base tells the player: a replay's end in the network
   // message box; a lost connection in its own box.
   TheNetBase()->SetNoticeHook([this](int32_t text) {
@@ -103,6 +109,7 @@ GGame::~GGame() {
   TheNetBase()->SetGameResetHook(nullptr);
   TheNetBase()->SetNoticeHook(nullptr);
   gathering.mailDriver = nullptr;
+  gathering.specialDialog = nullptr;
   network.SetLocal(nullptr);
   ShutdownForceFeedback();
   camera.Stop();

@@ -24,6 +24,7 @@
 #include "game/boot/gameclock.h"
 #include "game/boot/gathering.h"
 #include "game/boot/handlink.h"
+#include "game/boot/ipspecialdialog.h"
 #include "game/boot/interfacelink.h"
 #include "game/boot/loadingscreen.h"
 #include "game/boot/networklink.h"
@@ -280,6 +281,8 @@ class GGame : public GameState {
   // The gathering room's lines and its network poll, and the mail driver
   // its poll reads (started with the game).
   GatheringBox gathering;
+  // The dialog that answers the gathering room's special announcements.
+  IPSpecialDialog specialDialog;
   TWMailDriver mailDriver;
   // The chat line the player types in a networked game.
   ChatEntry chatEntry;

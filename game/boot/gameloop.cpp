@@ -441,6 +441,7 @@ void GGame::MainLoop() {
       TakeTypedCharacters();
       RunQueuedKeyCommands();
     }
+    specialDialog.FrameUpdate();
     RunDueTurns();
     packet.FlushCommandPacket();
     ++data.frameCounter;

@@ -113,6 +113,16 @@ bool GGame::RunMultiplayerFrontEnd() {
   // continued single-player game.
   const LanGameChoice choice = ReadLanGameChoice();
   std::string why;
+  // A packet save named in the network settings is played back in place of
+  // a game: the recorded game's players, start data and turns.
+  const std::string replay = TWNetLoadSettings().replayPackets;
+  if (!replay.empty()) {
+    if (TWNetBase::OpenPacketSave(TheNetBase(), replay, &why) == TW_OK) {
+      startKind = kStartMultiplayer;
+      return true;
+    }
+    DebugPrintf("The packet save %s could not be played: %s\n", replay.c_str(), why.c_str());
+  }
   if (choice.Chosen()) {
     LoadingStage(choice.host ? "Waiting for the players..." : "Joining the game...");
     if (JoinLanGame(choice, &why)) {

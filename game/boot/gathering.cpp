@@ -1,5 +1,7 @@
 #include "game/boot/gathering.h"
 
+#include "game/boot/ipspecialdialog.h"
+
 #include "game/boot/texttable.h"
 #include "platform/net/maildriver.h"
 #include "platform/net/session.h"
@@ -156,11 +158,12 @@ void GatheringBox::OnChatEvent(const std::u16string& senderName, uint32_t sender
     case ChatLineKind::Empty:
       return;
     case ChatLineKind::Announcement:
-      // The answer dialog is the connection front end's; the box keeps what it would show.
+      // Remembered for the answer, which the dialog sends back to this address.
       specialSenderId = senderId;
       specialReplyAddress = from;
       lastAnnouncement = a;
       ++announcements;
+      if (specialDialog != nullptr) specialDialog->Open(a.shown, a.mode);
       return;
     case ChatLineKind::Chat:
       // The player code's chat entry (kind 2) is the interface's; the room shows the line.

@@ -17,6 +17,7 @@
 #include "platform/net/transport.h"
 #include "twlib/screen/rate_timer.h"
 
+class IPSpecialDialog;
 class TWMailDriver;
 struct TWMailItem;
 class TWNetBase;
@@ -127,6 +128,9 @@ class GatheringBox {
   std::vector<uint8_t> entryRecords;
   RateTimer pingTimer{"Ping", 1.0f};
   RateTimer mailTimer{"Mail", 1.0f};
+  // The answer dialog an announcement opens (the local game object's; null:
+  // the announcement is only kept).
+  IPSpecialDialog* specialDialog = nullptr;
   // The mail driver (the local game object's; null: no mail step).
   TWMailDriver* mailDriver = nullptr;
   bool timersStarted = false;

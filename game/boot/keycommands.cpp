@@ -30,6 +30,13 @@ float SlowerGameSpeed(float speed) { return std::max(0.5f, speed * 0.5f); }
 float FasterGameSpeed(float speed) { return std::min(2.0f, speed * 2.0f); }
 
 int GGame::HandleChatKey(int32_t code, uint16_t keyFlags) {
+  // An open announcement dialog takes every key.
+  if (specialDialog.IsOpen()) {
+    if (code == platform::kScanReturn || code == platform::kScanReturn + 0x80) specialDialog.KeyEnter();
+    else if (code == platform::kScanEscape) specialDialog.KeyEscape();
+    else if (code == platform::kScanBackspace) specialDialog.Backspace();
+    return 1;
+  }
   if (chatEntry.IsOpen()) {
     std::u16string line;
     if (chatEntry.Key(code, &line) == ChatEntry::KeyResult::Send && !line.empty() && !network.SendChatText(line))
@@ -44,8 +51,10 @@ int GGame::HandleChatKey(int32_t code, uint16_t keyFlags) {
 }
 
 void GGame::TakeTypedCharacters() {
-  for (char32_t c = TWWin::PopChar(); c != 0; c = TWWin::PopChar())
-    if (chatEntry.IsOpen()) chatEntry.Type(c);
+  for (char32_t c = TWWin::PopChar(); c != 0; c = TWWin::PopChar()) {
+    if (specialDialog.IsOpen()) specialDialog.Type(c);
+    else if (chatEntry.IsOpen()) chatEntry.Type(c);
+  }
 }
 
 int GGame::HandleKeyCommand(int32_t code, uint16_t keyFlags) {

@@ -15,6 +15,7 @@
 #include "platform/twlog/tw_debug_printf.h"
 #include "platform/twlog/tw_registry.h"
 #include "platform/win/clock.h"
+#include "platform/win/process.h"
 
 namespace {
 
@@ -204,3 +205,7 @@ bool CheckLostConnection(GGame& game) {
   ShowLostConnectionBox(GameText(kLostConnectionText));
   return true;
 }
+
+bool OpenDocument(const std::string& file) { return platform::ShellOpenDocument(file); }
+
+int AgreeToJoin() { return 1; }

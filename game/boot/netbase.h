@@ -78,3 +78,10 @@ bool JoinLanGame(const LanGameChoice& choice, std::string* why);
 // game): shown once a session when a networked game's connection is gone.
 // True when it was shown by this call.
 bool CheckLostConnection(GGame& game);
+
+// Opens a file or a web address with the desktop's opener (the login box's
+// and the multiplayer front end's links). False when no opener could start.
+bool OpenDocument(const std::string& file);
+
+// The library's join call-back the game's start-up installs: it always agrees.
+int AgreeToJoin();

@@ -30,6 +30,9 @@ class TWLobby {
   static inline std::vector<uint8_t> UserData;
   static inline std::string UserFile;
   static uint32_t UserDataLen() { return static_cast<uint32_t>(UserData.size()); }
+  // The call-back the library asks before it joins a game for the player
+  // (the game's start-up sets one that always agrees); null: none set.
+  static inline int (*MGJCallback)() = nullptr;
 
  private:
   bool open_ = false;

@@ -20,6 +20,14 @@ TWNetSettings TWNetLoadSettings() {
   if (platform::RegistryReadString(platform::RegRoot::CurrentUser, kNetSettingsKey, "BindAddress", &address) ==
       platform::RegResult::Ok)
     s.bindAddress = address;
+  std::string file;
+  if (platform::RegistryReadString(platform::RegRoot::CurrentUser, kNetSettingsKey, "RecordPackets", &file) ==
+      platform::RegResult::Ok)
+    s.recordPackets = file;
+  file.clear();
+  if (platform::RegistryReadString(platform::RegRoot::CurrentUser, kNetSettingsKey, "ReplayPackets", &file) ==
+      platform::RegResult::Ok)
+    s.replayPackets = file;
   ReadNumber("PortOffset", 65535u - kSessionPort, &s.portOffset);
   ReadNumber("IdlePeriod", 60000, &s.idlePeriod);
   ReadNumber("TurnWindow", 10000, &s.turnWindow);

@@ -28,6 +28,12 @@ struct TWNetSettings {
   // for everyone to join and become ready.
   uint32_t connectTimeout = 5000;
   uint32_t startTimeout = 60000;
+  // "RecordPackets": a file every game session of this machine records its
+  // turns' packets into (a packet save); empty: none is recorded.
+  std::string recordPackets;
+  // "ReplayPackets": a packet save the multiplayer front end plays back in
+  // place of joining a game; empty: none.
+  std::string replayPackets;
 
   uint16_t SessionPort() const { return static_cast<uint16_t>(kSessionPort + portOffset); }
 };

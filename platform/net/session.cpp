@@ -1,10 +1,15 @@
 #include "platform/net/session.h"
 
+#include <cstdio>
 #include <cstring>
+
+#include <pwd.h>
+#include <unistd.h>
 
 #include "platform/net/clientcore.h"
 #include "platform/net/messageserver.h"
 #include "platform/net/netsocket.h"
+#include "platform/net/packetsave.h"
 #include "platform/net/profiles.h"
 #include "platform/win/clock.h"
 #include "platform/win/threads.h"
@@ -64,6 +69,24 @@ struct TWSession::Network {
     socket.Close();
     out.clear();
     core.Lost(now);
+  }
+};
+
+// A packet save played back: the recorded turns still to hand out, and the
+// event that stands for the next one.
+struct TWSession::Replay {
+  TWPacketSaveHeader header;
+  std::deque<std::vector<TWPacketSaveBlock>> turns;
+  TWSessionEvent head;
+};
+
+// The packet save being written: the file and the turn being read.
+struct TWSession::Recorder {
+  std::FILE* file = nullptr;
+  std::string path;
+  std::vector<TWPacketSaveBlock> turn;
+  ~Recorder() {
+    if (file != nullptr) std::fclose(file);
   }
 };
 
@@ -169,6 +192,8 @@ bool TWSession::IsDisconnected() const { return net_ != nullptr && net_->disconn
 
 TW_RETURN TWSession::Write(const void* bytes, uint32_t length) {
   if (bytes == nullptr || length == 0 || length > kSessionMaxBlock) return TW_ERROR;
+  // A replay's turns are all recorded: nothing new joins them.
+  if (replay_) return TW_ERROR;
   if (net_) {
     if (net_->disconnected || net_->core.LocalNumber() < 0) return TW_ERROR;
     twnet::Write write;
@@ -187,6 +212,7 @@ TW_RETURN TWSession::Write(const void* bytes, uint32_t length) {
 }
 
 bool TWSession::NextPacketIsSuperpacket() {
+  if (replay_) return !replay_->turns.empty();
   if (!net_) return true;
   Pump();
   const auto& events = net_->core.Events();
@@ -197,18 +223,22 @@ TW_RETURN TWSession::GetSuperPacketNextData(const uint8_t** data, uint32_t* leng
   if (net_) {
     Network& net = *net_;
     if (!net.inCurrent || net.currentIndex >= net.current.size()) {
+      if (net.inCurrent) RecordTurnEnd();
       net.inCurrent = false;
       net.current.clear();
       net.currentIndex = 0;
       return TW_FAIL;
     }
     const twnet::Block& block = net.current[net.currentIndex++];
+    RecordBlock(block.writer, block.bytes.data(), static_cast<uint32_t>(block.bytes.size()));
     if (data != nullptr) *data = block.bytes.data();
     if (length != nullptr) *length = static_cast<uint32_t>(block.bytes.size());
     if (writer != nullptr) *writer = block.writer;
     return TW_OK;
   }
   if (!inSuperpacket_) {
+    // A replay's turn begins only when its event is taken (PopEvent).
+    if (replay_) return TW_FAIL;
     // A new superpacket: everything written so far, and nothing written later.
     reading_.swap(pending_);
     pending_.clear();
@@ -217,10 +247,12 @@ TW_RETURN TWSession::GetSuperPacketNextData(const uint8_t** data, uint32_t* leng
   if (reading_.empty()) {
     inSuperpacket_ = false;
     handedOut_ = Block{};
+    RecordTurnEnd();
     return TW_FAIL;
   }
   handedOut_ = std::move(reading_.front());
   reading_.pop_front();
+  RecordBlock(handedOut_.writer, handedOut_.bytes.data(), static_cast<uint32_t>(handedOut_.bytes.size()));
   if (data != nullptr) *data = handedOut_.bytes.data();
   if (length != nullptr) *length = static_cast<uint32_t>(handedOut_.bytes.size());
   if (writer != nullptr) *writer = handedOut_.writer;
@@ -238,6 +270,21 @@ void TWSession::DropPending() {
 }
 
 bool TWSession::PopEvent(TWSessionEvent* out) {
+  if (replay_) {
+    if (replay_->turns.empty()) return false;
+    // The recorded turn becomes the superpacket GetSuperPacketNextData reads.
+    reading_.clear();
+    for (TWPacketSaveBlock& b : replay_->turns.front()) reading_.push_back(Block{b.writer, std::move(b.bytes)});
+    replay_->turns.pop_front();
+    inSuperpacket_ = true;
+    --packetSaveRemaining_;
+    if (out != nullptr) {
+      *out = replay_->head;
+      out->time = platform::GetTickCount();
+    }
+    ++replay_->head.turn;
+    return true;
+  }
   if (!net_) return false;
   // No reading here: the event taken is the one the caller's last check
   // (NextPacketIsSuperpacket, PeekEvent, Pump) saw at the head, so a turn
@@ -262,6 +309,12 @@ bool TWSession::PopEvent(TWSessionEvent* out) {
 }
 
 const TWSessionEvent* TWSession::PeekEvent() {
+  if (replay_) {
+    if (replay_->turns.empty()) return nullptr;
+    // A recorded turn is always there the moment it is asked for.
+    replay_->head.time = platform::GetTickCount();
+    return &replay_->head;
+  }
   if (!net_) return nullptr;
   Pump();
   const auto& events = net_->core.Events();
@@ -269,6 +322,7 @@ const TWSessionEvent* TWSession::PeekEvent() {
 }
 
 bool TWSession::RawPeek(int32_t type) {
+  if (replay_) return type == kNetEventSuperpacket && !replay_->turns.empty();
   if (!net_) return false;
   Pump();
   for (const TWSessionEvent& e : net_->core.Events())
@@ -277,6 +331,7 @@ bool TWSession::RawPeek(int32_t type) {
 }
 
 uint32_t TWSession::GetIncomingEventQSize() {
+  if (replay_) return static_cast<uint32_t>(replay_->turns.size());
   return net_ ? static_cast<uint32_t>(net_->core.Events().size()) : 0;
 }
 
@@ -341,6 +396,7 @@ TW_RETURN TWSession::SetPaused(bool paused) {
 }
 
 int32_t TWSession::GetHostNumber() const {
+  if (replay_) return replay_->header.hostNumber;
   return net_ && net_->core.HasStart() ? static_cast<int32_t>(net_->core.StartInfo().hostNumber) : -1;
 }
 
@@ -354,10 +410,14 @@ void TWSession::GetLastJoinChannelInfo(std::u16string* name, int32_t* number) co
 }
 
 const std::vector<uint8_t>& TWSession::GetGameData() const {
+  if (replay_) return replay_->header.startData;
   return net_ && net_->core.HasStart() ? net_->core.StartInfo().sessionData : kNoGameData;
 }
 
-int32_t TWSession::GetLocalPlayerNumber() const { return net_ ? net_->core.LocalNumber() : 0; }
+int32_t TWSession::GetLocalPlayerNumber() const {
+  if (replay_) return replay_->header.localNumber;
+  return net_ ? net_->core.LocalNumber() : 0;
+}
 
 void TWSession::SetupGamePlayerInfo() {
   if (!net_ || !net_->core.HasStart()) return;
@@ -404,9 +464,100 @@ const uint8_t* TWSession::GetUserData(int32_t playerNumber, uint32_t* length) co
   return known ? userData_.data() : nullptr;
 }
 
+// ---- packet saves ----
+
+TW_RETURN TWSession::StartPacketSave(const std::string& path, std::string* error) {
+  auto fail = [error](const std::string& why) {
+    if (error != nullptr) *error = why;
+    return TW_ERROR;
+  };
+  if (replay_) return fail("a replay is not recorded again");
+  if (players_.empty()) return fail("the session has not started");
+  TWPacketSaveHeader header;
+  header.localNumber = GetLocalPlayerNumber();
+  header.hostNumber = GetHostNumber();
+  header.startData = GetGameData();
+  for (const TWPlayer& p : players_) header.players.push_back({p.number, p.userId, p.name});
+  std::vector<uint8_t> bytes;
+  std::string why;
+  if (!EncodePacketSaveHeader(header, &bytes, &why)) return fail(why);
+  auto recorder = std::make_unique<Recorder>();
+  recorder->path = path;
+  recorder->file = std::fopen(path.c_str(), "wb");
+  if (recorder->file == nullptr) return fail("cannot make " + path);
+  if (std::fwrite(bytes.data(), 1, bytes.size(), recorder->file) != bytes.size() || std::fflush(recorder->file) != 0)
+    return fail("cannot write " + path);
+  record_ = std::move(recorder);
+  return TW_OK;
+}
+
+void TWSession::StopPacketSave() { record_.reset(); }
+
+void TWSession::RecordBlock(int32_t writer, const uint8_t* data, uint32_t length) {
+  if (record_) record_->turn.push_back({writer, std::vector<uint8_t>(data, data + length)});
+}
+
+void TWSession::RecordTurnEnd() {
+  if (!record_) return;
+  std::vector<uint8_t> bytes;
+  const bool encoded = EncodePacketSaveTurn(record_->turn, &bytes, nullptr);
+  record_->turn.clear();
+  // Whole turns only: a save that cannot take one stops where it was whole.
+  if (!encoded || std::fwrite(bytes.data(), 1, bytes.size(), record_->file) != bytes.size() ||
+      std::fflush(record_->file) != 0)
+    record_.reset();
+}
+
+std::unique_ptr<TWSession> TWSession::OpenPacketSave(const std::string& path, std::string* error) {
+  auto fail = [error](const std::string& why) {
+    if (error != nullptr) *error = why;
+    return std::unique_ptr<TWSession>();
+  };
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return fail("cannot open " + path);
+  std::vector<uint8_t> bytes;
+  uint8_t chunk[65536];
+  size_t got = 0;
+  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0 && bytes.size() <= kPacketSaveMaxBytes)
+    bytes.insert(bytes.end(), chunk, chunk + got);
+  const bool readError = std::ferror(file) != 0;
+  std::fclose(file);
+  if (readError) return fail("cannot read " + path);
+  TWPacketSave save;
+  std::string why;
+  if (!DecodePacketSave(bytes.data(), bytes.size(), &save, &why)) return fail(path + ": " + why);
+  std::unique_ptr<TWSession> session(new TWSession());
+  auto replay = std::make_unique<Replay>();
+  replay->header = std::move(save.header);
+  replay->turns.assign(std::make_move_iterator(save.turns.begin()), std::make_move_iterator(save.turns.end()));
+  replay->head.type = kNetEventSuperpacket;
+  replay->head.turn = 1;
+  for (const TWPacketSavePlayer& p : replay->header.players) {
+    TWPlayer player;
+    player.name = p.name;
+    player.number = p.number;
+    player.slot = p.number + 1;
+    player.userId = p.userId;
+    player.order = p.number;
+    player.colour = p.number;
+    if (p.number == replay->header.localNumber) {
+      session->userId_ = p.userId;
+      session->userName_ = p.name;
+    }
+    session->players_.push_back(std::move(player));
+  }
+  session->packetSource_ = kPacketSourceReplay;
+  session->packetSaveRemaining_ = static_cast<int32_t>(replay->turns.size());
+  session->replay_ = std::move(replay);
+  return session;
+}
+
 TWNetBase::TWNetBase() : user_(std::make_unique<TWNetUser>()) {
+  if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_name != nullptr)
+    machineUserName_ = std::string(entry->pw_name).substr(0, 100);
   for (std::unique_ptr<TWLobby>& lobby : lobbies_) lobby = std::make_unique<TWLobby>();
   OpenTransport(TWNetLoadSettings(), nullptr);
+  UserFileDirectory = ".\\Scripts\\CreatureMind\\";
 }
 
 void TWNetBase::CloseLobbies() {
@@ -431,6 +582,21 @@ TW_RETURN TWNetBase::OpenLocalSessionAs(TWNetBase* base, const std::u16string& n
   base->session_ = std::make_unique<TWSession>(*base->user_);
   base->sessionView_ = base->session_.get();
   base->state_ = 3;
+  return TW_OK;
+}
+
+TW_RETURN TWNetBase::OpenPacketSave(TWNetBase* base, const std::string& path, std::string* error) {
+  if (base == nullptr) return TW_ERROR;
+  std::unique_ptr<TWSession> replay = TWSession::OpenPacketSave(path, error);
+  if (!replay) return TW_ERROR;
+  const TWPlayer* me = replay->GetPlayerFromNum(replay->GetLocalPlayerNumber());
+  base->session_.reset();
+  base->sessionView_ = nullptr;
+  if (base->user_->IsLoggedIn()) base->user_->Logout();
+  if (me == nullptr || base->user_->Login(me->name.empty() ? u"Player" : me->name, u"") != TW_OK) return TW_ERROR;
+  base->user_->SetId(me->userId);
+  base->session_ = std::move(replay);
+  base->sessionView_ = base->session_.get();
   return TW_OK;
 }
 

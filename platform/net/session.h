@@ -111,7 +111,7 @@ class TWSession {
   // TW_ERROR for no bytes, more than kSessionMaxBlock, a full queue, a lost
   // connection or before this player's number is known (nothing is sent).
   TW_RETURN Write(const void* bytes, uint32_t length);
-  bool IsSinglePlayer() const { return net_ == nullptr; }
+  bool IsSinglePlayer() const { return net_ == nullptr && replay_ == nullptr; }
   // Local: always. Networked: the next event waiting is a superpacket.
   bool NextPacketIsSuperpacket();
   // Hands out the blocks of one superpacket, one per call: TW_OK with the
@@ -163,18 +163,34 @@ class TWSession {
   std::string GetMessageServer() const;
   // Host migration is not offered: the session ends with its host.
   void MigrateHost() {}
-  // Where the turns' packets come from: 0 live; 2 a packet save replayed.
-  // No packet save is recorded or replayed in this build: a session is live
-  // unless its owner (or a test) marks it as a replay.
+  // Where the turns' packets come from: 0 live; 2 a packet save replayed
+  // (OpenPacketSave).
   int32_t GetPacketSource() const { return packetSource_; }
-  // A replay's packets left to read: the net base tells the player once
-  // when it reaches 0 (and counts it below 0 so that it tells only once).
+  // A replay's turns left to read: the net base tells the player once when
+  // it reaches 0 (and counts it below 0 so that it tells only once).
   int32_t PacketSaveRemaining() const { return packetSaveRemaining_; }
   void SetPacketSource(int32_t source, int32_t remaining) {
     packetSource_ = source;
     packetSaveRemaining_ = remaining;
   }
   void CountPacketSaveDown() { --packetSaveRemaining_; }
+
+  // Packet saves (platform/net/packetsave.h). Recording: from now on every
+  // superpacket read to its end (empty turns too) is appended to the file,
+  // with the session's players and start data in its header. TW_ERROR with
+  // the reason when the file cannot be made or the session has not started
+  // (its players are not known); a replay is not recorded again. A write
+  // that fails later stops the recording (the game goes on).
+  TW_RETURN StartPacketSave(const std::string& path, std::string* error);
+  void StopPacketSave();
+  bool IsRecordingPackets() const { return record_ != nullptr; }
+  // A session that plays a packet save back: packet source 2; its players,
+  // start data and local number are the recording's; each recorded turn is
+  // one superpacket event, in order, and then nothing more comes. It takes
+  // no new blocks (Write fails, nothing is sent), compares no checksums and
+  // is never disconnected. Null with the reason for a file that cannot be
+  // read or is damaged.
+  static std::unique_ptr<TWSession> OpenPacketSave(const std::string& path, std::string* error);
   // The last player-left event taken: name and number (-1: not a game player).
   void GetLastJoinChannelInfo(std::u16string* name, int32_t* number) const;
   // The start data (empty for a local session).
@@ -200,6 +216,8 @@ class TWSession {
 
  private:
   struct Network;
+  struct Replay;
+  struct Recorder;
   struct Block {
     int32_t writer = 0;
     std::vector<uint8_t> bytes;
@@ -217,6 +235,11 @@ class TWSession {
   std::vector<uint8_t> userData_;
   std::vector<TWPlayer> players_;
   std::unique_ptr<Network> net_;
+  std::unique_ptr<Replay> replay_;
+  std::unique_ptr<Recorder> record_;
+
+  void RecordBlock(int32_t writer, const uint8_t* data, uint32_t length);
+  void RecordTurnEnd();
 };
 
 // The connection of the net base.
@@ -254,6 +277,10 @@ class TWNetBase {
   // Makes a networked session for the logged-in user (TWSession::Create).
   // TW_ERROR with the reason when it cannot be made.
   static TW_RETURN CreateSession(TWNetBase* base, const TWSessionCreateInfo& info, std::string* error);
+  // Makes the session a packet save's replay (TWSession::OpenPacketSave) for
+  // a user logged in under the recording machine's player name. TW_ERROR
+  // with the reason when the save cannot be read.
+  static TW_RETURN OpenPacketSave(TWNetBase* base, const std::string& path, std::string* error);
   // Returns the network state to its start, in this order: the session
   // (host migration, close, delete); the internal lobby server shut down;
   // the current lobby closed; the first, third and second lobbies deleted;
@@ -334,6 +361,12 @@ class TWNetBase {
   // number}, zeros after the session's players.
   void SessionDescription(uint8_t (&out)[kTransportSessionDescription]);
 
+  // The machine's user name (at most 100 characters), read at construction.
+  const std::string& GetMachineUserName() const { return machineUserName_; }
+  // Where user files that peers send (creature minds) are kept; set at
+  // construction.
+  static inline std::string UserFileDirectory;
+
   // A multiplayer game runs (TWLobby::GameRunning).
   static bool GameRunning() { return TWLobby::GameRunning; }
   static void SetGameRunning(bool running) { TWLobby::GameRunning = running; }
@@ -357,6 +390,7 @@ class TWNetBase {
   bool internet_ = false;
   uint32_t internetCheckedAt_ = 0;
   std::function<bool()> internetCheck_;
+  std::string machineUserName_;
 };
 
 // The special tag that opens a lobby or broadcast chat line, and the first of

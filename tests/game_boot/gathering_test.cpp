@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 #include <string>
 
 #include "game/boot/gathering.h"
+#include "game/boot/ipspecialdialog.h"
 #include "platform/net/maildriver.h"
 #include "platform/net/session.h"
 #include "platform/win/clock.h"
@@ -177,16 +179,91 @@ TEST(GatheringTransport, AChatLineSentByOnePlayerArrivesInTheOthersRoom) {
   ASSERT_EQ(r.bobRoom.knownAddresses.count(5), 1u);
   EXPECT_EQ(r.bobRoom.knownAddresses[5].kind, 4);
 
-  // An announcement is remembered with its sender's address, and the
-  // answer goes back there.
+  // An announcement opens Bob's answer dialog, remembering its sender's
+  // address; the typed answer goes back there.
+  IPSpecialDialog dialog;
+  r.bobRoom.specialDialog = &dialog;
+  dialog.sendReply = [&](const std::u16string& answer) { r.bobRoom.SendSpecialReply(r.bob, answer); };
   const std::u16string announcement = std::u16string(kAnnouncementMarker) + u"!Who plays?";
   ASSERT_EQ(r.ann.SendChat(1, announcement, &toBob), TW_OK);
   ASSERT_TRUE(TwoRooms::PollUntil(r.bob, r.bobRoom, 1, 1));
   EXPECT_EQ(r.bobRoom.lastAnnouncement.shown, u"Ann Who plays?");
-  EXPECT_EQ(r.bobRoom.lastAnnouncement.mode, -2);
-  ASSERT_EQ(r.bobRoom.SendSpecialReply(r.bob, u"me"), TW_OK);
+  ASSERT_TRUE(dialog.IsOpen());
+  EXPECT_EQ(dialog.Text(), u"Ann Who plays?");
+  EXPECT_EQ(dialog.Mode(), kIPSpecialTypedAnswer);
+  for (char32_t c : U"me") dialog.Type(c);
+  dialog.KeyEnter();  // from the edit field to OK
+  EXPECT_TRUE(dialog.IsOpen());
+  dialog.KeyEnter();  // OK
+  EXPECT_FALSE(dialog.IsOpen());
   ASSERT_TRUE(TwoRooms::PollUntil(r.ann, r.annRoom, 1, 0));
   EXPECT_EQ(r.annRoom.lines.First()->text, u"Bob: me");
+}
+
+TEST(IPSpecial, EachModeShowsItsControlsAndSendsItsAnswer) {
+  struct Case {
+    int32_t mode;
+    bool edit, no;
+    int32_t okText;
+  };
+  for (const Case& c : {Case{kIPSpecialTypedAnswer, true, false, 2596}, Case{kIPSpecialYesNo, false, true, 2593},
+                        Case{kIPSpecialAddress, true, true, 2593}}) {
+    IPSpecialDialog d;
+    ASSERT_TRUE(d.Open(u"Q", c.mode));
+    EXPECT_EQ(d.EditShown(), c.edit) << c.mode;
+    EXPECT_EQ(d.NoShown(), c.no) << c.mode;
+    EXPECT_EQ(d.OkTextNumber(), c.okText) << c.mode;
+    EXPECT_EQ(d.Focus(), c.edit ? kIPSpecialEdit : 0) << c.mode;
+  }
+  IPSpecialDialog d;
+  EXPECT_FALSE(d.Open(u"Q", 3));
+  EXPECT_FALSE(d.IsOpen());
+  std::vector<std::u16string> sent;
+  d.sendReply = [&](const std::u16string& answer) { sent.push_back(answer); };
+  // Yes or no: OK says "YES", NO and Escape say "NO"; typing goes nowhere.
+  d.Open(u"Q", kIPSpecialYesNo);
+  d.Type(U'x');
+  EXPECT_TRUE(d.EditText().empty());
+  d.Click(kIPSpecialOk);
+  d.Open(u"Q", kIPSpecialYesNo);
+  d.Click(kIPSpecialNo);
+  d.Open(u"Q", kIPSpecialYesNo);
+  d.KeyEnter();  // no edit field: Enter is OK
+  d.Open(u"Q", kIPSpecialYesNo);
+  d.KeyEscape();
+  EXPECT_EQ(sent, (std::vector<std::u16string>{u"YES", u"NO", u"YES", u"NO"}));
+  EXPECT_FALSE(d.IsOpen());
+  // A typed answer: at most 100 printable characters; its hidden NO does
+  // nothing; Escape leaves it unanswered.
+  sent.clear();
+  d.Open(u"Q", kIPSpecialTypedAnswer);
+  for (int i = 0; i < 120; ++i) d.Type(i == 5 ? U'\n' : U'a');
+  d.Backspace();
+  EXPECT_EQ(d.EditText(), std::u16string(99, u'a'));
+  d.Click(kIPSpecialNo);
+  EXPECT_TRUE(d.IsOpen());
+  d.KeyEscape();
+  EXPECT_FALSE(d.IsOpen());
+  EXPECT_TRUE(sent.empty());
+  // An address: a join that fails opens the dialog again; NO closes it.
+  std::vector<std::u16string> joins;
+  d.joinAddress = [&](const std::u16string& address) {
+    joins.push_back(address);
+    d.joined = address == u"10.0.0.2";
+  };
+  d.Open(u"Enter IP Address to connect to", kIPSpecialAddress);
+  for (char32_t c : U"10.0.0.9") d.Type(c);
+  d.Click(kIPSpecialOk);
+  EXPECT_TRUE(d.IsOpen());
+  EXPECT_TRUE(d.EditText().empty()) << "opened again, emptied";
+  for (char32_t c : U"10.0.0.2") d.Type(c);
+  d.Click(kIPSpecialOk);
+  EXPECT_FALSE(d.IsOpen());
+  EXPECT_EQ(joins, (std::vector<std::u16string>{u"10.0.0.9", u"10.0.0.2"}));
+  d.Open(u"Enter IP Address to connect to", kIPSpecialAddress);
+  d.Click(kIPSpecialNo);
+  EXPECT_FALSE(d.IsOpen());
+  EXPECT_TRUE(sent.empty());
 }
 
 TEST(GatheringTransport, ChatFromAStrangerOrUnderAnotherIdIsRefusedAndLosesNothing) {

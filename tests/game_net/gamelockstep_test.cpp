@@ -8,7 +8,8 @@
 // player's machine leaves and the computer takes its player over; a thing
 // deleted in the turn another player picks it up is gone for the pick-up on
 // every machine; a chat line typed on each machine reaches every machine
-// in the same turn.
+// in the same turn; a machine's packet save, played back with no network,
+// computes that machine's game again.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -274,4 +275,55 @@ TEST(GameLockStep, PickUpOfAThingDeletedInTheSameTurnResolvesToNoneEverywhere) {
     return;
   }
   FAIL() << "the delete and the pick-up never met in one turn";
+}
+
+TEST(GameLockStep, APacketSavePlaysTheRecordedMachinesGameAgain) {
+  TempDir replayDir;
+  const std::string save = replayDir.File("client.pks");
+  Game g(2, {"--idle", "10", "--seed", "21", "--turns", "300", "--dumps", "150,300", "--chat-at", "30"},
+         {PeerSpec{}, PeerSpec{{"--record", save}}});
+  g.Start();
+  const std::vector<int> codes = g.Finish();
+  ASSERT_EQ(codes[0], 0);
+  ASSERT_EQ(codes[1], 0);
+
+  // The replay: the same world, no session, no commands of its own.
+  const char* build = std::getenv("VELDMARK_BUILD_DIR");
+  ASSERT_NE(build, nullptr);
+  const std::string world = replayDir.File("world");
+  fs::copy(fs::path(build) / "world", world, fs::copy_options::recursive);
+  const std::string out = replayDir.File("out");
+  fs::create_directories(out);
+  TWPeerProcess replay;
+  ASSERT_TRUE(replay.Start(GAMEPEER_PATH, {"--number", "1", "--players", "2", "--turns", "300", "--dumps", "150,300",
+                                           "--world", world, "--out", out, "--replay", save}));
+  int code = -1;
+  ASSERT_TRUE(replay.Wait(kRunTimeoutMs, &code));
+  ASSERT_EQ(code, 0);
+  const std::string recorded = ReadText(g.File(1, "sync.txt"));
+  EXPECT_EQ(CountLines(recorded), 300u);
+  EXPECT_EQ(ReadText(out + "/sync.txt"), recorded);
+  for (const char* dump : {"dump_150.txt", "dump_300.txt"}) {
+    EXPECT_FALSE(ReadText(g.File(1, dump)).empty());
+    EXPECT_EQ(ReadText(out + "/" + dump), ReadText(g.File(1, dump))) << dump;
+  }
+  // What reached this machine's eyes came back too: both players' chat lines.
+  const std::string heard = ReadText(out + "/events.txt");
+  EXPECT_NE(heard.find("heard 0 \"hello from 0\""), std::string::npos) << heard;
+  EXPECT_NE(heard.find("heard 1 \"hello from 1\""), std::string::npos) << heard;
+
+  // A save cut in the middle of a turn is refused: no game is played.
+  std::string bytes = ReadText(save);
+  ASSERT_GT(bytes.size(), 100u);
+  bytes.resize(bytes.size() - 3);
+  const std::string cut = replayDir.File("cut.pks");
+  {
+    std::ofstream file(cut, std::ios::binary);
+    file << bytes;
+  }
+  TWPeerProcess refused;
+  ASSERT_TRUE(refused.Start(GAMEPEER_PATH, {"--number", "1", "--players", "2", "--world", world, "--out", out,
+                                            "--replay", cut}));
+  ASSERT_TRUE(refused.Wait(kRunTimeoutMs, &code));
+  EXPECT_EQ(code, 3);
 }

@@ -438,3 +438,40 @@ TEST_F(NetworkTest, NoChatIsSentWithoutASession) {
 }
 
 }  // namespace
+
+// A packet save of this machine's turns plays back through the network turn
+// as a networked game without a network: the same commands in the same
+// turns, a sync record after each, and once the save runs out the player is
+// told once (the net base's notice, through the session event step).
+TEST_F(NetworkTest, APacketSavesTurnsPlayBackThroughTheTurnAndItsEndIsToldOnce) {
+  const std::string save = dir_.File("turns.pks");
+  ASSERT_EQ(TWNetBase::OpenLocalSession(TheNetBase(), 0), TW_OK);
+  TWSession* live = TheNetBase()->GetSession();
+  std::string error;
+  ASSERT_EQ(live->StartPacketSave(save, &error), TW_OK) << error;
+  game_->AttachSession(live);
+  ASSERT_TRUE(game_->network.SendChatText(u"kept"));
+  EXPECT_EQ(game_->network.ReadPackets(), 1);
+  EXPECT_EQ(game_->network.ReadPackets(), 1);  // an empty turn
+  EXPECT_EQ(local_.chats, 1);
+  EXPECT_EQ(game_->network.syncsSent, 0u);
+  game_->DetachSession();
+
+  std::vector<int32_t> notices;
+  TheNetBase()->SetNoticeHook([&](int32_t text) { notices.push_back(text); });
+  ASSERT_EQ(TWNetBase::OpenPacketSave(TheNetBase(), save, &error), TW_OK) << error;
+  TWSession* replay = TheNetBase()->GetSession();
+  game_->AttachSession(replay);
+  EXPECT_FALSE(game_->network.SendChatText(u"new")) << "a replay takes no new commands";
+  EXPECT_EQ(game_->network.HandleSessionEvent(), 1) << "a waiting turn is the turn's, not an event";
+  EXPECT_EQ(game_->network.ReadPackets(), 1);
+  EXPECT_EQ(local_.chats, 2);
+  EXPECT_EQ(local_.lastChat.text, u"kept");
+  EXPECT_EQ(game_->network.ReadPackets(), 1);
+  EXPECT_EQ(game_->network.syncsSent, 2u);
+  EXPECT_TRUE(notices.empty());
+  EXPECT_EQ(game_->network.ReadPackets(), 0) << "no turn is left";
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(game_->network.HandleSessionEvent(), 1);
+  EXPECT_EQ(notices, std::vector<int32_t>{kNetNoticeReplayEnded});
+  TheNetBase()->SetNoticeHook(nullptr);
+}

@@ -26,6 +26,10 @@
 //                    pick-ups, the turns of deletions and pick-ups, chat
 //                    lines heard (a peer types one at --chat-at)
 //   oos.txt ...      the network's out-of-sync files
+// With --record FILE the peer also records its session's turns (a packet
+// save); with --replay FILE it joins no session and plays that save back
+// instead, writing no commands of its own: it must compute the recorded
+// machine's game again.
 // Exit code 0 when it ran every turn; 2 when the host could not listen; 3
 // when the session could not start; 4 when the connection was lost; 5 when
 // the world could not be loaded.
@@ -33,7 +37,7 @@
 // Usage: gamepeer --number N --players P --world DIR --out DIR [--host]
 //   [--connect ADDR] [--bind ADDR] [--offset K] [--turns T] [--seed S]
 //   [--fps F] [--idle MS] [--dumps a,b,c] [--bump-at T] [--stale-at T]
-//   [--chat-at T] [--linger MS]
+//   [--chat-at T] [--linger MS] [--record FILE] [--replay FILE]
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -80,6 +84,8 @@ struct Options {
   int64_t staleAt = -1;
   int64_t chatAt = -1;
   uint32_t linger = 60000;
+  std::string record;
+  std::string replay;
 };
 
 constexpr uint8_t kCmdMakeThing = 46;    // a tree at a map cell (8, 10)
@@ -210,10 +216,22 @@ struct Commands {
     state ^= state << 5;
     return range == 0 ? 0 : state % range;
   }
-  void Write(GameState& game) {
-    if (Next(3) == 0) return;
+  void Write(GameState& game, int number, bool ensureEach) {
     ThingPick pick;
     ForEachListedThing(&CollectThing, &pick);
+    // Until this player has picked a thing up and deleted one, a frame with
+    // things to name sends one of each first, so that a loaded machine that
+    // draws few frames still exercises both (not in the staleness scene,
+    // whose pick-up must be its only one of the thing it names).
+    if (ensureEach && !pick.offsets.empty()) {
+      const int32_t newest = pick.offsets.back();
+      const std::string me = std::to_string(number);
+      if (g_world.events->find("pickup " + me + " took") == std::string::npos)
+        game.packet.SendCommandWithThing(kCmdPickUp, newest);
+      if (g_world.events->find("delete " + me + " removed") == std::string::npos)
+        game.packet.SendCommandWithThing(kCmdObjectAction, pick.offsets.front());
+    }
+    if (Next(3) == 0) return;
     const uint32_t count = 1 + Next(3);
     for (uint32_t i = 0; i < count; ++i) {
       const int32_t row = g_world.centreRow - kSpread + static_cast<int32_t>(Next(2 * kSpread));
@@ -272,6 +290,8 @@ bool Parse(int argc, char** argv, Options* o) {
     else if (a == "--stale-at" && value(&v)) o->staleAt = std::atoll(v);
     else if (a == "--chat-at" && value(&v)) o->chatAt = std::atoll(v);
     else if (a == "--linger" && value(&v)) o->linger = static_cast<uint32_t>(std::atoi(v));
+    else if (a == "--record" && value(&v)) o->record = v;
+    else if (a == "--replay" && value(&v)) o->replay = v;
     else if (a == "--dumps" && value(&v)) {
       std::string list = v;
       size_t start = 0;
@@ -360,15 +380,17 @@ int main(int argc, char** argv) {
     info.memberNames.push_back(PeerName(p));
   }
   std::string error;
-  std::unique_ptr<TWSession> session = TWSession::Create(user, info, &error);
+  const bool replaying = !o.replay.empty();
+  std::unique_ptr<TWSession> session =
+      replaying ? TWSession::OpenPacketSave(o.replay, &error) : TWSession::Create(user, info, &error);
   if (!session) {
     std::fprintf(stderr, "gamepeer %d: %s\n", o.number, error.c_str());
-    return o.host ? 2 : 3;
+    return o.host && !replaying ? 2 : 3;
   }
   // The session is open (the host listens): a watcher may go on.
   WriteFile(o.out + "/open.txt", "open\n");
   const uint32_t startWait = platform::GetTickCount();
-  bool started = false;
+  bool started = replaying;
   while (!started && platform::GetTickCount() - startWait < 240000) {
     TWSessionEvent e;
     while (session->PopEvent(&e))
@@ -381,6 +403,10 @@ int main(int argc, char** argv) {
     return 3;
   }
   session->SetupGamePlayerInfo();
+  if (!o.record.empty() && session->StartPacketSave(o.record, &error) != TW_OK) {
+    std::fprintf(stderr, "gamepeer %d: no packet save: %s\n", o.number, error.c_str());
+    return 1;
+  }
   game->AttachSession(session.get());
   game->gameMode = 2;
   // The players: every session player's record by its network number.
@@ -488,8 +514,16 @@ int main(int argc, char** argv) {
       lost = true;
       break;
     }
+    // A replay ends with its save; it writes nothing of its own.
+    if (replaying) {
+      if (!session->NextPacketIsSuperpacket()) {
+        lost = turn < o.turns;
+        break;
+      }
+      continue;
+    }
     // The staleness scene keeps the stream quiet for its last turns before it.
-    if (o.staleAt < 0 || static_cast<int64_t>(turn) + 20 < o.staleAt) commands.Write(*game);
+    if (o.staleAt < 0 || static_cast<int64_t>(turn) + 20 < o.staleAt) commands.Write(*game, o.number, o.staleAt < 0);
     game->packet.FlushCommandPacket();
     if (o.fps > 0) {
       const uint32_t frame = 1000 / o.fps;

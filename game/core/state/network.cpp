@@ -71,6 +71,14 @@ int32_t Network::Setup(const char* /*playerName*/) {
     return 3;
   }
   game_.AttachSession(netSession);
+  // A packet save of this game's turns when the network settings ask for
+  // one (a replay is not recorded again). Local-only: a file of this machine.
+  const TWNetSettings settings = TWNetLoadSettings();
+  if (!settings.recordPackets.empty() && netSession->GetPacketSource() != kPacketSourceReplay) {
+    std::string why;
+    if (netSession->StartPacketSave(settings.recordPackets, &why) != TW_OK)
+      DebugPrintf("Network: the packets are not recorded: %s\n", why.c_str());
+  }
   connectionWord = base->GetConnectionWord();
   TWLobby* remote = base->GetLobby(2);
   base->SetCurrentLobby(remote != nullptr && remote->IsOpen() ? remote : base->GetLobby(0));
@@ -208,9 +216,12 @@ int Network::HandleSessionEvent() {
   // A superpacket is the turn's, never an event to drop: it waits for
   // ReadPackets however it came to the head.
   const TWSessionEvent* head = session->PeekEvent();
-  if (head == nullptr || head->type == kNetEventSuperpacket) return 1;
+  if (head != nullptr && head->type == kNetEventSuperpacket) return 1;
+  // Through the net base when the session is its own: with nothing waiting
+  // it tells the player of a replay's end or of a lost connection.
+  TWNetBase* base = TheNetBase();
   TWSessionEvent event;
-  if (!session->PopEvent(&event)) return 1;
+  if (!(base->GetSession() == session ? base->GetNextEvent(&event) : session->PopEvent(&event))) return 1;
   HandleEvent(event);
   return 0;
 }
