@@ -243,6 +243,20 @@ TEST_F(FlightShadowTest, EachAirborneRockCastsItsShadowInTheFrameAtTurnTwenty) {
     ASSERT_GT(nRing, 10);
     EXPECT_LT(sumIn / nIn, sumRing / nRing - 8.0) << "rock " << i << ": the ground under it is darker";
   }
+
+  // Only a display that casts shadows (user flag D or F) or is animated is
+  // given one: the first rock's display, stripped of flag D, flies on with
+  // none until flag F is set.
+  FlightDisplay::Clear();
+  TW3DObject* plain = ObjectDisplay::EngineObject(rocks[0]->GetDisplayObject(), rocks[0]->GetMeshIndex());
+  ASSERT_NE(plain, nullptr);
+  plain->SetUserFlagD(false);
+  EXPECT_EQ(FlightDisplay::PrepareShadows(0.5f), kRocks);
+  EXPECT_EQ(FlightDisplay::ShadowOf(rocks[0]), nullptr);
+  EXPECT_NE(FlightDisplay::ShadowOf(rocks[1]), nullptr);
+  plain->SetUserFlagF(true);
+  EXPECT_EQ(FlightDisplay::PrepareShadows(0.5f), kRocks);
+  EXPECT_NE(FlightDisplay::ShadowOf(rocks[0]), nullptr);
 }
 
 }  // namespace

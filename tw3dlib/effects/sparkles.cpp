@@ -140,7 +140,7 @@ void UpdateSparkles(std::int32_t frameMs) {
   TW3DSparkle* s = gSparkles;
   while (s != nullptr) {
     TW3DSparkle* next = s->next;
-    if (s->life <= 0.0f) RemoveSparkle(s);
+    if (s->life < 0.0f) RemoveSparkle(s);
     s = next;
   }
 }

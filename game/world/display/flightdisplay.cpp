@@ -47,8 +47,11 @@ int32_t PrepareShadows(float turnFraction) {
     // Between the last two turns' placements, as the body computes it.
     r->body.UpdateDisplay(&engine->matrix, turnFraction, display->kind == 2);
     engine->scale = display->scale > 0.0f ? display->scale : 1.0f;
-    if (flight.shadow == nullptr) flight.shadow = TW3DDynamicTexture::Create();
-    TW3DDynamicTexture::Update(flight.shadow, engine);
+    // Only a display that casts shadows (user flag D or F) or is animated
+    // gets a projected shadow; it keeps it for the rest of the flight.
+    if (flight.shadow == nullptr && (engine->GetUserFlagF() || engine->GetUserFlagD() || engine->IsAnimated()))
+      flight.shadow = TW3DDynamicTexture::Create();
+    if (flight.shadow != nullptr) TW3DDynamicTexture::Update(flight.shadow, engine);
     ++count;
   }
   for (auto it = flights.begin(); it != flights.end();) {

@@ -129,7 +129,11 @@ TW3DObject* EngineObject(DisplayObject* display, int32_t meshHint) {
   TW3DObject* object = nullptr;
   if (mesh != nullptr) {
     object = TW3DObject::Create(display->kind == 2 ? 2 : 0);
-    if (object != nullptr) object->SetMesh(mesh);
+    if (object != nullptr) {
+      object->SetMesh(mesh);
+      // Every thing's display casts a shadow.
+      object->SetUserFlagD(true);
+    }
   }
   g_objects.emplace(display, object);
   return object;
