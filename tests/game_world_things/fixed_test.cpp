@@ -299,7 +299,9 @@ TEST_F(ThingsTest, AFixedThingThrownIntoATownBecomesItsArtifact) {
     rock->Land(&record, 1);
     EXPECT_EQ(homes.townTook == town, c.becomes) << c.what;
     EXPECT_EQ(rock->HasArtifact() == 1, c.becomes) << c.what;
-    if (c.becomes) EXPECT_EQ(homes.by, player);
+    if (c.becomes) {
+      EXPECT_EQ(homes.by, player);
+    }
     rock->Remove(true);
     SetArtifactNeighbours(nullptr);
   }
