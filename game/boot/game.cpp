@@ -24,7 +24,9 @@
 #include "game/core/local/debuglog.h"
 #include "game/particles/hooks.h"
 #include "game/player/forcefeedback.h"
+#include "game/player/ginterface.h"
 #include "game/world/display/landdisplay.h"
+#include "game/world/display/objectdisplay.h"
 #include "game/world/landload.h"
 #include "game/world/things/livingreaction.h"
 #include "game/world/things/physicsconstants.h"
@@ -37,6 +39,12 @@
 
 namespace {
 GGame* g_game = nullptr;
+
+// Things drawn under the pointer are offered to this machine's interface.
+int OfferLocalPick(Object* thing, float distance) {
+  GInterface* local = g_game != nullptr ? g_game->GetLocalInterface() : nullptr;
+  return local != nullptr ? local->OfferPickCandidate(thing, distance) : 0;
+}
 }  // namespace
 
 GGame* TheGame() { return g_game; }
@@ -54,6 +62,7 @@ GGame::GGame() {
   SetGestureNeighbours(&gestureNeighbours);
   services.temple = &temple;
   services.land = &TheLandDisplay();
+  ObjectDisplay::SetPickOffer(&OfferLocalPick);
   // The script's introduction specials reach the staged effects.
   SetZkSpecialHandler(&PlayZkSpecial);
   SetZkSequenceQuery(&IntroSpecialsRunning);
@@ -102,6 +111,7 @@ GGame::GGame() {
 }
 
 GGame::~GGame() {
+  ObjectDisplay::SetPickOffer(nullptr);
   SetZkSpecialHandler(nullptr);
   SetZkSequenceQuery(nullptr);
   EndIntroSpecials();

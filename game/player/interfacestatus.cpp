@@ -6,6 +6,7 @@
 #include "game/core/kernel/mapgeometry.h"
 #include "game/player/ginterface.h"
 #include "game/player/handops.h"
+#include "game/player/playerworld.h"
 #include "game/world/things/object.h"
 
 namespace {
@@ -68,6 +69,8 @@ bool GInterfaceStatus::PushHeld(Object* object) {
   object->position = MapCoords(ToMap(handPoint_.x), ToMap(handPoint_.z), 0.0f);
   object->mapFlags = static_cast<uint16_t>(object->mapFlags | kHandFlagHeld);
   object->SetInHand(true);
+  // The thing is told its holder (an artifact leaves its town).
+  object->PickedUp(ThePlayerWorld() != nullptr ? ThePlayerWorld()->PlayerRecord(player_) : nullptr);
   lastPicked_ = object;
   pickOwner_ = player_;
   if (interface_ != nullptr) interface_->OnHeldChanged(object, true);

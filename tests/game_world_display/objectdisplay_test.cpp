@@ -13,6 +13,7 @@
 #include "game/world/things/mapsectors.h"
 #include "platform/win/window.h"
 #include "tests/game_world_things/things_fixture.h"
+#include "tests/support/game_services.h"
 #include "tests/support/temp_dir.h"
 #include "tools/meshbuild/mesh_writer.h"
 #include "tw3dlib/anim/anim.h"
@@ -243,6 +244,61 @@ TEST_F(ObjectDisplayTest, AbodesLightTheirWindowsAtNightOnly) {
   ObjectDisplay::SetFrame(frame);
   ObjectDisplay::Update(home);
   EXPECT_EQ(lit->alternateColour, 0u);
+}
+
+
+// The help system and the local interface as this machine's player has them.
+class SeenBy final : public HelpSystem {
+ public:
+  void ConsiderObjectInView(GameThing* thing, float distance) override {
+    seen.push_back(thing);
+    lastDistance = distance;
+  }
+  std::vector<GameThing*> seen;
+  float lastDistance = 0.0f;
+};
+std::vector<Object*> g_offered;
+int Offered(Object* thing, float) {
+  g_offered.push_back(thing);
+  return 1;
+}
+
+TEST_F(ObjectDisplayTest, SeenThingsGoToTheHelpAndUnderThePointerToTheInterface) {
+  testsupport::ScopedServices services;
+  SeenBy help;
+  services.record.help = &help;
+  ObjectDisplay::SetPickOffer(&Offered);
+  g_offered.clear();
+  const MapCoords at(static_cast<int32_t>(120u << 16), static_cast<int32_t>(120u << 16));
+  auto* house = new (__FILE__, __LINE__) Building(at, Info(0), 0.0f, 1.0f, 1.0f, 0, kMeshHouse);
+  house->InitDisplay(at);
+  TW3DCamera::SetLookAt({1200.0f, 300.0f, 1100.0f}, {1200.0f, 0.0f, 1200.0f});
+  std::int32_t x = 0, y = 0;
+  float depth = 0.0f;
+  ASSERT_EQ(TW3DCamera::ProjectToScreen({1200.0f, 3.0f, 1200.0f}, &x, &y, &depth), 2);
+  // Far from the pointer: the help sees it, the interface is not offered it.
+  TW3DObject::SetPointer(x + 1000, y + 1000);
+  ObjectDisplayFrame frame;
+  frame.frameMs = 40;
+  ObjectDisplay::SetFrame(frame);
+  EXPECT_TRUE(ObjectDisplay::Update(house));
+  ASSERT_EQ(help.seen.size(), 1u);
+  EXPECT_EQ(help.seen[0], house);
+  EXPECT_GT(help.lastDistance, 0.0f);
+  EXPECT_TRUE(g_offered.empty());
+  // Under the pointer: offered as a pick candidate too, drawn or not.
+  TW3DObject::SetPointer(x, y);
+  EXPECT_TRUE(ObjectDisplay::Update(house));
+  EXPECT_EQ(g_offered, std::vector<Object*>{house});
+  TW3DObject* engine = ObjectDisplay::EngineObject(house->GetDisplayObject());
+  EXPECT_TRUE(ObjectDisplay::OfferDisplayToInterface(engine, house));
+  EXPECT_EQ(g_offered.size(), 2u);
+  EXPECT_EQ(help.seen.size(), 3u);
+  // Behind the camera nothing is offered.
+  TW3DCamera::SetLookAt({1200.0f, 300.0f, 1300.0f}, {1200.0f, 0.0f, 1400.0f});
+  EXPECT_FALSE(ObjectDisplay::OfferDisplayToInterface(engine, house));
+  EXPECT_EQ(help.seen.size(), 3u);
+  ObjectDisplay::SetPickOffer(nullptr);
 }
 
 }  // namespace

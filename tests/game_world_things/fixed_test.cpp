@@ -8,8 +8,11 @@
 #include "game/world/mapcellrect.h"
 #include "game/world/things/mobile.h"
 #include "game/world/things/mobilestatic.h"
+#include "game/world/things/physicsobject.h"
+#include "game/world/things/reactionstandin.h"
 #include "game/world/things/thinglists.h"
 #include "tests/game_world_things/things_fixture.h"
+#include "tests/support/game_services.h"
 
 namespace {
 
@@ -195,4 +198,149 @@ TEST_F(ThingsTest, MobileStaticsAndBaseOnlyObjects) {
   EXPECT_EQ(stone->IsLinkedInAllCells(), 1);
   base->Remove(false);
   EXPECT_EQ(GBaseOnly::ListHead(), nullptr);
+}
+
+namespace {
+
+// A town centre (its town a token) and a worship site the landing can find.
+class Home : public SingleMapFixed {
+ public:
+  Home(const MapCoords& at, GObjectInfo* record, bool centre, Town* town)
+      : SingleMapFixed(at, record, 0.0f, 1.0f), centre_(centre), town_(town) {}
+  int IsTownCentre() override { return centre_ ? 1 : 0; }
+  int IsWorshipSite() override { return centre_ ? 0 : 1; }
+  Town* GetTown() override { return town_; }
+
+ private:
+  bool centre_;
+  Town* town_;
+};
+
+// The towns' side as it will answer: records what it was asked and makes the
+// thing its artifact.
+class Homes final : public ArtifactNeighbours {
+ public:
+  Town* TownOfArtifact(GameThing*) override { return artifactTown; }
+  void TownAddArtifact(Town* town, Fixed* thing, GPlayer* thrower) override {
+    townTook = town;
+    by = thrower;
+    thing->artifact = &token;
+  }
+  void WorshipSiteAddArtifact(Object* site, Fixed* thing, GPlayer*) override {
+    siteTook = site;
+    thing->artifact = &token;
+  }
+  void Detach(GameThing* artifact, GPlayer* holder) override {
+    detached = artifact;
+    newHolder = holder;
+  }
+  float ArtifactValue(GameThing*) override { return 2.5f; }
+
+  GameThing token;
+  Town* artifactTown = nullptr;
+  Town* townTook = nullptr;
+  Object* siteTook = nullptr;
+  GPlayer* by = nullptr;
+  GameThing* detached = nullptr;
+  GPlayer* newHolder = nullptr;
+};
+
+class Players final : public PlayerDirectory {
+ public:
+  GPlayer* NeutralPlayer() override { return neutral; }
+  GPlayer* neutral = nullptr;
+};
+
+class Hand final : public PhysicsThrower {
+ public:
+  GPlayer* GetThrowerPlayer() override { return player; }
+  GPlayer* player = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ThingsTest, AFixedThingThrownIntoATownBecomesItsArtifact) {
+  int playerToken = 0, neutralToken = 0, townToken = 0, otherTownToken = 0;
+  auto* player = reinterpret_cast<GPlayer*>(&playerToken);
+  auto* neutral = reinterpret_cast<GPlayer*>(&neutralToken);
+  auto* town = reinterpret_cast<Town*>(&townToken);
+  testsupport::ScopedServices services;
+  Players players;
+  players.neutral = neutral;
+  services.record.players = &players;
+  ReactionStandIn::OpenList();
+  const MapCoords centreAt = MapCoords::FromCell(60, 60);
+  auto* centre = new (__FILE__, __LINE__) Home(centreAt, Info(9), true, town);
+  centre->InitDisplay(centreAt);
+  struct Case {
+    const char* what;
+    GPlayer* thrower;
+    uint32_t flags;
+    int32_t cellsAway;
+    bool becomes;
+  } cases[] = {
+      {"thrown by a player's hand near the centre", player, kPhysicsHandThrow | kPhysicsTestRestOnLand, 2, true},
+      {"by the neutral player", neutral, kPhysicsHandThrow | kPhysicsTestRestOnLand, 2, false},
+      {"with no player", nullptr, kPhysicsHandThrow | kPhysicsTestRestOnLand, 2, false},
+      {"not a hand throw", player, kPhysicsTestRestOnLand, 2, false},
+      {"more than 50 from any centre", player, kPhysicsHandThrow | kPhysicsTestRestOnLand, 8, false},
+  };
+  for (const Case& c : cases) {
+    Homes homes;
+    SetArtifactNeighbours(&homes);
+    Hand hand;
+    hand.player = c.thrower;
+    PhysicsObject record;
+    record.thrower = &hand;
+    record.flags = c.flags;
+    const MapCoords at = MapCoords::FromCell(static_cast<uint16_t>(60 + c.cellsAway), 60);
+    auto* rock = new (__FILE__, __LINE__) SingleMapFixed(at, Info(9), 0.0f, 1.0f);
+    rock->InitDisplay(at);
+    rock->Land(&record, 1);
+    EXPECT_EQ(homes.townTook == town, c.becomes) << c.what;
+    EXPECT_EQ(rock->HasArtifact() == 1, c.becomes) << c.what;
+    if (c.becomes) {
+      EXPECT_EQ(homes.by, player);
+    }
+    rock->Remove(true);
+    SetArtifactNeighbours(nullptr);
+  }
+
+  // An artifact of another town thrown into this one raises a reaction for
+  // the thrower; a hand taking it detaches it, telling the new holder.
+  Homes homes;
+  homes.artifactTown = reinterpret_cast<Town*>(&otherTownToken);
+  SetArtifactNeighbours(&homes);
+  Hand hand;
+  hand.player = player;
+  PhysicsObject record;
+  record.thrower = &hand;
+  record.flags = kPhysicsHandThrow | kPhysicsTestRestOnLand;
+  const MapCoords near = MapCoords::FromCell(61, 61);
+  auto* stolen = new (__FILE__, __LINE__) SingleMapFixed(near, Info(9), 0.0f, 1.0f);
+  stolen->InitDisplay(near);
+  stolen->artifact = &homes.token;
+  stolen->Land(&record, 1);
+  ReactionStandIn* reaction = ReactionStandIn::FindFor(stolen, 1);
+  ASSERT_NE(reaction, nullptr);
+  EXPECT_EQ(reaction->GetPlayer(), player);
+  EXPECT_EQ(homes.townTook, town);
+  EXPECT_FLOAT_EQ(stolen->GetArtifactValue(), 2.5f);
+  EXPECT_EQ(stolen->PickedUp(neutral), 1);
+  EXPECT_EQ(homes.detached, &homes.token);
+  EXPECT_EQ(homes.newHolder, neutral);
+
+  // A worship site takes it the same way.
+  Homes worship;
+  SetArtifactNeighbours(&worship);
+  const MapCoords siteAt = MapCoords::FromCell(200, 200);
+  auto* site = new (__FILE__, __LINE__) Home(siteAt, Info(9), false, nullptr);
+  site->InitDisplay(siteAt);
+  auto* offering = new (__FILE__, __LINE__) SingleMapFixed(MapCoords::FromCell(201, 200), Info(9), 0.0f, 1.0f);
+  offering->InitDisplay(offering->position);
+  offering->Land(&record, 1);
+  EXPECT_EQ(worship.siteTook, site);
+  EXPECT_EQ(offering->HasArtifact(), 1);
+  SetArtifactNeighbours(nullptr);
+  ReactionStandIn::CloseList();
 }

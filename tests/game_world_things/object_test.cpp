@@ -1,8 +1,13 @@
 // Object: the cell lists, life, orientation and the display matrix; map
 // sector lists and local light slots; object records numbered at set-up.
+#include <cmath>
+#include <set>
+#include <utility>
 #include <vector>
 
-#include <cmath>
+#include "game/core/kernel/landscapequery.h"
+#include "game/world/things/mobile.h"
+#include "game/world/things/shadowblocks.h"
 
 #include "game/world/things/mapsectors.h"
 #include "game/world/things/objectdisplay.h"
@@ -411,4 +416,145 @@ TEST_F(ThingsTest, ACreaturesReachAndWhatItNotices) {
   EXPECT_EQ(pebble->CanBeAffectedBy(nullptr), 1);
   EXPECT_EQ(pebble->CanBeAffectedBy(giant), 0) << "under a tenth of its height";
   EXPECT_EQ(box->CanBeAffectedBy(giant), 1);
+}
+
+namespace {
+
+// Ground that rises by one unit per world unit along x.
+class Slope final : public LandscapeQuery {
+ public:
+  float GetHeight(int32_t x, int32_t) const override { return static_cast<float>(x) * (10.0f / 65536.0f); }
+  bool GetCell(uint32_t row, uint32_t column, LandscapeCell* cell) const override {
+    cell->flags = 0;
+    return row < 512 && column < 512;
+  }
+};
+
+class Shown final : public ObjectDrawSide {
+ public:
+  void ShowValue(const TW3DVector& point, int32_t textId, float value) override {
+    ++count;
+    at = point;
+    text = textId;
+    shown = value;
+  }
+  int count = 0;
+  TW3DVector at{0.0f, 0.0f, 0.0f};
+  int32_t text = 0;
+  float shown = 0.0f;
+};
+
+class Baker final : public ShadowBaker {
+ public:
+  void LightSlope(float* lx, float* lz) override { *lx = 1.0f, *lz = 0.0f; }
+  void MarkBlock(int32_t x, int32_t z) override { marked.insert({x, z}); }
+  std::set<std::pair<int32_t, int32_t>> marked;
+};
+
+}  // namespace
+
+TEST_F(ThingsTest, PartQueriesAccessAndAttachmentPoints) {
+  // A house turned a quarter (x -> z) with a marked point and one named part.
+  MeshBounds meshes[2];
+  meshes[1].halfExtent[0] = 4.0f;
+  meshes[1].halfExtent[2] = 2.0f;
+  meshes[1].hasMarkedPoint = true;
+  meshes[1].markedPoint[0] = 6.0f;
+  meshes[1].namedParts = 1;
+  meshes[1].partPoint[0][0] = 2.0f;
+  meshes[1].partPoint[0][1] = 3.0f;
+  SetMeshList(meshes, 2);
+  const MapCoords at(100 << 16, 100 << 16);
+  auto* house = new (__FILE__, __LINE__) Building(at, Info(0), 1.5707964f, 1.0f, 1.0f, 0, 1);
+  house->InitDisplay(at);
+  MapCoords access;
+  house->GetAccessPosition(&access);
+  EXPECT_NEAR(access.x, 1000 * 6553.6, 2);  // x unchanged, z moved 6 along the turn
+  EXPECT_NEAR(access.z, 1006 * 6553.6, 2);
+  EXPECT_EQ(access.height, 0.0f);
+
+  MapCoords part;
+  EXPECT_EQ(house->GetAttachmentPoint(0, &part), 1);
+  EXPECT_NEAR(part.z, 1002 * 6553.6, 2);
+  EXPECT_EQ(house->GetAttachmentPoint(3, &part), 0);  // no such part: its own place
+  EXPECT_EQ(part.x, at.x);
+  PartAngles angles;
+  MapCoords placed;
+  ASSERT_EQ(GetPartPlacement(house->GetDisplayObject(), 0, &angles, &placed), 1);
+  EXPECT_NEAR(angles.a, 1.5707964f, 1e-4f);  // the yaw read back
+  EXPECT_NEAR(angles.b, 0.0f, 1e-4f);
+  EXPECT_NEAR(angles.c, 0.0f, 1e-4f);
+  EXPECT_NEAR(placed.height, 3.0f, 1e-4f);
+
+  // Without a marked point the access position is the thing's own.
+  meshes[1].hasMarkedPoint = false;
+  SetMeshList(meshes, 2);
+  house->GetAccessPosition(&access);
+  EXPECT_EQ(access.x, at.x);
+  EXPECT_EQ(access.z, at.z);
+  EXPECT_EQ(GetDisplayPointMapCoords(nullptr, &access), 0);
+
+  // On a slope the box's low corners dip below the ground at its centre.
+  Slope slope;
+  SetLandscapeQuery(&slope);
+  house->BuildDisplayMatrix(&house->GetDisplayObject()->matrix);
+  EXPECT_NEAR(GetGroundDipUnderDisplay(house->GetDisplayObject()), -2.0f, 1e-2f);  // half-depth 2 now along x
+  SetLandscapeQuery(&land_);
+  EXPECT_EQ(GetGroundDipUnderDisplay(nullptr), 0.0f);
+
+  EXPECT_EQ(house->SetDisplayPartFlag(0x4, 9), 1);
+  EXPECT_EQ(house->GetDisplayObject()->partFlags, 0x4u);
+  EXPECT_EQ(house->SetDisplayPartFlag(0x4, 0), 1);
+  EXPECT_EQ(house->GetDisplayObject()->partFlags, 0u);
+}
+
+TEST_F(ThingsTest, DebugValuesShowOnlyWithTheDeveloperDisplay) {
+  Shown side;
+  SetObjectDrawSide(&side);
+  Object* rock = Make<Object>(9);
+  rock->position = MapCoords::FromCell(10, 10);
+  rock->InitDisplay(rock->position);
+  rock->ShowDebugValue(5, 3.0f);
+  EXPECT_EQ(side.count, 0) << "developer display off";
+  SetDeveloperDisplay(true);
+  rock->ShowDebugValue(5, 0.0f);
+  EXPECT_EQ(side.count, 0) << "a zero value is not shown";
+  rock->ShowDebugValue(5, 3.0f);
+  EXPECT_EQ(side.count, 1);
+  EXPECT_EQ(side.text, 5);
+  EXPECT_NEAR(side.at.y, rock->GetDisplayHeight(), 1e-5f);  // above the top
+  SetDeveloperDisplay(false);
+  SetObjectDrawSide(nullptr);
+}
+
+TEST_F(ThingsTest, AFixedThingMarksTheBlocksUnderItsShadowEnteringAndLeaving) {
+  // A 24 x 8 house standing 6 high at the edge of block 1: the light throws
+  // its top one unit along x per unit of height, into block 2.
+  const MapCoords at(310 << 16, 100 << 16);
+  auto* house = new (__FILE__, __LINE__) Building(at, Info(0), 0.0f, 1.0f, 1.0f, 0, kMeshHouse);
+  int32_t x0 = 0, z0 = 0, x1 = 0, z1 = 0;
+  EXPECT_FALSE(ShadowBlockRect(house, 1.0f, 0.0f, &x0, &z0, &x1, &z1)) << "no display object";
+  Baker baker;
+  SetShadowBaker(&baker);
+  house->InitDisplay(at);
+  EXPECT_EQ(baker.marked, (std::set<std::pair<int32_t, int32_t>>{{19, 6}}));
+  // A low light (40 along x per unit of height) stretches it over x 2968..3232.
+  ASSERT_TRUE(ShadowBlockRect(house, 40.0f, 0.0f, &x0, &z0, &x1, &z1));
+  EXPECT_EQ(x0, 18);
+  EXPECT_EQ(x1, 20);
+  EXPECT_EQ(z0, 6);
+  EXPECT_EQ(z1, 6);
+  baker.marked.clear();
+  house->RemoveFromMap();
+  EXPECT_FALSE(baker.marked.empty());
+  SetShadowBaker(nullptr);
+}
+
+TEST_F(ThingsTest, MobileClearLinkClearsTheSavedValue) {
+  auto* ball = new (__FILE__, __LINE__) MobileObject(MapCoords::FromCell(5, 5), Info(2), nullptr, 0.0f, 1.0f);
+  EXPECT_EQ(ball->savedValue, 0);
+  ball->savedValue = 0x1234;
+  ball->ClearLink();
+  EXPECT_EQ(ball->savedValue, 0);
+  ball->Remove(true);
 }

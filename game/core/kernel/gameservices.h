@@ -54,6 +54,8 @@ class HelpSystem {
   virtual uint32_t RecordedScriptType() const { return 0; }
   virtual void ScriptTaskEnded(uint32_t /*taskId*/) {}
   virtual void ClearScriptStates() {}
+  // A thing drawn on screen this frame, at its view distance.
+  virtual void ConsiderObjectInView(GameThing* /*thing*/, float /*distance*/) {}
 };
 
 // Local: the camera (game/player): made at a session's camera start.

@@ -1,16 +1,22 @@
 #include "game/world/display/objectdisplay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
+#include <vector>
 
 #include "game/world/display/framedisplaylist.h"
 #include "game/world/display/worldpass.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/things/living.h"
 #include "game/world/things/mapsectors.h"
+#include "game/core/kernel/gameservices.h"
 #include "game/world/things/object.h"
+#include "game/world/things/objectdisplay.h"
 #include "tw3dlib/anim/anim.h"
+#include "tw3dlib/effects/sparkles.h"
+#include "tw3dlib/font/value_spinner.h"
 #include "tw3dlib/landscape/landscape.h"
 #include "tw3dlib/mesh/mesh.h"
 #include "tw3dlib/object/object.h"
@@ -20,6 +26,43 @@ namespace {
 
 std::unordered_map<const DisplayObject*, TW3DObject*> g_objects;
 ObjectDisplayFrame g_frame;
+ObjectDisplay::PickOffer g_pickOffer = nullptr;
+std::vector<ValueSpinner*> g_spinners;
+
+// What the world's rules show on screen: the developer display's values and
+// the sparkles.
+class DrawSide final : public ObjectDrawSide {
+ public:
+  void ShowValue(const TW3DVector& point, int32_t /*textId*/, float value) override {
+    auto* spinner = new ValueSpinner;
+    spinner->InitFromFloat(point, value, 0);
+    g_spinners.push_back(spinner);
+  }
+  void Sparkle(const TW3DVector& point, int32_t mode, float spread, uint32_t colour) override {
+    TW3DEffect::CreateSparkle(point, mode, spread, colour);
+  }
+};
+DrawSide g_drawSide;
+
+// The ground light at a point as a brightness 0..255 (its strongest channel).
+int32_t GroundBrightness(const TW3DVector& at) {
+  std::uint32_t light = 0, colour = 0;
+  TW3DLandscape::GetColourAt(at, &light, &colour);
+  std::uint32_t most = 0;
+  for (int shift = 0; shift < 24; shift += 8) most = std::max(most, (light >> shift) & 0xFFu);
+  return static_cast<int32_t>(most);
+}
+
+// Scales the colour's red, green and blue by `num / den`.
+std::uint32_t Dimmed(std::uint32_t colour, int32_t num, int32_t den) {
+  if (den <= 0 || num >= den) return colour;
+  std::uint32_t out = colour & 0xFF000000u;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const auto c = static_cast<int32_t>((colour >> shift) & 0xFFu);
+    out |= static_cast<std::uint32_t>(c * (num < 0 ? 0 : num) / den) << shift;
+  }
+  return out;
+}
 
 constexpr int32_t kFlicker[8] = {0, 7, 3, 5, 4, 2, 6, 1};
 
@@ -97,6 +140,7 @@ void PlaceLiving(Living* living, TW3DObject* e) {
 namespace ObjectDisplay {
 
 void Open() {
+  SetObjectDrawSide(&g_drawSide);
   Landscape::SetBlockObjectSource(&AddBlockObjects);
   Landscape::SetObjectDisplayUpdate(&Update);
   SetDisplayObjectReleaseHook(&Released);
@@ -106,12 +150,18 @@ void Close() {
   for (auto& [display, object] : g_objects)
     if (object != nullptr) object->Release();
   g_objects.clear();
+  for (ValueSpinner* spinner : g_spinners) spinner->Destroy();
+  g_spinners.clear();
+  if (&TheObjectDrawSide() == &g_drawSide) SetObjectDrawSide(nullptr);
   Landscape::SetBlockObjectSource(nullptr);
   Landscape::SetObjectDisplayUpdate(nullptr);
   SetDisplayObjectReleaseHook(nullptr);
 }
 
-void SetFrame(const ObjectDisplayFrame& frame) { g_frame = frame; }
+void SetFrame(const ObjectDisplayFrame& frame) {
+  g_frame = frame;
+  StepDebugValues(static_cast<float>(frame.frameMs) * 0.001f);
+}
 
 void AddBlockObjects(int32_t blockX, int32_t blockZ, FrameDisplayList& list) {
   MapSectorList* sector = MapSectorAt(blockX, blockZ);
@@ -134,6 +184,9 @@ TW3DObject* EngineObject(DisplayObject* display, int32_t meshHint) {
       // Every thing's display casts a shadow.
       object->SetUserFlagD(true);
     }
+    // A new display object starts at the light where it stands; from then
+    // on its brightness follows the light gradually.
+    display->brightness = GroundBrightness({display->matrix.t[0], display->matrix.t[1], display->matrix.t[2]});
   }
   g_objects.emplace(display, object);
   return object;
@@ -172,12 +225,63 @@ bool Update(Object* object) {
   }
   // Abodes light their windows at night (the mesh's alternate-coloured parts).
   e->SetAlternateColour(object->AsAbode() != nullptr ? WindowGlow(&e->matrix.m[9], g_frame.hour, g_frame.night) : 0);
-  // The ground-lit refresh: the ground's colour and light, then the fog.
-  TW3DObject::UpdateLighting(e, 0xFFFFFFFFu, 0);
+  return SubmitDisplay(e, display, object);
+}
+
+bool SubmitDisplay(TW3DObject* e, DisplayObject* display, Object* thing) {
+  if (e == nullptr) return false;
+  if (display != nullptr && (display->flags & kDisplayNoLighting) != 0) {
+    display->brightness = 0;
+    e->SetColours(0xFFFFFFFFu, 0);
+  } else if (display == nullptr || (display->flags & kDisplayLightingFrozen) == 0) {
+    // The ground-lit refresh (the ground's colour and light, then the fog),
+    // its brightness limited to a step of frame time / 16 from the last.
+    TW3DObject::UpdateLighting(e, 0xFFFFFFFFu, 0);
+    if (display != nullptr) {
+      const int32_t ground = GroundBrightness(e->Position());
+      SubmitDisplayBrightness(display, ground, static_cast<uint32_t>(g_frame.frameMs > 0 ? g_frame.frameMs : 0));
+      e->colour = Dimmed(e->colour, display->brightness, ground);
+    }
+  }
   if (TW3DObject::IsOnScreen(e) == 0) return false;
   e->Render();
+  if (thing != nullptr) {
+    const TW3DObjectFlags& seen = TW3DObject::RenderFlags();
+    const float distance = TW3DObject::ScreenTest().depth;
+    Services().help->ConsiderObjectInView(thing, distance);
+    if (seen.underPointer != 0 && g_pickOffer != nullptr) g_pickOffer(thing, distance);
+  }
   return true;
 }
+
+bool OfferDisplayToInterface(TW3DObject* e, Object* thing) {
+  if (e == nullptr) return false;
+  TW3DObject::RenderFlags().underPointer = 0;
+  if (TW3DObject::IsOnScreen(e) == 0) return false;
+  if (thing != nullptr) {
+    const float distance = TW3DObject::ScreenTest().depth;
+    Services().help->ConsiderObjectInView(thing, distance);
+    if (TW3DObject::RenderFlags().underPointer != 0 && g_pickOffer != nullptr) g_pickOffer(thing, distance);
+  }
+  return true;
+}
+
+void SetPickOffer(PickOffer offer) { g_pickOffer = offer; }
+
+void StepDebugValues(float seconds) {
+  std::vector<ValueSpinner*> kept;
+  kept.reserve(g_spinners.size());
+  for (ValueSpinner* spinner : g_spinners) {
+    const bool ends = spinner->life - seconds < 0.0f;
+    spinner->Update(seconds);  // destroys itself once its life is over
+    if (ends) continue;
+    ValueSpinner::Draw(spinner);
+    kept.push_back(spinner);
+  }
+  g_spinners.swap(kept);
+}
+
+int32_t DebugValueCount() { return static_cast<int32_t>(g_spinners.size()); }
 
 uint32_t FrameDigest(const FrameDisplayList& list) {
   uint32_t h = 2166136261u;

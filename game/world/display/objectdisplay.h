@@ -42,6 +42,26 @@ void AddBlockObjects(int32_t blockX, int32_t blockZ, FrameDisplayList& list);
 // One object's refresh; true when it was drawn (on screen).
 bool Update(Object* object);
 
+// The frame's hand-over of a display object to the engine: its brightness
+// follows the ground light by at most frame time / 16 per submission (none
+// with no-lighting, kept while frozen), then the on-screen test and the
+// draw; a thing seen is offered to the help system at its view distance and,
+// under the pointer, to the local interface as a pick candidate. True when
+// drawn.
+bool SubmitDisplay(TW3DObject* engine, DisplayObject* display, Object* thing);
+// The on-screen test and the offers without drawing (for things drawn by
+// other means); true when on screen.
+bool OfferDisplayToInterface(TW3DObject* engine, Object* thing);
+// The local interface's pick offer (GInterface::OfferPickCandidate of this
+// machine's player); null: no interface takes offers.
+using PickOffer = int (*)(Object* thing, float distance);
+void SetPickOffer(PickOffer offer);
+
+// The developer display's floating values (made through the world's draw
+// side while it is on): moved, aged and drawn once a frame.
+void StepDebugValues(float seconds);
+int32_t DebugValueCount();
+
 // The engine object of a game display object (made when missing; null when
 // the pack has no mesh for it). The pack's mesh is the display object's; while
 // the game's mesh list is not fed from the pack (every index reads 0 there),

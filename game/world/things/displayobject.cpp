@@ -46,6 +46,15 @@ void DisplayObject::SetMesh(int32_t index) {
   meshIndex = index < 0 || index >= MeshListCount() ? 0 : index;
 }
 
+void DisplayObject::SetPartFlag(uint32_t flag, int32_t data) {
+  if (data != 0) {
+    partFlags |= flag;
+    partFlagData = data;
+  } else {
+    partFlags &= ~flag;
+  }
+}
+
 namespace {
 void (*g_releaseHook)(DisplayObject*) = nullptr;
 }  // namespace

@@ -19,6 +19,15 @@ struct MeshBounds {
   float radius = 1.0f;
   uint32_t flags = 0;
   int32_t partCount = 2;
+  // The model's marked reference point (mesh space), when it has one.
+  bool hasMarkedPoint = false;
+  float markedPoint[3] = {0.0f, 0.0f, 0.0f};
+  // Named parts (mesh space) by part index; parts placed relative to the
+  // ground under them when `partsOnGround` is set.
+  static constexpr int32_t kMaxNamedParts = 8;
+  int32_t namedParts = 0;
+  float partPoint[kMaxNamedParts][3] = {};
+  bool partsOnGround = false;
 };
 
 // Rows applied to row vectors: v' = v x R + t.
@@ -68,6 +77,11 @@ class DisplayObject {
   int32_t animation = -1;
   int32_t animationFrame = 0;
   int32_t shownCount = 0;  // the count operation (graves shown, ...)
+  // The part-flag operation: parts carrying `flag` are drawn with `data`
+  // (the last value given per flag bit; 0 clears it).
+  void SetPartFlag(uint32_t flag, int32_t data);
+  uint32_t partFlags = 0;
+  int32_t partFlagData = 0;
 };
 
 // Called as a display object goes (null: nothing is called). The drawing

@@ -3,6 +3,13 @@
 #include "game/world/things/footpath.h"
 #include "game/world/things/wallhugroute.h"
 
+#include "game/core/kernel/gameservices.h"
+#include "game/world/mapsearch.h"
+#include "game/world/things/objectdisplay.h"
+#include "game/world/things/physicsobject.h"
+#include "game/world/things/reactionstandin.h"
+#include "game/world/things/shadowblocks.h"
+
 #include "game/core/balance/inforecords.h"
 #include "game/core/kernel/gameosfile.h"
 #include "game/world/gmap.h"
@@ -12,6 +19,9 @@
 #include "game/world/things/thinglists.h"
 
 namespace {
+
+ArtifactNeighbours g_nullArtifacts;
+ArtifactNeighbours* g_artifacts = &g_nullArtifacts;
 
 void MarkMapChanged() {
   GMap* map = TheGameMap();
@@ -43,6 +53,11 @@ float MultiMapFixedCapacityFactor(GObjectInfo* info) {
   return record != nullptr ? record->own.F32(4) : 1.0f;
 }
 
+void SetArtifactNeighbours(ArtifactNeighbours* neighbours) {
+  g_artifacts = neighbours != nullptr ? neighbours : &g_nullArtifacts;
+}
+ArtifactNeighbours& TheArtifactNeighbours() { return *g_artifacts; }
+
 // ---------------------------------------------------------------- Fixed
 
 Fixed::Fixed(const MapCoords& at, GObjectInfo* record, float newAngle, float newScale) : Object(at, record) {
@@ -52,7 +67,10 @@ Fixed::Fixed(const MapCoords& at, GObjectInfo* record, float newAngle, float new
   SetScale(newScale);
 }
 
-void Fixed::LinkIntoCell(MapCell* cell) { LinkIntoCellAtHead(cell); }
+void Fixed::LinkIntoCell(MapCell* cell) {
+  LinkIntoCellAtHead(cell);
+  if (cell != nullptr) MarkShadowBlocks(this);
+}
 
 void Fixed::LinkIntoCellAtHead(MapCell* cell) {
   if (cell == nullptr) return;
@@ -88,6 +106,45 @@ void Fixed::NotifyObstacleAdded() {
 void Fixed::NotifyObstacleRemoved() {
   // A multi-cell building's bends are planned away again.
   if (AsMultiMapFixed() != nullptr) GFootpath::RestoreAfter(position, GetRadius());
+}
+
+namespace {
+int IsArtifactHome(Object* thing) { return thing->IsTownCentre() != 0 || thing->IsWorshipSite() != 0 ? 1 : 0; }
+}  // namespace
+
+Object* Fixed::Land(PhysicsObject* record, int thrown) {
+  if (thrown != 0 && record != nullptr && IsArtifactCapable() != 0) {
+    GPlayer* thrower = PhysicsObject::GetThrowerPlayer(record);
+    const bool neutral = thrower != nullptr && thrower == Services().players->NeutralPlayer();
+    const uint32_t both = kPhysicsHandThrow | kPhysicsTestRestOnLand;
+    if (thrower != nullptr && !neutral && (record->flags & both) == both) {
+      Object* home = FindNearestObjectBySpiral(position, &IsArtifactHome, 50.0f, this);
+      if (home != nullptr && home->IsTownCentre() != 0) {
+        Town* town = home->GetTown();
+        Town* before = artifact != nullptr ? g_artifacts->TownOfArtifact(artifact) : nullptr;
+        if (artifact != nullptr && before != town) ReactionStandIn::Create(this, 1, thrower);
+        g_artifacts->TownAddArtifact(town, this, thrower);
+      } else if (home != nullptr) {
+        if (artifact != nullptr && g_artifacts->TownOfArtifact(artifact) != nullptr)
+          ReactionStandIn::Create(this, 1, thrower);
+        g_artifacts->WorshipSiteAddArtifact(home, this, thrower);
+      }
+    }
+  }
+  return Object::Land(record, thrown);
+}
+
+int Fixed::PickedUp(GPlayer* holder) {
+  if (artifact != nullptr) g_artifacts->Detach(artifact, holder);
+  return Object::PickedUp(holder);
+}
+
+float Fixed::GetArtifactValue() { return artifact != nullptr ? g_artifacts->ArtifactValue(artifact) : 0.0f; }
+
+int Fixed::GetAttachmentPoint(int32_t part, MapCoords* out) {
+  if (GetPartMapCoords(display, part, out) != 0) return 1;
+  *out = position;
+  return 0;
 }
 
 int Fixed::Save(GameOSFile* file) {
@@ -211,6 +268,7 @@ void MultiMapFixed::InsertInMap() {
     for (; j > 0 && LinkBefore(moving, links[j - 1].row, links[j - 1].column); --j) links[j] = links[j - 1];
     links[j] = moving;
   }
+  MarkShadowBlocks(this);
   mapFlags = static_cast<uint16_t>(mapFlags | kMapFlagInMap);
   NotifyObstacleAdded();
 }
@@ -227,6 +285,7 @@ int MultiMapFixed::RemoveFromMap() {
   }
   linkCount = 0;
   mapFlags = static_cast<uint16_t>(mapFlags & ~kMapFlagInMap);
+  MarkShadowBlocks(this);
   // The walkers' obstacle registries forget the shape through its release hook.
   NotifyObstacleRemoved();
   shape.Release();
@@ -315,7 +374,14 @@ int MultiMapFixed::Load(GameOSFile* file) {
 
 // ---- construction, repair and damage ----
 
-void MultiMapFixed::GetAccessPosition(MapCoords* out) { *out = position; }
+void MultiMapFixed::GetAccessPosition(MapCoords* out) {
+  MapCoords marked;
+  if (GetDisplayPointMapCoords(display, &marked) != 0 && marked.x != 0 && marked.z != 0) {
+    *out = marked;
+    return;
+  }
+  *out = position;
+}
 
 float MultiMapFixed::GetCapacityValue() {
   return GetLife() * (GetScale() * buildProgress) * MultiMapFixedCapacityFactor(info);
@@ -358,10 +424,23 @@ int MultiMapFixed::CompleteConstruction() {
     buildingSite->Remove(false);
     buildingSite = nullptr;
   }
-  // A special building of a town raises reaction 15 once reactions exist.
-  if (display != nullptr) display->flags &= ~kDisplayBuildingSite;
+  // A special building of a town (other than the two kinds that never do)
+  // tells the livings around of its completion.
+  if (IsSpecialBuilding() != 0 && GetBuildingType() != 2052 && GetBuildingType() != 4100 && GetTown() != nullptr)
+    ReactionStandIn::Create(this, 15, GetPlayer());
+  if (display != nullptr) {
+    display->flags &= ~kDisplayBuildingSite;
+    MarkShadowBlocks(this);
+  }
   stateFlags = static_cast<uint8_t>((stateFlags & ~kFixedUnderConstruction) | kFixedBuilt);
   buildProgress = 1.0f;
+  return 1;
+}
+
+int MultiMapFixed::TakeDelivery(Object* thing, GameThing* giver) {
+  // A building site takes what is brought for the work.
+  if (buildingSite == nullptr) return 0;
+  AbsorbObject(thing, giver);
   return 1;
 }
 

@@ -14,6 +14,28 @@
 #include "game/world/things/object.h"
 
 class GFootpathLink;
+class GPlayer;
+class Town;
+
+// Stand-in for the towns' and worship sites' artifacts (the town artifact
+// record, Town::AddArtifact, WorshipSite::AddArtifact) until the towns
+// exist: the default makes no artifact, so a thrown thing stays ordinary.
+// Contract: main (game) thread. GAME STATE: answers alike on every machine.
+class ArtifactNeighbours {
+ public:
+  virtual ~ArtifactNeighbours() = default;
+  // The town an artifact belongs to (null: a worship site's or none).
+  virtual Town* TownOfArtifact(GameThing* /*artifact*/) { return nullptr; }
+  // The town or worship site takes the thing as its artifact (makes or
+  // re-homes the artifact record and stores it in the thing).
+  virtual void TownAddArtifact(Town* /*town*/, Fixed* /*thing*/, GPlayer* /*thrower*/) {}
+  virtual void WorshipSiteAddArtifact(Object* /*site*/, Fixed* /*thing*/, GPlayer* /*thrower*/) {}
+  // The artifact leaves its town or worship site; the new holder is told.
+  virtual void Detach(GameThing* /*artifact*/, GPlayer* /*holder*/) {}
+  virtual float ArtifactValue(GameThing* /*artifact*/) { return 0.0f; }
+};
+void SetArtifactNeighbours(ArtifactNeighbours* neighbours);  // null: the do-nothing one
+ArtifactNeighbours& TheArtifactNeighbours();
 
 // MultiMapFixed state flags.
 inline constexpr uint8_t kFixedUnderConstruction = 0x02;
@@ -52,6 +74,12 @@ class Fixed : public Object {
   int RemoveFromMap() override;
   void CreateDisplayObject() override;
   int ReactsToHarm() override { return 1; }
+  // Thrown into a town or worship site, the thing may become its artifact.
+  Object* Land(PhysicsObject* record, int thrown) override;
+  int PickedUp(GPlayer* holder) override;
+  int IsArtifactCapable() override { return 1; }
+  float GetArtifactValue() override;
+  int GetAttachmentPoint(int32_t part, MapCoords* out) override;
   // A fixed thing always sits on its cells' fixed lists, whatever its
   // record's object type, so unlinking looks for it there.
   void UpdateMapListKind() override { mapFlags = static_cast<uint16_t>(mapFlags | kMapFlagListKind); }
@@ -118,6 +146,7 @@ class MultiMapFixed : public Fixed {
   int IsLinkedInAllCells();
   void InitDisplay(const MapCoords& at) override;
   int BlocksBuilding() override { return 1; }
+  int TakeDelivery(Object* thing, GameThing* giver) override;
 
   // Construction, repair and damage.
   float ReduceLife(float amount, GPlayer* player) override;

@@ -25,7 +25,10 @@ float CropGrowthFactor(GObjectInfo* record) {
 
 // ---------------------------------------------------------------- Mobile
 
-Mobile::Mobile(const MapCoords& at, GObjectInfo* record) : Object(at, record) { SetScale(1.0f); }
+Mobile::Mobile(const MapCoords& at, GObjectInfo* record) : Object(at, record) {
+  ClearLink();
+  SetScale(1.0f);
+}
 
 int Mobile::Save(GameOSFile* file) {
   if (Object::Save(file) == 0) return 0;

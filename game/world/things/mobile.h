@@ -20,7 +20,11 @@ class Mobile : public Object {
   const char* GetDebugName() override { return "Mobile:"; }
   int Load(GameOSFile* file) override;
   int Save(GameOSFile* file) override;
+  // Clears the link and the flag that follows it (the two bytes of the
+  // saved value), as the pots' and similar things' constructors do.
+  void ClearLink() { savedValue = 0; }
 
+  // Nothing reads it but the save game: a link byte then a flag byte.
   uint16_t savedValue = 0;
 };
 

@@ -42,6 +42,8 @@ class MobileStatic : public MultiMapFixed {
   int CanBeThrown() override { return 1; }
   void GetBoundingSphere(TW3DVector* centre, float* radius) override;
   int IsShown() override;
+  // The owner's player, else the neutral player.
+  GPlayer* GetPlayer() override { return owner != nullptr ? owner->GetPlayer() : GameThing::GetPlayer(); }
 
   // The kind queries (m: the record's mesh index, r: its record number).
   int32_t RecordNumber() const;

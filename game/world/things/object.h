@@ -199,6 +199,13 @@ class Object : public GameThingWithPos {
   virtual int IsSinkingInFlight() { return 0; }
   virtual int CanBePickedUp(HandThrowRecord* hand);
   virtual int PickUpHook() { return 1; }
+  // A hand of the player has just taken the thing; 1.
+  virtual int PickedUp(GPlayer* /*holder*/) { return 1; }
+  // May the thing become a town's or worship site's artifact when thrown.
+  virtual int IsArtifactCapable() { return 0; }
+  virtual float GetArtifactValue() { return 0.0f; }
+  // A named part's map position (1); without one the own position and 0.
+  virtual int GetAttachmentPoint(int32_t part, MapCoords* out);
   virtual int HasSecondDisplay() { return 0; }
   virtual int IsVillager() { return 0; }
   virtual int IsTreeLike() { return 0; }
@@ -343,6 +350,11 @@ class Object : public GameThingWithPos {
   virtual MapCoords GetPositionCopy() { return position; }
   // The display mesh's part count less 2 (0 without a display).
   virtual int32_t GetMeshCountLess2();
+  // Passes the flag and its data to the display object's part flags; 1.
+  virtual int SetDisplayPartFlag(uint32_t flag, int32_t data);
+  // Local: a floating number above the thing's top while the developer
+  // display is on and the value is not 0 (never feeds game state).
+  void ShowDebugValue(int32_t textId, float value);
   // The player whose hand holds the thing (null when none).
   GPlayer* FindHolderPlayer();
 
