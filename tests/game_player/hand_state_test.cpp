@@ -329,6 +329,52 @@ TEST_F(HandCommands, AHeldThingsHeadingGoesWithTheMotionRecordsAngles) {
   hand.TakeObject(nullptr);
 }
 
+// A creature taking the held thing: its receiving point and where its
+// animation stands from the moment it takes it.
+class TakingBody : public TouchBody {
+ public:
+  TW3DVector ReceivePoint(const TW3DVector&) override { return TW3DVector{100.0f, 20.0f, 100.0f}; }
+  int32_t CurrentActionKind() override { return kind; }
+  float MillisecondsFromHandOver(float) override { return ms; }
+  int32_t kind = 15;
+  float ms = 0.0f;
+};
+class TakingView : public FixedView {
+ public:
+  HandCreatureBody* CreatureBody(GameThing*) override { return body; }
+  HandCreatureBody* body = nullptr;
+};
+
+TEST_F(HandCommands, AThingHandedOverMeetsTheReceivingPointAtTheMomentOfTaking) {
+  TakingBody taker;
+  TakingView giving;
+  giving.body = &taker;
+  CHand hand(TW3DVector{10, 10, 10}, face, &giving, &body);
+  hand.TakeObject(a);
+  hand.Update();
+  hand.GiveToCreature(b);
+  ASSERT_EQ(hand.CreatureBody(), &taker);
+  struct Case {
+    int32_t kind;
+    float ms;
+    bool drawn;  // the point is the receiving point's column
+  };
+  for (const Case& c : {Case{15, 0.0f, true}, Case{15, -250.0f, false}, Case{15, 600.0f, false},
+                        Case{3, 0.0f, false}}) {
+    taker.kind = c.kind;
+    taker.ms = c.ms;
+    hand.Update();
+    const bool atReceiver = std::fabs(hand.position.x - 100.0f) < 0.01f && std::fabs(hand.position.z - 100.0f) < 0.01f;
+    EXPECT_EQ(atReceiver, c.drawn) << c.kind << " " << c.ms;
+    if (c.drawn) {
+      // Lowered by the held radius, then raised by the lift.
+      EXPECT_LT(hand.position.y, 20.0f + 1.0f);
+    }
+  }
+  hand.ClearCreature();
+  hand.TakeObject(nullptr);
+}
+
 TEST_F(HandCommands, TheCreatureStateIsRefusedWithoutTheCreaturesLeaveAndLeavingItSendsTheStroke) {
   CHand hand(TW3DVector{10, 10, 10}, face, &view, &body);
   EXPECT_EQ(hand.FilterHandState(kHandCreature), kHandNormal);  // no creature
