@@ -161,6 +161,35 @@ TEST(HandBlend, AStateChangeBlendsFromTheOldPoseOverAThirteenthOfASecond) {
   EXPECT_FLOAT_EQ(hand.bones[1].m[9], 0.0f);
 }
 
+// A body that paints a known picture and maps the screen point.
+class PictureBody : public StampBody {
+ public:
+  bool DrawPicture(const TW3DMatrix*, uint16_t* picture, float* x, float* y) override {
+    seenX = *x;
+    seenY = *y;
+    picture[96 * 96 - 1] = 0x1234;
+    *x = 10.6f;
+    *y = 20.4f;
+    return true;
+  }
+  float seenX = 0.0f, seenY = 0.0f;
+};
+
+TEST(HandPicture, EachUpdatePaintsThePictureAndRoundsTheMappedPoint) {
+  FixedView view;
+  view.mouseX = 100;
+  view.mouseY = 200;
+  PictureBody body;
+  CHand hand(TW3DVector{10, 10, 10}, nullptr, &view, &body);
+  hand.Update();
+  ASSERT_EQ(hand.picture.size(), 96u * 96u);
+  EXPECT_EQ(hand.picture.back(), 0x1234);
+  EXPECT_EQ(body.seenX, 100.0f) << "the hand's screen point is the reference";
+  EXPECT_EQ(body.seenY, 200.0f);
+  EXPECT_EQ(hand.pictureX, 11);
+  EXPECT_EQ(hand.pictureY, 20);
+}
+
 TEST(HandAnimation, ARequestedAnimationOfNFramesEndsAfterNMilliseconds) {
   FixedView view;
   StampBody body;
