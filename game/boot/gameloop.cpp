@@ -14,6 +14,7 @@
 #include "game/world/things/particlecontainer.h"
 #include "tw3dlib/effects/blob_list.h"
 #include "tw3dlib/effects/influence_ring.h"
+#include "tw3dlib/effects/held_object.h"
 #include "game/core/balance/gamedate.h"
 #include "game/boot/loadingscreen.h"
 #include "game/boot/logoscreen.h"
@@ -303,7 +304,13 @@ void GGame::RenderWorld() {
     frame.hour = GetTimeOfDay();
     frame.night = IsNight();
     frame.landNumber = landNumber;
+    // Things held close to the camera: all given back on the first frame
+    // after the scripted scene (its widescreen) ends; their projected
+    // shadows are made before the ground pass lays them.
+    if (!services.help->WidescreenFullyOn()) TW3DObjectInHand::ReleaseAll();
+    TW3DHeldShadow::UpdateAll();
     Landscape::DrawWorldExtras(frame);
+    TW3DObjectInHand::DrawAll(frame.frameMs);
     // The opening land's staged effects after the display pass: the light
     // and the hand, the boat's effects, then the boat's own step.
     HandIntroUpdate(frame.frameMs);

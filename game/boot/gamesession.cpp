@@ -40,6 +40,7 @@
 #include "platform/twlog/tw_debug_printf.h"
 #include "platform/win/clock.h"
 #include "platform/win/file.h"
+#include "tw3dlib/effects/held_object.h"
 #include "tw3dlib/effects/influence_ring.h"
 #include "tw3dlib/effects/world_effects.h"
 #include "twlib/window/tw_keyboard.h"
@@ -398,6 +399,9 @@ void GGame::Reset() {
   gameOver = 0;
   citadelSeen = 0;
   services.script->Reset();
+  // Things shown close to the camera give their display objects back
+  // before the things go.
+  TW3DObjectInHand::ReleaseAll();
   // The particle system's queues and local effects, before the objects go.
   PSysReset();
   // Held things go back to the map first, so they are deleted with it; the

@@ -4,6 +4,7 @@
 
 #include "game/boot/game.h"
 #include "game/camera/gcamera.h"
+#include "game/camera/mainmode.h"
 #include "game/world/display/landdisplay.h"
 #include "platform/win/clock.h"
 #include "twlib/input/tw_mouse.h"
@@ -39,6 +40,19 @@ void GameInterfaceLink::ViewSize(int32_t* width, int32_t* height, int32_t* bar) 
 }
 
 void GameInterfaceLink::WarpCursor(int32_t x, int32_t y) { game_->cameraLink.WarpCursor(x, y); }
+
+void GameInterfaceLink::CameraIcons(int32_t* flags, float* turn) {
+  *flags = static_cast<int32_t>(CameraModeNew3::IconFlags());
+  *turn = 0.0f;  // the icons keep no turn-angle display yet
+}
+
+void GameInterfaceLink::SetCameraIcons(int32_t flags, float) {
+  CameraModeNew3::IconFlags() = static_cast<uint32_t>(flags);
+}
+
+void GameInterfaceLink::NormalGameSpeed() { game_->SetGameSpeed(1.0f); }
+
+bool GameInterfaceLink::WidescreenFullyOn() { return game_->help.WidescreenFullyOn(); }
 
 float GameInterfaceLink::FrameSeconds() { return static_cast<float>(game_->lastFrameMs) * 0.001f; }
 

@@ -23,6 +23,10 @@ class GameInterfaceLink final : public InterfaceLocalLink {
   float FrameSeconds() override;
   void ViewSize(int32_t* width, int32_t* height, int32_t* bar) override;
   void WarpCursor(int32_t x, int32_t y) override;
+  void CameraIcons(int32_t* flags, float* turn) override;
+  void SetCameraIcons(int32_t flags, float turn) override;
+  void NormalGameSpeed() override;
+  bool WidescreenFullyOn() override;
 
  private:
   GGame* game_;

@@ -15,6 +15,7 @@
 #include "game/player/interfacestatus.h"
 #include "game/player/playerworld.h"
 #include "game/world/things/object.h"
+#include "tw3dlib/effects/hand_image.h"
 #include "twfile/tw_file.h"
 
 namespace {
@@ -250,6 +251,16 @@ void CHand::Update() {
   states_[stateIndex_]->Update(dt, bones.data());
   useOverride = false;
   BlendPose(dt);
+  RenderPicture();
+}
+
+void CHand::RenderPicture() {
+  if (body_ == nullptr || bones.empty()) return;
+  picture.resize(static_cast<size_t>(kHandImageSize) * kHandImageSize);
+  float x = static_cast<float>(pointerX), y = static_cast<float>(pointerY);
+  if (!body_->DrawPicture(bones.data(), picture.data(), &x, &y)) return;
+  pictureX = static_cast<int32_t>(std::lround(x));
+  pictureY = static_cast<int32_t>(std::lround(y));
 }
 
 void CHand::SmoothPointer(float dt) {

@@ -186,6 +186,10 @@ class CHand {
   int32_t interactionTimer = 0;
   int32_t requestedAnimation = 0;
   int32_t requestedPoint[3] = {};
+  // The software picture of the posed hand (96 x 96, 5-6-5) painted each
+  // update, and where the hand's screen point lies in it.
+  std::vector<uint16_t> picture;
+  int32_t pictureX = 0, pictureY = 0;
 
   // The state the frame wants, and the vetted change (creature state rules).
   int32_t ChooseHandState();
@@ -195,6 +199,7 @@ class CHand {
   void UpdateCreatureInteraction(int32_t pointerState);
   void SmoothPointer(float dt);
   void BlendPose(float dt);
+  void RenderPicture();
   void SendReleased(Object* object);
 
   GInterface* face_;

@@ -112,6 +112,10 @@ void HandStateHolding::UpdateHeldDisplay() {
   if (held != nullptr) held->UpdateDisplayNow(false);
 }
 
+namespace {
+constexpr int32_t kCreatureTakesFromHand = 15;  // the creature body's action kind
+}  // namespace
+
 void HandStateHolding::Update(float dt, TW3DMatrix* bones) {
   HandView* view = hand_->View();
   HandShared& shared = hand_->Shared();
@@ -146,6 +150,18 @@ void HandStateHolding::Update(float dt, TW3DMatrix* bones) {
     shared.worldPoint = point;
     AdjustPoint(&point);
     point.y += GetExtraLift();
+  }
+  // 4: handing over to a creature that is taking the thing: within half a
+  // second of the moment it takes it, the point is drawn to the receiving
+  // point and lowered by the held radius, meeting it at that moment.
+  if (hand_->GivingTo() != nullptr && body != nullptr && body->CurrentActionKind() == kCreatureTakesFromHand) {
+    const float m = std::fabs(body->MillisecondsFromHandOver(view->TurnFraction()));
+    if (m < 500.0f) {
+      const float f = 0.002f * m;
+      point = TW3DVector{receive.x + (point.x - receive.x) * f, receive.y + (point.y - receive.y) * f,
+                         receive.z + (point.z - receive.z) * f};
+      point.y -= (1.0f - f) * hand_->HeldRadius();
+    }
   }
   // 5: the creature offer countdown.
   if (under != nullptr && view->CreatureBody(under) != nullptr && held != nullptr &&

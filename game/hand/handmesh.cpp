@@ -135,3 +135,50 @@ void HandMeshBody::Draw(const TW3DMatrix* bones, uint32_t colour) {
   TW3DRender::ObjectColour() = keptColour;
   state.objectMatrix = keptMatrix;
 }
+
+bool HandMeshBody::DrawPicture(const TW3DMatrix* bones, uint16_t* picture, float* x, float* y) {
+  if (mesh_ == nullptr || bones == nullptr || picture == nullptr) return false;
+  const TW3DCamera& camera = TW3DCamera::Get();
+  TW3DHandImageView view;
+  view.bones = bones;
+  view.boneCount = mesh_->boneCount;
+  view.camera = camera.cameraMatrix;
+  view.light = camera.lightPosition;
+  view.halfWidth = camera.halfWidth;
+  view.halfHeight = camera.halfHeight;
+  view.maxX = static_cast<float>(camera.width - 1);
+  view.maxY = static_cast<float>(camera.height - 1);
+  image_.Begin(picture);
+  const float screenX = *x, screenY = *y;
+  int32_t firstBone = 0;
+  for (int32_t p = 0; p < mesh_->partCount; ++p) {
+    const TW3DPart* part = mesh_->parts[p];
+    for (int32_t k = 0; k < part->primitiveCount; ++k) {
+      const TW3DPrimitive* prim = part->primitives[k];
+      group_.vertices.resize(static_cast<size_t>(prim->vertexCount));
+      for (int32_t v = 0; v < prim->vertexCount; ++v) {
+        const TW3DVertex& src = prim->vertices[v];
+        group_.vertices[static_cast<size_t>(v)] =
+            TW3DHandImageVertex{{src.x, src.y, src.z}, {src.nx, src.ny, src.nz}, src.u, src.v};
+      }
+      group_.runs.clear();
+      if (prim->skinRunCount > 0) {
+        for (int32_t r = 0; r < prim->skinRunCount; ++r)
+          group_.runs.push_back({prim->skinRuns[r].count, firstBone + prim->skinRuns[r].bone});
+      } else {
+        group_.runs.push_back({prim->vertexCount, firstBone});
+      }
+      group_.triangles.resize(static_cast<size_t>(prim->triangleCount) * 3);
+      std::memcpy(group_.triangles.data(), prim->triangles, group_.triangles.size() * sizeof(uint16_t));
+      group_.twoSided = (prim->material.flags & TW3DMaterial::kTwoSided) != 0;
+      // Each group maps the screen point afresh: the last one drawn says
+      // where it lies in the picture.
+      image_.SetReferencePoint(screenX, screenY);
+      image_.DrawGroup(group_, view);
+    }
+    firstBone += part->boneCount;
+  }
+  *x = image_.ReferenceX();
+  *y = image_.ReferenceY();
+  return true;
+}

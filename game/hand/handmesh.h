@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/hand/handview.h"
+#include "tw3dlib/effects/hand_image.h"
 
 struct TW3DMesh;
 
@@ -33,6 +34,10 @@ class HandMeshBody final : public HandBody {
   // Draws the mesh posed by world-space bones, in `colour`, through the
   // current camera (inside the renderer's frame).
   void Draw(const TW3DMatrix* bones, uint32_t colour);
+  // The software draw entry: the picture cleared, then every primitive of
+  // every part painted by the hand-image rasteriser through the current
+  // camera and light.
+  bool DrawPicture(const TW3DMatrix* bones, uint16_t* picture, float* x, float* y) override;
 
  private:
   struct Pose {
@@ -43,4 +48,6 @@ class HandMeshBody final : public HandBody {
   void Free();
   TW3DMesh* mesh_ = nullptr;
   std::map<int32_t, Pose> poses_;
+  TW3DHandImage image_;
+  TW3DHandImageGroup group_;
 };

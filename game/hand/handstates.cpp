@@ -185,14 +185,50 @@ void HandStateNormal::ComputeReach(CHand* hand, float dt, float roll, TW3DVector
         hand->SetCreature(target, body);
         hand->Shared().offerCountdown = 1100;
       }
-    } else {
-      // A thing: meet it at its near side along the pointer's ray.
-      const float x = target->position.x * 10.0f / 65536.0f;
-      const float z = target->position.z * 10.0f / 65536.0f;
-      const TW3DVector at{x, view->GroundHeight(x, z) + target->position.height, z};
+    }
+    const float x = target->position.x * 10.0f / 65536.0f;
+    const float z = target->position.z * 10.0f / 65536.0f;
+    const TW3DVector at{x, view->GroundHeight(x, z) + target->position.height, z};
+    if (view->IsSpellIcon(target)) {
+      // A spell icon: the hand reaches for the icon itself and keeps away.
+      p = at;
+      *pose = kPoseReachPick;
+      keepAway = kHandBaseSize;
+    } else if (body == nullptr && view->MeetsAtNearSide(target)) {
+      // A living or animated thing: meet it at its near side along the ray.
       const float t = Length(Sub(at, eye)) - target->GetRadius();
       p = Add(eye, Scale(ray, t));
       p = Add(eye, Scale(ray, t + (p.y - at.y) * ray.y));
+    } else {
+      // Anything else: where the ray (through the held thing's point while
+      // carrying) meets its mesh, the palm turned against the surface.
+      Object* held = hand->HeldObject();
+      const TW3DVector through =
+          held != nullptr ? Add(hand->Shared().worldPoint, TW3DVector{0.0f, hand->Shared().holdLift, 0.0f}) : p;
+      const TW3DVector direction = Normalised(Sub(through, eye), ray);
+      HandRayHit hit;
+      bool met = false;
+      if (body != nullptr) {
+        met = body->IntersectRay(eye, direction, &hit);
+      } else {
+        met = view->IntersectThing(target, eye, direction, &hit);
+      }
+      if (met) {
+        TW3DVector meet = hit.point;
+        if (held != nullptr) meet = Add(eye, Scale(direction, Length(Sub(hit.point, eye))));
+        const float back = Length(Sub(eye, meet));
+        const TW3DVector v = back < 1.0f ? Scale(ray, -1.0f) : Scale(Sub(eye, meet), 1.0f / back);
+        if (held != nullptr) {
+          float off = held->GetRadius() * 0.5f;
+          if (body != nullptr) off += std::max(0.0f, body->Radius() - Length(Sub(meet, body->SeatPoint())));
+          meet = Add(meet, Scale(v, off));
+        }
+        p = meet;
+        if (body != nullptr || view->WantsPalmFacing(target)) {
+          palm = Add(Sub(Scale(v, 0.25f), hit.normal), TW3DVector{0.0f, 0.5f, 0.0f});
+          palmOpen = false;
+        }
+      }
     }
   } else if (second != nullptr || overLeash) {
     palm = TW3DVector{0.0f, 1.0f, 0.0f};

@@ -34,6 +34,12 @@ class HandBody {
   virtual void Compose(TW3DMatrix* bones, const TW3DMatrix& world) = 0;
   // Mirrors the triangles' winding (the other hand).
   virtual void MirrorWinding() {}
+  // Paints the posed body (world-space bones) into a 96 x 96 picture of
+  // 16-bit 5-6-5 pixels with no 3-D device, mapping the screen point (x, y)
+  // into the picture; false when the body cannot be painted.
+  virtual bool DrawPicture(const TW3DMatrix* /*bones*/, uint16_t* /*picture*/, float* /*x*/, float* /*y*/) {
+    return false;
+  }
   // The body data of a hand file; false when it does not read.
   virtual bool LoadBody(const uint8_t* /*bytes*/, uint32_t /*size*/) { return true; }
 };
@@ -66,6 +72,11 @@ class HandCreatureBody {
   virtual void SetLookPoint(const TW3DVector& point) = 0;
   virtual void ExtraUpdate() {}
   virtual TW3DVector ReceivePoint(const TW3DVector& towards) { return towards; }
+  // The kind of the body's current action (15: taking a thing from the
+  // hand) and how far, in signed milliseconds, its animation stands from
+  // the moment of taking it, with the turn's fraction interpolated.
+  virtual int32_t CurrentActionKind() { return 0; }
+  virtual float MillisecondsFromHandOver(float /*turnFraction*/) { return 0.0f; }
 };
 
 class HandView {
@@ -127,6 +138,18 @@ class HandView {
   virtual bool CreatureIsLocalPlayers(GameThing* /*creature*/) { return false; }
   virtual bool CreatureAccepts(GameThing* /*creature*/, Object* /*held*/) { return false; }
   virtual bool IsSpellSeed(Object* /*thing*/) { return false; }
+  virtual bool IsSpellIcon(Object* /*thing*/) { return false; }
+  // A living thing, or a thing whose display object is animated (and no
+  // animated static): the reach meets it at its near side along the ray.
+  virtual bool MeetsAtNearSide(Object* /*thing*/) { return true; }
+  // The ray against the thing's mesh under its matrix; false on a miss or
+  // without a mesh. The hit's distance is along the unit direction.
+  virtual bool IntersectThing(Object* /*thing*/, const TW3DVector& /*from*/, const TW3DVector& /*direction*/,
+                              HandRayHit* /*hit*/) {
+    return false;
+  }
+  // The thing asks the hand's palm to face it where the ray meets it.
+  virtual bool WantsPalmFacing(Object* /*thing*/) { return false; }
   virtual bool IsPileResource(Object* /*thing*/) { return false; }
   virtual bool TakesHand(Object* /*thing*/) { return false; }
   virtual int32_t HoldKind(Object* /*thing*/) { return 1; }

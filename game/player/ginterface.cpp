@@ -1374,6 +1374,10 @@ Object* GInterface::PopHeld() { return status_ != nullptr ? status_->PopHeld() :
 bool GInterface::StartRecording(const char* path) {
   StopRecording();
   if (path == nullptr) return false;
+  if (link_ != nullptr) {
+    link_->NormalGameSpeed();
+    link_->WidescreenOn();
+  }
   recordFile_ = std::fopen(path, "wb");
   recordedButtons_ = 0;
   return recordFile_ != nullptr;
@@ -1396,6 +1400,7 @@ void GInterface::RecordMessage(const InterfaceQueuedMessage& message) {
   r.pointerX = width > 0 ? static_cast<float>(x) / static_cast<float>(width) : 0.0f;
   r.pointerY = height - 2 * bar > 0 ? static_cast<float>(y - bar) / static_cast<float>(height - 2 * bar) : 0.0f;
   link_->CameraView(&r.eye, &r.focus);
+  link_->CameraIcons(&r.iconFlags, &r.iconTurn);
   const int32_t buttons = held;
   r.buttons = buttons != recordedButtons_ ? buttons : 0;
   recordedButtons_ = buttons;
@@ -1409,17 +1414,24 @@ void GInterface::RecordMessage(const InterfaceQueuedMessage& message) {
     r.targetZ = t->position.z;
     r.targetHeight = t->position.height;
     r.targetType = t->GetObjectType();
-    r.targetSubType = 0;
+    r.targetSubType = link_->ThingSubType(t);
   }
   uint8_t bytes[kInterfaceRecordSize];
   r.Write(bytes);
   std::fwrite(bytes, 1, sizeof bytes, recordFile_);
 }
 
-bool GInterface::StartPlayback(const char* fileName, int32_t id) {
+bool GInterface::StartPlayback(const char* fileName, int32_t id, bool resume) {
   const char* name = fileName == nullptr ? kInterfaceRecordFile : CheckedRecordFileName(fileName);
+  if (link_ == nullptr) return false;
+  // The demonstration starts from an empty hand.
+  if (!resume) DropHeldGently();
   StopPlayback();
-  if (name == nullptr || link_ == nullptr) return false;
+  link_->NormalGameSpeed();
+  playbackId_ = id;
+  link_->WidescreenOn();
+  SetActive(true);
+  if (name == nullptr) return false;
   std::FILE* file = std::fopen(name, "rb");
   if (file == nullptr) return false;
   std::fseek(file, 0, SEEK_END);
@@ -1428,19 +1440,24 @@ bool GInterface::StartPlayback(const char* fileName, int32_t id) {
   playbackRead_ = 0;
   playFile_ = file;
   playbackId_ = id;
-  SetActive(true);
   // The first record is dispatched at once; its time starts the playback.
   playbackStartTime_ = Now();
   playbackFirstTime_ = ReadDueRecords(true);
+  if (playFile_ != nullptr) link_->PlaybackRuns(true);
   return playFile_ != nullptr;
 }
 
 void GInterface::StopPlayback() {
   if (playFile_ == nullptr) return;
+  if (link_ != nullptr && link_->WidescreenFullyOn()) SetActive(false);
   std::fclose(playFile_);
   playFile_ = nullptr;
   playbackId_ = 0;
   playbackRead_ = playbackSize_ = 0;
+  if (link_ != nullptr) {
+    link_->PlaybackRuns(false);
+    link_->ClearPlaybackHold();
+  }
 }
 
 int GInterface::ReadDueRecords(bool single) {
@@ -1462,6 +1479,13 @@ int GInterface::ReadDueRecords(bool single) {
       playbackRead_ -= static_cast<long>(kInterfaceRecordSize);
       break;
     }
+    if (link_->PlaybackHeld()) {
+      // Held by the script: the timing resumes where it paused.
+      playbackStartTime_ = static_cast<uint32_t>(static_cast<int64_t>(playbackFirstTime_) + Now() - r.time);
+      std::fseek(playFile_, -static_cast<long>(kInterfaceRecordSize), SEEK_CUR);
+      playbackRead_ -= static_cast<long>(kInterfaceRecordSize);
+      break;
+    }
     first = false;
     lastTime = r.time;
     int32_t width = 0, height = 0, bar = 0;
@@ -1473,7 +1497,12 @@ int GInterface::ReadDueRecords(bool single) {
     } else {
       link_->WarpCursor(x, y);
     }
+    // The icons as recorded, but none lit in the first and last 20 records.
+    const long index = playbackRead_ / static_cast<long>(kInterfaceRecordSize);
+    const long count = playbackSize_ / static_cast<long>(kInterfaceRecordSize);
+    link_->SetCameraIcons(index <= 20 || index > count - 20 ? 0 : r.iconFlags, r.iconTurn);
     link_->PlaceCamera(r.eye, r.focus);
+    if (r.buttons != 0) link_->HoldPlayback();
     InterfaceQueuedMessage m;
     m.kind = r.kind;
     m.a = x;
@@ -1483,8 +1512,11 @@ int GInterface::ReadDueRecords(bool single) {
     if (action && r.targetType != 0) {
       const MapCoords at(r.targetX, r.targetZ, r.targetHeight);
       Object* t = m.pick.target;
-      if (t == nullptr || t->GetObjectType() != r.targetType || t->position.Distance(at) >= 3.0f)
+      if (t == nullptr || t->GetObjectType() != r.targetType || link_->ThingSubType(t) != r.targetSubType ||
+          t->position.Distance(at) >= 3.0f) {
         t = FindNearestObjectOfType(at, r.targetType, 3.0f);
+        if (t != nullptr && link_->ThingSubType(t) != r.targetSubType) t = nullptr;
+      }
       if (t != nullptr && HandIsActive(t) != 0) {
         m.pick.SetTarget(t, r.targetDistance);
         m.pick.land = MapCoords();

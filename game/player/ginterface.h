@@ -180,6 +180,26 @@ class InterfaceLocalLink {
   // A playback moves the cursor and places the camera.
   virtual void WarpCursor(int32_t /*x*/, int32_t /*y*/) {}
   virtual void PlaceCamera(const TW3DVector& /*eye*/, const TW3DVector& /*focus*/) {}
+  // The camera control icons' flags and turn-angle display (radians).
+  virtual void CameraIcons(int32_t* flags, float* turn) {
+    *flags = 0;
+    *turn = 0.0f;
+  }
+  virtual void SetCameraIcons(int32_t /*flags*/, float /*turn*/) {}
+  // What a playback or recording sets around itself: the game at normal
+  // speed, the help's widescreen mode (on, its transition reset), the game
+  // core told that a playback runs.
+  virtual void NormalGameSpeed() {}
+  virtual void WidescreenOn() {}
+  virtual bool WidescreenFullyOn() { return false; }
+  virtual void PlaybackRuns(bool /*on*/) {}
+  // The script host's two playback-hold flags: both set holds the playback;
+  // a recorded button change sets the first; the end clears them.
+  virtual bool PlaybackHeld() { return false; }
+  virtual void HoldPlayback() {}
+  virtual void ClearPlaybackHold() {}
+  // A thing's script sub-type (recorded with a clicked target).
+  virtual int32_t ThingSubType(Object* /*thing*/) { return 0; }
 };
 
 // The local hand's part of the interface until the hand itself is built:
@@ -296,7 +316,8 @@ class GInterface : public GameThingWithPos {
   bool IsRecording() const { return recordFile_ != nullptr; }
   // Plays a recording: a bare file name (null: "InterfaceRecord.hnd");
   // false when the name is refused or the file does not open.
-  bool StartPlayback(const char* fileName, int32_t id);
+  // `resume`: the held thing and the status are left as they are.
+  bool StartPlayback(const char* fileName, int32_t id, bool resume = false);
   void StopPlayback();
   bool IsPlayingBack(int32_t id) const { return playFile_ != nullptr && (id == 0 || id == playbackId_); }
   // Dispatches the records that are due; whether one ran the input step.

@@ -66,8 +66,15 @@ class TestLink : public InterfaceLocalLink {
     *focus = TW3DVector{2560.0f, 0.0f, 2560.0f};
   }
   float FrameSeconds() override { return frameSeconds; }
+  void SetCameraIcons(int32_t flags, float) override { iconsShown.push_back(flags); }
+  bool PlaybackHeld() override { return heldByScript; }
+  void HoldPlayback() override { ++holds; }
+  void ClearPlaybackHold() override { ++holdsCleared; }
   uint32_t ms = 1000;
   float frameSeconds = 0.0f;
+  std::vector<int32_t> iconsShown;
+  bool heldByScript = false;
+  int32_t holds = 0, holdsCleared = 0;
 };
 
 struct SentCommand {

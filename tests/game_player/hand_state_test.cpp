@@ -161,6 +161,35 @@ TEST(HandBlend, AStateChangeBlendsFromTheOldPoseOverAThirteenthOfASecond) {
   EXPECT_FLOAT_EQ(hand.bones[1].m[9], 0.0f);
 }
 
+// A body that paints a known picture and maps the screen point.
+class PictureBody : public StampBody {
+ public:
+  bool DrawPicture(const TW3DMatrix*, uint16_t* picture, float* x, float* y) override {
+    seenX = *x;
+    seenY = *y;
+    picture[96 * 96 - 1] = 0x1234;
+    *x = 10.6f;
+    *y = 20.4f;
+    return true;
+  }
+  float seenX = 0.0f, seenY = 0.0f;
+};
+
+TEST(HandPicture, EachUpdatePaintsThePictureAndRoundsTheMappedPoint) {
+  FixedView view;
+  view.mouseX = 100;
+  view.mouseY = 200;
+  PictureBody body;
+  CHand hand(TW3DVector{10, 10, 10}, nullptr, &view, &body);
+  hand.Update();
+  ASSERT_EQ(hand.picture.size(), 96u * 96u);
+  EXPECT_EQ(hand.picture.back(), 0x1234);
+  EXPECT_EQ(body.seenX, 100.0f) << "the hand's screen point is the reference";
+  EXPECT_EQ(body.seenY, 200.0f);
+  EXPECT_EQ(hand.pictureX, 11);
+  EXPECT_EQ(hand.pictureY, 20);
+}
+
 TEST(HandAnimation, ARequestedAnimationOfNFramesEndsAfterNMilliseconds) {
   FixedView view;
   StampBody body;
@@ -326,6 +355,52 @@ TEST_F(HandCommands, AHeldThingsHeadingGoesWithTheMotionRecordsAngles) {
   const TW3DVector turned = hand.Motion().angles;
   const float change = std::fabs(turned.x - still.x) + std::fabs(turned.y - still.y) + std::fabs(turned.z - still.z);
   EXPECT_GT(change, 0.5f);
+  hand.TakeObject(nullptr);
+}
+
+// A creature taking the held thing: its receiving point and where its
+// animation stands from the moment it takes it.
+class TakingBody : public TouchBody {
+ public:
+  TW3DVector ReceivePoint(const TW3DVector&) override { return TW3DVector{100.0f, 20.0f, 100.0f}; }
+  int32_t CurrentActionKind() override { return kind; }
+  float MillisecondsFromHandOver(float) override { return ms; }
+  int32_t kind = 15;
+  float ms = 0.0f;
+};
+class TakingView : public FixedView {
+ public:
+  HandCreatureBody* CreatureBody(GameThing*) override { return body; }
+  HandCreatureBody* body = nullptr;
+};
+
+TEST_F(HandCommands, AThingHandedOverMeetsTheReceivingPointAtTheMomentOfTaking) {
+  TakingBody taker;
+  TakingView giving;
+  giving.body = &taker;
+  CHand hand(TW3DVector{10, 10, 10}, face, &giving, &body);
+  hand.TakeObject(a);
+  hand.Update();
+  hand.GiveToCreature(b);
+  ASSERT_EQ(hand.CreatureBody(), &taker);
+  struct Case {
+    int32_t kind;
+    float ms;
+    bool drawn;  // the point is the receiving point's column
+  };
+  for (const Case& c : {Case{15, 0.0f, true}, Case{15, -250.0f, false}, Case{15, 600.0f, false},
+                        Case{3, 0.0f, false}}) {
+    taker.kind = c.kind;
+    taker.ms = c.ms;
+    hand.Update();
+    const bool atReceiver = std::fabs(hand.position.x - 100.0f) < 0.01f && std::fabs(hand.position.z - 100.0f) < 0.01f;
+    EXPECT_EQ(atReceiver, c.drawn) << c.kind << " " << c.ms;
+    if (c.drawn) {
+      // Lowered by the held radius, then raised by the lift.
+      EXPECT_LT(hand.position.y, 20.0f + 1.0f);
+    }
+  }
+  hand.ClearCreature();
   hand.TakeObject(nullptr);
 }
 

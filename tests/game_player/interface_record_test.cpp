@@ -83,6 +83,43 @@ TEST_F(InterfaceRecording, APlaybackSendsTheCommandsTheRecordedSessionSent) {
   EXPECT_EQ(face->Status()->GetHeldObject(), a);
 }
 
+TEST_F(InterfaceRecording, IconsStayDarkAtBothEndsAndAScriptHoldPausesTheTiming) {
+  MakeLocal();
+  // 45 pointer records 10 ms apart, icons lit, one button change.
+  {
+    std::FILE* f = std::fopen("icons.hnd", "wb");
+    for (int i = 0; i < 45; ++i) {
+      InterfaceRecord r;
+      r.kind = kMsgPointer;
+      r.iconFlags = 5;
+      r.time = 10 * i;
+      r.buttons = i == 30 ? 1 : 0;
+      uint8_t bytes[kInterfaceRecordSize];
+      r.Write(bytes);
+      std::fwrite(bytes, 1, sizeof bytes, f);
+    }
+    std::fclose(f);
+  }
+  ASSERT_TRUE(face->StartPlayback("icons.hnd", 2));
+  ASSERT_EQ(link.iconsShown.size(), 1u) << "the first record at once";
+  Frames(3);
+  // Held by the script: nothing more is read however long it waits.
+  link.heldByScript = true;
+  const size_t before = link.iconsShown.size();
+  Frames(20);
+  EXPECT_EQ(link.iconsShown.size(), before);
+  link.heldByScript = false;
+  Frame();
+  // The timing resumed where it paused: about one frame's records, not the wait's.
+  EXPECT_LE(link.iconsShown.size(), before + 3);
+  for (int i = 0; i < 100 && face->IsPlayingBack(0); ++i) Frame();
+  EXPECT_FALSE(face->IsPlayingBack(0));
+  ASSERT_EQ(link.iconsShown.size(), 45u);
+  for (size_t i = 0; i < 45; ++i) EXPECT_EQ(link.iconsShown[i], i >= 20 && i < 25 ? 5 : 0) << i;
+  EXPECT_EQ(link.holds, 1) << "the recorded button change holds the playback";
+  EXPECT_GE(link.holdsCleared, 1) << "the end clears the hold";
+}
+
 TEST_F(InterfaceRecording, AnUnknownKindOrACutRecordEndsThePlaybackUnread) {
   MakeLocal();
   InterfaceRecord r;

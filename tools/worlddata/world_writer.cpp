@@ -441,6 +441,21 @@ WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string
   // The god's hand: its skinned mesh and poses.
   if (meshbuild::WriteHandFile(dataDir, worldDir, &error)) r.written.push_back("Data/CTR/hh.hbn");
   else r.errors.push_back(error);
+  // The hand picture's texture: 64 x 64 texels of skin (red, green, blue),
+  // darker towards the edges.
+  {
+    std::vector<uint8_t> skin(64 * 64 * 3);
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) {
+        const int d = std::abs(x - 32) + std::abs(y - 32);  // 0..64
+        const int shade = 255 - d;
+        uint8_t* t = &skin[static_cast<size_t>((y * 64 + x) * 3)];
+        t[0] = static_cast<uint8_t>(236 * shade / 255);
+        t[1] = static_cast<uint8_t>(188 * shade / 255);
+        t[2] = static_cast<uint8_t>(150 * shade / 255);
+      }
+    emit("Data/hand.raw", skin);
+  }
 
   // The sky palette and images, the sea's texture and the small textures.
   SkySource sky;

@@ -1,8 +1,13 @@
 #include "tw3dlib/effects/held_eyes.h"
 
 #include <cmath>
+#include <cstring>
 
+#include "tw3dlib/camera/camera.h"
 #include "tw3dlib/engine/random_float.h"
+#include "tw3dlib/mesh/mesh.h"
+#include "tw3dlib/object/object.h"
+#include "tw3dlib/render/material.h"
 
 namespace {
 
@@ -27,6 +32,39 @@ constexpr float kEyeAngles[kEyeKinds][2][2] = {
 float g_wanderTarget = 0.0f;
 float g_minimumClosure = 0.0f;
 int32_t g_squintTimer = 0;
+int32_t g_baseLight = 90;
+
+constexpr int kEyeballPart = 4;
+constexpr int kMisc0Material = 6;  // the object module's effect material of ".\data\Textures\misc0.raw"
+
+TW3DMatrix TurnAbout(const TW3DVector& axis, float angle) {
+  TW3DMatrix m;
+  m.SetAxisAngle(axis, angle);
+  return m;
+}
+
+// `turn` applied in the eye's own space, then the eye's matrix.
+TW3DMatrix Turned(const TW3DMatrix& eye, const TW3DVector& axis, float angle) {
+  TW3DMatrix m = TurnAbout(axis, angle);
+  m.PostMultiply(eye);
+  return m;
+}
+
+uint32_t Scaled(uint32_t colour, int32_t light) {
+  uint32_t out = colour & 0xFF000000u;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const uint32_t c = ((colour >> shift) & 0xFFu) * static_cast<uint32_t>(light) / 256u;
+    out |= (c > 255u ? 255u : c) << shift;
+  }
+  return out;
+}
+
+void DrawPart(TW3DObject* part, const TW3DMatrix& m, uint32_t colour, uint32_t second) {
+  if (part == nullptr) return;
+  part->matrix = m;
+  part->SetColours(colour, second);
+  part->Render();
+}
 
 float Wrap(float a) {
   a = std::fmod(a, kTurn);
@@ -135,4 +173,126 @@ void TW3DHeldPose::Animate(TW3DAnim* current, int32_t currentTime, int32_t frame
       blendWeight_ = static_cast<float>(blendTimer_) / static_cast<float>(kHeldBlendMs);
   }
   previousTime_ = currentTime;
+}
+
+TW3DEyePlaces TW3DEyePlaces::Read(const uint8_t* block) {
+  TW3DEyePlaces places;
+  if (block == nullptr) return places;
+  uint32_t size = 0;
+  std::memcpy(&size, block, 4);
+  if (size < 32) return places;
+  std::memcpy(&places.bone, block + 4, 4);
+  std::memcpy(places.right, block + 8, 12);
+  std::memcpy(places.left, block + 20, 12);
+  return places;
+}
+
+void TW3DEyes::SetBaseLightLevel(int32_t level) { g_baseLight = level; }
+
+bool TW3DEyes::Create(const uint8_t* ownerValue, TW3DAnimatedObject* held, int32_t kind) {
+  if (kind < 0 || kind >= kEyeKinds) return false;
+  kind_ = kind;
+  places_ = TW3DEyePlaces::Read(ownerValue);
+  motion_ = TW3DEyeMotion{};
+  held_ = held;
+  const TW3DMesh* heldMesh = held != nullptr ? held->GetMesh() : nullptr;
+  TW3DTexture* skin = heldMesh != nullptr && heldMesh->textureCount > 0 ? heldMesh->textures[0] : nullptr;
+  for (int32_t i = 0; i < kEyeParts; ++i) {
+    TW3DObject* part = TW3DObject::Create(0);
+    parts_[i] = part;
+    if (part == nullptr) continue;
+    part->SetFades(false);
+    TW3DMesh* mesh = TW3DMesh::Load(EyePartMesh(kind, i), 0);
+    part->SetMesh(mesh);
+    if (mesh != nullptr) TW3DMesh::Release(mesh);  // the object holds its own reference
+    part->SetHidden(false);
+    TW3DPrimitive* first = mesh != nullptr && mesh->partCount > 0 && mesh->parts[0]->primitiveCount > 0
+                               ? mesh->parts[0]->primitives[0]
+                               : nullptr;
+    if (i == kEyeballPart) {
+      const TW3DMaterial* misc = TW3DObject::EffectMaterial(kMisc0Material);
+      if (first != nullptr && misc != nullptr) first->material.texture = misc->texture;
+      part->SetTextureOffset(static_cast<float>(EyeIrisColumn(kind)) * 0.125f, 0.75f);
+    } else {
+      if (first != nullptr && skin != nullptr) first->material.texture = skin;
+      part->SetTextureOffset(0.0f, 0.0f);
+      // The lids show a quarter of the skin texture at twice the scale.
+      for (int32_t p = 0; mesh != nullptr && p < mesh->partCount; ++p)
+        for (int32_t k = 0; k < mesh->parts[p]->primitiveCount; ++k) {
+          TW3DPrimitive* prim = mesh->parts[p]->primitives[k];
+          for (int32_t v = 0; v < prim->vertexCount; ++v) {
+            prim->vertices[v].u *= 2.0f;
+            prim->vertices[v].v *= 2.0f;
+          }
+        }
+    }
+    part->SetLit(false);
+  }
+  return true;
+}
+
+void TW3DEyes::Release() {
+  for (TW3DObject*& part : parts_) {
+    if (part == nullptr) continue;
+    part->SetMesh(nullptr);
+    part->Release();
+    part = nullptr;
+  }
+  held_ = nullptr;
+  kind_ = -1;
+}
+
+void TW3DEyes::DrawLids(int32_t eye, const TW3DMatrix& matrix) {
+  const TW3DVector across{1.0f, 0.0f, 0.0f};
+  TW3DObject* upper = parts_[eye == 0 ? 0 : 2];
+  TW3DObject* lower = parts_[eye == 0 ? 1 : 3];
+  if (upper != nullptr) {
+    upper->matrix = Turned(matrix, across, motion_.UpperLidTurn());
+    upper->Render();
+  }
+  if (lower != nullptr) {
+    lower->matrix = Turned(matrix, across, motion_.LowerLidTurn());
+    lower->Render();
+  }
+}
+
+void TW3DEyes::Draw(int32_t frameMs, const TW3DMatrix* bones, int32_t boneCount) {
+  if (kind_ < 0 || held_ == nullptr) return;
+  motion_.Step(frameMs);
+
+  // Each eye on the carrying bone, turned to face out of the head.
+  const TW3DVector up{0.0f, 1.0f, 0.0f};
+  TW3DMatrix head = held_->matrix;
+  if (bones != nullptr && places_.bone >= 0 && places_.bone < boneCount) head = bones[places_.bone];
+  const float* at[2] = {places_.right, places_.left};
+  const TW3DVector lightWorld = TW3DCamera::Get().lightPosition;
+  for (int32_t e = 0; e < 2; ++e) {
+    TW3DMatrix m = TurnAbout(up, kPi);
+    m.m[9] = at[e][0];
+    m.m[10] = at[e][1];
+    m.m[11] = at[e][2];
+    m.PostMultiply(head);
+    eyeMatrix_[e] = m;
+    // The light's direction as the eye sees it.
+    TW3DVector d{lightWorld.x - m.m[9], lightWorld.y - m.m[10], lightWorld.z - m.m[11]};
+    TW3DMatrix inverse;
+    TW3DMatrix::Invert(inverse, m);
+    inverse.m[9] = inverse.m[10] = inverse.m[11] = 0.0f;
+    inverse.TransformPoint(d);
+    const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    if (length > 0.0f) d = TW3DVector{d.x / length, d.y / length, d.z / length};
+    light_[e] = EyeLight(kind_, e, d.x, d.y, d.z, g_baseLight);
+  }
+
+  const uint32_t second = held_->specular;
+  const uint32_t rightColour = Scaled(held_->colour, light_[0]);
+  const uint32_t leftColour = Scaled(held_->colour, light_[1]);
+  for (int32_t i = 0; i < 2; ++i)
+    if (parts_[i] != nullptr) parts_[i]->SetColours(rightColour, second);
+  DrawPart(parts_[kEyeballPart], Turned(eyeMatrix_[0], up, motion_.Turn()), rightColour, second);
+  DrawLids(0, eyeMatrix_[0]);
+  for (int32_t i = 2; i < 4; ++i)
+    if (parts_[i] != nullptr) parts_[i]->SetColours(leftColour, second);
+  DrawPart(parts_[kEyeballPart], Turned(eyeMatrix_[1], up, motion_.Turn()), leftColour, second);
+  DrawLids(1, eyeMatrix_[1]);
 }

@@ -8,7 +8,11 @@
 
 #include <cstdint>
 
+#include "tw3dlib/maths/matrix.h"
+
 struct TW3DAnim;
+struct TW3DObject;
+struct TW3DAnimatedObject;
 
 inline constexpr int32_t kEyeKinds = 3;  // 0 man, 1 woman, 2 boy
 inline constexpr int32_t kEyeParts = 5;  // right lids up and down, left lids up and down, eyeball
@@ -57,6 +61,7 @@ class TW3DHeldPose {
   // The animation shown this frame; the previous one keeps the blend weight.
   void Animate(TW3DAnim* current, int32_t currentTime, int32_t frameMs);
   float ShownYaw() const { return shownYaw_; }
+  void SetKeepYaw(bool keep) { keepYaw_ = keep; }
   TW3DAnim* FadingAnimation() const { return fading_; }
   int32_t FadingTime() const { return fadingTime_; }
   float BlendWeight() const { return blendWeight_; }
@@ -71,4 +76,49 @@ class TW3DHeldPose {
   int32_t fadingTime_ = 0;
   float blendWeight_ = 0.0f;
   int32_t blendTimer_ = 0;
+};
+
+// Where a mesh's eye block puts the eyes: the bone that carries them and
+// each eye's place in that bone's space (right, then left). The block holds
+// its size word, the bone (int32) and six floats; a shorter block puts both
+// eyes at the first bone's origin.
+struct TW3DEyePlaces {
+  int32_t bone = 0;
+  float right[3] = {0.0f, 0.0f, 0.0f};
+  float left[3] = {0.0f, 0.0f, 0.0f};
+  static TW3DEyePlaces Read(const uint8_t* block);
+};
+
+// A held person's eyes: the lids and eyeballs as five display objects placed
+// on the held object's head each frame after the body.
+class TW3DEyes {
+ public:
+  // Fills the record and makes the five objects; false (nothing made) for a
+  // kind outside 0..2. `ownerValue` is the held mesh's eye block.
+  bool Create(const uint8_t* ownerValue, TW3DAnimatedObject* held, int32_t kind);
+  void Release();
+  // One frame: blink, wander, squint, then the eyes drawn on `bones` (the
+  // held object's world-space bones).
+  void Draw(int32_t frameMs, const TW3DMatrix* bones, int32_t boneCount);
+  // The upper and lower lid of one eye (0 right, 1 left) on `matrix`.
+  void DrawLids(int32_t eye, const TW3DMatrix& matrix);
+
+  int32_t Kind() const { return kind_; }
+  TW3DObject* Part(int32_t part) const { return part >= 0 && part < kEyeParts ? parts_[part] : nullptr; }
+  TW3DEyeMotion& Motion() { return motion_; }
+  // The eye matrices and lights of the last Draw.
+  const TW3DMatrix& EyeMatrix(int32_t eye) const { return eyeMatrix_[eye & 1]; }
+  int32_t EyeLightLevel(int32_t eye) const { return light_[eye & 1]; }
+  // The engine's base light level the eye light starts from (90; 210
+  // while a brighter object draw runs).
+  static void SetBaseLightLevel(int32_t level);
+
+ private:
+  int32_t kind_ = -1;
+  TW3DEyePlaces places_{};
+  TW3DEyeMotion motion_{};
+  TW3DObject* parts_[kEyeParts] = {nullptr, nullptr, nullptr, nullptr, nullptr};
+  TW3DAnimatedObject* held_ = nullptr;
+  TW3DMatrix eyeMatrix_[2]{};
+  int32_t light_[2] = {0, 0};
 };

@@ -1,0 +1,175 @@
+// Things held close to the camera: one record an object, the replacement
+// mesh given back on release with the object's own flags, the eyes made only
+// for a mesh with an eye block and a known kind, the copy drawn turning at
+// 225 degrees a second while the object itself keeps its yaw, and the eyes
+// placed on the carrying bone.
+#include <cmath>
+#include <cstring>
+
+#include "object_fixture.h"
+#include "tw3dlib/effects/held_object.h"
+
+namespace objecttest {
+namespace {
+
+// The skinned three-box mesh, with an eye block naming bone 1 and two eye
+// places when `eyes` is set.
+TW3DMesh* HeldMesh(bool eyes) {
+  meshbuild::Mesh m;
+  for (int i = 0; i < 3; ++i) {
+    meshbuild::Part part;
+    part.flags = 0x20000000u << i | 1u;
+    part.bones.push_back(meshbuild::Bone{});
+    meshbuild::Primitive p = Box(kBoxStep * static_cast<float>(i - 1), 0, 0, kBoxHalf, kBoxHalf, kBoxHalf);
+    p.skinRuns.push_back({static_cast<std::uint16_t>(p.vertices.size()), 0});
+    part.primitives.push_back(p);
+    m.parts.push_back(part);
+  }
+  if (eyes) {
+    m.shadowShape = true;
+    const std::int32_t bone = 1;
+    const float places[6] = {-0.5f, 2.0f, 1.0f, 0.5f, 2.0f, 1.0f};
+    m.shadowBytes.resize(28);
+    std::memcpy(m.shadowBytes.data(), &bone, 4);
+    std::memcpy(m.shadowBytes.data() + 4, places, 24);
+  }
+  return MeshOf(m);
+}
+
+class HeldObjectTest : public ObjectTest {
+ protected:
+  void SetUp() override {
+    ObjectTest::SetUp();
+    own_ = ThreePassMesh(true);
+    ASSERT_NE(own_, nullptr);
+    object_ = static_cast<TW3DAnimatedObject*>(TW3DObject::Create(2));
+    object_->SetMesh(own_);
+    object_->SetPosition(0, 0, 60);
+  }
+  void TearDown() override {
+    TW3DObjectInHand::ReleaseAll();
+    if (object_ != nullptr) object_->Release();
+    if (own_ != nullptr) TW3DMesh::Release(own_);
+    ObjectTest::TearDown();
+  }
+  TW3DMesh* own_ = nullptr;
+  TW3DAnimatedObject* object_ = nullptr;
+};
+
+TEST_F(HeldObjectTest, OneRecordAnObjectAndReleaseGivesEverythingBack) {
+  object_->SetGroundShadow(true);
+  object_->SetFades(true);
+  TW3DMesh* better = HeldMesh(false);
+  TW3DObjectInHand* held = TW3DObjectInHand::Create(object_, 0, better);
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(object_->GetMesh(), better);
+  EXPECT_EQ(held->Eyes(), nullptr) << "no eye block, no eyes";
+  // While held, the object's ground shadow and fading are the record's.
+  EXPECT_FALSE(object_->GetGroundShadow());
+  EXPECT_FALSE(object_->Fades());
+  ASSERT_EQ(TW3DHeldShadow::First(), held->Shadow());
+  EXPECT_EQ(held->Shadow()->drawFlag, 1);
+
+  // A second record for the same object is refused and changes nothing.
+  TW3DMesh* other = HeldMesh(false);
+  EXPECT_EQ(TW3DObjectInHand::Create(object_, 0, other), nullptr);
+  EXPECT_EQ(object_->GetMesh(), better);
+  TW3DMesh::Release(other);
+
+  const int before = TW3DMesh::LoadedCount();
+  TW3DObjectInHand::ReleaseFor(object_);
+  EXPECT_EQ(TW3DObjectInHand::Find(object_), nullptr);
+  EXPECT_EQ(object_->GetMesh(), own_);
+  for (int mask : {1, 2, 4}) EXPECT_EQ(object_->DetailMesh(mask), own_);
+  EXPECT_EQ(TW3DMesh::LoadedCount(), before - 1) << "the replacement mesh is freed";
+  EXPECT_TRUE(object_->GetGroundShadow());
+  EXPECT_TRUE(object_->Fades());
+  EXPECT_EQ(TW3DHeldShadow::First(), nullptr);
+}
+
+TEST_F(HeldObjectTest, EyesOnlyForAnEyeBlockAndAKind) {
+  struct Case {
+    bool block;
+    int32_t kind;
+    bool eyes;
+  };
+  for (const Case& c : {Case{true, 0, true}, Case{true, 2, true}, Case{true, -1, false}, Case{false, 1, false},
+                        Case{true, 3, false}}) {
+    TW3DObjectInHand* held = TW3DObjectInHand::Create(object_, c.kind, HeldMesh(c.block));
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->Eyes() != nullptr, c.eyes) << c.block << " " << c.kind;
+    if (held->Eyes() != nullptr) {
+      EXPECT_EQ(held->Eyes()->Kind(), c.kind);
+      for (int32_t part = 0; part < kEyeParts; ++part) EXPECT_NE(held->Eyes()->Part(part), nullptr);
+    }
+    held->Release();
+    EXPECT_EQ(object_->GetMesh(), own_);
+  }
+}
+
+TEST_F(HeldObjectTest, TheDrawnCopyTurnsAQuarterInFourTenthsOfASecond) {
+  TW3DObjectInHand* held = TW3DObjectInHand::Create(object_, -1, nullptr);
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(object_->GetMesh(), own_) << "no replacement: the object keeps its mesh";
+  // The object jumps a quarter turn about the vertical.
+  const float quarter = 1.5707964f;
+  object_->SetPosAngleScale({0, 0, 60}, {quarter, 0, 0}, 1.0f);
+  const float target = TW3DObjectInHand::YawOf(object_->matrix);
+  const TW3DMatrix own = object_->matrix;
+  for (int i = 0; i < 20; ++i) TW3DObjectInHand::DrawAll(10);
+  EXPECT_NEAR(target, quarter, 1e-4f);
+  EXPECT_NEAR(held->ShownYaw(), quarter / 2, 0.01f);
+  EXPECT_NEAR(std::fabs(TW3DObjectInHand::YawOf(held->DrawnMatrix()) - target), quarter / 2, 0.01f);
+  EXPECT_EQ(std::memcmp(object_->matrix.m, own.m, sizeof own.m), 0) << "the object itself is not turned";
+  EXPECT_GT(LitAll(Pixels()), 0);
+  for (int i = 0; i < 20; ++i) TW3DObjectInHand::DrawAll(10);
+  EXPECT_NEAR(TW3DObjectInHand::YawOf(held->DrawnMatrix()), target, 0.01f);
+
+  // Flag bit 1 keeps the shown yaw on the object's own.
+  held->flags |= 2;
+  object_->SetPosAngleScale({0, 0, 60}, {0, 0, 0}, 1.0f);
+  TW3DObjectInHand::DrawAll(10);
+  EXPECT_NEAR(TW3DObjectInHand::YawOf(held->DrawnMatrix()), TW3DObjectInHand::YawOf(object_->matrix), 0.001f);
+}
+
+TEST_F(HeldObjectTest, HeldForASceneWithoutAModelKeepsItsMeshAndCastsNoShadow) {
+  int thing = 0;
+  TW3DObjectInHand* held = TW3DObjectInHand::HoldForScene(object_, &thing);
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(held->thing, &thing);
+  EXPECT_EQ(held->Replacement(), nullptr);
+  EXPECT_EQ(held->Eyes(), nullptr);
+  EXPECT_EQ(held->Shadow()->drawFlag, 0);
+  int32_t kind = 5;
+  EXPECT_EQ(TW3DObjectInHand::ModelFor(own_, &kind), nullptr);
+  EXPECT_EQ(kind, -1);
+  EXPECT_EQ(TW3DObjectInHand::HoldForScene(object_, &thing), nullptr);
+}
+
+TEST_F(HeldObjectTest, EyesSitOnTheCarryingBoneAndLidsFollowTheBlink) {
+  TW3DObjectInHand* held = TW3DObjectInHand::Create(object_, 1, HeldMesh(true));
+  ASSERT_NE(held, nullptr);
+  ASSERT_NE(held->Eyes(), nullptr);
+  TW3DEyes& eyes = *held->Eyes();
+  TW3DMatrix bones[3];
+  for (TW3DMatrix& b : bones) b.SetIdentity();
+  bones[1].SetIdentityAt({10, 20, 30});
+  eyes.Draw(16, bones, 3);
+  // Right eye at (-0.5, 2, 1) in bone 1's space, the left at (0.5, 2, 1);
+  // each eye faces back out of the head (turned half a turn).
+  EXPECT_NEAR(eyes.EyeMatrix(0).m[9], 9.5f, 1e-5f);
+  EXPECT_NEAR(eyes.EyeMatrix(1).m[9], 10.5f, 1e-5f);
+  EXPECT_NEAR(eyes.EyeMatrix(0).m[10], 22.0f, 1e-5f);
+  EXPECT_NEAR(eyes.EyeMatrix(0).m[11], 31.0f, 1e-5f);
+  EXPECT_NEAR(eyes.EyeMatrix(0).m[0], -1.0f, 1e-5f);
+  for (int e = 0; e < 2; ++e) {
+    EXPECT_GE(eyes.EyeLightLevel(e), 90);
+    EXPECT_LE(eyes.EyeLightLevel(e), 255);
+  }
+  // The lids are drawn at the eye, turned by the closure.
+  TW3DObject* upper = eyes.Part(2);
+  EXPECT_NEAR(upper->matrix.m[9], 10.5f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace objecttest
