@@ -6,6 +6,7 @@
 #include "game/core/kernel/gameosfile.h"
 #include "game/world/things/mobilestatic.h"
 #include "game/world/things/saveclasses.h"
+#include "tw3dlib/maths/vector.h"
 #include "tests/game_world_things/things_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -125,4 +126,73 @@ TEST_F(SaveLoadTest, MobileStaticRecordRoundTrips) {
   EXPECT_EQ(loaded->IsLinkedInAllCells(), 1);
   EXPECT_GT(loaded->linkCount, 0);
   ClearInfoRegistry();
+}
+
+// The named stream operations: a vector as one 12-byte field, a counted array
+// of references and a reference held in a slot, with the things already in
+// the reference table on both sides; a damaged count or a failed read leaves
+// the holder's values as they were.
+TEST_F(SaveLoadTest, VectorsAndReferenceArraysAndSlotsRoundTrip) {
+  RegisterInfo(&living_);
+  auto* a = new (__FILE__, __LINE__) SavedLiving(MapCoords::FromCell(7, 9), &living_);
+  auto* b = new (__FILE__, __LINE__) SavedLiving(MapCoords::FromCell(8, 9), &living_);
+  GameThing* const array[3] = {b, nullptr, a};
+  Living* slot = b;
+  GameOSFile out;
+  GameOSFile::BeginSave();
+  out.StartMemoryOnly();
+  out.things = {a, b};
+  out.Save12(TW3DVector{1.5f, -2.0f, 1e9f});
+  out.WriteThingRefArray(array, 3);
+  out.WriteThingRefAt(&slot);
+  ASSERT_EQ(GameOSFile::writeOk, 1);
+  const std::vector<uint8_t> image = out.TakeBuffer();
+  // 12 + (4 + 3 x 4) + 4 bytes: references 2, 0, 1, then 2.
+  ASSERT_EQ(image.size(), 32u);
+  EXPECT_EQ(image[12], 3);
+  EXPECT_EQ(image[16], 2);
+  EXPECT_EQ(image[20], 0);
+  EXPECT_EQ(image[24], 1);
+  EXPECT_EQ(image[28], 2);
+
+  GameOSFile in;
+  in.ReadFromImage(image, 0);
+  GameOSFile::BeginLoad();
+  in.things = {a, b};
+  TW3DVector v{};
+  in.Load12(&v);
+  EXPECT_EQ(v.x, 1.5f);
+  EXPECT_EQ(v.y, -2.0f);
+  EXPECT_EQ(v.z, 1e9f);
+  GameThing* read[3] = {};
+  EXPECT_EQ(in.ReadThingRefArray(read, 3, "test array"), 3);
+  EXPECT_EQ(read[0], b);
+  EXPECT_EQ(read[1], nullptr);
+  EXPECT_EQ(read[2], a);
+  Living* back = nullptr;
+  in.ReadThingRefAt(&back);
+  EXPECT_EQ(back, b);
+  ASSERT_EQ(GameOSFile::readOk, 1) << in.LastError();
+
+  // A count above the holder's room refuses the file.
+  GameOSFile small;
+  small.ReadFromImage(image, 12);
+  GameOSFile::BeginLoad();
+  small.things = {a, b};
+  EXPECT_EQ(small.ReadThingRefArray(read, 2, "test array"), 0);
+  EXPECT_EQ(GameOSFile::readOk, 0);
+  EXPECT_NE(small.LastError().find("test array"), std::string::npos);
+  // A truncated file leaves the vector and the slot as they were.
+  GameOSFile cut;
+  cut.ReadFromImage(std::vector<uint8_t>(image.begin(), image.begin() + 8), 0);
+  GameOSFile::BeginLoad();
+  TW3DVector kept{4.0f, 5.0f, 6.0f};
+  cut.Load12(&kept);
+  cut.ReadThingRefAt(&back);
+  EXPECT_EQ(GameOSFile::readOk, 0);
+  EXPECT_EQ(kept.x, 4.0f);
+  EXPECT_EQ(kept.z, 6.0f);
+  EXPECT_EQ(back, b);
+  a->Delete();
+  b->Delete();
 }

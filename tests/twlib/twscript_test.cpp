@@ -3,6 +3,9 @@
 // UTF-16 files (with and without a byte-order mark), resource slots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -224,6 +227,87 @@ TEST(TWScript, LinesFedByTheCaller) {
   EXPECT_EQ(s.Execute(kTWOpenScreen, args), TW_ERROR);
   EXPECT_EQ(s.Execute(kTWOpenKeyboard, args), TW_ERROR);
   EXPECT_EQ(s.Execute(28, args), TW_ERROR);
+}
+
+// A file that reads like TWOSFile from bytes in memory; a read at `failAt`
+// fails.
+struct MemoryFile {
+  std::vector<uint8_t> bytes;
+  std::size_t at = 0;
+  std::size_t failAt = SIZE_MAX;
+  TW_RETURN Read(void* buffer, uint32_t count, uint32_t* done) {
+    if (at >= failAt) return TW_ERROR;
+    const std::size_t n = std::min<std::size_t>(count, bytes.size() - at);
+    std::memcpy(buffer, bytes.data() + at, n);
+    at += n;
+    *done = static_cast<uint32_t>(n);
+    return TW_OK;
+  }
+};
+MemoryFile Narrow(const std::string& text) { return {std::vector<uint8_t>(text.begin(), text.end())}; }
+
+TEST(TWScript, LinesReadFromAnOpenFile) {
+  struct Case {
+    const char* text;
+    std::size_t failAt;
+    std::size_t capacity;
+    std::vector<bool> answers;  // ParseNextLine, call by call
+    std::vector<std::string> events;
+  };
+  const Case cases[] = {
+      // Empty lines are read and not parsed; a carriage return is white
+      // space; a last line without a line feed is parsed and ends the file.
+      {"MARK 1\n\nMARK 2\r\nMARK 3", SIZE_MAX, kTWScriptTextSlot, {true, true, true, false}, {"1", "2", "3"}},
+      // A failing line stops the reader there.
+      {"ENDIF\nMARK 5\n", SIZE_MAX, kTWScriptTextSlot, {false}, {}},
+      // A read that fails ends the file; the part read is still a line.
+      {"MARK 6\nMARK 7\n", 13, kTWScriptTextSlot, {true, false}, {"6", "7"}},
+      // A line longer than the buffer is cut to it.
+      {"MARK 12345\nMARK 8\n", SIZE_MAX, 6, {true, true, false}, {"1", "8"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TWScript s;
+    Log log;
+    s.SetCommands(kCommands, &Handler<char>, &log);
+    MemoryFile file = Narrow(c.text);
+    file.failAt = c.failAt;
+    std::string line;
+    std::vector<bool> answers;
+    for (std::size_t i = 0; i < c.answers.size(); ++i) answers.push_back(s.ParseNextLine(file, &line, c.capacity));
+    EXPECT_EQ(answers, c.answers);
+    EXPECT_EQ(log.events, c.events);
+  }
+
+  // The wide build reads two little-endian bytes a character.
+  const std::u16string wide = u"MARK 9\nSAY \"\u00e9t\u00e9\"\n";
+  MemoryFile file;
+  for (char16_t ch : wide) {
+    file.bytes.push_back(static_cast<uint8_t>(ch & 0xFF));
+    file.bytes.push_back(static_cast<uint8_t>(ch >> 8));
+  }
+  TWScriptWide w;
+  Log log;
+  w.SetCommands(kCommands, &Handler<char16_t>, &log);
+  std::u16string line;
+  EXPECT_TRUE(w.ParseNextLine(file, &line));
+  EXPECT_TRUE(w.ParseNextLine(file, &line));
+  EXPECT_FALSE(w.ParseNextLine(file, &line));
+  EXPECT_EQ(log.events, Marks({"9", "say:#t#"}));
+
+  // Skipping: lines are counted, the last may lack its line feed.
+  TWScript s;
+  Log skipped;
+  s.SetCommands(kCommands, &Handler<char>, &skipped);
+  std::string text;
+  MemoryFile three = Narrow("MARK 1\nMARK 2\nMARK 3");
+  EXPECT_TRUE(s.SkipLines(three, &text, 1));
+  EXPECT_TRUE(s.ParseNextLine(three, &text));
+  EXPECT_TRUE(s.SkipLines(three, &text, 1));
+  EXPECT_FALSE(s.SkipLines(three, &text, 1));
+  MemoryFile two = Narrow("A\nB\n");
+  EXPECT_FALSE(s.SkipLines(two, &text, 3));
+  EXPECT_EQ(skipped.events, Marks({"2"}));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 // only through its caller's handler.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -111,6 +112,19 @@ class TWScriptT {
   void SetCommands(const TWScriptCommand* commands, CommandHandler handler, void* context = nullptr);
   TW_RETURN ParseLine(const Text& line);
   void ResetBlocks() { depth_ = -1; }
+  // Reads the next line of an open file (one character at a time up to a
+  // line feed: a byte in the narrow build, two little-endian bytes in the
+  // wide) into `line`, keeping at most `capacity` characters, and parses it
+  // unless it is empty. True when the caller may read on; false when the
+  // file ended (a last line without a line feed is still parsed), a read
+  // failed or the line failed. `File` reads like TWOSFile:
+  // TW_RETURN Read(void*, uint32_t count, uint32_t* done).
+  template <class File>
+  bool ParseNextLine(File& file, Text* line, std::size_t capacity = kTWScriptTextSlot);
+  // Reads and discards `count` lines; true when all were read (the last may
+  // lack its line feed), false when the file ended or a read failed first.
+  template <class File>
+  bool SkipLines(File& file, Text* line, int32_t count, std::size_t capacity = kTWScriptTextSlot);
   int32_t Depth() const { return depth_; }
   TW_RETURN Execute(int32_t id, Args& args);
 
@@ -150,6 +164,10 @@ class TWScriptT {
   };
 
   void Discard() { variables_.clear(); }
+  // One line of the file into `line` (cut to `capacity`): 1 ended by a line
+  // feed, 0 the file ended (or a read failed) after it.
+  template <class File>
+  static int ReadLine(File& file, Text* line, std::size_t capacity);
   bool InSkipped() const { return depth_ != -1 && ifResults_[depth_] == 0; }
   Text ReadToken(Cursor& c, bool* quoted);
   int32_t Classify(const Text& token, bool quoted) const;
@@ -170,6 +188,38 @@ class TWScriptT {
   ConstantHandler constantHandler_ = nullptr;
   int32_t stoppedAt_ = 0;
 };
+
+template <class Ch>
+template <class File>
+int TWScriptT<Ch>::ReadLine(File& file, Text* line, std::size_t capacity) {
+  line->clear();
+  for (;;) {
+    uint8_t bytes[sizeof(Ch)] = {};
+    uint32_t done = 0;
+    if (file.Read(bytes, static_cast<uint32_t>(sizeof(Ch)), &done) != TW_OK || done != sizeof(Ch)) return 0;
+    Ch ch = static_cast<Ch>(bytes[0]);
+    if constexpr (sizeof(Ch) == 2) ch = static_cast<Ch>(bytes[0] | (bytes[1] << 8));
+    if (ch == static_cast<Ch>('\n')) return 1;
+    if (line->size() < capacity) line->push_back(ch);
+  }
+}
+
+template <class Ch>
+template <class File>
+bool TWScriptT<Ch>::ParseNextLine(File& file, Text* line, std::size_t capacity) {
+  const int more = ReadLine(file, line, std::min(capacity, kTWScriptTextSlot));
+  if (!line->empty() && ParseLine(*line) != TW_OK) return false;
+  return more != 0;
+}
+
+template <class Ch>
+template <class File>
+bool TWScriptT<Ch>::SkipLines(File& file, Text* line, int32_t count, std::size_t capacity) {
+  for (int32_t i = 0; i < count; ++i) {
+    if (ReadLine(file, line, capacity) == 0 && line->empty()) return false;
+  }
+  return true;
+}
 
 using TWScript = TWScriptT<char>;
 using TWScriptWide = TWScriptT<char16_t>;

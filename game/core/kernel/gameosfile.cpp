@@ -194,6 +194,43 @@ int32_t GameOSFile::LoadArray4(int32_t* values, int32_t limit, const char* what)
   return n;
 }
 
+void GameOSFile::Save12(const TW3DVector& v) {
+  uint8_t b[12];
+  const float f[3] = {v.x, v.y, v.z};
+  for (int i = 0; i < 3; ++i) {
+    const uint32_t u = std::bit_cast<uint32_t>(f[i]);
+    for (int k = 0; k < 4; ++k) b[i * 4 + k] = static_cast<uint8_t>(u >> (8 * k));
+  }
+  SaveBytes(b, 12);
+}
+
+void GameOSFile::Load12(TW3DVector* v) {
+  uint8_t b[12];
+  const int32_t before = readOk;
+  LoadBytes(b, 12);
+  if (before == 0 || readOk == 0) return;
+  float f[3];
+  for (int i = 0; i < 3; ++i) {
+    uint32_t u = 0;
+    for (int k = 0; k < 4; ++k) u |= static_cast<uint32_t>(b[i * 4 + k]) << (8 * k);
+    f[i] = std::bit_cast<float>(u);
+  }
+  v->x = f[0];
+  v->y = f[1];
+  v->z = f[2];
+}
+
+void GameOSFile::WriteThingRefArray(GameThing* const* array, int32_t count) {
+  Save4(count);
+  for (int32_t i = 0; i < count && writeOk != 0; ++i) WriteThingRef(array[i]);
+}
+
+int32_t GameOSFile::ReadThingRefArray(GameThing** out, int32_t limit, const char* what) {
+  const int32_t n = LoadCount(limit, what);
+  for (int32_t i = 0; i < n && readOk != 0; ++i) out[i] = ReadThingRef();
+  return readOk != 0 ? n : 0;
+}
+
 void GameOSFile::WriteCheckValue() { Save4(checkValue); }
 
 void GameOSFile::ReadCheckValue() {

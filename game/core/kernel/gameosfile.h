@@ -90,6 +90,11 @@ class GameOSFile : public TWReleasedOSFile {
   void SaveArray4(const int32_t* values, int32_t count);
   int32_t LoadArray4(int32_t* values, int32_t limit, const char* what);
 
+  // A three-float vector (x, y, z) as one guarded 12-byte field. A failed
+  // read leaves the vector as it was.
+  void Save12(const TW3DVector& v);
+  void Load12(TW3DVector* v);
+
   // The running check value as a guarded 4-byte field (never compared).
   void WriteCheckValue();
   void ReadCheckValue();
@@ -133,6 +138,22 @@ class GameOSFile : public TWReleasedOSFile {
     T* as = dynamic_cast<T*>(thing);
     if (as == nullptr) Fail("a reference names a thing of the wrong class");
     return as;
+  }
+
+  // int32 count, then each thing's reference; writing stops at the first
+  // failure. Reading refuses a count above `limit` and answers the count.
+  void WriteThingRefArray(GameThing* const* array, int32_t count);
+  int32_t ReadThingRefArray(GameThing** out, int32_t limit, const char* what);
+  // The reference held in a pointer slot. Reading refuses a thing that is
+  // not a T and leaves the slot as it was when the read fails.
+  template <class T>
+  void WriteThingRefAt(T* const* slot) {
+    WriteThingRef(*slot);
+  }
+  template <class T>
+  void ReadThingRefAt(T** slot) {
+    T* thing = ReadThingRefAs<T>();
+    if (readOk != 0) *slot = thing;
   }
 
   // The object factory: reads the save type and instance index and builds
