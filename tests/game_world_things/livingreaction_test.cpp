@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "game/world/things/groupbehaviour.h"
 #include "game/world/things/livingreaction.h"
 #include "tests/game_world_things/things_fixture.h"
 
@@ -92,6 +93,18 @@ TEST_F(LivingReactionTest, OnlyALivingThatIsFreeMayReact) {
   l->livingFlags |= kLivingDead;
   EXPECT_EQ(livingreaction::CanReact(l, 1), 0);
   l->livingFlags = 0;
+  // A member of the dance editor's group reacts to nothing; of another group it may.
+  struct EditorBehaviour final : GroupBehaviour {
+    bool IsDanceEditor() const override { return true; }
+  };
+  auto* editor = new (__FILE__, __LINE__) EditorBehaviour();
+  auto* dance = new (__FILE__, __LINE__) Dance();
+  l->group = dance;
+  EXPECT_EQ(livingreaction::CanReact(l, 1), 1);
+  l->group = editor;
+  EXPECT_EQ(livingreaction::CanReact(l, 1), 0);
+  l->group = nullptr;
+  for (GroupBehaviour* b : {static_cast<GroupBehaviour*>(editor), static_cast<GroupBehaviour*>(dance)}) b->Remove(true);
   l->life = 0.0f;
   EXPECT_EQ(livingreaction::CanReact(l, 1), 0);
   l->Remove(true);

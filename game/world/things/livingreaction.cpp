@@ -93,6 +93,8 @@ namespace livingreaction {
 
 int CanReact(Living* living, int32_t /*kind*/) {
   if (living->IsAlive() == 0 || (living->mapFlags & kObjectInHand) != 0) return 0;
+  if (auto* behaviour = dynamic_cast<GroupBehaviour*>(living->group); behaviour != nullptr && behaviour->IsDanceEditor())
+    return 0;
   switch (living->stateRecord[1]) {
     case 5: case 14: case 15: case 16: case 17: case 18: case 23: return 0;
     default: break;
