@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "game/world/things/groupbehaviour.h"
 #include "game/world/things/livingreaction.h"
 #include "tests/game_world_things/things_fixture.h"
 
@@ -92,6 +93,18 @@ TEST_F(LivingReactionTest, OnlyALivingThatIsFreeMayReact) {
   l->livingFlags |= kLivingDead;
   EXPECT_EQ(livingreaction::CanReact(l, 1), 0);
   l->livingFlags = 0;
+  // A member of the dance editor's group reacts to nothing; of another group it may.
+  struct EditorBehaviour final : GroupBehaviour {
+    bool IsDanceEditor() const override { return true; }
+  };
+  auto* editor = new (__FILE__, __LINE__) EditorBehaviour();
+  auto* dance = new (__FILE__, __LINE__) Dance();
+  l->group = dance;
+  EXPECT_EQ(livingreaction::CanReact(l, 1), 1);
+  l->group = editor;
+  EXPECT_EQ(livingreaction::CanReact(l, 1), 0);
+  l->group = nullptr;
+  for (GroupBehaviour* b : {static_cast<GroupBehaviour*>(editor), static_cast<GroupBehaviour*>(dance)}) b->Remove(true);
   l->life = 0.0f;
   EXPECT_EQ(livingreaction::CanReact(l, 1), 0);
   l->Remove(true);
@@ -193,14 +206,15 @@ TEST_F(LivingReactionTest, BigAnimalsFacingAWatcherOrTooNearGiveNoStrength) {
 }
 
 TEST_F(LivingReactionTest, EachKindAnswersWithItsOwnResponse) {
-  // The state each kind's own response enters (0: none), the forwarders and
-  // shared responses included; the last slots sit after fourteen empty ones.
+  // Kind k answers with response k (the interests' order): the state it
+  // enters (0: none), forwarders included; the ball (11) joins in the ball
+  // state; kinds past the 34 responses have none.
   struct Case {
     int32_t kind;
     int32_t state;
-  } cases[] = {{0, 6},  {3, 6},  {1, 7},  {38, 7}, {2, 7},  {5, 7},  {4, 7},  {6, 8},  {8, 19}, {9, 0},
-               {10, 7}, {11, 12}, {12, 0}, {13, 25}, {15, 19}, {16, 0}, {28, 0}, {29, 0}, {30, 6}, {31, 0},
-               {33, 0}, {34, 0},  {36, 0}, {37, 0},  {40, 0}};
+  } cases[] = {{0, 6},  {1, 7},   {2, 7},  {3, 7},  {4, 8},  {6, 19}, {7, 0},  {8, 7},  {9, 12},
+               {10, 0}, {11, 25}, {12, 0}, {13, 19}, {14, 0}, {27, 0}, {28, 6}, {29, 0}, {33, 0},
+               {34, 0}, {36, 0},  {37, 0}, {40, 0}};
   Living* l = Make(30, 30);
   Living* seen = Make(30, 31);
   for (const Case& c : cases) {
@@ -218,10 +232,10 @@ TEST_F(LivingReactionTest, EachKindAnswersWithItsOwnResponse) {
     }
     l->LeaveReaction();
   }
-  // The food response faces an upright thing (its yes/no query), else watches.
+  // Kind 5's response faces an upright thing (its yes/no query), else watches.
   EXPECT_EQ(seen->IsUpright() != 0 ? 6 : 7, [&] {
     FakeReaction r;
-    livingreaction::RespondByKind(l, 7, seen, &r);
+    livingreaction::RespondByKind(l, 5, seen, &r);
     const int32_t state = l->stateRecord[0];
     l->LeaveReaction();
     return state;

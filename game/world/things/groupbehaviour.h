@@ -126,6 +126,9 @@ class GroupBehaviour : public GameThingWithPos {
   // 1 when the file was read whole (a missing or damaged file changes nothing).
   virtual int LoadDanceFile(const char* name);
   virtual float GetRotation() { return rotation; }
+  // True for the dance editor's behaviour, whose members react to nothing
+  // (no editor exists yet: every behaviour answers false).
+  virtual bool IsDanceEditor() const { return false; }
   // Writes the time line in the dance file form (the editor's export).
   int SaveDanceFile(const char* name);
 

@@ -33,11 +33,11 @@ constexpr int32_t kSlotChoosing = 5;
 constexpr int32_t kSlotState[kReactionResponseSlots] = {6, 7, -7, -7, 8, 0, 19, 0, 7, 12, 0, 25, 0, -19, 0, 0, 0,
                                                          0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -6, 0, 0, 0, 0, 0};
 
-// Each kind's own response (-1: the kind has none): kinds that share a
-// response share its slot.
-constexpr int32_t kKindSlot[kReactionKindCount] = {0,  1,  2,  0,  3,  2,  4,  5,  6,  7,  8,  9,  10, 11,
-                                                   12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
-                                                   26, 27, 28, 29, 30, 31, -1, 32, 33, 19, 1,  -1, -1};
+// The responses are kept in kind order, like the interests: kind k answers
+// with response k, so kinds 0..33 each have one (kind 11, the ball, joins in
+// the ball state 25) and the later kinds (34..40) have none of the living's
+// own; kinds that answer alike share a response through the forwarders.
+constexpr int32_t KindSlot(int32_t kind) { return kind < kReactionResponseSlots ? kind : -1; }
 
 // Kinds whose strengths are their own.
 constexpr int32_t kKindCreature = 6;
@@ -49,7 +49,7 @@ constexpr int32_t kKindBurningInHand = 33;
 struct KindRows {
   ReactionKindRow rows[kReactionKindCount];
   KindRows() {
-    for (int32_t k = 0; k < kReactionKindCount; ++k) rows[k].responseSlot = kKindSlot[k];
+    for (int32_t k = 0; k < kReactionKindCount; ++k) rows[k].responseSlot = KindSlot(k);
   }
 };
 KindRows g_kinds;
@@ -93,6 +93,8 @@ namespace livingreaction {
 
 int CanReact(Living* living, int32_t /*kind*/) {
   if (living->IsAlive() == 0 || (living->mapFlags & kObjectInHand) != 0) return 0;
+  if (auto* behaviour = dynamic_cast<GroupBehaviour*>(living->group); behaviour != nullptr && behaviour->IsDanceEditor())
+    return 0;
   switch (living->stateRecord[1]) {
     case 5: case 14: case 15: case 16: case 17: case 18: case 23: return 0;
     default: break;

@@ -84,8 +84,8 @@ ReactionNeighbours& TheReactionNeighbours();
 // Null returns to the do-nothing set; the installer owns it.
 void SetReactionNeighbours(ReactionNeighbours* neighbours);
 
-// Responses in their slot order: 34 slots, one per response of a kind
-// (kinds sharing a response share its slot).
+// Responses in their slot order: 34 slots, slot k being kind k's own
+// response (kinds 34..40 have none).
 inline constexpr int32_t kReactionResponseSlots = 34;
 
 // Reaction kinds with rules of their own.
@@ -106,7 +106,7 @@ void JoinAndMoveToAbode(Living* living, GameThing* reaction, MultiMapFixed* abod
                         int32_t state, bool leaveGroup);
 // Leaving and ending are the living's own (Living::LeaveReaction,
 // Living::EndReaction).
-// The response of a slot (0..32) to a thing in a reaction; the kind's own
+// The response of a slot (0..33) to a thing in a reaction; the kind's own
 // response for RespondByKind.
 void Respond(Living* living, int32_t slot, GameThing* thing, GameThing* reaction);
 void RespondByKind(Living* living, int32_t kind, GameThing* thing, GameThing* reaction);
