@@ -540,6 +540,37 @@ void TW3DStaticObject::DrawWithMaterial(std::uint32_t c, std::uint32_t s, TW3DMa
   DrawShells(mesh, c, s, material);
 }
 
+void TW3DStaticObject::DrawProgressive(const TW3DProgressiveMesh* data, std::int32_t vertexCount) {
+  if (mesh == nullptr) return;
+  BeginDraw(WorldMatrix(), GetDetailLevel());
+  TW3DRender::GlobalWrap() = GetWrap() ? 1 : 0;
+  TW3DRender::SetTextureOffset(GetTextureOffsetFlag() ? 1 : 0, textureU, textureV);
+  TW3DRender::SetObjectLight(matrix);
+  TW3DMesh::DrawProgressiveForward(mesh, data, vertexCount);
+  TW3DRender::GlobalWrap() = 0;
+  TW3DRender::SetTextureOffset(0, 0.0f, 0.0f);
+}
+
+int TW3DStaticObject::DrawRoomScene(const TW3DRoomOverride* overrides, std::int32_t overrideCount,
+                                    std::int32_t lightmapMode, std::int32_t handedOn, std::uint8_t pick) {
+  if (mesh == nullptr) return -1;
+  BeginDraw(matrix, GetDetailLevel());
+  TW3DRender::SetTextureOffset(GetTextureOffsetFlag() ? 1 : 0, textureU, textureV);
+  TW3DRender::SetObjectLight(matrix);
+  TW3DDrawState& s = TW3DDrawState::Get();
+  s.boneCursor = TW3DObject::BoneBuffer();
+  s.pickX = objectstate::Get().pointerX;
+  s.pickY = objectstate::Get().pointerY;
+  const bool faded = IsFaded();
+  if (faded) TW3DRender::SetBlendTable(TW3DBlendFaded);
+  const int picked = TW3DMesh::DrawRoomScene(mesh, overrides, overrideCount, lightmapMode, handedOn, pick);
+  if (faded) TW3DRender::SetBlendTable(TW3DBlendNormal);
+  TW3DRender::SetTextureOffset(0, 0.0f, 0.0f);
+  TW3DRender::SetSecondMaterial(0, nullptr, 1);
+  s.boneCursor = nullptr;
+  return picked;
+}
+
 void TW3DStaticObject::DrawShadowIntoBlock(std::int32_t bx, std::int32_t bz) {
   if (mesh == nullptr) return;
   // The object in the block's frame (a block is 160 units), standing on 0.
