@@ -16,6 +16,7 @@
 #include "tw3dlib/render/frame.h"
 #include "tw3dlib/render/material.h"
 #include "tw3dlib/render/screen_triangles.h"
+#include "tw3dlib/rope/chain_set.h"
 #include "tw3dlib/shadow/shadow_texture.h"
 #include "twlib/simd/float_to_int.h"
 
@@ -143,7 +144,16 @@ void TW3DComplexObject::Draw() {
   }
   const TW3DObjectWorld& world = objectstate::Get().world;
   if (IsShadowed() && world.drawReceivedShadows != nullptr) world.drawReceivedShadows(this);
+  DrawAttachment();
   s.boneCursor = nullptr;
+}
+
+void TW3DComplexObject::DrawAttachment() {
+  // Hair and tails vanish with a glowing or dissolving body.
+  if (attachment == nullptr || glowAmount >= 0.2f || dissolveAmount >= 0.2f) return;
+  TW3DRender::ObjectColour() = colour;
+  TW3DDrawState::Get().objectSpecular = specular;
+  attachment->Draw();
 }
 
 void TW3DComplexObject::DrawGlow() {
@@ -204,6 +214,7 @@ void TW3DComplexObject::DrawEnvironmentParts(void (*drawer)(TW3DPrimitive*)) {
   if (IsFaded()) TW3DRender::SetBlendTable(TW3DBlendNormal);
   const TW3DObjectWorld& world = objectstate::Get().world;
   if (IsShadowed() && world.drawReceivedShadows != nullptr) world.drawReceivedShadows(this);
+  DrawAttachment();
   s.boneCursor = nullptr;
 }
 

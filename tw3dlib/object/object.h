@@ -280,6 +280,8 @@ struct TW3DObject {
   virtual void DrawShadowIntoBlock(std::int32_t, std::int32_t) {}
   virtual void DrawFootprint(struct TW3DFootprintTarget*, struct TW3DRasterProjector*) {}
   virtual void BlendFromObjects(TW3DObject*, TW3DObject*, float) {}
+  // A walk over the parts that draws nothing.
+  virtual void WalkParts() {}
   virtual void SetAnimation(TW3DAnim*) {}
   virtual TW3DAnim* GetAnimation() const { return nullptr; }
   virtual void SetFrame(std::int32_t) {}
@@ -424,6 +426,7 @@ struct TW3DGroundObject : TW3DStaticObject {
   void DrawReflected() override {}
   void DrawLitClipPlane() override {}
   void BlendFromObjects(TW3DObject*, TW3DObject*, float) override {}
+  void WalkParts() override {}
   void DrawSnowParts() override;
   bool HitTest() override;
   bool HitTestAlt() override { return false; }
@@ -474,6 +477,8 @@ struct TW3DComplexObject : TW3DStaticObject {
   std::int32_t drawnThisFrame = 0;
   std::int32_t deferred = 0;
   std::int32_t lightFromAbove = 0;
+  // Drawn after the object in its colours (hair, tails; not owned).
+  struct TW3DChainSetGroup* attachment = nullptr;
 
   void Release() override;
   void SetUserFlagE(bool) override {}
@@ -492,6 +497,7 @@ struct TW3DComplexObject : TW3DStaticObject {
   void DrawSnowParts() override;
   void DrawDissolveOwn();
   void DrawGlow();
+  void DrawAttachment();
 
   // Draws every deferred complex object marked this frame, in list order.
   static void DrawDeferred();

@@ -22,7 +22,6 @@
 
 using objectparts::Each;
 using objectparts::Walk;
-using objectparts::WalkParts;
 namespace d3d = platform::d3d;
 
 namespace {
@@ -77,7 +76,7 @@ void TW3DStaticObject::DrawPartLoop() {
   w.passMask = GetPassMask();
   w.detail = GetDetailLevel();
   w.alternate = alternateColour;
-  WalkParts(mesh, w, Each(ChooseDrawer(IsLit(), NeedsClipping())));
+  objectparts::WalkParts(mesh, w, Each(ChooseDrawer(IsLit(), NeedsClipping())));
   if (faded) {
     TW3DRender::SetBlendTable(TW3DBlendNormal);
     SetFaded(false);
@@ -141,7 +140,7 @@ void TW3DStaticObject::DrawSnowParts() {
   w.detail = GetDetailLevel();
   w.detailTest = false;
   w.alternate = alternateColour;
-  WalkParts(mesh, w, Each(&TW3DPrimitive::DrawSlopeMapped));
+  objectparts::WalkParts(mesh, w, Each(&TW3DPrimitive::DrawSlopeMapped));
 }
 
 void TW3DStaticObject::DrawSwirl(float amount, std::uint32_t swirlColour) {
@@ -155,7 +154,7 @@ void TW3DStaticObject::DrawSwirl(float amount, std::uint32_t swirlColour) {
   Walk w;
   w.passMask = 1;
   w.detailTest = false;
-  WalkParts(mesh, w, Each(&TW3DPrimitive::DrawFadedSwirl));
+  objectparts::WalkParts(mesh, w, Each(&TW3DPrimitive::DrawFadedSwirl));
   TW3DRender::GlobalWrap() = 0;
 }
 
@@ -164,7 +163,7 @@ void TW3DStaticObject::DrawReflected() {
   Walk w;
   w.passMask = GetPassMask();
   w.detail = GetDetailLevel();
-  WalkParts(mesh, w, Each(&TW3DPrimitive::DrawReflected));
+  objectparts::WalkParts(mesh, w, Each(&TW3DPrimitive::DrawReflected));
 }
 
 void TW3DStaticObject::DrawLitClipPlane() {
@@ -173,7 +172,7 @@ void TW3DStaticObject::DrawLitClipPlane() {
   Walk w;
   w.passMask = GetPassMask();
   w.detail = GetDetailLevel();
-  WalkParts(mesh, w, Each(&TW3DPrimitive::DrawLitClipped));
+  objectparts::WalkParts(mesh, w, Each(&TW3DPrimitive::DrawLitClipped));
 }
 
 void TW3DStaticObject::DrawDissolve(float alpha, TW3DMaterial* material) {
@@ -237,7 +236,7 @@ void TW3DStaticObject::DrawHighlighted(float amount, std::uint32_t highlight, TW
     Walk w;
     w.passMask = GetPassMask();
     w.detail = GetDetailLevel();
-    WalkParts(mesh, w, Each(&TW3DPrimitive::DrawFacetReflection));
+    objectparts::WalkParts(mesh, w, Each(&TW3DPrimitive::DrawFacetReflection));
     TW3DRender::SetBlendTable(TW3DBlendNormal);
     SetFaded(false);
     TW3DRender::MaterialSwitch() = 1;
@@ -332,7 +331,7 @@ bool TW3DStaticObject::PickParts(bool masked) {
   w.passMask = GetPassMask();
   w.detail = GetDetailLevel();
   auto test = masked ? &TW3DPrimitive::PickTestMasked : &TW3DPrimitive::PickTest;
-  return WalkParts(mesh, w, [test](TW3DPrimitive* p) { return test(p) != 0; });
+  return objectparts::WalkParts(mesh, w, [test](TW3DPrimitive* p) { return test(p) != 0; });
 }
 
 bool TW3DStaticObject::HitTest() { return PickParts(false); }
@@ -424,7 +423,7 @@ void TW3DStaticObject::DrawEnvironmentMapped() {
   w.passMask = GetPassMask();
   w.detail = GetDetailLevel();
   w.alternate = alternateColour;
-  WalkParts(mesh, w, Each(&TW3DPrimitive::DrawLitEnvMap));
+  objectparts::WalkParts(mesh, w, Each(&TW3DPrimitive::DrawLitEnvMap));
   if (faded) {
     TW3DRender::SetBlendTable(TW3DBlendNormal);
     SetFaded(false);
@@ -439,7 +438,7 @@ void TW3DStaticObject::DrawSphereMapped() {
   Walk w;
   w.passMask = GetPassMask();
   w.detail = GetDetailLevel();
-  WalkParts(mesh, w, Each(&TW3DPrimitive::DrawLitSphereMap));
+  objectparts::WalkParts(mesh, w, Each(&TW3DPrimitive::DrawLitSphereMap));
 }
 
 void TW3DStaticObject::DrawChrome() {
@@ -451,7 +450,7 @@ void TW3DStaticObject::DrawChrome() {
   Walk w;
   w.passMask = GetPassMask();
   w.detail = GetDetailLevel();
-  WalkParts(mesh, w, Each(&TW3DPrimitive::DrawLitChrome));
+  objectparts::WalkParts(mesh, w, Each(&TW3DPrimitive::DrawLitChrome));
   TW3DRender::GlobalWrap() = 0;
   TW3DRender::SetTextureOffset(0, 0.0f, 0.0f);
 }
@@ -464,7 +463,7 @@ void TW3DStaticObject::DrawInflated(float value) {
   Walk w;
   w.passMask = GetPassMask();
   w.detail = GetDetailLevel();
-  WalkParts(mesh, w, [value](TW3DPrimitive* p) {
+  objectparts::WalkParts(mesh, w, [value](TW3DPrimitive* p) {
     TW3DPrimitive::DrawInflated(p, value);
     return false;
   });
@@ -485,7 +484,7 @@ void TW3DStaticObject::DrawReversed() {
   w.passMask = GetPassMask();
   w.detail = GetDetailLevel();
   w.alternate = alternateColour;
-  WalkParts(mesh, w, [drawer](TW3DPrimitive* p) {
+  objectparts::WalkParts(mesh, w, [drawer](TW3DPrimitive* p) {
     DrawReversedPrimitive(p, drawer);
     return false;
   });
