@@ -139,7 +139,11 @@ void TW3DStaticObject::DrawSnowParts() {
   w.passMask = GetPassMask();
   w.detail = GetDetailLevel();
   w.detailTest = false;
+  // Alternate-coloured parts go first in their colour, then take the snow
+  // like every other part.
   w.alternate = alternateColour;
+  if (w.alternate != 0) objectparts::WalkParts(mesh, w, [](TW3DPrimitive*) { return false; });
+  w.alternate = 0;
   objectparts::WalkParts(mesh, w, Each(&TW3DPrimitive::DrawSlopeMapped));
 }
 
