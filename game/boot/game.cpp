@@ -1,6 +1,8 @@
 #include "game/boot/introspecials.h"
 #include "game/script/natives/natives.h"
 #include "game/boot/game.h"
+#include "game/boot/keycommands.h"
+#include "game/boot/playersymbols.h"
 
 #include "tw3dlib/effects/blob_list.h"
 
@@ -151,6 +153,8 @@ int GGame::InitOneTimeOnly() {
   LoadingStage("TWNetUseProfile");
   TWNetUseProfile();
   keyBindings.LoadFromProfile();
+  // The symbol files this run works on, with the user's own symbols.
+  InitPlayerSymbols(ProfileDirectory());
   // No force-feedback mouse library exists here: the game runs as on a
   // machine without such a mouse.
   InitForceFeedback(nullptr);

@@ -10,6 +10,7 @@
 #include "game/boot/game.h"
 #include "game/boot/loadingscreen.h"
 #include "game/boot/logoscreen.h"
+#include "game/boot/playerprofile.h"
 #include "game/boot/playersymbols.h"
 #include "game/boot/netbase.h"
 #include "game/boot/sessionglobals.h"
@@ -171,7 +172,8 @@ int GGame::SetupSession() {
   // The players' symbols, and the local one as the logo screen's user logo.
   {
     const std::u16string name = TWNetGetCurrentUsedProfile();
-    UpdatePlayerSymbols(localPlayer, name.empty() ? u"Player" : name, LogoScreen::UserLogoPath());
+    UpdatePlayerSymbols(localPlayer, name.empty() ? u"Player" : name, CurrentPlayerProfile().playerSymbol,
+                        LogoScreen::UserLogoPath());
   }
   // The alignment this user's god carried out of its last single-player game.
   if (GPlayer* local = GetLocalPlayer()) local->LoadAlignmentFromProfile();

@@ -1,6 +1,9 @@
 #include "game/boot/playersymbols.h"
 
 #include <algorithm>
+#include <utility>
+
+#include "platform/gdi/gdi.h"
 
 #include "twfile/tw_os_file.h"
 
@@ -188,11 +191,98 @@ std::array<uint8_t, kMarkingImageBytes> MarkingFromTile(const SymbolSheet& sourc
   return image;
 }
 
-bool UpdatePlayerSymbols(int32_t localSlot, const std::u16string& name, const std::string& logoPath) {
+bool GreySymbolFromBitmap(const uint8_t* data, size_t size, std::vector<uint8_t>* grey) {
+  platform::gdi::Bitmap24 bitmap;
+  std::string error;
+  if (!platform::gdi::DecodeBmp(data, size, &bitmap, &error) || bitmap.width <= 0 || bitmap.height <= 0) return false;
+  grey->assign(static_cast<size_t>(kUserSymbolSide * kUserSymbolSide), 0);
+  for (int32_t y = 0; y < kUserSymbolSide; ++y)
+    for (int32_t x = 0; x < kUserSymbolSide; ++x) {
+      const int32_t sx = x * bitmap.width / kUserSymbolSide, sy = y * bitmap.height / kUserSymbolSide;
+      const uint8_t* p = &bitmap.pixels[static_cast<size_t>(sy * bitmap.width + sx) * 3];
+      (*grey)[static_cast<size_t>(y * kUserSymbolSide + x)] = static_cast<uint8_t>((p[0] + p[1] + p[2]) / 3);
+    }
+  return true;
+}
+
+namespace {
+
+UserSymbols gUserSymbols;
+int32_t gUserSymbolCount = 0;
+bool gSymbolsInitialised = false;
+
+// A whole file of `bytes` bytes, zeros where it is missing or short.
+std::vector<uint8_t> LoadWhole(const char* path, size_t bytes) {
+  std::vector<uint8_t> data(bytes, 0);
+  uint32_t placed = 0;
+  TWOSFile::LoadFile(path, data.data(), static_cast<uint32_t>(data.size()), &placed);
+  return data;
+}
+
+}  // namespace
+
+int32_t LoadUserSymbols(const std::string& profileDir) {
+  std::vector<uint8_t> rgb = LoadWhole(kChooseSymbolFile, static_cast<size_t>(kFilePixels * 3));
+  std::vector<uint8_t> alpha = LoadWhole(kChooseSymbolAlpha, static_cast<size_t>(kFilePixels));
+  int32_t count = 0;
+  for (int32_t n = 0; n < kSymbolTiles; ++n) {
+    gUserSymbols[static_cast<size_t>(n)].clear();
+    const std::string path = profileDir + "\\Symbol" + std::to_string(n + 1) + ".bmp";
+    uint32_t size = 0;
+    if (TWOSFile::GetLoadSize(path.c_str(), &size) != TW_OK || size < 4096) continue;
+    std::vector<uint8_t> file(size);
+    uint32_t placed = 0;
+    if (TWOSFile::LoadFile(path.c_str(), file.data(), size, &placed) != TW_OK) continue;
+    std::vector<uint8_t> grey;
+    if (!GreySymbolFromBitmap(file.data(), placed, &grey)) continue;
+    // The file's tiles are 64 pixels whatever the texture's size.
+    const int32_t x0 = (n & 3) * kUserSymbolSide, y0 = (n >> 2) * kUserSymbolSide;
+    for (int32_t y = 0; y < kUserSymbolSide; ++y)
+      for (int32_t x = 0; x < kUserSymbolSide; ++x) {
+        const auto p = static_cast<size_t>((y0 + y) * kSymbolFileSide + x0 + x);
+        const uint8_t g = grey[static_cast<size_t>(y * kUserSymbolSide + x)];
+        alpha[p] = g;
+        rgb[3 * p] = rgb[3 * p + 1] = rgb[3 * p + 2] = g;
+      }
+    gUserSymbols[static_cast<size_t>(n)] = std::move(grey);
+    ++count;
+  }
+  if (count > 0) {
+    TWOSFile::SaveFile(kChooseSymbolFile, rgb.data(), static_cast<uint32_t>(rgb.size()));
+    TWOSFile::SaveFile(kChooseSymbolAlpha, alpha.data(), static_cast<uint32_t>(alpha.size()));
+  }
+  gUserSymbolCount = count;
+  return count;
+}
+
+const UserSymbols& LoadedUserSymbols() { return gUserSymbols; }
+
+int32_t InitPlayerSymbols(const std::string& profileDir) {
+  if (gSymbolsInitialised) return gUserSymbolCount;
+  gSymbolsInitialised = true;
+  const std::vector<uint8_t> blankRgb(static_cast<size_t>(kFilePixels * 3), 0), blankAlpha(kFilePixels, 0);
+  TWOSFile::SaveFile(kPlayersSymbolsFile, blankRgb.data(), static_cast<uint32_t>(blankRgb.size()));
+  TWOSFile::SaveFile(kPlayersSymbolsAlpha, blankAlpha.data(), static_cast<uint32_t>(blankAlpha.size()));
+  const std::vector<uint8_t> rgb = LoadWhole(kOriginalChooseFile, static_cast<size_t>(kFilePixels * 3));
+  const std::vector<uint8_t> alpha = LoadWhole(kOriginalChooseAlpha, static_cast<size_t>(kFilePixels));
+  TWOSFile::SaveFile(kChooseSymbolFile, rgb.data(), static_cast<uint32_t>(rgb.size()));
+  TWOSFile::SaveFile(kChooseSymbolAlpha, alpha.data(), static_cast<uint32_t>(alpha.size()));
+  return LoadUserSymbols(profileDir);
+}
+
+bool UpdatePlayerSymbols(int32_t localSlot, const std::u16string& name, uint32_t chosenSymbol,
+                         const std::string& logoPath) {
   SymbolSheet shipped;
   LoadSymbolSheet(kOriginalChooseFile, kOriginalChooseAlpha, false, &shipped);
   SymbolSheet players = SymbolSheet::Blank(false);
   SymbolRecord record;
+  record.chosen = static_cast<int32_t>(chosenSymbol & 15u);
+  // The user's own drawing of the chosen number stands for the symbol.
+  const std::vector<uint8_t>& own = gUserSymbols[static_cast<size_t>(record.chosen)];
+  if (own.size() == static_cast<size_t>(kUserSymbolSide * kUserSymbolSide)) {
+    record.flags = kDrawnSymbolFlag;
+    record.drawing = PackUserSymbol(own.data());
+  }
   for (size_t c = 0; c < name.size() && 2 * c + 1 < record.logoBlock.size(); ++c) {
     record.logoBlock[2 * c] = static_cast<uint8_t>(name[c]);
     record.logoBlock[2 * c + 1] = static_cast<uint8_t>(name[c] >> 8);

@@ -86,13 +86,33 @@ std::vector<uint8_t> BuildMarkingsPack(const Markings& markings, const std::arra
 std::array<uint8_t, kMarkingImageBytes> MarkingFromPacked(const uint8_t* packed);
 std::array<uint8_t, kMarkingImageBytes> MarkingFromTile(const SymbolSheet& source, int32_t tile);
 
+// The user's own symbols: image n (64 x 64 grey bytes, top row first) or
+// empty when not loaded.
+using UserSymbols = std::array<std::vector<uint8_t>, kSymbolTiles>;
+// A bitmap file image drawn into a 64 x 64 grey image (each pixel the mean
+// of its red, green and blue, the picture stretched by nearest pixels);
+// false for a file that is not an uncompressed 24-bit bitmap.
+bool GreySymbolFromBitmap(const uint8_t* data, size_t size, std::vector<uint8_t>* grey);
+// For n = 0..15 loads "<profileDir>\Symbol<n + 1>.bmp" when it holds at
+// least 4,096 bytes and pastes it into tile n of both choose-symbol files
+// (the grey as the alpha byte and as all three colour bytes); a missing,
+// short or undecodable file leaves its tile as it was. The number loaded;
+// the images are kept (LoadedUserSymbols).
+int32_t LoadUserSymbols(const std::string& profileDir);
+const UserSymbols& LoadedUserSymbols();
+// Once per run: blank (zero) players' symbol files, the shipped
+// choose-symbol files copied over the working ones, then LoadUserSymbols.
+// Later calls do nothing and answer the first one's count.
+int32_t InitPlayerSymbols(const std::string& profileDir);
+
 // The session's symbols as far as the players' records exist: the local
-// player's slot gets the chosen symbol of the shipped choose-symbol sheet
-// (the profile's own choice and drawing are not read yet: symbol 0), the
-// players' sheet is saved to its raw pair, and the user logo file (the tile
-// and the player's name) is written to `logoPath` for the logo screen.
-// False when a file cannot be written.
-bool UpdatePlayerSymbols(int32_t localSlot, const std::u16string& name, const std::string& logoPath);
+// player's slot gets the profile's chosen symbol (0..15) from the shipped
+// choose-symbol sheet, or the user's own drawing of that number when it is
+// loaded; the players' sheet is saved to its raw pair, and the user logo
+// file (the tile and the player's name) is written to `logoPath` for the
+// logo screen. False when a file cannot be written.
+bool UpdatePlayerSymbols(int32_t localSlot, const std::u16string& name, uint32_t chosenSymbol,
+                         const std::string& logoPath);
 
 // The game's files.
 inline constexpr char kPlayersSymbolsFile[] = "Data\\Textures\\PlayersSymbols.raw";

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "game/boot/playersymbols.h"
 #include "tests/support/temp_dir.h"
@@ -158,6 +159,86 @@ TEST(PlayerSymbols, MarkingImagesCarryTruncatedMips) {
   EXPECT_EQ(fromTile[3], 9);
   EXPECT_EQ(fromTile[64 + 3], 9);
   EXPECT_EQ(fromTile[4], 0);
+}
+
+}  // namespace
+
+namespace {
+
+// An uncompressed 24-bit bitmap of side x side pixels, every pixel grey g.
+std::vector<uint8_t> GreyBitmap(int side, uint8_t g) {
+  const int row = (side * 3 + 3) & ~3;
+  const auto size = static_cast<uint32_t>(54 + row * side);
+  std::vector<uint8_t> b(size, 0);
+  auto put32 = [&b](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  b[0] = 'B', b[1] = 'M';
+  put32(2, size);
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, static_cast<uint32_t>(side));
+  put32(22, static_cast<uint32_t>(side));
+  b[26] = 1, b[28] = 24;
+  put32(34, static_cast<uint32_t>(row * side));
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side * 3; ++x) b[static_cast<size_t>(54 + y * row + x)] = g;
+  return b;
+}
+
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream f(path, std::ios::binary);
+  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+TEST(PlayerSymbols, UserSymbolsPasteIntoTheirChooseTilesAndTheChosenOneIsPaintedAsADrawing) {
+  testsupport::WorkingDir work("veldmark-usersymbols");
+  std::filesystem::create_directories("Data/Textures");
+  std::filesystem::create_directories("prof");
+  // The shipped sheet: every byte 0x50.
+  WriteFile("Data/Textures/OriginalChooseSymbol.raw", std::vector<uint8_t>(256 * 256 * 3, 0x50));
+  WriteFile("Data/Textures/OriginalChooseSymbola.raw", std::vector<uint8_t>(256 * 256, 0x50));
+  // Only number 3 is a whole bitmap; number 5 is too short to count.
+  WriteFile("prof/Symbol3.bmp", GreyBitmap(64, 0xC0));
+  WriteFile("prof/Symbol5.bmp", GreyBitmap(16, 0xC0));
+  EXPECT_EQ(InitPlayerSymbols("prof"), 1);
+  EXPECT_EQ(InitPlayerSymbols("prof"), 1) << "once per run";
+  EXPECT_EQ(ReadFile("Data/Textures/PlayersSymbols.raw"), std::vector<uint8_t>(256 * 256 * 3, 0));
+  const std::vector<uint8_t> alpha = ReadFile("Data/Textures/ChooseSymbola.raw");
+  const std::vector<uint8_t> rgb = ReadFile("Data/Textures/ChooseSymbol.raw");
+  ASSERT_EQ(alpha.size(), 65536u);
+  ASSERT_EQ(rgb.size(), 3u * 65536u);
+  // Tile 2: column 2, row 0.
+  EXPECT_EQ(alpha[10 * 256 + 2 * 64 + 10], 0xC0);
+  EXPECT_EQ(rgb[3 * (10 * 256 + 2 * 64 + 10) + 1], 0xC0);
+  EXPECT_EQ(alpha[10 * 256 + 1 * 64 + 10], 0x50) << "tile 1 stays as shipped";
+  EXPECT_EQ(alpha[(64 + 10) * 256 + 10], 0x50) << "tile 4 (the short file) stays as shipped";
+  EXPECT_EQ(LoadedUserSymbols()[2].size(), 64u * 64u);
+  EXPECT_TRUE(LoadedUserSymbols()[4].empty());
+
+  // Choosing symbol 2 paints the user's drawing (0xC0 -> nibble 12, grey
+  // with equal alpha); symbol 1 the shipped tile.
+  ASSERT_TRUE(UpdatePlayerSymbols(0, u"Ann", 2, "logo.raw"));
+  EXPECT_EQ(ReadFile("Data/Textures/PlayersSymbolsa.raw")[5 * 256 + 5], 0xC0);
+  EXPECT_EQ(ReadFile("logo.raw")[0], 12 * 17);
+  ASSERT_TRUE(UpdatePlayerSymbols(0, u"Ann", 1, "logo.raw"));
+  EXPECT_EQ(ReadFile("Data/Textures/PlayersSymbolsa.raw")[5 * 256 + 5], 0x50);
+}
+
+TEST(PlayerSymbols, AnythingButAnUncompressed24BitBitmapIsRefused) {
+  std::vector<uint8_t> grey;
+  std::vector<uint8_t> bitmap = GreyBitmap(64, 0x10);
+  ASSERT_TRUE(GreySymbolFromBitmap(bitmap.data(), bitmap.size(), &grey));
+  EXPECT_EQ(grey[0], 0x10);
+  bitmap[0] = 'X';
+  EXPECT_FALSE(GreySymbolFromBitmap(bitmap.data(), bitmap.size(), &grey));
+  bitmap = GreyBitmap(64, 0x10);
+  EXPECT_FALSE(GreySymbolFromBitmap(bitmap.data(), 100, &grey)) << "truncated";
 }
 
 }  // namespace

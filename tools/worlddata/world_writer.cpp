@@ -18,6 +18,7 @@
 #include "game/world/onlinemaps.h"
 #include "tools/landbuild/land_writer.h"
 #include "tools/meshbuild/hand_mesh.h"
+#include "tools/meshbuild/intro_files.h"
 #include "tools/meshbuild/world_meshes.h"
 #include "tools/worlddata/sky_writer.h"
 #include "tools/worlddata/weather_writer.h"
@@ -456,6 +457,8 @@ WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string
       }
     emit("Data/hand.raw", skin);
   }
+  // The opening land's staged hand and boats.
+  if (!meshbuild::WriteIntroFiles(dataDir, worldDir, &r.written, &error)) r.errors.push_back(error);
 
   // The sky palette and images, the sea's texture and the small textures.
   SkySource sky;

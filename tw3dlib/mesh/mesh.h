@@ -344,4 +344,53 @@ struct TW3DMesh {
   static void DrawProjected(TW3DMesh* mesh, const struct TW3DRasterProjector* projector);
   static void DrawProjectedDetail(TW3DMesh* mesh, const struct TW3DRasterProjector* projector);
   static void DrawVolumeLight(TW3DMesh* mesh, const TW3DVector& point, float factor);
+  // The projector's second pass over the parts the pass mask admits (walked
+  // as DrawProjected).
+  static void DrawSpecialPass(TW3DMesh* mesh, const struct TW3DRasterProjector* projector);
+  // The lit and overlay (snow) walks: parts the pass mask and detail level
+  // admit, the vertex-offset stream moving past the parts left out; with the
+  // draw state's alternate colour set, parts flagged 0x1000 are drawn
+  // whatever their pass and detail, in that colour.
+  static void DrawLitParts(TW3DMesh* mesh);
+  static void DrawOverlayParts(TW3DMesh* mesh);
+  // The progressive mesh drawn with `vertexCount` positions (clamped to the
+  // data's range) with the draw state's matrix, light and object colour;
+  // DrawProgressiveForward is the objects' entry.
+  static void DrawProgressive(TW3DMesh* mesh, const struct TW3DProgressiveMesh* data, std::int32_t vertexCount);
+  // The room-scene walk (tw3dlib/meshdraw/room_scene.h): the index of the
+  // picked part, or -1.
+  static int DrawRoomScene(TW3DMesh* mesh, const struct TW3DRoomOverride* overrides, std::int32_t overrideCount,
+                           std::int32_t lightmapMode, std::int32_t handedOn, std::uint8_t pick);
+  static void DrawProgressiveForward(TW3DMesh* mesh, const struct TW3DProgressiveMesh* data,
+                                     std::int32_t vertexCount);
+
+  // The shadow-pass parts (flag bit 29) of the object's mesh placed by
+  // `matrix`, with those of the record's source object, filled into the
+  // record's mask and texture; the record's bounds reset first and then
+  // widened (tw3dlib/shadow/mesh_shadow.cpp).
+  static void RenderShadowTexture(const struct TW3DObject* object, const TW3DMatrix& matrix,
+                                  struct TW3DShadowTexture* record);
+
+  // ---- Triangles and textures (mesh_tools.cpp) ----
+  // Every primitive that has a texture gets `texture`.
+  static void SetAllTextures(TW3DMesh* mesh, TW3DTexture* texture);
+  // Triangles of the parts in the draw state's pass mask whose detail
+  // threshold the detail level reaches; the n-th of them counted the same
+  // way (nothing copied when n is not below the count).
+  static int CountTriangles(const TW3DMesh* mesh);
+  static void GetTriangle(const TW3DMesh* mesh, int n, TW3DVertex* a, TW3DVertex* b, TW3DVertex* c);
+
+  // ---- Offline tools (mesh_tools.cpp; no caller in the game) ----
+  // Skinned vertices (and normals, renormalised) moved into the rest pose;
+  // each bone keeps its parent-relative rest matrix.
+  static void BakeRestPose(TW3DMesh* mesh);
+  static void RestPositions(TW3DMesh* mesh, const TW3DMatrix* composed);
+  static void RestNormals(TW3DMesh* mesh, const TW3DMatrix* composed);
+  // Positions and normals (three floats a vertex) and triangles (three
+  // indices) of every primitive in mesh order; each primitive's indices are
+  // offset by the vertices of the primitives before it. Arrays sized by the
+  // caller from the mesh's vertex and triangle totals.
+  static void ExportArrays(const TW3DMesh* mesh, float* positions, float* normals, std::int32_t* triangles);
+  // u = distance from the origin / the largest such distance in the primitive.
+  static void SetRadialU(TW3DMesh* mesh);
 };

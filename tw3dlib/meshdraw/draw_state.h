@@ -37,6 +37,8 @@ struct TW3DDrawState {
   std::uint32_t objectSpecular = 0;
   std::int32_t passMask = 7;  // 3 bits
   std::int32_t blendPairSwitch = 1;
+  // The alternate-colour mode of the lit and overlay part walks (0: off).
+  std::uint32_t alternateColour = 0;
   // The primitive whose material the submission hook may bind again.
   const TW3DPrimitive* callbackPrimitive = nullptr;
   // Index of the primitive being drawn within the current object.

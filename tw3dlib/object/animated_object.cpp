@@ -15,7 +15,6 @@
 
 using objectparts::Each;
 using objectparts::Walk;
-using objectparts::WalkParts;
 namespace d3d = platform::d3d;
 
 TW3DAnimatedObject::TW3DAnimatedObject() { ++objectstate::Get().animatedCount; }
@@ -152,7 +151,7 @@ void TW3DAnimatedObject::WalkPosed(TW3DMesh* shown, void (*drawer)(TW3DPrimitive
   w.detail = GetDetailLevel();
   if (alternate) w.alternate = alternateColour;
   w.bones = TW3DObject::BoneBuffer();
-  WalkParts(shown, w, Each(drawer));
+  objectparts::WalkParts(shown, w, Each(drawer));
 }
 
 void TW3DAnimatedObject::ReceivedShadows() {
@@ -207,7 +206,7 @@ void TW3DAnimatedObject::DrawSnowParts() {
   w.detailTest = false;
   w.alternate = alternateColour;
   w.bones = TW3DObject::BoneBuffer();
-  WalkParts(shown, w, Each(&TW3DPrimitive::DrawSlopeMapped));
+  objectparts::WalkParts(shown, w, Each(&TW3DPrimitive::DrawSlopeMapped));
 }
 
 void TW3DAnimatedObject::DrawReflected() {
@@ -324,7 +323,7 @@ void TW3DAnimatedObject::DrawSwirl(float, std::uint32_t swirlColour) {
   w.passMask = GetPassMask();
   w.detailTest = false;
   w.bones = TW3DObject::BoneBuffer();
-  WalkParts(shown, w, Each(&TW3DPrimitive::DrawFadedSwirl));
+  objectparts::WalkParts(shown, w, Each(&TW3DPrimitive::DrawFadedSwirl));
   TW3DRender::GlobalWrap() = 0;
 }
 
@@ -338,7 +337,7 @@ bool TW3DAnimatedObject::HitTest() {
   w.passMask = GetPassMask();
   w.detail = GetDetailLevel();
   w.bones = TW3DObject::BoneBuffer();
-  return WalkParts(shown, w, [](TW3DPrimitive* p) { return TW3DPrimitive::PickTest(p) != 0; });
+  return objectparts::WalkParts(shown, w, [](TW3DPrimitive* p) { return TW3DPrimitive::PickTest(p) != 0; });
 }
 
 void TW3DAnimatedObject::DrawWithMaterial(std::uint32_t c, std::uint32_t s, TW3DMaterial* material) {

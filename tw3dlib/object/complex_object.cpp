@@ -3,6 +3,7 @@
 // per vertex from the ground under it) and the citadel's shell.
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/engine/tw3d_mem.h"
@@ -15,6 +16,8 @@
 #include "tw3dlib/render/frame.h"
 #include "tw3dlib/render/material.h"
 #include "tw3dlib/render/screen_triangles.h"
+#include "tw3dlib/rope/chain_set.h"
+#include "tw3dlib/shadow/shadow_texture.h"
 #include "twlib/simd/float_to_int.h"
 
 namespace d3d = platform::d3d;
@@ -50,6 +53,8 @@ TW3DComplexObject::TW3DComplexObject() {
 
 TW3DComplexObject::~TW3DComplexObject() {
   objectstate::Module& m = objectstate::Get();
+  if (shadowCaster != nullptr) TW3DShadowTexture::Destroy(shadowCaster);
+  shadowCaster = nullptr;
   if (previousComplex != nullptr)
     previousComplex->nextComplex = nextComplex;
   else
@@ -63,8 +68,15 @@ void TW3DComplexObject::Release() {
 }
 
 void TW3DComplexObject::Render() {
-  objectstate::Get().renderFlags.underCursor = 0;
-  if (TW3DObject::IsOnScreen(this) == 0) return;
+  // Complex objects are tested under the alternative point.
+  objectstate::Module& m = objectstate::Get();
+  std::swap(m.pointerX, m.altPointerX);
+  std::swap(m.pointerY, m.altPointerY);
+  m.renderFlags.underCursor = 0;
+  const int onScreen = TW3DObject::IsOnScreen(this);
+  std::swap(m.pointerX, m.altPointerX);
+  std::swap(m.pointerY, m.altPointerY);
+  if (onScreen == 0) return;
   if (deferred != 0) {
     drawnThisFrame = 1;
     return;
@@ -132,7 +144,16 @@ void TW3DComplexObject::Draw() {
   }
   const TW3DObjectWorld& world = objectstate::Get().world;
   if (IsShadowed() && world.drawReceivedShadows != nullptr) world.drawReceivedShadows(this);
+  DrawAttachment();
   s.boneCursor = nullptr;
+}
+
+void TW3DComplexObject::DrawAttachment() {
+  // Hair and tails vanish with a glowing or dissolving body.
+  if (attachment == nullptr || glowAmount >= 0.2f || dissolveAmount >= 0.2f) return;
+  TW3DRender::ObjectColour() = colour;
+  TW3DDrawState::Get().objectSpecular = specular;
+  attachment->Draw();
 }
 
 void TW3DComplexObject::DrawGlow() {
@@ -193,6 +214,7 @@ void TW3DComplexObject::DrawEnvironmentParts(void (*drawer)(TW3DPrimitive*)) {
   if (IsFaded()) TW3DRender::SetBlendTable(TW3DBlendNormal);
   const TW3DObjectWorld& world = objectstate::Get().world;
   if (IsShadowed() && world.drawReceivedShadows != nullptr) world.drawReceivedShadows(this);
+  DrawAttachment();
   s.boneCursor = nullptr;
 }
 
@@ -209,27 +231,65 @@ void TW3DComplexObject::DrawReflected() {
   TW3DDrawState::Get().boneCursor = nullptr;
 }
 
+namespace {
+
+// A pick walk over the part matrices at the alternative point; the draw
+// state's pick point is put back afterwards.
+bool PickAtAlternative(TW3DComplexObject* object, int (*test)(TW3DPrimitive*)) {
+  TW3DDrawState& s = TW3DDrawState::Get();
+  const std::int32_t x = s.pickX, y = s.pickY;
+  s.pickX = objectstate::Get().altPointerX;
+  s.pickY = objectstate::Get().altPointerY;
+  objectparts::Walk w;
+  w.passMask = object->GetPassMask();
+  w.detail = object->GetDetailLevel();
+  w.bones = object->partMatrices;
+  const bool hit = objectparts::WalkParts(object->mesh, w, [test](TW3DPrimitive* p) { return test(p) != 0; });
+  s.pickX = x, s.pickY = y;
+  s.boneCursor = nullptr;
+  return hit;
+}
+
+}  // namespace
+
 bool TW3DComplexObject::HitTest() {
   BeginDraw(matrix, GetDetailLevel());
-  objectparts::Walk w;
-  w.passMask = GetPassMask();
-  w.detail = GetDetailLevel();
-  w.bones = partMatrices;
-  return objectparts::WalkParts(mesh, w, [](TW3DPrimitive* p) { return TW3DPrimitive::PickTest(p) != 0; });
+  return PickAtAlternative(this, &TW3DPrimitive::PickTest);
 }
 
 bool TW3DComplexObject::HitTestAlt() {
   BeginDraw(matrix, GetDetailLevel());
+  return PickAtAlternative(this, &TW3DPrimitive::PickTestMasked);
+}
+
+void TW3DComplexObject::DrawSnowParts() {
+  if (mesh == nullptr) return;
+  BeginDraw(matrix, GetDetailLevel());
+  TW3DDrawState& s = TW3DDrawState::Get();
+  TW3DMatrix::Invert(s.inverseObject, matrix);
+  const bool faded = IsFaded();
+  if (faded) TW3DRender::SetBlendTable(TW3DBlendFaded);
+  // Alternate-coloured parts first (the walk draws them in their colour),
+  // then every part the pass mask admits, slope-mapped.
   objectparts::Walk w;
   w.passMask = GetPassMask();
   w.detail = GetDetailLevel();
+  w.alternate = alternateColour;
   w.bones = partMatrices;
-  return objectparts::WalkParts(mesh, w, [](TW3DPrimitive* p) { return TW3DPrimitive::PickTestMasked(p) != 0; });
+  objectparts::WalkParts(mesh, w, [](TW3DPrimitive*) { return false; });
+  w.alternate = 0;
+  w.detailTest = false;
+  objectparts::WalkParts(mesh, w, objectparts::Each(&TW3DPrimitive::DrawSlopeMapped));
+  if (faded) TW3DRender::SetBlendTable(TW3DBlendNormal);
+  const TW3DObjectWorld& world = objectstate::Get().world;
+  if (IsShadowed() && world.drawReceivedShadows != nullptr) world.drawReceivedShadows(this);
+  s.boneCursor = nullptr;
 }
 
 void TW3DComplexObject::SetShadowObject(TW3DObject* object) {
   if (object != nullptr) object->SetShadowed(false);
   shadowObject = object;
+  if (shadowCaster != nullptr) shadowCaster->object = object;
 }
 
 // ---- Ground ----
@@ -313,10 +373,11 @@ void TW3DGroundObject::Draw() {
   TW3DRender::SetObjectLight(matrix);
   const bool faded = IsFaded();
   if (faded) TW3DRender::SetBlendTable(TW3DBlendFaded);
-  WalkWithOffsets(mesh, offsets, GetPassMask(), GetDetailLevel(), [](TW3DPrimitive* p) {
-    TW3DPrimitive::DrawLitDisplaced(p);
-    return false;
-  });
+  TW3DDrawState& s = TW3DDrawState::Get();
+  s.vertexOffsets = offsets;
+  s.alternateColour = alternateColour;
+  TW3DMesh::DrawLitParts(mesh);
+  s.alternateColour = 0;
   if (faded) {
     TW3DRender::SetBlendTable(TW3DBlendNormal);
     SetFaded(false);
@@ -336,11 +397,12 @@ void TW3DGroundObject::Draw() {
 
 void TW3DGroundObject::DrawSnowParts() {
   BeginDraw(matrix, GetDetailLevel());
-  WalkWithOffsets(mesh, offsets, GetPassMask(), 7, [](TW3DPrimitive* p) {
-    TW3DPrimitive::DrawSlopeMapped(p);
-    return false;
-  });
-  TW3DDrawState::Get().vertexOffsets = nullptr;
+  TW3DDrawState& s = TW3DDrawState::Get();
+  s.vertexOffsets = offsets;
+  s.alternateColour = alternateColour;
+  TW3DMesh::DrawOverlayParts(mesh);
+  s.alternateColour = 0;
+  s.vertexOffsets = nullptr;
 }
 
 bool TW3DGroundObject::HitTest() {

@@ -53,6 +53,9 @@ struct TW3DObjectWorld {
   std::int32_t (*sampleSnow)(const TW3DVector& position) = nullptr;
   // The snow material (null: no snow pass).
   TW3DMaterial* snowMaterial = nullptr;
+  // The strength 0..255 (255 and above: full) of shadows at a world
+  // position; null: full everywhere.
+  float (*shadowStrength)(const TW3DVector& position) = nullptr;
   // The held object the renderer keeps a pointer to (cleared when released).
   struct TW3DObject** heldObject = nullptr;
 };
@@ -153,8 +156,16 @@ struct TW3DObject {
   // ScreenTest() and the on-screen and under-pointer flags in RenderFlags();
   // sets CLIP when the sphere crosses a screen edge or holds the camera.
   static int IsOnScreen(TW3DObject* object);
-  // The pointer's screen position the under-pointer test reads.
+  // The pointer's screen position the under-pointer test reads, and the
+  // alternative point complex objects are tested and picked at.
   static void SetPointer(std::int32_t x, std::int32_t y);
+  static void SetAlternativePointer(std::int32_t x, std::int32_t y);
+  // A shadow caster for a complex object (its shadow parts, with its shadow
+  // object's, cast onto the things below it), and its per-frame update:
+  // the light kept at least 45 degrees up, the silhouette rendered and the
+  // ground rectangle published. Nothing for other kinds or without a caster.
+  static void CreateShadowCaster(TW3DObject* object);
+  static void UpdateShadowCaster(TW3DObject* object);
   static const TW3DScreenTest& ScreenTest();
   static TW3DObjectFlags& RenderFlags();
   static TW3DObjectWorld& World();
@@ -257,11 +268,20 @@ struct TW3DObject {
   virtual void DrawEnvironmentMapped() {}
   virtual void DrawSphereMapped() {}
   virtual void DrawWithMaterial(std::uint32_t, std::uint32_t, TW3DMaterial*) {}
+  // The mesh drawn from its progressive data with `vertexCount` positions.
+  virtual void DrawProgressive(const struct TW3DProgressiveMesh*, std::int32_t) {}
+  // The room-scene walk of the mesh (tw3dlib/meshdraw/room_scene.h) with the
+  // pointer as pick point: the picked part or -1.
+  virtual int DrawRoomScene(const struct TW3DRoomOverride*, std::int32_t, std::int32_t, std::int32_t, std::uint8_t) {
+    return -1;
+  }
   // The object's silhouette into the shadow picture of landscape block
   // (bx, bz); its footprint into a 32 x 32 grid (tw3dlib/meshdraw/shadow_raster.h).
   virtual void DrawShadowIntoBlock(std::int32_t, std::int32_t) {}
   virtual void DrawFootprint(struct TW3DFootprintTarget*, struct TW3DRasterProjector*) {}
   virtual void BlendFromObjects(TW3DObject*, TW3DObject*, float) {}
+  // A walk over the parts that draws nothing.
+  virtual void WalkParts() {}
   virtual void SetAnimation(TW3DAnim*) {}
   virtual TW3DAnim* GetAnimation() const { return nullptr; }
   virtual void SetFrame(std::int32_t) {}
@@ -371,6 +391,9 @@ struct TW3DStaticObject : TW3DMeshObject {
   void DrawEnvironmentMapped() override;
   void DrawSphereMapped() override;
   void DrawWithMaterial(std::uint32_t c, std::uint32_t s, TW3DMaterial* material) override;
+  void DrawProgressive(const TW3DProgressiveMesh* data, std::int32_t vertexCount) override;
+  int DrawRoomScene(const TW3DRoomOverride* overrides, std::int32_t overrideCount, std::int32_t lightmapMode,
+                    std::int32_t handedOn, std::uint8_t pick) override;
   void DrawShadowIntoBlock(std::int32_t bx, std::int32_t bz) override;
   void DrawFootprint(TW3DFootprintTarget* target, TW3DRasterProjector* record) override;
   void BlendFromObjects(TW3DObject* first, TW3DObject* second, float weight) override;
@@ -403,6 +426,7 @@ struct TW3DGroundObject : TW3DStaticObject {
   void DrawReflected() override {}
   void DrawLitClipPlane() override {}
   void BlendFromObjects(TW3DObject*, TW3DObject*, float) override {}
+  void WalkParts() override {}
   void DrawSnowParts() override;
   bool HitTest() override;
   bool HitTestAlt() override { return false; }
@@ -439,7 +463,7 @@ struct TW3DCitadelObject : TW3DGroundObject {
 
 struct TW3DComplexObject : TW3DStaticObject {
   TW3DMatrix* partMatrices = nullptr;
-  void* shadowCaster = nullptr;
+  struct TW3DShadowTexture* shadowCaster = nullptr;
   TW3DObject* shadowObject = nullptr;
   TW3DMaterial* glowMaterial = nullptr;
   float glowAmount = 0.0f;
@@ -453,6 +477,8 @@ struct TW3DComplexObject : TW3DStaticObject {
   std::int32_t drawnThisFrame = 0;
   std::int32_t deferred = 0;
   std::int32_t lightFromAbove = 0;
+  // Drawn after the object in its colours (hair, tails; not owned).
+  struct TW3DChainSetGroup* attachment = nullptr;
 
   void Release() override;
   void SetUserFlagE(bool) override {}
@@ -467,8 +493,11 @@ struct TW3DComplexObject : TW3DStaticObject {
   bool HitTest() override;
   bool HitTestAlt() override;
   void SetShadowObject(TW3DObject* object);
+  struct TW3DShadowTexture* GetShadowCaster() const { return shadowCaster; }
+  void DrawSnowParts() override;
   void DrawDissolveOwn();
   void DrawGlow();
+  void DrawAttachment();
 
   // Draws every deferred complex object marked this frame, in list order.
   static void DrawDeferred();

@@ -250,6 +250,11 @@ void TW3DObject::SetPointer(std::int32_t x, std::int32_t y) {
   gModule.pointerY = y;
 }
 
+void TW3DObject::SetAlternativePointer(std::int32_t x, std::int32_t y) {
+  gModule.altPointerX = x;
+  gModule.altPointerY = y;
+}
+
 const TW3DScreenTest& TW3DObject::ScreenTest() { return gModule.screen; }
 TW3DObjectFlags& TW3DObject::RenderFlags() { return gModule.renderFlags; }
 TW3DObjectWorld& TW3DObject::World() { return gModule.world; }

@@ -21,6 +21,7 @@ struct Module {
   TW3DScreenTest screen;
   TW3DObjectFlags renderFlags;
   std::int32_t pointerX = -10000, pointerY = -10000;
+  std::int32_t altPointerX = -10000, altPointerY = -10000;
   TW3DObjectWorld world;
   TW3DSprite* blobSprite = nullptr;
   TW3DMaterial* depthMaterial = nullptr;

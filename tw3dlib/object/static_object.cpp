@@ -22,7 +22,6 @@
 
 using objectparts::Each;
 using objectparts::Walk;
-using objectparts::WalkParts;
 namespace d3d = platform::d3d;
 
 namespace {
@@ -77,7 +76,7 @@ void TW3DStaticObject::DrawPartLoop() {
   w.passMask = GetPassMask();
   w.detail = GetDetailLevel();
   w.alternate = alternateColour;
-  WalkParts(mesh, w, Each(ChooseDrawer(IsLit(), NeedsClipping())));
+  objectparts::WalkParts(mesh, w, Each(ChooseDrawer(IsLit(), NeedsClipping())));
   if (faded) {
     TW3DRender::SetBlendTable(TW3DBlendNormal);
     SetFaded(false);
@@ -140,8 +139,12 @@ void TW3DStaticObject::DrawSnowParts() {
   w.passMask = GetPassMask();
   w.detail = GetDetailLevel();
   w.detailTest = false;
+  // Alternate-coloured parts go first in their colour, then take the snow
+  // like every other part.
   w.alternate = alternateColour;
-  WalkParts(mesh, w, Each(&TW3DPrimitive::DrawSlopeMapped));
+  if (w.alternate != 0) objectparts::WalkParts(mesh, w, [](TW3DPrimitive*) { return false; });
+  w.alternate = 0;
+  objectparts::WalkParts(mesh, w, Each(&TW3DPrimitive::DrawSlopeMapped));
 }
 
 void TW3DStaticObject::DrawSwirl(float amount, std::uint32_t swirlColour) {
@@ -155,7 +158,7 @@ void TW3DStaticObject::DrawSwirl(float amount, std::uint32_t swirlColour) {
   Walk w;
   w.passMask = 1;
   w.detailTest = false;
-  WalkParts(mesh, w, Each(&TW3DPrimitive::DrawFadedSwirl));
+  objectparts::WalkParts(mesh, w, Each(&TW3DPrimitive::DrawFadedSwirl));
   TW3DRender::GlobalWrap() = 0;
 }
 
@@ -164,7 +167,7 @@ void TW3DStaticObject::DrawReflected() {
   Walk w;
   w.passMask = GetPassMask();
   w.detail = GetDetailLevel();
-  WalkParts(mesh, w, Each(&TW3DPrimitive::DrawReflected));
+  objectparts::WalkParts(mesh, w, Each(&TW3DPrimitive::DrawReflected));
 }
 
 void TW3DStaticObject::DrawLitClipPlane() {
@@ -173,7 +176,7 @@ void TW3DStaticObject::DrawLitClipPlane() {
   Walk w;
   w.passMask = GetPassMask();
   w.detail = GetDetailLevel();
-  WalkParts(mesh, w, Each(&TW3DPrimitive::DrawLitClipped));
+  objectparts::WalkParts(mesh, w, Each(&TW3DPrimitive::DrawLitClipped));
 }
 
 void TW3DStaticObject::DrawDissolve(float alpha, TW3DMaterial* material) {
@@ -237,7 +240,7 @@ void TW3DStaticObject::DrawHighlighted(float amount, std::uint32_t highlight, TW
     Walk w;
     w.passMask = GetPassMask();
     w.detail = GetDetailLevel();
-    WalkParts(mesh, w, Each(&TW3DPrimitive::DrawFacetReflection));
+    objectparts::WalkParts(mesh, w, Each(&TW3DPrimitive::DrawFacetReflection));
     TW3DRender::SetBlendTable(TW3DBlendNormal);
     SetFaded(false);
     TW3DRender::MaterialSwitch() = 1;
@@ -332,7 +335,7 @@ bool TW3DStaticObject::PickParts(bool masked) {
   w.passMask = GetPassMask();
   w.detail = GetDetailLevel();
   auto test = masked ? &TW3DPrimitive::PickTestMasked : &TW3DPrimitive::PickTest;
-  return WalkParts(mesh, w, [test](TW3DPrimitive* p) { return test(p) != 0; });
+  return objectparts::WalkParts(mesh, w, [test](TW3DPrimitive* p) { return test(p) != 0; });
 }
 
 bool TW3DStaticObject::HitTest() { return PickParts(false); }
@@ -424,7 +427,7 @@ void TW3DStaticObject::DrawEnvironmentMapped() {
   w.passMask = GetPassMask();
   w.detail = GetDetailLevel();
   w.alternate = alternateColour;
-  WalkParts(mesh, w, Each(&TW3DPrimitive::DrawLitEnvMap));
+  objectparts::WalkParts(mesh, w, Each(&TW3DPrimitive::DrawLitEnvMap));
   if (faded) {
     TW3DRender::SetBlendTable(TW3DBlendNormal);
     SetFaded(false);
@@ -439,7 +442,7 @@ void TW3DStaticObject::DrawSphereMapped() {
   Walk w;
   w.passMask = GetPassMask();
   w.detail = GetDetailLevel();
-  WalkParts(mesh, w, Each(&TW3DPrimitive::DrawLitSphereMap));
+  objectparts::WalkParts(mesh, w, Each(&TW3DPrimitive::DrawLitSphereMap));
 }
 
 void TW3DStaticObject::DrawChrome() {
@@ -451,7 +454,7 @@ void TW3DStaticObject::DrawChrome() {
   Walk w;
   w.passMask = GetPassMask();
   w.detail = GetDetailLevel();
-  WalkParts(mesh, w, Each(&TW3DPrimitive::DrawLitChrome));
+  objectparts::WalkParts(mesh, w, Each(&TW3DPrimitive::DrawLitChrome));
   TW3DRender::GlobalWrap() = 0;
   TW3DRender::SetTextureOffset(0, 0.0f, 0.0f);
 }
@@ -464,7 +467,7 @@ void TW3DStaticObject::DrawInflated(float value) {
   Walk w;
   w.passMask = GetPassMask();
   w.detail = GetDetailLevel();
-  WalkParts(mesh, w, [value](TW3DPrimitive* p) {
+  objectparts::WalkParts(mesh, w, [value](TW3DPrimitive* p) {
     TW3DPrimitive::DrawInflated(p, value);
     return false;
   });
@@ -485,7 +488,7 @@ void TW3DStaticObject::DrawReversed() {
   w.passMask = GetPassMask();
   w.detail = GetDetailLevel();
   w.alternate = alternateColour;
-  WalkParts(mesh, w, [drawer](TW3DPrimitive* p) {
+  objectparts::WalkParts(mesh, w, [drawer](TW3DPrimitive* p) {
     DrawReversedPrimitive(p, drawer);
     return false;
   });
@@ -538,6 +541,37 @@ void TW3DStaticObject::DrawWithMaterial(std::uint32_t c, std::uint32_t s, TW3DMa
   BeginDraw(matrix, GetDetailLevel());
   TW3DDrawState::Get().boneCursor = nullptr;
   DrawShells(mesh, c, s, material);
+}
+
+void TW3DStaticObject::DrawProgressive(const TW3DProgressiveMesh* data, std::int32_t vertexCount) {
+  if (mesh == nullptr) return;
+  BeginDraw(WorldMatrix(), GetDetailLevel());
+  TW3DRender::GlobalWrap() = GetWrap() ? 1 : 0;
+  TW3DRender::SetTextureOffset(GetTextureOffsetFlag() ? 1 : 0, textureU, textureV);
+  TW3DRender::SetObjectLight(matrix);
+  TW3DMesh::DrawProgressiveForward(mesh, data, vertexCount);
+  TW3DRender::GlobalWrap() = 0;
+  TW3DRender::SetTextureOffset(0, 0.0f, 0.0f);
+}
+
+int TW3DStaticObject::DrawRoomScene(const TW3DRoomOverride* overrides, std::int32_t overrideCount,
+                                    std::int32_t lightmapMode, std::int32_t handedOn, std::uint8_t pick) {
+  if (mesh == nullptr) return -1;
+  BeginDraw(matrix, GetDetailLevel());
+  TW3DRender::SetTextureOffset(GetTextureOffsetFlag() ? 1 : 0, textureU, textureV);
+  TW3DRender::SetObjectLight(matrix);
+  TW3DDrawState& s = TW3DDrawState::Get();
+  s.boneCursor = TW3DObject::BoneBuffer();
+  s.pickX = objectstate::Get().pointerX;
+  s.pickY = objectstate::Get().pointerY;
+  const bool faded = IsFaded();
+  if (faded) TW3DRender::SetBlendTable(TW3DBlendFaded);
+  const int picked = TW3DMesh::DrawRoomScene(mesh, overrides, overrideCount, lightmapMode, handedOn, pick);
+  if (faded) TW3DRender::SetBlendTable(TW3DBlendNormal);
+  TW3DRender::SetTextureOffset(0, 0.0f, 0.0f);
+  TW3DRender::SetSecondMaterial(0, nullptr, 1);
+  s.boneCursor = nullptr;
+  return picked;
 }
 
 void TW3DStaticObject::DrawShadowIntoBlock(std::int32_t bx, std::int32_t bz) {

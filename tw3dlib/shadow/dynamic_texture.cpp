@@ -13,6 +13,7 @@
 #include "tw3dlib/object/object.h"
 #include "tw3dlib/render/material.h"
 #include "tw3dlib/render/render_states.h"
+#include "tw3dlib/shadow/mesh_shadow.h"
 #include "tw3dlib/shadow/shadow_mask.h"
 #include "tw3dlib/shadow/shadow_texture.h"
 #include "tw3dlib/texture/texture.h"
@@ -31,88 +32,6 @@ const TW3DLandscapeBlock* BlockUnder(float x, float z) {
   const auto cx = static_cast<std::int32_t>(x / 10.0f), cz = static_cast<std::int32_t>(z / 10.0f);
   if (x < 0.0f || z < 0.0f || cx >= TW3DLandscape::kCells || cz >= TW3DLandscape::kCells) return nullptr;
   return TW3DLandscape::BlockAt(cx >> 4, cz >> 4);
-}
-
-// The silhouette of an object's mesh seen from the light, projected onto
-// the plane at the record's reference height: the least the projected
-// shadows need of a mesh shadow renderer. Every triangle of every part in
-// its placed pose (skinned parts in their rest pose) widens the live bounds
-// and lowers the light plane, then is scan-converted into the shadow mask,
-// which becomes the texture's alpha.
-void RenderMeshShadow(TW3DShadowTexture* r, const TW3DObject* object) {
-  TW3DMesh* mesh = object->GetMesh();
-  if (mesh == nullptr) return;
-  const TW3DVector light = r->lightPosition, dir = r->lightDirection;
-  std::vector<float> ground;  // x, z on the plane per corner, three a triangle
-  for (std::int32_t j = 0; j < mesh->partCount; ++j) {
-    const TW3DPart* part = mesh->parts[j];
-    if (part == nullptr) continue;
-    for (std::int32_t k = 0; k < part->primitiveCount; ++k) {
-      TW3DPrimitive* primitive = part->primitives[k];
-      const int count = TW3DPrimitive::GetTriangleCount(primitive);
-      for (int t = 0; t < count; ++t) {
-        TW3DVertex v[3];
-        TW3DPrimitive::GetTriangleVertices(primitive, t, &v[0], &v[1], &v[2]);
-        for (const TW3DVertex& c : v) {
-          TW3DVector p{c.x, c.y, c.z};  // the matrix carries the scale
-          object->matrix.TransformPoint(p);
-          const float along = p.x * dir.x + p.z * dir.z;
-          if (along < r->lightPlane) r->lightPlane = along;
-          const float dy = p.y - light.y;
-          const float s = dy != 0.0f ? (r->referenceHeight - light.y) / dy : 1.0f;
-          const float gx = light.x + s * (p.x - light.x), gz = light.z + s * (p.z - light.z);
-          ground.push_back(gx);
-          ground.push_back(gz);
-          if (gx < r->liveMinX) r->liveMinX = gx;
-          if (gx > r->liveMaxX) r->liveMaxX = gx;
-          if (gz < r->liveMinZ) r->liveMinZ = gz;
-          if (gz > r->liveMaxZ) r->liveMaxZ = gz;
-        }
-      }
-    }
-  }
-  if (ground.empty() || r->liveMaxX <= r->liveMinX || r->liveMaxZ <= r->liveMinZ) return;
-  // One texel of border all round stays clear: the silhouette fills the
-  // inner texels only.
-  const int width = TW3DShadowMask::Width(), height = TW3DShadowMask::Height();
-  const float texelsX = static_cast<float>(width / 4), texelsZ = static_cast<float>(height / 2);
-  const float padX = (r->liveMaxX - r->liveMinX) / (texelsX - 2.0f);
-  const float padZ = (r->liveMaxZ - r->liveMinZ) / (texelsZ - 2.0f);
-  r->liveMinX -= padX, r->liveMaxX += padX;
-  r->liveMinZ -= padZ, r->liveMaxZ += padZ;
-  const float sx = static_cast<float>(width) / (r->liveMaxX - r->liveMinX);
-  const float sz = static_cast<float>(height) / (r->liveMaxZ - r->liveMinZ);
-  std::memset(r->mask, 0, sizeof r->mask);
-  const int pitch = width / 4;
-  if (pitch * (height / 2) > static_cast<int>(sizeof r->mask)) return;
-  for (std::size_t i = 0; i + 6 <= ground.size(); i += 6) {
-    float px[3], py[3];
-    for (int c = 0; c < 3; ++c) {
-      px[c] = (ground[i + 2 * c] - r->liveMinX) * sx;
-      py[c] = (ground[i + 2 * c + 1] - r->liveMinZ) * sz;
-    }
-    // Edges going down fill the right side: wind the triangle so.
-    if ((px[1] - px[0]) * (py[2] - py[0]) - (px[2] - px[0]) * (py[1] - py[0]) < 0.0f) {
-      std::swap(px[1], px[2]);
-      std::swap(py[1], py[2]);
-    }
-    for (int e = 0; e < 3; ++e) {
-      const int a = e, b = (e + 1) % 3;
-      const auto y0 = static_cast<std::int32_t>(std::lround(py[a])), y1 = static_cast<std::int32_t>(std::lround(py[b]));
-      if (y0 == y1) continue;
-      const float slope = (px[b] - px[a]) / (py[b] - py[a]);
-      const float x0 = px[a] + slope * (static_cast<float>(y0) - py[a]);
-      TW3DShadowMask::WalkEdge(y0, y1, static_cast<std::int32_t>(x0 * 65536.0f),
-                               static_cast<std::int32_t>(slope * 65536.0f));
-    }
-    TW3DShadowMask::FillSpans(r->mask, pitch, 0);
-  }
-  if (r->texture == nullptr) return;
-  TW3DTextureLock lock;
-  if (TW3DTexture::Lock(r->texture, &lock) != 0 && lock.pixels != nullptr && lock.width >= pitch &&
-      lock.height >= height / 2)
-    TW3DShadowMask::ToTexture(r->mask, lock.pixels, lock.pitch / 2);
-  TW3DTexture::Unlock(r->texture);
 }
 
 }  // namespace
@@ -181,7 +100,9 @@ void TW3DDynamicTexture::Update(TW3DDynamicTexture* handle, TW3DObject* object) 
   r->lightPlane = 1e20f;
   r->referenceHeight = 0.0f;
   // 6. The silhouette and the projection from its bounds.
-  RenderMeshShadow(r, object);
+  // Animated objects cast the rest pose of their mesh.
+  const TW3DMeshShadow::Source source{object->GetMesh(), object->matrix, false};
+  TW3DMeshShadow::Render(r, &source, 1);
   const float lightSpace[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
   TW3DShadowTexture::SetupProjection(r, lightSpace, r->lightPosition);
   // 7. Published for the landscape pass.

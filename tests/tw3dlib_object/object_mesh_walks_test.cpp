@@ -1,0 +1,227 @@
+// The mesh walks objects draw through, on the GL device: triangle access by
+// pass and detail, the progressive mesh against the full draw, the
+// room-scene walk's overrides and picking, the complex objects' shadow
+// casters, and the offline mesh tools.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#include "object_fixture.h"
+#include "tw3dlib/mesh/progressive_mesh.h"
+#include "tw3dlib/meshdraw/room_scene.h"
+#include "tw3dlib/render/colour_ops.h"
+#include "tw3dlib/shadow/shadow_texture.h"
+
+namespace objecttest {
+namespace {
+
+TEST_F(ObjectTest, TrianglesAreCountedAndFetchedOverThePassMaskOnly) {
+  TW3DMesh* mesh = ThreePassMesh(false);
+  ASSERT_NE(mesh, nullptr);
+  TW3DDrawState& s = TW3DDrawState::Get();
+  s.passMask = 1 | 4;
+  EXPECT_EQ(TW3DMesh::CountTriangles(mesh), 24) << "parts of passes 1 and 4, twelve triangles each";
+  // Triangle 12 is the first of the pass-4 box (x about +12): the middle
+  // box is not counted.
+  TW3DVertex a{}, b{}, c{};
+  TW3DMesh::GetTriangle(mesh, 12, &a, &b, &c);
+  EXPECT_GT(a.x, kBoxStep - kBoxHalf - 0.01f);
+  // n equal to the count copies nothing.
+  TW3DVertex untouched{};
+  untouched.x = 1234.0f;
+  TW3DVertex b2 = untouched, c2 = untouched, a2 = untouched;
+  TW3DMesh::GetTriangle(mesh, 24, &a2, &b2, &c2);
+  EXPECT_EQ(a2.x, 1234.0f);
+  TW3DMesh::Release(mesh);
+}
+
+TEST(ColourOps, ModulateAndAddSaturateKeepTheFirstAlpha) {
+  EXPECT_EQ(TWColour::Modulate(0x80FF8040u, 0x12804020u), 0x807F2008u);
+  EXPECT_EQ(TWColour::AddSaturate(0x40F01020u, 0xFF201010u), 0x40FF2030u);
+}
+
+TEST_F(ObjectTest, AProgressiveDrawAboveTheLargestCountIsTheFullMeshAndFewerPositionsDrawLess) {
+  meshbuild::Mesh m;
+  m.parts.push_back(meshbuild::Part{0, {Box(0, 0, 0, 4, 4, 4)}, {}});
+  TW3DMesh* mesh = MeshOf(m);
+  ASSERT_NE(mesh, nullptr);
+  TW3DProgressiveMesh data;
+  ASSERT_TRUE(TW3DProgressiveMesh::Build(mesh, &data));
+  EXPECT_EQ(data.maxCount, 8) << "the 24 corners share 8 positions";
+  EXPECT_LT(data.minCount, data.maxCount);
+  EXPECT_EQ(data.corners.size(), 24u);
+  // Every corner leads to a live position at every count.
+  for (std::int32_t n = data.minCount; n <= data.maxCount; ++n)
+    for (const auto& corner : data.corners) EXPECT_LT(TW3DProgressiveMesh::LivePosition(data, corner.position, n), n);
+
+  TW3DObject* object = TW3DObject::Create(0);
+  object->SetMesh(mesh);
+  object->SetPosition(2.0f, 1.0f, 30.0f);
+  object->SetPassMask(1);
+  object->SetLit(true);
+  object->Draw();
+  const int full = LitAll(Pixels());
+  ASSERT_GT(full, 0);
+  ClearAll(0xFF000000u);
+  object->DrawProgressive(&data, 1000);
+  EXPECT_EQ(LitAll(Pixels()), full) << "clamped to the largest count: the whole box";
+  ClearAll(0xFF000000u);
+  object->DrawProgressive(&data, 0);
+  EXPECT_LT(LitAll(Pixels()), full) << "the smallest count draws a collapsed shape";
+  object->Release();
+  TW3DMesh::Release(mesh);
+}
+
+// Two boxes (parts 0 and 1, left and right at depth 60) with room records
+// whose boxes are theirs and no bone slot.
+class RoomSceneTest : public ObjectTest {
+ protected:
+  void SetUp() override {
+    ObjectTest::SetUp();
+    if (HasFatalFailure()) return;
+    meshbuild::Mesh m;
+    m.roomParts = true;
+    for (int i = 0; i < 2; ++i) {
+      const float cx = i == 0 ? -8.0f : 8.0f;
+      m.parts.push_back(meshbuild::Part{0, {Box(cx, 0, 60, 4, 4, 4)}, {}});
+      std::array<std::uint32_t, 56> record{};
+      auto put = [&record](int word, float f) { std::memcpy(&record[static_cast<std::size_t>(word)], &f, 4); };
+      record[25] = 0xFFFFFFFFu;
+      for (int base : {26, 38}) put(base, 1), put(base + 4, 1), put(base + 8, 1);
+      put(50, cx - 4), put(51, -4), put(52, 56), put(53, cx + 4), put(54, 4), put(55, 64);
+      m.roomPartRecords.push_back(record);
+    }
+    mesh_ = MeshOf(m);
+    ASSERT_NE(mesh_, nullptr);
+    ASSERT_EQ(mesh_->roomPartCount, 2);
+    object_ = TW3DObject::Create(0);
+    object_->SetMesh(mesh_);
+    object_->SetPassMask(7);
+  }
+  void TearDown() override {
+    if (object_ != nullptr) object_->Release();
+    if (mesh_ != nullptr) TW3DMesh::Release(mesh_);
+    TW3DObject::SetPointer(-10000, -10000);
+    ObjectTest::TearDown();
+  }
+  TW3DMesh* mesh_ = nullptr;
+  TW3DObject* object_ = nullptr;
+};
+
+TEST_F(RoomSceneTest, ThePartUnderThePointerIsPickedWithItsPointAndAHiddenOverrideDrawsNothing) {
+  const int left = Column({-8, 0, 56}), right = Column({8, 0, 56}), row = Row({0, 0, 56});
+  TW3DObject::SetPointer(right, row);
+  EXPECT_EQ(object_->DrawRoomScene(nullptr, 0, 0, 0, 1), 1);
+  EXPECT_GT(LitIn(Pixels(), left - 1, left + 2), 0);
+  EXPECT_GT(LitIn(Pixels(), right - 1, right + 2), 0);
+  // The point under the pointer lies on the right box's front face, in the
+  // frame of its box (the object stands at the origin).
+  EXPECT_NEAR(TW3DRoomScene::PickedPoint().z, 56.0f, 0.5f);
+  EXPECT_NEAR(TW3DRoomScene::PickedPoint().x, 8.0f, 2.0f);
+  TW3DObject::SetPointer(left, row);
+  EXPECT_EQ(object_->DrawRoomScene(nullptr, 0, 0, 0, 1), 0);
+  EXPECT_EQ(object_->DrawRoomScene(nullptr, 0, 0, 0, 0), -1) << "no pick without the switch";
+  TW3DObject::SetPointer(1, 1);
+  EXPECT_EQ(object_->DrawRoomScene(nullptr, 0, 0, 0, 1), -1) << "nothing under the pointer";
+
+  ClearAll(0xFF000000u);
+  TW3DRoomOverride hide;
+  hide.part = 0;
+  hide.mode = TW3DRoomOverride::kHidden;
+  TW3DObject::SetPointer(left, row);
+  EXPECT_EQ(object_->DrawRoomScene(&hide, 1, 0, 0, 1), -1) << "a hidden part is never picked";
+  EXPECT_EQ(LitIn(Pixels(), left - 1, left + 2), 0);
+  EXPECT_GT(LitIn(Pixels(), right - 1, right + 2), 0);
+  EXPECT_EQ(TW3DRender::GlobalWrap(), 1) << "the walk leaves the force-wrap flag set";
+  TW3DRender::GlobalWrap() = 0;
+}
+
+TEST_F(RoomSceneTest, AnOverrideMovesItsPartOffScreen) {
+  TW3DRoomOverride moved;
+  moved.part = 1;
+  moved.matrix.m[10] = 100.0f;  // lifted far above the view
+  moved.tint = 0xFFFFFFFFu;
+  object_->DrawRoomScene(&moved, 1, 0, 0, 0);
+  const int left = Column({-8, 0, 56}), right = Column({8, 0, 56});
+  EXPECT_GT(LitIn(Pixels(), left - 1, left + 2), 0);
+  EXPECT_EQ(LitIn(Pixels(), right - 1, right + 2), 0) << "the moved part's box is off screen: skipped";
+  TW3DRender::GlobalWrap() = 0;
+}
+
+class ShadowCasterTest : public ObjectTest {
+ protected:
+  void SetUp() override {
+    ObjectTest::SetUp();
+    if (HasFatalFailure()) return;
+    savedLight_ = TW3DCamera::Get().lightPosition;
+    mesh_ = ThreePassMesh(false);
+    ASSERT_NE(mesh_, nullptr);
+    object_ = static_cast<TW3DComplexObject*>(TW3DObject::Create(3));
+    ASSERT_NE(object_, nullptr);
+    object_->SetMesh(mesh_);
+    object_->SetPosition(100, 5, 100);
+    TW3DObject::CreateShadowCaster(object_);
+    ASSERT_NE(object_->GetShadowCaster(), nullptr);
+  }
+  void TearDown() override {
+    TW3DCamera::Get().lightPosition = savedLight_;
+    if (object_ != nullptr) object_->Release();
+    if (mesh_ != nullptr) TW3DMesh::Release(mesh_);
+    ObjectTest::TearDown();
+  }
+  TW3DVector savedLight_{};
+  TW3DMesh* mesh_ = nullptr;
+  TW3DComplexObject* object_ = nullptr;
+};
+
+TEST_F(ShadowCasterTest, TheLightStaysAboveOrIsRaisedToFortyFiveDegrees) {
+  TW3DShadowTexture* caster = object_->GetShadowCaster();
+  // Sun straight above: the light stays (nearly) above the object.
+  TW3DCamera::Get().lightPosition = {100, 10000, 100};
+  TW3DObject::UpdateShadowCaster(object_);
+  EXPECT_EQ(caster->enabled, 1);
+  EXPECT_GT(caster->lightPosition.y, 5.0f);
+  EXPECT_LT(std::fabs(caster->lightPosition.x - 100.0f), 1.0f);
+  // The shadow parts (pass 1: the left box) give a ground rectangle.
+  EXPECT_LT(caster->minX, caster->maxX);
+  EXPECT_LT(caster->minZ, caster->maxZ);
+  // Sun on the horizon far away: raised to 45 degrees.
+  TW3DCamera::Get().lightPosition = {100000, 5, 100};
+  TW3DObject::UpdateShadowCaster(object_);
+  EXPECT_NEAR(caster->lightPosition.y - 5.0f, caster->lightPosition.x - 100.0f, 1.0f);
+  // Light from above: 200 over the object.
+  object_->lightFromAbove = 1;
+  TW3DObject::UpdateShadowCaster(object_);
+  EXPECT_NEAR(caster->lightPosition.y, 205.0f, 1e-3f);
+  EXPECT_NEAR(caster->lightPosition.x, 100.0f, 1e-3f);
+  // Shadow off disables the caster.
+  object_->shadowOff = 1;
+  TW3DObject::UpdateShadowCaster(object_);
+  EXPECT_EQ(caster->enabled, 0);
+}
+
+TEST_F(ObjectTest, ExportedIndicesFollowEachPrimitivesVerticesAndRadialUNormalisesPerPrimitive) {
+  meshbuild::Mesh m;
+  m.parts.push_back(meshbuild::Part{0, {Box(0, 0, 0, 1, 1, 1), Box(10, 0, 0, 1, 1, 1)}, {}});
+  TW3DMesh* mesh = MeshOf(m);
+  ASSERT_NE(mesh, nullptr);
+  std::vector<float> positions(48 * 3), normals(48 * 3);
+  std::vector<std::int32_t> triangles(24 * 3);
+  TW3DMesh::ExportArrays(mesh, positions.data(), normals.data(), triangles.data());
+  EXPECT_EQ(triangles[36], 24) << "the second box's first index follows the first box's 24 vertices";
+  EXPECT_NEAR(positions[24 * 3], 11.0f, 1e-5f);
+  TW3DMesh::SetRadialU(mesh);
+  float largest = 0.0f;
+  for (int k = 0; k < 2; ++k) {
+    const TW3DPrimitive* p = mesh->parts[0]->primitives[k];
+    for (int v = 0; v < p->vertexCount; ++v) largest = std::max(largest, p->vertices[v].u);
+  }
+  EXPECT_FLOAT_EQ(largest, 1.0f);
+  const TW3DVertex& corner = mesh->parts[0]->primitives[1]->vertices[0];
+  EXPECT_GT(corner.u, 0.8f) << "every corner of the far box is nearly as far as its farthest";
+  TW3DMesh::Release(mesh);
+}
+
+}  // namespace
+}  // namespace objecttest
