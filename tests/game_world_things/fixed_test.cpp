@@ -1,6 +1,7 @@
 // The fixed layer: multi-cell links, construction, repair and damage; the
 // mobile objects, mobile statics and base-only objects.
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -196,6 +197,38 @@ TEST_F(ThingsTest, MobileStaticsAndBaseOnlyObjects) {
   EXPECT_EQ(stone->BlocksBuilding(), 0);
   EXPECT_EQ(stone->IsInMap(), 1);
   EXPECT_EQ(stone->IsLinkedInAllCells(), 1);
+
+  // The set-up export: the base-only line once per pass; an owned static
+  // only marked, an unowned one written once.
+  std::string lines;
+  BeginThingPass();
+  GBaseOnly::WriteAllSetupLines(&lines, nullptr);
+  GBaseOnly::WriteAllSetupLines(&lines, nullptr);
+  EXPECT_EQ(lines.rfind("CREATE_BASE(", 0), 0u);
+  EXPECT_EQ(lines.find("CREATE_BASE(", 1), std::string::npos);
+  lines.clear();
+  BeginThingPass();
+  EXPECT_EQ(stone->WriteSetupLine(&lines, nullptr), 0);
+  EXPECT_EQ(stone->WriteSetupLine(&lines, nullptr), 0);
+  EXPECT_EQ(lines.rfind("CREATE_MOBILE_STATIC(", 0), 0u);
+  EXPECT_NE(lines.find(", 9, "), std::string::npos);
+  EXPECT_EQ(lines.find("CREATE_MOBILE_STATIC(", 1), std::string::npos);
+  base->UpdateDisplay();
+
+  // Record-number answers: weighting and the second numeric code.
+  struct Case {
+    int record;
+    float weighting;
+    int32_t code;
+  };
+  for (const Case& c : {Case{14, 0.7f, 6}, Case{50, 0.7f, 6}, Case{5, 0.4f, 6}, Case{9, 0.0f, 1}}) {
+    MobileStatic* piece = MobileStatic::Create(MapCoords::FromCell(20, 20), &records[c.record], nullptr, 0, 0.0f, 1.0f);
+    ASSERT_NE(piece, nullptr);
+    EXPECT_EQ(piece->GetWeighting(), c.weighting) << c.record;
+    EXPECT_EQ(piece->GetSecondNumericCode(), c.code) << c.record;
+    EXPECT_EQ(piece->GetPieceValue(), 0) << c.record;
+    piece->Remove(false);
+  }
   base->Remove(false);
   EXPECT_EQ(GBaseOnly::ListHead(), nullptr);
 }

@@ -1,6 +1,7 @@
 #include "game/world/things/mobilestatic.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "game/core/balance/inforecords_world.h"
 #include "game/core/kernel/gameosfile.h"
@@ -96,6 +97,57 @@ int MobileStatic::IsShown() {
   const int32_t kind = StaticKind();
   if (kind == 2 || kind == 10) return 1;
   return MultiMapFixed::IsShown();
+}
+
+int32_t MobileStatic::GetPieceValue() { return IsGroupBPiece() ? static_cast<int32_t>(GetValue()) : 0; }
+
+int MobileStatic::IsLight() {
+  const int32_t material = GetPhysicsMaterial();
+  return material == 3 || material == 20 ? 1 : 0;
+}
+
+int32_t MobileStatic::GetSecondNumericCode() {
+  const int32_t r = RecordNumber();
+  if (r == 14 || r == 15 || (r >= 49 && r <= 52) || r == 5) return 6;
+  if (!IsGroupAPiece()) return 1;
+  const int32_t m = GetMeshIndex();
+  return m == 401 || m == 403 ? 6 : 1;
+}
+
+float MobileStatic::GetWeighting() {
+  const int32_t r = RecordNumber();
+  if (r == 14 || r == 15 || (r >= 49 && r <= 52)) return 0.7f;
+  if (r == 5) return 0.4f;
+  return 0.0f;
+}
+
+namespace {
+
+void FormatPosition(const MapCoords& position, const MapCoords* offset, char* where, std::size_t size) {
+  MapCoords at = position;
+  if (offset != nullptr) {
+    at.x -= offset->x;
+    at.z -= offset->z;
+  }
+  at.ToText(where, size);
+}
+
+}  // namespace
+
+int MobileStatic::WriteSetupLine(std::string* out, const MapCoords* offset) {
+  if (owner != nullptr) {
+    MarkVisited();
+    return 0;
+  }
+  if (MarkVisited() == 0) return 0;
+  char where[64];
+  FormatPosition(position, offset, where, sizeof where);
+  char line[256];
+  std::snprintf(line, sizeof line, "CREATE_MOBILE_STATIC(%s, %d, %f, %f, %f, %f, %f)\n", where, RecordNumber(),
+                static_cast<double>(position.height), static_cast<double>(tilt1), static_cast<double>(angle),
+                static_cast<double>(tilt2), static_cast<double>(scale));
+  *out += line;
+  return 0;
 }
 
 int MobileStatic::Save(GameOSFile* file) {
@@ -196,6 +248,31 @@ void GBaseOnly::Remove(bool deleteNow) {
   listed = false;
   display = nullptr;
   Object::Remove(deleteNow);
+}
+
+void GBaseOnly::UpdateDisplay() {
+  if (g_sharedBaseDisplay == nullptr) return;
+  display = g_sharedBaseDisplay;
+  BuildPlacementMatrix(position, 0.0f, 1.0f, 0.0f, 0.0f, &display->matrix);
+  display->scale = 1.0f;
+  display->angle = 0.0f;
+}
+
+int GBaseOnly::WriteSetupLine(std::string* out, const MapCoords* offset) {
+  const int visited = MarkVisited();
+  if (visited == 0) return 0;
+  char where[64];
+  FormatPosition(position, offset, where, sizeof where);
+  char line[128];
+  // The number after the position is not read back (the reader always uses
+  // the base-only record); the record's mesh index is written for readers.
+  std::snprintf(line, sizeof line, "CREATE_BASE(%s, %d)\n", where, GetMeshIndex());
+  *out += line;
+  return visited;
+}
+
+void GBaseOnly::WriteAllSetupLines(std::string* out, const MapCoords* offset) {
+  for (GBaseOnly* at = TheGlobalLists().baseOnlyHead; at != nullptr; at = at->next) at->WriteSetupLine(out, offset);
 }
 
 void GBaseOnly::ReleaseAll() {

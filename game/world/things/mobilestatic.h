@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "game/world/things/fixed.h"
 
@@ -56,6 +57,19 @@ class MobileStatic : public MultiMapFixed {
   int IsMovableStatic() override { return 1; }
   // Rocks knock like stone; the rest like wood.
   int32_t GetImpactMaterial() override { return GetPhysicsMaterial() == 3 ? 7 : 0; }
+  // Group B pieces are worth their whole value; nothing else counts.
+  int32_t GetPieceValue();
+  int IsLight();
+  int32_t GetSecondNumericCode();
+  float GetWeighting();
+  float GetSizeWeighting() { return IsGroupAPiece() ? 0.9f : 0.4f; }
+  // Where a settling mobile static comes to rest: on the ground.
+  float GetSettleHeight() const { return 0.0f; }
+
+  // Appends its CREATE_MOBILE_STATIC line (position moved back by `offset`
+  // when given) when it has no owner and is not yet visited in this pass.
+  // A thing with an owner is only marked visited. Always answers 0.
+  int WriteSetupLine(std::string* out, const MapCoords* offset);
 
   GameThing* owner = nullptr;
   float tilt1 = 0.0f;
@@ -76,6 +90,12 @@ class GBaseOnly : public Object {
   int32_t GetMeshIndex() override;
   void InitDisplay(const MapCoords& at) override;
   void Remove(bool deleteNow) override;
+  // Draws through the shared display object, placed at this thing's point.
+  void UpdateDisplay() override;
+  // Appends its CREATE_BASE line when not yet visited in this pass; answers
+  // MarkVisited's value.
+  int WriteSetupLine(std::string* out, const MapCoords* offset);
+  static void WriteAllSetupLines(std::string* out, const MapCoords* offset);
 
   GBaseOnly* next = nullptr;
   // Bookkeeping only (never saved): on the base-only list.
