@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <tuple>
+#include <vector>
 
 #include "game/core/kernel/gameosfile.h"
 #include "game/player/gamestats.h"
@@ -30,12 +32,22 @@ std::vector<uint32_t> Draws() {
   return out;
 }
 
-class SaveGameTest : public SaveGameWorldTest {};
+class SaveGameTest : public SaveGameWorldTest {
+ protected:
+  // Each mist's fade flag, progress, size and shown alpha, in list order.
+  std::vector<std::tuple<int, float, float, int32_t>> MistFades() const {
+    std::vector<std::tuple<int, float, float, int32_t>> out;
+    for (Mist* m = game->lists.mistHead; m != nullptr; m = m->next)
+      out.emplace_back(m->fadeFlags & 1, m->GetFadeProgress(), m->size, m->shownAlpha);
+    return out;
+  }
+};
 
 TEST_F(SaveGameTest, SaveLoadSaveGivesTheSameBytesAndOrders) {
   BuildWorld();
   RunTurns(30);
   const auto orders = ListOrders();
+  const auto fades = MistFades();
   EXPECT_EQ(game->lists.Count(kGlobalListMist), 50);
   EXPECT_EQ(game->lists.Count(kGlobalListLiving), 10);
   EXPECT_GT(game->lists.Count(kGlobalListPathFollower), 0);
@@ -57,8 +69,17 @@ TEST_F(SaveGameTest, SaveLoadSaveGivesTheSameBytesAndOrders) {
   EXPECT_EQ(game->players[3].type, kPlayerComputer);
   EXPECT_STREQ(game->players[5].name, "Flo");
   EXPECT_EQ(game->areaCount, 3);
-  // A mist keeps its size, colour and strength; its fade is not carried.
-  EXPECT_EQ(game->lists.mistHead->fadeFlags & 1, 0);
+  // A mist keeps its fade under way: the same fades after two loads, and
+  // each goes on to its end.
+  EXPECT_EQ(MistFades(), fades);
+  int running = 0;
+  for (const auto& f : fades) running += std::get<0>(f);
+  EXPECT_GT(running, 0);
+  RunTurns(60);
+  for (Mist* m = game->lists.mistHead; m != nullptr; m = m->next) {
+    EXPECT_EQ(m->fadeFlags & 1, 0);
+    EXPECT_NEAR(m->size, 5.0f, 0.01f);
+  }
 }
 
 // Each player's statistics ride its record (save type 159, the player's

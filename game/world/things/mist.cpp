@@ -1,5 +1,6 @@
 #include "game/world/things/mist.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "game/core/kernel/gameosfile.h"
@@ -77,6 +78,14 @@ int Mist::Save(GameOSFile* file) {
   file->SaveFloat(size);
   file->Save4(colour);
   file->SaveFloat(strength);
+  // A fade under way is kept, so a mist saved mid-fade goes on fading after a
+  // load instead of staying half faded (its size feeds distance queries).
+  file->Save4(static_cast<uint32_t>(fadeFlags & 1));
+  file->SaveFloat(fadeLength);
+  file->SaveFloat(fadeDone);
+  file->SaveFloat(sizeStep);
+  file->SaveFloat(alphaStep);
+  file->SaveFloat(currentAlpha);
   return 1;
 }
 
@@ -85,10 +94,26 @@ int Mist::Load(GameOSFile* file) {
   file->LoadFloat(&size);
   file->Load4(&colour);
   file->LoadFloat(&strength);
+  uint32_t fading = 0;
+  file->Load4(&fading);
+  file->LoadFloat(&fadeLength);
+  file->LoadFloat(&fadeDone);
+  file->LoadFloat(&sizeStep);
+  file->LoadFloat(&alphaStep);
+  file->LoadFloat(&currentAlpha);
+  if (fading > 1 || !std::isfinite(size) || !std::isfinite(fadeLength) || !std::isfinite(fadeDone) ||
+      !std::isfinite(sizeStep) || !std::isfinite(alphaStep) || !std::isfinite(currentAlpha)) {
+    file->Fail("a mist's fade is damaged");
+    return 0;
+  }
+  fadeFlags = static_cast<uint8_t>(fading);
   return 1;
 }
 
-void Mist::AfterLoad() { InitDisplay(position); }
+void Mist::AfterLoad() {
+  InitDisplay(position);
+  if ((fadeFlags & 1) != 0) shownAlpha = TWFloatToInt(currentAlpha);
+}
 
 void Mist::UpdateAll() {
   for (Mist* m = TheGlobalLists().mistHead; m != nullptr; m = m->next) m->UpdateFade();

@@ -153,7 +153,9 @@ class Object : public GameThingWithPos {
   virtual void GetBoundingSphere(TW3DVector* centre, float* radius);
   virtual DisplayObject* GetDisplayObject() { return display; }
   virtual int HasDisplayObject() { return display != nullptr ? 1 : 0; }
-  virtual int CanBeWoken() { return HasDisplayObject(); }
+  // Whether a body flying into this thing may wake it (the flying thing is
+  // handed over for kinds that choose by it).
+  virtual int CanBeWoken(Object* /*flying*/) { return HasDisplayObject(); }
   virtual float GetDisplayAlpha() { return 0.0f; }
   virtual int32_t GetMeshIndex() { return 0; }
   virtual int32_t GetMeshIndexFor(int32_t /*part*/) { return GetMeshIndex(); }

@@ -388,7 +388,7 @@ void PhysicsObject::PlaceNewBody(PhysicsObject** recordInOut) {
       for (int32_t z = z0; z <= z1; ++z) {
         ForEachInCell(map->GetCellAt(static_cast<uint32_t>(x), static_cast<uint32_t>(z)), [&](Object* o) {
           if (o == record->ignoredObject || o == record->object) return;
-          if (o->CanBeWoken() == 0 || FindForObject(o) != nullptr || o->GetDisplayObject() == nullptr) return;
+          if (o->CanBeWoken(record->object) == 0 || FindForObject(o) != nullptr || o->GetDisplayObject() == nullptr) return;
           StartForObject(o);
         });
       }
