@@ -13,6 +13,7 @@
 #include "platform/twlog/tw_debug_printf.h"
 #include "twlib/window/tw_keyboard.h"
 #include "twlib/window/tw_win.h"
+#include "tw3dlib/landscape/landscape.h"
 
 void GameNetworkLink::NetworkPoll() { game_.gathering.NetworkPoll(game_.network.pingServer); }
 
@@ -41,6 +42,11 @@ void GameNetworkLink::ShowMessage(const std::string& text) {
 void GameNetworkLink::ShowOutOfSync() {
   DebugPrintf("The game is out of sync: the state files oos.txt, oos.dat and oos.lnd were written\n");
   ShowOutOfSyncBox(GameText(kOutOfSyncText));
+}
+
+void GameNetworkLink::WriteLandscapeImage(const std::string& path) {
+  if (TW3DLandscape::IsLoaded() != 1) return;
+  if (TW3DLandscape::SaveImage(path.c_str()) == 0) DebugPrintf("The landscape could not be written to %s\n", path.c_str());
 }
 
 void GameNetworkLink::ReturnToFrontEnd() { game_.RequestReturnToFrontEnd(); }

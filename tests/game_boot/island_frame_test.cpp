@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,10 +22,12 @@
 #include "game/boot/gamemain.h"
 #include "game/world/display/worldpass.h"
 #include "platform/d3d/d3d.h"
+#include "platform/net/sessionevent.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/landscape/landscape.h"
+#include "tw3dlib/landscape/landscape_image_format.h"
 #include "tw3dlib/render/render_core.h"
 #include "tw3dlib/render/render_states.h"
 #include "twlib/screen/tw_screen.h"
@@ -78,6 +82,14 @@ class Screenshot : public GameObserver {
     // Where each sampled pixel's ray meets the sea, while the land is loaded.
     for (int y = 0; y < height; y += 4)
       for (int x = 0; x < width; x += 4) Classify(x, y);
+    // An out-of-sync event now writes the land held, whole, as "oos.lnd".
+    landBlocks = TW3DLandscape::BlockCount();
+    for (int n = 1; n < landBlocks; ++n)
+      for (const TW3DLandscapeCorner& c : TW3DLandscape::GetBlock(n)->corners) landHeights.push_back(c.height);
+    TWSessionEvent outOfSync;
+    outOfSync.type = kNetEventOutOfSync;
+    outOfSync.turn = static_cast<uint32_t>(turn);
+    game.network.HandleEvent(outOfSync);
     TWWin::RequestClose();
   }
 
@@ -129,6 +141,8 @@ class Screenshot : public GameObserver {
   TW3DCamera camera;
   int blocksDrawn = 0;
   std::vector<Sample> samples;
+  int landBlocks = 0;
+  std::vector<uint8_t> landHeights;
 };
 
 void WritePpm(const fs::path& path, const Screenshot& shot) {
@@ -167,6 +181,21 @@ TEST(IslandFrame, NewGameDrawsSeaLandAndSkyAfterFiftyTurns) {
   EXPECT_EQ(shot.camera.eye.x, 2560.0f);
   EXPECT_EQ(shot.camera.eye.y, 420.0f);
   EXPECT_EQ(shot.camera.eye.z, 1250.0f);
+
+  // The out-of-sync land: the image reader takes it, with the blocks and
+  // corner heights the game held.
+  std::ifstream lnd(work.Path() / "oos.lnd", std::ios::binary);
+  ASSERT_TRUE(lnd.good()) << "no oos.lnd";
+  const std::vector<uint8_t> image((std::istreambuf_iterator<char>(lnd)), std::istreambuf_iterator<char>());
+  TW3DLandscapeImage::View view;
+  std::string error;
+  ASSERT_TRUE(TW3DLandscapeImage::Parse(image.data(), image.size(), &view, &error)) << error;
+  ASSERT_GT(shot.landBlocks, 1);
+  ASSERT_EQ(view.blockCount, static_cast<uint32_t>(shot.landBlocks));
+  std::vector<uint8_t> heights;
+  for (int n = 0; n + 1 < shot.landBlocks; ++n)
+    for (int i = 0; i < 17 * 17; ++i) heights.push_back(view.blocks[static_cast<std::size_t>(n) * TW3DLandscapeImage::kBlockBytes + i * 8 + 4]);
+  EXPECT_EQ(heights, shot.landHeights);
 
   // The sea: blue. The land: its own colours (grass, soil, rock, sand,
   // snow), never the sea's blue. The sky: blue or white, and brighter than

@@ -49,6 +49,8 @@ struct RecordingLocal : NetworkLocal {
     ++statistics;
     return true;
   }
+  std::vector<std::string> landImages;
+  void WriteLandscapeImage(const std::string& path) override { landImages.push_back(path); }
 };
 
 class NetworkTest : public testsupport::GameHeapTest {
@@ -272,6 +274,7 @@ TEST_F(NetworkTest, OutOfSyncRunsOnceASessionAndWritesTheStartData) {
   game_->AttachSession(TheNetBase()->GetSession());
   testsupport::TempDir::Write(dir_.File("start.dat"), "map and minds");
   testsupport::TempDir::Write(dir_.File("oos.txt"), "an older text");
+  testsupport::TempDir::Write(dir_.File("oos.lnd"), "an older land");
   TWSessionEvent e;
   e.type = kNetEventOutOfSync;
   e.turn = 41;
@@ -280,6 +283,10 @@ TEST_F(NetworkTest, OutOfSyncRunsOnceASessionAndWritesTheStartData) {
   EXPECT_EQ(game_->network.outOfSyncTurn, 41);
   EXPECT_EQ(local_.outOfSync, 1);
   EXPECT_EQ(testsupport::TempDir::Read(dir_.File("oos.dat")), "map and minds");
+  // The older land goes before the game's side writes the one held now.
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("oos.lnd")));
+  ASSERT_EQ(local_.landImages.size(), 1u);
+  EXPECT_EQ(local_.landImages[0], dir_.Path().string() + "\\oos.lnd");
   // Not the message server: the old text is gone and none is written here.
   EXPECT_FALSE(std::filesystem::exists(dir_.File("oos.txt")));
   e.turn = 60;

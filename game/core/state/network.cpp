@@ -317,7 +317,7 @@ void Network::OutOfSync(const TWSessionEvent& event) {
   std::vector<uint8_t> start;
   if (platform::FileReadAll(FilePath("start.dat").c_str(), 64u << 20, &start))
     WriteWholeFile(FilePath("oos.dat"), start.data(), static_cast<uint32_t>(start.size()));
-  turnstandin::WriteLandscapeFile(FilePath("oos.lnd").c_str());
+  local_->WriteLandscapeImage(FilePath("oos.lnd"));
   TWSession* session = game_.session;
   if (session == nullptr || !session->MessageServerRunningHere()) return;
   const std::string text = StateText();

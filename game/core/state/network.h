@@ -88,6 +88,10 @@ class NetworkLocal {
   virtual void AddScreenMessage(int32_t /*sender*/, const std::string& /*text*/) {}
   // The end-game box's player table (kind-0 data packets); false when no box is open.
   virtual bool ShowEndGameStatistics(const float* /*values*/) { return false; }
+  // The out-of-sync files' land: the loaded engine landscape written whole in
+  // its image form to the path. A headless game holds no engine landscape and
+  // writes nothing.
+  virtual void WriteLandscapeImage(const std::string& /*path*/) {}
 };
 
 class Network {

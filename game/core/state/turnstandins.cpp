@@ -69,5 +69,4 @@ void SaveContinueSlot(bool, int32_t) { ++g_calls; }
 void LocalPlayerFrameStep(int32_t) { ++g_calls; }
 void TempleFrameStep() { ++g_calls; }
 void PlayerLeavingStep(int32_t) { ++g_calls; }
-void WriteLandscapeFile(const char*) { ++g_calls; }
 }  // namespace turnstandin

@@ -91,8 +91,6 @@ void SaveContinueSlot(bool quitting, int32_t landNumber);
 // GAME STATE: a leaving player's own step (its hand, held things, leash)
 // (player, hand and interface).
 void PlayerLeavingStep(int32_t player);
-// local: the landscape written whole to a file ("oos.lnd") (engine landscape).
-void WriteLandscapeFile(const char* path);
 // local: the remote players' hand glow (engine world rendering).
 void SetHandGlow(int32_t player, uint32_t colour, float size, int32_t mode);
 
