@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -596,6 +597,52 @@ TEST_F(SaveGameTest, WritesFuzzSeedsWhenAsked) {
   RunTurns(10);
   ASSERT_TRUE(SaveGameFile(*game, (std::string(folder) + "/whole_world").c_str()).ok);
   TW3DStorm::DeleteAll();
+}
+
+}  // namespace
+
+namespace {
+
+// A mist's fade record is checked: a flag word outside 0..3 or a non-finite
+// step refuses the file, naming the fade, and the running game keeps its mist.
+TEST_F(SaveGameTest, ADamagedMistFadeIsRefused) {
+  Mist* m = Mist::Create(At(7), 2.0f, 0x80FFFFFFu, 1.0f);
+  ASSERT_NE(m, nullptr);
+  m->StartFade(1.0f, 5.0f, 0.0f, 255.0f, 3.7f);  // 37 turns
+  RunTurns(5);
+  ASSERT_TRUE(SaveGameFile(*game, "mist.sav").ok);
+  // The loaded game's save is the file the damaged copies start from.
+  ASSERT_TRUE(LoadGameFile(*game, "mist.sav").ok);
+  ASSERT_TRUE(SaveGameFile(*game, "again.sav").ok);
+  const auto good = Bytes("again.sav");
+  const float length = 37.0f;
+  uint8_t pattern[4];
+  std::memcpy(pattern, &length, 4);
+  const auto found = std::search(good.begin(), good.end(), pattern, pattern + 4);
+  ASSERT_NE(found, good.end());
+  const size_t at = static_cast<size_t>(found - good.begin());
+  ASSERT_GE(at, 4u);
+  ASSERT_EQ(good[at - 4], 3);  // running, alpha set by a fade
+  struct Case {
+    const char* name;
+    size_t offset;
+    uint8_t value[4];
+  };
+  const Case cases[] = {
+      {"flag word 4", at - 4, {4, 0, 0, 0}},
+      {"length not a number", at, {0x00, 0x00, 0xC0, 0x7F}},
+      {"alpha step infinite", at + 12, {0x00, 0x00, 0x80, 0x7F}},
+  };
+  for (const Case& c : cases) {
+    auto bytes = good;
+    std::memcpy(&bytes[c.offset], c.value, 4);
+    WriteBytes("bad.sav", bytes);
+    const SaveGameResult r = LoadGameFile(*game, "bad.sav");
+    EXPECT_FALSE(r.ok) << c.name;
+    EXPECT_NE(r.error.find("fade"), std::string::npos) << c.name << ": " << r.error;
+    ASSERT_TRUE(SaveGameFile(*game, "running.sav").ok);
+    EXPECT_EQ(Bytes("running.sav"), good) << c.name;
+  }
 }
 
 }  // namespace

@@ -45,7 +45,8 @@ void Mist::Remove(bool deleteNow) {
 
 int32_t Mist::StartFade(float fromSize, float toSize, float fromAlpha, float toAlpha, float seconds) {
   fadeLength = seconds * 10.0f;
-  fadeFlags |= 1;
+  // Bit 0: the fade runs; bit 1: a fade has set the shown alpha.
+  fadeFlags |= 3;
   fadeDone = 0.0f;
   size = fromSize;
   shownSize = size;
@@ -80,7 +81,7 @@ int Mist::Save(GameOSFile* file) {
   file->SaveFloat(strength);
   // A fade under way is kept, so a mist saved mid-fade goes on fading after a
   // load instead of staying half faded (its size feeds distance queries).
-  file->Save4(static_cast<uint32_t>(fadeFlags & 1));
+  file->Save4(static_cast<uint32_t>(fadeFlags & 3));
   file->SaveFloat(fadeLength);
   file->SaveFloat(fadeDone);
   file->SaveFloat(sizeStep);
@@ -101,7 +102,7 @@ int Mist::Load(GameOSFile* file) {
   file->LoadFloat(&sizeStep);
   file->LoadFloat(&alphaStep);
   file->LoadFloat(&currentAlpha);
-  if (fading > 1 || !std::isfinite(size) || !std::isfinite(fadeLength) || !std::isfinite(fadeDone) ||
+  if (fading > 3 || !std::isfinite(size) || !std::isfinite(fadeLength) || !std::isfinite(fadeDone) ||
       !std::isfinite(sizeStep) || !std::isfinite(alphaStep) || !std::isfinite(currentAlpha)) {
     file->Fail("a mist's fade is damaged");
     return 0;
@@ -112,7 +113,7 @@ int Mist::Load(GameOSFile* file) {
 
 void Mist::AfterLoad() {
   InitDisplay(position);
-  if ((fadeFlags & 1) != 0) shownAlpha = TWFloatToInt(currentAlpha);
+  if ((fadeFlags & 2) != 0) shownAlpha = TWFloatToInt(currentAlpha);
 }
 
 void Mist::UpdateAll() {
