@@ -239,6 +239,11 @@ TEST_F(HostileCommandTest, DebugToolsFollowTheSessionsSettingForEverySender) {
   EXPECT_EQ(plain.Dispatch(Record(74), 3), CommandResult::Handled);
   EXPECT_TRUE(GameLogSwitch(GameLog::Rand));
   SetGameLogSwitch(GameLog::Rand, false);
+  // Command 70 sets the spare switch, which nothing reads.
+  SetGameLogSwitch(GameLog::Spare, false);
+  EXPECT_EQ(plain.Dispatch(Record(70), 0), CommandResult::Handled);
+  EXPECT_TRUE(GameLogSwitch(GameLog::Spare));
+  SetGameLogSwitch(GameLog::Spare, false);
 
   GameThing* thing = new (__FILE__, __LINE__) GameThing();
   dispatcher_.SetCheatsAllowed(false);

@@ -26,6 +26,7 @@ enum CommandCode : uint8_t {
   kCmdLearningPrevious = 67,     // and back
   kCmdVillagerLog = 68,          // debug switches: the villager log on
   kCmdCreatureLog = 69,          //   the creature log on
+  kCmdSpareSwitch = 70,          //   the spare switch on (nothing reads it)
   kCmdMemoryLog = 71,            //   the memory log on
   kCmdRandomLog = 74,            //   the random-number log on
   kCmdSessionCreature = 78,      // session start: the sender's creature at a map cell

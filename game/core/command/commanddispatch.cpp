@@ -59,6 +59,9 @@ void SwitchLogOn(const CheckedCommand& command, void*) {
     case kCmdCreatureLog:
       SetGameLogSwitch(GameLog::Creatures, true);
       break;
+    case kCmdSpareSwitch:
+      SetGameLogSwitch(GameLog::Spare, true);
+      break;
     case kCmdMemoryLog:
       SetGameLogSwitch(GameLog::Memory, true);
       break;
@@ -86,7 +89,7 @@ bool CommandIsCheat(uint8_t code) { return IsCheatCode(code); }
 bool CommandIsIgnored(uint8_t code) { return IsIgnoredCode(code); }
 
 CommandDispatcher::CommandDispatcher() {
-  for (uint8_t code : {kCmdVillagerLog, kCmdCreatureLog, kCmdMemoryLog, kCmdRandomLog}) SetHandler(code, SwitchLogOn, nullptr);
+  for (uint8_t code : {kCmdVillagerLog, kCmdCreatureLog, kCmdSpareSwitch, kCmdMemoryLog, kCmdRandomLog}) SetHandler(code, SwitchLogOn, nullptr);
 }
 
 void CommandDispatcher::SetHandler(uint8_t code, CommandHandler handler, void* context) {
