@@ -1,0 +1,254 @@
+// The village on screen: "veldmark -NEWGAME" on the world our tools write,
+// headless, 100 turns, then the same moment drawn from two fixed views (over
+// the village of player one's, and over the dead wood on the western slope),
+// each once as the game draws it and once with the things' display pass
+// switched off. Where the two pictures differ inside the land's outline,
+// the pixels must be the buildings' and the trees' own colours, lit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/boot/bootstage.h"
+#include "game/boot/game.h"
+#include "game/boot/gameclock.h"
+#include "game/boot/gamemain.h"
+#include "game/camera/gcamera.h"
+#include "game/world/display/objectdisplay.h"
+#include "game/world/display/worldpass.h"
+#include "game/world/things/object.h"
+#include "platform/d3d/d3d.h"
+#include "tests/support/temp_dir.h"
+#include "tools/worlddata/world_writer.h"
+#include "tw3dlib/camera/camera.h"
+#include "tw3dlib/landscape/landscape.h"
+#include "tw3dlib/render/render_core.h"
+#include "tw3dlib/render/render_states.h"
+#include "twlib/screen/tw_screen.h"
+#include "twlib/window/tw_win.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+uint32_t g_now = 100000;
+uint32_t FakeTick() { return g_now; }
+
+constexpr int kTurns = 100;
+
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+};
+
+Rgb Widen565(uint16_t p) {
+  const int r = p >> 11 & 31, g = p >> 5 & 63, b = p & 31;
+  return {r << 3 | r >> 2, g << 2 | g >> 4, b << 3 | b >> 2};
+}
+
+Rgb Hex(uint32_t v) { return {static_cast<int>(v >> 16 & 255), static_cast<int>(v >> 8 & 255), static_cast<int>(v & 255)}; }
+
+// The colours data/world/meshes.txt gives the village's buildings (walls,
+// roofs, doors, grave stones) and the dead wood (trunks and stumps).
+const std::array<Rgb, 14> kBuildingColours = {Hex(0xcbb88c), Hex(0xa9863a), Hex(0xdccca4), Hex(0xa8402e),
+                                              Hex(0x6b4a2b), Hex(0xd6c49c), Hex(0x8e6a36), Hex(0xe6dcc0),
+                                              Hex(0x8a3324), Hex(0xb35a3a), Hex(0x5b4a3a), Hex(0xcdbf9a),
+                                              Hex(0x7a5a36), Hex(0x7a746a)};
+const std::array<Rgb, 2> kTreeColours = {Hex(0x5e4a34), Hex(0x6a5238)};
+
+// A pixel is a colour lit when it is that colour scaled by some light
+// (dimmed by shade, or brightened a little), channel by channel close.
+template <std::size_t N>
+bool IsLit(const Rgb& p, const std::array<Rgb, N>& colours) {
+  for (const Rgb& c : colours) {
+    const double cc = c.r * c.r + c.g * c.g + c.b * c.b;
+    const double k = (p.r * c.r + p.g * c.g + p.b * c.b) / cc;
+    if (k < 0.25 || k > 1.6) continue;
+    const double dr = p.r - k * c.r, dg = p.g - k * c.g, db = p.b - k * c.b;
+    if (std::max({std::abs(dr), std::abs(dg), std::abs(db)}) < 14.0) return true;
+  }
+  return false;
+}
+
+float GroundAt(float x, float z) {
+  return TW3DLandscape::GetHeight(static_cast<int32_t>(x * 6553.6f), static_cast<int32_t>(z * 6553.6f));
+}
+
+// The two views: each a place looked at and where the eye stands.
+struct View {
+  float lookX, lookZ, eyeX, eyeZ, eyeUp;
+};
+constexpr View kVillage{2375.0f, 2240.0f, 2380.0f, 2150.0f, 55.0f};
+constexpr View kWood{2285.0f, 2430.0f, 2300.0f, 2360.0f, 30.0f};
+
+struct Picture {
+  std::vector<uint16_t> with, without;
+  std::vector<uint8_t> onLand;  // the pixel's view ray meets a land cell
+};
+
+class VillageFrames : public GameObserver {
+ public:
+  void OnFrame(GGame& /*game*/) override {
+    if (!frozen) g_now += 100;  // a turn a frame, until the pictures
+    ++frames;
+    if (frames > 5000) TWWin::RequestClose();  // never hang
+    const View& v = phase < 2 ? kVillage : kWood;
+    const TW3DVector look{v.lookX, GroundAt(v.lookX, v.lookZ), v.lookZ};
+    const TW3DVector eye{v.eyeX, look.y + v.eyeUp, v.eyeZ};
+    if (GCamera* camera = TheCamera()) camera->SetPositionFromScript(eye, look);
+    else TW3DCamera::SetLookAt(eye, look);
+  }
+  void OnFrameDrawn(GGame& game) override {
+    if (phase == 4 || game.data.gameTurn < kTurns) return;
+    platform::d3d::Device* device = TW3DRender::Device();
+    if (device == nullptr) {
+      phase = 4;
+      TWWin::RequestClose();
+      return;
+    }
+    // The frame after a camera move is the first drawn from the new view.
+    if (settle > 0) {
+      --settle;
+      return;
+    }
+    frozen = true;
+    device->ReadBackTarget();
+    const platform::ddraw::Surface* back = TWWin::Screen().BackSurface();
+    width = back->Width();
+    height = back->Height();
+    const auto* p = reinterpret_cast<const uint8_t*>(back->Pixels());
+    Picture& pic = pictures[phase / 2];
+    std::vector<uint16_t>& out = phase % 2 == 0 ? pic.with : pic.without;
+    out.resize(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+      const auto* row = reinterpret_cast<const uint16_t*>(p + static_cast<std::size_t>(y) * back->PitchBytes());
+      for (int x = 0; x < width; ++x) out[static_cast<std::size_t>(y) * width + x] = row[x];
+    }
+    if (phase == 0) turn = game.data.gameTurn;
+    if (phase % 2 == 0) {
+      Landscape::SetObjectDisplayUpdate(nullptr);
+    } else {
+      MarkLand(pic);
+      Landscape::SetObjectDisplayUpdate(&ObjectDisplay::Update);
+      settle = 2;
+    }
+    if (++phase == 4) TWWin::RequestClose();
+  }
+
+  // The land's outline on the screen, where the two pictures differ: the
+  // pixel's view ray comes down onto a map cell of the island above the sea.
+  void MarkLand(Picture& pic) const {
+    const TW3DVector e = TW3DCamera::Get().eye;
+    pic.onLand.assign(pic.with.size(), 0);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const std::size_t i = static_cast<std::size_t>(y) * width + x;
+        if (pic.with[i] == pic.without[i]) continue;
+        TW3DVector p;
+        TW3DCamera::ScreenToWorldRay(x, y, p, 0.0f);
+        const float dx = p.x - e.x, dy = p.y - e.y, dz = p.z - e.z;
+        const float len = std::sqrt(dx * dx + dy * dy + dz * dz);
+        if (dy >= 0 || len <= 0) continue;
+        // March down the ray until it passes under the ground.
+        for (float d = 0.5f; d < 3000.0f; d += std::max(0.25f, d * 0.005f)) {
+          const float wx = e.x + dx / len * d, wy = e.y + dy / len * d, wz = e.z + dz / len * d;
+          if (wx < 0 || wz < 0 || wx >= 5120 || wz >= 5120) break;
+          const TW3DLandscapeCorner* c = TW3DLandscape::CellCorner(static_cast<int>(wx / 10), static_cast<int>(wz / 10));
+          const float ground = c != nullptr ? GroundAt(wx, wz) : 0.0f;
+          if (wy <= ground) {
+            pic.onLand[i] = c != nullptr && ground > 0.0f;
+            break;
+          }
+        }
+      }
+  }
+
+  int frames = 0, phase = 0, settle = 0;
+  bool frozen = false;
+  int32_t turn = 0;
+  int width = 0, height = 0;
+  std::array<Picture, 2> pictures;
+};
+
+void WritePpm(const fs::path& path, int width, int height, const std::vector<uint16_t>& px) {
+  std::FILE* f = std::fopen(path.string().c_str(), "wb");
+  if (f == nullptr) return;
+  std::fprintf(f, "P6\n%d %d\n255\n", width, height);
+  for (uint16_t p : px) {
+    const Rgb c = Widen565(p);
+    const unsigned char bytes[3] = {static_cast<unsigned char>(c.r), static_cast<unsigned char>(c.g),
+                                    static_cast<unsigned char>(c.b)};
+    std::fwrite(bytes, 1, 3, f);
+  }
+  std::fclose(f);
+}
+
+struct Tally {
+  // building: a building's colour no tree has (walls, roofs, grave stones)
+  long changed = 0, changedOffLand = 0, building = 0, tree = 0;
+};
+
+Tally Count(const VillageFrames& shot, const Picture& pic) {
+  Tally t;
+  for (std::size_t i = 0; i < pic.with.size(); ++i) {
+    if (pic.with[i] == pic.without[i]) continue;
+    ++t.changed;
+    if (!pic.onLand[i]) {
+      ++t.changedOffLand;
+      continue;
+    }
+    const Rgb c = Widen565(pic.with[i]);
+    const bool tree = IsLit(c, kTreeColours);
+    t.building += !tree && IsLit(c, kBuildingColours);
+    t.tree += tree;
+  }
+  (void)shot;
+  return t;
+}
+
+TEST(VillageFrame, NewGameShowsTheVillageAndTreesOnTheIslandAfterAHundredTurns) {
+  const char* source = std::getenv("VELDMARK_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  testsupport::WorkingDir work("veldmark-village-frame");
+  const WorldWriteResult written = WriteDefaultWorld(std::string(source) + "/data", work.Path().string());
+  ASSERT_TRUE(written.Ok()) << written.errors.front();
+
+  VillageFrames shot;
+  SetGameObserver(&shot);
+  SetGameTickSource(&FakeTick);
+  WinMain(nullptr, nullptr, "veldmark -NEWGAME", 1, &GameMain);
+  SetGameTickSource(nullptr);
+  SetGameObserver(nullptr);
+
+  ASSERT_EQ(shot.phase, 4) << "no four frames after " << kTurns << " turns (" << shot.frames << " frames)";
+  ASSERT_FALSE(shot.pictures[0].with.empty()) << "no renderer";
+  EXPECT_GE(shot.turn, kTurns);
+  if (const char* keep = std::getenv("VELDMARK_KEEP_SCREENSHOT")) {
+    WritePpm(std::string(keep) + ".village.ppm", shot.width, shot.height, shot.pictures[0].with);
+    WritePpm(std::string(keep) + ".wood.ppm", shot.width, shot.height, shot.pictures[1].with);
+  }
+  const Tally village = Count(shot, shot.pictures[0]);
+  const Tally wood = Count(shot, shot.pictures[1]);
+  std::printf("village: changed %ld (off land %ld), building %ld, tree %ld\n", village.changed,
+              village.changedOffLand, village.building, village.tree);
+  std::printf("wood: changed %ld (off land %ld), building %ld, tree %ld\n", wood.changed, wood.changedOffLand,
+              wood.building, wood.tree);
+  // The village's buildings stand on the land, drawn in their own colours.
+  EXPECT_GE(village.building, 400);
+  EXPECT_GE(village.building, village.changed / 2);
+  EXPECT_LE(wood.building, wood.changed / 10) << "the dead wood drawn in building colours";
+  // The dead trees and stumps, in their wood's browns.
+  EXPECT_GE(wood.tree, 100);
+  EXPECT_GE(wood.tree, wood.changed / 2);
+  // Nothing the things draw falls outside the land's outline.
+  EXPECT_LE(village.changedOffLand, village.changed / 100);
+  EXPECT_LE(wood.changedOffLand, wood.changed / 100);
+}
+
+}  // namespace
