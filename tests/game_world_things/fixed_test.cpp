@@ -7,6 +7,7 @@
 
 #include "game/core/balance/inforecords_world.h"
 #include "game/world/mapcellrect.h"
+#include "game/world/things/collector.h"
 #include "game/world/things/mobile.h"
 #include "game/world/things/mobilestatic.h"
 #include "game/world/things/physicsobject.h"
@@ -231,6 +232,156 @@ TEST_F(ThingsTest, MobileStaticsAndBaseOnlyObjects) {
   }
   base->Remove(false);
   EXPECT_EQ(GBaseOnly::ListHead(), nullptr);
+}
+
+namespace {
+
+// The collectors as they will answer: one collector of kind 1, one animated
+// static; records what was taken, by whom and for whom.
+class Collectors final : public CollectorNeighbours {
+ public:
+  int AcceptsKind(Object* c, int32_t kind) override { return c == accepting && kind == 1 ? 1 : 0; }
+  int Take(Object* c, Object* piece, GPlayer* player) override {
+    takenBy = c;
+    taken = piece;
+    forPlayer = player;
+    return 1;
+  }
+  int32_t AnimatedStaticRecord(Object* c) override { return c == animated ? animatedRecord : -1; }
+  void TakePart(Object*, int32_t mesh) override { part = mesh; }
+
+  Object* accepting = nullptr;
+  Object* animated = nullptr;
+  int32_t animatedRecord = 1;
+  Object* takenBy = nullptr;
+  Object* taken = nullptr;
+  GPlayer* forPlayer = nullptr;
+  int32_t part = -1;
+};
+
+class Fades final : public PhysicsNeighbours {
+ public:
+  void AddFadingCopy(Object* thing) override { faded = thing; }
+  Object* faded = nullptr;
+};
+
+class Thrower final : public PhysicsThrower {
+ public:
+  GPlayer* GetThrowerPlayer() override { return player; }
+  GPlayer* player = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ThingsTest, MobileStaticPiecesGoToTheirCollectors) {
+  GMobileStaticInfo* records = MobileStaticInfoTable();
+  int32_t saved[3][2];
+  for (int i = 0; i < 3; ++i) {
+    saved[i][0] = records[20 + i].own.I32(0);
+    saved[i][1] = records[20 + i].own.I32(4);
+  }
+  records[20].own.SetI32(0, 56);  // a group B piece
+  records[21].own.SetI32(0, 400);  // a group A piece (never collected)
+  records[22].own.SetI32(0, 402);
+  records[22].own.SetI32(4, 49);  // a part for an animated static
+  Collectors collectors;
+  Fades fades;
+  SetCollectorNeighbours(&collectors);
+  SetPhysicsNeighbours(&fades);
+  GPlayer* player = reinterpret_cast<GPlayer*>(&collectors);  // only compared
+  const MapCoords at = MapCoords::FromCell(40, 40);
+  auto make = [&](int record) { return MobileStatic::Create(at, &records[record], nullptr, 0, 0.0f, 1.0f); };
+  Object* villager = Make<Object>(9);
+  Object* stranger = Make<Object>(9);
+  Object* statue = Make<Object>(9);
+  collectors.accepting = villager;
+  collectors.animated = statue;
+
+  // Offering: a group B piece to a collector of kind 1 only; a kind-49 part
+  // only to an animated static of record 1.
+  MobileStatic* piece = make(20);
+  MobileStatic* other = make(21);
+  MobileStatic* part = make(22);
+  ASSERT_NE(piece, nullptr);
+  EXPECT_EQ(piece->OffersItselfTo(villager), 1);
+  EXPECT_EQ(piece->OffersItselfTo(stranger), 0);
+  EXPECT_EQ(other->OffersItselfTo(villager), 0);
+  EXPECT_EQ(part->OffersItselfTo(statue), 1);
+  EXPECT_EQ(part->OffersItselfTo(villager), 0);
+  collectors.animatedRecord = 2;
+  EXPECT_EQ(part->OffersItselfTo(statue), 0);
+
+  // Handing over: refused while protected, to a stranger or for a group A
+  // piece; a kind-49 part leaves a fading copy and goes.
+  piece->mapFlags |= kObjectProtected;
+  EXPECT_EQ(piece->HandTo(villager, player), 0);
+  piece->mapFlags &= static_cast<uint16_t>(~kObjectProtected);
+  EXPECT_EQ(piece->HandTo(stranger, player), 0);
+  EXPECT_EQ(other->HandTo(villager, player), 0);
+  EXPECT_EQ(collectors.taken, nullptr);
+  EXPECT_EQ(piece->HandTo(villager, player), 3);
+  EXPECT_EQ(collectors.taken, piece);
+  EXPECT_EQ(collectors.forPlayer, player);
+  EXPECT_EQ(part->HandTo(statue, player), 3);
+  EXPECT_EQ(collectors.part, 402);
+  EXPECT_EQ(fades.faded, part);
+  EXPECT_NE(part->flags & kThingRemoved, 0);
+
+  // Hit by a collector of kind 1: collected for the impact's player, unless
+  // protected or the hitter collects nothing.
+  Thrower thrower;
+  thrower.player = player;
+  PhysicsObject hitterRecord;
+  PhysicsObject record;
+  record.object = piece;
+  record.thrower = &thrower;
+  record.collided = &hitterRecord;
+  struct HitCase {
+    Object* hitter;
+    uint16_t protectedFlag;
+    Object* collectedBy;
+  };
+  for (const HitCase& c : {HitCase{stranger, 0, nullptr}, HitCase{villager, kObjectProtected, nullptr},
+                           HitCase{villager, 0, villager}}) {
+    collectors.takenBy = nullptr;
+    hitterRecord.object = c.hitter;
+    piece->mapFlags = static_cast<uint16_t>((piece->mapFlags & ~kObjectProtected) | c.protectedFlag);
+    piece->HitBy(&record, 0);
+    EXPECT_EQ(collectors.takenBy, c.collectedBy);
+  }
+  piece->mapFlags &= static_cast<uint16_t>(~kObjectProtected);
+  EXPECT_EQ(collectors.forPlayer, player);
+
+  // Thrown: into the unfinished site covering it when that takes kind 1 (3);
+  // anywhere else it lands as any object does (22).
+  auto* site = new (__FILE__, __LINE__) Building(at, Info(0), 0.0f, 1.0f, 0.0f, 1, kMeshSquare);
+  site->InitDisplay(at);
+  ASSERT_EQ(map_->FindCoveringMultiMapFixed(at), site);
+  collectors.takenBy = nullptr;
+  collectors.accepting = site;
+  HandThrowRecord hand;
+  hand.player = player;
+  EXPECT_EQ(piece->ApplyThrowImpact(&hand, 1), 3);
+  EXPECT_EQ(collectors.takenBy, site);
+  EXPECT_EQ(collectors.forPlayer, player);
+  collectors.accepting = nullptr;
+  collectors.takenBy = nullptr;
+  EXPECT_EQ(piece->ApplyThrowImpact(nullptr, 1), 22);
+  EXPECT_EQ(collectors.takenBy, nullptr);
+
+  // Settling puts it on the ground.
+  other->position.height = 3.0f;
+  other->Settle(0);
+  EXPECT_EQ(other->position.height, 0.0f);
+
+  SetPhysicsNeighbours(nullptr);
+  SetCollectorNeighbours(nullptr);
+  site->Remove(false);
+  for (MobileStatic* m : {piece, other}) m->Remove(false);
+  for (int i = 0; i < 3; ++i) {
+    records[20 + i].own.SetI32(0, saved[i][0]);
+    records[20 + i].own.SetI32(4, saved[i][1]);
+  }
 }
 
 namespace {

@@ -5,7 +5,10 @@
 
 #include "game/core/balance/inforecords_world.h"
 #include "game/core/kernel/gameosfile.h"
+#include "game/world/gmap.h"
+#include "game/world/things/collector.h"
 #include "game/world/things/displayobject.h"
+#include "game/world/things/physicsobject.h"
 #include "game/world/things/globallists.h"
 #include "tw3dlib/maths/vector.h"
 
@@ -119,6 +122,55 @@ float MobileStatic::GetWeighting() {
   if (r == 14 || r == 15 || (r >= 49 && r <= 52)) return 0.7f;
   if (r == 5) return 0.4f;
   return 0.0f;
+}
+
+void MobileStatic::Settle(int) {
+  position.height = GetSettleHeight();
+  if (display != nullptr) BuildDisplayMatrix(&display->matrix);
+}
+
+int MobileStatic::OffersItselfTo(Object* collector) {
+  if (collector == nullptr) return 0;
+  CollectorNeighbours& collectors = TheCollectorNeighbours();
+  if (StaticKind() == 49) return collectors.AnimatedStaticRecord(collector) == 1 ? 1 : 0;
+  return IsGroupBPiece() && collectors.AcceptsKind(collector, 1) != 0 ? 1 : 0;
+}
+
+int32_t MobileStatic::HandTo(Object* collector, GPlayer* player) {
+  if (collector == nullptr) return 0;
+  CollectorNeighbours& collectors = TheCollectorNeighbours();
+  if (StaticKind() == 49) {
+    if (collectors.AnimatedStaticRecord(collector) < 0) return 0;
+    collectors.TakePart(collector, GetMeshIndex());
+    ThePhysicsNeighbours().AddFadingCopy(this);
+    Remove(false);
+    return 3;
+  }
+  if (!IsGroupBPiece() || collectors.AcceptsKind(collector, 1) == 0 || IsProtected()) return 0;
+  return collectors.Take(collector, this, player) != 0 ? 3 : 0;
+}
+
+int32_t MobileStatic::ApplyThrowImpact(HandThrowRecord* hand, int) {
+  if (IsGroupBPiece()) {
+    GMap* map = TheGameMap();
+    MultiMapFixed* site = map != nullptr ? map->FindCoveringMultiMapFixed(position) : nullptr;
+    CollectorNeighbours& collectors = TheCollectorNeighbours();
+    GPlayer* player = hand != nullptr ? hand->GetThrowerPlayer() : nullptr;
+    if (site != nullptr && site != this && collectors.AcceptsKind(site, GetTokenKind()) != 0 &&
+        collectors.Take(site, this, player) != 0)
+      return 3;
+  }
+  // Landing as any object does, never as a throw.
+  Object::ApplyThrowImpact(hand, 0);
+  return 22;
+}
+
+void MobileStatic::HitBy(PhysicsObject* record, int) {
+  if (record == nullptr || !IsGroupBPiece() || IsProtected()) return;
+  Object* hitter = record->collided != nullptr ? record->collided->object : nullptr;
+  if (hitter == nullptr || hitter == this) return;
+  CollectorNeighbours& collectors = TheCollectorNeighbours();
+  if (collectors.AcceptsKind(hitter, 1) != 0) collectors.Take(hitter, this, PhysicsObject::GetThrowerPlayer(record));
 }
 
 namespace {

@@ -65,6 +65,22 @@ class MobileStatic : public MultiMapFixed {
   float GetSizeWeighting() { return IsGroupAPiece() ? 0.9f : 0.4f; }
   // Where a settling mobile static comes to rest: on the ground.
   float GetSettleHeight() const { return 0.0f; }
+  // Puts the thing down: height 0 (the landscape is never tested).
+  void Settle(int skipLandscapeTest);
+
+  // Collecting (the collectors are behind TheCollectorNeighbours()).
+  // Whether it offers itself to the collector: a kind-49 part only to an
+  // animated static of record 1; else a group B piece to a collector of kind 1.
+  int OffersItselfTo(Object* collector);
+  // Handed to the collector for the player: 3 when taken, else 0. A kind-49
+  // part given to an animated static leaves a fading copy and removes itself.
+  int32_t HandTo(Object* collector, GPlayer* player);
+  // A group B piece thrown into a building site or pen that takes it answers
+  // 3; anything else lands as any object does (22).
+  int32_t ApplyThrowImpact(HandThrowRecord* hand, int throwFlag) override;
+  // An unprotected group B piece hit by a collector of kind 1 is collected
+  // for the player of the impact.
+  void HitBy(PhysicsObject* record, int how) override;
 
   // Appends its CREATE_MOBILE_STATIC line (position moved back by `offset`
   // when given) when it has no owner and is not yet visited in this pass.
