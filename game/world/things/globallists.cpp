@@ -13,7 +13,9 @@
 #include "game/world/things/mobile.h"
 #include "game/world/things/mobilestatic.h"
 #include "game/world/things/particlecontainer.h"
+#include "game/world/things/reactionstandin.h"
 #include "game/world/things/waypoint.h"
+#include "game/world/weather/storm.h"
 
 const int32_t kGlobalListSaveOrder[kSavedListCount] = {17, 18, 37, 1,  2,  3,  4,  5,  6,  7,  8,  11, 12, 13, 14,
                                                        45, 46, 31, 32, 16, 19, 20, 21, 22, 30, 29, 23, 26, 24, 25,
@@ -133,44 +135,103 @@ void GlobalGameLists::ProcessAll() {
   // Town artifacts (48) are not built yet.
 }
 
-namespace {
-
-// Removes the first thing of a node list that is not removed yet, until none is left.
-void RemoveEvery(ThingList& list) {
-  for (;;) {
-    ThingListNode* node = list.head;
-    while (node != nullptr && (node->thing->flags & kThingRemoved) != 0) node = node->next;
-    if (node == nullptr) return;
-    node->thing->Remove(false);
+GameThing* GlobalGameLists::FirstStanding(int32_t list) const {
+  auto standing = [](GameThing* thing) { return (thing->flags & kThingRemoved) == 0; };
+  switch (list) {
+    case kGlobalListLiving:
+      for (Living* l = livingHead; l != nullptr; l = l->nextLiving)
+        if (standing(l)) return l;
+      return nullptr;
+    case kGlobalListMist:
+      for (Mist* m = mistHead; m != nullptr; m = m->next)
+        if (standing(m)) return m;
+      return nullptr;
+    case kGlobalListBaseOnly:
+      for (GBaseOnly* b = baseOnlyHead; b != nullptr; b = b->next)
+        if (standing(b)) return b;
+      return nullptr;
+    case kGlobalListDance:
+      for (GroupBehaviour* b = GroupBehaviourListHead(); b != nullptr; b = b->nextBehaviour)
+        if (standing(b)) return b;
+      return nullptr;
+    case kGlobalListFootpathFinder:
+      for (GFootpathFinder* f = FootpathFinderListHead(); f != nullptr; f = f->nextFinder)
+        if (standing(f)) return f;
+      return nullptr;
+    case kGlobalListFootpath:
+      for (GFootpath* f = FootpathListHead(); f != nullptr; f = f->nextFootpath)
+        if (standing(f)) return f;
+      return nullptr;
+    case kGlobalListWayPoint:
+      for (WayPoint* w = WayPointListHead(); w != nullptr; w = w->next)
+        if (standing(w)) return w;
+      return nullptr;
+    default:
+      if (list < 1 || list > kGlobalListCount) return nullptr;
+      for (const ThingListNode* node = nodes[list].head; node != nullptr; node = node->next)
+        if (standing(node->thing)) return node->thing;
+      return nullptr;
   }
 }
 
-}  // namespace
+void GlobalGameLists::RemoveList(int32_t list) {
+  // The list is walked again from its head after every removal: a thing's
+  // removal may take others of the same list with it (even deleted at once),
+  // so no successor read beforehand is safe to keep. A thing already removed
+  // is passed over on every list (removing it twice would unlink it twice).
+  for (GameThing* thing = FirstStanding(list); thing != nullptr; thing = FirstStanding(list)) {
+    thing->Remove(false);
+  }
+}
+
+// The lists in the order the world is wiped: the living first, then the
+// trees, forests, towns and sites, footpaths and the multi-cell buildings,
+// down to the lists whose things others hold (flocks, mobile objects,
+// rewards, climates) and the footpath finders last. Lists whose classes are
+// not built yet are walked all the same (they hold nothing).
+const int32_t kGlobalListDeleteOrder[kDeleteOrderCount] = {
+    3,  39, 2,  28, 33, 24, 34,                                              // steps 1-7
+    7,  14, 35, 1,  4,  5,  6,  27, 11, 12, 13, 45, 46, 31, 32,              // steps 8-22
+    15,                                                                      // step 23
+    16, 17, 18, 19, 21, 22,                                                  // steps 24-29
+    48, 49,                                                                  // steps 30, 31
+    30, 29, 23,                                                              // steps 33-35
+    26, 25, 40,                                                              // steps 36-38
+    20, 8,  37, 38, 42,                                                      // steps 39-43
+    9};                                                                      // step 46
 
 void GlobalGameLists::DeleteAll() {
-  for (;;) {
-    Living* l = livingHead;
-    while (l != nullptr && (l->flags & kThingRemoved) != 0) l = l->nextLiving;
-    if (l == nullptr) break;
-    l->Remove(false);
+  for (int32_t list : kGlobalListDeleteOrder) {
+    switch (list) {
+      case kGlobalListFootpath:
+        // A building's footpath link goes with the footpaths it joins.
+        for (ThingListNode* n = nodes[kGlobalListMultiMapFixed].head; n != nullptr; n = n->next) {
+          auto* m = static_cast<MultiMapFixed*>(n->thing);
+          if (m->footpathLink != nullptr) {
+            if ((m->footpathLink->flags & kThingRemoved) == 0) m->footpathLink->Remove(false);
+            m->footpathLink = nullptr;
+          }
+        }
+        RemoveList(list);
+        break;
+      case kGlobalListReaction:
+        // The reactions' stand-in keeps its own list and deletes at once.
+        ReactionStandIn::RemoveAll();
+        RemoveList(list);
+        break;
+      case kGlobalListDance:
+        // A group behaviour is deleted at once (it unlinks itself so).
+        DeleteAllGroupBehaviours();
+        break;
+      default: RemoveList(list); break;
+    }
+    if (list == kGlobalListClimate) {
+      // Steps 44 and 45: the current climate (not built yet) and every storm.
+      TW3DStorm::DeleteAll();
+    }
   }
-  RemoveEvery(nodes[kGlobalListMultiMapFixed]);
-  for (;;) {
-    Mist* m = mistHead;
-    while (m != nullptr && (m->flags & kThingRemoved) != 0) m = m->next;
-    if (m == nullptr) break;
-    m->Remove(false);
-  }
-  for (;;) {
-    GBaseOnly* b = baseOnlyHead;
-    while (b != nullptr && (b->flags & kThingRemoved) != 0) b = b->next;
-    if (b == nullptr) break;
-    b->Remove(false);
-  }
-  RemoveEvery(nodes[kGlobalListMobileObject]);
-  RemoveEvery(nodes[kGlobalListPathFollower]);
-  // Lists of classes not built yet hold nothing; their nodes go all the same.
-  for (int32_t list = 1; list <= kGlobalListCount; ++list) RemoveEvery(nodes[list]);
+  // No list is left holding a standing thing, whatever its class.
+  for (int32_t list = 1; list <= kGlobalListCount; ++list) RemoveList(list);
 }
 
 int GlobalGameLists::SaveAll(GameOSFile* file) {

@@ -29,6 +29,7 @@ class GBaseOnly;
 inline constexpr int32_t kGlobalListCount = 49;
 inline constexpr int32_t kGlobalListLiving = 3;
 inline constexpr int32_t kGlobalListDance = 6;
+inline constexpr int32_t kGlobalListReaction = 7;
 inline constexpr int32_t kGlobalListMobileObject = 8;
 inline constexpr int32_t kGlobalListFootpathFinder = 9;
 inline constexpr int32_t kGlobalListMist = 16;
@@ -37,9 +38,13 @@ inline constexpr int32_t kGlobalListBaseOnly = 25;
 inline constexpr int32_t kGlobalListWayPoint = 26;
 inline constexpr int32_t kGlobalListMultiMapFixed = 34;
 inline constexpr int32_t kGlobalListPathFollower = 38;
+inline constexpr int32_t kGlobalListClimate = 42;
 inline constexpr int32_t kSavedListCount = 44;
+inline constexpr int32_t kDeleteOrderCount = 43;
 // The lists in the order a saved game holds them.
 extern const int32_t kGlobalListSaveOrder[kSavedListCount];
+// The lists in the order DeleteAll walks them.
+extern const int32_t kGlobalListDeleteOrder[kDeleteOrderCount];
 
 class GlobalGameLists {
  public:
@@ -47,8 +52,10 @@ class GlobalGameLists {
   // fish farms, path followers, mists, food piles, puzzles, footpath
   // finders, town artifacts (those built so far).
   void ProcessAll();
-  // Removes every thing of every walked list (deferred); the caller runs
-  // the deferred deletion after it.
+  // Removes every thing of every walked list (deferred), list by list in
+  // the wiping order (kGlobalListDeleteOrder), then deletes every storm; a
+  // last pass leaves no standing thing on any list. The caller runs the
+  // deferred deletion after it.
   void DeleteAll();
   // Every saved list in the save order: int32 count, then the references.
   // A list holding more things than its count stops the save (write flag).
@@ -73,6 +80,9 @@ class GlobalGameLists {
   int32_t baseOnlyCount = 0;
 
  private:
+  // The first thing of a list not removed yet, or null.
+  GameThing* FirstStanding(int32_t list) const;
+  void RemoveList(int32_t list);
   void AppendAll(int32_t list, const std::vector<GameThing*>& things);
 };
 

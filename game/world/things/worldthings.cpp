@@ -20,13 +20,11 @@ void AfterWorldLoaded() { MobileWallHug::ResolveLoadedObstacles(); }
 
 void DeleteAllWorldThings() {
   MobileWallHug::ForgetUnresolvedObstacles();
-  GFootpath::RemoveAll();
-  DeleteAllGroupBehaviours();
   PhysicsObject::DeleteFlyingThings();
   PhysicsObject::ClearAll();
   ResetDeliverySounds();
-  ReactionStandIn::RemoveAll();
-  // Every listed thing is removed first, so none is left out of the cells.
+  // Every listed thing is removed first (the footpaths, the dances and the
+  // reactions among them), so none is left out of the cells.
   TheGlobalLists().DeleteAll();
   GMap* map = TheGameMap();
   if (map != nullptr) {
