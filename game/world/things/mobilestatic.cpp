@@ -125,7 +125,7 @@ float MobileStatic::GetWeighting() {
 }
 
 void MobileStatic::Settle(int) {
-  position.height = GetSettleHeight();
+  position.height = 0.0f;
   if (display != nullptr) BuildDisplayMatrix(&display->matrix);
 }
 

@@ -63,8 +63,6 @@ class MobileStatic : public MultiMapFixed {
   int32_t GetSecondNumericCode();
   float GetWeighting();
   float GetSizeWeighting() { return IsGroupAPiece() ? 0.9f : 0.4f; }
-  // Where a settling mobile static comes to rest: on the ground.
-  float GetSettleHeight() const { return 0.0f; }
   // Puts the thing down: height 0 (the landscape is never tested).
   void Settle(int skipLandscapeTest);
 
