@@ -232,6 +232,7 @@ class GInterface : public GameThingWithPos {
   ~GInterface() override;
 
   const char* GetDebugName() override { return "Interface:"; }
+  const char* GetKindName() override { return "Interface"; }
   int32_t GetSaveType() override { return kInterfaceSaveType; }
   int Save(GameOSFile* file) override;
   int Load(GameOSFile* file) override;

@@ -31,6 +31,7 @@ class GInterfaceStatus : public GameThingWithPos {
   void Remove(bool deleteNow) override;
 
   const char* GetDebugName() override { return "InterfaceStatus:"; }
+  const char* GetKindName() override { return "Interface Status"; }
   int32_t GetSaveType() override { return kInterfaceStatusSaveType; }
   int Save(GameOSFile* file) override;
   int Load(GameOSFile* file) override;

@@ -44,6 +44,7 @@ class ScriptMarker final : public GameThingWithPos {
   static ScriptMarker* Create(const MapCoords& position);
   void Remove(bool deleteNow) override;
   const char* GetDebugName() override { return "ScriptMarker:"; }
+  const char* GetKindName() override { return "Script Marker"; }
   int Load(GameOSFile* file) override { return GameThingWithPos::Load(file) != 0 ? 1 : 0; }
   int Save(GameOSFile* file) override { return GameThingWithPos::Save(file) != 0 ? 1 : 0; }
   int32_t GetSaveType() override { return kScriptMarkerSaveType; }
@@ -55,6 +56,7 @@ class ScriptTimer final : public GameThingWithPos {
  public:
   static ScriptTimer* Create(float seconds);
   const char* GetDebugName() override { return "ScriptTimer:"; }
+  const char* GetKindName() override { return "Script Timer"; }
   int Load(GameOSFile* file) override;
   int Save(GameOSFile* file) override;
   int32_t GetSaveType() override { return kScriptTimerSaveType; }

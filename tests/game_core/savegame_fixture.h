@@ -1,8 +1,9 @@
 // A shared game state holding a small world of every saved class: eight
 // players, fifty mists with running fades, areas, mobile objects (plain,
 // droppings, crops, path followers), mobile statics, base-only things,
-// graveyards and villagers (a living class of the tests', registered in the
-// object factory as save type 6), on a flat land in a temporary folder.
+// graveyards, every building class, way points, a footpath and villagers
+// (a living class of the tests', registered in the object factory as save
+// type 6), on a flat land in a temporary folder.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,6 +26,8 @@
 #include "game/core/state/gamestate.h"
 #include "game/core/state/savegame.h"
 #include "game/world/things/displayobject.h"
+#include "game/world/things/footpath.h"
+#include "game/world/things/waypoint.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/graveyard.h"
 #include "game/world/things/living.h"
@@ -145,6 +148,10 @@ class SaveGameWorldTest : public testsupport::TempDirTest {
     // One building of every class the abode factory makes, with stocks.
     for (int32_t i = 0; i < kAbodeKindsSaved; ++i)
       CreateAbode(At(650 + i), &AbodeInfoTable()[i], nullptr, 0.5f, 1.0f, 3.0f + static_cast<float>(i), 7.0f, 1.0f, 0, 0);
+    // Drinking places and a footpath of four nodes (their global lists).
+    for (int32_t i = 0; i < 3; ++i) WayPoint::Create(At(850 + i));
+    GFootpath* path = GFootpath::Create();
+    for (int32_t i = 0; i < 4; ++i) path->AddNode(At(860 + i));
     for (int32_t i = 0; i < 10; ++i) {
       auto* v = new (__FILE__, __LINE__) TestVillager(At(700 + i), &living_);
       v->InitDisplay(v->position);

@@ -54,6 +54,14 @@ TEST_F(SaveGameTest, SaveLoadSaveGivesTheSameBytesAndOrders) {
   EXPECT_GT(game->lists.Count(kGlobalListPathFollower), 0);
   EXPECT_EQ(game->lists.Count(kGlobalListBaseOnly), 3);
   EXPECT_EQ(game->areaCount, 3);
+  // The lists hold a thing of every class the world builds: footpaths,
+  // villagers, buildings of each kind, mists, mobile objects, droppings,
+  // crops, mobile statics, base-only things and way points.
+  for (int32_t type : {1, 6, 7, 8, 43, 50, 69, 72, 80, 81, 82, 83, 84, 96, 107, 108, 128, 161, 246, 248, 267}) {
+    bool listed = false;
+    for (const auto& row : orders) listed = listed || std::find(row.begin(), row.end(), type) != row.end();
+    EXPECT_TRUE(listed) << "no thing of save type " << type;
+  }
 
   ASSERT_TRUE(SaveGameFile(*game, "one.sav").ok);
   SaveGameResult loaded = LoadGameFile(*game, "one.sav");
@@ -643,6 +651,75 @@ TEST_F(SaveGameTest, ADamagedMistFadeIsRefused) {
     ASSERT_TRUE(SaveGameFile(*game, "running.sav").ok);
     EXPECT_EQ(Bytes("running.sav"), good) << c.name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The class catalogue as the things of a saved world answer it: per save
+// type the debug name and the kind number; objects name their kind by their
+// record, a mist by a fixed text; mist is the only thing answering the
+// is-a-mist query, with its own kind code.
+TEST_F(SaveGameTest, EveryThingAnswersItsCatalogueRow) {
+  std::memcpy(ObjectInfoTable()[0].own.data() + 8, "Stone", 6);
+  BuildWorld();
+  struct Row {
+    int32_t type;
+    const char* debugName;
+    int32_t kind;
+  };
+  const Row rows[] = {
+      {7, "Abode:", 3},        {8, "StoragePit:", 3}, {43, "Totem: ", 3},       {50, "Field:", 11},
+      {69, "Football:", 15},   {72, "Mist:", 18},     {80, "Creche:", 3},       {81, "GraveYard:", 3},
+      {82, "WorkShop:", 3},    {84, "MobileStatic:", 19}, {96, "TownCentre:", 3}, {128, "Wonder:", 3},
+      {246, "GBaseOnly:", 21}, {248, "Windmill:", 3},  {267, nullptr, 3},
+  };
+  std::vector<int32_t> seen;
+  for (int32_t list = 1; list <= kGlobalListCount; ++list) {
+    const int32_t n = game->lists.Count(list);
+    std::vector<GameThing*> things(static_cast<size_t>(n));
+    game->lists.Collect(list, things.data(), n);
+    for (GameThing* t : things) {
+      auto* p = dynamic_cast<GameThingWithPos*>(t);
+      if (p == nullptr) continue;
+      EXPECT_EQ(p->IsMist(), t->GetSaveType() == kMistSaveType ? 1 : 0);
+      const int32_t code = t->GetSaveType() == kMistSaveType ? 29 : (dynamic_cast<Living*>(t) != nullptr ? 22 : 27);
+      EXPECT_EQ(p->GetKindCode(), code) << t->GetDebugName();
+      for (const Row& r : rows) {
+        if (r.type != t->GetSaveType()) continue;
+        seen.push_back(r.type);
+        if (r.debugName != nullptr) EXPECT_STREQ(t->GetDebugName(), r.debugName);
+        EXPECT_EQ(p->GetKindNumber(), r.kind) << r.type;
+        if (r.type == kMistSaveType) EXPECT_STREQ(p->GetKindName(), "Mist");
+        if (auto* o = dynamic_cast<Object*>(t)) EXPECT_STREQ(p->GetKindName(), o->info->GetName());
+        if (r.type == 246) EXPECT_STREQ(p->GetKindName(), "Stone");
+      }
+    }
+  }
+  for (const Row& r : rows) EXPECT_NE(std::find(seen.begin(), seen.end(), r.type), seen.end()) << r.type;
+
+  // A mobile object's kind number follows its record's kind: 4 and 5 have
+  // their own, any other 19.
+  const int32_t kinds[][2] = {{4, 14}, {5, 13}, {7, 19}};
+  for (const auto& k : kinds) {
+    GMobileObjectInfo& record = MobileObjectInfoTable()[9];
+    record.own.SetI32(0, k[0]);
+    MobileObject* m = MobileObject::Create(At(900), &record, nullptr, 0.0f, 1.0f);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->GetKindNumber(), k[1]) << k[0];
+    m->Remove(true);
+  }
+  // A positioned thing that names nothing: kind 21, no kind name, code 27.
+  auto* plain = new (__FILE__, __LINE__) GameThingWithPos();
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->GetKindNumber(), 21);
+  EXPECT_STREQ(plain->GetKindName(), "");
+  EXPECT_STREQ(plain->GetDebugName(), "GameThingWithPos:Unknown");
+  EXPECT_EQ(plain->GetSaveType(), 0);
+  plain->Delete();
+  std::memset(ObjectInfoTable()[0].own.data() + 8, 0, 6);
+  MobileObjectInfoTable()[9].own.SetI32(0, 0);
 }
 
 }  // namespace

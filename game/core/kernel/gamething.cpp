@@ -193,3 +193,7 @@ void GameThingWithPos::LeaveMap(bool) {}
 int32_t GameThingWithPos::GetHelpTextId() { return 0; }
 int32_t GameThingWithPos::GetHelpTextParameter() { return 0; }
 MapCoords GameThingWithPos::GetMapPosition() { return position; }
+int32_t GameThingWithPos::GetKindNumber() { return 21; }
+const char* GameThingWithPos::GetKindName() { return ""; }
+int32_t GameThingWithPos::GetKindCode() { return 27; }
+int GameThingWithPos::IsMist() { return 0; }

@@ -116,6 +116,16 @@ class GameThingWithPos : public GameThing {
   virtual int32_t GetHelpTextId();
   virtual int32_t GetHelpTextParameter();
   virtual MapCoords GetMapPosition();
+  // The class-wide answers other subsystems ask of a positioned thing (the
+  // building sites, the creature, the physics, the particle effects, the
+  // scripts): the kind number (21 unless the class names its own), the
+  // kind's short display name (objects answer their record's name; ""
+  // when the class gives none), the kind code (27 by default) and whether
+  // the thing is a mist.
+  virtual int32_t GetKindNumber();
+  virtual const char* GetKindName();
+  virtual int32_t GetKindCode();
+  virtual int IsMist();
 
   MapCoords position;
   GameThingWithPos* nextInCell = nullptr;

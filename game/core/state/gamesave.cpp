@@ -9,6 +9,8 @@
 #include "game/core/state/gamearea.h"
 #include "game/core/state/gamestate.h"
 #include "game/core/state/savegame.h"
+#include "game/core/state/turnstandins.h"
+#include "game/player/gestureactions.h"
 #include "game/player/handrecord.h"
 #include "game/world/landload.h"
 #include "game/world/things/physicsobject.h"
@@ -176,6 +178,11 @@ int GameState::Load(GameOSFile* file) {
   GGameInfo& date = GetGameDate();
   date.timeOfDayRate = rate;
   date.SetDayCycle(length, first, second);
+  // What the land's look and sound took from the old day: the terrain
+  // materials, the ambient sounds and a gesture half drawn start afresh.
+  turnstandin::RefreshTerrainMaterialMap();
+  turnstandin::RestartAmbientSoundMap();
+  TheGestureRecogniser().Reset();
   int32_t scripts = 0;
   file->Load4(&scripts);
   if (GameOSFile::readOk == 0) return 0;
@@ -203,6 +210,7 @@ int GameState::Load(GameOSFile* file) {
   file->LoadFloat(&value);
   file->LoadFloat(&value);
   file->Load4(&word);
+  turnstandin::ResetLandscapeCaches();
   SkipCount(file, kSnowCells, "the snow map");
   SkipCount(file, kSnowBlocks, "the snow map's blocks");
   file->Load4(&word);

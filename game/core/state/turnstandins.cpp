@@ -10,6 +10,9 @@ int32_t g_calls = 0;
 int32_t Calls() { return g_calls; }
 
 void WhaleProcessAll() { ++g_calls; }
+void RefreshTerrainMaterialMap() { ++g_calls; }
+void RestartAmbientSoundMap() { ++g_calls; }
+void ResetLandscapeCaches() { ++g_calls; }
 void UpdateSkyLighting(float, float) { ++g_calls; }
 void ClimatePackedWind(int8_t* x, int8_t* z) {
   ++g_calls;

@@ -57,6 +57,11 @@ void MultiplayerDatabaseTick(float step);  // local: the online database refresh
 void ClearScriptObjectSlots();
 void ResetScriptInteraction();
 
+// ---- a saved game's load, between the fields of the game's record ----
+void RefreshTerrainMaterialMap();        // GAME STATE: the terrain material map (features)
+void RestartAmbientSoundMap();           // local: the ambient sound map at the camera (game sound)
+void ResetLandscapeCaches();             // local: the landscape's caches (engine world rendering)
+
 // ---- the turn's start and end ----
 void DebugTextTurnStep();                // local: the debug text overlay's turn (front end)
 void FreeDebugTextDeferred();            // local: the debug text's deferred frees (front end)

@@ -108,6 +108,8 @@ class Abode : public MultiMapFixed {
   Abode* AsAbode() override { return this; }
   const char* GetDebugName() override { return "Abode:"; }
   int32_t GetSaveType() override { return 7; }
+  // Every building answers the abode kind number (fields and pitches their own).
+  int32_t GetKindNumber() override { return 3; }
   // Not in construction and fully built.
   int32_t IsBuilt() override {
     return (stateFlags & kFixedUnderConstruction) == 0 && GetBuildProgress() >= 1.0f ? 1 : 0;
@@ -196,6 +198,7 @@ class Workshop : public Abode {
 class Football : public Abode {
   VELDMARK_ABODE_CLASS_BODY(Football, 69)
   const char* GetDebugName() override { return "Football:"; }
+  int32_t GetKindNumber() override { return 15; }
 };
 class TownCentre : public Abode {
   VELDMARK_ABODE_CLASS_BODY(TownCentre, 96)
@@ -237,6 +240,7 @@ class Field : public Abode {
                        int startAsSite);
   const char* GetDebugName() override { return "Field:"; }
   int32_t GetSaveType() override { return 50; }
+  int32_t GetKindNumber() override { return 11; }
 };
 
 // The abode kinds (own block offset 0 of the abode record) with a class of

@@ -51,7 +51,6 @@ class BuildingSite : public GameThing {
   virtual float GetStartLevel() { return startLevel; }
   virtual int HasBegun() { return begun; }
   virtual void Receive(int32_t value) { lastValue = value; }
-  const char* GetDebugName() override { return "BuildingSite:"; }
   MultiMapFixed* owner = nullptr;
   // The plan the site was made for, until a building takes it.
   GameThingWithPos* plan = nullptr;
@@ -66,7 +65,6 @@ class Fixed : public Object {
   Fixed() = default;  // the save-game factory's form
   Fixed(const MapCoords& at, GObjectInfo* record, float angle, float scale);
   Fixed* AsFixed() override { return this; }
-  const char* GetDebugName() override { return "Fixed:"; }
   int32_t GetSaveType() override { return 0; }
 
   void LinkIntoCell(MapCell* cell) override;
@@ -105,7 +103,6 @@ class SingleMapFixed : public Fixed {
   SingleMapFixed(const MapCoords& at, GObjectInfo* record, float newAngle, float newScale)
       : Fixed(at, record, newAngle, newScale) {}
   ~SingleMapFixed() override;
-  const char* GetDebugName() override { return "SingleMapFixed:"; }
   void InsertInMap() override;
   int RemoveFromMap() override;
   const CollisionShape* GetCollisionShape() override { return shape.Get(); }
@@ -127,7 +124,6 @@ class MultiMapFixed : public Fixed {
   MultiMapFixed(const MapCoords& at, GObjectInfo* record, float angle, float scale, float progress, int startAsSite);
   ~MultiMapFixed() override;
   MultiMapFixed* AsMultiMapFixed() override { return this; }
-  const char* GetDebugName() override { return "MultiMapFixed:"; }
   void Remove(bool deleteNow) override;
   int Load(GameOSFile* file) override;
   int Save(GameOSFile* file) override;

@@ -109,7 +109,6 @@ class GroupBehaviour : public GameThingWithPos {
  public:
   GroupBehaviour() = default;  // not on the game's list until JoinList
   ~GroupBehaviour() override;
-  const char* GetDebugName() override { return "GroupBehaviour:"; }
   void Remove(bool deleteNow) override;
   int Save(GameOSFile* file) override;
   int Load(GameOSFile* file) override;
@@ -188,6 +187,7 @@ class Dance : public GroupBehaviour {
   // For play: at a position, on the game's list.
   static Dance* Create(const MapCoords& at);
   const char* GetDebugName() override { return "Dance:"; }
+  const char* GetKindName() override { return "Dance"; }
   int32_t GetSaveType() override { return 39; }
 };
 

@@ -130,7 +130,6 @@ class Living : public MobileWallHug {
   ~Living() override;
 
   Living* AsLiving() override { return this; }
-  const char* GetDebugName() override { return "Living:"; }
   int32_t GetSaveType() override { return 0; }
   void Remove(bool deleteNow) override;
   int Load(GameOSFile* file) override;
@@ -174,7 +173,7 @@ class Living : public MobileWallHug {
   virtual int SacrificeAtTotem(GInterface* face, Object* totem);
   // The villagers' closeness of a point within a distance m (0..1).
   static float Closeness(Living* villager, const MapCoords& point, float m);
-  virtual int32_t GetKindCode() { return 22; }
+  int32_t GetKindCode() override { return 22; }
 
   // Age in game years (unsigned division of the turns lived).
   virtual uint32_t GetAge();

@@ -37,6 +37,11 @@ class Mist : public GameThingWithPos {
   GPlayer* GetPlayer() override { return nullptr; }
   const char* GetDebugName() override { return "Mist:"; }
   int32_t GetSaveType() override { return kMistSaveType; }
+  int32_t GetKindNumber() override { return 18; }
+  const char* GetKindName() override { return "Mist"; }
+  int32_t GetKindCode() override { return 29; }
+  // Scripts ask it before fading a thing.
+  int IsMist() override { return 1; }
   int Save(GameOSFile* file) override;
   int Load(GameOSFile* file) override;
   void AfterLoad() override;

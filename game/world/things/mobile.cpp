@@ -127,6 +127,11 @@ int32_t MobileObject::MobileKind() const {
   return record != nullptr ? record->own.I32(0) : -1;
 }
 
+int32_t MobileObject::GetKindNumber() {
+  const int32_t kind = MobileKind();
+  return kind == 4 ? 14 : (kind == 5 ? 13 : 19);
+}
+
 int32_t MobileObject::GetMeshIndex() { return info != nullptr ? info->GetMeshIndex() : 0; }
 
 void MobileObject::Remove(bool deleteNow) {

@@ -17,7 +17,6 @@ class Mobile : public Object {
  public:
   Mobile() = default;
   Mobile(const MapCoords& at, GObjectInfo* record);
-  const char* GetDebugName() override { return "Mobile:"; }
   int Load(GameOSFile* file) override;
   int Save(GameOSFile* file) override;
   // Clears the link and the flag that follows it (the two bytes of the
@@ -75,6 +74,8 @@ class MobileObject : public Mobile {
 
   const char* GetDebugName() override { return "MobileObject:"; }
   int32_t GetSaveType() override { return 83; }
+  // 14 for mobile-object kind 4, 13 for kind 5, else 19.
+  int32_t GetKindNumber() override;
   void Remove(bool deleteNow) override;
   int Load(GameOSFile* file) override;
   int Save(GameOSFile* file) override;

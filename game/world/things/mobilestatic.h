@@ -28,6 +28,10 @@ class MobileStatic : public MultiMapFixed {
 
   const char* GetDebugName() override { return "MobileStatic:"; }
   int32_t GetSaveType() override { return 84; }
+  // 12 when the object's category query holds, else 19 (that query belongs
+  // to the object queries not built yet: its stand-in answers no).
+  int32_t GetKindNumber() override { return IsInObjectCategory() ? 12 : 19; }
+  bool IsInObjectCategory() const { return false; }
   int Load(GameOSFile* file) override;
   int Save(GameOSFile* file) override;
   int32_t GetMeshIndex() override;

@@ -44,7 +44,6 @@ class MobileWallHug : public Mobile {
   MobileWallHug() = default;  // the save-game factory's form
   MobileWallHug(const MapCoords& at, GObjectInfo* record);
   ~MobileWallHug() override;
-  const char* GetDebugName() override { return "MobileWallHug:"; }
   int Load(GameOSFile* file) override;
   int Save(GameOSFile* file) override;
   // Turns a loaded obstacle record back into a shape.

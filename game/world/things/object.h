@@ -86,7 +86,6 @@ class Object : public GameThingWithPos {
   void SetScale(float value) override;
   int IsInMap() override { return (mapFlags & kMapFlagInMap) != 0 ? 1 : 0; }
   void LeaveMap(bool deleteNow) override;
-  const char* GetDebugName() override { return "Object:"; }
   // The info record's help text and its parameter (objectqueries.cpp).
   int32_t GetHelpTextId() override;
   int32_t GetHelpTextParameter() override;
@@ -95,6 +94,8 @@ class Object : public GameThingWithPos {
   // The info record's object type; -1 without a record.
   virtual int32_t GetObjectType();
   virtual const char* GetName();
+  // The kind's display name is the record's name text.
+  const char* GetKindName() override { return GetName(); }
   virtual int RemoveSelf();
   virtual int RemoveNow();
   virtual int Die(GPlayer* killer, float lifeBefore);

@@ -80,6 +80,7 @@ class GParticleContainer : public GameThingWithPos {
 
   void Remove(bool deleteNow) override;
   const char* GetDebugName() override { return "ParticleContainer:"; }
+  const char* GetKindName() override { return "Particle Container"; }
   int32_t GetSaveType() override { return kParticleContainerSaveType; }
   int Save(GameOSFile* file) override;
   int Load(GameOSFile* file) override;

@@ -25,6 +25,7 @@ class WayPoint : public GameThingWithPos {
   // Unlinks it from the list when it is in it, then the base removal.
   void Remove(bool deleteNow) override;
   const char* GetDebugName() override { return "WayPoint:"; }
+  const char* GetKindName() override { return "WayPoint"; }
   int32_t GetSaveType() override { return 161; }
   static const char* ClassName() { return "WayPoint"; }
   // Appends "CREATE_DRINK_WAYPOINT(\"x,z\")\n" when the thing is first
