@@ -689,11 +689,19 @@ TEST_F(SaveGameTest, EveryThingAnswersItsCatalogueRow) {
       for (const Row& r : rows) {
         if (r.type != t->GetSaveType()) continue;
         seen.push_back(r.type);
-        if (r.debugName != nullptr) EXPECT_STREQ(t->GetDebugName(), r.debugName);
+        if (r.debugName != nullptr) {
+          EXPECT_STREQ(t->GetDebugName(), r.debugName);
+        }
         EXPECT_EQ(p->GetKindNumber(), r.kind) << r.type;
-        if (r.type == kMistSaveType) EXPECT_STREQ(p->GetKindName(), "Mist");
-        if (auto* o = dynamic_cast<Object*>(t)) EXPECT_STREQ(p->GetKindName(), o->info->GetName());
-        if (r.type == 246) EXPECT_STREQ(p->GetKindName(), "Stone");
+        if (r.type == kMistSaveType) {
+          EXPECT_STREQ(p->GetKindName(), "Mist");
+        }
+        if (auto* o = dynamic_cast<Object*>(t)) {
+          EXPECT_STREQ(p->GetKindName(), o->info->GetName());
+        }
+        if (r.type == 246) {
+          EXPECT_STREQ(p->GetKindName(), "Stone");
+        }
       }
     }
   }
