@@ -83,6 +83,7 @@ TEST_F(LandFeaturesTest, EachLandMakesItsSceneryAndAChangeMakesItAgainWithANewSo
   ASSERT_NE(waterfall->GetMesh(), nullptr) << "the mesh file our tool wrote";
   EXPECT_FLOAT_EQ(waterfall->matrix.m[9], 3059.23f);
   EXPECT_FLOAT_EQ(waterfall->matrix.m[10], 0.0f) << "the waterfall stands at height 0";
+  EXPECT_TRUE(waterfall->Fades());
   ASSERT_EQ(sounds_.started.size(), 1u);
   EXPECT_EQ(sounds_.started[0][2], LandFeatures::kAmbientSound);
   const int32_t first = LandFeatures::SoundHandle();
@@ -92,6 +93,8 @@ TEST_F(LandFeaturesTest, EachLandMakesItsSceneryAndAChangeMakesItAgainWithANewSo
   ASSERT_NE(LandFeatures::MainObject(), nullptr);
   ASSERT_NE(LandFeatures::FigureObject(), nullptr);
   EXPECT_FLOAT_EQ(LandFeatures::MainObject()->matrix.m[9], 3538.0f) << "the arch";
+  EXPECT_FALSE(LandFeatures::MainObject()->Fades()) << "the arch stays at any distance";
+  EXPECT_FALSE(LandFeatures::FigureObject()->Fades());
   EXPECT_EQ(sounds_.started.size(), 2u) << "the arch has its sound, the dinosaur none";
 
   Frame(3, 16);

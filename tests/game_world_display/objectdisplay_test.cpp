@@ -104,7 +104,7 @@ class ObjectDisplayTest : public ThingsTest {
     skinned.primitives[0].skinRuns.push_back({8, 0});
     meshbuild::Mesh person, house, square;
     person.parts.push_back(skinned);
-    house.parts.push_back(meshbuild::Part{0, {Box(4.0f, 6.0f)}, {}});
+    house.parts.push_back(meshbuild::Part{0xE0000000u, {Box(4.0f, 6.0f)}, {}});  // every pass
     square.parts.push_back(meshbuild::Part{0, {Box(2.5f, 3.0f)}, {}});
     const std::vector<std::uint8_t> segment = meshbuild::WriteMeshPackSegment(
         {meshbuild::WriteMesh(person), meshbuild::WriteMesh(house), meshbuild::WriteMesh(square)});
@@ -246,6 +246,46 @@ TEST_F(ObjectDisplayTest, AbodesLightTheirWindowsAtNightOnly) {
   EXPECT_EQ(lit->alternateColour, 0u);
 }
 
+
+// A building going up: its site and the progress it shows are the test's.
+class RisingBuilding final : public Building {
+ public:
+  RisingBuilding(const MapCoords& at, GObjectInfo* record) : Building(at, record, 0.0f, 1.0f, 1.0f, 0, kMeshHouse) {}
+  int HasBuildingSite() override { return 1; }
+  float GetShownProgress() override { return shown; }
+  float shown = 1.0f;
+};
+
+TEST_F(ObjectDisplayTest, ABuildingGoingUpIsDrawnCutAtItsShownProgress) {
+  const MapCoords at(static_cast<int32_t>(120u << 16), static_cast<int32_t>(120u << 16));
+  auto* house = new (__FILE__, __LINE__) RisingBuilding(at, Info(0));
+  house->InitDisplay(at);
+  TW3DCamera::SetLookAt({1200.0f, 20.0f, 1150.0f}, {1200.0f, 6.0f, 1200.0f});
+  ObjectDisplay::SetFrame(ObjectDisplayFrame{});
+  platform::d3d::Device& dev = *TW3DRender::Device();
+  auto drawn = [&](float shown) {
+    house->shown = shown;
+    EXPECT_EQ(dev.BeginScene(), platform::d3d::D3D_OK);
+    EXPECT_EQ(dev.Clear(platform::d3d::kClearTarget | platform::d3d::kClearZBuffer, 0xFF000000u, 1.0F, 0),
+              platform::d3d::D3D_OK);
+    EXPECT_TRUE(ObjectDisplay::Update(house)) << "on screen at " << shown;
+    EXPECT_EQ(dev.EndScene(), platform::d3d::D3D_OK);
+    // Counted in the depth buffer: what was drawn, whatever the light.
+    const std::uint16_t* depth = nullptr;
+    int pitch = 0;
+    EXPECT_EQ(dev.LockDepth(&depth, &pitch), platform::d3d::D3D_OK);
+    int covered = 0;
+    for (int y = 0; depth != nullptr && y < dev.Height(); ++y)
+      for (int x = 0; x < dev.Width(); ++x) covered += depth[y * (pitch / 2) + x] != 65535;
+    dev.UnlockDepth();
+    return covered;
+  };
+  const int whole = drawn(1.0f), half = drawn(0.5f), none = drawn(0.0f);
+  EXPECT_GT(whole, 0);
+  EXPECT_GT(half, 0);
+  EXPECT_LT(half, whole) << "the upper half is cut away";
+  EXPECT_EQ(none, 0) << "nothing of it stands yet";
+}
 
 // The help system and the local interface as this machine's player has them.
 class SeenBy final : public HelpSystem {

@@ -8,6 +8,9 @@
 #include <cstring>
 
 #include "object_fixture.h"
+#include "tests/support/temp_dir.h"
+#include "tw3dlib/anim/anim.h"
+#include "tw3dlib/engine/tw3d_mem.h"
 #include "tw3dlib/mesh/progressive_mesh.h"
 #include "tw3dlib/meshdraw/room_scene.h"
 #include "tw3dlib/render/colour_ops.h"
@@ -199,6 +202,48 @@ TEST_F(ShadowCasterTest, TheLightStaysAboveOrIsRaisedToFortyFiveDegrees) {
   object_->shadowOff = 1;
   TW3DObject::UpdateShadowCaster(object_);
   EXPECT_EQ(caster->enabled, 0);
+}
+
+TEST_F(ShadowCasterTest, AnAnimatedShadowObjectCastsInItsCurrentFrame) {
+  // The shadow object: one skinned box, and a walk that carries its bone 60
+  // units along x.
+  meshbuild::Mesh body;
+  meshbuild::Part part;
+  part.flags = 0x20000000u | 1u;
+  part.bones.push_back(meshbuild::Bone{});
+  part.primitives.push_back(Box(0, 0, 0, 2, 2, 2));
+  part.primitives[0].skinRuns.push_back({static_cast<std::uint16_t>(part.primitives[0].vertices.size()), 0});
+  body.parts.push_back(part);
+  TW3DMesh* bodyMesh = MeshOf(body);
+  ASSERT_NE(bodyMesh, nullptr);
+  meshbuild::Anim carry;
+  std::array<float, 12> moved = meshbuild::Identity();
+  moved[9] = 60.0f;
+  carry.frames.assign(2, std::vector<std::vector<std::array<float, 12>>>(1, {moved}));
+  testsupport::TempDir dir("veldmark-caster");
+  std::string error;
+  ASSERT_TRUE(meshbuild::WriteAnimFile(dir.File("carry.anm"), carry, &error)) << error;
+  TW3DAnim* anim = TW3DAnim::Load(dir.File("carry.anm").c_str());
+  ASSERT_NE(anim, nullptr);
+  TW3DObject* held = TW3DObject::Create(2);
+  held->SetMesh(bodyMesh);
+  held->SetPosition(100, 5, 100);
+  object_->SetShadowObject(held);
+  TW3DCamera::Get().lightPosition = {100, 10000, 100};
+
+  TW3DObject::UpdateShadowCaster(object_);
+  const float restMaxX = object_->GetShadowCaster()->maxX;
+  held->SetAnimation(anim);
+  TW3DObject::UpdateShadowCaster(object_);
+  const float posedMaxX = object_->GetShadowCaster()->maxX;
+  // The box's far side: 102 at rest (inside the caster's own parts), 162 carried.
+  EXPECT_LT(restMaxX, 120.0f);
+  EXPECT_GT(posedMaxX, 160.0f);
+
+  object_->SetShadowObject(nullptr);
+  held->Release();
+  TW3DMem::Free(anim);
+  TW3DMesh::Release(bodyMesh);
 }
 
 TEST_F(ObjectTest, ExportedIndicesFollowEachPrimitivesVerticesAndRadialUNormalisesPerPrimitive) {

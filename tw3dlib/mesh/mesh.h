@@ -98,6 +98,10 @@ struct TW3DPrimitive {
   static void DrawSlopeMapped(TW3DPrimitive* primitive);
   static void DrawLitDisplaced(TW3DPrimitive* primitive);
   static void DrawFadedSwirl(TW3DPrimitive* primitive);
+  // The untransformed vertices to the device, which transforms and lights
+  // them (its own buffer when the mesh has one, else the dynamic ring);
+  // nothing when the ring refuses the count.
+  static void DrawHardware(TW3DPrimitive* primitive);
 
   // Pick tests (tw3dlib/meshdraw/pick.cpp): the primitive set up as Draw
   // would, the draw state's pick point tested against its visible screen

@@ -55,6 +55,9 @@ struct TW3DDrawState {
   // offsets; consumed in vertex order across primitives. Null: no offsets.
   const float* vertexOffsets = nullptr;
   std::uint32_t swirlColour = 0xFFFFFFFFu;
+  // The amount the swirl draw was asked for; handed with the colour, the
+  // faded-swirl drawer itself fades by height and turns by the clock.
+  float swirlAmount = 0.0f;
   // After a lightmapped draw that asked for picking (null: nothing runs).
   void (*pickNearest2)() = nullptr;
 

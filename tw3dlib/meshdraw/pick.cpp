@@ -11,8 +11,10 @@ using namespace meshdraw;
 
 namespace {
 
-// Camera-space positions of every vertex as the plain drawer places them.
-void Place(TW3DPrimitive* p, Vertex* out, bool lifted) {
+// Camera-space positions of every vertex as the plain drawer places them;
+// skinned runs take world-space bones for objects whose part matrices are in
+// world space, and always for the masked test.
+void Place(TW3DPrimitive* p, Vertex* out, bool lifted, bool masked) {
   const TW3DDrawObject* object = TW3DDrawState::Get().object;
   auto one = [&](const TW3DMatrix& m, int first, int count) {
     for (int i = first; i < first + count; ++i) {
@@ -24,7 +26,7 @@ void Place(TW3DPrimitive* p, Vertex* out, bool lifted) {
       out[i].v = in.v;
     }
   };
-  if (!lifted && object != nullptr && object->worldBones) {
+  if (!lifted && (masked || (object != nullptr && object->worldBones))) {
     const TW3DMatrix* saved = TW3DDrawState::Get().objectMatrix;
     ForEachWorldRun(p, [&](const TW3DMatrix& m, const TW3DMatrix&, int first, int count, int) { one(m, first, count); });
     TW3DDrawState::Get().objectMatrix = saved;
@@ -72,7 +74,7 @@ void Across(const Vertex* v[3], const float values[3][N], float px, float py, fl
 int Pick(TW3DPrimitive* p, bool lifted, bool masked) {
   if (!BeginPrimitive(p, TW3DBatch::kMaxVertices)) return 0;
   Vertex* v = TW3DBatch::Get().Vertices();
-  Place(p, v, lifted);
+  Place(p, v, lifted, masked);
   ClassifyAll(v, p->vertexCount);
   SetUpTriangles<Vertex>(&p->triangles[0].v[0], p->triangleCount);
   TW3DBatch& batch = TW3DBatch::Get();
@@ -134,15 +136,10 @@ int PickTexel(const platform::d3d::TLVertex* a, const platform::d3d::TLVertex* b
   s.pickRhw = out[0];
   s.pickU = out[0] != 0.0f ? out[1] / out[0] : 0.0f;
   s.pickV = out[0] != 0.0f ? out[2] / out[0] : 0.0f;
+  // Only pack textures carry a mask; any other texture counts everywhere.
   TW3DTexture* texture = primitive != nullptr ? primitive->material.texture : nullptr;
   if (texture == nullptr) return 1;
-  const std::uint8_t* mask = TW3DTexture::GetAlphaMask(texture);
-  if (mask == nullptr) return 1;
-  auto cell = [](float t) {
-    int k = TWFloatToInt(t * 64.0f);
-    return k < 0 ? 0 : (k > 63 ? 63 : k);
-  };
-  return mask[cell(s.pickV) * 64 + cell(s.pickU)];
+  return TW3DTexture::GetAlphaAt(texture, s.pickU, s.pickV);
 }
 
 void PickNearest(const platform::d3d::TLVertex* vertices, const std::uint16_t* indices, std::int32_t count) {

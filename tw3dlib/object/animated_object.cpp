@@ -209,6 +209,16 @@ void TW3DAnimatedObject::DrawSnowParts() {
   objectparts::WalkParts(shown, w, Each(&TW3DPrimitive::DrawSlopeMapped));
 }
 
+void TW3DAnimatedObject::WalkParts() {
+  TW3DMesh* shown = DetailMesh(GetPassMask());
+  if (shown == nullptr) return;
+  BeginDraw(matrix, GetDetailLevel());
+  Walk w;
+  w.passMask = GetPassMask();
+  w.detail = GetDetailLevel();
+  objectparts::WalkParts(shown, w, [](TW3DPrimitive*) { return false; });
+}
+
 void TW3DAnimatedObject::DrawReflected() {
   if (mesh == nullptr || mesh->boneCount > TW3DObject::kBoneBufferSize) return;
   BeginDraw(matrix, GetDetailLevel());
@@ -312,12 +322,13 @@ void TW3DAnimatedObject::DrawHighlighted(float amount, std::uint32_t highlight, 
   ReceivedShadows();
 }
 
-void TW3DAnimatedObject::DrawSwirl(float, std::uint32_t swirlColour) {
+void TW3DAnimatedObject::DrawSwirl(float amount, std::uint32_t swirlColour) {
   TW3DMesh* shown = DetailMesh(GetPassMask());
   if (shown == nullptr || TW3DObject::IsOnScreen(this) == 0) return;
   BeginDraw(matrix, 0);
   Pose(TW3DCamera::Get().objectTransform);
   TW3DDrawState::Get().swirlColour = swirlColour;
+  TW3DDrawState::Get().swirlAmount = amount;
   TW3DRender::GlobalWrap() = 1;
   Walk w;
   w.passMask = GetPassMask();

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "tw3dlib/camera/camera.h"
+#include "tw3dlib/effects/image_pass.h"
 #include "tw3dlib/engine/tw3d_mem.h"
 #include "tw3dlib/landscape/landscape.h"
 #include "tw3dlib/meshdraw/lighting.h"
@@ -229,6 +230,30 @@ void TW3DComplexObject::DrawReflected() {
   w.bones = partMatrices;
   objectparts::WalkParts(mesh, w, objectparts::Each(&TW3DPrimitive::DrawReflected));
   TW3DDrawState::Get().boneCursor = nullptr;
+}
+
+void TW3DComplexObject::DrawImagePass() {
+  if (mesh == nullptr) return;
+  BeginDraw(matrix, GetDetailLevel());
+  TW3DDrawState& s = TW3DDrawState::Get();
+  TW3DMatrix::Invert(s.inverseObject, matrix);
+  TW3DImagePass::Begin();
+  objectparts::Walk w;
+  w.passMask = GetPassMask();
+  w.detail = GetDetailLevel();
+  w.bones = partMatrices;
+  // Each primitive is posed by its part's matrices, where the walk's bone
+  // cursor stands; a part without bones stands where the object does.
+  const TW3DMatrix* own = &matrix;
+  objectparts::WalkParts(mesh, w, [&s, own](TW3DPrimitive* p) {
+    const TW3DPart* part = TW3DMeshPart::Current();
+    if (part == nullptr || part->boneCount == 0 || s.boneCursor == nullptr)
+      TW3DImagePass::DrawPrimitive(p, own, 1);
+    else
+      TW3DImagePass::DrawPrimitive(p, s.boneCursor, part->boneCount);
+    return false;
+  });
+  s.boneCursor = nullptr;
 }
 
 namespace {

@@ -318,6 +318,27 @@ bool TW3DMeshObject::GetNamedPointMatrix(int index, TW3DMatrix* out) const {
   return true;
 }
 
+namespace {
+
+// The engine's debug line: nothing is drawn in this system.
+void DebugLine(const TW3DVector&, const TW3DVector&, std::uint32_t) {}
+
+}  // namespace
+
+void TW3DMeshObject::DrawPointAxes() {
+  if (mesh == nullptr || (mesh->flags & 0x100000u) == 0) return;
+  constexpr std::uint32_t kAxisColours[3] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu};
+  for (int i = 0; i < mesh->blendMatrixCount; ++i) {
+    TW3DMatrix m;
+    GetNamedPointMatrix(i, &m);
+    const TW3DVector at{m.m[9], m.m[10], m.m[11]};
+    for (int axis = 0; axis < 3; ++axis) {
+      const TW3DVector end{at.x + m.m[axis * 3], at.y + m.m[axis * 3 + 1], at.z + m.m[axis * 3 + 2]};
+      DebugLine(at, end, kAxisColours[axis]);
+    }
+  }
+}
+
 bool TW3DMeshObject::GetNamedPointPosition(int index, TW3DVector* out) const {
   if (mesh == nullptr || (mesh->flags & 0x100000u) == 0 || index < 0 || index >= mesh->blendMatrixCount) {
     *out = Position();

@@ -257,9 +257,16 @@ struct TW3DObject {
   virtual void DrawSwirl(float, std::uint32_t) {}
   virtual void DrawReflected() {}
   virtual void DrawLitClipPlane() {}
+  // Three axis segments at every named point of the mesh, through the
+  // engine's debug line routine (which draws nothing in this system).
+  virtual void DrawPointAxes() {}
   virtual void DrawSnow(TW3DMaterial*) {}
   virtual void DrawSnowParts() {}
   virtual void DrawDissolve(float, TW3DMaterial*) {}
+  virtual void DrawDissolveOwn() {}
+  // Poses and draws the admitted parts blended (animated objects): the
+  // part count.
+  virtual int DrawPosedBlended() { return 0; }
   virtual void DrawHighlighted(float, std::uint32_t, TW3DMaterial*) {}
   virtual void DrawReversed() {}
   virtual void DrawGlass(float, float) {}
@@ -268,6 +275,10 @@ struct TW3DObject {
   virtual void DrawEnvironmentMapped() {}
   virtual void DrawSphereMapped() {}
   virtual void DrawWithMaterial(std::uint32_t, std::uint32_t, TW3DMaterial*) {}
+  // The object painted into the software image pass's picture
+  // (tw3dlib/effects/image_pass.h) in place of the frame; only complex
+  // objects paint.
+  virtual void DrawImagePass() {}
   // The mesh drawn from its progressive data with `vertexCount` positions.
   virtual void DrawProgressive(const struct TW3DProgressiveMesh*, std::int32_t) {}
   // The room-scene walk of the mesh (tw3dlib/meshdraw/room_scene.h) with the
@@ -292,6 +303,7 @@ struct TW3DObject {
   virtual void SetAnimationBlend(float) {}
   virtual float GetAnimationBlend() const { return 0.0f; }
   virtual bool HasShadowCaster() const { return false; }
+  virtual struct TW3DShadowTexture* GetShadowCaster() const { return nullptr; }
   virtual bool IsAnimated() const { return false; }
   virtual bool WideOffsets() const { return false; }
   virtual bool OverlapsGroundRect(const float rect[4]) const;
@@ -353,6 +365,7 @@ struct TW3DMeshObject : TW3DObject {
   bool GetNamedPointPosition(int index, TW3DVector* out) const override;
   bool GetTaggedMatrix(int n, std::uint32_t mask, TW3DMatrix* out) const override;
   int CountTagged(std::uint32_t mask) const override;
+  void DrawPointAxes() override;
 
  protected:
   TW3DMeshObject();
@@ -377,6 +390,7 @@ struct TW3DStaticObject : TW3DMeshObject {
   void Release() override;
   void AttachToBone(TW3DObject* source, int ignored, int keep) override;
   void Draw() override;
+  void DrawTransformed() override;
   void DrawConstruction(float progress) override;
   void DrawSwirl(float amount, std::uint32_t swirlColour) override;
   void DrawReflected() override;
@@ -400,6 +414,7 @@ struct TW3DStaticObject : TW3DMeshObject {
   bool HitTest() override;
   bool HitTestAlt() override;
   void ConformToGround() override;
+  void WalkParts() override;
   void DrawSpecialParts();
   // The per-vertex ground offsets (ground objects), else null.
   virtual float* OffsetArray() const { return nullptr; }
@@ -493,9 +508,10 @@ struct TW3DComplexObject : TW3DStaticObject {
   bool HitTest() override;
   bool HitTestAlt() override;
   void SetShadowObject(TW3DObject* object);
-  struct TW3DShadowTexture* GetShadowCaster() const { return shadowCaster; }
+  struct TW3DShadowTexture* GetShadowCaster() const override { return shadowCaster; }
   void DrawSnowParts() override;
-  void DrawDissolveOwn();
+  void DrawImagePass() override;
+  void DrawDissolveOwn() override;
   void DrawGlow();
   void DrawAttachment();
 
@@ -531,6 +547,7 @@ struct TW3DAnimatedObject : TW3DMeshObject {
   void SetAnimationBlend(float b) override { blend = b; }
   float GetAnimationBlend() const override { return blend; }
   bool IsAnimated() const override { return true; }
+  void WalkParts() override;
   void Draw() override;
   void DrawSwirl(float amount, std::uint32_t swirlColour) override;
   void DrawWithMaterial(std::uint32_t c, std::uint32_t s, TW3DMaterial* material) override;
@@ -541,7 +558,7 @@ struct TW3DAnimatedObject : TW3DMeshObject {
   void DrawSphereMapped() override;
   void DrawHighlighted(float amount, std::uint32_t highlight, TW3DMaterial* material) override;
   // Poses in the world and draws the admitted parts blended; the part count.
-  int DrawPosedBlended();
+  int DrawPosedBlended() override;
   bool HitTest() override;
   // Poses the shown mesh's skeleton into the shared bone buffer with `root`.
   void Pose(const TW3DMatrix& root);

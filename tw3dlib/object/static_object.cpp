@@ -15,6 +15,7 @@
 #include "tw3dlib/object/object_parts.h"
 #include "tw3dlib/object/object_state.h"
 #include "tw3dlib/render/frame.h"
+#include "tw3dlib/render/render_core.h"
 #include "tw3dlib/render/material.h"
 #include "tw3dlib/render/screen_triangles.h"
 #include "tw3dlib/render/second_stage.h"
@@ -96,7 +97,15 @@ void TW3DStaticObject::Draw() {
   ++TW3DRender::ObjectDrawCount();
   if (DrawWithEnvironmentMap()) return;
   const bool clipWas = (flags & kClip) != 0;
-  if (snowLevel > 4) SetClipping(true);
+  if (snowLevel > 4) {
+    SetClipping(true);
+  } else if (TW3DRender::TnL() != 0 && TW3DRender::TnLSwitch() == 0 &&
+             ((specular & 0x00FFFFFFu) == 0 || (specular & 0xFF000000u) == 0)) {
+    // A device that transforms and lights takes objects without a specular
+    // highlight (it has no second colour to add).
+    DrawTransformed();
+    return;
+  }
   BeginDraw(WorldMatrix(), GetDetailLevel());
   TW3DRender::GlobalWrap() = GetWrap() ? 1 : 0;
   TW3DRender::SetTextureOffset(GetTextureOffsetFlag() ? 1 : 0, textureU, textureV);
@@ -110,6 +119,38 @@ void TW3DStaticObject::Draw() {
     SetClipping(clipWas);
   }
   ReceivedShadows();
+}
+
+void TW3DStaticObject::DrawTransformed() {
+  if (mesh == nullptr) return;
+  const TW3DMatrix world = WorldMatrix();
+  BeginDraw(world, GetDetailLevel());
+  // The device's view is the camera already: its world is the object's.
+  if (d3d::Device* device = TW3DRender::Device()) {
+    TW3DRender::Matrix4 m;
+    TW3DRender::ToDeviceMatrix(m, world);
+    device->SetTransform(d3d::TransformKind::World, m);
+  }
+  TW3DRender::GlobalWrap() = GetWrap() ? 1 : 0;
+  TW3DRender::SetTextureOffset(GetTextureOffsetFlag() ? 1 : 0, textureU, textureV);
+  TW3DRender::SetMaterialColours(IsLit() ? 1 : 0, colour, specular);
+  const bool faded = IsFaded();
+  if (faded) TW3DRender::SetBlendTable(TW3DBlendFaded);
+  Walk w;
+  w.passMask = GetPassMask();
+  w.detail = GetDetailLevel();
+  w.alternate = alternateColour;
+  objectparts::WalkParts(mesh, w, Each(&TW3DPrimitive::DrawHardware));
+  if (faded) {
+    TW3DRender::SetBlendTable(TW3DBlendNormal);
+    SetFaded(false);
+  }
+  TW3DRender::GlobalWrap() = 0;
+  TW3DRender::SetTextureOffset(0, 0.0f, 0.0f);
+  if (IsShadowed()) {
+    TW3DRender::SetMaterialColours(0, 0xFFFFFFFFu, 0);
+    ReceivedShadows();
+  }
 }
 
 void TW3DMeshObject::DrawSnow(TW3DMaterial* material) {
@@ -153,7 +194,7 @@ void TW3DStaticObject::DrawSwirl(float amount, std::uint32_t swirlColour) {
   BeginDraw(matrix, 0);
   TW3DDrawState& s = TW3DDrawState::Get();
   s.swirlColour = swirlColour;
-  (void)amount;
+  s.swirlAmount = amount;
   TW3DRender::GlobalWrap() = 1;
   Walk w;
   w.passMask = 1;
@@ -355,6 +396,14 @@ void TW3DStaticObject::ConformToGround() {
       }
     }
   }
+}
+
+void TW3DStaticObject::WalkParts() {
+  BeginDraw(matrix, GetDetailLevel());
+  Walk w;
+  w.passMask = GetPassMask();
+  w.detail = GetDetailLevel();
+  objectparts::WalkParts(mesh, w, [](TW3DPrimitive*) { return false; });
 }
 
 void TW3DStaticObject::DrawSpecialParts() {

@@ -68,6 +68,10 @@ void SetTextureOffset(int on, float du, float dv) {
 }
 
 bool TextureOffsetOn() { return S().offsetOn != 0; }
+void TextureOffset(float* du, float* dv) {
+  *du = S().du;
+  *dv = S().dv;
+}
 
 int DrawScreenTriangles(TLVertex* vertices, std::uint32_t count, const std::uint16_t* indices,
                         std::uint32_t indexCount) {

@@ -23,6 +23,7 @@ void SetScreenShift(int on, float dx, float dy);
 // coordinates of submitted vertices, except for a material with flag 0x10.
 void SetTextureOffset(int on, float du, float dv);
 bool TextureOffsetOn();
+void TextureOffset(float* du, float* dv);
 
 // The default submission hook: shift (then clamp to 0..width - 1 and
 // 0..height - 1), offset, draw. The device result.

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "tw3dlib/anim/anim.h"
 #include "tw3dlib/mesh/mesh.h"
 #include "tw3dlib/object/object.h"
 #include "tw3dlib/shadow/shadow_mask.h"
@@ -19,26 +20,46 @@ namespace {
 // The silhouette of an object's mesh seen from the light, projected onto
 // the plane at the record's reference height: the least the projected
 // shadows need of a mesh shadow renderer. Every triangle of every part in
-// its placed pose (skinned parts in their rest pose) widens the live bounds
+// its placed pose (skinned parts posed by the source's bones, else in their
+// rest pose) widens the live bounds
 // and lowers the light plane, then is scan-converted into the shadow mask,
 // which becomes the texture's alpha.
 void RenderSilhouette(TW3DShadowTexture* r, const TW3DMeshShadow::Source* sources, int sourceCount) {
   const TW3DVector light = r->lightPosition, dir = r->lightDirection;
   std::vector<float> ground;  // x, z on the plane per corner, three a triangle
+  std::vector<const TW3DMatrix*> placing;
   for (int n = 0; n < sourceCount; ++n) {
     const TW3DMesh* mesh = sources[n].mesh;
+    std::int32_t firstBone = 0;
     for (std::int32_t j = 0; mesh != nullptr && j < mesh->partCount; ++j) {
       const TW3DPart* part = mesh->parts[j];
+      const std::int32_t partBone = firstBone;
+      if (part != nullptr) firstBone += part->boneCount;
       if (part == nullptr || (sources[n].shadowPartsOnly && (part->flags & (1u << 29)) == 0)) continue;
+      const bool posed = sources[n].bones != nullptr && part->IsSkinned();
       for (std::int32_t k = 0; k < part->primitiveCount; ++k) {
         TW3DPrimitive* primitive = part->primitives[k];
-        const int count = TW3DPrimitive::GetTriangleCount(primitive);
+        // Each vertex's matrix: its skin run's bone when posed.
+        placing.assign(static_cast<std::size_t>(primitive->vertexCount), &sources[n].matrix);
+        if (posed) {
+          std::int32_t at = 0;
+          for (std::int32_t run = 0; run < primitive->skinRunCount && at < primitive->vertexCount; ++run) {
+            const std::int32_t bone = partBone + primitive->skinRuns[run].bone;
+            for (std::int32_t i = 0; i < primitive->skinRuns[run].count && at < primitive->vertexCount; ++i, ++at)
+              if (bone < mesh->boneCount) placing[static_cast<std::size_t>(at)] = &sources[n].bones[bone];
+          }
+        }
+        const int count = primitive->triangles != nullptr ? primitive->triangleCount : 0;
         for (int t = 0; t < count; ++t) {
-          TW3DVertex v[3];
-          TW3DPrimitive::GetTriangleVertices(primitive, t, &v[0], &v[1], &v[2]);
-          for (const TW3DVertex& c : v) {
+          const std::uint16_t* corners = primitive->triangles[t].v;
+          if (corners[0] >= primitive->vertexCount || corners[1] >= primitive->vertexCount ||
+              corners[2] >= primitive->vertexCount)
+            continue;
+          for (int corner = 0; corner < 3; ++corner) {
+            const std::uint16_t index = corners[corner];
+            const TW3DVertex& c = primitive->vertices[index];
             TW3DVector p{c.x, c.y, c.z};  // the matrix carries the scale
-            sources[n].matrix.TransformPoint(p);
+            placing[index]->TransformPoint(p);
             const float along = p.x * dir.x + p.z * dir.z;
             if (along < r->lightPlane) r->lightPlane = along;
             const float dy = p.y - light.y;
@@ -117,8 +138,18 @@ void TW3DMesh::RenderShadowTexture(const TW3DObject* object, const TW3DMatrix& m
   sources[count++] = TW3DMeshShadow::Source{object->GetMesh(), matrix, true};
   // The object the record casts for (a held thing, the creature's load)
   // joins the silhouette with its own shadow parts.
+  // An animated source casts in its current frame.
   const auto* source = static_cast<const TW3DObject*>(record->object);
-  if (source != nullptr && source != object && source->GetMesh() != nullptr)
-    sources[count++] = TW3DMeshShadow::Source{source->GetMesh(), source->matrix, true};
+  std::vector<TW3DMatrix> posed;
+  if (source != nullptr && source != object && source->GetMesh() != nullptr) {
+    const TW3DMesh* mesh = source->GetMesh();
+    sources[count] = TW3DMeshShadow::Source{mesh, source->matrix, true};
+    if (source->GetAnimation() != nullptr && mesh->boneCount > 0) {
+      posed.resize(static_cast<std::size_t>(mesh->boneCount));
+      TW3DAnim::GetFrameMatrices(source->GetAnimation(), posed.data(), mesh, source->GetFrame(), source->matrix);
+      sources[count].bones = posed.data();
+    }
+    ++count;
+  }
   TW3DMeshShadow::Render(record, sources, count);
 }

@@ -18,6 +18,9 @@ struct Source {
   const TW3DMesh* mesh;
   TW3DMatrix matrix;     // places the mesh in the world (skinned parts in their rest pose)
   bool shadowPartsOnly;  // only parts of the shadow pass (flag bit 29)
+  // World-space bone matrices posing the skinned parts (one per bone of the
+  // mesh, parts in order), or null for the rest pose under `matrix`.
+  const TW3DMatrix* bones = nullptr;
 };
 // Widens the record's live bounds (the caller resets them) and fills its
 // mask and texture from every source; nothing is filled when the

@@ -67,6 +67,8 @@ TW3DObject* Make(const Feature& f, TW3DMesh** mesh, int32_t* sound) {
   if (*mesh != nullptr) object->SetMesh(*mesh);
   object->SetHidden(false);
   object->distanceBias = f.distance;
+  // The figures of land 4 never fade out with distance.
+  if (f.type == 1) object->SetFades(false);
   const float y = f.onGround ? TW3DLandscape::GetHeight(TWFloatToInt(f.x * 6553.6f), TWFloatToInt(f.z * 6553.6f)) : 0.0f;
   object->SetPosAngleScale({f.x, y, f.z}, {0.0f, f.angle, 0.0f}, f.scale);
   if (f.sound && sound != nullptr) *sound = g_sounds->Start(f.x, y, f.z, LandFeatures::kAmbientSound);

@@ -9,6 +9,7 @@
 #include "game/world/display/framedisplaylist.h"
 #include "game/world/display/worldpass.h"
 #include "game/world/things/displayobject.h"
+#include "game/world/things/fixed.h"
 #include "game/world/things/living.h"
 #include "game/world/things/mapsectors.h"
 #include "game/core/kernel/gameservices.h"
@@ -225,7 +226,26 @@ bool Update(Object* object) {
   }
   // Abodes light their windows at night (the mesh's alternate-coloured parts).
   e->SetAlternateColour(object->AsAbode() != nullptr ? WindowGlow(&e->matrix.m[9], g_frame.hour, g_frame.night) : 0);
+  if (MultiMapFixed* building = object->AsMultiMapFixed(); building != nullptr && building->HasBuildingSite() != 0)
+    return UpdateConstructionDisplay(e, building);
   return SubmitDisplay(e, display, object);
+}
+
+bool UpdateConstructionDisplay(TW3DObject* e, MultiMapFixed* building) {
+  if (e == nullptr || building == nullptr) return false;
+  // The ground's colour and light where it stands, without fog.
+  std::uint32_t light = 0, colour = 0;
+  TW3DLandscape::GetColourAt(e->Position(), &light, &colour);
+  e->SetColours(colour, light);
+  if (TW3DObject::IsOnScreen(e) == 0) return false;
+  // Drawn cut at the part shown as built so far.
+  float f = building->GetShownProgress();
+  if (f != 0.0f) e->DrawConstruction(f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f));
+  const TW3DObjectFlags& seen = TW3DObject::RenderFlags();
+  const float distance = TW3DObject::ScreenTest().depth;
+  Services().help->ConsiderObjectInView(building, distance);
+  if (seen.underPointer != 0 && g_pickOffer != nullptr) g_pickOffer(building, distance);
+  return true;
 }
 
 bool SubmitDisplay(TW3DObject* e, DisplayObject* display, Object* thing) {

@@ -17,6 +17,7 @@
 
 class DisplayObject;
 class Object;
+class MultiMapFixed;
 class FrameDisplayList;
 struct TW3DObject;
 
@@ -49,6 +50,10 @@ bool Update(Object* object);
 // under the pointer, to the local interface as a pick candidate. True when
 // drawn.
 bool SubmitDisplay(TW3DObject* engine, DisplayObject* display, Object* thing);
+// A building with a building site: lit by the ground where it stands (no
+// fog), drawn cut at its shown progress (nothing drawn at 0), and offered
+// like any seen thing. True when on screen.
+bool UpdateConstructionDisplay(TW3DObject* engine, MultiMapFixed* building);
 // The on-screen test and the offers without drawing (for things drawn by
 // other means); true when on screen.
 bool OfferDisplayToInterface(TW3DObject* engine, Object* thing);

@@ -179,15 +179,17 @@ void DrawComparePanel(const Gates& gates, float firstValue1, float firstValue2, 
   const char16_t* names[2] = {firstName, secondName};
   for (int k = 0; k < 2; ++k) {
     const float v1 = Clamp(values[k][0], 0, 1), v2 = Clamp(values[k][1], 0, 1);
+    // Screen lengths in units of u, drawn in the 800 x 600 layout as the box is.
     const float y = u + static_cast<float>(k) * 3.5f * textHeight;
-    const int32_t barLeft = static_cast<int32_t>(u);
-    const int32_t barRight = static_cast<int32_t>(16.0f * u);
-    const int32_t rowTop = static_cast<int32_t>(y);
-    const int32_t rowHeight = std::max<int32_t>(static_cast<int32_t>(textHeight * 1.4f), 7);
+    const int32_t barLeft = StatusUi::ScreenToLayoutLength(static_cast<int32_t>(u));
+    const int32_t barRight = StatusUi::ScreenToLayoutLength(static_cast<int32_t>(16.0f * u));
+    const int32_t rowTop = StatusUi::ScreenToLayoutLength(static_cast<int32_t>(y));
+    const int32_t rowHeight =
+        std::max<int32_t>(StatusUi::ScreenToLayoutLength(static_cast<int32_t>(textHeight * 1.4f)), 7);
     DrawStatusBar(Value2Colour(v2), barLeft, rowTop, barRight, rowTop + rowHeight, v2, false);
     DrawStatusBar(Value1Colour(v1), barLeft, rowTop + rowHeight, barRight, rowTop + 2 * rowHeight, v1, false);
     if (names[k] != nullptr) {
-      const float x = 17.0f * u;
+      const float x = static_cast<float>(StatusUi::ScreenToLayoutLength(static_cast<int32_t>(17.0f * u)));
       StatusUi::DrawText(names[k], x + 2.0f, y + 2.0f, 3.0f * textHeight, kShadow);
       StatusUi::DrawText(names[k], x, y, 3.0f * textHeight, kWhite);
     }
