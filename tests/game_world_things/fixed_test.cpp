@@ -8,8 +8,10 @@
 #include "game/core/balance/inforecords_world.h"
 #include "game/world/mapcellrect.h"
 #include "game/world/things/collector.h"
+#include "game/world/things/footpath.h"
 #include "game/world/things/mobile.h"
 #include "game/world/things/mobilestatic.h"
+#include "game/world/things/objectqueries.h"
 #include "game/world/things/physicsobject.h"
 #include "game/world/things/reactionstandin.h"
 #include "game/world/things/thinglists.h"
@@ -526,5 +528,161 @@ TEST_F(ThingsTest, AFixedThingThrownIntoATownBecomesItsArtifact) {
   EXPECT_EQ(worship.siteTook, site);
   EXPECT_EQ(offering->HasArtifact(), 1);
   SetArtifactNeighbours(nullptr);
+  ReactionStandIn::CloseList();
+}
+
+namespace {
+
+// The creature list as the creatures will answer it: each with its mind's
+// planning stage; records whom the obstacles were told to.
+class Creatures final : public ObjectNeighbours {
+ public:
+  int32_t CreatureCount() override { return static_cast<int32_t>(creatures.size()); }
+  Object* CreatureAt(int32_t i) override { return creatures[static_cast<size_t>(i)]; }
+  int32_t CreaturePlanningStage(Object* c) override {
+    for (size_t i = 0; i < creatures.size(); ++i)
+      if (creatures[i] == c) return stages[i];
+    return 0;
+  }
+  void TellCreatureOfObstacle(Object* c, Object* obstacle) override { told.push_back({c, obstacle}); }
+  std::vector<Object*> creatures;
+  std::vector<int32_t> stages;
+  std::vector<std::pair<Object*, Object*>> told;
+};
+
+}  // namespace
+
+TEST_F(ThingsTest, AFixedThingInTheWayIsToldToTheCreaturesPlanningARoute) {
+  // Creatures 10 high (unit mesh at scale 5); a pebble (0.4 high) is below a
+  // tenth of them, a unit block (2 high) is not.
+  auto make = [&](int32_t mesh, float scale) {
+    auto* t = new (__FILE__, __LINE__) SingleMapFixed(MapCoords::FromCell(20, 20), Info(0), 0.0f, scale);
+    t->InitDisplay(t->position);
+    t->GetDisplayObject()->SetMesh(mesh);
+    return t;
+  };
+  Creatures n;
+  for (int32_t stage : {3, 1, 4, 2, 5}) {
+    n.creatures.push_back(make(kMeshUnit, 5.0f));
+    n.stages.push_back(stage);
+  }
+  SetObjectNeighbours(&n);
+  SingleMapFixed* block = make(kMeshUnit, 1.0f);
+  SingleMapFixed* pebble = make(kMeshPebble, 1.0f);
+  // Without a creature everything stands in the way.
+  EXPECT_EQ(block->IsObstacleFor(nullptr), 1);
+  EXPECT_EQ(pebble->IsObstacleFor(nullptr), 1);
+  EXPECT_EQ(block->IsObstacleFor(n.creatures[0]), 1);
+  EXPECT_EQ(pebble->IsObstacleFor(n.creatures[0]), 0);
+
+  n.told.clear();
+  block->RemoveFromMap();
+  block->InsertInMap();
+  ASSERT_EQ(n.told.size(), 3u) << "stages 2 to 4 only";
+  EXPECT_EQ(n.told[0], std::make_pair(n.creatures[0], static_cast<Object*>(block)));
+  EXPECT_EQ(n.told[1].first, n.creatures[2]);
+  EXPECT_EQ(n.told[2].first, n.creatures[3]);
+  n.told.clear();
+  pebble->RemoveFromMap();
+  pebble->InsertInMap();
+  EXPECT_TRUE(n.told.empty()) << "too small to be in a creature's way";
+  SetObjectNeighbours(nullptr);
+}
+
+namespace {
+
+// A collector of token kind 0 (the tokens' and the crops').
+class TokenCollectors final : public CollectorNeighbours {
+ public:
+  int AcceptsKind(Object* c, int32_t kind) override { return c == accepting && kind == 0 ? 1 : 0; }
+  int Take(Object* c, Object* piece, GPlayer*) override {
+    taken.push_back({c, piece});
+    return c == accepting ? 1 : 0;
+  }
+  Object* accepting = nullptr;
+  std::vector<std::pair<Object*, Object*>> taken;
+};
+
+}  // namespace
+
+TEST_F(ThingsTest, MobileObjectsByRecordTheirMaterialsCodesAndCollectors) {
+  GMobileObjectInfo* records = MobileObjectInfoTable();
+  const int32_t savedKind = records[9].own.I32(0);
+  records[9].own.SetI32(0, 4);
+  MapCoords at = MapCoords::FromCell(30, 30);
+  at.height = 3.0f;
+  auto make = [&](int record) { return MobileObject::Create(at, &records[record], nullptr, 0.0f, 1.0f); };
+  struct Case {
+    int record;
+    int32_t material, category, first, second;
+    float weighting;
+    int32_t token;
+  } cases[] = {
+      {17, 21, 19, 20, 6, 0.7f, 0}, {18, 22, 19, 20, 6, 0.7f, 0}, {19, 23, 19, 20, 6, 0.7f, 0},
+      {9, 1, 14, 20, 6, 0.7f, -1},  // a plain thing of kind 4
+      {5, 12, 19, 25, 1, -0.3f, -1},  // droppings
+  };
+  for (const Case& c : cases) {
+    MobileObject* m = make(c.record);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->IsPhysical(), c.material) << c.record;
+    EXPECT_EQ(m->GetKindNumber(), c.category) << c.record;
+    EXPECT_EQ(m->GetFirstNumericCode(), c.first) << c.record;
+    EXPECT_EQ(m->GetSecondNumericCode(), c.second) << c.record;
+    EXPECT_EQ(m->GetWeighting(), c.weighting) << c.record;
+    EXPECT_EQ(m->GetTokenKind(), c.token) << c.record;
+    m->Remove(true);
+  }
+  records[9].own.SetI32(0, savedKind);
+
+  // Tokens offer themselves to a collector of kind 0 and are handed over.
+  TokenCollectors collectors;
+  SetCollectorNeighbours(&collectors);
+  Object* villager = Make<Object>(9);
+  Object* stranger = Make<Object>(9);
+  collectors.accepting = villager;
+  MobileObject* token = make(17);
+  MobileObject* plain = make(9);
+  EXPECT_EQ(token->OffersItselfTo(villager), 1);
+  EXPECT_EQ(token->OffersItselfTo(stranger), 0);
+  EXPECT_EQ(plain->OffersItselfTo(villager), 0) << "only the tokens";
+  EXPECT_EQ(token->HandTo(villager, nullptr), 3);
+  EXPECT_EQ(token->HandTo(stranger, nullptr), 0);
+
+  // Put down: a token lies at height 0; a thrown-kind thing falls into place.
+  token->Settle(0);
+  EXPECT_EQ(token->position.height, 0.0f);
+  EXPECT_EQ(PhysicsObject::FindForObject(token), nullptr);
+  plain->Settle(1);
+  EXPECT_NE(PhysicsObject::FindForObject(plain), nullptr) << "a flight from rest";
+
+  GMobileObjectInfo cropRecord;
+  cropRecord.own.SetI32(0, 15);
+  cropRecord.own.SetF32(8, 1.0f);
+  MobileObject* crop = MobileObject::Create(at, &cropRecord, nullptr, 0.0f, 0.5f);
+  ASSERT_NE(dynamic_cast<FieldCrop*>(crop), nullptr);
+  EXPECT_EQ(crop->IsPhysical(), 6);
+  EXPECT_EQ(crop->GetSecondNumericCode(), 6);
+  EXPECT_EQ(crop->OffersItselfTo(villager), 1);
+  crop->Settle(0);
+  EXPECT_EQ(PhysicsObject::FindForObject(crop), nullptr) << "a crop stays where it grows";
+  SetCollectorNeighbours(nullptr);
+  PhysicsObject::ClearAll();
+  villager->Remove(true);
+  stranger->Remove(true);
+}
+
+TEST_F(ThingsTest, ARemovedBuildingTakesItsFootpathLinkAndReactionsWithIt) {
+  ReactionStandIn::OpenList();
+  const MapCoords at = MapCoords::FromCell(60, 60);
+  auto* house = new (__FILE__, __LINE__) Building(at, Info(0), 0.0f, 1.0f, 1.0f, 0, kMeshHouse);
+  house->InitDisplay(at);
+  GFootpathLink* link = EnsureLinkOf(house);
+  ASSERT_NE(link, nullptr);
+  ASSERT_NE(ReactionStandIn::Create(house, 1, nullptr), nullptr);
+  house->Remove(false);
+  EXPECT_NE(link->flags & kThingRemoved, 0) << "the link goes with its building";
+  EXPECT_EQ(house->footpathLink, nullptr);
+  EXPECT_EQ(ReactionStandIn::FindFor(house), nullptr);
   ReactionStandIn::CloseList();
 }

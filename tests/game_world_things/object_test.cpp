@@ -250,6 +250,30 @@ TEST_F(ThingsTest, FootprintsAreOneCircleOrARowOfCircles) {
   }
 }
 
+TEST_F(ThingsTest, ASingleFootprintIsTheReachRadiusAgainstTheOtherThing) {
+  // A 5 x 5 square (radius 5, 0 high) and a creature-sized thing 10 high:
+  // the square is below 0.8 of it, so the reach shrinks by 0.7 x the size
+  // factor (1 by default).
+  MeshBounds meshes[2];
+  meshes[1].halfExtent[0] = meshes[1].halfExtent[2] = 5.0f;
+  meshes[1].halfExtent[1] = 0.0f;
+  SetMeshList(meshes, 2);
+  auto* square = new (__FILE__, __LINE__) Building(MapCoords(100 << 16, 100 << 16), Info(0), 0.0f, 1.0f, 1.0f, 0, 1);
+  square->InitDisplay(square->position);
+  auto* tall = new (__FILE__, __LINE__) Building(MapCoords(200 << 16, 100 << 16), Info(0), 0.0f, 2.0f, 1.0f, 0, 0);
+  tall->InitDisplay(tall->position);
+  Circles alone, against;
+  SubmitSingleFootprint(square, 0.5f, nullptr, 1, &Collect, &alone);
+  SubmitSingleFootprint(square, 0.5f, tall, 1, &Collect, &against);
+  ASSERT_EQ(alone.seen.size(), 1u);
+  ASSERT_EQ(against.seen.size(), 1u);
+  EXPECT_NEAR(alone.seen[0].radius, 5.5f, 1e-5f);
+  EXPECT_NEAR(against.seen[0].radius, 5.5f - 0.7f, 1e-5f);
+  EXPECT_NEAR(against.seen[0].x, 1000.0f, 1e-3f);  // at the map position
+  square->Remove(true);
+  tall->Remove(true);
+}
+
 TEST(ObjectDisplay, BrightnessFollowsTheLandGradually) {
   DisplayObject display;
   SubmitDisplayBrightness(&display, 200, 320);
@@ -548,6 +572,28 @@ TEST_F(ThingsTest, AFixedThingMarksTheBlocksUnderItsShadowEnteringAndLeaving) {
   house->RemoveFromMap();
   EXPECT_FALSE(baker.marked.empty());
   SetShadowBaker(nullptr);
+}
+
+TEST_F(ThingsTest, AMovingThingMarksItsShadowBlocksOnlyWhenItsDisplayBakesAShadow) {
+  Baker baker;
+  SetShadowBaker(&baker);
+  auto* ball = MobileObject::Create(MapCoords(310 << 16, 100 << 16), Info(2), nullptr, 0.0f, 1.0f);
+  ASSERT_NE(ball, nullptr);
+  EXPECT_TRUE(baker.marked.empty()) << "no shadow flag on its display";
+  ball->RemoveFromMap();
+  EXPECT_TRUE(baker.marked.empty());
+  // With the flag, joining and leaving a cell both mark, and the display
+  // keeps the placement it had.
+  ball->GetDisplayObject()->flags |= kDisplayCastsShadow;
+  ball->GetDisplayObject()->matrix.t[1] = 42.0f;
+  ball->InsertInMap();
+  EXPECT_EQ(baker.marked, (std::set<std::pair<int32_t, int32_t>>{{19, 6}}));
+  EXPECT_EQ(ball->GetDisplayObject()->matrix.t[1], 42.0f);
+  baker.marked.clear();
+  ball->RemoveFromMap();
+  EXPECT_EQ(baker.marked.size(), 1u);
+  SetShadowBaker(nullptr);
+  ball->Remove(true);
 }
 
 TEST_F(ThingsTest, MobileClearLinkClearsTheSavedValue) {

@@ -150,7 +150,9 @@ TEST_F(PhysicsTest, ABodyBelowFourRadiiIsRemoved) {
   PlaceHand(crate, 20.0f);
   PhysicsObject* record = Throw(crate, 0.0f, -5.0f, 0.0f);
   ASSERT_NE(record, nullptr);
+  EXPECT_EQ(crate->IsSinkingInFlight(), 0) << "above the ground";
   record->body.world.m[10] = -4.0f * record->body.radius - 1.0f;
+  EXPECT_EQ(crate->IsSinkingInFlight(), 1);
   PhysicsObject::UpdateAll();
   EXPECT_EQ(record->object, nullptr) << "the thing was removed";
   PhysicsObject::UpdateAll();

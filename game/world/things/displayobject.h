@@ -48,7 +48,9 @@ void SetMeshList(const MeshBounds* meshes, int32_t count);
 
 inline constexpr uint32_t kDisplayNoLighting = 0x20;
 inline constexpr uint32_t kDisplayLightingFrozen = 0x40;
-inline constexpr uint32_t kDisplayGroundFitted = 0x100;
+// The thing's shadow is baked into the ground: its blocks are marked for
+// re-texturing whenever it joins or leaves a cell.
+inline constexpr uint32_t kDisplayCastsShadow = 0x100;
 inline constexpr uint32_t kDisplayBuildingSite = 0x200;
 inline constexpr uint32_t kMeshAnimated = 0x100;
 

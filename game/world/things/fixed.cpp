@@ -6,6 +6,7 @@
 #include "game/core/kernel/gameservices.h"
 #include "game/world/mapsearch.h"
 #include "game/world/things/objectdisplay.h"
+#include "game/world/things/objectqueries.h"
 #include "game/world/things/physicsobject.h"
 #include "game/world/things/reactionstandin.h"
 #include "game/world/things/shadowblocks.h"
@@ -98,14 +99,20 @@ void Fixed::CreateDisplayObject() {
 }
 
 void Fixed::NotifyObstacleAdded() {
-  // The footpaths bend round the thing; the creatures planning a route are
-  // told once creatures exist.
-  if (GetCollisionShape() != nullptr) GFootpath::BendAround(position, GetRadius());
+  if (IsObstacleFor(nullptr) != 0) GFootpath::BendAround(position, GetRadius());
+  // Creatures planning a route (mind stages 2 to 4) hear of the new obstacle.
+  ObjectNeighbours& neighbours = TheObjectNeighbours();
+  const int32_t creatures = neighbours.CreatureCount();
+  for (int32_t i = 0; i < creatures; ++i) {
+    Object* creature = neighbours.CreatureAt(i);
+    if (creature == nullptr || IsObstacleFor(creature) == 0) continue;
+    const int32_t stage = neighbours.CreaturePlanningStage(creature);
+    if (stage >= 2 && stage <= 4) neighbours.TellCreatureOfObstacle(creature, this);
+  }
 }
 
 void Fixed::NotifyObstacleRemoved() {
-  // A multi-cell building's bends are planned away again.
-  if (AsMultiMapFixed() != nullptr) GFootpath::RestoreAfter(position, GetRadius());
+  if (IsObstacleFor(nullptr) != 0) GFootpath::RestoreAfter(position, GetRadius());
 }
 
 namespace {
@@ -343,8 +350,11 @@ void MultiMapFixed::InitDisplay(const MapCoords&) {
 
 void MultiMapFixed::Remove(bool deleteNow) {
   if ((flags & kThingRemoved) != 0) return;
-  // Reactions at the thing are cleared by the reactions module when it exists.
-  footpathLink = nullptr;
+  ReactionStandIn::RemoveAllFor(this);
+  if (footpathLink != nullptr) {
+    if ((footpathLink->flags & kThingRemoved) == 0) footpathLink->Remove(false);
+    footpathLink = nullptr;
+  }
   MultiMapFixedList().RemoveAll(this);
   if (IsInMap() != 0) MarkMapChanged();
   if (buildingSite != nullptr) {

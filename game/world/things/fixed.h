@@ -91,8 +91,8 @@ class Fixed : public Object {
   GameThing* artifact = nullptr;
 
  protected:
-  // The footpaths bend round or are restored round an obstacle (stand-in:
-  // the footpaths do not exist yet).
+  // The footpaths bend round (or are restored round) a thing that stands in
+  // the way; creatures planning a route are told of a new one.
   void NotifyObstacleAdded();
   void NotifyObstacleRemoved();
 };

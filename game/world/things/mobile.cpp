@@ -2,7 +2,9 @@
 
 #include "game/core/balance/inforecords.h"
 #include "game/core/kernel/gameosfile.h"
+#include "game/world/things/collector.h"
 #include "game/world/things/displayobject.h"
+#include "game/world/things/physicsobject.h"
 #include "game/world/things/thinglists.h"
 #include "tw3dlib/maths/vector.h"
 
@@ -79,6 +81,11 @@ int DataPath::Load(GameOSFile* file) {
   return 1;
 }
 
+int32_t Mobile::ApplyThrowImpact(HandThrowRecord* hand, int) {
+  Object::ApplyThrowImpact(hand, 0);
+  return 22;
+}
+
 // ---------------------------------------------------------------- MobileObject
 
 MobileObject::MobileObject(const MapCoords& at, GObjectInfo* record, GameThing* newOwner, float newAngle,
@@ -130,6 +137,46 @@ int32_t MobileObject::MobileKind() const {
 int32_t MobileObject::GetKindNumber() {
   const int32_t kind = MobileKind();
   return kind == 4 ? 14 : (kind == 5 ? 13 : 19);
+bool MobileObject::IsToken() const {
+  const int32_t r = RecordNumber();
+  return r >= 17 && r <= 19;
+}
+
+int32_t MobileObject::GetPhysicsMaterial() {
+  if (IsToken()) return 21 + (RecordNumber() - 17);
+  return CanBeThrown() != 0 ? 1 : 0;
+}
+
+void MobileObject::Settle(int skipLandscapeTest) {
+  if (CanBeThrown() == 0) return;
+  if (IsToken()) {
+    position.height = 0.0f;
+    if (display != nullptr) BuildDisplayMatrix(&display->matrix);
+    return;
+  }
+  PhysicsObject* record = StartFlight(nullptr, nullptr, nullptr, 1, nullptr).record;
+  if (record == nullptr) return;
+  if (skipLandscapeTest == 0) record->body.CollideWithLandscape(0, 1);
+  PhysicsObject::Step(record);
+}
+
+int MobileObject::OffersItselfTo(Object* collector) {
+  if (collector == nullptr || !IsToken()) return 0;
+  return TheCollectorNeighbours().AcceptsKind(collector, GetTokenKind()) != 0 ? 1 : 0;
+}
+
+int32_t MobileObject::HandTo(Object* collector, GPlayer* player) {
+  if (collector == nullptr) return 0;
+  return TheCollectorNeighbours().Take(collector, this, player) != 0 ? 3 : 0;
+}
+
+void MobileObject::HitBy(PhysicsObject* record, int) {
+  if (record == nullptr || !IsToken()) return;
+  Object* hitter = record->collided != nullptr ? record->collided->object : nullptr;
+  if (hitter == nullptr || hitter == this) return;
+  CollectorNeighbours& collectors = TheCollectorNeighbours();
+  if (collectors.AcceptsKind(hitter, GetTokenKind()) != 0)
+    collectors.Take(hitter, this, PhysicsObject::GetThrowerPlayer(record));
 }
 
 int32_t MobileObject::GetMeshIndex() { return info != nullptr ? info->GetMeshIndex() : 0; }
@@ -271,6 +318,19 @@ void FieldCrop::SetLife(float value) {
   } else {
     Remove(false);
   }
+}
+
+void FieldCrop::SetupPhysicsBody(TW3DPhysicsBody* body) {
+  SetupHullBody(this, body, GetMass(), GetDisplayHeight(), GetRadius(), GetScale());
+}
+
+int FieldCrop::OffersItselfTo(Object* collector) {
+  return collector != nullptr && TheCollectorNeighbours().AcceptsKind(collector, 0) != 0 ? 1 : 0;
+}
+
+int32_t FieldCrop::HandTo(Object* collector, GPlayer* player) {
+  if (collector == nullptr) return 0;
+  return TheCollectorNeighbours().Take(collector, this, player) != 0 ? 3 : 0;
 }
 
 int FieldCrop::IsObstacleFor(Object* creature) {

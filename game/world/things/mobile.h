@@ -12,6 +12,7 @@
 #include "game/world/things/object.h"
 
 class DataPath;
+class GPlayer;
 
 class Mobile : public Object {
  public:
@@ -19,6 +20,8 @@ class Mobile : public Object {
   Mobile(const MapCoords& at, GObjectInfo* record);
   int Load(GameOSFile* file) override;
   int Save(GameOSFile* file) override;
+  // Lands where the hand lets it go, never as a throw; answers 22.
+  int32_t ApplyThrowImpact(HandThrowRecord* hand, int throwFlag) override;
   // Clears the link and the flag that follows it (the two bytes of the
   // saved value), as the pots' and similar things' constructors do.
   void ClearLink() { savedValue = 0; }
@@ -90,6 +93,27 @@ class MobileObject : public Mobile {
   // The record's index in the mobile-object table; -1 outside it.
   int32_t RecordNumber() const;
   int32_t MobileKind() const;
+  // Records 17, 18 and 19 are the collectable tokens.
+  bool IsToken() const;
+
+  // The physics material: the tokens 21, 22 and 23; else 1 (it can be thrown).
+  virtual int32_t GetPhysicsMaterial();
+  int32_t IsPhysical() override { return GetPhysicsMaterial(); }
+  // Token kind 0 for the tokens, else -1.
+  int32_t GetTokenKind() { return IsToken() ? 0 : -1; }
+  virtual int32_t GetFirstNumericCode() { return 20; }
+  virtual int32_t GetSecondNumericCode() { return 6; }
+  float GetWeighting() { return GetSecondNumericCode() == 6 ? 0.7f : -0.3f; }
+  // Puts the thing down: tokens at height 0; anything else falls into place
+  // (a flight from rest, a landscape test unless skipped, one physics step).
+  virtual void Settle(int skipLandscapeTest);
+  // Collecting (the collectors are behind TheCollectorNeighbours()): a
+  // token offers itself to a collector of its kind; handed over, 3 when the
+  // collector takes it, else 0.
+  virtual int OffersItselfTo(Object* collector);
+  virtual int32_t HandTo(Object* collector, GPlayer* player);
+  // A token hit by a collector of its kind is collected for the impact's player.
+  void HitBy(PhysicsObject* record, int how) override;
 
   // 1, or 0 when the track cannot be loaded (the object then follows none).
   int StartFollowingPath(int32_t trackNumber, float startFraction, float endFraction, int32_t direction);
@@ -109,6 +133,9 @@ class Poo : public MobileObject {
   using MobileObject::MobileObject;
   const char* GetDebugName() override { return "Poo:"; }
   int32_t GetSaveType() override { return 107; }
+  int32_t GetPhysicsMaterial() override { return 12; }
+  int32_t GetFirstNumericCode() override { return 25; }
+  int32_t GetSecondNumericCode() override { return 1; }
 };
 
 class FieldCrop : public MobileObject {
@@ -121,6 +148,14 @@ class FieldCrop : public MobileObject {
   // anything else removes the crop.
   void SetLife(float value) override;
   int IsObstacleFor(Object* creature) override;
+  int32_t GetPhysicsMaterial() override { return 6; }
+  // The hull of a crop: its mass, display height, radius and scale.
+  void SetupPhysicsBody(TW3DPhysicsBody* body) override;
+  void Settle(int /*skipLandscapeTest*/) override {}
+  int32_t GetSecondNumericCode() override { return 6; }
+  // A crop offers itself to a collector of kind 0.
+  int OffersItselfTo(Object* collector) override;
+  int32_t HandTo(Object* collector, GPlayer* player) override;
 };
 
 // The path followers' per-turn step (the game's global lists).

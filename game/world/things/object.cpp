@@ -1,5 +1,7 @@
 #include "game/world/things/object.h"
 
+#include "game/world/things/shadowblocks.h"
+
 #include "game/world/things/particlecontainer.h"
 
 #include <bit>
@@ -196,7 +198,7 @@ void Object::LinkIntoCell(MapCell* cell) {
     SetNextInCell(cell->mobileHead, cell);
     cell->mobileHead = this;
   }
-  if (display != nullptr && (display->flags & kDisplayGroundFitted) != 0) BuildDisplayMatrix(&display->matrix);
+  if (display != nullptr && (display->flags & kDisplayCastsShadow) != 0) MarkShadowBlocks(this);
   MapSectorAdd(this, cell);
 }
 
@@ -225,7 +227,7 @@ int Object::UnlinkFromCell(MapCell* cell) {
     }
   }
   SetNextInCell(nullptr, cell);
-  if (display != nullptr && (display->flags & kDisplayGroundFitted) != 0) BuildDisplayMatrix(&display->matrix);
+  if (display != nullptr && (display->flags & kDisplayCastsShadow) != 0) MarkShadowBlocks(this);
   MapSectorRemove(this, cell);
   return 1;
 }
@@ -303,7 +305,7 @@ float Object::GetDisplayHeight() {
 
 float Object::GetReachHeight() { return IsUpright() == 1 ? 0.75f * GetDisplayHeight() : GetRadius(); }
 
-void Object::GetCentre(TW3DVector* out) {
+void Object::GetCentre(TW3DVector* out, float) {
   out->x = static_cast<float>(position.x) * kMapToWorld;
   out->z = static_cast<float>(position.z) * kMapToWorld;
   out->y = LandscapeHeightAt(position.x, position.z) + position.height + GetDisplayHeight() * 0.5f;
@@ -326,7 +328,12 @@ void Object::SetInHand(bool on) {
   }
 }
 
-int Object::IsObstacleFor(Object*) { return 0; }
+int Object::IsObstacleFor(Object* creature) {
+  // Without a creature everything stands in the way; a thing under a tenth
+  // of the creature's height only while it burns.
+  if (creature == nullptr) return 1;
+  return creature->GetDisplayHeight() * 0.1f > GetDisplayHeight() && IsOnFire() == 0 ? 0 : 1;
+}
 
 float Object::GetGapTo(Object* other) {
   return position.Distance(other->position) - GetRadius() - other->GetRadius();

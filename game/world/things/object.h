@@ -150,7 +150,9 @@ class Object : public GameThingWithPos {
   virtual float GetTopHeight() { return position.height + GetDisplayHeight(); }
   virtual int IsUpright() { return 1; }
   virtual float GetReachHeight();
-  virtual void GetCentre(TW3DVector* out);
+  // The middle of the thing `seconds` ahead; things that do not move
+  // between turns ignore the time.
+  virtual void GetCentre(TW3DVector* out, float seconds = 0.0f);
   virtual void GetBoundingSphere(TW3DVector* centre, float* radius);
   virtual DisplayObject* GetDisplayObject() { return display; }
   virtual int HasDisplayObject() { return display != nullptr ? 1 : 0; }
@@ -199,7 +201,8 @@ class Object : public GameThingWithPos {
   virtual void ClearHandLinks();
   virtual void NotifyMimicOfThrow() {}
   virtual int IsAirborne();
-  virtual int IsSinkingInFlight() { return 0; }
+  // In flight with its body below height 0 (gone under the sea).
+  virtual int IsSinkingInFlight();
   virtual int CanBePickedUp(HandThrowRecord* hand);
   virtual int PickUpHook() { return 1; }
   // A hand of the player has just taken the thing; 1.

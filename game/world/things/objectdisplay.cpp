@@ -123,9 +123,7 @@ int32_t SubmitFootprint(Object* thing, float margin, Object* other, int32_t valu
 int32_t SubmitSingleFootprint(Object* thing, float margin, Object* other, int32_t value, FootprintCallback callback,
                               void* context) {
   const float extra = thing->fire != nullptr && other != nullptr ? 5.0f : 0.0f;
-  // The reach radius against a creature needs the creature's size; without
-  // one it is the radius.
-  const float radius = AtLeast(thing->GetRadius() + margin + extra, 0.05f);
+  const float radius = AtLeast(thing->GetReachRadius(other) + margin + extra, 0.05f);
   Emit(thing, static_cast<float>(thing->position.x) * (10.0f / 65536.0f),
        static_cast<float>(thing->position.z) * (10.0f / 65536.0f), radius, value, callback, context);
   return 1;

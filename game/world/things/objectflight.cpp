@@ -315,6 +315,12 @@ void BuildMeshBoxBody(Object* thing, TW3DPhysicsBody* body) {
   body->BuildFromMeshData(mesh, nullptr);
 }
 
+int Object::IsSinkingInFlight() {
+  if ((mapFlags & kMapFlagInFlight) == 0) return 0;
+  PhysicsObject* record = PhysicsObject::FindForObject(this);
+  return record != nullptr && record->body.Position().y < 0.0f ? 1 : 0;
+}
+
 int Object::IsAirborne() {
   if ((mapFlags & kMapFlagInFlight) == 0) return 0;
   PhysicsObject* record = PhysicsObject::FindForObject(this);

@@ -75,6 +75,16 @@ class ObjectNeighbours {
   virtual int MindAcceptsObject(Object* /*creature*/, Object* /*object*/) { return 1; }
   // The creature no-go grid's byte at the cell (0: free).
   virtual uint8_t CreatureNoGo(int32_t /*row*/, int32_t /*column*/) { return 0; }
+
+  // ---- the creatures told of a new obstacle ----
+  // The game's creature list, in its own order (none until creatures exist).
+  virtual int32_t CreatureCount() { return 0; }
+  virtual Object* CreatureAt(int32_t /*index*/) { return nullptr; }
+  // The planning stage of the creature's mind (0: not planning).
+  virtual int32_t CreaturePlanningStage(Object* /*creature*/) { return 0; }
+  // The creature's mind hears of the obstacle (the object's creature
+  // notification with the mind, the creature, 1 and 0).
+  virtual void TellCreatureOfObstacle(Object* /*creature*/, Object* /*obstacle*/) {}
 };
 
 ObjectNeighbours& TheObjectNeighbours();

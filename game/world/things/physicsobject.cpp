@@ -436,6 +436,10 @@ Object* PhysicsObject::StopForObject(Object* thing, int land, int landArgument) 
   return now;
 }
 
+void PhysicsObject::Step(PhysicsObject* record) {
+  if (record != nullptr) StepBody(record->body);
+}
+
 void PhysicsObject::ForgetObject(Object* thing) { ClearLinksTo(thing); }
 
 void PhysicsObject::OnObjectDeleted(Object* thing) {

@@ -187,6 +187,9 @@ class PhysicsObject {
   // update runs); answers the thing that now stands for it.
   static Object* StopForObject(Object* thing, int land, int landArgument);
   static void ForgetObject(Object* thing);
+  // One sub-step of the record's body alone (a thing put down falls into
+  // place): prepare, environment, contact forces, integrate.
+  static void Step(PhysicsObject* record);
   // The frame: every moving body's interpolated matrix into its thing's
   // display object (blend 0..1 between the last two turns).
   static void UpdateDisplays(float blend);
