@@ -130,3 +130,60 @@ TEST(SetupScript, BlocksAndVariables) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Utf16(const std::u16string& text, int mark) {  // mark: 0 none (LE), 1 LE, 2 BE
+  std::string out;
+  if (mark == 1) out += "\xFF\xFE";
+  if (mark == 2) out += "\xFE\xFF";
+  for (char16_t c : text) {
+    const char lo = static_cast<char>(c & 0xFF), hi = static_cast<char>(c >> 8);
+    out += mark == 2 ? std::string{hi, lo} : std::string{lo, hi};
+  }
+  return out;
+}
+
+// The same file as 8-bit text and as UTF-16 with and without a byte-order
+// mark runs alike: variables, a block, a "//" comment after a command, a
+// text outside ASCII handed on as UTF-8.
+TEST(SetupScript, Utf16FilesWithAndWithoutByteOrderMarkRunAlike) {
+  const std::u16string source =
+      u"SLONG W\r\nW = 640\r\nIF CREATE_MIST(\"Caf\u00e9\", 1, 7, 1, 1) == 0\r\nOPEN_SCREEN(W, 480, 16, 0) // not run\r\n"
+      u"ENDIF\r\nNAME(\"Caf\u00e9 \U0001F600\")";
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {{"8-bit", "SLONG W\r\nW = 640\r\nIF CREATE_MIST(\"Caf\xC3\xA9\", 1, 7, 1, 1) == 0\r\n"
+                                  "OPEN_SCREEN(W, 480, 16, 0) // not run\r\nENDIF\r\nNAME(\"Caf\xC3\xA9 \xF0\x9F\x98\x80\")"},
+                        {"UTF-16 LE with mark", Utf16(source, 1)},
+                        {"UTF-16 BE with mark", Utf16(source, 2)},
+                        {"UTF-16 LE without mark", Utf16(source, 0)}};
+  for (const Case& c : cases) {
+    std::vector<Call> calls;
+    const SetupRunResult r = RunText(c.bytes, &calls);
+    EXPECT_TRUE(r.errors.empty()) << c.name << ": " << (r.errors.empty() ? "" : r.errors[0].message);
+    ASSERT_EQ(calls.size(), 3u) << c.name;
+    EXPECT_EQ(calls[0].args.text[0], "Caf\xC3\xA9") << c.name;
+    EXPECT_EQ(calls[0].args.number[2], 7) << c.name;
+    EXPECT_EQ(calls[1].command, 0) << c.name;
+    EXPECT_EQ(calls[1].args.number[0], 640) << c.name;
+    EXPECT_EQ(calls[2].args.text[0], "Caf\xC3\xA9 \xF0\x9F\x98\x80") << c.name;
+  }
+}
+
+// The engine's own commands are statements of a set-up file too; a set-up
+// command named like one of them stays the set-up command (OPEN_SCREEN
+// above), and an engine command with missing arguments is refused.
+TEST(SetupScript, EngineCommandsRunThroughTheEngineReader) {
+  std::vector<Call> calls;
+  const SetupRunResult r = RunText("SET_TRANSPARENCY 1 2 3\nUSE_WIREFRAME\nNAME(\"x\")\n", &calls);
+  EXPECT_EQ(r.lines, 2);
+  ASSERT_EQ(r.errors.size(), 1u);
+  EXPECT_EQ(r.errors[0].line, 2);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].command, 2);
+}
+
+}  // namespace

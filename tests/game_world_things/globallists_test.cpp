@@ -147,6 +147,52 @@ TEST_F(GlobalListsWipe, RemovesListByListInTheWipingOrderNewestFirst) {
   }
 }
 
+// A bare listed thing for the lists whose classes do not exist yet: it logs
+// its removal and its deletion, and answers IsActive as told.
+class ListedThing : public GameThing {
+ public:
+  ListedThing(std::string tag, bool active) : tag_(std::move(tag)), active_(active) {}
+  ~ListedThing() override { g_removed.push_back("deleted " + tag_); }
+  void Remove(bool deleteNow) override {
+    if ((flags & kThingRemoved) == 0) g_removed.push_back(tag_);
+    GameThing::Remove(deleteNow);
+  }
+  int IsActive() override { return active_ && (flags & kThingRemoved) == 0 ? 1 : 0; }
+
+ private:
+  std::string tag_;
+  bool active_;
+};
+
+TEST_F(GlobalListsWipe, SoundTagsGoAtOnceArtifactsOnlyWhenActiveAndTheHooksRunInTheirSteps) {
+  g_removed.clear();
+  GlobalGameLists& lists = TheGlobalLists();
+  ASSERT_TRUE(lists.nodes[15].PushFront(new (__FILE__, __LINE__) ListedThing("tag", true)));
+  auto* idle = new (__FILE__, __LINE__) ListedThing("idle artifact", false);
+  ASSERT_TRUE(lists.nodes[48].PushFront(idle));
+  ASSERT_TRUE(lists.nodes[48].PushFront(new (__FILE__, __LINE__) ListedThing("artifact", true)));
+  ASSERT_TRUE(lists.nodes[49].PushFront(new (__FILE__, __LINE__) ListedThing("fragment", true)));
+  ASSERT_TRUE(lists.nodes[30].PushFront(new (__FILE__, __LINE__) ListedThing("highlight", true)));
+  ASSERT_TRUE(lists.nodes[42].PushFront(new (__FILE__, __LINE__) ListedThing("climate", true)));
+  SetGlobalListsWipeHooks({[] { g_removed.push_back("scripts let go"); },
+                           [] { g_removed.push_back("current climate dropped"); }});
+  TakeAllObjectsDeleted();
+
+  lists.DeleteAll();
+  SetGlobalListsWipeHooks({});
+
+  const std::vector<std::string> expected = {"deleted tag", "artifact",  "fragment", "scripts let go",
+                                             "highlight",   "climate",   "current climate dropped"};
+  EXPECT_EQ(g_removed, expected);
+  EXPECT_EQ(lists.Count(15), 0);
+  EXPECT_EQ(idle->flags & kThingRemoved, 0u) << "an artifact that is not active stays";
+  EXPECT_TRUE(lists.nodes[48].Contains(idle));
+  EXPECT_TRUE(TakeAllObjectsDeleted()) << "the wipe raises the flag the land features read";
+  EXPECT_FALSE(TakeAllObjectsDeleted());
+  lists.nodes[48].RemoveAll(idle);
+  idle->Remove(true);
+}
+
 TEST(GlobalListsOrder, WipingOrderWalksEveryListOnceButTheUnwalkedOnes) {
   // Lists 10 and 36 are never used, 41 (info records) outlives every world,
   // 43 and 44 go through 34 and 8, and 47 is emptied by the deferred deletion.

@@ -244,10 +244,17 @@ template <class Ch>
 int32_t TWScriptT<Ch>::Classify(const Text& token, bool quoted) const {
   if (quoted) return 0;
   const std::string name = Narrow(token);
+  auto caller = [&]() -> int32_t {
+    for (int32_t i = 0; commands_ != nullptr && commands_[i].name != nullptr; ++i)
+      if (name == commands_[i].name) return -1 - i;
+    return 0;
+  };
+  if (callerFirst_) {
+    if (const int32_t id = caller(); id != 0) return id;
+  }
   for (int32_t i = 0; i < kBuiltInCount; ++i)
     if (name == kBuiltIn[i].name) return i + 1;
-  for (int32_t i = 0; commands_ != nullptr && commands_[i].name != nullptr; ++i)
-    if (name == commands_[i].name) return -1 - i;
+  if (const int32_t id = caller(); id != 0) return id;
   if (FindVariable(name) != nullptr) return kTWVarMarker;
   return 0;
 }

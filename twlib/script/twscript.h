@@ -110,6 +110,10 @@ class TWScriptT {
 
   // For callers that feed lines themselves.
   void SetCommands(const TWScriptCommand* commands, CommandHandler handler, void* context = nullptr);
+  // With true, a keyword of the caller's table is the caller's command even
+  // where a built-in command has the same keyword (off by default: the
+  // built-in table is looked up first).
+  void SetCallerCommandsFirst(bool first) { callerFirst_ = first; }
   TW_RETURN ParseLine(const Text& line);
   void ResetBlocks() { depth_ = -1; }
   // Reads the next line of an open file (one character at a time up to a
@@ -187,6 +191,7 @@ class TWScriptT {
   const char* const* constants_ = nullptr;
   ConstantHandler constantHandler_ = nullptr;
   int32_t stoppedAt_ = 0;
+  bool callerFirst_ = false;
 };
 
 template <class Ch>

@@ -42,6 +42,7 @@ struct Token {
 class Tokens {
  public:
   explicit Tokens(const std::string& line) : s_(line) {}
+  std::size_t Pos() const { return pos_; }
 
   bool AtEnd() {
     while (pos_ < s_.size() && IsBlank(s_[pos_])) ++pos_;
@@ -123,23 +124,28 @@ int LettersOf(const SetupCommand& row) {
   return n;
 }
 
-// Parses and carries out one line; the line is refused on any fault.
-void RunLine(const std::string& line, SetupLine& where, const SetupCommand* table, int count,
-             const SetupHandler& handler, int32_t* carried, const TWScript& blocks) {
+// Checks one command line as strictly as outside input needs and reads its
+// arguments (the reader's named constants in N places, numbers that must
+// read whole, quoted names); false, with the line refused, on any fault.
+// `end` is where the statement ends (a "//" comment cut off), 0 for a line
+// with no statement.
+bool CheckLine(const std::string& line, SetupLine& where, const SetupCommand* table, int count, SetupArgs& args,
+               std::size_t* end, const TWScript& blocks) {
+  *end = 0;
   if (line.size() > kSetupTextSlot) {
     where.Refuse("line longer than " + std::to_string(kSetupTextSlot) + " characters");
-    return;
+    return false;
   }
   Tokens tokens(line);
-  if (tokens.AtEnd()) return;
+  if (tokens.AtEnd()) return true;
   Token keyword;
   std::string error;
   if (!tokens.Next(&keyword, &error)) {
     where.Refuse(error);
-    return;
+    return false;
   }
-  if (!keyword.quoted && keyword.text == "REM") return;
-  if (!keyword.quoted && keyword.text.rfind("//", 0) == 0) return;
+  if (!keyword.quoted && keyword.text == "REM") return true;
+  if (!keyword.quoted && keyword.text.rfind("//", 0) == 0) return true;
   int command = -1;
   for (int i = 0; i < count && !keyword.quoted; ++i) {
     if (keyword.text == table[i].keyword) {
@@ -149,29 +155,28 @@ void RunLine(const std::string& line, SetupLine& where, const SetupCommand* tabl
   }
   if (command < 0) {
     where.Refuse("unknown command \"" + keyword.text + "\"");
-    return;
+    return false;
   }
   const SetupCommand& row = table[command];
   const int letters = LettersOf(row);
-  SetupArgs args;
   for (int k = 0; k < letters; ++k) {
     Token t;
     if (tokens.AtEnd()) {
       where.Refuse(std::string(row.keyword) + ": " + std::to_string(letters) + " arguments expected, " +
                    std::to_string(k) + " given");
-      return;
+      return false;
     }
     if (!tokens.Next(&t, &error)) {
       where.Refuse(std::string(row.keyword) + ": " + error);
-      return;
+      return false;
     }
     if (t.text.find('"') != std::string::npos) {
       where.Refuse(std::string(row.keyword) + ": argument " + std::to_string(k + 1) + " holds a quote");
-      return;
+      return false;
     }
     if (t.text.size() > kSetupTextSlot) {
       where.Refuse(std::string(row.keyword) + ": argument " + std::to_string(k + 1) + " too long");
-      return;
+      return false;
     }
     args.text[k] = t.text;
     const char letter = row.letters[k];
@@ -187,58 +192,68 @@ void RunLine(const std::string& line, SetupLine& where, const SetupCommand* tabl
       } else {
         where.Refuse(std::string(row.keyword) + ": variable " + t.text + " does not fit argument " +
                      std::to_string(k + 1));
-        return;
+        return false;
       }
       continue;
     }
     if (letter == 'N' && (t.quoted || !ReadInteger(t.text, &args.number[k]))) {
       where.Refuse(std::string(row.keyword) + ": argument " + std::to_string(k + 1) + " \"" + t.text +
                    "\" is not a whole number");
-      return;
+      return false;
     }
     if (letter == 'F' && (t.quoted || !ReadFloat(t.text, &args.real[k]))) {
       where.Refuse(std::string(row.keyword) + ": argument " + std::to_string(k + 1) + " \"" + t.text +
                    "\" is not a number");
-      return;
+      return false;
     }
     if (letter == 'L' && !t.quoted) {
       where.Refuse(std::string(row.keyword) + ": argument " + std::to_string(k + 1) + " must be quoted");
-      return;
+      return false;
     }
   }
   args.count = letters;
   // What may follow: empty tokens (a closing ")" on its own) or a comment.
+  *end = line.size();
   while (!tokens.AtEnd()) {
+    const std::size_t at = tokens.Pos();
     Token t;
     if (!tokens.Next(&t, &error)) {
       where.Refuse(std::string(row.keyword) + ": " + error);
-      return;
+      return false;
     }
     if (!t.quoted && t.text.empty()) continue;
-    if (!t.quoted && (t.text == "REM" || t.text.rfind("//", 0) == 0)) break;
+    if (!t.quoted && t.text == "REM") break;
+    if (!t.quoted && t.text.rfind("//", 0) == 0) {
+      *end = at;  // the engine reader knows no "//" comment
+      break;
+    }
     where.Refuse(std::string(row.keyword) + ": unexpected \"" + t.text + "\" after the arguments");
-    return;
+    return false;
   }
-  handler(command, args, where);
-  if (!where.Refused()) ++*carried;
+  return true;
 }
 
-// The block and variable statements of a set-up file go to the engine's
-// command-script reader, which holds the open blocks and the variables of
-// the run; "IF" may test one of the caller's commands, carried out through
-// the caller's handler.
-struct BlockRun {
-  const SetupCommand* table;
-  int count;
-  const SetupHandler* handler;
-  SetupLine* where;
+// Every line of a set-up file goes to the engine's command-script reader,
+// which holds the open blocks and the variables of the run and carries the
+// statements out; a command line is checked first (CheckLine) and the
+// caller's handler gets the arguments the check read. "IF" may test one of
+// the caller's commands, whose arguments the engine reader reads.
+struct LineRun {
+  const SetupCommand* table = nullptr;
+  int count = 0;
+  const SetupHandler* handler = nullptr;
+  SetupLine* where = nullptr;
+  const SetupArgs* checked = nullptr;  // the checked line's arguments
+  bool called = false;
   std::vector<TWScriptCommand> rows;
   std::vector<std::string> letters;
 };
 
-int BlockCommand(int32_t index, TWScriptArgsT<char>& scriptArgs, void* context) {
-  auto* run = static_cast<BlockRun*>(context);
+int CallerCommand(int32_t index, TWScriptArgsT<char>& scriptArgs, void* context) {
+  auto* run = static_cast<LineRun*>(context);
   if (index < 0 || index >= run->count || run->where == nullptr) return TW_ERROR;
+  run->called = true;
+  if (run->checked != nullptr) return (*run->handler)(index, *run->checked, *run->where);
   SetupArgs args;
   args.count = LettersOf(run->table[index]);
   for (int k = 0; k < args.count; ++k) {
@@ -249,29 +264,87 @@ int BlockCommand(int32_t index, TWScriptArgsT<char>& scriptArgs, void* context) 
   return (*run->handler)(index, args, *run->where);
 }
 
-bool IsBlockStatement(const std::string& line, const TWScript& blocks) {
+// The engine's own commands (display, engine options, resources) that a
+// set-up line may name besides the caller's table.
+bool IsEngineCommand(const std::string& keyword) {
+  const TWScriptCommand* rows = TWScriptBuiltInTable();
+  for (int32_t id = kTWOpenScreen; id <= kTWSetTransparency; ++id)
+    if (keyword == rows[id - 1].name) return true;
+  return false;
+}
+
+// The first word of a line (empty for none or a quoted one).
+std::string FirstWord(const std::string& line) {
   Tokens tokens(line);
-  if (tokens.AtEnd()) return false;
+  if (tokens.AtEnd()) return {};
   Token first;
   std::string error;
-  if (!tokens.Next(&first, &error) || first.quoted) return false;
-  return first.text == "IF" || first.text == "ENDIF" || first.text == "SLONG" || first.text == "FLOAT" ||
-         first.text == "CBYTE" || blocks.IsVariable(first.text.c_str());
+  if (!tokens.Next(&first, &error) || first.quoted) return {};
+  return first.text;
+}
+
+bool IsBlockStatement(const std::string& word, const TWScript& script) {
+  return word == "IF" || word == "ENDIF" || word == "SLONG" || word == "FLOAT" || word == "CBYTE" ||
+         script.IsVariable(word.c_str());
+}
+
+void AppendUtf8(uint32_t c, std::string* out) {
+  if (c < 0x80) {
+    out->push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out->push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out->push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out->push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out->push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
 }
 
 }  // namespace
 
-SetupRunResult RunSetupText(const std::string& text, const std::string& name, const SetupCommand* table,
+std::string SetupFileText(const std::string& bytes) {
+  const auto byte = [&](std::size_t i) { return static_cast<uint8_t>(bytes[i]); };
+  const bool marked = bytes.size() >= 2 && ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF));
+  const bool unmarked = bytes.size() >= 2 && byte(0) != 0 && byte(1) == 0;
+  if (!marked && !unmarked) return bytes;
+  const std::u16string wide = TWScriptDecodeWide(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  std::string out;
+  out.reserve(wide.size());
+  for (std::size_t i = 0; i < wide.size(); ++i) {
+    uint32_t c = wide[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (wide[++i] - 0xDC00);
+    } else if (c >= 0xD800 && c < 0xE000) {
+      c = 0xFFFD;  // a half pair
+    }
+    AppendUtf8(c, &out);
+  }
+  return out;
+}
+
+SetupRunResult RunSetupText(const std::string& bytes, const std::string& name, const SetupCommand* table,
                             int count, const SetupHandler& handler) {
   SetupRunResult result;
   result.opened = true;
-  BlockRun run{table, count, &handler, nullptr, {}, {}};
+  const std::string text = SetupFileText(bytes);
+  LineRun run;
+  run.table = table;
+  run.count = count;
+  run.handler = &handler;
   run.letters.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) run.letters.emplace_back(table[i].letters, static_cast<std::size_t>(LettersOf(table[i])));
   for (int i = 0; i < count; ++i) run.rows.push_back({table[i].keyword, run.letters[static_cast<std::size_t>(i)].c_str()});
   run.rows.push_back({nullptr, nullptr});
-  TWScript blocks;
-  blocks.SetCommands(run.rows.data(), &BlockCommand, &run);
+  TWScript script;
+  script.SetCommands(run.rows.data(), &CallerCommand, &run);
+  // A set-up command named like one of the engine's is the set-up command.
+  script.SetCallerCommandsFirst(true);
   std::size_t at = 0;
   int32_t number = 0;
   while (at < text.size()) {
@@ -286,16 +359,33 @@ SetupRunResult RunSetupText(const std::string& text, const std::string& name, co
       continue;
     }
     SetupLine where(name, number, &result.errors);
-    if (IsBlockStatement(line, blocks)) {
-      run.where = &where;
-      if (blocks.ParseLine(line) != TW_OK) where.Refuse("the block or variable statement is not valid");
-      run.where = nullptr;
-      continue;
+    run.where = &where;
+    run.called = false;
+    const std::string word = FirstWord(line);
+    bool caller = false;
+    for (int i = 0; i < count && !caller; ++i) caller = word == table[i].keyword;
+    if (IsBlockStatement(word, script) || script.Skipping()) {
+      // Blocks, variables and the lines of a block that does not hold.
+      if (script.ParseLine(line) != TW_OK) where.Refuse("the block or variable statement is not valid");
+    } else if (!caller && IsEngineCommand(word)) {
+      if (script.ParseLine(line) != TW_OK) where.Refuse("the engine command's arguments are not valid");
+      else ++result.lines;
+    } else {
+      SetupArgs args;
+      std::size_t statement = 0;
+      if (CheckLine(line, where, table, count, args, &statement, script) && statement > 0) {
+        run.checked = &args;
+        if (script.ParseLine(line.substr(0, statement)) != TW_OK || !run.called) {
+          where.Refuse("the command reader refused the line");
+        } else if (!where.Refused()) {
+          ++result.lines;
+        }
+        run.checked = nullptr;
+      }
     }
-    if (blocks.Skipping()) continue;
-    RunLine(line, where, table, count, handler, &result.lines, blocks);
+    run.where = nullptr;
   }
-  if (blocks.Depth() != -1) result.errors.push_back({name, number, "IF without its ENDIF"});
+  if (script.Depth() != -1) result.errors.push_back({name, number, "IF without its ENDIF"});
   return result;
 }
 

@@ -1,9 +1,13 @@
-// The command-line reader of the set-up files: one command a line (blocks and
-// variables through the engine command-script reader, twlib/script/twscript.h),
-// KEYWORD(arg, arg, ...) or KEYWORD arg arg, arguments read by the letters of
-// the caller's command table (N a 32-bit integer, F a float, A a bare text,
-// L a quoted name); "rem" starts a comment. It reads more strictly than the
-// engine's reader, as outside input needs: a line with an unknown keyword, a
+// The set-up files' reader: every line goes through the engine's command-
+// script reader (twlib/script/twscript.h), which holds the blocks ("IF" ..
+// "ENDIF", nested), the variables ("SLONG", "FLOAT", "CBYTE", "NAME = v")
+// and the engine's own commands; the caller's commands are one a line,
+// KEYWORD(arg, arg, ...) or KEYWORD arg arg, arguments read by the letters
+// of the caller's table (N a 32-bit integer or a named constant, F a float,
+// A a bare text, L a quoted name); "rem" and "//" start a comment. A file may
+// be 8-bit text or UTF-16 (with a byte-order mark, or without one and
+// little-endian). A caller's line is checked more strictly than the engine's
+// reader checks, as outside input needs: a line with an unknown keyword, a
 // missing or extra argument, or a number that does not read whole is refused
 // with its file and line and the run goes on with the next line, so one bad
 // line loses nothing else.
@@ -69,7 +73,11 @@ struct SetupRunResult {
   std::vector<SetupLineError> errors;
 };
 
-// Runs every line of a text; `name` labels the messages.
+// A file's bytes as 8-bit text: UTF-16 (a byte-order mark FF FE or FE FF, or
+// none and a zero second byte) becomes UTF-8; anything else is kept.
+std::string SetupFileText(const std::string& bytes);
+// Runs every line of a text (a file's bytes, see SetupFileText); `name`
+// labels the messages.
 SetupRunResult RunSetupText(const std::string& text, const std::string& name, const SetupCommand* table,
                             int count, const SetupHandler& handler);
 // Reads a file (backslash paths and any letter case, through the platform

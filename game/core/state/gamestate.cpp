@@ -15,6 +15,7 @@
 #include "game/player/ginterface.h"
 #include "game/player/interfacecommands.h"
 #include "game/player/interfacestatus.h"
+#include "game/script/scriptmanage.h"
 #include "game/script/scriptsaveclasses.h"
 #include "game/world/landload.h"
 #include "game/world/things/groupbehaviour.h"
@@ -98,6 +99,7 @@ GameState::GameState() {
   InstallPhysicsCommands(*this);
   dispatcher.SetHandler(kCmdCreateSpotVisual, &SpotVisualCommandRow, nullptr);
   SetTheGlobalLists(&lists);
+  SetGlobalListsWipeHooks({&ScriptManage::ReleaseAll, &turnstandin::ClearCurrentClimate});
   RegisterWorldSaveClasses();
   RegisterScriptSaveClasses();
   SetExistingThingResolver(&ResolveExistingThing);
@@ -130,7 +132,10 @@ GameState::~GameState() {
   TW3DWeather::CloseCells();
   if (GetGameData() == &data) BindGameData(nullptr);
   if (&Services() == &services) InstallGameServices(previousServices_);
-  if (&TheGlobalLists() == &lists) SetTheGlobalLists(nullptr);
+  if (&TheGlobalLists() == &lists) {
+    SetTheGlobalLists(nullptr);
+    SetGlobalListsWipeHooks({});
+  }
   if (g_state == this) g_state = nullptr;
   // The players' interfaces go before the world they ask.
   for (GPlayer& p : players) p.DeleteOwned();

@@ -35,6 +35,7 @@ void WeatherThingProcessAll() { ++g_calls; }
 void BookmarkProcessAll() { ++g_calls; }
 void ScriptHighlightProcessAll() { ++g_calls; }
 void ClimateUpdate() { ++g_calls; }
+void ClearCurrentClimate() { ++g_calls; }
 void BeliefProcessAll() { ++g_calls; }
 void HandProcessTurn() { ++g_calls; }
 

@@ -40,6 +40,9 @@ void WeatherThingProcessAll();           // GAME STATE: weather things (features
 void BookmarkProcessAll();               // GAME STATE: camera bookmarks (player, camera)
 void ScriptHighlightProcessAll();        // GAME STATE: script highlights (script host)
 void ClimateUpdate();                    // GAME STATE: the climate (features: climate)
+// GAME STATE: the game's current-climate reference dropped by the world's
+// wipe (features: climate).
+void ClearCurrentClimate();
 void BeliefProcessAll();                 // GAME STATE: beliefs of the towns (creature mind)
 void HandProcessTurn();                  // GAME STATE: the hand (player, hand, interface)
 // GAME STATE: every mobile object's position into the running sync check

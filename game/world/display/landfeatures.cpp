@@ -1,6 +1,7 @@
 #include "game/world/display/landfeatures.h"
 
 #include "game/world/display/splashes.h"
+#include "game/world/things/globallists.h"
 #include "tw3dlib/landscape/landscape.h"
 #include "tw3dlib/mesh/mesh.h"
 #include "tw3dlib/object/object.h"
@@ -89,7 +90,8 @@ void SetSounds(LandFeatureSounds* sounds) { g_sounds = sounds != nullptr ? sound
 
 void Update(const LandFeatureFrame& frame) {
   State& s = g_state;
-  if (s.allDeleted) {
+  // The game raises its all-objects-deleted flag when it wipes the world.
+  if (TakeAllObjectsDeleted() || s.allDeleted) {
     s.sound = 0;  // gone with the world's things
     s.allDeleted = false;
   }
@@ -119,7 +121,7 @@ void Update(const LandFeatureFrame& frame) {
   }
 }
 
-void NoteAllObjectsDeleted() { g_state.allDeleted = true; }
+void NoteAllObjectsDeleted() { ::NoteAllObjectsDeleted(); }
 
 void Close() {
   ReleaseAll(g_state);

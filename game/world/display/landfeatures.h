@@ -40,8 +40,9 @@ inline constexpr float kSprayInterval = 0.7f;
 void SetSounds(LandFeatureSounds* sounds);
 // Once a frame.
 void Update(const LandFeatureFrame& frame);
-// The world's things were all deleted (a reset): the sound handles went with
-// them and are forgotten, not stopped.
+// The world's things were all deleted (a reset; the game's wipe raises the
+// same flag): the sound handles went with them and are forgotten, not
+// stopped, on the next frame.
 void NoteAllObjectsDeleted();
 // Releases every feature (the land's end and the program's).
 void Close();

@@ -25,6 +25,8 @@ namespace {
 
 GlobalGameLists g_ownLists;
 GlobalGameLists* g_lists = &g_ownLists;
+bool g_allObjectsDeleted = false;
+GlobalListsWipeHooks g_wipeHooks;
 
 // The most things one list of a file may claim: every record takes at
 // least a 4-byte reference, so no count can pass the file's own size.
@@ -34,6 +36,14 @@ int32_t CountLimit(const GameOSFile* file) {
 }
 
 }  // namespace
+
+void NoteAllObjectsDeleted() { g_allObjectsDeleted = true; }
+bool TakeAllObjectsDeleted() {
+  const bool was = g_allObjectsDeleted;
+  g_allObjectsDeleted = false;
+  return was;
+}
+void SetGlobalListsWipeHooks(const GlobalListsWipeHooks& hooks) { g_wipeHooks = hooks; }
 
 GlobalGameLists& TheGlobalLists() { return *g_lists; }
 void SetTheGlobalLists(GlobalGameLists* lists) { g_lists = lists != nullptr ? lists : &g_ownLists; }
@@ -184,6 +194,29 @@ void GlobalGameLists::RemoveList(int32_t list) {
   }
 }
 
+void GlobalGameLists::RemoveActive(int32_t list) {
+  // Walked again from the head after each removal, as RemoveList: a thing
+  // that is not active stays listed and is passed over.
+  for (bool again = true; again;) {
+    again = false;
+    for (const ThingListNode* node = nodes[list].head; node != nullptr; node = node->next) {
+      if ((node->thing->flags & kThingRemoved) == 0 && node->thing->IsActive() != 0) {
+        node->thing->Remove(false);
+        again = true;
+        break;
+      }
+    }
+  }
+}
+
+void GlobalGameLists::DeleteListNow(int32_t list) {
+  // Taken off the list first: a thing's destructor may look for its node.
+  std::vector<GameThing*> things;
+  for (const ThingListNode* node = nodes[list].head; node != nullptr; node = node->next) things.push_back(node->thing);
+  nodes[list].Clear();
+  for (GameThing* thing : things) delete thing;
+}
+
 // The lists in the order the world is wiped: the living first, then the
 // trees, forests, towns and sites, footpaths and the multi-cell buildings,
 // down to the lists whose things others hold (flocks, mobile objects,
@@ -201,6 +234,7 @@ const int32_t kGlobalListDeleteOrder[kDeleteOrderCount] = {
     9};                                                                      // step 46
 
 void GlobalGameLists::DeleteAll() {
+  NoteAllObjectsDeleted();
   for (int32_t list : kGlobalListDeleteOrder) {
     switch (list) {
       case kGlobalListFootpath:
@@ -223,15 +257,29 @@ void GlobalGameLists::DeleteAll() {
         // A group behaviour is deleted at once (it unlinks itself so).
         DeleteAllGroupBehaviours();
         break;
+      case kGlobalListSoundTag:
+        // Sound tags are rebuilt by their owners: deleted, never removed.
+        DeleteListNow(list);
+        break;
+      case kGlobalListTownArtifact:
+      case kGlobalListFragment: RemoveActive(list); break;
+      case kGlobalListScriptHighlight:
+        // The scripts let go of the things they hold first.
+        if (g_wipeHooks.releaseScriptThings != nullptr) g_wipeHooks.releaseScriptThings();
+        RemoveList(list);
+        break;
       default: RemoveList(list); break;
     }
     if (list == kGlobalListClimate) {
-      // Steps 44 and 45: the current climate (not built yet) and every storm.
+      if (g_wipeHooks.clearCurrentClimate != nullptr) g_wipeHooks.clearCurrentClimate();
       TW3DStorm::DeleteAll();
     }
   }
-  // No list is left holding a standing thing, whatever its class.
-  for (int32_t list = 1; list <= kGlobalListCount; ++list) RemoveList(list);
+  // No other list is left holding a standing thing, whatever its class (an
+  // artifact or fragment that is not active stays where it is).
+  for (int32_t list = 1; list <= kGlobalListCount; ++list) {
+    if (list != kGlobalListTownArtifact && list != kGlobalListFragment) RemoveList(list);
+  }
 }
 
 int GlobalGameLists::SaveAll(GameOSFile* file) {

@@ -32,13 +32,17 @@ inline constexpr int32_t kGlobalListDance = 6;
 inline constexpr int32_t kGlobalListReaction = 7;
 inline constexpr int32_t kGlobalListMobileObject = 8;
 inline constexpr int32_t kGlobalListFootpathFinder = 9;
+inline constexpr int32_t kGlobalListSoundTag = 15;
 inline constexpr int32_t kGlobalListMist = 16;
 inline constexpr int32_t kGlobalListFootpath = 24;
 inline constexpr int32_t kGlobalListBaseOnly = 25;
 inline constexpr int32_t kGlobalListWayPoint = 26;
 inline constexpr int32_t kGlobalListMultiMapFixed = 34;
 inline constexpr int32_t kGlobalListPathFollower = 38;
+inline constexpr int32_t kGlobalListScriptHighlight = 30;
 inline constexpr int32_t kGlobalListClimate = 42;
+inline constexpr int32_t kGlobalListTownArtifact = 48;
+inline constexpr int32_t kGlobalListFragment = 49;
 inline constexpr int32_t kSavedListCount = 44;
 inline constexpr int32_t kDeleteOrderCount = 43;
 // The lists in the order a saved game holds them.
@@ -52,10 +56,14 @@ class GlobalGameLists {
   // fish farms, path followers, mists, food piles, puzzles, footpath
   // finders, town artifacts (those built so far).
   void ProcessAll();
-  // Removes every thing of every walked list (deferred), list by list in
-  // the wiping order (kGlobalListDeleteOrder), then deletes every storm; a
-  // last pass leaves no standing thing on any list. The caller runs the
-  // deferred deletion after it.
+  // Raises the all-objects-deleted flag, then removes every thing of every
+  // walked list (deferred), list by list in the wiping order
+  // (kGlobalListDeleteOrder): the sound tags are deleted at once, the town
+  // artifacts and fragments only when active; the scripts let go of their
+  // things before the script highlights go; the current climate is dropped
+  // and every storm deleted after the climates. A last pass leaves no
+  // standing thing on any other list. The caller runs the deferred deletion
+  // after it.
   void DeleteAll();
   // Every saved list in the save order: int32 count, then the references.
   // A list holding more things than its count stops the save (write flag).
@@ -83,8 +91,28 @@ class GlobalGameLists {
   // The first thing of a list not removed yet, or null.
   GameThing* FirstStanding(int32_t list) const;
   void RemoveList(int32_t list);
+  // Removes the things of a node list that answer IsActive.
+  void RemoveActive(int32_t list);
+  // Deletes every thing of a node list at once (no Remove) and empties it.
+  void DeleteListNow(int32_t list);
   void AppendAll(int32_t list, const std::vector<GameThing*>& things);
 };
+
+// The game-wide all-objects-deleted flag: DeleteAll raises it; the land
+// features drop their cached state when they next find it raised, and
+// lower it (TakeAllObjectsDeleted answers it and lowers it).
+void NoteAllObjectsDeleted();
+bool TakeAllObjectsDeleted();
+
+// What DeleteAll asks of the layers above the world's things: the script
+// host lets go of the things scripts hold, and the game's current-climate
+// reference is dropped. Installed by the game state while it lives (null
+// entries: nothing to do).
+struct GlobalListsWipeHooks {
+  void (*releaseScriptThings)() = nullptr;
+  void (*clearCurrentClimate)() = nullptr;
+};
+void SetGlobalListsWipeHooks(const GlobalListsWipeHooks& hooks);
 
 GlobalGameLists& TheGlobalLists();
 // Null returns to the module's own record.
