@@ -36,7 +36,13 @@ void SetHighDetailDisplay(HighDetailDisplay* display) { g_display = display != n
 namespace HighDetail {
 
 bool SwitchOn(GameThingWithPos* thing) {
-  if (thing == nullptr || Find(thing) != nullptr) return false;
+  if (thing == nullptr) return false;
+  if (Find(thing) != nullptr) {
+    // Already on: the display shows it again if its own record went (the
+    // scene's widescreen ended); nothing here changes.
+    g_display->Show(thing);
+    return false;
+  }
   Instance made;
   made.thing.Set(thing);
   g_instances.push_back(made);

@@ -38,7 +38,9 @@ void SetHighDetailDisplay(HighDetailDisplay* display);
 namespace HighDetail {
 
 // Switches the thing to its scene model: false (nothing changes) when it
-// has an instance already or is null. The new instance's flags are 0.
+// has an instance already or is null. The new instance's flags are 0. The
+// display is asked to show it either way (a display record that went with
+// the scene's widescreen is made again; one that exists is kept).
 bool SwitchOn(GameThingWithPos* thing);
 // The thing's instance goes (nothing when it has none).
 void SwitchOff(GameThingWithPos* thing);

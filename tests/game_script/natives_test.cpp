@@ -791,9 +791,9 @@ TEST_F(NativesTest, HighDetailInstancesTurnTheirThingAndGoWithTheCamera) {
   EXPECT_EQ(display.modelHidden, thing);
 
   HighGraphicsDetail(1, handle);
-  HighGraphicsDetail(1, handle);  // a second switch-on changes nothing
+  HighGraphicsDetail(1, handle);  // a second switch-on keeps the one instance
   EXPECT_EQ(HighDetail::Count(), 1);
-  EXPECT_EQ(display.shown, std::vector<GameThingWithPos*>{thing});
+  EXPECT_EQ(display.shown, (std::vector<GameThingWithPos*>{thing, thing}));
   ASSERT_NE(HighDetail::FlagsOf(thing), nullptr);
   EXPECT_EQ(*HighDetail::FlagsOf(thing), 0);
 
