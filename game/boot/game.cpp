@@ -1,3 +1,4 @@
+#include "game/boot/highdetaillink.h"
 #include "game/boot/introspecials.h"
 #include "game/script/natives/natives.h"
 #include "game/boot/game.h"
@@ -41,6 +42,8 @@
 
 namespace {
 GGame* g_game = nullptr;
+// The scripted scenes' close-up models on this machine's display.
+HighDetailLink g_highDetail;
 
 // Things drawn under the pointer are offered to this machine's interface.
 int OfferLocalPick(Object* thing, float distance) {
@@ -68,6 +71,8 @@ GGame::GGame() {
   // The script's introduction specials reach the staged effects.
   SetZkSpecialHandler(&PlayZkSpecial);
   SetZkSequenceQuery(&IntroSpecialsRunning);
+  SetZkSequenceEnd(&EndIntroSpecials);
+  SetHighDetailDisplay(&g_highDetail);
   services.particles = &particleLink;
   SetLocalHandRecord(&hand);
   RegisterParticleEffectSaveClass();
@@ -116,6 +121,8 @@ GGame::~GGame() {
   ObjectDisplay::SetPickOffer(nullptr);
   SetZkSpecialHandler(nullptr);
   SetZkSequenceQuery(nullptr);
+  SetZkSequenceEnd(nullptr);
+  SetHighDetailDisplay(nullptr);
   EndIntroSpecials();
   SetLocalHandRecord(nullptr);
   TheNetBase()->SetGameResetHook(nullptr);

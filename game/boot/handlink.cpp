@@ -9,6 +9,10 @@
 #include "game/player/ginterface.h"
 #include "game/player/interfacestatus.h"
 #include "game/world/display/landdisplay.h"
+#include "game/world/display/objectdisplay.h"
+#include "game/world/things/object.h"
+#include "tw3dlib/mesh/mesh.h"
+#include "tw3dlib/object/object.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/queue/sorted_queue.h"
 #include "twlib/input/tw_mouse.h"
@@ -75,6 +79,21 @@ int32_t GameHandView::CameraIconFlags() { return static_cast<int32_t>(CameraMode
 bool GameHandView::ScreenToLand(float x, float y, TW3DVector* point) {
   float depth = 0.0f;
   return ::ScreenToLand(static_cast<int32_t>(x), static_cast<int32_t>(y), point, &depth) != 0;
+}
+
+bool GameHandView::IntersectThing(Object* thing, const TW3DVector& from, const TW3DVector& direction,
+                                  HandRayHit* hit) {
+  if (thing == nullptr || hit == nullptr) return false;
+  TW3DObject* engine = ObjectDisplay::EngineObject(thing->GetDisplayObject(), thing->GetMeshIndex());
+  if (engine == nullptr) return false;
+  float distance = 0.0f;
+  TW3DVector normal{};
+  if (!TW3DMesh::IntersectRay(engine->GetMesh(), engine->matrix, from, direction, &distance, &normal)) return false;
+  hit->distance = distance;
+  hit->normal = normal;
+  hit->point = TW3DVector{from.x + direction.x * distance, from.y + direction.y * distance,
+                          from.z + direction.z * distance};
+  return true;
 }
 
 float GameHandView::GroundHeight(float x, float z) {

@@ -36,6 +36,8 @@ class GameHandView final : public HandView {
   int32_t CameraIconFlags() override;
   bool ScreenToLand(float x, float y, TW3DVector* point) override;
   float GroundHeight(float x, float z) override;
+  // The thing's mesh as its engine display object was last placed.
+  bool IntersectThing(Object* thing, const TW3DVector& from, const TW3DVector& direction, HandRayHit* hit) override;
 
  private:
   GGame* game_;

@@ -135,6 +135,7 @@ void HandStateHolding::Update(float dt, TW3DMatrix* bones) {
   }
   // 2: the lift.
   float lift = held != nullptr ? LiftFor(hand_, kind) : 0.0f;
+  if (held != nullptr && view->WantsExtraLift(held)) lift += 0.1f * held->GetDisplayHeight();
   shared.holdLift = 0.6f * lift;
   // 3: the point.
   TW3DVector point{};

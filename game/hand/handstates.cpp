@@ -6,6 +6,7 @@
 #include "game/hand/hand.h"
 #include "game/player/ginterface.h"
 #include "game/player/interfacestatus.h"
+#include "game/world/things/displayobject.h"
 #include "game/world/things/object.h"
 
 namespace {
@@ -402,6 +403,24 @@ void HandStateCitadel::Update(float dt, TW3DMatrix* bones) {
 
 // ---------------------------------------------------------------- totem and multiple pick-up
 
+namespace {
+
+// Where the hand grips a totem: 0.7 of its display height above its display
+// object's place (without one, above the ground under it plus its height).
+float TotemGripHeight(HandView* view, Object* totem) {
+  float base = 0.0f;
+  if (const DisplayObject* display = totem->GetDisplayObject(); display != nullptr) {
+    base = display->matrix.t[1];
+  } else {
+    const float x = totem->position.x * 10.0f / 65536.0f;
+    const float z = totem->position.z * 10.0f / 65536.0f;
+    base = view->GroundHeight(x, z) + totem->position.height;
+  }
+  return totem->GetDisplayHeight() * 0.7f + base;
+}
+
+}  // namespace
+
 void HandStateTotem::Enter() {
   frame = 0;
   GInterface* face = hand_->Interface();
@@ -409,7 +428,7 @@ void HandStateTotem::Enter() {
   if (totem != nullptr) {
     const float x = totem->position.x * 10.0f / 65536.0f;
     const float z = totem->position.z * 10.0f / 65536.0f;
-    gripHeight = totem->GetDisplayHeight() * 0.7f + hand_->View()->GroundHeight(x, z) + totem->position.height;
+    gripHeight = TotemGripHeight(hand_->View(), totem);
     hand_->SetDistance(hand_->ObjectDistance(totem));
     hand_->position = TW3DVector{x, gripHeight, z};
   }
@@ -432,8 +451,9 @@ void HandStateTotem::Update(float, TW3DMatrix* bones) {
       const float above = HandHeight(hand_);
       if (move < -above) move = -above;  // never below the ground
       view->MoveTotem(totem, move);
-      gripHeight += move;
     }
+    // The grip follows the totem as it now stands.
+    gripHeight = TotemGripHeight(view, totem);
     hand_->position.y = gripHeight;
     float sx = 0.0f, sy = 0.0f;
     if (view->ProjectToScreen(hand_->position, &sx, &sy)) {

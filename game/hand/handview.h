@@ -150,6 +150,9 @@ class HandView {
   }
   // The thing asks the hand's palm to face it where the ray meets it.
   virtual bool WantsPalmFacing(Object* /*thing*/) { return false; }
+  // The thing asks to be carried higher under the hand (by a tenth of its
+  // display height).
+  virtual bool WantsExtraLift(Object* /*thing*/) { return false; }
   virtual bool IsPileResource(Object* /*thing*/) { return false; }
   virtual bool TakesHand(Object* /*thing*/) { return false; }
   virtual int32_t HoldKind(Object* /*thing*/) { return 1; }

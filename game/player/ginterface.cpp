@@ -448,6 +448,7 @@ int GInterface::OnPointerPoint(int32_t x, int32_t y) {
 
 int GInterface::PostMessage(int32_t kind, int32_t a, int32_t b) {
   if (kind < 0 || kind >= kMsgKindCount || MessageArity(kind) != 0) return 0;
+  platform::CriticalSectionLock lock(inputSection_);
   if (queueCount_ >= kInterfaceQueueCapacity) return 0;
   InterfaceQueuedMessage& m = queue_[queueCount_++];
   m.kind = kind;
@@ -459,6 +460,7 @@ int GInterface::PostMessage(int32_t kind, int32_t a, int32_t b) {
 
 int GInterface::PostButtonMessage(int32_t kind) {
   if (kind < 0 || kind >= kMsgKindCount || MessageArity(kind) != 1) return 0;
+  platform::CriticalSectionLock lock(inputSection_);
   if (queueCount_ >= kInterfaceQueueCapacity) return 0;
   InterfaceQueuedMessage& m = queue_[queueCount_++];
   m.kind = kind;
@@ -1390,6 +1392,7 @@ void GInterface::StopRecording() {
 
 void GInterface::RecordMessage(const InterfaceQueuedMessage& message) {
   if (recordFile_ == nullptr || link_ == nullptr) return;
+  platform::CriticalSectionLock lock(inputSection_);
   InterfaceRecord r;
   r.kind = message.kind;
   r.motion = hand_.motion;

@@ -18,6 +18,7 @@
 #include "game/core/kernel/gamething.h"
 #include "game/core/kernel/mapcoords.h"
 #include "game/player/gestureactions.h"
+#include "platform/win/threads.h"
 #include "game/player/handthrow.h"
 #include "tw3dlib/maths/vector.h"
 
@@ -455,6 +456,10 @@ class GInterface : public GameThingWithPos {
   Object* candidate_ = nullptr;
   InterfaceQueuedMessage queue_[kInterfaceQueueCapacity];
   uint16_t queueCount_ = 0;
+  // The interface-input lock: the queue is filled and a dispatched message
+  // recorded under it, so input posted from another thread never meets a
+  // half-written queue entry or record.
+  platform::CriticalSection inputSection_;
   int32_t commandSent_ = 0;
   int32_t commandDone_ = 0;
   int32_t lockToggles_[8] = {};

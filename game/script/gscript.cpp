@@ -9,6 +9,7 @@
 #include "game/core/kernel/gamething.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/scriptcamera.h"
+#include "game/script/highdetail.h"
 #include "game/script/nativetable.h"
 #include "game/script/scriptdll.h"
 #include "game/script/scriptmanage.h"
@@ -127,6 +128,7 @@ void GScript::Reset(bool loadChallenges) {
 void GScript::ResetNow(bool loadChallenges) {
   // A cut-scene running at a reset gives the camera back with its tasks.
   if (cameraOwner != 0) EndCameraControl();
+  HighDetail::ReleaseAll();
   ClearScriptEffects();
   if (HelpSystem* help = Services().help; help != nullptr && help->Exists()) help->ClearScriptStates();
   ScriptManage::controlFlag = 0;
@@ -497,6 +499,8 @@ int32_t GScript::OnScriptMessage(int32_t level, const char* text) {
 void GScript::EndCameraControl() {
   // The camera is local: it is handed back, but nothing here reads it.
   Services().camera->ScriptCamera().EndControl();
+  // The scene's close-up models go with the camera.
+  HighDetail::ReleaseAll();
   cameraOwner = 0;
   creatureSound = 1;
   highlightDrawing = 1;

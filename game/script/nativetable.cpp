@@ -187,6 +187,7 @@ void InitNativeFunctionTable() {
   // The introduction's specials (the game's sequence answers 13).
   Bind(327, &Native_IS_PLAYING_ZK_SPECIAL, 1, 1);
   Bind(349, &Native_THING_ZK_SPECIAL, 4, 0);
+  Bind(290, &Native_SET_HIGH_GRAPHICS_DETAIL, 2, 0);
   // The host's own switches: fade, draw and sound switches, the save request.
   Bind(241, &Native_SET_FADE, 4, 0);
   Bind(242, &Native_SET_FADE_IN, 1, 0);

@@ -523,3 +523,60 @@ TEST_F(HandOnCreature, ASlapCostsDoubleWhenTheStrokeValueIsAboveAQuarter) {
 }
 
 }  // namespace
+
+// ---- the totem grip ----
+
+namespace {
+
+// A view in which the thing under the hand is a totem that can be raised:
+// raising it moves its display object.
+class TotemView : public FixedView {
+ public:
+  void ScreenSize(int32_t* width, int32_t* height) override {
+    *width = 640;
+    *height = 480;
+  }
+  bool TotemCanBeRaised(Object*) override { return true; }
+  void MoveTotem(Object* thing, float dy) override { thing->GetDisplayObject()->matrix.t[1] += dy; }
+};
+
+class HandTotem : public handtest::HandSession {
+ protected:
+  TotemView view;
+  StampBody body;
+};
+
+}  // namespace
+
+// The hand grips a totem at 0.7 of its height above its display object and
+// follows it as it is raised; lowering it stops with the hand on the ground.
+TEST_F(HandTotem, TheGripFollowsTheTotemsDisplayAndLoweringStopsAtTheGround) {
+  MakeLocal();
+  a->flags |= 0x10;
+  ASSERT_NE(a->GetDisplayObject(), nullptr);
+  a->GetDisplayObject()->matrix.t[1] = 2.0f;
+  face->BeforeRender();
+  face->OfferPickCandidate(a, 10.0f);
+  face->AfterRender();
+  ASSERT_EQ(face->Pick().target, a);
+  const float height = a->GetDisplayHeight();
+  ASSERT_GT(height, 0.0f);
+
+  CHand hand(TW3DVector{10, 10, 10}, face, &view, &body);
+  HandState* totem = hand.State(kHandTotem);
+  totem->Enter();
+  EXPECT_FLOAT_EQ(hand.position.y, height * 0.7f + 2.0f);
+  TW3DMatrix bones[8];
+  // Up by 48 pixels of 480: the totem rises by 0.3 of its height.
+  hand.previousY = 240;
+  hand.pointerY = 192;
+  totem->Update(0.02f, bones);
+  EXPECT_NEAR(a->GetDisplayObject()->matrix.t[1], 2.0f + 0.3f * height, 1e-4f);
+  EXPECT_NEAR(hand.position.y, height * 0.7f + 2.0f + 0.3f * height, 1e-4f);
+  // Far down: no lower than the hand's height above the ground allows.
+  hand.previousY = 0;
+  hand.pointerY = 480 * 100;
+  totem->Update(0.02f, bones);
+  EXPECT_NEAR(hand.position.y, 0.0f, 1e-4f);
+  totem->Leave();
+}

@@ -519,9 +519,8 @@ end script Switches
   EXPECT_EQ(Host().GetGlobalValue("B"), 2.0f);
   EXPECT_EQ(Host().GetGlobalValue("C"), 3.0f);
   EXPECT_EQ(Host().GetGlobalValue("D"), 4.0f);
-  // Hiding the model is not built: the task stops there.
-  EXPECT_EQ(Host().GetGlobalValue("E"), 5.0f);
-  EXPECT_EQ(Host().LastMessage(), "Native THING_ZK_SPECIAL command 19 is not available in this build");
+  // Hiding the model runs on (the display hides it; none here).
+  EXPECT_EQ(Host().GetGlobalValue("E"), 6.0f);
   EXPECT_EQ(Host().TakeSaveRequest(), -1);
   const std::string slot = SaveSlotPath(3);
   ASSERT_TRUE(IsSavedGameFile(slot.c_str())) << slot;
@@ -530,7 +529,7 @@ end script Switches
   EXPECT_EQ(Host().GetGlobalValue("E"), 0.0f);
   const SaveGameResult loaded = LoadGameFile(*game_, slot.c_str());
   ASSERT_TRUE(loaded.ok) << loaded.error;
-  EXPECT_EQ(Host().GetGlobalValue("E"), 5.0f);
+  EXPECT_EQ(Host().GetGlobalValue("E"), 6.0f);
   EXPECT_EQ(Host().GetGlobalValue("D"), 4.0f);
   // A slot that is none of the game's saves nothing.
   ScriptPushFloat(-1.0f);

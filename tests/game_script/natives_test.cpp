@@ -7,6 +7,7 @@
 
 #include "game/core/balance/gamedate.h"
 #include "game/core/balance/inforecords.h"
+#include "game/script/highdetail.h"
 #include "game/script/nativetable.h"
 #include "game/script/natives/natives.h"
 #include "game/script/scriptdll.h"
@@ -16,6 +17,7 @@
 #include "game/world/landload.h"
 #include "game/world/weather/storm.h"
 #include "game/world/things/mist.h"
+#include "game/world/things/mobile.h"
 #include "game/world/things/object.h"
 #include "game/core/kernel/landscapequery.h"
 #include "game/core/balance/inforecords.h"
@@ -736,3 +738,100 @@ TEST_F(NativesTest, LandBalanceEntriesBySetLandBalance) {
   }
   ResetGlobalLandBalance();
 }
+
+namespace scripttest {
+namespace {
+
+// What the display side is asked to do with the scenes' close-up models.
+struct RecordingHighDetail final : HighDetailDisplay {
+  void Show(GameThingWithPos* thing) override { shown.push_back(thing); }
+  void Hide(GameThingWithPos* thing) override { hidden.push_back(thing); }
+  void HideAll() override { ++hideAll; }
+  void SetFlags(GameThingWithPos*, int32_t value) override { flags = value; }
+  void HideModel(GameThingWithPos* thing) override { modelHidden = thing; }
+  std::vector<GameThingWithPos*> shown, hidden;
+  int hideAll = 0;
+  int32_t flags = -1;
+  GameThingWithPos* modelHidden = nullptr;
+};
+
+void ZkSpecial(int32_t enable, int32_t command, int32_t handle) {
+  ScriptPush(static_cast<uint32_t>(enable), VM_INTEGER);
+  ScriptPush(static_cast<uint32_t>(command), VM_INTEGER);
+  ScriptPush(static_cast<uint32_t>(handle), VM_THING);
+  ScriptPush(0, VM_INTEGER);  // the statement's unused number
+  const int32_t n = NativeNumber("THING_ZK_SPECIAL");
+  TheNativeFunctionTable()[n].Function();
+}
+
+void HighGraphicsDetail(int32_t on, int32_t handle) {
+  ScriptPush(static_cast<uint32_t>(on), VM_INTEGER);
+  ScriptPush(static_cast<uint32_t>(handle), VM_THING);
+  const int32_t n = NativeNumber("SET_HIGH_GRAPHICS_DETAIL");
+  ASSERT_TRUE(NativeIsBuilt(static_cast<uint32_t>(n)));
+  TheNativeFunctionTable()[n].Function();
+}
+
+}  // namespace
+
+// The list of close-up instances is the host's: the turning commands act
+// only on a thing that has one (alike on a machine that draws nothing), and
+// every instance goes when the script gives the camera back or resets.
+TEST_F(NativesTest, HighDetailInstancesTurnTheirThingAndGoWithTheCamera) {
+  RecordingHighDetail display;
+  SetHighDetailDisplay(&display);
+  MobileObject* thing =
+      MobileObject::Create(MapCoords::FromCell(50, 50), &MobileObjectInfoTable()[0], nullptr, 1.0f, 1.0f);
+  ASSERT_NE(thing, nullptr);
+  const int32_t handle = ScriptManage::GetHandle(thing, 0);
+
+  ZkSpecial(1, 9, handle);  // no instance: nothing
+  EXPECT_FLOAT_EQ(thing->GetAngle(), 1.0f);
+  ZkSpecial(1, 19, handle);  // hiding the model needs none
+  EXPECT_EQ(display.modelHidden, thing);
+
+  HighGraphicsDetail(1, handle);
+  HighGraphicsDetail(1, handle);  // a second switch-on keeps the one instance
+  EXPECT_EQ(HighDetail::Count(), 1);
+  EXPECT_EQ(display.shown, (std::vector<GameThingWithPos*>{thing, thing}));
+  ASSERT_NE(HighDetail::FlagsOf(thing), nullptr);
+  EXPECT_EQ(*HighDetail::FlagsOf(thing), 0);
+
+  struct Step {
+    int32_t enable, command;
+    float angle;
+    int32_t flags;
+  };
+  const Step steps[] = {
+      {1, 16, 1.0f + 1.5707964f, 2}, {1, 8, 1.0f + 1.5707964f, 0}, {1, 7, 1.0f + 1.5707964f, 1},
+      {0, 8, 1.0f + 1.5707964f, 3},  {1, 17, 1.0f, 3},              {1, 9, -1.0f, 3},
+      {1, 42, -1.0f, 3},
+  };
+  for (const Step& s : steps) {
+    ZkSpecial(s.enable, s.command, handle);
+    EXPECT_NEAR(thing->GetAngle(), s.angle, 1e-5f) << s.command;
+    EXPECT_EQ(*HighDetail::FlagsOf(thing), s.flags) << s.command;
+    EXPECT_EQ(display.flags, s.flags) << s.command;
+  }
+
+  // Script camera control ends: every instance goes.
+  Host().cameraOwner = 7;
+  Host().EndCameraControl();
+  EXPECT_EQ(HighDetail::Count(), 0);
+  EXPECT_EQ(display.hideAll, 1);
+  ZkSpecial(1, 16, handle);
+  EXPECT_NEAR(thing->GetAngle(), -1.0f, 1e-5f) << "no instance left to turn";
+
+  HighGraphicsDetail(1, handle);
+  HighGraphicsDetail(0, handle);
+  EXPECT_EQ(display.hidden, std::vector<GameThingWithPos*>{thing});
+  EXPECT_EQ(HighDetail::Count(), 0);
+  HighGraphicsDetail(1, handle);
+  Host().Reset(false);
+  EXPECT_EQ(HighDetail::Count(), 0);
+  EXPECT_GE(display.hideAll, 2);
+  SetHighDetailDisplay(nullptr);
+  thing->Remove(true);
+}
+
+}  // namespace scripttest

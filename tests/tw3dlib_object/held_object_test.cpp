@@ -8,6 +8,7 @@
 
 #include "object_fixture.h"
 #include "tw3dlib/effects/held_object.h"
+#include "tw3dlib/render/frame.h"
 
 namespace objecttest {
 namespace {
@@ -140,10 +141,21 @@ TEST_F(HeldObjectTest, HeldForASceneWithoutAModelKeepsItsMeshAndCastsNoShadow) {
   EXPECT_EQ(held->Replacement(), nullptr);
   EXPECT_EQ(held->Eyes(), nullptr);
   EXPECT_EQ(held->Shadow()->drawFlag, 0);
+  // Held: the ordinary pass leaves it to the record.
+  EXPECT_TRUE(object_->IsHeld());
+  const int drawsBefore = TW3DRender::ObjectDrawCount();
+  object_->Render();
+  EXPECT_EQ(TW3DRender::ObjectDrawCount(), drawsBefore);
+  TW3DObjectInHand::DrawAll(10);
+  EXPECT_EQ(TW3DRender::ObjectDrawCount(), drawsBefore + 1);
   int32_t kind = 5;
   EXPECT_EQ(TW3DObjectInHand::ModelFor(own_, &kind), nullptr);
   EXPECT_EQ(kind, -1);
   EXPECT_EQ(TW3DObjectInHand::HoldForScene(object_, &thing), nullptr);
+  held->Release();
+  EXPECT_FALSE(object_->IsHeld());
+  object_->Render();
+  EXPECT_EQ(TW3DRender::ObjectDrawCount(), drawsBefore + 2) << "given back to the ordinary pass";
 }
 
 TEST_F(HeldObjectTest, EyesSitOnTheCarryingBoneAndLidsFollowTheBlink) {
@@ -166,6 +178,12 @@ TEST_F(HeldObjectTest, EyesSitOnTheCarryingBoneAndLidsFollowTheBlink) {
     EXPECT_GE(eyes.EyeLightLevel(e), 90);
     EXPECT_LE(eyes.EyeLightLevel(e), 255);
   }
+  // The eyes start from the engine's base light, raised to 210 while a
+  // brighter draw runs.
+  TW3DDrawState::Get().ambient = 210;
+  eyes.Draw(16, bones, 3);
+  for (int e = 0; e < 2; ++e) EXPECT_GE(eyes.EyeLightLevel(e), 210);
+  TW3DDrawState::Get().ambient = 90;
   // The lids are drawn at the eye, turned by the closure.
   TW3DObject* upper = eyes.Part(2);
   EXPECT_NEAR(upper->matrix.m[9], 10.5f, 1e-4f);

@@ -5,6 +5,7 @@
 
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/engine/random_float.h"
+#include "tw3dlib/meshdraw/draw_state.h"
 #include "tw3dlib/mesh/mesh.h"
 #include "tw3dlib/object/object.h"
 #include "tw3dlib/render/material.h"
@@ -32,7 +33,6 @@ constexpr float kEyeAngles[kEyeKinds][2][2] = {
 float g_wanderTarget = 0.0f;
 float g_minimumClosure = 0.0f;
 int32_t g_squintTimer = 0;
-int32_t g_baseLight = 90;
 
 constexpr int kEyeballPart = 4;
 constexpr int kMisc0Material = 6;  // the object module's effect material of ".\data\Textures\misc0.raw"
@@ -187,7 +187,6 @@ TW3DEyePlaces TW3DEyePlaces::Read(const uint8_t* block) {
   return places;
 }
 
-void TW3DEyes::SetBaseLightLevel(int32_t level) { g_baseLight = level; }
 
 bool TW3DEyes::Create(const uint8_t* ownerValue, TW3DAnimatedObject* held, int32_t kind) {
   if (kind < 0 || kind >= kEyeKinds) return false;
@@ -281,7 +280,8 @@ void TW3DEyes::Draw(int32_t frameMs, const TW3DMatrix* bones, int32_t boneCount)
     inverse.TransformPoint(d);
     const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
     if (length > 0.0f) d = TW3DVector{d.x / length, d.y / length, d.z / length};
-    light_[e] = EyeLight(kind_, e, d.x, d.y, d.z, g_baseLight);
+    // The engine's base light: 90, or 210 while a brighter draw runs.
+    light_[e] = EyeLight(kind_, e, d.x, d.y, d.z, TW3DDrawState::Get().ambient);
   }
 
   const uint32_t second = held_->specular;

@@ -109,9 +109,6 @@ class TW3DEyes {
   // The eye matrices and lights of the last Draw.
   const TW3DMatrix& EyeMatrix(int32_t eye) const { return eyeMatrix_[eye & 1]; }
   int32_t EyeLightLevel(int32_t eye) const { return light_[eye & 1]; }
-  // The engine's base light level the eye light starts from (90; 210
-  // while a brighter object draw runs).
-  static void SetBaseLightLevel(int32_t level);
 
  private:
   int32_t kind_ = -1;

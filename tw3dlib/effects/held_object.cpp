@@ -134,6 +134,7 @@ void TW3DObjectInHand::Release() {
   replacement_ = nullptr;
   TW3DHeldShadow::Remove(shadow_);
   shadow_ = nullptr;
+  object_->SetHeld(false);
   // The cross-fade fields the record drove.
   object_->secondAnimation = nullptr;
   object_->secondFrame = 0;
@@ -185,6 +186,7 @@ TW3DObjectInHand* TW3DObjectInHand::HoldForScene(TW3DAnimatedObject* object, voi
     return nullptr;
   }
   record->thing = heldThing;
+  object->SetHeld(true);
   if (record->shadow_ != nullptr) record->shadow_->drawFlag = 0;
   return record;
 }

@@ -384,6 +384,15 @@ struct TW3DMesh {
   static int CountTriangles(const TW3DMesh* mesh);
   static void GetTriangle(const TW3DMesh* mesh, int n, TW3DVertex* a, TW3DVertex* b, TW3DVertex* c);
 
+  // ---- Ray test (mesh_ray.cpp) ----
+  // The nearest hit of the ray from `from` along the unit `direction` with
+  // the triangles of the nearest-detail parts (pass bit 1) of `mesh` placed
+  // by `matrix` (vertices as stored: a skinned mesh in its rest layout):
+  // true with the world distance along the ray and the unit face normal
+  // turned towards the ray's start; false on a miss.
+  static bool IntersectRay(const TW3DMesh* mesh, const TW3DMatrix& matrix, const TW3DVector& from,
+                           const TW3DVector& direction, float* distance, TW3DVector* normal);
+
   // ---- Offline tools (mesh_tools.cpp; no caller in the game) ----
   // Skinned vertices (and normals, renormalised) moved into the rest pose;
   // each bone keeps its parent-relative rest matrix.

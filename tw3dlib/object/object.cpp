@@ -221,7 +221,7 @@ void TW3DMeshObject::DrawFarShadows() {
 
 void TW3DMeshObject::Render() {
   objectstate::Module& m = objectstate::Get();
-  if (IsHidden()) {
+  if (IsHidden() || IsHeld()) {
     m.renderFlags.underCursor = 0;
     m.renderFlags.visible = 1;
     return;
@@ -245,7 +245,7 @@ void TW3DMeshObject::Render() {
 }
 
 bool TW3DMeshObject::RenderNear() {
-  if (TW3DObject::IsOnScreen(this) == 0) return false;
+  if (IsHeld() || TW3DObject::IsOnScreen(this) == 0) return false;
   if (Fades()) {
     const TW3DVector eye = TW3DCamera::Get().eye, p = Position();
     const float dx = p.x - eye.x, dy = p.y - eye.y, dz = p.z - eye.z;

@@ -108,6 +108,7 @@ struct TW3DObject {
   static constexpr std::uint32_t kUserA = 1u << 5;
   static constexpr std::uint32_t kForceClip = 1u << 7;
   static constexpr std::uint32_t kNoCutBand = 1u << 9;
+  static constexpr std::uint32_t kHeld = 1u << 10;
 
   // Distance bands of Render, times f.
   static constexpr float kBand1 = 70.0f / 3.0f;
@@ -215,6 +216,10 @@ struct TW3DObject {
   bool IsSwirl() const { return (flags2 & kSwirl) != 0; }
   void SetHidden(bool on) { SetBit2(kHidden, on); }
   bool IsHidden() const { return (flags2 & kHidden) != 0; }
+  // Shown close to the camera by its held record, which draws it: the
+  // ordinary passes leave it out (it still counts as seen).
+  void SetHeld(bool on) { SetBit2(kHeld, on); }
+  bool IsHeld() const { return (flags2 & kHeld) != 0; }
   void SetShadowed(bool on);
   bool IsShadowed() const { return (flags & kShadowed) != 0; }
   virtual void SetUserFlagD(bool on) { SetBit(kUserD, on); }

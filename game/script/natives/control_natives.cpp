@@ -5,6 +5,8 @@
 #include "game/core/kernel/fixedtables.h"
 #include "game/core/kernel/gdata.h"
 #include "game/script/gscript.h"
+#include "game/script/highdetail.h"
+#include "game/world/things/object.h"
 #include "game/script/natives/natives.h"
 #include "game/script/scriptdll.h"
 #include "game/script/scriptmanage.h"
@@ -201,6 +203,9 @@ void Native_SET_WIDESCREEN() { (void)ScriptPop(); }
 namespace {
 void (*g_zkHandler)(int32_t) = nullptr;
 bool (*g_zkRunning)() = nullptr;
+void (*g_zkEnd)() = nullptr;
+constexpr float kZkQuarterTurn = 1.5707964f;
+
 bool g_zkSwitch = false;
 constexpr int32_t kZkSequence = 13;
 constexpr int32_t kZkHideModel = 19;
@@ -208,6 +213,7 @@ constexpr int32_t kZkHideModel = 19;
 
 void SetZkSpecialHandler(void (*handler)(int32_t kind)) { g_zkHandler = handler; }
 void SetZkSequenceQuery(bool (*running)()) { g_zkRunning = running; }
+void SetZkSequenceEnd(void (*end)()) { g_zkEnd = end; }
 
 void Native_IS_PLAYING_ZK_SPECIAL() {
   const int32_t special = ScriptPopWhole();
@@ -221,13 +227,52 @@ void Native_THING_ZK_SPECIAL() {
   (void)ScriptPop();  // the statement's number, which no command reads
   GameThingWithPos* thing = ScriptManage::GetThing(static_cast<int32_t>(ScriptPop()));
   const int32_t command = ScriptPopWhole();
-  (void)ScriptPopWhole();  // enable
+  const int32_t enable = ScriptPopWhole();
   if (thing == nullptr) return;
-  // The other commands act on the thing's high-detail instance, and no
-  // thing has one in this build (the high-detail switch is not built), so
-  // they do nothing, as for a thing without one. Hiding the model needs
-  // the display's show switch.
-  if (command == kZkHideModel) ScriptNativeStop("Native THING_ZK_SPECIAL command 19 is not available in this build");
+  if (command == kZkHideModel) {
+    HighDetail::HideModel(thing);
+    return;
+  }
+  // Every other command acts on the thing's high-detail instance.
+  int32_t* flags = HighDetail::FlagsOf(thing);
+  if (flags == nullptr) return;
+  auto* object = dynamic_cast<Object*>(thing);
+  switch (command) {
+    case 7:
+      *flags |= 1;
+      break;
+    case 8:
+      *flags = enable != 0 ? *flags & ~2 : *flags | 2;
+      break;
+    case 9:
+    case 16:
+    case 17:
+      if (object != nullptr) {
+        const float a = object->GetAngle();
+        object->SetAngle(command == 9 ? -a : (command == 16 ? a + kZkQuarterTurn : a - kZkQuarterTurn));
+      }
+      *flags |= 2;
+      break;
+    case 18:
+      if (g_zkEnd != nullptr) g_zkEnd();
+      break;
+    default:
+      return;
+  }
+  HighDetail::FlagsChanged(thing);
+}
+
+void Native_SET_HIGH_GRAPHICS_DETAIL() {
+  GameThingWithPos* thing = ScriptManage::GetThing(static_cast<int32_t>(ScriptPop()));
+  const int32_t on = ScriptPopWhole();
+  if (thing == nullptr) return;
+  // The display chooses the scene model by the thing's mesh; the list here
+  // is what the other natives read.
+  if (on != 0) {
+    HighDetail::SwitchOn(thing);
+  } else {
+    HighDetail::SwitchOff(thing);
+  }
 }
 bool ZkSpecialSwitch() { return g_zkSwitch; }
 

@@ -164,10 +164,16 @@ void Native_PLAY_ZK_SPECIAL();
 void SetZkSpecialHandler(void (*handler)(int32_t kind));
 // IS_PLAYING_ZK_SPECIAL 13 asks whether the introduction's sequence still
 // runs (the game answers; none: it has ended); other specials answer true.
-// THING_ZK_SPECIAL acts on high-detail instances, of which this build has none.
+// THING_ZK_SPECIAL acts on a thing's high-detail instance (highdetail.h):
+// 7 and 8 set its flag bits, 9, 16 and 17 turn the thing and stop the
+// instance's turning, 18 ends the introduction's sequence (the game's end
+// routine); 19 hides the thing's model, instance or not.
 void Native_IS_PLAYING_ZK_SPECIAL();
 void Native_THING_ZK_SPECIAL();
 void SetZkSequenceQuery(bool (*running)());
+void SetZkSequenceEnd(void (*end)());
+// SET_HIGH_GRAPHICS_DETAIL switches a thing's high-detail instance on or off.
+void Native_SET_HIGH_GRAPHICS_DETAIL();
 // The host's own switches (host_natives.cpp).
 void Native_SET_FADE();
 void Native_SET_FADE_IN();

@@ -16,6 +16,7 @@
 #include "game/world/things/object.h"
 #include "game/world/things/objectdisplay.h"
 #include "tw3dlib/anim/anim.h"
+#include "tw3dlib/effects/held_object.h"
 #include "tw3dlib/effects/sparkles.h"
 #include "tw3dlib/font/value_spinner.h"
 #include "tw3dlib/landscape/landscape.h"
@@ -70,6 +71,9 @@ constexpr int32_t kFlicker[8] = {0, 7, 3, 5, 4, 2, 6, 1};
 void Released(DisplayObject* display) {
   auto it = g_objects.find(display);
   if (it == g_objects.end()) return;
+  // A scene's close-up record on the object goes first, giving it its own
+  // meshes back, so none outlives the object it draws.
+  if (it->second != nullptr) TW3DObjectInHand::ReleaseFor(it->second);
   if (it->second != nullptr) it->second->Release();
   g_objects.erase(it);
 }
@@ -148,6 +152,7 @@ void Open() {
 }
 
 void Close() {
+  TW3DObjectInHand::ReleaseAll();
   for (auto& [display, object] : g_objects)
     if (object != nullptr) object->Release();
   g_objects.clear();
