@@ -137,6 +137,8 @@ int32_t MobileObject::MobileKind() const {
 int32_t MobileObject::GetKindNumber() {
   const int32_t kind = MobileKind();
   return kind == 4 ? 14 : (kind == 5 ? 13 : 19);
+}
+
 bool MobileObject::IsToken() const {
   const int32_t r = RecordNumber();
   return r >= 17 && r <= 19;
