@@ -116,6 +116,9 @@ class GameThingWithPos : public GameThing {
   virtual int32_t GetHelpTextId();
   virtual int32_t GetHelpTextParameter();
   virtual MapCoords GetMapPosition();
+  // Puts the thing down where it is (the argument skips the landscape
+  // test); nothing for things that are never put down.
+  virtual void Settle(int /*skipLandscapeTest*/) {}
 
   MapCoords position;
   GameThingWithPos* nextInCell = nullptr;
