@@ -9,6 +9,9 @@
 #include "game/world/mapcellrect.h"
 #include "game/world/things/collector.h"
 #include "game/world/things/footpath.h"
+#include "game/world/things/creaturenotices.h"
+#include "game/world/things/displayobject.h"
+#include "game/world/things/objectdisplay.h"
 #include "game/world/things/mobile.h"
 #include "game/world/things/mobilestatic.h"
 #include "game/world/things/objectqueries.h"
@@ -601,6 +604,57 @@ class TokenCollectors final : public CollectorNeighbours {
   }
   Object* accepting = nullptr;
   std::vector<std::pair<Object*, Object*>> taken;
+// Stand-ins for players and towns: only ever compared, never used.
+GPlayer* const kMine = reinterpret_cast<GPlayer*>(0x100);
+GPlayer* const kTheirs = reinterpret_cast<GPlayer*>(0x200);
+Town* const kTown = reinterpret_cast<Town*>(0x300);
+
+class Worker final : public Object {
+ public:
+  Worker(const MapCoords& at, GObjectInfo* record) : Object(at, record) {}
+  GPlayer* GetPlayer() override { return player; }
+  GPlayer* player = nullptr;
+};
+
+class TownBuilding final : public Building {
+ public:
+  using Building::Building;
+  GPlayer* GetPlayer() override { return player; }
+  Town* GetTown() override { return town; }
+  int IsDisplayHidden() override { return hidden; }
+  GPlayer* player = kMine;
+  Town* town = nullptr;
+  int hidden = 0;
+};
+
+class Towns final : public WorkNeighbours {
+ public:
+  int TownClosed(Town*) override { return closed; }
+  int closed = 0;
+};
+
+class Mind final : public CreatureNotices {
+ public:
+  void NoticeAction(GPlayer* player, Object* creature, int32_t kind, Object* thing, int32_t) override {
+    noticed.push_back({player, creature, kind, thing});
+  }
+  void ObjectNotice(Object* thing, Object*, Object*, int32_t, int32_t) override { plain = thing; }
+  void MobileObjectNotice(Object* thing, Object*, Object*, int32_t, int32_t) override { movable = thing; }
+  struct Notice {
+    GPlayer* player;
+    Object* creature;
+    int32_t kind;
+    Object* thing;
+  };
+  std::vector<Notice> noticed;
+  Object* plain = nullptr;
+  Object* movable = nullptr;
+};
+
+class Submits final : public ObjectDrawSide {
+ public:
+  void SubmitDisplay(DisplayObject* display, Object* thing) override { seen.emplace_back(display, thing); }
+  std::vector<std::pair<DisplayObject*, Object*>> seen;
 };
 
 }  // namespace
@@ -685,4 +739,164 @@ TEST_F(ThingsTest, ARemovedBuildingTakesItsFootpathLinkAndReactionsWithIt) {
   EXPECT_EQ(house->footpathLink, nullptr);
   EXPECT_EQ(ReactionStandIn::FindFor(house), nullptr);
   ReactionStandIn::CloseList();
+// The work a building offers a villager sent by an asker, the creature's
+// notice of building work, the site's job queries and a hidden display left
+// alone when construction completes.
+TEST_F(ThingsTest, BuildingWorkOffersNoticesAndJobs) {
+  Towns towns;
+  Mind mind;
+  SetWorkNeighbours(&towns);
+  SetCreatureNotices(&mind);
+  const MapCoords at = MapCoords::FromCell(30, 30);
+  auto make = [&](float progress, int site) {
+    auto* b = new (__FILE__, __LINE__) TownBuilding(at, Info(0), 0.0f, 1.0f, progress, site, kMeshSquare);
+    b->InitDisplay(at);
+    return b;
+  };
+  Worker& villager = *new (__FILE__, __LINE__) Worker(at, Info(2));
+  Worker& asker = *new (__FILE__, __LINE__) Worker(at, Info(2));
+  struct Case {
+    const char* what;
+    float progress;
+    int site;
+    float life;
+    GPlayer* villagerPlayer;
+    GPlayer* askerPlayer;
+    Town* town;
+    int closed;
+    int32_t offer;
+  };
+  const Case cases[] = {
+      {"own site", 0.0f, 1, 1.0f, kMine, kMine, nullptr, 0, 4},
+      {"own whole building", 1.0f, 0, 1.0f, kMine, kMine, nullptr, 0, 0},
+      {"own damaged building", 1.0f, 0, 0.5f, kMine, kMine, nullptr, 0, 4},
+      {"asker of another player", 0.0f, 1, 1.0f, kMine, kTheirs, nullptr, 0, 0},
+      {"another player's, with a town", 1.0f, 0, 1.0f, kTheirs, kTheirs, kTown, 0, 7},
+      {"another player's, no town", 1.0f, 0, 1.0f, kTheirs, kTheirs, nullptr, 0, 0},
+      {"closed town", 0.0f, 1, 1.0f, kMine, kMine, kTown, 1, 0},
+  };
+  for (const Case& c : cases) {
+    TownBuilding* b = make(c.progress, c.site);
+    b->town = c.town;
+    b->SetLife(c.life);
+    towns.closed = c.closed;
+    villager.player = c.villagerPlayer;
+    asker.player = c.askerPlayer;
+    EXPECT_EQ(b->WorkOfferedTo(&villager, &asker), c.offer) << c.what;
+  }
+  towns.closed = 0;
+
+  // Building work (kind 1) on a thing that needs work is noticed as kind 7.
+  villager.player = kMine;
+  TownBuilding* site = make(0.0f, 1);
+  EXPECT_EQ(site->NoticeCreatureAction(2, &villager), 0);
+  EXPECT_EQ(site->NoticeCreatureAction(1, &villager), 1);
+  ASSERT_EQ(mind.noticed.size(), 1u);
+  EXPECT_EQ(mind.noticed[0].player, kMine);
+  EXPECT_EQ(mind.noticed[0].creature, &villager);
+  EXPECT_EQ(mind.noticed[0].kind, 7);
+  EXPECT_EQ(mind.noticed[0].thing, site);
+  EXPECT_EQ(make(1.0f, 0)->NoticeCreatureAction(1, &villager), 0);  // needs no work
+  EXPECT_EQ(mind.noticed.size(), 1u);
+
+  // The two job queries go to the site; none without one.
+  EXPECT_EQ(site->GetSiteJobsWanted(), 0);
+  EXPECT_EQ(site->GetSiteNextJob(), nullptr);
+  site->CreateBuildingSite();
+  site->buildingSite->jobsWanted = 3;
+  site->buildingSite->nextJob = &asker;
+  EXPECT_EQ(site->GetSiteJobsWanted(), 3);
+  EXPECT_EQ(site->GetSiteNextJob(), &asker);
+
+  // A hidden display keeps its building-site look when the work completes.
+  ASSERT_NE(site->display, nullptr);
+  site->display->flags |= kDisplayBuildingSite;
+  site->hidden = 1;
+  site->CompleteConstruction();
+  EXPECT_NE(site->display->flags & kDisplayBuildingSite, 0u);
+  EXPECT_EQ(site->stateFlags & kFixedBuilt, kFixedBuilt);
+  SetWorkNeighbours(nullptr);
+  SetCreatureNotices(nullptr);
+}
+
+// The bonfire and rock classes, exact duplicates written once per pass, the
+// settle reached through the thing's base, the category code, the creature
+// notifications by kind and the base-only things' draw through the shared
+// display object.
+TEST_F(ThingsTest, MobileStaticClassesExportSettleAndNotices) {
+  GMobileStaticInfo* records = MobileStaticInfoTable();
+  const int32_t savedKind = records[11].own.I32(4);
+  const int32_t savedMesh = records[12].own.I32(0);
+  records[11].own.SetI32(4, 2);  // a rock
+  records[12].own.SetI32(0, 56);  // a group B piece
+  const MapCoords at = MapCoords::FromCell(60, 60);
+
+  auto* fire = dynamic_cast<Bonfire*>(MobileStatic::Create(at, &records[8], nullptr, 0, 0.0f, 1.0f));
+  ASSERT_NE(fire, nullptr);
+  EXPECT_EQ(fire->strength, 100.0f);
+  EXPECT_EQ(fire->GetSaveType(), 114);
+  EXPECT_EQ(fire->IsInMap(), 1);
+  auto* rock = dynamic_cast<Rock*>(MobileStatic::Create(at, &records[11], nullptr, 0, 0.0f, 1.0f));
+  ASSERT_NE(rock, nullptr);
+  EXPECT_EQ(rock->GetSaveType(), 111);
+  EXPECT_EQ(rock->GetPhysicsMaterial(), 3);
+  fire->Remove(false);
+  rock->Remove(false);
+
+  // Two identical statics and one raised a little: two lines, however many
+  // cells of their footprints are offered.
+  MapCoords raised = at;
+  raised.height = 0.5f;
+  MobileStatic* a = MobileStatic::Create(at, &records[9], nullptr, 0, 0.0f, 1.0f);
+  MobileStatic* b = MobileStatic::Create(at, &records[9], nullptr, 0, 0.0f, 1.0f);
+  MobileStatic* c = MobileStatic::Create(raised, &records[9], nullptr, 0, 0.0f, 1.0f);
+  ASSERT_NE(c, nullptr);
+  std::string lines;
+  BeginThingPass();
+  for (uint32_t r = 58; r <= 62; ++r)
+    for (uint32_t col = 58; col <= 62; ++col) WriteCellMobileStaticLines(r, col, &lines, nullptr);
+  size_t count = 0;
+  for (size_t p = lines.find("CREATE_MOBILE_STATIC("); p != std::string::npos;
+       p = lines.find("CREATE_MOBILE_STATIC(", p + 1))
+    ++count;
+  EXPECT_EQ(count, 2u) << lines;
+  EXPECT_NE(lines.find(", 0.500000, "), std::string::npos) << lines;
+  // Moved back by an offset.
+  lines.clear();
+  BeginThingPass();
+  const MapCoords offset = MapCoords::FromCell(10, 10).Minus(MapCoords(0x8000, 0x8000));
+  a->WriteSetupLine(&lines, &offset);
+  EXPECT_EQ(lines.rfind("CREATE_MOBILE_STATIC(\"505.00,505.00\", 9, ", 0), 0u) << lines;
+
+  // Settling through the base puts it on the ground.
+  GameThingWithPos* base = c;
+  base->Settle(0);
+  EXPECT_EQ(c->position.height, 0.0f);
+
+  // Category code, and the notice each kind gives the creature's mind.
+  Mind mind;
+  SetCreatureNotices(&mind);
+  MobileStatic* piece = MobileStatic::Create(at, &records[12], nullptr, 0, 0.0f, 1.0f);
+  EXPECT_EQ(piece->GetKindNumber(), 19);
+  piece->NotifyCreatureMind(nullptr, nullptr, 0, 0);
+  b->NotifyCreatureMind(nullptr, nullptr, 0, 0);
+  EXPECT_EQ(mind.plain, piece);
+  EXPECT_EQ(mind.movable, b);
+  SetCreatureNotices(nullptr);
+
+  // Each base-only thing submits the one shared display for itself.
+  Submits draws;
+  SetObjectDrawSide(&draws);
+  GBaseOnly* one = GBaseOnly::Create(at, &MobileObjectInfoTable()[6]);
+  GBaseOnly* two = GBaseOnly::Create(MapCoords::FromCell(70, 70), &MobileObjectInfoTable()[6]);
+  one->UpdateDisplay();
+  two->UpdateDisplay();
+  ASSERT_EQ(draws.seen.size(), 2u);
+  EXPECT_EQ(draws.seen[0].second, one);
+  EXPECT_EQ(draws.seen[1].second, two);
+  EXPECT_NE(draws.seen[0].first, nullptr);
+  EXPECT_EQ(draws.seen[0].first, draws.seen[1].first);
+  SetObjectDrawSide(nullptr);
+  records[11].own.SetI32(4, savedKind);
+  records[12].own.SetI32(0, savedMesh);
 }

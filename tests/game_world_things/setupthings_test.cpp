@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "game/core/balance/inforecords.h"
@@ -181,4 +182,52 @@ TEST_F(SetupThingsTest, MistLinesMakeMistsAndEveryMistIsWrittenBack) {
   ASSERT_EQ(game_->lists.mistCount, 2);
   EXPECT_EQ(game_->lists.mistHead->colour, 1107296256u);  // written newest first, so read back oldest first
   EXPECT_EQ(game_->lists.mistHead->next->colour, 0xFF102030u);
+}
+
+// A written land carries the mobile statics and base-only things as they
+// are in the world (each written by the thing itself), not as the set-up
+// lines asked: a static moved since is written at its new place, exact
+// duplicates once, and what the land writes reads back into the same things.
+TEST_F(SetupThingsTest, MobileStaticsAndBaseOnlyThingsAreWrittenByThemselves) {
+  ASSERT_EQ(SetupRunText("VERSION(2.3)\n"
+                         "CREATE_MOBILESTATIC(\"120,120\", 9, 0.5, 2.0)\n"
+                         "CREATE_MOBILESTATIC(\"120,120\", 9, 0.5, 2.0)\n"
+                         "CREATE_MOBILESTATIC(\"200,200\", 9, 0.5, 2.0)\n"
+                         "CREATE_BASE(\"160,160\", 0)\n"),
+            1);
+  EXPECT_EQ(Errors(), "");
+  MobileStatic* moved = nullptr;
+  for (Object* o = game_->map.GetCell(MapCoords::FromCell(20, 20))->fixedHead; o != nullptr;
+       o = o->GetNextInCell(game_->map.GetCell(MapCoords::FromCell(20, 20))))
+    moved = dynamic_cast<MobileStatic*>(o);
+  ASSERT_NE(moved, nullptr);
+  moved->SetPositionInCell(MapCoords::FromCell(30, 31));
+  ASSERT_EQ(SetupSaveLand("saved_statics.txt"), 1);
+  std::FILE* f = std::fopen("saved_statics.txt", "rb");
+  ASSERT_NE(f, nullptr);
+  std::string text;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+  std::fclose(f);
+  std::remove("saved_statics.txt");
+  EXPECT_EQ(text.find("CREATE_MOBILESTATIC("), std::string::npos) << text;
+  auto count = [&](const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("CREATE_MOBILE_STATIC(\"120.00,120.00\", 9, "), 1u) << text;
+  EXPECT_EQ(count("CREATE_MOBILE_STATIC(\"305.00,315.00\", 9, "), 1u) << text;  // where it lies now
+  EXPECT_EQ(count("CREATE_MOBILE_STATIC("), 2u) << text;
+  EXPECT_EQ(count("CREATE_BASE(\"160.00,160.00\""), 1u) << text;
+  DeleteAllWorldThings();
+  ASSERT_EQ(SetupRunText(text), 1);
+  EXPECT_EQ(Errors(), "");
+  ASSERT_NE(GBaseOnly::ListHead(), nullptr);
+  EXPECT_EQ(GBaseOnly::ListHead()->next, nullptr);
+  std::set<Object*> statics;
+  for (uint32_t i = 0; i < kMapCellCount; ++i)
+    for (Object* o = game_->map.cells[i].fixedHead; o != nullptr; o = o->GetNextInCell(&game_->map.cells[i]))
+      if (dynamic_cast<MobileStatic*>(o) != nullptr) statics.insert(o);
+  EXPECT_EQ(statics.size(), 2u);
 }

@@ -126,6 +126,9 @@ class GameThingWithPos : public GameThing {
   virtual const char* GetKindName();
   virtual int32_t GetKindCode();
   virtual int IsMist();
+  // Puts the thing down where it is (the argument skips the landscape
+  // test); nothing for things that are never put down.
+  virtual void Settle(int /*skipLandscapeTest*/) {}
 
   MapCoords position;
   GameThingWithPos* nextInCell = nullptr;

@@ -48,9 +48,16 @@ const RecordedThing* AsRecorded(const SetupThing* t) { return static_cast<const 
 
 class Writer {
  public:
-  Writer(const std::vector<std::unique_ptr<RecordedThing>>& things, SetupWriter& out,
-         RecordingSetupWorld::PartWriter mists, void* mistContext)
-      : things_(things), out_(out), mists_(mists), mistContext_(mistContext) {}
+  struct Parts {
+    RecordingSetupWorld::PartWriter mists = nullptr;
+    void* mistContext = nullptr;
+    RecordingSetupWorld::PartWriter bases = nullptr;
+    void* baseContext = nullptr;
+    RecordingSetupWorld::CellWriter cells = nullptr;
+    void* cellContext = nullptr;
+  };
+  Writer(const std::vector<std::unique_ptr<RecordedThing>>& things, SetupWriter& out, const Parts& parts)
+      : things_(things), out_(out), mists_(parts.mists), mistContext_(parts.mistContext), parts_(parts) {}
 
   void All() {
     Game();
@@ -73,7 +80,10 @@ class Writer {
           Write(*m);
       }
     }
-    Each({kLandCreateBase});
+    if (parts_.bases != nullptr)
+      parts_.bases(out_, parts_.baseContext);
+    else
+      Each({kLandCreateBase});
     for (const auto& t : things_) {
       if (t->request.command != kLandCreateForest) continue;
       std::vector<const RecordedThing*> trees;
@@ -114,6 +124,8 @@ class Writer {
     }
     std::vector<const RecordedThing*> cells;
     for (const auto& t : things_) {
+      // With a cell writer the game's own mobile statics are written instead.
+      if (parts_.cells != nullptr && CellRank(*t) == 3) continue;
       if (CellRank(*t) >= 0) cells.push_back(t.get());
     }
     std::stable_sort(cells.begin(), cells.end(), [](const RecordedThing* a, const RecordedThing* b) {
@@ -122,7 +134,24 @@ class Writer {
       if (ca != cb) return ca < cb;
       return CellRank(*a) < CellRank(*b);
     });
-    for (const RecordedThing* t : cells) Write(*t);
+    if (parts_.cells == nullptr) {
+      for (const RecordedThing* t : cells) Write(*t);
+    } else {
+      std::size_t next = 0;
+      auto cellOf = [](const RecordedThing* t) {
+        return t->request.pos.CellRow() * kMapSide + t->request.pos.CellColumn();
+      };
+      for (uint32_t row = 0; row < kMapSide; ++row) {
+        for (uint32_t column = 0; column < kMapSide; ++column) {
+          const uint32_t here = row * kMapSide + column;
+          while (next < cells.size() && cellOf(cells[next]) < here) Write(*cells[next++]);
+          while (next < cells.size() && cellOf(cells[next]) == here && CellRank(*cells[next]) < 3)
+            Write(*cells[next++]);
+          parts_.cells(out_, parts_.cellContext, row, column);
+        }
+      }
+      while (next < cells.size()) Write(*cells[next++]);
+    }
     if (mists_ != nullptr)
       mists_(out_, mistContext_);
     else
@@ -299,6 +328,7 @@ class Writer {
   SetupWriter& out_;
   RecordingSetupWorld::PartWriter mists_;
   void* mistContext_;
+  Parts parts_;
   int32_t footpaths_ = 0;
   std::vector<std::pair<const SetupThing*, int32_t>> flockNumber_;
 };
@@ -393,7 +423,7 @@ bool RecordingSetupWorld::CanBeArtifact(SetupThing* thing) {
 }
 
 void RecordingSetupWorld::WriteSetup(SetupWriter& out) {
-  Writer writer(things_, out, mistWriter_, mistContext_);
+  Writer writer(things_, out, {mistWriter_, mistContext_, baseWriter_, baseContext_, cellWriter_, cellContext_});
   writer.All();
 }
 

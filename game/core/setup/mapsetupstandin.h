@@ -59,6 +59,20 @@ class RecordingSetupWorld : public SetupWorld {
     mistWriter_ = writer;
     mistContext_ = context;
   }
+  // The base-only things' place (by default the recorded CREATE_BASE lines)
+  // and the mobile statics' place within each map cell (by default the
+  // recorded lines): with a writer installed, what it writes. With a cell
+  // writer every cell of the map is offered in row order, between the
+  // recorded things of the cell that come before and after mobile statics.
+  using CellWriter = void (*)(SetupWriter& out, void* context, uint32_t row, uint32_t column);
+  void SetBaseWriter(PartWriter writer, void* context) {
+    baseWriter_ = writer;
+    baseContext_ = context;
+  }
+  void SetCellWriter(CellWriter writer, void* context) {
+    cellWriter_ = writer;
+    cellContext_ = context;
+  }
 
   // Test switches.
   bool groundOk = true;
@@ -71,4 +85,8 @@ class RecordingSetupWorld : public SetupWorld {
   std::vector<std::unique_ptr<RecordedThing>> things_;
   PartWriter mistWriter_ = nullptr;
   void* mistContext_ = nullptr;
+  PartWriter baseWriter_ = nullptr;
+  void* baseContext_ = nullptr;
+  CellWriter cellWriter_ = nullptr;
+  void* cellContext_ = nullptr;
 };

@@ -32,9 +32,27 @@ void WriteGameMists(SetupWriter& out, void*) {
   if (!lines.empty()) out.Text(lines.c_str());
 }
 
+// The base-only things and mobile statics of a written land are the game's
+// own, each written by the thing itself.
+void WriteGameBases(SetupWriter& out, void*) {
+  std::string lines;
+  GBaseOnly::WriteAllSetupLines(&lines, nullptr);
+  if (!lines.empty()) out.Text(lines.c_str());
+}
+
+void WriteGameCellStatics(SetupWriter& out, void*, uint32_t row, uint32_t column) {
+  std::string lines;
+  WriteCellMobileStaticLines(row, column, &lines, nullptr);
+  if (!lines.empty()) out.Text(lines.c_str());
+}
+
 }  // namespace
 
-GameSetupWorld::GameSetupWorld(GameState& game) : game_(game) { recorder_.SetMistWriter(&WriteGameMists, nullptr); }
+GameSetupWorld::GameSetupWorld(GameState& game) : game_(game) {
+  recorder_.SetMistWriter(&WriteGameMists, nullptr);
+  recorder_.SetBaseWriter(&WriteGameBases, nullptr);
+  recorder_.SetCellWriter(&WriteGameCellStatics, nullptr);
+}
 
 void GameSetupWorld::Apply(const SetupRequest& request) {
   const SetupArgs& a = request.args;

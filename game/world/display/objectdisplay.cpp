@@ -43,6 +43,7 @@ class DrawSide final : public ObjectDrawSide {
   void Sparkle(const TW3DVector& point, int32_t mode, float spread, uint32_t colour) override {
     TW3DEffect::CreateSparkle(point, mode, spread, colour);
   }
+  void SubmitDisplay(DisplayObject* display, Object* thing) override;
 };
 DrawSide g_drawSide;
 
@@ -330,3 +331,18 @@ uint32_t FrameDigest(const FrameDisplayList& list) {
 }
 
 }  // namespace ObjectDisplay
+
+namespace {
+
+// A display object drawn for a thing outside the sector lists (the shared
+// display of base-only things): its own matrix, then the frame's hand-over.
+void DrawSide::SubmitDisplay(DisplayObject* display, Object* thing) {
+  if (display == nullptr) return;
+  TW3DObject* e = ObjectDisplay::EngineObject(display, thing != nullptr ? thing->GetMeshIndex() : 0);
+  if (e == nullptr) return;
+  e->matrix = ToEngine(display->matrix);
+  e->scale = display->scale > 0.0f ? display->scale : 1.0f;
+  ObjectDisplay::SubmitDisplay(e, display, thing);
+}
+
+}  // namespace

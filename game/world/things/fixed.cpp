@@ -1,5 +1,7 @@
 #include "game/world/things/fixed.h"
 
+#include "game/world/things/creaturenotices.h"
+
 #include "game/world/things/footpath.h"
 #include "game/world/things/wallhugroute.h"
 
@@ -58,6 +60,14 @@ void SetArtifactNeighbours(ArtifactNeighbours* neighbours) {
   g_artifacts = neighbours != nullptr ? neighbours : &g_nullArtifacts;
 }
 ArtifactNeighbours& TheArtifactNeighbours() { return *g_artifacts; }
+
+namespace {
+WorkNeighbours g_nullWork;
+WorkNeighbours* g_work = &g_nullWork;
+}  // namespace
+
+void SetWorkNeighbours(WorkNeighbours* neighbours) { g_work = neighbours != nullptr ? neighbours : &g_nullWork; }
+WorkNeighbours& TheWorkNeighbours() { return *g_work; }
 
 // ---------------------------------------------------------------- Fixed
 
@@ -438,12 +448,28 @@ int MultiMapFixed::CompleteConstruction() {
   // tells the livings around of its completion.
   if (IsSpecialBuilding() != 0 && GetBuildingType() != 2052 && GetBuildingType() != 4100 && GetTown() != nullptr)
     ReactionStandIn::Create(this, 15, GetPlayer());
-  if (display != nullptr) {
+  if (display != nullptr && IsDisplayHidden() == 0) {
     display->flags &= ~kDisplayBuildingSite;
     MarkShadowBlocks(this);
   }
   stateFlags = static_cast<uint8_t>((stateFlags & ~kFixedUnderConstruction) | kFixedBuilt);
   buildProgress = 1.0f;
+  return 1;
+}
+
+int32_t MultiMapFixed::WorkOfferedTo(Object* villager, GameThing* asker) {
+  if (villager == nullptr) return 0;
+  Town* town = GetTown();
+  if (town != nullptr && TheWorkNeighbours().TownClosed(town) != 0) return 0;
+  GPlayer* player = villager->GetPlayer();
+  if (asker == nullptr || player != asker->GetPlayer()) return 0;
+  if (player == GetPlayer()) return IsBuilt() == 0 || IsUndamaged() == 0 ? 4 : 0;
+  return town != nullptr ? 7 : 0;
+}
+
+int MultiMapFixed::NoticeCreatureAction(int32_t kind, Object* creature) {
+  if (NeedsWork() == 0 || kind != 1 || creature == nullptr) return 0;
+  TheCreatureNotices().NoticeAction(creature->GetPlayer(), creature, 7, this, 0);
   return 1;
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "game/world/things/collisionshape.h"
 #include "game/world/things/object.h"
@@ -33,6 +34,8 @@ class ArtifactNeighbours {
   // The artifact leaves its town or worship site; the new holder is told.
   virtual void Detach(GameThing* /*artifact*/, GPlayer* /*holder*/) {}
   virtual float ArtifactValue(GameThing* /*artifact*/) { return 0.0f; }
+  // The artifact's own line of a written land (after its thing's line).
+  virtual void WriteSetupLine(GameThing* /*artifact*/, std::string* /*out*/) {}
 };
 void SetArtifactNeighbours(ArtifactNeighbours* neighbours);  // null: the do-nothing one
 ArtifactNeighbours& TheArtifactNeighbours();
@@ -51,6 +54,10 @@ class BuildingSite : public GameThing {
   virtual float GetStartLevel() { return startLevel; }
   virtual int HasBegun() { return begun; }
   virtual void Receive(int32_t value) { lastValue = value; }
+  // The two job queries the villagers ask through the building: how many
+  // workers the site still wants, and the job it offers next (none here).
+  virtual int32_t JobsWanted() { return jobsWanted; }
+  virtual GameThing* NextJob() { return nextJob; }
   MultiMapFixed* owner = nullptr;
   // The plan the site was made for, until a building takes it.
   GameThingWithPos* plan = nullptr;
@@ -58,7 +65,21 @@ class BuildingSite : public GameThing {
   int begun = 0;
   int32_t turns = 0;
   int32_t lastValue = 0;
+  int32_t jobsWanted = 0;
+  GameThing* nextJob = nullptr;
 };
+
+// Stand-in for what the building work asks of the towns until they exist:
+// no town has closed its building work.
+// Contract: main (game) thread. GAME STATE: answers alike on every machine.
+class WorkNeighbours {
+ public:
+  virtual ~WorkNeighbours() = default;
+  // The town's closed flag (a closed town takes no work on its buildings).
+  virtual int TownClosed(Town* /*town*/) { return 0; }
+};
+void SetWorkNeighbours(WorkNeighbours* neighbours);  // null: the do-nothing one
+WorkNeighbours& TheWorkNeighbours();
 
 class Fixed : public Object {
  public:
@@ -156,6 +177,17 @@ class MultiMapFixed : public Fixed {
   virtual void SetBuildingSite(BuildingSite* site) { buildingSite = site; }
   virtual BuildingSite* CreateBuildingSite();
   virtual int HasSiteForJob(int32_t kind) { return kind == 1 && buildingSite != nullptr ? 1 : 0; }
+  // The building site's two job queries; 0 or null without a site.
+  virtual int32_t GetSiteJobsWanted() { return buildingSite != nullptr ? buildingSite->JobsWanted() : 0; }
+  virtual GameThing* GetSiteNextJob() { return buildingSite != nullptr ? buildingSite->NextJob() : nullptr; }
+  // The work the thing offers a villager the asker points at it: none in a
+  // closed town or when the two belong to different players; 4 (build or
+  // repair) to its own player while unbuilt or damaged; 7 to another
+  // player's villager when it has a town.
+  virtual int32_t WorkOfferedTo(Object* villager, GameThing* asker);
+  // A creature's action on the thing: building work (kind 1) on a thing
+  // that needs work is noticed by the creature's mimic; 1 when noticed.
+  virtual int NoticeCreatureAction(int32_t kind, Object* creature);
   void SetBuildProgress(float value);
 
   // The operations the buildings refine (MultiMapFixed's own behaviour).

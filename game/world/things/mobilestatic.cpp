@@ -7,7 +7,9 @@
 #include "game/core/kernel/gameosfile.h"
 #include "game/world/gmap.h"
 #include "game/world/things/collector.h"
+#include "game/world/things/creaturenotices.h"
 #include "game/world/things/displayobject.h"
+#include "game/world/things/objectdisplay.h"
 #include "game/world/things/physicsobject.h"
 #include "game/world/things/globallists.h"
 #include "tw3dlib/maths/vector.h"
@@ -37,10 +39,15 @@ MobileStatic::MobileStatic(const MapCoords& at, GObjectInfo* record, GameThing* 
 
 MobileStatic* MobileStatic::Create(const MapCoords& at, GObjectInfo* record, GameThing* newOwner, int32_t,
                                    float newAngle, float newScale) {
-  if (MobileStaticRecord(record) == 6) return nullptr;
-  // The bonfire (record 8, strength 100) and the rock (static kind 2) are
-  // mobile statics of their own classes once the features exist.
-  auto* made = new (__FILE__, __LINE__) MobileStatic(at, record, newOwner, newAngle, newScale);
+  const int32_t r = MobileStaticRecord(record);
+  if (r == 6) return nullptr;
+  if (r == 8) return Bonfire::Create(at, 100.0f, newAngle, newScale);
+  auto* info = dynamic_cast<GMobileStaticInfo*>(record);
+  MobileStatic* made = nullptr;
+  if (info != nullptr && info->own.I32(4) == 2)
+    made = new (__FILE__, __LINE__) Rock(at, record, newOwner, newAngle, newScale);
+  else
+    made = new (__FILE__, __LINE__) MobileStatic(at, record, newOwner, newAngle, newScale);
   if (made != nullptr) made->InitDisplay(at);
   return made;
 }
@@ -124,6 +131,14 @@ float MobileStatic::GetWeighting() {
   return 0.0f;
 }
 
+void MobileStatic::NotifyCreatureMind(Object* mind, Object* creature, int32_t a, int32_t b) {
+  if (IsGroupBPiece()) {
+    Object::NotifyCreatureMind(mind, creature, a, b);
+    return;
+  }
+  TheCreatureNotices().MobileObjectNotice(this, mind, creature, a, b);
+}
+
 void MobileStatic::Settle(int) {
   position.height = 0.0f;
   if (display != nullptr) BuildDisplayMatrix(&display->matrix);
@@ -176,12 +191,8 @@ void MobileStatic::HitBy(PhysicsObject* record, int) {
 namespace {
 
 void FormatPosition(const MapCoords& position, const MapCoords* offset, char* where, std::size_t size) {
-  MapCoords at = position;
-  if (offset != nullptr) {
-    at.x -= offset->x;
-    at.z -= offset->z;
-  }
-  at.ToText(where, size);
+  const MapCoords at = offset != nullptr ? position.Minus(*offset) : position;
+  at.ToText(where, static_cast<int>(size));
 }
 
 }  // namespace
@@ -199,7 +210,46 @@ int MobileStatic::WriteSetupLine(std::string* out, const MapCoords* offset) {
                 static_cast<double>(position.height), static_cast<double>(tilt1), static_cast<double>(angle),
                 static_cast<double>(tilt2), static_cast<double>(scale));
   *out += line;
+  if (artifact != nullptr) TheArtifactNeighbours().WriteSetupLine(artifact, out);
+  // Exact duplicates lying in the same place are written once.
+  GMap* map = TheGameMap();
+  MapCell* cell = map != nullptr ? map->GetCell(position) : nullptr;
+  if (cell == nullptr) return 0;
+  for (Object* at = cell->fixedHead; at != nullptr; at = at->GetNextInCell(cell)) {
+    auto* other = dynamic_cast<MobileStatic*>(at);
+    if (other == nullptr || other == this || other->info != info) continue;
+    if (other->position.x == position.x && other->position.z == position.z &&
+        other->position.height == position.height)
+      other->MarkVisited();
+  }
   return 0;
+}
+
+void WriteCellMobileStaticLines(uint32_t row, uint32_t column, std::string* out, const MapCoords* offset) {
+  GMap* map = TheGameMap();
+  MapCell* cell = map != nullptr ? map->GetCellAt(row, column) : nullptr;
+  if (cell == nullptr) return;
+  for (Object* at = cell->fixedHead; at != nullptr; at = at->GetNextInCell(cell))
+    if (auto* thing = dynamic_cast<MobileStatic*>(at)) thing->WriteSetupLine(out, offset);
+}
+
+Bonfire* Bonfire::Create(const MapCoords& at, float newStrength, float newAngle, float newScale) {
+  auto* made = new (__FILE__, __LINE__)
+      Bonfire(at, &MobileStaticInfoTable()[8], newStrength, newAngle, newScale);
+  if (made != nullptr) made->InitDisplay(at);
+  return made;
+}
+
+int Bonfire::Save(GameOSFile* file) {
+  if (MobileStatic::Save(file) == 0) return 0;
+  file->SaveFloat(strength);
+  return 1;
+}
+
+int Bonfire::Load(GameOSFile* file) {
+  if (MobileStatic::Load(file) == 0) return 0;
+  file->LoadFloat(&strength);
+  return 1;
 }
 
 int MobileStatic::Save(GameOSFile* file) {
@@ -308,6 +358,7 @@ void GBaseOnly::UpdateDisplay() {
   BuildPlacementMatrix(position, 0.0f, 1.0f, 0.0f, 0.0f, &display->matrix);
   display->scale = 1.0f;
   display->angle = 0.0f;
+  TheObjectDrawSide().SubmitDisplay(display, this);
 }
 
 int GBaseOnly::WriteSetupLine(std::string* out, const MapCoords* offset) {

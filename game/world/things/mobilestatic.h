@@ -16,9 +16,9 @@ class MobileStatic : public MultiMapFixed {
  public:
   MobileStatic() = default;
   MobileStatic(const MapCoords& at, GObjectInfo* record, GameThing* owner, float angle, float scale);
-  // Record 6 (base-only) answers null; record 8 is the bonfire (a plain
-  // mobile static until the features exist); static kind 2 the rock (the
-  // same); anything else a MobileStatic. Then the display set-up.
+  // Record 6 (base-only) answers null; record 8 is a bonfire of strength
+  // 100; static kind 2 a rock; anything else a MobileStatic. Then the
+  // display set-up.
   static MobileStatic* Create(const MapCoords& at, GObjectInfo* record, GameThing* owner, int32_t extra, float angle,
                               float scale);
   // Record 6 makes a GBaseOnly, record 7 nothing; then the four-value
@@ -28,10 +28,10 @@ class MobileStatic : public MultiMapFixed {
 
   const char* GetDebugName() override { return "MobileStatic:"; }
   int32_t GetSaveType() override { return 84; }
-  // 12 when the object's category query holds, else 19 (that query belongs
-  // to the object queries not built yet: its stand-in answers no).
-  int32_t GetKindNumber() override { return IsInObjectCategory() ? 12 : 19; }
-  bool IsInObjectCategory() const { return false; }
+  // 12 when the thing is in the creature's category of things, else 19
+  // (the category query belongs to the creature's mind: no thing is in it
+  // until the creature is built).
+  int32_t GetKindNumber() override { return HasCategory() != 0 ? 12 : 19; }
   int Load(GameOSFile* file) override;
   int Save(GameOSFile* file) override;
   int32_t GetMeshIndex() override;
@@ -68,7 +68,10 @@ class MobileStatic : public MultiMapFixed {
   float GetWeighting();
   float GetSizeWeighting() { return IsGroupAPiece() ? 0.9f : 0.4f; }
   // Puts the thing down: height 0 (the landscape is never tested).
-  void Settle(int skipLandscapeTest);
+  void Settle(int skipLandscapeTest) override;
+  // A group B piece tells the creature's mind as any object does; the rest
+  // as movable objects do.
+  void NotifyCreatureMind(Object* mind, Object* creature, int32_t a, int32_t b) override;
 
   // Collecting (the collectors are behind TheCollectorNeighbours()).
   // Whether it offers itself to the collector: a kind-49 part only to an
@@ -85,13 +88,45 @@ class MobileStatic : public MultiMapFixed {
   void HitBy(PhysicsObject* record, int how) override;
 
   // Appends its CREATE_MOBILE_STATIC line (position moved back by `offset`
-  // when given) when it has no owner and is not yet visited in this pass.
-  // A thing with an owner is only marked visited. Always answers 0.
+  // when given) when it has no owner and is not yet visited in this pass,
+  // then its artifact's line, and marks every exact duplicate of it in its
+  // cell (same place, height and record) visited. A thing with an owner is
+  // only marked visited. Always answers 0.
   int WriteSetupLine(std::string* out, const MapCoords* offset);
 
   GameThing* owner = nullptr;
   float tilt1 = 0.0f;
   float tilt2 = 0.0f;
+};
+
+// Writes the CREATE_MOBILE_STATIC lines of the mobile statics in one map
+// cell's fixed list (each thing once per pass, at the first cell it covers).
+void WriteCellMobileStaticLines(uint32_t row, uint32_t column, std::string* out, const MapCoords* offset);
+
+// A rock: a mobile static of its own class (what breaking and knocking it
+// does belongs to the features).
+class Rock : public MobileStatic {
+ public:
+  Rock() = default;
+  Rock(const MapCoords& at, GObjectInfo* record, GameThing* newOwner, float newAngle, float newScale)
+      : MobileStatic(at, record, newOwner, newAngle, newScale) {}
+  const char* GetDebugName() override { return "Rock:"; }
+  int32_t GetSaveType() override { return 111; }
+};
+
+// A bonfire: the mobile static of record 8 with the strength of its fire.
+class Bonfire : public MobileStatic {
+ public:
+  Bonfire() = default;
+  Bonfire(const MapCoords& at, GObjectInfo* record, float newStrength, float newAngle, float newScale)
+      : MobileStatic(at, record, nullptr, newAngle, newScale), strength(newStrength) {}
+  // A bonfire of the strength at the position (record 8), display set up.
+  static Bonfire* Create(const MapCoords& at, float newStrength, float newAngle, float newScale);
+  const char* GetDebugName() override { return "Bonfire:"; }
+  int32_t GetSaveType() override { return 114; }
+  int Load(GameOSFile* file) override;
+  int Save(GameOSFile* file) override;
+  float strength = 0.0f;
 };
 
 class GBaseOnly : public Object {

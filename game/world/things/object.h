@@ -160,6 +160,14 @@ class Object : public GameThingWithPos {
   // handed over for kinds that choose by it).
   virtual int CanBeWoken(Object* /*flying*/) { return HasDisplayObject(); }
   virtual float GetDisplayAlpha() { return 0.0f; }
+  // Whether the thing keeps its display object hidden (a finished building
+  // then leaves its draw flags and shadow alone).
+  virtual int IsDisplayHidden() { return 0; }
+  // Whether the thing is in the creature's category of things (a class's
+  // category code is its kind number).
+  virtual int HasCategory() { return 0; }
+  // Tells a creature's mind of the thing in the creature's way.
+  virtual void NotifyCreatureMind(Object* mind, Object* creature, int32_t a, int32_t b);
   virtual int32_t GetMeshIndex() { return 0; }
   virtual int32_t GetMeshIndexFor(int32_t /*part*/) { return GetMeshIndex(); }
   virtual int32_t GetDisplayKind();

@@ -77,6 +77,9 @@ class ObjectDrawSide {
   virtual void ShowValue(const TW3DVector& /*point*/, int32_t /*textId*/, float /*value*/) {}
   // The engine's sparkle effect at a world point.
   virtual void Sparkle(const TW3DVector& /*point*/, int32_t /*mode*/, float /*spread*/, uint32_t /*colour*/) {}
+  // The frame's hand-over of a display object drawn for the thing (things
+  // drawn through a shared display object submit it once for each of them).
+  virtual void SubmitDisplay(DisplayObject* /*display*/, Object* /*thing*/) {}
 };
 void SetObjectDrawSide(ObjectDrawSide* side);
 ObjectDrawSide& TheObjectDrawSide();

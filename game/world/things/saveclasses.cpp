@@ -37,6 +37,8 @@ void RegisterWorldSaveClasses() {
   VELDMARK_SAVE_CLASS(96, TownCentre);
   VELDMARK_SAVE_CLASS(107, Poo);
   VELDMARK_SAVE_CLASS(108, FieldCrop);
+  VELDMARK_SAVE_CLASS(111, Rock);
+  VELDMARK_SAVE_CLASS(114, Bonfire);
   VELDMARK_SAVE_CLASS(kParticleContainerSaveType, GParticleContainer);
   VELDMARK_SAVE_CLASS(121, DanceKeyAction);
   VELDMARK_SAVE_CLASS(122, DanceKeyFrame);
