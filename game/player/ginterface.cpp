@@ -6,6 +6,7 @@
 #include "game/core/command/commandpacket.h"
 #include "game/core/kernel/gameheap.h"
 #include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/mapgeometry.h"
 #include "game/player/forcefeedback.h"
 #include "game/player/handops.h"
 #include "game/player/interfacerecord.h"
@@ -193,7 +194,11 @@ void GInterface::Reset() {
   queueCount_ = 0;
   state_ = kStateNormal;
   gestures_.Reset();
+  lastClicked_ = BaseInfo();
+  lastClickedTurn_ = lastClickedPointTurn_ = 0;
+  lastClickedPoint_ = MapCoords();
   ResetInteraction();
+  StopAllForceEffects(this);
 }
 
 void GInterface::SetLocalLink(InterfaceLocalLink* link) {
@@ -214,6 +219,7 @@ void GInterface::SetActive(bool active) {
   held = static_cast<uint8_t>(held & ~kHeldThird);
   ResetInteraction();
   ChooseIdleState();
+  StopAllForceEffects(this);
 }
 
 int GInterface::Save(GameOSFile* file) {
@@ -229,6 +235,71 @@ int GInterface::Load(GameOSFile* file) {
 }
 
 void GInterface::AfterLoad() { previous_.ClearTarget(); }
+
+void GInterface::AfterGameLoaded() { ResetInteraction(); }
+
+Object* GInterface::GetLastClickedObject() const { return lastClicked_.GetAs<Object>(); }
+
+void GInterface::SetLastClickedObject(Object* object) {
+  lastClicked_.Set(object);
+  lastClickedTurn_ = Turn();
+}
+
+bool GInterface::IsNearLastClickedPoint(const MapCoords& point, float radius) const {
+  return MapDistance(lastClickedPoint_, point) <= radius;
+}
+
+Object* GInterface::GetLockedTarget() const {
+  Object* target = pick_.target;
+  if (target == nullptr || (target->mapFlags & kHandFlagLocked) == 0) return nullptr;
+  return HandIsHandTarget(target) != 0 ? target : nullptr;
+}
+
+// What the action button's release in the idle state clicked: a thing, or
+// the land (a reward while the empty leash waits counts as the land). Both
+// are forgotten 15 seconds of turns later.
+void GInterface::RememberLastClick() {
+  PlayerWorld* world = ThePlayerWorld();
+  const bool paused = world != nullptr && world->WorldPaused();
+  if ((events & kEventActionRelease) != 0 && state_ == kStateNormal && HeldObject() == nullptr && !paused) {
+    Object* target = pick_.target;
+    const bool leashWaits = TheGestureNeighbours().LeashAttachedEmpty(PlayerNumber());
+    if (target != nullptr && !(leashWaits && HandIsReward(target) != 0)) {
+      SetLastClickedObject(target);
+    } else {
+      lastClicked_ = BaseInfo();
+      lastClickedPoint_ = pick_.land;
+      lastClickedPointTurn_ = Turn();
+    }
+    return;
+  }
+  const float msPerTurn = world != nullptr ? world->MillisecondsPerTurn() : 100.0f;
+  auto age = [&](int32_t turn) { return static_cast<float>(Turn() - turn) * msPerTurn * 0.001f; };
+  if (age(lastClickedPointTurn_) > 15.0f) {
+    lastClickedPoint_ = MapCoords();
+    lastClickedPointTurn_ = 0;
+  }
+  if (!lastClicked_.IsEmpty() && age(lastClickedTurn_) > 15.0f) lastClicked_ = BaseInfo();
+}
+
+// The front end first, then the help: either may take the press.
+int32_t GInterface::AskFrontEndAndHelp() {
+  if (link_ == nullptr) return 1;
+  if (link_->AskFrontEnd() == 20) {
+    ResetInteraction();
+    SetState(kStateProcessGui);
+    ClearClickWord();
+    return 20;
+  }
+  if (link_->HelpConsumesClick(pointerX, pointerY, (events & kEventGrabRelease) != 0,
+                               (events & kEventActionRelease) != 0) == 20) {
+    ResetInteraction();
+    ChooseIdleState();
+    ClearClickWord();
+    return 20;
+  }
+  return 1;
+}
 
 void GInterface::SaveInstanceIndex(GameOSFile* file) { file->Save4(PlayerNumber()); }
 
@@ -471,8 +542,14 @@ int GInterface::PostButtonMessage(int32_t kind) {
 
 void GInterface::ProcessInput() {
   ValidateInteraction();
+  RememberLastClick();
   PlayerWorld* world = ThePlayerWorld();
   inInfluence = world != nullptr && world->InfluenceAt(PlayerNumber(), pick_.land) > 0.0f ? 1 : 0;
+  if (AskFrontEndAndHelp() == 20) {
+    if (link_ != nullptr) gestures_.DispatchGestures(*this, inTurn_);
+    UpdatePointerState();
+    return;
+  }
   if (state_ >= 0 && state_ < kInteractionStateCount && kStates[state_].twoButtons &&
       (held & (kHeldAction | kHeldGrab)) == (kHeldAction | kHeldGrab)) {
     ResetInteraction();
@@ -483,8 +560,8 @@ void GInterface::ProcessInput() {
     const Handler handler = kStates[state_].handler;
     if (handler != nullptr && (this->*handler)() == 0) ResetInteraction();
   }
-  UpdatePointerState();
   if (link_ != nullptr) gestures_.DispatchGestures(*this, inTurn_);
+  UpdatePointerState();
 }
 
 float GInterface::FrameSecondsNow() const { return link_ != nullptr ? link_->FrameSeconds() : 0.0f; }
@@ -788,6 +865,9 @@ int GInterface::HandleWaitPlaceInHand() {
 }
 
 void GInterface::ClickTarget(Object* object) {
+  // A reward clicked while the empty leash waits is not remembered.
+  const bool leashWaits = TheGestureNeighbours().LeashAttachedEmpty(PlayerNumber());
+  if (!(leashWaits && HandIsReward(object) != 0)) SetLastClickedObject(object);
   // The leash is not built: it is never attached, so the click interacts.
   SendInteract(object);
 }
@@ -1159,7 +1239,9 @@ int GInterface::StartLandscapeLock() {
   // The hand reaches 1800 at most: nothing pulls the pointer in closer.
   clickMode |= kClickLandscape;
   SetState(kStateLandscapeLock);
-  if (pick_.land.IsOnMap() != 0 && pick_.land.IsLand() != 0) {
+  // The slap shows nowhere while the help's widescreen mode is fully on.
+  const bool widescreen = link_ != nullptr && link_->WidescreenFullyOn();
+  if (pick_.land.IsOnMap() != 0 && pick_.land.IsLand() != 0 && !widescreen) {
     PlayerWorld* world = ThePlayerWorld();
     if (world != nullptr && world->CommandPacket() != nullptr)
       world->CommandPacket()->SendVectorAndValue(43, ToCommand(MapToWorld(pick_.land)), 2);

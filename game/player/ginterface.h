@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "game/core/kernel/baseinfo.h"
 #include "game/core/kernel/gamething.h"
 #include "game/core/kernel/mapcoords.h"
 #include "game/player/gestureactions.h"
@@ -194,6 +195,13 @@ class InterfaceLocalLink {
   virtual void WidescreenOn() {}
   virtual bool WidescreenFullyOn() { return false; }
   virtual void PlaybackRuns(bool /*on*/) {}
+  // The front end's and the help's say over a press: 20 when the pointer is
+  // over a panel or dialog (the interface idles in "PROCESS GUI"), or when a
+  // click stops a speaking spirit or closes a help display.
+  virtual int32_t AskFrontEnd() { return 1; }
+  virtual int32_t HelpConsumesClick(int32_t /*x*/, int32_t /*y*/, bool /*grabReleased*/, bool /*actionReleased*/) {
+    return 0;
+  }
   // The script host's two playback-hold flags: both set holds the playback;
   // a recorded button change sets the first; the end clears them.
   virtual bool PlaybackHeld() { return false; }
@@ -259,6 +267,26 @@ class GInterface : public GameThingWithPos {
   GPlayer* GetPlayer() override;
   bool IsEnabled() const { return (interfaceFlags & kInterfaceInactive) == 0; }
   void SetActive(bool active);
+  // The sessions bind players, not interfaces, to network players: no
+  // interface has one, so each is its player's active one.
+  bool IsActiveInterface() const { return true; }
+  // The player's powers switch went on: nothing to do here.
+  void OnPowersChanged() {}
+  // After a saved game is loaded: the interaction is abandoned and the
+  // status is no longer busy.
+  void AfterGameLoaded();
+  // Loaded once at start-up: there are no interface files.
+  static int LoadInterfaceFiles() { return 1; }
+
+  // ---- the last click (the script host reads it) ----
+  Object* GetLastClickedObject() const;
+  void SetLastClickedObject(Object* object);
+  const MapCoords& LastClickedPoint() const { return lastClickedPoint_; }
+  int32_t LastClickedPointTurn() const { return lastClickedPointTurn_; }
+  // The last clicked land point lies within `radius` world units of the point.
+  bool IsNearLastClickedPoint(const MapCoords& point, float radius) const;
+  // The current target when it is locked and a hand target.
+  Object* GetLockedTarget() const;
 
   // ---- per turn and per frame (local interface) ----
   void Step();
@@ -460,6 +488,12 @@ class GInterface : public GameThingWithPos {
   // recorded under it, so input posted from another thread never meets a
   // half-written queue entry or record.
   platform::CriticalSection inputSection_;
+  void RememberLastClick();
+  int32_t AskFrontEndAndHelp();
+  BaseInfo lastClicked_;
+  int32_t lastClickedTurn_ = 0;
+  MapCoords lastClickedPoint_;
+  int32_t lastClickedPointTurn_ = 0;
   int32_t commandSent_ = 0;
   int32_t commandDone_ = 0;
   int32_t lockToggles_[8] = {};

@@ -128,3 +128,13 @@ int HandNeedsLockToApply(Object* thing, GInterfaceStatus* status) {
   const HandOperations* o = OperationsOf(thing);
   return o != nullptr && o->needsLockToApply != nullptr ? o->needsLockToApply(thing, status) : 0;
 }
+
+int HandIsHandTarget(Object* thing) {
+  const HandOperations* o = OperationsOf(thing);
+  return o != nullptr && o->isHandTarget != nullptr ? o->isHandTarget(thing) : 0;
+}
+
+int HandIsReward(Object* thing) {
+  const HandOperations* o = OperationsOf(thing);
+  return o != nullptr && o->isReward != nullptr ? o->isReward(thing) : 0;
+}

@@ -50,6 +50,8 @@ struct HandOperations {
   int (*needsInfluence)(Object* thing) = nullptr;                               // yes
   int (*isSprinkled)(Object* thing) = nullptr;                                  // no
   int (*needsLockToApply)(Object* thing, GInterfaceStatus* status) = nullptr;   // no
+  int (*isHandTarget)(Object* thing) = nullptr;                                  // no
+  int (*isReward)(Object* thing) = nullptr;                                      // no
 };
 
 // The table for things of an object type (the info record's type); null
@@ -71,6 +73,9 @@ int HandCanSelectLock(Object* thing, GInterfaceStatus* status);
 int HandNeedsInfluence(Object* thing);
 int HandIsSprinkled(Object* thing);
 int HandNeedsLockToApply(Object* thing, GInterfaceStatus* status);
+// A thing the hand locks onto for a long action (totems, spell icons).
+int HandIsHandTarget(Object* thing);
+int HandIsReward(Object* thing);
 // Flag 0x2000.
 int HandIsBusy(Object* thing);
 // Active: not removed and not dead-flagged as removed.

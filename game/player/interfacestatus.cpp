@@ -114,6 +114,44 @@ void GInterfaceStatus::SetHandPosition(const TW3DVector& land, const TW3DVector&
   messageHandPoint_ = handPoint_;
 }
 
+GPlayer* GInterfaceStatus::GetPlayer() {
+  PlayerWorld* world = ThePlayerWorld();
+  return world != nullptr ? world->PlayerRecord(player_) : nullptr;
+}
+
+int GInterfaceStatus::PickUp(Object* object) {
+  return interface_ != nullptr ? interface_->PickUpObject(object) : 0;
+}
+
+MapCoords GInterfaceStatus::GetHandPosition() const {
+  return MapCoords(static_cast<int32_t>(std::lround(handPoint_.x * 6553.6f)),
+                   static_cast<int32_t>(std::lround(handPoint_.z * 6553.6f)), 0.0f);
+}
+
+void GInterfaceStatus::GetHandView(float out[12]) const {
+  out[0] = static_cast<float>(position.x) / 6553.6f;
+  out[1] = position.height;
+  out[2] = static_cast<float>(position.z) / 6553.6f;
+  out[3] = handPoint_.x;
+  out[4] = handPoint_.y;
+  out[5] = handPoint_.z;
+  const TW3DVector d = Sub(cameraFocus_, cameraEye_);
+  const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+  if (length > 0.0f) {
+    out[6] = d.x / length;
+    out[7] = d.y / length;
+    out[8] = d.z / length;
+  }
+  out[9] = velocity_.x;
+  out[10] = velocity_.y;
+  out[11] = velocity_.z;
+}
+
+void GInterfaceStatus::PlaceAtCitadel(const TW3DVector& templePosition) {
+  handPoint_ = messageHandPoint_ = cameraFocus_ = templePosition;
+  cameraEye_ = TW3DVector{templePosition.x, templePosition.y + 20.0f, templePosition.z + 20.0f};
+}
+
 void GInterfaceStatus::SetCamera(const TW3DVector& eye, const TW3DVector& focus) {
   cameraEye_ = eye;
   cameraFocus_ = focus;

@@ -39,6 +39,20 @@ class GInterfaceStatus : public GameThingWithPos {
 
   GInterface* GetInterface() const { return interface_; }
   int32_t PlayerNumber() const { return player_; }
+  GPlayer* GetPlayer() override;
+  // For callers that only know the status: the owning interface's pick-up.
+  int PickUp(Object* object);
+  // The hand point as map coordinates (height 0).
+  MapCoords GetHandPosition() const;
+  // The 48-byte view the world reads: the land point in world units, the
+  // hand point, the unit direction from eye to focus (left as the previous
+  // value when zero) and the smoothed velocity; 12 floats in that order.
+  void GetHandView(float out[12]) const;
+  // A player's temple is made: hand and focus there, the eye 20 above and
+  // 20 along z from it.
+  void PlaceAtCitadel(const TW3DVector& templePosition);
+  float HandHeading() const { return heading_; }
+  float HandTurnRate() const { return turnRate_; }
   Object* GetHeldObject() const;
   bool IsHandEmpty() const;
   bool CanInteract() const;

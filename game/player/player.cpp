@@ -3,10 +3,13 @@
 #include <cctype>
 #include <cstdio>
 
+#include "game/core/balance/inforecords_world.h"
 #include "game/core/kernel/gameosfile.h"
 #include "game/player/gamestats.h"
 #include "game/player/ginterface.h"
 #include "game/player/interfacestatus.h"
+#include "game/player/playerneighbours.h"
+#include "game/player/playerworld.h"
 
 namespace {
 
@@ -119,6 +122,28 @@ void GPlayer::ResetForNewGame() {
   for (int i = 0; i < kPlayerMultipliers; ++i) actionMultipliers[i] = baseMultipliers[i] = 1.0f;
 }
 
+void GPlayer::SetComputerControlled(bool flag) {
+  if (!ThePlayerNeighbours().SetComputerPlayerActive(*this, flag)) return;
+  if (flag) type = kPlayerComputer;
+}
+
+void GPlayer::SetPowers(int32_t mode) {
+  PlayerNeighbours& around = ThePlayerNeighbours();
+  if (mode == 0 || mode == 1) {
+    if (powersSwitch != 0) {
+      powersSwitch = allSpells = powersFlag2 = powersFlag3 = 0;
+      return;
+    }
+    powersSwitch = allSpells = powersFlag2 = 1;
+    around.TellTempleSitesPowers(*this, mode != 0);
+  } else if (mode == 2) {
+    powersSwitch = allSpells = powersFlag2 = powersFlag3 = 1;
+    around.TellTempleSitesPowers(*this, true);
+  }
+}
+
+float GPlayer::GetAlignmentRate() const { return PlayerInfoTable()[0].own.F32(0); }
+
 int32_t GPlayer::FindPlayerByName(const char* text) {
   if (text == nullptr) return 7;
   for (int32_t n = 0; n < 8; ++n)
@@ -176,6 +201,25 @@ uint32_t GPlayer::GetColourValue(int32_t landNumber) const {
   return PlayerColourOfIndex(GetPlayerColourIndex(number, landNumber));
 }
 
+uint32_t GPlayer::GetColourValueOf(int32_t playerNumber, int32_t landNumber) {
+  return PlayerColourOfIndex(GetPlayerColourIndex(playerNumber, landNumber));
+}
+
+GPlayer* GPlayer::GetNextAlly(const GPlayer* previous) const {
+  PlayerWorld* world = ThePlayerWorld();
+  if (world == nullptr) return nullptr;
+  int32_t n = 0;
+  if (previous != nullptr) {
+    while (n < kPlayerRecords && world->PlayerRecord(n) != previous) ++n;
+    ++n;  // a previous that is no record ends the walk
+  }
+  for (; n < kPlayerRecords; ++n) {
+    GPlayer* other = world->PlayerRecord(n);
+    if (IsAlliedWith(other)) return other;
+  }
+  return nullptr;
+}
+
 bool GPlayer::IsAlliedWith(const GPlayer* other) const {
   return other != nullptr && relations[other->number & 7] > 0.0f;
 }
@@ -214,6 +258,8 @@ void GPlayer::ChangeSpellCount(int32_t kind, bool add) {
   } else if (spellSources[kind] > 0) {
     --spellSources[kind];
   }
+  // The temple's sites offer what the player now has.
+  ThePlayerNeighbours().RefreshTempleSiteSpells(*this);
 }
 
 void GPlayer::MarkSpellGained(int32_t kind) {

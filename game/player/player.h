@@ -95,6 +95,17 @@ class GPlayer : public GameThing {
 
   // ---- identity ----
   int32_t GetPlayerNumber() const { return number; }
+  // Hands the player to its computer player (flag set: kind 2) or takes it
+  // back (the kind stays); nothing without a computer player.
+  void SetComputerControlled(bool flag);
+  // The all-powers switch (command 58): modes 0 and 1 toggle it, mode 2 sets
+  // every flag; other modes do nothing.
+  void SetPowers(int32_t mode);
+  // The first value of the player balance record: the alignment's rate.
+  float GetAlignmentRate() const;
+  // A spell's effect on a player record: only the neutral player takes it.
+  float FilterSpellEffect(int32_t /*spell*/, float amount) const { return IsNeutral() ? amount : 0.0f; }
+  float GetAlignment() const { return alignment; }
   bool IsNeutral() const { return number == 7; }
   // The first player whose names-table entry equals the text (case ignored);
   // else 7.
@@ -107,16 +118,26 @@ class GPlayer : public GameThing {
   GInterfaceStatus* GetNextInterfaceStatus(const GInterfaceStatus* status) const;
   bool OwnsInterfaceStatus(const GInterfaceStatus* status) const;
   int32_t CountInterfaces() const;
+  // Interfaces driven by a session's network player (the sessions bind
+  // players, not interfaces, to network players: none here).
+  int32_t CountNetworkInterfaces() const { return 0; }
+  GInterfaceStatus* GetNetworkInterfaceStatus() const { return nullptr; }
 
   // ---- colour ----
   static int32_t GetPlayerColourIndex(int32_t playerNumber, int32_t landNumber);
   uint32_t GetColourValue(int32_t landNumber) const;
+  static uint32_t GetColourValueOf(int32_t playerNumber, int32_t landNumber);
+  // The colour value with its alpha byte forced to 0xFF.
+  uint32_t GetColour(int32_t landNumber) const { return GetColourValue(landNumber) | 0xFF000000u; }
 
   // ---- relations ----
   bool IsAlliedWith(const GPlayer* other) const;
   bool IsStronglyAlliedWith(const GPlayer* other) const;
   void SetRelation(GPlayer* other, float value);
   float GetRelation(const GPlayer* other) const;
+  // The next of the eight players after `previous` (from the first when it is
+  // null) this player is allied with; null at the end.
+  GPlayer* GetNextAlly(const GPlayer* previous) const;
 
   // ---- spells ----
   void ClearSpells();

@@ -51,6 +51,10 @@ class PlayerNeighbours {
   virtual void UpdateTempleSites(GPlayer& /*player*/) {}
   // Links every town of the player that has no worship site to its temple.
   virtual void AttachUnlinkedTowns(GPlayer& /*player*/) {}
+  // The all-powers switch reaches each worship site of the player's temple.
+  virtual void TellTempleSitesPowers(GPlayer& /*player*/, bool /*on*/) {}
+  // Each worship site of the player's temple refreshes its offered spells.
+  virtual void RefreshTempleSiteSpells(GPlayer& /*player*/) {}
 
   // ---- the player's towns, in list order (none yet) ----
   virtual int32_t TownCount(const GPlayer& /*player*/) { return 0; }
@@ -77,6 +81,9 @@ class PlayerNeighbours {
   virtual void ComputerPlayerThink(GPlayer& /*player*/) {}
   virtual bool ComputerPlayerActive(const GPlayer& /*player*/) { return false; }
   virtual void SwitchOffComputerPlayer(GPlayer& /*player*/) {}
+  // Stores the computer player's active flag; false when the player has no
+  // computer player (none yet).
+  virtual bool SetComputerPlayerActive(GPlayer& /*player*/, bool /*active*/) { return false; }
   virtual TW3DVector ComputerPlayerHand(const GPlayer& /*player*/) { return {}; }
   // The summed strength of the influence-giving things the player owns.
   virtual float OwnedThingsInfluence(const GPlayer& /*player*/) { return 0.0f; }

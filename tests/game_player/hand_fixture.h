@@ -2,6 +2,7 @@
 // land with a local session, player 0 human, two villager-class livings and
 // a rock that can only be interacted with; the commands the packet carries,
 // tagged with the frame that queued them, and a digest of the shared state
+// (the status record and the things; the state's own digest on request)
 // after every turn.
 #pragma once
 
@@ -21,6 +22,7 @@
 #include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/landscapequery.h"
 #include "game/core/state/gamestate.h"
+#include "game/core/state/syncstate.h"
 #include "game/player/ginterface.h"
 #include "game/player/handops.h"
 #include "game/player/handthrow.h"
@@ -70,6 +72,8 @@ class TestLink : public InterfaceLocalLink {
   bool PlaybackHeld() override { return heldByScript; }
   void HoldPlayback() override { ++holds; }
   void ClearPlaybackHold() override { ++holdsCleared; }
+  int32_t AskFrontEnd() override { return frontEndTakes ? 20 : 1; }
+  bool frontEndTakes = false;
   uint32_t ms = 1000;
   float frameSeconds = 0.0f;
   std::vector<int32_t> iconsShown;
@@ -258,9 +262,12 @@ class HandSession : public testsupport::GameHeapTest {
     }
     put(g_rockInteractions);
     put(NullThrowCount());
+    if (withStateDigest) put(static_cast<int32_t>(ComputeStateDigest(*game)));
     return d;
   }
 
+  // The shared state's own digest joins the per-turn digest.
+  bool withStateDigest = false;
   GameState* game = nullptr;
   GInterface* face = nullptr;
   Living* a = nullptr;

@@ -254,6 +254,49 @@ TEST_F(InterfaceSession, AThrownVillagerFliesAtTheNextTurnWithTheMotionRecordsVe
   EXPECT_EQ(NullThrowCount(), 0);
 }
 
+TEST_F(InterfaceSession, TheLastClickIsRememberedForFifteenSeconds) {
+  MakeLocal();
+  Point(200, 200);
+  Frames(2);
+  Press(TWMouseRightDown);
+  Frame();
+  EXPECT_EQ(face->GetLastClickedObject(), rock) << "the click on the thing";
+  Press(TWMouseRightUp);
+  Frame();
+  // A click on open land forgets the thing and keeps the point.
+  Point(420, 260);
+  Frames(2);
+  Press(TWMouseRightDown);
+  Frame();
+  Press(TWMouseRightUp);
+  Frame();
+  EXPECT_EQ(face->GetLastClickedObject(), nullptr);
+  EXPECT_TRUE(face->IsNearLastClickedPoint(At(421, 260), 1.5f));
+  EXPECT_FALSE(face->IsNearLastClickedPoint(At(425, 260), 1.5f));
+  // 15 seconds of turns later the point is forgotten.
+  Frames(150 * kFramesPerTurn);
+  EXPECT_FALSE(face->IsNearLastClickedPoint(At(420, 260), 1.5f));
+}
+
+TEST_F(InterfaceSession, APressTheFrontEndTakesLeavesTheWorldAlone) {
+  MakeLocal();
+  link.frontEndTakes = true;
+  Point(300, 300);
+  Frames(2);
+  Press(TWMouseRightDown);
+  Frames(3 * kFramesPerTurn);
+  Press(TWMouseRightUp);
+  Frames(kFramesPerTurn);
+  EXPECT_EQ(face->State(), kStateProcessGui);
+  EXPECT_EQ(face->PointerStateNow(), kPtrOverPanel);
+  EXPECT_EQ(CountSent(19), 0);
+  EXPECT_EQ(face->Status()->GetHeldObject(), nullptr);
+  // Off the panel the same press picks up again.
+  link.frontEndTakes = false;
+  PickUpA();
+  EXPECT_EQ(face->Status()->GetHeldObject(), a);
+}
+
 // The whole session, recorded; then replayed by a second process of this
 // program that has no local interface at all.
 TEST_F(InterfaceSession, RecordedPacketsReplayInAFreshProcessToTheSameStatusRecords) {

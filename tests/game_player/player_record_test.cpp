@@ -1,0 +1,141 @@
+// The player record: colours by land, names, the walk over a player's
+// interface statuses, relations and allies, spell sources, the all-powers
+// switch and the hand-over to a computer player.
+#include "game/core/balance/inforecords_world.h"
+#include "game/player/player.h"
+#include "game/player/playerneighbours.h"
+#include "tests/game_player/hand_fixture.h"
+
+namespace {
+
+class Neighbours : public PlayerNeighbours {
+ public:
+  bool SetComputerPlayerActive(GPlayer&, bool active) override {
+    if (!hasComputer) return false;
+    computerActive = active;
+    return true;
+  }
+  void TellTempleSitesPowers(GPlayer&, bool on) override { sitesTold.push_back(on ? 1 : 0); }
+  void RefreshTempleSiteSpells(GPlayer&) override { ++refreshes; }
+  bool hasComputer = false;
+  bool computerActive = false;
+  std::vector<int32_t> sitesTold;
+  int32_t refreshes = 0;
+};
+
+class PlayerRecord : public handtest::HandSession {
+ protected:
+  void SetUp() override {
+    HandSession::SetUp();
+    SetPlayerNeighbours(&n);
+    game->players[1].Setup(kPlayerComputer, 1, "Rival");
+  }
+  void TearDown() override {
+    SetPlayerNeighbours(nullptr);
+    HandSession::TearDown();
+  }
+  GPlayer& P(int32_t i) { return game->players[i]; }
+  Neighbours n;
+};
+
+TEST(PlayerColours, ColourIndexByLand) {
+  struct Case {
+    int32_t land, player, index;
+  } cases[] = {{2, 1, 4}, {2, 2, 5}, {2, 3, 3}, {3, 1, 5}, {3, 2, 2}, {1, 1, 6}, {4, 1, 6},
+               {5, 1, 6}, {0, 1, 1}, {6, 1, 1}, {1, 0, 0}, {1, 7, 7}};
+  for (const Case& c : cases)
+    EXPECT_EQ(GPlayer::GetPlayerColourIndex(c.player, c.land), c.index) << c.land << " " << c.player;
+  EXPECT_EQ(GPlayer::GetColourValueOf(1, 3), PlayerColourOfIndex(5));
+  EXPECT_EQ(PlayerColourOfIndex(0), 0xFFFF4646u);
+  EXPECT_EQ(PlayerColourOfIndex(7), 0xFF000000u);
+}
+
+TEST(PlayerNames, NamesTableLookupIgnoresCaseAndFallsBackToNeutral) {
+  EXPECT_EQ(GPlayer::FindPlayerByName("player_three"), 2);
+  EXPECT_EQ(GPlayer::FindPlayerByName("NEUTRAL"), 7);
+  EXPECT_EQ(GPlayer::FindPlayerByName("PLAYER_NINE"), 7);
+  EXPECT_EQ(GPlayer::FindPlayerByName(nullptr), 7);
+}
+
+TEST_F(PlayerRecord, StatusWalkStaysWithinThePlayer) {
+  GInterfaceStatus* mine = P(0).GetFirstInterfaceStatus();
+  ASSERT_NE(mine, nullptr);
+  EXPECT_EQ(P(0).GetNextInterfaceStatus(nullptr), mine);
+  EXPECT_EQ(P(0).GetNextInterfaceStatus(mine), nullptr) << "one interface: nothing after it";
+  EXPECT_TRUE(P(0).OwnsInterfaceStatus(mine));
+  GInterfaceStatus* theirs = P(1).GetFirstInterfaceStatus();
+  ASSERT_NE(theirs, nullptr);
+  EXPECT_EQ(P(0).GetNextInterfaceStatus(theirs), nullptr) << "another player's status";
+  EXPECT_FALSE(P(0).OwnsInterfaceStatus(theirs));
+  EXPECT_EQ(P(0).CountInterfaces(), 1);
+}
+
+TEST_F(PlayerRecord, RelationsAlliesAndTheirBoundaries) {
+  EXPECT_FALSE(P(0).IsAlliedWith(nullptr));
+  P(0).SetRelation(&P(1), 0.0f);
+  EXPECT_FALSE(P(0).IsAlliedWith(&P(1))) << "exactly 0.0 is no alliance";
+  P(0).SetRelation(&P(1), 0.1f);
+  EXPECT_TRUE(P(1).IsAlliedWith(&P(0))) << "the relation is set both ways";
+  EXPECT_FALSE(P(0).IsStronglyAlliedWith(&P(1)));
+  P(0).SetRelation(&P(3), 0.5f);
+  EXPECT_TRUE(P(0).IsStronglyAlliedWith(&P(3)));
+  EXPECT_EQ(P(0).GetNextAlly(nullptr), &P(1));
+  EXPECT_EQ(P(0).GetNextAlly(&P(1)), &P(3));
+  EXPECT_EQ(P(0).GetNextAlly(&P(3)), nullptr);
+}
+
+TEST_F(PlayerRecord, SpellSourcesCountDownNoFurtherThanZeroAndRefreshTheSites) {
+  P(0).ChangeSpellCount(4, false);
+  EXPECT_EQ(P(0).spellSources[4], 0);
+  EXPECT_EQ(n.refreshes, 1) << "the sites refresh even when nothing changed";
+  P(0).ChangeSpellCount(4, true);
+  P(0).ChangeSpellCount(4, true);
+  P(0).ChangeSpellCount(4, false);
+  EXPECT_EQ(P(0).spellSources[4], 1);
+  EXPECT_TRUE(P(0).IsSpellAvailable(4));
+  EXPECT_TRUE(P(0).HasEverGainedSpell(4));
+  P(0).ChangeSpellCount(4, false);
+  EXPECT_FALSE(P(0).IsSpellAvailable(4));
+  EXPECT_TRUE(P(0).HasEverGainedSpell(4)) << "once gained stays gained";
+  P(0).ChangeSpellCount(42, true);  // no such spell: nothing
+  EXPECT_EQ(n.refreshes, 5);
+}
+
+TEST_F(PlayerRecord, PowersSwitchTogglesAndModeTwoSetsEverything) {
+  GPlayer& p = P(0);
+  p.SetPowers(1);
+  EXPECT_EQ(p.powersSwitch + p.allSpells + p.powersFlag2, 3);
+  EXPECT_EQ(p.powersFlag3, 0);
+  EXPECT_TRUE(p.IsSpellAvailable(9));
+  p.SetPowers(0);  // toggles off, whatever the mode says
+  EXPECT_EQ(p.powersSwitch + p.allSpells + p.powersFlag2 + p.powersFlag3, 0);
+  p.SetPowers(0);
+  EXPECT_EQ(p.powersSwitch, 1);
+  p.SetPowers(7);  // no such mode
+  EXPECT_EQ(p.powersSwitch, 1);
+  p.SetPowers(2);
+  EXPECT_EQ(p.powersSwitch + p.allSpells + p.powersFlag2 + p.powersFlag3, 4);
+  EXPECT_EQ(n.sitesTold, (std::vector<int32_t>{1, 0, 1}));
+}
+
+TEST_F(PlayerRecord, ComputerControlNeedsAComputerPlayerAndSwitchingOffKeepsTheKind) {
+  P(0).SetComputerControlled(true);
+  EXPECT_EQ(P(0).type, kPlayerHuman);
+  n.hasComputer = true;
+  P(0).SetComputerControlled(true);
+  EXPECT_EQ(P(0).type, kPlayerComputer);
+  EXPECT_TRUE(n.computerActive);
+  P(0).SetComputerControlled(false);
+  EXPECT_EQ(P(0).type, kPlayerComputer);
+  EXPECT_FALSE(n.computerActive);
+}
+
+TEST_F(PlayerRecord, SpellEffectsReachOnlyTheNeutralPlayer) {
+  EXPECT_EQ(P(0).FilterSpellEffect(3, 2.5f), 0.0f);
+  EXPECT_EQ(P(7).FilterSpellEffect(3, 2.5f), 2.5f);
+  PlayerInfoTable()[0].own.SetF32(0, 0.25f);
+  EXPECT_EQ(P(0).GetAlignmentRate(), 0.25f);
+  PlayerInfoTable()[0].own.SetF32(0, 0.0f);
+}
+
+}  // namespace
