@@ -227,6 +227,8 @@ int GGame::Shutdown() {
   keyBuffer.Clear();
   PSysShutdown();
   TW3DBlobList::Close();
+  ReleasePlayerSymbolTextures();
+  ReleaseMarkingImages();
   return 1;
 }
 

@@ -276,7 +276,8 @@ void Frame() {
     TW3DFont::DrawText(font, g.state.caption.c_str(), count, static_cast<float>(w) / 2.0f - width / 2.0f,
                        static_cast<float>(h) * 0.7142857f, 10.0f, size, &white, 0, nullptr, 0.0f, 4096.0f);
     if (textAlpha > 0 && g.state.makerLogo) {
-      const uint32_t grey = textAlpha << 24 | 0x00C8C8C8u;
+      // The sign fades with the particles, not with the caption.
+      const uint32_t grey = static_cast<uint32_t>(alpha) << 24 | 0x00C8C8C8u;
       TW3DFont::DrawText(font, u"TM", 2, static_cast<float>(static_cast<int32_t>(0.64f * static_cast<float>(w))),
                          static_cast<float>(static_cast<int32_t>(0.32f * static_cast<float>(h))), 10.0f,
                          static_cast<float>(w / 70), &grey, 0, nullptr, 0.0f, 4096.0f);

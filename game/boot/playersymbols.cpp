@@ -1,9 +1,11 @@
 #include "game/boot/playersymbols.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "platform/gdi/gdi.h"
+#include "tw3dlib/texture/texture.h"
 
 #include "twfile/tw_os_file.h"
 
@@ -267,14 +269,31 @@ int32_t InitPlayerSymbols(const std::string& profileDir) {
   const std::vector<uint8_t> alpha = LoadWhole(kOriginalChooseAlpha, static_cast<size_t>(kFilePixels));
   TWOSFile::SaveFile(kChooseSymbolFile, rgb.data(), static_cast<uint32_t>(rgb.size()));
   TWOSFile::SaveFile(kChooseSymbolAlpha, alpha.data(), static_cast<uint32_t>(alpha.size()));
-  return LoadUserSymbols(profileDir);
+  const int32_t count = LoadUserSymbols(profileDir);
+  CreatePlayerSymbolTextures();
+  return count;
 }
 
 bool UpdatePlayerSymbols(int32_t localSlot, const std::u16string& name, uint32_t chosenSymbol,
                          const std::string& logoPath) {
+  return UpdatePlayerSymbols(localSlot, name, chosenSymbol, logoPath, SessionSymbolSlots{});
+}
+
+bool UpdatePlayerSymbols(int32_t localSlot, const std::u16string& name, uint32_t chosenSymbol,
+                         const std::string& logoPath, const SessionSymbolSlots& slots) {
+  CreatePlayerSymbolTextures();  // the renderer's textures are open by session set-up
   SymbolSheet shipped;
-  LoadSymbolSheet(kOriginalChooseFile, kOriginalChooseAlpha, false, &shipped);
-  SymbolSheet players = SymbolSheet::Blank(false);
+  LoadSymbolSheet(kOriginalChooseFile, kOriginalChooseAlpha, slots.lowMemory, &shipped);
+  SymbolSheet players = SymbolSheet::Blank(slots.lowMemory);
+  for (int32_t k = 0; k < 8; ++k) {
+    if (k == localSlot) continue;
+    if (slots.kind[static_cast<size_t>(k)] == 2) {
+      const int32_t rival = RivalSymbolForSlot(k, slots.land);
+      if (rival >= 0) PaintRivalSymbol(&players, k, RivalSymbolFile(rival, slots.lowMemory));
+    }
+    const std::vector<uint8_t>& picture = slots.onlinePicture[static_cast<size_t>(k)];
+    if (!picture.empty()) PaintOnlinePicture(&players, k, picture.data(), picture.size());
+  }
   SymbolRecord record;
   record.chosen = static_cast<int32_t>(chosenSymbol & 15u);
   // The user's own drawing of the chosen number stands for the symbol.
@@ -288,7 +307,120 @@ bool UpdatePlayerSymbols(int32_t localSlot, const std::u16string& name, uint32_t
     record.logoBlock[2 * c + 1] = static_cast<uint8_t>(name[c] >> 8);
   }
   PaintPlayerTile(&players, shipped, record, localSlot);
+  if (localSlot >= 0 && localSlot < 8 && !slots.onlinePicture[static_cast<size_t>(localSlot)].empty()) {
+    const std::vector<uint8_t>& picture = slots.onlinePicture[static_cast<size_t>(localSlot)];
+    PaintOnlinePicture(&players, localSlot, picture.data(), picture.size());
+  }
   if (!SaveSymbolTextureRaw(players, kPlayersSymbolsFile, kPlayersSymbolsAlpha)) return false;
+  DropPlayersSymbolsVideoCopy();
   const std::vector<uint8_t> logo = UserLogoBytes(players, localSlot, record);
   return TWOSFile::SaveFile(logoPath.c_str(), logo.data(), static_cast<uint32_t>(logo.size())) == TW_OK;
+}
+
+int32_t RivalSymbolForSlot(int32_t slot, int32_t land) {
+  if (slot == 1 && land == 3) return 1;
+  if (slot == 1 && land == 5) return 2;
+  return slot >= 1 && slot <= 3 ? slot - 1 : -1;
+}
+
+bool PaintOnlinePicture(SymbolSheet* players, int32_t slot, const uint8_t* data, size_t size) {
+  if (slot < 0 || slot > 7 || data == nullptr) return false;
+  std::vector<uint8_t> grey;
+  if (!GreySymbolFromBitmap(data, size, &grey)) return false;
+  const int32_t tile = players->tile, step = kUserSymbolSide / tile;
+  const int32_t x0 = players->TileX(slot), y0 = players->TileY(slot);
+  for (int32_t y = 0; y < tile; ++y)
+    for (int32_t x = 0; x < tile; ++x) {
+      const uint8_t g = grey[static_cast<size_t>(y * step * kUserSymbolSide + x * step)];
+      players->At(x0 + x, y0 + y) = static_cast<uint16_t>((g << 8 | 0xFFF) & 0xFFFF);
+    }
+  return true;
+}
+
+namespace {
+
+using MarkingImageBuffer = std::array<uint8_t, kMarkingImageBytes>;
+std::array<std::array<std::unique_ptr<MarkingImageBuffer>, 8>, 8> gMarkingImages;
+MarkingPainter gMarkingPainter = nullptr;
+
+uint32_t ReadPack32(const std::vector<uint8_t>& pack, size_t at) {
+  if (at + 4 > pack.size()) return 0;
+  return static_cast<uint32_t>(pack[at]) | static_cast<uint32_t>(pack[at + 1]) << 8 |
+         static_cast<uint32_t>(pack[at + 2]) << 16 | static_cast<uint32_t>(pack[at + 3]) << 24;
+}
+
+}  // namespace
+
+void BuildCreatureMarkingImages(int32_t slot, const Markings& markings, const std::vector<uint8_t>& pack,
+                                const SymbolSheet& source) {
+  if (slot < 0 || slot > 7) return;
+  const uint8_t packFlags = pack.size() >= 40 ? pack[5] : 0;
+  for (size_t i = 0; i < 8; ++i) {
+    if ((markings[i] & 0x80) != 0) continue;
+    std::unique_ptr<MarkingImageBuffer>& image = gMarkingImages[static_cast<size_t>(slot)][i];
+    if (image == nullptr) image = std::make_unique<MarkingImageBuffer>();
+    const uint32_t at = ReadPack32(pack, 8 + 4 * i);
+    // A pack image that would run past the pack's end is not trusted: the
+    // tile stands in for it.
+    if ((packFlags >> i & 1) != 0 && at >= 40 && static_cast<size_t>(at) + kPackedSymbolBytes <= pack.size())
+      *image = MarkingFromPacked(pack.data() + at);
+    else
+      *image = MarkingFromTile(source, markings[i] & 15);
+  }
+}
+
+const std::array<uint8_t, kMarkingImageBytes>* MarkingImage(int32_t slot, int32_t marking) {
+  if (slot < 0 || slot > 7 || marking < 0 || marking > 7) return nullptr;
+  return gMarkingImages[static_cast<size_t>(slot)][static_cast<size_t>(marking)].get();
+}
+
+void ReleaseMarkingImages() {
+  for (auto& row : gMarkingImages)
+    for (auto& image : row) image.reset();
+}
+
+void SetMarkingPainter(MarkingPainter painter) { gMarkingPainter = painter; }
+
+bool DrawCreatureMarking(const MarkingDrawRecord& record) {
+  if (record.playerSlot < 0 || record.playerSlot > 7 || record.markingSlot < 0 || record.markingSlot > 7) return false;
+  const uint8_t* image = record.image;
+  if (image == nullptr) {
+    const MarkingImageBuffer* kept = MarkingImage(record.playerSlot, record.markingSlot);
+    if (kept == nullptr) return false;
+    image = kept->data();
+  }
+  const uint32_t argb = 0xFF000000u | static_cast<uint32_t>(record.colour[0]) << 16 |
+                        static_cast<uint32_t>(record.colour[1]) << 8 | record.colour[2];
+  if (gMarkingPainter != nullptr) gMarkingPainter(record, image, argb);
+  return true;
+}
+
+namespace {
+
+std::array<TW3DTexture*, 3> gSymbolTextures{};
+
+}  // namespace
+
+void CreatePlayerSymbolTextures() {
+  if (gSymbolTextures[0] != nullptr || !TW3DTexture::IsOpen()) return;
+  const char* const names[3] = {kPlayersSymbolsFile, kChooseSymbolFile, kOriginalChooseFile};
+  for (size_t i = 0; i < 3; ++i)
+    gSymbolTextures[i] = TW3DTexture::Create(names[i], TW3DTexture::kAlphaFile | TW3DTexture::kFile, -1, nullptr);
+}
+
+void DropPlayersSymbolsVideoCopy() {
+  if (gSymbolTextures[0] != nullptr) TW3DTexture::DetachVRAM(gSymbolTextures[0]);
+}
+
+void ReleasePlayerSymbolTextures() {
+  for (TW3DTexture*& t : gSymbolTextures) {
+    if (t != nullptr) TW3DTexture::Release(t);
+    t = nullptr;
+  }
+}
+
+int32_t PlayerSymbolTextureCount() {
+  int32_t n = 0;
+  for (const TW3DTexture* t : gSymbolTextures) n += t != nullptr ? 1 : 0;
+  return n;
 }

@@ -113,6 +113,66 @@ int32_t InitPlayerSymbols(const std::string& profileDir);
 // logo screen. False when a file cannot be written.
 bool UpdatePlayerSymbols(int32_t localSlot, const std::u16string& name, uint32_t chosenSymbol,
                          const std::string& logoPath);
+// The other slots of the session: kind 2 is a computer-played rival god,
+// which shows its rival symbol (RivalSymbolForSlot on `land`); a network
+// player's picture, when one is given, is painted over its slot's tile.
+struct SessionSymbolSlots {
+  std::array<int32_t, 8> kind{};
+  std::array<std::vector<uint8_t>, 8> onlinePicture;
+  int32_t land = 0;
+  bool lowMemory = false;
+};
+bool UpdatePlayerSymbols(int32_t localSlot, const std::u16string& name, uint32_t chosenSymbol,
+                         const std::string& logoPath, const SessionSymbolSlots& slots);
+
+// The rival symbol (0..2) a computer-played rival god in player slot `slot`
+// shows on land `land`: rival slot - 1, except slot 1 on land 3 (rival 1)
+// and on land 5 (rival 2); -1 for a slot with no rival symbol.
+int32_t RivalSymbolForSlot(int32_t slot, int32_t land);
+// A network player's picture (a bitmap file image) painted over the slot's
+// tile: texel = (grey << 8) OR 0xFFF (white, the grey's top nibble as
+// alpha), sampling every (64 / tile)-th pixel of the 64 x 64 grey image.
+// False (the tile kept) for a picture that is not a bitmap.
+bool PaintOnlinePicture(SymbolSheet* players, int32_t slot, const uint8_t* data, size_t size);
+
+// The marking images of each player slot and marking slot (8 x 8), made on
+// first use and kept until ReleaseMarkingImages. BuildCreatureMarkingImages
+// fills the slot's images of every marking that exists: from the markings
+// pack's image when its flag bit says a user symbol, else from the source
+// sheet's tile (marking AND 15).
+void BuildCreatureMarkingImages(int32_t slot, const Markings& markings, const std::vector<uint8_t>& pack,
+                                const SymbolSheet& source);
+// Null when (slot, marking) is out of range or has no image yet.
+const std::array<uint8_t, kMarkingImageBytes>* MarkingImage(int32_t slot, int32_t marking);
+void ReleaseMarkingImages();
+
+// One marking to paint onto a creature's skin.
+struct MarkingDrawRecord {
+  float x = 0.0f, y = 0.0f;  // screen or skin position
+  void* skin = nullptr;      // the skin texture
+  float values[3] = {};
+  uint8_t colour[3] = {};
+  int32_t playerSlot = 0, markingSlot = 0;
+  const uint8_t* image = nullptr;  // or null: the kept image of (player slot, marking slot)
+};
+// The skin's texture painter: the record, the image (5,456 bytes) and the
+// colour as ARGB with alpha 255.
+using MarkingPainter = void (*)(const MarkingDrawRecord& record, const uint8_t* image, uint32_t argb);
+// Installs the painter (null: the stand-in that paints nothing).
+void SetMarkingPainter(MarkingPainter painter);
+// Hands one marking to the painter; false (nothing painted) for a player or
+// marking slot outside 0..7 or a slot with no image.
+bool DrawCreatureMarking(const MarkingDrawRecord& record);
+
+// The three symbol textures (file textures with flags 0x41: the players',
+// the choose-symbol and the shipped choose-symbol sheets), made once the
+// renderer's textures are open; the players' video copy is dropped after
+// each repaint so that it reloads its files. Released at shut-down.
+void CreatePlayerSymbolTextures();
+void DropPlayersSymbolsVideoCopy();
+void ReleasePlayerSymbolTextures();
+// The number of symbol textures held (0 after the release).
+int32_t PlayerSymbolTextureCount();
 
 // The game's files.
 inline constexpr char kPlayersSymbolsFile[] = "Data\\Textures\\PlayersSymbols.raw";

@@ -242,3 +242,103 @@ TEST(PlayerSymbols, AnythingButAnUncompressed24BitBitmapIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PlayerSymbols, RivalsTakeTheirSlotsSymbolExceptOnLandsThreeAndFive) {
+  struct Case {
+    int slot, land, rival;
+  };
+  const Case cases[] = {{1, 1, 0}, {2, 1, 1}, {3, 2, 2}, {1, 3, 1}, {1, 5, 2}, {2, 5, 1}, {0, 1, -1}, {4, 1, -1}};
+  for (const Case& c : cases) EXPECT_EQ(RivalSymbolForSlot(c.slot, c.land), c.rival) << c.slot << " on land " << c.land;
+}
+
+TEST(PlayerSymbols, AnOnlinePictureIsPaintedWhiteWithItsGreyAsAlpha) {
+  SymbolSheet sheet = SymbolSheet::Blank(false);
+  sheet.At(sheet.TileX(5), sheet.TileY(5)) = 0x1234;
+  const std::vector<uint8_t> picture = GreyBitmap(64, 0x9C);
+  ASSERT_TRUE(PaintOnlinePicture(&sheet, 5, picture.data(), picture.size()));
+  EXPECT_EQ(sheet.At(sheet.TileX(5), sheet.TileY(5)), 0x9FFF);  // (0x9C << 8 | 0xFFF) in 16 bits
+  EXPECT_EQ(sheet.At(sheet.TileX(5) + 63, sheet.TileY(5) + 63), 0x9FFF);
+  EXPECT_EQ(sheet.At(sheet.TileX(4), sheet.TileY(4)), 0);  // the slot's tile only
+  // Not a bitmap: the tile is kept.
+  const std::vector<uint8_t> junk(100, 7);
+  EXPECT_FALSE(PaintOnlinePicture(&sheet, 4, junk.data(), junk.size()));
+  EXPECT_EQ(sheet.At(sheet.TileX(4), sheet.TileY(4)), 0);
+}
+
+struct Painted {
+  int calls = 0;
+  uint32_t argb = 0;
+  const uint8_t* image = nullptr;
+};
+Painted g_painted;
+void RecordPaint(const MarkingDrawRecord& /*record*/, const uint8_t* image, uint32_t argb) {
+  ++g_painted.calls;
+  g_painted.argb = argb;
+  g_painted.image = image;
+}
+
+TEST(PlayerSymbols, CreatureMarkingsAreKeptPerSlotAndHandedToTheSkinPainter) {
+  ReleaseMarkingImages();
+  SymbolSheet source = SymbolSheet::Blank(false);
+  source.At(source.TileX(2), source.TileY(2)) = 0x000B;  // tile 2's first texel
+  std::array<uint8_t, 64 * 64> user{};
+  user.fill(0x50);
+  std::array<const uint8_t*, kSymbolTiles> users{};
+  users[6] = user.data();
+  // Marking 0 from tile 2, marking 1 from user symbol 6, the rest empty.
+  const Markings markings = {2, 6, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80};
+  std::vector<uint8_t> pack = BuildMarkingsPack(markings, users);
+  BuildCreatureMarkingImages(3, markings, pack, source);
+  ASSERT_NE(MarkingImage(3, 0), nullptr);
+  ASSERT_NE(MarkingImage(3, 1), nullptr);
+  EXPECT_EQ(MarkingImage(3, 2), nullptr);  // an empty marking gets no image
+  EXPECT_EQ((*MarkingImage(3, 0))[0], 11);
+  EXPECT_EQ((*MarkingImage(3, 1))[0], 5);
+  // A pack cut short: its image is not read past the end; the tile stands in.
+  pack.resize(100);
+  BuildCreatureMarkingImages(4, markings, pack, source);
+  EXPECT_EQ((*MarkingImage(4, 1))[0], 0);
+
+  SetMarkingPainter(&RecordPaint);
+  g_painted = {};
+  MarkingDrawRecord record;
+  record.colour[0] = 0x12, record.colour[1] = 0x34, record.colour[2] = 0x56;
+  record.playerSlot = 3;
+  record.markingSlot = 1;
+  EXPECT_TRUE(DrawCreatureMarking(record));
+  EXPECT_EQ(g_painted.argb, 0xFF123456u);
+  EXPECT_EQ(g_painted.image, MarkingImage(3, 1)->data());
+  const uint8_t own[kMarkingImageBytes] = {};
+  record.image = own;
+  EXPECT_TRUE(DrawCreatureMarking(record));
+  EXPECT_EQ(g_painted.image, own);
+  // Slots outside 0..7, or one without an image: nothing painted.
+  record.image = nullptr;
+  for (const auto& [player, marking] : {std::pair{8, 0}, std::pair{-1, 0}, std::pair{3, 8}, std::pair{3, 5}}) {
+    record.playerSlot = player;
+    record.markingSlot = marking;
+    EXPECT_FALSE(DrawCreatureMarking(record)) << player << ", " << marking;
+  }
+  EXPECT_EQ(g_painted.calls, 2);
+  SetMarkingPainter(nullptr);
+  ReleaseMarkingImages();
+  EXPECT_EQ(MarkingImage(3, 0), nullptr);
+}
+
+TEST(PlayerSymbols, ARivalGodsSlotShowsItsSymbolFile) {
+  testsupport::WorkingDir work("veldmark-rivalslots");
+  std::filesystem::create_directories("Data/Textures");
+  WriteFile("Data/Textures/Dusket.cps", std::vector<uint8_t>(64 * 64, 0xA0));
+  SessionSymbolSlots slots;
+  slots.kind[2] = 2;  // rival 1 on land 1
+  slots.land = 1;
+  ASSERT_TRUE(UpdatePlayerSymbols(0, u"Me", 0, "userlogo.raw", slots));
+  SymbolSheet players;
+  ASSERT_TRUE(LoadSymbolSheet(kPlayersSymbolsFile, kPlayersSymbolsAlpha, false, &players));
+  EXPECT_EQ(players.At(players.TileX(2), players.TileY(2)), Grey4(10));
+  EXPECT_EQ(players.At(players.TileX(3), players.TileY(3)), 0);
+}
+
+}  // namespace

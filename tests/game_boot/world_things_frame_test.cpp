@@ -163,9 +163,9 @@ TEST(WorldThingsFrame, NewGameDrawsThePlacedThingsWhereTheyStand) {
   ASSERT_EQ(shot.without.size(), shot.withThings.size());
   if (const char* keep = std::getenv("VELDMARK_KEEP_SCREENSHOT")) WritePpm(keep, shot);
   EXPECT_GE(shot.turn, kTurns);
-  // The land's set-up file places 46 things and a village of 6 buildings;
-  // each has its engine object.
-  EXPECT_EQ(shot.spots.size(), 52u);
+  // The land's set-up file places 62 things (16 of them living trees) and
+  // three villages of 6, 5 and 5 buildings; each has its engine object.
+  EXPECT_EQ(shot.spots.size(), 78u);
   EXPECT_GT(shot.engineObjects, 0);
 
   auto at = [&](const std::vector<uint16_t>& px, int x, int y) {

@@ -1,6 +1,7 @@
 #include "tw3dlib/landscape/landscape_open.h"
 
 #include "tw3dlib/landscape/block_synth.h"
+#include "tw3dlib/landscape/landscape_render.h"
 #include "platform/twlog/tw_debug_printf.h"
 
 namespace TW3DLandscape {
@@ -16,6 +17,10 @@ int Open() {
   gOpen = 1;
   BuildCornerWeights();
   ResetTexelCursors();
+  // The ground lines' distances: without them every line stands at the
+  // eye, every block is drawn at the coarsest level and fine blocks meet
+  // coarse ones two levels apart, which the stitching cannot close.
+  PresetGroundLines();
   return 0;
 }
 
