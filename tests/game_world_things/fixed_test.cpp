@@ -8,12 +8,12 @@
 #include "game/core/balance/inforecords_world.h"
 #include "game/world/mapcellrect.h"
 #include "game/world/things/collector.h"
-#include "game/world/things/footpath.h"
 #include "game/world/things/creaturenotices.h"
 #include "game/world/things/displayobject.h"
-#include "game/world/things/objectdisplay.h"
+#include "game/world/things/footpath.h"
 #include "game/world/things/mobile.h"
 #include "game/world/things/mobilestatic.h"
+#include "game/world/things/objectdisplay.h"
 #include "game/world/things/objectqueries.h"
 #include "game/world/things/physicsobject.h"
 #include "game/world/things/reactionstandin.h"
@@ -604,57 +604,6 @@ class TokenCollectors final : public CollectorNeighbours {
   }
   Object* accepting = nullptr;
   std::vector<std::pair<Object*, Object*>> taken;
-// Stand-ins for players and towns: only ever compared, never used.
-GPlayer* const kMine = reinterpret_cast<GPlayer*>(0x100);
-GPlayer* const kTheirs = reinterpret_cast<GPlayer*>(0x200);
-Town* const kTown = reinterpret_cast<Town*>(0x300);
-
-class Worker final : public Object {
- public:
-  Worker(const MapCoords& at, GObjectInfo* record) : Object(at, record) {}
-  GPlayer* GetPlayer() override { return player; }
-  GPlayer* player = nullptr;
-};
-
-class TownBuilding final : public Building {
- public:
-  using Building::Building;
-  GPlayer* GetPlayer() override { return player; }
-  Town* GetTown() override { return town; }
-  int IsDisplayHidden() override { return hidden; }
-  GPlayer* player = kMine;
-  Town* town = nullptr;
-  int hidden = 0;
-};
-
-class Towns final : public WorkNeighbours {
- public:
-  int TownClosed(Town*) override { return closed; }
-  int closed = 0;
-};
-
-class Mind final : public CreatureNotices {
- public:
-  void NoticeAction(GPlayer* player, Object* creature, int32_t kind, Object* thing, int32_t) override {
-    noticed.push_back({player, creature, kind, thing});
-  }
-  void ObjectNotice(Object* thing, Object*, Object*, int32_t, int32_t) override { plain = thing; }
-  void MobileObjectNotice(Object* thing, Object*, Object*, int32_t, int32_t) override { movable = thing; }
-  struct Notice {
-    GPlayer* player;
-    Object* creature;
-    int32_t kind;
-    Object* thing;
-  };
-  std::vector<Notice> noticed;
-  Object* plain = nullptr;
-  Object* movable = nullptr;
-};
-
-class Submits final : public ObjectDrawSide {
- public:
-  void SubmitDisplay(DisplayObject* display, Object* thing) override { seen.emplace_back(display, thing); }
-  std::vector<std::pair<DisplayObject*, Object*>> seen;
 };
 
 }  // namespace
@@ -739,6 +688,65 @@ TEST_F(ThingsTest, ARemovedBuildingTakesItsFootpathLinkAndReactionsWithIt) {
   EXPECT_EQ(house->footpathLink, nullptr);
   EXPECT_EQ(ReactionStandIn::FindFor(house), nullptr);
   ReactionStandIn::CloseList();
+}
+
+namespace {
+
+// Stand-ins for players and towns: only ever compared, never used.
+GPlayer* const kMine = reinterpret_cast<GPlayer*>(0x100);
+GPlayer* const kTheirs = reinterpret_cast<GPlayer*>(0x200);
+Town* const kTown = reinterpret_cast<Town*>(0x300);
+
+class Worker final : public Object {
+ public:
+  Worker(const MapCoords& at, GObjectInfo* record) : Object(at, record) {}
+  GPlayer* GetPlayer() override { return player; }
+  GPlayer* player = nullptr;
+};
+
+class TownBuilding final : public Building {
+ public:
+  using Building::Building;
+  GPlayer* GetPlayer() override { return player; }
+  Town* GetTown() override { return town; }
+  int IsDisplayHidden() override { return hidden; }
+  GPlayer* player = kMine;
+  Town* town = nullptr;
+  int hidden = 0;
+};
+
+class Towns final : public WorkNeighbours {
+ public:
+  int TownClosed(Town*) override { return closed; }
+  int closed = 0;
+};
+
+class Mind final : public CreatureNotices {
+ public:
+  void NoticeAction(GPlayer* player, Object* creature, int32_t kind, Object* thing, int32_t) override {
+    noticed.push_back({player, creature, kind, thing});
+  }
+  void ObjectNotice(Object* thing, Object*, Object*, int32_t, int32_t) override { plain = thing; }
+  void MobileObjectNotice(Object* thing, Object*, Object*, int32_t, int32_t) override { movable = thing; }
+  struct Notice {
+    GPlayer* player;
+    Object* creature;
+    int32_t kind;
+    Object* thing;
+  };
+  std::vector<Notice> noticed;
+  Object* plain = nullptr;
+  Object* movable = nullptr;
+};
+
+class Submits final : public ObjectDrawSide {
+ public:
+  void SubmitDisplay(DisplayObject* display, Object* thing) override { seen.emplace_back(display, thing); }
+  std::vector<std::pair<DisplayObject*, Object*>> seen;
+};
+
+}  // namespace
+
 // The work a building offers a villager sent by an asker, the creature's
 // notice of building work, the site's job queries and a hidden display left
 // alone when construction completes.

@@ -106,7 +106,7 @@ class MobileObject : public Mobile {
   float GetWeighting() { return GetSecondNumericCode() == 6 ? 0.7f : -0.3f; }
   // Puts the thing down: tokens at height 0; anything else falls into place
   // (a flight from rest, a landscape test unless skipped, one physics step).
-  virtual void Settle(int skipLandscapeTest);
+  void Settle(int skipLandscapeTest) override;
   // Collecting (the collectors are behind TheCollectorNeighbours()): a
   // token offers itself to a collector of its kind; handed over, 3 when the
   // collector takes it, else 0.
