@@ -78,6 +78,9 @@ bool WithProfile(const std::u16string& name, Body body) {
   return ok;
 }
 
+ProfileSettingsHooks g_defaultHooks;
+ProfileSettingsHooks* g_hooks = &g_defaultHooks;
+
 bool IsBareFileName(const std::string& name) {
   if (name.empty() || name == "." || name == "..") return false;
   return name.find_first_of("/\\:") == std::string::npos;
@@ -92,7 +95,7 @@ PlayerProfileRecord& CurrentPlayerProfile() {
 
 bool ReadPlayerProfile(const std::u16string& name, PlayerProfileRecord* record) {
   if (record == nullptr) return false;
-  return WithProfile(name, [&] {
+  const bool ok = WithProfile(name, [&] {
     PlayerProfileRecord r;
     r.profileName = name;
     ReadWide("creature name", kCreatureNameLimit, &r.creatureName);
@@ -112,13 +115,16 @@ bool ReadPlayerProfile(const std::u16string& name, PlayerProfileRecord* record) 
     r.pushScroll = ReadUlong("pushscroll", 0);
     r.handOrientation = ReadUlong("HAND_ORIENTATION", 0);
     r.forceFeedback = ReadUlong("IMMERSION_KEY", 1);
+    if (g_hooks->HasHelpSystem()) g_hooks->LoadHelpStatistics(name);
     *record = r;
     return true;
   });
+  g_hooks->UpdateProfileName(TWNetGetCurrentUsedProfile());
+  return ok;
 }
 
 bool WritePlayerProfile(const PlayerProfileRecord& record) {
-  return WithProfile(record.profileName, [&] {
+  const bool written = WithProfile(record.profileName, [&] {
     bool ok = TWNetSetCurrentProfileString("creature name", record.creatureName) == TW_OK;
     ok &= TWNetSetCurrentProfileString("login name", record.loginName) == TW_OK;
     const std::vector<uint8_t> stored = TWMail::EncodeMemory(ToUtf8(record.loginPassword), kLoginPasswordParameter);
@@ -132,14 +138,39 @@ bool WritePlayerProfile(const PlayerProfileRecord& record) {
     ok &= TWNetSetCurrentProfileUlong("pushscroll", record.pushScroll) == TW_OK;
     ok &= TWNetSetCurrentProfileUlong("IMMERSION_KEY", record.forceFeedback) == TW_OK;
     ok &= TWNetSetCurrentProfileUlong("HAND_ORIENTATION", record.handOrientation) == TW_OK;
+    if (g_hooks->HasHelpSystem()) g_hooks->SaveHelpStatistics(record.profileName);
     return ok;
   });
+  if (!written) return false;
+  g_hooks->UpdateProfileName(TWNetGetCurrentUsedProfile());
+  ApplyProfileSettings(record, false);
+  return true;
 }
 
 bool UsePlayerProfile(const std::u16string& name) {
   if (TWNetUseProfile(name) != TW_OK) return false;
+  if (!ReadPlayerProfile(name, &CurrentPlayerProfile())) return false;
   if (GGame* game = TheGame()) game->keyBindings.LoadFromProfile();
-  return ReadPlayerProfile(name, &CurrentPlayerProfile());
+  ApplyProfileSettings(CurrentPlayerProfile(), true);
+  return true;
+}
+
+ProfileSettingsHooks& TheProfileSettingsHooks() { return *g_hooks; }
+
+void SetProfileSettingsHooks(ProfileSettingsHooks* hooks) { g_hooks = hooks != nullptr ? hooks : &g_defaultHooks; }
+
+void ApplyProfileSettings(const PlayerProfileRecord& record, bool onlyWhenMirrorMatches) {
+  ProfileSettingsHooks& h = *g_hooks;
+  h.SetPitchPivot(record.pitchAboutCentre == 0);
+  h.SetEdgeScroll(record.pushScroll != 0);
+  if (h.HasHelpSystem()) {
+    h.StopAllForceEffects();
+    h.SetForceFeedbackLevel(record.forceFeedback);
+  }
+  if (h.GameInProgress() && h.LocalHandExists() &&
+      (!onlyWhenMirrorMatches || h.LocalHandMirrored() == record.handOrientation))
+    h.SendHandOrientation(record.handOrientation == 0 ? 1 : 0);
+  if (h.GameInProgress() && !h.NetworkedGame()) h.NameLocalCreature(record.creatureName);
 }
 
 std::u16string GetCurrentProfileName() { return TWNetGetCurrentUsedProfile(); }

@@ -27,6 +27,45 @@ struct PlayerProfileRecord {
   uint32_t forceFeedback = 1;
 };
 
+// What a profile's settings reach beyond the record: the camera, the help
+// system's statistics and force-feedback level, the local hand and
+// creature, the path object. The defaults are the stand-ins until the help
+// system and the path object exist (docs/ARCHITECTURE.md); the game installs
+// the calls it can answer. LOCAL, except the hand orientation, which goes
+// to every machine as command 100.
+class ProfileSettingsHooks {
+ public:
+  virtual ~ProfileSettingsHooks() = default;
+  virtual void SetPitchPivot(bool /*aboutCentre*/) {}
+  virtual void SetEdgeScroll(bool /*on*/) {}
+  // The help system keeps the force-feedback level and its statistics.
+  virtual bool HasHelpSystem() { return false; }
+  virtual void StopAllForceEffects() {}
+  virtual void SetForceFeedbackLevel(uint32_t /*level*/) {}
+  virtual void LoadHelpStatistics(const std::u16string& /*profile*/) {}
+  virtual void SaveHelpStatistics(const std::u16string& /*profile*/) {}
+  // A game in progress, whether it is networked, the local hand.
+  virtual bool GameInProgress() { return false; }
+  virtual bool NetworkedGame() { return false; }
+  virtual bool LocalHandExists() { return false; }
+  virtual uint32_t LocalHandMirrored() { return 0; }
+  // Command 100 with no thing and the value.
+  virtual void SendHandOrientation(int32_t /*value*/) {}
+  // The local player's creature (when it has one) takes the name.
+  virtual void NameLocalCreature(const std::u16string& /*name*/) {}
+  // The path object follows the current profile's name.
+  virtual void UpdateProfileName(const std::u16string& /*name*/) {}
+};
+
+// Never null: the defaults when none is installed.
+ProfileSettingsHooks& TheProfileSettingsHooks();
+void SetProfileSettingsHooks(ProfileSettingsHooks* hooks);
+
+// Applies a record's settings. With `onlyWhenMirrorMatches` (a profile made
+// current) the hand orientation is sent only while the hand's mirrored flag
+// equals the record's orientation; otherwise (a record written) always.
+void ApplyProfileSettings(const PlayerProfileRecord& record, bool onlyWhenMirrorMatches);
+
 // The current profile record (cleared at start-up: level 1).
 PlayerProfileRecord& CurrentPlayerProfile();
 

@@ -898,6 +898,7 @@ void GInterface::StartLockedSelect(Object* object) {
 void GInterface::SendLock(Object* object) {
   MarkWaiting();
   pick_.SetTarget(object, pick_.targetDistance);
+  HandPrepareLock(object);
   SendThing(27, object);
   SetState(kStateWaitLockedSelect);
 }
@@ -927,12 +928,13 @@ int GInterface::HandleInLockedSelect() {
     return 1;
   }
   clickMode = kClickDrag;
+  HandBeginLockedUse(pick_.target);
   return HandleWaitLockOff();
 }
 
 int GInterface::HandleWaitLockOff() {
   if (pick_.target == nullptr) return 0;
-  if ((pick_.target->mapFlags & kHandFlagLocked) != 0) {
+  if ((pick_.target->mapFlags & kHandFlagLocked) != 0 && HandCheckBodyState(pick_.target) == 1) {
     SendUnlock(pick_.target);
     SetState(kStateWaitLockOffDone);
   } else {
@@ -942,7 +944,9 @@ int GInterface::HandleWaitLockOff() {
 }
 
 void GInterface::SendUnlock(Object* object) {
-  if (object != nullptr) SendThing(28, object);
+  if (object == nullptr) return;
+  HandEndLockedUse(object);
+  SendThing(28, object);
 }
 
 int GInterface::HandleWaitLockOffDone() {
@@ -952,7 +956,11 @@ int GInterface::HandleWaitLockOffDone() {
 }
 
 int GInterface::EndLock() {
-  if (pick_.target != nullptr && (pick_.target->flags & kThingRemoved) == 0) SendThing(28, pick_.target);
+  if (pick_.target != nullptr && (pick_.target->flags & kThingRemoved) == 0) {
+    HandBeginLockedUse(pick_.target);
+    HandEndLockedUse(pick_.target);
+    SendThing(28, pick_.target);
+  }
   return 1;
 }
 
@@ -1391,6 +1399,7 @@ int GInterface::OnLock(Object* object) {
     ResetInteraction();
     return 0;
   }
+  HandOnLock(object, status_);
   status_->SetLocked(object);
   object->mapFlags = static_cast<uint16_t>(object->mapFlags | kHandFlagLocked);
   return 1;
@@ -1402,6 +1411,7 @@ int GInterface::OnUnlock(Object* object) {
     ResetInteraction();
     return 0;
   }
+  HandOnUnlock(object, status_);
   status_->SetLocked(nullptr);
   object->mapFlags = static_cast<uint16_t>(object->mapFlags & ~kHandFlagLocked);
   return 1;
@@ -1414,7 +1424,7 @@ int GInterface::OnEndLockedApply(Object* object, int32_t value) {
     ResetInteraction();
     return 0;
   }
-  return 1;
+  return HandEndLockedApply(object, status_);
 }
 
 int GInterface::OnReleaseHeld() {

@@ -332,6 +332,15 @@ class GInterface : public GameThingWithPos {
   int OnUnlock(Object* object);
   int OnEndLockedApply(Object* object, int32_t value);
   int OnReleaseHeld();
+  // The creature's fights, spells and leash (interfacecommands.cpp; what
+  // they act on is reached through InterfaceCommandNeighbours).
+  int OnFightMoveAtObject(Object* creature, int32_t zone, int32_t hand);
+  int OnFightMoveAtLand(const MapCoords& point, int32_t hand);
+  int OnEndFightMove(int32_t duration);
+  int OnCastIconSpell(int32_t seedKind);
+  int OnCastPlayerSpell();
+  int OnCastWorshipSpell(Object* icon, int32_t slot);
+  int OnReleaseCreatureFromLeash();
   int32_t FinishHandAction(int32_t result, Object* held, const MapCoords* point);
   Object* PopHeld();
 

@@ -138,3 +138,43 @@ int HandIsReward(Object* thing) {
   const HandOperations* o = OperationsOf(thing);
   return o != nullptr && o->isReward != nullptr ? o->isReward(thing) : 0;
 }
+
+int HandPrepareLock(Object* thing) {
+  const HandOperations* o = OperationsOf(thing);
+  return o != nullptr && o->prepareLock != nullptr ? o->prepareLock(thing) : 1;
+}
+
+int HandOnLock(Object* thing, GInterfaceStatus* status) {
+  const HandOperations* o = OperationsOf(thing);
+  return o != nullptr && o->onLock != nullptr ? o->onLock(thing, status) : 1;
+}
+
+int HandBeginLockedUse(Object* thing) {
+  const HandOperations* o = OperationsOf(thing);
+  return o != nullptr && o->beginLockedUse != nullptr ? o->beginLockedUse(thing) : 1;
+}
+
+int HandCheckBodyState(Object* thing) {
+  const HandOperations* o = OperationsOf(thing);
+  return o != nullptr && o->checkBodyState != nullptr ? o->checkBodyState(thing) : 1;
+}
+
+int HandEndLockedUse(Object* thing) {
+  const HandOperations* o = OperationsOf(thing);
+  return o != nullptr && o->endLockedUse != nullptr ? o->endLockedUse(thing) : 1;
+}
+
+int HandOnUnlock(Object* thing, GInterfaceStatus* status) {
+  const HandOperations* o = OperationsOf(thing);
+  return o != nullptr && o->onUnlock != nullptr ? o->onUnlock(thing, status) : 1;
+}
+
+int HandEndLockedApply(Object* thing, GInterfaceStatus* status) {
+  const HandOperations* o = OperationsOf(thing);
+  return o != nullptr && o->endLockedApply != nullptr ? o->endLockedApply(thing, status) : 1;
+}
+
+int HandKeepsLock(Object* thing, GInterfaceStatus* status) {
+  const HandOperations* o = OperationsOf(thing);
+  return o != nullptr && o->keepsLock != nullptr ? o->keepsLock(thing, status) : 1;
+}

@@ -52,6 +52,15 @@ struct HandOperations {
   int (*needsLockToApply)(Object* thing, GInterfaceStatus* status) = nullptr;   // no
   int (*isHandTarget)(Object* thing) = nullptr;                                  // no
   int (*isReward)(Object* thing) = nullptr;                                      // no
+  // The long-action lock, in the order the interface calls them.
+  int (*prepareLock)(Object* thing) = nullptr;                                   // yes
+  int (*onLock)(Object* thing, GInterfaceStatus* status) = nullptr;              // yes
+  int (*beginLockedUse)(Object* thing) = nullptr;                                // yes
+  int (*checkBodyState)(Object* thing) = nullptr;                                // yes
+  int (*endLockedUse)(Object* thing) = nullptr;                                  // yes
+  int (*onUnlock)(Object* thing, GInterfaceStatus* status) = nullptr;            // yes
+  int (*endLockedApply)(Object* thing, GInterfaceStatus* status) = nullptr;      // yes
+  int (*keepsLock)(Object* thing, GInterfaceStatus* status) = nullptr;           // yes
 };
 
 // The table for things of an object type (the info record's type); null
@@ -76,6 +85,17 @@ int HandNeedsLockToApply(Object* thing, GInterfaceStatus* status);
 // A thing the hand locks onto for a long action (totems, spell icons).
 int HandIsHandTarget(Object* thing);
 int HandIsReward(Object* thing);
+// The lock of a long action: prepared before command 27 is sent, taken by
+// its handler, used while the button is down, checked before the unlock,
+// ended by command 28; kept by the status while the thing still keeps it.
+int HandPrepareLock(Object* thing);
+int HandOnLock(Object* thing, GInterfaceStatus* status);
+int HandBeginLockedUse(Object* thing);
+int HandCheckBodyState(Object* thing);
+int HandEndLockedUse(Object* thing);
+int HandOnUnlock(Object* thing, GInterfaceStatus* status);
+int HandEndLockedApply(Object* thing, GInterfaceStatus* status);
+int HandKeepsLock(Object* thing, GInterfaceStatus* status);
 // Flag 0x2000.
 int HandIsBusy(Object* thing);
 // Active: not removed and not dead-flagged as removed.

@@ -192,7 +192,12 @@ void GInterfaceStatus::UpdateTurn(float millisecondsPerTurn) {
   // The lock.
   if (locked_ != nullptr) {
     ++lockedTurns_;
-    if (HandIsActive(locked_) == 0) {
+    // A creature stays locked wherever the hand goes; anything else only
+    // while the hand is inside the player's influence.
+    PlayerWorld* world = ThePlayerWorld();
+    const bool outside = locked_->AsCreature() == nullptr && world != nullptr &&
+                         world->InfluenceAt(player_, MapCoords(ToMap(handPoint_.x), ToMap(handPoint_.z), 0.0f)) <= 0.0f;
+    if (HandIsActive(locked_) == 0 || outside || HandKeepsLock(locked_, this) != 1) {
       locked_ = nullptr;
       lockedTurns_ = 0;
       if (interface_ != nullptr) interface_->OnStatusLockEnded();

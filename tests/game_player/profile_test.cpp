@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "game/boot/playerprofile.h"
 #include "platform/net/profiles.h"
@@ -133,6 +134,73 @@ TEST_F(Profiles, HostileNamesStayInTheirFolders) {
   ASSERT_EQ(TWNetSetCurrentProfileString("file", u"alice.mind"), TW_OK);
   EXPECT_TRUE(DeleteProfile(u"Alice", minds.string()));
   EXPECT_FALSE(fs::exists(minds / "alice.mind"));
+}
+
+struct SettingsLog : ProfileSettingsHooks {
+  void SetPitchPivot(bool aboutCentre) override { pivot = aboutCentre ? 1 : 0; }
+  void SetEdgeScroll(bool on) override { edge = on ? 1 : 0; }
+  bool HasHelpSystem() override { return true; }
+  void StopAllForceEffects() override { ++stops; }
+  void SetForceFeedbackLevel(uint32_t level) override { feedback = static_cast<int32_t>(level); }
+  void LoadHelpStatistics(const std::u16string& p) override { loaded = p; }
+  void SaveHelpStatistics(const std::u16string& p) override { saved = p; }
+  bool GameInProgress() override { return inGame; }
+  bool LocalHandExists() override { return true; }
+  uint32_t LocalHandMirrored() override { return mirrored; }
+  void SendHandOrientation(int32_t value) override { sent.push_back(value); }
+  void NameLocalCreature(const std::u16string& name) override { creature = name; }
+  void UpdateProfileName(const std::u16string& name) override { pathName = name; }
+  int32_t pivot = -1, edge = -1, stops = 0, feedback = -1;
+  bool inGame = true;
+  uint32_t mirrored = 0;
+  std::vector<int32_t> sent;
+  std::u16string loaded, saved, creature, pathName;
+};
+
+TEST_F(Profiles, WritingAndChoosingAProfileApplyItsSettings) {
+  SettingsLog log;
+  SetProfileSettingsHooks(&log);
+  ASSERT_TRUE(CreateDefaultProfile(u"Bo"));
+  ASSERT_TRUE(CreateDefaultProfile(u"Cy"));
+  ASSERT_TRUE(UsePlayerProfile(u"Cy"));
+  PlayerProfileRecord r;
+  ASSERT_TRUE(ReadPlayerProfile(u"Bo", &r));
+  EXPECT_EQ(log.loaded, u"Bo");
+  EXPECT_EQ(log.pathName, u"Cy");  // the path follows the current profile
+  r.pitchAboutCentre = 1;
+  r.pushScroll = 1;
+  r.forceFeedback = 0;
+  r.handOrientation = 1;
+  r.creatureName = u"Tusk";
+  log.sent.clear();
+  log.stops = 0;
+  // A written record always sends its orientation while a game runs.
+  ASSERT_TRUE(WritePlayerProfile(r));
+  EXPECT_EQ(log.saved, u"Bo");
+  EXPECT_EQ(log.pivot, 0);
+  EXPECT_EQ(log.edge, 1);
+  EXPECT_EQ(log.stops, 1);
+  EXPECT_EQ(log.feedback, 0);
+  EXPECT_EQ(log.sent, (std::vector<int32_t>{0}));
+  EXPECT_EQ(log.creature, u"Tusk");
+  EXPECT_EQ(log.pathName, u"Cy");
+  // Choosing a profile sends it only while the hand's mirror matches.
+  log.sent.clear();
+  log.mirrored = 0;
+  ASSERT_TRUE(UsePlayerProfile(u"Bo"));
+  EXPECT_TRUE(log.sent.empty());
+  log.mirrored = 1;
+  ASSERT_TRUE(UsePlayerProfile(u"Bo"));
+  EXPECT_EQ(log.sent, (std::vector<int32_t>{0}));
+  EXPECT_EQ(log.pathName, u"Bo");
+  // Outside a game nothing reaches the hand or the creature.
+  log.inGame = false;
+  log.sent.clear();
+  log.creature.clear();
+  ASSERT_TRUE(WritePlayerProfile(r));
+  EXPECT_TRUE(log.sent.empty());
+  EXPECT_TRUE(log.creature.empty());
+  SetProfileSettingsHooks(nullptr);
 }
 
 }  // namespace

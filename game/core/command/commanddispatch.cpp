@@ -33,7 +33,7 @@ bool IsCheatCode(uint8_t code) {
 }
 
 CommandThing ExpectedThing(uint8_t code) {
-  if (InList(code, {17, 19, 26, 27, 28, 31, 32, 34, 81, 102, 106})) return CommandThing::Thing;
+  if (InList(code, {17, 19, 26, 27, 28, 31, 32, 34, 35, 81, 102, 106})) return CommandThing::Thing;
   if (InList(code, {40, 41, 64, 92, 93})) return CommandThing::Positioned;
   if (InList(code, {6, 39, 56, 82, 87, 88, 89, 90})) return CommandThing::Creature;
   return CommandThing::None;
@@ -153,6 +153,7 @@ CommandResult CommandDispatcher::Dispatch(const CommandRecord& record, int32_t s
       kindOk = InRange(record.Int16(12), limits_.leashModes);
       break;
     case kCmdInterfaceThingMove:
+    case kCmdInterfaceThingMove + 1:  // the grab button's form
     case kCmdQueueFightMove:
       kindOk = InRange(record.Int32(20), limits_.fightMoves);
       break;

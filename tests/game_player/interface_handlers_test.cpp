@@ -1,0 +1,153 @@
+// The interface's handlers for the long-action lock and for the creature's
+// fights, the player's spells and the leash: each command reaches the
+// sender's interface and acts only when what it names still allows it.
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "tests/game_player/hand_fixture.h"
+
+namespace handtest {
+namespace {
+
+class InterfaceHandlers : public HandSession {};
+
+// Counts the lock operations the interface asks of the rock, in order.
+std::vector<std::string> g_calls;
+int g_keepsLock = 1;
+int LockStep(const char* name) {
+  g_calls.emplace_back(name);
+  return 1;
+}
+
+TEST_F(InterfaceHandlers, LockAndUnlockAskTheThingAndTheStatusDropsALockTheThingNoLongerKeeps) {
+  g_calls.clear();
+  g_keepsLock = 1;
+  rockOps_.onLock = [](Object*, GInterfaceStatus*) { return LockStep("lock"); };
+  rockOps_.onUnlock = [](Object*, GInterfaceStatus*) { return LockStep("unlock"); };
+  rockOps_.endLockedApply = [](Object*, GInterfaceStatus*) { return LockStep("endApply") + 6; };
+  rockOps_.keepsLock = [](Object*, GInterfaceStatus*) { return g_keepsLock; };
+  auto send = [&](uint8_t code, Object* thing) {
+    CommandRecord r;
+    r.SetCode(code);
+    r.SetObject(thing);
+    game->dispatcher.Dispatch(r, 0);
+  };
+  send(27, rock);
+  EXPECT_EQ(face->Status()->LockedObject(), rock);
+  EXPECT_NE(rock->mapFlags & kHandFlagLocked, 0);
+  // A second lock of a locked thing is refused and asks nothing.
+  send(27, rock);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"lock"}));
+  EXPECT_EQ(face->OnEndLockedApply(rock, 9), 7);
+  send(28, rock);
+  EXPECT_EQ(face->Status()->LockedObject(), nullptr);
+  EXPECT_EQ(rock->mapFlags & kHandFlagLocked, 0);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"lock", "endApply", "unlock"}));
+
+  // Kept while the thing keeps it; dropped at the status's next turn once
+  // it does not.
+  send(27, rock);
+  UpdateAllStatuses();
+  EXPECT_EQ(face->Status()->LockedObject(), rock);
+  g_keepsLock = 0;
+  UpdateAllStatuses();
+  EXPECT_EQ(face->Status()->LockedObject(), nullptr);
+}
+
+struct FakeNeighbours : InterfaceCommandNeighbours {
+  bool CanCastIconSpell(GInterfaceStatus&, int32_t kind) override { return kind != 4; }
+  void CastIconSpell(GInterfaceStatus&, int32_t kind) override { log.push_back("icon " + std::to_string(kind)); }
+  bool CanCastGestureSpell(GInterfaceStatus&) override { return gestureAllowed; }
+  void CastGestureSpell(GInterfaceStatus&) override { log.push_back("gesture"); }
+  bool WorshipIconCanCast(Object*, GInterfaceStatus&, int32_t slot) override { return slot < 3; }
+  void WorshipIconCast(Object*, GInterfaceStatus&, int32_t slot) override {
+    log.push_back("worship " + std::to_string(slot));
+  }
+  Object* PlayerCreature(int32_t player) override { return player == 0 ? creature : nullptr; }
+  bool IsCreature(Object* thing) override { return thing == creature || thing == rival; }
+  void QueueFightMove(Object*, int32_t zone, int32_t hand) override {
+    log.push_back("queue " + std::to_string(zone) + " " + std::to_string(hand));
+  }
+  bool CanFightMoveTo(Object*, GInterfaceStatus&, const MapCoords& point, int32_t) override { return point.x > 0; }
+  int FightMoveTo(Object*, GInterfaceStatus&, const MapCoords&, int32_t hand) override {
+    log.push_back("move " + std::to_string(hand));
+    return 1;
+  }
+  void EndFightMove(Object*, int32_t duration) override { log.push_back("end " + std::to_string(duration)); }
+  void ShowSpotVisual(const MapCoords&, int32_t kind) override { log.push_back("spot " + std::to_string(kind)); }
+  GInterfaceStatus* LeashHolder(Object*) override { return holder; }
+  void DetachCreature(Object*) override { log.push_back("detach"); }
+
+  Object* creature = nullptr;
+  Object* rival = nullptr;
+  GInterfaceStatus* holder = nullptr;
+  bool gestureAllowed = true;
+  std::vector<std::string> log;
+};
+
+TEST_F(InterfaceHandlers, CreatureSpellAndLeashCommandsActOnlyWhereTheirRulesAllow) {
+  FakeNeighbours n;
+  n.creature = a;
+  n.rival = b;
+  SetInterfaceCommandNeighbours(&n);
+  CommandLimits limits;
+  limits.spells = 30;
+  limits.fightMoves = 16;
+  game->dispatcher.SetLimits(limits);
+  GInterfaceStatus other;
+
+  struct Case {
+    const char* what;
+    uint8_t code;
+    Object* thing;
+    int32_t first;   // at 8 (ints) or the value at 20 (thing forms)
+    float landX;     // the position form's x
+    std::function<void()> before;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"icon spell", 37, nullptr, 3, 0, nullptr, {"icon 3"}},
+      {"icon spell the player may not cast", 37, nullptr, 4, 0, nullptr, {}},
+      {"gesture spell", 38, nullptr, 0, 0, nullptr, {"gesture"}},
+      {"gesture spell refused", 38, nullptr, 0, 0, [&] { n.gestureAllowed = false; }, {}},
+      {"worship icon slot", 106, rock, 2, 0, nullptr, {"worship 2"}},
+      {"worship icon slot refused", 106, rock, 5, 0, nullptr, {}},
+      {"fight move at a creature, action", 34, b, 7, 0, nullptr, {"queue 7 0"}},
+      {"fight move at a creature, grab", 35, b, 2, 0, nullptr, {"queue 2 1"}},
+      {"fight move at a thing that is no creature", 34, rock, 7, 0, nullptr, {}},
+      {"fight move at land, grab", 15, nullptr, 0, 100.0f, nullptr, {"move 1"}},
+      {"fight move at land refused shows spot 11", 16, nullptr, 0, -100.0f, nullptr, {"spot 11"}},
+      {"end of a fight move", 36, nullptr, 450, 0, nullptr, {"end 450"}},
+      {"release from nobody's leash", 95, nullptr, 0, 0, nullptr, {"detach"}},
+      {"release from its own leash", 95, nullptr, 0, 0, [&] { n.holder = face->Status(); }, {"detach"}},
+      {"another status holds the leash", 95, nullptr, 0, 0, [&] { n.holder = &other; }, {}},
+      {"no creature to release", 95, nullptr, 0, 0, [&] { n.creature = nullptr; }, {}},
+  };
+  for (const Case& c : cases) {
+    n.log.clear();
+    if (c.before) c.before();
+    CommandRecord r;
+    r.SetCode(c.code);
+    if (c.thing != nullptr) {
+      r.SetObject(c.thing);
+      r.SetInt32(kCommandValueD, c.first);
+    } else if (c.code == 15 || c.code == 16) {
+      r.SetVector(8, CommandVector{c.landX, 0.0f, 50.0f});
+    } else {
+      r.SetInt32(8, c.first);
+    }
+    game->dispatcher.Dispatch(r, 0);
+    EXPECT_EQ(n.log, c.expected) << c.what;
+  }
+  // The release clears the creature command's unowned flag first.
+  face->Gestures().creatureCommandUnowned = true;
+  CommandRecord r;
+  r.SetCode(95);
+  game->dispatcher.Dispatch(r, 0);
+  EXPECT_FALSE(face->Gestures().creatureCommandUnowned);
+  SetInterfaceCommandNeighbours(nullptr);
+}
+
+}  // namespace
+}  // namespace handtest
