@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "game/core/kernel/gamething.h"
 #include "game/core/kernel/gdata.h"
@@ -849,3 +850,11 @@ float PlayerActionState::EstimateNearObject(HandActionArguments& a) {
 float PlayerActionState::EstimateGesture(HandActionArguments&) { return 8.0f; }
 
 float PlayerActionState::EstimateWait(HandActionArguments& a) { return NumberArg(a, 1); }
+
+HandActionArguments MakeArgumentList(const PlayerSubActionArgument* first, const PlayerSubActionArgument* second,
+                                     const PlayerSubActionArgument* third, const PlayerSubActionArgument* fourth) {
+  HandActionArguments list;
+  for (const PlayerSubActionArgument* a : {first, second, third, fourth})
+    if (a != nullptr) list.push_back(*a);
+  return list;
+}

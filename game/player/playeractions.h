@@ -60,6 +60,13 @@ struct PlayerSubActionArgument {
 };
 using HandActionArguments = std::vector<PlayerSubActionArgument>;
 
+// An argument list of up to four arguments: each one given (not null) is
+// copied in order, so the computer player can leave out optional ones.
+HandActionArguments MakeArgumentList(const PlayerSubActionArgument* first = nullptr,
+                                     const PlayerSubActionArgument* second = nullptr,
+                                     const PlayerSubActionArgument* third = nullptr,
+                                     const PlayerSubActionArgument* fourth = nullptr);
+
 struct PlayerSubAction {
   int32_t action = 0;
   HandActionArguments arguments;

@@ -67,6 +67,18 @@ TEST(HandActionTable, NamesAndApproachesAsStored) {
   EXPECT_EQ(HandActionTableRow(-1), nullptr);
 }
 
+TEST(HandActionTable, ArgumentListsKeepTheGivenArgumentsInOrder) {
+  const PlayerSubActionArgument w = PlayerSubActionArgument::Whole(7);
+  const PlayerSubActionArgument n = PlayerSubActionArgument::Number(2.5f);
+  EXPECT_TRUE(MakeArgumentList().empty());
+  const HandActionArguments gaps = MakeArgumentList(&w, nullptr, &n);
+  ASSERT_EQ(gaps.size(), 2u);
+  EXPECT_EQ(gaps[0].kind, kArgWhole);
+  EXPECT_EQ(gaps[0].whole, 7);
+  EXPECT_EQ(gaps[1].kind, kArgNumber);
+  EXPECT_EQ(MakeArgumentList(&n, &n, &w, &w).size(), 4u);
+}
+
 TEST_F(HandActions, PickUpRunsOneInsertedApproachThenTakesTheThing) {
   PlayerActionState s(0, 200.0f);
   s.SetHand(TW3DVector{100.0f, 10.0f, 100.0f});
