@@ -1,10 +1,39 @@
 #include "game/boot/gesturelink.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/boot/game.h"
+#include "game/camera/gcamera.h"
+#include "game/world/display/landdisplay.h"
+#include "tw3dlib/camera/camera.h"
 #include "twlib/screen/tw_screen.h"
 #include "twlib/window/tw_win.h"
+
+namespace {
+
+// The engine camera and the land as this machine shows them.
+class EngineGestureView final : public GesturePlaceView {
+ public:
+  bool ScreenPointToLand(int32_t x, int32_t y, TW3DVector* land) override {
+    float depth = 0.0f;
+    return ::ScreenToLand(x, y, land, &depth) != 0;
+  }
+  TW3DVector CameraEye() override { return TW3DCamera::Get().eye; }
+  TW3DVector PointTowardsCamera(int32_t x, int32_t y, float distance) override {
+    const TW3DVector eye = TW3DCamera::Get().eye;
+    TW3DVector far{};
+    TW3DCamera::ScreenToWorldRay(x, y, far, 10000.0f);
+    const float dx = far.x - eye.x, dy = far.y - eye.y, dz = far.z - eye.z;
+    const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
+    if (length <= 0.0f) return eye;
+    const float k = distance / length;
+    return TW3DVector{eye.x + dx * k, eye.y + dy * k, eye.z + dz * k};
+  }
+  float ViewYaw() override { return TheCamera() != nullptr ? TheCamera()->GetViewYaw() : 0.0f; }
+};
+
+}  // namespace
 
 void GameGestureTrail::Reset() {
   stroke_.Reset();
@@ -34,19 +63,11 @@ bool GameGestureTrail::ResultPlace(int32_t gesture, TW3DVector* place, float* si
   drawn.BuildFromStroke(stroke_);
   GestureMatch match;
   if (game_->gestures.MatchById(gesture, drawn, &match) != 1) return false;
-  // The middle of the matched part's world points, and half its widest extent.
-  int32_t first = 0, last = 0;
-  stroke_.KeySampleRange(match, &first, &last);
-  first = std::clamp(first, 0, stroke_.Count() - 1);
-  last = std::clamp(last, first, stroke_.Count() - 1);
-  TW3DVector lo = stroke_.Sample(first).world, hi = lo;
-  for (int32_t i = first; i <= last; ++i) {
-    const TW3DVector& w = stroke_.Sample(i).world;
-    lo = TW3DVector{std::min(lo.x, w.x), std::min(lo.y, w.y), std::min(lo.z, w.z)};
-    hi = TW3DVector{std::max(hi.x, w.x), std::max(hi.y, w.y), std::max(hi.z, w.z)};
-  }
-  *place = TW3DVector{(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f, (lo.z + hi.z) * 0.5f};
-  *size = std::max(hi.x - lo.x, hi.z - lo.z) * 0.5f;
+  EngineGestureView view;
+  GestureResultPlace result;
+  if (!game_->gestures.GetResultPlace(stroke_, match, view, &result)) return false;
+  *place = result.position;
+  *size = result.size;
   return true;
 }
 

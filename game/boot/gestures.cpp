@@ -479,3 +479,36 @@ int GestureSystemDataList::MatchAny(const GestureSystemData& stroke, GestureMatc
     if (Match(g, stroke, match) != 0) return 1;
   return 0;
 }
+
+bool GestureSystemDataList::GetResultPlace(const GestureSystem& stroke, const GestureMatch& match,
+                                           GesturePlaceView& view, GestureResultPlace* out) const {
+  const GestureSystemData* g = FindById(match.number);
+  if (g == nullptr || out == nullptr || stroke.Count() <= 0) return false;
+  out->number = match.number;
+  out->mirrored = match.mirrored;
+  int32_t first = 0, last = 0;
+  stroke.KeySampleRange(match, &first, &last);
+  if (g->placeKind != 2) {
+    out->position = stroke.Sample(first).world;
+    out->size = 1.0f;
+    return true;
+  }
+  float box[4];
+  stroke.BoundingBox(first, last, box);
+  const float cx = box[0] + (box[2] - box[0] + 1.0f) * 0.5f;
+  const float cy = box[1] + (box[3] - box[1] + 1.0f) * 0.5f;
+  const float side = std::max(box[2] - box[0] + 1.0f, box[3] - box[1] + 1.0f);
+  TW3DVector land{};
+  view.ScreenPointToLand(static_cast<int32_t>(cx), static_cast<int32_t>(cy), &land);
+  out->position = land;
+  const TW3DVector eye = view.CameraEye();
+  const float dx = land.x - eye.x, dy = land.y - eye.y, dz = land.z - eye.z;
+  const float r = std::sqrt(dx * dx + dy * dy + dz * dz);
+  const TW3DVector q = view.PointTowardsCamera(static_cast<int32_t>(cx + side * 0.5f), static_cast<int32_t>(cy), r);
+  const float yaw = view.ViewYaw();
+  const float c = std::cos(yaw), sn = std::sin(yaw);
+  const float a = dx * c - dz * sn;
+  const float b = (q.x - eye.x) * c - (q.z - eye.z) * sn;
+  out->size = std::fabs(b - a) * 1.05f;
+  return true;
+}

@@ -94,6 +94,27 @@ struct GestureSystemData {
 // (width + 1) / max(1, (height + 1) x screen width / screen height).
 float GestureAspect(const float box[4], int32_t screenWidth, int32_t screenHeight);
 
+// Where a matched gesture was drawn: a world point and a size.
+struct GestureResultPlace {
+  uint8_t number = 0;
+  int32_t mirrored = 0;
+  TW3DVector position{};
+  float size = 1.0f;
+};
+
+// The view a drawn gesture's place is measured in (LOCAL: this machine's
+// camera and screen).
+class GesturePlaceView {
+ public:
+  virtual ~GesturePlaceView() = default;
+  // The land under a screen point; false when the ray meets no land.
+  virtual bool ScreenPointToLand(int32_t x, int32_t y, TW3DVector* land) = 0;
+  virtual TW3DVector CameraEye() = 0;
+  // The point at `distance` from the eye on the view ray through (x, y).
+  virtual TW3DVector PointTowardsCamera(int32_t x, int32_t y, float distance) = 0;
+  virtual float ViewYaw() = 0;
+};
+
 class GestureSystemDataList {
  public:
   // 1 on success; 0 (the list empty) for a missing or faulty file.
@@ -107,6 +128,12 @@ class GestureSystemDataList {
   int MatchById(int32_t number, const GestureSystemData& stroke, GestureMatch* match) const;
   // The first gesture of the list the stroke matches; 0 for none.
   int MatchAny(const GestureSystemData& stroke, GestureMatch* match) const;
+  // The place of a match in the stroke: its first key point's world point
+  // with size 1 for place kinds 0 and 1; for kind 2 the land under the
+  // middle of the matched part's screen box, sized by the box's width seen
+  // at that distance. False when the gesture is unknown (nothing written).
+  bool GetResultPlace(const GestureSystem& stroke, const GestureMatch& match, GesturePlaceView& view,
+                      GestureResultPlace* out) const;
   int32_t screenWidth = 640, screenHeight = 480;
 
  private:

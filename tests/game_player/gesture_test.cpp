@@ -21,7 +21,8 @@ struct P {
 
 // Draws the polyline in about 60 samples (a stroke of a second or so), or
 // with a sample every `step` pixels when that is given.
-GestureSystem Draw(const std::vector<P>& line, float step = 0.0f) {
+// With `world` every sample's world point is (x, 0, y).
+GestureSystem Draw(const std::vector<P>& line, float step = 0.0f, bool world = false) {
   if (step <= 0.0f) {
     float total = 0.0f;
     for (size_t i = 1; i < line.size(); ++i)
@@ -31,14 +32,19 @@ GestureSystem Draw(const std::vector<P>& line, float step = 0.0f) {
   }
   GestureSystem g;
   g.Reset();
-  g.AddPoint(TW3DVector{}, static_cast<int32_t>(line[0].x), static_cast<int32_t>(line[0].y));
+  auto at = [world](int32_t x, int32_t y) {
+    return world ? TW3DVector{static_cast<float>(x), 0.0f, static_cast<float>(y)} : TW3DVector{};
+  };
+  g.AddPoint(at(static_cast<int32_t>(line[0].x), static_cast<int32_t>(line[0].y)), static_cast<int32_t>(line[0].x),
+             static_cast<int32_t>(line[0].y));
   for (size_t i = 1; i < line.size(); ++i) {
     const float dx = line[i].x - line[i - 1].x, dy = line[i].y - line[i - 1].y;
     const int n = std::max(1, static_cast<int>(std::sqrt(dx * dx + dy * dy) / step));
     for (int k = 1; k <= n; ++k) {
       const float t = static_cast<float>(k) / static_cast<float>(n);
-      g.AddPoint(TW3DVector{}, static_cast<int32_t>(std::lround(line[i - 1].x + dx * t)),
-                 static_cast<int32_t>(std::lround(line[i - 1].y + dy * t)));
+      const auto x = static_cast<int32_t>(std::lround(line[i - 1].x + dx * t));
+      const auto y = static_cast<int32_t>(std::lround(line[i - 1].y + dy * t));
+      g.AddPoint(at(x, y), x, y);
     }
   }
   return g;
@@ -147,6 +153,59 @@ TEST_F(Gestures, StrokesMatchTheirGestureOrNothing) {
       EXPECT_EQ(m.mirrored, c.mirrored) << c.what;
     }
   }
+}
+
+// A view from straight above: screen (x, y) is land (x, 0, y); the eye is
+// 100 above the origin; a point towards the camera is the land point.
+struct FlatView : GesturePlaceView {
+  bool ScreenPointToLand(int32_t x, int32_t y, TW3DVector* land) override {
+    *land = TW3DVector{static_cast<float>(x), 0.0f, static_cast<float>(y)};
+    return true;
+  }
+  TW3DVector CameraEye() override { return TW3DVector{0.0f, 100.0f, 0.0f}; }
+  TW3DVector PointTowardsCamera(int32_t x, int32_t y, float) override {
+    return TW3DVector{static_cast<float>(x), 0.0f, static_cast<float>(y)};
+  }
+  float ViewYaw() override { return 0.0f; }
+};
+
+TEST_F(Gestures, TheResultPlaceIsTheFirstKeyPointOrTheMiddleOfTheDrawnBox) {
+  const GestureSystem stroke = Draw(Scaled(kZ, 300.0f, 50.0f, 40.0f), 0.0f, true);
+  GestureSystemData drawn;
+  drawn.BuildFromStroke(stroke);
+  GestureMatch m;
+  ASSERT_EQ(list_.MatchById(3, drawn, &m), 1);
+  FlatView view;
+  GestureResultPlace place;
+  // Place kind 0: the world point of the match's first key point, size 1.
+  ASSERT_TRUE(list_.GetResultPlace(stroke, m, view, &place));
+  int32_t first = 0, last = 0;
+  stroke.KeySampleRange(m, &first, &last);
+  EXPECT_EQ(place.number, 3);
+  EXPECT_FLOAT_EQ(place.position.x, stroke.Sample(first).world.x);
+  EXPECT_FLOAT_EQ(place.position.z, stroke.Sample(first).world.z);
+  EXPECT_EQ(place.size, 1.0f);
+
+  // Place kind 2: the land under the box's middle; the size is half the
+  // box's larger side seen sideways, times 1.05.
+  shapes_[0].placeKind = 2;
+  const std::string path = (dir_.Path() / "Gestures.kst").string();
+  std::ofstream(path, std::ios::binary) << FileOf(shapes_);
+  ASSERT_EQ(list_.Load(path.c_str()), 1);
+  ASSERT_TRUE(list_.GetResultPlace(stroke, m, view, &place));
+  float box[4];
+  stroke.BoundingBox(first, last, box);
+  const float cx = box[0] + (box[2] - box[0] + 1.0f) * 0.5f;
+  const float cy = box[1] + (box[3] - box[1] + 1.0f) * 0.5f;
+  const float side = std::max(box[2] - box[0] + 1.0f, box[3] - box[1] + 1.0f);
+  EXPECT_EQ(place.position.x, std::trunc(cx));
+  EXPECT_EQ(place.position.z, std::trunc(cy));
+  EXPECT_NEAR(place.size, (std::trunc(cx + side * 0.5f) - std::trunc(cx)) * 1.05f, 1e-3f);
+  EXPECT_GT(place.size, 100.0f);
+
+  // An unknown gesture gives no place.
+  m.number = 9;
+  EXPECT_FALSE(list_.GetResultPlace(stroke, m, view, &place));
 }
 
 TEST_F(Gestures, ALeadInBeforeTheGestureStillMatches) {
