@@ -298,8 +298,10 @@ TEST_F(InterfaceSession, APressTheFrontEndTakesLeavesTheWorldAlone) {
 }
 
 // The whole session, recorded; then replayed by a second process of this
-// program that has no local interface at all.
+// program that has no local interface at all. Both compare the shared state's
+// own digest too.
 TEST_F(InterfaceSession, RecordedPacketsReplayInAFreshProcessToTheSameStatusRecords) {
+  withStateDigest = true;
   MakeLocal();
   Point(200, 200);
   Frames(2);
@@ -328,13 +330,23 @@ TEST_F(InterfaceSession, RecordedPacketsReplayInAFreshProcessToTheSameStatusReco
   for (size_t turn = 0; turn < digests.size(); ++turn) EXPECT_EQ(replayed[turn], digests[turn]) << "turn " << turn;
 }
 
-class InterfaceReplay : public HandSession {};
+// The replaying process builds other things before its game begins, as a
+// machine that played an earlier game would: thing serial numbers run on
+// across games, and the shared state must not show it.
+class InterfaceReplay : public HandSession {
+ protected:
+  void SetUp() override {
+    for (int i = 0; i < 300; ++i) GameThing earlier;
+    HandSession::SetUp();
+  }
+};
 
 TEST_F(InterfaceReplay, FromRecording) {
   const char* dir = std::getenv("VELDMARK_HAND_REPLAY");
   if (dir == nullptr) GTEST_SKIP() << "run by the recording test";
   // No interface of this process is local: only the packets act.
   const auto turns = ReadBlobs(fs::path(dir) / "packets.bin");
+  withStateDigest = true;
   std::vector<std::vector<uint8_t>> out;
   for (const auto& turn : turns) {
     size_t position = 0;

@@ -28,12 +28,15 @@ struct Digest {
   }
 };
 
+// A thing's serial number is left out: it comes from a process-wide
+// construction counter that is neither saved nor reset when a game starts, so
+// it counts every thing this process built before (an earlier game, the front
+// end, local effects) and differs between machines holding the same state.
 struct ThingFields {
   int32_t offset = 0;
   uint32_t key = 0;
   int32_t type = 0;
   uint32_t flags = 0;
-  uint32_t serial = 0;
   int32_t active = 0;
   int32_t hasPosition = 0;
   TW3DVector at{};
@@ -45,7 +48,6 @@ ThingFields FieldsOf(int32_t offset, uint32_t key, GameThing* thing) {
   f.key = key;
   f.type = thing->GetSaveType();
   f.flags = thing->flags;
-  f.serial = thing->serial;
   f.active = thing->IsActive();
   f.hasPosition = thing->GetWorldPosition(&f.at);
   if (f.hasPosition == 0) f.at = TW3DVector{};
@@ -59,7 +61,6 @@ void DigestThing(int32_t offset, uint32_t key, GameThing* thing, void* context) 
   d.Add(f.key);
   d.Add(static_cast<uint32_t>(f.type));
   d.Add(f.flags);
-  d.Add(f.serial);
   d.Add(static_cast<uint32_t>(f.active));
   d.AddFloat(f.at.x);
   d.AddFloat(f.at.y);
@@ -76,8 +77,8 @@ void TextThing(int32_t offset, uint32_t key, GameThing* thing, void* context) {
   std::memcpy(&by, &f.at.y, 4);
   std::memcpy(&bz, &f.at.z, 4);
   std::snprintf(line, sizeof line, "thing %" PRId32 " key %" PRIu32 " type %" PRId32 " %s flags %" PRIu32
-                " serial %" PRIu32 " active %" PRId32 " at %.3f %.3f %.3f [%08" PRIx32 " %08" PRIx32 " %08" PRIx32 "]\n",
-                f.offset, f.key, f.type, thing->GetDebugName(), f.flags, f.serial, f.active, static_cast<double>(f.at.x),
+                " active %" PRId32 " at %.3f %.3f %.3f [%08" PRIx32 " %08" PRIx32 " %08" PRIx32 "]\n",
+                f.offset, f.key, f.type, thing->GetDebugName(), f.flags, f.active, static_cast<double>(f.at.x),
                 static_cast<double>(f.at.y), static_cast<double>(f.at.z), bx, by, bz);
   text += line;
 }
