@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/core/balance/inforecords_town.h"
 #include "game/core/kernel/gameosfile.h"
 #include "game/player/interfacestatus.h"
 #include "game/player/player.h"
@@ -19,7 +20,6 @@ constexpr uint8_t kGroupLendsNoInfluence = 0x04;
 // No game holds more rings than this; a larger saved count is a damaged file.
 constexpr int32_t kMostSavedRings = 65536;
 
-InfluenceInfo g_info;
 InfluenceNeighbours g_defaultNeighbours;
 InfluenceNeighbours* g_neighbours = &g_defaultNeighbours;
 InfluenceRing* g_head = nullptr;
@@ -28,8 +28,6 @@ int32_t g_count = 0;
 float Clamp1(float v) { return v < -1.0f ? -1.0f : (v > 1.0f ? 1.0f : v); }
 
 }  // namespace
-
-InfluenceInfo& TheInfluenceInfo() { return g_info; }
 
 bool InfluenceNeighbours::InfluenceEverywhere() {
   PlayerWorld* world = ThePlayerWorld();
@@ -241,11 +239,14 @@ void InfluenceRing::WriteAllToSetup(std::string* out, const MapCoords* origin) {
 // ---- influence ----
 
 float RingFalloff(float d, float r) {
-  const InfluenceInfo& i = g_info;
-  const float full = i.fullFraction * r;
-  const float fall = (i.fullFraction + i.falloffFraction) * r;
+  const GInfluenceInfo& info = InfluenceInfoTable()[0];
+  const float c = info.own.F32(0);
+  const float g = info.own.F32(4);
+  const float e = info.own.F32(8);
+  const float full = c * r;
+  const float fall = (c + g) * r;
   if (d <= full) return 1.0f;
-  if (d <= fall) return (1.0f - (d - full) / (fall - full)) * (1.0f - i.edgeDrop);
+  if (d <= fall) return (1.0f - (d - full) / (fall - full)) * (1.0f - e);
   if (d < r) return (1.0f - (d - fall) / (r - fall)) * 0.2f;
   return 0.0f;
 }

@@ -20,14 +20,6 @@ class GroupBehaviour;
 
 inline constexpr int32_t kInfluenceRingSaveType = 73;
 
-// The ring fall-off's three tuning values (the influence info record).
-struct InfluenceInfo {
-  float fullFraction = 0.5f;     // c: full strength up to c x radius
-  float falloffFraction = 0.3f;  // g: linear fall-off to (c + g) x radius
-  float edgeDrop = 0.2f;         // e: the drop at the start of the fall-off
-};
-InfluenceInfo& TheInfluenceInfo();
-
 // What the influence sums ask of parts not built here.
 class InfluenceNeighbours {
  public:
@@ -103,6 +95,11 @@ class InfluenceRing : public GameThingWithPos {
   void Unlink();
 };
 
+// The fall-off of a ring's (or a town's) influence with distance, shaped by
+// the influence info record (DETAIL_INFLUENCE_INFO): full strength up to the
+// full fraction c of the radius, then from 1 - the edge drop e down to 0 at
+// (c + g) x radius (g the fall-off fraction), then a tail from 0.2 to 0 at
+// the radius.
 float RingFalloff(float distance, float ringRadius);
 float GetOwnInfluence(const MapCoords& at, GPlayer* player, GPlayer* other);
 float GetPlayerInfluence(const MapCoords& at, GPlayer* player, GPlayer* other, float virtualValue,

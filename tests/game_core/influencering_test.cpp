@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "game/core/balance/inforecords_town.h"
 #include "game/core/setup/mapsetup.h"
 #include "game/player/influencering.h"
 #include "game/world/things/groupbehaviour.h"
@@ -33,11 +34,20 @@ class InfluenceTest : public SaveGameWorldTest {
     for (int32_t i = 0; i < kPlayerCount; ++i)
       game->players[i].Setup(i == kNeutralPlayer ? kPlayerNeutral : kPlayerHuman, i, "P");
     SetInfluenceNeighbours(&fixed_);
+    // The ring fall-off's record: full to half the radius, a drop of 0.2,
+    // then down to 0 at 0.8 of it.
+    SetFalloff(0.5f, 0.3f, 0.2f);
   }
   void TearDown() override {
+    SetFalloff(0.0f, 0.0f, 0.0f);
     SetInfluenceNeighbours(nullptr);
     SaveGameWorldTest::TearDown();
     EXPECT_EQ(InfluenceRing::Count(), 0);
+  }
+  static void SetFalloff(float full, float falloff, float drop) {
+    InfluenceInfoTable()[0].own.SetF32(0, full);
+    InfluenceInfoTable()[0].own.SetF32(4, falloff);
+    InfluenceInfoTable()[0].own.SetF32(8, drop);
   }
   GPlayer* P(int32_t n) { return &game->players[n]; }
   // A map point `d` world units east of the centre.
