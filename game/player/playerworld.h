@@ -23,9 +23,11 @@ class PlayerWorld {
   // 0 single player, 1 internet, 2 local network.
   virtual int32_t NetworkGameKind() { return 0; }
   virtual float MillisecondsPerTurn() { return 100.0f; }
-  // The player's influence at the point, in [-1, 1]. Stand-in until the
-  // influence rings: 1 everywhere.
+  // The player's influence at the point, in [-1, 1] (with its hands' and
+  // allies' influence). Without a game: 1 everywhere.
   virtual float InfluenceAt(int32_t /*player*/, const MapCoords& /*point*/) { return 1.0f; }
+  // The game runs with influence everywhere (game flag 0x2000).
+  virtual bool InfluenceEverywhere() { return false; }
 
   // ---- the game's flags the player turn reads and sets ----
   virtual bool IsSkirmish() { return false; }

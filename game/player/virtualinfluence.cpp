@@ -4,6 +4,7 @@
 
 #include "game/core/kernel/gameservices.h"
 #include "game/core/kernel/gameutil.h"
+#include "game/player/influencering.h"
 #include "game/player/interfacestatus.h"
 #include "game/player/player.h"
 #include "game/player/playerworld.h"
@@ -31,7 +32,14 @@ MapCoords Midpoint(const MapCoords& a, const MapCoords& b) {
 
 bool VirtualInfluenceNeighbours::InsideRealInfluence(int32_t player, const MapCoords& at) {
   PlayerWorld* world = ThePlayerWorld();
-  return world != nullptr && world->InfluenceAt(player, at) > 0.0f;
+  GPlayer* record = world != nullptr ? world->PlayerRecord(player) : nullptr;
+  return record != nullptr && IsInPlayerInfluence(at, record);
+}
+
+bool VirtualInfluenceNeighbours::InExclusionRing(int32_t player, const MapCoords& at) {
+  PlayerWorld* world = ThePlayerWorld();
+  GPlayer* record = world != nullptr ? world->PlayerRecord(player) : nullptr;
+  return record != nullptr && IsInsideExclusionRing(at, record);
 }
 
 int32_t VirtualInfluenceNeighbours::GameTurn() {

@@ -34,9 +34,10 @@ class VirtualInfluenceNeighbours {
  public:
   virtual ~VirtualInfluenceNeighbours() = default;
   // ---- GAME STATE ----
-  // Stand-in: no influence rings, so no exclusion ring.
-  virtual bool InExclusionRing(int32_t /*player*/, const MapCoords& /*at*/) { return false; }
-  // Inside the player's real influence: the game's influence test above 0.
+  // Some exclusive influence ring of the player contains the position.
+  virtual bool InExclusionRing(int32_t player, const MapCoords& at);
+  // Inside the player's real influence: its temple, worship sites and rings
+  // (not the hands' virtual influence) give it above 0.
   virtual bool InsideRealInfluence(int32_t player, const MapCoords& at);
   // The summed current worship value of the filled worship-site slots of
   // the player's citadel (stand-in: no citadel, 0).

@@ -18,6 +18,7 @@
 #include "game/core/kernel/gameosfile.h"
 #include "game/player/gamestats.h"
 #include "game/player/handrecord.h"
+#include "game/player/influencering.h"
 #include "game/world/things/physicsobject.h"
 #include "game/world/weather/storm.h"
 #include "game/world/weather/weathergrid.h"
@@ -600,6 +601,7 @@ TEST_F(SaveGameTest, WritesFuzzSeedsWhenAsked) {
   for (int32_t i = 0; i < 5; ++i) Mist::Create(At(i), 2.0f, 0x80FFFFFFu, 1.0f);
   ASSERT_TRUE(SaveGameFile(*game, (std::string(folder) + "/mists").c_str()).ok);
   BuildWorld();
+  InfluenceRing::Create(At(400), &game->players[1], 30.0f, 1);
   TW3DStormParams p;
   TW3DStorm::Create(*TW3DStormParams::InitAt(&p, TW3DVector{1000, 0, 1000}, 100, 300));
   RunTurns(10);

@@ -173,7 +173,7 @@ OWN = {
     "GBeliefInfo": ["BeliefPerMiracle/f", "BeliefPerGift/f", "BeliefDecay/f", "FearFactor/f",
                     "AweFactor/f", "Spare"],
     "GHelpSpritesGuidance": ["Name:40"] + ints("Step", 24),
-    "GInfluenceInfo": ["Radius/f", "Falloff/f", "Minimum/f"],
+    "GInfluenceInfo": ["FullFraction/f", "FalloffFraction/f", "EdgeDrop/f"],
     "HelpSystemInfo": ["DelayTurns", "RepeatTurns", "MaxPerMinute", "Spare"],
     "GAlignmentInfo": ["Name:24", "GoodLimit/f", "EvilLimit/f", "ShiftRate/f", "Spare1",
                        "Spare2", "Spare3", "Spare4", "Spare5"],
@@ -1322,7 +1322,7 @@ def section_values(section, entry, index):
     if section == "DETAIL_SPEED_THRESHOLD":
         return {"Threshold": 0.5 * (index + 1), "GSpeedThreshold.AnimSpeed": 0.6 + 0.2 * index}
     if section == "DETAIL_INFLUENCE_INFO":
-        return {"GInfluenceInfo.Radius": 80.0, "Falloff": 0.5, "Minimum": 0.05}
+        return {"FullFraction": 0.5, "FalloffFraction": 0.3, "EdgeDrop": 0.2}
     if section == "DETAIL_PLAYTIME_INFO":
         start = (8.0, 10.0, 14.0, 16.0, 18.0)[index]
         return {"StartHour": start, "EndHour": start + 2.0, "GPlaytimeInfo.Chance": 0.3,

@@ -55,6 +55,8 @@ class Writer {
     void* baseContext = nullptr;
     RecordingSetupWorld::CellWriter cells = nullptr;
     void* cellContext = nullptr;
+    RecordingSetupWorld::PartWriter rings = nullptr;
+    void* ringContext = nullptr;
   };
   Writer(const std::vector<std::unique_ptr<RecordedThing>>& things, SetupWriter& out, const Parts& parts)
       : things_(things), out_(out), mists_(parts.mists), mistContext_(parts.mistContext), parts_(parts) {}
@@ -113,7 +115,10 @@ class Writer {
       }
     }
     Each({kLandCreateArena});
-    Each({kLandCreateInfluenceRing});
+    if (parts_.rings != nullptr)
+      parts_.rings(out_, parts_.ringContext);
+    else
+      Each({kLandCreateInfluenceRing});
     Each({kLandCreateFireFly});
     for (int32_t magic = 0; magic < 42; ++magic) {
       const RecordedThing* latest = nullptr;
@@ -423,7 +428,7 @@ bool RecordingSetupWorld::CanBeArtifact(SetupThing* thing) {
 }
 
 void RecordingSetupWorld::WriteSetup(SetupWriter& out) {
-  Writer writer(things_, out, {mistWriter_, mistContext_, baseWriter_, baseContext_, cellWriter_, cellContext_});
+  Writer writer(things_, out, {mistWriter_, mistContext_, baseWriter_, baseContext_, cellWriter_, cellContext_, ringWriter_, ringContext_});
   writer.All();
 }
 

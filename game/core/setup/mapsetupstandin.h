@@ -69,6 +69,11 @@ class RecordingSetupWorld : public SetupWorld {
     baseWriter_ = writer;
     baseContext_ = context;
   }
+  // The influence rings' place (by default the recorded lines).
+  void SetRingWriter(PartWriter writer, void* context) {
+    ringWriter_ = writer;
+    ringContext_ = context;
+  }
   void SetCellWriter(CellWriter writer, void* context) {
     cellWriter_ = writer;
     cellContext_ = context;
@@ -86,6 +91,8 @@ class RecordingSetupWorld : public SetupWorld {
   PartWriter mistWriter_ = nullptr;
   void* mistContext_ = nullptr;
   PartWriter baseWriter_ = nullptr;
+  PartWriter ringWriter_ = nullptr;
+  void* ringContext_ = nullptr;
   void* baseContext_ = nullptr;
   CellWriter cellWriter_ = nullptr;
   void* cellContext_ = nullptr;

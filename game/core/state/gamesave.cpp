@@ -12,6 +12,7 @@
 #include "game/core/state/turnstandins.h"
 #include "game/player/gestureactions.h"
 #include "game/player/handrecord.h"
+#include "game/player/influencering.h"
 #include "game/world/landload.h"
 #include "game/world/things/physicsobject.h"
 #include "game/world/things/worldthings.h"
@@ -60,6 +61,8 @@ int GameState::Save(GameOSFile* file) {
   file->Save1(sessionPlayers);
   file->Save4(tutorial);
   lists.SaveAll(file);
+  // The influence rings, newest first, after the game's other lists.
+  InfluenceRing::SaveList(file);
   file->Save4(fireflyParameter);
   // The frame clock: what loading sets it to (the turn's start).
   file->Save4(data.gameTurn * kTurnLength);
@@ -160,6 +163,7 @@ int GameState::Load(GameOSFile* file) {
     return 0;
   }
   lists.LoadAll(file);
+  if (GameOSFile::readOk != 0 && !InfluenceRing::LoadList(file)) return 0;
   file->Load4(&fireflyParameter);
   int32_t clockWord = 0;
   file->Load4(&clockWord);
@@ -281,6 +285,7 @@ void GameState::AfterLoad() {
 void GameState::ResetForLoad() {
   flags |= kGameResetting;
   services.script->Reset();
+  InfluenceRing::RemoveAll();
   DeleteAllWorldThings();
   ProcessDeferredDeletions(true);
   while (areas != nullptr) areas->Delete();

@@ -6,6 +6,7 @@
 #include "game/core/balance/inforecords_world.h"
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/gamestate.h"
+#include "game/player/influencering.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/mist.h"
 #include "game/world/things/mobile.h"
@@ -40,6 +41,14 @@ void WriteGameBases(SetupWriter& out, void*) {
   if (!lines.empty()) out.Text(lines.c_str());
 }
 
+// The influence rings of a written land are the game's own (set-up, script
+// or spell made); rings following a group are not written.
+void WriteGameRings(SetupWriter& out, void*) {
+  std::string lines;
+  InfluenceRing::WriteAllToSetup(&lines, nullptr);
+  if (!lines.empty()) out.Text(lines.c_str());
+}
+
 void WriteGameCellStatics(SetupWriter& out, void*, uint32_t row, uint32_t column) {
   std::string lines;
   WriteCellMobileStaticLines(row, column, &lines, nullptr);
@@ -52,6 +61,7 @@ GameSetupWorld::GameSetupWorld(GameState& game) : game_(game) {
   recorder_.SetMistWriter(&WriteGameMists, nullptr);
   recorder_.SetBaseWriter(&WriteGameBases, nullptr);
   recorder_.SetCellWriter(&WriteGameCellStatics, nullptr);
+  recorder_.SetRingWriter(&WriteGameRings, nullptr);
 }
 
 void GameSetupWorld::Apply(const SetupRequest& request) {
@@ -105,6 +115,10 @@ SetupThing* GameSetupWorld::Create(const SetupRequest& request) {
     case kLandCreateMist:
       // Not a placed object: the run's last object stays the recorded one.
       Mist::Create(request.pos, a.real[3], static_cast<uint32_t>(a.number[2]), a.real[4]);
+      return recorded;
+    case kLandCreateInfluenceRing:
+      // Not a placed object: the game's ring list writes it back.
+      InfluenceRing::Create(request.pos, game_.PlayerRecord(request.player), a.real[2], a.number[3]);
       return recorded;
     case kLandCreateDrinkWaypoint:
       // Not a placed object: the set-up writer keeps writing it from the record.

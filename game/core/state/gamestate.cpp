@@ -13,6 +13,7 @@
 #include "game/core/state/turnstandins.h"
 #include "game/player/gamestats.h"
 #include "game/player/ginterface.h"
+#include "game/player/influencering.h"
 #include "game/player/interfacecommands.h"
 #include "game/player/interfacestatus.h"
 #include "game/script/scriptmanage.h"
@@ -102,6 +103,7 @@ GameState::GameState() {
   SetGlobalListsWipeHooks({&ScriptManage::ReleaseAll, &turnstandin::ClearCurrentClimate});
   RegisterWorldSaveClasses();
   RegisterScriptSaveClasses();
+  VELDMARK_SAVE_CLASS(kInfluenceRingSaveType, InfluenceRing);
   SetExistingThingResolver(&ResolveExistingThing);
   // Each player record is its number from the start (saved games name the
   // players by it, set up or not).
@@ -123,7 +125,10 @@ GameState::~GameState() {
   // The world's things go before the lists and the map that hold them: the
   // members die lists first, and a thing freed by its list would be left
   // linked in the map's cells.
-  if (TheGameMap() == &map && &TheGlobalLists() == &lists) DeleteAllWorldThings();
+  if (TheGameMap() == &map && &TheGlobalLists() == &lists) {
+    InfluenceRing::RemoveAll();
+    DeleteAllWorldThings();
+  }
   ReactionStandIn::CloseList();
   // The set-up module must not keep a world that dies with this object.
   RemoveSetupWorld();
@@ -344,7 +349,7 @@ void GameState::UpdateWindVector() {
 
 void GameState::ParticlesPreTurn() { services.particles->PreTurn(); }
 void GameState::UpdateGameDate() { GetGameDate().UpdateDate(data.gameTurn); }
-void GameState::ProcessInfluenceRings() { turnstandin::InfluenceRingProcessAll(); }
+void GameState::ProcessInfluenceRings() { InfluenceRing::UpdateAllRings(); }
 
 void GameState::ProcessPlayers() {
   // Every player's turn, influence and defeat (temples, towns, creatures
@@ -443,6 +448,11 @@ void GameState::EndTurn() {
     GameStats::StatisticsStep(TheGameStatsNeighbours().LastFrameRate());
     turnstandin::StatisticsStep();
   }
+}
+
+float GameState::InfluenceAt(int32_t player, const MapCoords& point) {
+  GPlayer* record = PlayerRecord(player);
+  return record != nullptr ? GetPlayerInfluence(point, record, nullptr, 0.0f, true) : 0.0f;
 }
 
 void GameState::RequestInfluenceRingUpdate(float a, float b) {

@@ -46,6 +46,8 @@ inline constexpr int32_t kGameSaveType = 106;
 inline constexpr uint32_t kGamePaused = 0x4;
 inline constexpr uint32_t kGameClearedEachTurn = 0x10;
 inline constexpr uint32_t kGameGathering = 0x2000;
+// The same bit gives every player influence everywhere.
+inline constexpr uint32_t kGameInfluenceEverywhere = 0x2000;
 inline constexpr uint32_t kGameAlignmentBars = 0x4000;
 inline constexpr uint32_t kGameResetting = 0x8000;
 inline constexpr uint32_t kGameAutosave = 0x10000;
@@ -132,6 +134,9 @@ class GameState : public GameThing, public PlayerWorld {
   GCommandPacket* CommandPacket() override { return &packet; }
   GPlayer* PlayerRecord(int32_t number) override { return GetPlayer(number); }
   int32_t NetworkGameKind() override { return gameMode; }
+  // The player's influence with its hands and allies (game/player/influencering.h).
+  float InfluenceAt(int32_t player, const MapCoords& point) override;
+  bool InfluenceEverywhere() override { return (flags & kGameInfluenceEverywhere) != 0; }
   bool IsSkirmish() override { return skirmish != 0; }
   int32_t LandNumber() override { return landNumber; }
   void SetGameOver() override { gameOver = 1; }

@@ -21,7 +21,6 @@ void ClimatePackedWind(int8_t* x, int8_t* z) {
   *z = 0;
 }
 
-void InfluenceRingProcessAll() { ++g_calls; }
 void DanceProcessAll() { ++g_calls; }
 void GlobalGameListsProcessAll() { ++g_calls; }
 void ForestProcessAll() { ++g_calls; }

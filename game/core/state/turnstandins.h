@@ -26,7 +26,6 @@ void WhaleProcessAll();                  // GAME STATE: whales (features, animal
 void UpdateSkyLighting(float hour, float step);  // local: sun and sky light (engine world rendering)
 // GAME STATE: the climate's packed wind, two signed bytes (features: climate).
 void ClimatePackedWind(int8_t* x, int8_t* z);
-void InfluenceRingProcessAll();          // GAME STATE: influence rings (player, hand, interface)
 void DanceProcessAll();                  // GAME STATE: dances (features, animals)
 void GlobalGameListsProcessAll();        // GAME STATE: every game object's turn (world objects)
 void ForestProcessAll();                 // GAME STATE: forests (features)

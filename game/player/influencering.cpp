@@ -1,0 +1,335 @@
+#include "game/player/influencering.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "game/core/balance/inforecords_town.h"
+#include "game/core/kernel/gameosfile.h"
+#include "game/player/interfacestatus.h"
+#include "game/player/player.h"
+#include "game/player/playerworld.h"
+#include "game/player/virtualinfluence.h"
+#include "game/world/things/groupbehaviour.h"
+
+namespace {
+
+constexpr int32_t kNeutralPlayerNumber = 7;
+constexpr int32_t kGamePlayers = 7;
+// A behaviour flagged so lends its rings no influence.
+constexpr uint8_t kGroupLendsNoInfluence = 0x04;
+// No game holds more rings than this; a larger saved count is a damaged file.
+constexpr int32_t kMostSavedRings = 65536;
+
+InfluenceNeighbours g_defaultNeighbours;
+InfluenceNeighbours* g_neighbours = &g_defaultNeighbours;
+InfluenceRing* g_head = nullptr;
+int32_t g_count = 0;
+
+float Clamp1(float v) { return v < -1.0f ? -1.0f : (v > 1.0f ? 1.0f : v); }
+
+}  // namespace
+
+bool InfluenceNeighbours::InfluenceEverywhere() {
+  PlayerWorld* world = ThePlayerWorld();
+  return world != nullptr && world->InfluenceEverywhere();
+}
+
+bool InfluenceNeighbours::NetworkGame() {
+  PlayerWorld* world = ThePlayerWorld();
+  return world != nullptr && world->NetworkGameKind() != 0;
+}
+
+GPlayer* InfluenceNeighbours::PlayerRecord(int32_t number) {
+  PlayerWorld* world = ThePlayerWorld();
+  return world != nullptr ? world->PlayerRecord(number) : nullptr;
+}
+
+InfluenceNeighbours& TheInfluenceNeighbours() { return *g_neighbours; }
+void SetInfluenceNeighbours(InfluenceNeighbours* neighbours) {
+  g_neighbours = neighbours != nullptr ? neighbours : &g_defaultNeighbours;
+}
+
+// ---- the ring list ----
+
+InfluenceRing::~InfluenceRing() { Unlink(); }
+
+void InfluenceRing::Link() {
+  if (listed) return;
+  next = g_head;
+  g_head = this;
+  listed = true;
+  ++g_count;
+}
+
+void InfluenceRing::Unlink() {
+  if (!listed) return;
+  for (InfluenceRing** link = &g_head; *link != nullptr; link = &(*link)->next) {
+    if (*link == this) {
+      *link = next;
+      next = nullptr;
+      listed = false;
+      --g_count;
+      return;
+    }
+  }
+}
+
+InfluenceRing* InfluenceRing::First() { return g_head; }
+int32_t InfluenceRing::Count() { return g_count; }
+
+InfluenceRing* InfluenceRing::Create(const MapCoords& at, GPlayer* owner, float newRadius, int32_t isExclusive) {
+  auto* made = new (__FILE__, __LINE__) InfluenceRing();
+  if (made == nullptr) return nullptr;
+  made->position = at;
+  made->player = owner;
+  made->radius = newRadius;
+  made->exclusive = isExclusive != 0 ? 1 : 0;
+  made->Link();
+  return made;
+}
+
+InfluenceRing* InfluenceRing::CreateForGroup(GroupBehaviour* followed, GPlayer* owner, float newRadius,
+                                             int32_t isExclusive) {
+  if (followed == nullptr) return nullptr;
+  InfluenceRing* made = Create(followed->position, owner, newRadius, isExclusive);
+  if (made != nullptr) made->group = followed;
+  return made;
+}
+
+void InfluenceRing::Remove(bool deleteNow) {
+  if ((flags & kThingRemoved) != 0) return;
+  Unlink();
+  GameThingWithPos::Remove(deleteNow);
+}
+
+void InfluenceRing::RemoveAll() {
+  while (g_head != nullptr) g_head->Remove(false);
+}
+
+// The group is only compared against the live behaviours, never followed
+// until found there, so a freed group is never read.
+GroupBehaviour* InfluenceRing::LiveGroup() const {
+  if (group == nullptr) return nullptr;
+  for (GroupBehaviour* b = GroupBehaviourListHead(); b != nullptr; b = b->nextBehaviour) {
+    if (b == group) return (b->flags & kThingRemoved) == 0 ? b : nullptr;
+  }
+  return nullptr;
+}
+
+bool InfluenceRing::IsValid() {
+  if (group == nullptr) return true;
+  if (LiveGroup() != nullptr) return true;
+  group = nullptr;
+  Remove(false);
+  return false;
+}
+
+void InfluenceRing::UpdateAllRings() {
+  InfluenceRing* r = g_head;
+  while (r != nullptr) {
+    InfluenceRing* following = r->next;
+    if (r->group != nullptr) {
+      if (GroupBehaviour* g = r->LiveGroup()) r->position = g->position;
+      else r->IsValid();
+    }
+    r = following;
+  }
+}
+
+void InfluenceRing::RemoveRingsContaining(const MapCoords& at) {
+  InfluenceRing* r = g_head;
+  while (r != nullptr) {
+    InfluenceRing* following = r->next;
+    if (r->IsInside(at)) r->Remove(false);
+    r = following;
+  }
+}
+
+bool InfluenceRing::IsInside(const MapCoords& at) const { return position.Distance(at) <= radius; }
+
+float InfluenceRing::GetRingInfluence(const MapCoords& at, const GPlayer* of) const {
+  if (of == nullptr || player != of || exclusive != 0) return 0.0f;
+  return RingFalloff(position.Distance(at), radius);
+}
+
+// ---- saving ----
+
+int InfluenceRing::Save(GameOSFile* file) {
+  if (GameThingWithPos::Save(file) == 0) return 0;
+  file->WriteThingRef(LiveGroup());
+  file->WriteThingRef(player);
+  file->SaveFloat(radius);
+  file->Save4(exclusive);
+  return 1;
+}
+
+int InfluenceRing::Load(GameOSFile* file) {
+  if (GameThingWithPos::Load(file) == 0) return 0;
+  GroupBehaviour* loadedGroup = file->ReadThingRefAs<GroupBehaviour>();
+  if (GameOSFile::readOk == 0) return 0;
+  GPlayer* loadedPlayer = file->ReadThingRefAs<GPlayer>();
+  if (GameOSFile::readOk == 0) return 0;
+  float loadedRadius = 0.0f;
+  int32_t loadedExclusive = 0;
+  file->LoadFloat(&loadedRadius);
+  file->Load4(&loadedExclusive);
+  if (GameOSFile::readOk == 0) return 0;
+  if (!std::isfinite(loadedRadius) || loadedRadius < 0.0f || (loadedExclusive != 0 && loadedExclusive != 1)) {
+    file->Fail("an influence ring's radius or exclusive flag is damaged");
+    return 0;
+  }
+  group = loadedGroup;
+  player = loadedPlayer;
+  radius = loadedRadius;
+  exclusive = loadedExclusive;
+  return 1;
+}
+
+void InfluenceRing::SaveList(GameOSFile* file) {
+  file->Save4(g_count);
+  for (InfluenceRing* r = g_head; r != nullptr; r = r->next) file->WriteThingRef(r);
+}
+
+bool InfluenceRing::LoadList(GameOSFile* file) {
+  const int32_t count = file->LoadCount(kMostSavedRings, "influence rings");
+  if (GameOSFile::readOk == 0) return false;
+  if (g_count != 0) {
+    file->Fail("the influence ring list was not empty before the load");
+    return false;
+  }
+  // Saved head first: each is appended behind the last, keeping the order.
+  InfluenceRing** tail = &g_head;
+  for (int32_t i = 0; i < count; ++i) {
+    InfluenceRing* r = file->ReadThingRefAs<InfluenceRing>();
+    if (GameOSFile::readOk == 0) return false;
+    if (r == nullptr || r->listed || (r->flags & kThingRemoved) != 0) {
+      file->Fail("the influence ring list holds a thing it cannot hold");
+      return false;
+    }
+    r->next = nullptr;
+    r->listed = true;
+    *tail = r;
+    tail = &r->next;
+    ++g_count;
+  }
+  return true;
+}
+
+// ---- the set-up file ----
+
+void InfluenceRing::WriteToSetup(std::string* out, const MapCoords* origin) {
+  if (group != nullptr || player == nullptr) return;
+  MapCoords at = position;
+  if (origin != nullptr) {
+    at.x -= origin->x;
+    at.z -= origin->z;
+  }
+  char where[64];
+  at.ToText(where, sizeof where);
+  char line[192];
+  std::snprintf(line, sizeof line, "CREATE_INFLUENCE_RING(%s, %d, %f, %d)\n", where, player->GetPlayerNumber(),
+                static_cast<double>(radius), exclusive);
+  *out += line;
+}
+
+void InfluenceRing::WriteAllToSetup(std::string* out, const MapCoords* origin) {
+  for (InfluenceRing* r = g_head; r != nullptr; r = r->next) r->WriteToSetup(out, origin);
+}
+
+// ---- influence ----
+
+float RingFalloff(float d, float r) {
+  const GInfluenceInfo& info = InfluenceInfoTable()[0];
+  const float c = info.own.F32(0);
+  const float g = info.own.F32(4);
+  const float e = info.own.F32(8);
+  const float full = c * r;
+  const float fall = (c + g) * r;
+  if (d <= full) return 1.0f;
+  if (d <= fall) return (1.0f - (d - full) / (fall - full)) * (1.0f - e);
+  if (d < r) return (1.0f - (d - fall) / (r - fall)) * 0.2f;
+  return 0.0f;
+}
+
+float GetOwnInfluence(const MapCoords& at, GPlayer* player, GPlayer* /*other*/) {
+  InfluenceNeighbours& n = TheInfluenceNeighbours();
+  if (player == nullptr) return 1.0f;
+  if (n.NetworkGame() && !player->hasCitadel) return 0.0f;
+  if (n.InfluenceEverywhere()) return 1.0f;
+  float sum = n.CitadelInfluence(player, at) + n.WorshipSiteInfluence(player, at);
+  if (!n.InsideForceField(at)) return 0.0f;
+  for (InfluenceRing* r = g_head; r != nullptr; r = r->next) {
+    if (r->group != nullptr) {
+      const GroupBehaviour* g = r->LiveGroup();
+      if (g != nullptr && (g->flags & kGroupLendsNoInfluence) != 0) continue;
+    }
+    if (r->exclusive == 0) {
+      sum += r->GetRingInfluence(at, player);
+    } else if (r->player == player && r->IsInside(at)) {
+      return 0.0f;
+    }
+  }
+  return Clamp1(sum);
+}
+
+float GetPlayerInfluence(const MapCoords& at, GPlayer* player, GPlayer* other, float virtualValue,
+                         bool withAllies) {
+  if (player == nullptr) return 0.0f;
+  if (TheInfluenceNeighbours().InfluenceEverywhere()) return 1.0f;
+  for (GInterfaceStatus* s = player->GetFirstInterfaceStatus(); s != nullptr;
+       s = player->GetNextInterfaceStatus(s)) {
+    const float v = s->VirtualInfluence().InfluenceAt(at);
+    if (v != 0.0f) return v;
+  }
+  (void)virtualValue;
+  const float own = GetOwnInfluence(at, player, other);
+  if (!withAllies || own > 0.0f) return own;
+  for (GPlayer* ally = player->GetNextAlly(nullptr); ally != nullptr; ally = player->GetNextAlly(ally)) {
+    if (!player->IsStronglyAlliedWith(ally)) continue;
+    const float v = GetOwnInfluence(at, ally, nullptr);
+    if (v > 0.0f) return v;
+  }
+  return 0.0f;
+}
+
+bool IsInPlayerInfluence(const MapCoords& at, GPlayer* player) { return GetOwnInfluence(at, player, nullptr) > 0.0f; }
+
+bool IsInsideExclusionRing(const MapCoords& at, const GPlayer* player) {
+  for (InfluenceRing* r = g_head; r != nullptr; r = r->next)
+    if (r->exclusive != 0 && r->player == player && r->IsInside(at)) return true;
+  return false;
+}
+
+float GetStrongestOtherInfluence(const MapCoords& at, GPlayer* player) {
+  float best = 0.0f;
+  bool any = false;
+  for (int32_t i = 0; i < kPlayerRecords; ++i) {
+    GPlayer* p = TheInfluenceNeighbours().PlayerRecord(i);
+    if (p == nullptr || p == player || p->type == kPlayerUnused) continue;
+    const float v = GetPlayerInfluence(at, p, nullptr, 0.0f, true);
+    if (!any || v > best) best = v;
+    any = true;
+  }
+  return best;
+}
+
+float GetNetInfluence(const MapCoords& at, GPlayer* player) {
+  return GetPlayerInfluence(at, player, nullptr, 0.0f, true) - GetStrongestOtherInfluence(at, player);
+}
+
+GPlayer* GetDominantPlayer(const MapCoords& at, float* strength) {
+  InfluenceNeighbours& n = TheInfluenceNeighbours();
+  GPlayer* best = n.PlayerRecord(kNeutralPlayerNumber);
+  float bestValue = 0.0f;
+  for (int32_t i = 0; i < kGamePlayers; ++i) {
+    GPlayer* p = n.PlayerRecord(i);
+    if (p == nullptr) continue;
+    const float v = GetPlayerInfluence(at, p, nullptr, 0.0f, true);
+    if (v > bestValue) {
+      best = p;
+      bestValue = v;
+    }
+  }
+  if (strength != nullptr) *strength = bestValue;
+  return best;
+}
