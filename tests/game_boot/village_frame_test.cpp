@@ -1,6 +1,7 @@
-// The village on screen: "veldmark -NEWGAME" on the world our tools write,
-// headless, 100 turns, then the same moment drawn from two fixed views (over
-// the village of player one's, and over the dead wood on the western slope),
+// The villages on screen: "veldmark -NEWGAME" on the world our tools write,
+// headless, 100 turns, then the same moment drawn from five fixed views (over
+// the village of player one's, the dead wood on the western slope, player
+// two's village, the village nobody owns and the grove of living trees),
 // each once as the game draws it and once with the things' display pass
 // switched off. Where the two pictures differ inside the land's outline,
 // the pixels must be the buildings' and the trees' own colours, lit.
@@ -54,13 +55,18 @@ Rgb Widen565(uint16_t p) {
 
 Rgb Hex(uint32_t v) { return {static_cast<int>(v >> 16 & 255), static_cast<int>(v >> 8 & 255), static_cast<int>(v & 255)}; }
 
-// The colours data/world/meshes.txt gives the village's buildings (walls,
-// roofs, doors, grave stones) and the dead wood (trunks and stumps).
-const std::array<Rgb, 14> kBuildingColours = {Hex(0xcbb88c), Hex(0xa9863a), Hex(0xdccca4), Hex(0xa8402e),
-                                              Hex(0x6b4a2b), Hex(0xd6c49c), Hex(0x8e6a36), Hex(0xe6dcc0),
-                                              Hex(0x8a3324), Hex(0xb35a3a), Hex(0x5b4a3a), Hex(0xcdbf9a),
-                                              Hex(0x7a5a36), Hex(0x7a746a)};
+// The colours data/world/meshes.txt gives the villages' buildings (walls,
+// roofs, doors, grave stones, the shrine's, tower's, market's, gate's,
+// wonder's and temple's; not the well's stone, which is the rocks' colour), the dead wood (trunks and stumps) and the living trees
+// (broadleaf, birch, pine and cypress: trunks and leaves).
+const std::array<Rgb, 22> kBuildingColours = {
+    Hex(0xcbb88c), Hex(0xa9863a), Hex(0xdccca4), Hex(0xa8402e), Hex(0x6b4a2b), Hex(0xd6c49c),
+    Hex(0x8e6a36), Hex(0xe6dcc0), Hex(0x8a3324), Hex(0xb35a3a), Hex(0x5b4a3a), Hex(0xcdbf9a),
+    Hex(0x7a5a36), Hex(0x7a746a), Hex(0xd0c4a4), Hex(0xece6d2), Hex(0xc9a640), Hex(0xc8bc98),
+    Hex(0xd8b060), Hex(0xe0b84a), Hex(0xecece4), Hex(0xe4e0d0)};
 const std::array<Rgb, 2> kTreeColours = {Hex(0x5e4a34), Hex(0x6a5238)};
+const std::array<Rgb, 8> kLivingTreeColours = {Hex(0x6b4a2b), Hex(0x2f6b2a), Hex(0xd8d2c0), Hex(0x5f9a3a),
+                                               Hex(0x5a3d22), Hex(0x1f4f2a), Hex(0x245a30), Hex(0x2a5a2e)};
 
 // A pixel is a colour lit when it is that colour scaled by some light
 // (dimmed by shade, or brightened a little), channel by channel close.
@@ -80,12 +86,19 @@ float GroundAt(float x, float z) {
   return TW3DLandscape::GetHeight(static_cast<int32_t>(x * 6553.6f), static_cast<int32_t>(z * 6553.6f));
 }
 
-// The two views: each a place looked at and where the eye stands.
+// The views: each a place looked at and where the eye stands.
 struct View {
   float lookX, lookZ, eyeX, eyeZ, eyeUp;
 };
-constexpr View kVillage{2375.0f, 2240.0f, 2380.0f, 2150.0f, 55.0f};
-constexpr View kWood{2285.0f, 2430.0f, 2300.0f, 2360.0f, 30.0f};
+enum ViewIndex { kVillage, kWood, kNorse, kGreek, kGrove, kViewCount };
+constexpr std::array<View, kViewCount> kViews = {{
+    {2375.0f, 2240.0f, 2380.0f, 2150.0f, 55.0f},  // player one's village
+    {2285.0f, 2430.0f, 2300.0f, 2360.0f, 30.0f},  // the dead wood
+    {2760.0f, 2560.0f, 2765.0f, 2470.0f, 55.0f},  // player two's village
+    {2480.0f, 2520.0f, 2485.0f, 2430.0f, 55.0f},  // the village nobody owns
+    {2598.0f, 2712.0f, 2600.0f, 2590.0f, 45.0f},  // the grove of living trees
+}};
+constexpr int kPhases = 2 * kViewCount;
 
 struct Picture {
   std::vector<uint16_t> with, without;
@@ -98,17 +111,17 @@ class VillageFrames : public GameObserver {
     if (!frozen) g_now += 100;  // a turn a frame, until the pictures
     ++frames;
     if (frames > 5000) TWWin::RequestClose();  // never hang
-    const View& v = phase < 2 ? kVillage : kWood;
+    const View& v = kViews[static_cast<std::size_t>(std::min(phase / 2, kViewCount - 1))];
     const TW3DVector look{v.lookX, GroundAt(v.lookX, v.lookZ), v.lookZ};
     const TW3DVector eye{v.eyeX, look.y + v.eyeUp, v.eyeZ};
     if (GCamera* camera = TheCamera()) camera->SetPositionFromScript(eye, look);
     else TW3DCamera::SetLookAt(eye, look);
   }
   void OnFrameDrawn(GGame& game) override {
-    if (phase == 4 || game.data.gameTurn < kTurns) return;
+    if (phase == kPhases || game.data.gameTurn < kTurns) return;
     platform::d3d::Device* device = TW3DRender::Device();
     if (device == nullptr) {
-      phase = 4;
+      phase = kPhases;
       TWWin::RequestClose();
       return;
     }
@@ -138,7 +151,7 @@ class VillageFrames : public GameObserver {
       Landscape::SetObjectDisplayUpdate(&ObjectDisplay::Update);
       settle = 2;
     }
-    if (++phase == 4) TWWin::RequestClose();
+    if (++phase == kPhases) TWWin::RequestClose();
   }
 
   // The land's outline on the screen, where the two pictures differ: the
@@ -173,7 +186,7 @@ class VillageFrames : public GameObserver {
   bool frozen = false;
   int32_t turn = 0;
   int width = 0, height = 0;
-  std::array<Picture, 2> pictures;
+  std::array<Picture, kViewCount> pictures;
 };
 
 void WritePpm(const fs::path& path, int width, int height, const std::vector<uint16_t>& px) {
@@ -190,11 +203,13 @@ void WritePpm(const fs::path& path, int width, int height, const std::vector<uin
 }
 
 struct Tally {
-  // building: a building's colour no tree has (walls, roofs, grave stones)
-  long changed = 0, changedOffLand = 0, building = 0, tree = 0;
+  // building: a building's colour no tree has (walls, roofs, grave stones);
+  // tree: the dead wood's; living: a living tree's that no building has;
+  // anyBuilding: a building's colour, shared with the dead wood's browns or not
+  long changed = 0, changedOffLand = 0, building = 0, tree = 0, living = 0, anyBuilding = 0;
 };
 
-Tally Count(const VillageFrames& shot, const Picture& pic) {
+Tally Count(const Picture& pic) {
   Tally t;
   for (std::size_t i = 0; i < pic.with.size(); ++i) {
     if (pic.with[i] == pic.without[i]) continue;
@@ -205,10 +220,13 @@ Tally Count(const VillageFrames& shot, const Picture& pic) {
     }
     const Rgb c = Widen565(pic.with[i]);
     const bool tree = IsLit(c, kTreeColours);
-    t.building += !tree && IsLit(c, kBuildingColours);
+    const bool anyBuilding = IsLit(c, kBuildingColours);
+    const bool building = !tree && anyBuilding;
+    t.anyBuilding += anyBuilding;
+    t.building += building;
     t.tree += tree;
+    t.living += !tree && !building && IsLit(c, kLivingTreeColours);
   }
-  (void)shot;
   return t;
 }
 
@@ -226,29 +244,39 @@ TEST(VillageFrame, NewGameShowsTheVillageAndTreesOnTheIslandAfterAHundredTurns) 
   SetGameTickSource(nullptr);
   SetGameObserver(nullptr);
 
-  ASSERT_EQ(shot.phase, 4) << "no four frames after " << kTurns << " turns (" << shot.frames << " frames)";
+  ASSERT_EQ(shot.phase, kPhases) << "not every view's two frames after " << kTurns << " turns (" << shot.frames << " frames)";
   ASSERT_FALSE(shot.pictures[0].with.empty()) << "no renderer";
   EXPECT_GE(shot.turn, kTurns);
-  if (const char* keep = std::getenv("VELDMARK_KEEP_SCREENSHOT")) {
-    WritePpm(std::string(keep) + ".village.ppm", shot.width, shot.height, shot.pictures[0].with);
-    WritePpm(std::string(keep) + ".wood.ppm", shot.width, shot.height, shot.pictures[1].with);
+  const char* const names[kViewCount] = {"village", "wood", "norse", "greek", "grove"};
+  std::array<Tally, kViewCount> tallies;
+  for (int v = 0; v < kViewCount; ++v) {
+    const Picture& pic = shot.pictures[static_cast<std::size_t>(v)];
+    if (const char* keep = std::getenv("VELDMARK_KEEP_SCREENSHOT"))
+      WritePpm(std::string(keep) + "." + names[v] + ".ppm", shot.width, shot.height, pic.with);
+    const Tally& t = tallies[static_cast<std::size_t>(v)] = Count(pic);
+    std::printf("%s: changed %ld (off land %ld), building %ld, dead wood %ld, living trees %ld\n", names[v], t.changed,
+                t.changedOffLand, t.building, t.tree, t.living);
+    // Nothing the things draw falls outside the land's outline.
+    EXPECT_LE(t.changedOffLand, t.changed / 100) << names[v];
   }
-  const Tally village = Count(shot, shot.pictures[0]);
-  const Tally wood = Count(shot, shot.pictures[1]);
-  std::printf("village: changed %ld (off land %ld), building %ld, tree %ld\n", village.changed,
-              village.changedOffLand, village.building, village.tree);
-  std::printf("wood: changed %ld (off land %ld), building %ld, tree %ld\n", wood.changed, wood.changedOffLand,
-              wood.building, wood.tree);
-  // The village's buildings stand on the land, drawn in their own colours.
-  EXPECT_GE(village.building, 400);
-  EXPECT_GE(village.building, village.changed / 2);
+  // Each village's buildings stand on the land, drawn in their own colours
+  // (no dead wood stands there: their shaded browns may match its browns).
+  for (const int v : {kVillage, kNorse, kGreek}) {
+    const Tally& t = tallies[static_cast<std::size_t>(v)];
+    EXPECT_GE(t.building, 400) << names[v];
+    EXPECT_GE(t.anyBuilding, t.changed / 2) << names[v];
+  }
+  EXPECT_GE(tallies[static_cast<std::size_t>(kVillage)].building, tallies[static_cast<std::size_t>(kVillage)].changed / 2);
+  const Tally& wood = tallies[static_cast<std::size_t>(kWood)];
   EXPECT_LE(wood.building, wood.changed / 10) << "the dead wood drawn in building colours";
   // The dead trees and stumps, in their wood's browns.
   EXPECT_GE(wood.tree, 100);
   EXPECT_GE(wood.tree, wood.changed / 2);
-  // Nothing the things draw falls outside the land's outline.
-  EXPECT_LE(village.changedOffLand, village.changed / 100);
-  EXPECT_LE(wood.changedOffLand, wood.changed / 100);
+  // The grove's living trees, in their trunks' and leaves' colours.
+  const Tally& grove = tallies[static_cast<std::size_t>(kGrove)];
+  EXPECT_GE(grove.living, 400);
+  EXPECT_GE(grove.living, grove.changed / 2);
+  EXPECT_LE(grove.building, grove.changed / 10) << "the grove drawn in building colours";
 }
 
 }  // namespace

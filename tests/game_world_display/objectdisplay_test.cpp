@@ -11,6 +11,7 @@
 #include "game/world/display/worldpass.h"
 #include "game/world/things/graveyard.h"
 #include "game/world/things/mapsectors.h"
+#include "game/world/things/mobilestatic.h"
 #include "platform/win/window.h"
 #include "tests/game_world_things/things_fixture.h"
 #include "tests/support/game_services.h"
@@ -246,6 +247,67 @@ TEST_F(ObjectDisplayTest, AbodesLightTheirWindowsAtNightOnly) {
   EXPECT_EQ(lit->alternateColour, 0u);
 }
 
+
+// Base-only things stand in no cell: the rebuild still lists those in a
+// drawn block, and each is drawn where it stands through the one display
+// object they share.
+TEST_F(ObjectDisplayTest, BaseOnlyThingsJoinTheFrameListAndAreDrawnWhereTheyStand) {
+  GMobileObjectInfo& record = MobileObjectInfoTable()[6];
+  const int32_t oldMesh = record.own.I32(4);
+  record.own.SetI32(4, kMeshSquare);
+  const MapCoords left(static_cast<int32_t>(119u << 16), static_cast<int32_t>(120u << 16));
+  const MapCoords right(static_cast<int32_t>(121u << 16), static_cast<int32_t>(120u << 16));
+  GBaseOnly* one = GBaseOnly::Create(left, &record);
+  GBaseOnly* two = GBaseOnly::Create(right, &record);
+  ASSERT_NE(one, nullptr);
+  ASSERT_NE(two, nullptr);
+  ASSERT_EQ(MapSectorAt(7, 7)->count, 0) << "never in a sector list";
+  TW3DCamera::SetLookAt({1200.0f, 25.0f, 1165.0f}, {1200.0f, 1.5f, 1200.0f});
+  FrameDisplayList& list = Landscape::DisplayList();
+  list.Empty();
+  for (int32_t x = 0; x < kMapSectorSide; ++x)
+    for (int32_t z = 0; z < kMapSectorSide; ++z) ObjectDisplay::AddBlockObjects(x, z, list);
+  ASSERT_EQ(list.Count(), 2);
+  EXPECT_TRUE((list.At(0) == one && list.At(1) == two) || (list.At(0) == two && list.At(1) == one));
+  // Listed once: the block's walk does not add them twice.
+  ObjectDisplay::AddBlockObjects(7, 7, list);
+  EXPECT_EQ(list.Count(), 2);
+
+  platform::d3d::Device& dev = *TW3DRender::Device();
+  ObjectDisplay::SetFrame(ObjectDisplayFrame{});
+  EXPECT_EQ(dev.BeginScene(), platform::d3d::D3D_OK);
+  EXPECT_EQ(dev.Clear(platform::d3d::kClearTarget | platform::d3d::kClearZBuffer, 0xFF000000u, 1.0F, 0),
+            platform::d3d::D3D_OK);
+  EXPECT_EQ(list.Pass(true, &ObjectDisplay::Update), 2);
+  EXPECT_EQ(dev.EndScene(), platform::d3d::D3D_OK);
+  EXPECT_TRUE(list.Drawn(0));
+  EXPECT_TRUE(list.Drawn(1));
+  EXPECT_EQ(one->GetDisplayObject(), GBaseOnly::SharedDisplay());
+  EXPECT_EQ(ObjectDisplay::EngineObjectCount(), 1) << "one engine object for all of them";
+  // Each stands drawn at its own point (counted in the depth buffer).
+  const std::uint16_t* depth = nullptr;
+  int pitch = 0;
+  ASSERT_EQ(dev.LockDepth(&depth, &pitch), platform::d3d::D3D_OK);
+  for (const float x : {1190.0f, 1210.0f}) {
+    std::int32_t sx = 0, sy = 0;
+    float d = 0.0f;
+    ASSERT_EQ(TW3DCamera::ProjectToScreen({x, 1.5f, 1200.0f}, &sx, &sy, &d), 2) << x;
+    ASSERT_TRUE(sx >= 0 && sy >= 0 && sx < dev.Width() && sy < dev.Height()) << x;
+    EXPECT_NE(depth[sy * (pitch / 2) + sx], 65535) << "nothing drawn at x " << x;
+  }
+  dev.UnlockDepth();
+  list.Empty();
+
+  // A removed one is not listed again.
+  two->Remove(false);
+  for (int32_t x = 0; x < kMapSectorSide; ++x)
+    for (int32_t z = 0; z < kMapSectorSide; ++z) ObjectDisplay::AddBlockObjects(x, z, list);
+  EXPECT_EQ(list.Count(), 1);
+  EXPECT_EQ(list.At(0), one);
+  list.Empty();
+  GBaseOnly::ReleaseAll();
+  record.own.SetI32(4, oldMesh);
+}
 
 // A building going up: its site and the progress it shows are the test's.
 class RisingBuilding final : public Building {

@@ -12,6 +12,7 @@
 #include "game/world/things/fixed.h"
 #include "game/world/things/living.h"
 #include "game/world/things/mapsectors.h"
+#include "game/world/things/mobilestatic.h"
 #include "game/core/kernel/gameservices.h"
 #include "game/world/things/object.h"
 #include "game/world/things/objectdisplay.h"
@@ -30,6 +31,8 @@ std::unordered_map<const DisplayObject*, TW3DObject*> g_objects;
 ObjectDisplayFrame g_frame;
 ObjectDisplay::PickOffer g_pickOffer = nullptr;
 std::vector<ValueSpinner*> g_spinners;
+// Whether the last display handed over through the drawing side was drawn.
+bool g_submittedDrawn = false;
 
 // What the world's rules show on screen: the developer display's values and
 // the sparkles.
@@ -175,6 +178,12 @@ void AddBlockObjects(int32_t blockX, int32_t blockZ, FrameDisplayList& list) {
   if (sector == nullptr) return;
   for (int32_t i = 0; i < sector->count; ++i)
     if (!list.Add(sector->entries[i]) && list.Count() >= FrameDisplayList::kCapacity) return;
+  // Base-only things stand in no cell, so in no sector list: those whose
+  // point lies in this block join the frame with the block's own things.
+  for (GBaseOnly* base = GBaseOnly::ListHead(); base != nullptr; base = base->next) {
+    if ((base->position.x >> 16) / 16 != blockX || (base->position.z >> 16) / 16 != blockZ) continue;
+    if (!list.Add(base) && list.Count() >= FrameDisplayList::kCapacity) return;
+  }
 }
 
 TW3DObject* EngineObject(DisplayObject* display, int32_t meshHint) {
@@ -222,6 +231,13 @@ uint32_t WindowGlow(const float t[3], float hour, bool night) {
 bool Update(Object* object) {
   if (object == nullptr) return false;
   DisplayObject* display = object->GetDisplayObject();
+  // A thing without a display object of its own (a base-only thing draws
+  // through the one they share) places and hands over its display itself.
+  if (display == nullptr || display == GBaseOnly::SharedDisplay()) {
+    g_submittedDrawn = false;
+    object->UpdateDisplay();
+    return g_submittedDrawn;
+  }
   TW3DObject* e = EngineObject(display, object->GetMeshIndex());
   if (e == nullptr) return false;
   if (Living* living = object->AsLiving(); living != nullptr) {
@@ -342,7 +358,7 @@ void DrawSide::SubmitDisplay(DisplayObject* display, Object* thing) {
   if (e == nullptr) return;
   e->matrix = ToEngine(display->matrix);
   e->scale = display->scale > 0.0f ? display->scale : 1.0f;
-  ObjectDisplay::SubmitDisplay(e, display, thing);
+  g_submittedDrawn = ObjectDisplay::SubmitDisplay(e, display, thing);
 }
 
 }  // namespace

@@ -308,6 +308,8 @@ void MobileStatic::GetBoundingSphere(TW3DVector* centre, float* radius) {
 
 GBaseOnly* GBaseOnly::ListHead() { return TheGlobalLists().baseOnlyHead; }
 
+DisplayObject* GBaseOnly::SharedDisplay() { return g_sharedBaseDisplay; }
+
 int32_t GBaseOnly::GetMeshIndex() { return info != nullptr ? info->GetMeshIndex() : 0; }
 
 GBaseOnly* GBaseOnly::Create(const MapCoords& at, GObjectInfo* record) {

@@ -137,6 +137,9 @@ class GBaseOnly : public Object {
   // Releases every static caster and empties the list (a game's end).
   static void ReleaseAll();
   static GBaseOnly* ListHead();
+  // The display object every base-only thing is drawn through (null until
+  // the first one is set up).
+  static DisplayObject* SharedDisplay();
 
   const char* GetDebugName() override { return "GBaseOnly:"; }
   int32_t GetSaveType() override { return 246; }
