@@ -19,6 +19,7 @@
 #include "game/boot/gamemain.h"
 #include "game/camera/gcamera.h"
 #include "platform/d3d/d3d.h"
+#include "tests/game_boot/frame_colour.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
 #include "tw3dlib/camera/camera.h"
@@ -35,14 +36,6 @@ uint32_t g_now = 100000;
 uint32_t FakeTick() { return g_now; }
 
 constexpr int kTurns = 30;
-
-struct Rgb {
-  int r = 0, g = 0, b = 0;
-};
-Rgb Widen565(uint16_t p) {
-  const int r = p >> 11 & 31, g = p >> 5 & 63, b = p & 31;
-  return {r << 3 | r >> 2, g << 2 | g >> 4, b << 3 | b >> 2};
-}
 
 class HandShots : public GameObserver {
  public:

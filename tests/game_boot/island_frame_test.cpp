@@ -23,6 +23,7 @@
 #include "game/world/display/worldpass.h"
 #include "platform/d3d/d3d.h"
 #include "platform/net/sessionevent.h"
+#include "tests/game_boot/frame_colour.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
 #include "tw3dlib/camera/camera.h"
@@ -41,15 +42,6 @@ uint32_t g_now = 100000;
 uint32_t FakeTick() { return g_now; }
 
 constexpr int kTurns = 50;
-
-struct Rgb {
-  int r = 0, g = 0, b = 0;
-};
-
-Rgb Widen565(uint16_t p) {
-  const int r = p >> 11 & 31, g = p >> 5 & 63, b = p & 31;
-  return {r << 3 | r >> 2, g << 2 | g >> 4, b << 3 | b >> 2};
-}
 
 // Takes the picture of the first frame drawn after 50 turns, then asks the
 // game to close.

@@ -22,6 +22,7 @@
 #include "game/camera/gcamera.h"
 #include "game/world/display/worldpass.h"
 #include "platform/d3d/d3d.h"
+#include "tests/game_boot/frame_colour.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
 #include "tw3dlib/camera/camera.h"
@@ -39,15 +40,6 @@ uint32_t g_now = 100000;
 uint32_t FakeTick() { return g_now; }
 
 constexpr int kTurns = 5;
-
-struct Rgb {
-  int r = 0, g = 0, b = 0;
-};
-
-Rgb Widen565(uint16_t p) {
-  const int r = p >> 11 & 31, g = p >> 5 & 63, b = p & 31;
-  return {r << 3 | r >> 2, g << 2 | g >> 4, b << 3 | b >> 2};
-}
 
 // The sea's blue: blue well above both red and green.
 bool IsSea(const Rgb& c) { return c.b >= 80 && c.b > c.r + 50 && c.b > c.g + 25; }

@@ -28,6 +28,7 @@
 #include "game/world/things/mobilestatic.h"
 #include "game/world/things/object.h"
 #include "platform/d3d/d3d.h"
+#include "tests/game_boot/frame_colour.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
 #include "tw3dlib/camera/camera.h"
@@ -45,15 +46,6 @@ uint32_t g_now = 100000;
 uint32_t FakeTick() { return g_now; }
 
 constexpr int kTurns = 100;
-
-struct Rgb {
-  int r = 0, g = 0, b = 0;
-};
-
-Rgb Widen565(uint16_t p) {
-  const int r = p >> 11 & 31, g = p >> 5 & 63, b = p & 31;
-  return {r << 3 | r >> 2, g << 2 | g >> 4, b << 3 | b >> 2};
-}
 
 // Where a thing stands in the world, on its ground.
 TW3DVector Ground(const Object& o) {
