@@ -31,6 +31,8 @@ void GGame::InstallSlotCommands() {
 
 void GGame::ResetForLoad() {
   Reset();
+  // A loaded game starts with no stroke drawn.
+  gestureTrail.Reset();
   while (areas != nullptr) areas->Delete();
 }
 

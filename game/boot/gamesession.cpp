@@ -233,6 +233,9 @@ int GGame::SetupSession() {
   } else {
     DebugPrintf("Land %d: %s could not be loaded: %s\n", landNumber, landscapeFile, LandLoadError().c_str());
   }
+  // Towns the set-up files left without a worship site belong to their
+  // player's temple.
+  GPlayer::LinkTownsToTemples();
   // The shared overlay objects show meshes of the land's mesh pack.
   CreateOverlayMeshes(MeshListCount());
   // Bookmark markers are cut from the shared sprite sheet.

@@ -160,10 +160,12 @@ class GPlayer : public GameThing {
   static float GetTotalInfluence();
   float GetInfluenceRatio() const;
   float GetPopulationRate() const;
-  int32_t GetBirths() const { return statistics != nullptr ? statistics->births : 0; }
-  int32_t GetDeaths() const { return statistics != nullptr ? statistics->deaths : 0; }
-  int32_t GetAbodes() const { return statistics != nullptr ? statistics->abodes : 0; }
-  int32_t GetWonders() const { return statistics != nullptr ? statistics->wonders : 0; }
+  // The statistics record's counters (the game's `GameStats` when no
+  // per-player statistics are attached); 0 without either.
+  int32_t GetBirths() const;
+  int32_t GetDeaths() const;
+  int32_t GetAbodes() const;
+  int32_t GetWonders() const;
   // How much the other player threatens this one (the computer player's).
   float RateRival(const GPlayer& other) const;
   // The point of this player's influence nearest the position: the position

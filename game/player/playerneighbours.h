@@ -16,6 +16,7 @@
 #include "tw3dlib/maths/vector.h"
 
 class GameThing;
+struct GameStatsSnapshot;
 class GInterfaceStatus;
 class GPlayer;
 class Object;
@@ -34,6 +35,8 @@ struct EndGameBoxFields {
   int32_t internetGame = 0;
   int32_t localNetworkFlag = 0;
   int32_t othersStillPlaying = 0;
+  // The statistics snapshot taken for the box (the statistics' own record).
+  const GameStatsSnapshot* snapshot = nullptr;
 };
 
 class PlayerNeighbours {
@@ -89,14 +92,19 @@ class PlayerNeighbours {
   virtual float OwnedThingsInfluence(const GPlayer& /*player*/) { return 0.0f; }
   virtual int32_t VillagersCreated() { return 0; }
 
-  // ---- the statistics (no statistics record yet) ----
-  virtual void RecordPlayerOut(GPlayer& /*player*/) {}
+  // ---- the statistics ----
+  // Ranks the player out in the game statistics (`GameStats::RecordDefeat`
+  // with no leaving flag).
+  virtual void RecordPlayerOut(GPlayer& player);
   virtual void TrackPopulation(GPlayer& /*player*/, int32_t /*first*/, int32_t /*second*/) {}
 
   // ---- LOCAL: announcements, guidance, debug pages, the land's mood ----
   virtual bool IsInternetGame() { return false; }
   virtual int32_t LocalNetworkEndFlag() { return 0; }
   virtual bool EndGameBoxShown() { return false; }
+  // The front end's setup box stack drops its top box before the end-game
+  // box shows.
+  virtual void PopSetupBox() {}
   virtual void ShowEndGameBox(const EndGameBoxFields& /*fields*/) {}
   virtual void ShowPlayerDefeatedMessage(const GPlayer& /*defeated*/) {}
   virtual void NotePlayerToGuidance(const GPlayer& /*player*/) {}

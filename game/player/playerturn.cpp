@@ -75,8 +75,11 @@ void Announce(GPlayer& defeated) {
   const int32_t out = CountDefeatedPlayers();
   EndGameBoxFields box;
   box.localPlayer = world != nullptr ? world->LocalPlayer() : -1;
+  // The box shows the statistics as they stand now.
   const auto fill = [&n, &box]() {
+    box.snapshot = GameStats::TakeSnapshot();
     box.internetGame = n.IsInternetGame() ? 1 : 0;
+    n.PopSetupBox();
     box.localNetworkFlag = n.LocalNetworkEndFlag();
   };
   if (IsLocal(defeated)) {
@@ -193,7 +196,6 @@ void GPlayer::ProcessTurn() {
     actionMultipliers[i] = baseMultipliers[i];
   }
   UpdateInfluence();
-  if (stats != nullptr) stats->influenceSeries.Add(influence);
   if (type != kPlayerUnused) ++turnsProcessed;
   if (world != nullptr && world->GameTurn() % 10000 == 0) n.NotePlayerToGuidance(*this);
   if (local) {
@@ -218,6 +220,7 @@ float GPlayer::UpdateInfluence() {
   influence = total;
   smoothedInfluence = (smoothedInfluence + influence) * 0.5f;
   if (statistics != nullptr) statistics->influence.Add(influence);
+  if (stats != nullptr) stats->influenceSeries.Add(influence);
   return influence;
 }
 
@@ -256,6 +259,26 @@ float GPlayer::GetPopulationRate() const {
   const int32_t created = n.VillagersCreated();
   if (villagers == 0 || created == 0) return 0.0f;
   return static_cast<float>(villagers) / static_cast<float>(created);
+}
+
+int32_t GPlayer::GetBirths() const {
+  if (statistics != nullptr) return statistics->births;
+  return stats != nullptr ? static_cast<int32_t>(stats->births) : 0;
+}
+
+int32_t GPlayer::GetDeaths() const {
+  if (statistics != nullptr) return statistics->deaths;
+  return stats != nullptr ? static_cast<int32_t>(stats->deaths) : 0;
+}
+
+int32_t GPlayer::GetAbodes() const {
+  if (statistics != nullptr) return statistics->abodes;
+  return stats != nullptr ? static_cast<int32_t>(stats->abodesBuilt) : 0;
+}
+
+int32_t GPlayer::GetWonders() const {
+  if (statistics != nullptr) return statistics->wonders;
+  return stats != nullptr ? static_cast<int32_t>(stats->wondersBuilt) : 0;
 }
 
 MapCoords GPlayer::GetHomePosition() const {
@@ -357,6 +380,8 @@ void GPlayer::LoadAlignmentFromProfile() {
 }
 
 // ---- the neighbours in force ----
+
+void PlayerNeighbours::RecordPlayerOut(GPlayer& player) { GameStats::RecordDefeat(&player, 0); }
 
 bool PlayerNeighbours::ReadProfileDouble(const char* name, double* value) {
   return TWNetGetCurrentProfileDouble(name, value) == TW_OK;

@@ -244,6 +244,55 @@ TEST_F(Gestures, AspectClasses) {
   EXPECT_EQ(list_.Match(two, flatStroke, &m), 1);
 }
 
+// Corners: a bend counts from 3 pi / 32 on, and a corner is marked only once
+// the pointer is at least 4 pixels on from it. A stroke without a corner
+// (two key points) matches nothing, not even a gesture of two points.
+TEST_F(Gestures, CornersNeedTheirTurnAndFourPixelsOfTravel) {
+  struct Case {
+    float degrees;
+    int keyPoints;
+  };
+  const float kDegree = 3.14159265f / 180.0f;
+  // Samples 20 pixels apart keep the rounding's wobble of a heading under
+  // 3 degrees, against the threshold's 16.9.
+  for (const Case& c : {Case{0.0f, 2}, Case{10.0f, 2}, Case{-10.0f, 2}, Case{25.0f, 3}, Case{45.0f, 3},
+                        Case{90.0f, 3}, Case{-90.0f, 3}}) {
+    const float a = c.degrees * kDegree;
+    const std::vector<P> line = {{100, 300}, {300, 300}, {300 + 200 * std::cos(a), 300 + 200 * std::sin(a)}};
+    // Drawn sample by sample, every new corner is checked against the pointer.
+    GestureSystem g;
+    g.Reset();
+    std::vector<bool> corner(kGesturePoints, false);
+    const GestureSystem drawn = Draw(line, 20.0f);
+    for (int32_t i = 0; i < drawn.Count(); ++i) {
+      const GestureShapePoint& q = drawn.Sample(i).point;
+      g.AddPoint(TW3DVector{}, static_cast<int32_t>(q.x), static_cast<int32_t>(q.y));
+      const GestureShapePoint& now = g.Sample(g.Count() - 1).point;
+      for (int32_t k = 0; k < g.Count(); ++k) {
+        if (g.Sample(k).keyFlags != 2 || corner[static_cast<size_t>(k)]) continue;
+        corner[static_cast<size_t>(k)] = true;
+        const GestureShapePoint& at = g.Sample(k).point;
+        EXPECT_TRUE(std::fabs(at.x - now.x) >= 4.0f || std::fabs(at.y - now.y) >= 4.0f)
+            << c.degrees << " degrees: corner " << k << " marked " << i - k << " samples on";
+      }
+    }
+    GestureSystemData shape;
+    shape.BuildFromStroke(g);
+    EXPECT_EQ(shape.count, c.keyPoints) << c.degrees << " degrees";
+    if (c.keyPoints == 3) {
+      // The end's turn is the bend, its sign the bend's sense.
+      EXPECT_NEAR(shape.points[2].turn, a, 0.12f) << c.degrees << " degrees";
+    } else {
+      GestureSystemData two;
+      two.count = 2;
+      two.points[1].x = 1.0f;
+      GestureMatch m;
+      EXPECT_EQ(list_.Match(two, shape, &m), 0) << c.degrees << " degrees";
+      EXPECT_EQ(list_.MatchAny(shape, &m), 0) << c.degrees << " degrees";
+    }
+  }
+}
+
 TEST_F(Gestures, TheRecorderKeepsEightySamplesAndRestartsAfterSeventyRepeats) {
   GestureSystem g;
   g.Reset();

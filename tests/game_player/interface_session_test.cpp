@@ -97,6 +97,41 @@ TEST_F(InterfaceSession, RightPressOnAVillagerPicksItUpAtTheNextTurn) {
   EXPECT_NE(b->IsInMap(), 0);
 }
 
+// The pick-up command changes nothing on the frame that sends it: the thing
+// is taken by the turn that carries the command, and from then on it is held.
+TEST_F(InterfaceSession, APickUpIsCarriedOutByTheTurnAfterTheFrameThatSentIt) {
+  MakeLocal();
+  Point(300, 300);
+  Frames(kFramesPerTurn - frameNumber % kFramesPerTurn);
+  Press(TWMouseRightDown);
+  int32_t sentFrame = 0;
+  for (int32_t i = 0; i < 3 * kFramesPerTurn; ++i) {
+    Frame();
+    if (sentFrame == 0 && CountSent(19) == 1) sentFrame = frameNumber;
+    if (sentFrame == 0) {
+      EXPECT_EQ(face->Status()->GetHeldObject(), nullptr) << "frame " << frameNumber;
+      continue;
+    }
+    // A turn runs at the end of every fifth frame.
+    const bool turnRan = (frameNumber / kFramesPerTurn) * kFramesPerTurn >= sentFrame;
+    if (!turnRan) {
+      // Sent, but no turn has run since.
+      EXPECT_EQ(face->Status()->GetHeldObject(), nullptr) << "frame " << frameNumber;
+      EXPECT_EQ(a->mapFlags & kHandFlagHeld, 0) << "frame " << frameNumber;
+      EXPECT_NE(a->IsInMap(), 0);
+    } else {
+      EXPECT_EQ(face->Status()->GetHeldObject(), a) << "frame " << frameNumber;
+      EXPECT_NE(a->mapFlags & kHandFlagHeld, 0) << "frame " << frameNumber;
+    }
+  }
+  ASSERT_NE(sentFrame, 0) << "the held press sent its pick-up";
+  EXPECT_NE(sentFrame % kFramesPerTurn, 0) << "sent between turns, so the wait shows";
+  Press(TWMouseRightUp);
+  Frames(kFramesPerTurn);
+  EXPECT_EQ(CountSent(19), 1);
+  EXPECT_EQ(face->Status()->GetHeldObject(), a);
+}
+
 TEST_F(InterfaceSession, HandAndCameraCommandsMeasureTheirRoundTripOnTheLocalInterfaceOnly) {
   auto comesBack = [&](uint8_t code, uint8_t slot) {
     CommandRecord r;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/player/gamestats.h"
 #include "game/player/playerchat.h"
 #include "game/player/playerneighbours.h"
 #include "tests/game_player/hand_fixture.h"
@@ -32,6 +33,7 @@ class Neighbours : public PlayerNeighbours {
   void SwitchOffComputerPlayer(GPlayer& p) override { switchedOff.push_back(p.number); }
   void ShowPlayerDefeatedMessage(const GPlayer& p) override { messages.push_back(p.number); }
   void ShowEndGameBox(const EndGameBoxFields& f) override { boxes.push_back(f); }
+  void PopSetupBox() override { ++pops; }
   void CreatureHearsChat(GPlayer& p, const char16_t*, const char16_t*, int32_t flags) override {
     heard.push_back(p.number * 10 + flags);
   }
@@ -55,6 +57,7 @@ class Neighbours : public PlayerNeighbours {
   std::vector<EndGameBoxFields> boxes;
   std::map<std::string, double> profile;
   int32_t writes = 0;
+  int32_t pops = 0;
 };
 
 class PlayerTurn : public handtest::HandSession {
@@ -115,6 +118,40 @@ TEST_F(PlayerTurn, TheLocalPlayerOutWhileOthersPlayOn) {
   EXPECT_EQ(n.boxes[0].othersStillPlaying, 1);
   EXPECT_EQ(game->localPlayerFinished, 1);
   EXPECT_EQ(game->gameOver, 0);
+}
+
+// The game's statistics hear the turn: the defeated human is ranked out, the
+// end-game box shows a snapshot after the setup box is popped, the influence
+// history takes every recomputed influence and the debug counters read the
+// statistics record.
+TEST_F(PlayerTurn, TheGameStatisticsRankTheDefeatedAndFeedTheBoxAndCounters) {
+  game->skirmish = 1;
+  GameStats* mine = game->players[0].EnsureGameStats();
+  ASSERT_NE(mine, nullptr);
+  mine->position = 0;
+  n.withTemple[0] = false;
+  GPlayer::ProcessAllPlayers();
+  ASSERT_EQ(n.boxes.size(), 1u);
+  EXPECT_NE(n.boxes[0].snapshot, nullptr);
+  EXPECT_EQ(n.pops, 1);
+  EXPECT_GT(mine->position, 0u) << "ranked out by the defeat";
+
+  GPlayer& p = game->players[1];
+  GameStats* theirs = p.EnsureGameStats();
+  ASSERT_NE(theirs, nullptr);
+  theirs->influenceSeries.Init();
+  const uint16_t before = theirs->influenceSeries.count;
+  n.things[1] = 50.0f;
+  p.UpdateInfluence();
+  EXPECT_EQ(theirs->influenceSeries.count, before + 1) << "each recomputed influence joins the history";
+  theirs->births = 4;
+  theirs->deaths = 3;
+  theirs->abodesBuilt = 2;
+  theirs->wondersBuilt = 1;
+  EXPECT_EQ(p.GetBirths(), 4);
+  EXPECT_EQ(p.GetDeaths(), 3);
+  EXPECT_EQ(p.GetAbodes(), 2);
+  EXPECT_EQ(p.GetWonders(), 1);
 }
 
 TEST_F(PlayerTurn, InfluenceSumsTempleTownsAndThingsAndSmoothsIt) {

@@ -371,7 +371,12 @@ void GameState::ProcessLivings() { ProcessLivingThings(); }
 void GameState::ProcessFire() { turnstandin::FireEffectProcessAll(); }
 void GameState::ProcessBalls() { turnstandin::BallProcessAll(); }
 void GameState::ProcessReactions() { turnstandin::ReactionProcessAll(); }
-void GameState::ProcessSpells() { turnstandin::SpellProcessAll(); }
+void GameState::ProcessSpells() {
+  turnstandin::SpellProcessAll();
+  // The temples' worship sites follow the spells' step.
+  GPlayer::UpdateTemplesWorship();
+  GPlayer::UpdateTemplesSites();
+}
 void GameState::ProcessSpotVisuals() { ProcessAllSpotVisuals(); }
 void GameState::ProcessFireflies() { turnstandin::FireFlyProcessAll(IsNight()); }
 void GameState::UpdatePhysicsObjects() { ::UpdatePhysicsObjects(); }
