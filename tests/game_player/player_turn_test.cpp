@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "game/core/kernel/mapgeometry.h"
 #include "game/player/gamestats.h"
+#include "game/player/influencering.h"
 #include "game/player/playerchat.h"
 #include "game/player/playerneighbours.h"
 #include "tests/game_player/hand_fixture.h"
@@ -17,11 +19,13 @@ class Neighbours : public PlayerNeighbours {
   bool TempleInfluence(const GPlayer& p, InfluenceSource* out) override {
     if (templeRadius[p.number] <= 0.0f) return false;
     out->radius = templeRadius[p.number];
+    out->position = templeAt[p.number];
     return true;
   }
   int32_t TownCount(const GPlayer& p) override { return static_cast<int32_t>(towns[p.number].size()); }
   bool TownInfluence(const GPlayer& p, int32_t t, InfluenceSource* out) override {
     out->radius = towns[p.number][static_cast<size_t>(t)];
+    if (static_cast<size_t>(t) < townAt[p.number].size()) out->position = townAt[p.number][static_cast<size_t>(t)];
     return true;
   }
   void TownVillagers(const GPlayer&, int32_t, int32_t* first, int32_t* second) override {
@@ -51,7 +55,9 @@ class Neighbours : public PlayerNeighbours {
 
   bool withTemple[8] = {true, true, true, true, true, true, true, true};
   float templeRadius[8] = {};
+  MapCoords templeAt[8];
   std::vector<float> towns[8];
+  std::vector<MapCoords> townAt[8];
   float things[8] = {};
   std::vector<int32_t> removed, switchedOff, messages, heard, spoken;
   std::vector<EndGameBoxFields> boxes;
@@ -251,6 +257,35 @@ TEST_F(PlayerTurn, NearestInfluencePointIsThePositionItselfInsideTheInfluence) {
   const MapCoords at = At(100, 100);
   EXPECT_TRUE(game->players[1].FindNearestInfluencePoint(at, &out));
   EXPECT_TRUE(out.Equals(at));
+}
+
+// Outside its influence a player's nearest influence point is on the rim of
+// whichever of its temple and towns has the nearest rim, towards the point.
+TEST_F(PlayerTurn, NearestInfluencePointOutsideIsOnTheNearestRim) {
+  struct NoInfluence : InfluenceNeighbours {
+    float CitadelInfluence(GPlayer*, const MapCoords&) override { return 0.0f; }
+    bool InfluenceEverywhere() override { return false; }
+    bool NetworkGame() override { return false; }
+  } none;
+  SetInfluenceNeighbours(&none);
+  struct Restore {
+    ~Restore() { SetInfluenceNeighbours(nullptr); }
+  } restore;
+  GPlayer& p = game->players[1];
+  MapCoords out;
+  EXPECT_FALSE(p.FindNearestInfluencePoint(At(1400, 1000), &out)) << "no temple, no towns";
+  n.templeRadius[1] = 50.0f;
+  n.templeAt[1] = At(1000, 1000);
+  ASSERT_TRUE(p.FindNearestInfluencePoint(At(1000, 1400), &out));
+  EXPECT_LT(MapDistance(out, At(1000, 1050)), 0.5f);
+  // A town whose rim is nearer wins, though the temple is tried first.
+  n.towns[1] = {20.0f};
+  n.townAt[1] = {At(1300, 1000)};
+  ASSERT_TRUE(p.FindNearestInfluencePoint(At(1400, 1000), &out));
+  EXPECT_LT(MapDistance(out, At(1320, 1000)), 0.5f);
+  // From the other side the temple's rim is nearer.
+  ASSERT_TRUE(p.FindNearestInfluencePoint(At(700, 1000), &out));
+  EXPECT_LT(MapDistance(out, At(950, 1000)), 0.5f);
 }
 
 TEST_F(PlayerTurn, ChatIsHeardByTheWritersAndTheRecipientsCreatures) {
