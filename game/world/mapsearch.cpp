@@ -314,6 +314,8 @@ int32_t CanPlaceBuildingMeshNoCoast(const MapCoords& at, int32_t meshIndex, floa
 
 namespace {
 
+const ExplorationHeights* g_exploration = nullptr;
+
 
 int WalkBlockObjects(const MapRegionKind& kind, const MapCoords& at, MapCoords* found) {
   GMap* map = TheGameMap();
@@ -370,10 +372,31 @@ int CellHoldsField(const MapCoords& at) {
 int IsCoastAt(const MapCoords& at) { return at.IsCoast(); }
 int IsWaterAt(const MapCoords& at) { return at.IsWater(); }
 int IsLandAt(const MapCoords& at) { return at.IsLand(); }
-// The hill test reads the creature's exploration map, which does not exist
-// yet: no block is a hill.
-int IsHillBlock(const MapRegionKind&, const MapCoords&) { return 0; }
-int GetHillPoint(const MapRegionKind&, MapCoords*) { return 0; }
+// A hill: a block higher than half the map's highest that none of its four
+// neighbours (those in the table) tops.
+int IsHillBlock(const MapRegionKind&, const MapCoords& at) {
+  const ExplorationHeights* e = g_exploration;
+  if (e == nullptr) return 0;
+  const int32_t r = static_cast<int32_t>(at.CellRow() >> 3), c = static_cast<int32_t>(at.CellColumn() >> 3);
+  if (r < 0 || c < 0 || r >= ExplorationHeights::kSide || c >= ExplorationHeights::kSide) return 0;
+  const float h = e->height[r][c];
+  if (!(h > e->highest * 0.5f)) return 0;
+  const int32_t near[4][2] = {{r + 1, c}, {r, c + 1}, {r - 1, c}, {r, c - 1}};
+  for (const auto& n : near) {
+    if (n[0] < 0 || n[1] < 0 || n[0] >= ExplorationHeights::kSide || n[1] >= ExplorationHeights::kSide) continue;
+    if (e->height[n[0]][n[1]] > h) return 0;
+  }
+  return 1;
+}
+// The block's recorded high point.
+int GetHillPoint(const MapRegionKind&, MapCoords* at) {
+  const ExplorationHeights* e = g_exploration;
+  if (e == nullptr) return 0;
+  const int32_t r = static_cast<int32_t>(at->CellRow() >> 3), c = static_cast<int32_t>(at->CellColumn() >> 3);
+  if (r < 0 || c < 0 || r >= ExplorationHeights::kSide || c >= ExplorationHeights::kSide) return 0;
+  *at = e->highPoint[r][c];
+  return 1;
+}
 
 const MapRegionKind kRegions[kRegionKindCount] = {
     {BlockHasObject, FindObjectCell, "Citadel", kObjectTypeCitadel, nullptr},
@@ -387,6 +410,8 @@ const MapRegionKind kRegions[kRegionKindCount] = {
 };
 
 }  // namespace
+
+void SetExplorationHeights(const ExplorationHeights* heights) { g_exploration = heights; }
 
 const MapRegionKind& RegionKind(int32_t index) {
   return kRegions[index >= 0 && index < kRegionKindCount ? index : 0];

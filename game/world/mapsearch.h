@@ -71,3 +71,17 @@ struct MapRegionKind {
 };
 inline constexpr int32_t kRegionKindCount = 8;
 const MapRegionKind& RegionKind(int32_t index);
+
+// What the hill test reads of the creature's exploration map: per 8 x 8-cell
+// block (64 x 64, indexed [block row][block column]) a height and its high
+// point, and the map's highest height. Stand-in until the creature's mind
+// keeps its exploration map: none installed, so no block is a hill.
+// GAME STATE: the owner keeps it alike on every machine and outlives its
+// installation.
+struct ExplorationHeights {
+  static constexpr int32_t kSide = 64;
+  float height[kSide][kSide] = {};
+  MapCoords highPoint[kSide][kSide];
+  float highest = 0.0f;
+};
+void SetExplorationHeights(const ExplorationHeights* heights);  // null: none

@@ -692,6 +692,63 @@ TEST_F(ThingsTest, ARemovedBuildingTakesItsFootpathLinkAndReactionsWithIt) {
 
 namespace {
 
+// Flat ground whose drawn light and colour vary with the cell.
+class LitLand final : public FlatLand {
+ public:
+  bool GetLightAndColour(int32_t x, int32_t z, uint32_t* light, uint32_t* colour) const override {
+    *light = 0xFF000000u | static_cast<uint32_t>(x >> 16);
+    *colour = 0xFF000000u | static_cast<uint32_t>(z >> 16);
+    return true;
+  }
+};
+
+}  // namespace
+
+TEST_F(ThingsTest, ABuildingTakesTheGroundLightAndKeepsItsFootpathLink) {
+  // Without a drawn ground the display keeps white light and black colour.
+  const MapCoords at = MapCoords::FromCell(60, 70);
+  auto* shed = new (__FILE__, __LINE__) Building(at, Info(0), 0.0f, 1.0f, 1.0f, 0, kMeshSquare);
+  shed->InitDisplay(at);
+  EXPECT_EQ(shed->display->groundLight, 0xFFFFFFFFu);
+  EXPECT_EQ(shed->display->groundColour, 0xFF000000u);
+  LitLand lit;
+  SetLandscapeQuery(&lit);
+  const MapCoords there = MapCoords::FromCell(90, 40);
+  auto* house = new (__FILE__, __LINE__) Building(there, Info(0), 0.0f, 1.0f, 1.0f, 0, kMeshHouse);
+  house->InitDisplay(there);
+  SetLandscapeQuery(&land_);
+  EXPECT_EQ(house->display->groundLight, 0xFF000000u | 90u);
+  EXPECT_EQ(house->display->groundColour, 0xFF000000u | 40u);
+
+  // The footpath link is made on first use and kept; a written land carries
+  // its usable footpaths only when written with an offset.
+  EXPECT_EQ(house->footpathLink, nullptr);
+  GFootpath* path = GFootpath::Create();
+  GFootpath* unused = GFootpath::Create();
+  ASSERT_NE(path, nullptr);
+  ASSERT_NE(unused, nullptr);
+  path->usable = 1;
+  unused->usable = 0;
+  EXPECT_EQ(house->EnsureFootpathLink(path), 1);
+  GFootpathLink* link = house->footpathLink;
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(house->EnsureFootpathLink(unused), 1);
+  EXPECT_EQ(house->footpathLink, link);
+  EXPECT_EQ(link->count, 2);
+  std::string lines;
+  EXPECT_EQ(house->WriteSetupLine(&lines, nullptr), 1);
+  EXPECT_EQ(lines, "");
+  const MapCoords origin;
+  EXPECT_EQ(house->WriteSetupLine(&lines, &origin), 1);
+  EXPECT_EQ(lines, "LINK_FOOTPATH(" + std::to_string(GFootpath::IndexOf(path)) + ")\n");
+  EXPECT_EQ(house->RemoveFootpath(unused), 1);
+  EXPECT_EQ(link->count, 1);
+  EXPECT_EQ(shed->RemoveFootpath(path), 1);  // no link: nothing to forget
+  EXPECT_EQ(shed->footpathLink, nullptr);
+}
+
+namespace {
+
 // Stand-ins for players and towns: only ever compared, never used.
 GPlayer* const kMine = reinterpret_cast<GPlayer*>(0x100);
 GPlayer* const kTheirs = reinterpret_cast<GPlayer*>(0x200);

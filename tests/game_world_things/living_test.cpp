@@ -105,6 +105,9 @@ TEST_F(ThingsTest, GraveyardsTakeTheDead) {
   EXPECT_EQ(town->currentGraveyard, yard);
   EXPECT_EQ(yard->burialCount, 1u);  // joining buries one
   EXPECT_EQ(yard->display->shownCount, 1);
+  // Built and whole, as a serving abode would be; yet no villager is served there.
+  EXPECT_EQ(yard->Abode::IsServiceable(), 1);
+  EXPECT_EQ(yard->IsServiceable(), 0);
 
   Living* l = Born(&living_, MapCoords::FromCell(12, 12));
   l->graveyard = town->currentGraveyard;

@@ -259,3 +259,41 @@ TEST_F(ThingsTest, ADeadBodyLeavesItsFlock) {
   EXPECT_EQ(flocks.dropped[0].second, l);
   SetObjectNeighbours(nullptr);
 }
+
+namespace {
+// A kind with its own animations: state 6 plays 7; state 5 has none and
+// plays `next` after it (none when -1); the kind's current one is `current`.
+class Animated final : public Living {
+ public:
+  using Living::Living;
+  int32_t AnimationFor(int32_t s) override { return s == 6 ? 7 : -1; }
+  int32_t NextAnimationFor(int32_t s) override { return s == 5 ? next : -1; }
+  int32_t CurrentAnimation() override { return current; }
+  int32_t current = 3;
+  int32_t next = -1;
+};
+}  // namespace
+
+TEST_F(ThingsTest, AStateWithoutItsOwnAnimationShowsTheKindsCurrentOneFromTheStart) {
+  auto* l = new (__FILE__, __LINE__) Animated(MapCoords::FromCell(20, 20), &living_);
+  l->InitDisplay(l->position);
+  ASSERT_NE(l->display, nullptr);
+  l->ReminderHandler();
+  ASSERT_NE(l->scriptReminder, nullptr);
+  EXPECT_EQ(l->SetState(6), 1);
+  EXPECT_EQ(l->display->animation, 7);
+  EXPECT_EQ(l->display->animationFrame, 0);
+  l->display->animationFrame = 12;
+  EXPECT_EQ(l->SetState(5), 1);  // the kind's current animation, restarted
+  EXPECT_EQ(l->display->animation, 3);
+  EXPECT_EQ(l->display->animationFrame, 0);
+  EXPECT_EQ(l->scriptReminder->animation, 3);
+  l->display->animationFrame = 12;
+  EXPECT_EQ(l->SetState(5), 1);  // already shown: it plays on
+  EXPECT_EQ(l->display->animationFrame, 12);
+  l->next = 9;
+  EXPECT_EQ(l->SetState(5), 1);  // then what the state plays next
+  EXPECT_EQ(l->display->animation, 9);
+  EXPECT_EQ(l->display->animationFrame, 0);
+  EXPECT_EQ(l->scriptReminder->animation, 9);
+}

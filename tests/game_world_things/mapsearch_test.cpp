@@ -1,6 +1,7 @@
 // Map searches and placement tests on a fixture land, against brute force.
 #include <cfloat>
 #include <cmath>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -284,6 +285,36 @@ TEST_F(FixtureLand, RegionKindsFindTheirCells) {
   EXPECT_EQ(fields.blockTest(fields, MapCoords::FromCell(90, 90)), 0);
   const MapRegionKind& forest = RegionKind(3);
   EXPECT_EQ(forest.blockTest(forest, at), 0);
+}
+
+TEST_F(FixtureLand, AHillIsAboveHalfTheHighestAndToppedByNoNeighbour) {
+  const MapRegionKind& hill = RegionKind(6);
+  EXPECT_STREQ(hill.name, "Hill");
+  const MapCoords peak = MapCoords::FromCell(8 * 10 + 3, 8 * 20 + 5);  // block (10, 20)
+  EXPECT_EQ(hill.blockTest(hill, peak), 0);  // no exploration map: no hills
+  auto heights = std::make_unique<ExplorationHeights>();
+  heights->highest = 100.0f;
+  heights->height[10][20] = 60.0f;
+  heights->highPoint[10][20] = MapCoords(MapCoords::FromCell(84, 166).x, MapCoords::FromCell(84, 166).z, 60.0f);
+  heights->height[0][0] = 51.0f;   // at the table's corner: the missing neighbours are skipped
+  heights->height[30][30] = 50.0f; // not above half the highest
+  heights->height[40][40] = 70.0f;
+  heights->height[40][39] = 71.0f; // a neighbour tops it
+  heights->height[50][50] = 70.0f;
+  heights->height[51][51] = 90.0f; // diagonal: not a neighbour
+  SetExplorationHeights(heights.get());
+  const struct {
+    int32_t blockRow, blockColumn, hill;
+  } cases[] = {{10, 20, 1}, {0, 0, 1}, {30, 30, 0}, {40, 40, 0}, {40, 39, 1}, {50, 50, 1}, {11, 20, 0}};
+  for (const auto& c : cases)
+    EXPECT_EQ(hill.blockTest(hill, MapCoords::FromCell(c.blockRow * 8 + 7, c.blockColumn * 8)), c.hill)
+        << c.blockRow << "," << c.blockColumn;
+  MapCoords at = peak;
+  EXPECT_EQ(hill.cellFinder(hill, &at), 1);
+  EXPECT_EQ(at.CellRow(), 84);
+  EXPECT_EQ(at.CellColumn(), 166);
+  EXPECT_EQ(at.height, 60.0f);
+  SetExplorationHeights(nullptr);
 }
 
 namespace {

@@ -93,6 +93,10 @@ AbodeNeighbours& TheAbodeNeighbours();
 // object.
 int ObjectFirePoint(Object* thing, TW3DVector* point, int32_t* index);
 
+// Abode flag 0x04: no plan is left behind when the abode goes (the stand-in
+// town link check also reads it as a broken link).
+inline constexpr uint8_t kAbodeUnlinked = 0x04;
+
 class Abode : public MultiMapFixed {
  public:
   Abode() = default;  // the save-game factory's form
@@ -135,8 +139,16 @@ class Abode : public MultiMapFixed {
   // The door position into `out`, which is answered.
   virtual MapCoords* GetPositionInto(MapCoords* out);
 
+  // Its no-plan mark (flag 0x04).
+  int GetMarkFlag() override { return (abodeFlags & kAbodeUnlinked) != 0 ? 1 : 0; }
+  void SetMarkFlag(int value) override {
+    abodeFlags = static_cast<uint8_t>(value != 0 ? abodeFlags | kAbodeUnlinked : abodeFlags & ~kAbodeUnlinked);
+  }
   virtual void JoinTown(TownStandIn* home);
   virtual void EvictAllInhabitants() {}
+  // Whether villagers may be served by it (live, work or look for a place
+  // in it): active, built and in good repair.
+  virtual int IsServiceable() { return IsInGoodRepair(); }
   // 1 when the abode's link to its town holds (stand-in: it has a town and
   // its unlinked bit is clear); otherwise the town checks it again and 0.
   virtual int CheckTownLink();
@@ -167,8 +179,6 @@ class Abode : public MultiMapFixed {
   // The stand-in store of food (0) and wood (1) until the resources exist.
   float stock[2] = {0.0f, 0.0f};
 };
-
-inline constexpr uint8_t kAbodeUnlinked = 0x04;
 
 // The building classes the abode factory makes. Each Create answers the new
 // building with its display set up, or null when the heap is full.

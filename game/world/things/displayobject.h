@@ -79,6 +79,10 @@ class DisplayObject {
   int32_t animation = -1;
   int32_t animationFrame = 0;
   int32_t shownCount = 0;  // the count operation (graves shown, ...)
+  // LOCAL: the ground's light and colour (ARGB) a placed building takes on
+  // from the drawn landscape (white light, black colour when none answers).
+  uint32_t groundLight = 0xFFFFFFFFu;
+  uint32_t groundColour = 0xFF000000u;
   // The part-flag operation: parts carrying `flag` are drawn with `data`
   // (the last value given per flag bit; 0 clears it).
   void SetPartFlag(uint32_t flag, int32_t data);

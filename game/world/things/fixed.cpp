@@ -15,6 +15,7 @@
 
 #include "game/core/balance/inforecords.h"
 #include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/landscapequery.h"
 #include "game/world/gmap.h"
 #include "game/world/mapcellrect.h"
 #include "game/world/things/displayobject.h"
@@ -343,6 +344,8 @@ void MultiMapFixed::InitDisplay(const MapCoords&) {
     BuildDisplayMatrix(&display->matrix);
     display->scale = GetScale();
     display->angle = GetAngle();
+    // It stands on the ground: the drawn ground's light and colour there.
+    LandscapeLightAndColourAt(position.x, position.z, &display->groundLight, &display->groundColour);
   }
   UpdateMapListKind();
   FreeLinks();
@@ -389,6 +392,22 @@ int MultiMapFixed::Load(GameOSFile* file) {
   file->LoadFloat(&buildProgress);
   footpathLink = file->ReadThingRefAs<GFootpathLink>();
   buildingSite = file->ReadThingRefAs<BuildingSite>();
+  return 1;
+}
+
+int MultiMapFixed::EnsureFootpathLink(GFootpath* footpath) {
+  if (footpathLink == nullptr) footpathLink = new (__FILE__, __LINE__) GFootpathLink();
+  if (footpathLink != nullptr && footpath != nullptr) footpathLink->AddFootpath(footpath);
+  return 1;
+}
+
+int MultiMapFixed::RemoveFootpath(GFootpath* footpath) {
+  if (footpathLink != nullptr) footpathLink->RemoveFootpath(footpath);
+  return 1;
+}
+
+int MultiMapFixed::WriteSetupLine(std::string* out, const MapCoords* offset) {
+  if (offset != nullptr && footpathLink != nullptr) footpathLink->WriteSetupText(out);
   return 1;
 }
 

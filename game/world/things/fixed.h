@@ -14,6 +14,7 @@
 #include "game/world/things/collisionshape.h"
 #include "game/world/things/object.h"
 
+class GFootpath;
 class GFootpathLink;
 class GPlayer;
 class Town;
@@ -150,6 +151,14 @@ class MultiMapFixed : public Fixed {
   int Save(GameOSFile* file) override;
   int HasFootpathLink() override { return 1; }
   GFootpathLink* GetFootpathLink() override { return footpathLink; }
+  // Makes the footpath link on first use and adds the footpath to it; 1.
+  int EnsureFootpathLink(GFootpath* footpath);
+  using GameThing::EnsureFootpathLink;
+  // Forwards to the link when there is one; 1.
+  int RemoveFootpath(GFootpath* footpath);
+  // Its part of a written land: with an offset given, its footpath link's
+  // lines; 1. (Things with lines of their own write them here.)
+  virtual int WriteSetupLine(std::string* out, const MapCoords* offset);
 
   // Map membership through one link per covered cell.
   Object* GetNextInCell(MapCell* cell) override;
@@ -194,6 +203,15 @@ class MultiMapFixed : public Fixed {
   virtual void GetAccessPosition(MapCoords* out);
   virtual float GetCapacityValue();
   virtual void CheckCellMembership();
+  using Object::GetPositionCopy;
+  virtual MapCoords* GetPositionCopy(MapCoords* out) {
+    *out = position;
+    return out;
+  }
+  virtual MapCoords* GetPositionCopy2(MapCoords* out, int32_t /*a*/, int32_t /*b*/) {
+    *out = position;
+    return out;
+  }
   virtual float GetBuildProgress() { return buildProgress; }
   virtual float GetLifeValue() { return GetLife(); }
   virtual float GetCompleteness();
@@ -212,8 +230,23 @@ class MultiMapFixed : public Fixed {
   virtual int IsSpecialBuilding() { return 0; }
   virtual int32_t GetBuildingType() { return 1; }
   virtual float GetDamageLevel();
+  // A resource given or taken for an owner: the buildings with stores
+  // answer; a plain multi-cell thing takes and gives nothing.
+  virtual int AddResourceWithOwner(int32_t /*kind*/, float /*amount*/, int32_t /*a*/, int32_t /*b*/,
+                                   GameThing* /*owner*/, int32_t /*c*/) {
+    return 0;
+  }
+  virtual float TakeResourceWithOwner(int32_t /*kind*/, float /*amount*/, GameThing* /*owner*/, int32_t /*a*/) {
+    return 0.0f;
+  }
+  void SetLinkedThing(GameThing* /*thing*/) override {}
   virtual void ForwardToSite(int32_t value);
+  // The no-plan mark a building keeps (none here).
+  virtual int GetMarkFlag() { return 0; }
+  virtual void SetMarkFlag(int /*value*/) {}
   virtual void AddBuildWork(float amount);
+  // The plan that takes the thing's place (none for a plain multi-cell thing).
+  virtual GameThingWithPos* ReplaceWithPlan() { return nullptr; }
   virtual void CreateCollisionShape();
 
   uint8_t stateFlags = 0;

@@ -36,6 +36,8 @@ class Graveyard : public Abode {
   void Evict();
   void Remove(bool deleteNow) override;
   MapCoords GetPosition() override { return position; }
+  // The dead rest there: no villager is ever served by a graveyard.
+  int IsServiceable() override { return 0; }
   int Load(GameOSFile* file) override;
   int Save(GameOSFile* file) override;
 

@@ -11,6 +11,7 @@
 #include "game/world/things/footpath.h"
 #include "game/world/things/groupbehaviour.h"
 #include "game/world/things/graveyard.h"
+#include "game/world/things/physicsobject.h"
 #include "tw3dlib/maths/vector.h"
 
 namespace {
@@ -128,7 +129,9 @@ void Living::InitDisplay(const MapCoords& at) {
 }
 
 uint32_t Living::GetAge() {
-  return static_cast<uint32_t>(GameTurnNow() - birthTurn) / static_cast<uint32_t>(kTurnsPerYear);
+  // Counted round the 32-bit turn, as BirthTurnFor sets it.
+  return (static_cast<uint32_t>(GameTurnNow()) - static_cast<uint32_t>(birthTurn)) /
+         static_cast<uint32_t>(kTurnsPerYear);
 }
 
 void Living::SetAge(uint32_t years) { birthTurn = BirthTurnFor(years); }
@@ -160,12 +163,13 @@ void Living::PlayAnimation(int32_t index, bool restart) {
   if (scriptReminder != nullptr) scriptReminder->animation = index;
 }
 
-// The state's own animation restarts; a state without one keeps the current
-// animation and queues what the state plays next.
+// The state's own animation restarts; a state without one shows the kind's
+// current animation (from frame 0 when it changed) and then what the state
+// plays next.
 void Living::AfterStateEntered(int32_t stateAnimation, int32_t wanted) {
   LeaveStateHook();
   if (stateAnimation == -1) {
-    RefreshAnimation(false);
+    UpdateAnimationMesh();
     const int32_t next = NextAnimationFor(wanted);
     if (next != -1) PlayAnimation(next, true);
   } else {
@@ -268,8 +272,8 @@ int32_t Living::DeadBodyTurn() {
     }
   }
   if (!gone) return 1;
-  // The body fades (the display's business) and goes; its town's graveyard
-  // takes it.
+  // The body fades out where it lay and goes; its town's graveyard takes it.
+  ThePhysicsNeighbours().AddFadingCopy(this);
   Graveyard* yard = GetGraveyard();
   if (yard != nullptr) yard->AddBurial();
   Remove(false);

@@ -189,6 +189,11 @@ class Living : public MobileWallHug {
   virtual int EnterState(int32_t wanted);
   virtual int EnterStateMoving(int32_t movementKind, int32_t wanted);
   virtual void LeaveStateHook() {}
+  // Byte 2 of the state record: the state to come back to after an
+  // interruption (a hand, a script, a target lost).
+  virtual void RememberState(int32_t comeBackTo) { stateRecord[2] = static_cast<uint8_t>(comeBackTo); }
+  // The state a kind returns to by default (none here).
+  virtual int32_t StateToComeBackTo() { return 0; }
   virtual int32_t CurrentAnimation() { return animation; }
   virtual void PlayAnimation(int32_t index, bool restart);
   void RefreshAnimation(bool restart) { PlayAnimation(CurrentAnimation(), restart); }

@@ -92,7 +92,7 @@ class MobileStatic : public MultiMapFixed {
   // then its artifact's line, and marks every exact duplicate of it in its
   // cell (same place, height and record) visited. A thing with an owner is
   // only marked visited. Always answers 0.
-  int WriteSetupLine(std::string* out, const MapCoords* offset);
+  int WriteSetupLine(std::string* out, const MapCoords* offset) override;
 
   GameThing* owner = nullptr;
   float tilt1 = 0.0f;
