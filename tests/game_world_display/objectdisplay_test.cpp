@@ -3,6 +3,7 @@
 // and refreshed once a frame (a moving living between its two turns' places
 // and its walk animated by stride, abodes' windows lit at night), and the
 // digest of what was drawn, the same in two runs of the same set-up.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "game/world/things/graveyard.h"
 #include "game/world/things/mapsectors.h"
 #include "game/world/things/mobilestatic.h"
+#include "game/world/things/objecteffect.h"
 #include "platform/win/window.h"
 #include "tests/game_world_things/things_fixture.h"
 #include "tests/support/game_services.h"
@@ -19,8 +21,10 @@
 #include "tools/meshbuild/mesh_writer.h"
 #include "tw3dlib/anim/anim.h"
 #include "tw3dlib/camera/camera.h"
+#include "tw3dlib/landscape/landscape.h"
 #include "tw3dlib/mesh/mesh.h"
 #include "tw3dlib/object/object.h"
+#include "tw3dlib/options/graphics_options.h"
 #include "tw3dlib/options/settings.h"
 #include "tw3dlib/render/render_core.h"
 #include "twlib/screen/tw_screen.h"
@@ -404,3 +408,62 @@ TEST_F(ObjectDisplayTest, SeenThingsGoToTheHelpAndUnderThePointerToTheInterface)
 }
 
 }  // namespace
+
+// A living's lighting: its fire wins over everything, then its own extra
+// light, then the fixed glow, else the ground's refresh. The fire's tint
+// multiplies and its flicker adds, and the fire graphic advances once a
+// refresh.
+TEST_F(ObjectDisplayTest, LivingsAreLitByTheirFireThenTheirOwnLightThenTheGlow) {
+  struct Fires final : EffectNeighbours {
+    uint32_t FireBurnTint(GameThing*) override { return 0xFF808080u; }
+    uint32_t FireFlickerLight(GameThing*) override { return 0xFF300000u; }
+    void AdvanceFireGraphic(GameThing*, float) override { ++advanced; }
+    int advanced = 0;
+  } fires;
+  SetEffectNeighbours(&fires);
+  struct Glowing final : Living {
+    using Living::Living;
+    int IsGlowing() override { return 1; }
+  };
+  TW3DOptions().fog = 0;
+  const MapCoords at(static_cast<int32_t>(120u << 16), static_cast<int32_t>(120u << 16));
+  auto* plain = new (__FILE__, __LINE__) Living(at, &living_);
+  auto* glowing = new (__FILE__, __LINE__) Glowing(at, &living_);
+  auto* lamp = new (__FILE__, __LINE__) Glowing(at, &living_);
+  auto* burning = new (__FILE__, __LINE__) Glowing(at, &living_);
+  lamp->extraLight = 0xFF004000u;
+  burning->extraLight = 0xFF004000u;
+  burning->fire = plain;  // any record: the fire's answers come from the neighbours
+  struct Case {
+    Living* living;
+    ObjectDisplay::Lighting lighting;
+    uint32_t tint, add;
+  };
+  const Case cases[] = {
+      {plain, ObjectDisplay::Lighting::kGround, 0, 0},
+      {glowing, ObjectDisplay::Lighting::kGlow, 0xFFE8FFDDu, 0xFF001000u},
+      {lamp, ObjectDisplay::Lighting::kExtra, 0xFFFFFFFFu, 0xFF004000u},
+      {burning, ObjectDisplay::Lighting::kBurning, 0xFF808080u, 0xFF300000u},
+  };
+  ObjectDisplay::SetFrame(ObjectDisplayFrame{});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.lighting));
+    c.living->InitDisplay(at);
+    EXPECT_EQ(ObjectDisplay::ChooseLighting(c.living), c.lighting);
+    ObjectDisplay::Update(c.living);
+    if (c.lighting == ObjectDisplay::Lighting::kGround) continue;
+    TW3DObject* e = ObjectDisplay::EngineObject(c.living->GetDisplayObject());
+    ASSERT_NE(e, nullptr);
+    uint32_t light = 0, ground = 0;
+    TW3DLandscape::GetColourAt(e->Position(), &light, &ground);
+    for (int shift = 0; shift < 24; shift += 8) {
+      const uint32_t l = light >> shift & 0xFFu, t = c.tint >> shift & 0xFFu;
+      const uint32_t g = ground >> shift & 0xFFu, a = c.add >> shift & 0xFFu;
+      EXPECT_EQ(e->colour >> shift & 0xFFu, l * t / 256) << "channel at " << shift;
+      EXPECT_EQ(e->specular >> shift & 0xFFu, std::min(255u, g + a)) << "channel at " << shift;
+    }
+  }
+  EXPECT_EQ(fires.advanced, 1) << "only the burning living's fire graphic advances";
+  burning->fire = nullptr;
+  SetEffectNeighbours(nullptr);
+}

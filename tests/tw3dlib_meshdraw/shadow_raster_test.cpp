@@ -3,11 +3,14 @@
 // clamped inside the grid.
 #include "tw3dlib/meshdraw/shadow_raster.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
 #include "meshdraw_fixture.h"
 #include "tw3dlib/meshdraw/draw_object.h"
+#include "tools/meshbuild/mesh_writer.h"
+#include "tw3dlib/options/graphics_options.h"
 #include "tw3dlib/texture/texture.h"
 
 namespace meshdrawtest {
@@ -168,6 +171,55 @@ TEST_F(ShadowRasterTest, FootprintCornersStayInsideTheGrid) {
   EXPECT_EQ(gCorners[1][3], 63);
   EXPECT_EQ(gCorners[2][0], 16);
   EXPECT_FLOAT_EQ(record.lowestHeight, 0.0f);
+}
+
+
+// A ground stamp: a flat square flattened from straight above lands in the
+// map with its coordinates swapped (z across at 6.4 columns a unit, x down
+// at 3.2 rows a unit for a 256 map), filled with the value; parts of the
+// special pass or with a detail threshold leave no mark; low textures halve
+// the map.
+TEST_F(DrawTest, AGroundStampFillsTheFlattenedPartsWithTheCoordinatesSwapped) {
+  auto square = [](float x0) {
+    meshbuild::Primitive p;
+    p.materialFlags = 0x01;
+    const std::array<float, 2> corners[4] = {{x0, 0}, {x0 + 10, 0}, {x0 + 10, 10}, {x0, 10}};
+    for (const auto& c : corners) {
+      meshbuild::Vertex v;
+      v.x = c[0], v.z = c[1];
+      p.vertices.push_back(v);
+    }
+    p.triangles = {{0, 1, 2}, {0, 2, 3}};
+    return p;
+  };
+  meshbuild::Mesh m;
+  m.parts.push_back(meshbuild::Part{0x20000000u, {square(0)}, {}});
+  m.parts.push_back(meshbuild::Part{0x20000000u | 0x2000u, {square(20)}, {}});  // special pass
+  m.parts.push_back(meshbuild::Part{0x20000000u | (1u << 4), {square(40)}, {}});  // detail threshold 1
+  const std::vector<std::uint8_t> image = meshbuild::WriteMesh(m);
+  TW3DMesh* mesh = TW3DMesh::CreateFromImage(image.data(), static_cast<std::uint32_t>(image.size()), 1);
+  ASSERT_NE(mesh, nullptr);
+  TW3DRasterProjector projection;
+  projection.light = {5, 1000, 5};
+  projection.gridXFrom = 0, projection.gridZFrom = 0;
+  std::vector<std::uint8_t> map(256 * 256, 0);
+  TW3DMesh::StampGround(mesh, map.data(), kIdentity, &projection, 7);
+  const auto at = [&map](int row, int column) { return map[static_cast<std::size_t>(row * 256 + column)]; };
+  EXPECT_EQ(at(16, 32), 7) << "x 5, z 5";
+  EXPECT_EQ(at(30, 60), 7);
+  EXPECT_EQ(at(40, 32), 0) << "x 12.5: beyond the square";
+  EXPECT_EQ(at(16, 70), 0) << "z 11: beyond the square";
+  EXPECT_EQ(at(80, 32), 0) << "the special-pass part leaves no mark";
+  EXPECT_EQ(at(144, 32), 0) << "nor the part with a detail threshold";
+  EXPECT_EQ(projection.height, 64) << "the projection's own picture size is kept";
+
+  std::fill(map.begin(), map.end(), 0);
+  TW3DOptions().lowTexture = 1;
+  TW3DMesh::StampGround(mesh, map.data(), kIdentity, &projection, 9);
+  TW3DOptions().lowTexture = 0;
+  EXPECT_EQ(map[8 * 128 + 16], 9) << "x 5, z 5 in the 128 map";
+  EXPECT_EQ(map[20 * 128 + 16], 0);
+  TW3DMesh::Release(mesh);
 }
 
 }  // namespace

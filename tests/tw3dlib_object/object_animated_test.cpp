@@ -91,3 +91,58 @@ TEST_F(AnimatedDrawTest, TheCrossFadeHookLastsOneDrawAndTheHighlightRestoresTheP
 
 }  // namespace
 }  // namespace objecttest
+
+namespace objecttest {
+namespace {
+
+int gMeshShadows = 0, gRoundShadows = 0;
+TW3DVector gRoundAt{};
+void CountMeshShadow(const TW3DObject*, const TW3DVector&, const std::uint8_t*) { ++gMeshShadows; }
+void CountRoundShadow(const TW3DVector& at, float) {
+  ++gRoundShadows;
+  gRoundAt = at;
+}
+
+// The animated draw's shadow passes: a mesh shadow only above 0.2, the
+// colour's alpha raised to 150 for good, the blob one scale above the object;
+// with SWIRL the swirl draw replaces the part loop.
+TEST_F(AnimatedDrawTest, ShadowPassesRaiseTheAlphaAndNeedHeightAndSwirlReplacesThePartLoop) {
+  TW3DObjectWorld& world = TW3DObject::World();
+  const TW3DObjectWorld kept = world;
+  world.drawMeshShadow = &CountMeshShadow;
+  world.drawRoundShadow = &CountRoundShadow;
+  animated_->SetShadowModeOne();
+  animated_->SetGroundShadow(true);
+  animated_->SetBlobShadow(true);
+  animated_->scale = 2.0f;
+  struct Case {
+    float height;
+    int meshShadows;
+  } cases[] = {{0.1f, 0}, {5.0f, 1}};
+  for (const Case& c : cases) {
+    gMeshShadows = gRoundShadows = 0;
+    animated_->colour = 0x50FFFFFFu;  // alpha 80
+    animated_->SetPosition(0, c.height, 40);
+    animated_->Draw();
+    EXPECT_EQ(gMeshShadows, c.meshShadows) << "height " << c.height;
+    EXPECT_EQ(gRoundShadows, 1);
+    EXPECT_FLOAT_EQ(gRoundAt.y, c.height + 2.0f);
+    EXPECT_EQ(animated_->colour >> 24, 150u) << "kept after the draw";
+  }
+  world = kept;
+
+  animated_->SetPosition(0, 0, 40);
+  animated_->colour = 0xFFFFFFFFu;
+  ClearAll(0xFF000000u);
+  animated_->Draw();
+  const std::vector<std::uint16_t> plain = Pixels();
+  animated_->SetSwirl(true);
+  ClearAll(0xFF000000u);
+  animated_->Draw();
+  EXPECT_GT(LitAll(plain), 20);
+  EXPECT_NE(Pixels(), plain) << "drawn through the swirl, not the part loop";
+  animated_->SetSwirl(false);
+}
+
+}  // namespace
+}  // namespace objecttest

@@ -353,6 +353,16 @@ TEST_F(ObjectTest, TheVisibilityTestAnswersBehindInsideAndAtTheEdge) {
   EXPECT_TRUE(object->NeedsClipping());
   object->SetPosition(-60.0f, 0, 40.0f);
   EXPECT_EQ(TW3DObject::IsOnScreen(object), 0);
+  // Centre just before the near plane, beside the camera: no screen circle
+  // to measure (the depth may be 0), so it is drawn clipped and never taken
+  // as under the pointer.
+  TW3DObject::SetPointer(coretest::kSize / 2, coretest::kSize / 2);
+  object->SetPosition(5.0f, 0, cam.nearDistance - 0.25f * r);
+  EXPECT_EQ(TW3DObject::IsOnScreen(object), 1);
+  EXPECT_EQ(flags.onScreen, 1);
+  EXPECT_EQ(flags.underPointer, 0);
+  EXPECT_TRUE(object->NeedsClipping());
+  TW3DObject::SetPointer(0, 0);
   object->Release();
   TW3DMesh::Release(mesh);
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "object_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -14,7 +15,10 @@
 #include "tw3dlib/mesh/progressive_mesh.h"
 #include "tw3dlib/meshdraw/room_scene.h"
 #include "tw3dlib/render/colour_ops.h"
+#include "tw3dlib/meshdraw/shadow_raster.h"
+#include "tw3dlib/shadow/mesh_shadow.h"
 #include "tw3dlib/shadow/shadow_texture.h"
+#include "tw3dlib/texture/texture.h"
 
 namespace objecttest {
 namespace {
@@ -243,6 +247,97 @@ TEST_F(ShadowCasterTest, AnAnimatedShadowObjectCastsInItsCurrentFrame) {
   object_->SetShadowObject(nullptr);
   held->Release();
   TW3DMem::Free(anim);
+  TW3DMesh::Release(bodyMesh);
+}
+
+// The footprint grid's triangle fill and the 2 x 2 box smoothing of its
+// coverage, the top four bits of each 16-bit texel.
+TEST(FootprintGrid, TrianglesFillTheirPointsAndTheBoxAveragesFourNeighbours) {
+  std::uint16_t grid[32 * 32] = {};
+  TW3DFootprintTarget target;
+  target.user = grid;
+  // Either winding fills the same points, edges included.
+  const std::int32_t clockwise[3][4] = {{0, 0, 0, 0}, {8, 0, 0, 0}, {0, 8, 0, 0}};
+  const std::int32_t other[3][4] = {{0, 0, 0, 0}, {0, 8, 0, 0}, {8, 0, 0, 0}};
+  TW3DMeshShadow::RasteriseFootprintTriangle(&target, clockwise);
+  std::uint16_t first[32 * 32];
+  std::memcpy(first, grid, sizeof grid);
+  std::memset(grid, 0, sizeof grid);
+  TW3DMeshShadow::RasteriseFootprintTriangle(&target, other);
+  EXPECT_EQ(std::memcmp(first, grid, sizeof grid), 0);
+  EXPECT_EQ(grid[0 * 32 + 8], 0xF000) << "a corner";
+  EXPECT_EQ(grid[4 * 32 + 4], 0xF000) << "on the long edge";
+  EXPECT_EQ(grid[4 * 32 + 5], 0) << "beyond it";
+  // A pattern gives the coverage: its byte's top four bits.
+  std::uint8_t pattern[64 * 64];
+  std::memset(pattern, 0x80, sizeof pattern);
+  target.pixels = pattern;
+  const std::int32_t far[3][4] = {{20, 20, 0, 0}, {30, 20, 63, 0}, {20, 30, 0, 63}};
+  TW3DMeshShadow::RasteriseFootprintTriangle(&target, far);
+  EXPECT_EQ(grid[22 * 32 + 22], 0x8000);
+
+  std::uint16_t smooth[32 * 32];
+  TW3DMeshShadow::BoxFilter(grid, smooth);
+  struct Case {
+    int z, x;
+    std::uint16_t want;
+  } cases[] = {
+      {1, 1, 0xF000},          // all four covered
+      {0, 7, (45 / 4) << 12},  // three of four: (1, 8) lies outside
+      {0, 8, (15 / 4) << 12},  // only itself
+      {31, 31, 0},             // the edge: no neighbours beyond
+      {22, 22, 0x8000},        // pattern coverage inside the far triangle
+  };
+  for (const Case& c : cases) EXPECT_EQ(smooth[c.z * 32 + c.x], c.want) << c.z << ", " << c.x;
+}
+
+// A shadow source with a rasteriser of its own fills the picture with its
+// footprint seen from the light, smoothed, in place of the silhouette.
+TEST_F(ShadowCasterTest, ASourceWithItsOwnRasteriserFillsThePictureWithItsFootprint) {
+  meshbuild::Mesh body;
+  body.parts.push_back(meshbuild::Part{0x20000000u, {Box(0, 0, 0, 4, 2, 4)}, {}});
+  TW3DMesh* bodyMesh = MeshOf(body);
+  ASSERT_NE(bodyMesh, nullptr);
+  TW3DObject* held = TW3DObject::Create(0);
+  held->SetMesh(bodyMesh);
+  held->SetPosition(100, 5, 130);
+  object_->SetShadowObject(held);
+  TW3DCamera::Get().lightPosition = {100, 10000, 100};
+  TW3DShadowTexture* caster = object_->GetShadowCaster();
+  ASSERT_NE(caster->texture, nullptr);
+  const auto texels = [caster]() {
+    std::vector<std::uint16_t> out(32 * 32);
+    TW3DTextureLock lock;
+    if (TW3DTexture::Lock(caster->texture, &lock) != 0 && lock.pixels != nullptr)
+      for (int z = 0; z < 32; ++z)
+        std::memcpy(&out[static_cast<std::size_t>(z) * 32], lock.pixels + z * (lock.pitch / 2), 64);
+    TW3DTexture::Unlock(caster->texture);
+    return out;
+  };
+  // The texel under a world point.
+  const auto texelAt = [caster](float x, float z) {
+    const int col = static_cast<int>((x - caster->liveMinX) * 32.0f / (caster->liveMaxX - caster->liveMinX));
+    const int row = static_cast<int>((z - caster->liveMinZ) * 32.0f / (caster->liveMaxZ - caster->liveMinZ));
+    return std::clamp(row, 0, 31) * 32 + std::clamp(col, 0, 31);
+  };
+
+  TW3DObject::UpdateShadowCaster(object_);
+  const std::vector<std::uint16_t> silhouette = texels();
+  held->SetOwnShadowRasteriser(true);
+  TW3DObject::UpdateShadowCaster(object_);
+  const std::vector<std::uint16_t> own = texels();
+  // The bounds still cover both meshes; the picture is the held box only.
+  EXPECT_LT(caster->liveMinZ, 100.0f);
+  EXPECT_GT(caster->liveMaxZ, 130.0f);
+  EXPECT_EQ(own[static_cast<std::size_t>(texelAt(100.0f, 130.0f))] >> 12, 15) << "under the held box";
+  // The caster's shadow part: the box left of its middle.
+  const auto shadowPart = static_cast<std::size_t>(texelAt(100.0f - kBoxStep, 100.0f));
+  EXPECT_EQ(own[shadowPart], 0) << "the caster's own parts are not drawn";
+  EXPECT_NE(silhouette[shadowPart], 0) << "the silhouette draws them";
+  for (std::uint16_t t : own) EXPECT_EQ(t & 0x0FFFu, 0u) << "coverage only in the top four bits";
+
+  object_->SetShadowObject(nullptr);
+  held->Release();
   TW3DMesh::Release(bodyMesh);
 }
 

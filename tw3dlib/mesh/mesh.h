@@ -351,6 +351,16 @@ struct TW3DMesh {
   // The projector's second pass over the parts the pass mask admits (walked
   // as DrawProjected).
   static void DrawSpecialPass(TW3DMesh* mesh, const struct TW3DRasterProjector* projector);
+  // Burns a placed mesh's footprint into an 8-bit ground map (256 x 256, or
+  // 128 x 128 with low textures): every part without flag 0x2000 and without
+  // a detail threshold, flattened from the projection's light by
+  // ProjectShadowPoints, each point (a, b) moved to column (b - z origin) x
+  // size x 0.025, row (a - x origin) x size x 0.0125 (the projection's grid
+  // x and z from), its triangles filled with `value` (RasteriseShadow). The
+  // bone cursor starts at `bones` and steps over every visited part.
+  static void StampGround(TW3DMesh* mesh, std::uint8_t* map, const TW3DMatrix& placement,
+                          struct TW3DRasterProjector* projection, std::uint8_t value,
+                          const TW3DMatrix* bones = nullptr);
   // The lit and overlay (snow) walks: parts the pass mask and detail level
   // admit, the vertex-offset stream moving past the parts left out; with the
   // draw state's alternate colour set, parts flagged 0x1000 are drawn

@@ -109,6 +109,7 @@ struct TW3DObject {
   static constexpr std::uint32_t kForceClip = 1u << 7;
   static constexpr std::uint32_t kNoCutBand = 1u << 9;
   static constexpr std::uint32_t kHeld = 1u << 10;
+  static constexpr std::uint32_t kOwnShadowRaster = 1u << 11;
 
   // Distance bands of Render, times f.
   static constexpr float kBand1 = 70.0f / 3.0f;
@@ -220,6 +221,11 @@ struct TW3DObject {
   // ordinary passes leave it out (it still counts as seen).
   void SetHeld(bool on) { SetBit2(kHeld, on); }
   bool IsHeld() const { return (flags2 & kHeld) != 0; }
+  // As the source of a shadow record, the object fills the shadow's picture
+  // with its own rasteriser (its footprint, DrawFootprint) instead of the
+  // record's silhouette fill.
+  void SetOwnShadowRasteriser(bool on) { SetBit2(kOwnShadowRaster, on); }
+  bool HasOwnShadowRasteriser() const { return (flags2 & kOwnShadowRaster) != 0; }
   void SetShadowed(bool on);
   bool IsShadowed() const { return (flags & kShadowed) != 0; }
   virtual void SetUserFlagD(bool on) { SetBit(kUserD, on); }

@@ -3,12 +3,14 @@
 // filled span by span and copied into the texture's alpha.
 #include "tw3dlib/shadow/mesh_shadow.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
 #include <vector>
 
 #include "tw3dlib/anim/anim.h"
+#include "tw3dlib/meshdraw/shadow_raster.h"
 #include "tw3dlib/mesh/mesh.h"
 #include "tw3dlib/object/object.h"
 #include "tw3dlib/shadow/shadow_mask.h"
@@ -17,6 +19,33 @@
 
 namespace {
 
+// The source object's own rasteriser: its footprint, seen from the record's
+// light over the record's bounds, into a 32 x 32 grid of 16-bit texels (the
+// coverage in the top four bits), smoothed by a 2 x 2 box and copied into the
+// texture.
+void FillFromFootprint(TW3DShadowTexture* r, TW3DObject* rasteriser) {
+  std::uint16_t grid[TW3DMeshShadow::kFootprintSide * TW3DMeshShadow::kFootprintSide] = {};
+  TW3DRasterProjector projector;
+  projector.light = TW3DVector{r->lightPosition.x, r->lightPosition.y - r->referenceHeight, r->lightPosition.z};
+  projector.referenceHeight = r->referenceHeight;
+  projector.gridXFrom = r->liveMinX, projector.gridXTo = r->liveMaxX;
+  projector.gridZFrom = r->liveMinZ, projector.gridZTo = r->liveMaxZ;
+  TW3DFootprintTarget target;
+  target.rasterise = &TW3DMeshShadow::RasteriseFootprintTriangle;
+  target.user = grid;
+  rasteriser->DrawFootprint(&target, &projector);
+  std::uint16_t smoothed[sizeof grid / sizeof grid[0]];
+  TW3DMeshShadow::BoxFilter(grid, smoothed);
+  if (r->texture == nullptr) return;
+  TW3DTextureLock lock;
+  const int side = TW3DMeshShadow::kFootprintSide;
+  if (TW3DTexture::Lock(r->texture, &lock) != 0 && lock.pixels != nullptr && lock.width >= side && lock.height >= side)
+    for (int z = 0; z < side; ++z)
+      std::memcpy(lock.pixels + static_cast<std::ptrdiff_t>(z) * (lock.pitch / 2), smoothed + z * side,
+                  sizeof(std::uint16_t) * side);
+  TW3DTexture::Unlock(r->texture);
+}
+
 // The silhouette of an object's mesh seen from the light, projected onto
 // the plane at the record's reference height: the least the projected
 // shadows need of a mesh shadow renderer. Every triangle of every part in
@@ -24,7 +53,8 @@ namespace {
 // rest pose) widens the live bounds
 // and lowers the light plane, then is scan-converted into the shadow mask,
 // which becomes the texture's alpha.
-void RenderSilhouette(TW3DShadowTexture* r, const TW3DMeshShadow::Source* sources, int sourceCount) {
+void RenderSilhouette(TW3DShadowTexture* r, const TW3DMeshShadow::Source* sources, int sourceCount,
+                      TW3DObject* rasteriser) {
   const TW3DVector light = r->lightPosition, dir = r->lightDirection;
   std::vector<float> ground;  // x, z on the plane per corner, three a triangle
   std::vector<const TW3DMatrix*> placing;
@@ -85,6 +115,10 @@ void RenderSilhouette(TW3DShadowTexture* r, const TW3DMeshShadow::Source* source
   const float padZ = (r->liveMaxZ - r->liveMinZ) / (texelsZ - 2.0f);
   r->liveMinX -= padX, r->liveMaxX += padX;
   r->liveMinZ -= padZ, r->liveMaxZ += padZ;
+  if (rasteriser != nullptr) {
+    FillFromFootprint(r, rasteriser);
+    return;
+  }
   const float sx = static_cast<float>(width) / (r->liveMaxX - r->liveMinX);
   const float sz = static_cast<float>(height) / (r->liveMaxZ - r->liveMinZ);
   std::memset(r->mask, 0, sizeof r->mask);
@@ -122,9 +156,55 @@ void RenderSilhouette(TW3DShadowTexture* r, const TW3DMeshShadow::Source* source
 
 }  // namespace
 
-void TW3DMeshShadow::Render(TW3DShadowTexture* record, const Source* sources, int count) {
+void TW3DMeshShadow::Render(TW3DShadowTexture* record, const Source* sources, int count, TW3DObject* rasteriser) {
   if (record == nullptr || sources == nullptr || count <= 0) return;
-  RenderSilhouette(record, sources, count);
+  RenderSilhouette(record, sources, count, rasteriser);
+}
+
+void TW3DMeshShadow::RasteriseFootprintTriangle(TW3DFootprintTarget* target, const std::int32_t corners[3][4]) {
+  auto* grid = target != nullptr ? static_cast<std::uint16_t*>(target->user) : nullptr;
+  if (grid == nullptr) return;
+  const std::int32_t (*c)[4] = corners;
+  const std::int64_t area = static_cast<std::int64_t>(c[1][0] - c[0][0]) * (c[2][1] - c[0][1]) -
+                            static_cast<std::int64_t>(c[2][0] - c[0][0]) * (c[1][1] - c[0][1]);
+  if (area == 0) return;
+  const int x0 = std::max(0, std::min({c[0][0], c[1][0], c[2][0]}));
+  const int x1 = std::min(kFootprintSide - 1, std::max({c[0][0], c[1][0], c[2][0]}));
+  const int z0 = std::max(0, std::min({c[0][1], c[1][1], c[2][1]}));
+  const int z1 = std::min(kFootprintSide - 1, std::max({c[0][1], c[1][1], c[2][1]}));
+  for (int z = z0; z <= z1; ++z)
+    for (int x = x0; x <= x1; ++x) {
+      // Barycentric weights of the grid point, either winding; the edges
+      // belong to the triangle.
+      std::int64_t w[3];
+      for (int k = 0; k < 3; ++k) {
+        const std::int32_t* a = c[(k + 1) % 3];
+        const std::int32_t* b = c[(k + 2) % 3];
+        w[k] = static_cast<std::int64_t>(b[0] - a[0]) * (z - a[1]) - static_cast<std::int64_t>(b[1] - a[1]) * (x - a[0]);
+        if (area < 0) w[k] = -w[k];
+      }
+      if (w[0] < 0 || w[1] < 0 || w[2] < 0) continue;
+      int alpha = 15;
+      if (target->pixels != nullptr) {
+        const std::int64_t total = w[0] + w[1] + w[2];
+        const auto u = static_cast<int>((w[0] * c[0][2] + w[1] * c[1][2] + w[2] * c[2][2]) / total) & 63;
+        const auto v = static_cast<int>((w[0] * c[0][3] + w[1] * c[1][3] + w[2] * c[2][3]) / total) & 63;
+        alpha = target->pixels[v * 64 + u] >> 4;
+      }
+      std::uint16_t& out = grid[z * kFootprintSide + x];
+      if (alpha > (out >> 12)) out = static_cast<std::uint16_t>(alpha << 12);
+    }
+}
+
+void TW3DMeshShadow::BoxFilter(const std::uint16_t* grid, std::uint16_t* out) {
+  const auto at = [grid](int z, int x) -> int {
+    return z < kFootprintSide && x < kFootprintSide ? grid[z * kFootprintSide + x] >> 12 : 0;
+  };
+  for (int z = 0; z < kFootprintSide; ++z)
+    for (int x = 0; x < kFootprintSide; ++x) {
+      const int sum = at(z, x) + at(z, x + 1) + at(z + 1, x) + at(z + 1, x + 1);
+      out[z * kFootprintSide + x] = static_cast<std::uint16_t>((sum / 4) << 12);
+    }
 }
 
 void TW3DMesh::RenderShadowTexture(const TW3DObject* object, const TW3DMatrix& matrix, TW3DShadowTexture* record) {
@@ -151,5 +231,7 @@ void TW3DMesh::RenderShadowTexture(const TW3DObject* object, const TW3DMatrix& m
     }
     ++count;
   }
-  TW3DMeshShadow::Render(record, sources, count);
+  // A source with a rasteriser of its own fills the picture itself.
+  TW3DObject* own = source != nullptr && source->HasOwnShadowRasteriser() ? const_cast<TW3DObject*>(source) : nullptr;
+  TW3DMeshShadow::Render(record, sources, count, own);
 }

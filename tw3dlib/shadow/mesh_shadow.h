@@ -8,10 +8,14 @@
 // the caller's. Local-only.
 #pragma once
 
+#include <cstdint>
+
 #include "tw3dlib/maths/matrix.h"
 
 struct TW3DMesh;
 struct TW3DShadowTexture;
+struct TW3DObject;
+struct TW3DFootprintTarget;
 
 namespace TW3DMeshShadow {
 struct Source {
@@ -25,5 +29,20 @@ struct Source {
 // Widens the record's live bounds (the caller resets them) and fills its
 // mask and texture from every source; nothing is filled when the
 // silhouette has no extent.
-void Render(TW3DShadowTexture* record, const Source* sources, int count);
+// With a `rasteriser` (an object whose own shadow rasteriser fills the
+// picture: its DrawFootprint through the record's light)
+// the sources only give the bounds, and the picture is that object's
+// footprint grid smoothed by BoxFilter.
+void Render(TW3DShadowTexture* record, const Source* sources, int count, TW3DObject* rasteriser = nullptr);
+
+// The footprint grid: 32 x 32 texels of 16 bits, coverage in the top four.
+constexpr int kFootprintSide = 32;
+// Fills one footprint triangle (grid x, z and pattern u, v per corner) into
+// the grid held in the target's `user`: every grid point on or inside it
+// takes the larger of its coverage and the pattern's (top four bits of the
+// 64 x 64 byte at u, v; full without a pattern).
+void RasteriseFootprintTriangle(TW3DFootprintTarget* target, const std::int32_t corners[3][4]);
+// Each texel becomes the mean of the coverage of itself and its right,
+// lower and lower-right neighbours (none beyond the edge), in the top four bits.
+void BoxFilter(const std::uint16_t* grid, std::uint16_t* out);
 }  // namespace TW3DMeshShadow

@@ -15,6 +15,7 @@
 #include "game/world/things/mobilestatic.h"
 #include "game/core/kernel/gameservices.h"
 #include "game/world/things/object.h"
+#include "game/world/things/objecteffect.h"
 #include "game/world/things/objectdisplay.h"
 #include "tw3dlib/anim/anim.h"
 #include "tw3dlib/effects/held_object.h"
@@ -72,6 +73,34 @@ std::uint32_t Dimmed(std::uint32_t colour, int32_t num, int32_t den) {
 
 constexpr int32_t kFlicker[8] = {0, 7, 3, 5, 4, 2, 6, 1};
 
+// The fixed glow: a pale green tint and a touch of green light.
+constexpr std::uint32_t kGlowTint = 0xFFE8FFDDu;
+constexpr std::uint32_t kGlowLight = 0xFF001000u;
+
+// The engine object's hand-over after its lighting: the on-screen test, the
+// draw, and the offers of a thing seen.
+bool DrawAndOffer(TW3DObject* e, Object* thing) {
+  if (TW3DObject::IsOnScreen(e) == 0) return false;
+  e->Render();
+  if (thing != nullptr) {
+    const TW3DObjectFlags& seen = TW3DObject::RenderFlags();
+    const float distance = TW3DObject::ScreenTest().depth;
+    Services().help->ConsiderObjectInView(thing, distance);
+    if (seen.underPointer != 0 && g_pickOffer != nullptr) g_pickOffer(thing, distance);
+  }
+  return true;
+}
+
+// Lit with a tint and an added light in place of the ground's refresh (a
+// display marked unlit keeps white and no light), then handed over.
+bool SubmitLit(TW3DObject* e, DisplayObject* display, Object* thing, std::uint32_t tint, std::uint32_t add) {
+  if (display != nullptr && (display->flags & kDisplayNoLighting) != 0)
+    e->SetColours(0xFFFFFFFFu, 0);
+  else
+    TW3DObject::UpdateLighting(e, tint, add);
+  return DrawAndOffer(e, thing);
+}
+
 void Released(DisplayObject* display) {
   auto it = g_objects.find(display);
   if (it == g_objects.end()) return;
@@ -98,7 +127,8 @@ TW3DVector WorldOf(const MapCoords& at) {
 
 // The standard placement: scale, then the turn about the vertical.
 void Place(TW3DObject* e, const TW3DVector& p, float angle, float scale) {
-  const float c = std::cos(angle), s = std::sin(angle);
+  // No trigonometry for things that face the axes.
+  const float c = angle == 0.0f ? 1.0f : std::cos(angle), s = angle == 0.0f ? 0.0f : std::sin(angle);
   e->matrix = TW3DMatrix{{scale * c, 0, scale * s, 0, scale, 0, -scale * s, 0, scale * c, p.x, p.y, p.z}};
   e->scale = scale;
 }
@@ -250,6 +280,36 @@ bool Update(Object* object) {
   e->SetAlternateColour(object->AsAbode() != nullptr ? WindowGlow(&e->matrix.m[9], g_frame.hour, g_frame.night) : 0);
   if (MultiMapFixed* building = object->AsMultiMapFixed(); building != nullptr && building->HasBuildingSite() != 0)
     return UpdateConstructionDisplay(e, building);
+  return LightAndSubmit(e, display, object);
+}
+
+Lighting ChooseLighting(Object* object) {
+  if (object == nullptr) return Lighting::kGround;
+  if (object->fire != nullptr) return Lighting::kBurning;
+  if (Living* living = object->AsLiving(); living != nullptr) {
+    if (living->extraLight != 0) return Lighting::kExtra;
+    if (living->IsGlowing() != 0) return Lighting::kGlow;
+  }
+  return Lighting::kGround;
+}
+
+bool LightAndSubmit(TW3DObject* e, DisplayObject* display, Object* object) {
+  if (e == nullptr) return false;
+  switch (ChooseLighting(object)) {
+    case Lighting::kBurning: {
+      EffectNeighbours& fires = TheEffectNeighbours();
+      const bool drawn =
+          SubmitLit(e, display, object, fires.FireBurnTint(object->fire), fires.FireFlickerLight(object->fire));
+      object->UpdateFireGraphic();
+      return drawn;
+    }
+    case Lighting::kExtra:
+      return SubmitLit(e, display, object, 0xFFFFFFFFu, object->AsLiving()->extraLight);
+    case Lighting::kGlow:
+      return SubmitLit(e, display, object, kGlowTint, kGlowLight);
+    case Lighting::kGround:
+      break;
+  }
   return SubmitDisplay(e, display, object);
 }
 
@@ -285,15 +345,7 @@ bool SubmitDisplay(TW3DObject* e, DisplayObject* display, Object* thing) {
       e->colour = Dimmed(e->colour, display->brightness, ground);
     }
   }
-  if (TW3DObject::IsOnScreen(e) == 0) return false;
-  e->Render();
-  if (thing != nullptr) {
-    const TW3DObjectFlags& seen = TW3DObject::RenderFlags();
-    const float distance = TW3DObject::ScreenTest().depth;
-    Services().help->ConsiderObjectInView(thing, distance);
-    if (seen.underPointer != 0 && g_pickOffer != nullptr) g_pickOffer(thing, distance);
-  }
-  return true;
+  return DrawAndOffer(e, thing);
 }
 
 bool OfferDisplayToInterface(TW3DObject* e, Object* thing) {
@@ -358,7 +410,7 @@ void DrawSide::SubmitDisplay(DisplayObject* display, Object* thing) {
   if (e == nullptr) return;
   e->matrix = ToEngine(display->matrix);
   e->scale = display->scale > 0.0f ? display->scale : 1.0f;
-  g_submittedDrawn = ObjectDisplay::SubmitDisplay(e, display, thing);
+  g_submittedDrawn = ObjectDisplay::LightAndSubmit(e, display, thing);
 }
 
 }  // namespace

@@ -54,6 +54,14 @@ bool SubmitDisplay(TW3DObject* engine, DisplayObject* display, Object* thing);
 // fog), drawn cut at its shown progress (nothing drawn at 0), and offered
 // like any seen thing. True when on screen.
 bool UpdateConstructionDisplay(TW3DObject* engine, MultiMapFixed* building);
+// The lighting a refresh ends in: a burning thing's fire lighting wins, then
+// a living's own extra light, then the fixed glow of a glowing living, else
+// the ground-lit refresh.
+enum class Lighting { kGround, kBurning, kExtra, kGlow };
+Lighting ChooseLighting(Object* object);
+// The chosen lighting, then the hand-over (SubmitDisplay for the ground's
+// light); a burning thing's fire graphic advances after it. True when drawn.
+bool LightAndSubmit(TW3DObject* engine, DisplayObject* display, Object* object);
 // The on-screen test and the offers without drawing (for things drawn by
 // other means); true when on screen.
 bool OfferDisplayToInterface(TW3DObject* engine, Object* thing);

@@ -189,9 +189,11 @@ void DrawComparePanel(const Gates& gates, float firstValue1, float firstValue2, 
     DrawStatusBar(Value2Colour(v2), barLeft, rowTop, barRight, rowTop + rowHeight, v2, false);
     DrawStatusBar(Value1Colour(v1), barLeft, rowTop + rowHeight, barRight, rowTop + 2 * rowHeight, v1, false);
     if (names[k] != nullptr) {
+      // Beside the bars, level with them, in the layout the bars use.
       const float x = static_cast<float>(StatusUi::ScreenToLayoutLength(static_cast<int32_t>(17.0f * u)));
-      StatusUi::DrawText(names[k], x + 2.0f, y + 2.0f, 3.0f * textHeight, kShadow);
-      StatusUi::DrawText(names[k], x, y, 3.0f * textHeight, kWhite);
+      const auto ty = static_cast<float>(rowTop);
+      StatusUi::DrawText(names[k], x + 2.0f, ty + 2.0f, 3.0f * textHeight, kShadow);
+      StatusUi::DrawText(names[k], x, ty, 3.0f * textHeight, kWhite);
     }
   }
   StatusUi::DrawAlpha() = savedAlpha;

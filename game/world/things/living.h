@@ -387,6 +387,9 @@ class Living : public MobileWallHug {
   GameThing* group = nullptr;
   uint8_t placeInGroup = 0;
   int32_t animation = -1;
+  // Light added to its lighting on screen (ARGB; 0 none). Read by the
+  // display only; no subsystem that lights livings sets it yet.
+  uint32_t extraLight = 0;
   Graveyard* graveyard = nullptr;  // stand-in for the town's current graveyard
 
  private:

@@ -176,6 +176,9 @@ class Object : public GameThingWithPos {
   virtual void BuildDisplayMatrix(DisplayMatrix* out);
   virtual void UpdateDisplay() {}
   virtual void UpdateDisplayNow(bool /*forced*/) {}
+  // True while the thing shows the fixed glow (a tinted light of its own)
+  // in place of the ground's light; burning still wins. Nothing glows yet.
+  virtual int IsGlowing() { return 0; }
   // Null: Fixed kinds give a shape.
   virtual const CollisionShape* GetCollisionShape() { return nullptr; }
 

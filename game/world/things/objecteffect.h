@@ -67,6 +67,10 @@ class EffectNeighbours {
   virtual void ApplyHeat(Object* /*target*/, float /*heat*/, GPlayer* /*player*/) {}
   // The frame's drawing of the fire: local only.
   virtual void AdvanceFireGraphic(GameThing* /*fire*/, float /*seconds*/) {}
+  // The burning thing's lighting: its colour times the tint, the flicker
+  // added to its light (local only).
+  virtual uint32_t FireBurnTint(GameThing* /*fire*/) { return 0xFFFFFFFFu; }
+  virtual uint32_t FireFlickerLight(GameThing* /*fire*/) { return 0; }
   virtual uint32_t FrameMilliseconds() { return 0; }
 
   // ---- reactions ----
