@@ -135,7 +135,11 @@ void GameHand::Follow(GInterface* local) {
     hand_.reset();
     return;
   }
-  if (hand_ != nullptr && hand_->Interface() == local) return;
+  if (hand_ != nullptr && hand_->Interface() == local) {
+    // A fresh interface made where the last one stood takes the hand too.
+    if (local->LocalHand() != hand_.get()) local->SetHand(hand_.get());
+    return;
+  }
   hand_ = std::make_unique<CHand>(TW3DVector{10.0f, 10.0f, 10.0f}, local, &view_, &body_);
   hand_->LoadHandFile("Data\\CTR\\hh.hbn");
   TWSession* session = TheNetBase() != nullptr ? TheNetBase()->GetSession() : nullptr;
