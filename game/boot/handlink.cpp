@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/boot/game.h"
+#include "game/boot/playerprofile.h"
 #include "game/camera/gcamera.h"
 #include "game/camera/mainmode.h"
 #include "game/core/kernel/landscapequery.h"
@@ -11,6 +12,7 @@
 #include "game/world/display/landdisplay.h"
 #include "game/world/display/objectdisplay.h"
 #include "game/world/things/object.h"
+#include "platform/net/session.h"
 #include "tw3dlib/mesh/mesh.h"
 #include "tw3dlib/object/object.h"
 #include "tw3dlib/camera/camera.h"
@@ -88,7 +90,19 @@ bool GameHandView::IntersectThing(Object* thing, const TW3DVector& from, const T
   if (engine == nullptr) return false;
   float distance = 0.0f;
   TW3DVector normal{};
-  if (!TW3DMesh::IntersectRay(engine->GetMesh(), engine->matrix, from, direction, &distance, &normal)) return false;
+  const TW3DMesh* mesh = engine->GetMesh();
+  bool met = false;
+  if (engine->IsAnimated() && mesh != nullptr && mesh->boneCount > 0 &&
+      mesh->boneCount <= TW3DObject::kBoneBufferSize) {
+    // An animated body is met as it stands now: posed in the world.
+    auto* animated = static_cast<TW3DAnimatedObject*>(engine);
+    animated->Pose(engine->matrix);
+    met = TW3DMesh::IntersectRayPosed(mesh, engine->matrix, TW3DObject::BoneBuffer(), mesh->boneCount, from,
+                                      direction, &distance, &normal);
+  } else {
+    met = TW3DMesh::IntersectRay(mesh, engine->matrix, from, direction, &distance, &normal);
+  }
+  if (!met) return false;
   hit->distance = distance;
   hit->normal = normal;
   hit->point = TW3DVector{from.x + direction.x * distance, from.y + direction.y * distance,
@@ -102,33 +116,57 @@ float GameHandView::GroundHeight(float x, float z) {
   return land->GetHeight(static_cast<int32_t>(x * 6553.6f), static_cast<int32_t>(z * 6553.6f));
 }
 
+bool GameHandView::HandOrientation(int32_t networkPlayer, int32_t* value) {
+  TWSession* session = TheNetBase() != nullptr ? TheNetBase()->GetSession() : nullptr;
+  uint32_t length = 0;
+  if (session == nullptr || session->GetUserData(networkPlayer, &length) == nullptr) return false;
+  *value = static_cast<int32_t>(CurrentPlayerProfile().handOrientation);
+  return true;
+}
+
 // ---------------------------------------------------------------- the game's hand
+
+GameHand::~GameHand() {
+  if (hand_ != nullptr && game_->GetLocalInterface() == hand_->Interface()) hand_->Interface()->SetHand(nullptr);
+}
 
 void GameHand::Follow(GInterface* local) {
   if (local == nullptr) {
     hand_.reset();
     return;
   }
-  if (hand_ != nullptr && hand_->Interface() == local) return;
+  if (hand_ != nullptr && hand_->Interface() == local) {
+    // A fresh interface made where the last one stood takes the hand too.
+    if (local->LocalHand() != hand_.get()) local->SetHand(hand_.get());
+    return;
+  }
   hand_ = std::make_unique<CHand>(TW3DVector{10.0f, 10.0f, 10.0f}, local, &view_, &body_);
   hand_->LoadHandFile("Data\\CTR\\hh.hbn");
+  TWSession* session = TheNetBase() != nullptr ? TheNetBase()->GetSession() : nullptr;
+  hand_->SetHandedness(session != nullptr ? session->GetLocalPlayerNumber() : 0);
+  // The interface drives the hand from here on: its pluck, what it shows
+  // held, its throw.
+  local->SetHand(hand_.get());
+  GInterfaceStatus* status = local->Status();
+  if (status != nullptr && status->GetHeldObject() != nullptr) hand_->TakeObject(status->GetHeldObject());
 }
 
 void GameHand::FrameStep() {
   if (hand_ == nullptr) return;
-  // The status's held thing is the hand's: it takes what the status took.
-  GInterfaceStatus* status = hand_->Status();
-  Object* held = status != nullptr ? status->GetHeldObject() : nullptr;
-  if (held != hand_->HeldObject()) hand_->TakeObject(held);
+  hand_->UpdateHeldDisplay();
   hand_->Update();
 }
 
 void GameHand::TurnStep() {
-  if (hand_ != nullptr) hand_->ProcessTurn();
+  if (hand_ == nullptr) return;
+  hand_->ProcessTurn();
+  hand_->CopyTugMatrix();
 }
 
 void GameHand::Draw() {
-  if (hand_ == nullptr || hand_->IsHidden() || hand_->StateIndex() == kHandInvisible) return;
+  if (hand_ == nullptr) return;
+  // A playing animation is drawn whatever the state.
+  if (!hand_->animationPlaying && (hand_->IsHidden() || hand_->StateIndex() == kHandInvisible)) return;
   GInterface* face = hand_->Interface();
   if (face != nullptr && !face->IsEnabled()) return;
   colour_ = hand_->DrawColour();

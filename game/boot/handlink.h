@@ -38,6 +38,10 @@ class GameHandView final : public HandView {
   float GroundHeight(float x, float z) override;
   // The thing's mesh as its engine display object was last placed.
   bool IntersectThing(Object* thing, const TW3DVector& from, const TW3DVector& direction, HandRayHit* hit) override;
+  // The session's record of a player: our user-data block carries no hand
+  // orientation, so a player the session knows answers the current
+  // profile's.
+  bool HandOrientation(int32_t networkPlayer, int32_t* value) override;
 
  private:
   GGame* game_;
@@ -46,14 +50,18 @@ class GameHandView final : public HandView {
 // Also the game's hook for the hand's record in a saved game.
 class GameHand final : public LocalHandRecord {
  public:
-  explicit GameHand(GGame* game) : view_(game) {}
+  explicit GameHand(GGame* game) : game_(game), view_(game) {}
+  ~GameHand() override;
+  GameHand(const GameHand&) = delete;
+  GameHand& operator=(const GameHand&) = delete;
   bool HasHand() override { return hand_ != nullptr; }
   int Save(GameOSFile* file) override { return hand_ != nullptr ? hand_->Save(file) : 0; }
   int Load(GameOSFile* file) override { return hand_ != nullptr ? hand_->Load(file) : 0; }
   void AfterLoad() override {
     if (hand_ != nullptr) hand_->AfterLoad();
   }
-  // Makes the hand for the local interface when it changed (null: none).
+  // Makes the hand for the local interface when it changed (null: none)
+  // and puts it beside that interface, which drives its pluck and throw.
   void Follow(GInterface* local);
   void FrameStep();
   void TurnStep();
@@ -65,6 +73,7 @@ class GameHand final : public LocalHandRecord {
  private:
   static void DrawQueued(void* self);
   void DrawNow();
+  GGame* game_;
   GameHandView view_;
   uint32_t colour_ = 0xFFFFFFFFu;
   HandMeshBody body_;

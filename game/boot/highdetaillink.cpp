@@ -1,6 +1,8 @@
 #include "game/boot/highdetaillink.h"
 
 #include "game/world/display/objectdisplay.h"
+#include "game/world/display/framedisplaylist.h"
+#include "game/world/display/worldpass.h"
 #include "game/world/things/object.h"
 #include "tw3dlib/effects/held_object.h"
 #include "tw3dlib/object/object.h"
@@ -26,7 +28,10 @@ void HighDetailLink::Show(GameThingWithPos* thing) {
   TW3DObject* engine = EngineOf(thing);
   // Only animated bodies are posed close to the camera.
   if (engine == nullptr || !engine->IsAnimated()) return;
-  TW3DObjectInHand::HoldForScene(static_cast<TW3DAnimatedObject*>(engine), thing);
+  // The world drawing lists its visible things anew, now that this one is
+  // drawn by the held path.
+  if (TW3DObjectInHand::HoldForScene(static_cast<TW3DAnimatedObject*>(engine), thing) != nullptr)
+    Landscape::DisplayList().RequestRebuild();
 }
 
 void HighDetailLink::Hide(GameThingWithPos* thing) {

@@ -14,6 +14,7 @@
 #include "game/player/handops.h"
 #include "game/player/interfacestatus.h"
 #include "game/player/playerworld.h"
+#include "game/world/things/displayobject.h"
 #include "game/world/things/object.h"
 #include "tw3dlib/effects/hand_image.h"
 #include "twfile/tw_file.h"
@@ -89,6 +90,32 @@ CHand::~CHand() = default;
 
 GInterfaceStatus* CHand::Status() const { return face_ != nullptr ? face_->Status() : nullptr; }
 HandStateHolding* CHand::Holding() { return static_cast<HandStateHolding*>(states_[kHandHolding].get()); }
+HandStateGrain* CHand::GetGrainState() { return static_cast<HandStateGrain*>(states_[kHandGrain].get()); }
+
+bool CHand::InThrowMode() const {
+  return stateIndex_ == kHandHolding && static_cast<HandStateHolding*>(states_[kHandHolding].get())->throwMode;
+}
+
+void CHand::ClearThrowMode() {
+  if (stateIndex_ == kHandHolding) Holding()->throwMode = false;
+}
+
+void CHand::CopyTugMatrix() {
+  if (stateIndex_ != kHandTug || held_ == nullptr) return;
+  auto* tug = static_cast<HandStateTug*>(states_[kHandTug].get());
+  DisplayObject* display = held_->GetDisplayObject();
+  if (!tug->matrixReady || display == nullptr) return;
+  for (int row = 0; row < 3; ++row)
+    for (int column = 0; column < 3; ++column) display->matrix.row[row][column] = tug->ready.m[row * 3 + column];
+  for (int k = 0; k < 3; ++k) display->matrix.t[k] = tug->ready.m[9 + k];
+}
+
+void CHand::UpdateHeldDisplay() {
+  if (view_->FrontEndHoldsPointer() || (face_ != nullptr && !face_->IsEnabled())) return;
+  if (stateIndex_ == kHandTug || stateIndex_ == kHandHolding || stateIndex_ == kHandMultiPickUp ||
+      stateIndex_ == kHandGrain)
+    states_[stateIndex_]->UpdateHeldDisplay();
+}
 
 // ---------------------------------------------------------------- size and distance
 
@@ -175,6 +202,11 @@ void CHand::Mirror() {
   if (body_ != nullptr) body_->MirrorWinding();
 }
 
+void CHand::SetHandedness(int32_t networkPlayer) {
+  int32_t orientation = 0;
+  if (view_->HandOrientation(networkPlayer, &orientation) && orientation == (mirrored_ ? 1 : 0)) Mirror();
+}
+
 // ---------------------------------------------------------------- matrices
 
 void CHand::BuildScaleMatrix(TW3DMatrix* out) {
@@ -206,6 +238,39 @@ void CHand::BuildCarryMatrix(TW3DMatrix* out, const TW3DVector& point, const TW3
   Compose(out, scale, r0, v, r2, point);
 }
 
+int32_t CHand::AdvanceAnimation(int32_t frames) {
+  const int32_t count = animationPlaying && body_ != nullptr ? body_->FrameCount(currentAnimation) : 0;
+  if (count <= 0) return animationPlaying ? 1 : 0;
+  const int32_t total = animationFrame + frames;
+  animationFrame = total % count;
+  if (animationFrame < 0) animationFrame += count;
+  return total >= 0 ? total / count : 0;
+}
+
+void CHand::PoseFromAnimation() {
+  TW3DMatrix scale;
+  BuildScaleMatrix(&scale);
+  // Facing the heading + pi, at the hand's place raised by its base size.
+  const float c = std::cos(heading + kPi), s = std::sin(heading + kPi);
+  TW3DMatrix turn{};
+  turn.SetIdentity();
+  turn.m[0] = c, turn.m[2] = -s, turn.m[6] = s, turn.m[8] = c;
+  scale.PostMultiply(turn);
+  scale.m[9] = position.x, scale.m[10] = position.y + kHandBaseSize, scale.m[11] = position.z;
+  world = scale;
+  if (body_ != nullptr && !bones.empty()) {
+    if (body_->FrameCount(currentAnimation) > 0) {
+      body_->Sample(currentAnimation, animationFrame, bones.data());
+    } else {
+      body_->Rest(bones.data());
+    }
+    body_->Compose(bones.data(), world);
+    world = bones[0];
+  } else if (!bones.empty()) {
+    bones[0] = world;
+  }
+}
+
 void CHand::StartPoseBlend() {
   std::swap(bones, savedBones);
   blendTimer = 0.0f;
@@ -221,6 +286,10 @@ void CHand::Update() {
   const float dt = static_cast<float>(frameMs) * 0.001f;
   SetInfluenceFlag(face_ != nullptr ? face_->inInfluence : 1);
   morph[0] = std::clamp(view_->Alignment(), -1.0f, 1.0f);
+  if (animationPlaying) {
+    PoseFromAnimation();
+    return;
+  }
 
   previousX = pointerX;
   previousY = pointerY;
@@ -296,7 +365,7 @@ void CHand::BlendPose(float dt) {
       shared_.shown = TW3DVector{shared_.previous.x + (shared_.target.x - shared_.previous.x) * f,
                                  shared_.previous.y + (shared_.target.y - shared_.previous.y) * f,
                                  shared_.previous.z + (shared_.target.z - shared_.previous.z) * f};
-      if (stateIndex_ == kHandHolding && held_ != nullptr)
+      if (stateIndex_ == kHandHolding && held_ != nullptr && !view_->IsBeingThrown(held_))
         heldDisplayPosition = TW3DVector{shared_.shown.x + shared_.holdingOffset.x,
                                          shared_.shown.y + shared_.holdingOffset.y,
                                          shared_.shown.z + shared_.holdingOffset.z};
@@ -623,8 +692,11 @@ int32_t CHand::SaveHandFile(const char* fileName) {
     g_lastError = std::string("Can't create file : ") + fileName;
     return 0;
   }
-  uint8_t bytes[8] = {0, 0, 0, 0, static_cast<uint8_t>(kHandDataVersion), 0, 0, 0};
-  bool ok = file.OpenSegment("Hand") == TW_OK && file.WriteSegmentData(bytes, 8) == TW_OK &&
+  std::vector<uint8_t> bytes = {0, 0, 0, 0, static_cast<uint8_t>(kHandDataVersion), 0, 0, 0};
+  std::vector<uint8_t> bodyData;
+  if (body_ != nullptr && body_->SaveBody(&bodyData)) bytes.insert(bytes.end(), bodyData.begin(), bodyData.end());
+  bool ok = file.OpenSegment("Hand") == TW_OK &&
+            file.WriteSegmentData(bytes.data(), static_cast<uint32_t>(bytes.size())) == TW_OK &&
             file.CloseSegment() == TW_OK;
   ok = file.Close() == TW_OK && ok;
   if (!ok) g_lastError = std::string("Can't create file : ") + fileName;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "game/hand/handview.h"
+#include "game/player/ginterface.h"
 #include "game/player/handthrow.h"
 #include "tw3dlib/maths/matrix.h"
 #include "tw3dlib/maths/vector.h"
@@ -24,6 +25,7 @@ class GameOSFile;
 class GInterface;
 class GInterfaceStatus;
 class HandState;
+class HandStateGrain;
 class HandStateHolding;
 class Object;
 
@@ -68,10 +70,10 @@ struct HandShared {
   int32_t offerCountdown = 0;  // ms
 };
 
-class CHand {
+class CHand final : public InterfaceHand {
  public:
   CHand(const TW3DVector& position, GInterface* face, HandView* view, HandBody* body);
-  ~CHand();
+  ~CHand() override;
   CHand(const CHand&) = delete;
   CHand& operator=(const CHand&) = delete;
 
@@ -100,6 +102,9 @@ class CHand {
   bool IsHidden() const { return hidden_; }
   void SetInfluenceFlag(int32_t flag);
   void Mirror();
+  // Mirrors the hand when the network player's record asks for the other
+  // hand than the one shown (its orientation value equals the mirrored flag).
+  void SetHandedness(int32_t networkPlayer);
   bool IsMirrored() const { return mirrored_; }
 
   // ---- matrices ----
@@ -107,20 +112,38 @@ class CHand {
   void BuildCarryMatrix(TW3DMatrix* out, const TW3DVector& point, const TW3DVector& up);
   void BuildScaleMatrix(TW3DMatrix* out);
   void StartPoseBlend();
+  // The body's own animation (in place of the states' poses while it
+  // plays): advanced by whole frames, the wraps returned (the playing flag
+  // when the body has no such animation); posed facing the heading.
+  int32_t AdvanceAnimation(int32_t frames);
+  void PoseFromAnimation();
+  bool animationPlaying = false;
+  int32_t currentAnimation = 0;
+  int32_t animationFrame = 0;
 
   // ---- the held thing ----
-  void TakeObject(Object* object);
-  void StartPluck(Object* object, bool pluck);
+  void TakeObject(Object* object) override;
+  void StartPluck(Object* object, bool pluck) override;
   void SwapHeldObject(Object* object);
-  Object* ReleaseHeldObject();
-  bool IsPluckDone() const { return !tug_; }
-  Object* HeldObject() const { return held_; }
+  Object* ReleaseHeldObject() override;
+  bool IsPluckDone() const override { return !tug_; }
+  Object* HeldObject() const override { return held_; }
   bool Tugging() const { return tug_; }
-  void SetTug(bool tug) { tug_ = tug; }
+  void SetTug(bool tug) override { tug_ = tug; }
+  bool InThrowMode() const override;
+  void ClearThrowMode() override;
+  TW3DVector HandPosition() override { return position; }
+  // After the turn's updates: the tug's leaned matrix onto the held display.
+  void CopyTugMatrix();
+  // With the objects' display update: the held display rebuilt (Tug,
+  // Holding, MultiPickUp, Grain) unless the pointer is the front end's or
+  // the interface is off.
+  void UpdateHeldDisplay();
+  HandStateGrain* GetGrainState();
   float HeldRadius() const { return heldRadius_; }
   void SetHeldRadius(float radius) { heldRadius_ = radius; }
   int32_t HoldKind() const { return holdKind_; }
-  HandMotionRecord& Motion() { return motion_; }
+  HandMotionRecord& Motion() override { return motion_; }
   // The marker the landscape and physics read: 2 after a release, 1 after a
   // living was pulled loose.
   static int32_t ReleaseMarker();

@@ -10,6 +10,7 @@
 #include "game/player/ginterface.h"
 #include "game/player/handops.h"
 #include "game/player/playerworld.h"
+#include "game/world/things/displayobject.h"
 #include "game/world/things/object.h"
 
 namespace {
@@ -38,9 +39,10 @@ float LiftFor(CHand* hand, int32_t kind) {
   }
 }
 
-void GripFor(CHand* hand, Object* held, int32_t kind, int32_t* animation, int32_t* frame) {
+// `gripScale` widens the grip (the tug holds a small thing 1.2 times wider).
+void GripFor(CHand* hand, Object* held, int32_t kind, int32_t* animation, int32_t* frame, float gripScale = 1.0f) {
   HandBody* body = hand->Body();
-  const float grip = kind == 1 ? 0.75f * held->GetDisplayHeight() : held->GetRadius();
+  const float grip = (kind == 1 ? 0.75f * held->GetDisplayHeight() : held->GetRadius()) * gripScale;
   const float size = kHandBaseSize * hand->SizeFactor();
   auto frames = [&](int32_t number) { return body != nullptr ? body->FrameCount(number) : 0; };
   switch (kind) {
@@ -109,7 +111,7 @@ bool HandStateHolding::AllowsPushScroll() {
 
 void HandStateHolding::UpdateHeldDisplay() {
   Object* held = hand_->HeldObject();
-  if (held != nullptr) held->UpdateDisplayNow(false);
+  if (held != nullptr && !hand_->View()->IsBeingThrown(held)) held->UpdateDisplayNow(false);
 }
 
 namespace {
@@ -137,6 +139,9 @@ void HandStateHolding::Update(float dt, TW3DMatrix* bones) {
   float lift = held != nullptr ? LiftFor(hand_, kind) : 0.0f;
   if (held != nullptr && view->WantsExtraLift(held)) lift += 0.1f * held->GetDisplayHeight();
   shared.holdLift = 0.6f * lift;
+  // The spring's own place: the reach below places the hand on the
+  // pointer's ray, which must not move the spring.
+  const TW3DVector springAt = hand_->position;
   // 3: the point.
   TW3DVector point{};
   TW3DVector up{0.0f, 1.0f, 0.0f};
@@ -201,6 +206,7 @@ void HandStateHolding::Update(float dt, TW3DMatrix* bones) {
   stepTime += static_cast<uint32_t>(hand_->frameMs);
   const bool seed = held != nullptr && view->IsSpellSeed(held);
   if (throwMode && !seed) {
+    hand_->position = springAt;
     do {
       steppedTime += 10;
       const TW3DVector d = Sub(point, hand_->position);
@@ -408,9 +414,63 @@ void HandStateGrain::Update(float dt, TW3DMatrix* bones) {
 
 // ---------------------------------------------------------------- tug
 
+namespace {
+
+TW3DMatrix FromDisplay(const DisplayMatrix& d) {
+  TW3DMatrix m{};
+  for (int row = 0; row < 3; ++row)
+    for (int column = 0; column < 3; ++column) m.m[row * 3 + column] = d.row[row][column];
+  for (int k = 0; k < 3; ++k) m.m[9 + k] = d.t[k];
+  return m;
+}
+
+void ToDisplay(const TW3DMatrix& m, DisplayMatrix* d) {
+  for (int row = 0; row < 3; ++row)
+    for (int column = 0; column < 3; ++column) d->row[row][column] = m.m[row * 3 + column];
+  for (int k = 0; k < 3; ++k) d->t[k] = m.m[9 + k];
+}
+
+TW3DVector Row(const TW3DMatrix& m, int row) { return TW3DVector{m.m[row * 3], m.m[row * 3 + 1], m.m[row * 3 + 2]}; }
+void SetRow(TW3DMatrix* m, int row, const TW3DVector& v) {
+  m->m[row * 3] = v.x, m->m[row * 3 + 1] = v.y, m->m[row * 3 + 2] = v.z;
+}
+TW3DVector Cross(const TW3DVector& a, const TW3DVector& b) {
+  return TW3DVector{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+float Dot(const TW3DVector& a, const TW3DVector& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+// `v` turned by `angle` about the unit `axis` (right-handed).
+TW3DVector Turn(const TW3DVector& v, const TW3DVector& axis, float angle) {
+  const float c = std::cos(angle), s = std::sin(angle);
+  const TW3DVector across = Cross(axis, v);
+  const float along = Dot(axis, v) * (1.0f - c);
+  return TW3DVector{v.x * c + across.x * s + axis.x * along, v.y * c + across.y * s + axis.y * along,
+                    v.z * c + across.z * s + axis.z * along};
+}
+TW3DVector UnitOr(const TW3DVector& v, const TW3DVector& fallback) {
+  const float length = Length(v);
+  return length > 0.0f ? Scale(v, 1.0f / length) : fallback;
+}
+
+// A thing of this physics material neither leans nor stretches.
+constexpr int32_t kRigidMaterial = 3;
+
+}  // namespace
+
 void HandStateTug::Enter() {
   Object* held = hand_->HeldObject();
-  hand_->heldDisplayPosition = hand_->position;
+  DisplayObject* display = held != nullptr ? held->GetDisplayObject() : nullptr;
+  if (display != nullptr) {
+    held->BuildDisplayMatrix(&display->matrix);
+    working = FromDisplay(display->matrix);
+    hand_->heldDisplayPosition = TW3DVector{display->matrix.t[0], display->matrix.t[1], display->matrix.t[2]};
+  } else {
+    working.SetIdentity();
+    working.m[9] = hand_->position.x, working.m[10] = hand_->position.y, working.m[11] = hand_->position.z;
+    hand_->heldDisplayPosition = hand_->position;
+  }
+  ready = working;
+  matrixReady = false;
+  // The pull plane: through the grab point, facing the pointer's ray.
   planePoint = hand_->position;
   planeNormal = hand_->View()->PointerRay(static_cast<float>(hand_->pointerX), static_cast<float>(hand_->pointerY));
   if (held != nullptr)
@@ -421,49 +481,73 @@ void HandStateTug::Enter() {
   stretch.Reset(1.0f);
 }
 
+void HandStateTug::UpdateHeldDisplay() {
+  Object* held = hand_->HeldObject();
+  if (held != nullptr) held->UpdateDisplayNow(false);
+}
+
 void HandStateTug::Update(float dt, TW3DMatrix* bones) {
   Object* held = hand_->HeldObject();
-  if (settling) {
-    if (hand_->blendTimer >= kHandBlendTime) settling = false;
-  } else if (held != nullptr) {
-    // The hand on the pull plane.
+  // Still settling into the pose: steps 1 to 7 wait for the blend's end.
+  if (settling && hand_->blendTimer >= kHandBlendTime) settling = false;
+  if (!settling && held != nullptr) {
+    // 1: the hand on the pull plane.
     HandView* view = hand_->View();
     const TW3DVector eye = view->Eye();
     const TW3DVector ray =
         view->PointerRay(static_cast<float>(hand_->pointerX), static_cast<float>(hand_->pointerY));
-    const float facing = ray.x * planeNormal.x + ray.y * planeNormal.y + ray.z * planeNormal.z;
-    if (std::fabs(facing) > 1e-6f) {
-      const TW3DVector toPlane = Sub(planePoint, eye);
-      const float t =
-          (toPlane.x * planeNormal.x + toPlane.y * planeNormal.y + toPlane.z * planeNormal.z) / facing;
-      hand_->position = Add(eye, Scale(ray, t));
-    }
-    const TW3DVector anchor = Add(hand_->heldDisplayPosition, TW3DVector{0.0f, hand_->HeldRadius(), 0.0f});
-    TW3DVector pull = Scale(Sub(hand_->position, anchor), 1000.0f);
+    const float facing = Dot(ray, planeNormal);
+    if (std::fabs(facing) > 1e-6f) hand_->position = Add(eye, Scale(ray, Dot(Sub(planePoint, eye), planeNormal) / facing));
+    // 2: the anchor at the thing's top, along its up axis.
+    const float radius = std::max(hand_->HeldRadius(), 0.001f);
+    const TW3DVector axisUp = UnitOr(Row(working, 1), TW3DVector{0.0f, 1.0f, 0.0f});
+    const TW3DVector anchor = Add(TW3DVector{working.m[9], working.m[10], working.m[11]}, Scale(axisUp, radius));
+    // 3: the pull, no stronger than the hand.
+    const TW3DVector reach = Sub(hand_->position, anchor);
+    TW3DVector pull = Scale(reach, 1000.0f);
     const float strength = (hand_->morph[2] + 1.0f) * 600000.0f;
     const float pullLength = Length(pull);
     if (pullLength >= strength && pullLength > 0.0f) pull = Scale(pull, strength / pullLength);
+    // 4: the weight and the stretch.
     const float mass = held->GetMass();
     const float weight = mass * 9.81f;
-    const float radius = std::max(hand_->HeldRadius(), 0.001f);
-    const float wanted = std::min((Length(Sub(hand_->position, anchor)) + radius) / radius, 1.3f);
-    stretch.SetTarget(wanted, 0.0f, 0.3f);
+    stretch.SetTarget(std::min((Length(reach) + radius) / radius, 1.3f), 0.0f, 0.3f);
     stretch.Update(dt);
-    // Pulled loose when the pull beats the weight: the hand carries it from
-    // the next frame (a thing that cannot come loose lets go at once).
+    // 5: pulled loose when the pull beats the weight: the hand carries it
+    // from the next frame (a thing that cannot come loose lets go at once).
     if (view->CanBeUprooted(held)) {
       if (strength >= weight && Length(pull) > mass) {
-        view->Uproot(held);
+        if ((held->mapFlags & kHandFlagFlying) == 0) view->Uproot(held);
         hand_->SetTug(false);
         if (held->AsLiving() != nullptr) CHand::SetReleaseMarker(1);
       }
     } else {
       hand_->SetTug(false);
     }
+    // 6: the lean: the pull's torque about the thing's place turns it,
+    // damped by the square of its rate.
+    const bool rigid = held->IsPhysical() == kRigidMaterial;
+    const TW3DVector lever = Sub(anchor, hand_->heldDisplayPosition);
+    const TW3DVector torque = rigid ? TW3DVector{} : Scale(Cross(pull, lever), 0.001f);
+    TW3DVector& w = hand_->tugAngularVelocity;
+    const float rate = Length(w);
+    w = Add(w, Scale(Sub(torque, Scale(w, 4.0f * rate)), dt));
+    const float turnRate = Length(w);
+    if (turnRate > 0.0f) {
+      const TW3DVector axis = Scale(w, 1.0f / turnRate);
+      for (int row = 0; row < 3; ++row) SetRow(&working, row, Turn(Row(working, row), axis, turnRate * dt));
+    }
+    // 7: the leaned matrix, stretched along the thing's up axis, onto its
+    // display; kept ready for the copy after the turn's updates.
+    ready = working;
+    if (!rigid) SetRow(&ready, 1, Scale(Row(working, 1), stretch.value));
+    matrixReady = true;
+    if (DisplayObject* display = held->GetDisplayObject(); display != nullptr) ToDisplay(ready, &display->matrix);
   }
+  // 8: the grip, the hand standing along the thing's up axis.
   int32_t animation = 0, frame = 0;
-  if (held != nullptr) GripFor(hand_, held, hand_->HoldKind(), &animation, &frame);
-  hand_->PlaceAt(&hand_->world, hand_->position, TW3DVector{0.0f, 1.0f, 0.0f});
+  if (held != nullptr) GripFor(hand_, held, hand_->HoldKind(), &animation, &frame, hand_->HoldKind() == 1 ? 1.2f : 1.0f);
+  hand_->PlaceAt(&hand_->world, hand_->position, UnitOr(Row(working, 1), TW3DVector{0.0f, 1.0f, 0.0f}));
   SamplePose(hand_, animation, frame, bones);
   hand_->overrideX = hand_->pointerX;
   hand_->overrideY = hand_->pointerY;

@@ -36,6 +36,7 @@ void HandMeshBody::Free() {
   if (mesh_ != nullptr) TW3DMesh::Release(mesh_);
   mesh_ = nullptr;
   poses_.clear();
+  image_bytes_.clear();
 }
 
 bool HandMeshBody::LoadBody(const uint8_t* bytes, uint32_t size) {
@@ -70,6 +71,13 @@ bool HandMeshBody::LoadBody(const uint8_t* bytes, uint32_t size) {
       }
     poses_[static_cast<int32_t>(number)] = std::move(pose);
   }
+  image_bytes_.assign(bytes, bytes + at);
+  return true;
+}
+
+bool HandMeshBody::SaveBody(std::vector<uint8_t>* out) {
+  if (mesh_ == nullptr) return false;
+  *out = image_bytes_;
   return true;
 }
 

@@ -23,6 +23,8 @@ class HandMeshBody final : public HandBody {
 
   // Checks every count against the bytes there are.
   bool LoadBody(const uint8_t* bytes, uint32_t size) override;
+  // The body as it was read.
+  bool SaveBody(std::vector<uint8_t>* out) override;
   bool Loaded() const { return mesh_ != nullptr; }
   int32_t BoneCount() override;
   int32_t FrameCount(int32_t number) override;
@@ -48,6 +50,7 @@ class HandMeshBody final : public HandBody {
   void Free();
   TW3DMesh* mesh_ = nullptr;
   std::map<int32_t, Pose> poses_;
+  std::vector<uint8_t> image_bytes_;
   TW3DHandImage image_;
   TW3DHandImageGroup group_;
 };

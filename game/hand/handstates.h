@@ -194,11 +194,16 @@ class HandStateTug final : public HandState {
  public:
   using HandState::HandState;
   void Enter() override;
-  void UpdateHeldDisplay() override {}
+  void UpdateHeldDisplay() override;
   void Update(float dt, TW3DMatrix* bones) override;
   bool settling = true;
   SmoothFloat stretch;
   TW3DVector planePoint{}, planeNormal{};
+  // The held display's matrix at Enter, turned by the lean; and the last
+  // leaned (and stretched) matrix, ready for CHand::CopyTugMatrix.
+  TW3DMatrix working{};
+  TW3DMatrix ready{};
+  bool matrixReady = false;
 };
 
 // The hand laid on a creature: strokes and slaps.

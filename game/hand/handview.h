@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "tw3dlib/maths/matrix.h"
 #include "tw3dlib/maths/vector.h"
@@ -42,6 +43,8 @@ class HandBody {
   }
   // The body data of a hand file; false when it does not read.
   virtual bool LoadBody(const uint8_t* /*bytes*/, uint32_t /*size*/) { return true; }
+  // The body data for a hand file; false when the body has none.
+  virtual bool SaveBody(std::vector<uint8_t>* /*out*/) { return false; }
 };
 
 // A creature's 3-D body as the hand meets it.
@@ -161,7 +164,13 @@ class HandView {
   virtual void MoveTotem(Object* /*thing*/, float /*dy*/) {}
   virtual bool CanBeUprooted(Object* /*thing*/) { return false; }
   virtual void Uproot(Object* /*thing*/) {}
-  virtual bool ExtraBodyUpdates() { return false; }  // the game setting of two more body updates
+  virtual bool ExtraBodyUpdates() { return false; }
+  // The thing the interface is throwing at this moment (its throw marker):
+  // its display is the flight's, not the hand's.
+  virtual bool IsBeingThrown(Object* /*thing*/) { return false; }
+  // The hand-orientation value of a network player's record, when a session
+  // exists and gives that player's record.
+  virtual bool HandOrientation(int32_t /*networkPlayer*/, int32_t* /*value*/) { return false; }  // the game setting of two more body updates
   // Force effects (the no-device path does nothing).
   virtual void StartForceEffect(int32_t /*effect*/, bool /*endless*/) {}
   virtual void StopForceEffect(int32_t /*effect*/) {}

@@ -365,6 +365,7 @@ void GInterface::SendMotionRecord(const HandMotionRecord& record) {
 TW3DVector GInterface::LandWorldPoint() const { return MapToWorld(pick_.land); }
 
 TW3DVector GInterface::HandWorldPoint() const {
+  if (localHand_ != nullptr) return localHand_->InThrowMode() ? localHand_->HandPosition() : LandWorldPoint();
   if (hand_.throwMode) return hand_.springPoint;
   return LandWorldPoint();
 }
@@ -571,7 +572,8 @@ void GInterface::DropHeldGently() {
   PlayerWorld* world = ThePlayerWorld();
   if (heldObject == nullptr || world == nullptr || world->CommandPacket() == nullptr) return;
   HandMotionRecord record;
-  record.angles = hand_.shown != nullptr ? hand_.motion.angles : status_->MotionRecord().angles;
+  const bool shown = localHand_ != nullptr ? localHand_->HeldObject() != nullptr : hand_.shown != nullptr;
+  record.angles = shown ? HandMotion().angles : status_->MotionRecord().angles;
   SendMotionRecord(record);
   world->CommandPacket()->SendCommand(29);
 }
@@ -598,7 +600,10 @@ void GInterface::ResetInteraction() {
   }
   pick_.ClearTarget();
   ChooseIdleState();
-  if (link_ != nullptr && status_ != nullptr && status_->IsHandEmpty()) hand_.shown = nullptr;
+  if (link_ != nullptr && status_ != nullptr && status_->IsHandEmpty()) {
+    hand_.shown = nullptr;
+    if (localHand_ != nullptr && localHand_->HeldObject() != nullptr) localHand_->ReleaseHeldObject();
+  }
   hand_.plucking = false;
   hand_.tug = false;
   queueCount_ = 0;
@@ -807,7 +812,13 @@ void GInterface::StartPluck(Object* object) {
   pick_.SetTarget(object, 0.0f);
   clickMode |= kClickDrag;
   SetState(kStateWaitPluck);
-  if (object->HasDisplayObject() == 0) {
+  if (localHand_ != nullptr) {
+    // Every thing takes the pluck pose at once: the hand tugs at it until it
+    // comes loose (or lets go at once of what cannot).
+    hand_.plucking = true;
+    hand_.pluckStart = Now();
+    localHand_->StartPluck(object, true);
+  } else if (object->HasDisplayObject() == 0) {
     hand_.plucking = true;
     hand_.pluckStart = Now();
   } else {
@@ -820,6 +831,7 @@ void GInterface::StartPluck(Object* object) {
 
 bool GInterface::IsPluckDone() const {
   if (!hand_.plucking) return false;
+  if (localHand_ != nullptr) return localHand_->IsPluckDone();
   // The pose blends in over 0.13 s; a tug ends when the pose is done (no
   // display object pulls back yet).
   return Now() - hand_.pluckStart >= kHandPoseBlend;
@@ -831,16 +843,20 @@ int GInterface::HandleWaitPluck() {
   const bool inFlight = (object->mapFlags & kHandFlagFlying) != 0;
   const uint32_t elapsed = Elapsed();
   if (pluckPending != 0 && elapsed >= kClickTime && hand_.shown == nullptr) hand_.tug = false;
+  if (localHand_ != nullptr && pluckPending != 0 && elapsed >= kClickTime && localHand_->HeldObject() == nullptr)
+    localHand_->SetTug(false);
   if ((inFlight && elapsed >= kClickTime) || (!inFlight && IsPluckDone())) {
     if (!SendPickUp(object)) {
       EndClick();
       hand_.plucking = false;
+      if (localHand_ != nullptr) localHand_->ReleaseHeldObject();
     }
     return 1;
   }
   if ((events & kEventActionRelease) != 0) {
     hand_.plucking = false;
     hand_.tug = false;
+    if (localHand_ != nullptr && localHand_->HeldObject() != nullptr) localHand_->ReleaseHeldObject();
     if (elapsed <= kClickTime) ClickTarget(object);
     EndClick();
   }
@@ -1100,7 +1116,7 @@ int GInterface::ApplyToObject() {
   Object* heldObject = HeldObject();
   if (target == nullptr || heldObject == nullptr || HandCanApplyTo(heldObject, status_, target) == 0) return 0;
   if (!CommandOutstanding()) {
-    SendMotionRecord(hand_.motion);
+    SendMotionRecord(HandMotion());
     PlayerWorld* world = ThePlayerWorld();
     if (world != nullptr && world->CommandPacket() != nullptr)
       world->CommandPacket()->SendThingAndBlock24(17, HeapOffsetOf(target), applyRecord);
@@ -1119,7 +1135,7 @@ void GInterface::ApplyAtPosition() {
     PlayerWorld* world = ThePlayerWorld();
     if (world == nullptr || world->CommandPacket() == nullptr) return;
     GCommandPacket* packet = world->CommandPacket();
-    SendMotionRecord(hand_.motion);
+    SendMotionRecord(HandMotion());
     pingStamps_[pingIndex_] = Now();
     const uint8_t ping = pingIndex_;
     pingIndex_ = static_cast<uint8_t>((pingIndex_ + 1) % 32);
@@ -1154,13 +1170,14 @@ int GInterface::HandleThrow() {
   Object* heldObject = HeldObject();
   if (heldObject != nullptr && pick_.land.IsOnMap() != 0 && HandCanApplyAt(heldObject, status_, pick_.land) != 0 &&
       inInfluence != 0) {
-    HandMotionRecord record = hand_.motion;
+    HandMotionRecord record = HandMotion();
     record.velocity = LimitThrowVelocity(record.velocity);
-    hand_.motion = record;
+    HandMotion() = record;
     SendMotionRecord(record);
   } else {
     hand_.throwMode = false;
-    hand_.motion.velocity = TW3DVector{};
+    if (localHand_ != nullptr) localHand_->ClearThrowMode();
+    HandMotion().velocity = TW3DVector{};
   }
   ApplyHeldAtLand();
   return 1;
@@ -1168,6 +1185,7 @@ int GInterface::HandleThrow() {
 
 int GInterface::EndThrow() {
   hand_.throwMode = false;
+  if (localHand_ != nullptr) localHand_->ClearThrowMode();
   return 1;
 }
 
@@ -1269,7 +1287,8 @@ int GInterface::HandleLandscapeLock() {
 // ---------------------------------------------------------------- the local hand
 
 void GInterface::UpdateHand() {
-  if (link_ == nullptr) return;
+  // A hand of its own runs its spring in its holding state.
+  if (link_ == nullptr || localHand_ != nullptr) return;
   const uint32_t now = Now();
   if (state_ == kStateInThrow && HeldObject() != nullptr) {
     const TW3DVector target = LandWorldPoint();
@@ -1318,9 +1337,11 @@ void GInterface::OnHeldChanged(Object* object, bool taken) {
     hand_.shown = object;
     hand_.plucking = false;
     hand_.tug = false;
+    if (localHand_ != nullptr) localHand_->TakeObject(object);
   } else if (status_ == nullptr || status_->IsHandEmpty()) {
     hand_.shown = nullptr;
     hand_.throwMode = false;
+    if (localHand_ != nullptr) localHand_->TakeObject(nullptr);
   }
 }
 
@@ -1487,7 +1508,7 @@ void GInterface::RecordMessage(const InterfaceQueuedMessage& message) {
   platform::CriticalSectionLock lock(inputSection_);
   InterfaceRecord r;
   r.kind = message.kind;
-  r.motion = hand_.motion;
+  r.motion = HandMotion();
   int32_t width = 0, height = 0, bar = 0;
   link_->ViewSize(&width, &height, &bar);
   const int32_t x = message.kind == kMsgPointer ? message.a : pointerX;
@@ -1588,7 +1609,7 @@ int GInterface::ReadDueRecords(bool single) {
     const int32_t x = static_cast<int32_t>(std::lround(r.pointerX * static_cast<float>(width)));
     const int32_t y = bar + static_cast<int32_t>(std::lround(r.pointerY * static_cast<float>(height - 2 * bar)));
     if (r.kind != kMsgPointer) {
-      hand_.motion = r.motion;
+      HandMotion() = r.motion;
     } else {
       link_->WarpCursor(x, y);
     }

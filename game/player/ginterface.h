@@ -229,6 +229,28 @@ struct LocalHandState {
   HandMotionRecord motion;
 };
 
+// The local hand as the interface drives it (the hand itself lives above
+// this library): its pluck pose and tug flag, the display of what it holds,
+// the throw mode of its holding state and its motion record. The game puts
+// it beside the local interface; without one the interface keeps
+// LocalHandState. LOCAL: display only; borrowed, it must outlive its use.
+class InterfaceHand {
+ public:
+  virtual ~InterfaceHand() = default;
+  virtual void StartPluck(Object* object, bool pluck) = 0;
+  virtual bool IsPluckDone() const = 0;
+  virtual void SetTug(bool tug) = 0;
+  // The thing the hand shows held (null: none).
+  virtual Object* HeldObject() const = 0;
+  virtual void TakeObject(Object* object) = 0;
+  virtual Object* ReleaseHeldObject() = 0;
+  virtual bool InThrowMode() const = 0;
+  // The holding state forgets its throw.
+  virtual void ClearThrowMode() = 0;
+  virtual HandMotionRecord& Motion() = 0;
+  virtual TW3DVector HandPosition() = 0;
+};
+
 inline constexpr uint32_t kHandPoseBlend = 130;  // ms
 inline constexpr float kSpringStiffness = 260.0f;
 inline constexpr float kSpringDamping = 40.0f;
@@ -369,6 +391,10 @@ class GInterface : public GameThingWithPos {
 
   // ---- the local hand (stand-in) ----
   LocalHandState& Hand() { return hand_; }
+  // The local hand (null: none; LocalHandState stands in).
+  void SetHand(InterfaceHand* hand) { localHand_ = hand; }
+  InterfaceHand* LocalHand() const { return localHand_; }
+  HandMotionRecord& HandMotion() { return localHand_ != nullptr ? localHand_->Motion() : hand_.motion; }
   // Once a frame: the pluck pose and the throw spring.
   void UpdateHand();
   bool IsPluckDone() const;
@@ -515,6 +541,7 @@ class GInterface : public GameThingWithPos {
   uint32_t pingStamps_[32] = {};
   uint32_t lastPing_ = 0;
   LocalHandState hand_;
+  InterfaceHand* localHand_ = nullptr;
   GestureActions gestures_;
   bool inTurn_ = false;
   std::FILE* recordFile_ = nullptr;

@@ -4,14 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 
 #include "game/hand/hand.h"
+#include "game/hand/handmesh.h"
 #include "game/hand/handstates.h"
+#include "game/world/things/displayobject.h"
+#include "game/world/things/physicsconstants.h"
 #include "tests/game_player/hand_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "tools/meshbuild/hand_mesh.h"
 #include "twfile/tw_file.h"
 
 namespace {
@@ -302,6 +307,34 @@ TEST(HandFile, VersionsAreCheckedAndAMissingFileIsReported) {
   EXPECT_EQ(CHand::LastError(), "Can't open segment Hand : " + cut);
 }
 
+// The hand file the world writer makes reads into the hand's body; saved
+// again, it reads back into the same body (bones and poses).
+TEST(HandFile, ASavedHandFileReadsBackWithTheSameBody) {
+  const char* source = std::getenv("VELDMARK_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  testsupport::TempDir dir("veldmark-hand-file");
+  std::string error;
+  ASSERT_TRUE(meshbuild::WriteHandFile(std::string(source) + "/data", dir.Path().string(), &error)) << error;
+  const std::string written = (dir.Path() / "Data" / "CTR" / "hh.hbn").string();
+  FixedView view;
+  HandMeshBody body;
+  CHand hand(TW3DVector{10, 10, 10}, nullptr, &view, &body);
+  ASSERT_EQ(hand.LoadHandFile(written.c_str()), 1) << CHand::LastError();
+  ASSERT_GT(body.BoneCount(), 0);
+  const std::string copy = (dir.Path() / "copy.hbn").string();
+  ASSERT_EQ(hand.SaveHandFile(copy.c_str()), 1);
+  HandMeshBody again;
+  CHand reread(TW3DVector{10, 10, 10}, nullptr, &view, &again);
+  ASSERT_EQ(reread.LoadHandFile(copy.c_str()), 1) << CHand::LastError();
+  EXPECT_EQ(again.BoneCount(), body.BoneCount());
+  int32_t poses = 0;
+  for (int32_t number = 0; number < 64; ++number) {
+    EXPECT_EQ(again.FrameCount(number), body.FrameCount(number)) << number;
+    poses += body.FrameCount(number) > 0 ? 1 : 0;
+  }
+  EXPECT_GT(poses, 1);
+}
+
 // ---- with a session: the commands the hand sends ----
 
 class HandCommands : public handtest::HandSession {
@@ -523,6 +556,220 @@ TEST_F(HandOnCreature, ASlapCostsDoubleWhenTheStrokeValueIsAboveAQuarter) {
 }
 
 }  // namespace
+
+// ---- the tug's lean ----
+
+namespace {
+
+class TugView : public FixedView {
+ public:
+  bool CanBeUprooted(Object*) override { return true; }
+};
+
+class HandTug : public handtest::HandSession {
+ protected:
+  TugView view;
+  StampBody body;
+};
+
+}  // namespace
+
+// A pull too weak to beat the thing's weight keeps the tug: the pull's
+// torque leans the held display's working matrix, which the tug puts on the
+// display; after the turn's updates rebuilt the display upright, the copy
+// puts the leaned matrix back.
+TEST_F(HandTug, AWeakPullLeansTheThingAndTheCopyPutsTheLeanBack) {
+  SetPhysicsConstants(DefaultPhysicsConstants());
+  struct Restore {
+    ~Restore() { ClearPhysicsConstants(); }
+  } restore;
+  CHand hand(TW3DVector{10, 10, 10}, face, &view, &body);
+  const float weight = a->GetMass() * 9.81f;
+  ASSERT_GT(weight, 0.0f);
+  hand.morph[2] = weight * 0.5f / 600000.0f - 1.0f;  // half the weight: never loose
+  hand.StartPluck(a, true);
+  ASSERT_TRUE(hand.Tugging());
+  hand.Update();
+  ASSERT_EQ(hand.StateIndex(), kHandTug);
+  auto* tug = static_cast<HandStateTug*>(hand.State(kHandTug));
+  EXPECT_FALSE(tug->matrixReady) << "nothing leans while the pose settles";
+  view.mouseX = 600;  // far to the side
+  for (int i = 0; i < 60; ++i) hand.Update();
+  ASSERT_EQ(hand.StateIndex(), kHandTug) << "too weak to pull it loose";
+  ASSERT_TRUE(tug->matrixReady);
+  EXPECT_GT(std::fabs(tug->working.m[3]) + std::fabs(tug->working.m[5]), 1e-4f) << "the up axis leans";
+  DisplayObject* display = a->GetDisplayObject();
+  ASSERT_NE(display, nullptr);
+  a->BuildDisplayMatrix(&display->matrix);
+  hand.CopyTugMatrix();
+  for (int row = 0; row < 3; ++row)
+    for (int column = 0; column < 3; ++column)
+      EXPECT_FLOAT_EQ(display->matrix.row[row][column], tug->ready.m[row * 3 + column]);
+  // Pulled hard enough, it comes loose and the hand carries it.
+  hand.morph[2] = 0.0f;
+  hand.Update();
+  hand.Update();
+  EXPECT_EQ(hand.StateIndex(), kHandHolding);
+  EXPECT_EQ(CHand::ReleaseMarker(), 1) << "a living pulled loose";
+  hand.TakeObject(nullptr);
+}
+
+// ---- the real hand beside the live interface ----
+
+namespace {
+
+// The hand reads the interface's pointer, as the game's view does.
+class PointerView : public FixedView {
+ public:
+  void MousePosition(int32_t* x, int32_t* y) override {
+    *x = face->pointerX;
+    *y = face->pointerY;
+  }
+  GInterface* face = nullptr;
+};
+
+class HandWithInterface : public handtest::HandSession {
+ protected:
+  void SetUp() override {
+    HandSession::SetUp();
+    MakeLocal();
+    view.face = face;
+    hand = std::make_unique<CHand>(TW3DVector{10, 10, 10}, face, &view, &body);
+    face->SetHand(hand.get());
+  }
+  void TearDown() override {
+    face->SetHand(nullptr);
+    hand.reset();
+    HandSession::TearDown();
+  }
+  // One frame: the interface's, then the hand's (as the game loop orders them).
+  void HandFrame() {
+    Frame();
+    hand->Update();
+    if (frameNumber % handtest::kFramesPerTurn == 0) {
+      hand->ProcessTurn();
+      hand->CopyTugMatrix();
+    }
+  }
+  void HandFrames(int32_t n) {
+    for (int32_t i = 0; i < n; ++i) HandFrame();
+  }
+  // Presses the action button on A and waits until the hand holds it.
+  void PluckA() {
+    Point(300, 300);
+    HandFrames(handtest::kFramesPerTurn - frameNumber % handtest::kFramesPerTurn);
+    Press(TWMouseRightDown);
+    HandFrame();
+    tugFrame = frameNumber;
+    ASSERT_EQ(hand->StateIndex(), kHandTug) << "the press starts the tug at once";
+    ASSERT_EQ(hand->HeldObject(), a);
+    while (!hand->IsPluckDone() && frameNumber - tugFrame < 30) {
+      EXPECT_EQ(CountSent(19), 0) << "no pick-up while the hand tugs";
+      const float blendBefore = hand->blendTimer;
+      HandFrame();
+      if (!hand->IsPluckDone()) {
+        EXPECT_EQ(hand->StateIndex(), kHandTug);
+      } else {
+        EXPECT_GE(blendBefore, kHandBlendTime) << "the tug lets go only once the pose has blended in";
+      }
+    }
+    doneFrame = frameNumber;
+  }
+  PointerView view;
+  StampBody body;
+  std::unique_ptr<CHand> hand;
+  int32_t tugFrame = 0, doneFrame = 0;
+};
+
+}  // namespace
+
+// A villager cannot be pulled loose: the tug settles into its pose for the
+// 0.13 s blend, lets go in the frame after it, and the hand holds from the
+// next frame, which is when the interface sends the pick-up.
+TEST_F(HandWithInterface, APluckTugsForThePoseBlendThenHoldsAndPicksUp) {
+  PluckA();
+  const uint32_t tugMs = static_cast<uint32_t>(doneFrame - tugFrame) * handtest::kFrameMs;
+  EXPECT_GE(tugMs, kHandPoseBlend);
+  EXPECT_LE(tugMs, kHandPoseBlend + handtest::kFrameMs) << "done within 0.13 s plus a frame";
+  HandFrame();
+  EXPECT_EQ(hand->StateIndex(), kHandHolding);
+  EXPECT_EQ(CodesOf(frameNumber), std::vector<int32_t>{19});
+  EXPECT_EQ(face->State(), kStateWaitPlaceInHand);
+  // The turn carries it out: the status holds A and the hand keeps it.
+  HandFrames(handtest::kFramesPerTurn - frameNumber % handtest::kFramesPerTurn);
+  EXPECT_EQ(face->Status()->GetHeldObject(), a);
+  EXPECT_EQ(hand->HeldObject(), a);
+  EXPECT_EQ(hand->StateIndex(), kHandHolding);
+}
+
+// Let go of the button during the tug: a click on the thing, and the hand
+// lets go of it (no pick-up).
+TEST_F(HandWithInterface, AReleaseDuringTheTugLetsGoWithoutAPickUp) {
+  Point(300, 300);
+  HandFrames(handtest::kFramesPerTurn - frameNumber % handtest::kFramesPerTurn);
+  Press(TWMouseRightDown);
+  HandFrame();
+  ASSERT_EQ(hand->StateIndex(), kHandTug);
+  Press(TWMouseRightUp);
+  HandFrames(2);
+  EXPECT_EQ(hand->HeldObject(), nullptr);
+  EXPECT_NE(hand->StateIndex(), kHandTug);
+  HandFrames(2 * handtest::kFramesPerTurn);
+  EXPECT_EQ(CountSent(19), 0);
+  EXPECT_EQ(face->Status()->GetHeldObject(), nullptr);
+}
+
+// The throw with the hand's own spring: never above 124, the release frame
+// sends the hand's motion record limited to the throw speed.
+TEST_F(HandWithInterface, TheHoldingStatesSpringThrowsWithItsLimitedVelocity) {
+  SetHandThrowSink(nullptr);
+  PluckA();
+  HandFrames(handtest::kFramesPerTurn - frameNumber % handtest::kFramesPerTurn);
+  Press(TWMouseRightUp);
+  HandFrames(handtest::kFramesPerTurn);
+  ASSERT_EQ(face->Status()->GetHeldObject(), a);
+  Point(320, 300);
+  HandFrame();
+  if (frameNumber % handtest::kFramesPerTurn == handtest::kFramesPerTurn - 1) HandFrame();
+  Press(TWMouseRightDown);
+  HandFrame();
+  ASSERT_EQ(face->State(), kStateInThrow);
+  HandFrame();
+  auto* holding = static_cast<HandStateHolding*>(hand->State(kHandHolding));
+  EXPECT_TRUE(holding->throwMode) << "the pointer state In Throw starts the spring";
+  int32_t x = 320;
+  int32_t releaseFrame = 0;
+  TW3DVector atRelease{};
+  for (int i = 0; i < 6; ++i) {
+    x += 50;
+    Point(x, 300 - 20 * i);
+    if (i == 5) {
+      if ((frameNumber + 1) % handtest::kFramesPerTurn == 0) HandFrame();
+      Press(TWMouseRightUp);
+      releaseFrame = frameNumber + 1;
+      atRelease = hand->Motion().velocity;
+    }
+    HandFrame();
+    EXPECT_LE(holding->fastest, 124.0f);
+  }
+  EXPECT_GT(holding->fastest, 10.0f) << "the spring follows the pointer";
+  EXPECT_EQ(CodesOf(releaseFrame), (std::vector<int32_t>{77, 77, 22, 18}));
+  const handtest::SentCommand* motion = LastSent(77);
+  ASSERT_NE(motion, nullptr);
+  HandMotionRecord sent;
+  sent.Read(motion->record.bytes + 8);
+  const TW3DVector limited = LimitThrowVelocity(atRelease);
+  EXPECT_NEAR(sent.velocity.x, limited.x, 1e-4f);
+  EXPECT_NEAR(sent.velocity.y, limited.y, 1e-4f);
+  EXPECT_NEAR(sent.velocity.z, limited.z, 1e-4f);
+  // The next turn: the thing has left the status and the hand, and flies.
+  HandFrames(handtest::kFramesPerTurn - frameNumber % handtest::kFramesPerTurn);
+  HandFrame();
+  EXPECT_EQ(face->Status()->GetHeldObject(), nullptr);
+  EXPECT_EQ(hand->HeldObject(), nullptr);
+  EXPECT_NE(hand->StateIndex(), kHandHolding);
+  EXPECT_NE(a->mapFlags & kHandFlagFlying, 0) << "thrown, not dropped";
+}
 
 // ---- the totem grip ----
 

@@ -3,10 +3,14 @@
 // for a mesh with an eye block and a known kind, the copy drawn turning at
 // 225 degrees a second while the object itself keeps its yaw, and the eyes
 // placed on the carrying bone.
+#include <array>
 #include <cmath>
 #include <cstring>
 
 #include "object_fixture.h"
+#include "tests/support/temp_dir.h"
+#include "tw3dlib/anim/anim.h"
+#include "tw3dlib/engine/tw3d_mem.h"
 #include "tw3dlib/effects/held_object.h"
 #include "tw3dlib/render/frame.h"
 
@@ -131,6 +135,54 @@ TEST_F(HeldObjectTest, TheDrawnCopyTurnsAQuarterInFourTenthsOfASecond) {
   object_->SetPosAngleScale({0, 0, 60}, {0, 0, 0}, 1.0f);
   TW3DObjectInHand::DrawAll(10);
   EXPECT_NEAR(TW3DObjectInHand::YawOf(held->DrawnMatrix()), TW3DObjectInHand::YawOf(object_->matrix), 0.001f);
+}
+
+// The swimming animation draws every part of its pass, whatever its detail
+// threshold; any other animation only the detail-0 parts.
+TEST_F(HeldObjectTest, TheSwimmingAnimationDrawsEveryPartOfItsPassPlainly) {
+  meshbuild::Mesh m;
+  for (int i = 0; i < 2; ++i) {
+    meshbuild::Part part;
+    part.flags = 0x20000000u | 1u | (i == 1 ? 5u << 4 : 0u);  // the right box: detail threshold 5
+    part.bones.push_back(meshbuild::Bone{});
+    meshbuild::Primitive p = Box(i == 0 ? -kBoxStep : kBoxStep, 0, 0, kBoxHalf, kBoxHalf, kBoxHalf);
+    p.skinRuns.push_back({static_cast<std::uint16_t>(p.vertices.size()), 0});
+    part.primitives.push_back(p);
+    m.parts.push_back(part);
+  }
+  testsupport::TempDir dir("veldmark-swim");
+  auto anim = [&](const char* name) {
+    meshbuild::Anim a;
+    a.name = name;
+    a.frames.assign(2, std::vector<std::vector<std::array<float, 12>>>(2, {meshbuild::Identity()}));
+    std::string error;
+    EXPECT_TRUE(meshbuild::WriteAnimFile(dir.File(std::string(name) + ".anm"), a, &error)) << error;
+    return TW3DAnim::Load(dir.File(std::string(name) + ".anm").c_str());
+  };
+  TW3DAnim* swim = anim(kHeldSwimAnimation);
+  TW3DAnim* walk = anim("M_P_Walk");
+  ASSERT_NE(swim, nullptr);
+  ASSERT_NE(walk, nullptr);
+  const int right = Column({kBoxStep, 0, 60});
+  for (TW3DAnim* shown : {walk, swim}) {
+    ClearAll(0xFF000000u);
+    TW3DMesh* body = MeshOf(m);
+    TW3DAnimatedObject* person = static_cast<TW3DAnimatedObject*>(TW3DObject::Create(2));
+    person->SetMesh(body);
+    TW3DMesh::Release(body);
+    person->SetPosition(0, 0, 60);
+    person->SetAnimation(shown);
+    TW3DObjectInHand* held = TW3DObjectInHand::Create(person, -1, nullptr);
+    ASSERT_NE(held, nullptr);
+    held->Draw(10);
+    const std::vector<std::uint16_t> pixels = Pixels();
+    EXPECT_GT(LitIn(pixels, 0, coretest::kSize / 2), 0) << shown->name;
+    EXPECT_EQ(LitIn(pixels, right - 2, right + 3) > 0, shown == swim) << shown->name;
+    held->Release();
+    person->Release();
+  }
+  TW3DMem::Free(swim);
+  TW3DMem::Free(walk);
 }
 
 TEST_F(HeldObjectTest, HeldForASceneWithoutAModelKeepsItsMeshAndCastsNoShadow) {

@@ -72,5 +72,29 @@ TEST_F(MeshRayTest, ATurnedAndScaledPlacementGivesWorldDistancesAndNormals) {
   EXPECT_FALSE(TW3DMesh::IntersectRay(nullptr, at, {0, 0, 0}, {0, 0, 1}, &distance, &normal));
 }
 
+// A skinned mesh is met where its bones carry it, not where its vertices
+// are stored: the pass-1 box's bone moved 30 along z takes the hit with it;
+// a bone outside the pose leaves the vertices to the matrix.
+TEST_F(MeshRayTest, ASkinnedMeshIsMetAsPosed) {
+  TW3DMesh* skinned = ThreePassMesh(true);
+  ASSERT_NE(skinned, nullptr);
+  ASSERT_EQ(skinned->boneCount, 3);
+  TW3DMatrix at;
+  at.SetIdentityAt({100, 0, 0});
+  TW3DMatrix bones[3];
+  for (TW3DMatrix& b : bones) b.SetIdentityAt({100, 0, 30});
+  float distance = 0.0f;
+  TW3DVector normal{};
+  ASSERT_TRUE(TW3DMesh::IntersectRayPosed(skinned, at, bones, 3, {88, 0, -50}, {0, 0, 1}, &distance, &normal));
+  EXPECT_NEAR(distance, 76.0f, 1e-3f) << "the near face at z = 26";
+  EXPECT_NEAR(normal.z, -1.0f, 1e-4f);
+  // Through where the box is stored but not where it stands: a miss.
+  bones[0].SetIdentityAt({100, 40, 30});
+  EXPECT_FALSE(TW3DMesh::IntersectRayPosed(skinned, at, bones, 3, {88, 0, -50}, {0, 0, 1}, &distance, &normal));
+  EXPECT_TRUE(TW3DMesh::IntersectRayPosed(skinned, at, bones, 0, {88, 0, -50}, {0, 0, 1}, &distance, &normal));
+  EXPECT_NEAR(distance, 46.0f, 1e-3f);
+  TW3DMesh::Release(skinned);
+}
+
 }  // namespace
 }  // namespace objecttest

@@ -237,7 +237,11 @@ void TW3DObjectInHand::Draw(int32_t frameMs) {
   drawn_ = swim ? own : turned;
   o->matrix = drawn_;
   o->SetDetailLevel(0);
-  o->Draw();
+  if (swim) {
+    o->DrawPlain();
+  } else {
+    o->Draw();
+  }
   if (eyes_ != nullptr && o->mesh != nullptr && o->mesh->boneCount <= TW3DObject::kBoneBufferSize) {
     // The eyes sit on the world-space bones of the pose just drawn.
     o->Pose(drawn_);

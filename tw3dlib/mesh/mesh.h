@@ -402,6 +402,13 @@ struct TW3DMesh {
   // turned towards the ray's start; false on a miss.
   static bool IntersectRay(const TW3DMesh* mesh, const TW3DMatrix& matrix, const TW3DVector& from,
                            const TW3DVector& direction, float* distance, TW3DVector* normal);
+  // The same against the mesh as posed: each skinned vertex placed by its
+  // run's bone among `bones` (the world-space matrices of every part's bones
+  // in part order, as an animated object's pose leaves them), rigid parts by
+  // `matrix`.
+  static bool IntersectRayPosed(const TW3DMesh* mesh, const TW3DMatrix& matrix, const TW3DMatrix* bones,
+                                std::int32_t boneCount, const TW3DVector& from, const TW3DVector& direction,
+                                float* distance, TW3DVector* normal);
 
   // ---- Offline tools (mesh_tools.cpp; no caller in the game) ----
   // Skinned vertices (and normals, renormalised) moved into the rest pose;

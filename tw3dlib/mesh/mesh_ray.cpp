@@ -1,6 +1,8 @@
 // The ray test of a placed mesh: the ray is taken into the mesh's own space
-// once and tested against every triangle there.
+// once and tested against every triangle there; or, for a posed mesh, every
+// vertex is placed in the world by its bone and the ray tested there.
 #include <cmath>
+#include <vector>
 
 #include "tw3dlib/mesh/mesh.h"
 #include "tw3dlib/mesh/mesh_part.h"
@@ -78,6 +80,65 @@ bool TW3DMesh::IntersectRay(const TW3DMesh* mesh, const TW3DMatrix& matrix, cons
     TW3DVector n{Dot(face, {inverse.m[0], inverse.m[1], inverse.m[2]}),
                  Dot(face, {inverse.m[3], inverse.m[4], inverse.m[5]}),
                  Dot(face, {inverse.m[6], inverse.m[7], inverse.m[8]})};
+    const float length = std::sqrt(Dot(n, n));
+    if (length > 0.0f) n = {n.x / length, n.y / length, n.z / length};
+    if (Dot(n, direction) > 0.0f) n = {-n.x, -n.y, -n.z};
+    *normal = n;
+  }
+  return true;
+}
+
+bool TW3DMesh::IntersectRayPosed(const TW3DMesh* mesh, const TW3DMatrix& matrix, const TW3DMatrix* bones,
+                                 std::int32_t boneCount, const TW3DVector& from, const TW3DVector& direction,
+                                 float* distance, TW3DVector* normal) {
+  if (mesh == nullptr) return false;
+  float best = -1.0f;
+  TW3DVector face{0.0f, 0.0f, 0.0f};
+  std::vector<TW3DVector> placed;
+  std::int32_t cursor = 0;  // the part's first bone
+  for (std::int32_t i = 0; i < mesh->partCount; ++i) {
+    const TW3DPart* part = mesh->parts[i];
+    if (part == nullptr) continue;
+    const std::int32_t first = cursor;
+    cursor += part->boneCount;
+    if ((part->flags >> 29 & 1u) == 0) continue;
+    const bool skinned = part->IsSkinned() && bones != nullptr;
+    for (std::int32_t k = 0; k < part->primitiveCount; ++k) {
+      const TW3DPrimitive* p = part->primitives[k];
+      if (p == nullptr || p->vertexCount <= 0) continue;
+      // Every vertex in the world: by its run's bone, or by the matrix.
+      placed.assign(static_cast<size_t>(p->vertexCount), TW3DVector{});
+      std::int32_t run = 0, left = skinned && p->skinRunCount > 0 ? p->skinRuns[0].count : 0;
+      for (std::int32_t v = 0; v < p->vertexCount; ++v) {
+        const TW3DMatrix* by = &matrix;
+        if (skinned) {
+          while (left == 0 && run + 1 < p->skinRunCount) left = p->skinRuns[++run].count;
+          const std::int32_t bone = first + (run < p->skinRunCount ? p->skinRuns[run].bone : 0);
+          if (left > 0) --left;
+          // A bone outside the pose leaves the vertex to the matrix.
+          if (bone >= 0 && bone < boneCount) by = &bones[bone];
+        }
+        TW3DVector at{p->vertices[v].x, p->vertices[v].y, p->vertices[v].z};
+        by->TransformPoint(at);
+        placed[static_cast<size_t>(v)] = at;
+      }
+      for (std::int32_t t = 0; t < p->triangleCount; ++t) {
+        const TW3DTriangle& tri = p->triangles[t];
+        if (tri.v[0] >= p->vertexCount || tri.v[1] >= p->vertexCount || tri.v[2] >= p->vertexCount) continue;
+        const TW3DVector& a = placed[tri.v[0]];
+        const TW3DVector& b = placed[tri.v[1]];
+        const TW3DVector& c = placed[tri.v[2]];
+        const float hit = HitTriangle(from, direction, a, b, c);
+        if (hit < 0.0f || (best >= 0.0f && hit >= best)) continue;
+        best = hit;
+        face = Cross(Sub(b, a), Sub(c, a));
+      }
+    }
+  }
+  if (best < 0.0f) return false;
+  if (distance != nullptr) *distance = best;
+  if (normal != nullptr) {
+    TW3DVector n = face;
     const float length = std::sqrt(Dot(n, n));
     if (length > 0.0f) n = {n.x / length, n.y / length, n.z / length};
     if (Dot(n, direction) > 0.0f) n = {-n.x, -n.y, -n.z};

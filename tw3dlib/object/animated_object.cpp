@@ -196,6 +196,20 @@ void TW3DAnimatedObject::Draw() {
   ReceivedShadows();
 }
 
+void TW3DAnimatedObject::DrawPlain() {
+  TW3DMesh* shown = DetailMesh(GetPassMask());
+  if (shown == nullptr || mesh == nullptr || mesh->boneCount > TW3DObject::kBoneBufferSize) return;
+  ++TW3DRender::ObjectDrawCount();
+  BeginDraw(matrix, 0);
+  drawRecord.mesh = shown;
+  Pose(TW3DCamera::Get().objectTransform);
+  Walk w;
+  w.passMask = GetPassMask();
+  w.detailTest = false;
+  w.bones = TW3DObject::BoneBuffer();
+  objectparts::WalkParts(shown, w, Each(&TW3DPrimitive::Draw));
+}
+
 void TW3DAnimatedObject::DrawSnowParts() {
   // The last pose's bones (camera space), as Draw left them.
   TW3DMesh* shown = mesh;

@@ -573,6 +573,10 @@ struct TW3DAnimatedObject : TW3DMeshObject {
   bool HitTest() override;
   // Poses the shown mesh's skeleton into the shared bone buffer with `root`.
   void Pose(const TW3DMatrix& root);
+  // Posed with its matrix, every part whose pass bit is set, through the
+  // plain part path: no detail test, no lighting, no alternate colour, no
+  // extra passes (a held person swimming in a scripted scene).
+  void DrawPlain();
   // The detail mesh drawn for a pass mask (1, 2 or 4).
   TW3DMesh* DetailMesh(int passMask) const;
 
