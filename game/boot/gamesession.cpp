@@ -61,6 +61,27 @@ void ResetSessionGlobals() {
 
 namespace {
 
+// The session's players as the symbols see them: rival gods by kind, and
+// each person bound to a session player with that player's data block.
+SessionSymbolSlots SessionSymbols(const GGame& game) {
+  SessionSymbolSlots slots;
+  slots.land = game.landNumber;
+  for (int32_t k = 0; k < 8 && k < kPlayerCount; ++k) {
+    const int32_t type = game.players[k].type;
+    slots.kind[static_cast<size_t>(k)] =
+        type == kPlayerComputer ? kSymbolSlotRival : (type == kPlayerHuman ? kSymbolSlotPerson : kSymbolSlotNone);
+  }
+  if (game.session == nullptr) return slots;
+  for (int32_t number = 0; number < game.sessionPlayers && number < kPlayerCount; ++number) {
+    const int32_t k = game.sessionPositions[number];
+    if (k < 0 || k >= 8) continue;
+    uint32_t length = 0;
+    const uint8_t* data = game.session->GetUserData(number, &length);
+    if (data != nullptr) slots.playerData[static_cast<size_t>(k)].assign(data, data + length);
+  }
+  return slots;
+}
+
 // A wide text's ASCII letters, everything else as '?', for the narrow name.
 void NarrowName(const std::u16string& wide, char* out, std::size_t size) {
   std::size_t n = 0;
@@ -172,8 +193,9 @@ int GGame::SetupSession() {
   // The players' symbols, and the local one as the logo screen's user logo.
   {
     const std::u16string name = TWNetGetCurrentUsedProfile();
-    UpdatePlayerSymbols(localPlayer, name.empty() ? u"Player" : name, CurrentPlayerProfile().playerSymbol,
-                        LogoScreen::UserLogoPath());
+    UpdatePlayerSymbols(localPlayer,
+                        LocalSymbolRecord(CurrentPlayerProfile().playerSymbol, name.empty() ? u"Player" : name),
+                        LogoScreen::UserLogoPath(), SessionSymbols(*this));
   }
   // The alignment this user's god carried out of its last single-player game.
   if (GPlayer* local = GetLocalPlayer()) local->LoadAlignmentFromProfile();

@@ -7,11 +7,16 @@
 #include <vector>
 
 #include "game/boot/bootstage.h"
+#include "game/core/kernel/gameservices.h"
+#include "game/player/forcefeedback.h"
+#include "game/world/display/statusui.h"
+#include "platform/d3d/d3d.h"
 #include "platform/win/clock.h"
 #include "platform/win/path.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/engine/random_float.h"
 #include "tw3dlib/font/font.h"
+#include "tw3dlib/font/panel.h"
 #include "tw3dlib/mesh/mesh.h"
 #include "tw3dlib/object/object.h"
 #include "tw3dlib/options/settings.h"
@@ -19,6 +24,8 @@
 #include "tw3dlib/render/material.h"
 #include "tw3dlib/render/render_core.h"
 #include "tw3dlib/render/render_states.h"
+#include "tw3dlib/render/screen_polys.h"
+#include "tw3dlib/simd/simd_setup.h"
 #include "tw3dlib/sprite/sprite.h"
 #include "tw3dlib/texture/texture.h"
 #include "twfile/tw_os_file.h"
@@ -82,6 +89,58 @@ void ReadUserLogo() {
     if (ch == 0) break;
     g.state.caption.push_back(ch);
   }
+}
+
+// A textured rectangle of the screen through `material`, its colour's
+// alpha scaled by the 2-D drawing alpha; the picture's corners at (u0, v0)
+// and (u1, v1); drawn over everything.
+void DrawTexturedRect2D(TW3DMaterial* material, const BadgeRect& r, float u0, float v0, float u1, float v1,
+                        uint32_t colour) {
+  namespace d3d = platform::d3d;
+  if (material == nullptr || r.right <= r.left || r.bottom <= r.top) return;
+  const uint32_t a = (colour >> 24) * static_cast<uint32_t>(StatusUi::DrawAlpha()) / 255u;
+  const uint32_t c = (colour & 0x00FFFFFFu) | a << 24;
+  TW3DMaterial::Apply(material, 0);
+  const auto l = static_cast<float>(r.left), t = static_cast<float>(r.top);
+  const auto rr = static_cast<float>(r.right), b = static_cast<float>(r.bottom);
+  d3d::TLVertex quad[4] = {{l, t, 0.0f, 1.0f, c, 0, u0, v0},
+                           {rr, t, 0.0f, 1.0f, c, 0, u1, v0},
+                           {rr, b, 0.0f, 1.0f, c, 0, u1, v1},
+                           {l, b, 0.0f, 1.0f, c, 0, u0, v1}};
+  static const uint16_t kIndices[6] = {0, 1, 2, 0, 2, 3};
+  const int zfunc = TW3DRender::CachedRenderState(d3d::RS_ZFUNC);
+  SetRenderStateCached(d3d::RS_ZFUNC, d3d::CMP_ALWAYS);
+  TW3DRender::DrawScreenQuads(d3d::kTriangleList, d3d::kFvfTLVertex, quad, 4, kIndices, 6);
+  SetRenderStateCached(d3d::RS_ZFUNC, zfunc != -1 ? zfunc : d3d::CMP_LESSEQUAL);
+}
+
+void GreyPanel(const BadgeRect& r) {
+  StatusUi::DrawGradientRect(r.left, r.top, r.right, r.bottom, 0x80808080u, 0x80808080u, 0x80808080u, 0x80808080u);
+}
+
+// The badges, while the caption's alpha is above 0: the SIMD pipeline's
+// (its picture and its caption, shadowed one pixel right and down) and the
+// force-feedback mouse's, which starts its force effect the first time.
+void DrawBadges(int32_t w, int32_t h) {
+  if (TW3DUseSIMD != 0) {
+    const BadgeRect panel = SimdBadgePanel(w, h);
+    GreyPanel(panel);
+    DrawTexturedRect2D(TW3DObject::EffectMaterial(1), panel, 0.0f, 0.0f, 1.0f, 1.0f, 0xFFFFFFFFu);
+    BadgeRect caption = SimdBadgeCaption(w);
+    BadgeRect shadow{caption.left + 1, caption.top + 1, caption.right + 1, caption.bottom + 1};
+    DrawTexturedRect2D(TW3DObject::EffectMaterial(0), shadow, 0.0f, 0.0f, 1.0f, 1.0f, 0xFF000000u);
+    DrawTexturedRect2D(TW3DObject::EffectMaterial(0), caption, 0.0f, 0.0f, 1.0f, 1.0f, 0xFFFFFFFFu);
+  }
+  if (HasForceFeedbackMouse() && TW3DPanel::Material() != nullptr) {
+    if (!g.state.forceEffectStarted) {
+      g.state.forceEffectStarted = true;
+      StartForceEffectUnchecked(kLogoForceEffect, 0x80000000u);
+    }
+    const BadgeRect panel = ForceBadgePanel(w, h);
+    GreyPanel(panel);
+    DrawTexturedRect2D(TW3DPanel::Material(), panel, 0.25f, 0.75f, 1.0f, 1.0f, 0xFFFFFFFFu);
+  }
+  ++g.state.badgeFrames;
 }
 
 void SetSpriteSize(TW3DSprite& s, float size) { s.size = std::max(size, 0.0001f); }
@@ -157,6 +216,7 @@ void SetUp() {
   g.state.finished = false;
   g.state.framesRun = 0;
   g.state.heldFrames = 0;
+  g.state.badgeFrames = 0;
   g.setUp = true;
   TW3DRender::BeginFrame();
   TW3DRender::EndFrame();
@@ -283,6 +343,13 @@ void Frame() {
                          static_cast<float>(w / 70), &grey, 0, nullptr, 0.0f, 4096.0f);
     }
   }
+  // The 2-D alpha follows the caption; the badges and the sign show only
+  // while it is above 0.
+  const int32_t alpha2d = static_cast<int32_t>(255.0f * q);
+  const int32_t savedAlpha = StatusUi::DrawAlpha();
+  StatusUi::DrawAlpha() = alpha2d;
+  if (alpha2d > 0) DrawBadges(w, h);
+  StatusUi::DrawAlpha() = savedAlpha;
   TW3DRender::EndFrame();
   TWWin::Screen().Flip(true);
   ++g.state.framesRun;
@@ -371,6 +438,27 @@ int32_t SmoothPush(int32_t velocity, int32_t move) {
   return static_cast<int32_t>(static_cast<float>(velocity) + static_cast<float>(move - velocity) * 0.1f);
 }
 
+BadgeRect SimdBadgePanel(int32_t w, int32_t h) {
+  const float u = static_cast<float>(w) * 0.00125f;
+  const auto left = static_cast<int32_t>(20.0f * u);
+  return {left, static_cast<int32_t>(static_cast<float>(h) - 20.0f * u - 104.0f * u),
+          static_cast<int32_t>(static_cast<float>(left) + 84.0f * u), static_cast<int32_t>(static_cast<float>(h) - 20.0f * u)};
+}
+
+BadgeRect SimdBadgeCaption(int32_t w) {
+  const float u = static_cast<float>(w) * 0.00125f;
+  return {static_cast<int32_t>(11.0f * u), static_cast<int32_t>(455.0f * u), static_cast<int32_t>(111.0f * u),
+          static_cast<int32_t>(473.0f * u)};
+}
+
+BadgeRect ForceBadgePanel(int32_t w, int32_t h) {
+  const float v = static_cast<float>(w) * 0.001171875f;
+  const auto cx = static_cast<float>(static_cast<int32_t>(static_cast<float>(w) - 110.0f * v));
+  const auto cy = static_cast<float>(static_cast<int32_t>(static_cast<float>(h) - 40.0f * v));
+  return {static_cast<int32_t>(cx - 102.0f * v), static_cast<int32_t>(cy - 32.0f * v),
+          static_cast<int32_t>(cx + 102.0f * v), static_cast<int32_t>(cy + 32.0f * v)};
+}
+
 bool UserLogoTurn(uint32_t tick) { return ((tick / 1000) & 3) == 0; }
 
 std::string UserLogoPath() { return platform::GetTempFolder() + kUserLogoName; }
@@ -401,6 +489,7 @@ void Run() {
     NotifyLogoScreenFrame(-1.0f);
   }
   ResetInputLatches();
+  Services().temple->RestTransitionFade();
 }
 
 const State& Current() { return g.state; }

@@ -57,6 +57,19 @@ bool UserLogoTurn(uint32_t tick);
 // The user logo file's full path: the system's temporary folder and the name.
 std::string UserLogoPath();
 
+// The badges drawn while the caption shows, on a W x H screen, in pixels
+// (left, top, right, bottom): the SIMD pipeline's panel and its caption
+// strip, and the force-feedback mouse's panel.
+struct BadgeRect {
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  bool operator==(const BadgeRect&) const = default;
+};
+BadgeRect SimdBadgePanel(int32_t w, int32_t h);
+BadgeRect SimdBadgeCaption(int32_t w);
+BadgeRect ForceBadgePanel(int32_t w, int32_t h);
+// The force effect the force-feedback badge starts, once a run.
+inline constexpr int32_t kLogoForceEffect = 16;
+
 // Phase 0 set-up, 1 one frame, 2 clean-up.
 void Step(int phase);
 // The whole screen: set-up, frames until it ends (its time, a key or a mouse
@@ -73,6 +86,8 @@ struct State {
   bool makerLogo = false;
   int32_t framesRun = 0;     // Step(1) calls that drew
   int32_t heldFrames = 0;    // empty frames while a button was held at the end
+  int32_t badgeFrames = 0;   // frames that drew the badges (the caption showing)
+  bool forceEffectStarted = false;  // kept for the whole run
   std::u16string caption;
   uint8_t picture[kLogoPictureBytes] = {};
 };

@@ -274,46 +274,88 @@ int32_t InitPlayerSymbols(const std::string& profileDir) {
   return count;
 }
 
-bool UpdatePlayerSymbols(int32_t localSlot, const std::u16string& name, uint32_t chosenSymbol,
-                         const std::string& logoPath) {
-  return UpdatePlayerSymbols(localSlot, name, chosenSymbol, logoPath, SessionSymbolSlots{});
+bool SymbolRecordFromBlock(const uint8_t* data, size_t size, SymbolRecord* record) {
+  *record = SymbolRecord{};
+  if (data == nullptr || size < static_cast<size_t>(kProfileSymbolRecordBytes)) return false;
+  auto word = [data](size_t at) {
+    return static_cast<uint32_t>(data[at]) | static_cast<uint32_t>(data[at + 1]) << 8 |
+           static_cast<uint32_t>(data[at + 2]) << 16 | static_cast<uint32_t>(data[at + 3]) << 24;
+  };
+  record->chosen = static_cast<int32_t>(word(0) & 15u);
+  std::copy_n(data + kSymbolRecordLogoAt, record->logoBlock.size(), record->logoBlock.begin());
+  const bool drawn = (word(kSymbolRecordFlagsAt) & kDrawnSymbolFlag) != 0 &&
+                     size >= static_cast<size_t>(kProfileSymbolRecordBytes + kPackedSymbolBytes);
+  if (drawn) {
+    record->flags = kDrawnSymbolFlag;
+    std::copy_n(data + kProfileSymbolRecordBytes, record->drawing.size(), record->drawing.begin());
+  }
+  return true;
 }
 
-bool UpdatePlayerSymbols(int32_t localSlot, const std::u16string& name, uint32_t chosenSymbol,
-                         const std::string& logoPath, const SessionSymbolSlots& slots) {
-  CreatePlayerSymbolTextures();  // the renderer's textures are open by session set-up
-  SymbolSheet shipped;
-  LoadSymbolSheet(kOriginalChooseFile, kOriginalChooseAlpha, slots.lowMemory, &shipped);
-  SymbolSheet players = SymbolSheet::Blank(slots.lowMemory);
-  for (int32_t k = 0; k < 8; ++k) {
-    if (k == localSlot) continue;
-    if (slots.kind[static_cast<size_t>(k)] == 2) {
-      const int32_t rival = RivalSymbolForSlot(k, slots.land);
-      if (rival >= 0) PaintRivalSymbol(&players, k, RivalSymbolFile(rival, slots.lowMemory));
-    }
-    const std::vector<uint8_t>& picture = slots.onlinePicture[static_cast<size_t>(k)];
-    if (!picture.empty()) PaintOnlinePicture(&players, k, picture.data(), picture.size());
-  }
+std::vector<uint8_t> SymbolRecordBlock(const SymbolRecord& record) {
+  const bool drawn = (record.flags & kDrawnSymbolFlag) != 0;
+  std::vector<uint8_t> block(static_cast<size_t>(kProfileSymbolRecordBytes + (drawn ? kPackedSymbolBytes : 0)), 0);
+  block[0] = static_cast<uint8_t>(record.chosen & 15);
+  std::copy(record.logoBlock.begin(), record.logoBlock.end(), block.begin() + kSymbolRecordLogoAt);
+  block[kSymbolRecordFlagsAt] = record.flags;
+  if (drawn) std::copy(record.drawing.begin(), record.drawing.end(), block.begin() + kProfileSymbolRecordBytes);
+  return block;
+}
+
+SymbolRecord LocalSymbolRecord(uint32_t chosenSymbol, const std::u16string& name) {
   SymbolRecord record;
   record.chosen = static_cast<int32_t>(chosenSymbol & 15u);
-  // The user's own drawing of the chosen number stands for the symbol.
-  const std::vector<uint8_t>& own = gUserSymbols[static_cast<size_t>(record.chosen)];
-  if (own.size() == static_cast<size_t>(kUserSymbolSide * kUserSymbolSide)) {
-    record.flags = kDrawnSymbolFlag;
-    record.drawing = PackUserSymbol(own.data());
-  }
   for (size_t c = 0; c < name.size() && 2 * c + 1 < record.logoBlock.size(); ++c) {
     record.logoBlock[2 * c] = static_cast<uint8_t>(name[c]);
     record.logoBlock[2 * c + 1] = static_cast<uint8_t>(name[c] >> 8);
   }
-  PaintPlayerTile(&players, shipped, record, localSlot);
-  if (localSlot >= 0 && localSlot < 8 && !slots.onlinePicture[static_cast<size_t>(localSlot)].empty()) {
-    const std::vector<uint8_t>& picture = slots.onlinePicture[static_cast<size_t>(localSlot)];
-    PaintOnlinePicture(&players, localSlot, picture.data(), picture.size());
+  return record;
+}
+
+bool UpdatePlayerSymbols(int32_t localSlot, const std::u16string& name, uint32_t chosenSymbol,
+                         const std::string& logoPath) {
+  SessionSymbolSlots slots;
+  if (localSlot >= 0 && localSlot < 8) slots.kind[static_cast<size_t>(localSlot)] = kSymbolSlotPerson;
+  return UpdatePlayerSymbols(localSlot, LocalSymbolRecord(chosenSymbol, name), logoPath, slots);
+}
+
+bool UpdatePlayerSymbols(int32_t localSlot, const SymbolRecord& localProfile, const std::string& logoPath,
+                         const SessionSymbolSlots& slots) {
+  CreatePlayerSymbolTextures();  // the renderer's textures are open by session set-up
+  SymbolSheet shipped, working;
+  LoadSymbolSheet(kOriginalChooseFile, kOriginalChooseAlpha, slots.lowMemory, &shipped);
+  LoadSymbolSheet(kChooseSymbolFile, kChooseSymbolAlpha, slots.lowMemory, &working);
+  SymbolSheet players = SymbolSheet::Blank(slots.lowMemory);
+  SymbolRecord logoRecord = localProfile;
+  for (int32_t k = 0; k < 8; ++k) {
+    const auto slot = static_cast<size_t>(k);
+    if (slots.kind[slot] == kSymbolSlotRival) {
+      const int32_t rival = RivalSymbolForSlot(k, slots.land);
+      if (rival >= 0) PaintRivalSymbol(&players, k, RivalSymbolFile(rival, slots.lowMemory));
+    } else if (slots.kind[slot] == kSymbolSlotPerson) {
+      SymbolRecord record;
+      if (k == localSlot) {
+        PaintPlayerTile(&players, working, localProfile, k);
+        // The copy the session shows: the user's own symbol of the chosen
+        // number stands for it when it is loaded.
+        record = localProfile;
+        const std::vector<uint8_t>& own = gUserSymbols[static_cast<size_t>(record.chosen & 15)];
+        if (own.size() == static_cast<size_t>(kUserSymbolSide * kUserSymbolSide)) {
+          record.flags = kDrawnSymbolFlag;
+          record.drawing = PackUserSymbol(own.data());
+        }
+        logoRecord = record;
+      } else if (!SymbolRecordFromBlock(slots.playerData[slot].data(), slots.playerData[slot].size(), &record)) {
+        continue;  // the session carries no data for this player: its tile stays blank
+      }
+      PaintPlayerTile(&players, shipped, record, k);
+    }
+    const std::vector<uint8_t>& picture = slots.onlinePicture[slot];
+    if (!picture.empty()) PaintOnlinePicture(&players, k, picture.data(), picture.size());
   }
   if (!SaveSymbolTextureRaw(players, kPlayersSymbolsFile, kPlayersSymbolsAlpha)) return false;
   DropPlayersSymbolsVideoCopy();
-  const std::vector<uint8_t> logo = UserLogoBytes(players, localSlot, record);
+  const std::vector<uint8_t> logo = UserLogoBytes(players, localSlot, logoRecord);
   return TWOSFile::SaveFile(logoPath.c_str(), logo.data(), static_cast<uint32_t>(logo.size())) == TW_OK;
 }
 

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -105,25 +106,49 @@ const UserSymbols& LoadedUserSymbols();
 // Later calls do nothing and answer the first one's count.
 int32_t InitPlayerSymbols(const std::string& profileDir);
 
-// The session's symbols as far as the players' records exist: the local
-// player's slot gets the profile's chosen symbol (0..15) from the shipped
-// choose-symbol sheet, or the user's own drawing of that number when it is
-// loaded; the players' sheet is saved to its raw pair, and the user logo
-// file (the tile and the player's name) is written to `logoPath` for the
-// logo screen. False when a file cannot be written.
-bool UpdatePlayerSymbols(int32_t localSlot, const std::u16string& name, uint32_t chosenSymbol,
-                         const std::string& logoPath);
-// The other slots of the session: kind 2 is a computer-played rival god,
-// which shows its rival symbol (RivalSymbolForSlot on `land`); a network
-// player's picture, when one is given, is painted over its slot's tile.
+// The symbol record as a session carries it (the player data block): the
+// chosen symbol (0..15) in the low bits of its first 32-bit word, bytes
+// 512..1023 the logo block (the player's name first, as 128 two-byte
+// characters), the flag word last (byte 2,084, bit 1: drawn); a drawn
+// symbol's 2,048 packed bytes follow the 2,088-byte block. A block shorter
+// than 2,088 bytes holds no record (false); a drawn flag without the whole
+// drawing behind it is taken as not drawn.
+inline constexpr size_t kSymbolRecordLogoAt = 512;
+inline constexpr size_t kSymbolRecordFlagsAt = kProfileSymbolRecordBytes - 4;
+bool SymbolRecordFromBlock(const uint8_t* data, size_t size, SymbolRecord* record);
+std::vector<uint8_t> SymbolRecordBlock(const SymbolRecord& record);
+
+// Player kinds as the session's players carry them.
+inline constexpr int32_t kSymbolSlotNone = 0;
+inline constexpr int32_t kSymbolSlotPerson = 1;
+inline constexpr int32_t kSymbolSlotRival = 2;  // a computer-played rival god
+// The session's players as far as the symbols need them: each slot's kind;
+// for a person bound to a session player, that player's data block (empty:
+// the session carries none); a network player's picture; the land; the
+// texture memory mode.
 struct SessionSymbolSlots {
   std::array<int32_t, 8> kind{};
+  std::array<std::vector<uint8_t>, 8> playerData;
   std::array<std::vector<uint8_t>, 8> onlinePicture;
   int32_t land = 0;
   bool lowMemory = false;
 };
+// Paints every player slot's tile, then saves the players' sheet to its raw
+// pair and writes the user logo (the local tile and the local record's logo
+// block) to `logoPath`. A rival god shows its rival symbol
+// (RivalSymbolForSlot). A person shows the record of its session data: the
+// local player's own slot is first painted from the local profile's record
+// through the working choose-symbol sheet, then from a copy marked drawn
+// (with the user's own symbol of the chosen number packed into it) when
+// that symbol is loaded, through the shipped sheet. A network picture is
+// painted over its slot. False when a file cannot be written.
+bool UpdatePlayerSymbols(int32_t localSlot, const SymbolRecord& localProfile, const std::string& logoPath,
+                         const SessionSymbolSlots& slots);
+// The local profile's record: its chosen symbol and the name in the logo block.
+SymbolRecord LocalSymbolRecord(uint32_t chosenSymbol, const std::u16string& name);
+// The local slot alone (every other slot blank).
 bool UpdatePlayerSymbols(int32_t localSlot, const std::u16string& name, uint32_t chosenSymbol,
-                         const std::string& logoPath, const SessionSymbolSlots& slots);
+                         const std::string& logoPath);
 
 // The rival symbol (0..2) a computer-played rival god in player slot `slot`
 // shows on land `land`: rival slot - 1, except slot 1 on land 3 (rival 1)

@@ -16,12 +16,19 @@
 
 #include "game/boot/bootstage.h"
 #include "game/boot/logoscreen.h"
+#include "game/boot/standin/localservices.h"
+#include "platform/d3d/d3d.h"
+#include "platform/ddraw/ddraw.h"
+#include "tests/game_boot/frame_colour.h"
+#include "tests/support/game_services.h"
+#include "tw3dlib/simd/simd_setup.h"
 #include "platform/win/window.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/logo_writer.h"
 #include "tw3dlib/options/settings.h"
 #include "tw3dlib/render/frame.h"
 #include "tw3dlib/render/render_core.h"
+#include "tw3dlib/render/render_states.h"
 #include "twlib/input/tw_mouse.h"
 #include "twlib/screen/tw_screen.h"
 #include "twlib/window/tw_keyboard.h"
@@ -94,6 +101,13 @@ TEST(LogoScreenTimeline, WheelOnlySlowsAndPushDecaysToNothing) {
   EXPECT_TRUE(LogoScreen::UserLogoTurn(16000));
 }
 
+TEST(LogoScreenBadges, PanelsFollowTheScreenSize) {
+  using LogoScreen::BadgeRect;
+  EXPECT_EQ(LogoScreen::SimdBadgePanel(1024, 768), (BadgeRect{25, 609, 132, 742}));
+  EXPECT_EQ(LogoScreen::SimdBadgeCaption(1024), (BadgeRect{14, 582, 142, 605}));
+  EXPECT_EQ(LogoScreen::ForceBadgePanel(1000, 700), (BadgeRect{751, 615, 990, 690}));
+}
+
 int32_t g_clock = 1000;
 int32_t TestClock() { return g_clock; }
 uint32_t g_tick = 1000;  // not a user-logo turn
@@ -105,16 +119,30 @@ struct Player : GameObserver {
   int keyAt = -1, clickAt = -1, releaseAfter = 0;
   int frames = 0, held = 0;
   float lastT = 0.0f;
+  // The frame's pixel at (sampleX, sampleY) read back on the first frame
+  // past sampleT (-1: none).
+  float sampleT = -1.0f;
+  int sampleX = 0, sampleY = 0;
+  int sampled = -1;
   void OnLogoScreenFrame(float t) override {
     if (t < 0.0f) {
       if (++held >= releaseAfter) TWWin::Mouse().OnButtonEvent(TWMouseLeftUp);
     } else {
       lastT = t;
       ++frames;
+      if (sampleT >= 0.0f && t >= sampleT && sampled < 0) Sample();
       if (frames == keyAt) TWWin::Keyboard().KeyPressed = true;
       if (frames == clickAt) TWWin::Mouse().OnButtonEvent(TWMouseLeftDown);
     }
     g_clock += 100;
+  }
+  void Sample() {
+    platform::d3d::Device* device = TW3DRender::Device();
+    if (device == nullptr) return;
+    device->ReadBackTarget();
+    const platform::ddraw::Surface* back = TWWin::Screen().BackSurface();
+    const auto* p = reinterpret_cast<const uint8_t*>(back->Pixels());
+    sampled = reinterpret_cast<const uint16_t*>(p + static_cast<size_t>(sampleY) * back->PitchBytes())[sampleX];
   }
 };
 
@@ -232,6 +260,38 @@ TEST_F(LogoScreenRun, OneRunInFourShowsTheUserLogoWithTheName) {
   player_.keyAt = 1;
   LogoScreen::Run();
   EXPECT_TRUE(LogoScreen::Current().makerLogo);
+}
+
+TEST_F(LogoScreenRun, BadgesShowWhileTheCaptionDoesAndTheTemplesFadeIsPutAtRest) {
+  testsupport::ScopedServices services;
+  TempleStandIn temple;
+  temple.fadeValues[0] = 0.5f;
+  temple.fadeColour = 0x80FFFFFFu;
+  temple.fadeState = 3;
+  services.record.temple = &temple;
+  // The same moment with and without the SIMD pipeline's badge: the bottom
+  // left corner shows the sky, or the badge's grey panel over it.
+  const int32_t simd = TW3DUseSIMD;
+  int samples[2] = {-1, -1};
+  for (int on = 0; on < 2; ++on) {
+    TW3DUseSIMD = on;
+    g_clock = 1000;
+    player_ = Player{};
+    player_.sampleT = 28.0f;
+    player_.sampleX = 12;
+    player_.sampleY = 105;
+    LogoScreen::Run();
+    samples[on] = player_.sampled;
+    // Drawn only while the caption's alpha is above 0 (t from 22 to 34).
+    EXPECT_NEAR(LogoScreen::Current().badgeFrames, 12.0f / 0.11f, 3) << on;
+  }
+  TW3DUseSIMD = simd;
+  ASSERT_GE(samples[0], 0) << "no renderer";
+  const Rgb sky = Widen565(static_cast<uint16_t>(samples[0])), badge = Widen565(static_cast<uint16_t>(samples[1]));
+  EXPECT_GT(badge.g, sky.g + 15) << "the grey panel lightens the darkened dome";
+  EXPECT_EQ(temple.fadeValues[0], 0.0f);
+  EXPECT_EQ(temple.fadeColour, 0xFF000000u);
+  EXPECT_EQ(temple.fadeState, 0);
 }
 
 }  // namespace

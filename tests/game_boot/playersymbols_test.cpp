@@ -327,18 +327,69 @@ TEST(PlayerSymbols, CreatureMarkingsAreKeptPerSlotAndHandedToTheSkinPainter) {
   EXPECT_EQ(MarkingImage(3, 0), nullptr);
 }
 
-TEST(PlayerSymbols, ARivalGodsSlotShowsItsSymbolFile) {
+TEST(PlayerSymbols, TheSessionPaintsEverySlotByItsPlayersKind) {
   testsupport::WorkingDir work("veldmark-rivalslots");
   std::filesystem::create_directories("Data/Textures");
   WriteFile("Data/Textures/Dusket.cps", std::vector<uint8_t>(64 * 64, 0xA0));
+  // The shipped sheet: tile n all nibble n (grey with equal alpha).
+  std::vector<uint8_t> rgb(256 * 256 * 3), alpha(256 * 256);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) {
+      const auto n = static_cast<uint8_t>((y / 64) * 4 + x / 64);
+      alpha[static_cast<size_t>(y * 256 + x)] = static_cast<uint8_t>(n << 4);
+      for (int c = 0; c < 3; ++c) rgb[static_cast<size_t>(3 * (y * 256 + x) + c)] = static_cast<uint8_t>(n << 4);
+    }
+  WriteFile("Data/Textures/OriginalChooseSymbol.raw", rgb);
+  WriteFile("Data/Textures/OriginalChooseSymbola.raw", alpha);
+
   SessionSymbolSlots slots;
-  slots.kind[2] = 2;  // rival 1 on land 1
   slots.land = 1;
-  ASSERT_TRUE(UpdatePlayerSymbols(0, u"Me", 0, "userlogo.raw", slots));
+  slots.kind[2] = kSymbolSlotRival;  // rival 1 on land 1
+  slots.kind[0] = kSymbolSlotPerson;  // the local player
+  // A network player in slot 4 whose session data chose symbol 7; one in
+  // slot 5 whose data drew its own symbol (nibble 9); one in slot 6 the
+  // session carries nothing for.
+  slots.kind[4] = slots.kind[5] = slots.kind[6] = kSymbolSlotPerson;
+  SymbolRecord remote = LocalSymbolRecord(7, u"Bo");
+  slots.playerData[4] = SymbolRecordBlock(remote);
+  remote.flags = kDrawnSymbolFlag;
+  remote.drawing.fill(0x99);
+  slots.playerData[5] = SymbolRecordBlock(remote);
+  ASSERT_EQ(slots.playerData[5].size(), 2088u + 2048u);
+  ASSERT_TRUE(UpdatePlayerSymbols(0, LocalSymbolRecord(3, u"Me"), "userlogo.raw", slots));
+
   SymbolSheet players;
   ASSERT_TRUE(LoadSymbolSheet(kPlayersSymbolsFile, kPlayersSymbolsAlpha, false, &players));
-  EXPECT_EQ(players.At(players.TileX(2), players.TileY(2)), Grey4(10));
-  EXPECT_EQ(players.At(players.TileX(3), players.TileY(3)), 0);
+  struct Expect {
+    int32_t slot;
+    uint16_t texel;
+  };
+  for (const Expect& e : {Expect{0, Grey4(3)}, Expect{2, Grey4(10)}, Expect{4, Grey4(7)}, Expect{5, Grey4(9)},
+                          Expect{6, 0}, Expect{3, 0}})
+    EXPECT_EQ(players.At(players.TileX(e.slot) + 9, players.TileY(e.slot) + 9), e.texel) << "slot " << e.slot;
+  // The user logo is the local slot's tile and the local name.
+  const std::vector<uint8_t> logo = ReadFile("userlogo.raw");
+  ASSERT_EQ(logo.size(), 4608u);
+  EXPECT_EQ(logo[0], 3 * 17);
+  EXPECT_EQ(logo[4096], 'M');
+  EXPECT_EQ(logo[4098], 'e');
+}
+
+TEST(PlayerSymbols, ASessionBlockCarriesTheRecordAndAShortOneCarriesNone) {
+  SymbolRecord record = LocalSymbolRecord(13, u"Al");
+  std::vector<uint8_t> block = SymbolRecordBlock(record);
+  ASSERT_EQ(block.size(), 2088u);
+  SymbolRecord back;
+  ASSERT_TRUE(SymbolRecordFromBlock(block.data(), block.size(), &back));
+  EXPECT_EQ(back.chosen, 13);
+  EXPECT_EQ(back.flags, 0);
+  EXPECT_EQ(back.logoBlock, record.logoBlock);
+  // The drawn flag without the drawing behind it is not trusted.
+  block[2084] = kDrawnSymbolFlag;
+  ASSERT_TRUE(SymbolRecordFromBlock(block.data(), block.size(), &back));
+  EXPECT_EQ(back.flags, 0);
+  EXPECT_FALSE(SymbolRecordFromBlock(block.data(), 2087, &back));
+  EXPECT_FALSE(SymbolRecordFromBlock(nullptr, 0, &back));
 }
 
 }  // namespace

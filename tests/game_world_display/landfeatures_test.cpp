@@ -4,6 +4,7 @@
 // within -1..1.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -23,14 +24,20 @@
 
 namespace {
 
+// The sound tags made: the marker each follows, its sound and values.
+struct Tag {
+  LandFeatureMarker marker;
+  int32_t sound;
+  std::vector<int32_t> values;
+};
 class Sounds final : public LandFeatureSounds {
  public:
-  int32_t Start(float x, float, float z, int32_t sound) override {
-    started.push_back({x, z, static_cast<float>(sound)});
+  int32_t CreateOnThing(const LandFeatureMarker& marker, int32_t sound, const int32_t (&values)[7]) override {
+    started.push_back({marker, sound, std::vector<int32_t>(values, values + 7)});
     return next++;
   }
-  void Stop(int32_t handle) override { stopped.push_back(handle); }
-  std::vector<std::vector<float>> started;
+  void Remove(int32_t handle) override { stopped.push_back(handle); }
+  std::vector<Tag> started;
   std::vector<int32_t> stopped;
   int32_t next = 1;
 };
@@ -83,9 +90,17 @@ TEST_F(LandFeaturesTest, EachLandMakesItsSceneryAndAChangeMakesItAgainWithANewSo
   ASSERT_NE(waterfall->GetMesh(), nullptr) << "the mesh file our tool wrote";
   EXPECT_FLOAT_EQ(waterfall->matrix.m[9], 3059.23f);
   EXPECT_FLOAT_EQ(waterfall->matrix.m[10], 0.0f) << "the waterfall stands at height 0";
+  // Turned about the vertical by its angle, standing upright.
+  EXPECT_NEAR(waterfall->matrix.m[4], 1.0f, 1e-5f) << "upright";
+  EXPECT_NEAR(waterfall->matrix.m[0], std::cos(4.7f), 1e-4f);
   EXPECT_TRUE(waterfall->Fades());
   ASSERT_EQ(sounds_.started.size(), 1u);
-  EXPECT_EQ(sounds_.started[0][2], LandFeatures::kAmbientSound);
+  // The tag follows a marker at the waterfall's map position.
+  EXPECT_EQ(sounds_.started[0].sound, 12);
+  EXPECT_EQ(sounds_.started[0].values, (std::vector<int32_t>{0, 2, -1, 0, 1, 1, 0}));
+  EXPECT_EQ(sounds_.started[0].marker.x, static_cast<int32_t>(3059.23f * 6553.6f));
+  EXPECT_EQ(sounds_.started[0].marker.z, static_cast<int32_t>(3145.33f * 6553.6f));
+  ASSERT_NE(LandFeatures::Marker(), nullptr);
   const int32_t first = LandFeatures::SoundHandle();
 
   Frame(4, 16);
@@ -95,7 +110,10 @@ TEST_F(LandFeaturesTest, EachLandMakesItsSceneryAndAChangeMakesItAgainWithANewSo
   EXPECT_FLOAT_EQ(LandFeatures::MainObject()->matrix.m[9], 3538.0f) << "the arch";
   EXPECT_FALSE(LandFeatures::MainObject()->Fades()) << "the arch stays at any distance";
   EXPECT_FALSE(LandFeatures::FigureObject()->Fades());
-  EXPECT_EQ(sounds_.started.size(), 2u) << "the arch has its sound, the dinosaur none";
+  EXPECT_NEAR(LandFeatures::MainObject()->matrix.m[4], 1.1f, 1e-5f) << "the arch upright at its scale";
+  ASSERT_EQ(sounds_.started.size(), 2u) << "the arch has its sound, the dinosaur none";
+  EXPECT_EQ(sounds_.started[1].marker.x, static_cast<int32_t>(3538.0f * 6553.6f)) << "a new marker at the arch";
+  EXPECT_EQ(sounds_.started[1].marker.height, LandFeatures::MainObject()->matrix.m[10]) << "on the ground there";
 
   Frame(3, 16);
   ASSERT_NE(LandFeatures::MainObject(), nullptr);
@@ -108,6 +126,7 @@ TEST_F(LandFeaturesTest, EachLandMakesItsSceneryAndAChangeMakesItAgainWithANewSo
   LandFeatures::NoteAllObjectsDeleted();
   Frame(3, 16);
   EXPECT_EQ(LandFeatures::SoundHandle(), 0);
+  EXPECT_EQ(LandFeatures::Marker(), nullptr);
   Frame(5, 16);
   EXPECT_EQ(sounds_.stopped.size(), stops);
   EXPECT_EQ(LandFeatures::MainObject(), nullptr);

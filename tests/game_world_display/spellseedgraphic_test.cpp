@@ -106,13 +106,13 @@ TEST(SpellSeedGraphicTest, PassAlphasAndShapesByKind) {
   EXPECT_EQ(painter.draws[1].alpha, 62);  // 200 x 5 / 16
   EXPECT_EQ(painter.draws[1].way, Way::kNow);
 
-  // Kind 2 at phase 0.5: second pass alpha round(127.5) x 200 / 256, rows x 1.5.
+  // Kind 2 at phase 0.5: second pass alpha trunc(127.5) x 200 / 256, rows x 1.5.
   painter.draws.clear();
   painter.look.displayKind = 2;
   g.pulse = 0.5f;
   g.UpdateDisplay(painter, nullptr, false, 200, 0, 0);
   ASSERT_EQ(painter.draws.size(), 2u);
-  EXPECT_EQ(painter.draws[1].alpha, 128 * 200 / 256);
+  EXPECT_EQ(painter.draws[1].alpha, 127 * 200 / 256);
   EXPECT_NEAR(painter.draws[1].matrix.m[4], painter.draws[0].matrix.m[4] * 1.5f, 1e-5f);
 
   // Kind 5 at the pulse's peak (phase 0.25, p = 1): rows 0 and 2 x 2.5, row 1 kept.
@@ -318,6 +318,39 @@ TEST(SpellSeedGraphicTest, FramesChangeOnlyTheAnimationValues) {
   EXPECT_EQ(g.effect, before.effect);
   EXPECT_EQ(g.player, before.player);
   EXPECT_NE(g.spin, before.spin);  // while the animation values move
+}
+
+TEST(SpellSeedGraphicTest, AOneOffSeedIsDrawnNearerTheCameraThenItsGraphicWhenOffered) {
+  RecordingPainter painter;
+  painter.camera[0] = 0.0f, painter.camera[1] = 0.0f, painter.camera[2] = -10.0f;
+  SpellSeedGraphic g = MakeGraphic();
+  OneOffSeedView view;
+  view.centre[2] = 10.0f;
+  view.radius = 2.0f;
+  view.scale = 1.0f;
+  view.position = MapCoords(65536 * 3, 65536 * 4, 0.0f);
+  Object* seed = reinterpret_cast<Object*>(&view);  // never dereferenced
+  for (const bool offerSwitch : {false, true}) {
+    painter.draws.clear();
+    painter.offer = offerSwitch;
+    OneOffSeedUpdateDisplay(painter, view, seed, true, &g, 255, 0, 16);
+    ASSERT_FALSE(painter.draws.empty());
+    const SpellSeedDraw& d = painter.draws[0];
+    EXPECT_NEAR(d.matrix.t[2], 8.0f, 1e-4f) << "two units toward the camera";
+    EXPECT_TRUE(d.transparent);
+    EXPECT_EQ(d.tint, 0x96FFFFFFu);
+    EXPECT_EQ(d.offered, seed);
+    EXPECT_EQ(d.way, Way::kSubmit);
+    // The graphic follows the seed only while the frame offers.
+    EXPECT_EQ(painter.draws.size() > 1, offerSwitch);
+    if (offerSwitch) {
+      EXPECT_EQ(g.position.x, view.position.x);
+    }
+  }
+  // Not asked to offer: the seed is not handed with the draw.
+  painter.draws.clear();
+  OneOffSeedUpdateDisplay(painter, view, seed, false, &g, 255, 0, 16);
+  EXPECT_EQ(painter.draws[0].offered, nullptr);
 }
 
 }  // namespace

@@ -109,6 +109,10 @@ void TW3DCamera::SetViewport(std::int32_t width, std::int32_t height) {
   cam.invHalfWidth = 1.0f / cam.halfWidth;
   cam.invHalfHeight = 1.0f / cam.halfHeight;
   cam.aspect = static_cast<float>(cam.width) / static_cast<float>(cam.height);
+  // Projected vertices are clamped to these. With the device's pixel
+  // centres on whole coordinates and its top-left fill rule, an edge at the
+  // last column's (row's) centre does not cover it: clamped geometry never
+  // draws the screen's last column and row, which keep the frame's clear.
   cam.maxX = static_cast<float>(cam.width - 1);
   cam.maxY = static_cast<float>(cam.height - 1);
   cam.fov = kDefaultFov;

@@ -48,7 +48,16 @@ class TempleStandIn final : public TempleRooms {
   }
   void Stop() override { exists = false; }
   void Tick() override { ++ticks; }
+  void RestTransitionFade() override {
+    fadeValues[0] = fadeValues[1] = 0.0f;
+    fadeColour = 0xFF000000u;
+    fadeState = 0;
+  }
 
   bool exists = false;
   int32_t ticks = 0;
+  // The transition fade (nothing runs it yet: no temple room exists).
+  float fadeValues[2] = {};
+  uint32_t fadeColour = 0xFF000000u;
+  int32_t fadeState = 0;
 };

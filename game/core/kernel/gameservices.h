@@ -81,6 +81,9 @@ class TempleRooms {
   virtual void Start() {}
   virtual void Stop() {}
   virtual void Tick() {}
+  // The transition fade between the temple and the land at rest: both fade
+  // values 0, the colour 0xFF000000, the state 0.
+  virtual void RestTransitionFade() {}
 };
 
 // The steps a land load runs that belong to other modules: the sky, hand

@@ -31,6 +31,8 @@ struct State {
   TW3DObject* figure = nullptr;
   TW3DMesh* figureMesh = nullptr;
   int32_t sound = 0;
+  bool hasMarker = false;
+  LandFeatureMarker marker;
   float scroll = 0.0f;
   float spray = 0.0f;
 };
@@ -39,8 +41,8 @@ State g_state;
 
 class NoSounds final : public LandFeatureSounds {
  public:
-  int32_t Start(float, float, float, int32_t) override { return 0; }
-  void Stop(int32_t) override {}
+  int32_t CreateOnThing(const LandFeatureMarker&, int32_t, const int32_t (&)[7]) override { return 0; }
+  void Remove(int32_t) override {}
 };
 NoSounds g_noSounds;
 LandFeatureSounds* g_sounds = &g_noSounds;
@@ -55,13 +57,15 @@ void Free(TW3DObject*& object, TW3DMesh*& mesh) {
 void ReleaseAll(State& s) {
   Free(s.main, s.mainMesh);
   Free(s.figure, s.figureMesh);
-  if (s.sound != 0) g_sounds->Stop(s.sound);
+  s.hasMarker = false;
+  if (s.sound != 0) g_sounds->Remove(s.sound);
   s.sound = 0;
 }
 
 // Made on the first frame of its land: its mesh (an empty object when the
-// file is missing), placed by its table row; the ambient sound at its place.
-TW3DObject* Make(const Feature& f, TW3DMesh** mesh, int32_t* sound) {
+// file is missing), placed by its table row and prepared; for the waterfall
+// and the arch a marker at its place with the ambient sound's tag on it.
+TW3DObject* Make(const Feature& f, TW3DMesh** mesh, State* s) {
   *mesh = TW3DMesh::Load(f.mesh, 0);
   TW3DObject* object = TW3DObject::Create(f.type);
   if (object == nullptr) return nullptr;
@@ -70,9 +74,16 @@ TW3DObject* Make(const Feature& f, TW3DMesh** mesh, int32_t* sound) {
   object->distanceBias = f.distance;
   // The figures of land 4 never fade out with distance.
   if (f.type == 1) object->SetFades(false);
-  const float y = f.onGround ? TW3DLandscape::GetHeight(TWFloatToInt(f.x * 6553.6f), TWFloatToInt(f.z * 6553.6f)) : 0.0f;
-  object->SetPosAngleScale({f.x, y, f.z}, {0.0f, f.angle, 0.0f}, f.scale);
-  if (f.sound && sound != nullptr) *sound = g_sounds->Start(f.x, y, f.z, LandFeatures::kAmbientSound);
+  const int32_t mapX = TWFloatToInt(f.x * 6553.6f), mapZ = TWFloatToInt(f.z * 6553.6f);
+  const float y = f.onGround ? TW3DLandscape::GetHeight(mapX, mapZ) : 0.0f;
+  if (f.sound && s != nullptr) {
+    s->marker = LandFeatureMarker{mapX, mapZ, y};
+    s->hasMarker = true;
+    s->sound = g_sounds->CreateOnThing(s->marker, LandFeatures::kAmbientSound, LandFeatures::kAmbientSoundValues);
+  }
+  // The angle turns the figure about the vertical (the engine's first angle).
+  object->SetPosAngleScale({f.x, y, f.z}, {f.angle, 0.0f, 0.0f}, f.scale);
+  if (f.type == 1) object->Prepare();
   return object;
 }
 
@@ -93,6 +104,7 @@ void Update(const LandFeatureFrame& frame) {
   // The game raises its all-objects-deleted flag when it wipes the world.
   if (TakeAllObjectsDeleted() || s.allDeleted) {
     s.sound = 0;  // gone with the world's things
+    s.hasMarker = false;
     s.allDeleted = false;
   }
   if (frame.landNumber != s.land) {
@@ -101,7 +113,7 @@ void Update(const LandFeatureFrame& frame) {
   }
   const float dt = static_cast<float>(frame.frameMs) * 0.001f;
   if (s.land == 3) {
-    if (s.main == nullptr) s.main = Make(kWaterfall, &s.mainMesh, &s.sound);
+    if (s.main == nullptr) s.main = Make(kWaterfall, &s.mainMesh, &s);
     // Falling water: the texture slides down, its value kept within -1..1.
     s.scroll -= dt * 0.5f;
     s.scroll -= static_cast<float>(static_cast<int32_t>(s.scroll));
@@ -114,7 +126,7 @@ void Update(const LandFeatureFrame& frame) {
                            0x80000000u | (frame.skyLight & 0x00FFFFFFu), 0);
     }
   } else if (s.land == 4) {
-    if (s.main == nullptr) s.main = Make(kArch, &s.mainMesh, &s.sound);
+    if (s.main == nullptr) s.main = Make(kArch, &s.mainMesh, &s);
     if (s.figure == nullptr) s.figure = Make(kDinosaur, &s.figureMesh, nullptr);
     Draw(s.main);
     Draw(s.figure);
@@ -133,5 +145,6 @@ TW3DObject* FigureObject() { return g_state.figure; }
 float TextureScroll() { return g_state.scroll; }
 float SprayTimer() { return g_state.spray; }
 int32_t SoundHandle() { return g_state.sound; }
+const LandFeatureMarker* Marker() { return g_state.hasMarker ? &g_state.marker : nullptr; }
 
 }  // namespace LandFeatures

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "tw3dlib/maths/vector.h"
+#include "twlib/simd/float_to_int.h"
 
 namespace {
 
@@ -212,7 +213,7 @@ void SpellSeedGraphic::DrawMain(SpellSeedPainter& painter, bool drawNow, int32_t
       first.transparent = alpha != 255;
       first.way = SpellSeedDraw::Way::kIfVisible;
       painter.Draw(first);
-      const int32_t fade = static_cast<int32_t>(std::lround(255.0f * (1.0f - pulse)));
+      const int32_t fade = TWFloatToInt(255.0f * (1.0f - pulse));
       draw.alpha = static_cast<uint8_t>(ClampAlpha(fade * alpha / 256));
       draw.transparent = true;
       for (float& e : draw.matrix.m) e *= 1.0f + pulse;
@@ -272,4 +273,30 @@ void SpellSeedGraphic::DrawCopies(SpellSeedPainter& painter, bool drawNow, int32
     painter.Draw(draw);
   }
   painter.SetOfferSwitch(offer);
+}
+
+void OneOffSeedUpdateDisplay(SpellSeedPainter& painter, const OneOffSeedView& view, Object* seed, bool offer,
+                             SpellSeedGraphic* graphic, int32_t alpha, int32_t value, int32_t frameMs) {
+  if (graphic == nullptr) return;
+  float camera[3];
+  painter.CameraPosition(camera);
+  SpellSeedDraw draw;
+  OneOffSeedFaceCamera(draw.matrix, view.centre, view.meshCentre, camera, view.scale);
+  // Drawn nearer the camera by the seed's radius, so that it is not cut by
+  // the ground it sits on; the translation is put back afterwards.
+  float toCamera[3] = {camera[0] - view.centre[0], camera[1] - view.centre[1], camera[2] - view.centre[2]};
+  const float len = std::sqrt(toCamera[0] * toCamera[0] + toCamera[1] * toCamera[1] + toCamera[2] * toCamera[2]);
+  const float kept[3] = {draw.matrix.t[0], draw.matrix.t[1], draw.matrix.t[2]};
+  if (len > 0.0f)
+    for (int i = 0; i < 3; ++i) draw.matrix.t[i] += toCamera[i] / len * view.radius;
+  draw.transparent = true;
+  draw.tint = 0x96FFFFFFu;  // white at alpha 150, no extra light
+  draw.way = SpellSeedDraw::Way::kSubmit;
+  draw.offered = offer ? seed : nullptr;
+  painter.Draw(draw);
+  for (int i = 0; i < 3; ++i) draw.matrix.t[i] = kept[i];
+  if (painter.OfferSwitch()) {
+    graphic->position = view.position;
+    graphic->UpdateDisplay(painter, seed, false, alpha, value, frameMs);
+  }
 }

@@ -46,6 +46,7 @@ struct SpellSeedDraw {
   bool fog = false;
   float texU = 0.0f, texV = 0.0f;  // the atlas frame's offset
   Object* offered = nullptr;
+  uint32_t tint = 0;  // the extra lighting's tint (ARGB); 0: none
   float glowSize = 0.0f;
   uint32_t glowArgb = 0;
   int32_t glowMaterial = 0;
@@ -121,3 +122,21 @@ class SpellSeedGraphic {
 // point `meshCentre` on the world point `centre`.
 void OneOffSeedFaceCamera(SpellSeedMatrix& matrix, const float centre[3], const float meshCentre[3],
                           const float camera[3], float scale);
+
+// Where a one-off spell seed stands this frame: the world point of its mesh
+// centre, the mesh centre in the model, its display scale and radius, and
+// its map position.
+struct OneOffSeedView {
+  float centre[3] = {0, 0, 0};
+  float meshCentre[3] = {0, 0, 0};
+  float scale = 1.0f;
+  float radius = 0.0f;
+  MapCoords position;
+};
+// The one-off spell seed's display refresh (after its own): faced to the
+// camera, moved toward it by its radius, transparent, tinted white at alpha
+// 150, submitted (offering the seed only when `offer`); then, when the
+// frame's offer switch is on, its spell-seed graphic is attached to the
+// seed's position and drawn.
+void OneOffSeedUpdateDisplay(SpellSeedPainter& painter, const OneOffSeedView& view, Object* seed, bool offer,
+                             SpellSeedGraphic* graphic, int32_t alpha, int32_t value, int32_t frameMs);
