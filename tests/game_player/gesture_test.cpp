@@ -305,6 +305,38 @@ TEST_F(Gestures, TheRecorderKeepsEightySamplesAndRestartsAfterSeventyRepeats) {
   EXPECT_EQ(g.Count(), 1);
 }
 
+TEST_F(Gestures, CloseCornersMergeByTheirStepAndTheStrokesSize) {
+  // Right, a short leg down, back left: two right-angle turns `leg` pixels
+  // apart, in a stroke `size` pixels across. Every sample lies on the lines
+  // and samples are 4 pixels apart or more, so the first sample past a
+  // corner is already far from it and the corner is found at its own
+  // sample (closer samples find it early, a sample or two before, and the
+  // merge then drags it): the outcome is the merge rule's, whatever the
+  // spacing.
+  struct Case {
+    float size, leg;
+    int keyPoints;  // 4: both corners kept; 3: merged into one
+  };
+  for (const Case& c : {Case{60, 16, 4}, Case{20, 16, 4},   // 12 pixels and more: kept
+                        Case{60, 8, 3}, Case{20, 8, 4},     // between: merged in a large stroke only
+                        Case{60, 4, 3}, Case{20, 4, 3}}) {  // 4 and less: always merged
+    for (const float step : {4.0f, 5.0f, 6.0f}) {
+      SCOPED_TRACE(::testing::Message() << "size " << c.size << " leg " << c.leg << " step " << step);
+      const float x0 = 100, y0 = 100;
+      const GestureSystem g = Draw({{x0, y0}, {x0 + c.size, y0}, {x0 + c.size, y0 + c.leg}, {x0, y0 + c.leg}}, step);
+      GestureSystemData shape;
+      shape.BuildFromStroke(g);
+      ASSERT_EQ(shape.count, c.keyPoints);
+      if (c.keyPoints == 3) {
+        // The corner with the larger turn seen from the stroke's ends wins:
+        // the second, where the stroke turns back.
+        EXPECT_EQ(shape.points[1].x, x0 + c.size);
+        EXPECT_EQ(shape.points[1].y, y0 + c.leg);
+      }
+    }
+  }
+}
+
 TEST_F(Gestures, AFaultyFileLoadsNothing) {
   std::string bytes = FileOf(shapes_);
   const std::string path = (dir_.Path() / "bad.kst").string();
