@@ -343,6 +343,8 @@ void MultiMapFixed::InitDisplay(const MapCoords&) {
     BuildDisplayMatrix(&display->matrix);
     display->scale = GetScale();
     display->angle = GetAngle();
+    // It stands lit as the ground under it (drawing only).
+    TheObjectDrawSide().GroundColour(position.x, position.z, &display->groundLight, &display->groundColour);
   }
   UpdateMapListKind();
   FreeLinks();
