@@ -1472,6 +1472,8 @@ int32_t GInterface::FinishHandAction(int32_t result, Object* heldObject, const M
       if (point == nullptr || popped == nullptr) return 0;
       popped->position = *point;
       if (popped->IsInMap() == 0) popped->InsertInMap();
+      // Put down where the hand let it go, it comes to rest on the ground.
+      popped->Settle(0);
       return result;
     }
     case kHandResultPopStatus:

@@ -2,6 +2,7 @@
 // villager leaves the hand at the release turn, flies under the physics,
 // lands on the side it was thrown to and settles back in the map; a hand
 // that takes a flying thing ends its flight.
+#include "game/world/things/mobile.h"
 #include "game/world/things/physicsconstants.h"
 #include "game/world/things/physicsobject.h"
 #include "tests/game_player/hand_fixture.h"
@@ -108,6 +109,22 @@ TEST_F(HandFlightTest, AThrownVillagerFliesUnderThePhysicsAndLandsOnTheSideItWas
     EXPECT_GT((landed.x - releasedAt) * c.side, 2.0f) << "landed at " << landed.x << ", released at " << releasedAt;
     EXPECT_LT(std::fabs(thing->position.height), 1.0f) << "on the ground";
   }
+}
+
+TEST_F(HandFlightTest, AThingPutDownAboveTheGroundFallsAndComesToRestOnIt) {
+  MakeLocal();
+  MobileObject* crate = MobileObject::Create(At(400, 400), &MobileObjectInfoTable()[2], nullptr, 0.0f, 1.0f);
+  ASSERT_NE(crate, nullptr);
+  ASSERT_TRUE(face->Status()->PushHeld(crate));
+  crate->position.height = 4.0f;  // where the hand holds it
+  EXPECT_NE(face->OnReleaseHeld(), 0);
+  EXPECT_EQ(face->Status()->GetHeldObject(), nullptr);
+  ASSERT_NE(PhysicsObject::FindForObject(crate), nullptr) << "put down, it falls into place";
+  EXPECT_NE(crate->mapFlags & kMapFlagInFlight, 0);
+  EXPECT_LT(TurnsUntilSettled(crate, 600), 600) << "it comes to rest";
+  EXPECT_EQ(crate->mapFlags & kMapFlagInFlight, 0);
+  EXPECT_NE(crate->IsInMap(), 0);
+  EXPECT_LT(std::fabs(crate->position.height), 1.0f) << "on the ground, not where the hand held it";
 }
 
 TEST_F(HandFlightTest, AHandTakingAFlyingThingEndsItsFlight) {

@@ -690,35 +690,10 @@ TEST_F(ThingsTest, ARemovedBuildingTakesItsFootpathLinkAndReactionsWithIt) {
   ReactionStandIn::CloseList();
 }
 
-namespace {
-
-// Flat ground whose drawn light and colour vary with the cell.
-class LitLand final : public FlatLand {
- public:
-  bool GetLightAndColour(int32_t x, int32_t z, uint32_t* light, uint32_t* colour) const override {
-    *light = 0xFF000000u | static_cast<uint32_t>(x >> 16);
-    *colour = 0xFF000000u | static_cast<uint32_t>(z >> 16);
-    return true;
-  }
-};
-
-}  // namespace
-
-TEST_F(ThingsTest, ABuildingTakesTheGroundLightAndKeepsItsFootpathLink) {
-  // Without a drawn ground the display keeps white light and black colour.
-  const MapCoords at = MapCoords::FromCell(60, 70);
-  auto* shed = new (__FILE__, __LINE__) Building(at, Info(0), 0.0f, 1.0f, 1.0f, 0, kMeshSquare);
-  shed->InitDisplay(at);
-  EXPECT_EQ(shed->display->groundLight, 0xFFFFFFFFu);
-  EXPECT_EQ(shed->display->groundColour, 0xFF000000u);
-  LitLand lit;
-  SetLandscapeQuery(&lit);
+TEST_F(ThingsTest, ABuildingKeepsItsFootpathLink) {
   const MapCoords there = MapCoords::FromCell(90, 40);
   auto* house = new (__FILE__, __LINE__) Building(there, Info(0), 0.0f, 1.0f, 1.0f, 0, kMeshHouse);
   house->InitDisplay(there);
-  SetLandscapeQuery(&land_);
-  EXPECT_EQ(house->display->groundLight, 0xFF000000u | 90u);
-  EXPECT_EQ(house->display->groundColour, 0xFF000000u | 40u);
 
   // The footpath link is made on first use and kept; a written land carries
   // its usable footpaths only when written with an offset.
@@ -964,4 +939,54 @@ TEST_F(ThingsTest, MobileStaticClassesExportSettleAndNotices) {
   SetObjectDrawSide(nullptr);
   records[11].own.SetI32(4, savedKind);
   records[12].own.SetI32(0, savedMesh);
+}
+
+namespace {
+
+// A drawn landscape whose light is the cell's row and colour its column.
+class GroundLit final : public ObjectDrawSide {
+ public:
+  bool GroundColour(int32_t x, int32_t z, uint32_t* light, uint32_t* colour) override {
+    *light = 0xFF000000u | static_cast<uint32_t>(x >> 16);
+    *colour = 0xFF000000u | static_cast<uint32_t>(z >> 16);
+    return true;
+  }
+};
+
+}  // namespace
+
+// A building's display set-up takes the ground's colour and light where it
+// stands (white and unlit with no drawn landscape); a mobile object's marks
+// the mesh it shows, and no other.
+TEST_F(ThingsTest, DisplaySetUpsTakeTheGroundLightAndMarkTheMobileMesh) {
+  auto raise = [&](uint32_t row, uint32_t column) {
+    const MapCoords at = MapCoords::FromCell(row, column);
+    auto* b = new (__FILE__, __LINE__) Building(at, Info(0), 0.5f, 1.0f, 1.0f, 0, kMeshSquare);
+    b->InitDisplay(at);
+    return b;
+  };
+  Building* unlit = raise(30, 40);
+  ASSERT_NE(unlit->GetDisplayObject(), nullptr);
+  EXPECT_EQ(unlit->GetDisplayObject()->groundColour, 0xFFFFFFFFu);
+  EXPECT_EQ(unlit->GetDisplayObject()->groundLight, 0u);
+  GroundLit side;
+  SetObjectDrawSide(&side);
+  Building* lit = raise(70, 90);
+  SetObjectDrawSide(nullptr);
+  EXPECT_EQ(lit->GetDisplayObject()->groundLight, 0xFF000046u);
+  EXPECT_EQ(lit->GetDisplayObject()->groundColour, 0xFF00005Au);
+
+  GMobileObjectInfo* record = &MobileObjectInfoTable()[9];
+  const int32_t savedMesh = record->own.I32(4);
+  record->own.SetI32(4, kMeshPebble);
+  ASSERT_EQ(MeshListEntry(kMeshPebble).flags & kMeshMobileObject, 0u);
+  MobileObject* pebble = MobileObject::Create(MapCoords::FromCell(50, 50), record, nullptr, 0.0f, 1.0f);
+  ASSERT_NE(pebble, nullptr);
+  EXPECT_NE(MeshListEntry(kMeshPebble).flags & kMeshMobileObject, 0u);
+  EXPECT_EQ(MeshListEntry(kMeshPebble).flags & kMeshAnimated, 0u) << "the other flags stay";
+  EXPECT_EQ(MeshListEntry(kMeshSquare).flags & kMeshMobileObject, 0u);
+  record->own.SetI32(4, savedMesh);
+  pebble->Remove(true);
+  unlit->Remove(true);
+  lit->Remove(true);
 }

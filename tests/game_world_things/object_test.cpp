@@ -81,6 +81,17 @@ TEST_F(ThingsTest, SetPositionInCellAnswersWhetherTheCellChanged) {
   EXPECT_EQ(here->mobileHead, nullptr);
   EXPECT_EQ(map_->GetCellAt(6, 5)->mobileHead, walker);
   EXPECT_EQ(walker->IsInOwnCell(), 1);
+
+  // In flight (out of the map, its physics places it) a step into another
+  // cell keeps it out of every list: it lands back into the map later, and
+  // a stale link would corrupt the cell it left.
+  ASSERT_EQ(walker->RemoveFromMap(), 1);
+  walker->mapFlags |= kMapFlagInFlight;
+  next.x += 0x10000;
+  EXPECT_EQ(walker->SetPositionInCell(next), kChangedCell);
+  EXPECT_EQ(walker->IsInMap(), 0);
+  EXPECT_EQ(map_->GetCellAt(7, 5)->mobileHead, nullptr);
+  EXPECT_EQ(walker->position.x, next.x);
 }
 
 TEST_F(ThingsTest, LifeStaysInRangeAndProtectionKeepsItAlive) {

@@ -9,10 +9,6 @@ const LandscapeQuery* LandscapeQueryInstalled() { return g_landscape; }
 
 float LandscapeHeightAt(int32_t x, int32_t z) { return g_landscape != nullptr ? g_landscape->GetHeight(x, z) : 0.0f; }
 
-bool LandscapeLightAndColourAt(int32_t x, int32_t z, uint32_t* light, uint32_t* colour) {
-  return g_landscape != nullptr && g_landscape->GetLightAndColour(x, z, light, colour);
-}
-
 bool LandscapeCellAt(uint32_t row, uint32_t column, LandscapeCell* cell) {
   // The landscape holds 512 x 512 cells at most.
   if (g_landscape == nullptr || row > 511 || column > 511) return false;

@@ -29,11 +29,6 @@ class LandscapeQuery {
   virtual float GetHeight(int32_t x, int32_t z) const = 0;
   // False when the cell has no landscape data (off the map or an empty block).
   virtual bool GetCell(uint32_t row, uint32_t column, LandscapeCell* cell) const = 0;
-  // LOCAL: the drawn ground's light and colour (ARGB) under a position, which
-  // a placed thing's display takes on; false when no drawn ground answers.
-  virtual bool GetLightAndColour(int32_t /*x*/, int32_t /*z*/, uint32_t* /*light*/, uint32_t* /*colour*/) const {
-    return false;
-  }
 };
 
 void SetLandscapeQuery(const LandscapeQuery* landscape);
@@ -41,6 +36,3 @@ void SetLandscapeQuery(const LandscapeQuery* landscape);
 const LandscapeQuery* LandscapeQueryInstalled();
 float LandscapeHeightAt(int32_t x, int32_t z);
 bool LandscapeCellAt(uint32_t row, uint32_t column, LandscapeCell* cell);
-// LOCAL: the installed landscape's light and colour under a position; false,
-// leaving both as they were, when it has none.
-bool LandscapeLightAndColourAt(int32_t x, int32_t z, uint32_t* light, uint32_t* colour);

@@ -26,10 +26,6 @@ constexpr float kPickFarDepth = 10000.0f;
 class EngineLandscape final : public LandscapeQuery {
  public:
   float GetHeight(int32_t x, int32_t z) const override { return TW3DLandscape::GetHeight(x, z); }
-  bool GetLightAndColour(int32_t x, int32_t z, uint32_t* light, uint32_t* colour) const override {
-    TW3DLandscape::GetHeightAndColour(x, z, light, colour);
-    return true;
-  }
   bool GetCell(uint32_t row, uint32_t column, LandscapeCell* cell) const override {
     const TW3DLandscapeCorner* c = TW3DLandscape::CellCorner(static_cast<int>(row), static_cast<int>(column));
     if (c == nullptr) return false;

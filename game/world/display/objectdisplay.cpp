@@ -48,6 +48,10 @@ class DrawSide final : public ObjectDrawSide {
     TW3DEffect::CreateSparkle(point, mode, spread, colour);
   }
   void SubmitDisplay(DisplayObject* display, Object* thing) override;
+  bool GroundColour(int32_t x, int32_t z, uint32_t* light, uint32_t* colour) override {
+    TW3DLandscape::GetHeightAndColour(x, z, light, colour);
+    return true;
+  }
 };
 DrawSide g_drawSide;
 
@@ -229,6 +233,8 @@ TW3DObject* EngineObject(DisplayObject* display, int32_t meshHint) {
       object->SetMesh(mesh);
       // Every thing's display casts a shadow.
       object->SetUserFlagD(true);
+      // It starts in the ground colour and light its display set-up took.
+      object->SetColours(display->groundColour, display->groundLight);
     }
     // A new display object starts at the light where it stands; from then
     // on its brightness follows the light gradually.

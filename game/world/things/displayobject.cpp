@@ -42,6 +42,12 @@ void SetMeshList(const MeshBounds* meshes, int32_t count) {
   if (list.empty()) list.emplace_back();
 }
 
+void SetMeshListFlags(int32_t index, uint32_t flags) {
+  std::vector<MeshBounds>& list = MeshList();
+  if (index < 0 || index >= static_cast<int32_t>(list.size())) index = 0;
+  list[static_cast<std::size_t>(index)].flags |= flags;
+}
+
 void DisplayObject::SetMesh(int32_t index) {
   meshIndex = index < 0 || index >= MeshListCount() ? 0 : index;
 }

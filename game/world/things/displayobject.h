@@ -45,6 +45,9 @@ const MeshBounds& MeshListEntry(int32_t index);
 // Replaces the list (tests and the land's mesh pack); an empty list leaves
 // one default entry.
 void SetMeshList(const MeshBounds* meshes, int32_t count);
+// Sets flag bits in the flags word of a mesh-list mesh (an index outside
+// the list means entry 0); every display object showing that mesh sees them.
+void SetMeshListFlags(int32_t index, uint32_t flags);
 
 inline constexpr uint32_t kDisplayNoLighting = 0x20;
 inline constexpr uint32_t kDisplayLightingFrozen = 0x40;
@@ -53,6 +56,9 @@ inline constexpr uint32_t kDisplayLightingFrozen = 0x40;
 inline constexpr uint32_t kDisplayCastsShadow = 0x100;
 inline constexpr uint32_t kDisplayBuildingSite = 0x200;
 inline constexpr uint32_t kMeshAnimated = 0x100;
+// The mesh is shown by a loose mobile object (set by its display set-up; the
+// renderer's business, never read by the world's rules).
+inline constexpr uint32_t kMeshMobileObject = 0x4000;
 
 class DisplayObject {
  public:
@@ -74,15 +80,15 @@ class DisplayObject {
   float angle = 0.0f;
   float transparency = 0.0f;
   int32_t brightness = 0;
+  // The ground's colour and light where the thing was placed (ARGB; local,
+  // drawing only): white and none until a display set-up takes them.
+  uint32_t groundColour = 0xFFFFFFFFu;
+  uint32_t groundLight = 0;
   uint32_t flags = 0;
   bool drawOptions[2] = {false, false};
   int32_t animation = -1;
   int32_t animationFrame = 0;
   int32_t shownCount = 0;  // the count operation (graves shown, ...)
-  // LOCAL: the ground's light and colour (ARGB) a placed building takes on
-  // from the drawn landscape (white light, black colour when none answers).
-  uint32_t groundLight = 0xFFFFFFFFu;
-  uint32_t groundColour = 0xFF000000u;
   // The part-flag operation: parts carrying `flag` are drawn with `data`
   // (the last value given per flag bit; 0 clears it).
   void SetPartFlag(uint32_t flag, int32_t data);

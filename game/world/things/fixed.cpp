@@ -15,7 +15,6 @@
 
 #include "game/core/balance/inforecords.h"
 #include "game/core/kernel/gameosfile.h"
-#include "game/core/kernel/landscapequery.h"
 #include "game/world/gmap.h"
 #include "game/world/mapcellrect.h"
 #include "game/world/things/displayobject.h"
@@ -344,8 +343,8 @@ void MultiMapFixed::InitDisplay(const MapCoords&) {
     BuildDisplayMatrix(&display->matrix);
     display->scale = GetScale();
     display->angle = GetAngle();
-    // It stands on the ground: the drawn ground's light and colour there.
-    LandscapeLightAndColourAt(position.x, position.z, &display->groundLight, &display->groundColour);
+    // It stands lit as the ground under it (drawing only).
+    TheObjectDrawSide().GroundColour(position.x, position.z, &display->groundLight, &display->groundColour);
   }
   UpdateMapListKind();
   FreeLinks();

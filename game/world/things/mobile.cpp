@@ -214,6 +214,7 @@ void MobileObject::InitDisplay(const MapCoords&) {
   UpdateMapListKind();
   if (display != nullptr) {
     display->SetMesh(GetMeshIndex());
+    SetMeshListFlags(display->meshIndex, kMeshMobileObject);
     BuildDisplayMatrix(&display->matrix);
     display->scale = GetScale();
     display->angle = GetAngle();

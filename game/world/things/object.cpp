@@ -255,9 +255,13 @@ int32_t Object::SetPositionInCell(const MapCoords& to) {
 }
 
 void Object::MoveInMap(const MapCoords& to) {
+  // A thing in flight is out of the map and its physics places it: moved
+  // (a flying walker's step), it must not join a cell list the physics will
+  // not leave when it moves it on.
+  const bool keepOut = IsInMap() == 0 && (mapFlags & kMapFlagInFlight) != 0;
   RemoveFromMap();
   SetPosition(to);
-  InsertInMap();
+  if (!keepOut) InsertInMap();
 }
 
 // ---- life ----

@@ -80,6 +80,9 @@ class ObjectDrawSide {
   // The frame's hand-over of a display object drawn for the thing (things
   // drawn through a shared display object submit it once for each of them).
   virtual void SubmitDisplay(DisplayObject* /*display*/, Object* /*thing*/) {}
+  // The landscape's colour and light (ARGB) at a map position; false, with
+  // the outputs unchanged, when there is no drawn landscape.
+  virtual bool GroundColour(int32_t /*x*/, int32_t /*z*/, uint32_t* /*light*/, uint32_t* /*colour*/) { return false; }
 };
 void SetObjectDrawSide(ObjectDrawSide* side);
 ObjectDrawSide& TheObjectDrawSide();
