@@ -133,7 +133,8 @@ class Abode : public MultiMapFixed {
   // Mass 2000, the abodes' constants row, not dynamic, the mesh's body.
   void SetupPhysicsBody(TW3DPhysicsBody* body) override;
   // The door position into `out`, which is answered.
-  virtual MapCoords* GetPositionInto(MapCoords* out);
+  MapCoords* GetPositionInto(MapCoords* out) override;
+  int32_t GetSortClass() override { return 5; }
 
   virtual void JoinTown(TownStandIn* home);
   virtual void EvictAllInhabitants() {}
