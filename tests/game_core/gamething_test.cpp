@@ -185,7 +185,7 @@ TEST_F(GameThingTest, PositionedDefaultsFollowTheirSingleAnswers) {
     int CreatureMayReach(GameThingWithPos*) override { return reach; }
     int CreatureMayDealWith(GameThingWithPos*) override { return deal; }
   };
-  struct Creature : Placed {
+  struct Watcher : Placed {
     GameThingWithPos* dealtWith = nullptr;
     int HasDealtWith(GameThingWithPos* thing) override { return thing == dealtWith ? 1 : 0; }
   };
@@ -219,7 +219,7 @@ TEST_F(GameThingTest, PositionedDefaultsFollowTheirSingleAnswers) {
   t.life = 0.999f;
   EXPECT_EQ(t.IsDamaged(), 1);
 
-  Creature c;
+  Watcher c;
   struct Case {
     int target, use, reach, deal;
     bool dealtWith;

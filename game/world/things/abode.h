@@ -137,6 +137,13 @@ class Abode : public MultiMapFixed {
   int32_t GetSortClass() override { return 5; }
 
   virtual void JoinTown(TownStandIn* home);
+  // The town, set without joining its lists (the town's own bookkeeping).
+  virtual void SetTown(TownStandIn* home) { town = home; }
+  // The broken-town-link bit (kAbodeUnlinked), read and set.
+  virtual int IsTownLinkBroken();
+  virtual void SetTownLinkBroken(bool broken);
+  // The destruction fragment set the drawing side gave it (null for none).
+  virtual void* GetFragmentSet() { return fragmentSet; }
   virtual void EvictAllInhabitants() {}
   // 1 when the abode's link to its town holds (stand-in: it has a town and
   // its unlinked bit is clear); otherwise the town checks it again and 0.
