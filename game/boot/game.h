@@ -165,6 +165,7 @@ class GGame : public GameState {
   void ResetForLoad() override;
   void OnGameLoaded() override;
   void OnGameSaved() override;
+  void OnSaveFailed() override;
   uint8_t LocalPlayerNumber() const override { return localPlayer; }
   int32_t StartKindValue() const override { return startKind; }
   void InstallSlotCommands();

@@ -1,6 +1,8 @@
 // The local game object's saved games: the reset before a load, the clock
 // after it, the quick slot (commands 97 and 98) and the continue slot.
 #include "game/boot/game.h"
+#include "game/boot/messageboxes.h"
+#include "game/boot/texttable.h"
 #include "game/core/command/commandcodes.h"
 #include "game/core/local/global.h"
 #include "game/core/state/gamearea.h"
@@ -54,6 +56,8 @@ void GGame::OnGameSaved() {
   mouse.OnButtonEvent(TWMouseMiddleUp);
   keyBuffer.Clear();
 }
+
+void GGame::OnSaveFailed() { ShowGameMessageOk(GameText(kSaveFailedText)); }
 
 void GGame::RunSlotCommand() {
   const int32_t code = pendingSlotCommand;

@@ -52,6 +52,8 @@ class InfluenceRing : public GameThingWithPos {
   int Save(GameOSFile* file) override;
   int Load(GameOSFile* file) override;
   GPlayer* GetPlayer() override { return player; }
+  // The linked thing of a ring is its player.
+  void SetLinkedThing(GameThing* thing) override { player = thing != nullptr ? thing->AsPlayer() : nullptr; }
   const char* GetDebugName() override { return "InfluenceRing:"; }
   int32_t GetSaveType() override { return kInfluenceRingSaveType; }
   int32_t GetKindNumber() override { return 14; }

@@ -295,6 +295,31 @@ TEST_F(GameTest, ASaveDropsTheInputThatWaited) {
   }
 }
 
+// A save whose writes fail tells the player with the save-failed text of the
+// language file (in an OK box); a good save shows nothing.
+TEST_F(GameTest, AFailedSaveShowsTheSaveFailedText) {
+  fs::create_directories("scripts");
+  {
+    // The table is filled in order: every text before the save-failed one.
+    std::ofstream table(kTextTableFile, std::ios::binary);
+    table << "NUM_ENTRIES(" << kSaveFailedText + 1 << ")\r\n";
+    for (int32_t n = 0; n < kSaveFailedText; ++n) table << "ADD_TEXT(" << n << ", 0, 0, \"other\")\r\n";
+    table << "ADD_TEXT(" << kSaveFailedText << ", 0, 0, \"Not saved; the old save is kept\")\r\n";
+  }
+  ASSERT_EQ(LoadInfoScriptTexts(), 1);
+  TheGameMessageBox() = GameMessageBox{};
+  ASSERT_TRUE(SaveGameFile(*game, "shown.sav").ok);
+  EXPECT_FALSE(TheGameMessageBox().shown);
+  GameOSFile::SetWriteFault(5);
+  EXPECT_FALSE(SaveGameFile(*game, "shown.sav").ok);
+  GameOSFile::SetWriteFault(0);
+  EXPECT_TRUE(TheGameMessageBox().shown);
+  EXPECT_EQ(TheGameMessageBox().handler, kBoxGameMessageOk);
+  EXPECT_EQ(TheGameMessageBox().text, u"Not saved; the old save is kept");
+  TheGameMessageBox() = GameMessageBox{};
+  ClearGameTexts();
+}
+
 TEST_F(GameTest, PlayerIterators) {
   for (int i = 0; i < kPlayerCount; ++i) game->players[i].Setup(i == 2 ? kPlayerUnused : kPlayerHuman, i, "p");
   game->players[kNeutralPlayer].type = kPlayerNeutral;

@@ -171,3 +171,71 @@ TEST_F(GameThingTest, WorldPositionOfAPositionedThing) {
   EXPECT_STREQ(plain.GetDebugName(), "GameThing:Unknown");
   EXPECT_STREQ(thing.GetDebugName(), "GameThingWithPos:Unknown");
 }
+
+// The class-wide defaults a positioned class inherits: the position copies,
+// the map-flag answers, the damage test and the creature's combined tests,
+// which follow the single answers a class gives and the creature's own list.
+TEST_F(GameThingTest, PositionedDefaultsFollowTheirSingleAnswers) {
+  struct Target : Placed {
+    float life = 1.0f;
+    int target = 0, use = 0, reach = 0, deal = 0;
+    float GetLife() override { return life; }
+    int IsCreatureTarget(GameThingWithPos*) override { return target; }
+    int CreatureMayUse(GameThingWithPos*) override { return use; }
+    int CreatureMayReach(GameThingWithPos*) override { return reach; }
+    int CreatureMayDealWith(GameThingWithPos*) override { return deal; }
+  };
+  struct Watcher : Placed {
+    GameThingWithPos* dealtWith = nullptr;
+    int HasDealtWith(GameThingWithPos* thing) override { return thing == dealtWith ? 1 : 0; }
+  };
+  Target t;
+  t.SetPosition(MapCoords(0x38000, 0x78000, 1.5f));
+  MapCoords out;
+  EXPECT_EQ(t.CopyPositionInto(&out), &out);
+  EXPECT_TRUE(out.Equals(t.position));
+  MapCoords aim, focus;
+  EXPECT_TRUE(t.GetPositionInto(&aim)->Equals(t.position));
+  EXPECT_TRUE(t.GetFocusPoint(&focus)->Equals(t.position));
+  t.ClearHeightOffset();
+  EXPECT_EQ(t.position.height, 0.0f);
+  EXPECT_EQ(t.position.x, 0x38000);
+
+  EXPECT_EQ(t.IsInHand(), 0);
+  t.SetInHand(true);
+  t.SetScripted(true);
+  EXPECT_EQ(t.IsInHand(), 1);
+  EXPECT_EQ(t.mapFlags, kMapFlagHeld | kMapFlagTakenByScript);
+  t.SetInHand(false);
+  EXPECT_EQ(t.mapFlags, kMapFlagTakenByScript);
+  EXPECT_EQ(t.CanBeNoticed(), 1);
+  t.mapFlags = kMapFlagUnnoticed | kMapFlagMarked;
+  EXPECT_EQ(t.CanBeNoticed(), 0);
+  EXPECT_EQ(t.IsMapFlagged(), 1);
+  EXPECT_EQ(t.GetSortClass(), 10);
+  EXPECT_EQ(t.GetDisplayHeight(), 0.0f);
+
+  EXPECT_EQ(t.IsDamaged(), 0);
+  t.life = 0.999f;
+  EXPECT_EQ(t.IsDamaged(), 1);
+
+  Watcher c;
+  struct Case {
+    int target, use, reach, deal;
+    bool dealtWith;
+    int useAndReach, useTarget, dealAnew;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0, false, 0, 0, 0}, {1, 1, 0, 0, false, 0, 1, 0}, {0, 1, 1, 1, false, 1, 0, 0},
+      {1, 0, 1, 1, false, 0, 0, 1}, {1, 1, 1, 1, true, 1, 1, 0},
+  };
+  for (const Case& k : cases) {
+    t.target = k.target, t.use = k.use, t.reach = k.reach, t.deal = k.deal;
+    c.dealtWith = k.dealtWith ? &t : nullptr;
+    EXPECT_EQ(t.IsCreatureTargetFor(&c), k.target);
+    EXPECT_EQ(t.CreatureMayUseAndReach(&c), k.useAndReach);
+    EXPECT_EQ(t.CreatureMayUseTarget(&c), k.useTarget);
+    EXPECT_EQ(t.CreatureMayDealWithAnew(&c), k.dealAnew) << k.target << k.deal << k.dealtWith;
+  }
+  EXPECT_EQ(t.IsNotBurningFor(&c), 1);
+}

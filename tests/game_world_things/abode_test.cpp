@@ -97,7 +97,9 @@ TEST_F(AbodeTest, TheFactoryPicksTheClassByKindAndGivesStartingStocks) {
     Abode* a = Make(c.kind);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->GetSaveType(), c.saveType);
-    if (c.name != nullptr) EXPECT_STREQ(a->GetDebugName(), c.name);
+    if (c.name != nullptr) {
+      EXPECT_STREQ(a->GetDebugName(), c.name);
+    }
     EXPECT_EQ(a->stock[0], 5.0f);  // food, then wood
     EXPECT_EQ(a->stock[1], 9.0f);
     EXPECT_TRUE(InTown(a));  // built: joined its town
@@ -175,7 +177,8 @@ TEST_F(AbodeTest, LeavingTheTownWhileRunningAndWhileResetting) {
     SCOPED_TRACE(std::to_string(c.remove) + " " + std::to_string(c.resetting));
     Abode* a = Make(0);
     Abode* other = Make(0);
-    a->abodeFlags |= kAbodeUnlinked;  // so the check asks the town again
+    a->SetTownLinkBroken(true);  // so the check asks the town again
+    ASSERT_EQ(a->IsTownLinkBroken(), 1);
     if (!c.remove) {
       // Out of the map and the lists first, leaving the town as it is.
       neighbours_.resetting = true;

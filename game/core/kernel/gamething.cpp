@@ -197,3 +197,44 @@ int32_t GameThingWithPos::GetKindNumber() { return 21; }
 const char* GameThingWithPos::GetKindName() { return ""; }
 int32_t GameThingWithPos::GetKindCode() { return 27; }
 int GameThingWithPos::IsMist() { return 0; }
+
+MapCoords* GameThingWithPos::CopyPositionInto(MapCoords* out) {
+  *out = position;
+  return out;
+}
+MapCoords* GameThingWithPos::GetPositionInto(MapCoords* out) { return CopyPositionInto(out); }
+MapCoords* GameThingWithPos::GetFocusPoint(MapCoords* out) { return CopyPositionInto(out); }
+void GameThingWithPos::ClearHeightOffset() { position.height = 0.0f; }
+
+int GameThingWithPos::IsInHand() { return (mapFlags & kMapFlagHeld) != 0 ? 1 : 0; }
+void GameThingWithPos::SetInHand(bool on) {
+  mapFlags = on ? static_cast<uint16_t>(mapFlags | kMapFlagHeld) : static_cast<uint16_t>(mapFlags & ~kMapFlagHeld);
+}
+void GameThingWithPos::SetScripted(bool on) {
+  mapFlags = on ? static_cast<uint16_t>(mapFlags | kMapFlagTakenByScript)
+                : static_cast<uint16_t>(mapFlags & ~kMapFlagTakenByScript);
+}
+int GameThingWithPos::IsMapFlagged() { return (mapFlags & kMapFlagMarked) != 0 ? 1 : 0; }
+int GameThingWithPos::CanBeNoticed() { return (mapFlags & kMapFlagUnnoticed) == 0 ? 1 : 0; }
+float GameThingWithPos::GetDisplayHeight() { return 0.0f; }
+int32_t GameThingWithPos::GetSortClass() { return 10; }
+int GameThingWithPos::IsDamaged() { return GetLife() < 1.0f ? 1 : 0; }
+
+int GameThingWithPos::IsCreatureTarget(GameThingWithPos*) { return 0; }
+int GameThingWithPos::IsCreatureTargetFor(GameThingWithPos* creature) { return IsCreatureTarget(creature); }
+int GameThingWithPos::CreatureMayUse(GameThingWithPos*) { return 0; }
+int GameThingWithPos::CreatureMayReach(GameThingWithPos*) { return 0; }
+int GameThingWithPos::CreatureMayUseAndReach(GameThingWithPos* creature) {
+  return CreatureMayUse(creature) != 0 && CreatureMayReach(creature) != 0 ? 1 : 0;
+}
+int GameThingWithPos::CreatureMayDealWith(GameThingWithPos*) { return 0; }
+int GameThingWithPos::CreatureMayDealWithAnew(GameThingWithPos* creature) {
+  if (IsCreatureTarget(creature) == 0 || CreatureMayDealWith(creature) == 0) return 0;
+  return creature == nullptr || creature->HasDealtWith(this) == 0 ? 1 : 0;
+}
+int GameThingWithPos::CreatureMayUseTarget(GameThingWithPos* creature) {
+  return IsCreatureTarget(creature) != 0 && CreatureMayUse(creature) != 0 ? 1 : 0;
+}
+int GameThingWithPos::HasDealtWith(GameThingWithPos*) { return 0; }
+int GameThingWithPos::IsBurningFor(GameThingWithPos*) { return 0; }
+int GameThingWithPos::IsNotBurningFor(GameThingWithPos* creature) { return IsBurningFor(creature) == 0 ? 1 : 0; }

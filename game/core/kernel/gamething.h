@@ -87,9 +87,13 @@ uint16_t NextThingSerial();
 
 // GameThingWithPos map flags.
 inline constexpr uint16_t kMapFlagInMap = 0x0001;
+inline constexpr uint16_t kMapFlagUnnoticed = 0x0004;
 inline constexpr uint16_t kMapFlagInFlight = 0x0040;
 inline constexpr uint16_t kMapFlagClearedOnLoad = 0x0100;
+inline constexpr uint16_t kMapFlagHeld = 0x0200;
+inline constexpr uint16_t kMapFlagTakenByScript = 0x0400;
 inline constexpr uint16_t kMapFlagFixedInPlace = 0x1000;
+inline constexpr uint16_t kMapFlagMarked = 0x2000;
 inline constexpr uint16_t kMapFlagListKind = 0x8000;
 
 class GameThingWithPos : public GameThing {
@@ -129,6 +133,45 @@ class GameThingWithPos : public GameThing {
   // Puts the thing down where it is (the argument skips the landscape
   // test); nothing for things that are never put down.
   virtual void Settle(int /*skipLandscapeTest*/) {}
+
+  // Class-wide defaults every positioned class keeps unless it answers
+  // otherwise. The position copied into the caller's coordinates (the
+  // three words), returning `out`: the plain copy, the point others go to
+  // (an abode answers its door) and the point others look at.
+  virtual MapCoords* CopyPositionInto(MapCoords* out);
+  virtual MapCoords* GetPositionInto(MapCoords* out);
+  virtual MapCoords* GetFocusPoint(MapCoords* out);
+  virtual void ClearHeightOffset();
+  // Map flags: held by a hand (0x200), taken over by a script (0x400),
+  // marked (0x2000); a thing with flag 0x4 is not noticed by the living.
+  virtual int IsInHand();
+  virtual void SetInHand(bool on);
+  virtual void SetScripted(bool on);
+  virtual int IsMapFlagged();
+  virtual int CanBeNoticed();
+  // The height of the thing's body above its position (0 without one).
+  virtual float GetDisplayHeight();
+  // The rank the thing's class takes when things are ordered by kind (10;
+  // abodes 5, mobile statics 8).
+  virtual int32_t GetSortClass();
+  // 1 while the thing has less than full life.
+  virtual int IsDamaged();
+  // What a creature may do with the thing: none of it by default. A class a
+  // creature can act on answers IsCreatureTarget; the combined tests follow
+  // from the single ones. HasDealtWith is the creature's own list of things
+  // it has dealt with (the creature answers it; nothing else has one).
+  virtual int IsCreatureTarget(GameThingWithPos* creature);
+  virtual int IsCreatureTargetFor(GameThingWithPos* creature);
+  virtual int CreatureMayUse(GameThingWithPos* creature);
+  virtual int CreatureMayReach(GameThingWithPos* creature);
+  virtual int CreatureMayUseAndReach(GameThingWithPos* creature);
+  virtual int CreatureMayDealWith(GameThingWithPos* creature);
+  virtual int CreatureMayDealWithAnew(GameThingWithPos* creature);
+  virtual int CreatureMayUseTarget(GameThingWithPos* creature);
+  virtual int HasDealtWith(GameThingWithPos* thing);
+  // Whether the thing burns as `creature` sees it (objects: on fire).
+  virtual int IsBurningFor(GameThingWithPos* creature);
+  virtual int IsNotBurningFor(GameThingWithPos* creature);
 
   MapCoords position;
   GameThingWithPos* nextInCell = nullptr;

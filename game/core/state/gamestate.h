@@ -199,6 +199,9 @@ class GameState : public GameThing, public PlayerWorld {
   // Called when a save that opened its file ends, whatever its outcome (the
   // local game drops the input that waited while it ran). LOCAL-ONLY.
   virtual void OnGameSaved() {}
+  // Called when a save's writes failed and the previous file is kept: the
+  // local game tells the player (text kSaveFailedText). LOCAL-ONLY.
+  virtual void OnSaveFailed() {}
   // Clears the current game before a saved one is read: the script host,
   // every thing of the world, the areas (the local game object adds its own
   // reset).

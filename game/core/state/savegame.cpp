@@ -209,6 +209,7 @@ SaveGameResult SaveGameFile(GameState& game, const char* path) {
   if (GameOSFile::writeOk == 0 || !closed) {
     result.error = std::string("The game could not be saved to ") + path + ": the previous save is kept";
     DebugPrintf("%s\n", result.error.c_str());
+    game.OnSaveFailed();
     return result;
   }
   uint32_t attributes = 0;
@@ -216,6 +217,7 @@ SaveGameResult SaveGameFile(GameState& game, const char* path) {
   if (!platform::FileReplace(tmp.c_str(), path)) {
     result.error = std::string("The saved game could not replace ") + path + ": the previous save is kept";
     DebugPrintf("%s\n", result.error.c_str());
+    game.OnSaveFailed();
     return result;
   }
   result.ok = true;

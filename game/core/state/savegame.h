@@ -25,6 +25,9 @@ class GameState;
 inline constexpr int32_t kContinueSlot = 20;
 inline constexpr int32_t kFirstAutosaveSlot = 15;
 inline constexpr const char* kSaveHeaderText = "$Revision: 183 $";
+// The language text the player sees when a save failed and the previous
+// file was kept.
+inline constexpr int32_t kSaveFailedText = 3484;
 
 struct SaveGameResult {
   bool ok = false;

@@ -189,6 +189,12 @@ MapCoords* Abode::GetPositionInto(MapCoords* out) {
   return out;
 }
 
+int Abode::IsTownLinkBroken() { return (abodeFlags & kAbodeUnlinked) != 0 ? 1 : 0; }
+
+void Abode::SetTownLinkBroken(bool broken) {
+  abodeFlags = broken ? static_cast<uint8_t>(abodeFlags | kAbodeUnlinked) : static_cast<uint8_t>(abodeFlags & ~kAbodeUnlinked);
+}
+
 void Abode::JoinTown(TownStandIn* home) {
   town = home;
   if (home != nullptr) home->AddBuilding(this);

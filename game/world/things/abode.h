@@ -137,7 +137,8 @@ class Abode : public MultiMapFixed {
   // Mass 2000, the abodes' constants row, not dynamic, the mesh's body.
   void SetupPhysicsBody(TW3DPhysicsBody* body) override;
   // The door position into `out`, which is answered.
-  virtual MapCoords* GetPositionInto(MapCoords* out);
+  MapCoords* GetPositionInto(MapCoords* out) override;
+  int32_t GetSortClass() override { return 5; }
 
   // Its no-plan mark (flag 0x04).
   int GetMarkFlag() override { return (abodeFlags & kAbodeUnlinked) != 0 ? 1 : 0; }
@@ -145,6 +146,13 @@ class Abode : public MultiMapFixed {
     abodeFlags = static_cast<uint8_t>(value != 0 ? abodeFlags | kAbodeUnlinked : abodeFlags & ~kAbodeUnlinked);
   }
   virtual void JoinTown(TownStandIn* home);
+  // The town, set without joining its lists (the town's own bookkeeping).
+  virtual void SetTown(TownStandIn* home) { town = home; }
+  // The broken-town-link bit (kAbodeUnlinked), read and set.
+  virtual int IsTownLinkBroken();
+  virtual void SetTownLinkBroken(bool broken);
+  // The destruction fragment set the drawing side gave it (null for none).
+  virtual void* GetFragmentSet() { return fragmentSet; }
   virtual void EvictAllInhabitants() {}
   // Whether villagers may be served by it (live, work or look for a place
   // in it): active, built and in good repair.

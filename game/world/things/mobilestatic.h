@@ -32,6 +32,7 @@ class MobileStatic : public MultiMapFixed {
   // (the category query belongs to the creature's mind: no thing is in it
   // until the creature is built).
   int32_t GetKindNumber() override { return HasCategory() != 0 ? 12 : 19; }
+  int32_t GetSortClass() override { return 8; }
   int Load(GameOSFile* file) override;
   int Save(GameOSFile* file) override;
   int32_t GetMeshIndex() override;

@@ -324,14 +324,6 @@ void Object::GetBoundingSphere(TW3DVector* centre, float* radius) {
 
 int Object::HasMoved() { return position.x != startPosition.x || position.z != startPosition.z ? 1 : 0; }
 
-void Object::SetInHand(bool on) {
-  if (on) {
-    mapFlags = static_cast<uint16_t>(mapFlags | kObjectInHand);
-  } else {
-    mapFlags = static_cast<uint16_t>(mapFlags & ~kObjectInHand);
-  }
-}
-
 int Object::IsObstacleFor(Object* creature) {
   // Without a creature everything stands in the way; a thing under a tenth
   // of the creature's height only while it burns.

@@ -145,7 +145,7 @@ class Object : public GameThingWithPos {
   virtual float GetCollisionRadius() { return GetRadius(); }
   virtual float GetPaddedRadius() { return GetRadius() * 1.05f + 0.0005f; }
   virtual float GetMeshRadius();
-  virtual float GetDisplayHeight();
+  float GetDisplayHeight() override;
   virtual float GetVisibleHeight() { return GetDisplayHeight(); }
   virtual float GetTopHeight() { return position.height + GetDisplayHeight(); }
   virtual int IsUpright() { return 1; }
@@ -307,13 +307,13 @@ class Object : public GameThingWithPos {
 
   // Queries the map, placement and walkers ask.
   virtual int HasMoved();
-  virtual void SetInHand(bool on);
   virtual int BlocksBuilding() { return 0; }
   virtual int IsObstacleFor(Object* creature);
   // A creature can never stand in this thing's cell.
   virtual int BlocksCreatures() { return 0; }
   // On fire: a fire whose temperature has reached its threshold (objecteffect.cpp).
   virtual int IsOnFire();
+  int IsBurningFor(GameThingWithPos* /*creature*/) override { return IsOnFire(); }
   virtual int CanBeThrown() { return 0; }
   virtual int IsThrowable() { return CanBeThrown(); }
   virtual int ReactsToHarm() { return 0; }
