@@ -3,7 +3,11 @@
 // and refreshed once a frame (a moving living between its two turns' places
 // and its walk animated by stride, abodes' windows lit at night), and the
 // digest of what was drawn, the same in two runs of the same set-up.
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -191,6 +195,60 @@ TEST_F(ObjectDisplayTest, TheSectorListsFeedTheFrameListAndTheDigestRepeats) {
   DeleteAllWorldThings();
   Populate(78);
   EXPECT_NE(DrawAll(frame).second, first.second);
+}
+
+// The same frame drawn by a separate process: its digest line, or "" when
+// the child could not be run.
+std::string DigestFromChildProcess() {
+  char self[4096] = {};
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
+  if (n <= 0) return {};
+  const std::string command = std::string("VELDMARK_OBJECTDISPLAY_CHILD=1 '") + self +
+                              "' --gtest_filter=ObjectDisplayTest.DigestChild 2>/dev/null";
+  FILE* child = popen(command.c_str(), "r");
+  if (child == nullptr) return {};
+  std::string line;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof(buffer), child) != nullptr)
+    if (std::string(buffer).rfind("DIGEST ", 0) == 0) line = buffer;
+  pclose(child);
+  return line;
+}
+
+ObjectDisplayFrame NightFrame() {
+  ObjectDisplayFrame frame;
+  frame.hour = 22.0f;
+  frame.night = true;
+  frame.turnFraction = 0.25f;
+  frame.frameMs = 40;
+  return frame;
+}
+
+// Run only as the child of the test below: one set-up, one frame, its digest.
+TEST_F(ObjectDisplayTest, DigestChild) {
+  if (std::getenv("VELDMARK_OBJECTDISPLAY_CHILD") == nullptr) GTEST_SKIP() << "run by the two-process test";
+  Populate(77);
+  const auto drawn = DrawAll(NightFrame());
+  std::printf("DIGEST %d %08x\n", drawn.first, drawn.second);
+  std::fflush(stdout);
+}
+
+// Nothing that differs between processes (addresses, allocation order, the
+// heap's layout) reaches the draw list's digest.
+TEST_F(ObjectDisplayTest, TwoProcessesDrawTheSameFrameDigest) {
+  const std::string first = DigestFromChildProcess();
+  const std::string second = DigestFromChildProcess();
+  ASSERT_FALSE(first.empty()) << "the child process printed no digest";
+  EXPECT_EQ(second, first);
+  int count = 0;
+  unsigned digest = 0;
+  ASSERT_EQ(std::sscanf(first.c_str(), "DIGEST %d %x", &count, &digest), 2);
+  EXPECT_EQ(count, 60);
+  // And the same as this process draws.
+  Populate(77);
+  const auto here = DrawAll(NightFrame());
+  EXPECT_EQ(here.first, count);
+  EXPECT_EQ(here.second, static_cast<uint32_t>(digest));
 }
 
 TEST_F(ObjectDisplayTest, AMovingLivingIsDrawnBetweenItsTurnsAndWalksByStride) {
