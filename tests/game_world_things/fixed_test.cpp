@@ -691,6 +691,9 @@ TEST_F(ThingsTest, ARemovedBuildingTakesItsFootpathLinkAndReactionsWithIt) {
 }
 
 TEST_F(ThingsTest, ABuildingKeepsItsFootpathLink) {
+  const MapCoords at = MapCoords::FromCell(60, 70);
+  auto* shed = new (__FILE__, __LINE__) Building(at, Info(0), 0.0f, 1.0f, 1.0f, 0, kMeshSquare);
+  shed->InitDisplay(at);
   const MapCoords there = MapCoords::FromCell(90, 40);
   auto* house = new (__FILE__, __LINE__) Building(there, Info(0), 0.0f, 1.0f, 1.0f, 0, kMeshHouse);
   house->InitDisplay(there);
