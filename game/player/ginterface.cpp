@@ -194,7 +194,7 @@ void GInterface::InitForPlayer(int32_t number) {
 
 void SetInterfaceMarkerSink(InterfaceMarkerSink* sink) { g_markerSink = sink; }
 
-int GInterface::GetWorldPosition(TW3DVector* out) {
+int GInterface::GetGestureWorldPosition(TW3DVector* out) const {
   TW3DVector last{};
   if (TheGestureRecogniser().LastWorldPoint(&last)) *out = last;
   return 1;

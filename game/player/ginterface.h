@@ -280,8 +280,10 @@ class GInterface : public GameThingWithPos {
   void Reset();
   // The turn's start: nothing to do.
   void BeginTurn() {}
-  // While the gesture trail holds points, its last point; always 1.
-  int GetWorldPosition(TW3DVector* out) override;
+  // LOCAL: while the gesture trail holds points, its last point; always 1.
+  // Not the shared GetWorldPosition: the trail is this machine's alone and
+  // the state digest reads every thing's world position.
+  int GetGestureWorldPosition(TW3DVector* out) const;
   // The marker list's draw call-back: the turning marker at the list's
   // position, unless the local interface is in a creature fight, this is the
   // local interface, or its player is a computer whose marker is off or a

@@ -273,11 +273,11 @@ TEST_F(InterfaceDisplay, TheInterfacesWorldPositionIsTheTrailsLastPointWhileItHa
   OneTrail trail;
   SetGestureRecogniser(&trail);
   TW3DVector out{1.0f, 2.0f, 3.0f};
-  EXPECT_EQ(face->GetWorldPosition(&out), 1);
+  EXPECT_EQ(face->GetGestureWorldPosition(&out), 1);
   EXPECT_EQ(out.x, 1.0f) << "an empty trail leaves the position as it was";
   trail.hasPoints = true;
   trail.last = TW3DVector{40.0f, 5.0f, 60.0f};
-  EXPECT_EQ(face->GetWorldPosition(&out), 1);
+  EXPECT_EQ(face->GetGestureWorldPosition(&out), 1);
   EXPECT_EQ(out.x, 40.0f);
   EXPECT_EQ(out.z, 60.0f);
   SetGestureRecogniser(nullptr);
