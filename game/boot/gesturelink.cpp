@@ -48,6 +48,12 @@ void GameGestureTrail::Reset() {
 
 void GameGestureTrail::AddPoint(const TW3DVector& world, int32_t x, int32_t y) { stroke_.AddPoint(world, x, y); }
 
+bool GameGestureTrail::LastWorldPoint(TW3DVector* out) {
+  if (stroke_.Count() == 0) return false;
+  *out = stroke_.Sample(stroke_.Count() - 1).world;
+  return true;
+}
+
 void GameGestureTrail::AddScreenPoint(int32_t x, int32_t y) { stroke_.RepeatLastPoint(x, y); }
 
 bool GameGestureTrail::IsRecognised(int32_t gesture) {

@@ -21,6 +21,7 @@ class GameGestureTrail final : public GestureRecogniser {
   void AddPoint(const TW3DVector& world, int32_t x, int32_t y) override;
   void AddScreenPoint(int32_t x, int32_t y) override;
   int32_t Count() override { return stroke_.Count(); }
+  bool LastWorldPoint(TW3DVector* out) override;
   bool IsRecognised(int32_t gesture) override;
   bool ResultPlace(int32_t gesture, TW3DVector* place, float* size) override;
 

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "game/core/kernel/mapcoords.h"
 #include "tw3dlib/maths/vector.h"
 
 class GInterface;
@@ -81,6 +82,8 @@ class GestureRecogniser {
   // A screen point with the last world point again.
   virtual void AddScreenPoint(int32_t /*x*/, int32_t /*y*/) {}
   virtual int32_t Count() { return 0; }
+  // The trail's last world point; false while the trail is empty.
+  virtual bool LastWorldPoint(TW3DVector* /*out*/) { return false; }
   virtual bool IsRecognised(int32_t /*gesture*/) { return false; }
   // The drawn gesture's place and size.
   virtual bool ResultPlace(int32_t /*gesture*/, TW3DVector* /*place*/, float* /*size*/) { return false; }
@@ -122,6 +125,18 @@ class GestureNeighbours {
   virtual int32_t CreatureCommandCount(int32_t /*player*/) { return 0; }
   virtual int32_t CreatureQueuedFightMoves(int32_t /*player*/) { return 0; }
   virtual bool CreatureHasOpponent(int32_t /*player*/) { return false; }
+  // A fight move at a thing under the pointer: the zone of the hit (3 on the
+  // own creature; 0, 1, 2 from the top down on its opponent), with the arm
+  // posed towards the pointer; -1 when the thing is neither.
+  virtual int32_t FightZone(int32_t /*player*/, Object* /*thing*/) { return -1; }
+  // The move queued on the player's creature (own: at itself).
+  virtual void QueueFightMoveAt(int32_t /*player*/, int32_t /*zone*/, bool /*own*/) {}
+  // A move at a land point, turned into the creature's frame and queued;
+  // false when the point is beyond its reach.
+  virtual bool QueueLandFightMove(int32_t /*player*/, const MapCoords& /*point*/) { return false; }
+  // The creature's attention: whether the thing takes it.
+  virtual bool AcceptsCreatureAttention(Object* /*thing*/) { return true; }
+  virtual bool IsOneOffSeed(Object* /*thing*/) { return false; }
   // The spell-seed rows a creature can cast and this one knows (count).
   virtual int32_t CreatureSpellRows(int32_t /*player*/, int32_t* /*rows*/, int32_t* /*gestures*/, int32_t* /*spells*/,
                                     int32_t /*room*/) {

@@ -3,20 +3,27 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/core/balance/inforecords.h"
 #include "game/core/command/commandpacket.h"
 #include "game/core/kernel/gameheap.h"
 #include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/player/forcefeedback.h"
 #include "game/player/handops.h"
+#include "game/player/interfacecommands.h"
 #include "game/player/interfacerecord.h"
 #include "game/player/interfacestatus.h"
 #include "game/player/player.h"
+#include "game/player/playerneighbours.h"
 #include "game/player/playerworld.h"
+#include "game/player/virtualinfluence.h"
 #include "game/world/mapsearch.h"
 #include "game/world/things/object.h"
 
 namespace {
+
+InterfaceMarkerSink* g_markerSink = nullptr;
+float g_markerAngle = 0.0f;  // LOCAL: the markers' shared turn
 
 constexpr int32_t kChosen = -1;
 constexpr int32_t kLandscapeRow = -2;
@@ -165,6 +172,9 @@ GInterface::~GInterface() {
 }
 
 void GInterface::Remove(bool deleteNow) {
+  if (markerList_ != nullptr && g_markerSink != nullptr) g_markerSink->RemoveMarkerList(markerList_);
+  markerList_ = nullptr;
+  if (link_ != nullptr && status_ != nullptr) SetLocalHandOffset(nullptr, TW3DVector{});
   if (status_ != nullptr) {
     GInterfaceStatus* s = status_;
     status_ = nullptr;
@@ -179,6 +189,42 @@ void GInterface::Remove(bool deleteNow) {
 void GInterface::InitForPlayer(int32_t number) {
   Reset();
   if (status_ != nullptr) status_->InitForPlayer(number, this);
+  if (markerList_ == nullptr && g_markerSink != nullptr) markerList_ = g_markerSink->AddMarkerList(this);
+}
+
+void SetInterfaceMarkerSink(InterfaceMarkerSink* sink) { g_markerSink = sink; }
+
+int GInterface::GetGestureWorldPosition(TW3DVector* out) const {
+  TW3DVector last{};
+  if (TheGestureRecogniser().LastWorldPoint(&last)) *out = last;
+  return 1;
+}
+
+void GInterface::DrawMarker(const TW3DVector& listPosition, uint32_t frameMilliseconds) {
+  if (g_markerSink == nullptr) return;
+  GInterface* local = g_markerSink->LocalInterface();
+  if (local != nullptr && local->State() == kStateCreatureFight) return;
+  if (local == this) return;
+  GPlayer* player = GetPlayer();
+  if (player == nullptr) return;
+  if (player->type == kPlayerComputer && !ThePlayerNeighbours().ComputerPlayerShowsMarker(*player)) return;
+  // The sessions bind a network player to the player record: its id stands
+  // for the interface's network player.
+  if (player->type == kPlayerHuman && player->networkId == 0) return;
+  constexpr float kTurn = 6.2831855f;
+  g_markerAngle += 0.0005f * static_cast<float>(frameMilliseconds);
+  while (g_markerAngle >= kTurn) g_markerAngle -= kTurn;
+  HandMarkerSprite sprite;
+  sprite.position = listPosition;
+  sprite.angle = g_markerAngle;
+  sprite.colourField = static_cast<uint32_t>(player->GetPlayerNumber()) & 0x3Fu;
+  sprite.flags = (1u << 28) | (1u << 29);
+  g_markerSink->DrawMarkerSprite(sprite);
+}
+
+void GInterface::ValidateAndUpdateStatuses() {
+  ValidateInteraction();
+  UpdateAllStatuses();
 }
 
 void GInterface::Reset() {
@@ -545,7 +591,12 @@ void GInterface::ProcessInput() {
   ValidateInteraction();
   RememberLastClick();
   PlayerWorld* world = ThePlayerWorld();
-  inInfluence = world != nullptr && world->InfluenceAt(PlayerNumber(), pick_.land) > 0.0f ? 1 : 0;
+  if (link_ != nullptr && status_ != nullptr) {
+    const TW3DVector hand = HandWorldPoint();
+    const TW3DVector announced = status_->HandPosition();
+    SetLocalHandOffset(status_, TW3DVector{hand.x - announced.x, hand.y - announced.y, hand.z - announced.z});
+  }
+  inInfluence = world != nullptr && world->LocalInfluenceAt(PlayerNumber(), pick_.land) > 0.0f ? 1 : 0;
   if (AskFrontEndAndHelp() == 20) {
     if (link_ != nullptr) gestures_.DispatchGestures(*this, inTurn_);
     UpdatePointerState();
@@ -613,8 +664,13 @@ void GInterface::ResetInteraction() {
 }
 
 void GInterface::ChooseIdleState() {
-  // The creature fight needs a creature: not built, so never chosen.
-  state_ = IsEnabled() ? kStateNormal : kStateOff;
+  if (!IsEnabled()) {
+    state_ = kStateOff;
+    return;
+  }
+  const bool fight = link_ != nullptr && TheGestureNeighbours().CreatureFighting(PlayerNumber()) &&
+                     link_->CameraLockedOnFight() && (status_ == nullptr || status_->IsHandEmpty());
+  state_ = fight ? kStateCreatureFight : kStateNormal;
 }
 
 void GInterface::EndClick() {
@@ -669,14 +725,31 @@ Object* GInterface::FindNearestObject(const MapCoords& point) {
 }
 
 void GInterface::ResolveCandidate() {
-  if (pick_.second != nullptr && pick_.secondDistance < pick_.targetDistance) pick_.ClearTarget();
-  if (pick_.target != nullptr && pick_.landDistance < pick_.targetDistance) {
-    // The land hides it, unless the land point lies within the thing's circle.
-    if (pick_.land.Distance(pick_.target->position) > pick_.target->GetRadius()) pick_.ClearTarget();
+  if (clickMode != 0) return;
+  if (!(pick_.second != nullptr && pick_.secondDistance < pick_.targetDistance)) {
+    // The land hides a farther thing, unless the land point lies within its
+    // circle: then the thing stays and the second target goes.
+    if (pick_.target != nullptr && pick_.landDistance < pick_.targetDistance) {
+      if (pick_.land.Distance(pick_.target->position) <= pick_.target->GetRadius()) {
+        pick_.second = nullptr;
+        pick_.secondDistance = kNoPickDistance;
+      } else {
+        pick_.ClearTarget();
+      }
+    }
+  } else {
+    pick_.ClearTarget();
   }
   if (pick_.target != nullptr) {
     pick_.land = pick_.target->position;
     pick_.landDistance = pick_.targetDistance;
+  } else if (pick_.second != nullptr) {
+    TW3DVector at{};
+    if (pick_.second->GetWorldPosition(&at) != 0) {
+      pick_.land = MapCoords(static_cast<int32_t>(std::lround(at.x * 6553.6f)),
+                             static_cast<int32_t>(std::lround(at.z * 6553.6f)));
+      pick_.landDistance = pick_.secondDistance;
+    }
   }
   if (pick_.target == candidate_) {
     candidateTime_ += link_ != nullptr ? link_->FrameSeconds() : 0.0f;
@@ -684,6 +757,55 @@ void GInterface::ResolveCandidate() {
     candidate_ = pick_.target;
     candidateTime_ = 0.0f;
   }
+}
+
+int GInterface::OfferSecondTarget(GameThing* thing, float distance) {
+  if (clickMode != 0) return 1;
+  if (thing == nullptr || !(distance < pick_.secondDistance)) return 0;
+  pick_.second = thing;
+  pick_.secondDistance = distance;
+  return 1;
+}
+
+bool GInterface::RayTestHull(const TW3DVector& eye, const TW3DVector& through, const TW3DVector* corners,
+                             int32_t triangles, float* t) {
+  TW3DVector direction;
+  through.Subtract(direction, eye);
+  bool hit = false;
+  float best = 0.0f;
+  for (int32_t i = 0; i < triangles; ++i) {
+    const TW3DVector& a = corners[3 * i];
+    const TW3DVector& b = corners[3 * i + 1];
+    const TW3DVector& c = corners[3 * i + 2];
+    TW3DVector ab, ac, normal;
+    b.Subtract(ab, a);
+    c.Subtract(ac, a);
+    ab.Cross(normal, ac);
+    if (normal.Normalise() == 0.0f) continue;  // a degenerate triangle
+    const float facing = normal.Dot(direction);
+    if (std::fabs(facing) <= 0.005f) continue;
+    TW3DVector toA;
+    a.Subtract(toA, eye);
+    const float along = normal.Dot(toA) / facing;
+    const TW3DVector p{eye.x + direction.x * along, eye.y + direction.y * along, eye.z + direction.z * along};
+    // Inside when the three edge tests agree in sign.
+    const TW3DVector* points[3] = {&a, &b, &c};
+    int32_t positive = 0;
+    for (int32_t e = 0; e < 3; ++e) {
+      TW3DVector edge, toP, cross;
+      points[(e + 1) % 3]->Subtract(edge, *points[e]);
+      p.Subtract(toP, *points[e]);
+      edge.Cross(cross, toP);
+      positive += cross.Dot(normal) > 0.0f ? 1 : 0;
+    }
+    if (positive != 0 && positive != 3) continue;
+    if (!hit || along < best) {
+      best = along;
+      hit = true;
+    }
+  }
+  if (hit) *t = best;
+  return hit;
 }
 
 Object* GInterface::TargetOrNearest() {
@@ -796,7 +918,20 @@ int GInterface::Act() {
 }
 
 int GInterface::DoubleClick() {
-  // The creature's attention needs a creature of this player: none is built.
+  Object* object = TargetOrNearest();
+  GestureNeighbours& g = TheGestureNeighbours();
+  const int32_t player = PlayerNumber();
+  const int32_t creature = g.CreatureThing(player);
+  // The leash holds no thing (it comes with the creature): the creature's
+  // attention goes to the object when this status commands the creature.
+  if (object != nullptr && creature != 0 && HeapOffsetOf(object) != creature && HandIsHandTarget(object) != 0 &&
+      g.CreatureOwner(player) == player) {
+    if (g.IsOneOffSeed(object)) {
+      SendInteract(object);
+    } else if (g.AcceptsCreatureAttention(object)) {
+      SendThing(92, object);
+    }
+  }
   EndClick();
   return 1;
 }
@@ -912,6 +1047,10 @@ void GInterface::StartLockedSelect(Object* object) {
 }
 
 void GInterface::SendLock(Object* object) {
+  // Locking another player's living flips that player's toggle.
+  GPlayer* owner = object->GetPlayer();
+  if (object->info != nullptr && object->info->ObjectType() == 1 && owner != nullptr && owner != GetPlayer())
+    lockToggles_[owner->GetPlayerNumber() & 7] ^= 1;
   MarkWaiting();
   pick_.SetTarget(object, pick_.targetDistance);
   HandPrepareLock(object);
@@ -1212,7 +1351,62 @@ int GInterface::EndGive() {
 
 int GInterface::HandleCreatureFight() {
   ChooseIdleState();
+  if (state_ != kStateCreatureFight) return 1;
+  Object* target = pick_.target;
+  const bool atThing = target != nullptr && HandIsHandTarget(target) != 0;
+  // A press acts once: the turn's input step that may follow the frame's
+  // must not aim the same move again.
+  const uint8_t pressed = events;
+  events = static_cast<uint8_t>(events & ~(kEventGrabPress | kEventActionPress));
+  if ((pressed & kEventGrabPress) != 0) {
+    TheGestureRecogniser().Reset();
+    if (atThing) {
+      FightAtObject(target, 35, 0);
+    } else {
+      FightAtLand(15);
+    }
+  } else if ((pressed & kEventActionPress) != 0) {
+    TheGestureRecogniser().Reset();
+    if (atThing) {
+      FightAtObject(target, 34, 1);
+    } else {
+      FightAtLand(16);
+    }
+  }
   return 1;
+}
+
+void GInterface::FightAtObject(Object* object, uint8_t command, int32_t hand) {
+  GestureNeighbours& g = TheGestureNeighbours();
+  const int32_t player = PlayerNumber();
+  if (g.CreatureQueuedFightMoves(player) >= 12) return;
+  const int32_t zone = g.FightZone(player, object);
+  if (zone < 0) return;  // neither the own creature nor its opponent
+  if (CommandOutstanding()) return;
+  g.QueueFightMoveAt(player, zone, zone == 3);
+  PlayerWorld* world = ThePlayerWorld();
+  if (world != nullptr && world->CommandPacket() != nullptr)
+    world->CommandPacket()->SendThingAndValue(command, HeapOffsetOf(object), zone);
+  StartPressTiming();
+  SetState(hand == 0 ? kStateFightSelect : kStateFightApply);
+}
+
+void GInterface::FightAtLand(uint8_t command) {
+  GestureNeighbours& g = TheGestureNeighbours();
+  const int32_t player = PlayerNumber();
+  if (CommandOutstanding() || !g.CreatureFighting(player)) return;
+  InterfaceCommandNeighbours& n = TheInterfaceCommandNeighbours();
+  Object* creature = n.PlayerCreature(player);
+  if (pick_.land.IsOnMap() == 0 || creature == nullptr || status_ == nullptr ||
+      !n.CanFightMoveTo(creature, *status_, pick_.land, command == 15 ? 1 : 0)) {
+    RefuseApply(pick_.land);
+    return;
+  }
+  if (g.CreatureQueuedFightMoves(player) < 12) g.QueueLandFightMove(player, pick_.land);
+  PlayerWorld* world = ThePlayerWorld();
+  if (world != nullptr && world->CommandPacket() != nullptr)
+    world->CommandPacket()->SendVector(command, ToCommand(MapToWorld(pick_.land)));
+  MarkCommandSent();
 }
 
 int GInterface::HandleReleaseToIdle() {

@@ -209,7 +209,34 @@ class InterfaceLocalLink {
   virtual void ClearPlaybackHold() {}
   // A thing's script sub-type (recorded with a clicked target).
   virtual int32_t ThingSubType(Object* /*thing*/) { return 0; }
+  // The main camera's view is locked onto a creature fight.
+  virtual bool CameraLockedOnFight() { return false; }
 };
+
+// LOCAL: the engine side of the turning markers that show where other
+// players' hands are. Each interface registers one marker list (a blob list
+// with the interface as owner and DrawMarker as its draw call-back); the
+// sprite is drawn by the engine. Without a sink nothing is registered.
+struct HandMarkerSprite {
+  TW3DVector position{};
+  float angle = 0.0f;        // radians, 0..2 pi
+  int32_t kind = 4;
+  uint32_t colourField = 0;  // the player's number in the low six bits
+  uint32_t flags = 0;        // bits 28 and 29
+  float size = 3.0f;
+};
+class InterfaceMarkerSink {
+ public:
+  virtual ~InterfaceMarkerSink() = default;
+  // A handle for the interface's list (null: none made).
+  virtual void* AddMarkerList(GInterface* owner) = 0;
+  virtual void RemoveMarkerList(void* list) = 0;
+  virtual GInterface* LocalInterface() = 0;
+  virtual void DrawMarkerSprite(const HandMarkerSprite& sprite) = 0;
+};
+// Null: no sink (a headless game draws no markers). The sink must outlive
+// its installation.
+void SetInterfaceMarkerSink(InterfaceMarkerSink* sink);
 
 // The local hand's part of the interface until the hand itself is built:
 // the pluck pose (the pose blends in 0.13 s; a thing with a display object
@@ -273,6 +300,21 @@ class GInterface : public GameThingWithPos {
 
   void InitForPlayer(int32_t number);
   void Reset();
+  // The turn's start: nothing to do.
+  void BeginTurn() {}
+  // LOCAL: while the gesture trail holds points, its last point; always 1.
+  // Not the shared GetWorldPosition: the trail is this machine's alone and
+  // the state digest reads every thing's world position.
+  int GetGestureWorldPosition(TW3DVector* out) const;
+  // The marker list's draw call-back: the turning marker at the list's
+  // position, unless the local interface is in a creature fight, this is the
+  // local interface, or its player is a computer whose marker is off or a
+  // human without a network player. `frameMilliseconds` turns it.
+  void DrawMarker(const TW3DVector& listPosition, uint32_t frameMilliseconds);
+  void* MarkerList() const { return markerList_; }
+  // ValidateInteraction, then every player's statuses' turn update (a game
+  // starting).
+  void ValidateAndUpdateStatuses();
   // The local link makes this the local interface (null: not local). The
   // link must outlive its installation.
   void SetLocalLink(InterfaceLocalLink* link);
@@ -337,7 +379,18 @@ class GInterface : public GameThingWithPos {
   int OfferPickCandidate(Object* object, float distance);
   Object* FindNearestObject(const MapCoords& point);
   void ResolveCandidate();
+  // A help or bubble thing offered as the second target: taken while the
+  // click mode is idle when nearer than the one held; 1 then, and always 1
+  // while a drag runs.
+  int OfferSecondTarget(GameThing* thing, float distance);
+  // The pointer ray (from the eye through `through`) against a hull given as
+  // triangles (three points each): the nearest hit's ray parameter t, where
+  // the hit is eye + t x (through - eye); triangles nearly parallel to the
+  // ray (|normal . direction| <= 0.005) are skipped. False on a miss.
+  static bool RayTestHull(const TW3DVector& eye, const TW3DVector& through, const TW3DVector* corners,
+                          int32_t triangles, float* t);
   const GInterfaceCollide& Pick() const { return pick_; }
+  const GInterfaceCollide& PreviousPick() const { return previous_; }
 
   // ---- pointer state ----
   void UpdatePointerState();
@@ -473,6 +526,8 @@ class GInterface : public GameThingWithPos {
   int HandleLeashApplyDelay();
   int HandleLeashInteract();
   int HandleFightRelease();
+  void FightAtObject(Object* object, uint8_t command, int32_t hand);
+  void FightAtLand(uint8_t command);
   int EndLock();
   int EndSprinkle();
   int EndLockedApply();
@@ -511,6 +566,7 @@ class GInterface : public GameThingWithPos {
 
   InterfaceLocalLink* link_ = nullptr;
   GInterfaceStatus* status_ = nullptr;
+  void* markerList_ = nullptr;
   int32_t state_ = kStateNormal;
   int32_t pointerState_ = kPtrNormal;
   GInterfaceCollide previous_;
@@ -532,6 +588,12 @@ class GInterface : public GameThingWithPos {
   int32_t commandSent_ = 0;
   int32_t commandDone_ = 0;
   int32_t lockToggles_[8] = {};
+
+ public:
+  // Flipped each time this interface locks another player's living.
+  int32_t LockToggle(int32_t player) const { return lockToggles_[player & 7]; }
+
+ private:
   // Hand and camera commands: what was last sent and the idle countdown.
   TW3DVector sentHand_{};
   MapCoords sentLand_;

@@ -255,7 +255,7 @@ float GetOwnInfluence(const MapCoords& at, GPlayer* player, GPlayer* /*other*/) 
   InfluenceNeighbours& n = TheInfluenceNeighbours();
   if (player == nullptr) return 1.0f;
   if (n.NetworkGame() && !player->hasCitadel) return 0.0f;
-  if (n.InfluenceEverywhere()) return 1.0f;
+  if (n.InfluenceEverywhere() || player->HasInfluenceEverywhere()) return 1.0f;
   float sum = n.CitadelInfluence(player, at) + n.WorshipSiteInfluence(player, at);
   if (!n.InsideForceField(at)) return 0.0f;
   for (InfluenceRing* r = g_head; r != nullptr; r = r->next) {
@@ -275,13 +275,13 @@ float GetOwnInfluence(const MapCoords& at, GPlayer* player, GPlayer* /*other*/) 
 float GetPlayerInfluence(const MapCoords& at, GPlayer* player, GPlayer* other, float virtualValue,
                          bool withAllies) {
   if (player == nullptr) return 0.0f;
-  if (TheInfluenceNeighbours().InfluenceEverywhere()) return 1.0f;
+  if (TheInfluenceNeighbours().InfluenceEverywhere() || player->HasInfluenceEverywhere()) return 1.0f;
+  const int32_t mode = static_cast<int32_t>(virtualValue);
   for (GInterfaceStatus* s = player->GetFirstInterfaceStatus(); s != nullptr;
        s = player->GetNextInterfaceStatus(s)) {
-    const float v = s->VirtualInfluence().InfluenceAt(at);
+    const float v = s->VirtualInfluence().InfluenceAt(at, mode);
     if (v != 0.0f) return v;
   }
-  (void)virtualValue;
   const float own = GetOwnInfluence(at, player, other);
   if (!withAllies || own > 0.0f) return own;
   for (GPlayer* ally = player->GetNextAlly(nullptr); ally != nullptr; ally = player->GetNextAlly(ally)) {

@@ -104,6 +104,9 @@ class InfluenceRing : public GameThingWithPos {
 // the radius.
 float RingFalloff(float distance, float ringRadius);
 float GetOwnInfluence(const MapCoords& at, GPlayer* player, GPlayer* other);
+// The virtual value is the mode handed to each hand's virtual influence:
+// 1 only for the local interface's own questions (the local hand's offset
+// moves its patch), 0 for every shared question.
 float GetPlayerInfluence(const MapCoords& at, GPlayer* player, GPlayer* other, float virtualValue,
                          bool withAllies);
 bool IsInPlayerInfluence(const MapCoords& at, GPlayer* player);

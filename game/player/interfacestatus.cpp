@@ -6,6 +6,8 @@
 #include "game/core/kernel/mapgeometry.h"
 #include "game/player/ginterface.h"
 #include "game/player/handops.h"
+#include "game/player/influencering.h"
+#include "game/player/player.h"
 #include "game/player/playerworld.h"
 #include "game/world/things/object.h"
 
@@ -64,6 +66,8 @@ bool GInterfaceStatus::PushHeld(Object* object) {
     object->RemoveFromMap();
   }
   if (held_ != nullptr) return false;  // the entry holds one thing at most
+  // Whose influence held the place it was taken from.
+  GPlayer* dominant = GetDominantPlayer(object->position, nullptr);
   held_ = object;
   heldCount_ = 1;
   object->position = MapCoords(ToMap(handPoint_.x), ToMap(handPoint_.z), 0.0f);
@@ -72,7 +76,7 @@ bool GInterfaceStatus::PushHeld(Object* object) {
   // The thing is told its holder (an artifact leaves its town).
   object->PickedUp(ThePlayerWorld() != nullptr ? ThePlayerWorld()->PlayerRecord(player_) : nullptr);
   lastPicked_ = object;
-  pickOwner_ = player_;
+  pickOwner_ = dominant != nullptr ? dominant->GetPlayerNumber() : 7;
   if (interface_ != nullptr) interface_->OnHeldChanged(object, true);
   return true;
 }

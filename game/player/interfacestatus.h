@@ -90,6 +90,8 @@ class GInterfaceStatus : public GameThingWithPos {
   int32_t StillCount() const { return stillCount_; }
   Object* LastPicked() const { return lastPicked_; }
   Object* LastReleased() const { return lastReleased_; }
+  // The player whose influence held the place the last thing was taken from.
+  int32_t PickOwner() const { return pickOwner_; }
   // The influence that follows this status's hand.
   GVirtualInfluence& VirtualInfluence() { return virtualInfluence_; }
 

@@ -5,6 +5,7 @@
 
 #include "game/core/balance/inforecords_world.h"
 #include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/mapgeometry.h"
 #include "game/player/gamestats.h"
 #include "game/player/ginterface.h"
 #include "game/player/interfacestatus.h"
@@ -72,6 +73,9 @@ void GPlayer::Clear() {
   for (float& r : relations) r = 0.0f;
   ClearSpells();
   for (GInterface*& i : interfaces) i = nullptr;
+  townList.clear();
+  teleportList.clear();
+  influenceEverywhere = 0;
   powersSwitch = allSpells = powersFlag2 = powersFlag3 = 0;
   for (int i = 0; i < kPlayerMultipliers; ++i) actionMultipliers[i] = baseMultipliers[i] = 1.0f;
 }
@@ -89,6 +93,29 @@ void GPlayer::Init(int32_t kind, int32_t playerNumber, const char* playerName, i
   if (slot >= kPlayerInterfaceSlots) return;
   if (interfaces[slot] == nullptr) interfaces[slot] = new (__FILE__, __LINE__) GInterface();
   if (interfaces[slot] != nullptr) interfaces[slot]->InitForPlayer(number);
+}
+
+void GPlayer::InitFromNetPlayer(int32_t id, const char* playerName, int32_t playerNumber, int32_t slot) {
+  Init(kPlayerHuman, playerNumber, playerName, slot);
+  networkId = id;
+  lastAlignmentStore = 0;
+}
+
+void GPlayer::RefreshTownsAfterSetUp() {
+  for (GameThing* t : townList) ThePlayerNeighbours().RefreshTown(t);
+}
+
+void GPlayer::DrawTowns() {
+  for (GameThing* t : townList) ThePlayerNeighbours().DrawTown(t);
+}
+
+void GPlayer::SetCreature(Creature* newCreature) {
+  creature = newCreature;
+  for (GameThing* t : townList) ThePlayerNeighbours().RefreshTownTotem(t);
+}
+
+int32_t GPlayer::GetCreatureTotemMesh() const {
+  return creature != nullptr ? ThePlayerNeighbours().CreatureTotemMesh(creature) : 250;
 }
 
 void GPlayer::Setup(int32_t newType, int32_t newNumber, const char* newName) {
@@ -304,8 +331,10 @@ int GPlayer::Save(GameOSFile* file) {
   file->WriteThingRef(stats);
   file->WriteThingRef(nullptr);  // temple
   file->WriteThingRef(nullptr);  // creature
-  file->Save4(0);                // towns
-  file->Save4(0);                // teleports
+  file->Save4(static_cast<int32_t>(townList.size()));
+  for (GameThing* t : townList) file->WriteThingRef(t);
+  file->Save4(static_cast<int32_t>(teleportList.size()));
+  for (GameThing* t : teleportList) file->WriteThingRef(t);
   file->SaveFloat(influence);
   file->SaveFloat(smoothedInfluence);
   file->Save4(kPlayerRecords);
@@ -365,11 +394,23 @@ int GPlayer::Load(GameOSFile* file) {
     file->Fail("a player's statistics are not its own");
   file->ReadThingRef();
   file->ReadThingRef();
-  int32_t towns = 0, teleports = 0;
-  file->Load4(&towns);
-  for (int32_t i = 0; i < towns && i < 4096 && GameOSFile::readOk != 0; ++i) file->ReadThingRef();
-  file->Load4(&teleports);
-  for (int32_t i = 0; i < teleports && i < 4096 && GameOSFile::readOk != 0; ++i) file->ReadThingRef();
+  // Each list is rebuilt in its saved order; a count no record can have or
+  // an empty entry is refused.
+  const auto loadList = [file](std::vector<GameThing*>* list, const char* what) {
+    list->clear();
+    const int32_t count = file->LoadCount(kMostPlayerListEntries, what);
+    for (int32_t i = 0; i < count && GameOSFile::readOk != 0; ++i) {
+      GameThing* thing = file->ReadThingRef();
+      if (GameOSFile::readOk == 0) break;
+      if (thing == nullptr) {
+        file->Fail("a player's list names no thing");
+        break;
+      }
+      list->push_back(thing);
+    }
+  };
+  loadList(&townList, "player towns");
+  loadList(&teleportList, "player teleport points");
   file->LoadFloat(&influence);
   file->LoadFloat(&smoothedInfluence);
   LoadCounted(file, damageReceived, kPlayerRecords, [file](float* v) { file->LoadFloat(v); });
@@ -397,3 +438,90 @@ int GPlayer::Load(GameOSFile* file) {
 }
 
 void GPlayer::SaveInstanceIndex(GameOSFile* file) { file->Save4(number); }
+
+void GPlayer::BeginTurn() {
+  for (GInterface* i : interfaces)
+    if (i != nullptr) i->BeginTurn();
+}
+
+// ---- towns and teleport points ----
+
+namespace {
+
+GameThing* NextIn(const std::vector<GameThing*>& list, const GameThing* previous) {
+  if (previous == nullptr) return list.empty() ? nullptr : list.front();
+  for (size_t i = 0; i + 1 < list.size(); ++i)
+    if (list[i] == previous) return list[i + 1];
+  return nullptr;
+}
+
+void Unlist(std::vector<GameThing*>* list, const GameThing* thing) {
+  for (auto it = list->begin(); it != list->end(); ++it)
+    if (*it == thing) {
+      list->erase(it);
+      return;
+    }
+}
+
+bool Listed(const std::vector<GameThing*>& list, const GameThing* thing) {
+  for (const GameThing* t : list)
+    if (t == thing) return true;
+  return false;
+}
+
+MapCoords MapPositionOf(GameThing* thing) {
+  TW3DVector at{};
+  if (thing->GetWorldPosition(&at) == 0) return MapCoords();
+  return MapCoords(static_cast<int32_t>(at.x * 6553.6f), static_cast<int32_t>(at.z * 6553.6f), 0.0f);
+}
+
+}  // namespace
+
+void GPlayer::AddTown(GameThing* town) {
+  if (town != nullptr && !Listed(townList, town)) townList.push_back(town);
+}
+
+void GPlayer::RemoveTown(GameThing* town) { Unlist(&townList, town); }
+
+GameThing* GPlayer::GetNextTown(const GameThing* previous) const { return NextIn(townList, previous); }
+
+GameThing* GPlayer::FindNearestTown(int32_t cellX, int32_t cellZ) const {
+  GameThing* best = nullptr;
+  int64_t bestDistance = 0;
+  for (GameThing* t : townList) {
+    const MapCoords at = MapPositionOf(t);
+    const int64_t dx = static_cast<int64_t>(at.x >> 16) - cellX;
+    const int64_t dz = static_cast<int64_t>(at.z >> 16) - cellZ;
+    const int64_t d = dx * dx + dz * dz;
+    if (best == nullptr || d < bestDistance) {
+      best = t;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+void GPlayer::AddTeleport(GameThing* point) {
+  if (point != nullptr && !Listed(teleportList, point)) teleportList.insert(teleportList.begin(), point);
+}
+
+void GPlayer::RemoveTeleport(GameThing* point) { Unlist(&teleportList, point); }
+
+GameThing* GPlayer::GetNextTeleport(const GameThing* previous) const { return NextIn(teleportList, previous); }
+
+GameThing* GPlayer::FindTeleportShortcut(const MapCoords& from, const MapCoords& to, float limit) const {
+  float nearFrom = limit;
+  float nearTo = limit;
+  GameThing* entry = nullptr;
+  for (GameThing* t : teleportList) {
+    const MapCoords at = MapPositionOf(t);
+    const float a = MapDistance(at, from);
+    if (a < nearFrom) {
+      nearFrom = a;
+      entry = t;
+    }
+    const float b = MapDistance(at, to);
+    if (b < nearTo) nearTo = b;
+  }
+  return entry != nullptr && nearFrom + nearTo < limit ? entry : nullptr;
+}

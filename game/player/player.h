@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "game/core/kernel/gamething.h"
 
@@ -30,6 +31,8 @@ inline constexpr int32_t kPlayerSaveType = 99;
 inline constexpr int32_t kStatsHistoryBuckets = 500;
 inline constexpr uint32_t kAlignmentStoreTurns = 600;
 inline constexpr int32_t kPlayerDefeatedText = 4238;
+// The most towns or teleport points a saved player record may name.
+inline constexpr int32_t kMostPlayerListEntries = 4096;
 
 // A statistics history: the whole game in n buckets; when they are full,
 // neighbouring pairs are merged into the first half and each bucket then
@@ -70,6 +73,11 @@ class GPlayer : public GameThing {
   // Kind, number, name; makes an interface in the slot (its low byte, 0..17)
   // and initialises it for the player.
   void Init(int32_t kind, int32_t playerNumber, const char* playerName, int32_t interfaceSlot);
+  // A human driven by a network player: Init(1, ...) in the network slot,
+  // with the network player's id.
+  void InitFromNetPlayer(int32_t id, const char* playerName, int32_t playerNumber, int32_t slot);
+  // The game ended: nothing of the record's own to do.
+  void OnGameEnd() {}
   // The earlier form the sessions use: Init with slot 0 (7 for the neutral).
   void Setup(int32_t newType, int32_t newNumber, const char* newName);
   // Removes the interfaces; zeroes the influence.
@@ -78,6 +86,8 @@ class GPlayer : public GameThing {
 
   // ---- GameThing ----
   void Delete() override {}
+  // The turn's start reaches every interface (nothing to do there).
+  void BeginTurn();
   GPlayer* GetPlayer() override { return this; }
   GPlayer* AsPlayer() override { return this; }
   const char* GetDebugName() override { return "Player:"; }
@@ -145,6 +155,44 @@ class GPlayer : public GameThing {
   void ChangeSpellCount(int32_t kind, bool add);
   void MarkSpellGained(int32_t kind);
   bool HasEverGainedSpell(int32_t kind) const;
+
+  // ---- towns and teleport points (GAME STATE) ----
+  // The towns that worship the player, in the order they joined. The town
+  // calls these when it changes player; a town listed twice is not added again.
+  void AddTown(GameThing* town);
+  void RemoveTown(GameThing* town);
+  // The first town for null, else the one after `previous` (null at the end
+  // or when `previous` is not the player's).
+  GameThing* GetNextTown(const GameThing* previous) const;
+  int32_t CountTowns() const { return static_cast<int32_t>(townList.size()); }
+  // The town whose cell is nearest the cell (the first of equals); null
+  // without towns.
+  GameThing* FindNearestTown(int32_t cellX, int32_t cellZ) const;
+  // A new teleport point goes to the head of the list.
+  void AddTeleport(GameThing* point);
+  void RemoveTeleport(GameThing* point);
+  GameThing* GetNextTeleport(const GameThing* previous) const;
+  int32_t CountTeleports() const { return static_cast<int32_t>(teleportList.size()); }
+  // The point nearest `from` when the nearest distances to `from` and to `to`
+  // (both starting at `limit`) add up to less than `limit`; else null.
+  GameThing* FindTeleportShortcut(const MapCoords& from, const MapCoords& to, float limit) const;
+
+  // Each town's refresh after the map set-up files are read, in list order.
+  void RefreshTownsAfterSetUp();
+  // LOCAL, once a frame: each town's drawing step; the computer players
+  // draw nothing.
+  void DrawTowns();
+  static void DrawComputerPlayers() {}
+  int32_t GetPopulation() const { return population; }
+  // The creature, then each town's totem statue is refreshed.
+  void SetCreature(Creature* newCreature);
+  // The creature kind's totem mesh; 250 without a creature.
+  int32_t GetCreatureTotemMesh() const;
+
+  // ---- influence everywhere (GAME STATE) ----
+  // The player has influence at every position, whatever its temple and rings.
+  void SetInfluenceEverywhere(bool on) { influenceEverywhere = on ? 1 : 0; }
+  bool HasInfluenceEverywhere() const { return influenceEverywhere != 0; }
 
   // ---- the turn (every machine) ----
   // Every player's turn, the defeat check and its announcement (networked or
@@ -215,4 +263,9 @@ class GPlayer : public GameThing {
   float alignment = 0.0f;
   uint32_t lastAlignmentStore = 0;
   PlayerStatistics* statistics = nullptr;
+  int32_t influenceEverywhere = 0;
+  // Weak references: the towns and points are their own subsystems' things
+  // and take themselves out of the lists before they go.
+  std::vector<GameThing*> townList;
+  std::vector<GameThing*> teleportList;
 };

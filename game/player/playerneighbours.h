@@ -15,6 +15,7 @@
 #include "game/core/kernel/mapcoords.h"
 #include "tw3dlib/maths/vector.h"
 
+class Creature;
 class GameThing;
 struct GameStatsSnapshot;
 class GInterfaceStatus;
@@ -71,8 +72,15 @@ class PlayerNeighbours {
   // towns; a negative value when there is none.
   virtual float NearestTownBuilding(const GPlayer& /*player*/, const MapCoords& /*from*/) { return -1.0f; }
 
+  // ---- a town of the player's lists (towns not built: nothing) ----
+  virtual void RefreshTown(GameThing* /*town*/) {}
+  virtual void DrawTown(GameThing* /*town*/) {}
+  virtual void RefreshTownTotem(GameThing* /*town*/) {}
+
   // ---- the creature ----
   virtual void RemoveCreature(GPlayer& /*player*/) {}
+  // The totem-statue mesh of the creature's kind.
+  virtual int32_t CreatureTotemMesh(Creature* /*creature*/) { return 250; }
   // The creature hears a chat line from a speaker; its chat display time
   // gains 3 seconds. Flags 4: the line is the speaker's own.
   virtual void CreatureHearsChat(GPlayer& /*player*/, const char16_t* /*text*/, const char16_t* /*speaker*/,
@@ -88,6 +96,8 @@ class PlayerNeighbours {
   // computer player (none yet).
   virtual bool SetComputerPlayerActive(GPlayer& /*player*/, bool /*active*/) { return false; }
   virtual TW3DVector ComputerPlayerHand(const GPlayer& /*player*/) { return {}; }
+  // LOCAL: the computer player's marker flag (its hand's marker is drawn).
+  virtual bool ComputerPlayerShowsMarker(const GPlayer& /*player*/) { return false; }
   // The summed strength of the influence-giving things the player owns.
   virtual float OwnedThingsInfluence(const GPlayer& /*player*/) { return 0.0f; }
   virtual int32_t VillagersCreated() { return 0; }
@@ -109,7 +119,8 @@ class PlayerNeighbours {
   virtual void ShowPlayerDefeatedMessage(const GPlayer& /*defeated*/) {}
   virtual void NotePlayerToGuidance(const GPlayer& /*player*/) {}
   virtual void DebugPage(int32_t /*page*/, const char* /*line*/) {}
-  virtual int32_t DominantPlayerAt(const MapCoords& /*point*/) { return 7; }
+  // The player whose influence holds the point (GetDominantPlayer).
+  virtual int32_t DominantPlayerAt(const MapCoords& point);
   virtual void SetLandAlignmentMood(float /*mood*/) {}
   // A language text line spoken as a multiplayer phrase by the local
   // status's guidance.

@@ -6,6 +6,7 @@
 #include "game/core/kernel/gameutil.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/player/gamestats.h"
+#include "game/player/influencering.h"
 #include "game/player/interfacestatus.h"
 #include "game/player/player.h"
 #include "game/player/playerneighbours.h"
@@ -382,6 +383,11 @@ void GPlayer::LoadAlignmentFromProfile() {
 // ---- the neighbours in force ----
 
 void PlayerNeighbours::RecordPlayerOut(GPlayer& player) { GameStats::RecordDefeat(&player, 0); }
+
+int32_t PlayerNeighbours::DominantPlayerAt(const MapCoords& point) {
+  GPlayer* dominant = GetDominantPlayer(point, nullptr);
+  return dominant != nullptr ? dominant->GetPlayerNumber() : 7;
+}
 
 bool PlayerNeighbours::ReadProfileDouble(const char* name, double* value) {
   return TWNetGetCurrentProfileDouble(name, value) == TW_OK;

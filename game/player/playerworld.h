@@ -26,6 +26,10 @@ class PlayerWorld {
   // The player's influence at the point, in [-1, 1] (with its hands' and
   // allies' influence). Without a game: 1 everywhere.
   virtual float InfluenceAt(int32_t /*player*/, const MapCoords& /*point*/) { return 1.0f; }
+  // LOCAL: the same asked by the local interface for its pointer, where the
+  // local hand's own patch of virtual influence follows the hand between
+  // its announcements. Never feeds game state.
+  virtual float LocalInfluenceAt(int32_t player, const MapCoords& point) { return InfluenceAt(player, point); }
   // The game runs with influence everywhere (game flag 0x2000).
   virtual bool InfluenceEverywhere() { return false; }
 

@@ -94,6 +94,21 @@ void GVirtualInfluence::Update() {
   if (strength < kFadedOut) strength = 0.0f;
 }
 
+namespace {
+const GInterfaceStatus* g_localStatus = nullptr;
+TW3DVector g_localOffset{};
+}  // namespace
+
+void SetLocalHandOffset(const GInterfaceStatus* status, const TW3DVector& offset) {
+  g_localStatus = status;
+  g_localOffset = offset;
+}
+
+float GVirtualInfluence::InfluenceAt(const MapCoords& at, int32_t mode) const {
+  const bool local = mode == 1 && owner != nullptr && owner == g_localStatus;
+  return InfluenceAt(at, local ? &g_localOffset : nullptr);
+}
+
 float GVirtualInfluence::InfluenceAt(const MapCoords& at, const TW3DVector* localHandOffset) const {
   if (owner == nullptr) return 0.0f;
   if (TheVirtualInfluenceNeighbours().InExclusionRing(Player(), at)) return 0.0f;

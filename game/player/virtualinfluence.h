@@ -60,6 +60,10 @@ VirtualInfluenceNeighbours& TheVirtualInfluenceNeighbours();
 // Null returns to the default set; the installer owns it.
 void SetVirtualInfluenceNeighbours(VirtualInfluenceNeighbours* neighbours);
 
+// LOCAL: the local status and its hand's offset from the announced hand
+// position (world units), kept by the local interface; null: none.
+void SetLocalHandOffset(const GInterfaceStatus* status, const TW3DVector& offset);
+
 class GVirtualInfluence {
  public:
   explicit GVirtualInfluence(GInterfaceStatus* ownerStatus) : owner(ownerStatus) {}
@@ -67,10 +71,14 @@ class GVirtualInfluence {
   // Once a turn (the status's turn update), unless disabled.
   void Update();
   // The virtual influence at a position: its strength inside its radius
-  // round the hand, else 0. `localHandOffset` is given only by the local
-  // interface for its own status (mode 1, or mode 0 with the game's flag
-  // clear): it moves the centre by the local hand's offset.
+  // round the hand, else 0. `localHandOffset` moves the centre by the local
+  // hand's offset.
   float InfluenceAt(const MapCoords& at, const TW3DVector* localHandOffset = nullptr) const;
+  // The same by mode: mode 1 (the local interface asking) moves the centre of
+  // the local status's patch by the local hand's offset (SetLocalHandOffset);
+  // every other mode, and every other status, uses the announced position,
+  // so shared questions (mode 0) answer alike on every machine.
+  float InfluenceAt(const MapCoords& at, int32_t mode) const;
   float GetStrength() const { return strength < 1.0f ? strength : 1.0f; }
   float GetRadius() const { return GetStrength() * radiusFactor; }
   // LOCAL, once a frame for the local player's status: the link and its

@@ -11,6 +11,9 @@
 #include "game/core/balance/inforecords_town.h"
 #include "game/core/setup/mapsetup.h"
 #include "game/player/influencering.h"
+#include "game/player/interfacestatus.h"
+#include "game/player/playerneighbours.h"
+#include "game/player/virtualinfluence.h"
 #include "game/world/things/groupbehaviour.h"
 #include "tests/game_core/savegame_fixture.h"
 
@@ -138,6 +141,104 @@ TEST_F(InfluenceTest, TheDominantPlayerAndTheNetInfluence) {
   EXPECT_NEAR(strength, 0.4f, 1e-6f);
   EXPECT_NEAR(GetStrongestOtherInfluence(centre_, P(0)), 0.4f, 1e-6f);
   EXPECT_NEAR(GetNetInfluence(centre_, P(0)), -0.3f, 1e-6f);
+  // The land's mood asks the same through the player neighbours' default.
+  EXPECT_EQ(ThePlayerNeighbours().DominantPlayerAt(centre_), 2);
+  fixed_.citadel[2] = fixed_.citadel[4] = fixed_.citadel[0] = 0.0f;
+  EXPECT_EQ(ThePlayerNeighbours().DominantPlayerAt(centre_), kNeutralPlayer);
+}
+
+TEST_F(InfluenceTest, APlayerMarkedWithInfluenceEverywhereHasItEvenInItsExclusionRing) {
+  InfluenceRing::Create(centre_, P(0), 50.0f, 1);
+  InfluenceRing::Create(centre_, P(1), 50.0f, 1);
+  fixed_.citadel[0] = fixed_.citadel[1] = 1.0f;
+  P(0)->SetInfluenceEverywhere(true);
+  EXPECT_EQ(GetPlayerInfluence(centre_, P(0), nullptr, 0.0f, true), 1.0f);
+  EXPECT_EQ(GetOwnInfluence(centre_, P(0), nullptr), 1.0f);
+  EXPECT_EQ(GetPlayerInfluence(centre_, P(1), nullptr, 0.0f, true), 0.0f) << "the mark is the player's own";
+  P(0)->Clear();
+  EXPECT_FALSE(P(0)->HasInfluenceEverywhere()) << "a cleared record loses the mark";
+}
+
+TEST_F(InfluenceTest, OnlyTheLocalInterfacesOwnQuestionMovesItsHandsPatchByTheHandsOffset) {
+  GInterfaceStatus* status = P(0)->GetFirstInterfaceStatus();
+  ASSERT_NE(status, nullptr);
+  status->position = centre_;  // the patch: strength 1 within 10 units of the announced land point
+  SetLocalHandOffset(status, TW3DVector{15.0f, 0.0f, 0.0f});
+  const MapCoords ahead = East(centre_, 20.0f);
+  struct Case {
+    const char* name;
+    MapCoords at;
+    float mode;
+    float want;
+  } cases[] = {{"shared question at the announced point", centre_, 0.0f, 1.0f},
+               {"shared question where the hand went", ahead, 0.0f, 0.0f},
+               {"local question at the announced point", centre_, 1.0f, 0.0f},
+               {"local question where the hand went", ahead, 1.0f, 1.0f}};
+  for (const Case& c : cases)
+    EXPECT_EQ(GetPlayerInfluence(c.at, P(0), nullptr, c.mode, true), c.want) << c.name;
+  EXPECT_EQ(game->InfluenceAt(0, ahead), 0.0f);
+  EXPECT_EQ(game->LocalInfluenceAt(0, ahead), 1.0f);
+  // Another player's patch never moves with this machine's hand.
+  GInterfaceStatus* other = P(1)->GetFirstInterfaceStatus();
+  ASSERT_NE(other, nullptr);
+  other->position = centre_;
+  EXPECT_EQ(GetPlayerInfluence(ahead, P(1), nullptr, 1.0f, true), 0.0f);
+  SetLocalHandOffset(nullptr, TW3DVector{});
+  EXPECT_EQ(GetPlayerInfluence(ahead, P(0), nullptr, 1.0f, true), 0.0f);
+}
+
+// Towns and teleport points are not built yet: rings stand in for them (any
+// saved thing with a place will do for the lists).
+TEST_F(InfluenceTest, APlayersTownsAndTeleportPointsKeepTheirOrderThroughASavedGame) {
+  InfluenceRing* t1 = InfluenceRing::Create(centre_, P(0), 1.0f, 0);
+  InfluenceRing* t2 = InfluenceRing::Create(East(centre_, 100.0f), P(0), 2.0f, 0);
+  InfluenceRing* t3 = InfluenceRing::Create(East(centre_, 300.0f), P(0), 3.0f, 0);
+  P(0)->AddTown(t1);
+  P(0)->AddTown(t2);
+  P(0)->AddTown(t1);  // already listed
+  P(0)->AddTown(t3);
+  P(0)->RemoveTown(t2);
+  P(0)->AddTown(t2);  // joins at the tail again
+  ASSERT_EQ(P(0)->CountTowns(), 3);
+  EXPECT_EQ(P(0)->GetNextTown(nullptr), t1);
+  EXPECT_EQ(P(0)->GetNextTown(t1), t3);
+  EXPECT_EQ(P(0)->GetNextTown(t3), t2);
+  EXPECT_EQ(P(0)->GetNextTown(t2), nullptr);
+  EXPECT_EQ(P(0)->GetNextTown(P(1)), nullptr) << "a thing not in the list";
+  const int32_t row = static_cast<int32_t>(centre_.x >> 16);
+  const int32_t column = static_cast<int32_t>(centre_.z >> 16);
+  EXPECT_EQ(P(0)->FindNearestTown(row + 9, column), t2) << "100 units is ten cells east";
+  EXPECT_EQ(P(0)->FindNearestTown(row + 25, column), t3);
+  EXPECT_EQ(P(0)->FindNearestTown(row - 50, column), t1);
+  EXPECT_EQ(P(1)->FindNearestTown(row, column), nullptr);
+
+  // A new point goes to the head; a shortcut needs both ends near points.
+  P(0)->AddTeleport(t1);
+  P(0)->AddTeleport(t3);
+  EXPECT_EQ(P(0)->GetNextTeleport(nullptr), t3);
+  EXPECT_EQ(P(0)->GetNextTeleport(t3), t1);
+  EXPECT_EQ(P(0)->FindTeleportShortcut(East(centre_, 10.0f), East(centre_, 290.0f), 50.0f), t1);
+  EXPECT_EQ(P(0)->FindTeleportShortcut(East(centre_, 290.0f), East(centre_, 10.0f), 50.0f), t3);
+  EXPECT_EQ(P(0)->FindTeleportShortcut(East(centre_, 30.0f), East(centre_, 280.0f), 50.0f), nullptr)
+      << "30 + 20 is not less than 50";
+  EXPECT_EQ(P(1)->FindTeleportShortcut(centre_, East(centre_, 300.0f), 50.0f), nullptr);
+
+  ASSERT_TRUE(SaveGameFile(*game, "lists.sav").ok);
+  ASSERT_TRUE(LoadGameFile(*game, "lists.sav").ok);
+  const float towns[] = {1.0f, 3.0f, 2.0f};
+  GameThing* town = nullptr;
+  for (float radius : towns) {
+    town = P(0)->GetNextTown(town);
+    ASSERT_NE(town, nullptr);
+    auto* ring = static_cast<InfluenceRing*>(town);
+    EXPECT_EQ(ring->GetSaveType(), kInfluenceRingSaveType);
+    EXPECT_FLOAT_EQ(ring->radius, radius);
+  }
+  EXPECT_EQ(P(0)->GetNextTown(town), nullptr);
+  ASSERT_EQ(P(0)->CountTeleports(), 2);
+  EXPECT_FLOAT_EQ(static_cast<InfluenceRing*>(P(0)->GetNextTeleport(nullptr))->radius, 3.0f);
+  P(0)->Clear();
+  InfluenceRing::RemoveAll();
 }
 
 TEST_F(InfluenceTest, ARingFollowsItsGroupEachTurnAndGoesWithIt) {

@@ -460,6 +460,11 @@ float GameState::InfluenceAt(int32_t player, const MapCoords& point) {
   return record != nullptr ? GetPlayerInfluence(point, record, nullptr, 0.0f, true) : 0.0f;
 }
 
+float GameState::LocalInfluenceAt(int32_t player, const MapCoords& point) {
+  GPlayer* record = PlayerRecord(player);
+  return record != nullptr ? GetPlayerInfluence(point, record, nullptr, 1.0f, true) : 0.0f;
+}
+
 void GameState::RequestInfluenceRingUpdate(float a, float b) {
   if (std::fabs(a - b) > 0.01f) influenceUpdate = 1;
 }

@@ -136,6 +136,7 @@ class GameState : public GameThing, public PlayerWorld {
   int32_t NetworkGameKind() override { return gameMode; }
   // The player's influence with its hands and allies (game/player/influencering.h).
   float InfluenceAt(int32_t player, const MapCoords& point) override;
+  float LocalInfluenceAt(int32_t player, const MapCoords& point) override;
   bool InfluenceEverywhere() override { return (flags & kGameInfluenceEverywhere) != 0; }
   bool IsSkirmish() override { return skirmish != 0; }
   int32_t LandNumber() override { return landNumber; }
