@@ -3,7 +3,9 @@
 #include <cctype>
 #include <cstdio>
 
+#include "game/core/balance/inforecords_magic.h"
 #include "game/core/balance/inforecords_world.h"
+#include "game/core/kernel/gdata.h"
 #include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/player/gamestats.h"
@@ -11,6 +13,8 @@
 #include "game/player/interfacestatus.h"
 #include "game/player/playerneighbours.h"
 #include "game/player/playerworld.h"
+#include "game/world/things/particlecontainer.h"
+#include "game/world/things/reactionstandin.h"
 
 namespace {
 
@@ -524,4 +528,256 @@ GameThing* GPlayer::FindTeleportShortcut(const MapCoords& from, const MapCoords&
     if (b < nearTo) nearTo = b;
   }
   return entry != nullptr && nearFrom + nearTo < limit ? entry : nullptr;
+}
+
+// ---- towns: taking over, counts, the dwellers ----
+
+void GPlayer::TakeOverTown(GameThing* town) {
+  if (town == nullptr) return;
+  GPlayer* old = town->GetPlayer();
+  if (old == this || Listed(townList, town)) return;
+  PlayerNeighbours& n = ThePlayerNeighbours();
+  // The sound is only this machine's (it changes nothing shared).
+  if (PlayerWorld* world = ThePlayerWorld()) {
+    const int32_t local = world->LocalPlayer();
+    if (local == number && (old == nullptr || old->number != local)) n.PlayGameSample(205);
+  }
+  n.SetTownTotemTargetHeight(town, 0.0f);
+  n.MoveTownToPlayer(town, old, *this);
+  n.AddPopulationGainedWithTowns(*this, n.TownPopulationOf(town));
+  GameThing* centre = n.TownCentreBuilding(town);
+  GameThing* at = centre != nullptr ? centre : town;
+  ReactionStandIn::Create(at, 31, this);
+  if (!IsNeutral()) {
+    const MapCoords place = MapPositionOf(at);
+    GParticleContainer::CreateSpotVisual(place, 6, 1.0f, nullptr);
+    GParticleContainer::CreateSpotVisual(place, 31, 1.0f, nullptr);
+  }
+  n.SetGameRedrawFlag(0x1000);
+  n.RequestInfluenceRingUpdate();
+}
+
+int32_t GPlayer::CountBuildingsOfKind(int32_t kind) const {
+  PlayerNeighbours& n = ThePlayerNeighbours();
+  int32_t count = 0;
+  if (kind == 7) {
+    for (GameThing* t = n.NextGameTown(nullptr); t != nullptr; t = n.NextGameTown(t))
+      count += n.TownKindSevenOwnedBy(t, *this);
+    return count;
+  }
+  for (GameThing* t : townList) count += n.TownBuildingCount(t, kind);
+  return count;
+}
+
+int32_t GPlayer::CountAllBuildings() const {
+  PlayerNeighbours& n = ThePlayerNeighbours();
+  int32_t count = 0;
+  for (GameThing* t = n.NextGameTown(nullptr); t != nullptr; t = n.NextGameTown(t)) {
+    if (Listed(townList, t)) {
+      for (int32_t kind = 0; kind < 13; ++kind)
+        if (kind != 7) count += n.TownBuildingCount(t, kind);
+    } else {
+      count += n.TownKindSevenOwnedBy(t, *this);
+    }
+  }
+  return count;
+}
+
+float GPlayer::GetDwellerShare() const {
+  PlayerNeighbours& n = ThePlayerNeighbours();
+  int64_t all = 0;
+  int64_t others = 0;
+  for (GameThing* t : townList) {
+    int32_t a = 0;
+    int32_t o = 0;
+    n.TownDwellers(t, &a, &o);
+    all += a;
+    others += o;
+  }
+  if (all <= 0) return 0.0f;
+  return static_cast<float>(others) / static_cast<float>(all);
+}
+
+void GPlayer::WriteSetupText(std::FILE* file) const {
+  if (file == nullptr) return;
+  PlayerNeighbours& n = ThePlayerNeighbours();
+  std::fprintf(file, "\nrem *********************** %s ***********************\n", PlayerTableName(number));
+  n.WriteComputerPlayerSetupText(*this, file);
+  for (GameThing* t : townList) {
+    std::fprintf(file, "rem ---------------- Town: %d ----------------\n", static_cast<int>(n.TownNumber(t)));
+    n.WriteTownSetupText(t, file);
+  }
+  n.WriteTempleSetupText(*this, file);
+}
+
+// ---- the reward spell, the hand ----
+
+int32_t GPlayer::ChooseRewardSpell(int32_t landNumber) const {
+  bool good = alignment > 0.0f;
+  // Only a balanced alignment draws, on every machine alike.
+  if (alignment == 0.0f) good = GameRand(2, __FILE__, __LINE__) != 0;
+  PlayerNeighbours& n = ThePlayerNeighbours();
+  const int32_t rows = good ? kGoodRewardProgressCount : kEvilRewardProgressCount;
+  for (int32_t row = 0; row < rows; ++row) {
+    const int32_t spell = n.RewardRowSpell(good, row, landNumber);
+    if (spell >= 0 && !IsSpellAvailable(spell)) return spell;
+  }
+  return 0;
+}
+
+void GPlayer::SetHandActive(bool flag) {
+  PlayerNeighbours& n = ThePlayerNeighbours();
+  for (GInterfaceStatus* s = GetNextInterfaceStatus(nullptr); s != nullptr; s = GetNextInterfaceStatus(s)) {
+    if (!n.HasLeash(s)) continue;
+    n.SetLeashOff(s, !flag);
+    if (!flag) n.ClearLeashAttached(s);
+  }
+}
+
+InterfaceHand* GPlayer::GetLocalHand() {
+  GInterface* local = ThePlayerNeighbours().LocalInterface();
+  return local != nullptr ? local->LocalHand() : nullptr;
+}
+
+// ---- the temple's spell icons ----
+
+namespace {
+
+constexpr int32_t kWorshipSites = 6;
+
+// Calls visit(site, icon) for every icon, site by site; stops when it
+// answers true.
+template <typename Visit>
+void ForEachIcon(const GPlayer& player, Visit visit) {
+  PlayerNeighbours& n = ThePlayerNeighbours();
+  for (int32_t site = 0; site < kWorshipSites; ++site) {
+    const int32_t count = n.TempleIconCount(player, site);
+    for (int32_t i = 0; i < count; ++i) {
+      WorshipSpellIcon* icon = n.TempleIcon(player, site, i);
+      if (icon != nullptr && visit(site, icon)) return;
+    }
+  }
+}
+
+}  // namespace
+
+bool GPlayer::CanReleaseByGesture(GInterfaceStatus* status) const {
+  bool found = false;
+  ForEachIcon(*this, [&](int32_t, WorshipSpellIcon* icon) {
+    return found = ThePlayerNeighbours().IconChargingFor(icon, status);
+  });
+  return found;
+}
+
+float GPlayer::GetMaxSpellChargeFor(GInterfaceStatus* status) const {
+  float most = 0.0f;
+  ForEachIcon(*this, [&](int32_t, WorshipSpellIcon* icon) {
+    const float c = ThePlayerNeighbours().IconChargeFor(icon, status);
+    if (c > most) most = c;
+    return false;
+  });
+  return most;
+}
+
+bool GPlayer::IsAnySpellCharging() const {
+  bool found = false;
+  ForEachIcon(*this, [&](int32_t, WorshipSpellIcon* icon) {
+    return found = ThePlayerNeighbours().IconCharge(icon) > 0.0f;
+  });
+  return found;
+}
+
+bool GPlayer::IsSpellCharging(int32_t spell) const {
+  bool found = false;
+  ForEachIcon(*this, [&](int32_t, WorshipSpellIcon* icon) {
+    PlayerNeighbours& n = ThePlayerNeighbours();
+    return found = n.IconMainSpell(icon) == spell && n.IconCharge(icon) > 0.0f;
+  });
+  return found;
+}
+
+int32_t GPlayer::ReleaseStatus(GInterfaceStatus* status) const {
+  ForEachIcon(*this, [&](int32_t, WorshipSpellIcon* icon) {
+    PlayerNeighbours& n = ThePlayerNeighbours();
+    if (n.IconChargingFor(icon, status)) n.IconStopCharging(icon, status);
+    return false;
+  });
+  return 1;
+}
+
+int32_t GPlayer::StopStrongestChargingFor(GInterfaceStatus* status) const {
+  WorshipSpellIcon* strongest = nullptr;
+  float most = 0.0f;
+  ForEachIcon(*this, [&](int32_t, WorshipSpellIcon* icon) {
+    PlayerNeighbours& n = ThePlayerNeighbours();
+    if (!n.IconChargingFor(icon, status)) return false;
+    const float c = n.IconChargeFor(icon, status);
+    if (strongest == nullptr || c > most) {
+      strongest = icon;
+      most = c;
+    }
+    return false;
+  });
+  if (strongest == nullptr) return 0;
+  ThePlayerNeighbours().IconStopCharging(strongest, status);
+  return 1;
+}
+
+WorshipSpellIcon* GPlayer::FindUsableIcon(GInterfaceStatus* status, int32_t spell) const {
+  if (spell == -1) return nullptr;
+  WorshipSpellIcon* best = nullptr;
+  int32_t bestValue = 0;
+  ForEachIcon(*this, [&](int32_t site, WorshipSpellIcon* icon) {
+    PlayerNeighbours& n = ThePlayerNeighbours();
+    if (n.IconMainSpell(icon) != spell || !n.IconUsableBy(icon, status)) return false;
+    const int32_t value = n.TempleSiteValue(*this, site);
+    if (best == nullptr || value > bestValue) {
+      best = icon;
+      bestValue = value;
+    }
+    return false;
+  });
+  return best;
+}
+
+bool GPlayer::CanCastIconSpell(GInterfaceStatus* status, int32_t spell) const {
+  if (spell == -1) return false;
+  bool found = false;
+  ForEachIcon(*this, [&](int32_t, WorshipSpellIcon* icon) {
+    PlayerNeighbours& n = ThePlayerNeighbours();
+    return found = n.IconMainSpell(icon) == spell && n.IconActive(icon) && n.IconUsableBy(icon, status);
+  });
+  return found;
+}
+
+bool GPlayer::CanCastGestureSpell(GInterfaceStatus* status) const {
+  return status != nullptr && CanCastIconSpell(status, status->SpellValue());
+}
+
+int32_t GPlayer::CastGestureSpell(GInterfaceStatus* status) const {
+  if (!CanCastGestureSpell(status)) return 0;
+  WorshipSpellIcon* icon = FindUsableIcon(status, status->SpellValue());
+  return icon != nullptr ? ThePlayerNeighbours().UseIcon(icon, status) : 0;
+}
+
+int32_t GPlayer::CastIconSpell(GInterfaceStatus* status, int32_t spell) const {
+  if (spell == -1) return 0;
+  WorshipSpellIcon* icon = FindUsableIcon(status, spell);
+  return icon != nullptr ? ThePlayerNeighbours().UseIcon(icon, status) : 0;
+}
+
+bool GPlayer::CanOpenIconSelection(GInterfaceStatus* status, int32_t value) const {
+  bool found = false;
+  ForEachIcon(*this, [&](int32_t, WorshipSpellIcon* icon) {
+    PlayerNeighbours& n = ThePlayerNeighbours();
+    return found = n.IconLinkedSeedValue(icon) == value && n.IconUsableBy(icon, status);
+  });
+  return found;
+}
+
+int32_t GPlayer::CountLinkedWorshipThings() const {
+  PlayerNeighbours& n = ThePlayerNeighbours();
+  int32_t count = 0;
+  for (int32_t site = 0; site < kWorshipSites; ++site) count += n.TempleSiteLinkedCount(*this, site);
+  return count;
 }

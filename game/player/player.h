@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "game/core/kernel/gamething.h"
@@ -17,6 +18,8 @@ class Creature;
 class GameStats;
 class GInterface;
 class GInterfaceStatus;
+class InterfaceHand;
+class WorshipSpellIcon;
 
 inline constexpr int32_t kPlayerUnused = 0;
 inline constexpr int32_t kPlayerHuman = 1;
@@ -133,6 +136,12 @@ class GPlayer : public GameThing {
   int32_t CountNetworkInterfaces() const { return 0; }
   GInterfaceStatus* GetNetworkInterfaceStatus() const { return nullptr; }
 
+  // Each status's leash is switched on (flag set) or off; one switched off
+  // lets go of what it was attached to.
+  void SetHandActive(bool flag);
+  // LOCAL: the hand of this machine's interface; null when none.
+  static InterfaceHand* GetLocalHand();
+
   // ---- colour ----
   static int32_t GetPlayerColourIndex(int32_t playerNumber, int32_t landNumber);
   uint32_t GetColourValue(int32_t landNumber) const;
@@ -156,6 +165,28 @@ class GPlayer : public GameThing {
   void MarkSpellGained(int32_t kind);
   bool HasEverGainedSpell(int32_t kind) const;
 
+  // The reward spell: the good table for a good alignment, the evil one for
+  // an evil one, a synchronised draw at exactly 0; the first row allowed on
+  // the land whose spell the player lacks; 0 when none.
+  int32_t ChooseRewardSpell(int32_t landNumber) const;
+
+  // ---- the temple's spell icons (all six sites, site by site; 0 or null
+  // without icons) ----
+  bool CanReleaseByGesture(GInterfaceStatus* status) const;
+  float GetMaxSpellChargeFor(GInterfaceStatus* status) const;
+  bool IsAnySpellCharging() const;
+  bool IsSpellCharging(int32_t spell) const;
+  int32_t ReleaseStatus(GInterfaceStatus* status) const;
+  // Command 30: stops the strongest icon charging for the status.
+  int32_t StopStrongestChargingFor(GInterfaceStatus* status) const;
+  WorshipSpellIcon* FindUsableIcon(GInterfaceStatus* status, int32_t spell) const;
+  bool CanCastIconSpell(GInterfaceStatus* status, int32_t spell) const;
+  bool CanCastGestureSpell(GInterfaceStatus* status) const;
+  int32_t CastGestureSpell(GInterfaceStatus* status) const;
+  int32_t CastIconSpell(GInterfaceStatus* status, int32_t spell) const;
+  bool CanOpenIconSelection(GInterfaceStatus* status, int32_t value) const;
+  int32_t CountLinkedWorshipThings() const;
+
   // ---- towns and teleport points (GAME STATE) ----
   // The towns that worship the player, in the order they joined. The town
   // calls these when it changes player; a town listed twice is not added again.
@@ -165,6 +196,19 @@ class GPlayer : public GameThing {
   // or when `previous` is not the player's).
   GameThing* GetNextTown(const GameThing* previous) const;
   int32_t CountTowns() const { return static_cast<int32_t>(townList.size()); }
+  // The town changes allegiance to this player (nothing when it is ours).
+  void TakeOverTown(GameThing* town);
+  // Kind 7: the player's kind-7 things in every town of the game; another
+  // kind: the sum of the player's towns' counts of it.
+  int32_t CountBuildingsOfKind(int32_t kind) const;
+  // The player's towns' counts of the 13 kinds but 7, plus the player's
+  // kind-7 things in the other towns of the game.
+  int32_t CountAllBuildings() const;
+  // The share (0..1) of the player's towns' villagers whose kind code is not
+  // 1; 0 with none.
+  float GetDwellerShare() const;
+  // The player's part of the map set-up file.
+  void WriteSetupText(std::FILE* file) const;
   // The town whose cell is nearest the cell (the first of equals); null
   // without towns.
   GameThing* FindNearestTown(int32_t cellX, int32_t cellZ) const;

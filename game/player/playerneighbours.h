@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "game/core/kernel/mapcoords.h"
 #include "tw3dlib/maths/vector.h"
@@ -18,9 +19,11 @@
 class Creature;
 class GameThing;
 struct GameStatsSnapshot;
+class GInterface;
 class GInterfaceStatus;
 class GPlayer;
 class Object;
+class WorshipSpellIcon;
 
 // A temple or a town as the influence measures read it.
 struct InfluenceSource {
@@ -72,6 +75,64 @@ class PlayerNeighbours {
   // towns; a negative value when there is none.
   virtual float NearestTownBuilding(const GPlayer& /*player*/, const MapCoords& /*from*/) { return -1.0f; }
 
+  // ---- the temple's worship sites (6) and their spell icons (none yet) ----
+  virtual int32_t TempleIconCount(const GPlayer& /*player*/, int32_t /*site*/) { return 0; }
+  virtual WorshipSpellIcon* TempleIcon(const GPlayer& /*player*/, int32_t /*site*/, int32_t /*index*/) {
+    return nullptr;
+  }
+  virtual int32_t TempleSiteValue(const GPlayer& /*player*/, int32_t /*site*/) { return 0; }
+  virtual int32_t TempleSiteLinkedCount(const GPlayer& /*player*/, int32_t /*site*/) { return 0; }
+  virtual bool IconChargingFor(WorshipSpellIcon* /*icon*/, GInterfaceStatus* /*status*/) { return false; }
+  virtual float IconChargeFor(WorshipSpellIcon* /*icon*/, GInterfaceStatus* /*status*/) { return 0.0f; }
+  virtual float IconCharge(WorshipSpellIcon* /*icon*/) { return 0.0f; }
+  virtual int32_t IconMainSpell(WorshipSpellIcon* /*icon*/) { return -1; }
+  virtual void IconStopCharging(WorshipSpellIcon* /*icon*/, GInterfaceStatus* /*status*/) {}
+  // CanBeUsedBy (status, -1, 1).
+  virtual bool IconUsableBy(WorshipSpellIcon* /*icon*/, GInterfaceStatus* /*status*/) { return false; }
+  virtual bool IconActive(WorshipSpellIcon* /*icon*/) { return false; }
+  virtual int32_t IconLinkedSeedValue(WorshipSpellIcon* /*icon*/) { return -1; }
+  // The status's hand casts the icon's spell; the icon's answer.
+  virtual int32_t UseIcon(WorshipSpellIcon* /*icon*/, GInterfaceStatus* /*status*/) { return 0; }
+  // The temple's set-up text: its heart, then every other part.
+  virtual void WriteTempleSetupText(const GPlayer& /*player*/, std::FILE* /*file*/) {}
+
+  // ---- the game's towns (towns not built: none) ----
+  // The towns of the whole game, in the game's order; null at the end.
+  virtual GameThing* NextGameTown(GameThing* /*previous*/) { return nullptr; }
+  // The town's count of one building kind (0..12).
+  virtual int32_t TownBuildingCount(GameThing* /*town*/, int32_t /*kind*/) { return 0; }
+  // The town's things of building kind 7 that belong to the player.
+  virtual int32_t TownKindSevenOwnedBy(GameThing* /*town*/, const GPlayer& /*player*/) { return 0; }
+  // The villagers of the town's buildings and its own list: all of them, and
+  // those whose villager record's kind code is not 1.
+  virtual void TownDwellers(GameThing* /*town*/, int32_t* all, int32_t* notKindOne) { *all = *notKindOne = 0; }
+  virtual int32_t TownPopulationOf(GameThing* /*town*/) { return 0; }
+  virtual GameThing* TownCentreBuilding(GameThing* /*town*/) { return nullptr; }
+  virtual void SetTownTotemTargetHeight(GameThing* /*town*/, float /*height*/) {}
+  // The town drops its old player and joins the new one (lists and spell
+  // sources). Towns not built: only the two lists change.
+  virtual void MoveTownToPlayer(GameThing* town, GPlayer* oldOwner, GPlayer& newOwner);
+  virtual int32_t TownNumber(GameThing* /*town*/) { return 0; }
+  virtual void WriteTownSetupText(GameThing* /*town*/, std::FILE* /*file*/) {}
+  // The statistics' counter of population gained with towns.
+  virtual void AddPopulationGainedWithTowns(GPlayer& /*player*/, int32_t /*population*/) {}
+  // The game object's redraw flags and the influence rings' update.
+  virtual void SetGameRedrawFlag(uint32_t /*flag*/) {}
+  virtual void RequestInfluenceRingUpdate() {}
+  // LOCAL: a sample of the game's sound bank, default play options.
+  virtual void PlayGameSample(int32_t /*sample*/) {}
+
+  // ---- the reward table (good or evil, 30 rows) ----
+  // The row's spell when the row is allowed on the land; -1 otherwise.
+  virtual int32_t RewardRowSpell(bool /*good*/, int32_t /*row*/, int32_t /*land*/) { return -1; }
+
+  // ---- the leash of an interface status (none yet) ----
+  virtual bool HasLeash(GInterfaceStatus* /*status*/) { return false; }
+  virtual void SetLeashOff(GInterfaceStatus* /*status*/, bool /*off*/) {}
+  virtual void ClearLeashAttached(GInterfaceStatus* /*status*/) {}
+  // LOCAL: the game's local interface (GGame::GetLocalInterface).
+  virtual GInterface* LocalInterface() { return nullptr; }
+
   // ---- a town of the player's lists (towns not built: nothing) ----
   virtual void RefreshTown(GameThing* /*town*/) {}
   virtual void DrawTown(GameThing* /*town*/) {}
@@ -96,6 +157,7 @@ class PlayerNeighbours {
   // computer player (none yet).
   virtual bool SetComputerPlayerActive(GPlayer& /*player*/, bool /*active*/) { return false; }
   virtual TW3DVector ComputerPlayerHand(const GPlayer& /*player*/) { return {}; }
+  virtual void WriteComputerPlayerSetupText(const GPlayer& /*player*/, std::FILE* /*file*/) {}
   // LOCAL: the computer player's marker flag (its hand's marker is drawn).
   virtual bool ComputerPlayerShowsMarker(const GPlayer& /*player*/) { return false; }
   // The summed strength of the influence-giving things the player owns.

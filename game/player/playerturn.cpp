@@ -384,6 +384,12 @@ void GPlayer::LoadAlignmentFromProfile() {
 
 void PlayerNeighbours::RecordPlayerOut(GPlayer& player) { GameStats::RecordDefeat(&player, 0); }
 
+void PlayerNeighbours::MoveTownToPlayer(GameThing* town, GPlayer* oldOwner, GPlayer& newOwner) {
+  if (oldOwner != nullptr) oldOwner->RemoveTown(town);
+  newOwner.AddTown(town);
+}
+
+
 int32_t PlayerNeighbours::DominantPlayerAt(const MapCoords& point) {
   GPlayer* dominant = GetDominantPlayer(point, nullptr);
   return dominant != nullptr ? dominant->GetPlayerNumber() : 7;
