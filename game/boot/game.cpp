@@ -24,6 +24,7 @@
 #include "game/core/balance/infotables.h"
 #include "game/core/command/inputhooks.h"
 #include "game/core/kernel/floatmode.h"
+#include "game/core/state/savegame.h"
 #include "game/core/local/debuglog.h"
 #include "game/particles/hooks.h"
 #include "game/player/forcefeedback.h"
@@ -118,6 +119,7 @@ GGame::GGame() {
 }
 
 GGame::~GGame() {
+  SetSaveStartObserver(nullptr, nullptr);
   ObjectDisplay::SetPickOffer(nullptr);
   SetZkSpecialHandler(nullptr);
   SetZkSequenceQuery(nullptr);

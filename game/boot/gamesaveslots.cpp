@@ -3,10 +3,13 @@
 #include "game/boot/game.h"
 #include "game/boot/messageboxes.h"
 #include "game/boot/texttable.h"
+#include "game/camera/gcamera.h"
+#include "game/camera/mainmode.h"
 #include "game/core/command/commandcodes.h"
 #include "game/core/local/global.h"
 #include "game/core/state/gamearea.h"
 #include "game/core/state/savegame.h"
+#include "game/player/forcefeedback.h"
 #include "platform/twlog/tw_debug_printf.h"
 #include "twlib/input/tw_mouse.h"
 #include "twlib/window/tw_keyboard.h"
@@ -24,11 +27,28 @@ void OnSlotCommand(const CheckedCommand& command, void* context) {
   game->pendingSlotCommand = command.code;
 }
 
+// Before and after a save: a main camera on top that is locked on a fight
+// is reset keeping its lock, so the input it gathered while the save ran
+// does not drag the view afterwards.
+void ReadyCameraForSave() {
+  GCamera* camera = TheCamera();
+  CameraMode* top = camera != nullptr ? camera->Top() : nullptr;
+  if (top == nullptr || top->Type() != CameraModeType::Main) return;
+  auto* main = static_cast<CameraModeNew3*>(top);
+  if (main->locked != 0) main->Reset(true);
+}
+
+void OnSaveStart(void* context) {
+  ReadyCameraForSave();
+  StopAllForceEffects(static_cast<GGame*>(context)->GetLocalInterface());
+}
+
 }  // namespace
 
 void GGame::InstallSlotCommands() {
   dispatcher.SetHandler(kCmdSaveQuickSlot, &OnSlotCommand, this);
   dispatcher.SetHandler(kCmdLoadQuickSlot, &OnSlotCommand, this);
+  SetSaveStartObserver(&OnSaveStart, this);
 }
 
 void GGame::ResetForLoad() {
@@ -55,6 +75,7 @@ void GGame::OnGameSaved() {
   mouse.OnButtonEvent(TWMouseRightUp);
   mouse.OnButtonEvent(TWMouseMiddleUp);
   keyBuffer.Clear();
+  ReadyCameraForSave();
 }
 
 void GGame::OnSaveFailed() { ShowGameMessageOk(GameText(kSaveFailedText)); }

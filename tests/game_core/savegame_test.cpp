@@ -430,6 +430,32 @@ TEST_F(SaveGameTest, BannerShowsForEachSaveAndLoadAndGoesAway) {
   EXPECT_FALSE(banner.shown);
 }
 
+TEST_F(SaveGameTest, SaveStartRunsOnceAfterTheBannerBeforeTheFileAndChangesNothingSaved) {
+  struct Seen final : SaveLoadBanner {
+    std::string calls;
+    void Show(bool, bool) override { calls += "banner "; }
+    void Hide() override {}
+  } seen;
+  struct Uninstall {
+    ~Uninstall() {
+      SetSaveStartObserver(nullptr, nullptr);
+      SetSaveLoadBanner(nullptr);
+    }
+  } uninstall;
+  BuildWorld();
+  ASSERT_TRUE(SaveGameFile(*game, "plain.sav").ok);
+  SetSaveLoadBanner(&seen);
+  SetSaveStartObserver(
+      [](void* context) {
+        auto* s = static_cast<Seen*>(context);
+        s->calls += std::filesystem::exists("started.sav.tmp") ? "start+tmp " : "start ";
+      },
+      &seen);
+  ASSERT_TRUE(SaveGameFile(*game, "started.sav").ok);
+  EXPECT_EQ(seen.calls, "banner start ");
+  EXPECT_EQ(Bytes("plain.sav"), Bytes("started.sav"));
+}
+
 TEST_F(SaveGameTest, AFailedFifthWriteKeepsThePreviousSave) {
   BuildWorld();
   ASSERT_TRUE(SaveGameFile(*game, "keep.sav").ok);

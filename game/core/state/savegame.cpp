@@ -37,6 +37,8 @@ class BannerScope {
   SaveLoadBanner* banner_;
 };
 void* g_loadObserverContext = nullptr;
+SaveStartObserver g_saveStartObserver = nullptr;
+void* g_saveStartObserverContext = nullptr;
 
 // Larger files are not saved games of this program.
 constexpr uint64_t kMaxSaveFileBytes = 512ull * 1024 * 1024;
@@ -168,6 +170,11 @@ SaveGameResult SaveToSlot(GameState& game, int32_t slot) {
 void SetSaveLoadBanner(SaveLoadBanner* banner) { g_banner = banner; }
 void SetSaveLoadBannerSuppressed(bool suppressed) { g_bannerSuppressed = suppressed; }
 
+void SetSaveStartObserver(SaveStartObserver observer, void* context) {
+  g_saveStartObserver = observer;
+  g_saveStartObserverContext = context;
+}
+
 void SetLoadObserver(LoadObserver observer, void* context) {
   g_loadObserver = observer;
   g_loadObserverContext = context;
@@ -180,6 +187,7 @@ SaveGameResult SaveGameFile(GameState& game, const char* path) {
     return result;
   }
   const BannerScope banner(true);
+  if (g_saveStartObserver != nullptr) g_saveStartObserver(g_saveStartObserverContext);
   const std::string tmp = std::string(path) + ".tmp";
   GameOSFile file;
   if (file.Open(tmp.c_str(), 0) != TW_OK) {

@@ -72,3 +72,9 @@ void SetSaveLoadBannerSuppressed(bool suppressed);
 // read the file's load-attempt word here); null for none.
 using LoadObserver = void (*)(const char* path, void* context);
 void SetLoadObserver(LoadObserver observer, void* context);
+
+// Called as a save starts, after the banner and before the file opens: the
+// local game readies its camera and stops the force effects. LOCAL-ONLY: it
+// must not change what is saved. Null for none.
+using SaveStartObserver = void (*)(void* context);
+void SetSaveStartObserver(SaveStartObserver observer, void* context);

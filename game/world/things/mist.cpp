@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "game/core/kernel/gameosfile.h"
+#include "game/world/things/displayobject.h"
 #include "twlib/simd/float_to_int.h"
 #include "game/world/things/globallists.h"
 
@@ -70,6 +71,20 @@ void Mist::UpdateFade() {
   if (currentAlpha < 0.0f) currentAlpha = 0.0f;
   if (currentAlpha > 255.0f) currentAlpha = 255.0f;
   shownAlpha = TWFloatToInt(currentAlpha);
+}
+
+namespace {
+int32_t g_modelMesh = 0;
+}  // namespace
+
+void Mist::SetModelMesh(int32_t index) { g_modelMesh = index; }
+int32_t Mist::ModelMesh() { return g_modelMesh; }
+
+float Mist::GetRadius() const {
+  if (!hasDisplay) return 0.0f;
+  const MeshBounds& model = MeshListEntry(g_modelMesh);
+  const float h = model.halfExtent[0] > model.halfExtent[2] ? model.halfExtent[0] : model.halfExtent[2];
+  return size * h;
 }
 
 float Mist::DistanceFrom(const MapCoords& point) const { return position.Distance(point) - GetRadius(); }

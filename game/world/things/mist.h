@@ -5,7 +5,9 @@
 // the game-wide mist list (newest first); the fade runs in the turn.
 // A mist keeps its shown size and alpha itself (shownSize, shownAlpha), which
 // the drawing reads (game/world/display/mistdisplay.h shows each mist with an
-// engine mist object), and answers its radius from its size alone.
+// engine mist object). Its radius is its size times the larger horizontal
+// half-extent of the mist model's box in the game's mesh list (the entry
+// SetModelMesh names), as the world's rules read every display's bounds.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +33,12 @@ class Mist : public GameThingWithPos {
   int32_t StartFade(float fromSize, float toSize, float fromAlpha, float toAlpha, float seconds);
   float GetFadeProgress() const { return fadeLength != 0.0f ? fadeDone / fadeLength : 0.0f; }
   void UpdateFade();
-  float GetRadius() const { return size; }
+  // 0 while the mist has no display.
+  float GetRadius() const;
+  // The mesh-list entry of the mist model (0 until the land's meshes name it;
+  // an index outside the list reads entry 0).
+  static void SetModelMesh(int32_t index);
+  static int32_t ModelMesh();
   float DistanceFrom(const MapCoords& point) const;
 
   GPlayer* GetPlayer() override { return nullptr; }
