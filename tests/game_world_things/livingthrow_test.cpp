@@ -314,3 +314,32 @@ TEST_F(LivingThrowTest, ClosenessFallsFromOneAtThePointToNothingAtTheLimit) {
   EXPECT_NEAR(centre.y, 10.0f + l->GetDisplayHeight() * 0.5f, 1e-4f);
   l->Remove(true);
 }
+
+TEST_F(LivingThrowTest, ThrownMidWalkOnlyItsFlightMovesItAndItKeepsOutOfTheMap) {
+  Living* l = Make(20, 20);
+  Living* walker = Make(30, 30);  // a neighbour walking on the ground meanwhile
+  ASSERT_EQ(l->WalkTo(MapCoords::FromCell(20, 60), 3), 1);
+  ASSERT_EQ(walker->WalkTo(MapCoords::FromCell(30, 60), 3), 1);
+  for (int i = 0; i < 3; ++i) UpdateAllLivings();
+  ASSERT_GT(l->position.z, MapCoords::FromCell(20, 20).z) << "it was walking";
+  ASSERT_EQ(l->RemoveFromMap(), 1);
+  l->InitDisplay(l->position);       // its flight starts from where it is shown
+  ASSERT_EQ(l->RemoveFromMap(), 1);  // lifted by the hand
+  const float v[3] = {0.0f, 6.0f, 0.0f}, spin[3] = {0.0f, 0.0f, 0.0f};
+  ASSERT_EQ(l->StartFlight(v, spin, nullptr, 1, &thrower_).success, 1);
+  ASSERT_NE(PhysicsObject::FindForObject(l), nullptr);
+  for (int turn = 0; turn < 8; ++turn) {
+    ASSERT_NE(PhysicsObject::FindForObject(l), nullptr) << "still flying, turn " << turn;
+    const MapCoords flown = l->position;
+    const int32_t walkerWas = walker->position.z;
+    UpdateAllLivings();
+    EXPECT_EQ(l->position.x, flown.x) << turn;
+    EXPECT_EQ(l->position.z, flown.z) << turn;
+    EXPECT_EQ(l->IsInMap(), 0) << turn;
+    EXPECT_GT(walker->position.z, walkerWas) << "the ground walker still walks, turn " << turn;
+    PhysicsObject::UpdateAll();
+  }
+  PhysicsObject::ClearAll();
+  l->Remove(true);
+  walker->Remove(true);
+}

@@ -288,6 +288,11 @@ int32_t Living::LivingTurn() {
     stateRecord[5] = static_cast<uint8_t>(next >> 8);
   }
   if ((livingFlags & kLivingDead) != 0) return DeadBodyTurn();
+  // In flight its physics record alone moves it: a walk step would drag the
+  // body out of its flight (and a step into another cell would put a thing
+  // that is out of the map back into a cell list). The walk resumes after
+  // landing.
+  if ((mapFlags & kMapFlagInFlight) != 0) return 1;
   if (dataPath != nullptr) return DataPathStep();
   if (footpath != nullptr) {
     const int32_t walked = FootpathWalkStep(this);
