@@ -92,6 +92,15 @@ TEST_F(ThingsTest, SetPositionInCellAnswersWhetherTheCellChanged) {
   EXPECT_EQ(walker->IsInMap(), 0);
   EXPECT_EQ(map_->GetCellAt(7, 5)->mobileHead, nullptr);
   EXPECT_EQ(walker->position.x, next.x);
+
+  // Inserting a thing that is already in the map again links it once.
+  Object* placed = Placed(Make<Object>(2), MapCoords::FromCell(9, 9));
+  placed->InsertInMap();
+  placed->InsertInMap();
+  MapCell* cell = map_->GetCellAt(9, 9);
+  int links = 0;
+  for (Object* o = cell->mobileHead; o != nullptr && links < 4; o = o->GetNextInCell(cell)) ++links;
+  EXPECT_EQ(links, 1);
 }
 
 TEST_F(ThingsTest, LifeStaysInRangeAndProtectionKeepsItAlive) {

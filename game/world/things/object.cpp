@@ -166,6 +166,9 @@ void Object::UpdateMapListKind() {
 }
 
 void Object::InsertInMap() {
+  // Linking a thing that is already in a cell list again would make the list
+  // point at itself (a display set-up may run again on a placed thing).
+  if ((mapFlags & kMapFlagInMap) != 0) return;
   GMap* map = TheGameMap();
   MapCell* cell = map != nullptr ? map->GetCell(position) : nullptr;
   if (cell == nullptr) return;
