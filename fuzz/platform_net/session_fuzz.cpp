@@ -46,8 +46,8 @@ void FuzzServer(const uint8_t* data, size_t size) {
   ServerCore core(config, 0);
   core.Connect(1);
   core.Connect(2);
-  core.Receive(1, kHello, EncodeHello(Hello{100, u"A"}), 0);
-  core.Receive(2, kHello, EncodeHello(Hello{101, u"B"}), 0);
+  core.Receive(1, kHello, EncodeHello(Hello{100, u"A", {}}), 0);
+  core.Receive(2, kHello, EncodeHello(Hello{101, u"B", {}}), 0);
   core.Receive(1, kReady, {}, 0);
   FrameReader reader(kMaxClientFrame);
   uint32_t now = 0;

@@ -44,6 +44,7 @@
 #include "tw3dlib/effects/held_object.h"
 #include "tw3dlib/effects/influence_ring.h"
 #include "tw3dlib/effects/world_effects.h"
+#include "tw3dlib/options/graphics_options.h"
 #include "twlib/window/tw_keyboard.h"
 #include "twlib/window/tw_win.h"
 
@@ -66,6 +67,9 @@ namespace {
 SessionSymbolSlots SessionSymbols(const GGame& game) {
   SessionSymbolSlots slots;
   slots.land = game.landNumber;
+  // With low texture memory every tile is 32 x 32 and the rivals' files are
+  // the small ones.
+  slots.lowMemory = TW3DOptions().lowTexture != 0;
   for (int32_t k = 0; k < 8 && k < kPlayerCount; ++k) {
     const int32_t type = game.players[k].type;
     slots.kind[static_cast<size_t>(k)] =

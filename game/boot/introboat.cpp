@@ -100,8 +100,11 @@ void IntroBoat::Update(int32_t frameMs) {
   const TW3DVector at{kSecondStart.x - kInvRoot2 * along, kSecondStart.y, kSecondStart.z - kInvRoot2 * along};
   if (boat_ != nullptr) {
     boat_->SetPosAngleScale(at, {kQuarterPi, 0.0f, 0.0f}, 1.0f);
-    boat_->SetAnimation(anim_[1]);
-    boat_->SetFrame(frame_);
+    // The boat is one rigid mesh: "Boat2.anm"'s root at the frame rocks it
+    // in its own frame before the placement.
+    TW3DMatrix posed;
+    TW3DAnim::GetRootMatrix(anim_[1], &posed, frame_, boat_->matrix);
+    boat_->matrix = posed;
     IntroCalls().Draw(boat_);
   }
 }

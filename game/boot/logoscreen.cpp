@@ -40,6 +40,11 @@ namespace {
 constexpr float kPi = 3.14159265f;
 constexpr float kTwoPi = 6.2831855f;
 constexpr uint32_t kParticleDrawMode = 5;  // the glow's cell in the particle sheet
+// The sky dome's display flags: lit (switched off once), faded and clipped
+// (switched on each frame).
+constexpr uint32_t kSkyUnlitFlag = 0x20u;
+constexpr uint32_t kSkyFrameFlags = 0x80u | 0x10000u;
+static_assert(TW3DObject::kLit == kSkyUnlitFlag && (TW3DObject::kFaded | TW3DObject::kClip) == kSkyFrameFlags);
 
 struct Screen {
   State state;
@@ -209,7 +214,8 @@ void SetUp() {
   g.skyMesh = TW3DMesh::Load(kLogoSkyMesh, 0);
   if (g.sky != nullptr) {
     if (g.skyMesh != nullptr) g.sky->SetMesh(g.skyMesh);
-    g.sky->SetLit(false);
+    // Display flag 0x20 (lit) off: the dome keeps the colour it is given.
+    g.sky->flags &= ~kSkyUnlitFlag;
   }
 
   g.state.t = 0.0f;
@@ -254,10 +260,12 @@ void Frame() {
   TW3DRender::CurrentMaterial() = g.normal;
 
   if (g.sky != nullptr) {
-    g.sky->SetClipping(true);
-    g.sky->SetFaded(true);
+    // Display flags 0x10000 (clipped) and 0x80 (faded) on every frame: the
+    // faded draw clears its own flag after it.
+    g.sky->flags |= kSkyFrameFlags;
     g.sky->SetColours(SkyColour(t), 0);
     g.sky->SetPosAngleScale(TW3DVector{0.0f, 0.0f, 0.0f}, TW3DVector{0.0f, 0.0f, 0.0f}, 1.0f);
+    g.state.skyFlags = g.sky->flags;
     g.sky->Render();
   }
 

@@ -88,6 +88,7 @@ struct State {
   int32_t heldFrames = 0;    // empty frames while a button was held at the end
   int32_t badgeFrames = 0;   // frames that drew the badges (the caption showing)
   bool forceEffectStarted = false;  // kept for the whole run
+  uint32_t skyFlags = 0;           // the sky dome's display flags as last drawn
   std::u16string caption;
   uint8_t picture[kLogoPictureBytes] = {};
 };

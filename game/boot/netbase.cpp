@@ -1,6 +1,7 @@
 #include "game/boot/netbase.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -8,6 +9,8 @@
 
 #include "game/boot/game.h"
 #include "game/boot/messageboxes.h"
+#include "game/boot/playerprofile.h"
+#include "game/boot/playersymbols.h"
 #include "game/boot/texttable.h"
 #include "platform/net/netsettings.h"
 #include "platform/net/profiles.h"
@@ -117,9 +120,18 @@ std::u16string CurrentLoginName() {
   return ChooseLoginName(ProfileString("login name"), ProfileString("creature name"), platform::GetTickCount());
 }
 
-// The symbol record of the player (its symbol is the player code's, which
-// has none yet): zeros, no drawn symbol.
-std::vector<uint8_t> LocalUserData() { return BuildUserData({}, nullptr, 0); }
+// The player's data block: its profile's symbol record (the chosen symbol
+// and the name of the user logo), and the user's own symbol of that number,
+// packed, when it is loaded (the drawn symbol other machines paint).
+std::vector<uint8_t> LocalUserData() {
+  const std::u16string name = TWNetGetCurrentUsedProfile();
+  const SymbolRecord record = LocalSymbolRecord(CurrentPlayerProfile().playerSymbol, name.empty() ? u"Player" : name);
+  const std::vector<uint8_t>& own = LoadedUserSymbols()[static_cast<size_t>(record.chosen & 15)];
+  if (own.size() != static_cast<size_t>(kUserSymbolSide * kUserSymbolSide))
+    return BuildUserData(SymbolRecordBlock(record), nullptr, 0);
+  const std::array<uint8_t, kPackedSymbolBytes> packed = PackUserSymbol(own.data());
+  return BuildUserData(SymbolRecordBlock(record), packed.data(), kUserDataDrawnSize);
+}
 
 }  // namespace
 
@@ -186,10 +198,11 @@ bool JoinLanGame(const LanGameChoice& choice, std::string* why) {
     info.sessionData = MakeSessionStartData(choice.map, static_cast<int64_t>(now) + offset);
   }
   info.settings = TWNetLoadSettings();
+  // The data block goes with the greeting: every machine paints this
+  // player's symbol from it.
+  info.userData = LocalUserData();
   std::string error;
   if (TWNetBase::CreateSession(base, info, &error) != TW_OK) return fail(error);
-  const std::vector<uint8_t> data = LocalUserData();
-  base->GetSession()->SetUserData(data.data(), static_cast<uint32_t>(data.size()));
   if (base->WaitForEvent6002(info.settings.startTimeout) != 0) return fail("the game did not start");
   return true;
 }

@@ -10,6 +10,7 @@
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/scriptcamera.h"
 #include "game/script/highdetail.h"
+#include "game/script/natives/natives.h"
 #include "game/script/nativetable.h"
 #include "game/script/scriptdll.h"
 #include "game/script/scriptmanage.h"
@@ -129,6 +130,8 @@ void GScript::ResetNow(bool loadChallenges) {
   // A cut-scene running at a reset gives the camera back with its tasks.
   if (cameraOwner != 0) EndCameraControl();
   HighDetail::ReleaseAll();
+  // The land's scripts end here: so do the introduction's staged effects.
+  EndZkSequence();
   ClearScriptEffects();
   if (HelpSystem* help = Services().help; help != nullptr && help->Exists()) help->ClearScriptStates();
   ScriptManage::controlFlag = 0;

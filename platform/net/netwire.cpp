@@ -127,6 +127,9 @@ std::vector<uint8_t> EncodeHello(const Hello& m) {
   w.U16(kProtocolVersion);
   w.U32(m.userId);
   w.Name(m.name);
+  const uint32_t n = static_cast<uint32_t>(std::min<size_t>(m.userData.size(), kMaxUserData));
+  w.U32(n);
+  w.Bytes(m.userData.data(), n);
   return std::move(w.Data());
 }
 
@@ -135,7 +138,7 @@ bool DecodeHello(const std::vector<uint8_t>& p, Hello* m) {
   uint32_t magic = 0;
   uint16_t version = 0;
   if (!r.U32(&magic) || magic != kProtocolMagic || !r.U16(&version) || version != kProtocolVersion) return false;
-  return r.U32(&m->userId) && r.Name(&m->name, kMaxName) && r.AtEnd();
+  return r.U32(&m->userId) && r.Name(&m->name, kMaxName) && ReadBlob(&r, kMaxUserData, &m->userData) && r.AtEnd();
 }
 
 std::vector<uint8_t> EncodeWrite(const Write& m) {
@@ -195,6 +198,9 @@ std::vector<uint8_t> EncodeStart(const Start& m) {
     const uint8_t n = static_cast<uint8_t>(std::min<size_t>(e.address.size(), kMaxAddressText));
     w.U8(n);
     w.Bytes(e.address.data(), n);
+    const uint32_t data = static_cast<uint32_t>(std::min<size_t>(e.userData.size(), kMaxUserData));
+    w.U32(data);
+    w.Bytes(e.userData.data(), data);
   }
   w.U32(static_cast<uint32_t>(m.sessionData.size()));
   w.Bytes(m.sessionData.data(), static_cast<uint32_t>(m.sessionData.size()));
@@ -219,6 +225,7 @@ bool DecodeStart(const std::vector<uint8_t>& p, Start* m) {
     for (uint8_t k = 0; k < n; ++k)
       if ((text[k] < '0' || text[k] > '9') && text[k] != '.') return false;
     e.address.assign(reinterpret_cast<const char*>(text), n);
+    if (!ReadBlob(&r, kMaxUserData, &e.userData)) return false;
     m->players.push_back(std::move(e));
   }
   if ((seen & (1u << m->hostNumber)) == 0) return false;

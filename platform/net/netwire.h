@@ -34,9 +34,12 @@ inline constexpr uint32_t kMaxClientFrame = kMaxDataPacket + 64;
 inline constexpr uint32_t kMaxServerFrame =
     kMaxGamePlayers * (kMaxBytesPerWriterTurn + kMaxBlocksPerWriterTurn * 5) + 64;
 inline constexpr uint32_t kProtocolMagic = 0x534C4D56;  // "VMLS"
-inline constexpr uint16_t kProtocolVersion = 2;
+inline constexpr uint16_t kProtocolVersion = 3;
 // The longest address text of a player (dotted IPv4).
 inline constexpr uint32_t kMaxAddressText = 15;
+// A player's data block (its symbol record, 2,088 bytes, and a drawn
+// symbol's 2,048 more).
+inline constexpr uint32_t kMaxUserData = 2088 + 2048;
 // The number the server gives no player.
 inline constexpr uint8_t kNoPlayer = 0xFF;
 
@@ -127,6 +130,8 @@ struct PlayerEntry {
   // The player's machine as the message server saw its connection (dotted
   // IPv4; empty when unknown): where its player-to-player transport is.
   std::string address;
+  // The data block the player brought in its greeting (may be empty).
+  std::vector<uint8_t> userData;
 };
 
 struct Block {
@@ -138,6 +143,7 @@ struct Block {
 struct Hello {
   uint32_t userId = 0;
   std::u16string name;
+  std::vector<uint8_t> userData;  // at most kMaxUserData bytes
 };
 struct Write {
   uint8_t writer = 0;

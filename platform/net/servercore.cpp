@@ -182,6 +182,7 @@ void ServerCore::OnHello(int conn, Conn* c, const std::vector<uint8_t>& payload,
   slot.alive = true;
   slot.userId = id;
   slot.address = c->address;
+  slot.userData = std::move(hello.userData);
   slot.name = config_.members.empty() ? hello.name.substr(0, kMaxName) : config_.members[found].name;
   c->number = static_cast<uint8_t>(found);
   Send(conn, kWelcome, EncodeU8(c->number));
@@ -193,7 +194,8 @@ void ServerCore::OnHello(int conn, Conn* c, const std::vector<uint8_t>& payload,
   start.idlePeriod = config_.idlePeriod;
   start.sessionData = config_.sessionData;
   for (uint32_t n = 0; n < slotCount_; ++n)
-    start.players.push_back(PlayerEntry{static_cast<uint8_t>(n), slots_[n].userId, slots_[n].name, slots_[n].address});
+    start.players.push_back(
+        PlayerEntry{static_cast<uint8_t>(n), slots_[n].userId, slots_[n].name, slots_[n].address, slots_[n].userData});
   startSent_ = true;
   startSentAt_ = now;
   Broadcast(kStart, EncodeStart(start));

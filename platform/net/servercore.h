@@ -94,6 +94,7 @@ class ServerCore {
     uint32_t userId = 0;
     std::u16string name;
     std::string address;
+    std::vector<uint8_t> userData;
     uint32_t nextTag = 0;  // checksums acknowledged so far
     uint32_t turnBlocks = 0;
     uint32_t turnBytes = 0;

@@ -159,6 +159,9 @@ std::unique_ptr<TWSession> TWSession::Create(const TWNetUser& user, const TWSess
   twnet::Hello hello;
   hello.userId = user.GetId();
   hello.name = user.GetName().substr(0, twnet::kMaxName);
+  hello.userData = info.userData;
+  if (hello.userData.size() > kSessionUserDataMax) hello.userData.resize(kSessionUserDataMax);
+  session->userData_ = hello.userData;
   net.Queue(twnet::kHello, twnet::EncodeHello(hello));
   session->players_.clear();
   session->Pump();
@@ -431,6 +434,7 @@ void TWSession::SetupGamePlayerInfo() {
     p.order = e.number;
     p.colour = e.number;
     p.address = e.address;
+    p.userData = e.userData;
     // A player reaches the host at the address it joined by (the host's own
     // connection may come from a loop-back address).
     if (e.number == net_->core.StartInfo().hostNumber && !MessageServerRunningHere() && !net_->hostAddress.empty())
@@ -454,14 +458,19 @@ const TWPlayer* TWSession::GetPlayerFromNum(int32_t number) const {
 
 void TWSession::SetUserData(const void* bytes, uint32_t length) {
   if (bytes == nullptr) length = 0;
-  if (length > kSessionUserDataSize) length = kSessionUserDataSize;
+  if (length > kSessionUserDataMax) length = kSessionUserDataMax;
   userData_.assign(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + length);
 }
 
 const uint8_t* TWSession::GetUserData(int32_t playerNumber, uint32_t* length) const {
-  const bool known = playerNumber == GetLocalPlayerNumber() && !userData_.empty();
-  if (length != nullptr) *length = known ? static_cast<uint32_t>(userData_.size()) : 0;
-  return known ? userData_.data() : nullptr;
+  const std::vector<uint8_t>* data = nullptr;
+  if (playerNumber == GetLocalPlayerNumber() && !userData_.empty()) {
+    data = &userData_;
+  } else if (const TWPlayer* p = GetPlayerFromNum(playerNumber); p != nullptr && !p->userData.empty()) {
+    data = &p->userData;
+  }
+  if (length != nullptr) *length = data != nullptr ? static_cast<uint32_t>(data->size()) : 0;
+  return data != nullptr ? data->data() : nullptr;
 }
 
 // ---- packet saves ----

@@ -37,8 +37,10 @@ inline constexpr uint32_t kSessionMaxBlock = 4096;
 // Blocks written and not yet read; a writer that outruns the turns this far
 // is refused rather than growing without bound.
 inline constexpr uint32_t kSessionMaxPending = 4096;
-// The player data block a session carries for each player (symbol, drawing, picture).
+// The player data block a session carries for each player: the symbol
+// record (kSessionUserDataSize bytes), then a drawn symbol's 2,048 bytes.
 inline constexpr uint32_t kSessionUserDataSize = 2088;
+inline constexpr uint32_t kSessionUserDataMax = kSessionUserDataSize + 2048;
 
 class TWNetUser {
  public:
@@ -70,6 +72,8 @@ struct TWPlayer {
   // Its machine (dotted IPv4, empty when unknown): where its
   // player-to-player transport is reached.
   std::string address;
+  // The data block it brought when it joined (empty: none).
+  std::vector<uint8_t> userData;
 };
 
 // What TWSession::Create needs: host or player, where, who.
@@ -87,6 +91,9 @@ struct TWSessionCreateInfo {
   std::vector<uint32_t> memberIds;
   uint32_t playerCount = 0;
   TWNetSettings settings;
+  // This player's data block, sent with its greeting: every machine gets
+  // every player's with the start (at most kSessionUserDataMax bytes).
+  std::vector<uint8_t> userData;
 };
 
 class TWSession {
@@ -209,9 +216,12 @@ class TWSession {
   // The session's map name: none for a local session.
   const char* GetMapName() const { return nullptr; }
 
-  // The player data block: at most kSessionUserDataSize bytes are kept.
+  // This player's data block: at most kSessionUserDataMax bytes are kept.
   void SetUserData(const void* bytes, uint32_t length);
-  // Null (length 0) for a player number other than a session player's.
+  // A player's data block: the local player's as set (or as it joined with),
+  // another session player's as it joined with (networked: from the start).
+  // Null (length 0) for a player number other than a session player's, or
+  // one that brought none.
   const uint8_t* GetUserData(int32_t playerNumber, uint32_t* length) const;
 
  private:

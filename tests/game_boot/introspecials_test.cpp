@@ -14,6 +14,8 @@
 #include "tw3dlib/effects/intro_comet.h"
 #include "tw3dlib/effects/world_effects.h"
 #include "tw3dlib/object/object.h"
+#include "tests/support/temp_dir.h"
+#include "tools/meshbuild/mesh_writer.h"
 
 namespace {
 
@@ -32,6 +34,7 @@ class Recorder : public IntroSpecialCalls {
   TW3DAnim gesture = MakeAnim(4000, true);
   TW3DAnim boat1 = MakeAnim(5000, false);
   TW3DAnim boat2 = MakeAnim(8000, true);
+  TW3DAnim* realBoat2 = nullptr;  // a loaded file in place of the bare record
   std::vector<std::string> loaded;
   std::vector<int32_t> followModes;
   std::vector<int32_t> samples;
@@ -48,7 +51,7 @@ class Recorder : public IntroSpecialCalls {
     if (std::strcmp(path, "Data\\MISC\\hand_intro2.anm") == 0) return &rising;
     if (std::strcmp(path, "Data\\MISC\\hand_intro.anm") == 0) return &gesture;
     if (std::strcmp(path, "Data\\MISC\\Boat1.anm") == 0) return &boat1;
-    if (std::strcmp(path, "Data\\MISC\\Boat2.anm") == 0) return &boat2;
+    if (std::strcmp(path, "Data\\MISC\\Boat2.anm") == 0) return realBoat2 != nullptr ? realBoat2 : &boat2;
     return nullptr;
   }
   void FreeMesh(TW3DMesh*) override {}
@@ -254,6 +257,30 @@ TEST_F(IntroSpecialsTest, TheBoatRowsInLandsAndDriftsAMinute) {
   EXPECT_NE(IntroBoat::Get(), nullptr);
   boat->Update(1);
   EXPECT_EQ(IntroBoat::Get(), nullptr);
+}
+
+// The second phase's boat is rocked by "Boat2.anm": its root at the frame
+// is applied in the boat's own frame before the placement.
+TEST_F(IntroSpecialsTest, TheSecondPhasesBoatRocksByItsAnimation) {
+  testsupport::TempDir dir("introboat");
+  meshbuild::Anim rock;
+  rock.duration = 2000;
+  rock.flags = 0x100;  // cyclic
+  for (float lift : {0.75f, 0.75f}) rock.frames.push_back({{{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, lift, 0}}});
+  std::string error;
+  const std::string file = dir.File("Boat2.anm");
+  ASSERT_TRUE(meshbuild::WriteAnimFile(file, rock, &error)) << error;
+  calls.realBoat2 = TW3DAnim::Load(file.c_str());
+  ASSERT_NE(calls.realBoat2, nullptr);
+  IntroBoat::Start(1);
+  IntroBoat* boat = IntroBoat::Get();
+  ASSERT_NE(boat, nullptr);
+  boat->Update(500);
+  ASSERT_NE(boat->BoatObject(), nullptr);
+  EXPECT_NEAR(boat->BoatObject()->matrix.m[10], IntroBoat::kSecondStart.y + 0.75f, 1e-4f);
+  EXPECT_NEAR(boat->BoatObject()->matrix.m[9], IntroBoat::kSecondStart.x - 2.5f * 0.70710678f, 1e-2f);
+  IntroBoat::Destroy();
+  IntroSpecialCalls().FreeAnim(calls.realBoat2);
 }
 
 TEST(IntroAdvanceFrame, WrapsLoopsHoldsOthersAndEndsMissingAnimations) {

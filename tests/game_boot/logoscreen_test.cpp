@@ -213,6 +213,8 @@ TEST_F(LogoScreenRun, EndsOnItsTimeWithOurLogoAndPutsTheFadeAndClearModeBack) {
   EXPECT_TRUE(std::equal(picture_.begin(), picture_.end(), s.picture));
   EXPECT_EQ(TW3DRender::ScreenFadeColour(), 0u);
   EXPECT_EQ(TW3DRender::ClearMode(), 1);
+  // The dome drawn faded (0x80) and clipped (0x10000), never lit (0x20).
+  EXPECT_EQ(s.skyFlags & 0x100A0u, 0x10080u);
 }
 
 TEST_F(LogoScreenRun, AKeyFromBeforeIsIgnoredAndOneDuringAFrameEndsIt) {

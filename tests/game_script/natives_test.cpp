@@ -834,4 +834,28 @@ TEST_F(NativesTest, HighDetailInstancesTurnTheirThingAndGoWithTheCamera) {
   thing->Remove(true);
 }
 
+// The introduction's staged effects end when a script says so (command 18
+// on a thing with an instance) and when the land's scripts end (the reset).
+TEST_F(NativesTest, TheIntroductionsSequenceEndsOnCommandEighteenAndWithTheLand) {
+  static int ends = 0;
+  ends = 0;
+  SetZkSequenceEnd([] { ++ends; });
+  RecordingHighDetail display;
+  SetHighDetailDisplay(&display);
+  MobileObject* thing =
+      MobileObject::Create(MapCoords::FromCell(60, 60), &MobileObjectInfoTable()[0], nullptr, 1.0f, 1.0f);
+  ASSERT_NE(thing, nullptr);
+  const int32_t handle = ScriptManage::GetHandle(thing, 0);
+  HighGraphicsDetail(1, handle);
+  ZkSpecial(1, 18, handle);
+  EXPECT_EQ(ends, 1);
+  Host().Reset(false);
+  EXPECT_EQ(ends, 2);
+  SetZkSequenceEnd(nullptr);
+  Host().Reset(false);  // no routine: nothing to call
+  EXPECT_EQ(ends, 2);
+  SetHighDetailDisplay(nullptr);
+  thing->Remove(true);
+}
+
 }  // namespace scripttest

@@ -97,7 +97,11 @@ TEST(NetSession, HostAndPlayerStartReadTheSameTurnsAndHearTheLeave) {
   EXPECT_TRUE(host->MessageServerRunningHere());
   EXPECT_FALSE(host->IsSinglePlayer());
   std::string error;
-  std::unique_ptr<TWSession> guest = TWSession::Create(guestUser, Info(false, offset, "127.0.0.2"), &error);
+  // The guest brings a drawn symbol's data block (record and drawing).
+  TWSessionCreateInfo guestInfo = Info(false, offset, "127.0.0.2");
+  guestInfo.userData.resize(kSessionUserDataMax);
+  for (size_t i = 0; i < guestInfo.userData.size(); ++i) guestInfo.userData[i] = static_cast<uint8_t>(i * 7);
+  std::unique_ptr<TWSession> guest = TWSession::Create(guestUser, guestInfo, &error);
   ASSERT_TRUE(guest) << error;
   EXPECT_FALSE(guest->MessageServerRunningHere());
 
@@ -116,6 +120,20 @@ TEST(NetSession, HostAndPlayerStartReadTheSameTurnsAndHearTheLeave) {
   ASSERT_NE(host->GetPlayerFromNum(1), nullptr);
   EXPECT_EQ(host->GetPlayerFromNum(1)->address, "127.0.0.2");
   EXPECT_EQ(std::string(guest->GetGameData().begin(), guest->GetGameData().end()), "mpm_2p_1");
+  // Every machine has every player's data block from the start: the host
+  // the guest's whole, nobody a block the host did not bring.
+  {
+    uint32_t length = 0;
+    const uint8_t* block = host->GetUserData(1, &length);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(block, block + length), guestInfo.userData);
+    block = guest->GetUserData(1, &length);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(block, block + length), guestInfo.userData);
+    EXPECT_EQ(guest->GetUserData(0, &length), nullptr);
+    EXPECT_EQ(length, 0u);
+    EXPECT_EQ(host->GetUserData(5, &length), nullptr);
+  }
 
   // The barrier: one player ready is not enough.
   EXPECT_NE(host->SyncAllAndStartSession(200), 0);
@@ -182,7 +200,7 @@ TEST(NetSession, AHostilePeerCannotWriteAsAnotherAndIsDroppedForALyingFrame) {
     out.insert(out.end(), frame.begin(), frame.end());
     while (!out.empty()) ASSERT_TRUE(twnet::SendSome(raw, &out));
   };
-  send(twnet::kHello, twnet::EncodeHello(twnet::Hello{101, u"Guest"}));
+  send(twnet::kHello, twnet::EncodeHello(twnet::Hello{101, u"Guest", {}}));
   TWSessionEvent e;
   ASSERT_TRUE(TakeUntil(host.get(), kNetEventSessionStart, &e));
   send(twnet::kReady, {});

@@ -64,8 +64,8 @@ class TwoPlayers : public ::testing::Test {
     core_ = std::make_unique<ServerCore>(config, 0);
     core_->Connect(1);
     core_->Connect(2);
-    core_->Receive(1, kHello, EncodeHello(Hello{100, u"A"}), 0);
-    core_->Receive(2, kHello, EncodeHello(Hello{101, u"B"}), 0);
+    core_->Receive(1, kHello, EncodeHello(Hello{100, u"A", {}}), 0);
+    core_->Receive(2, kHello, EncodeHello(Hello{101, u"B", {}}), 0);
     ASSERT_TRUE(core_->StartSent());
     if (ready_) {
       core_->Receive(1, kReady, {}, 0);
@@ -272,11 +272,21 @@ TEST(ServerCoreJoin, StrangersAndBadGreetingsAreTurnedAway) {
     uint8_t type;
     std::vector<uint8_t> payload;
   };
-  std::vector<uint8_t> badMagic = EncodeHello(Hello{101, u"B"});
+  std::vector<uint8_t> badMagic = EncodeHello(Hello{101, u"B", {}});
   badMagic[0] ^= 1;
+  // A data block longer than a symbol record and its drawing (forged: the
+  // encoder cuts), and one whose length runs past the greeting's end.
+  std::vector<uint8_t> hugeData = EncodeHello(Hello{101, u"B", {}});
+  const uint32_t huge = kMaxUserData + 1;
+  for (int b = 0; b < 4; ++b) hugeData[hugeData.size() - 4 + b] = static_cast<uint8_t>(huge >> (8 * b));
+  hugeData.resize(hugeData.size() + huge, 0);
+  std::vector<uint8_t> shortData = EncodeHello(Hello{101, u"B", {1, 2, 3}});
+  shortData.pop_back();
   const std::vector<Case> cases = {
-      {"not a member", kHello, EncodeHello(Hello{555, u"X"})},
-      {"a member already here", kHello, EncodeHello(Hello{100, u"A2"})},
+      {"a data block too long", kHello, hugeData},
+      {"a data block cut short", kHello, shortData},
+      {"not a member", kHello, EncodeHello(Hello{555, u"X", {}})},
+      {"a member already here", kHello, EncodeHello(Hello{100, u"A2", {}})},
       {"bad magic", kHello, badMagic},
       {"a block before greeting", kWrite, EncodeWrite(Write{1, Bytes({1})})},
   };
@@ -285,7 +295,7 @@ TEST(ServerCoreJoin, StrangersAndBadGreetingsAreTurnedAway) {
     config.members = {{100, u"A"}, {101, u"B"}};
     ServerCore core(config, 0);
     core.Connect(1);
-    core.Receive(1, kHello, EncodeHello(Hello{100, u"A"}), 0);
+    core.Receive(1, kHello, EncodeHello(Hello{100, u"A", {}}), 0);
     core.Connect(2);
     core.Receive(2, c.type, c.payload, 0);
     EXPECT_TRUE(core.ShouldClose(2)) << c.what;
@@ -306,7 +316,7 @@ ClientCore ReadyClient() {
   feed(kWelcome, EncodeU8(1));
   Start start;
   start.hostNumber = 0;
-  start.players = {PlayerEntry{0, 100, u"A", ""}, PlayerEntry{1, 101, u"B", ""}};
+  start.players = {PlayerEntry{0, 100, u"A", "", {}}, PlayerEntry{1, 101, u"B", "", {}}};
   feed(kStart, EncodeStart(start));
   feed(kAllReady, {});
   core.Events().clear();
@@ -341,7 +351,7 @@ TEST(ClientCore, ForgedServerFramesBreakTheSessionAndQueueNoTurn) {
       {"a frame over the limit", hugeLength},
       {"data from writer 9", Frame(kDataOut, EncodeData(DataPacket{9, 1, Bytes({1})}, true))},
       {"a leave of no player", Frame(kLeft, EncodeLeft(Left{7, u"X"}))},
-      {"a second start", Frame(kStart, EncodeStart(Start{0, 100, {PlayerEntry{0, 1, u"A", ""}}, {}}))},
+      {"a second start", Frame(kStart, EncodeStart(Start{0, 100, {PlayerEntry{0, 1, u"A", "", {}}}, {}}))},
       {"an unknown message", Frame(200, Bytes({1}))},
   };
   for (const Case& c : cases) {
@@ -377,7 +387,7 @@ TEST(ClientCore, AGoodSuperpacketBecomesOneEventWithItsBlocks) {
 
 TEST(StartMessage, PlayersAddressesTravelAndAnythingButADottedAddressIsRefused) {
   Start start;
-  start.players = {PlayerEntry{0, 100, u"A", "127.0.0.1"}, PlayerEntry{1, 101, u"B", "192.168.10.200"}};
+  start.players = {PlayerEntry{0, 100, u"A", "127.0.0.1", {}}, PlayerEntry{1, 101, u"B", "192.168.10.200", {}}};
   Start back;
   ASSERT_TRUE(DecodeStart(EncodeStart(start), &back));
   EXPECT_EQ(back.players[1].address, "192.168.10.200");
@@ -387,9 +397,18 @@ TEST(StartMessage, PlayersAddressesTravelAndAnythingButADottedAddressIsRefused) 
   }
   // A length beyond the longest dotted address is refused too (the encoder
   // cuts, so the frame is forged by hand: its length byte says 16).
+  // Each player's data block travels with it.
+  start.players[1].address = "1.1.1.1";
+  start.players[1].userData = {9, 8, 7};
+  ASSERT_TRUE(DecodeStart(EncodeStart(start), &back));
+  EXPECT_TRUE(back.players[0].userData.empty());
+  EXPECT_EQ(back.players[1].userData, (std::vector<uint8_t>{9, 8, 7}));
+  start.players[1].userData.clear();
   start.players[1].address = "1.1.1.1";
   std::vector<uint8_t> frame = EncodeStart(start);
-  const size_t at = frame.size() - 4 - 7 - 1;  // session data length 0 (4 bytes), the text, its length byte
+  // Session data length 0 and the player's empty data block (4 bytes each),
+  // the text, its length byte.
+  const size_t at = frame.size() - 4 - 4 - 7 - 1;
   ASSERT_EQ(frame[at], 7);
   frame[at] = 16;
   frame.insert(frame.begin() + static_cast<std::ptrdiff_t>(at) + 1 + 7, 9, '1');

@@ -82,11 +82,12 @@ TEST(LocalSession, RefusesEmptyOversizedAndOverflowingWritesWithoutQueueing) {
 
 TEST(LocalSession, UserDataIsKeptForTheLocalPlayerOnly) {
   TWSession session = MakeSession();
-  std::vector<uint8_t> data(kSessionUserDataSize + 10, 0x5A);
+  // A drawn symbol's block (record and drawing) is kept whole; more is cut.
+  std::vector<uint8_t> data(kSessionUserDataMax + 10, 0x5A);
   session.SetUserData(data.data(), static_cast<uint32_t>(data.size()));
   uint32_t length = 0;
   ASSERT_NE(session.GetUserData(0, &length), nullptr);
-  EXPECT_EQ(length, kSessionUserDataSize);
+  EXPECT_EQ(length, kSessionUserDataMax);
   EXPECT_EQ(session.GetUserData(1, &length), nullptr);
   EXPECT_EQ(length, 0u);
 }

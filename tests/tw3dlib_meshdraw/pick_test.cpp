@@ -6,6 +6,7 @@
 #include "meshdraw_fixture.h"
 #include "tw3dlib/meshdraw/pick.h"
 #include "tw3dlib/render/material.h"
+#include "tw3dlib/texture/texture.h"
 
 namespace meshdrawtest {
 namespace {
@@ -66,6 +67,51 @@ TEST_F(PickTest, TheNearestScanCountsEveryHitAndKeepsTheNearestDepth) {
   s.pickX = 40, s.pickY = 40;
   TW3DRender::PickNearest(v, indices, 9);
   EXPECT_EQ(s.hitCount, 3);
+}
+
+// The masked test counts a triangle only where its pack texture's mask is
+// not zero (the texel under the point, perspective-correct); the lifted
+// test raises each vertex by the offset stream first.
+TEST_F(PickTest, TheMaskedTestSkipsClearTexelsAndTheLiftedTestRaisesTheVertices) {
+  // Depth 10; u runs from 0 at x = -5 to 1 at x = 5.
+  OwnedPrimitive p(TW3DMaterial::kTwoSided);
+  p.Add(-5, -5, 10, 0, 0, 0, 0.0f, 0.0f);
+  p.Add(5, -5, 10, 0, 0, 0, 1.0f, 0.0f);
+  p.Add(5, 5, 10, 0, 0, 0, 1.0f, 1.0f);
+  p.Tri(0, 1, 2);
+  std::uint8_t mask[64 * 64] = {};
+  for (int y = 0; y < 64; ++y)
+    for (int x = 32; x < 64; ++x) mask[y * 64 + x] = 1;  // only the right half (u >= 0.5) is solid
+  TW3DTexture texture{};
+  texture.flags = TW3DTexture::kPack;
+  texture.alphaMask = mask;
+  p.p.material.texture = &texture;
+  TW3DDrawState& s = TW3DDrawState::Get();
+  struct Case {
+    int x, y;
+    int plain, masked;
+  };
+  const Case cases[] = {{44, 40, 1, 1}, {28, 40, 1, 0}};  // right of the middle, then left of it
+  for (const Case& c : cases) {
+    s.pickX = c.x, s.pickY = c.y;
+    EXPECT_EQ(TW3DPrimitive::PickTest(p.Get()), c.plain) << c.x;
+    EXPECT_EQ(TW3DPrimitive::PickTestMasked(p.Get()), c.masked) << c.x;
+  }
+  EXPECT_GT(s.pickU, 0.0f);
+  EXPECT_LT(s.pickU, 0.5f);  // the texel looked at last lies in the clear half
+  p.p.material.texture = nullptr;
+
+  // Lifted far enough, the triangle leaves the point; the stream moves on
+  // by one value a vertex.
+  s.pickX = 44, s.pickY = 40;
+  const float lift[3] = {30.0f, 30.0f, 30.0f};
+  s.vertexOffsets = lift;
+  EXPECT_EQ(TW3DPrimitive::PickTestLifted(p.Get()), 0);
+  EXPECT_EQ(s.vertexOffsets, lift + 3);
+  const float none[3] = {0.0f, 0.0f, 0.0f};
+  s.vertexOffsets = none;
+  EXPECT_EQ(TW3DPrimitive::PickTestLifted(p.Get()), 1);
+  s.vertexOffsets = nullptr;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // projector are left out, partly off ones drawn; back faces go even when
 // two-sided; the lifted pass rides the vertex-offset stream.
 #include "tw3dlib/meshdraw/shadow_raster.h"
+#include "tw3dlib/render/render_core.h"
 
 #include "meshdraw_fixture.h"
 
@@ -81,6 +82,56 @@ TEST_F(ProjectedTest, TheLiftedPassRaisesEachVertexAndMovesTheStreamOn) {
   EXPECT_EQ(TW3DDrawState::Get().vertexOffsets, offsets + 3);
   EXPECT_LT(V(2).y, flatY) << "raised by one unit: higher on the screen";
   TW3DDrawState::Get().vertexOffsets = nullptr;
+}
+
+// The hardware path's pass keeps the triangles the software pass would
+// (bar the back-face test: the device culls) and hands them to the device
+// through the dynamic buffer, never through the software submission.
+TEST_F(ProjectedTest, TheHardwarePassKeepsTrianglesOnThePictureAndRefusesOversizedPrimitives) {
+  struct Case {
+    const char* what;
+    float x0, x1;
+    bool facing;
+    int triangles;
+  };
+  const Case cases[] = {
+      {"on the picture", -2, 2, true, 1},
+      {"wholly beyond u = 1", 6, 8, true, 0},
+      {"partly beyond u = 1", 1, 6, true, 1},
+      {"a back face: the device culls", -2, 2, false, 1},
+  };
+  for (const Case& c : cases) {
+    OwnedPrimitive prim = Triangle(c.x0, c.x1, c.facing);
+    TW3DBatch::Begin(0);
+    TW3DPrimitive::DrawProjectedHardware(prim.Get());
+    EXPECT_EQ(Triangles(), c.triangles) << c.what;
+    EXPECT_EQ(gSubmits, 0) << c.what;
+  }
+  // 2049 vertices cannot be locked in the dynamic buffer: nothing is drawn.
+  OwnedPrimitive big;
+  for (int i = 0; i < 2049; ++i) big.Add(0, 0, 10);
+  big.Tri(0, 1, 2);
+  TW3DBatch::Begin(0);
+  TW3DPrimitive::DrawProjectedHardware(big.Get());
+  EXPECT_EQ(Triangles(), 0);
+}
+
+// The second pass takes the software pass while the device does not
+// transform and light (always here).
+TEST_F(ProjectedTest, TheSecondPassTakesTheSoftwarePassWithoutTransformAndLighting) {
+  ASSERT_EQ(TW3DRender::TnL(), 0);
+  OwnedPrimitive prim = Triangle(-2, 2, true);
+  TW3DPrimitive* table[1] = {prim.Get()};
+  TW3DPart part{0x20000000u, 1, table, 0, nullptr};
+  TW3DPart* list[1] = {&part};
+  TW3DMesh mesh{};
+  mesh.partCount = 1;
+  mesh.parts = list;
+  TW3DDrawState::Get().passMask = 1;
+  TW3DMesh::DrawSpecialPass(&mesh, &projector_);
+  EXPECT_EQ(gSubmits, 1);
+  EXPECT_EQ(Triangles(), 1);
+  EXPECT_FLOAT_EQ(V(0).u, 0.1f);
 }
 
 }  // namespace

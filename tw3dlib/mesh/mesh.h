@@ -162,6 +162,12 @@ struct TW3DPrimitive {
   // raised by the vertex-offset stream.
   static void DrawProjected(TW3DPrimitive* primitive);
   static void DrawProjectedLifted(TW3DPrimitive* primitive);
+  // The projector pass of the hardware path: the model vertices (skinned:
+  // carried by their world-space bones) into the dynamic buffer with the
+  // projector's perspective coordinates, every triangle not wholly off the
+  // picture or behind the projector (the batch's index list), drawn by the
+  // device. Nothing for a primitive the buffer refuses (over 2048 vertices).
+  static void DrawProjectedHardware(TW3DPrimitive* primitive);
   static void RasteriseSilhouette(TW3DPrimitive* primitive);
   static int ProjectShadowPoints(TW3DPrimitive* primitive, float* points, struct TW3DRasterProjector* projector,
                                  float* positions);
@@ -349,7 +355,9 @@ struct TW3DMesh {
   static void DrawProjectedDetail(TW3DMesh* mesh, const struct TW3DRasterProjector* projector);
   static void DrawVolumeLight(TW3DMesh* mesh, const TW3DVector& point, float factor);
   // The projector's second pass over the parts the pass mask admits (walked
-  // as DrawProjected).
+  // as DrawProjected): through DrawProjectedHardware when the device
+  // transforms and lights (and the renderer's switch allows it), else
+  // through the software pass DrawProjected.
   static void DrawSpecialPass(TW3DMesh* mesh, const struct TW3DRasterProjector* projector);
   // Burns a placed mesh's footprint into an 8-bit ground map (256 x 256, or
   // 128 x 128 with low textures): every part without flag 0x2000 and without

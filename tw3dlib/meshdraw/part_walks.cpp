@@ -68,12 +68,6 @@ void WalkDetailParts(TW3DMesh* mesh, void (*drawer)(TW3DPrimitive*)) {
 void TW3DMesh::DrawLitParts(TW3DMesh* mesh) { WalkDetailParts(mesh, &LitDrawer); }
 void TW3DMesh::DrawOverlayParts(TW3DMesh* mesh) { WalkDetailParts(mesh, &TW3DPrimitive::DrawSlopeMapped); }
 
-void TW3DMesh::DrawSpecialPass(TW3DMesh* mesh, const TW3DRasterProjector* projector) {
-  // The second pass lays the same picture again over what the first left:
-  // the walk and the per-primitive pass are the projector pass's own.
-  DrawProjected(mesh, projector);
-}
-
 void TW3DMesh::StampGround(TW3DMesh* mesh, std::uint8_t* map, const TW3DMatrix& placement,
                            TW3DRasterProjector* projection, std::uint8_t value, const TW3DMatrix* bones) {
   if (mesh == nullptr || map == nullptr || projection == nullptr) return;

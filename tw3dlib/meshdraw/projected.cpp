@@ -1,7 +1,10 @@
 // The projector passes: a shadow or light picture laid over a mesh already
 // drawn, its coordinates from the projector's planar mapping, triangles
 // wholly off the picture or behind the projector left out.
+#include "platform/d3d/d3d.h"
 #include "tw3dlib/meshdraw/pipeline_detail.h"
+#include "tw3dlib/render/dynamic_vb.h"
+#include "tw3dlib/render/render_core.h"
 #include "tw3dlib/meshdraw/shadow_raster.h"
 #include "tw3dlib/meshdraw/special_detail.h"
 #include "tw3dlib/render/material.h"
@@ -84,6 +87,34 @@ void Project(TW3DPrimitive* p, bool lifted) {
   SetUpAndSubmit(p);
 }
 
+// The projector bits of a mapped point (no frustum bits).
+std::int32_t ProjectorBits(const TW3DRasterProjector* projector, float u, float w, float distance) {
+  std::int32_t c = 0;
+  if (projector != nullptr && distance < projector->minDistance) c |= kBehind;
+  if (u < 0.0f)
+    c |= kLeftU;
+  else if (u > 1.0f)
+    c |= kRightU;
+  if (w < 0.0f)
+    c |= kBelowV;
+  else if (w > 1.0f)
+    c |= kAboveV;
+  return c;
+}
+
+// The perspective mapping of the hardware pass; a projector without one
+// maps in plane.
+float ProjectorPoint(const TW3DRasterProjector* projector, const TW3DVector& camera, float* u, float* w) {
+  *u = *w = 0.0f;
+  if (projector == nullptr) return 0.0f;
+  if (projector->projectPoint != nullptr) {
+    float distance = 0.0f;
+    projector->projectPoint(projector, camera, u, w, &distance);
+    return distance;
+  }
+  return projector->mapPoint != nullptr ? projector->mapPoint(projector, camera, u, w) : 0.0f;
+}
+
 void BindProjector(const TW3DRasterProjector* projector) {
   TW3DDrawState::Get().projector = projector;
   if (projector != nullptr && projector->material != nullptr && TW3DRender::MaterialSwitch() != 0)
@@ -106,7 +137,56 @@ void TW3DPrimitive::DrawProjectedLifted(TW3DPrimitive* primitive) {
   Project(primitive, true);
 }
 
-void TW3DMesh::DrawProjected(TW3DMesh* mesh, const TW3DRasterProjector* projector) {
+void TW3DPrimitive::DrawProjectedHardware(TW3DPrimitive* primitive) {
+  TW3DDrawState& s = TW3DDrawState::Get();
+  s.primitive = primitive;
+  if (primitive->vertexCount <= 0 || primitive->triangleCount <= 0) return;
+  platform::d3d::Vertex* out = TW3DRender::LockDynamicVB(primitive->vertexCount);
+  if (out == nullptr) return;  // not drawn this frame
+  const TW3DRasterProjector* projector = s.projector;
+  const TW3DMatrix* saved = s.objectMatrix;
+  TW3DBatch::Begin(static_cast<std::uint16_t>(primitive->vertexCount));
+  std::int32_t* codes = TW3DBatch::Get().codes;
+  // The device gets the model vertex (skinned: carried by its bone, world
+  // space); the projector maps the camera-space point.
+  ForEachWorldRun(primitive, [&](const TW3DMatrix& toCamera, const TW3DMatrix& bone, int first, int count, int) {
+    const bool skinned = Skinned(primitive);
+    for (int i = first; i < first + count; ++i) {
+      const TW3DVertex& in = primitive->vertices[i];
+      TW3DVector p{in.x, in.y, in.z};
+      TW3DVector n{in.nx, in.ny, in.nz};
+      if (skinned) {
+        bone.TransformPoint(p);
+        const float* m = bone.m;
+        n = {in.nx * m[0] + in.ny * m[3] + in.nz * m[6], in.nx * m[1] + in.ny * m[4] + in.nz * m[7],
+             in.nx * m[2] + in.ny * m[5] + in.nz * m[8]};
+      }
+      TW3DVector camera{in.x, in.y, in.z};
+      toCamera.TransformPoint(camera);
+      float u = 0.0f, w = 0.0f;
+      const float distance = ProjectorPoint(projector, camera, &u, &w);
+      out[i] = platform::d3d::Vertex{p.x, p.y, p.z, n.x, n.y, n.z, u, w};
+      codes[i] = ProjectorBits(projector, u, w, distance);
+    }
+  });
+  s.objectMatrix = saved;
+  // Every triangle but those wholly off the picture or behind the
+  // projector; the device culls.
+  for (std::int32_t t = 0; t < primitive->triangleCount; ++t) {
+    const std::uint16_t* i = primitive->triangles[t].v;
+    if (i[0] >= primitive->vertexCount || i[1] >= primitive->vertexCount || i[2] >= primitive->vertexCount) continue;
+    if ((codes[i[0]] & codes[i[1]] & codes[i[2]]) == 0) TW3DBatch::AppendTriangle(i[0], i[1], i[2]);
+  }
+  TW3DBatch& batch = TW3DBatch::Get();
+  if (batch.indexCount == 0) return;
+  TW3DRender::DrawDynamicVB(primitive->vertexCount, batch.indices, batch.indexCount);
+}
+
+namespace {
+
+// The projector walk over the parts the pass mask admits, each primitive
+// through `pass`.
+void WalkProjected(TW3DMesh* mesh, const TW3DRasterProjector* projector, void (*pass)(TW3DPrimitive*)) {
   if (mesh == nullptr) return;
   BindProjector(projector);
   TW3DDrawState& s = TW3DDrawState::Get();
@@ -116,10 +196,24 @@ void TW3DMesh::DrawProjected(TW3DMesh* mesh, const TW3DRasterProjector* projecto
     if (part == nullptr || ((part->flags >> 29) & static_cast<std::uint32_t>(s.passMask)) == 0) continue;
     TW3DMeshPart::Current() = part;
     s.boneCursor = cursor;
-    for (std::int32_t k = 0; k < part->primitiveCount; ++k) TW3DPrimitive::DrawProjected(part->primitives[k]);
+    for (std::int32_t k = 0; k < part->primitiveCount; ++k) pass(part->primitives[k]);
     if (cursor != nullptr) cursor += part->boneCount;
   }
   s.boneCursor = cursor;
+}
+
+}  // namespace
+
+void TW3DMesh::DrawSpecialPass(TW3DMesh* mesh, const TW3DRasterProjector* projector) {
+  // A device that transforms and lights takes the pass through the dynamic
+  // buffer; otherwise (always here: transform and lighting stays off) the
+  // software pass lays the picture.
+  const bool hardware = TW3DRender::TnL() != 0 && TW3DRender::TnLSwitch() == 0;
+  WalkProjected(mesh, projector, hardware ? &TW3DPrimitive::DrawProjectedHardware : &TW3DPrimitive::DrawProjected);
+}
+
+void TW3DMesh::DrawProjected(TW3DMesh* mesh, const TW3DRasterProjector* projector) {
+  WalkProjected(mesh, projector, &TW3DPrimitive::DrawProjected);
 }
 
 void TW3DMesh::DrawProjectedDetail(TW3DMesh* mesh, const TW3DRasterProjector* projector) {

@@ -49,6 +49,10 @@ struct TW3DRasterProjector {
   const TW3DMaterial* material = nullptr;
   const void* owner = nullptr;
   float (*mapPoint)(const TW3DRasterProjector* projector, const TW3DVector& camera, float* u, float* v) = nullptr;
+  // The perspective mapping of the hardware pass: u, v and the distance
+  // (none: the planar mapping stands in).
+  void (*projectPoint)(const TW3DRasterProjector* projector, const TW3DVector& camera, float* u, float* v,
+                       float* distance) = nullptr;
 };
 
 // A footprint's raster target: the primitive's pixels and the triangle

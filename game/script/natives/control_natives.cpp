@@ -214,6 +214,9 @@ constexpr int32_t kZkHideModel = 19;
 void SetZkSpecialHandler(void (*handler)(int32_t kind)) { g_zkHandler = handler; }
 void SetZkSequenceQuery(bool (*running)()) { g_zkRunning = running; }
 void SetZkSequenceEnd(void (*end)()) { g_zkEnd = end; }
+void EndZkSequence() {
+  if (g_zkEnd != nullptr) g_zkEnd();
+}
 
 void Native_IS_PLAYING_ZK_SPECIAL() {
   const int32_t special = ScriptPopWhole();
@@ -254,7 +257,7 @@ void Native_THING_ZK_SPECIAL() {
       *flags |= 2;
       break;
     case 18:
-      if (g_zkEnd != nullptr) g_zkEnd();
+      EndZkSequence();
       break;
     default:
       return;

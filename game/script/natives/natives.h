@@ -172,6 +172,9 @@ void Native_IS_PLAYING_ZK_SPECIAL();
 void Native_THING_ZK_SPECIAL();
 void SetZkSequenceQuery(bool (*running)());
 void SetZkSequenceEnd(void (*end)());
+// Ends the introduction's sequence through the game's end routine (none: nothing).
+// The script host calls it when its land ends (its reset).
+void EndZkSequence();
 // SET_HIGH_GRAPHICS_DETAIL switches a thing's high-detail instance on or off.
 void Native_SET_HIGH_GRAPHICS_DETAIL();
 // The host's own switches (host_natives.cpp).
