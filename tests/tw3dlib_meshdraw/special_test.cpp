@@ -216,5 +216,45 @@ TEST_F(SpecialTest, TheFadedSwirlFadesTheTopAndTurnsTheTexture) {
   EXPECT_EQ(TW3DDrawState::Get().primitiveCounter, 2);
 }
 
+// The lit draw kept on the non-negative side of the camera clip plane: a
+// triangle across the plane is cut there (the kept pieces and the other
+// side's add up to the whole), one wholly on the other side draws nothing.
+TEST_F(SpecialTest, TheClippedLitDrawKeepsOnlyWhatLiesOnThePlanesSide) {
+  OwnedPrimitive across(TW3DMaterial::kTwoSided);
+  across.Add(-3, -3, 10);
+  across.Add(3, -3, 10);
+  across.Add(0, 3, 10);
+  across.Tri(0, 1, 2);
+  // The world plane through the triangle's middle, facing the camera's up.
+  TW3DCamera& cam = TW3DCamera::Get();
+  const float kept[4] = {cam.clipPlane[0], cam.clipPlane[1], cam.clipPlane[2], cam.clipPlane[3]};
+  TW3DVector middle{0, 0, 10}, up{0, 1, 10};
+  cam.inverseCamera.TransformPoint(middle);
+  cam.inverseCamera.TransformPoint(up);
+  const TW3DVector n{up.x - middle.x, up.y - middle.y, up.z - middle.z};
+  const float d = -(n.x * middle.x + n.y * middle.y + n.z * middle.z);
+  auto litWith = [&](const float (&plane)[4], OwnedPrimitive& prim) {
+    TW3DCamera::SetClipPlane(plane);
+    ClearAll(0xFF000000u);
+    TW3DPrimitive::DrawLitClipped(prim.Get());
+    return Lit();
+  };
+  const int whole = litWith({0, 0, 0, 1}, across);  // every point on the kept side
+  const int upper = litWith({n.x, n.y, n.z, d}, across);
+  const int lower = litWith({-n.x, -n.y, -n.z, -d}, across);
+  EXPECT_GT(upper, 0);
+  EXPECT_GT(lower, upper) << "the wide base lies on the lower side";
+  EXPECT_LT(lower, whole);
+  EXPECT_NEAR(upper + lower, whole, 2 * coretest::kSize) << "only the cut row may be counted twice";
+  // Wholly on the other side: nothing.
+  OwnedPrimitive below(TW3DMaterial::kTwoSided);
+  below.Add(-3, -3, 10);
+  below.Add(3, -3, 10);
+  below.Add(0, -1, 10);
+  below.Tri(0, 1, 2);
+  EXPECT_EQ(litWith({n.x, n.y, n.z, d}, below), 0);
+  TW3DCamera::SetClipPlane(kept);
+}
+
 }  // namespace
 }  // namespace meshdrawtest
