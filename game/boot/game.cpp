@@ -119,7 +119,7 @@ GGame::GGame() {
 }
 
 GGame::~GGame() {
-  SetSaveStartObserver(nullptr, nullptr);
+  SetSaveObserver(nullptr, nullptr);
   ObjectDisplay::SetPickOffer(nullptr);
   SetZkSpecialHandler(nullptr);
   SetZkSequenceQuery(nullptr);

@@ -164,8 +164,11 @@ class GGame : public GameState {
   // them), the continue slot.
   void ResetForLoad() override;
   void OnGameLoaded() override;
-  void OnGameSaved() override;
-  void OnSaveFailed() override;
+  // What the save observer runs for this game (LOCAL-ONLY): the end of a
+  // save (pending input dropped, the camera readied) and its failure (the
+  // save-failed text in an OK box).
+  void OnGameSaved();
+  void OnSaveFailed();
   uint8_t LocalPlayerNumber() const override { return localPlayer; }
   int32_t StartKindValue() const override { return startKind; }
   void InstallSlotCommands();

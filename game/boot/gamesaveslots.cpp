@@ -38,9 +38,16 @@ void ReadyCameraForSave() {
   if (main->locked != 0) main->Reset(true);
 }
 
-void OnSaveStart(void* context) {
-  ReadyCameraForSave();
-  StopAllForceEffects(static_cast<GGame*>(context)->GetLocalInterface());
+void OnSaveEvent(SaveEvent event, void* context) {
+  auto* game = static_cast<GGame*>(context);
+  switch (event) {
+    case SaveEvent::Started:
+      ReadyCameraForSave();
+      StopAllForceEffects(game->GetLocalInterface());
+      break;
+    case SaveEvent::Ended: game->OnGameSaved(); break;
+    case SaveEvent::Failed: game->OnSaveFailed(); break;
+  }
 }
 
 }  // namespace
@@ -48,7 +55,7 @@ void OnSaveStart(void* context) {
 void GGame::InstallSlotCommands() {
   dispatcher.SetHandler(kCmdSaveQuickSlot, &OnSlotCommand, this);
   dispatcher.SetHandler(kCmdLoadQuickSlot, &OnSlotCommand, this);
-  SetSaveStartObserver(&OnSaveStart, this);
+  SetSaveObserver(&OnSaveEvent, this);
 }
 
 void GGame::ResetForLoad() {

@@ -418,7 +418,10 @@ TEST_F(SaveGameTest, BannerShowsForEachSaveAndLoadAndGoesAway) {
   BuildWorld();
   SetSaveGameFolder("SlotsHere");
   SetSaveLoadBanner(&banner);
+  ASSERT_FALSE(std::filesystem::exists("SlotsHere"));
   ASSERT_TRUE(SaveGameFile(*game, "banner.sav").ok);
+  // Any save makes the profile's folders as it starts, not only a slot's.
+  EXPECT_TRUE(std::filesystem::is_directory("SlotsHere/Slot20"));
   ASSERT_TRUE(LoadGameFile(*game, "banner.sav").ok);
   ASSERT_TRUE(SaveToSlot(*game, kFirstAutosaveSlot + 1).ok);  // an autosave does not dim the game
   ASSERT_TRUE(SaveToSlot(*game, 19).ok);
@@ -430,7 +433,7 @@ TEST_F(SaveGameTest, BannerShowsForEachSaveAndLoadAndGoesAway) {
   EXPECT_FALSE(banner.shown);
 }
 
-TEST_F(SaveGameTest, SaveStartRunsOnceAfterTheBannerBeforeTheFileAndChangesNothingSaved) {
+TEST_F(SaveGameTest, TheSaveObserverHearsStartEndAndFailureAndChangesNothingSaved) {
   struct Seen final : SaveLoadBanner {
     std::string calls;
     void Show(bool, bool) override { calls += "banner "; }
@@ -438,22 +441,36 @@ TEST_F(SaveGameTest, SaveStartRunsOnceAfterTheBannerBeforeTheFileAndChangesNothi
   } seen;
   struct Uninstall {
     ~Uninstall() {
-      SetSaveStartObserver(nullptr, nullptr);
+      SetSaveObserver(nullptr, nullptr);
       SetSaveLoadBanner(nullptr);
     }
   } uninstall;
   BuildWorld();
   ASSERT_TRUE(SaveGameFile(*game, "plain.sav").ok);
   SetSaveLoadBanner(&seen);
-  SetSaveStartObserver(
-      [](void* context) {
+  SetSaveObserver(
+      [](SaveEvent event, void* context) {
         auto* s = static_cast<Seen*>(context);
-        s->calls += std::filesystem::exists("started.sav.tmp") ? "start+tmp " : "start ";
+        if (event == SaveEvent::Started)
+          s->calls += std::filesystem::exists("started.sav.tmp") ? "start+tmp " : "start ";
+        else
+          s->calls += event == SaveEvent::Ended ? "end " : "failed ";
       },
       &seen);
   ASSERT_TRUE(SaveGameFile(*game, "started.sav").ok);
-  EXPECT_EQ(seen.calls, "banner start ");
+  EXPECT_EQ(seen.calls, "banner start end ");
   EXPECT_EQ(Bytes("plain.sav"), Bytes("started.sav"));
+  // A failed save ends, then says it failed; one that never opened its file
+  // says nothing after its start.
+  seen.calls.clear();
+  GameOSFile::SetWriteFault(5);
+  EXPECT_FALSE(SaveGameFile(*game, "started.sav").ok);
+  GameOSFile::SetWriteFault(0);
+  EXPECT_EQ(seen.calls, "banner start end failed ");
+  seen.calls.clear();
+  std::filesystem::remove("started.sav.tmp");
+  EXPECT_FALSE(SaveGameFile(*game, "no such folder/x.sav").ok);
+  EXPECT_EQ(seen.calls, "banner start ");
 }
 
 TEST_F(SaveGameTest, AFailedFifthWriteKeepsThePreviousSave) {

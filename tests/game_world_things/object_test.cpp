@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/core/kernel/landscapequery.h"
+#include "game/core/kernel/mapgeometry.h"
 #include "game/world/things/mobile.h"
 #include "game/world/things/shadowblocks.h"
 
@@ -623,4 +624,37 @@ TEST_F(ThingsTest, MobileClearLinkClearsTheSavedValue) {
   ball->ClearLink();
   EXPECT_EQ(ball->savedValue, 0);
   ball->Remove(true);
+}
+
+// The distance from a point: a positioned thing measures to its reach, an
+// object to its position alone, whatever it answers for its reach.
+TEST_F(ThingsTest, DistanceFromAPointAndRemovalWithTheDeferredDeletions) {
+  struct Ranged final : GameThingWithPos {
+    float GetRange() override { return 3.0f; }
+  } ranged;
+  struct RangedObject final : Object {
+    RangedObject() : Object(MapCoords(), &ObjectInfoTable()[9]) {}
+    float GetRange() override { return 3.0f; }
+  };
+  const MapCoords point = MapCoords::FromCell(10, 30);
+  ranged.position = MapCoords::FromCell(10, 10);
+  const float apart = MapDistance(point, ranged.position);
+  EXPECT_NEAR(apart, 200.0f, 0.1f);
+  EXPECT_FLOAT_EQ(ranged.DistanceFrom(point), apart - 3.0f);
+  GameThingWithPos plain;
+  plain.position = ranged.position;
+  EXPECT_FLOAT_EQ(plain.DistanceFrom(point), apart);
+  auto* o = new (__FILE__, __LINE__) RangedObject();
+  o->position = ranged.position;
+  GameThingWithPos* asPositioned = o;
+  EXPECT_FLOAT_EQ(asPositioned->DistanceFrom(point), apart);
+
+  // Removed later: flagged and queued, deleted by the next deferred pass.
+  const int32_t queued = DeferredDeleteCount();
+  EXPECT_EQ(o->RemoveLater(), 1);
+  EXPECT_NE(o->flags & kThingRemoved, 0);
+  EXPECT_TRUE(o->onDeferredList);
+  EXPECT_EQ(DeferredDeleteCount(), queued + 1);
+  ProcessDeferredDeletions(true);
+  EXPECT_EQ(DeferredDeleteCount(), 0);
 }

@@ -7,6 +7,7 @@
 #include "game/core/kernel/gameservices.h"
 #include "game/core/kernel/gameunits.h"
 #include "game/core/kernel/landscapequery.h"
+#include "game/core/kernel/mapgeometry.h"
 #include "game/core/kernel/thingtable.h"
 #include "tw3dlib/maths/vector.h"
 
@@ -72,6 +73,7 @@ Abode* GameThing::AsAbode() { return nullptr; }
 MultiMapFixed* GameThing::AsMultiMapFixed() { return nullptr; }
 SpellIcon* GameThing::AsSpellIcon() { return nullptr; }
 Tree* GameThing::AsTree() { return nullptr; }
+float GameThing::GetRange() { return 0.0f; }
 const char* GameThing::GetDebugName() { return "GameThing:Unknown"; }
 int32_t GameThing::GetSaveType() { return 0; }
 void GameThing::SaveInstanceIndex(GameOSFile* file) { file->Save4(int32_t{0}); }
@@ -193,6 +195,7 @@ void GameThingWithPos::LeaveMap(bool) {}
 int32_t GameThingWithPos::GetHelpTextId() { return 0; }
 int32_t GameThingWithPos::GetHelpTextParameter() { return 0; }
 MapCoords GameThingWithPos::GetMapPosition() { return position; }
+float GameThingWithPos::DistanceFrom(const MapCoords& point) { return MapDistance(point, position) - GetRange(); }
 int32_t GameThingWithPos::GetKindNumber() { return 21; }
 const char* GameThingWithPos::GetKindName() { return ""; }
 int32_t GameThingWithPos::GetKindCode() { return 27; }

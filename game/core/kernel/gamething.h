@@ -57,6 +57,9 @@ class GameThing : public Base {
   virtual MultiMapFixed* AsMultiMapFixed();
   virtual SpellIcon* AsSpellIcon();
   virtual Tree* AsTree();
+  // The reach a distance to the thing is measured to (0.0: the thing is a
+  // point; a reaction answers the range it took when made).
+  virtual float GetRange();
   virtual const char* GetDebugName();
   virtual int Load(GameOSFile* file);
   virtual int Save(GameOSFile* file);
@@ -120,6 +123,9 @@ class GameThingWithPos : public GameThing {
   virtual int32_t GetHelpTextId();
   virtual int32_t GetHelpTextParameter();
   virtual MapCoords GetMapPosition();
+  // The map distance from a point to the thing's position less its reach
+  // (GetRange); objects answer the plain distance, mists less their radius.
+  virtual float DistanceFrom(const MapCoords& point);
   // The class-wide answers other subsystems ask of a positioned thing (the
   // building sites, the creature, the physics, the particle effects, the
   // scripts): the kind number (21 unless the class names its own), the

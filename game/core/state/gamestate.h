@@ -197,12 +197,8 @@ class GameState : public GameThing, public PlayerWorld {
   virtual int32_t StartKindValue() const { return 0; }
   // Called once a load has finished (the local game re-bases its clock).
   virtual void OnGameLoaded() {}
-  // Called when a save that opened its file ends, whatever its outcome (the
-  // local game drops the input that waited while it ran). LOCAL-ONLY.
-  virtual void OnGameSaved() {}
-  // Called when a save's writes failed and the previous file is kept: the
-  // local game tells the player (text kSaveFailedText). LOCAL-ONLY.
-  virtual void OnSaveFailed() {}
+  // (A save's start, end and failure reach the local game through the save
+  // observer, SetSaveObserver in savegame.h.)
   // Clears the current game before a saved one is read: the script host,
   // every thing of the world, the areas (the local game object adds its own
   // reset).

@@ -37,8 +37,12 @@ class BannerScope {
   SaveLoadBanner* banner_;
 };
 void* g_loadObserverContext = nullptr;
-SaveStartObserver g_saveStartObserver = nullptr;
-void* g_saveStartObserverContext = nullptr;
+SaveObserver g_saveObserver = nullptr;
+void* g_saveObserverContext = nullptr;
+
+void TellSave(SaveEvent event) {
+  if (g_saveObserver != nullptr) g_saveObserver(event, g_saveObserverContext);
+}
 
 // Larger files are not saved games of this program.
 constexpr uint64_t kMaxSaveFileBytes = 512ull * 1024 * 1024;
@@ -159,6 +163,8 @@ void MakeSaveSlotFolder(int32_t slot) {
   platform::DirectoryCreate(SaveSlotFolder(slot).c_str());
 }
 
+void MakeProfileFolders() { MakeSaveSlotFolder(kContinueSlot); }
+
 SaveGameResult SaveToSlot(GameState& game, int32_t slot) {
   MakeSaveSlotFolder(slot);
   g_slotUnderWay = slot;
@@ -170,9 +176,9 @@ SaveGameResult SaveToSlot(GameState& game, int32_t slot) {
 void SetSaveLoadBanner(SaveLoadBanner* banner) { g_banner = banner; }
 void SetSaveLoadBannerSuppressed(bool suppressed) { g_bannerSuppressed = suppressed; }
 
-void SetSaveStartObserver(SaveStartObserver observer, void* context) {
-  g_saveStartObserver = observer;
-  g_saveStartObserverContext = context;
+void SetSaveObserver(SaveObserver observer, void* context) {
+  g_saveObserver = observer;
+  g_saveObserverContext = context;
 }
 
 void SetLoadObserver(LoadObserver observer, void* context) {
@@ -187,7 +193,8 @@ SaveGameResult SaveGameFile(GameState& game, const char* path) {
     return result;
   }
   const BannerScope banner(true);
-  if (g_saveStartObserver != nullptr) g_saveStartObserver(g_saveStartObserverContext);
+  TellSave(SaveEvent::Started);
+  MakeProfileFolders();
   const std::string tmp = std::string(path) + ".tmp";
   GameOSFile file;
   if (file.Open(tmp.c_str(), 0) != TW_OK) {
@@ -213,11 +220,11 @@ SaveGameResult SaveGameFile(GameState& game, const char* path) {
       GameOSFile::writeOk = 0;
   }
   const bool closed = file.Close() == TW_OK;
-  game.OnGameSaved();
+  TellSave(SaveEvent::Ended);
   if (GameOSFile::writeOk == 0 || !closed) {
     result.error = std::string("The game could not be saved to ") + path + ": the previous save is kept";
     DebugPrintf("%s\n", result.error.c_str());
-    game.OnSaveFailed();
+    TellSave(SaveEvent::Failed);
     return result;
   }
   uint32_t attributes = 0;
@@ -225,7 +232,7 @@ SaveGameResult SaveGameFile(GameState& game, const char* path) {
   if (!platform::FileReplace(tmp.c_str(), path)) {
     result.error = std::string("The saved game could not replace ") + path + ": the previous save is kept";
     DebugPrintf("%s\n", result.error.c_str());
-    game.OnSaveFailed();
+    TellSave(SaveEvent::Failed);
     return result;
   }
   result.ok = true;

@@ -51,6 +51,10 @@ std::string SaveSlotPath(int32_t slot);
 // (and the save folder) when missing.
 std::string SaveSlotFolder(int32_t slot);
 void MakeSaveSlotFolder(int32_t slot);
+// Makes the profile tree's folders a save relies on when they are missing
+// (stand-in: the save folder and the continue slot's folder). Every save
+// makes them as it starts, before its file opens.
+void MakeProfileFolders();
 SaveGameResult SaveToSlot(GameState& game, int32_t slot);
 
 // The banner shown while a game saves or loads: the display draws it once
@@ -73,8 +77,16 @@ void SetSaveLoadBannerSuppressed(bool suppressed);
 using LoadObserver = void (*)(const char* path, void* context);
 void SetLoadObserver(LoadObserver observer, void* context);
 
-// Called as a save starts, after the banner and before the file opens: the
-// local game readies its camera and stops the force effects. LOCAL-ONLY: it
-// must not change what is saved. Null for none.
-using SaveStartObserver = void (*)(void* context);
-void SetSaveStartObserver(SaveStartObserver observer, void* context);
+// What a save tells the local game, through one observer. LOCAL-ONLY: the
+// observer must not change what is saved (and is never asked to). Events:
+// - Started: after the banner, before the file opens (the local game
+//   readies its camera and stops the force effects);
+// - Ended: a save that opened its file ends, whatever its outcome (the
+//   local game drops the input that waited while it ran);
+// - Failed: after Ended, when the writes failed or the file could not
+//   replace the old one and the previous file is kept (the local game tells
+//   the player, text kSaveFailedText).
+// Null (the default, as in headless games): nobody is told.
+enum class SaveEvent { Started, Ended, Failed };
+using SaveObserver = void (*)(SaveEvent event, void* context);
+void SetSaveObserver(SaveObserver observer, void* context);

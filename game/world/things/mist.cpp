@@ -87,7 +87,7 @@ float Mist::GetRadius() const {
   return size * h;
 }
 
-float Mist::DistanceFrom(const MapCoords& point) const { return position.Distance(point) - GetRadius(); }
+float Mist::DistanceFrom(const MapCoords& point) { return position.Distance(point) - GetRadius(); }
 
 int Mist::Save(GameOSFile* file) {
   if (GameThingWithPos::Save(file) == 0) return 0;

@@ -39,7 +39,8 @@ class Mist : public GameThingWithPos {
   // an index outside the list reads entry 0).
   static void SetModelMesh(int32_t index);
   static int32_t ModelMesh();
-  float DistanceFrom(const MapCoords& point) const;
+  // The distance from the point less the mist's radius.
+  float DistanceFrom(const MapCoords& point) override;
 
   GPlayer* GetPlayer() override { return nullptr; }
   const char* GetDebugName() override { return "Mist:"; }

@@ -12,6 +12,7 @@
 #include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/gameservices.h"
 #include "game/core/kernel/landscapequery.h"
+#include "game/core/kernel/mapgeometry.h"
 #include "game/world/gmap.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/things/mapsectors.h"
@@ -95,6 +96,13 @@ int Object::RemoveNow() {
   Remove(true);
   return 1;
 }
+
+int Object::RemoveLater() {
+  Remove(false);
+  return 1;
+}
+
+float Object::DistanceFrom(const MapCoords& point) { return MapDistance(point, position); }
 
 int Object::Die(GPlayer*, float) {
   if ((flags & kThingRemoved) == 0) Remove(false);

@@ -98,6 +98,10 @@ class Object : public GameThingWithPos {
   const char* GetKindName() override { return GetName(); }
   virtual int RemoveSelf();
   virtual int RemoveNow();
+  // Removed with the turn's deferred deletions (not at once); 1.
+  virtual int RemoveLater();
+  // The plain map distance from the point to the position (no reach).
+  float DistanceFrom(const MapCoords& point) override;
   virtual int Die(GPlayer* killer, float lifeBefore);
   virtual int ProcessTurn() { return 1; }
   virtual int ProcessMobileTurn() { return 1; }
