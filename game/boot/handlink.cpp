@@ -183,5 +183,10 @@ void GameHand::Draw() {
 void GameHand::DrawQueued(void* self) { static_cast<GameHand*>(self)->DrawNow(); }
 
 void GameHand::DrawNow() {
-  if (hand_ != nullptr) body_.Draw(hand_->bones.data(), colour_);
+  if (hand_ == nullptr) return;
+  // Nothing while a front-end box holds the pointer or the interface is off.
+  GInterface* face = hand_->Interface();
+  if (view_.FrontEndHoldsPointer() || (face != nullptr && !face->IsEnabled())) return;
+  body_.Draw(hand_->bones.data(), colour_);
+  if (!hand_->animationPlaying) hand_->DrawExtras();
 }

@@ -9,6 +9,7 @@
 #include "game/core/kernel/gameheap.h"
 #include "game/core/kernel/gameosfile.h"
 #include "game/hand/handstates.h"
+#include "game/particles/interface.h"
 #include "game/player/ginterface.h"
 #include "game/player/handrecord.h"
 #include "game/player/handops.h"
@@ -16,6 +17,7 @@
 #include "game/player/playerworld.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/things/object.h"
+#include "tw3dlib/anim/morph_spec.h"
 #include "tw3dlib/effects/hand_image.h"
 #include "twfile/tw_file.h"
 
@@ -37,6 +39,19 @@ TW3DVector Normalised(const TW3DVector& v) {
 float Length(const TW3DVector& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
 CommandVector ToCommandVector(const TW3DVector& v) { return CommandVector{v.x, v.y, v.z}; }
+
+// The held display's two settings as 1 or 0, and their override.
+void ReadSettings(const DisplayObject* display, int32_t out[2]) {
+  out[0] = (display->flags & kHeldDisplayFirstSetting) != 0 ? 1 : 0;
+  out[1] = (display->flags & kHeldDisplaySecondSetting) != 0 ? 1 : 0;
+}
+void WriteSetting(DisplayObject* display, uint32_t bit, int32_t on) {
+  if (on != 0) {
+    display->flags |= bit;
+  } else {
+    display->flags &= ~bit;
+  }
+}
 
 // A matrix from three rows, then scaled by `scale` (row-wise: scale x rotation).
 void Compose(TW3DMatrix* out, const TW3DMatrix& scale, const TW3DVector& r0, const TW3DVector& r1,
@@ -74,6 +89,8 @@ CHand::CHand(const TW3DVector& start, GInterface* face, HandView* view, HandBody
   states_[kHandGrain] = std::make_unique<HandStateGrain>(this);
   states_[kHandPlayAnim] = std::make_unique<HandStatePlayAnim>(this);
   states_[kHandCitadel] = std::make_unique<HandStateCitadel>(this);
+  effects_.reset(view_->CreateHandEffects());
+  effectMatrix_.SetIdentity();
   const int32_t boneCount = body_ != nullptr ? std::max<int32_t>(1, body_->BoneCount()) : 1;
   TW3DMatrix identity{};
   identity.SetIdentity();
@@ -86,7 +103,7 @@ CHand::CHand(const TW3DVector& start, GInterface* face, HandView* view, HandBody
   states_[stateIndex_]->Enter();
 }
 
-CHand::~CHand() = default;
+CHand::~CHand() { DeleteEffect(); }
 
 GInterfaceStatus* CHand::Status() const { return face_ != nullptr ? face_->Status() : nullptr; }
 HandStateHolding* CHand::Holding() { return static_cast<HandStateHolding*>(states_[kHandHolding].get()); }
@@ -176,6 +193,7 @@ float CHand::ObjectDistance(Object* object) {
 // ---------------------------------------------------------------- showing
 
 void CHand::Show(bool force) {
+  if (body_ != nullptr) body_->SwitchLight(true);
   if (force) lockedHidden_ = false;
   if (hidden_ && !lockedHidden_) {
     view_->SetPlainCursor();
@@ -185,6 +203,7 @@ void CHand::Show(bool force) {
 }
 
 void CHand::Hide(bool lock) {
+  if (body_ != nullptr) body_->SwitchLight(false);
   if (lock) lockedHidden_ = true;
   if (!hidden_) {
     if (!pointerOff_) view_->FrontEndPointer(true);
@@ -193,8 +212,19 @@ void CHand::Hide(bool lock) {
 }
 
 void CHand::SetInfluenceFlag(int32_t flag) {
-  // The body keeps no influence morph yet: the flag is only stored.
+  const bool changed = flag != influence_;
   influence_ = flag;
+  if (changed) RebuildMorph();
+}
+
+void CHand::RebuildMorph() {
+  for (int i = 0; i < 3; ++i) builtMorph_[i] = morph[i];
+  builtInfluence_ = influence_;
+  if (body_ != nullptr) body_->RebuildMorph(morph, influence_);
+}
+
+void CHand::UpdateMorph() {
+  if (morph[0] != builtMorph_[0] || morph[1] != builtMorph_[1] || morph[2] != builtMorph_[2]) RebuildMorph();
 }
 
 void CHand::Mirror() {
@@ -286,6 +316,7 @@ void CHand::Update() {
   const float dt = static_cast<float>(frameMs) * 0.001f;
   SetInfluenceFlag(face_ != nullptr ? face_->inInfluence : 1);
   morph[0] = std::clamp(view_->Alignment(), -1.0f, 1.0f);
+  UpdateMorph();
   if (animationPlaying) {
     PoseFromAnimation();
     return;
@@ -320,6 +351,7 @@ void CHand::Update() {
   states_[stateIndex_]->Update(dt, bones.data());
   useOverride = false;
   BlendPose(dt);
+  if (body_ != nullptr && !bones.empty()) body_->UpdateAttachedLight(bones.data());
   RenderPicture();
 }
 
@@ -513,6 +545,12 @@ void CHand::StartPluck(Object* object, bool pluck) {
     return;
   }
   if (view_->IsSpellSeed(object)) pluck = false;
+  DisplayObject* display = object->GetDisplayObject();
+  if (display != nullptr) {
+    ReadSettings(display, savedSettings_);
+    WriteSetting(display, kHeldDisplayFirstSetting, 1);
+    WriteSetting(display, kHeldDisplaySecondSetting, 0);
+  }
   holdKind_ = view_->HoldKind(object);
   const bool inFlight = (object->mapFlags & kHandFlagFlying) != 0;
   const bool loose = (object->flags & 0x10) != 0;
@@ -527,13 +565,32 @@ void CHand::StartPluck(Object* object, bool pluck) {
 }
 
 void CHand::SwapHeldObject(Object* object) {
+  if (held_ != nullptr) {
+    if (DisplayObject* old = held_->GetDisplayObject(); old != nullptr) {
+      // Back where the thing itself stands, its first setting as it was.
+      held_->BuildDisplayMatrix(&old->matrix);
+      WriteSetting(old, kHeldDisplayFirstSetting, savedSettings_[0]);
+    }
+  }
   held_ = object;
   holdKind_ = object != nullptr ? view_->HoldKind(object) : 0;
+  if (object != nullptr) {
+    if (DisplayObject* display = object->GetDisplayObject(); display != nullptr) {
+      ReadSettings(display, savedSettings_);
+      WriteSetting(display, kHeldDisplayFirstSetting, 1);
+    }
+  }
   StartPoseBlend();
 }
 
 Object* CHand::ReleaseHeldObject() {
   Object* was = held_;
+  if (was != nullptr) {
+    if (DisplayObject* display = was->GetDisplayObject(); display != nullptr) {
+      WriteSetting(display, kHeldDisplayFirstSetting, savedSettings_[0]);
+      WriteSetting(display, kHeldDisplaySecondSetting, savedSettings_[1]);
+    }
+  }
   lastReleased = was;
   held_ = nullptr;
   tug_ = false;
@@ -570,7 +627,9 @@ void CHand::RequestAnimation(int32_t x, int32_t y, int32_t z, int32_t animation)
 // ---------------------------------------------------------------- per turn
 
 void CHand::ProcessTurn() {
-  static_cast<HandStateGrain*>(states_[kHandGrain].get())->GrainProcessTurn(0.1f);
+  PlayerWorld* players = ThePlayerWorld();
+  const float turnSeconds = (players != nullptr ? players->MillisecondsPerTurn() : 100.0f) * 0.001f;
+  static_cast<HandStateGrain*>(states_[kHandGrain].get())->GrainProcessTurn(turnSeconds);
   if (held_ != nullptr) {
     if (HandIsActive(held_) != 0) {
       holdKind_ = view_->HoldKind(held_);
@@ -584,9 +643,73 @@ void CHand::ProcessTurn() {
     releaseCountdown = 0;
   }
   if (creature_ != nullptr && creature_->IsActive() == 0) ClearCreature();
+  if (effectOwner_ != nullptr && HandIsActive(effectOwner_) == 0) {
+    effectOwner_ = nullptr;
+    if (effect_ != nullptr) effect_->CloseDown();
+  }
+}
+
+// ---------------------------------------------------------------- the attached effect
+
+void CHand::AttachEffect(Object* seed) {
+  DeleteEffect();
+  if (seed == nullptr) return;
+  const int32_t number = view_->SeedHandEffect(seed);
+  if (number == 0) return;
+  const TW3DVector origin{};
+  effect_ = view_->CreateParticleEffect(number, origin);
+  if (effect_ == nullptr) return;
+  effectScale_ = 1.0f;
+  effectOwner_ = seed;
+  effectOnBone_ = view_->SeedEffectOnBone(seed);
+  if (face_ != nullptr) effect_->SetPlayer(face_->GetPlayer());
+  effect_->SetPosition(position);
+}
+
+void CHand::StopEffect() {
+  if (effect_ != nullptr) effect_->CloseDown();
+  effectOwner_ = nullptr;
+}
+
+void CHand::DeleteEffect() {
+  delete effect_;
+  effect_ = nullptr;
+  effectOwner_ = nullptr;
+}
+
+void CHand::UpdateEffect() {
+  const int32_t steps = std::max(1, view_->FrameSteps());
+  if (effect_ == nullptr) return;
+  TW3DVector point = position;
+  if (effectOnBone_ && body_ != nullptr && !bones.empty()) {
+    TW3DVector limb{};
+    if (body_->LimbPoint(bones.data(), &limb)) point = limb;
+  }
+  if (effectOwner_ != nullptr) effectScale_ = view_->SeedEffectScale(effectOwner_);
+  effectMatrix_ = world;
+  effectMatrix_.m[9] = point.x, effectMatrix_.m[10] = point.y, effectMatrix_.m[11] = point.z;
+  effect_->MoveTo(point);
+  PSysUpdateParams params;
+  params.firstPosition = point;
+  params.scale = sizeFactor_ * effectScale_;
+  int result = 0;
+  for (int32_t i = 0; i < steps && result != kPSysFinished; ++i)
+    result = effect_->Update(&params, static_cast<uint32_t>(std::max(0, frameMs)) / static_cast<uint32_t>(steps));
+  if (result == kPSysFinished) {
+    DeleteEffect();
+    return;
+  }
+  if (effectOwner_ == nullptr || view_->SeedReadyToShow(effectOwner_)) effect_->DrawCurrent(false);
+}
+
+void CHand::DrawExtras() {
+  if (view_->InsideTemple()) return;
+  if (effects_ != nullptr) effects_->Draw(world, displayScale_);
+  UpdateEffect();
 }
 
 void CHand::Reset() {
+  DeleteEffect();
   held_ = nullptr;
   tug_ = false;
   lastReleased = nullptr;
@@ -609,14 +732,28 @@ int CHand::Save(GameOSFile* file) {
   record.position[0] = position.x;
   record.position[1] = position.y;
   record.position[2] = position.z;
-  // No hand effects yet: the effect and its owner are null.
+  record.displaySettings[0] = savedSettings_[0];
+  record.displaySettings[1] = savedSettings_[1];
+  record.effect = effect_;
+  record.effectOwner = effectOwner_;
+  record.onBone = effectOnBone_ ? 1 : 0;
   record.Save(file);
   return GameOSFile::writeOk != 0 ? 1 : 0;
 }
 
 int CHand::Load(GameOSFile* file) {
+  DeleteEffect();
   HandSaveRecord record;
   if (!record.Load(file)) return 0;
+  savedSettings_[0] = record.displaySettings[0] != 0 ? 1 : 0;
+  savedSettings_[1] = record.displaySettings[1] != 0 ? 1 : 0;
+  effect_ = dynamic_cast<RZPSysInterface*>(record.effect);
+  effectOwner_ = record.effectOwner != nullptr ? dynamic_cast<Object*>(record.effectOwner) : nullptr;
+  effectOnBone_ = record.onBone != 0;
+  if (record.effect != nullptr && effect_ == nullptr) {
+    file->Fail("the hand's effect is no particle effect");
+    return 0;
+  }
   stateIndex_ = record.state;
   held_ = record.held != nullptr ? dynamic_cast<Object*>(record.held) : nullptr;
   holdKind_ = record.holdKind;
@@ -670,11 +807,32 @@ int32_t CHand::LoadHandFile(const char* fileName) {
     g_lastError = std::string("Unknown data version : ") + fileName;
     return 0;
   }
+  // The body specifications: the file's own version's for an older file,
+  // and always the current one as the target.
+  auto source = std::make_unique<MorphSpec>();
+  auto target = std::make_unique<MorphSpec>();
+  char specName[64];
+  if (words[1] < kHandDataVersion) {
+    std::snprintf(specName, sizeof specName, "data\\hndspec%d.txt", static_cast<int>(words[1]));
+    if (source->Read(specName) == 0) {
+      g_lastError = std::string("Can't read : ") + specName;
+      return 0;
+    }
+  } else {
+    source.reset();
+  }
+  std::snprintf(specName, sizeof specName, "data\\hndspec%d.txt", static_cast<int>(kHandDataVersion));
+  if (target->Read(specName) == 0) {
+    g_lastError = std::string("Can't read : ") + specName;
+    return 0;
+  }
   if (body_ != nullptr) {
     if (!body_->LoadBody(bytes.data() + 8, static_cast<uint32_t>(bytes.size() - 8))) {
       g_lastError = std::string("Can't read : ") + fileName;
       return 0;
     }
+    body_->TakeSpecs(source.get(), *target);
+    for (int32_t morphTarget = 1; morphTarget <= 5; ++morphTarget) body_->SetUpMorphTarget(morphTarget);
     TW3DMatrix identity{};
     identity.SetIdentity();
     bones.assign(static_cast<size_t>(std::max<int32_t>(1, body_->BoneCount())), identity);

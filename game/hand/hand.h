@@ -28,6 +28,7 @@ class HandState;
 class HandStateGrain;
 class HandStateHolding;
 class Object;
+class RZPSysInterface;
 
 enum HandStateIndex : int32_t {
   kHandInvisible = 0,
@@ -49,6 +50,10 @@ inline constexpr float kHandBlendTime = 0.13f;
 inline constexpr float kHandMaxDistance = 1800.0f;
 inline constexpr int32_t kHandReleaseCountdown = 180;  // ms
 inline constexpr int32_t kHandDataVersion = 5;
+// The held display's two settings that holding overrides: the first is its
+// flag 0x10 (drawn as held), the second its flag 0x40 (lighting frozen).
+inline constexpr uint32_t kHeldDisplayFirstSetting = 0x10;
+inline constexpr uint32_t kHeldDisplaySecondSetting = 0x40;
 
 // Commands the hand sends.
 inline constexpr uint8_t kCmdHandReleased = 64;
@@ -101,6 +106,12 @@ class CHand final : public InterfaceHand {
   void Hide(bool lock);
   bool IsHidden() const { return hidden_; }
   void SetInfluenceFlag(int32_t flag);
+  int32_t InfluenceFlag() const { return influence_; }
+  // Rebuilds the morphed mesh from the three morph weights and the
+  // influence flag (the body's business).
+  void RebuildMorph();
+  // The weights' rebuild when any changed since the last one.
+  void UpdateMorph();
   void Mirror();
   // Mirrors the hand when the network player's record asks for the other
   // hand than the one shown (its orientation value equals the mirrored flag).
@@ -143,6 +154,8 @@ class CHand final : public InterfaceHand {
   float HeldRadius() const { return heldRadius_; }
   void SetHeldRadius(float radius) { heldRadius_ = radius; }
   int32_t HoldKind() const { return holdKind_; }
+  // The held display's two settings as they were before holding (1 or 0).
+  int32_t SavedDisplaySetting(int32_t which) const { return savedSettings_[which & 1]; }
   HandMotionRecord& Motion() override { return motion_; }
   // The marker the landscape and physics read: 2 after a release, 1 after a
   // living was pulled loose.
@@ -161,6 +174,22 @@ class CHand final : public InterfaceHand {
   GameThing* GivingTo() const { return givingTo_; }
   GameThing* GetObjectUnderHand();
   bool InteractionCameraPushed() const { return interactionCamera_; }
+
+  // ---- the attached effect (a spell seed's effect that follows the hand) ----
+  void AttachEffect(Object* seed);
+  void StopEffect();
+  void DeleteEffect();
+  // Each drawn frame: the effect follows the hand (or its limb point) and is
+  // stepped; a finished effect is deleted.
+  void UpdateEffect();
+  RZPSysInterface* AttachedEffect() const { return effect_; }
+  Object* EffectOwner() const { return effectOwner_; }
+  bool EffectOnBone() const { return effectOnBone_; }
+  float EffectScale() const { return effectScale_; }
+  HandEffects* Effects() const { return effects_.get(); }
+  // The draw callback's part after the hand itself (outside the temple):
+  // the hand effects object and the attached effect.
+  void DrawExtras();
 
   // ---- animation ----
   void RequestAnimation(int32_t x, int32_t y, int32_t z, int32_t animation);
@@ -253,4 +282,13 @@ class CHand final : public InterfaceHand {
   HandCreatureBody* creatureBody_ = nullptr;
   GameThing* givingTo_ = nullptr;
   bool interactionCamera_ = false;
+  int32_t savedSettings_[2] = {1, 0};
+  float builtMorph_[3] = {};
+  int32_t builtInfluence_ = 1;
+  std::unique_ptr<HandEffects> effects_;
+  RZPSysInterface* effect_ = nullptr;  // owned
+  Object* effectOwner_ = nullptr;
+  bool effectOnBone_ = false;
+  TW3DMatrix effectMatrix_{};
+  float effectScale_ = 1.0f;
 };

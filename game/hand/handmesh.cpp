@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "tw3dlib/anim/morph_spec.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/mesh/mesh.h"
 #include "tw3dlib/meshdraw/draw_state.h"
@@ -190,3 +191,9 @@ bool HandMeshBody::DrawPicture(const TW3DMatrix* bones, uint16_t* picture, float
   *y = image_.ReferenceY();
   return true;
 }
+
+void HandMeshBody::UpdateAttachedLight(const TW3DMatrix* bones) {
+  if (bones != nullptr) lightPoint_ = TW3DVector{bones[0].m[9], bones[0].m[10], bones[0].m[11]};
+}
+
+void HandMeshBody::TakeSpecs(const MorphSpec* /*source*/, const MorphSpec& target) { specParts_ = target.partCount; }

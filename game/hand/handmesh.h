@@ -40,6 +40,15 @@ class HandMeshBody final : public HandBody {
   // every part painted by the hand-image rasteriser through the current
   // camera and light.
   bool DrawPicture(const TW3DMatrix* bones, uint16_t* picture, float* x, float* y) override;
+  // The attached light: on while the hand shows, at the posed palm.
+  void SwitchLight(bool on) override { lightOn_ = on; }
+  void UpdateAttachedLight(const TW3DMatrix* bones) override;
+  bool LightOn() const { return lightOn_; }
+  TW3DVector LightPoint() const { return lightPoint_; }
+  // The target specification's parts and items (our body keeps no morph
+  // targets: the weights are kept, nothing morphs).
+  void TakeSpecs(const MorphSpec* source, const MorphSpec& target) override;
+  int32_t SpecParts() const { return specParts_; }
 
  private:
   struct Pose {
@@ -51,6 +60,9 @@ class HandMeshBody final : public HandBody {
   TW3DMesh* mesh_ = nullptr;
   std::map<int32_t, Pose> poses_;
   std::vector<uint8_t> image_bytes_;
+  bool lightOn_ = true;
+  TW3DVector lightPoint_{};
+  int32_t specParts_ = 0;
   TW3DHandImage image_;
   TW3DHandImageGroup group_;
 };

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "game/particles/effect_table.h"
+
 // Without a camera: a view looking down at 45 degrees from (0, 50, -50)
 // towards the origin, 640 x 480 pixels, a 90-degree field across.
 TW3DVector HandView::PointerRay(float x, float y) {
@@ -35,4 +37,8 @@ bool HandView::ScreenToLand(float x, float y, TW3DVector* point) {
   if (t <= NearDistance() + 1.0f) return false;
   *point = TW3DVector{eye.x + ray.x * t, eye.y + ray.y * t, eye.z + ray.z * t};
   return true;
+}
+
+RZPSysInterface* HandView::CreateParticleEffect(int32_t number, const TW3DVector& at) {
+  return ::CreateParticleEffect(nullptr, number, &at, nullptr, 1.0f, 0);
 }

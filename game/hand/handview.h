@@ -14,7 +14,9 @@
 #include "tw3dlib/maths/vector.h"
 
 class GameThing;
+struct MorphSpec;
 class Object;
+class RZPSysInterface;
 
 // The hand's animated body: a skeleton whose poses are animations looked up
 // by number. Bone matrices are parent-relative after Sample and world
@@ -41,6 +43,18 @@ class HandBody {
   virtual bool DrawPicture(const TW3DMatrix* /*bones*/, uint16_t* /*picture*/, float* /*x*/, float* /*y*/) {
     return false;
   }
+  // The attached light of the hand's display object: switched with the
+  // hand's showing, placed each frame by the posed bones.
+  virtual void SwitchLight(bool /*on*/) {}
+  virtual void UpdateAttachedLight(const TW3DMatrix* /*bones*/) {}
+  // The body specifications the hand file's body follows (the source one
+  // only for an older data version), then morph targets 1 to 5.
+  virtual void TakeSpecs(const MorphSpec* /*source*/, const MorphSpec& /*target*/) {}
+  virtual void SetUpMorphTarget(int32_t /*target*/) {}
+  // Rebuilds the morphed mesh from the weights and the influence flag.
+  virtual void RebuildMorph(const float /*weights*/[3], int32_t /*influence*/) {}
+  // The limb point an attached effect follows; false without one.
+  virtual bool LimbPoint(const TW3DMatrix* /*bones*/, TW3DVector* /*point*/) { return false; }
   // The body data of a hand file; false when it does not read.
   virtual bool LoadBody(const uint8_t* /*bytes*/, uint32_t /*size*/) { return true; }
   // The body data for a hand file; false when the body has none.
@@ -80,6 +94,14 @@ class HandCreatureBody {
   // the moment of taking it, with the turn's fraction interpolated.
   virtual int32_t CurrentActionKind() { return 0; }
   virtual float MillisecondsFromHandOver(float /*turnFraction*/) { return 0.0f; }
+};
+
+// The hand's particle effects object (the power bands drawn about the
+// hand): created with the hand, drawn each frame, released with it.
+class HandEffects {
+ public:
+  virtual ~HandEffects() = default;
+  virtual void Draw(const TW3DMatrix& world, float scale) = 0;
 };
 
 class HandView {
@@ -171,6 +193,18 @@ class HandView {
   // The hand-orientation value of a network player's record, when a session
   // exists and gives that player's record.
   virtual bool HandOrientation(int32_t /*networkPlayer*/, int32_t* /*value*/) { return false; }  // the game setting of two more body updates
+  // The hand's particle effects object; null when there is none.
+  virtual HandEffects* CreateHandEffects() { return nullptr; }
+  // A particle effect by number at a point (the effect table's own).
+  virtual RZPSysInterface* CreateParticleEffect(int32_t number, const TW3DVector& at);
+  // A spell seed's hand effect: its number (0 none), whether it follows a
+  // limb point, its scale and whether it is ready to be shown.
+  virtual int32_t SeedHandEffect(Object* /*seed*/) { return 0; }
+  virtual bool SeedEffectOnBone(Object* /*seed*/) { return false; }
+  virtual float SeedEffectScale(Object* /*seed*/) { return 1.0f; }
+  virtual bool SeedReadyToShow(Object* /*seed*/) { return true; }
+  // The engine's frame-step count of this frame.
+  virtual int32_t FrameSteps() { return 1; }
   // Force effects (the no-device path does nothing).
   virtual void StartForceEffect(int32_t /*effect*/, bool /*endless*/) {}
   virtual void StopForceEffect(int32_t /*effect*/) {}

@@ -1736,8 +1736,13 @@ void GInterface::RecordMessage(const InterfaceQueuedMessage& message) {
 bool GInterface::StartPlayback(const char* fileName, int32_t id, bool resume) {
   const char* name = fileName == nullptr ? kInterfaceRecordFile : CheckedRecordFileName(fileName);
   if (link_ == nullptr) return false;
-  // The demonstration starts from an empty hand.
-  if (!resume) DropHeldGently();
+  // The demonstration starts from an empty hand: nothing held, no spell
+  // charging from this status and no leash left hanging on the creature.
+  if (!resume) {
+    DropHeldGently();
+    if (GPlayer* player = GetPlayer(); player != nullptr) player->ReleaseStatus(status_);
+    ThePlayerNeighbours().ReleaseEmptyLeash(status_);
+  }
   StopPlayback();
   link_->NormalGameSpeed();
   playbackId_ = id;

@@ -317,7 +317,9 @@ int GPlayer::Save(GameOSFile* file) {
   for (int i = 0; i < 32; ++i) file->Save2(static_cast<uint16_t>(static_cast<unsigned char>(name[i])));
   file->Save4(networkId);
   file->Save4(powersSwitch);
-  file->Save4(0);
+  // The word after the powers switch carries the influence-everywhere mark
+  // (0 when unmarked, so records written before the mark read unmarked).
+  file->Save4(influenceEverywhere != 0 ? 1 : 0);
   file->Save4(allSpells);
   file->Save4(powersFlag2);
   file->Save4(powersFlag3);
@@ -380,7 +382,9 @@ int GPlayer::Load(GameOSFile* file) {
   int32_t reserved = 0;
   file->Load4(&networkId);
   file->Load4(&powersSwitch);
-  file->Load4(&reserved);
+  int32_t everywhere = 0;
+  file->Load4(&everywhere);
+  influenceEverywhere = everywhere != 0 ? 1 : 0;
   file->Load4(&allSpells);
   file->Load4(&powersFlag2);
   file->Load4(&powersFlag3);

@@ -130,6 +130,8 @@ class PlayerNeighbours {
   virtual bool HasLeash(GInterfaceStatus* /*status*/) { return false; }
   virtual void SetLeashOff(GInterfaceStatus* /*status*/, bool /*off*/) {}
   virtual void ClearLeashAttached(GInterfaceStatus* /*status*/) {}
+  // A leash attached with no leashed thing lets go of the player's creature.
+  virtual void ReleaseEmptyLeash(GInterfaceStatus* /*status*/) {}
   // LOCAL: the game's local interface (GGame::GetLocalInterface).
   virtual GInterface* LocalInterface() { return nullptr; }
 

@@ -132,6 +132,18 @@ TEST_F(SaveGameTest, PlayersStatisticsComeBack) {
   EXPECT_LT(TheGameStatsShared().loadEstimate, 4242u + 30390u + 6078u);
 }
 
+TEST_F(SaveGameTest, TheInfluenceEverywhereMarkComesBackWithItsPlayer) {
+  BuildWorld();
+  game->players[1].SetInfluenceEverywhere(true);
+  ASSERT_TRUE(SaveGameFile(*game, "mark.sav").ok);
+  game->players[1].SetInfluenceEverywhere(false);
+  game->players[0].SetInfluenceEverywhere(true);
+  const SaveGameResult loaded = LoadGameFile(*game, "mark.sav");
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  EXPECT_TRUE(game->players[1].HasInfluenceEverywhere());
+  EXPECT_FALSE(game->players[0].HasInfluenceEverywhere()) << "the saved record holds no mark for player 0";
+}
+
 // The hand's record for the tests: one thing held by the local hand.
 class TestHand : public LocalHandRecord {
  public:

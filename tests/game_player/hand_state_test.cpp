@@ -12,6 +12,8 @@
 #include "game/hand/hand.h"
 #include "game/hand/handmesh.h"
 #include "game/hand/handstates.h"
+#include "game/particles/interface.h"
+#include "game/player/playerworld.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/things/physicsconstants.h"
 #include "tests/game_player/hand_fixture.h"
@@ -49,8 +51,18 @@ class StampBody : public HandBody {
   void Compose(TW3DMatrix*, const TW3DMatrix&) override {}
   std::map<int32_t, int32_t> frames{{0, 40}, {1, 10}, {2, 10}, {12, 20}, {24, 20}, {9, 30}, {27, 30}, {33, 30},
                                    {7, 50}};
+  void SwitchLight(bool on) override { lightOn = on; }
+  void RebuildMorph(const float weights[3], int32_t influence) override {
+    ++morphRebuilds;
+    lastWeight = weights[0];
+    lastInfluence = influence;
+  }
   std::map<int32_t, int32_t> lagKeys;
   int32_t samples = 0;
+  bool lightOn = true;
+  int32_t morphRebuilds = 0;
+  float lastWeight = 0.0f;
+  int32_t lastInfluence = 1;
 };
 
 class FixedView : public HandView {
@@ -264,8 +276,15 @@ TEST(HandGrain, AShakeLoopsInRepeatModeOneAndStopsOtherwise) {
   EXPECT_FALSE(grain->ShakeActive());
 }
 
+// The current body specification where the hand looks for it.
+void WriteSpec(const std::filesystem::path& folder, int version, const char* text) {
+  std::filesystem::create_directories(folder / "data");
+  std::ofstream(folder / "data" / ("hndspec" + std::to_string(version) + ".txt")) << text;
+}
+
 TEST(HandFile, VersionsAreCheckedAndAMissingFileIsReported) {
-  testsupport::TempDir dir{"veldmark-handfile"};
+  testsupport::WorkingDir dir{"veldmark-handfile"};
+  WriteSpec(dir.Path(), 5, "5 - Hand N palm E");
   FixedView view;
   CHand hand(TW3DVector{10, 10, 10}, nullptr, &view, nullptr);
   const std::string good = (dir.Path() / "hh.hbn").string();
@@ -305,6 +324,22 @@ TEST(HandFile, VersionsAreCheckedAndAMissingFileIsReported) {
   const std::string cut = (dir.Path() / "cut.hbn").string();
   EXPECT_EQ(hand.LoadHandFile(cut.c_str()), 0);
   EXPECT_EQ(CHand::LastError(), "Can't open segment Hand : " + cut);
+
+  // The body specifications: an older file needs its own version's too; a
+  // missing or damaged one refuses the file by its name.
+  const std::string data4 = write("d4.hbn", 0, 4);
+  EXPECT_EQ(hand.LoadHandFile(data4.c_str()), 0);
+  EXPECT_EQ(CHand::LastError(), "Can't read : data\\hndspec4.txt");
+  WriteSpec(dir.Path(), 4, "4 - Hand N palm E");
+  EXPECT_EQ(hand.LoadHandFile(data4.c_str()), 1) << CHand::LastError();
+  for (const char* bad : {"5 - Hand N palm", "five - Hand E", "5 - Hand N a_name_that_is_much_longer_than_thirty_one_letters E"}) {
+    WriteSpec(dir.Path(), 5, bad);
+    EXPECT_EQ(hand.LoadHandFile(good.c_str()), 0) << bad;
+    EXPECT_EQ(CHand::LastError(), "Can't read : data\\hndspec5.txt") << bad;
+  }
+  std::filesystem::remove(dir.Path() / "data" / "hndspec5.txt");
+  EXPECT_EQ(hand.LoadHandFile(good.c_str()), 0);
+  EXPECT_EQ(CHand::LastError(), "Can't read : data\\hndspec5.txt");
 }
 
 // The hand file the world writer makes reads into the hand's body; saved
@@ -312,7 +347,7 @@ TEST(HandFile, VersionsAreCheckedAndAMissingFileIsReported) {
 TEST(HandFile, ASavedHandFileReadsBackWithTheSameBody) {
   const char* source = std::getenv("VELDMARK_SOURCE_DIR");
   ASSERT_NE(source, nullptr);
-  testsupport::TempDir dir("veldmark-hand-file");
+  testsupport::WorkingDir dir("veldmark-hand-file");
   std::string error;
   ASSERT_TRUE(meshbuild::WriteHandFile(std::string(source) + "/data", dir.Path().string(), &error)) << error;
   const std::string written = (dir.Path() / "Data" / "CTR" / "hh.hbn").string();
@@ -321,6 +356,7 @@ TEST(HandFile, ASavedHandFileReadsBackWithTheSameBody) {
   CHand hand(TW3DVector{10, 10, 10}, nullptr, &view, &body);
   ASSERT_EQ(hand.LoadHandFile(written.c_str()), 1) << CHand::LastError();
   ASSERT_GT(body.BoneCount(), 0);
+  EXPECT_EQ(body.SpecParts(), 2) << "the world's body specification: bones and morphs";
   const std::string copy = (dir.Path() / "copy.hbn").string();
   ASSERT_EQ(hand.SaveHandFile(copy.c_str()), 1);
   HandMeshBody again;
@@ -826,4 +862,111 @@ TEST_F(HandTotem, TheGripFollowsTheTotemsDisplayAndLoweringStopsAtTheGround) {
   totem->Update(0.02f, bones);
   EXPECT_NEAR(hand.position.y, 0.0f, 1e-4f);
   totem->Leave();
+}
+
+// ---- the held display, the light, the morph and the attached effect ----
+
+// Holding overrides the held display's two settings and letting go gives
+// them back; a swap gives the old thing back its first setting.
+TEST_F(HandCommands, HoldingOverridesTheHeldDisplaysTwoSettingsUntilLetGo) {
+  CHand hand(TW3DVector{10, 10, 10}, face, &view, &body);
+  DisplayObject* da = a->GetDisplayObject();
+  DisplayObject* db = b->GetDisplayObject();
+  ASSERT_TRUE(da != nullptr && db != nullptr);
+  da->flags = (da->flags & ~kHeldDisplayFirstSetting) | kHeldDisplaySecondSetting;
+  db->flags |= kHeldDisplayFirstSetting | kHeldDisplaySecondSetting;
+  hand.TakeObject(a);
+  EXPECT_NE(da->flags & kHeldDisplayFirstSetting, 0u);
+  EXPECT_EQ(da->flags & kHeldDisplaySecondSetting, 0u);
+  EXPECT_EQ(hand.SavedDisplaySetting(0), 0);
+  EXPECT_EQ(hand.SavedDisplaySetting(1), 1);
+  hand.TakeObject(nullptr);
+  EXPECT_EQ(da->flags & kHeldDisplayFirstSetting, 0u);
+  EXPECT_NE(da->flags & kHeldDisplaySecondSetting, 0u);
+
+  hand.TakeObject(a);
+  hand.TakeObject(b);  // a swap
+  EXPECT_EQ(da->flags & kHeldDisplayFirstSetting, 0u) << "the old thing's first setting is its own again";
+  EXPECT_EQ(hand.SavedDisplaySetting(0), 1);
+  EXPECT_NE(db->flags & kHeldDisplaySecondSetting, 0u) << "a swap overrides only the first";
+  hand.TakeObject(nullptr);
+  EXPECT_NE(db->flags & kHeldDisplayFirstSetting, 0u);
+}
+
+TEST_F(HandCommands, TheLightFollowsShowingAndTheMorphRebuildsOnChange) {
+  CHand hand(TW3DVector{10, 10, 10}, face, &view, &body);
+  hand.Hide(false);
+  EXPECT_FALSE(body.lightOn);
+  hand.Show(false);
+  EXPECT_TRUE(body.lightOn);
+  const int32_t before = body.morphRebuilds;
+  hand.SetInfluenceFlag(hand.InfluenceFlag());
+  EXPECT_EQ(body.morphRebuilds, before) << "no change, no rebuild";
+  hand.SetInfluenceFlag(0);
+  EXPECT_EQ(body.morphRebuilds, before + 1);
+  EXPECT_EQ(body.lastInfluence, 0);
+  hand.morph[0] = 0.5f;
+  hand.UpdateMorph();
+  hand.UpdateMorph();
+  EXPECT_EQ(body.morphRebuilds, before + 2);
+  EXPECT_FLOAT_EQ(body.lastWeight, 0.5f);
+}
+
+// A seed's effect follows the hand; its owner's going stops it, a finished
+// effect is deleted, a new one replaces the old.
+TEST_F(HandCommands, AnAttachedEffectFollowsTheHandUntilItsOwnerGoes) {
+  struct EffectView : FixedView {
+    int32_t SeedHandEffect(Object* seed) override { return seed == effectSeed ? 12 : 0; }
+    bool SeedEffectOnBone(Object*) override { return true; }
+    float SeedEffectScale(Object*) override { return 2.5f; }
+    RZPSysInterface* CreateParticleEffect(int32_t number, const TW3DVector&) override {
+      made.push_back(number);
+      return PSYS_NEW RZPSysInterface();
+    }
+    Object* effectSeed = nullptr;
+    std::vector<int32_t> made;
+  } effects;
+  effects.effectSeed = a;
+  CHand hand(TW3DVector{10, 10, 10}, face, &effects, &body);
+  hand.AttachEffect(b);
+  EXPECT_EQ(hand.AttachedEffect(), nullptr) << "a seed without a hand effect";
+  hand.AttachEffect(a);
+  ASSERT_NE(hand.AttachedEffect(), nullptr);
+  EXPECT_EQ(effects.made, std::vector<int32_t>{12});
+  EXPECT_EQ(hand.EffectOwner(), a);
+  EXPECT_TRUE(hand.EffectOnBone());
+  hand.ProcessTurn();
+  EXPECT_EQ(hand.EffectOwner(), a) << "an active owner stays";
+  a->flags |= kThingRemoved;
+  hand.ProcessTurn();
+  a->flags &= ~kThingRemoved;
+  EXPECT_EQ(hand.EffectOwner(), nullptr);
+  EXPECT_NE(hand.AttachedEffect(), nullptr) << "stopped, not yet gone";
+  hand.UpdateEffect();  // an effect with nothing left to show reports finished
+  EXPECT_EQ(hand.AttachedEffect(), nullptr);
+  hand.AttachEffect(a);
+  hand.StopEffect();
+  EXPECT_EQ(hand.EffectOwner(), nullptr);
+  hand.DeleteEffect();
+  EXPECT_EQ(hand.AttachedEffect(), nullptr);
+}
+
+// The grain's shake moves by the game's turn length, not a fixed tenth.
+TEST(HandGrain, TheShakeAdvancesByTheGamesTurnLength) {
+  struct HalfTurns : PlayerWorld {
+    int32_t GameTurn() override { return 0; }
+    bool WorldPaused() override { return false; }
+    GCommandPacket* CommandPacket() override { return nullptr; }
+    GPlayer* PlayerRecord(int32_t) override { return nullptr; }
+    float MillisecondsPerTurn() override { return 50.0f; }
+  } world;
+  PlayerWorld* was = ThePlayerWorld();
+  SetPlayerWorld(&world);
+  FixedView view;
+  CHand hand(TW3DVector{10, 10, 10}, nullptr, &view, nullptr);
+  HandStateGrain* grain = hand.GetGrainState();
+  grain->StartGrainShake(false, 1.0f, 1.0f, 0.5f, 0);
+  hand.ProcessTurn();
+  EXPECT_NEAR(grain->ShakeTime(), 0.05f, 1e-6f);
+  SetPlayerWorld(was);
 }

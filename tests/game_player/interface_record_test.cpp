@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "game/player/interfacerecord.h"
+#include "game/player/playerneighbours.h"
 #include "tests/game_player/hand_fixture.h"
 
 namespace handtest {
@@ -152,6 +153,38 @@ TEST_F(InterfaceRecording, AnUnknownKindOrACutRecordEndsThePlaybackUnread) {
   for (const char* name : {"../session.hnd", "/tmp/x.hnd", "a\\b.hnd", "C:x.hnd", "..", ""})
     EXPECT_EQ(CheckedRecordFileName(name), nullptr) << name;
   EXPECT_STREQ(CheckedRecordFileName("InterfaceRecord.hnd"), "InterfaceRecord.hnd");
+}
+
+// A demonstration starts from a free status: the spells it charges stop and
+// an empty leash lets the creature go; a resumed one leaves them alone.
+TEST_F(InterfaceRecording, APlaybackLetsGoOfTheStatusUnlessItResumes) {
+  struct Spy : PlayerNeighbours {
+    GInterfaceStatus* charging = nullptr;
+    int32_t TempleIconCount(const GPlayer&, int32_t site) override { return site == 0 ? 2 : 0; }
+    WorshipSpellIcon* TempleIcon(const GPlayer&, int32_t, int32_t index) override {
+      return reinterpret_cast<WorshipSpellIcon*>(&icons[index]);
+    }
+    bool IconChargingFor(WorshipSpellIcon*, GInterfaceStatus* s) override { return s == charging; }
+    void IconStopCharging(WorshipSpellIcon* icon, GInterfaceStatus*) override {
+      ++stopped[reinterpret_cast<int*>(icon) - icons];
+    }
+    void ReleaseEmptyLeash(GInterfaceStatus* s) override { leashFor.push_back(s); }
+    int icons[2] = {};
+    int stopped[2] = {};
+    std::vector<GInterfaceStatus*> leashFor;
+  } spy;
+  spy.charging = face->Status();
+  SetPlayerNeighbours(&spy);
+  MakeLocal();
+  EXPECT_FALSE(face->StartPlayback("missing.hnd", 3, true));
+  EXPECT_EQ(spy.stopped[0] + spy.stopped[1], 0) << "a resumed playback keeps the status as it is";
+  EXPECT_TRUE(spy.leashFor.empty());
+  EXPECT_FALSE(face->StartPlayback("missing.hnd", 3));
+  EXPECT_EQ(spy.stopped[0], 1);
+  EXPECT_EQ(spy.stopped[1], 1);
+  ASSERT_EQ(spy.leashFor.size(), 1u);
+  EXPECT_EQ(spy.leashFor[0], face->Status());
+  SetPlayerNeighbours(nullptr);
 }
 
 }  // namespace

@@ -200,8 +200,19 @@ bool WriteHandFile(const std::string& dataDir, const std::string& worldDir, std:
        file.WriteSegmentData(segment.data(), static_cast<std::uint32_t>(segment.size())) == TW_OK &&
        file.CloseSegment() == TW_OK;
   ok = file.Close() == TW_OK && ok;
-  if (!ok) *error = path.string() + ": cannot be written";
-  return ok;
+  if (!ok) {
+    *error = path.string() + ": cannot be written";
+    return false;
+  }
+  // The hand's body specification, which the hand reads beside its file.
+  const fs::path specSource = fs::path(dataDir) / "world" / "hndspec5.txt";
+  const fs::path specPath = fs::path(worldDir) / "Data" / "hndspec5.txt";
+  fs::copy_file(specSource, specPath, fs::copy_options::overwrite_existing, ec);
+  if (ec) {
+    *error = specPath.string() + ": cannot be written from " + specSource.string();
+    return false;
+  }
+  return true;
 }
 
 }  // namespace meshbuild

@@ -35,7 +35,9 @@ struct HandSource {
 bool ParseHandSource(const std::string& text, HandSource* source, std::string* error);
 // The body bytes that follow the two version words.
 std::vector<std::uint8_t> WriteHandBody(const HandSource& source);
-// Writes <worldDir>/Data/CTR/hh.hbn from <dataDir>/world/hand.txt.
+// Writes <worldDir>/Data/CTR/hh.hbn from <dataDir>/world/hand.txt and the
+// hand's body specification <worldDir>/Data/hndspec5.txt from
+// <dataDir>/world/hndspec5.txt.
 bool WriteHandFile(const std::string& dataDir, const std::string& worldDir, std::string* error);
 
 }  // namespace meshbuild

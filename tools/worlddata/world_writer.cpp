@@ -440,7 +440,10 @@ WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string
   if (meshbuild::WriteWorldMeshPack(dataDir, worldDir, &error)) r.written.push_back("Data/AllMeshes.g3d");
   else r.errors.push_back(error);
   // The god's hand: its skinned mesh and poses.
-  if (meshbuild::WriteHandFile(dataDir, worldDir, &error)) r.written.push_back("Data/CTR/hh.hbn");
+  if (meshbuild::WriteHandFile(dataDir, worldDir, &error)) {
+    r.written.push_back("Data/CTR/hh.hbn");
+    r.written.push_back("Data/hndspec5.txt");
+  }
   else r.errors.push_back(error);
   // The hand picture's texture: 64 x 64 texels of skin (red, green, blue),
   // darker towards the edges.
