@@ -27,12 +27,16 @@
 #include "game/core/state/savegame.h"
 #include "game/core/local/debuglog.h"
 #include "game/particles/hooks.h"
+#include "game/particles/interface.h"
 #include "game/player/forcefeedback.h"
 #include "game/player/ginterface.h"
+#include "game/player/player.h"
+#include "game/player/playerneighbours.h"
 #include "game/world/display/landdisplay.h"
 #include "game/world/display/objectdisplay.h"
 #include "game/world/landload.h"
 #include "game/world/things/livingreaction.h"
+#include "game/world/things/particlecontainer.h"
 #include "game/world/things/physicsconstants.h"
 #include "platform/net/profiles.h"
 #include "platform/net/session.h"
@@ -51,6 +55,26 @@ int OfferLocalPick(Object* thing, float distance) {
   GInterface* local = g_game != nullptr ? g_game->GetLocalInterface() : nullptr;
   return local != nullptr ? local->OfferPickCandidate(thing, distance) : 0;
 }
+
+// The player records' one local question, this machine's interface (whose
+// hand is GPlayer::GetLocalHand); every other neighbour keeps its stand-in.
+// Local-only: game-state code never asks it.
+class LocalPlayerLink final : public PlayerNeighbours {
+ public:
+  GGame* game = nullptr;
+  GInterface* LocalInterface() override { return game != nullptr ? game->GetLocalInterface() : nullptr; }
+};
+LocalPlayerLink g_playerLink;
+
+// A spot visual's owner reaches its running particle effect; the reactions
+// stay the game's reaction records.
+class SpotVisualOwners final : public SpotVisualNeighbours {
+ public:
+  void SetEffectPlayer(GameThing* effect, GPlayer* player) override {
+    if (auto* running = dynamic_cast<RZPSysInterface*>(effect)) running->SetPlayer(player);
+  }
+};
+SpotVisualOwners g_spotVisualOwners;
 }  // namespace
 
 GGame* TheGame() { return g_game; }
@@ -64,6 +88,9 @@ GGame::GGame() {
   services.help = &help;
   services.camera = &camera;
   SetCameraNeighbours(&cameraLink);
+  g_playerLink.game = this;
+  SetPlayerNeighbours(&g_playerLink);
+  SetSpotVisualNeighbours(&g_spotVisualOwners);
   SetGestureRecogniser(&gestureTrail);
   SetGestureNeighbours(&gestureNeighbours);
   services.temple = &temple;
@@ -135,6 +162,11 @@ GGame::~GGame() {
   ShutdownForceFeedback();
   camera.Stop();
   if (&Neighbours() == &cameraLink) SetCameraNeighbours(nullptr);
+  if (&TheSpotVisualNeighbours() == &g_spotVisualOwners) SetSpotVisualNeighbours(nullptr);
+  if (&ThePlayerNeighbours() == &g_playerLink && g_playerLink.game == this) {
+    SetPlayerNeighbours(nullptr);
+    g_playerLink.game = nullptr;
+  }
   if (&TheGestureRecogniser() == &gestureTrail) SetGestureRecogniser(nullptr);
   if (&TheGestureNeighbours() == &gestureNeighbours) SetGestureNeighbours(nullptr);
   if (TWWin::Keyboard().Handler == &GameKeyHook) TWWin::Keyboard().Handler = nullptr;

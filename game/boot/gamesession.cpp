@@ -268,6 +268,9 @@ int GGame::SetupSession() {
   SetMarkerSheetMaterial(GetSpriteSheet3Material());
   StartNewGame();
   if (continuing && !multiplayerMap && LoadContinueSlot()) startKind = kStartContinue;
+  // The game starts: the interaction checked, every status's first update
+  // (every machine has a local interface, so every machine runs it once).
+  if (GInterface* local = GetLocalInterface()) local->ValidateAndUpdateStatuses();
   // The camera starts at the land's camera start (its centre when the land
   // names none) and shows it.
   {
@@ -324,7 +327,7 @@ bool GGame::SetupNetworkedLand() {
 
 int GGame::SetupPlayers() {
   TWNetUser* user = TheNetBase()->GetUser();
-  char name[kPlayerNameSize];
+  char name[64];
   NarrowName(user != nullptr ? user->GetName() : std::u16string(), name, sizeof name);
   if (network.Setup(name) == 3) return 3;
   TWSession* s = session;
@@ -332,8 +335,7 @@ int GGame::SetupPlayers() {
   // players are bound, so every rule that asks for it sees the session's.
   gameMode = s->IsSinglePlayer() ? 0 : 2;
   neutralPlayer = kNeutralPlayer;
-  NarrowName(GameText(6764), name, sizeof name);
-  players[kNeutralPlayer].Setup(kPlayerNeutral, kNeutralPlayer, name);
+  players[kNeutralPlayer].Setup(kPlayerNeutral, kNeutralPlayer, GameText(6764).c_str());
   // The session's entries: the one with this machine's id is the local
   // player (its slot - 1, or 6 for slot 0); then, by network number, each
   // entry binds its player (slot s: player s - 1; slot 0: player 6) and the
@@ -358,8 +360,7 @@ int GGame::SetupPlayers() {
     sessionPositions[number] = p;
     if (bound[p]) continue;
     bound[p] = true;
-    NarrowName(entry->name, name, sizeof name);
-    players[p].Setup(kPlayerHuman, p, name);
+    players[p].Setup(kPlayerHuman, p, entry->name.c_str());
   }
   if (GInterface* local = GetLocalInterface()) local->SetLocalLink(&interfaceLink);
   for (int32_t i = 0; i < kNeutralPlayer; ++i) {

@@ -7,6 +7,7 @@
 #include "game/camera/mainmode.h"
 #include "game/world/display/landdisplay.h"
 #include "platform/win/clock.h"
+#include "tw3dlib/camera/camera.h"
 #include "twlib/input/tw_mouse.h"
 #include "twlib/screen/tw_screen.h"
 #include "twlib/window/tw_win.h"
@@ -40,6 +41,23 @@ void GameInterfaceLink::ViewSize(int32_t* width, int32_t* height, int32_t* bar) 
 }
 
 void GameInterfaceLink::WarpCursor(int32_t x, int32_t y) { game_->cameraLink.WarpCursor(x, y); }
+
+float GameInterfaceLink::HandMaxDistance() {
+  const CHand* hand = game_->hand.Hand();
+  return hand != nullptr ? hand->GetMaxDistance() : kHandMaxDistance;
+}
+
+bool GameInterfaceLink::ProjectToScreen(const TW3DVector& point, int32_t* x, int32_t* y) {
+  float fx = 0.0f, fy = 0.0f, depth = 0.0f;
+  if (TW3DCamera::ProjectToScreenF(point, &fx, &fy, &depth) == 0) return false;
+  *x = static_cast<int32_t>(fx);
+  *y = static_cast<int32_t>(fy);
+  return true;
+}
+
+void GameInterfaceLink::PlaceHand(const TW3DVector& point) {
+  if (CHand* hand = game_->hand.Hand()) hand->position = point;
+}
 
 void GameInterfaceLink::CameraIcons(int32_t* flags, float* turn) {
   *flags = static_cast<int32_t>(CameraModeNew3::IconFlags());

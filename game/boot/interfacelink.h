@@ -27,6 +27,9 @@ class GameInterfaceLink final : public InterfaceLocalLink {
   void SetCameraIcons(int32_t flags, float turn) override;
   void NormalGameSpeed() override;
   bool WidescreenFullyOn() override;
+  float HandMaxDistance() override;
+  bool ProjectToScreen(const TW3DVector& point, int32_t* x, int32_t* y) override;
+  void PlaceHand(const TW3DVector& point) override;
 
  private:
   GGame* game_;

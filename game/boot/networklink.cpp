@@ -83,7 +83,7 @@ void GameNetworkLink::ReceiveChat(int32_t sender, const ChatPacket& packet) {
   if (const TWPlayer* writer = session != nullptr ? session->GetPlayerFromNum(sender) : nullptr) {
     name = writer->name;
   } else if (const GPlayer* from = game_.GetPlayerBySessionPosition(sender)) {
-    for (const char* c = from->name; *c != 0; ++c) name.push_back(static_cast<unsigned char>(*c));
+    name = from->name;
   }
   // Listed in the gathering room when it comes from another player and is
   // meant for everybody or for this machine's player.

@@ -19,6 +19,8 @@
 #include "game/player/virtualinfluence.h"
 #include "game/world/mapsearch.h"
 #include "game/world/things/object.h"
+#include "game/world/things/reactionstandin.h"
+#include "platform/net/session.h"
 
 namespace {
 
@@ -210,7 +212,7 @@ void GInterface::DrawMarker(const TW3DVector& listPosition, uint32_t frameMillis
   if (player->type == kPlayerComputer && !ThePlayerNeighbours().ComputerPlayerShowsMarker(*player)) return;
   // The sessions bind a network player to the player record: its id stands
   // for the interface's network player.
-  if (player->type == kPlayerHuman && player->networkId == 0) return;
+  if (player->type == kPlayerHuman && networkPlayer_ == nullptr && player->networkId == 0) return;
   constexpr float kTurn = 6.2831855f;
   g_markerAngle += 0.0005f * static_cast<float>(frameMilliseconds);
   while (g_markerAngle >= kTurn) g_markerAngle -= kTurn;
@@ -220,6 +222,13 @@ void GInterface::DrawMarker(const TW3DVector& listPosition, uint32_t frameMillis
   sprite.colourField = static_cast<uint32_t>(player->GetPlayerNumber()) & 0x3Fu;
   sprite.flags = (1u << 28) | (1u << 29);
   g_markerSink->DrawMarkerSprite(sprite);
+}
+
+bool GInterface::IsActiveInterface() const {
+  if (networkPlayer_ != nullptr) return networkRole_ == 1;
+  PlayerWorld* world = ThePlayerWorld();
+  const GPlayer* player = world != nullptr ? world->PlayerRecord(PlayerNumber()) : nullptr;
+  return player == nullptr || player->CountNetworkInterfaces() == 0;
 }
 
 void GInterface::ValidateAndUpdateStatuses() {
@@ -243,6 +252,7 @@ void GInterface::Reset() {
   lastClicked_ = BaseInfo();
   lastClickedTurn_ = lastClickedPointTurn_ = 0;
   lastClickedPoint_ = MapCoords();
+  networkPlayer_ = nullptr;
   ResetInteraction();
   StopAllForceEffects(this);
 }
@@ -472,6 +482,10 @@ void GInterface::FrameStep() {
 
 void GInterface::BeforeRender() {
   previous_ = pick_;
+  if (link_ != nullptr) {
+    Object* shown = HeldObject() != nullptr ? HeldObject() : pick_.target;
+    if (shown != nullptr) link_->ShowDiscipleHighlight(shown);
+  }
   if (clickMode == 0) {
     pick_.ClearTarget();
     pick_.second = nullptr;
@@ -1019,8 +1033,23 @@ void GInterface::ClickTarget(Object* object) {
   // A reward clicked while the empty leash waits is not remembered.
   const bool leashWaits = TheGestureNeighbours().LeashAttachedEmpty(PlayerNumber());
   if (!(leashWaits && HandIsReward(object) != 0)) SetLastClickedObject(object);
-  // The leash is not built: it is never attached, so the click interacts.
+  // The empty leash sends the creature to a thing that takes its attention.
+  if (leashWaits && HandIsHandTarget(object) != 0 && TheGestureNeighbours().AcceptsCreatureAttention(object) &&
+      SendCreatureTo(object)) {
+    EndClick();
+    return;
+  }
   SendInteract(object);
+}
+
+bool GInterface::SendCreatureTo(Object* object) {
+  GestureNeighbours& n = TheGestureNeighbours();
+  const int32_t player = PlayerNumber();
+  if (!n.HasCreature(player) || n.CreatureOwner(player) != player) return false;
+  // The creature's current action is not known while no creature exists:
+  // the command goes (its handler is the creature's).
+  SendThing(93, object);
+  return true;
 }
 
 void GInterface::SendInteract(Object* object) {
@@ -1029,8 +1058,18 @@ void GInterface::SendInteract(Object* object) {
   EndClick();
 }
 
-void GInterface::ClickLand(const MapCoords&) {
-  // Without a leash the click goes to the land puzzle game (not built).
+void GInterface::ClickLand(const MapCoords& point) {
+  if (IsZero(point)) return;
+  // The empty leash sends the creature to the point.
+  const int32_t player = PlayerNumber();
+  if (TheGestureNeighbours().LeashAttachedEmpty(player) && TheGestureNeighbours().HasCreature(player)) {
+    PlayerWorld* world = ThePlayerWorld();
+    if (world != nullptr && world->CommandPacket() != nullptr)
+      world->CommandPacket()->SendVector(94, ToCommand(MapToWorld(point)));
+    ClearClickWord();
+    return;
+  }
+  // Otherwise the land puzzle game would take the click (not built).
 }
 
 void GInterface::StartLockedSelect(Object* object) {
@@ -1456,15 +1495,55 @@ int GInterface::EndFightMove() {
 int GInterface::HandleStay() { return 1; }
 
 int GInterface::StartLandscapeLock() {
-  // The hand reaches 1800 at most: nothing pulls the pointer in closer.
+  // A land point beyond the hand's reach pulls the pointer in: along the
+  // line from the eye to the point, the first point within the reach.
+  if (link_ != nullptr && !IsZero(pick_.land)) {
+    TW3DVector eye, focus;
+    link_->CameraView(&eye, &focus);
+    const TW3DVector land = LandWorldPoint();
+    const TW3DVector ray{land.x - eye.x, land.y - eye.y, land.z - eye.z};
+    const float distance = std::sqrt(ray.x * ray.x + ray.y * ray.y + ray.z * ray.z);
+    const float reach = link_->HandMaxDistance();
+    if (reach < 1799.0f && reach < distance && distance > 0.0f) {
+      float along = distance;
+      while (along > 0.0f && along > reach - 1.0f) along -= 1.0f;
+      const float f = along / distance;
+      const TW3DVector closer{eye.x + ray.x * f, eye.y + ray.y * f, eye.z + ray.z * f};
+      int32_t x = 0, y = 0;
+      if (!link_->ProjectToScreen(closer, &x, &y)) {
+        // The point cannot be shown nearer: a pointer on the land stays out
+        // of reach and the lock does not start.
+        MapCoords under;
+        float depth = 0.0f;
+        if (link_->ScreenToLand(pointerX, pointerY, &under, &depth)) return 1;
+      } else {
+        link_->WarpCursor(x, y);
+        pointerX = x;
+        pointerY = y;
+        link_->PlaceHand(closer);
+        pick_.land = MapCoords(static_cast<int32_t>(std::lround(closer.x * 6553.6f)),
+                               static_cast<int32_t>(std::lround(closer.z * 6553.6f)), pick_.land.height);
+      }
+    }
+  }
   clickMode |= kClickLandscape;
+  lockSound_ = 0;
   SetState(kStateLandscapeLock);
-  // The slap shows nowhere while the help's widescreen mode is fully on.
-  const bool widescreen = link_ != nullptr && link_->WidescreenFullyOn();
-  if (pick_.land.IsOnMap() != 0 && pick_.land.IsLand() != 0 && !widescreen) {
+  if (pick_.land.IsOnMap() == 0) return 1;
+  if (pick_.land.IsLand() != 0) {
+    // The slap shows nowhere while the help's widescreen mode is fully on.
+    if (link_ != nullptr && link_->WidescreenFullyOn()) return 1;
     PlayerWorld* world = ThePlayerWorld();
     if (world != nullptr && world->CommandPacket() != nullptr)
       world->CommandPacket()->SendVectorAndValue(43, ToCommand(MapToWorld(pick_.land)), 2);
+    if (link_ != nullptr) {
+      slapRandom_ = slapRandom_ * 1103515245u + 12345u;
+      link_->PlaySoundAt(pick_.land, 4 + static_cast<int32_t>((slapRandom_ >> 16) % 3u));
+    }
+  } else if (!Paused() && link_ != nullptr && !link_->HandHasEffect()) {
+    // Water: a splash, its sample one of ten in rotation.
+    link_->Splash(pick_.land, 99 + splashCounter_);
+    splashCounter_ = (splashCounter_ + 1) % 10;
   }
   return 1;
 }
@@ -1553,11 +1632,20 @@ int GInterface::PickUpObject(Object* object) {
     ResetInteraction();
     return 0;
   }
+  // The thing's own answer decides; a refusal only abandons the sender's
+  // interaction. (No fire or effect thing rides on a thing yet, and no
+  // fireflies live near one: those steps have nothing to tell.)
+  if (HandPickUp(object, status_) != 1) {
+    ResetInteraction();
+    return 1;
+  }
   if (!status_->PushHeld(object)) {
     ResetInteraction();
     if (HandIsActive(object) != 0 && object->IsInMap() == 0) object->InsertInMap();
     return 0;
   }
+  // The things around notice the hand taking it, for the player.
+  ReactionStandIn::Create(status_, 16, GetPlayer());
   return 1;
 }
 

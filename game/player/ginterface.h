@@ -27,6 +27,7 @@ class GInterfaceStatus;
 class GPlayer;
 class Object;
 class PlayerWorld;
+struct TWPlayer;
 
 inline constexpr int32_t kInterfaceSaveType = 100;
 inline constexpr float kNoPickDistance = 3.4028235e38f;
@@ -211,6 +212,21 @@ class InterfaceLocalLink {
   virtual int32_t ThingSubType(Object* /*thing*/) { return 0; }
   // The main camera's view is locked onto a creature fight.
   virtual bool CameraLockedOnFight() { return false; }
+  // The landscape lock's reach: the hand's maximum distance from the eye
+  // (1799 and more: nothing is pulled in), a world point on the screen, the
+  // hand placed at a point, and whether the hand's effect query reports an
+  // effect (a splash shows only without one).
+  virtual float HandMaxDistance() { return 1800.0f; }
+  virtual bool ProjectToScreen(const TW3DVector& /*point*/, int32_t* /*x*/, int32_t* /*y*/) { return false; }
+  virtual void PlaceHand(const TW3DVector& /*point*/) {}
+  virtual bool HandHasEffect() { return false; }
+  // A sound of the game's sound bank at a land point (the slap's 4..6).
+  virtual void PlaySoundAt(const MapCoords& /*point*/, int32_t /*sample*/) {}
+  // A grab on water: a splash ripple at the point and the splash sample.
+  virtual void Splash(const MapCoords& /*point*/, int32_t /*sample*/) {}
+  // The held thing, or else the target, shows its disciple highlight when it
+  // is a villager marked as a disciple (villagers decide; null: none).
+  virtual void ShowDiscipleHighlight(Object* /*thing*/) {}
 };
 
 // LOCAL: the engine side of the turning markers that show where other
@@ -331,9 +347,18 @@ class GInterface : public GameThingWithPos {
   GPlayer* GetPlayer() override;
   bool IsEnabled() const { return (interfaceFlags & kInterfaceInactive) == 0; }
   void SetActive(bool active);
-  // The sessions bind players, not interfaces, to network players: no
-  // interface has one, so each is its player's active one.
-  bool IsActiveInterface() const { return true; }
+  // The network player driving this interface (borrowed; null: none) and
+  // its role (1: a player in play; the session's records carry no role, so
+  // the binding gives it).
+  void SetNetworkPlayer(const TWPlayer* networkPlayer, int32_t role = 1) {
+    networkPlayer_ = networkPlayer;
+    networkRole_ = role;
+  }
+  const TWPlayer* NetworkPlayer() const { return networkPlayer_; }
+  void SetNetworkRole(int32_t role) { networkRole_ = role; }
+  // Its network player is in play (role 1), or it has none and neither has
+  // any interface of its player.
+  bool IsActiveInterface() const;
   // The player's powers switch went on: nothing to do here.
   void OnPowersChanged() {}
   // After a saved game is loaded: the interaction is abandoned and the
@@ -544,6 +569,8 @@ class GInterface : public GameThingWithPos {
   void StartPluck(Object* object);
   bool SendPickUp(Object* object);
   void ClickTarget(Object* object);
+  // Command 93: the player's creature (owned by this player) goes to the thing.
+  bool SendCreatureTo(Object* object);
   void SendInteract(Object* object);
   void ClickLand(const MapCoords& point);
   void StartLockedSelect(Object* object);
@@ -599,11 +626,16 @@ class GInterface : public GameThingWithPos {
   MapCoords sentLand_;
   TW3DVector sentEye_{}, sentFocus_{};
   int32_t sendCountdown_ = 0;
+  int32_t lockSound_ = 0;       // cleared when a landscape lock starts
+  int32_t splashCounter_ = 0;   // the splash samples' rotation (0..9)
+  uint32_t slapRandom_ = 1;     // LOCAL: the slap sample's choice
   uint8_t pingIndex_ = 0;
   uint32_t pingStamps_[32] = {};
   uint32_t lastPing_ = 0;
   LocalHandState hand_;
   InterfaceHand* localHand_ = nullptr;
+  const TWPlayer* networkPlayer_ = nullptr;
+  int32_t networkRole_ = 1;
   GestureActions gestures_;
   bool inTurn_ = false;
   std::FILE* recordFile_ = nullptr;

@@ -64,6 +64,11 @@ int HandCanPickUp(Object* thing, GInterfaceStatus* status) {
   return o != nullptr && o->canPickUp != nullptr ? o->canPickUp(thing, status) : 0;
 }
 
+int HandPickUp(Object* thing, GInterfaceStatus* status) {
+  const HandOperations* o = OperationsOf(thing);
+  return o != nullptr && o->pickUp != nullptr ? o->pickUp(thing, status) : 1;
+}
+
 int HandCanInteract(Object* thing, GInterfaceStatus* status) {
   const HandOperations* o = OperationsOf(thing);
   return o != nullptr && o->canInteract != nullptr ? o->canInteract(thing, status) : 0;

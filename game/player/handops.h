@@ -37,6 +37,8 @@ inline constexpr uint16_t kHandFlagBusy = 0x2000;    // busy with something else
 struct HandOperations {
   int (*canPickUp)(Object* thing, GInterfaceStatus* status) = nullptr;          // no
   int (*canInteract)(Object* thing, GInterfaceStatus* status) = nullptr;        // no
+  // The thing goes to the status's hand (1: taken; anything else refuses).
+  int (*pickUp)(Object* thing, GInterfaceStatus* status) = nullptr;             // yes
   int (*interact)(Object* thing, GInterfaceStatus* status) = nullptr;           // yes
   int (*isThrowable)(Object* thing) = nullptr;                                  // no
   int (*canApplyAt)(Object* held, GInterfaceStatus* status, const MapCoords& point) = nullptr;  // no
@@ -70,6 +72,7 @@ void SetHandOperationsForType(int32_t objectType, const HandOperations* operatio
 // The hand-interaction operations, with the defaults where a class gives none.
 int HandCanPickUp(Object* thing, GInterfaceStatus* status);
 int HandCanInteract(Object* thing, GInterfaceStatus* status);
+int HandPickUp(Object* thing, GInterfaceStatus* status);
 int HandInteract(Object* thing, GInterfaceStatus* status);
 int HandIsThrowable(Object* thing);
 int HandCanApplyAt(Object* held, GInterfaceStatus* status, const MapCoords& point);

@@ -107,6 +107,10 @@ void OnInterfaceCommand(const CheckedCommand& c, void*) {
     case 38:
       face->OnCastPlayerSpell();
       break;
+    case 30:
+      // The sender's player stops the temple icon charging most for it.
+      if (GPlayer* player = face->GetPlayer()) player->StopStrongestChargingFor(status);
+      break;
     case 95:
       face->Gestures().creatureCommandUnowned = false;
       face->OnReleaseCreatureFromLeash();
@@ -138,7 +142,7 @@ GInterface* SenderInterface(int32_t sender) {
 
 void InstallInterfaceCommands(CommandDispatcher* dispatcher) {
   if (dispatcher == nullptr) return;
-  for (uint8_t code : {15, 16, 17, 18, 19, 21, 22, 23, 26, 27, 28, 29, 31, 32, 34, 35, 36, 37, 38, 77, 95, 106})
+  for (uint8_t code : {15, 16, 17, 18, 19, 21, 22, 23, 26, 27, 28, 29, 30, 31, 32, 34, 35, 36, 37, 38, 77, 95, 106})
     dispatcher->SetHandler(code, &OnInterfaceCommand, nullptr);
 }
 

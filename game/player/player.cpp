@@ -15,6 +15,7 @@
 #include "game/player/playerworld.h"
 #include "game/world/things/particlecontainer.h"
 #include "game/world/things/reactionstandin.h"
+#include "platform/net/session.h"
 
 namespace {
 
@@ -32,6 +33,31 @@ bool SameIgnoringCase(const char* a, const char* b) {
     if (ca != cb) return false;
     if (ca == 0) return true;
   }
+}
+
+// A UTF-8 text as UTF-16 (characters past the basic plane and broken
+// sequences as '?'), cut to fit with its terminator.
+void WidenUtf8(const char* text, char16_t* out, int32_t capacity) {
+  const auto* s = reinterpret_cast<const unsigned char*>(text);
+  int32_t n = 0;
+  while (*s != 0 && n + 1 < capacity) {
+    uint32_t c = *s++;
+    int32_t more = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : -1;
+    if (more > 0) c &= more == 1 ? 0x1Fu : 0x0Fu;
+    for (int32_t i = 0; i < more; ++i) {
+      if ((*s & 0xC0) != 0x80) {
+        more = -1;
+        break;
+      }
+      c = (c << 6) | (*s++ & 0x3Fu);
+    }
+    if (more < 0) {
+      while ((*s & 0xC0) == 0x80) ++s;
+      c = '?';
+    }
+    out[n++] = static_cast<char16_t>(c);
+  }
+  out[n] = 0;
 }
 
 bool KindInRange(int32_t kind) { return kind >= 0 && kind < kPlayerSpellKinds; }
@@ -85,10 +111,24 @@ void GPlayer::Clear() {
 }
 
 void GPlayer::Init(int32_t kind, int32_t playerNumber, const char* playerName, int32_t interfaceSlot) {
+  if (playerName == nullptr) {
+    Init(kind, playerNumber, static_cast<const char16_t*>(nullptr), interfaceSlot);
+    return;
+  }
+  char16_t wide[kPlayerNameSize] = {};
+  WidenUtf8(playerName, wide, kPlayerNameSize);
+  Init(kind, playerNumber, wide, interfaceSlot);
+}
+
+void GPlayer::Init(int32_t kind, int32_t playerNumber, const char16_t* playerName, int32_t interfaceSlot) {
   type = kind;
   number = playerNumber & 7;
   inGame = kind != kPlayerUnused ? 1 : 0;
-  if (playerName != nullptr) std::snprintf(name, sizeof name, "%s", playerName);
+  if (playerName != nullptr) {
+    int32_t n = 0;
+    for (; n + 1 < kPlayerNameSize && playerName[n] != 0; ++n) name[n] = playerName[n];
+    for (; n < kPlayerNameSize; ++n) name[n] = 0;
+  }
   if (GameStats* record = EnsureGameStats()) record->StartForPlayer(this);
   for (float& d : damageReceived) d = 0.0f;
   smoothedInfluence = influence;
@@ -99,9 +139,11 @@ void GPlayer::Init(int32_t kind, int32_t playerNumber, const char* playerName, i
   if (interfaces[slot] != nullptr) interfaces[slot]->InitForPlayer(number);
 }
 
-void GPlayer::InitFromNetPlayer(int32_t id, const char* playerName, int32_t playerNumber, int32_t slot) {
-  Init(kPlayerHuman, playerNumber, playerName, slot);
-  networkId = id;
+void GPlayer::InitFromNetPlayer(const TWPlayer& networkPlayer, int32_t playerNumber) {
+  Init(kPlayerHuman, playerNumber, networkPlayer.name.c_str(), networkPlayer.slot);
+  networkId = static_cast<int32_t>(networkPlayer.userId);
+  const int32_t slot = networkPlayer.slot & 0xFF;
+  if (slot < kPlayerInterfaceSlots && interfaces[slot] != nullptr) interfaces[slot]->SetNetworkPlayer(&networkPlayer);
   lastAlignmentStore = 0;
 }
 
@@ -124,6 +166,18 @@ int32_t GPlayer::GetCreatureTotemMesh() const {
 
 void GPlayer::Setup(int32_t newType, int32_t newNumber, const char* newName) {
   Init(newType, newNumber, newName, newNumber == 7 ? 7 : 0);
+}
+
+void GPlayer::Setup(int32_t newType, int32_t newNumber, const char16_t* newName) {
+  Init(newType, newNumber, newName, newNumber == 7 ? 7 : 0);
+}
+
+void GPlayer::NarrowName(char* out, int32_t capacity) const {
+  if (capacity <= 0) return;
+  int32_t n = 0;
+  for (; n + 1 < capacity && n < kPlayerNameSize && name[n] != 0; ++n)
+    out[n] = name[n] >= 0x20 && name[n] < 0x7F ? static_cast<char>(name[n]) : '?';
+  out[n] = 0;
 }
 
 GameStats* GPlayer::EnsureGameStats() {
@@ -193,8 +247,21 @@ GInterfaceStatus* GPlayer::GetFirstInterfaceStatus() const {
 }
 
 GInterfaceStatus* GPlayer::GetActiveInterfaceStatus() const {
-  // No interface has a network player here: the first one is the active one.
-  return GetFirstInterfaceStatus();
+  for (GInterface* face : interfaces)
+    if (face != nullptr && face->IsActiveInterface()) return face->Status();
+  return nullptr;
+}
+
+int32_t GPlayer::CountNetworkInterfaces() const {
+  int32_t n = 0;
+  for (GInterface* face : interfaces) n += face != nullptr && face->NetworkPlayer() != nullptr ? 1 : 0;
+  return n;
+}
+
+GInterfaceStatus* GPlayer::GetNetworkInterfaceStatus() const {
+  for (GInterface* face : interfaces)
+    if (face != nullptr && face->NetworkPlayer() != nullptr) return face->Status();
+  return nullptr;
 }
 
 GInterfaceStatus* GPlayer::GetNextInterfaceStatus(const GInterfaceStatus* status) const {
@@ -314,7 +381,7 @@ int GPlayer::Save(GameOSFile* file) {
   for (float v : baseMultipliers) file->SaveFloat(v);
   file->Save4(type);
   file->Save4(32);
-  for (int i = 0; i < 32; ++i) file->Save2(static_cast<uint16_t>(static_cast<unsigned char>(name[i])));
+  for (int i = 0; i < 32; ++i) file->Save2(static_cast<uint16_t>(name[i]));
   file->Save4(networkId);
   file->Save4(powersSwitch);
   // The word after the powers switch carries the influence-everywhere mark
@@ -377,7 +444,7 @@ int GPlayer::Load(GameOSFile* file) {
   file->Load4(&type);
   uint16_t wide[32] = {};
   LoadCounted(file, wide, 32, [file](uint16_t* v) { file->Load2(v); });
-  for (int i = 0; i < 32; ++i) name[i] = static_cast<char>(wide[i] < 128 ? wide[i] : '?');
+  for (int i = 0; i < 32; ++i) name[i] = static_cast<char16_t>(wide[i]);
   name[31] = 0;
   int32_t reserved = 0;
   file->Load4(&networkId);
@@ -555,7 +622,8 @@ void GPlayer::TakeOverTown(GameThing* town) {
   if (!IsNeutral()) {
     const MapCoords place = MapPositionOf(at);
     GParticleContainer::CreateSpotVisual(place, 6, 1.0f, nullptr);
-    GParticleContainer::CreateSpotVisual(place, 31, 1.0f, nullptr);
+    if (GParticleContainer* second = GParticleContainer::CreateSpotVisual(place, 31, 1.0f, nullptr))
+      second->SetPlayer(this);
   }
   n.SetGameRedrawFlag(0x1000);
   n.RequestInfluenceRingUpdate();

@@ -19,13 +19,15 @@ class GameStats;
 class GInterface;
 class GInterfaceStatus;
 class InterfaceHand;
+struct TWPlayer;
 class WorshipSpellIcon;
 
 inline constexpr int32_t kPlayerUnused = 0;
 inline constexpr int32_t kPlayerHuman = 1;
 inline constexpr int32_t kPlayerComputer = 2;
 inline constexpr int32_t kPlayerNeutral = 3;
-inline constexpr int32_t kPlayerNameSize = 64;
+// The name's width in wide characters, its terminator included.
+inline constexpr int32_t kPlayerNameSize = 32;
 inline constexpr int32_t kPlayerInterfaceSlots = 18;
 inline constexpr int32_t kPlayerMultipliers = 9;
 inline constexpr int32_t kPlayerSpellKinds = 42;
@@ -75,14 +77,23 @@ class GPlayer : public GameThing {
   void Clear();
   // Kind, number, name; makes an interface in the slot (its low byte, 0..17)
   // and initialises it for the player.
+  // A name longer than 31 characters is cut; null keeps the name.
+  void Init(int32_t kind, int32_t playerNumber, const char16_t* playerName, int32_t interfaceSlot);
+  // The same with a UTF-8 name (tools and tests).
   void Init(int32_t kind, int32_t playerNumber, const char* playerName, int32_t interfaceSlot);
   // A human driven by a network player: Init(1, ...) in the network slot,
   // with the network player's id.
-  void InitFromNetPlayer(int32_t id, const char* playerName, int32_t playerNumber, int32_t slot);
+  // The interface keeps the network player (borrowed: the session's record
+  // must outlive the game).
+  void InitFromNetPlayer(const TWPlayer& networkPlayer, int32_t playerNumber);
   // The game ended: nothing of the record's own to do.
   void OnGameEnd() {}
   // The earlier form the sessions use: Init with slot 0 (7 for the neutral).
   void Setup(int32_t newType, int32_t newNumber, const char* newName);
+  void Setup(int32_t newType, int32_t newNumber, const char16_t* newName);
+  // The name's printable ASCII letters, every other character as '?'
+  // (debug texts and logs).
+  void NarrowName(char* out, int32_t capacity) const;
   // Removes the interfaces; zeroes the influence.
   void DeleteOwned();
   void ResetForNewGame();
@@ -131,10 +142,10 @@ class GPlayer : public GameThing {
   GInterfaceStatus* GetNextInterfaceStatus(const GInterfaceStatus* status) const;
   bool OwnsInterfaceStatus(const GInterfaceStatus* status) const;
   int32_t CountInterfaces() const;
-  // Interfaces driven by a session's network player (the sessions bind
-  // players, not interfaces, to network players: none here).
-  int32_t CountNetworkInterfaces() const { return 0; }
-  GInterfaceStatus* GetNetworkInterfaceStatus() const { return nullptr; }
+  // Interfaces driven by a session's network player (InitFromNetPlayer; the
+  // game's sessions bind players with Setup, so none there).
+  int32_t CountNetworkInterfaces() const;
+  GInterfaceStatus* GetNetworkInterfaceStatus() const;
 
   // Each status's leash is switched on (flag set) or off; one switched off
   // lets go of what it was attached to.
@@ -279,7 +290,8 @@ class GPlayer : public GameThing {
   int32_t number = 0;
   int32_t inGame = 0;
   uint8_t state = 0;
-  char name[kPlayerNameSize] = {};
+  // Zero-terminated wide characters (saved as 32 of 2 bytes).
+  char16_t name[kPlayerNameSize] = {};
   Creature* creature = nullptr;
   bool hasCitadel = false;
   uint32_t colour = 0;

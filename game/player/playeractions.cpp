@@ -188,7 +188,10 @@ void PlayerSubActionArgument::Describe(char* out, int32_t capacity) const {
       break;
     case kArgText: Copy(out, n, text); break;
     case kArgWhole: std::snprintf(out, n, "%d", whole); break;
-    case kArgPlayer: Copy(out, n, player != nullptr ? player->name : ""); break;
+    case kArgPlayer:
+      if (player != nullptr) player->NarrowName(out, capacity);
+      else Copy(out, n, "");
+      break;
     case kArgNumber: std::snprintf(out, n, "%.2f", static_cast<double>(number)); break;
     default: Copy(out, n, "Invalid"); break;
   }

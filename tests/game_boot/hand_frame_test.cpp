@@ -18,6 +18,8 @@
 #include "game/boot/gameclock.h"
 #include "game/boot/gamemain.h"
 #include "game/camera/gcamera.h"
+#include "game/player/ginterface.h"
+#include "game/player/player.h"
 #include "platform/d3d/d3d.h"
 #include "tests/game_boot/frame_colour.h"
 #include "tests/support/temp_dir.h"
@@ -75,6 +77,9 @@ class HandShots : public GameObserver {
     CHand* hand = game.hand.Hand();
     if (phase == 0) {
       hadHand = hand != nullptr;
+      // The players' question for the local hand is answered by the game.
+      GInterface* local = game.GetLocalInterface();
+      localHandAnswered = local != nullptr && local->LocalHand() != nullptr && GPlayer::GetLocalHand() == local->LocalHand();
       if (hand != nullptr) {
         state = hand->StateIndex();
         bones = static_cast<int32_t>(hand->bones.size());
@@ -93,7 +98,7 @@ class HandShots : public GameObserver {
   }
 
   int frames = 0, phase = 0;
-  bool frozen = false, hadHand = false;
+  bool frozen = false, hadHand = false, localHandAnswered = false;
   int32_t state = -1, bones = 0;
   std::string error;
   int32_t pointerX = 0, pointerY = 0, handX = 0, handY = 0;
@@ -118,6 +123,7 @@ TEST(HandFrame, TheHandIsDrawnWhereThePointerIs) {
   ASSERT_EQ(shot.phase, 2) << "no two frames after " << kTurns << " turns (" << shot.frames << " frames)";
   ASSERT_FALSE(shot.withHand.empty()) << "no renderer";
   ASSERT_TRUE(shot.hadHand) << "the local interface has no hand";
+  EXPECT_TRUE(shot.localHandAnswered) << "GPlayer::GetLocalHand is not the local interface's hand";
   EXPECT_EQ(shot.state, kHandNormal);
   EXPECT_EQ(shot.bones, 6) << shot.error;
   // The empty hand reaches down the pointer's ray: on screen it is where the

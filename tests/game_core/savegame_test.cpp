@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -77,7 +78,7 @@ TEST_F(SaveGameTest, SaveLoadSaveGivesTheSameBytesAndOrders) {
   EXPECT_GT(two.size(), 1000u);
   EXPECT_EQ(two, Bytes("three.sav"));
   EXPECT_EQ(game->players[3].type, kPlayerComputer);
-  EXPECT_STREQ(game->players[5].name, "Flo");
+  EXPECT_EQ(std::u16string(game->players[5].name), u"Flo");
   EXPECT_EQ(game->areaCount, 3);
   // A mist keeps its fade under way: the same fades after two loads, and
   // each goes on to its end.

@@ -720,15 +720,21 @@ class HandWithInterface : public handtest::HandSession {
 }  // namespace
 
 // A villager cannot be pulled loose: the tug settles into its pose for the
-// 0.13 s blend, lets go in the frame after it, and the hand holds from the
-// next frame, which is when the interface sends the pick-up.
+// 0.13 s blend, lets go in the first frame that ends it, and the hand holds
+// from the next frame, which is when the interface sends the pick-up: the
+// hand holds within 0.13 s (counted in whole frames) plus a frame of the
+// tug starting, and never before the blend has run.
 TEST_F(HandWithInterface, APluckTugsForThePoseBlendThenHoldsAndPicksUp) {
   PluckA();
   const uint32_t tugMs = static_cast<uint32_t>(doneFrame - tugFrame) * handtest::kFrameMs;
   EXPECT_GE(tugMs, kHandPoseBlend);
-  EXPECT_LE(tugMs, kHandPoseBlend + handtest::kFrameMs) << "done within 0.13 s plus a frame";
+  EXPECT_LE(tugMs, kHandPoseBlend + handtest::kFrameMs) << "the pose is done within 0.13 s plus a frame";
   HandFrame();
   EXPECT_EQ(hand->StateIndex(), kHandHolding);
+  const uint32_t blendFrames = (kHandPoseBlend + handtest::kFrameMs - 1) / handtest::kFrameMs;
+  const uint32_t holdingMs = static_cast<uint32_t>(frameNumber - tugFrame) * handtest::kFrameMs;
+  EXPECT_GT(holdingMs, kHandPoseBlend) << "the hand holds only after the blend";
+  EXPECT_LE(holdingMs, (blendFrames + 1) * handtest::kFrameMs) << "tug, then holding within 0.13 s plus a frame";
   EXPECT_EQ(CodesOf(frameNumber), std::vector<int32_t>{19});
   EXPECT_EQ(face->State(), kStateWaitPlaceInHand);
   // The turn carries it out: the status holds A and the hand keeps it.

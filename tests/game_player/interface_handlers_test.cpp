@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "game/world/things/reactionstandin.h"
 #include "tests/game_player/hand_fixture.h"
 
 namespace handtest {
@@ -53,6 +54,31 @@ TEST_F(InterfaceHandlers, LockAndUnlockAskTheThingAndTheStatusDropsALockTheThing
   g_keepsLock = 0;
   UpdateAllStatuses();
   EXPECT_EQ(face->Status()->LockedObject(), nullptr);
+}
+
+// The pick-up command asks the thing itself last: its refusal abandons only
+// the sender's interaction and leaves the thing in the world; its consent
+// puts it in the hand, with a reaction at the status for the player.
+int g_pickUpAnswer = 0;
+TEST_F(InterfaceHandlers, PickUpAsksTheThingAndTheTakingRaisesAReaction) {
+  rockOps_.canPickUp = [](Object*, GInterfaceStatus*) { return 1; };
+  rockOps_.pickUp = [](Object*, GInterfaceStatus*) { return g_pickUpAnswer; };
+  CommandRecord r;
+  r.SetCode(19);
+  r.SetObject(rock);
+  g_pickUpAnswer = 0;
+  face->SetState(kStateWaitPlaceInHand);
+  game->dispatcher.Dispatch(r, 0);
+  EXPECT_EQ(face->Status()->GetHeldObject(), nullptr);
+  EXPECT_NE(rock->IsInMap(), 0);
+  EXPECT_EQ(face->State(), kStateNormal) << "the sender's interaction is abandoned";
+  EXPECT_EQ(ReactionStandIn::FindFor(face->Status(), 16), nullptr);
+  g_pickUpAnswer = 1;
+  game->dispatcher.Dispatch(r, 0);
+  EXPECT_EQ(face->Status()->GetHeldObject(), rock);
+  ReactionStandIn* seen = ReactionStandIn::FindFor(face->Status(), 16);
+  ASSERT_NE(seen, nullptr);
+  EXPECT_EQ(seen->GetPlayer(), &game->players[0]);
 }
 
 struct FakeNeighbours : InterfaceCommandNeighbours {

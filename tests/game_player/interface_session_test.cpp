@@ -202,6 +202,81 @@ TEST_F(InterfaceSession, GrabOnLandLocksTheLandscapeAndBothButtonsZoom) {
   EXPECT_EQ(CountSent(19), 0);
 }
 
+// Land west of x = 1000, water east of it.
+class HalfWater : public FlatLand {
+ public:
+  bool GetCell(uint32_t row, uint32_t column, LandscapeCell* cell) const override {
+    if (!FlatLand::GetCell(row, column, cell)) return false;
+    cell->flags = row >= 100 ? kLandCellWater : 0;
+    return true;
+  }
+};
+class SplashLink : public TestLink {
+ public:
+  void Splash(const MapCoords&, int32_t sample) override { splashes.push_back(sample); }
+  void PlaySoundAt(const MapCoords&, int32_t sample) override { sounds.push_back(sample); }
+  bool HandHasEffect() override { return effect; }
+  std::vector<int32_t> splashes, sounds;
+  bool effect = false;
+};
+
+// A grab on water sends no slap: it splashes, its sample one of ten in
+// rotation; a hand with an effect of its own does not splash. On land the
+// slap's sound is one of 4 to 6.
+TEST_F(InterfaceSession, AGrabOnWaterSplashesInRotationAndOnLandSlaps) {
+  HalfWater water;
+  SetLandscapeQuery(&water);
+  SplashLink splash;
+  face->SetLocalLink(&splash);
+  auto grab = [&](int32_t x) {
+    Point(x, 400);
+    Frame();
+    Press(TWMouseLeftDown);
+    Frame();
+    Press(TWMouseLeftUp);
+    Frame();
+  };
+  for (int32_t i = 0; i < 11; ++i) grab(1200);
+  EXPECT_EQ(CountSent(43), 0);
+  std::vector<int32_t> rotation;
+  for (int32_t i = 0; i < 11; ++i) rotation.push_back(99 + i % 10);
+  EXPECT_EQ(splash.splashes, rotation);
+  splash.effect = true;
+  grab(1200);
+  EXPECT_EQ(splash.splashes.size(), 11u);
+  grab(300);
+  EXPECT_EQ(CountSent(43), 1);
+  ASSERT_EQ(splash.sounds.size(), 1u);
+  EXPECT_GE(splash.sounds[0], 4);
+  EXPECT_LE(splash.sounds[0], 6);
+  face->SetLocalLink(nullptr);
+  SetLandscapeQuery(&land_);
+}
+
+// With the leash attached and nothing on it, a click on the land sends the
+// player's creature there (94) instead of anything else.
+TEST_F(InterfaceSession, WithTheEmptyLeashAClickOnLandSendsTheCreatureThere) {
+  struct EmptyLeash : GestureNeighbours {
+    bool LeashAttachedEmpty(int32_t) override { return true; }
+    bool HasCreature(int32_t) override { return true; }
+    int32_t CreatureOwner(int32_t player) override { return player; }
+  } leash;
+  SetGestureNeighbours(&leash);
+  MakeLocal();
+  Point(100, 400);
+  Frames(2);
+  Press(TWMouseRightDown);
+  Frame();
+  Press(TWMouseRightUp);
+  Frame();
+  SetGestureNeighbours(nullptr);
+  const SentCommand* go = LastSent(94);
+  ASSERT_NE(go, nullptr);
+  EXPECT_EQ(CountSent(94), 1);
+  EXPECT_NEAR(go->record.Float(8), 100.0f, 0.01f);
+  EXPECT_NEAR(go->record.Float(16), 400.0f, 0.01f);
+}
+
 TEST_F(InterfaceSession, InAPausedWorldOnlyTheGrabButtonWorks) {
   MakeLocal();
   Point(300, 300);

@@ -4,6 +4,7 @@
 #include "game/core/balance/inforecords_world.h"
 #include "game/player/player.h"
 #include "game/player/playerneighbours.h"
+#include "platform/net/session.h"
 #include "tests/game_player/hand_fixture.h"
 
 namespace {
@@ -68,6 +69,31 @@ TEST_F(PlayerRecord, StatusWalkStaysWithinThePlayer) {
   EXPECT_EQ(P(0).GetNextInterfaceStatus(theirs), nullptr) << "another player's status";
   EXPECT_FALSE(P(0).OwnsInterfaceStatus(theirs));
   EXPECT_EQ(P(0).CountInterfaces(), 1);
+}
+
+TEST_F(PlayerRecord, ActiveInterfaceFollowsTheNetworkPlayersRole) {
+  GPlayer& p = P(2);
+  p.Setup(kPlayerHuman, 2, "Local");  // slot 0, no network player: the active one
+  GInterfaceStatus* first = p.GetInterface(0)->Status();
+  EXPECT_EQ(p.GetActiveInterfaceStatus(), first);
+  TWPlayer net;
+  net.name = u"\u00c9mile, whose name runs past thirty-one characters";
+  net.slot = 3;
+  net.userId = 77;
+  p.InitFromNetPlayer(net, 2);
+  GInterface* driven = p.GetInterface(3);
+  ASSERT_NE(driven, nullptr);
+  driven->SetNetworkRole(0);
+  EXPECT_EQ(p.CountNetworkInterfaces(), 1);
+  EXPECT_EQ(p.GetNetworkInterfaceStatus(), driven->Status());
+  EXPECT_EQ(p.networkId, 77);
+  // A network player out of play leaves no active interface; the one
+  // without a network player is no longer active either.
+  EXPECT_EQ(p.GetActiveInterfaceStatus(), nullptr);
+  driven->SetNetworkRole(1);
+  EXPECT_EQ(p.GetActiveInterfaceStatus(), driven->Status());
+  // The wide name is kept whole up to 31 characters.
+  EXPECT_EQ(std::u16string(p.name), net.name.substr(0, 31));
 }
 
 TEST_F(PlayerRecord, RelationsAlliesAndTheirBoundaries) {

@@ -4,11 +4,16 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "game/core/balance/inforecords_magic.h"
+#include "game/core/kernel/gameservices.h"
 #include "game/player/player.h"
 #include "game/player/playerneighbours.h"
+#include "game/world/things/particlecontainer.h"
 #include "tests/game_player/hand_fixture.h"
+#include "tests/support/game_services.h"
 
 namespace {
 
@@ -152,6 +157,48 @@ TEST_F(PlayerTowns, TakingOverMovesTheTownOnceAndCountsOverTownsFollowOwnership)
   EXPECT_EQ(P(1).CountAllBuildings(), 4 + 5 + 1);
 }
 
+// Spot-visual effects the test owns: the kinds made and the owners given.
+class OwnedEffects : public ParticleSteps {
+ public:
+  GameThing* CreateEffect(int32_t kind, const TW3DVector&, float) override {
+    if (made >= 4) return nullptr;
+    kinds[made] = kind;
+    return &effects[made++];
+  }
+  GameThing effects[4];
+  int32_t kinds[4] = {};
+  int32_t made = 0;
+};
+class EffectOwners : public SpotVisualNeighbours {
+ public:
+  void CreateReaction(GameThing*, int32_t, GPlayer*) override {}
+  void SetEffectPlayer(GameThing* effect, GPlayer* player) override { owners.push_back({effect, player}); }
+  std::vector<std::pair<GameThing*, GPlayer*>> owners;
+};
+
+TEST_F(PlayerTowns, ATownChangingHandsShowsTwoVisualsTheSecondOwnedByItsPlayer) {
+  OwnedEffects particles;
+  EffectOwners owners;
+  {
+    testsupport::ScopedServices services;
+    services.record.particles = &particles;
+    SetSpotVisualNeighbours(&owners);
+    SpotVisualInfoTable()[6].own.SetI32(32, 60);
+    SpotVisualInfoTable()[31].own.SetI32(32, 61);
+    P(2).TakeOverTown(&towns[0]);
+    P(7).TakeOverTown(&towns[1]);  // the neutral player shows nothing
+    SpotVisualInfoTable()[6].own.SetI32(32, 0);
+    SpotVisualInfoTable()[31].own.SetI32(32, 0);
+    SetSpotVisualNeighbours(nullptr);
+  }
+  ASSERT_EQ(particles.made, 2);
+  EXPECT_EQ(particles.kinds[0], 60);
+  EXPECT_EQ(particles.kinds[1], 61);
+  ASSERT_EQ(owners.owners.size(), 1u);
+  EXPECT_EQ(owners.owners[0].first, &particles.effects[1]);
+  EXPECT_EQ(owners.owners[0].second, &P(2));
+}
+
 TEST_F(PlayerTowns, DwellerShareOverTheTownsAndZeroWithoutVillagers) {
   EXPECT_EQ(P(0).GetDwellerShare(), 0.0f);
   P(0).TakeOverTown(&towns[0]);
@@ -240,6 +287,19 @@ TEST_F(PlayerTowns, TempleIconQueries) {
   EXPECT_EQ(P(0).ReleaseStatus(s), 1);
   EXPECT_TRUE(n.icons[1].stopped && n.icons[2].stopped);
   EXPECT_FALSE(n.icons[0].stopped) << "not charging for the status";
+}
+
+TEST_F(PlayerTowns, CommandThirtyStopsTheStrongestIconChargingForTheSender) {
+  n.icons = {
+      {4, 3, -1, 2.0f, true, true, true, false},
+      {2, 3, -1, 5.0f, true, true, true, false},
+      {1, 6, -1, 9.0f, false, true, true, false},  // stronger, but not for this status
+  };
+  game->packet.SendCommand(30);
+  LiveTurn();
+  EXPECT_TRUE(n.icons[1].stopped);
+  EXPECT_FALSE(n.icons[0].stopped);
+  EXPECT_FALSE(n.icons[2].stopped);
 }
 
 }  // namespace

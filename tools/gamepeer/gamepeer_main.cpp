@@ -414,8 +414,7 @@ int main(int argc, char** argv) {
   for (int32_t i = 0; i < session->GetPlayerCount(); ++i) {
     const TWPlayer* p = session->GetPlayer(i);
     if (p == nullptr || p->number < 0 || p->number >= kNeutralPlayer) continue;
-    const std::string name(p->name.begin(), p->name.end());
-    game->players[p->number].Setup(kPlayerHuman, p->number, name.c_str());
+    game->players[p->number].Setup(kPlayerHuman, p->number, p->name.c_str());
     game->sessionPositions[p->number] = p->number;
   }
   game->sessionPlayers = static_cast<uint8_t>(session->GetPlayerCount());

@@ -449,8 +449,7 @@ void ChatRow(const CheckedCommand& c, void* context) {
   const GPlayer* from = game.GetPlayerBySessionPosition(c.sender);
   if (from == nullptr) return;
   const std::u16string text = packet.phrase ? game.network.Local().PhraseText(packet.phraseIndex) : packet.text;
-  std::u16string speaker;
-  for (const char* ch = from->name; *ch != 0; ++ch) speaker.push_back(static_cast<unsigned char>(*ch));
+  const std::u16string speaker(from->name);
   CreaturesHearChat(from->number, packet.addressed, packet.addressCount, text.c_str(), speaker.c_str());
 }
 

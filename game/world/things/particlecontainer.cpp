@@ -101,6 +101,10 @@ void GParticleContainer::SetEffectOption(int32_t value) {
   if (effect != nullptr) Effects().SetEffectOption(effect, value);
 }
 
+void GParticleContainer::SetPlayer(GPlayer* player) {
+  if (effect != nullptr) TheSpotVisualNeighbours().SetEffectPlayer(effect, player);
+}
+
 int GParticleContainer::AttachToObject(Object* thing) {
   return effect != nullptr ? Effects().AttachEffect(effect, thing) : 0;
 }

@@ -48,6 +48,9 @@ class SpotVisualNeighbours {
   virtual ~SpotVisualNeighbours() = default;
   virtual void CreateReaction(GameThing* at, int32_t kind, GPlayer* player);
   virtual void RemoveReactionsAt(GameThing* at);
+  // The running effect takes an owner (its colours follow the player's);
+  // nothing without the particle system.
+  virtual void SetEffectPlayer(GameThing* /*effect*/, GPlayer* /*player*/) {}
 };
 SpotVisualNeighbours& TheSpotVisualNeighbours();
 // Null returns to the do-nothing set; the installer owns it.
@@ -69,6 +72,8 @@ class GParticleContainer : public GameThingWithPos {
 
   int StopEffect();
   void SetEffectOption(int32_t value);
+  // The owner: the running effect takes the player.
+  void SetPlayer(GPlayer* player);
   int AttachToObject(Object* thing);
   float SetStrength(float value) { return strength = value; }
   // The turn's step: 5 when finished (or without an effect), else the
