@@ -257,8 +257,10 @@ TEST_F(ObjectDisplayTest, AMovingLivingIsDrawnBetweenItsTurnsAndWalksByStride) {
   l->InitDisplay(from);
   l->animation = 0;
   l->speed = 3000;
+  l->scale = 2.0f;  // drawn at its own scale, its stride as long
   l->startPosition = from;
   l->position = MapCoords(from.x + 65536, from.z);
+  l->movementState = kHugDirect;  // a walk under way
   ObjectDisplayFrame frame;
   frame.turnFraction = 0.5f;
   frame.frameMs = 100;
@@ -269,13 +271,17 @@ TEST_F(ObjectDisplayTest, AMovingLivingIsDrawnBetweenItsTurnsAndWalksByStride) {
   ASSERT_TRUE(e->IsAnimated());
   EXPECT_NEAR(e->matrix.m[9], 1205.0f, 1e-3f) << "half way between cell 120's and 121's x";
   EXPECT_NEAR(e->matrix.m[11], 1200.0f, 1e-3f);
-  // distance = 3000 x 100 / 655350; frames = distance / stride x 1000.
-  const int expected = static_cast<int>(3000.0f * 100.0f / 655350.0f / 2.0f * 1000.0f);
+  EXPECT_NEAR(e->matrix.m[4], 2.0f, 1e-3f) << "its own scale";
+  EXPECT_FLOAT_EQ(e->scale, 2.0f);
+  // distance = 3000 x 100 / (2 x 655350); frames = distance / stride x 1000.
+  const int expected = static_cast<int>(3000.0f * 100.0f / (2.0f * 655350.0f) / 2.0f * 1000.0f);
+  ASSERT_GT(expected, 0);
   EXPECT_EQ(e->GetFrame(), expected);
   ObjectDisplay::Update(l);
   EXPECT_EQ(e->GetFrame(), 2 * expected);
-  // Standing still: the animation runs by the frame time at the current place.
-  l->startPosition = l->position;
+  // Holding still, though its last two places differ: the walk is what
+  // moves it, so it stands at its current place and animates by the clock.
+  l->movementState = kHugHold;
   frame.frameMs = 30;
   ObjectDisplay::SetFrame(frame);
   ObjectDisplay::Update(l);
@@ -525,3 +531,244 @@ TEST_F(ObjectDisplayTest, LivingsAreLitByTheirFireThenTheirOwnLightThenTheGlow) 
   burning->fire = nullptr;
   SetEffectNeighbours(nullptr);
 }
+
+namespace {
+
+// The help system noting, for each thing offered, whether its display was
+// marked frozen at that moment.
+class FrozenSeen final : public HelpSystem {
+ public:
+  void ConsiderObjectInView(GameThing* thing, float) override {
+    auto* object = static_cast<Object*>(thing);
+    frozen.push_back((object->GetDisplayObject()->flags & kDisplayLightingFrozen) != 0);
+  }
+  std::vector<bool> frozen;
+};
+
+// A refresh at once: frozen only for the call (the hand-over keeps the
+// display's brightness), lit from the ground, offered only when asked; a
+// burning thing takes its fire's lighting and its fire graphic advances.
+TEST_F(ObjectDisplayTest, ARefreshAtOnceIsFrozenForItsCallAndOffersOnlyWhenAsked) {
+  testsupport::ScopedServices services;
+  FrozenSeen help;
+  services.record.help = &help;
+  struct Fires final : EffectNeighbours {
+    uint32_t FireBurnTint(GameThing*) override { return 0xFF808080u; }
+    uint32_t FireFlickerLight(GameThing*) override { return 0xFF300000u; }
+    void AdvanceFireGraphic(GameThing*, float) override { ++advanced; }
+    int advanced = 0;
+  } fires;
+  SetEffectNeighbours(&fires);
+  TW3DOptions().fog = 0;
+  const MapCoords at(static_cast<int32_t>(120u << 16), static_cast<int32_t>(120u << 16));
+  auto* house = new (__FILE__, __LINE__) Building(at, Info(0), 0.0f, 1.0f, 1.0f, 0, kMeshHouse);
+  house->InitDisplay(at);
+  TW3DCamera::SetLookAt({1200.0f, 300.0f, 1100.0f}, {1200.0f, 0.0f, 1200.0f});
+  ObjectDisplayFrame frame;
+  frame.frameMs = 1600;  // a step of 100 brightness levels, were it not frozen
+  ObjectDisplay::SetFrame(frame);
+  DisplayObject* display = house->GetDisplayObject();
+  ASSERT_NE(display, nullptr);
+  TW3DObject* e = ObjectDisplay::EngineObject(display);
+  ASSERT_NE(e, nullptr);
+  display->brightness = 3;
+
+  house->UpdateDisplayNow(false);
+  EXPECT_TRUE(help.frozen.empty()) << "not offered when not asked";
+  EXPECT_EQ(display->flags & kDisplayLightingFrozen, 0u) << "the mark lasts only for the call";
+  EXPECT_EQ(display->brightness, 3) << "a frozen hand-over keeps the brightness";
+  uint32_t light = 0, ground = 0;
+  TW3DLandscape::GetColourAt(e->Position(), &light, &ground);
+  EXPECT_EQ(e->colour & 0xFFu, (light & 0xFFu) * 0xFFu / 256u) << "lit from the ground";
+
+  house->UpdateDisplayNow(true);
+  EXPECT_EQ(help.frozen, std::vector<bool>{true}) << "offered, while still marked";
+  EXPECT_EQ(display->flags & kDisplayLightingFrozen, 0u);
+
+  house->fire = house;  // any record: the fire's answers come from the neighbours
+  house->UpdateDisplayNow(false);
+  EXPECT_EQ(fires.advanced, 1);
+  EXPECT_EQ(e->colour & 0xFFu, (light & 0xFFu) * 0x80u / 256u) << "the fire's tint";
+  house->fire = nullptr;
+  SetEffectNeighbours(nullptr);
+
+  // Without a display object nothing happens.
+  auto* bare = new (__FILE__, __LINE__) Building(at, Info(0), 0.0f, 1.0f, 1.0f, 0, kMeshHouse);
+  bare->UpdateDisplayNow(true);
+  EXPECT_EQ(help.frozen.size(), 1u);
+}
+
+// Events recorded by the sound player.
+std::vector<ObjectDisplay::AnimationSound> g_sounds;
+void Heard(const ObjectDisplay::AnimationSound& sound) { g_sounds.push_back(sound); }
+std::vector<int32_t> Kinds() {
+  std::vector<int32_t> kinds;
+  for (const auto& s : g_sounds) kinds.push_back(s.kind);
+  return kinds;
+}
+
+// An animation of 100 frames with an event on every tenth frame and one on
+// frame 97: advancing from 95 by 10 plays 95..99, then 0..4 when it loops;
+// a one-off stops at 100 with no second window.
+TEST_F(ObjectDisplayTest, AnAnimationAdvancePlaysTheEventsOfTheFramesItPasses) {
+  ObjectDisplay::SetAnimationSoundPlayer(&Heard);
+  const MapCoords at(static_cast<int32_t>(120u << 16), static_cast<int32_t>(120u << 16));
+  auto* l = new (__FILE__, __LINE__) Living(at, &living_);
+  l->InitDisplay(at);
+  const ObjectDisplay::AnimationEvent events[] = {{0, 10, 0}, {3, 13, 0}, {4, 14, 0}, {50, 50, 0},
+                                                  {95, 95, 0}, {97, 147, 9}, {100, 100, 0}};
+  ObjectDisplay::AnimationRecord anim;
+  anim.length = 100;
+  anim.stride = 2.0f;
+  anim.events = events;
+  anim.eventCount = 7;
+  struct Case {
+    bool looping;
+    int32_t from, step, ends;
+    std::vector<int32_t> kinds;
+  };
+  const Case cases[] = {
+      {true, 95, 10, 5, {95, 147, 10, 13, 14}},
+      {false, 95, 10, 100, {95, 147}},
+      {true, 40, 20, 60, {50}},
+      {true, 95, 5, 0, {95, 147}},  // lands on 0: no second window
+      {false, 100, 10, 100, {}},    // stopped for good
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from * 1000 + c.step * 10 + (c.looping ? 1 : 0));
+    anim.looping = c.looping;
+    g_sounds.clear();
+    EXPECT_EQ(ObjectDisplay::AdvanceAnimation(l, anim, c.from, c.step), c.ends);
+    EXPECT_EQ(Kinds(), c.kinds);
+  }
+  // Kinds 147 and 148 come from bank 8, the others from bank 2; a plain
+  // animation's sounds are variant 2.
+  g_sounds.clear();
+  anim.looping = true;
+  ObjectDisplay::AdvanceAnimation(l, anim, 95, 3);
+  ASSERT_EQ(g_sounds.size(), 2u);
+  EXPECT_EQ(g_sounds[0].bank, 2);
+  EXPECT_EQ(g_sounds[1].bank, 8);
+  EXPECT_EQ(g_sounds[1].parameter, 9);
+  EXPECT_EQ(g_sounds[1].variant, 2);
+  // By stride: 1 unit of a 2-unit stride is half the animation.
+  g_sounds.clear();
+  EXPECT_EQ(ObjectDisplay::AdvanceAnimationByStride(l, anim, 0, 1.0f), 50);
+  EXPECT_EQ(Kinds(), (std::vector<int32_t>{10, 13, 14}));
+  // A voiced animation speaks only through a living, active thing; a
+  // non-villager speaker is variant 3.
+  anim.voice = 1;
+  g_sounds.clear();
+  ObjectDisplay::AdvanceAnimation(l, anim, 40, 20);
+  ASSERT_EQ(g_sounds.size(), 1u);
+  EXPECT_EQ(g_sounds[0].variant, 3);
+  l->life = 0.0f;
+  g_sounds.clear();
+  ObjectDisplay::AdvanceAnimation(l, anim, 40, 20);
+  EXPECT_TRUE(g_sounds.empty()) << "a dead speaker ends the walk";
+  // Animations 399 and 401 sound only for villagers young in their state.
+  anim.voice = 0;
+  anim.index = 401;
+  g_sounds.clear();
+  ObjectDisplay::AdvanceAnimation(l, anim, 40, 20);
+  EXPECT_TRUE(g_sounds.empty());
+  ObjectDisplay::SetAnimationSoundPlayer(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A building's ambient sound: about one frame in 80000 / frame time, only
+// near the camera, its kind by the hour; and the windmill's sails at its
+// part 0, turned by the sail angle.
+TEST_F(ObjectDisplayTest, BuildingsSoundNearTheCameraAndWindmillsTurnTheirSails) {
+  ObjectDisplay::SetAnimationSoundPlayer(&Heard);
+  const MapCoords at(static_cast<int32_t>(120u << 16), static_cast<int32_t>(120u << 16));
+  auto* home = new (__FILE__, __LINE__) Abode(at, Info(0), nullptr, 0.0f, 1.0f);
+  home->InitDisplay(at);
+  TW3DCamera::SetLookAt({1200.0f, 100.0f, 1100.0f}, {1200.0f, 0.0f, 1200.0f});
+  g_sounds.clear();
+  int played = 0;
+  for (int i = 0; i < 400; ++i) played += ObjectDisplay::TryAmbientSound(home, 40000, 22.0f) ? 1 : 0;  // 1 in 2
+  EXPECT_GT(played, 100);
+  EXPECT_LT(played, 300);
+  ASSERT_FALSE(g_sounds.empty());
+  EXPECT_EQ(g_sounds[0].bank, 2);
+  EXPECT_EQ(g_sounds[0].voice, 19);
+  EXPECT_EQ(g_sounds[0].kind, ObjectDisplay::AmbientEventKind(22.0f));
+  EXPECT_LT(g_sounds[0].distance, 200.0f);
+  EXPECT_FALSE(ObjectDisplay::TryAmbientSound(home, 0, 22.0f)) << "nothing while time stands";
+  TW3DCamera::SetLookAt({1200.0f, 300.0f, 1100.0f}, {1200.0f, 0.0f, 1200.0f});
+  played = 0;
+  for (int i = 0; i < 100; ++i) played += ObjectDisplay::TryAmbientSound(home, 40000, 22.0f) ? 1 : 0;
+  EXPECT_EQ(played, 0) << "200 units or more from the camera";
+  EXPECT_EQ(ObjectDisplay::AmbientEventKind(12.0f), 71);
+  EXPECT_EQ(ObjectDisplay::AmbientEventKind(0.0f), 74);
+  ObjectDisplay::SetAnimationSoundPlayer(nullptr);
+
+  // Every mesh of the list has a part 0 two units up and one along x.
+  MeshBounds meshes[4];
+  for (MeshBounds& m : meshes) {
+    m.namedParts = 1;
+    m.partPoint[0][0] = 1.0f;
+    m.partPoint[0][1] = 2.0f;
+  }
+  SetMeshList(meshes, 4);
+  auto* mill = new (__FILE__, __LINE__) Windmill(at, Info(0), nullptr, 0.0f, 1.0f);
+  mill->InitDisplay(at);
+  ObjectDisplay::SetSailAngle(1.5707964f);
+  ObjectDisplay::SetFrame(ObjectDisplayFrame{});
+  ObjectDisplay::Update(mill);
+  const TW3DObject* sails = ObjectDisplay::SailObject();
+  ASSERT_NE(sails, nullptr);
+  const DisplayMatrix& m = mill->GetDisplayObject()->matrix;
+  float x = 0.0f, y = 0.0f, z = 0.0f;
+  m.Transform(1.0f, 2.0f, 0.0f, &x, &y, &z);
+  EXPECT_NEAR(sails->matrix.m[9], x, 1e-3f);
+  EXPECT_NEAR(sails->matrix.m[10], y, 1e-3f);
+  EXPECT_NEAR(sails->matrix.m[11], z, 1e-3f);
+  // A quarter turn: row 0 becomes minus the old row 1, row 1 the old row 0.
+  EXPECT_NEAR(sails->matrix.m[1], -1.0f, 1e-5f);
+  EXPECT_NEAR(sails->matrix.m[3], 1.0f, 1e-5f);
+  // A plain abode draws no sails.
+  EXPECT_FALSE(ObjectDisplay::DrawSails(nullptr));
+}
+
+// A point reported to the pointer and the help: offered for picking only
+// with the pointer strictly inside its screen radius, to the help whenever
+// on screen, to neither from behind the camera.
+TEST_F(ObjectDisplayTest, APointReportedOnScreenIsOfferedWithinItsScreenRadius) {
+  testsupport::ScopedServices services;
+  SeenBy help;
+  services.record.help = &help;
+  ObjectDisplay::SetPickOffer(&Offered);
+  g_offered.clear();
+  const MapCoords at(static_cast<int32_t>(120u << 16), static_cast<int32_t>(120u << 16));
+  auto* house = new (__FILE__, __LINE__) Building(at, Info(0), 0.0f, 1.0f, 1.0f, 0, kMeshHouse);
+  TW3DCamera::SetLookAt({1200.0f, 30.0f, 1150.0f}, {1200.0f, 0.0f, 1200.0f});
+  const TW3DVector point{1200.0f, 0.0f, 1200.0f};
+  std::int32_t x = 0, y = 0;
+  float depth = 0.0f;
+  ASSERT_EQ(TW3DCamera::ProjectToScreen(point, &x, &y, &depth), 2);
+  TW3DObject::SetPointer(x + 2, y);
+  EXPECT_EQ(ObjectDisplay::ReportOnScreen(house, point, 3.0f), 2);
+  EXPECT_EQ(g_offered, std::vector<Object*>{house});
+  EXPECT_EQ(help.seen.size(), 1u);
+  // Far outside the radius: the help only.
+  TW3DObject::SetPointer(x + 40, y);
+  EXPECT_EQ(ObjectDisplay::ReportOnScreen(house, point, 3.0f), 2);
+  EXPECT_EQ(g_offered.size(), 1u);
+  EXPECT_EQ(help.seen.size(), 2u);
+  // Radius 0: nothing to point at.
+  TW3DObject::SetPointer(x, y);
+  EXPECT_EQ(ObjectDisplay::ReportOnScreen(house, point, 0.0f), 2);
+  EXPECT_EQ(g_offered.size(), 1u);
+  // Behind the camera: nothing at all.
+  TW3DCamera::SetLookAt({1200.0f, 30.0f, 1250.0f}, {1200.0f, 0.0f, 1300.0f});
+  EXPECT_EQ(ObjectDisplay::ReportOnScreen(house, point, 3.0f), 0);
+  EXPECT_EQ(help.seen.size(), 3u);
+  ObjectDisplay::SetPickOffer(nullptr);
+}
+
+}  // namespace

@@ -161,6 +161,7 @@ struct TW3DObject {
   // The pointer's screen position the under-pointer test reads, and the
   // alternative point complex objects are tested and picked at.
   static void SetPointer(std::int32_t x, std::int32_t y);
+  static void GetPointer(std::int32_t* x, std::int32_t* y);
   static void SetAlternativePointer(std::int32_t x, std::int32_t y);
   // A shadow caster for a complex object (its shadow parts, with its shadow
   // object's, cast onto the things below it), and its per-frame update:

@@ -250,6 +250,11 @@ void TW3DObject::SetPointer(std::int32_t x, std::int32_t y) {
   gModule.pointerY = y;
 }
 
+void TW3DObject::GetPointer(std::int32_t* x, std::int32_t* y) {
+  *x = gModule.pointerX;
+  *y = gModule.pointerY;
+}
+
 void TW3DObject::SetAlternativePointer(std::int32_t x, std::int32_t y) {
   gModule.altPointerX = x;
   gModule.altPointerY = y;

@@ -14,10 +14,14 @@
 #include "game/world/things/mapsectors.h"
 #include "game/world/things/mobilestatic.h"
 #include "game/core/kernel/gameservices.h"
+#include "game/core/kernel/gdata.h"
+#include "game/world/things/abode.h"
 #include "game/world/things/object.h"
 #include "game/world/things/objecteffect.h"
 #include "game/world/things/objectdisplay.h"
 #include "tw3dlib/anim/anim.h"
+#include "tw3dlib/camera/camera.h"
+#include "tw3dlib/sky/time_of_day.h"
 #include "tw3dlib/effects/held_object.h"
 #include "tw3dlib/effects/sparkles.h"
 #include "tw3dlib/font/value_spinner.h"
@@ -34,6 +38,12 @@ ObjectDisplay::PickOffer g_pickOffer = nullptr;
 std::vector<ValueSpinner*> g_spinners;
 // Whether the last display handed over through the drawing side was drawn.
 bool g_submittedDrawn = false;
+ObjectDisplay::AnimationSoundPlayer g_soundPlayer = nullptr;
+ObjectDisplay::AnimationEventSource g_eventSource = nullptr;
+// The windmills' one shared sail object and the game-wide sail angle.
+TW3DObject* g_sails = nullptr;
+float g_sailAngle = 0.0f;
+constexpr int32_t kSailMesh = 133;
 
 // What the world's rules show on screen: the developer display's values and
 // the sparkles.
@@ -48,6 +58,7 @@ class DrawSide final : public ObjectDrawSide {
     TW3DEffect::CreateSparkle(point, mode, spread, colour);
   }
   void SubmitDisplay(DisplayObject* display, Object* thing) override;
+  void SubmitDisplayNow(DisplayObject* display, Object* thing, bool offer) override;
   bool GroundColour(int32_t x, int32_t z, uint32_t* light, uint32_t* colour) override {
     TW3DLandscape::GetHeightAndColour(x, z, light, colour);
     return true;
@@ -129,6 +140,15 @@ TW3DVector WorldOf(const MapCoords& at) {
   return {x, TW3DLandscape::GetHeight(at.x, at.z) + at.height, z};
 }
 
+// The homes and town buildings drawn as abodes (lit windows, ambient
+// sounds); fields, football pitches, totems and spell dispensers are
+// abodes that draw as plain buildings.
+bool TakesAbodeDisplay(Object* object) {
+  if (object->AsAbode() == nullptr) return false;
+  return dynamic_cast<Field*>(object) == nullptr && dynamic_cast<Football*>(object) == nullptr &&
+         dynamic_cast<Totem*>(object) == nullptr && dynamic_cast<SpellDispenser*>(object) == nullptr;
+}
+
 // The standard placement: scale, then the turn about the vertical.
 void Place(TW3DObject* e, const TW3DVector& p, float angle, float scale) {
   // No trigonometry for things that face the axes.
@@ -149,21 +169,27 @@ void PlaceLiving(Living* living, TW3DObject* e) {
     e->SetAnimation(anim);
     e->SetFrame(0);
   }
-  const bool moving = living->startPosition.x != living->position.x || living->startPosition.z != living->position.z;
+  // Slot 558: a walk under way.
+  const bool moving = living->IsMoving() != 0;
   int32_t frame = e->GetFrame();
-  const int32_t length = anim != nullptr ? anim->duration : 0;
+  ObjectDisplay::AnimationRecord record;
+  if (anim != nullptr) {
+    record.index = living->CurrentAnimation();
+    record.length = anim->duration;
+    record.stride = anim->travelDistance;
+    record.looping = (anim->flags & TW3DAnim::kCyclic) != 0;
+    if (g_eventSource != nullptr) record.eventCount = g_eventSource(record.index, &record.events);
+  }
   if (moving && anim != nullptr && (anim->flags & TW3DAnim::kStationary) == 0 && anim->travelDistance > 0.0f) {
     const float distance = static_cast<float>(living->speed) * static_cast<float>(g_frame.frameMs) / (scale * 655350.0f);
-    frame += TWFloatToInt(distance / anim->travelDistance * static_cast<float>(length));
+    frame = ObjectDisplay::AdvanceAnimationByStride(living, record, frame, distance);
     const float f = g_frame.turnFraction;
     const TW3DVector a = WorldOf(living->startPosition), b = WorldOf(living->position);
     Place(e, {(1.0f - f) * a.x + f * b.x, (1.0f - f) * a.y + f * b.y, (1.0f - f) * a.z + f * b.z}, angle, scale);
   } else {
-    frame += g_frame.frameMs;
+    frame = anim != nullptr ? ObjectDisplay::AdvanceAnimation(living, record, frame, g_frame.frameMs)
+                            : frame + g_frame.frameMs;
     Place(e, WorldOf(living->position), angle, scale);
-  }
-  if (length > 0) {
-    if (frame >= length) frame = (anim->flags & TW3DAnim::kCyclic) != 0 ? frame % length : length;
   }
   if (frame < 0) frame = 0;
   e->SetFrame(frame);
@@ -194,6 +220,9 @@ void Close() {
   for (auto& [display, object] : g_objects)
     if (object != nullptr) object->Release();
   g_objects.clear();
+  if (g_sails != nullptr) g_sails->Release();
+  g_sails = nullptr;
+  g_sailAngle = 0.0f;
   for (ValueSpinner* spinner : g_spinners) spinner->Destroy();
   g_spinners.clear();
   if (&TheObjectDrawSide() == &g_drawSide) SetObjectDrawSide(nullptr);
@@ -244,6 +273,71 @@ TW3DObject* EngineObject(DisplayObject* display, int32_t meshHint) {
   return object;
 }
 
+void SetAnimationSoundPlayer(AnimationSoundPlayer player) { g_soundPlayer = player; }
+void SetAnimationEventSource(AnimationEventSource source) { g_eventSource = source; }
+
+int32_t AdvanceAnimation(Object* object, const AnimationRecord& anim, int32_t frame, int32_t step) {
+  const int32_t length = anim.length;
+  if (frame + step < length) {
+    PlayAnimationSounds(object, anim, frame, frame + step);
+    return frame + step;
+  }
+  PlayAnimationSounds(object, anim, frame, length);
+  if (!anim.looping || length <= 0) return length > 0 ? length : frame + step;
+  const int32_t next = (frame + step) % length;
+  if (next != 0) PlayAnimationSounds(object, anim, 0, next);
+  return next;
+}
+
+int32_t AdvanceAnimationByStride(Object* object, const AnimationRecord& anim, int32_t frame, float distance) {
+  const int32_t step =
+      anim.stride != 0.0f ? TWFloatToInt(distance / anim.stride * static_cast<float>(anim.length)) : 0;
+  return AdvanceAnimation(object, anim, frame, step);
+}
+
+void PlayAnimationSounds(Object* object, const AnimationRecord& anim, int32_t from, int32_t to) {
+  if (object == nullptr || g_soundPlayer == nullptr) return;
+  for (int32_t i = 0; i < anim.eventCount; ++i) {
+    const AnimationEvent& event = anim.events[i];
+    if (event.frame < from || event.frame >= to) continue;
+    TW3DVector at{0.0f, 0.0f, 0.0f};
+    if (object->GetWorldPosition(&at) == 0) return;
+    const TW3DVector eye = TW3DCamera::Get().eye;
+    const float dx = at.x - eye.x, dy = at.y - eye.y, dz = at.z - eye.z;
+    AnimationSound sound;
+    sound.object = object;
+    sound.distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+    sound.voice = anim.voice;
+    sound.kind = event.kind;
+    sound.parameter = event.parameter;
+    Living* living = object->AsLiving();
+    const bool villager = object->IsVillager() != 0;
+    sound.variant = 2;
+    if (anim.voice == 1) {
+      // A voice needs a living, active speaker.
+      if (!(object->GetLife() > 0.0f && object->IsActive() != 0)) return;
+      sound.variant = !villager ? 3 : 2;
+    }
+    // Events counted by the villager's own frame counter (its turns in the state).
+    const int32_t counter = living != nullptr ? (living->stateRecord[4] | living->stateRecord[5] << 8) : 0;
+    if (event.kind == 146) {
+      if (!villager) continue;
+      sound.bank = 8;
+      sound.atHome = true;
+    } else if (event.kind == 147 || event.kind == 148) {
+      sound.bank = 8;
+    } else {
+      if (event.kind == 4 && villager && (object->mapFlags & kObjectInHand) == 0 &&
+          Services().help->WidescreenFullyOn())
+        return;
+      if (anim.index == 399 && !(villager && counter < 15)) continue;
+      if (anim.index == 401 && !(villager && counter < 10)) continue;
+      sound.bank = 2;
+    }
+    g_soundPlayer(sound);
+  }
+}
+
 int32_t EngineObjectCount() { return static_cast<int32_t>(g_objects.size()); }
 
 uint32_t WindowGlow(const float t[3], float hour, bool night) {
@@ -283,10 +377,97 @@ bool Update(Object* object) {
     e->scale = display->scale > 0.0f ? display->scale : 1.0f;
   }
   // Abodes light their windows at night (the mesh's alternate-coloured parts).
-  e->SetAlternateColour(object->AsAbode() != nullptr ? WindowGlow(&e->matrix.m[9], g_frame.hour, g_frame.night) : 0);
+  const bool abode = TakesAbodeDisplay(object);
+  e->SetAlternateColour(abode ? WindowGlow(&e->matrix.m[9], g_frame.hour, g_frame.night) : 0);
+  bool drawn = false;
   if (MultiMapFixed* building = object->AsMultiMapFixed(); building != nullptr && building->HasBuildingSite() != 0)
-    return UpdateConstructionDisplay(e, building);
-  return LightAndSubmit(e, display, object);
+    drawn = UpdateConstructionDisplay(e, building);
+  else
+    drawn = LightAndSubmit(e, display, object);
+  if (abode) {
+    TryAmbientSound(object, g_frame.frameMs, g_frame.hour);
+    if (dynamic_cast<Windmill*>(object) != nullptr) DrawSails(object);
+  }
+  return drawn;
+}
+
+int32_t AmbientEventKind(float hour) {
+  const float phase = TimeOfDay::GetPhase(hour);
+  if (phase < 0.7f) return 71;
+  if (phase >= 1.3f) return 74;
+  return hour >= 12.0f ? 72 : 73;
+}
+
+bool TryAmbientSound(Object* building, int32_t frameMs, float hour) {
+  if (building == nullptr || frameMs <= 0 || g_soundPlayer == nullptr) return false;
+  const int32_t n = TWFloatToInt(80000.0f / static_cast<float>(frameMs));
+  if (n <= 0 || GameQuickRand(static_cast<uint32_t>(n)) != 1) return false;
+  TW3DVector at{0.0f, 0.0f, 0.0f};
+  if (building->GetWorldPosition(&at) == 0) return false;
+  const TW3DVector eye = TW3DCamera::Get().eye;
+  const float dx = at.x - eye.x, dy = at.y - eye.y, dz = at.z - eye.z;
+  const float distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+  if (distance >= 200.0f) return false;
+  AnimationSound sound;
+  sound.object = building;
+  sound.distance = distance;
+  sound.variant = 0;
+  sound.voice = 19;
+  sound.ambient = 0;
+  sound.kind = AmbientEventKind(hour);
+  sound.parameter = 0;
+  sound.bank = 2;
+  g_soundPlayer(sound);
+  return true;
+}
+
+void SetSailAngle(float angle) { g_sailAngle = angle; }
+const TW3DObject* SailObject() { return g_sails; }
+
+bool DrawSails(Object* windmill) {
+  DisplayObject* display = windmill != nullptr ? windmill->GetDisplayObject() : nullptr;
+  if (display == nullptr || display->Mesh().namedParts < 1) return false;
+  if (g_sails == nullptr) {
+    const int32_t count = TW3DMesh::PackCount();
+    TW3DMesh* mesh = count > 0 ? TW3DMesh::PackMesh(count > kSailMesh ? kSailMesh : 0) : nullptr;
+    if (mesh == nullptr) return false;
+    g_sails = TW3DObject::Create(0);
+    if (g_sails == nullptr) return false;
+    g_sails->SetMesh(mesh);
+  }
+  const float* p = display->Mesh().partPoint[0];
+  TW3DVector at{0.0f, 0.0f, 0.0f};
+  display->matrix.Transform(p[0], p[1], p[2], &at.x, &at.y, &at.z);
+  g_sails->SetPosAngleScale(at, {display->angle, 0.0f, 0.0f}, display->scale > 0.0f ? display->scale : 1.0f);
+  // Rows 0 and 1 turned by the sail angle.
+  float* m = g_sails->matrix.m;
+  const float c = std::cos(g_sailAngle), sn = std::sin(g_sailAngle);
+  for (int k = 0; k < 3; ++k) {
+    const float r0 = m[k], r1 = m[3 + k];
+    m[k] = c * r0 - sn * r1;
+    m[3 + k] = sn * r0 + c * r1;
+  }
+  TW3DObject::UpdateLighting(g_sails, 0xFFFFFFFFu, 0);
+  g_sails->Render();
+  return true;
+}
+
+int ReportOnScreen(Object* thing, const TW3DVector& point, float radius) {
+  float x = 0.0f, y = 0.0f, depth = 0.0f;
+  const int result = TW3DCamera::ProjectToScreenF(point, &x, &y, &depth);
+  if (result == 0) return 0;
+  // The camera's up axis: the view's second column.
+  const TW3DMatrix& view = TW3DCamera::Get().view;
+  const TW3DVector raised{point.x + radius * view.m[1], point.y + radius * view.m[4], point.z + radius * view.m[7]};
+  float ux = 0.0f, uy = 0.0f, udepth = 0.0f;
+  const float screenRadius = TW3DCamera::ProjectToScreenF(raised, &ux, &uy, &udepth) != 0 ? std::fabs(uy - y) : 0.0f;
+  std::int32_t px = 0, py = 0;
+  TW3DObject::GetPointer(&px, &py);
+  const float dx = static_cast<float>(px) - x, dy = static_cast<float>(py) - y;
+  if (thing != nullptr && dx * dx + dy * dy < screenRadius * screenRadius && g_pickOffer != nullptr)
+    g_pickOffer(thing, depth);
+  if (thing != nullptr && result == 2) Services().help->ConsiderObjectInView(thing, depth);
+  return result;
 }
 
 Lighting ChooseLighting(Object* object) {
@@ -417,6 +598,26 @@ void DrawSide::SubmitDisplay(DisplayObject* display, Object* thing) {
   e->matrix = ToEngine(display->matrix);
   e->scale = display->scale > 0.0f ? display->scale : 1.0f;
   g_submittedDrawn = ObjectDisplay::LightAndSubmit(e, display, thing);
+}
+
+// A refresh at once: the display's own matrix, its fire's lighting when it
+// burns, else the ground's refresh; the hand-over then keeps that light (the
+// display is frozen for the call) and offers the thing only when asked.
+void DrawSide::SubmitDisplayNow(DisplayObject* display, Object* thing, bool offer) {
+  if (display == nullptr) return;
+  TW3DObject* e = ObjectDisplay::EngineObject(display, thing != nullptr ? thing->GetMeshIndex() : 0);
+  if (e == nullptr) return;
+  e->matrix = ToEngine(display->matrix);
+  e->scale = display->scale > 0.0f ? display->scale : 1.0f;
+  Object* offered = offer ? thing : nullptr;
+  if (thing != nullptr && thing->fire != nullptr) {
+    EffectNeighbours& fires = TheEffectNeighbours();
+    g_submittedDrawn = SubmitLit(e, display, offered, fires.FireBurnTint(thing->fire), fires.FireFlickerLight(thing->fire));
+    thing->UpdateFireGraphic();
+    return;
+  }
+  if ((display->flags & kDisplayNoLighting) == 0) TW3DObject::UpdateLighting(e, 0xFFFFFFFFu, 0);
+  g_submittedDrawn = ObjectDisplay::SubmitDisplay(e, display, offered);
 }
 
 }  // namespace

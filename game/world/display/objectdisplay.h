@@ -20,6 +20,7 @@ class Object;
 class MultiMapFixed;
 class FrameDisplayList;
 struct TW3DObject;
+struct TW3DVector;
 
 // What one frame's refreshes read of the game clock and the sky.
 struct ObjectDisplayFrame {
@@ -82,6 +83,76 @@ int32_t DebugValueCount();
 // (`meshHint`).
 TW3DObject* EngineObject(DisplayObject* display, int32_t meshHint = 0);
 int32_t EngineObjectCount();
+
+// ---- an animation's advance and its sound events ----
+// One sound event of an animation: the frame it falls on, its kind and the
+// value handed to the sound.
+struct AnimationEvent {
+  int32_t frame = 0;
+  int32_t kind = 0;
+  int32_t parameter = 0;
+};
+// An animation as its advance reads it: its number, length in frame units,
+// stride (distance of one cycle), voice kind, whether it loops, and its
+// events in list order.
+struct AnimationRecord {
+  int32_t index = -1;
+  int32_t length = 0;
+  float stride = 0.0f;
+  int32_t voice = 0;
+  bool looping = false;
+  const AnimationEvent* events = nullptr;
+  int32_t eventCount = 0;
+};
+// A sound an event plays: at the thing (or, `atHome`, at a villager's
+// home), its distance from the camera, the options (variant, voice kind,
+// ambient type, event kind), the event's value and the sample bank.
+struct AnimationSound {
+  Object* object = nullptr;
+  float distance = 0.0f;
+  int32_t variant = 0, voice = 0, ambient = 0, kind = 0, parameter = 0, bank = 0;
+  bool atHome = false;
+};
+using AnimationSoundPlayer = void (*)(const AnimationSound& sound);
+// Null: events play nothing.
+void SetAnimationSoundPlayer(AnimationSoundPlayer player);
+// The events of an animation by its number (their count; 0 and none).
+using AnimationEventSource = int32_t (*)(int32_t animation, const AnimationEvent** events);
+void SetAnimationEventSource(AnimationEventSource source);
+// Advances a frame by a step, playing the events passed over: up to the
+// end, then a looping animation goes on from 0 (its events before the new
+// frame played), a non-looping one stops at its length for good.
+int32_t AdvanceAnimation(Object* object, const AnimationRecord& anim, int32_t frame, int32_t step);
+// The step of a distance walked: distance / stride x length frames.
+int32_t AdvanceAnimationByStride(Object* object, const AnimationRecord& anim, int32_t frame, float distance);
+// Plays the events with from <= frame < to, in list order; a thing with no
+// world position (or, for a voiced animation, not alive and active) ends
+// the walk.
+void PlayAnimationSounds(Object* object, const AnimationRecord& anim, int32_t from, int32_t to);
+
+// ---- building extras ----
+// A building's ambient sound: tried with chance 1 in 80000 / frame time a
+// frame, played only within 200 units of the camera (bank 2, voice kind 19,
+// the event kind by the hour). True when one was played.
+bool TryAmbientSound(Object* building, int32_t frameMs, float hour);
+// The ambient sound's event kind at an hour: 71 by day (phase below 0.7),
+// 74 by night (1.3 on), else 72 from noon, 73 before.
+int32_t AmbientEventKind(float hour);
+// The game-wide sail angle of the windmills (radians). Nothing turns it
+// yet: the windmills' own frame step will.
+void SetSailAngle(float angle);
+// A windmill's sails: the one shared sail object at the windmill's part 0,
+// turned by the sail angle, ground-lit and drawn. False when the windmill's
+// mesh has no part 0 or there is no sail mesh.
+bool DrawSails(Object* windmill);
+const TW3DObject* SailObject();
+// Reports a point of a thing to the pointer and the help: the screen radius
+// is the vertical distance between the point's projection and that of the
+// point moved by `radius` along the camera's up axis (0 when that fails);
+// offered for picking when the pointer is strictly inside it, to the help
+// when the point is on screen. Answers the projection (0 behind, 1 off
+// screen, 2 on screen).
+int ReportOnScreen(Object* thing, const TW3DVector& point, float radius);
 
 // The window glow of a lit building at an hour: 0 by day, else the glow grey.
 uint32_t WindowGlow(const float translation[3], float hour, bool night);

@@ -50,6 +50,9 @@ void SetMeshList(const MeshBounds* meshes, int32_t count);
 void SetMeshListFlags(int32_t index, uint32_t flags);
 
 inline constexpr uint32_t kDisplayNoLighting = 0x20;
+// Lighting frozen: the hand-over keeps the display's brightness and light.
+// A refresh at once (`Object::UpdateDisplayNow`) sets it for the length of
+// its call; the bit is never saved.
 inline constexpr uint32_t kDisplayLightingFrozen = 0x40;
 // The thing's shadow is baked into the ground: its blocks are marked for
 // re-texturing whenever it joins or leaves a cell.

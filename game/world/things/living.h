@@ -195,6 +195,9 @@ class Living : public MobileWallHug {
   // The state a kind returns to by default (none here).
   virtual int32_t StateToComeBackTo() { return 0; }
   virtual int32_t CurrentAnimation() { return animation; }
+  // Whether it is on the move (a walk under way); the display walks it by
+  // stride between its last two places while it is.
+  virtual int IsMoving() { return IsWalking() ? 1 : 0; }
   virtual void PlayAnimation(int32_t index, bool restart);
   void RefreshAnimation(bool restart) { PlayAnimation(CurrentAnimation(), restart); }
   void AfterStateEntered(int32_t stateAnimation, int32_t wanted);

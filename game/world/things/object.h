@@ -179,7 +179,12 @@ class Object : public GameThingWithPos {
   virtual void InitDisplay(const MapCoords& at);
   virtual void BuildDisplayMatrix(DisplayMatrix* out);
   virtual void UpdateDisplay() {}
-  virtual void UpdateDisplayNow(bool /*forced*/) {}
+  // A refresh at once, outside the frame pass (the hand's held things): the
+  // display is marked frozen for the call (the hand-over keeps its light and
+  // skips its per-frame step), lit by its fire or the ground, and handed
+  // over, offered to the help and the pointer only when `offer` is set. The
+  // matrix is the caller's: it is not rebuilt here.
+  virtual void UpdateDisplayNow(bool offer);
   // True while the thing shows the fixed glow (a tinted light of its own)
   // in place of the ground's light; burning still wins. Nothing glows yet.
   virtual int IsGlowing() { return 0; }

@@ -241,6 +241,13 @@ int Object::GetAttachmentPoint(int32_t, MapCoords* out) {
   return 0;
 }
 
+void Object::UpdateDisplayNow(bool offer) {
+  if (display == nullptr) return;
+  display->flags |= kDisplayLightingFrozen;
+  TheObjectDrawSide().SubmitDisplayNow(display, this, offer);
+  display->flags &= ~kDisplayLightingFrozen;
+}
+
 void SparkleInFront(Living* living, int32_t mode, float spread, uint32_t colour) {
   if (living == nullptr) return;
   DisplayObject* display = living->GetDisplayObject();

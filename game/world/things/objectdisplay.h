@@ -80,6 +80,9 @@ class ObjectDrawSide {
   // The frame's hand-over of a display object drawn for the thing (things
   // drawn through a shared display object submit it once for each of them).
   virtual void SubmitDisplay(DisplayObject* /*display*/, Object* /*thing*/) {}
+  // The hand-over of a refresh at once: the fire's lighting when the thing
+  // burns, else the ground's; offered only when `offer` is set.
+  virtual void SubmitDisplayNow(DisplayObject* /*display*/, Object* /*thing*/, bool /*offer*/) {}
   // The landscape's colour and light (ARGB) at a map position; false, with
   // the outputs unchanged, when there is no drawn landscape.
   virtual bool GroundColour(int32_t /*x*/, int32_t /*z*/, uint32_t* /*light*/, uint32_t* /*colour*/) { return false; }
