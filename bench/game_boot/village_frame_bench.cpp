@@ -3,12 +3,13 @@
 // held still after a few turns so only frames are drawn, the camera fitted
 // over every village the land set up (each town centre and building inside
 // the view, checked on screen and drawn before any frame is timed). Each
-// drawn frame is the
-// game's own frame (the landscape, then every listed thing through the
-// object display pass). One frame's triangles (the landscape's batches and
-// the meshes' submitted triangles) are recorded as they reach the device and
-// drawn through the platform's minimal direct OpenGL loop, in alternating
-// rounds inside the running game, and both rates and their ratio reported.
+// drawn frame is the game's own frame (the sky, the landscape, then every
+// listed thing through the object display pass). One frame's triangles (the
+// landscape's batches and the meshes' submitted triangles; not the sky's
+// full-screen background, which the direct loop's clear stands for) are
+// recorded as they reach the device and drawn through the platform's
+// minimal direct OpenGL loop, in alternating rounds inside the running game;
+// both rates, the whole ratio and the median round's ratio are reported.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -47,8 +48,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int kWidth = 1024, kHeight = 768;
 constexpr int kTurns = 20;      // the villages' first turns before the clock is held
 constexpr int kWarmFrames = 60; // block textures built, caches filled
-constexpr int kFrames = 10;     // frames a round
-constexpr int kRounds = 3;
+constexpr int kFrames = 20;     // frames a round
+constexpr int kRounds = 9;      // odd: the median round's ratio is one round's
 
 uint32_t g_now = 100000;
 uint32_t FakeTick() { return g_now; }
@@ -191,7 +192,11 @@ class VillageFrameTimer : public GameObserver {
       return;
     }
     TW3DRender::Device()->ReadBackTarget();  // as a presented frame is
-    if (timing) engineSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+    if (timing) {
+      const double s = std::chrono::duration<double>(Clock::now() - start).count();
+      engineSeconds += s;
+      roundEngine += s;
+    }
     if (recording) {
       recording = false;
       TW3DRender::SubmitTriangles() = g_meshSubmit;
@@ -211,7 +216,11 @@ class VillageFrameTimer : public GameObserver {
       if (++inRound == kFrames) {
         inRound = 0;
         timing = false;
-        if (!benchisland::TimeDirectLoop(record, kWidth, kHeight, kFrames, &directSeconds)) failed = true;
+        double direct = 0;
+        if (!benchisland::TimeDirectLoop(record, kWidth, kHeight, kFrames, &direct)) failed = true;
+        directSeconds += direct;
+        if (direct > 0) roundRatios.push_back(roundEngine / direct);
+        roundEngine = 0;
         if (failed || ++rounds == kRounds) TWWin::RequestClose();
       }
     }
@@ -226,7 +235,10 @@ class VillageFrameTimer : public GameObserver {
   int frames = 0, drawn = 0, inRound = 0, rounds = 0;
   int32_t objects = 0;
   Clock::time_point start;
-  double engineSeconds = 0, directSeconds = 0;
+  double engineSeconds = 0, directSeconds = 0, roundEngine = 0;
+  // Each round's engine time over the direct loop's right after it: the
+  // machine's load shifts between rounds far more than within one.
+  std::vector<double> roundRatios;
 };
 
 void BM_VillagesOverDirect(benchmark::State& state) {
@@ -258,6 +270,10 @@ void BM_VillagesOverDirect(benchmark::State& state) {
   state.counters["engine fps"] = frames / timer.engineSeconds;
   state.counters["direct fps"] = frames / timer.directSeconds;
   state.counters["engine/direct time"] = timer.engineSeconds / timer.directSeconds;
+  std::vector<double> ratios = timer.roundRatios;
+  if (ratios.empty()) return state.SkipWithError("no round was timed");
+  std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2), ratios.end());
+  state.counters["engine/direct median round"] = ratios[ratios.size() / 2];
   state.counters["triangles/frame"] = static_cast<double>(triangles);
   state.counters["things listed"] = static_cast<double>(timer.objects);
   state.counters["villages"] = static_cast<double>(timer.villageDrawn.size());
