@@ -1,20 +1,27 @@
 // Frames per second at 1024 x 768 over the default world with every village
 // in view: "veldmark -NEWGAME" on the world our tools write, the game clock
-// held still after a few turns so only frames are drawn, the camera high over
-// the island's villages, the dead wood and the grove. Each drawn frame is the
-// game's own frame (the landscape, then every listed thing through the
-// object display pass). One frame's triangles (the landscape's batches and
-// the meshes' submitted triangles) are recorded as they reach the device and
-// drawn through the platform's minimal direct OpenGL loop, in alternating
-// rounds inside the running game, and both rates and their ratio reported.
+// held still after a few turns so only frames are drawn, the camera fitted
+// over every village the land set up (each town centre and building inside
+// the view, checked on screen and drawn before any frame is timed). Each
+// drawn frame is the game's own frame (the sky, the landscape, then every
+// listed thing through the object display pass). One frame's triangles (the
+// landscape's batches and the meshes' submitted triangles; not the sky's
+// full-screen background, which the direct loop's clear stands for) are
+// recorded as they reach the device and drawn through the platform's
+// minimal direct OpenGL loop, in alternating rounds inside the running game;
+// both rates, the whole ratio and the median round's ratio are reported.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "bench/support/island_renderer.h"
 #include "game/boot/bootstage.h"
@@ -25,6 +32,8 @@
 #include "game/camera/gcamera.h"
 #include "game/world/display/framedisplaylist.h"
 #include "game/world/display/worldpass.h"
+#include "game/world/things/abode.h"
+#include "game/world/things/graveyard.h"
 #include "platform/twlog/tw_registry.h"
 #include "tools/worlddata/world_writer.h"
 #include "tw3dlib/batch/batch.h"
@@ -39,8 +48,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int kWidth = 1024, kHeight = 768;
 constexpr int kTurns = 20;      // the villages' first turns before the clock is held
 constexpr int kWarmFrames = 60; // block textures built, caches filled
-constexpr int kFrames = 10;     // frames a round
-constexpr int kRounds = 3;
+constexpr int kFrames = 20;     // frames a round
+constexpr int kRounds = 9;      // odd: the median round's ratio is one round's
 
 uint32_t g_now = 100000;
 uint32_t FakeTick() { return g_now; }
@@ -63,13 +72,107 @@ int RecordMesh(platform::d3d::TLVertex* vertices, std::uint32_t count, const std
   return g_meshSubmit(vertices, count, indices, indexCount);
 }
 
+// Every placed thing of a village: its town centre, its buildings and its
+// graveyards (each once).
+std::vector<Object*> VillageThings(TownStandIn* town) {
+  std::vector<Object*> things;
+  auto add = [&things](Object* thing) {
+    if (thing != nullptr && std::find(things.begin(), things.end(), thing) == things.end()) things.push_back(thing);
+  };
+  add(town->centre);
+  for (MultiMapFixed* building : town->buildings) add(building);
+  for (int32_t i = 0; i < town->graveyardCount; ++i) add(town->graveyards[i]);
+  return things;
+}
+
+// A camera that sees every village: the box round all their things (each
+// widened by its radius and raised by its height), looked at from the south
+// and steeply above (so its far side stays inside the drawing distance),
+// moved back until every corner of the box falls inside the view with a
+// small margin. False when no village was set up.
+bool FitVillages(TW3DVector* eye, TW3DVector* look) {
+  TW3DVector lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+  int things = 0;
+  for (TownStandIn* town : SetupTownStandIns()) {
+    for (Object* thing : VillageThings(town)) {
+      TW3DVector p{};
+      if (thing->GetWorldPosition(&p) == 0) continue;
+      const float r = std::max(thing->GetRadius(), 1.0f);
+      lo = {std::min(lo.x, p.x - r), std::min(lo.y, p.y), std::min(lo.z, p.z - r)};
+      hi = {std::max(hi.x, p.x + r), std::max(hi.y, p.y + 2.0f * r), std::max(hi.z, p.z + r)};
+      ++things;
+    }
+  }
+  if (things == 0) return false;
+  const TW3DVector centre{(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, (lo.z + hi.z) / 2};
+  // The view's axes: forward from the eye down toward the centre, about 65
+  // degrees below the horizon; right along +x; up completing the frame.
+  const float down = 0.906f, north = 0.423f;
+  const TW3DVector forward{0.0f, -down, north}, right{1.0f, 0.0f, 0.0f}, up{0.0f, north, down};
+  const float tanH = std::tan(GCamera::DefaultFieldOfView() / 2) * 0.95f;
+  const float tanV = tanH * kHeight / kWidth;
+  auto fits = [&](float distance) {
+    const TW3DVector from{centre.x - forward.x * distance, centre.y - forward.y * distance,
+                          centre.z - forward.z * distance};
+    for (int corner = 0; corner < 8; ++corner) {
+      const TW3DVector c{(corner & 1) != 0 ? hi.x : lo.x, (corner & 2) != 0 ? hi.y : lo.y,
+                         (corner & 4) != 0 ? hi.z : lo.z};
+      const TW3DVector d{c.x - from.x, c.y - from.y, c.z - from.z};
+      const float z = d.x * forward.x + d.y * forward.y + d.z * forward.z;
+      const float x = d.x * right.x + d.y * right.y + d.z * right.z;
+      const float y = d.x * up.x + d.y * up.y + d.z * up.z;
+      if (z <= 0.0f || std::fabs(x) > z * tanH || std::fabs(y) > z * tanV) return false;
+    }
+    return true;
+  };
+  float distance = 10.0f;
+  while (!fits(distance) && distance < 100000.0f) distance *= 1.02f;
+  *look = centre;
+  *eye = {centre.x - forward.x * distance, centre.y - forward.y * distance, centre.z - forward.z * distance};
+  return true;
+}
+
+// After a full pass: for each village, whether each of its things is on
+// screen and the number of them the display pass drew. Empty when a thing
+// is off screen or not listed, or a village drew nothing.
+bool CheckVillagesDrawn(std::vector<int>* drawnPerVillage, std::string* error) {
+  const FrameDisplayList& list = Landscape::DisplayList();
+  std::unordered_map<const Object*, bool> listed;
+  for (int32_t i = 0; i < list.Count(); ++i)
+    if (const Object* thing = list.At(i)) listed[thing] = list.Drawn(i);
+  int village = 0;
+  for (TownStandIn* town : SetupTownStandIns()) {
+    ++village;
+    int drawn = 0;
+    for (Object* thing : VillageThings(town)) {
+      TW3DVector p{};
+      thing->GetWorldPosition(&p);
+      const auto found = listed.find(thing);
+      const bool onScreen = TW3DCamera::IsPointOnScreen(p) != 0;
+      if (!onScreen || found == listed.end()) {
+        *error = "village " + std::to_string(village) + ": " + thing->GetDebugName() + " at (" +
+                 std::to_string(static_cast<int>(p.x)) + ", " + std::to_string(static_cast<int>(p.z)) + ") " +
+                 (onScreen ? "is not listed" : "is out of view");
+        return false;
+      }
+      drawn += found->second ? 1 : 0;
+    }
+    if (drawn == 0) {
+      *error = "village " + std::to_string(village) + " drew nothing";
+      return false;
+    }
+    drawnPerVillage->push_back(drawn);
+  }
+  if (drawnPerVillage->empty()) *error = "no village set up";
+  return !drawnPerVillage->empty();
+}
+
 class VillageFrameTimer : public GameObserver {
  public:
   void OnFrame(GGame& game) override {
     if (game.data.gameTurn < kTurns) g_now += 100;  // a turn a frame, then held
     if (++frames > 20000) TWWin::RequestClose();     // never hang
-    // High over the three villages, the dead wood and the grove.
-    const TW3DVector eye{2560.0f, 700.0f, 1900.0f}, look{2540.0f, 0.0f, 2470.0f};
+    if (!fitted) fitted = FitVillages(&eye, &look);
     if (GCamera* camera = TheCamera()) camera->SetPositionFromScript(eye, look);
     else TW3DCamera::SetLookAt(eye, look);
     if (recordNext) {
@@ -89,7 +192,11 @@ class VillageFrameTimer : public GameObserver {
       return;
     }
     TW3DRender::Device()->ReadBackTarget();  // as a presented frame is
-    if (timing) engineSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+    if (timing) {
+      const double s = std::chrono::duration<double>(Clock::now() - start).count();
+      engineSeconds += s;
+      roundEngine += s;
+    }
     if (recording) {
       recording = false;
       TW3DRender::SubmitTriangles() = g_meshSubmit;
@@ -98,24 +205,40 @@ class VillageFrameTimer : public GameObserver {
     ++drawn;
     if (drawn == kWarmFrames) {
       objects = Landscape::DisplayList().Count();
+      if (!CheckVillagesDrawn(&villageDrawn, &villageError)) {
+        failed = true;
+        TWWin::RequestClose();
+        return;
+      }
       recordNext = true;
     } else if (drawn > kWarmFrames + 1) {
       timing = true;
       if (++inRound == kFrames) {
         inRound = 0;
         timing = false;
-        if (!benchisland::TimeDirectLoop(record, kWidth, kHeight, kFrames, &directSeconds)) failed = true;
+        double direct = 0;
+        if (!benchisland::TimeDirectLoop(record, kWidth, kHeight, kFrames, &direct)) failed = true;
+        directSeconds += direct;
+        if (direct > 0) roundRatios.push_back(roundEngine / direct);
+        roundEngine = 0;
         if (failed || ++rounds == kRounds) TWWin::RequestClose();
       }
     }
   }
 
   benchisland::Recorded record;
+  TW3DVector eye{2560.0f, 700.0f, 1900.0f}, look{2540.0f, 0.0f, 2470.0f};  // until the villages exist
+  bool fitted = false;
+  std::vector<int> villageDrawn;
+  std::string villageError;
   bool recordNext = false, recording = false, timing = false, failed = false;
   int frames = 0, drawn = 0, inRound = 0, rounds = 0;
   int32_t objects = 0;
   Clock::time_point start;
-  double engineSeconds = 0, directSeconds = 0;
+  double engineSeconds = 0, directSeconds = 0, roundEngine = 0;
+  // Each round's engine time over the direct loop's right after it: the
+  // machine's load shifts between rounds far more than within one.
+  std::vector<double> roundRatios;
 };
 
 void BM_VillagesOverDirect(benchmark::State& state) {
@@ -139,6 +262,7 @@ void BM_VillagesOverDirect(benchmark::State& state) {
     SetGameTickSource(nullptr);
     SetGameObserver(nullptr);
   }
+  if (!timer.villageError.empty()) return state.SkipWithError(timer.villageError.c_str());
   if (timer.failed || timer.rounds < kRounds) return state.SkipWithError("no renderer or no direct GL loop");
   std::int64_t triangles = 0;
   for (const auto& i : timer.record.indices) triangles += static_cast<std::int64_t>(i.size() / 3);
@@ -146,8 +270,15 @@ void BM_VillagesOverDirect(benchmark::State& state) {
   state.counters["engine fps"] = frames / timer.engineSeconds;
   state.counters["direct fps"] = frames / timer.directSeconds;
   state.counters["engine/direct time"] = timer.engineSeconds / timer.directSeconds;
+  std::vector<double> ratios = timer.roundRatios;
+  if (ratios.empty()) return state.SkipWithError("no round was timed");
+  std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2), ratios.end());
+  state.counters["engine/direct median round"] = ratios[ratios.size() / 2];
   state.counters["triangles/frame"] = static_cast<double>(triangles);
   state.counters["things listed"] = static_cast<double>(timer.objects);
+  state.counters["villages"] = static_cast<double>(timer.villageDrawn.size());
+  for (std::size_t v = 0; v < timer.villageDrawn.size(); ++v)
+    state.counters["village " + std::to_string(v + 1) + " drawn"] = timer.villageDrawn[v];
 }
 BENCHMARK(BM_VillagesOverDirect)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
