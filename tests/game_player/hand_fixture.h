@@ -133,6 +133,8 @@ class HandSession : public testsupport::GameHeapTest {
     living_.own.SetF32(0, 1.0f);
     living_.own.SetI32(4, 40);
     living_.own.SetI32(8, 3000);
+    // A villager's mass factor (the object block's, under the living block).
+    static_cast<GObjectInfo&>(living_).own.SetF32(GObjectInfo::kMassFactor, 60.0f);
     rockOps_.canInteract = &RockCanInteract;
     rockOps_.interact = &RockInteract;
     SetHandOperationsForType(kRockType, &rockOps_);

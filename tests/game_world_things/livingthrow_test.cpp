@@ -252,7 +252,10 @@ TEST_F(LivingThrowTest, AHitHurtsOnlyAboveTwiceItsWeightAndAPushThrowsItUp) {
   GObjectInfo& kind = living_;
   for (int i = 0; i < 7; ++i) kind.own.SetF32(GObjectInfo::kEffectFactors + 4 * i, 1.0f);
   Living* l = Make(20, 20);
-  auto* rock = new (__FILE__, __LINE__) MobileObject(MapCoords::FromCell(21, 21), nullptr, nullptr, 0.0f, 1.0f);
+  GObjectInfo stone;  // a kind of mass factor 2
+  stone.SetObjectType(2);
+  stone.own.SetF32(GObjectInfo::kMassFactor, 2.0f);
+  auto* rock = new (__FILE__, __LINE__) MobileObject(MapCoords::FromCell(21, 21), &stone, nullptr, 0.0f, 1.0f);
   PhysicsObject record;
   record.object = rock;
   record.thrower = &thrower_;

@@ -7,7 +7,10 @@
 
 #include "game/core/kernel/landscapequery.h"
 #include "game/core/kernel/mapgeometry.h"
+#include "game/core/balance/inforecords.h"
+#include "game/world/things/displayobject.h"
 #include "game/world/things/mobile.h"
+#include "game/world/things/mobilestatic.h"
 #include "game/world/things/shadowblocks.h"
 
 #include "game/world/things/mapsectors.h"
@@ -190,6 +193,38 @@ TEST_F(ThingsTest, KeptOutThingsAreNotInsertedByTheDisplaySetUp) {
   kept->Delete();  // not in the map: the world's clearing would not find it
 }
 
+// A display set-up run again frees the display it replaces (the leak check
+// of the sanitizer build catches a lost one); the base-only things' shared
+// display is never freed by a thing that borrows it.
+TEST_F(ThingsTest, ASecondDisplaySetUpReplacesTheOwnDisplayAndKeepsASharedOne) {
+  Object* shown = Make<Object>(2);
+  shown->InitDisplay(shown->position);
+  shown->angle = 0.5f;
+  shown->InitDisplay(shown->position);
+  ASSERT_NE(shown->display, nullptr);
+  EXPECT_EQ(shown->display->angle, 0.5f) << "the new display is placed";
+  EXPECT_EQ(shown->IsInMap(), 1);
+  EXPECT_EQ(List(map_->GetCell(shown->position)->mobileHead, map_->GetCell(shown->position)).size(), 1u);
+
+  const MapCoords at = MapCoords::FromCell(60, 60);
+  GBaseOnly* listed = GBaseOnly::Create(at, &MobileObjectInfoTable()[6]);
+  ASSERT_NE(listed, nullptr);
+  listed->UpdateDisplay();
+  DisplayObject* shared = GBaseOnly::SharedDisplay();
+  ASSERT_NE(shared, nullptr);
+  EXPECT_EQ(listed->display, shared);
+  // One drawn through the shared display and then deleted (never listed, so
+  // no list keeps it).
+  auto* loose = new (__FILE__, __LINE__) GBaseOnly(at, &MobileObjectInfoTable()[6]);
+  loose->UpdateDisplay();
+  EXPECT_EQ(loose->display, shared);
+  loose->Delete();
+  listed->UpdateDisplay();
+  EXPECT_EQ(listed->display, shared);
+  EXPECT_EQ(shared->scale, 1.0f) << "the shared display is still alive";
+  listed->Remove(true);
+}
+
 TEST(MapSectors, ListsAddOnceRemoveBySwapAndGrowByTwenty) {
   MapSectorList list;
   Object* a = reinterpret_cast<Object*>(0x1000);
@@ -340,6 +375,7 @@ TEST_F(ThingsTest, InfoQueriesReadTheKindsRecord) {
   kind.own.SetI32(GObjectInfo::kHelpTextParam, 5);
   kind.own.SetI32(GObjectInfo::kImpactMaterial, 7);
   for (int i = 0; i < 7; ++i) kind.own.SetF32(GObjectInfo::kEffectFactors + 4 * i, 0.5f + 0.25f * static_cast<float>(i));
+  kind.own.SetF32(GObjectInfo::kMassFactor, 3.0f);
   kind.own.SetF32(GObjectInfo::kValueFactor, 2.0f);
   kind.own.SetI32(GObjectInfo::kFoodFactor, 3);
   kind.own.SetF32(GObjectInfo::kEffectScale, 0.5f);
@@ -356,6 +392,9 @@ TEST_F(ThingsTest, InfoQueriesReadTheKindsRecord) {
   EXPECT_EQ(o->GetImpactMaterial(), 7);
   EXPECT_FLOAT_EQ(o->GetValue(), 1.5f);              // (0.5 x 0.5 + 0.5) x 2
   EXPECT_FLOAT_EQ(o->GetSizedLifeValue(), 12.0f);    // 2^3 x 0.5 x 3
+  EXPECT_EQ(o->GetMassFactor(), 3.0f);
+  EXPECT_FLOAT_EQ(o->GetMass(), 24.0f);               // 2^3 x 3, whatever its mesh
+  EXPECT_FLOAT_EQ(o->GetWeight(), 24.0f * 9.81f);
   EXPECT_EQ(o->GetMaskedInfoValue(1), 0.0f);
   EXPECT_EQ(o->GetMaskedInfoValue(3), 9.5f);
   EXPECT_EQ(o->GetInfoCount(), 4);
@@ -372,6 +411,7 @@ TEST_F(ThingsTest, InfoQueriesReadTheKindsRecord) {
   bare->GetEffectFactors(factors);
   EXPECT_EQ(factors[3], 1.0f);
   EXPECT_EQ(bare->GetValue(), 0.0f);
+  EXPECT_EQ(bare->GetMass(), 0.0f);
   EXPECT_EQ(bare->GetHelpTextId(), 0);
   EXPECT_EQ(bare->GetPlayerFactor(0), 1.0f);
   o->Remove(true);

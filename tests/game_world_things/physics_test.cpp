@@ -239,37 +239,46 @@ TEST_F(PhysicsTest, AThrownRockFliesLandsAndIsNoticed) {
   EXPECT_NE(std::find(recorder_.actions.begin(), recorder_.actions.end(), 15), recorder_.actions.end());
 }
 
+// Saves a thing and loads it into a fresh one (its flight state, if any,
+// goes to the table the post-load step reads).
+MobileObject* SaveAndLoad(MobileObject* thing, const std::string& path) {
+  {
+    GameOSFile file;
+    if (file.Open(path.c_str(), 0) != TW_OK) return nullptr;
+    GameOSFile::BeginSave();
+    if (thing->Save(&file) != 1) return nullptr;
+    file.Close();
+  }
+  auto* loaded = new (__FILE__, __LINE__) MobileObject();
+  GameOSFile file;
+  if (file.Open(path.c_str(), 2) != TW_OK) return nullptr;
+  GameOSFile::BeginLoad();
+  int32_t type = 0, index = 0;
+  file.Load4(&type);
+  file.Load4(&index);
+  const int ok = loaded->Load(&file);
+  file.Close();
+  return ok == 1 ? loaded : nullptr;
+}
+
 TEST_F(PhysicsTest, AFlightSavedInTheAirGoesOnAfterLoading) {
   testsupport::TempDir tmp("veldmark-flight");
-  const std::string path = (tmp.Path() / "flight.sav").string();
   MobileObject* crate = Crate(100, 100);
   PlaceHand(crate, 30.0f);
   PhysicsObject* record = Throw(crate, 3.0f, 2.0f, 0.0f);
   ASSERT_NE(record, nullptr);
+  record->body.angularMomentum.Set(0.5f, -0.25f, 2.0f);
   PhysicsObject::UpdateAll();
   const TW3DMatrix world = record->body.world;
   const TW3DVector velocity = record->body.velocity;
-  {
-    GameOSFile file;
-    ASSERT_EQ(file.Open(path.c_str(), 0), TW_OK);
-    GameOSFile::BeginSave();
-    ASSERT_EQ(crate->Save(&file), 1);
-    file.Close();
-  }
-  auto* loaded = new (__FILE__, __LINE__) MobileObject();
-  {
-    GameOSFile file;
-    ASSERT_EQ(file.Open(path.c_str(), 2), TW_OK);
-    GameOSFile::BeginLoad();
-    int32_t type = 0, index = 0;
-    file.Load4(&type);
-    file.Load4(&index);
-    ASSERT_EQ(loaded->Load(&file), 1);
-    file.Close();
-  }
+  const TW3DVector spin = record->body.angularMomentum;
+  MobileObject* loaded = SaveAndLoad(crate, (tmp.Path() / "flight.sav").string());
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(SavedFlightStateCount(), 1);
   PhysicsObject::StopForObject(crate, 0, 0);
   crate->Remove(true);
   loaded->AfterLoad();
+  EXPECT_EQ(SavedFlightStateCount(), 0) << "its state was taken";
   PhysicsObject* again = PhysicsObject::FindForObject(loaded);
   ASSERT_NE(again, nullptr) << "the flight goes on";
   EXPECT_NE(loaded->mapFlags & kMapFlagInFlight, 0);
@@ -277,8 +286,36 @@ TEST_F(PhysicsTest, AFlightSavedInTheAirGoesOnAfterLoading) {
   for (int i = 0; i < 12; ++i) EXPECT_EQ(again->body.world.m[i], world.m[i]) << i;
   EXPECT_EQ(again->body.velocity.x, velocity.x);
   EXPECT_EQ(again->body.velocity.y, velocity.y);
+  EXPECT_EQ(again->body.velocity.z, velocity.z);
+  EXPECT_EQ(again->body.angularMomentum.x, spin.x);
+  EXPECT_EQ(again->body.angularMomentum.y, spin.y);
+  EXPECT_EQ(again->body.angularMomentum.z, spin.z);
+  // Started as any flight is: its first draw option off until it lands.
+  ASSERT_NE(loaded->display, nullptr);
+  EXPECT_FALSE(loaded->display->drawOptions[0]);
+  EXPECT_NE(again->flags & kPhysicsOption1Off, 0u);
+  EXPECT_EQ(recorder_.reactions.size(), 1u) << "the load raises no new flying reaction";
   EXPECT_LT(RunUntilLanded(loaded, 400), 400);
   EXPECT_NE(loaded->IsInMap(), 0);
+  EXPECT_TRUE(loaded->display->drawOptions[0]) << "landing switches it on again";
+}
+
+TEST_F(PhysicsTest, AThingLoadedInFlightWithoutItsStateStaysInFlight) {
+  testsupport::TempDir tmp("veldmark-flight");
+  MobileObject* crate = Crate(100, 100);
+  PlaceHand(crate, 30.0f);
+  ASSERT_NE(Throw(crate, 3.0f, 2.0f, 0.0f), nullptr);
+  MobileObject* loaded = SaveAndLoad(crate, (tmp.Path() / "flight.sav").string());
+  ASSERT_NE(loaded, nullptr);
+  PhysicsObject::StopForObject(crate, 0, 0);
+  crate->Remove(true);
+  ClearSavedFlightStates();
+  loaded->mapFlags |= kObjectFlag20;
+  loaded->AfterLoad();
+  EXPECT_EQ(PhysicsObject::FindForObject(loaded), nullptr) << "no state, no record";
+  EXPECT_NE(loaded->mapFlags & kMapFlagInFlight, 0) << "left in flight";
+  EXPECT_EQ(loaded->mapFlags & (kObjectFlag10 | kObjectFlag20), 0);
+  loaded->Remove(true);
 }
 
 TEST_F(PhysicsTest, DeliveriesPlayTheirFourSoundsInOrder) {

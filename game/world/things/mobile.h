@@ -22,6 +22,10 @@ class Mobile : public Object {
   int Save(GameOSFile* file) override;
   // Lands where the hand lets it go, never as a throw; answers 22.
   int32_t ApplyThrowImpact(HandThrowRecord* hand, int throwFlag) override;
+  int CanBePutDownAt(HandThrowRecord* /*hand*/, const MapCoords& /*at*/) override { return 1; }
+  int32_t PutDown(HandThrowRecord* hand, const MapCoords& /*at*/, int32_t /*command*/) override {
+    return ApplyThrowImpact(hand, 0);
+  }
   // Clears the link and the flag that follows it (the two bytes of the
   // saved value), as the pots' and similar things' constructors do.
   void ClearLink() { savedValue = 0; }

@@ -84,6 +84,9 @@ class MobileStatic : public MultiMapFixed {
   // A group B piece thrown into a building site or pen that takes it answers
   // 3; anything else lands as any object does (22).
   int32_t ApplyThrowImpact(HandThrowRecord* hand, int throwFlag) override;
+  int32_t PutDown(HandThrowRecord* hand, const MapCoords& /*at*/, int32_t /*command*/) override {
+    return ApplyThrowImpact(hand, 0);
+  }
   // An unprotected group B piece hit by a collector of kind 1 is collected
   // for the player of the impact.
   void HitBy(PhysicsObject* record, int how) override;
@@ -134,6 +137,8 @@ class GBaseOnly : public Object {
  public:
   GBaseOnly() = default;
   GBaseOnly(const MapCoords& at, GObjectInfo* record) : Object(at, record) {}
+  // The shared display object is never this thing's to free.
+  ~GBaseOnly() override { display = nullptr; }
   static GBaseOnly* Create(const MapCoords& at, GObjectInfo* record);
   // Releases every static caster and empties the list (a game's end).
   static void ReleaseAll();
@@ -146,6 +151,7 @@ class GBaseOnly : public Object {
   int32_t GetSaveType() override { return 246; }
   int32_t GetMeshIndex() override;
   void InitDisplay(const MapCoords& at) override;
+  int SharesDisplay() override { return 1; }
   void Remove(bool deleteNow) override;
   // Draws through the shared display object, placed at this thing's point.
   void UpdateDisplay() override;

@@ -57,6 +57,7 @@ class MobileWallHug : public Mobile {
   virtual void SetSpeedMapUnits(int32_t value);
   void SetSpeedTenths(float value);
   // Velocity in map units per turn (y 0).
+  using Object::GetVelocity;
   void GetVelocity(float* x, float* y, float* z) const;
   int IsWallHugMover() { return 1; }
   float GetFacingAngle();

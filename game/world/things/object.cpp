@@ -6,6 +6,8 @@
 
 #include <bit>
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 #include "game/core/balance/inforecords.h"
 #include "game/core/kernel/gdata.h"
@@ -25,15 +27,17 @@
 namespace {
 
 constexpr float kMapToWorld = 0.000152587890625f;
-constexpr int32_t kMaxFlightStates = 256;
 constexpr uint32_t kFlightStateBytes = 72;
 
+// The flight states of a load, in file order, consumed in the same order by
+// the things' post-load steps. Every state is kept (not only the first 256):
+// a thing whose state were dropped would stay flagged in flight with nothing
+// to land it.
 struct FlightState {
   uint8_t bytes[kFlightStateBytes];
 };
-FlightState g_flightStates[kMaxFlightStates];
-int32_t g_flightStateCount = 0;
-int32_t g_flightStateRead = 0;
+std::vector<FlightState> g_flightStates;
+std::size_t g_flightStateRead = 0;
 
 void SaveMapCoords(GameOSFile* file, const MapCoords& at) {
   file->Save4(at.x);
@@ -49,8 +53,12 @@ void LoadMapCoords(GameOSFile* file, MapCoords* at) {
 
 }  // namespace
 
-int32_t SavedFlightStateCount() { return g_flightStateCount - g_flightStateRead; }
-void ClearSavedFlightStates() { g_flightStateCount = g_flightStateRead = 0; }
+int32_t SavedFlightStateCount() { return static_cast<int32_t>(g_flightStates.size() - g_flightStateRead); }
+void ClearSavedFlightStates() {
+  g_flightStates.clear();
+  g_flightStates.shrink_to_fit();
+  g_flightStateRead = 0;
+}
 
 Object::Object() = default;
 
@@ -364,6 +372,9 @@ int32_t Object::GetDisplayKind() {
 }
 
 void Object::CreateDisplayObject() {
+  // A display set-up that runs again replaces the thing's own display; one
+  // it only borrows (the base-only things' shared one) is left alone.
+  if (display != nullptr && SharesDisplay() == 0) delete display;
   display = ::CreateDisplayObject(GetDisplayKind());
   if (display == nullptr) return;
   display->drawOptions[0] = true;
@@ -456,38 +467,33 @@ int Object::Load(GameOSFile* file) {
   if ((mapFlags & kMapFlagInFlight) != 0 && (flags & kThingNotPlaced) == 0) {
     FlightState saved{};
     file->LoadBytes(saved.bytes, kFlightStateBytes);
-    // Every state is read so the stream stays aligned; the table keeps 256.
-    if (g_flightStateCount < kMaxFlightStates) g_flightStates[g_flightStateCount++] = saved;
+    g_flightStates.push_back(saved);
   }
   return 1;
 }
 
 void Object::AfterLoad() {
   InitDisplay(position);
-  if ((mapFlags & kMapFlagInFlight) != 0 && (flags & kThingNotPlaced) == 0) {
-    // The flight goes on from its saved state; past the 256 kept, or when no
-    // record can be made, the thing comes to rest where it was.
-    PhysicsObject* record = nullptr;
-    if (g_flightStateRead < g_flightStateCount) {
-      const FlightState& flight = g_flightStates[g_flightStateRead++];
-      float values[18];
-      for (int i = 0; i < 18; ++i) {
-        const uint8_t* b = flight.bytes + i * 4;
-        values[i] = std::bit_cast<float>(static_cast<uint32_t>(b[0] | b[1] << 8 | b[2] << 16 | b[3] << 24));
-      }
-      if (IsInMap() != 0) RemoveFromMap();
-      record = PhysicsObject::Start(this, TW3DVector{values[12], values[13], values[14]},
-                                    TW3DVector{0.0f, 0.0f, 0.0f}, nullptr, nullptr);
-      if (record != nullptr) {
-        for (int i = 0; i < 12; ++i) record->body.world.m[i] = values[i];
-        record->body.previousWorld = record->body.world;
-        record->body.angularMomentum.Set(values[15], values[16], values[17]);
-        record->body.PrepareStep();
-      }
+  if ((mapFlags & kMapFlagInFlight) != 0 && (flags & kThingNotPlaced) == 0 &&
+      g_flightStateRead < g_flightStates.size()) {
+    // The flight goes on from its saved state: started again as any flight
+    // is (out of the map, first draw option off), then given the saved body.
+    const FlightState& flight = g_flightStates[g_flightStateRead++];
+    float values[18];
+    for (int i = 0; i < 18; ++i) {
+      const uint8_t* b = flight.bytes + i * 4;
+      values[i] = std::bit_cast<float>(static_cast<uint32_t>(b[0] | b[1] << 8 | b[2] << 16 | b[3] << 24));
     }
-    if (record == nullptr) {
-      mapFlags = static_cast<uint16_t>(mapFlags & ~kMapFlagInFlight);
-      if (IsInMap() == 0 && (mapFlags & kObjectKeptOut) == 0) InsertInMap();
+    mapFlags = static_cast<uint16_t>(mapFlags & ~kMapFlagInFlight);
+    const float zero[3] = {0.0f, 0.0f, 0.0f};
+    PhysicsObject* record = StartFlight(zero, zero, nullptr, 1, nullptr).record;
+    if (record != nullptr) {
+      for (int i = 0; i < 12; ++i) record->body.world.m[i] = values[i];
+      record->body.previousWorld = record->body.world;
+      record->body.velocity.Set(values[12], values[13], values[14]);
+      record->body.speed = std::sqrt(record->body.velocity.Dot(record->body.velocity));
+      record->body.angularMomentum.Set(values[15], values[16], values[17]);
+      record->body.PrepareStep();
     }
   }
   if ((mapFlags & kObjectKeptOut) != 0) {

@@ -175,7 +175,10 @@ class Object : public GameThingWithPos {
   virtual int32_t GetMeshIndex() { return 0; }
   virtual int32_t GetMeshIndexFor(int32_t /*part*/) { return GetMeshIndex(); }
   virtual int32_t GetDisplayKind();
+  // Makes the thing's own display object, freeing the one it had.
   virtual void CreateDisplayObject();
+  // 1 when the display field names a display object the thing does not own.
+  virtual int SharesDisplay() { return 0; }
   virtual void InitDisplay(const MapCoords& at);
   virtual void BuildDisplayMatrix(DisplayMatrix* out);
   virtual void UpdateDisplay() {}
@@ -207,10 +210,12 @@ class Object : public GameThingWithPos {
   virtual float GetStepSpeed() { return 0.0f; }
   virtual void SetupPhysicsBody(TW3DPhysicsBody* body);
   virtual int32_t IsPhysical() { return CanBeThrown() != 0 ? 1 : 0; }
-  // Mass: the material's density times the mesh box's volume at this scale.
+  // Mass: the kind's mass factor at this scale (scale cubed times the
+  // factor); weight: mass times 9.81.
   virtual float GetMass();
-  virtual float GetWeight() { return GetMass(); }
-  virtual float GetMassFactor() { return 1.0f; }
+  virtual float GetWeight() { return GetMass() * 9.81f; }
+  // The info record's mass factor (0 without a record).
+  virtual float GetMassFactor();
   virtual int KeepsAwake() { return 0; }
   virtual int CollidesWithBodies() { return 1; }
   virtual int StopsInWater() { return 0; }
@@ -221,6 +226,13 @@ class Object : public GameThingWithPos {
   virtual void ClearHandLinks();
   virtual void NotifyMimicOfThrow() {}
   virtual int IsAirborne();
+  // The velocity of the thing's physics record; zero without one.
+  virtual TW3DVector GetVelocity();
+  // The hand asks before it sets a held thing down (0: only moving things
+  // may be set down), then puts it down: 0 here; the kinds that can be set
+  // down land it as a gentle release (ApplyThrowImpact, throw flag 0).
+  virtual int CanBePutDownAt(HandThrowRecord* /*hand*/, const MapCoords& /*at*/) { return 0; }
+  virtual int32_t PutDown(HandThrowRecord* /*hand*/, const MapCoords& /*at*/, int32_t /*command*/) { return 0; }
   // In flight with its body below height 0 (gone under the sea).
   virtual int IsSinkingInFlight();
   virtual int CanBePickedUp(HandThrowRecord* hand);
@@ -412,8 +424,8 @@ int IsPlacementAllowed(const MapCoords& at);
 // The thing answers the building query or the worship-site query.
 bool IsBuildingOrWorshipSite(Object* thing);
 
-// Flight states read from a saved game (up to 256, in file order); the
-// physics record will take them. Stand-in until the physics exists.
+// Flight states read from a saved game not yet taken (every one is kept, in
+// file order; each post-load step of a thing in flight takes the next).
 int32_t SavedFlightStateCount();
 void ClearSavedFlightStates();
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "game/core/balance/inforecords.h"
 #include "game/core/kernel/gamearc.h"
 #include "game/core/kernel/gameservices.h"
 #include "game/core/kernel/gametrig.h"
@@ -12,6 +13,7 @@
 #include "game/world/things/displayobject.h"
 #include "game/world/things/living.h"
 #include "game/world/things/object.h"
+#include "game/world/things/objectqueries.h"
 #include "game/world/things/physicsconstants.h"
 #include "game/world/things/physicsobject.h"
 
@@ -63,7 +65,9 @@ void RestoreAfterRefusal(Object* thing) {
 }  // namespace
 
 void Object::ClearHandLinks() {
-  mapFlags = static_cast<uint16_t>(mapFlags & ~(kObjectInHand | kObjectHeld | kObjectHandLinked));
+  if ((mapFlags & kObjectHandLinked) == 0) return;
+  mapFlags = static_cast<uint16_t>(mapFlags & ~kObjectHandLinked);
+  TheObjectNeighbours().ClearHandRecordLink(this);
 }
 
 PhysicsObject* Object::Drop(const ReleaseRecord& release) {
@@ -278,12 +282,17 @@ float Object::StepTowards(Object* mover, const MapCoords& point) {
   return 0.0f;
 }
 
-float Object::GetMass() {
-  const float density = PhysicsConstantsRow(IsPhysical())[0];
-  const MeshBounds& mesh = display != nullptr ? display->Mesh() : MeshListEntry(0);
-  const float s = GetScale();
-  return density * 8.0f * mesh.halfExtent[0] * mesh.halfExtent[1] * mesh.halfExtent[2] * s * s * s;
+TW3DVector Object::GetVelocity() {
+  const PhysicsObject* record = PhysicsObject::FindForObject(this);
+  return record != nullptr ? record->body.velocity : TW3DVector{0.0f, 0.0f, 0.0f};
 }
+
+float Object::GetMass() {
+  const float s = GetScale();
+  return s * s * s * GetMassFactor();
+}
+
+float Object::GetMassFactor() { return info != nullptr ? info->MassFactor() : 0.0f; }
 
 void Object::SetupPhysicsBody(TW3DPhysicsBody* body) {
   float m = GetMass();

@@ -40,6 +40,9 @@ class ObjectNeighbours {
   // ---- players and the hand ----
   // The player whose hand holds the thing (top of a status's held stack); null when none.
   virtual GPlayer* HolderPlayerOf(Object* /*thing*/) { return nullptr; }
+  // The first interface status (of every player, in order) whose hand record
+  // links the thing has that link cleared.
+  virtual void ClearHandRecordLink(Object* /*thing*/) {}
   virtual int HasInfluenceAt(GPlayer* /*player*/, const MapCoords& /*at*/) { return 0; }
   // The first player counts the second as an ally.
   virtual int PlayersAllied(GPlayer* /*a*/, GPlayer* /*b*/) { return 0; }
