@@ -153,6 +153,64 @@ TEST_F(ThingsTest, ConstructionRepairAndDamage) {
   EXPECT_EQ(whole->IsInGoodRepair(), 1);
 }
 
+namespace {
+// A building whose two-value position query answers a point chosen by its
+// values, so a forwarder that passes the wrong ones is seen.
+class Store final : public Building {
+ public:
+  using Building::Building;
+  MapCoords* GetPositionCopy2(MapCoords* out, int32_t a, int32_t b) override {
+    *out = MapCoords(a * 65536, b * 65536);
+    return out;
+  }
+};
+}  // namespace
+
+TEST_F(ThingsTest, TheBuildingsOperationsOfAPlainMultiCellThing) {
+  const MapCoords at = MapCoords::FromCell(40, 40);
+  auto* plain = new (__FILE__, __LINE__) Building(at, Info(0), 0.0f, 1.0f, 1.0f, 0, kMeshSquare);
+  auto* store = new (__FILE__, __LINE__) Store(at, Info(0), 0.0f, 1.0f, 1.0f, 0, kMeshSquare);
+  MultiMapFixed* b = plain;
+  // The defaults the buildings refine.
+  EXPECT_EQ(b->IsCircularFootprint(), 0);
+  EXPECT_EQ(b->HasSpecialWorkPoint(), 0);
+  EXPECT_EQ(b->IsWorkshopFor(store), 0);
+  EXPECT_EQ(b->IsWorshipSiteFor(store), 0);
+  EXPECT_FALSE(b->AcceptsResource(1));
+  EXPECT_EQ(b->GetResourceNeed(1), 0);
+  b->OnAttachedRemoved(store);
+  b->OnBuildingChanged();
+  b->OnNeedsChanged();
+  // The resource point: the two-value position query with no second value.
+  struct Case {
+    MultiMapFixed* thing;
+    int32_t kind;
+    MapCoords want;
+  };
+  const Case cases[] = {
+      {plain, 1, at},                          // a plain thing: its position
+      {store, 1, MapCoords(65536, -65536)},  // forwarded as (kind, -1)
+      {store, -2, MapCoords(-2 * 65536, -65536)},
+  };
+  for (const Case& c : cases) {
+    MapCoords out;
+    EXPECT_EQ(c.thing->GetResourcePoint(&out, c.kind), &out);
+    EXPECT_TRUE(out.Equals(c.want)) << c.kind;
+  }
+
+  // A creature never lifts a fixed thing, even one standing in the map; a
+  // plain thing in the map it may.
+  plain->InitDisplay(at);
+  ASSERT_EQ(plain->IsInMap(), 1);
+  EXPECT_EQ(plain->GetPickUpThing(nullptr), nullptr);
+  Object* loose = Make<Object>(2);
+  loose->position = MapCoords::FromCell(44, 44);
+  loose->InsertInMap();
+  EXPECT_EQ(loose->GetPickUpThing(nullptr), loose);
+  plain->Remove(true);
+  store->Remove(true);
+}
+
 TEST_F(ThingsTest, MobileObjectsFeedTheSyncSumAndCropsRemoveThemselves) {
   ResetMobileSyncSum();
   MobileObject* a = MobileObject::Create(MapCoords(65536, 131072, 5.0f), Info(2), nullptr, 0.0f, 1.0f);

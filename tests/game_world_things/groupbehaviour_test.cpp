@@ -75,6 +75,14 @@ TEST_F(GroupTest, TenJoinersSplitFiveThreeTwoByShares) {
   b->ApplyAction(b->groups[0], 7, Words().Int(0, 2).Int(1, 50).bytes, 0);
   EXPECT_EQ(b->groups[0]->members.size(), 3u);
   EXPECT_EQ(b->groups[2]->members.size(), 4u);
+  // Leaving closes up the places of those left, in list order.
+  const int32_t before = b->participants;
+  Living* second = b->groups[2]->members[1];
+  second->LeaveGroup();
+  EXPECT_EQ(second->group, nullptr);
+  EXPECT_EQ(b->participants, before - 1);
+  ASSERT_EQ(b->groups[2]->members.size(), 3u);
+  for (size_t k = 0; k < 3; ++k) EXPECT_EQ(static_cast<size_t>(b->groups[2]->members[k]->placeInGroup), k);
   // A mask sharing no bit with the joiner takes nobody; a full fixed group neither.
   GroupBehaviour* c = Dance();
   c->ApplyAction(c->Group(0), 6, Words().Int(0, 1).Int(1, 1).bytes, 0);
@@ -226,7 +234,9 @@ TEST_F(GroupTest, FacingModesTurnAMemberStandingAtItsPlace) {
         break;
     }
     EXPECT_EQ(beliefs, c.mode == 14 ? 1 : 0) << "mode " << c.mode;
-    if (c.mode == 14) EXPECT_EQ(believer, l);
+    if (c.mode == 14) {
+      EXPECT_EQ(believer, l);
+    }
     EXPECT_FALSE(l->IsWalking()) << "a member at its place stays";
     b->Remove(true);
   }

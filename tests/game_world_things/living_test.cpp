@@ -33,6 +33,9 @@ class Handled final : public Living {
  public:
   using Living::Living;
   int AllowsScriptHandBack(int32_t, int32_t) override { return 1; }
+  int32_t StateToComeBackTo() override { return comeBack; }
+  int StateQueryFirst(int32_t s) override { return s == 10 ? 1 : 0; }
+  int32_t comeBack = 42;
   void GetScriptValues(ScriptRemindValues* out) override { *out = values; }
   void SetScriptValues(const ScriptRemindValues& in) override { values = in; }
   ScriptRemindValues values;
@@ -187,12 +190,14 @@ TEST_F(ThingsTest, ScriptSnapshotHandsTheLivingOverAndBack) {
   Living* plain = Born(&living_, MapCoords::FromCell(20, 20));
   const MapCoords goal = MapCoords::FromCell(14, 12);
   ASSERT_EQ(l->WalkTo(goal, 3), 1);
-  l->SetStateByte(2, 42);  // the state it comes back to
+  l->SetStateByte(2, 17);  // the remembered byte is not what a hand-over keeps
   l->values.words[0] = 7;
 
-  // Hand-over: the route goes, the snapshot is kept; the answer is the
-  // state-allowed query for the code.
-  EXPECT_EQ(l->ScriptHandOver(10), 0);
+  // Hand-over: the route goes, the kind's state to come back to is kept;
+  // the answer is the state-allowed query for the code (any of the kind's
+  // three state queries: its own takes 10, the held state 24 always).
+  EXPECT_EQ(l->ScriptHandOver(11), 0);
+  EXPECT_EQ(l->ScriptHandOver(10), 1);
   EXPECT_EQ(l->ScriptHandOver(24), 1);
   ASSERT_NE(l->scriptReminder, nullptr);
   EXPECT_FALSE(l->IsWalking());
@@ -232,9 +237,11 @@ TEST_F(ThingsTest, ScriptSnapshotHandsTheLivingOverAndBack) {
   ASSERT_NE(plain->scriptReminder, nullptr);
   EXPECT_EQ(plain->scriptReminder->destination.x, plain->position.x);
   EXPECT_EQ(plain->ScriptHandBack(0, 3), 1);
-  plain->SetStateByte(2, kScriptRemindKeepsOrigin);
-  plain->ScriptHandOver(24);
-  EXPECT_EQ(plain->scriptReminder->destination.x, 0);
+  EXPECT_EQ(plain->scriptReminder->rememberedState, 0);  // a plain kind comes back to 0
+  l->comeBack = kScriptRemindKeepsOrigin;
+  l->destination = MapCoords();
+  l->ScriptHandOver(24);
+  EXPECT_EQ(l->scriptReminder->destination.x, 0);
 }
 
 namespace {
@@ -309,7 +316,9 @@ TEST_F(ThingsTest, FlockKeepingStaysNearTheFlockAndItsLeader) {
     Living* member = Born(&living_, MapCoords::FromCell(100, static_cast<uint16_t>(c.column)));
     member->SetLeashOwner(&flockB);
     EXPECT_EQ(member->StayWithFlock(), c.want) << c.column;
-    if (c.want == kStateWalkingOff) EXPECT_LE(member->destination.Distance(leader->position), 30.0f);
+    if (c.want == kStateWalkingOff) {
+      EXPECT_LE(member->destination.Distance(leader->position), 30.0f);
+    }
     member->Remove(true);
   }
   leader->Remove(true);

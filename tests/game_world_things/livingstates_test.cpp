@@ -17,6 +17,7 @@ class Picky final : public Living {
   using Living::Living;
   int AcceptsState(int32_t s) override { return s == 99 ? 0 : 1; }
   int CanStandHere(const MapCoords& at) override { return accepts(at) ? 1 : 0; }
+  int32_t StateToComeBackTo() override { return 21; }
   bool (*accepts)(const MapCoords&) = [](const MapCoords&) { return true; };
 };
 
@@ -91,14 +92,15 @@ TEST_F(ThingsTest, StateHandlersCountDownAnimateDrownAndFollow) {
     d->Remove(true);
   }
 
-  // Following a thing that goes: back to the remembered state, target dropped.
+  // Following a thing that goes: the follow step names the kind's state to
+  // come back to (not the remembered byte, 4); the target is dropped.
   Picky* followed = Born(&living_, MapCoords::FromCell(70, 70));
   ASSERT_TRUE(l->MoveToObject(followed, 6));
   EXPECT_EQ(l->target, followed);
   EXPECT_EQ(l->GetAnimState(), 6);
   followed->Remove(false);
   EXPECT_EQ(l->TargetStep(), 1);
-  EXPECT_EQ(l->GetAnimState(), 4);
+  EXPECT_EQ(l->GetAnimState(), 21);
   EXPECT_EQ(l->target, nullptr);
 
   // An animal step does nothing while the thing is kept out of the map.

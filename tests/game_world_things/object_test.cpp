@@ -557,6 +557,15 @@ TEST_F(ThingsTest, PartQueriesAccessAndAttachmentPoints) {
   EXPECT_NEAR(access.x, 1000 * 6553.6, 2);  // x unchanged, z moved 6 along the turn
   EXPECT_NEAR(access.z, 1006 * 6553.6, 2);
   EXPECT_EQ(access.height, 0.0f);
+  // The interaction position others are sent to is the access point; a
+  // plain thing answers its own position.
+  MapCoords interact;
+  static_cast<Object*>(house)->GetInteractionPosition(&interact);
+  EXPECT_TRUE(interact.Equals(access));
+  auto* plain = new (__FILE__, __LINE__) Object(MapCoords(7 << 16, 9 << 16, 2.0f), nullptr);
+  plain->GetInteractionPosition(&interact);
+  EXPECT_TRUE(interact.Equals(plain->position));
+  plain->Remove(true);
 
   MapCoords part;
   EXPECT_EQ(house->GetAttachmentPoint(0, &part), 1);

@@ -68,6 +68,7 @@ TEST_F(SaveLoadTest, LivingRecordRoundTrips) {
   // A script took it over: its reminder is its own record inside the living's.
   original->SetStateByte(2, 42);
   original->ScriptHandOver(24);
+  original->scriptReminder->rememberedState = 42;  // a kind's state to come back to
   ASSERT_NE(original->scriptReminder, nullptr);
   original->scriptReminder->values.words[1] = 0xABCD;
   original->scriptReminder->animation = 17;

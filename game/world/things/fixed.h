@@ -97,6 +97,8 @@ class Fixed : public Object {
   // Thrown into a town or worship site, the thing may become its artifact.
   Object* Land(PhysicsObject* record, int thrown) override;
   int PickedUp(GPlayer* holder) override;
+  // A creature never lifts a fixed thing.
+  GameThingWithPos* GetPickUpThing(GameThingWithPos* /*creature*/) override { return nullptr; }
   int IsArtifactCapable() override { return 1; }
   float GetArtifactValue() override;
   int GetAttachmentPoint(int32_t part, MapCoords* out) override;
@@ -172,6 +174,7 @@ class MultiMapFixed : public Fixed {
   int IsLinkedInAllCells();
   void InitDisplay(const MapCoords& at) override;
   int BlocksBuilding() override { return 1; }
+  void GetInteractionPosition(MapCoords* out) override { GetAccessPosition(out); }
   int TakeDelivery(Object* thing, GameThing* giver) override;
 
   // Construction, repair and damage.
@@ -202,6 +205,14 @@ class MultiMapFixed : public Fixed {
   // The operations the buildings refine (MultiMapFixed's own behaviour).
   virtual void GetAccessPosition(MapCoords* out);
   virtual float GetCapacityValue();
+  // Shape and work-point questions the building work asks (a ring of work
+  // points round a round building; a special work point in front of one):
+  // neither for a plain multi-cell thing.
+  virtual int IsCircularFootprint() { return 0; }
+  virtual int HasSpecialWorkPoint() { return 0; }
+  // Whether the thing is the workshop (or worship site) serving a given
+  // thing: only those buildings say so.
+  virtual int IsWorkshopFor(GameThing* /*thing*/) { return 0; }
   virtual void CheckCellMembership();
   using Object::GetPositionCopy;
   virtual MapCoords* GetPositionCopy(MapCoords* out) {
@@ -210,6 +221,17 @@ class MultiMapFixed : public Fixed {
   }
   virtual MapCoords* GetPositionCopy2(MapCoords* out, int32_t /*a*/, int32_t /*b*/) {
     *out = position;
+    return out;
+  }
+  // A thing attached to the building (a pile, a store) has gone: buildings
+  // that hold one forget it.
+  virtual void OnAttachedRemoved(GameThing* /*thing*/) {}
+  // Whether the building takes a resource kind (those with stores do).
+  virtual bool AcceptsResource(int32_t /*kind*/) { return false; }
+  // The point a resource of a kind is brought to: the two-value position
+  // query with no second value (-1); answers `out`.
+  virtual MapCoords* GetResourcePoint(MapCoords* out, int32_t kind) {
+    GetPositionCopy2(out, kind, -1);
     return out;
   }
   virtual float GetBuildProgress() { return buildProgress; }
@@ -224,12 +246,17 @@ class MultiMapFixed : public Fixed {
   virtual int HasBuildingSite() { return buildingSite != nullptr ? 1 : 0; }
   virtual int CompleteConstruction();
   virtual int CompleteRepair();
+  virtual int IsWorshipSiteFor(GameThing* /*thing*/) { return 0; }
   virtual int UsesSiteProgress() { return 0; }
   virtual float ReleaseRepairRecord() { return 0.0f; }
   virtual MultiMapFixed* AsBuilding() { return this; }
   virtual int IsSpecialBuilding() { return 0; }
   virtual int32_t GetBuildingType() { return 1; }
   virtual float GetDamageLevel();
+  // Notifications that the buildings with inhabitants and needs act on
+  // (their make-up or their needs changed); a plain multi-cell thing ignores them.
+  virtual void OnBuildingChanged() {}
+  virtual void OnNeedsChanged() {}
   // A resource given or taken for an owner: the buildings with stores
   // answer; a plain multi-cell thing takes and gives nothing.
   virtual int AddResourceWithOwner(int32_t /*kind*/, float /*amount*/, int32_t /*a*/, int32_t /*b*/,
@@ -239,6 +266,8 @@ class MultiMapFixed : public Fixed {
   virtual float TakeResourceWithOwner(int32_t /*kind*/, float /*amount*/, GameThing* /*owner*/, int32_t /*a*/) {
     return 0.0f;
   }
+  // The need the building has of a resource kind (none here).
+  virtual int32_t GetResourceNeed(int32_t /*kind*/) { return 0; }
   void SetLinkedThing(GameThing* /*thing*/) override {}
   virtual void ForwardToSite(int32_t value);
   // The no-plan mark a building keeps (none here).

@@ -94,6 +94,9 @@ void LeaveGroup(Living* living) {
   if (g != nullptr) {
     Erase(&g->members, living);
     if (g->behaviour != nullptr && g->behaviour->participants > 0) --g->behaviour->participants;
+    // The places left close up: 0, 1, 2, ... in list order.
+    uint8_t place = 0;
+    for (Living* m : g->members) m->placeInGroup = place++;
   }
   living->group = nullptr;
   living->placeInGroup = 0;

@@ -103,7 +103,7 @@ void Living::UnlinkFromLivingList() {
 
 void Living::Remove(bool deleteNow) {
   if ((flags & kThingRemoved) != 0) return;
-  if (footpath != nullptr || footpathNode != nullptr) LeaveFootpath(this);
+  if (footpath != nullptr || footpathNode != nullptr) LeaveFootpath();
   LeaveReaction();
   UnlinkFromLivingList();
   if (dataPath != nullptr) {
@@ -114,8 +114,7 @@ void Living::Remove(bool deleteNow) {
     scriptReminder->Remove(false);
     scriptReminder = nullptr;
   }
-  if (group != nullptr) LeaveGroup(this);
-  group = nullptr;
+  LeaveGroup();
   SetLeashOwner(nullptr);
   memoryCount = 0;
   Object::Remove(deleteNow);
@@ -213,7 +212,7 @@ int Living::MoveTo(const MapCoords& to, int32_t wanted) {
 int Living::MoveToAbode(MultiMapFixed* abode, const MapCoords& to, int32_t wanted) {
   if (abode == nullptr) return MoveTo(to, wanted);
   MapCoords door;
-  abode->GetAccessPosition(&door);
+  abode->GetInteractionPosition(&door);
   const bool atDoor = position.x == door.x && position.z == door.z;
   const bool atTarget = position.x == to.x && position.z == to.z;
   GFootpathLink* link = abode->GetFootpathLink();
@@ -426,7 +425,7 @@ void RecordScriptSnapshot(Living* living, int32_t remembered) {
 int32_t Living::ScriptHandOver(int32_t code) {
   ClearRoute();
   if (RefusesScriptHandOver() != 0) return 1;
-  RecordScriptSnapshot(this, stateRecord[2]);
+  RecordScriptSnapshot(this, StateToComeBackTo());
   return StateAllowed(code);
 }
 
@@ -434,7 +433,7 @@ int32_t Living::ScriptHandOver2(int32_t code) {
   ClearRoute();
   if (RefusesScriptHandOver() != 0) return 1;
   RecordScriptSnapshot(this, kScriptRemindSecondKind);
-  if (group != nullptr) LeaveGroup(this);
+  LeaveGroup();
   ClearRoute();
   return StateAllowed(code);
 }

@@ -192,8 +192,11 @@ class Living : public MobileWallHug {
   // Byte 2 of the state record: the state to come back to after an
   // interruption (a hand, a script, a target lost).
   virtual void RememberState(int32_t comeBackTo) { stateRecord[2] = static_cast<uint8_t>(comeBackTo); }
-  // The state a kind returns to by default (none here).
+  // The state the kind comes back to when a script hands it back or a
+  // followed thing is lost (none here: 0). A script's snapshot remembers it.
   virtual int32_t StateToComeBackTo() { return 0; }
+  // The walker's follow step names this state when its target is lost.
+  int32_t LostTargetState() override { return StateToComeBackTo(); }
   virtual int32_t CurrentAnimation() { return animation; }
   // Whether it is on the move (a walk under way); the display walks it by
   // stride between its last two places while it is.
@@ -239,7 +242,7 @@ class Living : public MobileWallHug {
   // Defaults of the kinds' operations.
   virtual int IsInStateOne() { return stateRecord[0] == 1 ? 1 : 0; }
   virtual int IsInStateRange() { return stateRecord[0] >= 13 && stateRecord[0] <= 17 ? 1 : 0; }
-  int IsNotDying() { return IsDeadOrDying() == 0 ? 1 : 0; }
+  virtual int IsNotDying() { return IsDeadOrDying() == 0 ? 1 : 0; }
   // The footpath's last usable node in the walking direction, else the walk's target point.
   virtual MapCoords PathEndPoint();
   virtual int32_t EnterState15() { return TryPlayAnimation(15); }
@@ -254,6 +257,11 @@ class Living : public MobileWallHug {
   virtual int32_t ClearWalk();
   // Drops the route and the target; 1.
   virtual int32_t ClearTarget();
+  // Off the footpath: out of its node's occupants, the node cleared, the
+  // route dropped; 1.
+  virtual int32_t LeaveFootpath();
+  // Out of its group (the places of the others renumbered); nothing without one.
+  virtual void LeaveGroup();
   // States 10, 11 (24 for the second) and 16 always pass; others as StateAllowed says.
   virtual int AcceptStateFilter(int32_t wanted);
   virtual int AcceptStateFilter2(int32_t wanted);
@@ -295,6 +303,49 @@ class Living : public MobileWallHug {
   // The kind's per-turn state machine; the default walks, arrives and dies.
   virtual int32_t LivingTurn();
 
+  // The kinds' further hooks and questions, with the plain living's
+  // answers (the villagers, animals and creature give them meaning).
+  virtual void KindHook() {}
+  virtual bool KindHookQuery() { return false; }
+  // Whether the living has moved (the object's answer).
+  virtual int HasMovedForwarder() { return HasMoved(); }
+  // Ends the current reaction; 1.
+  virtual int32_t EndReactionAnswer() {
+    EndReaction();
+    return 1;
+  }
+  virtual void StateEnteredHook(int32_t /*state*/) {}
+  // Runs of constant answers, in the order the kinds refine them.
+  virtual int32_t KindAnswerA1() { return 1; }
+  virtual int32_t KindAnswerA2() { return 1; }
+  virtual int32_t KindAnswerA3() { return 0; }
+  virtual void KindNoticeA4() {}
+  virtual int32_t KindAnswerB() { return 1; }
+  virtual int32_t KindAnswerC() { return 1; }
+  virtual int32_t KindAnswerD() { return 1; }
+  virtual int32_t KindAnswerE1() { return 1; }
+  virtual int32_t KindAnswerE2() { return 1; }
+  virtual int32_t KindAnswerF() { return 0; }
+  virtual void KindNoticeG() {}
+  virtual int32_t KindAnswerH1() { return 0; }
+  virtual int32_t KindAnswerH2() { return 0; }
+  virtual int32_t KindAnswerI() { return 0; }
+  virtual void KindNoticeI() {}
+  virtual int32_t KindAnswerJ() { return 1; }
+  virtual int32_t KindAnswerK() { return 0; }
+  virtual void KindNoticeL() {}
+  virtual float KindValueL() { return 0.0f; }
+  // The nine last answers: 0, 0, nothing, 0, 0, nothing, nothing, false, 1.
+  virtual int32_t KindAnswerM1() { return 0; }
+  virtual int32_t KindAnswerM2() { return 0; }
+  virtual void KindNoticeM3() {}
+  virtual int32_t KindAnswerM4() { return 0; }
+  virtual int32_t KindAnswerM5() { return 0; }
+  virtual void KindNoticeM6() {}
+  virtual void KindNoticeM7() {}
+  virtual bool KindQueryM8() { return false; }
+  virtual int32_t KindAnswerM9() { return 1; }
+
   // Recorded tracks.
   int StartDataPath(int32_t trackNumber, int32_t wanted, float startFraction, float endFraction, int32_t direction);
   int32_t DataPathStep();
@@ -311,10 +362,17 @@ class Living : public MobileWallHug {
   // the code: restores the snapshot and walks back (along the recorded
   // track's current point in state 247 when on one) and answers 35; else 1.
   // Hand-back 2 walks on to the current destination without restoring.
-  int32_t ScriptHandOver(int32_t code);
-  int32_t ScriptHandOver2(int32_t code);
-  int32_t ScriptHandBack(int32_t current, int32_t code);
-  int32_t ScriptHandBack2(int32_t current, int32_t code);
+  virtual int32_t ScriptHandOver(int32_t code);
+  virtual int32_t ScriptHandOver2(int32_t code);
+  virtual int32_t ScriptHandBack(int32_t current, int32_t code);
+  virtual int32_t ScriptHandBack2(int32_t current, int32_t code);
+  // The entries through which the state tables reach the snapshot.
+  virtual int32_t ForwardHandBack(int32_t current, int32_t code) { return ScriptHandBack(current, code); }
+  virtual int32_t ForwardHandOver(int32_t code) { return ScriptHandOver(code); }
+  virtual int32_t ForwardHandOverAgain(int32_t code) { return ScriptHandOver(code); }
+  // The third hand-back belongs to the villagers; a plain living is never
+  // handed back by it (1).
+  virtual int32_t ScriptHandBack3(int32_t /*current*/, int32_t /*code*/) { return 1; }
   // The state handler that makes a reminder for a living without one: 1.
   int32_t ReminderHandler();
   // Kind queries of the snapshot. A kind may refuse a hand-over; the
@@ -325,9 +383,14 @@ class Living : public MobileWallHug {
   virtual int AllowsScriptHandBack(int32_t /*current*/, int32_t /*code*/) { return 0; }
   virtual void GetScriptValues(ScriptRemindValues* /*out*/) {}
   virtual void SetScriptValues(const ScriptRemindValues& /*values*/) {}
-  // 1 when one of the kind's state queries accepts the state (by default
-  // only state 24).
-  virtual int StateAllowed(int32_t wanted) { return wanted == 24 ? 1 : 0; }
+  // 1 when one of the kind's three state queries accepts the state (by
+  // default only the held state, 24).
+  virtual int StateAllowed(int32_t wanted) {
+    return StateQueryFirst(wanted) != 0 || StateQuerySecond(wanted) != 0 || IsHeldState(wanted) != 0 ? 1 : 0;
+  }
+  virtual int StateQueryFirst(int32_t /*state*/) { return 0; }
+  virtual int StateQuerySecond(int32_t /*state*/) { return 0; }
+  virtual int IsHeldState(int32_t wanted) { return wanted == kStateHeld ? 1 : 0; }
 
   // ---- flocks and reactions (livingreaction.cpp) ----
   // Sets the flock; a previous flock first drops the living. Answers the new

@@ -95,7 +95,7 @@ void Living::SetInHand(bool on) {
 }
 
 PhysicsObject* Living::Drop(const ReleaseRecord& release) {
-  LeaveGroup(this);
+  LeaveGroup();
   if (stateRecord[0] != kStateHeld) stateRecord[1] = stateRecord[0];
   PhysicsObject* record = Object::Drop(release);
   const bool villager = IsPhysical() == kLivingBodyVillager;

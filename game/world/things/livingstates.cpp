@@ -45,8 +45,14 @@ void Living::MoveAlongGroundObject(Object* ground, const MapCoords& to, int32_t 
 
 int Living::MoveToAbode(Object* abode, const MapCoords& to, int32_t wanted) {
   if (abode == nullptr) return MoveTo(to, wanted);
-  MapCoords door = abode->position;
-  if (auto* home = dynamic_cast<Abode*>(abode)) home->GetPositionInto(&door);
+  // An abode answers its path point (a wonder its own position); any other
+  // building the point it is dealt with at.
+  MapCoords door;
+  if (auto* home = dynamic_cast<Abode*>(abode)) {
+    home->GetPositionInto(&door);
+  } else {
+    abode->GetInteractionPosition(&door);
+  }
   const bool atDoor = position.x == door.x && position.z == door.z;
   const bool atTarget = position.x == to.x && position.z == to.z;
   if (atDoor && !atTarget) return MoveTo(to, wanted);
@@ -142,6 +148,12 @@ int32_t Living::ClearTarget() {
   return 1;
 }
 
+int32_t Living::LeaveFootpath() { return ::LeaveFootpath(this); }
+
+void Living::LeaveGroup() {
+  if (group != nullptr) ::LeaveGroup(this);
+}
+
 int Living::AcceptStateFilter(int32_t wanted) {
   if (wanted == 10 || wanted == 11 || wanted == 16) return 1;
   return StateAllowed(wanted);
@@ -213,15 +225,16 @@ int32_t Living::LivingStep() {
 }
 
 int32_t Living::TargetStep() {
-  const int32_t step = FollowTargetObject();
+  int32_t lostState = 0;
+  const int32_t step = FollowTargetObject(&lostState);
   if (step == kStepArrived) {
     SetState(stateRecord[1]);
     target = nullptr;
     return step;
   }
   if (step == kTargetLost) {
-    // The thing it followed is gone: back to what it was doing.
-    SetState(stateRecord[2]);
+    // The thing it followed is gone: the state the step names.
+    SetState(lostState);
     target = nullptr;
     return 1;
   }

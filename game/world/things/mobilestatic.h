@@ -60,6 +60,10 @@ class MobileStatic : public MultiMapFixed {
   int32_t GetPhysicsMaterial();
   int32_t IsPhysical() override { return GetPhysicsMaterial(); }
   int IsMovableStatic() override { return 1; }
+  // A toy may be lifted as any object; no other static.
+  GameThingWithPos* GetPickUpThing(GameThingWithPos* creature) override {
+    return IsCreatureToy() != 0 ? Object::GetPickUpThing(creature) : nullptr;
+  }
   // Rocks knock like stone; the rest like wood.
   int32_t GetImpactMaterial() override { return GetPhysicsMaterial() == 3 ? 7 : 0; }
   // Group B pieces are worth their whole value; nothing else counts.

@@ -186,8 +186,11 @@ void MobileWallHug::SetDestinationNearObject(Object* object) {
   movementState = kHugDirect;
 }
 
-int32_t MobileWallHug::FollowTargetObject() {
-  if (target == nullptr || target->IsActive() == 0) return 38;
+int32_t MobileWallHug::FollowTargetObject(int32_t* stateToEnter) {
+  if (target == nullptr || target->IsActive() == 0) {
+    if (stateToEnter != nullptr) *stateToEnter = LostTargetState();
+    return 38;
+  }
   const float d = position.Distance(target->position);
   const float v = GetSpeed();
   if (d < v) return kStepArrived;

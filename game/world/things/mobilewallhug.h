@@ -78,7 +78,12 @@ class MobileWallHug : public Mobile {
   void SetDestination(const MapCoords& to);
   void SetRouteDestination(const MapCoords& to, int32_t mode);
   void SetDestinationNearObject(Object* object);
-  int32_t FollowTargetObject();
+  // Chases the target object: 10 on reaching it, 38 when it is gone (the
+  // state to enter then is written to `stateToEnter` when given), else the
+  // walk step's answer.
+  int32_t FollowTargetObject(int32_t* stateToEnter = nullptr);
+  // The state a walker enters when the thing it follows is gone (0 here).
+  virtual int32_t LostTargetState() { return 0; }
   void AimAtTarget();
   int IsTargetInReach(float margin) { return IsWithinStep(GetTargetPoint(), margin); }
   void FaceVelocity();

@@ -341,6 +341,12 @@ void Object::GetBoundingSphere(TW3DVector* centre, float* radius) {
   *radius = std::sqrt(r * r + h * h);
 }
 
+GameThingWithPos* Object::GetPickUpThing(GameThingWithPos* /*creature*/) {
+  // The creature's own tests (its player, leash, reach and mass) come with
+  // the creature; until then a thing in the map may be lifted as it is.
+  return IsInMap() != 0 ? this : nullptr;
+}
+
 int Object::HasMoved() { return position.x != startPosition.x || position.z != startPosition.z ? 1 : 0; }
 
 int Object::IsObstacleFor(Object* creature) {

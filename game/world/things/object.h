@@ -325,6 +325,8 @@ class Object : public GameThingWithPos {
   virtual int SuppressesDeliverySound() { return 0; }
   // Balls, bonfires, rocks, fragments, felled trees: things a creature notices being thrown.
   virtual int IsCreatureToy() { return IsMovableStatic(); }
+  // What a creature may lift when it takes this thing (null: nothing).
+  virtual GameThingWithPos* GetPickUpThing(GameThingWithPos* creature);
 
   // Queries the map, placement and walkers ask.
   virtual int HasMoved();
@@ -356,6 +358,9 @@ class Object : public GameThingWithPos {
   // The town a thing belongs to answers the graveyard role.
   virtual int IsTownCentre() { return 0; }
   virtual int IsWorshipSite() { return 0; }
+  // The point a walker or worker comes to when it deals with the thing: its
+  // own position; a multi-cell thing answers its access point (its door).
+  virtual void GetInteractionPosition(MapCoords* out) { *out = position; }
   // Where a worship site is measured from (its totem); other things: their position.
   virtual MapCoords GetTotemPosition() { return position; }
 
