@@ -241,7 +241,10 @@ TEST_F(FlightShadowTest, EachAirborneRockCastsItsShadowInTheFrameAtTurnTwenty) {
       }
     ASSERT_GT(nIn, 3) << "rock " << i << "'s shadow is in view";
     ASSERT_GT(nRing, 10);
-    EXPECT_LT(sumIn / nIn, sumRing / nRing - 8.0) << "rock " << i << ": the ground under it is darker";
+    // The square straight under the rock holds a score of pixels and the sun
+    // sets the shadow a little aside, so a shadow's mean there sits 7 to 25
+    // below the band's, whose own mean varies by 4 from rock to rock.
+    EXPECT_LT(sumIn / nIn, sumRing / nRing - 5.0) << "rock " << i << ": the ground under it is darker";
   }
 
   // Only a display that casts shadows (user flag D or F) or is animated is
