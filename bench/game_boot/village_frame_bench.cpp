@@ -7,9 +7,10 @@
 // listed thing through the object display pass). One frame's triangles
 // (every list the device draws: the sky's full-screen background, the
 // landscape, the meshes, the sea and the depth reset) are recorded as they
-// reach the device and drawn through the platform's
-// minimal direct OpenGL loop, in alternating rounds inside the running game;
-// both rates, the whole ratio and the median round's ratio are reported.
+// reach the device, each with its depth-test and blending state, and drawn
+// through the platform's minimal direct OpenGL loop, in alternating rounds
+// inside the running game; both rates, the whole ratio and the median
+// round's ratio are reported.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -58,7 +59,8 @@ benchisland::Recorded* g_record = nullptr;
 
 // Every triangle list the device accepts during the recorded frame, whatever
 // path sent it (the sky's background, the landscape's batches, the meshes,
-// the sea, the depth reset), with whether the depth test was off for it.
+// the sea, the depth reset), with whether the depth test was off for it and
+// whether it was blended.
 // Two-texture vertices keep their first 32 bytes; rhw is bounded as the
 // device's own vertex stage bounds it, so the direct loop covers the same
 // pixels (the depth reset's rhw is 0).
@@ -75,9 +77,12 @@ void RecordDraw(std::uint32_t fvf, const void* vertices, std::uint32_t vertexCou
   std::uint32_t zfunc = platform::d3d::CMP_LESSEQUAL, zenable = 1;
   TW3DRender::Device()->GetRenderState(platform::d3d::RS_ZFUNC, &zfunc);
   TW3DRender::Device()->GetRenderState(platform::d3d::RS_ZENABLE, &zenable);
+  std::uint32_t blend = 1;
+  TW3DRender::Device()->GetRenderState(platform::d3d::RS_ALPHABLENDENABLE, &blend);
   g_record->vertices.push_back(std::move(copy));
   g_record->indices.emplace_back(indices, indices + indexCount);
   g_record->depthAlways.push_back(zenable == 0 || zfunc == platform::d3d::CMP_ALWAYS);
+  g_record->blended.push_back(blend != 0);
 }
 
 // Every placed thing of a village: its town centre, its buildings and its
