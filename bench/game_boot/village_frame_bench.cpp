@@ -4,12 +4,13 @@
 // over every village the land set up (each town centre and building inside
 // the view, checked on screen and drawn before any frame is timed). Each
 // drawn frame is the game's own frame (the sky, the landscape, then every
-// listed thing through the object display pass). One frame's triangles (the
-// landscape's batches and the meshes' submitted triangles; not the sky's
-// full-screen background, which the direct loop's clear stands for) are
-// recorded as they reach the device and drawn through the platform's
-// minimal direct OpenGL loop, in alternating rounds inside the running game;
-// both rates, the whole ratio and the median round's ratio are reported.
+// listed thing through the object display pass). One frame's triangles
+// (every list the device draws: the sky's full-screen background, the
+// landscape, the meshes, the sea and the depth reset) are recorded as they
+// reach the device, each with its depth-test and blending state, and drawn
+// through the platform's minimal direct OpenGL loop, in alternating rounds
+// inside the running game; both rates, the whole ratio and the median
+// round's ratio are reported.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <unordered_map>
@@ -34,12 +36,11 @@
 #include "game/world/display/worldpass.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/graveyard.h"
+#include "platform/d3d/draw_observer.h"
 #include "platform/twlog/tw_registry.h"
 #include "tools/worlddata/world_writer.h"
-#include "tw3dlib/batch/batch.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/render/render_core.h"
-#include "tw3dlib/render/screen_triangles.h"
 #include "twlib/window/tw_win.h"
 
 namespace {
@@ -56,20 +57,32 @@ uint32_t FakeTick() { return g_now; }
 
 benchisland::Recorded* g_record = nullptr;
 
-int RecordBatch(const void* vertices, std::uint16_t count, const std::uint16_t* indices, std::int32_t indexCount) {
-  const auto* v = static_cast<const platform::d3d::TLVertex*>(vertices);
-  g_record->vertices.emplace_back(v, v + count);
+// Every triangle list the device accepts during the recorded frame, whatever
+// path sent it (the sky's background, the landscape's batches, the meshes,
+// the sea, the depth reset), with whether the depth test was off for it and
+// whether it was blended.
+// Two-texture vertices keep their first 32 bytes; rhw is bounded as the
+// device's own vertex stage bounds it, so the direct loop covers the same
+// pixels (the depth reset's rhw is 0).
+void RecordDraw(std::uint32_t fvf, const void* vertices, std::uint32_t vertexCount, const std::uint16_t* indices,
+                std::uint32_t indexCount) {
+  const std::size_t stride = fvf == platform::d3d::kFvfTLVertex ? 32 : 40;
+  std::vector<platform::d3d::TLVertex> copy(vertexCount);
+  for (std::uint32_t i = 0; i < vertexCount; ++i) {
+    std::memcpy(&copy[i], static_cast<const unsigned char*>(vertices) + i * stride, sizeof(copy[i]));
+    float& rhw = copy[i].rhw;
+    if (!(rhw >= 1.0e-6f)) rhw = 1.0e-6f;
+    if (rhw > 1.0e6f) rhw = 1.0e6f;
+  }
+  std::uint32_t zfunc = platform::d3d::CMP_LESSEQUAL, zenable = 1;
+  TW3DRender::Device()->GetRenderState(platform::d3d::RS_ZFUNC, &zfunc);
+  TW3DRender::Device()->GetRenderState(platform::d3d::RS_ZENABLE, &zenable);
+  std::uint32_t blend = 1;
+  TW3DRender::Device()->GetRenderState(platform::d3d::RS_ALPHABLENDENABLE, &blend);
+  g_record->vertices.push_back(std::move(copy));
   g_record->indices.emplace_back(indices, indices + indexCount);
-  return TW3DRender::DrawScreenTriangles(const_cast<platform::d3d::TLVertex*>(v), count, indices,
-                                         static_cast<std::uint32_t>(indexCount));
-}
-
-TW3DRender::SubmitTrianglesHook g_meshSubmit = nullptr;
-int RecordMesh(platform::d3d::TLVertex* vertices, std::uint32_t count, const std::uint16_t* indices,
-               std::uint32_t indexCount) {
-  g_record->vertices.emplace_back(vertices, vertices + count);
-  g_record->indices.emplace_back(indices, indices + indexCount);
-  return g_meshSubmit(vertices, count, indices, indexCount);
+  g_record->depthAlways.push_back(zenable == 0 || zfunc == platform::d3d::CMP_ALWAYS);
+  g_record->blended.push_back(blend != 0);
 }
 
 // Every placed thing of a village: its town centre, its buildings and its
@@ -179,9 +192,7 @@ class VillageFrameTimer : public GameObserver {
       recordNext = false;
       recording = true;
       g_record = &record;
-      TW3DBatch::SetDrawHooks(&RecordBatch, nullptr);
-      g_meshSubmit = TW3DRender::SubmitTriangles();
-      TW3DRender::SubmitTriangles() = &RecordMesh;
+      platform::d3d::SetDrawObserver(&RecordDraw);
     }
     if (timing) start = Clock::now();
   }
@@ -199,8 +210,7 @@ class VillageFrameTimer : public GameObserver {
     }
     if (recording) {
       recording = false;
-      TW3DRender::SubmitTriangles() = g_meshSubmit;
-      TW3DBatch::SetDrawHooks(nullptr, nullptr);
+      platform::d3d::SetDrawObserver(nullptr);
     }
     ++drawn;
     if (drawn == kWarmFrames) {

@@ -48,6 +48,12 @@ inline bool StartRendererOverIsland(const char* name, int width, int height) {
 struct Recorded {
   std::vector<std::vector<platform::d3d::TLVertex>> vertices;
   std::vector<std::vector<std::uint16_t>> indices;
+  // Per batch, whether the engine drew it with the depth test off (empty:
+  // every batch depth-tested).
+  std::vector<bool> depthAlways;
+  // Per batch, whether the engine drew it blended (empty: every batch
+  // blended).
+  std::vector<bool> blended;
 };
 
 // Draws `record` `frames` times through the direct loop (clear, draw, read
@@ -61,9 +67,17 @@ inline bool TimeDirectLoop(const Recorded& record, int width, int height, int fr
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < frames; ++i) {
     platform::d3d::reference::Clear();
-    for (std::size_t b = 0; b < record.indices.size(); ++b)
+    bool always = false, blending = true;
+    for (std::size_t b = 0; b < record.indices.size(); ++b) {
+      const bool want = b < record.depthAlways.size() && record.depthAlways[b];
+      if (want != always) platform::d3d::reference::SetDepthAlways(always = want);
+      const bool blend = b >= record.blended.size() || record.blended[b];
+      if (blend != blending) platform::d3d::reference::SetBlend(blending = blend);
       platform::d3d::reference::Draw(record.vertices[b].data(), static_cast<int>(record.vertices[b].size()),
                                      record.indices[b].data(), static_cast<int>(record.indices[b].size()));
+    }
+    if (always) platform::d3d::reference::SetDepthAlways(false);
+    if (!blending) platform::d3d::reference::SetBlend(true);
     platform::d3d::reference::ReadBack(pixels.data());
   }
   *seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

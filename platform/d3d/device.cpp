@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/d3d/device_impl.h"
+#include "platform/d3d/draw_observer.h"
 #include "platform/d3d/gl.h"
 #include "platform/d3d/states.h"
 #include "platform/win/window.h"
@@ -472,6 +473,12 @@ void Device::Impl::ApplyStages(int vertexKind) {
   samplersDirty = false;
 }
 
+namespace {
+DrawObserver gDrawObserver = nullptr;
+}  // namespace
+
+void SetDrawObserver(DrawObserver observer) { gDrawObserver = observer; }
+
 int Device::DrawIndexedPrimitive(int primitiveType, std::uint32_t fvf, const void* vertices, std::uint32_t vertexCount,
                                  const std::uint16_t* indices, std::uint32_t indexCount) {
   Impl& d = *impl_;
@@ -481,6 +488,7 @@ int Device::DrawIndexedPrimitive(int primitiveType, std::uint32_t fvf, const voi
   for (std::uint32_t i = 0; i < indexCount; ++i)
     if (indices[i] >= vertexCount) return D3DERR_INVALIDCALL;
   if (!WindowMakeGLCurrent()) return D3DERR_NODEVICE;
+  if (gDrawObserver != nullptr) gDrawObserver(fvf, vertices, vertexCount, indices, indexCount);
   const GLsizei stride = fvf == kFvfTLVertex ? 32 : 40;
   d.Enter();
   d.ApplyRaster();

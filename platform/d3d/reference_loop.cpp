@@ -115,6 +115,13 @@ void Clear() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
+void SetBlend(bool on) {
+  if (on) glEnable(GL_BLEND);
+  else glDisable(GL_BLEND);
+}
+
+void SetDepthAlways(bool on) { glDepthFunc(on ? GL_ALWAYS : GL_LEQUAL); }
+
 void Draw(const platform::d3d::TLVertex* vertices, int vertexCount, const std::uint16_t* indices, int indexCount) {
   glBufferData(GL_ARRAY_BUFFER, vertexCount * 32, vertices, GL_STREAM_DRAW);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexCount * 2, indices, GL_STREAM_DRAW);

@@ -15,6 +15,10 @@ bool Open(int width, int height, const std::uint16_t* texels565, int textureSize
 void Close();
 // Clears colour and depth.
 void Clear();
+// Alpha blending on (as opened) or off.
+void SetBlend(bool on);
+// The depth test passes always (on) or on less-or-equal (off, as opened).
+void SetDepthAlways(bool on);
 // Draws `indexCount` indices of 32-byte pre-transformed vertices.
 void Draw(const platform::d3d::TLVertex* vertices, int vertexCount, const std::uint16_t* indices, int indexCount);
 // Reads the colour buffer back (ends the frame the same way the device does).

@@ -1,0 +1,17 @@
+// A look at every pre-transformed triangle list the device accepts, for the
+// benchmarks that replay one frame's triangles through the direct loop.
+// Contract: main thread; the observer is called inside the device's draw,
+// after the call is checked and before it is drawn, with the caller's arrays
+// (valid only during the call; 32-byte or 40-byte vertices by `fvf`). One
+// observer at a time; null (the default) observes nothing. Local-only.
+#pragma once
+
+#include <cstdint>
+
+namespace platform::d3d {
+
+using DrawObserver = void (*)(std::uint32_t fvf, const void* vertices, std::uint32_t vertexCount,
+                              const std::uint16_t* indices, std::uint32_t indexCount);
+void SetDrawObserver(DrawObserver observer);
+
+}  // namespace platform::d3d
