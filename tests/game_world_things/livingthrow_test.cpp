@@ -275,6 +275,40 @@ TEST_F(LivingThrowTest, AHitHurtsOnlyAboveTwiceItsWeightAndAPushThrowsItUp) {
   l->Remove(true);
 }
 
+TEST_F(LivingThrowTest, AMasslessHitterDoesNoHarmAndLeavesLifeFinite) {
+  GObjectInfo& kind = living_;
+  for (int i = 0; i < 7; ++i) kind.own.SetF32(GObjectInfo::kEffectFactors + 4 * i, 1.0f);
+  struct Case {
+    const char* name;
+    float massFactor;
+    float speed;
+    float lifeAfter;
+  };
+  const Case cases[] = {
+      {"massless, moving: no harm rather than infinite", 0.0f, 50.0f, 1.0f},
+      {"massless, at rest: no harm rather than NaN", 0.0f, 0.0f, 1.0f},
+      {"weighed, at rest: no harm", 2.0f, 0.0f, 1.0f},
+      {"weighed, twelve times its weight: hurt", 2.0f, 12.0f * 2.0f * 9.81f, 0.7f},
+  };
+  for (const Case& c : cases) {
+    GObjectInfo hitterKind;
+    hitterKind.SetObjectType(2);
+    hitterKind.own.SetF32(GObjectInfo::kMassFactor, c.massFactor);
+    auto* hitter = new (__FILE__, __LINE__) MobileObject(MapCoords::FromCell(21, 21), &hitterKind, nullptr, 0.0f, 1.0f);
+    Living* l = Make(20, 20);
+    l->life = 1.0f;
+    PhysicsObject record;
+    record.object = hitter;
+    record.thrower = &thrower_;
+    record.impactSpeed = c.speed;
+    l->HitBy(&record, 0);
+    EXPECT_TRUE(std::isfinite(l->life)) << c.name;
+    EXPECT_NEAR(l->life, c.lifeAfter, 1e-4f) << c.name;
+    hitter->Remove(true);
+    l->Remove(true);
+  }
+}
+
 TEST_F(LivingThrowTest, KilledOnTheSpotOrSacrificedAtATotemItGoes) {
   Living* held = Make(20, 20);
   told_.holder = &player_;

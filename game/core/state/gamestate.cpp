@@ -152,13 +152,23 @@ GameState::~GameState() {
   if (&TheObjectNeighbours() == &objects_) SetObjectNeighbours(nullptr);
 }
 
-GPlayer* GameState::Objects::HolderPlayerOf(Object* thing) {
+GInterfaceStatus* GameState::Objects::HandStatusHolding(Object* thing) {
   if (thing == nullptr) return nullptr;
   for (GPlayer& p : game_.players) {
-    for (GInterfaceStatus* s = p.GetFirstInterfaceStatus(); s != nullptr; s = p.GetNextInterfaceStatus(s)) {
-      if (s->GetHeldObject() == thing) return &p;
+    for (int32_t slot = 0; slot < kPlayerInterfaceSlots; ++slot) {
+      GInterface* face = p.GetInterface(slot);
+      GInterfaceStatus* s = face != nullptr ? face->Status() : nullptr;
+      if (s != nullptr && s->GetHeldObject() == thing) return s;
     }
   }
+  return nullptr;
+}
+
+GPlayer* GameState::Objects::HolderPlayerOf(Object* thing) {
+  GInterfaceStatus* s = HandStatusHolding(thing);
+  if (s == nullptr) return nullptr;
+  for (GPlayer& p : game_.players)
+    if (p.OwnsInterfaceStatus(s)) return &p;
   return nullptr;
 }
 

@@ -362,6 +362,7 @@ class GameState : public GameThing, public PlayerWorld {
    public:
     explicit Objects(GameState& game) : game_(game) {}
     GPlayer* HolderPlayerOf(Object* thing) override;
+    GInterfaceStatus* HandStatusHolding(Object* thing) override;
     int HasInfluenceAt(GPlayer* player, const MapCoords& at) override;
     int PlayersAllied(GPlayer* a, GPlayer* b) override { return a != nullptr && a->IsAlliedWith(b) ? 1 : 0; }
 

@@ -239,8 +239,13 @@ void Living::HitBy(PhysicsObject* record, int how) {
   }
   Object* flying = record->object;
   const float massValue = flying != nullptr ? flying->GetMassFactor() : 1.0f;
-  const float x = record->impactSpeed / (massValue * 9.81f);
-  if (!(x > 2.0f)) return;
+  // A hitter with no mass (a kind whose mass factor is 0) does no harm: the
+  // ratio would be infinite, or NaN at rest, and either would leak into the
+  // victim's life and break every machine's agreement on it.
+  const float divisor = massValue * 9.81f;
+  if (!(divisor > 0.0f)) return;
+  const float x = record->impactSpeed / divisor;
+  if (!(x > 2.0f) || !std::isfinite(x)) return;
   GPlayer* player = PhysicsObject::GetThrowerPlayer(record);
   Object* victim = AsEffectTarget(player);
   if (victim == nullptr) return;

@@ -164,6 +164,9 @@ void Object::SetAngle(float value) {
 
 // ---- map lists ----
 
+// The link is only ever written by SetNextInCell, which takes an Object, so
+// the plain cast is exact; a run-time type test here would cost every map
+// walk for nothing.
 Object* Object::GetNextInCell(MapCell*) { return static_cast<Object*>(nextInCell); }
 void Object::SetNextInCell(Object* next, MapCell*) { nextInCell = next; }
 

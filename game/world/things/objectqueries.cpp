@@ -17,6 +17,12 @@ ObjectNeighbours* g_neighbours = &g_none;
 ObjectNeighbours& TheObjectNeighbours() { return *g_neighbours; }
 void SetObjectNeighbours(ObjectNeighbours* neighbours) { g_neighbours = neighbours != nullptr ? neighbours : &g_none; }
 
+GInterfaceStatus* FindHandHoldingObject(Object* thing) {
+  return thing != nullptr ? g_neighbours->HandStatusHolding(thing) : nullptr;
+}
+
+GInterfaceStatus* FindHolderStatus(Object* thing) { return FindHandHoldingObject(thing); }
+
 // ---- the info record ----
 
 int32_t Object::GetHelpTextId() { return info != nullptr ? info->HelpTextId() : 0; }

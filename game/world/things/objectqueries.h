@@ -17,6 +17,7 @@
 
 class GameThing;
 class GameThingWithPos;
+class GInterfaceStatus;
 class GPlayer;
 class Living;
 class Object;
@@ -40,6 +41,9 @@ class ObjectNeighbours {
   // ---- players and the hand ----
   // The player whose hand holds the thing (top of a status's held stack); null when none.
   virtual GPlayer* HolderPlayerOf(Object* /*thing*/) { return nullptr; }
+  // The first interface status (every player in order, each player's
+  // interface slots in order) whose held entry is the thing; null when none.
+  virtual GInterfaceStatus* HandStatusHolding(Object* /*thing*/) { return nullptr; }
   // The first interface status (of every player, in order) whose hand record
   // links the thing has that link cleared.
   virtual void ClearHandRecordLink(Object* /*thing*/) {}
@@ -92,6 +96,12 @@ class ObjectNeighbours {
 
 ObjectNeighbours& TheObjectNeighbours();
 void SetObjectNeighbours(ObjectNeighbours* neighbours);
+
+// The interface status whose held object is the thing; null when no hand holds it.
+GInterfaceStatus* FindHandHoldingObject(Object* thing);
+// The interface status whose top held entry is the thing; null when none. A
+// status holds one thing at a time, so its top entry is its held object.
+GInterfaceStatus* FindHolderStatus(Object* thing);
 
 // Fire drawing classes of a thing: 7 for things whose radius or display
 // height reaches 3, else 2.
