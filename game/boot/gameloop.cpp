@@ -227,7 +227,7 @@ void GGame::UpdateRemoteHandGlows() {
   if (templeState == 1) return;
   for (int32_t n = 0; n < kNeutralPlayer; ++n) {
     const GPlayer& p = players[n];
-    if (p.type == kPlayerUnused || n == localPlayer || p.GetInterface(0) == nullptr) continue;
+    if (p.type == kPlayerUnused || n == localPlayer || p.CountInterfaces() == 0) continue;
     const uint32_t colour = RemoteHandGlowColour(p.colour, GameQuickRand(7));
     const int32_t mode = 1 + static_cast<int32_t>(GameQuickRand(2));
     turnstandin::SetHandGlow(n, colour | 0x80000000u, 10.0f, mode);

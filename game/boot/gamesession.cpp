@@ -8,6 +8,7 @@
 
 #include "game/boot/bootstage.h"
 #include "game/boot/game.h"
+#include "game/boot/handlink.h"
 #include "game/boot/loadingscreen.h"
 #include "game/boot/logoscreen.h"
 #include "game/boot/playerprofile.h"
@@ -337,7 +338,8 @@ int GGame::SetupPlayers() {
   neutralPlayer = kNeutralPlayer;
   players[kNeutralPlayer].Setup(kPlayerNeutral, kNeutralPlayer, GameText(6764).c_str());
   // The session's entries: the one with this machine's id is the local
-  // player (its slot - 1, or 6 for slot 0); then, by network number, each
+  // player (its slot - 1, or 6 for slot 0; networked, its interface is the
+  // one in that slot); then, by network number, each
   // entry binds its player (slot s: player s - 1; slot 0: player 6) and the
   // session-position table maps the number to it. Every machine binds the
   // same players in the same order.
@@ -351,16 +353,27 @@ int GGame::SetupPlayers() {
     if (entry == nullptr || entry->number < 0 || entry->number >= kNeutralPlayer) continue;
     ordered.emplace(entry->number, entry);
     const int32_t slot = s->IsSinglePlayer() ? entry->number + 1 : entry->slot;
-    if (entry->userId == s->GetLocalUserId()) localPlayer = static_cast<uint8_t>(slot > 0 && slot <= kNeutralPlayer ? slot - 1 : 6);
+    if (entry->userId == s->GetLocalUserId()) {
+      localPlayer = static_cast<uint8_t>(slot > 0 && slot <= kNeutralPlayer ? slot - 1 : 6);
+      // A networked human's interface stands in its machine's network slot.
+      if (!s->IsSinglePlayer()) localInterface = static_cast<uint8_t>(slot & 0xFF);
+    }
   }
   bool bound[kNeutralPlayer] = {};
+  GPlayer::SetHandNetPlayerTeller(&TellHandNetworkPlayer);
   for (const auto& [number, entry] : ordered) {
     const int32_t slot = s->IsSinglePlayer() ? entry->number + 1 : entry->slot;
     const int32_t p = slot > 0 && slot <= kNeutralPlayer ? slot - 1 : 6;
     sessionPositions[number] = p;
     if (bound[p]) continue;
     bound[p] = true;
-    players[p].Setup(kPlayerHuman, p, entry->name.c_str());
+    // In a networked game the interface is driven by the session's player
+    // (its id, its slot); every machine binds every player alike, and only
+    // this machine's interface ever gets a hand.
+    if (s->IsSinglePlayer())
+      players[p].Setup(kPlayerHuman, p, entry->name.c_str());
+    else
+      players[p].InitFromNetPlayer(*entry, p);
   }
   if (GInterface* local = GetLocalInterface()) local->SetLocalLink(&interfaceLink);
   for (int32_t i = 0; i < kNeutralPlayer; ++i) {

@@ -126,6 +126,10 @@ bool GameHandView::HandOrientation(int32_t networkPlayer, int32_t* value) {
 
 // ---------------------------------------------------------------- the game's hand
 
+void TellHandNetworkPlayer(InterfaceHand* hand, const TWPlayer& networkPlayer) {
+  if (auto* ours = dynamic_cast<CHand*>(hand)) ours->SetHandedness(networkPlayer.number);
+}
+
 GameHand::~GameHand() {
   if (hand_ != nullptr && game_->GetLocalInterface() == hand_->Interface()) hand_->Interface()->SetHand(nullptr);
 }

@@ -16,6 +16,7 @@
 
 class GGame;
 class GInterface;
+struct TWPlayer;
 
 class GameHandView final : public HandView {
  public:
@@ -46,6 +47,11 @@ class GameHandView final : public HandView {
  private:
   GGame* game_;
 };
+
+// The player records' hand teller (LOCAL): a hand of ours beside an
+// interface that set-up binds to a network player takes that player's
+// handedness.
+void TellHandNetworkPlayer(InterfaceHand* hand, const TWPlayer& networkPlayer);
 
 // Also the game's hook for the hand's record in a saved game.
 class GameHand final : public LocalHandRecord {

@@ -18,6 +18,19 @@ float Length(const TW3DVector& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z
 
 int32_t ToMap(float world) { return static_cast<int32_t>(std::lround(world * 6553.6f)); }
 
+// Every other status of every player, in player and slot order.
+template <typename Visit>
+void ForEachOtherStatus(const GInterfaceStatus* self, Visit visit) {
+  PlayerWorld* world = ThePlayerWorld();
+  if (world == nullptr) return;
+  for (int32_t n = 0; n < 8; ++n) {
+    GPlayer* p = world->PlayerRecord(n);
+    if (p == nullptr) continue;
+    for (GInterfaceStatus* s = p->GetFirstInterfaceStatus(); s != nullptr; s = p->GetNextInterfaceStatus(s))
+      if (s != self) visit(s);
+  }
+}
+
 }  // namespace
 
 GInterfaceStatus::GInterfaceStatus() { Reset(nullptr); }
@@ -75,6 +88,10 @@ bool GInterfaceStatus::PushHeld(Object* object) {
   object->SetInHand(true);
   // The thing is told its holder (an artifact leaves its town).
   object->PickedUp(ThePlayerWorld() != nullptr ? ThePlayerWorld()->PlayerRecord(player_) : nullptr);
+  // Only the last status to pick a thing remembers picking it.
+  ForEachOtherStatus(this, [object](GInterfaceStatus* other) {
+    if (other->lastPicked_ == object) other->lastPicked_ = nullptr;
+  });
   lastPicked_ = object;
   pickOwner_ = dominant != nullptr ? dominant->GetPlayerNumber() : 7;
   if (interface_ != nullptr) interface_->OnHeldChanged(object, true);
@@ -88,6 +105,9 @@ Object* GInterfaceStatus::PopHeld() {
   if (heldCount_ > 0) --heldCount_;
   object->mapFlags = static_cast<uint16_t>(object->mapFlags & ~kHandFlagHeld);
   object->SetInHand(false);
+  ForEachOtherStatus(this, [object](GInterfaceStatus* other) {
+    if (other->lastReleased_ == object) other->lastReleased_ = nullptr;
+  });
   lastReleased_ = object;
   if (interface_ != nullptr) interface_->OnHeldChanged(object, false);
   return object;

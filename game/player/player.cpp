@@ -132,6 +132,7 @@ void GPlayer::Init(int32_t kind, int32_t playerNumber, const char16_t* playerNam
   if (GameStats* record = EnsureGameStats()) record->StartForPlayer(this);
   for (float& d : damageReceived) d = 0.0f;
   smoothedInfluence = influence;
+  lastAlignmentStore = 0;
   // The slot is the index's low byte; one outside the table is refused.
   const int32_t slot = interfaceSlot & 0xFF;
   if (slot >= kPlayerInterfaceSlots) return;
@@ -139,12 +140,22 @@ void GPlayer::Init(int32_t kind, int32_t playerNumber, const char16_t* playerNam
   if (interfaces[slot] != nullptr) interfaces[slot]->InitForPlayer(number);
 }
 
+namespace {
+GPlayer::HandNetPlayerTeller g_handNetPlayerTeller = nullptr;
+}  // namespace
+
+void GPlayer::SetHandNetPlayerTeller(HandNetPlayerTeller teller) { g_handNetPlayerTeller = teller; }
+
 void GPlayer::InitFromNetPlayer(const TWPlayer& networkPlayer, int32_t playerNumber) {
   Init(kPlayerHuman, playerNumber, networkPlayer.name.c_str(), networkPlayer.slot);
   networkId = static_cast<int32_t>(networkPlayer.userId);
   const int32_t slot = networkPlayer.slot & 0xFF;
-  if (slot < kPlayerInterfaceSlots && interfaces[slot] != nullptr) interfaces[slot]->SetNetworkPlayer(&networkPlayer);
+  GInterface* face = slot < kPlayerInterfaceSlots ? interfaces[slot] : nullptr;
+  if (face != nullptr) face->SetNetworkPlayer(&networkPlayer);
   lastAlignmentStore = 0;
+  // Only this machine's interface has a hand: telling it is local-only.
+  if (networkPlayer.slot != 0 && face != nullptr && face->LocalHand() != nullptr && g_handNetPlayerTeller != nullptr)
+    g_handNetPlayerTeller(face->LocalHand(), networkPlayer);
 }
 
 void GPlayer::RefreshTownsAfterSetUp() {

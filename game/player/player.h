@@ -84,8 +84,13 @@ class GPlayer : public GameThing {
   // A human driven by a network player: Init(1, ...) in the network slot,
   // with the network player's id.
   // The interface keeps the network player (borrowed: the session's record
-  // must outlive the game).
+  // must outlive the game). A hand already beside that interface (network
+  // slot not 0) is told the network player through the hand teller.
   void InitFromNetPlayer(const TWPlayer& networkPlayer, int32_t playerNumber);
+  // LOCAL: the hand lives above this library; the game sets who tells it
+  // its network player (its handedness). Null: nobody (tools, tests).
+  using HandNetPlayerTeller = void (*)(InterfaceHand* hand, const TWPlayer& networkPlayer);
+  static void SetHandNetPlayerTeller(HandNetPlayerTeller teller);
   // The game ended: nothing of the record's own to do.
   void OnGameEnd() {}
   // The earlier form the sessions use: Init with slot 0 (7 for the neutral).
@@ -142,8 +147,8 @@ class GPlayer : public GameThing {
   GInterfaceStatus* GetNextInterfaceStatus(const GInterfaceStatus* status) const;
   bool OwnsInterfaceStatus(const GInterfaceStatus* status) const;
   int32_t CountInterfaces() const;
-  // Interfaces driven by a session's network player (InitFromNetPlayer; the
-  // game's sessions bind players with Setup, so none there).
+  // Interfaces driven by a session's network player (InitFromNetPlayer: a
+  // networked game binds each human player so; single player has none).
   int32_t CountNetworkInterfaces() const;
   GInterfaceStatus* GetNetworkInterfaceStatus() const;
 

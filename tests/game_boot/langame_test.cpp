@@ -4,7 +4,8 @@
 // joining it by address, both started with -MULTIPLAYER on the default
 // world. Through the front-end loop, the session set-up and the frame loop
 // they play one game in lock-step: every sync record both sent is the same,
-// and their state texts after the last turn are equal.
+// and their state texts after the last turn are equal; so is how set-up bound
+// the players to the session.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -93,6 +94,21 @@ TEST(LanGame, TheProgramHostsAndJoinsAndBothPlayTheSameGame) {
     const std::string hostDump = ReadText(run / "player0" / "out" / "dump.txt");
     EXPECT_FALSE(hostDump.empty());
     EXPECT_EQ(hostDump, ReadText(run / "player1" / "out" / "dump.txt"));
+    // Each human's interface is bound to its session player, in its network
+    // slot, alike on both machines; each machine's own interface is the one
+    // in its slot, and only that one has the hand.
+    const std::string bound = ReadText(run / "player0" / "out" / "players.txt");
+    EXPECT_EQ(bound, ReadText(run / "player1" / "out" / "players.txt"));
+    const std::vector<std::string> rows = Lines(bound);
+    ASSERT_EQ(rows.size(), 8u);
+    EXPECT_EQ(rows[0], "player 0 kind 1 id set net 1 slot 1 active 1");
+    EXPECT_EQ(rows[1], "player 1 kind 1 id set net 1 slot 2 active 1");
+    EXPECT_EQ(rows[2], "player 2 kind 0 id 0 net 0 slot -1 active 0");
+    const std::string locals =
+        ReadText(run / "player0" / "out" / "local.txt") + ReadText(run / "player1" / "out" / "local.txt");
+    EXPECT_TRUE(locals == "player 0 interface 1 hand 1\nplayer 1 interface 2 hand 1\n" ||
+                locals == "player 1 interface 2 hand 1\nplayer 0 interface 1 hand 1\n")
+        << locals;
     return;
   }
   FAIL() << "no free port for the host";

@@ -1,6 +1,9 @@
 // The player record: colours by land, names, the walk over a player's
 // interface statuses, relations and allies, spell sources, the all-powers
 // switch and the hand-over to a computer player.
+#include <utility>
+#include <vector>
+
 #include "game/core/balance/inforecords_world.h"
 #include "game/player/player.h"
 #include "game/player/playerneighbours.h"
@@ -94,6 +97,86 @@ TEST_F(PlayerRecord, ActiveInterfaceFollowsTheNetworkPlayersRole) {
   EXPECT_EQ(p.GetActiveInterfaceStatus(), driven->Status());
   // The wide name is kept whole up to 31 characters.
   EXPECT_EQ(std::u16string(p.name), net.name.substr(0, 31));
+}
+
+TEST_F(PlayerRecord, OnlyTheLastStatusToPickOrDropAThingRemembersIt) {
+  GInterfaceStatus* theirs = P(1).GetFirstInterfaceStatus();
+  GInterfaceStatus* mine = P(0).GetFirstInterfaceStatus();
+  ASSERT_NE(theirs, nullptr);
+  ASSERT_NE(mine, nullptr);
+  ASSERT_TRUE(theirs->PushHeld(a));
+  ASSERT_EQ(theirs->PopHeld(), a);
+  EXPECT_EQ(theirs->LastPicked(), a);
+  EXPECT_EQ(theirs->LastReleased(), a);
+  ASSERT_TRUE(mine->PushHeld(a));
+  EXPECT_EQ(mine->LastPicked(), a);
+  EXPECT_EQ(theirs->LastPicked(), nullptr) << "the other status forgets picking it";
+  EXPECT_EQ(theirs->LastReleased(), a);
+  ASSERT_EQ(mine->PopHeld(), a);
+  EXPECT_EQ(mine->LastReleased(), a);
+  EXPECT_EQ(theirs->LastReleased(), nullptr) << "the other status forgets letting it go";
+}
+
+// A hand that only notes it was there.
+class NotedHand final : public InterfaceHand {
+ public:
+  void StartPluck(Object*, bool) override {}
+  bool IsPluckDone() const override { return true; }
+  void SetTug(bool) override {}
+  Object* HeldObject() const override { return nullptr; }
+  void TakeObject(Object*) override {}
+  Object* ReleaseHeldObject() override { return nullptr; }
+  bool InThrowMode() const override { return false; }
+  void ClearThrowMode() override {}
+  HandMotionRecord& Motion() override { return motion_; }
+  TW3DVector HandPosition() override { return {}; }
+
+ private:
+  HandMotionRecord motion_;
+};
+
+std::vector<std::pair<InterfaceHand*, int32_t>> g_told;
+void NoteTold(InterfaceHand* hand, const TWPlayer& networkPlayer) { g_told.emplace_back(hand, networkPlayer.number); }
+
+TEST_F(PlayerRecord, BindingANetworkPlayerTellsOnlyAHandInANonZeroSlot) {
+  GPlayer::SetHandNetPlayerTeller(&NoteTold);
+  NotedHand noted;
+  struct Case {
+    int32_t slot;
+    bool withHand;
+    bool told;
+  };
+  for (const Case& c : {Case{2, true, true}, Case{0, true, false}, Case{2, false, false}}) {
+    g_told.clear();
+    GPlayer& p = P(3);
+    p.Setup(kPlayerUnused, 3, "Empty");
+    TWPlayer net;
+    net.name = u"Remote";
+    net.slot = c.slot;
+    net.number = 5;
+    net.userId = 9;
+    // Set-up binds an interface that may already stand in that slot (a
+    // restart keeps the local one, and its hand).
+    p.Init(kPlayerUnused, 3, "Empty", c.slot);
+    GInterface* bound = p.GetInterface(c.slot);
+    ASSERT_NE(bound, nullptr);
+    bound->SetHand(c.withHand ? &noted : nullptr);
+    p.InitFromNetPlayer(net, 3);
+    EXPECT_EQ(p.GetInterface(c.slot), bound) << "slot " << c.slot;
+    EXPECT_EQ(bound->NetworkPlayer(), &net);
+    EXPECT_EQ(p.type, kPlayerHuman);
+    EXPECT_EQ(p.lastAlignmentStore, 0u);
+    if (c.told) {
+      ASSERT_EQ(g_told.size(), 1u);
+      EXPECT_EQ(g_told[0].first, &noted);
+      EXPECT_EQ(g_told[0].second, 5);
+    } else {
+      EXPECT_TRUE(g_told.empty()) << "slot " << c.slot << " hand " << c.withHand;
+    }
+    bound->SetHand(nullptr);
+    bound->SetNetworkPlayer(nullptr);
+  }
+  GPlayer::SetHandNetPlayerTeller(nullptr);
 }
 
 TEST_F(PlayerRecord, RelationsAlliesAndTheirBoundaries) {

@@ -12,6 +12,7 @@
 #include "game/player/playerchat.h"
 #include "game/core/state/turnstandins.h"
 #include "game/player/ginterface.h"
+#include "game/player/interfacestatus.h"
 #include "platform/net/session.h"
 #include "platform/twlog/tw_debug_printf.h"
 #include "platform/twlog/tw_registry.h"
@@ -296,7 +297,9 @@ void Network::PlayerLeft() {
   // The player's hand goes: its interface (the only one) leaves the session,
   // and the computer takes the player over.
   turnstandin::PlayerLeavingStep(player->number);
-  if (GInterface* hand = player->GetInterface(0)) hand->SetActive(false);
+  // (A networked human's interface stands in its network slot, not slot 0.)
+  GInterfaceStatus* status = player->GetFirstInterfaceStatus();
+  if (GInterface* hand = status != nullptr ? status->GetInterface() : nullptr) hand->SetActive(false);
   if (player->type != kPlayerComputer) {
     player->type = kPlayerComputer;
     local_->ShowMessage(local_->PlayerLeftText(narrow));

@@ -6,6 +6,8 @@
 //   sync.txt   one line per sync record this machine sent: its count and
 //              the record's 20 words
 //   dump.txt   the game's state text after game turn --turns
+//   players.txt how set-up bound each player to the session
+//   local.txt  this machine's player and interface slot
 //   done.txt   the turn the game was left at, and whether it ever was
 //              multiplayer and out of sync
 // After the dump it leaves the game (the host once every other player has
@@ -35,6 +37,8 @@
 #include "game/boot/startoptions.h"
 #include "game/core/command/commandcodes.h"
 #include "game/core/state/syncstate.h"
+#include "game/player/ginterface.h"
+#include "game/player/player.h"
 #include "platform/net/netsettings.h"
 #include "platform/net/profiles.h"
 #include "platform/net/session.h"
@@ -108,7 +112,30 @@ class Recorder final : public NetworkLocal {
       dumpTurn = game_.data.gameTurn;
       WriteFile(o_.out + "/dump.txt", WriteStateText(game_));
       WriteFile(o_.out + "/sync.txt", sync);
+      WriteBindings();
     }
+  }
+
+  // How set-up bound the players to the session (game state: alike on every
+  // machine) and which interface is this machine's (local).
+  void WriteBindings() {
+    std::string bound;
+    char line[160];
+    for (int32_t n = 0; n < kPlayerCount; ++n) {
+      const GPlayer& p = game_.players[n];
+      int32_t slot = -1;
+      for (int32_t i = 0; i < kPlayerInterfaceSlots && slot < 0; ++i)
+        if (p.GetInterface(i) != nullptr && p.GetInterface(i)->NetworkPlayer() != nullptr) slot = i;
+      const bool active = p.GetActiveInterfaceStatus() != nullptr && p.GetActiveInterfaceStatus() == p.GetNetworkInterfaceStatus();
+      std::snprintf(line, sizeof line, "player %d kind %d id %s net %d slot %d active %d\n", n, p.type,
+                    p.networkId != 0 ? "set" : "0", p.CountNetworkInterfaces(), slot, active ? 1 : 0);
+      bound += line;
+    }
+    WriteFile(o_.out + "/players.txt", bound);
+    GInterface* local = game_.GetLocalInterface();
+    std::snprintf(line, sizeof line, "player %d interface %d hand %d\n", game_.localPlayer, game_.localInterface,
+                  local != nullptr && local->LocalHand() != nullptr ? 1 : 0);
+    WriteFile(o_.out + "/local.txt", line);
   }
 
   std::string sync;
