@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "game/core/kernel/floatmode.h"
@@ -553,15 +554,22 @@ std::string GScript::ScriptStatePath(const char* gamePath) {
   const size_t cut = path.find_last_of("\\/");
   const std::string folder = cut == std::string::npos ? "" : path.substr(0, cut + 1);
   const std::string file = cut == std::string::npos ? path : path.substr(cut + 1);
-  return folder + "Script_" + file;
+  std::string name = folder + "Script_" + file;
+  // "Save1.sav" keeps its state in "Script_Save1"; a name of another kind is
+  // kept whole, so two different saves never share one state file.
+  constexpr std::string_view kSaveExtension = ".sav";
+  if (file.size() >= kSaveExtension.size() &&
+      std::string_view(file).substr(file.size() - kSaveExtension.size()) == kSaveExtension)
+    name.resize(name.size() - kSaveExtension.size());
+  return name;
 }
 
-int32_t GScript::SaveGameScripts(GameOSFile* file, const char* gamePath) {
+int32_t GScript::SaveGameScripts(GameOSFile* file, const char* statePath) {
   if (dll_ == nullptr || file == nullptr) return 0;
   // A save asked for inside the step would record the calling task on its
   // native call with the arguments already taken: the game saves between turns.
   if (inLookIn_) return 0;
-  if (dll_->SaveState(ScriptStatePath(gamePath).c_str()) != TW_OK) return 0;
+  if (dll_->SaveState(statePath != nullptr ? statePath : "") != TW_OK) return 0;
   ScriptManage::SaveSlots(file);
   file->Save4(ScriptManage::cursor);
   file->Save4(challengesLoaded);
@@ -592,7 +600,7 @@ int32_t GScript::SaveGameScripts(GameOSFile* file, const char* gamePath) {
   return GameOSFile::writeOk != 0 ? 1 : 0;
 }
 
-int32_t GScript::LoadGameScripts(GameOSFile* file, const char* gamePath) {
+int32_t GScript::LoadGameScripts(GameOSFile* file, const char* statePath) {
   if (dll_ == nullptr || file == nullptr || inLookIn_) return 0;
   dll_->Reboot();
   RefreshReferences();
@@ -628,9 +636,9 @@ int32_t GScript::LoadGameScripts(GameOSFile* file, const char* gamePath) {
   file->Load4(&alignmentMusic);
   LoadScriptMarkerList(file);
   if (GameOSFile::readOk == 0) return 0;
-  if (dll_->RestoreState(ScriptStatePath(gamePath).c_str()) != TW_OK) {
+  if (statePath == nullptr || dll_->RestoreState(statePath) != TW_OK) {
     DebugPrintf("Script state %s could not be restored: the scripts start empty.\n",
-                ScriptStatePath(gamePath).c_str());
+                statePath != nullptr ? statePath : "(none)");
     return 0;
   }
   return 1;

@@ -154,10 +154,13 @@ class GScript final : public ScriptHost {
     return slot;
   }
 
-  // Saved game: the machine state beside the saved game ("%sScript_%s") and
-  // the slots and fields into the save stream. 1 on success.
-  int32_t SaveGameScripts(GameOSFile* file, const char* gamePath);
-  int32_t LoadGameScripts(GameOSFile* file, const char* gamePath);
+  // Saved game: the machine state into the file statePath (the saver picks
+  // it: ScriptStatePath of the game, or that name with ".tmp" while a save is
+  // written) and the slots and fields into the save stream. 1 on success.
+  int32_t SaveGameScripts(GameOSFile* file, const char* statePath);
+  int32_t LoadGameScripts(GameOSFile* file, const char* statePath);
+  // The state file beside a saved game: the game's folder, "Script_" and its
+  // file name without ".sav" (saves/Save1.sav gives saves/Script_Save1).
   static std::string ScriptStatePath(const char* gamePath);
 
   // Call-backs handed to the machine.

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -151,10 +152,10 @@ TEST_F(StoryTest, SavedScriptsLoadIntoAFreshGameWithTheSameTasksAndTimers) {
     GameOSFile file;
     ASSERT_EQ(file.Open(savePath.c_str(), 0), TW_OK);
     GameOSFile::BeginSave();
-    EXPECT_EQ(Host().SaveGameScripts(&file, savePath.c_str()), 1);
+    EXPECT_EQ(Host().SaveGameScripts(&file, GScript::ScriptStatePath(savePath.c_str()).c_str()), 1);
     file.Close();
   }
-  EXPECT_TRUE(fs::exists(work_.Path() / "Script_Save1.sav"));
+  EXPECT_TRUE(fs::exists(work_.Path() / "Script_Save1"));
   // Ten turns more here, for comparison.
   Turns(10);
   const float leftAfter = Host().GetGlobalValue("SecondsLeft");
@@ -171,7 +172,7 @@ TEST_F(StoryTest, SavedScriptsLoadIntoAFreshGameWithTheSameTasksAndTimers) {
     GameOSFile file;
     ASSERT_EQ(file.Open(savePath.c_str(), 2), TW_OK);
     GameOSFile::BeginLoad();
-    EXPECT_EQ(Host().LoadGameScripts(&file, savePath.c_str()), 1) << Host().LastMessage() << file.LastError();
+    EXPECT_EQ(Host().LoadGameScripts(&file, GScript::ScriptStatePath(savePath.c_str()).c_str()), 1) << Host().LastMessage() << file.LastError();
   }
   EXPECT_EQ(TheScriptDLL()->NumTasks(), tasks);
   EXPECT_EQ(TheScriptDLL()->GetHighestRunningTask(), highest);
@@ -213,7 +214,11 @@ TEST_F(StoryTest, ASavedGameGoesOnIdenticallyInAFreshProcess) {
   const std::string savePath = work_.File("Story.sav");
   const SaveGameResult saved = SaveGameFile(*game_, savePath.c_str());
   ASSERT_TRUE(saved.ok) << saved.error;
-  EXPECT_TRUE(fs::exists(work_.Path() / "Script_Story.sav"));
+  // The state took its name without ".sav"; neither temporary stays behind.
+  EXPECT_TRUE(fs::exists(work_.Path() / "Script_Story"));
+  EXPECT_FALSE(fs::exists(work_.Path() / "Script_Story.sav"));
+  EXPECT_FALSE(fs::exists(work_.Path() / "Script_Story.tmp"));
+  EXPECT_FALSE(fs::exists(work_.Path() / "Story.sav.tmp"));
   std::vector<uint64_t> digests{Digest()};
   for (int i = 0; i < kAfter; ++i) {
     game_->ProcessTurn();
@@ -234,6 +239,59 @@ TEST_F(StoryTest, ASavedGameGoesOnIdenticallyInAFreshProcess) {
   for (size_t i = 0; i < digests.size(); ++i) ASSERT_EQ(other[i], digests[i]) << "turn " << i << " after the load";
 }
 
+TEST(ScriptStatePathTest, FolderAndScriptPrefixAndNoSaveExtension) {
+  const struct {
+    const char* game;
+    const char* state;
+  } cases[] = {
+      {"saves\\Save1.sav", "saves\\Script_Save1"},
+      {"c:/profile\\slot3/Save1.sav", "c:/profile\\slot3/Script_Save1"},
+      {"saves/Save1.sav", "saves/Script_Save1"},
+      {"Save1.sav", "Script_Save1"},
+      // Only a real ".sav" ending is cut: other names are kept whole.
+      {"saves/Save1.dat", "saves/Script_Save1.dat"},
+      {"saves/Save1.sav.tmp", "saves/Script_Save1.sav.tmp"},
+      {"old.sav/Save1", "old.sav/Script_Save1"},
+      {"saves/sav", "saves/Script_sav"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(GScript::ScriptStatePath(c.game), c.state) << c.game;
+}
+
+std::string FileText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The game file takes its place before the script state: a game file that
+// cannot be replaced leaves the old script state beside the old game; a
+// script state that cannot be replaced is not left to pair with the new game.
+TEST_F(StoryTest, AFailedRenameNeverPairsAGameWithAnotherSavesScripts) {
+  StartStory();
+  Turns(5);
+  // The game's name is a folder: the game file cannot take its place.
+  fs::create_directories(work_.Path() / "Blocked.sav" / "inside");
+  { std::ofstream(work_.Path() / "Script_Blocked", std::ios::binary) << "old state"; }
+  const SaveGameResult blocked = SaveGameFile(*game_, work_.File("Blocked.sav").c_str());
+  EXPECT_FALSE(blocked.ok);
+  EXPECT_NE(blocked.error.find("the previous save is kept"), std::string::npos) << blocked.error;
+  EXPECT_EQ(FileText(work_.Path() / "Script_Blocked"), "old state");
+  EXPECT_TRUE(fs::is_directory(work_.Path() / "Blocked.sav"));
+
+  // The state's name is a folder: the new game is in place and says the
+  // save lacks its scripts.
+  const std::string heldPath = work_.File("Held.sav");
+  ASSERT_TRUE(SaveGameFile(*game_, heldPath.c_str()).ok);
+  const std::string before = FileText(heldPath);
+  Turns(5);
+  fs::remove(work_.Path() / "Script_Held");
+  fs::create_directories(work_.Path() / "Script_Held" / "inside");
+  const SaveGameResult held = SaveGameFile(*game_, heldPath.c_str());
+  EXPECT_FALSE(held.ok);
+  EXPECT_NE(held.error.find("could not be saved"), std::string::npos) << held.error;
+  EXPECT_NE(FileText(heldPath), before);
+  EXPECT_FALSE(fs::exists(work_.Path() / "Held.sav.tmp"));
+}
+
 TEST_F(StoryTest, MissingScriptStateRestoresNothingButReadsTheFields) {
   StartStory();
   Turns(5);
@@ -242,14 +300,14 @@ TEST_F(StoryTest, MissingScriptStateRestoresNothingButReadsTheFields) {
     GameOSFile file;
     ASSERT_EQ(file.Open(savePath.c_str(), 0), TW_OK);
     GameOSFile::BeginSave();
-    EXPECT_EQ(Host().SaveGameScripts(&file, savePath.c_str()), 1);
+    EXPECT_EQ(Host().SaveGameScripts(&file, GScript::ScriptStatePath(savePath.c_str()).c_str()), 1);
     file.Close();
   }
-  fs::remove(work_.Path() / "Script_Save2.sav");
+  fs::remove(work_.Path() / "Script_Save2");
   GameOSFile file;
   ASSERT_EQ(file.Open(savePath.c_str(), 2), TW_OK);
   GameOSFile::BeginLoad();
-  EXPECT_EQ(Host().LoadGameScripts(&file, savePath.c_str()), 0);
+  EXPECT_EQ(Host().LoadGameScripts(&file, GScript::ScriptStatePath(savePath.c_str()).c_str()), 0);
   EXPECT_EQ(TheScriptDLL()->NumTasks(), 0u);
   Turns(3);  // the game goes on with an empty machine
 }

@@ -207,10 +207,11 @@ SaveGameResult SaveGameFile(GameState& game, const char* path) {
   GameOSFile::BeginSave();
   if (file.Write(writing, 4, &done) != TW_OK || done != 4) GameOSFile::writeOk = 0;
   file.StartBuffering();
-  // The script machine's state goes beside the temporary file and moves with it.
-  const std::string scriptTmp = GScript::ScriptStatePath(tmp.c_str());
+  // The script machine's state is written to its own temporary beside the
+  // save and takes its place only after the game file took the save's.
   const std::string scriptFinal = GScript::ScriptStatePath(path);
-  game.scriptStatePath = tmp;
+  const std::string scriptTmp = scriptFinal + ".tmp";
+  game.scriptStatePath = scriptTmp;
   WriteWorld(file, game);
   game.scriptStatePath.clear();
   file.FlushBuffer();
@@ -227,10 +228,21 @@ SaveGameResult SaveGameFile(GameState& game, const char* path) {
     TellSave(SaveEvent::Failed);
     return result;
   }
-  uint32_t attributes = 0;
-  if (platform::FileGetAttributes(scriptTmp.c_str(), &attributes)) platform::FileReplace(scriptTmp.c_str(), scriptFinal.c_str());
+  // The game file first: when it cannot take the old one's place, the old
+  // game and its old script state stay together.
   if (!platform::FileReplace(tmp.c_str(), path)) {
     result.error = std::string("The saved game could not replace ") + path + ": the previous save is kept";
+    DebugPrintf("%s\n", result.error.c_str());
+    TellSave(SaveEvent::Failed);
+    return result;
+  }
+  uint32_t attributes = 0;
+  if (platform::FileGetAttributes(scriptTmp.c_str(), &attributes) &&
+      !platform::FileReplace(scriptTmp.c_str(), scriptFinal.c_str())) {
+    // The old script state must not be read with the new game: without it the
+    // saved game loads with empty scripts.
+    platform::FileDelete(scriptFinal.c_str());
+    result.error = std::string("The script state of ") + path + " could not be saved: the game is saved without it";
     DebugPrintf("%s\n", result.error.c_str());
     TellSave(SaveEvent::Failed);
     return result;
@@ -290,7 +302,7 @@ SaveGameResult LoadGameFile(GameState& game, const char* path) {
   }
 
   // The running game, kept so that a file refused midway changes nothing.
-  const std::string keptScripts = std::string(path) + ".running";
+  const std::string keptScripts = GScript::ScriptStatePath(path) + ".running";
   std::vector<uint8_t> running;
   const std::string keptLand = game.landscapeFile;
   if (!KeepRunningGame(game, &running, keptScripts)) return refuse("the running game could not be kept aside");
@@ -310,7 +322,7 @@ SaveGameResult LoadGameFile(GameState& game, const char* path) {
   if (ok) {
     file.ReadFromImage(std::move(image), 4);
     GameOSFile::BeginLoad();
-    game.scriptStatePath = path;
+    game.scriptStatePath = GScript::ScriptStatePath(path);
     ok = ReadWorld(file, game);
     game.scriptStatePath.clear();
     if (!ok) why = file.LastError().empty() ? "the file ends early" : file.LastError();
@@ -325,12 +337,12 @@ SaveGameResult LoadGameFile(GameState& game, const char* path) {
       if (!keptLand.empty()) LoadLand(keptLand.c_str());
     }
     Restore(game, std::move(running), keptScripts);
-    platform::FileDelete(GScript::ScriptStatePath(keptScripts.c_str()).c_str());
+    platform::FileDelete(keptScripts.c_str());
     result.error = std::string("The saved game ") + path + " is damaged (" + why + "); the game goes on as it was";
     DebugPrintf("%s\n", result.error.c_str());
     return result;
   }
-  platform::FileDelete(GScript::ScriptStatePath(keptScripts.c_str()).c_str());
+  platform::FileDelete(keptScripts.c_str());
   if (g_loadObserver != nullptr) g_loadObserver(path, g_loadObserverContext);
   file.FixUpAfterLoad();
   game.AfterLoad();
