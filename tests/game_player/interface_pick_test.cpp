@@ -83,7 +83,9 @@ TEST_F(InterfacePick, AnOfferWithoutADistanceIsMeasuredFromItsDisplay) {
   };
   for (const Case& c : cases) {
     face->BeforeRender();
-    if (c.target > 0.0f) ASSERT_EQ(face->OfferPickCandidate(b, c.target), 1) << c.what;
+    if (c.target > 0.0f) {
+      ASSERT_EQ(face->OfferPickCandidate(b, c.target), 1) << c.what;
+    }
     view.hasDisplay = c.display;
     view.shape = InterfaceLocalLink::PickShape{ahead(c.along), 2.0f, 1.5f, c.sphere};
     view.hitRatio = c.ratio;
