@@ -711,12 +711,39 @@ void GInterface::UpdateLandPoint(int32_t x, int32_t y) {
 int GInterface::OfferPickCandidate(Object* object, float distance) {
   if (clickMode != 0 || object == nullptr || HandIsActive(object) == 0) return 0;
   if ((object->mapFlags & kHandFlagHeld) != 0) return 0;
-  if (pick_.target != nullptr && !(distance <= pick_.targetDistance)) return 0;
+  if (distance != 0.0f) {
+    if (pick_.target != nullptr && !(distance <= pick_.targetDistance)) return 0;
+  } else if (!MeasurePick(object, &distance)) {
+    return 0;
+  }
   if (pick_.targetDistance > distance) {
     pick_.SetTarget(object, distance);
     return 1;
   }
   return 0;
+}
+
+bool GInterface::MeasurePick(Object* object, float* distance) {
+  InterfaceLocalLink::PickShape shape;
+  if (link_ == nullptr || !link_->PickShapeOf(object, &shape)) return false;
+  TW3DVector eye, focus, forward, toCentre;
+  link_->CameraView(&eye, &focus);
+  const float rayLength = link_->PickRayLength();
+  shape.centre.Subtract(toCentre, eye);
+  // A thing wholly behind the current target is not worth its ray test.
+  if (pick_.target != nullptr) {
+    focus.Subtract(forward, eye);
+    forward.Normalise();
+    if (toCentre.Dot(forward) > shape.radius + pick_.targetDistance) return false;
+  }
+  if (shape.sphereTest) {
+    *distance = std::sqrt(toCentre.Dot(toCentre)) - (shape.radius * shape.scale + rayLength);
+    return true;
+  }
+  float ratio = 0.0f;
+  if (!link_->PickRayTest(object, &ratio) || !(ratio > 0.0f)) return false;
+  *distance = rayLength / ratio;
+  return true;
 }
 
 namespace {
@@ -735,7 +762,7 @@ Object* GInterface::FindNearestObject(const MapCoords& point) {
   const float toNearest = nearest->position.Distance(hand);
   if (toNearest >= 5.0f) return nullptr;
   pick_.SetTarget(nearest, kNoPickDistance);
-  return toNearest <= point.Distance(hand) + 5.0f ? nearest : nullptr;
+  return toNearest <= point.Distance(hand) ? nearest : nullptr;
 }
 
 void GInterface::ResolveCandidate() {
@@ -1020,6 +1047,17 @@ bool GInterface::SendPickUp(Object* object) {
   SetState(kStateWaitPlaceInHand);
   clickMode = kClickDrag;
   events = 0;
+  // The lift is heard, except for a rooted tree; a villager may cry out too.
+  const bool inFlight = (object->mapFlags & kHandFlagFlying) != 0;
+  if (link_ != nullptr && !(object->IsTreeLike() != 0 && !inFlight)) {
+    link_->PlaySoundAt(object->position, 10);
+    const int32_t voice = object->IsVillager() != 0 ? ThePlayerNeighbours().VillagerCryVoice(object) : -1;
+    if (voice >= 0) {
+      const int32_t first = voice == 0 ? 180 : voice == 1 ? 194 : 187;
+      slapRandom_ = slapRandom_ * 1103515245u + 12345u;
+      link_->PlaySoundAt(object->position, first + static_cast<int32_t>((slapRandom_ >> 16) % 7u));
+    }
+  }
   return true;
 }
 
@@ -1470,7 +1508,25 @@ int GInterface::HandleLeashApplyDelay() {
 }
 
 int GInterface::HandleLeashInteract() {
-  // Nothing is ever leashed (the leash is not built): the click ends.
+  Object* leashed = ThePlayerNeighbours().LeashedThing(status_);
+  if (leashed != nullptr) {
+    if ((events & kEventActionRelease) == 0) return 1;
+    // The pull: the hand's reach to the leashed thing, never under twice
+    // its radius.
+    TW3DVector at{}, hand = HandWorldPoint(), gap;
+    if (leashed->GetWorldPosition(&at) == 0) at = MapToWorld(leashed->position);
+    at.Subtract(gap, hand);
+    float length = std::sqrt(gap.Dot(gap));
+    const float least = 2.0f * leashed->GetRadius();
+    if (length < least) length = least;
+    PlayerWorld* world = ThePlayerWorld();
+    if (world != nullptr && world->CommandPacket() != nullptr) {
+      int32_t bits = 0;
+      std::memcpy(&bits, &length, sizeof bits);
+      world->CommandPacket()->SendCommandForm5(62, bits, 0);
+      if (!IsZero(pick_.land)) world->CommandPacket()->SendVector(94, ToCommand(MapToWorld(pick_.land)));
+    }
+  }
   EndClick();
   held = 0;
   return 1;

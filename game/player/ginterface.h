@@ -222,6 +222,24 @@ class InterfaceLocalLink {
   virtual bool HandHasEffect() { return false; }
   // A sound of the game's sound bank at a land point (the slap's 4..6).
   virtual void PlaySoundAt(const MapCoords& /*point*/, int32_t /*sample*/) {}
+  // The pick shape of a drawn thing offered without a distance: its display
+  // object's mesh bound (or its display position with radius 1), the display
+  // scale, and whether the display object has a bounding-sphere test. False
+  // when the thing has no display object (the offer is refused).
+  struct PickShape {
+    TW3DVector centre{};
+    float radius = 1.0f;
+    float scale = 1.0f;
+    bool sphereTest = false;
+  };
+  virtual bool PickShapeOf(Object* /*thing*/, PickShape* /*out*/) { return false; }
+  // The display object's ray test along the pick ray (a tree kind rebuilds
+  // its matrix and uses the second test; a thing with a collision hull uses
+  // GInterface::RayTestHull): the hit ratio (pick ray length / hit
+  // distance), false on a miss.
+  virtual bool PickRayTest(Object* /*thing*/, float* /*ratio*/) { return false; }
+  // The pick ray's length, shared with the ray tests.
+  virtual float PickRayLength() { return 1000.0f; }
   // A grab on water: a splash ripple at the point and the splash sample.
   virtual void Splash(const MapCoords& /*point*/, int32_t /*sample*/) {}
   // The held thing, or else the target, shows its disciple highlight when it
@@ -404,6 +422,9 @@ class GInterface : public GameThingWithPos {
   int OfferPickCandidate(Object* object, float distance);
   Object* FindNearestObject(const MapCoords& point);
   void ResolveCandidate();
+  // The pick distance of a thing offered without one (LOCAL: the camera and
+  // the display objects); false when it is refused.
+  bool MeasurePick(Object* object, float* distance);
   // A help or bubble thing offered as the second target: taken while the
   // click mode is idle when nearer than the one held; 1 then, and always 1
   // while a drag runs.
@@ -628,7 +649,7 @@ class GInterface : public GameThingWithPos {
   int32_t sendCountdown_ = 0;
   int32_t lockSound_ = 0;       // cleared when a landscape lock starts
   int32_t splashCounter_ = 0;   // the splash samples' rotation (0..9)
-  uint32_t slapRandom_ = 1;     // LOCAL: the slap sample's choice
+  uint32_t slapRandom_ = 1;     // LOCAL: the slap's and the cries' sample choice
   uint8_t pingIndex_ = 0;
   uint32_t pingStamps_[32] = {};
   uint32_t lastPing_ = 0;

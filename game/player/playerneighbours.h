@@ -132,6 +132,11 @@ class PlayerNeighbours {
   virtual void ClearLeashAttached(GInterfaceStatus* /*status*/) {}
   // A leash attached with no leashed thing lets go of the player's creature.
   virtual void ReleaseEmptyLeash(GInterfaceStatus* /*status*/) {}
+  // The thing the status's leash holds (null: nothing leashed).
+  virtual Object* LeashedThing(GInterfaceStatus* /*status*/) { return nullptr; }
+  // A villager's cry when picked up: -1 when it cannot cry out, 0 for the
+  // first voice, 1 for the second, 2 for any other (villagers not built: -1).
+  virtual int32_t VillagerCryVoice(Object* /*villager*/) { return -1; }
   // LOCAL: the game's local interface (GGame::GetLocalInterface).
   virtual GInterface* LocalInterface() { return nullptr; }
 

@@ -1,0 +1,237 @@
+// Picking rules of the local interface: the nearest object to the hand, an
+// offer without a distance measured from the display, the sounds of a
+// pick-up and the pull of the leash.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "game/player/playerneighbours.h"
+#include "tests/game_player/hand_fixture.h"
+
+namespace handtest {
+namespace {
+
+class InterfacePick : public HandSession {};
+
+// The nearest thing becomes the target, but is returned only when it is no
+// farther from the hand than the given point is.
+TEST_F(InterfacePick, TheNearestObjectIsReturnedOnlyWithinTheGivenPointsDistance) {
+  MakeLocal();
+  face->UpdateLandPoint(203, 200);  // the hand point: 3 units east of the rock
+  const MapCoords hand = face->Pick().land;
+  const int32_t gap = hand.x - rock->position.x;
+  struct Case {
+    int32_t offset;  // of the given point from the hand, along z
+    bool returned;
+  };
+  for (const Case& c : {Case{gap, true}, Case{gap + 1, true}, Case{gap - 66, false}, Case{0, false}}) {
+    const MapCoords given(hand.x, hand.z - c.offset);
+    Object* found = face->FindNearestObject(given);
+    EXPECT_EQ(found, c.returned ? rock : nullptr) << c.offset;
+    EXPECT_EQ(face->Pick().target, rock) << "the target is taken either way";
+  }
+}
+
+// The display's side of an offer without a distance.
+class ShapeLink : public TestLink {
+ public:
+  bool PickShapeOf(Object*, PickShape* out) override {
+    if (!hasDisplay) return false;
+    *out = shape;
+    return true;
+  }
+  bool PickRayTest(Object*, float* ratio) override {
+    ++rayTests;
+    *ratio = hitRatio;
+    return hitRatio > 0.0f;
+  }
+  float PickRayLength() override { return 10.0f; }
+  bool hasDisplay = true;
+  PickShape shape;
+  float hitRatio = 0.0f;
+  int32_t rayTests = 0;
+};
+
+TEST_F(InterfacePick, AnOfferWithoutADistanceIsMeasuredFromItsDisplay) {
+  ShapeLink view;
+  face->SetLocalLink(&view);
+  TW3DVector eye, focus, forward;
+  view.CameraView(&eye, &focus);
+  focus.Subtract(forward, eye);
+  forward.Normalise();
+  auto ahead = [&](float k) { return TW3DVector{eye.x + forward.x * k, eye.y + forward.y * k, eye.z + forward.z * k}; };
+  struct Case {
+    const char* what;
+    float target;  // an earlier target's distance; 0: none
+    bool display, sphere;
+    float along, ratio;
+    int expect;
+    float distance;  // the target's distance after the offer
+    int32_t rayTests;
+  };
+  const Case cases[] = {
+      // Sphere: |centre - eye| - (radius x scale + ray length) = 50 - (3 + 10).
+      {"bounding sphere", 0.0f, true, true, 50.0f, 0.0f, 1, 37.0f, 0},
+      {"ray test hit", 0.0f, true, false, 50.0f, 0.25f, 1, 40.0f, 1},
+      {"ray test miss", 0.0f, true, false, 50.0f, 0.0f, 0, kNoPickDistance, 1},
+      {"no display object", 0.0f, false, true, 50.0f, 0.0f, 0, kNoPickDistance, 0},
+      // Plane distance 33 > radius 2 + 30: wholly behind, no ray test.
+      {"behind the target", 30.0f, true, false, 33.0f, 1.0f, 0, 30.0f, 0},
+      {"overlapping, nearer", 30.0f, true, false, 31.0f, 0.4f, 1, 25.0f, 1},
+      {"overlapping, farther", 30.0f, true, false, 31.0f, 0.2f, 0, 30.0f, 1},
+  };
+  for (const Case& c : cases) {
+    face->BeforeRender();
+    if (c.target > 0.0f) {
+      ASSERT_EQ(face->OfferPickCandidate(b, c.target), 1) << c.what;
+    }
+    view.hasDisplay = c.display;
+    view.shape = InterfaceLocalLink::PickShape{ahead(c.along), 2.0f, 1.5f, c.sphere};
+    view.hitRatio = c.ratio;
+    view.rayTests = 0;
+    EXPECT_EQ(face->OfferPickCandidate(rock, 0.0f), c.expect) << c.what;
+    EXPECT_NEAR(face->Pick().targetDistance, c.distance, 1e-3f) << c.what;
+    EXPECT_EQ(view.rayTests, c.rayTests) << c.what;
+  }
+}
+
+// A pick-up is heard at the thing (tag 10), a villager that can cry out adds
+// one of the seven samples of its voice, and a rooted tree is lifted silently.
+class Crier : public Living {
+ public:
+  using Living::Living;
+  int IsVillager() override { return villager ? 1 : 0; }
+  int IsTreeLike() override { return tree ? 1 : 0; }
+  bool villager = false, tree = false;
+};
+// Both keep the session's answer to which interface is this machine's.
+struct Voices : PlayerNeighbours {
+  int32_t VillagerCryVoice(Object*) override { return voice; }
+  GInterface* LocalInterface() override { return prior->LocalInterface(); }
+  int32_t voice = -1;
+  PlayerNeighbours* prior = &ThePlayerNeighbours();
+};
+class SoundLink : public TestLink {
+ public:
+  explicit SoundLink(const uint32_t* clock) : clock_(clock) {}
+  uint32_t Milliseconds() override { return *clock_; }  // the session's clock
+  void PlaySoundAt(const MapCoords& point, int32_t sample) override {
+    samples.push_back(sample);
+    where.push_back(point);
+  }
+  std::vector<int32_t> samples;
+  std::vector<MapCoords> where;
+
+ private:
+  const uint32_t* clock_;
+};
+
+TEST_F(InterfacePick, APickUpSoundsAtTheThingAndAVillagerCriesInItsVoice) {
+  struct Case {
+    bool villager, tree;
+    int32_t voice;
+    int32_t firstCry;  // -1: no cry; else the voice's first sample
+    bool heard;
+  };
+  const Case cases[] = {
+      {false, false, 0, -1, true}, {true, false, -1, -1, true}, {true, false, 0, 180, true},
+      {true, false, 1, 194, true}, {true, false, 2, 187, true}, {false, true, -1, -1, false},
+  };
+  int32_t x = 400;
+  for (const Case& c : cases) {
+    x += 20;  // a fresh place: the things lifted before stay about
+    auto* thing = new (__FILE__, __LINE__) Crier(At(x, 400), &living_);
+    thing->InitDisplay(At(x, 400));
+    thing->villager = c.villager;
+    thing->tree = c.tree;
+    Voices voices;
+    voices.voice = c.voice;
+    SetPlayerNeighbours(&voices);
+    SoundLink sounds(&link.ms);
+    face->SetLocalLink(&sounds);
+    Point(x, 400);
+    Frames(kFramesPerTurn - frameNumber % kFramesPerTurn);  // to a turn boundary
+    Press(TWMouseRightDown);
+    Frames(3 * kFramesPerTurn);
+    Press(TWMouseRightUp);
+    Frames(kFramesPerTurn);
+    SetPlayerNeighbours(voices.prior);
+    const std::string what = "villager " + std::to_string(c.villager) + " tree " + std::to_string(c.tree) +
+                             " voice " + std::to_string(c.voice);
+    ASSERT_EQ(face->Status()->GetHeldObject(), thing) << what ;
+    if (!c.heard) {
+      EXPECT_TRUE(sounds.samples.empty()) << what;
+    } else {
+      ASSERT_EQ(sounds.samples.size(), c.firstCry < 0 ? 1u : 2u) << what;
+      EXPECT_EQ(sounds.samples[0], 10) << what;
+      EXPECT_EQ(sounds.where[0].x, thing->position.x) << what;
+      if (c.firstCry >= 0) {
+        EXPECT_GE(sounds.samples[1], c.firstCry) << what;
+        EXPECT_LT(sounds.samples[1], c.firstCry + 7) << what;
+      }
+    }
+    DropAllHeldThings();
+    face->SetLocalLink(nullptr);
+  }
+}
+
+// Letting go of the leash handle pulls the leash to the hand's reach (never
+// under twice the leashed thing's radius) and sends the creature to the land
+// point; with nothing leashed the click just ends.
+TEST_F(InterfacePick, LeashInteractSendsThePullThenTheCreaturesDestination) {
+  struct Leash : PlayerNeighbours {
+    Object* LeashedThing(GInterfaceStatus*) override { return thing; }
+    GInterface* LocalInterface() override { return prior->LocalInterface(); }
+    Object* thing = nullptr;
+    PlayerNeighbours* prior = &ThePlayerNeighbours();
+  } leash;
+  SetPlayerNeighbours(&leash);
+  MakeLocal();
+  TW3DVector rockAt{};
+  ASSERT_NE(rock->GetWorldPosition(&rockAt), 0);
+  struct Case {
+    bool leashed;
+    int32_t x, y;
+  };
+  for (const Case& c : {Case{true, 200, 240}, Case{true, 200, 200}, Case{false, 200, 240}}) {
+    leash.thing = c.leashed ? rock : nullptr;
+    recorder.sent.clear();
+    face->UpdateLandPoint(c.x, c.y);
+    face->SetState(kStateLeashInteract);
+    face->clickMode = kClickDrag;
+    face->events = kEventActionPress;
+    face->ProcessInput();
+    // Leashed, it waits for the release; with nothing leashed the click ends.
+    EXPECT_EQ(face->State() == kStateLeashInteract, c.leashed);
+    face->events = kEventActionRelease;
+    face->ProcessInput();
+    recorder.TakeNew(game->packet.Bytes(), game->packet.WritePosition());
+    EXPECT_NE(face->State(), kStateLeashInteract);
+    if (!c.leashed) {
+      EXPECT_EQ(CountSent(62), 0);
+      EXPECT_EQ(CountSent(94), 0);
+      continue;
+    }
+    const SentCommand* pull = LastSent(62);
+    const SentCommand* go = LastSent(94);
+    ASSERT_NE(pull, nullptr);
+    ASSERT_NE(go, nullptr);
+    const TW3DVector hand{static_cast<float>(c.x), 0.0f, static_cast<float>(c.y)};
+    TW3DVector gap;
+    rockAt.Subtract(gap, hand);
+    const float reach = std::sqrt(gap.Dot(gap));
+    const float expected = std::max(reach, 2.0f * rock->GetRadius());
+    float length = 0.0f;
+    const int32_t bits = pull->record.Int32(8);
+    std::memcpy(&length, &bits, sizeof length);
+    EXPECT_NEAR(length, expected, 1e-3f) << c.y;
+    EXPECT_NEAR(go->record.Float(16), static_cast<float>(c.y), 0.01f);
+    // The pull goes first, then the creature's destination.
+    EXPECT_LT(pull - recorder.sent.data(), go - recorder.sent.data());
+  }
+  SetPlayerNeighbours(leash.prior);
+}
+
+}  // namespace
+}  // namespace handtest
