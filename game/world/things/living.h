@@ -315,36 +315,6 @@ class Living : public MobileWallHug {
     return 1;
   }
   virtual void StateEnteredHook(int32_t /*state*/) {}
-  // Runs of constant answers, in the order the kinds refine them.
-  virtual int32_t KindAnswerA1() { return 1; }
-  virtual int32_t KindAnswerA2() { return 1; }
-  virtual int32_t KindAnswerA3() { return 0; }
-  virtual void KindNoticeA4() {}
-  virtual int32_t KindAnswerB() { return 1; }
-  virtual int32_t KindAnswerC() { return 1; }
-  virtual int32_t KindAnswerD() { return 1; }
-  virtual int32_t KindAnswerE1() { return 1; }
-  virtual int32_t KindAnswerE2() { return 1; }
-  virtual int32_t KindAnswerF() { return 0; }
-  virtual void KindNoticeG() {}
-  virtual int32_t KindAnswerH1() { return 0; }
-  virtual int32_t KindAnswerH2() { return 0; }
-  virtual int32_t KindAnswerI() { return 0; }
-  virtual void KindNoticeI() {}
-  virtual int32_t KindAnswerJ() { return 1; }
-  virtual int32_t KindAnswerK() { return 0; }
-  virtual void KindNoticeL() {}
-  virtual float KindValueL() { return 0.0f; }
-  // The nine last answers: 0, 0, nothing, 0, 0, nothing, nothing, false, 1.
-  virtual int32_t KindAnswerM1() { return 0; }
-  virtual int32_t KindAnswerM2() { return 0; }
-  virtual void KindNoticeM3() {}
-  virtual int32_t KindAnswerM4() { return 0; }
-  virtual int32_t KindAnswerM5() { return 0; }
-  virtual void KindNoticeM6() {}
-  virtual void KindNoticeM7() {}
-  virtual bool KindQueryM8() { return false; }
-  virtual int32_t KindAnswerM9() { return 1; }
 
   // Recorded tracks.
   int StartDataPath(int32_t trackNumber, int32_t wanted, float startFraction, float endFraction, int32_t direction);
