@@ -56,6 +56,13 @@ int OfferLocalPick(Object* thing, float distance) {
   return local != nullptr ? local->OfferPickCandidate(thing, distance) : 0;
 }
 
+// This machine's hand holding a thing (state 4): the frame pass leaves it
+// to the hand's own display.
+bool HeldByLocalHand(Object* thing) {
+  CHand* hand = g_game != nullptr ? g_game->hand.Hand() : nullptr;
+  return hand != nullptr && hand->StateIndex() == kHandHolding && hand->HeldObject() == thing;
+}
+
 // The player records' one local question, this machine's interface (whose
 // hand is GPlayer::GetLocalHand); every other neighbour keeps its stand-in.
 // Local-only: game-state code never asks it.
@@ -96,6 +103,7 @@ GGame::GGame() {
   services.temple = &temple;
   services.land = &TheLandDisplay();
   ObjectDisplay::SetPickOffer(&OfferLocalPick);
+  ObjectDisplay::SetHeldByLocalHand(&HeldByLocalHand);
   // The script's introduction specials reach the staged effects.
   SetZkSpecialHandler(&PlayZkSpecial);
   SetZkSequenceQuery(&IntroSpecialsRunning);
@@ -148,6 +156,7 @@ GGame::GGame() {
 GGame::~GGame() {
   SetSaveObserver(nullptr, nullptr);
   ObjectDisplay::SetPickOffer(nullptr);
+  ObjectDisplay::SetHeldByLocalHand(nullptr);
   SetZkSpecialHandler(nullptr);
   SetZkSequenceQuery(nullptr);
   SetZkSequenceEnd(nullptr);

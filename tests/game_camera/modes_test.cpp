@@ -69,6 +69,40 @@ TEST_F(ModeTest, FollowEasesAndClampsItsDistance) {
   EXPECT_EQ(camera->ModeCount(), 2);
 }
 
+// A followed villager feeds the status panel each frame: three rows (mode
+// 0) at full alpha, the first row 1 - life, so full life shows 0%.
+TEST_F(ModeTest, AFollowedVillagerFeedsTheStatusRowsWithOneMinusItsLife) {
+  struct Villagers final : cameratest::TestNeighbours {
+    bool VillagerStatus(GameThingWithPos*, float* life, float* value1, float* value2) override {
+      *life = villagerLife;
+      *value1 = 0.75f;
+      *value2 = 0.4f;
+      return true;
+    }
+    void CreatureStatusOverlay(int32_t fourBars, int32_t level, float a, float b, float c) override {
+      ++calls;
+      rows = fourBars, alpha = level, first = a, second = b, third = c;
+    }
+    float villagerLife = 1.0f;
+    int calls = 0, rows = -1, alpha = 0;
+    float first = -1.0f, second = -1.0f, third = -1.0f;
+  } villagers;
+  SetCameraNeighbours(&villagers);
+  GameThingWithPos* thing = MakeThing(2600, 2600);
+  ASSERT_NE(CameraModeFollow::Create(camera.get(), thing, 1.0f, 0, 0), nullptr);
+  camera->Update();
+  EXPECT_EQ(villagers.calls, 1);
+  EXPECT_EQ(villagers.rows, 0);
+  EXPECT_EQ(villagers.alpha, 255);
+  EXPECT_FLOAT_EQ(villagers.first, 0.0f) << "full life: the first row shows 0%";
+  EXPECT_FLOAT_EQ(villagers.second, 0.25f);
+  EXPECT_FLOAT_EQ(villagers.third, 0.4f);
+  villagers.villagerLife = 0.3f;
+  camera->Update();
+  EXPECT_FLOAT_EQ(villagers.first, 0.7f);
+  SetCameraNeighbours(&n);
+}
+
 TEST_F(ModeTest, ScriptCameraEasesFasterAndPlaysNoMissingTrack) {
   CameraModeScript* s = CameraModeScript::Create(camera.get());
   ASSERT_NE(s, nullptr);

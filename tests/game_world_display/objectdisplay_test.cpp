@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "game/core/balance/inforecords_world.h"
 #include "game/world/display/framedisplaylist.h"
 #include "game/world/display/objectdisplay.h"
 #include "game/world/display/worldpass.h"
@@ -769,6 +770,137 @@ TEST_F(ObjectDisplayTest, APointReportedOnScreenIsOfferedWithinItsScreenRadius) 
   EXPECT_EQ(ObjectDisplay::ReportOnScreen(house, point, 3.0f), 0);
   EXPECT_EQ(help.seen.size(), 3u);
   ObjectDisplay::SetPickOffer(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+Object* g_heldThing = nullptr;
+bool HeldHere(Object* thing) { return thing == g_heldThing; }
+
+// A living the local hand holds is left to the hand: a list made before the
+// pick-up still names it, and the frame pass neither places nor draws it;
+// only livings are skipped, and once let go it is drawn again.
+TEST_F(ObjectDisplayTest, ALivingInTheLocalHandIsLeftToTheHand) {
+  const MapCoords at(static_cast<int32_t>(120u << 16), static_cast<int32_t>(120u << 16));
+  auto* l = new (__FILE__, __LINE__) Living(at, &living_);
+  l->InitDisplay(at);
+  auto* shed = new (__FILE__, __LINE__) Building(at, Info(0), 0.0f, 1.0f, 1.0f, 0, kMeshHouse);
+  shed->InitDisplay(at);
+  ObjectDisplayFrame frame;
+  frame.frameMs = 40;
+  ObjectDisplay::SetFrame(frame);
+  ObjectDisplay::SetHeldByLocalHand(&HeldHere);
+  ObjectDisplay::Update(l);
+  TW3DObject* e = ObjectDisplay::EngineObject(l->GetDisplayObject());
+  ASSERT_NE(e, nullptr);
+  const int32_t before = e->GetFrame();
+  const float x = e->matrix.m[9];
+
+  g_heldThing = l;
+  l->position = MapCoords(at.x + 65536, at.z);  // the hand moves it
+  EXPECT_FALSE(ObjectDisplay::Update(l));
+  EXPECT_EQ(e->GetFrame(), before) << "no animation step while held";
+  EXPECT_FLOAT_EQ(e->matrix.m[9], x) << "no placement while held";
+  g_heldThing = shed;  // a held building is not a living: refreshed as ever
+  EXPECT_TRUE(ObjectDisplay::Update(shed));
+
+  g_heldThing = nullptr;
+  ObjectDisplay::Update(l);
+  EXPECT_EQ(e->GetFrame(), before + 40);
+  EXPECT_NEAR(e->matrix.m[9], x + 10.0f, 1e-3f);
+  ObjectDisplay::SetHeldByLocalHand(nullptr);
+}
+
+// The collectable pieces (mesh 56, 81 or 82) draw with the engine's user
+// field at 1; other statics leave it at 0.
+TEST_F(ObjectDisplayTest, CollectablePiecesSetTheEnginesUserField) {
+  GMobileStaticInfo* records = MobileStaticInfoTable();
+  const int32_t saved = records[20].own.I32(0);
+  const MapCoords at(static_cast<int32_t>(120u << 16), static_cast<int32_t>(120u << 16));
+  ObjectDisplay::SetFrame(ObjectDisplayFrame{});
+  for (const int32_t mesh : {56, 81, 82, 55, 400}) {
+    records[20].own.SetI32(0, mesh);
+    MobileStatic* piece = MobileStatic::Create(at, &records[20], nullptr, 0, 0.0f, 1.0f);
+    ASSERT_NE(piece, nullptr) << mesh;
+    ObjectDisplay::Update(piece);
+    TW3DObject* e = ObjectDisplay::EngineObject(piece->GetDisplayObject());
+    ASSERT_NE(e, nullptr) << mesh;
+    EXPECT_EQ(e->GetUserField(), mesh == 56 || mesh == 81 || mesh == 82 ? 1 : 0) << mesh;
+    piece->Remove(false);
+  }
+  records[20].own.SetI32(0, saved);
+}
+
+// A built totem is drawn lowered by 1.3 x its height x (1 - its town's
+// totem height) and opaque, while the thing itself stays where it stands;
+// one not yet built shows the construction display (nothing at progress 0).
+TEST_F(ObjectDisplayTest, ABuiltTotemRisesWithItsTownsTotemHeight) {
+  const MapCoords at(static_cast<int32_t>(120u << 16), static_cast<int32_t>(120u << 16));
+  auto* town = new (__FILE__, __LINE__) TownStandIn();
+  auto* totem = new (__FILE__, __LINE__) Totem(at, Info(0), town, 0.0f, 1.0f);
+  totem->InitDisplay(at);
+  totem->SetBuildProgress(1.0f);
+  ASSERT_EQ(totem->IsBuilt(), 1);
+  const float height = totem->GetDisplayHeight();
+  ASSERT_GT(height, 0.0f);
+  ObjectDisplay::SetFrame(ObjectDisplayFrame{});
+  const float ground = totem->GetDisplayObject()->matrix.t[1];
+  struct Case {
+    float level, lowered;
+  };
+  for (const Case c : {Case{1.0f, 0.0f}, Case{0.5f, 0.65f}, Case{0.0f, 1.3f}}) {
+    town->SetTotemHeight(c.level);
+    ObjectDisplay::Update(totem);
+    TW3DObject* e = ObjectDisplay::EngineObject(totem->GetDisplayObject());
+    ASSERT_NE(e, nullptr);
+    EXPECT_NEAR(e->matrix.m[10], ground - c.lowered * height, 1e-4f) << c.level;
+    EXPECT_FALSE(e->IsFaded()) << c.level;
+  }
+  EXPECT_FLOAT_EQ(totem->position.height, 0.0f) << "the game's height is not the drawing's";
+  EXPECT_FLOAT_EQ(totem->GetDisplayObject()->matrix.t[1], ground);
+
+  auto* site = new (__FILE__, __LINE__) Totem(at, Info(0), town, 0.0f, 1.0f);
+  site->InitDisplay(at);
+  site->SetBuildProgress(0.0f);
+  ASSERT_NE(site->IsBuilt(), 1);
+  TW3DCamera::SetLookAt({1200.0f, 20.0f, 1150.0f}, {1200.0f, 6.0f, 1200.0f});
+  EXPECT_TRUE(ObjectDisplay::Update(site)) << "on screen";
+  TW3DObject* e = ObjectDisplay::EngineObject(site->GetDisplayObject());
+  EXPECT_NEAR(e->matrix.m[10], site->GetDisplayObject()->matrix.t[1], 1e-4f) << "not lowered while going up";
+  // The totems name the town: they go first.
+  DeleteAllWorldThings();
+  town->Delete();
+}
+
+}  // namespace
+
+namespace {
+
+// A motion curve follows its quartic while running, then rests at its end
+// value and rate with its time held at the duration.
+TEST(MotionCurve, RunsItsQuarticThenRestsAtItsEnd) {
+  ObjectDisplay::MotionCurve c;
+  c.duration = 2.0f;
+  c.start = 1.0f;
+  c.r = 2.0f, c.a = 6.0f, c.j = 12.0f, c.k = 48.0f;
+  c.endValue = -3.0f;
+  c.endRate = 0.5f;
+  c.active = 1;
+  ObjectDisplay::AdvanceMotionCurve(&c, 0.5f);
+  const float t = 0.5f;
+  EXPECT_NEAR(c.value, 1.0f + 2.0f * t + 3.0f * t * t + 2.0f * t * t * t + 2.0f * t * t * t * t, 1e-5f);
+  EXPECT_NEAR(c.rate, 2.0f + 6.0f * t + 6.0f * t * t + 8.0f * t * t * t, 1e-5f);
+  ObjectDisplay::AdvanceMotionCurve(&c, 1.6f);
+  EXPECT_FLOAT_EQ(c.time, 2.0f);
+  EXPECT_FLOAT_EQ(c.value, -3.0f);
+  EXPECT_FLOAT_EQ(c.rate, 0.5f);
+  EXPECT_EQ(c.active, 0);
+  c.value = 7.0f;  // later frames change nothing until it is restarted
+  ObjectDisplay::AdvanceMotionCurve(&c, 1.0f);
+  EXPECT_FLOAT_EQ(c.value, 7.0f);
+  EXPECT_FLOAT_EQ(c.time, 2.0f);
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ namespace {
 std::unordered_map<const DisplayObject*, TW3DObject*> g_objects;
 ObjectDisplayFrame g_frame;
 ObjectDisplay::PickOffer g_pickOffer = nullptr;
+ObjectDisplay::HeldByLocalHand g_heldByLocalHand = nullptr;
 std::vector<ValueSpinner*> g_spinners;
 // Whether the last display handed over through the drawing side was drawn.
 bool g_submittedDrawn = false;
@@ -204,6 +205,22 @@ void PlaceLiving(Living* living, TW3DObject* e) {
   }
 }
 
+// A built totem rises out of the ground as its town's totem height grows
+// to 1: drawn lowered by 1.3 x its height x (1 - level), opaque, in the
+// ground's colour and light where it stands (no fog), or its fire's light.
+// Only the drawing moves: the thing's own height is the game's. A totem
+// without a town stands at its full height.
+bool DrawTotem(TW3DObject* e, DisplayObject* display, Totem* totem) {
+  const float level = totem->town != nullptr ? totem->GetTownTotemHeight() : 1.0f;
+  e->matrix.m[10] += 1.3f * totem->GetDisplayHeight() * (level - 1.0f);
+  e->SetFaded(false);
+  if (totem->fire != nullptr) return ObjectDisplay::LightAndSubmit(e, display, totem);
+  std::uint32_t light = 0, colour = 0;
+  TW3DLandscape::GetColourAt(e->Position(), &light, &colour);
+  e->SetColours(colour, light);
+  return DrawAndOffer(e, totem);
+}
+
 }  // namespace
 
 namespace ObjectDisplay {
@@ -340,6 +357,21 @@ void PlayAnimationSounds(Object* object, const AnimationRecord& anim, int32_t fr
 
 int32_t EngineObjectCount() { return static_cast<int32_t>(g_objects.size()); }
 
+void AdvanceMotionCurve(MotionCurve* c, float seconds) {
+  if (c == nullptr || c->active == 0) return;
+  c->time += seconds;
+  if (c->time >= c->duration) {
+    c->time = c->duration;
+    c->value = c->endValue;
+    c->rate = c->endRate;
+    c->active = 0;
+    return;
+  }
+  const float t = c->time;
+  c->value = c->start + t * (c->r + t * (c->a / 2.0f + t * (c->j / 6.0f + t * c->k / 24.0f)));
+  c->rate = c->r + t * (c->a + t * (c->j / 2.0f + t * c->k / 6.0f));
+}
+
 uint32_t WindowGlow(const float t[3], float hour, bool night) {
   if (!night) return 0;
   float x = t[2] + t[0];
@@ -360,6 +392,8 @@ uint32_t WindowGlow(const float t[3], float hour, bool night) {
 
 bool Update(Object* object) {
   if (object == nullptr) return false;
+  // A living in this machine's hand is drawn by the hand, not by the frame.
+  if (object->AsLiving() != nullptr && g_heldByLocalHand != nullptr && g_heldByLocalHand(object)) return false;
   DisplayObject* display = object->GetDisplayObject();
   // A thing without a display object of its own (a base-only thing draws
   // through the one they share) places and hands over its display itself.
@@ -379,8 +413,14 @@ bool Update(Object* object) {
   // Abodes light their windows at night (the mesh's alternate-coloured parts).
   const bool abode = TakesAbodeDisplay(object);
   e->SetAlternateColour(abode ? WindowGlow(&e->matrix.m[9], g_frame.hour, g_frame.night) : 0);
+  // The collectable pieces' displays carry the engine's user field set to 1.
+  if (auto* piece = dynamic_cast<MobileStatic*>(object); piece != nullptr && piece->IsGroupBPiece()) e->SetUserField(1);
   bool drawn = false;
-  if (MultiMapFixed* building = object->AsMultiMapFixed(); building != nullptr && building->HasBuildingSite() != 0)
+  if (auto* totem = dynamic_cast<Totem*>(object); totem != nullptr && totem->IsBuilt() == 1 &&
+                                                   totem->HasBuildingSite() == 0) {
+    drawn = DrawTotem(e, display, totem);
+  } else if (MultiMapFixed* building = object->AsMultiMapFixed();
+             building != nullptr && (building->HasBuildingSite() != 0 || (totem != nullptr && totem->IsBuilt() != 1)))
     drawn = UpdateConstructionDisplay(e, building);
   else
     drawn = LightAndSubmit(e, display, object);
@@ -548,6 +588,7 @@ bool OfferDisplayToInterface(TW3DObject* e, Object* thing) {
 }
 
 void SetPickOffer(PickOffer offer) { g_pickOffer = offer; }
+void SetHeldByLocalHand(HeldByLocalHand held) { g_heldByLocalHand = held; }
 
 void StepDebugValues(float seconds) {
   std::vector<ValueSpinner*> kept;

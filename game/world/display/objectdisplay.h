@@ -70,6 +70,11 @@ bool OfferDisplayToInterface(TW3DObject* engine, Object* thing);
 // machine's player); null: no interface takes offers.
 using PickOffer = int (*)(Object* thing, float distance);
 void SetPickOffer(PickOffer offer);
+// Whether this machine's hand holds the thing in its holding state (the
+// hand then draws it itself, so the frame pass leaves a held living alone
+// even while a list made before the pick-up still names it); null: no hand.
+using HeldByLocalHand = bool (*)(Object* thing);
+void SetHeldByLocalHand(HeldByLocalHand held);
 
 // The developer display's floating values (made through the world's draw
 // side while it is on): moved, aged and drawn once a frame.
@@ -153,6 +158,25 @@ const TW3DObject* SailObject();
 // when the point is on screen. Answers the projection (0 behind, 1 off
 // screen, 2 on screen).
 int ReportOnScreen(Object* thing, const TW3DVector& point, float radius);
+
+// A motion curve (a pile's height, an animal's roll): a quartic in time
+// from its start value, run until its duration, then resting at its end
+// value and rate. Its owners fill it; the display only advances it.
+struct MotionCurve {
+  float time = 0.0f;  // seconds
+  float duration = 0.0f;
+  float value = 0.0f;
+  float rate = 0.0f;
+  float start = 0.0f;
+  float r = 0.0f, a = 0.0f, j = 0.0f, k = 0.0f;  // rate, acceleration, jerk, snap
+  float endValue = 0.0f;
+  float endRate = 0.0f;
+  int32_t active = 0;
+};
+// Advances a running curve by `seconds`: value = start + r t + a t^2/2 +
+// j t^3/6 + k t^4/24 and its rate; on reaching the duration the value and
+// rate jump to the end ones, the curve stops and its time stays there.
+void AdvanceMotionCurve(MotionCurve* curve, float seconds);
 
 // The window glow of a lit building at an hour: 0 by day, else the glow grey.
 uint32_t WindowGlow(const float translation[3], float hour, bool night);
