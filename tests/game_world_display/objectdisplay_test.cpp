@@ -23,6 +23,7 @@
 #include "tests/game_world_things/things_fixture.h"
 #include "tests/support/game_services.h"
 #include "tests/support/temp_dir.h"
+#include "tools/landbuild/land_writer.h"
 #include "tools/meshbuild/mesh_writer.h"
 #include "tw3dlib/anim/anim.h"
 #include "tw3dlib/camera/camera.h"
@@ -33,6 +34,7 @@
 #include "tw3dlib/options/settings.h"
 #include "tw3dlib/render/render_core.h"
 #include "twlib/screen/tw_screen.h"
+#include "twlib/simd/float_to_int.h"
 #include "twlib/window/tw_win.h"
 
 namespace {
@@ -872,6 +874,64 @@ TEST_F(ObjectDisplayTest, ABuiltTotemRisesWithItsTownsTotemHeight) {
   // The totems name the town: they go first.
   DeleteAllWorldThings();
   town->Delete();
+}
+
+}  // namespace
+
+namespace {
+
+float GroundHere(float x, float z) {
+  return TW3DLandscape::GetHeight(TWFloatToInt(x * 0.1f * 65536.0f), TWFloatToInt(z * 0.1f * 65536.0f));
+}
+
+// A living on the ground leans with the slope along its length and breadth
+// (the rise over one model unit), never by more than 0.3; one 0.25 above
+// the ground stands upright.
+TEST_F(ObjectDisplayTest, ALivingLeansWithTheSlopeUpToAThirdAndNotAboveTheGround) {
+  // Steep along x around cell 116, gentle around cell 160.
+  landbuild::Landscape land = landbuild::Landscape::Empty();
+  for (int x = 0; x < 512; ++x)
+    for (int z = 100; z < 200; ++z)
+      land.Height(x, z) = static_cast<std::uint8_t>(x < 110 ? 0 : (x <= 122 ? 20 * (x - 110) : (x < 130 ? 240 : 10 + (x - 130))));
+  land.MaskLand();
+  std::string error;
+  ASSERT_TRUE(landbuild::Write("lean.dat", land, &error)) << error;
+  TW3DLandscape::SetFileName("lean.dat");
+  ASSERT_EQ(TW3DLandscape::Load(), 1) << TW3DLandscape::LastLoadError();
+  ObjectDisplay::SetFrame(ObjectDisplayFrame{});
+  struct Case {
+    int cell;
+    float height;
+    bool clamped, upright;
+  };
+  for (const Case c : {Case{116, 0.0f, true, false}, Case{160, 0.0f, false, false}, Case{116, 0.25f, false, true}}) {
+    SCOPED_TRACE(testing::Message() << "cell " << c.cell << " height " << c.height);
+    MapCoords at((c.cell << 16) + 32768, (150 << 16) + 32768);
+    at.height = c.height;
+    auto* l = new (__FILE__, __LINE__) Living(at, &living_);
+    l->InitDisplay(at);
+    l->position = at;
+    ObjectDisplay::Update(l);
+    TW3DObject* e = ObjectDisplay::EngineObject(l->GetDisplayObject());
+    ASSERT_NE(e, nullptr);
+    // Facing angle 0 is drawn turned a quarter: its breadth (row 2) runs
+    // down x, its length (row 0) along z, where the ground is level.
+    const float x = e->matrix.m[9], z = e->matrix.m[11];
+    const float rise = GroundHere(x - 1.0f, z) - e->matrix.m[10];
+    EXPECT_NEAR(e->matrix.m[1], 0.0f, 1e-4f) << "level along its length";
+    if (c.upright) {
+      EXPECT_FLOAT_EQ(e->matrix.m[7], 0.0f);
+    } else if (c.clamped) {
+      ASSERT_LT(rise, -0.3f) << "steeper than a third";
+      EXPECT_FLOAT_EQ(e->matrix.m[7], -0.3f);
+    } else {
+      ASSERT_GT(rise, -0.3f);
+      ASSERT_LT(rise, -0.01f);
+      EXPECT_NEAR(e->matrix.m[7], rise, 1e-4f);
+    }
+  }
+  DeleteAllWorldThings();
+  TW3DLandscape::FreeData();
 }
 
 }  // namespace
