@@ -317,7 +317,9 @@ TEST(PickRay, TheHullTestFindsTheNearestTriangleTheRayMeets) {
     float t = -1.0f;
     EXPECT_EQ(GInterface::RayTestTriangles(eye, c.through, hull, c.triangles, &t), c.hit) << c.name;
     const float length = std::sqrt(c.through.Dot(c.through));
-    if (c.hit) EXPECT_NEAR(t, c.along * length / c.through.z, 1e-4f) << c.name;
+    if (c.hit) {
+      EXPECT_NEAR(t, c.along * length / c.through.z, 1e-4f) << c.name;
+    }
   }
 }
 

@@ -205,7 +205,9 @@ TEST_F(InterfacePick, ANearerLeashLineTakesThePointer) {
     EXPECT_EQ(face->Pick().target, c.keepsTarget ? rock : nullptr) << c.what;
     EXPECT_EQ(face->Pick().second, c.keepsSecond ? b : nullptr) << c.what;
     EXPECT_EQ(face->Pick().overLeash, c.over ? 1 : 0) << c.what;
-    if (c.over) EXPECT_EQ(face->Pick().leashDistance, c.line) << c.what;
+    if (c.over) {
+      EXPECT_EQ(face->Pick().leashDistance, c.line) << c.what;
+    }
     EXPECT_EQ(view.asked, c.leashed ? 1 : 0) << c.what;
   }
   face->SetLocalLink(nullptr);
