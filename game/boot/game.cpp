@@ -50,10 +50,12 @@ GGame* g_game = nullptr;
 // The scripted scenes' close-up models on this machine's display.
 HighDetailLink g_highDetail;
 
-// Things drawn under the pointer are offered to this machine's interface.
-int OfferLocalPick(Object* thing, float distance) {
+// Things drawn under the pointer are offered to this machine's interface
+// without a distance: the interface measures each along the pointer's ray
+// (the screen depth of a thing's centre is not where the pointer meets it).
+int OfferLocalPick(Object* thing, float /*screenDepth*/) {
   GInterface* local = g_game != nullptr ? g_game->GetLocalInterface() : nullptr;
-  return local != nullptr ? local->OfferPickCandidate(thing, distance) : 0;
+  return local != nullptr ? local->OfferPickCandidate(thing, 0.0f) : 0;
 }
 
 // This machine's hand holding a thing (state 4): the frame pass leaves it

@@ -12,6 +12,7 @@
 #include "game/player/ginterface.h"
 #include "game/player/interfacestatus.h"
 #include "game/world/things/particlecontainer.h"
+#include "tw3dlib/object/object.h"
 #include "tw3dlib/effects/blob_list.h"
 #include "tw3dlib/effects/influence_ring.h"
 #include "tw3dlib/effects/held_object.h"
@@ -280,7 +281,11 @@ void GGame::InterpolateFrame() {
 void GGame::ProcessFrame() {
   services.camera->FrameUpdate();
   GInterface* local = GetLocalInterface();
-  if (local != nullptr) local->BeforeRender();
+  if (local != nullptr) {
+    local->BeforeRender();
+    // The engine tests what it draws against the interface's pointer.
+    TW3DObject::SetPointer(local->pointerX, local->pointerY);
+  }
   RenderWorld();
   if (local != nullptr) local->AfterRender();
 }

@@ -6,6 +6,13 @@
 #include "game/camera/gcamera.h"
 #include "game/camera/mainmode.h"
 #include "game/world/display/landdisplay.h"
+#include "game/world/display/objectdisplay.h"
+#include "game/world/gmap.h"
+#include "game/world/things/displayobject.h"
+#include "game/world/things/object.h"
+#include "tw3dlib/mesh/mesh.h"
+#include "tw3dlib/meshdraw/draw_state.h"
+#include "tw3dlib/object/object.h"
 #include "platform/win/clock.h"
 #include "tw3dlib/camera/camera.h"
 #include "twlib/input/tw_mouse.h"
@@ -57,6 +64,79 @@ bool GameInterfaceLink::ProjectToScreen(const TW3DVector& point, int32_t* x, int
 
 void GameInterfaceLink::PlaceHand(const TW3DVector& point) {
   if (CHand* hand = game_->hand.Hand()) hand->position = point;
+}
+
+namespace {
+// The engine object a thing was drawn with this frame; null when it has none.
+TW3DObject* DrawnObject(Object* thing, DisplayObject* display) {
+  if (thing == nullptr || display == nullptr) return nullptr;
+  return ObjectDisplay::EngineObject(display, thing->GetMeshIndex());
+}
+}  // namespace
+
+bool GameInterfaceLink::PickShapeOf(Object* thing, DisplayObject* display, PickShape* out) {
+  TW3DObject* e = DrawnObject(thing, display);
+  if (e == nullptr) return false;
+  const TW3DMesh* mesh = e->GetMesh();
+  if (mesh != nullptr) {
+    out->centre = mesh->boxCentre;
+    e->matrix.TransformPoint(out->centre);
+    out->radius = mesh->radius;
+  } else {
+    out->centre = e->Position();
+    out->radius = 1.0f;
+  }
+  out->scale = e->scale;
+  // Every engine kind here is met by its triangles, none by its sphere.
+  out->sphereTest = false;
+  return true;
+}
+
+bool GameInterfaceLink::PickRayTest(Object* thing, DisplayObject* display, float* ratio) {
+  TW3DObject* e = DrawnObject(thing, display);
+  if (e == nullptr) return false;
+  int32_t x = 0, y = 0;
+  TW3DObject::GetPointer(&x, &y);
+  // A forest tree is tested where it stands now, with its leaves' mask.
+  const bool tree = thing->GetObjectType() == kObjectTypeForestTree;
+  if (tree && thing->IsInMap() != 0) {
+    DisplayMatrix placed;
+    thing->BuildDisplayMatrix(&placed);
+    e->matrix = TW3DMatrix{{placed.row[0][0], placed.row[0][1], placed.row[0][2], placed.row[1][0], placed.row[1][1],
+                            placed.row[1][2], placed.row[2][0], placed.row[2][1], placed.row[2][2], placed.t[0],
+                            placed.t[1], placed.t[2]}};
+  }
+  TW3DDrawState& s = TW3DDrawState::Get();
+  s.pickX = x;
+  s.pickY = y;
+  s.pickDepth = 0.0f;
+  if (!(tree ? e->HitTestAlt() : e->HitTest()) || !(s.pickDepth > 0.0f)) return false;
+  // The hit's view depth back to a point on the pointer's ray.
+  const TW3DCamera& camera = TW3DCamera::Get();
+  TW3DVector hit{}, gap;
+  TW3DCamera::ScreenToWorldRay(x, y, hit, camera.nearDistance / s.pickDepth);
+  hit.Subtract(gap, camera.eye);
+  const float distance = std::sqrt(gap.Dot(gap));
+  if (!(distance > 0.0f)) return false;
+  *ratio = PickRayLength() / distance;
+  return true;
+}
+
+bool GameInterfaceLink::PointerRay(float length, TW3DVector* eye, TW3DVector* through) {
+  int32_t x = 0, y = 0;
+  TW3DObject::GetPointer(&x, &y);
+  *eye = TW3DCamera::Get().eye;
+  TW3DVector far{}, direction;
+  TW3DCamera::ScreenToWorldRay(x, y, far, 0.0f);
+  far.Subtract(direction, *eye);
+  if (direction.Normalise() == 0.0f) return false;
+  *through = TW3DVector{eye->x + direction.x * length, eye->y + direction.y * length, eye->z + direction.z * length};
+  return true;
+}
+
+Object* GameInterfaceLink::FishFarmNear(const MapCoords&) {
+  // No fish farm is built yet, so no shoal has a farm to name.
+  return nullptr;
 }
 
 void GameInterfaceLink::CameraIcons(int32_t* flags, float* turn) {

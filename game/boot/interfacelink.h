@@ -1,5 +1,6 @@
 // The local interface's link to this machine: the millisecond clock, the
-// land under the pointer, the camera's eye and focus; and the mouse poll that
+// land under the pointer, the camera's eye and focus, the pick tests against
+// the things' engine display objects and hulls; and the mouse poll that
 // turns the mouse's events into the interface's messages once a frame.
 // Contract: main (game) thread; owned by the game object. Local-only: the
 // interface it feeds reaches the world only through commands.
@@ -30,6 +31,12 @@ class GameInterfaceLink final : public InterfaceLocalLink {
   float HandMaxDistance() override;
   bool ProjectToScreen(const TW3DVector& point, int32_t* x, int32_t* y) override;
   void PlaceHand(const TW3DVector& point) override;
+  // Picking answered by the things' engine display objects as this frame
+  // drew them (never made here: a thing not drawn is not picked).
+  bool PickShapeOf(Object* thing, DisplayObject* display, PickShape* out) override;
+  bool PickRayTest(Object* thing, DisplayObject* display, float* ratio) override;
+  bool PointerRay(float length, TW3DVector* eye, TW3DVector* through) override;
+  Object* FishFarmNear(const MapCoords& point) override;
 
  private:
   GGame* game_;

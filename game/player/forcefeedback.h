@@ -18,6 +18,7 @@ inline constexpr uint32_t kForceEffectForever = 0x80000000u;
 enum ForceEffect : int32_t {
   kForceGestureSuccess = 3,
   kForceGripForce = 4,
+  kForceMiscUpRoot = 5,
   kForceMovingHandBurning = 13,
   kForceInHandHeavy = 15,
   kForceMovingHandSmooth = 32,

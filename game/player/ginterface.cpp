@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "game/core/balance/inforecords.h"
 #include "game/core/command/commandpacket.h"
@@ -19,6 +20,7 @@
 #include "game/player/virtualinfluence.h"
 #include "game/world/mapsearch.h"
 #include "game/world/things/object.h"
+#include "game/world/things/physicsobject.h"
 #include "game/world/things/reactionstandin.h"
 #include "platform/net/session.h"
 
@@ -708,12 +710,12 @@ void GInterface::UpdateLandPoint(int32_t x, int32_t y) {
   }
 }
 
-int GInterface::OfferPickCandidate(Object* object, float distance) {
+int GInterface::OfferPickCandidate(Object* object, float distance, DisplayObject* display) {
   if (clickMode != 0 || object == nullptr || HandIsActive(object) == 0) return 0;
   if ((object->mapFlags & kHandFlagHeld) != 0) return 0;
   if (distance != 0.0f) {
     if (pick_.target != nullptr && !(distance <= pick_.targetDistance)) return 0;
-  } else if (!MeasurePick(object, &distance)) {
+  } else if (!MeasurePick(object, display != nullptr ? display : object->display, &distance)) {
     return 0;
   }
   if (pick_.targetDistance > distance) {
@@ -723,9 +725,19 @@ int GInterface::OfferPickCandidate(Object* object, float distance) {
   return 0;
 }
 
-bool GInterface::MeasurePick(Object* object, float* distance) {
+namespace {
+// What the engine's and the hull's ray tests leave for the offer.
+float g_pickHitRatio = 0.0f;
+// The given point's distance from the hand point at the last nearest search.
+float g_nearestSearchDistance = kNoPickDistance;
+}  // namespace
+
+float& GInterface::PickHitRatio() { return g_pickHitRatio; }
+float GInterface::NearestSearchDistance() { return g_nearestSearchDistance; }
+
+bool GInterface::MeasurePick(Object* object, DisplayObject* display, float* distance) {
   InterfaceLocalLink::PickShape shape;
-  if (link_ == nullptr || !link_->PickShapeOf(object, &shape)) return false;
+  if (link_ == nullptr || !link_->PickShapeOf(object, display, &shape)) return false;
   TW3DVector eye, focus, forward, toCentre;
   link_->CameraView(&eye, &focus);
   const float rayLength = link_->PickRayLength();
@@ -740,9 +752,14 @@ bool GInterface::MeasurePick(Object* object, float* distance) {
     *distance = std::sqrt(toCentre.Dot(toCentre)) - (shape.radius * shape.scale + rayLength);
     return true;
   }
-  float ratio = 0.0f;
-  if (!link_->PickRayTest(object, &ratio) || !(ratio > 0.0f)) return false;
-  *distance = rayLength / ratio;
+  // A thing that flies or lies with a body is met by its hull; any other by
+  // what its display object shows.
+  if (RayTestHull(object) == 0) {
+    float ratio = 0.0f;
+    if (!link_->PickRayTest(object, display, &ratio) || !(ratio > 0.0f)) return false;
+    PickHitRatio() = ratio;
+  }
+  *distance = rayLength / PickHitRatio();
   return true;
 }
 
@@ -754,15 +771,25 @@ int AnyThing(Object* object, void*, void*) {
 
 Object* GInterface::FindNearestObject(const MapCoords& point) {
   const TW3DVector handWorld = HandWorldPoint();
+  if (!std::isfinite(handWorld.x) || !std::isfinite(handWorld.z)) return nullptr;
   const MapCoords hand(static_cast<int32_t>(std::lround(handWorld.x * 6553.6f)),
                        static_cast<int32_t>(std::lround(handWorld.z * 6553.6f)));
   if (IsZero(hand) || hand.IsOnMap() == 0) return nullptr;
+  // On water the farm whose fish swim under the pointer is found, though
+  // the shoal stands in no map cell.
+  if (pick_.land.IsWater() != 0 && link_ != nullptr) {
+    if (Object* farm = link_->FishFarmNear(pick_.land)) {
+      pick_.SetTarget(farm, kNoPickDistance);
+      return farm;
+    }
+  }
   Object* nearest = FindNearestObjectInRadius(hand, &AnyThing, nullptr, nullptr, 5.0f);
+  g_nearestSearchDistance = point.Distance(hand);
   if (nearest == nullptr) return nullptr;
   const float toNearest = nearest->position.Distance(hand);
   if (toNearest >= 5.0f) return nullptr;
   pick_.SetTarget(nearest, kNoPickDistance);
-  return toNearest <= point.Distance(hand) ? nearest : nullptr;
+  return toNearest <= g_nearestSearchDistance ? nearest : nullptr;
 }
 
 void GInterface::ResolveCandidate() {
@@ -780,6 +807,30 @@ void GInterface::ResolveCandidate() {
     }
   } else {
     pick_.ClearTarget();
+  }
+  // A leash line nearer than what the pointer meets takes it (a thing that
+  // is not a creature, the second target, or else the land).
+  pick_.overLeash = 0;
+  pick_.leashDistance = kNoPickDistance;
+  float leash = kNoPickDistance;
+  if (link_ != nullptr && status_ != nullptr && ThePlayerNeighbours().LeashedThing(status_) != nullptr &&
+      link_->LeashRayTest(2.0f, &leash)) {
+    bool over = false;
+    // No creature is built, so no target is one.
+    if (pick_.target != nullptr && leash < pick_.targetDistance) {
+      pick_.ClearTarget();
+      over = true;
+    }
+    if (pick_.second != nullptr && leash < pick_.secondDistance) {
+      pick_.second = nullptr;
+      pick_.secondDistance = kNoPickDistance;
+      over = true;
+    }
+    if (!over && pick_.target == nullptr && pick_.second == nullptr && leash < pick_.landDistance) over = true;
+    if (over) {
+      pick_.overLeash = 1;
+      pick_.leashDistance = leash;
+    }
   }
   if (pick_.target != nullptr) {
     pick_.land = pick_.target->position;
@@ -808,10 +859,38 @@ int GInterface::OfferSecondTarget(GameThing* thing, float distance) {
   return 1;
 }
 
-bool GInterface::RayTestHull(const TW3DVector& eye, const TW3DVector& through, const TW3DVector* corners,
-                             int32_t triangles, float* t) {
+int GInterface::RayTestHull(Object* object) {
+  PhysicsObject* record = object != nullptr ? PhysicsObject::FindForObject(object) : nullptr;
+  if (record == nullptr || link_ == nullptr) return 0;
+  const TW3DPhysicsBody& body = record->body;
+  if (body.faces.empty()) return 0;
+  const float rayLength = link_->PickRayLength();
+  TW3DVector eye, through;
+  if (!link_->PointerRay(rayLength, &eye, &through)) return 0;
+  // The faces where the body stands now, three corners each.
+  std::vector<TW3DVector> corners;
+  corners.reserve(body.faces.size() * 3);
+  const size_t points = body.points.size();
+  for (const TW3DPhysicsFace& face : body.faces) {
+    if (face.a >= points || face.b >= points || face.c >= points) continue;
+    for (uint32_t index : {face.a, face.b, face.c}) {
+      TW3DVector at = body.points[index].local;
+      body.world.TransformPoint(at);
+      corners.push_back(at);
+    }
+  }
+  float t = 0.0f;
+  if (!RayTestTriangles(eye, through, corners.data(), static_cast<int32_t>(corners.size() / 3), &t) || !(t > 0.0f))
+    return 0;
+  PickHitRatio() = rayLength / t;
+  return 1;
+}
+
+bool GInterface::RayTestTriangles(const TW3DVector& eye, const TW3DVector& through, const TW3DVector* corners,
+                                  int32_t triangles, float* t) {
   TW3DVector direction;
   through.Subtract(direction, eye);
+  if (direction.Normalise() == 0.0f) return false;
   bool hit = false;
   float best = 0.0f;
   for (int32_t i = 0; i < triangles; ++i) {
@@ -828,6 +907,7 @@ bool GInterface::RayTestHull(const TW3DVector& eye, const TW3DVector& through, c
     TW3DVector toA;
     a.Subtract(toA, eye);
     const float along = normal.Dot(toA) / facing;
+    if (!(along > 0.0f)) continue;  // the ray starts at the eye
     const TW3DVector p{eye.x + direction.x * along, eye.y + direction.y * along, eye.z + direction.z * along};
     // Inside when the three edge tests agree in sign.
     const TW3DVector* points[3] = {&a, &b, &c};
@@ -950,7 +1030,8 @@ int GInterface::Act() {
   if (status_ == nullptr || !status_->IsHandEmpty()) return 1;
   if ((interfaceFlags & kInterfaceRestricted) != 0) return 1;  // nothing accepts restricted action yet
   if (object != nullptr &&
-      ((HandCanPickUp(object, status_) != 0 && HandIsBusy(object) == 0) || HandCanInteract(object, status_) != 0)) {
+      ((HandCanPickUp(object, status_) != 0 && HandIsBusy(object) == 0) || HandCanInteract(object, status_) != 0 ||
+       TheGestureNeighbours().LeashAttachedEmpty(PlayerNumber()))) {
     StartPluck(object);
     return 1;
   }
@@ -963,10 +1044,23 @@ int GInterface::DoubleClick() {
   GestureNeighbours& g = TheGestureNeighbours();
   const int32_t player = PlayerNumber();
   const int32_t creature = g.CreatureThing(player);
-  // The leash holds no thing (it comes with the creature): the creature's
-  // attention goes to the object when this status commands the creature.
-  if (object != nullptr && creature != 0 && HeapOffsetOf(object) != creature && HandIsHandTarget(object) != 0 &&
-      g.CreatureOwner(player) == player) {
+  // A thing on any of this player's leashes: a double click on it (or on
+  // the creature) lets the creature's attention go; on anything else it
+  // does nothing.
+  Object* leashed = nullptr;
+  if (GPlayer* owner = GetPlayer()) {
+    for (GInterfaceStatus* s = owner->GetFirstInterfaceStatus(); s != nullptr && leashed == nullptr;
+         s = owner->GetNextInterfaceStatus(s))
+      leashed = ThePlayerNeighbours().LeashedThing(s);
+  }
+  if (leashed != nullptr) {
+    if (creature != 0 && g.CreatureOwner(player) == player &&
+        (object == leashed || (object != nullptr && HeapOffsetOf(object) == creature)))
+      SendThing(92, nullptr);
+  } else if (object != nullptr && creature != 0 && HeapOffsetOf(object) != creature &&
+             HandIsHandTarget(object) != 0 && g.CreatureOwner(player) == player) {
+    // The creature's attention goes to the object when this status commands
+    // the creature.
     if (g.IsOneOffSeed(object)) {
       SendInteract(object);
     } else if (g.AcceptsCreatureAttention(object)) {
@@ -1003,6 +1097,7 @@ void GInterface::StartPluck(Object* object) {
     hand_.pluckStart = Now();
     pluckPending = 1;
   }
+  StartForceEffect(this, kForceGripForce);
 }
 
 bool GInterface::IsPluckDone() const {
@@ -1022,14 +1117,20 @@ int GInterface::HandleWaitPluck() {
   if (localHand_ != nullptr && pluckPending != 0 && elapsed >= kClickTime && localHand_->HeldObject() == nullptr)
     localHand_->SetTug(false);
   if ((inFlight && elapsed >= kClickTime) || (!inFlight && IsPluckDone())) {
-    if (!SendPickUp(object)) {
+    if (SendPickUp(object)) {
+      StopForceEffect(this, kForceGripForce);
+      // No animal is built, so every thing lifted is felt uprooted.
+      StartForceEffect(this, kForceMiscUpRoot);
+    } else {
       EndClick();
       hand_.plucking = false;
       if (localHand_ != nullptr) localHand_->ReleaseHeldObject();
+      StopForceEffect(this, kForceGripForce);
     }
     return 1;
   }
   if ((events & kEventActionRelease) != 0) {
+    StopForceEffect(this, kForceGripForce);
     hand_.plucking = false;
     hand_.tug = false;
     if (localHand_ != nullptr && localHand_->HeldObject() != nullptr) localHand_->ReleaseHeldObject();
@@ -1039,7 +1140,10 @@ int GInterface::HandleWaitPluck() {
   return 1;
 }
 
-int GInterface::EndPluck() { return 1; }
+int GInterface::EndPluck() {
+  StopForceEffect(this, kForceGripForce);
+  return 1;
+}
 
 bool GInterface::SendPickUp(Object* object) {
   if (HandCanPickUp(object, status_) == 0 || HandIsBusy(object) != 0 || NeedsOutsideInfluence(object)) return false;
@@ -1091,7 +1195,8 @@ bool GInterface::SendCreatureTo(Object* object) {
 }
 
 void GInterface::SendInteract(Object* object) {
-  if (!NeedsOutsideInfluence(object) && HandCanInteract(object, status_) != 0 && HandIsBusy(object) == 0)
+  const bool leashed = status_ != nullptr && object == ThePlayerNeighbours().LeashedThing(status_);
+  if (!leashed && !NeedsOutsideInfluence(object) && HandCanInteract(object, status_) != 0 && HandIsBusy(object) == 0)
     SendThing(32, object);
   EndClick();
 }
@@ -1691,6 +1796,8 @@ int GInterface::PickUpObject(Object* object) {
   // The thing's own answer decides; a refusal only abandons the sender's
   // interaction. (No fire or effect thing rides on a thing yet, and no
   // fireflies live near one: those steps have nothing to tell.)
+  // Caught in the air or taken from the ground (the pick-up ends a flight).
+  const bool caught = (object->mapFlags & kHandFlagFlying) != 0 && object->IsAirborne() != 0;
   if (HandPickUp(object, status_) != 1) {
     ResetInteraction();
     return 1;
@@ -1702,12 +1809,14 @@ int GInterface::PickUpObject(Object* object) {
   }
   // The things around notice the hand taking it, for the player.
   ReactionStandIn::Create(status_, 16, GetPlayer());
+  if (IsLocal()) TheGestureNeighbours().HelpEvent(caught ? 3 : 2);
   return 1;
 }
 
 int GInterface::OnInteract(Object* object) {
   MarkCommandDone();
   if (object == nullptr || HandIsActive(object) == 0 || HandCanInteract(object, status_) == 0) return 0;
+  if (IsLocal()) TheGestureNeighbours().HelpEvent(8);
   return HandInteract(object, status_);
 }
 
@@ -1729,6 +1838,8 @@ int GInterface::OnApplyHeldTo(Object* target, const uint8_t* record) {
   if (target != nullptr && HandIsActive(target) != 0 && heldObject != nullptr) {
     if (HandIsActive(heldObject) == 0 || HandCanApplyTo(heldObject, status_, target) == 0) return 0;
     const int32_t r = HandApplyTo(heldObject, status_, target, record);
+    // No worship totem is built: every apply is the plain one's event.
+    if (IsLocal()) TheGestureNeighbours().HelpEvent(6);
     const MapCoords at = target->position;
     return FinishHandAction(r, heldObject, &at);
   }
@@ -1744,6 +1855,7 @@ int GInterface::OnGive(Object* receiver, int32_t) {
     return 0;
   }
   if (HandAcceptsFromHand(receiver, status_, heldObject) != 0) {
+    if (IsLocal()) TheGestureNeighbours().HelpEvent(5);
     // No creature takes things yet: every receiver takes it at once.
     const int32_t r = FinishHandAction(HandReceive(receiver, status_, heldObject), heldObject, nullptr);
     clickMode = static_cast<uint8_t>(clickMode & ~kClickGive);

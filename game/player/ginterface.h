@@ -23,6 +23,7 @@
 #include "game/player/handthrow.h"
 #include "tw3dlib/maths/vector.h"
 
+class DisplayObject;
 class GInterfaceStatus;
 class GPlayer;
 class Object;
@@ -222,24 +223,36 @@ class InterfaceLocalLink {
   virtual bool HandHasEffect() { return false; }
   // A sound of the game's sound bank at a land point (the slap's 4..6).
   virtual void PlaySoundAt(const MapCoords& /*point*/, int32_t /*sample*/) {}
-  // The pick shape of a drawn thing offered without a distance: its display
-  // object's mesh bound (or its display position with radius 1), the display
-  // scale, and whether the display object has a bounding-sphere test. False
-  // when the thing has no display object (the offer is refused).
+  // The pick shape of a drawn thing offered without a distance, from the
+  // display object it was drawn with (`display`; null when it has none):
+  // the mesh bound placed in the world (or the display position with radius
+  // 1 when it shows no mesh), the display scale, and whether the display
+  // object has a bounding-sphere test. False when nothing is drawn for it
+  // (the offer is refused).
   struct PickShape {
     TW3DVector centre{};
     float radius = 1.0f;
     float scale = 1.0f;
     bool sphereTest = false;
   };
-  virtual bool PickShapeOf(Object* /*thing*/, PickShape* /*out*/) { return false; }
-  // The display object's ray test along the pick ray (a tree kind rebuilds
-  // its matrix and uses the second test; a thing with a collision hull uses
-  // GInterface::RayTestHull): the hit ratio (pick ray length / hit
-  // distance), false on a miss.
-  virtual bool PickRayTest(Object* /*thing*/, float* /*ratio*/) { return false; }
+  virtual bool PickShapeOf(Object* /*thing*/, DisplayObject* /*display*/, PickShape* /*out*/) { return false; }
+  // The display object's ray test along the pointer's ray (a tree kind
+  // rebuilds its matrix when it is in the map and uses the second test):
+  // the hit ratio (pick ray length / hit distance), false on a miss.
+  virtual bool PickRayTest(Object* /*thing*/, DisplayObject* /*display*/, float* /*ratio*/) { return false; }
   // The pick ray's length, shared with the ray tests.
   virtual float PickRayLength() { return 1000.0f; }
+  // The pointer's ray: the camera eye and the point `length` from it on the
+  // camera ray through the pointer's screen point. False: no view.
+  virtual bool PointerRay(float /*length*/, TW3DVector* /*eye*/, TW3DVector* /*through*/) { return false; }
+  // The leashed thing's leash line against the pointer's ray, thickened to
+  // `radius`: its distance from the eye on a hit. False on a miss or with no
+  // leash line shown.
+  virtual bool LeashRayTest(float /*radius*/, float* /*distance*/) { return false; }
+  // The fish farm whose shoal swims within 2 world units of a point on the
+  // water (the shoal the engine shows there, its farm from the game's list
+  // of fish farms); null when none.
+  virtual Object* FishFarmNear(const MapCoords& /*point*/) { return nullptr; }
   // A grab on water: a splash ripple at the point and the splash sample.
   virtual void Splash(const MapCoords& /*point*/, int32_t /*sample*/) {}
   // The held thing, or else the target, shows its disciple highlight when it
@@ -419,22 +432,34 @@ class GInterface : public GameThingWithPos {
 
   // ---- picking ----
   void UpdateLandPoint(int32_t x, int32_t y);
-  int OfferPickCandidate(Object* object, float distance);
+  // `display`: the display object the thing was drawn with (null: its own).
+  int OfferPickCandidate(Object* object, float distance, DisplayObject* display = nullptr);
   Object* FindNearestObject(const MapCoords& point);
+  // The distance from the point last given to FindNearestObject to the hand
+  // point (map units; the largest float before any search).
+  static float NearestSearchDistance();
   void ResolveCandidate();
   // The pick distance of a thing offered without one (LOCAL: the camera and
   // the display objects); false when it is refused.
-  bool MeasurePick(Object* object, float* distance);
+  bool MeasurePick(Object* object, DisplayObject* display, float* distance);
   // A help or bubble thing offered as the second target: taken while the
   // click mode is idle when nearer than the one held; 1 then, and always 1
   // while a drag runs.
   int OfferSecondTarget(GameThing* thing, float distance);
-  // The pointer ray (from the eye through `through`) against a hull given as
-  // triangles (three points each): the nearest hit's ray parameter t, where
-  // the hit is eye + t x (through - eye); triangles nearly parallel to the
-  // ray (|normal . direction| <= 0.005) are skipped. False on a miss.
-  static bool RayTestHull(const TW3DVector& eye, const TW3DVector& through, const TW3DVector* corners,
-                          int32_t triangles, float* t);
+  // The pointer's ray against the thing's collision hull (the faces of the
+  // body it flies or lies with; a thing without one has no hull): 1 on a
+  // hit, and the hit ratio (pick ray length / hit distance) is stored in
+  // PickHitRatio(); 0 on a miss.
+  int RayTestHull(Object* object);
+  // A ray from the eye through `through` against triangles (three points
+  // each): the nearest hit's distance from the eye along the ray; triangles
+  // nearly parallel to it (|normal . unit direction| <= 0.005) are skipped.
+  // False on a miss.
+  static bool RayTestTriangles(const TW3DVector& eye, const TW3DVector& through, const TW3DVector* corners,
+                               int32_t triangles, float* t);
+  // The hit ratio the last ray test that hit left: pick ray length / hit
+  // distance.
+  static float& PickHitRatio();
   const GInterfaceCollide& Pick() const { return pick_; }
   const GInterfaceCollide& PreviousPick() const { return previous_; }
 

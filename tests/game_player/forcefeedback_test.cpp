@@ -2,6 +2,7 @@
 // one installed, the player's level gates the effects, the continuous choice
 // stops a burning hand's effect when it changes, and an effect that was
 // already playing when chosen is left to end and started again while chosen.
+#include <algorithm>
 #include <set>
 
 #include "game/player/forcefeedback.h"
@@ -122,6 +123,38 @@ TEST_F(ForceFeedback, TheContinuousEffectFollowsTheHand) {
   mouse_.stops.clear();
   ChooseForceEffect(face, none);
   EXPECT_TRUE(mouse_.stops.empty()) << "a marked effect is left to end";
+}
+
+// A pluck grips (GripForce) from the press; a thing that comes up swaps the
+// grip for the uprooting, a press let go early only ends the grip.
+TEST_F(ForceFeedback, APluckGripsUntilTheThingComesUpOrTheButtonIsLetGo) {
+  InitForceFeedback(&mouse_);
+  MakeLocal();
+  struct Case {
+    const char* what;
+    int32_t heldFrames;
+    bool lifted;
+  };
+  int32_t x = 400;
+  for (const Case& c : {Case{"a click", 2, false}, Case{"a pluck", 3 * kFramesPerTurn, true}}) {
+    x += 20;
+    Living* thing = Born(x, 400);
+    Point(x, 400);
+    Frames(kFramesPerTurn - frameNumber % kFramesPerTurn);
+    mouse_.starts.clear();
+    mouse_.stops.clear();
+    Press(TWMouseRightDown);
+    Frames(c.heldFrames);
+    Press(TWMouseRightUp);
+    Frames(kFramesPerTurn);
+    auto count = [](const std::vector<int32_t>& v, int32_t n) { return std::count(v.begin(), v.end(), n); };
+    EXPECT_EQ(count(mouse_.starts, kForceGripForce), 1) << c.what;
+    EXPECT_GE(count(mouse_.stops, kForceGripForce), 1) << c.what;
+    EXPECT_FALSE(mouse_.playing.count(kForceGripForce)) << c.what;
+    EXPECT_EQ(count(mouse_.starts, kForceMiscUpRoot), c.lifted ? 1 : 0) << c.what;
+    EXPECT_EQ(face->Status()->GetHeldObject() == thing, c.lifted) << c.what;
+    DropAllHeldThings();
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // What the local interface shows beside the world: the tool tip its pointer
 // state picks, the turning markers of other players' hands, and the world
 // position it answers from the gesture trail.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -292,28 +293,33 @@ void Square(float z, TW3DVector* out) {
 }
 
 TEST(PickRay, TheHullTestFindsTheNearestTriangleTheRayMeets) {
-  TW3DVector hull[12];
+  TW3DVector hull[18];
   Square(10.0f, hull);
   Square(5.0f, hull + 6);
+  Square(-3.0f, hull + 12);  // behind the eye
   const TW3DVector eye{0, 0, 0};
   struct Case {
     const char* name;
     TW3DVector through;
     int32_t triangles;
     bool hit;
-    float t;
+    float along;  // the hit's z: its distance is along x |through| / |through.z|
   } cases[] = {
-      {"in the far square's first half", {0.5f, -0.5f, 10}, 2, true, 1.0f},
-      {"in its other-wound half", {-0.5f, 0.5f, 10}, 2, true, 1.0f},
-      {"the near square hides the far", {0.5f, -0.5f, 10}, 4, true, 0.5f},
+      {"in the far square's first half", {0.5f, -0.5f, 10}, 2, true, 10.0f},
+      {"in its other-wound half", {-0.5f, 0.5f, 10}, 2, true, 10.0f},
+      {"the near square hides the far", {0.5f, -0.5f, 10}, 4, true, 5.0f},
+      {"a square behind the eye is not met", {0.5f, -0.5f, 10}, 6, true, 5.0f},
       {"on the shared diagonal neither half holds it", {0, 0, 10}, 2, false, 0.0f},
       {"past the side", {2, 0, 10}, 2, false, 0.0f},
       {"along the squares' plane", {1, 0, 0}, 4, false, 0.0f},
   };
   for (const Case& c : cases) {
     float t = -1.0f;
-    EXPECT_EQ(GInterface::RayTestHull(eye, c.through, hull, c.triangles, &t), c.hit) << c.name;
-    if (c.hit) EXPECT_NEAR(t, c.t, 1e-4f) << c.name;
+    EXPECT_EQ(GInterface::RayTestTriangles(eye, c.through, hull, c.triangles, &t), c.hit) << c.name;
+    const float length = std::sqrt(c.through.Dot(c.through));
+    if (c.hit) {
+      EXPECT_NEAR(t, c.along * length / c.through.z, 1e-4f) << c.name;
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/player/playerneighbours.h"
+#include "game/world/things/physicsobject.h"
 #include "tests/game_player/hand_fixture.h"
 
 namespace handtest {
@@ -30,18 +31,19 @@ TEST_F(InterfacePick, TheNearestObjectIsReturnedOnlyWithinTheGivenPointsDistance
     Object* found = face->FindNearestObject(given);
     EXPECT_EQ(found, c.returned ? rock : nullptr) << c.offset;
     EXPECT_EQ(face->Pick().target, rock) << "the target is taken either way";
+    EXPECT_FLOAT_EQ(GInterface::NearestSearchDistance(), given.Distance(hand)) << "kept either way";
   }
 }
 
 // The display's side of an offer without a distance.
 class ShapeLink : public TestLink {
  public:
-  bool PickShapeOf(Object*, PickShape* out) override {
+  bool PickShapeOf(Object*, DisplayObject*, PickShape* out) override {
     if (!hasDisplay) return false;
     *out = shape;
     return true;
   }
-  bool PickRayTest(Object*, float* ratio) override {
+  bool PickRayTest(Object*, DisplayObject*, float* ratio) override {
     ++rayTests;
     *ratio = hitRatio;
     return hitRatio > 0.0f;
@@ -94,6 +96,195 @@ TEST_F(InterfacePick, AnOfferWithoutADistanceIsMeasuredFromItsDisplay) {
     EXPECT_NEAR(face->Pick().targetDistance, c.distance, 1e-3f) << c.what;
     EXPECT_EQ(view.rayTests, c.rayTests) << c.what;
   }
+}
+
+// A thing with a body (thrown, dropped, or woken by one) is met by its hull
+// along the pointer's ray: the hit ratio is the ray length over the hit
+// distance, and the display's own ray test is not asked. Without a body, or
+// when the ray passes by, the hull test misses and the display decides.
+TEST_F(InterfacePick, AThingWithABodyIsMeasuredByItsHull) {
+  struct HullLink : ShapeLink {
+    bool PointerRay(float length, TW3DVector* eyeOut, TW3DVector* through) override {
+      *eyeOut = eye;
+      *through = TW3DVector{eye.x + down.x * length, eye.y + down.y * length, eye.z + down.z * length};
+      return true;
+    }
+    float PickRayLength() override { return 100.0f; }
+    TW3DVector eye{}, down{0.0f, -1.0f, 0.0f};
+  } view;
+  face->SetLocalLink(&view);
+  rock->InitDisplay(rock->position);
+  EXPECT_EQ(face->RayTestHull(rock), 0) << "no body, no hull";
+  PhysicsObject* record = PhysicsObject::StartForObject(rock);
+  ASSERT_NE(record, nullptr);
+  ASSERT_FALSE(record->body.faces.empty());
+  // The top of the body where it lies, and the eye 40 above its centre.
+  const TW3DVector centre = record->body.Position();
+  float top = -1e9f;
+  for (const TW3DPhysicsPoint& p : record->body.points) {
+    TW3DVector at = p.local;
+    record->body.world.TransformPoint(at);
+    top = std::max(top, at.y);
+  }
+  view.eye = TW3DVector{centre.x + 0.01f, centre.y + 40.0f, centre.z + 0.02f};
+  view.hitRatio = 0.5f;  // what the display would say: 100 / 0.5 = 200
+  struct Case {
+    const char* what;
+    TW3DVector down;
+    float distance;  // the target's distance after the offer
+    int32_t rayTests;
+  };
+  const float straight = centre.y + 40.0f - top;
+  const Case cases[] = {
+      {"straight down onto the top", {0.0f, -1.0f, 0.0f}, straight, 0},
+      {"passing beside it", {0.6f, -0.8f, 0.0f}, 200.0f, 1},
+  };
+  for (const Case& c : cases) {
+    view.down = c.down;
+    view.rayTests = 0;
+    face->BeforeRender();
+    ASSERT_EQ(face->OfferPickCandidate(rock, 0.0f), 1) << c.what;
+    EXPECT_NEAR(face->Pick().targetDistance, c.distance, 1e-3f) << c.what;
+    EXPECT_EQ(view.rayTests, c.rayTests) << c.what;
+  }
+  view.down = TW3DVector{0.0f, -1.0f, 0.0f};
+  ASSERT_EQ(face->RayTestHull(rock), 1);
+  EXPECT_NEAR(GInterface::PickHitRatio(), 100.0f / straight, 1e-3f);
+  PhysicsObject::ClearAll();
+  face->SetLocalLink(nullptr);
+}
+
+// With something leashed, a leash line nearer than what the pointer meets
+// drops that and sets the over-the-leash flag; a farther one changes nothing,
+// and with nothing leashed the line is not asked.
+TEST_F(InterfacePick, ANearerLeashLineTakesThePointer) {
+  struct LeashLine : TestLink {
+    bool LeashRayTest(float radius, float* distance) override {
+      ++asked;
+      EXPECT_EQ(radius, 2.0f);
+      *distance = at;
+      return at > 0.0f;
+    }
+    float at = 0.0f;
+    int32_t asked = 0;
+  } view;
+  struct Leashed : PlayerNeighbours {
+    Object* LeashedThing(GInterfaceStatus*) override { return thing; }
+    GInterface* LocalInterface() override { return prior->LocalInterface(); }
+    Object* thing = nullptr;
+    PlayerNeighbours* prior = &ThePlayerNeighbours();
+  } leash;
+  SetPlayerNeighbours(&leash);
+  face->SetLocalLink(&view);
+  struct Case {
+    const char* what;
+    bool leashed;
+    float target, second, line;  // 0: none
+    bool keepsTarget, keepsSecond, over;
+  };
+  const Case cases[] = {
+      {"nearer than the thing", true, 50.0f, 0.0f, 30.0f, false, false, true},
+      {"farther than the thing", true, 20.0f, 0.0f, 30.0f, true, false, false},
+      {"nearer than the second target", true, 0.0f, 50.0f, 30.0f, false, false, true},
+      {"nearer than the land", true, 0.0f, 0.0f, 30.0f, false, false, true},
+      {"missed", true, 50.0f, 0.0f, 0.0f, true, false, false},
+      {"nothing leashed", false, 50.0f, 0.0f, 30.0f, true, false, false},
+  };
+  for (const Case& c : cases) {
+    leash.thing = c.leashed ? a : nullptr;
+    view.at = c.line;
+    view.asked = 0;
+    face->BeforeRender();  // the land point 100 away
+    if (c.target > 0.0f) {
+      ASSERT_EQ(face->OfferPickCandidate(rock, c.target), 1) << c.what;
+    }
+    if (c.second > 0.0f) {
+      ASSERT_EQ(face->OfferSecondTarget(b, c.second), 1) << c.what;
+    }
+    face->AfterRender();
+    EXPECT_EQ(face->Pick().target, c.keepsTarget ? rock : nullptr) << c.what;
+    EXPECT_EQ(face->Pick().second, c.keepsSecond ? b : nullptr) << c.what;
+    EXPECT_EQ(face->Pick().overLeash, c.over ? 1 : 0) << c.what;
+    if (c.over) {
+      EXPECT_EQ(face->Pick().leashDistance, c.line) << c.what;
+    }
+    EXPECT_EQ(view.asked, c.leashed ? 1 : 0) << c.what;
+  }
+  face->SetLocalLink(nullptr);
+  SetPlayerNeighbours(leash.prior);
+}
+
+// A double click with something on one of the player's leashes lets the
+// creature's attention go (command 92 with no thing) when it is on the
+// leashed thing or the creature, and does nothing on another thing; with
+// nothing leashed the creature's attention goes to the thing clicked.
+TEST_F(InterfacePick, ADoubleClickReleasesTheLeashedAttentionOrTurnsItToTheThing) {
+  struct Creature : GestureNeighbours {
+    int32_t CreatureThing(int32_t) override { return HeapOffsetOf(creature); }
+    int32_t CreatureOwner(int32_t player) override { return player; }
+    bool HasCreature(int32_t) override { return true; }
+    Object* creature = nullptr;
+  } world;
+  world.creature = a;
+  struct Leashed : PlayerNeighbours {
+    Object* LeashedThing(GInterfaceStatus*) override { return thing; }
+    GInterface* LocalInterface() override { return prior->LocalInterface(); }
+    Object* thing = nullptr;
+    PlayerNeighbours* prior = &ThePlayerNeighbours();
+  } leash;
+  SetGestureNeighbours(&world);
+  SetPlayerNeighbours(&leash);
+  MakeLocal();
+  rockOps_.isHandTarget = [](Object*) { return 1; };
+  struct Case {
+    const char* what;
+    Object* leashed;
+    Object* clicked;
+    int32_t sent;  // 92's thing: -1 none sent, 0 no thing, 1 the thing clicked
+  };
+  const Case cases[] = {
+      {"on the leashed thing", b, b, 0},
+      {"on the creature", b, a, 0},
+      {"on another thing", b, rock, -1},
+      {"nothing leashed", nullptr, rock, 1},
+  };
+  for (const Case& c : cases) {
+    leash.thing = c.leashed;
+    recorder.sent.clear();
+    face->BeforeRender();
+    ASSERT_EQ(face->OfferPickCandidate(c.clicked, 10.0f), 1) << c.what;
+    face->events = kEventActionDouble;
+    face->ProcessInput();
+    recorder.TakeNew(game->packet.Bytes(), game->packet.WritePosition());
+    const SentCommand* attention = LastSent(92);
+    if (c.sent < 0) {
+      EXPECT_EQ(attention, nullptr) << c.what;
+      continue;
+    }
+    ASSERT_NE(attention, nullptr) << c.what;
+    EXPECT_EQ(attention->record.ObjectOffset(), c.sent == 0 ? 0 : HeapOffsetOf(c.clicked)) << c.what;
+  }
+  SetPlayerNeighbours(leash.prior);
+  SetGestureNeighbours(nullptr);
+}
+
+// The handlers tell this machine's help what the hand did (a pick-up from
+// the ground 2, an interaction 8); another machine's interface tells nothing.
+TEST_F(InterfacePick, TheLocalHandlersTellTheHelpWhatTheHandDid) {
+  struct Help : GestureNeighbours {
+    void HelpEvent(int32_t event) override { events.push_back(event); }
+    std::vector<int32_t> events;
+  } help;
+  SetGestureNeighbours(&help);
+  for (bool local : {false, true}) {
+    face->SetLocalLink(local ? &link : nullptr);
+    help.events.clear();
+    EXPECT_EQ(face->OnInteract(rock), 1);
+    ASSERT_EQ(face->PickUpObject(a), 1);
+    EXPECT_EQ(help.events, local ? (std::vector<int32_t>{8, 2}) : std::vector<int32_t>{}) << local;
+    DropAllHeldThings();
+  }
+  SetGestureNeighbours(nullptr);
 }
 
 // A pick-up is heard at the thing (tag 10), a villager that can cry out adds
