@@ -9,6 +9,7 @@
 #include "game/player/ginterface.h"
 #include "game/player/interfacestatus.h"
 #include "game/player/playerworld.h"
+#include "game/world/things/object.h"
 
 namespace {
 
@@ -45,6 +46,12 @@ void SetGestureNeighbours(GestureNeighbours* neighbours) {
   g_neighbours = neighbours != nullptr ? neighbours : &g_defaultNeighbours;
 }
 GestureNeighbours& TheGestureNeighbours() { return *g_neighbours; }
+
+bool GestureNeighbours::AllowsGestureDrop(Object* held) { return held == nullptr || held->AllowsGestureDrop() != 0; }
+
+bool GestureNeighbours::AcceptsCreatureAttention(Object* thing) {
+  return thing == nullptr || thing->AcceptsCreatureAttention() != 0;
+}
 
 void GestureActions::Reset() { *this = GestureActions(); }
 

@@ -107,7 +107,8 @@ class GestureNeighbours {
   virtual int32_t SeedRow(Object* /*held*/) { return -1; }
   virtual bool IsMagicFireball(Object* /*thing*/) { return false; }
   virtual bool WorshipSeedOf(Object* /*held*/, int32_t /*player*/, WorshipSeed* /*out*/) { return false; }
-  virtual bool AllowsGestureDrop(Object* /*held*/) { return true; }
+  // The held thing's own answer (Object::AllowsGestureDrop).
+  virtual bool AllowsGestureDrop(Object* held);
   // The player.
   virtual bool CanOpenIconSelection(int32_t /*player*/, int32_t /*gesture*/) { return false; }
   virtual bool CanCastGestureSpell(int32_t /*player*/) { return false; }
@@ -135,7 +136,8 @@ class GestureNeighbours {
   // false when the point is beyond its reach.
   virtual bool QueueLandFightMove(int32_t /*player*/, const MapCoords& /*point*/) { return false; }
   // The creature's attention: whether the thing takes it.
-  virtual bool AcceptsCreatureAttention(Object* /*thing*/) { return true; }
+  // The thing's own answer (Object::AcceptsCreatureAttention).
+  virtual bool AcceptsCreatureAttention(Object* thing);
   virtual bool IsOneOffSeed(Object* /*thing*/) { return false; }
   // The spell-seed rows a creature can cast and this one knows (count).
   virtual int32_t CreatureSpellRows(int32_t /*player*/, int32_t* /*rows*/, int32_t* /*gestures*/, int32_t* /*spells*/,

@@ -61,22 +61,26 @@ int HandIsActive(Object* thing) {
 
 int HandCanPickUp(Object* thing, GInterfaceStatus* status) {
   const HandOperations* o = OperationsOf(thing);
-  return o != nullptr && o->canPickUp != nullptr ? o->canPickUp(thing, status) : 0;
+  if (o != nullptr && o->canPickUp != nullptr) return o->canPickUp(thing, status);
+  return thing != nullptr ? thing->CanPickUp(status) : 0;
 }
 
 int HandPickUp(Object* thing, GInterfaceStatus* status) {
   const HandOperations* o = OperationsOf(thing);
-  return o != nullptr && o->pickUp != nullptr ? o->pickUp(thing, status) : 1;
+  if (o != nullptr && o->pickUp != nullptr) return o->pickUp(thing, status);
+  return thing != nullptr ? thing->PickUp(status) : 1;
 }
 
 int HandCanInteract(Object* thing, GInterfaceStatus* status) {
   const HandOperations* o = OperationsOf(thing);
-  return o != nullptr && o->canInteract != nullptr ? o->canInteract(thing, status) : 0;
+  if (o != nullptr && o->canInteract != nullptr) return o->canInteract(thing, status);
+  return thing != nullptr ? thing->CanInteract(status) : 0;
 }
 
 int HandInteract(Object* thing, GInterfaceStatus* status) {
   const HandOperations* o = OperationsOf(thing);
-  return o != nullptr && o->interact != nullptr ? o->interact(thing, status) : 1;
+  if (o != nullptr && o->interact != nullptr) return o->interact(thing, status);
+  return thing != nullptr ? thing->Interact(status) : 1;
 }
 
 int HandIsThrowable(Object* thing) {
@@ -96,42 +100,50 @@ int32_t HandApplyAt(Object* held, GInterfaceStatus* status, const MapCoords& poi
 
 int HandCanApplyTo(Object* held, GInterfaceStatus* status, Object* target) {
   const HandOperations* o = OperationsOf(held);
-  return o != nullptr && o->canApplyTo != nullptr ? o->canApplyTo(held, status, target) : 0;
+  if (o != nullptr && o->canApplyTo != nullptr) return o->canApplyTo(held, status, target);
+  return held != nullptr ? held->CanApplyTo(status, target) : 0;
 }
 
 int32_t HandApplyTo(Object* held, GInterfaceStatus* status, Object* target, const uint8_t* record) {
   const HandOperations* o = OperationsOf(held);
-  return o != nullptr && o->applyTo != nullptr ? o->applyTo(held, status, target, record) : 0;
+  if (o != nullptr && o->applyTo != nullptr) return o->applyTo(held, status, target, record);
+  return held != nullptr ? held->ApplyTo(status, target, record) : 0;
 }
 
 int HandAcceptsFromHand(Object* receiver, GInterfaceStatus* status, Object* held) {
   const HandOperations* o = OperationsOf(receiver);
-  return o != nullptr && o->acceptsFromHand != nullptr ? o->acceptsFromHand(receiver, status, held) : 0;
+  if (o != nullptr && o->acceptsFromHand != nullptr) return o->acceptsFromHand(receiver, status, held);
+  return receiver != nullptr ? receiver->AcceptsFromHand(status, held) : 0;
 }
 
 int32_t HandReceive(Object* receiver, GInterfaceStatus* status, Object* held) {
   const HandOperations* o = OperationsOf(receiver);
-  return o != nullptr && o->receive != nullptr ? o->receive(receiver, status, held) : kHandResultPop;
+  if (o != nullptr && o->receive != nullptr) return o->receive(receiver, status, held);
+  return receiver != nullptr ? receiver->Receive(status, held) : kHandResultPop;
 }
 
 int HandCanSelectLock(Object* thing, GInterfaceStatus* status) {
   const HandOperations* o = OperationsOf(thing);
-  return o != nullptr && o->canSelectLock != nullptr ? o->canSelectLock(thing, status) : 0;
+  if (o != nullptr && o->canSelectLock != nullptr) return o->canSelectLock(thing, status);
+  return thing != nullptr ? thing->CanSelectLock(status) : 0;
 }
 
 int HandNeedsInfluence(Object* thing) {
   const HandOperations* o = OperationsOf(thing);
-  return o != nullptr && o->needsInfluence != nullptr ? o->needsInfluence(thing) : 1;
+  if (o != nullptr && o->needsInfluence != nullptr) return o->needsInfluence(thing);
+  return thing != nullptr ? thing->NeedsInfluence() : 1;
 }
 
 int HandIsSprinkled(Object* thing) {
   const HandOperations* o = OperationsOf(thing);
-  return o != nullptr && o->isSprinkled != nullptr ? o->isSprinkled(thing) : 0;
+  if (o != nullptr && o->isSprinkled != nullptr) return o->isSprinkled(thing);
+  return thing != nullptr ? thing->IsSprinkled() : 0;
 }
 
 int HandNeedsLockToApply(Object* thing, GInterfaceStatus* status) {
   const HandOperations* o = OperationsOf(thing);
-  return o != nullptr && o->needsLockToApply != nullptr ? o->needsLockToApply(thing, status) : 0;
+  if (o != nullptr && o->needsLockToApply != nullptr) return o->needsLockToApply(thing, status);
+  return thing != nullptr ? thing->NeedsLockToApply(status) : 0;
 }
 
 int HandIsHandTarget(Object* thing) {
@@ -146,37 +158,44 @@ int HandIsReward(Object* thing) {
 
 int HandPrepareLock(Object* thing) {
   const HandOperations* o = OperationsOf(thing);
-  return o != nullptr && o->prepareLock != nullptr ? o->prepareLock(thing) : 1;
+  if (o != nullptr && o->prepareLock != nullptr) return o->prepareLock(thing);
+  return thing != nullptr ? thing->PrepareLock() : 1;
 }
 
 int HandOnLock(Object* thing, GInterfaceStatus* status) {
   const HandOperations* o = OperationsOf(thing);
-  return o != nullptr && o->onLock != nullptr ? o->onLock(thing, status) : 1;
+  if (o != nullptr && o->onLock != nullptr) return o->onLock(thing, status);
+  return thing != nullptr ? thing->OnLock(status) : 1;
 }
 
 int HandBeginLockedUse(Object* thing) {
   const HandOperations* o = OperationsOf(thing);
-  return o != nullptr && o->beginLockedUse != nullptr ? o->beginLockedUse(thing) : 1;
+  if (o != nullptr && o->beginLockedUse != nullptr) return o->beginLockedUse(thing);
+  return thing != nullptr ? thing->BeginLockedUse() : 1;
 }
 
 int HandCheckBodyState(Object* thing) {
   const HandOperations* o = OperationsOf(thing);
-  return o != nullptr && o->checkBodyState != nullptr ? o->checkBodyState(thing) : 1;
+  if (o != nullptr && o->checkBodyState != nullptr) return o->checkBodyState(thing);
+  return thing != nullptr ? thing->CheckBodyState() : 1;
 }
 
 int HandEndLockedUse(Object* thing) {
   const HandOperations* o = OperationsOf(thing);
-  return o != nullptr && o->endLockedUse != nullptr ? o->endLockedUse(thing) : 1;
+  if (o != nullptr && o->endLockedUse != nullptr) return o->endLockedUse(thing);
+  return thing != nullptr ? thing->EndLockedUse() : 1;
 }
 
 int HandOnUnlock(Object* thing, GInterfaceStatus* status) {
   const HandOperations* o = OperationsOf(thing);
-  return o != nullptr && o->onUnlock != nullptr ? o->onUnlock(thing, status) : 1;
+  if (o != nullptr && o->onUnlock != nullptr) return o->onUnlock(thing, status);
+  return thing != nullptr ? thing->OnUnlock(status) : 1;
 }
 
 int HandEndLockedApply(Object* thing, GInterfaceStatus* status) {
   const HandOperations* o = OperationsOf(thing);
-  return o != nullptr && o->endLockedApply != nullptr ? o->endLockedApply(thing, status) : 1;
+  if (o != nullptr && o->endLockedApply != nullptr) return o->endLockedApply(thing, status);
+  return thing != nullptr ? thing->EndLockedApply(status) : 1;
 }
 
 int HandKeepsLock(Object* thing, GInterfaceStatus* status) {

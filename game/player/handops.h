@@ -9,7 +9,9 @@
 // own overrides. Until then the answers come from this table: a `Living` is
 // villager-class (it may be picked up, thrown and dropped), and a table
 // registered for an object type answers for things of that type
-// (`SetHandOperationsForType`); every other thing gives the defaults below.
+// (`SetHandOperationsForType`); every other thing answers through its own
+// `Object` operations (whose defaults are those below). The hand-target,
+// reward, throwable and keeps-lock answers stay this table's alone.
 #pragma once
 
 #include <cstdint>

@@ -336,6 +336,25 @@ int32_t FieldCrop::HandTo(Object* collector, GPlayer* player) {
   return TheCollectorNeighbours().Take(collector, this, player) != 0 ? 3 : 0;
 }
 
+namespace {
+CropHandNeighbours g_noCropHand;
+CropHandNeighbours* g_cropHand = &g_noCropHand;
+}  // namespace
+
+CropHandNeighbours& TheCropHandNeighbours() { return *g_cropHand; }
+
+void SetCropHandNeighbours(CropHandNeighbours* neighbours) {
+  g_cropHand = neighbours != nullptr ? neighbours : &g_noCropHand;
+}
+
+int FieldCrop::PickUp(GInterfaceStatus* status) {
+  Object* pile = TheCropHandNeighbours().MakeCropFoodPile(this);
+  if (pile == nullptr) return 0;
+  TheCropHandNeighbours().HandPicksUp(status, pile);
+  Remove(false);
+  return 0;
+}
+
 int FieldCrop::IsObstacleFor(Object* creature) {
   if (creature == nullptr) return 0;
   return (creature->mapFlags & 0x400) == 0 && IsOnFire() != 0 ? 1 : 0;

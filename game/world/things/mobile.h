@@ -160,7 +160,27 @@ class FieldCrop : public MobileObject {
   // A crop offers itself to a collector of kind 0.
   int OffersItselfTo(Object* collector) override;
   int32_t HandTo(Object* collector, GPlayer* player) override;
+  // Taken by a hand: a food pile made from the crop takes its place in the
+  // hand and the crop goes; answers 0 (the crop itself is never held). When
+  // no pile is made the crop stays where it is.
+  int PickUp(GInterfaceStatus* status) override;
 };
+
+// What a crop taken by a hand needs of the pots and the hand. GAME STATE:
+// asked inside the hand's pick-up command on every machine. The do-nothing
+// set makes no pile (no pots exist yet), so a crop stays in its field.
+class CropHandNeighbours {
+ public:
+  virtual ~CropHandNeighbours() = default;
+  // A food pile at the crop's position from the crop food pot record, with
+  // that record's quantity, the crop's town and scale 1; null when none.
+  virtual Object* MakeCropFoodPile(FieldCrop* /*crop*/) { return nullptr; }
+  // The status's hand picks the pile up.
+  virtual void HandPicksUp(GInterfaceStatus* /*status*/, Object* /*pile*/) {}
+};
+CropHandNeighbours& TheCropHandNeighbours();
+// Null puts the do-nothing set back. The caller owns the set.
+void SetCropHandNeighbours(CropHandNeighbours* neighbours);
 
 // The path followers' per-turn step (the game's global lists).
 void ProcessPathFollowers();

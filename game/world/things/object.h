@@ -26,6 +26,7 @@ class Living;
 class PhysicsObject;
 class PhysicsThrower;
 class HandThrowRecord;
+class GInterfaceStatus;
 struct EffectValues;
 struct TW3DPhysicsBody;
 
@@ -400,6 +401,55 @@ class Object : public GameThingWithPos {
   void ShowDebugValue(int32_t textId, float value);
   // The player whose hand holds the thing (null when none).
   GPlayer* FindHolderPlayer();
+
+  // ---- what the player's hand asks of a thing (in the interface's order) ----
+  // Every answer follows the convention 1 = yes; the kinds that the hand
+  // treats specially (spells, totems, buildings, the creature) override
+  // them. The hand's dispatch (handops.h) asks these where no table of its
+  // own answers for the thing. GAME STATE: asked inside command handlers on
+  // every machine alike; the answers read only the thing and the status.
+  // The long-action lock: may this status select the thing for a lock, and
+  // the steps of the lock (taken, prepared, used, checked, ended, released).
+  virtual int CanSelectLock(GInterfaceStatus* /*status*/) { return 0; }
+  virtual int OnLock(GInterfaceStatus* /*status*/) { return 1; }
+  virtual int PrepareLock() { return 1; }
+  virtual int BeginLockedUse() { return 1; }
+  virtual int CheckBodyState() { return 1; }
+  virtual int EndLockedUse() { return 1; }
+  virtual int OnUnlock(GInterfaceStatus* /*status*/) { return 1; }
+  // A thing the hand may target with what it holds or send the creature to.
+  virtual int IsHandTarget() { return 1; }
+  virtual int AcceptsCreatureAttention() { return 1; }
+  // Picking up: may this status take the thing, and the taking itself
+  // (1: the thing is now in the hand; anything else refuses it).
+  virtual int CanPickUp(GInterfaceStatus* /*status*/) { return 0; }
+  virtual int PickUp(GInterfaceStatus* /*status*/) { return 1; }
+  // A held thing dropped by a gesture, whether the hand needs the player's
+  // influence to use the thing, and whether the hand's pluck pose starts at
+  // once (without the tug).
+  virtual int AllowsGestureDrop() { return 1; }
+  virtual int NeedsInfluence() { return 1; }
+  virtual int TakesPluckPose() { return 1; }
+  // The held thing used on a target thing: allowed, then done (the result
+  // is a hand result code: 22 lets go, 23 places, 3 keeps).
+  virtual int CanApplyTo(GInterfaceStatus* /*status*/, Object* /*target*/) { return 0; }
+  virtual int32_t ApplyTo(GInterfaceStatus* /*status*/, Object* /*target*/, const uint8_t* /*record*/) { return 0; }
+  // Using the held thing needs the long-action lock; the end of a locked use.
+  virtual int NeedsLockToApply(GInterfaceStatus* /*status*/) { return 0; }
+  virtual int EndLockedApply(GInterfaceStatus* /*status*/) { return 1; }
+  // The held thing is sprinkled (spells scattered by the hand).
+  virtual int IsSprinkled() { return 0; }
+  // A click on the thing uses it in place: allowed, then done.
+  virtual int CanInteract(GInterfaceStatus* /*status*/) { return 0; }
+  virtual int Interact(GInterfaceStatus* /*status*/) { return 1; }
+  // Giving the held thing to this one: accepted, then taken (22: the held
+  // thing leaves the hand).
+  virtual int AcceptsFromHand(GInterfaceStatus* /*status*/, Object* /*held*/) { return 0; }
+  virtual int32_t Receive(GInterfaceStatus* /*status*/, Object* /*held*/) { return 22; }
+  // Asked when a hand takes the thing, and by the hand's pointing: a kind
+  // that is caught rather than taken refuses the take and answers the point.
+  virtual int AllowsHandTake() { return 1; }
+  virtual int IsHandPointTarget() { return 0; }
 
   bool IsKindZero() { return GetObjectType() == 0; }
   bool IsKindSix() { return GetObjectType() == 6; }

@@ -701,6 +701,9 @@ void PhysicsObject::UpdateAll() {
       // The impact threshold: a drop of half a unit (1/2 g t^2 with g 9.81).
       constexpr float kImpactThreshold = 0.5f;
       if (body.resting == 0 && (r->collided != nullptr || kImpactThreshold * 4.905f < v)) {
+        // Speed against weight. A massless kind gives +infinity (v is above
+        // 0 here, so never NaN), the limit of ever lighter things: severity 1.
+        // Only the impact sound hears the severity; no game state keeps it.
         const float q = v / (thing->GetMassFactor() * 9.81f);
         const int32_t severity = q < 1.25f ? 3 : (q <= 3.0f ? 2 : 1);
         ImpactEffects(r, body.Position(), r->collided != nullptr ? r->collided->object : nullptr, severity);
