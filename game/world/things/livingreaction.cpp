@@ -104,6 +104,12 @@ int CanReact(Living* living, int32_t /*kind*/) {
   return 1;
 }
 
+}  // namespace livingreaction
+
+int Living::CanReact(int32_t kind) { return livingreaction::CanReact(this, kind); }
+
+namespace livingreaction {
+
 namespace {
 
 void Enlist(Living* living, GameThing* reaction) {
