@@ -191,7 +191,7 @@ int32_t Interest(Living* living, GameThing* reaction) {
       return TheReactionNeighbours().KindAccepts(kind, subject) ? priority : 0;
     case 6:
     case 15:
-      return living->group != nullptr ? 0 : priority;
+      return living->IsInGroup() ? 0 : priority;
     case 11:
       // A ball that is in play (no balls yet: the kind's acceptance).
       return TheReactionNeighbours().KindAccepts(kind, subject) ? priority : 0;
