@@ -34,7 +34,7 @@ class Handled final : public Living {
   using Living::Living;
   int AllowsScriptHandBack(int32_t, int32_t) override { return 1; }
   int32_t StateToComeBackTo() override { return comeBack; }
-  int StateQueryFirst(int32_t s) override { return s == 10 ? 1 : 0; }
+  int GetStateInfoFirst(int32_t s) override { return s == 10 ? 1 : 0; }
   int32_t comeBack = 42;
   void GetScriptValues(ScriptRemindValues* out) override { *out = values; }
   void SetScriptValues(const ScriptRemindValues& in) override { values = in; }

@@ -140,6 +140,17 @@ TEST_F(LivingReactionTest, InterestFollowsTheKindsPriorityWithItsExceptions) {
   l->group = &group;
   EXPECT_EQ(livingreaction::Interest(l, &r), 0) << "none while in a group";
   l->group = nullptr;
+  // A kind that counts itself in a group without the group link (as a
+  // creature practising a dance does) is asked, not the link.
+  struct Dancing final : Living {
+    using Living::Living;
+    bool IsInGroup() override { return true; }
+  };
+  auto* dancer = new (__FILE__, __LINE__) Dancing(l->position, &living_);
+  r.kind = 15;
+  EXPECT_EQ(livingreaction::Interest(l, &r), 0x4F);
+  EXPECT_EQ(livingreaction::Interest(dancer, &r), 0);
+  dancer->Remove(true);
   thing->Remove(true);
   l->Remove(true);
 }

@@ -24,6 +24,21 @@ class Harmed : public Object {
   int ReactsToHarm() override { return 1; }
 };
 
+// A kind that answers kind 1 at once (counting its answers), or one that
+// never reacts.
+class Prompt : public Living {
+ public:
+  using Living::Living;
+  int ReactsAtOnce(int32_t kind) override { return kind == 1 ? 1 : 0; }
+  void ReactAtOnce(GameThing* reaction, int32_t flag) override {
+    answered.push_back(reaction);
+    EXPECT_EQ(flag, 1);
+  }
+  int CanReact(int32_t kind) override { return aloof ? 0 : Living::CanReact(kind); }
+  std::vector<GameThing*> answered;
+  bool aloof = false;
+};
+
 class ReactionStandInTest : public ThingsTest {
  protected:
   void SetUp() override {
@@ -43,6 +58,11 @@ class ReactionStandInTest : public ThingsTest {
   }
   Living* Make(uint16_t row, uint16_t column) {
     auto* l = new (__FILE__, __LINE__) Living(MapCoords::FromCell(row, column), &living_);
+    l->InsertInMap();
+    return l;
+  }
+  Prompt* MakePrompt(uint16_t row, uint16_t column) {
+    auto* l = new (__FILE__, __LINE__) Prompt(MapCoords::FromCell(row, column), &living_);
     l->InsertInMap();
     return l;
   }
@@ -107,6 +127,44 @@ TEST_F(ReactionStandInTest, LivingsAroundThatMayReactTakeItUpOnce) {
   EXPECT_EQ(ReactionStandIn::Count(), 1);
   EXPECT_EQ(ReactionStandIn::FindFor(other, 9), nullptr);
   EXPECT_NE(ReactionStandIn::FindFor(other, 0), nullptr);
+}
+
+// A kind that answers at once does so instead of taking the reaction up,
+// as often as its memory lets it, and the livings after it in its cell are
+// not told; one that may not react is passed over.
+TEST_F(ReactionStandInTest, AKindThatAnswersAtOnceEndsItsCell) {
+  data_->gameTurn = 500;
+  MobileObject* subject = Thing(60, 60);
+  Living* behind = Make(60, 60);          // told after the prompt one: never
+  Prompt* prompt = MakePrompt(60, 60);    // the cell's head
+  Living* elsewhere = Make(61, 60);       // another cell: told as usual
+
+  ReactionStandIn* r = ReactionStandIn::Create(subject, kLook, nullptr);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(prompt->answered, std::vector<GameThing*>{r});
+  EXPECT_EQ(prompt->currentReaction, nullptr) << "answered, not taken up";
+  EXPECT_EQ(prompt->GetMemoryValue(kLook), 500);
+  EXPECT_EQ(behind->currentReaction, nullptr);
+  EXPECT_EQ(behind->GetMemoryValue(kLook), 0);
+  EXPECT_EQ(elsewhere->currentReaction, r);
+
+  // Within the kind's repeat time it does not answer again, and the cell
+  // still ends with it.
+  data_->gameTurn = 550;
+  ReactionStandIn::Create(subject, kLook, nullptr);
+  EXPECT_EQ(prompt->answered.size(), 1u);
+  EXPECT_EQ(behind->currentReaction, nullptr);
+  data_->gameTurn = 601;
+  ReactionStandIn* later = ReactionStandIn::Create(subject, kLook, nullptr);
+  EXPECT_EQ(prompt->answered, (std::vector<GameThing*>{r, later}));
+
+  // One that may not react is passed over,
+  // so the next in its cell is told.
+  prompt->aloof = true;
+  data_->gameTurn = 800;
+  ReactionStandIn* passed = ReactionStandIn::Create(subject, kLook, nullptr);
+  EXPECT_EQ(prompt->answered.size(), 2u);
+  EXPECT_EQ(behind->currentReaction, passed);
 }
 
 TEST_F(ReactionStandInTest, ALivingInAReactionLeavesItWhenItGoes) {

@@ -158,7 +158,7 @@ void Living::SetStateByte(int32_t index, uint8_t value) {
 void Living::PlayAnimation(int32_t index, bool restart) {
   if (index < 0 || display == nullptr || display->animation == index) return;
   display->animation = index;
-  if (restart && group == nullptr) display->animationFrame = 0;
+  if (restart && !IsInGroup()) display->animationFrame = 0;
   if (scriptReminder != nullptr) scriptReminder->animation = index;
 }
 

@@ -204,7 +204,7 @@ class Living : public MobileWallHug {
   virtual void PlayAnimation(int32_t index, bool restart);
   void RefreshAnimation(bool restart) { PlayAnimation(CurrentAnimation(), restart); }
   void AfterStateEntered(int32_t stateAnimation, int32_t wanted);
-  void SetStateByte(int32_t index, uint8_t value);
+  virtual void SetStateByte(int32_t index, uint8_t value);
   uint8_t GetAnimState() const { return stateRecord[0]; }
 
   int WalkTo(const MapCoords& to, int32_t wanted);
@@ -235,7 +235,7 @@ class Living : public MobileWallHug {
   void RefreshMemory(int32_t kind);
   // The position of the living's place in its group around the centre; false without a group.
   bool IsPosInGroupArea(const MapCoords& centre, MapCoords* out);
-  bool IsInGroup() const { return group != nullptr; }
+  virtual bool IsInGroup() { return group != nullptr; }
   // Leaves the current reaction and the living list, and nothing else.
   void LeaveReactionAndList();
 
@@ -265,6 +265,10 @@ class Living : public MobileWallHug {
   // States 10, 11 (24 for the second) and 16 always pass; others as StateAllowed says.
   virtual int AcceptStateFilter(int32_t wanted);
   virtual int AcceptStateFilter2(int32_t wanted);
+  // The leave tests of the landed state (11) and of the expiring state (18):
+  // a plain living leaves them for any state.
+  virtual int LandedAccepts(int32_t /*wanted*/) { return 1; }
+  virtual int ExpireAccepts(int32_t /*wanted*/) { return 1; }
   // Sound tags where it stands (39) and where it goes (38), then moved there.
   virtual void MoveWithSoundTags(const MapCoords& to);
   // The kind's queries for a spot to stand on (both 1 here).
@@ -293,6 +297,8 @@ class Living : public MobileWallHug {
   // One turn of a dead body: kBodyRemoved when it goes, else 1.
   virtual int32_t DeadBodyTurn();
   virtual int IsDeadOrDying();
+  // A role mark of the kind's (none here: 0).
+  virtual int HasRoleFlag() { return 0; }
   // Which groups of a group behaviour take the living (their kind).
   virtual int32_t GetGroupRole() { return 0; }
   // The kind's removal query (7: remove the body at once).
@@ -309,11 +315,17 @@ class Living : public MobileWallHug {
   virtual bool KindHookQuery() { return false; }
   // Whether the living has moved (the object's answer).
   virtual int HasMovedForwarder() { return HasMoved(); }
-  // Ends the current reaction; 1.
-  virtual int32_t EndReactionAnswer() {
+  // The per-turn steps of the taking-food (20), taking-wood (22) and in-hand
+  // (24) states and of the deciding state: a plain living ends its reaction
+  // once it reached the food, does nothing while it takes wood or is held,
+  // and decides nothing (0); the kinds eat, carry and choose.
+  virtual int32_t UpdateTakeFood() {
     EndReaction();
     return 1;
   }
+  virtual int32_t UpdateTakeWood() { return 1; }
+  virtual int32_t UpdateInHand() { return 1; }
+  virtual int32_t Decide() { return 0; }
   virtual void StateEnteredHook(int32_t /*state*/) {}
 
   // Recorded tracks.
@@ -335,6 +347,11 @@ class Living : public MobileWallHug {
   virtual int32_t ScriptHandOver(int32_t code);
   virtual int32_t ScriptHandOver2(int32_t code);
   virtual int32_t ScriptHandBack(int32_t current, int32_t code);
+  // The enter tests of the in-hand state (24) and of the wander state (29),
+  // asked with the effective state and the new one: a plain living enters
+  // (1); a villager saves its role for the hand.
+  virtual int InHandCanEnter(int32_t /*effective*/, int32_t /*wanted*/) { return 1; }
+  virtual int WanderCanEnter(int32_t /*effective*/, int32_t /*wanted*/) { return 1; }
   virtual int32_t ScriptHandBack2(int32_t current, int32_t code);
   // The entries through which the state tables reach the snapshot.
   virtual int32_t ForwardHandBack(int32_t current, int32_t code) { return ScriptHandBack(current, code); }
@@ -356,20 +373,30 @@ class Living : public MobileWallHug {
   // 1 when one of the kind's three state queries accepts the state (by
   // default only the held state, 24).
   virtual int StateAllowed(int32_t wanted) {
-    return StateQueryFirst(wanted) != 0 || StateQuerySecond(wanted) != 0 || IsHeldState(wanted) != 0 ? 1 : 0;
+    return GetStateInfoFirst(wanted) != 0 || GetStateInfoSecond(wanted) != 0 || IsHeldState(wanted) != 0 ? 1 : 0;
   }
-  virtual int StateQueryFirst(int32_t /*state*/) { return 0; }
-  virtual int StateQuerySecond(int32_t /*state*/) { return 0; }
+  // The two attributes of a state's row in the kind's state table (none here).
+  virtual int GetStateInfoFirst(int32_t /*state*/) { return 0; }
+  virtual int GetStateInfoSecond(int32_t /*state*/) { return 0; }
   virtual int IsHeldState(int32_t wanted) { return wanted == kStateHeld ? 1 : 0; }
+  // Whether a new state keeps the current state's job (the kind's state
+  // table shares the leave test); a plain living has no jobs (0).
+  virtual int StatesShareHandler(int32_t /*wanted*/) { return 0; }
 
   // ---- flocks and reactions (livingreaction.cpp) ----
+  // Whether it may take up a reaction of a kind now (livingreaction::CanReact).
+  virtual int CanReact(int32_t kind);
+  // Whether it answers a reaction of the kind at once instead of taking it
+  // up, and that answer; a plain living takes every kind up (0, nothing).
+  virtual int ReactsAtOnce(int32_t /*kind*/) { return 0; }
+  virtual void ReactAtOnce(GameThing* /*reaction*/, int32_t /*flag*/) {}
   // Sets the flock; a previous flock first drops the living. Answers the new
   // flock when one was set before, else null.
   GameThing* SetLeashOwner(GameThing* newFlock);
   // Flock keeping: 1 without a flock or inside the flock's first radius; 0
   // when a member is near enough its leader or gives up; else it walks to a
   // free spot (state 27) and answers 35.
-  int32_t StayWithFlock();
+  virtual int32_t StayWithFlock();
   // The check at the start of the living's turn: an inactive reaction is
   // left; a gone reacting-to object, or a kind whose duration (its first
   // strength, livingreaction::Duration) has run out, ends it.
@@ -386,14 +413,32 @@ class Living : public MobileWallHug {
   // The state the range check watches in or backs off in.
   static constexpr int32_t kStateReactionWatch = 30;
   // Within the reaction's range watch or back off, else end it: 1 (0 without an object).
-  int32_t ReactionRangeCheck();
+  virtual int32_t ReactionRangeCheck();
   // Beyond the range end it, else turn towards the object (128 steps).
-  int32_t ReactionFace();
+  virtual int32_t ReactionFace();
   // Within range face the object; beyond it walk to the point at the range
   // on the line to it (state 8).
-  int32_t ReactionStepTowards();
+  virtual int32_t ReactionStepTowards();
+  // The creeping (9) and keep-watching (30) states watch as the watching
+  // state does: they forward to ReactionFace.
+  virtual int32_t UpdateStartCreeping() { return ReactionFace(); }
+  virtual int32_t UpdateKeepWatching() { return ReactionFace(); }
   // Turns to the reacting-to object and restarts the animation.
-  void FaceReactingToObject();
+  virtual void FaceReactingToObject();
+
+  // The board puzzle's questions of a piece: whether it may move to or take
+  // on a square, its moves, its square and its side. A living that is no
+  // piece refuses every move and stands on square (0, 0) of side 0.
+  virtual bool CanMoveTo(int32_t /*column*/, int32_t /*row*/) { return false; }
+  virtual bool CanTake(int32_t /*column*/, int32_t /*row*/) { return false; }
+  virtual void MoveBy(int32_t /*columns*/, int32_t /*rows*/) {}
+  virtual int32_t GetColumn() { return 0; }
+  virtual int32_t GetRow() { return 0; }
+  virtual void SetColumn(int32_t /*column*/) {}
+  virtual void SetRow(int32_t /*row*/) {}
+  virtual bool GetSide() { return false; }
+  // Whether a hunter may take this living as prey (every living: 1).
+  virtual int AcceptsPrey() { return 1; }
 
   // Reaction memory: at most three entries, oldest first.
   void Remember(int32_t kind, int32_t turn);

@@ -104,6 +104,12 @@ int CanReact(Living* living, int32_t /*kind*/) {
   return 1;
 }
 
+}  // namespace livingreaction
+
+int Living::CanReact(int32_t kind) { return livingreaction::CanReact(this, kind); }
+
+namespace livingreaction {
+
 namespace {
 
 void Enlist(Living* living, GameThing* reaction) {
@@ -185,7 +191,7 @@ int32_t Interest(Living* living, GameThing* reaction) {
       return TheReactionNeighbours().KindAccepts(kind, subject) ? priority : 0;
     case 6:
     case 15:
-      return living->group != nullptr ? 0 : priority;
+      return living->IsInGroup() ? 0 : priority;
     case 11:
       // A ball that is in play (no balls yet: the kind's acceptance).
       return TheReactionNeighbours().KindAccepts(kind, subject) ? priority : 0;

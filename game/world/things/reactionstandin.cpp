@@ -87,13 +87,20 @@ void ReactionStandIn::TellCell(const MapCoords& cellAt) {
   for (Object* o = cell->mobileHead; o != nullptr; o = next) {
     next = o->GetNextInCell(cell);
     Living* living = o->AsLiving();
-    if (living == nullptr || livingreaction::CanReact(living, kind_) == 0) continue;
-    if (living->currentReaction != nullptr) continue;  // switching reactions is the reactions' own rule
+    if (living == nullptr || living->CanReact(kind_) == 0) continue;
     const float d = (std::fabs(MapUnitsToWorld(Delta(living->position.x, subject_->position.x))) +
                      std::fabs(MapUnitsToWorld(Delta(living->position.z, subject_->position.z)))) *
                     0.5f;
+    const int32_t repeat = livingreaction::Repeat(living, subject_, kind_, d);
+    // A living that answers the kind at once does so (when its memory lets
+    // it) and is the last of its cell to be told.
+    if (living->ReactsAtOnce(kind_) != 0) {
+      if (RememberReaction(living, kind_, repeat)) living->ReactAtOnce(this, 1);
+      return;
+    }
+    if (living->currentReaction != nullptr) continue;  // switching reactions is the reactions' own rule
     if (InterestAt(living, d) == 0) continue;
-    if (!RememberReaction(living, kind_, livingreaction::Repeat(living, subject_, kind_, d))) continue;
+    if (!RememberReaction(living, kind_, repeat)) continue;
     if (firstTakenUp_ == 0) firstTakenUp_ = TurnNow();
     livingreaction::RespondByKind(living, kind_, subject_, this);
   }
