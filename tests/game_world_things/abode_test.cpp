@@ -1,6 +1,8 @@
 // Abodes: the factory's class by abode kind and its starting stocks, leaving
 // the town while the game runs or resets, the built and undamaged tests, the
 // fire point, the physics body and the engine objects' release.
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "game/core/balance/inforecords_town.h"
@@ -210,10 +212,16 @@ TEST_F(AbodeTest, TheFirePointComesFromTheFragmentsInModelSpace) {
   ASSERT_NE(a->display, nullptr);
   TW3DVector p{};
   int32_t index = -1;
-  // No fragment set: the object's own point (the top of its mesh box).
+  // No fragment set: the object's own point (on its mesh box).
+  const MeshBounds& box = MeshListEntry(a->display->meshIndex);
+  auto onBox = [&box](const TW3DVector& q) {
+    return std::max({std::fabs(q.x - box.centre[0]) / box.halfExtent[0],
+                     std::fabs(q.y - box.centre[1]) / box.halfExtent[1],
+                     std::fabs(q.z - box.centre[2]) / box.halfExtent[2]});
+  };
   ASSERT_EQ(a->GetFirePoint(&p, &index), 1);
   EXPECT_EQ(index, 0);
-  EXPECT_EQ(p.y, MeshListEntry(a->display->meshIndex).halfExtent[1]);
+  EXPECT_NEAR(onBox(p), 1.0f, 1e-5f);
 
   a->fragmentSet = &neighbours_.setObject;
   const DisplayMatrix& m = a->display->matrix;
@@ -231,7 +239,7 @@ TEST_F(AbodeTest, TheFirePointComesFromTheFragmentsInModelSpace) {
   // The set yields nothing: the object's own point again.
   neighbours_.yields = false;
   ASSERT_EQ(a->GetFirePoint(&p, &index), 1);
-  EXPECT_EQ(p.y, MeshListEntry(a->display->meshIndex).halfExtent[1]);
+  EXPECT_NEAR(onBox(p), 1.0f, 1e-5f);
 
   // A body of mass 2000 on the abodes' row, never dynamic; the set's word cleared.
   TW3DPhysicsBody body;

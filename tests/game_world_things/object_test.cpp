@@ -1,13 +1,17 @@
 // Object: the cell lists, life, orientation and the display matrix; map
 // sector lists and local light slots; object records numbered at set-up.
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "game/core/kernel/landscapequery.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/core/balance/inforecords.h"
+#include "game/world/landscapetrack.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/things/mobile.h"
 #include "game/world/things/mobilestatic.h"
@@ -293,7 +297,7 @@ TEST_F(ThingsTest, FootprintsAreOneCircleOrARowOfCircles) {
     auto* thing = new (__FILE__, __LINE__) Building(MapCoords(100 << 16, 100 << 16), Info(0), 0.0f, 1.0f, 1.0f, 0, 1);
     thing->InitDisplay(thing->position);
     Circles out;
-    SubmitFootprint(thing, 0.0f, nullptr, 7, &Collect, &out);
+    thing->SubmitFootprint(nullptr, nullptr, 7, &Collect, &out);
     ASSERT_EQ(out.seen.size(), c.circles) << c.hx;
     EXPECT_NEAR(out.seen[0].radius, c.radius, 1e-5f) << c.hx;
     EXPECT_EQ(out.seen[0].value, 7);
@@ -304,6 +308,39 @@ TEST_F(ThingsTest, FootprintsAreOneCircleOrARowOfCircles) {
     }
     thing->Remove(true);
   }
+}
+
+TEST_F(ThingsTest, FootprintsWithoutACallbackGoToTheTrackAndMovingThingsStandOnOneCircle) {
+  MeshBounds meshes[2];
+  meshes[1].halfExtent[0] = 3.0f;
+  meshes[1].halfExtent[2] = 1.0f;
+  SetMeshList(meshes, 2);
+  auto track = std::make_unique<LandscapeTrack>();
+  track->margin = 0.0f;
+  auto* long_ = new (__FILE__, __LINE__) Building(MapCoords(100 << 16, 100 << 16), Info(0), 0.0f, 1.0f, 1.0f, 0, 1);
+  long_->InitDisplay(long_->position);
+  Object* asked = long_;
+  EXPECT_EQ(asked->SubmitFootprint(track.get(), nullptr, 42, nullptr, nullptr), 4);
+  ASSERT_EQ(track->ObstacleCount(), 4);
+  for (int32_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(track->Obstacle(i).owner, 42) << "the value names the circle's owner";
+    EXPECT_NEAR(track->Obstacle(i).radius, 1.15f, 1e-5f);
+  }
+
+  // A moving thing of the same long mesh stands on one circle at its map
+  // position, through the same question.
+  auto* cart = new (__FILE__, __LINE__) MobileObject(MapCoords(300 << 16, 300 << 16), Info(0), nullptr, 0.0f, 1.0f);
+  cart->InitDisplay(cart->position);
+  cart->display->SetMesh(1);
+  Object* moving = cart;
+  Circles out;
+  EXPECT_EQ(moving->SubmitFootprint(track.get(), nullptr, 3, &Collect, &out), 1);
+  ASSERT_EQ(out.seen.size(), 1u);
+  EXPECT_NEAR(out.seen[0].x, 3000.0f, 1e-3f);
+  EXPECT_NEAR(out.seen[0].radius, cart->GetReachRadius(nullptr), 1e-5f);
+  EXPECT_EQ(track->ObstacleCount(), 4) << "a callback takes the circle instead of the track";
+  long_->Remove(true);
+  cart->Remove(true);
 }
 
 TEST_F(ThingsTest, ASingleFootprintIsTheReachRadiusAgainstTheOtherThing) {
@@ -318,9 +355,11 @@ TEST_F(ThingsTest, ASingleFootprintIsTheReachRadiusAgainstTheOtherThing) {
   square->InitDisplay(square->position);
   auto* tall = new (__FILE__, __LINE__) Building(MapCoords(200 << 16, 100 << 16), Info(0), 0.0f, 2.0f, 1.0f, 0, 0);
   tall->InitDisplay(tall->position);
+  auto track = std::make_unique<LandscapeTrack>();
+  track->margin = 0.5f;
   Circles alone, against;
-  SubmitSingleFootprint(square, 0.5f, nullptr, 1, &Collect, &alone);
-  SubmitSingleFootprint(square, 0.5f, tall, 1, &Collect, &against);
+  SubmitSingleFootprint(square, track.get(), nullptr, 1, &Collect, &alone);
+  SubmitSingleFootprint(square, track.get(), tall, 1, &Collect, &against);
   ASSERT_EQ(alone.seen.size(), 1u);
   ASSERT_EQ(against.seen.size(), 1u);
   EXPECT_NEAR(alone.seen[0].radius, 5.5f, 1e-5f);
@@ -436,23 +475,61 @@ TEST_F(ThingsTest, ReactionStrengthMultipliesItsFactors) {
   there->Remove(true);
 }
 
+namespace {
+class TreeLike : public Building {
+ public:
+  using Building::Building;
+  int IsTreeLike() override { return 1; }
+};
+}  // namespace
+
 TEST_F(ThingsTest, FireHooksPlaceAndRefreshTheAttachedFire) {
   auto* house = new (__FILE__, __LINE__) Building(MapCoords::FromCell(50, 50), Info(0), 0.0f, 1.0f, 1.0f, 0, kMeshHouse);
   house->InitDisplay(house->position);
   auto* pebble = new (__FILE__, __LINE__) Building(MapCoords::FromCell(60, 60), Info(0), 0.0f, 1.0f, 1.0f, 0, kMeshPebble);
   pebble->InitDisplay(pebble->position);
+  auto* sapling = new (__FILE__, __LINE__) TreeLike(MapCoords::FromCell(70, 70), Info(0), 0.0f, 1.0f, 1.0f, 0, kMeshHouse);
+  sapling->InitDisplay(sapling->position);
+  auto* bare = new (__FILE__, __LINE__) Building(MapCoords::FromCell(80, 80), Info(0), 0.0f, 1.0f, 1.0f, 0, kMeshHouse);
   EXPECT_EQ(house->GetFireSizeClass(), kFireSizeLarge);
   EXPECT_EQ(pebble->GetFireSizeClass(), kFireSizeSmall);
+  EXPECT_EQ(sapling->GetFireSizeClass(), kFireSizeSmall) << "trees carry two flames however large";
+  EXPECT_EQ(bare->GetFireSizeClass(), 0) << "no display object: no flames";
   const float h = house->GetDisplayHeight();
-  EXPECT_FLOAT_EQ(house->GetFireHeight(0), 0.2f * h);
-  EXPECT_FLOAT_EQ(house->GetFireHeight(1), 0.3f * h);
-  EXPECT_FLOAT_EQ(house->GetFireHeight(2), 0.5f * h);
+  EXPECT_FLOAT_EQ(house->GetFireHeight(), 0.5f * h);
+  EXPECT_FLOAT_EQ(sapling->GetFireHeight(), 0.2f * h);
+  EXPECT_EQ(bare->GetFireHeight(), 0.0f);
   DisplayMatrix m;
-  house->GetFireMatrix(&m);
+  EXPECT_EQ(house->GetFireMatrix(&m), 1);
   EXPECT_TRUE(m == house->display->matrix);
-  TW3DVector point;
-  house->GetFirePartPoint(0, &point);
-  EXPECT_FLOAT_EQ(point.x, house->display->matrix.t[0]);
+  EXPECT_EQ(bare->GetFireMatrix(&m), 0);
+
+  // Flame points lie on the mesh's box (trees at half), and are carried into
+  // the world by the display matrix.
+  const MeshBounds& box = MeshListEntry(kMeshHouse);
+  for (int i = 0; i < 20; ++i) {
+    TW3DVector p;
+    int32_t part = -1;
+    ASSERT_EQ(house->GetFirePoint(&p, &part), 1);
+    EXPECT_EQ(part, 0);
+    const float q[3] = {std::fabs(p.x) / box.halfExtent[0], std::fabs(p.y) / box.halfExtent[1],
+                        std::fabs(p.z) / box.halfExtent[2]};
+    EXPECT_LE(std::max({q[0], q[1], q[2]}), 1.0f + 1e-5f);
+    EXPECT_NEAR(std::max({q[0], q[1], q[2]}), 1.0f, 1e-5f) << "on a face of the box";
+    ASSERT_EQ(sapling->GetFirePoint(&p, &part), 1);
+    EXPECT_LE(std::fabs(p.x), 0.5f * box.halfExtent[0] + 1e-5f);
+  }
+  TW3DVector p{1.0f, 2.0f, 3.0f}, placed;
+  int32_t part = 5;
+  EXPECT_EQ(bare->GetFirePoint(&p, &part), 0);
+  EXPECT_EQ(part, 0);
+  EXPECT_EQ(house->GetFirePartPoint(p, 0, &placed), 1);
+  EXPECT_FLOAT_EQ(placed.x, house->display->matrix.t[0] + 1.0f);
+  EXPECT_FLOAT_EQ(placed.z, house->display->matrix.t[2] + 3.0f);
+  EXPECT_EQ(bare->GetFirePartPoint(p, 0, &placed), 0);
+  EXPECT_FLOAT_EQ(placed.y, 2.0f) << "without a display the point is its own";
+  sapling->Remove(true);
+  bare->Remove(true);
 
   Surroundings around;
   SetObjectNeighbours(&around);
@@ -706,4 +783,23 @@ TEST_F(ThingsTest, DistanceFromAPointAndRemovalWithTheDeferredDeletions) {
   EXPECT_EQ(DeferredDeleteCount(), queued + 1);
   ProcessDeferredDeletions(true);
   EXPECT_EQ(DeferredDeleteCount(), 0);
+}
+
+TEST_F(ThingsTest, EveryThingIsAskedForItsSetupLineAndItsKindsHeatCapacity) {
+  // A plain thing writes nothing; a building answers through the same
+  // question (its footpath link's lines, none here) and 1.
+  Object* plain = Make<Object>(0);
+  auto* house = new (__FILE__, __LINE__) Building(MapCoords::FromCell(30, 30), Info(0), 0.0f, 1.0f, 1.0f, 0, kMeshHouse);
+  Object* building = house;
+  std::string lines;
+  EXPECT_EQ(plain->WriteSetupLine(&lines, nullptr), 0);
+  EXPECT_EQ(building->WriteSetupLine(&lines, nullptr), 1);
+  EXPECT_TRUE(lines.empty());
+
+  Info(0)->own.SetF32(GObjectInfo::kHeatCapacity, 3.5f);
+  EXPECT_EQ(plain->GetHeatCapacity(), 3.5f);
+  plain->info = nullptr;
+  EXPECT_EQ(plain->GetHeatCapacity(), 0.0f);
+  Info(0)->own.SetF32(GObjectInfo::kHeatCapacity, 0.0f);
+  house->Remove(true);
 }

@@ -121,6 +121,7 @@ class GObjectInfo : public GBaseInfo {
   int32_t InfoMask() const { return own.I32(kInfoMask); }
   float InfoMaskValue() const { return own.F32(kInfoMaskValue); }
   int32_t InfoCount() const { return own.I32(kInfoCount); }
+  float HeatCapacity() const { return own.F32(kHeatCapacity); }
 
   static constexpr uint32_t kHelpTextId = 96;
   static constexpr uint32_t kHelpTextParam = 100;
@@ -136,6 +137,7 @@ class GObjectInfo : public GBaseInfo {
   static constexpr uint32_t kInfoMask = 164;
   static constexpr uint32_t kInfoMaskValue = 168;
   static constexpr uint32_t kInfoCount = 172;
+  static constexpr uint32_t kHeatCapacity = 176;
 };
 
 class GMultiMapFixedInfo : public GObjectInfo {

@@ -71,14 +71,6 @@ void SetAbodeNeighbours(AbodeNeighbours* neighbours) {
 
 AbodeNeighbours& TheAbodeNeighbours() { return *g_neighbours; }
 
-int ObjectFirePoint(Object* thing, TW3DVector* point, int32_t* index) {
-  if (thing->display == nullptr) return 0;
-  const MeshBounds& mesh = thing->display->Mesh();
-  *point = TW3DVector{mesh.centre[0], mesh.centre[1] + mesh.halfExtent[1], mesh.centre[2]};
-  *index = 0;
-  return 1;
-}
-
 // ---- the abode ----
 
 Abode::~Abode() {
@@ -175,7 +167,7 @@ int Abode::GetFirePoint(TW3DVector* point, int32_t* index) {
     *index = 0;
     return 1;
   }
-  return ObjectFirePoint(this, point, index);
+  return Object::GetFirePoint(point, index);
 }
 
 void Abode::SetupPhysicsBody(TW3DPhysicsBody* body) {

@@ -88,11 +88,6 @@ class AbodeNeighbours {
 void SetAbodeNeighbours(AbodeNeighbours* neighbours);
 AbodeNeighbours& TheAbodeNeighbours();
 
-// The object's own fire point (stand-in for a point on its display mesh: the
-// middle of the top of its mesh box, in model space); 0 without a display
-// object.
-int ObjectFirePoint(Object* thing, TW3DVector* point, int32_t* index);
-
 // Abode flag 0x04: no plan is left behind when the abode goes (the stand-in
 // town link check also reads it as a broken link).
 inline constexpr uint8_t kAbodeUnlinked = 0x04;
@@ -132,7 +127,7 @@ class Abode : public MultiMapFixed {
   virtual void Demolish();
   // A flame point for the fire: from the fragment set, turned into model
   // space (index 0), else the object's own; 0 when there is none.
-  virtual int GetFirePoint(TW3DVector* point, int32_t* index);
+  int GetFirePoint(TW3DVector* point, int32_t* index) override;
   int32_t IsPhysical() override { return 0; }
   // Mass 2000, the abodes' constants row, not dynamic, the mesh's body.
   void SetupPhysicsBody(TW3DPhysicsBody* body) override;

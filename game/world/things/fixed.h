@@ -160,7 +160,7 @@ class MultiMapFixed : public Fixed {
   int RemoveFootpath(GFootpath* footpath);
   // Its part of a written land: with an offset given, its footpath link's
   // lines; 1. (Things with lines of their own write them here.)
-  virtual int WriteSetupLine(std::string* out, const MapCoords* offset);
+  int WriteSetupLine(std::string* out, const MapCoords* offset) override;
 
   // Map membership through one link per covered cell.
   Object* GetNextInCell(MapCell* cell) override;
@@ -226,8 +226,6 @@ class MultiMapFixed : public Fixed {
   // A thing attached to the building (a pile, a store) has gone: buildings
   // that hold one forget it.
   virtual void OnAttachedRemoved(GameThing* /*thing*/) {}
-  // Whether the building takes a resource kind (those with stores do).
-  virtual bool AcceptsResource(int32_t /*kind*/) { return false; }
   // The point a resource of a kind is brought to: the two-value position
   // query with no second value (-1); answers `out`.
   virtual MapCoords* GetResourcePoint(MapCoords* out, int32_t kind) {

@@ -4,6 +4,7 @@
 #include "game/core/kernel/gameosfile.h"
 #include "game/world/things/collector.h"
 #include "game/world/things/displayobject.h"
+#include "game/world/things/objectdisplay.h"
 #include "game/world/things/physicsobject.h"
 #include "game/world/things/thinglists.h"
 #include "tw3dlib/maths/vector.h"
@@ -79,6 +80,11 @@ int DataPath::Load(GameOSFile* file) {
   delete track;
   track = LoadRecordedTrack(trackNumber);
   return 1;
+}
+
+int32_t Mobile::SubmitFootprint(LandscapeTrack* track, Object* other, int32_t value, FootprintCallback callback,
+                                void* context) {
+  return SubmitSingleFootprint(this, track, other, value, callback, context);
 }
 
 int32_t Mobile::ApplyThrowImpact(HandThrowRecord* hand, int) {

@@ -26,6 +26,10 @@ class Mobile : public Object {
   int32_t PutDown(HandThrowRecord* hand, const MapCoords& /*at*/, int32_t /*command*/) override {
     return ApplyThrowImpact(hand, 0);
   }
+  // A moving thing stands on one circle at its map position, sized by its
+  // reach against the other thing (the single-circle footprint).
+  int32_t SubmitFootprint(LandscapeTrack* track, Object* other, int32_t value, FootprintCallback callback,
+                          void* context) override;
   // Clears the link and the flag that follows it (the two bytes of the
   // saved value), as the pots' and similar things' constructors do.
   void ClearLink() { savedValue = 0; }

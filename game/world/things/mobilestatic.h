@@ -161,7 +161,7 @@ class GBaseOnly : public Object {
   void UpdateDisplay() override;
   // Appends its CREATE_BASE line when not yet visited in this pass; answers
   // MarkVisited's value.
-  int WriteSetupLine(std::string* out, const MapCoords* offset);
+  int WriteSetupLine(std::string* out, const MapCoords* offset) override;
   static void WriteAllSetupLines(std::string* out, const MapCoords* offset);
 
   GBaseOnly* next = nullptr;

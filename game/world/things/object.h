@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "game/core/kernel/gamething.h"
 
@@ -27,6 +28,7 @@ class PhysicsObject;
 class PhysicsThrower;
 class HandThrowRecord;
 class GInterfaceStatus;
+class LandscapeTrack;
 struct EffectValues;
 struct TW3DPhysicsBody;
 
@@ -41,6 +43,14 @@ struct ReleaseRecord {
   Object* holder = nullptr;
   int32_t throwFlag = 0;
 };
+
+// One footprint circle: centre (world x, z), radius and the caller's value;
+// the callback that takes the circles of a thing's footprint.
+struct FootprintCircle {
+  float x = 0.0f, z = 0.0f, radius = 0.0f;
+  int32_t value = 0;
+};
+using FootprintCallback = void (*)(Object* thing, const FootprintCircle& circle, void* context);
 
 // StartFlight's answer: the record (or null) and whether the flight began.
 struct FlightResult {
@@ -90,6 +100,36 @@ class Object : public GameThingWithPos {
   // The info record's help text and its parameter (objectqueries.cpp).
   int32_t GetHelpTextId() override;
   int32_t GetHelpTextParameter() override;
+
+  // ---- hooks the kinds answer, in table order (first part) ----
+  // The heat capacity of the thing for its fire: the kind's (0 without a
+  // record; the fire counts at least 1).
+  virtual float GetHeatCapacity();
+  // Which parts of its fire's drawing the thing shows (flames, smoke, steam,
+  // ground light): the fire's graphic asks with its own choice and keeps the
+  // answers; a plain thing leaves them all as they are.
+  virtual void GetFireGraphicParts(bool* /*flames*/, bool* /*smoke*/, bool* /*steam*/, bool* /*light*/) {}
+  // How much faster rain cools the thing's fire (rain x factor + 1).
+  virtual float GetRainQuenchFactor() { return 0.01f; }
+  // A further value the kinds may give (none here).
+  virtual float GetExtraValue() { return 0.0f; }
+  // Free to be dealt with (villagers and trees answer by their marks): 0.
+  virtual int IsAvailable() { return 0; }
+  // What a living may do with this thing on behalf of another (buildings
+  // and worship sites work it out from towns and owners): 0, nothing.
+  virtual int32_t GetInteraction(GameThing* /*other*/, Living* /*living*/) { return 0; }
+  // Whether the thing takes in a resource kind (stores, workshops, worship
+  // sites, scaffolds do).
+  virtual bool AcceptsResource(int32_t /*kind*/) { return false; }
+  // How far from its rim a thing can be reached: 1.2.
+  virtual float GetReach() { return 1.2f; }
+  // A resource of the kind was given to the thing by the giver (buildings
+  // tell the giver's creature); non-zero when it was taken note of: 0.
+  virtual int OnResourceGiven(int32_t /*kind*/, GameThing* /*giver*/) { return 0; }
+  // The fire code tells the thing when a fire starts on it and when its
+  // fire is removed; nothing here.
+  virtual void OnFireStarted() {}
+  virtual void OnFireEnded() {}
 
   // ---- what every placed thing answers ----
   // The info record's object type; -1 without a record.
@@ -223,7 +263,8 @@ class Object : public GameThingWithPos {
   // The info record's impact material (the knock a hit makes).
   virtual int32_t GetImpactMaterial();
   virtual void HitBy(PhysicsObject* /*record*/, int /*how*/) {}
-  virtual void OnRestOnLand() {}
+  // A flight stopped outside the physics update came to rest on land; 0.
+  virtual int OnRestOnLand() { return 0; }
   virtual void ClearHandLinks();
   virtual void NotifyMimicOfThrow() {}
   virtual int IsAirborne();
@@ -258,7 +299,7 @@ class Object : public GameThingWithPos {
   // Plain damage (none when flagged kThingSparedDamage): the life afterwards.
   virtual float ApplyDamage(float amount, GPlayer* player);
   // A single-value effect (no source, weight 1) applied.
-  void ApplyEffectValue(int32_t index, float value, GPlayer* player);
+  virtual void ApplyEffectValue(int32_t index, float value, GPlayer* player);
   virtual float GetEffectDamage(const EffectValues& effect);
   virtual float GetEffectHealing(const EffectValues& effect);
   // The kind's susceptibility to each of the seven effect values.
@@ -303,14 +344,34 @@ class Object : public GameThingWithPos {
   // counts only while it burns).
   virtual float GetReachRadius(Object* creature);
   virtual int CanBeAffectedBy(Object* thing);
+  // The thing's ground footprint as circles for a landscape track: one
+  // circle, or a row of up to five along its long side, grown by the
+  // track's margin (shrunk against a taller other thing) and by 5 while it
+  // burns for another thing. Each circle goes to the callback when one is
+  // given, else to the track (with the value as its owner); nothing without
+  // a display object. Answers the number of circles. GAME STATE.
+  virtual int32_t SubmitFootprint(LandscapeTrack* track, Object* other, int32_t value, FootprintCallback callback,
+                                  void* context);
   // Tells the attached fire to refresh; 1.
   virtual int NotifyFire();
   // Where and how large an attached fire is drawn: a copy of the display
   // matrix, a point of a mesh part in world space, a height of 0.2, 0.3 or
   // 0.5 x the display height (level 0..2), and the size class.
-  virtual void GetFireMatrix(DisplayMatrix* out);
-  virtual void GetFirePartPoint(int32_t part, TW3DVector* out);
-  virtual float GetFireHeight(int32_t level);
+  // Local drawing only (never feeds game state):
+  // - a copy of the display matrix (0, out unchanged, without a display);
+  // - a point of the display mesh in model space for a flame to sit on and
+  //   the part it belongs to (0 for a rigid mesh), picked with the local
+  //   random numbers; trees take it at half; 0 and index 0 without a display;
+  // - that point placed in the world by the display matrix (without a
+  //   display the point itself, 0);
+  // - the flame size: the display height x 0.2 for trees, 0.3 for animated
+  //   displays and kind-8 things, else 0.5 (0 without a display);
+  // - the flame count: 2 for trees, 7 when the radius or the display height
+  //   reaches 3, else 2 (0 without a display).
+  virtual int GetFireMatrix(DisplayMatrix* out);
+  virtual int GetFirePoint(TW3DVector* point, int32_t* index);
+  virtual int GetFirePartPoint(const TW3DVector& point, int32_t part, TW3DVector* out);
+  virtual float GetFireHeight();
   virtual int32_t GetFireSizeClass();
   // Held by a hand whose player has influence here: the nearby fires are
   // offered the thing to spread to; 1.
@@ -392,13 +453,18 @@ class Object : public GameThingWithPos {
     return 0;
   }
   virtual MapCoords GetPositionCopy() { return position; }
+  // Appends the thing's land set-up line(s) to `out` (its position moved
+  // back by `offset` when given), once in a writing pass; non-zero when it
+  // wrote. Every kind that the set-up writer reaches gives its own; a plain
+  // thing writes nothing and answers 0.
+  virtual int WriteSetupLine(std::string* /*out*/, const MapCoords* /*offset*/) { return 0; }
   // The display mesh's part count less 2 (0 without a display).
   virtual int32_t GetMeshCountLess2();
   // Passes the flag and its data to the display object's part flags; 1.
   virtual int SetDisplayPartFlag(uint32_t flag, int32_t data);
   // Local: a floating number above the thing's top while the developer
   // display is on and the value is not 0 (never feeds game state).
-  void ShowDebugValue(int32_t textId, float value);
+  virtual void ShowDebugValue(int32_t textId, float value);
   // The player whose hand holds the thing (null when none).
   GPlayer* FindHolderPlayer();
 

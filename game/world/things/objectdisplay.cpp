@@ -6,6 +6,7 @@
 #include "game/core/kernel/gamearc.h"
 #include "game/core/kernel/gametrig.h"
 #include "game/core/kernel/landscapequery.h"
+#include "game/world/landscapetrack.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/things/living.h"
 #include "game/world/things/object.h"
@@ -66,36 +67,42 @@ namespace {
 
 float AtLeast(float v, float low) { return v < low ? low : v; }
 
-void Emit(Object* thing, float x, float z, float radius, int32_t value, FootprintCallback callback, void* context) {
-  if (callback == nullptr) return;  // the landscape track takes them once it exists
-  callback(thing, FootprintCircle{x, z, radius, value}, context);
+// A circle goes to the caller's callback when one is given, else to the track.
+void Emit(Object* thing, LandscapeTrack* track, float x, float z, float radius, int32_t value,
+          FootprintCallback callback, void* context) {
+  if (callback != nullptr) {
+    callback(thing, FootprintCircle{x, z, radius, value}, context);
+  } else if (track != nullptr) {
+    track->AddPoint(value, TrackPoint{x, z}, radius, 0);
+  }
 }
+
+float TrackMargin(const LandscapeTrack* track) { return track != nullptr ? track->margin : 0.0f; }
 
 }  // namespace
 
-int32_t SubmitFootprint(Object* thing, float margin, Object* other, int32_t value, FootprintCallback callback,
-                        void* context) {
-  const float extra = thing->fire != nullptr && other != nullptr ? 5.0f : 0.0f;
-  float m = margin;
+int32_t Object::SubmitFootprint(LandscapeTrack* track, Object* other, int32_t value, FootprintCallback callback,
+                                void* context) {
+  const float extra = fire != nullptr && other != nullptr ? 5.0f : 0.0f;
+  float m = TrackMargin(track);
   if (other != nullptr) {
-    const float mine = thing->GetDisplayHeight();
+    const float mine = GetDisplayHeight();
     const float theirs = other->GetDisplayHeight();
     const float g = 0.8f * theirs < mine ? 0.4f : 0.7f - 0.3f * (mine / (0.8f * theirs));
     m *= 1.0f - g;
   }
-  DisplayObject* display = thing->display;
   if (display == nullptr) return 0;
   const MeshBounds& mesh = display->Mesh();
-  const float s = thing->GetScale();
+  const float s = GetScale();
   const float rx = s * mesh.halfExtent[0] + m + extra;
   const float rz = s * mesh.halfExtent[2] + m + extra;
   DisplayMatrix placed;
-  thing->BuildDisplayMatrix(&placed);
+  BuildDisplayMatrix(&placed);
   float cx = 0.0f, cy = 0.0f, cz = 0.0f;
   placed.Transform(mesh.centre[0], mesh.centre[1], mesh.centre[2], &cx, &cy, &cz);
-  const float single = AtLeast(thing->GetRadius() + m + extra, 0.05f);
+  const float single = AtLeast(GetRadius() + m + extra, 0.05f);
   if (!(rx > 1.2f * rz) && !(rz > 1.2f * rx)) {
-    Emit(thing, cx, cz, single, value, callback, context);
+    Emit(this, track, cx, cz, single, value, callback, context);
     return 1;
   }
   const bool alongX = rx > rz;
@@ -103,7 +110,7 @@ int32_t SubmitFootprint(Object* thing, float margin, Object* other, int32_t valu
   float shortSide = alongX ? rz : rx;
   int32_t n = static_cast<int32_t>(std::floor(longSide / shortSide + 0.5f)) + 1;
   if (n == 1) {
-    Emit(thing, cx, cz, single, value, callback, context);
+    Emit(this, track, cx, cz, single, value, callback, context);
     return 1;
   }
   if (n > 5) {
@@ -112,19 +119,19 @@ int32_t SubmitFootprint(Object* thing, float margin, Object* other, int32_t valu
   }
   const float d = longSide / static_cast<float>(n);
   float sn = 0.0f, cs = 1.0f;
-  GameSinCos(thing->GetAngle() + (alongX ? 1.5707964f : 0.0f), &sn, &cs);
+  GameSinCos(GetAngle() + (alongX ? 1.5707964f : 0.0f), &sn, &cs);
   const float ux = sn * d, uz = -cs * d;
   for (int32_t i = -(n - 1); i <= n - 1; i += 2)
-    Emit(thing, cx + static_cast<float>(i) * ux, cz + static_cast<float>(i) * uz, AtLeast(1.15f * shortSide, 0.05f),
-         value, callback, context);
+    Emit(this, track, cx + static_cast<float>(i) * ux, cz + static_cast<float>(i) * uz,
+         AtLeast(1.15f * shortSide, 0.05f), value, callback, context);
   return n;
 }
 
-int32_t SubmitSingleFootprint(Object* thing, float margin, Object* other, int32_t value, FootprintCallback callback,
-                              void* context) {
+int32_t SubmitSingleFootprint(Object* thing, LandscapeTrack* track, Object* other, int32_t value,
+                              FootprintCallback callback, void* context) {
   const float extra = thing->fire != nullptr && other != nullptr ? 5.0f : 0.0f;
-  const float radius = AtLeast(thing->GetReachRadius(other) + margin + extra, 0.05f);
-  Emit(thing, static_cast<float>(thing->position.x) * (10.0f / 65536.0f),
+  const float radius = AtLeast(thing->GetReachRadius(other) + TrackMargin(track) + extra, 0.05f);
+  Emit(thing, track, static_cast<float>(thing->position.x) * (10.0f / 65536.0f),
        static_cast<float>(thing->position.z) * (10.0f / 65536.0f), radius, value, callback, context);
   return 1;
 }

@@ -10,11 +10,12 @@
 #include <cstdint>
 
 #include "game/core/kernel/mapcoords.h"
+#include "game/world/things/object.h"
 
 class DisplayObject;
 class GObjectInfo;
+class LandscapeTrack;
 class Living;
-class Object;
 struct TW3DVector;
 
 // Creates a display object with one mesh-list mesh (outside the list: 0)
@@ -29,19 +30,12 @@ void SetDisplayMatrixAtWorld(DisplayObject* display, const TW3DVector& world, fl
 // The larger horizontal half-extent of the record's mesh, times the factor.
 float GetInfoMeshRadius(GObjectInfo* info, float factor);
 
-// One footprint circle: centre (world x, z), radius and the caller's value.
-struct FootprintCircle {
-  float x = 0.0f, z = 0.0f, radius = 0.0f;
-  int32_t value = 0;
-};
-using FootprintCallback = void (*)(Object* thing, const FootprintCircle& circle, void* context);
-// The thing's footprint as one circle, or a row of up to five along its
-// long side (margin: the track's; other: the thing the track is for).
-int32_t SubmitFootprint(Object* thing, float margin, Object* other, int32_t value, FootprintCallback callback,
-                        void* context);
-// Moving things' single circle at their map position.
-int32_t SubmitSingleFootprint(Object* thing, float margin, Object* other, int32_t value, FootprintCallback callback,
-                              void* context);
+// The single-circle footprint of moving things (and some standing ones):
+// one circle at the map position of radius GetReachRadius(other) + the
+// track's margin (not reduced) + 5 while it burns for another thing, at
+// least 0.05; to the callback when given, else to the track. Answers 1.
+int32_t SubmitSingleFootprint(Object* thing, LandscapeTrack* track, Object* other, int32_t value,
+                              FootprintCallback callback, void* context);
 
 // The frame's hand-over: brightness follows the landscape light by at most
 // frame time / 16 per submission (none with no-lighting, kept when frozen).

@@ -4,6 +4,7 @@
 #include "game/world/things/objectqueries.h"
 
 #include "game/core/balance/inforecords.h"
+#include "game/core/kernel/gdata.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/things/living.h"
 #include "game/world/things/object.h"
@@ -27,6 +28,7 @@ GInterfaceStatus* FindHolderStatus(Object* thing) { return FindHandHoldingObject
 
 int32_t Object::GetHelpTextId() { return info != nullptr ? info->HelpTextId() : 0; }
 int32_t Object::GetHelpTextParameter() { return info != nullptr ? info->HelpTextParam() : 0; }
+float Object::GetHeatCapacity() { return info != nullptr ? info->HeatCapacity() : 0.0f; }
 int32_t Object::GetImpactMaterial() { return info != nullptr ? info->ImpactMaterial() : 0; }
 
 float Object::GetValue() {
@@ -92,30 +94,57 @@ int Object::NotifyFire() {
   return 1;
 }
 
-void Object::GetFireMatrix(DisplayMatrix* out) {
-  if (display != nullptr) {
-    *out = display->matrix;
-  } else {
-    BuildDisplayMatrix(out);
+int Object::GetFireMatrix(DisplayMatrix* out) {
+  if (display == nullptr) return 0;
+  *out = display->matrix;
+  return 1;
+}
+
+int Object::GetFirePoint(TW3DVector* point, int32_t* index) {
+  *index = 0;
+  if (display == nullptr) return 0;
+  // The game's meshes are known by their bounding boxes: a flame sits at a
+  // random point of the box's surface (one face, then a spot on it).
+  const MeshBounds& mesh = display->Mesh();
+  int32_t axis = static_cast<int32_t>(GameQuickFloatRand(3.0f));
+  if (axis > 2) axis = 2;
+  const float side = GameQuickFloatRand(2.0f) < 1.0f ? -1.0f : 1.0f;
+  float p[3];
+  for (int32_t i = 0; i < 3; ++i) {
+    const float h = mesh.halfExtent[i];
+    p[i] = mesh.centre[i] + (i == axis ? side * h : GameQuickFloatRand(2.0f * h) - h);
   }
+  const float share = IsTreeLike() != 0 ? 0.5f : 1.0f;
+  point->x = p[0] * share;
+  point->y = p[1] * share;
+  point->z = p[2] * share;
+  return 1;
 }
 
-void Object::GetFirePartPoint(int32_t /*part*/, TW3DVector* out) {
-  // The game's mesh list keeps one box a mesh, not its parts: every part's
-  // point is the mesh's centre, placed by the display matrix.
-  DisplayMatrix m;
-  GetFireMatrix(&m);
-  const MeshBounds& mesh = MeshListEntry(display != nullptr ? display->meshIndex : GetMeshIndex());
-  m.Transform(mesh.centre[0], mesh.centre[1], mesh.centre[2], &out->x, &out->y, &out->z);
+int Object::GetFirePartPoint(const TW3DVector& point, int32_t /*part*/, TW3DVector* out) {
+  if (display == nullptr) {
+    *out = point;
+    return 0;
+  }
+  // Display objects here are rigid: every part is placed by the one matrix.
+  display->matrix.Transform(point.x, point.y, point.z, &out->x, &out->y, &out->z);
+  return 1;
 }
 
-float Object::GetFireHeight(int32_t level) {
-  static constexpr float kShares[3] = {0.2f, 0.3f, 0.5f};
-  const int32_t i = level < 0 ? 0 : (level > 2 ? 2 : level);
-  return kShares[i] * GetDisplayHeight();
+float Object::GetFireHeight() {
+  if (display == nullptr) return 0.0f;
+  float share = 0.5f;
+  if (IsTreeLike() != 0) {
+    share = 0.2f;
+  } else if (display->kind == 2 || IsKindEight()) {
+    share = 0.3f;
+  }
+  return share * GetDisplayHeight();
 }
 
 int32_t Object::GetFireSizeClass() {
+  if (display == nullptr) return 0;
+  if (IsTreeLike() != 0) return kFireSizeSmall;
   return GetRadius() >= 3.0f || GetDisplayHeight() >= 3.0f ? kFireSizeLarge : kFireSizeSmall;
 }
 
