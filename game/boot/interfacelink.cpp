@@ -59,6 +59,10 @@ void GameInterfaceLink::PlaceHand(const TW3DVector& point) {
   if (CHand* hand = game_->hand.Hand()) hand->position = point;
 }
 
+bool GameInterfaceLink::TempleRoomsShown() { return game_->templeState != 0; }
+
+void GameInterfaceLink::SuppressCameraHandIcon(int32_t ms) { ::SuppressCameraHandIcon(ms); }
+
 void GameInterfaceLink::CameraIcons(int32_t* flags, float* turn) {
   *flags = static_cast<int32_t>(CameraModeNew3::IconFlags());
   *turn = 0.0f;  // the icons keep no turn-angle display yet

@@ -30,6 +30,8 @@ class GameInterfaceLink final : public InterfaceLocalLink {
   float HandMaxDistance() override;
   bool ProjectToScreen(const TW3DVector& point, int32_t* x, int32_t* y) override;
   void PlaceHand(const TW3DVector& point) override;
+  bool TempleRoomsShown() override;
+  void SuppressCameraHandIcon(int32_t ms) override;
 
  private:
   GGame* game_;
