@@ -10,8 +10,12 @@
 #include "game/player/player.h"
 #include "game/player/playerworld.h"
 #include "game/world/things/object.h"
+#include "game/world/things/reactionstandin.h"
 
 namespace {
+
+// The reactions a thing in flight gives (the onlookers' "look, it flies").
+constexpr int32_t kFlightReactionKind = 9;
 
 TW3DVector Sub(const TW3DVector& a, const TW3DVector& b) { return TW3DVector{a.x - b.x, a.y - b.y, a.z - b.z}; }
 float Length(const TW3DVector& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
@@ -57,6 +61,8 @@ void GInterfaceStatus::InitForPlayer(int32_t number, GInterface* owner) {
 }
 
 void GInterfaceStatus::Remove(bool deleteNow) {
+  // Nothing reacts to a status that is gone.
+  ReactionStandIn::RemoveAllFor(this);
   if (heldEntry_.GetHeld() != nullptr) PopHeld();
   interface_ = nullptr;
   GameThingWithPos::Remove(deleteNow);
@@ -86,8 +92,10 @@ bool GInterfaceStatus::PushHeld(Object* object) {
   if (object == nullptr || heldEntry_.Count() != 0) return false;
   if ((object->mapFlags & kMapFlagInFlight) != 0) {
     // Out of its flight: the null throw list forgets it; a physics sink has
-    // already been told by the flight's own catch.
+    // already been told by the flight's own catch. Its flight's reactions
+    // (kind 9) end with it.
     HandThrowLanded(object);
+    ReactionStandIn::RemoveFor(object, kFlightReactionKind);
     if (HandIsActive(object) == 0) return false;
   } else if (object->IsInMap() != 0) {
     object->RemoveFromMap();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/world/things/reactionstandin.h"
 #include "tests/game_player/hand_fixture.h"
 
 namespace handtest {
@@ -195,6 +196,18 @@ TEST_F(InterfaceStatusTest, ASecondPushIsRefusedAndLeavesTheThingInTheMap) {
   EXPECT_EQ(b->position.x, where.x);
   EXPECT_EQ(b->mapFlags & kHandFlagHeld, 0);
   EXPECT_EQ(s->GetHeldObject(), a);
+}
+
+// A thing caught in flight: its flight's reactions (kind 9) end, others stay.
+TEST_F(InterfaceStatusTest, CatchingAFlyingThingEndsItsFlightReactions) {
+  b->RemoveFromMap();
+  b->mapFlags = static_cast<uint16_t>(b->mapFlags | kMapFlagInFlight);
+  ASSERT_NE(ReactionStandIn::Create(b, 9, &game->players[0]), nullptr);
+  ASSERT_NE(ReactionStandIn::Create(b, 3, &game->players[0]), nullptr);
+  ASSERT_TRUE(face->Status()->PushHeld(b));
+  EXPECT_EQ(ReactionStandIn::FindFor(b, 9), nullptr);
+  EXPECT_NE(ReactionStandIn::FindFor(b, 3), nullptr);
+  ReactionStandIn::RemoveAllFor(b);
 }
 
 int SpellSeedAnswer(Object*) { return 1; }
