@@ -351,7 +351,9 @@ TEST_F(GameTest, TheScriptsInteractionLevelRestrictsTheLocalPlayer) {
   EXPECT_EQ(game->keyBindings.actionsUnrestricted, 1);
   EXPECT_EQ(game->keyBindings.cameraJumpsAllowed, 0);
   EXPECT_TRUE(game->keyBindings.IsActionRestricted(17)) << "no camera jump to the temple";
-  if (CHand* hand = game->hand.Hand()) EXPECT_EQ(hand->GetMaxDistance(), 75.0f);
+  if (CHand* hand = game->hand.Hand()) {
+    EXPECT_EQ(hand->GetMaxDistance(), 75.0f);
+  }
   // Level 12: only the second bit added, every key action but the camera's.
   face->interfaceFlags = kInterfaceInactive;
   game->script.SetInterfaceInteraction(12);
@@ -368,7 +370,9 @@ TEST_F(GameTest, TheScriptsInteractionLevelRestrictsTheLocalPlayer) {
   EXPECT_EQ(game->keyBindings.FindActionByKey(203, 0), 7);
   EXPECT_EQ(game->keyBindings.actionsUnrestricted, 1);
   EXPECT_EQ(game->keyBindings.cameraJumpsAllowed, 1);
-  if (CHand* hand = game->hand.Hand()) EXPECT_EQ(hand->GetMaxDistance(), 1800.0f);
+  if (CHand* hand = game->hand.Hand()) {
+    EXPECT_EQ(hand->GetMaxDistance(), 1800.0f);
+  }
 }
 
 TEST_F(GameTest, InfluenceRingRequests) {

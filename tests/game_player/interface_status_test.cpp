@@ -130,7 +130,9 @@ TEST_F(InterfaceStatusTest, ADamagedHeldEntryRefusesTheLoad) {
     if (!c.value.empty()) std::memcpy(&bytes[c.offset], c.value.data(), c.value.size());
     std::string error;
     EXPECT_FALSE(LoadStatus(bytes, &error)) << c.name;
-    if (c.why != nullptr) EXPECT_NE(error.find(c.why), std::string::npos) << c.name << ": " << error;
+    if (c.why != nullptr) {
+      EXPECT_NE(error.find(c.why), std::string::npos) << c.name << ": " << error;
+    }
     GameOSFile::BeginLoad();
   }
   // The good record still reads.
@@ -173,7 +175,9 @@ TEST_F(InterfaceStatusTest, TheHeldEntrysTurnCarriesTheThingAndLetsGoOfOneThatMa
       {"its step fails and it may not stay", 0, 0, false},
   };
   for (const Case& c : cases) {
-    if (s->GetHeldObject() == nullptr) ASSERT_TRUE(s->PushHeld(a)) << c.name;
+    if (s->GetHeldObject() == nullptr) {
+      ASSERT_TRUE(s->PushHeld(a)) << c.name;
+    }
     g_updateAnswer = c.update;
     g_stayAnswer = c.stay;
     s->UpdateTurn(100.0f);
