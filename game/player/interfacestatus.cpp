@@ -4,6 +4,7 @@
 
 #include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/mapgeometry.h"
+#include "game/player/gestureactions.h"
 #include "game/player/ginterface.h"
 #include "game/player/handops.h"
 #include "game/player/influencering.h"
@@ -110,6 +111,7 @@ bool GInterfaceStatus::PushHeld(Object* object) {
   });
   lastPicked_ = object;
   pickOwner_ = dominant != nullptr ? dominant->GetPlayerNumber() : 7;
+  EmptyLocalGestureTrail();
   if (interface_ != nullptr) interface_->OnHeldChanged(object, true);
   return true;
 }
@@ -118,6 +120,7 @@ Object* GInterfaceStatus::PopHeld() {
   Object* object = heldEntry_.Pop(this);
   if (object == nullptr) return nullptr;
   if (heldCount_ > 0) --heldCount_;
+  EmptyLocalGestureTrail();
   ForEachOtherStatus(this, [object](GInterfaceStatus* other) {
     if (other->lastReleased_ == object) other->lastReleased_ = nullptr;
   });
@@ -254,6 +257,11 @@ void GInterfaceStatus::ForgetInactive() {
     heldEntry_.Forget();
     HeldDropped();
   }
+}
+
+void GInterfaceStatus::EmptyLocalGestureTrail() {
+  // The trail is this machine's pointer: only the local hand has one.
+  if (interface_ != nullptr && interface_->IsLocal()) TheGestureRecogniser().Reset();
 }
 
 void GInterfaceStatus::HeldDropped() {

@@ -107,6 +107,7 @@ class GInterfaceStatus : public GameThingWithPos {
  private:
   void ForgetInactive();
   void HeldDropped();
+  void EmptyLocalGestureTrail();
 
   uint8_t player_ = 0;
   GInterface* interface_ = nullptr;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/player/gestureactions.h"
 #include "game/world/things/reactionstandin.h"
 #include "tests/game_player/hand_fixture.h"
 
@@ -212,6 +213,25 @@ TEST_F(InterfaceStatusTest, CatchingAFlyingThingEndsItsFlightReactions) {
   EXPECT_EQ(ReactionStandIn::FindFor(b, 9), nullptr);
   EXPECT_NE(ReactionStandIn::FindFor(b, 3), nullptr);
   ReactionStandIn::RemoveAllFor(b);
+}
+
+// Taking and letting go empty the local hand's gesture trail; another
+// player's hand has none to empty.
+TEST_F(InterfaceStatusTest, TakingAndLettingGoEmptyOnlyTheLocalGestureTrail) {
+  struct Trail : GestureRecogniser {
+    void Reset() override { ++resets; }
+    int32_t resets = 0;
+  } trail;
+  SetGestureRecogniser(&trail);
+  ASSERT_TRUE(face->Status()->PushHeld(a));
+  ASSERT_EQ(face->Status()->PopHeld(), a);
+  EXPECT_EQ(trail.resets, 0) << "not the local interface";
+  MakeLocal();
+  ASSERT_TRUE(face->Status()->PushHeld(a));
+  EXPECT_EQ(trail.resets, 1);
+  ASSERT_EQ(face->Status()->PopHeld(), a);
+  EXPECT_EQ(trail.resets, 2);
+  SetGestureRecogniser(nullptr);
 }
 
 int SpellSeedAnswer(Object*) { return 1; }
