@@ -1,3 +1,4 @@
+#include "game/boot/scriptinteractionlink.h"
 #include "game/boot/highdetaillink.h"
 #include "game/boot/introspecials.h"
 #include "game/script/natives/natives.h"
@@ -75,6 +76,9 @@ class LocalPlayerLink final : public PlayerNeighbours {
 };
 LocalPlayerLink g_playerLink;
 
+// What a script's interaction level restricts on this machine.
+GameScriptInteraction g_scriptInteraction;
+
 // A spot visual's owner reaches its running particle effect; the reactions
 // stay the game's reaction records.
 class SpotVisualOwners final : public SpotVisualNeighbours {
@@ -112,6 +116,8 @@ GGame::GGame() {
   SetZkSequenceEnd(&EndIntroSpecials);
   SetHighDetailDisplay(&g_highDetail);
   services.particles = &particleLink;
+  g_scriptInteraction.SetGame(this);
+  SetScriptInteractionTarget(&g_scriptInteraction);
   SetLocalHandRecord(&hand);
   RegisterParticleEffectSaveClass();
   SetPhysicsNeighbours(&physicsLink);
@@ -165,6 +171,8 @@ GGame::~GGame() {
   SetHighDetailDisplay(nullptr);
   EndIntroSpecials();
   SetLocalHandRecord(nullptr);
+  SetScriptInteractionTarget(nullptr);
+  g_scriptInteraction.SetGame(nullptr);
   TheNetBase()->SetGameResetHook(nullptr);
   TheNetBase()->SetNoticeHook(nullptr);
   gathering.mailDriver = nullptr;

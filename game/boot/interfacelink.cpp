@@ -138,6 +138,9 @@ Object* GameInterfaceLink::FishFarmNear(const MapCoords&) {
   // No fish farm is built yet, so no shoal has a farm to name.
   return nullptr;
 }
+bool GameInterfaceLink::TempleRoomsShown() { return game_->templeState != 0; }
+
+void GameInterfaceLink::SuppressCameraHandIcon(int32_t ms) { ::SuppressCameraHandIcon(ms); }
 
 void GameInterfaceLink::CameraIcons(int32_t* flags, float* turn) {
   *flags = static_cast<int32_t>(CameraModeNew3::IconFlags());

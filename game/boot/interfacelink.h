@@ -37,6 +37,8 @@ class GameInterfaceLink final : public InterfaceLocalLink {
   bool PickRayTest(Object* thing, DisplayObject* display, float* ratio) override;
   bool PointerRay(float length, TW3DVector* eye, TW3DVector* through) override;
   Object* FishFarmNear(const MapCoords& point) override;
+  bool TempleRoomsShown() override;
+  void SuppressCameraHandIcon(int32_t ms) override;
 
  private:
   GGame* game_;

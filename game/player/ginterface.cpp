@@ -945,6 +945,10 @@ void GInterface::UpdatePointerState() {
     pointerState_ = kPtrOff;
     return;
   }
+  if (link_ != nullptr && link_->TempleRoomsShown()) {
+    pointerState_ = kPtrInsideCitadel;
+    return;
+  }
   const StateRow& row = kStates[state_];
   switch (row.pointer) {
     case kChosen:
@@ -958,8 +962,13 @@ void GInterface::UpdatePointerState() {
       break;
     default:
       pointerState_ = row.pointer;
+      if (row.hidesIcon) HideCameraHandIcon();
       break;
   }
+}
+
+void GInterface::HideCameraHandIcon() {
+  if (link_ != nullptr) link_->SuppressCameraHandIcon(kPointerIconHoldMs);
 }
 
 int32_t GInterface::LandscapePointer() {
@@ -976,10 +985,17 @@ int32_t GInterface::LockedSelectPointer() {
 }
 
 int32_t GInterface::ChoosePointerState() {
-  if (status_ != nullptr && !status_->IsHandEmpty()) return kPtrObjectInHand;
-  if (pick_.overLeash != 0) return kPtrOverLeash;
+  if (status_ != nullptr && status_->HasHeldCount()) {
+    if (status_->GetHeldSpellSeed() != nullptr) return kPtrHasMagic;
+    return status_->IsHandEmpty() ? kPtrNormal : kPtrObjectInHand;
+  }
+  if (pick_.overLeash != 0) {
+    HideCameraHandIcon();
+    return kPtrOverLeash;
+  }
   Object* target = pick_.target;
   if (target != nullptr && HandIsActive(target) != 0 && !NeedsOutsideInfluence(target)) {
+    HideCameraHandIcon();
     if (HandCanSelectLock(target, status_) != 0)
       return clickMode != 0 && (events & kEventGrabPress) != 0 ? kPtrNormal : kPtrCanSelectLock;
     if (HandNeedsLockToApply(target, status_) != 0)
@@ -987,7 +1003,10 @@ int32_t GInterface::ChoosePointerState() {
     if (HandCanPickUp(target, status_) != 0 && HandIsBusy(target) == 0) return kPtrCanPickUp;
     return kPtrOverObject;
   }
-  if (target == nullptr && pick_.second != nullptr) return kPtrOverBubble;
+  if (target == nullptr && pick_.second != nullptr) {
+    HideCameraHandIcon();
+    return kPtrOverBubble;
+  }
   return kPtrNormal;
 }
 

@@ -172,6 +172,10 @@ class InterfaceLocalLink {
   }
   // The camera control flags allow zooming (0x4).
   virtual bool CameraAllowsZoom() { return true; }
+  // The temple's rooms are shown (the pointer is then "Inside Citadel").
+  virtual bool TempleRoomsShown() { return false; }
+  // The camera keeps its hand icon hidden for at least `ms` milliseconds.
+  virtual void SuppressCameraHandIcon(int32_t /*ms*/) {}
   // Seconds of the current frame.
   virtual float FrameSeconds() { return 0.0f; }
   // The view in pixels and the letterbox bar height (recordings keep the
@@ -326,6 +330,7 @@ class InterfaceHand {
 };
 
 inline constexpr uint32_t kHandPoseBlend = 130;  // ms
+inline constexpr int32_t kPointerIconHoldMs = 250;
 inline constexpr float kSpringStiffness = 260.0f;
 inline constexpr float kSpringDamping = 40.0f;
 inline constexpr float kSpringMaxSpeed = 124.0f;
@@ -636,6 +641,8 @@ class GInterface : public GameThingWithPos {
 
   int32_t LandscapePointer();
   int32_t LockedSelectPointer();
+  // The pointer over something the hand acts on hides the camera's hand icon.
+  void HideCameraHandIcon();
 
   InterfaceLocalLink* link_ = nullptr;
   GInterfaceStatus* status_ = nullptr;

@@ -202,3 +202,24 @@ int HandKeepsLock(Object* thing, GInterfaceStatus* status) {
   const HandOperations* o = OperationsOf(thing);
   return o != nullptr && o->keepsLock != nullptr ? o->keepsLock(thing, status) : 1;
 }
+
+int HandIsSpellSeed(Object* thing) {
+  const HandOperations* o = OperationsOf(thing);
+  return o != nullptr && o->isSpellSeed != nullptr ? o->isSpellSeed(thing) : 0;
+}
+
+int HandSpellNeedsAiming(Object* thing) {
+  const HandOperations* o = OperationsOf(thing);
+  return o != nullptr && o->spellNeedsAiming != nullptr ? o->spellNeedsAiming(thing) : 0;
+}
+
+int HandUpdateInHand(Object* thing, GInterfaceStatus* status) {
+  const HandOperations* o = OperationsOf(thing);
+  return o != nullptr && o->updateInHand != nullptr ? o->updateInHand(thing, status) : 1;
+}
+
+int HandCanStayInHand(Object* thing) {
+  const HandOperations* o = OperationsOf(thing);
+  if (o != nullptr && o->canStayInHand != nullptr) return o->canStayInHand(thing);
+  return HandIsActive(thing);
+}

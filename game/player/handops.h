@@ -65,6 +65,13 @@ struct HandOperations {
   int (*onUnlock)(Object* thing, GInterfaceStatus* status) = nullptr;            // yes
   int (*endLockedApply)(Object* thing, GInterfaceStatus* status) = nullptr;      // yes
   int (*keepsLock)(Object* thing, GInterfaceStatus* status) = nullptr;           // yes
+  // A spell seed, and one whose spell is aimed (the spells decide).
+  int (*isSpellSeed)(Object* thing) = nullptr;                                   // no
+  int (*spellNeedsAiming)(Object* thing) = nullptr;                              // no
+  // Held: the turn's in-hand step (not 1: the hand checks it may stay) and
+  // whether it may stay held.
+  int (*updateInHand)(Object* thing, GInterfaceStatus* status) = nullptr;       // 1
+  int (*canStayInHand)(Object* thing) = nullptr;                                 // its activity
 };
 
 // The table for things of an object type (the info record's type); null
@@ -101,6 +108,10 @@ int HandEndLockedUse(Object* thing);
 int HandOnUnlock(Object* thing, GInterfaceStatus* status);
 int HandEndLockedApply(Object* thing, GInterfaceStatus* status);
 int HandKeepsLock(Object* thing, GInterfaceStatus* status);
+int HandIsSpellSeed(Object* thing);
+int HandSpellNeedsAiming(Object* thing);
+int HandUpdateInHand(Object* thing, GInterfaceStatus* status);
+int HandCanStayInHand(Object* thing);
 // Flag 0x2000.
 int HandIsBusy(Object* thing);
 // Active: not removed and not dead-flagged as removed.

@@ -4,14 +4,19 @@
 
 #include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/mapgeometry.h"
+#include "game/player/gestureactions.h"
 #include "game/player/ginterface.h"
 #include "game/player/handops.h"
 #include "game/player/influencering.h"
 #include "game/player/player.h"
 #include "game/player/playerworld.h"
 #include "game/world/things/object.h"
+#include "game/world/things/reactionstandin.h"
 
 namespace {
+
+// The reactions a thing in flight gives (the onlookers' "look, it flies").
+constexpr int32_t kFlightReactionKind = 9;
 
 TW3DVector Sub(const TW3DVector& a, const TW3DVector& b) { return TW3DVector{a.x - b.x, a.y - b.y, a.z - b.z}; }
 float Length(const TW3DVector& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
@@ -44,7 +49,7 @@ void GInterfaceStatus::Reset(GInterface* owner) {
   stillCount_ = 0;
   speed_ = heading_ = turnRate_ = sidewaysRate_ = 0.0f;
   velocity_ = TW3DVector{};
-  heldCount_ = held_ != nullptr ? 1 : 0;
+  heldCount_ = heldEntry_.Count();
   spellValue_ = -1;
   lastPicked_ = lastReleased_ = nullptr;
   pickOwner_ = 0;
@@ -57,54 +62,65 @@ void GInterfaceStatus::InitForPlayer(int32_t number, GInterface* owner) {
 }
 
 void GInterfaceStatus::Remove(bool deleteNow) {
-  if (held_ != nullptr) PopHeld();
+  // Nothing reacts to a status that is gone.
+  ReactionStandIn::RemoveAllFor(this);
+  if (heldEntry_.GetHeld() != nullptr) PopHeld();
   interface_ = nullptr;
   GameThingWithPos::Remove(deleteNow);
 }
 
-Object* GInterfaceStatus::GetHeldObject() const { return heldCount_ != 0 ? held_ : nullptr; }
+Object* GInterfaceStatus::GetHeldObject() const { return heldCount_ != 0 ? heldEntry_.GetHeld() : nullptr; }
 
-bool GInterfaceStatus::IsHandEmpty() const { return heldCount_ == 0 || held_ == nullptr; }
+bool GInterfaceStatus::IsHandEmpty() const { return heldCount_ == 0 || heldEntry_.GetHeld() == nullptr; }
+
+Object* GInterfaceStatus::GetHeldSpellSeed() const {
+  Object* held = GetHeldObject();
+  if (held == nullptr) return nullptr;
+  const int32_t type = held->GetObjectType();
+  return HandIsSpellSeed(held) != 0 || type == 3 || type == 10 ? held : nullptr;
+}
+
+bool GInterfaceStatus::HoldsAimedSpell() const {
+  Object* seed = GetHeldSpellSeed();
+  return seed != nullptr && HandSpellNeedsAiming(seed) != 0;
+}
 
 bool GInterfaceStatus::CanInteract() const { return IsHandEmpty() && (mapFlags & 0x20) == 0; }
 
 bool GInterfaceStatus::PushHeld(Object* object) {
-  if (object == nullptr) return false;
+  // A full entry refuses before the thing is touched: taking it out of the
+  // map or its flight first would leave it nowhere.
+  if (object == nullptr || heldEntry_.Count() != 0) return false;
   if ((object->mapFlags & kMapFlagInFlight) != 0) {
     // Out of its flight: the null throw list forgets it; a physics sink has
-    // already been told by the flight's own catch.
+    // already been told by the flight's own catch. Its flight's reactions
+    // (kind 9) end with it.
     HandThrowLanded(object);
+    ReactionStandIn::RemoveFor(object, kFlightReactionKind);
     if (HandIsActive(object) == 0) return false;
   } else if (object->IsInMap() != 0) {
     object->RemoveFromMap();
   }
-  if (held_ != nullptr) return false;  // the entry holds one thing at most
   // Whose influence held the place it was taken from.
   GPlayer* dominant = GetDominantPlayer(object->position, nullptr);
-  held_ = object;
-  heldCount_ = 1;
-  object->position = MapCoords(ToMap(handPoint_.x), ToMap(handPoint_.z), 0.0f);
-  object->mapFlags = static_cast<uint16_t>(object->mapFlags | kHandFlagHeld);
-  object->SetInHand(true);
-  // The thing is told its holder (an artifact leaves its town).
-  object->PickedUp(ThePlayerWorld() != nullptr ? ThePlayerWorld()->PlayerRecord(player_) : nullptr);
+  if (heldEntry_.Add(object, this) == 0) return false;
+  if (heldCount_ == 0) heldCount_ = 1;
   // Only the last status to pick a thing remembers picking it.
   ForEachOtherStatus(this, [object](GInterfaceStatus* other) {
     if (other->lastPicked_ == object) other->lastPicked_ = nullptr;
   });
   lastPicked_ = object;
   pickOwner_ = dominant != nullptr ? dominant->GetPlayerNumber() : 7;
+  EmptyLocalGestureTrail();
   if (interface_ != nullptr) interface_->OnHeldChanged(object, true);
   return true;
 }
 
 Object* GInterfaceStatus::PopHeld() {
-  if (held_ == nullptr) return nullptr;
-  Object* object = held_;
-  held_ = nullptr;
+  Object* object = heldEntry_.Pop(this);
+  if (object == nullptr) return nullptr;
   if (heldCount_ > 0) --heldCount_;
-  object->mapFlags = static_cast<uint16_t>(object->mapFlags & ~kHandFlagHeld);
-  object->SetInHand(false);
+  EmptyLocalGestureTrail();
   ForEachOtherStatus(this, [object](GInterfaceStatus* other) {
     if (other->lastReleased_ == object) other->lastReleased_ = nullptr;
   });
@@ -228,16 +244,29 @@ void GInterfaceStatus::UpdateTurn(float millisecondsPerTurn) {
     }
   }
   ForgetInactive();
+  // The held entry's own check (the held thing follows the hand; one that
+  // may no longer stay is let go).
+  if (heldEntry_.Update(this) != 0) HeldDropped();
 }
 
 void GInterfaceStatus::ForgetInactive() {
   if (lastPicked_ != nullptr && HandIsActive(lastPicked_) == 0) lastPicked_ = nullptr;
   if (lastReleased_ != nullptr && HandIsActive(lastReleased_) == 0) lastReleased_ = nullptr;
-  if (held_ != nullptr && HandIsActive(held_) == 0) {
-    held_ = nullptr;
-    heldCount_ = 0;
-    if (interface_ != nullptr) interface_->OnHeldChanged(nullptr, false);
+  Object* held = heldEntry_.GetHeld();
+  if (held != nullptr && HandIsActive(held) == 0) {
+    heldEntry_.Forget();
+    HeldDropped();
   }
+}
+
+void GInterfaceStatus::EmptyLocalGestureTrail() {
+  // The trail is this machine's pointer: only the local hand has one.
+  if (interface_ != nullptr && interface_->IsLocal()) TheGestureRecogniser().Reset();
+}
+
+void GInterfaceStatus::HeldDropped() {
+  heldCount_ = heldEntry_.Count();
+  if (interface_ != nullptr) interface_->OnHeldChanged(nullptr, false);
 }
 
 int GInterfaceStatus::Save(GameOSFile* file) {
@@ -248,7 +277,9 @@ int GInterfaceStatus::Save(GameOSFile* file) {
   uint8_t motion[kHandMotionRecordSize];
   motion_.Write(motion);
   file->SaveBytes(motion, sizeof motion);
-  file->WriteThingRef(held_);  // the held entry
+  // The held entry: its own record, written in place.
+  heldEntry_.Tidy();
+  heldEntry_.Save(file);
   file->Save1(heldCount_);
   const uint8_t reserved[8] = {};
   file->SaveBytes(reserved, sizeof reserved);
@@ -282,10 +313,23 @@ int GInterfaceStatus::Load(GameOSFile* file) {
   uint8_t motion[kHandMotionRecordSize] = {};
   file->LoadBytes(motion, sizeof motion);
   motion_.Read(motion);
-  GameThing* held = file->ReadThingRef();
-  held_ = held != nullptr ? dynamic_cast<Object*>(held) : nullptr;
+  // The held entry's record stands in place: its class and index, then
+  // its fields.
+  int32_t entryType = 0, entryIndex = 0;
+  file->Load4(&entryType);
+  file->Load4(&entryIndex);
+  if (GameOSFile::readOk == 0) return 0;
+  if (entryType != kMagicHandSaveType) {
+    file->Fail("an interface status's held entry is not a held-entry record");
+    return 0;
+  }
+  if (heldEntry_.Load(file) == 0) return 0;
   file->Load1(&heldCount_);
-  if (heldCount_ > 1) heldCount_ = 1;
+  if (GameOSFile::readOk == 0) return 0;
+  if (heldCount_ > 1) {
+    file->Fail("an interface status's held count is above 1");
+    return 0;
+  }
   uint8_t reserved[8];
   file->LoadBytes(reserved, sizeof reserved);
   file->Load4(&lockedApplyTime_);

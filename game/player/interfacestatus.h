@@ -11,6 +11,7 @@
 
 #include "game/core/kernel/gamething.h"
 #include "game/player/handthrow.h"
+#include "game/player/magichand.h"
 #include "game/player/virtualinfluence.h"
 #include "tw3dlib/maths/vector.h"
 
@@ -56,9 +57,17 @@ class GInterfaceStatus : public GameThingWithPos {
   Object* GetHeldObject() const;
   bool IsHandEmpty() const;
   bool CanInteract() const;
+  // Whether the held count is in use (the entry may still be empty).
+  bool HasHeldCount() const { return heldCount_ != 0; }
+  // The held thing when it is a spell seed (or of object type 3 or 10);
+  // and whether that spell needs aiming.
+  Object* GetHeldSpellSeed() const;
+  bool HoldsAimedSpell() const;
+  const GMagicHand& HeldEntry() const { return heldEntry_; }
 
   // The held entry takes the object: out of the map (or out of its flight),
-  // marked held, at the hand point. False when something is held already.
+  // marked held, at the hand point. False when something is held already
+  // (the object is then left where it is).
   bool PushHeld(Object* object);
   // The held entry gives the object up (held mark cleared); null when empty.
   Object* PopHeld();
@@ -78,7 +87,7 @@ class GInterfaceStatus : public GameThingWithPos {
   void SetLockedApplyTime(int32_t value) { lockedApplyTime_ = value; }
 
   // Once a turn for every status: the hand's motion, the lock, the objects
-  // that stopped being active.
+  // that stopped being active, the held entry's own check.
   void UpdateTurn(float millisecondsPerTurn);
 
   const TW3DVector& HandPoint() const { return handPoint_; }
@@ -97,6 +106,8 @@ class GInterfaceStatus : public GameThingWithPos {
 
  private:
   void ForgetInactive();
+  void HeldDropped();
+  void EmptyLocalGestureTrail();
 
   uint8_t player_ = 0;
   GInterface* interface_ = nullptr;
@@ -105,7 +116,7 @@ class GInterfaceStatus : public GameThingWithPos {
   Object* locked_ = nullptr;
   int32_t lockedTurns_ = 0;
   HandMotionRecord motion_;
-  Object* held_ = nullptr;  // the held entry: at most one thing
+  GMagicHand heldEntry_;  // at most one thing
   uint8_t heldCount_ = 0;
   int32_t lockedApplyTime_ = 0;
   int32_t stillCount_ = 0;

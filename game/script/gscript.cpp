@@ -11,6 +11,7 @@
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/scriptcamera.h"
 #include "game/script/highdetail.h"
+#include "game/script/interaction.h"
 #include "game/script/natives/natives.h"
 #include "game/script/nativetable.h"
 #include "game/script/scriptdll.h"
@@ -150,7 +151,6 @@ void GScript::ResetNow(bool loadChallenges) {
   scriptMusic = 0;
   secondMusic = 0;
   templeSwitch = 1;
-  interactionLevel = 0;
   if (dll_ != nullptr) {
     dll_->Reboot();
     ScriptManage::ReleaseAll();
@@ -250,8 +250,14 @@ void GScript::StopHelpScriptIfRunning() {
   help->ClearScriptStates();
 }
 
+void GScript::SetInterfaceInteraction(uint32_t level) {
+  interactionLevel = level;
+  ApplyInterfaceInteraction(level);
+}
+
 void GScript::ClearScriptEffects() {
-  interactionLevel = 0;
+  // The interface, camera, hand and keys lose every script restriction.
+  SetInterfaceInteraction(0);
   gameSound = 0;
   alignmentMusic = 1;
 }
@@ -636,6 +642,8 @@ int32_t GScript::LoadGameScripts(GameOSFile* file, const char* statePath) {
   file->Load4(&alignmentMusic);
   LoadScriptMarkerList(file);
   if (GameOSFile::readOk == 0) return 0;
+  // The saved level restricts this machine's player again.
+  ApplyInterfaceInteraction(interactionLevel);
   if (statePath == nullptr || dll_->RestoreState(statePath) != TW_OK) {
     DebugPrintf("Script state %s could not be restored: the scripts start empty.\n",
                 statePath != nullptr ? statePath : "(none)");

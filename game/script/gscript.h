@@ -85,9 +85,13 @@ class GScript final : public ScriptHost {
   // Stops the help scripts when the recorded task is of type 2, and the
   // help system drops its script states.
   void StopHelpScriptIfRunning();
-  // Drops what scripts set on the player's side: interaction level, game
-  // sounds, alignment music (the hand, camera and temple join them later).
+  // Drops what scripts set on the player's side: interaction level (level 0
+  // applied: interface, camera, hand and keys unrestricted), game sounds,
+  // alignment music.
   void ClearScriptEffects();
+  // SET_INTERFACE_INTERACTION: stores the level and applies its row to this
+  // machine's player (interaction.h); 9 and levels above 15 are only stored.
+  void SetInterfaceInteraction(uint32_t level);
   void StopTasksOfType(uint32_t mask);
   int32_t StopScriptsByName(const char* names);
 

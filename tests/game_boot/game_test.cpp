@@ -18,6 +18,8 @@
 #include "game/boot/keycommands.h"
 #include "game/boot/messageboxes.h"
 #include "game/boot/netbase.h"
+#include "game/hand/hand.h"
+#include "game/player/ginterface.h"
 #include "game/boot/texttable.h"
 #include "game/boot/sessionglobals.h"
 #include "game/boot/standin/frontend.h"
@@ -333,6 +335,44 @@ TEST_F(GameTest, PlayerIterators) {
   game->players[1].state = 4;
   EXPECT_EQ(game->CountPlayersInGame(), 2);  // 0 and 3
   EXPECT_EQ(game->GetPlayer(8), nullptr);
+}
+
+// A script's interaction level restricts this machine's player: the local
+// interface's restriction bits (its inactive bit left alone), the hand's
+// range and the key bindings' two switches; level 0 lifts them.
+TEST_F(GameTest, TheScriptsInteractionLevelRestrictsTheLocalPlayer) {
+  OpenSession();
+  game->keyBindings.SetDefaults();
+  GInterface* face = game->GetLocalInterface();
+  ASSERT_NE(face, nullptr);
+  face->interfaceFlags = kInterfaceInactive;
+  game->script.SetInterfaceInteraction(1);
+  EXPECT_EQ(face->interfaceFlags, kInterfaceInactive | kInterfaceRestricted | kInterfaceNoPickUp);
+  EXPECT_EQ(game->keyBindings.actionsUnrestricted, 1);
+  EXPECT_EQ(game->keyBindings.cameraJumpsAllowed, 0);
+  EXPECT_TRUE(game->keyBindings.IsActionRestricted(17)) << "no camera jump to the temple";
+  if (CHand* hand = game->hand.Hand()) {
+    EXPECT_EQ(hand->GetMaxDistance(), 75.0f);
+  }
+  // Level 12: only the second bit added, every key action but the camera's.
+  face->interfaceFlags = kInterfaceInactive;
+  game->script.SetInterfaceInteraction(12);
+  EXPECT_EQ(face->interfaceFlags, kInterfaceInactive | kInterfaceNoPickUp);
+  EXPECT_EQ(game->keyBindings.actionsUnrestricted, 0);
+  EXPECT_EQ(game->keyBindings.FindActionByKey(203, 0), -1) << "the arrow keys are restricted";
+  EXPECT_EQ(game->keyBindings.FindActionByKey(20, 0), 5) << "the chat key still works";
+  EXPECT_EQ(game->keyBindings.FindActionByKey(62, 0), 20) << "so does entering a temple room";
+  // Level 9 changes nothing; level 0 lifts everything.
+  game->script.SetInterfaceInteraction(9);
+  EXPECT_EQ(game->keyBindings.actionsUnrestricted, 0);
+  game->script.SetInterfaceInteraction(0);
+  EXPECT_EQ(face->interfaceFlags, kInterfaceInactive);
+  EXPECT_EQ(game->keyBindings.FindActionByKey(203, 0), 7);
+  EXPECT_EQ(game->keyBindings.actionsUnrestricted, 1);
+  EXPECT_EQ(game->keyBindings.cameraJumpsAllowed, 1);
+  if (CHand* hand = game->hand.Hand()) {
+    EXPECT_EQ(hand->GetMaxDistance(), 1800.0f);
+  }
 }
 
 TEST_F(GameTest, InfluenceRingRequests) {

@@ -8,6 +8,7 @@
 #include "game/core/balance/gamedate.h"
 #include "game/core/balance/inforecords.h"
 #include "game/script/highdetail.h"
+#include "game/script/interaction.h"
 #include "game/script/nativetable.h"
 #include "game/script/natives/natives.h"
 #include "game/script/scriptdll.h"
@@ -307,7 +308,8 @@ TEST_F(NativesTest, FadeAndDrawSwitchNatives) {
   for (const Switch& s : {Switch{"SET_DRAW_LEASH", &GScript::leashDrawing},
                           Switch{"SET_DRAW_HIGHLIGHT", &GScript::highlightDrawing},
                           Switch{"SET_CREATURE_SOUND", &GScript::creatureSound},
-                          Switch{"ENABLE_DISABLE_ALIGNMENT_MUSIC", &GScript::alignmentMusic}}) {
+                          Switch{"ENABLE_DISABLE_ALIGNMENT_MUSIC", &GScript::alignmentMusic},
+                          Switch{"SET_INTERFACE_CITADEL", &GScript::templeSwitch}}) {
     ScriptPush(0, VM_BOOL);
     Call(s.native);
     EXPECT_EQ(Host().*s.field, 0u) << s.native;
@@ -315,6 +317,62 @@ TEST_F(NativesTest, FadeAndDrawSwitchNatives) {
     Call(s.native);
     EXPECT_EQ(Host().*s.field, 1u) << s.native;
   }
+}
+
+// The interaction level: stored by the host, its row handed to this
+// machine's player; level 9 and levels above 15 are only stored.
+TEST_F(NativesTest, InterfaceInteractionStoresTheLevelAndAppliesItsRow) {
+  struct Target : ScriptInteractionTarget {
+    void ApplyInteraction(const InterfaceInteraction& row) override { rows.push_back(row); }
+    std::vector<InterfaceInteraction> rows;
+  } target;
+  SetScriptInteractionTarget(&target);
+  struct Case {
+    uint32_t level;
+    bool applied;
+    InterfaceInteraction::Bits bits;
+    uint8_t orBits;
+    int64_t mask;
+    bool pitchPair;
+    float hand;
+    int32_t first, second;
+  };
+  using I = InterfaceInteraction;
+  const Case cases[] = {
+      {1, true, I::kBitsAdded, 6, 8, true, 75.0f, 1, 0},
+      {2, true, I::kBitsAdded, 6, 8, true, 1800.0f, 1, 0},
+      {0, true, I::kBitsCleared, 0, 0x1BF, false, 1800.0f, 1, 1},
+      {8, true, I::kBitsAdded, 6, 0, false, -1.0f, 0, 0},
+      {12, true, I::kBitsAdded, 4, 0, false, -1.0f, 0, 0},
+      {7, true, I::kBitsCleared, 0, 38, false, 1800.0f, 1, 0},
+      {15, true, I::kBitsAdded, 6, 63, false, 1800.0f, 1, 0},
+      {9, false, I::kBitsUnchanged, 0, -1, false, -1.0f, -1, -1},
+      {16, false, I::kBitsUnchanged, 0, -1, false, -1.0f, -1, -1},
+  };
+  for (const Case& c : cases) {
+    target.rows.clear();
+    ScriptPush(c.level, VM_INTEGER);
+    Call("SET_INTERFACE_INTERACTION");
+    EXPECT_EQ(Host().interactionLevel, c.level);
+    ASSERT_EQ(target.rows.size(), c.applied ? 1u : 0u) << "level " << c.level;
+    if (!c.applied) continue;
+    const I& r = target.rows[0];
+    EXPECT_EQ(r.bits, c.bits) << "level " << c.level;
+    EXPECT_EQ(r.orBits, c.orBits) << "level " << c.level;
+    EXPECT_EQ(r.cameraMask, c.mask) << "level " << c.level;
+    EXPECT_EQ(r.pitchPair, c.pitchPair) << "level " << c.level;
+    EXPECT_EQ(r.handRange, c.hand) << "level " << c.level;
+    EXPECT_EQ(r.keysUnrestricted, c.first) << "level " << c.level;
+    EXPECT_EQ(r.cameraJumpsAllowed, c.second) << "level " << c.level;
+  }
+  // Clearing the scripts' effects lifts every restriction (level 0).
+  target.rows.clear();
+  Host().ClearScriptEffects();
+  EXPECT_EQ(Host().interactionLevel, 0u);
+  ASSERT_EQ(target.rows.size(), 1u);
+  EXPECT_EQ(target.rows[0].keysUnrestricted, 1);
+  EXPECT_EQ(target.rows[0].cameraJumpsAllowed, 1);
+  SetScriptInteractionTarget(nullptr);
 }
 
 namespace {

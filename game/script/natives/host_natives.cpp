@@ -36,6 +36,16 @@ void Native_FADE_FINISHED() {
   ScriptPush(host == nullptr || host->IsFadeFinished() ? 1u : 0u, VM_BOOL);
 }
 
+void Native_SET_INTERFACE_INTERACTION() {
+  const int32_t level = ScriptPopWhole();
+  if (GScript* host = TheScriptHost(); host != nullptr) host->SetInterfaceInteraction(static_cast<uint32_t>(level));
+}
+
+void Native_SET_INTERFACE_CITADEL() {
+  const int32_t on = ScriptPopWhole();
+  if (GScript* host = TheScriptHost(); host != nullptr) host->templeSwitch = static_cast<uint32_t>(on);
+}
+
 void Native_SET_DRAW_LEASH() {
   const int32_t on = ScriptPopWhole();
   if (GScript* host = TheScriptHost(); host != nullptr) host->leashDrawing = static_cast<uint32_t>(on);

@@ -182,6 +182,9 @@ void Native_SET_FADE();
 void Native_SET_FADE_IN();
 void Native_FADE_FINISHED();
 void Native_SET_DRAW_LEASH();
+// The interaction level and the temple switch (host_natives.cpp).
+void Native_SET_INTERFACE_INTERACTION();
+void Native_SET_INTERFACE_CITADEL();
 void Native_SET_DRAW_HIGHLIGHT();
 void Native_SET_CREATURE_SOUND();
 void Native_ENABLE_DISABLE_ALIGNMENT_MUSIC();
