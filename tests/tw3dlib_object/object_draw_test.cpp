@@ -290,6 +290,54 @@ TEST_F(ObjectTest, HandingAnObjectTheMeshItHoldsKeepsTheMeshAlive) {
   object->Release();  // the last reference goes with the object
 }
 
+// A dissolve at alpha 1 draws nothing (the complex object's own dissolve
+// does not even scroll); a partial one draws and gives LIT and SHADOWED back
+// exactly as they were.
+TEST_F(ObjectTest, DissolvesKeepLitAndShadowedAndAWholeDissolveDrawsNothing) {
+  TW3DOptions().light = 1;
+  TW3DOptions().shadowsOnObjects = 1;
+  TW3DMesh* rigid = ThreePassMesh(false);
+  TW3DMesh* skinned = ThreePassMesh(true);
+  ASSERT_NE(rigid, nullptr);
+  ASSERT_NE(skinned, nullptr);
+  TW3DObject* still = TW3DObject::Create(0);
+  still->SetMesh(rigid);
+  still->SetPosition(0, 0, 40.0f);
+  for (bool on : {false, true}) {
+    still->SetLit(on);
+    still->SetShadowed(on);
+    ClearAll(0xFF000000u);
+    still->DrawDissolve(1.0f, nullptr);
+    EXPECT_EQ(LitAll(Pixels()), 0);
+    still->DrawDissolve(0.5f, nullptr);
+    EXPECT_GT(LitAll(Pixels()), 0);
+    EXPECT_EQ(still->IsLit(), on);
+    EXPECT_EQ(still->IsShadowed(), on);
+  }
+
+  auto* complex = static_cast<TW3DComplexObject*>(TW3DObject::Create(3));
+  complex->SetMesh(skinned);
+  TW3DMatrix parts[3];
+  for (TW3DMatrix& m : parts) m = TW3DMatrix{{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 40.0f}};
+  complex->partMatrices = parts;
+  complex->SetPosition(0, 0, 40.0f);
+  complex->dissolveU = 0.25f;
+  complex->dissolveV = 0.5f;
+  complex->dissolveAmount = 1.0f;
+  ClearAll(0xFF000000u);
+  complex->Draw();
+  EXPECT_EQ(LitAll(Pixels()), 0);
+  EXPECT_EQ(complex->dissolveU, 0.25f);
+  EXPECT_EQ(complex->dissolveV, 0.5f);
+  complex->dissolveAmount = 0.5f;
+  complex->Draw();
+  EXPECT_GT(LitAll(Pixels()), 0);
+  complex->Release();
+  still->Release();
+  TW3DMesh::Release(rigid);
+  TW3DMesh::Release(skinned);
+}
+
 TEST_F(ObjectTest, FlagOperationsKeepTheirRules) {
   TW3DObject* object = TW3DObject::Create(0);
   EXPECT_EQ(object->GetPassMask(), 1);
@@ -311,6 +359,69 @@ TEST_F(ObjectTest, FlagOperationsKeepTheirRules) {
   EXPECT_EQ(object->GetUserField(), 3);
   object->Release();
   EXPECT_EQ(TW3DObject::ModulateColour(0xFF808080u, 0x80FF0000u), 0x7F7F0000u);
+}
+
+// Tagged matrices are numbered among the records sharing a bit with the
+// mask; the snow level is the scaled, capped snow above 20.
+TEST_F(ObjectTest, TaggedMatricesCountOnlyMatchingRecordsAndSnowStartsAboveTwenty) {
+  meshbuild::Mesh m;
+  m.parts.push_back(meshbuild::Part{0, {Box(0, 0, 0, 1, 1, 1)}, {}});
+  m.anchors = true;
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    meshbuild::Anchor a;
+    a.position = {static_cast<float>(i + 1), 0, 0};
+    a.mask = i == 1 ? 2u : 1u;
+    m.anchorEntries.push_back(a);
+  }
+  TW3DMesh* mesh = MeshOf(m);
+  ASSERT_NE(mesh, nullptr);
+  TW3DObject* object = TW3DObject::Create(0);
+  object->SetMesh(mesh);
+  TW3DMatrix out{};
+  ASSERT_TRUE(object->GetTaggedMatrix(1, 1u, &out));
+  EXPECT_EQ(out.m[9], 3.0f);  // the third record's translation, in mesh space
+  EXPECT_FALSE(object->GetTaggedMatrix(2, 1u, &out));
+  EXPECT_EQ(object->CountTagged(1u), 2);
+  EXPECT_EQ(object->CountTagged(4u), 0);
+
+  static std::int32_t snow = 0;
+  TW3DObject::World().sampleSnow = [](const TW3DVector&) { return snow; };
+  struct Case {
+    std::int32_t snow, factor, cap, level;
+  } cases[] = {{20, 255, 255, 0}, {5, 255, 255, 0}, {220, 128, 255, 100}, {220, 255, 60, 60}};
+  for (const Case& c : cases) {
+    snow = c.snow;
+    object->snowFactor = c.factor;
+    object->snowCap = c.cap;
+    object->UpdateSnowLevel({0, 0, 0});
+    EXPECT_EQ(object->snowLevel, c.level) << c.snow << " " << c.factor;
+  }
+  object->Release();
+  TW3DMesh::Release(mesh);
+}
+
+// The animated object keeps one reference per detail slot and one for the
+// shown mesh, and gives all of them back when its meshes change.
+TEST_F(ObjectTest, AnimatedDetailMeshesHoldAReferenceEachAndGiveThemBack) {
+  TW3DMesh* a = ThreePassMesh(true);
+  TW3DMesh* b = ThreePassMesh(true);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  const std::int32_t before = a->refCount;
+  TW3DObject* object = TW3DObject::Create(2);
+  object->SetMesh(a, nullptr, nullptr);
+  EXPECT_EQ(a->refCount, before + 4);
+  EXPECT_EQ(object->GetMesh(), a);
+  object->SetMesh(b, nullptr, nullptr);
+  EXPECT_EQ(a->refCount, before);
+  EXPECT_EQ(object->GetMesh(), b);
+  object->SetMesh(a, b, nullptr);  // shown: the second; slot 4 falls back to the first
+  EXPECT_EQ(a->refCount, before + 2);
+  EXPECT_EQ(object->GetMesh(), b);
+  object->Release();
+  EXPECT_EQ(a->refCount, before);
+  TW3DMesh::Release(a);
+  TW3DMesh::Release(b);
 }
 
 TEST_F(ObjectTest, TheVisibilityTestAnswersBehindInsideAndAtTheEdge) {
