@@ -6,8 +6,10 @@
 #include <string>
 
 #include "object_fixture.h"
+#include "platform/d3d/draw_observer.h"
 #include "tests/support/debug_capture.h"
 #include "tw3dlib/render/frame.h"
+#include "tw3dlib/render/material.h"
 
 namespace objecttest {
 namespace {
@@ -336,6 +338,42 @@ TEST_F(ObjectTest, DissolvesKeepLitAndShadowedAndAWholeDissolveDrawsNothing) {
   still->Release();
   TW3DMesh::Release(rigid);
   TW3DMesh::Release(skinned);
+}
+
+// The device draws of the snow pass: those made under the alpha-reference
+// override, with the reference each used.
+std::vector<int> gSnowReferences;
+void ObserveSnow(std::uint32_t, const void*, std::uint32_t, const std::uint16_t*, std::uint32_t, bool) {
+  if (TW3DRender::AlphaRefOverride() != 0) gSnowReferences.push_back(TW3DRender::AlphaRefOverrideValue());
+}
+
+// A snow level of 4 draws no snow; 5 draws the snow pass with the alpha
+// threshold 250, and the override is off again afterwards.
+TEST_F(ObjectTest, SnowAboveFourAddsThePassAtTheLevelsThreshold) {
+  TW3DMesh* rigid = ThreePassMesh(false);
+  ASSERT_NE(rigid, nullptr);
+  TW3DMaterial* snow = TW3DMaterial::Create(6, nullptr);
+  ASSERT_NE(snow, nullptr);
+  TW3DObject::World().snowMaterial = snow;
+  TW3DObject* object = TW3DObject::Create(0);
+  object->SetMesh(rigid);
+  object->SetPosition(0, 0, 40.0f);
+  platform::d3d::SetDrawObserver(&ObserveSnow);
+  for (const int level : {4, 5}) {
+    gSnowReferences.clear();
+    object->SetSnowLevel(level);
+    object->Draw();
+    if (level == 4) EXPECT_TRUE(gSnowReferences.empty());
+    else {
+      ASSERT_FALSE(gSnowReferences.empty());
+      for (int reference : gSnowReferences) EXPECT_EQ(reference, 250);
+    }
+    EXPECT_EQ(TW3DRender::AlphaRefOverride(), 0);
+  }
+  platform::d3d::SetDrawObserver(nullptr);
+  object->Release();
+  TW3DMaterial::Free(snow);
+  TW3DMesh::Release(rigid);
 }
 
 TEST_F(ObjectTest, FlagOperationsKeepTheirRules) {
