@@ -376,6 +376,46 @@ TEST_F(ObjectTest, SnowAboveFourAddsThePassAtTheLevelsThreshold) {
   TW3DMesh::Release(rigid);
 }
 
+// The blend weight is clamped to 0..1: above 1 the mesh takes the second
+// source whole and stores 255; below 0 the first, stores 0 and leaves
+// BLENDED as it was.
+TEST_F(ObjectTest, MeshBlendWeightsAreClampedAndOnlyANonZeroWeightMarksTheBlend) {
+  meshbuild::Mesh lifted;
+  for (int i = 0; i < 3; ++i) {
+    meshbuild::Part part;
+    part.flags = 0x20000000u << i;
+    part.primitives.push_back(Box(kBoxStep * static_cast<float>(i - 1), 2.0f, 0, kBoxHalf, kBoxHalf, kBoxHalf));
+    lifted.parts.push_back(part);
+  }
+  TW3DMesh* own = ThreePassMesh(false);
+  TW3DMesh* first = ThreePassMesh(false);
+  TW3DMesh* second = MeshOf(lifted);
+  ASSERT_NE(own, nullptr);
+  ASSERT_NE(second, nullptr);
+  TW3DDrawState::Get().passMask = 7;
+  auto firstY = [](TW3DMesh* mesh) {
+    TW3DVertex a{}, b{}, c{};
+    TW3DMesh::GetTriangle(mesh, 0, &a, &b, &c);
+    return a.y;
+  };
+  TW3DObject* object = TW3DObject::Create(0);
+  object->SetMesh(own);
+  object->SetBlend(first, second, -1.0f);
+  EXPECT_EQ(object->blendWeight, 0);
+  EXPECT_FALSE(object->IsBlended());
+  EXPECT_FLOAT_EQ(firstY(own), firstY(first));
+  object->SetBlend(first, second, 1.7f);
+  EXPECT_EQ(object->blendWeight, 255);
+  EXPECT_TRUE(object->IsBlended());
+  EXPECT_FLOAT_EQ(firstY(own), firstY(second));
+  object->SetBlend(first, second, -1.0f);
+  EXPECT_TRUE(object->IsBlended()) << "nothing clears the mark";
+  object->Release();
+  TW3DMesh::Release(own);
+  TW3DMesh::Release(first);
+  TW3DMesh::Release(second);
+}
+
 TEST_F(ObjectTest, FlagOperationsKeepTheirRules) {
   TW3DObject* object = TW3DObject::Create(0);
   EXPECT_EQ(object->GetPassMask(), 1);
