@@ -7,10 +7,10 @@
 // listed thing through the object display pass). One frame's triangles
 // (every list the device draws: the sky's full-screen background, the
 // landscape, the meshes, the sea and the depth reset) are recorded as they
-// reach the device, each with its depth-test and blending state, and drawn
-// through the platform's minimal direct OpenGL loop, in alternating rounds
-// inside the running game; both rates, the whole ratio and the median
-// round's ratio are reported.
+// reach the device, each with the device's raster states, texture reads and
+// colour writes, and drawn the same way through the platform's minimal direct
+// OpenGL loop, in alternating rounds inside the running game; both rates, the
+// whole ratio and the median round's ratio are reported.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -59,30 +59,21 @@ benchisland::Recorded* g_record = nullptr;
 
 // Every triangle list the device accepts during the recorded frame, whatever
 // path sent it (the sky's background, the landscape's batches, the meshes,
-// the sea, the depth reset), with whether the depth test was off for it and
-// whether it was blended.
-// Two-texture vertices keep their first 32 bytes; rhw is bounded as the
-// device's own vertex stage bounds it, so the direct loop covers the same
-// pixels (the depth reset's rhw is 0).
+// the sea, the depth reset), with the device's render states, texture reads
+// and colour writes for it, so the direct loop draws each batch as the device
+// did.
+// Two-texture vertices keep their first 32 bytes; the direct loop bounds rhw
+// as the device does (the depth reset's rhw is 0).
 void RecordDraw(std::uint32_t fvf, const void* vertices, std::uint32_t vertexCount, const std::uint16_t* indices,
-                std::uint32_t indexCount) {
+                std::uint32_t indexCount, bool writesColour) {
   const std::size_t stride = fvf == platform::d3d::kFvfTLVertex ? 32 : 40;
   std::vector<platform::d3d::TLVertex> copy(vertexCount);
-  for (std::uint32_t i = 0; i < vertexCount; ++i) {
+  for (std::uint32_t i = 0; i < vertexCount; ++i)
     std::memcpy(&copy[i], static_cast<const unsigned char*>(vertices) + i * stride, sizeof(copy[i]));
-    float& rhw = copy[i].rhw;
-    if (!(rhw >= 1.0e-6f)) rhw = 1.0e-6f;
-    if (rhw > 1.0e6f) rhw = 1.0e6f;
-  }
-  std::uint32_t zfunc = platform::d3d::CMP_LESSEQUAL, zenable = 1;
-  TW3DRender::Device()->GetRenderState(platform::d3d::RS_ZFUNC, &zfunc);
-  TW3DRender::Device()->GetRenderState(platform::d3d::RS_ZENABLE, &zenable);
-  std::uint32_t blend = 1;
-  TW3DRender::Device()->GetRenderState(platform::d3d::RS_ALPHABLENDENABLE, &blend);
   g_record->vertices.push_back(std::move(copy));
   g_record->indices.emplace_back(indices, indices + indexCount);
-  g_record->depthAlways.push_back(zenable == 0 || zfunc == platform::d3d::CMP_ALWAYS);
-  g_record->blended.push_back(blend != 0);
+  benchisland::RecordDeviceStates(*TW3DRender::Device(), g_record);
+  g_record->colourWrites.push_back(writesColour);
 }
 
 // Every placed thing of a village: its town centre, its buildings and its

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -48,36 +49,51 @@ inline bool StartRendererOverIsland(const char* name, int width, int height) {
 struct Recorded {
   std::vector<std::vector<platform::d3d::TLVertex>> vertices;
   std::vector<std::vector<std::uint16_t>> indices;
-  // Per batch, whether the engine drew it with the depth test off (empty:
-  // every batch depth-tested).
-  std::vector<bool> depthAlways;
-  // Per batch, whether the engine drew it blended (empty: every batch
-  // blended).
-  std::vector<bool> blended;
+  // Per batch, the device's render states as it drew the batch and the
+  // texture reads each of its pixels made (empty: every batch depth-tested,
+  // alpha-blended and read one texture, as the loop opens).
+  std::vector<std::array<std::uint32_t, platform::d3d::kRenderStateCount>> renderStates;
+  std::vector<int> textureReads;
+  // Per batch, whether the device wrote its colour (empty: every batch).
+  std::vector<bool> colourWrites;
 };
+
+// Keeps the device's current render states and texture reads for the batch
+// just recorded: the textures of the stages before the first disabled one.
+inline void RecordDeviceStates(const platform::d3d::Device& device, Recorded* record) {
+  std::array<std::uint32_t, platform::d3d::kRenderStateCount> states{};
+  for (int i = 0; i < platform::d3d::kRenderStateCount; ++i) device.GetRenderState(i, &states[static_cast<std::size_t>(i)]);
+  int reads = 0;
+  for (int stage = 0; stage < platform::d3d::kTexturedStages; ++stage) {
+    std::uint32_t op = platform::d3d::TOP_DISABLE;
+    device.GetTextureStageState(stage, platform::d3d::TSS_COLOROP, &op);
+    if (op == platform::d3d::TOP_DISABLE) break;
+    if (device.GetTexture(stage) != nullptr) ++reads;
+  }
+  record->renderStates.push_back(states);
+  record->textureReads.push_back(reads);
+}
 
 // Draws `record` `frames` times through the direct loop (clear, draw, read
 // back) and adds the seconds taken to `*seconds`; false when the loop cannot
-// open. The renderer's caches are reset afterwards for the next engine frame.
+// open. One untimed frame comes first: the rasteriser builds its code for
+// each state the frame uses on first sight, as it did for the engine's warm
+// frames. The renderer's caches are reset afterwards for the next engine frame.
 inline bool TimeDirectLoop(const Recorded& record, int width, int height, int frames, double* seconds) {
   std::vector<std::uint16_t> texels(256 * 256, 0x7BEF);
   std::vector<std::uint16_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   if (!platform::d3d::reference::Open(width, height, texels.data(), 256)) return false;
-  platform::d3d::reference::Clear();
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < frames; ++i) {
+  std::chrono::steady_clock::time_point start;
+  for (int i = -1; i < frames; ++i) {
+    if (i == 0) start = std::chrono::steady_clock::now();
     platform::d3d::reference::Clear();
-    bool always = false, blending = true;
     for (std::size_t b = 0; b < record.indices.size(); ++b) {
-      const bool want = b < record.depthAlways.size() && record.depthAlways[b];
-      if (want != always) platform::d3d::reference::SetDepthAlways(always = want);
-      const bool blend = b >= record.blended.size() || record.blended[b];
-      if (blend != blending) platform::d3d::reference::SetBlend(blending = blend);
+      if (b < record.renderStates.size()) platform::d3d::reference::SetRasterStates(record.renderStates[b]);
+      if (b < record.textureReads.size()) platform::d3d::reference::SetTextureReads(record.textureReads[b]);
+      if (b < record.colourWrites.size()) platform::d3d::reference::SetColourWrites(record.colourWrites[b]);
       platform::d3d::reference::Draw(record.vertices[b].data(), static_cast<int>(record.vertices[b].size()),
                                      record.indices[b].data(), static_cast<int>(record.indices[b].size()));
     }
-    if (always) platform::d3d::reference::SetDepthAlways(false);
-    if (!blending) platform::d3d::reference::SetBlend(true);
     platform::d3d::reference::ReadBack(pixels.data());
   }
   *seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

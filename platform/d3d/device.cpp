@@ -335,7 +335,10 @@ bool Device::InScene() const { return impl_->inScene; }
 void Device::Impl::ApplyRaster() {
   if (!rasterDirty) return;
   rasterDirty = false;
-  const auto& rs = renderStates;
+  ApplyRasterStates(renderStates);
+}
+
+void ApplyRasterStates(const std::array<std::uint32_t, kRenderStateCount>& rs) {
   if (rs[RS_ZENABLE] != 0) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GlCompare(rs[RS_ZFUNC]));
@@ -477,6 +480,31 @@ namespace {
 DrawObserver gDrawObserver = nullptr;
 }  // namespace
 
+bool Device::Impl::WritesColour(std::uint32_t fvf, const void* vertices, std::uint32_t vertexCount) const {
+  const auto& rs = renderStates;
+  if (rs[RS_ALPHABLENDENABLE] == 0) return true;
+  const bool sourceAlpha = rs[RS_SRCBLEND] == 12 || (rs[RS_SRCBLEND] == BLEND_SRCALPHA && rs[RS_DESTBLEND] == BLEND_INVSRCALPHA);
+  if (!sourceAlpha) return true;
+  // The stage pipeline's alpha: the diffuse alpha when the first stage is
+  // off or keeps it; a product with it stays 0 (every argument lies in 0..1).
+  const auto& s0 = stageStates[0];
+  if (s0[TSS_COLOROP] != TOP_DISABLE) {
+    const std::uint32_t op = s0[TSS_ALPHAOP], a1 = s0[TSS_ALPHAARG1], a2 = s0[TSS_ALPHAARG2];
+    const bool diffuse = op == TOP_DISABLE || (op == TOP_SELECTARG1 && a1 == TA_DIFFUSE) ||
+                         (op == TOP_SELECTARG2 && a2 == TA_DIFFUSE) ||
+                         (op == TOP_MODULATE && (a1 == TA_DIFFUSE || a2 == TA_DIFFUSE));
+    if (!diffuse || stageStates[1][TSS_COLOROP] != TOP_DISABLE) return true;
+  }
+  const std::size_t stride = fvf == kFvfTLVertex ? 32 : 40;
+  const auto* bytes = static_cast<const unsigned char*>(vertices);
+  for (std::uint32_t i = 0; i < vertexCount; ++i) {
+    std::uint32_t diffuse = 0;
+    std::memcpy(&diffuse, bytes + i * stride + 16, sizeof diffuse);
+    if ((diffuse >> 24) != 0) return true;
+  }
+  return false;
+}
+
 void SetDrawObserver(DrawObserver observer) { gDrawObserver = observer; }
 
 int Device::DrawIndexedPrimitive(int primitiveType, std::uint32_t fvf, const void* vertices, std::uint32_t vertexCount,
@@ -488,11 +516,15 @@ int Device::DrawIndexedPrimitive(int primitiveType, std::uint32_t fvf, const voi
   for (std::uint32_t i = 0; i < indexCount; ++i)
     if (indices[i] >= vertexCount) return D3DERR_INVALIDCALL;
   if (!WindowMakeGLCurrent()) return D3DERR_NODEVICE;
-  if (gDrawObserver != nullptr) gDrawObserver(fvf, vertices, vertexCount, indices, indexCount);
+  const bool colour = d.WritesColour(fvf, vertices, vertexCount);
+  if (gDrawObserver != nullptr) gDrawObserver(fvf, vertices, vertexCount, indices, indexCount, colour);
   const GLsizei stride = fvf == kFvfTLVertex ? 32 : 40;
   d.Enter();
   d.ApplyRaster();
   d.ApplyStages(kVertexPretransformed);
+  // Blending every pixel with source alpha 0 would read and write back the
+  // colour buffer unchanged: the rasteriser skips the colour instead.
+  if (!colour) glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount) * stride, vertices, GL_STREAM_DRAW);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount) * 2, indices, GL_STREAM_DRAW);
   auto at = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
@@ -512,6 +544,7 @@ int Device::DrawIndexedPrimitive(int primitiveType, std::uint32_t fvf, const voi
     glVertexAttrib2f(kAttrUv1, 0.0F, 0.0F);
   }
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_SHORT, nullptr);
+  if (!colour) glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   d.LeaveUnlessInScene();
   return D3D_OK;
 }

@@ -11,6 +11,11 @@
 
 namespace platform::d3d {
 
+// Sets GL's raster state (depth test and writes, depth clamp, blending,
+// culling, fill mode, colour mask) the way the device draws under these
+// render states. Main thread, on the window's GL context.
+void ApplyRasterStates(const std::array<std::uint32_t, kRenderStateCount>& renderStates);
+
 struct StateBlockEntry {
   enum Kind { Render, Stage, Bind } kind;
   int stage;
@@ -92,6 +97,11 @@ struct Device::Impl final : ddraw::SurfaceObserver {
   void UploadTarget();
 
   void ApplyRaster();
+  // False when the draw cannot change a pixel's colour: source-alpha
+  // blending with a source alpha of 0 everywhere (the first stage's alpha is
+  // the vertices' diffuse alpha, alone or times another value, and every
+  // vertex's diffuse alpha is 0). Such a draw writes depth only.
+  bool WritesColour(std::uint32_t fvf, const void* vertices, std::uint32_t vertexCount) const;
   void ApplyStages(int vertexKind);
   ProgramKey KeyOfStates(int vertexKind) const;
   // The program for `key`, built on first use; null when it fails to build.

@@ -2,7 +2,9 @@
 // benchmarks that replay one frame's triangles through the direct loop.
 // Contract: main thread; the observer is called inside the device's draw,
 // after the call is checked and before it is drawn, with the caller's arrays
-// (valid only during the call; 32-byte or 40-byte vertices by `fvf`). One
+// (valid only during the call; 32-byte or 40-byte vertices by `fvf`) and
+// whether the draw writes colour (false: it cannot change a pixel's colour,
+// so the device writes its depth only). One
 // observer at a time; null (the default) observes nothing. Local-only.
 #pragma once
 
@@ -11,7 +13,7 @@
 namespace platform::d3d {
 
 using DrawObserver = void (*)(std::uint32_t fvf, const void* vertices, std::uint32_t vertexCount,
-                              const std::uint16_t* indices, std::uint32_t indexCount);
+                              const std::uint16_t* indices, std::uint32_t indexCount, bool writesColour);
 void SetDrawObserver(DrawObserver observer);
 
 }  // namespace platform::d3d

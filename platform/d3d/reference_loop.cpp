@@ -1,8 +1,10 @@
 // The minimal direct OpenGL loop the device is measured against.
 #include "platform/d3d/reference_loop.h"
 
+#include <string>
 #include <vector>
 
+#include "platform/d3d/device_impl.h"
 #include "platform/d3d/gl.h"
 
 namespace platform::d3d::reference {
@@ -11,10 +13,14 @@ namespace {
 
 struct State {
   int width = 0, height = 0;
-  GLuint fbo = 0, colour = 0, depth = 0, texture = 0, program = 0, vao = 0, vbo = 0, ibo = 0;
+  GLuint fbo = 0, colour = 0, depth = 0, texture = 0, vao = 0, vbo = 0, ibo = 0;
+  // One program per number of texture reads (0..kTexturedStages).
+  GLuint programs[kTexturedStages + 1] = {};
+  int reads = 1;
 } s;
 
 const char* const kVs = R"(#version 330
+invariant gl_Position;
 layout(location = 0) in vec4 aPos;
 layout(location = 1) in vec4 aColour;
 layout(location = 2) in vec2 aUv;
@@ -22,17 +28,34 @@ uniform vec2 uScale;
 out vec4 vColour;
 out vec2 vUv;
 void main() {
-  float w = 1.0 / aPos.w;
+  // rhw bounded as the device bounds it (the depth reset's rhw is 0).
+  float rhw = aPos.w;
+  if (!(rhw >= 1.0e-6)) rhw = 1.0e-6;
+  if (rhw > 1.0e6) rhw = 1.0e6;
+  float w = 1.0 / rhw;
   gl_Position = vec4(((aPos.xy + 0.5) * uScale - 1.0) * w, (aPos.z * 2.0 - 1.0) * w, w);
   vColour = aColour.zyxw;
   vUv = aUv;
 })";
-const char* const kFs = R"(#version 330
+// Each read at its own coordinates, so none can be shared with another.
+const char* const kFs = R"(
 in vec4 vColour;
 in vec2 vUv;
 uniform sampler2D uTex;
 out vec4 oColour;
-void main() { oColour = texture(uTex, vUv) * vColour; })";
+void main() {
+  vec4 c = vColour;
+#if READS > 0
+  c *= texture(uTex, vUv);
+#endif
+#if READS > 1
+  c *= texture(uTex, vUv.yx);
+#endif
+#if READS > 2
+  c *= texture(uTex, vUv * 0.5);
+#endif
+  oColour = c;
+})";
 
 GLuint Shader(GLenum kind, const char* src) {
   GLuint sh = glCreateShader(kind);
@@ -64,16 +87,22 @@ bool Open(int width, int height, const std::uint16_t* texels565, int textureSize
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.colour, 0);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, s.depth, 0);
   const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  s.program = glCreateProgram();
-  GLuint vs = Shader(GL_VERTEX_SHADER, kVs), fs = Shader(GL_FRAGMENT_SHADER, kFs);
-  glAttachShader(s.program, vs);
-  glAttachShader(s.program, fs);
-  glLinkProgram(s.program);
+  GLuint vs = Shader(GL_VERTEX_SHADER, kVs);
+  for (int reads = 0; reads <= kTexturedStages; ++reads) {
+    const std::string source = "#version 330\n#define READS " + std::to_string(reads) + "\n" + kFs;
+    GLuint fs = Shader(GL_FRAGMENT_SHADER, source.c_str());
+    GLuint program = s.programs[reads] = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(fs);
+    glUseProgram(program);
+    glUniform2f(glGetUniformLocation(program, "uScale"), 2.0F / static_cast<float>(width),
+                2.0F / static_cast<float>(height));
+  }
   glDeleteShader(vs);
-  glDeleteShader(fs);
-  glUseProgram(s.program);
-  glUniform2f(glGetUniformLocation(s.program, "uScale"), 2.0F / static_cast<float>(width),
-              2.0F / static_cast<float>(height));
+  s.reads = 1;
+  glUseProgram(s.programs[1]);
   glGenVertexArrays(1, &s.vao);
   glBindVertexArray(s.vao);
   glGenBuffers(1, &s.vbo);
@@ -87,6 +116,12 @@ bool Open(int width, int height, const std::uint16_t* texels565, int textureSize
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<const void*>(24));
   glViewport(0, 0, width, height);
+  // The device's fixed raster set-up: no dithering, the whole picture as its
+  // scissor, pre-transformed depths never clipped.
+  glDisable(GL_DITHER);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, width, height);
+  glEnable(GL_DEPTH_CLAMP);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_BLEND);
@@ -100,16 +135,27 @@ void Close() {
   glBindVertexArray(0);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_CLAMP);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_TRUE);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  glEnable(GL_DITHER);
   glDeleteBuffers(1, &s.vbo);
   glDeleteBuffers(1, &s.ibo);
   glDeleteVertexArrays(1, &s.vao);
-  glDeleteProgram(s.program);
+  for (GLuint& program : s.programs) {
+    glDeleteProgram(program);
+    program = 0;
+  }
   glDeleteFramebuffers(1, &s.fbo);
   GLuint textures[3] = {s.colour, s.depth, s.texture};
   glDeleteTextures(3, textures);
 }
 
 void Clear() {
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glClearColor(0, 0, 0, 1);
   glClearDepth(1.0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -121,6 +167,23 @@ void SetBlend(bool on) {
 }
 
 void SetDepthAlways(bool on) { glDepthFunc(on ? GL_ALWAYS : GL_LEQUAL); }
+
+void SetRasterStates(const std::array<std::uint32_t, kRenderStateCount>& renderStates) {
+  ApplyRasterStates(renderStates);
+}
+
+void SetColourWrites(bool on) {
+  const GLboolean v = on ? GL_TRUE : GL_FALSE;
+  glColorMask(v, v, v, v);
+}
+
+void SetTextureReads(int count) {
+  if (count < 0) count = 0;
+  if (count > kTexturedStages) count = kTexturedStages;
+  if (count == s.reads) return;
+  s.reads = count;
+  glUseProgram(s.programs[count]);
+}
 
 void Draw(const platform::d3d::TLVertex* vertices, int vertexCount, const std::uint16_t* indices, int indexCount) {
   glBufferData(GL_ARRAY_BUFFER, vertexCount * 32, vertices, GL_STREAM_DRAW);

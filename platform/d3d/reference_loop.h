@@ -1,10 +1,13 @@
 // A yardstick for the device's speed: triangles drawn by a minimal direct
-// OpenGL loop (one shader, one texture, alpha blending, depth test) into a
-// 565 colour + 16-bit depth framebuffer, with no states, checks or caches.
+// OpenGL loop (one texture, a shader per number of texture reads, alpha
+// blending, depth test) into a 565 colour + 16-bit depth framebuffer, with no
+// checks or caches. A replay can set each batch's raster state and texture
+// reads as the device drew it, so both sides do the same work per pixel.
 // Only the benchmarks use it. Main thread, on the window's GL context; it
 // owns its GL objects from Open to Close and leaves GL bound to them between.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "platform/d3d/d3d.h"
@@ -19,6 +22,14 @@ void Clear();
 void SetBlend(bool on);
 // The depth test passes always (on) or on less-or-equal (off, as opened).
 void SetDepthAlways(bool on);
+// GL's raster state as the device sets it under these render states (depth
+// test, depth writes, depth clamp, blending and its factors, culling, fill).
+void SetRasterStates(const std::array<std::uint32_t, kRenderStateCount>& renderStates);
+// Colour writes on (as opened and after SetRasterStates) or off (depth only,
+// as the device draws what cannot change a pixel's colour).
+void SetColourWrites(bool on);
+// How many texture reads each pixel makes: 0..kTexturedStages (1 as opened).
+void SetTextureReads(int count);
 // Draws `indexCount` indices of 32-byte pre-transformed vertices.
 void Draw(const platform::d3d::TLVertex* vertices, int vertexCount, const std::uint16_t* indices, int indexCount);
 // Reads the colour buffer back (ends the frame the same way the device does).

@@ -139,6 +139,43 @@ TEST_F(DeviceTest, VertexWithZeroRhwIsDrawnSafely) {
   }
 }
 
+// Source-alpha blending with alpha 0 everywhere leaves the colour and still
+// writes depth; any way the stages can give alpha above 0 changes the colour.
+TEST_F(DeviceTest, ABlendWithSourceAlphaZeroKeepsTheColourAndWritesDepth) {
+  struct Case {
+    std::uint32_t alphaOp, arg1, arg2, secondAlpha;
+    bool changes;
+  } cases[] = {
+      {TOP_SELECTARG1, TA_DIFFUSE, TA_CURRENT, 0x00, false},
+      {TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE, 0x00, false},
+      {TOP_SELECTARG1, TA_TEXTURE, TA_CURRENT, 0x00, true},   // no texture reads as opaque white
+      {TOP_SELECTARG1, TA_TFACTOR, TA_CURRENT, 0x00, true},   // the factor is opaque
+      {TOP_SELECTARG1, TA_DIFFUSE, TA_CURRENT, 0xFF, true},   // one vertex is opaque
+      {TOP_MODULATE, TA_DIFFUSE | TA_COMPLEMENT, TA_TEXTURE, 0x00, true},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(device_->Clear(kClearTarget | kClearZBuffer, 0xFF00FF00u, 0.25F, 0), D3D_OK);
+    ASSERT_EQ(device_->SetRenderState(RS_ALPHABLENDENABLE, 1), D3D_OK);
+    ASSERT_EQ(device_->SetRenderState(RS_SRCBLEND, BLEND_SRCALPHA), D3D_OK);
+    ASSERT_EQ(device_->SetRenderState(RS_DESTBLEND, BLEND_INVSRCALPHA), D3D_OK);
+    ASSERT_EQ(device_->SetRenderState(RS_ZFUNC, CMP_ALWAYS), D3D_OK);
+    ASSERT_EQ(device_->SetRenderState(RS_TEXTUREFACTOR, 0xFFFFFFFFu), D3D_OK);
+    ASSERT_EQ(device_->SetTextureStageState(0, TSS_ALPHAOP, c.alphaOp), D3D_OK);
+    ASSERT_EQ(device_->SetTextureStageState(0, TSS_ALPHAARG1, c.arg1), D3D_OK);
+    ASSERT_EQ(device_->SetTextureStageState(0, TSS_ALPHAARG2, c.arg2), D3D_OK);
+    std::vector<TLVertex> quad = Quad(0, 0, kSize, kSize, 1.0F, 0x00FF0000u);
+    quad[1].diffuse |= c.secondAlpha << 24;
+    ASSERT_EQ(DrawQuad(quad), D3D_OK);
+    const std::vector<std::uint16_t> depth = Depths();
+    EXPECT_EQ(depth[0], 65535) << c.alphaOp << " " << c.arg1;
+    EXPECT_EQ(depth[kSize * kSize - 1], 65535) << c.alphaOp << " " << c.arg1;
+    const std::uint16_t* p = Pixels();
+    if (c.changes) EXPECT_NE(p[kSize + kSize - 2], 0x07E0) << c.alphaOp << " " << c.arg1;
+    else
+      for (int i = 0; i < kSize * kSize; ++i) ASSERT_EQ(p[i], 0x07E0) << c.alphaOp << " " << c.arg1 << " " << i;
+  }
+}
+
 TEST_F(DeviceTest, BadDrawsAreRefused) {
   const std::vector<TLVertex> v = Quad(0, 0, 8, 8, 0.5F, 0xFFFFFFFFu);
   const std::uint16_t outOfRange[3] = {0, 1, 4}, partial[2] = {0, 1}, fine[3] = {0, 1, 2};

@@ -6,8 +6,10 @@
 #include <string>
 
 #include "object_fixture.h"
+#include "platform/d3d/draw_observer.h"
 #include "tests/support/debug_capture.h"
 #include "tw3dlib/render/frame.h"
+#include "tw3dlib/render/material.h"
 
 namespace objecttest {
 namespace {
@@ -290,6 +292,130 @@ TEST_F(ObjectTest, HandingAnObjectTheMeshItHoldsKeepsTheMeshAlive) {
   object->Release();  // the last reference goes with the object
 }
 
+// A dissolve at alpha 1 draws nothing (the complex object's own dissolve
+// does not even scroll); a partial one draws and gives LIT and SHADOWED back
+// exactly as they were.
+TEST_F(ObjectTest, DissolvesKeepLitAndShadowedAndAWholeDissolveDrawsNothing) {
+  TW3DOptions().light = 1;
+  TW3DOptions().shadowsOnObjects = 1;
+  TW3DMesh* rigid = ThreePassMesh(false);
+  TW3DMesh* skinned = ThreePassMesh(true);
+  ASSERT_NE(rigid, nullptr);
+  ASSERT_NE(skinned, nullptr);
+  TW3DObject* still = TW3DObject::Create(0);
+  still->SetMesh(rigid);
+  still->SetPosition(0, 0, 40.0f);
+  for (bool on : {false, true}) {
+    still->SetLit(on);
+    still->SetShadowed(on);
+    ClearAll(0xFF000000u);
+    still->DrawDissolve(1.0f, nullptr);
+    EXPECT_EQ(LitAll(Pixels()), 0);
+    still->DrawDissolve(0.5f, nullptr);
+    EXPECT_GT(LitAll(Pixels()), 0);
+    EXPECT_EQ(still->IsLit(), on);
+    EXPECT_EQ(still->IsShadowed(), on);
+  }
+
+  auto* complex = static_cast<TW3DComplexObject*>(TW3DObject::Create(3));
+  complex->SetMesh(skinned);
+  TW3DMatrix parts[3];
+  for (TW3DMatrix& m : parts) m = TW3DMatrix{{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 40.0f}};
+  complex->partMatrices = parts;
+  complex->SetPosition(0, 0, 40.0f);
+  complex->dissolveU = 0.25f;
+  complex->dissolveV = 0.5f;
+  complex->dissolveAmount = 1.0f;
+  ClearAll(0xFF000000u);
+  complex->Draw();
+  EXPECT_EQ(LitAll(Pixels()), 0);
+  EXPECT_EQ(complex->dissolveU, 0.25f);
+  EXPECT_EQ(complex->dissolveV, 0.5f);
+  complex->dissolveAmount = 0.5f;
+  complex->Draw();
+  EXPECT_GT(LitAll(Pixels()), 0);
+  complex->Release();
+  still->Release();
+  TW3DMesh::Release(rigid);
+  TW3DMesh::Release(skinned);
+}
+
+// The device draws of the snow pass: those made under the alpha-reference
+// override, with the reference each used.
+std::vector<int> gSnowReferences;
+void ObserveSnow(std::uint32_t, const void*, std::uint32_t, const std::uint16_t*, std::uint32_t, bool) {
+  if (TW3DRender::AlphaRefOverride() != 0) gSnowReferences.push_back(TW3DRender::AlphaRefOverrideValue());
+}
+
+// A snow level of 4 draws no snow; 5 draws the snow pass with the alpha
+// threshold 250, and the override is off again afterwards.
+TEST_F(ObjectTest, SnowAboveFourAddsThePassAtTheLevelsThreshold) {
+  TW3DMesh* rigid = ThreePassMesh(false);
+  ASSERT_NE(rigid, nullptr);
+  TW3DMaterial* snow = TW3DMaterial::Create(6, nullptr);
+  ASSERT_NE(snow, nullptr);
+  TW3DObject::World().snowMaterial = snow;
+  TW3DObject* object = TW3DObject::Create(0);
+  object->SetMesh(rigid);
+  object->SetPosition(0, 0, 40.0f);
+  platform::d3d::SetDrawObserver(&ObserveSnow);
+  for (const int level : {4, 5}) {
+    gSnowReferences.clear();
+    object->SetSnowLevel(level);
+    object->Draw();
+    if (level == 4) EXPECT_TRUE(gSnowReferences.empty());
+    else {
+      ASSERT_FALSE(gSnowReferences.empty());
+      for (int reference : gSnowReferences) EXPECT_EQ(reference, 250);
+    }
+    EXPECT_EQ(TW3DRender::AlphaRefOverride(), 0);
+  }
+  platform::d3d::SetDrawObserver(nullptr);
+  object->Release();
+  TW3DMaterial::Free(snow);
+  TW3DMesh::Release(rigid);
+}
+
+// The blend weight is clamped to 0..1: above 1 the mesh takes the second
+// source whole and stores 255; below 0 the first, stores 0 and leaves
+// BLENDED as it was.
+TEST_F(ObjectTest, MeshBlendWeightsAreClampedAndOnlyANonZeroWeightMarksTheBlend) {
+  meshbuild::Mesh lifted;
+  for (int i = 0; i < 3; ++i) {
+    meshbuild::Part part;
+    part.flags = 0x20000000u << i;
+    part.primitives.push_back(Box(kBoxStep * static_cast<float>(i - 1), 2.0f, 0, kBoxHalf, kBoxHalf, kBoxHalf));
+    lifted.parts.push_back(part);
+  }
+  TW3DMesh* own = ThreePassMesh(false);
+  TW3DMesh* first = ThreePassMesh(false);
+  TW3DMesh* second = MeshOf(lifted);
+  ASSERT_NE(own, nullptr);
+  ASSERT_NE(second, nullptr);
+  TW3DDrawState::Get().passMask = 7;
+  auto firstY = [](TW3DMesh* mesh) {
+    TW3DVertex a{}, b{}, c{};
+    TW3DMesh::GetTriangle(mesh, 0, &a, &b, &c);
+    return a.y;
+  };
+  TW3DObject* object = TW3DObject::Create(0);
+  object->SetMesh(own);
+  object->SetBlend(first, second, -1.0f);
+  EXPECT_EQ(object->blendWeight, 0);
+  EXPECT_FALSE(object->IsBlended());
+  EXPECT_FLOAT_EQ(firstY(own), firstY(first));
+  object->SetBlend(first, second, 1.7f);
+  EXPECT_EQ(object->blendWeight, 255);
+  EXPECT_TRUE(object->IsBlended());
+  EXPECT_FLOAT_EQ(firstY(own), firstY(second));
+  object->SetBlend(first, second, -1.0f);
+  EXPECT_TRUE(object->IsBlended()) << "nothing clears the mark";
+  object->Release();
+  TW3DMesh::Release(own);
+  TW3DMesh::Release(first);
+  TW3DMesh::Release(second);
+}
+
 TEST_F(ObjectTest, FlagOperationsKeepTheirRules) {
   TW3DObject* object = TW3DObject::Create(0);
   EXPECT_EQ(object->GetPassMask(), 1);
@@ -311,6 +437,69 @@ TEST_F(ObjectTest, FlagOperationsKeepTheirRules) {
   EXPECT_EQ(object->GetUserField(), 3);
   object->Release();
   EXPECT_EQ(TW3DObject::ModulateColour(0xFF808080u, 0x80FF0000u), 0x7F7F0000u);
+}
+
+// Tagged matrices are numbered among the records sharing a bit with the
+// mask; the snow level is the scaled, capped snow above 20.
+TEST_F(ObjectTest, TaggedMatricesCountOnlyMatchingRecordsAndSnowStartsAboveTwenty) {
+  meshbuild::Mesh m;
+  m.parts.push_back(meshbuild::Part{0, {Box(0, 0, 0, 1, 1, 1)}, {}});
+  m.anchors = true;
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    meshbuild::Anchor a;
+    a.position = {static_cast<float>(i + 1), 0, 0};
+    a.mask = i == 1 ? 2u : 1u;
+    m.anchorEntries.push_back(a);
+  }
+  TW3DMesh* mesh = MeshOf(m);
+  ASSERT_NE(mesh, nullptr);
+  TW3DObject* object = TW3DObject::Create(0);
+  object->SetMesh(mesh);
+  TW3DMatrix out{};
+  ASSERT_TRUE(object->GetTaggedMatrix(1, 1u, &out));
+  EXPECT_EQ(out.m[9], 3.0f);  // the third record's translation, in mesh space
+  EXPECT_FALSE(object->GetTaggedMatrix(2, 1u, &out));
+  EXPECT_EQ(object->CountTagged(1u), 2);
+  EXPECT_EQ(object->CountTagged(4u), 0);
+
+  static std::int32_t snow = 0;
+  TW3DObject::World().sampleSnow = [](const TW3DVector&) { return snow; };
+  struct Case {
+    std::int32_t snow, factor, cap, level;
+  } cases[] = {{20, 255, 255, 0}, {5, 255, 255, 0}, {220, 128, 255, 100}, {220, 255, 60, 60}};
+  for (const Case& c : cases) {
+    snow = c.snow;
+    object->snowFactor = c.factor;
+    object->snowCap = c.cap;
+    object->UpdateSnowLevel({0, 0, 0});
+    EXPECT_EQ(object->snowLevel, c.level) << c.snow << " " << c.factor;
+  }
+  object->Release();
+  TW3DMesh::Release(mesh);
+}
+
+// The animated object keeps one reference per detail slot and one for the
+// shown mesh, and gives all of them back when its meshes change.
+TEST_F(ObjectTest, AnimatedDetailMeshesHoldAReferenceEachAndGiveThemBack) {
+  TW3DMesh* a = ThreePassMesh(true);
+  TW3DMesh* b = ThreePassMesh(true);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  const std::int32_t before = a->refCount;
+  TW3DObject* object = TW3DObject::Create(2);
+  object->SetMesh(a, nullptr, nullptr);
+  EXPECT_EQ(a->refCount, before + 4);
+  EXPECT_EQ(object->GetMesh(), a);
+  object->SetMesh(b, nullptr, nullptr);
+  EXPECT_EQ(a->refCount, before);
+  EXPECT_EQ(object->GetMesh(), b);
+  object->SetMesh(a, b, nullptr);  // shown: the second; slot 4 falls back to the first
+  EXPECT_EQ(a->refCount, before + 2);
+  EXPECT_EQ(object->GetMesh(), b);
+  object->Release();
+  EXPECT_EQ(a->refCount, before);
+  TW3DMesh::Release(a);
+  TW3DMesh::Release(b);
 }
 
 TEST_F(ObjectTest, TheVisibilityTestAnswersBehindInsideAndAtTheEdge) {

@@ -257,7 +257,7 @@ std::vector<std::uint8_t> WriteMesh(const Mesh& mesh) {
       for (float f : a.orientation) out.F32(f);
       for (float f : a.position) out.F32(f);
       out.U32(a.id);
-      out.U32(0);  // entries are 56 bytes: the named fields fill 52
+      out.U32(a.mask);
     }
     out.Put32(block, out.Size() - block);
   }

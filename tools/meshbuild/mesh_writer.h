@@ -83,6 +83,7 @@ struct Anchor {
   std::array<float, 9> orientation{1, 0, 0, 0, 1, 0, 0, 0, 1};
   std::array<float, 3> position{};
   std::uint32_t id = 0;
+  std::uint32_t mask = 0;  // the tags it answers to (a shared bit selects it)
 };
 
 struct Mesh {
