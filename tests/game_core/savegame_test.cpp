@@ -802,6 +802,13 @@ TEST_F(SaveGameTest, AutosaveKeepsItsIntervalAndStaysOutOfScenesAndLandSix) {
   SetSaveGameFolder("SlotsHere");
   HelpSystem* const kept = game->services.help;
   game->services.help = &scene;
+  // A load counts from the loaded turn: a game saved long after its last
+  // autosave is not due again once loaded.
+  game->lastAutosaveTurn = game->data.gameTurn - 7000;
+  ASSERT_TRUE(SaveGameFile(*game, "due.sav").ok);
+  ASSERT_TRUE(LoadGameFile(*game, "due.sav").ok);
+  EXPECT_EQ(game->lastAutosaveTurn, game->data.gameTurn);
+  EXPECT_FALSE(game->Autosave(false));
   const int32_t now = game->data.gameTurn;
   struct Case {
     const char* name;
