@@ -789,3 +789,59 @@ TEST_F(SaveGameTest, EveryThingAnswersItsCatalogueRow) {
 }
 
 }  // namespace
+
+// The autosave's rules, case by case on one world: more than 6000 turns since
+// the last one and not paused, or forced; never while a scripted scene holds
+// the screen or on land 6, forced or not. A save records the turn.
+TEST_F(SaveGameTest, AutosaveKeepsItsIntervalAndStaysOutOfScenesAndLandSix) {
+  struct Scene final : HelpSystem {
+    bool on = false;
+    bool WidescreenFullyOn() const override { return on; }
+  } scene;
+  BuildWorld();
+  SetSaveGameFolder("SlotsHere");
+  HelpSystem* const kept = game->services.help;
+  game->services.help = &scene;
+  // A load counts from the loaded turn: a game saved long after its last
+  // autosave is not due again once loaded.
+  game->lastAutosaveTurn = game->data.gameTurn - 7000;
+  ASSERT_TRUE(SaveGameFile(*game, "due.sav").ok);
+  ASSERT_TRUE(LoadGameFile(*game, "due.sav").ok);
+  EXPECT_EQ(game->lastAutosaveTurn, game->data.gameTurn);
+  EXPECT_FALSE(game->Autosave(false));
+  const int32_t now = game->data.gameTurn;
+  struct Case {
+    const char* name;
+    int32_t since;
+    bool scene, paused, landSix, force, saves;
+  };
+  const Case cases[] = {
+      {"6000 turns: not yet", 6000, false, false, false, false, false},
+      {"6001 turns: due", 6001, false, false, false, false, true},
+      {"due but paused", 6001, false, true, false, false, false},
+      {"paused and forced", 0, false, true, false, true, true},
+      {"forced at once", 0, false, false, false, true, true},
+      {"a scene holds the screen", 6001, true, false, false, false, false},
+      {"a scene, forced", 6001, true, false, false, true, false},
+      {"land 6, forced", 6001, false, false, true, true, false},
+  };
+  for (const Case& c : cases) {
+    game->lastAutosaveTurn = now - c.since;
+    scene.on = c.scene;
+    if (c.paused) game->flags |= kGamePaused; else game->flags &= ~kGamePaused;
+    game->landNumber = c.landSix ? 6 : 0;
+    std::filesystem::remove_all("SlotsHere");
+    EXPECT_EQ(game->Autosave(c.force), c.saves) << c.name;
+    EXPECT_EQ(game->lastAutosaveTurn, c.saves ? now : now - c.since) << c.name;
+    bool written = false;
+    for (int32_t slot = kFirstAutosaveSlot; slot < kFirstAutosaveSlot + 3; ++slot) {
+      std::string path = SaveSlotPath(slot);
+      std::replace(path.begin(), path.end(), '\\', '/');
+      written = written || std::filesystem::exists(path);
+    }
+    EXPECT_EQ(written, c.saves) << c.name;
+  }
+  game->flags &= ~kGamePaused;
+  game->landNumber = 0;
+  game->services.help = kept;
+}

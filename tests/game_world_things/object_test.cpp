@@ -423,6 +423,9 @@ TEST_F(ThingsTest, InfoQueriesReadTheKindsRecord) {
   kind.own.SetI32(GObjectInfo::kInfoMask, 6);
   kind.own.SetF32(GObjectInfo::kInfoMaskValue, 9.5f);
   kind.own.SetI32(GObjectInfo::kInfoCount, 4);
+  kind.own.SetI32(GObjectInfo::kKindValueA, 11);
+  kind.own.SetI32(GObjectInfo::kKindTestWord, 1);
+  kind.own.SetI32(GObjectInfo::kKindValueB, 22);
   auto* o = new (__FILE__, __LINE__) Object(MapCoords::FromCell(30, 30), &kind);
   o->SetLife(0.5f);
   o->scale = 2.0f;
@@ -437,6 +440,12 @@ TEST_F(ThingsTest, InfoQueriesReadTheKindsRecord) {
   EXPECT_EQ(o->GetMaskedInfoValue(1), 0.0f);
   EXPECT_EQ(o->GetMaskedInfoValue(3), 9.5f);
   EXPECT_EQ(o->GetInfoCount(), 4);
+  // The mask is the record's second object value: the word right after the name.
+  EXPECT_EQ(kind.GetSecondObjectValue(), 6);
+  EXPECT_EQ(o->GetInfoMask(), 6);
+  EXPECT_EQ(GObjectInfo::kInfoMask, 96u);
+  EXPECT_EQ(o->GetKindValueA(), 11);
+  EXPECT_EQ(o->GetKindValueB(), 22);
   EXPECT_FLOAT_EQ(o->ScaleEffectValue(4.0f), 2.0f);
   EXPECT_EQ(o->GetIgnitionTemperature(), 150.0f);
   float factors[7];
@@ -453,6 +462,14 @@ TEST_F(ThingsTest, InfoQueriesReadTheKindsRecord) {
   EXPECT_EQ(bare->GetMass(), 0.0f);
   EXPECT_EQ(bare->GetHelpTextId(), 0);
   EXPECT_EQ(bare->GetPlayerFactor(0), 1.0f);
+  // The kind test holds for another thing, never for the thing itself, and
+  // only while the record's test word is set.
+  EXPECT_EQ(o->PassesKindTest(bare), 1);
+  EXPECT_EQ(o->PassesKindTest(o), 0);
+  EXPECT_EQ(bare->PassesKindTest(o), 0);
+  EXPECT_EQ(bare->GetKindValueA() + bare->GetKindValueB() + bare->GetInfoMask(), 0);
+  kind.own.SetI32(GObjectInfo::kKindTestWord, 0);
+  EXPECT_EQ(o->PassesKindTest(bare), 0);
   o->Remove(true);
   bare->Remove(true);
 }

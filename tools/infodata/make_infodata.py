@@ -50,12 +50,12 @@ def ints(prefix, n):
     return [f"{prefix}{i + 1}" for i in range(n)]
 
 BLOCKS = {
-    "Object": ["ObjectType", "Flags", "Name:88", "HelpTextId", "HelpTextParam", "ResourceKind",
+    "Object": ["ObjectType", "Flags", "Name:88", "InfoMask", "HelpTextParam", "ResourceKind",
                "ImpactMaterial"] + [f"EffectFactor{i + 1}/f" for i in range(7)]
               + ["MassFactor/f", "ValueFactor/f", "FoodFactor", "EffectScale/f", "ReactionFactor/f",
-                 "IgnitionTemperature/f", "InfoMask", "InfoMaskValue/f", "InfoCount", "Life",
-                 "MaxLife/f", "Weight/f", "Radius/f", "Height/f", "FootprintX", "FootprintZ",
-                 "WoodCost", "FoodCost", "ThrowSpeed/f", "SoundId", "AnimationId", "IconId",
+                 "IgnitionTemperature/f", "HelpTextId", "InfoMaskValue/f", "InfoCount", "KindValueA",
+                 "KindTestWord", "KindValueB", "Radius/f", "Height/f", "FootprintX", "FootprintZ",
+                 "WoodCost", "FoodCost", "ThrowSpeed/f", "HeatCapacity/f", "AnimationId", "IconId",
                  "BurnTime", "CanBePickedUp", "CanBeThrown"],
     "MultiMapFixed": ["CellsWide", "CellsDeep", "BuildTime", "RepairRate/f", "MaxDamage/f",
                       "WoodToBuild", "CollapseTime", "BlocksPath"],
@@ -553,7 +553,8 @@ def object_values(kind, size=1.0, wood=0, food=0, mana=0.0, burn=None, pick=None
 
 # Profile values the object queries' fields are derived from; they are not
 # written themselves.
-OBJECT_PROFILE_ONLY = {"Scale", "MinScale", "MaxScale", "ManaCost", "Bounce", "Friction", "ShadowSize",
+OBJECT_PROFILE_ONLY = {"Life", "MaxLife", "Weight", "SoundId",
+                       "Scale", "MinScale", "MaxScale", "ManaCost", "Bounce", "Friction", "ShadowSize",
                        "BurnChance", "DamageTaken", "CanBurn", "CanFloat", "AlignmentOnTouch",
                        "BeliefOnTouch", "DecayTime", "RespawnTime", "LightRadius", "Profile"}
 
@@ -589,6 +590,9 @@ def with_object_queries(v):
         "InfoMask": (1 if pick else 0) | (2 if throw else 0) | (4 if burns else 0) | (8 if living else 0),
         "InfoMaskValue": float(v.get("ThrowSpeed", 0.0)),
         "InfoCount": 1,
+        "KindValueA": 0, "KindTestWord": 0, "KindValueB": 0,
+        # what a fire must heat before the thing burns (the fire takes at least 1)
+        "HeatCapacity": 1.0,
     })
     return out
 

@@ -99,7 +99,8 @@ class GObjectInfo : public GBaseInfo {
   virtual int32_t GetMeshIndex() { return 0; }
   virtual int32_t GetAlternateMesh(int32_t /*which*/) { return 0; }
   virtual int32_t GetFirstObjectValue() { return own.I32(4); }
-  virtual int32_t GetSecondObjectValue() { return own.I32(96); }
+  // The kind's mask (the word the object mask queries test).
+  virtual int32_t GetSecondObjectValue() { return own.I32(kInfoMask); }
   int32_t ObjectType() const { return own.I32(0); }
   void SetObjectType(int32_t type) { own.SetI32(0, type); }
   // What a placed thing's queries read of its kind (the block's fixed
@@ -122,8 +123,14 @@ class GObjectInfo : public GBaseInfo {
   float InfoMaskValue() const { return own.F32(kInfoMaskValue); }
   int32_t InfoCount() const { return own.I32(kInfoCount); }
   float HeatCapacity() const { return own.F32(kHeatCapacity); }
+  // Three words placed things answer class-wide queries with; the default
+  // world leaves them 0 (no kind asks them a value of its own yet).
+  int32_t KindValueA() const { return own.I32(kKindValueA); }
+  int32_t KindTestWord() const { return own.I32(kKindTestWord); }
+  int32_t KindValueB() const { return own.I32(kKindValueB); }
 
-  static constexpr uint32_t kHelpTextId = 96;
+  // The mask is the second object value: the word after the name.
+  static constexpr uint32_t kInfoMask = 96;
   static constexpr uint32_t kHelpTextParam = 100;
   static constexpr uint32_t kResourceKind = 104;
   static constexpr uint32_t kImpactMaterial = 108;
@@ -134,10 +141,14 @@ class GObjectInfo : public GBaseInfo {
   static constexpr uint32_t kEffectScale = 152;
   static constexpr uint32_t kReactionFactor = 156;
   static constexpr uint32_t kIgnitionTemperature = 160;
-  static constexpr uint32_t kInfoMask = 164;
+  static constexpr uint32_t kHelpTextId = 164;
   static constexpr uint32_t kInfoMaskValue = 168;
   static constexpr uint32_t kInfoCount = 172;
-  static constexpr uint32_t kHeatCapacity = 176;
+  // A, the test word and B lie in this order in the block.
+  static constexpr uint32_t kKindValueA = 176;
+  static constexpr uint32_t kKindTestWord = 180;
+  static constexpr uint32_t kKindValueB = 184;
+  static constexpr uint32_t kHeatCapacity = 216;
 };
 
 class GMultiMapFixedInfo : public GObjectInfo {

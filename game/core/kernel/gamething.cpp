@@ -223,6 +223,9 @@ float GameThingWithPos::GetDisplayHeight() { return 0.0f; }
 int32_t GameThingWithPos::GetSortClass() { return 10; }
 int GameThingWithPos::IsDamaged() { return GetLife() < 1.0f ? 1 : 0; }
 
+int32_t GameThingWithPos::GetKindValueA() { return 0; }
+int GameThingWithPos::PassesKindTest(GameThingWithPos*) { return 0; }
+int32_t GameThingWithPos::GetKindValueB() { return 0; }
 int GameThingWithPos::IsCreatureTarget(GameThingWithPos*) { return 0; }
 int GameThingWithPos::IsCreatureTargetFor(GameThingWithPos* creature) { return IsCreatureTarget(creature); }
 int GameThingWithPos::CreatureMayUse(GameThingWithPos*) { return 0; }

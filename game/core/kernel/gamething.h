@@ -175,6 +175,12 @@ class GameThingWithPos : public GameThing {
   virtual int CreatureMayDealWithAnew(GameThingWithPos* creature);
   virtual int CreatureMayUseTarget(GameThingWithPos* creature);
   virtual int HasDealtWith(GameThingWithPos* thing);
+  // Two class-wide words of the thing's kind and a test on the word that
+  // lies between them in its record (1 when that word is set and `other`
+  // is not the thing itself); 0 for things without a kind record.
+  virtual int32_t GetKindValueA();
+  virtual int PassesKindTest(GameThingWithPos* other);
+  virtual int32_t GetKindValueB();
   // Whether the thing burns as `creature` sees it (objects: on fire).
   virtual int IsBurningFor(GameThingWithPos* creature);
   virtual int IsNotBurningFor(GameThingWithPos* creature);

@@ -230,6 +230,7 @@ class Wonder : public Abode {
 class Totem : public Abode {
   VELDMARK_ABODE_CLASS_BODY(Totem, 43)
   const char* GetDebugName() override { return "Totem: "; }
+  int32_t GetKindValueB() override { return 1; }
   // Its town's totem height (a totem without a town has none: 0, and setting
   // one changes nothing).
   float GetTownTotemHeight() { return town != nullptr ? town->totemHeight : 0.0f; }

@@ -322,7 +322,11 @@ class Object : public GameThingWithPos {
   virtual float GetValue();
   // scale^3 x life x the kind's food factor.
   virtual float GetSizedLifeValue();
+  // The kind's mask: its record's second object value.
   virtual int32_t GetInfoMask();
+  int32_t GetKindValueA() override;
+  int PassesKindTest(GameThingWithPos* other) override;
+  int32_t GetKindValueB() override;
   // The kind's mask value when the mask shares a bit with GetInfoMask, else 0.
   virtual float GetMaskedInfoValue(int32_t mask);
   virtual int32_t GetInfoCount();

@@ -40,7 +40,15 @@ float Object::GetSizedLifeValue() {
   return s * s * s * GetLife() * static_cast<float>(info != nullptr ? info->FoodFactor() : 0);
 }
 
-int32_t Object::GetInfoMask() { return info != nullptr ? info->InfoMask() : 0; }
+int32_t Object::GetInfoMask() { return info != nullptr ? info->GetSecondObjectValue() : 0; }
+
+int32_t Object::GetKindValueA() { return info != nullptr ? info->KindValueA() : 0; }
+
+int Object::PassesKindTest(GameThingWithPos* other) {
+  return info != nullptr && info->KindTestWord() != 0 && other != this ? 1 : 0;
+}
+
+int32_t Object::GetKindValueB() { return info != nullptr ? info->KindValueB() : 0; }
 
 float Object::GetMaskedInfoValue(int32_t mask) {
   return info != nullptr && (mask & GetInfoMask()) != 0 ? info->InfoMaskValue() : 0.0f;
