@@ -1101,19 +1101,17 @@ void GInterface::StartPluck(Object* object) {
   pick_.SetTarget(object, 0.0f);
   clickMode |= kClickDrag;
   SetState(kStateWaitPluck);
-  if (localHand_ != nullptr) {
-    // Every thing takes the pluck pose at once: the hand tugs at it until it
-    // comes loose (or lets go at once of what cannot).
-    hand_.plucking = true;
-    hand_.pluckStart = Now();
-    localHand_->StartPluck(object, true);
-  } else if (object->HasDisplayObject() == 0) {
-    hand_.plucking = true;
-    hand_.pluckStart = Now();
+  hand_.plucking = true;
+  hand_.pluckStart = Now();
+  if (HandTakesPluckPose(object) != 0 || object->HasDisplayObject() == 0) {
+    // The hand tugs at it in its pluck pose until it comes loose (or lets go
+    // at once of what cannot).
+    if (localHand_ != nullptr) localHand_->StartPluck(object, true);
   } else {
+    // The pluck waits: the hand only tugs, and the wait clears the tug once
+    // a click's time has passed with nothing shown held.
     hand_.tug = true;
-    hand_.plucking = true;
-    hand_.pluckStart = Now();
+    if (localHand_ != nullptr) localHand_->SetTug(true);
     pluckPending = 1;
   }
   StartForceEffect(this, kForceGripForce);
@@ -1123,7 +1121,9 @@ bool GInterface::IsPluckDone() const {
   if (!hand_.plucking) return false;
   if (localHand_ != nullptr) return localHand_->IsPluckDone();
   // The pose blends in over 0.13 s; a tug ends when the pose is done (no
-  // display object pulls back yet).
+  // display object pulls back yet). A waiting pluck is done once its tug
+  // is cleared.
+  if (pluckPending != 0 && hand_.tug) return false;
   return Now() - hand_.pluckStart >= kHandPoseBlend;
 }
 
@@ -1323,7 +1323,7 @@ int GInterface::EndLock() {
 int GInterface::ActWithHeld() {
   Object* heldObject = HeldObject();
   Object* thing = pick_.target;
-  if (thing != nullptr) {
+  if (thing != nullptr && HandIsHandTarget(thing) != 0) {
     if (HandAcceptsFromHand(thing, status_, heldObject) != 0 &&
         (thing->mapFlags & (kHandFlagNoGive | kHandFlagNoHand)) == 0) {
       StartGive(thing);

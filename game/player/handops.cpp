@@ -88,14 +88,20 @@ int HandIsThrowable(Object* thing) {
   return o != nullptr && o->isThrowable != nullptr ? o->isThrowable(thing) : 0;
 }
 
+// Applying a held thing at a point of the land is setting it down there: the
+// thing answers through the player's hand record.
 int HandCanApplyAt(Object* held, GInterfaceStatus* status, const MapCoords& point) {
   const HandOperations* o = OperationsOf(held);
-  return o != nullptr && o->canApplyAt != nullptr ? o->canApplyAt(held, status, point) : 0;
+  if (o != nullptr && o->canApplyAt != nullptr) return o->canApplyAt(held, status, point);
+  return held != nullptr ? held->CanBePutDownAt(HandRecordOf(status), point) : 0;
 }
 
 int32_t HandApplyAt(Object* held, GInterfaceStatus* status, const MapCoords& point, const uint8_t* record) {
   const HandOperations* o = OperationsOf(held);
-  return o != nullptr && o->applyAt != nullptr ? o->applyAt(held, status, point, record) : 0;
+  if (o != nullptr && o->applyAt != nullptr) return o->applyAt(held, status, point, record);
+  // The apply record's place and gesture concern spells, which answer
+  // through their own table; a thing set down takes no command value.
+  return held != nullptr ? held->PutDown(HandReleaseRecord(held, status), point, 0) : 0;
 }
 
 int HandCanApplyTo(Object* held, GInterfaceStatus* status, Object* target) {
@@ -148,7 +154,14 @@ int HandNeedsLockToApply(Object* thing, GInterfaceStatus* status) {
 
 int HandIsHandTarget(Object* thing) {
   const HandOperations* o = OperationsOf(thing);
-  return o != nullptr && o->isHandTarget != nullptr ? o->isHandTarget(thing) : 0;
+  if (o != nullptr && o->isHandTarget != nullptr) return o->isHandTarget(thing);
+  return thing != nullptr ? thing->IsHandTarget() : 0;
+}
+
+int HandTakesPluckPose(Object* thing) {
+  const HandOperations* o = OperationsOf(thing);
+  if (o != nullptr && o->takesPluckPose != nullptr) return o->takesPluckPose(thing);
+  return thing != nullptr ? thing->TakesPluckPose() : 1;
 }
 
 int HandIsReward(Object* thing) {

@@ -10,8 +10,10 @@
 // villager-class (it may be picked up, thrown and dropped), and a table
 // registered for an object type answers for things of that type
 // (`SetHandOperationsForType`); every other thing answers through its own
-// `Object` operations (whose defaults are those below). The hand-target,
-// reward, throwable and keeps-lock answers stay this table's alone.
+// `Object` operations (whose defaults are those below): the apply-at pair is
+// the thing's put-down pair (`CanBePutDownAt`, `PutDown` through the
+// player's hand record). The reward, throwable and keeps-lock answers stay
+// this table's alone.
 #pragma once
 
 #include <cstdint>
@@ -54,7 +56,9 @@ struct HandOperations {
   int (*needsInfluence)(Object* thing) = nullptr;                               // yes
   int (*isSprinkled)(Object* thing) = nullptr;                                  // no
   int (*needsLockToApply)(Object* thing, GInterfaceStatus* status) = nullptr;   // no
-  int (*isHandTarget)(Object* thing) = nullptr;                                  // no
+  int (*isHandTarget)(Object* thing) = nullptr;                                  // yes
+  // The hand takes its pluck pose on the thing at once (else it tugs first).
+  int (*takesPluckPose)(Object* thing) = nullptr;                                // yes
   int (*isReward)(Object* thing) = nullptr;                                      // no
   // The long-action lock, in the order the interface calls them.
   int (*prepareLock)(Object* thing) = nullptr;                                   // yes
@@ -94,8 +98,10 @@ int HandCanSelectLock(Object* thing, GInterfaceStatus* status);
 int HandNeedsInfluence(Object* thing);
 int HandIsSprinkled(Object* thing);
 int HandNeedsLockToApply(Object* thing, GInterfaceStatus* status);
-// A thing the hand locks onto for a long action (totems, spell icons).
+// A thing the hand acts on with what it holds, sends the creature to, and
+// keeps as its locked target while locked.
 int HandIsHandTarget(Object* thing);
+int HandTakesPluckPose(Object* thing);
 int HandIsReward(Object* thing);
 // The lock of a long action: prepared before command 27 is sent, taken by
 // its handler, used while the button is down, checked before the unlock,

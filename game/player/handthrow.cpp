@@ -100,6 +100,23 @@ int32_t ApplyThrowImpact(Object* held, GInterfaceStatus* status, const MapCoords
   return kHandResultPlace;
 }
 
+HandThrowRecord* HandReleaseRecord(Object* held, GInterfaceStatus* status) {
+  if (held == nullptr || status == nullptr) return nullptr;
+  const HandMotionRecord& motion = status->MotionRecord();
+  HandThrow release;
+  release.thing = held;
+  release.player = status->PlayerNumber();
+  release.start = status->HandPosition();
+  release.velocity = LimitThrowVelocity(motion.velocity);
+  release.spin = motion.spin;
+  release.angles = motion.angles;
+  return g_sink->ReleaseRecord(release);
+}
+
+HandThrowRecord* HandRecordOf(GInterfaceStatus* status) {
+  return status != nullptr ? g_sink->HandRecord(status->PlayerNumber()) : nullptr;
+}
+
 int32_t NullThrowCount() { return static_cast<int32_t>(NullThrows().size()); }
 
 const HandThrow* NullThrowAt(int32_t index) {

@@ -15,6 +15,7 @@
 
 class Object;
 class GInterfaceStatus;
+class HandThrowRecord;
 struct MapCoords;
 
 inline constexpr uint32_t kHandMotionRecordSize = 48;
@@ -59,6 +60,12 @@ class HandThrowSink {
   // A hand takes the thing while it flies: its flight ends where it is,
   // without a landing (the hand holds it next).
   virtual void Catch(Object* /*thing*/) {}
+  // The player's hand record filled with this release's values, for a thing
+  // that sets itself down through it (Object::PutDown); null when the sink
+  // keeps no hand records. The record belongs to the sink.
+  virtual HandThrowRecord* ReleaseRecord(const HandThrow& /*release*/) { return nullptr; }
+  // The player's hand record as it stands (null: none); asking changes nothing.
+  virtual HandThrowRecord* HandRecord(int32_t /*player*/) { return nullptr; }
 };
 
 // Null: the null sink. The sink must outlive its installation.
@@ -69,6 +76,14 @@ void SetHandThrowSink(HandThrowSink* sink);
 // 4): the throw sink takes it, result 22 (the hand lets go). Otherwise the
 // thing is put down at the point: result 23.
 int32_t ApplyThrowImpact(Object* held, GInterfaceStatus* status, const MapCoords& point, bool gently);
+
+// The hand record through which the status lets `held` go with its motion
+// record (velocity after the throw-speed limit), from the sink in force:
+// null with the null sink or without a thing or status.
+HandThrowRecord* HandReleaseRecord(Object* held, GInterfaceStatus* status);
+// The status's player's hand record, unchanged (for questions asked of a
+// held thing); null with the null sink.
+HandThrowRecord* HandRecordOf(GInterfaceStatus* status);
 
 // The null sink's record of throws not yet taken by a flight (oldest first).
 // The physics side, once installed, never adds to it.

@@ -744,6 +744,38 @@ TEST_F(HandWithInterface, APluckTugsForThePoseBlendThenHoldsAndPicksUp) {
   EXPECT_EQ(hand->StateIndex(), kHandHolding);
 }
 
+// A thing that does not take the pluck pose at once: the hand only tugs
+// (it shows nothing held), and the pick-up waits a click's time (225 ms of
+// the press) before the wait clears the tug and sends it.
+int NoPluckPose(Object*) { return 0; }
+int PickableVillager(Object* thing, GInterfaceStatus*) { return thing->IsAlive() != 0 ? 1 : 0; }
+TEST_F(HandWithInterface, AThingWithoutThePluckPoseIsTuggedForAClicksTimeBeforeThePickUp) {
+  HandOperations ops;
+  ops.canPickUp = &PickableVillager;
+  ops.takesPluckPose = &NoPluckPose;
+  SetHandOperationsForType(a->GetObjectType(), &ops);
+  struct Unregister {
+    int32_t type;
+    ~Unregister() { SetHandOperationsForType(type, nullptr); }
+  } unregister{a->GetObjectType()};
+  Point(300, 300);
+  HandFrames(handtest::kFramesPerTurn - frameNumber % handtest::kFramesPerTurn);
+  Press(TWMouseRightDown);
+  HandFrame();
+  const uint32_t pressMs = link.ms;
+  ASSERT_EQ(face->State(), kStateWaitPluck);
+  EXPECT_EQ(face->pluckPending, 1);
+  EXPECT_EQ(hand->HeldObject(), nullptr) << "no pluck pose on the thing";
+  EXPECT_FALSE(hand->IsPluckDone()) << "the hand tugs";
+  while (CountSent(19) == 0 && link.ms - pressMs < 400) HandFrame();
+  ASSERT_EQ(CountSent(19), 1);
+  EXPECT_GE(link.ms - pressMs + handtest::kFrameMs, 225u) << "not before a click's time";
+  EXPECT_LE(link.ms - pressMs, 225u + 2 * handtest::kFrameMs);
+  EXPECT_TRUE(hand->IsPluckDone());
+  HandFrames(handtest::kFramesPerTurn - frameNumber % handtest::kFramesPerTurn);
+  EXPECT_EQ(face->Status()->GetHeldObject(), a);
+}
+
 // Let go of the button during the tug: a click on the thing, and the hand
 // lets go of it (no pick-up).
 TEST_F(HandWithInterface, AReleaseDuringTheTugLetsGoWithoutAPickUp) {

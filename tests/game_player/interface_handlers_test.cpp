@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "game/world/things/physicsobject.h"
 #include "game/world/things/reactionstandin.h"
 #include "tests/game_player/hand_fixture.h"
 
@@ -79,6 +80,67 @@ TEST_F(InterfaceHandlers, PickUpAsksTheThingAndTheTakingRaisesAReaction) {
   ReactionStandIn* seen = ReactionStandIn::FindFor(face->Status(), 16);
   ASSERT_NE(seen, nullptr);
   EXPECT_EQ(seen->GetPlayer(), &game->players[0]);
+}
+
+// A thing of no hand table is set down on the land through its own put-down
+// pair: asked with its player's hand record, it is handed that record filled
+// with the status's release (the velocity within the throw-speed limit); a
+// refusal keeps it in the hand and sets nothing down.
+class Settler : public Object {
+ public:
+  using Object::Object;
+  int CanPickUp(GInterfaceStatus*) override { return 1; }
+  int CanBePutDownAt(HandThrowRecord* hand, const MapCoords&) override {
+    asked = hand;
+    return answer;
+  }
+  int32_t PutDown(HandThrowRecord* hand, const MapCoords& at, int32_t) override {
+    putWith = hand;
+    putAt = at;
+    if (hand != nullptr) {
+      player = hand->GetThrowerPlayer();
+      speed = hand->velocity[0];
+    }
+    return kHandResultPop;
+  }
+  int answer = 0;
+  HandThrowRecord* asked = nullptr;
+  HandThrowRecord* putWith = nullptr;
+  MapCoords putAt;
+  GPlayer* player = nullptr;
+  float speed = 0.0f;
+};
+
+TEST_F(InterfaceHandlers, ApplyingAtTheLandSetsTheThingDownThroughThePlayersHandRecord) {
+  constexpr int32_t kSettlerType = 8;
+  auto* settler = new (__FILE__, __LINE__) Settler(At(400, 400), &ObjectInfoTable()[kSettlerType]);
+  settler->InsertInMap();
+  CommandRecord r;
+  r.SetCode(19);
+  r.SetObject(settler);
+  face->SetState(kStateWaitPlaceInHand);
+  game->dispatcher.Dispatch(r, 0);
+  ASSERT_EQ(face->Status()->GetHeldObject(), settler);
+  HandMotionRecord motion;
+  motion.velocity = TW3DVector{300.0f, 0.0f, 0.0f};
+  face->Status()->SetMotionRecord(motion);
+  const uint8_t applyRecord[24] = {};
+  const MapCoords there = At(410, 420);
+
+  settler->answer = 0;
+  EXPECT_EQ(face->OnApplyHeldAt(there, applyRecord), 0);
+  EXPECT_NE(settler->asked, nullptr) << "asked with the player's hand record";
+  EXPECT_EQ(settler->putWith, nullptr);
+  EXPECT_EQ(face->Status()->GetHeldObject(), settler);
+
+  settler->answer = 1;
+  face->OnApplyHeldAt(there, applyRecord);
+  ASSERT_EQ(settler->putWith, settler->asked);
+  EXPECT_EQ(settler->putAt.x, there.x);
+  EXPECT_EQ(settler->putAt.z, there.z);
+  EXPECT_EQ(settler->player, &game->players[0]);
+  EXPECT_FLOAT_EQ(settler->speed, kMaxThrowSpeed);
+  EXPECT_EQ(face->Status()->GetHeldObject(), nullptr) << "22: it leaves the hand";
 }
 
 struct FakeNeighbours : InterfaceCommandNeighbours {

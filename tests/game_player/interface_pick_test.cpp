@@ -268,6 +268,56 @@ TEST_F(InterfacePick, ADoubleClickReleasesTheLeashedAttentionOrTurnsItToTheThing
   SetGestureNeighbours(nullptr);
 }
 
+// Every thing is a hand target unless its class says not: a double click
+// turns the creature's attention to a villager as to any thing, and a locked
+// thing under the hand is the locked target only while it is a hand target.
+TEST_F(InterfacePick, EveryThingIsAHandTargetUnlessItsClassSaysNot) {
+  struct Creature : GestureNeighbours {
+    int32_t CreatureThing(int32_t) override { return HeapOffsetOf(creature); }
+    int32_t CreatureOwner(int32_t player) override { return player; }
+    bool HasCreature(int32_t) override { return true; }
+    Object* creature = nullptr;
+  } world;
+  world.creature = a;
+  SetGestureNeighbours(&world);
+  MakeLocal();
+  struct Case {
+    const char* what;
+    Object* clicked;
+    int (*isHandTarget)(Object*);
+    bool target;
+  };
+  const Case cases[] = {
+      {"a villager, no answer of its own", b, nullptr, true},
+      {"the rock, no answer of its own", rock, nullptr, true},
+      {"the rock, its class says not", rock, [](Object*) { return 0; }, false},
+  };
+  for (const Case& c : cases) {
+    rockOps_.isHandTarget = c.isHandTarget;
+    EXPECT_EQ(HandIsHandTarget(c.clicked), c.target ? 1 : 0) << c.what;
+    recorder.sent.clear();
+    face->BeforeRender();
+    ASSERT_EQ(face->OfferPickCandidate(c.clicked, 10.0f), 1) << c.what;
+    face->events = kEventActionDouble;
+    face->ProcessInput();
+    recorder.TakeNew(game->packet.Bytes(), game->packet.WritePosition());
+    const SentCommand* attention = LastSent(92);
+    if (c.target) {
+      ASSERT_NE(attention, nullptr) << c.what;
+      EXPECT_EQ(attention->record.ObjectOffset(), HeapOffsetOf(c.clicked)) << c.what;
+    } else {
+      EXPECT_EQ(attention, nullptr) << c.what;
+    }
+    face->BeforeRender();
+    ASSERT_EQ(face->OfferPickCandidate(c.clicked, 10.0f), 1) << c.what;
+    EXPECT_EQ(face->GetLockedTarget(), nullptr) << c.what << ": not locked";
+    c.clicked->mapFlags = static_cast<uint16_t>(c.clicked->mapFlags | kHandFlagLocked);
+    EXPECT_EQ(face->GetLockedTarget(), c.target ? c.clicked : nullptr) << c.what;
+    c.clicked->mapFlags = static_cast<uint16_t>(c.clicked->mapFlags & ~kHandFlagLocked);
+  }
+  SetGestureNeighbours(nullptr);
+}
+
 // The handlers tell this machine's help what the hand did (a pick-up from
 // the ground 2, an interaction 8); another machine's interface tells nothing.
 TEST_F(InterfacePick, TheLocalHandlersTellTheHelpWhatTheHandDid) {

@@ -19,20 +19,27 @@ HandThrowRecord* HandFlight::RecordOf(int32_t player) {
   return &records_[player];
 }
 
-void HandFlight::Throw(const HandThrow& hurl) {
-  Object* thing = hurl.thing;
-  HandThrowRecord* hand = RecordOf(hurl.player);
-  if (thing == nullptr || hand == nullptr) return;
-  GPlayer* player = players_ != nullptr ? &players_[hurl.player] : nullptr;
+HandThrowRecord* HandFlight::ReleaseRecord(const HandThrow& release) {
+  HandThrowRecord* hand = RecordOf(release.player);
+  if (hand == nullptr) return nullptr;
+  GPlayer* player = players_ != nullptr ? &players_[release.player] : nullptr;
   hand->player = player;
   hand->playerType = player != nullptr ? player->type : -1;
-  const TW3DVector* parts[4] = {&hurl.velocity, &hurl.spin, &hurl.start, &hurl.angles};
+  const TW3DVector* parts[4] = {&release.velocity, &release.spin, &release.start, &release.angles};
   float* into[4] = {hand->velocity, hand->spin, hand->displayPosition, hand->displayAngles};
   for (int i = 0; i < 4; ++i) {
     into[i][0] = parts[i]->x;
     into[i][1] = parts[i]->y;
     into[i][2] = parts[i]->z;
   }
+  return hand;
+}
+
+void HandFlight::Throw(const HandThrow& hurl) {
+  Object* thing = hurl.thing;
+  if (thing == nullptr) return;
+  HandThrowRecord* hand = ReleaseRecord(hurl);
+  if (hand == nullptr) return;
   thing->ApplyThrowImpact(hand, 1);
 }
 

@@ -32,6 +32,8 @@ class HandFlight final : public HandThrowSink, public PhysicsThrowerKeys {
 
   void Throw(const HandThrow& hurl) override;
   void Catch(Object* thing) override;
+  HandThrowRecord* ReleaseRecord(const HandThrow& release) override;
+  HandThrowRecord* HandRecord(int32_t player) override { return RecordOf(player); }
 
   // The hand record of a player number (null out of range).
   HandThrowRecord* RecordOf(int32_t player);
