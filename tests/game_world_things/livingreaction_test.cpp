@@ -45,18 +45,20 @@ TEST_F(LivingReactionTest, JoiningRemembersTheStateOnceAndLeavingTakesItOutOfThe
   Living* a = Make(10, 10);
   Living* b = Make(10, 12);
   a->SetState(3);
+  a->SetStateByte(1, 9);  // where its walk was taking it
   FakeReaction first, second;
   first.kind = 5;
   livingreaction::Join(a, &first, 6);
   livingreaction::Join(b, &first, 7);
   EXPECT_EQ(a->stateRecord[0], 6);
-  EXPECT_EQ(a->stateRecord[1], 3);
+  EXPECT_EQ(a->stateRecord[2], 3) << "the state it was in is the state to come back to";
+  EXPECT_EQ(a->stateRecord[1], 9) << "its arrival state is kept";
   EXPECT_EQ(a->currentReaction, &first);
   ASSERT_EQ(first.participants.size(), 2u);
   EXPECT_EQ(first.participants[0], b);  // newest at the head
   // A second reaction while one is held keeps the first remembered state.
   livingreaction::Join(a, &second, 8);
-  EXPECT_EQ(a->stateRecord[1], 3);
+  EXPECT_EQ(a->stateRecord[2], 3);
   livingreaction::Respond(a, 6, b, &second);  // the state-19 response, reacting to b
   EXPECT_EQ(a->stateRecord[0], 19);
   EXPECT_EQ(a->reactingTo, b);
@@ -86,10 +88,14 @@ TEST_F(LivingReactionTest, OnlyALivingThatIsFreeMayReact) {
   EXPECT_EQ(livingreaction::CanReact(l, 1), 0);
   l->mapFlags &= ~kObjectInHand;
   for (int32_t back : {5, 14, 15, 16, 17, 18, 23}) {
-    l->stateRecord[1] = static_cast<uint8_t>(back);
+    l->stateRecord[2] = static_cast<uint8_t>(back);
+    l->stateRecord[1] = 3;
     EXPECT_EQ(livingreaction::CanReact(l, 1), 0) << back;
+    // Only the state to come back to counts, not where a walk ends.
+    l->stateRecord[2] = 3;
+    l->stateRecord[1] = static_cast<uint8_t>(back);
+    EXPECT_EQ(livingreaction::CanReact(l, 1), 1) << back;
   }
-  l->stateRecord[1] = 3;
   l->livingFlags |= kLivingDead;
   EXPECT_EQ(livingreaction::CanReact(l, 1), 0);
   l->livingFlags = 0;

@@ -126,7 +126,7 @@ TEST_F(LivingThrowTest, TheSideItLandsOnFollowsTheBodysTiltAndTheThrowersCreatur
     l->RemoveFromMap();
     l->mapFlags |= kMapFlagInFlight;
     l->SetState(kStateFlying);
-    l->stateRecord[1] = 3;
+    l->stateRecord[2] = 3;
     PhysicsObject record;
     RecordWithTilt(&record, l, c.tilt);
     told_.desires.clear();
@@ -146,7 +146,7 @@ TEST_F(LivingThrowTest, TheSideItLandsOnFollowsTheBodysTiltAndTheThrowersCreatur
   told_.goesBack = false;
   Living* l = Make(20, 20);
   l->SetState(3);
-  l->stateRecord[1] = 3;
+  l->stateRecord[2] = 3;
   told_.desires.clear();
   l->Land(nullptr, 1);
   EXPECT_EQ((l->livingFlags & kLivingLandingSide) >> 4, kLandedNoRecord);
@@ -181,20 +181,62 @@ TEST_F(LivingThrowTest, HeldThenThrownItRemembersItsOwnStateNeverHeldOrFlying) {
   l->SetState(3);
   l->SetInHand(true);
   EXPECT_EQ(l->stateRecord[0], kStateHeld);
-  EXPECT_EQ(l->stateRecord[1], 3);
+  EXPECT_EQ(l->stateRecord[2], 3);
   l->SetInHand(false);
   // A flight from the hand: flying, still remembering 3.
   const float v[3] = {5.0f, 5.0f, 0.0f}, spin[3] = {0.0f, 0.0f, 0.0f};
   const FlightResult first = l->StartFlight(v, spin, nullptr, 0, nullptr);
   EXPECT_EQ(first.success, 1);
   EXPECT_EQ(l->stateRecord[0], kStateFlying);
-  EXPECT_EQ(l->stateRecord[1], 3);
+  EXPECT_EQ(l->stateRecord[2], 3);
   // Thrown again while flying: still flying, and 10 is not remembered.
   l->StartFlight(v, spin, nullptr, 0, nullptr);
   EXPECT_EQ(l->stateRecord[0], kStateFlying);
-  EXPECT_EQ(l->stateRecord[1], 3);
+  EXPECT_EQ(l->stateRecord[2], 3);
   EXPECT_EQ(told_.flightHooks, 2) << "the villager's flight hook before each flight";
   EXPECT_EQ(told_.roles, 0);
+  l->Remove(true);
+}
+
+TEST_F(LivingThrowTest, PickedUpMidWalkItComesBackToItsStateAndStillArrivesWhereItWasGoing) {
+  // Walking (3) towards a place where it will enter 9; the hand takes it,
+  // then puts it down, then throws it and it lands.
+  const float still[3] = {0.0f, 0.0f, 0.0f}, fast[3] = {5.0f, 2.0f, 0.0f};
+  ReleaseRecord put;
+  put.velocity = still;
+  put.spin = still;
+  put.thrower = &thrower_;
+  ReleaseRecord thrown = put;
+  thrown.velocity = fast;
+  thrown.throwFlag = 1;
+  Living* l = Make(20, 20);
+  l->SetState(3);
+  l->SetStateByte(1, 9);
+  l->SetInHand(true);
+  EXPECT_EQ(l->stateRecord[0], kStateHeld);
+  EXPECT_EQ(l->stateRecord[1], 9) << "held: the arrival state is kept";
+  EXPECT_EQ(l->stateRecord[2], 3) << "held: the walk is the state to come back to";
+  l->SetInHand(false);
+  EXPECT_EQ(l->Drop(put), nullptr);
+  EXPECT_EQ(l->stateRecord[0], 3) << "put down: back to the walk";
+  EXPECT_EQ(l->stateRecord[1], 9);
+  // Thrown from the hand, it flies and lands on its feet.
+  l->SetInHand(true);
+  l->SetInHand(false);
+  PhysicsObject* record = l->Drop(thrown);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(l->stateRecord[0], kStateFlying);
+  EXPECT_EQ(l->stateRecord[1], 9) << "flying: the arrival state is kept";
+  EXPECT_EQ(l->stateRecord[2], 3);
+  PhysicsObject landing;
+  RecordWithTilt(&landing, l, 0.0f);
+  l->Land(&landing, 1);
+  EXPECT_EQ(l->stateRecord[0], 3) << "landed: back to the walk";
+  EXPECT_EQ(l->stateRecord[1], 9);
+  // The walk ends where it was going.
+  l->countdown = 1;
+  l->CountdownStep();
+  EXPECT_EQ(l->stateRecord[0], 9);
   l->Remove(true);
 }
 

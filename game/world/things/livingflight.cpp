@@ -90,13 +90,13 @@ void SetLivingNeighbours(LivingNeighbours* neighbours) {
 void Living::SetInHand(bool on) {
   Object::SetInHand(on);
   if (!on) return;
-  if (stateRecord[0] != kStateHeld) stateRecord[1] = stateRecord[0];
+  if (stateRecord[0] != kStateHeld) RememberState(stateRecord[0]);
   SetState(kStateHeld);
 }
 
 PhysicsObject* Living::Drop(const ReleaseRecord& release) {
   LeaveGroup();
-  if (stateRecord[0] != kStateHeld) stateRecord[1] = stateRecord[0];
+  if (stateRecord[0] != kStateHeld) RememberState(stateRecord[0]);
   PhysicsObject* record = Object::Drop(release);
   const bool villager = IsPhysical() == kLivingBodyVillager;
   if (record == nullptr) {
@@ -116,7 +116,7 @@ PhysicsObject* Living::Drop(const ReleaseRecord& release) {
 FlightResult Living::StartFlight(const float* velocity, const float* spin, Object* holder, int startPhysics,
                                  PhysicsThrower* thrower) {
   if (stateRecord[0] != kStateFlying) {
-    if (stateRecord[0] != kStateHeld) stateRecord[1] = stateRecord[0];
+    if (stateRecord[0] != kStateHeld) RememberState(stateRecord[0]);
     if (SetState(kStateFlying) != 1) return FlightResult{};
   }
   if (IsPhysical() == kLivingBodyVillager) TheLivingNeighbours().VillagerFlightHook(this);
@@ -173,7 +173,7 @@ Object* Living::Land(PhysicsObject* record, int insert) {
   }
   if (wasAlive) {
     SetState(kStateLanded);
-    const int32_t remembered = stateRecord[1];
+    const int32_t remembered = stateRecord[2];
     if ((mapFlags & kObjectInHand) != 0 || TheLivingNeighbours().ReturnsAfterLanding(this, remembered)) {
       SetState(remembered);
     }

@@ -95,7 +95,7 @@ int CanReact(Living* living, int32_t /*kind*/) {
   if (living->IsAlive() == 0 || (living->mapFlags & kObjectInHand) != 0) return 0;
   if (auto* behaviour = dynamic_cast<GroupBehaviour*>(living->group); behaviour != nullptr && behaviour->IsDanceEditor())
     return 0;
-  switch (living->stateRecord[1]) {
+  switch (living->stateRecord[2]) {
     case 5: case 14: case 15: case 16: case 17: case 18: case 23: return 0;
     default: break;
   }
@@ -120,7 +120,7 @@ void Enlist(Living* living, GameThing* reaction) {
 }  // namespace
 
 void Join(Living* living, GameThing* reaction, int32_t state) {
-  if (living->currentReaction == nullptr) living->stateRecord[1] = living->stateRecord[0];
+  if (living->currentReaction == nullptr) living->RememberState(living->stateRecord[0]);
   living->SetState(state);
   LeaveGroup(living);
   Enlist(living, reaction);
@@ -128,14 +128,14 @@ void Join(Living* living, GameThing* reaction, int32_t state) {
 
 void JoinAndMoveToAbode(Living* living, GameThing* reaction, MultiMapFixed* abode, const MapCoords& to,
                         int32_t state, bool leaveGroup) {
-  if (living->currentReaction == nullptr) living->stateRecord[1] = living->stateRecord[0];
+  if (living->currentReaction == nullptr) living->RememberState(living->stateRecord[0]);
   living->MoveToAbode(abode, to, state);
   if (leaveGroup) LeaveGroup(living);
   Enlist(living, reaction);
 }
 
 void JoinAndMove(Living* living, GameThing* reaction, const MapCoords& to, int32_t state, bool leaveGroup) {
-  if (living->currentReaction == nullptr) living->stateRecord[1] = living->stateRecord[0];
+  if (living->currentReaction == nullptr) living->RememberState(living->stateRecord[0]);
   living->MoveTo(to, state);
   if (leaveGroup) LeaveGroup(living);
   Enlist(living, reaction);
