@@ -46,6 +46,31 @@ TEST_F(PickTest, OnlyWhatIsDrawnIsHitAndOffScreenCornersAreClippedAway) {
   EXPECT_EQ(PickAt(TW3DMaterial::kTwoSided, wide, 44, 8).first, 0);
 }
 
+// Two triangles whose screen images share an edge (the second lies twice
+// as far, scaled by two): a point on that edge hits the first in list order,
+// which the depth tells apart.
+TEST_F(PickTest, APointOnASharedEdgeHitsTheFirstTriangleInListOrder) {
+  const float nearTri[3][3] = {{-5, -5, 10}, {5, -5, 10}, {5, 5, 10}};
+  const float farTri[3][3] = {{-10, -10, 20}, {10, 10, 20}, {-10, 10, 20}};
+  const float nearDepth = PickAt(TW3DMaterial::kTwoSided, nearTri, 32, 32).second;
+  const float farDepth = PickAt(TW3DMaterial::kTwoSided, farTri, 32, 32).second;
+  ASSERT_GT(nearDepth, farDepth) << "the point lies on both triangles' edge";
+  ASSERT_GT(farDepth, 0.0f);
+  const float(*orders[2][2])[3] = {{nearTri, farTri}, {farTri, nearTri}};
+  for (const auto& order : orders) {
+    OwnedPrimitive p(TW3DMaterial::kTwoSided);
+    for (const auto* tri : order)
+      for (int k = 0; k < 3; ++k) p.Add(tri[k][0], tri[k][1], tri[k][2]);
+    p.Tri(0, 1, 2);
+    p.Tri(3, 4, 5);
+    TW3DDrawState& s = TW3DDrawState::Get();
+    s.pickX = 32, s.pickY = 32;
+    s.pickDepth = -1.0f;
+    EXPECT_EQ(TW3DPrimitive::PickTest(p.Get()), 1);
+    EXPECT_FLOAT_EQ(s.pickDepth, order[0] == nearTri ? nearDepth : farDepth);
+  }
+}
+
 TEST_F(PickTest, TheNearestScanCountsEveryHitAndKeepsTheNearestDepth) {
   // Three screen triangles over pixel (10, 10): rhw 0.2, 0.5, then 0.5 again.
   TLVertex v[9] = {};

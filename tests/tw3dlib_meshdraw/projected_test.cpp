@@ -1,6 +1,11 @@
 // The projector passes: triangles wholly off the picture or behind the
 // projector are left out, partly off ones drawn; back faces go even when
 // two-sided; the lifted pass rides the vertex-offset stream.
+#include <cstring>
+#include <memory>
+
+#include "platform/d3d/d3d.h"
+#include "tw3dlib/render/dynamic_vb.h"
 #include "tw3dlib/meshdraw/shadow_raster.h"
 #include "tw3dlib/render/render_core.h"
 
@@ -114,6 +119,34 @@ TEST_F(ProjectedTest, TheHardwarePassKeepsTrianglesOnThePictureAndRefusesOversiz
   TW3DBatch::Begin(0);
   TW3DPrimitive::DrawProjectedHardware(big.Get());
   EXPECT_EQ(Triangles(), 0);
+}
+
+// A primitive without its own vertex buffer goes through the shared dynamic
+// buffer; the next one, which has its buffer, uses it and takes no dynamic
+// slots. The dynamic ring's next free slot tells which path was taken.
+TEST_F(ProjectedTest, AnEmptyVertexBufferSlotFallsBackToTheDynamicBuffer) {
+  OwnedPrimitive dynamic = Triangle(-2, 2, true);
+  OwnedPrimitive own = Triangle(-2, 2, true);
+  std::unique_ptr<platform::d3d::VertexBuffer> buffer =
+      platform::d3d::Device::CreateVertexBuffer(platform::d3d::kFvfVertex, 3);
+  ASSERT_NE(buffer, nullptr);
+  void* data = nullptr;
+  std::uint32_t bytes = 0;
+  ASSERT_EQ(buffer->Lock(&data, &bytes), platform::d3d::D3D_OK);
+  std::memset(data, 0, bytes);
+  buffer->Unlock();
+  std::uint16_t indices[3] = {0, 1, 2};
+  own.p.vertexBuffer = buffer.get();
+  own.p.indexCopy = indices;
+  const auto next = [] { return TW3DRender::LockDynamicVB(1); };
+  const platform::d3d::Vertex* before = next();
+  ASSERT_NE(before, nullptr);
+  TW3DPrimitive::DrawHardware(dynamic.Get());
+  const platform::d3d::Vertex* afterDynamic = next();
+  TW3DPrimitive::DrawHardware(own.Get());
+  const platform::d3d::Vertex* afterOwn = next();
+  EXPECT_EQ(afterDynamic - before, 1 + 3) << "three slots taken by the primitive without a buffer";
+  EXPECT_EQ(afterOwn - afterDynamic, 1) << "none taken by the primitive with its buffer";
 }
 
 // The second pass takes the software pass while the device does not

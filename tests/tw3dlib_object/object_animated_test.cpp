@@ -2,6 +2,9 @@
 // in the world land where the rigid mesh's do; the cross-fade hook lives
 // only inside one draw; the highlight leaves the pipeline as it found it.
 #include "object_fixture.h"
+#include "platform/d3d/draw_observer.h"
+#include "tw3dlib/render/render_states.h"
+#include "tw3dlib/render/material.h"
 #include "tw3dlib/render/screen_triangles.h"
 
 namespace objecttest {
@@ -87,6 +90,44 @@ TEST_F(AnimatedDrawTest, TheCrossFadeHookLastsOneDrawAndTheHighlightRestoresTheP
   // The highlight tints toward red: the middle box's centre keeps red.
   const int x = Column({0, 0, 36.0f}), y = coretest::kSize / 2;
   EXPECT_GT(coretest::Widen565(lit[y * coretest::kSize + x]).r, 100);
+}
+
+int gReceived = 0;
+void CountReceived(TW3DObject*) { ++gReceived; }
+int gOverlayDraws = 0;
+void ObserveOverlay(std::uint32_t, const void*, std::uint32_t, const std::uint16_t*, std::uint32_t, bool) {
+  if (TW3DRender::AlphaRefOverride() != 0) ++gOverlayDraws;
+}
+
+// SWIRL replaces only the part loop: the snow pass and the received shadows
+// that follow it still run, as they do without SWIRL.
+TEST_F(AnimatedDrawTest, TheSnowAndReceivedShadowPassesStillRunWithSwirl) {
+  TW3DObjectWorld& world = TW3DObject::World();
+  const TW3DObjectWorld kept = world;
+  TW3DMaterial* snow = TW3DMaterial::Create(6, nullptr);
+  ASSERT_NE(snow, nullptr);
+  world.snowMaterial = snow;
+  world.drawReceivedShadows = &CountReceived;
+  animated_->SetPosition(0, 0, 40);
+  animated_->SetSnowLevel(5);
+  const int shadowsWere = TW3DOptions().shadowsOnObjects;
+  TW3DOptions().shadowsOnObjects = 1;
+  animated_->SetShadowed(true);
+  ASSERT_TRUE(animated_->IsShadowed());
+  platform::d3d::SetDrawObserver(&ObserveOverlay);
+  for (const bool swirl : {false, true}) {
+    animated_->SetSwirl(swirl);
+    gReceived = gOverlayDraws = 0;
+    animated_->Draw();
+    EXPECT_EQ(gReceived, 1) << "swirl " << swirl;
+    EXPECT_GT(gOverlayDraws, 0) << "swirl " << swirl << ": the snow pass";
+  }
+  platform::d3d::SetDrawObserver(nullptr);
+  animated_->SetSwirl(false);
+  animated_->SetShadowed(false);
+  TW3DOptions().shadowsOnObjects = shadowsWere;
+  world = kept;
+  TW3DMaterial::Free(snow);
 }
 
 }  // namespace

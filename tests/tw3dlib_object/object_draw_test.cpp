@@ -106,6 +106,30 @@ TEST_F(RenderBandTest, StaticAndAnimatedObjectsTakeThePassMaskFadeAndFarPathOfTh
   TW3DMesh::Release(skinned);
 }
 
+// f is capped at 5: an object whose radius x level of detail is 100 switches
+// bands where one with exactly 5 does (70/3, 200/3 and 260/3 times 5).
+TEST_F(RenderBandTest, AHugeObjectSwitchesBandsAtTheCappedFactorOfFive) {
+  TW3DMesh* rigid = ThreePassMesh(false);
+  ASSERT_NE(rigid, nullptr);
+  TW3DObject* object = TW3DObject::Create(0);
+  object->SetMesh(rigid);
+  struct Case {
+    float depth;
+    int passMask;
+  };
+  const Case cases[] = {{110.0f, 1}, {120.0f, 2}, {330.0f, 2}, {340.0f, 4}, {430.0f, 4}};
+  for (const float rL : {100.0f, 5.0f}) {
+    TW3DOptions().levelOfDetail = rL / rigid->radius;
+    for (const Case& c : cases) {
+      RenderAt(object, c.depth);
+      ASSERT_NEAR(TW3DObject::ScreenTest().depth, c.depth, 1e-2f) << "on screen at " << c.depth;
+      EXPECT_EQ(object->GetPassMask(), c.passMask) << "r x L " << rL << " at depth " << c.depth;
+    }
+  }
+  object->Release();
+  TW3DMesh::Release(rigid);
+}
+
 TEST_F(RenderBandTest, AComplexObjectKeepsItsPassMaskAndDrawsEveryPartAtEveryDepth) {
   TW3DMesh* skinned = ThreePassMesh(true);
   ASSERT_NE(skinned, nullptr);
@@ -222,6 +246,48 @@ TEST_F(ObjectTest, TheConstructionDrawAtHalfHeightDrawsOnlyTheLowerHalf) {
   TW3DMesh::Release(mesh);
 }
 
+// The ends of the construction: at 0 the building is cut at its base and
+// the scaffolding (the top detail stage) is drawn whole, lowered by twice the
+// half-height; at 1 the building is whole and the scaffolding is cut at the
+// base, so nothing of it shows.
+TEST_F(ObjectTest, TheConstructionDrawAtItsEndsLowersOrCutsAwayTheScaffolding) {
+  meshbuild::Mesh m;
+  m.parts.push_back(meshbuild::Part{0, {Box(0, 6, 0, 3, 6, 3)}, {}});       // the building, y 0 to 12
+  m.parts.push_back(meshbuild::Part{1u << 4, {Box(8, 6, 0, 1, 6, 1)}, {}});  // the scaffolding, stage 1
+  TW3DMesh* mesh = MeshOf(m);
+  ASSERT_NE(mesh, nullptr);
+  TW3DCamera::SetLookAt({0, 0, 0}, {0, 0, 1});
+  TW3DObject* object = TW3DObject::Create(0);
+  object->SetMesh(mesh);
+  object->SetPosition(0, 0, 40.0f);
+  auto lit = [](const std::vector<std::uint16_t>& pixels, const TW3DVector& p) {
+    const int x = Column(p), y = Row(p);
+    int n = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const int px = x + dx, py = y + dy;
+        if (px >= 0 && py >= 0 && px < coretest::kSize && py < coretest::kSize)
+          n += pixels[py * coretest::kSize + px] != 0;
+      }
+    return n > 0;
+  };
+  struct Case {
+    float progress;
+    bool building, scaffoldUp, scaffoldLowered;
+  };
+  const Case cases[] = {{0.0f, false, false, true}, {1.0f, true, false, false}};
+  for (const Case& c : cases) {
+    ClearAll(0xFF000000u);
+    object->DrawConstruction(c.progress);
+    const std::vector<std::uint16_t> pixels = Pixels();
+    EXPECT_EQ(lit(pixels, {0, 6.0f, 37.0f}), c.building) << c.progress;
+    EXPECT_EQ(lit(pixels, {8, 6.0f, 39.0f}), c.scaffoldUp) << c.progress;
+    EXPECT_EQ(lit(pixels, {8, -6.0f, 39.0f}), c.scaffoldLowered) << c.progress;
+  }
+  object->Release();
+  TW3DMesh::Release(mesh);
+}
+
 TEST_F(ObjectTest, SubmergedDrawsNothingWhenTheCutIsBelowTwoTenthsAboveTheObject) {
   meshbuild::Mesh m;
   m.parts.push_back(meshbuild::Part{0, {Box(0, 6, 0, 3, 6, 3)}, {}});
@@ -234,6 +300,39 @@ TEST_F(ObjectTest, SubmergedDrawsNothingWhenTheCutIsBelowTwoTenthsAboveTheObject
   EXPECT_EQ(LitAll(Pixels()), 0);
   object->Release();
   TW3DMesh::Release(mesh);
+}
+
+// The cut keeps only what lies below it: a vertex exactly at the cut height
+// counts as above it. A wide slab at the top of a tower, seen from above, is
+// cut away by the whole-height construction draw when it lies exactly at the
+// cut and drawn when it lies just below.
+TEST_F(ObjectTest, AVertexExactlyAtTheCutHeightIsCutAway) {
+  struct Case {
+    float slabY;
+    bool drawn;
+  };
+  const Case cases[] = {{12.0f, false}, {11.9f, true}};
+  for (const Case& c : cases) {
+    meshbuild::Mesh m;
+    m.parts.push_back(meshbuild::Part{0, {Box(0, 6, 0, 3, 6, 3), Box(0, c.slabY, 0, 10, 0, 10)}, {}});
+    TW3DMesh* mesh = MeshOf(m);
+    ASSERT_NE(mesh, nullptr);
+    TW3DObject* object = TW3DObject::Create(0);
+    object->SetMesh(mesh);
+    object->SetPosition(0, 0, 40.0f);
+    TW3DCamera::SetLookAt({0, 40, 10}, {0, 0, 40});
+    ClearAll(0xFF000000u);
+    object->DrawConstruction(1.0f);  // cut at 0 + 2 x 6 x 1 = 12
+    const std::vector<std::uint16_t> pixels = Pixels();
+    const int x0 = Column({7.0f, c.slabY, 40.0f}), x1 = Column({9.5f, c.slabY, 40.0f});
+    ASSERT_LT(x0, x1);
+    if (c.drawn)
+      EXPECT_GT(LitIn(pixels, x0, x1), 0) << c.slabY;
+    else
+      EXPECT_EQ(LitIn(pixels, x0, x1), 0) << c.slabY;
+    object->Release();
+    TW3DMesh::Release(mesh);
+  }
 }
 
 TEST_F(ObjectTest, CountersFollowTheStaticLevelsAndCloseReportsNothingOnceReleased) {

@@ -5,6 +5,7 @@
 
 #include "object_fixture.h"
 #include "tools/landbuild/land_writer.h"
+#include "tw3dlib/engine/tw3d_mem.h"
 #include "tw3dlib/landscape/landscape.h"
 #include "twlib/simd/float_to_int.h"
 
@@ -100,6 +101,73 @@ TEST_F(GroundFollowTest, AGroundObjectClimbsTheSlopeWhereAStaticOneStaysLevel) {
   EXPECT_TRUE(lit(flat, {cx, g0 + 2.0f, cz}));
   follower->Release();
   level->Release();
+  TW3DMesh::Release(mesh);
+}
+
+// The offset array holds one float per vertex of every primitive, zeroed,
+// and goes back to the engine allocator when the mesh is taken away.
+TEST_F(ObjectTest, AGroundObjectGetsFourZeroedBytesForEveryVertexOfItsMesh) {
+  meshbuild::Part part;
+  for (int count : {10, 20, 30}) {
+    meshbuild::Primitive p;
+    p.mode = 0;
+    for (int i = 0; i < count; ++i) {
+      meshbuild::Vertex v;
+      v.x = static_cast<float>(i);
+      v.y = static_cast<float>(i % 2);
+      p.vertices.push_back(v);
+    }
+    p.triangles.push_back({0, 1, 2});
+    part.primitives.push_back(p);
+  }
+  meshbuild::Mesh m;
+  m.parts.push_back(part);
+  TW3DMesh* mesh = MeshOf(m);
+  ASSERT_NE(mesh, nullptr);
+  TW3DObject* object = TW3DObject::Create(1);
+  ASSERT_NE(object, nullptr);
+  const std::int32_t before = TW3DMem::LiveBytes();
+  object->SetMesh(mesh);
+  auto* ground = static_cast<TW3DGroundObject*>(object);
+  EXPECT_EQ(TW3DMem::LiveBytes() - before, 240);
+  ASSERT_EQ(ground->OffsetCount(), 60);
+  for (int i = 0; i < 60; ++i) EXPECT_EQ(ground->offsets[i], 0.0f) << i;
+  object->SetMesh(nullptr);
+  EXPECT_EQ(TW3DMem::LiveBytes(), before);
+  EXPECT_EQ(ground->OffsetArray(), nullptr);
+  object->Release();
+  TW3DMesh::Release(mesh);
+}
+
+// A citadel going up is hit only below its current height; finished, or a
+// plain ground object, it is hit wherever its mesh is.
+TEST_F(ObjectTest, ACitadelUnderConstructionIsHitOnlyBelowItsHeight) {
+  meshbuild::Mesh m;
+  m.parts.push_back(meshbuild::Part{0, {Box(0, 6, 0, 3, 6, 3)}, {}});  // y 0 to 12
+  TW3DMesh* mesh = MeshOf(m);
+  ASSERT_NE(mesh, nullptr);
+  TW3DCamera::SetLookAt({0, 6, 0}, {0, 6, 1});
+  struct Case {
+    int type;
+    float progress;
+    float y;  // height of the picked point on the front face
+    bool hit;
+  };
+  const Case cases[] = {
+      {8, 0.5f, 3.0f, true}, {8, 0.5f, 9.0f, false}, {8, 1.0f, 9.0f, true}, {1, 0.5f, 9.0f, true},
+  };
+  for (const Case& c : cases) {
+    TW3DObject* object = TW3DObject::Create(c.type);
+    ASSERT_NE(object, nullptr);
+    object->SetMesh(mesh);
+    object->SetPosition(0, 0, 40.0f);
+    if (c.type == 8) static_cast<TW3DCitadelObject*>(object)->progress = c.progress;
+    TW3DDrawState& s = TW3DDrawState::Get();
+    s.pickX = coretest::kSize / 2;
+    s.pickY = Row({0, c.y, 37.0f});
+    EXPECT_EQ(object->HitTest(), c.hit) << "type " << c.type << " progress " << c.progress << " y " << c.y;
+    object->Release();
+  }
   TW3DMesh::Release(mesh);
 }
 
