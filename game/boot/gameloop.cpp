@@ -11,6 +11,7 @@
 #include "game/camera/mainmode.h"
 #include "game/player/ginterface.h"
 #include "game/player/interfacestatus.h"
+#include "game/player/player.h"
 #include "game/world/things/particlecontainer.h"
 #include "tw3dlib/object/object.h"
 #include "tw3dlib/effects/blob_list.h"
@@ -315,6 +316,15 @@ void GGame::RenderWorld() {
     if (!services.help->WidescreenFullyOn()) TW3DObjectInHand::ReleaseAll();
     TW3DHeldShadow::UpdateAll();
     Landscape::DrawWorldExtras(frame);
+    // Things held by other players' hands (out of the map while held) are
+    // drawn following those hands; the local hand draws its own.
+    {
+      GInterface* face = GetLocalInterface();
+      const GInterfaceStatus* own = face != nullptr ? face->Status() : nullptr;
+      for (GPlayer* p = GetNextPlayer(nullptr); p != nullptr; p = GetNextPlayer(p))
+        for (GInterfaceStatus* s = p->GetNextInterfaceStatus(nullptr); s != nullptr; s = p->GetNextInterfaceStatus(s))
+          UpdateHeldObjectDisplay(s, own, static_cast<float>(frame.frameMs));
+    }
     TW3DObjectInHand::DrawAll(frame.frameMs);
     // The opening land's staged effects after the display pass: the light
     // and the hand, the boat's effects, then the boat's own step.

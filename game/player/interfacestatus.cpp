@@ -1,5 +1,6 @@
 #include "game/player/interfacestatus.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/core/kernel/gameosfile.h"
@@ -10,7 +11,9 @@
 #include "game/player/influencering.h"
 #include "game/player/player.h"
 #include "game/player/playerworld.h"
+#include "game/world/things/displayobject.h"
 #include "game/world/things/object.h"
+#include "game/world/things/objectdisplay.h"
 #include "game/world/things/reactionstandin.h"
 
 namespace {
@@ -224,6 +227,9 @@ void GInterfaceStatus::UpdateTurn(float millisecondsPerTurn) {
   speed_ = Length(velocity_);
   heading_ = MapAngleRadians(MapCoords(0, 0), MapCoords(ToMap(velocity_.x), ToMap(velocity_.z)));
   turnRate_ = speed_ > 0.0001f ? -(sidewaysRate_ / speed_) : 0.0f;
+  // The held thing's shown point follows from the old hand point to the new
+  // one over the coming turn (display only).
+  StartHeldFollow(handPoint_, handPosition_, millisecondsPerTurn > 0.0f ? millisecondsPerTurn : 0.0f);
   handPoint_ = handPosition_;
 
   // The virtual influence follows the hand.
@@ -247,6 +253,44 @@ void GInterfaceStatus::UpdateTurn(float millisecondsPerTurn) {
   // The held entry's own check (the held thing follows the hand; one that
   // may no longer stay is let go).
   if (heldEntry_.Update(this) != 0) HeldDropped();
+}
+
+void GInterfaceStatus::StartHeldFollow(const TW3DVector& previous, const TW3DVector& target, float duration) {
+  heldFollow_.previous = previous;
+  heldFollow_.target = target;
+  heldFollow_.elapsed = 0.0f;
+  heldFollow_.duration = duration;
+}
+
+TW3DVector GInterfaceStatus::AdvanceHeldFollow(float frameMs) {
+  heldFollow_.elapsed += frameMs;
+  const float d = heldFollow_.duration;
+  if (!(d > 0.0f)) return heldFollow_.target;
+  const float k = std::min(heldFollow_.elapsed, d) / d;
+  const TW3DVector& a = heldFollow_.previous;
+  const TW3DVector& b = heldFollow_.target;
+  return TW3DVector{a.x + k * (b.x - a.x), a.y + k * (b.y - a.y), a.z + k * (b.z - a.z)};
+}
+
+bool UpdateHeldDisplay(Object* object, GInterfaceStatus* holder, const GInterfaceStatus* local, float frameMs) {
+  if (object == nullptr || holder == nullptr || holder == local) return false;
+  const TW3DVector point = holder->AdvanceHeldFollow(frameMs);
+  DisplayObject* display = object->GetDisplayObject();
+  if (display == nullptr) return false;
+  // Snapped through map units and back, as every placed thing stands.
+  TW3DVector snapped{};
+  MapCoords::FromWorldWithHeight(point).ToWorld(&snapped);
+  const float scale = object->GetScale();
+  SetDisplayMatrixAtWorld(display, snapped, 0.0f, 0.0f, 0.0f, scale == 0.0f ? 1.0f : scale);
+  object->UpdateDisplayNow(false);
+  return true;
+}
+
+bool UpdateHeldObjectDisplay(GInterfaceStatus* status, const GInterfaceStatus* local, float frameMs) {
+  if (status == nullptr) return false;
+  Object* held = status->GetHeldObject();
+  if (held == nullptr || HandIsActive(held) == 0) return false;
+  return UpdateHeldDisplay(held, status, local, frameMs);
 }
 
 void GInterfaceStatus::ForgetInactive() {

@@ -104,6 +104,22 @@ class GInterfaceStatus : public GameThingWithPos {
   // The influence that follows this status's hand.
   GVirtualInfluence& VirtualInfluence() { return virtualInfluence_; }
 
+  // Local (drawing only: never saved, never read by the world's rules): the
+  // held thing of another player's hand is shown moving from the hand point
+  // of the turn before to this turn's over the turn's length. Each turn's
+  // update starts a new stretch; each frame adds its time and answers the
+  // point the thing is shown at (the target once the duration has passed,
+  // or at once with no duration).
+  struct HeldFollow {
+    TW3DVector previous{};
+    TW3DVector target{};
+    float elapsed = 0.0f;   // milliseconds shown of this stretch
+    float duration = 0.0f;  // milliseconds the stretch lasts
+  };
+  const HeldFollow& HeldFollowState() const { return heldFollow_; }
+  void StartHeldFollow(const TW3DVector& previous, const TW3DVector& target, float duration);
+  TW3DVector AdvanceHeldFollow(float frameMs);
+
  private:
   void ForgetInactive();
   void HeldDropped();
@@ -139,4 +155,14 @@ class GInterfaceStatus : public GameThingWithPos {
   Object* lastReleased_ = nullptr;
   int32_t pickOwner_ = 0;
   GVirtualInfluence virtualInfluence_{this};
+  HeldFollow heldFollow_;
 };
+
+// Local (drawing only), once a frame per status that holds something: the
+// local status's thing is shown by the local hand itself (false, nothing
+// done here); another's is placed at that hand's followed point (snapped to
+// map units), upright at its scale, and handed over at once (true).
+bool UpdateHeldDisplay(Object* object, GInterfaceStatus* holder, const GInterfaceStatus* local, float frameMs);
+// The status's held thing, when there is one and it is active, through
+// UpdateHeldDisplay; true when drawn.
+bool UpdateHeldObjectDisplay(GInterfaceStatus* status, const GInterfaceStatus* local, float frameMs);

@@ -295,5 +295,47 @@ TEST_F(InterfaceStatusTest, ThePointerStateForDisabledTempleMagicAndTheHandIcon)
   Frames(kFramesPerTurn);
 }
 
+// Another player's hand carries its thing on screen from last turn's hand
+// point to this turn's by the frame time over the turn's length, stopping at
+// the target; the local status's thing is left to the local hand, and none
+// of it reaches the saved status.
+TEST_F(InterfaceStatusTest, ARemoteHandsHeldThingFollowsBetweenItsHandPoints) {
+  game->players[1].Setup(kPlayerHuman, 1, "Other");
+  GInterfaceStatus* local = game->players[1].GetInterface(0)->Status();
+  GInterfaceStatus* s = face->Status();
+  ASSERT_NE(local, nullptr);
+  ASSERT_NE(a->GetDisplayObject(), nullptr);
+  s->SetHandPosition({100, 0, 120}, {100.0f, 5.0f, 120.0f});
+  s->UpdateTurn(100.0f);
+  ASSERT_TRUE(s->PushHeld(a));
+  s->SetHandPosition({110, 0, 130}, {110.0f, 5.0f, 130.0f});
+  s->UpdateTurn(100.0f);
+  EXPECT_FLOAT_EQ(s->HeldFollowState().duration, 100.0f);
+  const std::vector<uint8_t> saved = SaveStatus();
+
+  const DisplayMatrix& m = a->GetDisplayObject()->matrix;
+  struct Frame {
+    float ms, x, z;
+  };
+  const Frame frames[] = {{25, 102.5f, 122.5f}, {50, 107.5f, 127.5f}, {50, 110.0f, 130.0f}, {40, 110.0f, 130.0f}};
+  for (const Frame& f : frames) {
+    ASSERT_TRUE(UpdateHeldObjectDisplay(s, local, f.ms));
+    // Snapped through map units: within one map unit of the point.
+    EXPECT_NEAR(m.t[0], f.x, 1.0f / 6553.6f) << f.ms;
+    EXPECT_NEAR(m.t[2], f.z, 1.0f / 6553.6f) << f.ms;
+    EXPECT_NEAR(m.t[1], 5.0f, 1e-3f);
+  }
+  // No duration: the target at once.
+  s->StartHeldFollow({0, 0, 0}, {50.0f, 5.0f, 60.0f}, 0.0f);
+  ASSERT_TRUE(UpdateHeldObjectDisplay(s, local, 16));
+  EXPECT_NEAR(m.t[0], 50.0f, 1.0f / 6553.6f);
+  EXPECT_NEAR(m.t[2], 60.0f, 1.0f / 6553.6f);
+  // The holder is this machine's own status: its hand shows the thing.
+  s->StartHeldFollow({0, 0, 0}, {10.0f, 5.0f, 10.0f}, 0.0f);
+  EXPECT_FALSE(UpdateHeldObjectDisplay(s, s, 16));
+  EXPECT_NEAR(m.t[0], 50.0f, 1.0f / 6553.6f) << "left where it was";
+  EXPECT_EQ(SaveStatus(), saved) << "the followed point is display state only";
+}
+
 }  // namespace
 }  // namespace handtest
