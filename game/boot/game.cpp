@@ -25,6 +25,7 @@
 #include "game/core/balance/infotables.h"
 #include "game/core/command/inputhooks.h"
 #include "game/core/kernel/floatmode.h"
+#include "game/camera/camerasave.h"
 #include "game/core/state/savegame.h"
 #include "game/core/local/debuglog.h"
 #include "game/particles/hooks.h"
@@ -88,6 +89,8 @@ class SpotVisualOwners final : public SpotVisualNeighbours {
   }
 };
 SpotVisualOwners g_spotVisualOwners;
+// The saved game's camera items reach this machine's camera through it.
+PlayerCameraSaveLink g_cameraSave;
 }  // namespace
 
 GGame* TheGame() { return g_game; }
@@ -101,6 +104,7 @@ GGame::GGame() {
   services.help = &help;
   services.camera = &camera;
   SetCameraNeighbours(&cameraLink);
+  SetCameraSaveLink(&g_cameraSave);
   g_playerLink.game = this;
   SetPlayerNeighbours(&g_playerLink);
   SetSpotVisualNeighbours(&g_spotVisualOwners);
@@ -163,6 +167,7 @@ GGame::GGame() {
 
 GGame::~GGame() {
   SetSaveObserver(nullptr, nullptr);
+  SetCameraSaveLink(nullptr);
   ObjectDisplay::SetPickOffer(nullptr);
   ObjectDisplay::SetHeldByLocalHand(nullptr);
   SetZkSpecialHandler(nullptr);

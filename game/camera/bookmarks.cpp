@@ -9,6 +9,7 @@
 #include "game/camera/mainmode.h"
 #include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/gamething.h"
+#include "game/core/state/camerasave.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/queue/sorted_queue.h"
 #include "tw3dlib/sprite/sprite.h"
@@ -268,7 +269,7 @@ void SaveBookmarks(GameOSFile* file) {
   for (const Bookmark& b : g_table.marks) {
     file->Save1(b.flags);
     SaveVector(file, b.eyeOffset);
-    file->WriteThingRef(b.tracked);
+    WriteCameraThingRef(file, b.tracked);
     file->Save4(b.point.x);
     file->Save4(b.point.z);
     file->SaveFloat(b.point.height);
@@ -280,20 +281,40 @@ void SaveBookmarks(GameOSFile* file) {
 }
 
 void LoadBookmarks(GameOSFile* file) {
-  for (Bookmark& b : g_table.marks) {
+  // Read aside, put in force only when the whole table was read.
+  struct Read {
+    uint8_t flags = 0;
+    TW3DVector eyeOffset{};
+    GameThingWithPos* tracked = nullptr;
+    MapCoords point;
+  } read[kBookmarkCount];
+  for (Read& b : read) {
     file->Load1(&b.flags);
     LoadVector(file, &b.eyeOffset);
-    if (GameOSFile::readOk) b.tracked = static_cast<GameThingWithPos*>(file->ReadThingRef());
+    GameThing* thing = ReadCameraThingRef(file);
+    b.tracked = dynamic_cast<GameThingWithPos*>(thing);
+    if (thing != nullptr && b.tracked == nullptr) file->Fail("a bookmark tracks a thing without a place");
     file->Load4(&b.point.x);
     file->Load4(&b.point.z);
     file->LoadFloat(&b.point.height);
     LoadVector(file, &b.eyeOffset);
+    if (GameOSFile::readOk == 0) return;
   }
-  file->Load4(&g_table.followed);
-  file->Load4(&g_table.lastUsed);
-  file->Load4(&g_table.enabled);
-  if (g_table.followed < -1 || g_table.followed >= kBookmarkCount) g_table.followed = -1;
-  if (g_table.lastUsed < 0 || g_table.lastUsed >= kBookmarkCount) g_table.lastUsed = 0;
+  int32_t followed = -1, lastUsed = 0, enabled = 1;
+  file->Load4(&followed);
+  file->Load4(&lastUsed);
+  file->Load4(&enabled);
+  if (GameOSFile::readOk == 0) return;
+  for (int i = 0; i < kBookmarkCount; ++i) {
+    Bookmark& b = g_table.marks[i];
+    b.flags = read[i].flags;
+    b.eyeOffset = read[i].eyeOffset;
+    b.tracked = read[i].tracked;
+    b.point = read[i].point;
+  }
+  g_table.followed = followed >= -1 && followed < kBookmarkCount ? followed : -1;
+  g_table.lastUsed = lastUsed >= 0 && lastUsed < kBookmarkCount ? lastUsed : 0;
+  g_table.enabled = enabled;
 }
 
 void BookmarkKeyCommand(int32_t command, uint32_t bits) {

@@ -9,12 +9,21 @@
 #include "game/camera/mainmode.h"
 #include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/gamething.h"
+#include "game/core/state/camerasave.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/maths/angles.h"
 #include "tw3dlib/path/spline_path.h"
 
 namespace {
 constexpr float kMinFollowPitch = 0.24166098f;
+
+// A followed thing in a saved mode: an earlier record with a place, or none.
+GameThingWithPos* ReadCameraTarget(GameOSFile* file) {
+  GameThing* thing = ReadCameraThingRef(file);
+  auto* target = dynamic_cast<GameThingWithPos*>(thing);
+  if (thing != nullptr && target == nullptr) file->Fail("a camera mode follows a thing without a place");
+  return target;
+}
 
 int32_t KeyAmount(int32_t negativeAction, int32_t positiveAction, float dt) {
   CameraNeighbours& n = Neighbours();
@@ -278,7 +287,7 @@ void CameraModeFollow::Save(GameOSFile* file) {
   file->Save4(offsetMode);
   SaveVector(file, focusOffset);
   SaveVector(file, eyeOffset);
-  file->WriteThingRef(target);
+  WriteCameraThingRef(file, target);
   file->Save4(orbitAllowed);
 }
 
@@ -291,7 +300,7 @@ void CameraModeFollow::Load(GameOSFile* file) {
   file->Load4(&offsetMode);
   LoadVector(file, &focusOffset);
   LoadVector(file, &eyeOffset);
-  if (GameOSFile::readOk) target = static_cast<GameThingWithPos*>(file->ReadThingRef());
+  target = ReadCameraTarget(file);
   file->Load4(&orbitAllowed);
   yawInput = pitchInput = 0;
 }
@@ -534,7 +543,7 @@ void CameraModeFollowHeading::Save(GameOSFile* file) {
   file->SaveFloat(pitch);
   file->SaveFloat(distance);
   file->SaveFloat(spinRate);
-  file->WriteThingRef(target);
+  WriteCameraThingRef(file, target);
 }
 
 void CameraModeFollowHeading::Load(GameOSFile* file) {
@@ -542,7 +551,7 @@ void CameraModeFollowHeading::Load(GameOSFile* file) {
   file->LoadFloat(&pitch);
   file->LoadFloat(&distance);
   file->LoadFloat(&spinRate);
-  if (GameOSFile::readOk) target = static_cast<GameThingWithPos*>(file->ReadThingRef());
+  target = ReadCameraTarget(file);
 }
 
 // ---------------------------------------------------------------- creature interaction

@@ -277,7 +277,7 @@ void LoadCameraZonesFromSave(GameOSFile* file) {
   if (GameOSFile::readOk == 0) return;
   if (n > static_cast<uint32_t>(kMaxForceFieldPoints)) {
     // A damaged save: no force field rather than a table overrun.
-    GameOSFile::readOk = 0;
+    file->Fail("the camera's force field has more points than it can hold");
     ResetSettings();
     return;
   }
@@ -289,10 +289,18 @@ void LoadCameraZonesFromSave(GameOSFile* file) {
   }
   file->Load4(&m);
   file->Load4(&recordSize);
+  if (GameOSFile::readOk != 0 && file->ImageSize() > 0 && m > file->ImageSize() / 4) {
+    file->Fail("the camera's zone count is more than the file holds");
+    return;
+  }
   for (uint32_t i = 0; i < m && GameOSFile::readOk != 0; ++i) {
     uint32_t length = 0;
     file->Load4(&length);
     if (GameOSFile::readOk == 0) return;
+    if (file->ImageSize() > 0 && length > file->ImageSize() - file->ImagePosition()) {
+      file->Fail("a camera zone's record is longer than the rest of the file");
+      return;
+    }
     std::vector<uint8_t> block(length);
     if (length) file->LoadBytes(block.data(), length);
     if (GameOSFile::readOk == 0) return;

@@ -383,6 +383,11 @@ int GCamera::Load(GameOSFile* file) {
     mode = CameraModeFollowHeading::Create(this, nullptr, 1.0f, 1.0f, 1.0f, 1.0f);
   else if (kind == kCameraModeKindFree)
     mode = CameraModeFree::Create(this);
+  else if (kind != 0) {
+    // A mode record of a kind no camera writes: its length is unknown.
+    file->Fail("the camera's record holds a mode of an unknown kind");
+    return 0;
+  }
   if (mode) mode->Load(file);
   return GameOSFile::readOk != 0 ? 1 : 0;
 }

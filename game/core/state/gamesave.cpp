@@ -6,6 +6,7 @@
 
 #include "game/core/balance/gamedate.h"
 #include "game/core/kernel/gameosfile.h"
+#include "game/core/state/camerasave.h"
 #include "game/core/state/gamearea.h"
 #include "game/core/state/gamestate.h"
 #include "game/core/state/savegame.h"
@@ -82,8 +83,11 @@ int GameState::Save(GameOSFile* file) {
   file->Save4(cameraStart.x);
   file->Save4(cameraStart.z);
   file->SaveFloat(cameraStartHeight);
-  file->WriteThingRef(nullptr);  // the game camera: local, not a saved thing here
+  // The camera (local: its record and data come through the camera link,
+  // and nothing loaded from them changes the game).
+  SaveCameraItem(file);
   file->WriteThingRef(nullptr);
+  CameraSaveLinkInForce().SaveCameraData(file);
   file->Save4(int32_t{447});
   file->SaveFloat(0.5235988f);
   file->SaveFloat(75.0f);
@@ -102,7 +106,8 @@ int GameState::Save(GameOSFile* file) {
   file->Save4(citadelSeen);
   file->Save4(lastAutosaveTurn);
   file->Save4(data.gameTurn);
-  // Bookmarks, sky and audio keep nothing in game state yet. The local
+  CameraSaveLinkInForce().SaveBookmarks(file);
+  // The sky and audio keep nothing in game state yet. The local
   // hand's record is marked, so a game without a hand reads past it.
   const bool hand = localHand_ != nullptr && localHand_->HasHand();
   file->Save4(hand ? 1 : 0);
@@ -204,10 +209,12 @@ int GameState::Load(GameOSFile* file) {
   file->Load4(&cameraStart.x);
   file->Load4(&cameraStart.z);
   file->LoadFloat(&cameraStartHeight);
-  if (file->ReadThingRef() != nullptr || file->ReadThingRef() != nullptr) {
-    file->Fail("the game's camera references name a thing");
+  if (!LoadCameraItem(file)) return 0;
+  if (file->ReadThingRef() != nullptr) {
+    file->Fail("the game's held-thing reference names a thing");
     return 0;
   }
+  if (!CameraSaveLinkInForce().LoadCameraData(file)) return 0;
   int32_t word = 0;
   float value = 0.0f;
   file->Load4(&word);
@@ -229,6 +236,7 @@ int GameState::Load(GameOSFile* file) {
   file->Load4(&lastAutosaveTurn);
   lastAutosaveTurn = data.gameTurn;
   file->Load4(&word);
+  if (GameOSFile::readOk == 0 || !CameraSaveLinkInForce().LoadBookmarks(file)) return 0;
   int32_t handMark = 0;
   file->Load4(&handMark);
   if (GameOSFile::readOk != 0 && handMark != 0 && handMark != 1) {
@@ -280,6 +288,7 @@ void GameState::AfterLoad() {
   lastAutosaveTurn = data.gameTurn;
   script.RestoreCreatureValues(creatureCurse);
   if (localHand_ != nullptr && localHand_->HasHand()) localHand_->AfterLoad();
+  CameraSaveLinkInForce().AfterLoad();
 }
 
 void GameState::ResetForLoad() {

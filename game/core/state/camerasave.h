@@ -1,0 +1,56 @@
+// The saved game's camera items: the camera's own record (a reference of
+// save type 119 whose record follows at once), the camera data (the zone
+// block and the control word) and the bookmarks. The camera is this
+// machine's view and lives outside the game heap, so the game's record
+// reaches it only through the link the local game installs. Without a link
+// (or without a camera) a fresh camera's values are written, and loading
+// reads the items and drops them, so a file loads on every machine.
+// Contract: main (game) thread, inside a save or load. LOCAL-ONLY: nothing
+// read here changes game state; a thing named by a camera item must be a
+// record already in the file (camera items never carry a thing's record).
+#pragma once
+
+#include <cstdint>
+
+class GameOSFile;
+class GameThing;
+
+class CameraSaveLink {
+ public:
+  virtual ~CameraSaveLink() = default;
+  // Whether a camera exists to write its record.
+  virtual bool HasCamera() { return false; }
+  // The camera's record from its save type on; the reader gets it after
+  // the save type and instance words. Without a camera the record is read
+  // into nothing; a link that cannot read it refuses the file.
+  virtual void SaveCameraRecord(GameOSFile* /*file*/) {}
+  virtual bool LoadCameraRecord(GameOSFile* file);
+  // Camera data and bookmarks; the defaults write a fresh camera's values
+  // and read past what was saved (checked like every field).
+  virtual void SaveCameraData(GameOSFile* file);
+  virtual bool LoadCameraData(GameOSFile* file);
+  virtual void SaveBookmarks(GameOSFile* file);
+  virtual bool LoadBookmarks(GameOSFile* file);
+  // After a load was accepted: what was read is put in force.
+  virtual void AfterLoad() {}
+};
+
+// The link in force (never null: the fresh-values default when none is set).
+CameraSaveLink& CameraSaveLinkInForce();
+void SetCameraSaveLink(CameraSaveLink* link);
+
+// The three items as the game's record holds them.
+void SaveCameraItem(GameOSFile* file);
+bool LoadCameraItem(GameOSFile* file);
+
+// A thing reference inside a camera item: the thing's number when it is
+// already in the file, else 0 (a camera item never carries a record).
+// Reading refuses a reference that is not an earlier record.
+void WriteCameraThingRef(GameOSFile* file, const GameThing* thing);
+GameThing* ReadCameraThingRef(GameOSFile* file);
+
+// The fresh camera's values written by the defaults.
+inline constexpr uint32_t kFreshCameraControlFlags = 0x1BF;
+inline constexpr int32_t kSavedBookmarkCount = 11;
+inline constexpr int32_t kSavedForceFieldPointLimit = 1024;
+inline constexpr uint32_t kSavedCameraZoneSize = 40;

@@ -1,0 +1,184 @@
+// The camera in a saved game: a moved camera, its control word and its
+// bookmarks (one on a place, one on a thing) come back in a fresh camera; a
+// file saved with a camera loads where none runs and the other way round;
+// a damaged camera item refuses the load and the game goes on as it was.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "game/camera/camerasave.h"
+#include "tests/game_camera/camera_fixture.h"
+#include "tests/game_core/savegame_fixture.h"
+#include "tw3dlib/camera/camera.h"
+
+namespace {
+
+constexpr int32_t kMarkLock = 0x5A5A1234;  // the camera's script lock: finds its record in the file
+
+class SavedCameraTest : public SaveGameWorldTest {
+ protected:
+  void SetUp() override {
+    SaveGameWorldTest::SetUp();
+    TW3DCamera::SetViewport(640, 480);
+    SetCameraNeighbours(&n);
+    CameraControlFlags = 0x1BF;
+    ResetCameraZones(0);
+    RemovePersistentCameraZones();
+    ClearAllBookmarks();
+    SetCameraSaveLink(&link);
+    StartCamera(MapCoords::FromCell(100, 100));
+  }
+  void TearDown() override {
+    SetCameraSaveLink(nullptr);
+    SetTheCamera(nullptr);
+    camera.reset();
+    ClearAllBookmarks();
+    CameraControlFlags = 0x1BF;
+    SetCameraNeighbours(nullptr);
+    SaveGameWorldTest::TearDown();
+  }
+  void StartCamera(const MapCoords& at) {
+    SetTheCamera(nullptr);
+    camera = std::make_unique<GCamera>(at);
+    SetTheCamera(camera.get());
+    camera->Update();
+  }
+  // Moves the camera, sets bookmark 1 on a place and 4 on a mist.
+  GameThingWithPos* MoveAndMark() {
+    camera->eye.Reset(TW3DVector{1000.0f, 300.0f, 1200.0f});
+    camera->focus.Reset(TW3DVector{1100.0f, 0.0f, 1300.0f});
+    camera->Update();
+    camera->SetScriptLock(kMarkLock);
+    SetBookmark(1, At(5));
+    auto* mist = dynamic_cast<GameThingWithPos*>(game->lists.mistHead);
+    if (mist != nullptr) SetBookmarkOnThing(4, mist);
+    CameraControlFlags = 0x0F0;
+    return mist;
+  }
+  // Where the camera's record starts (its save type word).
+  static size_t CameraRecordAt(const std::vector<uint8_t>& bytes) {
+    uint8_t mark[4];
+    std::memcpy(mark, &kMarkLock, 4);
+    auto it = std::search(bytes.begin(), bytes.end(), mark, mark + 4);
+    EXPECT_NE(it, bytes.end());
+    return static_cast<size_t>(it - bytes.begin()) - 51;
+  }
+  cameratest::TestNeighbours n;
+  PlayerCameraSaveLink link;
+  std::unique_ptr<GCamera> camera;
+};
+
+TEST_F(SavedCameraTest, AMovedCameraAndTwoBookmarksComeBackInAFreshCamera) {
+  BuildWorld();
+  RunTurns(2);
+  GameThingWithPos* mist = MoveAndMark();
+  ASSERT_NE(mist, nullptr);
+  const MapCoords mistAt = mist->GetMapPosition();
+  const TW3DVector eye = camera->EyeValue(), focus = camera->FocusValue();
+  const Bookmark place = Bookmarks().marks[1];
+  ASSERT_TRUE(SaveGameFile(*game, "camera.sav").ok);
+
+  StartCamera(MapCoords::FromCell(10, 400));
+  ClearAllBookmarks();
+  CameraControlFlags = 0x1BF;
+  const SaveGameResult r = LoadGameFile(*game, "camera.sav");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(camera->EyeValue().x, eye.x);
+  EXPECT_EQ(camera->EyeValue().y, eye.y);
+  EXPECT_EQ(camera->FocusValue().z, focus.z);
+  EXPECT_EQ(camera->scriptLock, kMarkLock);
+  EXPECT_EQ(CameraControlFlags, 0x0F0u);
+  ASSERT_TRUE(Bookmarks().marks[1].InUse());
+  EXPECT_EQ(Bookmarks().marks[1].point.x, place.point.x);
+  EXPECT_EQ(Bookmarks().marks[1].point.z, place.point.z);
+  EXPECT_EQ(Bookmarks().marks[1].eyeOffset.y, place.eyeOffset.y);
+  ASSERT_TRUE(Bookmarks().marks[4].InUse());
+  ASSERT_NE(Bookmarks().marks[4].tracked, nullptr);
+  EXPECT_EQ(Bookmarks().marks[4].tracked->GetMapPosition().x, mistAt.x);
+  EXPECT_EQ(Bookmarks().marks[4].tracked->GetMapPosition().z, mistAt.z);
+  EXPECT_EQ(Bookmarks().lastUsed, 4);
+  EXPECT_FALSE(Bookmarks().marks[2].InUse());
+  // Once loaded (the loaded mode starts its own time), the game and its
+  // camera save to the same bytes again and again.
+  ASSERT_TRUE(SaveGameFile(*game, "again.sav").ok);
+  ASSERT_TRUE(LoadGameFile(*game, "again.sav").ok);
+  ASSERT_TRUE(SaveGameFile(*game, "third.sav").ok);
+  EXPECT_EQ(Bytes("third.sav"), Bytes("again.sav"));
+}
+
+TEST_F(SavedCameraTest, CameraItemsLoadWithOrWithoutACamera) {
+  BuildWorld();
+  MoveAndMark();
+  ASSERT_TRUE(SaveGameFile(*game, "with.sav").ok);
+  // No camera runs: the camera record is read and dropped, the rest loads.
+  SetTheCamera(nullptr);
+  camera.reset();
+  ClearAllBookmarks();
+  SaveGameResult r = LoadGameFile(*game, "with.sav");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(TheCamera(), nullptr);
+  EXPECT_TRUE(Bookmarks().marks[1].InUse());
+  ASSERT_TRUE(SaveGameFile(*game, "headless.sav").ok);
+  // A game saved with no camera loads into a running camera, which stays put.
+  StartCamera(MapCoords::FromCell(10, 400));
+  const TW3DVector eye = camera->EyeValue();
+  r = LoadGameFile(*game, "headless.sav");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(camera->EyeValue().x, eye.x);
+  EXPECT_EQ(camera->EyeValue().z, eye.z);
+  // Without the camera's link the fresh values are written and read past.
+  SetCameraSaveLink(nullptr);
+  ASSERT_TRUE(SaveGameFile(*game, "fresh.sav").ok);
+  EXPECT_EQ(Bytes("fresh.sav").size(), Bytes("headless.sav").size());
+  r = LoadGameFile(*game, "fresh.sav");
+  EXPECT_TRUE(r.ok) << r.error;
+  // ... but a camera record needs the camera's link to be read.
+  r = LoadGameFile(*game, "with.sav");
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find("camera"), std::string::npos) << r.error;
+}
+
+TEST_F(SavedCameraTest, DamagedCameraItemsAreRefusedAndTheGameGoesOn) {
+  BuildWorld();
+  MoveAndMark();
+  ASSERT_TRUE(SaveGameFile(*game, "good.sav").ok);
+  const auto good = Bytes("good.sav");
+  ASSERT_TRUE(LoadGameFile(*game, "good.sav").ok);
+  ASSERT_TRUE(SaveGameFile(*game, "running.sav").ok);
+  const auto running = Bytes("running.sav");
+  const size_t at = CameraRecordAt(good);
+  // The main mode's record: header 31, fields 373, mode kind 4; then the
+  // held-thing reference, the zone block (seven words, point count, zone
+  // count, record size).
+  const size_t kind = at + 404, points = at + 412 + 28, zones = points + 4;
+  auto put = [](std::vector<uint8_t>& b, size_t i, uint32_t v) { std::memcpy(&b[i], &v, 4); };
+  struct Case {
+    const char* name;
+    size_t size;  // the file cut here (0: whole)
+    size_t where;
+    uint32_t value;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"cut in the camera's record", at + 100, 0, 0, ""},
+      {"cut in the zone block", points + 2, 0, 0, ""},
+      {"reference not a new record", 0, at - 4, 1, "camera reference"},
+      {"not a camera's save type", 0, at, 118, "camera record"},
+      {"mode of no kind", 0, kind, 55, "unknown kind"},
+      {"force field too large", 0, points, 5000, "force field"},
+      {"zone count past the file", 0, zones, 0x7FFFFFF0u, "zone count"},
+  };
+  for (const Case& c : cases) {
+    auto bytes = good;
+    if (c.size != 0) bytes.resize(c.size);
+    else put(bytes, c.where, c.value);
+    WriteBytes("bad.sav", bytes);
+    const SaveGameResult r = LoadGameFile(*game, "bad.sav");
+    EXPECT_FALSE(r.ok) << c.name;
+    EXPECT_NE(r.error.find(c.reason), std::string::npos) << c.name << ": " << r.error;
+    ASSERT_TRUE(SaveGameFile(*game, "running.sav").ok);
+    EXPECT_EQ(Bytes("running.sav"), running) << c.name << ": " << r.error;
+  }
+}
+
+}  // namespace
