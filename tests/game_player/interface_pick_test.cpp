@@ -214,17 +214,20 @@ TEST_F(InterfacePick, ANearerLeashLineTakesThePointer) {
   SetPlayerNeighbours(leash.prior);
 }
 
+// Every player has a creature: the given thing, owned by that player.
+struct CreatureOf : GestureNeighbours {
+  int32_t CreatureThing(int32_t) override { return HeapOffsetOf(creature); }
+  int32_t CreatureOwner(int32_t player) override { return player; }
+  bool HasCreature(int32_t) override { return true; }
+  Object* creature = nullptr;
+};
+
 // A double click with something on one of the player's leashes lets the
 // creature's attention go (command 92 with no thing) when it is on the
 // leashed thing or the creature, and does nothing on another thing; with
 // nothing leashed the creature's attention goes to the thing clicked.
 TEST_F(InterfacePick, ADoubleClickReleasesTheLeashedAttentionOrTurnsItToTheThing) {
-  struct Creature : GestureNeighbours {
-    int32_t CreatureThing(int32_t) override { return HeapOffsetOf(creature); }
-    int32_t CreatureOwner(int32_t player) override { return player; }
-    bool HasCreature(int32_t) override { return true; }
-    Object* creature = nullptr;
-  } world;
+  CreatureOf world;
   world.creature = a;
   struct Leashed : PlayerNeighbours {
     Object* LeashedThing(GInterfaceStatus*) override { return thing; }
@@ -272,12 +275,7 @@ TEST_F(InterfacePick, ADoubleClickReleasesTheLeashedAttentionOrTurnsItToTheThing
 // turns the creature's attention to a villager as to any thing, and a locked
 // thing under the hand is the locked target only while it is a hand target.
 TEST_F(InterfacePick, EveryThingIsAHandTargetUnlessItsClassSaysNot) {
-  struct Creature : GestureNeighbours {
-    int32_t CreatureThing(int32_t) override { return HeapOffsetOf(creature); }
-    int32_t CreatureOwner(int32_t player) override { return player; }
-    bool HasCreature(int32_t) override { return true; }
-    Object* creature = nullptr;
-  } world;
+  CreatureOf world;
   world.creature = a;
   SetGestureNeighbours(&world);
   MakeLocal();
