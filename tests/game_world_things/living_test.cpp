@@ -138,6 +138,96 @@ TEST_F(ThingsTest, GraveyardsTakeTheDead) {
   town->Remove(false);
 }
 
+// A living is free to be dealt with while it is unmarked (map flag 0x2000),
+// whatever else it is; a thing that is not alive never is.
+TEST_F(ThingsTest, ALivingIsAvailableUnlessMarked) {
+  Living* l = Born(&living_, MapCoords::FromCell(10, 10));
+  Object* crate = MobileObject::Create(MapCoords::FromCell(11, 11), Info(2), nullptr, 0.0f, 1.0f);
+  ASSERT_NE(crate, nullptr);
+  const uint16_t keep = l->mapFlags;
+  const struct {
+    uint16_t flags;
+    int living;
+  } cases[] = {
+      {0, 1},
+      {kMapFlagMarked, 0},
+      {kMapFlagHeld | kMapFlagInFlight, 1},
+      {static_cast<uint16_t>(kMapFlagMarked | kMapFlagHeld), 0},
+  };
+  for (const auto& c : cases) {
+    l->mapFlags = static_cast<uint16_t>((keep & kMapFlagInMap) | c.flags);
+    crate->mapFlags = static_cast<uint16_t>((crate->mapFlags & kMapFlagInMap) | c.flags);
+    EXPECT_EQ(l->IsAvailable(), c.living) << c.flags;
+    EXPECT_EQ(crate->IsAvailable(), 0) << c.flags;
+  }
+  l->mapFlags = keep;
+}
+
+namespace {
+
+// Creatures as the creature module will answer: the game's list (as plain
+// things) with each planner's state; records the budgets handed out.
+class CreaturePlanners final : public ObjectNeighbours {
+ public:
+  int32_t CreatureCount() override { return static_cast<int32_t>(creatures.size()); }
+  Object* CreatureAt(int32_t i) override { return creatures[static_cast<size_t>(i)]; }
+  std::vector<Object*> creatures;
+  std::vector<int32_t> states;
+  std::vector<std::pair<Object*, int32_t>> budgets;
+};
+
+class PlannerSide final : public LivingNeighbours {
+ public:
+  explicit PlannerSide(CreaturePlanners* planners) : planners_(planners) {}
+  int32_t CreaturePlannerState(Object* c) override {
+    for (size_t i = 0; i < planners_->creatures.size(); ++i)
+      if (planners_->creatures[i] == c) return planners_->states[i];
+    return 0;
+  }
+  void SetCreaturePlannerBudget(Object* c, int32_t steps) override { planners_->budgets.push_back({c, steps}); }
+
+ private:
+  CreaturePlanners* planners_;
+};
+
+}  // namespace
+
+// Before the livings' turn the busy planners (states 2 and 4) share 32 steps,
+// at least one each, and every creature gets that budget; fewer than three
+// creatures think twice a turn.
+TEST_F(ThingsTest, CreaturesShareThePlannerBudgetBeforeTheLivingsTurn) {
+  const struct {
+    std::vector<int32_t> states;
+    int32_t budget;
+    int32_t passes;
+  } cases[] = {
+      {{}, 0, 2},
+      {{0, 1}, 32, 2},
+      {{2, 4, 3}, 16, 1},
+      {{2, 4, 4, 1}, 10, 1},
+      {std::vector<int32_t>(40, 2), 1, 1},
+  };
+  for (const auto& c : cases) {
+    CreaturePlanners n;
+    for (int32_t state : c.states) {
+      n.creatures.push_back(MobileObject::Create(MapCoords::FromCell(30, 30), Info(2), nullptr, 0.0f, 1.0f));
+      n.states.push_back(state);
+    }
+    PlannerSide side(&n);
+    SetObjectNeighbours(&n);
+    SetLivingNeighbours(&side);
+    UpdateAllLivings();
+    SetObjectNeighbours(nullptr);
+    SetLivingNeighbours(nullptr);
+    EXPECT_EQ(CreatureMindPasses(), c.passes) << c.states.size();
+    ASSERT_EQ(n.budgets.size(), c.states.size());
+    for (size_t i = 0; i < n.budgets.size(); ++i) {
+      EXPECT_EQ(n.budgets[i].first, n.creatures[i]);
+      EXPECT_EQ(n.budgets[i].second, c.budget) << c.states.size();
+    }
+  }
+}
+
 TEST_F(ThingsTest, WalkingArrivesAndEntersTheArrivalState) {
   Living* l = Born(&living_, MapCoords::FromCell(10, 10));
   l->SetStateByte(1, 9);

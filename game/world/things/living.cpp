@@ -10,6 +10,7 @@
 #include "game/world/things/fixed.h"
 #include "game/world/things/footpath.h"
 #include "game/world/things/groupbehaviour.h"
+#include "game/world/things/objectqueries.h"
 #include "game/world/things/graveyard.h"
 #include "game/world/things/physicsobject.h"
 #include "tw3dlib/maths/vector.h"
@@ -537,10 +538,35 @@ int Living::Load(GameOSFile* file) {
 
 // ---- the living things' turn ----
 
+namespace {
+int32_t g_creatureMindPasses = 2;
+
+// The creatures' planners share 32 steps among the busy ones (each at least
+// one); few creatures think twice a turn.
+void ShareCreatureTurn() {
+  ObjectNeighbours& creatures = TheObjectNeighbours();
+  LivingNeighbours& planners = TheLivingNeighbours();
+  const int32_t count = creatures.CreatureCount();
+  int32_t busy = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    Object* creature = creatures.CreatureAt(i);
+    if (creature == nullptr) continue;
+    const int32_t state = planners.CreaturePlannerState(creature);
+    if (state == 2 || state == 4) ++busy;
+  }
+  const int32_t share = 32 / (busy > 1 ? busy : 1);
+  const int32_t budget = share > 1 ? share : 1;
+  for (int32_t i = 0; i < count; ++i)
+    if (Object* creature = creatures.CreatureAt(i); creature != nullptr)
+      planners.SetCreaturePlannerBudget(creature, budget);
+  g_creatureMindPasses = count < 3 ? 2 : 1;
+}
+}  // namespace
+
+int32_t CreatureMindPasses() { return g_creatureMindPasses; }
+
 void UpdateAllLivings() {
-  // The creatures' route planners share a step budget, and their minds a
-  // pass count (the creature's own steps).
-  TheLivingNeighbours().PrepareCreatureTurn();
+  ShareCreatureTurn();
   Living* at = TheGlobalLists().livingHead;
   while (at != nullptr) {
     Living* next = at->nextLiving;  // a living may leave the list in its own turn

@@ -71,9 +71,11 @@ class LivingNeighbours {
   virtual bool GroundSurfaceHeight(Object* /*ground*/, const MapCoords& /*at*/, float* /*out*/) { return false; }
   // LOCAL: a sound tag of a kind at a position (38 arriving, 39 leaving).
   virtual void SoundTag(int32_t /*kind*/, const MapCoords& /*at*/) {}
-  // Before the livings' turn: the creatures' route planners share a step
-  // budget (32 over the busy ones) and their minds get their pass count.
-  virtual void PrepareCreatureTurn() {}
+  // Before the livings' turn the creatures' route planners share a step
+  // budget: a creature's planner state (2 or 4: busy; none exists yet, 0)
+  // and the budget handed to its planner for the turn.
+  virtual int32_t CreaturePlannerState(Object* /*creature*/) { return 0; }
+  virtual void SetCreaturePlannerBudget(Object* /*creature*/, int32_t /*steps*/) {}
   // A villager takes up its stored role again (the villagers' SetDisciple)
   // after a drop that lands it at once or starts its own flight.
   virtual void ReapplyVillagerRole(Living* /*villager*/) {}
@@ -137,6 +139,9 @@ class Living : public MobileWallHug {
   void InitDisplay(const MapCoords& at) override;
   int IsAlive() override;
   int ReactsToHarm() override { return 1; }
+  // Free to be dealt with while it is not marked (map flag 0x2000); the
+  // kinds narrow it (a villager also by its own marks).
+  int IsAvailable() override { return (mapFlags & kMapFlagMarked) == 0 ? 1 : 0; }
 
   // Thrown and dropped (livingflight.cpp). A living is villager-class until
   // the villager and animal classes exist: it may be thrown while the hand
@@ -480,7 +485,12 @@ class Living : public MobileWallHug {
 };
 
 // The per-turn update of every living thing (the game turn, after the forests).
+// First the creatures (the game's creature list, ObjectNeighbours): every
+// planner gets max(1, 32 / busy planners) steps, and the minds 2 passes
+// with fewer than three creatures, else 1.
 void UpdateAllLivings();
+// The creature minds' passes of this turn (GAME STATE; 2 before any turn).
+int32_t CreatureMindPasses();
 Living* LivingListHead();
 int32_t LivingCount();
 // Forgets the list (a world reset; the things go with the heap).
