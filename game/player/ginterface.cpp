@@ -428,6 +428,12 @@ void GInterface::SendMotionRecord(const HandMotionRecord& record) {
 
 TW3DVector GInterface::LandWorldPoint() const { return MapToWorld(pick_.land); }
 
+// What the hand and camera commands announce: the hand's own world position
+// when a hand is beside the interface, else the pointer's point.
+TW3DVector GInterface::AnnouncedHandPoint() const {
+  return localHand_ != nullptr ? localHand_->HandPosition() : HandWorldPoint();
+}
+
 TW3DVector GInterface::HandWorldPoint() const {
   if (localHand_ != nullptr) return localHand_->InThrowMode() ? localHand_->HandPosition() : LandWorldPoint();
   if (hand_.throwMode) return hand_.springPoint;
@@ -449,7 +455,7 @@ void GInterface::Step() {
     } else {
       TW3DVector eye, focus;
       link_->CameraView(&eye, &focus);
-      const TW3DVector handPoint = HandWorldPoint();
+      const TW3DVector handPoint = AnnouncedHandPoint();
       const bool handMoved = pick_.land.CellRow() != sentLand_.CellRow() ||
                              pick_.land.CellColumn() != sentLand_.CellColumn() ||
                              MovedMore(handPoint, sentHand_, 0.01f);
@@ -618,7 +624,7 @@ void GInterface::ProcessInput() {
   RememberLastClick();
   PlayerWorld* world = ThePlayerWorld();
   if (link_ != nullptr && status_ != nullptr) {
-    const TW3DVector hand = HandWorldPoint();
+    const TW3DVector hand = AnnouncedHandPoint();
     const TW3DVector announced = status_->HandPosition();
     SetLocalHandOffset(status_, TW3DVector{hand.x - announced.x, hand.y - announced.y, hand.z - announced.z});
   }

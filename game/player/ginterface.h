@@ -577,6 +577,7 @@ class GInterface : public GameThingWithPos {
   bool NeedsOutsideInfluence(Object* object) const;
   void SendThing(uint8_t code, Object* thing);
   TW3DVector HandWorldPoint() const;
+  TW3DVector AnnouncedHandPoint() const;
   TW3DVector LandWorldPoint() const;
 
   // Message handlers.
