@@ -369,9 +369,12 @@ void GGame::InterfaceFrameStep() {
   // the camera's update reads the pointer state they lead to.
   platform::CriticalSectionLock lock(TWWin::InputLock());
   GInterface* local = GetLocalInterface();
-  PollMouseMessages(TWWin::Mouse(), keyBindings, local, [this](int32_t code) {
-    return RunBoundKeyAction(0, 0, code) == 1;
-  });
+  // A playback replaces live input: the mouse is not read while it plays.
+  if (local == nullptr || !local->IsPlayingBack(0)) {
+    PollMouseMessages(TWWin::Mouse(), keyBindings, local, [this](int32_t code) {
+      return RunBoundKeyAction(0, 0, code) == 1;
+    });
+  }
   if (local != nullptr) local->FrameStep();
   hand.Follow(local);
   hand.FrameStep();

@@ -241,6 +241,7 @@ void GInterface::ValidateAndUpdateStatuses() {
 void GInterface::Reset() {
   ClearClickWord();
   held = 0;
+  if (status_ != nullptr) status_->Reset(this);
   pointerState_ = kPtrNormal;
   previous_ = GInterfaceCollide{};
   pick_ = GInterfaceCollide{};
@@ -272,6 +273,7 @@ GPlayer* GInterface::GetPlayer() {
 }
 
 void GInterface::SetActive(bool active) {
+  if (link_ != nullptr) link_->KeepHandWasActive((events & kEventGrabPress) != 0);
   interfaceFlags = static_cast<uint8_t>(active ? interfaceFlags & ~kInterfaceInactive
                                                : interfaceFlags | kInterfaceInactive);
   held = static_cast<uint8_t>(held & ~kHeldThird);
@@ -294,7 +296,11 @@ int GInterface::Load(GameOSFile* file) {
 
 void GInterface::AfterLoad() { previous_.ClearTarget(); }
 
-void GInterface::AfterGameLoaded() { ResetInteraction(); }
+void GInterface::AfterGameLoaded() {
+  ResetInteraction();
+  // A loaded status is never busy: the action that made it so is gone.
+  if (status_ != nullptr) status_->mapFlags = static_cast<uint16_t>(status_->mapFlags & ~kStatusBusy);
+}
 
 Object* GInterface::GetLastClickedObject() const { return lastClicked_.GetAs<Object>(); }
 
@@ -422,6 +428,12 @@ void GInterface::SendMotionRecord(const HandMotionRecord& record) {
 
 TW3DVector GInterface::LandWorldPoint() const { return MapToWorld(pick_.land); }
 
+// What the hand and camera commands announce: the hand's own world position
+// when a hand is beside the interface, else the pointer's point.
+TW3DVector GInterface::AnnouncedHandPoint() const {
+  return localHand_ != nullptr ? localHand_->HandPosition() : HandWorldPoint();
+}
+
 TW3DVector GInterface::HandWorldPoint() const {
   if (localHand_ != nullptr) return localHand_->InThrowMode() ? localHand_->HandPosition() : LandWorldPoint();
   if (hand_.throwMode) return hand_.springPoint;
@@ -435,12 +447,15 @@ void GInterface::Step() {
   if (pick_.target != nullptr && HandIsActive(pick_.target) == 0) pick_.ClearTarget();
   // Hand and camera commands.
   if (world != nullptr && world->CommandPacket() != nullptr && link_ != nullptr) {
-    if (sendCountdown_ > 0) {
+    // While an aimed spell is held every turn may send: its aim must follow
+    // the hand closely on every machine.
+    const bool aiming = status_ != nullptr && status_->HoldsAimedSpell();
+    if (sendCountdown_ > 0 && !aiming) {
       --sendCountdown_;
     } else {
       TW3DVector eye, focus;
       link_->CameraView(&eye, &focus);
-      const TW3DVector handPoint = HandWorldPoint();
+      const TW3DVector handPoint = AnnouncedHandPoint();
       const bool handMoved = pick_.land.CellRow() != sentLand_.CellRow() ||
                              pick_.land.CellColumn() != sentLand_.CellColumn() ||
                              MovedMore(handPoint, sentHand_, 0.01f);
@@ -571,6 +586,7 @@ int GInterface::OnPointerMoved(int32_t x, int32_t y) {
   moveY = y - pointerY;
   pointerX = x;
   pointerY = y;
+  if ((moveX != 0 || moveY != 0) && IsLocal()) TheGestureNeighbours().HelpEvent(1);
   return 1;
 }
 
@@ -608,7 +624,7 @@ void GInterface::ProcessInput() {
   RememberLastClick();
   PlayerWorld* world = ThePlayerWorld();
   if (link_ != nullptr && status_ != nullptr) {
-    const TW3DVector hand = HandWorldPoint();
+    const TW3DVector hand = AnnouncedHandPoint();
     const TW3DVector announced = status_->HandPosition();
     SetLocalHandOffset(status_, TW3DVector{hand.x - announced.x, hand.y - announced.y, hand.z - announced.z});
   }
@@ -646,6 +662,9 @@ void GInterface::DropHeldGently() {
 }
 
 void GInterface::ValidateInteraction() {
+  // The help's widescreen mode switches the hand off, unless a playback
+  // drives it.
+  if (IsEnabled() && link_ != nullptr && playFile_ == nullptr && link_->WidescreenFullyOn()) SetActive(false);
   if (!IsEnabled() && state_ != kStateOff) ResetInteraction();
   if (pick_.target != nullptr) {
     if (HandIsActive(pick_.target) == 0) {

@@ -208,6 +208,9 @@ class InterfaceLocalLink {
   virtual int32_t HelpConsumesClick(int32_t /*x*/, int32_t /*y*/, bool /*grabReleased*/, bool /*actionReleased*/) {
     return 0;
   }
+  // The help keeps whether the grab button was pressed when the hand was
+  // last switched on or off.
+  virtual void KeepHandWasActive(bool /*grabPressed*/) {}
   // The script host's two playback-hold flags: both set holds the playback;
   // a recorded button change sets the first; the end clears them.
   virtual bool PlaybackHeld() { return false; }
@@ -574,6 +577,7 @@ class GInterface : public GameThingWithPos {
   bool NeedsOutsideInfluence(Object* object) const;
   void SendThing(uint8_t code, Object* thing);
   TW3DVector HandWorldPoint() const;
+  TW3DVector AnnouncedHandPoint() const;
   TW3DVector LandWorldPoint() const;
 
   // Message handlers.

@@ -88,7 +88,7 @@ bool GInterfaceStatus::HoldsAimedSpell() const {
   return seed != nullptr && HandSpellNeedsAiming(seed) != 0;
 }
 
-bool GInterfaceStatus::CanInteract() const { return IsHandEmpty() && (mapFlags & 0x20) == 0; }
+bool GInterfaceStatus::CanInteract() const { return IsHandEmpty() && (mapFlags & kStatusBusy) == 0; }
 
 bool GInterfaceStatus::PushHeld(Object* object) {
   // A full entry refuses before the thing is touched: taking it out of the
@@ -128,6 +128,8 @@ Object* GInterfaceStatus::PopHeld() {
     if (other->lastReleased_ == object) other->lastReleased_ = nullptr;
   });
   lastReleased_ = object;
+  // The creature of the player that owns the place watches what is let go.
+  object->NotifyMimicOfThrow();
   if (interface_ != nullptr) interface_->OnHeldChanged(object, false);
   return object;
 }

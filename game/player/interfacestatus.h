@@ -21,6 +21,8 @@ class Object;
 
 inline constexpr int32_t kInterfaceStatusSaveType = 101;
 inline constexpr int32_t kInterfaceStatusMarker = 666666;
+// The status's busy flag (in its map flags): it may not interact meanwhile.
+inline constexpr uint16_t kStatusBusy = 0x20;
 
 class GInterfaceStatus : public GameThingWithPos {
  public:

@@ -129,6 +129,7 @@ void GPlayer::Init(int32_t kind, int32_t playerNumber, const char16_t* playerNam
     for (; n + 1 < kPlayerNameSize && playerName[n] != 0; ++n) name[n] = playerName[n];
     for (; n < kPlayerNameSize; ++n) name[n] = 0;
   }
+  ThePlayerNeighbours().CreateComputerPlayer(*this);
   if (GameStats* record = EnsureGameStats()) record->StartForPlayer(this);
   for (float& d : damageReceived) d = 0.0f;
   smoothedInfluence = influence;
@@ -198,6 +199,7 @@ GameStats* GPlayer::EnsureGameStats() {
 }
 
 void GPlayer::DeleteOwned() {
+  ThePlayerNeighbours().RemoveComputerPlayer(*this);
   if (stats != nullptr) {
     GameStats* gone = stats;
     stats = nullptr;
@@ -214,6 +216,7 @@ void GPlayer::DeleteOwned() {
 }
 
 void GPlayer::ResetForNewGame() {
+  ThePlayerNeighbours().ResetComputerPlayer(*this);
   ClearSpells();
   for (int i = 0; i < kPlayerMultipliers; ++i) actionMultipliers[i] = baseMultipliers[i] = 1.0f;
 }
@@ -231,11 +234,17 @@ void GPlayer::SetPowers(int32_t mode) {
       return;
     }
     powersSwitch = allSpells = powersFlag2 = 1;
+    if (GInterfaceStatus* first = GetFirstInterfaceStatus(); first != nullptr && first->GetInterface() != nullptr)
+      first->GetInterface()->OnPowersChanged();
     around.TellTempleSitesPowers(*this, mode != 0);
   } else if (mode == 2) {
     powersSwitch = allSpells = powersFlag2 = powersFlag3 = 1;
     around.TellTempleSitesPowers(*this, true);
   }
+}
+
+void GPlayer::OnSpellEffect(GameThing* spell, const void* info) {
+  if (!IsNeutral() && spell != nullptr) ThePlayerNeighbours().PassSpellEffectToBoundThing(spell, info);
 }
 
 float GPlayer::GetAlignmentRate() const { return PlayerInfoTable()[0].own.F32(0); }

@@ -134,6 +134,9 @@ class GPlayer : public GameThing {
   float GetAlignmentRate() const;
   // A spell's effect on a player record: only the neutral player takes it.
   float FilterSpellEffect(int32_t /*spell*/, float amount) const { return IsNeutral() ? amount : 0.0f; }
+  // Every player but the neutral one passes a spell's effect on to the thing
+  // the spell is bound to.
+  void OnSpellEffect(GameThing* spell, const void* info);
   float GetAlignment() const { return alignment; }
   bool IsNeutral() const { return number == 7; }
   // The first player whose names-table entry equals the text (case ignored);

@@ -60,6 +60,9 @@ class PlayerNeighbours {
   virtual void AttachUnlinkedTowns(GPlayer& /*player*/) {}
   // The all-powers switch reaches each worship site of the player's temple.
   virtual void TellTempleSitesPowers(GPlayer& /*player*/, bool /*on*/) {}
+  // A spell's effect on a player reaches the thing the spell is bound to
+  // (none while no spell exists).
+  virtual void PassSpellEffectToBoundThing(GameThing* /*spell*/, const void* /*info*/) {}
   // Each worship site of the player's temple refreshes its offered spells.
   virtual void RefreshTempleSiteSpells(GPlayer& /*player*/) {}
 
@@ -160,6 +163,12 @@ class PlayerNeighbours {
   virtual void ComputerPlayerThink(GPlayer& /*player*/) {}
   virtual bool ComputerPlayerActive(const GPlayer& /*player*/) { return false; }
   virtual void SwitchOffComputerPlayer(GPlayer& /*player*/) {}
+  // The player's computer player: made by `GPlayer::Init` when it has none
+  // (thinking time 90, 30 and 50), reset for a new land, removed with the
+  // record's owned parts.
+  virtual void CreateComputerPlayer(GPlayer& /*player*/) {}
+  virtual void ResetComputerPlayer(GPlayer& /*player*/) {}
+  virtual void RemoveComputerPlayer(GPlayer& /*player*/) {}
   // Stores the computer player's active flag; false when the player has no
   // computer player (none yet).
   virtual bool SetComputerPlayerActive(GPlayer& /*player*/, bool /*active*/) { return false; }

@@ -73,9 +73,11 @@ class TestLink : public InterfaceLocalLink {
   void HoldPlayback() override { ++holds; }
   void ClearPlaybackHold() override { ++holdsCleared; }
   int32_t AskFrontEnd() override { return frontEndTakes ? 20 : 1; }
+  bool WidescreenFullyOn() override { return widescreen; }
   bool TempleRoomsShown() override { return templeShown; }
   void SuppressCameraHandIcon(int32_t hold) override { iconHolds.push_back(hold); }
   bool frontEndTakes = false;
+  bool widescreen = false;
   bool templeShown = false;
   std::vector<int32_t> iconHolds;
   uint32_t ms = 1000;

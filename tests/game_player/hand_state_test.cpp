@@ -719,6 +719,17 @@ class HandWithInterface : public handtest::HandSession {
 
 }  // namespace
 
+// The hand and camera commands announce the hand's own position, not the
+// land point under the pointer (here the view puts the hand far from it).
+TEST_F(HandWithInterface, HandCommandsAnnounceTheHandsOwnPosition) {
+  Point(450, 250);
+  HandFrames(8 * handtest::kFramesPerTurn);
+  const TW3DVector announced = face->Status()->HandPosition();
+  EXPECT_NEAR(announced.x, hand->position.x, 0.02f);
+  EXPECT_NEAR(announced.y, hand->position.y, 0.02f);
+  EXPECT_NEAR(announced.z, hand->position.z, 0.02f);
+}
+
 // A villager cannot be pulled loose: the tug settles into its pose for the
 // 0.13 s blend, lets go in the first frame that ends it, and the hand holds
 // from the next frame, which is when the interface sends the pick-up: the

@@ -121,6 +121,42 @@ TEST_F(InterfaceRecording, IconsStayDarkAtBothEndsAndAScriptHoldPausesTheTiming)
   EXPECT_GE(link.holdsCleared, 1) << "the end clears the hold";
 }
 
+// The help's widescreen mode switches the live hand off at its next input
+// step; a playback keeps driving the hand until its end switches it off.
+TEST_F(InterfaceRecording, TheWidescreenSwitchesTheLiveHandOffButNotAPlayback) {
+  MakeLocal();
+  link.widescreen = true;
+  {
+    std::FILE* f = std::fopen("wide.hnd", "wb");
+    for (int i = 0; i < 20; ++i) {
+      InterfaceRecord r;
+      r.kind = kMsgPointer;
+      r.time = 10 * i;
+      uint8_t bytes[kInterfaceRecordSize];
+      r.Write(bytes);
+      std::fwrite(bytes, 1, sizeof bytes, f);
+    }
+    std::fclose(f);
+  }
+  ASSERT_TRUE(face->StartPlayback("wide.hnd", 1));
+  for (int i = 0; i < 100 && face->IsPlayingBack(0); ++i) {
+    EXPECT_TRUE(face->IsEnabled()) << "frame " << i;
+    Frame();
+  }
+  ASSERT_FALSE(face->IsPlayingBack(0));
+  EXPECT_FALSE(face->IsEnabled()) << "the playback's end";
+  face->SetActive(true);
+  Frame();
+  EXPECT_FALSE(face->IsEnabled()) << "live input in the widescreen";
+  EXPECT_EQ(face->State(), kStateOff);
+  EXPECT_EQ(face->PointerStateNow(), kPtrOff);
+  link.widescreen = false;
+  face->SetActive(true);
+  Frame();
+  EXPECT_TRUE(face->IsEnabled());
+  EXPECT_EQ(face->State(), kStateNormal);
+}
+
 TEST_F(InterfaceRecording, AnUnknownKindOrACutRecordEndsThePlaybackUnread) {
   MakeLocal();
   InterfaceRecord r;

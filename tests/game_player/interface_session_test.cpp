@@ -161,6 +161,39 @@ TEST_F(InterfaceSession, HandAndCameraCommandsMeasureTheirRoundTripOnTheLocalInt
   EXPECT_EQ(face->LastPing(), 7u);
 }
 
+// A hand moving to a new cell every turn: after each hand command the next
+// turn sends none, except while an aimed spell is held, when every turn sends.
+TEST_F(InterfaceSession, HandCommandsRestATurnAfterEachUnlessAnAimedSpellIsHeld) {
+  HandOperations seed;
+  seed.isSpellSeed = [](Object*) { return 1; };
+  seed.spellNeedsAiming = [](Object*) { return 1; };
+  MakeLocal();
+  for (bool aimed : {false, true}) {
+    if (aimed) {
+      SetHandOperationsForType(1, &seed);
+      ASSERT_TRUE(face->Status()->PushHeld(b));
+      ASSERT_TRUE(face->Status()->HoldsAimedSpell());
+    }
+    Frames(kFramesPerTurn - frameNumber % kFramesPerTurn);
+    std::vector<int32_t> perTurn;
+    for (int32_t turn = 0; turn < 6; ++turn) {
+      Point(100 + 20 * turn + (aimed ? 200 : 0), 300);
+      const int32_t before = CountSent(21) + CountSent(22) + CountSent(23);
+      Frames(kFramesPerTurn);
+      perTurn.push_back(CountSent(21) + CountSent(22) + CountSent(23) - before);
+    }
+    if (aimed) {
+      EXPECT_EQ(perTurn, (std::vector<int32_t>{1, 1, 1, 1, 1, 1}));
+    } else {
+      // Send, rest, send...: the phase is where the last send left it.
+      const std::vector<int32_t> evenTurns{1, 0, 1, 0, 1, 0}, oddTurns{0, 1, 0, 1, 0, 1};
+      EXPECT_TRUE(perTurn == evenTurns || perTurn == oddTurns) << ::testing::PrintToString(perTurn);
+    }
+  }
+  face->Status()->PopHeld();
+  SetHandOperationsForType(1, nullptr);
+}
+
 TEST_F(InterfaceSession, AThingThatCanOnlyBeInteractedWithSendsInteractAtOnce) {
   MakeLocal();
   Point(200, 200);
