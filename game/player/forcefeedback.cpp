@@ -88,6 +88,18 @@ int32_t WantedForceEffect(const ForceEffectScene& s) {
   return s.landPointSet && s.fishNear ? kForceMovingFish : -1;
 }
 
+int32_t RoomForceEffect(bool inRoom, bool showsHandCursor, bool mainRoom, int32_t handMode) {
+  if (!inRoom) return -1;
+  if (showsHandCursor) return kForceMovingHandSmooth;
+  if (handMode == 0 || (mainRoom && handMode == 6)) return -1;
+  return kForceMovingHandCitadel;
+}
+
+int32_t PanelForceEffect(bool controlUnderPointer, bool buttonDown) {
+  if (!controlUnderPointer) return -1;
+  return buttonDown ? kForceInHandHeavy : kForceMovingHandSmooth;
+}
+
 void InitForceFeedback(ForceFeedbackDevice* device) {
   if (g_mouse != nullptr || device == nullptr) return;
   g_mouse = device;

@@ -67,6 +67,13 @@ struct ForceEffectScene {
   bool fishNear = false;      // a fish shoal within 2 units of the land point
 };
 int32_t WantedForceEffect(const ForceEffectScene& scene);
+// The temple room's effect for the scene: none without a room; the smooth
+// surface where the room shows its hand cursor; else the temple's surface
+// while the room's hand has a mode (0: none), except mode 6 in the main room.
+int32_t RoomForceEffect(bool inRoom, bool showsHandCursor, bool mainRoom, int32_t handMode);
+// The game panel's effect: a control under the pointer feels heavy while a
+// button is down and smooth otherwise; none elsewhere.
+int32_t PanelForceEffect(bool controlUnderPointer, bool buttonDown);
 
 // Start-up: `device` null (always, in this build) leaves the game without a
 // mouse. A device whose project cannot be read is closed and dropped.

@@ -2071,6 +2071,30 @@ void GInterface::StopPlayback() {
   }
 }
 
+namespace {
+
+// What a recorded target is looked for by: its type and sub-type, within 3
+// world units of where it was.
+struct RecordedTarget {
+  InterfaceLocalLink* link;
+  MapCoords at;
+  int32_t type, subType;
+};
+
+int IsRecordedTarget(Object* o, void* a, void*) {
+  const RecordedTarget& r = *static_cast<const RecordedTarget*>(a);
+  return o->GetObjectType() == r.type && r.at.Distance(o->position) <= 3.0f && r.link->ThingSubType(o) == r.subType
+             ? 1
+             : 0;
+}
+
+}  // namespace
+
+Object* GInterface::FindRecordedTarget(const MapCoords& at, int32_t type, int32_t subType) {
+  RecordedTarget r{link_, at, type, subType};
+  return FindNearestObjectInRadius(at, &IsRecordedTarget, &r, nullptr, 3.0f);
+}
+
 int GInterface::ReadDueRecords(bool single) {
   int ran = 0;
   int32_t lastTime = 0;
@@ -2122,18 +2146,21 @@ int GInterface::ReadDueRecords(bool single) {
     const bool action = r.kind == kMsgActionPress || r.kind == kMsgActionRelease || r.kind == kMsgActionDouble;
     if (action && r.targetType != 0) {
       const MapCoords at(r.targetX, r.targetZ, r.targetHeight);
-      Object* t = m.pick.target;
-      if (t == nullptr || t->GetObjectType() != r.targetType || link_->ThingSubType(t) != r.targetSubType ||
-          t->position.Distance(at) >= 3.0f) {
-        t = FindNearestObjectOfType(at, r.targetType, 3.0f);
-        if (t != nullptr && link_->ThingSubType(t) != r.targetSubType) t = nullptr;
-      }
-      if (t != nullptr && HandIsActive(t) != 0) {
-        m.pick.SetTarget(t, r.targetDistance);
-        m.pick.land = MapCoords();
-        m.pick.landDistance = kNoPickDistance;
-        m.pick.second = nullptr;
-        m.pick.secondDistance = kNoPickDistance;
+      Object* current = m.pick.target;
+      if (current == nullptr || current->GetObjectType() != r.targetType ||
+          link_->ThingSubType(current) != r.targetSubType || current->position.Distance(at) >= 3.0f) {
+        // The pointer is not on the recorded thing: look for it where it was;
+        // a thing that cannot be found is dropped from the message.
+        Object* t = FindRecordedTarget(at, r.targetType, r.targetSubType);
+        if (t != nullptr && HandIsActive(t) != 0) {
+          m.pick.SetTarget(t, r.targetDistance);
+          m.pick.land = MapCoords();
+          m.pick.landDistance = kNoPickDistance;
+          m.pick.second = nullptr;
+          m.pick.secondDistance = kNoPickDistance;
+        } else {
+          m.pick.ClearTarget();
+        }
       }
     } else if (action) {
       m.pick.ClearTarget();

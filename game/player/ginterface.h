@@ -515,6 +515,9 @@ class GInterface : public GameThingWithPos {
   bool IsPlayingBack(int32_t id) const { return playFile_ != nullptr && (id == 0 || id == playbackId_); }
   // Dispatches the records that are due; whether one ran the input step.
   int ReadDueRecords(bool single);
+  // The nearest thing of a recorded target's type and sub-type within 3
+  // world units of its recorded place; null when none.
+  Object* FindRecordedTarget(const MapCoords& at, int32_t type, int32_t subType);
 
   // ---- gestures (local) ----
   GestureActions& Gestures() { return gestures_; }

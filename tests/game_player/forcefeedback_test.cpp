@@ -125,6 +125,22 @@ TEST_F(ForceFeedback, TheContinuousEffectFollowsTheHand) {
   EXPECT_TRUE(mouse_.stops.empty()) << "a marked effect is left to end";
 }
 
+// The temple room's and the panel's surfaces, as the choice is given them.
+TEST(ForceEffectRules, RoomAndPanelSurfaces) {
+  struct Room {
+    bool inRoom, cursor, mainRoom;
+    int32_t mode, expected;
+  };
+  for (const Room& r : {Room{false, true, true, 1, -1}, Room{true, true, true, 6, kForceMovingHandSmooth},
+                        Room{true, false, true, 1, kForceMovingHandCitadel}, Room{true, false, true, 6, -1},
+                        Room{true, false, false, 6, kForceMovingHandCitadel}, Room{true, false, false, 0, -1}})
+    EXPECT_EQ(RoomForceEffect(r.inRoom, r.cursor, r.mainRoom, r.mode), r.expected)
+        << r.inRoom << r.cursor << r.mainRoom << " mode " << r.mode;
+  EXPECT_EQ(PanelForceEffect(false, true), -1);
+  EXPECT_EQ(PanelForceEffect(true, true), kForceInHandHeavy);
+  EXPECT_EQ(PanelForceEffect(true, false), kForceMovingHandSmooth);
+}
+
 // A pluck grips (GripForce) from the press; a thing that comes up swaps the
 // grip for the uprooting, a press let go early only ends the grip.
 TEST_F(ForceFeedback, APluckGripsUntilTheThingComesUpOrTheButtonIsLetGo) {

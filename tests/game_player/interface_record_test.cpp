@@ -191,6 +191,43 @@ TEST_F(InterfaceRecording, AnUnknownKindOrACutRecordEndsThePlaybackUnread) {
   EXPECT_STREQ(CheckedRecordFileName("InterfaceRecord.hnd"), "InterfaceRecord.hnd");
 }
 
+// A recorded click finds its thing again by type and sub-type within 3
+// units of where it was: one that has walked 2 units is still found, one 3.5
+// units away is not, and a nearer thing of another sub-type is passed over.
+TEST_F(InterfaceRecording, ARecordedTargetIsFoundAgainByTypeSubTypeAndPlace) {
+  struct SubTypes : TestLink {
+    int32_t ThingSubType(Object* thing) override { return thing == other ? 2 : 1; }
+    Object* other = nullptr;
+  } view;
+  // c stands 1 unit from a; the sub-type tells them apart.
+  Living* c = Born(301, 300);
+  view.other = c;
+  face->SetLocalLink(&view);
+  struct Case {
+    float dx;         // the recorded place, from a
+    int32_t subType;  // the recorded sub-type
+    Object* expected;
+  };
+  for (const Case& k : {Case{2.0f, 1, a}, Case{-3.5f, 1, nullptr}, Case{0.5f, 2, c}, Case{-2.5f, 2, nullptr},
+                        Case{-2.9f, 1, a}}) {
+    InterfaceRecord r;
+    r.kind = kMsgActionPress;
+    r.pointerX = r.pointerY = 0.9f;  // over no thing: the click's target is the recorded one
+    r.targetType = a->GetObjectType();
+    r.targetSubType = k.subType;
+    r.targetX = a->position.x + static_cast<int32_t>(std::lround(k.dx * 6553.6f));
+    r.targetZ = a->position.z;
+    uint8_t bytes[kInterfaceRecordSize];
+    r.Write(bytes);
+    std::FILE* f = std::fopen("target.hnd", "wb");
+    std::fwrite(bytes, 1, sizeof bytes, f);
+    std::fclose(f);
+    face->StartPlayback("target.hnd", 1, true);
+    EXPECT_EQ(face->Pick().target, k.expected) << "recorded " << k.dx << " from a, sub-type " << k.subType;
+    face->StopPlayback();
+  }
+}
+
 // A demonstration starts from a free status: the spells it charges stop and
 // an empty leash lets the creature go; a resumed one leaves them alone.
 TEST_F(InterfaceRecording, APlaybackLetsGoOfTheStatusUnlessItResumes) {

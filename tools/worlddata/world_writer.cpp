@@ -18,6 +18,7 @@
 #include "game/world/onlinemaps.h"
 #include "tools/landbuild/land_writer.h"
 #include "tools/meshbuild/hand_mesh.h"
+#include "tools/meshbuild/eye_meshes.h"
 #include "tools/meshbuild/intro_files.h"
 #include "tools/meshbuild/world_meshes.h"
 #include "tools/worlddata/sky_writer.h"
@@ -462,6 +463,8 @@ WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string
   }
   // The opening land's staged hand and boats.
   if (!meshbuild::WriteIntroFiles(dataDir, worldDir, &r.written, &error)) r.errors.push_back(error);
+  // The eyes of people held close to the camera in scripted scenes.
+  if (!meshbuild::WriteEyeMeshes(dataDir, worldDir, &r.written, &error)) r.errors.push_back(error);
 
   // The sky palette and images, the sea's texture and the small textures.
   SkySource sky;
