@@ -130,7 +130,9 @@ TEST_F(CutPlaneTest, TheBandClosesTheCutOnlyWhenBothLayersCrossedItAlike) {
     s.secondLayer = 1;
     EXPECT_GE(gSubmits, 1) << c.what << ": the part below the cut is drawn";
     EXPECT_EQ(gBandDraws, c.bands) << c.what;
-    if (c.bands == 1) EXPECT_EQ(gBandVertices, 8) << "two crossings of each layer";
+    if (c.bands == 1) {
+      EXPECT_EQ(gBandVertices, 8) << "two crossings of each layer";
+    }
   }
   const float ground[4] = {0, 1, 0, 0};
   TW3DCamera::SetClipPlane(ground);
