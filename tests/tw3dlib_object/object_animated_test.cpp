@@ -1,7 +1,15 @@
 // The animated object's other draws: reflections and environment maps posed
 // in the world land where the rigid mesh's do; the cross-fade hook lives
-// only inside one draw; the highlight leaves the pipeline as it found it.
+// only inside one draw; the highlight leaves the pipeline as it found it;
+// the blend between two animations shows the first alone at 0 and the
+// second alone at 1.
+#include <array>
+#include <string>
+
 #include "object_fixture.h"
+#include "tests/support/temp_dir.h"
+#include "tw3dlib/anim/anim.h"
+#include "tw3dlib/engine/tw3d_mem.h"
 #include "platform/d3d/draw_observer.h"
 #include "tw3dlib/render/render_states.h"
 #include "tw3dlib/render/material.h"
@@ -183,6 +191,61 @@ TEST_F(AnimatedDrawTest, ShadowPassesRaiseTheAlphaAndNeedHeightAndSwirlReplacesT
   EXPECT_GT(LitAll(plain), 20);
   EXPECT_NE(Pixels(), plain) << "drawn through the swirl, not the part loop";
   animated_->SetSwirl(false);
+}
+
+// One skinned box and two animations that carry its bone 10 to the left
+// and 10 to the right: blend 0 draws the first pose only, 1 the second only
+// (the first sampled at weight 0), a half blend the pose between them.
+TEST_F(ObjectTest, TheAnimationBlendShowsTheFirstAtZeroAndTheSecondAtOne) {
+  meshbuild::Mesh body;
+  meshbuild::Part part;
+  part.flags = 0x20000000u | 1u;
+  part.bones.push_back(meshbuild::Bone{});
+  part.primitives.push_back(Box(0, 0, 0, 2, 2, 2));
+  part.primitives[0].skinRuns.push_back({static_cast<std::uint16_t>(part.primitives[0].vertices.size()), 0});
+  body.parts.push_back(part);
+  TW3DMesh* mesh = MeshOf(body);
+  ASSERT_NE(mesh, nullptr);
+  testsupport::TempDir dir("veldmark-blend");
+  TW3DAnim* anims[2] = {nullptr, nullptr};
+  for (int i = 0; i < 2; ++i) {
+    meshbuild::Anim a;
+    std::array<float, 12> moved = meshbuild::Identity();
+    moved[9] = i == 0 ? -10.0f : 10.0f;
+    a.frames.assign(2, std::vector<std::vector<std::array<float, 12>>>(1, {moved}));
+    const std::string path = dir.File(i == 0 ? "left.anm" : "right.anm");
+    std::string error;
+    ASSERT_TRUE(meshbuild::WriteAnimFile(path, a, &error)) << error;
+    anims[i] = TW3DAnim::Load(path.c_str());
+    ASSERT_NE(anims[i], nullptr);
+  }
+  auto* object = static_cast<TW3DAnimatedObject*>(TW3DObject::Create(2));
+  object->SetMesh(mesh);
+  object->SetPosition(0, 0, 40);
+  object->SetAnimation(anims[0]);
+  object->SetSecondAnimation(anims[1]);
+  const int columns[3] = {Column({-10, 0, 38}), Column({0, 0, 38}), Column({10, 0, 38})};
+  struct Case {
+    float blend;
+    int shown;  // 0 left, 1 middle, 2 right
+  };
+  const Case cases[] = {{0.0f, 0}, {1.0f, 2}, {0.5f, 1}};
+  for (const Case& c : cases) {
+    object->SetAnimationBlend(c.blend);
+    ClearAll(0xFF000000u);
+    object->Draw();
+    const std::vector<std::uint16_t> pixels = Pixels();
+    for (int k = 0; k < 3; ++k) {
+      const int n = LitIn(pixels, columns[k] - 1, columns[k] + 2);
+      if (k == c.shown)
+        EXPECT_GT(n, 0) << "blend " << c.blend << " pose " << k;
+      else
+        EXPECT_EQ(n, 0) << "blend " << c.blend << " pose " << k;
+    }
+  }
+  object->Release();
+  for (TW3DAnim* a : anims) TW3DMem::Free(a);
+  TW3DMesh::Release(mesh);
 }
 
 }  // namespace

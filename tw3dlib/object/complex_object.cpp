@@ -453,6 +453,7 @@ TW3DCitadelObject::TW3DCitadelObject() { ++objectstate::Get().staticCount; }
 TW3DCitadelObject::~TW3DCitadelObject() { --objectstate::Get().staticCount; }
 
 void TW3DCitadelObject::Release() { delete this; }
+TW3DMesh* TW3DCitadelObject::GetCitadelDoorway() const { return objectstate::Get().world.citadelDoorway; }
 
 void TW3DCitadelObject::SetCitadelValueA(float value) { valueA = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value); }
 void TW3DCitadelObject::SetCitadelValueB(float value) {

@@ -58,6 +58,9 @@ struct TW3DObjectWorld {
   float (*shadowStrength)(const TW3DVector& position) = nullptr;
   // The held object the renderer keeps a pointer to (cleared when released).
   struct TW3DObject** heldObject = nullptr;
+  // The mesh of the citadel's doorway (null until the citadel's renderer
+  // loads it), which the citadel shell hands out.
+  TW3DMesh* citadelDoorway = nullptr;
 };
 
 // What the last IsOnScreen left: the camera-space depth of the mesh's
@@ -274,12 +277,15 @@ struct TW3DObject {
   virtual void DrawPointAxes() {}
   virtual void DrawSnow(TW3DMaterial*) {}
   virtual void DrawSnowParts() {}
+  // Slots kept empty in every kind (Reserved1 to Reserved7).
+  virtual void Reserved1() {}
   virtual void DrawDissolve(float, TW3DMaterial*) {}
   virtual void DrawDissolveOwn() {}
   // Poses and draws the admitted parts blended (animated objects): the
   // part count.
   virtual int DrawPosedBlended() { return 0; }
   virtual void DrawHighlighted(float, std::uint32_t, TW3DMaterial*) {}
+  virtual void Reserved7() {}
   virtual void DrawReversed() {}
   virtual void DrawGlass(float, float) {}
   virtual void DrawInflated(float) {}
@@ -302,6 +308,8 @@ struct TW3DObject {
   // (bx, bz); its footprint into a 32 x 32 grid (tw3dlib/meshdraw/shadow_raster.h).
   virtual void DrawShadowIntoBlock(std::int32_t, std::int32_t) {}
   virtual void DrawFootprint(struct TW3DFootprintTarget*, struct TW3DRasterProjector*) {}
+  virtual void Reserved2() {}
+  virtual void Reserved3() {}
   virtual void BlendFromObjects(TW3DObject*, TW3DObject*, float) {}
   // A walk over the parts that draws nothing.
   virtual void WalkParts() {}
@@ -309,6 +317,7 @@ struct TW3DObject {
   virtual TW3DAnim* GetAnimation() const { return nullptr; }
   virtual void SetFrame(std::int32_t) {}
   virtual std::int32_t GetFrame() const { return 0; }
+  virtual void Reserved4() {}
   virtual TW3DAnim* GetSecondAnimation() const { return nullptr; }
   virtual void SetSecondFrame(std::int32_t) {}
   virtual std::int32_t GetSecondFrame() const { return 0; }
@@ -318,6 +327,7 @@ struct TW3DObject {
   virtual struct TW3DShadowTexture* GetShadowCaster() const { return nullptr; }
   virtual bool IsAnimated() const { return false; }
   virtual bool WideOffsets() const { return false; }
+  virtual void Reserved5() {}
   virtual bool OverlapsGroundRect(const float rect[4]) const;
   virtual bool GetSpecialPointA(TW3DVector* out) const;
   virtual bool GetSpecialPointB(TW3DVector* out) const;
@@ -339,6 +349,9 @@ struct TW3DObject {
   virtual int GetCitadelLevel(float) const { return 127; }
   virtual void SetCitadelValueB(float) {}
   virtual float GetCitadelValueB() const { return 0.5f; }
+  // The mesh of the citadel's doorway: null but for the citadel shell.
+  virtual TW3DMesh* GetCitadelDoorway() const { return nullptr; }
+  virtual void Reserved6(std::int32_t, std::int32_t) {}
   virtual bool GetTaggedMatrix(int n, std::uint32_t mask, TW3DMatrix* out) const;
   virtual int CountTagged(std::uint32_t mask) const;
 
@@ -481,6 +494,7 @@ struct TW3DCitadelObject : TW3DGroundObject {
   int GetCitadelLevel(float value) const override;
   void SetCitadelValueB(float value) override;
   float GetCitadelValueB() const override { return valueB; }
+  TW3DMesh* GetCitadelDoorway() const override;
 
  protected:
   friend struct TW3DObject;
