@@ -89,8 +89,7 @@ int GameState::Save(GameOSFile* file) {
   file->WriteThingRef(nullptr);
   CameraSaveLinkInForce().SaveCameraData(file);
   file->Save4(int32_t{447});
-  file->SaveFloat(0.5235988f);
-  file->SaveFloat(75.0f);
+  CameraSaveLinkInForce().SaveCameraSettings(file);
   file->Save4(int32_t{0});
   std::vector<int32_t> snow(kSnowCells, 0);
   file->SaveArray4(snow.data(), kSnowCells);
@@ -218,8 +217,7 @@ int GameState::Load(GameOSFile* file) {
   int32_t word = 0;
   float value = 0.0f;
   file->Load4(&word);
-  file->LoadFloat(&value);
-  file->LoadFloat(&value);
+  if (GameOSFile::readOk == 0 || !CameraSaveLinkInForce().LoadCameraSettings(file)) return 0;
   file->Load4(&word);
   turnstandin::ResetLandscapeCaches();
   SkipCount(file, kSnowCells, "the snow map");
