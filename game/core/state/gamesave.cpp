@@ -62,8 +62,6 @@ int GameState::Save(GameOSFile* file) {
   file->Save1(sessionPlayers);
   file->Save4(tutorial);
   lists.SaveAll(file);
-  // The influence rings, newest first, after the game's other lists.
-  InfluenceRing::SaveList(file);
   file->Save4(fireflyParameter);
   // The frame clock: what loading sets it to (the turn's start).
   file->Save4(data.gameTurn * kTurnLength);
@@ -167,7 +165,6 @@ int GameState::Load(GameOSFile* file) {
     return 0;
   }
   lists.LoadAll(file);
-  if (GameOSFile::readOk != 0 && !InfluenceRing::LoadList(file)) return 0;
   file->Load4(&fireflyParameter);
   int32_t clockWord = 0;
   file->Load4(&clockWord);
