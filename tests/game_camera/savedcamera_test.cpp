@@ -115,8 +115,8 @@ TEST_F(SavedCameraTest, AMovedCameraAndTwoBookmarksComeBackInAFreshCamera) {
 TEST_F(SavedCameraTest, CameraSettingsAndModeTimeComeBackAndSaveAgainToTheSameBytes) {
   struct Case {
     const char* name;
-    void (*set)(GCamera* camera, GameThingWithPos* mist);
-    void (*check)(GCamera* camera);
+    void (*set)(GCamera* cam, GameThingWithPos* mistThing);
+    void (*check)(GCamera* cam);
   };
   const Case cases[] = {
       {"fixed pitch and height from a script", [](GCamera*, GameThingWithPos*) { SetCameraFixedHeight(0.9f, 120.0f, 1); },
@@ -126,24 +126,24 @@ TEST_F(SavedCameraTest, CameraSettingsAndModeTimeComeBackAndSaveAgainToTheSameBy
          EXPECT_NE(CameraControlFlags & 0x40u, 0u);
        }},
       {"a free mode 1.3 s after its push",
-       [](GCamera* camera, GameThingWithPos*) {
-         ASSERT_NE(CameraModeFree::Create(camera), nullptr);
-         for (int i = 0; i < 65; ++i) camera->Update();
+       [](GCamera* cam, GameThingWithPos*) {
+         ASSERT_NE(CameraModeFree::Create(cam), nullptr);
+         for (int i = 0; i < 65; ++i) cam->Update();
        },
-       [](GCamera* camera) {
-         ASSERT_NE(camera->Top(), nullptr);
-         EXPECT_EQ(camera->Top()->Type(), CameraModeType::Free);
-         EXPECT_NEAR(camera->modeTime, 1.3f, 0.001f);
+       [](GCamera* cam) {
+         ASSERT_NE(cam->Top(), nullptr);
+         EXPECT_EQ(cam->Top()->Type(), CameraModeType::Free);
+         EXPECT_NEAR(cam->modeTime, 1.3f, 0.001f);
        }},
       {"a follow mode easing after a mist",
-       [](GCamera* camera, GameThingWithPos* mist) {
-         ASSERT_NE(CameraModeFollow::Create(camera, mist, 1.0f, 0, 0), nullptr);
-         for (int i = 0; i < 30; ++i) camera->Update();
+       [](GCamera* cam, GameThingWithPos* mistThing) {
+         ASSERT_NE(CameraModeFollow::Create(cam, mistThing, 1.0f, 0, 0), nullptr);
+         for (int i = 0; i < 30; ++i) cam->Update();
        },
-       [](GCamera* camera) {
-         ASSERT_NE(camera->Top(), nullptr);
-         EXPECT_EQ(camera->Top()->Type(), CameraModeType::Follow);
-         EXPECT_NEAR(camera->modeTime, 0.6f, 0.001f);
+       [](GCamera* cam) {
+         ASSERT_NE(cam->Top(), nullptr);
+         EXPECT_EQ(cam->Top()->Type(), CameraModeType::Follow);
+         EXPECT_NEAR(cam->modeTime, 0.6f, 0.001f);
        }},
   };
   BuildWorld();

@@ -284,6 +284,10 @@ void GameState::AfterLoad() {
   script.RestoreCreatureValues(creatureCurse);
   if (localHand_ != nullptr && localHand_->HasHand()) localHand_->AfterLoad();
   CameraSaveLinkInForce().AfterLoad();
+  // The frame clock restarts at the loaded turn when the local game is told
+  // (OnGameLoaded); the sky and the help system take their after-load steps.
+  turnstandin::RefreshSkyAfterLoad();
+  turnstandin::HelpAfterLoad();
 }
 
 void GameState::ResetForLoad() {
