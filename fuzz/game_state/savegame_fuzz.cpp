@@ -71,6 +71,7 @@ World* TheWorld() {
     RegisterInfo(&ObjectInfoTable()[0]);
     RegisterInfo(&ObjectInfoTable()[2]);
     RegisterInfo(&MobileStaticInfoTable()[12]);
+    RegisterInfo(&MobileStaticInfoTable()[8]);
     w->living.SetObjectType(1);
     RegisterInfo(&w->living);
     // The records of the seeds' buildings, one of every class the abode factory makes.

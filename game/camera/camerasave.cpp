@@ -46,7 +46,26 @@ bool PlayerCameraSaveLink::LoadBookmarks(GameOSFile* file) {
   return GameOSFile::readOk != 0;
 }
 
+// The fixed pitch and height go with bit 0x40 of the control word (one
+// script call sets all three), so they are put in force together with it,
+// whether or not a camera runs here.
+void PlayerCameraSaveLink::SaveCameraSettings(GameOSFile* file) {
+  file->SaveFloat(CameraFixedPitch);
+  file->SaveFloat(CameraFixedHeight);
+}
+
+bool PlayerCameraSaveLink::LoadCameraSettings(GameOSFile* file) {
+  if (!LoadCameraSettingValues(file, &loadedFixedPitch_, &loadedFixedHeight_)) return false;
+  haveSettings_ = true;
+  return true;
+}
+
 void PlayerCameraSaveLink::AfterLoad() {
   if (haveControlFlags_) CameraControlFlags = loadedControlFlags_;
+  if (haveSettings_) {
+    CameraFixedPitch = loadedFixedPitch_;
+    CameraFixedHeight = loadedFixedHeight_;
+  }
   haveControlFlags_ = false;
+  haveSettings_ = false;
 }

@@ -19,9 +19,14 @@ class PlayerCameraSaveLink final : public CameraSaveLink {
   bool LoadCameraData(GameOSFile* file) override;
   void SaveBookmarks(GameOSFile* file) override;
   bool LoadBookmarks(GameOSFile* file) override;
+  void SaveCameraSettings(GameOSFile* file) override;
+  bool LoadCameraSettings(GameOSFile* file) override;
   void AfterLoad() override;
 
  private:
   uint32_t loadedControlFlags_ = kFreshCameraControlFlags;
   bool haveControlFlags_ = false;
+  float loadedFixedPitch_ = kFreshCameraFixedPitch;
+  float loadedFixedHeight_ = kFreshCameraFixedHeight;
+  bool haveSettings_ = false;
 };

@@ -357,7 +357,8 @@ int GCamera::Load(GameOSFile* file) {
   file->LoadFloat(&position.height);
   file->Load2(&mapFlags);
   LoadVector(file, &viewGroundPoint);
-  file->LoadFloat(&modeTime);
+  float savedModeTime = modeTime;
+  file->LoadFloat(&savedModeTime);
   file->LoadFloat(&frameStep);
   file->Load4(&scriptLock);
   file->Load4(&moved);
@@ -389,5 +390,9 @@ int GCamera::Load(GameOSFile* file) {
     return 0;
   }
   if (mode) mode->Load(file);
+  // Remaking the stack started the mode's time afresh; the saved time is put
+  // back, so the loaded mode eases on as it would have and a save made right
+  // after the load writes the same record.
+  modeTime = savedModeTime;
   return GameOSFile::readOk != 0 ? 1 : 0;
 }

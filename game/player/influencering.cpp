@@ -18,7 +18,6 @@ constexpr int32_t kGamePlayers = 7;
 // A behaviour flagged so lends its rings no influence.
 constexpr uint8_t kGroupLendsNoInfluence = 0x04;
 // No game holds more rings than this; a larger saved count is a damaged file.
-constexpr int32_t kMostSavedRings = 65536;
 
 InfluenceNeighbours g_defaultNeighbours;
 InfluenceNeighbours* g_neighbours = &g_defaultNeighbours;
@@ -185,34 +184,26 @@ int InfluenceRing::Load(GameOSFile* file) {
   return 1;
 }
 
-void InfluenceRing::SaveList(GameOSFile* file) {
-  file->Save4(g_count);
-  for (InfluenceRing* r = g_head; r != nullptr; r = r->next) file->WriteThingRef(r);
+int32_t InfluenceRing::CollectList(GameThing** out, int32_t capacity) {
+  int32_t n = 0;
+  for (InfluenceRing* r = g_head; r != nullptr; r = r->next, ++n)
+    if (out != nullptr && n < capacity) out[n] = r;
+  return n;
 }
 
-bool InfluenceRing::LoadList(GameOSFile* file) {
-  const int32_t count = file->LoadCount(kMostSavedRings, "influence rings");
-  if (GameOSFile::readOk == 0) return false;
-  if (g_count != 0) {
-    file->Fail("the influence ring list was not empty before the load");
-    return false;
-  }
-  // Saved head first: each is appended behind the last, keeping the order.
+bool InfluenceRing::AcceptsLoaded(GameThing* thing) {
+  auto* r = dynamic_cast<InfluenceRing*>(thing);
+  return r != nullptr && !r->listed;
+}
+
+void InfluenceRing::AppendLoaded(GameThing* thing) {
+  auto* r = static_cast<InfluenceRing*>(thing);
   InfluenceRing** tail = &g_head;
-  for (int32_t i = 0; i < count; ++i) {
-    InfluenceRing* r = file->ReadThingRefAs<InfluenceRing>();
-    if (GameOSFile::readOk == 0) return false;
-    if (r == nullptr || r->listed || (r->flags & kThingRemoved) != 0) {
-      file->Fail("the influence ring list holds a thing it cannot hold");
-      return false;
-    }
-    r->next = nullptr;
-    r->listed = true;
-    *tail = r;
-    tail = &r->next;
-    ++g_count;
-  }
-  return true;
+  while (*tail != nullptr) tail = &(*tail)->next;
+  r->next = nullptr;
+  r->listed = true;
+  *tail = r;
+  ++g_count;
 }
 
 // ---- the set-up file ----

@@ -77,10 +77,12 @@ class InfluenceRing : public GameThingWithPos {
   static void RemoveAll();
   static InfluenceRing* First();
   static int32_t Count();
-  // The list in the saved game: int32 count, then each ring's reference;
-  // reading refuses a count above the file's size or a thing not a ring.
-  static void SaveList(GameOSFile* file);
-  static bool LoadList(GameOSFile* file);
+  // The ring list as the global lists' list 21 (saved and read in its
+  // place among them): its things newest first, the class test of a loaded
+  // thing (a ring not listed yet) and the append in the saved order.
+  static int32_t CollectList(GameThing** out, int32_t capacity);
+  static bool AcceptsLoaded(GameThing* thing);
+  static void AppendLoaded(GameThing* thing);
 
   GroupBehaviour* group = nullptr;  // weak: checked against the live behaviours before use
   GPlayer* player = nullptr;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "game/camera/cameramodes.h"
 #include "game/camera/camerasave.h"
 #include "tests/game_camera/camera_fixture.h"
 #include "tests/game_core/savegame_fixture.h"
@@ -34,6 +35,7 @@ class SavedCameraTest : public SaveGameWorldTest {
     camera.reset();
     ClearAllBookmarks();
     CameraControlFlags = 0x1BF;
+    SetCameraFixedHeight(kFreshCameraFixedPitch, kFreshCameraFixedHeight, 0);
     SetCameraNeighbours(nullptr);
     SaveGameWorldTest::TearDown();
   }
@@ -106,6 +108,69 @@ TEST_F(SavedCameraTest, AMovedCameraAndTwoBookmarksComeBackInAFreshCamera) {
   EXPECT_EQ(Bytes("third.sav"), Bytes("again.sav"));
 }
 
+// What a running camera holds beyond its place: the fixed pitch and height a
+// script set, and the time of a mode pushed a while ago (which steers its
+// easing). Each comes back in a fresh camera, and the save made right after
+// the load has the bytes of the first.
+TEST_F(SavedCameraTest, CameraSettingsAndModeTimeComeBackAndSaveAgainToTheSameBytes) {
+  struct Case {
+    const char* name;
+    void (*set)(GCamera* cam, GameThingWithPos* mistThing);
+    void (*check)(GCamera* cam);
+  };
+  const Case cases[] = {
+      {"fixed pitch and height from a script", [](GCamera*, GameThingWithPos*) { SetCameraFixedHeight(0.9f, 120.0f, 1); },
+       [](GCamera*) {
+         EXPECT_EQ(CameraFixedPitch, 0.9f);
+         EXPECT_EQ(CameraFixedHeight, 120.0f);
+         EXPECT_NE(CameraControlFlags & 0x40u, 0u);
+       }},
+      {"a free mode 1.3 s after its push",
+       [](GCamera* cam, GameThingWithPos*) {
+         ASSERT_NE(CameraModeFree::Create(cam), nullptr);
+         for (int i = 0; i < 65; ++i) cam->Update();
+       },
+       [](GCamera* cam) {
+         ASSERT_NE(cam->Top(), nullptr);
+         EXPECT_EQ(cam->Top()->Type(), CameraModeType::Free);
+         EXPECT_NEAR(cam->modeTime, 1.3f, 0.001f);
+       }},
+      {"a follow mode easing after a mist",
+       [](GCamera* cam, GameThingWithPos* mistThing) {
+         ASSERT_NE(CameraModeFollow::Create(cam, mistThing, 1.0f, 0, 0), nullptr);
+         for (int i = 0; i < 30; ++i) cam->Update();
+       },
+       [](GCamera* cam) {
+         ASSERT_NE(cam->Top(), nullptr);
+         EXPECT_EQ(cam->Top()->Type(), CameraModeType::Follow);
+         EXPECT_NEAR(cam->modeTime, 0.6f, 0.001f);
+       }},
+  };
+  BuildWorld();
+  RunTurns(2);
+  // A load sets the autosave turn to the loaded turn: a game loaded once
+  // saves what it loaded.
+  ASSERT_TRUE(SaveGameFile(*game, "base.sav").ok);
+  ASSERT_TRUE(LoadGameFile(*game, "base.sav").ok);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartCamera(MapCoords::FromCell(100, 100));
+    SetCameraFixedHeight(kFreshCameraFixedPitch, kFreshCameraFixedHeight, 0);
+    GameThingWithPos* mist = MoveAndMark();
+    ASSERT_NE(mist, nullptr);
+    c.set(camera.get(), mist);
+    CameraControlFlags |= 0x40u;  // a control word that is not the fresh one
+    ASSERT_TRUE(SaveGameFile(*game, "first.sav").ok);
+    StartCamera(MapCoords::FromCell(10, 400));
+    SetCameraFixedHeight(kFreshCameraFixedPitch, kFreshCameraFixedHeight, 0);
+    const SaveGameResult r = LoadGameFile(*game, "first.sav");
+    ASSERT_TRUE(r.ok) << r.error;
+    c.check(camera.get());
+    ASSERT_TRUE(SaveGameFile(*game, "second.sav").ok);
+    EXPECT_EQ(Bytes("second.sav"), Bytes("first.sav"));
+  }
+}
+
 TEST_F(SavedCameraTest, CameraItemsLoadWithOrWithoutACamera) {
   BuildWorld();
   MoveAndMark();
@@ -150,8 +215,13 @@ TEST_F(SavedCameraTest, DamagedCameraItemsAreRefusedAndTheGameGoesOn) {
   // The main mode's record: header 31, fields 373, mode kind 4; then the
   // held-thing reference, the zone block (seven words, point count, zone
   // count, record size).
-  const size_t kind = at + 404, points = at + 412 + 28, zones = points + 4;
+  // After the zone count: the record size, the control word, the hand's
+  // timing word and the fixed pitch (no zones are saved here).
+  const size_t kind = at + 404, points = at + 412 + 28, zones = points + 4, pitch = zones + 16;
   auto put = [](std::vector<uint8_t>& b, size_t i, uint32_t v) { std::memcpy(&b[i], &v, 4); };
+  uint32_t timing = 0;
+  std::memcpy(&timing, &good[pitch - 4], 4);
+  ASSERT_EQ(timing, 447u);
   struct Case {
     const char* name;
     size_t size;  // the file cut here (0: whole)
@@ -167,6 +237,8 @@ TEST_F(SavedCameraTest, DamagedCameraItemsAreRefusedAndTheGameGoesOn) {
       {"mode of no kind", 0, kind, 55, "unknown kind"},
       {"force field too large", 0, points, 5000, "force field"},
       {"zone count past the file", 0, zones, 0x7FFFFFF0u, "zone count"},
+      {"fixed pitch not a number", 0, pitch, 0x7FC00000u, "finite"},
+      {"fixed height infinite", 0, pitch + 4, 0x7F800000u, "finite"},
   };
   for (const Case& c : cases) {
     auto bytes = good;

@@ -1,6 +1,7 @@
 // A shared game state holding a small world of every saved class: eight
 // players, fifty mists with running fades, areas, mobile objects (plain,
-// droppings, crops, path followers), mobile statics, base-only things,
+// droppings, crops, path followers), mobile statics, bonfires, a dance,
+// influence rings (one following the dance), base-only things,
 // graveyards, every building class, way points, a footpath and villagers
 // (a living class of the tests', registered in the object factory as save
 // type 6), on a flat land in a temporary folder.
@@ -26,7 +27,9 @@
 #include "game/core/state/gamestate.h"
 #include "game/core/state/savegame.h"
 #include "game/world/things/displayobject.h"
+#include "game/player/influencering.h"
 #include "game/world/things/footpath.h"
+#include "game/world/things/groupbehaviour.h"
 #include "game/world/things/waypoint.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/graveyard.h"
@@ -90,6 +93,7 @@ class SaveGameWorldTest : public testsupport::TempDirTest {
     RegisterInfo(&ObjectInfoTable()[0]);
     RegisterInfo(&ObjectInfoTable()[2]);
     RegisterInfo(&MobileStaticInfoTable()[12]);
+    RegisterInfo(&MobileStaticInfoTable()[8]);
     living_.SetObjectType(1);
     living_.own.SetF32(0, 1.0f);
     living_.own.SetI32(4, 40);
@@ -144,6 +148,11 @@ class SaveGameWorldTest : public testsupport::TempDirTest {
     for (int32_t i = 0; i < 5; ++i)
       MobileStatic::Create(At(400 + i), &MobileStaticInfoTable()[12], nullptr, 0, 0.3f * static_cast<float>(i), 1.0f);
     for (int32_t i = 0; i < 3; ++i) GBaseOnly::Create(At(500 + i), &ObjectInfoTable()[0]);
+    for (int32_t i = 0; i < 2; ++i) Bonfire::Create(At(410 + i), 40.0f + static_cast<float>(i), 0.0f, 1.0f);
+    // A dance with an influence ring following it, and rings of their own.
+    Dance* dance = Dance::Create(At(420));
+    InfluenceRing::CreateForGroup(dance, &game->players[2], 25.0f, 0);
+    for (int32_t i = 0; i < 2; ++i) InfluenceRing::Create(At(430 + i), &game->players[i], 30.0f, i);
     for (int32_t i = 0; i < 2; ++i) Graveyard::Create(At(600 + i), &ObjectInfoTable()[0], nullptr, 0.0f, 1.0f);
     // One building of every class the abode factory makes, with stocks.
     for (int32_t i = 0; i < kAbodeKindsSaved; ++i)

@@ -16,10 +16,12 @@
 #include <tuple>
 #include <vector>
 
+#include "game/core/balance/gamedate.h"
 #include "game/core/kernel/gameosfile.h"
 #include "game/player/gamestats.h"
 #include "game/player/handrecord.h"
 #include "game/player/influencering.h"
+#include "game/world/things/listhooks.h"
 #include "game/world/things/physicsobject.h"
 #include "game/world/weather/storm.h"
 #include "game/world/weather/weathergrid.h"
@@ -56,10 +58,13 @@ TEST_F(SaveGameTest, SaveLoadSaveGivesTheSameBytesAndOrders) {
   EXPECT_GT(game->lists.Count(kGlobalListPathFollower), 0);
   EXPECT_EQ(game->lists.Count(kGlobalListBaseOnly), 3);
   EXPECT_EQ(game->areaCount, 3);
+  EXPECT_EQ(game->lists.Count(kGlobalListInfluenceRing), 3);
   // The lists hold a thing of every class the world builds: footpaths,
-  // villagers, buildings of each kind, mists, mobile objects, droppings,
-  // crops, mobile statics, base-only things and way points.
-  for (int32_t type : {1, 6, 7, 8, 43, 50, 69, 72, 80, 81, 82, 83, 84, 96, 107, 108, 128, 161, 246, 248, 267}) {
+  // villagers, buildings of each kind, a dance, mists, influence rings,
+  // mobile objects, droppings, crops, mobile statics, bonfires, base-only
+  // things and way points.
+  for (int32_t type : {1, 6, 7, 8, 39, 43, 50, 69, 72, 73, 80, 81, 82, 83, 84, 96, 107, 108, 114, 128, 161, 246, 248,
+                       267}) {
     bool listed = false;
     for (const auto& row : orders) listed = listed || std::find(row.begin(), row.end(), type) != row.end();
     EXPECT_TRUE(listed) << "no thing of save type " << type;
@@ -649,13 +654,21 @@ namespace {
 
 // With VELDMARK_WRITE_SAVE_SEEDS set to a folder, writes the save reader's
 // fuzz seeds there: real saves of this world (whole with a storm, without
-// things, mists only).
+// things, mists only, a listed removed mist, a huge day length).
 TEST_F(SaveGameTest, WritesFuzzSeedsWhenAsked) {
   const char* folder = std::getenv("VELDMARK_WRITE_SAVE_SEEDS");
   if (folder == nullptr) GTEST_SKIP() << "VELDMARK_WRITE_SAVE_SEEDS is not set";
   ASSERT_TRUE(SaveGameFile(*game, (std::string(folder) + "/empty_world").c_str()).ok);
   for (int32_t i = 0; i < 5; ++i) Mist::Create(At(i), 2.0f, 0x80FFFFFFu, 1.0f);
   ASSERT_TRUE(SaveGameFile(*game, (std::string(folder) + "/mists").c_str()).ok);
+  // A mist list holding a thing flagged as removed (refused at its list),
+  // and a day length no step count can hold.
+  game->lists.mistHead->flags |= kThingRemoved;
+  ASSERT_TRUE(SaveGameFile(*game, (std::string(folder) + "/listed_removed_mist").c_str()).ok);
+  game->lists.mistHead->flags &= ~kThingRemoved;
+  GetGameDate().SetDayCycle(3.0e38f, 0.083f, 0.07f);
+  ASSERT_TRUE(SaveGameFile(*game, (std::string(folder) + "/huge_day_length").c_str()).ok);
+  GetGameDate().SetDayCycle(1700.0f, 0.083f, 0.07f);
   BuildWorld();
   InfluenceRing::Create(At(400), &game->players[1], 30.0f, 1);
   TW3DStormParams p;

@@ -1,5 +1,6 @@
 // Save and load records of the world's things: a living and a mobile static
 // come back with their fields, out of the map until their display set-up.
+#include <cstdint>
 #include <filesystem>
 
 #include "game/core/balance/inforecords_world.h"
@@ -194,6 +195,13 @@ TEST_F(SaveLoadTest, VectorsAndReferenceArraysAndSlotsRoundTrip) {
   EXPECT_EQ(kept.x, 4.0f);
   EXPECT_EQ(kept.z, 6.0f);
   EXPECT_EQ(back, b);
+  // The all-ones marker in a slot is no thing: the save stops, writing nothing.
+  GameOSFile marked;
+  GameOSFile::BeginSave();
+  marked.StartMemoryOnly();
+  marked.WriteThingRef(reinterpret_cast<GameThing*>(~uintptr_t{0}));
+  EXPECT_EQ(GameOSFile::writeOk, 0);
+  EXPECT_TRUE(marked.TakeBuffer().empty());
   a->Delete();
   b->Delete();
 }

@@ -1,6 +1,7 @@
 #include "game/core/kernel/gameosfile.h"
 
 #include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -254,6 +255,13 @@ void GameOSFile::WriteThingRef(const GameThing* constThing) {
   auto* thing = const_cast<GameThing*>(constThing);
   if (thing == nullptr) {
     Save4(int32_t{0});
+    return;
+  }
+  // The all-ones marker some holders keep in place of a thing is no thing:
+  // the save stops rather than write a reference to it.
+  if (reinterpret_cast<uintptr_t>(thing) == ~uintptr_t{0}) {
+    writeOk = 0;
+    DebugPrintf("A saved reference holds the all-ones marker, not a thing: the save stops\n");
     return;
   }
   // A thing already in the table (written before, or placed there by the

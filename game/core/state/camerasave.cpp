@@ -1,5 +1,6 @@
 #include "game/core/state/camerasave.h"
 
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -86,6 +87,27 @@ bool CameraSaveLink::LoadBookmarks(GameOSFile* file) {
   uint32_t word = 0;
   for (int k = 0; k < 3; ++k) file->Load4(&word);
   return GameOSFile::readOk != 0;
+}
+
+void CameraSaveLink::SaveCameraSettings(GameOSFile* file) {
+  file->SaveFloat(kFreshCameraFixedPitch);
+  file->SaveFloat(kFreshCameraFixedHeight);
+}
+
+bool CameraSaveLink::LoadCameraSettings(GameOSFile* file) {
+  float pitch = 0.0f, height = 0.0f;
+  return LoadCameraSettingValues(file, &pitch, &height);
+}
+
+bool LoadCameraSettingValues(GameOSFile* file, float* pitch, float* height) {
+  file->LoadFloat(pitch);
+  file->LoadFloat(height);
+  if (GameOSFile::readOk == 0) return false;
+  if (!std::isfinite(*pitch) || !std::isfinite(*height)) {
+    file->Fail("the camera's fixed pitch or fixed height is not a finite number");
+    return false;
+  }
+  return true;
 }
 
 void WriteCameraThingRef(GameOSFile* file, const GameThing* thing) {

@@ -25,12 +25,16 @@ class CameraSaveLink {
   // into nothing; a link that cannot read it refuses the file.
   virtual void SaveCameraRecord(GameOSFile* /*file*/) {}
   virtual bool LoadCameraRecord(GameOSFile* file);
-  // Camera data and bookmarks; the defaults write a fresh camera's values
+  // Camera data, bookmarks and settings; the defaults write a fresh camera's values
   // and read past what was saved (checked like every field).
   virtual void SaveCameraData(GameOSFile* file);
   virtual bool LoadCameraData(GameOSFile* file);
   virtual void SaveBookmarks(GameOSFile* file);
   virtual bool LoadBookmarks(GameOSFile* file);
+  // The main mode's fixed pitch and fixed height (two floats after the
+  // hand's timing word); a value that is not finite refuses the file.
+  virtual void SaveCameraSettings(GameOSFile* file);
+  virtual bool LoadCameraSettings(GameOSFile* file);
   // After a load was accepted: what was read is put in force.
   virtual void AfterLoad() {}
 };
@@ -49,8 +53,13 @@ bool LoadCameraItem(GameOSFile* file);
 void WriteCameraThingRef(GameOSFile* file, const GameThing* thing);
 GameThing* ReadCameraThingRef(GameOSFile* file);
 
+// Reads the two camera settings, refusing values that are not finite.
+bool LoadCameraSettingValues(GameOSFile* file, float* pitch, float* height);
+
 // The fresh camera's values written by the defaults.
 inline constexpr uint32_t kFreshCameraControlFlags = 0x1BF;
+inline constexpr float kFreshCameraFixedPitch = 0.5235988f;
+inline constexpr float kFreshCameraFixedHeight = 75.0f;
 inline constexpr int32_t kSavedBookmarkCount = 11;
 inline constexpr int32_t kSavedForceFieldPointLimit = 1024;
 inline constexpr uint32_t kSavedCameraZoneSize = 40;

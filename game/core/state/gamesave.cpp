@@ -62,8 +62,6 @@ int GameState::Save(GameOSFile* file) {
   file->Save1(sessionPlayers);
   file->Save4(tutorial);
   lists.SaveAll(file);
-  // The influence rings, newest first, after the game's other lists.
-  InfluenceRing::SaveList(file);
   file->Save4(fireflyParameter);
   // The frame clock: what loading sets it to (the turn's start).
   file->Save4(data.gameTurn * kTurnLength);
@@ -89,8 +87,7 @@ int GameState::Save(GameOSFile* file) {
   file->WriteThingRef(nullptr);
   CameraSaveLinkInForce().SaveCameraData(file);
   file->Save4(int32_t{447});
-  file->SaveFloat(0.5235988f);
-  file->SaveFloat(75.0f);
+  CameraSaveLinkInForce().SaveCameraSettings(file);
   file->Save4(int32_t{0});
   std::vector<int32_t> snow(kSnowCells, 0);
   file->SaveArray4(snow.data(), kSnowCells);
@@ -168,7 +165,6 @@ int GameState::Load(GameOSFile* file) {
     return 0;
   }
   lists.LoadAll(file);
-  if (GameOSFile::readOk != 0 && !InfluenceRing::LoadList(file)) return 0;
   file->Load4(&fireflyParameter);
   int32_t clockWord = 0;
   file->Load4(&clockWord);
@@ -218,8 +214,7 @@ int GameState::Load(GameOSFile* file) {
   int32_t word = 0;
   float value = 0.0f;
   file->Load4(&word);
-  file->LoadFloat(&value);
-  file->LoadFloat(&value);
+  if (GameOSFile::readOk == 0 || !CameraSaveLinkInForce().LoadCameraSettings(file)) return 0;
   file->Load4(&word);
   turnstandin::ResetLandscapeCaches();
   SkipCount(file, kSnowCells, "the snow map");
@@ -289,6 +284,10 @@ void GameState::AfterLoad() {
   script.RestoreCreatureValues(creatureCurse);
   if (localHand_ != nullptr && localHand_->HasHand()) localHand_->AfterLoad();
   CameraSaveLinkInForce().AfterLoad();
+  // The frame clock restarts at the loaded turn when the local game is told
+  // (OnGameLoaded); the sky and the help system take their after-load steps.
+  turnstandin::RefreshSkyAfterLoad();
+  turnstandin::HelpAfterLoad();
 }
 
 void GameState::ResetForLoad() {

@@ -20,6 +20,7 @@
 #include "game/script/scriptsaveclasses.h"
 #include "game/world/landload.h"
 #include "game/world/things/groupbehaviour.h"
+#include "game/world/things/listhooks.h"
 #include "game/world/things/particlecontainer.h"
 #include "game/world/things/reactionstandin.h"
 #include "game/world/things/saveclasses.h"
@@ -101,6 +102,8 @@ GameState::GameState() {
   dispatcher.SetHandler(kCmdCreateSpotVisual, &SpotVisualCommandRow, nullptr);
   SetTheGlobalLists(&lists);
   SetGlobalListsWipeHooks({&ScriptManage::ReleaseAll, &turnstandin::ClearCurrentClimate});
+  SetGlobalListClassHooks(kGlobalListInfluenceRing, {&InfluenceRing::Count, &InfluenceRing::CollectList,
+                                                     &InfluenceRing::AcceptsLoaded, &InfluenceRing::AppendLoaded});
   RegisterWorldSaveClasses();
   RegisterScriptSaveClasses();
   VELDMARK_SAVE_CLASS(kInfluenceRingSaveType, InfluenceRing);
@@ -140,6 +143,7 @@ GameState::~GameState() {
   if (&TheGlobalLists() == &lists) {
     SetTheGlobalLists(nullptr);
     SetGlobalListsWipeHooks({});
+    SetGlobalListClassHooks(kGlobalListInfluenceRing, {});
   }
   if (g_state == this) g_state = nullptr;
   // The players' interfaces go before the world they ask.

@@ -13,6 +13,8 @@ void WhaleProcessAll() { ++g_calls; }
 void RefreshTerrainMaterialMap() { ++g_calls; }
 void RestartAmbientSoundMap() { ++g_calls; }
 void ResetLandscapeCaches() { ++g_calls; }
+void RefreshSkyAfterLoad() { ++g_calls; }
+void HelpAfterLoad() { ++g_calls; }
 void UpdateSkyLighting(float, float) { ++g_calls; }
 void ClimatePackedWind(int8_t* x, int8_t* z) {
   ++g_calls;

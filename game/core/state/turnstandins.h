@@ -63,6 +63,9 @@ void ResetScriptInteraction();
 void RefreshTerrainMaterialMap();        // GAME STATE: the terrain material map (features)
 void RestartAmbientSoundMap();           // local: the ambient sound map at the camera (game sound)
 void ResetLandscapeCaches();             // local: the landscape's caches (engine world rendering)
+// After a load, once every thing's AfterLoad ran:
+void RefreshSkyAfterLoad();              // local: the sky's refresh (the sky's game side)
+void HelpAfterLoad();                    // local: the help system's after-load step (help)
 
 // ---- the turn's start and end ----
 void DebugTextTurnStep();                // local: the debug text overlay's turn (front end)

@@ -8,6 +8,7 @@
 #include "game/world/things/fixed.h"
 #include "game/world/things/footpath.h"
 #include "game/world/things/groupbehaviour.h"
+#include "game/world/things/listhooks.h"
 #include "game/world/things/living.h"
 #include "game/world/things/mist.h"
 #include "game/world/things/mobile.h"
@@ -27,6 +28,12 @@ GlobalGameLists g_ownLists;
 GlobalGameLists* g_lists = &g_ownLists;
 bool g_allObjectsDeleted = false;
 GlobalListsWipeHooks g_wipeHooks;
+GlobalListClassHooks g_classHooks[kGlobalListCount + 1];
+
+const GlobalListClassHooks* HooksOf(int32_t list) {
+  if (list < 1 || list > kGlobalListCount || g_classHooks[list].count == nullptr) return nullptr;
+  return &g_classHooks[list];
+}
 
 // The most things one list of a file may claim: every record takes at
 // least a 4-byte reference, so no count can pass the file's own size.
@@ -44,11 +51,15 @@ bool TakeAllObjectsDeleted() {
   return was;
 }
 void SetGlobalListsWipeHooks(const GlobalListsWipeHooks& hooks) { g_wipeHooks = hooks; }
+void SetGlobalListClassHooks(int32_t list, const GlobalListClassHooks& hooks) {
+  if (list >= 1 && list <= kGlobalListCount) g_classHooks[list] = hooks;
+}
 
 GlobalGameLists& TheGlobalLists() { return *g_lists; }
 void SetTheGlobalLists(GlobalGameLists* lists) { g_lists = lists != nullptr ? lists : &g_ownLists; }
 
 bool ListAccepts(int32_t list, GameThing* thing) {
+  if (const GlobalListClassHooks* hooks = HooksOf(list)) return hooks->accepts(thing);
   switch (list) {
     case kGlobalListLiving: return dynamic_cast<Living*>(thing) != nullptr;
     case kGlobalListMobileObject:
@@ -86,6 +97,7 @@ void GlobalGameLists::UnlinkMist(Mist* mist) {
 }
 
 int32_t GlobalGameLists::Count(int32_t list) const {
+  if (const GlobalListClassHooks* hooks = HooksOf(list)) return hooks->count();
   switch (list) {
     case kGlobalListLiving: return livingCount;
     case kGlobalListMist: return mistCount;
@@ -106,6 +118,7 @@ int32_t GlobalGameLists::Collect(int32_t list, GameThing** out, int32_t capacity
     if (n < capacity && out != nullptr) out[n] = thing;
     ++n;
   };
+  if (const GlobalListClassHooks* hooks = HooksOf(list)) return hooks->collect(out, capacity);
   switch (list) {
     case kGlobalListLiving:
       for (Living* l = livingHead; l != nullptr; l = l->nextLiving) put(l);
@@ -147,6 +160,13 @@ void GlobalGameLists::ProcessAll() {
 
 GameThing* GlobalGameLists::FirstStanding(int32_t list) const {
   auto standing = [](GameThing* thing) { return (thing->flags & kThingRemoved) == 0; };
+  if (const GlobalListClassHooks* hooks = HooksOf(list)) {
+    std::vector<GameThing*> things(static_cast<size_t>(hooks->count()));
+    const int32_t n = hooks->collect(things.data(), static_cast<int32_t>(things.size()));
+    for (int32_t i = 0; i < n && i < static_cast<int32_t>(things.size()); ++i)
+      if (standing(things[static_cast<size_t>(i)])) return things[static_cast<size_t>(i)];
+    return nullptr;
+  }
   switch (list) {
     case kGlobalListLiving:
       for (Living* l = livingHead; l != nullptr; l = l->nextLiving)
@@ -334,6 +354,10 @@ int GlobalGameLists::LoadAll(GameOSFile* file) {
 
 void GlobalGameLists::AppendAll(int32_t list, const std::vector<GameThing*>& things) {
   // The list is empty: link the things in order behind one another.
+  if (const GlobalListClassHooks* hooks = HooksOf(list)) {
+    for (GameThing* thing : things) hooks->appendLoaded(thing);
+    return;
+  }
   switch (list) {
     case kGlobalListLiving: {
       Living** link = &livingHead;
