@@ -549,8 +549,8 @@ class Object : public GameThingWithPos {
 void BuildPlacementMatrix(const MapCoords& at, float angle, float scale, float tilt1, float tilt2,
                           DisplayMatrix* out);
 
-// 0 when the cell under the position is blocked (map cell flag 0x08) and the
-// position is not water; else 1.
+// 0 when the position is blocked (the map's footprint test sets flag 0x08:
+// it lies inside a fixed thing's collision shape) and is not water; else 1.
 int IsPlacementAllowed(const MapCoords& at);
 
 // The thing answers the building query or the worship-site query.
