@@ -99,7 +99,9 @@ TEST_F(FixtureLand, SquareSearchesAgreeWithBruteForce) {
       } else {
         ASSERT_NE(got, nullptr);
         EXPECT_EQ(centre.Distance(got->position), want) << trial << " type " << type;
-        if (type == -1) EXPECT_FALSE(got->OnFixedList());  // type -1: mobile lists only
+        if (type == -1) {
+          EXPECT_FALSE(got->OnFixedList());  // type -1: mobile lists only
+        }
       }
     }
   }
