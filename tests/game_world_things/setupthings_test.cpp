@@ -307,9 +307,11 @@ TEST_F(SetupThingsTest, AWrittenLandReadsBackIntoTheSameThings) {
   NameAbode(0, "TOWN_CENTRE", kAbodeKindTownCentre);
   NameAbode(1, "HUT", 0);
   NameAbode(2, "STORAGE_PIT", kAbodeKindStoragePit);
+  NameAbode(3, "FIELD", kAbodeKindField);
   ASSERT_EQ(SetupRunText("VERSION(2.3)\n"
                          "CREATE_TOWN(3, \"1000,1000\", \"PLAYER_TWO\", 0, \"CELTIC\")\n"
                          "CREATE_ABODE(3, \"1020,1020\", \"CELTIC_HUT\", 1500, 1250, 10, 20)\n"
+                         "CREATE_ABODE(3, \"1220,1220\", \"CELTIC_FIELD\", 500, 1000, 0, 0)\n"
                          "CREATE_ABODE(3, \"1120,1020\", \"CELTIC_STORAGE_PIT\", 0, 1000, 30, 40)\n"
                          "CREATE_TOWN_CENTRE(3, \"1040,1140\", \"CELTIC_TOWN_CENTRE\", 250, 1000, 2500)\n"
                          "CREATE_MOBILEOBJECT(\"100.50,100.25\", 2, 500, 1500)\n"
@@ -330,7 +332,7 @@ TEST_F(SetupThingsTest, AWrittenLandReadsBackIntoTheSameThings) {
   auto* hut = static_cast<Abode*>(SetupTownStandIns()[0]->buildings[0]);
   hut->stock[0] = 15.0f;
   const std::multiset<std::string> before = WorldThings(game_);
-  ASSERT_EQ(before.size(), 12u);
+  ASSERT_EQ(before.size(), 13u);
 
   const std::string text = SaveLand("roundtrip_1.txt");
   auto count = [&](const std::string& what) {
@@ -342,7 +344,8 @@ TEST_F(SetupThingsTest, AWrittenLandReadsBackIntoTheSameThings) {
   EXPECT_EQ(count("CREATE_MOBILEOBJECT(\"405.00,415.00\", 2, 2000, 1000)\n"), 1u) << text;  // where it lies now
   EXPECT_EQ(count("CREATE_ABODE(3, \"1020.00,1020.00\", \"CELTIC_HUT\", 1500, 1250, 15, 20)\n"), 1u) << text;
   EXPECT_EQ(count("CREATE_TOWN_CENTRE(3, \"1040.00,1140.00\", \"CELTIC_TOWN_CENTRE\", 250, 1000, 2500)\n"), 1u) << text;
-  EXPECT_EQ(count("CREATE_ABODE("), 2u) << text;
+  EXPECT_EQ(count("CREATE_ABODE(3, \"1220.00,1220.00\", \"CELTIC_FIELD\", 500, 1000, 0, 0)\n"), 1u) << text;
+  EXPECT_EQ(count("CREATE_ABODE("), 3u) << text;
   EXPECT_EQ(count("CREATE_DRINK_WAYPOINT("), 2u) << text;
   // The town's buildings follow its own line.
   EXPECT_LT(text.find("CREATE_TOWN("), text.find("CREATE_ABODE(")) << text;

@@ -1,6 +1,7 @@
 #include "game/core/state/gamesetupworld.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "game/core/balance/inforecords_town.h"
 #include "game/core/balance/inforecords_world.h"
@@ -11,6 +12,7 @@
 #include "game/world/things/mist.h"
 #include "game/world/things/mobile.h"
 #include "game/world/things/mobilestatic.h"
+#include "game/world/things/thinglists.h"
 #include "game/world/things/waypoint.h"
 #include "platform/twlog/tw_debug_printf.h"
 
@@ -72,6 +74,13 @@ void WriteGameTownBuildings(SetupWriter& out, void* context, const SetupThing* t
   if (standIn == nullptr) return;
   std::string lines;
   for (MultiMapFixed* building : standIn->buildings) building->WriteSetupLine(&lines, nullptr);
+  // Then its fields (which join no building list), oldest first.
+  std::vector<Field*> fields;
+  for (ThingListNode* n = MultiMapFixedList().head; n != nullptr; n = n->next) {
+    auto* field = dynamic_cast<Field*>(static_cast<GameThing*>(n->thing));
+    if (field != nullptr && field->town == standIn) fields.push_back(field);
+  }
+  for (auto it = fields.rbegin(); it != fields.rend(); ++it) (*it)->WriteSetupLine(&lines, nullptr);
   if (!lines.empty()) out.Text(lines.c_str());
 }
 
@@ -128,6 +137,7 @@ SetupThing* GameSetupWorld::Create(const SetupRequest& request) {
       if (recorded != nullptr) {
         if (TownStandIn* town = MakeSetupTownStandIn(request.pos)) {
           town->number = a.number[0];
+          town->tribe = request.tribe;
           towns_.emplace_back(recorded, town);
         }
       }

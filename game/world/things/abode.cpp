@@ -330,3 +330,23 @@ int TownCentre::WriteSetupLine(std::string* out, const MapCoords* offset) {
   MultiMapFixed::WriteSetupLine(out, offset);
   return 1;
 }
+
+int Field::WriteSetupLine(std::string* out, const MapCoords* offset) {
+  if (town == nullptr || town->tribe < 0 || town->tribe >= kTribeCount) return 0;
+  const char* own = nullptr;
+  for (int32_t i = town->tribe * kAbodeRecordsPerTribe; i < (town->tribe + 1) * kAbodeRecordsPerTribe && i < kAbodeInfoCount;
+       ++i) {
+    GAbodeInfo& record = AbodeInfoTable()[i];
+    if (record.AbodeKind() == kAbodeKindField && record.AbodeName() != nullptr && record.AbodeName()[0] != '\0') {
+      own = record.AbodeName();
+      break;
+    }
+  }
+  if (own == nullptr || MarkVisited() == 0) return 0;
+  char line[256];
+  std::snprintf(line, sizeof line, "CREATE_ABODE(%d, %s, \"%s_%s\", %d, 1000, 0, 0)\n", town->number,
+                PositionText(position, offset).c_str(), kTribeNames[town->tribe], own, Thousandths(GetAngle()));
+  *out += line;
+  MultiMapFixed::WriteSetupLine(out, offset);
+  return 1;
+}

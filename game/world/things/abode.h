@@ -41,8 +41,9 @@ class TownStandIn : public GameThing {
   // lays a footpath between the centre and every other building of the town.
   void BuildFootpaths(MultiMapFixed* centreBuilding);
   MapCoords position;
-  // The town's number in the land's set-up lines (-1: none given).
+  // The town's number and tribe in the land's set-up lines (-1: none given).
   int32_t number = -1;
+  int32_t tribe = -1;
   MultiMapFixed* centre = nullptr;  // the town centre building
   // Its abodes, the buildings of its other lists, its worship site and its
   // tribe's two buildings, in that order.
@@ -273,6 +274,10 @@ class Field : public Abode {
   const char* GetDebugName() override { return "Field:"; }
   int32_t GetSaveType() override { return 50; }
   int32_t GetKindNumber() override { return 11; }
+  // Made by the abode factory from its town's tribe's field record: writes
+  // the CREATE_ABODE line of that record (no stocks), once per pass; nothing
+  // without a town whose tribe has one.
+  int WriteSetupLine(std::string* out, const MapCoords* offset) override;
 };
 
 // The abode kinds (own block offset 0 of the abode record) with a class of
