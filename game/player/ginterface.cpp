@@ -1046,6 +1046,12 @@ int GInterface::HandleNormal() {
   if ((events & kEventActionDouble) != 0) return DoubleClick();
   if ((events & kEventGrabPress) != 0) return StartLandscapeLock();
   if ((events & kEventActionPress) != 0) Act();
+  if ((events & kEventDropAtPoint) != 0 && !IsZero(pick_.land) && HeldObject() != nullptr &&
+      HandCanDropAtPoint(HeldObject(), status_, pick_.land) != 0) {
+    PlayerWorld* world = ThePlayerWorld();
+    if (world != nullptr && world->CommandPacket() != nullptr)
+      world->CommandPacket()->SendVector(20, ToCommand(MapToWorld(pick_.land)));
+  }
   return 1;
 }
 

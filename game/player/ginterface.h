@@ -55,6 +55,9 @@ inline constexpr uint8_t kClickDrag = 0x10;
 inline constexpr uint8_t kClickGive = 0x20;
 inline constexpr uint8_t kEventGrabPress = 0x01;
 inline constexpr uint8_t kEventActionPress = 0x02;
+// Drop the held thing straight down at the land point: no input message
+// sets it; an input hook may.
+inline constexpr uint8_t kEventDropAtPoint = 0x04;
 inline constexpr uint8_t kEventActionDouble = 0x08;
 inline constexpr uint8_t kEventApplyReleased = 0x10;
 inline constexpr uint8_t kEventGrabRelease = 0x20;

@@ -85,7 +85,14 @@ int HandInteract(Object* thing, GInterfaceStatus* status) {
 
 int HandIsThrowable(Object* thing) {
   const HandOperations* o = OperationsOf(thing);
-  return o != nullptr && o->isThrowable != nullptr ? o->isThrowable(thing) : 0;
+  if (o != nullptr && o->isThrowable != nullptr) return o->isThrowable(thing);
+  return thing != nullptr ? thing->IsThrowable() : 0;
+}
+
+int HandCanDropAtPoint(Object* held, GInterfaceStatus* status, const MapCoords& point) {
+  const HandOperations* o = OperationsOf(held);
+  if (o != nullptr && o->canDropAtPoint != nullptr) return o->canDropAtPoint(held, status, point);
+  return held != nullptr ? held->CanDropAtPoint(status, point) : 0;
 }
 
 // Applying a held thing at a point of the land is setting it down there: the

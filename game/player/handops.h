@@ -12,8 +12,8 @@
 // (`SetHandOperationsForType`); every other thing answers through its own
 // `Object` operations (whose defaults are those below): the apply-at pair is
 // the thing's put-down pair (`CanBePutDownAt`, `PutDown` through the
-// player's hand record). The reward, throwable and keeps-lock answers stay
-// this table's alone.
+// player's hand record). The reward and keeps-lock answers stay this
+// table's alone.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +45,7 @@ struct HandOperations {
   int (*pickUp)(Object* thing, GInterfaceStatus* status) = nullptr;             // yes
   int (*interact)(Object* thing, GInterfaceStatus* status) = nullptr;           // yes
   int (*isThrowable)(Object* thing) = nullptr;                                  // no
+  int (*canDropAtPoint)(Object* held, GInterfaceStatus* status, const MapCoords& point) = nullptr;  // no
   int (*canApplyAt)(Object* held, GInterfaceStatus* status, const MapCoords& point) = nullptr;  // no
   int32_t (*applyAt)(Object* held, GInterfaceStatus* status, const MapCoords& point, const uint8_t* record) =
       nullptr;                                                                  // 0
@@ -88,6 +89,8 @@ int HandCanInteract(Object* thing, GInterfaceStatus* status);
 int HandPickUp(Object* thing, GInterfaceStatus* status);
 int HandInteract(Object* thing, GInterfaceStatus* status);
 int HandIsThrowable(Object* thing);
+// The held thing may be dropped straight down at the land point.
+int HandCanDropAtPoint(Object* held, GInterfaceStatus* status, const MapCoords& point);
 int HandCanApplyAt(Object* held, GInterfaceStatus* status, const MapCoords& point);
 int32_t HandApplyAt(Object* held, GInterfaceStatus* status, const MapCoords& point, const uint8_t* record);
 int HandCanApplyTo(Object* held, GInterfaceStatus* status, Object* target);

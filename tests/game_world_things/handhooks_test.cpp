@@ -41,6 +41,9 @@ class Contrary final : public Object {
   int Interact(GInterfaceStatus*) override { return 0; }
   int AcceptsFromHand(GInterfaceStatus*, Object*) override { return 1; }
   int32_t Receive(GInterfaceStatus*, Object*) override { return kHandResultKeep; }
+  // One answer serves both questions: the hand's throw asks IsThrowable.
+  int CanBeThrown() override { return 1; }
+  int CanDropAtPoint(GInterfaceStatus*, const MapCoords&) override { return 1; }
 };
 
 struct HandQuestion {
@@ -75,6 +78,8 @@ std::vector<HandQuestion> Questions() {
       {"Interact", [](Object* t) { return HandInteract(t, nullptr); }, 1, 0},
       {"AcceptsFromHand", [](Object* t) { return HandAcceptsFromHand(t, nullptr, t); }, 0, 1},
       {"Receive", [](Object* t) { return HandReceive(t, nullptr, t); }, kHandResultPop, kHandResultKeep},
+      {"IsThrowable", [](Object* t) { return HandIsThrowable(t); }, 0, 1},
+      {"CanDropAtPoint", [](Object* t) { return HandCanDropAtPoint(t, nullptr, t->position); }, 0, 1},
   };
 }
 
@@ -87,7 +92,14 @@ TEST_F(ThingsTest, TheHandHearsTheThingsOwnAnswersWhereNoTableAnswers) {
     EXPECT_EQ(q.ask(plain), q.plain) << q.name;
     EXPECT_EQ(q.ask(contrary), q.contrary) << q.name;
   }
+  // A moving thing the hand holds can be thrown (it answers CanBeThrown).
+  auto* ball = MobileObject::Create(MapCoords::FromCell(22, 22), &MobileObjectInfoTable()[2], nullptr, 0.0f, 1.0f);
+  ASSERT_NE(ball, nullptr);
+  EXPECT_EQ(HandIsThrowable(ball), 1);
+  ball->Remove(true);
   // Nothing to ask: the plain answers.
+  EXPECT_EQ(HandIsThrowable(nullptr), 0);
+  EXPECT_EQ(HandCanDropAtPoint(nullptr, nullptr, MapCoords()), 0);
   EXPECT_EQ(HandPickUp(nullptr, nullptr), 1);
   EXPECT_EQ(HandReceive(nullptr, nullptr, nullptr), kHandResultPop);
   plain->Remove(true);

@@ -99,7 +99,9 @@ TEST_F(FixtureLand, SquareSearchesAgreeWithBruteForce) {
       } else {
         ASSERT_NE(got, nullptr);
         EXPECT_EQ(centre.Distance(got->position), want) << trial << " type " << type;
-        if (type == -1) EXPECT_FALSE(got->OnFixedList());  // type -1: mobile lists only
+        if (type == -1) {
+          EXPECT_FALSE(got->OnFixedList());  // type -1: mobile lists only
+        }
       }
     }
   }
@@ -228,10 +230,17 @@ TEST_F(FixtureLand, PlacementRefusesCoveredCellsWaterAndTheMapEdge) {
   for (Building* b : buildings_) {
     EXPECT_EQ(CanPlaceBuildingMesh(b->position, kMeshSquare, 0.0f, 1.0f), 0) << b->uniqueId;
     EXPECT_EQ(CanPlaceBuildingMesh(b->position, kMeshPebble, 0.0f, 1.0f), 0) << b->uniqueId;
+    // The set-up's filter: a building's own spot is taken.
+    EXPECT_EQ(IsPlacementAllowed(b->position), 0) << b->uniqueId;
   }
   // Open land far from every building.
   const MapCoords open = MapCoords::FromCell(400, 400);
   EXPECT_EQ(CanPlaceBuildingMesh(open, kMeshSquare, 0.0f, 1.0f), 1);
+  EXPECT_EQ(IsPlacementAllowed(open), 1);
+  // Water under a building does not count as taken.
+  land_.water.insert({static_cast<uint32_t>(buildings_[0]->position.CellRow()),
+                      static_cast<uint32_t>(buildings_[0]->position.CellColumn())});
+  EXPECT_EQ(IsPlacementAllowed(buildings_[0]->position), 1);
   EXPECT_EQ(CanPlaceBuildingMesh(open, 999, 0.0f, 1.0f), 1);  // outside the list: the first mesh
   land_.water.insert({400, 400});
   EXPECT_EQ(CanPlaceBuildingMesh(open, kMeshSquare, 0.0f, 1.0f), 0);

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "game/world/things/mobile.h"
 #include "game/world/things/mobilestatic.h"
 #include "game/world/things/thinglists.h"
+#include "game/world/things/waypoint.h"
 #include "game/world/things/worldthings.h"
 #include "tests/game_world_map/map_fixture.h"
 
@@ -145,7 +147,7 @@ TEST_F(SetupThingsTest, AbodeLinesGoThroughTheFactoryIntoTheirTown) {
   EXPECT_EQ(town->centre, centre);
   EXPECT_FLOAT_EQ(town->totemHeight, 2.5f);
   EXPECT_EQ(static_cast<Abode*>(centre)->stock[0], 0.0f);
-  // Still written back from the record.
+  // Still recorded (the written land takes the buildings themselves).
   EXPECT_EQ(game_->setupWorld.Recorder().OfCommand(kLandCreateAbode).size(), 2u);
 }
 
@@ -230,4 +232,134 @@ TEST_F(SetupThingsTest, MobileStaticsAndBaseOnlyThingsAreWrittenByThemselves) {
     for (Object* o = game_->map.cells[i].fixedHead; o != nullptr; o = o->GetNextInCell(&game_->map.cells[i]))
       if (dynamic_cast<MobileStatic*>(o) != nullptr) statics.insert(o);
   EXPECT_EQ(statics.size(), 2u);
+}
+
+namespace {
+
+std::string SaveLand(const char* path) {
+  if (SetupSaveLand(path) != 1) return "";
+  std::FILE* f = std::fopen(path, "rb");
+  if (f == nullptr) return "";
+  std::string text;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+  std::fclose(f);
+  std::remove(path);
+  return text;
+}
+
+std::multiset<std::string> Lines(const std::string& text) {
+  std::multiset<std::string> out;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find('\n', at);
+    out.insert(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return out;
+}
+
+// Every thing the set-up kinds built here make, as what a set-up line can
+// say of it: class, record, place, orientation, size and the kind's own
+// values. Sorted, so two worlds compare whatever order their lists run in.
+std::multiset<std::string> WorldThings(GameState* game) {
+  std::multiset<std::string> out;
+  char text[320];
+  auto object = [&](Object* o, const std::string& extra) {
+    std::snprintf(text, sizeof text, "%s %p x%d z%d h%.3f a%.3f s%.3f %s", o->GetDebugName(),
+                  static_cast<void*>(o->info), o->position.x, o->position.z, static_cast<double>(o->position.height),
+                  static_cast<double>(o->GetAngle()), static_cast<double>(o->GetScale()), extra.c_str());
+    out.insert(text);
+  };
+  for (ThingListNode* n = MobileObjectList().head; n != nullptr; n = n->next) object(static_cast<Object*>(n->thing), "");
+  for (ThingListNode* n = MultiMapFixedList().head; n != nullptr; n = n->next) {
+    auto* thing = static_cast<Object*>(n->thing);
+    char extra[160] = "";
+    if (auto* s = dynamic_cast<MobileStatic*>(thing)) {
+      std::snprintf(extra, sizeof extra, "tilts %.3f %.3f", static_cast<double>(s->tilt1), static_cast<double>(s->tilt2));
+    } else if (auto* a = dynamic_cast<Abode*>(thing)) {
+      std::snprintf(extra, sizeof extra, "town %d stocks %.1f %.1f totem %.3f", a->town != nullptr ? a->town->number : -2,
+                    static_cast<double>(a->stock[0]), static_cast<double>(a->stock[1]),
+                    static_cast<double>(a->town != nullptr ? a->town->totemHeight : -1.0f));
+    }
+    object(thing, extra);
+  }
+  for (GBaseOnly* b = GBaseOnly::ListHead(); b != nullptr; b = b->next) object(b, "");
+  for (const Mist* m = game->lists.mistHead; m != nullptr; m = m->next) {
+    std::snprintf(text, sizeof text, "Mist x%d z%d h%.3f c%u s%.3f p%.3f", m->position.x, m->position.z,
+                  static_cast<double>(m->position.height), m->colour, static_cast<double>(m->size),
+                  static_cast<double>(m->strength));
+    out.insert(text);
+  }
+  for (WayPoint* w = WayPointListHead(); w != nullptr; w = w->next) {
+    std::snprintf(text, sizeof text, "WayPoint x%d z%d", w->position.x, w->position.z);
+    out.insert(text);
+  }
+  return out;
+}
+
+}  // namespace
+
+// A written land carries every thing of the kinds built here as the thing
+// is now, written by the thing itself: read back into an empty world it
+// makes the same things, and writing that world gives the same land again.
+TEST_F(SetupThingsTest, AWrittenLandReadsBackIntoTheSameThings) {
+  NameAbode(0, "TOWN_CENTRE", kAbodeKindTownCentre);
+  NameAbode(1, "HUT", 0);
+  NameAbode(2, "STORAGE_PIT", kAbodeKindStoragePit);
+  NameAbode(3, "FIELD", kAbodeKindField);
+  ASSERT_EQ(SetupRunText("VERSION(2.3)\n"
+                         "CREATE_TOWN(3, \"1000,1000\", \"PLAYER_TWO\", 0, \"CELTIC\")\n"
+                         "CREATE_ABODE(3, \"1020,1020\", \"CELTIC_HUT\", 1500, 1250, 10, 20)\n"
+                         "CREATE_ABODE(3, \"1220,1220\", \"CELTIC_FIELD\", 500, 1000, 0, 0)\n"
+                         "CREATE_ABODE(3, \"1120,1020\", \"CELTIC_STORAGE_PIT\", 0, 1000, 30, 40)\n"
+                         "CREATE_TOWN_CENTRE(3, \"1040,1140\", \"CELTIC_TOWN_CENTRE\", 250, 1000, 2500)\n"
+                         "CREATE_MOBILEOBJECT(\"100.50,100.25\", 2, 500, 1500)\n"
+                         "CREATE_MOBILEOBJECT(\"101.00,102.00\", 3, -250, 750)\n"  // the same cell
+                         "CREATE_MOBILEOBJECT(\"300,310\", 2, 0, 1000)\n"
+                         "CREATE_MOBILESTATIC(\"120,120\", 9, 0.5, 2.0)\n"
+                         "CREATE_MOBILE_STATIC(\"140,140\", 10, 1.0, 0.125, 0.25, 0.375, 1.5)\n"
+                         "CREATE_BASE(\"160,160\", 0)\n"
+                         "CREATE_MIST(\"100,120\", 2.5, 1107296256, 6.0, 0.75)\n"
+                         "CREATE_DRINK_WAYPOINT(\"400,410\")\n"
+                         "CREATE_DRINK_WAYPOINT(\"420,430\")\n"),
+            1);
+  ASSERT_EQ(Errors(), "");
+  // Things move and change after the set-up: the land is written as they are now.
+  auto* moved = static_cast<MobileObject*>(MobileObjectList().head->thing);  // the last one made
+  moved->SetPositionInCell(MapCoords::FromCell(40, 41));
+  moved->SetAngle(2.0f);
+  auto* hut = static_cast<Abode*>(SetupTownStandIns()[0]->buildings[0]);
+  hut->stock[0] = 15.0f;
+  const std::multiset<std::string> before = WorldThings(game_);
+  ASSERT_EQ(before.size(), 13u);
+
+  const std::string text = SaveLand("roundtrip_1.txt");
+  auto count = [&](const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("CREATE_MOBILEOBJECT("), 3u) << text;
+  EXPECT_EQ(count("CREATE_MOBILEOBJECT(\"405.00,415.00\", 2, 2000, 1000)\n"), 1u) << text;  // where it lies now
+  EXPECT_EQ(count("CREATE_ABODE(3, \"1020.00,1020.00\", \"CELTIC_HUT\", 1500, 1250, 15, 20)\n"), 1u) << text;
+  EXPECT_EQ(count("CREATE_TOWN_CENTRE(3, \"1040.00,1140.00\", \"CELTIC_TOWN_CENTRE\", 250, 1000, 2500)\n"), 1u) << text;
+  EXPECT_EQ(count("CREATE_ABODE(3, \"1220.00,1220.00\", \"CELTIC_FIELD\", 500, 1000, 0, 0)\n"), 1u) << text;
+  EXPECT_EQ(count("CREATE_ABODE("), 3u) << text;
+  EXPECT_EQ(count("CREATE_DRINK_WAYPOINT("), 2u) << text;
+  // The town's buildings follow its own line.
+  EXPECT_LT(text.find("CREATE_TOWN("), text.find("CREATE_ABODE(")) << text;
+
+  DeleteAllWorldThings();
+  game_->setupWorld.Clear();
+  ASSERT_EQ(SetupRunText(text), 1);
+  EXPECT_EQ(Errors(), "");
+  EXPECT_EQ(WorldThings(game_), before);
+  // Written again, the same lines (the game-wide lists run newest first,
+  // so mists and way points come in the other order), and two mobile
+  // objects of one cell still in the order they were made.
+  const std::string again = SaveLand("roundtrip_2.txt");
+  EXPECT_EQ(Lines(again), Lines(text)) << again;
+  for (const std::string* land : {&text, &again})
+    EXPECT_LT(land->find("CREATE_MOBILEOBJECT(\"100.50,100.25\""), land->find("CREATE_MOBILEOBJECT(\"101.00,102.00\""));
 }

@@ -57,6 +57,10 @@ class Writer {
     void* cellContext = nullptr;
     RecordingSetupWorld::PartWriter rings = nullptr;
     void* ringContext = nullptr;
+    RecordingSetupWorld::TownWriter towns = nullptr;
+    void* townContext = nullptr;
+    RecordingSetupWorld::PartWriter waypoints = nullptr;
+    void* waypointContext = nullptr;
   };
   Writer(const std::vector<std::unique_ptr<RecordedThing>>& things, SetupWriter& out, const Parts& parts)
       : things_(things), out_(out), mists_(parts.mists), mistContext_(parts.mistContext), parts_(parts) {}
@@ -129,8 +133,9 @@ class Writer {
     }
     std::vector<const RecordedThing*> cells;
     for (const auto& t : things_) {
-      // With a cell writer the game's own mobile statics are written instead.
-      if (parts_.cells != nullptr && CellRank(*t) == 3) continue;
+      // With a cell writer the game's own mobile objects and statics are
+      // written instead.
+      if (parts_.cells != nullptr && (CellRank(*t) == 2 || CellRank(*t) == 3)) continue;
       if (CellRank(*t) >= 0) cells.push_back(t.get());
     }
     std::stable_sort(cells.begin(), cells.end(), [](const RecordedThing* a, const RecordedThing* b) {
@@ -150,7 +155,7 @@ class Writer {
         for (uint32_t column = 0; column < kMapSide; ++column) {
           const uint32_t here = row * kMapSide + column;
           while (next < cells.size() && cellOf(cells[next]) < here) Write(*cells[next++]);
-          while (next < cells.size() && cellOf(cells[next]) == here && CellRank(*cells[next]) < 3)
+          while (next < cells.size() && cellOf(cells[next]) == here && CellRank(*cells[next]) < 2)
             Write(*cells[next++]);
           parts_.cells(out_, parts_.cellContext, row, column);
         }
@@ -174,7 +179,10 @@ class Writer {
     }
     Each({kLandCreateStreetLantern});
     Each({kLandCreateStreetLight});
-    Each({kLandCreateDrinkWaypoint});
+    if (parts_.waypoints != nullptr)
+      parts_.waypoints(out_, parts_.waypointContext);
+    else
+      Each({kLandCreateDrinkWaypoint});
   }
 
  private:
@@ -217,8 +225,12 @@ class Writer {
       std::snprintf(line, sizeof line, "rem ---------------- Town: %d ----------------\n", town->request.args.number[0]);
       out_.Text(line);
       Write(*town);
+      if (parts_.towns != nullptr) parts_.towns(out_, parts_.townContext, town.get());
       for (const auto& t : things_) {
-        if (t->request.town == town.get() && IsTownBound(t->request.command)) Write(*t);
+        if (t->request.town != town.get() || !IsTownBound(t->request.command)) continue;
+        // With a town writer the game's own buildings are written instead.
+        if (parts_.towns != nullptr && IsOneOf(t->request.command, {kLandCreateAbode, kLandCreateTownCentre})) continue;
+        Write(*t);
       }
     }
     for (const auto& heart : things_) {
@@ -428,7 +440,9 @@ bool RecordingSetupWorld::CanBeArtifact(SetupThing* thing) {
 }
 
 void RecordingSetupWorld::WriteSetup(SetupWriter& out) {
-  Writer writer(things_, out, {mistWriter_, mistContext_, baseWriter_, baseContext_, cellWriter_, cellContext_, ringWriter_, ringContext_});
+  Writer writer(things_, out, {mistWriter_, mistContext_, baseWriter_, baseContext_, cellWriter_, cellContext_,
+                              ringWriter_, ringContext_, townWriter_, townContext_, waypointWriter_,
+                              waypointContext_});
   writer.All();
 }
 

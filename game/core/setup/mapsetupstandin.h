@@ -60,10 +60,11 @@ class RecordingSetupWorld : public SetupWorld {
     mistContext_ = context;
   }
   // The base-only things' place (by default the recorded CREATE_BASE lines)
-  // and the mobile statics' place within each map cell (by default the
-  // recorded lines): with a writer installed, what it writes. With a cell
-  // writer every cell of the map is offered in row order, between the
-  // recorded things of the cell that come before and after mobile statics.
+  // and the mobile objects' and mobile statics' place within each map cell
+  // (by default the recorded lines): with a writer installed, what it
+  // writes. With a cell writer every cell of the map is offered in row
+  // order, between the recorded things of the cell that come before mobile
+  // objects and those that come after mobile statics.
   using CellWriter = void (*)(SetupWriter& out, void* context, uint32_t row, uint32_t column);
   void SetBaseWriter(PartWriter writer, void* context) {
     baseWriter_ = writer;
@@ -77,6 +78,20 @@ class RecordingSetupWorld : public SetupWorld {
   void SetCellWriter(CellWriter writer, void* context) {
     cellWriter_ = writer;
     cellContext_ = context;
+  }
+  // The drink way points' place (by default the recorded lines).
+  void SetWaypointWriter(PartWriter writer, void* context) {
+    waypointWriter_ = writer;
+    waypointContext_ = context;
+  }
+  // The buildings of each recorded town (by default the recorded
+  // CREATE_ABODE and CREATE_TOWN_CENTRE lines): with a writer installed,
+  // what it writes for the town, right after the town's line and before
+  // the town's other recorded lines.
+  using TownWriter = void (*)(SetupWriter& out, void* context, const SetupThing* town);
+  void SetTownWriter(TownWriter writer, void* context) {
+    townWriter_ = writer;
+    townContext_ = context;
   }
 
   // Test switches.
@@ -96,4 +111,8 @@ class RecordingSetupWorld : public SetupWorld {
   void* baseContext_ = nullptr;
   CellWriter cellWriter_ = nullptr;
   void* cellContext_ = nullptr;
+  PartWriter waypointWriter_ = nullptr;
+  void* waypointContext_ = nullptr;
+  TownWriter townWriter_ = nullptr;
+  void* townContext_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "game/core/state/gamesetupworld.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "game/core/balance/inforecords_town.h"
 #include "game/core/balance/inforecords_world.h"
@@ -11,6 +12,7 @@
 #include "game/world/things/mist.h"
 #include "game/world/things/mobile.h"
 #include "game/world/things/mobilestatic.h"
+#include "game/world/things/thinglists.h"
 #include "game/world/things/waypoint.h"
 #include "platform/twlog/tw_debug_printf.h"
 
@@ -33,7 +35,7 @@ void WriteGameMists(SetupWriter& out, void*) {
   if (!lines.empty()) out.Text(lines.c_str());
 }
 
-// The base-only things and mobile statics of a written land are the game's
+// The base-only things of a written land are the game's
 // own, each written by the thing itself.
 void WriteGameBases(SetupWriter& out, void*) {
   std::string lines;
@@ -49,9 +51,36 @@ void WriteGameRings(SetupWriter& out, void*) {
   if (!lines.empty()) out.Text(lines.c_str());
 }
 
-void WriteGameCellStatics(SetupWriter& out, void*, uint32_t row, uint32_t column) {
+// The mobile objects and mobile statics of a written land are the game's
+// own, each written by the thing itself where it lies now.
+void WriteGameCellThings(SetupWriter& out, void*, uint32_t row, uint32_t column) {
   std::string lines;
+  WriteCellMobileObjectLines(row, column, &lines, nullptr);
   WriteCellMobileStaticLines(row, column, &lines, nullptr);
+  if (!lines.empty()) out.Text(lines.c_str());
+}
+
+// The drink way points of a written land are the game's own, in list order.
+void WriteGameWayPoints(SetupWriter& out, void*) {
+  std::string lines;
+  for (WayPoint* w = WayPointListHead(); w != nullptr; w = w->next) w->WriteSetup(&lines);
+  if (!lines.empty()) out.Text(lines.c_str());
+}
+
+// The buildings of a written land's towns are the game's own, oldest
+// first, each written by the building itself.
+void WriteGameTownBuildings(SetupWriter& out, void* context, const SetupThing* town) {
+  TownStandIn* standIn = static_cast<GameSetupWorld*>(context)->TownFor(town);
+  if (standIn == nullptr) return;
+  std::string lines;
+  for (MultiMapFixed* building : standIn->buildings) building->WriteSetupLine(&lines, nullptr);
+  // Then its fields (which join no building list), oldest first.
+  std::vector<Field*> fields;
+  for (ThingListNode* n = MultiMapFixedList().head; n != nullptr; n = n->next) {
+    auto* field = dynamic_cast<Field*>(static_cast<GameThing*>(n->thing));
+    if (field != nullptr && field->town == standIn) fields.push_back(field);
+  }
+  for (auto it = fields.rbegin(); it != fields.rend(); ++it) (*it)->WriteSetupLine(&lines, nullptr);
   if (!lines.empty()) out.Text(lines.c_str());
 }
 
@@ -60,8 +89,10 @@ void WriteGameCellStatics(SetupWriter& out, void*, uint32_t row, uint32_t column
 GameSetupWorld::GameSetupWorld(GameState& game) : game_(game) {
   recorder_.SetMistWriter(&WriteGameMists, nullptr);
   recorder_.SetBaseWriter(&WriteGameBases, nullptr);
-  recorder_.SetCellWriter(&WriteGameCellStatics, nullptr);
+  recorder_.SetCellWriter(&WriteGameCellThings, nullptr);
   recorder_.SetRingWriter(&WriteGameRings, nullptr);
+  recorder_.SetTownWriter(&WriteGameTownBuildings, this);
+  recorder_.SetWaypointWriter(&WriteGameWayPoints, nullptr);
 }
 
 void GameSetupWorld::Apply(const SetupRequest& request) {
@@ -104,7 +135,11 @@ SetupThing* GameSetupWorld::Create(const SetupRequest& request) {
     case kLandCreateBase: made = GBaseOnly::Create(request.pos, &MobileObjectInfoTable()[6]); break;
     case kLandCreateTown:
       if (recorded != nullptr) {
-        if (TownStandIn* town = MakeSetupTownStandIn(request.pos)) towns_.emplace_back(recorded, town);
+        if (TownStandIn* town = MakeSetupTownStandIn(request.pos)) {
+          town->number = a.number[0];
+          town->tribe = request.tribe;
+          towns_.emplace_back(recorded, town);
+        }
       }
       return recorded;
     case kLandCreateAbode:
@@ -121,7 +156,7 @@ SetupThing* GameSetupWorld::Create(const SetupRequest& request) {
       InfluenceRing::Create(request.pos, game_.PlayerRecord(request.player), a.real[2], a.number[3]);
       return recorded;
     case kLandCreateDrinkWaypoint:
-      // Not a placed object: the set-up writer keeps writing it from the record.
+      // Not a placed object: the game's way point list writes it back.
       WayPoint::Create(request.pos);
       return recorded;
     default: return recorded;

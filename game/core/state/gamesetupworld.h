@@ -46,7 +46,8 @@ class GameSetupWorld final : public SetupWorld {
   // The kinds the world's things build (mobile objects, mobile statics,
   // base-only objects, abodes and town centres through the abode factory,
   // each town as a town stand-in) are made for real; every request is also recorded,
-  // which the set-up writer reads.
+  // which the set-up writer reads for everything the game does not write
+  // itself (the things made here write their own lines, as they are now).
   SetupThing* Create(const SetupRequest& request) override;
   void Apply(const SetupRequest& request) override;
   SetupThing* FindTown(int32_t number) override { return recorder_.FindTown(number); }

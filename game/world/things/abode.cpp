@@ -1,9 +1,11 @@
 #include "game/world/things/abode.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "game/core/balance/inforecords_town.h"
 #include "game/core/balance/inforecords_world.h"
+#include "game/core/balance/tribes.h"
 #include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/gdata.h"
 #include "game/world/things/displayobject.h"
@@ -272,4 +274,79 @@ Abode* CreateAbode(const MapCoords& at, GAbodeInfo* record, TownStandIn* town, f
   made->AddStartingStocks(further, food, wood);
   made->AddAttachments();
   return made;
+}
+
+// ---------------------------------------------------------------- set-up lines
+
+namespace {
+
+// The abode records come sixteen to a tribe, in the tribes' order.
+constexpr int32_t kAbodeRecordsPerTribe = 16;
+
+std::string PositionText(const MapCoords& position, const MapCoords* offset) {
+  const MapCoords at = offset != nullptr ? position.Minus(*offset) : position;
+  char where[64];
+  at.ToText(where, static_cast<int>(sizeof where));
+  return where;
+}
+
+int32_t Thousandths(float value) { return static_cast<int32_t>(value * 1000.0f); }
+
+}  // namespace
+
+std::string Abode::SetupName() {
+  auto* record = dynamic_cast<GAbodeInfo*>(info);
+  if (record == nullptr) return "";
+  const std::ptrdiff_t index = record - AbodeInfoTable();
+  if (index < 0 || index >= kAbodeInfoCount) return "";
+  const int32_t tribe = static_cast<int32_t>(index) / kAbodeRecordsPerTribe;
+  const char* own = record->AbodeName();
+  if (tribe >= kTribeCount || own == nullptr || own[0] == '\0') return "";
+  return std::string(kTribeNames[tribe]) + "_" + own;
+}
+
+int Abode::WriteSetupLine(std::string* out, const MapCoords* offset) {
+  const std::string name = SetupName();
+  if (name.empty() || MarkVisited() == 0) return 0;
+  char line[256];
+  std::snprintf(line, sizeof line, "CREATE_ABODE(%d, %s, \"%s\", %d, %d, %d, %d)\n", town != nullptr ? town->number : -1,
+                PositionText(position, offset).c_str(), name.c_str(), Thousandths(GetAngle()),
+                Thousandths(GetScale()), static_cast<int32_t>(stock[0]), static_cast<int32_t>(stock[1]));
+  *out += line;
+  MultiMapFixed::WriteSetupLine(out, offset);
+  return 1;
+}
+
+int TownCentre::WriteSetupLine(std::string* out, const MapCoords* offset) {
+  if (IsBuilt() == 0) return Abode::WriteSetupLine(out, offset);
+  const std::string name = SetupName();
+  if (name.empty() || MarkVisited() == 0) return 0;
+  char line[256];
+  std::snprintf(line, sizeof line, "CREATE_TOWN_CENTRE(%d, %s, \"%s\", %d, %d, %d)\n",
+                town != nullptr ? town->number : -1, PositionText(position, offset).c_str(), name.c_str(),
+                Thousandths(GetAngle()), Thousandths(GetScale()),
+                Thousandths(town != nullptr ? town->totemHeight : 0.0f));
+  *out += line;
+  MultiMapFixed::WriteSetupLine(out, offset);
+  return 1;
+}
+
+int Field::WriteSetupLine(std::string* out, const MapCoords* offset) {
+  if (town == nullptr || town->tribe < 0 || town->tribe >= kTribeCount) return 0;
+  const char* own = nullptr;
+  for (int32_t i = town->tribe * kAbodeRecordsPerTribe; i < (town->tribe + 1) * kAbodeRecordsPerTribe && i < kAbodeInfoCount;
+       ++i) {
+    GAbodeInfo& record = AbodeInfoTable()[i];
+    if (record.AbodeKind() == kAbodeKindField && record.AbodeName() != nullptr && record.AbodeName()[0] != '\0') {
+      own = record.AbodeName();
+      break;
+    }
+  }
+  if (own == nullptr || MarkVisited() == 0) return 0;
+  char line[256];
+  std::snprintf(line, sizeof line, "CREATE_ABODE(%d, %s, \"%s_%s\", %d, 1000, 0, 0)\n", town->number,
+                PositionText(position, offset).c_str(), kTribeNames[town->tribe], own, Thousandths(GetAngle()));
+  *out += line;
+  MultiMapFixed::WriteSetupLine(out, offset);
+  return 1;
 }

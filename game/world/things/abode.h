@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "game/world/things/fixed.h"
@@ -40,6 +41,9 @@ class TownStandIn : public GameThing {
   // lays a footpath between the centre and every other building of the town.
   void BuildFootpaths(MultiMapFixed* centreBuilding);
   MapCoords position;
+  // The town's number and tribe in the land's set-up lines (-1: none given).
+  int32_t number = -1;
+  int32_t tribe = -1;
   MultiMapFixed* centre = nullptr;  // the town centre building
   // Its abodes, the buildings of its other lists, its worship site and its
   // tribe's two buildings, in that order.
@@ -167,6 +171,17 @@ class Abode : public MultiMapFixed {
 
   int Load(GameOSFile* file) override;
   int Save(GameOSFile* file) override;
+  // Once per writing pass, the CREATE_ABODE line that makes the building
+  // again: its town's number (-1 without one), the position (moved back by
+  // `offset` when given), the record's name after its tribe's, angle and
+  // scale in thousandths and the food and wood in store (all truncated);
+  // then the multi-cell thing's own lines. A building whose record is not
+  // an abode record (a field) cannot be named and writes nothing. 1 when
+  // it wrote.
+  int WriteSetupLine(std::string* out, const MapCoords* offset) override;
+  // The record's name as the set-up lines give it (tribe, '_', own name);
+  // empty for a record outside the abode table.
+  std::string SetupName();
 
   TownStandIn* town = nullptr;
   // Inhabitant counters: adults, adult males, the third counter, children.
@@ -217,6 +232,10 @@ class TownCentre : public Abode {
   VELDMARK_ABODE_CLASS_BODY(TownCentre, 96)
   const char* GetDebugName() override { return "TownCentre:"; }
   int IsTownCentre() override { return 1; }
+  // An unfinished centre writes the abode's line; a built one, once per
+  // pass, CREATE_TOWN_CENTRE: town number, position, name, and angle, scale
+  // and its town's statue height in thousandths (truncated).
+  int WriteSetupLine(std::string* out, const MapCoords* offset) override;
 };
 class Wonder : public Abode {
   VELDMARK_ABODE_CLASS_BODY(Wonder, 128)
@@ -255,6 +274,10 @@ class Field : public Abode {
   const char* GetDebugName() override { return "Field:"; }
   int32_t GetSaveType() override { return 50; }
   int32_t GetKindNumber() override { return 11; }
+  // Made by the abode factory from its town's tribe's field record: writes
+  // the CREATE_ABODE line of that record (no stocks), once per pass; nothing
+  // without a town whose tribe has one.
+  int WriteSetupLine(std::string* out, const MapCoords* offset) override;
 };
 
 // The abode kinds (own block offset 0 of the abode record) with a class of

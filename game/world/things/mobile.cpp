@@ -1,7 +1,11 @@
 #include "game/world/things/mobile.h"
 
+#include <cstdio>
+#include <vector>
+
 #include "game/core/balance/inforecords.h"
 #include "game/core/kernel/gameosfile.h"
+#include "game/world/gmap.h"
 #include "game/world/things/collector.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/things/objectdisplay.h"
@@ -133,6 +137,32 @@ int32_t MobileObject::RecordNumber() const {
   if (record == nullptr) return -1;
   const std::ptrdiff_t n = record - MobileObjectInfoTable();
   return n >= 0 && n < kMobileObjectInfoCount ? static_cast<int32_t>(n) : -1;
+}
+
+int MobileObject::WriteSetupLine(std::string* out, const MapCoords* offset) {
+  if (MarkVisited() == 0 || owner != nullptr) return 0;
+  const int32_t record = RecordNumber();
+  if (record < 0) return 0;
+  const MapCoords at = offset != nullptr ? position.Minus(*offset) : position;
+  char where[64];
+  at.ToText(where, static_cast<int>(sizeof where));
+  char line[160];
+  std::snprintf(line, sizeof line, "CREATE_MOBILEOBJECT(%s, %d, %d, %d)\n", where, record,
+                static_cast<int32_t>(GetAngle() * 1000.0f), static_cast<int32_t>(GetScale() * 1000.0f));
+  *out += line;
+  return 1;
+}
+
+void WriteCellMobileObjectLines(uint32_t row, uint32_t column, std::string* out, const MapCoords* offset) {
+  GMap* map = TheGameMap();
+  MapCell* cell = map != nullptr ? map->GetCellAt(row, column) : nullptr;
+  if (cell == nullptr) return;
+  for (Object* at = cell->fixedHead; at != nullptr; at = at->GetNextInCell(cell))
+    if (auto* thing = dynamic_cast<MobileObject*>(at)) thing->WriteSetupLine(out, offset);
+  std::vector<MobileObject*> pushed;
+  for (Object* at = cell->mobileHead; at != nullptr; at = at->GetNextInCell(cell))
+    if (auto* thing = dynamic_cast<MobileObject*>(at)) pushed.push_back(thing);
+  for (auto it = pushed.rbegin(); it != pushed.rend(); ++it) (*it)->WriteSetupLine(out, offset);
 }
 
 int32_t MobileObject::MobileKind() const {

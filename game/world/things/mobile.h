@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "game/world/things/object.h"
 
@@ -129,6 +130,13 @@ class MobileObject : public Mobile {
   int PathStep();
   // Once per game turn: every mobile object's x then z into the running sum.
   static void AddPositionsToSyncCheck();
+  // Once per writing pass, the CREATE_MOBILEOBJECT line that makes the
+  // thing again where it is now (its position moved back by `offset` when
+  // given): record number, angle and scale in thousandths (truncated). A
+  // thing with an owner (a field's crop) is made again by its owner, and
+  // one without a record of the table cannot be named: neither is written.
+  // Answers 1 when it wrote.
+  int WriteSetupLine(std::string* out, const MapCoords* offset) override;
 
   GameThing* owner = nullptr;
   float tilt1 = 0.0f;
@@ -185,6 +193,11 @@ class CropHandNeighbours {
 CropHandNeighbours& TheCropHandNeighbours();
 // Null puts the do-nothing set back. The caller owns the set.
 void SetCropHandNeighbours(CropHandNeighbours* neighbours);
+
+// Writes the CREATE_MOBILEOBJECT lines of the mobile objects in one map
+// cell, fixed list then mobile list; the mobile list is written oldest
+// first (it is pushed at the head), so a land read back keeps its order.
+void WriteCellMobileObjectLines(uint32_t row, uint32_t column, std::string* out, const MapCoords* offset);
 
 // The path followers' per-turn step (the game's global lists).
 void ProcessPathFollowers();

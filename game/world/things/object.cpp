@@ -515,6 +515,8 @@ void Object::AfterLoad() {
 int IsPlacementAllowed(const MapCoords& at) {
   GMap* map = TheGameMap();
   if (map == nullptr) return 1;
-  const int32_t move = map->GetMoveFlags(at);
+  // The cell's flags with the blocked bit of the fixed things' shapes: the
+  // plain ground flags never carry it, so they would refuse nothing.
+  const int32_t move = map->TestFootprint(at);
   return move != -1 && (move & kGroundBlocked) != 0 && at.IsWater() == 0 ? 0 : 1;
 }

@@ -404,6 +404,9 @@ class Object : public GameThingWithPos {
   virtual int IsOnFire();
   int IsBurningFor(GameThingWithPos* /*creature*/) override { return IsOnFire(); }
   virtual int CanBeThrown() { return 0; }
+  // Whether the hand may throw the thing it holds (the hand's dispatch asks
+  // it where no table of its own answers): whatever CanBeThrown answers, so
+  // a kind changes one place, CanBeThrown, for both questions.
   virtual int IsThrowable() { return CanBeThrown(); }
   virtual int ReactsToHarm() { return 0; }
   virtual int IsMovableStatic() { return 0; }
@@ -494,6 +497,10 @@ class Object : public GameThingWithPos {
   // (1: the thing is now in the hand; anything else refuses it).
   virtual int CanPickUp(GInterfaceStatus* /*status*/) { return 0; }
   virtual int PickUp(GInterfaceStatus* /*status*/) { return 1; }
+  // May the held thing be dropped straight down at this point of the land
+  // (the hand's drop-at-point event then sends command 20 with the point):
+  // no kind asks for it yet, so no.
+  virtual int CanDropAtPoint(GInterfaceStatus* /*status*/, const MapCoords& /*point*/) { return 0; }
   // A held thing dropped by a gesture, whether the hand needs the player's
   // influence to use the thing, and whether the hand's pluck pose starts at
   // once (without the tug).
@@ -542,8 +549,8 @@ class Object : public GameThingWithPos {
 void BuildPlacementMatrix(const MapCoords& at, float angle, float scale, float tilt1, float tilt2,
                           DisplayMatrix* out);
 
-// 0 when the cell under the position is blocked (map cell flag 0x08) and the
-// position is not water; else 1.
+// 0 when the position is blocked (the map's footprint test sets flag 0x08:
+// it lies inside a fixed thing's collision shape) and is not water; else 1.
 int IsPlacementAllowed(const MapCoords& at);
 
 // The thing answers the building query or the worship-site query.
