@@ -422,7 +422,8 @@ class Object : public GameThingWithPos {
     *out = position;
     return 1;
   }
-  // The 4.147 light word of kinds 13 and 22; the others ignore it.
+  // The local light slot word the map sector hands to kinds 13 and 22; the
+  // others ignore it.
   virtual void ReceiveLocalLight(int32_t /*slot*/) {}
   // The town a thing belongs to answers the graveyard role.
   virtual int IsTownCentre() { return 0; }
