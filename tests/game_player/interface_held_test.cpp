@@ -236,5 +236,44 @@ TEST_F(InterfaceHeld, AThrownThingIsCaughtAfterAClickButACarriedOneIsNeverTaken)
   EXPECT_EQ(face->Status()->GetHeldObject(), b);
 }
 
+
+// A sprinkle's sound tag follows the interface from the press to the
+// release; a held thing refused at the rock plays the refusal's sample.
+TEST_F(InterfaceHeld, ASprinkleSoundsUntilTheReleaseAndARefusalHasItsSample) {
+  struct Sounds : TestLink {
+    explicit Sounds(const uint32_t* clock) : clock_(clock) {}
+    uint32_t Milliseconds() override { return *clock_; }
+    void PlaySample(int32_t sample) override { log.push_back("sample " + std::to_string(sample)); }
+    void StartInterfaceSoundTag(int32_t kind) override { log.push_back("start " + std::to_string(kind)); }
+    void StopInterfaceSoundTags(int32_t kind) override { log.push_back("stop " + std::to_string(kind)); }
+    std::vector<std::string> log;
+    const uint32_t* clock_;
+  } sounds(&link.ms);
+  face->SetLocalLink(&sounds);
+  struct Case {
+    const char* what;
+    Answers answers;
+    std::vector<std::string> heard;
+  };
+  const std::vector<Case> cases = {
+      {"sprinkled on the rock", {0, 1, 1, 0}, {"start 3", "stop 3"}},
+      {"refused at the rock", {0, 0, 0, 0}, {"sample 37"}},
+  };
+  for (const Case& c : cases) {
+    g_answers = c.answers;
+    ASSERT_EQ(face->PickUpObject(seed), 1) << c.what;
+    sounds.log.clear();
+    PressOnRock();
+    Press(TWMouseRightUp);
+    FrameOverRock();
+    EXPECT_EQ(sounds.log, c.heard) << c.what;
+    Frames(kFramesPerTurn);
+    face->ResetInteraction();
+    DropAllHeldThings();
+    hand.TakeObject(nullptr);
+  }
+  face->SetLocalLink(nullptr);
+}
+
 }  // namespace
 }  // namespace handtest
