@@ -1885,6 +1885,8 @@ int GInterface::OnApplyHeldAt(const MapCoords& point, const uint8_t* record) {
     ResetInteraction();
     return 0;
   }
+  // The influence that follows the hand is brought to where the hand is now.
+  status_->VirtualInfluence().Update();
   if (HandIsActive(heldObject) != 0 && HandCanApplyAt(heldObject, status_, point) != 0)
     return FinishHandAction(HandApplyAt(heldObject, status_, point, record), heldObject, &point);
   return 0;

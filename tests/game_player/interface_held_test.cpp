@@ -153,8 +153,12 @@ TEST_F(InterfaceHeld, APressWithSomethingHeldMeansTheOfferedCreatureThenTheTarge
     EXPECT_EQ(face->State(), c.state) << c.what;
     for (int32_t code : c.sent) EXPECT_TRUE(Has(codes, code)) << c.what << ": sends " << code;
     for (int32_t code : c.notSent) EXPECT_FALSE(Has(codes, code)) << c.what << ": does not send " << code;
-    if (Has(codes, 31)) EXPECT_EQ(LastSent(31)->record.ObjectOffset(), HeapOffsetOf(receiver)) << c.what;
-    if (Has(codes, 17)) EXPECT_EQ(LastSent(17)->record.ObjectOffset(), HeapOffsetOf(rock)) << c.what;
+    if (Has(codes, 31)) {
+      EXPECT_EQ(LastSent(31)->record.ObjectOffset(), HeapOffsetOf(receiver)) << c.what;
+    }
+    if (Has(codes, 17)) {
+      EXPECT_EQ(LastSent(17)->record.ObjectOffset(), HeapOffsetOf(rock)) << c.what;
+    }
     Press(TWMouseRightUp);
     Frames(kFramesPerTurn);
     face->ResetInteraction();
@@ -174,7 +178,8 @@ TEST_F(InterfaceHeld, AnApplyOnAWorshipTotemIsItsOwnHelpEvent) {
   g_answers.applyToRock = 1;
   const uint8_t record[24] = {};
   for (int totem : {0, 1}) {
-    rockOps_.isWorshipTotem = totem != 0 ? [](Object*) { return 1; } : nullptr;
+    int (*isTotem)(Object*) = [](Object*) { return 1; };
+    rockOps_.isWorshipTotem = totem != 0 ? isTotem : nullptr;
     ASSERT_EQ(face->PickUpObject(seed), 1);
     help.events.clear();
     face->OnApplyHeldTo(rock, record);
