@@ -553,7 +553,7 @@ void CHand::StartPluck(Object* object, bool pluck) {
   }
   holdKind_ = view_->HoldKind(object);
   const bool inFlight = (object->mapFlags & kHandFlagFlying) != 0;
-  const bool loose = (object->flags & 0x10) != 0;
+  const bool loose = (object->flags & kThingNotPlaced) != 0;
   if (pluck && !(inFlight && !loose)) {
     tug_ = true;
     return;
@@ -611,8 +611,8 @@ void CHand::ClearCreature() {
   creatureBody_ = nullptr;
 }
 
-GameThing* CHand::GetObjectUnderHand() {
-  if (stateIndex_ == kHandHolding && shared_.offerCountdown > 0) return creature_;
+Object* CHand::GetObjectUnderHand() {
+  if (stateIndex_ == kHandHolding && shared_.offerCountdown > 0) return dynamic_cast<Object*>(creature_);
   return nullptr;
 }
 

@@ -172,7 +172,7 @@ class CHand final : public InterfaceHand {
     creatureBody_ = body;
   }
   GameThing* GivingTo() const { return givingTo_; }
-  GameThing* GetObjectUnderHand();
+  Object* GetObjectUnderHand() override;
   bool InteractionCameraPushed() const { return interactionCamera_; }
 
   // ---- the attached effect (a spell seed's effect that follows the hand) ----

@@ -1063,11 +1063,25 @@ int GInterface::Act() {
       SetState(kStateBubbleGrip);
       return 1;
     }
-    Object* object = TargetOrNearest();
-    if (object != nullptr && HandCanSelectLock(object, status_) != 0 && HandIsBusy(object) == 0 &&
-        (object->mapFlags & kHandFlagLocked) == 0 && !NeedsOutsideInfluence(object)) {
-      StartLockedSelect(object);
+    if (pick_.overLeash != 0) {
+      StartLeashInteract();
       return 1;
+    }
+    Object* object = TargetOrNearest();
+    if (object != nullptr && HandCanSelectLock(object, status_) == 1 && HandIsBusy(object) == 0 &&
+        (object->mapFlags & kHandFlagLocked) == 0) {
+      // A creature is locked by its own player or an ally, wherever it is;
+      // anything else within influence (or needing none).
+      bool lockable = !NeedsOutsideInfluence(object);
+      if (TheInterfaceCommandNeighbours().IsCreature(object)) {
+        GPlayer* owner = object->GetPlayer();
+        GPlayer* me = GetPlayer();
+        lockable = owner != nullptr && me != nullptr && (owner == me || me->IsAlliedWith(owner));
+      }
+      if (lockable) {
+        StartLockedSelect(object);
+        return 1;
+      }
     }
   }
   Object* object = TargetOrNearest();
@@ -1155,7 +1169,9 @@ bool GInterface::IsPluckDone() const {
 int GInterface::HandleWaitPluck() {
   Object* object = pick_.target;
   if (object == nullptr) return 0;
-  const bool inFlight = (object->mapFlags & kHandFlagFlying) != 0;
+  // Thrown and flying: caught once a click's time has passed. A thing carried
+  // along (not placed) is not in a flight of its own.
+  const bool inFlight = (object->mapFlags & kHandFlagFlying) != 0 && (object->flags & kThingNotPlaced) == 0;
   const uint32_t elapsed = Elapsed();
   if (pluckPending != 0 && elapsed >= kClickTime && hand_.shown == nullptr) hand_.tug = false;
   if (localHand_ != nullptr && pluckPending != 0 && elapsed >= kClickTime && localHand_->HeldObject() == nullptr)
@@ -1347,44 +1363,51 @@ int GInterface::EndLock() {
 
 int GInterface::ActWithHeld() {
   Object* heldObject = HeldObject();
-  Object* thing = pick_.target;
+  // The creature the hand offers its load to comes before the target.
+  Object* thing = localHand_ != nullptr ? localHand_->GetObjectUnderHand() : nullptr;
+  if (thing == nullptr) thing = pick_.target;
   if (thing != nullptr && HandIsHandTarget(thing) != 0) {
-    if (HandAcceptsFromHand(thing, status_, heldObject) != 0 &&
+    if (HandAcceptsFromHand(thing, status_, heldObject) == 1 &&
         (thing->mapFlags & (kHandFlagNoGive | kHandFlagNoHand)) == 0) {
       StartGive(thing);
       return 1;
     }
     if (!NeedsOutsideInfluence(thing)) {
-      if (HandCanApplyTo(heldObject, status_, thing) != 0) {
-        if (HandIsSprinkled(heldObject) != 0) {
+      const bool spell = status_ != nullptr && status_->GetHeldSpellSeed() != nullptr;
+      if (HandCanApplyTo(heldObject, status_, thing) == 1) {
+        if (HandIsSprinkled(heldObject) == 1) {
           StartSprinkle(kStateSprinkleAtObject);
-          return 1;
+          // Only a spell sprinkled on a thing that takes spells acts at once.
+          if (!spell || HandAcceptsSpell(thing) == 0) return 1;
         }
-        if (HandNeedsLockToApply(heldObject, status_) != 0) {
+        if (HandNeedsLockToApply(heldObject, status_) == 1) {
           MarkWaiting();
           SetState(kStateLockedApplyToObject);
         }
         ApplyToObject();
         return 1;
       }
-      if (HandIsThrowable(heldObject) != 0) {
-        SetState(kStateInThrow);
-      } else {
-        RefuseApply(thing->position);
+      // A spell seed that cannot go on the thing is cast at the land instead.
+      if (HandIsSpellSeed(heldObject) == 0) {
+        if (HandIsThrowable(heldObject) == 1) {
+          SetState(kStateInThrow);
+        } else {
+          RefuseApply(thing->position);
+        }
+        return 1;
       }
-      return 1;
     }
   }
   if (inInfluence == 0) return 1;
-  if (HandIsSprinkled(heldObject) != 0) {
-    if (HandCanApplyAt(heldObject, status_, pick_.land) != 0) {
+  if (HandIsSprinkled(heldObject) == 1) {
+    if (HandCanApplyAt(heldObject, status_, pick_.land) == 1) {
       StartSprinkle(kStateSprinkleAtPos);
     } else {
       RefuseApply(pick_.land);
     }
     return 1;
   }
-  if (HandIsThrowable(heldObject) != 0) {
+  if (HandIsThrowable(heldObject) == 1) {
     SetState(kStateInThrow);
     return 1;
   }
@@ -1393,13 +1416,26 @@ int GInterface::ActWithHeld() {
 }
 
 void GInterface::StartSprinkle(int32_t next) {
+  // The trail starts again at the pointer: a spell gesture drawn while
+  // sprinkling begins here.
+  TheGestureRecogniser().Reset();
+  gestures_.FeedGesturePoint(*this, pointerX, pointerY);
   clickMode |= kClickDrag;
   SetState(next);
+  if (link_ != nullptr) link_->StartInterfaceSoundTag(kSprinkleSoundTag);
 }
 
 void GInterface::FinishSprinkle() {
+  platform::CriticalSectionLock lock(inputSection_);
+  if (link_ != nullptr) link_->StopInterfaceSoundTags(kSprinkleSoundTag);
   clickMode = static_cast<uint8_t>(clickMode & ~kClickNoAct);
   events |= kEventApplyReleased;
+}
+
+void GInterface::StartLeashInteract() {
+  // Only a leashed thing can be pulled; its pull lines are the leash's own.
+  if (status_ == nullptr || ThePlayerNeighbours().LeashedThing(status_) == nullptr) return;
+  SetState(kStateLeashInteract);
 }
 
 int GInterface::HandleSprinkle() {
@@ -1523,6 +1559,7 @@ void GInterface::RefuseApply(const MapCoords& point) {
   PlayerWorld* world = ThePlayerWorld();
   if (world != nullptr && world->CommandPacket() != nullptr)
     world->CommandPacket()->SendVectorAndValue(43, ToCommand(MapToWorld(point)), 4);
+  if (link_ != nullptr) link_->PlaySample(kRefusedApplySample);
 }
 
 int GInterface::HandleWaitApplyRelease() {
@@ -1615,6 +1652,7 @@ void GInterface::FightAtObject(Object* object, uint8_t command, int32_t hand) {
     world->CommandPacket()->SendThingAndValue(command, HeapOffsetOf(object), zone);
   StartPressTiming();
   SetState(hand == 0 ? kStateFightSelect : kStateFightApply);
+  if (link_ != nullptr) link_->PlaySoundAt(object->position, kFightMoveSoundTag);
 }
 
 void GInterface::FightAtLand(uint8_t command) {
@@ -1633,6 +1671,7 @@ void GInterface::FightAtLand(uint8_t command) {
   if (world != nullptr && world->CommandPacket() != nullptr)
     world->CommandPacket()->SendVector(command, ToCommand(MapToWorld(pick_.land)));
   MarkCommandSent();
+  if (link_ != nullptr) link_->PlaySoundAt(pick_.land, kFightMoveSoundTag);
 }
 
 int GInterface::HandleReleaseToIdle() {
@@ -1832,8 +1871,8 @@ void GInterface::OnStatusLockEnded() {
 int GInterface::PickUpObject(Object* object) {
   MarkCommandDone();
   if (object == nullptr || HandIsActive(object) == 0 || status_ == nullptr || !status_->IsHandEmpty() ||
-      (object->mapFlags & (kHandFlagHeld | kHandFlagNoHand)) != 0 || HandIsBusy(object) != 0 ||
-      HandCanPickUp(object, status_) == 0) {
+      (object->mapFlags & (kHandFlagHeld | kHandFlagNoHand)) != 0 || (object->flags & kThingNotPlaced) != 0 ||
+      HandIsBusy(object) != 0 || HandCanPickUp(object, status_) == 0) {
     ResetInteraction();
     return 0;
   }
@@ -1871,6 +1910,8 @@ int GInterface::OnApplyHeldAt(const MapCoords& point, const uint8_t* record) {
     ResetInteraction();
     return 0;
   }
+  // The influence that follows the hand is brought to where the hand is now.
+  status_->VirtualInfluence().Update();
   if (HandIsActive(heldObject) != 0 && HandCanApplyAt(heldObject, status_, point) != 0)
     return FinishHandAction(HandApplyAt(heldObject, status_, point, record), heldObject, &point);
   return 0;
@@ -1882,8 +1923,7 @@ int GInterface::OnApplyHeldTo(Object* target, const uint8_t* record) {
   if (target != nullptr && HandIsActive(target) != 0 && heldObject != nullptr) {
     if (HandIsActive(heldObject) == 0 || HandCanApplyTo(heldObject, status_, target) == 0) return 0;
     const int32_t r = HandApplyTo(heldObject, status_, target, record);
-    // No worship totem is built: every apply is the plain one's event.
-    if (IsLocal()) TheGestureNeighbours().HelpEvent(6);
+    if (IsLocal()) TheGestureNeighbours().HelpEvent(HandIsWorshipTotem(target) != 0 ? 7 : 6);
     const MapCoords at = target->position;
     return FinishHandAction(r, heldObject, &at);
   }

@@ -34,6 +34,9 @@ inline constexpr int32_t kInterfaceSaveType = 100;
 inline constexpr float kNoPickDistance = 3.4028235e38f;
 inline constexpr int32_t kInterfaceQueueCapacity = 64;
 inline constexpr uint32_t kClickTime = 225;  // a press released within this is a click
+inline constexpr int32_t kSprinkleSoundTag = 3;      // follows the interface while sprinkling
+inline constexpr int32_t kRefusedApplySample = 37;   // a held thing that cannot go there
+inline constexpr int32_t kFightMoveSoundTag = 1;     // at a fight move's thing or point
 
 // Message kinds.
 enum InterfaceMessage : int32_t {
@@ -233,6 +236,12 @@ class InterfaceLocalLink {
   virtual bool HandHasEffect() { return false; }
   // A sound of the game's sound bank at a land point (the slap's 4..6).
   virtual void PlaySoundAt(const MapCoords& /*point*/, int32_t /*sample*/) {}
+  // A sample of the game's sound bank with no place (a refused apply's 37).
+  virtual void PlaySample(int32_t /*sample*/) {}
+  // The sound tags that follow the interface: one of a kind started (a
+  // sprinkle's 3), every one of a kind stopped.
+  virtual void StartInterfaceSoundTag(int32_t /*kind*/) {}
+  virtual void StopInterfaceSoundTags(int32_t /*kind*/) {}
   // The pick shape of a drawn thing offered without a distance, from the
   // display object it was drawn with (`display`; null when it has none):
   // the mesh bound placed in the world (or the display position with radius
@@ -333,6 +342,9 @@ class InterfaceHand {
   virtual void ClearThrowMode() = 0;
   virtual HandMotionRecord& Motion() = 0;
   virtual TW3DVector HandPosition() = 0;
+  // The creature the hand offers its load to (null: none); an action press
+  // with something held means it before the pointer's target.
+  virtual Object* GetObjectUnderHand() { return nullptr; }
 };
 
 inline constexpr uint32_t kHandPoseBlend = 130;  // ms
@@ -638,6 +650,7 @@ class GInterface : public GameThingWithPos {
   void SendLock(Object* object);
   void SendUnlock(Object* object);
   void StartSprinkle(int32_t next);
+  void StartLeashInteract();
   void FinishSprinkle();
   void ApplyHeldAtLand();
   int ApplyToObject();

@@ -233,6 +233,16 @@ int HandSpellNeedsAiming(Object* thing) {
   return o != nullptr && o->spellNeedsAiming != nullptr ? o->spellNeedsAiming(thing) : 0;
 }
 
+int HandAcceptsSpell(Object* thing) {
+  const HandOperations* o = OperationsOf(thing);
+  return o != nullptr && o->acceptsSpell != nullptr ? o->acceptsSpell(thing) : 0;
+}
+
+int HandIsWorshipTotem(Object* thing) {
+  const HandOperations* o = OperationsOf(thing);
+  return o != nullptr && o->isWorshipTotem != nullptr ? o->isWorshipTotem(thing) : 0;
+}
+
 int HandUpdateInHand(Object* thing, GInterfaceStatus* status) {
   const HandOperations* o = OperationsOf(thing);
   return o != nullptr && o->updateInHand != nullptr ? o->updateInHand(thing, status) : 1;

@@ -73,6 +73,10 @@ struct HandOperations {
   // A spell seed, and one whose spell is aimed (the spells decide).
   int (*isSpellSeed)(Object* thing) = nullptr;                                   // no
   int (*spellNeedsAiming)(Object* thing) = nullptr;                              // no
+  // A thing that takes spells sprinkled on it (the spells decide).
+  int (*acceptsSpell)(Object* thing) = nullptr;                                  // no
+  // A worship site's totem (the worship sites decide).
+  int (*isWorshipTotem)(Object* thing) = nullptr;                                // no
   // Held: the turn's in-hand step (not 1: the hand checks it may stay) and
   // whether it may stay held.
   int (*updateInHand)(Object* thing, GInterfaceStatus* status) = nullptr;       // 1
@@ -119,6 +123,8 @@ int HandEndLockedApply(Object* thing, GInterfaceStatus* status);
 int HandKeepsLock(Object* thing, GInterfaceStatus* status);
 int HandIsSpellSeed(Object* thing);
 int HandSpellNeedsAiming(Object* thing);
+int HandAcceptsSpell(Object* thing);
+int HandIsWorshipTotem(Object* thing);
 int HandUpdateInHand(Object* thing, GInterfaceStatus* status);
 int HandCanStayInHand(Object* thing);
 // Flag 0x2000.

@@ -472,5 +472,82 @@ TEST_F(InterfacePick, LeashInteractSendsThePullThenTheCreaturesDestination) {
   SetPlayerNeighbours(leash.prior);
 }
 
+
+// An action press over the leash line starts the leash interaction, but only
+// with something leashed. A lock-select target is locked when it is no
+// creature, or a creature of this player; another player's creature is not.
+class OwnedThing : public Object {
+ public:
+  using Object::Object;
+  GPlayer* GetPlayer() override { return owner; }
+  GPlayer* owner = nullptr;
+};
+
+TEST_F(InterfacePick, APressOverTheLeashPullsItAndOnlyItsOwnPlayerLocksACreature) {
+  struct LeashLine : TestLink {
+    bool LeashRayTest(float, float* distance) override {
+      *distance = 30.0f;
+      return true;
+    }
+  } view;
+  struct Leashed : PlayerNeighbours {
+    Object* LeashedThing(GInterfaceStatus*) override { return thing; }
+    GInterface* LocalInterface() override { return prior->LocalInterface(); }
+    Object* thing = nullptr;
+    PlayerNeighbours* prior = &ThePlayerNeighbours();
+  } leash;
+  SetPlayerNeighbours(&leash);
+  face->SetLocalLink(&view);
+  for (bool leashed : {true, false}) {
+    leash.thing = leashed ? a : nullptr;
+    face->ResetInteraction();
+    face->BeforeRender();
+    face->AfterRender();
+    ASSERT_EQ(face->Pick().overLeash, leashed ? 1 : 0);
+    face->events = kEventActionPress;
+    face->ProcessInput();
+    EXPECT_EQ(face->State() == kStateLeashInteract, leashed) << leashed;
+  }
+  SetPlayerNeighbours(leash.prior);
+
+  struct Creatures : InterfaceCommandNeighbours {
+    bool IsCreature(Object* thing) override { return thing == creature; }
+    Object* creature = nullptr;
+  } creatures;
+  SetInterfaceCommandNeighbours(&creatures);
+  rockOps_.canSelectLock = [](Object*, GInterfaceStatus*) { return 1; };
+  rockOps_.canInteract = nullptr;
+  auto* thing = new (__FILE__, __LINE__) OwnedThing(At(250, 250), &ObjectInfoTable()[kRockType]);
+  thing->InsertInMap();
+  struct Case {
+    const char* what;
+    bool creature;
+    int32_t owner;  // -1: none
+    bool locks;
+  };
+  const Case cases[] = {
+      {"a thing that is no creature", false, 1, true},
+      {"this player's creature", true, 0, true},
+      {"another player's creature", true, 1, false},
+      {"a creature of nobody", true, -1, false},
+  };
+  game->players[1].Setup(kPlayerHuman, 1, "Other");
+  for (const Case& c : cases) {
+    creatures.creature = c.creature ? thing : nullptr;
+    thing->owner = c.owner < 0 ? nullptr : &game->players[c.owner];
+    face->ResetInteraction();
+    face->clickMode = 0;
+    face->BeforeRender();
+    ASSERT_EQ(face->OfferPickCandidate(thing, 10.0f), 1) << c.what;
+    face->AfterRender();
+    face->events = kEventActionPress;
+    face->ProcessInput();
+    EXPECT_EQ(face->State() == kStateWaitLockedSelect, c.locks) << c.what;
+  }
+  face->ResetInteraction();
+  SetInterfaceCommandNeighbours(nullptr);
+  face->SetLocalLink(nullptr);
+}
+
 }  // namespace
 }  // namespace handtest
