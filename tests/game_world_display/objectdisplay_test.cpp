@@ -2,14 +2,17 @@
 // sector lists, every listed thing's engine object made from the mesh pack
 // and refreshed once a frame (a moving living between its two turns' places
 // and its walk animated by stride, abodes' windows lit at night), and the
-// digest of what was drawn, the same in two runs of the same set-up.
+// digest of what was drawn, the same in two runs of the same set-up; the
+// walk and the window glow also read back from the drawn picture.
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "game/core/balance/inforecords_world.h"
 #include "game/world/display/framedisplaylist.h"
@@ -19,7 +22,9 @@
 #include "game/world/things/mapsectors.h"
 #include "game/world/things/mobilestatic.h"
 #include "game/world/things/objecteffect.h"
+#include "platform/d3d/d3d.h"
 #include "platform/win/window.h"
+#include "tests/game_boot/frame_colour.h"
 #include "tests/game_world_things/things_fixture.h"
 #include "tests/support/game_services.h"
 #include "tests/support/temp_dir.h"
@@ -92,9 +97,14 @@ class ObjectDisplayTest : public ThingsTest {
     walk.travelDistance = 2.0f;
     walk.flags = 0x100;
     walk.frames.assign(2, std::vector<std::vector<std::array<float, 12>>>(1, {meshbuild::Identity()}));
+    // The same walk, its one bone lifted 3 units in its second frame, so
+    // that the frame reached shows in the picture.
+    meshbuild::Anim lift = walk;
+    lift.name = "lift";
+    lift.frames[1][0][0] = meshbuild::Translation(0.0f, 3.0f, 0.0f);
     std::filesystem::create_directories("Data");
     std::string error;
-    ASSERT_TRUE(meshbuild::WriteAnimPack("Data/AllAnims.anm", {walk}, &error)) << error;
+    ASSERT_TRUE(meshbuild::WriteAnimPack("Data/AllAnims.anm", {walk, lift}, &error)) << error;
   }
   static void TearDownTestSuite() { TWWin::Shutdown(); }
 
@@ -114,15 +124,25 @@ class ObjectDisplayTest : public ThingsTest {
     skinned.bones.push_back(meshbuild::Bone{});
     skinned.primitives.push_back(Box(0.5f, 1.8f));
     skinned.primitives[0].skinRuns.push_back({8, 0});
-    meshbuild::Mesh person, house, square;
+    meshbuild::Mesh person, house, square, home;
     person.parts.push_back(skinned);
     house.parts.push_back(meshbuild::Part{0xE0000000u, {Box(4.0f, 6.0f)}, {}});  // every pass
     square.parts.push_back(meshbuild::Part{0, {Box(2.5f, 3.0f)}, {}});
-    const std::vector<std::uint8_t> segment = meshbuild::WriteMeshPackSegment(
-        {meshbuild::WriteMesh(person), meshbuild::WriteMesh(house), meshbuild::WriteMesh(square)});
+    // The house again with a window on its -z face: an alternate-coloured
+    // part in no pass, drawn only in a lit window's colour.
+    home.parts = house.parts;
+    meshbuild::Primitive window = Box(1.5f, 2.0f);
+    for (meshbuild::Vertex& v : window.vertices) {
+      v.y += 2.0f;
+      v.z = v.z < 0.0f ? -4.3f : -4.05f;
+    }
+    home.parts.push_back(meshbuild::Part{0x1000u, {window}, {}});
+    const std::vector<std::uint8_t> segment =
+        meshbuild::WriteMeshPackSegment({meshbuild::WriteMesh(person), meshbuild::WriteMesh(house),
+                                         meshbuild::WriteMesh(square), meshbuild::WriteMesh(home)});
     ASSERT_EQ(TW3DMesh::CreatePack(segment.data(), static_cast<std::uint32_t>(segment.size())), 1);
     TW3DAnim::CreatePack();
-    ASSERT_EQ(TW3DAnim::PackCount(), 1);
+    ASSERT_EQ(TW3DAnim::PackCount(), 2);
     ObjectDisplay::Open();
     // Looking down on the middle of the placed area.
     TW3DCamera::SetLookAt({1200.0f, 900.0f, 400.0f}, {1200.0f, 0.0f, 1200.0f});
@@ -174,6 +194,26 @@ class ObjectDisplayTest : public ThingsTest {
     list.Empty();
     return out;
   }
+
+  // One thing refreshed and drawn alone on a black frame, read back as
+  // 5-6-5 pixels, row by row.
+  static std::vector<std::uint16_t> DrawnAlone(Object* thing) {
+    platform::d3d::Device& device = *TW3DRender::Device();
+    EXPECT_EQ(device.Clear(platform::d3d::kClearTarget | platform::d3d::kClearZBuffer, 0xFF000000u, 1.0f, 0),
+              platform::d3d::D3D_OK);
+    EXPECT_EQ(device.BeginScene(), 0);
+    EXPECT_TRUE(ObjectDisplay::Update(thing)) << "on screen and drawn";
+    device.EndScene();
+    EXPECT_EQ(device.ReadBackTarget(), platform::d3d::D3D_OK);
+    const platform::ddraw::Surface* back = TWWin::Screen().BackSurface();
+    const auto* p = reinterpret_cast<const std::uint16_t*>(back->Pixels());
+    std::vector<std::uint16_t> out(kScreen * kScreen);
+    for (int y = 0; y < kScreen; ++y)
+      for (int x = 0; x < kScreen; ++x) out[y * kScreen + x] = p[y * (back->PitchBytes() / 2) + x];
+    return out;
+  }
+  static constexpr int kScreen = 64;
+  static constexpr int32_t kMeshLitHome = 3;
 
   uint32_t seed_ = 0;
 };
@@ -318,6 +358,118 @@ TEST_F(ObjectDisplayTest, AbodesLightTheirWindowsAtNightOnly) {
   EXPECT_EQ(lit->alternateColour, 0u);
 }
 
+
+// In the picture: a walking living stands between its last two places by
+// the turn fraction, so its pixels' middle moves by that share of the step,
+// and the pose it shows is the walk's frame reached by the distance walked
+// (the lifting walk raises the top of its box as the frame advances).
+TEST_F(ObjectDisplayTest, AWalkingLivingsPixelsMoveByTheTurnFractionAndItsPoseByStride) {
+  const MapCoords from(static_cast<int32_t>(120u << 16), static_cast<int32_t>(120u << 16));
+  auto* l = new (__FILE__, __LINE__) Living(from, &living_);
+  l->InitDisplay(from);
+  l->animation = 1;  // the lifting walk
+  l->scale = 1.0f;
+  l->speed = 3277;  // 0.5 units in 100 ms: a quarter of the 2-unit stride
+  l->startPosition = from;
+  l->position = MapCoords(from.x + 65536, from.z);  // 10 world units along x
+  l->movementState = kHugDirect;
+  TW3DCamera::SetLookAt({1205.0f, 1.5f, 1192.0f}, {1205.0f, 1.5f, 1200.0f});
+  struct Case {
+    float fraction;
+    int32_t frame;  // each 100 ms refresh walks a further quarter stride
+  };
+  const Case cases[] = {{0.25f, 250}, {0.75f, 500}};
+  float middles[2] = {0, 0}, expectedMiddles[2] = {0, 0};
+  int tops[2] = {0, 0};
+  for (int i = 0; i < 2; ++i) {
+    ObjectDisplayFrame frame;
+    frame.turnFraction = cases[i].fraction;
+    frame.frameMs = 100;
+    ObjectDisplay::SetFrame(frame);
+    const std::vector<std::uint16_t> pixels = DrawnAlone(l);
+    TW3DObject* e = ObjectDisplay::EngineObject(l->GetDisplayObject());
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->GetFrame(), cases[i].frame);
+    double sum = 0;
+    int count = 0, top = kScreen;
+    for (int y = 0; y < kScreen; ++y)
+      for (int x = 0; x < kScreen; ++x)
+        if (pixels[y * kScreen + x] != 0) {
+          sum += x + 0.5;
+          ++count;
+          top = std::min(top, y);
+        }
+    ASSERT_GT(count, 20) << "the living is drawn at fraction " << cases[i].fraction;
+    middles[i] = static_cast<float>(sum / count);
+    tops[i] = top;
+    // Where the living stands between its turns' places, on screen.
+    float x = 0, y = 0, depth = 0;
+    ASSERT_EQ(TW3DCamera::ProjectToScreenF({1200.0f + 10.0f * cases[i].fraction, e->matrix.m[10] + 0.9f, 1200.0f},
+                                           &x, &y, &depth),
+              2);
+    expectedMiddles[i] = x;
+    EXPECT_NEAR(middles[i], x, 1.0f) << cases[i].fraction;
+    // The top of the box as the pose at the frame reached lifts it.
+    TW3DMatrix bones[TW3DObject::kBoneBufferSize];
+    TW3DAnim::GetFrameMatrices(TW3DAnim::PackAnim(1), bones, e->GetMesh(), e->GetFrame(), e->matrix);
+    float highest = static_cast<float>(kScreen);
+    for (const float cx : {-0.5f, 0.5f})
+      for (const float cz : {-0.5f, 0.5f}) {
+        TW3DVector corner{cx, 1.8f, cz};
+        bones[0].TransformPoint(corner);
+        ASSERT_EQ(TW3DCamera::ProjectToScreenF(corner, &x, &y, &depth), 2);
+        highest = std::min(highest, y);
+      }
+    EXPECT_NEAR(static_cast<float>(top), highest, 1.0f) << cases[i].fraction;
+  }
+  EXPECT_NEAR(middles[1] - middles[0], expectedMiddles[1] - expectedMiddles[0], 1.0f);
+  EXPECT_GT(middles[1] - middles[0], 8.0f) << "half the step apart on screen";
+  EXPECT_LT(tops[1], tops[0]) << "the walk advanced by stride lifts the box further";
+}
+
+// A home whose mesh has a window (a part drawn only in the glow colour)
+// shows the window grey-white in the picture at night, where the wall
+// shows by day; the wall beside it, and a plain building with the same
+// mesh, look the same by day and by night.
+class LitHome final : public Abode {
+ public:
+  using Abode::Abode;
+  int32_t GetMeshIndex() override { return 3; }
+};
+
+TEST_F(ObjectDisplayTest, AnAbodesWindowGlowsInThePictureAtNightOnly) {
+  const MapCoords at(static_cast<int32_t>(130u << 16), static_cast<int32_t>(130u << 16));
+  auto* home = new (__FILE__, __LINE__) LitHome(at, Info(0), nullptr, 0.0f, 1.0f);
+  home->InitDisplay(at);
+  auto* shed = new (__FILE__, __LINE__) Building(at, Info(0), 0.0f, 1.0f, 1.0f, 0, kMeshLitHome);
+  shed->InitDisplay(at);
+  TW3DCamera::SetLookAt({1300.0f, 3.0f, 1284.0f}, {1300.0f, 3.0f, 1300.0f});
+  auto pixelAt = [](const std::vector<std::uint16_t>& pixels, const TW3DVector& p) {
+    float x = 0, y = 0, depth = 0;
+    EXPECT_EQ(TW3DCamera::ProjectToScreenF(p, &x, &y, &depth), 2);
+    return pixels[static_cast<int>(y) * kScreen + static_cast<int>(x)];
+  };
+  const TW3DVector window{1300.0f, 3.0f, 1295.7f}, wall{1302.8f, 1.0f, 1296.0f};
+  std::vector<std::uint16_t> homes[2], sheds[2];
+  for (const bool night : {false, true}) {
+    ObjectDisplayFrame frame;
+    frame.hour = night ? 22.0f : 12.0f;
+    frame.night = night;
+    ObjectDisplay::SetFrame(frame);
+    homes[night] = DrawnAlone(home);
+    sheds[night] = DrawnAlone(shed);
+  }
+  EXPECT_NE(pixelAt(homes[0], wall), 0) << "the wall is drawn";
+  EXPECT_EQ(pixelAt(homes[0], window), pixelAt(homes[0], wall)) << "by day the window is plain wall";
+  EXPECT_EQ(pixelAt(homes[1], wall), pixelAt(homes[0], wall)) << "the wall keeps its colour at night";
+  const std::uint16_t glow = pixelAt(homes[1], window);
+  EXPECT_NE(glow, pixelAt(homes[0], window)) << "the window is lit at night";
+  const Rgb c = Widen565(glow);
+  EXPECT_NEAR(c.r, c.g, 8);
+  EXPECT_NEAR(c.g, c.b, 8);
+  EXPECT_GT(c.g, 40) << "a grey-white glow, not the dark";
+  EXPECT_EQ(sheds[1], sheds[0]) << "a building that is no home lights no window";
+}
 
 // Base-only things stand in no cell: the rebuild still lists those in a
 // drawn block, and each is drawn where it stands through the one display

@@ -226,15 +226,39 @@ TEST_F(HeldObjectTest, EyesSitOnTheCarryingBoneAndLidsFollowTheBlink) {
   EXPECT_NEAR(eyes.EyeMatrix(0).m[10], 22.0f, 1e-5f);
   EXPECT_NEAR(eyes.EyeMatrix(0).m[11], 31.0f, 1e-5f);
   EXPECT_NEAR(eyes.EyeMatrix(0).m[0], -1.0f, 1e-5f);
-  for (int e = 0; e < 2; ++e) {
-    EXPECT_GE(eyes.EyeLightLevel(e), 90);
-    EXPECT_LE(eyes.EyeLightLevel(e), 255);
+  // Each eye is lit by the engine's light direction (normalised, pointing
+  // toward the light) against the eye's fixed direction from its kind's
+  // angle pair; where the light or the eye stands plays no part.
+  ASSERT_EQ(eyes.Kind(), 1);
+  const float yaw = -0.15625f, pitch = -0.045f;  // the right eye of kind 1
+  const TW3DVector right{std::sin(yaw) * std::cos(pitch), std::sin(pitch), std::cos(yaw) * std::cos(pitch)};
+  TW3DCamera& camera = TW3DCamera::Get();
+  const TW3DVector savedDirection = camera.lightDirection, savedPosition = camera.lightPosition;
+  struct Case {
+    float along;  // the light direction: the right eye's, times this
+    int32_t ambient;
+    int32_t rightLow, rightHigh, leftLow, leftHigh;
+  };
+  const Case cases[] = {
+      {4.0f, 90, 253, 254, 230, 232},   // facing the light: full; the left eye looks aside
+      {-4.0f, 90, 90, 90, 90, 90},      // the light behind: the base level
+      {4.0f, 210, 254, 254, 247, 249},  // a brighter draw raises the base to 210
+      {-1.0f, 210, 210, 210, 210, 210},
+  };
+  for (const Case& c : cases) {
+    camera.lightDirection = {right.x * c.along, right.y * c.along, right.z * c.along};
+    TW3DDrawState::Get().ambient = c.ambient;
+    for (const TW3DVector& at : {TW3DVector{-500000, 500000, -500000}, TW3DVector{10, 20, 40}}) {
+      camera.lightPosition = at;
+      eyes.Draw(16, bones, 3);
+      EXPECT_GE(eyes.EyeLightLevel(0), c.rightLow) << c.along << " " << c.ambient;
+      EXPECT_LE(eyes.EyeLightLevel(0), c.rightHigh) << c.along << " " << c.ambient;
+      EXPECT_GE(eyes.EyeLightLevel(1), c.leftLow) << c.along << " " << c.ambient;
+      EXPECT_LE(eyes.EyeLightLevel(1), c.leftHigh) << c.along << " " << c.ambient;
+    }
   }
-  // The eyes start from the engine's base light, raised to 210 while a
-  // brighter draw runs.
-  TW3DDrawState::Get().ambient = 210;
-  eyes.Draw(16, bones, 3);
-  for (int e = 0; e < 2; ++e) EXPECT_GE(eyes.EyeLightLevel(e), 210);
+  camera.lightDirection = savedDirection;
+  camera.lightPosition = savedPosition;
   TW3DDrawState::Get().ambient = 90;
   // The lids are drawn at the eye, turned by the closure.
   TW3DObject* upper = eyes.Part(2);

@@ -264,7 +264,13 @@ void TW3DEyes::Draw(int32_t frameMs, const TW3DMatrix* bones, int32_t boneCount)
   TW3DMatrix head = held_->matrix;
   if (bones != nullptr && places_.bone >= 0 && places_.bone < boneCount) head = bones[places_.bone];
   const float* at[2] = {places_.right, places_.left};
-  const TW3DVector lightWorld = TW3DCamera::Get().lightPosition;
+  // The scene light's direction, normalised; like every lit draw of the
+  // engine it points from the lit surface toward the light, so an eye facing
+  // the light is brightest. It is compared with the eyes' fixed directions,
+  // not with where each eye is.
+  TW3DVector light = TW3DCamera::Get().lightDirection;
+  const float length = std::sqrt(light.x * light.x + light.y * light.y + light.z * light.z);
+  light = length > 0.0f ? TW3DVector{light.x / length, light.y / length, light.z / length} : TW3DVector{0, 0, 0};
   for (int32_t e = 0; e < 2; ++e) {
     TW3DMatrix m = TurnAbout(up, kPi);
     m.m[9] = at[e][0];
@@ -272,16 +278,8 @@ void TW3DEyes::Draw(int32_t frameMs, const TW3DMatrix* bones, int32_t boneCount)
     m.m[11] = at[e][2];
     m.PostMultiply(head);
     eyeMatrix_[e] = m;
-    // The light's direction as the eye sees it.
-    TW3DVector d{lightWorld.x - m.m[9], lightWorld.y - m.m[10], lightWorld.z - m.m[11]};
-    TW3DMatrix inverse;
-    TW3DMatrix::Invert(inverse, m);
-    inverse.m[9] = inverse.m[10] = inverse.m[11] = 0.0f;
-    inverse.TransformPoint(d);
-    const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-    if (length > 0.0f) d = TW3DVector{d.x / length, d.y / length, d.z / length};
     // The engine's base light: 90, or 210 while a brighter draw runs.
-    light_[e] = EyeLight(kind_, e, d.x, d.y, d.z, TW3DDrawState::Get().ambient);
+    light_[e] = EyeLight(kind_, e, light.x, light.y, light.z, TW3DDrawState::Get().ambient);
   }
 
   const uint32_t second = held_->specular;

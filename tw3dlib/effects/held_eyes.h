@@ -23,8 +23,8 @@ inline constexpr float kHeldTurnRate = 3.92699f;  // radians a second (225 degre
 const char* EyePartMesh(int32_t kind, int32_t part);
 // The iris column of the eyeball texture, in eighths of its width.
 int32_t EyeIrisColumn(int32_t kind);
-// The light of one eye (0 right, 1 left) for a unit light direction seen
-// from the eye and the engine's base light level.
+// The light of one eye (0 right, 1 left) for the engine's unit light
+// direction (pointing toward the light) and its base light level.
 int32_t EyeLight(int32_t kind, int32_t eye, float lightX, float lightY, float lightZ, int32_t baseLevel);
 
 // The lids' and eyeballs' motion.
