@@ -4,15 +4,18 @@
 // run goes on.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "game/core/balance/inforecords.h"
 #include "game/core/balance/inforecords_town.h"
 #include "game/world/things/abode.h"
+#include "game/world/things/footpath.h"
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/gamestate.h"
 #include "game/world/things/mist.h"
@@ -36,6 +39,7 @@ class SetupThingsTest : public testsupport::GameHeapTest {
     game_->InstallSetupWorld();
   }
   void TearDown() override {
+    GFootpath::RemoveAll();
     DeleteAllWorldThings();
     game_->RemoveSetupWorld();
     delete game_;
@@ -362,4 +366,141 @@ TEST_F(SetupThingsTest, AWrittenLandReadsBackIntoTheSameThings) {
   EXPECT_EQ(Lines(again), Lines(text)) << again;
   for (const std::string* land : {&text, &again})
     EXPECT_LT(land->find("CREATE_MOBILEOBJECT(\"100.50,100.25\""), land->find("CREATE_MOBILEOBJECT(\"101.00,102.00\""));
+}
+
+namespace {
+
+// The set-up indices of the footpaths a building is linked to, oldest link
+// first, each with its nodes' places in whole world units, list order (the
+// newest node first), as "index:x,z;x,z;".
+std::vector<std::string> LinksOf(MultiMapFixed* building, const std::vector<GFootpath*>& byIndex) {
+  std::vector<std::string> out;
+  if (building->footpathLink == nullptr) return out;
+  for (GFootpathLink::Entry* e = building->footpathLink->entries; e != nullptr; e = e->next) {
+    std::string text = "?";
+    for (size_t i = 0; i < byIndex.size(); ++i)
+      if (byIndex[i] == e->footpath) text = std::to_string(i);
+    text += ":";
+    for (GFootpathNode* n = e->footpath->first; n != nullptr; n = n->next)
+      text += std::to_string(std::lround(n->position.x / 6553.6)) + "," +
+              std::to_string(std::lround(n->position.z / 6553.6)) + ";";
+    out.insert(out.begin(), text);
+  }
+  return out;
+}
+
+// The game's footpaths in the order the set-up files made them (the list runs newest first).
+std::vector<GFootpath*> FootpathsOldestFirst() {
+  std::vector<GFootpath*> out;
+  for (GFootpath* f = FootpathListHead(); f != nullptr; f = f->nextFootpath) out.insert(out.begin(), f);
+  return out;
+}
+
+MobileStatic* StaticAt(const char* where) {
+  const MapCoords at = MapCoords::FromText(where);
+  for (ThingListNode* n = MultiMapFixedList().head; n != nullptr; n = n->next) {
+    auto* s = dynamic_cast<MobileStatic*>(static_cast<Object*>(n->thing));
+    if (s != nullptr && s->position.x == at.x && s->position.z == at.z) return s;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// LINK_FOOTPATH and MAKE_LAST_OBJECT_ARTIFACT act on the building the line
+// before made; a written land puts them right after that building's line, so
+// reading it back links the same footpaths and marks the same artifacts.
+TEST_F(SetupThingsTest, LinksAndArtifactMarksFollowTheirThingThroughAWrittenLand) {
+  NameAbode(1, "HUT", 0);
+  ASSERT_EQ(SetupRunText("VERSION(2.3)\n"
+                         "CREATE_TOWN(3, \"1000,1000\", \"PLAYER_TWO\", 0, \"CELTIC\")\n"
+                         "CREATE_FOOTPATH(0)\n"
+                         "CREATE_FOOTPATH_NODE(0, \"500,500\")\n"
+                         "CREATE_FOOTPATH_NODE(0, \"520,500\")\n"
+                         "CREATE_FOOTPATH(1)\n"
+                         "CREATE_FOOTPATH_NODE(1, \"600,640\")\n"
+                         "CREATE_ABODE(3, \"1020,1020\", \"CELTIC_HUT\", 0, 1000, 10, 20)\n"
+                         "LINK_FOOTPATH(0)\n"
+                         "LINK_FOOTPATH(1)\n"
+                         "CREATE_MOBILE_STATIC(\"140,140\", 10, 1.0, 0.0, 0.0, 0.0, 1.0)\n"
+                         "LINK_FOOTPATH(1)\n"
+                         "MAKE_LAST_OBJECT_ARTIFACT(3, \"PLAYER_TWO\", 5.0)\n"
+                         "CREATE_MOBILE_STATIC(\"200,200\", 10, 1.0, 0.0, 0.0, 0.0, 1.0)\n"
+                         "MAKE_LAST_OBJECT_ARTIFACT(9, \"PLAYER_ONE\", 2.5)\n"
+                         "CREATE_MOBILE_STATIC(\"260,260\", 10, 1.0, 0.0, 0.0, 0.0, 1.0)\n"
+                         "MAKE_LAST_OBJECT_ARTIFACT(9, \"PLAYER_TWO\", 1.5)\n"),
+            1);
+  ASSERT_EQ(Errors(), "");
+  auto* hut = static_cast<Abode*>(SetupTownStandIns()[0]->buildings[0]);
+  MobileStatic* linked = StaticAt("140,140");
+  ASSERT_NE(linked, nullptr);
+  const std::vector<std::string> hutLinks = {"0:520,500;500,500;", "1:600,640;"};
+  EXPECT_EQ(LinksOf(hut, FootpathsOldestFirst()), hutLinks);
+  EXPECT_EQ(LinksOf(linked, FootpathsOldestFirst()), std::vector<std::string>{"1:600,640;"});
+
+  const std::string text = SaveLand("links_1.txt");
+  EXPECT_NE(text.find("\"CELTIC_HUT\", 0, 1000, 10, 20)\nLINK_FOOTPATH(0)\nLINK_FOOTPATH(1)\n"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("CREATE_MOBILE_STATIC(\"140.00,140.00\", 10, 1.000000, 0.000000, 0.000000, 0.000000, "
+                      "1.000000)\nLINK_FOOTPATH(1)\nMAKE_LAST_OBJECT_ARTIFACT(3, \"PLAYER_TWO\", 5.000000)\n"),
+            std::string::npos)
+      << text;
+  // No town 9: the nearest town when the named player owns it, else none.
+  EXPECT_NE(text.find("1.000000)\nMAKE_LAST_OBJECT_ARTIFACT(-1, \"PLAYER_ONE\", 2.500000)\n"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("1.000000)\nMAKE_LAST_OBJECT_ARTIFACT(3, \"PLAYER_TWO\", 1.500000)\n"), std::string::npos)
+      << text;
+
+  GFootpath::RemoveAll();
+  DeleteAllWorldThings();
+  game_->setupWorld.Clear();
+  ASSERT_EQ(SetupRunText(text), 1);
+  ASSERT_EQ(Errors(), "");
+  ASSERT_EQ(SetupTownStandIns().size(), 1u);
+  hut = static_cast<Abode*>(SetupTownStandIns()[0]->buildings[0]);
+  linked = StaticAt("140,140");
+  ASSERT_NE(linked, nullptr);
+  EXPECT_EQ(LinksOf(hut, FootpathsOldestFirst()), hutLinks);
+  EXPECT_EQ(LinksOf(linked, FootpathsOldestFirst()), std::vector<std::string>{"1:600,640;"});
+  EXPECT_EQ(Lines(SaveLand("links_2.txt")), Lines(text));
+}
+
+// A follow line with no building before it, or naming no footpath, is
+// refused on its own line and the lines after it still run.
+TEST_F(SetupThingsTest, FollowLinesWithoutTheirThingAreRefused) {
+  struct Case {
+    const char* lines;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"LINK_FOOTPATH(0)\n", "no last object to link"},
+      {"CREATE_MOBILE_STATIC(\"140,140\", 10, 1.0, 0.0, 0.0, 0.0, 1.0)\nLINK_FOOTPATH(2)\n", "no footpath 2"},
+      {"CREATE_MOBILE_STATIC(\"140,140\", 10, 1.0, 0.0, 0.0, 0.0, 1.0)\nLINK_FOOTPATH(-1)\n", "no footpath -1"},
+      {"CREATE_MOBILEOBJECT(\"100,100\", 2, 0, 1000)\nLINK_FOOTPATH(0)\n", "cannot take a footpath"},
+      {"MAKE_LAST_OBJECT_ARTIFACT(3, \"PLAYER_TWO\", 1.0)\n", "cannot be an artifact"},
+      {"CREATE_MOBILEOBJECT(\"100,100\", 2, 0, 1000)\nMAKE_LAST_OBJECT_ARTIFACT(3, \"PLAYER_TWO\", 1.0)\n",
+       "cannot be an artifact"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    GFootpath::RemoveAll();
+    DeleteAllWorldThings();
+    game_->setupWorld.Clear();
+    const std::string text = std::string("VERSION(2.3)\nCREATE_FOOTPATH(0)\n") + c.lines +
+                             "CREATE_MOBILE_STATIC(\"300,300\", 10, 1.0, 0.0, 0.0, 0.0, 1.0)\nLINK_FOOTPATH(0)\n";
+    EXPECT_EQ(SetupRunText(text), 0);
+    ASSERT_EQ(SetupLastErrors().size(), 1u) << Errors();
+    EXPECT_NE(SetupLastErrors()[0].message.find(c.error), std::string::npos) << Errors();
+    // The run went on: the last building still took its footpath.
+    MobileStatic* after = StaticAt("300,300");
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(LinksOf(after, FootpathsOldestFirst()), std::vector<std::string>{"0:"});
+    // Nothing refused is written back.
+    const std::string written = SaveLand("refused.txt");
+    size_t links = 0;
+    for (size_t at = written.find("LINK_FOOTPATH("); at != std::string::npos; at = written.find("LINK_FOOTPATH(", at + 1))
+      ++links;
+    EXPECT_EQ(links, 1u) << written;
+    EXPECT_EQ(written.find("MAKE_LAST_OBJECT_ARTIFACT"), std::string::npos) << written;
+  }
 }

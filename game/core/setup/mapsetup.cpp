@@ -368,6 +368,7 @@ int SetupSaveLand(const std::string& path) {
 }
 
 SetupThing* SetupLastObject() { return Run().last; }
+void SetupForgetLastObject() { Run().last = nullptr; }
 float SetupVersion() { return Run().version; }
 const std::string& SetupLandPath() { return Run().landPath; }
 

@@ -130,6 +130,8 @@ int WriteGlobalLandBalanceSetup(TWOSFile* file);
 
 // Run state, for callers and tests.
 SetupThing* SetupLastObject();
+// The run forgets its last object (its world is clearing its things).
+void SetupForgetLastObject();
 float SetupVersion();
 const std::string& SetupLandPath();
 // The footpath file of a land set-up path ("data\landscape\<name>.fot"), ""

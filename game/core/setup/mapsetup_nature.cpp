@@ -87,6 +87,7 @@ int FootpathNode(LandLine& l) {
     return l.Refuse("no footpath " + std::to_string(l.a.number[0]));
   if (l.command == kLandLinkFootpath) {
     if (Run().last == nullptr) return l.Refuse("no last object to link");
+    if (!l.w.CanTakeFootpath(Run().last)) return l.Refuse("the last object cannot take a footpath");
     l.r.target = Run().last;
   }
   return l.Apply();

@@ -67,7 +67,8 @@ class Writer {
 
   void All() {
     Game();
-    for (int32_t p = 0; p < 8; ++p) Player(p);
+    // The footpaths go before the players: a town's buildings name them in
+    // their LINK_FOOTPATH lines, which must find them when read back.
     for (const auto& t : things_) {
       if (t->request.command != kLandCreateFootpath) continue;
       Write(*t);
@@ -76,6 +77,7 @@ class Writer {
         if (n->request.command == kLandCreateFootpathNode && n->request.args.number[0] == index) Write(*n);
       }
     }
+    for (int32_t p = 0; p < 8; ++p) Player(p);
     int32_t flock = 0;
     for (const auto& t : things_) {
       if (t->request.command != kLandCreateFlock) continue;

@@ -55,6 +55,8 @@ class SetupWorld {
   virtual SetupThing* FindClimate(int32_t number) = 0;
   virtual SetupThing* FindTemple(int32_t player) = 0;
   virtual int32_t FootpathCount() = 0;
+  // Whether the last object can keep footpath links (a building does).
+  virtual bool CanTakeFootpath(SetupThing* /*thing*/) { return true; }
   // The town a thing belongs to, or null.
   virtual SetupThing* TownOwner(SetupThing* town) { return town; }
   // The player owning a town (0..7), -1 for none.

@@ -9,9 +9,12 @@
 #include "game/core/state/gamestate.h"
 #include "game/player/influencering.h"
 #include "game/world/things/abode.h"
+#include "game/world/things/fixed.h"
+#include "game/world/things/footpath.h"
 #include "game/world/things/mist.h"
 #include "game/world/things/mobile.h"
 #include "game/world/things/mobilestatic.h"
+#include "game/world/things/setupfollowlines.h"
 #include "game/world/things/thinglists.h"
 #include "game/world/things/waypoint.h"
 #include "platform/twlog/tw_debug_printf.h"
@@ -95,6 +98,15 @@ GameSetupWorld::GameSetupWorld(GameState& game) : game_(game) {
   recorder_.SetWaypointWriter(&WriteGameWayPoints, nullptr);
 }
 
+void GameSetupWorld::Clear() {
+  SetupForgetLastObject();
+  recorder_.Clear();
+  placed_.clear();
+  towns_.clear();
+  footpaths_.clear();
+  artifacts_.clear();
+}
+
 void GameSetupWorld::Apply(const SetupRequest& request) {
   const SetupArgs& a = request.args;
   switch (request.command) {
@@ -110,9 +122,104 @@ void GameSetupWorld::Apply(const SetupRequest& request) {
     case kLandFlyByFile: CopyName(game_.flyByFile, a.text[0]); break;
     case kLandSetTownInfluenceMultiplier: game_.townInfluenceMultiplier = a.real[0]; break;
     case kLandSetPlayerInfluenceMultiplier: game_.playerInfluenceMultiplier = a.real[0]; break;
+    case kLandCreateFootpath: footpaths_.push_back(GFootpath::Create()); break;
+    case kLandCreateFootpathNode:
+      if (GFootpath* footpath = SetupFootpath(a.number[0])) footpath->AddNode(request.pos);
+      break;
+    case kLandLinkFootpath:
+    case kLandMakeLastObjectArtifact: ApplyToPlaced(request); break;
     default: break;
   }
   recorder_.Apply(request);
+}
+
+Object* GameSetupWorld::PlacedObject(const SetupThing* thing) const {
+  for (const auto& p : placed_)
+    if (p.get() == thing) return p->object;
+  return nullptr;
+}
+
+// A footpath a reset or a load has taken away since is none.
+GFootpath* GameSetupWorld::SetupFootpath(int32_t index) const {
+  if (index < 0 || index >= static_cast<int32_t>(footpaths_.size()) || footpaths_[index] == nullptr) return nullptr;
+  for (GFootpath* f = FootpathListHead(); f != nullptr; f = f->nextFootpath)
+    if (f == footpaths_[index]) return f;
+  return nullptr;
+}
+
+int32_t GameSetupWorld::SetupIndexOf(const GFootpath* footpath) const {
+  for (std::size_t i = 0; i < footpaths_.size(); ++i)
+    if (footpaths_[i] == footpath) return static_cast<int32_t>(i);
+  return -1;
+}
+
+// The lines after a thing the game made act on that thing; the ones after a
+// recorded thing stay with the record.
+void GameSetupWorld::ApplyToPlaced(const SetupRequest& request) {
+  Object* thing = PlacedObject(request.target);
+  if (thing == nullptr) return;
+  if (request.command == kLandLinkFootpath) {
+    MultiMapFixed* building = thing->AsMultiMapFixed();
+    GFootpath* footpath = SetupFootpath(request.args.number[0]);
+    if (building != nullptr && footpath != nullptr) building->EnsureFootpathLink(footpath);
+    return;
+  }
+  // No town by number: the town nearest the thing, when the named player owns it.
+  const SetupThing* town = request.town;
+  if (town == nullptr) {
+    SetupThing* nearest = recorder_.FindNearestTown(thing->position);
+    if (nearest != nullptr && recorder_.TownPlayer(nearest) == request.player) town = nearest;
+  }
+  // A later mark on the same thing replaces the earlier one.
+  const ArtifactMark mark{thing, thing->serial, town, request.player, request.args.real[2]};
+  for (ArtifactMark& m : artifacts_) {
+    if (m.thing == thing && m.serial == thing->serial) {
+      m = mark;
+      return;
+    }
+  }
+  artifacts_.push_back(mark);
+}
+
+bool GameSetupWorld::CanTakeFootpath(SetupThing* thing) {
+  if (Object* object = PlacedObject(thing)) return object->AsMultiMapFixed() != nullptr;
+  return true;
+}
+
+void GameSetupWorld::WriteSetup(SetupWriter& out) {
+  SetSetupFollowLinesWriter(&GameSetupWorld::WriteFollowLines, this);
+  recorder_.WriteSetup(out);
+  SetSetupFollowLinesWriter(nullptr, nullptr);
+}
+
+// The links oldest first, so that reading them back (each pushed at the
+// head) gives the same order; only usable footpaths the set-up files made
+// (the ones the written land numbers). Then the artifact mark: the town's
+// number, -1 without a town.
+void GameSetupWorld::WriteFollowLines(Object* thing, std::string* out, void* context) {
+  const auto* self = static_cast<const GameSetupWorld*>(context);
+  MultiMapFixed* building = thing->AsMultiMapFixed();
+  if (building != nullptr && building->footpathLink != nullptr) {
+    std::vector<const GFootpath*> linked;
+    for (GFootpathLink::Entry* e = building->footpathLink->entries; e != nullptr; e = e->next)
+      if (e->footpath != nullptr && e->footpath->usable != 0) linked.push_back(e->footpath);
+    for (auto it = linked.rbegin(); it != linked.rend(); ++it) {
+      const int32_t index = self->SetupIndexOf(*it);
+      if (index < 0 || self->SetupFootpath(index) == nullptr) continue;
+      char line[64];
+      std::snprintf(line, sizeof line, "LINK_FOOTPATH(%d)\n", index);
+      *out += line;
+    }
+  }
+  for (const ArtifactMark& m : self->artifacts_) {
+    if (m.thing != thing || m.serial != thing->serial) continue;
+    const auto* town = static_cast<const RecordedThing*>(m.town);
+    char line[160];
+    std::snprintf(line, sizeof line, "MAKE_LAST_OBJECT_ARTIFACT(%d, \"%s\", %f)\n",
+                  town != nullptr ? town->request.args.number[0] : -1, SetupPlayerName(m.player),
+                  static_cast<double>(m.power));
+    *out += line;
+  }
 }
 
 SetupThing* GameSetupWorld::Create(const SetupRequest& request) {

@@ -9,11 +9,13 @@
 // file order, the same on every machine.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "game/core/setup/mapsetupstandin.h"
 
+class GFootpath;
 class Object;
 class TownStandIn;
 
@@ -28,11 +30,9 @@ class GameSetupWorld final : public SetupWorld {
   // (game/core/setup/mapsetupstandin.h).
   RecordingSetupWorld& Recorder() { return recorder_; }
   const RecordingSetupWorld& Recorder() const { return recorder_; }
-  void Clear() {
-    recorder_.Clear();
-    placed_.clear();
-    towns_.clear();
-  }
+  // Forgets every thing it made or recorded (and the run's last object,
+  // which would name one of them).
+  void Clear();
   // A thing the set-up files made, as the commands see it.
   class PlacedThing final : public SetupThing {
    public:
@@ -57,6 +57,7 @@ class GameSetupWorld final : public SetupWorld {
   SetupThing* FindClimate(int32_t number) override { return recorder_.FindClimate(number); }
   SetupThing* FindTemple(int32_t player) override { return recorder_.FindTemple(player); }
   int32_t FootpathCount() override { return recorder_.FootpathCount(); }
+  bool CanTakeFootpath(SetupThing* thing) override;
   SetupThing* TownOwner(SetupThing* town) override { return recorder_.TownOwner(town); }
   int32_t TownPlayer(SetupThing* town) override { return recorder_.TownPlayer(town); }
   bool GroundTest(const MapCoords& pos) override { return recorder_.GroundTest(pos); }
@@ -66,7 +67,9 @@ class GameSetupWorld final : public SetupWorld {
   bool HasComputerPlayer(int32_t player) override { return recorder_.HasComputerPlayer(player); }
   bool ComputerPlayersAllowed() override { return recorder_.ComputerPlayersAllowed(); }
   bool CanBeArtifact(SetupThing* thing) override;
-  void WriteSetup(SetupWriter& out) override { recorder_.WriteSetup(out); }
+  // The recorder's order, the game's things as they are now; each building
+  // made here is followed by its footpath links and its artifact mark.
+  void WriteSetup(SetupWriter& out) override;
   void AfterLandFile() override;
 
  private:
@@ -76,5 +79,24 @@ class GameSetupWorld final : public SetupWorld {
   // The recorded towns and their stand-ins (which go with the world's things).
   std::vector<std::pair<const SetupThing*, TownStandIn*>> towns_;
 
+  // The footpaths CREATE_FOOTPATH made, by their set-up index (the order
+  // the lines made them, which LINK_FOOTPATH and the nodes name).
+  std::vector<GFootpath*> footpaths_;
+  // The artifact marks MAKE_LAST_OBJECT_ARTIFACT gave the things made here
+  // (stand-in for the town artifact records until the towns exist).
+  struct ArtifactMark {
+    Object* thing;
+    uint16_t serial;  // tells a later thing at the same address apart
+    const SetupThing* town;
+    int32_t player;
+    float power;
+  };
+  std::vector<ArtifactMark> artifacts_;
+
   Object* MakeAbode(const SetupRequest& request);
+  Object* PlacedObject(const SetupThing* thing) const;
+  GFootpath* SetupFootpath(int32_t index) const;
+  int32_t SetupIndexOf(const GFootpath* footpath) const;
+  void ApplyToPlaced(const SetupRequest& request);
+  static void WriteFollowLines(Object* thing, std::string* out, void* context);
 };

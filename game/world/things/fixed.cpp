@@ -3,6 +3,7 @@
 #include "game/world/things/creaturenotices.h"
 
 #include "game/world/things/footpath.h"
+#include "game/world/things/setupfollowlines.h"
 #include "game/world/things/wallhugroute.h"
 
 #include "game/core/kernel/gameservices.h"
@@ -405,8 +406,25 @@ int MultiMapFixed::RemoveFootpath(GFootpath* footpath) {
   return 1;
 }
 
+namespace {
+SetupFollowLinesWriter g_followWriter = nullptr;
+void* g_followContext = nullptr;
+}  // namespace
+
+void SetSetupFollowLinesWriter(SetupFollowLinesWriter writer, void* context) {
+  g_followWriter = writer;
+  g_followContext = context;
+}
+
+void WriteSetupFollowLines(Object* thing, std::string* out) {
+  if (g_followWriter != nullptr) g_followWriter(thing, out, g_followContext);
+}
+
+// A copied piece (an offset) carries the link's own text; a whole land lets
+// the world that read it write what follows the thing, numbered as it reads them.
 int MultiMapFixed::WriteSetupLine(std::string* out, const MapCoords* offset) {
   if (offset != nullptr && footpathLink != nullptr) footpathLink->WriteSetupText(out);
+  if (offset == nullptr) WriteSetupFollowLines(this, out);
   return 1;
 }
 

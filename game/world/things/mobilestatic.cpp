@@ -211,6 +211,7 @@ int MobileStatic::WriteSetupLine(std::string* out, const MapCoords* offset) {
                 static_cast<double>(tilt2), static_cast<double>(scale));
   *out += line;
   if (artifact != nullptr) TheArtifactNeighbours().WriteSetupLine(artifact, out);
+  MultiMapFixed::WriteSetupLine(out, offset);
   // Exact duplicates lying in the same place are written once.
   GMap* map = TheGameMap();
   MapCell* cell = map != nullptr ? map->GetCell(position) : nullptr;
