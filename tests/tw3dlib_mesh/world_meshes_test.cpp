@@ -3,6 +3,10 @@
 // engine loads it (every entry a mesh, shared shapes, the palette texture).
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,7 +20,8 @@ using meshbuild::WorldMeshSource;
 constexpr char kSource[] =
     "# two shapes\n"
     "shape rock\n  lump 808080 0 0 0 1 1\nend\n"
-    "shape hut\n  box c0a080 0 1 0 2 1 2\n  roof a04030 0 2.5 0 2.2 0.5 2.2\nend\n"
+    "shape hut\n  box c0a080 0 1 0 2 1 2\n  roof a04030 0 2.5 0 2.2 0.5 2.2\n"
+    "  window f0d890 -1 1.2 -2.05 0.4 0.3 0.06\n  window f0d890 1 1.2 -2.05 0.4 0.3 0.06\nend\n"
     "shape tree\n  drum 604020 0 0 0 0.3 2 6\n  cone 208020 0 2 0 2 3 8\nend\n"
     "shape lamp\n  box f0e8a0 0 1 0 0.5 0.5 0.5\n  fins 1.5\nend\n"
     "use DETAIL_STONES rock\n"
@@ -37,7 +42,16 @@ TEST(WorldMeshSourceTest, ShapesRulesAndDefaultAreRead) {
   for (const meshbuild::Primitive& p : lamp.parts[0].primitives)
     EXPECT_EQ(p.faceFlags, std::vector<std::uint8_t>(p.triangles.size(), 1));
   EXPECT_FALSE(source.shapes.at("hut").faces);
-  EXPECT_EQ(source.shapes.at("hut").parts[0].primitives.size(), 2u);
+  // The hut's windows: one part after the body, alternate coloured and in
+  // no pass (its passes given as none), so only a window colour draws it.
+  const meshbuild::Mesh& hut = source.shapes.at("hut");
+  ASSERT_EQ(hut.parts.size(), 2u);
+  EXPECT_EQ(hut.parts[0].primitives.size(), 2u);
+  EXPECT_EQ(hut.parts[0].flags, 0u);
+  EXPECT_EQ(hut.parts[1].flags, 0x1800u);
+  ASSERT_EQ(hut.parts[1].primitives.size(), 2u);
+  for (const meshbuild::Vertex& v : hut.parts[1].primitives[0].vertices) EXPECT_NEAR(v.z, -2.05f, 0.061f);
+  EXPECT_EQ(source.shapes.at("rock").parts.size(), 1u);
   EXPECT_EQ(source.defaultShape, "tree");
   ASSERT_EQ(source.uses.size(), 3u);
   EXPECT_EQ(source.uses[2].field, "ShadowMesh");
@@ -78,6 +92,9 @@ TEST(WorldMeshSourceTest, FaultyLinesAreRefusedWithTheirLine) {
       {"shape a\n  box 808080 0 0 0 1 1 1\nend\nshape a\n", "line 4: shape a is given twice"},
       {"shape a\n  box 808080 0 0 0 1 1 1\n  fins 0\nend\n", "line 3: a fins line gives one size above 0, inside a shape"},
       {"fins 2\n", "line 1: a fins line gives one size above 0, inside a shape"},
+      {"window f0d890 0 1 0 1 1 1\n", "line 1: bad window line"},
+      {"shape a\n  window f0d890 0 1 0 1 1 0\nend\n", "line 2: sizes must be above 0"},
+      {"shape a\n  window f0d890 0 1 0 1 1 1\nend\n", "line 3: end of no shape, or a shape with no solid"},
   };
   for (const auto& c : cases) {
     WorldMeshSource source;
@@ -133,6 +150,38 @@ TEST_F(WorldMeshPackTest, TheDefaultWorldsPackLoadsWithAMeshForEveryNumber) {
     ASSERT_NE(mesh->textures[0], nullptr) << i;
     EXPECT_EQ(mesh->parts[0]->primitives[0]->material.texture, mesh->textures[0]) << i;
   }
+  // The dwellings light their windows at night: the houses the abode table
+  // names carry, as loaded, a part flagged alternate-coloured that no normal
+  // pass draws, beside a body drawn in every pass.
+  // The balance tables in the order the tool reads them (by name).
+  std::set<std::filesystem::path> names;
+  for (const auto& e : std::filesystem::directory_iterator(std::string(root) + "/data/scripts"))
+    if (e.path().filename().string().rfind("Info", 0) == 0 && e.path().extension() == ".txt") names.insert(e.path());
+  std::vector<std::string> infos;
+  for (const std::filesystem::path& name : names) {
+    std::ifstream in(name, std::ios::binary);
+    std::ostringstream info;
+    info << in.rdbuf();
+    infos.push_back(info.str());
+  }
+  meshbuild::WorldMeshSource source;
+  std::ifstream meshes(std::string(root) + "/data/world/meshes.txt", std::ios::binary);
+  std::ostringstream text;
+  text << meshes.rdbuf();
+  ASSERT_TRUE(meshbuild::ParseWorldMeshSource(text.str(), &source, &error)) << error;
+  const auto uses = meshbuild::CollectMeshNumbers(infos);
+  const std::vector<std::string> entries = meshbuild::AssignShapes(source, uses);
+  int houses = 0;
+  for (const auto& [number, use] : uses) {
+    if (use.section != "DETAIL_ABODE_INFO" || entries[static_cast<std::size_t>(number)] != "house") continue;
+    ++houses;
+    const TW3DMesh* house = TW3DMesh::PackMesh(number);
+    ASSERT_EQ(house->partCount, 2) << number;
+    EXPECT_EQ(house->parts[0]->flags >> 29, 7u) << number;
+    EXPECT_EQ(house->parts[1]->flags & 0x1000u, 0x1000u) << number;
+    EXPECT_EQ(house->parts[1]->flags >> 29, 0u) << "a window drawn by day " << number;
+  }
+  EXPECT_GT(houses, 0);
 }
 
 }  // namespace

@@ -268,7 +268,7 @@ bool ParseWorldMeshSource(const std::string& text, WorldMeshSource* source, std:
       source->shapes.emplace(open, std::move(current));
       open.clear();
     } else if (word == "box" || word == "roof" || word == "cone" || word == "drum" || word == "lump" ||
-               word == "dome") {
+               word == "dome" || word == "window") {
       std::string colour;
       P3 c;
       float a = 0, b = 0, d = 0;
@@ -287,10 +287,14 @@ bool ParseWorldMeshSource(const std::string& text, WorldMeshSource* source, std:
       if (in >> extra) return fail("too many numbers on a " + word + " line");
       if (!(a > 0 && b > 0 && (!third || d > 0))) return fail("sizes must be above 0");
       const auto colour32 = static_cast<std::uint32_t>(rgb);
-      std::vector<Primitive>& prims = current.parts[0].primitives;
+      // Windows gather in a part of their own after the body: alternate
+      // coloured and in no pass, so the engine draws them only when the
+      // thing is given a window colour (an abode at night), in that colour.
+      if (word == "window" && current.parts.size() == 1) current.parts.push_back(Part{kWindowPartFlags, {}, {}});
+      std::vector<Primitive>& prims = current.parts[word == "window" ? 1 : 0].primitives;
       std::vector<Primitive> made;
       std::vector<std::uint32_t>* sw = &source->swatches;
-      if (word == "box") made = Box(colour32, c, {a, b, d}, sw);
+      if (word == "box" || word == "window") made = Box(colour32, c, {a, b, d}, sw);
       if (word == "roof") made = Roof(colour32, c, {a, b, d}, sw);
       if (word == "cone" || word == "drum") {
         if (d < 3 || d > 32 || d != std::floor(d)) return fail("a " + word + " has 3 to 32 sides");

@@ -11,6 +11,9 @@
 //     drum  <colour> cx cy cz r h n      an upright cylinder of n sides
 //     lump  <colour> cx cy cz r h        an eight-sided tapering rock
 //     dome  <colour> cx cy cz r n        a sphere of n sides seen from inside too
+//     window <colour> cx cy cz hx hy hz  a lit window: a box set proud of a
+//                                        wall, drawn only in the glow colour an
+//                                        abode is given at night, never by day
 //     sheet cx cy cz hx hy               a flat sheet facing -z on one sprite
 //                                        cell (mist banks), in every pass
 //     fins  <size>                       the shape glows: every face's edges
@@ -42,6 +45,10 @@ namespace meshbuild {
 // texels (X1R5G5B5), one a colour at a shade.
 inline constexpr std::uint32_t kPaletteTextureId = 0x100;
 inline constexpr std::size_t kSwatchesPerRow = 32;
+
+// The windows' part: alternate coloured (0x1000), its passes given (0x800)
+// as none, so that no normal pass draws it.
+inline constexpr std::uint32_t kWindowPartFlags = 0x1800;
 
 struct WorldMeshSource {
   std::vector<std::uint32_t> swatches;  // RGB of each palette swatch, in order
