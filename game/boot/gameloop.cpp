@@ -37,7 +37,6 @@
 #include "game/particles/hooks.h"
 #include "game/world/display/statusbars.h"
 #include "game/world/display/worldpass.h"
-#include "game/world/things/worldthings.h"
 #include "platform/net/profiles.h"
 #include "platform/twlog/tw_debug_printf.h"
 #include "platform/net/session.h"
@@ -142,7 +141,6 @@ void GGame::RunOneTurn() {
   ProcessTurn();
   if (pendingSlotCommand != 0) RunSlotCommand();
   turnstandin::InternetWeatherTurn();
-  ResolveWalkerSides();
 }
 
 void GGame::StepConfigurationRun() {

@@ -1,7 +1,9 @@
 // The world's turn on the shared game state alone: every step in its order,
 // none skipped; deferred deletion at its own step, so a removed thing lives
-// out its turn and the next and is gone after the second pass; the calendar,
-// the seasons, the new-year flag and the time of day moving in play.
+// out its turn and the next and is gone after the second pass; the walkers'
+// side look-ahead after the turn's own processing; the thrown things' step
+// while paused only when asked; the calendar, the seasons, the new-year flag
+// and the time of day moving in play.
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -14,7 +16,12 @@
 #include "game/core/kernel/gamething.h"
 #include "game/core/state/gamestate.h"
 #include "game/core/state/turnstandins.h"
+#include "game/core/balance/inforecords.h"
+#include "game/world/things/living.h"
+#include "game/world/things/mobile.h"
 #include "game/world/things/particlecontainer.h"
+#include "game/world/things/physicsobject.h"
+#include "game/world/things/wallhugroute.h"
 #include "tests/support/game_heap.h"
 
 namespace {
@@ -108,6 +115,57 @@ TEST_F(GameTurnTest, EveryStepRunsInItsOrder) {
   EXPECT_TRUE(trace.names.empty());
   EXPECT_EQ(state_->data.gameTurn, turn);
   EXPECT_EQ(state_->data.turnSteps, steps + 1);
+}
+
+TEST_F(GameTurnTest, TheTurnRunsAQueuedWalkersSideLookAheadAfterItsOwnProcessing) {
+  GLivingInfo kind;
+  kind.SetObjectType(1);
+  kind.own.SetF32(0, 1.0f);
+  kind.own.SetI32(4, 40);
+  kind.own.SetI32(8, 3000);
+  auto* walker = new (__FILE__, __LINE__) Living(MapCoords::FromCell(100, 100), &kind);
+  walker->InitDisplay(walker->position);
+  walker->SetDestination(MapCoords::FromCell(120, 100));
+  for (int paused : {0, 1}) {
+    SCOPED_TRACE(paused);
+    if (paused != 0) state_->flags |= kGamePaused;
+    wallhug::RemoveLookedAhead(walker);
+    wallhug::AddPending(walker);
+    struct Seen {
+      Living* walker;
+      bool pendingAtLastStep = false;
+    } seen{walker};
+    state_->SetWorldStepObserver(
+        [](int32_t number, const char*, void* context) {
+          auto* s = static_cast<Seen*>(context);
+          if (number == 42) s->pendingAtLastStep = wallhug::IsPending(s->walker);
+        },
+        &seen);
+    const int32_t livings = LivingCount();
+    state_->ProcessTurn();
+    state_->SetWorldStepObserver(nullptr, nullptr);
+    if (paused == 0) EXPECT_TRUE(seen.pendingAtLastStep) << "still queued when the world's step ends";
+    EXPECT_FALSE(wallhug::IsPending(walker)) << "tested in the turn";
+    EXPECT_TRUE(wallhug::IsLookedAhead(walker));
+    EXPECT_EQ(LivingCount(), livings) << "its copies are gone";
+  }
+  walker->Remove(true);
+}
+
+TEST_F(GameTurnTest, WhilePausedThrownThingsStepOnlyWhenTheGameAsks) {
+  // A resting record falls asleep and goes at the physics step's next run.
+  GMobileObjectInfo record;
+  record.SetObjectType(2);
+  MobileObject* crate = MobileObject::Create(MapCoords::FromCell(60, 60), &record, nullptr, 0.0f, 1.0f);
+  ASSERT_NE(crate, nullptr);
+  ASSERT_NE(PhysicsObject::StartForObject(crate), nullptr);
+  state_->flags |= kGamePaused;
+  state_->ProcessTurn();
+  EXPECT_EQ(PhysicsObject::Count(), 1) << "paused: no physics";
+  state_->flags |= kGamePhysicsWhilePaused;
+  state_->ProcessTurn();
+  EXPECT_EQ(PhysicsObject::Count(), 0) << "paused, asked: the physics step ran";
+  crate->Remove(true);
 }
 
 TEST_F(GameTurnTest, ARemovedThingIsDeletedByTheSecondTurnAfterItsRemoval) {

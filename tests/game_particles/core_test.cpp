@@ -318,4 +318,61 @@ TEST_F(ParticleTest, AtomsFrameWrapAlphaHistoryAndSubTreeDeletion) {
   PSysRandomSource::SelectNull();
 }
 
+TEST_F(ParticleTest, FramesCarryPointsThroughTwoLevelsOfHierarchicalAtoms) {
+  // A (group 0, hierarchical) holds B (group 1, hierarchical) which holds C
+  // (group 2): C's frame is B's local matrix, then A's.
+  auto file = FileFrom("BEGINPROPERTIES PROPERTY InitiallyCreated ARRAY SIZE 1 1 PROPERTY Hierarchies ARRAY SIZE 2 1 1 "
+                       "ENDPROPERTIES\n"
+                       "BEGINCLASS ParticlePointCreator P BEGINPROPERTIES ENDPROPERTIES ENDCLASS\n"
+                       "BEGINCLASS CreateRuleSphere S BEGINPROPERTIES PROPERTY Group INTEGER 0 PROPERTY PCreator "
+                       "PERSIS_PNTR P PROPERTY NumAtoms INTEGER 1 PROPERTY NextGroups ARRAY SIZE 1 1 ENDPROPERTIES ENDCLASS\n"
+                       "BEGINCLASS CreateRuleSphere T BEGINPROPERTIES PROPERTY Group INTEGER 1 PROPERTY PCreator "
+                       "PERSIS_PNTR P PROPERTY NumAtoms INTEGER 1 PROPERTY NextGroups ARRAY SIZE 1 2 ENDPROPERTIES ENDCLASS\n"
+                       "BEGINCLASS CreateRuleSphere U BEGINPROPERTIES PROPERTY Group INTEGER 2 PROPERTY PCreator "
+                       "PERSIS_PNTR P PROPERTY NumAtoms INTEGER 1 ENDPROPERTIES ENDCLASS\n");
+  PSysManager m(file.get());
+  m.Start();
+  PSysRandomSource::SelectQuick();
+  m.Step(PSysUpdateParams(), 100);
+  PSysRandomSource::SelectNull();
+  AtomCore* a = m.collections->atoms;
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(a->subCollections, nullptr);
+  AtomCore* b = a->subCollections->atoms;
+  ASSERT_NE(b, nullptr);
+  ASSERT_NE(b->subCollections, nullptr);
+  AtomCore* c = b->subCollections->atoms;
+  ASSERT_NE(c, nullptr);
+  // A: a quarter turn about y, twice the size, at (10, 0, 0); B: a quarter
+  // turn about z at (0, 0, 3); C at (1, 0, 0) in B's frame.
+  a->SetRotationY(1.5707964f);
+  a->scale = 2.0f;
+  a->baseScale = 1.0f;
+  a->position = TW3DVector{10.0f, 0.0f, 0.0f};
+  b->SetRotationZ(1.5707964f);
+  b->scale = b->baseScale = 1.0f;
+  b->position = TW3DVector{0.0f, 0.0f, 3.0f};
+  c->SetRotationY(0.0f);
+  c->scale = c->baseScale = 1.0f;
+  c->position = TW3DVector{1.0f, 0.0f, 0.0f};
+  // (1, 0, 0) through B: (0, -1, 3); through A: (-6, -2, 0) + (10, 0, 0).
+  auto near = [](const TW3DVector& v, float x, float y, float z) {
+    return std::fabs(v.x - x) < 1e-4f && std::fabs(v.y - y) < 1e-4f && std::fabs(v.z - z) < 1e-4f;
+  };
+  const TW3DVector world = c->GetWorldPosition();
+  EXPECT_TRUE(near(world, 4.0f, -2.0f, 0.0f)) << world.x << " " << world.y << " " << world.z;
+  // (0, 1, 0): B turns it to (1, 0, 0), at (1, 0, 3); A to (-6, 0, 2), at (4, 0, 2).
+  EXPECT_TRUE(near(c->LocalToWorld(TW3DVector{0.0f, 1.0f, 0.0f}), 4.0f, 0.0f, 2.0f));
+  EXPECT_TRUE(near(c->WorldToLocal(TW3DVector{4.0f, -2.0f, 0.0f}), 1.0f, 0.0f, 0.0f));
+  EXPECT_TRUE(near(b->GetWorldPosition(), 4.0f, 0.0f, 0.0f)) << "one level: through A only";
+  const TW3DMatrix cw = c->GetWorldMatrix();
+  EXPECT_TRUE(near(TW3DVector{cw.m[9], cw.m[10], cw.m[11]}, 4.0f, -2.0f, 0.0f));
+  // C's x axis: B turns it to -y, A keeps y and doubles it.
+  EXPECT_TRUE(near(TW3DVector{cw.m[0], cw.m[1], cw.m[2]}, 0.0f, -2.0f, 0.0f));
+  // The step's world states agree, and the world scale is A's.
+  m.collections->UpdateAtoms(nullptr);
+  EXPECT_TRUE(near(TW3DVector{c->world.matrix.m[9], c->world.matrix.m[10], c->world.matrix.m[11]}, 4.0f, -2.0f, 0.0f));
+  EXPECT_FLOAT_EQ(c->world.scale, 2.0f);
+}
+
 }  // namespace

@@ -1,4 +1,5 @@
-// The weather cell grid and the storms: the altitude rule, blending, cells
+// The weather cell grid and the storms: the altitude rule, blending (two
+// cells, and four different ones round a point), cells
 // computed once per turn, the generation's wrap, storm fading, movement,
 // ending and influence.
 #include <gtest/gtest.h>
@@ -53,6 +54,34 @@ TEST_F(WeatherTest, BlendIsSignedAndKeepsTheFirstGeneration) {
   EXPECT_EQ(r.rain, 100 + ((-200 * 64) >> 8));  // arithmetic shift: -50
   EXPECT_EQ(r.generation, 7);
   EXPECT_EQ(BlendCells(a, b, 256).rain, -100);
+}
+
+TEST_F(WeatherTest, SmoothReadsBlendFourDifferentCellsAlongXThenZ) {
+  // Cells (10, 20) .. (11, 21), every byte different, current (not recomputed).
+  const int8_t values[4][7] = {
+      {10, -40, 0, 5, 16, -8, 3},       // (10, 20)
+      {-30, 100, 20, -5, -16, 8, -3},   // (11, 20)
+      {50, 0, -60, 7, 40, 0, 10},       // (10, 21)
+      {-20, 20, 60, 1, -40, 120, -10},  // (11, 21)
+  };
+  const int32_t at[4][2] = {{10, 20}, {11, 20}, {10, 21}, {11, 21}};
+  for (int c = 0; c < 4; ++c) {
+    WeatherCell* cell = TW3DWeather::GetCell(at[c][0], at[c][1]);
+    for (int n = 0; n < 7; ++n) cell->SetValue(n, values[c][n]);
+    cell->generation = TW3DWeather::Generation();
+  }
+  // x 410.2, z 830.2: weights 65 along x and 193 along z. Along x first,
+  // then z (the other order gives a temperature of 24).
+  const TW3DVector p{410.2f, 0.0f, 830.2f};
+  const WeatherCell r = TW3DWeather::GetSmoothAt(p, true);
+  const int8_t want[7] = {23, 2, -22, 4, 16, 21, 3};
+  for (int n = 0; n < 7; ++n) EXPECT_EQ(r.Value(n), want[n]) << "byte " << n;
+  TW3DVector wind;
+  TW3DWeather::GetWind(&wind, p, true);
+  EXPECT_EQ(wind.x, 16 * 0.125f);
+  EXPECT_EQ(wind.z, 21 * 0.125f);
+  // On a cell's corner the blend is that cell.
+  EXPECT_EQ(TW3DWeather::GetSmoothAt(TW3DVector{440.0f, 0.0f, 840.0f}, true).Value(5), 120);
 }
 
 TEST_F(WeatherTest, StaleCellIsComputedOncePerTurnAndOutsideReadsDefault) {

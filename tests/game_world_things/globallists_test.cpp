@@ -1,17 +1,22 @@
 // Wiping the world: the global lists are emptied list by list in their
 // fixed order (the living first, then the multi-cell buildings, the mists,
 // the way points, the mobile objects), each from its first thing to its
-// last, and no list is left holding anything.
+// last, and no list is left holding anything. The town centres' and the
+// fields' lists, the fields' per-turn step, and the path followers' walk
+// when a step takes a follower off the list.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "game/core/balance/inforecords_town.h"
+#include "game/world/things/abode.h"
 #include "game/world/things/globallists.h"
 #include "game/world/things/mist.h"
 #include "game/world/things/mobile.h"
 #include "game/world/things/waypoint.h"
 #include "tests/game_world_things/things_fixture.h"
+#include "tw3dlib/maths/vector.h"
 
 namespace {
 
@@ -191,6 +196,130 @@ TEST_F(GlobalListsWipe, SoundTagsGoAtOnceArtifactsOnlyWhenActiveAndTheHooksRunIn
   EXPECT_FALSE(TakeAllObjectsDeleted());
   lists.nodes[48].RemoveAll(idle);
   idle->Remove(true);
+}
+
+// A building site that counts its turns.
+class CountedSite final : public BuildingSite {
+ public:
+  using BuildingSite::BuildingSite;
+  void ProcessTurn() override { ++steps; }
+  int32_t steps = 0;
+};
+
+TEST_F(GlobalListsWipe, TownCentresAndFieldsSitOnTheirListsAndEveryFieldTakesItsTurn) {
+  GlobalGameLists& lists = TheGlobalLists();
+  GAbodeInfo record;
+  record.own.SetI32(0, kAbodeKindTownCentre);
+  Abode* centre = CreateAbode(At(40, 40), &record, nullptr, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0, 0);
+  ASSERT_NE(dynamic_cast<TownCentre*>(centre), nullptr);
+  record.own.SetI32(0, 0);
+  Abode* plain = CreateAbode(At(70, 40), &record, nullptr, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0, 0);
+  auto* field = new (__FILE__, __LINE__) Field(At(100, 40), Info(0), nullptr, 0.0f, 1.0f);
+  field->InitDisplay(field->position);
+  auto* older = new (__FILE__, __LINE__) Field(At(130, 40), Info(0), nullptr, 0.0f, 1.0f);
+  older->InitDisplay(older->position);
+  // Newest first on each list; a centre is on the multi-cell list as well.
+  GameThing* things[4] = {};
+  ASSERT_EQ(lists.Collect(kGlobalListTownCentre, things, 4), 1);
+  EXPECT_EQ(things[0], centre);
+  ASSERT_EQ(lists.Collect(kGlobalListField, things, 4), 2);
+  EXPECT_EQ(things[0], older);
+  EXPECT_EQ(things[1], field);
+  EXPECT_TRUE(lists.nodes[kGlobalListMultiMapFixed].Contains(centre));
+  EXPECT_TRUE(ListAccepts(kGlobalListTownCentre, centre));
+  EXPECT_FALSE(ListAccepts(kGlobalListTownCentre, plain));
+  EXPECT_TRUE(ListAccepts(kGlobalListField, field));
+  EXPECT_FALSE(ListAccepts(kGlobalListField, centre));
+  // The save-game factory's form joins no list (a load appends it).
+  auto* loaded = new (__FILE__, __LINE__) TownCentre();
+  EXPECT_EQ(lists.Count(kGlobalListTownCentre), 1);
+  loaded->Remove(true);
+
+  // The fields' step is each field's turn (here its building site's).
+  auto* site = new (__FILE__, __LINE__) CountedSite(field);
+  field->SetBuildingSite(site);
+  lists.ProcessAll();
+  lists.ProcessAll();
+  EXPECT_EQ(site->steps, 2);
+
+  // Removal takes them off.
+  centre->Remove(false);
+  field->Remove(false);
+  EXPECT_EQ(lists.Count(kGlobalListTownCentre), 0);
+  EXPECT_EQ(lists.Count(kGlobalListField), 1);
+  lists.ProcessAll();
+  EXPECT_EQ(site->steps, 2);
+}
+
+// A line of ten points along x.
+class Line final : public RecordedTrack {
+ public:
+  int32_t PointCount() const override { return 10; }
+  TW3DVector PointAt(int32_t i) const override { return TW3DVector{static_cast<float>(i), 0.0f, 5.0f}; }
+  float Duration() const override { return 10.0f; }
+};
+RecordedTrack* LoadLine(int32_t) { return new Line(); }
+
+// A path follower whose step (through the move it makes) may take itself or
+// another follower off the list.
+class Follower final : public MobileObject {
+ public:
+  Follower(const MapCoords& at, GObjectInfo* record, std::string tag)
+      : MobileObject(at, record, nullptr, 0.0f, 1.0f), tag_(std::move(tag)) {}
+  void SetPosition(const MapCoords& to) override {
+    MobileObject::SetPosition(to);
+    g_removed.push_back(tag_);
+    if (removesItself) Remove(false);
+    if (victim != nullptr) {
+      victim->Remove(true);  // deleted at once
+      victim = nullptr;
+    }
+  }
+  bool removesItself = false;
+  MobileObject* victim = nullptr;
+
+ private:
+  std::string tag_;
+};
+
+TEST_F(GlobalListsWipe, APathFollowerTakenOffTheListByAStepIsPassedOverAndTheWalkGoesOn) {
+  SetTrackLoader(&LoadLine);
+  struct Case {
+    const char* name;
+    bool firstRemovesItself;
+    bool firstRemovesSecond;
+    std::vector<std::string> stepped;
+  };
+  const Case cases[] = {
+      {"a follower leaving in its own step", true, false, {"c", "b", "a"}},
+      {"a follower deleting the next one", false, true, {"c", "a"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_removed.clear();
+    std::vector<Follower*> followers;
+    for (const char* tag : {"a", "b", "c"}) {
+      auto* f = new (__FILE__, __LINE__) Follower(At(50, 50), Info(2), tag);
+      ASSERT_EQ(f->StartFollowingPath(7, 0.0f, 2.0f, 1), 1);  // never at its end
+      followers.push_back(f);
+    }
+    // The list runs newest first: c, b, a.
+    Follower* first = followers[2];
+    first->removesItself = c.firstRemovesItself;
+    if (c.firstRemovesSecond) first->victim = followers[1];
+    ProcessPathFollowers();
+    EXPECT_EQ(g_removed, c.stepped);
+    EXPECT_EQ(PathFollowerList().count, 2);
+    // A second turn steps those still listed.
+    g_removed.clear();
+    first->removesItself = false;
+    ProcessPathFollowers();
+    EXPECT_EQ(g_removed.size(), 2u);
+    for (Follower* f : followers)
+      if (f != followers[1] || !c.firstRemovesSecond) f->Remove(true);
+    ProcessDeferredDeletions(true);
+  }
+  SetTrackLoader(nullptr);
 }
 
 TEST(GlobalListsOrder, WipingOrderWalksEveryListOnceButTheUnwalkedOnes) {

@@ -1,9 +1,11 @@
 // Throwing, dropping and landing things: the physics records' rules (one
 // flight at a time, the speed limit, falling out of the world, one sound a
-// colliding pair), a gentle put that rests at once, a throw that flies and
-// lands back in the map, a flight that goes on after a save, and the
-// delivery sounds.
+// colliding pair, where a resting thing's flight goes in the array, which
+// resting bodies meet, what a body travelled), a gentle put that rests at
+// once, a throw that flies and lands back in the map, a flight that goes on
+// after a save, and the delivery sounds.
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "game/core/balance/inforecords_world.h"
@@ -23,7 +25,9 @@ class Recorder : public PhysicsNeighbours {
  public:
   void PlayImpact(Object* flying, int32_t severity, int32_t a, int32_t b, bool) override {
     impacts.push_back({flying, severity, a, b});
+    if (onImpact) onImpact();
   }
+  std::function<void()> onImpact;
   void PlaySample(int32_t bank, int32_t sample, Object*) override { samples.push_back(bank * 1000 + sample); }
   void CreateReaction(int32_t kind, Object*, GPlayer*) override { reactions.push_back(kind); }
   void NoticeAction(GPlayer*, PhysicsThrower*, int32_t action, Object*) override { actions.push_back(action); }
@@ -182,6 +186,109 @@ TEST_F(PhysicsTest, APairCollidingTwiceWithinTwoTurnsSoundsOnce) {
   EXPECT_EQ(recorder_.impacts[0].a, ImpactSoundA(0));
   EXPECT_EQ(recorder_.impacts[0].b, ImpactSoundB(0));
   EXPECT_EQ(recorder_.impacts[0].severity, 2);
+  PhysicsObject::ClearAll();
+}
+
+TEST_F(PhysicsTest, ARestingThingsFlightOutsideTheUpdateLeavesItsPlaceForTheEnd) {
+  // Its resting record goes (the last moving into its place) and the flight
+  // is appended; a full array first grows by 16.
+  struct Case {
+    int32_t resting;
+    int32_t capacity;
+  };
+  for (const Case& c : {Case{16, 32}, Case{3, 16}}) {
+    SCOPED_TRACE(c.resting);
+    std::vector<MobileObject*> crates;
+    for (int32_t i = 0; i < c.resting; ++i) {
+      crates.push_back(Crate(static_cast<uint16_t>(50 + 3 * i), 60));
+      ASSERT_NE(PhysicsObject::StartForObject(crates.back()), nullptr);
+    }
+    ASSERT_EQ(PhysicsObject::Capacity(), 16);
+    PhysicsObject* flight =
+        PhysicsObject::Start(crates[0], TW3DVector{1.0f, 2.0f, 3.0f}, TW3DVector{0.0f, 0.0f, 0.0f}, nullptr, nullptr);
+    ASSERT_NE(flight, nullptr);
+    EXPECT_EQ(PhysicsObject::Count(), c.resting);
+    EXPECT_EQ(PhysicsObject::Capacity(), c.capacity);
+    EXPECT_EQ(PhysicsObject::At(c.resting - 1), flight);
+    EXPECT_EQ(flight->object, crates[0]);
+    EXPECT_EQ(flight->body.resting, 0);
+    EXPECT_EQ(PhysicsObject::At(0)->object, crates.back());
+    PhysicsObject::ClearAll();
+    for (MobileObject* crate : crates) crate->Remove(true);
+  }
+  // A record that goes is no longer anyone's collided record.
+  MobileObject* a = Crate(80, 80);
+  MobileObject* b = Crate(90, 80);
+  PhysicsObject* ra = PhysicsObject::StartForObject(a);
+  ra->collided = PhysicsObject::StartForObject(b);
+  ASSERT_NE(PhysicsObject::StopForObject(b, 0, 0), nullptr);
+  EXPECT_EQ(PhysicsObject::FindForObject(a)->collided, nullptr);
+  PhysicsObject::ClearAll();
+}
+
+TEST_F(PhysicsTest, ARestingThingsFlightDuringTheUpdateKeepsItsRecordsPlace) {
+  // The impact of a thrown rock starts a resting crate's flight while the
+  // update walks the array: the crate's record is made afresh where it is.
+  MobileObject* resting = Crate(100, 100);
+  PhysicsObject* restingRecord = PhysicsObject::StartForObject(resting);
+  restingRecord->flags |= kPhysicsKeepsAwake;
+  MobileStatic* rock = Rock(200, 200);
+  PlaceHand(rock, 10.0f);
+  ASSERT_NE(Throw(rock, 8.0f, 6.0f, 0.0f), nullptr);
+  PhysicsObject* started = nullptr;
+  int32_t countThen = -1;
+  recorder_.onImpact = [&] {
+    if (started != nullptr || !PhysicsObject::UpdateRunning()) return;
+    started = PhysicsObject::Start(resting, TW3DVector{0.0f, 5.0f, 0.0f}, TW3DVector{0.0f, 0.0f, 0.0f}, nullptr,
+                                   nullptr);
+    countThen = PhysicsObject::Count();
+  };
+  for (int32_t turn = 0; turn < 400 && started == nullptr; ++turn) PhysicsObject::UpdateAll();
+  recorder_.onImpact = nullptr;
+  ASSERT_NE(started, nullptr) << "the rock never hit the ground";
+  EXPECT_EQ(started, restingRecord);
+  EXPECT_EQ(PhysicsObject::At(0), restingRecord);
+  EXPECT_EQ(countThen, 2);
+  EXPECT_EQ(started->body.resting, 0);
+  PhysicsObject::ClearAll();
+}
+
+TEST_F(PhysicsTest, TwoRestingBodiesMeetOnlyWhenOneWasStoppedByTheLandscape) {
+  // Two resting crates, the second's box half inside the first's; kept
+  // awake, they step every update.
+  MobileObject* a = Crate(100, 100);
+  MobileObject* b = Crate(100, 100);
+  const float half = MeshListEntry(a->GetMeshIndex()).halfExtent[0];
+  b->position.x += static_cast<int32_t>(1.2f * half * 6553.6f);
+  b->position.height = a->position.height;
+  PhysicsObject* ra = PhysicsObject::StartForObject(a);
+  PhysicsObject* rb = PhysicsObject::StartForObject(b);
+  rb->body.SetPosition(TW3DVector{ra->body.Position().x + 1.2f * half, ra->body.Position().y, ra->body.Position().z});
+  for (PhysicsObject* r : {ra, rb}) r->flags |= kPhysicsKeepsAwake;
+  PhysicsObject::UpdateAll();
+  EXPECT_EQ(ra->body.contactCount + rb->body.contactCount, 0) << "neither was stopped by the ground";
+  ra->body.stoppedByLandscape = 1;
+  PhysicsObject::UpdateAll();
+  EXPECT_GT(ra->body.contactCount + rb->body.contactCount, 0);
+  EXPECT_EQ(ra->body.resting + rb->body.resting, 2) << "meeting does not wake them";
+  PhysicsObject::ClearAll();
+}
+
+TEST_F(PhysicsTest, OnlyTheStepsThatMoveABodyCountInWhatItTravelled) {
+  MobileObject* still = Crate(100, 100);
+  MobileObject* moving = Crate(120, 100);
+  PlaceHand(still, 20.0f);
+  PhysicsObject* stuck = Throw(still, 10.0f, 0.0f, 0.0f);
+  PlaceHand(moving, 20.0f);
+  PhysicsObject* flying = Throw(moving, 10.0f, 0.0f, 0.0f);
+  ASSERT_NE(stuck, nullptr);
+  ASSERT_NE(flying, nullptr);
+  stuck->body.dynamic = 0;  // never integrated: it keeps its velocity but does not move
+  PhysicsObject::UpdateAll();
+  EXPECT_EQ(stuck->displacement.Dot(stuck->displacement), 0.0f);
+  EXPECT_EQ(stuck->impactSpeed, 0.0f);
+  EXPECT_GT(flying->displacement.Dot(flying->displacement), 0.0f);
+  for (const Recorder::Impact& i : recorder_.impacts) EXPECT_NE(i.flying, still);
   PhysicsObject::ClearAll();
 }
 

@@ -1,20 +1,27 @@
 // The wall-hug walker's steps: idle states, arrival, circling a building and
 // leaving when nearer, a destination inside a circle, water-cell circles,
 // the obstacle search's edges, long leave distances kept in the overflow map
-// and saved whole, the side look-ahead's queue, a row of circles, and the
+// and saved whole, the side look-ahead's queue, a row of circles, the
+// re-aim schedule, fields crossed, a chain of three crossing circles, a
+// removal reaching walkers through overlapping buildings, and the
 // reachability map's seed rules.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <set>
+#include <vector>
 
 #include "game/core/kernel/gameheap.h"
 #include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/mapgeometry.h"
+#include "game/world/things/abode.h"
 #include "game/world/routeplan.h"
 #include "game/world/things/collisionshape.h"
 #include "game/world/things/wallhugroute.h"
 #include "game/world/things/waypoint.h"
 #include "tests/game_world_things/things_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "tw3dlib/maths/vector.h"
 
 namespace {
 
@@ -23,6 +30,13 @@ constexpr float kMapPerWorld = 6553.6f;
 class Hut : public SingleMapFixed {
  public:
   using SingleMapFixed::SingleMapFixed;
+  int32_t GetMeshIndex() override { return kMeshSquare; }
+};
+
+// A field with the huts' square mesh (a circle of radius 5).
+class SquareField : public Field {
+ public:
+  using Field::Field;
   int32_t GetMeshIndex() override { return kMeshSquare; }
 };
 
@@ -112,13 +126,14 @@ TEST_F(WallHugTest, ARoutedWalkCirclesABuildingLeavesAndArrives) {
   l->MoveTo(MapCoords::FromCell(105, 100), 2);
   EXPECT_EQ(l->movementState, kHugRoute);
   std::set<int> states;
-  float closest = 1e9f;
+  float closest = 1e9f, farthest = 0.0f;
   int32_t users = 0;
   for (int32_t i = 0; i < 2000 && l->movementState != kHugArriving; ++i) {
     states.insert(l->movementState);
     l->HugStep();
     if (l->movementState == kHugCircleCw || l->movementState == kHugCircleAcw) {
       closest = std::min(closest, Distance(l->position, circle));
+      farthest = std::max(farthest, Distance(l->position, circle));
       users = std::max(users, wallhug::UserCount(circle));
       EXPECT_TRUE(wallhug::IsUserOf(circle, l));
     }
@@ -127,11 +142,206 @@ TEST_F(WallHugTest, ARoutedWalkCirclesABuildingLeavesAndArrives) {
   EXPECT_TRUE(states.count(kHugCircleCw) + states.count(kHugCircleAcw) > 0);
   EXPECT_TRUE(states.count(kHugLeaveCw) + states.count(kHugLeaveAcw) > 0);
   EXPECT_EQ(users, 1);
-  // The orbit keeps near 0.9 of the radius.
+  // The orbit keeps near 0.9 of the radius: met at the rim, it closes in
+  // and never swings out past it.
   EXPECT_GT(closest, circle->radius * 0.9f - 0.2f);
+  EXPECT_LT(closest, circle->radius * 0.9f + 0.1f);
+  EXPECT_LT(farthest, circle->radius + 0.05f);
   EXPECT_EQ(wallhug::UserCount(circle), 0);
   // Velocity on arrival is position minus destination; the next step snaps.
   EXPECT_EQ(l->HugStep(), kStepArrived);
+}
+
+TEST_F(WallHugTest, ADirectWalkReAimsFirstAtOnceOrAfterSixteenAfterAStartThenEvery127) {
+  // Before every step the walker is turned away from its destination; a
+  // step that re-aims turns it back.
+  struct Case {
+    bool fromStart;
+    std::vector<int32_t> reAims;
+  };
+  const Case cases[] = {{false, {1, 128, 255}}, {true, {16, 143}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fromStart ? "fell from the start state" : "set as a direct walk");
+    Living* l = Walker(MapCoords::FromCell(200, 200));
+    l->SetSpeedMapUnits(3000);
+    if (c.fromStart) {
+      l->SetDestination(MapCoords(l->position.x + 2000, l->position.z));
+      ASSERT_EQ(l->movementState, kHugStart);
+      l->SetSpeedMapUnits(1000);  // now out of reach: the first step falls into a direct walk
+    } else {
+      l->SetDestination(MapCoords::FromCell(300, 200));
+      ASSERT_EQ(l->movementState, kHugDirect);
+    }
+    std::vector<int32_t> reAims;
+    for (int32_t step = 1; step <= 260; ++step) {
+      const int32_t aim = MapAngle(l->position, l->destination) & 0x7FF;
+      l->SetHeadingIndex((aim + 1024) & 0x7FF);
+      l->UpdateVelocity();
+      ASSERT_NE(l->HugStep(), kStepArrived);
+      if (l->heading == aim) reAims.push_back(step);
+    }
+    EXPECT_EQ(l->movementState, kHugDirect);
+    EXPECT_EQ(reAims, c.reAims);
+    l->Remove(true);
+  }
+}
+
+TEST_F(WallHugTest, AWalkerAnswersItsVelocityItsKindsSpeedsAndStopsAtBothRims) {
+  living_.own.SetI32(20, 6553);  // the kind's second speed
+  Hut* hut = HutAt(100, 100);
+  Living* l = Walker(MapCoords::FromCell(90, 103));
+  l->SetDestinationNearObject(hut);
+  EXPECT_EQ(l->target, hut);
+  EXPECT_EQ(l->movementState, kHugDirect);
+  // On the line from the hut toward the walker, both collision radii out.
+  const float want = hut->GetCollisionRadius() + l->GetCollisionRadius();
+  const float dx = static_cast<float>(l->destination.x - hut->position.x) / kMapPerWorld;
+  const float dz = static_cast<float>(l->destination.z - hut->position.z) / kMapPerWorld;
+  EXPECT_NEAR(std::sqrt(dx * dx + dz * dz), want, 0.01f);
+  const float wx = static_cast<float>(l->position.x - hut->position.x) / kMapPerWorld;
+  const float wz = static_cast<float>(l->position.z - hut->position.z) / kMapPerWorld;
+  // (The direction is an 11-bit angle: within one step of 2 pi / 2048.)
+  EXPECT_NEAR(dx * wz - dz * wx, 0.0f, 0.004f * want * std::sqrt(wx * wx + wz * wz));
+  EXPECT_GT(dx * wx + dz * wz, 0.0f);
+
+  // The walking velocity through Object's query; in flight, the physics
+  // record's (none here: zero).
+  Object* thing = l;
+  l->SetSpeedMapUnits(3000);
+  l->SetHeadingIndex(300);
+  l->UpdateVelocity();
+  ASSERT_NE(l->velocityX, l->velocityZ);
+  TW3DVector v = thing->GetVelocity();
+  EXPECT_EQ(v.x, static_cast<float>(l->velocityX));
+  EXPECT_EQ(v.y, 0.0f);
+  EXPECT_EQ(v.z, static_cast<float>(l->velocityZ));
+  l->mapFlags = static_cast<uint16_t>(l->mapFlags | kMapFlagInFlight);
+  v = thing->GetVelocity();
+  EXPECT_EQ(v.x, 0.0f);
+  EXPECT_EQ(v.z, 0.0f);
+  l->mapFlags = static_cast<uint16_t>(l->mapFlags & ~kMapFlagInFlight);
+
+  // The kind's base speed (3000) and second speed (6553) in world units.
+  EXPECT_FLOAT_EQ(l->GetInfoSpeed(), 3000.0f * 10.0f / 65536.0f);
+  EXPECT_FLOAT_EQ(l->GetInfoSpeedTimes10(), 3000.0f * 100.0f / 65536.0f);
+  EXPECT_FLOAT_EQ(l->GetInfoSpeed2(), 6553.0f * 10.0f / 65536.0f);
+  EXPECT_FLOAT_EQ(l->GetInfoSpeed2Times10(), 6553.0f * 100.0f / 65536.0f);
+  EXPECT_EQ(thing->IsWallHugMover(), 1);
+  EXPECT_EQ(static_cast<Object*>(hut)->IsWallHugMover(), 0);
+}
+
+TEST_F(WallHugTest, FieldsAreWalkedAcrossNeverCircled) {
+  const MapCoords at = MapCoords::FromCell(100, 100);
+  auto* field = new (__FILE__, __LINE__) SquareField(at, Info(0), nullptr, 0.0f, 1.0f);
+  field->InitDisplay(at);
+  ASSERT_NE(field->GetCollisionShape(), nullptr);
+  auto walkAcross = [&](std::set<int>* states, const CollisionShape** met) {
+    Living* l = Walker(MapCoords::FromCell(96, 100));
+    l->SetSpeedMapUnits(3000);
+    l->MoveTo(MapCoords::FromCell(105, 100), 2);
+    for (int32_t i = 0; i < 1000 && l->movementState != kHugArriving; ++i) {
+      l->HugStep();
+      states->insert(l->movementState);
+      if (l->route.obstacle != nullptr) *met = l->route.obstacle;
+    }
+    EXPECT_EQ(l->movementState, kHugArriving);
+    l->Remove(true);
+  };
+  std::set<int> states;
+  const CollisionShape* met = nullptr;
+  walkAcross(&states, &met);
+  EXPECT_EQ(met, nullptr);
+  EXPECT_EQ(states.count(kHugCircleCw) + states.count(kHugCircleAcw), 0u);
+  // A hut in the same place is met and gone round.
+  field->Remove(true);
+  Hut* hut = HutAt(100, 100);
+  states.clear();
+  walkAcross(&states, &met);
+  EXPECT_EQ(met, hut->GetCollisionShape());
+  EXPECT_GT(states.count(kHugCircleCw) + states.count(kHugCircleAcw), 0u);
+}
+
+TEST_F(WallHugTest, ThreeCirclesCrossingRoundOnePointSwitchThreeTimesThenWaitTen) {
+  // Three radius-5 buildings 5.1 from a point, 120 degrees apart: their
+  // circles leave a hole of about 0.4 round the point, each arc of it a
+  // quarter step long for a walker of speed 3000. A walker at the point
+  // going round the first circle meets the next circle at once, and the
+  // next, and the first again: the third switch ends the planning with a
+  // wait of 10 steps and no new heading.
+  const float hx = 1505.0f, hz = 1505.0f;
+  std::vector<Building*> buildings;
+  for (float degrees : {90.0f, 210.0f, 330.0f}) {
+    const float a = degrees * 3.14159265f / 180.0f;
+    const MapCoords at(static_cast<int32_t>((hx + 5.1f * std::cos(a)) * kMapPerWorld),
+                       static_cast<int32_t>((hz + 5.1f * std::sin(a)) * kMapPerWorld));
+    auto* b = new (__FILE__, __LINE__) Building(at, Info(0), 0.0f, 1.0f, 1.0f, 0, kMeshSquare);
+    b->InitDisplay(at);
+    ASSERT_EQ(b->GetCollisionShape()->subShapes, nullptr);
+    ASSERT_FLOAT_EQ(b->GetCollisionShape()->radius, 5.0f);
+    buildings.push_back(b);
+  }
+  auto* first = const_cast<CollisionShape*>(buildings[0]->GetCollisionShape());
+  for (int state : {kHugCircleAcw, kHugCircleCw}) {
+    SCOPED_TRACE(state);
+    Living* l = Walker(MapCoords(static_cast<int32_t>(hx * kMapPerWorld), static_cast<int32_t>(hz * kMapPerWorld)));
+    l->SetSpeedMapUnits(3000);
+    l->destination = MapCoords::FromCell(300, 300);
+    l->movementState = static_cast<uint8_t>(state);
+    l->route.SetObstacle(first, l);
+    l->route.stepsToObstacle = 0;
+    l->SetHeadingIndex(77);
+    l->UpdateVelocity();
+    if (state == kHugCircleAcw) {
+      l->PlanOrbitAnticlockwise(l->position);
+    } else {
+      l->PlanOrbitClockwise(l->position);
+    }
+    EXPECT_EQ(l->route.obstacle, first);
+    EXPECT_EQ(l->route.stepsToObstacle, 10);
+    EXPECT_EQ(l->heading, 77) << "no tail";
+    EXPECT_EQ(l->movementState, state);
+    EXPECT_TRUE(wallhug::IsUserOf(first, l));
+    for (size_t i = 1; i < buildings.size(); ++i) EXPECT_EQ(wallhug::UserCount(buildings[i]->GetCollisionShape()), 0);
+    l->Remove(true);
+  }
+}
+
+TEST_F(WallHugTest, RemovingABuildingFreesTheWalkersOfEveryBuildingOverlappingItInAChain) {
+  // A overlaps B (8 apart, radii 5), B overlaps C; C does not touch A, nor
+  // shares a cell with it; D stands alone.
+  const float x0 = 1005.0f, z0 = 1005.0f;
+  auto place = [&](float x, float z) {
+    const MapCoords at(static_cast<int32_t>(x * kMapPerWorld), static_cast<int32_t>(z * kMapPerWorld));
+    auto* b = new (__FILE__, __LINE__) Building(at, Info(0), 0.0f, 1.0f, 1.0f, 0, kMeshSquare);
+    b->InitDisplay(at);
+    return b;
+  };
+  Building* a = place(x0, z0);
+  Building* b = place(x0 + 8.0f, z0);
+  Building* c = place(x0 + 16.0f, z0);
+  Building* d = place(x0 + 100.0f, z0);
+  ASSERT_FALSE(wallhug::ShapesOverlap(a, c));
+  ASSERT_TRUE(wallhug::ShapesOverlap(a, b));
+  ASSERT_TRUE(wallhug::ShapesOverlap(b, c));
+  // Walkers circling C and D, each with its contact distance.
+  auto circling = [&](Building* round, float dx) {
+    const MapCoords at(static_cast<int32_t>((x0 + dx) * kMapPerWorld), static_cast<int32_t>((z0 + 4.5f) * kMapPerWorld));
+    Living* l = Walker(at);
+    l->SetSpeedMapUnits(2000);
+    l->destination = MapCoords::FromCell(100, 130);
+    l->movementState = kHugCircleCw;
+    l->route.SetObstacle(const_cast<CollisionShape*>(round->GetCollisionShape()), l);
+    l->route.leaveDistance = 1000;
+    return l;
+  };
+  Living* nearC = circling(c, 16.0f);
+  Living* nearD = circling(d, 100.0f);
+  a->Remove(false);
+  EXPECT_EQ(nearC->route.leaveDistance, kLeaveDistanceInMap);
+  EXPECT_EQ(wallhug::OverflowLeaveDistance(nearC), INT_MAX);
+  EXPECT_EQ(nearC->route.obstacle, c->GetCollisionShape()) << "C stands: its walker keeps circling it";
+  EXPECT_EQ(nearD->route.leaveDistance, 1000);
+  EXPECT_FALSE(wallhug::HasOverflowLeaveDistance(nearD));
 }
 
 TEST_F(WallHugTest, ADestinationInsideTheCircleEndsInADirectWalk) {

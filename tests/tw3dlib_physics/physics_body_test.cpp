@@ -1,6 +1,6 @@
 // The rigid body: a cube's points and inertia, contact forces and friction,
-// settling on flat ground, floating and sinking at sea, the fall-out and
-// spin limits.
+// settling on flat ground (stopped by the landscape) or on another body (not),
+// floating and sinking at sea, the fall-out and spin limits.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -148,16 +148,54 @@ TEST_F(BodyTest, CubeDroppedOnFlatGroundSettles) {
   MakeCube(&body_, TW3DVector{100.0f, 16.0f, 100.0f}, 0.5f, kRock, 8.0f);
   // Tipped and spinning a little, so it lands on an edge.
   body_.angularMomentum.Set(0.3f, 0.0f, 0.2f);
-  int32_t answer = 0, steps = 0;
-  for (; steps < 20 * 200 && answer != kIntegrateCameToRest; ++steps) answer = Step(body_);
+  int32_t answer = 0, steps = 0, unflagged = 0;
+  for (; steps < 20 * 200 && answer != kIntegrateCameToRest; ++steps) {
+    answer = Step(body_);
+    // Every step that moves it asks for its velocity to be counted.
+    if (answer == kIntegrateMoved && body_.accumulate == 0) ++unflagged;
+  }
   ASSERT_EQ(answer, kIntegrateCameToRest) << "no rest within " << steps << " steps";
+  EXPECT_EQ(unflagged, 0);
   EXPECT_NEAR(LowestPoint(body_), 12.0f, 0.05f);
   EXPECT_EQ(body_.speed, 0.0f);
+  EXPECT_EQ(body_.stoppedByLandscape, 1) << "the ground stopped it";
+  EXPECT_EQ(body_.accumulate, 0);
   // Once marked resting by its owner, further steps change nothing.
   body_.resting = 1;
   const TW3DVector at = body_.Position();
   EXPECT_EQ(Step(body_), kIntegrateNothing);
   EXPECT_EQ(body_.Position().y, at.y);
+  EXPECT_EQ(body_.stoppedByLandscape, 1);
+  // Built again, it is neither.
+  body_.FreeBuffers();
+  MakeCube(&body_, TW3DVector{100.0f, 16.0f, 100.0f}, 0.5f, kRock, 8.0f);
+  EXPECT_EQ(body_.stoppedByLandscape, 0);
+  EXPECT_EQ(body_.accumulate, 0);
+}
+
+TEST_F(BodyTest, ACubeStoppedOnAnotherBodyWasNotStoppedByTheLandscape) {
+  // A wide resting slab high above the ground; a cube settles on it.
+  ground_.height = 0.0f;
+  TW3DPhysicsBody slab;
+  MakeCube(&slab, TW3DVector{100.0f, 10.0f, 100.0f}, 3.0f, kRock, 100.0f);
+  slab.resting = 1;
+  MakeCube(&body_, TW3DVector{100.0f, 13.8f, 100.0f}, 0.5f, kRock, 8.0f);
+  int32_t answer = 0, steps = 0;
+  for (; steps < 20 * 400 && answer != kIntegrateCameToRest; ++steps) {
+    for (TW3DPhysicsBody* b : {&body_, &slab}) {
+      b->PrepareStep();
+      b->ApplyEnvironment();
+    }
+    body_.CollideWithBody(slab);
+    body_.ApplyContactForces();
+    slab.ApplyContactForces();
+    answer = body_.Integrate();
+    slab.Integrate();
+  }
+  slab.FreeBuffers();
+  ASSERT_EQ(answer, kIntegrateCameToRest) << "no rest within " << steps << " steps";
+  EXPECT_GT(body_.Position().y, 12.0f) << "on the slab";
+  EXPECT_EQ(body_.stoppedByLandscape, 0);
 }
 
 TEST_F(BodyTest, ABodyOverTheSeaFloatsAndSlowlySinks) {

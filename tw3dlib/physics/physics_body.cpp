@@ -132,6 +132,8 @@ void TW3DPhysicsBody::Init(const TW3DMatrix& placement, float newScale, float me
   speed = 0.0f;
   angularMomentum.Set(0.0f, 0.0f, 0.0f);
   shadowTexture = nullptr;
+  stoppedByLandscape = 0;
+  accumulate = 0;
   restCounter = -static_cast<int32_t>(std::lround(static_cast<double>(scale * meshHalfExtentY * 1000.0f)));
 }
 
@@ -281,6 +283,7 @@ void TW3DPhysicsBody::CollideWithLandscape(int32_t onlyLift, int32_t align) {
 
 void TW3DPhysicsBody::PrepareStep() {
   touched = 0;
+  touchedGround = 0;
   const TW3DVector t = Translation(world);
   if (resting != 0) {
     predictedCentre = t;
@@ -363,6 +366,7 @@ void TW3DPhysicsBody::ApplyEnvironment() {
       p.contact.Set(p.worldPosition.x, h, p.worldPosition.z);
       GroundNormal(p.worldPosition.x, p.worldPosition.z, &p.contactNormal);
       touched = 1;
+      touchedGround = 1;
     } else {
       p.contact = p.worldPosition;
     }
@@ -525,6 +529,7 @@ void TW3DPhysicsBody::ApplyContactForces() {
 }
 
 int32_t TW3DPhysicsBody::Integrate() {
+  accumulate = 0;
   if (dynamic == 0 || (resting != 0 && touched == 0)) return kIntegrateNothing;
   if (-4.0f * radius > world.m[10]) return kIntegrateFellOut;
   angularMomentum = Scale(Add(angularMomentum, Scale(torque, kPhysicsStep)), spinRetention);
@@ -559,7 +564,9 @@ int32_t TW3DPhysicsBody::Integrate() {
         velocity.Set(0.0f, 0.0f, 0.0f);
         speed = 0.0f;
         angularMomentum.Set(0.0f, 0.0f, 0.0f);
-        return resting != 0 ? kIntegrateNothing : kIntegrateCameToRest;
+        if (resting != 0) return kIntegrateNothing;
+        stoppedByLandscape = touchedGround;
+        return kIntegrateCameToRest;
       }
     }
   }
@@ -574,6 +581,8 @@ int32_t TW3DPhysicsBody::Integrate() {
   world.m[9] += velocity.x * kPhysicsStep;
   world.m[10] += velocity.y * kPhysicsStep;
   world.m[11] += velocity.z * kPhysicsStep;
+  stoppedByLandscape = 0;
+  accumulate = 1;
   return resting != 0 ? kIntegrateWoken : kIntegrateMoved;
 }
 

@@ -128,11 +128,21 @@ struct TW3DPhysicsBody {
   uint8_t justBuilt = 0;
   uint8_t touched = 0;
   uint8_t inWater = 0;
+  // The ground touched a point in this step (a landscape contact).
+  uint8_t touchedGround = 0;
+  // Set when Integrate brings the body to rest while the ground touches it;
+  // cleared when it moves again. The owner lets two bodies at rest meet only
+  // when one of them was stopped so.
+  uint8_t stoppedByLandscape = 0;
+  // Set when the last Integrate moved the body (answers 1 and 3): the owner
+  // adds the velocity of those steps only to what the body travelled.
+  uint8_t accumulate = 0;
   // The projected shadow's handle (drawing only; never read by the step).
   void* shadowTexture = nullptr;
 
   // Stores the display placement and scale; clears centre, radius, velocity,
-  // speed and momentum; the rest counter starts at -(scale x half height x 1000).
+  // speed, momentum and the stopped and accumulate flags; the rest counter
+  // starts at -(scale x half height x 1000).
   void Init(const TW3DMatrix& placement, float newScale, float meshHalfExtentY);
   // Mass, the material row c0..c5 and the dynamic flag.
   void SetParameters(float newMass, const float row[6], int32_t isDynamic);

@@ -176,12 +176,14 @@ class GLivingInfo : public GMobileWallHugInfo {
   VELDMARK_INFO_LEVEL(GMobileWallHugInfo, 212)
   // The values every living kind shares (our sources' layout of the block's
   // first words): starting life, typical age in years, starting speed (map
-  // units a turn), default movement kind and the kind's own value.
+  // units a turn), default movement kind, the kind's own value and its
+  // second speed (map units a turn).
   float StartingLife() const { return own.F32(0); }
   int32_t TypicalAge() const { return own.I32(4); }
   int32_t StartingSpeed() const { return own.I32(8); }
   int32_t DefaultMovementKind() const { return own.I32(12); }
   float KindValue() const { return own.F32(16); }
+  int32_t SecondSpeed() const { return own.I32(20); }
 };
 
 class GMobileObjectInfo : public GMobileInfo {

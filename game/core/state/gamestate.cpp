@@ -261,8 +261,15 @@ void GameState::ReadCommands() { network.ProcessTurnPackets(); }
 
 void GameState::ProcessTurn() {
   BeginTurn();
-  if (!IsPaused()) UpdateWorld();
+  if (!IsPaused()) {
+    UpdateWorld();
+  } else if ((flags & kGamePhysicsWhilePaused) != 0) {
+    UpdatePhysicsObjects();
+  }
   EndTurn();
+  // After the turn's own processing: one queued walker's side look-ahead
+  // (it makes and removes things and draws from the synchronised generator).
+  ResolveWalkerSides();
 }
 
 void GameState::BeginTurn() {

@@ -52,6 +52,9 @@ inline constexpr uint32_t kGameAlignmentBars = 0x4000;
 inline constexpr uint32_t kGameResetting = 0x8000;
 inline constexpr uint32_t kGameAutosave = 0x10000;
 inline constexpr uint32_t kGameFlag20000 = 0x20000;
+// The same bit (the developer key's toggle) steps the thrown things while
+// the game is paused.
+inline constexpr uint32_t kGamePhysicsWhilePaused = 0x20000;
 inline constexpr uint32_t kGameFlag200000 = 0x200000;
 inline constexpr uint32_t kGameAlwaysDue = 0x400000;
 
@@ -116,7 +119,8 @@ class GameState : public GameThing, public PlayerWorld {
   // ---- the game turn ----
   // One turn: the turn's commands from the session (the network's step:
   // every block of the turn dispatched, then the sync record), then the
-  // world's step.
+  // world's step (while paused only the thrown things', and those only when
+  // kGamePhysicsWhilePaused asks), then the walkers' side look-ahead.
   void ReadCommands();
   void ProcessTurn();
   void BeginTurn();

@@ -9,6 +9,7 @@
 #include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/gdata.h"
 #include "game/world/things/displayobject.h"
+#include "game/world/things/globallists.h"
 #include "game/world/things/graveyard.h"
 #include "game/world/things/physicsconstants.h"
 #include "tw3dlib/maths/matrix.h"
@@ -119,6 +120,30 @@ VELDMARK_ABODE_CREATE(Wonder)
 VELDMARK_ABODE_CREATE(Totem)
 VELDMARK_ABODE_CREATE(SpellDispenser)
 #undef VELDMARK_ABODE_CREATE
+
+TownCentre::TownCentre(const MapCoords& at, GObjectInfo* record, TownStandIn* home, float newAngle, float newScale,
+                       float progress, int startAsSite)
+    : Abode(at, record, home, newAngle, newScale, progress, startAsSite) {
+  TheGlobalLists().nodes[kGlobalListTownCentre].PushFront(this);
+}
+
+void TownCentre::Remove(bool deleteNow) {
+  if ((flags & kThingRemoved) != 0) return;
+  TheGlobalLists().nodes[kGlobalListTownCentre].RemoveAll(this);
+  Abode::Remove(deleteNow);
+}
+
+Field::Field(const MapCoords& at, GObjectInfo* record, TownStandIn* home, float newAngle, float newScale,
+             float progress, int startAsSite)
+    : Abode(at, record, home, newAngle, newScale, progress, startAsSite) {
+  TheGlobalLists().nodes[kGlobalListField].PushFront(this);
+}
+
+void Field::Remove(bool deleteNow) {
+  if ((flags & kThingRemoved) != 0) return;
+  TheGlobalLists().nodes[kGlobalListField].RemoveAll(this);
+  Abode::Remove(deleteNow);
+}
 
 Field* Field::Create(const MapCoords& at, GFieldTypeInfo* record, TownStandIn* home, float angle, float progress,
                      int startAsSite) {

@@ -228,8 +228,15 @@ class Football : public Abode {
   const char* GetDebugName() override { return "Football:"; }
   int32_t GetKindNumber() override { return 15; }
 };
+// A town centre sits on the multi-cell list (34) and the town centres' list
+// (43): a new one joins both at the front, a loaded one the lists' load
+// appends; Remove takes it off both.
 class TownCentre : public Abode {
   VELDMARK_ABODE_CLASS_BODY(TownCentre, 96)
+  TownCentre() = default;  // the save-game factory's form: on no list
+  TownCentre(const MapCoords& at, GObjectInfo* record, TownStandIn* home, float newAngle, float newScale,
+             float progress = 1.0f, int startAsSite = 0);
+  void Remove(bool deleteNow) override;
   const char* GetDebugName() override { return "TownCentre:"; }
   int IsTownCentre() override { return 1; }
   // An unfinished centre writes the abode's line; a built one, once per
@@ -266,9 +273,14 @@ class SpellDispenser : public Abode {
 #undef VELDMARK_ABODE_CLASS_BODY
 
 // A field: made from a field-type record (no scale), never given stocks.
+// It sits on the fields' list (12), whose per-turn step runs its turn, as
+// the town centres sit on theirs; walkers cross it (never an obstacle).
 class Field : public Abode {
  public:
-  using Abode::Abode;
+  Field() = default;  // the save-game factory's form: on no list
+  Field(const MapCoords& at, GObjectInfo* record, TownStandIn* home, float newAngle, float newScale,
+        float progress = 1.0f, int startAsSite = 0);
+  void Remove(bool deleteNow) override;
   static Field* Create(const MapCoords& at, GFieldTypeInfo* record, TownStandIn* home, float angle, float progress,
                        int startAsSite);
   const char* GetDebugName() override { return "Field:"; }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/core/kernel/gameosfile.h"
+#include "game/world/things/abode.h"
 #include "game/world/things/fixed.h"
 #include "game/world/things/footpath.h"
 #include "game/world/things/groupbehaviour.h"
@@ -67,6 +68,8 @@ bool ListAccepts(int32_t list, GameThing* thing) {
     case kGlobalListMist: return dynamic_cast<Mist*>(thing) != nullptr;
     case kGlobalListBaseOnly: return dynamic_cast<GBaseOnly*>(thing) != nullptr;
     case kGlobalListMultiMapFixed: return dynamic_cast<MultiMapFixed*>(thing) != nullptr;
+    case kGlobalListField: return dynamic_cast<Field*>(thing) != nullptr;
+    case kGlobalListTownCentre: return dynamic_cast<TownCentre*>(thing) != nullptr;
     case kGlobalListDance: return dynamic_cast<Dance*>(thing) != nullptr;
     case kGlobalListFootpathFinder: return dynamic_cast<GFootpathFinder*>(thing) != nullptr;
     case kGlobalListFootpath: return dynamic_cast<GFootpath*>(thing) != nullptr;
@@ -150,7 +153,8 @@ int32_t GlobalGameLists::Collect(int32_t list, GameThing** out, int32_t capacity
 }
 
 void GlobalGameLists::ProcessAll() {
-  // Fields and fish farms (lists 12, 13) are not built yet.
+  // Every field's turn; fish farms (list 13) are not built yet.
+  StepListed(nodes[kGlobalListField], [](GameThing* thing) { static_cast<Object*>(thing)->ProcessTurn(); });
   ProcessPathFollowers();
   Mist::UpdateAll();
   // Food piles and puzzles (19, 46) are not built yet.

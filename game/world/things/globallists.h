@@ -32,6 +32,7 @@ inline constexpr int32_t kGlobalListDance = 6;
 inline constexpr int32_t kGlobalListReaction = 7;
 inline constexpr int32_t kGlobalListMobileObject = 8;
 inline constexpr int32_t kGlobalListFootpathFinder = 9;
+inline constexpr int32_t kGlobalListField = 12;
 inline constexpr int32_t kGlobalListSoundTag = 15;
 inline constexpr int32_t kGlobalListMist = 16;
 inline constexpr int32_t kGlobalListFootpath = 24;
@@ -41,6 +42,7 @@ inline constexpr int32_t kGlobalListMultiMapFixed = 34;
 inline constexpr int32_t kGlobalListPathFollower = 38;
 inline constexpr int32_t kGlobalListScriptHighlight = 30;
 inline constexpr int32_t kGlobalListClimate = 42;
+inline constexpr int32_t kGlobalListTownCentre = 43;
 inline constexpr int32_t kGlobalListTownArtifact = 48;
 inline constexpr int32_t kGlobalListFragment = 49;
 inline constexpr int32_t kSavedListCount = 44;
@@ -54,7 +56,10 @@ class GlobalGameLists {
  public:
   // The per-turn step of the lists without a step of their own: fields,
   // fish farms, path followers, mists, food piles, puzzles, footpath
-  // finders, town artifacts (those built so far).
+  // finders, town artifacts (those built so far). The fields and the path
+  // followers are stepped in their list's order as it stood when their walk
+  // began: one that left the list by then (its own step or another's took
+  // it off) is passed over, and the others still take their step.
   void ProcessAll();
   // Raises the all-objects-deleted flag, then removes every thing of every
   // walked list (deferred), list by list in the wiping order

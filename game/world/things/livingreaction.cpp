@@ -9,6 +9,7 @@
 #include "game/core/kernel/mapgeometry.h"
 #include "game/world/things/groupbehaviour.h"
 #include "game/world/things/living.h"
+#include "tw3dlib/maths/vector.h"
 
 namespace {
 
@@ -314,8 +315,12 @@ MapCoords PointAway(Living* living, Object* object, float distance) {
 }
 
 MapCoords FleePoint(Living* living, Object* object, float distance) {
-  float vx = 0.0f, vy = 0.0f, vz = 0.0f;
-  if (auto* mover = dynamic_cast<MobileWallHug*>(object)) mover->GetVelocity(&vx, &vy, &vz);
+  float vx = 0.0f, vz = 0.0f;
+  if (auto* mover = dynamic_cast<MobileWallHug*>(object)) {
+    const TW3DVector v = mover->GetVelocity();
+    vx = v.x;
+    vz = v.z;
+  }
   const float speed = std::sqrt(vx * vx + vz * vz);
   if (speed == 0.0f) return PointAway(living, object, distance);
   const float nx = -vz / speed, nz = vx / speed;

@@ -335,12 +335,8 @@ void MobileObject::AddPositionsToSyncCheck() {
 }
 
 void ProcessPathFollowers() {
-  ThingListNode* node = PathFollowerList().head;
-  while (node != nullptr) {
-    ThingListNode* next = node->next;  // a follower may leave the list in its step
-    static_cast<MobileObject*>(node->thing)->PathStep();
-    node = next;
-  }
+  // A follower may leave the list in its step, or take another off it.
+  StepListed(PathFollowerList(), [](GameThing* thing) { static_cast<MobileObject*>(thing)->PathStep(); });
 }
 
 // ---------------------------------------------------------------- FieldCrop

@@ -12,6 +12,7 @@
 #include "game/core/kernel/mapgeometry.h"
 #include "game/world/things/collisionshape.h"
 #include "game/world/things/living.h"
+#include "tw3dlib/maths/vector.h"
 
 namespace {
 
@@ -79,15 +80,18 @@ float MobileWallHug::GetInfoSpeed() {
   GLivingInfo* kind = dynamic_cast<GLivingInfo*>(info);
   return kind != nullptr ? static_cast<float>(kind->StartingSpeed()) * 10.0f / 65536.0f : 0.0f;
 }
+float MobileWallHug::GetInfoSpeed2() {
+  GLivingInfo* kind = dynamic_cast<GLivingInfo*>(info);
+  return kind != nullptr ? static_cast<float>(kind->SecondSpeed()) * 10.0f / 65536.0f : 0.0f;
+}
 void MobileWallHug::SetSpeedMapUnits(int32_t value) {
   speed = static_cast<uint16_t>(value < 0 ? 0 : (value > 65535 ? 65535 : value));
 }
 void MobileWallHug::SetSpeedTenths(float value) { SetSpeedMapUnits(static_cast<int32_t>(value * 0.1f * kMapPerWorld)); }
 
-void MobileWallHug::GetVelocity(float* x, float* y, float* z) const {
-  *x = static_cast<float>(velocityX);
-  *y = 0.0f;
-  *z = static_cast<float>(velocityZ);
+TW3DVector MobileWallHug::GetVelocity() {
+  if ((mapFlags & kMapFlagInFlight) != 0) return Object::GetVelocity();
+  return TW3DVector{static_cast<float>(velocityX), 0.0f, static_cast<float>(velocityZ)};
 }
 
 float MobileWallHug::GetFacingAngle() { return Angle2048ToRadians(heading & 0x7FF) + 1.5707963f; }
@@ -176,7 +180,12 @@ void MobileWallHug::SetRouteDestination(const MapCoords& to, int32_t mode) {
 void MobileWallHug::SetDestinationNearObject(Object* object) {
   if (object == nullptr) return;
   target = object;
-  destination = MapPointTowards(object->position, position, object->GetRadius());
+  // The rim toward this thing at both collision radii (every walker is a living).
+  if (auto* self = dynamic_cast<Living*>(this); self != nullptr) {
+    object->GetEdgePointTowardLiving(&destination, self);
+  } else {
+    destination = MapPointTowards(object->position, position, object->GetCollisionRadius() + GetCollisionRadius());
+  }
   AimAtTarget();
   if (IsTargetInReach(0.0f) != 0) {
     movementState = kHugStart;

@@ -52,14 +52,18 @@ class MobileWallHug : public Mobile {
   // Speeds: map units per turn inside, world units outside.
   virtual float GetSpeed();
   virtual void SetSpeed(float worldSpeed, float ignored = 0.0f);
+  // The kind's base speed and its second speed (the info record's).
   virtual float GetInfoSpeed();
+  virtual float GetInfoSpeed2();
   float GetSpeedTimes10() { return GetSpeed() * 10.0f; }
+  float GetInfoSpeedTimes10() { return GetInfoSpeed() * 10.0f; }
+  float GetInfoSpeed2Times10() { return GetInfoSpeed2() * 10.0f; }
   virtual void SetSpeedMapUnits(int32_t value);
   void SetSpeedTenths(float value);
-  // Velocity in map units per turn (y 0).
-  using Object::GetVelocity;
-  void GetVelocity(float* x, float* y, float* z) const;
-  int IsWallHugMover() { return 1; }
+  // In flight, the physics record's velocity; otherwise the walking
+  // velocity in map units per turn (y 0).
+  TW3DVector GetVelocity() override;
+  int IsWallHugMover() override { return 1; }
   float GetFacingAngle();
   void SetAngle(float radians) override;
   // 1 when (speed + margin)^2 > the squared map distance to the point.

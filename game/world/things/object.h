@@ -288,6 +288,8 @@ class Object : public GameThingWithPos {
   virtual int GetAttachmentPoint(int32_t part, MapCoords* out);
   virtual int HasSecondDisplay() { return 0; }
   virtual int IsVillager() { return 0; }
+  // Whether the thing walks by the wall-hug movement (walkers answer 1).
+  virtual int IsWallHugMover() { return 0; }
   virtual int IsTreeLike() { return 0; }
   virtual int IsUprightTree() { return 0; }
   virtual int IsBuilding() { return 0; }

@@ -151,8 +151,13 @@ void CellRange(const TW3DVector& at, float r, int32_t* x0, int32_t* z0, int32_t*
   *z1 = clampCell(at.z + r);
 }
 
-PhysicsObject* NewRecord() {
+// The array's room grows by 16 when it is full.
+void GrowIfFull() {
   if (static_cast<int32_t>(g_records.size()) == g_capacity) g_capacity += kGrowStep;
+}
+
+PhysicsObject* NewRecord() {
+  GrowIfFull();
   auto* record = new PhysicsObject();
   g_records.push_back(record);
   return record;
@@ -162,6 +167,10 @@ void RemoveRecordAt(size_t index) {
   PhysicsObject* gone = g_records[index];
   g_records[index] = g_records.back();
   g_records.pop_back();
+  // No record keeps naming the one that goes (a save would write an index
+  // past the array, and a load refuse it).
+  for (PhysicsObject* r : g_records)
+    if (r->collided == gone) r->collided = nullptr;
   gone->body.FreeBuffers();
   delete gone;
 }
@@ -318,14 +327,23 @@ Object* PhysicsObject::FindMatching(int (*predicate)(Object*, void*, void*), voi
 PhysicsObject* PhysicsObject::Start(Object* thing, const TW3DVector& velocity, const TW3DVector& spin,
                                     Object* ignored, PhysicsThrower* thrower) {
   if (thing == nullptr || thing->CanBeThrown() == 0 || (thing->mapFlags & kObjectNeverFlies) != 0) return nullptr;
+  GrowIfFull();
   PhysicsObject* record = FindForObject(thing);
   if (record != nullptr) {
     if (record->body.resting == 0) return nullptr;  // already flying
-    // A resting record is made afresh in its own place.
-    record->body.FreeBuffers();
-  } else {
-    record = NewRecord();
+    if (g_updateRunning) {
+      // The update walks the array by index (a resting thing asked to fly
+      // again by its own step): the record is made afresh in its place, so
+      // the walk neither skips nor repeats a record.
+      record->body.FreeBuffers();
+    } else {
+      // Otherwise the resting record goes (the last moving into its place)
+      // and the flight is a new last record.
+      RemoveRecordAt(IndexOf(record));
+      record = nullptr;
+    }
   }
+  if (record == nullptr) record = NewRecord();
   BuildBody(record, thing);
   // The spin through the inverse inertia, in world axes.
   const TW3DPhysicsBody& b = record->body;
@@ -591,7 +609,9 @@ void PhysicsObject::UpdateAll() {
         continue;
       for (PhysicsObject* b : g_records) {
         if (b == a) continue;
-        if (a->body.resting != 0 && b->body.resting != 0) continue;
+        if (a->body.resting != 0 && b->body.resting != 0 && a->body.stoppedByLandscape == 0 &&
+            b->body.stoppedByLandscape == 0)
+          continue;
         if (!PairMayTouch(a, b)) continue;
         if (a->ignoredObject == b->object || b->ignoredObject == a->object) continue;
         if (SpheresOverlap(a->body, b->body)) a->body.CollideWithBody(b->body);
@@ -648,7 +668,8 @@ void PhysicsObject::UpdateAll() {
         if (DisplayObject* display = now->GetDisplayObject()) now->BuildDisplayMatrix(&display->matrix);
       } else if (event == kIntegrateWoken) {
         if (thing->CanBeThrown() != 0 && (thing->mapFlags & kObjectNeverFlies) == 0) {
-          // The record is made afresh in its own place (Start finds it at rest).
+          // Start finds the record at rest and, the update running, makes it
+          // afresh in its own place.
           const float zero[3] = {0.0f, 0.0f, 0.0f};
           thing->StartFlight(zero, zero, nullptr, 1, nullptr);
         }
@@ -659,7 +680,7 @@ void PhysicsObject::UpdateAll() {
         }
         continue;
       }
-      r->displacement.AddInPlace(body.velocity);
+      if (body.accumulate != 0) r->displacement.AddInPlace(body.velocity);
     }
   }
   // 7. After the last sub-step.

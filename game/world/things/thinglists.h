@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "game/core/kernel/base.h"
 
@@ -34,6 +35,20 @@ class ThingList {
   ThingListNode* head = nullptr;
   int32_t count = 0;
 };
+
+// Steps every thing of the list in the list's order as it stands when the
+// walk begins. A thing that has left the list by its turn (an earlier step
+// took it off, removed or even deleted it) is passed over and the walk goes
+// on; one that joins during the walk waits for the next. No node is held
+// across a step.
+template <typename Step>
+void StepListed(const ThingList& list, Step&& step) {
+  std::vector<GameThing*> things;
+  things.reserve(static_cast<size_t>(list.count));
+  for (const ThingListNode* node = list.head; node != nullptr; node = node->next) things.push_back(node->thing);
+  for (GameThing* thing : things)
+    if (list.Contains(thing)) step(thing);
+}
 
 ThingList& MultiMapFixedList();
 ThingList& MobileObjectList();

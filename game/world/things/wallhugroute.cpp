@@ -13,6 +13,7 @@
 #include "game/core/kernel/mapextent.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/world/gmap.h"
+#include "game/world/things/abode.h"
 #include "game/world/things/collisionshape.h"
 #include "game/world/things/fixed.h"
 #include "game/world/things/mobilewallhug.h"
@@ -96,6 +97,8 @@ void GatherCandidates(const MapCoords& q, std::vector<Candidate>* out) {
   if (GMap* map = TheGameMap(); map != nullptr) {
     if (MapCell* cell = map->GetCellAt(static_cast<uint32_t>(cx), static_cast<uint32_t>(cz)); cell != nullptr) {
       for (Object* o = cell->fixedHead; o != nullptr; o = o->GetNextInCell(cell)) {
+        // Fields are walked across, never round.
+        if (dynamic_cast<Field*>(o) != nullptr) continue;
         const CollisionShape* shape = o->GetCollisionShape();
         if (shape == nullptr || shape == g_dying) continue;
         if (shape->subShapes != nullptr) {
