@@ -381,9 +381,6 @@ int GGame::SetupPlayers() {
     std::snprintf(name, sizeof name, "Player[%d]", i);
     players[i].Setup(kPlayerUnused, i, name);
   }
-  // Debug tools run in single player; a networked session refuses them on
-  // every machine alike.
-  dispatcher.SetCheatsAllowed(!IsMultiplayer());
   return 0;
 }
 

@@ -23,6 +23,7 @@ constexpr float kDragZoomTurnRate = 1.9f;
 constexpr float kTurnKeyPitchRate = 1.7f;
 constexpr float kTurnKeyTurnRate = 1.9f;
 constexpr float kDragPitchRate = 2.3333f;
+constexpr float kKeyPitchDeltaScale = 0.002f;
 constexpr float kWorldRadius = 5120.0f;
 constexpr float kDragThreshold = 0.02f;
 constexpr float kLongFlight = 100.0f;
@@ -894,55 +895,88 @@ void CameraModeNew3::UpdateControlIcons() {
 }
 
 void CameraModeNew3::UpdateFrame() {
-  CameraNeighbours& n = Neighbours();
-  const TW3DCamera& cam = TW3DCamera::Get();
-  const float W = static_cast<float>(cam.width);
-  // 1. Lock bookkeeping.
-  if (locked) {
-    arenaTime = 0;
-    if (lockState == 1) {
-      unlockCountdown -= n.LastFrameMilliseconds();
-      if (unlockCountdown < 0) lockState = 2;
-    } else if (lockState == 2) {
-      Unlock(true);
-    } else if (!lockArena || !lockArena->active) {
-      BeginUnlock(true);
-      lockArena = nullptr;
-    }
+  StepLock();
+  FrameWork w = BeginFrame();
+  GatherInput(w.dt);
+  CursorGeometry(w.e);
+  CheckFightLock(w);
+  BuildNearZones(w.e);
+  ChooseDragMode(w);
+  ApplyZoom(w);
+  EdgeScrollStep(w);
+  if (dragMode == 2 || dragMode == 3)
+    SteerByKeys(w);
+  else if (dragMode == 1)
+    SteerByHandDrag(w);
+  // Third-button flights.
+  if ((CameraInputState().thirdButton && !g.keysMoved) && (w.allowed & 0x10))
+    ThirdButtonFlight(w.e, w.f, false, w.placement);
+  // The fight lock's own view.
+  if (locked && lockArena && lockArena->hasBoth && dragMode != 1 && !(dragMode == 2 && g.keysMoved))
+    LockView(w.e, w.f, w.dt, w.placement);
+  PlaceView(w);
+  PivotEye(w);
+  BlendHandView(w);
+  Constrain(w);
+  HandOver(w);
+  RestoreCursor();
+}
+
+// The fight lock's countdown, its end, and the end of a lock whose arena
+// went.
+void CameraModeNew3::StepLock() {
+  if (!locked) return;
+  arenaTime = 0;
+  if (lockState == 1) {
+    unlockCountdown -= Neighbours().LastFrameMilliseconds();
+    if (unlockCountdown < 0) lockState = 2;
+  } else if (lockState == 2) {
+    Unlock(true);
+  } else if (!lockArena || !lockArena->active) {
+    BeginUnlock(true);
+    lockArena = nullptr;
   }
-  // 2.
-  const float dt = static_cast<float>(n.FrameMilliseconds()) * 0.001f;
-  TW3DVector e = camera_->EyeTarget();
-  TW3DVector f = camera_->FocusTarget();
-  const TW3DVector frameStartEye = e;
-  // 3.
+}
+
+// The frame's time and the eye and focus it starts from; a locked view
+// orbits its focus, a fixed focus holds.
+CameraModeNew3::FrameWork CameraModeNew3::BeginFrame() {
+  FrameWork w;
+  w.dt = static_cast<float>(Neighbours().FrameMilliseconds()) * 0.001f;
+  w.e = camera_->EyeTarget();
+  w.f = camera_->FocusTarget();
+  w.startEye = w.e;
   if (locked && lockArena && (dragMode == 0 || dragMode == 2)) {
-    orbitCentre = f;
+    orbitCentre = w.f;
     zoomUsed = turnUsed = pitchUsed = 0;
   }
-  if (fixedFocusFlag) orbitCentre = f = fixedFocus;
-  // 4, 5.
-  GatherInput(dt);
-  CursorGeometry(e);
-  // 6. Fight checks.
+  if (fixedFocusFlag) orbitCentre = w.f = fixedFocus;
+  return w;
+}
+
+// A locked view dragged out of its arena lets go; an unlocked one that has
+// looked at an arena with both fighters for a second locks on it.
+void CameraModeNew3::CheckFightLock(FrameWork& w) {
   if (locked && lockArena) {
-    if (timeSinceJump > 3.0f * kSettleTime && g.handDrag && ViewLeftArena(*lockArena, 0.75f, e)) {
+    if (timeSinceJump > 3.0f * kSettleTime && g.handDrag && ViewLeftArena(*lockArena, 0.75f, w.e)) {
       Unlock(false);
-      AnchorDrag(e, f, true);
+      AnchorDrag(w.e, w.f, true);
     }
   } else if (centreHitsLand) {
     for (CameraArena* a : g_arenas) {
       if (!a || !a->hasBoth) continue;
-      if (HLen(Sub(e, a->position)) < a->radius && HLen(Sub(f, a->position)) < a->radius) {
-        arenaTime += n.FrameMilliseconds();
+      if (HLen(Sub(w.e, a->position)) < a->radius && HLen(Sub(w.f, a->position)) < a->radius) {
+        arenaTime += Neighbours().FrameMilliseconds();
         if (arenaTime > 1000) LockOnFight(a);
         break;
       }
     }
   }
-  // 7.
-  BuildNearZones(e);
-  // 8. Drag mode and re-anchoring.
+}
+
+// The drag mode from the hand and the keys (with the fixed pitch's own
+// correction), re-anchored when it changes; the icons follow.
+void CameraModeNew3::ChooseDragMode(FrameWork& w) {
   int32_t mode = g.handDrag ? 1 : 0;
   if (g.keysMoved) {
     mode += 2;
@@ -956,7 +990,7 @@ void CameraModeNew3::UpdateFrame() {
   if (steering)
     idleTime = 0.0f;
   else
-    idleTime += dt;
+    idleTime += w.dt;
   if (steering) {
     arcFlight = false;
     g.movedByInput =
@@ -964,503 +998,587 @@ void CameraModeNew3::UpdateFrame() {
   } else {
     g.movedByInput = false;
   }
-  bool eyePivot = false;
-  bool autoPitch = false;
   if ((CameraControlFlags & 0x40) && (mode == 0 || mode == 2)) {
     float p = 0.0f;
-    AnglesBetweenPoints(e, orbitCentre, nullptr, &p);
+    AnglesBetweenPoints(w.e, orbitCentre, nullptr, &p);
     float fp = (CameraFixedPitch - p) * 0.2f;
     if (std::fabs(fp) > 0.01f) {
-      fp = Clamp(fp, -dt, dt);
+      fp = Clamp(fp, -w.dt, w.dt);
       g.pitchInput = -150.0f * fp;
       g.inputThisFrame = true;
       mode = 2;
-      eyePivot = true;
-      autoPitch = true;
+      w.eyePivot = true;
+      w.autoPitch = true;
     } else {
       g.pitchInput = 0.0f;
     }
   }
   if (mode != dragMode || g.turnKey != g.lastTurnKey) {
     dragState = 0;
-    if (mode != 0 && !cursorHitsLand) cursorLand = f;
-    AnchorDrag(e, f, true);
+    if (mode != 0 && !cursorHitsLand) cursorLand = w.f;
+    AnchorDrag(w.e, w.f, true);
     dragMode = mode;
   }
   UpdateControlIcons();
   if (g.movedByInput && (hoverKinds & 0x10)) Report(kEventGrabFailed, 0);
-  const uint32_t allowed = GetControlFlags();
-  const float s = HeightSpeedFactor(e, f);
-  float z = 0.0f;
-  if (allowed & 0x4) {
-    z = g.zoomInput * 0.0015f * s;
+}
+
+// The zoom input moves the zoom distance (never into the camera's own size);
+// then the orbit's angles and distance that the steering starts from.
+void CameraModeNew3::ApplyZoom(FrameWork& w) {
+  w.allowed = GetControlFlags();
+  w.speed = HeightSpeedFactor(w.e, w.f);
+  if (w.allowed & 0x4) {
+    w.zoom = g.zoomInput * 0.0015f * w.speed;
   } else {
     g.zoomInput = 0.0f;
   }
-  zoomDistance += z;
+  zoomDistance += w.zoom;
   if (zoomDistance < kCameraSize + 0.1f) {
     zoomDistance = kCameraSize + 0.1f;
-    if (z != 0.0f && g.movedByInput) Report(kEventHitFloor, g.deviceMask);
+    if (w.zoom != 0.0f && g.movedByInput) Report(kEventHitFloor, g.deviceMask);
   }
-  if (z != 0.0f) {
+  if (w.zoom != 0.0f) {
     Report(kEventZoomed, g.deviceMask);
     zoomUsed = 1;
   }
-  float yaw = 0.0f, pitch = 0.0f;
-  AnglesBetweenPoints(e, orbitCentre, &yaw, &pitch);
-  float distance = zoomDistance;
-  const float viewDepthBefore = viewDepth;
-  int placement = kPlaceNone;
-  bool keepFocus = false;
-  // 9. Steering.
-  if (n.EdgeScrollOption() && (CameraControlFlags & 0x100)) {
-    if (dragMode == 0 && !g.handDrag && ApplyEdgeScroll(e, f, yaw, pitch, dt, g.deviceMask)) {
-      placement = kPlaceOrbit;
-      if (viewDepth < 0.0f || viewDepth > 5000.0f) AnchorDrag(e, f, true);
-    }
-    const bool inside = cursorX >= 1 && cursorX < cam.width - 1 && cursorY >= 1 && cursorY < cam.height - 1;
-    if (inside) {
-      const float k = std::exp(-7.0f * dt);
-      edgeSide *= k;
-      edgeForward *= k;
-      edgeTurn *= k;
-    } else {
-      edgeSide *= std::exp(-0.2f * dt);
-      edgeForward *= std::exp(-0.2f * dt);
-      edgeTurn *= std::exp(-2.2f * dt);
-    }
-    if (edgeSide * edgeSide + edgeForward * edgeForward + edgeTurn * edgeTurn < 0.01f)
-      edgeSide = edgeForward = edgeTurn = 0.0f;
-  } else {
+  AnglesBetweenPoints(w.e, orbitCentre, &w.yaw, &w.pitch);
+  w.distance = zoomDistance;
+  w.viewDepthBefore = viewDepth;
+}
+
+// The screen edges scroll the view while the cursor pushes them; the edge
+// speeds die away.
+void CameraModeNew3::EdgeScrollStep(FrameWork& w) {
+  CameraNeighbours& n = Neighbours();
+  if (!n.EdgeScrollOption() || !(CameraControlFlags & 0x100)) {
     edgeSide = edgeForward = edgeTurn = 0.0f;
+    return;
   }
-  const float pitchDeltaScale = 0.002f;
-  auto pitchLift = [&](float delta) {
-    if (g.turnKey) {
-      if (2.0f * kCameraSize > heightMargin) {
-        const float lift = (6.0f - heightMargin) * delta * viewDistance * 0.051f;
-        orbitCentre.y += lift;
-        f.y += lift;
-        if (e.y < f.y) eyePivot = true;
-      }
-    } else {
-      eyePivot = true;
-      keepFocus = false;
+  if (dragMode == 0 && !g.handDrag && ApplyEdgeScroll(w.e, w.f, w.yaw, w.pitch, w.dt, g.deviceMask)) {
+    w.placement = kPlaceOrbit;
+    if (viewDepth < 0.0f || viewDepth > 5000.0f) AnchorDrag(w.e, w.f, true);
+  }
+  const TW3DCamera& cam = TW3DCamera::Get();
+  const bool inside = cursorX >= 1 && cursorX < cam.width - 1 && cursorY >= 1 && cursorY < cam.height - 1;
+  if (inside) {
+    const float k = std::exp(-7.0f * w.dt);
+    edgeSide *= k;
+    edgeForward *= k;
+    edgeTurn *= k;
+  } else {
+    edgeSide *= std::exp(-0.2f * w.dt);
+    edgeForward *= std::exp(-0.2f * w.dt);
+    edgeTurn *= std::exp(-2.2f * w.dt);
+  }
+  if (edgeSide * edgeSide + edgeForward * edgeForward + edgeTurn * edgeTurn < 0.01f)
+    edgeSide = edgeForward = edgeTurn = 0.0f;
+}
+
+// A pitch change: with the turn key the orbit centre rises with it while the
+// camera is low; otherwise the eye pivots.
+void CameraModeNew3::PitchLift(FrameWork& w, float delta) {
+  if (g.turnKey) {
+    if (2.0f * kCameraSize > heightMargin) {
+      const float lift = (6.0f - heightMargin) * delta * viewDistance * 0.051f;
+      orbitCentre.y += lift;
+      w.f.y += lift;
+      if (w.e.y < w.f.y) w.eyePivot = true;
     }
-  };
-  if (dragMode == 2 || dragMode == 3) {
-    if (g.turnInput != 0 && (allowed & 0x2)) {
-      const float delta = g.turnInput * TW_PI / W;
-      yaw += delta;
-      lockYaw += delta;
-      if (std::fabs(g.turnInput) > 0.01f) {
-        Report(kEventTurned, g.deviceMask);
-        Report(g.turnInput > 0 ? kEventTurnedPositive : kEventTurnedNegative, g.deviceMask);
-        turnUsed = 1;
-      }
-    }
-    if (g.pitchInput != 0 && ((allowed & 0x1) || autoPitch)) {
-      if (!autoPitch) {
-        Report(kEventPitched, g.deviceMask);
-        pitchUsed = 1;
-      }
-      const float delta = g.pitchInput * pitchDeltaScale;
-      pitch = Clamp(pitch - delta, kMinPitch, kMaxPitch);
-      lockPitch -= delta;
-      pitchLift(delta);
-    }
-    if ((allowed & 0x8) && (g.forwardInput != 0 || g.sideInput != 0)) {
-      Report(kEventMoved, g.deviceMask);
-      if (dragMode == 2) {
-        const float u = Clamp(std::tan(pitch), 0.2f, 2.0f);
-        const float side = -0.001f * s * g.sideInput;
-        const float fwd = 0.001f * s * g.forwardInput / u;
-        const float sy = std::sin(yaw), cy = std::cos(yaw);
-        // Yaw points from the orbit centre to the eye: forward input (negative
-        // for "forward") moves along it.
-        const TW3DVector step{fwd * sy - side * cy, 0.0f, fwd * cy + side * sy};
-        e = Add(e, step);
-        f = Add(f, step);
-        orbitCentre = Add(orbitCentre, step);
-      }
-    }
-    if (allowed & 0x4) {
-      grabDepth = std::max(kCameraSize + 0.1f, grabDepth + z);
-      viewDepth = std::max(kCameraSize + 0.1f, viewDepth + z);
-    }
-    if (dragMode == 2 && !g.turnKey)
-      dragState = 1;
-    else if (dragState != 1)
-      dragState = 2;
-    placement = dragState == 1 ? kPlaceOrbit : kPlaceGrab;
-    g.pitchInput = g.turnInput = g.zoomInput = g.forwardInput = g.sideInput = 0.0f;
-  } else if (dragMode == 1) {
-    const float travel = std::sqrt(travelX * travelX + travelY * travelY);
-    if (!(hoverKinds & 0x3)) dragState = 3;
-    if (dragState == 0 && travel > kDragThreshold) {
-      const uint32_t elapsed = Ticks() - grabTime;
-      const bool canPitch = allowed & 0x1, canTurn = allowed & 0x2, canMove = allowed & 0x8;
-      if ((hoverKinds & 0x3) == 0x3) {
-        if (canPitch && canTurn)
-          dragState = std::fabs(travelX) > std::fabs(travelY) ? 4 : ((hoverKinds & 0x4) ? 6 : 5);
-        else if (canTurn)
-          dragState = 4;
-        else
-          dragState = (hoverKinds & 0x4) ? 6 : 5;
-      } else if (hoverKinds & 0x1) {
-        if (!(canTurn && canMove)) {
-          dragState = canTurn ? 4 : 3;
-        } else {
-          TW3DVector c{-offsetAtGrabX, 0.0f, -offsetAtGrabY};
-          c = Unit(c);
-          const float R = travelX * c.x + travelY * c.z;
-          const float T = std::fabs(travelX * c.z - travelY * c.x);
-          dragState = (std::fabs(R) < T || R < 0.0f) ? 4 : (elapsed > 300 ? 4 : 3);
-        }
-      } else if (hoverKinds & 0x2) {
-        dragState = (hoverKinds & 0x4) ? 6 : 5;
-      }
-      if ((dragState == 5 || dragState == 6) && elapsed < 80 && motionY > 0 && cursorHitsLand) dragState = 3;
-    }
-    if (dragState == 4 && (allowed & 0x2)) {
-      const float h = static_cast<float>(cam.height), hv = h - static_cast<float>(n.LetterboxBars());
-      float qy = (static_cast<float>(cursorY) - h / 2.0f) / (hv / 2.0f);
-      float qx = (static_cast<float>(cursorX) - W / 2.0f) / (W / 2.0f);
-      const float q2 = qx * qx + qy * qy;
-      if (q2 < 0.89f || q2 > 0.91f) {
-        const float k = q2 > 0.0f ? 0.9f / std::sqrt(q2) : 0.0f;
-        qx *= k;
-        qy *= k;
-        cursorX = static_cast<int32_t>(W / 2.0f + qx * W / 2.0f);
-        cursorY = static_cast<int32_t>(h / 2.0f + qy * hv / 2.0f);
-      }
-      n.PlaceHandAt(cursorX, cursorY);
-      if (!n.HasLockedTarget()) n.WarpCursor(cursorX, cursorY);
-      const float a1 = std::atan2(static_cast<float>(cursorX) - W / 2.0f, static_cast<float>(cursorY) - h / 2.0f);
-      const float a0 = std::atan2(static_cast<float>(anchorX) - W / 2.0f, static_cast<float>(anchorY) - h / 2.0f);
-      const float delta = WrapAngle(a1 - a0);
-      yaw += delta;
-      lockYaw += delta;
-      hoverKinds = 1;
+  } else {
+    w.eyePivot = true;
+  }
+}
+
+// Drag modes 2 and 3: the keys (and the turn key) turn, pitch, move and zoom.
+void CameraModeNew3::SteerByKeys(FrameWork& w) {
+  const float W = static_cast<float>(TW3DCamera::Get().width);
+  if (g.turnInput != 0 && (w.allowed & 0x2)) {
+    const float delta = g.turnInput * TW_PI / W;
+    w.yaw += delta;
+    lockYaw += delta;
+    if (std::fabs(g.turnInput) > 0.01f) {
+      Report(kEventTurned, g.deviceMask);
+      Report(g.turnInput > 0 ? kEventTurnedPositive : kEventTurnedNegative, g.deviceMask);
       turnUsed = 1;
-      anchorX = cursorX;
-      anchorY = cursorY;
-      if (g.movedByInput) Report(kEventTurned, g.deviceMask);
-      if (delta > 0.01f) Report(kEventTurnedPositive, g.deviceMask);
-      if (delta < -0.01f) Report(kEventTurnedNegative, g.deviceMask);
-      placement = kPlaceOrbit;
-    } else if ((dragState == 5 || dragState == 6) && (allowed & 0x1)) {
-      if (g.movedByInput) {
-        Report(kEventPitched, g.deviceMask);
-        pitchUsed = 1;
-      }
-      const float hv = static_cast<float>(cam.height - n.LetterboxBars());
-      const float delta = static_cast<float>(motionY) / hv * kDragPitchRate * cam.fov;
-      pitch = Clamp(pitch - delta, kMinPitch, kMaxPitch);
-      lockPitch += delta;
-      pitchLift(delta);
-      hoverKinds = 2;
-      placement = kPlaceOrbit;
-    } else if (dragState == 3) {
-      if (grabDepth > 3000.0f) {
-        hoverKinds = 16;
-        deepGrabFlight = 1;
-        ThirdButtonFlight(e, f, true, placement);
-      } else if ((allowed & 0x8) && cursorHitsLand && grabHitLand) {
-        hoverKinds = 0;
-        const TW3DVector ra = RayPoint(grabEye, grabFocus, anchorX, anchorY);
-        const TW3DVector rc = RayPoint(grabEye, grabFocus, cursorX, cursorY);
-        const TW3DVector da = Sub(ra, grabEye), dc = Sub(rc, grabEye);
-        const float ca = Dot(da, planeNormal), cc = Dot(dc, planeNormal);
-        const float base = static_cast<float>(planeDistance) - Dot(grabEye, planeNormal);
-        const float ta = std::fabs(ca) > 0.001f ? base / ca : -1.0f;
-        const float tc = std::fabs(cc) > 0.001f ? base / cc : -1.0f;
-        if (std::fabs(ca) <= 0.001f || std::fabs(cc) <= 0.001f || (ca > 0) != (cc > 0) || ta <= 0.0001f ||
-            tc <= 0.0001f) {
-          hoverKinds = 16;
-        } else {
-          TW3DVector m = Sub(Add(grabEye, Scale(da, ta)), Add(grabEye, Scale(dc, tc)));
-          if (g.movedByInput) Report(kEventMoved, g.deviceMask);
-          const float maxStep = std::max(50.0f, std::hypot(static_cast<float>(cursorX - anchorX),
-                                                           static_cast<float>(cursorY - anchorY)) *
-                                                    zoomDistance * 0.011f);
-          const float ml = Len(m);
-          if (ml > maxStep) m = Scale(m, maxStep / ml);
-          // Moving the grab view by the difference of the two plane points
-          // keeps the grabbed point under the cursor.
-          e = Add(grabEye, m);
-          f = Add(grabFocus, m);
-          e = Add(f, Scale(Unit(Sub(e, f)), zoomDistance));
-          float hx = 0.0f, hz = 0.0f;
-          const float hm = HLen(m);
-          if (hm > kCameraSize && TW3DLandscape::IntersectSegment(grabEye, e, &hx, &hz) == 1) {
-            const float mx = e.x - grabEye.x, mz = e.z - grabEye.z;
-            float u = -1.0f;
-            if (std::fabs(mx) >= std::fabs(mz) && std::fabs(mx) > 0.0001f)
-              u = (hx - grabEye.x) / mx;
-            else if (std::fabs(mz) > 0.0001f)
-              u = (hz - grabEye.z) / mz;
-            u -= kCameraSize / hm;
-            if (u > 0.0f && u < 1.0f) {
-              const TW3DVector back = Scale(Sub(e, grabEye), 1.0f - u);
-              e = Sub(e, back);
-              f = Sub(f, back);
-              if (g.movedByInput) Report(kEventHitFloor, g.deviceMask);
-            }
-          }
-          placement = kPlacePan;
-          orbitCentre = f;
-        }
-      }
     }
   }
-  // Third-button flights.
-  if ((CameraInputState().thirdButton && !g.keysMoved) && (allowed & 0x10))
-    ThirdButtonFlight(e, f, false, placement);
-  // The fight lock's own view.
-  if (locked && lockArena && lockArena->hasBoth && dragMode != 1 && !(dragMode == 2 && g.keysMoved))
-    LockView(e, f, dt, placement);
-  // 10. Placement.
-  if (placement == kPlaceOrbit) {
-    pitch = Clamp(pitch, kMinPitch, kMaxPitch);
-    const TW3DVector oldEye = e;
-    const TW3DVector oldDir = Unit(Sub(f, e));
-    TW3DVectorFromAngles(e, orbitCentre, distance, yaw, pitch);
-    f = orbitCentre;
-    if (z != 0.0f) {
-      const TW3DVector newDir = Unit(Sub(f, e));
+  if (g.pitchInput != 0 && ((w.allowed & 0x1) || w.autoPitch)) {
+    if (!w.autoPitch) {
+      Report(kEventPitched, g.deviceMask);
+      pitchUsed = 1;
+    }
+    const float delta = g.pitchInput * kKeyPitchDeltaScale;
+    w.pitch = Clamp(w.pitch - delta, kMinPitch, kMaxPitch);
+    lockPitch -= delta;
+    PitchLift(w, delta);
+  }
+  if ((w.allowed & 0x8) && (g.forwardInput != 0 || g.sideInput != 0)) {
+    Report(kEventMoved, g.deviceMask);
+    if (dragMode == 2) {
+      const float u = Clamp(std::tan(w.pitch), 0.2f, 2.0f);
+      const float side = -0.001f * w.speed * g.sideInput;
+      const float fwd = 0.001f * w.speed * g.forwardInput / u;
+      const float sy = std::sin(w.yaw), cy = std::cos(w.yaw);
+      // Yaw points from the orbit centre to the eye: forward input (negative
+      // for "forward") moves along it.
+      const TW3DVector step{fwd * sy - side * cy, 0.0f, fwd * cy + side * sy};
+      w.e = Add(w.e, step);
+      w.f = Add(w.f, step);
+      orbitCentre = Add(orbitCentre, step);
+    }
+  }
+  if (w.allowed & 0x4) {
+    grabDepth = std::max(kCameraSize + 0.1f, grabDepth + w.zoom);
+    viewDepth = std::max(kCameraSize + 0.1f, viewDepth + w.zoom);
+  }
+  if (dragMode == 2 && !g.turnKey)
+    dragState = 1;
+  else if (dragState != 1)
+    dragState = 2;
+  w.placement = dragState == 1 ? kPlaceOrbit : kPlaceGrab;
+  g.pitchInput = g.turnInput = g.zoomInput = g.forwardInput = g.sideInput = 0.0f;
+}
+
+// Drag mode 1: the hand's drag turns (state 4), pitches (5, 6) or pans (3)
+// the view, by what it grabbed and how it moved.
+void CameraModeNew3::SteerByHandDrag(FrameWork& w) {
+  ChooseHandDragState(w.allowed);
+  if (dragState == 4 && (w.allowed & 0x2)) {
+    TurnByHandDrag(w);
+  } else if ((dragState == 5 || dragState == 6) && (w.allowed & 0x1)) {
+    PitchByHandDrag(w);
+  } else if (dragState == 3) {
+    if (grabDepth > 3000.0f) {
+      hoverKinds = 16;
+      deepGrabFlight = 1;
+      ThirdButtonFlight(w.e, w.f, true, w.placement);
+    } else if ((w.allowed & 0x8) && cursorHitsLand && grabHitLand) {
+      PanByHandDrag(w);
+    }
+  }
+}
+
+// Once the drag has travelled past its threshold, what it does: by what the
+// hand grabbed (hover kinds), the controls allowed and its direction.
+void CameraModeNew3::ChooseHandDragState(uint32_t allowed) {
+  const float travel = std::sqrt(travelX * travelX + travelY * travelY);
+  if (!(hoverKinds & 0x3)) dragState = 3;
+  if (!(dragState == 0 && travel > kDragThreshold)) return;
+  const uint32_t elapsed = Ticks() - grabTime;
+  const bool canPitch = allowed & 0x1, canTurn = allowed & 0x2, canMove = allowed & 0x8;
+  if ((hoverKinds & 0x3) == 0x3) {
+    if (canPitch && canTurn)
+      dragState = std::fabs(travelX) > std::fabs(travelY) ? 4 : ((hoverKinds & 0x4) ? 6 : 5);
+    else if (canTurn)
+      dragState = 4;
+    else
+      dragState = (hoverKinds & 0x4) ? 6 : 5;
+  } else if (hoverKinds & 0x1) {
+    if (!(canTurn && canMove)) {
+      dragState = canTurn ? 4 : 3;
+    } else {
+      TW3DVector c{-offsetAtGrabX, 0.0f, -offsetAtGrabY};
+      c = Unit(c);
+      const float R = travelX * c.x + travelY * c.z;
+      const float T = std::fabs(travelX * c.z - travelY * c.x);
+      dragState = (std::fabs(R) < T || R < 0.0f) ? 4 : (elapsed > 300 ? 4 : 3);
+    }
+  } else if (hoverKinds & 0x2) {
+    dragState = (hoverKinds & 0x4) ? 6 : 5;
+  }
+  if ((dragState == 5 || dragState == 6) && elapsed < 80 && motionY > 0 && cursorHitsLand) dragState = 3;
+}
+
+// The turn: the cursor is held on a ring round the screen's centre and the
+// view turns by the angle it swept there.
+void CameraModeNew3::TurnByHandDrag(FrameWork& w) {
+  CameraNeighbours& n = Neighbours();
+  const TW3DCamera& cam = TW3DCamera::Get();
+  const float W = static_cast<float>(cam.width);
+  const float h = static_cast<float>(cam.height), hv = h - static_cast<float>(n.LetterboxBars());
+  float qy = (static_cast<float>(cursorY) - h / 2.0f) / (hv / 2.0f);
+  float qx = (static_cast<float>(cursorX) - W / 2.0f) / (W / 2.0f);
+  const float q2 = qx * qx + qy * qy;
+  if (q2 < 0.89f || q2 > 0.91f) {
+    const float k = q2 > 0.0f ? 0.9f / std::sqrt(q2) : 0.0f;
+    qx *= k;
+    qy *= k;
+    cursorX = static_cast<int32_t>(W / 2.0f + qx * W / 2.0f);
+    cursorY = static_cast<int32_t>(h / 2.0f + qy * hv / 2.0f);
+  }
+  n.PlaceHandAt(cursorX, cursorY);
+  if (!n.HasLockedTarget()) n.WarpCursor(cursorX, cursorY);
+  const float a1 = std::atan2(static_cast<float>(cursorX) - W / 2.0f, static_cast<float>(cursorY) - h / 2.0f);
+  const float a0 = std::atan2(static_cast<float>(anchorX) - W / 2.0f, static_cast<float>(anchorY) - h / 2.0f);
+  const float delta = WrapAngle(a1 - a0);
+  w.yaw += delta;
+  lockYaw += delta;
+  hoverKinds = 1;
+  turnUsed = 1;
+  anchorX = cursorX;
+  anchorY = cursorY;
+  if (g.movedByInput) Report(kEventTurned, g.deviceMask);
+  if (delta > 0.01f) Report(kEventTurnedPositive, g.deviceMask);
+  if (delta < -0.01f) Report(kEventTurnedNegative, g.deviceMask);
+  w.placement = kPlaceOrbit;
+}
+
+// The pitch: by the cursor's vertical motion.
+void CameraModeNew3::PitchByHandDrag(FrameWork& w) {
+  const TW3DCamera& cam = TW3DCamera::Get();
+  if (g.movedByInput) {
+    Report(kEventPitched, g.deviceMask);
+    pitchUsed = 1;
+  }
+  const float hv = static_cast<float>(cam.height - Neighbours().LetterboxBars());
+  const float delta = static_cast<float>(motionY) / hv * kDragPitchRate * cam.fov;
+  w.pitch = Clamp(w.pitch - delta, kMinPitch, kMaxPitch);
+  lockPitch += delta;
+  PitchLift(w, delta);
+  hoverKinds = 2;
+  w.placement = kPlaceOrbit;
+}
+
+// The pan: the grabbed land point stays under the cursor (the view moves by
+// the difference of the anchor's and the cursor's points on the grab plane),
+// and the eye stops short of the land it would pass through.
+void CameraModeNew3::PanByHandDrag(FrameWork& w) {
+  hoverKinds = 0;
+  const TW3DVector ra = RayPoint(grabEye, grabFocus, anchorX, anchorY);
+  const TW3DVector rc = RayPoint(grabEye, grabFocus, cursorX, cursorY);
+  const TW3DVector da = Sub(ra, grabEye), dc = Sub(rc, grabEye);
+  const float ca = Dot(da, planeNormal), cc = Dot(dc, planeNormal);
+  const float base = static_cast<float>(planeDistance) - Dot(grabEye, planeNormal);
+  const float ta = std::fabs(ca) > 0.001f ? base / ca : -1.0f;
+  const float tc = std::fabs(cc) > 0.001f ? base / cc : -1.0f;
+  if (std::fabs(ca) <= 0.001f || std::fabs(cc) <= 0.001f || (ca > 0) != (cc > 0) || ta <= 0.0001f ||
+      tc <= 0.0001f) {
+    hoverKinds = 16;
+    return;
+  }
+  TW3DVector m = Sub(Add(grabEye, Scale(da, ta)), Add(grabEye, Scale(dc, tc)));
+  if (g.movedByInput) Report(kEventMoved, g.deviceMask);
+  const float maxStep = std::max(50.0f, std::hypot(static_cast<float>(cursorX - anchorX),
+                                                   static_cast<float>(cursorY - anchorY)) *
+                                            zoomDistance * 0.011f);
+  const float ml = Len(m);
+  if (ml > maxStep) m = Scale(m, maxStep / ml);
+  // Moving the grab view by the difference of the two plane points
+  // keeps the grabbed point under the cursor.
+  w.e = Add(grabEye, m);
+  w.f = Add(grabFocus, m);
+  w.e = Add(w.f, Scale(Unit(Sub(w.e, w.f)), zoomDistance));
+  float hx = 0.0f, hz = 0.0f;
+  const float hm = HLen(m);
+  if (hm > kCameraSize && TW3DLandscape::IntersectSegment(grabEye, w.e, &hx, &hz) == 1) {
+    const float mx = w.e.x - grabEye.x, mz = w.e.z - grabEye.z;
+    float u = -1.0f;
+    if (std::fabs(mx) >= std::fabs(mz) && std::fabs(mx) > 0.0001f)
+      u = (hx - grabEye.x) / mx;
+    else if (std::fabs(mz) > 0.0001f)
+      u = (hz - grabEye.z) / mz;
+    u -= kCameraSize / hm;
+    if (u > 0.0f && u < 1.0f) {
+      const TW3DVector back = Scale(Sub(w.e, grabEye), 1.0f - u);
+      w.e = Sub(w.e, back);
+      w.f = Sub(w.f, back);
+      if (g.movedByInput) Report(kEventHitFloor, g.deviceMask);
+    }
+  }
+  w.placement = kPlacePan;
+  orbitCentre = w.f;
+}
+
+// The eye and focus from the steering's placement: an orbit round the
+// centre (a zoom moves it along the line of sight), the grabbed point kept
+// at its screen offset, or the focus kept at the view depth.
+void CameraModeNew3::PlaceView(FrameWork& w) {
+  const TW3DCamera& cam = TW3DCamera::Get();
+  if (w.placement == kPlaceOrbit) {
+    w.pitch = Clamp(w.pitch, kMinPitch, kMaxPitch);
+    const TW3DVector oldEye = w.e;
+    const TW3DVector oldDir = Unit(Sub(w.f, w.e));
+    TW3DVectorFromAngles(w.e, orbitCentre, w.distance, w.yaw, w.pitch);
+    w.f = orbitCentre;
+    if (w.zoom != 0.0f) {
+      const TW3DVector newDir = Unit(Sub(w.f, w.e));
       // The land that lay at the view depth before the zoom lies at the
       // zoomed view depth now: the eye moves along the line of sight.
       const TW3DVector shift =
-          Sub(Add(oldEye, Scale(oldDir, viewDepthBefore)), Add(e, Scale(newDir, viewDepth)));
+          Sub(Add(oldEye, Scale(oldDir, w.viewDepthBefore)), Add(w.e, Scale(newDir, viewDepth)));
       orbitCentre = Add(orbitCentre, shift);
-      e = Add(e, shift);
-      f = Add(f, shift);
+      w.e = Add(w.e, shift);
+      w.f = Add(w.f, shift);
     }
-  } else if (placement == kPlaceGrab) {
+  } else if (w.placement == kPlaceGrab) {
     if (grabDepth > 3000.0f) {
       hoverKinds = 16;
     } else {
-      pitch = Clamp(pitch, kMinPitch, kMaxPitch);
-      TW3DVectorFromAngles(e, orbitCentre, distance, yaw, pitch);
-      const TW3DVector dir = Unit(Sub(e, orbitCentre));
+      w.pitch = Clamp(w.pitch, kMinPitch, kMaxPitch);
+      TW3DVectorFromAngles(w.e, orbitCentre, w.distance, w.yaw, w.pitch);
+      const TW3DVector dir = Unit(Sub(w.e, orbitCentre));
       const TW3DVector fwd = Scale(dir, -1.0f);
       const TW3DVector right = Unit(TW3DVector{fwd.z, 0.0f, -fwd.x});
       const TW3DVector up = Cross(fwd, right);
       const float k = 2.0f * grabDepth * std::tan(cam.fov / 2.0f);
-      const float aspect = static_cast<float>(cam.height) / W;
+      const float aspect = static_cast<float>(cam.height) / static_cast<float>(cam.width);
       orbitCentre = Sub(grabPoint, Scale(Add(Scale(right, offsetX * aspect), Scale(up, -offsetY)), k));
-      f = orbitCentre;
-      e = Add(orbitCentre, Scale(dir, grabDepth));
+      w.f = orbitCentre;
+      w.e = Add(orbitCentre, Scale(dir, grabDepth));
     }
-  } else if (placement == kPlaceNone && dragMode == 0) {
-    FocusAtViewDepth(e, f);
+  } else if (w.placement == kPlaceNone && dragMode == 0) {
+    FocusAtViewDepth(w.e, w.f);
   }
-  // 11. Eye pivot, fixed height, hand view.
-  if (g.turnKey && (e.y < f.y || pitch < 0.0f)) eyePivot = true;
+}
+
+// The eye pivots back to where it started (the fixed height keeps it over
+// the ground), moving the focus with it.
+void CameraModeNew3::PivotEye(FrameWork& w) {
+  if (g.turnKey && (w.e.y < w.f.y || w.pitch < 0.0f)) w.eyePivot = true;
   if ((CameraControlFlags & 0x40) && (dragMode == 0 || g.inputThisFrame)) {
-    e.y = GroundHeightAt(frameStartEye.x, frameStartEye.z) + CameraFixedHeight;
-    eyePivot = true;
+    w.e.y = GroundHeightAt(w.startEye.x, w.startEye.z) + CameraFixedHeight;
+    w.eyePivot = true;
   }
-  if (eyePivot) {
-    const TW3DVector moved{frameStartEye.x - e.x, (CameraControlFlags & 0x40) ? 0.0f : frameStartEye.y - e.y,
-                           frameStartEye.z - e.z};
-    e = Add(e, moved);
-    f = Add(f, moved);
-    orbitCentre = f;
+  if (w.eyePivot) {
+    const TW3DVector moved{w.startEye.x - w.e.x, (CameraControlFlags & 0x40) ? 0.0f : w.startEye.y - w.e.y,
+                           w.startEye.z - w.e.z};
+    w.e = Add(w.e, moved);
+    w.f = Add(w.f, moved);
+    orbitCentre = w.f;
   }
+}
+
+// The hand view (modifier and orbit held): the view blends to a close look
+// at the thing under the pointer (or the hand's place).
+void CameraModeNew3::BlendHandView(FrameWork& w) {
+  CameraNeighbours& n = Neighbours();
   const bool handView = n.IsActionActive(kCamActionModifier) && n.IsActionActive(kCamActionOrbit);
   if (g.handViewBlend.target != (handView ? 1.0f : 0.0f)) g.handViewBlend.SetTarget(handView ? 1.0f : 0.0f, 0.0f, 0.5f);
   if (g.handViewBlend.value < 0.01f && handView) {
-    handStartEye = e;
-    handStartFocus = f;
+    handStartEye = w.e;
+    handStartFocus = w.f;
     handThing = n.PickCandidate();
     const MapCoords place = handThing ? handThing->GetMapPosition() : n.StatusPosition();
     handTargetFocus = WorldPointOf(place);
     handTargetFocus.y = GroundHeightAt(handTargetFocus.x, handTargetFocus.z);
-    AnglesBetweenPoints(e, f, &handYaw, &handPitch);
+    AnglesBetweenPoints(w.e, w.f, &handYaw, &handPitch);
     handPitch = (handPitch + 2.3561945f) * 0.25f;
-    const float span = Len(Sub(e, f));
+    const float span = Len(Sub(w.e, w.f));
     handDistance = span > 300.0f ? 50.0f : (span >= 50.0f ? 15.0f : 10.0f);
   }
   if (handThing && handThing->IsActive() == 0) handThing = nullptr;
   if (handThing) handTargetFocus = WorldPointOf(handThing->GetMapPosition());
   TW3DVectorFromAngles(handTargetEye, handTargetFocus, handDistance, handYaw, handPitch);
-  g.handViewBlend.Update(dt);
+  g.handViewBlend.Update(w.dt);
   if (g.handViewBlend.value > 0.01f) {
     const float b = g.handViewBlend.value;
-    e = Add(handStartEye, Scale(Sub(handTargetEye, handStartEye), b));
-    f = Add(handStartFocus, Scale(Sub(handTargetFocus, handStartFocus), b));
+    w.e = Add(handStartEye, Scale(Sub(handTargetEye, handStartEye), b));
+    w.f = Add(handStartFocus, Scale(Sub(handTargetFocus, handStartFocus), b));
   }
-  // 12. Constraints.
-  const TW3DVector eBefore = e, fBefore = f;
-  bool pushed = false, clamped = false;
-  TW3DVector v = Unit(Sub(e, f));
-  if (ZoneSettings().zonesOn) {
-    for (CameraZone* zn = nearZones; zn; zn = zn->nearNext) {
-      if (zn->kind != kZoneCylinder) continue;
-      const float reach = zn->radius + kCameraSize;
-      float dx = e.x - zn->centre.x, dz = e.z - zn->centre.z;
-      float hd = std::sqrt(dx * dx + dz * dz);
-      if (hd >= reach) continue;
-      if (hd < 0.01f) {
-        dx = 0.01f;
-        dz = 0.0f;
-        hd = 0.01f;
-      }
-      e.x = zn->centre.x + dx / hd * reach;
-      e.z = zn->centre.z + dz / hd * reach;
-      if (g.movedByInput) Report(kEventHitCylinder, g.deviceMask);
-      pushed = true;
-    }
-  }
-  {
-    const TW3DVector side = Unit(TW3DVector{v.z, 0.0f, -v.x});
-    const TW3DVector up = Unit(Cross(side, v));
-    for (int ring = -2; ring <= 2; ++ring) {
-      const int count = (ring == -2 || ring == 2) ? 1 : (ring == 0 ? 6 : 4);
-      const float lat = static_cast<float>(ring) * 0.7853982f;
-      for (int k = 0; k < count; ++k) {
-        const float lon = TW_TWO_PI * static_cast<float>(k) / static_cast<float>(count);
-        const float cl = std::cos(lat);
-        const TW3DVector unit{cl * std::cos(lon), std::sin(lat), cl * std::sin(lon)};
-        TW3DVector w = Add(e, Scale(Add(Add(Scale(side, unit.x), Scale(up, unit.y)), Scale(v, unit.z)), kCameraSize));
-        const float floor = FloorHeight(w);
-        if (floor > w.y) {
-          if (g.movedByInput) Report(kEventHitFloor, g.deviceMask);
-          TW3DVector q = w;
-          TW3DVector normal{0, 1, 0};
-          FloorPoint(q, &normal);
-          float depth = Dot(normal, Sub(q, w));
-          if (depth > kCameraSize * 0.5f) depth = kCameraSize * 0.5f;
-          const TW3DVector push = Scale(normal, depth);
-          e = Add(e, push);
-          pushed = true;
-          const float along = Dot(push, v);
-          if (along > 0.0f) f = Add(f, Scale(push, along));
-        }
-      }
-    }
-  }
-  if (ZoneSettings().forceFieldOn) {
-    const TW3DVector moved = Sub(e, frameStartEye);
-    const TW3DVector dir = HLen(moved) > 0.01f ? Sub(frameStartEye, e) : Sub(f, e);
-    TW3DVector boundary;
-    if (ForceFieldContains(e, dir, &boundary, nullptr) == 1) {
-      g.forceFieldDistance = HLen(Sub(e, boundary));
-    } else {
-      TW3DVector u = Sub(boundary, e);
-      u.y = 0.0f;
-      u = Unit(u);
-      const float radius = dragState == 4 ? 50.0f : 20.0f;
-      TW3DVector chosen = boundary;
-      for (int j = 0; j < 32; ++j) {
-        bool found = false;
-        for (int sign = -1; sign <= 1; sign += 2) {
-          if (j == 0 && sign == 1) continue;
-          const float a = static_cast<float>(sign * j) * TW_PI / 32.0f;
-          const TW3DVector turned{u.x * std::cos(a) - u.z * std::sin(a), 0.0f, u.x * std::sin(a) + u.z * std::cos(a)};
-          const TW3DVector cand = Add(boundary, Scale(turned, radius));
-          TW3DVector dummy;
-          if (ForceFieldContains(cand, TW3DVector{1, 0, 0}, &dummy, nullptr) == 1) {
-            chosen = cand;
-            found = true;
-            break;
-          }
-        }
-        if (found) break;
-      }
-      const TW3DVector shift{chosen.x - e.x, 0.0f, chosen.z - e.z};
-      e = Add(e, shift);
-      f = Add(f, shift);
-      orbitCentre = Add(orbitCentre, shift);
-      pushed = true;
-      g.forceFieldDistance = 0.0f;
-      if (g.movedByInput) Report(kEventHitField, g.deviceMask);
-      n.StartForceEffect(42);
-      n.PlaySample(2, 43, &TW3DCamera::Get().eye);
-      TW3DRender::AddDynamicLight(100.0f, e.x, e.y, e.z, 1.0f, 400, 0);
-      if (dragState != 4) deepGrabFlight = 1;
-      FlashForceField(e, 200.0f);
-    }
-  } else {
-    g.forceFieldDistance = 1.0e10f;
-  }
-  if (placement == kPlaceFlight && pushed) {
-    f = Add(fBefore, Sub(e, eBefore));
-    keepFocus = false;
-  }
+}
+
+// The constraints, in order: out of the zones' cylinders, off the floor, into
+// the force field, above the ground and under the ceiling, inside the world,
+// no faster than the travel limit; a pushed view is re-anchored.
+void CameraModeNew3::Constrain(FrameWork& w) {
+  const TW3DVector eBefore = w.e, fBefore = w.f;
+  const TW3DVector sight = Unit(Sub(w.e, w.f));
+  PushOutOfCylinders(w);
+  PushOffFloor(w, sight);
+  KeepInsideForceField(w);
+  if (w.placement == kPlaceFlight && w.pushed) w.f = Add(fBefore, Sub(w.e, eBefore));
   if (camera_->groundLiftOverride == 0) {
-    const float ground = GroundHeightAt(e.x, e.z) + kCameraSize;
-    if (e.y < ground) {
-      e.y = ground;
-      pushed = true;
+    const float ground = GroundHeightAt(w.e.x, w.e.z) + kCameraSize;
+    if (w.e.y < ground) {
+      w.e.y = ground;
+      w.pushed = true;
     }
   }
-  heightMargin = e.y - GroundHeightAt(e.x, e.z);
-  if (ZoneSettings().zonesOn) {
-    const CameraZoneSettings& zs = ZoneSettings();
-    float ceiling = zs.absoluteLimitOn ? zs.absoluteLimit : 30000.0f;
-    const float groundCeiling = GroundHeightAt(e.x, e.z) + (zs.groundLimitOn ? zs.groundLimit : 30000.0f);
-    if (groundCeiling < ceiling) ceiling = groundCeiling;
-    if (ceiling - e.y < heightMargin) heightMargin = ceiling - e.y;
-    if (e.y > ceiling) {
-      const TW3DVector sight = Sub(f, e);
-      if (std::fabs(sight.y) > 0.01f) {
-        const TW3DVector step = Scale(sight, -(e.y - ceiling) / sight.y);
-        e = Add(e, step);
-        f = Add(f, step);
-        orbitCentre = Add(orbitCentre, step);
-      }
-      pushed = true;
-      if (g.movedByInput) Report(kEventHitCeiling, g.deviceMask);
-    }
-  }
-  if (!keepFocus && placement != kPlaceFlight) f = Add(e, Scale(Unit(Sub(f, e)), viewDistance));
-  if (!n.EditingMode()) {
-    const float dx = e.x - kMapCentre.x, dz = e.z - kMapCentre.z;
-    const float hd = std::sqrt(dx * dx + dz * dz);
-    if (hd > kWorldRadius) {
-      e.x = kMapCentre.x + dx / hd * kWorldRadius;
-      e.z = kMapCentre.z + dz / hd * kWorldRadius;
-      clamped = true;
-      if (g.movedByInput) Report(kEventHitField, g.deviceMask);
-    }
-  }
-  const float limit = std::max(300.0f, kSpeedFactor * viewDistance * dt);
-  const TW3DVector travelled = Sub(e, frameStartEye);
+  heightMargin = w.e.y - GroundHeightAt(w.e.x, w.e.z);
+  KeepUnderCeiling(w);
+  if (w.placement != kPlaceFlight) w.f = Add(w.e, Scale(Unit(Sub(w.f, w.e)), viewDistance));
+  KeepInsideWorld(w);
+  const float limit = std::max(300.0f, kSpeedFactor * viewDistance * w.dt);
+  const TW3DVector travelled = Sub(w.e, w.startEye);
   const float tl = Len(travelled);
-  if (tl > limit && placement != kPlaceFlight && z == 0.0f) {
-    e = Add(frameStartEye, Scale(travelled, limit / tl));
-    pushed = true;
+  if (tl > limit && w.placement != kPlaceFlight && w.zoom == 0.0f) {
+    w.e = Add(w.startEye, Scale(travelled, limit / tl));
+    w.pushed = true;
   }
-  if ((pushed || clamped) && placement != kPlaceGrab && placement != kPlacePan) {
-    if (clamped) orbitCentre = f;
-    zoomDistance = Len(Sub(f, e));
-    if (grabHitLand) grabDepth = ProjectedDistance(e, f, grabPoint);
+  if ((w.pushed || w.clamped) && w.placement != kPlaceGrab && w.placement != kPlacePan) {
+    if (w.clamped) orbitCentre = w.f;
+    zoomDistance = Len(Sub(w.f, w.e));
+    if (grabHitLand) grabDepth = ProjectedDistance(w.e, w.f, grabPoint);
     grabDepth = std::max(grabDepth, kCameraSize + 0.1f);
     zoomDistance = std::max(zoomDistance, kCameraSize + 0.1f);
-    AnchorDrag(e, f, true);
+    AnchorDrag(w.e, w.f, true);
   }
   if (fixedFocusFlag) {
-    f = orbitCentre = fixedFocus;
-    TW3DVectorFromAngles(e, f, Len(Sub(f, e)), yaw, pitch);
+    w.f = orbitCentre = fixedFocus;
+    TW3DVectorFromAngles(w.e, w.f, Len(Sub(w.f, w.e)), w.yaw, w.pitch);
   }
-  // 13. Easing time and hand-over.
-  timeSinceJump += dt;
+}
+
+// The zones' cylinders push the eye out sideways.
+void CameraModeNew3::PushOutOfCylinders(FrameWork& w) {
+  if (!ZoneSettings().zonesOn) return;
+  for (CameraZone* zn = nearZones; zn; zn = zn->nearNext) {
+    if (zn->kind != kZoneCylinder) continue;
+    const float reach = zn->radius + kCameraSize;
+    float dx = w.e.x - zn->centre.x, dz = w.e.z - zn->centre.z;
+    float hd = std::sqrt(dx * dx + dz * dz);
+    if (hd >= reach) continue;
+    if (hd < 0.01f) {
+      dx = 0.01f;
+      dz = 0.0f;
+      hd = 0.01f;
+    }
+    w.e.x = zn->centre.x + dx / hd * reach;
+    w.e.z = zn->centre.z + dz / hd * reach;
+    if (g.movedByInput) Report(kEventHitCylinder, g.deviceMask);
+    w.pushed = true;
+  }
+}
+
+// Sixteen points on the camera's sphere (rings at every 45 degrees about
+// the line of sight `sight`) that lie under the floor push the eye out along
+// the floor's normal, half the camera's size at most each.
+void CameraModeNew3::PushOffFloor(FrameWork& w, const TW3DVector& sight) {
+  const TW3DVector side = Unit(TW3DVector{sight.z, 0.0f, -sight.x});
+  const TW3DVector up = Unit(Cross(side, sight));
+  for (int ring = -2; ring <= 2; ++ring) {
+    const int count = (ring == -2 || ring == 2) ? 1 : (ring == 0 ? 6 : 4);
+    const float lat = static_cast<float>(ring) * 0.7853982f;
+    for (int k = 0; k < count; ++k) {
+      const float lon = TW_TWO_PI * static_cast<float>(k) / static_cast<float>(count);
+      const float cl = std::cos(lat);
+      const TW3DVector unit{cl * std::cos(lon), std::sin(lat), cl * std::sin(lon)};
+      TW3DVector p = Add(w.e, Scale(Add(Add(Scale(side, unit.x), Scale(up, unit.y)), Scale(sight, unit.z)), kCameraSize));
+      const float floor = FloorHeight(p);
+      if (floor > p.y) {
+        if (g.movedByInput) Report(kEventHitFloor, g.deviceMask);
+        TW3DVector q = p;
+        TW3DVector normal{0, 1, 0};
+        FloorPoint(q, &normal);
+        float depth = Dot(normal, Sub(q, p));
+        if (depth > kCameraSize * 0.5f) depth = kCameraSize * 0.5f;
+        const TW3DVector push = Scale(normal, depth);
+        w.e = Add(w.e, push);
+        w.pushed = true;
+        const float along = Dot(push, sight);
+        if (along > 0.0f) w.f = Add(w.f, Scale(push, along));
+      }
+    }
+  }
+}
+
+// Outside the force field the view is moved back onto the nearest point
+// inside it (searched round the boundary point), with the field's flash,
+// sound, light and mouse kick.
+void CameraModeNew3::KeepInsideForceField(FrameWork& w) {
+  if (!ZoneSettings().forceFieldOn) {
+    g.forceFieldDistance = 1.0e10f;
+    return;
+  }
+  CameraNeighbours& n = Neighbours();
+  const TW3DVector moved = Sub(w.e, w.startEye);
+  const TW3DVector dir = HLen(moved) > 0.01f ? Sub(w.startEye, w.e) : Sub(w.f, w.e);
+  TW3DVector boundary;
+  if (ForceFieldContains(w.e, dir, &boundary, nullptr) == 1) {
+    g.forceFieldDistance = HLen(Sub(w.e, boundary));
+    return;
+  }
+  TW3DVector u = Sub(boundary, w.e);
+  u.y = 0.0f;
+  u = Unit(u);
+  const float radius = dragState == 4 ? 50.0f : 20.0f;
+  TW3DVector chosen = boundary;
+  for (int j = 0; j < 32; ++j) {
+    bool found = false;
+    for (int sign = -1; sign <= 1; sign += 2) {
+      if (j == 0 && sign == 1) continue;
+      const float a = static_cast<float>(sign * j) * TW_PI / 32.0f;
+      const TW3DVector turned{u.x * std::cos(a) - u.z * std::sin(a), 0.0f, u.x * std::sin(a) + u.z * std::cos(a)};
+      const TW3DVector cand = Add(boundary, Scale(turned, radius));
+      TW3DVector dummy;
+      if (ForceFieldContains(cand, TW3DVector{1, 0, 0}, &dummy, nullptr) == 1) {
+        chosen = cand;
+        found = true;
+        break;
+      }
+    }
+    if (found) break;
+  }
+  const TW3DVector shift{chosen.x - w.e.x, 0.0f, chosen.z - w.e.z};
+  w.e = Add(w.e, shift);
+  w.f = Add(w.f, shift);
+  orbitCentre = Add(orbitCentre, shift);
+  w.pushed = true;
+  g.forceFieldDistance = 0.0f;
+  if (g.movedByInput) Report(kEventHitField, g.deviceMask);
+  n.StartForceEffect(42);
+  n.PlaySample(2, 43, &TW3DCamera::Get().eye);
+  TW3DRender::AddDynamicLight(100.0f, w.e.x, w.e.y, w.e.z, 1.0f, 400, 0);
+  if (dragState != 4) deepGrabFlight = 1;
+  FlashForceField(w.e, 200.0f);
+}
+
+// The zones' ceiling (absolute, and over the ground): the view slides down
+// its line of sight to it; the height margin keeps the room left under it.
+void CameraModeNew3::KeepUnderCeiling(FrameWork& w) {
+  if (!ZoneSettings().zonesOn) return;
+  const CameraZoneSettings& zs = ZoneSettings();
+  float ceiling = zs.absoluteLimitOn ? zs.absoluteLimit : 30000.0f;
+  const float groundCeiling = GroundHeightAt(w.e.x, w.e.z) + (zs.groundLimitOn ? zs.groundLimit : 30000.0f);
+  if (groundCeiling < ceiling) ceiling = groundCeiling;
+  if (ceiling - w.e.y < heightMargin) heightMargin = ceiling - w.e.y;
+  if (w.e.y > ceiling) {
+    const TW3DVector sight = Sub(w.f, w.e);
+    if (std::fabs(sight.y) > 0.01f) {
+      const TW3DVector step = Scale(sight, -(w.e.y - ceiling) / sight.y);
+      w.e = Add(w.e, step);
+      w.f = Add(w.f, step);
+      orbitCentre = Add(orbitCentre, step);
+    }
+    w.pushed = true;
+    if (g.movedByInput) Report(kEventHitCeiling, g.deviceMask);
+  }
+}
+
+// Outside the editor the eye stays within the world's radius of the map's
+// centre.
+void CameraModeNew3::KeepInsideWorld(FrameWork& w) {
+  if (Neighbours().EditingMode()) return;
+  const float dx = w.e.x - kMapCentre.x, dz = w.e.z - kMapCentre.z;
+  const float hd = std::sqrt(dx * dx + dz * dz);
+  if (hd > kWorldRadius) {
+    w.e.x = kMapCentre.x + dx / hd * kWorldRadius;
+    w.e.z = kMapCentre.z + dz / hd * kWorldRadius;
+    w.clamped = true;
+    if (g.movedByInput) Report(kEventHitField, g.deviceMask);
+  }
+}
+
+// The eye and focus become the camera's targets: eased slower when pushed
+// or clamped and while settling after a jump, at once for the fixed height;
+// an arc flight sets its own halves. A view that is no number keeps the last
+// good one.
+void CameraModeNew3::HandOver(FrameWork& w) {
+  timeSinceJump += w.dt;
   float t = kNormalEasing;
-  if (clamped) t *= 2.0f;
-  if (pushed) t *= 2.0f;
+  if (w.clamped) t *= 2.0f;
+  if (w.pushed) t *= 2.0f;
   if (timeSinceJump <= kSettleTime) t = (t - kSettleTime) * timeSinceJump / kSettleTime + kSettleTime;
-  if ((CameraControlFlags & 0x40) && eyePivot) t = 1.0f;
-  if (!Finite(e) || !Finite(f)) {
-    e = lastGoodEye;
-    f = lastGoodFocus;
+  if ((CameraControlFlags & 0x40) && w.eyePivot) t = 1.0f;
+  if (!Finite(w.e) || !Finite(w.f)) {
+    w.e = lastGoodEye;
+    w.f = lastGoodFocus;
   } else {
-    lastGoodEye = e;
-    lastGoodFocus = f;
+    lastGoodEye = w.e;
+    lastGoodFocus = w.f;
   }
-  if (Len(Sub(e, f)) * Len(Sub(e, f)) < 0.1f) e.x += 1.0f;
+  if (Len(Sub(w.e, w.f)) * Len(Sub(w.e, w.f)) < 0.1f) w.e.x += 1.0f;
   if (arcFlight) {
     if (camera_->eye.x.elapsed > kSettleTime * 0.5f && !arcFirstHalf) {
       camera_->eye.SetTarget(arcEndEye, 1.5f);
@@ -1473,16 +1591,16 @@ void CameraModeNew3::UpdateFrame() {
       arcFirstHalf = false;
     }
   } else {
-    camera_->eye.SetTarget(e, t);
-    camera_->focus.SetTarget(f, t);
+    camera_->eye.SetTarget(w.e, t);
+    camera_->focus.SetTarget(w.f, t);
   }
   lastEye = camera_->EyeValue();
   lastFocus = camera_->FocusValue();
-  // 14. The cursor goes back where steering held it; the warp is no motion.
-  if (!n.HasLockedTarget()) {
-    if (g.turnKey)
-      n.WarpCursor(pinnedX, pinnedY);
-    else if (g.lastTurnKey)
-      n.WarpCursor(pinnedX, pinnedY);
-  }
+}
+
+// The cursor goes back where steering held it; the warp is no motion.
+void CameraModeNew3::RestoreCursor() {
+  CameraNeighbours& n = Neighbours();
+  if (n.HasLockedTarget()) return;
+  if (g.turnKey || g.lastTurnKey) n.WarpCursor(pinnedX, pinnedY);
 }

@@ -119,6 +119,46 @@ class CameraModeNew3 : public CameraMode {
   void Report(int32_t event, uint32_t mask);
   void UpdateControlIcons();
 
+  // The working values of one frame's update, handed from step to step.
+  struct FrameWork {
+    float dt = 0.0f;
+    TW3DVector e{}, f{};    // the eye and focus being placed
+    TW3DVector startEye{};  // the eye's target when the frame began
+    uint32_t allowed = 0;   // the control flags in force
+    float speed = 0.0f;     // the height's speed factor
+    float zoom = 0.0f;      // this frame's zoom step
+    float yaw = 0.0f, pitch = 0.0f, distance = 0.0f;  // the orbit the steering starts from
+    float viewDepthBefore = 0.0f;
+    int placement = 0;      // how the view is placed: none, orbit, grab, flight or pan
+    bool eyePivot = false, autoPitch = false;
+    bool pushed = false, clamped = false;  // by the constraints
+  };
+  // UpdateFrame's steps, in their order.
+  void StepLock();
+  FrameWork BeginFrame();
+  void CheckFightLock(FrameWork& w);
+  void ChooseDragMode(FrameWork& w);
+  void ApplyZoom(FrameWork& w);
+  void EdgeScrollStep(FrameWork& w);
+  void SteerByKeys(FrameWork& w);
+  void SteerByHandDrag(FrameWork& w);
+  void ChooseHandDragState(uint32_t allowed);
+  void TurnByHandDrag(FrameWork& w);
+  void PitchByHandDrag(FrameWork& w);
+  void PanByHandDrag(FrameWork& w);
+  void PitchLift(FrameWork& w, float delta);
+  void PlaceView(FrameWork& w);
+  void PivotEye(FrameWork& w);
+  void BlendHandView(FrameWork& w);
+  void Constrain(FrameWork& w);
+  void PushOutOfCylinders(FrameWork& w);
+  void PushOffFloor(FrameWork& w, const TW3DVector& sight);
+  void KeepInsideForceField(FrameWork& w);
+  void KeepUnderCeiling(FrameWork& w);
+  void KeepInsideWorld(FrameWork& w);
+  void HandOver(FrameWork& w);
+  void RestoreCursor();
+
   int32_t showPlacePending = 0;
   TW3DVector lastEye{}, lastFocus{}, savedEye{}, savedFocus{};
   uint8_t zoomUsed = 0, turnUsed = 0, pitchUsed = 0;

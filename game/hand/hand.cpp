@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/core/command/commandcodes.h"
 #include "game/core/command/commandpacket.h"
 #include "game/core/kernel/gameheap.h"
 #include "game/core/kernel/gameosfile.h"
@@ -423,7 +424,7 @@ void CHand::SendReleased(Object* object) {
   PlayerWorld* players = ThePlayerWorld();
   if (players == nullptr || players->CommandPacket() == nullptr) return;
   const TW3DVector moved = Sub(shared_.shown, shared_.previous);
-  players->CommandPacket()->SendThingAndTwoVectors(kCmdHandReleased, HeapOffsetOf(object), ToCommandVector(moved),
+  players->CommandPacket()->SendThingAndTwoVectors(kCmdSpinThing, HeapOffsetOf(object), ToCommandVector(moved),
                                                  ToCommandVector(Holding()->velocity), 0);
 }
 
@@ -487,7 +488,7 @@ int32_t CHand::FilterHandState(int32_t wanted) {
                                       -1.0f, 1.0f);
       int32_t bits = 0;
       std::memcpy(&bits, &stroke, sizeof bits);
-      players->CommandPacket()->SendThingAndValue(kCmdCreatureStroked, HeapOffsetOf(creature_), bits);
+      players->CommandPacket()->SendThingAndValueC(kCmdCreatureStroked, HeapOffsetOf(creature_), bits);
     }
     creature_ = nullptr;
     creatureBody_ = nullptr;
@@ -520,7 +521,7 @@ void CHand::UpdateCreatureInteraction(int32_t pointerState) {
     if (interactionTimer < 450 && creature_ != nullptr && view_->CreatureIsLocalPlayers(creature_)) {
       PlayerWorld* players = ThePlayerWorld();
       if (players != nullptr && players->CommandPacket() != nullptr)
-        players->CommandPacket()->SendCommand(kCmdCreatureQuickTouch);
+        players->CommandPacket()->SendCommand(kCmdReleaseCreature);
     }
   }
 }

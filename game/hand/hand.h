@@ -55,14 +55,6 @@ inline constexpr int32_t kHandDataVersion = 5;
 inline constexpr uint32_t kHeldDisplayFirstSetting = 0x10;
 inline constexpr uint32_t kHeldDisplaySecondSetting = 0x40;
 
-// Commands the hand sends.
-inline constexpr uint8_t kCmdHandReleased = 64;
-inline constexpr uint8_t kCmdCreatureGiveFar = 82;
-inline constexpr uint8_t kCmdCreatureStroked = 89;
-inline constexpr uint8_t kCmdCreatureQuickTouch = 95;
-inline constexpr uint8_t kCmdCreatureReaction = 39;
-inline constexpr uint8_t kCmdCreatureSlapped = 99;
-
 // The values shared by the hand and its states (one local hand).
 struct HandShared {
   TW3DVector target{};    // where the state wants the hand

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/core/command/commandcodes.h"
 #include "game/core/command/commandpacket.h"
 #include "game/core/kernel/gameheap.h"
 #include "game/hand/hand.h"
@@ -135,7 +136,7 @@ void HandStateCreature::Update(float dt, TW3DMatrix* bones) {
           for (int i = 0; i < 4; ++i) record[44 + i] = static_cast<uint8_t>(static_cast<uint32_t>(grade) >> (8 * i));
           PlayerWorld* world = ThePlayerWorld();
           if (world != nullptr && world->CommandPacket() != nullptr)
-            world->CommandPacket()->SendBlock48(kCmdCreatureSlapped, record);
+            world->CommandPacket()->SendByteString(kCmdCreatureSlapped, record, sizeof record);
           ++slapsSent;
         }
       }

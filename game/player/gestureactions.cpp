@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/core/command/commandcodes.h"
 #include "game/core/command/commandpacket.h"
 #include "game/core/kernel/gameheap.h"
 #include "game/player/forcefeedback.h"
@@ -175,7 +176,7 @@ void GestureActions::OpenIconSelection(GInterface& face) {
 
 void GestureActions::CastPlayerSpellByKey(GInterface& face) {
   if (IconSelectionActive(face) || face.status_ == nullptr || !face.status_->CanInteract()) return;
-  if (GCommandPacket* p = Packet()) p->SendCommandForm5(38, 0, 0);
+  if (GCommandPacket* p = Packet()) p->SendCommandForm5(kCmdCastGestureSpell, 0, 0);
 }
 
 bool GestureActions::WorshipGestures(GInterface& face) {
@@ -189,7 +190,7 @@ bool GestureActions::WorshipGestures(GInterface& face) {
       GesturePause(face, false);
       ComputeWorshipChoices(face);
       g_neighbours->HelpEvent(20);
-      if (packet != nullptr) packet->SendThingAndValue(106, seed.iconThing, -1);
+      if (packet != nullptr) packet->SendThingAndValue(kCmdWorshipIcon, seed.iconThing, -1);
       return true;
     }
   } else {
@@ -213,7 +214,7 @@ bool GestureActions::WorshipGestures(GInterface& face) {
     ComputeWorshipChoices(face);
     g_neighbours->HelpEvent(18);
     chosenWorship_ = g;
-    if (packet != nullptr) packet->SendThingAndValue(106, seed.iconThing, i);
+    if (packet != nullptr) packet->SendThingAndValue(kCmdWorshipIcon, seed.iconThing, i);
     SetApplyIndex(face, g);
     return true;
   }
@@ -259,7 +260,7 @@ bool GestureActions::IconGestures(GInterface& face, float frame) {
       if (step == 2 || e.gestures[step + 1] == 0) {
         g_neighbours->HelpEvent(17);
         EndIconSelection();
-        if (GCommandPacket* p = Packet()) p->SendCommandForm5(37, kind, 0);
+        if (GCommandPacket* p = Packet()) p->SendCommandForm5(kCmdChooseSpell, kind, 0);
         return true;
       }
       break;
@@ -327,7 +328,7 @@ bool GestureActions::CreatureCommandGestures(GInterface& face, float frame) {
     if (IsGestureRecognised(g)) {
       GesturePause(face, true);
       SetApplyIndex(face, 0);
-      if (GCommandPacket* p = Packet()) p->SendCommandForm6(101, static_cast<int16_t>(mode), 0);
+      if (GCommandPacket* p = Packet()) p->SendCommandForm6(kCmdLeashMode, static_cast<int16_t>(mode), 0);
       commandActive_ = false;
       return true;
     }
@@ -346,7 +347,7 @@ bool GestureActions::CreatureFightGestures(GInterface& face) {
       GesturePause(face, true);
       g_neighbours->HelpEvent(19);
       g_neighbours->AimFightMove(player, -1);
-      if (packet != nullptr) packet->SendThingAndValue(34, g_neighbours->CreatureThing(player), 4);
+      if (packet != nullptr) packet->SendThingAndValue(kCmdInterfaceThingMove, g_neighbours->CreatureThing(player), 4);
       return true;
     }
   }
@@ -359,7 +360,7 @@ bool GestureActions::CreatureFightGestures(GInterface& face) {
     if (!Offered(gestures[i]) || !IsGestureRecognised(gestures[i])) continue;
     if (!g_neighbours->AimFightMove(player, rows[i])) return false;
     GesturePause(face, true);
-    if (packet != nullptr) packet->SendThingAndValue(90, g_neighbours->CreatureThing(player), spells[i]);
+    if (packet != nullptr) packet->SendThingAndValue(kCmdQueueFightMove, g_neighbours->CreatureThing(player), spells[i]);
     return true;
   }
   return false;
@@ -382,14 +383,14 @@ bool GestureActions::DropOrCancel(GInterface& face) {
     PutOffer(offers_, kGestureDropCancel, kOfferNone);
     if (!IsGestureRecognised(kGestureDropCancel)) return false;
     GesturePause(face, false);
-    if (packet != nullptr) packet->SendCommand(95);
+    if (packet != nullptr) packet->SendCommand(kCmdReleaseCreature);
     return true;
   }
   if (g_neighbours->CanReleaseByGesture(player)) {
     PutOffer(offers_, kGestureDropCancel, kOfferNone);
     if (!IsGestureRecognised(kGestureDropCancel)) return false;
     GesturePause(face, false);
-    if (packet != nullptr) packet->SendCommand(30);
+    if (packet != nullptr) packet->SendCommand(kCmdStopCharging);
     return true;
   }
   return false;
@@ -492,7 +493,7 @@ void GestureActions::DispatchGestures(GInterface& face, bool inTurn) {
       GesturePause(face, true);
       n.HelpEvent(14);
       SetApplyIndex(face, 0);
-      if (GCommandPacket* p = Packet()) p->SendCommandForm5(38, 0, 0);
+      if (GCommandPacket* p = Packet()) p->SendCommandForm5(kCmdCastGestureSpell, 0, 0);
       done = true;
     }
   }
@@ -508,7 +509,7 @@ void GestureActions::DispatchGestures(GInterface& face, bool inTurn) {
         SetApplyIndex(face, 0);
         const bool unowned = owner < 0;
         if (unowned) {
-          if (GCommandPacket* p = Packet()) p->SendCommand(95);
+          if (GCommandPacket* p = Packet()) p->SendCommand(kCmdReleaseCreature);
         }
         creatureCommandUnowned = unowned;
         if (options > 1) StartCreatureCommand(unowned);

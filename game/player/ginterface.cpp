@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/core/balance/inforecords.h"
+#include "game/core/command/commandcodes.h"
 #include "game/core/command/commandpacket.h"
 #include "game/core/kernel/gameheap.h"
 #include "game/core/kernel/gameosfile.h"
@@ -423,7 +424,7 @@ void GInterface::SendMotionRecord(const HandMotionRecord& record) {
   if (world == nullptr || world->CommandPacket() == nullptr) return;
   uint8_t bytes[kHandMotionRecordSize];
   record.Write(bytes);
-  world->CommandPacket()->SendBlock48(77, bytes);
+  world->CommandPacket()->SendBlock48(kCmdHandMotion, bytes);
 }
 
 TW3DVector GInterface::LandWorldPoint() const { return MapToWorld(pick_.land); }
@@ -466,12 +467,12 @@ void GInterface::Step() {
         pingIndex_ = static_cast<uint8_t>((pingIndex_ + 1) % 32);
         GCommandPacket* packet = world->CommandPacket();
         if (handMoved && cameraMoved) {
-          packet->SendHandAndCamera(21, ToCommand(LandWorldPoint()), ToCommand(handPoint), ToCommand(focus),
+          packet->SendHandAndCamera(kCmdHandAndCamera, ToCommand(LandWorldPoint()), ToCommand(handPoint), ToCommand(focus),
                                     ToCommand(eye), ping);
         } else if (handMoved) {
-          packet->SendHand(22, ToCommand(LandWorldPoint()), ToCommand(handPoint), ping);
+          packet->SendHand(kCmdHandPosition, ToCommand(LandWorldPoint()), ToCommand(handPoint), ping);
         } else {
-          packet->SendCamera(23, ToCommand(focus), ToCommand(eye), ping);
+          packet->SendCamera(kCmdCameraPosition, ToCommand(focus), ToCommand(eye), ping);
         }
         if (handMoved) {
           sentLand_ = pick_.land;
@@ -658,7 +659,7 @@ void GInterface::DropHeldGently() {
   const bool shown = localHand_ != nullptr ? localHand_->HeldObject() != nullptr : hand_.shown != nullptr;
   record.angles = shown ? HandMotion().angles : status_->MotionRecord().angles;
   SendMotionRecord(record);
-  world->CommandPacket()->SendCommand(29);
+  world->CommandPacket()->SendCommand(kCmdInterfaceAction);
 }
 
 void GInterface::ValidateInteraction() {
@@ -1050,7 +1051,7 @@ int GInterface::HandleNormal() {
       HandCanDropAtPoint(HeldObject(), status_, pick_.land) != 0) {
     PlayerWorld* world = ThePlayerWorld();
     if (world != nullptr && world->CommandPacket() != nullptr)
-      world->CommandPacket()->SendVector(20, ToCommand(MapToWorld(pick_.land)));
+      world->CommandPacket()->SendVector(kCmdDropAtPoint, ToCommand(MapToWorld(pick_.land)));
   }
   return 1;
 }
@@ -1114,7 +1115,7 @@ int GInterface::DoubleClick() {
   if (leashed != nullptr) {
     if (creature != 0 && g.CreatureOwner(player) == player &&
         (object == leashed || (object != nullptr && HeapOffsetOf(object) == creature)))
-      SendThing(92, nullptr);
+      SendThing(kCmdLeashToObject, nullptr);
   } else if (object != nullptr && creature != 0 && HeapOffsetOf(object) != creature &&
              HandIsHandTarget(object) != 0 && g.CreatureOwner(player) == player) {
     // The creature's attention goes to the object when this status commands
@@ -1122,7 +1123,7 @@ int GInterface::DoubleClick() {
     if (g.IsOneOffSeed(object)) {
       SendInteract(object);
     } else if (g.AcceptsCreatureAttention(object)) {
-      SendThing(92, object);
+      SendThing(kCmdLeashToObject, object);
     }
   }
   EndClick();
@@ -1207,7 +1208,7 @@ int GInterface::EndPluck() {
 
 bool GInterface::SendPickUp(Object* object) {
   if (HandCanPickUp(object, status_) == 0 || HandIsBusy(object) != 0 || NeedsOutsideInfluence(object)) return false;
-  SendThing(19, object);
+  SendThing(kCmdPickUp, object);
   SetState(kStateWaitPlaceInHand);
   clickMode = kClickDrag;
   events = 0;
@@ -1250,14 +1251,14 @@ bool GInterface::SendCreatureTo(Object* object) {
   if (!n.HasCreature(player) || n.CreatureOwner(player) != player) return false;
   // The creature's current action is not known while no creature exists:
   // the command goes (its handler is the creature's).
-  SendThing(93, object);
+  SendThing(kCmdCreatureToObject, object);
   return true;
 }
 
 void GInterface::SendInteract(Object* object) {
   const bool leashed = status_ != nullptr && object == ThePlayerNeighbours().LeashedThing(status_);
   if (!leashed && !NeedsOutsideInfluence(object) && HandCanInteract(object, status_) != 0 && HandIsBusy(object) == 0)
-    SendThing(32, object);
+    SendThing(kCmdInteract, object);
   EndClick();
 }
 
@@ -1268,7 +1269,7 @@ void GInterface::ClickLand(const MapCoords& point) {
   if (TheGestureNeighbours().LeashAttachedEmpty(player) && TheGestureNeighbours().HasCreature(player)) {
     PlayerWorld* world = ThePlayerWorld();
     if (world != nullptr && world->CommandPacket() != nullptr)
-      world->CommandPacket()->SendVector(94, ToCommand(MapToWorld(point)));
+      world->CommandPacket()->SendVector(kCmdCreatureToPoint, ToCommand(MapToWorld(point)));
     ClearClickWord();
     return;
   }
@@ -1296,7 +1297,7 @@ void GInterface::SendLock(Object* object) {
   MarkWaiting();
   pick_.SetTarget(object, pick_.targetDistance);
   HandPrepareLock(object);
-  SendThing(27, object);
+  SendThing(kCmdLock, object);
   SetState(kStateWaitLockedSelect);
 }
 
@@ -1343,7 +1344,7 @@ int GInterface::HandleWaitLockOff() {
 void GInterface::SendUnlock(Object* object) {
   if (object == nullptr) return;
   HandEndLockedUse(object);
-  SendThing(28, object);
+  SendThing(kCmdUnlock, object);
 }
 
 int GInterface::HandleWaitLockOffDone() {
@@ -1356,7 +1357,7 @@ int GInterface::EndLock() {
   if (pick_.target != nullptr && (pick_.target->flags & kThingRemoved) == 0) {
     HandBeginLockedUse(pick_.target);
     HandEndLockedUse(pick_.target);
-    SendThing(28, pick_.target);
+    SendThing(kCmdUnlock, pick_.target);
   }
   return 1;
 }
@@ -1480,7 +1481,7 @@ int GInterface::HandleLockedApplyToPos() {
   if ((events & kEventActionRelease) != 0) {
     PlayerWorld* world = ThePlayerWorld();
     if (world != nullptr && world->CommandPacket() != nullptr)
-      world->CommandPacket()->SendThingAndValue(26, HeapOffsetOf(heldObject), Turn() - waitingTurn);
+      world->CommandPacket()->SendThingAndValue(kCmdEndLockedApply, HeapOffsetOf(heldObject), Turn() - waitingTurn);
     EndClick();
     return 1;
   }
@@ -1497,7 +1498,7 @@ int GInterface::HandleLockedApplyToObject() {
   }
   PlayerWorld* world = ThePlayerWorld();
   if (world != nullptr && world->CommandPacket() != nullptr)
-    world->CommandPacket()->SendThingAndValue(26, HeapOffsetOf(heldObject), Turn() - waitingTurn);
+    world->CommandPacket()->SendThingAndValue(kCmdEndLockedApply, HeapOffsetOf(heldObject), Turn() - waitingTurn);
   EndClick();
   return 1;
 }
@@ -1507,7 +1508,7 @@ int GInterface::EndLockedApply() {
   if (heldObject != nullptr && (heldObject->flags & kThingRemoved) == 0) {
     PlayerWorld* world = ThePlayerWorld();
     if (world != nullptr && world->CommandPacket() != nullptr)
-      world->CommandPacket()->SendThingAndValue(26, HeapOffsetOf(heldObject), Turn() - waitingTurn);
+      world->CommandPacket()->SendThingAndValue(kCmdEndLockedApply, HeapOffsetOf(heldObject), Turn() - waitingTurn);
   }
   return 1;
 }
@@ -1520,7 +1521,7 @@ int GInterface::ApplyToObject() {
     SendMotionRecord(HandMotion());
     PlayerWorld* world = ThePlayerWorld();
     if (world != nullptr && world->CommandPacket() != nullptr)
-      world->CommandPacket()->SendThingAndBlock24(17, HeapOffsetOf(target), applyRecord);
+      world->CommandPacket()->SendThingAndBlock24(kCmdApplyHeldTo, HeapOffsetOf(target), applyRecord);
     MarkCommandSent();
   }
   SetState(kStateWaitApplyRelease);
@@ -1540,14 +1541,14 @@ void GInterface::ApplyAtPosition() {
     pingStamps_[pingIndex_] = Now();
     const uint8_t ping = pingIndex_;
     pingIndex_ = static_cast<uint8_t>((pingIndex_ + 1) % 32);
-    packet->SendHand(22, ToCommand(MapToWorld(point)), ToCommand(HandWorldPoint()), ping);
+    packet->SendHand(kCmdHandPosition, ToCommand(MapToWorld(point)), ToCommand(HandWorldPoint()), ping);
     // The apply record carries the point (world units) after the gesture fields.
     std::memset(applyRecord, 0, sizeof applyRecord);
     const TW3DVector at = MapToWorld(point);
     std::memcpy(applyRecord + 4, &at.x, 4);
     std::memcpy(applyRecord + 8, &at.y, 4);
     std::memcpy(applyRecord + 12, &at.z, 4);
-    packet->SendBlock24(18, applyRecord);
+    packet->SendBlock24(kCmdApplyHeldAt, applyRecord);
     MarkCommandSent();
     if (state_ == kStateNormal || state_ == kStateInThrow) SetState(kStateWaitApplyRelease);
   } else {
@@ -1558,7 +1559,7 @@ void GInterface::ApplyAtPosition() {
 void GInterface::RefuseApply(const MapCoords& point) {
   PlayerWorld* world = ThePlayerWorld();
   if (world != nullptr && world->CommandPacket() != nullptr)
-    world->CommandPacket()->SendVectorAndValue(43, ToCommand(MapToWorld(point)), 4);
+    world->CommandPacket()->SendVectorAndValue(kCmdCreateSpotVisual, ToCommand(MapToWorld(point)), 4);
   if (link_ != nullptr) link_->PlaySample(kRefusedApplySample);
 }
 
@@ -1595,7 +1596,7 @@ void GInterface::StartGive(Object* receiver) {
   if (CommandOutstanding()) return;
   PlayerWorld* world = ThePlayerWorld();
   if (world != nullptr && world->CommandPacket() != nullptr)
-    world->CommandPacket()->SendThingAndValue(31, HeapOffsetOf(receiver), 0);
+    world->CommandPacket()->SendThingAndValue(kCmdGive, HeapOffsetOf(receiver), 0);
   MarkCommandSent();
   SetState(kStateWaitGive);
   clickMode |= kClickGive;
@@ -1624,16 +1625,16 @@ int GInterface::HandleCreatureFight() {
   if ((pressed & kEventGrabPress) != 0) {
     TheGestureRecogniser().Reset();
     if (atThing) {
-      FightAtObject(target, 35, 0);
+      FightAtObject(target, kCmdInterfaceThingMoveGrab, 0);
     } else {
-      FightAtLand(15);
+      FightAtLand(kCmdFightAtLandGrab);
     }
   } else if ((pressed & kEventActionPress) != 0) {
     TheGestureRecogniser().Reset();
     if (atThing) {
-      FightAtObject(target, 34, 1);
+      FightAtObject(target, kCmdInterfaceThingMove, 1);
     } else {
-      FightAtLand(16);
+      FightAtLand(kCmdFightAtLand);
     }
   }
   return 1;
@@ -1662,7 +1663,7 @@ void GInterface::FightAtLand(uint8_t command) {
   InterfaceCommandNeighbours& n = TheInterfaceCommandNeighbours();
   Object* creature = n.PlayerCreature(player);
   if (pick_.land.IsOnMap() == 0 || creature == nullptr || status_ == nullptr ||
-      !n.CanFightMoveTo(creature, *status_, pick_.land, command == 15 ? 1 : 0)) {
+      !n.CanFightMoveTo(creature, *status_, pick_.land, command == kCmdFightAtLandGrab ? 1 : 0)) {
     RefuseApply(pick_.land);
     return;
   }
@@ -1711,8 +1712,8 @@ int GInterface::HandleLeashInteract() {
     if (world != nullptr && world->CommandPacket() != nullptr) {
       int32_t bits = 0;
       std::memcpy(&bits, &length, sizeof bits);
-      world->CommandPacket()->SendCommandForm5(62, bits, 0);
-      if (!IsZero(pick_.land)) world->CommandPacket()->SendVector(94, ToCommand(MapToWorld(pick_.land)));
+      world->CommandPacket()->SendValueC(kCmdLeashLength, bits);
+      if (!IsZero(pick_.land)) world->CommandPacket()->SendVector(kCmdCreatureToPoint, ToCommand(MapToWorld(pick_.land)));
     }
   }
   EndClick();
@@ -1730,7 +1731,7 @@ int GInterface::EndFightMove() {
   const uint32_t duration = Elapsed();
   PlayerWorld* world = ThePlayerWorld();
   if (world != nullptr && world->CommandPacket() != nullptr)
-    world->CommandPacket()->SendCommandForm5(36, static_cast<int32_t>(duration), 0);
+    world->CommandPacket()->SendCommandForm5(kCmdEndFightMove, static_cast<int32_t>(duration), 0);
   ChooseIdleState();
   ClearClickWord();
   return 1;
@@ -1779,7 +1780,7 @@ int GInterface::StartLandscapeLock() {
     if (link_ != nullptr && link_->WidescreenFullyOn()) return 1;
     PlayerWorld* world = ThePlayerWorld();
     if (world != nullptr && world->CommandPacket() != nullptr)
-      world->CommandPacket()->SendVectorAndValue(43, ToCommand(MapToWorld(pick_.land)), 2);
+      world->CommandPacket()->SendVectorAndValue(kCmdCreateSpotVisual, ToCommand(MapToWorld(pick_.land)), 2);
     if (link_ != nullptr) {
       slapRandom_ = slapRandom_ * 1103515245u + 12345u;
       link_->PlaySoundAt(pick_.land, 4 + static_cast<int32_t>((slapRandom_ >> 16) % 3u));

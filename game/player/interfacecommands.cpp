@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <cstring>
-#include <initializer_list>
 
+#include "game/core/command/commandcodes.h"
 #include "game/core/command/commanddispatch.h"
 #include "game/core/kernel/mapcoords.h"
 #include "game/player/ginterface.h"
@@ -30,103 +30,112 @@ MapCoords WorldToMap(const TW3DVector& v) {
 
 Object* ThingOf(const CheckedCommand& c) { return c.thing != nullptr ? dynamic_cast<Object*>(c.thing) : nullptr; }
 
-void OnInterfaceCommand(const CheckedCommand& c, void*) {
+// Each handler runs on the sender's interface (nothing when it has none);
+// the dispatcher has checked the record against its row.
+template <void (*Act)(GInterface&, GInterfaceStatus&, const CheckedCommand&)>
+void OnSenderInterface(const CheckedCommand& c, void*) {
   GInterface* face = SenderInterface(c.sender);
   if (face == nullptr || face->Status() == nullptr) return;
-  GInterfaceStatus* status = face->Status();
+  Act(*face, *face->Status(), c);
+}
+
+void Block24At16(const CommandRecord& r, uint8_t (&block)[24]) { std::memcpy(block, r.bytes + 16, sizeof block); }
+
+void ApplyHeldTo(GInterface& face, GInterfaceStatus&, const CheckedCommand& c) {
+  uint8_t block[24];
+  Block24At16(*c.record, block);
+  face.OnApplyHeldTo(ThingOf(c), block);
+}
+
+void ApplyHeldAt(GInterface& face, GInterfaceStatus&, const CheckedCommand& c) {
+  uint8_t block[24];
+  Block24At16(*c.record, block);
+  float x = 0.0f, y = 0.0f, z = 0.0f;
+  std::memcpy(&x, block + 4, 4);
+  std::memcpy(&y, block + 8, 4);
+  std::memcpy(&z, block + 12, 4);
+  face.OnApplyHeldAt(WorldToMap(TW3DVector{x, y, z}), block);
+}
+
+void PickUp(GInterface& face, GInterfaceStatus&, const CheckedCommand& c) { face.PickUpObject(ThingOf(c)); }
+
+void HandAndCamera(GInterface& face, GInterfaceStatus& status, const CheckedCommand& c) {
   const CommandRecord& r = *c.record;
-  switch (c.code) {
-    case 17: {
-      uint8_t block[24];
-      std::memcpy(block, r.bytes + 16, sizeof block);
-      face->OnApplyHeldTo(ThingOf(c), block);
-      break;
-    }
-    case 18: {
-      uint8_t block[24];
-      std::memcpy(block, r.bytes + 16, sizeof block);
-      float x = 0.0f, y = 0.0f, z = 0.0f;
-      std::memcpy(&x, block + 4, 4);
-      std::memcpy(&y, block + 8, 4);
-      std::memcpy(&z, block + 12, 4);
-      face->OnApplyHeldAt(WorldToMap(TW3DVector{x, y, z}), block);
-      break;
-    }
-    case 19:
-      face->PickUpObject(ThingOf(c));
-      break;
-    case 21:
-      status->SetHandAndCamera(VectorAt(r, 16), VectorAt(r, kCommandVectorF), VectorAt(r, kCommandVectorH),
-                               VectorAt(r, kCommandVectorG), r.Byte(kCommandValueI));
-      face->MeasurePing(r.Byte(kCommandValueI));
-      break;
-    case 22:
-      status->SetHandPosition(VectorAt(r, 16), VectorAt(r, kCommandVectorF));
-      face->MeasurePing(r.Byte(kCommandValueI));
-      break;
-    case 23:
-      status->SetCamera(VectorAt(r, kCommandVectorG), VectorAt(r, kCommandVectorF));
-      face->MeasurePing(r.Byte(kCommandValueI));
-      break;
-    case 26:
-      face->OnEndLockedApply(ThingOf(c), r.Int32(kCommandValueD));
-      break;
-    case 27:
-      face->OnLock(ThingOf(c));
-      break;
-    case 28:
-      face->OnUnlock(ThingOf(c));
-      break;
-    case 29:
-      face->OnReleaseHeld();
-      break;
-    case 31:
-      face->OnGive(ThingOf(c), r.Int32(kCommandValueD));
-      break;
-    case 32:
-      face->OnInteract(ThingOf(c));
-      break;
-    case 15:
-    case 16: {
-      // Position form: the land point at 8.
-      const TW3DVector v = VectorAt(r, 8);
-      if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) break;
-      face->OnFightMoveAtLand(WorldToMap(v), c.code == 15 ? 1 : 0);
-      break;
-    }
-    case 34:
-    case 35:
-      face->OnFightMoveAtObject(ThingOf(c), r.Int32(kCommandValueD), c.code == 35 ? 1 : 0);
-      break;
-    case 36:
-      face->OnEndFightMove(r.Int32(8));
-      break;
-    case 37:
-      face->OnCastIconSpell(r.Int32(8));
-      break;
-    case 38:
-      face->OnCastPlayerSpell();
-      break;
-    case 30:
-      // The sender's player stops the temple icon charging most for it.
-      if (GPlayer* player = face->GetPlayer()) player->StopStrongestChargingFor(status);
-      break;
-    case 95:
-      face->Gestures().creatureCommandUnowned = false;
-      face->OnReleaseCreatureFromLeash();
-      break;
-    case 106:
-      face->OnCastWorshipSpell(ThingOf(c), r.Int32(kCommandValueD));
-      break;
-    case 77: {
-      HandMotionRecord motion;
-      motion.Read(r.bytes + 8);
-      status->SetMotionRecord(motion);
-      break;
-    }
-    default:
-      break;
-  }
+  status.SetHandAndCamera(VectorAt(r, 16), VectorAt(r, kCommandVectorF), VectorAt(r, kCommandVectorH),
+                          VectorAt(r, kCommandVectorG), r.Byte(kCommandValueI));
+  face.MeasurePing(r.Byte(kCommandValueI));
+}
+
+void HandPosition(GInterface& face, GInterfaceStatus& status, const CheckedCommand& c) {
+  const CommandRecord& r = *c.record;
+  status.SetHandPosition(VectorAt(r, 16), VectorAt(r, kCommandVectorF));
+  face.MeasurePing(r.Byte(kCommandValueI));
+}
+
+void CameraPosition(GInterface& face, GInterfaceStatus& status, const CheckedCommand& c) {
+  const CommandRecord& r = *c.record;
+  status.SetCamera(VectorAt(r, kCommandVectorG), VectorAt(r, kCommandVectorF));
+  face.MeasurePing(r.Byte(kCommandValueI));
+}
+
+void EndLockedApply(GInterface& face, GInterfaceStatus&, const CheckedCommand& c) {
+  face.OnEndLockedApply(ThingOf(c), c.record->Int32(kCommandValueD));
+}
+
+void Lock(GInterface& face, GInterfaceStatus&, const CheckedCommand& c) { face.OnLock(ThingOf(c)); }
+void Unlock(GInterface& face, GInterfaceStatus&, const CheckedCommand& c) { face.OnUnlock(ThingOf(c)); }
+void ReleaseHeld(GInterface& face, GInterfaceStatus&, const CheckedCommand&) { face.OnReleaseHeld(); }
+
+void Give(GInterface& face, GInterfaceStatus&, const CheckedCommand& c) {
+  face.OnGive(ThingOf(c), c.record->Int32(kCommandValueD));
+}
+
+void Interact(GInterface& face, GInterfaceStatus&, const CheckedCommand& c) { face.OnInteract(ThingOf(c)); }
+
+// The land point at 8; the row's variant is the hand (1 grab, 0 action).
+void FightAtLand(GInterface& face, GInterfaceStatus&, const CheckedCommand& c) {
+  const TW3DVector v = VectorAt(*c.record, 8);
+  if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return;
+  face.OnFightMoveAtLand(WorldToMap(v), c.variant);
+}
+
+// The row's variant is the hand (0 action, 1 grab).
+void FightAtThing(GInterface& face, GInterfaceStatus&, const CheckedCommand& c) {
+  face.OnFightMoveAtObject(ThingOf(c), c.record->Int32(kCommandValueD), c.variant);
+}
+
+void EndFightMove(GInterface& face, GInterfaceStatus&, const CheckedCommand& c) { face.OnEndFightMove(c.record->Int32(8)); }
+void CastIconSpell(GInterface& face, GInterfaceStatus&, const CheckedCommand& c) { face.OnCastIconSpell(c.record->Int32(8)); }
+void CastGestureSpell(GInterface& face, GInterfaceStatus&, const CheckedCommand&) { face.OnCastPlayerSpell(); }
+
+// The sender's player stops the temple icon charging most for it.
+void StopCharging(GInterface& face, GInterfaceStatus& status, const CheckedCommand&) {
+  if (GPlayer* player = face.GetPlayer()) player->StopStrongestChargingFor(&status);
+}
+
+void ReleaseCreature(GInterface& face, GInterfaceStatus&, const CheckedCommand&) {
+  face.Gestures().creatureCommandUnowned = false;
+  face.OnReleaseCreatureFromLeash();
+}
+
+void WorshipIcon(GInterface& face, GInterfaceStatus&, const CheckedCommand& c) {
+  face.OnCastWorshipSpell(ThingOf(c), c.record->Int32(kCommandValueD));
+}
+
+void HandMotion(GInterface&, GInterfaceStatus& status, const CheckedCommand& c) {
+  HandMotionRecord motion;
+  motion.Read(c.record->bytes + 8);
+  status.SetMotionRecord(motion);
+}
+
+// The sender's player record's all-powers switch, the mode at 12 (its row
+// keeps it to 0..2).
+void SetPowers(const CheckedCommand& c, void*) {
+  PlayerWorld* world = ThePlayerWorld();
+  GPlayer* player = world != nullptr && c.sender >= 0 && c.sender < kPlayerRecords ? world->PlayerRecord(c.sender)
+                                                                                      : nullptr;
+  if (player == nullptr || player->type == kPlayerUnused) return;
+  player->SetPowers(c.record->Int16(12));
 }
 
 }  // namespace
@@ -142,8 +151,29 @@ GInterface* SenderInterface(int32_t sender) {
 
 void InstallInterfaceCommands(CommandDispatcher* dispatcher) {
   if (dispatcher == nullptr) return;
-  for (uint8_t code : {15, 16, 17, 18, 19, 21, 22, 23, 26, 27, 28, 29, 30, 31, 32, 34, 35, 36, 37, 38, 77, 95, 106})
-    dispatcher->SetHandler(code, &OnInterfaceCommand, nullptr);
+  CommandDispatcher& d = *dispatcher;
+  d.SetHandler(kCmdFightAtLandGrab, &OnSenderInterface<FightAtLand>, nullptr);  // and its action form
+  d.SetHandler(kCmdApplyHeldTo, &OnSenderInterface<ApplyHeldTo>, nullptr);
+  d.SetHandler(kCmdApplyHeldAt, &OnSenderInterface<ApplyHeldAt>, nullptr);
+  d.SetHandler(kCmdPickUp, &OnSenderInterface<PickUp>, nullptr);
+  d.SetHandler(kCmdHandAndCamera, &OnSenderInterface<HandAndCamera>, nullptr);
+  d.SetHandler(kCmdHandPosition, &OnSenderInterface<HandPosition>, nullptr);
+  d.SetHandler(kCmdCameraPosition, &OnSenderInterface<CameraPosition>, nullptr);
+  d.SetHandler(kCmdEndLockedApply, &OnSenderInterface<EndLockedApply>, nullptr);
+  d.SetHandler(kCmdLock, &OnSenderInterface<Lock>, nullptr);
+  d.SetHandler(kCmdUnlock, &OnSenderInterface<Unlock>, nullptr);
+  d.SetHandler(kCmdInterfaceAction, &OnSenderInterface<ReleaseHeld>, nullptr);
+  d.SetHandler(kCmdStopCharging, &OnSenderInterface<StopCharging>, nullptr);
+  d.SetHandler(kCmdGive, &OnSenderInterface<Give>, nullptr);
+  d.SetHandler(kCmdInteract, &OnSenderInterface<Interact>, nullptr);
+  d.SetHandler(kCmdInterfaceThingMove, &OnSenderInterface<FightAtThing>, nullptr);  // and its grab form
+  d.SetHandler(kCmdEndFightMove, &OnSenderInterface<EndFightMove>, nullptr);
+  d.SetHandler(kCmdChooseSpell, &OnSenderInterface<CastIconSpell>, nullptr);
+  d.SetHandler(kCmdCastGestureSpell, &OnSenderInterface<CastGestureSpell>, nullptr);
+  d.SetHandler(kCmdHandMotion, &OnSenderInterface<HandMotion>, nullptr);
+  d.SetHandler(kCmdReleaseCreature, &OnSenderInterface<ReleaseCreature>, nullptr);
+  d.SetHandler(kCmdWorshipIcon, &OnSenderInterface<WorshipIcon>, nullptr);
+  d.SetHandler(kCmdSetPowers, &SetPowers, nullptr);
 }
 
 void DropAllHeldThings() {

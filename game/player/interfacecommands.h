@@ -57,8 +57,10 @@ class InterfaceCommandNeighbours {
 InterfaceCommandNeighbours& TheInterfaceCommandNeighbours();
 void SetInterfaceCommandNeighbours(InterfaceCommandNeighbours* neighbours);
 
-// Installs the handlers of codes 15, 16, 17, 18, 19, 21, 22, 23, 26, 27, 28,
-// 29, 30, 31, 32, 34, 35, 36, 37, 38, 77, 95 and 106. The player records come from ThePlayerWorld() at each command.
+// Installs the interface's handlers (the hand's actions, the fights, the
+// spells, the leash release: each runs on the sender's interface) and the
+// player record's all-powers switch. The player records come from
+// ThePlayerWorld() at each command.
 void InstallInterfaceCommands(CommandDispatcher* dispatcher);
 
 // The interface a sender's commands act on (its active interface); null when

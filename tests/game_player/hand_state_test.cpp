@@ -389,14 +389,14 @@ TEST_F(HandCommands, ALetGoSendsCommand64OnceAfter180MsOfEmptyFrames) {
   hand.TakeObject(nullptr);
   for (int i = 0; i < 8; ++i) hand.Update();  // 160 ms
   TakeSent();
-  EXPECT_EQ(CountSent(kCmdHandReleased), 0);
+  EXPECT_EQ(CountSent(kCmdSpinThing), 0);
   hand.Update();
   TakeSent();
-  ASSERT_EQ(CountSent(kCmdHandReleased), 1);
-  EXPECT_EQ(LastSent(kCmdHandReleased)->record.ObjectOffset(), HeapOffsetOf(a));
+  ASSERT_EQ(CountSent(kCmdSpinThing), 1);
+  EXPECT_EQ(LastSent(kCmdSpinThing)->record.ObjectOffset(), HeapOffsetOf(a));
   for (int i = 0; i < 20; ++i) hand.Update();
   TakeSent();
-  EXPECT_EQ(CountSent(kCmdHandReleased), 1);
+  EXPECT_EQ(CountSent(kCmdSpinThing), 1);
 
   // A pick-up within the countdown: no command for the first thing, and the
   // next release names the thing released then.
@@ -409,8 +409,8 @@ TEST_F(HandCommands, ALetGoSendsCommand64OnceAfter180MsOfEmptyFrames) {
   hand.TakeObject(nullptr);
   for (int i = 0; i < 12; ++i) hand.Update();
   TakeSent();
-  ASSERT_EQ(CountSent(kCmdHandReleased), 2);
-  EXPECT_EQ(LastSent(kCmdHandReleased)->record.ObjectOffset(), HeapOffsetOf(b));
+  ASSERT_EQ(CountSent(kCmdSpinThing), 2);
+  EXPECT_EQ(LastSent(kCmdSpinThing)->record.ObjectOffset(), HeapOffsetOf(b));
 }
 
 TEST_F(HandCommands, AHeldThingsHeadingGoesWithTheMotionRecordsAngles) {
@@ -487,13 +487,21 @@ TEST_F(HandCommands, TheCreatureStateIsRefusedWithoutTheCreaturesLeaveAndLeaving
 
 namespace {
 
+// What the creature commands name: a thing of the creature class (the
+// commands' rows refuse any other, on the sending machine too).
+class CreatureThing : public GameThingWithPos {
+ public:
+  Creature* AsCreature() override { return reinterpret_cast<Creature*>(this); }
+};
+
 class HandOnCreature : public HandCommands {
  protected:
   void SetUp() override {
     HandCommands::SetUp();
     view.eye = TW3DVector{0.0f, 10.0f, -10.0f};
     hand = std::make_unique<CHand>(TW3DVector{0, 3, 0}, face, &view, &body);
-    hand->SetCreature(a, &creature);
+    thing = new (__FILE__, __LINE__) CreatureThing();
+    hand->SetCreature(thing, &creature);
     state = static_cast<HandStateCreature*>(hand->State(kHandCreature));
     state->Enter();
   }
@@ -513,7 +521,13 @@ class HandOnCreature : public HandCommands {
       if (r.animation >= 154 && r.animation <= 161) at.push_back(r.at);
     return at;
   }
+  void TearDown() override {
+    hand.reset();
+    thing->Delete();
+    HandCommands::TearDown();
+  }
   TouchBody creature;
+  CreatureThing* thing = nullptr;
   std::unique_ptr<CHand> hand;
   HandStateCreature* state = nullptr;
 };

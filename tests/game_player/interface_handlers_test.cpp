@@ -179,10 +179,6 @@ TEST_F(InterfaceHandlers, CreatureSpellAndLeashCommandsActOnlyWhereTheirRulesAll
   n.creature = a;
   n.rival = b;
   SetInterfaceCommandNeighbours(&n);
-  CommandLimits limits;
-  limits.spells = 30;
-  limits.fightMoves = 16;
-  game->dispatcher.SetLimits(limits);
   GInterfaceStatus other;
 
   struct Case {
@@ -201,9 +197,9 @@ TEST_F(InterfaceHandlers, CreatureSpellAndLeashCommandsActOnlyWhereTheirRulesAll
       {"gesture spell refused", 38, nullptr, 0, 0, [&] { n.gestureAllowed = false; }, {}},
       {"worship icon slot", 106, rock, 2, 0, nullptr, {"worship 2"}},
       {"worship icon slot refused", 106, rock, 5, 0, nullptr, {}},
-      {"fight move at a creature, action", 34, b, 7, 0, nullptr, {"queue 7 0"}},
+      {"fight move at a creature, action", 34, b, 3, 0, nullptr, {"queue 3 0"}},
       {"fight move at a creature, grab", 35, b, 2, 0, nullptr, {"queue 2 1"}},
-      {"fight move at a thing that is no creature", 34, rock, 7, 0, nullptr, {}},
+      {"fight move at a thing that is no creature", 34, rock, 3, 0, nullptr, {}},
       {"fight move at land, grab", 15, nullptr, 0, 100.0f, nullptr, {"move 1"}},
       {"fight move at land refused shows spot 11", 16, nullptr, 0, -100.0f, nullptr, {"spot 11"}},
       {"end of a fight move", 36, nullptr, 450, 0, nullptr, {"end 450"}},

@@ -462,7 +462,7 @@ TEST_F(InterfacePick, LeashInteractSendsThePullThenTheCreaturesDestination) {
     const float reach = std::sqrt(gap.Dot(gap));
     const float expected = std::max(reach, 2.0f * rock->GetRadius());
     float length = 0.0f;
-    const int32_t bits = pull->record.Int32(8);
+    const int32_t bits = pull->record.Int32(16);
     std::memcpy(&length, &bits, sizeof length);
     EXPECT_NEAR(length, expected, 1e-3f) << c.y;
     EXPECT_NEAR(go->record.Float(16), static_cast<float>(c.y), 0.01f);

@@ -88,11 +88,9 @@ struct Options {
   std::string replay;
 };
 
-constexpr uint8_t kCmdMakeThing = 46;    // a tree at a map cell (8, 10)
-constexpr uint8_t kCmdBalls = 14;        // balls: count at 12
-constexpr uint8_t kCmdUseHeldAt = 18;    // the held thing used at a place (block at 16)
-constexpr uint8_t kCmdPickUp = 19;       // the thing into the sender's hand
-constexpr uint8_t kCmdObjectAction = 32; // the thing's action: here, deleted
+// The commands this peer's small handlers stand in for: kCmdCreateTree (a
+// tree at a map cell), kCmdCreateBalls (a count at 12), kCmdApplyHeldAt (the
+// held thing used at a place), kCmdPickUp and kCmdInteract (here: deleted).
 // The record the stand-in trees are made of (a base-only decoration).
 constexpr int32_t kThingRecord = 6;
 constexpr int32_t kThingType = 246;
@@ -229,7 +227,7 @@ struct Commands {
       if (g_world.events->find("pickup " + me + " took") == std::string::npos)
         game.packet.SendCommandWithThing(kCmdPickUp, newest);
       if (g_world.events->find("delete " + me + " removed") == std::string::npos)
-        game.packet.SendCommandWithThing(kCmdObjectAction, pick.offsets.front());
+        game.packet.SendCommandWithThing(kCmdInteract, pick.offsets.front());
     }
     if (Next(3) == 0) return;
     const uint32_t count = 1 + Next(3);
@@ -240,7 +238,7 @@ struct Commands {
       switch (Next(6)) {
         case 0:
         case 1:
-          game.packet.SendCommandForm3(kCmdMakeThing, static_cast<int16_t>(row), static_cast<int16_t>(column), 0);
+          game.packet.SendCommandForm3(kCmdCreateTree, static_cast<int16_t>(row), static_cast<int16_t>(column), 0);
           break;
         case 2:
           if (thing != 0) game.packet.SendCommandWithThing(kCmdPickUp, thing);
@@ -251,14 +249,14 @@ struct Commands {
             block[b] = static_cast<uint8_t>(row >> (8 * b));
             block[4 + b] = static_cast<uint8_t>(column >> (8 * b));
           }
-          game.packet.SendBlock24(kCmdUseHeldAt, block);
+          game.packet.SendBlock24(kCmdApplyHeldAt, block);
           break;
         }
         case 4:
-          if (thing != 0 && Next(3) == 0) game.packet.SendCommandWithThing(kCmdObjectAction, thing);
+          if (thing != 0 && Next(3) == 0) game.packet.SendCommandWithThing(kCmdInteract, thing);
           break;
         default:
-          game.packet.SendCommandForm5(kCmdBalls, 0, static_cast<int32_t>(1 + Next(3)));
+          game.packet.SendCommandForm5(kCmdCreateBalls, 0, static_cast<int32_t>(1 + Next(3)));
           break;
       }
     }
@@ -421,11 +419,11 @@ int main(int argc, char** argv) {
   const std::vector<uint8_t>& start = session->GetGameData();
   const std::string startText(start.begin(), start.end());
   game->dispatcher.SetCheatsAllowed(startText.find(";debug-tools") != std::string::npos);
-  game->dispatcher.SetHandler(kCmdMakeThing, &MakeThingRow, nullptr);
-  game->dispatcher.SetHandler(kCmdBalls, &BallsRow, nullptr);
+  game->dispatcher.SetHandler(kCmdCreateTree, &MakeThingRow, nullptr);
+  game->dispatcher.SetHandler(kCmdCreateBalls, &BallsRow, nullptr);
   game->dispatcher.SetHandler(kCmdPickUp, &PickUpRow, nullptr);
-  game->dispatcher.SetHandler(kCmdUseHeldAt, &UseHeldAtRow, nullptr);
-  game->dispatcher.SetHandler(kCmdObjectAction, &DeleteRow, nullptr);
+  game->dispatcher.SetHandler(kCmdApplyHeldAt, &UseHeldAtRow, nullptr);
+  game->dispatcher.SetHandler(kCmdInteract, &DeleteRow, nullptr);
 
   game->network.SendSync();
   if (session->SyncAllAndStartSession(-1) != 0) {
@@ -477,7 +475,7 @@ int main(int argc, char** argv) {
           ForEachListedThing(&CollectThing, &pick);
           if (!pick.offsets.empty()) {
             staleTarget = pick.offsets.back();
-            if (o.number == 0) game->packet.SendCommandWithThing(kCmdObjectAction, staleTarget);
+            if (o.number == 0) game->packet.SendCommandWithThing(kCmdInteract, staleTarget);
             if (o.number == 1) game->packet.SendCommandWithThing(kCmdPickUp, staleTarget);
             game->packet.FlushCommandPacket();
             g_world.Log("stale target " + std::to_string(staleTarget) + " after " + std::to_string(turn));

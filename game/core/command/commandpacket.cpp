@@ -19,6 +19,7 @@ void GCommandPacket::Clear() {
 bool GCommandPacket::AddCommand(int form) {
   const uint32_t size = PackedCommandSize(form, outgoing_);
   if (size == 0 || size > kCommandPacketMaxBytes - 1) return false;
+  if (rules_ != nullptr && !PassesCheck(form, size)) return false;
   // A record that does not fit behind the others goes in the next packet.
   if (writePosition_ + size > kCommandPacketMaxBytes) FlushCommandPacket();
   const uint32_t written =
@@ -28,6 +29,19 @@ bool GCommandPacket::AddCommand(int form) {
   bytes_[0] = static_cast<uint8_t>(bytes_[0] + 1);
   if (bytes_[0] >= kCommandPacketMaxRecords) return FlushCommandPacket();
   return true;
+}
+
+bool GCommandPacket::PassesCheck(int form, uint32_t size) {
+  // The record as every reader will see it: packed, then unpacked.
+  uint8_t packed[kCommandPacketMaxBytes];
+  CommandRecord seen;
+  if (PackCommand(form, outgoing_, packed, sizeof packed) != size ||
+      !UnpackCommand(packed, size, 0, &seen, nullptr)) {
+    lastRefusal_ = CommandRefusal::WrongForm;
+    return false;
+  }
+  lastRefusal_ = CheckOutgoingCommand(seen, form, *rules_).refusal;
+  return lastRefusal_ == CommandRefusal::None;
 }
 
 bool GCommandPacket::FlushCommandPacket() {

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "game/core/command/commandrecord.h"
+#include "game/core/command/commandtable.h"
 
 inline constexpr uint32_t kCommandPacketMaxBytes = 255;
 inline constexpr uint8_t kCommandPacketMaxRecords = 6;
@@ -37,12 +38,19 @@ class GCommandPacket {
   // Empties the packet: count 0, write position 1.
   void Clear();
   void SetSink(CommandPacketSink* sink) { sink_ = sink; }
+  // The session's rules every record is checked against before it is
+  // packed (the game's packet: its dispatcher's); null checks nothing (a
+  // bare packet of a tool or test). They must outlive the packet's use.
+  void SetRules(const CommandRules* rules) { rules_ = rules; }
+  // Why the last refused record was refused (None after one that passed).
+  CommandRefusal LastRefusal() const { return lastRefusal_; }
 
   // Packs the outgoing record (its code already set) as one record of the
   // form; a record that would not fit behind the ones already packed sends
   // those first. The sixth record sends the packet at once. False for an
-  // unknown form or a record larger than a packet (nothing packed), and when
-  // the send the sixth record starts is refused.
+  // unknown form, a record larger than a packet or one its code's row
+  // refuses (CheckOutgoingCommand: nothing packed), and when the send the
+  // sixth record starts is refused.
   bool AddCommand(int form);
   // Sends the packet when it holds a record, then empties it. False when a
   // packet was due and the sink refused it (or there is none); the records
@@ -86,9 +94,12 @@ class GCommandPacket {
 
  private:
   CommandRecord& Begin(uint8_t code);
+  bool PassesCheck(int form, uint32_t size);
 
   uint8_t bytes_[kCommandPacketMaxBytes + 1] = {};
   uint32_t writePosition_ = 1;
   CommandRecord outgoing_;
   CommandPacketSink* sink_ = nullptr;
+  const CommandRules* rules_ = nullptr;
+  CommandRefusal lastRefusal_ = CommandRefusal::None;
 };

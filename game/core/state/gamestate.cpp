@@ -7,6 +7,7 @@
 #include "game/core/kernel/floatmode.h"
 #include "game/core/kernel/savefactory.h"
 #include "game/core/local/debuglog.h"
+#include "game/core/state/commandrules.h"
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/physicscommands.h"
 #include "game/core/state/savegame.h"
@@ -97,6 +98,10 @@ GameState::GameState() {
   fireflyParameter = 50;
   TW3DWeather::OpenCells();
   TW3DStorm::SetRandomInterval(&StormFlashInterval);
+  // The packet checks what this machine sends by the rules its dispatcher
+  // checks what every machine reads by; a session sets them again.
+  dispatcher.SetRules(GameCommandRules(true));
+  packet.SetRules(&dispatcher.Rules());
   InstallNetworkCommands(*this);
   InstallPhysicsCommands(*this);
   dispatcher.SetHandler(kCmdCreateSpotVisual, &SpotVisualCommandRow, nullptr);
@@ -235,6 +240,8 @@ int32_t GameState::CountHumanAndComputerPlayers() {
 
 void GameState::AttachSession(TWSession* newSession) {
   session = newSession;
+  // The session's command rules, alike on every machine of it.
+  dispatcher.SetRules(GameCommandRules(session == nullptr || session->IsSinglePlayer()));
   network.ResetForSession();
   sessionSink = SessionCommandSink(session);
   packet.SetSink(&sessionSink);

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "game/core/command/commandcodes.h"
+
 namespace {
 
 uint32_t Read32(const uint8_t* p) {
@@ -19,7 +21,7 @@ void Write32(uint8_t* p, uint32_t v) {
 
 ChatRefusal ReadChatPacket(const CommandRecord& record, int32_t sender, ChatPacket* out) {
   ChatPacket packet;
-  packet.phrase = record.Code() == 73;
+  packet.phrase = record.Code() == kCmdChatPhrase;
   packet.writer = record.bytes[2];
   // A player speaks only for itself: a record naming another writer is forged.
   if (sender < 0 || packet.writer != static_cast<uint32_t>(sender)) return ChatRefusal::WrongWriter;
@@ -56,7 +58,7 @@ bool WriteChatPacket(const ChatPacket& packet, CommandRecord* record) {
   const uint32_t length = packet.phrase ? 4u : static_cast<uint32_t>((packet.text.size() + 1) * 2);
   if (textAt + length > kCommandRecordSize) return false;
   std::memset(record->bytes, 0, sizeof record->bytes);
-  record->bytes[1] = packet.phrase ? 73 : 72;
+  record->bytes[1] = packet.phrase ? kCmdChatPhrase : kCmdChatText;
   record->bytes[2] = packet.writer;
   record->bytes[3] = packet.addressCount;
   for (uint32_t i = 0; i < packet.addressCount; ++i) record->bytes[4 + i] = packet.addressed[i];

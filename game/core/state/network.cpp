@@ -185,6 +185,7 @@ bool Network::SendChatPacket(ChatPacket packet, const std::vector<uint8_t>& addr
   for (size_t i = 0; i < addressed.size(); ++i) packet.addressed[i] = addressed[i];
   CommandRecord record;
   if (!WriteChatPacket(packet, &record)) return false;
+  if (!CheckOutgoingCommand(record, kCommandRawForm, game_.dispatcher.Rules()).Accepted()) return false;
   // A raw block: count byte 0, then the record as far as its text reaches
   // (the reader fills the rest of the record with zeros).
   const uint32_t textAt = 8u + packet.addressCount;
