@@ -58,6 +58,8 @@ void ResetSessionGlobals() {
   if (GGame* game = TheGame()) {
     game->lowMemoryState = 0;
     game->scriptResetRequest = 0;
+    game->quickSaveTurn = GGame::kNoQuickSlotTurn;
+    game->quickLoadTurn = GGame::kNoQuickSlotTurn;
   }
 }
 
@@ -222,15 +224,15 @@ int GGame::SetupSession() {
   LoadingStage("Loading map script...");
   townInfluenceMultiplier = 1.0f;
   playerInfluenceMultiplier = 1.0f;
-  if (startKind == kStartContinue && !HasContinueSlot()) startKind = kStartNewGame;
   skirmish = 0;
   gameOver = 0;
   localPlayerFinished = 0;
   localTemple = 0;
   citadelSeen = 0;
   // A continued game first sets up its land as a new game does, then reads
-  // the continue slot over it; the other kinds (no lobby, no save-game
-  // screen yet) start a new game.
+  // the continue slot over it (without one, or with one refused, the new
+  // game goes on); the other kinds (no lobby, no save-game screen yet) start
+  // a new game.
   const bool continuing = startKind == kStartContinue;
   // A multiplayer map sets up its land like a new game: the online maps are
   // not built, so every machine reads the default land's set-up files (the
