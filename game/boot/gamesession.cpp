@@ -109,8 +109,14 @@ void GGame::FrontEndLoop() {
   while (loopState != kLoopQuit) {
     profileCreated = false;
     if (TWNetGetProfileCount() == 0) {
-      startKind = kStartNewGame;
+      // A first run makes the player's profile. A local-network game asked
+      // for on the command line goes on with it (the other players wait for
+      // this one, and making the profile asks nothing that would choose the
+      // game anew); every other start is a new game.
+      const bool lanGame = startKind == kStartMultiplayer;
+      if (!lanGame) startKind = kStartNewGame;
       if (!RunNewProfileBox()) DebugPrintf("The new player profile could not be made\n");
+      else if (lanGame) DebugPrintf("No player profile yet: one is made, and the local-network game goes on with it\n");
       profileCreated = true;
     }
     // No skirmish box in this build: a skirmish is a new game.
@@ -160,6 +166,9 @@ bool GGame::RunMultiplayerFrontEnd() {
       return true;
     }
     DebugPrintf("The local-network game could not be %s: %s\n", choice.host ? "hosted" : "joined", why.c_str());
+  } else if (startKind == kStartMultiplayer) {
+    DebugPrintf("No local-network game is set up (the network settings name neither \"HostPlayers\" nor "
+                "\"JoinAddress\"): the single-player game goes on\n");
   }
   startKind = kStartContinue;
   return false;
