@@ -175,6 +175,9 @@ class GGame : public GameState {
   void RunSlotCommand();
   static bool HasContinueSlot();
   void SaveContinueSlot();
+  // Reads the continue slot over the new game just set up: true when it
+  // loaded. A slot file refused (whatever is wrong with it) is told in one
+  // line that ends "; a new game starts"; no file, no word.
   bool LoadContinueSlot();
   int32_t pendingSlotCommand = 0;
 
@@ -226,8 +229,13 @@ class GGame : public GameState {
   int32_t templePauseBit = 0;
   int32_t templeRoom = -1;
   int32_t lastFrameClock = 0;
-  int32_t quickSaveTurn = -1000;
-  int32_t quickLoadTurn = -1000;
+  // The turns of the last quick-save and quick-load keys. A load or a new
+  // session forgets them (ResetSessionGlobals): the turn they count from may
+  // then lie ahead of the game's, which would hold the keys back until play
+  // caught up.
+  static constexpr int32_t kNoQuickSlotTurn = -1000;
+  int32_t quickSaveTurn = kNoQuickSlotTurn;
+  int32_t quickLoadTurn = kNoQuickSlotTurn;
   int32_t saveRequestTurn = 0;
   int32_t loadRequestTurn = 0;
   int32_t lowMemoryState = 0;

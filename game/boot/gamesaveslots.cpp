@@ -11,6 +11,7 @@
 #include "game/core/state/savegame.h"
 #include "game/player/forcefeedback.h"
 #include "platform/twlog/tw_debug_printf.h"
+#include "platform/win/file.h"
 #include "twlib/input/tw_mouse.h"
 #include "twlib/window/tw_keyboard.h"
 #include "twlib/window/tw_win.h"
@@ -103,7 +104,10 @@ void GGame::RunSlotCommand() {
     }
   } else if (code == kCmdLoadQuickSlot) {
     const SaveGameResult loaded = LoadGameFile(*this, SaveSlotPath(kQuickSlot).c_str());
-    if (!loaded.ok) AddScreenMessage(localPlayer, loaded.error.c_str());
+    if (!loaded.ok) {
+      DebugPrintf("%s\n", loaded.error.c_str());
+      AddScreenMessage(localPlayer, loaded.error.c_str());
+    }
   }
 }
 
@@ -115,7 +119,13 @@ void GGame::SaveContinueSlot() {
 }
 
 bool GGame::LoadContinueSlot() {
-  const SaveGameResult loaded = LoadGameFile(*this, SaveSlotPath(kContinueSlot).c_str());
-  if (!loaded.ok) DebugPrintf("%s: a new game starts\n", loaded.error.c_str());
+  const std::string path = SaveSlotPath(kContinueSlot);
+  // No slot (a first game, or one started anew) is nothing to tell; any file
+  // there is read, so one whose header does not read is refused, and told,
+  // like every other damaged slot. The new game is already set up.
+  uint32_t attributes = 0;
+  if (!platform::FileGetAttributes(path.c_str(), &attributes)) return false;
+  const SaveGameResult loaded = LoadGameFile(*this, path.c_str());
+  if (!loaded.ok) DebugPrintf("%s; a new game starts\n", loaded.refusal.c_str());
   return loaded.ok;
 }

@@ -58,6 +58,8 @@ void ResetSessionGlobals() {
   if (GGame* game = TheGame()) {
     game->lowMemoryState = 0;
     game->scriptResetRequest = 0;
+    game->quickSaveTurn = GGame::kNoQuickSlotTurn;
+    game->quickLoadTurn = GGame::kNoQuickSlotTurn;
   }
 }
 
@@ -107,8 +109,14 @@ void GGame::FrontEndLoop() {
   while (loopState != kLoopQuit) {
     profileCreated = false;
     if (TWNetGetProfileCount() == 0) {
-      startKind = kStartNewGame;
+      // A first run makes the player's profile. A local-network game asked
+      // for on the command line goes on with it (the other players wait for
+      // this one, and making the profile asks nothing that would choose the
+      // game anew); every other start is a new game.
+      const bool lanGame = startKind == kStartMultiplayer;
+      if (!lanGame) startKind = kStartNewGame;
       if (!RunNewProfileBox()) DebugPrintf("The new player profile could not be made\n");
+      else if (lanGame) DebugPrintf("No player profile yet: one is made, and the local-network game goes on with it\n");
       profileCreated = true;
     }
     // No skirmish box in this build: a skirmish is a new game.
@@ -158,6 +166,9 @@ bool GGame::RunMultiplayerFrontEnd() {
       return true;
     }
     DebugPrintf("The local-network game could not be %s: %s\n", choice.host ? "hosted" : "joined", why.c_str());
+  } else if (startKind == kStartMultiplayer) {
+    DebugPrintf("No local-network game is set up (the network settings name neither \"HostPlayers\" nor "
+                "\"JoinAddress\"): the single-player game goes on\n");
   }
   startKind = kStartContinue;
   return false;
@@ -222,15 +233,15 @@ int GGame::SetupSession() {
   LoadingStage("Loading map script...");
   townInfluenceMultiplier = 1.0f;
   playerInfluenceMultiplier = 1.0f;
-  if (startKind == kStartContinue && !HasContinueSlot()) startKind = kStartNewGame;
   skirmish = 0;
   gameOver = 0;
   localPlayerFinished = 0;
   localTemple = 0;
   citadelSeen = 0;
   // A continued game first sets up its land as a new game does, then reads
-  // the continue slot over it; the other kinds (no lobby, no save-game
-  // screen yet) start a new game.
+  // the continue slot over it (without one, or with one refused, the new
+  // game goes on); the other kinds (no lobby, no save-game screen yet) start
+  // a new game.
   const bool continuing = startKind == kStartContinue;
   // A multiplayer map sets up its land like a new game: the online maps are
   // not built, so every machine reads the default land's set-up files (the

@@ -282,7 +282,9 @@ bool WindowCreate(const char* title, int x, int y, int width, int height, bool f
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
   if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   s.window = SDL_CreateWindow(title, x, y, width, height, flags);
+  std::string noGl;
   if (s.window == nullptr) {
+    noGl = SDL_GetError();
     s.window = SDL_CreateWindow(title, x, y, width, height, flags & ~SDL_WINDOW_OPENGL);
   }
   if (s.window == nullptr) {
@@ -290,7 +292,13 @@ bool WindowCreate(const char* title, int x, int y, int width, int height, bool f
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS);
     return false;
   }
-  if ((SDL_GetWindowFlags(s.window) & SDL_WINDOW_OPENGL) != 0) s.gl = SDL_GL_CreateContext(s.window);
+  if ((SDL_GetWindowFlags(s.window) & SDL_WINDOW_OPENGL) != 0) {
+    s.gl = SDL_GL_CreateContext(s.window);
+    if (s.gl == nullptr) noGl = SDL_GetError();
+  }
+  // A window without OpenGL still takes input, but nothing can draw in it:
+  // the reason stays for WindowLastError.
+  if (s.gl == nullptr) s.error = "no OpenGL context: " + (noGl.empty() ? std::string("none was asked for") : noGl);
   gWindowId = SDL_GetWindowID(s.window);
   gExists = true;
   Queue(WM_CREATE, 0, 0);

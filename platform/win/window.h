@@ -20,7 +20,8 @@ using WindowProcFn = LRESULT (*)(std::uint32_t message, WPARAM wParam, LPARAM lP
 
 // Creates the window with a client area of width x height at (x, y);
 // full screen covers the desktop. False when video or the window fails
-// (WindowLastError says why).
+// (WindowLastError says why). A window the system refuses OpenGL for is made
+// without it (nothing draws there; WindowLastError says why).
 bool WindowCreate(const char* title, int x, int y, int width, int height, bool fullScreen);
 void WindowDestroy();
 bool WindowExists();

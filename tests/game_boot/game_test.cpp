@@ -11,11 +11,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "game/boot/game.h"
+#include "tests/support/debug_capture.h"
 #include "tests/support/game_object.h"
 #include "game/boot/gameclock.h"
 #include "game/boot/keycommands.h"
+#include "game/core/command/commandcodes.h"
 #include "game/boot/messageboxes.h"
 #include "game/boot/netbase.h"
 #include "game/hand/hand.h"
@@ -34,6 +38,7 @@
 #include "platform/net/profiles.h"
 #include "platform/net/session.h"
 #include "platform/win/file.h"
+#include "platform/win/path.h"
 #include "platform/win/scancodes.h"
 #include "game/core/local/global.h"
 #include "game/core/state/netpackets.h"
@@ -278,6 +283,92 @@ TEST_F(GameTest, QuickSaveNeedsFourTurnsBetween) {
   EXPECT_EQ(game->packet.Count(), 2);
   game->help.exists = game->help.blockA = game->help.blockB = true;
   EXPECT_EQ(game->ExecuteKeyAction(kActionToggleGameFlag), 0);  // the help system holds the input
+}
+
+// A quick load goes back to an older turn than the keys' stamps: the keys
+// act again at once after it, and within three turns of the next key as
+// before. A new session starting at turn 0 after a long game likewise.
+TEST_F(GameTest, QuickSlotKeysActAfterALoadWentBackInTime) {
+  auto press = [&](int32_t action, int32_t turn) {
+    game->data.gameTurn = turn;
+    game->packet.Clear();
+    game->ExecuteKeyAction(action);
+    return static_cast<int>(game->packet.Count());
+  };
+  auto run = [&](int32_t code) {  // the command carried out after its turn
+    game->pendingSlotCommand = code;
+    game->RunSlotCommand();
+  };
+  ASSERT_EQ(press(kActionQuickSave, 100), 1);
+  run(kCmdSaveQuickSlot);
+  ASSERT_TRUE(IsSavedGameFile(SaveSlotPath(19).c_str()));
+  ASSERT_EQ(press(kActionQuickSave, 250), 1);  // the quick slot now holds turn 250
+  ASSERT_EQ(press(kActionQuickLoad, 300), 1);
+  run(kCmdLoadQuickSlot);
+  ASSERT_EQ(game->data.gameTurn, 100);  // the second save never ran: the slot holds turn 100
+  EXPECT_EQ(press(kActionQuickLoad, 102), 1);
+  run(kCmdLoadQuickSlot);
+  ASSERT_EQ(game->data.gameTurn, 100);
+  EXPECT_EQ(press(kActionQuickSave, 101), 1);
+  EXPECT_EQ(press(kActionQuickSave, 103), 0);  // the guard still holds between presses
+  EXPECT_EQ(press(kActionQuickLoad, 101), 1);
+  EXPECT_EQ(press(kActionQuickLoad, 104), 0);
+  // A new session after a long game.
+  EXPECT_EQ(press(kActionQuickSave, 5000), 1);
+  ResetSessionGlobals();
+  EXPECT_EQ(press(kActionQuickSave, 0), 1);
+}
+
+// The continue slot read over a new game: one that is refused, whether its
+// header or its world is damaged, is told in one sentence that says a new
+// game starts; no slot and a good slot say nothing.
+TEST_F(GameTest, ARefusedContinueSlotSaysANewGameStarts) {
+  const std::string slot = SaveSlotPath(kContinueSlot);
+  game->data.gameTurn = 321;
+  ASSERT_TRUE(SaveToSlot(*game, kContinueSlot).ok);
+  platform::HostPath host;
+  ASSERT_TRUE(platform::ResolvePath(slot, &host));
+  std::vector<uint8_t> whole;
+  ASSERT_TRUE(platform::FileReadAll(slot.c_str(), 1u << 24, &whole));
+  ASSERT_GT(whole.size(), 200u);
+  auto write = [&](const std::vector<uint8_t>& bytes) {
+    std::ofstream out(host.path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  };
+  std::vector<uint8_t> badHeader = whole;
+  for (int i = 4; i < 8; ++i) badHeader[static_cast<std::size_t>(i)] = 0xFF;  // the header text's length
+  const std::vector<uint8_t> cutWorld(whole.begin(), whole.end() - 40);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;  // empty: no file
+    bool headerReads, loads;
+    const char* told;  // the start of the line, or null for none
+  };
+  const Case cases[] = {
+      {"no slot", {}, false, false, nullptr},
+      {"header", badHeader, false, false, " cannot be loaded: "},
+      {"world", cutWorld, true, false, " is damaged ("},
+      {"good", whole, true, true, nullptr},
+  };
+  for (const Case& c : cases) {
+    if (c.bytes.empty()) fs::remove(host.path);
+    else write(c.bytes);
+    EXPECT_EQ(GGame::HasContinueSlot(), c.headerReads) << c.name;
+    game->data.gameTurn = 5;
+    testsupport::DebugCapture capture;
+    EXPECT_EQ(game->LoadContinueSlot(), c.loads) << c.name;
+    EXPECT_EQ(game->data.gameTurn, c.loads ? 321 : 5) << c.name;
+    const std::string text = capture.Text();
+    if (c.told == nullptr) {
+      EXPECT_EQ(text.find("The saved game"), std::string::npos) << c.name << ": " << text;
+      continue;
+    }
+    const std::string lead = "The saved game " + slot + c.told;
+    EXPECT_EQ(text.rfind(lead, 0), 0u) << c.name << ": " << text;
+    EXPECT_EQ(text.find('\n'), text.size() - 1) << c.name << ": one line: " << text;
+    EXPECT_TRUE(text.ends_with("; a new game starts\n")) << c.name << ": " << text;
+    EXPECT_EQ(text.find("goes on as it was"), std::string::npos) << c.name << ": " << text;
+  }
 }
 
 // A save drops the input given while it ran: the mouse buttons are let go

@@ -29,8 +29,10 @@
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/landscape/landscape.h"
 #include "tw3dlib/landscape/landscape_image_format.h"
+#include "tw3dlib/options/settings.h"
 #include "tw3dlib/render/render_core.h"
 #include "tw3dlib/render/render_states.h"
+#include "tw3dlib/texture/vram_tex.h"
 #include "twlib/screen/tw_screen.h"
 #include "twlib/window/tw_win.h"
 
@@ -70,6 +72,7 @@ class Screenshot : public GameObserver {
       for (int x = 0; x < width; ++x) pixels[static_cast<std::size_t>(y) * width + x] = row[x];
     }
     camera = TW3DCamera::Get();
+    textureSlots = TW3DVRAMTex::SlotCount();
     blocksDrawn = Landscape::LastBlocksDrawn();
     // Where each sampled pixel's ray meets the sea, while the land is loaded.
     for (int y = 0; y < height; y += 4)
@@ -131,6 +134,7 @@ class Screenshot : public GameObserver {
   int width = 0, height = 0;
   std::vector<uint16_t> pixels;
   TW3DCamera camera;
+  int textureSlots = -1;
   int blocksDrawn = 0;
   std::vector<Sample> samples;
   int landBlocks = 0;
@@ -168,6 +172,12 @@ TEST(IslandFrame, NewGameDrawsSeaLandAndSkyAfterFiftyTurns) {
   ASSERT_FALSE(shot.pixels.empty()) << "no renderer";
   if (const char* keep = std::getenv("VELDMARK_KEEP_SCREENSHOT")) WritePpm(keep, shot);
   EXPECT_GE(shot.turn, kTurns);
+  // The texture cache made every slot the default budget holds, as the
+  // shipped build does: 16 of 32 x 32 and 3 of 256 x 256 first, then
+  // 256 x 256 ones until the 256 MB are reached (two bytes a texel).
+  const long budget = TW3DSettings::kDefaultMaxVRAM;
+  const long large = 256L * 256 * 2, first = 16L * 32 * 32 * 2 + 3 * large;
+  EXPECT_EQ(shot.textureSlots, 16 + 3 + (budget - first + large - 1) / large);
   EXPECT_GT(shot.blocksDrawn, 0);
   // The stand-in camera's view of the set-up files' camera start (2560, 2560).
   EXPECT_EQ(shot.camera.eye.x, 2560.0f);

@@ -1,7 +1,8 @@
 // The game program itself hosts and joins a local-network game: two
 // processes of the program (with a watcher, see netplayer) on 127.0.0.1 and
-// 127.0.0.2, one hosting for two players from its network settings and one
-// joining it by address, both started with -MULTIPLAYER on the default
+// 127.0.0.2, one hosting for two players from its network settings (on its
+// first run: no player profile yet) and one joining it by address, both
+// started with -MULTIPLAYER on the default
 // world. Through the front-end loop, the session set-up and the frame loop
 // they play one game in lock-step: every sync record both sent is the same,
 // and their state texts after the last turn are equal; so is how set-up bound
@@ -64,7 +65,9 @@ TEST(LanGame, TheProgramHostsAndJoinsAndBothPlayTheSameGame) {
                                        "--world", (mine / "world").string(), "--registry", (mine / "registry").string(),
                                        "--bind", "127.0.0." + std::to_string(p + 1), "--offset", offset,
                                        "--idle", "25", "--seed", std::to_string(p + 1)};
-      if (p == 0) args.insert(args.end(), {"--host-players", "2"});
+      // The host runs the game for the first time: it makes its player
+      // profile and still hosts the game the command line asks for.
+      if (p == 0) args.insert(args.end(), {"--host-players", "2", "--first-run", "1"});
       else args.insert(args.end(), {"--join", "127.0.0.1"});
       args.insert(args.end(), {"--", "-MULTIPLAYER"});
       procs.push_back(std::make_unique<TWPeerProcess>());

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +19,7 @@
 
 #include "game/core/balance/gamedate.h"
 #include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/gameservices.h"
 #include "game/player/gamestats.h"
 #include "game/player/handrecord.h"
 #include "game/player/influencering.h"
@@ -136,6 +138,34 @@ TEST_F(SaveGameTest, PlayersStatisticsComeBack) {
   game->EndTurn();
   EXPECT_GE(TheGameStatsShared().loadEstimate, 4242u + 30390u);
   EXPECT_LT(TheGameStatsShared().loadEstimate, 4242u + 30390u + 6078u);
+}
+
+// The time of day and the day cycle ride the game's record as five floats
+// in a row: the hour, the day length, the dawn-and-dusk (second light)
+// fraction, the night (first light) fraction and the time-of-day rate; a
+// load gives each back to its own field. Every value differs, so a swap in
+// the file or on the way back shows.
+TEST_F(SaveGameTest, TheDayCycleComesBackInItsOwnOrder) {
+  GGameInfo& date = GetGameDate();
+  Services().sky->SetTimeOfDay(7.25f);
+  date.SetDayCycle(1300.5f, 0.2f, 0.1f);  // length, night, dawn and dusk
+  date.timeOfDayRate = 0.75f;
+  ASSERT_TRUE(SaveGameFile(*game, "day.sav").ok);
+  std::vector<uint8_t> row;
+  for (float v : {7.25f, 1300.5f, 0.1f, 0.2f, 0.75f})
+    for (int shift = 0; shift < 32; shift += 8) row.push_back(static_cast<uint8_t>(std::bit_cast<uint32_t>(v) >> shift));
+  const std::vector<uint8_t> bytes = Bytes("day.sav");
+  EXPECT_NE(std::search(bytes.begin(), bytes.end(), row.begin(), row.end()), bytes.end());
+  Services().sky->SetTimeOfDay(12.0f);
+  date.SetDayCycle(1700.0f, 0.083f, 0.07f);
+  date.timeOfDayRate = 1.0f;
+  const SaveGameResult loaded = LoadGameFile(*game, "day.sav");
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  EXPECT_EQ(Services().sky->GetTimeOfDay(), 7.25f);
+  EXPECT_EQ(date.dayLength, 1300.5f);
+  EXPECT_EQ(date.firstLightFraction, 0.2f);
+  EXPECT_EQ(date.secondLightFraction, 0.1f);
+  EXPECT_EQ(date.timeOfDayRate, 0.75f);
 }
 
 TEST_F(SaveGameTest, TheInfluenceEverywhereMarkComesBackWithItsPlayer) {

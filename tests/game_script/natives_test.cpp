@@ -178,6 +178,30 @@ TEST_F(NativesTest, ScriptHoursMapToSkyHoursThroughTheDayCycle) {
   EXPECT_EQ(MoonPhaseAngle(10962LL * 86400 + 3600), MoonPhaseAngle(10962LL * 86400));  // whole days only
 }
 
+// The day cycle's natives: the arguments come as day length, night fraction,
+// dawn-and-dusk fraction. A night of 0.2 and a dawn-and-dusk of 0.1 give
+// A = 2.4, C = 3.6 and Q = 0.3, so the sky thresholds are 2.1, 2.7, 3.3 and
+// 3.9, which script hours 3.5, 7.5, 8.0 and 8.5 map to. The reset gives
+// back the default cycle (script hour 3.5 at sky hour 0.786).
+TEST_F(NativesTest, GameTimePropertiesSetAndResetTheDayCycleInArgumentOrder) {
+  GGameInfo& date = GetGameDate();
+  date.SetDayCycle(1700.0f, 0.083f, 0.07f);
+  for (float v : {1300.0f, 0.2f, 0.1f}) ScriptPushFloat(v);
+  Call("SET_GAME_TIME_PROPERTIES");
+  EXPECT_EQ(date.dayLength, 1300.0f);
+  EXPECT_EQ(date.firstLightFraction, 0.2f);   // night
+  EXPECT_EQ(date.secondLightFraction, 0.1f);  // dawn and dusk
+  const float script[4] = {3.5f, 7.5f, 8.0f, 8.5f};
+  const float sky[4] = {2.1f, 2.7f, 3.3f, 3.9f};
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(ScriptHourToSky(script[i]), sky[i], 1e-4f) << script[i];
+  EXPECT_NEAR(ScriptHourToSky(24.0f - 7.5f), 24.0f - 2.7f, 1e-4f);
+  Call("RESET_GAME_TIME_PROPERTIES");
+  EXPECT_EQ(date.dayLength, 1700.0f);
+  EXPECT_EQ(date.firstLightFraction, 0.083f);
+  EXPECT_EQ(date.secondLightFraction, 0.07f);
+  EXPECT_NEAR(ScriptHourToSky(3.5f), 0.786f, 0.001f);
+}
+
 // A timed move of the hour arrives after its seconds of game time, against
 // the day's own flow, and then the day flows on from there.
 TEST_F(NativesTest, MoveGameTimeArrivesAfterItsSeconds) {

@@ -171,6 +171,35 @@ TEST_F(WeatherTest, InfluenceEdgesAndClamp) {
   EXPECT_EQ(c.temperature, 10);
 }
 
+// Every byte of the template reaches its own byte of the cell, wind along z
+// included, and nothing past it: at weight 128 the temperature moves half
+// way to the template's, bytes 1 to 5 each add half the template's byte
+// (rounded down, as an arithmetic shift does) clamped both ways, and the
+// snow cover and the generation stay.
+TEST_F(WeatherTest, InfluenceAddsEveryTemplateByteToItsOwnCellByte) {
+  TW3DStorm* s = GrownStorm(1000.0f, 1000.0f, 100.0f, 300.0f);
+  const int8_t t[8] = {-20, 31, -60, -51, 60, -71, 99, 99};
+  for (int n = 0; n < 8; ++n) s->params.weatherTemplate[n] = t[n];
+  WeatherCell c;
+  c.temperature = 30;
+  c.rain = 10;
+  c.snow = -100;
+  c.fourth = 4;
+  c.windX = 100;
+  c.windZ = -20;
+  c.snowCover = 7;
+  c.generation = 3;
+  s->AddInfluence(TW3DVector{1200.0f, 0.0f, 1000.0f}, &c);  // half way out: weight 128
+  EXPECT_EQ(c.temperature, 5);   // 30 + (-50 x 128 >> 8)
+  EXPECT_EQ(c.rain, 25);         // 10 + 15
+  EXPECT_EQ(c.snow, -128);       // -100 - 30, clamped
+  EXPECT_EQ(c.fourth, -22);      // 4 - 26
+  EXPECT_EQ(c.windX, 127);       // 100 + 30, clamped
+  EXPECT_EQ(c.windZ, -56);       // -20 - 36
+  EXPECT_EQ(c.snowCover, 7);
+  EXPECT_EQ(c.generation, 3);
+}
+
 TEST_F(WeatherTest, StormMovesTowardsItsTargetAndFlashesOnTheGameInterval) {
   TW3DStormParams p;
   TW3DStormParams::InitAt(&p, TW3DVector{0.0f, 0.0f, 0.0f}, 50.0f, 100.0f);

@@ -38,6 +38,7 @@
 #include "tw3dlib/texture/vram_tex.h"
 #include "twlib/screen/tw_screen.h"
 #include "platform/twlog/tw_debug_printf.h"
+#include "platform/win/window.h"
 #include "twlib/window/tw_win.h"
 
 namespace TW3DRender {
@@ -254,10 +255,23 @@ int OpenDevice() {
   ChooseDepthBuffer();
 
   platform::ddraw::Surface* back = screen.BackSurface();
-  if (back == nullptr) return 0;
+  if (back == nullptr) {
+    DebugPrintf("No 3-D device: the screen has no back surface; nothing is drawn\n");
+    return 0;
+  }
   int result = d3d::D3D_OK;
   std::unique_ptr<d3d::Device> device = d3d::Device::Create(back, &result);
-  if (device == nullptr) return 0;
+  if (device == nullptr) {
+    // Said once here: without a device every texture slot and every frame
+    // fails after it.
+    if (back->Format().bits != 16)
+      DebugPrintf("No 3-D device: the screen's pixels are %d bits and the device draws 16; nothing is drawn\n",
+                  static_cast<int>(back->Format().bits));
+    else
+      DebugPrintf("No 3-D device (error %d; the window: %s); nothing is drawn\n", result,
+                  platform::WindowLastError().empty() ? "ready" : platform::WindowLastError().c_str());
+    return 0;
+  }
 
   const d3d::DeviceCaps& caps = device->Caps();
   if ((caps.devCaps & d3d::kDevCapsTextureNonLocalVidMem) != 0) {

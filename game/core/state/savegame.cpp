@@ -270,8 +270,8 @@ bool IsSavedGameFile(const char* path) {
 SaveGameResult LoadGameFile(GameState& game, const char* path) {
   SaveGameResult result;
   auto refuse = [&](const std::string& why) {
-    result.error = std::string("The saved game ") + path + " cannot be loaded: " + why;
-    DebugPrintf("%s\n", result.error.c_str());
+    result.refusal = std::string("The saved game ") + path + " cannot be loaded: " + why;
+    result.error = result.refusal;
     return result;
   };
   if (game.script.InLookIn()) return refuse("the scripts are running");
@@ -338,8 +338,8 @@ SaveGameResult LoadGameFile(GameState& game, const char* path) {
     }
     Restore(game, std::move(running), keptScripts);
     platform::FileDelete(keptScripts.c_str());
-    result.error = std::string("The saved game ") + path + " is damaged (" + why + "); the game goes on as it was";
-    DebugPrintf("%s\n", result.error.c_str());
+    result.refusal = std::string("The saved game ") + path + " is damaged (" + why + ")";
+    result.error = result.refusal + "; the game goes on as it was";
     return result;
   }
   platform::FileDelete(keptScripts.c_str());

@@ -12,7 +12,8 @@
 // file as it was (and says so). Loading first reads the whole file and
 // checks it before the running game is touched; a file refused while the
 // world is rebuilt puts the game that ran back as it was (from a save made
-// just before) and says why.
+// just before) and says why in its result (a load writes no diagnostics of
+// its own: the caller tells what follows).
 // Contract: main (game) thread, between turns. GAME STATE: a load changes
 // the shared world; a networked game loads only what every machine loads.
 #pragma once
@@ -32,6 +33,10 @@ inline constexpr int32_t kSaveFailedText = 3484;
 struct SaveGameResult {
   bool ok = false;
   std::string error;  // empty when ok
+  // A refused load: what was wrong ("The saved game <path> cannot be
+  // loaded: why" or "... is damaged (why)") without what happens next, for
+  // callers that go on otherwise than with the running game.
+  std::string refusal;
 };
 
 SaveGameResult SaveGameFile(GameState& game, const char* path);

@@ -17,11 +17,12 @@
 // --registry and writes there what a player sets up for a local-network
 // game (a player profile, and the network settings): host for --host-players N players, or join the game at --join ADDR;
 // this machine's --bind address, the --offset of the ports, the --idle
-// period, and a small window.
+// period, and a small window. With --first-run 1 no profile is written: the
+// game starts as on a machine where it never ran, and makes its own.
 //
 // Usage: netplayer --out DIR --turns N --world DIR --registry FILE
 //   (--host-players N | --join ADDR) [--bind ADDR] [--offset K] [--idle MS]
-//   [--seed S] [--linger MS] -- <veldmark arguments>
+//   [--seed S] [--linger MS] [--first-run 1] -- <veldmark arguments>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -67,6 +68,7 @@ struct Options {
   int32_t turns = 100;
   uint32_t seed = 1;
   uint32_t linger = 30000;
+  bool firstRun = false;
   std::vector<std::string> game;
 };
 
@@ -233,6 +235,7 @@ bool Parse(int argc, char** argv, Options* o) {
     else if (a == "--bind") o->bind = v;
     else if (a == "--offset") o->offset = static_cast<uint32_t>(std::atoi(v));
     else if (a == "--idle") o->idle = static_cast<uint32_t>(std::atoi(v));
+    else if (a == "--first-run") o->firstRun = std::atoi(v) != 0;
     else return false;
   }
   o->game.push_back("veldmark");
@@ -253,9 +256,9 @@ bool WriteSettings(const Options& o) {
   ok &= RegistrySetULong(kSetupRegistryKey, "ScreenW", 320) == TW_OK;
   ok &= RegistrySetULong(kSetupRegistryKey, "ScreenH", 240) == TW_OK;
   ok &= RegistrySetULong(kSetupRegistryKey, "FullScreen", 0) == TW_OK;
-  // A player who has played before: a profile exists, so the first session
-  // goes where the command line says.
-  ok &= TWNetCreateDefaultProfile(u"Player") == TW_OK && TWNetUseProfile(u"Player") == TW_OK;
+  // A player who has played before has a profile; on a first run the game
+  // makes it.
+  if (!o.firstRun) ok &= TWNetCreateDefaultProfile(u"Player") == TW_OK && TWNetUseProfile(u"Player") == TW_OK;
   return ok;
 }
 
