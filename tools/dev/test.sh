@@ -14,8 +14,10 @@ phase "release build"
 build_release
 
 phase "sanitizer build"
+# Line tables only: sanitizer reports keep their files and lines, and the
+# three hundred test programs stay a few gigabytes smaller on disk.
 BUILD=build/check
-CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
       -DVELDMARK_SANITIZE=ON -DVELDMARK_WITH_FUZZERS=ON -DVELDMARK_BENCH=OFF -DVELDMARK_WERROR=ON >/dev/null
 cmake --build "$BUILD" -j "$JOBS"
 
