@@ -20,6 +20,8 @@ CreatureBalance g_nullCreature;
 PlayerDirectory g_nullPlayers;
 StreamList g_nullStreams;
 ParticleSteps g_nullParticles;
+ParticleDisplay g_nullParticleDisplay;
+SceneWidescreen g_nullWidescreen;
 
 GameServices* g_installed = nullptr;
 
@@ -46,7 +48,9 @@ GameServices::GameServices()
       players(&g_nullPlayers),
       sky(&nullSky),
       streams(&g_nullStreams),
-      particles(&g_nullParticles) {}
+      particles(&g_nullParticles),
+      particleDisplay(&g_nullParticleDisplay),
+      widescreen(&g_nullWidescreen) {}
 
 namespace {
 

@@ -89,7 +89,10 @@ GameState::GameState() {
   services.footpaths = &footpathLoader_;
   // Clearing the map empties the session's pending events.
   services.session = &events_;
+  services.widescreen = &widescreen_;
   previousServices_ = InstallGameServices(&services);
+  // The particle system's steps, answers and running effects' save class.
+  particles_.Install(services);
   townInfluenceMultiplier = 1.0f;
   playerInfluenceMultiplier = 1.0f;
   flags |= kGameAutosave;
@@ -154,6 +157,7 @@ GameState::~GameState() {
   if (&TheEffectNeighbours() == &effects_) SetEffectNeighbours(nullptr);
   if (&TheAbodeNeighbours() == &abodes_) SetAbodeNeighbours(nullptr);
   if (&TheObjectNeighbours() == &objects_) SetObjectNeighbours(nullptr);
+  particles_.Uninstall();
 }
 
 GInterfaceStatus* GameState::Objects::HandStatusHolding(Object* thing) {

@@ -26,6 +26,7 @@
 #include "game/core/kernel/mapcoords.h"
 #include "game/core/state/gamesetupworld.h"
 #include "game/core/state/handflight.h"
+#include "game/core/state/particlesteps.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/objecteffect.h"
 #include "game/world/things/objectqueries.h"
@@ -288,10 +289,13 @@ class GameState : public GameThing, public PlayerWorld {
   // The game-wide thing lists; installed as the world's while this object lives.
   GlobalGameLists lists;
   // The neighbours the game calls (game/core/kernel/gameservices.h): made the
-  // record in force while this object lives. The game state answers the
-  // player list and the session's events itself and holds the script host
-  // (whose machine the local game object, or a test, loads); every other slot holds its null implementation until the
-  // local game object or a subsystem takes it.
+  // record in force while this object lives. The game state fills its
+  // game-state slots itself, headless and drawn alike: the player list, the
+  // session's events, the footpath files, the particle steps, the scripted
+  // scene's widescreen flags, and the script host (whose machine the local
+  // game object, or a test, loads); every other slot is local (or a
+  // neighbour not built) and holds its null implementation until the local
+  // game object or a subsystem takes it.
   GameServices services;
   GScript script{&scriptLink_};
   // What the session's map set-up files made; installed while a session runs.
@@ -312,6 +316,19 @@ class GameState : public GameThing, public PlayerWorld {
   virtual void SetCurseCreatureValues(const float* /*values*/) {}
 
  private:
+  // The scripted scene's widescreen flags (scripts set them).
+  class Widescreen final : public SceneWidescreen {
+   public:
+    void SetFlag(int32_t which, bool on) override {
+      if (which == 0 || which == 1) flags_[which] = on;
+    }
+    bool FullyOn() const override { return flags_[0] && flags_[1]; }
+    void Clear() override { flags_[0] = flags_[1] = false; }
+
+   private:
+    bool flags_[2] = {false, false};
+  };
+
   class Players final : public PlayerDirectory {
    public:
     explicit Players(GameState& game) : game_(game) {}
@@ -382,6 +399,8 @@ class GameState : public GameThing, public PlayerWorld {
   };
 
   Players players_{*this};
+  Widescreen widescreen_;
+  StateParticles particles_{*this};
   Effects effects_;
   Objects objects_{*this};
   Abodes abodes_{*this};
