@@ -7,6 +7,7 @@ namespace {
 // The null implementations: each interface's own do-nothing bodies.
 ScriptHost g_nullScript;
 HelpSystem g_nullHelp;
+HelpScripts g_nullHelpScripts;
 CameraSystem g_nullCamera;
 TempleRooms g_nullTemple;
 LandNeighbours g_nullLand;
@@ -35,6 +36,7 @@ GameServices& NullRecord() {
 GameServices::GameServices()
     : script(&g_nullScript),
       help(&g_nullHelp),
+      helpScripts(&g_nullHelpScripts),
       camera(&g_nullCamera),
       temple(&g_nullTemple),
       land(&g_nullLand),

@@ -45,15 +45,25 @@ class HelpSystem {
   virtual void ProcessTurn() {}
   // The help holds the input (dialogs and keys go to it).
   virtual bool HoldsInput() const { return false; }
-  // The script task the help system records as its own (0: none) and that
-  // task's script type; told when a script task ends, and asked to drop its
-  // script texts and states when the host stops the help scripts.
-  virtual uint32_t RecordedScriptTask() const { return 0; }
-  virtual uint32_t RecordedScriptType() const { return 0; }
-  virtual void ScriptTaskEnded(uint32_t /*taskId*/) {}
-  virtual void ClearScriptStates() {}
   // A thing drawn on screen this frame, at its view distance.
   virtual void ConsiderObjectInView(GameThing* /*thing*/, float /*distance*/) {}
+};
+
+// GAME STATE: the help system's record of its own script task: the task it
+// started (0: none) and that task's script type, which the script host asks
+// before it starts or stops help scripts; told when a script task ends, and
+// asked to drop the help's script texts and states when the host stops the
+// help scripts. Script tasks are game state, so is this record: the game
+// state fills the slot with its own record (empty until the help system
+// records a task); the null implementation records nothing.
+class HelpScripts {
+ public:
+  virtual ~HelpScripts() = default;
+  virtual uint32_t RecordedScriptTask() const { return 0; }
+  virtual uint32_t RecordedScriptType() const { return 0; }
+  virtual void RecordScriptTask(uint32_t /*taskId*/, uint32_t /*scriptType*/) {}
+  virtual void ScriptTaskEnded(uint32_t /*taskId*/) {}
+  virtual void ClearScriptStates() {}
 };
 
 // Local: the camera (game/player): made at a session's camera start.
@@ -277,6 +287,7 @@ struct GameServices {
   GameServices& operator=(const GameServices&) = delete;
   ScriptHost* script;
   HelpSystem* help;
+  HelpScripts* helpScripts;
   CameraSystem* camera;
   TempleRooms* temple;
   LandNeighbours* land;

@@ -90,6 +90,7 @@ GameState::GameState() {
   // Clearing the map empties the session's pending events.
   services.session = &events_;
   services.widescreen = &widescreen_;
+  services.helpScripts = &helpScripts_;
   previousServices_ = InstallGameServices(&services);
   // The particle system's steps, answers and running effects' save class.
   particles_.Install(services);
@@ -123,6 +124,9 @@ GameState::GameState() {
   SetEffectNeighbours(&effects_);
   SetObjectNeighbours(&objects_);
   SetAbodeNeighbours(&abodes_);
+  // A thrown thing's hits reach the scripts (the local game object's link
+  // adds its visuals to the same answers).
+  SetPhysicsNeighbours(&physics_);
   // The game's reaction list lives as long as its world.
   ReactionStandIn::OpenList();
 }
@@ -157,6 +161,7 @@ GameState::~GameState() {
   if (&TheEffectNeighbours() == &effects_) SetEffectNeighbours(nullptr);
   if (&TheAbodeNeighbours() == &abodes_) SetAbodeNeighbours(nullptr);
   if (&TheObjectNeighbours() == &objects_) SetObjectNeighbours(nullptr);
+  if (&ThePhysicsNeighbours() == &physics_) SetPhysicsNeighbours(nullptr);
   particles_.Uninstall();
 }
 

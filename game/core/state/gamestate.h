@@ -27,6 +27,7 @@
 #include "game/core/state/gamesetupworld.h"
 #include "game/core/state/handflight.h"
 #include "game/core/state/particlesteps.h"
+#include "game/core/state/physicsneighbours.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/objecteffect.h"
 #include "game/world/things/objectqueries.h"
@@ -292,8 +293,8 @@ class GameState : public GameThing, public PlayerWorld {
   // record in force while this object lives. The game state fills its
   // game-state slots itself, headless and drawn alike: the player list, the
   // session's events, the footpath files, the particle steps, the scripted
-  // scene's widescreen flags, and the script host (whose machine the local
-  // game object, or a test, loads); every other slot is local (or a
+  // scene's widescreen flags, the help's script record, and the script host
+  // (whose machine the local game object, or a test, loads); every other slot is local (or a
   // neighbour not built) and holds its null implementation until the local
   // game object or a subsystem takes it.
   GameServices services;
@@ -327,6 +328,25 @@ class GameState : public GameThing, public PlayerWorld {
 
    private:
     bool flags_[2] = {false, false};
+  };
+
+  // The help system's record of its own script task (set when it starts one).
+  class HelpScriptRecord final : public HelpScripts {
+   public:
+    uint32_t RecordedScriptTask() const override { return task_; }
+    uint32_t RecordedScriptType() const override { return type_; }
+    void RecordScriptTask(uint32_t taskId, uint32_t scriptType) override {
+      task_ = taskId;
+      type_ = scriptType;
+    }
+    void ScriptTaskEnded(uint32_t taskId) override {
+      if (taskId == task_) task_ = type_ = 0;
+    }
+    void ClearScriptStates() override { task_ = type_ = 0; }
+
+   private:
+    uint32_t task_ = 0;
+    uint32_t type_ = 0;
   };
 
   class Players final : public PlayerDirectory {
@@ -400,7 +420,9 @@ class GameState : public GameThing, public PlayerWorld {
 
   Players players_{*this};
   Widescreen widescreen_;
+  HelpScriptRecord helpScripts_;
   StateParticles particles_{*this};
+  StatePhysicsNeighbours physics_;
   Effects effects_;
   Objects objects_{*this};
   Abodes abodes_{*this};
