@@ -80,7 +80,7 @@ class Scene {
   bool Ok() const { return ok_ && manager_ != nullptr; }
   const std::string& Error() const { return file_.LastError(); }
   void Step() { manager_->Step(PSysUpdateParams(), 100); }
-  void Draw() { manager_->Draw(0.5f, false); }
+  void Draw() { DrawManager(manager_.get(), 0.5f, false); }
   int64_t Atoms() const {
     int64_t n = 0;
     for (const AtomCollection* c = manager_->collections; c != nullptr; c = c->next) n += c->atomCount;

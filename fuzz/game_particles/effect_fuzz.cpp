@@ -92,8 +92,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   PSysRandomSource::SelectNull();
-  // The sprite records the effect gave back wait for reuse; an input leaves
-  // none behind (as a game's reset frees them).
-  FreeRecycledSprites();
   return 0;
 }

@@ -28,8 +28,8 @@
 #include "game/camera/camerasave.h"
 #include "game/core/state/savegame.h"
 #include "game/core/local/debuglog.h"
+#include "game/particles/display/hooks.h"
 #include "game/particles/hooks.h"
-#include "game/particles/interface.h"
 #include "game/player/forcefeedback.h"
 #include "game/player/ginterface.h"
 #include "game/player/player.h"
@@ -80,15 +80,6 @@ LocalPlayerLink g_playerLink;
 // What a script's interaction level restricts on this machine.
 GameScriptInteraction g_scriptInteraction;
 
-// A spot visual's owner reaches its running particle effect; the reactions
-// stay the game's reaction records.
-class SpotVisualOwners final : public SpotVisualNeighbours {
- public:
-  void SetEffectPlayer(GameThing* effect, GPlayer* player) override {
-    if (auto* running = dynamic_cast<RZPSysInterface*>(effect)) running->SetPlayer(player);
-  }
-};
-SpotVisualOwners g_spotVisualOwners;
 // The saved game's camera items reach this machine's camera through it.
 PlayerCameraSaveLink g_cameraSave;
 }  // namespace
@@ -107,7 +98,6 @@ GGame::GGame() {
   SetCameraSaveLink(&g_cameraSave);
   g_playerLink.game = this;
   SetPlayerNeighbours(&g_playerLink);
-  SetSpotVisualNeighbours(&g_spotVisualOwners);
   SetGestureRecogniser(&gestureTrail);
   SetGestureNeighbours(&gestureNeighbours);
   services.temple = &temple;
@@ -119,13 +109,14 @@ GGame::GGame() {
   SetZkSequenceQuery(&IntroSpecialsRunning);
   SetZkSequenceEnd(&EndIntroSpecials);
   SetHighDetailDisplay(&g_highDetail);
-  services.particles = &particleLink;
+  // The particle drawing's local answers and the spot visuals' drawing (the
+  // particle steps and their answers are the game state's own).
+  services.particleDisplay = &particleLink;
+  PSysSetLocalLink(&particleLink);
   g_scriptInteraction.SetGame(this);
   SetScriptInteractionTarget(&g_scriptInteraction);
   SetLocalHandRecord(&hand);
-  RegisterParticleEffectSaveClass();
   SetPhysicsNeighbours(&physicsLink);
-  PSysSetGameLink(&particleLink);
   network.SetLocal(&networkLink);
   sessionWord = 50;
   gameSpeed = 1.0f;
@@ -186,7 +177,6 @@ GGame::~GGame() {
   ShutdownForceFeedback();
   camera.Stop();
   if (&Neighbours() == &cameraLink) SetCameraNeighbours(nullptr);
-  if (&TheSpotVisualNeighbours() == &g_spotVisualOwners) SetSpotVisualNeighbours(nullptr);
   if (&ThePlayerNeighbours() == &g_playerLink && g_playerLink.game == this) {
     SetPlayerNeighbours(nullptr);
     g_playerLink.game = nullptr;
@@ -200,7 +190,7 @@ GGame::~GGame() {
   hooks.gameActive = false;
   // The land goes with its display while the display is still in the record.
   RemoveSetupWorld();
-  if (&PSysGame() == &particleLink) PSysSetGameLink(nullptr);
+  if (&PSysLocal() == &particleLink) PSysSetLocalLink(nullptr);
   if (&ThePhysicsNeighbours() == &physicsLink) SetPhysicsNeighbours(nullptr);
   if (g_game == this) g_game = nullptr;
 }
@@ -246,7 +236,7 @@ int GGame::InitOneTimeOnly() {
   SetGameFloatMode();
   LoadingStage("SetupStatics");
   LoadingStage("Initialising PSysGlobal...");
-  PSysInit();
+  // The particle system's tables were built with the game state.
   // The drops, splashes and sparks of the world (the sheet data\blobs.raw).
   TW3DBlobList::Open();
   LoadingStage("...Finished PSysGlobal");
@@ -284,6 +274,7 @@ int GGame::Shutdown() {
   CloseAllSetupBoxes();
   keyBuffer.Clear();
   PSysShutdown();
+  PSysDisplayShutdown();
   TW3DBlobList::Close();
   ReleasePlayerSymbolTextures();
   ReleaseMarkingImages();

@@ -34,7 +34,7 @@
 #include "game/core/local/cpucheck.h"
 #include "game/core/state/turnstandins.h"
 #include "game/particles/display/drawing.h"
-#include "game/particles/hooks.h"
+#include "game/particles/display/hooks.h"
 #include "game/world/display/statusbars.h"
 #include "game/world/display/worldpass.h"
 #include "platform/net/profiles.h"
@@ -311,7 +311,7 @@ void GGame::RenderWorld() {
     // Things held close to the camera: all given back on the first frame
     // after the scripted scene (its widescreen) ends; their projected
     // shadows are made before the ground pass lays them.
-    if (!services.help->WidescreenFullyOn()) TW3DObjectInHand::ReleaseAll();
+    if (!services.widescreen->FullyOn()) TW3DObjectInHand::ReleaseAll();
     TW3DHeldShadow::UpdateAll();
     Landscape::DrawWorldExtras(frame);
     // Things held by other players' hands (out of the map while held) are

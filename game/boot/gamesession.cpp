@@ -29,7 +29,8 @@
 #include "game/core/kernel/gameheap.h"
 #include "game/core/setup/gamesetupoptions.h"
 #include "game/core/setup/mapsetup.h"
-#include "game/particles/caches.h"
+#include "game/particles/display/caches.h"
+#include "game/particles/display/hooks.h"
 #include "game/particles/hooks.h"
 #include "game/world/landground.h"
 #include "game/world/landload.h"
@@ -457,6 +458,7 @@ void GGame::Reset() {
   TW3DObjectInHand::ReleaseAll();
   // The particle system's queues and local effects, before the objects go.
   PSysReset();
+  PSysDisplayReset();
   // Held things go back to the map first, so they are deleted with it; the
   // hand forgets them, its creature and its effect.
   if (hand.Hand() != nullptr) hand.Hand()->Reset();

@@ -1,13 +1,7 @@
 #include "game/boot/physicslink.h"
 
-#include "game/script/gscript.h"
-#include "game/world/things/object.h"
 #include "tw3dlib/effects/blob_list.h"
 
 void GamePhysicsLink::AddLine(const TW3DVector& from, const TW3DVector& to, uint32_t colour, float width) {
   TW3DAddLine(from, TW3DVector{to.x - from.x, to.y - from.y, to.z - from.z}, colour, width, 4);
-}
-
-void GamePhysicsLink::NoteHit(Object* thing, Object* hit) {
-  if (GScript* host = TheScriptHost(); host != nullptr) host->SetHitObjects(hit, thing);
 }

@@ -11,7 +11,7 @@
 #include "game/camera/helpbubbles.h"
 #include "game/camera/worldtextpanel.h"
 #include "game/camera/mainmode.h"
-#include "game/particles/caches.h"
+#include "game/particles/display/caches.h"
 #include "platform/d3d/d3d.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/render/frame_callbacks.h"

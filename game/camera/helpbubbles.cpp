@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "game/camera/cameraneighbours.h"
-#include "game/particles/caches.h"
+#include "game/particles/display/caches.h"
 #include "platform/d3d/d3d.h"
 #include "platform/win/clock.h"
 #include "tw3dlib/camera/camera.h"

@@ -11,7 +11,7 @@
 #include "game/camera/gcamera.h"
 #include "game/camera/mainmode.h"
 #include "game/core/kernel/gamething.h"
-#include "game/particles/hooks.h"
+#include "game/particles/display/hooks.h"
 
 namespace {
 

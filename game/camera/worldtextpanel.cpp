@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game/camera/cameramaths.h"
-#include "game/particles/caches.h"
+#include "game/particles/display/caches.h"
 #include "platform/win/clock.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/font/font.h"

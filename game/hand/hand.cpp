@@ -10,6 +10,7 @@
 #include "game/core/kernel/gameheap.h"
 #include "game/core/kernel/gameosfile.h"
 #include "game/hand/handstates.h"
+#include "game/particles/display/drawing.h"
 #include "game/particles/interface.h"
 #include "game/player/ginterface.h"
 #include "game/player/handrecord.h"
@@ -700,7 +701,7 @@ void CHand::UpdateEffect() {
     DeleteEffect();
     return;
   }
-  if (effectOwner_ == nullptr || view_->SeedReadyToShow(effectOwner_)) effect_->DrawCurrent(false);
+  if (effectOwner_ == nullptr || view_->SeedReadyToShow(effectOwner_)) DrawEffectCurrent(effect_, false);
 }
 
 void CHand::DrawExtras() {

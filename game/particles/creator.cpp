@@ -2,20 +2,16 @@
 
 #include <vector>
 
-#include "game/core/kernel/gdata.h"
+#include <cstdlib>
+
 #include "game/particles/class_registry.h"
 #include "game/particles/collection.h"
-#include "game/particles/display_object.h"
 #include "game/particles/game_link.h"
 #include "game/particles/manager.h"
 #include "game/particles/property.h"
 #include "game/particles/render_particle.h"
+#include "game/particles/shapes.h"
 #include "game/particles/target_list.h"
-#include "tw3dlib/anim/anim.h"
-#include "tw3dlib/engine/tw3d_mem.h"
-#include "tw3dlib/mesh/mesh.h"
-#include "tw3dlib/render/material.h"
-#include "tw3dlib/sprite/sprite.h"
 #include "twfile/tw_os_file.h"
 
 namespace {
@@ -119,19 +115,16 @@ void ParticleBaseMeshCreator::DeclareProperties(PropertyMap& map) {
   map.AddBoolProperty("UseScriptHightlightPulse", &useScriptHighlightPulse);
 }
 
-void ParticleBaseMeshCreator::FillOptions() {
-  options = MakeOptions(useAdditiveAlpha, materialUpdateZBuffer, materialSetDoubleSided, changeMaterialProps);
+void ParticleBaseMeshCreator::FillOptions() { options = Options(); }
+
+MeshOptions ParticleBaseMeshCreator::Options() const {
+  return MakeOptions(useAdditiveAlpha, materialUpdateZBuffer, materialSetDoubleSided, changeMaterialProps);
 }
 
 void ParticleBaseMeshCreator::ResolveMesh() {
-  if (meshResolved && mesh != nullptr) return;
+  if (meshResolved && shape != nullptr) return;
   FillOptions();
-  if (meshEnum == -1) {
-    mesh = GetMeshByName(meshFileName.c_str(), options);
-  } else {
-    mesh = GetTableMesh(meshEnum);
-    if (mesh != nullptr && changeMaterialProps) ApplyMeshBlendOptions(mesh, options);
-  }
+  shape = meshEnum == -1 ? MeshShapeByName(meshFileName) : MeshShapeOfPack(meshEnum);
   meshResolved = true;
 }
 
@@ -149,22 +142,12 @@ void ParticleMeshCreator::DeclareProperties(PropertyMap& map) {
   map.AddBoolProperty("DrawCutByPlane", &drawCutByPlane);
 }
 
-PSysDisplayObject* ParticleMeshCreator::Create3DObject() {
-  ResolveMesh();
-  auto* object = new PSysDisplayObject(0);
-  object->SetMesh(mesh);
-  object->SetDynamicLighting(useDynamicLighting);
-  object->SetClipping(!neverClip);
-  return object;
-}
-
 RenderParticle* ParticleMeshCreator::CreateRenderParticle(AtomCore* atom) {
   SetupAtom(atom);
   auto* particle = PSYS_NEW Particle3DObj();
   if (particle == nullptr) return nullptr;
   ResolveMesh();
-  if (mesh == nullptr) return particle;  // no object, no creator: draws nothing
-  particle->object = Create3DObject();
+  if (shape == nullptr) return particle;  // no mesh, no creator: draws nothing
   particle->creator = this;
   particle->castsShadow = castHumanShadow;
   if (drawWithLandscapeColor) particle->particleFlags |= 0x02;
@@ -205,24 +188,13 @@ std::string ParticleMeshCreatorAnimTextured::Validate() const {
   return fault;
 }
 
-PSysDisplayObject* ParticleMeshCreatorAnimTextured::Create3DObject() {
-  ResolveMesh();
-  auto* object = new PSysDisplayObject(drawMelted ? 1 : 0);
-  object->EnableTextureOffset(true);
-  object->SetMesh(mesh);
-  object->SetDynamicLighting(useDynamicLighting);
-  object->SetClipping(!neverClip);
-  return object;
-}
-
 RenderParticle* ParticleMeshCreatorAnimTextured::CreateRenderParticle(AtomCore* atom) {
   SetupAtom(atom);
   if (atom == nullptr) return nullptr;
   auto* particle = PSYS_NEW Particle3DObjAnimTextured();
   if (particle == nullptr) return nullptr;
   ResolveMesh();
-  if (mesh == nullptr) return particle;
-  particle->object = Create3DObject();
+  if (shape == nullptr) return particle;
   particle->creator = this;
   if (useGlobalAlpha) particle->particleFlags |= 0x01;
   float rate = frameRate;
@@ -264,24 +236,20 @@ void ParticleRZMeshCreator::DeclareProperties(PropertyMap& map) {
   map.AddBoolProperty("MaterialSetDoubleSided", &materialSetDoubleSided);
 }
 
+MeshOptions ParticleRZMeshCreator::Options() const {
+  return MakeOptions(useAdditiveAlpha, materialUpdateZBuffer, materialSetDoubleSided, true);
+}
+
 RenderParticle* ParticleRZMeshCreator::CreateRenderParticle(AtomCore* atom) {
   SetupAtom(atom);
   auto* particle = PSYS_NEW RenderParticleRZMesh();
   if (particle == nullptr) return nullptr;
-  if (mesh == nullptr) {
-    mesh = GetMeshByName(meshFileName.c_str(),
-                         MakeOptions(useAdditiveAlpha, materialUpdateZBuffer, materialSetDoubleSided, true));
-  }
-  if (mesh != nullptr) particle->geometry.Build(mesh, false, true);
+  particle->creator = this;
   return particle;
 }
 
 // ---------------------------------------------------------------------------
 // Animation creators
-
-ParticleAnimCreator::~ParticleAnimCreator() {
-  if (mainMeshPrivate && mainMesh != nullptr) TW3DMesh::Release(mainMesh);
-}
 
 void ParticleAnimCreator::DeclareProperties(PropertyMap& map) {
   ParticleCreator::DeclareProperties(map);
@@ -312,45 +280,12 @@ MeshOptions ParticleAnimCreator::Options() const {
 void ParticleAnimCreator::Prepare() {
   if (loaded) return;
   loaded = true;
-  // The animation: only its length is read here.
-  if (animEnum == -1) {
-    if (!animFileName.empty() && TWOSFile::Exists(animFileName.c_str()) == TW_OK) {
-      if (TW3DAnim* anim = TW3DAnim::Load(animFileName.c_str())) {
-        animationLength = anim->duration;
-        TW3DMem::Free(anim);
-      }
-    }
-  } else if (TW3DAnim::PackCount() > 0) {
-    const int32_t index = animEnum < TW3DAnim::PackCount() ? animEnum : 0;
-    if (const TW3DAnim* anim = TW3DAnim::PackAnim(index)) animationLength = anim->duration;
-  }
-  const MeshOptions options = Options();
-  if (meshEnum == -1) {
-    if (!meshFileName.empty()) {
-      mainMesh = LoadMeshFileWithOptions(meshFileName.c_str(), options);
-      mainMeshPrivate = mainMesh != nullptr;
-    }
-  } else {
-    mainMesh = GetTableMesh(meshEnum);
-    ApplyMeshBlendOptions(mainMesh, options);
-  }
-  if (!meshFileName1.empty()) mesh1 = GetMeshByName(meshFileName1.c_str(), options);
-  if (!meshFileName2.empty()) mesh2 = GetMeshByName(meshFileName2.c_str(), options);
-}
-
-PSysDisplayObject* ParticleAnimCreator::Create3DObject() {
-  Prepare();
-  auto* object = new PSysDisplayObject(2);
-  object->SetMesh(mainMesh);
-  object->SetAnimationLength(animationLength);
-  object->SetDynamicLighting(useDynamicLighting);
-  object->SetClipping(!neverClip);
-  object->SetSuperSortedPolys(useSuperSortedPolys);
-  return object;
+  // Only the animation's length is read here; the meshes are the drawing's.
+  animationLength = animEnum == -1 ? AnimationLengthByName(animFileName) : AnimationLengthOfPack(animEnum);
 }
 
 void ParticleAnimCreator::SetUpAnimParticle(Particle3DAnim* particle, AtomCore* atom) {
-  particle->object = Create3DObject();
+  Prepare();
   particle->creator = this;
   particle->blendStart = frameToStartBlend;
   particle->blendEnd = frameToEndBlend;
@@ -400,11 +335,6 @@ RenderParticle* ParticleAnimWithCameraCreator::CreateRenderParticle(AtomCore* at
 // ---------------------------------------------------------------------------
 // Light maps and mist
 
-ParticleLightMapCreator::ParticleLightMapCreator(PersistentOwner* owner)
-    : ParticleCreator(owner), frames(new RawFrameTexture()) {}
-
-ParticleLightMapCreator::~ParticleLightMapCreator() { delete frames; }
-
 void ParticleLightMapCreator::DeclareProperties(PropertyMap& map) {
   ParticleCreator::DeclareProperties(map);
   map.AddFileNameProperty("TextureFileName", &textureFileName, "raw");
@@ -419,20 +349,11 @@ void ParticleLightMapCreator::DeclareProperties(PropertyMap& map) {
   map.AddFloatProperty("ShiftZ", &shiftZ, -5, 5);
 }
 
-RawFrameTexture* ParticleLightMapCreator::GetFrameTexture() {
-  if (!frames->HasFrames() &&
-      !frames->Load(textureFileName.c_str(), pitch, 3, numFramesInFile, numFramesInUse)) {
-    return nullptr;
-  }
-  return frames;
-}
-
 RenderParticle* ParticleLightMapCreator::CreateRenderParticle(AtomCore* atom) {
   SetupAtom(atom);
   auto* particle = PSYS_NEW ParticleLightMap();
   if (particle == nullptr) return nullptr;
   particle->creator = this;
-  if (particle->record.frames == nullptr) particle->record.frames = GetFrameTexture();
   particle->jitter = randJitter;
   particle->jitterOn = useRandJitter ? 1 : 0;
   particle->shiftX = shiftX;
@@ -440,11 +361,6 @@ RenderParticle* ParticleLightMapCreator::CreateRenderParticle(AtomCore* atom) {
   if (atom != nullptr) SetAnimation(atom, frameRate, numFramesInUse, playAnim, loopAnim);
   return particle;
 }
-
-ParticleMistCreator::ParticleMistCreator(PersistentOwner* owner)
-    : ParticleCreator(owner), frames(new RawFrameTexture()) {}
-
-ParticleMistCreator::~ParticleMistCreator() { delete frames; }
 
 void ParticleMistCreator::DeclareProperties(PropertyMap& map) {
   ParticleCreator::DeclareProperties(map);
@@ -460,27 +376,10 @@ void ParticleMistCreator::DeclareProperties(PropertyMap& map) {
   map.AddFloatProperty("Ratio", &ratio, 0, 5);
 }
 
-RawFrameTexture* ParticleMistCreator::GetFrameTexture() {
-  if (!frames->HasFrames() && loadLightMap) {
-    frames->Load(textureFileName.c_str(), pitch, isShadowMap ? 1 : 3, numFramesInFile, numFramesInUse);
-  }
-  return frames;
-}
-
-PSysDisplayObject* ParticleMistCreator::MakeMistObject() {
-  auto* mist = new PSysDisplayObject(7);
-  mist->SetColour(0xFFFFFFFFu, 0);
-  mist->ratio = ratio != 0.0f ? ratio : 2.5f + GameQuickFloatRand(2.5f);
-  mist->mistFlags |= 2;
-  mist->SetDynamicLighting(true);
-  return mist;
-}
-
 RenderParticle* ParticleMistCreator::CreateRenderParticle(AtomCore* atom) {
   SetupAtom(atom);
   auto* particle = PSYS_NEW RenderParticleMist();
   if (particle == nullptr) return nullptr;
-  particle->mist = MakeMistObject();
   particle->creator = this;
   particle->takeRatio = takeRatioFromMatrix ? 1 : 0;
   particle->baseScale = initialScale;
@@ -497,8 +396,6 @@ RenderParticle* ParticleMistCreator::CreateRenderParticle(AtomCore* atom) {
 ParticleSpriteCreator::ParticleSpriteCreator(PersistentOwner* owner) : ParticleCreator(owner) {
   options = MakeOptions(true, false, true, true);
 }
-
-ParticleSpriteCreator::~ParticleSpriteCreator() { TW3DMaterial::Free(material); }
 
 void ParticleSpriteCreator::DeclareProperties(PropertyMap& map) {
   ParticleCreator::DeclareProperties(map);
@@ -535,26 +432,11 @@ std::string ParticleSpriteCreator::Validate() const {
 void ParticleSpriteCreator::Prepare() {
   if (prepared) return;
   prepared = true;
-  options = MakeOptions(useAdditiveAlpha, materialUpdateZBuffer, materialSetDoubleSided, true);
-  texture = GetTextureByName(textureFileName.c_str());
-  material = TW3DMaterial::Create(6, texture);
-  ApplyMaterialBlendOptions(material, options);
+  options = Options();
 }
 
-TW3DSprite* ParticleSpriteCreator::CreateSprite() {
-  Prepare();
-  TW3DSprite* sprite = AllocParticleSprite(true);
-  if (sprite == nullptr) return nullptr;
-  sprite->material = material;
-  sprite->columns = static_cast<uint8_t>(numSpritesPerRow);
-  if (setHorizontal) {
-    sprite->flags |= TW3DSprite::kFlat;
-  } else if (setVertical) {
-    sprite->flags &= ~TW3DSprite::kFlat;
-  }
-  sprite->offsetX = spriteOriginX * sprite->size;
-  sprite->offsetY = spriteOriginY * sprite->size * sprite->aspect;
-  return sprite;
+MeshOptions ParticleSpriteCreator::Options() const {
+  return MakeOptions(useAdditiveAlpha, materialUpdateZBuffer, materialSetDoubleSided, true);
 }
 
 RenderParticle* ParticleSpriteCreator::CreateRenderParticle(AtomCore* atom) {
@@ -563,7 +445,6 @@ RenderParticle* ParticleSpriteCreator::CreateRenderParticle(AtomCore* atom) {
   if (particle == nullptr) return nullptr;
   Prepare();
   if (atom != nullptr) atom->specular = SpecularColour();
-  particle->sprite = CreateSprite();
   particle->creator = this;
   if (stretchVertically != 1.0f) {
     if (atom != nullptr) atom->heightStretch = stretchVertically;
@@ -600,8 +481,6 @@ ParticleChainCreator::ParticleChainCreator(PersistentOwner* owner) : ParticleCre
   options = MakeOptions(true, false, true, true);
 }
 
-ParticleChainCreator::~ParticleChainCreator() { TW3DMaterial::Free(material); }
-
 void ParticleChainCreator::DeclareProperties(PropertyMap& map) {
   ParticleCreator::DeclareProperties(map);
   map.AddFileNameProperty("TextureFileName", &textureFileName, "raw");
@@ -630,16 +509,11 @@ std::string ParticleChainCreator::Validate() const {
 void ParticleChainCreator::Prepare() {
   if (prepared) return;
   prepared = true;
-  options = MakeOptions(useAdditiveAlpha, materialUpdateZBuffer, materialSetDoubleSided, true);
-  texture = GetTextureByName(textureFileName.c_str());
-  material = TW3DMaterial::Create(6, texture);
-  ApplyMaterialBlendOptions(material, options);
-  if (material != nullptr) material->flags |= 0x10;
+  options = Options();
 }
 
-TW3DMaterial* ParticleChainCreator::GetMaterial() {
-  Prepare();
-  return material;
+MeshOptions ParticleChainCreator::Options() const {
+  return MakeOptions(useAdditiveAlpha, materialUpdateZBuffer, materialSetDoubleSided, true);
 }
 
 Chain* ParticleChainCreator::CreateChain(int32_t joints) {
@@ -714,77 +588,27 @@ void ParticleVolBlendMeshCreator::DeclareProperties(PropertyMap& map) {
   map.AddBoolProperty("PlayAnim", &playAnim);
 }
 
+MeshOptions ParticleVolBlendMeshCreator::Options() const {
+  return MakeOptions(useAdditiveAlpha, materialUpdateZBuffer, materialSetDoubleSided, changeMaterialProps);
+}
+
 std::string ParticleVolBlendMeshCreator::Validate() const { return CheckRange("NumFrames", numFrames, 1, 1024); }
 
 RenderParticle* ParticleVolBlendMeshCreator::CreateRenderParticle(AtomCore* atom) {
   SetupAtom(atom);
   auto* particle = PSYS_NEW RenderParticleVolBlendMesh();
   if (particle == nullptr) return nullptr;
-  options = MakeOptions(useAdditiveAlpha, materialUpdateZBuffer, materialSetDoubleSided, changeMaterialProps);
+  options = Options();
   if (!meshesTried) {
     meshesTried = true;
-    mesh1 = GetMeshByName(meshFileName1.c_str(), options);
-    mesh2 = GetMeshByName(meshFileName2.c_str(), options);
+    meshesFound = MeshShapeByName(meshFileName1) != nullptr && MeshShapeByName(meshFileName2) != nullptr;
   }
-  if (mesh1 == nullptr || mesh2 == nullptr) return particle;
-  particle->meshA = mesh1;
-  particle->meshB = mesh2;
-  particle->blend = LoadMeshFileWithOptions(meshFileName1.c_str(), options);
-  particle->object = new PSysDisplayObject(0);
-  particle->object->EnableTextureOffset(true);
-  particle->object->SetTextureOffset(0, 0);
-  particle->object->SetMesh(particle->blend);
-  particle->object->SetDynamicLighting(false);
+  if (!meshesFound) return particle;
+  particle->creator = this;
   particle->frameCount = numFrames;
   if (atom != nullptr) SetAnimation(atom, frameRate, numFrames, playAnim, loopAnim);
   return particle;
 }
-
-// ---------------------------------------------------------------------------
-// Recycled sprite records
-
-namespace {
-
-std::vector<TW3DSprite*>& Recycled() {
-  static std::vector<TW3DSprite*> stack;
-  return stack;
-}
-
-constexpr std::size_t kMaxRecycled = 2000;
-
-}  // namespace
-
-TW3DSprite* AllocParticleSprite(bool applyMaterial) {
-  auto& stack = Recycled();
-  if (!stack.empty()) {
-    TW3DSprite* s = stack.back();
-    stack.pop_back();
-    s->Init();
-    if (applyMaterial) s->flags |= TW3DSprite::kApplyMaterial;
-    return s;
-  }
-  return TW3DSprite::AllocArray(1, applyMaterial ? 1 : 0);
-}
-
-void RecycleParticleSprite(TW3DSprite* sprite) {
-  if (sprite == nullptr) return;
-  auto& stack = Recycled();
-  if (stack.size() >= kMaxRecycled) {
-    TW3DSprite::FreeArray(sprite);
-    return;
-  }
-  if (stack.size() == stack.capacity()) stack.reserve(stack.capacity() + 10);
-  stack.push_back(sprite);
-}
-
-void FreeRecycledSprites() {
-  auto& stack = Recycled();
-  for (TW3DSprite* s : stack) TW3DSprite::FreeArray(s);
-  stack.clear();
-  stack.shrink_to_fit();
-}
-
-int32_t RecycledSpriteCount() { return static_cast<int32_t>(Recycled().size()); }
 
 // ---------------------------------------------------------------------------
 

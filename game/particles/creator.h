@@ -1,20 +1,23 @@
 // Particle creators: the effect-file objects that give an atom its visible
 // part. A create rule asks its creator (the rule's "PCreator") to set the
 // atom up (colour, specular, scale, animation settings) and to build the
-// matching render particle; the creator loads once what its render particles
-// share (meshes, textures, materials, frame textures). Also the recycled
-// sprite records shared by every sprite user.
+// matching render particle. What the state decides from a creator's files
+// (whether its mesh exists, the mesh's shape, an animation's length) comes
+// from the files alone (shapes.h); the engine resources a creator's render
+// particles are drawn with (meshes, textures, materials, frame textures,
+// sprite records) are the drawing's, kept in the creator's drawn record.
 //
 // Contract: main thread only; creators belong to their effect file (general
 // heap) and outlive every render particle made from them. Atom set-up is game
 // state for synchronised effects (the random draws come from the step's
-// source); the engine resources are local-only.
+// source).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "game/particles/caches.h"
+#include "game/particles/drawn.h"
 #include "game/particles/persistent.h"
 
 class AtomCore;
@@ -22,12 +25,7 @@ class RenderParticle;
 class Chain;
 class ParticleChainJoint;
 class ParticleChainCreator;
-class PSysDisplayObject;
-struct TW3DSprite;
-struct TW3DTexture;
-struct TW3DMaterial;
-struct TW3DMesh;
-class RawFrameTexture;
+struct PSysMeshShape;
 
 class ParticleCreator : public Persistent {
  public:
@@ -36,9 +34,6 @@ class ParticleCreator : public Persistent {
 
   virtual RenderParticle* CreateRenderParticle(AtomCore* atom) = 0;
   virtual void Prepare() {}
-  virtual TW3DSprite* CreateSprite() { return nullptr; }
-  virtual PSysDisplayObject* Create3DObject() { return nullptr; }
-  virtual RawFrameTexture* GetFrameTexture() { return nullptr; }
   virtual ParticleChainCreator* AsChainCreator() { return nullptr; }
 
   // Colour, specular colour and scale of a new atom (nothing without one).
@@ -51,6 +46,8 @@ class ParticleCreator : public Persistent {
   int32_t colorA = 255, colorR = 255, colorG = 255, colorB = 255;
   int32_t specColorR = 0, specColorG = 0, specColorB = 0;
   float initialScale = 1.0f;
+  // The drawing's resources of this creator (none in a headless game).
+  PSysDrawnSlot drawn;
 };
 
 class ParticlePointCreator : public ParticleCreator {
@@ -64,8 +61,11 @@ class ParticleBaseMeshCreator : public ParticleCreator {
  public:
   using ParticleCreator::ParticleCreator;
   void DeclareProperties(PropertyMap& map) override;
-  // The mesh by index or by name (with the options applied to a table mesh).
+  // The mesh's shape by pack index or by name.
   void ResolveMesh();
+  // The blend options from the properties (the drawing applies them to the
+  // mesh it draws).
+  MeshOptions Options() const;
 
   std::string meshFileName;
   int32_t meshEnum = -1;
@@ -73,7 +73,7 @@ class ParticleBaseMeshCreator : public ParticleCreator {
   bool faceCameraSprite = false;
   float heightStretch = 1.0f;
   bool useScriptHighlightPulse = false;
-  TW3DMesh* mesh = nullptr;
+  const PSysMeshShape* shape = nullptr;
   bool meshResolved = false;
   MeshOptions options;
   bool changeMaterialProps = true;
@@ -95,7 +95,6 @@ class ParticleMeshCreator : public ParticleBaseMeshCreator {
   const char* ClassName() const override { return "ParticleMeshCreator"; }
   void DeclareProperties(PropertyMap& map) override;
   void Prepare() override { ResolveMesh(); }
-  PSysDisplayObject* Create3DObject() override;
   RenderParticle* CreateRenderParticle(AtomCore* atom) override;
 
   bool castHumanShadow = false;
@@ -109,7 +108,6 @@ class ParticleMeshCreatorAnimTextured : public ParticleBaseMeshCreator {
   void DeclareProperties(PropertyMap& map) override;
   std::string Validate() const override;
   void Prepare() override { ResolveMesh(); }
-  PSysDisplayObject* Create3DObject() override;
   RenderParticle* CreateRenderParticle(AtomCore* atom) override;
 
   int32_t textureHeight = 64;
@@ -133,8 +131,8 @@ class ParticleRZMeshCreator : public ParticleCreator {
   const char* ClassName() const override { return "ParticleRZMeshCreator"; }
   void DeclareProperties(PropertyMap& map) override;
   RenderParticle* CreateRenderParticle(AtomCore* atom) override;
+  MeshOptions Options() const;
 
-  TW3DMesh* mesh = nullptr;
   std::string meshFileName;
   bool useAdditiveAlpha = false;
   bool materialUpdateZBuffer = false;
@@ -144,11 +142,10 @@ class ParticleRZMeshCreator : public ParticleCreator {
 class ParticleAnimCreator : public ParticleCreator {
  public:
   using ParticleCreator::ParticleCreator;
-  ~ParticleAnimCreator() override;
   const char* ClassName() const override { return "ParticleAnimCreator"; }
   void DeclareProperties(PropertyMap& map) override;
+  // The animation's length (from the file alone).
   void Prepare() override;
-  PSysDisplayObject* Create3DObject() override;
   RenderParticle* CreateRenderParticle(AtomCore* atom) override;
   // Sets up an animation particle (shared with the camera variant).
   void SetUpAnimParticle(class Particle3DAnim* particle, AtomCore* atom);
@@ -169,15 +166,10 @@ class ParticleAnimCreator : public ParticleCreator {
   float frameToStartBlend = 0.0f;
   float frameToEndBlend = 1000.0f;
 
-  TW3DMesh* mainMesh = nullptr;
-  bool mainMeshPrivate = false;
-  TW3DMesh* mesh1 = nullptr;
-  TW3DMesh* mesh2 = nullptr;
   // The animation's length in milliseconds (0: no animation).
   int32_t animationLength = 0;
   bool loaded = false;
 
- protected:
   MeshOptions Options() const;
 };
 
@@ -196,14 +188,11 @@ class ParticleAnimWithCameraCreator : public ParticleAnimCreator {
 
 class ParticleLightMapCreator : public ParticleCreator {
  public:
-  explicit ParticleLightMapCreator(PersistentOwner* owner);
-  ~ParticleLightMapCreator() override;
+  explicit ParticleLightMapCreator(PersistentOwner* owner) : ParticleCreator(owner) {}
   const char* ClassName() const override { return "ParticleLightMapCreator"; }
   void DeclareProperties(PropertyMap& map) override;
-  RawFrameTexture* GetFrameTexture() override;
   RenderParticle* CreateRenderParticle(AtomCore* atom) override;
 
-  RawFrameTexture* frames = nullptr;
   std::string textureFileName;
   int32_t pitch = 12;
   int32_t numFramesInUse = 1;
@@ -219,16 +208,14 @@ class ParticleLightMapCreator : public ParticleCreator {
 class ParticleSpriteCreator : public ParticleCreator {
  public:
   explicit ParticleSpriteCreator(PersistentOwner* owner);
-  ~ParticleSpriteCreator() override;
   const char* ClassName() const override { return "ParticleSpriteCreator"; }
   void DeclareProperties(PropertyMap& map) override;
   std::string Validate() const override;
   void Prepare() override;
-  TW3DSprite* CreateSprite() override;
   RenderParticle* CreateRenderParticle(AtomCore* atom) override;
+  // The blend options from the properties (the drawing's material takes them).
+  MeshOptions Options() const;
 
-  TW3DTexture* texture = nullptr;
-  TW3DMaterial* material = nullptr;
   bool prepared = false;
   MeshOptions options;
   bool useLandscapeColor = false;
@@ -264,15 +251,11 @@ class ParticleSymbolSpriteCreator : public ParticleCreator {
 
 class ParticleMistCreator : public ParticleCreator {
  public:
-  explicit ParticleMistCreator(PersistentOwner* owner);
-  ~ParticleMistCreator() override;
+  explicit ParticleMistCreator(PersistentOwner* owner) : ParticleCreator(owner) {}
   const char* ClassName() const override { return "ParticleMistCreator"; }
   void DeclareProperties(PropertyMap& map) override;
-  RawFrameTexture* GetFrameTexture() override;
-  PSysDisplayObject* MakeMistObject();
   RenderParticle* CreateRenderParticle(AtomCore* atom) override;
 
-  RawFrameTexture* frames = nullptr;
   bool randomiseScale = false;
   bool isShadowMap = true;
   bool loadLightMap = true;
@@ -293,7 +276,6 @@ class ParticleBaseChainCreator {
 class ParticleChainCreator : public ParticleCreator, public ParticleBaseChainCreator {
  public:
   explicit ParticleChainCreator(PersistentOwner* owner);
-  ~ParticleChainCreator() override;
   const char* ClassName() const override { return "ParticleChainCreator"; }
   void DeclareProperties(PropertyMap& map) override;
   std::string Validate() const override;
@@ -302,10 +284,8 @@ class ParticleChainCreator : public ParticleCreator, public ParticleBaseChainCre
   ParticleChainCreator* AsChainCreator() override { return this; }
   Chain* CreateChain(int32_t joints);
   ParticleChainJoint* CreateChainJoint(AtomCore* atom, Chain* chain, int32_t index);
-  TW3DMaterial* GetMaterial();
+  MeshOptions Options() const;
 
-  TW3DTexture* texture = nullptr;
-  TW3DMaterial* material = nullptr;
   bool prepared = false;
   std::string textureFileName;
   MeshOptions options;
@@ -341,9 +321,10 @@ class ParticleVolBlendMeshCreator : public ParticleCreator {
   void DeclareProperties(PropertyMap& map) override;
   std::string Validate() const override;
   RenderParticle* CreateRenderParticle(AtomCore* atom) override;
+  MeshOptions Options() const;
 
-  TW3DMesh* mesh1 = nullptr;
-  TW3DMesh* mesh2 = nullptr;
+  // Whether both meshes' files give shapes (looked at once).
+  bool meshesFound = false;
   bool meshesTried = false;
   std::string meshFileName1, meshFileName2;
   MeshOptions options;
@@ -355,10 +336,3 @@ class ParticleVolBlendMeshCreator : public ParticleCreator {
   float frameRate = 1.0f;
   bool playAnim = false;
 };
-
-// Sprite records shared by every sprite user: released records are kept (at
-// most 2000) and handed out again.
-TW3DSprite* AllocParticleSprite(bool applyMaterial);
-void RecycleParticleSprite(TW3DSprite* sprite);
-void FreeRecycledSprites();
-int32_t RecycledSpriteCount();

@@ -4,7 +4,7 @@
 
 #include "game/particles/effect_file.h"
 #include "game/particles/interface.h"
-#include "twlib/window/debug_printf.h"
+#include "platform/twlog/tw_debug_printf.h"
 
 namespace {
 

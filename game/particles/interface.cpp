@@ -5,7 +5,8 @@
 #include "game/particles/effect_table.h"
 #include "game/particles/game_link.h"
 #include "game/particles/save.h"
-#include "twlib/window/debug_printf.h"
+#include "game/core/kernel/savefactory.h"
+#include "platform/twlog/tw_debug_printf.h"
 
 RZPSysInterface::~RZPSysInterface() { delete manager; }
 
@@ -72,16 +73,6 @@ int RZPSysInterface::UpdateOneTurn(const PSysUpdateParams* params) {
   return Update(params, PSysGame().MillisecondsPerTurn());
 }
 
-void RZPSysInterface::Draw(float fraction, bool sortEach) {
-  if (manager != nullptr) manager->Draw(fraction, sortEach);
-}
-
-void RZPSysInterface::DrawCurrent(bool sortEach) { Draw(PSysGame().DrawFraction(), sortEach); }
-
-void RZPSysInterface::QueueDraw(float fraction, const TW3DVector& position) {
-  if (manager != nullptr) manager->QueueDraw(fraction, position);
-}
-
 void RZPSysInterface::AddTargetPosition(const TW3DVector& position) {
   if (manager != nullptr) manager->targets.AddPosition(position);
 }
@@ -127,4 +118,14 @@ int RZPSysInterface::Load(GameOSFile* file) {
   manager = ReadThingRefAs<PSysManager>(file);
   if (manager == nullptr) GameOSFile::readOk = 0;
   return GameOSFile::readOk;
+}
+
+namespace {
+
+GameThing* MakeEffectForLoad() { return PSYS_NEW RZPSysInterface(); }
+
+}  // namespace
+
+void RegisterParticleEffectSaveClass() {
+  RegisterSaveClass(kParticleEffectSaveType, &MakeEffectForLoad, "RZPSysInterface");
 }

@@ -1,6 +1,7 @@
 // RZPSysInterface: how the game holds a running effect. It owns one
 // PSysManager and forwards the game's calls: update (per turn for
-// synchronised effects), draw, close down, position, targets, strength.
+// synchronised effects), close down, position, targets, strength. Drawing an
+// effect is the drawing's (game/particles/display/drawing.h).
 //
 // Contract: main thread only; the holder that created the effect owns the
 // interface and deletes it once an update answers 5 (finished) or when it no
@@ -18,9 +19,6 @@ class PSysInterface : public PSysBase {
  public:
   virtual int Update(const PSysUpdateParams* params, uint32_t milliseconds) = 0;
   virtual int UpdateOneTurn(const PSysUpdateParams* params) = 0;
-  virtual void Draw(float fraction, bool sortEach) = 0;
-  virtual void DrawCurrent(bool sortEach) = 0;
-  virtual void QueueDraw(float fraction, const TW3DVector& position) = 0;
   virtual void AddTargetPosition(const TW3DVector& position) = 0;
   virtual void AddTargetObject(GameThing* object) = 0;
   virtual void CloseDown() = 0;
@@ -48,9 +46,6 @@ class RZPSysInterface : public PSysInterface {
 
   int Update(const PSysUpdateParams* params, uint32_t milliseconds) override;
   int UpdateOneTurn(const PSysUpdateParams* params) override;
-  void Draw(float fraction, bool sortEach) override;
-  void DrawCurrent(bool sortEach) override;
-  void QueueDraw(float fraction, const TW3DVector& position) override;
   void AddTargetPosition(const TW3DVector& position) override;
   void AddTargetObject(GameThing* object) override;
   void CloseDown() override;
@@ -65,3 +60,9 @@ class RZPSysInterface : public PSysInterface {
   // The game turn of the last step of a synchronised effect (not saved).
   int32_t lastTurnStepped = INT32_MIN;
 };
+
+// The save class of the running effects that game things name in saved games
+// (165): registered in the game's object factory by the game state, so a
+// saved spot visual loads headless and drawn alike.
+inline constexpr int32_t kParticleEffectSaveType = 165;
+void RegisterParticleEffectSaveClass();

@@ -1,24 +1,12 @@
-// The light maps of light-map particles: the frame list their particles join
-// while they are drawn (emptied after each frame's scene, and when a
-// particle goes), and the light-map fade, stepped once per turn.
+// The light-map fade of light-map particles: a level stepped once per game
+// turn towards its target (in: up to 0.5, out: down to 0), which the drawing
+// reads for its screen cover.
 //
-// Contract: main thread only. The list holds records owned by their
-// particles (never freed here). Local-only: the list and the fade only reach
-// drawing.
+// Contract: main thread only. Stepped in the particle turn step, alike on
+// every machine; only drawing reads the level.
 #pragma once
 
 #include <cstdint>
-#include <vector>
-
-struct LightMapRecord;
-
-void InitLightMapRecord(LightMapRecord* record);
-void AddLightMapRecord(LightMapRecord* record);
-void RemoveLightMapRecord(LightMapRecord* record);
-int32_t LightMapRecordCount();
-// The records of the present frame, oldest first.
-const std::vector<LightMapRecord*>& LightMapRecords();
-void ClearFrameLists();
 
 void UpdateLightMapFade(uint32_t millisecondsPerTurn);
 void StartLightMapFadeIn();

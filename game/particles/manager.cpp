@@ -230,7 +230,7 @@ int PSysManager::SendSpellEvent(const PSysSpellEvent& event) {
   return PSysGame().SpellEvent(spell, event);
 }
 
-bool PSysManager::IsSpellHeldLocally() const { return spell == nullptr || PSysGame().SpellHeldLocally(spell); }
+bool PSysManager::IsSpellHeld() const { return spell == nullptr || PSysGame().SpellHeld(spell); }
 bool PSysManager::IsSpellCasterFlagSet() const { return spell != nullptr && PSysGame().SpellCasterIsCreature(spell); }
 bool PSysManager::IsSpellFromPlayer() const { return spell != nullptr && PSysGame().SpellFromPlayer(spell); }
 bool PSysManager::IsSpellOfNeutralPlayer() const {
@@ -242,7 +242,7 @@ float PSysManager::GetEmitAngle() const { return PSysAtan2(params.emitDirection.
 
 TW3DVector PSysManager::GetHandPosition() const {
   TW3DVector p{0, 0, 0};
-  PSysGame().LocalHandPosition(&p);
+  if (spell != nullptr && !PSysGame().SpellHandPosition(spell, &p)) p.Set(0, 0, 0);
   return p;
 }
 

@@ -92,7 +92,8 @@ class PSysManager : public PSysBase {
 
   int SendSpellEvent(const PSysSpellEvent& event);
   GameThing* GetSpell() const { return spell; }
-  bool IsSpellHeldLocally() const;
+  // No spell counts as held (an effect of no spell follows no hand).
+  bool IsSpellHeld() const;
   bool IsSpellCasterFlagSet() const;
   bool IsSpellFromPlayer() const;
   bool IsSpellOfNeutralPlayer() const;
@@ -101,11 +102,8 @@ class PSysManager : public PSysBase {
   TW3DVector GetEmitDirection() const { return params.emitDirection; }
   float GetEmitAngle() const;
   float GetParamValue() const { return params.value; }
+  // The spell's hand (0, 0, 0 without one).
   TW3DVector GetHandPosition() const;
-
-  // Drawing (once per frame, never changes the simulation).
-  void Draw(float fraction, bool sortEach);
-  void QueueDraw(float fraction, const TW3DVector& position);
 
   // Top-level collections, head first.
   AtomCollection* FirstCollection() const { return collections; }
@@ -128,8 +126,6 @@ class PSysManager : public PSysBase {
   GameThing* spell = nullptr;
   uint8_t synchronisedRandom = 1;
   uint8_t firstUpdatePending = 1;
-  uint8_t sortEach = 0;
-  float drawFraction = 0.0f;
   PSysFileData* effectFile = nullptr;
   PSysTargetList targets;
 

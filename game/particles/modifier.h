@@ -17,6 +17,8 @@
 
 #include "game/particles/persistent.h"
 #include "game/particles/pool.h"
+#include "tw3dlib/maths/matrix.h"
+#include "tw3dlib/maths/vector.h"
 
 class AtomCore;
 class AtomCollection;
@@ -33,6 +35,20 @@ inline constexpr int32_t kRuleUpdate = 0x08;
 inline constexpr int32_t kRuleAppearance = 0x10;
 inline constexpr int32_t kRuleRemove = 0x20;
 inline constexpr int32_t kRuleLandscapeCollide = 0x40;
+
+// The view an atom is drawn from, as the drawing hands it to the rules.
+struct PSysDrawView {
+  TW3DVector eye{0, 0, 0};
+  TW3DMatrix view{{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}};
+};
+
+// What a rule changes in how an atom is drawn: a factor on its drawn scale
+// and a drawn rotation about the vertical in place of its own.
+struct PSysDrawAdjust {
+  float scale = 1.0f;
+  bool turned = false;
+  float rotationY = 0.0f;
+};
 
 // Group numbers run 0..24; -1 means none.
 inline constexpr int32_t kPSysGroups = 25;
@@ -56,6 +72,15 @@ class AtomCollectionModifier : public Persistent {
   virtual void ApplyToAtom(AtomCore* atom);
   // False for a rule whose behaviour comes with a later subsystem.
   virtual bool IsBuilt() const { return true; }
+  // Drawing's question, for rules whose effect depends on this machine's
+  // view (the camera's distance or direction): how the atom of `collection`
+  // is drawn from `view`. Asked by drawing only; it changes nothing, so the
+  // state never depends on a camera. False when the rule changes nothing.
+  virtual bool AdjustsDrawnAtoms() const { return false; }
+  virtual bool AdjustDrawnAtom(const AtomCollection& /*collection*/, const AtomCore& /*atom*/,
+                               const PSysDrawView& /*view*/, PSysDrawAdjust* /*adjust*/) const {
+    return false;
+  }
 
   // The gate of the collection condition, then ApplyToCollection.
   bool RunOnCollection(AtomCollection* collection);

@@ -3,21 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/core/kernel/gdata.h"
-#include "game/particles/caches.h"
 #include "game/particles/collection.h"
 #include "game/particles/creator.h"
-#include "game/particles/display_object.h"
-#include "game/particles/lightmaps.h"
 #include "game/particles/game_link.h"
 #include "game/particles/manager.h"
-#include "game/particles/player_symbol.h"
 #include "game/particles/save.h"
+#include "game/particles/shapes.h"
 #include "game/particles/target_list.h"
-#include "game/core/kernel/landscapequery.h"
 #include "game/core/kernel/mapcoords.h"
-#include "tw3dlib/mesh/mesh.h"
-#include "tw3dlib/sprite/sprite.h"
+#include "twlib/simd/float_to_int.h"
 
 namespace {
 
@@ -50,13 +44,6 @@ int RenderParticle::Load(GameOSFile* file) {
 // ---------------------------------------------------------------------------
 // Mesh particles
 
-Particle3DObj::~Particle3DObj() { delete object; }
-
-void Particle3DObj::ForgetLinks() {
-  creator = nullptr;
-  object = nullptr;
-}
-
 int Particle3DObj::Save(GameOSFile* file) {
   if (RenderParticle::Save(file) == 0) return 0;
   WritePersistentRef(file, creator);
@@ -72,11 +59,11 @@ int Particle3DObj::Load(GameOSFile* file) {
 }
 
 void Particle3DObj::AfterLoad() {
-  if (object == nullptr && creator != nullptr) object = creator->Create3DObject();
+  if (creator != nullptr) creator->ResolveMesh();
 }
 
 float Particle3DObj::GetBottomHeight(const TW3DMatrix& m) {
-  const TW3DMesh* mesh = object != nullptr ? object->GetMesh() : nullptr;
+  const PSysMeshShape* mesh = creator != nullptr ? creator->shape : nullptr;
   if (mesh == nullptr) return 1000000.0f;
   float lowest = 1e30f;
   for (int corner = 0; corner < 8; ++corner) {
@@ -90,16 +77,19 @@ float Particle3DObj::GetBottomHeight(const TW3DMatrix& m) {
 }
 
 void Particle3DObj::GetRandomSurfacePoint(const TW3DMatrix& m, TW3DVector* out) {
-  const TW3DMesh* mesh = object != nullptr ? object->GetMesh() : nullptr;
-  if (mesh == nullptr || mesh->partCount <= 0) return;
-  const TW3DPart* part = mesh->parts[PSysRandInt(mesh->partCount)];
-  if (part == nullptr || part->primitiveCount <= 0) return;
-  const TW3DPrimitive* prim = part->primitives[PSysRandInt(part->primitiveCount)];
-  if (prim == nullptr || prim->triangleCount <= 0) return;
-  const TW3DTriangle& tri = prim->triangles[PSysRandInt(prim->triangleCount)];
+  const PSysMeshShape* mesh = creator != nullptr ? creator->shape : nullptr;
+  if (mesh == nullptr || mesh->parts.empty()) return;
+  const PSysMeshShape::Part& part = mesh->parts[PSysRandInt(static_cast<int32_t>(mesh->parts.size()))];
+  if (part.primitives.empty()) return;
+  const PSysMeshShape::Primitive& prim =
+      part.primitives[PSysRandInt(static_cast<int32_t>(part.primitives.size()))];
+  if (prim.TriangleCount() <= 0) return;
+  const uint16_t* tri = &prim.triangles[3 * static_cast<std::size_t>(PSysRandInt(prim.TriangleCount()))];
   float u = PSysRandFloat(1.0f), w = PSysRandFloat(1.0f);
   if (u + w > 1.0f) u = 1.0f - u, w = 1.0f - w;
-  const TW3DVertex &A = prim->vertices[tri.v[0]], &B = prim->vertices[tri.v[1]], &C = prim->vertices[tri.v[2]];
+  const std::size_t n = prim.vertices.size();
+  if (tri[0] >= n || tri[1] >= n || tri[2] >= n) return;
+  const TW3DVector &A = prim.vertices[tri[0]], &B = prim.vertices[tri[1]], &C = prim.vertices[tri[2]];
   TW3DVector p{A.x + u * (B.x - A.x) + w * (C.x - A.x), A.y + u * (B.y - A.y) + w * (C.y - A.y),
                A.z + u * (B.z - A.z) + w * (C.z - A.z)};
   m.TransformPoint(p);
@@ -130,13 +120,6 @@ int Particle3DObjAnimTextured::Load(GameOSFile* file) {
   return GameOSFile::readOk;
 }
 
-Particle3DAnim::~Particle3DAnim() { delete object; }
-
-void Particle3DAnim::ForgetLinks() {
-  creator = nullptr;
-  object = nullptr;
-}
-
 int Particle3DAnim::Save(GameOSFile* file) {
   if (RenderParticle::Save(file) == 0) return 0;
   WritePersistentRef(file, creator);
@@ -155,10 +138,6 @@ int Particle3DAnim::Load(GameOSFile* file) {
   file->Load1(&useGlobalAlpha);
   file->Load4(&animationTime);
   return GameOSFile::readOk;
-}
-
-void Particle3DAnim::AfterLoad() {
-  if (object == nullptr && creator != nullptr) object = creator->Create3DObject();
 }
 
 Particle3DAnimWithCamera::~Particle3DAnimWithCamera() {
@@ -195,11 +174,10 @@ void Particle3DAnimWithCamera::StopFlight() {
 
 void Particle3DAnimWithCamera::Update(AtomCore* atom) {
   const PSysManager* m = atom->GetManager();
-  const bool held = m != nullptr && m->IsSpellHeldLocally();
+  const bool held = m != nullptr && m->IsSpellHeld();
   active = (active != 0 && held) ? 1 : 0;
   if (!held && started != 0) StopFlight();
   if (active != 0) {
-    if (object != nullptr) object->matrix = atom->world.matrix;
     if (started != 0) {
       if (atom->GetAge() > pause) pauseOver = 1;
     } else {
@@ -207,12 +185,13 @@ void Particle3DAnimWithCamera::Update(AtomCore* atom) {
     }
   }
   if (atom->GetAge() > pause) atom->playing = 1;
+  // The animation's last frame ends the flight.
+  const int32_t last = (atom->frameCount > 0 ? atom->frameCount : 1) - 1;
+  if (started != 0 && active != 0 && TWFloatToInt(atom->frame) >= last) StopFlight();
 }
 
 // ---------------------------------------------------------------------------
 // Light maps and mist
-
-ParticleLightMap::~ParticleLightMap() { RemoveLightMapRecord(&record); }
 
 namespace {
 
@@ -252,20 +231,6 @@ int ParticleLightMap::Load(GameOSFile* file) {
   return GameOSFile::readOk;
 }
 
-void ParticleLightMap::AfterLoad() {
-  if (record.frames == nullptr && creator != nullptr) record.frames = creator->GetFrameTexture();
-}
-
-RenderParticleMist::~RenderParticleMist() {
-  RemoveLightMapRecord(&record);
-  delete mist;
-}
-
-void RenderParticleMist::ForgetLinks() {
-  creator = nullptr;
-  mist = nullptr;
-}
-
 int RenderParticleMist::Save(GameOSFile* file) {
   if (RenderParticle::Save(file) == 0) return 0;
   WritePersistentRef(file, creator);
@@ -284,19 +249,8 @@ int RenderParticleMist::Load(GameOSFile* file) {
   return GameOSFile::readOk;
 }
 
-void RenderParticleMist::AfterLoad() {
-  if (mist == nullptr && creator != nullptr) mist = creator->MakeMistObject();
-}
-
 // ---------------------------------------------------------------------------
 // Sprites
-
-Particle3DSprite::~Particle3DSprite() { RecycleParticleSprite(sprite); }
-
-void Particle3DSprite::ForgetLinks() {
-  creator = nullptr;
-  sprite = nullptr;
-}
 
 int Particle3DSprite::Save(GameOSFile* file) {
   if (RenderParticle::Save(file) == 0) return 0;
@@ -320,21 +274,11 @@ int Particle3DSprite::Load(GameOSFile* file) {
   return GameOSFile::readOk;
 }
 
-void Particle3DSprite::AfterLoad() {
-  if (sprite == nullptr && creator != nullptr) sprite = creator->CreateSprite();
-}
-
 void Particle3DSprite::Update(AtomCore* atom) {
   if ((spriteFlags & 0x02) == 0) return;
   previousStretch = stretch;
   stretch = atom->heightStretch;
 }
-
-ParticlePlayerSymbol::ParticlePlayerSymbol(int32_t player) : playerNumber(player) {
-  symbol = PlayerSymbolSprite::Create(player);
-}
-
-ParticlePlayerSymbol::~ParticlePlayerSymbol() { PlayerSymbolSprite::Delete(symbol); }
 
 int ParticlePlayerSymbol::Save(GameOSFile* file) {
   if (RenderParticle::Save(file) == 0) return 0;
@@ -347,10 +291,6 @@ int ParticlePlayerSymbol::Load(GameOSFile* file) {
   file->Load4(&playerNumber);
   if (playerNumber < 0 || playerNumber > 255) GameOSFile::readOk = 0;
   return GameOSFile::readOk;
-}
-
-void ParticlePlayerSymbol::AfterLoad() {
-  if (symbol == nullptr) symbol = PlayerSymbolSprite::Create(playerNumber);
 }
 
 // ---------------------------------------------------------------------------
@@ -434,8 +374,6 @@ int RenderParticleGameObjectRef::Load(GameOSFile* file) {
   object = ReadThingRef(file);
   return GameOSFile::readOk;
 }
-
-RenderParticleGoldenShower::~RenderParticleGoldenShower() { GoldenShowerEffect::Free(effect); }
 
 RenderParticleGameObject::~RenderParticleGameObject() {
   // Putting a living thing back (landing and the kill-by operation) comes
@@ -583,93 +521,6 @@ int ParticleChainJoint::Load(GameOSFile* file) {
 // ---------------------------------------------------------------------------
 // Editable meshes
 
-void RZMeshGeometry::Build(const TW3DMesh* mesh, bool withNormals, bool withColours) {
-  parts.clear();
-  if (mesh == nullptr) return;
-  for (int32_t p = 0; p < mesh->partCount; ++p) {
-    const TW3DPart* part = mesh->parts[p];
-    if (part == nullptr || part->IsSkinned()) continue;
-    std::vector<Primitive> copies;
-    for (int32_t i = 0; i < part->primitiveCount; ++i) {
-      const TW3DPrimitive* src = part->primitives[i];
-      Primitive c;
-      c.source = src;
-      for (int32_t v = 0; v < src->vertexCount; ++v) {
-        const TW3DVertex& vx = src->vertices[v];
-        c.positions.push_back({vx.x, vx.y, vx.z});
-        c.uvs.push_back(vx.u);
-        c.uvs.push_back(vx.v);
-        if (withColours) c.colours.push_back(0xFFFFFFFFu);
-        if (withNormals) c.normals.push_back({vx.nx, vx.ny, vx.nz});
-      }
-      for (int32_t t = 0; t < src->triangleCount; ++t) {
-        for (int k = 0; k < 3; ++k) c.triangles.push_back(src->triangles[t].v[k]);
-      }
-      copies.push_back(std::move(c));
-    }
-    parts.push_back(std::move(copies));
-  }
-}
-
-void RZMeshGeometry::ComputeVertexNormals() {
-  for (auto& part : parts) {
-    for (Primitive& p : part) {
-      p.normals.assign(p.positions.size(), TW3DVector{0, 0, 0});
-      std::vector<int32_t> uses(p.positions.size(), 0);
-      for (std::size_t t = 0; t + 2 < p.triangles.size(); t += 3) {
-        const int32_t a = p.triangles[t], b = p.triangles[t + 1], c = p.triangles[t + 2];
-        const auto n = static_cast<std::size_t>(p.positions.size());
-        if (a < 0 || b < 0 || c < 0 || static_cast<std::size_t>(a) >= n || static_cast<std::size_t>(b) >= n ||
-            static_cast<std::size_t>(c) >= n) {
-          continue;
-        }
-        TW3DVector e1, e2, face;
-        p.positions[b].Subtract(e1, p.positions[a]);
-        p.positions[c].Subtract(e2, p.positions[a]);
-        e1.Cross(face, e2);
-        face.Normalise();
-        for (int32_t v : {a, b, c}) {
-          p.normals[v].AddInPlace(face);
-          ++uses[v];
-        }
-      }
-      for (std::size_t v = 0; v < p.normals.size(); ++v) {
-        if (uses[v] > 1) p.normals[v].Normalise();
-      }
-    }
-  }
-}
-
-int32_t RZMeshGeometry::GetVertexCount() const {
-  int32_t n = 0;
-  for (const auto& part : parts) {
-    for (const Primitive& p : part) n += static_cast<int32_t>(p.positions.size());
-  }
-  return n;
-}
-
-void RZMeshGeometry::GetBounds(TW3DVector* centre, TW3DVector* half) const {
-  TW3DVector lo{10000000.0f, 10000000.0f, 10000000.0f}, hi{-10000000.0f, -10000000.0f, -10000000.0f};
-  for (const auto& part : parts) {
-    for (const Primitive& p : part) {
-      for (const TW3DVector& v : p.positions) {
-        lo.Set(std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z));
-        hi.Set(std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z));
-      }
-    }
-  }
-  centre->Set((hi.x + lo.x) / 2, (hi.y + lo.y) / 2, (hi.z + lo.z) / 2);
-  half->Set((hi.x - lo.x) / 2, (hi.y - lo.y) / 2, (hi.z - lo.z) / 2);
-}
-
-void RZMeshGeometry::Transform(const TW3DMatrix& m) {
-  for (auto& part : parts) {
-    for (Primitive& p : part) {
-      for (TW3DVector& v : p.positions) m.TransformPoint(v);
-    }
-  }
-}
-
 void RenderParticleRZMeshRotatingUV::Update(AtomCore*) {
   auto bound = [](float& target, float& current, float period) {
     if (period <= 0.0f) return;
@@ -689,11 +540,6 @@ void RenderParticleRZMeshRotatingUV::Update(AtomCore*) {
   bound(targetV, currentV, periodV);
   previousU = currentU, previousV = currentV;
   currentU = targetU, currentV = targetV;
-}
-
-RenderParticleVolBlendMesh::~RenderParticleVolBlendMesh() {
-  delete object;
-  if (blend != nullptr) TW3DMesh::Release(blend);
 }
 
 // ---------------------------------------------------------------------------
@@ -721,15 +567,6 @@ void DrawOffsetLT::Set(const TW3DVector& p, float f) {
   fraction = f > 0.0f ? (f < 1.0f ? f : 1.0f) : 0.0f;  // NaN gives 0
 }
 
-void DrawOffsetLT::GetOffset(TW3DVector* out) {
-  TW3DVector hand{0, 0, 0};
-  if (!PSysGame().LocalHandPosition(&hand)) {
-    out->Set(0, 0, 0);
-    return;
-  }
-  out->Set(fraction * (hand.x - point.x), fraction * (hand.y - point.y), fraction * (hand.z - point.z));
-}
-
 int DrawOffsetLT::Save(GameOSFile* file) {
   if (DrawOffset::Save(file) == 0) return 0;
   file->SaveFloat(fraction);
@@ -742,42 +579,6 @@ int DrawOffsetLT::Load(GameOSFile* file) {
   file->LoadFloat(&fraction);
   LoadVector(file, &point.x, 3);
   return GameOSFile::readOk;
-}
-
-namespace {
-
-DrawOffsetDecay* g_decayHead = nullptr;
-int32_t g_decayCount = 0;
-
-void LinkDecay(DrawOffsetDecay* d) {
-  d->listPrev = nullptr;
-  d->listNext = g_decayHead;
-  if (g_decayHead != nullptr) g_decayHead->listPrev = d;
-  g_decayHead = d;
-  ++g_decayCount;
-}
-
-}  // namespace
-
-DrawOffsetDecay::DrawOffsetDecay() { LinkDecay(this); }
-
-DrawOffsetDecay::DrawOffsetDecay(const TW3DVector& offset) : initial(offset), current(offset) { LinkDecay(this); }
-
-DrawOffsetDecay::~DrawOffsetDecay() {
-  if (listPrev != nullptr) {
-    listPrev->listNext = listNext;
-  } else if (g_decayHead == this) {
-    g_decayHead = listNext;
-  }
-  if (listNext != nullptr) listNext->listPrev = listPrev;
-  --g_decayCount;
-}
-
-void DrawOffsetDecay::Advance(int32_t frameMilliseconds) {
-  elapsed += static_cast<float>(frameMilliseconds) * 0.001f;
-  float c = 1.0f - elapsed * rate;
-  c = c > 0.0f ? (c < 1.0f ? c : 1.0f) : 0.0f;
-  current.Set(c * initial.x, c * initial.y, c * initial.z);
 }
 
 int DrawOffsetDecay::Save(GameOSFile* file) {
@@ -797,9 +598,3 @@ int DrawOffsetDecay::Load(GameOSFile* file) {
   file->LoadFloat(&rate);
   return GameOSFile::readOk;
 }
-
-void UpdateDrawOffsetDecays(int32_t frameMilliseconds) {
-  for (DrawOffsetDecay* d = g_decayHead; d != nullptr; d = d->listNext) d->Advance(frameMilliseconds);
-}
-
-int32_t DrawOffsetDecayCount() { return g_decayCount; }

@@ -4,12 +4,16 @@
 // and the draw offsets that pull an atom's drawn position. Creators build
 // most of them; some rules build special ones directly.
 //
-// Contract: main thread only; particle pool. A render particle belongs to its
-// atom (a chain to its collection) and owns its engine-side objects (display
-// object, sprite record, symbol sprite), which are not saved and are rebuilt
-// from the creator after a load. Game objects and creatures are weak
-// references checked every update. The per-turn Update is game state for
-// synchronised effects; Draw is local-only.
+// Contract: main thread only; particle pool. These are the state of what an
+// atom shows: what is saved, what the per-turn Update moves (game state for
+// synchronised effects) and what the rules ask (a mesh particle's lowest
+// point and surface, from the mesh's shape). What they are drawn with (the
+// display object, sprite records, symbol sprites, editable meshes, the
+// joints and offsets as drawn) is the drawing's record in `drawn`, made and
+// filled by game/particles/display from this state; it is not saved and the
+// state never reads it. A render particle belongs to its atom (a chain to
+// its collection). Game objects and creatures are weak references checked
+// every update.
 #pragma once
 
 #include <cstdint>
@@ -17,40 +21,45 @@
 #include <vector>
 
 #include "game/particles/atom.h"
+#include "game/particles/drawn.h"
 #include "game/particles/pool.h"
 #include "tw3dlib/maths/matrix.h"
 
 class ParticleCreator;
-class ParticleMeshCreator;
-class ParticleMeshCreatorAnimTextured;
+class ParticleBaseMeshCreator;
 class ParticleAnimCreator;
 class ParticleAnimWithCameraCreator;
 class ParticleLightMapCreator;
 class ParticleMistCreator;
 class ParticleSpriteCreator;
 class ParticleChainCreator;
-class PSysDisplayObject;
-class PlayerSymbolSprite;
+class ParticleRZMeshCreator;
+class ParticleVolBlendMeshCreator;
 class RawFrameTexture;
-class GoldenShowerEffect;
-struct TW3DSprite;
-struct TW3DMesh;
-struct TW3DPrimitive;
-struct TW3DMaterial;
 class Object;
 
-// What RenderParticle::Draw receives.
-struct DrawRecord {
-  AtomCore* atom = nullptr;
-  const AtomWorldState* state = nullptr;
-  uint32_t colour = 0;
-  uint32_t specular = 0;
-  int32_t frame = 0;
-  float fraction = 0.0f;
+// What drawing does with a render particle (its class, for the drawing's
+// dispatch: the state holds no drawing code).
+enum class PSysDrawKind : uint8_t {
+  kNothing,
+  kMesh,
+  kMeshAnimTextured,
+  kAnim,
+  kAnimWithCamera,
+  kLightMap,
+  kMist,
+  kSprite,
+  kPlayerSymbol,
+  kGoldenShower,
+  kChainJoint,
+  kRZMesh,
+  kRZMeshRotatingUV,
+  kVolBlendMesh,
 };
 
-// A light map of the frame: what ParticleLightMap and RenderParticleMist hand
-// to the frame's light-map list.
+// A light map of the frame as the particle saves it (frame, position, alpha).
+// The drawing fills a record of its own from the atom each frame and hands
+// that to the frame's light-map list; `frames` is the drawing's.
 struct LightMapRecord {
   uint16_t frameIndex = 0;
   TW3DVector position{0, 0, 0};
@@ -64,7 +73,7 @@ class RenderParticle : public PSysBase {
   int Save(GameOSFile* file) override;
   int Load(GameOSFile* file) override;
 
-  virtual void Draw(const DrawRecord& record) = 0;
+  virtual PSysDrawKind DrawKind() const { return PSysDrawKind::kNothing; }
   virtual RenderParticle* AsParticle3DAnim() { return nullptr; }
   virtual RenderParticle* AsParticle3DSprite() { return nullptr; }
   virtual void Update(AtomCore*) {}
@@ -76,32 +85,30 @@ class RenderParticle : public PSysBase {
   virtual void SetJitter(float) {}
 
   uint8_t marker = 1;
+  // The drawing's record of this particle (none in a headless game).
+  PSysDrawnSlot drawn;
 };
 
 class Particle3DPnt : public RenderParticle {
  public:
   int32_t GetSaveType() override { return 168; }
-  void Draw(const DrawRecord&) override {}
 };
 
 class Particle3DObj : public RenderParticle {
  public:
   Particle3DObj() = default;
-  ~Particle3DObj() override;
   int32_t GetSaveType() override { return 169; }
   int Save(GameOSFile* file) override;
   int Load(GameOSFile* file) override;
+  // The creator's mesh shape, resolved again after a load.
   void AfterLoad() override;
-  void ForgetLinks() override;
-  void Draw(const DrawRecord& record) override;
+  void ForgetLinks() override { creator = nullptr; }
+  PSysDrawKind DrawKind() const override { return PSysDrawKind::kMesh; }
+  // From the shape of the creator's mesh (1000000 without one).
   float GetBottomHeight(const TW3DMatrix& m) override;
   void GetRandomSurfacePoint(const TW3DMatrix& m, TW3DVector* out) override;
 
-  // The mesh part of the draw shared by the textured variant.
-  void DrawObject(const DrawRecord& record);
-
-  ParticleCreator* creator = nullptr;  // a mesh creator of either kind
-  PSysDisplayObject* object = nullptr;
+  ParticleBaseMeshCreator* creator = nullptr;  // a mesh creator of either kind
   bool castsShadow = false;
   uint8_t particleFlags = 0;  // bit 0 global alpha, bit 1 landscape colour, bit 2 cut by plane
 };
@@ -111,7 +118,7 @@ class Particle3DObjAnimTextured : public Particle3DObj {
   int32_t GetSaveType() override { return 174; }
   int Save(GameOSFile* file) override;
   int Load(GameOSFile* file) override;
-  void Draw(const DrawRecord& record) override;
+  PSysDrawKind DrawKind() const override { return PSysDrawKind::kMeshAnimTextured; }
 
   int32_t frameHeight = 64;
   int32_t frameWidth = 64;
@@ -123,21 +130,19 @@ class Particle3DObjAnimTextured : public Particle3DObj {
 
 class Particle3DAnim : public RenderParticle {
  public:
-  ~Particle3DAnim() override;
   int32_t GetSaveType() override { return 172; }
   int Save(GameOSFile* file) override;
   int Load(GameOSFile* file) override;
-  void AfterLoad() override;
-  void ForgetLinks() override;
-  void Draw(const DrawRecord& record) override;
+  void ForgetLinks() override { creator = nullptr; }
+  PSysDrawKind DrawKind() const override { return PSysDrawKind::kAnim; }
   RenderParticle* AsParticle3DAnim() override { return this; }
 
   ParticleAnimCreator* creator = nullptr;
   float blendStart = 0.0f;
   float blendEnd = 1000.0f;
   uint8_t useGlobalAlpha = 0;
+  // Saved as made; the time drawn each frame is the drawing's.
   int32_t animationTime = 0;
-  PSysDisplayObject* object = nullptr;
 };
 
 class Particle3DAnimWithCamera : public Particle3DAnim {
@@ -146,8 +151,10 @@ class Particle3DAnimWithCamera : public Particle3DAnim {
   int32_t GetSaveType() override { return 173; }
   int Save(GameOSFile* file) override;
   int Load(GameOSFile* file) override;
+  // The flight runs while the spell is held and ends with the animation's
+  // last frame.
   void Update(AtomCore* atom) override;
-  void Draw(const DrawRecord& record) override;
+  PSysDrawKind DrawKind() const override { return PSysDrawKind::kAnimWithCamera; }
   void StopFlight();
 
   ParticleAnimWithCameraCreator* cameraCreator = nullptr;
@@ -160,13 +167,11 @@ class Particle3DAnimWithCamera : public Particle3DAnim {
 
 class ParticleLightMap : public RenderParticle {
  public:
-  ~ParticleLightMap() override;
   int32_t GetSaveType() override { return 170; }
   int Save(GameOSFile* file) override;
   int Load(GameOSFile* file) override;
-  void AfterLoad() override;
   void ForgetLinks() override { creator = nullptr; }
-  void Draw(const DrawRecord& record) override;
+  PSysDrawKind DrawKind() const override { return PSysDrawKind::kLightMap; }
 
   ParticleLightMapCreator* creator = nullptr;
   float jitter = 5.0f;
@@ -178,36 +183,30 @@ class ParticleLightMap : public RenderParticle {
 
 class RenderParticleMist : public RenderParticle {
  public:
-  ~RenderParticleMist() override;
   int32_t GetSaveType() override { return 171; }
   int Save(GameOSFile* file) override;
   int Load(GameOSFile* file) override;
-  void AfterLoad() override;
-  void ForgetLinks() override;
-  void Draw(const DrawRecord& record) override;
+  void ForgetLinks() override { creator = nullptr; }
+  PSysDrawKind DrawKind() const override { return PSysDrawKind::kMist; }
 
   ParticleMistCreator* creator = nullptr;
   float baseScale = 1.0f;
   uint8_t takeRatio = 0;
   LightMapRecord record;
-  PSysDisplayObject* mist = nullptr;
 };
 
 class Particle3DSprite : public RenderParticle {
  public:
-  ~Particle3DSprite() override;
   int32_t GetSaveType() override { return 180; }
   int Save(GameOSFile* file) override;
   int Load(GameOSFile* file) override;
-  void AfterLoad() override;
-  void ForgetLinks() override;
+  void ForgetLinks() override { creator = nullptr; }
   void Update(AtomCore* atom) override;
-  void Draw(const DrawRecord& record) override;
+  PSysDrawKind DrawKind() const override { return PSysDrawKind::kSprite; }
   RenderParticle* AsParticle3DSprite() override { return this; }
 
   uint8_t alphaScale = 255;
   ParticleSpriteCreator* creator = nullptr;
-  TW3DSprite* sprite = nullptr;
   uint8_t frameOffset = 0;
   uint8_t spriteFlags = 0;  // bit 0 centre at base, 1 stretch, 2 ignore rotation, 3 landscape colour
   float previousStretch = 1.0f;
@@ -217,16 +216,12 @@ class Particle3DSprite : public RenderParticle {
 class ParticlePlayerSymbol : public RenderParticle {
  public:
   ParticlePlayerSymbol() = default;
-  explicit ParticlePlayerSymbol(int32_t player);
-  ~ParticlePlayerSymbol() override;
+  explicit ParticlePlayerSymbol(int32_t player) : playerNumber(player) {}
   int32_t GetSaveType() override { return 181; }
   int Save(GameOSFile* file) override;
   int Load(GameOSFile* file) override;
-  void AfterLoad() override;
-  void ForgetLinks() override { symbol = nullptr; }
-  void Draw(const DrawRecord& record) override;
+  PSysDrawKind DrawKind() const override { return PSysDrawKind::kPlayerSymbol; }
 
-  PlayerSymbolSprite* symbol = nullptr;
   int32_t playerNumber = 0;
 };
 
@@ -239,7 +234,6 @@ class RenderParticleCreatureRef : public RenderParticle {
   int Load(GameOSFile* file) override;
   void ForgetLinks() override { creature = nullptr; }
   void Update(AtomCore* atom) override;
-  void Draw(const DrawRecord&) override {}
   void GetRandomSurfacePoint(const TW3DMatrix& m, TW3DVector* out) override;
   bool Check();
 
@@ -256,7 +250,6 @@ class RenderParticleGameObjectRef : public RenderParticle {
   int Load(GameOSFile* file) override;
   void ForgetLinks() override { object = nullptr; }
   void Update(AtomCore*) override { Check(); }
-  void Draw(const DrawRecord&) override {}
   void GetRandomSurfacePoint(const TW3DMatrix& m, TW3DVector* out) override;
   GameThing* GetGameObject() override { return Check() ? object : nullptr; }
   bool Check();
@@ -265,17 +258,17 @@ class RenderParticleGameObjectRef : public RenderParticle {
   GameThing* object = nullptr;
 };
 
+// The golden shower: its sparks are the drawing's.
 class RenderParticleGoldenShower : public RenderParticleGameObjectRef {
  public:
   RenderParticleGoldenShower() = default;
   explicit RenderParticleGoldenShower(GameThing* target) : RenderParticleGameObjectRef(target) {}
-  ~RenderParticleGoldenShower() override;
   int32_t GetSaveType() override { return 177; }
-  void Draw(const DrawRecord& record) override;
-
-  GoldenShowerEffect* effect = nullptr;
+  PSysDrawKind DrawKind() const override { return PSysDrawKind::kGoldenShower; }
 };
 
+// A borrowed game object: its own display object is drawn by the
+// world-object layer; its position follows the atom in Update.
 class RenderParticleGameObject : public RenderParticle {
  public:
   RenderParticleGameObject() = default;
@@ -285,7 +278,6 @@ class RenderParticleGameObject : public RenderParticle {
   int Load(GameOSFile* file) override;
   void ForgetLinks() override { object = nullptr; }
   void Update(AtomCore* atom) override;
-  void Draw(const DrawRecord& record) override;
   void Attach(AtomCore* atom, GameThing* object);
   bool Check();
 
@@ -304,7 +296,7 @@ class ParticleChainJoint : public RenderParticle {
   int Save(GameOSFile* file) override;
   int Load(GameOSFile* file) override;
   void ForgetLinks() override { chain = nullptr; }
-  void Draw(const DrawRecord& record) override;
+  PSysDrawKind DrawKind() const override { return PSysDrawKind::kChainJoint; }
   void SetJitter(float amplitude) override { jitter = amplitude; }
 
   Chain* chain = nullptr;
@@ -313,6 +305,9 @@ class ParticleChainJoint : public RenderParticle {
   int32_t jitterOn = 0;
 };
 
+// The ribbon of a collection's joints. The joints the drawing fills each
+// frame, its scroll and its "drawn this frame" byte are the drawing's (in
+// `drawn`); the fields here are saved as made.
 class Chain : public PSysBase {
  public:
   struct Joint {
@@ -329,9 +324,6 @@ class Chain : public PSysBase {
   int Save(GameOSFile* file) override;
   int Load(GameOSFile* file) override;
   void ForgetLinks() override { creator = nullptr; }
-  // Draws the ribbon the joints filled this frame.
-  void DrawNow();
-  void QueueDraw();
 
   ParticleChainCreator* creator = nullptr;
   int32_t reserved1 = 0;
@@ -347,36 +339,17 @@ class Chain : public PSysBase {
   uint8_t updated = 0;
   std::vector<Joint> joints;
   float scrollSpeed = 0.0f;
+  // The drawing's record of this chain (none in a headless game).
+  PSysDrawnSlot drawn;
 };
 
-// RZMeshGeometry: an editable copy of a mesh (rules deform it).
-struct RZMeshGeometry {
-  struct Primitive {
-    const TW3DPrimitive* source = nullptr;
-    int32_t value = 0;
-    std::vector<TW3DVector> positions;
-    std::vector<uint32_t> colours;
-    std::vector<float> uvs;
-    std::vector<float> uvs2;
-    std::vector<int32_t> triangles;
-    std::vector<TW3DVector> normals;
-  };
-  std::vector<std::vector<Primitive>> parts;
-
-  void Build(const TW3DMesh* mesh, bool withNormals, bool withColours);
-  void ComputeVertexNormals();
-  int32_t GetVertexCount() const;
-  void GetBounds(TW3DVector* centre, TW3DVector* halfExtents) const;
-  void Transform(const TW3DMatrix& m);
-  void CopyFrom(const RZMeshGeometry& other) { parts = other.parts; }
-};
-
+// An editable copy of the creator's mesh, drawn with the atom's colour (the
+// copy itself is the drawing's).
 class RenderParticleRZMesh : public RenderParticle {
  public:
-  void Draw(const DrawRecord& record) override;
-  void DrawGeometry(const DrawRecord& record);
+  PSysDrawKind DrawKind() const override { return PSysDrawKind::kRZMesh; }
 
-  RZMeshGeometry geometry;
+  ParticleRZMeshCreator* creator = nullptr;
   uint8_t tint = 1;
   uint8_t landscapeColour = 0;
   uint8_t followLandscape = 0;
@@ -385,94 +358,65 @@ class RenderParticleRZMesh : public RenderParticle {
 class RenderParticleRZMeshRotatingUV : public RenderParticleRZMesh {
  public:
   void Update(AtomCore* atom) override;
-  void Draw(const DrawRecord& record) override;
+  PSysDrawKind DrawKind() const override { return PSysDrawKind::kRZMeshRotatingUV; }
 
   float previousU = 0, previousV = 0, currentU = 0, currentV = 0, targetU = 0, targetV = 0;
   float periodU = 1.0f, periodV = 1.0f;
 };
 
+// A mesh blended between the creator's two meshes by the view direction (the
+// blend and its meshes are the drawing's).
 class RenderParticleVolBlendMesh : public RenderParticle {
  public:
-  ~RenderParticleVolBlendMesh() override;
-  void Draw(const DrawRecord& record) override;
+  PSysDrawKind DrawKind() const override { return PSysDrawKind::kVolBlendMesh; }
 
-  float lastWeight = -1.0f;
-  TW3DMesh* meshA = nullptr;
-  TW3DMesh* meshB = nullptr;
-  TW3DMesh* blend = nullptr;
-  PSysDisplayObject* object = nullptr;
+  ParticleVolBlendMeshCreator* creator = nullptr;  // none when a mesh is missing
   int32_t frameCount = 1;
   int32_t frameWidth = 64;
   int32_t frameHeight = 64;
 };
 
+// A pull on an atom's drawn position, shared by the atoms that name it. The
+// pull itself is worked out by the drawing (from the local hand, or decaying
+// by the frames' time) and never moves the atom.
 class DrawOffset : public PSysBase {
  public:
   int Save(GameOSFile* file) override;
   int Load(GameOSFile* file) override;
-  virtual void GetOffset(TW3DVector* out) = 0;
   virtual void Set(const TW3DVector& point, float fraction) = 0;
   void AddRef() { ++refCount; }
   // The release that brings the count to 0 deletes the offset.
   void Release();
 
   uint16_t refCount = 0;
+  // The drawing's record of this offset (none in a headless game).
+  PSysDrawnSlot drawn;
 };
 
+// Towards the local hand by a fraction of the way from a point.
 class DrawOffsetLT : public DrawOffset {
  public:
   int32_t GetSaveType() override { return 166; }
   int Save(GameOSFile* file) override;
   int Load(GameOSFile* file) override;
-  void GetOffset(TW3DVector* out) override;
   void Set(const TW3DVector& point, float fraction) override;
 
   float fraction = 0.0f;
   TW3DVector point{0, 0, 0};
 };
 
+// An offset that fades to none at `rate` per second of drawn frames.
 class DrawOffsetDecay : public DrawOffset {
  public:
-  DrawOffsetDecay();
-  explicit DrawOffsetDecay(const TW3DVector& offset);
-  ~DrawOffsetDecay() override;
+  DrawOffsetDecay() = default;
+  explicit DrawOffsetDecay(const TW3DVector& offset) : initial(offset), current(offset) {}
   int32_t GetSaveType() override { return 167; }
   int Save(GameOSFile* file) override;
   int Load(GameOSFile* file) override;
-  void GetOffset(TW3DVector* out) override { *out = current; }
   void Set(const TW3DVector& point, float) override { initial = current = point; }
-  void Advance(int32_t frameMilliseconds);
 
-  DrawOffsetDecay* listPrev = nullptr;
-  DrawOffsetDecay* listNext = nullptr;
   TW3DVector initial{0, 0, 0};
-  TW3DVector current{0, 0, 0};
+  TW3DVector current{0, 0, 0};  // saved as made; the decayed offset is the drawing's
   float elapsed = 0.0f;
   float rate = 0.5f;
-};
-
-// Advances every live DrawOffsetDecay by the frame's milliseconds.
-void UpdateDrawOffsetDecays(int32_t frameMilliseconds);
-int32_t DrawOffsetDecayCount();
-
-// The golden-shower effect: 20 sparks rising and fading over 8 seconds.
-class GoldenShowerEffect {
- public:
-  static GoldenShowerEffect* Create();
-  static void Free(GoldenShowerEffect* effect);
-  void SetPosition(const TW3DVector& p) { position = p; }
-  void Draw();
-  void QueueDraw();
-  // The colour of spark `i` at its present age (for checks).
-  static uint32_t SparkColour(int32_t ageMs, uint8_t alpha);
-
-  struct Spark {
-    int32_t age;
-    float angle;
-  };
-  Spark sparks[20];
-  uint8_t column = 0;
-  uint8_t alpha = 255;
-  TW3DVector position{0, 0, 0};
-  uint8_t rebuild = 0;
 };

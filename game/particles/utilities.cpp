@@ -5,8 +5,6 @@
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/valuenoise.h"
 #include "game/core/kernel/mapcoords.h"
-#include "tw3dlib/maths/fast_inv_sqrt.h"
-#include "tw3dlib/mesh/mesh.h"
 
 float CatmullRomSample(float t, int32_t n, const float* p) {
   if (n < 4 || p == nullptr) return 0.0f;
@@ -108,52 +106,4 @@ MapCoords LerpMapPosition(const MapCoords& a, const MapCoords& b, float t) {
   out.z = a.z + static_cast<int32_t>(std::lround(static_cast<float>(b.z - a.z) * t));
   out.height = a.height + t * (b.height - a.height);
   return out;
-}
-
-void RandomPointOnMesh(const TW3DMesh* mesh, TW3DVector* point, TW3DVector* normal) {
-  if (mesh == nullptr) return;
-  int32_t total = 0;
-  for (int32_t p = 0; p < mesh->partCount; ++p) {
-    const TW3DPart* part = mesh->parts[p];
-    for (int32_t i = 0; part != nullptr && i < part->primitiveCount; ++i) total += part->primitives[i]->triangleCount;
-  }
-  if (total <= 0) return;
-  int32_t pick = static_cast<int32_t>(GameQuickRand(static_cast<uint32_t>(total)));
-  for (int32_t p = 0; p < mesh->partCount; ++p) {
-    const TW3DPart* part = mesh->parts[p];
-    for (int32_t i = 0; part != nullptr && i < part->primitiveCount; ++i) {
-      const TW3DPrimitive* prim = part->primitives[i];
-      if (pick >= prim->triangleCount) {
-        pick -= prim->triangleCount;
-        continue;
-      }
-      const TW3DTriangle& tri = prim->triangles[pick];
-      const TW3DVertex* v = prim->vertices;
-      float u = GameQuickFloatRand(1.0f), w = GameQuickFloatRand(1.0f);
-      if (u + w > 1.0f) u = 1.0f - u, w = 1.0f - w;
-      const TW3DVertex &A = v[tri.v[0]], &B = v[tri.v[1]], &Cv = v[tri.v[2]];
-      point->Set(A.x + u * (B.x - A.x) + w * (Cv.x - A.x), A.y + u * (B.y - A.y) + w * (Cv.y - A.y),
-                 A.z + u * (B.z - A.z) + w * (Cv.z - A.z));
-      if (normal != nullptr) {
-        normal->Set(A.nx + u * (B.nx - A.nx) + w * (Cv.nx - A.nx), A.ny + u * (B.ny - A.ny) + w * (Cv.ny - A.ny),
-                    A.nz + u * (B.nz - A.nz) + w * (Cv.nz - A.nz));
-      }
-      return;
-    }
-  }
-}
-
-void RandomPointOnMeshTransformed(const TW3DMesh* mesh, const TW3DMatrix& m, TW3DVector* point, TW3DVector* normal) {
-  RandomPointOnMesh(mesh, point, normal);
-  m.TransformPoint(*point);
-  if (normal != nullptr) {
-    const TW3DVector n = *normal;
-    normal->Set(n.x * m.m[0] + n.y * m.m[3] + n.z * m.m[6], n.x * m.m[1] + n.y * m.m[4] + n.z * m.m[7],
-                n.x * m.m[2] + n.y * m.m[5] + n.z * m.m[8]);
-    const float len2 = normal->Dot(*normal);
-    if (len2 > 0.0f) {
-      const float k = FastInvSqrt(len2);
-      normal->Set(normal->x * k, normal->y * k, normal->z * k);
-    }
-  }
 }

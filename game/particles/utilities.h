@@ -1,11 +1,10 @@
 // Spline, noise and vector utilities of the effects: a Catmull-Rom sampler,
-// value noise in one, two and three dimensions over the game's lattice,
-// interpolation of map positions and random points on a mesh.
+// value noise in one, two and three dimensions over the game's lattice and
+// interpolation of map positions.
 //
-// Contract: pure functions over the lattice (which the game fills from the
-// synchronised generator at start-up, so the noise is the same on every
-// machine); every noise answers 0 before the lattice exists. Random points on
-// meshes use the quick local generator (drawing only).
+// Contract: pure functions over the lattice (which the game state fills from
+// the synchronised generator when it is made, so the noise is the same on
+// every machine); every noise answers 0 before the lattice exists.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +13,6 @@
 #include "tw3dlib/maths/vector.h"
 
 struct MapCoords;
-struct TW3DMesh;
 
 // n >= 4 points; t clamped to [0, 1].
 float CatmullRomSample(float t, int32_t n, const float* points);
@@ -25,5 +23,3 @@ float ValueNoise3Cubic(float x, float y, float z);
 float ValueNoise3Linear(float x, float y, float z);
 void ValueNoisePair3Linear(const TW3DVector& p, float* a, float* b);
 MapCoords LerpMapPosition(const MapCoords& a, const MapCoords& b, float t);
-void RandomPointOnMesh(const TW3DMesh* mesh, TW3DVector* point, TW3DVector* normal);
-void RandomPointOnMeshTransformed(const TW3DMesh* mesh, const TW3DMatrix& m, TW3DVector* point, TW3DVector* normal);

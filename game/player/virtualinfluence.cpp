@@ -55,7 +55,7 @@ uint32_t VirtualInfluenceNeighbours::PlayerColour(int32_t player) {
 
 void VirtualInfluenceNeighbours::DrawLink(const TW3DVector& start, const TW3DVector& hand, uint32_t colour,
                                           float strength) {
-  Services().particles->DrawStretchLink(start, hand, colour, strength);
+  Services().particleDisplay->DrawStretchLink(start, hand, colour, strength);
 }
 
 VirtualInfluenceNeighbours& TheVirtualInfluenceNeighbours() { return *g_neighbours; }

@@ -135,7 +135,7 @@ void GScript::ResetNow(bool loadChallenges) {
   // The land's scripts end here: so do the introduction's staged effects.
   EndZkSequence();
   ClearScriptEffects();
-  if (HelpSystem* help = Services().help; help != nullptr && help->Exists()) help->ClearScriptStates();
+  Services().helpScripts->ClearScriptStates();
   ScriptManage::controlFlag = 0;
   hitObject_ = BaseInfo{};
   objectWhichHit_ = BaseInfo{};
@@ -228,15 +228,12 @@ float GScript::GetLocalValue(const char* script, const char* variable) {
 
 namespace {
 constexpr uint32_t kHelpScriptType = 2;
-HelpSystem* TheHelp() {
-  HelpSystem* help = Services().help;
-  return help != nullptr && help->Exists() ? help : nullptr;
-}
+HelpScripts* TheHelp() { return Services().helpScripts; }
 }  // namespace
 
 int32_t GScript::StartHelpScript(const char* name) {
   if (dll_ == nullptr) return 0;
-  if (HelpSystem* help = TheHelp(); help != nullptr) {
+  if (HelpScripts* help = TheHelp(); help != nullptr) {
     if (help->RecordedScriptTask() != 0 && help->RecordedScriptType() == kHelpScriptType) StopHelpScripts();
     if (help->RecordedScriptTask() != 0) return 0;
   }
@@ -244,7 +241,7 @@ int32_t GScript::StartHelpScript(const char* name) {
 }
 
 void GScript::StopHelpScriptIfRunning() {
-  HelpSystem* help = TheHelp();
+  HelpScripts* help = TheHelp();
   if (help == nullptr || help->RecordedScriptTask() == 0 || help->RecordedScriptType() != kHelpScriptType) return;
   StopHelpScripts();
   help->ClearScriptStates();
@@ -532,7 +529,7 @@ void GScript::OnTaskStopped(uint32_t taskId) {
   GScript* host = g_host;
   if (host == nullptr) return;
   // The help system is told twice, as its texts and its states each follow the tasks.
-  if (HelpSystem* help = TheHelp(); help != nullptr) {
+  if (HelpScripts* help = TheHelp(); help != nullptr) {
     help->ScriptTaskEnded(taskId);
     help->ScriptTaskEnded(taskId);
   }

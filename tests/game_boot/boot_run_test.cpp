@@ -24,6 +24,7 @@
 #include "game/core/command/inputhooks.h"
 #include "game/core/kernel/floatmode.h"
 #include "game/core/state/savegame.h"
+#include "game/particles/display/hooks.h"
 #include "game/particles/hooks.h"
 #include "game/world/landload.h"
 #include "game/world/things/livingreaction.h"

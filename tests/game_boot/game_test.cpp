@@ -33,6 +33,8 @@
 #include "game/core/state/gamearea.h"
 #include "game/core/kernel/gameosfile.h"
 #include "game/core/state/savegame.h"
+#include "game/core/state/particlesteps.h"
+#include "game/particles/display/local_link.h"
 #include "game/particles/game_link.h"
 #include "game/particles/hooks.h"
 #include "platform/net/profiles.h"
@@ -904,8 +906,13 @@ TEST_F(GameTest, TypedChatGoesThroughTheTurnToThePlayersItIsFor) {
 
 TEST_F(GameTest, TheTurnRunsTheParticleStepsAndTheLinkAnswersForTheGame) {
   OpenSession();
-  EXPECT_EQ(game->services.particles, &game->particleLink);
-  EXPECT_EQ(&PSysGame(), &game->particleLink);
+  // The steps and the answers are the game state's; the drawing's are the
+  // game object's own.
+  auto* steps = dynamic_cast<StateParticles*>(game->services.particles);
+  ASSERT_NE(steps, nullptr);
+  EXPECT_EQ(&PSysGame(), static_cast<PSysGameLink*>(steps));
+  EXPECT_EQ(game->services.particleDisplay, &game->particleLink);
+  EXPECT_EQ(&PSysLocal(), &game->particleLink);
   // The common effect files preload one every 20 game turns from the turn's
   // early particle step (the cursor lives as long as the program).
   const int32_t before = PreloadCursor();
@@ -917,11 +924,13 @@ TEST_F(GameTest, TheTurnRunsTheParticleStepsAndTheLinkAnswersForTheGame) {
   game->SetPaused(true);
   game->ProcessTurn();  // paused: no world step, still turn 39
   EXPECT_EQ(PreloadCursor(), before < 7 ? before + 1 : 7);
+  EXPECT_TRUE(PSysGame().IsPaused());
   // Frame time is the game clock's, nothing while paused.
   game->frameElapsed = 40;
-  EXPECT_EQ(PSysGame().FrameMilliseconds(), 0);
+  EXPECT_EQ(PSysLocal().FrameMilliseconds(), 0);
   game->SetPaused(false);
-  EXPECT_EQ(PSysGame().FrameMilliseconds(), 40);
+  EXPECT_FALSE(PSysGame().IsPaused());
+  EXPECT_EQ(PSysLocal().FrameMilliseconds(), 40);
   // Players by number and their colours; a stranger is no player.
   game->players[3].colour = 0xFF102030u;
   EXPECT_EQ(PSysGame().PlayerByNumber(3), &game->players[3]);

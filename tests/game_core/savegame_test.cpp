@@ -837,14 +837,14 @@ TEST_F(SaveGameTest, EveryThingAnswersItsCatalogueRow) {
 // the last one and not paused, or forced; never while a scripted scene holds
 // the screen or on land 6, forced or not. A save records the turn.
 TEST_F(SaveGameTest, AutosaveKeepsItsIntervalAndStaysOutOfScenesAndLandSix) {
-  struct Scene final : HelpSystem {
+  struct Scene final : SceneWidescreen {
     bool on = false;
-    bool WidescreenFullyOn() const override { return on; }
+    bool FullyOn() const override { return on; }
   } scene;
   BuildWorld();
   SetSaveGameFolder("SlotsHere");
-  HelpSystem* const kept = game->services.help;
-  game->services.help = &scene;
+  SceneWidescreen* const kept = game->services.widescreen;
+  game->services.widescreen = &scene;
   // A load counts from the loaded turn: a game saved long after its last
   // autosave is not due again once loaded.
   game->lastAutosaveTurn = game->data.gameTurn - 7000;
@@ -886,5 +886,5 @@ TEST_F(SaveGameTest, AutosaveKeepsItsIntervalAndStaysOutOfScenesAndLandSix) {
   }
   game->flags &= ~kGamePaused;
   game->landNumber = 0;
-  game->services.help = kept;
+  game->services.widescreen = kept;
 }

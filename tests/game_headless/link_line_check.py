@@ -2,8 +2,9 @@
 """Asserts from a build folder's own link commands that the headless game
 test links the game library alone: no renderer (libtw3dlib.a), window or
 screen library (libtwlib.a, libplatform_win.a, the display layers), SDL,
-OpenGL/EGL, FFmpeg, FreeType, libjpeg or FluidSynth. As a control, the game
-object's test (which draws) must show them.
+OpenGL/EGL, FFmpeg, FreeType, libjpeg or FluidSynth, and that the game library
+holds the synchronised particle system (libgame_particles.a) but not its
+drawing. As a control, the game object's test (which draws) must show them.
 
 Usage: link_line_check.py <build folder>
 """
@@ -12,6 +13,7 @@ import re
 import sys
 
 DRAWING = re.compile(r"(?:^|/)(?:libtw3dlib\.a|libtwlib\.a|libplatform_win\.a|libplatform_ddraw\.a|libplatform_d3d\.a|"
+                     r"libgame_particles_display\.a|libgame_world_display\.a|"
                      r"libplatform_video\.a|libplatform_gdi\.a|libplatform_input\.a|libTWaudiodllR)|"
                      r"SDL2|libGL|libEGL|libOpenGL|-lGL|libav(?:codec|format|util)|libswscale|freetype|libjpeg|fluidsynth")
 
@@ -39,6 +41,9 @@ def main(build):
     found = sorted(set(DRAWING.findall(headless)))
     if found:
         print("the headless game test links", ", ".join(found))
+        return 1
+    if not re.search(r"(?:^|/)libgame_particles\.a(?:\s|$)", headless):
+        print("the headless game test does not link the particle system (libgame_particles.a)")
         return 1
     if not DRAWING.search(drawing):
         print("control failed: the game object's test shows no drawing library; the check sees nothing")

@@ -11,6 +11,7 @@
 
 #include "game/core/kernel/valuenoise.h"
 #include "game/particles/caches.h"
+#include "game/particles/display/caches.h"
 #include "game/particles/utilities.h"
 #include "game/core/kernel/mapcoords.h"
 #include "tests/game_particles/particle_fixture.h"

@@ -1,5 +1,6 @@
 // Creators, render particles, the player symbol and the preload hook: what a
-// creator writes into a new atom and its render particle, the sprite recycle stack, draw offsets, the
+// creator writes into a new atom and its render particle (and what the
+// drawing makes beside it), the sprite recycle stack, draw offsets, the
 // golden shower's spark fade, the rotating texture offsets and the preload
 // schedule.
 #include <gtest/gtest.h>
@@ -14,10 +15,14 @@
 
 #include "game/particles/caches.h"
 #include "game/particles/creator.h"
-#include "game/particles/display_object.h"
+#include "game/particles/display/caches.h"
+#include "game/particles/display/creator_draw.h"
+#include "game/particles/display/display_object.h"
+#include "game/particles/display/drawing.h"
+#include "game/particles/display/hooks.h"
+#include "game/particles/display/player_symbol.h"
 #include "game/particles/effect_table.h"
 #include "game/particles/hooks.h"
-#include "game/particles/player_symbol.h"
 #include "game/particles/render_particle.h"
 #include "game/particles/target_list.h"
 #include "game/core/kernel/mapcoords.h"
@@ -130,7 +135,10 @@ TEST_F(CreatorTest, SpriteCreatorsStretchTurnFramesAndRecycleTheirRecords) {
   ASSERT_NE(sprite, nullptr);
   EXPECT_EQ(sprite->spriteFlags, 0x01) << "centre at base; no stretch flag at exactly 1.0";
   EXPECT_EQ(sprite->alphaScale, 200);
-  EXPECT_NE(sprite->sprite, nullptr);
+  EXPECT_EQ(sprite->creator, Creator<ParticleSpriteCreator>("Plain"));
+  TW3DSprite* drawn = MakeCreatorSprite(*sprite->creator);
+  EXPECT_NE(drawn, nullptr) << "the drawing has a sprite record for it";
+  RecycleParticleSprite(drawn);
 
   int backwards = 0;
   constexpr int kAtoms = 1000;
@@ -185,14 +193,15 @@ TEST_F(CreatorTest, MistChainAndSlidingTextureSettings) {
   for (int i = 0; i < 20; ++i) {
     auto* mist = dynamic_cast<RenderParticleMist*>(Make(Creator<ParticleCreator>("Random"))->renderParticle);
     ASSERT_NE(mist, nullptr);
-    ASSERT_NE(mist->mist, nullptr);
-    EXPECT_GE(mist->mist->ratio, 2.5f);
-    EXPECT_LT(mist->mist->ratio, 5.0f);
-    ratios.insert(mist->mist->ratio);
+    ASSERT_NE(mist->creator, nullptr);
+    std::unique_ptr<PSysDisplayObject> drawn(MakeMistObject(*mist->creator));
+    EXPECT_GE(drawn->ratio, 2.5f);
+    EXPECT_LT(drawn->ratio, 5.0f);
+    ratios.insert(drawn->ratio);
   }
-  EXPECT_GT(ratios.size(), 10u) << "each mist object draws its own ratio";
+  EXPECT_GT(ratios.size(), 10u) << "each drawn mist object draws its own ratio";
   auto* fixed = dynamic_cast<RenderParticleMist*>(Make(Creator<ParticleCreator>("Fixed"))->renderParticle);
-  EXPECT_EQ(fixed->mist->ratio, 3.0f);
+  EXPECT_EQ(std::unique_ptr<PSysDisplayObject>(MakeMistObject(*fixed->creator))->ratio, 3.0f);
 
   std::unique_ptr<Chain> spread(Creator<ParticleChainCreator>("Spread")->CreateChain(9));
   std::unique_ptr<Chain> four(Creator<ParticleChainCreator>("Four")->CreateChain(9));
@@ -202,7 +211,7 @@ TEST_F(CreatorTest, MistChainAndSlidingTextureSettings) {
   AtomCore* slid = Make(Creator<ParticleCreator>("Slide"));
   auto* textured = dynamic_cast<Particle3DObjAnimTextured*>(slid->renderParticle);
   ASSERT_NE(textured, nullptr);
-  ASSERT_NE(textured->object, nullptr) << "the mesh was found";
+  ASSERT_NE(textured->creator, nullptr) << "the mesh was found";
   EXPECT_EQ(slid->frameCount, 1000);
   EXPECT_EQ(textured->frameDivisor, 1000);
   EXPECT_EQ(slid->frame, 999.0f) << "an offset of 1.0 starts at 999 thousandths";
@@ -217,20 +226,23 @@ TEST_F(CreatorTest, RenderParticleOffsetsFadesAndTextureShifts) {
   lt.Set({1, 2, 3}, -0.2f);
   EXPECT_EQ(lt.fraction, 0.0f);
 
+  // A decaying offset fades with the frames drawn; its state stays as made.
   auto* decay = new DrawOffsetDecay({4, 0, -2});
   decay->rate = 0.5f;
-  TW3DVector o{0, 0, 0};
-  decay->Advance(1000);
-  decay->GetOffset(&o);
+  EXPECT_EQ(DrawnOffset(decay).x, 4.0f) << "drawn first: all of it";
+  const int32_t live = DrawOffsetDecayCount();
+  UpdateDrawOffsetDecays(1000);
+  TW3DVector o = DrawnOffset(decay);
   EXPECT_NEAR(o.x, 2.0f, 1e-5f) << "half after one second";
   EXPECT_NEAR(o.z, -1.0f, 1e-5f);
-  decay->Advance(1000);
-  decay->GetOffset(&o);
-  EXPECT_EQ(o.x, 0.0f) << "none from two seconds on";
-  decay->Advance(500);
-  decay->GetOffset(&o);
-  EXPECT_EQ(o.x, 0.0f);
+  UpdateDrawOffsetDecays(1000);
+  EXPECT_EQ(DrawnOffset(decay).x, 0.0f) << "none from two seconds on";
+  UpdateDrawOffsetDecays(500);
+  EXPECT_EQ(DrawnOffset(decay).x, 0.0f);
+  EXPECT_EQ(decay->current.x, 4.0f) << "the drawing never moves the state";
+  EXPECT_EQ(decay->elapsed, 0.0f);
   delete decay;
+  EXPECT_EQ(DrawOffsetDecayCount(), live - 1) << "the drawn record goes with its offset";
 
   Particle3DObj empty;
   const TW3DMatrix m{{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 7, 0}};
@@ -288,7 +300,7 @@ TEST_F(CreatorTest, SpellPointsFollowTheirAccumulatorAndTheCycleClockWrapsEvery3
   const MapCoords from(0, 0), to(65536, 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.amount);
-    colours_.frameMs = 40;
+    local_.frameMs = 40;
     std::string got;
     for (int i = 0; i < 6; ++i) got += EmitSpellPoint(from, to, 0xFF8040FFu, c.amount) ? '1' : '0';
     EXPECT_EQ(got, c.emitted);
@@ -296,7 +308,7 @@ TEST_F(CreatorTest, SpellPointsFollowTheirAccumulatorAndTheCycleClockWrapsEvery3
   EXPECT_EQ(SpellPointColour(0xFF8040FFu, 0.5f), 0x7E3F1F7Eu) << "each channel x 127 / 256";
 
   PSysCycleClock::Reset();
-  colours_.frameMs = 1665;  // half a cycle
+  local_.frameMs = 1665;  // half a cycle
   PSysUpdateFrame();
   EXPECT_NEAR(PSysCycleClock::Fraction(), 0.5f, 1e-5f);
   EXPECT_NEAR(PSysCycleClock::SecondsSince(0.25f), 0.8325f, 1e-4f);
@@ -304,7 +316,7 @@ TEST_F(CreatorTest, SpellPointsFollowTheirAccumulatorAndTheCycleClockWrapsEvery3
   PSysCycleClock::Advance(3330 * 2 + 333);
   EXPECT_EQ(PSysCycleClock::Cycles(), 2);
   EXPECT_NEAR(PSysCycleClock::Fraction(), 0.6f, 1e-4f);
-  PSysReset();
+  PSysDisplayReset();
   EXPECT_EQ(PSysCycleClock::Cycles(), 0);
 }
 

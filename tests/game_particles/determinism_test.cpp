@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/core/kernel/gameosfile.h"
+#include "game/particles/display/drawing.h"
 #include "game/particles/save.h"
 #include "tests/game_particles/particle_fixture.h"
 
@@ -52,8 +53,8 @@ class DeterminismTest : public ParticleTest {
       h = h * 31 + Digest(e->manager);
     }
     for (int f = 0; f < frames; ++f) {
-      link_.frameMs = 10 + static_cast<int32_t>(GameQuickRand(60));
-      for (RZPSysInterface* e : run.effects) e->Draw(GameQuickFloatRand(1.2f), false);
+      local_.frameMs = 10 + static_cast<int32_t>(GameQuickRand(60));
+      for (RZPSysInterface* e : run.effects) DrawEffect(e, GameQuickFloatRand(1.2f), false);
     }
     return h;
   }

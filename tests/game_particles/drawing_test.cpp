@@ -9,8 +9,9 @@
 #include <fstream>
 
 #include "game/core/kernel/gdata.h"
-#include "game/particles/caches.h"
+#include "game/particles/display/caches.h"
 #include "game/particles/display/drawing.h"
+#include "game/particles/display/hooks.h"
 #include "game/particles/hooks.h"
 #include "game/particles/render_particle.h"
 #include "tests/game_particles/particle_fixture.h"
@@ -45,6 +46,7 @@ class ParticleDrawTest : public coretest::RendererTest {
   }
   void TearDown() override {
     PSysShutdown();
+    PSysDisplayShutdown();
     std::filesystem::current_path(previous_);
     PSysSetGameLink(nullptr);
     SetLandscapeQuery(nullptr);
@@ -91,7 +93,7 @@ TEST_F(ParticleDrawTest, AFrameShowsTheFountainsDropletsWhereTheCameraSeesThem) 
   Turns(fountain, 12);
   // Looking at the fountain from 14 units, a little above the ground.
   TW3DCamera::SetLookAt({100, 2, 106}, {100, 1.5f, 120});
-  fountain->Draw(0.5f, false);
+  DrawEffect(fountain, 0.5f, false);
   const Box lit = Lit();
   // Every droplet but the newest, which has had one update only.
   EXPECT_EQ(PSysDrawStatistics().spritesDrawn, fountain->manager->liveAtomCount - 1);
@@ -105,7 +107,7 @@ TEST_F(ParticleDrawTest, AFrameShowsTheFountainsDropletsWhereTheCameraSeesThem) 
   // Drawn again turned away from it: nothing.
   ClearAll(0xFF000000u);
   TW3DCamera::SetLookAt({100, 2, 106}, {100, 1.5f, 90});
-  fountain->Draw(0.5f, false);
+  DrawEffect(fountain, 0.5f, false);
   EXPECT_EQ(Lit().count, 0);
   delete fountain;
 }
@@ -115,7 +117,7 @@ TEST_F(ParticleDrawTest, ARibbonOfNSegmentsHasFourNVerticesAndSixNIndices) {
   ASSERT_NE(beam, nullptr);
   Turns(beam, 15);  // the joints rise along the curve into a column
   TW3DCamera::SetLookAt({0, 15, -40}, {0, 15, 0});
-  beam->Draw(1.0f, false);
+  DrawEffect(beam, 1.0f, false);
   const int32_t segments = 8 - 1;
   EXPECT_EQ(PSysDrawStatistics().chainsDrawn, 1);
   EXPECT_EQ(PSysDrawStatistics().lastChainVertices, 4 * segments);
@@ -123,9 +125,8 @@ TEST_F(ParticleDrawTest, ARibbonOfNSegmentsHasFourNVerticesAndSixNIndices) {
   const Box lit = Lit();
   EXPECT_GT(lit.count, 20);
   EXPECT_GT(lit.y1 - lit.y0, 2 * (lit.x1 - lit.x0)) << "a tall column";
-  // A chain whose joints were not drawn this frame (updated byte clear) draws nothing.
-  beam->manager->collections->chain->updated = 0;
-  beam->manager->collections->chain->DrawNow();
+  // A chain whose joints were not drawn since its last ribbon draws nothing.
+  DrawChainNow(beam->manager->collections->chain);
   EXPECT_EQ(PSysDrawStatistics().chainsDrawn, 1);
   delete beam;
 }
@@ -173,7 +174,7 @@ TEST_F(ParticleDrawTest, MeshParticlesDrawTheirMeshAndNothingWithoutOne) {
     ClearAll(0xFF000000u);
     PSysDrawStatistics() = PSysDrawStats();
     TW3DCamera::SetLookAt({4, 3, -6}, {0, 0, 0});
-    m.Draw(1.0f, false);
+    DrawManager(&m, 1.0f, false);
     if (present) {
       EXPECT_EQ(PSysDrawStatistics().meshesDrawn, 1);
       EXPECT_GT(Lit().count, 50);
@@ -186,19 +187,6 @@ TEST_F(ParticleDrawTest, MeshParticlesDrawTheirMeshAndNothingWithoutOne) {
   std::filesystem::remove(file);
 }
 
-// A render particle that keeps what it is given.
-class Recorder : public RenderParticle {
- public:
-  void Draw(const DrawRecord& r) override {
-    ++draws;
-    last = r;
-    state = *r.state;
-  }
-  int draws = 0;
-  DrawRecord last;
-  AtomWorldState state;
-};
-
 TEST_F(ParticleDrawTest, TheDrawRecordsInterpolationFrameAndAlphaRules) {
   PSysFileData effect;
   ASSERT_TRUE(effect.LoadText(0, "rec.txt", "BEGINPROPERTIES PROPERTY InitiallyCreated ARRAY SIZE 1 1 ENDPROPERTIES\n"));
@@ -207,39 +195,40 @@ TEST_F(ParticleDrawTest, TheDrawRecordsInterpolationFrameAndAlphaRules) {
   AtomCollection* c = m.collections;
   AtomCore* a = AtomCore::NewAtom();
   c->AddAtom(a);
-  auto* rec = PSYS_NEW Recorder();
-  a->renderParticle = rec;
-  m.Draw(0.5f, false);
-  EXPECT_EQ(rec->draws, 0) << "a new atom is never drawn";
+  // A point particle draws nothing itself: the statistics keep its record.
+  a->renderParticle = PSYS_NEW Particle3DPnt();
+  const PSysDrawStats& drawn = PSysDrawStatistics();
+  DrawManager(&m, 0.5f, false);
+  EXPECT_EQ(drawn.atomsDrawn, 0) << "a new atom is never drawn";
   c->UpdateAtoms(nullptr);
-  m.Draw(0.5f, false);
-  EXPECT_EQ(rec->draws, 0) << "after one update only with flag bit 0";
+  DrawManager(&m, 0.5f, false);
+  EXPECT_EQ(drawn.atomsDrawn, 0) << "after one update only with flag bit 0";
   a->atomFlags |= kAtomDrawAfterFirstUpdate;
-  m.Draw(0.5f, false);
-  EXPECT_EQ(rec->draws, 1);
+  DrawManager(&m, 0.5f, false);
+  EXPECT_EQ(drawn.atomsDrawn, 1);
   a->position.x = 10.0f;
   c->UpdateAtoms(nullptr);
   struct Case {
     float fraction, x;
   };
   for (const Case& k : {Case{0.5f, 5}, Case{7, 50}, Case{-1, 0}, Case{1, 10}}) {
-    m.Draw(k.fraction, false);
-    EXPECT_FLOAT_EQ(rec->state.matrix.m[9], k.x) << k.fraction;
+    DrawManager(&m, k.fraction, false);
+    EXPECT_FLOAT_EQ(drawn.lastState.matrix.m[9], k.x) << k.fraction;
   }
   // A looping animation of 8 frames at -1.5 draws frame 6; a non-looping one clamps.
   a->frameCount = 8, a->looping = 1, a->previousFrame = -1.5f, a->frame = -1.5f;
-  m.Draw(0.0f, false);
-  EXPECT_EQ(rec->last.frame, 6);
+  DrawManager(&m, 0.0f, false);
+  EXPECT_EQ(drawn.lastFrame, 6);
   a->looping = 0, a->previousFrame = 3.0f, a->frame = 20.0f;
-  m.Draw(2.0f, false);
-  EXPECT_EQ(rec->last.frame, 7);
+  DrawManager(&m, 2.0f, false);
+  EXPECT_EQ(drawn.lastFrame, 7);
   // The manager's alpha: 128 halves, 255 leaves.
   m.alpha = 128;
-  m.Draw(1.0f, false);
-  EXPECT_EQ(rec->last.colour >> 24, static_cast<uint32_t>(255 * 128 >> 8));
+  DrawManager(&m, 1.0f, false);
+  EXPECT_EQ(drawn.lastColour >> 24, static_cast<uint32_t>(255 * 128 >> 8));
   m.alpha = 255;
-  m.Draw(1.0f, false);
-  EXPECT_EQ(rec->last.colour >> 24, 255u);
+  DrawManager(&m, 1.0f, false);
+  EXPECT_EQ(drawn.lastColour >> 24, 255u);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Shared set-up of the particle tests: the game's generator bound with the
 // session seed, a flat test landscape (ground 0, land everywhere but a pool
-// of water cells), a game link whose turn and frame time the test sets, and
-// the default world's folder as the working folder (effect files, headers and
-// pictures are read from it, as the game reads them).
+// of water cells), a game link (the state's answers) and a local link (the
+// frame time, drawn fraction and hand the drawing reads) that the test sets,
+// and the default world's folder as the working folder (effect files,
+// headers and pictures are read from it, as the game reads them).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@
 #include "game/core/kernel/gdata.h"
 #include "game/particles/atom.h"
 #include "game/particles/collection.h"
+#include "game/particles/display/hooks.h"
+#include "game/particles/display/local_link.h"
 #include "game/particles/effect_file.h"
 #include "game/particles/effect_table.h"
 #include "game/particles/game_link.h"
@@ -41,6 +44,15 @@ class FlatLand : public LandscapeQuery {
 
 class TestLink : public PSysGameLink {
  public:
+  int SpellEvent(GameThing*, const PSysSpellEvent& event) override {
+    ++events[event.kind & 15];
+    return 1;
+  }
+  int32_t events[16] = {};
+};
+
+class TestLocalLink : public PSysLocalLink {
+ public:
   int32_t FrameMilliseconds() override { return frameMs; }
   float DrawFraction() override { return fraction; }
   bool LocalHandPosition(TW3DVector* out) override {
@@ -48,15 +60,10 @@ class TestLink : public PSysGameLink {
     *out = hand;
     return true;
   }
-  int SpellEvent(GameThing*, const PSysSpellEvent& event) override {
-    ++events[event.kind & 15];
-    return 1;
-  }
   int32_t frameMs = 33;
   float fraction = 0.0f;
   bool hasHand = false;
   TW3DVector hand{0, 0, 0};
-  int32_t events[16] = {};
 };
 
 inline std::filesystem::path WorldFolder() {
@@ -72,6 +79,7 @@ class ParticleTest : public ::testing::Test {
     BindGameData(&data_);
     SetLandscapeQuery(&land_);
     PSysSetGameLink(&link_);
+    PSysSetLocalLink(&local_);
     previous_ = std::filesystem::current_path();
     ASSERT_TRUE(std::filesystem::exists(WorldFolder() / "Data/Spells/ZSpellFiles")) << "build the default world first";
     std::filesystem::current_path(WorldFolder());
@@ -80,9 +88,11 @@ class ParticleTest : public ::testing::Test {
   }
   void TearDown() override {
     PSysReset();
+    PSysDisplayReset();
     ClearEffectFileTable();
     PSysNameTables::Reset();
     std::filesystem::current_path(previous_);
+    PSysSetLocalLink(nullptr);
     PSysSetGameLink(nullptr);
     SetLandscapeQuery(nullptr);
     BindGameData(nullptr);
@@ -100,6 +110,7 @@ class ParticleTest : public ::testing::Test {
   GData data_;
   FlatLand land_;
   TestLink link_;
+  TestLocalLink local_;
   std::filesystem::path previous_;
 };
 

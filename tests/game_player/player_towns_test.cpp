@@ -11,6 +11,7 @@
 #include "game/core/kernel/gameservices.h"
 #include "game/player/player.h"
 #include "game/player/playerneighbours.h"
+#include "game/world/things/globallists.h"
 #include "game/world/things/particlecontainer.h"
 #include "tests/game_player/hand_fixture.h"
 #include "tests/support/game_services.h"
@@ -189,6 +190,9 @@ TEST_F(PlayerTowns, ATownChangingHandsShowsTwoVisualsTheSecondOwnedByItsPlayer) 
     P(7).TakeOverTown(&towns[1]);  // the neutral player shows nothing
     SpotVisualInfoTable()[6].own.SetI32(32, 0);
     SpotVisualInfoTable()[31].own.SetI32(32, 0);
+    // The visuals go while the record that made their stand-in effects is in force.
+    ThingList& visuals = TheGlobalLists().nodes[kGlobalListParticleContainer];
+    while (visuals.head != nullptr) visuals.head->thing->Remove(true);
     SetSpotVisualNeighbours(nullptr);
   }
   ASSERT_EQ(particles.made, 2);

@@ -353,10 +353,9 @@ TEST_F(ScriptHostTest, ACreatureCurseKeepsItsCreatureAcrossASavedGame) {
   EXPECT_EQ(game->creatureCurse[0], 0.0f);
 }
 
-// A help system that records one script task as its own.
-class RecordingHelp final : public HelpSystem {
+// A help script record that keeps one script task as the help's own.
+class RecordingHelp final : public HelpScripts {
  public:
-  bool Exists() const override { return true; }
   uint32_t RecordedScriptTask() const override { return task; }
   uint32_t RecordedScriptType() const override { return type; }
   void ScriptTaskEnded(uint32_t id) override {
@@ -373,8 +372,8 @@ class RecordingHelp final : public HelpSystem {
 TEST_F(ScriptHostTest, HelpScriptsGiveWayToTheHelpSystemsTask) {
   ASSERT_TRUE(Host().LoadScriptMachine());
   RecordingHelp help;
-  HelpSystem* const saved = game_->services.help;
-  game_->services.help = &help;
+  HelpScripts* const saved = game_->services.helpScripts;
+  game_->services.helpScripts = &help;
   Quest("help.txt", "begin help script H1\nstart\n\twait until 1 == 2\nend script H1\n"
                     "begin help script H2\nstart\n\twait until 1 == 2\nend script H2\n");
   ASSERT_EQ(Host().CompileScript("help.txt"), 0) << Host().LastMessage();
@@ -402,7 +401,7 @@ TEST_F(ScriptHostTest, HelpScriptsGiveWayToTheHelpSystemsTask) {
   Host().StopHelpScriptIfRunning();
   EXPECT_FALSE(Host().IsScriptRunning("H2"));
   EXPECT_EQ(help.cleared, 2);
-  game_->services.help = saved;
+  game_->services.helpScripts = saved;
 }
 
 TEST_F(ScriptHostTest, NativeNotBuiltStopsItsTaskAndTheGameGoesOn) {

@@ -128,11 +128,11 @@ TEST_F(ThingsTest, LifeStaysInRangeAndProtectionKeepsItAlive) {
   EXPECT_EQ(o->IsAlive(), 0);
 
   // In the hand during a full widescreen scene: protected too.
-  struct Widescreen final : HelpSystem {
-    bool WidescreenFullyOn() const override { return true; }
-  } help;
+  struct Widescreen final : SceneWidescreen {
+    bool FullyOn() const override { return true; }
+  } scene;
   testsupport::ScopedServices services;
-  services.record.help = &help;
+  services.record.widescreen = &scene;
   o->SetLife(1.0f);
   o->SetInHand(true);
   o->SetLife(0.01f);

@@ -443,11 +443,11 @@ TEST_F(PhysicsTest, AHeldThingCanBeTakenFromItsHandExceptInACutScene) {
   EXPECT_EQ(crate->CanBePickedUp(nullptr), 1);
   crate->SetInHand(true);
   EXPECT_EQ(crate->CanBePickedUp(nullptr), 1) << "no cut scene";
-  struct Widescreen final : HelpSystem {
-    bool WidescreenFullyOn() const override { return true; }
-  } help;
+  struct Widescreen final : SceneWidescreen {
+    bool FullyOn() const override { return true; }
+  } scene;
   testsupport::ScopedServices services;
-  services.record.help = &help;
+  services.record.widescreen = &scene;
   EXPECT_EQ(crate->CanBePickedUp(&hand_), 0);
   hand_.flags |= 0x04;
   EXPECT_EQ(crate->CanBePickedUp(&hand_), 1) << "a hand allowed to take it anyway";

@@ -91,6 +91,10 @@ class LayerCheck(unittest.TestCase):
             ("the wall clock", {state: "long F() { return std::time(nullptr); }\n"}, "wall clock"),
             ("a chrono clock", {state: "auto F() { return std::chrono::steady_clock::now(); }\n"}, "wall clock"),
             ("the platform clock", {state: '#include "platform/win/clock.h"\n'}, "wall clock"),
+            ("the renderer's camera in game state",
+             {"game/particles/rules/r.cpp": '#include "tw3dlib/camera/camera.h"\n'}, "a drawing header"),
+            ("the window library in game state",
+             {"game/particles/e.cpp": '#include "twlib/window/debug_printf.h"\n'}, "a drawing header"),
             ("an unordered map iterated",
              {state: "std::unordered_map<int, int> counts;\n"
                      "int Sum() { int s = 0; for (const auto& [k, v] : counts) s += v; return s; }\n"},
@@ -118,6 +122,10 @@ class LayerCheck(unittest.TestCase):
         # Local-only code may read the clock and the visual generator.
         files["game/boot/loop.cpp"] = "long F() { return std::time(nullptr) + platform::CRand(); }\n"
         files["game/world/display/d.cpp"] = "float F(float a) { return std::sin(a); }\n"
+        # The drawing may include the renderer; game state its device-free parts.
+        files["game/particles/display/d.cpp"] = '#include "tw3dlib/camera/camera.h"\n'
+        files["game/particles/shapes.cpp"] = '#include "tw3dlib/mesh/mesh_image.h"\n#include "twlib/simd/f.h"\n'
+
         files["game/core/kernel/mapgeometry.cpp"] = GEOMETRY
         code, out = run(files, allowances=True)
         self.assertEqual(code, 0, out)

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """The layer check: fails when a source file includes a layer above its own,
 when code outside platform/ includes an outside library's headers, or when
-game-state code calls what lock-step forbids (the maths library's
-transcendental functions, the C number readers, rand and the visual 15-bit
-generator, the wall clock) or iterates an unordered container.
+game-state code includes a drawing header of the engine (anything of tw3dlib
+or twlib but their device-free parts), calls what lock-step forbids (the
+maths library's transcendental functions, the C number readers, rand and the
+visual 15-bit generator, the wall clock) or iterates an unordered container.
 
 Usage: check_layers.py [--root <source root>]   (exit 0 clean, 1 findings)
 
@@ -31,6 +32,7 @@ LAYERS = [
     ("tw3dlib maths", 12, ["tw3dlib/maths/"]),
     ("tw3dlib physics", 13, ["tw3dlib/physics/"]),
     ("tw3dlib ground", 12, ["tw3dlib/landscape/landscape_file.", "tw3dlib/landscape/landscape_ground."]),
+    ("tw3dlib file images", 12, ["tw3dlib/mesh/mesh_image.", "tw3dlib/anim/anim_image."]),
     ("tw3dlib", 13, ["tw3dlib/"]),
     ("twaudio", 13, ["twaudio/"]),
     ("scriptmachine", 13, ["scriptmachine/"]),
@@ -40,13 +42,15 @@ LAYERS = [
     # The world's things share the world layer: the map and its things name each other.
     ("game world", 23, ["game/world/", "game/world/things/"]),
     ("game commands", 24, ["game/core/command/"]),
+    # The synchronised particle effects: game state, below the game state's
+    # own layer (which installs their steps); their drawing is local.
+    ("game particles", 24, ["game/particles/"]),
     ("game player", 25, ["game/player/"]),
     ("game set-up files", 25, ["game/core/setup/"]),
     ("game script host", 25, ["game/script/"]),
     ("game state", 26, ["game/core/state/"]),
     ("game world display", 27, ["game/world/display/"]),
-    ("game particles", 27, ["game/particles/"]),
-    ("game particles display", 28, ["game/particles/display/"]),
+    ("game particles display", 27, ["game/particles/display/"]),
     ("game camera", 28, ["game/camera/"]),
     ("game hand", 29, ["game/hand/"]),
     ("game boot", 30, ["game/boot/"]),
@@ -64,6 +68,14 @@ GAME_STATE = ["tw3dlib/physics/", "game/core/kernel/", "game/core/balance/", "ga
               "game/core/state/", "game/world/", "game/player/", "game/particles/",
               "game/script/"]
 NOT_GAME_STATE = ["game/world/display/", "game/particles/display/"]
+
+# The engine's device-free parts, all that game-state code may include of
+# tw3dlib and twlib (the headless game links nothing else of them).
+ENGINE_HEADERS = re.compile(r"^(?:tw3dlib|twlib)/")
+DEVICE_FREE = ["tw3dlib/maths/", "tw3dlib/physics/", "tw3dlib/landscape/landscape_file.",
+               "tw3dlib/landscape/landscape_ground.", "tw3dlib/mesh/mesh_image.", "tw3dlib/anim/anim_image.",
+               "twlib/memory/", "twlib/util/", "twlib/simd/", "twlib/plugin/", "twlib/script/",
+               "twlib/twlinkedlist.h"]
 
 # Outside libraries' headers, which only platform/ includes (tests, benchmarks
 # and fuzz targets may use them as oracles and helpers).
@@ -210,8 +222,12 @@ def check_file(root, path, findings, used_allowances):
             if (t_name, t_rank) != (own_name, own_rank) and t_rank >= own_rank:
                 findings.append(f"{path}:{number}: {own_name} (rank {own_rank}) includes {target} of "
                                 f"{t_name} (rank {t_rank}), a layer {'above' if t_rank > own_rank else 'beside'} it")
-        if target in FORBIDDEN_INCLUDES and in_any(path, GAME_STATE) and not in_any(path, NOT_GAME_STATE):
+        game_state = in_any(path, GAME_STATE) and not in_any(path, NOT_GAME_STATE)
+        if target in FORBIDDEN_INCLUDES and game_state:
             findings.append(f"{path}:{number}: game-state code includes {target}: {FORBIDDEN_INCLUDES[target]}")
+        if game_state and ENGINE_HEADERS.match(target) and not in_any(target, DEVICE_FREE):
+            findings.append(f"{path}:{number}: game-state code includes {target}, a drawing header of the engine "
+                            f"(only its device-free parts: the headless game links nothing else)")
         if OUTSIDE_HEADERS.match(target) and not in_any(path, OUTSIDE_EXEMPT):
             findings.append(f"{path}:{number}: includes the outside library header <{target}>: only platform/ may")
     if not in_any(path, GAME_STATE) or in_any(path, NOT_GAME_STATE):

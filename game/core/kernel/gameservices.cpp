@@ -7,6 +7,7 @@ namespace {
 // The null implementations: each interface's own do-nothing bodies.
 ScriptHost g_nullScript;
 HelpSystem g_nullHelp;
+HelpScripts g_nullHelpScripts;
 CameraSystem g_nullCamera;
 TempleRooms g_nullTemple;
 LandNeighbours g_nullLand;
@@ -20,6 +21,8 @@ CreatureBalance g_nullCreature;
 PlayerDirectory g_nullPlayers;
 StreamList g_nullStreams;
 ParticleSteps g_nullParticles;
+ParticleDisplay g_nullParticleDisplay;
+SceneWidescreen g_nullWidescreen;
 
 GameServices* g_installed = nullptr;
 
@@ -33,6 +36,7 @@ GameServices& NullRecord() {
 GameServices::GameServices()
     : script(&g_nullScript),
       help(&g_nullHelp),
+      helpScripts(&g_nullHelpScripts),
       camera(&g_nullCamera),
       temple(&g_nullTemple),
       land(&g_nullLand),
@@ -46,7 +50,9 @@ GameServices::GameServices()
       players(&g_nullPlayers),
       sky(&nullSky),
       streams(&g_nullStreams),
-      particles(&g_nullParticles) {}
+      particles(&g_nullParticles),
+      particleDisplay(&g_nullParticleDisplay),
+      widescreen(&g_nullWidescreen) {}
 
 namespace {
 

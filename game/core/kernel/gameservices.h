@@ -2,7 +2,8 @@
 // calls but that is not built yet, or that is this machine's own (sky,
 // camera, help, temple rooms, loading screen, footpaths, magic names, key
 // bindings, building placement, the session's events, the creature's balance
-// steps, the player list, streams, the script host, the particle steps), each behind a small
+// steps, the player list, streams, the script host, the particle steps and
+// their drawing, the scripted scene's widescreen flags), each behind a small
 // interface. Every operation of an interface has a body that does nothing
 // (or answers "none"): that is its null implementation, which the record
 // holds until the subsystem (or a stand-in) takes the slot.
@@ -44,18 +45,25 @@ class HelpSystem {
   virtual void ProcessTurn() {}
   // The help holds the input (dialogs and keys go to it).
   virtual bool HoldsInput() const { return false; }
-  // Both widescreen flags set (scripted cut scenes): a thing in the hand is
-  // then protected from death. Driven by scripts, so alike on every machine.
-  virtual bool WidescreenFullyOn() const { return false; }
-  // The script task the help system records as its own (0: none) and that
-  // task's script type; told when a script task ends, and asked to drop its
-  // script texts and states when the host stops the help scripts.
-  virtual uint32_t RecordedScriptTask() const { return 0; }
-  virtual uint32_t RecordedScriptType() const { return 0; }
-  virtual void ScriptTaskEnded(uint32_t /*taskId*/) {}
-  virtual void ClearScriptStates() {}
   // A thing drawn on screen this frame, at its view distance.
   virtual void ConsiderObjectInView(GameThing* /*thing*/, float /*distance*/) {}
+};
+
+// GAME STATE: the help system's record of its own script task: the task it
+// started (0: none) and that task's script type, which the script host asks
+// before it starts or stops help scripts; told when a script task ends, and
+// asked to drop the help's script texts and states when the host stops the
+// help scripts. Script tasks are game state, so is this record: the game
+// state fills the slot with its own record (empty until the help system
+// records a task); the null implementation records nothing.
+class HelpScripts {
+ public:
+  virtual ~HelpScripts() = default;
+  virtual uint32_t RecordedScriptTask() const { return 0; }
+  virtual uint32_t RecordedScriptType() const { return 0; }
+  virtual void RecordScriptTask(uint32_t /*taskId*/, uint32_t /*scriptType*/) {}
+  virtual void ScriptTaskEnded(uint32_t /*taskId*/) {}
+  virtual void ClearScriptStates() {}
 };
 
 // Local: the camera (game/player): made at a session's camera start.
@@ -213,18 +221,18 @@ class StreamList {
 // GAME STATE: the particle system's two steps in the world's turn
 // (game/particles): before the objects' turn (preloading of the common
 // effect files) and after them (the modules whose state lives outside any one
-// effect). Running effects are stepped by their holders.
+// effect); and the running effects the world's things hold (spot visuals),
+// as game things in the game's saved records. The game state fills this slot
+// itself, headless and drawn alike: an effect is made synchronised (stepped
+// once per turn by its holder from the synchronized generator), so every
+// machine makes and steps the same effects. The null implementation makes no
+// effect. Drawing them is ParticleDisplay's.
 class ParticleSteps {
  public:
   virtual ~ParticleSteps() = default;
   virtual void PreTurn() {}
   virtual void Turn() {}
 
-  // The running effects the world's things hold (spot visuals), as game
-  // things in the game's saved records. GAME STATE except the drawing: an
-  // effect is made synchronised (stepped once per turn by its holder from
-  // the synchronized generator), so every machine that has the particle
-  // system makes and steps the same effects. Without it no effect is made.
   // An effect of an effect file (number `kind`) at a world point with a
   // scale; null when there is none.
   virtual GameThing* CreateEffect(int32_t /*kind*/, const TW3DVector& /*at*/, float /*scale*/) { return nullptr; }
@@ -236,17 +244,41 @@ class ParticleSteps {
   virtual void MoveEffect(GameThing* /*effect*/, const TW3DVector& /*at*/) {}
   // One turn's step with the strength: 5 when the effect has finished.
   virtual int ProcessEffect(GameThing* /*effect*/, float /*strength*/) { return 5; }
-  // The effect's own position, or (LOCAL) the one interpolated by the
-  // frame's fraction of the turn; false when it has none.
-  virtual bool EffectPosition(GameThing* /*effect*/, bool /*interpolated*/, TW3DVector* /*out*/) { return false; }
-  // LOCAL: draws the effect this frame at a position.
-  virtual void DrawEffect(GameThing* /*effect*/, const TW3DVector& /*at*/) {}
+  // The effect's own position; false when it has none.
+  virtual bool EffectPosition(GameThing* /*effect*/, TW3DVector* /*out*/) { return false; }
   // Deletes the effect.
   virtual void ReleaseEffect(GameThing* /*effect*/) {}
-  // LOCAL: the stretching link of a player's influence, drawn this frame
-  // from `start` to `hand` in the player's colour with a strength 0..1.
+};
+
+// Local: the drawing of the running effects (game/particles/display): where
+// an effect is drawn this frame (its position interpolated by the frame's
+// fraction of the turn), its draw at a position, and the stretching link of
+// a player's influence. Only the drawn game fills it; it reads the effects
+// and never changes them.
+class ParticleDisplay {
+ public:
+  virtual ~ParticleDisplay() = default;
+  // False when the effect has no drawn position of its own.
+  virtual bool DrawPosition(GameThing* /*effect*/, TW3DVector* /*out*/) { return false; }
+  virtual void DrawEffect(GameThing* /*effect*/, const TW3DVector& /*at*/) {}
+  // Drawn this frame from `start` to `hand` in the player's colour with a
+  // strength 0..1.
   virtual void DrawStretchLink(const TW3DVector& /*start*/, const TW3DVector& /*hand*/, uint32_t /*colour*/,
                                float /*strength*/) {}
+};
+
+// GAME STATE: the two widescreen flags of a scripted scene, which scripts set
+// (so alike on every machine): while both are on, a thing in the hand is
+// protected from death, no autosave is taken and the local hand rests. The
+// game state holds the flags and fills this slot; the null implementation
+// keeps none (both off).
+class SceneWidescreen {
+ public:
+  virtual ~SceneWidescreen() = default;
+  // Flag 0 or 1 on or off.
+  virtual void SetFlag(int32_t /*which*/, bool /*on*/) {}
+  virtual bool FullyOn() const { return false; }
+  virtual void Clear() {}
 };
 
 struct GameServices {
@@ -255,6 +287,7 @@ struct GameServices {
   GameServices& operator=(const GameServices&) = delete;
   ScriptHost* script;
   HelpSystem* help;
+  HelpScripts* helpScripts;
   CameraSystem* camera;
   TempleRooms* temple;
   LandNeighbours* land;
@@ -269,6 +302,8 @@ struct GameServices {
   DaySky* sky;
   StreamList* streams;
   ParticleSteps* particles;
+  ParticleDisplay* particleDisplay;
+  SceneWidescreen* widescreen;
   // The null sky keeps the hour: each record has its own.
   DaySky nullSky;
 };

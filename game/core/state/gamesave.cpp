@@ -301,9 +301,9 @@ void GameState::ResetForLoad() {
 }
 
 bool GameState::Autosave(bool force) {
-  // Never while a scripted scene holds the screen (both of the help
-  // system's widescreen flags), in a networked game or on land 6.
-  if (services.help->WidescreenFullyOn() || IsMultiplayer() || landNumber == 6) return false;
+  // Never while a scripted scene holds the screen (both widescreen flags),
+  // in a networked game or on land 6.
+  if (services.widescreen->FullyOn() || IsMultiplayer() || landNumber == 6) return false;
   const uint32_t since = static_cast<uint32_t>(data.gameTurn) - static_cast<uint32_t>(lastAutosaveTurn);
   if (!force && (since <= static_cast<uint32_t>(kAutosaveInterval) || IsPaused())) return false;
   lastAutosaveTurn = data.gameTurn;

@@ -90,7 +90,11 @@ GameState::GameState() {
   services.footpaths = &footpathLoader_;
   // Clearing the map empties the session's pending events.
   services.session = &events_;
+  services.widescreen = &widescreen_;
+  services.helpScripts = &helpScripts_;
   previousServices_ = InstallGameServices(&services);
+  // The particle system's steps, answers and running effects' save class.
+  particles_.Install(services);
   townInfluenceMultiplier = 1.0f;
   playerInfluenceMultiplier = 1.0f;
   flags |= kGameAutosave;
@@ -125,6 +129,9 @@ GameState::GameState() {
   SetEffectNeighbours(&effects_);
   SetObjectNeighbours(&objects_);
   SetAbodeNeighbours(&abodes_);
+  // A thrown thing's hits reach the scripts (the local game object's link
+  // adds its visuals to the same answers).
+  SetPhysicsNeighbours(&physics_);
   // The game's reaction list lives as long as its world.
   ReactionStandIn::OpenList();
 }
@@ -159,6 +166,8 @@ GameState::~GameState() {
   if (&TheEffectNeighbours() == &effects_) SetEffectNeighbours(nullptr);
   if (&TheAbodeNeighbours() == &abodes_) SetAbodeNeighbours(nullptr);
   if (&TheObjectNeighbours() == &objects_) SetObjectNeighbours(nullptr);
+  if (&ThePhysicsNeighbours() == &physics_) SetPhysicsNeighbours(nullptr);
+  particles_.Uninstall();
 }
 
 GInterfaceStatus* GameState::Objects::HandStatusHolding(Object* thing) {

@@ -26,6 +26,8 @@
 #include "game/core/kernel/mapcoords.h"
 #include "game/core/state/gamesetupworld.h"
 #include "game/core/state/handflight.h"
+#include "game/core/state/particlesteps.h"
+#include "game/core/state/physicsneighbours.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/objecteffect.h"
 #include "game/world/things/objectqueries.h"
@@ -292,10 +294,13 @@ class GameState : public GameThing, public PlayerWorld {
   // The game-wide thing lists; installed as the world's while this object lives.
   GlobalGameLists lists;
   // The neighbours the game calls (game/core/kernel/gameservices.h): made the
-  // record in force while this object lives. The game state answers the
-  // player list and the session's events itself and holds the script host
-  // (whose machine the local game object, or a test, loads); every other slot holds its null implementation until the
-  // local game object or a subsystem takes it.
+  // record in force while this object lives. The game state fills its
+  // game-state slots itself, headless and drawn alike: the player list, the
+  // session's events, the footpath files, the particle steps, the scripted
+  // scene's widescreen flags, the help's script record, and the script host
+  // (whose machine the local game object, or a test, loads); every other slot is local (or a
+  // neighbour not built) and holds its null implementation until the local
+  // game object or a subsystem takes it.
   GameServices services;
   GScript script{&scriptLink_};
   // What the session's map set-up files made; installed while a session runs.
@@ -316,6 +321,38 @@ class GameState : public GameThing, public PlayerWorld {
   virtual void SetCurseCreatureValues(const float* /*values*/) {}
 
  private:
+  // The scripted scene's widescreen flags (scripts set them).
+  class Widescreen final : public SceneWidescreen {
+   public:
+    void SetFlag(int32_t which, bool on) override {
+      if (which == 0 || which == 1) flags_[which] = on;
+    }
+    bool FullyOn() const override { return flags_[0] && flags_[1]; }
+    void Clear() override { flags_[0] = flags_[1] = false; }
+
+   private:
+    bool flags_[2] = {false, false};
+  };
+
+  // The help system's record of its own script task (set when it starts one).
+  class HelpScriptRecord final : public HelpScripts {
+   public:
+    uint32_t RecordedScriptTask() const override { return task_; }
+    uint32_t RecordedScriptType() const override { return type_; }
+    void RecordScriptTask(uint32_t taskId, uint32_t scriptType) override {
+      task_ = taskId;
+      type_ = scriptType;
+    }
+    void ScriptTaskEnded(uint32_t taskId) override {
+      if (taskId == task_) task_ = type_ = 0;
+    }
+    void ClearScriptStates() override { task_ = type_ = 0; }
+
+   private:
+    uint32_t task_ = 0;
+    uint32_t type_ = 0;
+  };
+
   class Players final : public PlayerDirectory {
    public:
     explicit Players(GameState& game) : game_(game) {}
@@ -386,6 +423,10 @@ class GameState : public GameThing, public PlayerWorld {
   };
 
   Players players_{*this};
+  Widescreen widescreen_;
+  HelpScriptRecord helpScripts_;
+  StateParticles particles_{*this};
+  StatePhysicsNeighbours physics_;
   Effects effects_;
   Objects objects_{*this};
   Abodes abodes_{*this};

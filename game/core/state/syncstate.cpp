@@ -7,6 +7,8 @@
 #include "game/core/kernel/gameheap.h"
 #include "game/core/kernel/thingtable.h"
 #include "game/core/state/gamestate.h"
+#include "game/particles/state_digest.h"
+#include "game/world/things/particlecontainer.h"
 #include "tw3dlib/maths/vector.h"
 #include "twlib/memory/heapstore.h"
 
@@ -40,6 +42,8 @@ struct ThingFields {
   int32_t active = 0;
   int32_t hasPosition = 0;
   TW3DVector at{};
+  // The running effect a spot visual holds (0 for other things).
+  uint32_t effect = 0;
 };
 
 ThingFields FieldsOf(int32_t offset, uint32_t key, GameThing* thing) {
@@ -51,6 +55,7 @@ ThingFields FieldsOf(int32_t offset, uint32_t key, GameThing* thing) {
   f.active = thing->IsActive();
   f.hasPosition = thing->GetWorldPosition(&f.at);
   if (f.hasPosition == 0) f.at = TW3DVector{};
+  if (f.type == kParticleContainerSaveType) f.effect = PSysEffectDigest(static_cast<GParticleContainer*>(thing)->effect);
   return f;
 }
 
@@ -65,6 +70,7 @@ void DigestThing(int32_t offset, uint32_t key, GameThing* thing, void* context) 
   d.AddFloat(f.at.x);
   d.AddFloat(f.at.y);
   d.AddFloat(f.at.z);
+  d.Add(f.effect);
 }
 
 void TextThing(int32_t offset, uint32_t key, GameThing* thing, void* context) {
@@ -77,10 +83,15 @@ void TextThing(int32_t offset, uint32_t key, GameThing* thing, void* context) {
   std::memcpy(&by, &f.at.y, 4);
   std::memcpy(&bz, &f.at.z, 4);
   std::snprintf(line, sizeof line, "thing %" PRId32 " key %" PRIu32 " type %" PRId32 " %s flags %" PRIu32
-                " active %" PRId32 " at %.3f %.3f %.3f [%08" PRIx32 " %08" PRIx32 " %08" PRIx32 "]\n",
+                " active %" PRId32 " at %.3f %.3f %.3f [%08" PRIx32 " %08" PRIx32 " %08" PRIx32 "]",
                 f.offset, f.key, f.type, thing->GetDebugName(), f.flags, f.active, static_cast<double>(f.at.x),
                 static_cast<double>(f.at.y), static_cast<double>(f.at.z), bx, by, bz);
   text += line;
+  if (f.type == kParticleContainerSaveType) {
+    std::snprintf(line, sizeof line, " effect %08" PRIx32, f.effect);
+    text += line;
+  }
+  text += "\n";
 }
 
 }  // namespace

@@ -13,8 +13,9 @@ class GameState;
 
 // A 32-bit digest of the shared state: the synchronized generator and game
 // turn, every player record's shared words, and every live game thing (its
-// heap offset and key, class, flags, activity and world position; not its
-// serial number, a process-wide count that machines need not share).
+// heap offset and key, class, flags, activity and world position, and for a
+// spot visual the whole state of its running effect; not its serial number,
+// a process-wide count that machines need not share).
 uint32_t ComputeStateDigest(GameState& game);
 // The same state as lines of text ("oos.txt" and the sync tests' dumps).
 std::string WriteStateText(GameState& game);

@@ -1,4 +1,4 @@
-#include "game/particles/display_object.h"
+#include "game/particles/display/display_object.h"
 
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/mesh/mesh.h"

@@ -1,9 +1,9 @@
 // The player-symbol sprite's drawing: the glow advances by the frame's
 // milliseconds and the three sprites are drawn now or through the
 // depth-sorted queue. Local-only.
-#include "game/particles/player_symbol.h"
+#include "game/particles/display/player_symbol.h"
 
-#include "game/particles/game_link.h"
+#include "game/particles/display/local_link.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/queue/sorted_queue.h"
 #include "tw3dlib/sprite/sprite.h"
@@ -11,7 +11,7 @@
 namespace {
 
 void DrawQueued(void* data) {
-  static_cast<PlayerSymbolSprite*>(data)->Draw(PSysGame().FrameMilliseconds());
+  static_cast<PlayerSymbolSprite*>(data)->Draw(PSysLocal().FrameMilliseconds());
 }
 
 }  // namespace
@@ -22,7 +22,7 @@ void PlayerSymbolSprite::QueueDraw() {
   const TW3DVector& p = symbol->position;
   const float key = (p.x - eye.x) * (p.x - eye.x) + (p.y - eye.y) * (p.y - eye.y) + (p.z - eye.z) * (p.z - eye.z);
   if (queue == nullptr || !TW3DRender::QueueSorted(queue, this, DrawQueued, key, 0)) {
-    Draw(PSysGame().FrameMilliseconds());
+    Draw(PSysLocal().FrameMilliseconds());
   }
 }
 

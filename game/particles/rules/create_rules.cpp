@@ -202,7 +202,7 @@ bool CreateWithInitialDirection::ApplyToCollection(AtomCollection* c) {
     }
     atom->position = start;
     atom->velocity.Set(e.x * q, e.y * q, e.z * q);
-    if (m->IsSpellHeldLocally()) {
+    if (m->IsSpellHeld()) {
       const TW3DVector hand = m->GetHandPosition();
       DrawOffsetDecay* offset = PSYS_NEW DrawOffsetDecay(TW3DVector{hand.x - start.x, hand.y - start.y, hand.z - start.z});
       if (offset != nullptr) atom->SetDrawOffset(offset);

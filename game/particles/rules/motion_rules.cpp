@@ -302,7 +302,7 @@ void UR_FollowCastPosn::ApplyToAtom(AtomCore* atom) {
   if (m == nullptr || c == nullptr) return;
   const TW3DVector cast = c->WorldToFrame(m->GetCastPosition());
   atom->position = cast;
-  if (m->IsSpellHeldLocally()) {
+  if (m->IsSpellHeld()) {
     c->collectionFlags &= static_cast<uint8_t>(~kCollectionInterpolate);
     if (atom->drawOffset == nullptr) {
       if (DrawOffsetLT* offset = PSYS_NEW DrawOffsetLT()) atom->SetDrawOffset(offset);

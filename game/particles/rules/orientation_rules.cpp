@@ -8,7 +8,6 @@
 #include "game/particles/psys_maths.h"
 #include "game/particles/save.h"
 #include "game/particles/target_list.h"
-#include "tw3dlib/camera/camera.h"
 
 namespace {
 
@@ -111,11 +110,19 @@ void UR_OrientSpriteWithVelocity::ApplyToAtom(AtomCore* atom) {
   const float k = 1.0f - PSysExp(-d->rate * PSysStepSeconds());
   d->smoothed.Set(d->smoothed.x + (v.x - d->smoothed.x) * k, d->smoothed.y + (v.y - d->smoothed.y) * k,
                   d->smoothed.z + (v.z - d->smoothed.z) * k);
+}
+
+bool UR_OrientSpriteWithVelocity::AdjustDrawnAtom(const AtomCollection&, const AtomCore& atom,
+                                                  const PSysDrawView& view, PSysDrawAdjust* adjust) const {
+  const auto* d = dynamic_cast<const AtomData*>(atom.FindAtomData(this));
+  if (d == nullptr || d->first != 0) return false;
+  // The smoothed velocity seen on the screen: the sprite turns along it.
   const TW3DVector dir{-d->smoothed.x, proportionDefault - d->smoothed.y, -d->smoothed.z};
-  const TW3DMatrix& view = TW3DCamera::Get().view;
-  const float sx = dir.x * view.m[0] + dir.y * view.m[3] + dir.z * view.m[6];
-  const float sy = dir.x * view.m[1] + dir.y * view.m[4] + dir.z * view.m[7];
-  atom->SetRotationY(PSysAtan2(-sy, sx) + 1.5707964f);
+  const float sx = dir.x * view.view.m[0] + dir.y * view.view.m[3] + dir.z * view.view.m[6];
+  const float sy = dir.x * view.view.m[1] + dir.y * view.view.m[4] + dir.z * view.view.m[7];
+  adjust->turned = true;
+  adjust->rotationY = PSysAtan2(-sy, sx) + 1.5707964f;
+  return true;
 }
 
 int UR_OrientSpriteWithVelocity::AtomData::Save(GameOSFile* file) {
@@ -325,22 +332,26 @@ void UR_ScaleByCameraDist::DeclareProperties(PropertyMap& map) {
 }
 
 bool UR_ScaleByCameraDist::ApplyToCollection(AtomCollection* c) {
-  if (cameraDistMin == cameraDistMax || c->manager == nullptr || c->manager->player == nullptr) return false;
-  TW3DVector eye{0, 0, 0};
-  PSysGame().LocalCameraPosition(&eye);
-  for (AtomCore* atom = c->atoms; atom != nullptr; atom = atom->next) {
-    const TW3DVector p = atom->GetWorldPosition();
-    const float d = std::sqrt((p.x - eye.x) * (p.x - eye.x) + (p.y - eye.y) * (p.y - eye.y) +
-                              (p.z - eye.z) * (p.z - eye.z));
-    if (d < cameraDistMin) {
-      atom->baseScale = scaleAtCameraDistMin;
-    } else if (d > cameraDistMax) {
-      atom->baseScale = scaleAtCameraDistMax;
-    } else {
-      atom->baseScale = scaleAtCameraDistMin + (d - cameraDistMin) / (cameraDistMax - cameraDistMin) *
-                                                   (scaleAtCameraDistMax - scaleAtCameraDistMin);
-    }
+  return cameraDistMin != cameraDistMax && c->manager != nullptr && c->manager->player != nullptr;
+}
+
+bool UR_ScaleByCameraDist::AdjustDrawnAtom(const AtomCollection&, const AtomCore& atom, const PSysDrawView& view,
+                                           PSysDrawAdjust* adjust) const {
+  if (cameraDistMin == cameraDistMax) return false;
+  const TW3DVector p = atom.GetWorldPosition();
+  const TW3DVector& eye = view.eye;
+  const float d =
+      std::sqrt((p.x - eye.x) * (p.x - eye.x) + (p.y - eye.y) * (p.y - eye.y) + (p.z - eye.z) * (p.z - eye.z));
+  float scale = 0.0f;
+  if (d < cameraDistMin) {
+    scale = scaleAtCameraDistMin;
+  } else if (d > cameraDistMax) {
+    scale = scaleAtCameraDistMax;
+  } else {
+    scale = scaleAtCameraDistMin +
+            (d - cameraDistMin) / (cameraDistMax - cameraDistMin) * (scaleAtCameraDistMax - scaleAtCameraDistMin);
   }
+  adjust->scale *= scale;
   return true;
 }
 

@@ -43,7 +43,12 @@ class UR_OrientSpriteWithVelocity : public UpdateRule {
   using UpdateRule::UpdateRule;
   const char* ClassName() const override { return "UR_OrientSpriteWithVelocity"; }
   void DeclareProperties(PropertyMap& map) override;
+  // The smoothed velocity (game state); the angle it shows on screen comes
+  // from the view and is drawn (AdjustDrawnAtom).
   void ApplyToAtom(AtomCore* atom) override;
+  bool AdjustsDrawnAtoms() const override { return true; }
+  bool AdjustDrawnAtom(const AtomCollection& collection, const AtomCore& atom, const PSysDrawView& view,
+                       PSysDrawAdjust* adjust) const override;
   float smoothFactor = 0.8f;
   float proportionDefault = 0.0f;
 
@@ -203,7 +208,14 @@ class UR_ScaleByCameraDist : public UpdateRule {
   using UpdateRule::UpdateRule;
   const char* ClassName() const override { return "UR_ScaleByCameraDist"; }
   void DeclareProperties(PropertyMap& map) override;
+  // Stays on a collection of an owned effect (finishes at once otherwise);
+  // it moves no state: the camera's distance scales the drawn atoms only.
   bool ApplyToCollection(AtomCollection* c) override;
+  bool AdjustsDrawnAtoms() const override { return true; }
+  // The drawn scale from the atom's distance to the eye (clamped at the
+  // two distances, linear between them).
+  bool AdjustDrawnAtom(const AtomCollection& collection, const AtomCore& atom, const PSysDrawView& view,
+                       PSysDrawAdjust* adjust) const override;
   float cameraDistMin = 10.0f, cameraDistMax = 100.0f;
   float scaleAtCameraDistMin = 0.1f, scaleAtCameraDistMax = 1.0f;
 };

@@ -345,7 +345,7 @@ void PlayAnimationSounds(Object* object, const AnimationRecord& anim, int32_t fr
       sound.bank = 8;
     } else {
       if (event.kind == 4 && villager && (object->mapFlags & kObjectInHand) == 0 &&
-          Services().help->WidescreenFullyOn())
+          Services().widescreen->FullyOn())
         return;
       if (anim.index == 399 && !(villager && counter < 15)) continue;
       if (anim.index == 401 && !(villager && counter < 10)) continue;

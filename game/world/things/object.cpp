@@ -290,7 +290,7 @@ void Object::MoveInMap(const MapCoords& to) {
 
 bool Object::IsProtected() {
   if ((mapFlags & kObjectProtected) != 0) return true;
-  return (mapFlags & kObjectInHand) != 0 && Services().help->WidescreenFullyOn();
+  return (mapFlags & kObjectInHand) != 0 && Services().widescreen->FullyOn();
 }
 
 void Object::SetLife(float value) {

@@ -345,7 +345,7 @@ int Object::CanBePickedUp(HandThrowRecord* hand) {
   if ((mapFlags & kObjectInHand) == 0) return 1;
   // A held thing may be taken from its hand, except during a scripted cut
   // scene (both widescreen flags) unless the hand record allows it.
-  if (!Services().help->WidescreenFullyOn()) return 1;
+  if (!Services().widescreen->FullyOn()) return 1;
   return hand != nullptr && (hand->flags & 0x04) != 0 ? 1 : 0;
 }
 

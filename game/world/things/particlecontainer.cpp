@@ -18,6 +18,7 @@ SpotVisualNeighbours* g_neighbours = &g_nullNeighbours;
 ThingList& Containers() { return TheGlobalLists().nodes[kGlobalListParticleContainer]; }
 
 ParticleSteps& Effects() { return *Services().particles; }
+ParticleDisplay& Drawing() { return *Services().particleDisplay; }
 
 TW3DVector WorldPointOf(GParticleContainer* container) {
   TW3DVector at{0.0f, 0.0f, 0.0f};
@@ -126,7 +127,7 @@ int GParticleContainer::ProcessTurn() {
 void GParticleContainer::GetDrawPosition(TW3DVector* out) {
   if (effect == nullptr) return;
   TW3DVector at{};
-  if (Effects().EffectPosition(effect, follow != 0, &at)) *out = at;
+  if (follow != 0 ? Drawing().DrawPosition(effect, &at) : Effects().EffectPosition(effect, &at)) *out = at;
 }
 
 void GParticleContainer::Remove(bool deleteNow) {
@@ -185,7 +186,7 @@ void DrawAllSpotVisuals() {
     TW3DVector at{0.0f, 0.0f, 0.0f};
     container->GetWorldPosition(&at);
     container->GetDrawPosition(&at);
-    Effects().DrawEffect(container->effect, at);
+    Drawing().DrawEffect(container->effect, at);
   }
 }
 

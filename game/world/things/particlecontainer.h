@@ -9,8 +9,9 @@
 // on global list 5 (newest first); the turn's step 16 runs them
 // (ProcessAllSpotVisuals) and removes the finished ones. The effect is made,
 // stepped and released through the services record's particle slot
-// (ParticleSteps): without the particle system no effect is made and so no
-// container. Drawing (DrawAllSpotVisuals) is local and changes nothing.
+// (ParticleSteps), which the game state fills headless and drawn alike;
+// without it no effect is made and so no container. Drawing
+// (DrawAllSpotVisuals, through ParticleDisplay) is local and changes nothing.
 // Reactions go through SpotVisualNeighbours (a stand-in until reactions
 // exist).
 #pragma once
@@ -79,8 +80,8 @@ class GParticleContainer : public GameThingWithPos {
   // The turn's step: 5 when finished (or without an effect), else the
   // effect's answer.
   int ProcessTurn();
-  // Where the effect is drawn this frame (LOCAL); `out` unchanged without
-  // an effect.
+  // Where the effect is drawn this frame (LOCAL: a following effect at its
+  // drawn place); `out` unchanged without an effect.
   void GetDrawPosition(TW3DVector* out);
 
   void Remove(bool deleteNow) override;

@@ -1,7 +1,7 @@
-#include "game/particles/player_symbol.h"
+#include "game/particles/display/player_symbol.h"
 
-#include "game/particles/caches.h"
-#include "game/particles/creator.h"
+#include "game/particles/display/caches.h"
+#include "game/particles/display/creator_draw.h"
 #include "game/particles/game_link.h"
 #include "tw3dlib/sprite/sprite.h"
 

@@ -4,8 +4,8 @@
 // particle creators set. It draws its mesh through the engine's mesh pipeline
 // now, or enters itself into the depth-sorted queue.
 //
-// Contract: main thread only; owned by its render particle; the mesh is not
-// owned. Local-only: drawing never feeds game state.
+// Contract: main thread only; owned by its render particle's drawn record;
+// the mesh is not owned. Local-only: drawing never feeds game state.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,99 @@
+#include "game/core/state/particlesteps.h"
+
+#include "game/core/state/gamestate.h"
+#include "game/particles/hooks.h"
+#include "game/particles/interface.h"
+
+namespace {
+
+RZPSysInterface* AsEffect(GameThing* thing) { return dynamic_cast<RZPSysInterface*>(thing); }
+
+}  // namespace
+
+void StateParticles::Install(GameServices& services) {
+  services.particles = this;
+  PSysSetGameLink(this);
+  SetSpotVisualNeighbours(this);
+  RegisterParticleEffectSaveClass();
+  const uint32_t seed = game_.data.syncSeed;
+  PSysInit();
+  game_.data.syncSeed = seed;
+}
+
+void StateParticles::Uninstall() {
+  if (&PSysGame() == this) PSysSetGameLink(nullptr);
+  if (&TheSpotVisualNeighbours() == this) SetSpotVisualNeighbours(nullptr);
+}
+
+bool StateParticles::IsPaused() { return game_.IsPaused(); }
+GPlayer* StateParticles::NeutralPlayer() { return game_.GetPlayer(game_.neutralPlayer); }
+GPlayer* StateParticles::PlayerByNumber(int32_t number) { return game_.GetPlayer(number); }
+
+int32_t StateParticles::PlayerNumber(GPlayer* player) {
+  for (int32_t n = 0; n < kPlayerCount; ++n)
+    if (player == &game_.players[n]) return n;
+  return -1;
+}
+
+uint32_t StateParticles::PlayerColourValue(GPlayer* player) {
+  return PlayerNumber(player) >= 0 ? player->colour : 0xFFFFFFFFu;
+}
+
+uint32_t StateParticles::PlayerColourOfNumber(int32_t number) {
+  const GPlayer* player = game_.GetPlayer(number);
+  return player != nullptr ? player->colour : 0xFFFFFFFFu;
+}
+
+void StateParticles::PreTurn() { PSysUpdateTurnEarly(); }
+void StateParticles::Turn() { PSysUpdateTurn(); }
+
+GameThing* StateParticles::CreateEffect(int32_t kind, const TW3DVector& at, float scale) {
+  return RZPSysInterface::Create(nullptr, kind, &at, nullptr, scale, 1);
+}
+
+int StateParticles::StopEffect(GameThing* effect) {
+  RZPSysInterface* e = AsEffect(effect);
+  if (e == nullptr) return 0;
+  e->CloseDown();
+  return 1;
+}
+
+// The option of a spot visual's effect is its alpha (0..255).
+void StateParticles::SetEffectOption(GameThing* effect, int32_t value) {
+  if (RZPSysInterface* e = AsEffect(effect)) e->SetAlpha(static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value));
+}
+
+int StateParticles::AttachEffect(GameThing* effect, GameThing* thing) {
+  RZPSysInterface* e = AsEffect(effect);
+  if (e == nullptr || thing == nullptr) return 0;
+  e->AddTargetObject(thing);
+  return 1;
+}
+
+void StateParticles::MoveEffect(GameThing* effect, const TW3DVector& at) {
+  if (RZPSysInterface* e = AsEffect(effect)) e->MoveTo(at);
+}
+
+int StateParticles::ProcessEffect(GameThing* effect, float strength) {
+  RZPSysInterface* e = AsEffect(effect);
+  if (e == nullptr) return kPSysFinished;
+  PSysUpdateParams params;
+  params.scale = strength;
+  params.value = 0.0f;
+  params.enabled = 1;
+  return e->UpdateOneTurn(&params);
+}
+
+bool StateParticles::EffectPosition(GameThing* effect, TW3DVector* out) {
+  RZPSysInterface* e = AsEffect(effect);
+  const TW3DVector* at = e != nullptr ? e->GetPosition() : nullptr;
+  if (at == nullptr) return false;
+  *out = *at;
+  return true;
+}
+
+void StateParticles::ReleaseEffect(GameThing* effect) { delete AsEffect(effect); }
+
+void StateParticles::SetEffectPlayer(GameThing* effect, GPlayer* player) {
+  if (RZPSysInterface* e = AsEffect(effect)) e->SetPlayer(player);
+}

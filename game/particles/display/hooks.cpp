@@ -1,0 +1,79 @@
+#include "game/particles/display/hooks.h"
+
+#include <cmath>
+
+#include "game/particles/display/caches.h"
+#include "game/particles/display/creator_draw.h"
+#include "game/particles/display/drawing.h"
+#include "game/particles/display/lightmaps.h"
+#include "game/particles/display/local_link.h"
+#include "game/particles/game_link.h"
+#include "tw3dlib/camera/camera.h"
+#include "twlib/simd/float_to_int.h"
+
+namespace {
+
+float g_cycleFraction = 0.0f;
+int32_t g_cycles = 0;
+float g_spellPointAccumulator = 0.0f;
+
+}  // namespace
+
+void PSysUpdateFrame() {
+  const int32_t ms = PSysLocal().FrameMilliseconds();
+  PSysCycleClock::Advance(PSysGame().IsPaused() ? 0 : ms);
+  UpdateDrawOffsetDecays(ms);
+}
+
+void PSysDisplayReset() {
+  FreeRecycledSprites();
+  ClearFrameLists();
+  PSysCycleClock::Reset();
+}
+
+void PSysDisplayShutdown() {
+  FreeRecycledSprites();
+  PSysCaches::Clear();
+}
+
+void PSysCycleClock::Advance(int32_t ms) {
+  g_cycleFraction += static_cast<float>(ms) * 0.001f / 3.33f;
+  if (g_cycleFraction > 1.0f) {
+    const float whole = std::floor(g_cycleFraction);
+    g_cycles += static_cast<int32_t>(whole);
+    g_cycleFraction -= whole;
+  }
+}
+
+float PSysCycleClock::Fraction() { return g_cycleFraction; }
+int32_t PSysCycleClock::Cycles() { return g_cycles; }
+
+float PSysCycleClock::SecondsSince(float p) {
+  return g_cycleFraction > p ? (g_cycleFraction - p) * 3.33f : (g_cycleFraction + 1.0f - p) * 3.33f;
+}
+
+void PSysCycleClock::Reset() {
+  g_cycleFraction = 0.0f;
+  g_cycles = 0;
+}
+
+bool EmitSpellPoint(const MapCoords&, const MapCoords&, uint32_t, float amount) {
+  g_spellPointAccumulator += static_cast<float>(PSysLocal().FrameMilliseconds()) * amount;
+  if (!(g_spellPointAccumulator > 10.0f)) return false;
+  g_spellPointAccumulator = 0.0f;
+  // The carrier (SpellPointColour, the two points in world space) joins the
+  // hand's spell-point effect when the hand's effect set exists.
+  return true;
+}
+
+uint32_t SpellPointColour(uint32_t colour, float amount) {
+  const uint32_t c = static_cast<uint32_t>(TWFloatToInt(amount * 255.0f)) & 0xFFu;
+  uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) out |= ((colour >> shift & 0xFFu) * c / 256u) << shift;
+  return out;
+}
+
+void AddScriptCameraShake(const TW3DVector& position, float radius, float strength, float seconds) {
+  TW3DCamera::AddShake(radius, position.x, position.y, position.z, strength,
+                       static_cast<int32_t>(std::lround(seconds * 1000.0f)), 0);
+}

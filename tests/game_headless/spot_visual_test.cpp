@@ -1,0 +1,153 @@
+// A spot visual of the default land on the headless game library: the game
+// state fills the particle slot itself, so command 43 makes a particle
+// container whose effect lives, steps from the synchronized generator and is
+// saved and loaded (save class 165) with no renderer in the program.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "game/core/balance/infotables.h"
+#include "game/core/command/commandcodes.h"
+#include "game/core/command/commandrecord.h"
+#include "game/core/kernel/gdata.h"
+#include "game/core/setup/mapsetup.h"
+#include "game/core/state/gamestate.h"
+#include "game/core/state/savegame.h"
+#include "game/core/state/syncstate.h"
+#include "game/particles/interface.h"
+#include "game/particles/state_digest.h"
+#include "game/world/landground.h"
+#include "game/world/landload.h"
+#include "game/world/things/globallists.h"
+#include "game/world/things/particlecontainer.h"
+#include "platform/net/session.h"
+#include "tests/support/game_heap.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Kind 6 of the default spot-visual table: the player-icon fountain (effect
+// file 134) for 60 turns.
+constexpr int32_t kKind = 6;
+constexpr int32_t kLifetime = 60;
+
+GParticleContainer* FirstContainer() {
+  ThingListNode* node = TheGlobalLists().nodes[kGlobalListParticleContainer].head;
+  return node != nullptr ? static_cast<GParticleContainer*>(node->thing) : nullptr;
+}
+
+class HeadlessSpotVisual : public testsupport::GameHeapTest {
+ protected:
+  void SetUp() override {
+    const char* build = std::getenv("VELDMARK_BUILD_DIR");
+    ASSERT_NE(build, nullptr) << "VELDMARK_BUILD_DIR is not set";
+    const fs::path world = fs::path(build) / "world";
+    ASSERT_TRUE(fs::exists(world / "Data" / "Spells" / "ZSpellFiles")) << "no default world effects in " << world;
+    fs::copy(world, work_.Path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    LoadInfoTables();
+  }
+  void TearDown() override {
+    if (game_ != nullptr) {
+      game_->RemoveSetupWorld();
+      game_->DetachSession();
+      delete game_;
+    }
+    ResetInfoTables();
+    TWNetBase::Reset(TheNetBase());
+  }
+
+  // The default land, the session's seed set as a session starts.
+  void StartLand() {
+    game_ = new (__FILE__, __LINE__) GameState();
+    ASSERT_NE(game_, nullptr);
+    ASSERT_EQ(TWNetBase::OpenLocalSession(TheNetBase(), 0), TW_OK);
+    game_->AttachSession(TheNetBase()->GetSession());
+    game_->players[0].Setup(kPlayerHuman, 0, "Player");
+    game_->players[kNeutralPlayer].Setup(kPlayerNeutral, kNeutralPlayer, "Neutral");
+    ASSERT_EQ(game_->map.Init(kMapSide, kMapSide, 0), 1);
+    game_->InstallSetupWorld();
+    ASSERT_EQ(SetupNewLand(), 1);
+    ASSERT_TRUE(TheLandGround().Loaded()) << LandLoadError();
+    game_->data.syncSeed = kSessionSeed;
+  }
+
+  // Command 43 at the land's centre, as a player's packet brings it.
+  void SendSpotVisual() {
+    TW3DVector centre;
+    GetLandCentre(&centre);
+    CommandRecord r;
+    r.SetCode(kCmdCreateSpotVisual);
+    r.SetVector(8, CommandVector{centre.x, 0.0f, centre.z});
+    r.SetInt32(20, kKind);
+    ASSERT_EQ(game_->dispatcher.Dispatch(r, 0), CommandResult::Handled);
+  }
+
+  void Turns(int32_t n) {
+    for (int32_t i = 0; i < n; ++i) game_->ProcessTurn();
+  }
+
+  testsupport::WorkingDir work_{"veldmark-headless-spot"};
+  GameState* game_ = nullptr;
+};
+
+TEST_F(HeadlessSpotVisual, CommandFortyThreeMakesAnEffectThatLivesDrawsAndSavesWithNoRenderer) {
+  // The same turns without the visual: the generator the effect must move.
+  StartLand();
+  Turns(10);
+  const uint32_t plainSeed = game_->data.syncSeed;
+  game_->RemoveSetupWorld();
+  game_->DetachSession();
+  delete game_;
+  game_ = nullptr;
+  TWNetBase::Reset(TheNetBase());
+
+  StartLand();
+  SendSpotVisual();
+  ASSERT_EQ(SpotVisualCount(), 1) << "the game state made the container and its effect";
+  GParticleContainer* container = FirstContainer();
+  ASSERT_NE(container, nullptr);
+  auto* effect = dynamic_cast<RZPSysInterface*>(container->effect);
+  ASSERT_NE(effect, nullptr);
+  EXPECT_EQ(effect->GetSaveType(), kParticleEffectSaveType);
+  EXPECT_EQ(effect->manager->synchronisedRandom, 1);
+  Turns(10);
+  EXPECT_EQ(SpotVisualCount(), 1) << "it lives out its lifetime";
+  EXPECT_EQ(container->lifetime, kLifetime - 10);
+  EXPECT_GT(effect->manager->liveAtomCount, 0);
+  EXPECT_NE(game_->data.syncSeed, plainSeed) << "its steps draw from the synchronized generator";
+
+  // Saved and loaded, it goes on exactly as the game that kept running.
+  const std::string file = (work_.Path() / "spot.sav").string();
+  const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
+  ASSERT_TRUE(saved.ok) << saved.error;
+  Turns(5);
+  ASSERT_EQ(SpotVisualCount(), 1);
+  const uint32_t keptSeed = game_->data.syncSeed;
+  const uint32_t keptEffect = PSysEffectDigest(FirstContainer()->effect);
+  const int32_t keptLifetime = FirstContainer()->lifetime;
+
+  const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  ASSERT_EQ(SpotVisualCount(), 1);
+  ASSERT_NE(dynamic_cast<RZPSysInterface*>(FirstContainer()->effect), nullptr) << "class 165 read back";
+  Turns(5);
+  EXPECT_EQ(game_->data.syncSeed, keptSeed);
+  EXPECT_EQ(PSysEffectDigest(FirstContainer()->effect), keptEffect);
+  EXPECT_EQ(FirstContainer()->lifetime, keptLifetime);
+
+  // Its lifetime over, its effect closes down and the turn removes it.
+  int32_t turns = 20;
+  while (SpotVisualCount() != 0 && turns < 200) {
+    Turns(1);
+    ++turns;
+  }
+  EXPECT_EQ(SpotVisualCount(), 0);
+  EXPECT_GE(turns, kLifetime) << "not before its lifetime";
+}
+
+}  // namespace
