@@ -6,6 +6,7 @@
 #include "game/core/kernel/gameheap.h"
 #include "game/core/kernel/gamething.h"
 #include "game/core/kernel/mapextent.h"
+#include "game/core/kernel/synccounters.h"
 #include "game/core/kernel/thingtable.h"
 #include "game/core/local/debuglog.h"
 
@@ -189,6 +190,7 @@ CommandResult CommandDispatcher::Dispatch(const CommandRecord& record, int32_t s
   command.code = code;
   command.sender = sender;
   command.thing = thing;
+  CountSync(kSyncCommands);
   slot.handler(command, slot.context);
   return CommandResult::Handled;
 }

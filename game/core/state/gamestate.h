@@ -264,6 +264,10 @@ class GameState : public GameThing, public PlayerWorld {
   uint8_t influenceUpdate = 0;
   uint8_t scriptResetRequest = 0;
   int32_t tutorial = 0;
+  // The game was reported (its online statistics go out): a player who
+  // leaves is then not handed to the computer. Nothing sets it until the
+  // statistics database exists.
+  uint8_t statisticsFlag = 0;
   int32_t statisticsSteps = 0;
   GameArea* areas = nullptr;  // newest first
   int32_t areaCount = 0;

@@ -5,6 +5,7 @@
 
 #include "game/core/balance/inforecords.h"
 #include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/synccounters.h"
 #include "game/world/gmap.h"
 #include "game/world/things/collector.h"
 #include "game/world/things/displayobject.h"
@@ -329,6 +330,7 @@ int MobileObject::PathStep() {
 void MobileObject::AddPositionsToSyncCheck() {
   for (ThingListNode* node = MobileObjectList().head; node != nullptr; node = node->next) {
     auto* object = static_cast<MobileObject*>(node->thing);
+    CountSync(kSyncMobiles);
     g_syncSum += static_cast<uint32_t>(object->position.x);
     g_syncSum += static_cast<uint32_t>(object->position.z);
   }
@@ -338,6 +340,7 @@ void ProcessPathFollowers() {
   ThingListNode* node = PathFollowerList().head;
   while (node != nullptr) {
     ThingListNode* next = node->next;  // a follower may leave the list in its step
+    CountSync(kSyncPathSteps);
     static_cast<MobileObject*>(node->thing)->PathStep();
     node = next;
   }
