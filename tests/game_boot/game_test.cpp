@@ -32,7 +32,9 @@
 #include "game/particles/game_link.h"
 #include "game/particles/hooks.h"
 #include "platform/net/profiles.h"
+#include "platform/net/netsettings.h"
 #include "platform/net/session.h"
+#include "platform/twlog/tw_registry.h"
 #include "platform/win/file.h"
 #include "platform/win/scancodes.h"
 #include "game/core/local/global.h"
@@ -167,6 +169,32 @@ TEST_F(GameTest, ALostConnectionShowsItsBoxOnceInANetworkedGame) {
   HandleGameMessageBoxEvent(*game, kBoxEventDefault, kBoxControlOk);
   EXPECT_EQ(game->loopState, kLoopQuit);
   game->gameMode = 0;
+}
+
+// A machine whose script machine did not load would play another game than
+// its peers: it neither hosts nor joins a networked game.
+TEST_F(GameTest, NoNetworkedGameWithoutTheScriptMachine) {
+  ASSERT_FALSE(game->script.HasMachine());  // no plug-in beside the tests
+  // A packet save of one turn: a networked game without a network.
+  const std::string save = (fs::current_path() / "refused.pks").string();
+  ASSERT_EQ(TWNetBase::OpenLocalSession(TheNetBase(), 0), TW_OK);
+  TWSession* live = TheNetBase()->GetSession();
+  std::string error;
+  ASSERT_EQ(live->StartPacketSave(save, &error), TW_OK) << error;
+  const uint8_t block[2] = {0, 79};
+  ASSERT_EQ(live->Write(block, sizeof block), TW_OK);
+  const uint8_t* data = nullptr;
+  uint32_t length = 0;
+  int32_t writer = 0;
+  while (live->GetSuperPacketNextData(&data, &length, &writer) == TW_OK) {
+  }
+  TWNetBase::Reset(TheNetBase());
+  ASSERT_EQ(RegistrySetString(kNetSettingsKey, "ReplayPackets", save.c_str()), TW_OK);
+  game->startKind = kStartMultiplayer;
+  EXPECT_FALSE(game->RunMultiplayerFrontEnd());
+  EXPECT_EQ(game->startKind, kStartContinue);
+  EXPECT_EQ(TheNetBase()->GetSession(), nullptr) << "the replay was not opened";
+  ASSERT_EQ(RegistrySetString(kNetSettingsKey, "ReplayPackets", ""), TW_OK);
 }
 
 TEST(LatencyCorrection, TheWindowAverageLessHalfTheSpreadOverFour) {
