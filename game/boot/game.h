@@ -175,6 +175,11 @@ class GGame : public GameState {
   void RunSlotCommand();
   static bool HasContinueSlot();
   void SaveContinueSlot();
+  // After the frame loop: the boxes close; unless the game is over,
+  // networked, a skirmish or a load is asked for, two black frames when the
+  // program quits, the continue slot (not on the tutorial land) and, when the
+  // session began under another profile, that profile's continue slot too.
+  void FinishMainLoop();
   bool LoadContinueSlot();
   int32_t pendingSlotCommand = 0;
 

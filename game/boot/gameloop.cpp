@@ -21,6 +21,7 @@
 #include "game/boot/loadingscreen.h"
 #include "game/boot/logoscreen.h"
 #include "game/boot/netbase.h"
+#include "game/boot/playerprofile.h"
 #include "game/boot/renderlink.h"
 #include "game/boot/sessionglobals.h"
 #include "game/boot/standin/frontend.h"
@@ -44,6 +45,7 @@
 #include "platform/win/clock.h"
 #include "platform/win/threads.h"
 #include "tw3dlib/options/graphics_options.h"
+#include "tw3dlib/render/render_core.h"
 #include "twlib/memory/heapstore.h"
 #include "twlib/screen/tw_screen.h"
 #include "twlib/window/tw_win.h"
@@ -447,7 +449,7 @@ void GGame::MainLoop() {
   }
   ResyncGameClock();
   ResetInputLatches();
-  turnstandin::UseRegistryProfile();
+  UseRegistryPlayerProfile();
   loopState = kLoopRunning;
   CloseTipsVideo();
   TWScreen& screen = TWWin::Screen();
@@ -484,10 +486,51 @@ void GGame::MainLoop() {
     turnstandin::TempleFrameStep();
     if (TWWin::CloseRequested() && services.help->Exists() && !services.help->HoldsInput()) loopState = kLoopQuit;
   }
+  FinishMainLoop();
+}
+
+namespace {
+
+// Two full-screen frames of black before the program closes.
+void DrawBlackFrames() {
+  const uint32_t previous = TW3DRender::ClearColour();
+  const uint32_t black = 0xFF000000u;
+  TW3DRender::SetClearColour(&black);
+  for (int i = 0; i < 2; ++i) {
+    RenderBeginFrame();
+    RenderEndFrame();
+    TWWin::Screen().Flip(true);
+  }
+  TW3DRender::SetClearColour(&previous);
+}
+
+// Profile names are one profile whatever their letter case (their keys are).
+bool SameProfileName(const std::u16string& a, const std::u16string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void GGame::FinishMainLoop() {
   CloseAllSetupBoxes();
   if (!gameOver && !IsMultiplayer() && !skirmish && loopState != kLoopLoadGame) {
-    SaveContinueSlot();
-    turnstandin::SaveContinueSlot(loopState == kLoopQuit, landNumber);
+    if (loopState == kLoopQuit) DrawBlackFrames();
+    // The tutorial land keeps no continue slot.
+    if (landNumber != 6) SaveContinueSlot();
+    // The session began under a profile that is no longer the current one:
+    // the game is that profile's continue slot too.
+    const std::u16string current = TWNetGetCurrentUsedProfile();
+    if (!sessionProfile.empty() && !SameProfileName(sessionProfile, current) && ProfileExists(sessionProfile) &&
+        UsePlayerProfile(sessionProfile)) {
+      SaveContinueSlot();
+      if (!current.empty()) UsePlayerProfile(current);
+    }
   }
+  sessionProfile.clear();
   if (TWWin::CloseRequested()) loopState = kLoopQuit;
 }

@@ -308,6 +308,58 @@ TEST_F(GameTest, QuickSaveNeedsFourTurnsBetween) {
   EXPECT_EQ(game->ExecuteKeyAction(kActionToggleGameFlag), 0);  // the help system holds the input
 }
 
+// After the frame loop: the continue slot is saved unless the game is over,
+// networked, a skirmish, a load is asked for or the land is the tutorial's
+// (6); a session begun under a profile that is no longer current saves that
+// profile's slot too, and the current profile is current again after.
+TEST_F(GameTest, TheLoopsEndSavesTheContinueSlotUnlessTheTutorialLandOrAnEndedGame) {
+  struct Case {
+    const char* what;
+    int32_t land, loopState, gameOver, gameMode, skirmish;
+    bool saved;
+  };
+  const Case cases[] = {
+      {"a land, a new game asked", 2, kLoopNewGame, 0, 0, 0, true},
+      {"a land, back to the front end", 1, kLoopFrontEnd, 0, 0, 0, true},
+      {"the tutorial land", 6, kLoopNewGame, 0, 0, 0, false},
+      {"a load asked for", 2, kLoopLoadGame, 0, 0, 0, false},
+      {"the game is over", 2, kLoopNewGame, 1, 0, 0, false},
+      {"a networked game", 2, kLoopNewGame, 0, 2, 0, false},
+      {"a skirmish", 2, kLoopNewGame, 0, 0, 1, false},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all("Saves");
+    game->landNumber = c.land;
+    game->loopState = c.loopState;
+    game->gameOver = c.gameOver;
+    game->gameMode = c.gameMode;
+    game->skirmish = c.skirmish;
+    game->FinishMainLoop();
+    EXPECT_EQ(GGame::HasContinueSlot(), c.saved) << c.what;
+  }
+  game->gameOver = game->gameMode = game->skirmish = 0;
+
+  int saves = 0;
+  SetSaveObserver([](SaveEvent e, void* n) { *static_cast<int*>(n) += e == SaveEvent::Started; }, &saves);
+  ASSERT_EQ(TWNetCreateDefaultProfile(u"First"), TW_OK);
+  ASSERT_EQ(TWNetCreateDefaultProfile(u"Second"), TW_OK);
+  ASSERT_EQ(TWNetUseProfile(u"Second"), TW_OK);
+  game->landNumber = 2;
+  game->loopState = kLoopNewGame;
+  game->sessionProfile = u"SECOND";  // the same profile: one save
+  game->FinishMainLoop();
+  EXPECT_EQ(saves, 1);
+  game->sessionProfile = u"First";
+  game->FinishMainLoop();
+  EXPECT_EQ(saves, 3) << "the current profile's slot, then the first profile's";
+  EXPECT_EQ(TWNetGetCurrentUsedProfile(), u"Second");
+  EXPECT_TRUE(game->sessionProfile.empty());
+  game->sessionProfile = u"Gone";  // no such profile: no switch
+  game->FinishMainLoop();
+  EXPECT_EQ(saves, 4);
+  SetSaveObserver(nullptr, nullptr);
+}
+
 // A save drops the input given while it ran: the mouse buttons are let go
 // and the key buffer is empty afterwards, whatever the save's outcome.
 TEST_F(GameTest, ASaveDropsTheInputThatWaited) {

@@ -68,9 +68,7 @@ void ContinueShowsFrontEnd() { ++g_calls; }
 void LoadingStep() { ++g_calls; }
 void FirstSessionGreeting(bool) { ++g_calls; }
 void ReactivateMainMenu() { ++g_calls; }
-void UseRegistryProfile() { ++g_calls; }
 void EnginePostFrameStep() { ++g_calls; }
-void SaveContinueSlot(bool, int32_t) { ++g_calls; }
 void LocalPlayerFrameStep(int32_t) { ++g_calls; }
 void TempleFrameStep() { ++g_calls; }
 void PlayerLeavingStep(int32_t) { ++g_calls; }

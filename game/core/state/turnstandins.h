@@ -92,11 +92,7 @@ void LoadingStep();                      // local: the loading screen's step bef
 // local: the first session's greeting, sample 160 over the logo screen (sound).
 void FirstSessionGreeting(bool singlePlayer);
 void ReactivateMainMenu();               // local: the main menu box after "continue" (front end)
-void UseRegistryProfile();               // local: the profile named in the registry, read and written back (player)
 void EnginePostFrameStep();              // local: the engine's step after a frame (world rendering)
-// local: after the loop (the game saves the continue slot itself), the black frames and a pending
-// profile switch (game screens, player profiles).
-void SaveContinueSlot(bool quitting, int32_t landNumber);
 // ---- the network turn's neighbours ----
 // GAME STATE: a leaving player's own step (its hand, held things, leash)
 // (player, hand and interface).
