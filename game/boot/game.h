@@ -192,6 +192,7 @@ class GGame : public GameState {
   void ApplyLowMemoryRule() override;
   // The other players' hand glows (local display; the quick generator).
   void UpdateRemoteHandGlows() override;
+  void ProcessLocalHand() override;
   // The colour of a remote hand's glow for a player colour and a variant 0..6.
   static uint32_t RemoteHandGlowColour(uint32_t colour, uint32_t variant);
   void RequestReturnToFrontEnd() { loopState = kLoopFrontEnd; }

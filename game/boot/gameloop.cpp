@@ -190,8 +190,13 @@ void GGame::ProcessQueuedInput() {
   {
     platform::CriticalSectionLock lock(TWWin::InputLock());
     if (GInterface* local = GetLocalInterface()) local->Step();
-    hand.TurnStep();
   }
+}
+
+void GGame::ProcessLocalHand() {
+  // The hand reads the interface the mouse thread's messages reach.
+  platform::CriticalSectionLock lock(TWWin::InputLock());
+  hand.TurnStep();
 }
 
 void GGame::CheckGameOver() {

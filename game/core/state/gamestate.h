@@ -179,6 +179,9 @@ class GameState : public GameThing, public PlayerWorld {
   void UpdateClimate();             // 27
   void ProcessBeliefs();            // 28
   void ProcessHand();               // 29
+  // The local hand's turn (its grain, its held thing), within step 29: the
+  // local game object's; nothing headless.
+  virtual void ProcessLocalHand() {}
   // 30: the other players' hand glows: local display, the local game object's.
   virtual void UpdateRemoteHandGlows() {}
   void AddPositionsToSyncCheck();   // 31
