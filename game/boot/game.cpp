@@ -166,6 +166,8 @@ GGame::GGame() {
 }
 
 GGame::~GGame() {
+  // The video's timer thread ends before anything it reads goes.
+  StopGameVideo(true);
   SetSaveObserver(nullptr, nullptr);
   SetCameraSaveLink(nullptr);
   ObjectDisplay::SetPickOffer(nullptr);

@@ -22,6 +22,7 @@
 #include "game/boot/cameralink.h"
 #include "game/boot/configrun.h"
 #include "game/boot/gameclock.h"
+#include "game/boot/gamevideo.h"
 #include "game/boot/gathering.h"
 #include "game/boot/handlink.h"
 #include "game/boot/ipspecialdialog.h"
@@ -193,6 +194,25 @@ class GGame : public GameState {
   // The other players' hand glows (local display; the quick generator).
   void UpdateRemoteHandGlows() override;
   void ProcessLocalHand() override;
+
+  // The in-game video (gamevideo.cpp): a cut-scene with its sound bank;
+  // its open (false when the file cannot be read), stop (`lock`: take the
+  // video lock), the skip (Escape) and the game's state given back after.
+  void PlayGameVideo(const char* name, const char* soundBank);
+  bool OpenGameVideo(const char* name, int seconds);
+  void StopGameVideo(bool lock);
+  void SkipVideo();
+  void RestoreAfterVideo();
+  // The frame's part: the video's end, skip window and blend (true while a
+  // full-screen video is shown alone), and its drawing over the picture.
+  bool UpdateGameVideo();
+  void DrawGameVideo(int32_t screenWidth, int32_t screenHeight);
+  bool VideoPlaying() const { return video.playing; }
+  InGameVideo video;
+  // Tests step the video themselves.
+  bool videoTimerEnabled = true;
+  // The alignment bar (flags bit 0x4000), over the picture.
+  void DrawAlignmentBars();
   // The colour of a remote hand's glow for a player colour and a variant 0..6.
   static uint32_t RemoteHandGlowColour(uint32_t colour, uint32_t variant);
   void RequestReturnToFrontEnd() { loopState = kLoopFrontEnd; }

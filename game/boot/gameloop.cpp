@@ -1,4 +1,5 @@
 // The frame loop, the game clock's use and the game turn.
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -37,6 +38,7 @@
 #include "game/particles/display/drawing.h"
 #include "game/particles/hooks.h"
 #include "game/world/display/statusbars.h"
+#include "game/world/display/statusui.h"
 #include "game/world/display/worldpass.h"
 #include "game/world/things/worldthings.h"
 #include "platform/net/profiles.h"
@@ -300,9 +302,11 @@ void GGame::ProcessFrame() {
 
 void GGame::RenderWorld() {
   RenderBeginFrame();
-  // No in-game video, temple interior or falling sequence exists yet: the
-  // land is drawn whenever the temple is not shown.
-  if (templeState == 0) {
+  // The in-game video's end and fade; a video at full blend is shown alone.
+  // No temple interior or falling sequence exists yet: otherwise the land is
+  // drawn whenever the temple is not shown.
+  const bool videoAlone = UpdateGameVideo();
+  if (templeState == 0 && !videoAlone) {
     Landscape::BeginFrame();
     // The particle system's frame step (its local modules and clocks;
     // running effects are drawn by their holders).
@@ -360,6 +364,9 @@ void GGame::RenderWorld() {
   StatusBars::Gates gates;
   gates.templeState = templeState;
   StatusBars::DrawStatusPanel(gates);
+  // The video over the picture, letter-boxed.
+  DrawGameVideo(StatusUi::ScreenWidth(), StatusUi::ScreenHeight());
+  if ((flags & kGameAlignmentBars) != 0) DrawAlignmentBars();
   // A script's fade lies over the picture; the renderer clears the colour
   // once drawn, so it is handed over every frame.
   RenderSetScreenFade(script.FadeColourWord());
@@ -367,6 +374,20 @@ void GGame::RenderWorld() {
   if (templeState == 0) Landscape::EndFrame();
   NotifyFrameDrawn(*this);
   SetGameFloatMode();
+}
+
+void GGame::DrawAlignmentBars() {
+  // The local player's alignment as a bar of 96 pixels at the bottom left:
+  // red for evil, through grey, to white for good. (The towns' belief bar
+  // waits for the towns.)
+  const GPlayer* local = GetLocalPlayer();
+  if (local == nullptr) return;
+  const float a = std::clamp(local->GetAlignment(), -1.0f, 1.0f);
+  const auto channel = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
+  const float good = (a + 1.0f) * 0.5f;
+  const uint32_t colour = 0xFF000000u | channel(0.5f + 0.5f * good) << 16 | channel(good) << 8 | channel(good);
+  const int32_t bottom = StatusUi::ScreenHeight() - 8;
+  StatusUi::DrawGradientRect(8, bottom - 8, 8 + 96, bottom, colour, colour, colour, colour);
 }
 
 void GGame::ProcessFrameInput() { UpdateCameraInputFlags(); }

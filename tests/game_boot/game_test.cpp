@@ -15,6 +15,7 @@
 #include "game/boot/game.h"
 #include "tests/support/game_object.h"
 #include "game/boot/gameclock.h"
+#include "game/boot/gamevideo.h"
 #include "game/boot/keycommands.h"
 #include "game/boot/messageboxes.h"
 #include "game/boot/netbase.h"
@@ -195,6 +196,98 @@ TEST_F(GameTest, NoNetworkedGameWithoutTheScriptMachine) {
   EXPECT_EQ(game->startKind, kStartContinue);
   EXPECT_EQ(TheNetBase()->GetSession(), nullptr) << "the replay was not opened";
   ASSERT_EQ(RegistrySetString(kNetSettingsKey, "ReplayPackets", ""), TW_OK);
+}
+
+// A video of 100 frames at 10 a second, stepped by hand.
+struct FakeVideo final : GameVideoFrames {
+  static int opened;
+  int shown = 0;
+  int draws = 0;
+  uint32_t lastColour = 0;
+  float y = 0.0f, height = 0.0f;
+  int FrameCount() const override { return 100; }
+  int FramesPerSecond() const override { return 10; }
+  int CurrentFrame() const override { return shown; }
+  void NextFrame() override { ++shown; }
+  void Draw(uint32_t colour, float top, float, float h) override {
+    ++draws;
+    lastColour = colour;
+    y = top;
+    height = h;
+  }
+  static std::unique_ptr<GameVideoFrames> Open(const char* path) {
+    if (std::string(path) != "cut.bik") return nullptr;
+    ++opened;
+    return std::make_unique<FakeVideo>();
+  }
+};
+int FakeVideo::opened = 0;
+
+// The in-game video pauses the game while it plays full; Escape makes its
+// next 48 frames a fade out (the game runs again under it), a second Escape
+// in the fade ends it, and the end gives the game back as it was. A file
+// that cannot be opened shows nothing and leaves the game unpaused.
+TEST_F(GameTest, AnInGameVideoPausesThenFadesOutOnASkipAndGivesTheGameBack) {
+  SetGameVideoOpener(&FakeVideo::Open);
+  game->videoTimerEnabled = false;
+  game->PlayGameVideo("missing.bik", "bank");
+  EXPECT_FALSE(game->VideoPlaying());
+  EXPECT_FALSE(game->IsPaused());
+
+  game->PlayGameVideo("cut.bik", "bank");
+  ASSERT_TRUE(game->VideoPlaying());
+  EXPECT_TRUE(game->IsPaused());
+  EXPECT_EQ(game->video.endFrame, 100);
+  EXPECT_EQ(game->video.lastAllowedFrame, 50);  // five seconds before the end
+  auto* frames = static_cast<FakeVideo*>(game->video.frames.get());
+  // The 16 ms step shows the frames that are due: 2.5 s in, 25 of them.
+  g_now += 2500;
+  for (int i = 0; i < 40; ++i) game->video.Step();
+  EXPECT_EQ(frames->shown, 25);
+  EXPECT_TRUE(game->UpdateGameVideo()) << "shown alone at full blend";
+  game->DrawGameVideo(800, 600);
+  EXPECT_EQ(frames->lastColour >> 24, 255u);
+  EXPECT_FLOAT_EQ(frames->y, 75.0f);  // 16:9 bands of (600 - 450) / 2
+  EXPECT_FLOAT_EQ(frames->height, 450.0f);
+
+  game->SkipVideo();
+  EXPECT_EQ(game->video.lastAllowedFrame, 25);
+  EXPECT_EQ(game->video.endFrame, 73);
+  EXPECT_FALSE(game->IsPaused());
+  g_now += 1200;  // 12 frames into the fade
+  for (int i = 0; i < 40; ++i) game->video.Step();
+  EXPECT_EQ(frames->shown, 37);
+  EXPECT_FALSE(game->UpdateGameVideo()) << "the land shows under the fade";
+  EXPECT_NEAR(game->video.blend, 1.0f - 12.0f / 49.0f, 1e-5f);
+  game->DrawGameVideo(800, 600);
+  EXPECT_EQ(frames->lastColour >> 24, static_cast<uint32_t>(255.0f * (1.0f - 12.0f / 49.0f)));
+  // Escape again in the fade: the video ends.
+  game->SkipVideo();
+  EXPECT_EQ(game->video.frames, nullptr);
+  EXPECT_EQ(game->video.ended, 1);
+  game->UpdateGameVideo();
+  EXPECT_FALSE(game->VideoPlaying());
+  EXPECT_EQ(game->video.ended, 0);
+  EXPECT_FALSE(game->IsPaused());
+
+  // Played to its end from a paused game: paused it stays.
+  game->SetPaused(true);
+  game->PlayGameVideo("cut.bik", "bank");
+  g_now += 20000;
+  for (int i = 0; i < 120; ++i) game->video.Step();
+  EXPECT_EQ(game->video.frames->CurrentFrame(), 100);
+  EXPECT_FALSE(game->UpdateGameVideo());
+  EXPECT_FALSE(game->VideoPlaying());
+  EXPECT_TRUE(game->IsPaused());
+  EXPECT_EQ(FakeVideo::opened, 2);
+  SetGameVideoOpener(nullptr);
+}
+
+TEST(GameVideo, BandsLetterBoxASixteenByNinePicture) {
+  EXPECT_EQ(VideoBandHeight(800, 600), 75);
+  EXPECT_EQ(VideoBandHeight(1024, 768), 96);
+  EXPECT_EQ(VideoBandHeight(1920, 1080), 0);
+  EXPECT_EQ(VideoBandHeight(1280, 1024), 152);
 }
 
 TEST(LatencyCorrection, TheWindowAverageLessHalfTheSpreadOverFour) {
