@@ -6,11 +6,15 @@
 // handlers.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <random>
+#include <thread>
 
 #include "game/boot/game.h"
 #include "tests/support/game_object.h"
@@ -38,6 +42,7 @@
 #include "platform/twlog/tw_registry.h"
 #include "platform/win/file.h"
 #include "platform/win/scancodes.h"
+#include "platform/win/threads.h"
 #include "game/core/local/global.h"
 #include "game/core/state/netpackets.h"
 #include "twlib/input/tw_mouse.h"
@@ -143,6 +148,100 @@ TEST_F(GameTest, MultiplayerRunsTenTurnsAFrameAndKeepsTheRest) {
 
 // The latency correction may move the start tick past now: the clock then
 // stands just before its accumulated value instead of wrapping round.
+// Over a real networked session on loopback (this game the host, a guest
+// session beside it): a turn runs only on a superpacket. With many waiting a
+// frame runs ten and leaves the rest; once none waits a frame runs none,
+// however far behind the clock says the game is, and the next superpacket
+// lets the turns go on.
+TEST_F(GameTest, ANetworkedTurnWaitsForItsSuperpacket) {
+  TWNetBase* base = TheNetBase();
+  ASSERT_EQ(base->GetUser()->Login(u"Host", u""), TW_OK);
+  base->GetUser()->SetId(100);
+  const auto info = [](bool host, uint32_t offset, const char* bind) {
+    TWSessionCreateInfo i;
+    i.host = host;
+    i.address = "127.0.0.1";
+    i.settings.bindAddress = bind;
+    i.settings.portOffset = offset;
+    i.settings.idlePeriod = 20;
+    i.settings.connectTimeout = 20000;
+    i.memberIds = {100, 101};
+    i.memberNames = {u"Host", u"Guest"};
+    i.sessionData = MakeSessionStartData("DefaultLand", 0);
+    return i;
+  };
+  std::random_device random;
+  uint32_t offset = 0;
+  std::string error;
+  TW_RETURN made = TW_ERROR;
+  for (int i = 0; i < 20 && made != TW_OK; ++i) {
+    offset = 5000 + random() % 40000;
+    made = TWNetBase::CreateSession(base, info(true, offset, "127.0.0.1"), &error);
+  }
+  ASSERT_EQ(made, TW_OK) << error;
+  TWNetUser guestUser;
+  guestUser.Login(u"Guest", u"");
+  guestUser.SetId(101);
+  std::unique_ptr<TWSession> guest = TWSession::Create(guestUser, info(false, offset, "127.0.0.2"), &error);
+  ASSERT_TRUE(guest) << error;
+  ASSERT_EQ(base->WaitForEvent6002(20000), 0);
+  ASSERT_EQ(game->SetupPlayers(), 0);
+  ASSERT_TRUE(game->IsMultiplayer());
+  // The guest meets the start barrier, then reads its turns in the background.
+  std::atomic<bool> stop{false};
+  std::thread reader([&] {
+    guest->SyncAllAndStartSession(20000);
+    while (!stop) {
+      guest->WaitForInput(5);
+      TWSessionEvent e;
+      while (guest->PopEvent(&e)) {
+      }
+    }
+  });
+  ASSERT_EQ(game->session->SyncAllAndStartSession(20000), 0);
+  // The machine's own clock: the latency samples compare it with the
+  // session's event times.
+  SetGameTickSource(nullptr);
+  game->ResyncGameClock();
+  platform::Sleep(600);  // some thirty superpackets on their way
+  // The start's own events first (all ready rebases the clock), then the
+  // clock a thousand turns behind.
+  game->session->Pump();
+  for (const TWSessionEvent* head = game->session->PeekEvent(); head != nullptr && head->type != kNetEventSuperpacket;
+       head = game->session->PeekEvent())
+    game->network.HandleSessionEvent();
+  game->clock.accumulated += 100000;
+  int32_t before = game->data.gameTurn;
+  game->turnsThisFrame = 0;
+  game->RunDueTurns();
+  EXPECT_EQ(game->data.gameTurn - before, 10);
+  // Frames until one finds no superpacket waiting.
+  bool waited = false;
+  for (int frame = 0; frame < 500 && !waited; ++frame) {
+    before = game->data.gameTurn;
+    game->turnsThisFrame = 0;
+    game->RunDueTurns();
+    waited = game->data.gameTurn == before;
+  }
+  ASSERT_TRUE(waited);
+  EXPECT_TRUE(game->IsTurnDue()) << "the clock is not what the turn waits for";
+  // The next superpacket comes within an idle period or so.
+  bool ran = false;
+  for (int i = 0; i < 200 && !ran; ++i) {
+    platform::Sleep(5);
+    before = game->data.gameTurn;
+    game->turnsThisFrame = 0;
+    game->RunDueTurns();
+    ran = game->data.gameTurn > before;
+  }
+  EXPECT_TRUE(ran);
+  stop = true;
+  reader.join();
+  guest.reset();
+  game->DetachSession();
+  game->gameMode = 0;
+}
+
 TEST_F(GameTest, AClockStartedPastNowStandsJustBeforeItsValue) {
   game->clock.Prime(500);
   game->clock.startTick = g_now + 30;
