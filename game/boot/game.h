@@ -206,6 +206,7 @@ class GGame : public GameState {
   // The frame's part: the video's end, skip window and blend (true while a
   // full-screen video is shown alone), and its drawing over the picture.
   bool UpdateGameVideo();
+  bool UpdateGameVideoLocked();
   void DrawGameVideo(int32_t screenWidth, int32_t screenHeight);
   bool VideoPlaying() const { return video.playing; }
   InGameVideo video;

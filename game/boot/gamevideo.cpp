@@ -97,9 +97,9 @@ bool GGame::OpenGameVideo(const char* name, int seconds) {
 
 void GGame::PlayGameVideo(const char* name, const char* soundBank) {
   CloseTipsVideo();
+  StopGameVideo(true);
   {
     platform::CriticalSectionLock hold(video.lock);
-    if (video.frames != nullptr) StopGameVideo(false);
     video.blend = 1.0f;
   }
   // The game waits while the video shows; the sound bank is the video's
@@ -119,7 +119,9 @@ void GGame::PlayGameVideo(const char* name, const char* soundBank) {
 }
 
 void GGame::StopGameVideo(bool lock) {
-  // Never from the timer's own thread: the timer is stopped here.
+  // Never from the timer's own thread. The timer is stopped here only when
+  // this call takes the lock itself: a caller that holds it stops the timer
+  // once it has let it go (the timer's step may be waiting for the lock).
   if (lock) video.lock.Enter();
   if (video.frames != nullptr) {
     video.frames.reset();
@@ -128,8 +130,10 @@ void GGame::StopGameVideo(bool lock) {
   video.playing = false;
   video.musicStarted = false;
   video.endSeen = false;
-  if (lock) video.lock.Leave();
-  video.timer.Stop();
+  if (lock) {
+    video.lock.Leave();
+    video.timer.Stop();
+  }
 }
 
 void GGame::RestoreAfterVideo() {
@@ -141,20 +145,29 @@ void GGame::RestoreAfterVideo() {
 
 void GGame::SkipVideo() {
   // (No falling sequence runs: the creature's mind is not built.)
-  platform::CriticalSectionLock hold(video.lock);
-  if (video.frames == nullptr) return;
-  const int current = video.frames->CurrentFrame();
-  if (current > video.lastAllowedFrame) {
+  {
+    platform::CriticalSectionLock hold(video.lock);
+    if (video.frames == nullptr) return;
+    const int current = video.frames->CurrentFrame();
+    if (current <= video.lastAllowedFrame) {
+      video.lastAllowedFrame = current;
+      video.endFrame = std::min(current + InGameVideo::kSkipFrames, video.frames->FrameCount());
+      // The game runs again under the fading video.
+      if (IsPaused() != video.pausedBefore) SetPaused(video.pausedBefore);
+      return;
+    }
     StopGameVideo(false);
-    return;
   }
-  video.lastAllowedFrame = current;
-  video.endFrame = std::min(current + InGameVideo::kSkipFrames, video.frames->FrameCount());
-  // The game runs again under the fading video.
-  if (IsPaused() != video.pausedBefore) SetPaused(video.pausedBefore);
+  video.timer.Stop();
 }
 
 bool GGame::UpdateGameVideo() {
+  const bool alone = UpdateGameVideoLocked();
+  if (!video.playing && video.timer.Running()) video.timer.Stop();
+  return alone;
+}
+
+bool GGame::UpdateGameVideoLocked() {
   platform::CriticalSectionLock hold(video.lock);
   if (video.endSeen) StopGameVideo(false);
   if (video.ended > 0) RestoreAfterVideo();

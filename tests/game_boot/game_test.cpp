@@ -382,6 +382,34 @@ TEST_F(GameTest, AnInGameVideoPausesThenFadesOutOnASkipAndGivesTheGameBack) {
   SetGameVideoOpener(nullptr);
 }
 
+// The same with its 16 ms timer on its own thread and the machine's clock:
+// frames arrive by themselves, the frame waits for the timer's next at full
+// blend, and a skip in the fade stops the timer from the frame's side.
+TEST_F(GameTest, TheVideosTimerDeliversItsFramesAndStopsWithIt) {
+  SetGameVideoOpener(&FakeVideo::Open);
+  SetGameTickSource(nullptr);
+  game->PlayGameVideo("cut.bik", "bank");
+  ASSERT_TRUE(game->VideoPlaying());
+  EXPECT_TRUE(game->video.timer.Running());
+  platform::Sleep(300);
+  EXPECT_TRUE(game->UpdateGameVideo());
+  int shown = 0;
+  {
+    platform::CriticalSectionLock hold(game->video.lock);
+    shown = game->video.frames->CurrentFrame();
+  }
+  EXPECT_GE(shown, 2);
+  EXPECT_LT(shown, 100);
+  game->SkipVideo();  // the fade
+  platform::Sleep(250);
+  game->SkipVideo();  // and, a frame or two into it, its end
+  EXPECT_FALSE(game->VideoPlaying());
+  EXPECT_FALSE(game->video.timer.Running());
+  game->UpdateGameVideo();
+  EXPECT_FALSE(game->IsPaused());
+  SetGameVideoOpener(nullptr);
+}
+
 TEST(GameVideo, BandsLetterBoxASixteenByNinePicture) {
   EXPECT_EQ(VideoBandHeight(800, 600), 75);
   EXPECT_EQ(VideoBandHeight(1024, 768), 96);

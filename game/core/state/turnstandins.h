@@ -89,8 +89,8 @@ void FirstSessionGreeting(bool singlePlayer);
 void ReactivateMainMenu();               // local: the main menu box after "continue" (front end)
 void EnginePostFrameStep();              // local: the engine's step after a frame (world rendering)
 // ---- the network turn's neighbours ----
-// GAME STATE: a leaving player's own step (its hand, held things, leash)
-// (player, hand and interface).
+// GAME STATE: a leaving player's own step (its hand, its creature's leash)
+// (player, hand and interface, creature).
 void PlayerLeavingStep(int32_t player);
 // local: the remote players' hand glow (engine world rendering).
 void SetHandGlow(int32_t player, uint32_t colour, float size, int32_t mode);
