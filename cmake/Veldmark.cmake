@@ -79,6 +79,19 @@ function(veldmark_library name)
   endif()
 endfunction()
 
+# veldmark_test_environment(<test>): what every test runs with. The variables
+# the tests need are set, and a desktop session's are cleared: with a display
+# or a session bus named, SDL reaches for the desktop (libdbus among it) even
+# for the offscreen driver, and the result would depend on where the suite
+# was started.
+function(veldmark_test_environment test)
+  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
+    "VELDMARK_BUILD_DIR=${CMAKE_BINARY_DIR}" "VELDMARK_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "SDL_VIDEODRIVER=offscreen"
+    "SDL_AUDIODRIVER=dummy" "LP_NUM_THREADS=2" "MESA_SHADER_CACHE_DISABLE=true")
+  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT_MODIFICATION
+    "DISPLAY=unset:" "WAYLAND_DISPLAY=unset:" "DBUS_SESSION_BUS_ADDRESS=unset:" "XDG_SESSION_TYPE=unset:")
+endfunction()
+
 # veldmark_tests(<area> DEPS <libs...>)
 # Every *_test.cpp in the calling folder becomes its own GoogleTest program,
 # so one broken test file never stops the others from building.
@@ -99,8 +112,7 @@ function(veldmark_tests area)
     # and keeps no shader cache: a test process then holds the same few
     # threads at exit whatever the core count (the leak checker stops each
     # of them), and writes nothing into the home folder.
-    set_tests_properties(${area}.${stem} PROPERTIES
-      ENVIRONMENT "VELDMARK_BUILD_DIR=${CMAKE_BINARY_DIR};VELDMARK_SOURCE_DIR=${CMAKE_SOURCE_DIR};SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LP_NUM_THREADS=2;MESA_SHADER_CACHE_DISABLE=true")
+    veldmark_test_environment(${area}.${stem})
   endforeach()
 endfunction()
 

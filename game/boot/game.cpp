@@ -157,6 +157,8 @@ GGame::GGame() {
 }
 
 GGame::~GGame() {
+  // The video's timer thread ends before anything it reads goes.
+  StopGameVideo(true);
   SetSaveObserver(nullptr, nullptr);
   SetCameraSaveLink(nullptr);
   ObjectDisplay::SetPickOffer(nullptr);

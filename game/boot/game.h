@@ -22,6 +22,7 @@
 #include "game/boot/cameralink.h"
 #include "game/boot/configrun.h"
 #include "game/boot/gameclock.h"
+#include "game/boot/gamevideo.h"
 #include "game/boot/gathering.h"
 #include "game/boot/handlink.h"
 #include "game/boot/ipspecialdialog.h"
@@ -175,6 +176,11 @@ class GGame : public GameState {
   void RunSlotCommand();
   static bool HasContinueSlot();
   void SaveContinueSlot();
+  // After the frame loop: the boxes close; unless the game is over,
+  // networked, a skirmish or a load is asked for, two black frames when the
+  // program quits, the continue slot (not on the tutorial land) and, when the
+  // session began under another profile, that profile's continue slot too.
+  void FinishMainLoop();
   // Reads the continue slot over the new game just set up: true when it
   // loaded. A slot file refused (whatever is wrong with it) is told in one
   // line that ends "; a new game starts"; no file, no word.
@@ -190,6 +196,27 @@ class GGame : public GameState {
   void ApplyLowMemoryRule() override;
   // The other players' hand glows (local display; the quick generator).
   void UpdateRemoteHandGlows() override;
+  void ProcessLocalHand() override;
+
+  // The in-game video (gamevideo.cpp): a cut-scene with its sound bank;
+  // its open (false when the file cannot be read), stop (`lock`: take the
+  // video lock), the skip (Escape) and the game's state given back after.
+  void PlayGameVideo(const char* name, const char* soundBank);
+  bool OpenGameVideo(const char* name, int seconds);
+  void StopGameVideo(bool lock);
+  void SkipVideo();
+  void RestoreAfterVideo();
+  // The frame's part: the video's end, skip window and blend (true while a
+  // full-screen video is shown alone), and its drawing over the picture.
+  bool UpdateGameVideo();
+  bool UpdateGameVideoLocked();
+  void DrawGameVideo(int32_t screenWidth, int32_t screenHeight);
+  bool VideoPlaying() const { return video.playing; }
+  InGameVideo video;
+  // Tests step the video themselves.
+  bool videoTimerEnabled = true;
+  // The alignment bar (flags bit 0x4000), over the picture.
+  void DrawAlignmentBars();
   // The colour of a remote hand's glow for a player colour and a variant 0..6.
   static uint32_t RemoteHandGlowColour(uint32_t colour, uint32_t variant);
   void RequestReturnToFrontEnd() { loopState = kLoopFrontEnd; }

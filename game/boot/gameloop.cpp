@@ -1,4 +1,5 @@
 // The frame loop, the game clock's use and the game turn.
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "game/boot/loadingscreen.h"
 #include "game/boot/logoscreen.h"
 #include "game/boot/netbase.h"
+#include "game/boot/playerprofile.h"
 #include "game/boot/renderlink.h"
 #include "game/boot/sessionglobals.h"
 #include "game/boot/standin/frontend.h"
@@ -36,6 +38,7 @@
 #include "game/particles/display/drawing.h"
 #include "game/particles/display/hooks.h"
 #include "game/world/display/statusbars.h"
+#include "game/world/display/statusui.h"
 #include "game/world/display/worldpass.h"
 #include "platform/net/profiles.h"
 #include "platform/twlog/tw_debug_printf.h"
@@ -43,6 +46,7 @@
 #include "platform/win/clock.h"
 #include "platform/win/threads.h"
 #include "tw3dlib/options/graphics_options.h"
+#include "tw3dlib/render/render_core.h"
 #include "twlib/memory/heapstore.h"
 #include "twlib/screen/tw_screen.h"
 #include "twlib/window/tw_win.h"
@@ -186,8 +190,13 @@ void GGame::ProcessQueuedInput() {
   {
     platform::CriticalSectionLock lock(TWWin::InputLock());
     if (GInterface* local = GetLocalInterface()) local->Step();
-    hand.TurnStep();
   }
+}
+
+void GGame::ProcessLocalHand() {
+  // The hand reads the interface the mouse thread's messages reach.
+  platform::CriticalSectionLock lock(TWWin::InputLock());
+  hand.TurnStep();
 }
 
 void GGame::CheckGameOver() {
@@ -291,9 +300,11 @@ void GGame::ProcessFrame() {
 
 void GGame::RenderWorld() {
   RenderBeginFrame();
-  // No in-game video, temple interior or falling sequence exists yet: the
-  // land is drawn whenever the temple is not shown.
-  if (templeState == 0) {
+  // The in-game video's end and fade; a video at full blend is shown alone.
+  // No temple interior or falling sequence exists yet: otherwise the land is
+  // drawn whenever the temple is not shown.
+  const bool videoAlone = UpdateGameVideo();
+  if (templeState == 0 && !videoAlone) {
     Landscape::BeginFrame();
     // The particle system's frame step (its local modules and clocks;
     // running effects are drawn by their holders).
@@ -351,6 +362,9 @@ void GGame::RenderWorld() {
   StatusBars::Gates gates;
   gates.templeState = templeState;
   StatusBars::DrawStatusPanel(gates);
+  // The video over the picture, letter-boxed.
+  DrawGameVideo(StatusUi::ScreenWidth(), StatusUi::ScreenHeight());
+  if ((flags & kGameAlignmentBars) != 0) DrawAlignmentBars();
   // A script's fade lies over the picture; the renderer clears the colour
   // once drawn, so it is handed over every frame.
   RenderSetScreenFade(script.FadeColourWord());
@@ -358,6 +372,20 @@ void GGame::RenderWorld() {
   if (templeState == 0) Landscape::EndFrame();
   NotifyFrameDrawn(*this);
   SetGameFloatMode();
+}
+
+void GGame::DrawAlignmentBars() {
+  // The local player's alignment as a bar of 96 pixels at the bottom left:
+  // red for evil, through grey, to white for good. (The towns' belief bar
+  // waits for the towns.)
+  const GPlayer* local = GetLocalPlayer();
+  if (local == nullptr) return;
+  const float a = std::clamp(local->GetAlignment(), -1.0f, 1.0f);
+  const auto channel = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
+  const float good = (a + 1.0f) * 0.5f;
+  const uint32_t colour = 0xFF000000u | channel(0.5f + 0.5f * good) << 16 | channel(good) << 8 | channel(good);
+  const int32_t bottom = StatusUi::ScreenHeight() - 8;
+  StatusUi::DrawGradientRect(8, bottom - 8, 8 + 96, bottom, colour, colour, colour, colour);
 }
 
 void GGame::ProcessFrameInput() { UpdateCameraInputFlags(); }
@@ -445,7 +473,7 @@ void GGame::MainLoop() {
   }
   ResyncGameClock();
   ResetInputLatches();
-  turnstandin::UseRegistryProfile();
+  UseRegistryPlayerProfile();
   loopState = kLoopRunning;
   CloseTipsVideo();
   TWScreen& screen = TWWin::Screen();
@@ -482,10 +510,51 @@ void GGame::MainLoop() {
     turnstandin::TempleFrameStep();
     if (TWWin::CloseRequested() && services.help->Exists() && !services.help->HoldsInput()) loopState = kLoopQuit;
   }
+  FinishMainLoop();
+}
+
+namespace {
+
+// Two full-screen frames of black before the program closes.
+void DrawBlackFrames() {
+  const uint32_t previous = TW3DRender::ClearColour();
+  const uint32_t black = 0xFF000000u;
+  TW3DRender::SetClearColour(&black);
+  for (int i = 0; i < 2; ++i) {
+    RenderBeginFrame();
+    RenderEndFrame();
+    TWWin::Screen().Flip(true);
+  }
+  TW3DRender::SetClearColour(&previous);
+}
+
+// Profile names are one profile whatever their letter case (their keys are).
+bool SameProfileName(const std::u16string& a, const std::u16string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void GGame::FinishMainLoop() {
   CloseAllSetupBoxes();
   if (!gameOver && !IsMultiplayer() && !skirmish && loopState != kLoopLoadGame) {
-    SaveContinueSlot();
-    turnstandin::SaveContinueSlot(loopState == kLoopQuit, landNumber);
+    if (loopState == kLoopQuit) DrawBlackFrames();
+    // The tutorial land keeps no continue slot.
+    if (landNumber != 6) SaveContinueSlot();
+    // The session began under a profile that is no longer the current one:
+    // the game is that profile's continue slot too.
+    const std::u16string current = TWNetGetCurrentUsedProfile();
+    if (!sessionProfile.empty() && !SameProfileName(sessionProfile, current) && ProfileExists(sessionProfile) &&
+        UsePlayerProfile(sessionProfile)) {
+      SaveContinueSlot();
+      if (!current.empty()) UsePlayerProfile(current);
+    }
   }
+  sessionProfile.clear();
   if (TWWin::CloseRequested()) loopState = kLoopQuit;
 }

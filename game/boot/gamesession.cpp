@@ -150,6 +150,17 @@ bool GGame::RunMultiplayerFrontEnd() {
   // continued single-player game.
   const LanGameChoice choice = ReadLanGameChoice();
   std::string why;
+  // Every machine of a networked game must run the same scripts: one whose
+  // script machine did not load would compute another game from the first
+  // scripted turn, so it takes part in none (a replay neither). Refusing
+  // here needs nothing from the other machines, where stopping the scripts
+  // everywhere would need every machine to learn of it before the first
+  // turn, and would play a game nobody chose.
+  if (!script.HasMachine() && (choice.Chosen() || !TWNetLoadSettings().replayPackets.empty())) {
+    DebugPrintf("No networked game without the script machine: %s\n", script.MachineProblem().c_str());
+    startKind = kStartContinue;
+    return false;
+  }
   // A packet save named in the network settings is played back in place of
   // a game: the recorded game's players, start data and turns.
   const std::string replay = TWNetLoadSettings().replayPackets;
@@ -309,7 +320,12 @@ int GGame::SetupSession() {
   // networked game takes the host's from the session's start data (the same
   // on every machine); the local clock's civil time is read once, here, on
   // the local side.
-  if (int64_t hostDate = 0; IsMultiplayer() && session != nullptr && SessionStartDate(session->GetGameData(), &hostDate)) {
+  if (IsMultiplayer()) {
+    // The host always sends its date and a joiner without one refused the
+    // session (JoinLanGame): no machine's own clock may stand in for it.
+    int64_t hostDate = 0;
+    if (session == nullptr || !SessionStartDate(session->GetGameData(), &hostDate))
+      DebugPrintf("The session's start data carries no date: the scripts' date starts at 0\n");
     script.SetSessionDate(hostDate);
   } else {
     std::tm local{};

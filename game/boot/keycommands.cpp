@@ -95,6 +95,12 @@ int GGame::HandleKeyCommand(int32_t code, uint16_t keyFlags) {
   GInterface* local = GetLocalInterface();
   switch (code) {
     case kKeyEscape:
+      // A video plays: Escape skips it (not while a first run shows the
+      // game unasked).
+      if (!shift && !control && VideoPlaying()) {
+        if (!profileCreated) SkipVideo();
+        return 1;
+      }
       if (!shift && !control && !services.help->HoldsInput()) {
         // The options box (the in-game dialogs are the front end's).
         TheGameMessageBox() = GameMessageBox{true, 0, 4, 0, {}};

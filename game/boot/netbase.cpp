@@ -204,6 +204,11 @@ bool JoinLanGame(const LanGameChoice& choice, std::string* why) {
   std::string error;
   if (TWNetBase::CreateSession(base, info, &error) != TW_OK) return fail(error);
   if (base->WaitForEvent6002(info.settings.startTimeout) != 0) return fail("the game did not start");
+  // The host's date is every machine's start for the scripts' real date: a
+  // session without it would leave each machine to its own clock.
+  int64_t date = 0;
+  if (!SessionStartDate(base->GetSession() != nullptr ? base->GetSession()->GetGameData() : std::vector<uint8_t>{}, &date))
+    return fail("the host sent no start date");
   return true;
 }
 

@@ -65,7 +65,7 @@ void GameNetworkLink::EchoChannelChat(const std::u16string& text, int32_t, const
   game_.gathering.AddLine(kGatheringChatLine, name + u": " + text, GameTickNow());
   GPlayer* local = game_.GetLocalPlayer();
   if (local != nullptr && local->creature != nullptr)
-    ThePlayerNeighbours().CreatureHearsChat(*local, text.c_str(), name.c_str(), flags);
+    ThePlayerNeighbours().CreatureHearsChat(*local, text.c_str(), -1, name.c_str(), flags);
 }
 
 void GameNetworkLink::ReceiveChat(int32_t sender, const ChatPacket& packet) {

@@ -155,6 +155,13 @@ bool UsePlayerProfile(const std::u16string& name) {
   return true;
 }
 
+bool UseRegistryPlayerProfile() {
+  std::u16string name;
+  if (TWNetGetCurrentProfileNameFromRegistry(&name) != TW_OK || name.empty()) return false;
+  if (!UsePlayerProfile(name)) return false;
+  return WritePlayerProfile(CurrentPlayerProfile());
+}
+
 ProfileSettingsHooks& TheProfileSettingsHooks() { return *g_hooks; }
 
 void SetProfileSettingsHooks(ProfileSettingsHooks* hooks) { g_hooks = hooks != nullptr ? hooks : &g_defaultHooks; }

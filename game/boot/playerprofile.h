@@ -79,6 +79,9 @@ bool WritePlayerProfile(const PlayerProfileRecord& record);
 // into the current record.
 bool UsePlayerProfile(const std::u16string& name);
 std::u16string GetCurrentProfileName();
+// Makes the profile the registry remembers current, reads it and writes it
+// back; false when none is remembered or it cannot be used.
+bool UseRegistryPlayerProfile();
 // The position of the name in the profile list (exact, letter case
 // counts); -1 when absent.
 int32_t GetProfileIndex(const std::u16string& name);

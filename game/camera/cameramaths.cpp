@@ -1,6 +1,7 @@
 #include "game/camera/cameramaths.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "game/camera/cameraneighbours.h"
 #include "game/core/kernel/gamething.h"
@@ -73,10 +74,22 @@ float DistanceBetween(const TW3DVector& a, const TW3DVector& b) {
   return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
+namespace {
+// World units to map units; a point that is not a number (a camera gone
+// wrong, before its guard) is 0, one past the map's range its edge.
+int32_t ToMapUnits(float world) {
+  const float v = world * 65536.0f * 0.1f;
+  if (std::isnan(v)) return 0;
+  if (v <= -2147483648.0f) return INT32_MIN;
+  if (v >= 2147483520.0f) return INT32_MAX;
+  return static_cast<int32_t>(v);
+}
+}  // namespace
+
 MapCoords MapCoordsFromWorld(float worldX, float worldZ) {
   MapCoords m;
-  m.x = static_cast<int32_t>(worldX * 65536.0f * 0.1f);
-  m.z = static_cast<int32_t>(worldZ * 65536.0f * 0.1f);
+  m.x = ToMapUnits(worldX);
+  m.z = ToMapUnits(worldZ);
   m.height = 0.0f;
   return m;
 }

@@ -37,8 +37,11 @@ void PlayerCamera::ProcessTurn() {
   ++turns;
   camera_->PurgeModes();
   camera_->UpdateModesTurn();
-  UpdateBookmarksTurn();
   ClearControlUseFlags();
+}
+
+void PlayerCamera::ProcessBookmarks() {
+  if (camera_) UpdateBookmarksTurn();
 }
 
 void PlayerCamera::FrameUpdate() {

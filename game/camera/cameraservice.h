@@ -1,6 +1,6 @@
 // The camera as the game's local service: made at a session's camera start
-// (at the land's start point, then flown to show it), stepped once a turn
-// (purge, modes, bookmarks, help flags) and once a frame (update at the
+// (at the land's start point, then flown to show it), stepped twice a turn
+// (the bookmarks; later purge, modes, help flags) and once a frame (update at the
 // start of rendering, the top mode's input step after it).
 // Contract: main (game) thread; owned by the local game object, which puts
 // it in its services record. LOCAL-ONLY: nothing here feeds game state.
@@ -25,6 +25,7 @@ class PlayerCamera final : public CameraSystem {
   void Start() override;
   void Stop() override;
   void ProcessTurn() override;
+  void ProcessBookmarks() override;
   void FrameUpdate() override;
   // The script natives act on the camera in force (nothing while none is).
   ScriptCameraControl& ScriptCamera() override { return scriptCamera_; }

@@ -5,6 +5,7 @@
 
 #include "game/core/balance/inforecords_town.h"
 #include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/synccounters.h"
 #include "game/player/interfacestatus.h"
 #include "game/player/player.h"
 #include "game/player/playerworld.h"
@@ -127,6 +128,7 @@ void InfluenceRing::UpdateAllRings() {
   InfluenceRing* r = g_head;
   while (r != nullptr) {
     InfluenceRing* following = r->next;
+    CountSync(kSyncRings);
     if (r->group != nullptr) {
       if (GroupBehaviour* g = r->LiveGroup()) r->position = g->position;
       else r->IsValid();

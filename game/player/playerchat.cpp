@@ -5,22 +5,24 @@
 #include "game/player/playerworld.h"
 
 void CreaturesHearChat(int32_t writer, const uint8_t* recipients, int32_t recipientCount, const char16_t* text,
-                       const char16_t* speaker) {
+                       int32_t phrase, const char16_t* speaker) {
   PlayerWorld* world = ThePlayerWorld();
-  if (world == nullptr || text == nullptr) return;
+  if (world == nullptr) return;
+  if (phrase >= 0) text = nullptr;
+  else if (text == nullptr) return;
   PlayerNeighbours& n = ThePlayerNeighbours();
   GPlayer* from = world->PlayerRecord(writer & 7);
-  if (from != nullptr && from->creature != nullptr) n.CreatureHearsChat(*from, text, speaker, 4);
+  if (from != nullptr && from->creature != nullptr) n.CreatureHearsChat(*from, text, phrase, speaker, 4);
   for (int32_t number = 0; number < 7; ++number) {
     GPlayer* p = world->PlayerRecord(number);
     if (p == nullptr || p->type == kPlayerNeutral) break;
     if (p->creature == nullptr || p == from) continue;
     if (recipientCount == 0) {
-      n.CreatureHearsChat(*p, text, speaker, 0);
+      n.CreatureHearsChat(*p, text, phrase, speaker, 0);
       continue;
     }
     for (int32_t i = 0; i < recipientCount; ++i)
-      if (recipients[i] == number) n.CreatureHearsChat(*p, text, speaker, 0);
+      if (recipients[i] == number) n.CreatureHearsChat(*p, text, phrase, speaker, 0);
   }
 }
 

@@ -153,9 +153,12 @@ class PlayerNeighbours {
   // The totem-statue mesh of the creature's kind.
   virtual int32_t CreatureTotemMesh(Creature* /*creature*/) { return 250; }
   // The creature hears a chat line from a speaker; its chat display time
-  // gains 3 seconds. Flags 4: the line is the speaker's own.
-  virtual void CreatureHearsChat(GPlayer& /*player*/, const char16_t* /*text*/, const char16_t* /*speaker*/,
-                                 int32_t /*flags*/) {}
+  // gains 3 seconds. Flags 4: the line is the speaker's own. A typed line
+  // comes as its text (phrase -1); a canned phrase as its number 0..50 and no
+  // text: its words are each machine's language text, so what the creature
+  // keeps is the number and only its display reads the words.
+  virtual void CreatureHearsChat(GPlayer& /*player*/, const char16_t* /*text*/, int32_t /*phrase*/,
+                                 const char16_t* /*speaker*/, int32_t /*flags*/) {}
 
   // ---- the player's other turn steps ----
   virtual void UpdateTeleports(GPlayer& /*player*/) {}

@@ -5,6 +5,7 @@
 
 #include "game/core/kernel/gameutil.h"
 #include "game/core/kernel/mapgeometry.h"
+#include "game/core/kernel/synccounters.h"
 #include "game/player/gamestats.h"
 #include "game/player/influencering.h"
 #include "game/player/interfacestatus.h"
@@ -129,8 +130,12 @@ void StatsHistory::Add(float value) {
 void GPlayer::ProcessAllPlayers() {
   PlayerWorld* world = ThePlayerWorld();
   if (world == nullptr) return;
-  for (int32_t n = 0; n < kPlayerRecords; ++n)
-    if (GPlayer* p = world->PlayerRecord(n)) p->ProcessTurn();
+  for (int32_t n = 0; n < kPlayerRecords; ++n) {
+    if (GPlayer* p = world->PlayerRecord(n)) {
+      CountSync(kSyncPlayers);
+      p->ProcessTurn();
+    }
+  }
 
   if (world->NetworkGameKind() != 0 || world->IsSkirmish()) {
     PlayerNeighbours& n = ThePlayerNeighbours();

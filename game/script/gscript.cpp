@@ -10,6 +10,7 @@
 #include "game/core/kernel/gamething.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/scriptcamera.h"
+#include "game/core/kernel/synccounters.h"
 #include "game/script/highdetail.h"
 #include "game/script/interaction.h"
 #include "game/script/natives/natives.h"
@@ -521,6 +522,7 @@ void GScript::OnCameraTaskStopped(uint32_t taskId) {
 
 void GScript::OnNativeCall(uint32_t native) {
   const NativeFunctionTable* table = TheNativeFunctionTable();
+  CountSync(kSyncNatives);
   SetCallingNative(native);
   ScriptManage::controlFlag = native < kNativeFunctionCount ? table[native].ControlFlag : 0;
 }

@@ -6,6 +6,7 @@
 // handlers.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -13,11 +14,15 @@
 #include <iterator>
 #include <string>
 #include <vector>
+#include <memory>
+#include <random>
+#include <thread>
 
 #include "game/boot/game.h"
 #include "tests/support/debug_capture.h"
 #include "tests/support/game_object.h"
 #include "game/boot/gameclock.h"
+#include "game/boot/gamevideo.h"
 #include "game/boot/keycommands.h"
 #include "game/core/command/commandcodes.h"
 #include "game/boot/messageboxes.h"
@@ -38,10 +43,13 @@
 #include "game/particles/game_link.h"
 #include "game/particles/hooks.h"
 #include "platform/net/profiles.h"
+#include "platform/net/netsettings.h"
 #include "platform/net/session.h"
+#include "platform/twlog/tw_registry.h"
 #include "platform/win/file.h"
 #include "platform/win/path.h"
 #include "platform/win/scancodes.h"
+#include "platform/win/threads.h"
 #include "game/core/local/global.h"
 #include "game/core/state/netpackets.h"
 #include "twlib/input/tw_mouse.h"
@@ -147,6 +155,100 @@ TEST_F(GameTest, MultiplayerRunsTenTurnsAFrameAndKeepsTheRest) {
 
 // The latency correction may move the start tick past now: the clock then
 // stands just before its accumulated value instead of wrapping round.
+// Over a real networked session on loopback (this game the host, a guest
+// session beside it): a turn runs only on a superpacket. With many waiting a
+// frame runs ten and leaves the rest; once none waits a frame runs none,
+// however far behind the clock says the game is, and the next superpacket
+// lets the turns go on.
+TEST_F(GameTest, ANetworkedTurnWaitsForItsSuperpacket) {
+  TWNetBase* base = TheNetBase();
+  ASSERT_EQ(base->GetUser()->Login(u"Host", u""), TW_OK);
+  base->GetUser()->SetId(100);
+  const auto info = [](bool host, uint32_t offset, const char* bind) {
+    TWSessionCreateInfo i;
+    i.host = host;
+    i.address = "127.0.0.1";
+    i.settings.bindAddress = bind;
+    i.settings.portOffset = offset;
+    i.settings.idlePeriod = 20;
+    i.settings.connectTimeout = 20000;
+    i.memberIds = {100, 101};
+    i.memberNames = {u"Host", u"Guest"};
+    i.sessionData = MakeSessionStartData("DefaultLand", 0);
+    return i;
+  };
+  std::random_device random;
+  uint32_t offset = 0;
+  std::string error;
+  TW_RETURN made = TW_ERROR;
+  for (int i = 0; i < 20 && made != TW_OK; ++i) {
+    offset = 5000 + random() % 40000;
+    made = TWNetBase::CreateSession(base, info(true, offset, "127.0.0.1"), &error);
+  }
+  ASSERT_EQ(made, TW_OK) << error;
+  TWNetUser guestUser;
+  guestUser.Login(u"Guest", u"");
+  guestUser.SetId(101);
+  std::unique_ptr<TWSession> guest = TWSession::Create(guestUser, info(false, offset, "127.0.0.2"), &error);
+  ASSERT_TRUE(guest) << error;
+  ASSERT_EQ(base->WaitForEvent6002(20000), 0);
+  ASSERT_EQ(game->SetupPlayers(), 0);
+  ASSERT_TRUE(game->IsMultiplayer());
+  // The guest meets the start barrier, then reads its turns in the background.
+  std::atomic<bool> stop{false};
+  std::thread reader([&] {
+    guest->SyncAllAndStartSession(20000);
+    while (!stop) {
+      guest->WaitForInput(5);
+      TWSessionEvent e;
+      while (guest->PopEvent(&e)) {
+      }
+    }
+  });
+  ASSERT_EQ(game->session->SyncAllAndStartSession(20000), 0);
+  // The machine's own clock: the latency samples compare it with the
+  // session's event times.
+  SetGameTickSource(nullptr);
+  game->ResyncGameClock();
+  platform::Sleep(600);  // some thirty superpackets on their way
+  // The start's own events first (all ready rebases the clock), then the
+  // clock a thousand turns behind.
+  game->session->Pump();
+  for (const TWSessionEvent* head = game->session->PeekEvent(); head != nullptr && head->type != kNetEventSuperpacket;
+       head = game->session->PeekEvent())
+    game->network.HandleSessionEvent();
+  game->clock.accumulated += 100000;
+  int32_t before = game->data.gameTurn;
+  game->turnsThisFrame = 0;
+  game->RunDueTurns();
+  EXPECT_EQ(game->data.gameTurn - before, 10);
+  // Frames until one finds no superpacket waiting.
+  bool waited = false;
+  for (int frame = 0; frame < 500 && !waited; ++frame) {
+    before = game->data.gameTurn;
+    game->turnsThisFrame = 0;
+    game->RunDueTurns();
+    waited = game->data.gameTurn == before;
+  }
+  ASSERT_TRUE(waited);
+  EXPECT_TRUE(game->IsTurnDue()) << "the clock is not what the turn waits for";
+  // The next superpacket comes within an idle period or so.
+  bool ran = false;
+  for (int i = 0; i < 200 && !ran; ++i) {
+    platform::Sleep(5);
+    before = game->data.gameTurn;
+    game->turnsThisFrame = 0;
+    game->RunDueTurns();
+    ran = game->data.gameTurn > before;
+  }
+  EXPECT_TRUE(ran);
+  stop = true;
+  reader.join();
+  guest.reset();
+  game->DetachSession();
+  game->gameMode = 0;
+}
+
 TEST_F(GameTest, AClockStartedPastNowStandsJustBeforeItsValue) {
   game->clock.Prime(500);
   game->clock.startTick = g_now + 30;
@@ -174,6 +276,152 @@ TEST_F(GameTest, ALostConnectionShowsItsBoxOnceInANetworkedGame) {
   HandleGameMessageBoxEvent(*game, kBoxEventDefault, kBoxControlOk);
   EXPECT_EQ(game->loopState, kLoopQuit);
   game->gameMode = 0;
+}
+
+// A machine whose script machine did not load would play another game than
+// its peers: it neither hosts nor joins a networked game.
+TEST_F(GameTest, NoNetworkedGameWithoutTheScriptMachine) {
+  ASSERT_FALSE(game->script.HasMachine());  // no plug-in beside the tests
+  // A packet save of one turn: a networked game without a network.
+  const std::string save = (fs::current_path() / "refused.pks").string();
+  ASSERT_EQ(TWNetBase::OpenLocalSession(TheNetBase(), 0), TW_OK);
+  TWSession* live = TheNetBase()->GetSession();
+  std::string error;
+  ASSERT_EQ(live->StartPacketSave(save, &error), TW_OK) << error;
+  const uint8_t block[2] = {0, 79};
+  ASSERT_EQ(live->Write(block, sizeof block), TW_OK);
+  const uint8_t* data = nullptr;
+  uint32_t length = 0;
+  int32_t writer = 0;
+  while (live->GetSuperPacketNextData(&data, &length, &writer) == TW_OK) {
+  }
+  TWNetBase::Reset(TheNetBase());
+  ASSERT_EQ(RegistrySetString(kNetSettingsKey, "ReplayPackets", save.c_str()), TW_OK);
+  game->startKind = kStartMultiplayer;
+  EXPECT_FALSE(game->RunMultiplayerFrontEnd());
+  EXPECT_EQ(game->startKind, kStartContinue);
+  EXPECT_EQ(TheNetBase()->GetSession(), nullptr) << "the replay was not opened";
+  ASSERT_EQ(RegistrySetString(kNetSettingsKey, "ReplayPackets", ""), TW_OK);
+}
+
+// A video of 100 frames at 10 a second, stepped by hand.
+struct FakeVideo final : GameVideoFrames {
+  static int opened;
+  int shown = 0;
+  int draws = 0;
+  uint32_t lastColour = 0;
+  float y = 0.0f, height = 0.0f;
+  int FrameCount() const override { return 100; }
+  int FramesPerSecond() const override { return 10; }
+  int CurrentFrame() const override { return shown; }
+  void NextFrame() override { ++shown; }
+  void Draw(uint32_t colour, float top, float, float h) override {
+    ++draws;
+    lastColour = colour;
+    y = top;
+    height = h;
+  }
+  static std::unique_ptr<GameVideoFrames> Open(const char* path) {
+    if (std::string(path) != "cut.bik") return nullptr;
+    ++opened;
+    return std::make_unique<FakeVideo>();
+  }
+};
+int FakeVideo::opened = 0;
+
+// The in-game video pauses the game while it plays full; Escape makes its
+// next 48 frames a fade out (the game runs again under it), a second Escape
+// in the fade ends it, and the end gives the game back as it was. A file
+// that cannot be opened shows nothing and leaves the game unpaused.
+TEST_F(GameTest, AnInGameVideoPausesThenFadesOutOnASkipAndGivesTheGameBack) {
+  SetGameVideoOpener(&FakeVideo::Open);
+  game->videoTimerEnabled = false;
+  game->PlayGameVideo("missing.bik", "bank");
+  EXPECT_FALSE(game->VideoPlaying());
+  EXPECT_FALSE(game->IsPaused());
+
+  game->PlayGameVideo("cut.bik", "bank");
+  ASSERT_TRUE(game->VideoPlaying());
+  EXPECT_TRUE(game->IsPaused());
+  EXPECT_EQ(game->video.endFrame, 100);
+  EXPECT_EQ(game->video.lastAllowedFrame, 50);  // five seconds before the end
+  auto* frames = static_cast<FakeVideo*>(game->video.frames.get());
+  // The 16 ms step shows the frames that are due: 2.5 s in, 25 of them.
+  g_now += 2500;
+  for (int i = 0; i < 40; ++i) game->video.Step();
+  EXPECT_EQ(frames->shown, 25);
+  EXPECT_TRUE(game->UpdateGameVideo()) << "shown alone at full blend";
+  game->DrawGameVideo(800, 600);
+  EXPECT_EQ(frames->lastColour >> 24, 255u);
+  EXPECT_FLOAT_EQ(frames->y, 75.0f);  // 16:9 bands of (600 - 450) / 2
+  EXPECT_FLOAT_EQ(frames->height, 450.0f);
+
+  game->SkipVideo();
+  EXPECT_EQ(game->video.lastAllowedFrame, 25);
+  EXPECT_EQ(game->video.endFrame, 73);
+  EXPECT_FALSE(game->IsPaused());
+  g_now += 1200;  // 12 frames into the fade
+  for (int i = 0; i < 40; ++i) game->video.Step();
+  EXPECT_EQ(frames->shown, 37);
+  EXPECT_FALSE(game->UpdateGameVideo()) << "the land shows under the fade";
+  EXPECT_NEAR(game->video.blend, 1.0f - 12.0f / 49.0f, 1e-5f);
+  game->DrawGameVideo(800, 600);
+  EXPECT_EQ(frames->lastColour >> 24, static_cast<uint32_t>(255.0f * (1.0f - 12.0f / 49.0f)));
+  // Escape again in the fade: the video ends.
+  game->SkipVideo();
+  EXPECT_EQ(game->video.frames, nullptr);
+  EXPECT_EQ(game->video.ended, 1);
+  game->UpdateGameVideo();
+  EXPECT_FALSE(game->VideoPlaying());
+  EXPECT_EQ(game->video.ended, 0);
+  EXPECT_FALSE(game->IsPaused());
+
+  // Played to its end from a paused game: paused it stays.
+  game->SetPaused(true);
+  game->PlayGameVideo("cut.bik", "bank");
+  g_now += 20000;
+  for (int i = 0; i < 120; ++i) game->video.Step();
+  EXPECT_EQ(game->video.frames->CurrentFrame(), 100);
+  EXPECT_FALSE(game->UpdateGameVideo());
+  EXPECT_FALSE(game->VideoPlaying());
+  EXPECT_TRUE(game->IsPaused());
+  EXPECT_EQ(FakeVideo::opened, 2);
+  SetGameVideoOpener(nullptr);
+}
+
+// The same with its 16 ms timer on its own thread and the machine's clock:
+// frames arrive by themselves, the frame waits for the timer's next at full
+// blend, and a skip in the fade stops the timer from the frame's side.
+TEST_F(GameTest, TheVideosTimerDeliversItsFramesAndStopsWithIt) {
+  SetGameVideoOpener(&FakeVideo::Open);
+  SetGameTickSource(nullptr);
+  game->PlayGameVideo("cut.bik", "bank");
+  ASSERT_TRUE(game->VideoPlaying());
+  EXPECT_TRUE(game->video.timer.Running());
+  platform::Sleep(300);
+  EXPECT_TRUE(game->UpdateGameVideo());
+  int shown = 0;
+  {
+    platform::CriticalSectionLock hold(game->video.lock);
+    shown = game->video.frames->CurrentFrame();
+  }
+  EXPECT_GE(shown, 2);
+  EXPECT_LT(shown, 100);
+  game->SkipVideo();  // the fade
+  platform::Sleep(250);
+  game->SkipVideo();  // and, a frame or two into it, its end
+  EXPECT_FALSE(game->VideoPlaying());
+  EXPECT_FALSE(game->video.timer.Running());
+  game->UpdateGameVideo();
+  EXPECT_FALSE(game->IsPaused());
+  SetGameVideoOpener(nullptr);
+}
+
+TEST(GameVideo, BandsLetterBoxASixteenByNinePicture) {
+  EXPECT_EQ(VideoBandHeight(800, 600), 75);
+  EXPECT_EQ(VideoBandHeight(1024, 768), 96);
+  EXPECT_EQ(VideoBandHeight(1920, 1080), 0);
+  EXPECT_EQ(VideoBandHeight(1280, 1024), 152);
 }
 
 TEST(LatencyCorrection, TheWindowAverageLessHalfTheSpreadOverFour) {
@@ -371,6 +619,58 @@ TEST_F(GameTest, ARefusedContinueSlotSaysANewGameStarts) {
     EXPECT_TRUE(text.ends_with("; a new game starts\n")) << c.name << ": " << text;
     EXPECT_EQ(text.find("goes on as it was"), std::string::npos) << c.name << ": " << text;
   }
+}
+
+// After the frame loop: the continue slot is saved unless the game is over,
+// networked, a skirmish, a load is asked for or the land is the tutorial's
+// (6); a session begun under a profile that is no longer current saves that
+// profile's slot too, and the current profile is current again after.
+TEST_F(GameTest, TheLoopsEndSavesTheContinueSlotUnlessTheTutorialLandOrAnEndedGame) {
+  struct Case {
+    const char* what;
+    int32_t land, loopState, gameOver, gameMode, skirmish;
+    bool saved;
+  };
+  const Case cases[] = {
+      {"a land, a new game asked", 2, kLoopNewGame, 0, 0, 0, true},
+      {"a land, back to the front end", 1, kLoopFrontEnd, 0, 0, 0, true},
+      {"the tutorial land", 6, kLoopNewGame, 0, 0, 0, false},
+      {"a load asked for", 2, kLoopLoadGame, 0, 0, 0, false},
+      {"the game is over", 2, kLoopNewGame, 1, 0, 0, false},
+      {"a networked game", 2, kLoopNewGame, 0, 2, 0, false},
+      {"a skirmish", 2, kLoopNewGame, 0, 0, 1, false},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all("Saves");
+    game->landNumber = c.land;
+    game->loopState = c.loopState;
+    game->gameOver = c.gameOver;
+    game->gameMode = c.gameMode;
+    game->skirmish = c.skirmish;
+    game->FinishMainLoop();
+    EXPECT_EQ(GGame::HasContinueSlot(), c.saved) << c.what;
+  }
+  game->gameOver = game->gameMode = game->skirmish = 0;
+
+  int saves = 0;
+  SetSaveObserver([](SaveEvent e, void* n) { *static_cast<int*>(n) += e == SaveEvent::Started; }, &saves);
+  ASSERT_EQ(TWNetCreateDefaultProfile(u"First"), TW_OK);
+  ASSERT_EQ(TWNetCreateDefaultProfile(u"Second"), TW_OK);
+  ASSERT_EQ(TWNetUseProfile(u"Second"), TW_OK);
+  game->landNumber = 2;
+  game->loopState = kLoopNewGame;
+  game->sessionProfile = u"SECOND";  // the same profile: one save
+  game->FinishMainLoop();
+  EXPECT_EQ(saves, 1);
+  game->sessionProfile = u"First";
+  game->FinishMainLoop();
+  EXPECT_EQ(saves, 3) << "the current profile's slot, then the first profile's";
+  EXPECT_EQ(TWNetGetCurrentUsedProfile(), u"Second");
+  EXPECT_TRUE(game->sessionProfile.empty());
+  game->sessionProfile = u"Gone";  // no such profile: no switch
+  game->FinishMainLoop();
+  EXPECT_EQ(saves, 4);
+  SetSaveObserver(nullptr, nullptr);
 }
 
 // A save drops the input given while it ran: the mouse buttons are let go

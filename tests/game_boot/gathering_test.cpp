@@ -166,6 +166,35 @@ struct TwoRooms {
   }
 };
 
+// The presence ping goes to the ping server only once more than 150 s
+// passed since the last (or the first poll): the server's room then knows
+// where the player is.
+TEST(GatheringTransport, ThePresencePingGoesOutOnceTheHundredAndFiftySecondsArePast) {
+  testsupport::WorkingDir work{"veldmark-gathering-ping"};
+  TwoRooms r;
+  ASSERT_TRUE(r.Open());
+  const auto pollBob = [&] {
+    for (int i = 0; i < 200 && r.bobRoom.knownAddresses.count(5) == 0; ++i) {
+      r.bobRoom.NetworkPoll(r.bob, std::string(), platform::GetTickCount());
+      platform::Sleep(5);
+    }
+  };
+  r.annRoom.NetworkPoll(r.ann, "127.0.0.2", platform::GetTickCount());
+  r.annRoom.pingTimer.StartTick -= 149990;  // not yet past
+  r.annRoom.NetworkPoll(r.ann, "127.0.0.2", platform::GetTickCount());
+  EXPECT_EQ(r.annRoom.pingsDue, 0);
+  pollBob();
+  EXPECT_EQ(r.bobRoom.knownAddresses.count(5), 0u) << "no ping in the first 150 s";
+  r.annRoom.pingTimer.StartTick -= 20;  // past
+  r.annRoom.NetworkPoll(r.ann, "127.0.0.2", platform::GetTickCount());
+  EXPECT_EQ(r.annRoom.pingsDue, 1);
+  pollBob();
+  EXPECT_EQ(r.bobRoom.knownAddresses.count(5), 1u);
+  // The period starts again from the ping.
+  r.annRoom.NetworkPoll(r.ann, "127.0.0.2", platform::GetTickCount());
+  EXPECT_EQ(r.annRoom.pingsDue, 1);
+}
+
 TEST(GatheringTransport, AChatLineSentByOnePlayerArrivesInTheOthersRoom) {
   testsupport::WorkingDir work{"veldmark-gathering"};
   TwoRooms r;

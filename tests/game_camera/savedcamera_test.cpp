@@ -3,6 +3,7 @@
 // file saved with a camera loads where none runs and the other way round;
 // a damaged camera item refuses the load and the game goes on as it was.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -169,6 +170,78 @@ TEST_F(SavedCameraTest, CameraSettingsAndModeTimeComeBackAndSaveAgainToTheSameBy
     ASSERT_TRUE(SaveGameFile(*game, "second.sav").ok);
     EXPECT_EQ(Bytes("second.sav"), Bytes("first.sav"));
   }
+}
+
+// The camera's record in the file, field by field: the thing header, then
+// the view ground point (12 bytes), mode time, frame step, script lock,
+// moved (4 each), the eye-point colour (8), the focus's three smoothed
+// values (48 each), the eye's three, the field of view's, the ground-lift
+// byte and the top mode's save kind.
+TEST_F(SavedCameraTest, TheCameraRecordLaysOutItsFieldsInTheirOrder) {
+  BuildWorld();
+  RunTurns(2);
+  MoveAndMark();
+  ASSERT_NE(CameraModeFree::Create(camera.get()), nullptr);
+  camera->Update();
+  ASSERT_TRUE(SaveGameFile(*game, "layout.sav").ok);
+  const std::vector<uint8_t> bytes = Bytes("layout.sav");
+  const size_t at = CameraRecordAt(bytes);
+  ASSERT_LT(at + 408, bytes.size());
+  const auto word = [&](size_t offset) {
+    uint32_t v = 0;
+    std::memcpy(&v, &bytes[at + offset], 4);
+    return v;
+  };
+  const auto real = [&](size_t offset) {
+    float v = 0.0f;
+    std::memcpy(&v, &bytes[at + offset], 4);
+    return v;
+  };
+  const auto smooth = [&](size_t offset, const SmoothFloat& expected) {
+    uint8_t saved[SmoothFloat::kSavedSize];
+    expected.Save(saved);
+    return std::memcmp(saved, &bytes[at + offset], sizeof saved) == 0;
+  };
+  EXPECT_EQ(word(0), 119u);
+  EXPECT_EQ(real(31), camera->viewGroundPoint.x);
+  EXPECT_EQ(real(39), camera->viewGroundPoint.z);
+  EXPECT_EQ(real(43), camera->modeTime);
+  EXPECT_EQ(real(47), camera->frameStep);
+  EXPECT_EQ(word(51), static_cast<uint32_t>(kMarkLock));
+  EXPECT_EQ(word(55), static_cast<uint32_t>(camera->moved));
+  EXPECT_EQ(word(59), camera->eyePointColour[0]);
+  EXPECT_EQ(word(63), camera->eyePointColour[1]);
+  EXPECT_TRUE(smooth(67, camera->focus.x));
+  EXPECT_TRUE(smooth(67 + 2 * 48, camera->focus.z));
+  EXPECT_TRUE(smooth(211, camera->eye.x));
+  EXPECT_TRUE(smooth(211 + 48, camera->eye.y));
+  EXPECT_TRUE(smooth(355, camera->fieldOfView));
+  EXPECT_EQ(bytes[at + 403], static_cast<uint8_t>(camera->groundLiftOverride));
+  EXPECT_EQ(word(404), 101u) << "the free mode's save kind";
+}
+
+// A not-a-number eye or focus never reaches the engine camera: the last
+// good point stands in, and a good one is taken again once it comes back.
+TEST_F(SavedCameraTest, ANotANumberEyeOrFocusLeavesTheEngineAtTheLastGoodPoints) {
+  camera->eye.Reset(TW3DVector{1000.0f, 300.0f, 1200.0f});
+  camera->focus.Reset(TW3DVector{1100.0f, 0.0f, 1300.0f});
+  camera->Update();
+  const TW3DVector goodEye = TW3DCamera::Get().eye;
+  const TW3DVector goodFocus = TW3DCamera::Get().target;
+  const float nan = std::nanf("");
+  camera->eye.Reset(TW3DVector{nan, 300.0f, 1200.0f});
+  camera->focus.Reset(TW3DVector{1100.0f, nan, 1300.0f});
+  camera->Update();
+  EXPECT_EQ(TW3DCamera::Get().eye.x, goodEye.x);
+  EXPECT_EQ(TW3DCamera::Get().eye.z, goodEye.z);
+  EXPECT_EQ(TW3DCamera::Get().target.x, goodFocus.x);
+  EXPECT_FALSE(std::isnan(TW3DCamera::Get().target.y));
+  camera->eye.Reset(TW3DVector{900.0f, 250.0f, 1000.0f});
+  camera->focus.Reset(TW3DVector{950.0f, 0.0f, 1100.0f});
+  camera->Update();
+  // (The main mode moves the points a little within the frame.)
+  EXPECT_NEAR(TW3DCamera::Get().eye.x, 900.0f, 1.0f);
+  EXPECT_NEAR(TW3DCamera::Get().target.z, 1100.0f, 1.0f);
 }
 
 TEST_F(SavedCameraTest, CameraItemsLoadWithOrWithoutACamera) {

@@ -6,15 +6,24 @@
 // and the time of day moving in play.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "game/core/balance/gamedate.h"
+#include "game/core/balance/inforecords.h"
 #include "game/core/balance/inforecords_magic.h"
 #include "game/core/command/commandcodes.h"
 #include "game/core/kernel/gamething.h"
 #include "game/core/state/gamestate.h"
+#include "game/core/kernel/gameservices.h"
+#include "game/core/kernel/synccounters.h"
+#include "game/player/influencering.h"
+#include "game/world/things/mobile.h"
+#include "game/world/things/objectqueries.h"
+#include "game/world/things/worldthings.h"
+#include "tw3dlib/physics/physics_body.h"
 #include "game/core/state/turnstandins.h"
 #include "game/core/balance/inforecords.h"
 #include "game/world/things/living.h"
@@ -39,82 +48,183 @@ class GameTurnTest : public testsupport::GameHeapTest {
   GameState* state_ = nullptr;
 };
 
-// The turn's order, written out independently of the code's table.
-const char* const kOrder[] = {
-    "Whale::ProcessAll",
-    "UpdateSkyLighting",
-    "wind vector",
-    "PSysPreTurn",
-    "date update",
-    "InfluenceRing::ProcessAll",
-    "GPlayer::ProcessAll",
-    "Dance::ProcessAll",
-    "GlobalGameLists::ProcessAll",
-    "Forest::ProcessAll",
-    "living things",
-    "FireEffect::ProcessAll",
-    "Ball::ProcessAll",
-    "Reaction::ProcessAll",
-    "Spell::ProcessAll",
-    "SpotVisual::ProcessAll",
-    "FireFly::ProcessAll",
-    "PhysicsObject::UpdateAll",
-    "PSysTurn",
-    "GScript::ProcessTurn",
-    "HelpSystem::ProcessTurn",
-    "HelpProfile::ProcessTurn",
-    "AdvanceTimeOfDay",
-    "WeatherThing::ProcessAll",
-    "Bookmark::ProcessAll",
-    "ScriptHighlight::ProcessAll",
-    "GClimate::Update",
-    "GBelief::ProcessAll",
-    "CHand::ProcessTurn",
-    "UpdateRemoteHandGlows",
-    "MobileObject::AddPositionsToSyncCheck",
-    "deferred deletion",
-    "Reward::ProcessAll",
-    "GSpookyVoices::Update",
-    "GGuidance::Update",
-    "GConfirmation::Update",
-    "UpdateInfluenceRings",
-    "GCamera::ProcessTurn",
-    "Fragment::Release",
-    "MultiplayerDatabase::Tick",
-    "low-memory rule",
-    "script reset",
+// Probes for the world's turn: each step's own effect, seen from outside.
+// The step observer takes a picture of every probe before each step; a
+// probe that changed between two pictures was changed by the step between.
+struct TurnProbes final : ParticleSteps, ScriptHost, ObjectNeighbours {
+  int preTurns = 0, turns = 0, effectSteps = 0, scriptTurns = 0, creatureAsks = 0;
+  void PreTurn() override { ++preTurns; }
+  void Turn() override { ++turns; }
+  GameThing* CreateEffect(int32_t, const TW3DVector&, float) override { return &effect; }
+  int ProcessEffect(GameThing*, float) override {
+    ++effectSteps;
+    return 0;  // still running
+  }
+  void ProcessTurn() override { ++scriptTurns; }  // the script host's
+  int32_t CreatureCount() override {
+    ++creatureAsks;
+    return 0;
+  }
+  GameThing effect;
+};
+struct HelpProbe final : HelpSystem {
+  int turns = 0;
+  bool Exists() const override { return true; }
+  void ProcessTurn() override { ++turns; }
+};
+struct CameraProbe final : CameraSystem {
+  int turns = 0, bookmarks = 0;
+  void ProcessTurn() override { ++turns; }
+  void ProcessBookmarks() override { ++bookmarks; }
 };
 
-TEST_F(GameTurnTest, EveryStepRunsInItsOrder) {
+// The local game object's hooks in the turn, seen by their calls.
+class HookedState final : public GameState {
+ public:
+  int hands = 0, glows = 0, lowMemory = 0;
+  void ProcessLocalHand() override { ++hands; }
+  void UpdateRemoteHandGlows() override { ++glows; }
+  void ApplyLowMemoryRule() override { ++lowMemory; }
+};
+
+TEST_F(GameTurnTest, EachStepsOwnEffectComesInItsOrder) {
+  delete state_;
+  auto* game = new (__FILE__, __LINE__) HookedState();
+  state_ = game;
+  ASSERT_EQ(game->map.Init(64, 64, 0), 1);
+  TurnProbes probes;
+  HelpProbe help;
+  CameraProbe camera;
+  ParticleSteps* keptParticles = game->services.particles;
+  ScriptHost* keptScript = game->services.script;
+  HelpSystem* keptHelp = game->services.help;
+  CameraSystem* keptCamera = game->services.camera;
+  game->services.particles = &probes;
+  game->services.script = &probes;
+  game->services.help = &help;
+  game->services.camera = &camera;
+  ObjectNeighbours& objects = TheObjectNeighbours();
+  SetObjectNeighbours(&probes);
+  // The things some steps act on: a ring, a spot visual, a mobile thing, and
+  // a thing removed two turns before (deleted by the second turn's pass).
+  InfluenceRing::Create(MapCoords(65536 * 20, 65536 * 20), &game->players[0], 10.0f, 0);
+  SpotVisualRow row;
+  row.effectKind = 1;
+  row.lifetime = 100;
+  ASSERT_NE(GParticleContainer::Create(MapCoords(65536 * 10, 65536 * 10), nullptr, row, 1.0f, 100), nullptr);
+  new (__FILE__, __LINE__) MobileObject(MapCoords(65536 * 30, 65536 * 30), &ObjectInfoTable()[1], nullptr, 0.0f, 1.0f);
+  auto* gone = new (__FILE__, __LINE__) GameThing();
+  gone->Remove(false);
+  game->ProcessTurn();  // the removed thing is marked
+
+  // What each probe reads.
+  struct Picture {
+    int32_t standInCalls;
+    std::string standIn;
+    std::vector<int64_t> values;
+  };
+  const std::vector<std::pair<const char*, std::function<int64_t()>>> readings = {
+      {"particles' pre-turn", [&] { return probes.preTurns; }},
+      {"date", [&] { return GetGameDate().currentTurn; }},
+      {"rings followed", [&] { return SyncCount(kSyncRings); }},
+      {"player turns", [&] { return SyncCount(kSyncPlayers); }},
+      {"creatures asked", [&] { return probes.creatureAsks; }},
+      {"spot visual stepped", [&] { return probes.effectSteps; }},
+      {"physics ground", [&] { return TW3DPhysicsGetGround() != nullptr ? 1 : 0; }},
+      {"particles' turn", [&] { return probes.turns; }},
+      {"script host", [&] { return probes.scriptTurns; }},
+      {"help", [&] { return help.turns; }},
+      {"hour", [&] { return static_cast<int64_t>(GetTimeOfDay() * 1000.0f); }},
+      {"bookmarks", [&] { return camera.bookmarks; }},
+      {"local hand", [&] { return game->hands; }},
+      {"remote glows", [&] { return game->glows; }},
+      {"mobiles checked", [&] { return SyncCount(kSyncMobiles); }},
+      {"deleted", [&] { return SyncCount(kSyncDeletions); }},
+      {"ring request", [&] { return game->influenceUpdate; }},
+      {"camera", [&] { return camera.turns; }},
+      {"low memory", [&] { return game->lowMemory; }},
+      {"script reset", [&] { return game->scriptResetRequest; }},
+  };
   struct Trace {
-    std::vector<int32_t> numbers;
-    std::vector<std::string> names;
+    std::vector<Picture> pictures;
+    std::function<Picture()> take;
   } trace;
-  state_->SetWorldStepObserver(
-      [](int32_t number, const char* name, void* context) {
-        static_cast<Trace*>(context)->numbers.push_back(number);
-        static_cast<Trace*>(context)->names.push_back(name);
-      },
-      &trace);
-  const int32_t before = turnstandin::Calls();
-  state_->ProcessTurn();
-  ASSERT_EQ(trace.names.size(), std::size(kOrder));
-  for (size_t i = 0; i < std::size(kOrder); ++i) {
-    EXPECT_EQ(trace.numbers[i], static_cast<int32_t>(i) + 1);
-    EXPECT_EQ(trace.names[i], kOrder[i]);
+  trace.take = [&] {
+    Picture p{turnstandin::Calls(), turnstandin::LastCall(), {}};
+    for (const auto& r : readings) p.values.push_back(r.second());
+    return p;
+  };
+  game->SetWorldStepObserver([](int32_t, const char*, void* t) {
+    auto* trace = static_cast<Trace*>(t);
+    trace->pictures.push_back(trace->take());
+  }, &trace);
+  // The second turn is a tenth, so the ring request is served; a reset asked;
+  // the day moves.
+  GetGameDate().SetLandDefaults();
+  game->data.gameTurn = 9;
+  game->influenceUpdate = 1;
+  game->scriptResetRequest = 1;
+  TW3DPhysicsSetGround(nullptr);
+  ClearSyncCounts();
+  // The turn's parts, so that the last picture is the world step's end.
+  game->BeginTurn();
+  game->UpdateWorld();
+  trace.pictures.push_back(trace.take());
+  game->EndTurn();
+
+  // Each step's effects, in the order seen: a stand-in's call, or a probe
+  // that changed.
+  std::vector<std::string> seen;
+  ASSERT_EQ(trace.pictures.size(), 43u);
+  for (size_t step = 0; step + 1 < trace.pictures.size(); ++step) {
+    const Picture& before = trace.pictures[step];
+    const Picture& after = trace.pictures[step + 1];
+    const std::string at = std::to_string(step + 1) + " ";
+    if (after.standInCalls != before.standInCalls) seen.push_back(at + after.standIn);
+    for (size_t i = 0; i < readings.size(); ++i)
+      if (after.values[i] != before.values[i]) seen.push_back(at + readings[i].first);
   }
-  // The steps whose subsystems are missing called their stand-ins (and the turn's start and end theirs).
-  EXPECT_GT(turnstandin::Calls() - before, 30);
+  const std::vector<std::string> expected = {
+      "1 WhaleProcessAll",         "2 UpdateSkyLighting",        "3 ClimatePackedWind",
+      "4 particles' pre-turn",     "5 date",                     "6 rings followed",
+      "7 player turns",            "8 DanceProcessAll",          "9 GlobalGameListsProcessAll",
+      "10 ForestProcessAll",       "11 creatures asked",         "12 FireEffectProcessAll",
+      "13 BallProcessAll",         "14 ReactionProcessAll",      "15 SpellProcessAll",
+      "16 spot visual stepped",    "17 FireFlyProcessAll",       "18 physics ground",
+      "19 particles' turn",        "20 script host",             "21 help",
+      "22 HelpProfileProcessTurn", "23 hour",                    "24 WeatherThingProcessAll",
+      "25 bookmarks",              "26 ScriptHighlightProcessAll", "27 ClimateUpdate",
+      "28 BeliefProcessAll",       "29 local hand",              "30 remote glows",
+      "31 mobiles checked",        "32 deleted",                 "33 RewardProcessAll",
+      "34 SpookyVoicesUpdate",     "35 HelpSpritesGuidanceUpdate", "36 ConfirmationUpdate",
+      "37 ring request",           "38 camera",                  "39 FragmentReleaseAll",
+      "40 MultiplayerDatabaseTick", "41 low memory",             "42 script reset",
+  };
+  // Compared as lines: a difference shows whole.
+  const auto lines = [](const std::vector<std::string>& v) {
+    std::string text;
+    for (const std::string& line : v) text += line + "\n";
+    return text;
+  };
+  EXPECT_EQ(lines(seen), lines(expected));
 
   // Paused: the world's step does not run; the real turn count still rises.
-  trace.names.clear();
-  state_->flags |= kGamePaused;
-  const int32_t turn = state_->data.gameTurn;
-  const int32_t steps = state_->data.turnSteps;
-  state_->ProcessTurn();
-  EXPECT_TRUE(trace.names.empty());
-  EXPECT_EQ(state_->data.gameTurn, turn);
-  EXPECT_EQ(state_->data.turnSteps, steps + 1);
+  trace.pictures.clear();
+  game->flags |= kGamePaused;
+  const int32_t turn = game->data.gameTurn;
+  const int32_t steps = game->data.turnSteps;
+  game->ProcessTurn();
+  EXPECT_TRUE(trace.pictures.empty());
+  EXPECT_EQ(game->data.gameTurn, turn);
+  EXPECT_EQ(game->data.turnSteps, steps + 1);
+  game->SetWorldStepObserver(nullptr, nullptr);
+  SetObjectNeighbours(&objects);
+  InfluenceRing::RemoveAll();
+  DeleteAllWorldThings();
+  game->services.particles = keptParticles;
+  game->services.script = keptScript;
+  game->services.help = keptHelp;
+  game->services.camera = keptCamera;
 }
 
 TEST_F(GameTurnTest, TheTurnRunsAQueuedWalkersSideLookAheadAfterItsOwnProcessing) {

@@ -16,6 +16,7 @@
 #include "game/core/kernel/mapcoords.h"
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/gamestate.h"
+#include "game/core/state/network.h"
 #include "game/world/landground.h"
 #include "game/world/landload.h"
 #include "platform/net/session.h"
@@ -38,6 +39,8 @@ struct RunResult {
   int32_t scriptTurns = 0;
   int32_t statisticsSteps = 0;
   float groundAtCentre = 0.0f;
+  // Each sync counter summed over the world's steps of every turn.
+  uint64_t counted[kSyncCounterCount] = {};
 };
 
 // Each command a player sends draws from the synchronized generator, as a
@@ -95,6 +98,8 @@ class HeadlessGame : public testsupport::GameHeapTest {
       EXPECT_TRUE(game->packet.FlushCommandPacket());
       game->ReadCommands();
       game->ProcessTurn();
+      const SyncRecord record = game->network.BuildSyncRecord();
+      for (uint32_t i = 0; i < kSyncCounterCount; ++i) out.counted[i] += record.words[3 + i];
     }
     out.gameTurn = game->data.gameTurn;
     out.syncSeed = game->data.syncSeed;
@@ -126,6 +131,11 @@ TEST_F(HeadlessGame, ThousandTurnsOfTheDefaultLandRunAlikeTwice) {
   EXPECT_EQ(second.syncSeed, first.syncSeed);
   EXPECT_EQ(second.dispatched, first.dispatched);
   EXPECT_EQ(second.groundAtCentre, first.groundAtCentre);
+  // The sync counters: every player's turn, and the land's mobile things
+  // joining the sync check each turn; the second run counts the same.
+  EXPECT_EQ(first.counted[kSyncPlayers], 8u * kTurns);
+  EXPECT_GT(first.counted[kSyncMobiles], 0u);
+  for (uint32_t i = 0; i < kSyncCounterCount; ++i) EXPECT_EQ(second.counted[i], first.counted[i]) << "sync counter " << i;
 }
 
 }  // namespace

@@ -21,21 +21,39 @@
 #include "game/core/state/network.h"
 #include "game/core/state/savegame.h"
 #include "game/core/state/syncstate.h"
+#include "game/player/gamestats.h"
+#include "game/player/interfacestatus.h"
+#include "game/player/playerneighbours.h"
+#include "game/world/things/object.h"
+#include "game/core/balance/inforecords.h"
 #include "platform/net/session.h"
 #include "tests/support/game_heap.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-// Counts what reached this machine's side.
+// Counts what reached this machine's side. Its clock keeps a rate and the
+// rate it resumes with, as the game's clock does: a rate set while paused
+// waits for the resume.
 struct RecordingLocal : NetworkLocal {
   std::vector<std::string> messages;
   int pauses = 0, resumes = 0, resyncs = 0, keysCleared = 0, quits = 0, chats = 0, outOfSync = 0, statistics = 0;
-  float rate = -1.0f;
+  float rate = 1.0f;
+  float savedRate = 1.0f;
   ChatPacket lastChat;
-  void SetClockRate(float r) override { rate = r; }
-  void PauseClock() override { ++pauses; }
-  void ResumeClock() override { ++resumes; }
+  void SetClockRate(float r) override {
+    if (rate == 0.0f) savedRate = r;
+    else rate = r;
+  }
+  void PauseClock() override {
+    ++pauses;
+    savedRate = rate;
+    rate = 0.0f;
+  }
+  void ResumeClock() override {
+    ++resumes;
+    rate = savedRate;
+  }
   void ResyncClock() override { ++resyncs; }
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
   void ShowOutOfSync() override { ++outOfSync; }
@@ -227,16 +245,20 @@ TEST_F(NetworkTest, SessionEventsPaceAndPauseTheGameAndReportErrors) {
   net.HandleEvent(e);
   EXPECT_TRUE(game_->IsPaused());
   EXPECT_EQ(local_.pauses, 1);
-  // The pace while paused is kept for the resume, the clock is left alone.
+  EXPECT_FLOAT_EQ(local_.rate, 0.0f);
+  // The pace while paused is kept for the resume: the clock stays stopped
+  // and then runs at the new pace.
   TWSessionEvent pace;
   pace.type = kNetEventIdlePeriod;
   pace.value = 200;
   net.HandleEvent(pace);
-  EXPECT_FLOAT_EQ(local_.rate, 2.0f);
+  EXPECT_FLOAT_EQ(local_.rate, 0.0f);
+  EXPECT_FLOAT_EQ(net.turnRate, 0.5f);
   e.type = kNetEventResume;
   net.HandleEvent(e);
   EXPECT_FALSE(game_->IsPaused());
   EXPECT_EQ(local_.resumes, 1);
+  EXPECT_FLOAT_EQ(local_.rate, 0.5f);
 
   e = TWSessionEvent{};
   e.type = kNetEventServerError;
@@ -322,9 +344,103 @@ TEST_F(NetworkTest, TheSyncRecordFollowsTheSharedStateOnly) {
   game_->players[1].type = kPlayerComputer;
   EXPECT_NE(net.BuildSyncRecord().words[2], moved);
   // A counter.
-  ++net.counters[kSyncMobiles];
+  CountSync(kSyncMobiles);
   EXPECT_EQ(net.BuildSyncRecord().words[3 + kSyncMobiles], 1u);
   thing->Remove(true);
+}
+
+// 6001: the leaving hand lets go of what it held, which goes with it on
+// every machine; the computer takes the player over unless the game was
+// reported already, and the notice shows only for a player it did not take.
+TEST_F(NetworkTest, APlayerWhoLeavesLosesWhatItHeldAndTheComputerTakesItOver) {
+  ASSERT_EQ(game_->map.Init(64, 64, 0), 1);
+  Network& net = game_->network;
+  GInterfaceStatus* status = game_->players[1].GetFirstInterfaceStatus();
+  ASSERT_NE(status, nullptr);
+  auto hold = [&] {
+    auto* thing = new (__FILE__, __LINE__) Object(MapCoords(65536 * 10, 65536 * 10), &ObjectInfoTable()[1]);
+    EXPECT_TRUE(status->PushHeld(thing));
+    return thing;
+  };
+
+  // Reported: no take-over, so the notice.
+  game_->statisticsFlag = 1;
+  Object* first = hold();
+  net.PlayerLeft(u"One", 1);
+  EXPECT_EQ(status->GetHeldObject(), nullptr);
+  EXPECT_NE(first->flags & kThingRemoved, 0u);
+  EXPECT_EQ(game_->players[1].type, kPlayerHuman);
+  ASSERT_EQ(local_.messages.size(), 1u);
+  EXPECT_EQ(local_.messages[0], "One has left the game");
+
+  // Not reported: the computer takes the player over, and says nothing.
+  game_->statisticsFlag = 0;
+  Object* second = hold();
+  net.PlayerLeft(u"One", 1);
+  EXPECT_NE(second->flags & kThingRemoved, 0u);
+  EXPECT_EQ(game_->players[1].type, kPlayerComputer);
+  ASSERT_NE(game_->players[1].GetGameStats(), nullptr);
+  EXPECT_EQ(game_->players[1].GetGameStats()->leaving, 1u);
+  EXPECT_EQ(local_.messages.size(), 1u);
+  EXPECT_EQ(game_->players[0].type, kPlayerHuman);
+
+  // A number outside the session's players is refused, touching nothing.
+  net.PlayerLeft(u"Ghost", 5);
+  EXPECT_EQ(net.refusedEvents, 1u);
+  EXPECT_EQ(local_.messages.size(), 1u);
+}
+
+// A canned phrase reaches the creatures as its number: the words are each
+// machine's own language text and never enter the shared state.
+TEST_F(NetworkTest, ACannedPhraseIsHeardByItsNumber) {
+  struct Ears : PlayerNeighbours {
+    std::vector<int32_t> phrases;
+    std::vector<std::u16string> texts;
+    void CreatureHearsChat(GPlayer&, const char16_t* text, int32_t phrase, const char16_t*, int32_t) override {
+      phrases.push_back(phrase);
+      texts.emplace_back(text != nullptr ? text : u"");
+    }
+  } ears;
+  struct WordyLocal : RecordingLocal {
+    std::u16string PhraseText(int32_t) override { return u"this machine's words"; }
+  } wordy;
+  SetPlayerNeighbours(&ears);
+  game_->network.SetLocal(&wordy);
+  Creature* body = reinterpret_cast<Creature*>(&ears);  // only its presence is read
+  game_->players[0].creature = body;
+  game_->players[1].creature = body;
+  ChatPacket p;
+  p.writer = 1;
+  p.phrase = true;
+  p.phraseIndex = 7;
+  CommandRecord phrase;
+  ASSERT_TRUE(WriteChatPacket(p, &phrase));
+  game_->dispatcher.Dispatch(phrase, 1);
+  game_->dispatcher.Dispatch(Chat(1, u"typed"), 1);
+  game_->players[0].creature = nullptr;
+  game_->players[1].creature = nullptr;
+  SetPlayerNeighbours(nullptr);
+  game_->network.SetLocal(&local_);
+  // The writer's creature and the other's, for each line.
+  EXPECT_EQ(ears.phrases, (std::vector<int32_t>{7, 7, -1, -1}));
+  EXPECT_EQ(ears.texts, (std::vector<std::u16string>{u"", u"", u"typed", u"typed"}));
+}
+
+// The commands a turn ran and refused are in its sync record.
+TEST_F(NetworkTest, TheRecordCountsTheCommandsRunAndRefused) {
+  ClearSyncCounts();
+  CommandRecord hour;
+  hour.SetCode(kCmdSetTimeOfDay);
+  hour.SetFloat(16, 12.0f);
+  game_->dispatcher.Dispatch(hour, 0);
+  game_->dispatcher.Dispatch(hour, 0);
+  game_->dispatcher.Dispatch(Chat(0, u"not mine"), 1);  // runs, and refuses the forged writer
+  const SyncRecord r = game_->network.BuildSyncRecord();
+  EXPECT_EQ(r.words[3 + kSyncCommands], 3u);
+  EXPECT_EQ(r.words[3 + kSyncRefused], 1u);
+  // Read and reset with the turn's packets.
+  game_->network.ProcessTurnPackets();
+  EXPECT_EQ(game_->network.BuildSyncRecord().words[3 + kSyncCommands], 0u);
 }
 
 TEST_F(NetworkTest, TheNetworksCommandRows) {

@@ -38,7 +38,7 @@ class Neighbours : public PlayerNeighbours {
   void ShowPlayerDefeatedMessage(const GPlayer& p) override { messages.push_back(p.number); }
   void ShowEndGameBox(const EndGameBoxFields& f) override { boxes.push_back(f); }
   void PopSetupBox() override { ++pops; }
-  void CreatureHearsChat(GPlayer& p, const char16_t*, const char16_t*, int32_t flags) override {
+  void CreatureHearsChat(GPlayer& p, const char16_t*, int32_t, const char16_t*, int32_t flags) override {
     heard.push_back(p.number * 10 + flags);
   }
   void SpeakMultiplayerPhrase(int32_t text) override { spoken.push_back(text); }
@@ -292,11 +292,11 @@ TEST_F(PlayerTurn, ChatIsHeardByTheWritersAndTheRecipientsCreatures) {
   Creature* body = reinterpret_cast<Creature*>(&n);  // only its presence is read
   for (int32_t i = 0; i < 4; ++i) game->players[i].creature = body;
   const uint8_t toTwoTwice[2] = {2, 2};
-  CreaturesHearChat(1, toTwoTwice, 2, u"hi", u"Rival");
+  CreaturesHearChat(1, toTwoTwice, 2, u"hi", -1, u"Rival");
   // The writer hears its own line (flags 4); player 2 once per byte naming it.
   EXPECT_EQ(n.heard, (std::vector<int32_t>{14, 20, 20}));
   n.heard.clear();
-  CreaturesHearChat(1, nullptr, 0, u"all", u"Rival");
+  CreaturesHearChat(1, nullptr, 0, u"all", -1, u"Rival");
   EXPECT_EQ(n.heard, (std::vector<int32_t>{14, 0, 20, 30}));
   for (int32_t i = 0; i < 4; ++i) game->players[i].creature = nullptr;
 

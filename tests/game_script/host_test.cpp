@@ -12,6 +12,7 @@
 #include "game/script/nativetable.h"
 #include "game/script/natives/natives.h"
 #include "game/script/scriptdll.h"
+#include "game/script/scriptmanage.h"
 #include "game/core/kernel/landscapequery.h"
 #include "game/world/things/mobile.h"
 #include "tests/game_script/script_world.h"
@@ -402,6 +403,68 @@ TEST_F(ScriptHostTest, HelpScriptsGiveWayToTheHelpSystemsTask) {
   EXPECT_FALSE(Host().IsScriptRunning("H2"));
   EXPECT_EQ(help.cleared, 2);
   game_->services.helpScripts = saved;
+}
+
+// In a networked game the host starts only the multiplayer kinds (mask
+// 0x60: a help script gives 0), and compiles nothing: every machine runs the
+// scripts the session began with.
+TEST_F(ScriptHostTest, ANetworkedGameStartsOnlyMultiplayerScriptsAndCompilesNone) {
+  ASSERT_TRUE(Host().LoadScriptMachine());
+  Quest("kinds.txt", "global Stage = 0\n"
+                     "begin script Plain\nstart\n\twait until 1 == 2\nend script Plain\n"
+                     "begin help script Helper\nstart\n\twait until 1 == 2\nend script Helper\n"
+                     "begin multiplayer script Net\nstart\n\twait until 1 == 2\nend script Net\n"
+                     "begin multiplayer help script NetHelper\nstart\n\twait until 1 == 2\nend script NetHelper\n");
+  ASSERT_EQ(Host().CompileScript("kinds.txt"), 0) << Host().LastMessage();
+  game_->gameMode = 2;
+  struct Case {
+    const char* script;
+    bool starts;
+  };
+  for (const Case& c : {Case{"Plain", false}, Case{"Helper", false}, Case{"Net", true}, Case{"NetHelper", true}})
+    EXPECT_EQ(Host().StartScriptTask(c.script) != 0, c.starts) << c.script;
+  EXPECT_TRUE(Host().IsScriptRunning("Net"));
+  // Nothing compiles, nothing is reset.
+  Quest("more.txt", "global Marker = 5\nbegin script More\nstart\n\twait until 1 == 2\nend script More\n");
+  Quest("more_list.txt", "more.txt\n");
+  EXPECT_EQ(Host().CompileScript("more.txt"), 0);
+  EXPECT_EQ(Host().CompileScriptList("more_list.txt"), 0);
+  EXPECT_EQ(Host().StartScriptTask("More"), 0u) << "never compiled";
+  EXPECT_TRUE(Host().IsScriptRunning("Net")) << "no reset";
+  game_->gameMode = 0;
+}
+
+// The script references' table: slots are taken from the cursor on (1 after
+// a reset), in order, wrapping from 511 to 1; a full table gives 0.
+TEST_F(ScriptHostTest, ReferenceSlotsAreTakenInOrderAndWrapAndAFullTableGivesNone) {
+  ScriptManage::ClearAll();
+  ScriptManage::cursor = 1;
+  std::vector<GameThingWithPos*> things;
+  const auto make = [&] {
+    things.push_back(new (__FILE__, __LINE__) GameThingWithPos());
+    return things.back();
+  };
+  EXPECT_EQ(ScriptManage::GetHandle(make(), 0), 1);
+  EXPECT_EQ(ScriptManage::GetHandle(make(), 0), 2);
+  EXPECT_EQ(ScriptManage::GetHandle(things[0], 0), 1) << "a thing keeps its one handle";
+  // From near the end: 510, 511, then round to the first free slot, 3.
+  ScriptManage::cursor = 510;
+  EXPECT_EQ(ScriptManage::GetHandle(make(), 0), 510);
+  EXPECT_EQ(ScriptManage::GetHandle(make(), 0), 511);
+  EXPECT_EQ(ScriptManage::GetHandle(make(), 0), 3);
+  // Fill the rest (4 .. 509): 511 things in all, then no more.
+  for (int32_t slot = 4; slot <= 509; ++slot) ASSERT_EQ(ScriptManage::GetHandle(make(), 0), slot);
+  GameThingWithPos* late = make();
+  EXPECT_EQ(ScriptManage::GetHandle(late, 0), 0);
+  EXPECT_EQ(ScriptManage::FindOrAddHandle(late), 0);
+  EXPECT_EQ(ScriptManage::GetThing(0), nullptr);
+  EXPECT_EQ(ScriptManage::GetThing(512), nullptr);
+  // The sweep frees the slots no reference holds: a thing then finds the
+  // first free slot from 1.
+  ScriptManage::Sweep();
+  EXPECT_EQ(ScriptManage::FindOrAddHandle(late), 1);
+  ScriptManage::ClearAll();
+  for (GameThingWithPos* t : things) t->Remove(true);
 }
 
 TEST_F(ScriptHostTest, NativeNotBuiltStopsItsTaskAndTheGameGoesOn) {

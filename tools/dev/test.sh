@@ -22,6 +22,9 @@ CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -D
 cmake --build "$BUILD" -j "$JOBS"
 
 phase "tests"
+# Hermetic: nothing of a desktop session reaches the tests (ctest clears the
+# same for each test; see veldmark_test_environment in cmake/Veldmark.cmake).
+unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS XDG_SESSION_TYPE
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 # The OpenGL driver's own allocations are not ours to free (see the file).
 export LSAN_OPTIONS="suppressions=$ROOT/tools/dev/lsan.supp"

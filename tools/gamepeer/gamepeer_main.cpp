@@ -140,7 +140,7 @@ Object* MakeThingAt(int32_t row, int32_t column) {
 void MakeThingRow(const CheckedCommand& c, void*) {
   const int32_t row = c.record->Int16(8);
   const int32_t column = c.record->Int16(10);
-  if (MakeThingAt(row, column) != nullptr) ++g_world.game->network.counters[kSyncMobiles];
+  MakeThingAt(row, column);
 }
 
 void BallsRow(const CheckedCommand& c, void*) {
@@ -180,7 +180,6 @@ void DeleteRow(const CheckedCommand& c, void*) {
   g_world.Log("delete " + std::to_string(c.sender) + " removed " + std::to_string(c.record->ObjectOffset()) + " at " +
               std::to_string(g_world.game->data.gameTurn + 1));
   c.thing->Remove(false);
-  ++g_world.game->network.counters[kSyncDeletions];
 }
 
 // This machine's side of the network: it only logs the chat lines that
@@ -457,7 +456,7 @@ int main(int argc, char** argv) {
         std::fprintf(sync, "%s\n", SyncLine(game->data.gameTurn, game->network.lastRecord).c_str());
         std::fflush(sync);
         // A test-only fault: this machine alone counts one more mobile thing.
-        if (o.bumpAt >= 0 && turn == static_cast<uint32_t>(o.bumpAt)) ++game->network.counters[kSyncMobiles];
+        if (o.bumpAt >= 0 && turn == static_cast<uint32_t>(o.bumpAt)) CountSync(kSyncMobiles);
         if (o.dumps.count(turn) != 0) WriteFile(o.out + "/dump_" + std::to_string(turn) + ".txt", g_world.Text());
         if (game->network.outOfSync && !oosLogged) {
           oosLogged = true;

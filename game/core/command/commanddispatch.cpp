@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/core/command/commandcodes.h"
+#include "game/core/kernel/synccounters.h"
 #include "game/core/local/debuglog.h"
 
 namespace {
@@ -44,6 +45,7 @@ CommandResult CommandDispatcher::Dispatch(const CommandRecord& record, int32_t s
   command.sender = sender;
   command.thing = check.thing;
   command.variant = check.row->variant;
+  CountSync(kSyncCommands);
   slot.handler(command, slot.context);
   return CommandResult::Handled;
 }

@@ -75,7 +75,10 @@ class CameraSystem {
   virtual ScriptCameraControl& ScriptCamera();
   virtual void Start() {}
   virtual void Stop() {}
+  // The turn's camera step: its mode stack purged, then the modes' turn.
   virtual void ProcessTurn() {}
+  // The bookmarks' turn (their flights and markers), earlier in the turn.
+  virtual void ProcessBookmarks() {}
   virtual void FrameUpdate() {}
   // Told every land point picked under the pointer.
   virtual void LandPicked(const TW3DVector& /*point*/) {}

@@ -8,6 +8,7 @@
 #include "game/core/kernel/gameunits.h"
 #include "game/core/kernel/landscapequery.h"
 #include "game/core/kernel/mapgeometry.h"
+#include "game/core/kernel/synccounters.h"
 #include "game/core/kernel/thingtable.h"
 #include "tw3dlib/maths/vector.h"
 
@@ -122,6 +123,7 @@ void ProcessDeferredDeletions(bool deleteAll) {
       node->onDeferredList = false;
       --g_deferredCount;
       node->flags |= kThingDeletionGrace;
+      CountSync(kSyncDeletions);
       node->Delete();
     }
   } while (deleteAll && g_deferredCount != 0);

@@ -1,6 +1,7 @@
 #include "game/core/kernel/gdata.h"
 
 #include "game/core/kernel/formationinfo.h"
+#include "game/core/kernel/synccounters.h"
 #include "game/core/local/debuglog.h"
 #include "platform/twlog/tw_assert.h"
 #include "twlib/util/twrandom.h"
@@ -37,6 +38,8 @@ uint32_t GData::Rand(uint32_t n, const char* file, int32_t line) {
     GameLogPrintf(GameLog::Rand, "Rand(). Seed %d, GameTurn %d, (%s:%d)\nStack: %s\n", static_cast<int32_t>(syncSeed),
                   gameTurn, file, line, GetCurrentStackString());
   }
+  // Only the synchronized seed's draws count (the quick seed is local).
+  if (n != 0) CountSync(kSyncDraws);
   return IntDraw(n, &syncSeed);
 }
 
@@ -45,6 +48,7 @@ float GData::FloatRand(float x, const char* file, int32_t line) {
     GameLogPrintf(GameLog::Rand, "FloatRand(). Seed %d, GameTurn %d, (%s:%d)\nStack:%s\n",
                   static_cast<int32_t>(syncSeed), gameTurn, file, line, GetCurrentStackString());
   }
+  if (x != 0.0f) CountSync(kSyncDraws);
   return FloatDraw(x, &syncSeed);
 }
 

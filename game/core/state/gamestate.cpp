@@ -427,12 +427,12 @@ void GameState::ProcessHelp() { services.help->ProcessTurn(); }
 void GameState::ProcessAdvisers() { turnstandin::HelpProfileProcessTurn(); }
 void GameState::AdvanceTime() { AdvanceTimeOfDay(GetGameDate().timeOfDayRate * 0.1f, 0.1f); }
 void GameState::ProcessWeatherThings() { turnstandin::WeatherThingProcessAll(); }
-void GameState::ProcessBookmarks() { turnstandin::BookmarkProcessAll(); }
+void GameState::ProcessBookmarks() { services.camera->ProcessBookmarks(); }
 void GameState::ProcessScriptHighlights() { turnstandin::ScriptHighlightProcessAll(); }
 void GameState::UpdateClimate() { turnstandin::ClimateUpdate(); }
 void GameState::ProcessBeliefs() { turnstandin::BeliefProcessAll(); }
 void GameState::ProcessHand() {
-  turnstandin::HandProcessTurn();
+  ProcessLocalHand();
   // Every status of every player, on every machine.
   UpdateAllStatuses();
 }
@@ -448,21 +448,20 @@ void GameState::UpdateGuidance() {
 
 void GameState::UpdateConfirmations() { turnstandin::ConfirmationUpdate(); }
 
-void GameState::ProcessCamera() {
-  turnstandin::CameraPurgeModes();
-  services.camera->ProcessTurn();
-}
+void GameState::ProcessCamera() { services.camera->ProcessTurn(); }
 
 void GameState::ReleaseFragments() { turnstandin::FragmentReleaseAll(); }
 void GameState::TickMultiplayerDatabase() { turnstandin::MultiplayerDatabaseTick(0.1f); }
 
 void GameState::ApplyScriptReset() {
   if (scriptResetRequest == 0) return;
-  turnstandin::ClearScriptObjectSlots();
+  // The things scripts hold are let go before the machine reboots.
+  ScriptManage::ReleaseAll();
   services.script->Reset();  // reboots the machine and clears the host's lists
   services.script->StartScript("KeepRunningControl");
   tutorial = 0;
-  turnstandin::ResetScriptInteraction();
+  // Whatever the scripts restricted on the player's side is free again.
+  script.SetInterfaceInteraction(0);
   scriptResetRequest = 0;
 }
 

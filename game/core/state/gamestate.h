@@ -185,6 +185,9 @@ class GameState : public GameThing, public PlayerWorld {
   void UpdateClimate();             // 27
   void ProcessBeliefs();            // 28
   void ProcessHand();               // 29
+  // The local hand's turn (its grain, its held thing), within step 29: the
+  // local game object's; nothing headless.
+  virtual void ProcessLocalHand() {}
   // 30: the other players' hand glows: local display, the local game object's.
   virtual void UpdateRemoteHandGlows() {}
   void AddPositionsToSyncCheck();   // 31
@@ -270,6 +273,10 @@ class GameState : public GameThing, public PlayerWorld {
   uint8_t influenceUpdate = 0;
   uint8_t scriptResetRequest = 0;
   int32_t tutorial = 0;
+  // The game was reported (its online statistics go out): a player who
+  // leaves is then not handed to the computer. Nothing sets it until the
+  // statistics database exists.
+  uint8_t statisticsFlag = 0;
   int32_t statisticsSteps = 0;
   GameArea* areas = nullptr;  // newest first
   int32_t areaCount = 0;

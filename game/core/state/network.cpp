@@ -11,12 +11,14 @@
 #include "game/core/state/syncstate.h"
 #include "game/player/playerchat.h"
 #include "game/core/state/turnstandins.h"
+#include "game/player/gamestats.h"
 #include "game/player/ginterface.h"
 #include "game/player/interfacestatus.h"
 #include "platform/net/session.h"
 #include "platform/twlog/tw_debug_printf.h"
 #include "platform/twlog/tw_registry.h"
 #include "platform/win/file.h"
+#include "game/world/things/object.h"
 #include "twlib/memory/heapstore.h"
 
 namespace {
@@ -59,7 +61,10 @@ void SyncRecord::Serialise(uint8_t out[kSyncRecordWords * 4]) const {
     for (uint32_t b = 0; b < 4; ++b) out[4 * i + b] = static_cast<uint8_t>(words[i] >> (8 * b));
 }
 
-Network::Network(GameState& game) : game_(game) {}
+Network::Network(GameState& game) : game_(game) {
+  // A new game counts from nothing.
+  ClearSyncCounts();
+}
 
 int32_t Network::Setup(const char* /*playerName*/) {
   // The lobbies close while the game runs; the one in use stays the
@@ -100,7 +105,7 @@ void Network::ResetForSession() {
   outOfSyncTurn = -1;
   lastChecksum = 0;
   syncsSent = 0;
-  for (uint32_t& c : counters) c = 0;
+  ClearSyncCounts();
 }
 
 std::string Network::FilePath(const char* name) const { return folder_.empty() ? name : folder_ + "\\" + name; }
@@ -117,7 +122,7 @@ void Network::ProcessTurnPackets() {
   ReadPackets();
   // The per-turn reset: the staging record's code and the per-turn counters.
   game_.packet.Outgoing().SetCode(0);
-  for (uint32_t& c : counters) c = 0;
+  ClearSyncCounts();
 }
 
 int Network::ReadPackets() {
@@ -139,7 +144,7 @@ int Network::ReadPackets() {
   uint32_t length = 0;
   int32_t writer = 0;
   while (session->GetSuperPacketNextData(&data, &length, &writer) == TW_OK) game_.dispatcher.ReadBlock(data, length, writer);
-  counters[kSyncRefused] += game_.dispatcher.RefusedCount() - refusedBefore;
+  CountSync(kSyncRefused, game_.dispatcher.RefusedCount() - refusedBefore);
   if (networked) SendSync();
   return 1;
 }
@@ -151,7 +156,7 @@ SyncRecord Network::BuildSyncRecord() {
   // The game's own sync value: the mobile things' running check and a digest
   // of the whole shared state (things, generator, players).
   r.words[2] = game_.syncCheck + ComputeStateDigest(game_);
-  for (uint32_t i = 0; i < kSyncCounterCount; ++i) r.words[3 + i] = counters[i];
+  for (uint32_t i = 0; i < kSyncCounterCount; ++i) r.words[3 + i] = SyncCount(static_cast<SyncCounter>(i));
   if (HeapStore* heap = GetGameHeap()) {
     r.heapUsed = heap->UsedMemory();
     r.heapKey = heap->NextKey();
@@ -242,16 +247,18 @@ void Network::HandleEvent(const TWSessionEvent& event) {
         break;
       }
       const float rate = 100.0f / static_cast<float>(event.value);
-      if (game_.IsMultiplayer()) {
-        if (game_.IsPaused()) resumeRate_ = rate;
-        else local_->SetClockRate(rate);
-      }
+      // A paused clock keeps the pace for its resume (the clock's own rule).
+      if (game_.IsMultiplayer()) local_->SetClockRate(rate);
       turnRate = rate;
       break;
     }
-    case kNetEventPlayerLeft:
-      PlayerLeft();
+    case kNetEventPlayerLeft: {
+      std::u16string name;
+      int32_t number = -1;
+      if (game_.session != nullptr) game_.session->GetLastJoinChannelInfo(&name, &number);
+      PlayerLeft(name, number);
       break;
+    }
     case kNetEventResume:
       local_->ResumeClock();
       game_.flags &= ~kGamePaused;
@@ -279,10 +286,22 @@ void Network::HandleEvent(const TWSessionEvent& event) {
   }
 }
 
-void Network::PlayerLeft() {
-  std::u16string name;
-  int32_t number = -1;
-  if (game_.session != nullptr) game_.session->GetLastJoinChannelInfo(&name, &number);
+namespace {
+
+// The leaving player's interface for its session number: the one in that
+// network slot, else (a record set up without network slots: tools, tests)
+// its only interface.
+GInterface* LeavingInterface(const GPlayer& player, int32_t number) {
+  if (GInterface* face = player.GetInterface(number)) return face;
+  if (player.CountInterfaces() != 1) return nullptr;
+  for (int32_t slot = 0; slot < kPlayerInterfaceSlots; ++slot)
+    if (GInterface* face = player.GetInterface(slot)) return face;
+  return nullptr;
+}
+
+}  // namespace
+
+void Network::PlayerLeft(const std::u16string& name, int32_t number) {
   const std::string narrow = Narrow(name);
   if (number < 0) {
     if (game_.CountHumanAndComputerPlayers() < game_.CountPlayersInGame())
@@ -295,16 +314,38 @@ void Network::PlayerLeft() {
   }
   GPlayer* player = game_.GetPlayerBySessionPosition(number);
   if (player == nullptr || player->type == kPlayerUnused || player->type == kPlayerNeutral) return;
-  // The player's hand goes: its interface (the only one) leaves the session,
-  // and the computer takes the player over.
-  turnstandin::PlayerLeavingStep(player->number);
-  // (A networked human's interface stands in its network slot, not slot 0.)
-  GInterfaceStatus* status = player->GetFirstInterfaceStatus();
-  if (GInterface* hand = status != nullptr ? status->GetInterface() : nullptr) hand->SetActive(false);
-  if (player->type != kPlayerComputer) {
-    player->type = kPlayerComputer;
-    local_->ShowMessage(local_->PlayerLeftText(narrow));
+  GInterface* face = LeavingInterface(*player, number);
+  GInterfaceStatus* status = face != nullptr ? face->Status() : nullptr;
+  if (status != nullptr) {
+    // The player's own leaving step (its hand, the leash of its creature).
+    turnstandin::PlayerLeavingStep(player->number);
+    // What the hand held goes with it, on every machine alike.
+    if (Object* held = status->PopHeld(); held != nullptr && held->IsActive() != 0) held->Remove(false);
+    const bool wasActive = player->GetActiveInterfaceStatus() == status;
+    face->SetNetworkPlayer(nullptr);
+    face->SetActive(false);
+    if (wasActive) {
+      // Another machine of the same player takes the active mark; with none
+      // left the computer takes the player over, unless the game was
+      // reported already (its statistics flag).
+      GInterface* next = nullptr;
+      for (int32_t slot = 0; slot < kPlayerInterfaceSlots && next == nullptr; ++slot) {
+        GInterface* other = player->GetInterface(slot);
+        if (other != nullptr && other != face && other->NetworkPlayer() != nullptr) next = other;
+      }
+      if (next != nullptr) {
+        next->SetNetworkRole(1);
+      } else if (player->type != kPlayerComputer && game_.statisticsFlag == 0) {
+        if (player->defeated == 0) GameStats::RecordDefeat(player, 1);
+        // The computer player is not built: the kind alone changes when no
+        // computer player answers.
+        player->SetComputerControlled(true);
+        player->type = kPlayerComputer;
+      }
+    }
   }
+  // The notice, for a player the computer did not take over.
+  if (player->type != kPlayerComputer) local_->ShowMessage(local_->PlayerLeftText(narrow));
 }
 
 std::string Network::StateText() { return WriteStateText(game_); }
@@ -444,7 +485,7 @@ void ChatRow(const CheckedCommand& c, void* context) {
   ChatPacket packet;
   const ChatRefusal why = ReadChatPacket(*c.record, c.sender, &packet);
   if (why != ChatRefusal::None) {
-    ++game.network.counters[kSyncRefused];
+    CountSync(kSyncRefused);
     DebugPrintf("Network: chat from player %d refused: %s\n", c.sender, ChatRefusalText(why));
     return;
   }
@@ -452,9 +493,10 @@ void ChatRow(const CheckedCommand& c, void* context) {
   // Every machine: the creatures of the players the line concerns hear it.
   const GPlayer* from = game.GetPlayerBySessionPosition(c.sender);
   if (from == nullptr) return;
-  const std::u16string text = packet.phrase ? game.network.Local().PhraseText(packet.phraseIndex) : packet.text;
+  // A phrase goes as its number: its words are this machine's language text.
   const std::u16string speaker(from->name);
-  CreaturesHearChat(from->number, packet.addressed, packet.addressCount, text.c_str(), speaker.c_str());
+  CreaturesHearChat(from->number, packet.addressed, packet.addressCount, packet.phrase ? nullptr : packet.text.c_str(),
+                    packet.phrase ? packet.phraseIndex : -1, speaker.c_str());
 }
 
 void DebugSaveRequestRow(const CheckedCommand& c, void* context) {

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/kernel/synccounters.h"
 #include "game/core/state/netpackets.h"
 
 class GameState;
@@ -26,23 +27,10 @@ class TWSession;
 struct TWSessionEvent;
 
 inline constexpr uint32_t kSyncRecordWords = 20;
-inline constexpr uint32_t kSyncCounterCount = 16;
 inline constexpr int32_t kNetDebugSaveMaxNumber = 100;
 // The presence server's host name when the setup key names none.
 inline constexpr char kDefaultPingServer[] = "localhost";
 inline constexpr uint32_t kPingServerMaxChars = 255;
-
-// The per-turn counters the simulation counts into (sync record words
-// 3..18), in their fixed order.
-enum SyncCounter : uint32_t {
-  kSyncLivings = 0,
-  kSyncCreatures = 1,
-  kSyncTowns = 2,
-  kSyncCommands = 3,   // commands the dispatcher ran
-  kSyncRefused = 4,    // commands and blocks the dispatcher refused
-  kSyncMobiles = 5,
-  kSyncDeletions = 6,
-};
 
 // The sync record: 20 words, sent with every multiplayer turn.
 struct SyncRecord {
@@ -62,7 +50,8 @@ class NetworkLocal {
   virtual ~NetworkLocal() = default;
   // The network poll at the start of every turn's reading (lobby transport, mail).
   virtual void NetworkPoll() {}
-  // 2005 in a networked game: the clock's rate becomes 100 / the period.
+  // 2005 in a networked game: a running clock is folded and takes the rate
+  // (100 / the period); a paused one keeps it as the rate it resumes with.
   virtual void SetClockRate(float /*rate*/) {}
   virtual void PauseClock() {}
   virtual void ResumeClock() {}
@@ -133,6 +122,10 @@ class Network {
   int HandleSessionEvent();
   // One event (the session's queue, or tests).
   void HandleEvent(const TWSessionEvent& event);
+  // 6001: the player of session number `number` (-1: not a game player)
+  // left; its name is for the notice. The session's leave event comes here
+  // with the session's last-left name and number (tests call it directly).
+  void PlayerLeft(const std::u16string& name, int32_t number);
 
   // Network debug saves ("<continue slot folder>\\NetDebug<n>.sav"): written
   // at the end of the turns asked for.
@@ -152,7 +145,6 @@ class Network {
   SyncRecord lastRecord;
   uint32_t lastChecksum = 0;
   uint32_t syncsSent = 0;
-  uint32_t counters[kSyncCounterCount] = {};
   // Debug saves.
   uint8_t saving = 0;
   int32_t saveInterval = 100;
@@ -170,7 +162,6 @@ class Network {
   int32_t connectionWord = 0;
 
  private:
-  void PlayerLeft();
   void OutOfSync(const TWSessionEvent& event);
   void DataPacket(const TWSessionEvent& event);
   void Refuse(const std::string& why);
@@ -181,7 +172,6 @@ class Network {
   NetworkLocal nullLocal_;
   NetworkLocal* local_ = &nullLocal_;
   std::string folder_;
-  float resumeRate_ = 1.0f;
   // The debug save to load at the turn's end (-1: none).
   int32_t pendingLoad_ = -1;
 };

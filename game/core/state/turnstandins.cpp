@@ -5,73 +5,73 @@
 namespace turnstandin {
 namespace {
 int32_t g_calls = 0;
+const char* g_last = "";
+
+void Note(const char* name) {
+  ++g_calls;
+  g_last = name;
+}
 }  // namespace
 
 int32_t Calls() { return g_calls; }
+const char* LastCall() { return g_last; }
 
-void WhaleProcessAll() { ++g_calls; }
-void RefreshTerrainMaterialMap() { ++g_calls; }
-void RestartAmbientSoundMap() { ++g_calls; }
-void ResetLandscapeCaches() { ++g_calls; }
-void RefreshSkyAfterLoad() { ++g_calls; }
-void HelpAfterLoad() { ++g_calls; }
-void UpdateSkyLighting(float, float) { ++g_calls; }
+void WhaleProcessAll() { Note("WhaleProcessAll"); }
+void RefreshTerrainMaterialMap() { Note("RefreshTerrainMaterialMap"); }
+void RestartAmbientSoundMap() { Note("RestartAmbientSoundMap"); }
+void ResetLandscapeCaches() { Note("ResetLandscapeCaches"); }
+void RefreshSkyAfterLoad() { Note("RefreshSkyAfterLoad"); }
+void HelpAfterLoad() { Note("HelpAfterLoad"); }
+void UpdateSkyLighting(float, float) { Note("UpdateSkyLighting"); }
 void ClimatePackedWind(int8_t* x, int8_t* z) {
-  ++g_calls;
+  Note("ClimatePackedWind");
   // No climate: no wind.
   *x = 0;
   *z = 0;
 }
 
-void DanceProcessAll() { ++g_calls; }
-void GlobalGameListsProcessAll() { ++g_calls; }
-void ForestProcessAll() { ++g_calls; }
-void FireEffectProcessAll() { ++g_calls; }
-void BallProcessAll() { ++g_calls; }
-void ReactionProcessAll() { ++g_calls; }
-void SpellProcessAll() { ++g_calls; }
-void FireFlyProcessAll(bool) { ++g_calls; }
-void HelpProfileProcessTurn() { ++g_calls; }
-void WeatherThingProcessAll() { ++g_calls; }
-void BookmarkProcessAll() { ++g_calls; }
-void ScriptHighlightProcessAll() { ++g_calls; }
-void ClimateUpdate() { ++g_calls; }
-void ClearCurrentClimate() { ++g_calls; }
-void BeliefProcessAll() { ++g_calls; }
-void HandProcessTurn() { ++g_calls; }
+void DanceProcessAll() { Note("DanceProcessAll"); }
+void GlobalGameListsProcessAll() { Note("GlobalGameListsProcessAll"); }
+void ForestProcessAll() { Note("ForestProcessAll"); }
+void FireEffectProcessAll() { Note("FireEffectProcessAll"); }
+void BallProcessAll() { Note("BallProcessAll"); }
+void ReactionProcessAll() { Note("ReactionProcessAll"); }
+void SpellProcessAll() { Note("SpellProcessAll"); }
+void FireFlyProcessAll(bool) { Note("FireFlyProcessAll"); }
+void HelpProfileProcessTurn() { Note("HelpProfileProcessTurn"); }
+void WeatherThingProcessAll() { Note("WeatherThingProcessAll"); }
+void ScriptHighlightProcessAll() { Note("ScriptHighlightProcessAll"); }
+void ClimateUpdate() { Note("ClimateUpdate"); }
+void ClearCurrentClimate() { Note("ClearCurrentClimate"); }
+void BeliefProcessAll() { Note("BeliefProcessAll"); }
 
-void RewardProcessAll() { ++g_calls; }
-void SpookyVoicesUpdate() { ++g_calls; }
-void GuidanceUpdate() { ++g_calls; }
-void HelpSpritesGuidanceUpdate() { ++g_calls; }
-void ConfirmationUpdate() { ++g_calls; }
-void CameraPurgeModes() { ++g_calls; }
-void FragmentReleaseAll() { ++g_calls; }
-void MultiplayerDatabaseTick(float) { ++g_calls; }
-void ClearScriptObjectSlots() { ++g_calls; }
-void ResetScriptInteraction() { ++g_calls; }
-void DebugTextTurnStep() { ++g_calls; }
-void FreeDebugTextDeferred() { ++g_calls; }
-void ClearHelpMultiplayerWord() { ++g_calls; }
-void SoundMapTurnStep() { ++g_calls; }
-void SoundTagStep() { ++g_calls; }
-void UpdateAtmos(bool) { ++g_calls; }
-void ClearRemovedGlobalObjects() { ++g_calls; }
+void RewardProcessAll() { Note("RewardProcessAll"); }
+void SpookyVoicesUpdate() { Note("SpookyVoicesUpdate"); }
+void GuidanceUpdate() { Note("GuidanceUpdate"); }
+void HelpSpritesGuidanceUpdate() { Note("HelpSpritesGuidanceUpdate"); }
+void ConfirmationUpdate() { Note("ConfirmationUpdate"); }
+void FragmentReleaseAll() { Note("FragmentReleaseAll"); }
+void MultiplayerDatabaseTick(float) { Note("MultiplayerDatabaseTick"); }
+void DebugTextTurnStep() { Note("DebugTextTurnStep"); }
+void FreeDebugTextDeferred() { Note("FreeDebugTextDeferred"); }
+void ClearHelpMultiplayerWord() { Note("ClearHelpMultiplayerWord"); }
+void SoundMapTurnStep() { Note("SoundMapTurnStep"); }
+void SoundTagStep() { Note("SoundTagStep"); }
+void UpdateAtmos(bool) { Note("UpdateAtmos"); }
+void ClearRemovedGlobalObjects() { Note("ClearRemovedGlobalObjects"); }
 
-void SessionDebugStep() { ++g_calls; }
-void StatisticsStep() { ++g_calls; }
-void InternetWeatherTurn() { ++g_calls; }
-void SetHandGlow(int32_t, uint32_t, float, int32_t) { ++g_calls; }
-void NetworkStartStep() { ++g_calls; }
-void DrawSessionWaitScreen() { ++g_calls; }
-void ContinueShowsFrontEnd() { ++g_calls; }
-void LoadingStep() { ++g_calls; }
-void FirstSessionGreeting(bool) { ++g_calls; }
-void ReactivateMainMenu() { ++g_calls; }
-void UseRegistryProfile() { ++g_calls; }
-void EnginePostFrameStep() { ++g_calls; }
-void SaveContinueSlot(bool, int32_t) { ++g_calls; }
-void LocalPlayerFrameStep(int32_t) { ++g_calls; }
-void TempleFrameStep() { ++g_calls; }
-void PlayerLeavingStep(int32_t) { ++g_calls; }
+void SessionDebugStep() { Note("SessionDebugStep"); }
+void StatisticsStep() { Note("StatisticsStep"); }
+void InternetWeatherTurn() { Note("InternetWeatherTurn"); }
+void SetHandGlow(int32_t, uint32_t, float, int32_t) { Note("SetHandGlow"); }
+void NetworkStartStep() { Note("NetworkStartStep"); }
+void DrawSessionWaitScreen() { Note("DrawSessionWaitScreen"); }
+void ContinueShowsFrontEnd() { Note("ContinueShowsFrontEnd"); }
+void LoadingStep() { Note("LoadingStep"); }
+void FirstSessionGreeting(bool) { Note("FirstSessionGreeting"); }
+void ReactivateMainMenu() { Note("ReactivateMainMenu"); }
+void EnginePostFrameStep() { Note("EnginePostFrameStep"); }
+void LocalPlayerFrameStep(int32_t) { Note("LocalPlayerFrameStep"); }
+void TempleFrameStep() { Note("TempleFrameStep"); }
+void PlayerLeavingStep(int32_t) { Note("PlayerLeavingStep"); }
 }  // namespace turnstandin

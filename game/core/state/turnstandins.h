@@ -18,8 +18,10 @@ class TWSession;
 
 namespace turnstandin {
 
-// How many times the stand-ins ran (one counter for all; tests read it).
+// How many times the stand-ins ran (one counter for all) and the name of the
+// last one called ("" before any); tests read them.
 int32_t Calls();
+const char* LastCall();
 
 // ---- the world's step (GameState::UpdateWorld) ----
 void WhaleProcessAll();                  // GAME STATE: whales (features, animals)
@@ -36,14 +38,12 @@ void SpellProcessAll();                  // GAME STATE: spells (magic)
 void FireFlyProcessAll(bool night);      // GAME STATE: fireflies (features)
 void HelpProfileProcessTurn();           // local: the advisers (help)
 void WeatherThingProcessAll();           // GAME STATE: weather things (features: weather)
-void BookmarkProcessAll();               // GAME STATE: camera bookmarks (player, camera)
 void ScriptHighlightProcessAll();        // GAME STATE: script highlights (script host)
 void ClimateUpdate();                    // GAME STATE: the climate (features: climate)
 // GAME STATE: the game's current-climate reference dropped by the world's
 // wipe (features: climate).
 void ClearCurrentClimate();
 void BeliefProcessAll();                 // GAME STATE: beliefs of the towns (creature mind)
-void HandProcessTurn();                  // GAME STATE: the hand (player, hand, interface)
 // GAME STATE: every mobile object's position into the running sync check
 // (world objects); answers the value added (0 while no mobile object exists).
 void RewardProcessAll();                 // GAME STATE: rewards (magic)
@@ -51,13 +51,8 @@ void SpookyVoicesUpdate();               // local: spooky voices (features, soun
 void GuidanceUpdate();                   // local: spoken guidance (help)
 void HelpSpritesGuidanceUpdate();        // local: the interface's guidance (help)
 void ConfirmationUpdate();               // local: spoken confirmations (help)
-void CameraPurgeModes();                 // local: the camera's mode stack (camera)
 void FragmentReleaseAll();               // GAME STATE: released fragments (features)
 void MultiplayerDatabaseTick(float step);  // local: the online database refresh (multiplayer)
-// The script reset's neighbours (script host): the script-referenced object
-// slots, the machine's reboot, the host's lists, the interaction state.
-void ClearScriptObjectSlots();
-void ResetScriptInteraction();
 
 // ---- a saved game's load, between the fields of the game's record ----
 void RefreshTerrainMaterialMap();        // GAME STATE: the terrain material map (features)
@@ -92,14 +87,10 @@ void LoadingStep();                      // local: the loading screen's step bef
 // local: the first session's greeting, sample 160 over the logo screen (sound).
 void FirstSessionGreeting(bool singlePlayer);
 void ReactivateMainMenu();               // local: the main menu box after "continue" (front end)
-void UseRegistryProfile();               // local: the profile named in the registry, read and written back (player)
 void EnginePostFrameStep();              // local: the engine's step after a frame (world rendering)
-// local: after the loop (the game saves the continue slot itself), the black frames and a pending
-// profile switch (game screens, player profiles).
-void SaveContinueSlot(bool quitting, int32_t landNumber);
 // ---- the network turn's neighbours ----
-// GAME STATE: a leaving player's own step (its hand, held things, leash)
-// (player, hand and interface).
+// GAME STATE: a leaving player's own step (its hand, its creature's leash)
+// (player, hand and interface, creature).
 void PlayerLeavingStep(int32_t player);
 // local: the remote players' hand glow (engine world rendering).
 void SetHandGlow(int32_t player, uint32_t colour, float size, int32_t mode);

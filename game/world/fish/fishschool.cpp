@@ -5,6 +5,7 @@
 #include "game/core/kernel/gametrig.h"
 #include "game/core/kernel/gameunits.h"
 #include "game/core/kernel/gdata.h"
+#include "game/core/kernel/synccounters.h"
 #include "game/world/things/physicsobject.h"
 
 namespace {
@@ -146,6 +147,7 @@ void FishSchool::UpdateAll(int32_t ms, int32_t gameTurn) {
   for (FishSchool* s = g_schools; s != nullptr; s = s->next)
     if (s->plot != nullptr) s->plot->inside = 0;
   for (FishSchool* s = g_schools; s != nullptr; s = s->next) {
+    CountSync(kSyncFish);
     const int n = s->Update(dt, gameTurn);
     FishPlotState* p = s->plot;
     if (p == nullptr) continue;

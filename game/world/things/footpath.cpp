@@ -7,6 +7,7 @@
 #include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapgeometry.h"
+#include "game/core/kernel/synccounters.h"
 #include "game/world/things/collisionshape.h"
 #include "game/world/things/fixed.h"
 #include "game/world/things/footpathplanner.h"
@@ -1113,6 +1114,7 @@ void GFootpathFinder::AppendLoaded(GFootpathFinder* finder) {
 void ProcessFootpathFinders() {
   for (GFootpathFinder* f = g_finders; f != nullptr;) {
     GFootpathFinder* next = f->nextFinder;
+    CountSync(kSyncFootpathFinders);
     f->Step();
     f = next;
   }

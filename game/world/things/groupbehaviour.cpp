@@ -10,6 +10,7 @@
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/core/kernel/serialise.h"
+#include "game/core/kernel/synccounters.h"
 #include "game/world/things/living.h"
 
 namespace {
@@ -84,7 +85,10 @@ void DeleteAllGroupBehaviours() {
 void ProcessGroupBehaviours() {
   for (GroupBehaviour* b = g_head; b != nullptr;) {
     GroupBehaviour* next = b->nextBehaviour;
-    if (b->removed == 0) b->Update();
+    if (b->removed == 0) {
+      CountSync(kSyncGroups);
+      b->Update();
+    }
     b = next;
   }
 }

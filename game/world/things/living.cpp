@@ -1,5 +1,6 @@
 #include "game/world/things/living.h"
 
+#include "game/core/kernel/synccounters.h"
 #include "game/world/things/globallists.h"
 
 #include "game/core/balance/inforecords.h"
@@ -557,8 +558,10 @@ void ShareCreatureTurn() {
   const int32_t share = 32 / (busy > 1 ? busy : 1);
   const int32_t budget = share > 1 ? share : 1;
   for (int32_t i = 0; i < count; ++i)
-    if (Object* creature = creatures.CreatureAt(i); creature != nullptr)
+    if (Object* creature = creatures.CreatureAt(i); creature != nullptr) {
+      CountSync(kSyncCreatures);
       planners.SetCreaturePlannerBudget(creature, budget);
+    }
   g_creatureMindPasses = count < 3 ? 2 : 1;
 }
 }  // namespace
@@ -570,6 +573,7 @@ void UpdateAllLivings() {
   Living* at = TheGlobalLists().livingHead;
   while (at != nullptr) {
     Living* next = at->nextLiving;  // a living may leave the list in its own turn
+    CountSync(kSyncLivings);
     at->startPosition = at->position;
     at->ReactionCheck();
     at->LivingTurn();

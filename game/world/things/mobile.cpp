@@ -5,6 +5,7 @@
 
 #include "game/core/balance/inforecords.h"
 #include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/synccounters.h"
 #include "game/world/gmap.h"
 #include "game/world/things/collector.h"
 #include "game/world/things/displayobject.h"
@@ -329,6 +330,7 @@ int MobileObject::PathStep() {
 void MobileObject::AddPositionsToSyncCheck() {
   for (ThingListNode* node = MobileObjectList().head; node != nullptr; node = node->next) {
     auto* object = static_cast<MobileObject*>(node->thing);
+    CountSync(kSyncMobiles);
     g_syncSum += static_cast<uint32_t>(object->position.x);
     g_syncSum += static_cast<uint32_t>(object->position.z);
   }
@@ -336,7 +338,10 @@ void MobileObject::AddPositionsToSyncCheck() {
 
 void ProcessPathFollowers() {
   // A follower may leave the list in its step, or take another off it.
-  StepListed(PathFollowerList(), [](GameThing* thing) { static_cast<MobileObject*>(thing)->PathStep(); });
+  StepListed(PathFollowerList(), [](GameThing* thing) {
+    CountSync(kSyncPathSteps);
+    static_cast<MobileObject*>(thing)->PathStep();
+  });
 }
 
 // ---------------------------------------------------------------- FieldCrop

@@ -1,4 +1,5 @@
 #include "game/world/things/physicsobject.h"
+#include "game/core/kernel/synccounters.h"
 #include "game/world/things/reactionstandin.h"
 
 #include <algorithm>
@@ -550,6 +551,7 @@ void PhysicsObject::UpdateAll() {
   }
   // 3. Awake flags.
   for (PhysicsObject* r : g_records) {
+    CountSync(kSyncPhysics);
     if ((r->flags & kPhysicsAwake) != 0) {
       if (r->body.resting != 0 && (r->flags & kPhysicsKeepsAwake) == 0) r->flags &= ~kPhysicsAwake;
     } else if (r->body.resting == 0) {
