@@ -115,7 +115,7 @@ void GGame::PlayGameVideo(const char* name, const char* soundBank) {
   video.playing = true;
   if (videoTimerEnabled)
     video.timer.Start("GameVideo", InGameVideo::kTimerPeriodMs, [this] { video.Step(); });
-  video.widescreenBefore = services.help->WidescreenFullyOn();
+  video.widescreenBefore = services.widescreen->FullyOn();
 }
 
 void GGame::StopGameVideo(bool lock) {
