@@ -181,6 +181,9 @@ class GGame : public GameState {
   // The local player and its interface.
   GPlayer* GetLocalPlayer() { return GetPlayer(localPlayer); }
   GInterface* GetLocalInterface();
+  // LOCAL: the controller of this machine's mouse while it drives the local
+  // interface; null when it drives none.
+  InterfaceController* GetLocalController() { return localControl.Interface() != nullptr ? &localControl : nullptr; }
 
   // Services.
   // The end of the world's step: the low-memory save and reload requests.
@@ -263,6 +266,7 @@ class GGame : public GameState {
   GameCameraLink cameraLink{this};
   GameInterfaceLink interfaceLink{this};
   // The local player's hand, made for the local interface.
+  InterfaceController localControl;
   GameHand hand{this};
   TempleStandIn temple;
   GestureSystemDataList gestures;

@@ -187,7 +187,7 @@ void GGame::ProcessQueuedInput() {
   ReadCommands();
   {
     platform::CriticalSectionLock lock(TWWin::InputLock());
-    if (GInterface* local = GetLocalInterface()) local->Step();
+    if (InterfaceController* local = GetLocalController()) local->Step();
     hand.TurnStep();
   }
 }
@@ -281,7 +281,7 @@ void GGame::InterpolateFrame() {
 
 void GGame::ProcessFrame() {
   services.camera->FrameUpdate();
-  GInterface* local = GetLocalInterface();
+  InterfaceController* local = GetLocalController();
   if (local != nullptr) {
     local->BeforeRender();
     // The engine tests what it draws against the interface's pointer.
@@ -365,10 +365,10 @@ void GGame::RenderWorld() {
 void GGame::ProcessFrameInput() { UpdateCameraInputFlags(); }
 
 void GGame::InterfaceFrameStep() {
-  // The frame's mouse events become the local interface's messages, before
+  // The frame's mouse events become the local controller's messages, before
   // the camera's update reads the pointer state they lead to.
   platform::CriticalSectionLock lock(TWWin::InputLock());
-  GInterface* local = GetLocalInterface();
+  InterfaceController* local = GetLocalController();
   // A playback replaces live input: the mouse is not read while it plays.
   if (local == nullptr || !local->IsPlayingBack(0)) {
     PollMouseMessages(TWWin::Mouse(), keyBindings, local, [this](int32_t code) {

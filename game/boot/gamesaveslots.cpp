@@ -9,7 +9,7 @@
 #include "game/core/local/global.h"
 #include "game/core/state/gamearea.h"
 #include "game/core/state/savegame.h"
-#include "game/player/forcefeedback.h"
+#include "game/control/forcefeedback.h"
 #include "platform/twlog/tw_debug_printf.h"
 #include "twlib/input/tw_mouse.h"
 #include "twlib/window/tw_keyboard.h"
@@ -43,7 +43,7 @@ void OnSaveEvent(SaveEvent event, void* context) {
   switch (event) {
     case SaveEvent::Started:
       ReadyCameraForSave();
-      StopAllForceEffects(game->GetLocalInterface());
+      StopAllForceEffects(game->GetLocalController());
       break;
     case SaveEvent::Ended: game->OnGameSaved(); break;
     case SaveEvent::Failed: game->OnSaveFailed(); break;

@@ -10,7 +10,7 @@
 #include "game/core/kernel/gameosfile.h"
 #include "game/hand/handstates.h"
 #include "game/particles/interface.h"
-#include "game/player/ginterface.h"
+#include "game/control/interfacecontroller.h"
 #include "game/player/handrecord.h"
 #include "game/player/handops.h"
 #include "game/player/interfacestatus.h"
@@ -75,7 +75,7 @@ int32_t CHand::ReleaseMarker() { return g_releaseMarker; }
 void CHand::SetReleaseMarker(int32_t value) { g_releaseMarker = value; }
 const std::string& CHand::LastError() { return g_lastError; }
 
-CHand::CHand(const TW3DVector& start, GInterface* face, HandView* view, HandBody* body)
+CHand::CHand(const TW3DVector& start, InterfaceController* face, HandView* view, HandBody* body)
     : face_(face), view_(view), body_(body) {
   position = start;
   states_[kHandInvisible] = std::make_unique<HandStateInvisible>(this);

@@ -7,7 +7,7 @@
 #include "game/core/kernel/gameheap.h"
 #include "game/hand/hand.h"
 #include "game/hand/handstates.h"
-#include "game/player/ginterface.h"
+#include "game/control/interfacecontroller.h"
 #include "game/player/handops.h"
 #include "game/player/playerworld.h"
 #include "game/world/things/displayobject.h"
@@ -104,7 +104,7 @@ void HandStateHolding::Enter() {
 bool HandStateHolding::IsOfferingToCreature() const { return hand_->Shared().offerCountdown > 0; }
 
 bool HandStateHolding::AllowsPushScroll() {
-  GInterface* face = hand_->Interface();
+  InterfaceController* face = hand_->Interface();
   Object* under = face != nullptr ? face->Pick().target : nullptr;
   return under == nullptr || !hand_->View()->TakesHand(under);
 }
@@ -122,7 +122,7 @@ void HandStateHolding::Update(float dt, TW3DMatrix* bones) {
   HandView* view = hand_->View();
   HandShared& shared = hand_->Shared();
   Object* held = hand_->HeldObject();
-  GInterface* face = hand_->Interface();
+  InterfaceController* face = hand_->Interface();
   const int32_t kind = hand_->HoldKind();
   // 1: the distance: to the creature's receiving point while offering or
   // giving to it, else along the pointer.

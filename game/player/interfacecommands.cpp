@@ -112,7 +112,6 @@ void OnInterfaceCommand(const CheckedCommand& c, void*) {
       if (GPlayer* player = face->GetPlayer()) player->StopStrongestChargingFor(status);
       break;
     case 95:
-      face->Gestures().creatureCommandUnowned = false;
       face->OnReleaseCreatureFromLeash();
       break;
     case 106:
@@ -233,6 +232,8 @@ int GInterface::OnCastWorshipSpell(Object* icon, int32_t slot) {
 
 int GInterface::OnReleaseCreatureFromLeash() {
   MarkCommandDone();
+  // The creature-command selection opened with it is over.
+  Tell(InterfaceEvent::kCreatureCommandEnded);
   InterfaceCommandNeighbours& n = *g_neighbours;
   Object* own = n.PlayerCreature(PlayerNumber());
   if (own == nullptr || HandIsActive(own) == 0) return 0;

@@ -5,7 +5,6 @@
 
 #include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/mapgeometry.h"
-#include "game/player/gestureactions.h"
 #include "game/player/ginterface.h"
 #include "game/player/handops.h"
 #include "game/player/influencering.h"
@@ -306,8 +305,8 @@ void GInterfaceStatus::ForgetInactive() {
 }
 
 void GInterfaceStatus::EmptyLocalGestureTrail() {
-  // The trail is this machine's pointer: only the local hand has one.
-  if (interface_ != nullptr && interface_->IsLocal()) TheGestureRecogniser().Reset();
+  // The trail is this machine's pointer: the interface's driver empties it.
+  if (interface_ != nullptr) interface_->OnHeldStackChanged();
 }
 
 void GInterfaceStatus::HeldDropped() {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "game/boot/interfacelink.h"
+#include "game/control/interfacecontroller.h"
 #include "game/core/balance/inforecords.h"
 #include "game/core/command/commandpacket.h"
 #include "game/core/kernel/gameheap.h"
@@ -157,8 +158,9 @@ class HandSession : public testsupport::GameHeapTest {
     ASSERT_EQ(game->map.Init(512, 512, 0), 1);
     game->players[0].Setup(kPlayerHuman, 0, "Player");
     game->players[kNeutralPlayer].Setup(kPlayerNeutral, kNeutralPlayer, "Neutral");
-    face = game->players[0].GetInterface(0);
-    ASSERT_NE(face, nullptr);
+    shared = game->players[0].GetInterface(0);
+    ASSERT_NE(shared, nullptr);
+    control.Attach(shared);
 
     a = Born(300, 300);
     b = Born(700, 700);
@@ -277,7 +279,9 @@ class HandSession : public testsupport::GameHeapTest {
   // The shared state's own digest joins the per-turn digest.
   bool withStateDigest = false;
   GameState* game = nullptr;
-  GInterface* face = nullptr;
+  GInterface* shared = nullptr;  // the player's interface (game state)
+  InterfaceController control;   // this machine's driver of it
+  InterfaceController* face = &control;
   Living* a = nullptr;
   Living* b = nullptr;
   Object* rock = nullptr;

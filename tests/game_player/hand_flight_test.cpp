@@ -117,7 +117,7 @@ TEST_F(HandFlightTest, AThingPutDownAboveTheGroundFallsAndComesToRestOnIt) {
   ASSERT_NE(crate, nullptr);
   ASSERT_TRUE(face->Status()->PushHeld(crate));
   crate->position.height = 4.0f;  // where the hand holds it
-  EXPECT_NE(face->OnReleaseHeld(), 0);
+  EXPECT_NE(shared->OnReleaseHeld(), 0);
   EXPECT_EQ(face->Status()->GetHeldObject(), nullptr);
   ASSERT_NE(PhysicsObject::FindForObject(crate), nullptr) << "put down, it falls into place";
   EXPECT_NE(crate->mapFlags & kMapFlagInFlight, 0);

@@ -661,7 +661,7 @@ class PointerView : public FixedView {
     *x = face->pointerX;
     *y = face->pointerY;
   }
-  GInterface* face = nullptr;
+  InterfaceController* face = nullptr;
 };
 
 class HandWithInterface : public handtest::HandSession {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "game/player/gestureactions.h"
+#include "game/control/gestureactions.h"
 #include "game/player/playerneighbours.h"
-#include "game/player/tooltips.h"
+#include "game/control/tooltips.h"
 #include "tests/game_player/hand_fixture.h"
 
 namespace handtest {
@@ -76,7 +76,7 @@ class InterfaceDisplay : public HandSession {
     recorder.TakeNew(game->packet.Bytes(), game->packet.WritePosition());
     if (frameNumber % kFramesPerTurn == 0) LiveTurn();
   }
-  std::vector<Tip> Shown(void (*tip)(GInterface&)) {
+  std::vector<Tip> Shown(void (*tip)(InterfaceController&)) {
     tips.shown.clear();
     tip(*face);
     return tips.shown;
@@ -210,7 +210,7 @@ TEST_F(InterfaceDisplay, OtherPlayersHandsShowATurningMarkerUnlessTheRulesHideIt
   ASSERT_NE(two, nullptr);
   ASSERT_NE(three, nullptr);
   EXPECT_EQ(sink.owners, (std::vector<GInterface*>{two, three})) << "each interface set up registers its list";
-  sink.local = face;
+  sink.local = shared;
   const TW3DVector at{10.0f, 2.0f, 30.0f};
   struct Case {
     const char* name;
@@ -220,7 +220,7 @@ TEST_F(InterfaceDisplay, OtherPlayersHandsShowATurningMarkerUnlessTheRulesHideIt
     int32_t localState;
     bool wantDrawn;
   } cases[] = {
-      {"the local hand has no marker", face, 9, true, kStateNormal, false},
+      {"the local hand has no marker", shared, 9, true, kStateNormal, false},
       {"a human without a network player", two, 0, true, kStateNormal, false},
       {"a human with one", two, 9, true, kStateNormal, true},
       {"a computer whose marker is off", three, 0, false, kStateNormal, false},
@@ -315,7 +315,7 @@ TEST(PickRay, TheHullTestFindsTheNearestTriangleTheRayMeets) {
   };
   for (const Case& c : cases) {
     float t = -1.0f;
-    EXPECT_EQ(GInterface::RayTestTriangles(eye, c.through, hull, c.triangles, &t), c.hit) << c.name;
+    EXPECT_EQ(InterfaceController::RayTestTriangles(eye, c.through, hull, c.triangles, &t), c.hit) << c.name;
     const float length = std::sqrt(c.through.Dot(c.through));
     if (c.hit) {
       EXPECT_NEAR(t, c.along * length / c.through.z, 1e-4f) << c.name;

@@ -145,7 +145,7 @@ TEST_F(InterfaceHeld, APressWithSomethingHeldMeansTheOfferedCreatureThenTheTarge
   for (const Case& c : cases) {
     g_answers = c.answers;
     Object* heldThing = c.holdSeed ? seed : static_cast<Object*>(a);
-    ASSERT_EQ(face->PickUpObject(heldThing), 1) << c.what;
+    ASSERT_EQ(shared->PickUpObject(heldThing), 1) << c.what;
     ASSERT_EQ(face->Status()->GetHeldObject(), heldThing) << c.what;
     hand.under = c.offered ? receiver : nullptr;
     receiver->mapFlags = static_cast<uint16_t>((receiver->mapFlags & ~kHandFlagNoGive) | c.receiverFlags);
@@ -180,9 +180,9 @@ TEST_F(InterfaceHeld, AnApplyOnAWorshipTotemIsItsOwnHelpEvent) {
   for (int totem : {0, 1}) {
     int (*isTotem)(Object*) = [](Object*) { return 1; };
     rockOps_.isWorshipTotem = totem != 0 ? isTotem : nullptr;
-    ASSERT_EQ(face->PickUpObject(seed), 1);
+    ASSERT_EQ(shared->PickUpObject(seed), 1);
     help.events.clear();
-    face->OnApplyHeldTo(rock, record);
+    shared->OnApplyHeldTo(rock, record);
     EXPECT_EQ(help.events, std::vector<int32_t>{totem != 0 ? 7 : 6});
     DropAllHeldThings();
   }
@@ -233,11 +233,11 @@ TEST_F(InterfaceHeld, AThrownThingIsCaughtAfterAClickButACarriedOneIsNeverTaken)
 
   b->flags = static_cast<uint8_t>(b->flags | kThingNotPlaced);
   face->SetState(kStateWaitPlaceInHand);
-  EXPECT_EQ(face->PickUpObject(b), 0);
+  EXPECT_EQ(shared->PickUpObject(b), 0);
   EXPECT_EQ(face->Status()->GetHeldObject(), nullptr);
   EXPECT_EQ(face->State(), kStateNormal) << "the sender's interaction is abandoned";
   b->flags = static_cast<uint8_t>(b->flags & ~kThingNotPlaced);
-  EXPECT_EQ(face->PickUpObject(b), 1);
+  EXPECT_EQ(shared->PickUpObject(b), 1);
   EXPECT_EQ(face->Status()->GetHeldObject(), b);
 }
 
@@ -266,7 +266,7 @@ TEST_F(InterfaceHeld, ASprinkleSoundsUntilTheReleaseAndARefusalHasItsSample) {
   };
   for (const Case& c : cases) {
     g_answers = c.answers;
-    ASSERT_EQ(face->PickUpObject(seed), 1) << c.what;
+    ASSERT_EQ(shared->PickUpObject(seed), 1) << c.what;
     sounds.log.clear();
     PressOnRock();
     Press(TWMouseRightUp);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/player/gestureactions.h"
+#include "game/control/gestureactions.h"
 #include "game/world/things/reactionstandin.h"
 #include "tests/game_player/hand_fixture.h"
 
@@ -26,7 +26,7 @@ class InterfaceStatusTest : public HandSession {
     GameOSFile file;
     file.StartMemoryOnly();
     GameOSFile::BeginSave();
-    file.things = {a, b, face};
+    file.things = {a, b, shared};
     face->Status()->Save(&file);
     EXPECT_NE(GameOSFile::writeOk, 0);
     return file.TakeBuffer();
@@ -36,7 +36,7 @@ class InterfaceStatusTest : public HandSession {
     GameOSFile file;
     file.ReadFromImage(bytes, 0);
     GameOSFile::BeginLoad();
-    file.things = {a, b, face};
+    file.things = {a, b, shared};
     GameThing* read = file.ReadObject();
     *error = file.LastError();
     return read == face->Status() && GameOSFile::readOk != 0;

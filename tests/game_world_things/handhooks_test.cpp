@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/core/kernel/mapcoords.h"
-#include "game/player/gestureactions.h"
+#include "game/player/gestureneighbours.h"
 #include "game/player/handops.h"
 #include "game/player/interfacestatus.h"
 #include "game/world/things/mobile.h"
