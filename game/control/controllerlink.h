@@ -118,6 +118,13 @@ class InterfaceLocalLink {
   // `radius`: its distance from the eye on a hit. False on a miss or with no
   // leash line shown.
   virtual bool LeashRayTest(float /*radius*/, float* /*distance*/) { return false; }
+  // What a thing shows while the hand locks onto it (a creature's pose): the
+  // lock prepared before command 27 goes, the locked use begun when the
+  // button lets go, ended before command 28 goes. Drawing only: the thing
+  // is given const, and what it shows is this machine's.
+  virtual void PrepareLock(const Object& /*thing*/) {}
+  virtual void BeginLockedUse(const Object& /*thing*/) {}
+  virtual void EndLockedUse(const Object& /*thing*/) {}
   // The fish farm whose shoal swims within 2 world units of a point on the
   // water (the shoal the engine shows there, its farm from the game's list
   // of fish farms); null when none.

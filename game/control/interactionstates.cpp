@@ -465,7 +465,7 @@ void InterfaceController::SendLock(Object* object) {
     lockToggles_[owner->GetPlayerNumber() & 7] ^= 1;
   MarkWaiting();
   pick_.SetTarget(object, pick_.targetDistance);
-  HandPrepareLock(object);
+  if (link_ != nullptr) link_->PrepareLock(*object);
   SendThing(27, object);
   SetState(kStateWaitLockedSelect);
 }
@@ -495,7 +495,7 @@ int InterfaceController::HandleInLockedSelect() {
     return 1;
   }
   clickMode = kClickDrag;
-  HandBeginLockedUse(pick_.target);
+  if (link_ != nullptr) link_->BeginLockedUse(*pick_.target);
   return HandleWaitLockOff();
 }
 
@@ -512,7 +512,7 @@ int InterfaceController::HandleWaitLockOff() {
 
 void InterfaceController::SendUnlock(Object* object) {
   if (object == nullptr) return;
-  HandEndLockedUse(object);
+  if (link_ != nullptr) link_->EndLockedUse(*object);
   SendThing(28, object);
 }
 
@@ -524,8 +524,10 @@ int InterfaceController::HandleWaitLockOffDone() {
 
 int InterfaceController::EndLock() {
   if (pick_.target != nullptr && (pick_.target->flags & kThingRemoved) == 0) {
-    HandBeginLockedUse(pick_.target);
-    HandEndLockedUse(pick_.target);
+    if (link_ != nullptr) {
+      link_->BeginLockedUse(*pick_.target);
+      link_->EndLockedUse(*pick_.target);
+    }
     SendThing(28, pick_.target);
   }
   return 1;

@@ -122,9 +122,12 @@ void CHand::CopyTugMatrix() {
   auto* tug = static_cast<HandStateTug*>(states_[kHandTug].get());
   DisplayObject* display = held_->GetDisplayObject();
   if (!tug->matrixReady || display == nullptr) return;
+  // Shown leaned on this machine only: the thing's own matrix is the turn's.
+  DisplayMatrix shown;
   for (int row = 0; row < 3; ++row)
-    for (int column = 0; column < 3; ++column) display->matrix.row[row][column] = tug->ready.m[row * 3 + column];
-  for (int k = 0; k < 3; ++k) display->matrix.t[k] = tug->ready.m[9 + k];
+    for (int column = 0; column < 3; ++column) shown.row[row][column] = tug->ready.m[row * 3 + column];
+  for (int k = 0; k < 3; ++k) shown.t[k] = tug->ready.m[9 + k];
+  display->ShowInHand(shown);
 }
 
 void CHand::UpdateHeldDisplay() {
@@ -567,8 +570,8 @@ void CHand::StartPluck(Object* object, bool pluck) {
 void CHand::SwapHeldObject(Object* object) {
   if (held_ != nullptr) {
     if (DisplayObject* old = held_->GetDisplayObject(); old != nullptr) {
-      // Back where the thing itself stands, its first setting as it was.
-      held_->BuildDisplayMatrix(&old->matrix);
+      // Drawn where the thing itself stands again, its first setting as it was.
+      old->ClearHandShown();
       WriteSetting(old, kHeldDisplayFirstSetting, savedSettings_[0]);
     }
   }
@@ -589,6 +592,7 @@ Object* CHand::ReleaseHeldObject() {
     if (DisplayObject* display = was->GetDisplayObject(); display != nullptr) {
       WriteSetting(display, kHeldDisplayFirstSetting, savedSettings_[0]);
       WriteSetting(display, kHeldDisplaySecondSetting, savedSettings_[1]);
+      display->ClearHandShown();
     }
   }
   lastReleased = was;

@@ -460,9 +460,12 @@ void HandStateTug::Enter() {
   Object* held = hand_->HeldObject();
   DisplayObject* display = held != nullptr ? held->GetDisplayObject() : nullptr;
   if (display != nullptr) {
-    held->BuildDisplayMatrix(&display->matrix);
-    working = FromDisplay(display->matrix);
-    hand_->heldDisplayPosition = TW3DVector{display->matrix.t[0], display->matrix.t[1], display->matrix.t[2]};
+    // From where the thing stands; the lean is shown on this machine only.
+    DisplayMatrix placed;
+    held->BuildDisplayMatrix(&placed);
+    display->ShowInHand(placed);
+    working = FromDisplay(placed);
+    hand_->heldDisplayPosition = TW3DVector{placed.t[0], placed.t[1], placed.t[2]};
   } else {
     working.SetIdentity();
     working.m[9] = hand_->position.x, working.m[10] = hand_->position.y, working.m[11] = hand_->position.z;
@@ -537,12 +540,16 @@ void HandStateTug::Update(float dt, TW3DMatrix* bones) {
       const TW3DVector axis = Scale(w, 1.0f / turnRate);
       for (int row = 0; row < 3; ++row) SetRow(&working, row, Turn(Row(working, row), axis, turnRate * dt));
     }
-    // 7: the leaned matrix, stretched along the thing's up axis, onto its
-    // display; kept ready for the copy after the turn's updates.
+    // 7: the leaned matrix, stretched along the thing's up axis, shown on
+    // its display; kept ready for the copy after the turn's updates.
     ready = working;
     if (!rigid) SetRow(&ready, 1, Scale(Row(working, 1), stretch.value));
     matrixReady = true;
-    if (DisplayObject* display = held->GetDisplayObject(); display != nullptr) ToDisplay(ready, &display->matrix);
+    if (DisplayObject* display = held->GetDisplayObject(); display != nullptr) {
+      DisplayMatrix shown;
+      ToDisplay(ready, &shown);
+      display->ShowInHand(shown);
+    }
   }
   // 8: the grip, the hand standing along the thing's up axis.
   int32_t animation = 0, frame = 0;

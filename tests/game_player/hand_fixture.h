@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/boot/interfacelink.h"
@@ -77,6 +78,11 @@ class TestLink : public InterfaceLocalLink {
   bool WidescreenFullyOn() override { return widescreen; }
   bool TempleRoomsShown() override { return templeShown; }
   void SuppressCameraHandIcon(int32_t hold) override { iconHolds.push_back(hold); }
+  // What the locked thing is shown doing, in order.
+  void PrepareLock(const Object& thing) override { lockShows.emplace_back("prepare", &thing); }
+  void BeginLockedUse(const Object& thing) override { lockShows.emplace_back("begin", &thing); }
+  void EndLockedUse(const Object& thing) override { lockShows.emplace_back("end", &thing); }
+  std::vector<std::pair<std::string, const Object*>> lockShows;
   bool frontEndTakes = false;
   bool widescreen = false;
   bool templeShown = false;
