@@ -767,7 +767,8 @@ void InterfaceController::StartGive(Object* receiver) {
   if (CommandOutstanding()) return;
   PlayerWorld* world = ThePlayerWorld();
   if (world != nullptr && world->CommandPacket() != nullptr)
-    world->CommandPacket()->SendThingAndValue(31, HeapOffsetOf(receiver), 0);
+    world->CommandPacket()->SendThingAndValue(31, HeapOffsetOf(receiver),
+                                              localHand_ != nullptr && localHand_->IsMirrored() ? 1 : 0);
   MarkCommandSent();
   SetState(kStateWaitGive);
   clickMode |= kClickGive;

@@ -53,6 +53,8 @@ class InterfaceHand {
   // The creature the hand offers its load to (null: none); an action press
   // with something held means it before the pointer's target.
   virtual Object* GetObjectUnderHand() { return nullptr; }
+  // The hand is shown mirrored (the other hand); a give carries it.
+  virtual bool IsMirrored() const { return false; }
 };
 
 inline constexpr uint32_t kHandPoseBlend = 130;  // ms

@@ -116,7 +116,7 @@ class CHand final : public InterfaceHand {
   // Mirrors the hand when the network player's record asks for the other
   // hand than the one shown (its orientation value equals the mirrored flag).
   void SetHandedness(int32_t networkPlayer);
-  bool IsMirrored() const { return mirrored_; }
+  bool IsMirrored() const override { return mirrored_; }
 
   // ---- matrices ----
   void PlaceAt(TW3DMatrix* out, const TW3DVector& point, const TW3DVector& up);
