@@ -449,7 +449,12 @@ void InterfaceController::StartLockedSelect(Object* object) {
   if ((clickMode & kClickWaiting) != 0 || object == nullptr) return;
   StartPressTiming();
   if ((object->mapFlags & kHandFlagLocked) != 0) return;
-  if (HandCanInteract(object, Status()) == 0) {
+  // A click's time first when the press may yet be a click: on a thing that
+  // answers one, while the empty leash waits (a click sends the creature),
+  // or on the leashed thing itself.
+  const bool leashWaits = TheGestureNeighbours().LeashAttachedEmpty(PlayerNumber());
+  const bool leashed = Status() != nullptr && object == ThePlayerNeighbours().LeashedThing(Status());
+  if (HandCanInteract(object, Status()) == 0 && !leashWaits && !leashed) {
     SendLock(object);
   } else {
     MarkWaiting();

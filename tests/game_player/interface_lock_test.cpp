@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/player/playerneighbours.h"
 #include "tests/game_player/hand_fixture.h"
 
 namespace handtest {
@@ -102,6 +103,50 @@ TEST_F(InterfaceLock, AReleaseInTheLockAfterTheThingVanishedResetsWithoutTouchin
   EXPECT_EQ(CountSent(28), 0) << "no unlock names the thing";
   EXPECT_EQ(link.lockShows, (std::vector<std::pair<std::string, const Object*>>{{"prepare", rock}}))
       << "nothing more is shown of it";
+}
+
+// The press locks at once only when it cannot be a click: on a thing that
+// answers none, while the leash does not wait empty, and not on the leashed
+// thing; otherwise the lock waits a click's time.
+TEST_F(InterfaceLock, APressLocksAtOnceOnlyWhenItCannotBeAClick) {
+  struct Leash : GestureNeighbours {
+    bool LeashAttachedEmpty(int32_t) override { return waits; }
+    bool waits = false;
+  } leash;
+  struct Leashed : PlayerNeighbours {
+    Object* LeashedThing(GInterfaceStatus*) override { return thing; }
+    Object* thing = nullptr;
+  } leashed;
+  SetGestureNeighbours(&leash);
+  SetPlayerNeighbours(&leashed);
+  struct Case {
+    const char* what;
+    bool answersClick, leashWaits, rockLeashed;
+    int32_t state;
+  };
+  const Case cases[] = {
+      {"a thing that answers no click", false, false, false, kStateWaitLockedSelect},
+      {"a thing that answers a click", true, false, false, kStateWaitStartLock},
+      {"the empty leash waiting", false, true, false, kStateWaitStartLock},
+      {"the leashed thing itself", false, false, true, kStateWaitStartLock},
+  };
+  for (const Case& c : cases) {
+    rockOps_.canInteract = c.answersClick ? &RockCanInteract : nullptr;
+    leash.waits = c.leashWaits;
+    leashed.thing = c.rockLeashed ? rock : nullptr;
+    const int32_t locksBefore = CountSent(27);
+    ToNextTurn();
+    FrameOverRock();
+    Press(TWMouseRightDown);
+    FrameOverRock();
+    EXPECT_EQ(face->State(), c.state) << c.what;
+    EXPECT_EQ(CountSent(27) - locksBefore, c.state == kStateWaitLockedSelect ? 1 : 0) << c.what;
+    Press(TWMouseRightUp);
+    FramesOverRock(2 * kFramesPerTurn);
+    face->ResetInteraction();
+  }
+  SetPlayerNeighbours(nullptr);
+  SetGestureNeighbours(nullptr);
 }
 
 // A short press on the rock is a click: it interacts and no lock goes.

@@ -524,15 +524,18 @@ TEST_F(InterfacePick, APressOverTheLeashPullsItAndOnlyItsOwnPlayerLocksACreature
     bool creature;
     int32_t owner;  // -1: none
     bool locks;
+    bool allied = false;  // this player is allied with player 1
   };
   const Case cases[] = {
       {"a thing that is no creature", false, 1, true},
       {"this player's creature", true, 0, true},
       {"another player's creature", true, 1, false},
       {"a creature of nobody", true, -1, false},
+      {"an allied player's creature", true, 1, true, true},
   };
   game->players[1].Setup(kPlayerHuman, 1, "Other");
   for (const Case& c : cases) {
+    game->players[0].SetRelation(&game->players[1], c.allied ? 0.5f : 0.0f);
     creatures.creature = c.creature ? thing : nullptr;
     thing->owner = c.owner < 0 ? nullptr : &game->players[c.owner];
     face->ResetInteraction();
