@@ -305,6 +305,7 @@ void GGame::EnterTemple(int32_t room, bool force) {
   }
   templePauseBit = IsPaused() ? 1 : 0;
   if (!IsMultiplayer()) SetPaused(true);
+  HideRemoteHandGlows();
   templeState = 1;
   templeRoom = room;
 }

@@ -35,6 +35,7 @@
 #include "game/boot/gestures.h"
 #include "game/boot/standin/localservices.h"
 #include "game/camera/cameraservice.h"
+#include "game/control/remotehandglows.h"
 #include "game/core/command/keybuffer.h"
 #include "game/core/state/gamestate.h"
 #include "platform/net/maildriver.h"
@@ -188,10 +189,10 @@ class GGame : public GameState {
   // Services.
   // The end of the world's step: the low-memory save and reload requests.
   void ApplyLowMemoryRule() override;
-  // The other players' hand glows (local display; the quick generator).
+  // The other players' hand glows (local display; the quick generator),
+  // not while the temple is shown; entering the temple hides them.
   void UpdateRemoteHandGlows() override;
-  // The colour of a remote hand's glow for a player colour and a variant 0..6.
-  static uint32_t RemoteHandGlowColour(uint32_t colour, uint32_t variant);
+  void HideRemoteHandGlows();
   void RequestReturnToFrontEnd() { loopState = kLoopFrontEnd; }
   void RequestQuit() { loopState = kLoopQuit; }
   void ReadAutosaveSetting();
@@ -267,6 +268,7 @@ class GGame : public GameState {
   GameInterfaceLink interfaceLink{this};
   // The local player's hand, made for the local interface.
   InterfaceController localControl;
+  RemoteHandGlows remoteGlows;
   GameHand hand{this};
   TempleStandIn temple;
   GestureSystemDataList gestures;
