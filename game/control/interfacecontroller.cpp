@@ -8,7 +8,6 @@
 #include "game/core/kernel/gameheap.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/player/handops.h"
-#include "game/player/interfacecommands.h"
 #include "game/player/interfacestatus.h"
 #include "game/player/player.h"
 #include "game/player/playerneighbours.h"
@@ -143,11 +142,6 @@ int InterfaceController::GetGestureWorldPosition(TW3DVector* out) const {
   TW3DVector last{};
   if (TheGestureRecogniser().LastWorldPoint(&last)) *out = last;
   return 1;
-}
-
-void InterfaceController::ValidateAndUpdateStatuses() {
-  ValidateInteraction();
-  UpdateAllStatuses();
 }
 
 void InterfaceController::SetActive(bool active) {

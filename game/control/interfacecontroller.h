@@ -204,9 +204,6 @@ class InterfaceController final : public InterfaceDriver {
   // was stored under; when it comes back the round trip (milliseconds)
   // becomes the last ping.
   uint32_t LastPing() const { return lastPing_; }
-  // ValidateInteraction, then every player's statuses' turn update (a game
-  // starting).
-  void ValidateAndUpdateStatuses();
 
   // ---- the last click (the script host reads it) ----
   Object* GetLastClickedObject() const;
