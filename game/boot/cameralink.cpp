@@ -9,15 +9,15 @@
 bool GameCameraLink::IsActionActive(int32_t action) { return game_->keyBindings.IsActionActive(action); }
 
 bool GameCameraLink::BothButtonsDown() {
-  // The buttons as the local interface last took them (its messages), not
+  // The buttons as the local controller last took them (its messages), not
   // the live mouse: the camera sees the same input the hand acted on.
-  const GInterface* local = game_->GetLocalInterface();
+  const InterfaceController* local = game_->GetLocalController();
   if (local == nullptr) return false;
   return (local->held & (kHeldAction | kHeldGrab)) == (kHeldAction | kHeldGrab);
 }
 
 int32_t GameCameraLink::PointerState() {
-  const GInterface* local = game_->GetLocalInterface();
+  const InterfaceController* local = game_->GetLocalController();
   return local != nullptr ? local->PointerStateNow() : 0;
 }
 

@@ -30,7 +30,7 @@
 #include "game/core/local/debuglog.h"
 #include "game/particles/display/hooks.h"
 #include "game/particles/hooks.h"
-#include "game/player/forcefeedback.h"
+#include "game/control/forcefeedback.h"
 #include "game/player/ginterface.h"
 #include "game/player/player.h"
 #include "game/player/playerneighbours.h"
@@ -56,7 +56,7 @@ HighDetailLink g_highDetail;
 // without a distance: the interface measures each along the pointer's ray
 // (the screen depth of a thing's centre is not where the pointer meets it).
 int OfferLocalPick(Object* thing, float /*screenDepth*/) {
-  GInterface* local = g_game != nullptr ? g_game->GetLocalInterface() : nullptr;
+  InterfaceController* local = g_game != nullptr ? g_game->GetLocalController() : nullptr;
   return local != nullptr ? local->OfferPickCandidate(thing, 0.0f) : 0;
 }
 
@@ -67,13 +67,16 @@ bool HeldByLocalHand(Object* thing) {
   return hand != nullptr && hand->StateIndex() == kHandHolding && hand->HeldObject() == thing;
 }
 
-// The player records' one local question, this machine's interface (whose
-// hand is GPlayer::GetLocalHand); every other neighbour keeps its stand-in.
-// Local-only: game-state code never asks it.
+// The player records' one local question, the hand beside this machine's
+// controller (GPlayer::GetLocalHand); every other neighbour keeps its
+// stand-in. Local-only: game-state code never asks it.
 class LocalPlayerLink final : public PlayerNeighbours {
  public:
   GGame* game = nullptr;
-  GInterface* LocalInterface() override { return game != nullptr ? game->GetLocalInterface() : nullptr; }
+  InterfaceHand* LocalHand() override {
+    InterfaceController* local = game != nullptr ? game->GetLocalController() : nullptr;
+    return local != nullptr ? local->LocalHand() : nullptr;
+  }
 };
 LocalPlayerLink g_playerLink;
 
@@ -295,6 +298,7 @@ void GGame::EnterTemple(int32_t room, bool force) {
   }
   templePauseBit = IsPaused() ? 1 : 0;
   if (!IsMultiplayer()) SetPaused(true);
+  HideRemoteHandGlows();
   templeState = 1;
   templeRoom = room;
 }

@@ -36,6 +36,7 @@
 #include "game/boot/gestures.h"
 #include "game/boot/standin/localservices.h"
 #include "game/camera/cameraservice.h"
+#include "game/control/remotehandglows.h"
 #include "game/core/command/keybuffer.h"
 #include "game/core/state/gamestate.h"
 #include "platform/net/maildriver.h"
@@ -190,11 +191,15 @@ class GGame : public GameState {
   // The local player and its interface.
   GPlayer* GetLocalPlayer() { return GetPlayer(localPlayer); }
   GInterface* GetLocalInterface();
+  // LOCAL: the controller of this machine's mouse while it drives the local
+  // interface; null when it drives none.
+  InterfaceController* GetLocalController() { return localControl.Interface() != nullptr ? &localControl : nullptr; }
 
   // Services.
   // The end of the world's step: the low-memory save and reload requests.
   void ApplyLowMemoryRule() override;
-  // The other players' hand glows (local display; the quick generator).
+  // The other players' hand glows (local display; the quick generator),
+  // not while the temple is shown; entering the temple hides them.
   void UpdateRemoteHandGlows() override;
   void ProcessLocalHand() override;
 
@@ -217,8 +222,7 @@ class GGame : public GameState {
   bool videoTimerEnabled = true;
   // The alignment bar (flags bit 0x4000), over the picture.
   void DrawAlignmentBars();
-  // The colour of a remote hand's glow for a player colour and a variant 0..6.
-  static uint32_t RemoteHandGlowColour(uint32_t colour, uint32_t variant);
+  void HideRemoteHandGlows();
   void RequestReturnToFrontEnd() { loopState = kLoopFrontEnd; }
   void RequestQuit() { loopState = kLoopQuit; }
   void ReadAutosaveSetting();
@@ -298,6 +302,8 @@ class GGame : public GameState {
   GameCameraLink cameraLink{this};
   GameInterfaceLink interfaceLink{this};
   // The local player's hand, made for the local interface.
+  InterfaceController localControl;
+  RemoteHandGlows remoteGlows;
   GameHand hand{this};
   TempleStandIn temple;
   GestureSystemDataList gestures;

@@ -189,7 +189,7 @@ void GGame::ProcessQueuedInput() {
   ReadCommands();
   {
     platform::CriticalSectionLock lock(TWWin::InputLock());
-    if (GInterface* local = GetLocalInterface()) local->Step();
+    if (InterfaceController* local = GetLocalController()) local->Step();
   }
 }
 
@@ -211,37 +211,26 @@ void GGame::CheckGameOver() {
   }
 }
 
-uint32_t GGame::RemoteHandGlowColour(uint32_t c, uint32_t variant) {
-  const auto red = [](uint32_t r) { return (r * 32768u + 0x7F8000u) & 0xFF0000u; };
-  const auto green = [](uint32_t g) { return (g * 128u + 0xFF7F80u) & 0xFF00u; };
-  const uint32_t blue = ((c >> 2) & 0x3Fu) + 72u;
-  const uint32_t r7 = (c >> 17) & 0x7Fu;
-  const uint32_t g7 = (c >> 9) & 0x7Fu;
-  const uint32_t b7 = (c >> 2) & 0x7Fu;
-  switch (variant) {
-    case 0:
-      return ((((c >> 10) & 0x3Fu) * 256u + 0x4800u) | red(r7) | blue);
-    case 1:
-      return green(g7) | red(r7) | blue;
-    case 2:
-      return green(g7) | ((((c >> 18) & 0x3Fu) + 0x48u) << 16) | blue;
-    case 3:
-      return ((r7 * 192u / 256u) << 16) | ((g7 * 192u / 256u) << 8) | (b7 * 192u / 256u);
-    default:
-      return (r7 << 16) | (g7 << 8) | b7;
-  }
-}
+namespace {
+
+// The engine has no hand glows yet: the turn's stand-in takes each one set.
+class StandInHandGlows final : public HandGlowSink {
+ public:
+  void ShowGlow(const HandGlow& glow) override { turnstandin::SetHandGlow(glow.player, glow.colour, glow.size, glow.mode); }
+  void HideGlow(const HandGlow&) override {}
+};
+StandInHandGlows g_handGlows;
+
+}  // namespace
 
 void GGame::UpdateRemoteHandGlows() {
   if (templeState == 1) return;
-  for (int32_t n = 0; n < kNeutralPlayer; ++n) {
-    const GPlayer& p = players[n];
-    if (p.type == kPlayerUnused || n == localPlayer || p.CountInterfaces() == 0) continue;
-    const uint32_t colour = RemoteHandGlowColour(p.colour, GameQuickRand(7));
-    const int32_t mode = 1 + static_cast<int32_t>(GameQuickRand(2));
-    turnstandin::SetHandGlow(n, colour | 0x80000000u, 10.0f, mode);
-  }
+  const InterfaceController* local = GetLocalController();
+  remoteGlows.Update(players, kNeutralPlayer, GetLocalInterface(), local != nullptr && local->InCreatureFight(),
+                     &GameQuickRand, g_handGlows);
 }
+
+void GGame::HideRemoteHandGlows() { remoteGlows.Hide(g_handGlows); }
 
 void GGame::ApplyLowMemoryRule() {
   if (!services.help->Exists() || services.help->HoldsInput() || IsMultiplayer() || gameOver != 0) return;
@@ -288,7 +277,7 @@ void GGame::InterpolateFrame() {
 
 void GGame::ProcessFrame() {
   services.camera->FrameUpdate();
-  GInterface* local = GetLocalInterface();
+  InterfaceController* local = GetLocalController();
   if (local != nullptr) {
     local->BeforeRender();
     // The engine tests what it draws against the interface's pointer.
@@ -391,10 +380,10 @@ void GGame::DrawAlignmentBars() {
 void GGame::ProcessFrameInput() { UpdateCameraInputFlags(); }
 
 void GGame::InterfaceFrameStep() {
-  // The frame's mouse events become the local interface's messages, before
+  // The frame's mouse events become the local controller's messages, before
   // the camera's update reads the pointer state they lead to.
   platform::CriticalSectionLock lock(TWWin::InputLock());
-  GInterface* local = GetLocalInterface();
+  InterfaceController* local = GetLocalController();
   // A playback replaces live input: the mouse is not read while it plays.
   if (local == nullptr || !local->IsPlayingBack(0)) {
     PollMouseMessages(TWWin::Mouse(), keyBindings, local, [this](int32_t code) {

@@ -9,7 +9,7 @@
 #include "game/core/local/global.h"
 #include "game/core/state/gamearea.h"
 #include "game/core/state/savegame.h"
-#include "game/player/forcefeedback.h"
+#include "game/control/forcefeedback.h"
 #include "platform/twlog/tw_debug_printf.h"
 #include "platform/win/file.h"
 #include "twlib/input/tw_mouse.h"
@@ -44,7 +44,7 @@ void OnSaveEvent(SaveEvent event, void* context) {
   switch (event) {
     case SaveEvent::Started:
       ReadyCameraForSave();
-      StopAllForceEffects(game->GetLocalInterface());
+      StopAllForceEffects(game->GetLocalController());
       break;
     case SaveEvent::Ended: game->OnGameSaved(); break;
     case SaveEvent::Failed: game->OnSaveFailed(); break;

@@ -294,7 +294,10 @@ int GGame::SetupSession() {
   if (continuing && !multiplayerMap && LoadContinueSlot()) startKind = kStartContinue;
   // The game starts: the interaction checked, every status's first update
   // (every machine has a local interface, so every machine runs it once).
-  if (GInterface* local = GetLocalInterface()) local->ValidateAndUpdateStatuses();
+  if (GetLocalInterface() != nullptr) {
+    if (InterfaceController* local = GetLocalController()) local->ValidateInteraction();
+    UpdateAllStatuses();
+  }
   // The camera starts at the land's camera start (its centre when the land
   // names none) and shows it.
   {
@@ -403,7 +406,9 @@ int GGame::SetupPlayers() {
     else
       players[p].InitFromNetPlayer(*entry, p);
   }
-  if (GInterface* local = GetLocalInterface()) local->SetLocalLink(&interfaceLink);
+  // This machine's mouse drives the local interface from here on.
+  localControl.Attach(GetLocalInterface());
+  localControl.SetLocalLink(&interfaceLink);
   for (int32_t i = 0; i < kNeutralPlayer; ++i) {
     if (bound[i]) continue;
     std::snprintf(name, sizeof name, "Player[%d]", i);

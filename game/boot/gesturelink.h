@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "game/boot/gestures.h"
-#include "game/player/gestureactions.h"
+#include "game/player/gestureneighbours.h"
 
 class GGame;
 

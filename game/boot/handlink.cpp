@@ -26,8 +26,8 @@ bool GameHandView::InsideTemple() { return game_->templeState != 0; }
 float GameHandView::TurnFraction() { return game_->turnFraction; }
 
 void GameHandView::MousePosition(int32_t* x, int32_t* y) {
-  // The interface's pointer: a playback moves it as the mouse would.
-  GInterface* local = game_->GetLocalInterface();
+  // The controller's pointer: a playback moves it as the mouse would.
+  InterfaceController* local = game_->GetLocalController();
   if (local != nullptr) {
     *x = local->pointerX;
     *y = local->pointerY;
@@ -126,29 +126,38 @@ bool GameHandView::HandOrientation(int32_t networkPlayer, int32_t* value) {
 
 // ---------------------------------------------------------------- the game's hand
 
-void TellHandNetworkPlayer(InterfaceHand* hand, const TWPlayer& networkPlayer) {
+void TellHandNetworkPlayer(GInterface* face, const TWPlayer& networkPlayer) {
+  auto* control = face != nullptr ? dynamic_cast<InterfaceController*>(face->Driver()) : nullptr;
+  InterfaceHand* hand = control != nullptr ? control->LocalHand() : nullptr;
   if (auto* ours = dynamic_cast<CHand*>(hand)) ours->SetHandedness(networkPlayer.number);
 }
 
-GameHand::~GameHand() {
-  if (hand_ != nullptr && game_->GetLocalInterface() == hand_->Interface()) hand_->Interface()->SetHand(nullptr);
+GameHand::~GameHand() { ReleaseHand(); }
+
+void GameHand::ReleaseHand() {
+  if (hand_ != nullptr && hand_->Interface() != nullptr && hand_->Interface()->LocalHand() == hand_.get())
+    hand_->Interface()->SetHand(nullptr);
+  hand_.reset();
+  followed_ = nullptr;
 }
 
-void GameHand::Follow(GInterface* local) {
+void GameHand::Follow(InterfaceController* local) {
   if (local == nullptr) {
-    hand_.reset();
+    ReleaseHand();
     return;
   }
-  if (hand_ != nullptr && hand_->Interface() == local) {
+  if (hand_ != nullptr && hand_->Interface() == local && followed_ == local->Interface()) {
     // A fresh interface made where the last one stood takes the hand too.
     if (local->LocalHand() != hand_.get()) local->SetHand(hand_.get());
     return;
   }
+  ReleaseHand();
   hand_ = std::make_unique<CHand>(TW3DVector{10.0f, 10.0f, 10.0f}, local, &view_, &body_);
+  followed_ = local->Interface();
   hand_->LoadHandFile("Data\\CTR\\hh.hbn");
   TWSession* session = TheNetBase() != nullptr ? TheNetBase()->GetSession() : nullptr;
   hand_->SetHandedness(session != nullptr ? session->GetLocalPlayerNumber() : 0);
-  // The interface drives the hand from here on: its pluck, what it shows
+  // The controller drives the hand from here on: its pluck, what it shows
   // held, its throw.
   local->SetHand(hand_.get());
   GInterfaceStatus* status = local->Status();
@@ -171,7 +180,7 @@ void GameHand::Draw() {
   if (hand_ == nullptr) return;
   // A playing animation is drawn whatever the state.
   if (!hand_->animationPlaying && (hand_->IsHidden() || hand_->StateIndex() == kHandInvisible)) return;
-  GInterface* face = hand_->Interface();
+  InterfaceController* face = hand_->Interface();
   if (face != nullptr && !face->IsEnabled()) return;
   colour_ = hand_->DrawColour();
   // In the sorted queue by its distance from the eye, with the world's
@@ -189,7 +198,7 @@ void GameHand::DrawQueued(void* self) { static_cast<GameHand*>(self)->DrawNow();
 void GameHand::DrawNow() {
   if (hand_ == nullptr) return;
   // Nothing while a front-end box holds the pointer or the interface is off.
-  GInterface* face = hand_->Interface();
+  InterfaceController* face = hand_->Interface();
   if (view_.FrontEndHoldsPointer() || (face != nullptr && !face->IsEnabled())) return;
   body_.Draw(hand_->bones.data(), colour_);
   if (!hand_->animationPlaying) hand_->DrawExtras();

@@ -16,6 +16,7 @@
 
 class GGame;
 class GInterface;
+class InterfaceController;
 struct TWPlayer;
 
 class GameHandView final : public HandView {
@@ -48,15 +49,15 @@ class GameHandView final : public HandView {
   GGame* game_;
 };
 
-// The player records' hand teller (LOCAL): a hand of ours beside an
-// interface that set-up binds to a network player takes that player's
-// handedness.
-void TellHandNetworkPlayer(InterfaceHand* hand, const TWPlayer& networkPlayer);
+// The player records' hand teller (LOCAL): a hand of ours beside the
+// controller of an interface that set-up binds to a network player takes
+// that player's handedness.
+void TellHandNetworkPlayer(GInterface* face, const TWPlayer& networkPlayer);
 
 // Also the game's hook for the hand's record in a saved game.
 class GameHand final : public LocalHandRecord {
  public:
-  explicit GameHand(GGame* game) : game_(game), view_(game) {}
+  explicit GameHand(GGame* game) : view_(game) {}
   ~GameHand() override;
   GameHand(const GameHand&) = delete;
   GameHand& operator=(const GameHand&) = delete;
@@ -66,9 +67,10 @@ class GameHand final : public LocalHandRecord {
   void AfterLoad() override {
     if (hand_ != nullptr) hand_->AfterLoad();
   }
-  // Makes the hand for the local interface when it changed (null: none)
-  // and puts it beside that interface, which drives its pluck and throw.
-  void Follow(GInterface* local);
+  // Makes the hand for the local controller's interface when it changed
+  // (null: none) and puts it beside the controller, which drives its pluck
+  // and throw.
+  void Follow(InterfaceController* local);
   void FrameStep();
   void TurnStep();
   // Inside the renderer's frame, after the world's things.
@@ -79,9 +81,11 @@ class GameHand final : public LocalHandRecord {
  private:
   static void DrawQueued(void* self);
   void DrawNow();
-  GGame* game_;
+  // The hand goes; its controller no longer drives it.
+  void ReleaseHand();
   GameHandView view_;
   uint32_t colour_ = 0xFFFFFFFFu;
   HandMeshBody body_;
   std::unique_ptr<CHand> hand_;
+  GInterface* followed_ = nullptr;  // the interface the hand was made for
 };

@@ -157,7 +157,7 @@ bool GameInterfaceLink::WidescreenFullyOn() { return game_->services.widescreen-
 
 float GameInterfaceLink::FrameSeconds() { return static_cast<float>(game_->lastFrameMs) * 0.001f; }
 
-int32_t PollMouseMessages(TWMouse& mouse, KeyBindings& bindings, GInterface* face,
+int32_t PollMouseMessages(TWMouse& mouse, KeyBindings& bindings, InterfaceController* face,
                           const std::function<bool(int32_t code)>& takeBound) {
   int32_t x = 0, y = 0;
   {

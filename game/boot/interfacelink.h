@@ -1,15 +1,15 @@
-// The local interface's link to this machine: the millisecond clock, the
+// The local controller's link to this machine: the millisecond clock, the
 // land under the pointer, the camera's eye and focus, the pick tests against
 // the things' engine display objects and hulls; and the mouse poll that
-// turns the mouse's events into the interface's messages once a frame.
+// turns the mouse's events into the controller's messages once a frame.
 // Contract: main (game) thread; owned by the game object. Local-only: the
-// interface it feeds reaches the world only through commands.
+// controller it feeds reaches the world only through commands.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 
-#include "game/player/ginterface.h"
+#include "game/control/interfacecontroller.h"
 #include "game/player/keybindings.h"
 
 class GGame;
@@ -53,5 +53,5 @@ class GameInterfaceLink final : public InterfaceLocalLink {
 // double press (5), press (1), release (2), action 2 double press (6), press
 // (3), release (4). Events no edge took are dropped. Returns the messages
 // posted.
-int32_t PollMouseMessages(TWMouse& mouse, KeyBindings& bindings, GInterface* face,
+int32_t PollMouseMessages(TWMouse& mouse, KeyBindings& bindings, InterfaceController* face,
                           const std::function<bool(int32_t code)>& takeBound = {});

@@ -92,7 +92,7 @@ int GGame::HandleKeyCommand(int32_t code, uint16_t keyFlags) {
   const bool shift = (keyFlags & kKeyModShift) != 0;
   const bool control = (keyFlags & kKeyModControl) != 0;
   const bool alt = (keyFlags & kKeyModAlt) != 0;
-  GInterface* local = GetLocalInterface();
+  InterfaceController* local = GetLocalController();
   switch (code) {
     case kKeyEscape:
       // A video plays: Escape skips it (not while a first run shows the
@@ -177,7 +177,7 @@ int GGame::ExecuteKeyAction(int32_t action) {
       return 1;
     case kActionNextLeashMode:
     case kActionPreviousLeashMode: {
-      GInterface* local = GetLocalInterface();
+      InterfaceController* local = GetLocalController();
       GPlayer* player = GetLocalPlayer();
       if (local == nullptr || player == nullptr || player->creature == nullptr) return 1;
       static const int32_t kNext[4] = {0, 3, 1, 2};

@@ -8,7 +8,7 @@
 
 #include "game/boot/bootstage.h"
 #include "game/core/kernel/gameservices.h"
-#include "game/player/forcefeedback.h"
+#include "game/control/forcefeedback.h"
 #include "game/world/display/statusui.h"
 #include "platform/d3d/d3d.h"
 #include "platform/win/clock.h"

@@ -2,14 +2,14 @@
 
 #include "game/boot/game.h"
 #include "game/hand/hand.h"
-#include "game/player/ginterface.h"
+#include "game/control/interfacecontroller.h"
 
 void GameScriptInteraction::ApplyInteraction(const InterfaceInteraction& row) {
   if (game_ == nullptr) return;
-  // The interface's flags byte also carries its inactive bit, which no
+  // The controller's flags byte also carries its inactive bit, which no
   // interaction level touches.
   constexpr uint8_t kRestrictionBits = kInterfaceRestricted | kInterfaceNoPickUp;
-  if (GInterface* face = game_->GetLocalInterface(); face != nullptr) {
+  if (InterfaceController* face = game_->GetLocalController(); face != nullptr) {
     if (row.bits == InterfaceInteraction::kBitsCleared) {
       face->interfaceFlags = static_cast<uint8_t>(face->interfaceFlags & ~kRestrictionBits);
     } else if (row.bits == InterfaceInteraction::kBitsAdded) {

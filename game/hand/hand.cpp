@@ -12,7 +12,7 @@
 #include "game/hand/handstates.h"
 #include "game/particles/display/drawing.h"
 #include "game/particles/interface.h"
-#include "game/player/ginterface.h"
+#include "game/control/interfacecontroller.h"
 #include "game/player/handrecord.h"
 #include "game/player/handops.h"
 #include "game/player/interfacestatus.h"
@@ -77,7 +77,7 @@ int32_t CHand::ReleaseMarker() { return g_releaseMarker; }
 void CHand::SetReleaseMarker(int32_t value) { g_releaseMarker = value; }
 const std::string& CHand::LastError() { return g_lastError; }
 
-CHand::CHand(const TW3DVector& start, GInterface* face, HandView* view, HandBody* body)
+CHand::CHand(const TW3DVector& start, InterfaceController* face, HandView* view, HandBody* body)
     : face_(face), view_(view), body_(body) {
   position = start;
   states_[kHandInvisible] = std::make_unique<HandStateInvisible>(this);
@@ -124,9 +124,12 @@ void CHand::CopyTugMatrix() {
   auto* tug = static_cast<HandStateTug*>(states_[kHandTug].get());
   DisplayObject* display = held_->GetDisplayObject();
   if (!tug->matrixReady || display == nullptr) return;
+  // Shown leaned on this machine only: the thing's own matrix is the turn's.
+  DisplayMatrix shown;
   for (int row = 0; row < 3; ++row)
-    for (int column = 0; column < 3; ++column) display->matrix.row[row][column] = tug->ready.m[row * 3 + column];
-  for (int k = 0; k < 3; ++k) display->matrix.t[k] = tug->ready.m[9 + k];
+    for (int column = 0; column < 3; ++column) shown.row[row][column] = tug->ready.m[row * 3 + column];
+  for (int k = 0; k < 3; ++k) shown.t[k] = tug->ready.m[9 + k];
+  display->ShowInHand(shown);
 }
 
 void CHand::UpdateHeldDisplay() {
@@ -569,8 +572,8 @@ void CHand::StartPluck(Object* object, bool pluck) {
 void CHand::SwapHeldObject(Object* object) {
   if (held_ != nullptr) {
     if (DisplayObject* old = held_->GetDisplayObject(); old != nullptr) {
-      // Back where the thing itself stands, its first setting as it was.
-      held_->BuildDisplayMatrix(&old->matrix);
+      // Drawn where the thing itself stands again, its first setting as it was.
+      old->ClearHandShown();
       WriteSetting(old, kHeldDisplayFirstSetting, savedSettings_[0]);
     }
   }
@@ -591,6 +594,7 @@ Object* CHand::ReleaseHeldObject() {
     if (DisplayObject* display = was->GetDisplayObject(); display != nullptr) {
       WriteSetting(display, kHeldDisplayFirstSetting, savedSettings_[0]);
       WriteSetting(display, kHeldDisplaySecondSetting, savedSettings_[1]);
+      display->ClearHandShown();
     }
   }
   lastReleased = was;

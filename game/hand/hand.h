@@ -1,13 +1,13 @@
 // CHand: the local player's on-screen hand. Each frame it chooses one of
-// eleven hand states from the interface's pointer state, the held thing and
+// eleven hand states from the controller's pointer state, the held thing and
 // the camera, leaves the old state and enters the new one, runs the state's
 // step and blends the pose from the old state into the new over 0.13 s. Once
 // a turn it drops what it refers to that has gone.
 // Contract: main (game) thread; owned by the game beside the local
-// interface. LOCAL: the hand reads the mouse, the camera and the frame clock;
+// controller (game/control), which drives it through InterfaceHand. LOCAL: the hand reads the mouse, the camera and the frame clock;
 // it reaches the shared world only through the commands it sends (64, 82,
 // 89, 95, 39, 99). It owns its states and bone buffers; it borrows the
-// interface, the view and the body, which must outlive it.
+// controller, the view and the body, which must outlive it.
 #pragma once
 
 #include <cstdint>
@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "game/hand/handview.h"
-#include "game/player/ginterface.h"
+#include "game/control/interfacecontroller.h"
 #include "game/player/handthrow.h"
 #include "tw3dlib/maths/matrix.h"
 #include "tw3dlib/maths/vector.h"
 
 class GameOSFile;
-class GInterface;
+class InterfaceController;
 class GInterfaceStatus;
 class HandState;
 class HandStateGrain;
@@ -69,7 +69,7 @@ struct HandShared {
 
 class CHand final : public InterfaceHand {
  public:
-  CHand(const TW3DVector& position, GInterface* face, HandView* view, HandBody* body);
+  CHand(const TW3DVector& position, InterfaceController* face, HandView* view, HandBody* body);
   ~CHand() override;
   CHand(const CHand&) = delete;
   CHand& operator=(const CHand&) = delete;
@@ -108,7 +108,7 @@ class CHand final : public InterfaceHand {
   // Mirrors the hand when the network player's record asks for the other
   // hand than the one shown (its orientation value equals the mirrored flag).
   void SetHandedness(int32_t networkPlayer);
-  bool IsMirrored() const { return mirrored_; }
+  bool IsMirrored() const override { return mirrored_; }
 
   // ---- matrices ----
   void PlaceAt(TW3DMatrix* out, const TW3DVector& point, const TW3DVector& up);
@@ -203,7 +203,7 @@ class CHand final : public InterfaceHand {
   int32_t StateIndex() const { return stateIndex_; }
   HandState* State(int32_t index) { return states_[index].get(); }
   HandStateHolding* Holding();
-  GInterface* Interface() const { return face_; }
+  InterfaceController* Interface() const { return face_; }
   GInterfaceStatus* Status() const;
   HandView* View() const { return view_; }
   HandBody* Body() const { return body_; }
@@ -246,7 +246,7 @@ class CHand final : public InterfaceHand {
   void RenderPicture();
   void SendReleased(Object* object);
 
-  GInterface* face_;
+  InterfaceController* face_;
   HandView* view_;
   HandBody* body_;
   HandShared shared_;

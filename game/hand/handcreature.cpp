@@ -66,7 +66,6 @@ void HandStateCreature::Update(float dt, TW3DMatrix* bones) {
   GameThing* creature = hand_->Creature();
   if (body == nullptr || body->Touchable() == 0) return;
   HandView* view = hand_->View();
-  const int32_t ms = hand_->frameMs;
   const float v = 15.0f * body->Size();
   const float sizeRoot = std::sqrt(std::max(body->Size(), 0.0f));
   // 1: the ray, the timers and the distance cap.
@@ -74,30 +73,15 @@ void HandStateCreature::Update(float dt, TW3DMatrix* bones) {
   const TW3DVector ray = view->PointerRay(static_cast<float>(hand_->pointerX), static_cast<float>(hand_->pointerY));
   const TW3DVector previousRay =
       view->PointerRay(static_cast<float>(hand_->previousX), static_cast<float>(hand_->previousY));
-  strokeTimer += ms;
-  reactionTimer += ms;
-  sinceStroke += ms;
+  strokeTimer += hand_->frameMs;
+  reactionTimer += hand_->frameMs;
+  sinceStroke += hand_->frameMs;
   const float cap = Length(Sub(body->SeatPoint(), eye)) - 0.25f * v;
   if (distance.value > cap) distance.Reset(cap);
   hand_->SetDistance(distance.value);
   hand_->MultiplySizeFactor(sizeRoot);
-  // 2: contact, and the mouse's buzz while touching.
   HandRayHit hit;
-  bool touching = body->IntersectRay(eye, ray, &hit);
-  if (!touching) {
-    const TW3DVector middle = view->PointerRay((static_cast<float>(hand_->pointerX + hand_->previousX)) * 0.5f,
-                                               (static_cast<float>(hand_->pointerY + hand_->previousY)) * 0.5f);
-    touching = body->IntersectRay(eye, middle, &hit);
-  }
-  if (touching) {
-    if (!view->ForceEffectPlaying(0)) {
-      view->StartForceEffect(0, true);
-    } else {
-      view->StopForceEffect(0);
-    }
-  } else if (view->ForceEffectPlaying(0)) {
-    view->StopForceEffect(0);
-  }
+  const bool touching = FeelContact(body, eye, ray, &hit);
   // 3: the hand's speed across the land.
   const TW3DVector now = Add(eye, Scale(ray, hand_->Distance()));
   const TW3DVector before = Add(eye, Scale(previousRay, hand_->Distance()));
@@ -107,93 +91,17 @@ void HandStateCreature::Update(float dt, TW3DMatrix* bones) {
     pose = kPoseSlap;
     hand_->StartPoseBlend();
   }
-  // 4: a slap, on a new contact or a crossing of the screen's middle.
+  // 4: a slap, on a new contact or a crossing of the screen's middle; 5: a
+  // stroke while the contact lasts.
   int32_t width = 0, height = 0;
   view->ScreenSize(&width, &height);
-  const int32_t half = height > 0 ? height / 2 : 0;
-  (void)half;
   const int32_t middleX = width / 2;
   const bool crossed = (hand_->previousX < middleX) != (hand_->pointerX < middleX);
-  const int32_t side = hand_->pointerX > hand_->previousX ? 1 : 0;
   if ((touching && !contact) || crossed) {
-    const float e = v > 0.0f ? (hand_->position.y - view->GroundHeight(hand_->position.x, hand_->position.z)) / v
-                             : 0.0f;
-    if (e > 0.0f && e < 1.1f && sinceStroke > 1000 && speed > 5.0f * v) {
-      const int32_t reaction = SlapReaction(e);
-      if (reaction != lastSlap) {
-        slapRepeat = 0;
-        lastSlap = reaction;
-      }
-      const bool hard = speed >= 9.0f * v;
-      if (hard) {
-        ++slapRepeat;
-        if (slapRepeat > 2 && touching) {
-          slapRepeat = 0;
-          const int32_t n = std::clamp(static_cast<int32_t>((speed - 9.0f * v) * 5.0f / (9.0f * v)), 0, 7);
-          uint8_t record[48] = {};
-          std::memcpy(record, hit.record, 40);
-          const int32_t grade = 7 - n;
-          for (int i = 0; i < 4; ++i) record[44 + i] = static_cast<uint8_t>(static_cast<uint32_t>(grade) >> (8 * i));
-          PlayerWorld* world = ThePlayerWorld();
-          if (world != nullptr && world->CommandPacket() != nullptr)
-            world->CommandPacket()->SendByteString(kCmdCreatureSlapped, record, sizeof record);
-          ++slapsSent;
-        }
-      }
-      if (!body->IsInPhysicalAction() || body->AnimationProgress() > 0.35f) {
-        strokeTimer = 0;
-        reactionTimer = 1000;
-        const int32_t played = hard ? reaction : reaction + 6;
-        if (body->PlayReaction(played, side) && view->ExtraBodyUpdates()) {
-          body->ExtraUpdate();
-          body->ExtraUpdate();
-        }
-        view->StartForceEffect(hard ? 2 : 1, false);
-        SendReaction(creature, played, side);
-        lastReaction = played;
-        float amount = hard ? 2.0f : 1.0f;
-        if (strokeValue > 0.25f) amount *= 2.0f;
-        strokeValue = std::max(strokeValue - amount * 0.1f, -1.0f);
-      }
-    }
+    Slap(body, creature, hit, touching, speed, v);
     contactTimer = 0;
   } else if (touching) {
-    // 5: a stroke.
-    contactTimer += ms;
-    const float limb = Length(Sub(body->LimbPointNear(hand_->position), eye)) - 0.055f * v;
-    if (distance.value > limb - 0.03f * v) distance.Reset(limb);
-    distance.SetTarget(limb, 0.0f, 0.3f);
-    hand_->MultiplySizeFactor(sizeRoot);
-    TW3DVector spots[9];
-    if (contactTimer > 1000 && body->StrokeSpots(spots)) {
-      int32_t spot = 0;
-      float nearest = Length(Sub(spots[0], hand_->position));
-      for (int32_t i = 1; i < 9; ++i) {
-        const float d = Length(Sub(spots[i], hand_->position));
-        if (d < nearest) {
-          nearest = d;
-          spot = i;
-        }
-      }
-      if (pose != kPoseStroke) {
-        pose = kPoseStroke;
-        hand_->StartPoseBlend();
-      }
-      const int32_t wait = static_cast<int32_t>((1.0f - strokeValue) * 0.5f * 2500.0f);
-      if (strokeTimer >= wait && spot != lastSpot && reactionTimer >= 2000) {
-        body->SetFaceExpression(kStrokeSpots[spot].expression, 2000);
-        if (!body->IsInPhysicalAction() || body->AnimationProgress() > 0.8f) {
-          lastSpot = spot;
-          strokeTimer = 0;
-          reactionTimer = 1000;
-          body->PlayReaction(kStrokeSpots[spot].animation, kStrokeSpots[spot].side);
-          SendReaction(creature, kStrokeSpots[spot].animation, kStrokeSpots[spot].side);
-          lastReaction = kStrokeSpots[spot].animation;
-          strokeValue = std::min(strokeValue + 0.1f, 1.0f);
-          sinceStroke = 0;
-        }
-      }
-    }
+    Stroke(body, creature, eye, v, sizeRoot);
   }
   // 6: out of contact.
   if (!touching) {
@@ -211,19 +119,137 @@ void HandStateCreature::Update(float dt, TW3DMatrix* bones) {
   }
   // 8: the hand on the ray.
   hand_->position = Add(eye, Scale(ray, hand_->Distance()));
-  // 9: the palm.
+  const TW3DVector up = TurnPalm(body, eye, seat, touching ? &hit : nullptr, dt);
+  // 10: the pose.
+  AnimatedPose(pose, &frame, hand_->position, up, bones, false);
+}
+
+// 2: contact along the pointer's ray (or, missing, along the ray half way
+// from the last frame's pointer), and the mouse's buzz while touching.
+bool HandStateCreature::FeelContact(HandCreatureBody* body, const TW3DVector& eye, const TW3DVector& ray,
+                                    HandRayHit* hit) {
+  HandView* view = hand_->View();
+  bool touching = body->IntersectRay(eye, ray, hit);
+  if (!touching) {
+    const TW3DVector middle = view->PointerRay((static_cast<float>(hand_->pointerX + hand_->previousX)) * 0.5f,
+                                               (static_cast<float>(hand_->pointerY + hand_->previousY)) * 0.5f);
+    touching = body->IntersectRay(eye, middle, hit);
+  }
+  if (touching) {
+    if (!view->ForceEffectPlaying(0)) {
+      view->StartForceEffect(0, true);
+    } else {
+      view->StopForceEffect(0);
+    }
+  } else if (view->ForceEffectPlaying(0)) {
+    view->StopForceEffect(0);
+  }
+  return touching;
+}
+
+// 4: the slap: its reaction by the hand's height over the ground; a hard
+// one repeated past twice in contact is sent (command 99, graded by the
+// speed); the body plays it unless busy, the mouse kicks and the stroke
+// value falls.
+void HandStateCreature::Slap(HandCreatureBody* body, GameThing* creature, const HandRayHit& hit, bool touching,
+                             float speed, float v) {
+  HandView* view = hand_->View();
+  const int32_t side = hand_->pointerX > hand_->previousX ? 1 : 0;
+  const float e = v > 0.0f ? (hand_->position.y - view->GroundHeight(hand_->position.x, hand_->position.z)) / v
+                           : 0.0f;
+  if (!(e > 0.0f && e < 1.1f && sinceStroke > 1000 && speed > 5.0f * v)) return;
+  const int32_t reaction = SlapReaction(e);
+  if (reaction != lastSlap) {
+    slapRepeat = 0;
+    lastSlap = reaction;
+  }
+  const bool hard = speed >= 9.0f * v;
+  if (hard) {
+    ++slapRepeat;
+    if (slapRepeat > 2 && touching) {
+      slapRepeat = 0;
+      const int32_t n = std::clamp(static_cast<int32_t>((speed - 9.0f * v) * 5.0f / (9.0f * v)), 0, 7);
+      uint8_t record[48] = {};
+      std::memcpy(record, hit.record, 40);
+      const int32_t grade = 7 - n;
+      for (int i = 0; i < 4; ++i) record[44 + i] = static_cast<uint8_t>(static_cast<uint32_t>(grade) >> (8 * i));
+      PlayerWorld* world = ThePlayerWorld();
+      if (world != nullptr && world->CommandPacket() != nullptr)
+        world->CommandPacket()->SendByteString(kCmdCreatureSlapped, record, sizeof record);
+      ++slapsSent;
+    }
+  }
+  const bool free = !body->IsInPhysicalAction() || body->AnimationProgress() > 0.35f;
+  if (!free) return;
+  strokeTimer = 0;
+  reactionTimer = 1000;
+  const int32_t played = hard ? reaction : reaction + 6;
+  if (body->PlayReaction(played, side) && view->ExtraBodyUpdates()) {
+    body->ExtraUpdate();
+    body->ExtraUpdate();
+  }
+  view->StartForceEffect(hard ? 2 : 1, false);
+  SendReaction(creature, played, side);
+  lastReaction = played;
+  float amount = hard ? 2.0f : 1.0f;
+  if (strokeValue > 0.25f) amount *= 2.0f;
+  strokeValue = std::max(strokeValue - amount * 0.1f, -1.0f);
+}
+
+// 5: the stroke: the hand sinks to the limb under it; after a second of
+// contact the nearest of the body's nine spots answers, no faster than the
+// stroke value allows and never the same spot twice running.
+void HandStateCreature::Stroke(HandCreatureBody* body, GameThing* creature, const TW3DVector& eye, float v,
+                               float sizeRoot) {
+  contactTimer += hand_->frameMs;
+  const float limb = Length(Sub(body->LimbPointNear(hand_->position), eye)) - 0.055f * v;
+  if (distance.value > limb - 0.03f * v) distance.Reset(limb);
+  distance.SetTarget(limb, 0.0f, 0.3f);
+  hand_->MultiplySizeFactor(sizeRoot);
+  TW3DVector spots[9];
+  if (contactTimer <= 1000 || !body->StrokeSpots(spots)) return;
+  int32_t spot = 0;
+  float nearest = Length(Sub(spots[0], hand_->position));
+  for (int32_t i = 1; i < 9; ++i) {
+    const float d = Length(Sub(spots[i], hand_->position));
+    if (d < nearest) {
+      nearest = d;
+      spot = i;
+    }
+  }
+  if (pose != kPoseStroke) {
+    pose = kPoseStroke;
+    hand_->StartPoseBlend();
+  }
+  const int32_t wait = static_cast<int32_t>((1.0f - strokeValue) * 0.5f * 2500.0f);
+  if (strokeTimer < wait || spot == lastSpot || reactionTimer < 2000) return;
+  body->SetFaceExpression(kStrokeSpots[spot].expression, 2000);
+  const bool free = !body->IsInPhysicalAction() || body->AnimationProgress() > 0.8f;
+  if (!free) return;
+  lastSpot = spot;
+  strokeTimer = 0;
+  reactionTimer = 1000;
+  body->PlayReaction(kStrokeSpots[spot].animation, kStrokeSpots[spot].side);
+  SendReaction(creature, kStrokeSpots[spot].animation, kStrokeSpots[spot].side);
+  lastReaction = kStrokeSpots[spot].animation;
+  strokeValue = std::min(strokeValue + 0.1f, 1.0f);
+  sinceStroke = 0;
+}
+
+// 9: the palm: against the touched surface, tipped towards the eye, while
+// the hand strokes a body with spots; up otherwise, turning more slowly.
+TW3DVector HandStateCreature::TurnPalm(HandCreatureBody* body, const TW3DVector& eye, const TW3DVector& seat,
+                                       const HandRayHit* touched, float dt) {
   TW3DVector spotsProbe[9];
   TW3DVector wanted{0.0f, 1.0f, 0.0f};
   float duration = 2.5f;
-  if (touching && body->StrokeSpots(spotsProbe)) {
-    wanted = Add(Scale(hit.normal, -1.0f), Scale(Normalised(Sub(eye, seat)), 0.4f));
+  if (touched != nullptr && body->StrokeSpots(spotsProbe)) {
+    wanted = Add(Scale(touched->normal, -1.0f), Scale(Normalised(Sub(eye, seat)), 0.4f));
     duration = 0.9f;
   }
   palm[0].SetTarget(wanted.x, 0.0f, duration);
   palm[1].SetTarget(wanted.y, 0.0f, duration);
   palm[2].SetTarget(wanted.z, 0.0f, duration);
   for (SmoothFloat& p : palm) p.Update(dt);
-  const TW3DVector up = Normalised(TW3DVector{palm[0].value, palm[1].value, palm[2].value});
-  // 10: the pose.
-  AnimatedPose(pose, &frame, hand_->position, up, bones, false);
+  return Normalised(TW3DVector{palm[0].value, palm[1].value, palm[2].value});
 }

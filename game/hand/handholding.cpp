@@ -8,7 +8,7 @@
 #include "game/core/kernel/gameheap.h"
 #include "game/hand/hand.h"
 #include "game/hand/handstates.h"
-#include "game/player/ginterface.h"
+#include "game/control/interfacecontroller.h"
 #include "game/player/handops.h"
 #include "game/player/playerworld.h"
 #include "game/world/things/displayobject.h"
@@ -105,7 +105,7 @@ void HandStateHolding::Enter() {
 bool HandStateHolding::IsOfferingToCreature() const { return hand_->Shared().offerCountdown > 0; }
 
 bool HandStateHolding::AllowsPushScroll() {
-  GInterface* face = hand_->Interface();
+  InterfaceController* face = hand_->Interface();
   Object* under = face != nullptr ? face->Pick().target : nullptr;
   return under == nullptr || !hand_->View()->TakesHand(under);
 }
@@ -120,112 +120,24 @@ constexpr int32_t kCreatureTakesFromHand = 15;  // the creature body's action ki
 }  // namespace
 
 void HandStateHolding::Update(float dt, TW3DMatrix* bones) {
-  HandView* view = hand_->View();
-  HandShared& shared = hand_->Shared();
-  Object* held = hand_->HeldObject();
-  GInterface* face = hand_->Interface();
-  const int32_t kind = hand_->HoldKind();
-  // 1: the distance: to the creature's receiving point while offering or
-  // giving to it, else along the pointer.
-  HandCreatureBody* body = hand_->CreatureBody();
-  const bool offering = shared.offerCountdown > 300 || hand_->GivingTo() != nullptr;
-  TW3DVector receive{};
-  if (offering && body != nullptr) {
-    receive = body->ReceivePoint(view->Eye());
-    hand_->SetDistance(Length(Sub(view->Eye(), receive)));
-  } else {
-    hand_->SetDistance(hand_->ComputePointerDistance(false));
-  }
-  // 2: the lift.
-  float lift = held != nullptr ? LiftFor(hand_, kind) : 0.0f;
-  if (held != nullptr && view->WantsExtraLift(held)) lift += 0.1f * held->GetDisplayHeight();
-  shared.holdLift = 0.6f * lift;
+  HoldingFrame f;
+  f.held = hand_->HeldObject();
+  InterfaceController* face = hand_->Interface();
+  f.under = face != nullptr ? face->Pick().target : nullptr;
+  f.body = hand_->CreatureBody();
+  f.kind = hand_->HoldKind();
   // The spring's own place: the reach below places the hand on the
   // pointer's ray, which must not move the spring.
   const TW3DVector springAt = hand_->position;
-  // 3: the point.
-  TW3DVector point{};
-  TW3DVector up{0.0f, 1.0f, 0.0f};
-  Object* under = face != nullptr ? face->Pick().target : nullptr;
-  if (under != nullptr && view->TakesHand(under)) {
-    point = hand_->position;
-    point.y = view->GroundHeight(point.x, point.z) + under->GetDisplayHeight();
-  } else {
-    int32_t pose = 0;
-    HandStateNormal::ComputeReach(hand_, dt, GetRoll(), &point, &up, &pose, false,
-                                  kind == 2 || hand_->Creature() != nullptr);
-    shared.worldPoint = point;
-    AdjustPoint(&point);
-    point.y += GetExtraLift();
-  }
-  // 4: handing over to a creature that is taking the thing: within half a
-  // second of the moment it takes it, the point is drawn to the receiving
-  // point and lowered by the held radius, meeting it at that moment.
-  if (hand_->GivingTo() != nullptr && body != nullptr && body->CurrentActionKind() == kCreatureTakesFromHand) {
-    const float m = std::fabs(body->MillisecondsFromHandOver(view->TurnFraction()));
-    if (m < 500.0f) {
-      const float f = 0.002f * m;
-      point = TW3DVector{receive.x + (point.x - receive.x) * f, receive.y + (point.y - receive.y) * f,
-                         receive.z + (point.z - receive.z) * f};
-      point.y -= (1.0f - f) * hand_->HeldRadius();
-    }
-  }
-  // 5: the creature offer countdown.
-  if (under != nullptr && view->CreatureBody(under) != nullptr && held != nullptr &&
-      view->CreatureAccepts(under, held)) {
-    hand_->SetCreature(under, view->CreatureBody(under));
-    shared.offerCountdown = 1100;
-  } else if (shared.offerCountdown > 0 && hand_->GivingTo() == nullptr) {
-    shared.offerCountdown -= hand_->frameMs;
-    if (shared.offerCountdown < 0) {
-      shared.offerCountdown = 0;
-      hand_->SetCreature(nullptr, nullptr);
-    }
-  }
-  // 6: a creature given to that stands too far from the hand is told so,
-  // every such frame.
-  if (hand_->GivingTo() != nullptr && body != nullptr && hand_->CreatureBody() == body &&
-      Length(Sub(receive, hand_->position)) > 15.0f * body->Radius()) {
-    PlayerWorld* world = ThePlayerWorld();
-    if (world != nullptr && world->CommandPacket() != nullptr)
-      world->CommandPacket()->SendCommandWithThing(kCmdCreatureGiveFar, HeapOffsetOf(hand_->GivingTo()));
-  }
-  // 7: the roll.
-  float rollTarget = roll.target;
-  if (shared.offerCountdown >= 300 || hand_->GivingTo() != nullptr) {
-    if (kind == 1) rollTarget = hand_->IsMirrored() ? -kPi : kPi;
-    if (kind >= 5 && kind <= 7) rollTarget = hand_->IsMirrored() ? -kPi / 2.0f : kPi / 2.0f;
-  } else {
-    rollTarget = 0.0f;
-  }
-  if (rollTarget != roll.target) roll.SetTarget(rollTarget, 0.0f, 0.4f);
-  roll.Update(dt);
+  AimAtPointer(dt, &f);
+  HandOverToCreature(&f);
+  OfferToCreature(f);
+  UpdateRoll(f.kind, dt);
   // 8: the lift.
+  HandShared& shared = hand_->Shared();
   shared.worldPoint.y += shared.holdLift;
-  point.y += lift;
-  // 9: the spring and the throw.
-  stepTime += static_cast<uint32_t>(hand_->frameMs);
-  const bool seed = held != nullptr && view->IsSpellSeed(held);
-  if (throwMode && !seed) {
-    hand_->position = springAt;
-    do {
-      steppedTime += 10;
-      const TW3DVector d = Sub(point, hand_->position);
-      velocity = Add(velocity, Scale(Sub(Scale(d, 260.0f), Scale(velocity, 40.0f)), 0.01f));
-      const float speed = Length(velocity);
-      if (speed > 124.0f) velocity = Scale(velocity, std::nextafter(124.0f, 0.0f) / speed);
-      fastest = std::max(fastest, Length(velocity));
-      hand_->position = Add(hand_->position, Scale(velocity, 0.01f));
-    } while (steppedTime < stepTime);
-  } else {
-    hand_->position = point;
-    if (face != nullptr && face->PointerStateNow() == kPtrInThrow && !seed) {
-      throwMode = true;
-      velocity = TW3DVector{};
-      // The stepped time starts level: a long hold runs no burst of steps.
-      steppedTime = stepTime;
-    }
-  }
+  f.point.y += f.lift;
+  StepSpring(f, springAt, face);
   // 10: the offset and the motion record.
   shared.holdingOffset = TW3DVector{0.0f, -hand_->HeldRadius(), 0.0f};
   hand_->heldDisplayPosition = Add(hand_->position, shared.holdingOffset);
@@ -234,11 +146,130 @@ void HandStateHolding::Update(float dt, TW3DMatrix* bones) {
     hand_->Motion().spin = TW3DVector{};
   }
   // 11: nothing held.
-  if (held == nullptr) {
+  if (f.held == nullptr) {
     AnimatedPose(kPoseCarry, &frame, hand_->position, TW3DVector{0.0f, 1.0f, 0.0f}, bones, false);
     return;
   }
-  // 12-15: the held thing's turn with the lag, its carry matrix and the grip.
+  CarryHeld(f, bones);
+}
+
+// 1 to 3: the hand's distance (to the creature's receiving point while
+// offering or giving to it, else along the pointer), its lift, and the
+// point it aims at (on a thing that takes the hand, or the reach along the
+// pointer).
+void HandStateHolding::AimAtPointer(float dt, HoldingFrame* f) {
+  HandView* view = hand_->View();
+  HandShared& shared = hand_->Shared();
+  const bool offering = shared.offerCountdown > 300 || hand_->GivingTo() != nullptr;
+  if (offering && f->body != nullptr) {
+    f->receive = f->body->ReceivePoint(view->Eye());
+    hand_->SetDistance(Length(Sub(view->Eye(), f->receive)));
+  } else {
+    hand_->SetDistance(hand_->ComputePointerDistance(false));
+  }
+  f->lift = f->held != nullptr ? LiftFor(hand_, f->kind) : 0.0f;
+  if (f->held != nullptr && view->WantsExtraLift(f->held)) f->lift += 0.1f * f->held->GetDisplayHeight();
+  shared.holdLift = 0.6f * f->lift;
+  if (f->under != nullptr && view->TakesHand(f->under)) {
+    f->point = hand_->position;
+    f->point.y = view->GroundHeight(f->point.x, f->point.z) + f->under->GetDisplayHeight();
+  } else {
+    int32_t pose = 0;
+    HandStateNormal::ComputeReach(hand_, dt, GetRoll(), &f->point, &f->up, &pose, false,
+                                  f->kind == 2 || hand_->Creature() != nullptr);
+    shared.worldPoint = f->point;
+    AdjustPoint(&f->point);
+    f->point.y += GetExtraLift();
+  }
+}
+
+// 4: handing over to a creature that is taking the thing: within half a
+// second of the moment it takes it, the point is drawn to the receiving
+// point and lowered by the held radius, meeting it at that moment.
+void HandStateHolding::HandOverToCreature(HoldingFrame* f) {
+  if (hand_->GivingTo() == nullptr || f->body == nullptr || f->body->CurrentActionKind() != kCreatureTakesFromHand)
+    return;
+  const float m = std::fabs(f->body->MillisecondsFromHandOver(hand_->View()->TurnFraction()));
+  if (m >= 500.0f) return;
+  const float k = 0.002f * m;
+  const TW3DVector& r = f->receive;
+  f->point = TW3DVector{r.x + (f->point.x - r.x) * k, r.y + (f->point.y - r.y) * k, r.z + (f->point.z - r.z) * k};
+  f->point.y -= (1.0f - k) * hand_->HeldRadius();
+}
+
+// 5: the creature offer countdown, restarted while the hand is over a
+// creature that accepts the thing; 6: a creature given to that stands too
+// far from the hand is told so, every such frame.
+void HandStateHolding::OfferToCreature(const HoldingFrame& f) {
+  HandView* view = hand_->View();
+  HandShared& shared = hand_->Shared();
+  if (f.under != nullptr && view->CreatureBody(f.under) != nullptr && f.held != nullptr &&
+      view->CreatureAccepts(f.under, f.held)) {
+    hand_->SetCreature(f.under, view->CreatureBody(f.under));
+    shared.offerCountdown = 1100;
+  } else if (shared.offerCountdown > 0 && hand_->GivingTo() == nullptr) {
+    shared.offerCountdown -= hand_->frameMs;
+    if (shared.offerCountdown < 0) {
+      shared.offerCountdown = 0;
+      hand_->SetCreature(nullptr, nullptr);
+    }
+  }
+  if (hand_->GivingTo() != nullptr && f.body != nullptr && hand_->CreatureBody() == f.body &&
+      Length(Sub(f.receive, hand_->position)) > 15.0f * f.body->Radius()) {
+    PlayerWorld* world = ThePlayerWorld();
+    if (world != nullptr && world->CommandPacket() != nullptr)
+      world->CommandPacket()->SendCommandWithThing(kCmdCreatureGiveFar, HeapOffsetOf(hand_->GivingTo()));
+  }
+}
+
+// 7: the roll: turned palm up (by the hold kind) while offering or giving,
+// level otherwise.
+void HandStateHolding::UpdateRoll(int32_t kind, float dt) {
+  float rollTarget = roll.target;
+  if (hand_->Shared().offerCountdown >= 300 || hand_->GivingTo() != nullptr) {
+    if (kind == 1) rollTarget = hand_->IsMirrored() ? -kPi : kPi;
+    if (kind >= 5 && kind <= 7) rollTarget = hand_->IsMirrored() ? -kPi / 2.0f : kPi / 2.0f;
+  } else {
+    rollTarget = 0.0f;
+  }
+  if (rollTarget != roll.target) roll.SetTarget(rollTarget, 0.0f, 0.4f);
+  roll.Update(dt);
+}
+
+// 9: the spring and the throw: in throw mode the hand follows the point
+// through the stiff spring in 10 ms steps from where the spring stood;
+// otherwise it takes the point, and the throw starts once the controller
+// shows the throw (never for a spell seed).
+void HandStateHolding::StepSpring(const HoldingFrame& f, const TW3DVector& springAt, InterfaceController* face) {
+  stepTime += static_cast<uint32_t>(hand_->frameMs);
+  const bool seed = f.held != nullptr && hand_->View()->IsSpellSeed(f.held);
+  if (throwMode && !seed) {
+    hand_->position = springAt;
+    do {
+      steppedTime += 10;
+      const TW3DVector d = Sub(f.point, hand_->position);
+      velocity = Add(velocity, Scale(Sub(Scale(d, 260.0f), Scale(velocity, 40.0f)), 0.01f));
+      const float speed = Length(velocity);
+      if (speed > 124.0f) velocity = Scale(velocity, std::nextafter(124.0f, 0.0f) / speed);
+      fastest = std::max(fastest, Length(velocity));
+      hand_->position = Add(hand_->position, Scale(velocity, 0.01f));
+    } while (steppedTime < stepTime);
+    return;
+  }
+  hand_->position = f.point;
+  if (face != nullptr && face->PointerStateNow() == kPtrInThrow && !seed) {
+    throwMode = true;
+    velocity = TW3DVector{};
+    // The stepped time starts level: a long hold runs no burst of steps.
+    steppedTime = stepTime;
+  }
+}
+
+// 12 to 15: the held thing's turn with the lag, the hand's grip offset, the
+// thing's carry matrix turned by its own heading (its angles go with the
+// motion record: second, first, third) and the hand's grip pose.
+void HandStateHolding::CarryHeld(const HoldingFrame& f, TW3DMatrix* bones) {
+  HandView* view = hand_->View();
   const float ax = std::clamp(hand_->smoothedX - static_cast<float>(hand_->pointerX), -80.0f, 80.0f) * 0.0037500001f;
   const float ay = std::clamp(static_cast<float>(hand_->pointerY) - hand_->smoothedY, -80.0f, 80.0f) * 0.0037500001f;
   const TW3DVector eye = view->Eye();
@@ -254,23 +285,21 @@ void HandStateHolding::Update(float dt, TW3DMatrix* bones) {
   TW3DMatrix tilt{};
   tilt.SetAxisAngle(across, ay);
   turn.MultiplyRotation(tilt);
-  up = TW3DVector{turn.m[3], turn.m[4], turn.m[5]};
+  const TW3DVector up{turn.m[3], turn.m[4], turn.m[5]};
   int32_t animation = 0, gripFrame = 0;
-  GripFor(hand_, held, kind, &animation, &gripFrame);
-  if (kind != 2) {
+  GripFor(hand_, f.held, f.kind, &animation, &gripFrame);
+  if (f.kind != 2) {
     TW3DVector offset{turn.m[3] * -hand_->HeldRadius(), turn.m[4] * -hand_->HeldRadius(),
                       turn.m[5] * -hand_->HeldRadius()};
-    shared.holdingOffset = offset;
+    hand_->Shared().holdingOffset = offset;
     hand_->heldDisplayPosition = Add(hand_->position, offset);
   } else {
     hand_->heldDisplayPosition = hand_->position;
   }
-  // 13: the held thing's carry matrix, turned by its own heading; 15: its
-  // angles go with the motion record (second, first, third).
   TW3DMatrix carry{};
   hand_->BuildCarryMatrix(&carry, hand_->position, up);
   TW3DMatrix heading{};
-  heading.SetAxisAngle(TW3DVector{0.0f, 1.0f, 0.0f}, held->GetAngle());
+  heading.SetAxisAngle(TW3DVector{0.0f, 1.0f, 0.0f}, f.held->GetAngle());
   carry.PreMultiply(heading);
   carry.NormaliseRows();
   float first = 0.0f, second = 0.0f, third = 0.0f;
@@ -461,9 +490,12 @@ void HandStateTug::Enter() {
   Object* held = hand_->HeldObject();
   DisplayObject* display = held != nullptr ? held->GetDisplayObject() : nullptr;
   if (display != nullptr) {
-    held->BuildDisplayMatrix(&display->matrix);
-    working = FromDisplay(display->matrix);
-    hand_->heldDisplayPosition = TW3DVector{display->matrix.t[0], display->matrix.t[1], display->matrix.t[2]};
+    // From where the thing stands; the lean is shown on this machine only.
+    DisplayMatrix placed;
+    held->BuildDisplayMatrix(&placed);
+    display->ShowInHand(placed);
+    working = FromDisplay(placed);
+    hand_->heldDisplayPosition = TW3DVector{placed.t[0], placed.t[1], placed.t[2]};
   } else {
     working.SetIdentity();
     working.m[9] = hand_->position.x, working.m[10] = hand_->position.y, working.m[11] = hand_->position.z;
@@ -538,12 +570,16 @@ void HandStateTug::Update(float dt, TW3DMatrix* bones) {
       const TW3DVector axis = Scale(w, 1.0f / turnRate);
       for (int row = 0; row < 3; ++row) SetRow(&working, row, Turn(Row(working, row), axis, turnRate * dt));
     }
-    // 7: the leaned matrix, stretched along the thing's up axis, onto its
-    // display; kept ready for the copy after the turn's updates.
+    // 7: the leaned matrix, stretched along the thing's up axis, shown on
+    // its display; kept ready for the copy after the turn's updates.
     ready = working;
     if (!rigid) SetRow(&ready, 1, Scale(Row(working, 1), stretch.value));
     matrixReady = true;
-    if (DisplayObject* display = held->GetDisplayObject(); display != nullptr) ToDisplay(ready, &display->matrix);
+    if (DisplayObject* display = held->GetDisplayObject(); display != nullptr) {
+      DisplayMatrix shown;
+      ToDisplay(ready, &shown);
+      display->ShowInHand(shown);
+    }
   }
   // 8: the grip, the hand standing along the thing's up axis.
   int32_t animation = 0, frame = 0;

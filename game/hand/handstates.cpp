@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game/hand/hand.h"
-#include "game/player/ginterface.h"
+#include "game/control/interfacecontroller.h"
 #include "game/player/interfacestatus.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/things/object.h"
@@ -169,7 +169,7 @@ void HandStateNormal::ComputeReach(CHand* hand, float dt, float roll, TW3DVector
   const TW3DVector eye = view->Eye();
   const TW3DVector ray = PointerRay(hand);
   TW3DVector p = reach.warpPending ? reach.warp : AlongRay(hand, d);
-  GInterface* face = hand->Interface();
+  InterfaceController* face = hand->Interface();
   Object* target = face != nullptr ? face->Pick().target : nullptr;
   GameThing* second = face != nullptr ? face->Pick().second : nullptr;
   const float secondDistance = face != nullptr ? face->Pick().secondDistance : 0.0f;
@@ -356,7 +356,7 @@ void HandStateCamera::Update(float dt, TW3DMatrix* bones) {
   if (next != pose) {
     if (next == kPoseLandGrip) {
       gripping = true;
-      GInterface* face = hand_->Interface();
+      InterfaceController* face = hand_->Interface();
       const bool free = face == nullptr || (face->Pick().target == nullptr && face->Pick().second == nullptr &&
                                             face->Pick().overLeash == 0);
       if (free) {
@@ -423,7 +423,7 @@ float TotemGripHeight(HandView* view, Object* totem) {
 
 void HandStateTotem::Enter() {
   frame = 0;
-  GInterface* face = hand_->Interface();
+  InterfaceController* face = hand_->Interface();
   Object* totem = face != nullptr ? face->Pick().target : nullptr;
   if (totem != nullptr) {
     const float x = totem->position.x * 10.0f / 65536.0f;
@@ -439,7 +439,7 @@ void HandStateTotem::Leave() { hand_->View()->ReleasePointer(); }
 
 void HandStateTotem::Update(float, TW3DMatrix* bones) {
   HandView* view = hand_->View();
-  GInterface* face = hand_->Interface();
+  InterfaceController* face = hand_->Interface();
   Object* totem = face != nullptr ? face->Pick().target : nullptr;
   float grip = 0.0f;
   if (totem != nullptr) {
@@ -467,7 +467,7 @@ void HandStateTotem::Update(float, TW3DMatrix* bones) {
 }
 
 void HandStateMultiPickUp::Enter() {
-  GInterface* face = hand_->Interface();
+  InterfaceController* face = hand_->Interface();
   Object* thing = face != nullptr ? face->Pick().target : nullptr;
   if (thing != nullptr) {
     hand_->SetDistance(hand_->ObjectDistance(thing));
@@ -483,7 +483,7 @@ void HandStateMultiPickUp::UpdateHeldDisplay() {
 }
 
 void HandStateMultiPickUp::Update(float, TW3DMatrix* bones) {
-  GInterface* face = hand_->Interface();
+  InterfaceController* face = hand_->Interface();
   Object* thing = face != nullptr ? face->Pick().target : nullptr;
   float grip = 0.0f;
   if (thing != nullptr) {

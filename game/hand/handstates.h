@@ -14,6 +14,9 @@
 class CHand;
 class GameThing;
 class HandCreatureBody;
+class InterfaceController;
+struct HandRayHit;
+class Object;
 
 // Hand animation numbers.
 enum HandPose : int32_t {
@@ -157,6 +160,26 @@ class HandStateHolding : public HandState {
   uint32_t stepTime = 0;
   uint32_t steppedTime = 0;
   float fastest = 0.0f;  // the fastest the spring has gone
+
+ private:
+  // What one frame of holding works with: what is held and under the
+  // pointer, the creature body offered to, and where the hand aims.
+  struct HoldingFrame {
+    Object* held = nullptr;
+    Object* under = nullptr;
+    HandCreatureBody* body = nullptr;
+    int32_t kind = 0;
+    TW3DVector receive{};  // the creature's receiving point
+    TW3DVector point{};    // where the hand aims
+    TW3DVector up{0.0f, 1.0f, 0.0f};
+    float lift = 0.0f;
+  };
+  void AimAtPointer(float dt, HoldingFrame* f);
+  void HandOverToCreature(HoldingFrame* f);
+  void OfferToCreature(const HoldingFrame& f);
+  void UpdateRoll(int32_t kind, float dt);
+  void StepSpring(const HoldingFrame& f, const TW3DVector& springAt, InterfaceController* face);
+  void CarryHeld(const HoldingFrame& f, TW3DMatrix* bones);
 };
 
 class HandStateGrain final : public HandStateHolding {
@@ -234,6 +257,11 @@ class HandStateCreature final : public HandState {
  private:
   void SendReaction(GameThing* creature, int32_t animation, int32_t side);
   int32_t SlapReaction(float e) const;
+  bool FeelContact(HandCreatureBody* body, const TW3DVector& eye, const TW3DVector& ray, HandRayHit* hit);
+  void Slap(HandCreatureBody* body, GameThing* creature, const HandRayHit& hit, bool touching, float speed, float v);
+  void Stroke(HandCreatureBody* body, GameThing* creature, const TW3DVector& eye, float v, float sizeRoot);
+  TW3DVector TurnPalm(HandCreatureBody* body, const TW3DVector& eye, const TW3DVector& seat, const HandRayHit* touched,
+                      float dt);
 };
 
 // The stroke spots' reactions: animation, side and face expression.

@@ -176,34 +176,16 @@ int HandIsReward(Object* thing) {
   return o != nullptr && o->isReward != nullptr ? o->isReward(thing) : 0;
 }
 
-int HandPrepareLock(Object* thing) {
-  const HandOperations* o = OperationsOf(thing);
-  if (o != nullptr && o->prepareLock != nullptr) return o->prepareLock(thing);
-  return thing != nullptr ? thing->PrepareLock() : 1;
-}
-
 int HandOnLock(Object* thing, GInterfaceStatus* status) {
   const HandOperations* o = OperationsOf(thing);
   if (o != nullptr && o->onLock != nullptr) return o->onLock(thing, status);
   return thing != nullptr ? thing->OnLock(status) : 1;
 }
 
-int HandBeginLockedUse(Object* thing) {
-  const HandOperations* o = OperationsOf(thing);
-  if (o != nullptr && o->beginLockedUse != nullptr) return o->beginLockedUse(thing);
-  return thing != nullptr ? thing->BeginLockedUse() : 1;
-}
-
 int HandCheckBodyState(Object* thing) {
   const HandOperations* o = OperationsOf(thing);
   if (o != nullptr && o->checkBodyState != nullptr) return o->checkBodyState(thing);
   return thing != nullptr ? thing->CheckBodyState() : 1;
-}
-
-int HandEndLockedUse(Object* thing) {
-  const HandOperations* o = OperationsOf(thing);
-  if (o != nullptr && o->endLockedUse != nullptr) return o->endLockedUse(thing);
-  return thing != nullptr ? thing->EndLockedUse() : 1;
 }
 
 int HandOnUnlock(Object* thing, GInterfaceStatus* status) {

@@ -61,12 +61,10 @@ struct HandOperations {
   // The hand takes its pluck pose on the thing at once (else it tugs first).
   int (*takesPluckPose)(Object* thing) = nullptr;                                // yes
   int (*isReward)(Object* thing) = nullptr;                                      // no
-  // The long-action lock, in the order the interface calls them.
-  int (*prepareLock)(Object* thing) = nullptr;                                   // yes
+  // The long-action lock, in the order the interface calls them (what the
+  // thing shows around it is the local controller's link's business).
   int (*onLock)(Object* thing, GInterfaceStatus* status) = nullptr;              // yes
-  int (*beginLockedUse)(Object* thing) = nullptr;                                // yes
   int (*checkBodyState)(Object* thing) = nullptr;                                // yes
-  int (*endLockedUse)(Object* thing) = nullptr;                                  // yes
   int (*onUnlock)(Object* thing, GInterfaceStatus* status) = nullptr;            // yes
   int (*endLockedApply)(Object* thing, GInterfaceStatus* status) = nullptr;      // yes
   int (*keepsLock)(Object* thing, GInterfaceStatus* status) = nullptr;           // yes
@@ -110,14 +108,12 @@ int HandNeedsLockToApply(Object* thing, GInterfaceStatus* status);
 int HandIsHandTarget(Object* thing);
 int HandTakesPluckPose(Object* thing);
 int HandIsReward(Object* thing);
-// The lock of a long action: prepared before command 27 is sent, taken by
-// its handler, used while the button is down, checked before the unlock,
-// ended by command 28; kept by the status while the thing still keeps it.
-int HandPrepareLock(Object* thing);
+// The lock of a long action: taken by command 27's handler, its body state
+// checked before the unlock, ended by command 28; kept by the status while
+// the thing still keeps it. (What the thing shows while it is prepared, used
+// and ended is drawing only: InterfaceLocalLink, game/control.)
 int HandOnLock(Object* thing, GInterfaceStatus* status);
-int HandBeginLockedUse(Object* thing);
 int HandCheckBodyState(Object* thing);
-int HandEndLockedUse(Object* thing);
 int HandOnUnlock(Object* thing, GInterfaceStatus* status);
 int HandEndLockedApply(Object* thing, GInterfaceStatus* status);
 int HandKeepsLock(Object* thing, GInterfaceStatus* status);

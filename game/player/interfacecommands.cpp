@@ -114,7 +114,6 @@ void StopCharging(GInterface& face, GInterfaceStatus& status, const CheckedComma
 }
 
 void ReleaseCreature(GInterface& face, GInterfaceStatus&, const CheckedCommand&) {
-  face.Gestures().creatureCommandUnowned = false;
   face.OnReleaseCreatureFromLeash();
 }
 
@@ -263,6 +262,8 @@ int GInterface::OnCastWorshipSpell(Object* icon, int32_t slot) {
 
 int GInterface::OnReleaseCreatureFromLeash() {
   MarkCommandDone();
+  // The creature-command selection opened with it is over.
+  Tell(InterfaceEvent::kCreatureCommandEnded);
   InterfaceCommandNeighbours& n = *g_neighbours;
   Object* own = n.PlayerCreature(PlayerNumber());
   if (own == nullptr || HandIsActive(own) == 0) return 0;

@@ -5,7 +5,6 @@
 
 #include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/mapgeometry.h"
-#include "game/player/gestureactions.h"
 #include "game/player/ginterface.h"
 #include "game/player/handops.h"
 #include "game/player/influencering.h"
@@ -279,11 +278,17 @@ bool UpdateHeldDisplay(Object* object, GInterfaceStatus* holder, const GInterfac
   const TW3DVector point = holder->AdvanceHeldFollow(frameMs);
   DisplayObject* display = object->GetDisplayObject();
   if (display == nullptr) return false;
-  // Snapped through map units and back, as every placed thing stands.
+  // Snapped through map units and back, as every placed thing stands; shown
+  // there on this machine only (the thing's shared matrix is the turn's).
   TW3DVector snapped{};
   MapCoords::FromWorldWithHeight(point).ToWorld(&snapped);
   const float scale = object->GetScale();
-  SetDisplayMatrixAtWorld(display, snapped, 0.0f, 0.0f, 0.0f, scale == 0.0f ? 1.0f : scale);
+  DisplayMatrix shown;
+  BuildPlacementMatrix(MapCoords(), 0.0f, scale == 0.0f ? 1.0f : scale, 0.0f, 0.0f, &shown);
+  shown.t[0] = snapped.x;
+  shown.t[1] = snapped.y;
+  shown.t[2] = snapped.z;
+  display->ShowInHand(shown);
   object->UpdateDisplayNow(false);
   return true;
 }
@@ -306,8 +311,8 @@ void GInterfaceStatus::ForgetInactive() {
 }
 
 void GInterfaceStatus::EmptyLocalGestureTrail() {
-  // The trail is this machine's pointer: only the local hand has one.
-  if (interface_ != nullptr && interface_->IsLocal()) TheGestureRecogniser().Reset();
+  // The trail is this machine's pointer: the interface's driver empties it.
+  if (interface_ != nullptr) interface_->OnHeldStackChanged();
 }
 
 void GInterfaceStatus::HeldDropped() {

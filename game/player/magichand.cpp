@@ -5,16 +5,19 @@
 #include "game/core/kernel/gameosfile.h"
 #include "game/player/handops.h"
 #include "game/player/interfacestatus.h"
+#include "game/world/things/displayobject.h"
 #include "game/world/things/object.h"
 
 namespace {
 
 int32_t ToMap(float world) { return static_cast<int32_t>(std::lround(world * 6553.6f)); }
 
-// The thing stops being held: its mark cleared and its release hook told.
+// The thing stops being held: its mark cleared and its release hook told;
+// no hand shows it any more, on any machine.
 void LetGo(Object* thing) {
   thing->mapFlags = static_cast<uint16_t>(thing->mapFlags & ~kHandFlagHeld);
   thing->SetInHand(false);
+  if (DisplayObject* display = thing->GetDisplayObject()) display->ClearHandShown();
 }
 
 }  // namespace

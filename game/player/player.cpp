@@ -154,9 +154,10 @@ void GPlayer::InitFromNetPlayer(const TWPlayer& networkPlayer, int32_t playerNum
   GInterface* face = slot < kPlayerInterfaceSlots ? interfaces[slot] : nullptr;
   if (face != nullptr) face->SetNetworkPlayer(&networkPlayer);
   lastAlignmentStore = 0;
-  // Only this machine's interface has a hand: telling it is local-only.
-  if (networkPlayer.slot != 0 && face != nullptr && face->LocalHand() != nullptr && g_handNetPlayerTeller != nullptr)
-    g_handNetPlayerTeller(face->LocalHand(), networkPlayer);
+  // Only the interface this machine drives has a hand: telling it is
+  // local-only.
+  if (networkPlayer.slot != 0 && face != nullptr && face->IsLocal() && g_handNetPlayerTeller != nullptr)
+    g_handNetPlayerTeller(face, networkPlayer);
 }
 
 void GPlayer::RefreshTownsAfterSetUp() {
@@ -726,10 +727,7 @@ void GPlayer::SetHandActive(bool flag) {
   }
 }
 
-InterfaceHand* GPlayer::GetLocalHand() {
-  GInterface* local = ThePlayerNeighbours().LocalInterface();
-  return local != nullptr ? local->LocalHand() : nullptr;
-}
+InterfaceHand* GPlayer::GetLocalHand() { return ThePlayerNeighbours().LocalHand(); }
 
 // ---- the temple's spell icons ----
 

@@ -84,12 +84,14 @@ class GPlayer : public GameThing {
   // A human driven by a network player: Init(1, ...) in the network slot,
   // with the network player's id.
   // The interface keeps the network player (borrowed: the session's record
-  // must outlive the game). A hand already beside that interface (network
-  // slot not 0) is told the network player through the hand teller.
+  // must outlive the game). When this machine drives that interface
+  // (network slot not 0), its hand is told the network player through the
+  // hand teller.
   void InitFromNetPlayer(const TWPlayer& networkPlayer, int32_t playerNumber);
-  // LOCAL: the hand lives above this library; the game sets who tells it
-  // its network player (its handedness). Null: nobody (tools, tests).
-  using HandNetPlayerTeller = void (*)(InterfaceHand* hand, const TWPlayer& networkPlayer);
+  // LOCAL: the hand lives above this library; the game sets who tells the
+  // hand of the interface it drives its network player (its handedness).
+  // Null: nobody (tools, tests).
+  using HandNetPlayerTeller = void (*)(GInterface* face, const TWPlayer& networkPlayer);
   static void SetHandNetPlayerTeller(HandNetPlayerTeller teller);
   // The game ended: nothing of the record's own to do.
   void OnGameEnd() {}

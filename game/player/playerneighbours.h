@@ -22,6 +22,7 @@ struct GameStatsSnapshot;
 class GInterface;
 class GInterfaceStatus;
 class GPlayer;
+class InterfaceHand;
 class Object;
 class WorshipSpellIcon;
 
@@ -140,8 +141,9 @@ class PlayerNeighbours {
   // A villager's cry when picked up: -1 when it cannot cry out, 0 for the
   // first voice, 1 for the second, 2 for any other (villagers not built: -1).
   virtual int32_t VillagerCryVoice(Object* /*villager*/) { return -1; }
-  // LOCAL: the game's local interface (GGame::GetLocalInterface).
-  virtual GInterface* LocalInterface() { return nullptr; }
+  // LOCAL: the hand beside this machine's controller (game/control); null:
+  // none.
+  virtual InterfaceHand* LocalHand() { return nullptr; }
 
   // ---- a town of the player's lists (towns not built: nothing) ----
   virtual void RefreshTown(GameThing* /*town*/) {}

@@ -736,7 +736,7 @@ TEST_F(GameTest, PlayerIterators) {
 TEST_F(GameTest, TheScriptsInteractionLevelRestrictsTheLocalPlayer) {
   OpenSession();
   game->keyBindings.SetDefaults();
-  GInterface* face = game->GetLocalInterface();
+  InterfaceController* face = game->GetLocalController();
   ASSERT_NE(face, nullptr);
   face->interfaceFlags = kInterfaceInactive;
   game->script.SetInterfaceInteraction(1);

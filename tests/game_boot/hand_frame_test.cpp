@@ -78,7 +78,7 @@ class HandShots : public GameObserver {
     if (phase == 0) {
       hadHand = hand != nullptr;
       // The players' question for the local hand is answered by the game.
-      GInterface* local = game.GetLocalInterface();
+      InterfaceController* local = game.GetLocalController();
       localHandAnswered = local != nullptr && local->LocalHand() != nullptr && GPlayer::GetLocalHand() == local->LocalHand();
       if (hand != nullptr) {
         state = hand->StateIndex();

@@ -48,7 +48,7 @@ class PointAtStone : public GameObserver {
     TWWin::Mouse().SetPosition(pointerX, pointerY);
   }
   void OnFrameDrawn(GGame& game) override {
-    GInterface* local = game.GetLocalInterface();
+    InterfaceController* local = game.GetLocalController();
     if (phase == 3 || game.data.gameTurn < kTurns) return;
     if (local == nullptr) {
       phase = 3;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <set>
 
-#include "game/player/forcefeedback.h"
+#include "game/control/forcefeedback.h"
 #include "tests/game_player/hand_fixture.h"
 
 namespace handtest {

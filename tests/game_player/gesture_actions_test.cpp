@@ -5,7 +5,7 @@
 // only where its rule allows; nothing is drawn across the game panel.
 #include <set>
 
-#include "game/player/gestureactions.h"
+#include "game/control/gestureactions.h"
 #include "tests/game_player/hand_fixture.h"
 
 namespace handtest {

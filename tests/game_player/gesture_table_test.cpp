@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "game/boot/gestures.h"
-#include "game/player/gestureactions.h"
+#include "game/control/gestureactions.h"
 #include "tests/support/game_object.h"
 #include "tools/worlddata/world_writer.h"
 

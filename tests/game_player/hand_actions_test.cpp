@@ -176,7 +176,7 @@ TEST_F(HandActions, EstimatesAddUpAndTheNearMoveCanBeNegative) {
 TEST_F(HandActions, ThrowSetsTheArcAndLetsGo) {
   PlayerActionState s(0, 20.0f);
   s.SetHand(TW3DVector{300.0f, 10.0f, 300.0f});
-  ASSERT_TRUE(face->PickUpObject(a));
+  ASSERT_TRUE(shared->PickUpObject(a));
   const TW3DVector to{340.0f, 0.0f, 300.0f};
   ASSERT_TRUE(s.AddSubAction(7, {Arg::At(to)}));
   RunDry(s, 100);

@@ -13,9 +13,11 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/boot/interfacelink.h"
+#include "game/control/interfacecontroller.h"
 #include "game/core/balance/inforecords.h"
 #include "game/core/command/commandpacket.h"
 #include "game/core/kernel/gameheap.h"
@@ -76,6 +78,11 @@ class TestLink : public InterfaceLocalLink {
   bool WidescreenFullyOn() override { return widescreen; }
   bool TempleRoomsShown() override { return templeShown; }
   void SuppressCameraHandIcon(int32_t hold) override { iconHolds.push_back(hold); }
+  // What the locked thing is shown doing, in order.
+  void PrepareLock(const Object& thing) override { lockShows.emplace_back("prepare", &thing); }
+  void BeginLockedUse(const Object& thing) override { lockShows.emplace_back("begin", &thing); }
+  void EndLockedUse(const Object& thing) override { lockShows.emplace_back("end", &thing); }
+  std::vector<std::pair<std::string, const Object*>> lockShows;
   bool frontEndTakes = false;
   bool widescreen = false;
   bool templeShown = false;
@@ -157,8 +164,9 @@ class HandSession : public testsupport::GameHeapTest {
     ASSERT_EQ(game->map.Init(512, 512, 0), 1);
     game->players[0].Setup(kPlayerHuman, 0, "Player");
     game->players[kNeutralPlayer].Setup(kPlayerNeutral, kNeutralPlayer, "Neutral");
-    face = game->players[0].GetInterface(0);
-    ASSERT_NE(face, nullptr);
+    shared = game->players[0].GetInterface(0);
+    ASSERT_NE(shared, nullptr);
+    control.Attach(shared);
 
     a = Born(300, 300);
     b = Born(700, 700);
@@ -277,7 +285,9 @@ class HandSession : public testsupport::GameHeapTest {
   // The shared state's own digest joins the per-turn digest.
   bool withStateDigest = false;
   GameState* game = nullptr;
-  GInterface* face = nullptr;
+  GInterface* shared = nullptr;  // the player's interface (game state)
+  InterfaceController control;   // this machine's driver of it
+  InterfaceController* face = &control;
   Living* a = nullptr;
   Living* b = nullptr;
   Object* rock = nullptr;

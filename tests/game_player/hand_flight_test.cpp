@@ -5,6 +5,7 @@
 #include "game/world/things/mobile.h"
 #include "game/world/things/physicsconstants.h"
 #include "game/world/things/physicsobject.h"
+#include "game/world/things/reactionstandin.h"
 #include "tests/game_player/hand_fixture.h"
 
 namespace handtest {
@@ -117,7 +118,7 @@ TEST_F(HandFlightTest, AThingPutDownAboveTheGroundFallsAndComesToRestOnIt) {
   ASSERT_NE(crate, nullptr);
   ASSERT_TRUE(face->Status()->PushHeld(crate));
   crate->position.height = 4.0f;  // where the hand holds it
-  EXPECT_NE(face->OnReleaseHeld(), 0);
+  EXPECT_NE(shared->OnReleaseHeld(), 0);
   EXPECT_EQ(face->Status()->GetHeldObject(), nullptr);
   ASSERT_NE(PhysicsObject::FindForObject(crate), nullptr) << "put down, it falls into place";
   EXPECT_NE(crate->mapFlags & kMapFlagInFlight, 0);
@@ -125,6 +126,55 @@ TEST_F(HandFlightTest, AThingPutDownAboveTheGroundFallsAndComesToRestOnIt) {
   EXPECT_EQ(crate->mapFlags & kMapFlagInFlight, 0);
   EXPECT_NE(crate->IsInMap(), 0);
   EXPECT_LT(std::fabs(crate->position.height), 1.0f) << "on the ground, not where the hand held it";
+}
+
+// A release counts as thrown only when the hand's horizontal speed squared
+// (vx^2 + vz^2, whatever it does upwards) exceeds 4: just under it, a put-down
+// with a little motion comes to rest where the hand let go, without a flight;
+// just over it, the thing flies. Alike for a villager (thrown through the
+// hand's sink) and a loose thing set down through its own put-down.
+TEST_F(HandFlightTest, AReleaseIsAThrowOnlyAboveTheHorizontalSpeedBound) {
+  MakeLocal();
+  MobileObject* crate = MobileObject::Create(At(400, 400), &MobileObjectInfoTable()[2], nullptr, 0.0f, 1.0f);
+  ASSERT_NE(crate, nullptr);
+  struct Case {
+    const char* what;
+    bool villager;
+    TW3DVector velocity;  // world units a second
+    bool flies;
+  };
+  const Case cases[] = {
+      {"a villager let go at 3.86 rests", true, {1.9f, 6.0f, 0.5f}, false},
+      {"a villager let go at exactly 4 rests", true, {0.0f, 6.0f, -2.0f}, false},
+      {"a villager let go at 4.10 flies", true, {1.9f, 6.0f, 0.7f}, true},
+      {"a crate set down at 3.86 rests", false, {-0.5f, 6.0f, 1.9f}, false},
+      {"a crate set down at exactly 4 rests", false, {2.0f, 6.0f, 0.0f}, false},
+      {"a crate set down at 4.10 flies", false, {-0.7f, 6.0f, 1.9f}, true},
+  };
+  const uint8_t record[24] = {};
+  for (const Case& c : cases) {
+    Object* thing = c.villager ? static_cast<Object*>(a) : crate;
+    const TW3DVector hand{c.villager ? 320.0f : 420.0f, 0.2f, 330.0f};
+    const MapCoords at = At(static_cast<int32_t>(hand.x), static_cast<int32_t>(hand.z));
+    face->Status()->SetHandPosition(hand, hand);
+    ASSERT_TRUE(face->Status()->PushHeld(thing)) << c.what;
+    HandMotionRecord motion;
+    motion.velocity = c.velocity;
+    face->Status()->SetMotionRecord(motion);
+    shared->OnApplyHeldAt(at, record);
+    EXPECT_EQ(face->Status()->GetHeldObject(), nullptr) << c.what;
+    // A thing that flies is noticed flying (its flight reaction) and keeps
+    // the hand's speed.
+    EXPECT_EQ(ReactionStandIn::FindFor(thing, 9) != nullptr, c.flies) << c.what;
+    if (PhysicsObject* flight = PhysicsObject::FindForObject(thing); flight != nullptr && c.flies) {
+      EXPECT_GT(flight->body.velocity.x * flight->body.velocity.x + flight->body.velocity.z * flight->body.velocity.z,
+                4.0f)
+          << c.what;
+    }
+    EXPECT_LT(TurnsUntilSettled(thing, 600), 600) << c.what;
+    EXPECT_NE(thing->IsInMap(), 0) << c.what;
+    if (!c.flies) EXPECT_LT(thing->position.Distance(at), 0.5f) << c.what << ": where the hand let go";
+  }
 }
 
 TEST_F(HandFlightTest, AHandTakingAFlyingThingEndsItsFlight) {

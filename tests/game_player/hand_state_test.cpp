@@ -625,9 +625,9 @@ class HandTug : public handtest::HandSession {
 }  // namespace
 
 // A pull too weak to beat the thing's weight keeps the tug: the pull's
-// torque leans the held display's working matrix, which the tug puts on the
+// torque leans the held display's working matrix, which the tug shows on the
 // display; after the turn's updates rebuilt the display upright, the copy
-// puts the leaned matrix back.
+// shows the leaned matrix again, and the shared matrix stays upright.
 TEST_F(HandTug, AWeakPullLeansTheThingAndTheCopyPutsTheLeanBack) {
   SetPhysicsConstants(DefaultPhysicsConstants());
   struct Restore {
@@ -651,10 +651,12 @@ TEST_F(HandTug, AWeakPullLeansTheThingAndTheCopyPutsTheLeanBack) {
   DisplayObject* display = a->GetDisplayObject();
   ASSERT_NE(display, nullptr);
   a->BuildDisplayMatrix(&display->matrix);
+  const DisplayMatrix upright = display->matrix;
   hand.CopyTugMatrix();
   for (int row = 0; row < 3; ++row)
     for (int column = 0; column < 3; ++column)
-      EXPECT_FLOAT_EQ(display->matrix.row[row][column], tug->ready.m[row * 3 + column]);
+      EXPECT_FLOAT_EQ(display->DrawnMatrix().row[row][column], tug->ready.m[row * 3 + column]);
+  EXPECT_EQ(display->matrix, upright) << "the lean is shown, never shared";
   // Pulled hard enough, it comes loose and the hand carries it.
   hand.morph[2] = 0.0f;
   hand.Update();
@@ -675,7 +677,7 @@ class PointerView : public FixedView {
     *x = face->pointerX;
     *y = face->pointerY;
   }
-  GInterface* face = nullptr;
+  InterfaceController* face = nullptr;
 };
 
 class HandWithInterface : public handtest::HandSession {
@@ -816,6 +818,40 @@ TEST_F(HandWithInterface, AReleaseDuringTheTugLetsGoWithoutAPickUp) {
   HandFrames(2 * handtest::kFramesPerTurn);
   EXPECT_EQ(CountSent(19), 0);
   EXPECT_EQ(face->Status()->GetHeldObject(), nullptr);
+}
+
+// What the hand tugs and carries is shown on this machine only: around each
+// of the hand's steps (its held display, its frame, its turn and the tug's
+// copy after the turn) the thing's shared matrix and the state's digest stay
+// as the interface's frame and the turn left them, while drawing takes the
+// hand's leaned matrix.
+TEST_F(HandWithInterface, TheHandsDisplayOfATuggedOrHeldThingLeavesTheSharedStateAlone) {
+  DisplayObject* display = a->GetDisplayObject();
+  ASSERT_NE(display, nullptr);
+  Point(300, 300);
+  HandFrames(handtest::kFramesPerTurn - frameNumber % handtest::kFramesPerTurn);
+  Press(TWMouseRightDown);
+  bool tugged = false, leanDrawn = false;
+  for (int32_t i = 0; i < 6 * handtest::kFramesPerTurn; ++i) {
+    Frame();
+    const DisplayMatrix before = display->matrix;
+    const uint32_t digest = ComputeStateDigest(*game);
+    hand->UpdateHeldDisplay();
+    hand->Update();
+    if (frameNumber % handtest::kFramesPerTurn == 0) {
+      hand->ProcessTurn();
+      hand->CopyTugMatrix();
+    }
+    SCOPED_TRACE(frameNumber);
+    EXPECT_EQ(display->matrix, before) << "the hand wrote the shared matrix";
+    EXPECT_EQ(ComputeStateDigest(*game), digest);
+    tugged = tugged || hand->StateIndex() == kHandTug;
+    leanDrawn = leanDrawn || (display->HandShown() && !(display->DrawnMatrix() == display->matrix));
+  }
+  EXPECT_TRUE(tugged);
+  EXPECT_TRUE(leanDrawn) << "the tug's lean is drawn";
+  EXPECT_EQ(face->Status()->GetHeldObject(), a) << "picked up meanwhile";
+  EXPECT_EQ(hand->StateIndex(), kHandHolding);
 }
 
 // The throw with the hand's own spring: never above 124, the release frame

@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "game/player/gestureactions.h"
+#include "game/control/gestureactions.h"
+#include "game/control/remotehandglows.h"
+#include "game/control/tooltips.h"
 #include "game/player/playerneighbours.h"
-#include "game/player/tooltips.h"
 #include "tests/game_player/hand_fixture.h"
 
 namespace handtest {
@@ -76,7 +77,7 @@ class InterfaceDisplay : public HandSession {
     recorder.TakeNew(game->packet.Bytes(), game->packet.WritePosition());
     if (frameNumber % kFramesPerTurn == 0) LiveTurn();
   }
-  std::vector<Tip> Shown(void (*tip)(GInterface&)) {
+  std::vector<Tip> Shown(void (*tip)(InterfaceController&)) {
     tips.shown.clear();
     tip(*face);
     return tips.shown;
@@ -210,7 +211,7 @@ TEST_F(InterfaceDisplay, OtherPlayersHandsShowATurningMarkerUnlessTheRulesHideIt
   ASSERT_NE(two, nullptr);
   ASSERT_NE(three, nullptr);
   EXPECT_EQ(sink.owners, (std::vector<GInterface*>{two, three})) << "each interface set up registers its list";
-  sink.local = face;
+  sink.local = shared;
   const TW3DVector at{10.0f, 2.0f, 30.0f};
   struct Case {
     const char* name;
@@ -220,7 +221,7 @@ TEST_F(InterfaceDisplay, OtherPlayersHandsShowATurningMarkerUnlessTheRulesHideIt
     int32_t localState;
     bool wantDrawn;
   } cases[] = {
-      {"the local hand has no marker", face, 9, true, kStateNormal, false},
+      {"the local hand has no marker", shared, 9, true, kStateNormal, false},
       {"a human without a network player", two, 0, true, kStateNormal, false},
       {"a human with one", two, 9, true, kStateNormal, true},
       {"a computer whose marker is off", three, 0, false, kStateNormal, false},
@@ -257,6 +258,86 @@ TEST_F(InterfaceDisplay, OtherPlayersHandsShowATurningMarkerUnlessTheRulesHideIt
   face->SetState(kStateNormal);
   SetPlayerNeighbours(nullptr);
   SetInterfaceMarkerSink(nullptr);
+}
+
+// A remote hand's glow colour from its player's colour word (red, green and
+// blue bytes at bits 16, 8, 0) in each of its seven variants.
+TEST(RemoteHandGlow, TheColourOfEachVariant) {
+  constexpr uint32_t kColour = 0x00C3A5F6u;  // 7-bit parts: red 0x61, green 0x52, blue 0x7B
+  const struct {
+    uint32_t variant, colour;
+  } cases[] = {
+      {0, 0xB07185u},  // green 0x29 x 256 + 0x4800, red 0x61 raised, blue 0x3D + 72
+      {1, 0xB0A885u},  // green 0x52 raised
+      {2, 0x78A885u},  // red's six bits 0x30 + 0x48
+      {3, 0x483D5Cu},  // each part at 192 / 256
+      {4, 0x61527Bu},  {5, 0x61527Bu}, {6, 0x61527Bu},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RemoteHandGlowColour(kColour, c.variant), c.colour) << c.variant;
+}
+
+class GlowsSeen : public HandGlowSink {
+ public:
+  void ShowGlow(const HandGlow& glow) override { shown.push_back(glow); }
+  void HideGlow(const HandGlow& glow) override { hidden.push_back(glow); }
+  std::vector<HandGlow> shown, hidden;
+};
+uint32_t GlowDraw(uint32_t n) { return n == 7 ? 2 : 1; }  // variant 2, mode 2
+
+// Every interface of another player that this machine shows glows at its
+// hand once a turn: a human's with a network player, a computer's whose
+// marker is on; not the local interface, not while the local controller
+// fights. Entering the temple hides what glows.
+TEST_F(InterfaceDisplay, OtherPlayersShownHandsGlowOncePerInterfaceAndTheTempleHidesThem) {
+  MarkerFlags flags;
+  flags.shows = true;
+  SetPlayerNeighbours(&flags);
+  game->players[1].Setup(kPlayerHuman, 1, "Networked");
+  game->players[1].networkId = 9;
+  game->players[2].Setup(kPlayerHuman, 2, "Unbound");
+  game->players[3].Setup(kPlayerComputer, 3, "Shown");
+  game->players[0].colour = 0x00102030u;
+  game->players[1].colour = 0x00C3A5F6u;
+  game->players[3].colour = 0x00FF8040u;
+  game->players[1].GetInterface(0)->Status()->SetHandPosition({0, 0, 0}, {11.0f, 2.0f, 13.0f});
+  game->players[3].GetInterface(0)->Status()->SetHandPosition({0, 0, 0}, {31.0f, 4.0f, 33.0f});
+  RemoteHandGlows glows;
+  GlowsSeen sink;
+  glows.Update(game->players, kNeutralPlayer, shared, false, &GlowDraw, sink);
+  ASSERT_EQ(sink.shown.size(), 2u) << "player 1's and player 3's hands, once each";
+  const struct {
+    int32_t player;
+    uint32_t colour;
+    float x;
+  } want[] = {{1, 0x00C3A5F6u, 11.0f}, {3, 0x00FF8040u, 31.0f}};
+  for (size_t i = 0; i < 2; ++i) {
+    const HandGlow& g = sink.shown[i];
+    EXPECT_EQ(g.player, want[i].player);
+    EXPECT_EQ(g.slot, 0);
+    EXPECT_EQ(g.colour, RemoteHandGlowColour(want[i].colour, 2) | 0x80000000u);
+    EXPECT_EQ(g.size, 10.0f);
+    EXPECT_EQ(g.mode, 2);
+    EXPECT_EQ(g.at.x, want[i].x) << "at the hand";
+  }
+  // A computer whose marker is off shows no glow.
+  flags.shows = false;
+  sink.shown.clear();
+  glows.Update(game->players, kNeutralPlayer, shared, false, &GlowDraw, sink);
+  ASSERT_EQ(sink.shown.size(), 1u);
+  EXPECT_EQ(sink.shown[0].player, 1);
+  // Nothing while the local controller fights.
+  sink.shown.clear();
+  face->SetState(kStateCreatureFight);
+  glows.Update(game->players, kNeutralPlayer, shared, face->InCreatureFight(), &GlowDraw, sink);
+  EXPECT_TRUE(sink.shown.empty());
+  face->SetState(kStateNormal);
+  // The temple hides the glows set and forgets them.
+  glows.Hide(sink);
+  ASSERT_EQ(sink.hidden.size(), 1u);
+  EXPECT_EQ(sink.hidden[0].player, 1);
+  EXPECT_EQ(sink.hidden[0].at.x, 11.0f);
+  EXPECT_TRUE(glows.Shown().empty());
+  SetPlayerNeighbours(nullptr);
 }
 
 class OneTrail : public GestureRecogniser {
@@ -315,7 +396,7 @@ TEST(PickRay, TheHullTestFindsTheNearestTriangleTheRayMeets) {
   };
   for (const Case& c : cases) {
     float t = -1.0f;
-    EXPECT_EQ(GInterface::RayTestTriangles(eye, c.through, hull, c.triangles, &t), c.hit) << c.name;
+    EXPECT_EQ(InterfaceController::RayTestTriangles(eye, c.through, hull, c.triangles, &t), c.hit) << c.name;
     const float length = std::sqrt(c.through.Dot(c.through));
     if (c.hit) {
       EXPECT_NEAR(t, c.along * length / c.through.z, 1e-4f) << c.name;

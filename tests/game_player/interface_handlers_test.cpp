@@ -3,6 +3,7 @@
 // sender's interface and acts only when what it names still allows it.
 #include <functional>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "game/world/things/physicsobject.h"
@@ -41,7 +42,7 @@ TEST_F(InterfaceHandlers, LockAndUnlockAskTheThingAndTheStatusDropsALockTheThing
   // A second lock of a locked thing is refused and asks nothing.
   send(27, rock);
   EXPECT_EQ(g_calls, (std::vector<std::string>{"lock"}));
-  EXPECT_EQ(face->OnEndLockedApply(rock, 9), 7);
+  EXPECT_EQ(shared->OnEndLockedApply(rock, 9), 7);
   send(28, rock);
   EXPECT_EQ(face->Status()->LockedObject(), nullptr);
   EXPECT_EQ(rock->mapFlags & kHandFlagLocked, 0);
@@ -80,6 +81,56 @@ TEST_F(InterfaceHandlers, PickUpAsksTheThingAndTheTakingRaisesAReaction) {
   ReactionStandIn* seen = ReactionStandIn::FindFor(face->Status(), 16);
   ASSERT_NE(seen, nullptr);
   EXPECT_EQ(seen->GetPlayer(), &game->players[0]);
+}
+
+// The shared interface runs its commands with nobody driving it (a computer
+// player's hand), and tells a driver, when one is there, what each came to,
+// in the order it happened.
+struct ToldDriver final : InterfaceDriver {
+  void OnOutcome(const InterfaceOutcome& o) override { told.emplace_back(o.event, o.thing, o.value); }
+  std::vector<std::tuple<InterfaceEvent, Object*, int32_t>> told;
+};
+
+TEST_F(InterfaceHandlers, TheSharedInterfaceRunsItsCommandsUndrivenAndTellsADriverWhatTheyCameTo) {
+  using E = InterfaceEvent;
+  using Told = std::tuple<E, Object*, int32_t>;
+  auto send = [&](uint8_t code, Object* thing) {
+    CommandRecord r;
+    r.SetCode(code);
+    r.SetObject(thing);
+    game->dispatcher.Dispatch(r, 0);
+  };
+  control.Detach();
+  ASSERT_EQ(shared->Driver(), nullptr);
+  send(19, a);
+  EXPECT_EQ(shared->Status()->GetHeldObject(), a) << "taken with no controller";
+  send(29, nullptr);
+  EXPECT_EQ(shared->Status()->GetHeldObject(), nullptr) << "and put down";
+
+  ToldDriver driver;
+  shared->SetDriver(&driver);
+  send(19, b);
+  EXPECT_EQ(driver.told, (std::vector<Told>{{E::kCommandCarried, nullptr, 0},
+                                            {E::kTrailEmptied, nullptr, 0},
+                                            {E::kHeldTaken, b, 0},
+                                            {E::kPickedUp, b, 0}}));
+  driver.told.clear();
+  send(19, a);
+  EXPECT_EQ(driver.told, (std::vector<Told>{{E::kCommandCarried, nullptr, 0}, {E::kAbandoned, nullptr, 0}}))
+      << "the hand is full";
+  driver.told.clear();
+  send(32, rock);
+  EXPECT_EQ(driver.told, (std::vector<Told>{{E::kCommandCarried, nullptr, 0}, {E::kInteracted, rock, 0}}));
+  driver.told.clear();
+  send(29, nullptr);
+  EXPECT_EQ(driver.told, (std::vector<Told>{{E::kCommandCarried, nullptr, 0},
+                                            {E::kTrailEmptied, nullptr, 0},
+                                            {E::kHeldLetGo, b, 0}}));
+  driver.told.clear();
+  shared->SetActive(false);
+  shared->MeasurePing(7);
+  EXPECT_EQ(driver.told, (std::vector<Told>{{E::kActiveChanged, nullptr, 0}, {E::kHandCommandBack, nullptr, 7}}));
+  shared->SetDriver(nullptr);
 }
 
 // A thing of no hand table is set down on the land through its own put-down
@@ -128,13 +179,13 @@ TEST_F(InterfaceHandlers, ApplyingAtTheLandSetsTheThingDownThroughThePlayersHand
   const MapCoords there = At(410, 420);
 
   settler->answer = 0;
-  EXPECT_EQ(face->OnApplyHeldAt(there, applyRecord), 0);
+  EXPECT_EQ(shared->OnApplyHeldAt(there, applyRecord), 0);
   EXPECT_NE(settler->asked, nullptr) << "asked with the player's hand record";
   EXPECT_EQ(settler->putWith, nullptr);
   EXPECT_EQ(face->Status()->GetHeldObject(), settler);
 
   settler->answer = 1;
-  face->OnApplyHeldAt(there, applyRecord);
+  shared->OnApplyHeldAt(there, applyRecord);
   ASSERT_EQ(settler->putWith, settler->asked);
   EXPECT_EQ(settler->putAt.x, there.x);
   EXPECT_EQ(settler->putAt.z, there.z);

@@ -30,7 +30,9 @@ class StuckHand final : public InterfaceHand {
   HandMotionRecord& Motion() override { return motion_; }
   TW3DVector HandPosition() override { return {}; }
   Object* GetObjectUnderHand() override { return under; }
+  bool IsMirrored() const override { return mirrored; }
   Object* under = nullptr;
+  bool mirrored = false;
 
  private:
   Object* held_ = nullptr;
@@ -125,6 +127,7 @@ TEST_F(InterfaceHeld, APressWithSomethingHeldMeansTheOfferedCreatureThenTheTarge
     int32_t state;
     std::vector<int32_t> sent;     // codes that must be sent
     std::vector<int32_t> notSent;  // codes that must not
+    int32_t seedType = kSeedType;  // the held seed's info type
   };
   const std::vector<Case> cases = {
       {"the offered receiver takes it, not the rock", false, true, 0, {}, kStateWaitGive, {31}, {43}},
@@ -141,11 +144,24 @@ TEST_F(InterfaceHeld, APressWithSomethingHeldMeansTheOfferedCreatureThenTheTarge
        kStateSprinkleAtObject, {}, {17}},
       {"a sprinkled thing that is no spell waits for the release", true, false, 0, {0, 1, 1, 1},
        kStateSprinkleAtObject, {}, {17}},
+      // Things of info types 3 and 10 are spells though no seed answers.
+      {"a sprinkled thing of info type 3 on a rock that takes spells is applied at once", true, false, 0,
+       {0, 1, 1, 1}, kStateWaitApplyRelease, {77, 17}, {43}, 3},
+      {"a sprinkled thing of info type 10 on a rock that takes spells is applied at once", true, false, 0,
+       {0, 1, 1, 1}, kStateWaitApplyRelease, {77, 17}, {43}, 10},
+      {"a sprinkled thing of info type 10 on a rock that refuses spells waits", true, false, 0, {0, 1, 1, 0},
+       kStateSprinkleAtObject, {}, {17}, 10},
   };
   for (const Case& c : cases) {
     g_answers = c.answers;
-    Object* heldThing = c.holdSeed ? seed : static_cast<Object*>(a);
-    ASSERT_EQ(face->PickUpObject(heldThing), 1) << c.what;
+    Object* typed = nullptr;
+    if (c.seedType != kSeedType) {
+      SetHandOperationsForType(c.seedType, &seedOps_);
+      typed = new (__FILE__, __LINE__) Object(At(600, 200), &ObjectInfoTable()[c.seedType]);
+      typed->InsertInMap();
+    }
+    Object* heldThing = typed != nullptr ? typed : c.holdSeed ? seed : static_cast<Object*>(a);
+    ASSERT_EQ(shared->PickUpObject(heldThing), 1) << c.what;
     ASSERT_EQ(face->Status()->GetHeldObject(), heldThing) << c.what;
     hand.under = c.offered ? receiver : nullptr;
     receiver->mapFlags = static_cast<uint16_t>((receiver->mapFlags & ~kHandFlagNoGive) | c.receiverFlags);
@@ -159,6 +175,27 @@ TEST_F(InterfaceHeld, APressWithSomethingHeldMeansTheOfferedCreatureThenTheTarge
     if (Has(codes, 17)) {
       EXPECT_EQ(LastSent(17)->record.ObjectOffset(), HeapOffsetOf(rock)) << c.what;
     }
+    Press(TWMouseRightUp);
+    Frames(kFramesPerTurn);
+    face->ResetInteraction();
+    DropAllHeldThings();
+    hand.TakeObject(nullptr);
+    if (typed != nullptr) SetHandOperationsForType(c.seedType, nullptr);
+  }
+}
+
+// The give names the receiver and carries the hand's mirrored flag (which
+// hand is shown), for the creature that takes it.
+TEST_F(InterfaceHeld, TheGiveCarriesTheHandsMirroredFlag) {
+  for (bool mirrored : {true, false}) {
+    hand.mirrored = mirrored;
+    ASSERT_EQ(shared->PickUpObject(a), 1);
+    hand.under = receiver;
+    const std::vector<int32_t> codes = PressOnRock();
+    ASSERT_TRUE(Has(codes, 31)) << mirrored;
+    const CommandRecord& give = LastSent(31)->record;
+    EXPECT_EQ(give.ObjectOffset(), HeapOffsetOf(receiver)) << mirrored;
+    EXPECT_EQ(give.Int32(kCommandValueD), mirrored ? 1 : 0) << mirrored;
     Press(TWMouseRightUp);
     Frames(kFramesPerTurn);
     face->ResetInteraction();
@@ -180,9 +217,9 @@ TEST_F(InterfaceHeld, AnApplyOnAWorshipTotemIsItsOwnHelpEvent) {
   for (int totem : {0, 1}) {
     int (*isTotem)(Object*) = [](Object*) { return 1; };
     rockOps_.isWorshipTotem = totem != 0 ? isTotem : nullptr;
-    ASSERT_EQ(face->PickUpObject(seed), 1);
+    ASSERT_EQ(shared->PickUpObject(seed), 1);
     help.events.clear();
-    face->OnApplyHeldTo(rock, record);
+    shared->OnApplyHeldTo(rock, record);
     EXPECT_EQ(help.events, std::vector<int32_t>{totem != 0 ? 7 : 6});
     DropAllHeldThings();
   }
@@ -233,11 +270,11 @@ TEST_F(InterfaceHeld, AThrownThingIsCaughtAfterAClickButACarriedOneIsNeverTaken)
 
   b->flags = static_cast<uint8_t>(b->flags | kThingNotPlaced);
   face->SetState(kStateWaitPlaceInHand);
-  EXPECT_EQ(face->PickUpObject(b), 0);
+  EXPECT_EQ(shared->PickUpObject(b), 0);
   EXPECT_EQ(face->Status()->GetHeldObject(), nullptr);
   EXPECT_EQ(face->State(), kStateNormal) << "the sender's interaction is abandoned";
   b->flags = static_cast<uint8_t>(b->flags & ~kThingNotPlaced);
-  EXPECT_EQ(face->PickUpObject(b), 1);
+  EXPECT_EQ(shared->PickUpObject(b), 1);
   EXPECT_EQ(face->Status()->GetHeldObject(), b);
 }
 
@@ -266,7 +303,7 @@ TEST_F(InterfaceHeld, ASprinkleSoundsUntilTheReleaseAndARefusalHasItsSample) {
   };
   for (const Case& c : cases) {
     g_answers = c.answers;
-    ASSERT_EQ(face->PickUpObject(seed), 1) << c.what;
+    ASSERT_EQ(shared->PickUpObject(seed), 1) << c.what;
     sounds.log.clear();
     PressOnRock();
     Press(TWMouseRightUp);

@@ -31,7 +31,7 @@ TEST_F(InterfacePick, TheNearestObjectIsReturnedOnlyWithinTheGivenPointsDistance
     Object* found = face->FindNearestObject(given);
     EXPECT_EQ(found, c.returned ? rock : nullptr) << c.offset;
     EXPECT_EQ(face->Pick().target, rock) << "the target is taken either way";
-    EXPECT_FLOAT_EQ(GInterface::NearestSearchDistance(), given.Distance(hand)) << "kept either way";
+    EXPECT_FLOAT_EQ(InterfaceController::NearestSearchDistance(), given.Distance(hand)) << "kept either way";
   }
 }
 
@@ -149,7 +149,7 @@ TEST_F(InterfacePick, AThingWithABodyIsMeasuredByItsHull) {
   }
   view.down = TW3DVector{0.0f, -1.0f, 0.0f};
   ASSERT_EQ(face->RayTestHull(rock), 1);
-  EXPECT_NEAR(GInterface::PickHitRatio(), 100.0f / straight, 1e-3f);
+  EXPECT_NEAR(InterfaceController::PickHitRatio(), 100.0f / straight, 1e-3f);
   PhysicsObject::ClearAll();
   face->SetLocalLink(nullptr);
 }
@@ -170,7 +170,7 @@ TEST_F(InterfacePick, ANearerLeashLineTakesThePointer) {
   } view;
   struct Leashed : PlayerNeighbours {
     Object* LeashedThing(GInterfaceStatus*) override { return thing; }
-    GInterface* LocalInterface() override { return prior->LocalInterface(); }
+    InterfaceHand* LocalHand() override { return prior->LocalHand(); }
     Object* thing = nullptr;
     PlayerNeighbours* prior = &ThePlayerNeighbours();
   } leash;
@@ -231,7 +231,7 @@ TEST_F(InterfacePick, ADoubleClickReleasesTheLeashedAttentionOrTurnsItToTheThing
   world.creature = a;
   struct Leashed : PlayerNeighbours {
     Object* LeashedThing(GInterfaceStatus*) override { return thing; }
-    GInterface* LocalInterface() override { return prior->LocalInterface(); }
+    InterfaceHand* LocalHand() override { return prior->LocalHand(); }
     Object* thing = nullptr;
     PlayerNeighbours* prior = &ThePlayerNeighbours();
   } leash;
@@ -327,8 +327,8 @@ TEST_F(InterfacePick, TheLocalHandlersTellTheHelpWhatTheHandDid) {
   for (bool local : {false, true}) {
     face->SetLocalLink(local ? &link : nullptr);
     help.events.clear();
-    EXPECT_EQ(face->OnInteract(rock), 1);
-    ASSERT_EQ(face->PickUpObject(a), 1);
+    EXPECT_EQ(shared->OnInteract(rock), 1);
+    ASSERT_EQ(shared->PickUpObject(a), 1);
     EXPECT_EQ(help.events, local ? (std::vector<int32_t>{8, 2}) : std::vector<int32_t>{}) << local;
     DropAllHeldThings();
   }
@@ -347,7 +347,7 @@ class Crier : public Living {
 // Both keep the session's answer to which interface is this machine's.
 struct Voices : PlayerNeighbours {
   int32_t VillagerCryVoice(Object*) override { return voice; }
-  GInterface* LocalInterface() override { return prior->LocalInterface(); }
+  InterfaceHand* LocalHand() override { return prior->LocalHand(); }
   int32_t voice = -1;
   PlayerNeighbours* prior = &ThePlayerNeighbours();
 };
@@ -421,7 +421,7 @@ TEST_F(InterfacePick, APickUpSoundsAtTheThingAndAVillagerCriesInItsVoice) {
 TEST_F(InterfacePick, LeashInteractSendsThePullThenTheCreaturesDestination) {
   struct Leash : PlayerNeighbours {
     Object* LeashedThing(GInterfaceStatus*) override { return thing; }
-    GInterface* LocalInterface() override { return prior->LocalInterface(); }
+    InterfaceHand* LocalHand() override { return prior->LocalHand(); }
     Object* thing = nullptr;
     PlayerNeighbours* prior = &ThePlayerNeighbours();
   } leash;
@@ -492,7 +492,7 @@ TEST_F(InterfacePick, APressOverTheLeashPullsItAndOnlyItsOwnPlayerLocksACreature
   } view;
   struct Leashed : PlayerNeighbours {
     Object* LeashedThing(GInterfaceStatus*) override { return thing; }
-    GInterface* LocalInterface() override { return prior->LocalInterface(); }
+    InterfaceHand* LocalHand() override { return prior->LocalHand(); }
     Object* thing = nullptr;
     PlayerNeighbours* prior = &ThePlayerNeighbours();
   } leash;
@@ -524,15 +524,18 @@ TEST_F(InterfacePick, APressOverTheLeashPullsItAndOnlyItsOwnPlayerLocksACreature
     bool creature;
     int32_t owner;  // -1: none
     bool locks;
+    bool allied = false;  // this player is allied with player 1
   };
   const Case cases[] = {
       {"a thing that is no creature", false, 1, true},
       {"this player's creature", true, 0, true},
       {"another player's creature", true, 1, false},
       {"a creature of nobody", true, -1, false},
+      {"an allied player's creature", true, 1, true, true},
   };
   game->players[1].Setup(kPlayerHuman, 1, "Other");
   for (const Case& c : cases) {
+    game->players[0].SetRelation(&game->players[1], c.allied ? 0.5f : 0.0f);
     creatures.creature = c.creature ? thing : nullptr;
     thing->owner = c.owner < 0 ? nullptr : &game->players[c.owner];
     face->ResetInteraction();

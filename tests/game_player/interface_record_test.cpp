@@ -3,7 +3,7 @@
 // files and folder names are refused.
 #include <filesystem>
 
-#include "game/player/interfacerecord.h"
+#include "game/control/interfacerecord.h"
 #include "game/player/playerneighbours.h"
 #include "tests/game_player/hand_fixture.h"
 

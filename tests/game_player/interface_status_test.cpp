@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/player/gestureactions.h"
+#include "game/control/gestureactions.h"
 #include "game/world/things/reactionstandin.h"
 #include "tests/game_player/hand_fixture.h"
 
@@ -26,7 +26,7 @@ class InterfaceStatusTest : public HandSession {
     GameOSFile file;
     file.StartMemoryOnly();
     GameOSFile::BeginSave();
-    file.things = {a, b, face};
+    file.things = {a, b, shared};
     face->Status()->Save(&file);
     EXPECT_NE(GameOSFile::writeOk, 0);
     return file.TakeBuffer();
@@ -36,7 +36,7 @@ class InterfaceStatusTest : public HandSession {
     GameOSFile file;
     file.ReadFromImage(bytes, 0);
     GameOSFile::BeginLoad();
-    file.things = {a, b, face};
+    file.things = {a, b, shared};
     GameThing* read = file.ReadObject();
     *error = file.LastError();
     return read == face->Status() && GameOSFile::readOk != 0;
@@ -298,7 +298,8 @@ TEST_F(InterfaceStatusTest, ThePointerStateForDisabledTempleMagicAndTheHandIcon)
 // Another player's hand carries its thing on screen from last turn's hand
 // point to this turn's by the frame time over the turn's length, stopping at
 // the target; the local status's thing is left to the local hand, and none
-// of it reaches the saved status.
+// of it reaches the saved status or the thing's shared matrix: only drawing
+// takes the followed point.
 TEST_F(InterfaceStatusTest, ARemoteHandsHeldThingFollowsBetweenItsHandPoints) {
   game->players[1].Setup(kPlayerHuman, 1, "Other");
   GInterfaceStatus* local = game->players[1].GetInterface(0)->Status();
@@ -313,7 +314,9 @@ TEST_F(InterfaceStatusTest, ARemoteHandsHeldThingFollowsBetweenItsHandPoints) {
   EXPECT_FLOAT_EQ(s->HeldFollowState().duration, 100.0f);
   const std::vector<uint8_t> saved = SaveStatus();
 
-  const DisplayMatrix& m = a->GetDisplayObject()->matrix;
+  DisplayObject* display = a->GetDisplayObject();
+  const DisplayMatrix turnMatrix = display->matrix;
+  const auto drawn = [display] { return display->DrawnMatrix(); };
   struct Frame {
     float ms, x, z;
   };
@@ -321,20 +324,25 @@ TEST_F(InterfaceStatusTest, ARemoteHandsHeldThingFollowsBetweenItsHandPoints) {
   for (const Frame& f : frames) {
     ASSERT_TRUE(UpdateHeldObjectDisplay(s, local, f.ms));
     // Snapped through map units: within one map unit of the point.
-    EXPECT_NEAR(m.t[0], f.x, 1.0f / 6553.6f) << f.ms;
-    EXPECT_NEAR(m.t[2], f.z, 1.0f / 6553.6f) << f.ms;
-    EXPECT_NEAR(m.t[1], 5.0f, 1e-3f);
+    EXPECT_NEAR(drawn().t[0], f.x, 1.0f / 6553.6f) << f.ms;
+    EXPECT_NEAR(drawn().t[2], f.z, 1.0f / 6553.6f) << f.ms;
+    EXPECT_NEAR(drawn().t[1], 5.0f, 1e-3f);
+    EXPECT_EQ(display->matrix, turnMatrix) << "the shared matrix is the turn's";
   }
   // No duration: the target at once.
   s->StartHeldFollow({0, 0, 0}, {50.0f, 5.0f, 60.0f}, 0.0f);
   ASSERT_TRUE(UpdateHeldObjectDisplay(s, local, 16));
-  EXPECT_NEAR(m.t[0], 50.0f, 1.0f / 6553.6f);
-  EXPECT_NEAR(m.t[2], 60.0f, 1.0f / 6553.6f);
+  EXPECT_NEAR(drawn().t[0], 50.0f, 1.0f / 6553.6f);
+  EXPECT_NEAR(drawn().t[2], 60.0f, 1.0f / 6553.6f);
   // The holder is this machine's own status: its hand shows the thing.
   s->StartHeldFollow({0, 0, 0}, {10.0f, 5.0f, 10.0f}, 0.0f);
   EXPECT_FALSE(UpdateHeldObjectDisplay(s, s, 16));
-  EXPECT_NEAR(m.t[0], 50.0f, 1.0f / 6553.6f) << "left where it was";
+  EXPECT_NEAR(drawn().t[0], 50.0f, 1.0f / 6553.6f) << "left where it was";
   EXPECT_EQ(SaveStatus(), saved) << "the followed point is display state only";
+  EXPECT_EQ(display->matrix, turnMatrix);
+  // Let go, it is drawn where the world has it again.
+  ASSERT_EQ(s->PopHeld(), a);
+  EXPECT_FALSE(display->HandShown());
 }
 
 }  // namespace

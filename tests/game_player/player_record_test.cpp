@@ -136,7 +136,10 @@ class NotedHand final : public InterfaceHand {
 };
 
 std::vector<std::pair<InterfaceHand*, int32_t>> g_told;
-void NoteTold(InterfaceHand* hand, const TWPlayer& networkPlayer) { g_told.emplace_back(hand, networkPlayer.number); }
+void NoteTold(GInterface* face, const TWPlayer& networkPlayer) {
+  auto* control = face != nullptr ? dynamic_cast<InterfaceController*>(face->Driver()) : nullptr;
+  g_told.emplace_back(control != nullptr ? control->LocalHand() : nullptr, networkPlayer.number);
+}
 
 TEST_F(PlayerRecord, BindingANetworkPlayerTellsOnlyAHandInANonZeroSlot) {
   GPlayer::SetHandNetPlayerTeller(&NoteTold);
@@ -160,7 +163,12 @@ TEST_F(PlayerRecord, BindingANetworkPlayerTellsOnlyAHandInANonZeroSlot) {
     p.Init(kPlayerUnused, 3, "Empty", c.slot);
     GInterface* bound = p.GetInterface(c.slot);
     ASSERT_NE(bound, nullptr);
-    bound->SetHand(c.withHand ? &noted : nullptr);
+    // A hand stands beside the interface this machine drives.
+    InterfaceController control;
+    if (c.withHand) {
+      control.Attach(bound);
+      control.SetHand(&noted);
+    }
     p.InitFromNetPlayer(net, 3);
     EXPECT_EQ(p.GetInterface(c.slot), bound) << "slot " << c.slot;
     EXPECT_EQ(bound->NetworkPlayer(), &net);
@@ -173,7 +181,7 @@ TEST_F(PlayerRecord, BindingANetworkPlayerTellsOnlyAHandInANonZeroSlot) {
     } else {
       EXPECT_TRUE(g_told.empty()) << "slot " << c.slot << " hand " << c.withHand;
     }
-    bound->SetHand(nullptr);
+    control.Detach();
     bound->SetNetworkPlayer(nullptr);
   }
   GPlayer::SetHandNetPlayerTeller(nullptr);

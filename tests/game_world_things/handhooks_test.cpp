@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/core/kernel/mapcoords.h"
-#include "game/player/gestureactions.h"
+#include "game/player/gestureneighbours.h"
 #include "game/player/handops.h"
 #include "game/player/interfacestatus.h"
 #include "game/world/things/mobile.h"
@@ -22,10 +22,7 @@ class Contrary final : public Object {
   Contrary() : Object(MapCoords::FromCell(30, 30), &ObjectInfoTable()[kContraryType]) {}
   int CanSelectLock(GInterfaceStatus*) override { return 1; }
   int OnLock(GInterfaceStatus*) override { return 0; }
-  int PrepareLock() override { return 0; }
-  int BeginLockedUse() override { return 0; }
   int CheckBodyState() override { return 0; }
-  int EndLockedUse() override { return 0; }
   int OnUnlock(GInterfaceStatus*) override { return 0; }
   int AcceptsCreatureAttention() override { return 0; }
   int CanPickUp(GInterfaceStatus*) override { return 1; }
@@ -58,10 +55,7 @@ std::vector<HandQuestion> Questions() {
   return {
       {"CanSelectLock", [](Object* t) { return HandCanSelectLock(t, nullptr); }, 0, 1},
       {"OnLock", [](Object* t) { return HandOnLock(t, nullptr); }, 1, 0},
-      {"PrepareLock", [](Object* t) { return HandPrepareLock(t); }, 1, 0},
-      {"BeginLockedUse", [](Object* t) { return HandBeginLockedUse(t); }, 1, 0},
       {"CheckBodyState", [](Object* t) { return HandCheckBodyState(t); }, 1, 0},
-      {"EndLockedUse", [](Object* t) { return HandEndLockedUse(t); }, 1, 0},
       {"OnUnlock", [](Object* t) { return HandOnUnlock(t, nullptr); }, 1, 0},
       {"AcceptsCreatureAttention",
        [gestures](Object* t) mutable { return gestures.AcceptsCreatureAttention(t) ? 1 : 0; }, 1, 0},

@@ -52,7 +52,10 @@ LAYERS = [
     ("game world display", 27, ["game/world/display/"]),
     ("game particles display", 27, ["game/particles/display/"]),
     ("game camera", 28, ["game/camera/"]),
-    ("game hand", 29, ["game/hand/"]),
+    # The local hand and the local controller that drives it: the hand reads
+    # the controller's pick and states, the controller drives the hand
+    # through its InterfaceHand.
+    ("game hand and local control", 29, ["game/hand/", "game/control/"]),
     ("game boot", 30, ["game/boot/"]),
     ("tools", 35, ["tools/"]),
     ("tests", 40, ["tests/"]),

@@ -11,7 +11,7 @@
 #include "game/core/state/gamestate.h"
 #include "game/core/state/savegame.h"
 #include "game/core/state/turnstandins.h"
-#include "game/player/gestureactions.h"
+#include "game/player/gestureneighbours.h"
 #include "game/player/handrecord.h"
 #include "game/player/influencering.h"
 #include "game/world/landload.h"

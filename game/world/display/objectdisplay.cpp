@@ -407,7 +407,7 @@ bool Update(Object* object) {
   if (Living* living = object->AsLiving(); living != nullptr) {
     PlaceLiving(living, e);
   } else {
-    e->matrix = ToEngine(display->matrix);
+    e->matrix = ToEngine(display->DrawnMatrix());
     e->scale = display->scale > 0.0f ? display->scale : 1.0f;
   }
   // Abodes light their windows at night (the mesh's alternate-coloured parts).
@@ -636,7 +636,7 @@ void DrawSide::SubmitDisplay(DisplayObject* display, Object* thing) {
   if (display == nullptr) return;
   TW3DObject* e = ObjectDisplay::EngineObject(display, thing != nullptr ? thing->GetMeshIndex() : 0);
   if (e == nullptr) return;
-  e->matrix = ToEngine(display->matrix);
+  e->matrix = ToEngine(display->DrawnMatrix());
   e->scale = display->scale > 0.0f ? display->scale : 1.0f;
   g_submittedDrawn = ObjectDisplay::LightAndSubmit(e, display, thing);
 }
@@ -648,7 +648,7 @@ void DrawSide::SubmitDisplayNow(DisplayObject* display, Object* thing, bool offe
   if (display == nullptr) return;
   TW3DObject* e = ObjectDisplay::EngineObject(display, thing != nullptr ? thing->GetMeshIndex() : 0);
   if (e == nullptr) return;
-  e->matrix = ToEngine(display->matrix);
+  e->matrix = ToEngine(display->DrawnMatrix());
   e->scale = display->scale > 0.0f ? display->scale : 1.0f;
   Object* offered = offer ? thing : nullptr;
   if (thing != nullptr && thing->fire != nullptr) {

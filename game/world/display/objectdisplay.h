@@ -66,7 +66,7 @@ bool LightAndSubmit(TW3DObject* engine, DisplayObject* display, Object* object);
 // The on-screen test and the offers without drawing (for things drawn by
 // other means); true when on screen.
 bool OfferDisplayToInterface(TW3DObject* engine, Object* thing);
-// The local interface's pick offer (GInterface::OfferPickCandidate of this
+// The local controller's pick offer (InterfaceController::OfferPickCandidate of this
 // machine's player); null: no interface takes offers.
 using PickOffer = int (*)(Object* thing, float distance);
 void SetPickOffer(PickOffer offer);

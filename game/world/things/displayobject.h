@@ -97,6 +97,23 @@ class DisplayObject {
   void SetPartFlag(uint32_t flag, int32_t data);
   uint32_t partFlags = 0;
   int32_t partFlagData = 0;
+
+  // LOCAL: where a hand shows the thing on this machine (the local hand
+  // tugging it, another player's hand carrying it between turns). Drawing
+  // takes it in place of `matrix` while it is set; the world's rules never
+  // read it, so `matrix` stays what every machine computes alike.
+  void ShowInHand(const DisplayMatrix& shown) {
+    handMatrix_ = shown;
+    handShown_ = true;
+  }
+  void ClearHandShown() { handShown_ = false; }
+  bool HandShown() const { return handShown_; }
+  // The matrix drawing places the thing with.
+  const DisplayMatrix& DrawnMatrix() const { return handShown_ ? handMatrix_ : matrix; }
+
+ private:
+  DisplayMatrix handMatrix_;
+  bool handShown_ = false;
 };
 
 // Called as a display object goes (null: nothing is called). The drawing

@@ -485,13 +485,12 @@ class Object : public GameThingWithPos {
   // own answers for the thing. GAME STATE: asked inside command handlers on
   // every machine alike; the answers read only the thing and the status.
   // The long-action lock: may this status select the thing for a lock, and
-  // the steps of the lock (taken, prepared, used, checked, ended, released).
+  // the steps of the lock (taken, its body checked, released). What the
+  // thing shows around them is drawing only, never asked of it here (the
+  // local controller's link, game/control/controllerlink.h).
   virtual int CanSelectLock(GInterfaceStatus* /*status*/) { return 0; }
   virtual int OnLock(GInterfaceStatus* /*status*/) { return 1; }
-  virtual int PrepareLock() { return 1; }
-  virtual int BeginLockedUse() { return 1; }
   virtual int CheckBodyState() { return 1; }
-  virtual int EndLockedUse() { return 1; }
   virtual int OnUnlock(GInterfaceStatus* /*status*/) { return 1; }
   // A thing the hand may target with what it holds or send the creature to.
   virtual int IsHandTarget() { return 1; }

@@ -134,7 +134,7 @@ class Recorder final : public NetworkLocal {
       bound += line;
     }
     WriteFile(o_.out + "/players.txt", bound);
-    GInterface* local = game_.GetLocalInterface();
+    InterfaceController* local = game_.GetLocalController();
     std::snprintf(line, sizeof line, "player %d interface %d hand %d\n", game_.localPlayer, game_.localInterface,
                   local != nullptr && local->LocalHand() != nullptr ? 1 : 0);
     WriteFile(o_.out + "/local.txt", line);

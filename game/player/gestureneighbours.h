@@ -1,15 +1,11 @@
-// Gesture actions: after every input step the local interface decides which
-// gestures mean something now (a held spell seed's spell, a held worship
-// seed's spells, the temple's spell icons, the player's gesture spell,
-// creature commands and fight moves, drop and cancel), acts on the first one
-// that was drawn, and fills the 24 gesture offers the hint display shows.
-//
-// Contract: main (game) thread, the LOCAL interface only. The trail and its
-// recogniser (`GestureRecogniser`) are local; everything the dispatch changes
-// in the world goes out as commands, which every machine runs alike. What it
-// asks of the spell, temple, creature, leash and help subsystems comes
-// through `GestureNeighbours` (installed by the game; the defaults answer
-// "none", so only the drop and cancel gestures act until those exist).
+// The seams of the gesture actions: the local trail of pointer points and
+// its recogniser (`GestureRecogniser`), and what the actions ask of the
+// spell, temple, creature, leash and help subsystems (`GestureNeighbours`,
+// installed by the game; the defaults answer "none"), with the gesture
+// offers and meanings they exchange. The actions themselves are the local
+// controller's (game/control/gestureactions.h).
+// Contract: main (game) thread, LOCAL: the trail is this machine's pointer;
+// what the neighbours answer only shapes what this machine sends and shows.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +13,6 @@
 #include "game/core/kernel/mapcoords.h"
 #include "tw3dlib/maths/vector.h"
 
-class GInterface;
 class Object;
 
 inline constexpr int32_t kGestureCount = 24;
@@ -164,68 +159,3 @@ void SetGestureRecogniser(GestureRecogniser* recogniser);
 GestureRecogniser& TheGestureRecogniser();
 void SetGestureNeighbours(GestureNeighbours* neighbours);
 GestureNeighbours& TheGestureNeighbours();
-
-class GestureActions {
- public:
-  void Reset();
-  // The per-step dispatch; `inTurn` when the input step runs in a turn.
-  void DispatchGestures(GInterface& face, bool inTurn);
-  void FeedGesturePoint(GInterface& face, int32_t x, int32_t y);
-  bool IsGestureRecognised(int32_t gesture);
-  void GesturePause(const GInterface& face, bool success);
-  bool ComputeWorshipChoices(GInterface& face);
-  void OnWorshipSpellChosen(GInterface& face, int32_t slot);
-  bool HeldSeedHasChoices(GInterface& face);
-  int32_t GetChosenWorshipGesture(GInterface& face);
-  bool SpellChosenByGesture(GInterface& face);
-  bool StartIconSelection(GInterface& face, int32_t gesture);
-  bool IconSelectionActive(GInterface& face);
-  bool CreatureCommandActive(GInterface& face);
-  void StartCreatureCommand(bool unowned);
-  void OpenIconSelection(GInterface& face);
-  void CastPlayerSpellByKey(GInterface& face);
-
-  const GestureOffer& Offer(int32_t gesture) const { return offers_[gesture >= 0 && gesture < kGestureCount ? gesture : 0]; }
-  float PauseLeft() const { return pause_; }
-  bool SpellGesturePending() const { return spellPending_; }
-  int32_t PendingGesture() const { return pendingGesture_; }
-  const TW3DVector& PendingPlace() const { return pendingPlace_; }
-  int32_t IconStep() const { return iconStep_; }
-  int32_t ChosenWorshipGesture() const { return chosenWorship_; }
-  bool creatureCommandUnowned = false;
-
- private:
-  bool Offered(int32_t gesture) const { return gesture > 0 && gesture < kGestureCount; }
-  void EndIconSelection() { iconActive_ = false; }
-  bool WorshipGestures(GInterface& face);
-  bool IconGestures(GInterface& face, float frame);
-  bool CreatureCommandGestures(GInterface& face, float frame);
-  bool CreatureFightGestures(GInterface& face);
-  bool DropOrCancel(GInterface& face);
-  bool HeldWorshipSeed(GInterface& face, WorshipSeed* seed);
-
-  GestureOffer offers_[kGestureCount];
-  float pause_ = 0.0f;
-  bool spellPending_ = false;
-  float spellTimer_ = 0.0f;
-  int32_t pendingGesture_ = 0;
-  TW3DVector pendingPlace_{};
-  float pendingSize_ = 0.0f;
-  // Worship choices.
-  int32_t worshipChoices_[3] = {0, 0, 0};
-  int32_t chosenWorship_ = 0;
-  // Icon selection.
-  bool iconActive_ = false;
-  int32_t iconStep_ = 0;
-  float iconTimer_ = 0.0f;
-  int32_t iconOpening_ = 0;
-  bool iconOffered_[kGestureCount] = {};
-  struct IconEntry {
-    bool inSelection = false;
-    int32_t gestures[3] = {0, 0, 0};
-  };
-  IconEntry icons_[kSpellSeedKinds];
-  // Creature command.
-  bool commandActive_ = false;
-  float commandTimer_ = 0.0f;
-};

@@ -4,13 +4,13 @@
 // exists, so `InitForceFeedback` finds no mouse and every operation does
 // nothing, as the game does on a machine without one. A device can still be
 // installed through `ForceFeedbackDevice` (the tests do).
-// Contract: main (game) thread; LOCAL only (the local interface's feel),
+// Contract: main (game) thread; LOCAL only (the local controller's feel),
 // never game state.
 #pragma once
 
 #include <cstdint>
 
-class GInterface;
+class InterfaceController;
 
 inline constexpr int32_t kForceEffectCount = 48;
 inline constexpr uint32_t kForceEffectForever = 0x80000000u;
@@ -83,13 +83,13 @@ bool HasForceFeedbackMouse();
 // The player's force-feedback level (the profile's "IMMERSION_KEY").
 void SetForceFeedbackLevel(int32_t level);
 
-void StartForceEffect(const GInterface* face, int32_t number, uint32_t iterations = kForceEffectForever);
-void StopForceEffect(const GInterface* face, int32_t number);
-void StopAllForceEffects(const GInterface* face);
+void StartForceEffect(const InterfaceController* face, int32_t number, uint32_t iterations = kForceEffectForever);
+void StopForceEffect(const InterfaceController* face, int32_t number);
+void StopAllForceEffects(const InterfaceController* face);
 void StartForceEffectUnchecked(int32_t number, uint32_t iterations);
 bool IsForceEffectPlaying(int32_t number);
 void SetForceEffectSpeed(int32_t number, float t);
 void SetForceEffectWave(int32_t number, int32_t period, int32_t magnitude);
-// Every frame after drawing, for the local interface.
-void ChooseForceEffect(const GInterface* face, const ForceEffectScene& scene);
+// Every frame after drawing, for the local controller.
+void ChooseForceEffect(const InterfaceController* face, const ForceEffectScene& scene);
 int32_t CurrentForceEffect();

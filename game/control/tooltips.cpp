@@ -1,6 +1,6 @@
-#include "game/player/tooltips.h"
+#include "game/control/tooltips.h"
 
-#include "game/player/ginterface.h"
+#include "game/control/interfacecontroller.h"
 #include "game/player/handops.h"
 #include "game/player/interfacestatus.h"
 #include "game/player/player.h"
@@ -36,7 +36,7 @@ int32_t OwnerOf(Object* thing) {
   return owner->GetPlayerNumber();
 }
 
-bool InInfluenceOrFree(GInterface& face, Object* thing) {
+bool InInfluenceOrFree(InterfaceController& face, Object* thing) {
   return face.inInfluence != 0 || HandNeedsInfluence(thing) == 0;
 }
 
@@ -48,7 +48,7 @@ ToolTipNeighbours& TheToolTipNeighbours() { return g_neighbours != nullptr ? *g_
 
 void SetToolTipNeighbours(ToolTipNeighbours* neighbours) { g_neighbours = neighbours; }
 
-bool LeashTip(GInterface& face) {
+bool LeashTip(InterfaceController& face) {
   GInterfaceStatus* status = face.Status();
   if (status == nullptr || !N().LeashAttached(*status)) return false;
   Object* target = face.Pick().target;
@@ -74,7 +74,7 @@ bool LeashTip(GInterface& face) {
   return false;
 }
 
-void NormalTip(GInterface& face) {
+void NormalTip(InterfaceController& face) {
   if (LeashTip(face)) return;
   ToolTipNeighbours& n = N();
   const int32_t control = n.CameraControlFlags();
@@ -92,7 +92,7 @@ void NormalTip(GInterface& face) {
   Show(3710, 1, 3840, 33);
 }
 
-void MagicTip(GInterface& face) {
+void MagicTip(InterfaceController& face) {
   if (face.inInfluence == 0) return NormalTip(face);
   GInterfaceStatus* status = face.Status();
   Object* held = status != nullptr ? status->GetHeldObject() : nullptr;
@@ -109,7 +109,7 @@ void MagicTip(GInterface& face) {
   NormalTip(face);
 }
 
-void PickUpTip(GInterface& face) {
+void PickUpTip(InterfaceController& face) {
   if ((face.interfaceFlags & kInterfaceRestricted) != 0) return NormalTip(face);
   Object* target = face.Pick().target;
   if (target == nullptr) return NormalTip(face);
@@ -125,7 +125,7 @@ void PickUpTip(GInterface& face) {
   }
 }
 
-void HeldTip(GInterface& face) {
+void HeldTip(InterfaceController& face) {
   if (face.inInfluence == 0) return NormalTip(face);
   GInterfaceStatus* status = face.Status();
   Object* held = status != nullptr ? status->GetHeldObject() : nullptr;
@@ -146,7 +146,7 @@ void HeldTip(GInterface& face) {
   Show(3700, 2, 3840, 4);
 }
 
-void ObjectTip(GInterface& face) {
+void ObjectTip(InterfaceController& face) {
   if (LeashTip(face)) return;
   Object* target = face.Pick().target;
   if (target == nullptr) return NormalTip(face);
@@ -204,7 +204,7 @@ void ObjectTip(GInterface& face) {
   NormalTip(face);
 }
 
-void LockTip(GInterface& face) {
+void LockTip(InterfaceController& face) {
   if (LeashTip(face)) return;
   Object* target = face.Pick().target;
   if (target == nullptr) return NormalTip(face);
@@ -221,7 +221,7 @@ void LockTip(GInterface& face) {
   NormalTip(face);
 }
 
-void FightTip(GInterface& face) {
+void FightTip(InterfaceController& face) {
   Object* target = face.Pick().target;
   if (target != nullptr && (N().Traits(target) & kTipCreature) != 0) {
     const int32_t local = LocalPlayer();
@@ -231,7 +231,7 @@ void FightTip(GInterface& face) {
   Show(3745, 2, 0, 39);
 }
 
-void ShowPointerToolTip(GInterface& face) {
+void ShowPointerToolTip(InterfaceController& face) {
   switch (face.PointerStateNow()) {
     case kPtrNormal:
     case kPtrGripLandscape:

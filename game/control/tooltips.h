@@ -1,9 +1,9 @@
 // The tool tip beside the pointer: once a frame the tool-tip system asks the
-// local interface (ShowPointerToolTip); the row of its pointer state either
+// local controller (ShowPointerToolTip); the row of its pointer state either
 // names a fixed tip or one of the functions here, which look at what is
 // under the pointer, what the hand holds, the leash and the camera and pick
 // the text, kind, flags and extra value of the tip to show.
-// Contract: main (game) thread, the LOCAL interface only. Everything here is
+// Contract: main (game) thread, the LOCAL controller only. Everything here is
 // display: it reads the local camera, the local player and the world, and
 // changes nothing shared. The answers of subsystems not built yet (kinds of
 // things, help texts, the leash, the creature, the camera's hover) come from
@@ -14,7 +14,7 @@
 
 #include "game/core/kernel/mapcoords.h"
 
-class GInterface;
+class InterfaceController;
 class GInterfaceStatus;
 class GPlayer;
 class Object;
@@ -98,16 +98,16 @@ ToolTipNeighbours& TheToolTipNeighbours();
 // Null restores the defaults; the installer owns it.
 void SetToolTipNeighbours(ToolTipNeighbours* neighbours);
 
-// The pointer state's tip of the interface (once a frame).
-void ShowPointerToolTip(GInterface& face);
+// The pointer state's tip of the controller (once a frame).
+void ShowPointerToolTip(InterfaceController& face);
 
 // The tip functions of the pointer-state table.
-void NormalTip(GInterface& face);
-void MagicTip(GInterface& face);
-void PickUpTip(GInterface& face);
-void HeldTip(GInterface& face);
-void ObjectTip(GInterface& face);
-void LockTip(GInterface& face);
-void FightTip(GInterface& face);
+void NormalTip(InterfaceController& face);
+void MagicTip(InterfaceController& face);
+void PickUpTip(InterfaceController& face);
+void HeldTip(InterfaceController& face);
+void ObjectTip(InterfaceController& face);
+void LockTip(InterfaceController& face);
+void FightTip(InterfaceController& face);
 // True when it showed a tip (the others then stop).
-bool LeashTip(GInterface& face);
+bool LeashTip(InterfaceController& face);

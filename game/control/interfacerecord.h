@@ -3,7 +3,7 @@
 // message, with the pointer as fractions of the view, the camera, the hand's
 // motion record, the clock and the target the action messages carried.
 // Playback dispatches the records as messages at the times they were made.
-// Contract: main (game) thread; LOCAL: a recording drives the local interface,
+// Contract: main (game) thread; LOCAL: a recording drives the local controller,
 // which reaches the world only through the commands it sends. A file is
 // outside input: a record whose kind is not 0..6 ends the playback unread.
 #pragma once

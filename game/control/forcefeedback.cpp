@@ -1,6 +1,6 @@
-#include "game/player/forcefeedback.h"
+#include "game/control/forcefeedback.h"
 
-#include "game/player/ginterface.h"
+#include "game/control/interfacecontroller.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ bool Loaded(int32_t number) { return g_mouse != nullptr && number >= 0 && number
 
 // The checks every started or stopped effect passes: a loaded effect the
 // player's level allows, on the local interface.
-bool Allowed(const GInterface* face, int32_t number) {
+bool Allowed(const InterfaceController* face, int32_t number) {
   return Loaded(number) && face != nullptr && face->IsLocal() && g_level >= g_rows[number].level;
 }
 
@@ -135,15 +135,15 @@ void ShutdownForceFeedback() {
 bool HasForceFeedbackMouse() { return g_mouse != nullptr; }
 void SetForceFeedbackLevel(int32_t level) { g_level = level; }
 
-void StartForceEffect(const GInterface* face, int32_t number, uint32_t iterations) {
+void StartForceEffect(const InterfaceController* face, int32_t number, uint32_t iterations) {
   if (Allowed(face, number)) g_mouse->Start(number, iterations);
 }
 
-void StopForceEffect(const GInterface* face, int32_t number) {
+void StopForceEffect(const InterfaceController* face, int32_t number) {
   if (Allowed(face, number)) g_mouse->Stop(number);
 }
 
-void StopAllForceEffects(const GInterface* face) {
+void StopAllForceEffects(const InterfaceController* face) {
   if (g_mouse == nullptr || face == nullptr || !face->IsLocal()) return;
   for (int32_t i = 0; i < kForceEffectCount; ++i)
     if (g_loaded[i]) g_mouse->Stop(i);
@@ -168,7 +168,7 @@ void SetForceEffectWave(int32_t number, int32_t period, int32_t magnitude) {
   if (Loaded(number)) g_mouse->SetPeriodic(number, period, -1, magnitude);
 }
 
-void ChooseForceEffect(const GInterface* face, const ForceEffectScene& scene) {
+void ChooseForceEffect(const InterfaceController* face, const ForceEffectScene& scene) {
   if (g_mouse == nullptr) return;
   const int32_t wanted = WantedForceEffect(scene);
   if (wanted != g_current) {

@@ -1,4 +1,4 @@
-#include "game/player/interfacerecord.h"
+#include "game/control/interfacerecord.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "game/player/gestureactions.h"
+#include "game/control/gestureactions.h"
 
 #include <cmath>
 #include <cstring>
@@ -6,18 +6,13 @@
 #include "game/core/command/commandcodes.h"
 #include "game/core/command/commandpacket.h"
 #include "game/core/kernel/gameheap.h"
-#include "game/player/forcefeedback.h"
-#include "game/player/ginterface.h"
+#include "game/control/forcefeedback.h"
+#include "game/control/interfacecontroller.h"
 #include "game/player/interfacestatus.h"
 #include "game/player/playerworld.h"
 #include "game/world/things/object.h"
 
 namespace {
-
-GestureRecogniser g_defaultRecogniser;
-GestureRecogniser* g_recogniser = &g_defaultRecogniser;
-GestureNeighbours g_defaultNeighbours;
-GestureNeighbours* g_neighbours = &g_defaultNeighbours;
 
 constexpr int32_t kIconRoomSize = 6 * kSpellSeedKinds;
 
@@ -26,7 +21,7 @@ GCommandPacket* Packet() {
   return world != nullptr ? world->CommandPacket() : nullptr;
 }
 
-void SetApplyIndex(GInterface& face, int32_t gesture) {
+void SetApplyIndex(InterfaceController& face, int32_t gesture) {
   const uint32_t v = static_cast<uint32_t>(gesture);
   for (int i = 0; i < 4; ++i) face.applyRecord[i] = static_cast<uint8_t>(v >> (8 * i));
 }
@@ -39,52 +34,37 @@ void PutOffer(GestureOffer* offers, int32_t gesture, int32_t kind, int32_t a = -
 
 }  // namespace
 
-void SetGestureRecogniser(GestureRecogniser* recogniser) {
-  g_recogniser = recogniser != nullptr ? recogniser : &g_defaultRecogniser;
-}
-GestureRecogniser& TheGestureRecogniser() { return *g_recogniser; }
-void SetGestureNeighbours(GestureNeighbours* neighbours) {
-  g_neighbours = neighbours != nullptr ? neighbours : &g_defaultNeighbours;
-}
-GestureNeighbours& TheGestureNeighbours() { return *g_neighbours; }
-
-bool GestureNeighbours::AllowsGestureDrop(Object* held) { return held == nullptr || held->AllowsGestureDrop() != 0; }
-
-bool GestureNeighbours::AcceptsCreatureAttention(Object* thing) {
-  return thing == nullptr || thing->AcceptsCreatureAttention() != 0;
-}
-
 void GestureActions::Reset() { *this = GestureActions(); }
 
 bool GestureActions::IsGestureRecognised(int32_t gesture) {
   if (gesture < 0 || gesture >= kGestureCount) return false;
-  return g_recogniser->IsRecognised(gesture);
+  return TheGestureRecogniser().IsRecognised(gesture);
 }
 
-void GestureActions::GesturePause(const GInterface& face, bool success) {
+void GestureActions::GesturePause(const InterfaceController& face, bool success) {
   if (success) {
-    g_recogniser->ShowSuccess();
+    TheGestureRecogniser().ShowSuccess();
     StartForceEffect(&face, kForceGestureSuccess);
   }
-  g_recogniser->Reset();
+  TheGestureRecogniser().Reset();
   pause_ = kGesturePauseSeconds;
 }
 
-void GestureActions::FeedGesturePoint(GInterface& face, int32_t x, int32_t y) {
+void GestureActions::FeedGesturePoint(InterfaceController& face, int32_t x, int32_t y) {
   if (face.Paused() || pause_ > 0.0f) return;
   const TW3DVector world = face.LandWorldPoint();
   const bool onWorld = face.pick_.landDistance < kNoPickDistance &&
                        (std::fabs(world.x) > 0.0001f || std::fabs(world.y) > 0.0001f || std::fabs(world.z) > 0.0001f);
-  if (onWorld) g_recogniser->AddPoint(world, x, y);
-  else if (g_recogniser->Count() > 0) g_recogniser->AddScreenPoint(x, y);
+  if (onWorld) TheGestureRecogniser().AddPoint(world, x, y);
+  else if (TheGestureRecogniser().Count() > 0) TheGestureRecogniser().AddScreenPoint(x, y);
 }
 
-bool GestureActions::HeldWorshipSeed(GInterface& face, WorshipSeed* seed) {
+bool GestureActions::HeldWorshipSeed(InterfaceController& face, WorshipSeed* seed) {
   Object* held = face.HeldObject();
-  return held != nullptr && g_neighbours->WorshipSeedOf(held, face.PlayerNumber(), seed);
+  return held != nullptr && TheGestureNeighbours().WorshipSeedOf(held, face.PlayerNumber(), seed);
 }
 
-bool GestureActions::ComputeWorshipChoices(GInterface& face) {
+bool GestureActions::ComputeWorshipChoices(InterfaceController& face) {
   spellPending_ = false;
   spellTimer_ = 0.0f;
   WorshipSeed seed;
@@ -94,7 +74,7 @@ bool GestureActions::ComputeWorshipChoices(GInterface& face) {
     chosenWorship_ = 0;
     for (int i = 0; i < 3; ++i) {
       if (seed.gestures[i] == 0) continue;
-      if (g_neighbours->IsSpellAvailable(face.PlayerNumber(), seed.spells[i]) && seed.canCast[i]) {
+      if (TheGestureNeighbours().IsSpellAvailable(face.PlayerNumber(), seed.spells[i]) && seed.canCast[i]) {
         worshipChoices_[i] = seed.gestures[i];
         any = true;
       }
@@ -103,36 +83,36 @@ bool GestureActions::ComputeWorshipChoices(GInterface& face) {
   return any;
 }
 
-void GestureActions::OnWorshipSpellChosen(GInterface& face, int32_t slot) {
+void GestureActions::OnWorshipSpellChosen(InterfaceController& face, int32_t slot) {
   ComputeWorshipChoices(face);
   face.held |= kHeldSeedChosen;
   WorshipSeed seed;
   if (slot >= 0 && slot < 3 && HeldWorshipSeed(face, &seed)) chosenWorship_ = seed.gestures[slot];
 }
 
-bool GestureActions::HeldSeedHasChoices(GInterface& face) {
+bool GestureActions::HeldSeedHasChoices(InterfaceController& face) {
   WorshipSeed seed;
   return HeldWorshipSeed(face, &seed);
 }
 
-int32_t GestureActions::GetChosenWorshipGesture(GInterface& face) {
+int32_t GestureActions::GetChosenWorshipGesture(InterfaceController& face) {
   return HeldSeedHasChoices(face) ? chosenWorship_ : 0;
 }
 
-bool GestureActions::SpellChosenByGesture(GInterface& face) {
+bool GestureActions::SpellChosenByGesture(InterfaceController& face) {
   Object* held = face.HeldObject();
-  return held != nullptr && g_neighbours->SeedRow(held) >= 0 && (face.held & kHeldSeedChosen) != 0;
+  return held != nullptr && TheGestureNeighbours().SeedRow(held) >= 0 && (face.held & kHeldSeedChosen) != 0;
 }
 
-bool GestureActions::IconSelectionActive(GInterface& face) {
-  if (face.status_ == nullptr || !face.status_->CanInteract()) iconActive_ = false;
+bool GestureActions::IconSelectionActive(InterfaceController& face) {
+  if (face.Status() == nullptr || !face.Status()->CanInteract()) iconActive_ = false;
   return iconActive_;
 }
 
-bool GestureActions::CreatureCommandActive(GInterface& face) {
+bool GestureActions::CreatureCommandActive(InterfaceController& face) {
   const int32_t player = face.PlayerNumber();
-  if (!g_neighbours->HasCreature(player) ||
-      (!creatureCommandUnowned && g_neighbours->CreatureOwner(player) != player)) {
+  if (!TheGestureNeighbours().HasCreature(player) ||
+      (!creatureCommandUnowned && TheGestureNeighbours().CreatureOwner(player) != player)) {
     commandActive_ = false;
   }
   return commandActive_;
@@ -145,11 +125,11 @@ void GestureActions::StartCreatureCommand(bool unowned) {
   creatureCommandUnowned = unowned;
 }
 
-bool GestureActions::StartIconSelection(GInterface& face, int32_t gesture) {
+bool GestureActions::StartIconSelection(InterfaceController& face, int32_t gesture) {
   for (bool& o : iconOffered_) o = false;
   for (IconEntry& e : icons_) e = IconEntry{};
   GestureIcon room[kIconRoomSize];
-  const int32_t n = g_neighbours->TempleIcons(face.PlayerNumber(), room, kIconRoomSize);
+  const int32_t n = TheGestureNeighbours().TempleIcons(face.PlayerNumber(), room, kIconRoomSize);
   bool any = false;
   for (int32_t i = 0; i < n && i < kIconRoomSize; ++i) {
     const GestureIcon& icon = room[i];
@@ -169,35 +149,35 @@ bool GestureActions::StartIconSelection(GInterface& face, int32_t gesture) {
   return any;
 }
 
-void GestureActions::OpenIconSelection(GInterface& face) {
-  if (IconSelectionActive(face) || face.status_ == nullptr || !face.status_->CanInteract()) return;
-  StartIconSelection(face, g_neighbours->Meanings().iconGestures[0]);
+void GestureActions::OpenIconSelection(InterfaceController& face) {
+  if (IconSelectionActive(face) || face.Status() == nullptr || !face.Status()->CanInteract()) return;
+  StartIconSelection(face, TheGestureNeighbours().Meanings().iconGestures[0]);
 }
 
-void GestureActions::CastPlayerSpellByKey(GInterface& face) {
-  if (IconSelectionActive(face) || face.status_ == nullptr || !face.status_->CanInteract()) return;
+void GestureActions::CastPlayerSpellByKey(InterfaceController& face) {
+  if (IconSelectionActive(face) || face.Status() == nullptr || !face.Status()->CanInteract()) return;
   if (GCommandPacket* p = Packet()) p->SendCommandForm5(kCmdCastGestureSpell, 0, 0);
 }
 
-bool GestureActions::WorshipGestures(GInterface& face) {
+bool GestureActions::WorshipGestures(InterfaceController& face) {
   WorshipSeed seed;
   HeldWorshipSeed(face, &seed);
   GCommandPacket* packet = Packet();
   if (chosenWorship_ != 0) {
     PutOffer(offers_, kGestureDropCancel, kOfferCancelWorship);
     if (IsGestureRecognised(kGestureDropCancel)) {
-      g_neighbours->StopHandEffects();
+      TheGestureNeighbours().StopHandEffects();
       GesturePause(face, false);
       ComputeWorshipChoices(face);
-      g_neighbours->HelpEvent(20);
+      TheGestureNeighbours().HelpEvent(20);
       if (packet != nullptr) packet->SendThingAndValue(kCmdWorshipIcon, seed.iconThing, -1);
       return true;
     }
   } else {
     PutOffer(offers_, kGestureDropCancel, kOfferNone);
     if (IsGestureRecognised(kGestureDropCancel)) {
-      g_neighbours->StopHandEffects();
-      g_neighbours->HelpEvent(22);
+      TheGestureNeighbours().StopHandEffects();
+      TheGestureNeighbours().HelpEvent(22);
       face.DropHeldGently();
       return true;
     }
@@ -212,7 +192,7 @@ bool GestureActions::WorshipGestures(GInterface& face) {
     if (g == 0 || g == chosenWorship_ || !IsGestureRecognised(g) || seed.iconThing == 0) continue;
     GesturePause(face, true);
     ComputeWorshipChoices(face);
-    g_neighbours->HelpEvent(18);
+    TheGestureNeighbours().HelpEvent(18);
     chosenWorship_ = g;
     if (packet != nullptr) packet->SendThingAndValue(kCmdWorshipIcon, seed.iconThing, i);
     SetApplyIndex(face, g);
@@ -221,8 +201,8 @@ bool GestureActions::WorshipGestures(GInterface& face) {
   return false;
 }
 
-bool GestureActions::IconGestures(GInterface& face, float frame) {
-  const GestureMeanings m = g_neighbours->Meanings();
+bool GestureActions::IconGestures(InterfaceController& face, float frame) {
+  const GestureMeanings m = TheGestureNeighbours().Meanings();
   iconTimer_ += frame;
   if (iconTimer_ > m.iconTimeLimit) {
     EndIconSelection();
@@ -230,9 +210,9 @@ bool GestureActions::IconGestures(GInterface& face, float frame) {
   }
   PutOffer(offers_, kGestureDropCancel, kOfferNone);
   if (IsGestureRecognised(kGestureDropCancel)) {
-    g_neighbours->StopHandEffects();
+    TheGestureNeighbours().StopHandEffects();
     GesturePause(face, false);
-    g_neighbours->HelpEvent(21);
+    TheGestureNeighbours().HelpEvent(21);
     EndIconSelection();
     SetApplyIndex(face, 0);
     return true;
@@ -249,16 +229,16 @@ bool GestureActions::IconGestures(GInterface& face, float frame) {
     for (int32_t kind = 0; kind < kSpellSeedKinds; ++kind) {
       IconEntry& e = icons_[kind];
       if (!e.inSelection || step > 2 || e.gestures[step] != g) continue;
-      if (!g_neighbours->CanCastIconSpell(face.PlayerNumber(), kind)) {
+      if (!TheGestureNeighbours().CanCastIconSpell(face.PlayerNumber(), kind)) {
         e.inSelection = false;
         continue;
       }
       GesturePause(face, true);
-      g_neighbours->HelpEvent(16);
+      TheGestureNeighbours().HelpEvent(16);
       SetApplyIndex(face, 0);
       iconTimer_ = 0.0f;
       if (step == 2 || e.gestures[step + 1] == 0) {
-        g_neighbours->HelpEvent(17);
+        TheGestureNeighbours().HelpEvent(17);
         EndIconSelection();
         if (GCommandPacket* p = Packet()) p->SendCommandForm5(kCmdChooseSpell, kind, 0);
         return true;
@@ -294,36 +274,36 @@ bool GestureActions::IconGestures(GInterface& face, float frame) {
   return false;
 }
 
-bool GestureActions::CreatureCommandGestures(GInterface& face, float frame) {
+bool GestureActions::CreatureCommandGestures(InterfaceController& face, float frame) {
   const int32_t player = face.PlayerNumber();
-  if (!g_neighbours->HasCreature(player)) {
+  if (!TheGestureNeighbours().HasCreature(player)) {
     commandActive_ = false;
     return true;
   }
-  const GestureMeanings m = g_neighbours->Meanings();
+  const GestureMeanings m = TheGestureNeighbours().Meanings();
   commandTimer_ += frame;
   if (commandTimer_ > m.commandTimeLimit) {
     commandActive_ = false;
     return false;
   }
-  if (!creatureCommandUnowned && g_neighbours->CreatureOwner(player) != player) return false;
+  if (!creatureCommandUnowned && TheGestureNeighbours().CreatureOwner(player) != player) return false;
   PutOffer(offers_, kGestureDropCancel, kOfferNone);
   if (IsGestureRecognised(kGestureDropCancel)) {
-    g_neighbours->StopHandEffects();
+    TheGestureNeighbours().StopHandEffects();
     GesturePause(face, false);
     commandActive_ = false;
     SetApplyIndex(face, 0);
     return true;
   }
-  if (g_neighbours->HiddenGestureAllowed() && IsGestureRecognised(kGestureHidden)) {
-    g_recogniser->Reset();
-    g_neighbours->StartHiddenScript();
+  if (TheGestureNeighbours().HiddenGestureAllowed() && IsGestureRecognised(kGestureHidden)) {
+    TheGestureRecogniser().Reset();
+    TheGestureNeighbours().StartHiddenScript();
     return true;
   }
-  const int32_t current = g_neighbours->LeashMode(player);
+  const int32_t current = TheGestureNeighbours().LeashMode(player);
   for (int32_t mode = 1; mode <= 3; ++mode) {
     const int32_t g = m.leashGestures[mode - 1];
-    if (mode == current || !g_neighbours->CreatureAllowsLeashMode(player, mode) || !Offered(g)) continue;
+    if (mode == current || !TheGestureNeighbours().CreatureAllowsLeashMode(player, mode) || !Offered(g)) continue;
     PutOffer(offers_, g, mode + 3, mode);
     if (IsGestureRecognised(g)) {
       GesturePause(face, true);
@@ -336,57 +316,57 @@ bool GestureActions::CreatureCommandGestures(GInterface& face, float frame) {
   return false;
 }
 
-bool GestureActions::CreatureFightGestures(GInterface& face) {
+bool GestureActions::CreatureFightGestures(InterfaceController& face) {
   const int32_t player = face.PlayerNumber();
-  if (g_neighbours->CreatureQueuedFightMoves(player) >= 12 || !g_neighbours->CreatureHasOpponent(player)) return false;
-  const GestureMeanings m = g_neighbours->Meanings();
+  if (TheGestureNeighbours().CreatureQueuedFightMoves(player) >= 12 || !TheGestureNeighbours().CreatureHasOpponent(player)) return false;
+  const GestureMeanings m = TheGestureNeighbours().Meanings();
   GCommandPacket* packet = Packet();
   if (Offered(m.creatureFightGesture)) {
     PutOffer(offers_, m.creatureFightGesture, kOfferFightMove);
     if (IsGestureRecognised(m.creatureFightGesture)) {
       GesturePause(face, true);
-      g_neighbours->HelpEvent(19);
-      g_neighbours->AimFightMove(player, -1);
-      if (packet != nullptr) packet->SendThingAndValue(kCmdInterfaceThingMove, g_neighbours->CreatureThing(player), 4);
+      TheGestureNeighbours().HelpEvent(19);
+      TheGestureNeighbours().AimFightMove(player, -1);
+      if (packet != nullptr) packet->SendThingAndValue(kCmdInterfaceThingMove, TheGestureNeighbours().CreatureThing(player), 4);
       return true;
     }
   }
   int32_t rows[kSpellSeedKinds], gestures[kSpellSeedKinds], spells[kSpellSeedKinds];
-  const int32_t n = g_neighbours->CreatureSpellRows(player, rows, gestures, spells, kSpellSeedKinds);
+  const int32_t n = TheGestureNeighbours().CreatureSpellRows(player, rows, gestures, spells, kSpellSeedKinds);
   for (int32_t i = 0; i < n && i < kSpellSeedKinds; ++i) {
     if (Offered(gestures[i])) PutOffer(offers_, gestures[i], kOfferSpell, rows[i]);
   }
   for (int32_t i = 0; i < n && i < kSpellSeedKinds; ++i) {
     if (!Offered(gestures[i]) || !IsGestureRecognised(gestures[i])) continue;
-    if (!g_neighbours->AimFightMove(player, rows[i])) return false;
+    if (!TheGestureNeighbours().AimFightMove(player, rows[i])) return false;
     GesturePause(face, true);
-    if (packet != nullptr) packet->SendThingAndValue(kCmdQueueFightMove, g_neighbours->CreatureThing(player), spells[i]);
+    if (packet != nullptr) packet->SendThingAndValue(kCmdQueueFightMove, TheGestureNeighbours().CreatureThing(player), spells[i]);
     return true;
   }
   return false;
 }
 
-bool GestureActions::DropOrCancel(GInterface& face) {
+bool GestureActions::DropOrCancel(InterfaceController& face) {
   const int32_t player = face.PlayerNumber();
   Object* held = face.HeldObject();
   if (held != nullptr) {
-    if (face.inInfluence == 0 || !g_neighbours->AllowsGestureDrop(held)) return false;
+    if (face.inInfluence == 0 || !TheGestureNeighbours().AllowsGestureDrop(held)) return false;
     PutOffer(offers_, kGestureDropCancel, kOfferNone);
     if (!IsGestureRecognised(kGestureDropCancel)) return false;
-    g_neighbours->StopHandEffects();
+    TheGestureNeighbours().StopHandEffects();
     GesturePause(face, false);
     face.DropHeldGently();
     return true;
   }
   GCommandPacket* packet = Packet();
-  if (g_neighbours->LeashAttachedEmpty(player)) {
+  if (TheGestureNeighbours().LeashAttachedEmpty(player)) {
     PutOffer(offers_, kGestureDropCancel, kOfferNone);
     if (!IsGestureRecognised(kGestureDropCancel)) return false;
     GesturePause(face, false);
     if (packet != nullptr) packet->SendCommand(kCmdReleaseCreature);
     return true;
   }
-  if (g_neighbours->CanReleaseByGesture(player)) {
+  if (TheGestureNeighbours().CanReleaseByGesture(player)) {
     PutOffer(offers_, kGestureDropCancel, kOfferNone);
     if (!IsGestureRecognised(kGestureDropCancel)) return false;
     GesturePause(face, false);
@@ -396,14 +376,14 @@ bool GestureActions::DropOrCancel(GInterface& face) {
   return false;
 }
 
-void GestureActions::DispatchGestures(GInterface& face, bool inTurn) {
-  GestureNeighbours& n = *g_neighbours;
+void GestureActions::DispatchGestures(InterfaceController& face, bool inTurn) {
+  GestureNeighbours& n = TheGestureNeighbours();
   const int32_t player = face.PlayerNumber();
-  GInterfaceStatus* status = face.status_;
+  GInterfaceStatus* status = face.Status();
   // 1. Where no gesture can be drawn the trail is emptied.
   if (n.TempleShown() || status == nullptr || (status->mapFlags & 0x20) != 0 || !face.IsEnabled() ||
       status->LockedObject() != nullptr || n.PointerOverPanel()) {
-    g_recogniser->Reset();
+    TheGestureRecogniser().Reset();
     return;
   }
   Object* held = face.HeldObject();
@@ -411,7 +391,7 @@ void GestureActions::DispatchGestures(GInterface& face, bool inTurn) {
   if (held != nullptr && n.SeedRow(held) == 2 && face.pick_.target != nullptr && n.IsMagicFireball(face.pick_.target))
     face.ApplyToObject();
   // 3. A moving camera smears the trail.
-  if (n.CameraMovedUnfollowed()) g_recogniser->Reset();
+  if (n.CameraMovedUnfollowed()) TheGestureRecogniser().Reset();
   const float frame = inTurn ? 0.0f : face.FrameSecondsNow();
   // 4, 5.
   if (pause_ > 0.0f) pause_ = pause_ > frame ? pause_ - frame : 0.0f;
@@ -429,7 +409,7 @@ void GestureActions::DispatchGestures(GInterface& face, bool inTurn) {
   if ((face.events & kEventActionPress) != 0 && seedGesture > 0 && seedGesture < kGestureCount && !spellPending_) {
     PutOffer(offers_, seedGesture, kOfferHeldSeedSpell);
     if (IsGestureRecognised(seedGesture)) {
-      g_recogniser->ResultPlace(seedGesture, &pendingPlace_, &pendingSize_);
+      TheGestureRecogniser().ResultPlace(seedGesture, &pendingPlace_, &pendingSize_);
       pendingGesture_ = seedGesture;
       SetApplyIndex(face, seedGesture);
       spellPending_ = true;
@@ -444,7 +424,7 @@ void GestureActions::DispatchGestures(GInterface& face, bool inTurn) {
     if (fighting) {
       // 7.
       if (face.State() == kStateCreatureFight && n.FirstButtonActive()) {
-        g_recogniser->Reset();
+        TheGestureRecogniser().Reset();
         n.ShowOffers(offers_);
         return;
       }
