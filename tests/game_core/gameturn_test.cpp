@@ -23,6 +23,7 @@
 #include "game/world/things/physicsobject.h"
 #include "game/world/things/wallhugroute.h"
 #include "tests/support/game_heap.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -36,6 +37,8 @@ class GameTurnTest : public testsupport::GameHeapTest {
     ProcessDeferredDeletions(true);
     delete state_;
   }
+  // The turn's autosave writes into the working folder: this test's own.
+  testsupport::WorkingDir work_{"veldmark-game-turn"};
   GameState* state_ = nullptr;
 };
 

@@ -2,7 +2,9 @@
 // session seed, a flat test landscape (ground 0, land everywhere but a pool
 // of water cells), a game link whose turn and frame time the test sets, and
 // the default world's folder as the working folder (effect files, headers and
-// pictures are read from it, as the game reads them).
+// pictures are read from it, as the game reads them). The built world is
+// every test's to read and no test's to write: what a test writes goes to
+// its own scratch folder (Scratch).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@
 #include "game/particles/effect_file.h"
 #include "game/particles/effect_table.h"
 #include "game/particles/game_link.h"
+#include "tests/support/temp_dir.h"
 #include "game/particles/hooks.h"
 #include "game/particles/interface.h"
 #include "game/particles/manager.h"
@@ -97,10 +100,14 @@ class ParticleTest : public ::testing::Test {
     return result;
   }
 
+  // A file of the test's own scratch folder.
+  std::filesystem::path Scratch(const char* name) const { return scratch_.Path() / name; }
+
   GData data_;
   FlatLand land_;
   TestLink link_;
   std::filesystem::path previous_;
+  testsupport::TempDir scratch_{"veldmark-particles"};
 };
 
 // Every atom of the tree, depth first.
