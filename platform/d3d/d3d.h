@@ -9,12 +9,12 @@
 // The device draws into its own colour buffer, of its target's precision (565
 // for a 16-bit surface, 8 bits a channel for a 32-bit one), and its own 16-bit
 // depth buffer, and keeps them in step with the back surface it was created
-// on, as that surface's
-// observer (platform/ddraw): a Lock, fill, copy or presentation of the surface
-// sees what was drawn, and what the processor wrote reaches the next draw.
-// Only a side that changed is copied. The caller owns that surface (it may die
-// before the device, which then stops copying) and every Texture and
-// VertexBuffer it creates. Local-only: rendering never feeds game state.
+// on, as that surface's observer (platform/ddraw): a Lock, fill, copy or
+// presentation of the surface sees what was drawn, and what the processor
+// wrote reaches the next draw. Only a side that changed is copied. The caller
+// owns that surface (it may die before the device, which then stops copying)
+// and every Texture and VertexBuffer it creates. Local-only: rendering never
+// feeds game state.
 #pragma once
 
 #include <cstdint>
@@ -304,9 +304,9 @@ class Device {
  public:
   // Makes the device on the window's GL context, drawing for `target` (a
   // surface TargetFormatAccepted takes: its size is the device's; its pixels
-  // are the picture the first draw starts from). The device becomes the surface's observer,
-  // in place of an earlier device. Null with *result set when there is no GL
-  // context or no such surface.
+  // are the picture the first draw starts from). The device becomes the
+  // surface's observer, in place of an earlier device. Null with *result set
+  // when there is no GL context or no such surface.
   static std::unique_ptr<Device> Create(ddraw::Surface* target, int* result);
   ~Device();
   Device(const Device&) = delete;

@@ -130,6 +130,15 @@ TEST_F(ScreenTest, ModeChangeSetsClipRectangle) {
   EXPECT_EQ(p[3], 0);
   EXPECT_EQ(p[4], 0x56);  // x = 12, the right edge
   EXPECT_EQ(p[8], 0);     // x = 13
+  // A 3-byte picture lands in 4-byte pixels; its transparent pixel is skipped.
+  std::uint8_t bgr[6] = {0x11, 0x22, 0x33, 0, 0, 0};
+  TWImage picture;
+  picture.Width = 2;
+  picture.Height = 1;
+  picture.Pixels = bgr;
+  EXPECT_EQ(TWBlitClipped24(&picture, 20, 20, s.BackAddress, s.BackPitchPixels, 0), TW_OK);
+  const auto* q = static_cast<const std::uint8_t*>(s.BackAddress) + (20 * s.BackPitchPixels + 20) * 4;
+  EXPECT_EQ((std::vector<std::uint8_t>(q, q + 8)), (std::vector<std::uint8_t>{0x11, 0x22, 0x33, 0, 0, 0, 0, 0}));
   s.Unlock();
   EXPECT_EQ(s.Flip(true), TW_OK);
   ASSERT_EQ(s.SetMode(800, 600, 16), TW_OK);
