@@ -61,8 +61,7 @@ struct LightMapRecord {
 class RenderParticle : public PSysBase {
  public:
   RenderParticle() = default;
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
 
   virtual void Draw(const DrawRecord& record) = 0;
   virtual RenderParticle* AsParticle3DAnim() { return nullptr; }
@@ -89,8 +88,7 @@ class Particle3DObj : public RenderParticle {
   Particle3DObj() = default;
   ~Particle3DObj() override;
   int32_t GetSaveType() override { return 169; }
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   void AfterLoad() override;
   void ForgetLinks() override;
   void Draw(const DrawRecord& record) override;
@@ -109,8 +107,7 @@ class Particle3DObj : public RenderParticle {
 class Particle3DObjAnimTextured : public Particle3DObj {
  public:
   int32_t GetSaveType() override { return 174; }
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   void Draw(const DrawRecord& record) override;
 
   int32_t frameHeight = 64;
@@ -125,8 +122,7 @@ class Particle3DAnim : public RenderParticle {
  public:
   ~Particle3DAnim() override;
   int32_t GetSaveType() override { return 172; }
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   void AfterLoad() override;
   void ForgetLinks() override;
   void Draw(const DrawRecord& record) override;
@@ -144,8 +140,7 @@ class Particle3DAnimWithCamera : public Particle3DAnim {
  public:
   ~Particle3DAnimWithCamera() override;
   int32_t GetSaveType() override { return 173; }
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   void Update(AtomCore* atom) override;
   void Draw(const DrawRecord& record) override;
   void StopFlight();
@@ -162,8 +157,7 @@ class ParticleLightMap : public RenderParticle {
  public:
   ~ParticleLightMap() override;
   int32_t GetSaveType() override { return 170; }
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   void AfterLoad() override;
   void ForgetLinks() override { creator = nullptr; }
   void Draw(const DrawRecord& record) override;
@@ -180,8 +174,7 @@ class RenderParticleMist : public RenderParticle {
  public:
   ~RenderParticleMist() override;
   int32_t GetSaveType() override { return 171; }
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   void AfterLoad() override;
   void ForgetLinks() override;
   void Draw(const DrawRecord& record) override;
@@ -197,8 +190,7 @@ class Particle3DSprite : public RenderParticle {
  public:
   ~Particle3DSprite() override;
   int32_t GetSaveType() override { return 180; }
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   void AfterLoad() override;
   void ForgetLinks() override;
   void Update(AtomCore* atom) override;
@@ -220,8 +212,7 @@ class ParticlePlayerSymbol : public RenderParticle {
   explicit ParticlePlayerSymbol(int32_t player);
   ~ParticlePlayerSymbol() override;
   int32_t GetSaveType() override { return 181; }
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   void AfterLoad() override;
   void ForgetLinks() override { symbol = nullptr; }
   void Draw(const DrawRecord& record) override;
@@ -235,8 +226,7 @@ class RenderParticleCreatureRef : public RenderParticle {
   RenderParticleCreatureRef() = default;
   explicit RenderParticleCreatureRef(GameThing* creature);
   int32_t GetSaveType() override { return 175; }
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   void ForgetLinks() override { creature = nullptr; }
   void Update(AtomCore* atom) override;
   void Draw(const DrawRecord&) override {}
@@ -252,8 +242,7 @@ class RenderParticleGameObjectRef : public RenderParticle {
   RenderParticleGameObjectRef() = default;
   explicit RenderParticleGameObjectRef(GameThing* object);
   int32_t GetSaveType() override { return 176; }
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   void ForgetLinks() override { object = nullptr; }
   void Update(AtomCore*) override { Check(); }
   void Draw(const DrawRecord&) override {}
@@ -281,8 +270,7 @@ class RenderParticleGameObject : public RenderParticle {
   RenderParticleGameObject() = default;
   ~RenderParticleGameObject() override;
   int32_t GetSaveType() override { return 178; }
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   void ForgetLinks() override { object = nullptr; }
   void Update(AtomCore* atom) override;
   void Draw(const DrawRecord& record) override;
@@ -301,8 +289,7 @@ class Chain;
 class ParticleChainJoint : public RenderParticle {
  public:
   int32_t GetSaveType() override { return 179; }
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   void ForgetLinks() override { chain = nullptr; }
   void Draw(const DrawRecord& record) override;
   void SetJitter(float amplitude) override { jitter = amplitude; }
@@ -326,8 +313,7 @@ class Chain : public PSysBase {
   Chain() = default;
   explicit Chain(int32_t joints);
   int32_t GetSaveType() override { return 182; }
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   void ForgetLinks() override { creator = nullptr; }
   // Draws the ribbon the joints filled this frame.
   void DrawNow();
@@ -408,8 +394,7 @@ class RenderParticleVolBlendMesh : public RenderParticle {
 
 class DrawOffset : public PSysBase {
  public:
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   virtual void GetOffset(TW3DVector* out) = 0;
   virtual void Set(const TW3DVector& point, float fraction) = 0;
   void AddRef() { ++refCount; }
@@ -422,8 +407,7 @@ class DrawOffset : public PSysBase {
 class DrawOffsetLT : public DrawOffset {
  public:
   int32_t GetSaveType() override { return 166; }
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   void GetOffset(TW3DVector* out) override;
   void Set(const TW3DVector& point, float fraction) override;
 
@@ -437,8 +421,7 @@ class DrawOffsetDecay : public DrawOffset {
   explicit DrawOffsetDecay(const TW3DVector& offset);
   ~DrawOffsetDecay() override;
   int32_t GetSaveType() override { return 167; }
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   void GetOffset(TW3DVector* out) override { *out = current; }
   void Set(const TW3DVector& point, float) override { initial = current = point; }
   void Advance(int32_t frameMilliseconds);

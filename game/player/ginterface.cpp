@@ -7,7 +7,7 @@
 #include "game/core/balance/inforecords.h"
 #include "game/core/command/commandpacket.h"
 #include "game/core/kernel/gameheap.h"
-#include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/player/forcefeedback.h"
 #include "game/player/handops.h"
@@ -282,16 +282,12 @@ void GInterface::SetActive(bool active) {
   StopAllForceEffects(this);
 }
 
-int GInterface::Save(GameOSFile* file) {
-  GameThingWithPos::Save(file);
-  file->WriteThingRef(status_);
-  return 1;
-}
-
-int GInterface::Load(GameOSFile* file) {
-  GameThingWithPos::Load(file);
-  file->ReadThingRef();  // the status is the interface's own, made with it
-  return GameOSFile::readOk;
+void GInterface::Archive(GameArchive& ar) {
+  GameThingWithPos::Archive(ar);
+  // The status is the interface's own, made with it: a read loads the
+  // record into it and keeps the pointer it has.
+  GameThing* status = status_;
+  ar.Thing(status);
 }
 
 void GInterface::AfterLoad() { previous_.ClearTarget(); }

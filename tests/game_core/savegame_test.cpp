@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "game/core/balance/gamedate.h"
+#include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gameosfile.h"
 #include "game/player/gamestats.h"
 #include "game/player/handrecord.h"
@@ -154,20 +155,19 @@ TEST_F(SaveGameTest, TheInfluenceEverywhereMarkComesBackWithItsPlayer) {
 class TestHand : public LocalHandRecord {
  public:
   bool HasHand() override { return true; }
-  int Save(GameOSFile* file) override {
+  bool Archive(GameArchive& ar) override {
     HandSaveRecord r;
-    r.state = 4;
-    r.held = held;
-    r.heldRadius = 1.5f;
-    r.Save(file);
-    return 1;
-  }
-  int Load(GameOSFile* file) override {
-    HandSaveRecord r;
-    if (!r.Load(file)) return 0;
-    held = r.held;
-    state = r.state;
-    return 1;
+    if (!ar.Reading()) {
+      r.state = 4;
+      r.held = held;
+      r.heldRadius = 1.5f;
+    }
+    if (!r.Archive(ar)) return false;
+    if (ar.Reading()) {
+      held = r.held;
+      state = r.state;
+    }
+    return true;
   }
   void AfterLoad() override { ++afterLoads; }
   GameThing* held = nullptr;

@@ -30,8 +30,7 @@ class UR_OrientWithVelocity : public UpdateRule {
    public:
     using BaseAtomModifierData::BaseAtomModifierData;
     int32_t GetSaveType() override { return 234; }
-    int Save(GameOSFile* file) override;
-    int Load(GameOSFile* file) override;
+    void Archive(GameArchive& ar) override;
     TW3DVector smoothed{0, 0, 0};
     float phase = 0.0f;
     uint8_t first = 1;
@@ -51,8 +50,7 @@ class UR_OrientSpriteWithVelocity : public UpdateRule {
    public:
     using BaseAtomModifierData::BaseAtomModifierData;
     int32_t GetSaveType() override { return 195; }
-    int Save(GameOSFile* file) override;
-    int Load(GameOSFile* file) override;
+    void Archive(GameArchive& ar) override;
     uint8_t first = 1;
     TW3DVector smoothed{0, 0, 0};
     float rate = 0.0f;
@@ -73,8 +71,7 @@ class UR_OrientSpriteWithRandomAngle : public UpdateRule {
    public:
     using BaseAtomModifierData::BaseAtomModifierData;
     int32_t GetSaveType() override { return 230; }
-    int Save(GameOSFile* file) override;
-    int Load(GameOSFile* file) override;
+    void Archive(GameArchive& ar) override;
     uint8_t first = 1;
     float angle = 0.0f;
   };
@@ -95,8 +92,7 @@ class SpinRule : public UpdateRule {
   class AtomData : public BaseAtomModifierData {
    public:
     using BaseAtomModifierData::BaseAtomModifierData;
-    int Save(GameOSFile* file) override;
-    int Load(GameOSFile* file) override;
+    void Archive(GameArchive& ar) override;
     float w = 0.0f;
     uint8_t first = 1;
   };
@@ -152,8 +148,7 @@ class UR_BankedTurningAtomData : public BaseAtomModifierData {
  public:
   using BaseAtomModifierData::BaseAtomModifierData;
   int32_t GetSaveType() override { return 223; }
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   uint8_t flag = 1;
 };
 
