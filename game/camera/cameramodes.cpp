@@ -20,15 +20,11 @@ constexpr float kMinFollowPitch = 0.24166098f;
 // A followed thing in a saved mode: an earlier record with a place, or none
 // (a camera item never carries a thing's record).
 void CameraTarget(GameArchive& ar, GameThingWithPos*& target) {
-  if (ar.Writing()) {
-    WriteCameraThingRef(ar.File(), target);
-  } else if (ar.Reading()) {
-    GameThing* thing = ReadCameraThingRef(ar.File());
-    target = dynamic_cast<GameThingWithPos*>(thing);
-    if (thing != nullptr && target == nullptr) ar.Fail("a camera mode follows a thing without a place");
-  } else {
-    ar.HashThing(target);
-  }
+  GameThing* thing = target;
+  ArchiveCameraThingRef(ar, thing);
+  if (!ar.Reading()) return;
+  target = dynamic_cast<GameThingWithPos*>(thing);
+  if (thing != nullptr && target == nullptr) ar.Fail("a camera mode follows a thing without a place");
 }
 
 int32_t KeyAmount(int32_t negativeAction, int32_t positiveAction, float dt) {

@@ -221,6 +221,3 @@ class GameOSFile : public TWReleasedOSFile {
   std::string error_;
 };
 
-// A vector in a save: its three floats, x, y, z.
-void SaveVector(GameOSFile* file, const TW3DVector& v);
-void LoadVector(GameOSFile* file, TW3DVector* v);

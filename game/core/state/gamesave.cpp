@@ -32,18 +32,11 @@ constexpr int32_t kAutosaveSlots = 3;
 
 // A table of the snow map, which the game does not keep: a fresh map's
 // zeros are written; a read checks the size and drops the values.
-void SnowTable(GameOSFile* file, bool reading, int32_t expected, const char* what) {
-  if (!reading) {
-    std::vector<int32_t> zeros(static_cast<size_t>(expected), 0);
-    file->SaveArray4(zeros.data(), expected);
-    return;
-  }
-  const int32_t n = file->LoadCount(expected, what);
-  if (GameOSFile::readOk != 0 && n != expected) file->Fail(std::string(what) + " has the wrong size");
-  for (int32_t i = 0; i < n && GameOSFile::readOk != 0; ++i) {
-    int32_t v = 0;
-    file->Load4(&v);
-  }
+void SnowTable(GameArchive& ar, int32_t expected, const char* what) {
+  int32_t n = expected;
+  ar.Count(n, expected, what);
+  if (ar.Reading() && ar.Ok() && n != expected) ar.Fail(std::string(what) + " has the wrong size");
+  for (int32_t i = 0; i < n && ar.Ok(); ++i) ar.Constant(int32_t{0});
 }
 
 // Only the paused bit of the game's flags is the same on every machine
@@ -54,7 +47,6 @@ constexpr uint32_t kSharedGameFlags = kGamePaused;
 
 void GameState::Archive(GameArchive& ar) {
   GameThing::Archive(ar);
-  GameOSFile* file = ar.File();
   const bool reading = ar.Reading();
   const bool local = !ar.Hashing();  // this machine's own values: not hashed
   if (local) {
@@ -152,32 +144,26 @@ void GameState::Archive(GameArchive& ar) {
   ar.Field(cameraStartHeight);
   if (local) {
     // The camera (local: its record and data come through the camera link,
-    // and nothing loaded from them changes the game).
-    if (!reading) {
-      SaveCameraItem(file);
-      file->WriteThingRef(nullptr);
-      CameraSaveLinkInForce().SaveCameraData(file);
-      file->Save4(int32_t{447});
-      CameraSaveLinkInForce().SaveCameraSettings(file);
-      file->Save4(int32_t{0});
-    } else {
-      if (!LoadCameraItem(file)) return;
-      if (file->ReadThingRef() != nullptr) {
-        ar.Fail("the game's held-thing reference names a thing");
-        return;
-      }
-      if (!CameraSaveLinkInForce().LoadCameraData(file)) return;
-      int32_t word = 0;
-      file->Load4(&word);
-      if (GameOSFile::readOk == 0 || !CameraSaveLinkInForce().LoadCameraSettings(file)) return;
-      file->Load4(&word);
-      turnstandin::ResetLandscapeCaches();
+    // and nothing loaded from them changes the game), a further held thing
+    // (none), the hand's timing value, the camera's settings and a value.
+    CameraSaveLink& camera = CameraSaveLinkInForce();
+    if (!ArchiveCameraItem(ar)) return;
+    GameThing* held = nullptr;
+    ar.Thing(held);
+    if (reading && ar.Ok() && held != nullptr) {
+      ar.Fail("the game's held-thing reference names a thing");
+      return;
     }
+    if (!camera.ArchiveCameraData(ar)) return;
+    ar.Constant(int32_t{447});
+    if (!camera.ArchiveCameraSettings(ar)) return;
+    ar.Constant(int32_t{0});
+    if (reading) turnstandin::ResetLandscapeCaches();
     // The snow map's two tables and two words (the engine's snow is not
     // built: a fresh map's zeros are written and the values read are not
     // used), and the weather state, which starts afresh.
-    SnowTable(file, reading, kSnowCells, "the snow map");
-    SnowTable(file, reading, kSnowBlocks, "the snow map's blocks");
+    SnowTable(ar, kSnowCells, "the snow map");
+    SnowTable(ar, kSnowBlocks, "the snow map's blocks");
     for (int i = 0; i < 4; ++i) ar.Constant(int32_t{0});
     int32_t startKind = StartKindValue();
     ar.Field(startKind);
@@ -191,11 +177,7 @@ void GameState::Archive(GameArchive& ar) {
     ar.Field(lastAutosaveTurn);
     if (reading) lastAutosaveTurn = data.gameTurn;
     ar.Constant(data.gameTurn);
-    if (!reading) {
-      CameraSaveLinkInForce().SaveBookmarks(file);
-    } else if (GameOSFile::readOk == 0 || !CameraSaveLinkInForce().LoadBookmarks(file)) {
-      return;
-    }
+    if (!ar.Ok() || !CameraSaveLinkInForce().ArchiveBookmarks(ar)) return;
     // The sky and audio keep nothing in game state yet. The local hand's
     // record is marked, so a game without a hand reads past it.
     const bool hand = localHand_ != nullptr && localHand_->HasHand();

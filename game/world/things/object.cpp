@@ -4,7 +4,6 @@
 
 #include "game/world/things/particlecontainer.h"
 
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <vector>
