@@ -104,6 +104,9 @@ class SaveGameWorldTest : public testsupport::TempDirTest {
       RegisterInfo(&AbodeInfoTable()[i]);
     }
     RegisterInfo(&FieldTypeInfoTable()[1]);
+    // A record of no object kind at the registry's head (position 0): the
+    // damaged saves name it in an object's place.
+    RegisterInfo(&ToolTipsInfoTable()[0]);
     SetTrackLoader(&LoadSaveLine);
     VELDMARK_SAVE_CLASS(6, TestVillager);
   }

@@ -143,7 +143,10 @@ void MobileWallHug::SetDestination(const MapCoords& to) {
   destination = to;
   AimAtTarget();
   wallhug::RemoveLookedAhead(this);
-  if (wallhug::EraseOverflowLeaveDistance(this)) route.leaveDistance = 0;
+  // A new walk keeps no leave distance of the last (circling sets its own):
+  // no stale value stays in the state, so a saved walk reads back whole.
+  wallhug::EraseOverflowLeaveDistance(this);
+  route.leaveDistance = 0;
   if (IsTargetInReach(0.0f) != 0) {
     movementState = kHugStart;
     return;
@@ -157,7 +160,10 @@ void MobileWallHug::SetRouteDestination(const MapCoords& to, int32_t mode) {
   destination = to;
   AimAtTarget();
   wallhug::RemoveLookedAhead(this);
-  if (wallhug::EraseOverflowLeaveDistance(this)) route.leaveDistance = 0;
+  // A new walk keeps no leave distance of the last (circling sets its own):
+  // no stale value stays in the state, so a saved walk reads back whole.
+  wallhug::EraseOverflowLeaveDistance(this);
+  route.leaveDistance = 0;
   if (IsTargetInReach(0.0f) != 0) {
     movementState = kHugStart;
     return;

@@ -362,6 +362,10 @@ PhysicsObject* PhysicsObject::Start(Object* thing, const TW3DVector& velocity, c
 
 PhysicsObject* PhysicsObject::StartForObject(Object* thing) {
   PhysicsObject* record = NewRecord();
+  // A resting thing's display placement is the drawing's between turns (a
+  // walker's follows it only in the frames drawn): its body starts from the
+  // placement its own fields give, alike on every machine and after a load.
+  if (DisplayObject* display = thing->GetDisplayObject()) thing->BuildDisplayMatrix(&display->matrix);
   BuildBody(record, thing);
   record->body.velocity.Set(0.0f, 0.0f, 0.0f);
   record->body.angularMomentum.Set(0.0f, 0.0f, 0.0f);
