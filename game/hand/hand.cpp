@@ -162,7 +162,14 @@ float CHand::ComputePointerDistance(bool subtractSize) {
   const TW3DVector eye = view_->Eye();
   TW3DVector land{};
   float d;
-  if (view_->ScreenToLand(static_cast<float>(pointerX), static_cast<float>(pointerY), &land)) {
+  // A land point the map's whole units cannot hold (a camera far off, or not
+  // a number while it settles) counts as no land point at all.
+  const auto inMapUnits = [](float v) {
+    const float units = v * 65536.0f * 0.1f;
+    return units > -2.0e9f && units < 2.0e9f;
+  };
+  if (view_->ScreenToLand(static_cast<float>(pointerX), static_cast<float>(pointerY), &land) && inMapUnits(land.x) &&
+      inMapUnits(land.z)) {
     // The point as the map holds it: whole map units, the ground's height.
     land.x = static_cast<float>(static_cast<int32_t>(land.x * 65536.0f * 0.1f)) / 65536.0f * 10.0f;
     land.z = static_cast<float>(static_cast<int32_t>(land.z * 65536.0f * 0.1f)) / 65536.0f * 10.0f;
