@@ -85,6 +85,8 @@ GameState::GameState() {
   // The object comes zero-filled; these are the words that start otherwise.
   flags = 0x20;
   BindGameData(&data);
+  people.neighbours = &peopleLink_;
+  BindPeople(&people);
   services.script = &script;
   services.players = &players_;
   services.footpaths = &footpathLoader_;
@@ -151,6 +153,7 @@ GameState::~GameState() {
   TW3DStorm::SetRandomInterval(nullptr);
   TW3DWeather::CloseCells();
   if (GetGameData() == &data) BindGameData(nullptr);
+  if (BoundPeople() == &people) BindPeople(nullptr);
   if (&Services() == &services) InstallGameServices(previousServices_);
   if (&TheGlobalLists() == &lists) {
     SetTheGlobalLists(nullptr);
@@ -392,6 +395,8 @@ void GameState::ProcessPlayers() {
   // Every player's turn, influence and defeat (temples, towns, creatures
   // and computer players answer through the player neighbours' stand-ins).
   GPlayer::ProcessAllPlayers();
+  // Each player's towns, in the order the player lists them.
+  people.ProcessTowns();
 }
 
 void GameState::ProcessDances() {

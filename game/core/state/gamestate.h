@@ -27,6 +27,7 @@
 #include "game/core/state/gamesetupworld.h"
 #include "game/core/state/handflight.h"
 #include "game/core/state/particlesteps.h"
+#include "game/core/state/peoplelink.h"
 #include "game/core/state/physicsneighbours.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/objecteffect.h"
@@ -262,6 +263,8 @@ class GameState : public GameThing, public PlayerWorld {
   int32_t localTemple = 0;
   int32_t citadelSeen = 0;
   GData data;
+  // The game's towns and homeless villagers (bound while this game lives).
+  People people;
   uint8_t neutralPlayer = kNeutralPlayer;
   uint8_t sessionPlayers = 0;
   int32_t sessionPositions[kPlayerCount] = {};
@@ -440,6 +443,7 @@ class GameState : public GameThing, public PlayerWorld {
   Effects effects_;
   Objects objects_{*this};
   Abodes abodes_{*this};
+  PeopleLink peopleLink_{players};
   FootpathFileLoader footpathLoader_;
   ScriptLink scriptLink_{*this};
   Events events_{*this};
