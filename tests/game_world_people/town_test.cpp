@@ -203,6 +203,34 @@ TEST_F(TownTest, MembershipHoldsThroughRandomSequences) {
   }
 }
 
+// A built abode joining counts its places and kind, its leaving uncounts
+// them; the extent and radius follow the buildings.
+TEST_F(TownTest, BuildingsCountTheirPlacesAndSpanTheTown) {
+  Town* town = MakeTown(kHere, 0);
+  GAbodeInfo* hut = &AbodeInfoTable()[17];  // the second tribe's second kind
+  hut->own.SetI32(64, 4);  // adults
+  hut->own.SetI32(88, 2);  // children
+  Abode* a = CreateAbode(MapCoords::FromCell(100, 100), hut, town, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0, 0);
+  Abode* b = CreateAbode(MapCoords::FromCell(104, 100), hut, town, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0, 0);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(town->buildings.size(), 2u);
+  EXPECT_EQ(town->stats.abodesWithRoom, 2u);
+  EXPECT_EQ(town->stats.adultCapacity, 8u);
+  EXPECT_EQ(town->stats.freePlaces, 12u);
+  EXPECT_EQ(town->stats.abodesByType[1], 2u);
+  // Half the larger side: 40 units apart, each widened by its radius.
+  EXPECT_NEAR(static_cast<float>(town->GetRadius()), (40.0f + 2.0f * b->GetRadius()) / 2.0f, 1.0f);
+  b->Remove(false);
+  EXPECT_EQ(town->buildings.size(), 1u);
+  EXPECT_EQ(town->stats.abodesWithRoom, 1u);
+  EXPECT_EQ(town->stats.freeChildPlaces, 2u);
+  EXPECT_EQ(town->stats.abodesSinceOwnerChange, 2u);  // counts joins only
+  town->ChangeOwner(1);
+  EXPECT_EQ(town->stats.abodesSinceOwnerChange, 0u);
+  EXPECT_EQ(town->stats.abodesWithRoom, 1u);
+}
+
 TEST_F(TownTest, AnUninhabitableTownTakesNobody) {
   Town* town = MakeTown(kHere, 0);
   town->uninhabitable = 1;

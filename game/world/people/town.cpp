@@ -7,6 +7,7 @@
 #include "game/core/balance/inforecords_town.h"
 #include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gdata.h"
+#include "game/core/kernel/mapgeometry.h"
 #include "game/world/people/villager.h"
 #include "game/world/things/globallists.h"
 #include "game/world/things/graveyard.h"
@@ -262,6 +263,92 @@ void Town::RemoveBuildingSite(GameThing* site) {
   if (it == buildingSites.end()) return;
   buildingSites.erase(it);
   if (stats.buildingSites > 0) --stats.buildingSites;
+}
+
+namespace {
+
+// An abode's places and its kind's place in its tribe's list.
+void CountAbodeOf(TownStats& stats, Abode* abode, int32_t sign) {
+  auto* record = dynamic_cast<GAbodeInfo*>(abode->info);
+  const int32_t adults = record != nullptr ? record->own.I32(64) : 0;
+  const int32_t children = record != nullptr ? record->own.I32(88) : 0;
+  const int32_t index = record != nullptr ? static_cast<int32_t>(record - AbodeInfoTable()) : -1;
+  const bool wonder = record != nullptr && record->AbodeKind() == kAbodeKindWonder;
+  stats.CountAbode(adults, children, index >= 0 && index < kAbodeInfoCount ? index % 16 : -1, wonder, sign);
+}
+
+}  // namespace
+
+void Town::AddBuilding(MultiMapFixed* building) {
+  if (building == nullptr || std::find(buildings.begin(), buildings.end(), building) != buildings.end()) return;
+  TownStandIn::AddBuilding(building);
+  if (Abode* abode = building->AsAbode()) {
+    CountAbodeOf(stats, abode, 1);
+    stats.lastBuildingTurn = PeopleTurn();
+  }
+  UpdateExtent();
+}
+
+void Town::RemoveBuilding(MultiMapFixed* building) {
+  if (building == nullptr || std::find(buildings.begin(), buildings.end(), building) == buildings.end()) return;
+  if (Abode* abode = building->AsAbode(); abode != nullptr && abode->IsBuilt() != 0) CountAbodeOf(stats, abode, -1);
+  RemoveWorkshop(building);
+  TownStandIn::RemoveBuilding(building);
+  UpdateExtent();
+}
+
+void Town::UpdateExtent() {
+  extentMin = MapCoords(0x7FFFFFFF, 0x7FFFFFFF);
+  extentMax = MapCoords(0, 0);
+  for (MultiMapFixed* b : buildings) {
+    const auto r = static_cast<int32_t>(b->GetRadius() * 6553.6f);
+    extentMin.x = std::min(extentMin.x, b->position.x - r);
+    extentMin.z = std::min(extentMin.z, b->position.z - r);
+    extentMax.x = std::max(extentMax.x, b->position.x + r);
+    extentMax.z = std::max(extentMax.z, b->position.z + r);
+  }
+  if (buildings.empty()) extentMin = extentMax = position;
+}
+
+int32_t Town::GetRadius() const {
+  const auto w = static_cast<int32_t>(static_cast<float>(extentMax.x - extentMin.x) / 6553.6f);
+  const auto d = static_cast<int32_t>(static_cast<float>(extentMax.z - extentMin.z) / 6553.6f);
+  return std::max(w, d) / 2;
+}
+
+MapCoords Town::GetCentreMapCoords() const {
+  return MapCoords(extentMin.x / 2 + extentMax.x / 2, extentMin.z / 2 + extentMax.z / 2);
+}
+
+MultiMapFixed* Town::GetMainBuilding() const {
+  if (centre != nullptr) return centre;
+  return buildings.empty() ? nullptr : buildings.back();
+}
+
+float Town::GetTotalLife() const {
+  float total = 0.0f;
+  for (MultiMapFixed* b : buildings) total += b->GetLife();
+  for (Villager* v : Villagers()) total += v->GetLife();
+  return total;
+}
+
+Town* FindNearestTown(const MapCoords& at, float limit, int32_t tribe) {
+  People* people = BoundPeople();
+  if (people == nullptr) return nullptr;
+  Town* best = nullptr;
+  float bestDistance = limit;
+  // Player by player, each player's towns in its list order.
+  for (int32_t p = 0; p < kPeoplePlayers; ++p) {
+    for (Town* t : people->TownsOf(p)) {
+      if (tribe >= 0 && t->tribe != tribe) continue;
+      const float d = MapDistance(at, t->position);
+      if (d < bestDistance) {
+        best = t;
+        bestDistance = d;
+      }
+    }
+  }
+  return best;
 }
 
 void Town::AddWorkshop(GameThing* workshop) {

@@ -97,6 +97,19 @@ class Town : public TownStandIn {
   }
   void AddBuildingSite(GameThing* site);
   void RemoveBuildingSite(GameThing* site);
+  // A building joins (an abode counts its places and kind) or leaves (a
+  // built one is uncounted); the extent follows.
+  void AddBuilding(MultiMapFixed* building) override;
+  void RemoveBuilding(MultiMapFixed* building) override;
+  // The rectangle of the buildings, each widened by its radius.
+  void UpdateExtent();
+  // Half the larger side of the extent (world units, whole) and its middle.
+  int32_t GetRadius() const;
+  MapCoords GetCentreMapCoords() const;
+  // The town centre, else the newest building; null with none.
+  MultiMapFixed* GetMainBuilding() const;
+  // The sum of the buildings' life and of the villagers'.
+  float GetTotalLife() const;
   void AddWorkshop(GameThing* workshop);
   void RemoveWorkshop(GameThing* workshop);
   bool IsHomeless(Villager* villager) const;
@@ -214,6 +227,10 @@ class Town : public TownStandIn {
  private:
   void TakeSpellsFromOwner(int32_t delta);
 };
+
+// The town of the game nearest a position and nearer than `limit` (world
+// units, strictly), of a tribe (-1: any); the first found of equals.
+Town* FindNearestTown(const MapCoords& at, float limit, int32_t tribe);
 
 // A town the land set-up makes (the town kind's one record): listed with
 // the set-up's towns, which go with the world's things.

@@ -94,7 +94,7 @@ class Villager : public Living {
 
   GVillagerInfo* Kind();
   // The row of a state (null for 255 and beyond).
-  static GVillagerStateTableInfo* StateInfo(int32_t state);
+  static GVillagerStateTableInfo* StateInfo(int32_t asked);
 
   // ---- the thing's answers ----
   const char* GetDebugName() override { return "Villager:"; }
@@ -129,32 +129,32 @@ class Villager : public Living {
 
   // ---- the state machine (villagerstates.cpp) ----
   int32_t GetEffectiveState();
-  bool IsDominantState(int32_t state);
+  bool IsDominantState(int32_t asked);
   bool GetOwnDrainFlag();
   int32_t SetState(int32_t wanted) override;
   int32_t SetStates(int32_t main, int32_t overlay);
   int32_t SetMovingState(int32_t movementKind, int32_t wanted) override;
-  bool RequestState(int32_t state);
+  bool RequestState(int32_t asked);
   bool RequestStates(int32_t main, int32_t overlay);
-  bool StatesAccept(int32_t state);
-  int AcceptsState(int32_t state) override { return StatesAccept(state) ? 1 : 0; }
-  void SetStateByte(int32_t layer, uint8_t state) override;
+  bool StatesAccept(int32_t asked);
+  int AcceptsState(int32_t asked) override { return StatesAccept(asked) ? 1 : 0; }
+  void SetStateByte(int32_t layer, uint8_t asked) override;
   void RememberState(int32_t comeBackTo) override;
   void EnterReturnState();
   void EndReaction() override;
-  int32_t PeekTransition(int32_t state);
-  int32_t TakeTransition(int32_t state);
+  int32_t PeekTransition(int32_t asked);
+  int32_t TakeTransition(int32_t asked);
   void FinishState();
   int32_t GetAnimation();
   int32_t CurrentAnimation() override { return GetAnimation(); }
   int32_t ProcessStates();
   int32_t LivingTurn() override { return ProcessStates(); }
   int32_t RunStateUpdate();
-  int StatesShareHandler(int32_t state) override;
+  int StatesShareHandler(int32_t asked) override;
   bool SameCanEnter(int32_t a, int32_t b);
   void UpdateMoveSpeed();
   void ScaleSpeed(int32_t base, bool personal);
-  void RecordActivity(int32_t state, bool entering);
+  void RecordActivity(int32_t asked, bool entering);
   // Whether the town's alarm reaches the villager (its effective state's
   // town check answers yes).
   bool AnswersAlarm();
@@ -341,9 +341,9 @@ class Villager : public Living {
   // belong to the animation table, which answers through the neighbours).
   int32_t AnimationOfState();
   // TransitionAnimation handlers (mode 0 before a change, 1 after).
-  int32_t TransitionFromTiredWalk(int32_t mode, int32_t state);
+  int32_t TransitionFromTiredWalk(int32_t mode, int32_t asked);
   int32_t Transition287(int32_t mode, int32_t) { return mode == 1 ? 287 : 323; }
-  int32_t Transition340(int32_t mode, int32_t state) { return mode == 1 || state == stateRecord[0] ? -1 : 340; }
+  int32_t Transition340(int32_t mode, int32_t asked) { return mode == 1 || asked == stateRecord[0] ? -1 : 340; }
   int32_t Transition285(int32_t mode, int32_t) { return mode == 1 ? 285 : 321; }
   int32_t Transition294(int32_t mode, int32_t) { return mode == 1 ? 294 : 330; }
   // PreUpdate handlers.

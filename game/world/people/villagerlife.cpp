@@ -20,7 +20,6 @@
 namespace {
 
 constexpr float kPi = 3.14159265f;
-constexpr float kMapUnitsPerWorldUnit = 6553.6f;
 
 // A point at a distance (world units) from a centre along an angle (radians,
 // the map's headings: a full turn is 2048).
@@ -132,8 +131,7 @@ int32_t Villager::Wander() {
     return 1;
   }
   if (town != nullptr) {
-    GTownInfo* info = town->info;
-    const float radius = info != nullptr ? info->Radius() : 30.0f;
+    const float radius = town->info != nullptr ? town->info->Radius() : 30.0f;
     const MapCoords centre = town->GetCongregationPosition();
     const float a = AngleFromTo(centre, position) + GameFloatRand(kPi / 4.0f, __FILE__, __LINE__) - kPi / 8.0f;
     const float d = 0.1f * radius + GameFloatRand(0.9f * radius, __FILE__, __LINE__);
@@ -316,21 +314,7 @@ int32_t Villager::StoreFoodAtHome() {
 
 int32_t Villager::LookForTown() {
   GVillagerInfo* kind = Kind();
-  People* people = BoundPeople();
-  Town* best = nullptr;
-  int64_t bestDistance = 0;
-  const int64_t limit = static_cast<int64_t>(200.0f * kMapUnitsPerWorldUnit);
-  if (people != nullptr) {
-    for (Town* t : people->towns) {
-      if ((t->flags & kThingRemoved) != 0 || (kind != nullptr && kind->Tribe() >= 0 && t->tribe != kind->Tribe())) continue;
-      const int64_t dx = t->position.x - position.x;
-      const int64_t dz = t->position.z - position.z;
-      const int64_t d = dx * dx + dz * dz;
-      if (d >= limit * limit || (best != nullptr && d >= bestDistance)) continue;
-      best = t;
-      bestDistance = d;
-    }
-  }
+  Town* best = FindNearestTown(position, 200.0f, kind != nullptr ? kind->Tribe() : -1);
   if (best != nullptr) {
     UnlinkFromGameHomeless();
     if (best->AddVillager(this) != 0) {
@@ -372,8 +356,7 @@ int32_t Villager::FaceGatheringPoint(int32_t, int32_t) {
 }
 
 int32_t Villager::FaceTarget() {
-  GameThing* target = stateThing[3];
-  auto* thing = dynamic_cast<Object*>(target);
+  auto* thing = dynamic_cast<Object*>(stateThing[3]);
   if (thing != nullptr && TurnTowards(thing->position, 1) == 0) return 1;
   if (!IsAnimFrameReached(100)) return 1;
   SetState(kVillagerStateIdle);
@@ -648,8 +631,8 @@ void Villager::ClearIfActive() {
   if (groundObject != nullptr && groundObject->IsActive() != 0) groundObject = nullptr;
 }
 
-int32_t Villager::TransitionFromTiredWalk(int32_t mode, int32_t state) {
-  if (state >= 13 && state <= 17) return -1;
+int32_t Villager::TransitionFromTiredWalk(int32_t mode, int32_t asked) {
+  if (asked >= 13 && asked <= 17) return -1;
   if (display == nullptr || display->animation != 225) return -1;
   return mode == 1 ? 226 : 330;
 }

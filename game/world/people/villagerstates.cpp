@@ -226,29 +226,29 @@ const Table& TheTable() {
   return table;
 }
 
-const VillagerStateRow& Row(int32_t state) {
+const VillagerStateRow& Row(int32_t asked) {
   static const VillagerStateRow none;
-  const VillagerStateRow* r = VillagerStateRowOf(state);
+  const VillagerStateRow* r = VillagerStateRowOf(asked);
   return r != nullptr ? *r : none;
 }
 
 }  // namespace
 
-const VillagerStateRow* VillagerStateRowOf(int32_t state) {
-  if (state < 0 || state >= kVillagerStateCount) return nullptr;
-  return &TheTable().rows[state];
+const VillagerStateRow* VillagerStateRowOf(int32_t asked) {
+  if (asked < 0 || asked >= kVillagerStateCount) return nullptr;
+  return &TheTable().rows[asked];
 }
 
 // ---- the machine ----
 
-GVillagerStateTableInfo* Villager::StateInfo(int32_t state) {
-  if (state < 0 || state >= kVillagerStateCount) return nullptr;
-  return &VillagerStateTableInfoTable()[state];
+GVillagerStateTableInfo* Villager::StateInfo(int32_t asked) {
+  if (asked < 0 || asked >= kVillagerStateCount) return nullptr;
+  return &VillagerStateTableInfoTable()[asked];
 }
 
-bool Villager::IsDominantState(int32_t state) {
-  GVillagerStateTableInfo* info = StateInfo(state);
-  return info != nullptr && info->Dominant();
+bool Villager::IsDominantState(int32_t asked) {
+  GVillagerStateTableInfo* rowInfo = StateInfo(asked);
+  return rowInfo != nullptr && rowInfo->Dominant();
 }
 
 int32_t Villager::GetEffectiveState() {
@@ -256,47 +256,47 @@ int32_t Villager::GetEffectiveState() {
 }
 
 bool Villager::GetOwnDrainFlag() {
-  GVillagerStateTableInfo* info = StateInfo(stateRecord[0]);
-  return info != nullptr && info->Flag(9);
+  GVillagerStateTableInfo* rowInfo = StateInfo(stateRecord[0]);
+  return rowInfo != nullptr && rowInfo->Flag(9);
 }
 
-void Villager::RecordActivity(int32_t state, bool entering) {
+void Villager::RecordActivity(int32_t asked, bool entering) {
   if (town == nullptr) return;
-  GVillagerStateTableInfo* info = StateInfo(state);
-  if (info == nullptr) return;
-  const int32_t i = info->Activity();
+  GVillagerStateTableInfo* rowInfo = StateInfo(asked);
+  if (rowInfo == nullptr) return;
+  const int32_t i = rowInfo->Activity();
   if (i < 0 || i >= Town::kActivities) return;
   const float s = entering ? 1.0f : -1.0f;
-  town->activityAmount[i] += info->ActivityAmount() * s;
+  town->activityAmount[i] += rowInfo->ActivityAmount() * s;
   town->activityCount[i] += s;
 }
 
-void Villager::SetStateByte(int32_t layer, uint8_t state) {
+void Villager::SetStateByte(int32_t layer, uint8_t asked) {
   if (layer < 0 || layer > 3) return;
   if (layer == 2) {
-    GVillagerStateTableInfo* info = StateInfo(state);
-    if (info != nullptr && info->Flag(8)) return;
+    GVillagerStateTableInfo* rowInfo = StateInfo(asked);
+    if (rowInfo != nullptr && rowInfo->Flag(8)) return;
   }
   if (layer == 0) SetStateByte(1, 0);
   const int32_t old = stateRecord[layer];
   if (layer < 2) {
     if (old != 0 && IsDominantState(old)) RecordActivity(old, false);
-    if (state != 0 && IsDominantState(state)) RecordActivity(state, true);
+    if (asked != 0 && IsDominantState(asked)) RecordActivity(asked, true);
   }
-  stateRecord[layer] = state;
+  stateRecord[layer] = asked;
   if (layer == 0) SetAnimFrame(0);
 }
 
 void Villager::RememberState(int32_t /*comeBackTo*/) {
   const int32_t e = GetEffectiveState();
-  GVillagerStateTableInfo* info = StateInfo(e);
-  if (info != nullptr && (info->Flag(8) || info->Flag(50))) return;
+  GVillagerStateTableInfo* rowInfo = StateInfo(e);
+  if (rowInfo != nullptr && (rowInfo->Flag(8) || rowInfo->Flag(50))) return;
   SetStateByte(2, static_cast<uint8_t>(e));
 }
 
 void Villager::EnterReturnState() {
-  GVillagerStateTableInfo* info = StateInfo(stateRecord[2]);
-  const int32_t back = info != nullptr ? info->ReturnTo() : kVillagerStateIdle;
+  GVillagerStateTableInfo* rowInfo = StateInfo(stateRecord[2]);
+  const int32_t back = rowInfo != nullptr ? rowInfo->ReturnTo() : kVillagerStateIdle;
   if (SetState(back >= 0 && back < kVillagerStateCount ? back : kVillagerStateIdle) == kStateRefused)
     SetStateByte(0, kVillagerStateIdle);
   stateRecord[2] = 0;
@@ -304,15 +304,15 @@ void Villager::EnterReturnState() {
 
 void Villager::EndReaction() {
   EnterReturnState();
-  GVillagerStateTableInfo* info = StateInfo(GetEffectiveState());
-  if (info != nullptr && info->Flag(50)) SetState(kVillagerStateIdle);
+  GVillagerStateTableInfo* rowInfo = StateInfo(GetEffectiveState());
+  if (rowInfo != nullptr && rowInfo->Flag(50)) SetState(kVillagerStateIdle);
 }
 
-bool Villager::StatesAccept(int32_t state) {
+bool Villager::StatesAccept(int32_t asked) {
   const int32_t main = stateRecord[0];
   const auto accepts = [&](int32_t in) {
     const VillagerStateRow& r = Row(in);
-    return r.accepts == nullptr ? 1 : (this->*r.accepts)(state);
+    return r.accepts == nullptr ? 1 : (this->*r.accepts)(asked);
   };
   if (accepts(main) != 1) return false;
   const int32_t e = GetEffectiveState();
@@ -320,15 +320,15 @@ bool Villager::StatesAccept(int32_t state) {
   return true;
 }
 
-bool Villager::RequestState(int32_t state) {
-  if (state < 0 || state >= kVillagerStateCount) return false;
+bool Villager::RequestState(int32_t asked) {
+  if (asked < 0 || asked >= kVillagerStateCount) return false;
   const int32_t e = GetEffectiveState();
-  const VillagerStateRow& r = Row(state);
+  const VillagerStateRow& r = Row(asked);
   if (r.canEnter != nullptr) {
-    const int32_t answer = (this->*r.canEnter)(e, state);
+    const int32_t answer = (this->*r.canEnter)(e, asked);
     if (answer != 1) return answer == kHandedBack;
   }
-  SetStateByte(0, static_cast<uint8_t>(state));
+  SetStateByte(0, static_cast<uint8_t>(asked));
   return true;
 }
 
@@ -342,19 +342,19 @@ bool Villager::RequestStates(int32_t main, int32_t overlay) {
   return true;
 }
 
-int32_t Villager::PeekTransition(int32_t state) {
-  GVillagerStateTableInfo* info = StateInfo(state);
+int32_t Villager::PeekTransition(int32_t asked) {
+  GVillagerStateTableInfo* rowInfo = StateInfo(asked);
   const VillagerStateRow& r = Row(stateRecord[0]);
-  if ((info != nullptr && info->Flag(64)) || r.transition == nullptr) return -1;
-  const int32_t t = (this->*r.transition)(0, state);
+  if ((rowInfo != nullptr && rowInfo->Flag(64)) || r.transition == nullptr) return -1;
+  const int32_t t = (this->*r.transition)(0, asked);
   if (t != -1) villagerFlags = static_cast<uint16_t>(villagerFlags | kVillagerTransition | kVillagerSecondTransition);
   return t;
 }
 
-int32_t Villager::TakeTransition(int32_t state) {
+int32_t Villager::TakeTransition(int32_t asked) {
   const VillagerStateRow& r = Row(stateRecord[0]);
   if (r.transition == nullptr) return -1;
-  const int32_t t = (this->*r.transition)(1, state);
+  const int32_t t = (this->*r.transition)(1, asked);
   if (t != -1) {
     villagerFlags = static_cast<uint16_t>((villagerFlags | kVillagerTransition) & ~kVillagerSecondTransition);
   }
@@ -383,13 +383,13 @@ int32_t Villager::GetAnimation() {
   UpdateCarryLook();
   const VillagerStateRow& r = Row(main);
   if (r.animation != nullptr) return (this->*r.animation)();
-  GVillagerStateTableInfo* info = StateInfo(main);
-  return info != nullptr ? info->DefaultAnimation() : kVillagerNoStateAnimation;
+  GVillagerStateTableInfo* rowInfo = StateInfo(main);
+  return rowInfo != nullptr ? rowInfo->DefaultAnimation() : kVillagerNoStateAnimation;
 }
 
 int32_t Villager::AnimationOfState() {
-  GVillagerStateTableInfo* info = StateInfo(stateRecord[0]);
-  return info != nullptr ? info->DefaultAnimation() : kVillagerNoStateAnimation;
+  GVillagerStateTableInfo* rowInfo = StateInfo(stateRecord[0]);
+  return rowInfo != nullptr ? rowInfo->DefaultAnimation() : kVillagerNoStateAnimation;
 }
 
 // The common asking of a state: accepted, then entered, then the animations.
@@ -411,8 +411,8 @@ static int32_t EnterWithAnimations(Villager* v, int32_t acceptState, bool (*ente
 
 int32_t Villager::SetState(int32_t wanted) {
   if (wanted < 0 || wanted >= kVillagerStateCount) return kStateRefused;
-  GVillagerStateTableInfo* info = StateInfo(wanted);
-  if (stateRecord[0] != kVillagerStateLimp && info != nullptr && info->Flag(53) &&
+  GVillagerStateTableInfo* rowInfo = StateInfo(wanted);
+  if (stateRecord[0] != kVillagerStateLimp && rowInfo != nullptr && rowInfo->Flag(53) &&
       (mapFlags & kMapFlagTakenByScript) == 0) {
     float l = GetLife();
     if ((livingFlags & 0x02) != 0) l *= 0.5f;
@@ -441,9 +441,9 @@ int32_t Villager::SetMovingState(int32_t movementKind, int32_t wanted) {
   return SetStates(movement, wanted);
 }
 
-int Villager::StatesShareHandler(int32_t state) {
-  if (!IsDominantState(state)) return 1;
-  return Row(GetEffectiveState()).accepts == Row(state).accepts ? 1 : 0;
+int Villager::StatesShareHandler(int32_t asked) {
+  if (!IsDominantState(asked)) return 1;
+  return Row(GetEffectiveState()).accepts == Row(asked).accepts ? 1 : 0;
 }
 
 bool Villager::SameCanEnter(int32_t a, int32_t b) { return Row(a).canEnter == Row(b).canEnter; }
@@ -510,7 +510,7 @@ void Villager::UpdateMoveSpeed() {
     s = (0.75f + GameFloatRand(0.5f, __FILE__, __LINE__)) * static_cast<float>(kind->Speed(1)) * base;
     rested = true;
   } else {
-    GVillagerStateTableInfo* info = StateInfo(GetEffectiveState());
+    GVillagerStateTableInfo* rowInfo = StateInfo(GetEffectiveState());
     float t = 1.0f;
     if (town != nullptr && kind->TownSpeedDivisor() != 0.0f) {
       float p = n.WorkPressure(town) / kind->TownSpeedDivisor();
@@ -523,7 +523,7 @@ void Villager::UpdateMoveSpeed() {
     };
     const int32_t woodCap = discipleRole == 9 ? kind->TradeAmount() : kind->MaxWoodCarried();
     const int32_t foodCap = discipleRole == 9 ? kind->TradeAmount2() : kind->MaxFoodCarried();
-    s = static_cast<float>(kind->Speed(info != nullptr ? info->SpeedClass() : 2)) * t *
+    s = static_cast<float>(kind->Speed(rowInfo != nullptr ? rowInfo->SpeedClass() : 2)) * t *
         slow(kind->WoodSlowdown(), static_cast<float>(woodCarried), woodCap) *
         slow(kind->FoodSlowdown(), static_cast<float>(foodCarried), foodCap) * base;
     rested = true;

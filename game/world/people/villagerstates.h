@@ -21,11 +21,11 @@ struct VillagerStateRow {
   int (Villager::*data)(GameArchive& ar) = nullptr;
   bool (Villager::*townCheck)() = nullptr;
   int32_t (Villager::*animation)() = nullptr;
-  int32_t (Villager::*transition)(int32_t mode, int32_t state) = nullptr;
+  int32_t (Villager::*transition)(int32_t mode, int32_t asked) = nullptr;
   void (Villager::*preUpdate)() = nullptr;
   // Whether the update is a stand-in for a part of the game not built yet.
   bool standIn = false;
 };
 
 // The row of a state 0..254; null outside.
-const VillagerStateRow* VillagerStateRowOf(int32_t state);
+const VillagerStateRow* VillagerStateRowOf(int32_t asked);
