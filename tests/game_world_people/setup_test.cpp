@@ -154,13 +154,17 @@ TEST_F(PeopleSetupTest, AWrittenLandReadsBackIntoTheSamePeople) {
                          ", \"CELTIC_FARMER\", 41)\n"),
             1)
       << Errors();
-  const std::multiset<std::string> before = People();
-  ASSERT_EQ(before.size(), 6u);
+  ASSERT_EQ(People().size(), 6u);
   std::string listed;
-  for (const std::string& line : before) listed += line + "\n";
-  EXPECT_EQ(before.count("villager of 1 CELTIC_FARMER age 41 x10165 z10185 home 1"), 1u) << listed;
+  for (const std::string& line : People()) listed += line + "\n";
+  EXPECT_EQ(People().count("villager of 1 CELTIC_FARMER age 41 x10165 z10185 home 1"), 1u) << listed;
 
+  // Belief changes in play: the land is written with the town's belief as it is now.
+  game_->people.FindTown(2)->SetPlayerBelief(1, 0.5f);
+  const std::multiset<std::string> before = People();
   const std::string text = SaveLand("people_1.txt");
+  EXPECT_NE(text.find("SET_TOWN_BELIEF(2, \"PLAYER_TWO\", 0.500000)"), std::string::npos) << text;
+  EXPECT_EQ(text.find("0.750000"), std::string::npos) << text;
   EXPECT_NE(text.find("CREATE_VILLAGER_POS(\"1016.00,1018.00\""), std::string::npos) << text;
   DeleteAllWorldThings();
   game_->setupWorld.Clear();

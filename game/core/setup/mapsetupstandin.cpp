@@ -233,10 +233,12 @@ class Writer {
       if (parts_.towns != nullptr) parts_.towns(out_, parts_.townContext, town.get());
       for (const auto& t : things_) {
         if (t->request.town != town.get() || !IsTownBound(t->request.command)) continue;
-        // With a town writer the game's own buildings and villagers are written instead.
+        // With a town writer the game's own values, buildings and villagers are written instead.
         if (parts_.towns != nullptr &&
             IsOneOf(t->request.command,
-                    {kLandCreateAbode, kLandCreateTownCentre, kLandCreateTownVillager, kLandCreateSpecialTownVillager}))
+                    {kLandCreateAbode, kLandCreateTownCentre, kLandCreateTownVillager, kLandCreateSpecialTownVillager,
+                     kLandSetTownBelief, kLandSetTownBeliefCap, kLandSetTownUninhabitable, kLandSetTownCongregationPos,
+                     kLandSetTownBalanceBeliefScale}))
           continue;
         Write(*t);
       }

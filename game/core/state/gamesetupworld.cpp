@@ -79,6 +79,8 @@ void WriteGameTownBuildings(SetupWriter& out, void* context, const SetupThing* t
   TownStandIn* standIn = static_cast<GameSetupWorld*>(context)->TownFor(town);
   if (standIn == nullptr) return;
   std::string lines;
+  // The town's values as they are now (beliefs change in play).
+  if (auto* real = dynamic_cast<Town*>(standIn)) real->WriteSetupValues(&lines, nullptr);
   for (MultiMapFixed* building : standIn->buildings) building->WriteSetupLine(&lines, nullptr);
   // Then its fields (which join no building list), oldest first.
   std::vector<Field*> fields;

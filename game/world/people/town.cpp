@@ -780,6 +780,12 @@ int Town::WriteSetup(std::string* out, const MapCoords* origin) {
   std::snprintf(line, sizeof line, "CREATE_TOWN(%d, %s, \"%s\", %d, \"%s\")\n", number, pos, PlayerName(ownerNumber),
                 kindIndex, kTribeKinds[kindIndex]);
   *out += line;
+  WriteSetupValues(out, origin);
+  return visited;
+}
+
+void Town::WriteSetupValues(std::string* out, const MapCoords* origin) {
+  char line[256];
   for (int32_t p = 0; p < kPeoplePlayers; ++p) {
     if (belief.belief[p] != 0.0f) {
       std::snprintf(line, sizeof line, "SET_TOWN_BELIEF(%d, \"%s\", %f)\n", number, PlayerName(p),
@@ -812,7 +818,6 @@ int Town::WriteSetup(std::string* out, const MapCoords* origin) {
     std::snprintf(line, sizeof line, "SET_TOWN_CONGREGATION_POS(%d, %s)\n", number, cpos);
     *out += line;
   }
-  return visited;
 }
 
 int Town::WriteSetupAll(std::string* out, const MapCoords* origin) {

@@ -163,6 +163,9 @@ class Town : public TownStandIn {
   // its buildings, each followed by its inhabitants, and its homeless.
   int WriteSetup(std::string* out, const MapCoords* origin);
   int WriteSetupAll(std::string* out, const MapCoords* origin);
+  // The lines after CREATE_TOWN: each player's belief and cap that are not
+  // the defaults, uninhabitable, the balance scale, the congregation place.
+  void WriteSetupValues(std::string* out, const MapCoords* origin);
   // Its villagers' lines, oldest first (homeless ones CREATE_TOWN_VILLAGER,
   // those with a home CREATE_VILLAGER_POS).
   void WriteVillagerLines(std::string* out, const MapCoords* origin);
