@@ -15,7 +15,7 @@ void BM_GameTurnNoWorld(benchmark::State& state) {
     state.SkipWithError("no game heap");
     return;
   }
-  GGame* game = new (__FILE__, __LINE__) GGame();
+  GGame* game = new GGame();
   SetTheGame(game);
   TWNetBase::OpenLocalSession(TheNetBase(), 0);
   game->SetupPlayers();
