@@ -124,10 +124,6 @@ class GGame final : public GameLocalHooks {
   int EndSession();
   void Reset();
   int SetupPlayers();
-  // The land of a networked session from its online map; false (the
-  // start-up file then runs) in single player or when the map is refused.
-  bool SetupNetworkedLand();
-  void StartNewGame();
   void InstallInputHooks();
   void RemoveInputHooks();
 
@@ -358,6 +354,9 @@ class GGame final : public GameLocalHooks {
 
  private:
   SetupProgress* nullProgress_ = state_.services.loading;
+  // The tick of the last paused turn (paused turns run only while the thrown
+  // things move on while paused).
+  uint32_t pausedTurnTick_ = 0;
 };
 
 // The one game object (null before start-up created it and after shut-down).

@@ -71,7 +71,15 @@ bool GGame::IsTurnDue() {
   const int32_t value = clock.Value();
   const int32_t target = state_.data.gameTurn * kTurnLength;
   if ((state_.flags & kGameAlwaysDue) != 0) return true;
-  if (!state_.IsMultiplayer() && state_.IsPaused()) return false;
+  // Paused alone, the clock stands: no turn is due, unless the thrown things
+  // are to move on while paused (kGamePhysicsWhilePaused): then a paused
+  // turn (the game turn stays) is due at the turn's pace of real time, as a
+  // headless game runs it.
+  if (!state_.IsMultiplayer() && state_.IsPaused()) {
+    if ((state_.flags & kGamePhysicsWhilePaused) == 0) return false;
+    const float speed = gameSpeed > 0.0f ? gameSpeed : 1.0f;
+    return GameTickNow() - pausedTurnTick_ >= static_cast<uint32_t>(static_cast<float>(kTurnLength) / speed);
+  }
   // More than twenty turns behind: the backlog is dropped and the clock goes
   // on from this turn; this turn is still due.
   if (!state_.IsMultiplayer() && value - target > kBacklogLimit) ResyncGameClock();
@@ -143,6 +151,7 @@ void GGame::RunOneTurn() {
   framesSinceTurn = 0;
   gameTimeTotal += kTurnLength;
   ProcessQueuedInput();
+  if (state_.IsPaused()) pausedTurnTick_ = GameTickNow();
   // The turn reads the commands the session hands out for it, and nothing
   // else; what this machine does with it follows.
   TurnCommands commands;

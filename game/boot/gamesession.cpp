@@ -210,12 +210,10 @@ int GGame::SetupSession() {
   frameElapsed = 0;
   SetLoadingMode(1);
   if (!TipsVideoOpen()) ShowLoadingScreen();
-  state_.flags &= ~(kGamePaused | kGameFlag20000);
+  // The game state's start: unpaused, the synchronized seeds.
+  state_.StartSession();
   LoadingScreenStep();
   platform::FileDelete("physlog.txt");
-  state_.data.syncSeed = kSessionSeed;
-  state_.data.quickSeed = kSessionSeed;
-  SetGameFloatMode();
   LoadingStage("Setting up players...");
   if (SetupPlayers() == 3) DebugPrintf("The session could not be opened: no turns will run\n");
   // The players' symbols, and the local one as the logo screen's user logo.
@@ -228,28 +226,18 @@ int GGame::SetupSession() {
   // The alignment this user's god carried out of its last single-player game.
   if (GPlayer* local = GetLocalPlayer()) local->LoadAlignmentFromProfile();
   LoadingStage("Setting up data tables...");
-  state_.data.SetupDataTables();
-  state_.landNumber = 0;
   state_.services.help->Start();
   state_.services.temple->Start();
-  state_.services.script->Reset();
   // The quest scripts' folder: QUESTDIR of the settings file named on the
   // command line, else the game's own.
   state_.script.SetQuestFolder(QuestDirectory::Read(nullptr, TheStartOptions().settings).c_str());
   LoadingStage("Initialising map...");
-  if (state_.map.Init(kMapSide, kMapSide, 0) != 1) {
+  // The game state's tables, scripts, map and land values for the session.
+  if (state_.SetupSessionLand() != 1) {
     SetLoadingMode(0);
     return 0;
   }
-  state_.map.flags |= kMapGameSetUpFlag;
   LoadingStage("Loading map script...");
-  state_.townInfluenceMultiplier = 1.0f;
-  state_.playerInfluenceMultiplier = 1.0f;
-  state_.skirmish = 0;
-  state_.gameOver = 0;
-  state_.localPlayerFinished = 0;
-  state_.localTemple = 0;
-  state_.citadelSeen = 0;
   // A continued game first sets up its land as a new game does, then reads
   // the continue slot over it (without one, or with one refused, the new
   // game goes on); the other kinds (no lobby, no save-game screen yet) start
@@ -260,19 +248,8 @@ int GGame::SetupSession() {
   // session's map names it).
   const bool multiplayerMap = startKind == kStartMultiplayer && state_.IsMultiplayer();
   startKind = multiplayerMap ? kStartMultiplayer : kStartNewGame;
-  // The set-up lines carry the land's values into this object (see
-  // GameSetupWorld); a session starts without any.
-  state_.landFile[0] = 0;
-  state_.landscapeFile[0] = 0;
-  state_.flyByFile[0] = 0;
-  state_.cameraStart = MapCoords{};
-  state_.cameraStartHeight = 0.0f;
-  state_.InstallSetupWorld();
   state_.services.loading = &loadingProgress;
-  if (!SetupNetworkedLand() && SetupNewLand() != 1)
-    DebugPrintf("The start-up file %s could not be read\n", kSetupStartupFile);
-  if (!SetupLastErrors().empty())
-    DebugPrintf("The map set-up files refused %zu lines\n", SetupLastErrors().size());
+  state_.ReadSessionLand();
   if (state_.landscapeFile[0] == 0) {
     DebugPrintf("The map set-up files named no landscape\n");
   } else if (TheLandGround().Loaded()) {
@@ -283,21 +260,17 @@ int GGame::SetupSession() {
   } else {
     DebugPrintf("Land %d: %s could not be loaded: %s\n", state_.landNumber, state_.landscapeFile, LandLoadError().c_str());
   }
-  // Towns the set-up files left without a worship site belong to their
-  // player's temple.
-  GPlayer::LinkTownsToTemples();
   // The shared overlay objects show meshes of the land's mesh pack.
   CreateOverlayMeshes(MeshListCount());
   // Bookmark markers are cut from the shared sprite sheet.
   SetMarkerSheetMaterial(GetSpriteSheet3Material());
-  StartNewGame();
+  state_.StartLandScripts();
   if (continuing && !multiplayerMap && LoadContinueSlot()) startKind = kStartContinue;
-  // The game starts: the interaction checked, every status's first update
-  // (every machine has a local interface, so every machine runs it once).
-  if (GetLocalInterface() != nullptr) {
-    if (InterfaceController* local = GetLocalController()) local->ValidateInteraction();
-    UpdateAllStatuses();
-  }
+  // The game starts: the local interaction checked, then every status's
+  // first update, on every machine alike.
+  if (InterfaceController* local = GetLocalController(); local != nullptr && GetLocalInterface() != nullptr)
+    local->ValidateInteraction();
+  state_.BeginPlay();
   // The camera starts at the land's camera start (its centre when the land
   // names none) and shows it.
   {
@@ -344,84 +317,33 @@ int GGame::SetupSession() {
   return 1;
 }
 
-bool GGame::SetupNetworkedLand() {
-  TWSession* s = TheNetBase()->GetSession();
-  if (s == nullptr || s->IsSinglePlayer()) return false;
-  // Every machine of the session plays the map the set-up options name
-  // (they travel whole from the host), the default map without one.
-  const char* chosen = GetGameSetupOptions().OnlineMapName();
-  const std::string name = chosen[0] != 0 ? chosen : kDefaultOnlineMap;
-  std::string why;
-  if (SetupOnlineMapLand(name, &why) == 1) return true;
-  DebugPrintf("The online map %s could not be set up (%s): the start-up file is used\n", name.c_str(), why.c_str());
-  return false;
-}
-
 int GGame::SetupPlayers() {
   TWNetUser* user = TheNetBase()->GetUser();
   char name[64];
   NarrowName(user != nullptr ? user->GetName() : std::u16string(), name, sizeof name);
   if (state_.network.Setup(name) == 3) return 3;
   TWSession* s = state_.session;
-  // The game mode follows the session (a local-network game: 2) before the
-  // players are bound, so every rule that asks for it sees the session's.
-  state_.gameMode = s->IsSinglePlayer() ? 0 : 2;
-  state_.neutralPlayer = kNeutralPlayer;
-  state_.players[kNeutralPlayer].Setup(kPlayerNeutral, kNeutralPlayer, GameText(6764).c_str());
-  // The session's entries: the one with this machine's id is the local
-  // player (its slot - 1, or 6 for slot 0; networked, its interface is the
-  // one in that slot); then, by network number, each
-  // entry binds its player (slot s: player s - 1; slot 0: player 6) and the
-  // session-position table maps the number to it. Every machine binds the
-  // same players in the same order.
-  const int32_t count = s->GetPlayerCount();
-  state_.sessionPlayers = static_cast<uint8_t>(count);
+  // The session's entry with this machine's id is the local player (its
+  // slot - 1, or 6 for slot 0; networked, its interface is the one in that
+  // slot).
   localInterface = 0;
   localPlayer = 6;
-  std::map<int32_t, const TWPlayer*> ordered;
-  for (int32_t i = 0; i < count; ++i) {
+  for (int32_t i = 0; i < s->GetPlayerCount(); ++i) {
     const TWPlayer* entry = s->GetPlayer(i);
     if (entry == nullptr || entry->number < 0 || entry->number >= kNeutralPlayer) continue;
-    ordered.emplace(entry->number, entry);
+    if (entry->userId != s->GetLocalUserId()) continue;
     const int32_t slot = s->IsSinglePlayer() ? entry->number + 1 : entry->slot;
-    if (entry->userId == s->GetLocalUserId()) {
-      localPlayer = static_cast<uint8_t>(slot > 0 && slot <= kNeutralPlayer ? slot - 1 : 6);
-      // A networked human's interface stands in its machine's network slot.
-      if (!s->IsSinglePlayer()) localInterface = static_cast<uint8_t>(slot & 0xFF);
-    }
+    localPlayer = static_cast<uint8_t>(slot > 0 && slot <= kNeutralPlayer ? slot - 1 : 6);
+    // A networked human's interface stands in its machine's network slot.
+    if (!s->IsSinglePlayer()) localInterface = static_cast<uint8_t>(slot & 0xFF);
   }
-  bool bound[kNeutralPlayer] = {};
   GPlayer::SetHandNetPlayerTeller(&TellHandNetworkPlayer);
-  for (const auto& [number, entry] : ordered) {
-    const int32_t slot = s->IsSinglePlayer() ? entry->number + 1 : entry->slot;
-    const int32_t p = slot > 0 && slot <= kNeutralPlayer ? slot - 1 : 6;
-    state_.sessionPositions[number] = p;
-    if (bound[p]) continue;
-    bound[p] = true;
-    // In a networked game the interface is driven by the session's player
-    // (its id, its slot); every machine binds every player alike, and only
-    // this machine's interface ever gets a hand.
-    if (s->IsSinglePlayer())
-      state_.players[p].Setup(kPlayerHuman, p, entry->name.c_str());
-    else
-      state_.players[p].InitFromNetPlayer(*entry, p);
-  }
+  // Every machine binds the session's players alike.
+  state_.BindSessionPlayers(GameText(6764).c_str());
   // This machine's mouse drives the local interface from here on.
   localControl.Attach(GetLocalInterface());
   localControl.SetLocalLink(&interfaceLink);
-  for (int32_t i = 0; i < kNeutralPlayer; ++i) {
-    if (bound[i]) continue;
-    std::snprintf(name, sizeof name, "Player[%d]", i);
-    state_.players[i].Setup(kPlayerUnused, i, name);
-  }
   return 0;
-}
-
-void GGame::StartNewGame() {
-  // The default land's story scripts (in the place of the land's map script
-  // until the land set-up names its own).
-  if (state_.script.CompileScriptList("DefaultLand.txt") == 0) state_.script.AutoStart();
-  if (state_.landNumber == 1) state_.services.script->StartScript("LandControlAll");
 }
 
 void GGame::InstallInputHooks() {

@@ -52,6 +52,9 @@
 #include "platform/win/threads.h"
 #include "game/core/local/global.h"
 #include "game/core/state/netpackets.h"
+#include "game/core/balance/inforecords.h"
+#include "game/world/things/mobile.h"
+#include "game/world/things/physicsobject.h"
 #include "twlib/input/tw_mouse.h"
 #include "twlib/window/tw_win.h"
 
@@ -104,6 +107,31 @@ TEST_F(GameTest, TurnsFallDueByTheClockRate) {
   EXPECT_EQ(RunFrames(10, 1000), 0);
   game->SetPaused(false);
   EXPECT_GT(RunFrames(10, 1000), 0);
+}
+
+// Paused alone the clock stands and no turn is due; with the thrown things
+// asked to move on while paused, paused turns (the game turn stays) run at
+// the turn's pace and step them, as a headless game's paused turns do.
+TEST_F(GameTest, APausedGameRunsPausedTurnsOnlyWhileThrownThingsMoveOn) {
+  OpenSession();
+  GameState& state = game->State();
+  GMobileObjectInfo record;
+  record.SetObjectType(2);
+  MobileObject* crate = MobileObject::Create(MapCoords::FromCell(60, 60), &record, nullptr, 0.0f, 1.0f);
+  ASSERT_NE(crate, nullptr);
+  ASSERT_NE(PhysicsObject::StartForObject(crate), nullptr);  // a resting record: it goes at the next step
+  game->clock.Prime(0);
+  game->SetPaused(true);
+  const int32_t turn = state.data.gameTurn;
+  EXPECT_EQ(RunFrames(10, 1000), 0);
+  EXPECT_EQ(PhysicsObject::Count(), 1) << "paused: no physics";
+  state.flags |= kGamePhysicsWhilePaused;
+  EXPECT_NEAR(RunFrames(10, 1000), 10, 1) << "a paused turn every 100 ms";
+  EXPECT_EQ(state.data.gameTurn, turn);
+  EXPECT_EQ(PhysicsObject::Count(), 0) << "the thrown things' step ran";
+  state.flags &= ~kGamePhysicsWhilePaused;
+  EXPECT_EQ(RunFrames(10, 1000), 0);
+  crate->Remove(true);
 }
 
 TEST_F(GameTest, TurnIsDueExactlyAtItsBoundaryTick) {

@@ -126,6 +126,30 @@ class GameState : public GameThing, public PlayerWorld {
   // without touching it (the commands not yet sent go with it).
   void ForgetSession();
 
+  // ---- a session's start (sessionstart.cpp) ----
+  // What every machine, and a headless game, does alike to start a
+  // session, in this order: StartSession (unpaused, physics-while-paused
+  // off, the synchronized seeds), BindSessionPlayers, then
+  // SetupSessionLand (the data tables, the script machine loaded where the
+  // plug-in is found and reset, the map, the land's values cleared and the
+  // set-up world installed; 0 when the map cannot be made), ReadSessionLand
+  // (a networked session's online map, else the start-up file; towns linked
+  // to their temples), StartLandScripts (the default land's story scripts,
+  // started) and, after any saved game read over it, BeginPlay (every
+  // status's first update).
+  void StartSession();
+  // The attached session's players bound alike on every machine: the game
+  // mode, the neutral player (named `neutralName`), each session entry's
+  // player by network number (the session-position table), the rest unused.
+  void BindSessionPlayers(const char16_t* neutralName);
+  int SetupSessionLand();
+  void ReadSessionLand();
+  void StartLandScripts();
+  void BeginPlay();
+  // The land of a networked session from its online map; false (the
+  // start-up file then runs) in single player or when the map is refused.
+  bool SetupNetworkedLand();
+
   // ---- the game turn ----
   // One turn of the given commands (the session's superpacket, or a
   // replay's): nothing else from outside reaches it. The commands' step
