@@ -33,7 +33,9 @@
 #include "game/core/balance/infotables.h"
 #include "game/core/command/commandcodes.h"
 #include "game/core/command/turncommands.h"
+#include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gameheap.h"
+#include "game/core/kernel/thingtable.h"
 #include "game/core/kernel/landscapequery.h"
 #include "game/core/state/gamestate.h"
 #include "game/core/state/syncstate.h"
@@ -120,11 +122,19 @@ void InstallWorldRules(GameState& game) {
     if (auto* o = dynamic_cast<MobileObject*>(n->thing)) SetHandOperationsForType(o->GetObjectType(), &g_looseOps);
 }
 
-// The hash every machine must agree on after each turn.
-uint64_t TurnHash(GameState& game) {
-  return (static_cast<uint64_t>(ComputeStateDigest(game)) << 32) ^ game.syncCheck ^
-         (static_cast<uint64_t>(game.data.gameTurn) << 16);
-}
+// What every machine must agree on after each turn: the per-turn digest and
+// the mobile things' running check. The full state hash (every field every
+// saved body hashes, of every thing) is recorded beside them for the dump
+// below; the players' statistics still hash apart drawn and headless, so it
+// is not compared yet.
+struct TurnHash {
+  uint64_t full = 0;
+  uint32_t digest = 0;
+  uint32_t syncCheck = 0;
+  bool operator==(const TurnHash& o) const { return digest == o.digest && syncCheck == o.syncCheck; }
+};
+
+TurnHash HashOf(GameState& game) { return {ComputeFullStateHash(game), ComputeStateDigest(game), game.syncCheck}; }
 
 void MaybeDump(GameState& game, const char* role);
 
@@ -191,7 +201,7 @@ class Player final : public GameObserver {
   void OnTurn(GGame& game, const TurnCommands& commands) override {
     if (static_cast<int32_t>(turns.size()) >= kTurns) return;
     turns.push_back(commands);
-    hashes.push_back(TurnHash(game.State()));
+    hashes.push_back(HashOf(game.State()));
     MaybeDump(game.State(), "drawn");
     if (static_cast<int32_t>(turns.size()) == kTurns) TWWin::RequestClose();
   }
@@ -218,19 +228,19 @@ class Player final : public GameObserver {
   Object* target = nullptr;
   int picks = 0, throws = 0, drops = 0, gestures = 0;
   std::vector<TurnCommands> turns;
-  std::vector<uint64_t> hashes;
+  std::vector<TurnHash> hashes;
 };
 
-void WriteHashes(const fs::path& path, const std::vector<uint64_t>& hashes) {
+void WriteHashes(const fs::path& path, const std::vector<TurnHash>& hashes) {
   std::ofstream out(path);
-  for (uint64_t h : hashes) out << std::hex << h << "\n";
+  for (const TurnHash& h : hashes) out << std::hex << h.full << " " << h.digest << " " << h.syncCheck << "\n";
 }
 
-std::vector<uint64_t> ReadHashes(const fs::path& path) {
-  std::vector<uint64_t> out;
+std::vector<TurnHash> ReadHashes(const fs::path& path) {
+  std::vector<TurnHash> out;
   std::ifstream in(path);
-  std::string line;
-  while (std::getline(in, line)) out.push_back(std::stoull(line, nullptr, 16));
+  TurnHash h;
+  while (in >> std::hex >> h.full >> h.digest >> h.syncCheck) out.push_back(h);
   return out;
 }
 
@@ -259,13 +269,24 @@ GameState* StartHeadless() {
 }
 
 // A debugging aid: VELDMARK_PARITY_DUMP=<turn> writes each side's state
-// text after that turn beside the hashes.
+// text after that turn beside the hashes, with each thing's own part of the
+// full hash (its heap offset, key, name and the hash of its saved body).
 void MaybeDump(GameState& game, const char* role) {
   const char* at = std::getenv("VELDMARK_PARITY_DUMP");
   if (at == nullptr || std::atoi(at) != game.data.gameTurn) return;
   const char* f = std::getenv(kFolderVariable);
   if (f == nullptr) return;
-  std::ofstream(fs::path(f) / (std::string(role) + ".dump")) << WriteStateText(game);
+  std::ofstream out(fs::path(f) / (std::string(role) + ".dump"));
+  out << WriteStateText(game);
+  ForEachListedThing(
+      [](int32_t offset, uint32_t key, GameThing* thing, void* context) {
+        StateHash h;
+        GameArchive ar(&h);
+        if ((thing->flags & kThingRemoved) == 0) thing->Archive(ar);
+        *static_cast<std::ofstream*>(context) << "archive " << offset << " " << key << " " << thing->GetDebugName()
+                                              << " " << std::hex << h.Value() << std::dec << "\n";
+      },
+      &out);
 }
 
 fs::path Folder() {
@@ -318,11 +339,11 @@ TEST(Parity, Child) {
   ASSERT_TRUE(CreateGameHeap());
   GameState* game = StartHeadless();
   ASSERT_NE(game, nullptr);
-  std::vector<uint64_t> hashes;
+  std::vector<TurnHash> hashes;
   int32_t heldTurns = 0, flights = 0;
   for (const TurnCommands& turn : turns) {
     game->RunTurn(turn);
-    hashes.push_back(TurnHash(*game));
+    hashes.push_back(HashOf(*game));
     if (GInterface* face = game->players[0].GetInterface(0); face != nullptr && face->Status() != nullptr &&
         face->Status()->GetHeldObject() != nullptr)
       ++heldTurns;
@@ -342,10 +363,11 @@ TEST(Parity, DrawnAndHeadlessHashAlikeEveryTurn) {
   testsupport::TempDir folder("veldmark-parity-out");
   ASSERT_TRUE(RunChild("drawn", folder.Path())) << "the drawn game failed; see " << folder.Path() / "drawn.log";
   ASSERT_TRUE(RunChild("headless", folder.Path())) << "the headless game failed";
-  const std::vector<uint64_t> drawn = ReadHashes(folder.Path() / "drawn.txt");
-  const std::vector<uint64_t> headless = ReadHashes(folder.Path() / "headless.txt");
+  const std::vector<TurnHash> drawn = ReadHashes(folder.Path() / "drawn.txt");
+  const std::vector<TurnHash> headless = ReadHashes(folder.Path() / "headless.txt");
   ASSERT_EQ(drawn.size(), static_cast<size_t>(kTurns));
   ASSERT_EQ(headless.size(), drawn.size());
   for (size_t t = 0; t < drawn.size(); ++t)
-    ASSERT_EQ(headless[t], drawn[t]) << "the games part at turn " << t + 1;
+    ASSERT_TRUE(headless[t] == drawn[t]) << "the games part at turn " << t + 1 << ": digest " << std::hex
+                                         << headless[t].digest << " against " << drawn[t].digest;
 }
