@@ -140,10 +140,7 @@ void GGame::ApplyLatencySample(int32_t sample) {
   clock.startTick -= static_cast<uint32_t>(LatencyCorrection(latency, sample));
 }
 
-void GGame::WaitForSessionStart() {
-  gameSpeed = 1.0f;
-  state_.data.turnSteps = state_.data.gameTurn + 1;
-}
+void GGame::WaitForSessionStart() { gameSpeed = 1.0f; }
 
 void GGame::RunOneTurn() {
   SetGameFloatMode();

@@ -117,4 +117,9 @@ void GameState::StartLandScripts() {
   if (landNumber == 1) services.script->StartScript("LandControlAll");
 }
 
-void GameState::BeginPlay() { UpdateAllStatuses(); }
+void GameState::BeginPlay() {
+  UpdateAllStatuses();
+  // The turn count starts one past the game turn (a loaded game's too), on
+  // every machine and headless alike.
+  data.turnSteps = data.gameTurn + 1;
+}
