@@ -124,7 +124,6 @@ GGame::GGame() : ownedState_(NewGameState()), state_(*ownedState_) {
   ObjectDisplay::SetHeldByLocalHand(&HeldByLocalHand);
   // The script's introduction specials reach the staged effects.
   SetZkSpecialHandler(&PlayZkSpecial);
-  SetZkSequenceQuery(&IntroSpecialsRunning);
   SetZkSequenceEnd(&EndIntroSpecials);
   SetHighDetailDisplay(&g_highDetail);
   // The particle drawing's local answers and the spot visuals' drawing (the
@@ -182,7 +181,6 @@ GGame::~GGame() {
   ObjectDisplay::SetPickOffer(nullptr);
   ObjectDisplay::SetHeldByLocalHand(nullptr);
   SetZkSpecialHandler(nullptr);
-  SetZkSequenceQuery(nullptr);
   SetZkSequenceEnd(nullptr);
   SetHighDetailDisplay(nullptr);
   EndIntroSpecials();
