@@ -5,9 +5,10 @@
 // by the hand, carried, thrown or dropped, and the hand's gestures, beside
 // what the game's own interface sends. Every turn's commands are recorded
 // with the state's hash after the turn. A second process runs the same
-// session start on a headless game state and feeds it the recorded stream
-// turn by turn (GameState::RunTurn): its hash must equal the drawn game's
-// after every turn.
+// session start on a headless game state, logged in under the drawn game's
+// player name (a session input), and feeds it the recorded stream turn by
+// turn (GameState::RunTurn): its full state hash must equal the drawn
+// game's after every turn.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -122,16 +123,14 @@ void InstallWorldRules(GameState& game) {
     if (auto* o = dynamic_cast<MobileObject*>(n->thing)) SetHandOperationsForType(o->GetObjectType(), &g_looseOps);
 }
 
-// What every machine must agree on after each turn: the per-turn digest and
-// the mobile things' running check. The full state hash (every field every
-// saved body hashes, of every thing) is recorded beside them for the dump
-// below; the players' statistics still hash apart drawn and headless, so it
-// is not compared yet.
+// What every machine must agree on after each turn: the full state hash
+// (every field every saved body hashes, of every thing) with the per-turn
+// digest and the mobile things' running check beside it.
 struct TurnHash {
   uint64_t full = 0;
   uint32_t digest = 0;
   uint32_t syncCheck = 0;
-  bool operator==(const TurnHash& o) const { return digest == o.digest && syncCheck == o.syncCheck; }
+  bool operator==(const TurnHash&) const = default;
 };
 
 TurnHash HashOf(GameState& game) { return {ComputeFullStateHash(game), ComputeStateDigest(game), game.syncCheck}; }
@@ -200,6 +199,8 @@ class Player final : public GameObserver {
   }
   void OnTurn(GGame& game, const TurnCommands& commands) override {
     if (static_cast<int32_t>(turns.size()) >= kTurns) return;
+    if (turns.empty() && game.State().session != nullptr && game.State().session->GetPlayer(0) != nullptr)
+      loginName = game.State().session->GetPlayer(0)->name;
     turns.push_back(commands);
     hashes.push_back(HashOf(game.State()));
     MaybeDump(game.State(), "drawn");
@@ -229,6 +230,9 @@ class Player final : public GameObserver {
   int picks = 0, throws = 0, drops = 0, gestures = 0;
   std::vector<TurnCommands> turns;
   std::vector<TurnHash> hashes;
+  // The session's player name (the user's login, machine-chosen without a
+  // profile): the headless game's session is opened under the same.
+  std::u16string loginName;
 };
 
 void WriteHashes(const fs::path& path, const std::vector<TurnHash>& hashes) {
@@ -247,7 +251,7 @@ std::vector<TurnHash> ReadHashes(const fs::path& path) {
 // ---- the headless game ----
 
 // The session start the drawn game runs, on a game state alone.
-GameState* StartHeadless() {
+GameState* StartHeadless(const std::u16string& loginName) {
   // The game object first, then the one-time tables, then the session base,
   // as the program makes them.
   auto* game = new (__FILE__, __LINE__) GameState();
@@ -256,7 +260,7 @@ GameState* StartHeadless() {
   LoadInfoTables();
   LoadReactionKindRows();
   MarkGameHeapSessionBase();
-  if (TWNetBase::OpenLocalSession(TheNetBase(), 0) != TW_OK) return game;
+  if (TWNetBase::OpenLocalSessionAs(TheNetBase(), loginName, u"") != TW_OK) return game;
   game->AttachSession(TheNetBase()->GetSession());
   game->StartSession();
   game->BindSessionPlayers(u"Neutral");
@@ -329,6 +333,9 @@ TEST(Parity, Child) {
     std::ofstream(folder / "stream.bin", std::ios::binary).write(reinterpret_cast<const char*>(stream.data()),
                                                                    static_cast<std::streamsize>(stream.size()));
     WriteHashes(folder / "drawn.txt", player.hashes);
+    std::ofstream(folder / "login.bin", std::ios::binary)
+        .write(reinterpret_cast<const char*>(player.loginName.data()),
+               static_cast<std::streamsize>(player.loginName.size() * sizeof(char16_t)));
     return;
   }
   std::ifstream in(folder / "stream.bin", std::ios::binary);
@@ -337,7 +344,12 @@ TEST(Parity, Child) {
   std::string why;
   ASSERT_TRUE(ReadTurnStream(bytes.data(), bytes.size(), &turns, &why)) << why;
   ASSERT_TRUE(CreateGameHeap());
-  GameState* game = StartHeadless();
+  std::ifstream login(folder / "login.bin", std::ios::binary);
+  const std::string loginBytes((std::istreambuf_iterator<char>(login)), std::istreambuf_iterator<char>());
+  std::u16string loginName(loginBytes.size() / sizeof(char16_t), u'\0');
+  std::memcpy(loginName.data(), loginBytes.data(), loginName.size() * sizeof(char16_t));
+  ASSERT_FALSE(loginName.empty());
+  GameState* game = StartHeadless(loginName);
   ASSERT_NE(game, nullptr);
   std::vector<TurnHash> hashes;
   int32_t heldTurns = 0, flights = 0;
@@ -368,6 +380,6 @@ TEST(Parity, DrawnAndHeadlessHashAlikeEveryTurn) {
   ASSERT_EQ(drawn.size(), static_cast<size_t>(kTurns));
   ASSERT_EQ(headless.size(), drawn.size());
   for (size_t t = 0; t < drawn.size(); ++t)
-    ASSERT_TRUE(headless[t] == drawn[t]) << "the games part at turn " << t + 1 << ": digest " << std::hex
-                                         << headless[t].digest << " against " << drawn[t].digest;
+    ASSERT_TRUE(headless[t] == drawn[t]) << "the games part at turn " << t + 1 << ": full hash " << std::hex
+                                         << headless[t].full << " against " << drawn[t].full;
 }
