@@ -87,6 +87,7 @@ GameState::GameState() {
   BindGameData(&data);
   people.neighbours = &peopleLink_;
   BindPeople(&people);
+  BindTemples(&temples);
   services.script = &script;
   services.players = &players_;
   services.footpaths = &footpathLoader_;
@@ -154,6 +155,7 @@ GameState::~GameState() {
   TW3DWeather::CloseCells();
   if (GetGameData() == &data) BindGameData(nullptr);
   if (BoundPeople() == &people) BindPeople(nullptr);
+  if (BoundTemples() == &temples) BindTemples(nullptr);
   if (&Services() == &services) InstallGameServices(previousServices_);
   if (&TheGlobalLists() == &lists) {
     SetTheGlobalLists(nullptr);
@@ -405,8 +407,10 @@ void GameState::ProcessPlayers() {
   // Every player's turn, influence and defeat (temples, towns, creatures
   // and computer players answer through the player neighbours' stand-ins).
   GPlayer::ProcessAllPlayers();
-  // Each player's towns, in the order the player lists them.
+  // Each player's towns, in the order the player lists them, then each
+  // player's temple.
   people.ProcessTowns();
+  temples.ProcessTurns();
 }
 
 void GameState::ProcessDances() {
@@ -428,6 +432,7 @@ void GameState::ProcessSpells() {
   // The temples' worship sites follow the spells' step.
   GPlayer::UpdateTemplesWorship();
   GPlayer::UpdateTemplesSites();
+  temples.ProcessWorshipSites();
 }
 void GameState::ProcessSpotVisuals() { ProcessAllSpotVisuals(); }
 void GameState::ProcessFireflies() { turnstandin::FireFlyProcessAll(IsNight()); }

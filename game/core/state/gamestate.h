@@ -31,6 +31,7 @@
 #include "game/core/state/localhooks.h"
 #include "game/core/state/particlesteps.h"
 #include "game/core/state/peoplelink.h"
+#include "game/world/temple/temple.h"
 #include "game/core/state/physicsneighbours.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/objecteffect.h"
@@ -299,6 +300,8 @@ class GameState : public GameThing, public PlayerWorld {
   GData data;
   // The game's towns and homeless villagers (bound while this game lives).
   People people;
+  // The players' temples (bound while this game lives).
+  Temples temples;
   uint8_t neutralPlayer = kNeutralPlayer;
   uint8_t sessionPlayers = 0;
   int32_t sessionPositions[kPlayerCount] = {};
