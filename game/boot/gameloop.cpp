@@ -50,6 +50,11 @@
 #include "twlib/memory/heapstore.h"
 #include "twlib/screen/tw_screen.h"
 #include "twlib/window/tw_win.h"
+#include "game/core/kernel/systems/camera.h"
+#include "game/core/kernel/systems/help.h"
+#include "game/core/kernel/systems/scripts.h"
+#include "game/core/kernel/systems/widescreen.h"
+#include "game/core/kernel/systems/templerooms.h"
 
 bool LowMemorySaveDue(int32_t gameTurn, uint32_t sessionStartTick, uint32_t now, int32_t lowMemoryState,
                       uint32_t heapFreeBytes, int32_t saveRequestTurn) {
@@ -101,7 +106,7 @@ void GGame::RunDueTurns() {
     while (now - templeTickLast > 100) {
       templeTickLast += 100;
       if (now - templeTickLast > 200) templeTickLast = now;
-      services.temple->Tick();
+      Context().Rooms().Tick();
     }
   }
   const uint32_t limit = IsMultiplayer() ? kMultiplayerTurnsPerFrame : kSinglePlayerTurnsPerFrame;
@@ -207,7 +212,7 @@ void GGame::CheckGameOver() {
   const bool heartDefeated = false;
   if (gameOver == 0 && skirmish == 0 && citadelSeen == 1 && local != nullptr && local->hasCitadel && heartDefeated) {
     gameOver = 1;
-    services.script->StartScript("GameOver");
+    Context().Scripts().StartScript("GameOver");
   }
 }
 
@@ -233,7 +238,7 @@ void GGame::UpdateRemoteHandGlows() {
 void GGame::HideRemoteHandGlows() { remoteGlows.Hide(g_handGlows); }
 
 void GGame::ApplyLowMemoryRule() {
-  if (!services.help->Exists() || services.help->HoldsInput() || IsMultiplayer() || gameOver != 0) return;
+  if (!Context().Help().Exists() || Context().Help().HoldsInput() || IsMultiplayer() || gameOver != 0) return;
   HeapStore* heap = GetGameHeap();
   const uint32_t free = heap != nullptr ? heap->FreeMemory() : 0xFFFFFFFFu;
   if (LowMemorySaveDue(data.gameTurn, SessionStartTick, platform::TimeGetTime(), lowMemoryState, free,
@@ -276,7 +281,7 @@ void GGame::InterpolateFrame() {
 }
 
 void GGame::ProcessFrame() {
-  services.camera->FrameUpdate();
+  Context().Camera().FrameUpdate();
   InterfaceController* local = GetLocalController();
   if (local != nullptr) {
     local->BeforeRender();
@@ -311,7 +316,7 @@ void GGame::RenderWorld() {
     // Things held close to the camera: all given back on the first frame
     // after the scripted scene (its widescreen) ends; their projected
     // shadows are made before the ground pass lays them.
-    if (!services.widescreen->FullyOn()) TW3DObjectInHand::ReleaseAll();
+    if (!Context().Widescreen().FullyOn()) TW3DObjectInHand::ReleaseAll();
     TW3DHeldShadow::UpdateAll();
     Landscape::DrawWorldExtras(frame);
     // Things held by other players' hands (out of the map while held) are
@@ -422,7 +427,7 @@ void GGame::MainLoop() {
   std::memset(queueSizes, 0, sizeof queueSizes);
   std::memset(latency, 0, sizeof latency);
   WaitForSessionStart();
-  services.camera->FrameUpdate();
+  Context().Camera().FrameUpdate();
   turnstandin::LoadingStep();
   if (IsMultiplayer()) turnstandin::ClearHelpMultiplayerWord();
   frameElapsed = 0;
@@ -497,7 +502,7 @@ void GGame::MainLoop() {
     turnstandin::LocalPlayerFrameStep(data.gameTurn);
     if (GPlayer* local = GetLocalPlayer()) local->StoreAlignmentInProfile(static_cast<uint32_t>(data.gameTurn));
     turnstandin::TempleFrameStep();
-    if (TWWin::CloseRequested() && services.help->Exists() && !services.help->HoldsInput()) loopState = kLoopQuit;
+    if (TWWin::CloseRequested() && Context().Help().Exists() && !Context().Help().HoldsInput()) loopState = kLoopQuit;
   }
   FinishMainLoop();
 }

@@ -49,6 +49,10 @@
 #include "tw3dlib/options/graphics_options.h"
 #include "twlib/window/tw_keyboard.h"
 #include "twlib/window/tw_win.h"
+#include "game/core/kernel/systems/camera.h"
+#include "game/core/kernel/systems/help.h"
+#include "game/core/kernel/systems/scripts.h"
+#include "game/core/kernel/systems/templerooms.h"
 
 int32_t FrontEndMode = 7;
 uint32_t SessionStartTick = 0;
@@ -230,9 +234,9 @@ int GGame::SetupSession() {
   LoadingStage("Setting up data tables...");
   data.SetupDataTables();
   landNumber = 0;
-  services.help->Start();
-  services.temple->Start();
-  services.script->Reset();
+  Context().Help().Start();
+  Context().Rooms().Start();
+  Context().Scripts().Reset();
   // The quest scripts' folder: QUESTDIR of the settings file named on the
   // command line, else the game's own.
   script.SetQuestFolder(QuestDirectory::Read(nullptr, TheStartOptions().settings).c_str());
@@ -268,7 +272,7 @@ int GGame::SetupSession() {
   cameraStart = MapCoords{};
   cameraStartHeight = 0.0f;
   InstallSetupWorld();
-  services.loading = &loadingProgress;
+  Context().Install(static_cast<LoadingScreen*>(&loadingProgress));
   if (!SetupNetworkedLand() && SetupNewLand() != 1)
     DebugPrintf("The start-up file %s could not be read\n", kSetupStartupFile);
   if (!SetupLastErrors().empty())
@@ -308,7 +312,7 @@ int GGame::SetupSession() {
     else show = WorldPointOf(start);
     camera.SetStartPlace(start, show);
   }
-  services.camera->Start();
+  Context().Camera().Start();
   sessionReady = 1;
   templeState = 0;
   LoadingScreenStep();
@@ -421,7 +425,7 @@ void GGame::StartNewGame() {
   // The default land's story scripts (in the place of the land's map script
   // until the land set-up names its own).
   if (script.CompileScriptList("DefaultLand.txt") == 0) script.AutoStart();
-  if (landNumber == 1) services.script->StartScript("LandControlAll");
+  if (landNumber == 1) Context().Scripts().StartScript("LandControlAll");
 }
 
 void GGame::InstallInputHooks() {
@@ -448,14 +452,14 @@ int GGame::EndSession() {
   if (sessionStartTime != 0 && now > sessionStartTime)
     TWNetSetCurrentProfileUlong("PlayTime", played + static_cast<uint32_t>(now - sessionStartTime));
   sessionReady = 0;
-  services.script->Reset();
+  Context().Scripts().Reset();
   ProcessDeferredDeletions(true);
-  services.temple->Stop();
+  Context().Rooms().Stop();
   RemoveInputHooks();
-  services.loading = nullProgress_;
+  Context().Install(static_cast<LoadingScreen*>(&StandIns().noLoadingScreen));
   RemoveSetupWorld();
-  services.help->Stop();
-  services.camera->Stop();
+  Context().Help().Stop();
+  Context().Camera().Stop();
   FreeOverlayMeshes();
   ProcessDeferredDeletions(true);
   for (GPlayer* p = GetNextPlayer(nullptr); p != nullptr; p = GetNextPlayer(p)) {
@@ -473,7 +477,7 @@ void GGame::Reset() {
   flags &= ~(kGameFlag20000 | kGameFlag200000);
   gameOver = 0;
   citadelSeen = 0;
-  services.script->Reset();
+  Context().Scripts().Reset();
   // Things shown close to the camera give their display objects back
   // before the things go.
   TW3DObjectInHand::ReleaseAll();

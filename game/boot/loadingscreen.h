@@ -10,7 +10,8 @@
 #include <functional>
 #include <string>
 
-#include "game/core/kernel/gameservices.h"
+#include "game/core/kernel/systems/loadingscreen.h"
+
 
 struct TW3DFontHandle;
 
@@ -107,7 +108,7 @@ void ReinitLoadingScreen();
 void SetLoadingMode(int32_t mode);
 void LoadingScreenStep();
 // The loading screen as the services record's loading progress.
-class LoadingScreenProgress final : public SetupProgress {
+class LoadingScreenProgress final : public LoadingScreen {
  public:
   void Step() override { LoadingScreenStep(); }
 };

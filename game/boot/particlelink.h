@@ -11,12 +11,12 @@
 
 #include <cstdint>
 
-#include "game/core/kernel/gameservices.h"
+#include "game/core/state/standins/noparticledisplay.h"
 #include "game/particles/display/local_link.h"
 
 class GGame;
 
-class GameParticleLink final : public PSysLocalLink, public ParticleDisplay {
+class GameParticleLink final : public PSysLocalLink, public NoParticleDisplay {
  public:
   explicit GameParticleLink(GGame& game) : game_(game) {}
 

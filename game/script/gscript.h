@@ -17,7 +17,7 @@
 #include <string>
 
 #include "game/core/kernel/baseinfo.h"
-#include "game/core/kernel/gameservices.h"
+#include "game/core/kernel/systems/scripts.h"
 
 class GameOSFile;
 class GameThingWithPos;
@@ -71,6 +71,8 @@ class GScript final : public ScriptHost {
     return StartScriptTask(name) != 0;
   }
   void ClearFade() override;
+  // A thrown thing hit another: the scripts' hitter and hit.
+  void NoteHit(Object* thing, Object* hit) override;
 
   void Reset(bool loadChallenges);
   uint32_t StartScriptTask(const char* name);

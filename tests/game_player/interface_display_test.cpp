@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/game_context.h"
 #include "game/control/gestureactions.h"
 #include "game/control/remotehandglows.h"
 #include "game/control/tooltips.h"
-#include "game/player/playerneighbours.h"
 #include "tests/game_player/hand_fixture.h"
 
 namespace handtest {
@@ -193,7 +193,7 @@ class Markers : public InterfaceMarkerSink {
   std::vector<HandMarkerSprite> drawn;
 };
 
-class MarkerFlags : public PlayerNeighbours {
+class MarkerFlags : public ComputerPlayerStandIn {
  public:
   bool ComputerPlayerShowsMarker(const GPlayer&) override { return shows; }
   bool shows = false;
@@ -203,7 +203,7 @@ TEST_F(InterfaceDisplay, OtherPlayersHandsShowATurningMarkerUnlessTheRulesHideIt
   Markers sink;
   MarkerFlags flags;
   SetInterfaceMarkerSink(&sink);
-  SetPlayerNeighbours(&flags);
+  testsupport::Providers<ComputerPlayerSystem> flagsInstalled(&flags);
   game->players[1].Setup(kPlayerHuman, 1, "Two");
   game->players[2].Setup(kPlayerComputer, 2, "Three");
   GInterface* two = game->players[1].GetInterface(0);
@@ -256,7 +256,7 @@ TEST_F(InterfaceDisplay, OtherPlayersHandsShowATurningMarkerUnlessTheRulesHideIt
   game->players[1].DeleteOwned();
   EXPECT_EQ(sink.removed, 1) << "a removed interface gives its list back";
   face->SetState(kStateNormal);
-  SetPlayerNeighbours(nullptr);
+  flagsInstalled.Restore();
   SetInterfaceMarkerSink(nullptr);
 }
 
@@ -291,7 +291,7 @@ uint32_t GlowDraw(uint32_t n) { return n == 7 ? 2 : 1; }  // variant 2, mode 2
 TEST_F(InterfaceDisplay, OtherPlayersShownHandsGlowOncePerInterfaceAndTheTempleHidesThem) {
   MarkerFlags flags;
   flags.shows = true;
-  SetPlayerNeighbours(&flags);
+  testsupport::Providers<ComputerPlayerSystem> flagsInstalled(&flags);
   game->players[1].Setup(kPlayerHuman, 1, "Networked");
   game->players[1].networkId = 9;
   game->players[2].Setup(kPlayerHuman, 2, "Unbound");
@@ -337,7 +337,7 @@ TEST_F(InterfaceDisplay, OtherPlayersShownHandsGlowOncePerInterfaceAndTheTempleH
   EXPECT_EQ(sink.hidden[0].player, 1);
   EXPECT_EQ(sink.hidden[0].at.x, 11.0f);
   EXPECT_TRUE(glows.Shown().empty());
-  SetPlayerNeighbours(nullptr);
+  flagsInstalled.Restore();
 }
 
 class OneTrail : public GestureRecogniser {
@@ -429,7 +429,7 @@ TEST_F(InterfaceDisplay, ASecondTargetNearerThanTheThingTakesThePointAndAFarther
 // The creature fight from the sending side: a fighting creature with the
 // camera locked on the fight makes the idle state "CREATURE FIGHT"; a press
 // on a creature aims a move at its zone, a press on land moves there.
-class Fighting : public GestureNeighbours {
+class Fighting : public CreatureStandIn {
  public:
   bool CreatureFighting(int32_t) override { return true; }
   int32_t FightZone(int32_t, Object* thing) override { return thing == zoneThing ? 1 : -1; }
@@ -442,7 +442,8 @@ class Fighting : public GestureNeighbours {
   std::vector<int32_t> queued;
   int32_t landMoves = 0;
 };
-class FightCommands : public InterfaceCommandNeighbours {
+// The same creatures as the interface's commands ask them.
+class FightCommands : public Fighting {
  public:
   Object* PlayerCreature(int32_t) override { return creature; }
   bool CanFightMoveTo(Object*, GInterfaceStatus&, const MapCoords&, int32_t) override { return allow; }
@@ -461,8 +462,7 @@ class InterfaceFight : public InterfaceDisplay {
     InterfaceDisplay::SetUp();
     targets.isHandTarget = &IsHandTarget;
     SetHandOperationsForType(1, &targets);
-    SetGestureNeighbours(&fighting);
-    SetInterfaceCommandNeighbours(&commands);
+    commandsInstalled_.emplace(&commands);
     fightLink.ms = link.ms;
     face->SetLocalLink(&fightLink);
     commands.creature = b;
@@ -470,8 +470,7 @@ class InterfaceFight : public InterfaceDisplay {
   }
   void TearDown() override {
     face->SetLocalLink(&link);
-    SetInterfaceCommandNeighbours(nullptr);
-    SetGestureNeighbours(nullptr);
+    commandsInstalled_.reset();
     SetHandOperationsForType(1, nullptr);
     InterfaceDisplay::TearDown();
   }
@@ -480,8 +479,9 @@ class InterfaceFight : public InterfaceDisplay {
     FrameOver(thing);
     fightLink.ms = link.ms;
   }
-  Fighting fighting;
   FightCommands commands;
+  Fighting& fighting = commands;
+  std::optional<testsupport::Providers<CreatureSystem>> commandsInstalled_;
   FightLink fightLink;
   HandOperations targets;
 };

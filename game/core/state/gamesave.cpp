@@ -19,6 +19,9 @@
 #include "game/world/things/worldthings.h"
 #include "game/world/weather/storm.h"
 #include "platform/net/profiles.h"
+#include "game/core/kernel/systems/scripts.h"
+#include "game/core/kernel/systems/sky.h"
+#include "game/core/kernel/systems/widescreen.h"
 
 namespace {
 
@@ -68,7 +71,7 @@ int GameState::Save(GameOSFile* file) {
   file->Save4(int32_t{0});
   file->SaveFloat(playerInfluenceMultiplier);
   file->SaveFloat(townInfluenceMultiplier);
-  file->SaveFloat(services.sky->GetTimeOfDay());
+  file->SaveFloat(Context().Sky().GetTimeOfDay());
   const GGameInfo& date = GetGameDate();
   file->SaveFloat(date.dayLength);
   file->SaveFloat(date.secondLightFraction);
@@ -179,7 +182,7 @@ int GameState::Load(GameOSFile* file) {
   file->LoadFloat(&first);
   file->LoadFloat(&rate);
   if (GameOSFile::readOk == 0) return 0;
-  services.sky->SetTimeOfDay(hour);
+  Context().Sky().SetTimeOfDay(hour);
   GGameInfo& date = GetGameDate();
   date.timeOfDayRate = rate;
   date.SetDayCycle(length, first, second);
@@ -292,7 +295,7 @@ void GameState::AfterLoad() {
 
 void GameState::ResetForLoad() {
   flags |= kGameResetting;
-  services.script->Reset();
+  Context().Scripts().Reset();
   InfluenceRing::RemoveAll();
   DeleteAllWorldThings();
   ProcessDeferredDeletions(true);
@@ -303,7 +306,7 @@ void GameState::ResetForLoad() {
 bool GameState::Autosave(bool force) {
   // Never while a scripted scene holds the screen (both widescreen flags),
   // in a networked game or on land 6.
-  if (services.widescreen->FullyOn() || IsMultiplayer() || landNumber == 6) return false;
+  if (Context().Widescreen().FullyOn() || IsMultiplayer() || landNumber == 6) return false;
   const uint32_t since = static_cast<uint32_t>(data.gameTurn) - static_cast<uint32_t>(lastAutosaveTurn);
   if (!force && (since <= static_cast<uint32_t>(kAutosaveInterval) || IsPaused())) return false;
   lastAutosaveTurn = data.gameTurn;

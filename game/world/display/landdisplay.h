@@ -9,14 +9,14 @@
 
 #include <cstdint>
 
-#include "game/core/kernel/gameservices.h"
 #include "game/core/kernel/mapcoords.h"
+#include "game/core/kernel/systems/landdisplay.h"
 #include "tw3dlib/maths/vector.h"
 
 // Loads the renderer's landscape from the land just loaded (GetLandFileName)
 // with the sky and the sea's material, and frees them before the land goes:
 // the land neighbour a drawing game puts in its services record.
-class LandDisplay final : public LandNeighbours {
+class LandDisplay final : public LandDisplaySteps {
  public:
   void AfterLandLoad() override;
   void BeforeLandUnload() override;

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "game/core/kernel/gameservices.h"
 #include "game/core/kernel/gamething.h"
+#include "game/core/kernel/systems/footpaths.h"
 
 class GameOSFile;
 class Living;

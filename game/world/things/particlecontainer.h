@@ -42,21 +42,6 @@ struct SpotVisualRow {
   static SpotVisualRow Of(const GSpotVisualInfo& info);
 };
 
-// The reactions a visual raises and takes away: by default the game's
-// reaction records (reactionstandin.h).
-class SpotVisualNeighbours {
- public:
-  virtual ~SpotVisualNeighbours() = default;
-  virtual void CreateReaction(GameThing* at, int32_t kind, GPlayer* player);
-  virtual void RemoveReactionsAt(GameThing* at);
-  // The running effect takes an owner (its colours follow the player's);
-  // nothing without the particle system.
-  virtual void SetEffectPlayer(GameThing* /*effect*/, GPlayer* /*player*/) {}
-};
-SpotVisualNeighbours& TheSpotVisualNeighbours();
-// Null returns to the do-nothing set; the installer owns it.
-void SetSpotVisualNeighbours(SpotVisualNeighbours* neighbours);
-
 class GParticleContainer : public GameThingWithPos {
  public:
   // The factory's load form: joins no list.

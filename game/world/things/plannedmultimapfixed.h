@@ -26,16 +26,6 @@ inline constexpr int32_t kPlannedMultiMapFixedSaveType = 56;
 // The building flag a plan copies from a building's state flags.
 inline constexpr uint8_t kPlannedFromFlaggedBuilding = 0x08;
 
-// Stand-in: a town taking a finished building into its lists.
-class PlannedBuildingNeighbours {
- public:
-  virtual ~PlannedBuildingNeighbours() = default;
-  virtual void TownRegistersBuilding(Town* /*town*/, MultiMapFixed* /*building*/) {}
-};
-PlannedBuildingNeighbours& ThePlannedBuildingNeighbours();
-// Null returns to the do-nothing set; the installer owns it.
-void SetPlannedBuildingNeighbours(PlannedBuildingNeighbours* neighbours);
-
 class PlannedMultiMapFixed : public GameThingWithPos {
  public:
   // The factory's load form.
