@@ -33,7 +33,7 @@ void BM_Host_NativeCall(benchmark::State& state) {
   const fs::path old = fs::current_path();
   const fs::path dir = fs::temp_directory_path() / ("veldmark-hostbench-" + std::to_string(std::random_device{}()));
   fs::create_directories(dir / "Plug Ins");
-  fs::create_symlink(fs::path(VELDMARK_BUILD_DIR) / "Plug Ins" / "GlyphworksR.so", dir / "Plug Ins" / "GlyphworksR.so");
+  fs::create_symlink(fs::path(VELDMARK_BUILD_DIR) / "world" / "Plug Ins" / "GlyphworksR.so", dir / "Plug Ins" / "GlyphworksR.so");
   fs::create_directories(dir / "Scripts");
   fs::copy(fs::path(VELDMARK_SOURCE_DIR) / "data" / "scripts" / "headers", dir / "Scripts" / "Headers",
            fs::copy_options::recursive);

@@ -1,7 +1,8 @@
 // Saving and loading a game on the default land with 5,000 things (a tenth
 // mobile statics, half villagers, the rest mobile objects, and 50 mists):
-// the whole save through its temporary file, and the whole load (the file
-// read and checked, the running game kept aside, reset and rebuilt).
+// the whole save through its temporary file, the whole load (the file read
+// and checked, the running game kept aside, reset and rebuilt), and the
+// full state hash of the same world.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "game/core/kernel/thingtable.h"
 #include "game/core/state/gamestate.h"
 #include "game/core/state/savegame.h"
+#include "game/core/state/syncstate.h"
 #include "game/world/landload.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/things/living.h"
@@ -130,5 +132,18 @@ void BM_LoadGame(benchmark::State& state) {
   FreeWorld(&w);
 }
 BENCHMARK(BM_LoadGame)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// The full state hash the network sends at the sync interval, of the same world.
+void BM_FullStateHash(benchmark::State& state) {
+  BenchWorld w;
+  if (!MakeWorld(&w, static_cast<int32_t>(state.range(0)))) {
+    state.SkipWithError("no game heap");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(ComputeFullStateHash(*w.game));
+  state.SetLabel(w.defaultLand ? "default land" : "no default land: flat water");
+  FreeWorld(&w);
+}
+BENCHMARK(BM_FullStateHash)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -77,6 +77,7 @@ World* TheWorld() {
     // The records of the seeds' buildings, one of every class the abode factory makes.
     for (int32_t i = 0; i < 12; ++i) RegisterInfo(&AbodeInfoTable()[i]);
     RegisterInfo(&FieldTypeInfoTable()[1]);
+    RegisterInfo(&ToolTipsInfoTable()[0]);  // of no object kind: the damaged seeds name it
     SetTrackLoader(&LoadLine);
     VELDMARK_SAVE_CLASS(6, FuzzVillager);
     // The players as the seeds' world sets them up (each with its interface).

@@ -62,8 +62,7 @@ class GameHand final : public LocalHandRecord {
   GameHand(const GameHand&) = delete;
   GameHand& operator=(const GameHand&) = delete;
   bool HasHand() override { return hand_ != nullptr; }
-  int Save(GameOSFile* file) override { return hand_ != nullptr ? hand_->Save(file) : 0; }
-  int Load(GameOSFile* file) override { return hand_ != nullptr ? hand_->Load(file) : 0; }
+  bool Archive(GameArchive& ar) override { return hand_ != nullptr && hand_->Archive(ar); }
   void AfterLoad() override {
     if (hand_ != nullptr) hand_->AfterLoad();
   }

@@ -7,7 +7,7 @@
 #include "game/camera/cameraneighbours.h"
 #include "game/camera/gcamera.h"
 #include "game/camera/mainmode.h"
-#include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gamething.h"
 #include "game/core/state/camerasave.h"
 #include "tw3dlib/camera/camera.h"
@@ -265,52 +265,43 @@ void FreeBookmarkMarkers() {
   }
 }
 
-void SaveBookmarks(GameOSFile* file) {
-  for (const Bookmark& b : g_table.marks) {
-    file->Save1(b.flags);
-    SaveVector(file, b.eyeOffset);
-    WriteCameraThingRef(file, b.tracked);
-    file->Save4(b.point.x);
-    file->Save4(b.point.z);
-    file->SaveFloat(b.point.height);
-    SaveVector(file, b.eyeOffset);
-  }
-  file->Save4(g_table.followed);
-  file->Save4(g_table.lastUsed);
-  file->Save4(g_table.enabled);
-}
-
-void LoadBookmarks(GameOSFile* file) {
-  // Read aside, put in force only when the whole table was read.
-  struct Read {
+void ArchiveBookmarks(GameArchive& ar) {
+  const bool reading = ar.Reading();
+  struct Saved {
     uint8_t flags = 0;
     TW3DVector eyeOffset{};
     GameThingWithPos* tracked = nullptr;
     MapCoords point;
-  } read[kBookmarkCount];
-  for (Read& b : read) {
-    file->Load1(&b.flags);
-    LoadVector(file, &b.eyeOffset);
-    GameThing* thing = ReadCameraThingRef(file);
-    b.tracked = dynamic_cast<GameThingWithPos*>(thing);
-    if (thing != nullptr && b.tracked == nullptr) file->Fail("a bookmark tracks a thing without a place");
-    file->Load4(&b.point.x);
-    file->Load4(&b.point.z);
-    file->LoadFloat(&b.point.height);
-    LoadVector(file, &b.eyeOffset);
-    if (GameOSFile::readOk == 0) return;
+  } saved[kBookmarkCount];
+  for (int i = 0; i < kBookmarkCount; ++i) {
+    Saved& b = saved[i];
+    if (!reading) {
+      const Bookmark& from = g_table.marks[i];
+      b = Saved{from.flags, from.eyeOffset, from.tracked, from.point};
+    }
+    ar.Field(b.flags);
+    ar.Vector(b.eyeOffset);
+    GameThing* thing = b.tracked;
+    ArchiveCameraThingRef(ar, thing);
+    if (reading) {
+      b.tracked = dynamic_cast<GameThingWithPos*>(thing);
+      if (thing != nullptr && b.tracked == nullptr) ar.Fail("a bookmark tracks a thing without a place");
+    }
+    ar.Coords(b.point);
+    ar.Vector(b.eyeOffset);
+    if (!ar.Ok()) return;
   }
-  int32_t followed = -1, lastUsed = 0, enabled = 1;
-  file->Load4(&followed);
-  file->Load4(&lastUsed);
-  file->Load4(&enabled);
-  if (GameOSFile::readOk == 0) return;
+  int32_t followed = g_table.followed, lastUsed = g_table.lastUsed, enabled = g_table.enabled;
+  ar.Field(followed);
+  ar.Field(lastUsed);
+  ar.Field(enabled);
+  if (!reading || !ar.Ok()) return;
   for (int i = 0; i < kBookmarkCount; ++i) {
     Bookmark& b = g_table.marks[i];
-    b.flags = read[i].flags;
-    b.eyeOffset = read[i].eyeOffset;
-    b.tracked = read[i].tracked;
-    b.point = read[i].point;
+    b.flags = saved[i].flags;
+    b.eyeOffset = saved[i].eyeOffset;
+    b.tracked = saved[i].tracked;
+    b.point = saved[i].point;
   }
   g_table.followed = followed >= -1 && followed < kBookmarkCount ? followed : -1;
   g_table.lastUsed = lastUsed >= 0 && lastUsed < kBookmarkCount ? lastUsed : 0;

@@ -15,6 +15,7 @@
 #include "game/core/kernel/mapcoords.h"
 #include "tw3dlib/maths/vector.h"
 
+class GameArchive;
 class GameOSFile;
 class GameThingWithPos;
 
@@ -85,8 +86,11 @@ void UpdateBookmarkPulse(int32_t frameMilliseconds);
 // Once a frame from the world display step: places and queues the markers of
 // the bookmarks in use (made on first display); the count of markers queued.
 int DrawBookmarkMarkers();
-void SaveBookmarks(GameOSFile* file);
-void LoadBookmarks(GameOSFile* file);
+// The table in a saved game: each bookmark (its flags, eye offset, tracked
+// thing as a camera item's reference, point, eye offset again), then the
+// followed, last used and enabled words. A read takes the whole table aside
+// and puts it in force only when every field came in.
+void ArchiveBookmarks(GameArchive& ar);
 void FreeBookmarkMarkers();
 // The key commands 2..8 (bookmarks 0..6), 14 and 15 with their modifier bits.
 void BookmarkKeyCommand(int32_t command, uint32_t modifierBits);

@@ -7,7 +7,7 @@
 #include "game/camera/cameratrack.h"
 #include "game/camera/camerazones.h"
 #include "game/camera/mainmode.h"
-#include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gamething.h"
 #include "game/core/state/camerasave.h"
 #include "tw3dlib/camera/camera.h"
@@ -17,12 +17,14 @@
 namespace {
 constexpr float kMinFollowPitch = 0.24166098f;
 
-// A followed thing in a saved mode: an earlier record with a place, or none.
-GameThingWithPos* ReadCameraTarget(GameOSFile* file) {
-  GameThing* thing = ReadCameraThingRef(file);
-  auto* target = dynamic_cast<GameThingWithPos*>(thing);
-  if (thing != nullptr && target == nullptr) file->Fail("a camera mode follows a thing without a place");
-  return target;
+// A followed thing in a saved mode: an earlier record with a place, or none
+// (a camera item never carries a thing's record).
+void CameraTarget(GameArchive& ar, GameThingWithPos*& target) {
+  GameThing* thing = target;
+  ArchiveCameraThingRef(ar, thing);
+  if (!ar.Reading()) return;
+  target = dynamic_cast<GameThingWithPos*>(thing);
+  if (thing != nullptr && target == nullptr) ar.Fail("a camera mode follows a thing without a place");
 }
 
 int32_t KeyAmount(int32_t negativeAction, int32_t positiveAction, float dt) {
@@ -278,31 +280,18 @@ void CameraModeFollow::SnapToTarget() {
   camera_->modeTime = 2.0f;
 }
 
-void CameraModeFollow::Save(GameOSFile* file) {
-  file->SaveFloat(yaw);
-  file->SaveFloat(pitch);
-  file->SaveFloat(distance);
-  file->SaveFloat(easeFactor);
-  file->Save4(headingRelative);
-  file->Save4(offsetMode);
-  SaveVector(file, focusOffset);
-  SaveVector(file, eyeOffset);
-  WriteCameraThingRef(file, target);
-  file->Save4(orbitAllowed);
-}
-
-void CameraModeFollow::Load(GameOSFile* file) {
-  file->LoadFloat(&yaw);
-  file->LoadFloat(&pitch);
-  file->LoadFloat(&distance);
-  file->LoadFloat(&easeFactor);
-  file->Load4(&headingRelative);
-  file->Load4(&offsetMode);
-  LoadVector(file, &focusOffset);
-  LoadVector(file, &eyeOffset);
-  target = ReadCameraTarget(file);
-  file->Load4(&orbitAllowed);
-  yawInput = pitchInput = 0;
+void CameraModeFollow::Archive(GameArchive& ar) {
+  ar.Field(yaw);
+  ar.Field(pitch);
+  ar.Field(distance);
+  ar.Field(easeFactor);
+  ar.Field(headingRelative);
+  ar.Field(offsetMode);
+  ar.Vector(focusOffset);
+  ar.Vector(eyeOffset);
+  CameraTarget(ar, target);
+  ar.Field(orbitAllowed);
+  if (ar.Reading()) yawInput = pitchInput = 0;
 }
 
 // ---------------------------------------------------------------- script
@@ -476,18 +465,11 @@ void CameraModeFree::UpdateFrame() {
   camera_->eye.Reset(e);
 }
 
-void CameraModeFree::Save(GameOSFile* file) {
-  file->SaveFloat(speed);
-  file->Save4(yawInput);
-  file->Save4(pitchInput);
-  file->Save4(inputFlags);
-}
-
-void CameraModeFree::Load(GameOSFile* file) {
-  file->LoadFloat(&speed);
-  file->Load4(&yawInput);
-  file->Load4(&pitchInput);
-  file->Load4(&inputFlags);
+void CameraModeFree::Archive(GameArchive& ar) {
+  ar.Field(speed);
+  ar.Field(yawInput);
+  ar.Field(pitchInput);
+  ar.Field(inputFlags);
 }
 
 // ---------------------------------------------------------------- follow heading
@@ -538,20 +520,12 @@ void CameraModeFollowHeading::UpdateFrame() {
   camera_->focus.SetTarget(q, T);
 }
 
-void CameraModeFollowHeading::Save(GameOSFile* file) {
-  file->SaveFloat(spin);
-  file->SaveFloat(pitch);
-  file->SaveFloat(distance);
-  file->SaveFloat(spinRate);
-  WriteCameraThingRef(file, target);
-}
-
-void CameraModeFollowHeading::Load(GameOSFile* file) {
-  file->LoadFloat(&spin);
-  file->LoadFloat(&pitch);
-  file->LoadFloat(&distance);
-  file->LoadFloat(&spinRate);
-  target = ReadCameraTarget(file);
+void CameraModeFollowHeading::Archive(GameArchive& ar) {
+  ar.Field(spin);
+  ar.Field(pitch);
+  ar.Field(distance);
+  ar.Field(spinRate);
+  CameraTarget(ar, target);
 }
 
 // ---------------------------------------------------------------- creature interaction

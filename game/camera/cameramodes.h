@@ -26,8 +26,7 @@ class CameraModeFollow : public CameraMode {
   int IsAlive() override;
   void HandleInput(uint32_t flags) override;
   int32_t GetSaveKind() override { return kCameraModeKindFollow; }
-  void Load(GameOSFile* file) override;
-  void Save(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   const char* GetName() override { return "Follow"; }
   CameraModeType Type() const override { return CameraModeType::Follow; }
   virtual GameThingWithPos* GetTarget() { return target; }
@@ -104,8 +103,7 @@ class CameraModeFree : public CameraMode {
   void UpdateFrame() override;
   void HandleInput(uint32_t flags) override;
   int32_t GetSaveKind() override { return kCameraModeKindFree; }
-  void Load(GameOSFile* file) override;
-  void Save(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   const char* GetName() override { return "Free"; }
   CameraModeType Type() const override { return CameraModeType::Free; }
 
@@ -125,8 +123,7 @@ class CameraModeFollowHeading : public CameraMode {
   void UpdateFrame() override;
   int IsAlive() override;
   int32_t GetSaveKind() override { return kCameraModeKindFollowHeading; }
-  void Load(GameOSFile* file) override;
-  void Save(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   const char* GetName() override { return "Follow heading"; }
   CameraModeType Type() const override { return CameraModeType::FollowHeading; }
   // The heading shared by every follow-heading mode.

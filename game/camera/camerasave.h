@@ -13,14 +13,10 @@
 class PlayerCameraSaveLink final : public CameraSaveLink {
  public:
   bool HasCamera() override;
-  void SaveCameraRecord(GameOSFile* file) override;
-  bool LoadCameraRecord(GameOSFile* file) override;
-  void SaveCameraData(GameOSFile* file) override;
-  bool LoadCameraData(GameOSFile* file) override;
-  void SaveBookmarks(GameOSFile* file) override;
-  bool LoadBookmarks(GameOSFile* file) override;
-  void SaveCameraSettings(GameOSFile* file) override;
-  bool LoadCameraSettings(GameOSFile* file) override;
+  bool ArchiveCameraRecord(GameArchive& ar) override;
+  bool ArchiveCameraData(GameArchive& ar) override;
+  bool ArchiveBookmarks(GameArchive& ar) override;
+  bool ArchiveCameraSettings(GameArchive& ar) override;
   void AfterLoad() override;
 
  private:

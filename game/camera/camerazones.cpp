@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gameosfile.h"
 #include "platform/twlog/tw_debug_printf.h"
 #include "twfile/tw_file.h"
@@ -232,78 +233,72 @@ bool LoadCameraZoneFile(const char* name) {
   return true;
 }
 
-void SaveCameraZones(GameOSFile* file) {
-  file->Save4(uint32_t{1});
-  file->Save4(g_settings.zonesOn);
-  file->Save4(g_settings.forceFieldOn);
-  file->Save4(g_settings.absoluteLimitOn);
-  file->Save4(g_settings.groundLimitOn);
-  file->SaveFloat(g_settings.absoluteLimit);
-  file->SaveFloat(g_settings.groundLimit);
-  file->Save4(g_settings.pointCount);
-  for (int32_t i = 0; i < g_settings.pointCount; ++i) {
-    uint8_t p[12];
-    PutF32(p, g_settings.points[i].x);
-    PutF32(p + 4, g_settings.points[i].y);
-    PutF32(p + 8, g_settings.points[i].z);
-    file->SaveBytes(p, 12);
+void ArchiveCameraZones(GameArchive& ar) {
+  const bool reading = ar.Reading();
+  if (reading) {
+    ResetCameraZones(kZoneOwnerGame);
+    RemovePersistentCameraZones();
   }
-  // Persistent zones, oldest first, so a load rebuilds the list in order.
-  std::vector<const CameraZone*> persistent;
-  for (CameraZone* z = g_zones; z; z = z->next)
-    if (z->persistent) persistent.insert(persistent.begin(), z);
-  file->Save4(static_cast<uint32_t>(persistent.size()));
-  file->Save4(kCameraZoneRecordSize);
-  for (const CameraZone* z : persistent) {
-    uint8_t rec[kCameraZoneRecordSize];
-    z->ToBytes(rec);
-    file->Save4(kCameraZoneRecordSize);
-    file->SaveBytes(rec, sizeof rec);
-  }
-}
-
-void LoadCameraZonesFromSave(GameOSFile* file) {
-  ResetCameraZones(kZoneOwnerGame);
-  RemovePersistentCameraZones();
-  uint32_t format = 0, n = 0, m = 0, recordSize = 0;
-  file->Load4(&format);
-  file->Load4(&g_settings.zonesOn);
-  file->Load4(&g_settings.forceFieldOn);
-  file->Load4(&g_settings.absoluteLimitOn);
-  file->Load4(&g_settings.groundLimitOn);
-  file->LoadFloat(&g_settings.absoluteLimit);
-  file->LoadFloat(&g_settings.groundLimit);
-  file->Load4(&n);
-  if (GameOSFile::readOk == 0) return;
-  if (n > static_cast<uint32_t>(kMaxForceFieldPoints)) {
+  ar.Constant(uint32_t{1});  // the block's format
+  ar.Field(g_settings.zonesOn);
+  ar.Field(g_settings.forceFieldOn);
+  ar.Field(g_settings.absoluteLimitOn);
+  ar.Field(g_settings.groundLimitOn);
+  ar.Field(g_settings.absoluteLimit);
+  ar.Field(g_settings.groundLimit);
+  uint32_t n = static_cast<uint32_t>(g_settings.pointCount);
+  ar.Field(n);
+  if (!ar.Ok()) return;
+  if (reading && n > static_cast<uint32_t>(kMaxForceFieldPoints)) {
     // A damaged save: no force field rather than a table overrun.
-    file->Fail("the camera's force field has more points than it can hold");
+    ar.Fail("the camera's force field has more points than it can hold");
     ResetSettings();
     return;
   }
-  g_settings.pointCount = static_cast<int32_t>(n);
+  if (reading) g_settings.pointCount = static_cast<int32_t>(n);
   for (uint32_t i = 0; i < n; ++i) {
+    TW3DVector& point = g_settings.points[i];
     uint8_t p[12] = {};
-    file->LoadBytes(p, 12);
-    g_settings.points[i].Set(GetF32(p), GetF32(p + 4), GetF32(p + 8));
+    PutF32(p, point.x);
+    PutF32(p + 4, point.y);
+    PutF32(p + 8, point.z);
+    ar.Bytes(p, 12);
+    if (reading) point.Set(GetF32(p), GetF32(p + 4), GetF32(p + 8));
   }
-  file->Load4(&m);
-  file->Load4(&recordSize);
-  if (GameOSFile::readOk != 0 && file->ImageSize() > 0 && m > file->ImageSize() / 4) {
-    file->Fail("the camera's zone count is more than the file holds");
+  // Persistent zones, oldest first, so a load rebuilds the list in order.
+  std::vector<const CameraZone*> persistent;
+  if (!reading)
+    for (CameraZone* z = g_zones; z; z = z->next)
+      if (z->persistent) persistent.insert(persistent.begin(), z);
+  uint32_t m = static_cast<uint32_t>(persistent.size());
+  uint32_t recordSize = kCameraZoneRecordSize;
+  ar.Field(m);
+  ar.Field(recordSize);
+  if (!reading) {
+    for (const CameraZone* z : persistent) {
+      uint8_t rec[kCameraZoneRecordSize];
+      z->ToBytes(rec);
+      ar.Constant(kCameraZoneRecordSize);
+      ar.Bytes(rec, sizeof rec);
+    }
     return;
   }
-  for (uint32_t i = 0; i < m && GameOSFile::readOk != 0; ++i) {
+  GameOSFile* file = ar.File();
+  if (ar.Ok() && file->ImageSize() > 0 && m > file->ImageSize() / 4) {
+    ar.Fail("the camera's zone count is more than the file holds");
+    return;
+  }
+  for (uint32_t i = 0; i < m && ar.Ok(); ++i) {
     uint32_t length = 0;
-    file->Load4(&length);
-    if (GameOSFile::readOk == 0) return;
+    ar.Field(length);
+    if (!ar.Ok()) return;
     if (file->ImageSize() > 0 && length > file->ImageSize() - file->ImagePosition()) {
-      file->Fail("a camera zone's record is longer than the rest of the file");
+      ar.Fail("a camera zone's record is longer than the rest of the file");
       return;
     }
     std::vector<uint8_t> block(length);
-    if (length) file->LoadBytes(block.data(), length);
-    if (GameOSFile::readOk == 0) return;
+    if (length) ar.Bytes(block.data(), length);
+    if (!ar.Ok()) return;
     // Only whole 40-byte records are taken; a longer block is skipped whole.
     if (recordSize != kCameraZoneRecordSize || length != kCameraZoneRecordSize) continue;
     CameraZone* z = AddCameraZone(kZoneOwnerGame, TW3DVector{0, 0, 0}, 0.0f, 0.0f);

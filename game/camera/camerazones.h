@@ -16,6 +16,7 @@
 
 #include "tw3dlib/maths/vector.h"
 
+class GameArchive;
 class GameOSFile;
 class TWFile;
 
@@ -74,8 +75,7 @@ bool LoadCameraZoneFile(const char* name);
 // The segment's bytes for the settings and zones given (the tools' writer).
 std::string BuildCameraZoneSegment(const CameraZoneSettings& settings, const CameraZone* zones, int32_t count);
 
-void SaveCameraZones(GameOSFile* file);
-void LoadCameraZonesFromSave(GameOSFile* file);
+void ArchiveCameraZones(GameArchive& ar);
 
 int IsInCameraZone(float x, float y, float z);
 // 1 when o is inside the force field (or it is off or has fewer than three

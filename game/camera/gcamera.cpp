@@ -8,7 +8,7 @@
 #include "game/camera/cameramaths.h"
 #include "game/camera/cameraneighbours.h"
 #include "game/camera/mainmode.h"
-#include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gamething.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/landscape/landscape.h"
@@ -297,102 +297,78 @@ const char* GCamera::GetDebugName() {
 }
 
 namespace {
-void SaveSmooth(GameOSFile* file, const SmoothFloat& s) {
+// A smoothed value as one block of its saved bytes.
+void Smooth(GameArchive& ar, SmoothFloat& s) {
   uint8_t bytes[SmoothFloat::kSavedSize];
-  s.Save(bytes);
-  file->SaveBytes(bytes, sizeof bytes);
-}
-void LoadSmooth(GameOSFile* file, SmoothFloat* s) {
-  uint8_t bytes[SmoothFloat::kSavedSize];
-  s->Save(bytes);  // a failed read leaves the value as it was
-  file->LoadBytes(bytes, sizeof bytes);
-  s->Load(bytes);
+  s.Save(bytes);  // a failed read leaves the value as it was
+  ar.Bytes(bytes, sizeof bytes);
+  if (ar.Reading()) s.Load(bytes);
 }
 }  // namespace
 
 int GCamera::Save(GameOSFile* file) {
-  // The thing header as the save stream writes every thing's.
-  file->Save4(kCameraSaveType);
-  file->Save4(int32_t{0});
-  file->WriteCheckValue();
-  file->Save4(int32_t{0});
-  file->Save1(0);
-  file->Save4(position.x);
-  file->Save4(position.z);
-  file->SaveFloat(position.height);
-  file->Save2(0);
-  if (GameOSFile::writeOk == 0) return 0;
-  SaveVector(file, viewGroundPoint);
-  file->SaveFloat(modeTime);
-  file->SaveFloat(frameStep);
-  file->Save4(scriptLock);
-  file->Save4(moved);
-  file->Save4(eyePointColour[0]);
-  file->Save4(eyePointColour[1]);
-  SaveSmooth(file, focus.x);
-  SaveSmooth(file, focus.y);
-  SaveSmooth(file, focus.z);
-  SaveSmooth(file, eye.x);
-  SaveSmooth(file, eye.y);
-  SaveSmooth(file, eye.z);
-  SaveSmooth(file, fieldOfView);
-  file->Save1(groundLiftOverride);
-  CameraMode* t = Top();
-  file->Save4(t ? t->GetSaveKind() : 0);
-  if (t) t->Save(file);
-  return 1;
+  GameArchive ar(file, GameArchive::Mode::kWrite);
+  Archive(ar);
+  return GameOSFile::writeOk != 0 ? 1 : 0;
 }
 
 int GCamera::Load(GameOSFile* file) {
-  // The type and instance words are read by the save's object factory; the
-  // rest of the thing header follows.
-  int32_t state = 0;
-  uint8_t flags = 0;
-  uint16_t mapFlags = 0;
-  file->ReadCheckValue();
-  file->Load4(&state);
-  file->Load1(&flags);
-  file->Load4(&position.x);
-  file->Load4(&position.z);
-  file->LoadFloat(&position.height);
-  file->Load2(&mapFlags);
-  LoadVector(file, &viewGroundPoint);
-  float savedModeTime = modeTime;
-  file->LoadFloat(&savedModeTime);
-  file->LoadFloat(&frameStep);
-  file->Load4(&scriptLock);
-  file->Load4(&moved);
-  file->Load4(&eyePointColour[0]);
-  file->Load4(&eyePointColour[1]);
-  LoadSmooth(file, &focus.x);
-  LoadSmooth(file, &focus.y);
-  LoadSmooth(file, &focus.z);
-  LoadSmooth(file, &eye.x);
-  LoadSmooth(file, &eye.y);
-  LoadSmooth(file, &eye.z);
-  LoadSmooth(file, &fieldOfView);
-  file->Load1(&groundLiftOverride);
-  if (GameOSFile::readOk == 0) return 0;
-  ResetModes();
-  int32_t kind = 0;
-  file->Load4(&kind);
-  if (GameOSFile::readOk == 0) return 0;
-  CameraMode* mode = nullptr;
-  if (kind == kCameraModeKindFollow)
-    mode = CameraModeFollow::Create(this, nullptr, 1.0f, 0, 0);
-  else if (kind == kCameraModeKindFollowHeading)
-    mode = CameraModeFollowHeading::Create(this, nullptr, 1.0f, 1.0f, 1.0f, 1.0f);
-  else if (kind == kCameraModeKindFree)
-    mode = CameraModeFree::Create(this);
-  else if (kind != 0) {
-    // A mode record of a kind no camera writes: its length is unknown.
-    file->Fail("the camera's record holds a mode of an unknown kind");
-    return 0;
+  GameArchive ar(file, GameArchive::Mode::kRead);
+  Archive(ar);
+  return GameOSFile::readOk != 0 ? 1 : 0;
+}
+
+void GCamera::Archive(GameArchive& ar) {
+  const bool reading = ar.Reading();
+  // The thing header as the save stream writes every thing's (the type and
+  // instance words are read by the game's record before this is reached).
+  if (ar.Writing()) {
+    ar.File()->Save4(kCameraSaveType);
+    ar.File()->Save4(int32_t{0});
   }
-  if (mode) mode->Load(file);
+  ar.CheckValue();
+  ar.Constant(int32_t{0});  // state word
+  ar.Constant(uint8_t{0});  // flags
+  ar.Coords(position);
+  ar.Constant(uint16_t{0});  // map flags
+  if (!ar.Ok()) return;
+  ar.Vector(viewGroundPoint);
+  float savedModeTime = modeTime;
+  ar.Field(savedModeTime);
+  ar.Field(frameStep);
+  ar.Field(scriptLock);
+  ar.Field(moved);
+  ar.Fields(eyePointColour);
+  Smooth(ar, focus.x);
+  Smooth(ar, focus.y);
+  Smooth(ar, focus.z);
+  Smooth(ar, eye.x);
+  Smooth(ar, eye.y);
+  Smooth(ar, eye.z);
+  Smooth(ar, fieldOfView);
+  ar.Field(groundLiftOverride);
+  if (!ar.Ok()) return;
+  CameraMode* mode = reading ? nullptr : Top();
+  int32_t kind = mode != nullptr ? mode->GetSaveKind() : 0;
+  if (reading) ResetModes();
+  ar.Field(kind);
+  if (!ar.Ok()) return;
+  if (reading) {
+    if (kind == kCameraModeKindFollow)
+      mode = CameraModeFollow::Create(this, nullptr, 1.0f, 0, 0);
+    else if (kind == kCameraModeKindFollowHeading)
+      mode = CameraModeFollowHeading::Create(this, nullptr, 1.0f, 1.0f, 1.0f, 1.0f);
+    else if (kind == kCameraModeKindFree)
+      mode = CameraModeFree::Create(this);
+    else if (kind != 0) {
+      // A mode record of a kind no camera writes: its length is unknown.
+      ar.Fail("the camera's record holds a mode of an unknown kind");
+      return;
+    }
+  }
+  if (mode != nullptr) mode->Archive(ar);
   // Remaking the stack started the mode's time afresh; the saved time is put
   // back, so the loaded mode eases on as it would have and a save made right
   // after the load writes the same record.
-  modeTime = savedModeTime;
-  return GameOSFile::readOk != 0 ? 1 : 0;
+  if (reading) modeTime = savedModeTime;
 }

@@ -23,6 +23,7 @@
 #include "tw3dlib/maths/vector.h"
 
 class GCamera;
+class GameArchive;
 class GameOSFile;
 class GameThingWithPos;
 
@@ -51,8 +52,8 @@ class CameraMode {
   virtual void Finish() {}
   virtual int HasArrived();
   virtual int32_t GetSaveKind() { return 0; }
-  virtual void Load(GameOSFile* /*file*/) {}
-  virtual void Save(GameOSFile* /*file*/) {}
+  // The mode's own fields after its kind word (none by default).
+  virtual void Archive(GameArchive& /*ar*/) {}
   virtual const char* GetName() { return "Base Class"; }
   virtual CameraModeType Type() const { return CameraModeType::Base; }
 
@@ -115,9 +116,12 @@ class GCamera {
   TW3DVector EyeTarget() const { return eye.Target(); }
   TW3DVector FocusTarget() const { return focus.Target(); }
 
-  // Save stream (type 119): 0 when the base record could not be written.
+  // Save stream (type 119): the record from its save type on (a read
+  // starts after the type and instance words, which the game's record
+  // reads); 0 once the stream failed. Both run the one body, Archive.
   int Save(GameOSFile* file);
   int Load(GameOSFile* file);
+  void Archive(GameArchive& ar);
 
   // Fields other parts read and write directly.
   TW3DVector viewGroundPoint{};

@@ -8,7 +8,7 @@
 #include "game/core/command/commandcodes.h"
 #include "game/core/command/commandpacket.h"
 #include "game/core/kernel/gameheap.h"
-#include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/gamearchive.h"
 #include "game/hand/handstates.h"
 #include "game/particles/display/drawing.h"
 #include "game/particles/interface.h"
@@ -162,7 +162,14 @@ float CHand::ComputePointerDistance(bool subtractSize) {
   const TW3DVector eye = view_->Eye();
   TW3DVector land{};
   float d;
-  if (view_->ScreenToLand(static_cast<float>(pointerX), static_cast<float>(pointerY), &land)) {
+  // A land point the map's whole units cannot hold (a camera far off, or not
+  // a number while it settles) counts as no land point at all.
+  const auto inMapUnits = [](float v) {
+    const float units = v * 65536.0f * 0.1f;
+    return units > -2.0e9f && units < 2.0e9f;
+  };
+  if (view_->ScreenToLand(static_cast<float>(pointerX), static_cast<float>(pointerY), &land) && inMapUnits(land.x) &&
+      inMapUnits(land.z)) {
     // The point as the map holds it: whole map units, the ground's height.
     land.x = static_cast<float>(static_cast<int32_t>(land.x * 65536.0f * 0.1f)) / 65536.0f * 10.0f;
     land.z = static_cast<float>(static_cast<int32_t>(land.z * 65536.0f * 0.1f)) / 65536.0f * 10.0f;
@@ -729,43 +736,41 @@ void CHand::Reset() {
 
 // ---------------------------------------------------------------- saving with the game
 
-int CHand::Save(GameOSFile* file) {
+bool CHand::Archive(GameArchive& ar) {
   HandSaveRecord record;
-  record.state = stateIndex_;
-  record.held = held_;
-  record.holdKind = holdKind_;
-  record.heldRadius = heldRadius_;
-  record.position[0] = position.x;
-  record.position[1] = position.y;
-  record.position[2] = position.z;
-  record.displaySettings[0] = savedSettings_[0];
-  record.displaySettings[1] = savedSettings_[1];
-  record.effect = effect_;
-  record.effectOwner = effectOwner_;
-  record.onBone = effectOnBone_ ? 1 : 0;
-  record.Save(file);
-  return GameOSFile::writeOk != 0 ? 1 : 0;
-}
-
-int CHand::Load(GameOSFile* file) {
-  DeleteEffect();
-  HandSaveRecord record;
-  if (!record.Load(file)) return 0;
+  if (ar.Reading()) {
+    DeleteEffect();
+  } else {
+    record.state = stateIndex_;
+    record.held = held_;
+    record.holdKind = holdKind_;
+    record.heldRadius = heldRadius_;
+    record.position[0] = position.x;
+    record.position[1] = position.y;
+    record.position[2] = position.z;
+    record.displaySettings[0] = savedSettings_[0];
+    record.displaySettings[1] = savedSettings_[1];
+    record.effect = effect_;
+    record.effectOwner = effectOwner_;
+    record.onBone = effectOnBone_ ? 1 : 0;
+  }
+  if (!record.Archive(ar)) return false;
+  if (!ar.Reading()) return true;
   savedSettings_[0] = record.displaySettings[0] != 0 ? 1 : 0;
   savedSettings_[1] = record.displaySettings[1] != 0 ? 1 : 0;
   effect_ = dynamic_cast<RZPSysInterface*>(record.effect);
   effectOwner_ = record.effectOwner != nullptr ? dynamic_cast<Object*>(record.effectOwner) : nullptr;
   effectOnBone_ = record.onBone != 0;
   if (record.effect != nullptr && effect_ == nullptr) {
-    file->Fail("the hand's effect is no particle effect");
-    return 0;
+    ar.Fail("the hand's effect is no particle effect");
+    return false;
   }
   stateIndex_ = record.state;
   held_ = record.held != nullptr ? dynamic_cast<Object*>(record.held) : nullptr;
   holdKind_ = record.holdKind;
   heldRadius_ = record.heldRadius;
   position = TW3DVector{record.position[0], record.position[1], record.position[2]};
-  return 1;
+  return true;
 }
 
 void CHand::AfterLoad() {

@@ -21,7 +21,7 @@
 #include "tw3dlib/maths/matrix.h"
 #include "tw3dlib/maths/vector.h"
 
-class GameOSFile;
+class GameArchive;
 class InterfaceController;
 class GInterfaceStatus;
 class HandState;
@@ -195,8 +195,9 @@ class CHand final : public InterfaceHand {
   static const std::string& LastError();
 
   // ---- saving with the game ----
-  int Save(GameOSFile* file);
-  int Load(GameOSFile* file);
+  // The hand's record of a saved game (HandSaveRecord); false once the
+  // stream failed or the record was refused.
+  bool Archive(GameArchive& ar);
   void AfterLoad();
 
   // ---- read by the states ----

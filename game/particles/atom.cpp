@@ -316,115 +316,54 @@ void AtomCore::UpdateWorld(const AtomWorldState* parent) {
 
 namespace {
 
-constexpr int32_t kListLimit = 1 << 20;
-
-void SaveWorldState(GameOSFile* file, const AtomWorldState& s) {
-  SaveVector(file, s.matrix.m, 12);
-  file->SaveFloat(s.scale);
-  file->Save4(s.alpha);
-}
-
-void LoadWorldState(GameOSFile* file, AtomWorldState& s) {
-  LoadVector(file, s.matrix.m, 12);
-  file->LoadFloat(&s.scale);
-  file->Load4(&s.alpha);
+void ArchiveWorldState(GameArchive& ar, AtomWorldState& s) {
+  ar.Fields(s.matrix.m);
+  ar.Field(s.scale);
+  ar.Field(s.alpha);
 }
 
 }  // namespace
 
-int AtomCore::Save(GameOSFile* file) {
-  if (PSysBase::Save(file) == 0) return 0;
-  file->Save4(subCollectionCount);
-  for (AtomCollection* c = subCollections; c != nullptr; c = c->next) WriteThingRef(file, c);
-  file->Save4(atomDataCount);
-  for (BaseAtomModifierData* d = atomData; d != nullptr; d = d->next) WriteThingRef(file, d);
-  file->Save4(int32_t{0});  // sounds: none are carried yet
-  SaveVector(file, &velocity.x, 3);
-  file->SaveFloat(birthTime);
-  SaveVector(file, orientation.m, 12);
-  file->SaveFloat(scale);
-  file->SaveFloat(baseScale);
-  file->SaveFloat(heightStretch);
-  SaveVector(file, &position.x, 3);
-  file->Save4(colour);
-  file->Save4(specular);
-  file->Save1(atomFlags);
-  file->Save1(flagsSpare);
-  SaveWorldState(file, previousWorld);
-  SaveWorldState(file, world);
-  file->SaveFloat(previousFrame);
-  file->SaveFloat(frame);
-  file->SaveFloat(frameRate);
-  file->Save4(frameCount);
-  file->Save1(playing);
-  file->Save1(looping);
-  file->Save2(uint16_t{0});
-  file->SaveFloat(gravityScale);
-  WriteThingRef(file, collection);
-  WriteThingRef(file, drawOffset);
-  WriteThingRef(file, renderParticle);
-  file->Save1(randomByte);
-  return GameOSFile::writeOk;
+void AtomCore::Archive(GameArchive& ar) {
+  GameThing::Archive(ar);
+  // Lists keep their saved order: the last one read is appended at the tail.
+  ParticleList(ar, subCollections, subCollectionCount);
+  if (ar.Reading())
+    for (AtomCollection* c = subCollections; c != nullptr; c = c->next) c->parentAtom = this;
+  ParticleList(ar, atomData, atomDataCount);
+  // Sounds: none are carried yet (a read takes past those a file names).
+  if (!ar.Hashing()) {
+    int32_t savedSounds = 0;
+    ParticleCount(ar, savedSounds, kParticleListLimit);
+    for (int32_t i = 0; ar.Reading() && i < savedSounds && ar.Ok(); ++i) {
+      GameThing* sound = nullptr;
+      ParticleRef(ar, sound);
+    }
+  }
+  ar.Vector(velocity);
+  ar.Field(birthTime);
+  ar.Fields(orientation.m);
+  ar.Field(scale);
+  ar.Field(baseScale);
+  ar.Field(heightStretch);
+  ar.Vector(position);
+  ar.Field(colour);
+  ar.Field(specular);
+  ar.Field(atomFlags);
+  ar.Field(flagsSpare);
+  ArchiveWorldState(ar, previousWorld);
+  ArchiveWorldState(ar, world);
+  ar.Field(previousFrame);
+  ar.Field(frame);
+  ar.Field(frameRate);
+  ar.Field(frameCount);
+  ar.Field(playing);
+  ar.Field(looping);
+  ar.Constant(uint16_t{0});
+  ar.Field(gravityScale);
+  ParticleRef(ar, collection);
+  ParticleRef(ar, drawOffset);  // its count was saved with it
+  ParticleRef(ar, renderParticle);
+  ar.Field(randomByte);
 }
 
-int AtomCore::Load(GameOSFile* file) {
-  PSysBase::Load(file);
-  int32_t count = 0;
-  // Lists keep their saved order: the last one read is appended at the tail.
-  if (ReadCount(file, &count, kListLimit)) {
-    AtomCollection* tail = nullptr;
-    for (int32_t i = 0; i < count && GameOSFile::readOk != 0; ++i) {
-      auto* c = ReadThingRefAs<AtomCollection>(file);
-      if (c == nullptr) continue;
-      c->prev = tail;
-      c->next = nullptr;
-      (tail != nullptr ? tail->next : subCollections) = c;
-      tail = c;
-      c->parentAtom = this;
-      ++subCollectionCount;
-    }
-  }
-  if (ReadCount(file, &count, kListLimit)) {
-    BaseAtomModifierData* tail = nullptr;
-    for (int32_t i = 0; i < count && GameOSFile::readOk != 0; ++i) {
-      auto* d = ReadThingRefAs<BaseAtomModifierData>(file);
-      if (d == nullptr) continue;
-      d->prev = tail;
-      d->next = nullptr;
-      (tail != nullptr ? tail->next : atomData) = d;
-      tail = d;
-      ++atomDataCount;
-    }
-  }
-  if (ReadCount(file, &count, kListLimit)) {
-    for (int32_t i = 0; i < count && GameOSFile::readOk != 0; ++i) ReadThingRef(file);
-  }
-  LoadVector(file, &velocity.x, 3);
-  file->LoadFloat(&birthTime);
-  LoadVector(file, orientation.m, 12);
-  file->LoadFloat(&scale);
-  file->LoadFloat(&baseScale);
-  file->LoadFloat(&heightStretch);
-  LoadVector(file, &position.x, 3);
-  file->Load4(&colour);
-  file->Load4(&specular);
-  file->Load1(&atomFlags);
-  file->Load1(&flagsSpare);
-  LoadWorldState(file, previousWorld);
-  LoadWorldState(file, world);
-  file->LoadFloat(&previousFrame);
-  file->LoadFloat(&frame);
-  file->LoadFloat(&frameRate);
-  file->Load4(&frameCount);
-  file->Load1(&playing);
-  file->Load1(&looping);
-  uint16_t filler = 0;
-  file->Load2(&filler);
-  file->LoadFloat(&gravityScale);
-  collection = ReadThingRefAs<AtomCollection>(file);
-  DrawOffset* offset = ReadThingRefAs<DrawOffset>(file);
-  drawOffset = offset;  // its count was saved with it
-  renderParticle = ReadThingRefAs<RenderParticle>(file);
-  file->Load1(&randomByte);
-  return GameOSFile::readOk;
-}

@@ -46,8 +46,7 @@ class AtomCore : public PSysBase {
   static AtomCore* NewAtom();
 
   int32_t GetSaveType() override { return 162; }
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   void ForgetLinks() override;
 
   PSysManager* GetManager() const;

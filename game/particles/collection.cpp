@@ -285,76 +285,32 @@ BaseCollectionModifierData* AtomCollection::FindCollectionData(const void* rule)
 // Saving
 
 namespace {
-constexpr int32_t kListLimit = 1 << 20;
 }
 
-int AtomCollection::Save(GameOSFile* file) {
-  if (PSysBase::Save(file) == 0) return 0;
-  file->Save4(static_cast<int32_t>(rules.size()));
-  for (AtomCollectionModifier* rule : rules) WritePersistentRef(file, rule);
-  file->Save4(collectionDataCount);
-  for (BaseCollectionModifierData* d = collectionData; d != nullptr; d = d->next) WriteThingRef(file, d);
-  file->SaveFloat(birthTime);
-  WriteThingRef(file, manager);
-  file->Save4(group);
-  file->Save1(collectionFlags);
-  WriteThingRef(file, parentAtom);
-  file->Save4(atomCount);
-  for (AtomCore* a = atoms; a != nullptr; a = a->next) WriteThingRef(file, a);
-  WriteThingRef(file, chain);
-  file->Save4(hierarchical);
-  file->Save1(alpha);
-  return GameOSFile::writeOk;
-}
-
-int AtomCollection::Load(GameOSFile* file) {
-  PSysBase::Load(file);
-  int32_t count = 0;
-  if (ReadCount(file, &count, kListLimit)) {
-    for (int32_t i = 0; i < count && GameOSFile::readOk != 0; ++i) {
-      bool ok = true;
-      auto* rule = dynamic_cast<AtomCollectionModifier*>(ReadPersistentRef(file, &ok));
-      if (!ok || rule == nullptr) {
-        GameOSFile::readOk = 0;
-        break;
-      }
-      rules.push_back(rule);
+void AtomCollection::Archive(GameArchive& ar) {
+  GameThing::Archive(ar);
+  int32_t count = static_cast<int32_t>(rules.size());
+  ParticleCount(ar, count, kParticleListLimit);
+  if (!ar.Reading()) {
+    for (AtomCollectionModifier* rule : rules) PersistentRefOf(ar, rule, true);
+  } else {
+    for (int32_t i = 0; i < count && ar.Ok(); ++i) {
+      AtomCollectionModifier* rule = nullptr;
+      PersistentRefOf(ar, rule, true);
+      if (ar.Ok()) rules.push_back(rule);
     }
   }
-  if (ReadCount(file, &count, kListLimit)) {
-    BaseCollectionModifierData* tail = nullptr;
-    for (int32_t i = 0; i < count && GameOSFile::readOk != 0; ++i) {
-      auto* d = ReadThingRefAs<BaseCollectionModifierData>(file);
-      if (d == nullptr) continue;
-      d->prev = tail;
-      d->next = nullptr;
-      (tail != nullptr ? tail->next : collectionData) = d;
-      tail = d;
-      ++collectionDataCount;
-    }
-  }
-  file->LoadFloat(&birthTime);
-  manager = ReadThingRefAs<PSysManager>(file);
-  file->Load4(&group);
-  if (!IsValidGroup(group)) GameOSFile::readOk = 0;
-  file->Load1(&collectionFlags);
-  parentAtom = ReadThingRefAs<AtomCore>(file);
-  if (ReadCount(file, &count, kListLimit)) {
-    AtomCore* tail = nullptr;
-    for (int32_t i = 0; i < count && GameOSFile::readOk != 0; ++i) {
-      auto* a = ReadThingRefAs<AtomCore>(file);
-      if (a == nullptr) continue;
-      a->prev = tail;
-      a->next = nullptr;
-      (tail != nullptr ? tail->next : atoms) = a;
-      tail = a;
-      ++atomCount;
-    }
-  }
-  chain = ReadThingRefAs<Chain>(file);
-  file->Load4(&hierarchical);
-  file->Load1(&alpha);
-  return GameOSFile::readOk;
+  ParticleList(ar, collectionData, collectionDataCount);
+  ar.Field(birthTime);
+  ParticleRef(ar, manager);
+  ar.Field(group);
+  if (ar.Reading() && ar.Ok() && !IsValidGroup(group)) ar.Fail("a particle collection names no group");
+  ar.Field(collectionFlags);
+  ParticleRef(ar, parentAtom);
+  ParticleList(ar, atoms, atomCount);
+  ParticleRef(ar, chain);
+  ar.Field(hierarchical);
+  ar.Field(alpha);
 }
 
 void AtomCollection::AfterLoad() {

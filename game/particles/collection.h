@@ -32,8 +32,7 @@ class AtomCollection : public PSysBase {
   ~AtomCollection() override;
 
   int32_t GetSaveType() override { return 163; }
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   void AfterLoad() override;
   void ForgetLinks() override;
 

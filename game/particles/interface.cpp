@@ -107,17 +107,10 @@ void RZPSysInterface::SetAlpha(uint8_t alpha) {
 
 const TW3DVector* RZPSysInterface::GetPosition() { return manager != nullptr ? &manager->position : nullptr; }
 
-int RZPSysInterface::Save(GameOSFile* file) {
-  if (PSysBase::Save(file) == 0) return 0;
-  WriteThingRef(file, manager);
-  return GameOSFile::writeOk;
-}
-
-int RZPSysInterface::Load(GameOSFile* file) {
-  PSysBase::Load(file);
-  manager = ReadThingRefAs<PSysManager>(file);
-  if (manager == nullptr) GameOSFile::readOk = 0;
-  return GameOSFile::readOk;
+void RZPSysInterface::Archive(GameArchive& ar) {
+  GameThing::Archive(ar);
+  ParticleRef(ar, manager);
+  if (ar.Reading() && ar.Ok() && manager == nullptr) ar.Fail("a particle effect has no manager");
 }
 
 namespace {

@@ -39,8 +39,7 @@ class RZPSysInterface : public PSysInterface {
                                  float strength, int32_t synchronised);
 
   int32_t GetSaveType() override { return 165; }
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   void ForgetLinks() override { manager = nullptr; }
   void SetPlayer(GPlayer* player);
 

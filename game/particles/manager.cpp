@@ -251,117 +251,65 @@ TW3DVector PSysManager::GetHandPosition() const {
 
 namespace {
 
-constexpr int32_t kListLimit = 1 << 20;
-
-void SaveParams(GameOSFile* file, const PSysUpdateParams& p) {
-  SaveVector(file, &p.firstPosition.x, 3);
-  SaveVector(file, &p.castPosition.x, 3);
-  SaveVector(file, &p.emitDirection.x, 3);
-  SaveVector(file, &p.fourthVector.x, 3);
-  file->SaveFloat(p.scale);
-  file->SaveFloat(p.value);
-  file->Save1(p.enabled);
-  for (uint8_t b : p.spare) file->Save1(b);
-}
-
-void LoadParams(GameOSFile* file, PSysUpdateParams& p) {
-  LoadVector(file, &p.firstPosition.x, 3);
-  LoadVector(file, &p.castPosition.x, 3);
-  LoadVector(file, &p.emitDirection.x, 3);
-  LoadVector(file, &p.fourthVector.x, 3);
-  file->LoadFloat(&p.scale);
-  file->LoadFloat(&p.value);
-  file->Load1(&p.enabled);
-  for (uint8_t& b : p.spare) file->Load1(&b);
+void ArchiveParams(GameArchive& ar, PSysUpdateParams& p) {
+  ar.Vector(p.firstPosition);
+  ar.Vector(p.castPosition);
+  ar.Vector(p.emitDirection);
+  ar.Vector(p.fourthVector);
+  ar.Field(p.scale);
+  ar.Field(p.value);
+  ar.Field(p.enabled);
+  ar.Fields(p.spare);
 }
 
 }  // namespace
 
-int PSysManager::Save(GameOSFile* file) {
-  if (PSysBase::Save(file) == 0) return 0;
-  file->Save4(liveAtomCount);
+void PSysManager::Archive(GameArchive& ar) {
+  GameThing::Archive(ar);
+  ar.Field(liveAtomCount);
   // The owning player as its number (-1 none): player records are not yet
   // things of the save stream.
-  file->Save4(player != nullptr ? PSysGame().PlayerNumber(player) : -1);
-  file->Save4(collectionCount);
-  for (AtomCollection* c = collections; c != nullptr; c = c->next) WriteThingRef(file, c);
-  SaveParams(file, params);
-  SaveVector(file, &position.x, 3);
-  file->Save1(alpha);
-  file->SaveFloat(age);
-  file->Save4(signal);
-  SaveVector(file, &previousCastPosition.x, 3);
-  SaveVector(file, &target.x, 3);
-  SaveVector(file, &targetDirection.x, 3);
-  file->SaveFloat(targetDistance);
-  file->SaveFloat(strength);
-  file->SaveFloat(closeDownAge);
-  WriteThingRef(file, spell);
-  file->Save1(synchronisedRandom);
-  file->Save1(firstUpdatePending);
-  WritePersistentRef(file, effectFile);
-  file->Save4(targets.ObjectCount());
-  for (const PSysTargetList::Entry& e : targets.objects) {
-    file->Save4(e.stamp);
-    WriteThingRef(file, e.object);
-  }
-  file->Save4(targets.PositionCount());
-  for (const TW3DVector& p : targets.positions) SaveVector(file, &p.x, 3);
-  file->Save4(targets.cursor);
-  return GameOSFile::writeOk;
-}
-
-int PSysManager::Load(GameOSFile* file) {
-  PSysBase::Load(file);
-  file->Load4(&liveAtomCount);
-  int32_t playerNumber = -1;
-  file->Load4(&playerNumber);
-  player = playerNumber >= 0 ? PSysGame().PlayerByNumber(playerNumber) : nullptr;
-  int32_t count = 0;
-  if (ReadCount(file, &count, kListLimit)) {
-    AtomCollection* tail = nullptr;
-    for (int32_t i = 0; i < count && GameOSFile::readOk != 0; ++i) {
-      auto* c = ReadThingRefAs<AtomCollection>(file);
-      if (c == nullptr) continue;
-      c->prev = tail;
-      c->next = nullptr;
-      (tail != nullptr ? tail->next : collections) = c;
-      tail = c;
-      ++collectionCount;
+  int32_t playerNumber = player != nullptr ? PSysGame().PlayerNumber(player) : -1;
+  ar.Field(playerNumber);
+  if (ar.Reading()) player = playerNumber >= 0 ? PSysGame().PlayerByNumber(playerNumber) : nullptr;
+  ParticleList(ar, collections, collectionCount);
+  ArchiveParams(ar, params);
+  ar.Vector(position);
+  ar.Field(alpha);
+  ar.Field(age);
+  ar.Field(signal);
+  ar.Vector(previousCastPosition);
+  ar.Vector(target);
+  ar.Vector(targetDirection);
+  ar.Field(targetDistance);
+  ar.Field(strength);
+  ar.Field(closeDownAge);
+  ParticleRef(ar, spell);
+  ar.Field(synchronisedRandom);
+  ar.Field(firstUpdatePending);
+  PersistentRefOf(ar, effectFile, true);
+  int32_t count = targets.ObjectCount();
+  ParticleCount(ar, count, kParticleListLimit);
+  if (!ar.Reading()) {
+    for (PSysTargetList::Entry& e : targets.objects) {
+      ar.Field(e.stamp);
+      ParticleRef(ar, e.object);
     }
-  }
-  LoadParams(file, params);
-  LoadVector(file, &position.x, 3);
-  file->Load1(&alpha);
-  file->LoadFloat(&age);
-  file->Load4(&signal);
-  LoadVector(file, &previousCastPosition.x, 3);
-  LoadVector(file, &target.x, 3);
-  LoadVector(file, &targetDirection.x, 3);
-  file->LoadFloat(&targetDistance);
-  file->LoadFloat(&strength);
-  file->LoadFloat(&closeDownAge);
-  spell = ReadThingRef(file);
-  file->Load1(&synchronisedRandom);
-  file->Load1(&firstUpdatePending);
-  bool ok = true;
-  effectFile = dynamic_cast<PSysFileData*>(ReadPersistentRef(file, &ok));
-  if (!ok || effectFile == nullptr) GameOSFile::readOk = 0;
-  if (ReadCount(file, &count, kListLimit)) {
-    for (int32_t i = 0; i < count && GameOSFile::readOk != 0; ++i) {
+  } else {
+    for (int32_t i = 0; i < count && ar.Ok(); ++i) {
       PSysTargetList::Entry e;
-      file->Load4(&e.stamp);
-      e.object = ReadThingRef(file);
+      ar.Field(e.stamp);
+      ParticleRef(ar, e.object);
       targets.objects.push_back(e);
     }
   }
-  if (ReadCount(file, &count, kListLimit)) {
-    for (int32_t i = 0; i < count && GameOSFile::readOk != 0; ++i) {
-      TW3DVector p{0, 0, 0};
-      LoadVector(file, &p.x, 3);
-      targets.positions.push_back(p);
-    }
+  count = targets.PositionCount();
+  ParticleCount(ar, count, kParticleListLimit);
+  if (ar.Reading()) targets.positions.clear();
+  for (int32_t i = 0; i < count && ar.Ok(); ++i) {
+    if (ar.Reading()) targets.positions.push_back(TW3DVector{0, 0, 0});
+    ar.Vector(targets.positions[static_cast<size_t>(i)]);
   }
-  file->Load4(&targets.cursor);
-  return GameOSFile::readOk;
+  ar.Field(targets.cursor);
 }
+

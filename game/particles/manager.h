@@ -65,8 +65,7 @@ class PSysManager : public PSysBase {
   ~PSysManager() override;
 
   int32_t GetSaveType() override { return 164; }
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   void ForgetLinks() override;
   GPlayer* GetPlayer() override { return player; }
 

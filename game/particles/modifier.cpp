@@ -104,32 +104,14 @@ void RemoveRule::ApplyToAtom(AtomCore* atom) {
 
 // ---------------------------------------------------------------------------
 
-int BaseAtomModifierData::Save(GameOSFile* file) {
-  if (PSysBase::Save(file) == 0) return 0;
-  WritePersistentRef(file, rule);
-  return GameOSFile::writeOk;
+void BaseAtomModifierData::Archive(GameArchive& ar) {
+  GameThing::Archive(ar);
+  PersistentRefOf(ar, rule, true);
 }
 
-int BaseAtomModifierData::Load(GameOSFile* file) {
-  PSysBase::Load(file);
-  bool ok = true;
-  rule = dynamic_cast<AtomCollectionModifier*>(ReadPersistentRef(file, &ok));
-  if (!ok || rule == nullptr) GameOSFile::readOk = 0;
-  return GameOSFile::readOk;
-}
-
-int BaseCollectionModifierData::Save(GameOSFile* file) {
-  if (PSysBase::Save(file) == 0) return 0;
-  WritePersistentRef(file, rule);
-  return GameOSFile::writeOk;
-}
-
-int BaseCollectionModifierData::Load(GameOSFile* file) {
-  PSysBase::Load(file);
-  bool ok = true;
-  rule = dynamic_cast<AtomCollectionModifier*>(ReadPersistentRef(file, &ok));
-  if (!ok || rule == nullptr) GameOSFile::readOk = 0;
-  return GameOSFile::readOk;
+void BaseCollectionModifierData::Archive(GameArchive& ar) {
+  GameThing::Archive(ar);
+  PersistentRefOf(ar, rule, true);
 }
 
 // ---------------------------------------------------------------------------

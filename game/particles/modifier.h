@@ -137,8 +137,7 @@ class RemoveRule : public AtomCollectionModifier {
 class BaseAtomModifierData : public PSysBase {
  public:
   explicit BaseAtomModifierData(AtomCollectionModifier* owningRule = nullptr) : rule(owningRule) {}
-  int Load(GameOSFile* file) override;
-  int Save(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   void ForgetLinks() override { prev = next = nullptr; }
 
   BaseAtomModifierData* prev = nullptr;
@@ -150,8 +149,7 @@ class BaseAtomModifierData : public PSysBase {
 class BaseCollectionModifierData : public PSysBase {
  public:
   explicit BaseCollectionModifierData(AtomCollectionModifier* owningRule = nullptr) : rule(owningRule) {}
-  int Load(GameOSFile* file) override;
-  int Save(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   void ForgetLinks() override { prev = next = nullptr; }
 
   BaseCollectionModifierData* prev = nullptr;

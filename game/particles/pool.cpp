@@ -108,10 +108,6 @@ int32_t LiveCount() { return g_live; }
 
 PSysBase::~PSysBase() { flags |= 0x03; }
 
-int PSysBase::Load(GameOSFile* file) { return GameThing::Load(file); }
-
-int PSysBase::Save(GameOSFile* file) { return GameThing::Save(file); }
-
 void* PSysBase::operator new(std::size_t size, const char* file, int line) noexcept {
   return PSysAlloc(size, file, line);
 }

@@ -44,8 +44,6 @@ class PSysBase : public GameThing {
 
   const char* GetDebugName() override { return "##a_class:"; }
   int32_t GetSaveType() override { return 0; }
-  int Load(GameOSFile* file) override;
-  int Save(GameOSFile* file) override;
   void Delete() override { delete this; }
 
   // Used by a failed load before deleting what it built: drops every link to

@@ -17,45 +17,24 @@ namespace {
 
 // A creator reference that must name a creator of class T (none: none).
 template <typename T>
-T* ReadCreatorRef(GameOSFile* file) {
-  bool ok = true;
-  Persistent* p = ReadPersistentRef(file, &ok);
-  if (!ok) return nullptr;
-  if (p == nullptr) return nullptr;
-  T* typed = dynamic_cast<T*>(p);
-  if (typed == nullptr) GameOSFile::readOk = 0;
-  return typed;
+void CreatorRef(GameArchive& ar, T*& creator) {
+  PersistentRefOf(ar, creator, false);
 }
 
 }  // namespace
 
-int RenderParticle::Save(GameOSFile* file) {
-  if (PSysBase::Save(file) == 0) return 0;
-  file->Save1(marker);
-  return GameOSFile::writeOk;
-}
-
-int RenderParticle::Load(GameOSFile* file) {
-  PSysBase::Load(file);
-  file->Load1(&marker);
-  return GameOSFile::readOk;
+void RenderParticle::Archive(GameArchive& ar) {
+  GameThing::Archive(ar);
+  ar.Field(marker);
 }
 
 // ---------------------------------------------------------------------------
 // Mesh particles
 
-int Particle3DObj::Save(GameOSFile* file) {
-  if (RenderParticle::Save(file) == 0) return 0;
-  WritePersistentRef(file, creator);
-  file->Save1(particleFlags);
-  return GameOSFile::writeOk;
-}
-
-int Particle3DObj::Load(GameOSFile* file) {
-  RenderParticle::Load(file);
-  creator = ReadCreatorRef<ParticleBaseMeshCreator>(file);
-  file->Load1(&particleFlags);
-  return GameOSFile::readOk;
+void Particle3DObj::Archive(GameArchive& ar) {
+  RenderParticle::Archive(ar);
+  CreatorRef(ar, creator);
+  ar.Field(particleFlags);
 }
 
 void Particle3DObj::AfterLoad() {
@@ -96,74 +75,40 @@ void Particle3DObj::GetRandomSurfacePoint(const TW3DMatrix& m, TW3DVector* out) 
   *out = p;
 }
 
-int Particle3DObjAnimTextured::Save(GameOSFile* file) {
-  if (Particle3DObj::Save(file) == 0) return 0;
-  file->Save4(frameHeight);
-  file->Save4(frameWidth);
-  file->Save1(slideU);
-  file->Save1(slideV);
-  file->Save1(third);
-  file->Save4(frameDivisor);
-  return GameOSFile::writeOk;
-}
-
-int Particle3DObjAnimTextured::Load(GameOSFile* file) {
-  Particle3DObj::Load(file);
-  file->Load4(&frameHeight);
-  file->Load4(&frameWidth);
-  file->Load1(&slideU);
-  file->Load1(&slideV);
-  file->Load1(&third);
-  file->Load4(&frameDivisor);
+void Particle3DObjAnimTextured::Archive(GameArchive& ar) {
+  Particle3DObj::Archive(ar);
+  ar.Field(frameHeight);
+  ar.Field(frameWidth);
+  ar.Field(slideU);
+  ar.Field(slideV);
+  ar.Field(third);
+  ar.Field(frameDivisor);
   // The frame grid divides by these.
-  if (frameWidth <= 0 || frameWidth > 256 || frameDivisor <= 0) GameOSFile::readOk = 0;
-  return GameOSFile::readOk;
+  if (ar.Reading() && ar.Ok() && (frameWidth <= 0 || frameWidth > 256 || frameDivisor <= 0))
+    ar.Fail("a textured particle's frame grid is damaged");
 }
 
-int Particle3DAnim::Save(GameOSFile* file) {
-  if (RenderParticle::Save(file) == 0) return 0;
-  WritePersistentRef(file, creator);
-  file->SaveFloat(blendStart);
-  file->SaveFloat(blendEnd);
-  file->Save1(useGlobalAlpha);
-  file->Save4(animationTime);
-  return GameOSFile::writeOk;
-}
-
-int Particle3DAnim::Load(GameOSFile* file) {
-  RenderParticle::Load(file);
-  creator = ReadCreatorRef<ParticleAnimCreator>(file);
-  file->LoadFloat(&blendStart);
-  file->LoadFloat(&blendEnd);
-  file->Load1(&useGlobalAlpha);
-  file->Load4(&animationTime);
-  return GameOSFile::readOk;
+void Particle3DAnim::Archive(GameArchive& ar) {
+  RenderParticle::Archive(ar);
+  CreatorRef(ar, creator);
+  ar.Field(blendStart);
+  ar.Field(blendEnd);
+  ar.Field(useGlobalAlpha);
+  ar.Field(animationTime);
 }
 
 Particle3DAnimWithCamera::~Particle3DAnimWithCamera() {
   if (started != 0) StopFlight();
 }
 
-int Particle3DAnimWithCamera::Save(GameOSFile* file) {
-  if (Particle3DAnim::Save(file) == 0) return 0;
-  WritePersistentRef(file, cameraCreator);
-  file->Save1(active);
-  file->Save1(started);
-  file->Save1(initialMove);
-  file->SaveFloat(pause);
-  file->Save1(pauseOver);
-  return GameOSFile::writeOk;
-}
-
-int Particle3DAnimWithCamera::Load(GameOSFile* file) {
-  Particle3DAnim::Load(file);
-  cameraCreator = ReadCreatorRef<ParticleAnimWithCameraCreator>(file);
-  file->Load1(&active);
-  file->Load1(&started);
-  file->Load1(&initialMove);
-  file->LoadFloat(&pause);
-  file->Load1(&pauseOver);
-  return GameOSFile::readOk;
+void Particle3DAnimWithCamera::Archive(GameArchive& ar) {
+  Particle3DAnim::Archive(ar);
+  CreatorRef(ar, cameraCreator);
+  ar.Field(active);
+  ar.Field(started);
+  ar.Field(initialMove);
+  ar.Field(pause);
+  ar.Field(pauseOver);
 }
 
 void Particle3DAnimWithCamera::StopFlight() {
@@ -195,83 +140,43 @@ void Particle3DAnimWithCamera::Update(AtomCore* atom) {
 
 namespace {
 
-void SaveLightMapRecord(GameOSFile* file, const LightMapRecord& r) {
-  file->Save2(r.frameIndex);
-  SaveVector(file, &r.position.x, 3);
-  file->SaveFloat(r.alpha);
-}
-
-void LoadLightMapRecord(GameOSFile* file, LightMapRecord& r) {
-  file->Load2(&r.frameIndex);
-  LoadVector(file, &r.position.x, 3);
-  file->LoadFloat(&r.alpha);
+void ArchiveLightMapRecord(GameArchive& ar, LightMapRecord& r) {
+  ar.Field(r.frameIndex);
+  ar.Vector(r.position);
+  ar.Field(r.alpha);
 }
 
 }  // namespace
 
-int ParticleLightMap::Save(GameOSFile* file) {
-  if (RenderParticle::Save(file) == 0) return 0;
-  WritePersistentRef(file, creator);
-  file->SaveFloat(jitter);
-  file->Save4(jitterOn);
-  file->SaveFloat(shiftX);
-  file->SaveFloat(shiftZ);
-  SaveLightMapRecord(file, record);
-  return GameOSFile::writeOk;
+void ParticleLightMap::Archive(GameArchive& ar) {
+  RenderParticle::Archive(ar);
+  CreatorRef(ar, creator);
+  ar.Field(jitter);
+  ar.Field(jitterOn);
+  ar.Field(shiftX);
+  ar.Field(shiftZ);
+  ArchiveLightMapRecord(ar, record);
 }
 
-int ParticleLightMap::Load(GameOSFile* file) {
-  RenderParticle::Load(file);
-  creator = ReadCreatorRef<ParticleLightMapCreator>(file);
-  file->LoadFloat(&jitter);
-  file->Load4(&jitterOn);
-  file->LoadFloat(&shiftX);
-  file->LoadFloat(&shiftZ);
-  LoadLightMapRecord(file, record);
-  return GameOSFile::readOk;
-}
-
-int RenderParticleMist::Save(GameOSFile* file) {
-  if (RenderParticle::Save(file) == 0) return 0;
-  WritePersistentRef(file, creator);
-  file->SaveFloat(baseScale);
-  file->Save1(takeRatio);
-  SaveLightMapRecord(file, record);
-  return GameOSFile::writeOk;
-}
-
-int RenderParticleMist::Load(GameOSFile* file) {
-  RenderParticle::Load(file);
-  creator = ReadCreatorRef<ParticleMistCreator>(file);
-  file->LoadFloat(&baseScale);
-  file->Load1(&takeRatio);
-  LoadLightMapRecord(file, record);
-  return GameOSFile::readOk;
+void RenderParticleMist::Archive(GameArchive& ar) {
+  RenderParticle::Archive(ar);
+  CreatorRef(ar, creator);
+  ar.Field(baseScale);
+  ar.Field(takeRatio);
+  ArchiveLightMapRecord(ar, record);
 }
 
 // ---------------------------------------------------------------------------
 // Sprites
 
-int Particle3DSprite::Save(GameOSFile* file) {
-  if (RenderParticle::Save(file) == 0) return 0;
-  file->Save1(alphaScale);
-  WritePersistentRef(file, creator);
-  file->Save1(frameOffset);
-  file->Save1(spriteFlags);
-  file->SaveFloat(previousStretch);
-  file->SaveFloat(stretch);
-  return GameOSFile::writeOk;
-}
-
-int Particle3DSprite::Load(GameOSFile* file) {
-  RenderParticle::Load(file);
-  file->Load1(&alphaScale);
-  creator = ReadCreatorRef<ParticleSpriteCreator>(file);
-  file->Load1(&frameOffset);
-  file->Load1(&spriteFlags);
-  file->LoadFloat(&previousStretch);
-  file->LoadFloat(&stretch);
-  return GameOSFile::readOk;
+void Particle3DSprite::Archive(GameArchive& ar) {
+  RenderParticle::Archive(ar);
+  ar.Field(alphaScale);
+  CreatorRef(ar, creator);
+  ar.Field(frameOffset);
+  ar.Field(spriteFlags);
+  ar.Field(previousStretch);
+  ar.Field(stretch);
 }
 
 void Particle3DSprite::Update(AtomCore* atom) {
@@ -280,17 +185,11 @@ void Particle3DSprite::Update(AtomCore* atom) {
   stretch = atom->heightStretch;
 }
 
-int ParticlePlayerSymbol::Save(GameOSFile* file) {
-  if (RenderParticle::Save(file) == 0) return 0;
-  file->Save4(playerNumber);
-  return GameOSFile::writeOk;
-}
-
-int ParticlePlayerSymbol::Load(GameOSFile* file) {
-  RenderParticle::Load(file);
-  file->Load4(&playerNumber);
-  if (playerNumber < 0 || playerNumber > 255) GameOSFile::readOk = 0;
-  return GameOSFile::readOk;
+void ParticlePlayerSymbol::Archive(GameArchive& ar) {
+  RenderParticle::Archive(ar);
+  ar.Field(playerNumber);
+  if (ar.Reading() && ar.Ok() && (playerNumber < 0 || playerNumber > 255))
+    ar.Fail("a player symbol names no player");
 }
 
 // ---------------------------------------------------------------------------
@@ -325,18 +224,10 @@ void RenderParticleCreatureRef::GetRandomSurfacePoint(const TW3DMatrix& m, TW3DV
   out->Set(m.m[9], m.m[10], m.m[11]);
 }
 
-int RenderParticleCreatureRef::Save(GameOSFile* file) {
-  if (RenderParticle::Save(file) == 0) return 0;
-  file->Save4(checkTurn);
-  WriteThingRef(file, creature);
-  return GameOSFile::writeOk;
-}
-
-int RenderParticleCreatureRef::Load(GameOSFile* file) {
-  RenderParticle::Load(file);
-  file->Load4(&checkTurn);
-  creature = ReadThingRef(file);
-  return GameOSFile::readOk;
+void RenderParticleCreatureRef::Archive(GameArchive& ar) {
+  RenderParticle::Archive(ar);
+  ar.Field(checkTurn);
+  ParticleRef(ar, creature);
 }
 
 RenderParticleGameObjectRef::RenderParticleGameObjectRef(GameThing* o) : object(o) {
@@ -361,18 +252,10 @@ void RenderParticleGameObjectRef::GetRandomSurfacePoint(const TW3DMatrix& m, TW3
   out->Set(m.m[9], m.m[10], m.m[11]);
 }
 
-int RenderParticleGameObjectRef::Save(GameOSFile* file) {
-  if (RenderParticle::Save(file) == 0) return 0;
-  file->Save4(checkTurn);
-  WriteThingRef(file, object);
-  return GameOSFile::writeOk;
-}
-
-int RenderParticleGameObjectRef::Load(GameOSFile* file) {
-  RenderParticle::Load(file);
-  file->Load4(&checkTurn);
-  object = ReadThingRef(file);
-  return GameOSFile::readOk;
+void RenderParticleGameObjectRef::Archive(GameArchive& ar) {
+  RenderParticle::Archive(ar);
+  ar.Field(checkTurn);
+  ParticleRef(ar, object);
 }
 
 RenderParticleGameObject::~RenderParticleGameObject() {
@@ -407,24 +290,13 @@ void RenderParticleGameObject::Update(AtomCore* atom) {
   }
 }
 
-int RenderParticleGameObject::Save(GameOSFile* file) {
-  if (RenderParticle::Save(file) == 0) return 0;
-  file->Save4(checkTurn);
-  WriteThingRef(file, object);
-  file->Save4(playerNumber);
-  SaveVector(file, carried.m, 12);
-  file->Save1(giveBack);
-  return GameOSFile::writeOk;
-}
-
-int RenderParticleGameObject::Load(GameOSFile* file) {
-  RenderParticle::Load(file);
-  file->Load4(&checkTurn);
-  object = ReadThingRef(file);
-  file->Load4(&playerNumber);
-  LoadVector(file, carried.m, 12);
-  file->Load1(&giveBack);
-  return GameOSFile::readOk;
+void RenderParticleGameObject::Archive(GameArchive& ar) {
+  RenderParticle::Archive(ar);
+  ar.Field(checkTurn);
+  ParticleRef(ar, object);
+  ar.Field(playerNumber);
+  ar.Fields(carried.m);
+  ar.Field(giveBack);
 }
 
 // ---------------------------------------------------------------------------
@@ -434,88 +306,45 @@ Chain::Chain(int32_t count) {
   if (count > 0 && count <= 100000) joints.resize(static_cast<std::size_t>(count));
 }
 
-int Chain::Save(GameOSFile* file) {
-  if (PSysBase::Save(file) == 0) return 0;
-  WritePersistentRef(file, creator);
-  file->Save4(reserved1);
-  file->Save4(frameHeight);
-  file->Save4(frameWidth);
-  file->Save4(headFrame);
-  file->Save4(tailFrame);
-  file->Save4(reserved2);
-  file->Save4(texturePieces);
-  file->Save4(frameOffset);
-  file->Save1(dynamicLighting);
-  file->SaveFloat(scroll);
-  file->Save4(static_cast<int32_t>(joints.size()));
-  for (const Joint& j : joints) {
-    file->SaveFloat(j.x);
-    file->SaveFloat(j.y);
-    file->SaveFloat(j.z);
-    file->SaveFloat(j.width);
-    file->Save4(j.colour);
-    file->Save4(j.specular);
-    file->Save1(j.set);
-    file->Save1(uint8_t{0});
-    file->Save2(uint16_t{0});
+void Chain::Archive(GameArchive& ar) {
+  GameThing::Archive(ar);
+  CreatorRef(ar, creator);
+  ar.Field(reserved1);
+  ar.Field(frameHeight);
+  ar.Field(frameWidth);
+  ar.Field(headFrame);
+  ar.Field(tailFrame);
+  ar.Field(reserved2);
+  ar.Field(texturePieces);
+  ar.Field(frameOffset);
+  ar.Field(dynamicLighting);
+  ar.Field(scroll);
+  int32_t count = static_cast<int32_t>(joints.size());
+  ParticleCount(ar, count, 100000);
+  if (ar.Reading() && ar.Ok()) joints.resize(static_cast<std::size_t>(count));
+  for (Joint& j : joints) {
+    ar.Field(j.x);
+    ar.Field(j.y);
+    ar.Field(j.z);
+    ar.Field(j.width);
+    ar.Field(j.colour);
+    ar.Field(j.specular);
+    ar.Field(j.set);
+    ar.Constant(uint8_t{0});
+    ar.Constant(uint16_t{0});
   }
-  file->SaveFloat(scrollSpeed);
-  file->Save1(updated);
-  return GameOSFile::writeOk;
+  ar.Field(scrollSpeed);
+  ar.Field(updated);
+  if (ar.Reading() && ar.Ok() && (texturePieces <= 0 || frameHeight <= 0 || frameWidth <= 0))
+    ar.Fail("a particle chain's frame grid is damaged");
 }
 
-int Chain::Load(GameOSFile* file) {
-  PSysBase::Load(file);
-  creator = ReadCreatorRef<ParticleChainCreator>(file);
-  file->Load4(&reserved1);
-  file->Load4(&frameHeight);
-  file->Load4(&frameWidth);
-  file->Load4(&headFrame);
-  file->Load4(&tailFrame);
-  file->Load4(&reserved2);
-  file->Load4(&texturePieces);
-  file->Load4(&frameOffset);
-  file->Load1(&dynamicLighting);
-  file->LoadFloat(&scroll);
-  int32_t count = 0;
-  if (ReadCount(file, &count, 100000)) {
-    joints.resize(static_cast<std::size_t>(count));
-    for (Joint& j : joints) {
-      file->LoadFloat(&j.x);
-      file->LoadFloat(&j.y);
-      file->LoadFloat(&j.z);
-      file->LoadFloat(&j.width);
-      file->Load4(&j.colour);
-      file->Load4(&j.specular);
-      file->Load1(&j.set);
-      uint8_t b = 0;
-      uint16_t w = 0;
-      file->Load1(&b);
-      file->Load2(&w);
-    }
-  }
-  file->LoadFloat(&scrollSpeed);
-  file->Load1(&updated);
-  if (texturePieces <= 0 || frameHeight <= 0 || frameWidth <= 0) GameOSFile::readOk = 0;
-  return GameOSFile::readOk;
-}
-
-int ParticleChainJoint::Save(GameOSFile* file) {
-  if (RenderParticle::Save(file) == 0) return 0;
-  WriteThingRef(file, chain);
-  file->Save4(index);
-  file->SaveFloat(jitter);
-  file->Save4(jitterOn);
-  return GameOSFile::writeOk;
-}
-
-int ParticleChainJoint::Load(GameOSFile* file) {
-  RenderParticle::Load(file);
-  chain = ReadThingRefAs<Chain>(file);
-  file->Load4(&index);
-  file->LoadFloat(&jitter);
-  file->Load4(&jitterOn);
-  return GameOSFile::readOk;
+void ParticleChainJoint::Archive(GameArchive& ar) {
+  RenderParticle::Archive(ar);
+  ParticleRef(ar, chain);
+  ar.Field(index);
+  ar.Field(jitter);
+  ar.Field(jitterOn);
 }
 
 // ---------------------------------------------------------------------------
@@ -550,16 +379,9 @@ void DrawOffset::Release() {
   if (refCount == 0) delete this;
 }
 
-int DrawOffset::Save(GameOSFile* file) {
-  if (PSysBase::Save(file) == 0) return 0;
-  file->Save2(refCount);
-  return GameOSFile::writeOk;
-}
-
-int DrawOffset::Load(GameOSFile* file) {
-  PSysBase::Load(file);
-  file->Load2(&refCount);
-  return GameOSFile::readOk;
+void DrawOffset::Archive(GameArchive& ar) {
+  GameThing::Archive(ar);
+  ar.Field(refCount);
 }
 
 void DrawOffsetLT::Set(const TW3DVector& p, float f) {
@@ -567,34 +389,16 @@ void DrawOffsetLT::Set(const TW3DVector& p, float f) {
   fraction = f > 0.0f ? (f < 1.0f ? f : 1.0f) : 0.0f;  // NaN gives 0
 }
 
-int DrawOffsetLT::Save(GameOSFile* file) {
-  if (DrawOffset::Save(file) == 0) return 0;
-  file->SaveFloat(fraction);
-  SaveVector(file, &point.x, 3);
-  return GameOSFile::writeOk;
+void DrawOffsetLT::Archive(GameArchive& ar) {
+  DrawOffset::Archive(ar);
+  ar.Field(fraction);
+  ar.Vector(point);
 }
 
-int DrawOffsetLT::Load(GameOSFile* file) {
-  DrawOffset::Load(file);
-  file->LoadFloat(&fraction);
-  LoadVector(file, &point.x, 3);
-  return GameOSFile::readOk;
-}
-
-int DrawOffsetDecay::Save(GameOSFile* file) {
-  if (DrawOffset::Save(file) == 0) return 0;
-  SaveVector(file, &initial.x, 3);
-  SaveVector(file, &current.x, 3);
-  file->SaveFloat(elapsed);
-  file->SaveFloat(rate);
-  return GameOSFile::writeOk;
-}
-
-int DrawOffsetDecay::Load(GameOSFile* file) {
-  DrawOffset::Load(file);
-  LoadVector(file, &initial.x, 3);
-  LoadVector(file, &current.x, 3);
-  file->LoadFloat(&elapsed);
-  file->LoadFloat(&rate);
-  return GameOSFile::readOk;
+void DrawOffsetDecay::Archive(GameArchive& ar) {
+  DrawOffset::Archive(ar);
+  ar.Vector(initial);
+  ar.Vector(current);
+  ar.Field(elapsed);
+  ar.Field(rate);
 }

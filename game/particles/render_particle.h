@@ -70,8 +70,7 @@ struct LightMapRecord {
 class RenderParticle : public PSysBase {
  public:
   RenderParticle() = default;
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
 
   virtual PSysDrawKind DrawKind() const { return PSysDrawKind::kNothing; }
   virtual RenderParticle* AsParticle3DAnim() { return nullptr; }
@@ -98,8 +97,7 @@ class Particle3DObj : public RenderParticle {
  public:
   Particle3DObj() = default;
   int32_t GetSaveType() override { return 169; }
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   // The creator's mesh shape, resolved again after a load.
   void AfterLoad() override;
   void ForgetLinks() override { creator = nullptr; }
@@ -116,8 +114,7 @@ class Particle3DObj : public RenderParticle {
 class Particle3DObjAnimTextured : public Particle3DObj {
  public:
   int32_t GetSaveType() override { return 174; }
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   PSysDrawKind DrawKind() const override { return PSysDrawKind::kMeshAnimTextured; }
 
   int32_t frameHeight = 64;
@@ -131,8 +128,7 @@ class Particle3DObjAnimTextured : public Particle3DObj {
 class Particle3DAnim : public RenderParticle {
  public:
   int32_t GetSaveType() override { return 172; }
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   void ForgetLinks() override { creator = nullptr; }
   PSysDrawKind DrawKind() const override { return PSysDrawKind::kAnim; }
   RenderParticle* AsParticle3DAnim() override { return this; }
@@ -149,8 +145,7 @@ class Particle3DAnimWithCamera : public Particle3DAnim {
  public:
   ~Particle3DAnimWithCamera() override;
   int32_t GetSaveType() override { return 173; }
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   // The flight runs while the spell is held and ends with the animation's
   // last frame.
   void Update(AtomCore* atom) override;
@@ -168,8 +163,7 @@ class Particle3DAnimWithCamera : public Particle3DAnim {
 class ParticleLightMap : public RenderParticle {
  public:
   int32_t GetSaveType() override { return 170; }
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   void ForgetLinks() override { creator = nullptr; }
   PSysDrawKind DrawKind() const override { return PSysDrawKind::kLightMap; }
 
@@ -184,8 +178,7 @@ class ParticleLightMap : public RenderParticle {
 class RenderParticleMist : public RenderParticle {
  public:
   int32_t GetSaveType() override { return 171; }
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   void ForgetLinks() override { creator = nullptr; }
   PSysDrawKind DrawKind() const override { return PSysDrawKind::kMist; }
 
@@ -198,8 +191,7 @@ class RenderParticleMist : public RenderParticle {
 class Particle3DSprite : public RenderParticle {
  public:
   int32_t GetSaveType() override { return 180; }
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   void ForgetLinks() override { creator = nullptr; }
   void Update(AtomCore* atom) override;
   PSysDrawKind DrawKind() const override { return PSysDrawKind::kSprite; }
@@ -218,8 +210,7 @@ class ParticlePlayerSymbol : public RenderParticle {
   ParticlePlayerSymbol() = default;
   explicit ParticlePlayerSymbol(int32_t player) : playerNumber(player) {}
   int32_t GetSaveType() override { return 181; }
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   PSysDrawKind DrawKind() const override { return PSysDrawKind::kPlayerSymbol; }
 
   int32_t playerNumber = 0;
@@ -230,8 +221,7 @@ class RenderParticleCreatureRef : public RenderParticle {
   RenderParticleCreatureRef() = default;
   explicit RenderParticleCreatureRef(GameThing* creature);
   int32_t GetSaveType() override { return 175; }
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   void ForgetLinks() override { creature = nullptr; }
   void Update(AtomCore* atom) override;
   void GetRandomSurfacePoint(const TW3DMatrix& m, TW3DVector* out) override;
@@ -246,8 +236,7 @@ class RenderParticleGameObjectRef : public RenderParticle {
   RenderParticleGameObjectRef() = default;
   explicit RenderParticleGameObjectRef(GameThing* object);
   int32_t GetSaveType() override { return 176; }
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   void ForgetLinks() override { object = nullptr; }
   void Update(AtomCore*) override { Check(); }
   void GetRandomSurfacePoint(const TW3DMatrix& m, TW3DVector* out) override;
@@ -274,8 +263,7 @@ class RenderParticleGameObject : public RenderParticle {
   RenderParticleGameObject() = default;
   ~RenderParticleGameObject() override;
   int32_t GetSaveType() override { return 178; }
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   void ForgetLinks() override { object = nullptr; }
   void Update(AtomCore* atom) override;
   void Attach(AtomCore* atom, GameThing* object);
@@ -293,8 +281,7 @@ class Chain;
 class ParticleChainJoint : public RenderParticle {
  public:
   int32_t GetSaveType() override { return 179; }
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   void ForgetLinks() override { chain = nullptr; }
   PSysDrawKind DrawKind() const override { return PSysDrawKind::kChainJoint; }
   void SetJitter(float amplitude) override { jitter = amplitude; }
@@ -321,8 +308,7 @@ class Chain : public PSysBase {
   Chain() = default;
   explicit Chain(int32_t joints);
   int32_t GetSaveType() override { return 182; }
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   void ForgetLinks() override { creator = nullptr; }
 
   ParticleChainCreator* creator = nullptr;
@@ -381,8 +367,7 @@ class RenderParticleVolBlendMesh : public RenderParticle {
 // by the frames' time) and never moves the atom.
 class DrawOffset : public PSysBase {
  public:
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   virtual void Set(const TW3DVector& point, float fraction) = 0;
   void AddRef() { ++refCount; }
   // The release that brings the count to 0 deletes the offset.
@@ -397,8 +382,7 @@ class DrawOffset : public PSysBase {
 class DrawOffsetLT : public DrawOffset {
  public:
   int32_t GetSaveType() override { return 166; }
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   void Set(const TW3DVector& point, float fraction) override;
 
   float fraction = 0.0f;
@@ -411,8 +395,7 @@ class DrawOffsetDecay : public DrawOffset {
   DrawOffsetDecay() = default;
   explicit DrawOffsetDecay(const TW3DVector& offset) : initial(offset), current(offset) {}
   int32_t GetSaveType() override { return 167; }
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   void Set(const TW3DVector& point, float) override { initial = current = point; }
 
   TW3DVector initial{0, 0, 0};

@@ -38,23 +38,20 @@ Persistent* ReadPersistentRef(GameOSFile* file, bool* ok) {
   return p;
 }
 
-bool ReadCount(GameOSFile* file, int32_t* count, int32_t limit) {
-  *count = 0;
-  file->Load4(count);
-  if (GameOSFile::readOk == 0 || *count < 0 || *count > limit) {
-    GameOSFile::readOk = 0;
-    *count = 0;
-    return false;
+void ArchivePersistentRef(GameArchive& ar, Persistent*& slot) {
+  if (ar.Reading()) {
+    bool ok = true;
+    slot = ReadPersistentRef(ar.File(), &ok);
+    if (!ok) ar.Fail("a particle record names no effect-file object");
+    return;
   }
-  return true;
+  PersistentRef ref = GetPersistentRef(slot);
+  ar.Field(ref.fileIndex);
+  ar.Field(ref.position);
 }
 
-void SaveVector(GameOSFile* file, const float* v, int n) {
-  for (int i = 0; i < n; ++i) file->SaveFloat(v[i]);
-}
-
-void LoadVector(GameOSFile* file, float* v, int n) {
-  for (int i = 0; i < n; ++i) file->LoadFloat(&v[i]);
+void ParticleCount(GameArchive& ar, int32_t& count, int32_t limit) {
+  ar.Count(count, limit, "a particle list");
 }
 
 // ---------------------------------------------------------------------------

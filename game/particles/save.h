@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gameosfile.h"
 
 class GameThing;
@@ -43,12 +44,61 @@ T* ReadThingRefAs(GameOSFile* file) {
   return typed;
 }
 
-// A list count: refused (stream failed) when negative or above `limit`.
-bool ReadCount(GameOSFile* file, int32_t* count, int32_t limit);
+// The particle records' fields in their one body (game/core/kernel/gamearchive.h):
+// a thing reference of this stream (a read refuses a thing that is not a
+// T; a hash names a particle object, which is no game-heap block, by its
+// number and hashes its record where first met), an effect-file object
+// (its file index and position; a read refuses one that names no object or
+// one of another class, and none where `required`), and a list count
+// (a read refuses a negative one or one above `limit`).
+template <typename T>
+void ParticleRef(GameArchive& ar, T*& slot) {
+  if (ar.Writing()) {
+    WriteThingRef(ar.File(), slot);
+  } else if (ar.Reading()) {
+    slot = ReadThingRefAs<T>(ar.File());
+  } else {
+    ar.HashThing(slot);
+  }
+}
+void ArchivePersistentRef(GameArchive& ar, Persistent*& slot);
+template <typename T>
+void PersistentRefOf(GameArchive& ar, T*& slot, bool required) {
+  Persistent* p = slot;
+  ArchivePersistentRef(ar, p);
+  if (!ar.Reading() || !ar.Ok()) return;
+  slot = p != nullptr ? dynamic_cast<T*>(p) : nullptr;
+  if ((p != nullptr && slot == nullptr) || (required && slot == nullptr))
+    ar.Fail("a particle record names an effect-file object it cannot hold");
+}
+void ParticleCount(GameArchive& ar, int32_t& count, int32_t limit);
 
-// A raw float vector / matrix.
-void SaveVector(GameOSFile* file, const float* v, int n);
-void LoadVector(GameOSFile* file, float* v, int n);
+// The most entries a particle list of a record may claim.
+inline constexpr int32_t kParticleListLimit = 1 << 20;
+
+// A list linked by next and prev, with its count: the count, then each
+// element's reference. A read appends the elements in their saved order
+// (a none is left out) and counts them.
+template <typename T>
+void ParticleList(GameArchive& ar, T*& head, int32_t& count) {
+  int32_t n = count;
+  ParticleCount(ar, n, kParticleListLimit);
+  if (!ar.Reading()) {
+    for (T* x = head; x != nullptr; x = x->next) ParticleRef(ar, x);
+    return;
+  }
+  T* tail = nullptr;
+  for (int32_t i = 0; i < n && ar.Ok(); ++i) {
+    T* x = nullptr;
+    ParticleRef(ar, x);
+    if (x == nullptr) continue;
+    x->prev = tail;
+    x->next = nullptr;
+    (tail != nullptr ? tail->next : head) = x;
+    tail = x;
+    ++count;
+  }
+}
 
 // A particle object of that save type, empty (null for other types).
 PSysBase* MakeParticleObject(int32_t saveType);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/core/kernel/base.h"
-#include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gdata.h"
 #include "game/player/player.h"
 #include "game/player/playerworld.h"
@@ -234,148 +234,149 @@ void GameStats::SaveInstanceIndex(GameOSFile* file) {
   file->Save4(player != nullptr ? player->GetPlayerNumber() : 0);
 }
 
-int GameStats::Save(GameOSFile* file) {
-  if (GameThing::Save(file) == 0) return 0;
-  file->WriteThingRef(player);
-  file->Save4(g_shared.eliminationCounter);
-  file->Save4(position);
-  file->Save4(leaving);
-  uint8_t towns[40];
-  TownTotalsToBytes(townTotals, towns);
-  file->SaveBytes(towns, sizeof towns);
-  for (uint32_t v : {births, deaths, maxPopulation, maxMales, maxFemales, minPopulation, minMales, minFemales, converted})
-    file->Save4(v);
-  file->SaveFloat(satisfactionSum);
-  file->Save4(satisfactionCount);
-  for (uint32_t v : {buildingsBuilt, abodesBuilt, civicBuilt, wondersBuilt}) file->Save4(v);
-  for (uint32_t v : disciples) file->Save4(v);
-  file->Save4(foodEaten);
-  file->Save4(woodUsed);
-  uint8_t series[kStatsSeriesBytes];
-  influenceSeries.ToBytes(series);
-  file->SaveBytes(series, sizeof series);
-  populationSeries.ToBytes(series);
-  file->SaveBytes(series, sizeof series);
-  file->Save4(godsDefeated);
-  file->SaveFloat(startAlignment);
-  file->Save4(peopleKilled);
-  file->SaveFloat(maxBelief);
-  file->SaveFloat(minBelief);
-  file->SaveFloat(creatureStartSize);
-  file->SaveFloat(creatureStartAlignment);
-  file->Save4(buildingsDestroyed);
-  for (uint32_t v : spare) file->Save4(v);
-  file->Save4(g_shared.loadEstimate);
-  file->SaveFloat(g_shared.highestFrameRate);
-  file->SaveFloat(g_shared.lowestFrameRate);
-  file->Save4(g_shared.objectAllocations);
-  file->Save4(g_shared.startTime);
-  file->Save4(g_shared.formatNumber);
-  for (uint32_t v : spells) file->Save4(v);
-  file->SaveFloat(chants);
-  file->Save4(sacrifices);
-  file->Save4(g_shared.startTownCount);
-  return GameOSFile::writeOk != 0 ? 1 : 0;
-}
+namespace {
 
-int GameStats::Load(GameOSFile* file) {
-  if (GameThing::Load(file) == 0) return 0;
-  GPlayer* owner = file->ReadThingRefAs<GPlayer>();
-  if (GameOSFile::readOk != 0 && player != nullptr && owner != player) {
-    file->Fail("a player's statistics name another player");
-    return 0;
-  }
-  // Read whole first: the shared statistics and the record change only
-  // when every field came in.
-  GameStatsShared shared = g_shared;
-  uint32_t pos = 0, leave = 0;
-  file->Load4(&shared.eliminationCounter);
-  file->Load4(&pos);
-  file->Load4(&leave);
+// The record's own values in file order. A read fills one and the
+// statistics take it only once every field came in and passed.
+struct StatsFields {
+  uint32_t position = 0, leaving = 0;
   uint8_t towns[40] = {};
-  file->LoadBytes(towns, sizeof towns);
   uint32_t counts[9] = {};
-  for (uint32_t& v : counts) file->Load4(&v);
   float satisfaction = 0.0f;
   uint32_t samples = 0;
-  file->LoadFloat(&satisfaction);
-  file->Load4(&samples);
   uint32_t built[4] = {};
-  for (uint32_t& v : built) file->Load4(&v);
-  uint32_t disciple[kStatDisciples] = {};
-  for (uint32_t& v : disciple) file->Load4(&v);
+  uint32_t disciples[kStatDisciples] = {};
   uint32_t food = 0, wood = 0;
-  file->Load4(&food);
-  file->Load4(&wood);
-  uint8_t seriesBytes[2][kStatsSeriesBytes] = {};
-  file->LoadBytes(seriesBytes[0], kStatsSeriesBytes);
-  file->LoadBytes(seriesBytes[1], kStatsSeriesBytes);
-  uint32_t gods = 0, killed = 0, destroyed = 0, spares[3] = {};
-  float align = 0.0f, beliefMax = 0.0f, beliefMin = 0.0f, creatureSize = 0.0f, creatureAlign = 0.0f;
-  file->Load4(&gods);
-  file->LoadFloat(&align);
-  file->Load4(&killed);
-  file->LoadFloat(&beliefMax);
-  file->LoadFloat(&beliefMin);
-  file->LoadFloat(&creatureSize);
-  file->LoadFloat(&creatureAlign);
-  file->Load4(&destroyed);
-  for (uint32_t& v : spares) file->Load4(&v);
-  file->Load4(&shared.loadEstimate);
-  file->LoadFloat(&shared.highestFrameRate);
-  file->LoadFloat(&shared.lowestFrameRate);
-  file->Load4(&shared.objectAllocations);
-  file->Load4(&shared.startTime);
-  file->Load4(&shared.formatNumber);
-  uint32_t spellCounts[kStatSpellCounters] = {};
-  for (uint32_t& v : spellCounts) file->Load4(&v);
-  float chantCount = 0.0f;
-  uint32_t sacrificeCount = 0;
-  file->LoadFloat(&chantCount);
-  file->Load4(&sacrificeCount);
-  file->Load4(&shared.startTownCount);
-  if (GameOSFile::readOk == 0) return 0;
+  uint8_t series[2][kStatsSeriesBytes] = {};
+  uint32_t gods = 0;
+  float align = 0.0f;
+  uint32_t killed = 0;
+  float beliefMax = 0.0f, beliefMin = 0.0f, creatureSize = 0.0f, creatureAlign = 0.0f;
+  uint32_t destroyed = 0;
+  uint32_t spares[3] = {};
+  uint32_t spells[kStatSpellCounters] = {};
+  float chants = 0.0f;
+  uint32_t sacrifices = 0;
+};
+
+}  // namespace
+
+void GameStats::Archive(GameArchive& ar) {
+  GameThing::Archive(ar);
+  const bool reading = ar.Reading();
+  GPlayer* owner = player;
+  ar.Thing(owner);
+  if (reading && ar.Ok() && player != nullptr && owner != player) {
+    ar.Fail("a player's statistics name another player");
+    return;
+  }
+  GameStatsShared shared = g_shared;
+  StatsFields f;
+  uint32_t* countFields[9] = {&births,        &deaths,   &maxPopulation, &maxMales, &maxFemales,
+                              &minPopulation, &minMales, &minFemales,    &converted};
+  if (!reading) {
+    f.position = position;
+    f.leaving = leaving;
+    TownTotalsToBytes(townTotals, f.towns);
+    for (int i = 0; i < 9; ++i) f.counts[i] = *countFields[i];
+    f.satisfaction = satisfactionSum;
+    f.samples = satisfactionCount;
+    f.built[0] = buildingsBuilt;
+    f.built[1] = abodesBuilt;
+    f.built[2] = civicBuilt;
+    f.built[3] = wondersBuilt;
+    std::memcpy(f.disciples, disciples, sizeof f.disciples);
+    f.food = foodEaten;
+    f.wood = woodUsed;
+    influenceSeries.ToBytes(f.series[0]);
+    populationSeries.ToBytes(f.series[1]);
+    f.gods = godsDefeated;
+    f.align = startAlignment;
+    f.killed = peopleKilled;
+    f.beliefMax = maxBelief;
+    f.beliefMin = minBelief;
+    f.creatureSize = creatureStartSize;
+    f.creatureAlign = creatureStartAlignment;
+    f.destroyed = buildingsDestroyed;
+    std::memcpy(f.spares, spare, sizeof f.spares);
+    std::memcpy(f.spells, spells, sizeof f.spells);
+    f.chants = chants;
+    f.sacrifices = sacrifices;
+  }
+  const bool local = !ar.Hashing();  // this machine's own measures: not hashed
+  ar.Field(shared.eliminationCounter);
+  ar.Field(f.position);
+  ar.Field(f.leaving);
+  ar.Bytes(f.towns, sizeof f.towns);
+  ar.Fields(f.counts);
+  ar.Field(f.satisfaction);
+  ar.Field(f.samples);
+  ar.Fields(f.built);
+  ar.Fields(f.disciples);
+  ar.Field(f.food);
+  ar.Field(f.wood);
+  ar.Bytes(f.series[0], kStatsSeriesBytes);
+  ar.Bytes(f.series[1], kStatsSeriesBytes);
+  ar.Field(f.gods);
+  ar.Field(f.align);
+  ar.Field(f.killed);
+  ar.Field(f.beliefMax);
+  ar.Field(f.beliefMin);
+  ar.Field(f.creatureSize);
+  ar.Field(f.creatureAlign);
+  ar.Field(f.destroyed);
+  ar.Fields(f.spares);
+  if (local) {
+    ar.Field(shared.loadEstimate);
+    ar.Field(shared.highestFrameRate);
+    ar.Field(shared.lowestFrameRate);
+    ar.Field(shared.objectAllocations);
+    ar.Field(shared.startTime);
+  }
+  ar.Field(shared.formatNumber);
+  ar.Fields(f.spells);
+  ar.Field(f.chants);
+  ar.Field(f.sacrifices);
+  ar.Field(shared.startTownCount);
+  if (!reading || !ar.Ok()) return;
   if (shared.formatNumber != static_cast<uint32_t>(kStatsFormatNumber)) {
-    file->Fail("a player's statistics are of another format");
-    return 0;
+    ar.Fail("a player's statistics are of another format");
+    return;
   }
   StatSeries influence, population;
-  if (!influence.FromBytes(seriesBytes[0]) || !population.FromBytes(seriesBytes[1])) {
-    file->Fail("a statistics series is damaged");
-    return 0;
+  if (!influence.FromBytes(f.series[0]) || !population.FromBytes(f.series[1])) {
+    ar.Fail("a statistics series is damaged");
+    return;
   }
   g_shared = shared;
   if (owner != nullptr) player = owner;
-  position = pos;
-  leaving = leave;
-  TownTotalsFromBytes(towns, &townTotals);
-  uint32_t* countFields[9] = {&births,        &deaths,   &maxPopulation, &maxMales, &maxFemales,
-                              &minPopulation, &minMales, &minFemales,    &converted};
-  for (int i = 0; i < 9; ++i) *countFields[i] = counts[i];
-  satisfactionSum = satisfaction;
-  satisfactionCount = samples;
-  buildingsBuilt = built[0];
-  abodesBuilt = built[1];
-  civicBuilt = built[2];
-  wondersBuilt = built[3];
-  std::memcpy(disciples, disciple, sizeof disciples);
-  foodEaten = food;
-  woodUsed = wood;
+  position = f.position;
+  leaving = f.leaving;
+  TownTotalsFromBytes(f.towns, &townTotals);
+  for (int i = 0; i < 9; ++i) *countFields[i] = f.counts[i];
+  satisfactionSum = f.satisfaction;
+  satisfactionCount = f.samples;
+  buildingsBuilt = f.built[0];
+  abodesBuilt = f.built[1];
+  civicBuilt = f.built[2];
+  wondersBuilt = f.built[3];
+  std::memcpy(disciples, f.disciples, sizeof disciples);
+  foodEaten = f.food;
+  woodUsed = f.wood;
   influenceSeries = influence;
   populationSeries = population;
-  godsDefeated = gods;
-  startAlignment = align;
-  peopleKilled = killed;
-  maxBelief = beliefMax;
-  minBelief = beliefMin;
-  creatureStartSize = creatureSize;
-  creatureStartAlignment = creatureAlign;
-  buildingsDestroyed = destroyed;
-  std::memcpy(spare, spares, sizeof spare);
-  std::memcpy(spells, spellCounts, sizeof spells);
-  chants = chantCount;
-  sacrifices = sacrificeCount;
-  return 1;
+  godsDefeated = f.gods;
+  startAlignment = f.align;
+  peopleKilled = f.killed;
+  maxBelief = f.beliefMax;
+  minBelief = f.beliefMin;
+  creatureStartSize = f.creatureSize;
+  creatureStartAlignment = f.creatureAlign;
+  buildingsDestroyed = f.destroyed;
+  std::memcpy(spare, f.spares, sizeof spare);
+  std::memcpy(spells, f.spells, sizeof spells);
+  chants = f.chants;
+  sacrifices = f.sacrifices;
 }
 
 // ---------------------------------------------------------------- recording

@@ -151,8 +151,7 @@ class GameStats : public GameThing {
   void SetLinkedThing(GameThing* thing) override;
   const char* GetDebugName() override { return "GameStats:"; }
   int32_t GetSaveType() override { return kGameStatsSaveType; }
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   // The owning player's number (0 without one).
   void SaveInstanceIndex(GameOSFile* file) override;
 

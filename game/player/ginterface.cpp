@@ -1,7 +1,8 @@
 #include "game/player/ginterface.h"
 
 #include "game/core/kernel/gameheap.h"
-#include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/gamearchive.h"
+#include "game/core/kernel/mapgeometry.h"
 #include "game/player/handops.h"
 #include "game/player/handthrow.h"
 #include "game/player/interfacestatus.h"
@@ -101,16 +102,12 @@ GPlayer* GInterface::GetPlayer() {
 
 void GInterface::SetActive(bool active) { Tell(InterfaceEvent::kActiveChanged, nullptr, active ? 1 : 0); }
 
-int GInterface::Save(GameOSFile* file) {
-  GameThingWithPos::Save(file);
-  file->WriteThingRef(status_);
-  return 1;
-}
-
-int GInterface::Load(GameOSFile* file) {
-  GameThingWithPos::Load(file);
-  file->ReadThingRef();  // the status is the interface's own, made with it
-  return GameOSFile::readOk;
+void GInterface::Archive(GameArchive& ar) {
+  GameThingWithPos::Archive(ar);
+  // The status is the interface's own, made with it: a read loads the
+  // record into it and keeps the pointer it has.
+  GameThing* status = status_;
+  ar.Thing(status);
 }
 
 void GInterface::AfterLoad() { Tell(InterfaceEvent::kLoaded); }

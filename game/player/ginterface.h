@@ -104,8 +104,7 @@ class GInterface : public GameThingWithPos {
   const char* GetDebugName() override { return "Interface:"; }
   const char* GetKindName() override { return "Interface"; }
   int32_t GetSaveType() override { return kInterfaceSaveType; }
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   void AfterLoad() override;
   void SaveInstanceIndex(GameOSFile* file) override;
   void Remove(bool deleteNow) override;

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-class GameOSFile;
+class GameArchive;
 class GameThing;
 
 struct HandSaveRecord {
@@ -23,10 +23,9 @@ struct HandSaveRecord {
   GameThing* effectOwner = nullptr;
   uint8_t onBone = 0;
 
-  void Save(GameOSFile* file) const;
-  // False (and the stream failed) when a field is damaged: a state outside
-  // 0..10 or a held thing that is not an object.
-  bool Load(GameOSFile* file);
+  // False once the stream failed; a read fails it when a field is damaged:
+  // a state outside 0..10 or a held thing that is not an object.
+  bool Archive(GameArchive& ar);
 };
 
 // The game's hook for the local hand's record (item of the game's record):
@@ -36,7 +35,8 @@ class LocalHandRecord {
   virtual ~LocalHandRecord() = default;
   // False when this machine's local interface has no hand now.
   virtual bool HasHand() = 0;
-  virtual int Save(GameOSFile* file) = 0;
-  virtual int Load(GameOSFile* file) = 0;
+  // The hand's record, written, read or hashed (it is never hashed: the
+  // hand is this machine's); false once the stream failed.
+  virtual bool Archive(GameArchive& ar) = 0;
   virtual void AfterLoad() = 0;
 };

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "game/core/balance/inforecords_town.h"
-#include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/synccounters.h"
 #include "game/player/interfacestatus.h"
 #include "game/player/player.h"
@@ -136,35 +136,29 @@ float InfluenceRing::GetRingInfluence(const MapCoords& at, const GPlayer* of) co
 
 // ---- saving ----
 
-int InfluenceRing::Save(GameOSFile* file) {
-  if (GameThingWithPos::Save(file) == 0) return 0;
-  file->WriteThingRef(LiveGroup());
-  file->WriteThingRef(player);
-  file->SaveFloat(radius);
-  file->Save4(exclusive);
-  return 1;
-}
-
-int InfluenceRing::Load(GameOSFile* file) {
-  if (GameThingWithPos::Load(file) == 0) return 0;
-  GroupBehaviour* loadedGroup = file->ReadThingRefAs<GroupBehaviour>();
-  if (GameOSFile::readOk == 0) return 0;
-  GPlayer* loadedPlayer = file->ReadThingRefAs<GPlayer>();
-  if (GameOSFile::readOk == 0) return 0;
-  float loadedRadius = 0.0f;
-  int32_t loadedExclusive = 0;
-  file->LoadFloat(&loadedRadius);
-  file->Load4(&loadedExclusive);
-  if (GameOSFile::readOk == 0) return 0;
+void InfluenceRing::Archive(GameArchive& ar) {
+  GameThingWithPos::Archive(ar);
+  // A read takes every field first and changes the ring only once they pass.
+  const bool reading = ar.Reading();
+  GroupBehaviour* loadedGroup = reading ? nullptr : LiveGroup();
+  ar.Thing(loadedGroup);
+  if (!ar.Ok()) return;
+  GPlayer* loadedPlayer = player;
+  ar.Thing(loadedPlayer);
+  if (!ar.Ok()) return;
+  float loadedRadius = radius;
+  int32_t loadedExclusive = exclusive;
+  ar.Field(loadedRadius);
+  ar.Field(loadedExclusive);
+  if (!reading || !ar.Ok()) return;
   if (!std::isfinite(loadedRadius) || loadedRadius < 0.0f || (loadedExclusive != 0 && loadedExclusive != 1)) {
-    file->Fail("an influence ring's radius or exclusive flag is damaged");
-    return 0;
+    ar.Fail("an influence ring's radius or exclusive flag is damaged");
+    return;
   }
   group = loadedGroup;
   player = loadedPlayer;
   radius = loadedRadius;
   exclusive = loadedExclusive;
-  return 1;
 }
 
 int32_t InfluenceRing::CollectList(GameThing** out, int32_t capacity) {

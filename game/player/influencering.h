@@ -29,8 +29,7 @@ class InfluenceRing : public GameThingWithPos {
                                        int32_t isExclusive);
 
   void Remove(bool deleteNow) override;
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   GPlayer* GetPlayer() override { return player; }
   // The linked thing of a ring is its player.
   void SetLinkedThing(GameThing* thing) override { player = thing != nullptr ? thing->AsPlayer() : nullptr; }

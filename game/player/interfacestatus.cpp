@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/player/ginterface.h"
 #include "game/player/handops.h"
@@ -320,89 +320,63 @@ void GInterfaceStatus::HeldDropped() {
   if (interface_ != nullptr) interface_->OnHeldChanged(nullptr, false);
 }
 
-int GInterfaceStatus::Save(GameOSFile* file) {
-  GameThingWithPos::Save(file);
-  file->Save4(kInterfaceStatusMarker);
-  file->Save1(player_);
-  file->Save4(lockedTurns_);
-  uint8_t motion[kHandMotionRecordSize];
-  motion_.Write(motion);
-  file->SaveBytes(motion, sizeof motion);
-  // The held entry: its own record, written in place.
-  heldEntry_.Tidy();
-  heldEntry_.Save(file);
-  file->Save1(heldCount_);
-  const uint8_t reserved[8] = {};
-  file->SaveBytes(reserved, sizeof reserved);
-  file->Save4(lockedApplyTime_);
-  file->Save4(stillCount_);
-  SaveVector(file, handPosition_);
-  SaveVector(file, cameraEye_);
-  SaveVector(file, cameraFocus_);
-  SaveVector(file, handPoint_);
-  SaveVector(file, move_);
-  file->SaveFloat(speed_);
-  file->SaveFloat(heading_);
-  file->SaveFloat(turnRate_);
-  SaveVector(file, velocity_);
-  file->SaveFloat(sidewaysRate_);
-  file->Save4(static_cast<int32_t>(handMessageTime_));
-  file->WriteThingRef(interface_);
-  file->WriteThingRef(nullptr);  // the leash (not built)
-  file->Save4(spellValue_);
-  file->Save4(spellValueTurn_);
-  return 1;
-}
-
-int GInterfaceStatus::Load(GameOSFile* file) {
-  GameThingWithPos::Load(file);
-  int32_t marker = 0;
-  file->Load4(&marker);
-  file->Load1(&player_);
-  player_ = static_cast<uint8_t>(player_ & 7);
-  file->Load4(&lockedTurns_);
+void GInterfaceStatus::Archive(GameArchive& ar) {
+  GameThingWithPos::Archive(ar);
+  const bool reading = ar.Reading();
+  ar.Constant(kInterfaceStatusMarker);
+  ar.Field(player_);
+  if (reading) player_ = static_cast<uint8_t>(player_ & 7);
+  ar.Field(lockedTurns_);
   uint8_t motion[kHandMotionRecordSize] = {};
-  file->LoadBytes(motion, sizeof motion);
-  motion_.Read(motion);
-  // The held entry's record stands in place: its class and index, then
-  // its fields.
-  int32_t entryType = 0, entryIndex = 0;
-  file->Load4(&entryType);
-  file->Load4(&entryIndex);
-  if (GameOSFile::readOk == 0) return 0;
-  if (entryType != kMagicHandSaveType) {
-    file->Fail("an interface status's held entry is not a held-entry record");
-    return 0;
+  if (!reading) motion_.Write(motion);
+  ar.Bytes(motion, sizeof motion);
+  if (reading) motion_.Read(motion);
+  // The held entry: its own record (class, index, fields) written in place.
+  if (ar.Writing()) {
+    heldEntry_.Tidy();
+    heldEntry_.Save(ar.File());
+  } else if (reading) {
+    int32_t entryType = 0, entryIndex = 0;
+    ar.Field(entryType);
+    ar.Field(entryIndex);
+    if (!ar.Ok()) return;
+    if (entryType != kMagicHandSaveType) {
+      ar.Fail("an interface status's held entry is not a held-entry record");
+      return;
+    }
+    if (heldEntry_.Load(ar.File()) == 0) return;
+  } else {
+    heldEntry_.Archive(ar);
   }
-  if (heldEntry_.Load(file) == 0) return 0;
-  file->Load1(&heldCount_);
-  if (GameOSFile::readOk == 0) return 0;
-  if (heldCount_ > 1) {
-    file->Fail("an interface status's held count is above 1");
-    return 0;
+  ar.Field(heldCount_);
+  if (!ar.Ok()) return;
+  if (reading && heldCount_ > 1) {
+    ar.Fail("an interface status's held count is above 1");
+    return;
   }
-  uint8_t reserved[8];
-  file->LoadBytes(reserved, sizeof reserved);
-  file->Load4(&lockedApplyTime_);
-  file->Load4(&stillCount_);
-  LoadVector(file, &handPosition_);
-  LoadVector(file, &cameraEye_);
-  LoadVector(file, &cameraFocus_);
-  LoadVector(file, &handPoint_);
-  LoadVector(file, &move_);
-  file->LoadFloat(&speed_);
-  file->LoadFloat(&heading_);
-  file->LoadFloat(&turnRate_);
-  LoadVector(file, &velocity_);
-  file->LoadFloat(&sidewaysRate_);
-  int32_t time = 0;
-  file->Load4(&time);
-  handMessageTime_ = static_cast<uint8_t>(time);
-  file->ReadThingRef();  // the interface: its owner sets it again
-  file->ReadThingRef();  // the leash
-  file->Load4(&spellValue_);
-  file->Load4(&spellValueTurn_);
-  return GameOSFile::readOk;
+  if (!ar.Hashing()) {
+    uint8_t reserved[8] = {};
+    ar.Bytes(reserved, sizeof reserved);
+  }
+  ar.Field(lockedApplyTime_);
+  ar.Field(stillCount_);
+  ar.Vector(handPosition_);
+  ar.Vector(cameraEye_);
+  ar.Vector(cameraFocus_);
+  ar.Vector(handPoint_);
+  ar.Vector(move_);
+  ar.Field(speed_);
+  ar.Field(heading_);
+  ar.Field(turnRate_);
+  ar.Vector(velocity_);
+  ar.Field(sidewaysRate_);
+  ar.FieldAs<int32_t>(handMessageTime_);
+  // The interface: its owner sets it again on a load.
+  GameThing* owner = interface_;
+  ar.Thing(owner);
+  ar.UnusedThing();  // the leash (not built)
+  ar.Field(spellValue_);
+  ar.Field(spellValueTurn_);
 }
 
 void GInterfaceStatus::SaveInstanceIndex(GameOSFile* file) { file->Save4(static_cast<int32_t>(player_)); }

@@ -36,8 +36,7 @@ class GInterfaceStatus : public GameThingWithPos {
   const char* GetDebugName() override { return "InterfaceStatus:"; }
   const char* GetKindName() override { return "Interface Status"; }
   int32_t GetSaveType() override { return kInterfaceStatusSaveType; }
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   void SaveInstanceIndex(GameOSFile* file) override;
 
   GInterface* GetInterface() const { return interface_; }

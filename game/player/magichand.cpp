@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/gamearchive.h"
 #include "game/player/handops.h"
 #include "game/player/interfacestatus.h"
 #include "game/world/things/displayobject.h"
@@ -76,28 +76,22 @@ void GMagicHand::Forget() {
   held_[0] = nullptr;
 }
 
-int GMagicHand::Save(GameOSFile* file) {
-  GameThing::Save(file);
-  file->Save1(count_);
-  file->WriteThingRef(held_[0]);
-  return 1;
-}
-
-int GMagicHand::Load(GameOSFile* file) {
-  GameThing::Load(file);
-  uint8_t count = 0;
-  file->Load1(&count);
-  Object* thing = file->ReadThingRefAs<Object>();
-  if (GameOSFile::readOk == 0) return 0;
+void GMagicHand::Archive(GameArchive& ar) {
+  GameThing::Archive(ar);
+  uint8_t count = count_;
+  Object* thing = count_ != 0 ? held_[0] : nullptr;  // an empty entry holds none
+  ar.Field(count);
+  ar.Thing(thing);
+  if (!ar.Reading() || !ar.Ok()) return;
   if (count > 1) {
-    file->Fail("a held entry counts more than one thing");
-    return 0;
+    ar.Fail("a held entry counts more than one thing");
+    return;
   }
   if ((count != 0) != (thing != nullptr)) {
-    file->Fail("a held entry's count disagrees with the thing it holds");
-    return 0;
+    ar.Fail("a held entry's count disagrees with the thing it holds");
+    return;
   }
   count_ = count;
   held_[0] = thing;
-  return 1;
 }
+

@@ -19,10 +19,10 @@ class GMagicHand : public GameThing {
  public:
   const char* GetDebugName() override { return "MagicHand:"; }
   int32_t GetSaveType() override { return kMagicHandSaveType; }
-  int Save(GameOSFile* file) override;
-  // Refuses the file (Fail) when the count is above 1 or disagrees with the
-  // reference, or when the reference names a thing that is not an Object.
-  int Load(GameOSFile* file) override;
+  // The count and the held thing; a read refuses (Fail) a count above 1 or
+  // one that disagrees with the reference, and a reference that names a
+  // thing that is not an Object.
+  void Archive(GameArchive& ar) override;
 
   // Takes the thing: at the status's hand point (height 0), marked held and
   // told its holder. 0 when the slot is full (the thing is left alone).

@@ -6,7 +6,7 @@
 #include "game/core/balance/inforecords_magic.h"
 #include "game/core/balance/inforecords_world.h"
 #include "game/core/kernel/gdata.h"
-#include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/player/gamestats.h"
 #include "game/player/ginterface.h"
@@ -73,20 +73,48 @@ void WidenUtf8(const char* text, char16_t* out, int32_t capacity) {
 
 bool KindInRange(int32_t kind) { return kind >= 0 && kind < kPlayerSpellKinds; }
 
-// Reads a counted array: the stored count, then as many elements as fit;
-// a surplus is read and dropped so the stream stays in step.
-template <typename T, typename Read>
-void LoadCounted(GameOSFile* file, T* values, int32_t size, Read read) {
-  int32_t count = 0;
-  file->Load4(&count);
-  if (count < 0 || count > 4096) {  // a count no record can have: the stream is bad
-    GameOSFile::readOk = 0;
+// A counted array: the count, then the elements. A read takes as many as fit
+// and drops a surplus so the stream stays in step; a count no record can
+// have refuses the file.
+template <typename T, typename Element>
+void CountedArray(GameArchive& ar, T* values, int32_t size, Element element) {
+  int32_t count = size;
+  ar.Field(count);
+  if (!ar.Reading()) {
+    for (int32_t i = 0; i < size; ++i) element(values[i]);
+    return;
+  }
+  if (!ar.Ok()) return;
+  if (count < 0 || count > 4096) {
+    ar.Fail("a player record's table has a count no record can have");
     return;
   }
   for (int32_t i = 0; i < count; ++i) {
     T value{};
-    read(&value);
+    element(value);
     if (i < size) values[i] = value;
+  }
+}
+
+// A list of things a player keeps, rebuilt in its saved order; a count no
+// record can have or an empty entry is refused.
+void ThingList(GameArchive& ar, std::vector<GameThing*>* list, const char* what) {
+  int32_t count = static_cast<int32_t>(list->size());
+  ar.Count(count, kMostPlayerListEntries, what);
+  if (!ar.Reading()) {
+    for (GameThing* t : *list) ar.Thing(t);
+    return;
+  }
+  list->clear();
+  for (int32_t i = 0; i < count && ar.Ok(); ++i) {
+    GameThing* thing = nullptr;
+    ar.Thing(thing);
+    if (!ar.Ok()) break;
+    if (thing == nullptr) {
+      ar.Fail("a player's list names no thing");
+      break;
+    }
+    list->push_back(thing);
   }
 }
 
@@ -397,150 +425,82 @@ void GPlayer::MarkSpellGained(int32_t kind) {
 
 bool GPlayer::HasEverGainedSpell(int32_t kind) const { return KindInRange(kind) && spellEverGained[kind] != 0; }
 
-int GPlayer::Save(GameOSFile* file) {
-  GameThing::Save(file);
-  file->Save1(static_cast<uint8_t>(number));
+void GPlayer::Archive(GameArchive& ar) {
+  GameThing::Archive(ar);
+  const bool reading = ar.Reading();
+  uint8_t n = static_cast<uint8_t>(number);
+  ar.Field(n);
+  if (reading && ar.Ok() && n != number) ar.Fail("a player record names another player");
   // The alignment record: its value, then the creature mind's part (not
   // built: zeros).
-  file->SaveFloat(alignment);
-  const uint8_t alignmentRest[12] = {};
-  file->SaveBytes(alignmentRest, sizeof alignmentRest);
-  file->Save4(-1);                               // the player info: no record
-  file->Save4(kPlayerMultipliers);
-  for (float v : actionMultipliers) file->SaveFloat(v);
-  file->Save4(kPlayerMultipliers);
-  for (float v : baseMultipliers) file->SaveFloat(v);
-  file->Save4(type);
-  file->Save4(32);
-  for (int i = 0; i < 32; ++i) file->Save2(static_cast<uint16_t>(name[i]));
-  file->Save4(networkId);
-  file->Save4(powersSwitch);
+  ar.Field(alignment);
+  if (reading && !(alignment >= -1.0f && alignment <= 1.0f)) alignment = 0.0f;  // NaN too
+  if (!ar.Hashing()) {
+    uint8_t alignmentRest[12] = {};
+    ar.Bytes(alignmentRest, sizeof alignmentRest);
+  }
+  ar.Constant(int32_t{-1});  // the player info: no record
+  const auto floats = [&ar](float& v) { ar.Field(v); };
+  CountedArray(ar, actionMultipliers, kPlayerMultipliers, floats);
+  CountedArray(ar, baseMultipliers, kPlayerMultipliers, floats);
+  ar.Field(type);
+  uint16_t wide[kPlayerNameSize] = {};
+  for (int i = 0; i < kPlayerNameSize; ++i) wide[i] = static_cast<uint16_t>(name[i]);
+  CountedArray(ar, wide, kPlayerNameSize, [&ar](uint16_t& v) { ar.Field(v); });
+  if (reading) {
+    for (int i = 0; i < kPlayerNameSize; ++i) name[i] = static_cast<char16_t>(wide[i]);
+    name[kPlayerNameSize - 1] = 0;
+  }
+  ar.Field(networkId);
+  ar.Field(powersSwitch);
   // The word after the powers switch carries the influence-everywhere mark
   // (0 when unmarked, so records written before the mark read unmarked).
-  file->Save4(influenceEverywhere != 0 ? 1 : 0);
-  file->Save4(allSpells);
-  file->Save4(powersFlag2);
-  file->Save4(powersFlag3);
-  file->WriteThingRef(nullptr);  // the computer player (not built)
-  file->Save4(population);
-  file->SaveFloat(0.0f);
-  file->SaveFloat(0.0f);
-  file->SaveFloat(0.0f);
-  file->Save4(0);
-  file->Save4(-1);
-  file->Save4(kPlayerSpellKinds);
-  for (int32_t v : spellSources) file->Save4(v);
-  file->Save4(kPlayerSpellKinds);
-  for (uint8_t v : spellEverGained) file->Save1(v);
-  file->WriteThingRef(stats);
-  file->WriteThingRef(nullptr);  // temple
-  file->WriteThingRef(nullptr);  // creature
-  file->Save4(static_cast<int32_t>(townList.size()));
-  for (GameThing* t : townList) file->WriteThingRef(t);
-  file->Save4(static_cast<int32_t>(teleportList.size()));
-  for (GameThing* t : teleportList) file->WriteThingRef(t);
-  file->SaveFloat(influence);
-  file->SaveFloat(smoothedInfluence);
-  file->Save4(kPlayerRecords);
-  for (float v : damageReceived) file->SaveFloat(v);
-  file->Save4(kPlayerRecords);
-  for (float v : relations) file->SaveFloat(v);
-  file->Save4(kPlayerInterfaceSlots);
-  for (GInterface* i : interfaces) file->WriteThingRef(i);
-  file->Save4(defeated);
-  file->Save4(defeatHandled);
-  // The session's own values of the player.
-  file->Save4(inGame);
-  file->Save1(state);
-  file->Save1(hasCitadel ? 1 : 0);
-  file->Save4(colour);
-  file->Save4(sessionResets);
-  file->Save4(turnsProcessed);
-  return 1;
-}
-
-int GPlayer::Load(GameOSFile* file) {
-  GameThing::Load(file);
-  uint8_t n = 0;
-  file->Load1(&n);
-  if (GameOSFile::readOk != 0 && n != number) file->Fail("a player record names another player");
-  file->LoadFloat(&alignment);
-  if (!(alignment >= -1.0f && alignment <= 1.0f)) alignment = 0.0f;  // NaN too
-  uint8_t alignmentRest[12];
-  file->LoadBytes(alignmentRest, sizeof alignmentRest);
-  int32_t info = 0;
-  file->Load4(&info);
-  LoadCounted(file, actionMultipliers, kPlayerMultipliers, [file](float* v) { file->LoadFloat(v); });
-  LoadCounted(file, baseMultipliers, kPlayerMultipliers, [file](float* v) { file->LoadFloat(v); });
-  file->Load4(&type);
-  uint16_t wide[32] = {};
-  LoadCounted(file, wide, 32, [file](uint16_t* v) { file->Load2(v); });
-  for (int i = 0; i < 32; ++i) name[i] = static_cast<char16_t>(wide[i]);
-  name[31] = 0;
-  int32_t reserved = 0;
-  file->Load4(&networkId);
-  file->Load4(&powersSwitch);
-  int32_t everywhere = 0;
-  file->Load4(&everywhere);
-  influenceEverywhere = everywhere != 0 ? 1 : 0;
-  file->Load4(&allSpells);
-  file->Load4(&powersFlag2);
-  file->Load4(&powersFlag3);
-  file->ReadThingRef();
-  file->Load4(&population);
-  float f = 0.0f;
-  for (int i = 0; i < 3; ++i) file->LoadFloat(&f);
-  file->Load4(&reserved);
-  file->Load4(&reserved);
-  LoadCounted(file, spellSources, kPlayerSpellKinds, [file](int32_t* v) { file->Load4(v); });
-  LoadCounted(file, spellEverGained, kPlayerSpellKinds, [file](uint8_t* v) { file->Load1(v); });
+  int32_t everywhere = influenceEverywhere != 0 ? 1 : 0;
+  ar.Field(everywhere);
+  if (reading) influenceEverywhere = everywhere != 0 ? 1 : 0;
+  ar.Field(allSpells);
+  ar.Field(powersFlag2);
+  ar.Field(powersFlag3);
+  ar.UnusedThing();  // the computer player (not built)
+  ar.Field(population);
+  for (int i = 0; i < 3; ++i) ar.Constant(0.0f);
+  ar.Constant(int32_t{0});
+  ar.Constant(int32_t{-1});
+  CountedArray(ar, spellSources, kPlayerSpellKinds, [&ar](int32_t& v) { ar.Field(v); });
+  CountedArray(ar, spellEverGained, kPlayerSpellKinds, [&ar](uint8_t& v) { ar.Field(v); });
   // The statistics are the player's own: read into it, or null.
-  GameThing* record = file->ReadThingRef();
-  if (GameOSFile::readOk != 0 && record != nullptr && record != static_cast<GameThing*>(stats))
-    file->Fail("a player's statistics are not its own");
-  file->ReadThingRef();
-  file->ReadThingRef();
-  // Each list is rebuilt in its saved order; a count no record can have or
-  // an empty entry is refused.
-  const auto loadList = [file](std::vector<GameThing*>* list, const char* what) {
-    list->clear();
-    const int32_t count = file->LoadCount(kMostPlayerListEntries, what);
-    for (int32_t i = 0; i < count && GameOSFile::readOk != 0; ++i) {
-      GameThing* thing = file->ReadThingRef();
-      if (GameOSFile::readOk == 0) break;
-      if (thing == nullptr) {
-        file->Fail("a player's list names no thing");
-        break;
-      }
-      list->push_back(thing);
-    }
-  };
-  loadList(&townList, "player towns");
-  loadList(&teleportList, "player teleport points");
-  file->LoadFloat(&influence);
-  file->LoadFloat(&smoothedInfluence);
-  LoadCounted(file, damageReceived, kPlayerRecords, [file](float* v) { file->LoadFloat(v); });
-  LoadCounted(file, relations, kPlayerRecords, [file](float* v) { file->LoadFloat(v); });
+  GameThing* record = stats;
+  ar.Thing(record);
+  if (reading && ar.Ok() && record != nullptr && record != static_cast<GameThing*>(stats))
+    ar.Fail("a player's statistics are not its own");
+  ar.UnusedThing();  // temple
+  ar.UnusedThing();  // creature
+  ThingList(ar, &townList, "player towns");
+  ThingList(ar, &teleportList, "player teleport points");
+  ar.Field(influence);
+  ar.Field(smoothedInfluence);
+  CountedArray(ar, damageReceived, kPlayerRecords, floats);
+  CountedArray(ar, relations, kPlayerRecords, floats);
   GameThing* slots[kPlayerInterfaceSlots] = {};
-  LoadCounted(file, slots, kPlayerInterfaceSlots, [file](GameThing** v) { *v = file->ReadThingRef(); });
+  if (!reading)
+    for (int32_t k = 0; k < kPlayerInterfaceSlots; ++k) slots[k] = interfaces[k];
+  CountedArray(ar, slots, kPlayerInterfaceSlots, [&ar](GameThing*& v) { ar.Thing(v); });
   // The interfaces are the player's own, made with it: a file that names
   // another in a slot is refused.
-  for (int32_t k = 0; k < kPlayerInterfaceSlots && GameOSFile::readOk != 0; ++k)
+  for (int32_t k = 0; reading && k < kPlayerInterfaceSlots && ar.Ok(); ++k)
     if (slots[k] != nullptr && slots[k] != static_cast<GameThing*>(interfaces[k]))
-      file->Fail("a player's interfaces are not the game's");
-  file->Load4(&defeated);
-  file->Load4(&defeatHandled);
-  file->Load4(&inGame);
-  file->Load1(&state);
-  uint8_t citadel = 0;
-  file->Load1(&citadel);
-  hasCitadel = citadel != 0;
-  file->Load4(&colour);
-  file->Load4(&sessionResets);
-  file->Load4(&turnsProcessed);
-  if (GameOSFile::readOk != 0 && (type < kPlayerUnused || type > kPlayerNeutral))
-    file->Fail("a player record has an unknown player type");
-  return GameOSFile::readOk;
+      ar.Fail("a player's interfaces are not the game's");
+  ar.Field(defeated);
+  ar.Field(defeatHandled);
+  // The session's own values of the player.
+  ar.Field(inGame);
+  ar.Field(state);
+  ar.FieldAs<uint8_t>(hasCitadel);
+  ar.Field(colour);
+  ar.Field(sessionResets);
+  ar.Field(turnsProcessed);
+  if (reading && ar.Ok() && (type < kPlayerUnused || type > kPlayerNeutral))
+    ar.Fail("a player record has an unknown player type");
 }
 
 void GPlayer::SaveInstanceIndex(GameOSFile* file) { file->Save4(number); }

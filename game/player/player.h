@@ -113,8 +113,7 @@ class GPlayer : public GameThing {
   GPlayer* AsPlayer() override { return this; }
   const char* GetDebugName() override { return "Player:"; }
   int32_t GetSaveType() override { return kPlayerSaveType; }
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   void SaveInstanceIndex(GameOSFile* file) override;
   void AfterLoad() override {}
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/core/kernel/floatmode.h"
-#include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gamething.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/scriptcamera.h"
@@ -575,78 +575,51 @@ std::string GScript::ScriptStatePath(const char* gamePath) {
   return name;
 }
 
-int32_t GScript::SaveGameScripts(GameOSFile* file, const char* statePath) {
-  if (dll_ == nullptr || file == nullptr) return 0;
+int32_t GScript::ArchiveGameScripts(GameArchive& ar, const char* statePath) {
   // A save asked for inside the step would record the calling task on its
   // native call with the arguments already taken: the game saves between turns.
-  if (inLookIn_) return 0;
-  if (dll_->SaveState(statePath != nullptr ? statePath : "") != TW_OK) return 0;
-  ScriptManage::SaveSlots(file);
-  file->Save4(ScriptManage::cursor);
-  file->Save4(challengesLoaded);
-  file->Save4(countdownExists);
-  file->Save4(countdownTurns);
-  file->Save4(countdownShown);
-  for (float v : storedCameraPosition) file->SaveFloat(v);
-  for (float v : storedCameraFocus) file->SaveFloat(v);
-  file->Save4(leashDrawing);
-  file->Save4(cameraControl);
-  file->Save4(highlightDrawing);
-  file->Save4(creatureSound);
-  file->Save4(ScriptManage::controlFlag);
-  file->Save4(ScriptManage::total);
-  file->Save4(cameraOwner);
-  file->Save4(gameSpeedOwner);
-  file->WriteThingRef(HitObject());
-  file->WriteThingRef(ObjectWhichHit());
-  file->Save4(scriptMusic);
-  file->Save4(secondMusic);
-  file->Save4(templeSwitch);
-  file->Save4(handDemoValue);
-  file->Save4(interactionLevel);
-  file->Save4(gameSound);
-  file->Save4(alignmentMusic);
+  if (dll_ == nullptr || inLookIn_) return 0;
+  if (ar.Writing() && dll_->SaveState(statePath != nullptr ? statePath : "") != TW_OK) return 0;
+  if (ar.Reading()) {
+    dll_->Reboot();
+    RefreshReferences();
+    // Markers of the game that ran (those no slot held) give way to the file's.
+    RemoveAllScriptMarkers();
+  }
+  ScriptManage::ArchiveSlots(ar);
+  int32_t cursor = ar.Reading() ? 1 : ScriptManage::cursor;
+  ar.Field(cursor);
+  if (ar.Reading()) ScriptManage::cursor = cursor;
+  ar.Field(challengesLoaded);
+  ar.Field(countdownExists);
+  ar.Field(countdownTurns);
+  ar.Field(countdownShown);
+  ar.Fields(storedCameraPosition);
+  ar.Fields(storedCameraFocus);
+  ar.Field(leashDrawing);
+  ar.Field(cameraControl);
+  ar.Field(highlightDrawing);
+  ar.Field(creatureSound);
+  ar.Field(ScriptManage::controlFlag);
+  ar.Field(ScriptManage::total);
+  ar.Field(cameraOwner);
+  ar.Field(gameSpeedOwner);
+  GameThingWithPos* hit = ar.Reading() ? nullptr : HitObject();
+  GameThingWithPos* hitter = ar.Reading() ? nullptr : ObjectWhichHit();
+  ar.Thing(hit);
+  ar.Thing(hitter);
+  if (ar.Reading()) SetHitObjects(hit, hitter);
+  ar.Field(scriptMusic);
+  ar.Field(secondMusic);
+  ar.Field(templeSwitch);
+  ar.Field(handDemoValue);
+  ar.Field(interactionLevel);
+  ar.Field(gameSound);
+  ar.Field(alignmentMusic);
   // The markers stand in the game's marker list, which this host keeps.
-  SaveScriptMarkerList(file);
-  return GameOSFile::writeOk != 0 ? 1 : 0;
-}
-
-int32_t GScript::LoadGameScripts(GameOSFile* file, const char* statePath) {
-  if (dll_ == nullptr || file == nullptr || inLookIn_) return 0;
-  dll_->Reboot();
-  RefreshReferences();
-  // Markers of the game that ran (those no slot held) give way to the file's.
-  RemoveAllScriptMarkers();
-  ScriptManage::LoadSlots(file);
-  int32_t cursor = 1;
-  file->Load4(&cursor);
-  ScriptManage::cursor = cursor;
-  file->Load4(&challengesLoaded);
-  file->Load4(&countdownExists);
-  file->Load4(&countdownTurns);
-  file->Load4(&countdownShown);
-  for (float& v : storedCameraPosition) file->LoadFloat(&v);
-  for (float& v : storedCameraFocus) file->LoadFloat(&v);
-  file->Load4(&leashDrawing);
-  file->Load4(&cameraControl);
-  file->Load4(&highlightDrawing);
-  file->Load4(&creatureSound);
-  file->Load4(&ScriptManage::controlFlag);
-  file->Load4(&ScriptManage::total);
-  file->Load4(&cameraOwner);
-  file->Load4(&gameSpeedOwner);
-  auto* hit = dynamic_cast<GameThingWithPos*>(file->ReadThingRef());
-  auto* hitter = dynamic_cast<GameThingWithPos*>(file->ReadThingRef());
-  SetHitObjects(hit, hitter);
-  file->Load4(&scriptMusic);
-  file->Load4(&secondMusic);
-  file->Load4(&templeSwitch);
-  file->Load4(&handDemoValue);
-  file->Load4(&interactionLevel);
-  file->Load4(&gameSound);
-  file->Load4(&alignmentMusic);
-  LoadScriptMarkerList(file);
-  if (GameOSFile::readOk == 0) return 0;
+  ArchiveScriptMarkerList(ar);
+  if (!ar.Reading()) return ar.Ok() ? 1 : 0;
+  if (!ar.Ok()) return 0;
   // The saved level restricts this machine's player again.
   ApplyInterfaceInteraction(interactionLevel);
   if (statePath == nullptr || dll_->RestoreState(statePath) != TW_OK) {
@@ -656,3 +629,16 @@ int32_t GScript::LoadGameScripts(GameOSFile* file, const char* statePath) {
   }
   return 1;
 }
+
+int32_t GScript::SaveGameScripts(GameOSFile* file, const char* statePath) {
+  if (file == nullptr) return 0;
+  GameArchive ar(file, GameArchive::Mode::kWrite);
+  return ArchiveGameScripts(ar, statePath);
+}
+
+int32_t GScript::LoadGameScripts(GameOSFile* file, const char* statePath) {
+  if (file == nullptr) return 0;
+  GameArchive ar(file, GameArchive::Mode::kRead);
+  return ArchiveGameScripts(ar, statePath);
+}
+

@@ -19,6 +19,7 @@
 #include "game/core/kernel/baseinfo.h"
 #include "game/core/kernel/systems/scripts.h"
 
+class GameArchive;
 class GameOSFile;
 class GameThingWithPos;
 class ScriptDLL;
@@ -162,7 +163,10 @@ class GScript final : public ScriptHost {
 
   // Saved game: the machine state into the file statePath (the saver picks
   // it: ScriptStatePath of the game, or that name with ".tmp" while a save is
-  // written) and the slots and fields into the save stream. 1 on success.
+  // written) and the slots and fields into the save stream; a hash takes the
+  // slots and fields (the machine's state stays out of it). 1 on success.
+  int32_t ArchiveGameScripts(GameArchive& ar, const char* statePath);
+  // The same record written or read alone.
   int32_t SaveGameScripts(GameOSFile* file, const char* statePath);
   int32_t LoadGameScripts(GameOSFile* file, const char* statePath);
   // The state file beside a saved game: the game's folder, "Script_" and its

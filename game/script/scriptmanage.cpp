@@ -1,6 +1,6 @@
 #include "game/script/scriptmanage.h"
 
-#include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gamething.h"
 #include "game/script/natives/natives.h"
 #include "game/script/scriptdll.h"
@@ -191,24 +191,21 @@ void ScriptManage::ClearAll() {
   total = 0;
 }
 
-void ScriptManage::SaveSlots(GameOSFile* file) {
-  for (int32_t i = 1; i < kScriptSlotCount && GameOSFile::writeOk != 0; ++i) {
-    const ScriptSlot& slot = g_slots[i];
-    GameThingWithPos* thing = Resolve(slot);
-    file->WriteThingRef(thing != nullptr && thing->IsActive() != 0 ? thing : nullptr);
-    file->Save4(slot.created);
-    file->Save1(static_cast<uint8_t>(slot.count > 255 ? 255 : slot.count));
-  }
-}
-
-void ScriptManage::LoadSlots(GameOSFile* file) {
-  for (int32_t i = 1; i < kScriptSlotCount && GameOSFile::readOk != 0; ++i) {
+void ScriptManage::ArchiveSlots(GameArchive& ar) {
+  for (int32_t i = 1; i < kScriptSlotCount && ar.Ok(); ++i) {
     ScriptSlot& slot = g_slots[i];
-    auto* thing = dynamic_cast<GameThingWithPos*>(file->ReadThingRef());
-    uint32_t created = 0;
-    uint8_t count = 0;
-    file->Load4(&created);
-    file->Load1(&count);
+    // A slot's thing that is no longer active is written as none.
+    GameThingWithPos* thing = nullptr;
+    uint32_t created = slot.created;
+    uint8_t count = static_cast<uint8_t>(slot.count > 255 ? 255 : slot.count);
+    if (!ar.Reading()) {
+      GameThingWithPos* held = Resolve(slot);
+      thing = held != nullptr && held->IsActive() != 0 ? held : nullptr;
+    }
+    ar.Thing(thing);
+    ar.Field(created);
+    ar.Field(count);
+    if (!ar.Reading()) continue;
     SetSlotThing(slot, thing);
     slot.created = created;
     slot.count = count;

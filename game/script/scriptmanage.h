@@ -12,6 +12,7 @@
 
 class GameThing;
 class GameThingWithPos;
+class GameArchive;
 class GameOSFile;
 
 inline constexpr int32_t kScriptSlotCount = 512;  // slot 0 is never used
@@ -53,8 +54,7 @@ class ScriptManage {
   static void DisbandGroup(int32_t handle);
 
   // Slots 1 .. 511: the thing as a save-stream reference, created, count.
-  static void SaveSlots(GameOSFile* file);
-  static void LoadSlots(GameOSFile* file);
+  static void ArchiveSlots(GameArchive& ar);
 
   static int32_t cursor;
   static uint32_t total;

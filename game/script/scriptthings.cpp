@@ -3,7 +3,7 @@
 #include <set>
 #include <vector>
 
-#include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gdata.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/groupbehaviour.h"
@@ -41,32 +41,31 @@ void RemoveAllScriptMarkers() {
   while (g_markers != nullptr) g_markers->Remove(false);
 }
 
-void SaveScriptMarkerList(GameOSFile* file) {
-  file->Save4(g_markerCount);
-  for (ScriptMarker* m = g_markers; m != nullptr && GameOSFile::writeOk != 0; m = m->nextMarker)
-    file->WriteThingRef(m);
-}
-
-void LoadScriptMarkerList(GameOSFile* file) {
+void ArchiveScriptMarkerList(GameArchive& ar) {
+  int32_t count = g_markerCount;
   // A reference takes at least four bytes, so no count passes the file's size.
-  const uint32_t size = file->ImageSize();
-  const int32_t count = file->LoadCount(size == 0 ? 0x7FFFFFFF / 4 : static_cast<int32_t>(size / 4), "the script markers");
+  ar.Count(count, ar.EntryLimit(4), "the script markers");
+  if (!ar.Reading()) {
+    for (ScriptMarker* m = g_markers; m != nullptr && ar.Ok(); m = m->nextMarker) ar.Thing(m);
+    return;
+  }
   std::vector<ScriptMarker*> order;
   std::set<const ScriptMarker*> seen;
-  for (int32_t i = 0; i < count && GameOSFile::readOk != 0; ++i) {
-    ScriptMarker* marker = file->ReadThingRefAs<ScriptMarker>();
-    if (GameOSFile::readOk == 0) break;
+  for (int32_t i = 0; i < count && ar.Ok(); ++i) {
+    ScriptMarker* marker = nullptr;
+    ar.Thing(marker);
+    if (!ar.Ok()) break;
     if (marker == nullptr) {
-      file->Fail("a script marker entry names no marker");
+      ar.Fail("a script marker entry names no marker");
       break;
     }
     if (!seen.insert(marker).second) {
-      file->Fail("a script marker is listed twice");
+      ar.Fail("a script marker is listed twice");
       break;
     }
     order.push_back(marker);
   }
-  if (GameOSFile::readOk == 0) return;
+  if (!ar.Ok()) return;
   // Oldest first, each to the front: the list comes back in its order.
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     ScriptMarker* m = *it;
@@ -74,6 +73,11 @@ void LoadScriptMarkerList(GameOSFile* file) {
     g_markers = m;
     ++g_markerCount;
   }
+}
+
+void LoadScriptMarkerList(GameOSFile* file) {
+  GameArchive ar(file, GameArchive::Mode::kRead);
+  ArchiveScriptMarkerList(ar);
 }
 
 ScriptMarker* ScriptMarker::Create(const MapCoords& position) {
@@ -122,18 +126,10 @@ float ScriptTimer::SecondsRemaining() const {
 
 float ScriptTimer::SecondsSinceSet() const { return ScriptTurnsToSeconds(TurnsSinceSet()); }
 
-int ScriptTimer::Save(GameOSFile* file) {
-  if (GameThingWithPos::Save(file) == 0) return 0;
-  if (GameOSFile::writeOk != 0) file->Save4(startTurn);
-  if (GameOSFile::writeOk != 0) file->Save4(duration);
-  return 1;
-}
-
-int ScriptTimer::Load(GameOSFile* file) {
-  if (GameThingWithPos::Load(file) == 0) return 0;
-  if (GameOSFile::readOk != 0) file->Load4(&startTurn);
-  if (GameOSFile::readOk != 0) file->Load4(&duration);
-  return 1;
+void ScriptTimer::Archive(GameArchive& ar) {
+  GameThingWithPos::Archive(ar);
+  ar.Field(startTurn);
+  ar.Field(duration);
 }
 
 int32_t ScriptObjectType(GameThing* thing) {

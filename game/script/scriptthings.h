@@ -45,8 +45,6 @@ class ScriptMarker final : public GameThingWithPos {
   void Remove(bool deleteNow) override;
   const char* GetDebugName() override { return "ScriptMarker:"; }
   const char* GetKindName() override { return "Script Marker"; }
-  int Load(GameOSFile* file) override { return GameThingWithPos::Load(file) != 0 ? 1 : 0; }
-  int Save(GameOSFile* file) override { return GameThingWithPos::Save(file) != 0 ? 1 : 0; }
   int32_t GetSaveType() override { return kScriptMarkerSaveType; }
 
   ScriptMarker* nextMarker = nullptr;
@@ -57,8 +55,7 @@ class ScriptTimer final : public GameThingWithPos {
   static ScriptTimer* Create(float seconds);
   const char* GetDebugName() override { return "ScriptTimer:"; }
   const char* GetKindName() override { return "Script Timer"; }
-  int Load(GameOSFile* file) override;
-  int Save(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   int32_t GetSaveType() override { return kScriptTimerSaveType; }
 
   void SetTurns(int32_t turns);
@@ -82,7 +79,8 @@ void RemoveAllScriptMarkers();
 // a thing reference (a marker no slot names has its record here). Loading
 // rebuilds the list in the same order and refuses a count above the
 // file's size or an entry that is no marker.
-void SaveScriptMarkerList(GameOSFile* file);
+void ArchiveScriptMarkerList(GameArchive& ar);
+// The list read alone from a stream (a record of its own).
 void LoadScriptMarkerList(GameOSFile* file);
 
 // 0 for things scripts cannot name.

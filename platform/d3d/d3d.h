@@ -6,13 +6,15 @@
 // and state blocks.
 //
 // Contract: main thread only, on the window's GL context (platform/win).
-// The device draws into its own 565 colour and 16-bit depth buffers and keeps
-// them in step with the back surface it was created on, as that surface's
-// observer (platform/ddraw): a Lock, fill, copy or presentation of the surface
-// sees what was drawn, and what the processor wrote reaches the next draw.
-// Only a side that changed is copied. The caller owns that surface (it may die
-// before the device, which then stops copying) and every Texture and
-// VertexBuffer it creates. Local-only: rendering never feeds game state.
+// The device draws into its own colour buffer, of its target's precision (565
+// for a 16-bit surface, 8 bits a channel for a 32-bit one), and its own 16-bit
+// depth buffer, and keeps them in step with the back surface it was created
+// on, as that surface's observer (platform/ddraw): a Lock, fill, copy or
+// presentation of the surface sees what was drawn, and what the processor
+// wrote reaches the next draw. Only a side that changed is copied. The caller
+// owns that surface (it may die before the device, which then stops copying)
+// and every Texture and VertexBuffer it creates. Local-only: rendering never
+// feeds game state.
 #pragma once
 
 #include <cstdint>
@@ -238,6 +240,10 @@ struct Material {
 
 class Device;
 
+// The back surfaces the device draws for, as Direct3D 7 did: 16-bit 5-6-5
+// and 32-bit X8R8G8B8 (ddraw::Format565 and ddraw::Format32).
+bool TargetFormatAccepted(const ddraw::PixelFormat& format);
+
 // A texture: system-memory pixels in its format, uploaded to GL on Unlock.
 // Owned by its creator; it may outlive or die before the device (a bound
 // texture is unbound when it dies).
@@ -297,10 +303,10 @@ class VertexBuffer {
 class Device {
  public:
   // Makes the device on the window's GL context, drawing for `target` (a
-  // 16-bit 565 surface: its size is the device's; its pixels are the picture
-  // the first draw starts from). The device becomes the surface's observer,
-  // in place of an earlier device. Null with *result set when there is no GL
-  // context or no such surface.
+  // surface TargetFormatAccepted takes: its size is the device's; its pixels
+  // are the picture the first draw starts from). The device becomes the
+  // surface's observer, in place of an earlier device. Null with *result set
+  // when there is no GL context or no such surface.
   static std::unique_ptr<Device> Create(ddraw::Surface* target, int* result);
   ~Device();
   Device(const Device&) = delete;
@@ -365,8 +371,8 @@ class Device {
   int UnlockDepth();
 
   // For code that touches the surface's Pixels() without a Lock: makes the
-  // pixels show what was drawn (exact, 565), and copies them back into the
-  // colour buffer. A lock of the surface needs neither.
+  // pixels show what was drawn (exact, in the surface's format), and copies
+  // them back into the colour buffer. A lock of the surface needs neither.
   int ReadBackTarget();
   int WriteBackTarget();
 

@@ -98,12 +98,18 @@ bool ArgSupported(std::uint32_t a) { return (a & 15) <= TA_SPECULAR && (a & ~0x3
 
 Device::Device(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
+bool TargetFormatAccepted(const ddraw::PixelFormat& f) {
+  const ddraw::PixelFormat f565 = ddraw::Format565(), f32 = ddraw::Format32();
+  auto same = [&f](const ddraw::PixelFormat& g) {
+    return f.bits == g.bits && f.redMask == g.redMask && f.greenMask == g.greenMask && f.blueMask == g.blueMask;
+  };
+  return same(f565) || same(f32);
+}
+
 std::unique_ptr<Device> Device::Create(ddraw::Surface* target, int* result) {
   int ignored = 0;
   if (result == nullptr) result = &ignored;
-  const ddraw::PixelFormat f565 = ddraw::Format565();
-  if (target == nullptr || target->Format().bits != 16 || target->Format().greenMask != f565.greenMask ||
-      target->Format().redMask != f565.redMask) {
+  if (target == nullptr || !TargetFormatAccepted(target->Format())) {
     *result = D3DERR_INVALIDCALL;
     return nullptr;
   }
@@ -116,11 +122,17 @@ std::unique_ptr<Device> Device::Create(ddraw::Surface* target, int* result) {
   d.target = target;
   d.width = target->Width();
   d.height = target->Height();
-  // A 565 colour buffer makes reads of the back surface exact; the 16-bit
-  // depth buffer reads back as the values the engine compares against.
+  d.wide = target->Format().bits == 32;
+  // A colour buffer of the target's own precision (565, or 8 bits a channel)
+  // makes reads of the back surface exact; the 16-bit depth buffer reads
+  // back as the values the engine compares against. Neither has alpha: a
+  // destination alpha reads as 1 at both depths.
   glGenTextures(1, &d.colourTex);
   glBindTexture(GL_TEXTURE_2D, d.colourTex);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB565, d.width, d.height, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, nullptr);
+  if (d.wide)
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, d.width, d.height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+  else
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB565, d.width, d.height, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glGenTextures(1, &d.depthTex);
@@ -661,9 +673,13 @@ int Device::UnlockDepth() {
 void Device::Impl::ReadTarget() {
   Leave();
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-  glPixelStorei(GL_PACK_ALIGNMENT, 2);
-  glPixelStorei(GL_PACK_ROW_LENGTH, target->PitchBytes() / 2);
-  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, target->Pixels());
+  const int bytes = wide ? 4 : 2;
+  glPixelStorei(GL_PACK_ALIGNMENT, bytes);
+  glPixelStorei(GL_PACK_ROW_LENGTH, target->PitchBytes() / bytes);
+  if (wide)
+    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, target->Pixels());
+  else
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, target->Pixels());
   glPixelStorei(GL_PACK_ROW_LENGTH, 0);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   drawnSinceRead = false;
@@ -675,9 +691,13 @@ void Device::Impl::UploadTarget() {
   Leave();
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, colourTex);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, target->PitchBytes() / 2);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, target->Pixels());
+  const int bytes = wide ? 4 : 2;
+  glPixelStorei(GL_UNPACK_ALIGNMENT, bytes);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, target->PitchBytes() / bytes);
+  if (wide)
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, target->Pixels());
+  else
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, target->Pixels());
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   glBindTexture(GL_TEXTURE_2D, 0);
   drawnSinceRead = false;

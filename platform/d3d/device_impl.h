@@ -33,6 +33,7 @@ struct Device::Impl final : ddraw::SurfaceObserver {
   bool drawnSinceRead = false;       // the colour buffer is newer than the surface
   bool writtenSinceUpload = false;   // the surface is newer than the colour buffer
   int width = 0, height = 0;
+  bool wide = false;  // a 32-bit target: 8 bits a channel, else 565
   DeviceCaps caps;
 
   unsigned fbo = 0, colourTex = 0, depthTex = 0;

@@ -104,7 +104,8 @@ TEST_F(ContainerTest, SaveAndLoadInfoAndOwner) {
     EXPECT_EQ(GameOSFile::readOk, 1);
   }
 
-  // A position that names a record of another kind (a damaged save) reads as none.
+  // A position that names a record of another kind (a damaged save) refuses
+  // the file, naming the container.
   TestContainer from(MapCoords(1, 2), flock, nullptr);
   TestContainer to(MapCoords(0, 0), flock, nullptr);
   GBaseInfo notAContainer;
@@ -124,8 +125,11 @@ TEST_F(ContainerTest, SaveAndLoadInfoAndOwner) {
   int32_t header[2];
   file.Load4(&header[0]);
   file.Load4(&header[1]);
-  EXPECT_EQ(to.Load(&file), 1);
+  EXPECT_EQ(to.Load(&file), 0);
   file.Close();
+  EXPECT_EQ(GameOSFile::readOk, 0);
+  EXPECT_NE(file.LastError().find("a container names an info record of another class"), std::string::npos)
+      << file.LastError();
   EXPECT_EQ(to.info, nullptr);
   ClearInfoRegistry();  // before the local record goes
   owner->Delete();

@@ -60,10 +60,10 @@ TEST(LanGame, TheProgramHostsAndJoinsAndBothPlayTheSameGame) {
     for (int p = 0; p < 2; ++p) {
       const fs::path mine = run / ("player" + std::to_string(p));
       fs::create_directories(mine / "out");
+      // The built world holds the script machine a networked game needs on
+      // every machine.
       fs::copy(world, mine / "world", fs::copy_options::recursive);
-      // A networked game needs the script machine on every machine.
-      fs::create_directories(mine / "world" / "Plug Ins");
-      fs::create_symlink(fs::path(build) / "Plug Ins" / "GlyphworksR.so", mine / "world" / "Plug Ins" / "GlyphworksR.so");
+      ASSERT_TRUE(fs::exists(mine / "world" / "Plug Ins" / "GlyphworksR.so"));
       std::vector<std::string> args = {"--out", (mine / "out").string(), "--turns", std::to_string(kTurns),
                                        "--world", (mine / "world").string(), "--registry", (mine / "registry").string(),
                                        "--bind", "127.0.0." + std::to_string(p + 1), "--offset", offset,

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "game/boot/loadingscreen.h"
 #include "game/boot/startoptions.h"
@@ -170,6 +172,23 @@ TEST(WorldWriter, GestureFileLayout) {
   EXPECT_FLOAT_EQ(aspect, 0.5f);
   EXPECT_FALSE(ParseGestureSource("gesture 7 0 1 0 1 0.5\npoint 0 0 0 2\n", &gestures, &error));
   EXPECT_FALSE(ParseGestureSource("point 0 0 0 2\n", &gestures, &error));
+}
+
+// A file that cannot be written (a folder stands in its place) is reported
+// with the system's reason, and nothing is left of it: no half file and no
+// temporary one. The other files are still written.
+TEST(WorldWriter, AFileThatCannotBeWrittenSaysWhyAndLeavesNothing) {
+  const char* source = std::getenv("VELDMARK_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  testsupport::TempDir world("veldmark-world-writer");
+  fs::create_directories(world.Path() / "Data" / "Gestures.kst" / "in the way");
+  const WorldWriteResult written = WriteDefaultWorld(std::string(source) + "/data", world.Path().string());
+  ASSERT_EQ(written.errors.size(), 1u);
+  EXPECT_EQ(written.errors[0].rfind("Data/Gestures.kst: cannot be written (", 0), 0u) << written.errors[0];
+  EXPECT_GT(written.errors[0].size(), std::string("Data/Gestures.kst: cannot be written ()").size());
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(world.Path()))
+    EXPECT_NE(e.path().extension(), ".tmp") << e.path();
+  EXPECT_TRUE(fs::exists(world.Path() / "Data" / "Textures" / "OriginalChooseSymbol.raw"));
 }
 
 }  // namespace

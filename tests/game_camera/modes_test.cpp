@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "game/camera/cameramodes.h"
+#include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/gamething.h"
 #include "tests/game_camera/camera_fixture.h"
@@ -270,7 +271,8 @@ TEST_F(ModeTest, BookmarksSaveWithTheEyeOffsetTwice) {
     GameOSFile file;
     ASSERT_EQ(file.Open(path.c_str(), TW_OSFILE_NEW), TW_OK);
     GameOSFile::BeginSave();
-    SaveBookmarks(&file);
+    GameArchive ar(&file, GameArchive::Mode::kWrite);
+    ArchiveBookmarks(ar);
     file.Close();
   }
   // 11 records of 1 + 12 + 4 (reference) + 12 + 12 bytes, then three words.
@@ -280,7 +282,8 @@ TEST_F(ModeTest, BookmarksSaveWithTheEyeOffsetTwice) {
   GameOSFile file;
   ASSERT_EQ(file.Open(path.c_str(), TW_OSFILE_READ_ONLY), TW_OK);
   GameOSFile::BeginLoad();
-  LoadBookmarks(&file);
+  GameArchive ar(&file, GameArchive::Mode::kRead);
+  ArchiveBookmarks(ar);
   EXPECT_TRUE(Bookmarks().marks[1].InUse());
   EXPECT_EQ(Bookmarks().marks[1].eyeOffset.z, 3.0f);
   EXPECT_EQ(Bookmarks().marks[1].point.x, MapCoordsFromWorld(2400, 2450).x);

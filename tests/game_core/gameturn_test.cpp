@@ -32,6 +32,7 @@
 #include "game/world/things/physicsobject.h"
 #include "game/world/things/wallhugroute.h"
 #include "tests/support/game_heap.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -45,6 +46,8 @@ class GameTurnTest : public testsupport::GameHeapTest {
     ProcessDeferredDeletions(true);
     delete state_;
   }
+  // The turn's autosave writes into the working folder: this test's own.
+  testsupport::WorkingDir work_{"veldmark-game-turn"};
   GameState* state_ = nullptr;
 };
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/balance/gamedate.h"
 #include "game/core/balance/inforecords.h"
 #include "game/core/balance/inforecords_town.h"
 #include "game/core/balance/inforecords_world.h"
@@ -85,6 +86,9 @@ class SaveGameWorldTest : public testsupport::TempDirTest {
     game->data.syncSeed = kSessionSeed;
     game->data.quickSeed = kSessionSeed;
     game->data.SetupDataTables();
+    // The calendar outlives a game: every test starts from the land's
+    // default day, as a new land does, whatever the test before it set.
+    GetGameDate().SetLandDefaults();
     MeshBounds meshes[2];
     meshes[1].halfExtent[0] = meshes[1].halfExtent[2] = 5.0f;
     meshes[1].radius = 7.1f;
@@ -104,6 +108,9 @@ class SaveGameWorldTest : public testsupport::TempDirTest {
       RegisterInfo(&AbodeInfoTable()[i]);
     }
     RegisterInfo(&FieldTypeInfoTable()[1]);
+    // A record of no object kind at the registry's head (position 0): the
+    // damaged saves name it in an object's place.
+    RegisterInfo(&ToolTipsInfoTable()[0]);
     SetTrackLoader(&LoadSaveLine);
     VELDMARK_SAVE_CLASS(6, TestVillager);
   }

@@ -13,11 +13,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "game/core/balance/gamedate.h"
+#include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gameosfile.h"
 #include "tests/support/game_context.h"
 #include "game/player/gamestats.h"
@@ -27,7 +30,9 @@
 #include "game/world/things/physicsobject.h"
 #include "game/world/weather/storm.h"
 #include "game/world/weather/weathergrid.h"
+#include "game/core/state/syncstate.h"
 #include "tests/game_core/savegame_fixture.h"
+#include "tests/support/save_bytes.h"
 
 namespace {
 
@@ -184,20 +189,19 @@ TEST_F(SaveGameTest, TheInfluenceEverywhereMarkComesBackWithItsPlayer) {
 class TestHand : public LocalHandRecord {
  public:
   bool HasHand() override { return true; }
-  int Save(GameOSFile* file) override {
+  bool Archive(GameArchive& ar) override {
     HandSaveRecord r;
-    r.state = 4;
-    r.held = held;
-    r.heldRadius = 1.5f;
-    r.Save(file);
-    return 1;
-  }
-  int Load(GameOSFile* file) override {
-    HandSaveRecord r;
-    if (!r.Load(file)) return 0;
-    held = r.held;
-    state = r.state;
-    return 1;
+    if (!ar.Reading()) {
+      r.state = 4;
+      r.held = held;
+      r.heldRadius = 1.5f;
+    }
+    if (!r.Archive(ar)) return false;
+    if (ar.Reading()) {
+      held = r.held;
+      state = r.state;
+    }
+    return true;
   }
   void AfterLoad() override { ++afterLoads; }
   GameThing* held = nullptr;
@@ -568,6 +572,115 @@ TEST_F(SaveGameTest, AKilledSaveNeverDamagesTheOldFile) {
 
 // Damage a good file in one place; every case is refused whole and the
 // running game is as it was (its own save gives the same bytes).
+// Every saved class's body carries what its thing needs: the game saved
+// mid-run and loaded goes on turn by turn as the game that saved it went on.
+// Compared by the save-ordered hash of every body, which does not depend on
+// where the heap put things (the loaded game's things stand elsewhere).
+TEST_F(SaveGameTest, ALoadedGameGoesOnAsTheGameItWasSavedFrom) {
+  BuildWorld();
+  TW3DStormParams p;
+  TW3DStorm::Create(*TW3DStormParams::InitAt(&p, TW3DVector{1000, 0, 1000}, 100, 300));
+  RunTurns(30);
+  ASSERT_TRUE(SaveGameFile(*game, "run.sav").ok);
+  constexpr int kTurns = 60;
+  std::vector<uint64_t> wentOn;
+  for (int i = 0; i < kTurns; ++i) {
+    RunTurns(1);
+    wentOn.push_back(ComputeSavedStateHash(*game));
+  }
+  const SaveGameResult loaded = LoadGameFile(*game, "run.sav");
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  for (int i = 0; i < kTurns; ++i) {
+    RunTurns(1);
+    ASSERT_EQ(ComputeSavedStateHash(*game), wentOn[static_cast<size_t>(i)]) << "turn " << i + 1 << " after the load";
+  }
+  TW3DStorm::DeleteAll();
+}
+
+// Two games one inner field apart (a field no position or flag shows) hash
+// apart, with the heap's names (the out-of-sync check's) and with the save's.
+TEST_F(SaveGameTest, OneInnerFieldApartHashesApart) {
+  BuildWorld();
+  RunTurns(5);
+  auto* walker = static_cast<Living*>(game->lists.livingHead);
+  Mist* mist = game->lists.mistHead;
+  GameThing* crate = nullptr;
+  game->lists.Collect(kGlobalListMobileObject, &crate, 1);
+  ASSERT_NE(walker, nullptr);
+  ASSERT_NE(mist, nullptr);
+  ASSERT_NE(crate, nullptr);
+  struct Case {
+    const char* name;
+    std::function<void(int)> change;  // by +1, then back by -1
+  };
+  const Case cases[] = {
+      {"a walker's speed", [&](int d) { walker->speed = static_cast<uint16_t>(walker->speed + d); }},
+      {"a living's birth turn", [&](int d) { walker->birthTurn += d; }},
+      {"a mist's colour", [&](int d) { mist->colour += static_cast<uint32_t>(d); }},
+      {"a mobile object's tilt", [&](int d) { static_cast<MobileObject*>(crate)->tilt1 += 0.5f * static_cast<float>(d); }},
+      {"a player's population", [&](int d) { game->players[2].population += d; }},
+      {"the game's firefly value", [&](int d) { game->fireflyParameter += d; }},
+  };
+  for (const Case& c : cases) {
+    const uint64_t full = ComputeFullStateHash(*game), saved = ComputeSavedStateHash(*game);
+    c.change(1);
+    EXPECT_NE(ComputeFullStateHash(*game), full) << c.name;
+    EXPECT_NE(ComputeSavedStateHash(*game), saved) << c.name;
+    c.change(-1);
+    EXPECT_EQ(ComputeFullStateHash(*game), full) << c.name;
+    EXPECT_EQ(ComputeSavedStateHash(*game), saved) << c.name;
+  }
+}
+
+// The start kind the file carries comes back into the game with the save's
+// other machine values.
+TEST_F(SaveGameTest, TheStartKindComesBack) {
+  ASSERT_TRUE(SaveGameFile(*game, "kind.sav").ok);
+  std::vector<uint8_t> bytes = Bytes("kind.sav");
+  // After the snow map's 1024 values and the four words that follow them.
+  std::vector<uint8_t> blocks(4 + 4096, 0);
+  const int32_t count = 1024;
+  std::memcpy(blocks.data(), &count, 4);
+  const auto at = std::search(bytes.begin(), bytes.end(), blocks.begin(), blocks.end());
+  ASSERT_NE(at, bytes.end());
+  const size_t word = static_cast<size_t>(at - bytes.begin()) + blocks.size() + 16;
+  const int32_t kind = 3;
+  std::memcpy(bytes.data() + word, &kind, 4);
+  WriteBytes("kind.sav", bytes);
+  game->loadedStartKind = 0;
+  const SaveGameResult loaded = LoadGameFile(*game, "kind.sav");
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  EXPECT_EQ(game->loadedStartKind, 3);
+}
+
+// An object's info reference that names a record of another class (here
+// one of no object kind) or none of the registry refuses the file with a
+// message and the game goes on, never an object with a foreign record.
+TEST_F(SaveGameTest, AnInfoReferenceOfAnotherClassIsRefused) {
+  BuildWorld();
+  RunTurns(4);
+  ASSERT_TRUE(SaveGameFile(*game, "good.sav").ok);
+  ASSERT_TRUE(LoadGameFile(*game, "good.sav").ok);
+  ASSERT_TRUE(SaveGameFile(*game, "running.sav").ok);
+  const auto running = Bytes("running.sav");
+  const size_t word = testsupport::InfoWordOf(running, static_cast<Object*>(game->lists.livingHead));
+  ASSERT_NE(word, 0u);
+  ASSERT_EQ(dynamic_cast<GObjectInfo*>(InfoAt(0)), nullptr);
+  for (const int32_t position : {0, InfoCount()}) {
+    auto bytes = running;
+    std::memcpy(bytes.data() + word, &position, 4);
+    WriteBytes("bad.sav", bytes);
+    const SaveGameResult r = LoadGameFile(*game, "bad.sav");
+    EXPECT_FALSE(r.ok) << position;
+    EXPECT_NE(r.error.find(position == 0 ? "an object names an info record of another class"
+                                         : "an info reference lies outside the balance tables"),
+              std::string::npos)
+        << r.error;
+    ASSERT_TRUE(SaveGameFile(*game, "again.sav").ok);
+    EXPECT_EQ(Bytes("again.sav"), running) << position;
+  }
+}
+
 TEST_F(SaveGameTest, DamagedFilesAreRefusedAndTheGameGoesOn) {
   BuildWorld();
   RunTurns(4);
@@ -704,8 +817,20 @@ TEST_F(SaveGameTest, WritesFuzzSeedsWhenAsked) {
   TW3DStormParams p;
   TW3DStorm::Create(*TW3DStormParams::InitAt(&p, TW3DVector{1000, 0, 1000}, 100, 300));
   RunTurns(10);
-  ASSERT_TRUE(SaveGameFile(*game, (std::string(folder) + "/whole_world").c_str()).ok);
+  const std::string whole = std::string(folder) + "/whole_world";
+  ASSERT_TRUE(SaveGameFile(*game, whole.c_str()).ok);
   TW3DStorm::DeleteAll();
+  // The whole world with one object's info reference damaged: naming a
+  // record of no object kind (position 0) and one past the registry.
+  const std::vector<uint8_t> bytes = Bytes(whole);
+  const size_t word = testsupport::InfoWordOf(bytes, static_cast<Object*>(game->lists.livingHead));
+  ASSERT_NE(word, 0u);
+  for (const auto& [name, value] : {std::pair<const char*, int32_t>{"/info_of_another_class", 0},
+                                    std::pair<const char*, int32_t>{"/info_past_the_registry", InfoCount()}}) {
+    std::vector<uint8_t> damaged = bytes;
+    std::memcpy(damaged.data() + word, &value, 4);
+    WriteBytes(std::string(folder) + name, damaged);
+  }
 }
 
 }  // namespace

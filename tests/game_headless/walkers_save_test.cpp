@@ -9,7 +9,9 @@
 // turn's digest (the generator; every walker's position, heading, speed,
 // movement state, route, destination and place in its cell; the footpaths'
 // nodes; the dance's time, groups and places; every physics body and every
-// crate) of the loaded run must equal the uninterrupted run's. Crates thrown
+// crate) of the loaded run must equal the uninterrupted run's, and so must
+// the save-ordered hash of every saved body (every field a save carries,
+// named so that where the heap put a thing does not count). Crates thrown
 // high over the last turns before the save are still in flight when it is
 // taken.
 #include <gtest/gtest.h>
@@ -36,6 +38,7 @@
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/gamestate.h"
 #include "game/core/state/savegame.h"
+#include "game/core/state/syncstate.h"
 #include "game/world/gmap.h"
 #include "game/world/landground.h"
 #include "game/world/landload.h"
@@ -384,7 +387,8 @@ class WalkersSaved : public testsupport::GameHeapTest {
       ASSERT_TRUE(game_->packet.FlushCommandPacket());
       game_->ReadCommands();
       game_->ProcessTurn();
-      std::printf("digest %d %016llx\n", game_->data.gameTurn, static_cast<unsigned long long>(TurnDigest(*game_)));
+      std::printf("digest %d %016llx %016llx\n", game_->data.gameTurn, static_cast<unsigned long long>(TurnDigest(*game_)),
+                  static_cast<unsigned long long>(ComputeSavedStateHash(*game_)));
       for (Living* l = TheGlobalLists().livingHead; l != nullptr; l = l->nextLiving) {
         circled_ += l->movementState == kHugCircleCw || l->movementState == kHugCircleAcw ? 1 : 0;
         onFootpaths_ += l->footpath != nullptr ? 1 : 0;

@@ -4,7 +4,9 @@
 // turn. Every machine must compute the same game: identical sync records
 // (built from the shared state) every turn and identical state dumps, at any
 // frame rate; a machine that parts brings the out-of-sync event to everyone
-// within a turn, with the host's state text in every "oos.txt"; a killed
+// within a turn, with the host's state text in every "oos.txt", and one whose
+// state parts only in an inner value (no position or flag shows it) within
+// the sync interval it parts in; a killed
 // player's machine leaves and the computer takes its player over; a thing
 // deleted in the turn another player picks it up is gone for the pick-up on
 // every machine; a chat line typed on each machine reaches every machine
@@ -216,6 +218,28 @@ TEST(GameLockStep, PartedMachineBringsOutOfSyncToAllWithTheHostsStateText) {
   ASSERT_FALSE(hostText.empty());
   EXPECT_EQ(hostText.rfind("turn ", 0), 0u) << hostText.substr(0, 200);
   EXPECT_EQ(ReadText(g.File(1, "oos.txt")), hostText);
+}
+
+TEST(GameLockStep, AnInnerValueThatPartsIsSeenWithinItsSyncInterval) {
+  // Both machines place four living things; after turn 43 the client alone
+  // makes the first a turn older, a value the per-turn digest does not
+  // read. The full state hash of turn 50, the next of the sync interval,
+  // parts the record sent at the start of turn 51.
+  Game g(2, {"--idle", "50", "--turns", "90", "--seed", "9", "--livings", "4"},
+         {PeerSpec{}, PeerSpec{{"--poke-at", "43"}}});
+  g.Start();
+  const std::vector<int> codes = g.Finish();
+  ASSERT_EQ(codes[0], 0);
+  ASSERT_EQ(codes[1], 0);
+  for (int p = 0; p < 2; ++p) {
+    const std::string events = ReadText(g.File(p, "events.txt"));
+    unsigned tag = 0, seen = 0;
+    const size_t at = events.find("oos ");
+    ASSERT_NE(at, std::string::npos) << "peer " << p << ": " << events;
+    ASSERT_EQ(std::sscanf(events.c_str() + at, "oos %u seen at %u", &tag, &seen), 2);
+    EXPECT_EQ(tag, 51u);
+    EXPECT_LE(seen, 52u) << "peer " << p << " heard late";
+  }
 }
 
 TEST(GameLockStep, KilledPlayerLeavesAndTheComputerTakesItOver) {

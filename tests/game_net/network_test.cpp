@@ -443,6 +443,27 @@ TEST_F(NetworkTest, TheRecordCountsTheCommandsRunAndRefused) {
   EXPECT_EQ(game_->network.BuildSyncRecord().words[3 + kSyncCommands], 0u);
 }
 
+// A value the per-turn digest does not read (a thing's map flags) parts the
+// record of a turn of the sync interval, through the full state hash, and
+// leaves the records of the turns between alike.
+TEST_F(NetworkTest, TheSyncIntervalsRecordCarriesEveryInnerValue) {
+  Network& net = game_->network;
+  auto* thing = new (__FILE__, __LINE__) GameThingWithPos();
+  for (const int32_t turn : {kFullStateHashInterval * 4 + 3, kFullStateHashInterval * 4}) {
+    game_->data.gameTurn = turn;
+    const SyncRecord plain = net.BuildSyncRecord();
+    thing->mapFlags ^= kMapFlagMarked;
+    const SyncRecord parted = net.BuildSyncRecord();
+    thing->mapFlags ^= kMapFlagMarked;
+    if (turn % kFullStateHashInterval != 0) {
+      EXPECT_EQ(std::memcmp(parted.words, plain.words, sizeof plain.words), 0) << "turn " << turn;
+    } else {
+      EXPECT_NE(parted.words[2], plain.words[2]) << "turn " << turn;
+    }
+  }
+  thing->Remove(true);
+}
+
 TEST_F(NetworkTest, TheNetworksCommandRows) {
   CommandRecord r;
   r.SetCode(kCmdQuitGame);

@@ -25,7 +25,7 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 
 // A unit cube (corners at +-1) of one primitive, as a T3D file; mode 4.
-std::filesystem::path WriteCube(const char* name) {
+std::filesystem::path WriteCube(const std::filesystem::path& file) {
   meshbuild::Primitive p;
   p.mode = 4;
   const float corners[8][3] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
@@ -43,7 +43,6 @@ std::filesystem::path WriteCube(const char* name) {
   meshbuild::Mesh mesh;
   mesh.parts.push_back(meshbuild::Part{0xE0000000u, {p}, {}});
   const std::vector<std::uint8_t> image = meshbuild::WriteMesh(mesh);
-  const std::filesystem::path file = std::filesystem::temp_directory_path() / name;
   std::ofstream out(file, std::ios::binary);
   out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
   return file;
@@ -174,7 +173,7 @@ TEST_F(CachesTest, BlendOptionsRewriteModesInTheirOrder) {
 }
 
 TEST_F(CachesTest, MeshesAreCachedByNameAndOptions) {
-  const std::filesystem::path file = WriteCube("psys_caches_cube.t3d");
+  const std::filesystem::path file = WriteCube(Scratch("cube.t3d"));
   const std::string name = file.string();
   const MeshOptions plain{{0, 0, 1, 0, 1}};
   const MeshOptions applied{{0, 0, 1, 1, 0}};  // applied at load: mode 4 -> 8
@@ -194,15 +193,14 @@ TEST_F(CachesTest, MeshesAreCachedByNameAndOptions) {
   ReplaceMaterialBlend(nullptr, 4, 11);
   ApplyMeshBlendOptions(nullptr, plain);
 
-  EXPECT_EQ(GetMeshByName("no_such_mesh.t3d", plain), nullptr);
-  std::filesystem::copy_file(file, "no_such_mesh.t3d");
-  EXPECT_NE(GetMeshByName("no_such_mesh.t3d", plain), nullptr) << "a missing mesh is tried again";
-  std::filesystem::remove("no_such_mesh.t3d");
-  std::filesystem::remove(file);
+  const std::string missing = Scratch("no_such_mesh.t3d").string();
+  EXPECT_EQ(GetMeshByName(missing.c_str(), plain), nullptr);
+  std::filesystem::copy_file(file, missing);
+  EXPECT_NE(GetMeshByName(missing.c_str(), plain), nullptr) << "a missing mesh is tried again";
 }
 
 TEST_F(CachesTest, TheMeshBuilderGivesEachFaceThreeVerticesOfItsOwn) {
-  const std::filesystem::path file = WriteCube("psys_builder_cube.t3d");
+  const std::filesystem::path file = WriteCube(Scratch("cube.t3d"));
   TW3DMesh* cube = LoadMeshFile(file.string().c_str());
   ASSERT_NE(cube, nullptr);
   const TW3DPrimitive& prim = FirstPrimitive(cube);
@@ -237,7 +235,6 @@ TEST_F(CachesTest, TheMeshBuilderGivesEachFaceThreeVerticesOfItsOwn) {
     EXPECT_NEAR(m, 1.0f, 1e-5f);
   }
   TW3DMesh::Release(cube);
-  std::filesystem::remove(file);
 }
 
 TEST_F(CachesTest, RawFrameTexturesCutTheirGridAndRefuseTheWrongSize) {
@@ -245,19 +242,19 @@ TEST_F(CachesTest, RawFrameTexturesCutTheirGridAndRefuseTheWrongSize) {
   std::vector<char> bytes(16);
   for (int i = 0; i < 16; ++i) bytes[i] = static_cast<char>(i);
   {
-    std::ofstream("frames.raw", std::ios::binary).write(bytes.data(), 16);
+    std::ofstream(Scratch("frames.raw"), std::ios::binary).write(bytes.data(), 16);
   }
+  const std::string frames = Scratch("frames.raw").string();
   RawFrameTexture t;
-  ASSERT_TRUE(t.Load("frames.raw", 2, 1, 4, 3));
+  ASSERT_TRUE(t.Load(frames.c_str(), 2, 1, 4, 3));
   EXPECT_EQ(t.framesInUse, 3);
   // Frame k pixel (x, y) = ((k / 2) x 2 + y) x 4 + (k mod 2) x 2 + x.
   const std::vector<uint8_t> expected[3] = {{0, 1, 4, 5}, {2, 3, 6, 7}, {8, 9, 12, 13}};
   for (int k = 0; k < 3; ++k) {
     EXPECT_EQ(std::vector<uint8_t>(t.Frame(k), t.Frame(k) + 4), expected[k]) << "frame " << k;
   }
-  EXPECT_FALSE(t.Load("frames.raw", 2, 1, 5, 5)) << "16 bytes are not 2 x 2 x 1 x 5";
+  EXPECT_FALSE(t.Load(frames.c_str(), 2, 1, 5, 5)) << "16 bytes are not 2 x 2 x 1 x 5";
   EXPECT_FALSE(t.HasFrames()) << "and nothing is kept";
-  std::filesystem::remove("frames.raw");
 }
 
 TEST_F(CachesTest, SpheresAndRotations) {

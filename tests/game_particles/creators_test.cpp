@@ -168,7 +168,7 @@ TEST_F(CreatorTest, SpriteCreatorsStretchTurnFramesAndRecycleTheirRecords) {
 }
 
 TEST_F(CreatorTest, MistChainAndSlidingTextureSettings) {
-  const std::filesystem::path cube = std::filesystem::temp_directory_path() / "psys_creators_cube.t3d";
+  const std::filesystem::path cube = Scratch("cube.t3d");
   {
     meshbuild::Primitive p;
     for (int i = 0; i < 3; ++i) p.vertices.push_back(meshbuild::Vertex{static_cast<float>(i), 0, 0});

@@ -90,8 +90,7 @@ TEST_F(DeterminismTest, AGameSavedMidEffectAndLoadedContinuesWithTheSameDigests)
     Start(run, kSessionSeed);
     for (int t = 0; t < kBefore + kAfter; ++t) straight.push_back(Turn(run, 2));
   }
-  const std::filesystem::path savePath = std::filesystem::temp_directory_path() /
-                                         "psys_determinism_save.sav";
+  const std::filesystem::path savePath = Scratch("determinism.sav");
   std::vector<uint64_t> resumed;
   uint32_t seed = 0;
   int32_t turn = 0;

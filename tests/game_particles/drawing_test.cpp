@@ -150,7 +150,8 @@ TEST_F(ParticleDrawTest, MeshParticlesDrawTheirMeshAndNothingWithoutOne) {
   meshbuild::Mesh mesh;
   mesh.parts.push_back(meshbuild::Part{0xE0000000u, {p}, {}});
   const std::vector<std::uint8_t> image = meshbuild::WriteMesh(mesh);
-  const std::filesystem::path file = std::filesystem::temp_directory_path() / "psys_draw_cube.t3d";
+  const testsupport::TempDir scratch("veldmark-particles");
+  const std::filesystem::path file = scratch.Path() / "cube.t3d";
   {
     std::ofstream out(file, std::ios::binary);
     out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));

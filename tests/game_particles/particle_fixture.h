@@ -3,7 +3,9 @@
 // of water cells), a game link (the state's answers) and a local link (the
 // frame time, drawn fraction and hand the drawing reads) that the test sets,
 // and the default world's folder as the working folder (effect files,
-// headers and pictures are read from it, as the game reads them).
+// headers and pictures are read from it, as the game reads them). The built world is
+// every test's to read and no test's to write: what a test writes goes to
+// its own scratch folder (Scratch).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,6 +23,7 @@
 #include "game/particles/effect_file.h"
 #include "game/particles/effect_table.h"
 #include "game/particles/game_link.h"
+#include "tests/support/temp_dir.h"
 #include "game/particles/hooks.h"
 #include "game/particles/interface.h"
 #include "game/particles/manager.h"
@@ -107,11 +110,15 @@ class ParticleTest : public ::testing::Test {
     return result;
   }
 
+  // A file of the test's own scratch folder.
+  std::filesystem::path Scratch(const char* name) const { return scratch_.Path() / name; }
+
   GData data_;
   FlatLand land_;
   TestLink link_;
   TestLocalLink local_;
   std::filesystem::path previous_;
+  testsupport::TempDir scratch_{"veldmark-particles"};
 };
 
 // Every atom of the tree, depth first.

@@ -53,7 +53,7 @@ class SaveTest : public ParticleTest {
     std::ofstream out(path_, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
-  std::string path_ = (std::filesystem::temp_directory_path() / "psys_save_test.sav").string();
+  std::string path_ = Scratch("save.sav").string();
 };
 
 TEST_F(SaveTest, AReloadKeepsListOrderReattachesRulesAndSavesTheSameBytes) {

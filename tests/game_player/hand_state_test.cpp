@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 
 #include "game/hand/hand.h"
@@ -151,6 +152,28 @@ TEST(HandSize, DistanceClampsAndSetsTheSizeFactor) {
   TW3DMatrix scale;
   hand.BuildScaleMatrix(&scale);
   EXPECT_FLOAT_EQ(scale.m[0], 2.0f);  // the scale is at most 2
+}
+
+// A land point the map's units cannot hold (a camera far out, or a point not
+// a number while the camera settles) is no land point: the distance comes
+// from the hand instead, and nothing overflows on the way.
+TEST(HandSize, ALandPointBeyondTheMapsUnitsIsNoLandPoint) {
+  struct FarView : FixedView {
+    bool ScreenToLand(float, float, TW3DVector* point) override {
+      *point = land;
+      return true;
+    }
+    TW3DVector land{};
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (const TW3DVector& far : {TW3DVector{4.0e6f, 0.0f, 10.0f}, TW3DVector{10.0f, 0.0f, -4.0e6f},
+                                TW3DVector{nan, 0.0f, 10.0f}, TW3DVector{10.0f, 0.0f, nan}}) {
+    FarView view;
+    view.land = far;
+    CHand hand(TW3DVector{10, 10, 10}, nullptr, &view, nullptr);
+    const float d = hand.ComputePointerDistance(false);
+    EXPECT_TRUE(std::isfinite(d)) << far.x << ", " << far.z;
+  }
 }
 
 TEST(HandBlend, AStateChangeBlendsFromTheOldPoseOverAThirteenthOfASecond) {

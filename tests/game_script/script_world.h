@@ -27,7 +27,7 @@ inline void InstallScriptFolder(const fs::path& dir) {
   ASSERT_NE(build, nullptr);
   ASSERT_NE(source, nullptr);
   fs::create_directories(dir / "Plug Ins");
-  fs::create_symlink(fs::path(build) / "Plug Ins" / "GlyphworksR.so", dir / "Plug Ins" / "GlyphworksR.so");
+  fs::create_symlink(fs::path(build) / "world" / "Plug Ins" / "GlyphworksR.so", dir / "Plug Ins" / "GlyphworksR.so");
   fs::create_directories(dir / "Scripts" / "Quests");
   fs::copy(fs::path(source) / "data" / "scripts" / "headers", dir / "Scripts" / "Headers",
            fs::copy_options::recursive);

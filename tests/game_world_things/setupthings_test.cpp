@@ -25,6 +25,7 @@
 #include "game/world/things/waypoint.h"
 #include "game/world/things/worldthings.h"
 #include "tests/game_world_map/map_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -50,6 +51,8 @@ class SetupThingsTest : public testsupport::GameHeapTest {
     for (const SetupLineError& e : SetupLastErrors()) out += std::to_string(e.line) + ": " + e.message + "\n";
     return out;
   }
+  // The written lands go to the working folder: this test's own.
+  testsupport::WorkingDir work_{"veldmark-setup-things"};
   GameState* game_ = nullptr;
   FlatLand land_;
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/core/balance/inforecords_magic.h"
+#include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/savefactory.h"
 #include "game/player/player.h"
@@ -22,15 +23,9 @@ namespace {
 class FakeEffect : public GameThing {
  public:
   int32_t GetSaveType() override { return 165; }
-  int Save(GameOSFile* file) override {
-    if (GameThing::Save(file) == 0) return 0;
-    file->Save4(kind);
-    return 1;
-  }
-  int Load(GameOSFile* file) override {
-    GameThing::Load(file);
-    file->Load4(&kind);
-    return GameOSFile::readOk != 0 ? 1 : 0;
+  void Archive(GameArchive& ar) override {
+    GameThing::Archive(ar);
+    ar.Field(kind);
   }
   int32_t kind = 0;
   int stops = 0;

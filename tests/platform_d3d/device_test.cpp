@@ -339,9 +339,52 @@ TEST(DeviceCreate, RefusesTargetsItCannotDrawFor) {
   int result = 0;
   EXPECT_EQ(Device::Create(nullptr, &result), nullptr);
   EXPECT_EQ(result, D3DERR_INVALIDCALL);
-  platform::ddraw::Surface wide(8, 8, platform::ddraw::Format32(), false);
-  EXPECT_EQ(Device::Create(&wide, &result), nullptr);
-  EXPECT_EQ(result, D3DERR_INVALIDCALL);
+  for (const platform::ddraw::PixelFormat& f :
+       {platform::ddraw::Format24(), platform::ddraw::Format555(), platform::ddraw::Format4444()}) {
+    platform::ddraw::Surface other(8, 8, f, false);
+    result = 0;
+    EXPECT_EQ(Device::Create(&other, &result), nullptr) << f.bits << " bits, green " << f.greenMask;
+    EXPECT_EQ(result, D3DERR_INVALIDCALL);
+  }
+}
+
+// A 32-bit back surface: the device starts from its pixels and draws and
+// reads back 8 bits a channel (colours no 5-6-5 pixel holds come back whole).
+TEST_F(DeviceTest, A32BitTargetDrawsEightBitsAChannel) {
+  ASSERT_EQ(device_->EndScene(), D3D_OK);  // the fixture's device leaves GL to this one
+  platform::ddraw::Surface deep(kSize, kSize, platform::ddraw::Format32(), false);
+  auto* cpu = reinterpret_cast<std::uint32_t*>(deep.Pixels());
+  for (int i = 0; i < kSize * kSize; ++i) cpu[i] = 0x00123456u;
+  int result = -1;
+  std::unique_ptr<Device> device = Device::Create(&deep, &result);
+  ASSERT_NE(device, nullptr);
+  ASSERT_EQ(result, D3D_OK);
+  EXPECT_EQ(device->Width(), kSize);
+  ASSERT_EQ(device->Clear(kClearZBuffer, 0, 1.0F, 0), D3D_OK);  // the colour stays the surface's
+  const std::vector<TLVertex> v = Quad(0, 0, kSize / 2, kSize, 0.5F, 0xFF010203u);
+  static const std::uint16_t kIndices[6] = {0, 1, 2, 0, 2, 3};
+  ASSERT_EQ(device->BeginScene(), D3D_OK);
+  ASSERT_EQ(device->DrawIndexedPrimitive(kTriangleList, kFvfTLVertex, v.data(), 4, kIndices, 6), D3D_OK);
+  ASSERT_EQ(device->EndScene(), D3D_OK);
+  ASSERT_EQ(device->ReadBackTarget(), D3D_OK);
+  EXPECT_EQ(cpu[5 * kSize + 3] & 0xFFFFFFu, 0x010203u);            // drawn
+  EXPECT_EQ(cpu[5 * kSize + kSize - 3] & 0xFFFFFFu, 0x123456u);    // the surface's own picture
+  // What the processor writes reaches the next draw's blend.
+  void* address = nullptr;
+  int pitch = 0;
+  ASSERT_EQ(deep.Lock(true, &address, &pitch), platform::ddraw::DD_OK);
+  EXPECT_EQ(pitch, kSize * 4);
+  static_cast<std::uint32_t*>(address)[kSize - 1] = 0x00FF0000u;
+  ASSERT_EQ(deep.Unlock(), platform::ddraw::DD_OK);
+  ASSERT_EQ(device->SetRenderState(RS_ALPHABLENDENABLE, 1), D3D_OK);
+  ASSERT_EQ(device->SetRenderState(RS_SRCBLEND, BLEND_ONE), D3D_OK);
+  ASSERT_EQ(device->SetRenderState(RS_DESTBLEND, BLEND_ONE), D3D_OK);
+  const std::vector<TLVertex> add = Quad(kSize - 1, 0, kSize, 1, 0.5F, 0xFF000011u);
+  ASSERT_EQ(device->BeginScene(), D3D_OK);
+  ASSERT_EQ(device->DrawIndexedPrimitive(kTriangleList, kFvfTLVertex, add.data(), 4, kIndices, 6), D3D_OK);
+  ASSERT_EQ(device->EndScene(), D3D_OK);
+  ASSERT_EQ(device->ReadBackTarget(), D3D_OK);
+  EXPECT_EQ(cpu[kSize - 1] & 0xFFFFFFu, 0xFF0011u);
 }
 
 }  // namespace

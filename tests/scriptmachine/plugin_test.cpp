@@ -37,7 +37,7 @@ class Plugin : public ::testing::TestWithParam<const char*> {
   void SetUp() override {
     const char* build = std::getenv("VELDMARK_BUILD_DIR");
     ASSERT_NE(build, nullptr);
-    path_ = std::string(build) + "/Plug Ins/" + GetParam();
+    path_ = std::string(build) + "/world/Plug Ins/" + GetParam();
     lib_ = platform::DynLibOpen(path_.c_str());
     ASSERT_NE(lib_, nullptr) << platform::DynLibLastError();
     table_.resize(kNativeFunctionCount);

@@ -54,22 +54,23 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-// For its scope the working folder is a fresh temporary folder, and the
-// registry store (VELDMARK_REGISTRY) a file in it; both come back at the end.
+// For its scope the working folder is a fresh temporary folder, the registry
+// store (VELDMARK_REGISTRY) a file in it and the system's temporary folder
+// (TMPDIR) its folder "tmp", so that tests started together share no file the
+// game writes (the logo screen's user logo goes to the temporary folder); all
+// three come back at the end.
 class WorkingDir {
  public:
-  explicit WorkingDir(const std::string& stem = "veldmark") : dir_(stem), old_(std::filesystem::current_path()) {
-    const char* registry = std::getenv("VELDMARK_REGISTRY");
-    hadRegistry_ = registry != nullptr;
-    if (hadRegistry_) oldRegistry_ = registry;
+  explicit WorkingDir(const std::string& stem = "veldmark")
+      : dir_(stem), old_(std::filesystem::current_path()), registry_("VELDMARK_REGISTRY"), temp_("TMPDIR") {
     std::filesystem::current_path(dir_.Path());
-    ::setenv("VELDMARK_REGISTRY", dir_.File("registry").c_str(), 1);
+    std::filesystem::create_directory(dir_.Path() / "tmp");
+    registry_.Set(dir_.File("registry"));
+    temp_.Set(dir_.File("tmp"));
   }
   ~WorkingDir() {
     std::error_code ignored;
     std::filesystem::current_path(old_, ignored);
-    if (hadRegistry_) ::setenv("VELDMARK_REGISTRY", oldRegistry_.c_str(), 1);
-    else ::unsetenv("VELDMARK_REGISTRY");
   }
   WorkingDir(const WorkingDir&) = delete;
   WorkingDir& operator=(const WorkingDir&) = delete;
@@ -78,10 +79,32 @@ class WorkingDir {
   std::string File(const std::string& name) const { return dir_.File(name); }
 
  private:
+  // An environment variable set for the scope, then given back.
+  class ScopedVariable {
+   public:
+    explicit ScopedVariable(const char* name) : name_(name) {
+      const char* value = std::getenv(name);
+      had_ = value != nullptr;
+      if (had_) old_ = value;
+    }
+    ~ScopedVariable() {
+      if (had_) ::setenv(name_, old_.c_str(), 1);
+      else ::unsetenv(name_);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+    void Set(const std::string& value) { ::setenv(name_, value.c_str(), 1); }
+
+   private:
+    const char* name_;
+    bool had_ = false;
+    std::string old_;
+  };
+
   TempDir dir_;
   std::filesystem::path old_;
-  bool hadRegistry_ = false;
-  std::string oldRegistry_;
+  ScopedVariable registry_;
+  ScopedVariable temp_;
 };
 
 // The fixture base of a test that runs in a temporary working folder of its

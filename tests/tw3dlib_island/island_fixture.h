@@ -5,15 +5,16 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/d3d/d3d.h"
 #include "platform/win/window.h"
+#include "tests/support/temp_dir.h"
 #include "tools/landbuild/land_writer.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/landscape/landscape.h"
@@ -48,10 +49,9 @@ inline std::int32_t TestClock() { return gClock; }
 class IslandTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    namespace fs = std::filesystem;
-    dir_ = fs::temp_directory_path() / ("veldmark-island-" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-    fs::current_path(dir_);
+    // The suite's own working folder, removed when the suite ends.
+    work_ = std::make_unique<testsupport::WorkingDir>("veldmark-island");
+    dir_ = work_->Path();
     if (!platform::WindowExists()) TWWin::Start(nullptr, nullptr, "", 1);
     ASSERT_TRUE(platform::WindowExists()) << platform::WindowLastError();
     ASSERT_EQ(TWWin::Screen().SetMode(kWidth, kHeight, 16), TW_OK);
@@ -59,7 +59,10 @@ class IslandTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(landbuild::Write((dir_ / "island.dat").string().c_str(), land_, &error)) << error;
   }
-  static void TearDownTestSuite() { TWWin::Shutdown(); }
+  static void TearDownTestSuite() {
+    TWWin::Shutdown();
+    work_.reset();
+  }
 
   void SetUp() override {
     gClock = 1000;
@@ -117,6 +120,7 @@ class IslandTest : public ::testing::Test {
   }
 
  protected:
+  static inline std::unique_ptr<testsupport::WorkingDir> work_;
   static inline std::filesystem::path dir_;
   static inline landbuild::Landscape land_;
 };

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "platform/win/clock.h"
@@ -111,16 +112,33 @@ TEST_F(ScreenTest, ModeChangeSetsClipRectangle) {
   ASSERT_EQ(s.SetMode(1024, 768, 16), TW_OK);
   EXPECT_EQ(s.Clip.Right, 1022);
   EXPECT_EQ(s.Clip.Bottom, 766);
-  // A deeper mode gives 3-byte pixels for the 24-bit drawing.
-  ASSERT_EQ(s.SetMode(800, 600, 24), TW_OK);
-  EXPECT_EQ(s.GetDepth(), 24);
+  // The modes have the device's two depths: 15 gives 16 bits, 24 gives 32.
+  for (const auto& [asked, depth] : {std::pair{15, 16}, std::pair{24, 32}, std::pair{32, 32}}) {
+    ASSERT_EQ(s.SetMode(800, 600, asked), TW_OK);
+    EXPECT_EQ(s.GetDepth(), depth) << asked;
+    EXPECT_EQ(s.BackSurface()->Format().bits, static_cast<std::uint32_t>(depth)) << asked;
+    EXPECT_EQ(s.BackPitchPixels, 800) << asked;
+  }
+  // The 24-bit drawing writes blue, green, red into the 32-bit pixels and
+  // leaves their fourth byte.
   ASSERT_EQ(s.Lock(), TW_OK);
   EXPECT_EQ(TWDraw2D::Rectangle24(10, 10, 12, 12, 0x123456, 17), TW_OK);
-  const auto* p = static_cast<const std::uint8_t*>(s.BackAddress) + (11 * s.BackPitchPixels + 11) * 3;
+  const auto* p = static_cast<const std::uint8_t*>(s.BackAddress) + (11 * s.BackPitchPixels + 11) * 4;
   EXPECT_EQ(p[0], 0x56);
+  EXPECT_EQ(p[1], 0x34);
   EXPECT_EQ(p[2], 0x12);
-  EXPECT_EQ(p[3], 0x56);  // x = 12, the right edge
-  EXPECT_EQ(p[6], 0);     // x = 13
+  EXPECT_EQ(p[3], 0);
+  EXPECT_EQ(p[4], 0x56);  // x = 12, the right edge
+  EXPECT_EQ(p[8], 0);     // x = 13
+  // A 3-byte picture lands in 4-byte pixels; its transparent pixel is skipped.
+  std::uint8_t bgr[6] = {0x11, 0x22, 0x33, 0, 0, 0};
+  TWImage picture;
+  picture.Width = 2;
+  picture.Height = 1;
+  picture.Pixels = bgr;
+  EXPECT_EQ(TWBlitClipped24(&picture, 20, 20, s.BackAddress, s.BackPitchPixels, 0), TW_OK);
+  const auto* q = static_cast<const std::uint8_t*>(s.BackAddress) + (20 * s.BackPitchPixels + 20) * 4;
+  EXPECT_EQ((std::vector<std::uint8_t>(q, q + 8)), (std::vector<std::uint8_t>{0x11, 0x22, 0x33, 0, 0, 0, 0, 0}));
   s.Unlock();
   EXPECT_EQ(s.Flip(true), TW_OK);
   ASSERT_EQ(s.SetMode(800, 600, 16), TW_OK);

@@ -29,7 +29,11 @@
 // With --record FILE the peer also records its session's turns (a packet
 // save); with --replay FILE it joins no session and plays that save back
 // instead, writing no commands of its own: it must compute the recorded
-// machine's game again.
+// machine's game again. With --livings N every machine places N plain
+// living things (the game has no living class of its own yet) on the land
+// before the session, alike; --poke-at T is a test-only fault: after turn
+// T this machine alone makes the first living one turn older (its birth
+// turn), a value the per-turn digest does not read.
 // Exit code 0 when it ran every turn; 2 when the host could not listen; 3
 // when the session could not start; 4 when the connection was lost; 5 when
 // the world could not be loaded.
@@ -38,6 +42,7 @@
 //   [--connect ADDR] [--bind ADDR] [--offset K] [--turns T] [--seed S]
 //   [--fps F] [--idle MS] [--dumps a,b,c] [--bump-at T] [--stale-at T]
 //   [--chat-at T] [--linger MS] [--record FILE] [--replay FILE]
+//   [--livings N] [--poke-at T]
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +53,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/balance/inforecords_town.h"
 #include "game/core/balance/inforecords_world.h"
 #include "game/core/balance/infotables.h"
 #include "game/core/command/commandcodes.h"
@@ -59,6 +65,8 @@
 #include "game/core/state/syncstate.h"
 #include "game/world/landground.h"
 #include "game/world/landload.h"
+#include "game/world/things/globallists.h"
+#include "game/world/things/living.h"
 #include "game/world/things/mobilestatic.h"
 #include "platform/net/session.h"
 #include "platform/win/clock.h"
@@ -83,6 +91,8 @@ struct Options {
   int64_t bumpAt = -1;
   int64_t staleAt = -1;
   int64_t chatAt = -1;
+  int64_t pokeAt = -1;
+  uint32_t livings = 0;
   uint32_t linger = 60000;
   std::string record;
   std::string replay;
@@ -181,6 +191,14 @@ void DeleteRow(const CheckedCommand& c, void*) {
               std::to_string(g_world.game->data.gameTurn + 1));
   c.thing->Remove(false);
 }
+
+// A plain living thing: the villagers' save type, no behaviour of its own.
+class PeerLiving : public Living {
+ public:
+  PeerLiving(const MapCoords& at, GObjectInfo* record) : Living(at, record) {}
+  const char* GetDebugName() override { return "PeerLiving:"; }
+  int32_t GetSaveType() override { return 6; }
+};
 
 // This machine's side of the network: it only logs the chat lines that
 // reach it (with the turn they arrived in).
@@ -286,6 +304,8 @@ bool Parse(int argc, char** argv, Options* o) {
     else if (a == "--bump-at" && value(&v)) o->bumpAt = std::atoll(v);
     else if (a == "--stale-at" && value(&v)) o->staleAt = std::atoll(v);
     else if (a == "--chat-at" && value(&v)) o->chatAt = std::atoll(v);
+    else if (a == "--poke-at" && value(&v)) o->pokeAt = std::atoll(v);
+    else if (a == "--livings" && value(&v)) o->livings = static_cast<uint32_t>(std::atoi(v));
     else if (a == "--linger" && value(&v)) o->linger = static_cast<uint32_t>(std::atoi(v));
     else if (a == "--record" && value(&v)) o->record = v;
     else if (a == "--replay" && value(&v)) o->replay = v;
@@ -359,6 +379,14 @@ int main(int argc, char** argv) {
   if (g_world.centreRow < kSpread + 1 || g_world.centreRow > static_cast<int32_t>(kMapSide) - kSpread - 1) g_world.centreRow = 256;
   if (g_world.centreColumn < kSpread + 1 || g_world.centreColumn > static_cast<int32_t>(kMapSide) - kSpread - 1)
     g_world.centreColumn = 256;
+
+  // The living things, placed alike on every machine.
+  for (uint32_t i = 0; i < o.livings; ++i) {
+    MapCoords at = MapCoords::FromCell(static_cast<uint16_t>(g_world.centreRow - 4 + static_cast<int32_t>(i % 8)),
+                                       static_cast<uint16_t>(g_world.centreColumn - 4 + static_cast<int32_t>(i / 8)));
+    auto* living = new (__FILE__, __LINE__) PeerLiving(at, &VillagerInfoTable()[0]);
+    living->InitDisplay(living->position);
+  }
 
   TWNetUser user;
   user.Login(PeerName(o.number), u"");
@@ -457,6 +485,11 @@ int main(int argc, char** argv) {
         std::fflush(sync);
         // A test-only fault: this machine alone counts one more mobile thing.
         if (o.bumpAt >= 0 && turn == static_cast<uint32_t>(o.bumpAt)) CountSync(kSyncMobiles);
+        // Another: this machine alone ages its first living thing by a turn.
+        if (o.pokeAt >= 0 && turn == static_cast<uint32_t>(o.pokeAt) && TheGlobalLists().livingHead != nullptr) {
+          --TheGlobalLists().livingHead->birthTurn;
+          g_world.Log("poked after " + std::to_string(turn));
+        }
         if (o.dumps.count(turn) != 0) WriteFile(o.out + "/dump_" + std::to_string(turn) + ".txt", g_world.Text());
         if (game->network.outOfSync && !oosLogged) {
           oosLogged = true;

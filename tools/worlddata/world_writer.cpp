@@ -1,6 +1,7 @@
 #include "tools/worlddata/world_writer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -61,19 +62,29 @@ bool ReadFile(const fs::path& path, std::string* out) {
   return true;
 }
 
-// Writes through a temporary file so that a failed write leaves no half file.
-bool WriteFileWhole(const fs::path& path, const std::vector<uint8_t>& bytes) {
+// Writes through a temporary file so that a failed write leaves no file, half
+// or temporary; false with the system's reason (a full disk says so).
+bool WriteFileWhole(const fs::path& path, const std::vector<uint8_t>& bytes, std::string* why) {
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);
   const fs::path temp = path.string() + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) return false;
+  int failure = 0;
+  errno = 0;
+  std::FILE* out = std::fopen(temp.string().c_str(), "wb");
+  if (out == nullptr) failure = errno != 0 ? errno : EIO;
+  if (out != nullptr && !bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size())
+    failure = errno != 0 ? errno : EIO;
+  // The last of the bytes reach the disk at the close: a full disk can fail it.
+  if (out != nullptr && std::fclose(out) != 0 && failure == 0) failure = errno != 0 ? errno : EIO;
+  if (failure == 0) {
+    fs::rename(temp, path, ec);
+    if (!ec) return true;
+    *why = ec.message();
+  } else {
+    *why = std::strerror(failure);
   }
-  fs::rename(temp, path, ec);
-  return !ec;
+  fs::remove(temp, ec);
+  return false;
 }
 
 // The same for the landscape file, which the land builder writes itself.
@@ -86,8 +97,10 @@ bool WriteLandWhole(const fs::path& path, std::string* error) {
     return false;
   }
   fs::rename(temp, path, ec);
-  if (ec) *error = "cannot be written";
-  return !ec;
+  if (!ec) return true;
+  *error = "cannot be written (" + ec.message() + ")";
+  fs::remove(temp, ec);
+  return false;
 }
 
 void PutUtf16(std::vector<uint8_t>* out, const std::string& utf8) {
@@ -379,8 +392,9 @@ WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string
   WorldWriteResult r;
   const fs::path data(dataDir), world(worldDir);
   auto emit = [&](const std::string& relative, const std::vector<uint8_t>& bytes) {
-    if (WriteFileWhole(world / relative, bytes)) r.written.push_back(relative);
-    else r.errors.push_back(relative + ": cannot be written");
+    std::string why;
+    if (WriteFileWhole(world / relative, bytes, &why)) r.written.push_back(relative);
+    else r.errors.push_back(relative + ": cannot be written (" + why + ")");
   };
   std::string text, error;
   std::map<int32_t, std::string> texts;

@@ -264,8 +264,8 @@ int OpenDevice() {
   if (device == nullptr) {
     // Said once here: without a device every texture slot and every frame
     // fails after it.
-    if (back->Format().bits != 16)
-      DebugPrintf("No 3-D device: the screen's pixels are %d bits and the device draws 16; nothing is drawn\n",
+    if (!d3d::TargetFormatAccepted(back->Format()))
+      DebugPrintf("No 3-D device: the screen's pixels are %d bits and the device draws 16 or 32; nothing is drawn\n",
                   static_cast<int>(back->Format().bits));
     else
       DebugPrintf("No 3-D device (error %d; the window: %s); nothing is drawn\n", result,

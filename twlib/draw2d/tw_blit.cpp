@@ -49,6 +49,9 @@ std::uint32_t Blend(std::uint32_t s, std::uint32_t d, std::uint32_t flags, int w
   return s;
 }
 
+// Pixels of 2 bytes (the screen's 16-bit format), 3 (a picture's blue,
+// green, red) or 4 (a deep surface's blue, green, red and an unused byte,
+// which is left as it is).
 template <int Bytes>
 inline std::uint32_t Load(const std::uint8_t* p) {
   if constexpr (Bytes == 2) {
@@ -72,6 +75,9 @@ inline void Store(std::uint8_t* p, std::uint32_t v) {
     p[2] = static_cast<std::uint8_t>(v >> 16);
   }
 }
+
+// The destination of the 24-bit forms.
+constexpr int kDeep = TW_DEEP_PIXEL_BYTES;
 
 std::uint32_t Transparent24() {
   return static_cast<std::uint32_t>(TWTransparentColour24[0]) |
@@ -103,7 +109,7 @@ TW_RETURN ClippedCopy(const BlitArgs& a) {
   const int j0 = std::max(0, clip.Top - a.y), j1 = std::min(a.sh - 1, clip.Bottom - a.y);
   const bool mirror = (a.flags & TW_BLIT_MIRROR) != 0;
   const bool flip = (a.flags & TW_BLIT_FLIP) != 0;
-  const Masks k = ScreenMasks(DB == 3);
+  const Masks k = ScreenMasks(DB != 2);
   const std::uint32_t transparent = SB == 2 ? TWTransparentColour16 : Transparent24();
   const bool plain = (a.flags & 0x580E) == 0 && a.tint == Tint::None;
   const int imageWidth = a.image->Width;
@@ -191,7 +197,7 @@ TW_RETURN Zoomed(const TWImage* image, int x, int y, int width, int height, std:
   if (x > clip.Right || x + width < clip.Left || y > clip.Bottom || y + height < clip.Top) return TW_FAIL;
   TWDrawTarget& t = TWDraw2DTarget();
   auto* base = static_cast<std::uint8_t*>(t.Address);
-  const Masks k = ScreenMasks(DB == 3);
+  const Masks k = ScreenMasks(DB != 2);
   const std::uint32_t transparent = SB == 2 ? TWTransparentColour16 : Transparent24();
   const bool mirror = (flags & TW_BLIT_MIRROR) != 0;
   const bool flip = (flags & TW_BLIT_FLIP) != 0;
@@ -239,7 +245,7 @@ TW_RETURN Plot(int x, int y, std::uint32_t colour, std::uint32_t flags) {
     return TW_FAIL;
   TWDrawTarget& t = TWDraw2DTarget();
   auto* p = static_cast<std::uint8_t*>(t.Address) + (static_cast<std::ptrdiff_t>(y) * t.PitchPixels + x) * DB;
-  Store<DB>(p, (flags & 0x580E) ? Blend(colour, Load<DB>(p), flags, 0, ScreenMasks(DB == 3)) : colour);
+  Store<DB>(p, (flags & 0x580E) ? Blend(colour, Load<DB>(p), flags, 0, ScreenMasks(DB != 2)) : colour);
   return TW_OK;
 }
 
@@ -295,7 +301,7 @@ TW_RETURN Tinted(int bytes, const TWImage* image, int x, int y, std::uint32_t co
   BlitArgs a = OnTarget(image, x, y, flags);
   a.tint = (flags & TW_BLIT_TINT_ADD) ? Tint::Add : (flags & TW_BLIT_TINT_SUBTRACT) ? Tint::Subtract : Tint::Colour;
   a.tintColour = colour;
-  return bytes == 2 ? ClippedCopy<2, 2>(a) : ClippedCopy<3, 3>(a);
+  return bytes == 2 ? ClippedCopy<2, 2>(a) : ClippedCopy<3, kDeep>(a);
 }
 
 }  // namespace
@@ -312,7 +318,7 @@ std::uint16_t TWPack24To16(std::uint32_t rgb) {
 }
 
 TW_RETURN TWBlit16(const TWImage* image, int x, int y) { return Unclipped<2, 2>(image, x, y); }
-TW_RETURN TWBlit24(const TWImage* image, int x, int y) { return Unclipped<3, 3>(image, x, y); }
+TW_RETURN TWBlit24(const TWImage* image, int x, int y) { return Unclipped<3, kDeep>(image, x, y); }
 TW_RETURN TWBlit24To16(const TWImage* image, int x, int y) { return Unclipped<3, 2>(image, x, y); }
 
 TW_RETURN TWBlitClipped16(const TWImage* image, int x, int y, void* dest, int pitch, std::uint32_t flags,
@@ -322,7 +328,7 @@ TW_RETURN TWBlitClipped16(const TWImage* image, int x, int y, void* dest, int pi
   return ClippedCopy<2, 2>(a);
 }
 TW_RETURN TWBlitClipped24(const TWImage* image, int x, int y, void* dest, int pitch, std::uint32_t flags) {
-  return ClippedCopy<3, 3>(Whole(image, x, y, dest, pitch, flags));
+  return ClippedCopy<3, kDeep>(Whole(image, x, y, dest, pitch, flags));
 }
 TW_RETURN TWBlitClipped24To16(const TWImage* image, int x, int y, void* dest, int pitch, std::uint32_t flags) {
   return ClippedCopy<3, 2>(Whole(image, x, y, dest, pitch, flags));
@@ -332,7 +338,7 @@ TW_RETURN TWBlitRows16(const TWImage* image, int x, int y, std::uint32_t flags, 
   return ClippedCopy<2, 2>(Rows(image, x, y, flags, rows));
 }
 TW_RETURN TWBlitRows24(const TWImage* image, int x, int y, std::uint32_t flags, int rows) {
-  return ClippedCopy<3, 3>(Rows(image, x, y, flags, rows));
+  return ClippedCopy<3, kDeep>(Rows(image, x, y, flags, rows));
 }
 TW_RETURN TWBlitRows24To16(const TWImage* image, int x, int y, std::uint32_t flags, int rows) {
   return ClippedCopy<3, 2>(Rows(image, x, y, flags, rows));
@@ -342,7 +348,7 @@ TW_RETURN TWBlitRect16(const TWImage* image, int x, int y, int l, int t, int r, 
   return ClippedCopy<2, 2>(Part(image, x, y, l, t, r, b, flags));
 }
 TW_RETURN TWBlitRect24(const TWImage* image, int x, int y, int l, int t, int r, int b, std::uint32_t flags) {
-  return ClippedCopy<3, 3>(Part(image, x, y, l, t, r, b, flags));
+  return ClippedCopy<3, kDeep>(Part(image, x, y, l, t, r, b, flags));
 }
 TW_RETURN TWBlitRect24To16(const TWImage* image, int x, int y, int l, int t, int r, int b, std::uint32_t flags) {
   return ClippedCopy<3, 2>(Part(image, x, y, l, t, r, b, flags));
@@ -359,7 +365,7 @@ TW_RETURN TWBlitZoomed16(const TWImage* image, int x, int y, int w, int h, std::
   return Zoomed<2, 2>(image, x, y, w, h, flags, 0);
 }
 TW_RETURN TWBlitZoomed24(const TWImage* image, int x, int y, int w, int h, std::uint32_t flags) {
-  return Zoomed<3, 3>(image, x, y, w, h, flags, 0);
+  return Zoomed<3, kDeep>(image, x, y, w, h, flags, 0);
 }
 TW_RETURN TWBlitZoomed24To16(const TWImage* image, int x, int y, int w, int h, std::uint32_t flags) {
   return Zoomed<3, 2>(image, x, y, w, h, flags, 0);
@@ -371,16 +377,16 @@ TW_RETURN TWBlitZoomedAlpha16(const TWImage* image, int w, int h, int x, int y, 
   return Zoomed<2, 2>(image, x, y, w, h, AlphaFlags(flags, weight), weight);
 }
 TW_RETURN TWBlitZoomedSized24(const TWImage* image, int w, int h, int x, int y, std::uint32_t flags) {
-  return Zoomed<3, 3>(image, x, y, w, h, flags, 0);
+  return Zoomed<3, kDeep>(image, x, y, w, h, flags, 0);
 }
 
 TW_RETURN TWPlot16(int x, int y, std::uint32_t colour, std::uint32_t flags) { return Plot<2>(x, y, colour, flags); }
-TW_RETURN TWPlot24(int x, int y, std::uint32_t colour, std::uint32_t flags) { return Plot<3>(x, y, colour, flags); }
+TW_RETURN TWPlot24(int x, int y, std::uint32_t colour, std::uint32_t flags) { return Plot<kDeep>(x, y, colour, flags); }
 TW_RETURN TWCircle16(int cx, int cy, int r, std::uint32_t colour, std::uint32_t flags) {
   return Circle<2>(cx, cy, r, colour, flags);
 }
 TW_RETURN TWCircle24(int cx, int cy, int r, std::uint32_t colour, std::uint32_t flags) {
-  return Circle<3>(cx, cy, r, colour, flags);
+  return Circle<kDeep>(cx, cy, r, colour, flags);
 }
 
 TW_RETURN TWColour24::Add(int n) {

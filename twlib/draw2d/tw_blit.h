@@ -3,7 +3,10 @@
 //
 // Contract: main thread, between TWScreen::Lock and Unlock (the "locked
 // surface" forms draw into the 2-D drawing target the lock set). Every
-// clipped form keeps to the screen's clip rectangle. Local-only.
+// clipped form keeps to the screen's clip rectangle. The 16-bit forms draw
+// onto 16-bit surfaces; the 24-bit forms onto the 32-bit surfaces of a deep
+// screen (TW_DEEP_PIXEL_BYTES a pixel: blue, green, red and a byte they
+// leave alone), their pictures 3 bytes a pixel. Local-only.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +29,9 @@ inline constexpr std::uint32_t TW_BLIT_ALPHA = 0x4000;
 extern std::uint16_t TWTransparentColour16;
 // Blue, green, red.
 extern std::uint8_t TWTransparentColour24[3];
+
+// Bytes a pixel of the surfaces the 24-bit forms draw onto.
+inline constexpr int TW_DEEP_PIXEL_BYTES = 4;
 
 // The destination of the "locked surface" forms (set by TWScreen::Lock).
 struct TWDrawTarget {

@@ -12,17 +12,20 @@ namespace {
 
 constexpr std::uint32_t kBlendBits = 0x580E;
 
+// B: 2 (a 16-bit pixel) or kDeep (blue, green, red; the last byte kept).
+constexpr int kDeep = TW_DEEP_PIXEL_BYTES;
+
 template <int B>
 void Put(std::uint8_t* base, int pitch, int x, int y, std::uint32_t colour, std::uint32_t blend) {
   std::uint8_t* p = base + (static_cast<std::ptrdiff_t>(y) * pitch + x) * B;
   if (blend & kBlendBits) {
     std::uint32_t d = B == 2 ? static_cast<std::uint32_t>(p[0] | p[1] << 8)
                              : static_cast<std::uint32_t>(p[0] | p[1] << 8 | p[2] << 16);
-    colour = TWBlendPixel(colour, d, blend, 0, B == 3);
+    colour = TWBlendPixel(colour, d, blend, 0, B != 2);
   }
   p[0] = static_cast<std::uint8_t>(colour);
   p[1] = static_cast<std::uint8_t>(colour >> 8);
-  if (B == 3) p[2] = static_cast<std::uint8_t>(colour >> 16);
+  if (B != 2) p[2] = static_cast<std::uint8_t>(colour >> 16);
 }
 
 template <int B>
@@ -133,10 +136,10 @@ TW_RETURN Bevel(int x0, int y0, int x1, int y1, std::uint32_t fill, std::uint32_
   }
   const std::uint32_t lineFlags = (flags | 0x01) & kBlendBits;
   for (int i = 0; i < border; ++i) {
-    const std::uint32_t top = SideColour(fill, bevel, factor[0], B == 3);
-    const std::uint32_t right = SideColour(fill, bevel, factor[1], B == 3);
-    const std::uint32_t bottom = SideColour(fill, bevel, factor[2], B == 3);
-    const std::uint32_t left = SideColour(fill, bevel, factor[3], B == 3);
+    const std::uint32_t top = SideColour(fill, bevel, factor[0], B != 2);
+    const std::uint32_t right = SideColour(fill, bevel, factor[1], B != 2);
+    const std::uint32_t bottom = SideColour(fill, bevel, factor[2], B != 2);
+    const std::uint32_t left = SideColour(fill, bevel, factor[3], B != 2);
     ClippedLine<B>(x0 + i, y0 + i, x1 - i, y0 + i, top, lineFlags);
     ClippedLine<B>(x1 - i, y0 + i, x1 - i, y1 - i, right, lineFlags);
     ClippedLine<B>(x0 + i, y1 - i, x1 - i, y1 - i, bottom, lineFlags);
@@ -198,12 +201,12 @@ void SetTarget(void* address, int pitchPixels) {
 }
 
 TW_RETURN HLine16(int x0, int y0, int x1, int y1, std::uint32_t c) { return HLine<2>(x0, y0, x1, y1, c, 0); }
-TW_RETURN HLine24(int x0, int y0, int x1, int y1, std::uint32_t c) { return HLine<3>(x0, y0, x1, y1, c, 0); }
+TW_RETURN HLine24(int x0, int y0, int x1, int y1, std::uint32_t c) { return HLine<kDeep>(x0, y0, x1, y1, c, 0); }
 TW_RETURN ClippedLine16(int x0, int y0, int x1, int y1, std::uint32_t c, std::uint32_t b) {
   return ClippedLine<2>(x0, y0, x1, y1, c, b);
 }
 TW_RETURN ClippedLine24(int x0, int y0, int x1, int y1, std::uint32_t c, std::uint32_t b) {
-  return ClippedLine<3>(x0, y0, x1, y1, c, b);
+  return ClippedLine<kDeep>(x0, y0, x1, y1, c, b);
 }
 TW_RETURN Outline16(int x0, int y0, int x1, int y1, std::uint32_t c) {
   HLine16(x0, y0, x1, y0, c);
@@ -221,7 +224,7 @@ TW_RETURN Rectangle(int x0, int y0, int x1, int y1, std::uint32_t c, std::uint32
   return Rect<2>(x0, y0, x1, y1, c, mode);
 }
 TW_RETURN Rectangle24(int x0, int y0, int x1, int y1, std::uint32_t c, std::uint32_t mode) {
-  return Rect<3>(x0, y0, x1, y1, c, mode);
+  return Rect<kDeep>(x0, y0, x1, y1, c, mode);
 }
 TW_RETURN BevelPanel(int x0, int y0, int x1, int y1, std::uint32_t fill, std::uint32_t bevel, int light, int border,
                      std::uint32_t flags) {
@@ -229,13 +232,13 @@ TW_RETURN BevelPanel(int x0, int y0, int x1, int y1, std::uint32_t fill, std::ui
 }
 TW_RETURN BevelPanel24(int x0, int y0, int x1, int y1, std::uint32_t fill, std::uint32_t bevel, int light,
                        int border, std::uint32_t flags) {
-  return Bevel<3>(x0, y0, x1, y1, fill, bevel, light, border, flags);
+  return Bevel<kDeep>(x0, y0, x1, y1, fill, bevel, light, border, flags);
 }
 TW_RETURN LineAny16(int x0, int y0, int x1, int y1, std::uint32_t c, std::uint32_t b, void* s, int p) {
   return LineAny<2>(x0, y0, x1, y1, c, b, s, p);
 }
 TW_RETURN LineAny24(int x0, int y0, int x1, int y1, std::uint32_t c, std::uint32_t b, void* s, int p) {
-  return LineAny<3>(x0, y0, x1, y1, c, b, s, p);
+  return LineAny<kDeep>(x0, y0, x1, y1, c, b, s, p);
 }
 
 }  // namespace TWDraw2D

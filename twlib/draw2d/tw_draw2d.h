@@ -1,5 +1,7 @@
 // Software 2-D primitives on the locked back surface: lines, rectangles,
-// blended fills and bevelled panels, in 16-bit and 24-bit forms.
+// blended fills and bevelled panels, in 16-bit and 24-bit forms (the 24-bit
+// ones write blue, green, red into the 32-bit pixels of a deep screen, see
+// tw_blit.h).
 //
 // Contract: main thread, between TWScreen::Lock and Unlock; the clipped forms
 // keep to the screen's clip rectangle, the unclipped ones trust their caller.

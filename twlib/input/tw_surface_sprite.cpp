@@ -11,7 +11,7 @@ TWSurfaceSprite* gFirst = nullptr;
 int gCount = 0;
 
 dd::PixelFormat ScreenFormat() {
-  return TWWin::Screen().BitsPerPixel == 16 ? dd::Format565() : dd::Format24();
+  return TWWin::Screen().BitsPerPixel == 16 ? dd::Format565() : dd::Format32();
 }
 }  // namespace
 

@@ -159,9 +159,13 @@ TW_RETURN TWScreen::ChangeMode(int width, int height, int bits) {
     platform::WindowSetFullScreen(true);
     TWWin::HideMenu();
   }
-  // The desktop's depth does not matter: 16 bits unless the caller asks for
-  // more, which gives the 3-byte pixels the engine's 24-bit drawing writes.
-  const dd::PixelFormat format = bits == 16 ? dd::Format565() : dd::Format24();
+  // The desktop's depth does not matter. The mode has one of the two depths
+  // the 3-D device draws, as a Direct3D 7 display's modes did: 16 bits (5-6-5)
+  // for up to 16 asked for (15 included), else 32 (24 asked for gives 32, as
+  // a display without 24-bit modes does). The depth read back below replaces
+  // the one asked for, and the 24-bit drawing writes its blue, green and red
+  // into the 32-bit pixels.
+  const dd::PixelFormat format = bits <= 16 ? dd::Format565() : dd::Format32();
   Primary = std::make_unique<dd::Surface>(width, height, format, true);
   Back = std::make_unique<dd::Surface>(width, height, format, false);
   if (Back == nullptr) {

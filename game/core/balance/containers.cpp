@@ -1,6 +1,6 @@
 #include "game/core/balance/containers.h"
 
-#include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/gamearchive.h"
 
 namespace {
 GContainerInfo g_containerInfos[kContainerInfoCount];
@@ -22,18 +22,11 @@ Container::Container(const MapCoords& where, GContainerInfo* record, GameThing* 
 
 Container::~Container() = default;
 
-int Container::Save(GameOSFile* file) {
-  if (GameThingWithPos::Save(file) == 0) return 0;
-  file->WriteInfoRef(info);
-  file->WriteThingRef(owner);
-  return 1;
+void Container::Archive(GameArchive& ar) {
+  GameThingWithPos::Archive(ar);
+  // A position past the registry, or one that names a record of another
+  // kind (a damaged save), refuses the file.
+  ar.Info(info, "a container");
+  ar.Thing(owner);
 }
 
-int Container::Load(GameOSFile* file) {
-  if (GameThingWithPos::Load(file) == 0) return 0;
-  // A position past the registry, or one that names a record of another
-  // kind (a damaged save), reads back as none.
-  info = dynamic_cast<GContainerInfo*>(file->ReadInfoRef());
-  owner = file->ReadThingRef();
-  return 1;
-}

@@ -18,8 +18,7 @@ class Container : public GameThingWithPos {
 
   // After the GameThingWithPos record: the info record (its registry
   // position, -1 for none) and the owner (a thing reference, 0 for none).
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
 
   GContainerInfo* info = nullptr;
   GameThing* owner = nullptr;

@@ -24,6 +24,11 @@ class GBaseInfo;
 class GameThing;
 struct TW3DVector;
 
+// The format versions a saved game's header names: the oldest (files written
+// before the version was checked, which still load) and the one written now.
+inline constexpr int32_t kSaveFormatOldest = 183;
+inline constexpr int32_t kSaveFormatCurrent = 184;
+
 class GameOSFile : public TWReleasedOSFile {
  public:
   // Saving and loading set their flag to 1 before they start.
@@ -193,6 +198,10 @@ class GameOSFile : public TWReleasedOSFile {
   };
   std::vector<BuiltRecord> built_;
   uint32_t checkValue = 0;
+  // The format of the records read: the header's version (kSaveFormatOldest
+  // .. kSaveFormatCurrent); streams that are not saved games (a footpath
+  // file, a copy of the running game) are always of the current one.
+  int32_t formatVersion = kSaveFormatCurrent;
 
  private:
   static bool fixingUp_;
@@ -212,6 +221,3 @@ class GameOSFile : public TWReleasedOSFile {
   std::string error_;
 };
 
-// A vector in a save: its three floats, x, y, z.
-void SaveVector(GameOSFile* file, const TW3DVector& v);
-void LoadVector(GameOSFile* file, TW3DVector* v);

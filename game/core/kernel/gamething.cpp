@@ -1,8 +1,8 @@
 #include "game/core/kernel/gamething.h"
 
-#include <bit>
 #include <cstring>
 
+#include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/gameunits.h"
 #include "game/core/kernel/landscapequery.h"
@@ -86,17 +86,21 @@ int GameThing::Save(GameOSFile* file) {
   file->Save4(type);
   SaveInstanceIndex(file);
   if (type == 0) return 0;
-  file->WriteCheckValue();
-  file->Save4(state);
-  file->Save1(flags);
-  return 1;
+  GameArchive ar(file, GameArchive::Mode::kWrite);
+  Archive(ar);
+  return GameOSFile::writeOk != 0 ? 1 : 0;
 }
 
 int GameThing::Load(GameOSFile* file) {
-  file->ReadCheckValue();
-  file->Load4(&state);
-  file->Load1(&flags);
-  return 1;
+  GameArchive ar(file, GameArchive::Mode::kRead);
+  Archive(ar);
+  return GameOSFile::readOk != 0 ? 1 : 0;
+}
+
+void GameThing::Archive(GameArchive& ar) {
+  ar.CheckValue();
+  ar.Field(state);
+  ar.Field(flags);
 }
 
 int GameThing::MarkVisited() {
@@ -155,38 +159,15 @@ int GameThingWithPos::GetWorldPosition(TW3DVector* out) {
 const char* GameThingWithPos::GetDebugName() { return "GameThingWithPos:Unknown"; }
 int32_t GameThingWithPos::GetSaveType() { return 0; }
 
-int GameThingWithPos::Save(GameOSFile* file) {
-  if (GameThing::Save(file) == 0) return 0;
-  uint8_t bytes[12];
-  const uint32_t words[3] = {static_cast<uint32_t>(position.x), static_cast<uint32_t>(position.z),
-                             std::bit_cast<uint32_t>(position.height)};
-  for (int w = 0; w < 3; ++w) {
-    for (int b = 0; b < 4; ++b) bytes[w * 4 + b] = static_cast<uint8_t>(words[w] >> (8 * b));
+void GameThingWithPos::Archive(GameArchive& ar) {
+  GameThing::Archive(ar);
+  ar.Coords12(position);
+  ar.Field(mapFlags);
+  if (ar.Reading()) {
+    // A loaded thing starts unlinked from the map; placing it is its class's business.
+    mapFlags &= static_cast<uint16_t>(~kMapFlagClearedOnLoad);
+    if ((mapFlags & kMapFlagInMap) != 0) mapFlags &= static_cast<uint16_t>(~kMapFlagInMap);
   }
-  file->SaveBytes(bytes, 12);
-  file->Save2(mapFlags);
-  return 1;
-}
-
-int GameThingWithPos::Load(GameOSFile* file) {
-  GameThing::Load(file);
-  uint8_t bytes[12] = {};
-  file->LoadBytes(bytes, 12);
-  if (GameOSFile::readOk != 0) {
-    uint32_t words[3];
-    for (int w = 0; w < 3; ++w) {
-      words[w] = static_cast<uint32_t>(bytes[w * 4]) | (static_cast<uint32_t>(bytes[w * 4 + 1]) << 8) |
-                 (static_cast<uint32_t>(bytes[w * 4 + 2]) << 16) | (static_cast<uint32_t>(bytes[w * 4 + 3]) << 24);
-    }
-    position.x = static_cast<int32_t>(words[0]);
-    position.z = static_cast<int32_t>(words[1]);
-    position.height = std::bit_cast<float>(words[2]);
-  }
-  file->Load2(&mapFlags);
-  // A loaded thing starts unlinked from the map; placing it is its class's business.
-  mapFlags &= static_cast<uint16_t>(~kMapFlagClearedOnLoad);
-  if ((mapFlags & kMapFlagInMap) != 0) mapFlags &= static_cast<uint16_t>(~kMapFlagInMap);
-  return 1;
 }
 
 void GameThingWithPos::SetPosition(const MapCoords& p) { position = p; }

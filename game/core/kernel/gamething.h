@@ -13,6 +13,7 @@
 #include "game/core/kernel/mapcoords.h"
 
 struct TW3DVector;
+class GameArchive;
 class GameOSFile;
 class GPlayer;
 class Town;
@@ -61,8 +62,16 @@ class GameThing : public Base {
   // point; a reaction answers the range it took when made).
   virtual float GetRange();
   virtual const char* GetDebugName();
-  virtual int Load(GameOSFile* file);
-  virtual int Save(GameOSFile* file);
+  // The thing's record in a saved game: Save writes the save type and the
+  // instance index (the object factory reads them to build the thing), then
+  // the body; Load runs the body on the thing the factory built. Both answer
+  // 0 once their stream failed (Save also for a thing that is not saved).
+  int Save(GameOSFile* file);
+  int Load(GameOSFile* file);
+  // The record's body, for writing, reading and hashing alike
+  // (game/core/kernel/gamearchive.h): each class runs its base's body first,
+  // then its own fields in file order.
+  virtual void Archive(GameArchive& ar);
   // 0: the thing is not saved.
   virtual int32_t GetSaveType();
   virtual void SaveInstanceIndex(GameOSFile* file);
@@ -110,8 +119,9 @@ class GameThingWithPos : public GameThing {
   // World x, z from the map position, y = ground + height offset; returns 1.
   int GetWorldPosition(TW3DVector* out) override;
   const char* GetDebugName() override;
-  int Load(GameOSFile* file) override;
-  int Save(GameOSFile* file) override;
+  // The position as one 12-byte field, then the map flags; a loaded thing
+  // starts out of the map (placing it is its class's business).
+  void Archive(GameArchive& ar) override;
   int32_t GetSaveType() override;
 
   virtual void SetPosition(const MapCoords& position);

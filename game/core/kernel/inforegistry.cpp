@@ -1,33 +1,39 @@
 #include "game/core/kernel/inforegistry.h"
 
+#include <vector>
+
 namespace {
 GBaseInfo* g_head = nullptr;
 int32_t g_count = 0;
 int32_t g_nextSerial = 0;
+// The records by serial (registration order), so a position and a record
+// are found without walking the list: position = count - 1 - serial.
+std::vector<GBaseInfo*>& BySerial() {
+  static std::vector<GBaseInfo*> records;
+  return records;
+}
+
+bool IsRegistered(const GBaseInfo* info) {
+  const std::vector<GBaseInfo*>& records = BySerial();
+  return info != nullptr && info->serial >= 0 && static_cast<size_t>(info->serial) < records.size() &&
+         records[static_cast<size_t>(info->serial)] == info;
+}
 }  // namespace
 
 void RegisterInfo(GBaseInfo* info) {
-  if (info == nullptr || InfoPosition(info) >= 0) return;
+  if (info == nullptr || IsRegistered(info)) return;
   info->serial = g_nextSerial++;
   info->nextInfo = g_head;
   g_head = info;
   ++g_count;
+  BySerial().push_back(info);
 }
 
-int32_t InfoPosition(const GBaseInfo* info) {
-  if (info == nullptr) return -1;
-  int32_t position = 0;
-  for (const GBaseInfo* p = g_head; p != nullptr; p = p->nextInfo, ++position) {
-    if (p == info) return position;
-  }
-  return -1;
-}
+int32_t InfoPosition(const GBaseInfo* info) { return IsRegistered(info) ? g_count - 1 - info->serial : -1; }
 
 GBaseInfo* InfoAt(int32_t position) {
-  if (position < 0) return nullptr;
-  GBaseInfo* p = g_head;
-  for (int32_t i = 0; p != nullptr && i < position; ++i) p = p->nextInfo;
-  return p;
+  if (position < 0 || position >= g_count) return nullptr;
+  return BySerial()[static_cast<size_t>(g_count - 1 - position)];
 }
 
 int32_t InfoCount() { return g_count; }
@@ -42,4 +48,5 @@ void ClearInfoRegistry() {
   g_head = nullptr;
   g_count = 0;
   g_nextSerial = 0;
+  BySerial().clear();
 }

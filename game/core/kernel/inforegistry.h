@@ -40,6 +40,8 @@ class GBaseInfo : public Base {
 // record already registered is left where it is.
 void RegisterInfo(GBaseInfo* info);
 // 0 for the most recently registered record; -1 when not registered (or null).
+// Both lookups take constant time (a save and the state hash ask them for
+// every object).
 int32_t InfoPosition(const GBaseInfo* info);
 // The record at a position; null for a negative position or past the end.
 GBaseInfo* InfoAt(int32_t position);

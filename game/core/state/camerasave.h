@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+class GameArchive;
 class GameOSFile;
 class GameThing;
 
@@ -20,21 +21,19 @@ class CameraSaveLink {
   virtual ~CameraSaveLink() = default;
   // Whether a camera exists to write its record.
   virtual bool HasCamera() { return false; }
-  // The camera's record from its save type on; the reader gets it after
-  // the save type and instance words. Without a camera the record is read
-  // into nothing; a link that cannot read it refuses the file.
-  virtual void SaveCameraRecord(GameOSFile* /*file*/) {}
-  virtual bool LoadCameraRecord(GameOSFile* file);
-  // Camera data, bookmarks and settings; the defaults write a fresh camera's values
-  // and read past what was saved (checked like every field).
-  virtual void SaveCameraData(GameOSFile* file);
-  virtual bool LoadCameraData(GameOSFile* file);
-  virtual void SaveBookmarks(GameOSFile* file);
-  virtual bool LoadBookmarks(GameOSFile* file);
-  // The main mode's fixed pitch and fixed height (two floats after the
-  // hand's timing word); a value that is not finite refuses the file.
-  virtual void SaveCameraSettings(GameOSFile* file);
-  virtual bool LoadCameraSettings(GameOSFile* file);
+  // Each item's body (game/core/kernel/gamearchive.h), false once the
+  // stream failed or the item was refused. The camera's record from its
+  // save type on (a read gets it after the save type and instance words):
+  // without a camera nothing is written, and a link that cannot read one
+  // refuses the file. Camera data, bookmarks and settings: the defaults
+  // write a fresh camera's values and read past what was saved (checked
+  // like every field). The settings are the main mode's fixed pitch and
+  // fixed height (two floats after the hand's timing word); a value that is
+  // not finite refuses the file.
+  virtual bool ArchiveCameraRecord(GameArchive& ar);
+  virtual bool ArchiveCameraData(GameArchive& ar);
+  virtual bool ArchiveBookmarks(GameArchive& ar);
+  virtual bool ArchiveCameraSettings(GameArchive& ar);
   // After a load was accepted: what was read is put in force.
   virtual void AfterLoad() {}
 };
@@ -43,18 +42,19 @@ class CameraSaveLink {
 CameraSaveLink& CameraSaveLinkInForce();
 void SetCameraSaveLink(CameraSaveLink* link);
 
-// The three items as the game's record holds them.
-void SaveCameraItem(GameOSFile* file);
-bool LoadCameraItem(GameOSFile* file);
+// The camera's item as the game's record holds it: 0, or a new record's
+// reference and the camera's record.
+bool ArchiveCameraItem(GameArchive& ar);
 
 // A thing reference inside a camera item: the thing's number when it is
 // already in the file, else 0 (a camera item never carries a record).
 // Reading refuses a reference that is not an earlier record.
 void WriteCameraThingRef(GameOSFile* file, const GameThing* thing);
 GameThing* ReadCameraThingRef(GameOSFile* file);
+void ArchiveCameraThingRef(GameArchive& ar, GameThing*& thing);
 
-// Reads the two camera settings, refusing values that are not finite.
-bool LoadCameraSettingValues(GameOSFile* file, float* pitch, float* height);
+// The two camera settings; a read refuses values that are not finite.
+bool ArchiveCameraSettingValues(GameArchive& ar, float* pitch, float* height);
 
 // The fresh camera's values written by the defaults.
 inline constexpr uint32_t kFreshCameraControlFlags = 0x1BF;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/core/balance/gamedate.h"
-#include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/gamearchive.h"
 #include "game/core/state/camerasave.h"
 #include "game/core/state/gamearea.h"
 #include "game/core/state/gamestate.h"
@@ -33,249 +33,213 @@ constexpr int32_t kSnowBlocks = 1024;
 constexpr int32_t kAutosaveInterval = 6000;
 constexpr int32_t kAutosaveSlots = 3;
 
-void SkipCount(GameOSFile* file, int32_t expected, const char* what) {
-  const int32_t n = file->LoadCount(expected, what);
-  if (GameOSFile::readOk != 0 && n != expected) file->Fail(std::string(what) + " has the wrong size");
-  for (int32_t i = 0; i < n && GameOSFile::readOk != 0; ++i) {
-    int32_t v = 0;
-    file->Load4(&v);
-  }
+// A table of the snow map, which the game does not keep: a fresh map's
+// zeros are written; a read checks the size and drops the values.
+void SnowTable(GameArchive& ar, int32_t expected, const char* what) {
+  int32_t n = expected;
+  ar.Count(n, expected, what);
+  if (ar.Reading() && ar.Ok() && n != expected) ar.Fail(std::string(what) + " has the wrong size");
+  for (int32_t i = 0; i < n && ar.Ok(); ++i) ar.Constant(int32_t{0});
 }
+
+// Only the paused bit of the game's flags is the same on every machine
+// (the others hold this machine's settings and keys).
+constexpr uint32_t kSharedGameFlags = kGamePaused;
 
 }  // namespace
 
-int GameState::Save(GameOSFile* file) {
-  if (GameThing::Save(file) == 0) return 0;
-  file->SaveCountedText(kGameRevisionText);
-  file->Save4(flags);
-  file->Save4(landNumber);
+void GameState::Archive(GameArchive& ar) {
+  GameThing::Archive(ar);
+  const bool reading = ar.Reading();
+  const bool local = !ar.Hashing();  // this machine's own values: not hashed
+  if (local) {
+    // The game's revision text: written, read past (the file's version is
+    // its header's).
+    char revision[64];
+    std::snprintf(revision, sizeof revision, "%s", kGameRevisionText);
+    ar.Text(revision, sizeof revision, "the game's revision text");
+    if (!ar.Ok()) return;
+    ar.Field(flags);
+  } else {
+    uint32_t shared = flags & kSharedGameFlags;
+    ar.Field(shared);
+  }
+  ar.Field(landNumber);
   // The eight players are references: each record is written by the
-  // player's own Save the first time it is met, here.
-  for (int32_t i = 0; i < kPlayerCount; ++i) file->WriteThingRef(&players[i]);
-  file->Save4(data.syncSeed);
-  file->Save4(data.quickSeed);
-  file->Save4(data.gameTurn);
-  file->Save4(data.turnSteps);
-  file->Save4(data.nextObjectId);
-  file->Save4(data.frameCounter);
-  file->SaveFloat(data.interactDesire);
-  file->Save4(data.villagerCount);
-  file->Save1(LocalPlayerNumber());
-  file->Save1(0);  // the local creature's settings: no creatures yet
-  file->Save1(sessionPlayers);
-  file->Save4(tutorial);
-  lists.SaveAll(file);
-  file->Save4(fireflyParameter);
-  // The frame clock: what loading sets it to (the turn's start).
-  file->Save4(data.gameTurn * kTurnLength);
-  file->Save4(int32_t{0});
-  file->SaveFloat(playerInfluenceMultiplier);
-  file->SaveFloat(townInfluenceMultiplier);
-  file->SaveFloat(Context().Sky().GetTimeOfDay());
-  const GGameInfo& date = GetGameDate();
-  file->SaveFloat(date.dayLength);
-  file->SaveFloat(date.secondLightFraction);
-  file->SaveFloat(date.firstLightFraction);
-  file->SaveFloat(date.timeOfDayRate);
+  // player's own body the first time it is met, here.
+  for (int32_t i = 0; i < kPlayerCount && ar.Ok(); ++i) {
+    GPlayer* player = &players[i];
+    ar.Thing(player);
+    if (reading && ar.Ok() && player != &players[i]) {
+      ar.Fail("a player record is not where the game's record has it");
+      return;
+    }
+  }
+  ar.Field(data.syncSeed);
+  if (local) ar.Field(data.quickSeed);
+  ar.Field(data.gameTurn);
+  ar.Field(data.turnSteps);
+  ar.Field(data.nextObjectId);
+  if (local) ar.Field(data.frameCounter);
+  ar.Field(data.interactDesire);
+  ar.Field(data.villagerCount);
+  if (local) {
+    uint8_t localPlayer = LocalPlayerNumber();
+    ar.Field(localPlayer);
+    if (reading) loadedLocalPlayer = localPlayer;
+    uint8_t creatureBits = 0;  // the local creature's settings: no creatures yet
+    ar.Field(creatureBits);
+    if (reading) loadedCreatureBits = creatureBits;
+  }
+  ar.Field(sessionPlayers);
+  ar.Field(tutorial);
+  if (!ar.Ok()) return;
+  if (reading && loadedLocalPlayer >= kPlayerCount) {
+    ar.Fail("the local player's number is outside 0..7");
+    return;
+  }
+  lists.Archive(ar);
+  ar.Field(fireflyParameter);
+  // The frame clock: what loading sets it to (the turn's start); a load
+  // restarts the clock from the turn (OnGameLoaded).
+  ar.Constant(data.gameTurn * kTurnLength);
+  ar.Constant(int32_t{0});
+  ar.Field(playerInfluenceMultiplier);
+  ar.Field(townInfluenceMultiplier);
+  float hour = reading ? 0.0f : Context().Sky().GetTimeOfDay();
+  ar.Field(hour);
+  GGameInfo& date = GetGameDate();
+  float length = date.dayLength, second = date.secondLightFraction, first = date.firstLightFraction,
+        rate = date.timeOfDayRate;
+  ar.Field(length);
+  ar.Field(second);
+  ar.Field(first);
+  ar.Field(rate);
+  if (!ar.Ok()) return;
+  if (reading) {
+    Context().Sky().SetTimeOfDay(hour);
+    date.timeOfDayRate = rate;
+    date.SetDayCycle(length, first, second);
+    // What the land's look and sound took from the old day: the terrain
+    // materials, the ambient sounds and a gesture half drawn start afresh.
+    turnstandin::RefreshTerrainMaterialMap();
+    turnstandin::RestartAmbientSoundMap();
+    TheGestureRecogniser().Reset();
+  }
   // The help system and advisers keep nothing yet. The script host's record
   // is marked, so a file is never read against a missing script machine.
-  file->Save4(script.HasMachine() ? 1 : 0);
-  if (script.HasMachine() && script.SaveGameScripts(file, scriptStatePath.c_str()) == 0) GameOSFile::writeOk = 0;
-  file->Save4(cameraStart.x);
-  file->Save4(cameraStart.z);
-  file->SaveFloat(cameraStartHeight);
-  // The camera (local: its record and data come through the camera link,
-  // and nothing loaded from them changes the game).
-  SaveCameraItem(file);
-  file->WriteThingRef(nullptr);
-  CameraSaveLinkInForce().SaveCameraData(file);
-  file->Save4(int32_t{447});
-  CameraSaveLinkInForce().SaveCameraSettings(file);
-  file->Save4(int32_t{0});
-  std::vector<int32_t> snow(kSnowCells, 0);
-  file->SaveArray4(snow.data(), kSnowCells);
-  file->SaveArray4(snow.data(), kSnowBlocks);
-  file->Save4(int32_t{0});
-  file->Save4(int32_t{0});
-  file->Save4(int32_t{0});  // weather state (8 bytes)
-  file->Save4(int32_t{0});
-  file->Save4(StartKindValue());
-  file->Save1(influenceUpdate);
-  file->Save4(skirmish);
-  file->Save4(gameOver);
-  file->Save4(citadelSeen);
-  file->Save4(lastAutosaveTurn);
-  file->Save4(data.gameTurn);
-  CameraSaveLinkInForce().SaveBookmarks(file);
-  // The sky and audio keep nothing in game state yet. The local
-  // hand's record is marked, so a game without a hand reads past it.
-  const bool hand = localHand_ != nullptr && localHand_->HasHand();
-  file->Save4(hand ? 1 : 0);
-  if (hand && localHand_->Save(file) == 0) GameOSFile::writeOk = 0;
-  file->Save4(int32_t{0});  // the temple-room value
-  script.RecordCreatureValues(creatureCurse);
-  for (float v : creatureCurse) file->SaveFloat(v);  // the creature-curse record
-  // After the record the land's values that no item above carries: the
-  // global land balance, the running sync check, the areas and the storms.
-  for (int32_t i = 0; i < kGlobalLandBalanceCount; ++i) file->SaveFloat(GetGlobalLandBalance(i));
-  file->Save4(syncCheck);
-  file->Save4(areaCount);
-  std::vector<const GameArea*> order;
-  for (const GameArea* a = areas; a != nullptr; a = a->next) order.push_back(a);
-  for (const GameArea* a : order) {
-    file->Save4(a->position.x);
-    file->Save4(a->position.z);
-    file->SaveFloat(a->position.height);
-    file->SaveFloat(a->radius);
-  }
-  // The storms: the weather cells are made from them.
-  TW3DStorm::SaveAll(file);
-  // The hands' throw records (the throwers the physics records name), then
-  // the physics records as they stand, so bodies in flight and the resting
-  // bodies about them go on as they would have.
-  handFlight_.Save(file);
-  PhysicsObject::SaveAll(file);
-  return GameOSFile::writeOk != 0 ? 1 : 0;
-}
-
-int GameState::Load(GameOSFile* file) {
-  if (GameThing::Load(file) == 0) return 0;
-  char revision[64];
-  if (!file->LoadCountedText(revision, sizeof revision, "the game's revision text")) return 0;
-  file->Load4(&flags);
-  file->Load4(&landNumber);
-  for (int32_t i = 0; i < kPlayerCount && GameOSFile::readOk != 0; ++i) {
-    if (file->ReadThingRef() != &players[i] && GameOSFile::readOk != 0) {
-      file->Fail("a player record is not where the game's record has it");
-      return 0;
-    }
-  }
-  file->Load4(&data.syncSeed);
-  file->Load4(&data.quickSeed);
-  file->Load4(&data.gameTurn);
-  file->Load4(&data.turnSteps);
-  file->Load4(&data.nextObjectId);
-  file->Load4(&data.frameCounter);
-  file->LoadFloat(&data.interactDesire);
-  file->Load4(&data.villagerCount);
-  file->Load1(&loadedLocalPlayer);
-  file->Load1(&loadedCreatureBits);
-  file->Load1(&sessionPlayers);
-  file->Load4(&tutorial);
-  if (GameOSFile::readOk == 0) return 0;
-  if (loadedLocalPlayer >= kPlayerCount) {
-    file->Fail("the local player's number is outside 0..7");
-    return 0;
-  }
-  lists.LoadAll(file);
-  file->Load4(&fireflyParameter);
-  int32_t clockWord = 0;
-  file->Load4(&clockWord);
-  file->Load4(&clockWord);
-  file->LoadFloat(&playerInfluenceMultiplier);
-  file->LoadFloat(&townInfluenceMultiplier);
-  float hour = 0.0f;
-  file->LoadFloat(&hour);
-  float length = 0.0f, second = 0.0f, first = 0.0f, rate = 0.0f;
-  file->LoadFloat(&length);
-  file->LoadFloat(&second);
-  file->LoadFloat(&first);
-  file->LoadFloat(&rate);
-  if (GameOSFile::readOk == 0) return 0;
-  Context().Sky().SetTimeOfDay(hour);
-  GGameInfo& date = GetGameDate();
-  date.timeOfDayRate = rate;
-  date.SetDayCycle(length, first, second);
-  // What the land's look and sound took from the old day: the terrain
-  // materials, the ambient sounds and a gesture half drawn start afresh.
-  turnstandin::RefreshTerrainMaterialMap();
-  turnstandin::RestartAmbientSoundMap();
-  TheGestureRecogniser().Reset();
-  int32_t scripts = 0;
-  file->Load4(&scripts);
-  if (GameOSFile::readOk == 0) return 0;
-  if (scripts != 0 && scripts != 1) {
-    file->Fail("the script host's mark is neither 0 nor 1");
-    return 0;
+  int32_t scripts = script.HasMachine() ? 1 : 0;
+  ar.Field(scripts);
+  if (!ar.Ok()) return;
+  if (reading && scripts != 0 && scripts != 1) {
+    ar.Fail("the script host's mark is neither 0 nor 1");
+    return;
   }
   if (scripts == 1) {
-    if (!script.HasMachine()) {
-      file->Fail("the saved game holds scripts, and the script machine is not loaded");
-      return 0;
+    if (reading && !script.HasMachine()) {
+      ar.Fail("the saved game holds scripts, and the script machine is not loaded");
+      return;
     }
-    script.LoadGameScripts(file, scriptStatePath.c_str());
+    if (script.ArchiveGameScripts(ar, scriptStatePath.c_str()) == 0 && ar.Writing()) GameOSFile::writeOk = 0;
   }
-  file->Load4(&cameraStart.x);
-  file->Load4(&cameraStart.z);
-  file->LoadFloat(&cameraStartHeight);
-  if (!LoadCameraItem(file)) return 0;
-  if (file->ReadThingRef() != nullptr) {
-    file->Fail("the game's held-thing reference names a thing");
-    return 0;
-  }
-  if (!CameraSaveLinkInForce().LoadCameraData(file)) return 0;
-  int32_t word = 0;
-  float value = 0.0f;
-  file->Load4(&word);
-  if (GameOSFile::readOk == 0 || !CameraSaveLinkInForce().LoadCameraSettings(file)) return 0;
-  file->Load4(&word);
-  turnstandin::ResetLandscapeCaches();
-  SkipCount(file, kSnowCells, "the snow map");
-  SkipCount(file, kSnowBlocks, "the snow map's blocks");
-  file->Load4(&word);
-  file->Load4(&word);
-  file->Load4(&word);  // weather state: starts afresh
-  file->Load4(&word);
-  file->Load4(&word);  // start kind: the machine's own
-  file->Load1(&influenceUpdate);
-  file->Load4(&skirmish);
-  file->Load4(&gameOver);
-  file->Load4(&citadelSeen);
-  file->Load4(&lastAutosaveTurn);
-  lastAutosaveTurn = data.gameTurn;
-  file->Load4(&word);
-  if (GameOSFile::readOk == 0 || !CameraSaveLinkInForce().LoadBookmarks(file)) return 0;
-  int32_t handMark = 0;
-  file->Load4(&handMark);
-  if (GameOSFile::readOk != 0 && handMark != 0 && handMark != 1) {
-    file->Fail("the local hand's mark is neither 0 nor 1");
-    return 0;
-  }
-  if (handMark == 1) {
-    if (localHand_ != nullptr && localHand_->HasHand()) {
-      if (localHand_->Load(file) == 0) return 0;
-    } else {
-      HandSaveRecord past;
-      if (!past.Load(file)) return 0;
+  ar.Field(cameraStart.x);
+  ar.Field(cameraStart.z);
+  ar.Field(cameraStartHeight);
+  if (local) {
+    // The camera (local: its record and data come through the camera link,
+    // and nothing loaded from them changes the game), a further held thing
+    // (none), the hand's timing value, the camera's settings and a value.
+    CameraSaveLink& camera = CameraSaveLinkInForce();
+    if (!ArchiveCameraItem(ar)) return;
+    GameThing* held = nullptr;
+    ar.Thing(held);
+    if (reading && ar.Ok() && held != nullptr) {
+      ar.Fail("the game's held-thing reference names a thing");
+      return;
     }
+    if (!camera.ArchiveCameraData(ar)) return;
+    ar.Constant(int32_t{447});
+    if (!camera.ArchiveCameraSettings(ar)) return;
+    ar.Constant(int32_t{0});
+    if (reading) turnstandin::ResetLandscapeCaches();
+    // The snow map's two tables and two words (the engine's snow is not
+    // built: a fresh map's zeros are written and the values read are not
+    // used), and the weather state, which starts afresh.
+    SnowTable(ar, kSnowCells, "the snow map");
+    SnowTable(ar, kSnowBlocks, "the snow map's blocks");
+    for (int i = 0; i < 4; ++i) ar.Constant(int32_t{0});
+    int32_t startKind = StartKindValue();
+    ar.Field(startKind);
+    if (reading) loadedStartKind = startKind;
   }
-  file->Load4(&word);  // the temple-room value
-  for (float& v : creatureCurse) file->LoadFloat(&v);
+  ar.Field(influenceUpdate);
+  ar.Field(skirmish);
+  ar.Field(gameOver);
+  ar.Field(citadelSeen);
+  if (local) {
+    ar.Field(lastAutosaveTurn);
+    if (reading) lastAutosaveTurn = data.gameTurn;
+    ar.Constant(data.gameTurn);
+    if (!ar.Ok() || !CameraSaveLinkInForce().ArchiveBookmarks(ar)) return;
+    // The sky and audio keep nothing in game state yet. The local hand's
+    // record is marked, so a game without a hand reads past it.
+    const bool hand = localHand_ != nullptr && localHand_->HasHand();
+    int32_t handMark = hand ? 1 : 0;
+    ar.Field(handMark);
+    if (reading && ar.Ok() && handMark != 0 && handMark != 1) {
+      ar.Fail("the local hand's mark is neither 0 nor 1");
+      return;
+    }
+    if (handMark == 1) {
+      if (hand) {
+        if (!localHand_->Archive(ar)) {
+          if (!reading) GameOSFile::writeOk = 0;
+          return;
+        }
+      } else {
+        HandSaveRecord past;
+        if (!past.Archive(ar)) return;
+      }
+    }
+    ar.Constant(int32_t{0});  // the temple-room value
+    if (!reading) script.RecordCreatureValues(creatureCurse);
+    ar.Fields(creatureCurse);  // the creature-curse record
+  }
+  // After the record the land's values that no item above carries: the
+  // global land balance, the running sync check, the areas and the storms.
   for (int32_t i = 0; i < kGlobalLandBalanceCount; ++i) {
-    file->LoadFloat(&value);
-    if (GameOSFile::readOk != 0) SetGlobalLandBalance(i, value);
+    float value = reading ? 0.0f : GetGlobalLandBalance(i);
+    ar.Field(value);
+    if (reading && ar.Ok()) SetGlobalLandBalance(i, value);
   }
-  file->Load4(&syncCheck);
-  const int32_t count = file->LoadCount(static_cast<int32_t>(file->ImageSize() / 16), "the areas");
+  ar.Field(syncCheck);
+  int32_t count = areaCount;
+  ar.Count(count, ar.EntryLimit(16), "the areas");
   struct Saved {
     MapCoords at;
     float radius;
   };
   std::vector<Saved> saved;
-  for (int32_t i = 0; i < count && GameOSFile::readOk != 0; ++i) {
-    Saved s{};
-    file->Load4(&s.at.x);
-    file->Load4(&s.at.z);
-    file->LoadFloat(&s.at.height);
-    file->LoadFloat(&s.radius);
-    saved.push_back(s);
+  if (!reading) {
+    for (const GameArea* a = areas; a != nullptr; a = a->next) saved.push_back(Saved{a->position, a->radius});
+  } else {
+    saved.resize(static_cast<size_t>(count));
   }
-  if (GameOSFile::readOk == 0) return 0;
+  for (size_t i = 0; i < saved.size() && ar.Ok(); ++i) {
+    ar.Coords(saved[i].at);
+    ar.Field(saved[i].radius);
+  }
+  if (!ar.Ok()) return;
   // Made oldest first, each joins the front: the list comes back in its order.
-  for (auto it = saved.rbegin(); it != saved.rend(); ++it) new (__FILE__, __LINE__) GameArea(it->at, it->radius);
-  if (!TW3DStorm::LoadAll(file)) return 0;
-  if (!handFlight_.Load(file)) return 0;
-  return PhysicsObject::LoadAll(file) ? 1 : 0;
+  if (reading)
+    for (auto it = saved.rbegin(); it != saved.rend(); ++it) new (__FILE__, __LINE__) GameArea(it->at, it->radius);
+  // The storms: the weather cells are made from them.
+  if (!TW3DStorm::ArchiveAll(ar) && reading) return;
+  // The hands' throw records (the throwers the physics records name), then
+  // the physics records as they stand, so bodies in flight and the resting
+  // bodies about them go on as they would have.
+  if (!handFlight_.Archive(ar) && reading) return;
+  PhysicsObject::ArchiveAll(ar);
 }
 
 void GameState::AfterLoad() {

@@ -97,10 +97,10 @@ class GameState : public GameThing, public PlayerWorld {
   const char* GetDebugName() override { return "Game:"; }
   int32_t GetSaveType() override { return kGameSaveType; }
   // The game's record of a saved game (game/core/state/gamesave.cpp): the
-  // root every other record is reached from. Load reads into this object
-  // (the caller reset the game first) and refuses what it cannot trust.
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  // root every other record is reached from. A read fills this object (the
+  // caller reset the game first) and refuses what it cannot trust; a hash
+  // takes the shared values only (nothing of this machine's own).
+  void Archive(GameArchive& ar) override;
   // After every thing's AfterLoad: the clock and the date follow the turn.
   void AfterLoad() override;
 
@@ -319,9 +319,12 @@ class GameState : public GameThing, public PlayerWorld {
   uint32_t syncCheck = 0;
   int32_t autosaves = 0;
   int32_t lastAutosaveTurn = 0;
-  // Read from a saved game and kept for the local game object.
+  // Read from a saved game and kept for the local game object: the machine
+  // values the file carries (the local player, the creature's settings and
+  // the start kind).
   uint8_t loadedLocalPlayer = 0;
   uint8_t loadedCreatureBits = 0;
+  int32_t loadedStartKind = 0;
   // The creature values a running curse keeps across a saved game.
   float creatureCurse[3] = {};
   // The game-wide thing lists; installed as the world's while this object lives.

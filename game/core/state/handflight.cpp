@@ -1,6 +1,6 @@
 #include "game/core/state/handflight.h"
 
-#include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/gamearchive.h"
 #include "game/world/things/object.h"
 
 HandFlight::HandFlight(GPlayer* players) : players_(players) {}
@@ -57,21 +57,7 @@ int32_t HandFlight::KeyOfThrower(PhysicsThrower* thrower) {
 
 PhysicsThrower* HandFlight::ThrowerOfKey(int32_t key) { return RecordOf(key); }
 
-void HandFlight::Save(GameOSFile* file) const {
-  for (const HandThrowRecord& hand : records_) {
-    int32_t number = -1;
-    for (int32_t i = 0; players_ != nullptr && i < kPlayerRecords; ++i)
-      if (hand.player == &players_[i]) number = i;
-    file->Save4(number);
-    file->Save4(hand.playerType);
-    for (const float* v : {hand.velocity, hand.spin, hand.displayPosition, hand.displayAngles})
-      for (int k = 0; k < 3; ++k) file->SaveFloat(v[k]);
-    file->Save4(hand.flags);
-    file->Save1(static_cast<uint8_t>(hand.noWaterDrag ? 1 : 0));
-  }
-}
-
-bool HandFlight::Load(GameOSFile* file) {
+bool HandFlight::Archive(GameArchive& ar) {
   struct Saved {
     int32_t number = -1;
     int32_t playerType = -1;
@@ -80,19 +66,33 @@ bool HandFlight::Load(GameOSFile* file) {
     uint8_t noWaterDrag = 0;
   };
   Saved saved[kPlayerRecords];
-  for (Saved& s : saved) {
-    file->Load4(&s.number);
-    file->Load4(&s.playerType);
-    for (auto& v : s.values)
-      for (float& f : v) file->LoadFloat(&f);
-    file->Load4(&s.flags);
-    file->Load1(&s.noWaterDrag);
-    if (GameOSFile::readOk == 0) return false;
+  for (int32_t i = 0; i < kPlayerRecords; ++i) {
+    Saved& s = saved[i];
+    if (!ar.Reading()) {
+      const HandThrowRecord& hand = records_[i];
+      for (int32_t n = 0; players_ != nullptr && n < kPlayerRecords; ++n)
+        if (hand.player == &players_[n]) s.number = n;
+      s.playerType = hand.playerType;
+      const float* from[4] = {hand.velocity, hand.spin, hand.displayPosition, hand.displayAngles};
+      for (int v = 0; v < 4; ++v)
+        for (int k = 0; k < 3; ++k) s.values[v][k] = from[v][k];
+      s.flags = hand.flags;
+      s.noWaterDrag = hand.noWaterDrag ? 1 : 0;
+    }
+    ar.Field(s.number);
+    ar.Field(s.playerType);
+    for (auto& v : s.values) ar.Fields(v);
+    ar.Field(s.flags);
+    ar.Field(s.noWaterDrag);
+    if (!ar.Reading()) continue;
+    if (!ar.Ok()) return false;
     if (s.number < -1 || s.number >= kPlayerRecords || (s.number >= 0 && players_ == nullptr) || s.noWaterDrag > 1) {
-      file->Fail("a hand's throw record names no player or holds a switch that is neither 0 nor 1");
+      ar.Fail("a hand's throw record names no player or holds a switch that is neither 0 nor 1");
       return false;
     }
   }
+  if (!ar.Reading()) return ar.Ok();
+  // Every record was read before any changes.
   for (int32_t i = 0; i < kPlayerRecords; ++i) {
     const Saved& s = saved[i];
     HandThrowRecord& hand = records_[i];
@@ -108,3 +108,4 @@ bool HandFlight::Load(GameOSFile* file) {
   }
   return true;
 }
+

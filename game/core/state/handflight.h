@@ -20,6 +20,7 @@
 #include "game/world/things/physicsobject.h"
 
 class GPlayer;
+class GameArchive;
 class GameOSFile;
 
 class HandFlight final : public HandThrowSink, public PhysicsThrowerKeys {
@@ -46,8 +47,7 @@ class HandFlight final : public HandThrowSink, public PhysicsThrowerKeys {
   // player type, release values, flags and water-drag switch. A load reads
   // all of them before it changes any (false, with the file failed, when a
   // value is not one a record can hold).
-  void Save(GameOSFile* file) const;
-  bool Load(GameOSFile* file);
+  bool Archive(GameArchive& ar);
 
  private:
   GPlayer* players_;

@@ -154,8 +154,13 @@ SyncRecord Network::BuildSyncRecord() {
   r.words[0] = game_.data.syncSeed;
   r.words[1] = static_cast<uint32_t>(game_.data.gameTurn);
   // The game's own sync value: the mobile things' running check and a digest
-  // of the whole shared state (things, generator, players).
+  // of the whole shared state (things, generator, players); at the sync
+  // interval also every saved field of it (the full state hash).
   r.words[2] = game_.syncCheck + ComputeStateDigest(game_);
+  if (game_.data.gameTurn % kFullStateHashInterval == 0) {
+    const uint64_t full = ComputeFullStateHash(game_);
+    r.words[2] += static_cast<uint32_t>(full) ^ static_cast<uint32_t>(full >> 32);
+  }
   for (uint32_t i = 0; i < kSyncCounterCount; ++i) r.words[3 + i] = SyncCount(static_cast<SyncCounter>(i));
   if (HeapStore* heap = GetGameHeap()) {
     r.heapUsed = heap->UsedMemory();

@@ -27,12 +27,20 @@ class TWSession;
 struct TWSessionEvent;
 
 inline constexpr uint32_t kSyncRecordWords = 20;
+// The sync interval: every record carries the per-turn digest; the record of
+// every game turn that is a multiple of this also carries the full state
+// hash (syncstate.h), so a value that parts anywhere in the shared state is
+// seen within the interval it parts in, at a cost the turns can bear.
+inline constexpr int32_t kFullStateHashInterval = 10;
 inline constexpr int32_t kNetDebugSaveMaxNumber = 100;
 // The presence server's host name when the setup key names none.
 inline constexpr char kDefaultPingServer[] = "localhost";
 inline constexpr uint32_t kPingServerMaxChars = 255;
 
-// The sync record: 20 words, sent with every multiplayer turn.
+// The sync record: 20 words, sent with every multiplayer turn. Word 2, the
+// game's own sync value, is the mobile things' running check plus the
+// per-turn digest, plus (folded) the full state hash on the turns of the
+// sync interval.
 struct SyncRecord {
   uint32_t words[kSyncRecordWords] = {};
   uint32_t heapUsed = 0;

@@ -78,15 +78,32 @@ bool IsSafeLandName(const char* name) {
   return true;
 }
 
-// The header: the revision text and the landscape name.
+// The header: the revision text (the format version) and the landscape name.
 void WriteHeader(GameOSFile& file, const GameState& game) {
-  file.SaveCountedText(kSaveHeaderText);
+  file.SaveCountedText(SaveHeaderText(kSaveFormatCurrent).c_str());
   file.SaveCountedText(game.landscapeFile);
 }
 
+// Reads the header and gives the stream the file's format; a format this
+// program does not read refuses the file, naming the format.
 bool ReadHeader(GameOSFile& file, char* landName) {
   char revision[kHeaderCapacity];
   if (!file.LoadCountedText(revision, kHeaderCapacity, "the header text")) return false;
+  const int32_t format = SaveFormatOfHeader(revision);
+  char why[200];
+  if (format < 0) {
+    std::snprintf(why, sizeof why, "its header \"%.40s\" names no format of this game's saved games", revision);
+    file.Fail(why);
+    return false;
+  }
+  if (format < kSaveFormatOldest || format > kSaveFormatCurrent) {
+    std::snprintf(why, sizeof why, "it is of save format %d, and this game reads formats %d to %d%s", format,
+                  kSaveFormatOldest, kSaveFormatCurrent,
+                  format > kSaveFormatCurrent ? " (it was written by a newer game)" : "");
+    file.Fail(why);
+    return false;
+  }
+  file.formatVersion = format;
   return file.LoadCountedText(landName, kHeaderCapacity, "the landscape name");
 }
 
@@ -143,6 +160,20 @@ void Restore(GameState& game, std::vector<uint8_t> image, const std::string& scr
 }
 
 }  // namespace
+
+std::string SaveHeaderText(int32_t formatVersion) { return "$Revision: " + std::to_string(formatVersion) + " $"; }
+
+int32_t SaveFormatOfHeader(const char* text) {
+  constexpr char kLead[] = "$Revision: ";
+  constexpr size_t kLeadLength = sizeof kLead - 1;
+  if (std::strncmp(text, kLead, kLeadLength) != 0) return -1;
+  const char* digits = text + kLeadLength;
+  int64_t n = 0;
+  const char* c = digits;
+  for (; *c >= '0' && *c <= '9' && c - digits < 9; ++c) n = n * 10 + (*c - '0');
+  if (c == digits || std::strcmp(c, " $") != 0) return -1;
+  return static_cast<int32_t>(n);
+}
 
 void SetSaveGameFolder(const std::string& folder) { g_saveFolder = folder; }
 

@@ -4,8 +4,13 @@
 // File layout (little-endian; every byte after the first word through the
 // stream's guarded fields): uint32 load-attempt word (1 while written, 0
 // when complete, raised by 1 before every load; a file at 2 or more is
-// refused) | counted text "$Revision: 183 $" | counted landscape name | the
-// game's record (GameState::Save), which carries every other record.
+// refused) | counted header text "$Revision: <format> $" | counted landscape
+// name | the game's record (GameState's body), which carries every other
+// record. The header's number is the file's format version
+// (game/core/kernel/gamearchive.h): files written before the version was
+// checked carry 183, the oldest format, and load; a load refuses a file of
+// a format it does not read (older than 183, newer than this program's, or
+// a header that names none) before it touches the game, and says so.
 //
 // Saving writes "<path>.tmp", puts it on the disk and renames it over the
 // old file in one step: a failed or interrupted save leaves the previous
@@ -25,7 +30,10 @@ class GameState;
 
 inline constexpr int32_t kContinueSlot = 20;
 inline constexpr int32_t kFirstAutosaveSlot = 15;
-inline constexpr const char* kSaveHeaderText = "$Revision: 183 $";
+// The header text of a format version ("$Revision: 184 $").
+std::string SaveHeaderText(int32_t formatVersion);
+// The format a header text names; -1 when it names none.
+int32_t SaveFormatOfHeader(const char* text);
 // The language text the player sees when a save failed and the previous
 // file was kept.
 inline constexpr int32_t kSaveFailedText = 3484;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gameheap.h"
 #include "game/core/kernel/thingtable.h"
 #include "game/core/state/gamestate.h"
@@ -94,7 +95,37 @@ void TextThing(int32_t offset, uint32_t key, GameThing* thing, void* context) {
   text += "\n";
 }
 
+void HashThing(int32_t offset, uint32_t key, GameThing* thing, void* context) {
+  StateHash& h = *static_cast<StateHash*>(context);
+  h.Add4(static_cast<uint32_t>(offset));
+  h.Add4(key);
+  h.Add4(static_cast<uint32_t>(thing->GetSaveType()));
+  // A removed thing awaits its deletion: its fields may name things gone
+  // already, and it takes no part in the game any more.
+  if ((thing->flags & kThingRemoved) != 0) return;
+  GameArchive ar(&h);
+  thing->Archive(ar);
+}
+
 }  // namespace
+
+uint64_t ComputeFullStateHash(GameState& game) {
+  StateHash h;
+  h.Add4(game.data.syncSeed);
+  h.Add4(static_cast<uint32_t>(game.data.nextObjectId));
+  if (HeapStore* heap = GetGameHeap()) h.Add4(heap->NextKey());
+  ForEachListedThing(&HashThing, &h);
+  return h.Value();
+}
+
+uint64_t ComputeSavedStateHash(GameState& game) {
+  StateHash h(StateHash::Naming::kByMeeting);
+  bool first = false;
+  h.Meet(static_cast<const GameThing*>(&game), &first);  // the root: number 1, as in a save
+  GameArchive ar(&h);
+  game.Archive(ar);
+  return h.Value();
+}
 
 uint32_t ComputeStateDigest(GameState& game) {
   Digest d;

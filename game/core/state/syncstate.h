@@ -17,5 +17,18 @@ class GameState;
 // spot visual the whole state of its running effect; not its serial number,
 // a process-wide count that machines need not share).
 uint32_t ComputeStateDigest(GameState& game);
+// The full state hash: every field every saved body hashes (its hashing
+// direction, game/core/kernel/gamearchive.h) of every live thing that is a
+// game-heap block, in heap-offset order (each named by its offset, key and
+// save type; a removed thing awaiting deletion by those alone), with the
+// synchronized generator and the game heap's next key. Costly: the network
+// sends it at the sync interval (network.h), beside the per-turn digest.
+uint64_t ComputeFullStateHash(GameState& game);
+// The shared state as the save names it: the game's body hashed with every
+// thing named by the order the bodies meet it (each body hashed where first
+// met, as a save writes it), so nothing of the heap's layout counts: a
+// loaded game hashes as the game it was saved from did, and both go on
+// hashing alike turn by turn as long as the bodies carry all they need.
+uint64_t ComputeSavedStateHash(GameState& game);
 // The same state as lines of text ("oos.txt" and the sync tests' dumps).
 std::string WriteStateText(GameState& game);

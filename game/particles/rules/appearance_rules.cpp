@@ -111,22 +111,12 @@ void AR_FadeOutOnceConditionTrue::ApplyToAtom(AtomCore* atom) {
   }
 }
 
-int AR_FadeOutOnceConditionTrue::AtomData::Save(GameOSFile* file) {
-  if (BaseAtomModifierData::Save(file) == 0) return 0;
-  file->Save1(fading);
-  file->SaveFloat(startAge);
-  file->SaveFloat(startAlpha);
-  file->SaveFloat(startBaseScale);
-  return GameOSFile::writeOk;
-}
-
-int AR_FadeOutOnceConditionTrue::AtomData::Load(GameOSFile* file) {
-  BaseAtomModifierData::Load(file);
-  file->Load1(&fading);
-  file->LoadFloat(&startAge);
-  file->LoadFloat(&startAlpha);
-  file->LoadFloat(&startBaseScale);
-  return GameOSFile::readOk;
+void AR_FadeOutOnceConditionTrue::AtomData::Archive(GameArchive& ar) {
+  BaseAtomModifierData::Archive(ar);
+  ar.Field(fading);
+  ar.Field(startAge);
+  ar.Field(startAlpha);
+  ar.Field(startBaseScale);
 }
 
 void AR_FadeAlphaWithHeightAboveLandscape::DeclareProperties(PropertyMap& map) {
@@ -273,18 +263,10 @@ bool RemoveRuleAfterConditionTrue::ShouldRemove(AtomCollection*, AtomCore* atom)
   return d->armed != 0 && atom->GetAge() - d->armingAge > delay;
 }
 
-int RemoveRuleAfterConditionTrue::AtomData::Save(GameOSFile* file) {
-  if (BaseAtomModifierData::Save(file) == 0) return 0;
-  file->Save1(armed);
-  file->SaveFloat(armingAge);
-  return GameOSFile::writeOk;
-}
-
-int RemoveRuleAfterConditionTrue::AtomData::Load(GameOSFile* file) {
-  BaseAtomModifierData::Load(file);
-  file->Load1(&armed);
-  file->LoadFloat(&armingAge);
-  return GameOSFile::readOk;
+void RemoveRuleAfterConditionTrue::AtomData::Archive(GameArchive& ar) {
+  BaseAtomModifierData::Archive(ar);
+  ar.Field(armed);
+  ar.Field(armingAge);
 }
 
 void LandscapeCollide::DeclareProperties(PropertyMap& map) {

@@ -61,8 +61,7 @@ class AR_FadeOutOnceConditionTrue : public AppearanceUpdateRule {
    public:
     using BaseAtomModifierData::BaseAtomModifierData;
     int32_t GetSaveType() override { return 218; }
-    int Save(GameOSFile* file) override;
-    int Load(GameOSFile* file) override;
+    void Archive(GameArchive& ar) override;
     uint8_t fading = 0;
     float startAge = 0.0f;
     float startAlpha = 0.0f;
@@ -172,8 +171,7 @@ class RemoveRuleAfterConditionTrue : public RemoveRule {
    public:
     using BaseAtomModifierData::BaseAtomModifierData;
     int32_t GetSaveType() override { return 233; }
-    int Save(GameOSFile* file) override;
-    int Load(GameOSFile* file) override;
+    void Archive(GameArchive& ar) override;
     uint8_t armed = 0;
     float armingAge = 0.0f;
   };

@@ -405,16 +405,9 @@ void CreateNewBaseAtom::ApplyToAtom(AtomCore* atom) {
   data->done = 1;
 }
 
-int CreateNewBaseAtom::AtomData::Save(GameOSFile* file) {
-  if (BaseAtomModifierData::Save(file) == 0) return 0;
-  file->Save4(done);
-  return GameOSFile::writeOk;
-}
-
-int CreateNewBaseAtom::AtomData::Load(GameOSFile* file) {
-  BaseAtomModifierData::Load(file);
-  file->Load4(&done);
-  return GameOSFile::readOk;
+void CreateNewBaseAtom::AtomData::Archive(GameArchive& ar) {
+  BaseAtomModifierData::Archive(ar);
+  ar.Field(done);
 }
 
 void AddSubCollectionsToAtom::DeclareProperties(PropertyMap& map) {
@@ -446,16 +439,9 @@ void AddSubCollectionsToAtom::ApplyToAtom(AtomCore* atom) {
   atom->CreateSubCollections(nextGroups.data(), static_cast<int32_t>(nextGroups.size()));
 }
 
-int AddSubCollectionsToAtom::AtomData::Save(GameOSFile* file) {
-  if (BaseAtomModifierData::Save(file) == 0) return 0;
-  file->Save1(done);
-  return GameOSFile::writeOk;
-}
-
-int AddSubCollectionsToAtom::AtomData::Load(GameOSFile* file) {
-  BaseAtomModifierData::Load(file);
-  file->Load1(&done);
-  return GameOSFile::readOk;
+void AddSubCollectionsToAtom::AtomData::Archive(GameArchive& ar) {
+  BaseAtomModifierData::Archive(ar);
+  ar.Field(done);
 }
 
 bool SetInitialRandomOrientations::ApplyToCollection(AtomCollection* c) {

@@ -131,8 +131,7 @@ class CreateNewBaseAtom : public AtomCreateRule {
    public:
     using BaseAtomModifierData::BaseAtomModifierData;
     int32_t GetSaveType() override { return 227; }
-    int Save(GameOSFile* file) override;
-    int Load(GameOSFile* file) override;
+    void Archive(GameArchive& ar) override;
     int32_t done = 0;
   };
 };
@@ -150,8 +149,7 @@ class AddSubCollectionsToAtom : public AtomCollectionModifier {
    public:
     using BaseAtomModifierData::BaseAtomModifierData;
     int32_t GetSaveType() override { return 226; }
-    int Save(GameOSFile* file) override;
-    int Load(GameOSFile* file) override;
+    void Archive(GameArchive& ar) override;
     uint8_t done = 0;
   };
 };

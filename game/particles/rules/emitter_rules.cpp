@@ -58,20 +58,11 @@ bool EmitterRule::ShouldEmit(AtomCollection* c) {
   return true;
 }
 
-int EmitterRule::CollectionData::Save(GameOSFile* file) {
-  if (BaseCollectionModifierData::Save(file) == 0) return 0;
-  file->SaveFloat(nextTime);
-  file->Save4(emitted);
-  file->Save1(first);
-  return GameOSFile::writeOk;
-}
-
-int EmitterRule::CollectionData::Load(GameOSFile* file) {
-  BaseCollectionModifierData::Load(file);
-  file->LoadFloat(&nextTime);
-  file->Load4(&emitted);
-  file->Load1(&first);
-  return GameOSFile::readOk;
+void EmitterRule::CollectionData::Archive(GameArchive& ar) {
+  BaseCollectionModifierData::Archive(ar);
+  ar.Field(nextTime);
+  ar.Field(emitted);
+  ar.Field(first);
 }
 
 void EmitterRuleSimple::DeclareProperties(PropertyMap& map) {
@@ -241,24 +232,13 @@ bool EmitterRuleLightningSprite::ApplyToCollection(AtomCollection* c) {
   return true;
 }
 
-int EmitterRuleLightningSprite::CollectionData::Save(GameOSFile* file) {
-  if (BaseCollectionModifierData::Save(file) == 0) return 0;
-  file->SaveFloat(flashStart);
-  file->Save1(flashing);
-  file->SaveFloat(nextTime);
-  file->Save4(emitted);
-  file->Save1(first);
-  return GameOSFile::writeOk;
-}
-
-int EmitterRuleLightningSprite::CollectionData::Load(GameOSFile* file) {
-  BaseCollectionModifierData::Load(file);
-  file->LoadFloat(&flashStart);
-  file->Load1(&flashing);
-  file->LoadFloat(&nextTime);
-  file->Load4(&emitted);
-  file->Load1(&first);
-  return GameOSFile::readOk;
+void EmitterRuleLightningSprite::CollectionData::Archive(GameArchive& ar) {
+  BaseCollectionModifierData::Archive(ar);
+  ar.Field(flashStart);
+  ar.Field(flashing);
+  ar.Field(nextTime);
+  ar.Field(emitted);
+  ar.Field(first);
 }
 
 // ---------------------------------------------------------------------------
@@ -296,20 +276,11 @@ void ParentAtomEmitter::LifetimeShape(AtomCore* atom) const {
   atom->baseScale = grow * pulse;
 }
 
-int ParentAtomEmitter::ScheduleData::Save(GameOSFile* file) {
-  if (BaseCollectionModifierData::Save(file) == 0) return 0;
-  file->Save1(first);
-  file->SaveFloat(due);
-  file->Save4(emitted);
-  return GameOSFile::writeOk;
-}
-
-int ParentAtomEmitter::ScheduleData::Load(GameOSFile* file) {
-  BaseCollectionModifierData::Load(file);
-  file->Load1(&first);
-  file->LoadFloat(&due);
-  file->Load4(&emitted);
-  return GameOSFile::readOk;
+void ParentAtomEmitter::ScheduleData::Archive(GameArchive& ar) {
+  BaseCollectionModifierData::Archive(ar);
+  ar.Field(first);
+  ar.Field(due);
+  ar.Field(emitted);
 }
 
 bool ER_BurstFromParentAtom::ApplyToCollection(AtomCollection* c) {
@@ -451,34 +422,17 @@ void ER_GlintsOnTarget::UpdateGlints(ParentAtomData* d, AtomCollection* glints) 
   }
 }
 
-int ER_GlintsOnTarget::ParentAtomData::Save(GameOSFile* file) {
-  if (BaseAtomModifierData::Save(file) == 0) return 0;
-  file->Save1(first);
-  file->Save4(emitted);
-  file->Save4(lastActiveTurn);
-  WriteThingRef(file, target);
-  return GameOSFile::writeOk;
+void ER_GlintsOnTarget::ParentAtomData::Archive(GameArchive& ar) {
+  BaseAtomModifierData::Archive(ar);
+  ar.Field(first);
+  ar.Field(emitted);
+  ar.Field(lastActiveTurn);
+  ParticleRef(ar, target);
 }
 
-int ER_GlintsOnTarget::ParentAtomData::Load(GameOSFile* file) {
-  BaseAtomModifierData::Load(file);
-  file->Load1(&first);
-  file->Load4(&emitted);
-  file->Load4(&lastActiveTurn);
-  target = ReadThingRef(file);
-  return GameOSFile::readOk;
-}
-
-int ER_GlintsOnTarget::AtomData::Save(GameOSFile* file) {
-  if (BaseAtomModifierData::Save(file) == 0) return 0;
-  file->Save4(meshPoint);
-  return GameOSFile::writeOk;
-}
-
-int ER_GlintsOnTarget::AtomData::Load(GameOSFile* file) {
-  BaseAtomModifierData::Load(file);
-  file->Load4(&meshPoint);
-  return GameOSFile::readOk;
+void ER_GlintsOnTarget::AtomData::Archive(GameArchive& ar) {
+  BaseAtomModifierData::Archive(ar);
+  ar.Field(meshPoint);
 }
 
 void ER_MultiPickup::DeclareProperties(PropertyMap& map) {

@@ -40,8 +40,7 @@ class EmitterRule : public AtomCreateRule {
    public:
     using BaseCollectionModifierData::BaseCollectionModifierData;
     int32_t GetSaveType() override { return 237; }
-    int Save(GameOSFile* file) override;
-    int Load(GameOSFile* file) override;
+    void Archive(GameArchive& ar) override;
     float nextTime = 0.0f;
     int32_t emitted = 0;
     uint8_t first = 1;
@@ -107,8 +106,7 @@ class EmitterRuleLightningSprite : public AtomCreateRule {
    public:
     using BaseCollectionModifierData::BaseCollectionModifierData;
     int32_t GetSaveType() override { return 217; }
-    int Save(GameOSFile* file) override;
-    int Load(GameOSFile* file) override;
+    void Archive(GameArchive& ar) override;
     float flashStart = 0.0f;
     uint8_t flashing = 0;
     float nextTime = 0.0f;
@@ -138,8 +136,7 @@ class ParentAtomEmitter : public AtomCreateRule {
   class ScheduleData : public BaseCollectionModifierData {
    public:
     using BaseCollectionModifierData::BaseCollectionModifierData;
-    int Save(GameOSFile* file) override;
-    int Load(GameOSFile* file) override;
+    void Archive(GameArchive& ar) override;
     uint8_t first = 1;
     float due = 0.0f;
     int32_t emitted = 0;
@@ -189,8 +186,7 @@ class ER_GlintsOnTarget : public ParentAtomEmitter {
    public:
     using BaseAtomModifierData::BaseAtomModifierData;
     int32_t GetSaveType() override { return 228; }
-    int Save(GameOSFile* file) override;
-    int Load(GameOSFile* file) override;
+    void Archive(GameArchive& ar) override;
     void ForgetLinks() override {
       BaseAtomModifierData::ForgetLinks();
       target = nullptr;
@@ -205,8 +201,7 @@ class ER_GlintsOnTarget : public ParentAtomEmitter {
    public:
     using BaseAtomModifierData::BaseAtomModifierData;
     int32_t GetSaveType() override { return 229; }
-    int Save(GameOSFile* file) override;
-    int Load(GameOSFile* file) override;
+    void Archive(GameArchive& ar) override;
     int32_t meshPoint = 0;
   };
 

@@ -179,16 +179,9 @@ bool UpdateRuleGravityWithFloor::ApplyToCollection(AtomCollection* c) {
   return true;
 }
 
-int UpdateRuleGravityWithFloor::AtomDataRipple::Save(GameOSFile* file) {
-  if (BaseAtomModifierData::Save(file) == 0) return 0;
-  SaveVector(file, &lastRipple.x, 3);
-  return GameOSFile::writeOk;
-}
-
-int UpdateRuleGravityWithFloor::AtomDataRipple::Load(GameOSFile* file) {
-  BaseAtomModifierData::Load(file);
-  LoadVector(file, &lastRipple.x, 3);
-  return GameOSFile::readOk;
+void UpdateRuleGravityWithFloor::AtomDataRipple::Archive(GameArchive& ar) {
+  BaseAtomModifierData::Archive(ar);
+  ar.Vector(lastRipple);
 }
 
 void UR_UpdatePosnFromVelocity::ApplyToAtom(AtomCore* atom) {
@@ -386,30 +379,15 @@ bool UR_FollowTargets::ApplyToCollection(AtomCollection* c) {
   return true;
 }
 
-int UR_FollowTargets::AtomData::Save(GameOSFile* file) {
-  if (BaseAtomModifierData::Save(file) == 0) return 0;
-  file->Save4(turn);
-  WriteThingRef(file, target);
-  return GameOSFile::writeOk;
+void UR_FollowTargets::AtomData::Archive(GameArchive& ar) {
+  BaseAtomModifierData::Archive(ar);
+  ar.Field(turn);
+  ParticleRef(ar, target);
 }
 
-int UR_FollowTargets::AtomData::Load(GameOSFile* file) {
-  BaseAtomModifierData::Load(file);
-  file->Load4(&turn);
-  target = ReadThingRef(file);
-  return GameOSFile::readOk;
-}
-
-int UR_FollowTargets::CollectionData::Save(GameOSFile* file) {
-  if (BaseCollectionModifierData::Save(file) == 0) return 0;
-  file->Save1(flag);
-  return GameOSFile::writeOk;
-}
-
-int UR_FollowTargets::CollectionData::Load(GameOSFile* file) {
-  BaseCollectionModifierData::Load(file);
-  file->Load1(&flag);
-  return GameOSFile::readOk;
+void UR_FollowTargets::CollectionData::Archive(GameArchive& ar) {
+  BaseCollectionModifierData::Archive(ar);
+  ar.Field(flag);
 }
 
 void UR_AtomsAtEPTarget::DeclareProperties(PropertyMap& map) {
@@ -453,16 +431,9 @@ bool UR_AtomsAtEPTarget::ApplyToCollection(AtomCollection* c) {
   return true;
 }
 
-int UR_AtomsAtEPTarget::CollectionData::Save(GameOSFile* file) {
-  if (BaseCollectionModifierData::Save(file) == 0) return 0;
-  file->Save4(turn);
-  WriteThingRef(file, target);
-  return GameOSFile::writeOk;
+void UR_AtomsAtEPTarget::CollectionData::Archive(GameArchive& ar) {
+  BaseCollectionModifierData::Archive(ar);
+  ar.Field(turn);
+  ParticleRef(ar, target);
 }
 
-int UR_AtomsAtEPTarget::CollectionData::Load(GameOSFile* file) {
-  BaseCollectionModifierData::Load(file);
-  file->Load4(&turn);
-  target = ReadThingRef(file);
-  return GameOSFile::readOk;
-}

@@ -51,8 +51,7 @@ class UpdateRuleGravityWithFloor : public UpdateRuleGravity {
    public:
     using BaseAtomModifierData::BaseAtomModifierData;
     int32_t GetSaveType() override { return 222; }
-    int Save(GameOSFile* file) override;
-    int Load(GameOSFile* file) override;
+    void Archive(GameArchive& ar) override;
     TW3DVector lastRipple{0, 0, 0};
   };
 };
@@ -192,8 +191,7 @@ class UR_FollowTargets : public AtomCreateRule {
    public:
     using BaseAtomModifierData::BaseAtomModifierData;
     int32_t GetSaveType() override { return 235; }
-    int Save(GameOSFile* file) override;
-    int Load(GameOSFile* file) override;
+    void Archive(GameArchive& ar) override;
     void ForgetLinks() override {
       BaseAtomModifierData::ForgetLinks();
       target = nullptr;
@@ -205,8 +203,7 @@ class UR_FollowTargets : public AtomCreateRule {
    public:
     using BaseCollectionModifierData::BaseCollectionModifierData;
     int32_t GetSaveType() override { return 241; }
-    int Save(GameOSFile* file) override;
-    int Load(GameOSFile* file) override;
+    void Archive(GameArchive& ar) override;
     uint8_t flag = 1;
   };
 };
@@ -223,8 +220,7 @@ class UR_AtomsAtEPTarget : public AtomCreateRule {
    public:
     using BaseCollectionModifierData::BaseCollectionModifierData;
     int32_t GetSaveType() override { return 196; }
-    int Save(GameOSFile* file) override;
-    int Load(GameOSFile* file) override;
+    void Archive(GameArchive& ar) override;
     void ForgetLinks() override {
       BaseCollectionModifierData::ForgetLinks();
       target = nullptr;

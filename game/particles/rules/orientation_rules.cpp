@@ -75,20 +75,11 @@ void UR_OrientWithVelocity::ApplyToAtom(AtomCore* atom) {
   atom->SetMatrixRaw(m);
 }
 
-int UR_OrientWithVelocity::AtomData::Save(GameOSFile* file) {
-  if (BaseAtomModifierData::Save(file) == 0) return 0;
-  SaveVector(file, &smoothed.x, 3);
-  file->SaveFloat(phase);
-  file->Save1(first);
-  return GameOSFile::writeOk;
-}
-
-int UR_OrientWithVelocity::AtomData::Load(GameOSFile* file) {
-  BaseAtomModifierData::Load(file);
-  LoadVector(file, &smoothed.x, 3);
-  file->LoadFloat(&phase);
-  file->Load1(&first);
-  return GameOSFile::readOk;
+void UR_OrientWithVelocity::AtomData::Archive(GameArchive& ar) {
+  BaseAtomModifierData::Archive(ar);
+  ar.Vector(smoothed);
+  ar.Field(phase);
+  ar.Field(first);
 }
 
 void UR_OrientSpriteWithVelocity::DeclareProperties(PropertyMap& map) {
@@ -125,22 +116,12 @@ bool UR_OrientSpriteWithVelocity::AdjustDrawnAtom(const AtomCollection&, const A
   return true;
 }
 
-int UR_OrientSpriteWithVelocity::AtomData::Save(GameOSFile* file) {
-  if (BaseAtomModifierData::Save(file) == 0) return 0;
-  file->Save1(first);
-  SaveVector(file, &smoothed.x, 3);
-  file->SaveFloat(rate);
-  file->Save1(second);
-  return GameOSFile::writeOk;
-}
-
-int UR_OrientSpriteWithVelocity::AtomData::Load(GameOSFile* file) {
-  BaseAtomModifierData::Load(file);
-  file->Load1(&first);
-  LoadVector(file, &smoothed.x, 3);
-  file->LoadFloat(&rate);
-  file->Load1(&second);
-  return GameOSFile::readOk;
+void UR_OrientSpriteWithVelocity::AtomData::Archive(GameArchive& ar) {
+  BaseAtomModifierData::Archive(ar);
+  ar.Field(first);
+  ar.Vector(smoothed);
+  ar.Field(rate);
+  ar.Field(second);
 }
 
 void UR_OrientSpriteWithRandomAngle::DeclareProperties(PropertyMap& map) {
@@ -162,18 +143,10 @@ bool UR_OrientSpriteWithRandomAngle::ApplyToCollection(AtomCollection* c) {
   return true;
 }
 
-int UR_OrientSpriteWithRandomAngle::AtomData::Save(GameOSFile* file) {
-  if (BaseAtomModifierData::Save(file) == 0) return 0;
-  file->Save1(first);
-  file->SaveFloat(angle);
-  return GameOSFile::writeOk;
-}
-
-int UR_OrientSpriteWithRandomAngle::AtomData::Load(GameOSFile* file) {
-  BaseAtomModifierData::Load(file);
-  file->Load1(&first);
-  file->LoadFloat(&angle);
-  return GameOSFile::readOk;
+void UR_OrientSpriteWithRandomAngle::AtomData::Archive(GameArchive& ar) {
+  BaseAtomModifierData::Archive(ar);
+  ar.Field(first);
+  ar.Field(angle);
 }
 
 // ---------------------------------------------------------------------------
@@ -201,18 +174,10 @@ void SpinRule::ApplyToAtom(AtomCore* atom) {
   Turn(atom, (d->w - f * d->w) * PSysStepSeconds());
 }
 
-int SpinRule::AtomData::Save(GameOSFile* file) {
-  if (BaseAtomModifierData::Save(file) == 0) return 0;
-  file->SaveFloat(w);
-  file->Save1(first);
-  return GameOSFile::writeOk;
-}
-
-int SpinRule::AtomData::Load(GameOSFile* file) {
-  BaseAtomModifierData::Load(file);
-  file->LoadFloat(&w);
-  file->Load1(&first);
-  return GameOSFile::readOk;
+void SpinRule::AtomData::Archive(GameArchive& ar) {
+  BaseAtomModifierData::Archive(ar);
+  ar.Field(w);
+  ar.Field(first);
 }
 
 SpinRule::AtomData* UR_SideSpin::DataOf(AtomCore* atom) { return FindOrMakeAtomData<SideData>(atom, this); }
@@ -259,16 +224,9 @@ void UpdateRuleRotatePrincipalAxis::ApplyToAtom(AtomCore* atom) {
   }
 }
 
-int UR_BankedTurningAtomData::Save(GameOSFile* file) {
-  if (BaseAtomModifierData::Save(file) == 0) return 0;
-  file->Save1(flag);
-  return GameOSFile::writeOk;
-}
-
-int UR_BankedTurningAtomData::Load(GameOSFile* file) {
-  BaseAtomModifierData::Load(file);
-  file->Load1(&flag);
-  return GameOSFile::readOk;
+void UR_BankedTurningAtomData::Archive(GameArchive& ar) {
+  BaseAtomModifierData::Archive(ar);
+  ar.Field(flag);
 }
 
 // ---------------------------------------------------------------------------

@@ -30,8 +30,7 @@ class UR_OrientWithVelocity : public UpdateRule {
    public:
     using BaseAtomModifierData::BaseAtomModifierData;
     int32_t GetSaveType() override { return 234; }
-    int Save(GameOSFile* file) override;
-    int Load(GameOSFile* file) override;
+    void Archive(GameArchive& ar) override;
     TW3DVector smoothed{0, 0, 0};
     float phase = 0.0f;
     uint8_t first = 1;
@@ -56,8 +55,7 @@ class UR_OrientSpriteWithVelocity : public UpdateRule {
    public:
     using BaseAtomModifierData::BaseAtomModifierData;
     int32_t GetSaveType() override { return 195; }
-    int Save(GameOSFile* file) override;
-    int Load(GameOSFile* file) override;
+    void Archive(GameArchive& ar) override;
     uint8_t first = 1;
     TW3DVector smoothed{0, 0, 0};
     float rate = 0.0f;
@@ -78,8 +76,7 @@ class UR_OrientSpriteWithRandomAngle : public UpdateRule {
    public:
     using BaseAtomModifierData::BaseAtomModifierData;
     int32_t GetSaveType() override { return 230; }
-    int Save(GameOSFile* file) override;
-    int Load(GameOSFile* file) override;
+    void Archive(GameArchive& ar) override;
     uint8_t first = 1;
     float angle = 0.0f;
   };
@@ -100,8 +97,7 @@ class SpinRule : public UpdateRule {
   class AtomData : public BaseAtomModifierData {
    public:
     using BaseAtomModifierData::BaseAtomModifierData;
-    int Save(GameOSFile* file) override;
-    int Load(GameOSFile* file) override;
+    void Archive(GameArchive& ar) override;
     float w = 0.0f;
     uint8_t first = 1;
   };
@@ -157,8 +153,7 @@ class UR_BankedTurningAtomData : public BaseAtomModifierData {
  public:
   using BaseAtomModifierData::BaseAtomModifierData;
   int32_t GetSaveType() override { return 223; }
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   uint8_t flag = 1;
 };
 

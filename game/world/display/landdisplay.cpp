@@ -15,6 +15,7 @@
 #include "tw3dlib/effects/influence_ring.h"
 #include "tw3dlib/landscape/landscape.h"
 #include "tw3dlib/landscape/landscape_tables.h"
+#include "twlib/screen/tw_screen.h"
 #include "twlib/simd/float_to_int.h"
 #include "twlib/window/tw_win.h"
 #include "game/core/kernel/gamecontext.h"
@@ -50,8 +51,8 @@ void LandDisplay::AfterLandLoad() {
   OpenSky();
   InfluenceRings::ClearVisibility();
   Landscape::OpenPass();
-  // The device draws 16-bit colour: the weather's screen glow is kept.
-  WeatherDisplay::Open(16);
+  // The screen's depth (16 or 32 bits) keeps the weather's screen glow.
+  WeatherDisplay::Open(TWWin::Screen().GetDepth());
   // The fish sheet and the fish plots' buoys.
   FishDisplay::Open();
   // The short-lived effects' meshes.

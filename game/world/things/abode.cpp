@@ -6,7 +6,7 @@
 #include "game/core/balance/inforecords_town.h"
 #include "game/core/balance/inforecords_world.h"
 #include "game/core/balance/tribes.h"
-#include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gdata.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/things/globallists.h"
@@ -241,28 +241,14 @@ void Abode::AddStartingStocks(int32_t, float food, float wood) {
   if (IsBuilt() == 1) JoinTown(town);
 }
 
-int Abode::Save(GameOSFile* file) {
-  if (MultiMapFixed::Save(file) == 0) return 0;
-  file->Save1(adults);
-  file->Save1(adultMales);
-  file->Save1(thirdCount);
-  file->Save1(children);
-  file->Save1(abodeFlags);
-  file->SaveFloat(stock[0]);
-  file->SaveFloat(stock[1]);
-  return 1;
-}
-
-int Abode::Load(GameOSFile* file) {
-  if (MultiMapFixed::Load(file) == 0) return 0;
-  file->Load1(&adults);
-  file->Load1(&adultMales);
-  file->Load1(&thirdCount);
-  file->Load1(&children);
-  file->Load1(&abodeFlags);
-  file->LoadFloat(&stock[0]);
-  file->LoadFloat(&stock[1]);
-  return 1;
+void Abode::Archive(GameArchive& ar) {
+  MultiMapFixed::Archive(ar);
+  ar.Field(adults);
+  ar.Field(adultMales);
+  ar.Field(thirdCount);
+  ar.Field(children);
+  ar.Field(abodeFlags);
+  ar.Fields(stock);
 }
 
 // ---- the factory ----

@@ -146,8 +146,7 @@ class Abode : public MultiMapFixed {
   void AddAttachments() { CurrentGame().Towns().AddAttachments(this); }
   void RemoveAttachments() { CurrentGame().Towns().RemoveAttachments(this); }
 
-  int Load(GameOSFile* file) override;
-  int Save(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   // Once per writing pass, the CREATE_ABODE line that makes the building
   // again: its town's number (-1 without one), the position (moved back by
   // `offset` when given), the record's name after its tribe's, angle and

@@ -14,7 +14,7 @@
 #include "game/world/things/shadowblocks.h"
 
 #include "game/core/balance/inforecords.h"
-#include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/gamearchive.h"
 #include "game/world/gmap.h"
 #include "game/world/mapcellrect.h"
 #include "game/world/things/displayobject.h"
@@ -155,16 +155,9 @@ int Fixed::GetAttachmentPoint(int32_t part, MapCoords* out) {
   return 0;
 }
 
-int Fixed::Save(GameOSFile* file) {
-  if (Object::Save(file) == 0) return 0;
-  file->WriteThingRef(artifact);
-  return 1;
-}
-
-int Fixed::Load(GameOSFile* file) {
-  if (Object::Load(file) == 0) return 0;
-  artifact = file->ReadThingRef();
-  return 1;
+void Fixed::Archive(GameArchive& ar) {
+  Object::Archive(ar);
+  ar.Thing(artifact);
 }
 
 // ---------------------------------------------------------------- SingleMapFixed
@@ -367,22 +360,12 @@ void MultiMapFixed::Remove(bool deleteNow) {
   Object::Remove(deleteNow);
 }
 
-int MultiMapFixed::Save(GameOSFile* file) {
-  if (Fixed::Save(file) == 0) return 0;
-  file->Save1(stateFlags);
-  file->SaveFloat(buildProgress);
-  file->WriteThingRef(footpathLink);
-  file->WriteThingRef(buildingSite);
-  return 1;
-}
-
-int MultiMapFixed::Load(GameOSFile* file) {
-  if (Fixed::Load(file) == 0) return 0;
-  file->Load1(&stateFlags);
-  file->LoadFloat(&buildProgress);
-  footpathLink = file->ReadThingRefAs<GFootpathLink>();
-  buildingSite = file->ReadThingRefAs<BuildingSite>();
-  return 1;
+void MultiMapFixed::Archive(GameArchive& ar) {
+  Fixed::Archive(ar);
+  ar.Field(stateFlags);
+  ar.Field(buildProgress);
+  ar.Thing(footpathLink);
+  ar.Thing(buildingSite);
 }
 
 int MultiMapFixed::EnsureFootpathLink(GFootpath* footpath) {

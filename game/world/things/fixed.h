@@ -75,8 +75,7 @@ class Fixed : public Object {
   virtual int CheckMapLinks() { return IsInOwnCell(); }
   GameThing* GetArtifact() { return artifact; }
   int HasArtifact() { return artifact != nullptr ? 1 : 0; }
-  int Load(GameOSFile* file) override;
-  int Save(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
 
   GameThing* artifact = nullptr;
 
@@ -115,8 +114,7 @@ class MultiMapFixed : public Fixed {
   ~MultiMapFixed() override;
   MultiMapFixed* AsMultiMapFixed() override { return this; }
   void Remove(bool deleteNow) override;
-  int Load(GameOSFile* file) override;
-  int Save(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   int HasFootpathLink() override { return 1; }
   GFootpathLink* GetFootpathLink() override { return footpathLink; }
   // Makes the footpath link on first use and adds the footpath to it; 1.

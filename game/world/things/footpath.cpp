@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/core/kernel/synccounters.h"
@@ -265,6 +265,19 @@ GameThing* ReadRef(GameOSFile* file) {
   return made;
 }
 
+// A reference of a footpath record: the save game's (or the hash's), or the
+// ".fot" file's own. A thing of another class than T reads as none.
+template <class T>
+void PathRef(GameArchive& ar, T*& slot) {
+  if (ar.Hashing() || (ar.Writing() && !g_mapSaveMode)) {
+    ar.Thing(slot);
+  } else if (ar.Writing()) {
+    WriteRef(ar.File(), slot);
+  } else {
+    slot = dynamic_cast<T*>(ReadRef(ar.File()));
+  }
+}
+
 }  // namespace
 
 GFootpath* FootpathListHead() { return g_head; }
@@ -314,42 +327,32 @@ void GFootpathNode::Leave(Living* living) {
   }
 }
 
-int GFootpathNode::Save(GameOSFile* file) {
-  if (GameThing::Save(file) == 0) return 0;
-  file->Save4(position.x);
-  file->Save4(position.z);
-  file->SaveFloat(position.height);
-  file->Save1(flags);
-  if (!g_mapSaveMode) {
-    file->Save4(occupantCount);
-    int32_t n = 0;
-    for (Occupant* o = occupants; o != nullptr; o = o->next, ++n) file->WriteThingRef(o->living);
-    if (n != occupantCount) GameOSFile::writeOk = 0;
-  }
-  return 1;
-}
-
-int GFootpathNode::Load(GameOSFile* file) {
-  if (GameThing::Load(file) == 0) return 0;
-  file->Load4(&position.x);
-  file->Load4(&position.z);
-  file->LoadFloat(&position.height);
-  file->Load1(&flags);
+void GFootpathNode::Archive(GameArchive& ar) {
+  GameThing::Archive(ar);
+  ar.Coords(position);
+  ar.Field(flags);
   if (g_mapSaveMode) {
-    flags = static_cast<uint8_t>(flags & ~(kNodeBlocked | kNodeEndMarker));
-  } else {
-    int32_t n = 0;
-    file->Load4(&n);
-    Occupant** tail = &occupants;
-    for (int32_t i = 0; i < n && GameOSFile::readOk != 0; ++i) {
-      auto* l = file->ReadThingRefAs<Living>();
-      if (l == nullptr) continue;
-      *tail = new Occupant{l, nullptr};
-      tail = &(*tail)->next;
-      ++occupantCount;
-    }
+    // A footpath file's nodes start neither blocked nor marked.
+    if (ar.Reading()) flags = static_cast<uint8_t>(flags & ~(kNodeBlocked | kNodeEndMarker));
+    return;
   }
-  return 1;
+  int32_t n = occupantCount;
+  ar.Field(n);
+  if (!ar.Reading()) {
+    int32_t listed = 0;
+    for (Occupant* o = occupants; o != nullptr; o = o->next, ++listed) ar.Thing(o->living);
+    if (listed != occupantCount) ar.Fail("a footpath node's occupants disagree with their count");
+    return;
+  }
+  Occupant** tail = &occupants;
+  for (int32_t i = 0; i < n && ar.Ok(); ++i) {
+    Living* l = nullptr;
+    ar.Thing(l);
+    if (l == nullptr) continue;
+    *tail = new Occupant{l, nullptr};
+    tail = &(*tail)->next;
+    ++occupantCount;
+  }
 }
 
 // ---------------------------------------------------------------- footpaths
@@ -458,33 +461,29 @@ int32_t GFootpath::IndexOf(GFootpath* footpath) {
   return -1;
 }
 
-int GFootpath::Save(GameOSFile* file) {
-  if (GameThing::Save(file) == 0) return 0;
-  file->Save4(Recount());
-  for (GFootpathNode* n = first; n != nullptr; n = n->next) WriteRef(file, n);
-  file->Save4(usable);
-  return 1;
-}
-
-int GFootpath::Load(GameOSFile* file) {
-  if (GameThing::Load(file) == 0) return 0;
+void GFootpath::Archive(GameArchive& ar) {
+  GameThing::Archive(ar);
   int32_t n = 0;
-  file->Load4(&n);
-  if (n < 0 || n > 1000000) {
-    GameOSFile::readOk = 0;
-    return 0;
+  if (!ar.Reading()) {
+    for (GFootpathNode* node = first; node != nullptr; node = node->next) ++n;
+    if (ar.Writing()) nodeCount = n;
   }
-  GFootpathNode** tail = &first;
-  for (int32_t i = 0; i < n && GameOSFile::readOk != 0; ++i) {
-    auto* node = dynamic_cast<GFootpathNode*>(ReadRef(file));
-    if (node == nullptr) continue;
-    *tail = node;
-    tail = &node->next;
-    ++nodeCount;
+  ar.Count(n, 1000000, "a footpath's nodes");
+  if (ar.Reading()) {
+    GFootpathNode** tail = &first;
+    for (int32_t i = 0; i < n && ar.Ok(); ++i) {
+      GFootpathNode* node = nullptr;
+      PathRef(ar, node);
+      if (node == nullptr) continue;
+      *tail = node;
+      tail = &node->next;
+      ++nodeCount;
+    }
+  } else {
+    for (GFootpathNode* node = first; node != nullptr; node = node->next) PathRef(ar, node);
   }
-  file->Load4(&usable);
-  if ((flags & kThingRemoved) == 0) usable = 1;
-  return GameOSFile::readOk != 0 ? 1 : 0;
+  ar.Field(usable);
+  if (ar.Reading() && (flags & kThingRemoved) == 0) usable = 1;
 }
 
 // ---------------------------------------------------------------- links
@@ -518,50 +517,31 @@ void GFootpathLink::Remove(bool deleteNow) {
   GameThing::Remove(deleteNow);
 }
 
-int GFootpathLink::Save(GameOSFile* file) {
-  if (GameThing::Save(file) == 0) return 0;
-  file->Save4(count);
-  int32_t n = 0;
-  for (Entry* e = entries; e != nullptr; e = e->next, ++n) WriteRef(file, e->footpath);
-  if (n != count) GameOSFile::writeOk = 0;
-  return 1;
-}
-
-int GFootpathLink::Load(GameOSFile* file) {
-  if (GameThing::Load(file) == 0) return 0;
-  int32_t n = 0;
-  file->Load4(&n);
-  if (n < 0 || n > 1000000) {
-    GameOSFile::readOk = 0;
-    return 0;
+void GFootpathLink::Archive(GameArchive& ar) {
+  GameThing::Archive(ar);
+  int32_t n = count;
+  ar.Count(n, 1000000, "a footpath link's footpaths");
+  if (!ar.Reading()) {
+    int32_t listed = 0;
+    for (Entry* e = entries; e != nullptr; e = e->next, ++listed) PathRef(ar, e->footpath);
+    if (listed != count) ar.Fail("a footpath link's footpaths disagree with their count");
+    return;
   }
   Entry** tail = &entries;
-  for (int32_t i = 0; i < n && GameOSFile::readOk != 0; ++i) {
-    auto* f = dynamic_cast<GFootpath*>(ReadRef(file));
+  for (int32_t i = 0; i < n && ar.Ok(); ++i) {
+    GFootpath* f = nullptr;
+    PathRef(ar, f);
     if (f == nullptr) continue;
     *tail = new Entry{f, nullptr};
     tail = &(*tail)->next;
     ++count;
   }
-  return GameOSFile::readOk != 0 ? 1 : 0;
 }
 
-int GFootpathLinkSave::Save(GameOSFile* file) {
-  if (GameThing::Save(file) == 0) return 0;
-  file->Save4(position.x);
-  file->Save4(position.z);
-  file->SaveFloat(position.height);
-  WriteRef(file, link);
-  return 1;
-}
-
-int GFootpathLinkSave::Load(GameOSFile* file) {
-  if (GameThing::Load(file) == 0) return 0;
-  file->Load4(&position.x);
-  file->Load4(&position.z);
-  file->LoadFloat(&position.height);
-  link = dynamic_cast<GFootpathLink*>(ReadRef(file));
-  return GameOSFile::readOk != 0 ? 1 : 0;
+void GFootpathLinkSave::Archive(GameArchive& ar) {
+  GameThing::Archive(ar);
+  ar.Coords(position);
+  PathRef(ar, link);
 }
 
 std::vector<TownStandIn*>& FootpathTowns() {
@@ -1196,24 +1176,13 @@ void GFootpathFinder::Remove(bool deleteNow) {
   GameThing::Remove(deleteNow);
 }
 
-int GFootpathFinder::Save(GameOSFile* file) {
-  if (GameThing::Save(file) == 0) return 0;
-  file->WriteThingRef(from);
-  file->WriteThingRef(to);
-  file->WriteThingRef(footpath);
-  file->WriteThingRef(firstNode);
-  file->WriteThingRef(lastNode);
-  return 1;
-}
-
-int GFootpathFinder::Load(GameOSFile* file) {
-  if (GameThing::Load(file) == 0) return 0;
-  from = file->ReadThingRefAs<MultiMapFixed>();
-  to = file->ReadThingRefAs<MultiMapFixed>();
-  footpath = file->ReadThingRefAs<GFootpath>();
-  firstNode = file->ReadThingRefAs<GFootpathNode>();
-  lastNode = file->ReadThingRefAs<GFootpathNode>();
-  return 1;
+void GFootpathFinder::Archive(GameArchive& ar) {
+  GameThing::Archive(ar);
+  ar.Thing(from);
+  ar.Thing(to);
+  ar.Thing(footpath);
+  ar.Thing(firstNode);
+  ar.Thing(lastNode);
 }
 
 void GFootpathFinder::AfterLoad() {

@@ -39,8 +39,7 @@ class GFootpathNode : public GameThing {
   ~GFootpathNode() override;
   const char* GetDebugName() override { return "Footpath node:"; }
   int32_t GetSaveType() override { return 3; }
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   bool Usable() const { return (flags & (kNodeBlocked | kNodeEndMarker)) == 0; }
   void Join(Living* living);
   void Leave(Living* living);
@@ -68,8 +67,7 @@ class GFootpath : public GameThing {
   const char* GetDebugName() override { return "Footpath:"; }
   int32_t GetSaveType() override { return 1; }
   void Remove(bool deleteNow) override;
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
 
   GFootpathNode* AddNode(const MapCoords& position);
   GFootpathNode* FindNearestNode(const MapCoords& position, bool towardsFirst);
@@ -105,8 +103,7 @@ class GFootpathLink : public GameThing {
   const char* GetDebugName() override { return "FootpathLink:"; }
   int32_t GetSaveType() override { return 2; }
   void Remove(bool deleteNow) override;
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   void AddFootpath(GFootpath* footpath);
   void RemoveFootpath(GFootpath* footpath);
   // 1 when the living was started on a footpath, else Living::MoveTo's answer.
@@ -125,8 +122,7 @@ class GFootpathLinkSave : public GameThing {
  public:
   const char* GetDebugName() override { return "Footpath link for map save:"; }
   int32_t GetSaveType() override { return 4; }
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   GFootpathLink* link = nullptr;
   MapCoords position;
 };
@@ -161,8 +157,7 @@ class GFootpathFinder : public GameThing {
   const char* GetDebugName() override { return "Footpath pathfinder:"; }
   int32_t GetSaveType() override { return 5; }
   void Remove(bool deleteNow) override;
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   void AfterLoad() override;
   void Step();
 

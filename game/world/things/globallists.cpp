@@ -4,7 +4,7 @@
 #include <set>
 #include <vector>
 
-#include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/gamearchive.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/fixed.h"
 #include "game/world/things/footpath.h"
@@ -34,13 +34,6 @@ GlobalListClassHooks g_classHooks[kGlobalListCount + 1];
 const GlobalListClassHooks* HooksOf(int32_t list) {
   if (list < 1 || list > kGlobalListCount || g_classHooks[list].count == nullptr) return nullptr;
   return &g_classHooks[list];
-}
-
-// The most things one list of a file may claim: every record takes at
-// least a 4-byte reference, so no count can pass the file's own size.
-int32_t CountLimit(const GameOSFile* file) {
-  const uint32_t size = file->ImageSize();
-  return size == 0 ? 0x7FFFFFFF / 4 : static_cast<int32_t>(size / 4);
 }
 
 }  // namespace
@@ -306,54 +299,52 @@ void GlobalGameLists::DeleteAll() {
   }
 }
 
-int GlobalGameLists::SaveAll(GameOSFile* file) {
+void GlobalGameLists::Archive(GameArchive& ar) {
   std::vector<GameThing*> things;
   for (int32_t list : kGlobalListSaveOrder) {
-    if (GameOSFile::writeOk == 0) return 1;
-    const int32_t count = Count(list);
-    things.assign(static_cast<size_t>(count), nullptr);
-    const int32_t walked = Collect(list, things.data(), count);
-    if (walked != count) {
-      // The list and its count disagree: the save stops here.
-      GameOSFile::writeOk = 0;
-      return 1;
-    }
-    file->Save4(count);
-    for (GameThing* thing : things) file->WriteThingRef(thing);
-  }
-  return 1;
-}
-
-int GlobalGameLists::LoadAll(GameOSFile* file) {
-  std::vector<GameThing*> things;
-  for (int32_t list : kGlobalListSaveOrder) {
-    if (GameOSFile::readOk == 0) return 1;
-    char what[48];
+    if (!ar.Ok()) return;
+    char what[64];
     std::snprintf(what, sizeof what, "global list %d", list);
-    const int32_t count = file->LoadCount(CountLimit(file), what);
+    int32_t count = 0;
+    if (!ar.Reading()) {
+      count = Count(list);
+      things.assign(static_cast<size_t>(count), nullptr);
+      if (Collect(list, things.data(), count) != count) {
+        // The list and its count disagree: the save stops here.
+        ar.Fail("a global list disagrees with its count");
+        return;
+      }
+    }
+    // Every record takes at least a 4-byte reference: no count can pass
+    // the file's own size.
+    ar.Count(count, ar.EntryLimit(4), what);
+    if (!ar.Reading()) {
+      for (GameThing* thing : things) ar.Thing(thing);
+      continue;
+    }
     things.clear();
     std::set<const GameThing*> seen;
-    for (int32_t i = 0; i < count && GameOSFile::readOk != 0; ++i) {
-      GameThing* thing = file->ReadThingRef();
-      if (GameOSFile::readOk == 0) break;
+    for (int32_t i = 0; i < count && ar.Ok(); ++i) {
+      GameThing* thing = nullptr;
+      ar.Thing(thing);
+      if (!ar.Ok()) break;
       // A removed thing has already left every list: one listed is a damaged file,
       // and linking it would leave the list pointing at it once it is deleted.
       if (thing == nullptr || (thing->flags & kThingRemoved) != 0 || !ListAccepts(list, thing) ||
           !seen.insert(thing).second) {
         std::snprintf(what, sizeof what, "global list %d holds a thing it cannot hold", list);
-        file->Fail(what);
+        ar.Fail(what);
         break;
       }
       things.push_back(thing);
     }
-    if (GameOSFile::readOk == 0) return 1;
+    if (!ar.Ok()) return;
     if (Count(list) != 0) {
-      file->Fail("a global list was not empty before the load");
-      return 1;
+      ar.Fail("a global list was not empty before the load");
+      return;
     }
     AppendAll(list, things);
   }
-  return 1;
 }
 
 void GlobalGameLists::AppendAll(int32_t list, const std::vector<GameThing*>& things) {

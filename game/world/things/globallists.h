@@ -21,6 +21,7 @@
 
 #include "game/world/things/thinglists.h"
 
+class GameArchive;
 class GameOSFile;
 class Living;
 class Mist;
@@ -72,10 +73,9 @@ class GlobalGameLists {
   void DeleteAll();
   // Every saved list in the save order: int32 count, then the references.
   // A list holding more things than its count stops the save (write flag).
-  int SaveAll(GameOSFile* file);
-  // The same lists back, appended in order; a count above the file's size,
-  // a thing of the wrong class or one already listed refuses the file.
-  int LoadAll(GameOSFile* file);
+  // A read appends the same lists back in order; a count above the file's
+  // size, a thing of the wrong class or one already listed refuses the file.
+  void Archive(GameArchive& ar);
 
   int32_t Count(int32_t list) const;
   // The things of a list in order (tests, digests).

@@ -1,7 +1,7 @@
 #include "game/world/things/graveyard.h"
 
 #include "game/core/balance/inforecords.h"
-#include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/gamearchive.h"
 #include "game/world/things/displayobject.h"
 
 int32_t GraveyardRecordFlags(GObjectInfo* record) { return record != nullptr ? record->GetFirstObjectValue() : 0; }
@@ -65,14 +65,8 @@ void Graveyard::Remove(bool deleteNow) {
   Abode::Remove(deleteNow);
 }
 
-int Graveyard::Save(GameOSFile* file) {
-  if (Abode::Save(file) == 0) return 0;
-  file->Save4(burialCount);
-  return 1;
+void Graveyard::Archive(GameArchive& ar) {
+  Abode::Archive(ar);
+  ar.Field(burialCount);
 }
 
-int Graveyard::Load(GameOSFile* file) {
-  if (Abode::Load(file) == 0) return 0;
-  file->Load4(&burialCount);
-  return 1;
-}

@@ -38,8 +38,7 @@ class Graveyard : public Abode {
   MapCoords GetPosition() override { return position; }
   // The dead rest there: no villager is ever served by a graveyard.
   int IsServiceable() override { return 0; }
-  int Load(GameOSFile* file) override;
-  int Save(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
 
   uint32_t burialCount = 0;
 };

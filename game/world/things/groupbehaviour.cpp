@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game/core/kernel/fixedtables.h"
-#include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/core/kernel/serialise.h"
@@ -706,223 +706,148 @@ int GroupBehaviour::SaveDanceFile(const char* name) {
 
 namespace {
 
-// The most entries a list of a record may claim: every entry takes at least
-// four bytes of the file.
-int32_t EntryLimit(const GameOSFile* file) {
-  const uint32_t size = file->ImageSize();
-  return size == 0 ? 0x7FFFFFFF / 4 : static_cast<int32_t>(size / 4);
-}
-
-template <class T>
-void SaveRefs(GameOSFile* file, const std::vector<T*>& list) {
-  file->Save4(static_cast<int32_t>(list.size()));
-  for (T* item : list) file->WriteThingRef(item);
-}
-
-template <class T>
-void LoadRefs(GameOSFile* file, std::vector<T*>* list, const char* what) {
+// A counted list of 4-byte values; a read refuses a count the file cannot
+// hold (every entry takes four bytes of it).
+void Values(GameArchive& ar, std::vector<int32_t>* list, const char* what) {
+  int32_t n = static_cast<int32_t>(list->size());
+  ar.Count(n, ar.EntryLimit(4), what);
+  if (!ar.Reading()) {
+    for (int32_t& v : *list) ar.Field(v);
+    return;
+  }
   list->clear();
-  const int32_t n = file->LoadCount(EntryLimit(file), what);
-  for (int32_t i = 0; i < n && GameOSFile::readOk != 0; ++i) {
-    // A thing that is not saved was written as none: the list goes without it.
-    T* item = file->ReadThingRefAs<T>();
+  for (int32_t i = 0; i < n && ar.Ok(); ++i) {
+    int32_t v = 0;
+    ar.Field(v);
+    list->push_back(v);
+  }
+}
+
+// A counted list of references. A thing that is not saved was written as
+// none: a read leaves it out of the list.
+template <class T>
+void Refs(GameArchive& ar, std::vector<T*>* list, const char* what) {
+  int32_t n = static_cast<int32_t>(list->size());
+  ar.Count(n, ar.EntryLimit(4), what);
+  if (!ar.Reading()) {
+    for (T* item : *list) ar.Thing(item);
+    return;
+  }
+  list->clear();
+  for (int32_t i = 0; i < n && ar.Ok(); ++i) {
+    T* item = nullptr;
+    ar.Thing(item);
     if (item != nullptr) list->push_back(item);
   }
 }
 
 }  // namespace
 
-int DanceKeyAction::Save(GameOSFile* file) {
-  if (GameThing::Save(file) == 0) return 0;
-  file->Save4(static_cast<int32_t>(groups.size()));
-  for (int32_t g : groups) file->Save4(g);
-  file->Save4(code);
-  file->SaveBytes(data, sizeof data);
-  return 1;
+void DanceKeyAction::Archive(GameArchive& ar) {
+  GameThing::Archive(ar);
+  Values(ar, &groups, "a dance action's groups");
+  ar.Field(code);
+  ar.Bytes(data, sizeof data);
 }
 
-int DanceKeyAction::Load(GameOSFile* file) {
-  if (GameThing::Load(file) == 0) return 0;
-  const int32_t n = file->LoadCount(EntryLimit(file), "a dance action's groups");
-  groups.clear();
-  for (int32_t i = 0; i < n && GameOSFile::readOk != 0; ++i) {
-    int32_t g = 0;
-    file->Load4(&g);
-    groups.push_back(g);
+void DanceKeyFrame::Archive(GameArchive& ar) {
+  GameThing::Archive(ar);
+  ar.Field(time);
+  ar.Field(value);
+  int32_t n = static_cast<int32_t>(actions.size());
+  ar.Count(n, ar.EntryLimit(4), "a dance key frame's actions");
+  if (!ar.Reading()) {
+    for (DanceKeyAction* a : actions) ar.OwnedThing(a);
+    return;
   }
-  file->Load4(&code);
-  file->LoadBytes(data, sizeof data);
-  return GameOSFile::readOk != 0 ? 1 : 0;
-}
-
-int DanceKeyFrame::Save(GameOSFile* file) {
-  if (GameThing::Save(file) == 0) return 0;
-  file->SaveFloat(time);
-  file->Save4(value);
-  file->Save4(static_cast<int32_t>(actions.size()));
-  for (DanceKeyAction* a : actions) file->WriteThingRef(a);
-  return 1;
-}
-
-int DanceKeyFrame::Load(GameOSFile* file) {
-  if (GameThing::Load(file) == 0) return 0;
-  file->LoadFloat(&time);
-  file->Load4(&value);
-  const int32_t n = file->LoadCount(EntryLimit(file), "a dance key frame's actions");
-  for (int32_t i = 0; i < n && GameOSFile::readOk != 0; ++i) {
-    auto* a = file->ReadOwnedThingAs<DanceKeyAction>();
+  for (int32_t i = 0; i < n && ar.Ok(); ++i) {
+    DanceKeyAction* a = nullptr;
+    ar.OwnedThing(a);
     if (a != nullptr) actions.push_back(a);
   }
-  return GameOSFile::readOk != 0 ? 1 : 0;
 }
 
-int DanceGroup::Save(GameOSFile* file) {
-  if (GameThing::Save(file) == 0) return 0;
-  file->WriteThingRef(behaviour);
-  file->Save4(index);
-  file->Save4(shape);
-  file->SaveFloat(offsetX);
-  file->SaveFloat(offsetZ);
-  file->SaveFloat(scale);
-  file->Save4(angle);
-  file->SaveFloat(turnValue);
-  file->SaveFloat(flag);
-  file->SaveFloat(firstRate);
-  file->SaveFloat(turnRate);
-  file->SaveFloat(scaleRate);
-  file->SaveFloat(offsetRateX);
-  file->SaveFloat(offsetRateZ);
-  file->Save4(interpolationKind);
-  file->Save4(interpolationValue);
-  file->Save4(interpolationEnd);
-  file->SaveFloat(interpolationTarget);
-  file->Save4(fixedPlace);
-  file->Save4(placeCounter);
-  file->Save4(fixedGroup);
-  file->Save4(capacity);
-  file->Save4(share);
-  file->Save4(allowedMask);
-  file->Save4(kind);
-  file->WriteThingRef(leader);
-  file->Save4(indexInLeader);
-  file->Save4(static_cast<int32_t>(followers.size()));
-  for (int32_t f : followers) file->Save4(f);
-  SaveRefs(file, members);
-  file->SaveBytes(name, sizeof name);
-  return 1;
+void DanceGroup::Archive(GameArchive& ar) {
+  GameThing::Archive(ar);
+  ar.Thing(behaviour);
+  ar.Field(index);
+  ar.Field(shape);
+  ar.Field(offsetX);
+  ar.Field(offsetZ);
+  ar.Field(scale);
+  ar.Field(angle);
+  ar.Field(turnValue);
+  ar.Field(flag);
+  ar.Field(firstRate);
+  ar.Field(turnRate);
+  ar.Field(scaleRate);
+  ar.Field(offsetRateX);
+  ar.Field(offsetRateZ);
+  ar.Field(interpolationKind);
+  ar.Field(interpolationValue);
+  ar.Field(interpolationEnd);
+  ar.Field(interpolationTarget);
+  ar.Field(fixedPlace);
+  ar.Field(placeCounter);
+  ar.Field(fixedGroup);
+  ar.Field(capacity);
+  ar.Field(share);
+  ar.Field(allowedMask);
+  ar.Field(kind);
+  ar.Thing(leader);
+  ar.Field(indexInLeader);
+  Values(ar, &followers, "a dance group's followers");
+  Refs(ar, &members, "a dance group's members");
+  ar.Bytes(name, sizeof name);
+  if (ar.Reading()) name[sizeof name - 1] = 0;
 }
 
-int DanceGroup::Load(GameOSFile* file) {
-  if (GameThing::Load(file) == 0) return 0;
-  behaviour = file->ReadThingRefAs<GroupBehaviour>();
-  file->Load4(&index);
-  file->Load4(&shape);
-  file->LoadFloat(&offsetX);
-  file->LoadFloat(&offsetZ);
-  file->LoadFloat(&scale);
-  file->Load4(&angle);
-  file->LoadFloat(&turnValue);
-  file->LoadFloat(&flag);
-  file->LoadFloat(&firstRate);
-  file->LoadFloat(&turnRate);
-  file->LoadFloat(&scaleRate);
-  file->LoadFloat(&offsetRateX);
-  file->LoadFloat(&offsetRateZ);
-  file->Load4(&interpolationKind);
-  file->Load4(&interpolationValue);
-  file->Load4(&interpolationEnd);
-  file->LoadFloat(&interpolationTarget);
-  file->Load4(&fixedPlace);
-  file->Load4(&placeCounter);
-  file->Load4(&fixedGroup);
-  file->Load4(&capacity);
-  file->Load4(&share);
-  file->Load4(&allowedMask);
-  file->Load4(&kind);
-  leader = file->ReadThingRefAs<DanceGroup>();
-  file->Load4(&indexInLeader);
-  const int32_t n = file->LoadCount(EntryLimit(file), "a dance group's followers");
-  followers.clear();
-  for (int32_t i = 0; i < n && GameOSFile::readOk != 0; ++i) {
-    int32_t f = 0;
-    file->Load4(&f);
-    followers.push_back(f);
+void GroupBehaviour::Archive(GameArchive& ar) {
+  GameThingWithPos::Archive(ar);
+  ar.Field(time);
+  ar.Fields(subclassValues);
+  int32_t frames = static_cast<int32_t>(keyFrames.size());
+  ar.Count(frames, ar.EntryLimit(4), "a group behaviour's key frames");
+  if (!ar.Reading()) {
+    for (DanceKeyFrame* f : keyFrames) ar.OwnedThing(f);
+  } else {
+    for (int32_t i = 0; i < frames && ar.Ok(); ++i) {
+      DanceKeyFrame* f = nullptr;
+      ar.OwnedThing(f);
+      if (f == nullptr) break;
+      // Kept in time order whatever the file says.
+      auto at = keyFrames.begin();
+      while (at != keyFrames.end() && (*at)->time < f->time) ++at;
+      keyFrames.insert(at, f);
+    }
   }
-  LoadRefs(file, &members, "a dance group's members");
-  file->LoadBytes(name, sizeof name);
-  name[sizeof name - 1] = 0;
-  return GameOSFile::readOk != 0 ? 1 : 0;
-}
-
-int GroupBehaviour::Save(GameOSFile* file) {
-  if (GameThingWithPos::Save(file) == 0) return 0;
-  file->SaveFloat(time);
-  for (int32_t v : subclassValues) file->Save4(v);
-  file->Save4(static_cast<int32_t>(keyFrames.size()));
-  for (DanceKeyFrame* f : keyFrames) file->WriteThingRef(f);
-  file->Save4(groupCount);
-  file->Save4(value);
-  file->Save4(furtherValue);
-  file->Save4(lengthMinutes);
-  SaveRefs(file, groups);
-  SaveRefs(file, fixedGroups);
-  SaveRefs(file, sharedGroups);
-  file->Save4(participants);
-  file->Save1(shareCounter);
-  file->Save4(sharePeriod);
-  file->SaveFloat(rateFactor);
-  file->SaveFloat(secondFactor);
-  SaveRefs(file, candidates);
-  file->SaveFloat(rotation);
-  file->WriteThingRef(cameraTarget);
-  file->Save4(cameraOff);
-  file->Save4(cameraAttached);
-  file->Save4(removed);
-  file->SaveFloat(floatValue);
-  file->Save4(lastValue);
-  return 1;
-}
-
-int GroupBehaviour::Load(GameOSFile* file) {
-  if (GameThingWithPos::Load(file) == 0) return 0;
-  file->LoadFloat(&time);
-  for (int32_t& v : subclassValues) file->Load4(&v);
-  const int32_t frames = file->LoadCount(EntryLimit(file), "a group behaviour's key frames");
-  for (int32_t i = 0; i < frames && GameOSFile::readOk != 0; ++i) {
-    auto* f = file->ReadOwnedThingAs<DanceKeyFrame>();
-    if (f == nullptr) break;
-    // Kept in time order whatever the file says.
-    auto at = keyFrames.begin();
-    while (at != keyFrames.end() && (*at)->time < f->time) ++at;
-    keyFrames.insert(at, f);
+  ar.Field(groupCount);
+  ar.Field(value);
+  ar.Field(furtherValue);
+  ar.Field(lengthMinutes);
+  Refs(ar, &groups, "a group behaviour's groups");
+  Refs(ar, &fixedGroups, "a group behaviour's fixed groups");
+  Refs(ar, &sharedGroups, "a group behaviour's shared groups");
+  ar.Field(participants);
+  ar.Field(shareCounter);
+  ar.Field(sharePeriod);
+  ar.Field(rateFactor);
+  ar.Field(secondFactor);
+  Refs(ar, &candidates, "a group behaviour's candidates");
+  ar.Field(rotation);
+  ar.Thing(cameraTarget);
+  ar.Field(cameraOff);
+  ar.Field(cameraAttached);
+  ar.Field(removed);
+  ar.Field(floatValue);
+  ar.Field(lastValue);
+  if (!ar.Reading()) return;
+  // The slot records start empty.
+  for (GroupSlot*& slot : slots) {
+    delete slot;
+    slot = nullptr;
   }
-  file->Load4(&groupCount);
-  file->Load4(&value);
-  file->Load4(&furtherValue);
-  file->Load4(&lengthMinutes);
-  LoadRefs(file, &groups, "a group behaviour's groups");
-  LoadRefs(file, &fixedGroups, "a group behaviour's fixed groups");
-  LoadRefs(file, &sharedGroups, "a group behaviour's shared groups");
-  file->Load4(&participants);
-  file->Load1(&shareCounter);
-  file->Load4(&sharePeriod);
-  file->LoadFloat(&rateFactor);
-  file->LoadFloat(&secondFactor);
-  LoadRefs(file, &candidates, "a group behaviour's candidates");
-  file->LoadFloat(&rotation);
-  cameraTarget = file->ReadThingRef();
-  file->Load4(&cameraOff);
-  file->Load4(&cameraAttached);
-  file->Load4(&removed);
-  file->LoadFloat(&floatValue);
-  file->Load4(&lastValue);
-  for (GroupSlot*& s : slots) {
-    delete s;
-    s = nullptr;
-  }
-  if (GameOSFile::readOk == 0) return 0;
-  if (sharePeriod <= 0) sharePeriod = 100;
-  return 1;
+  if (ar.Ok() && sharePeriod <= 0) sharePeriod = 100;
 }
 
 void GroupBehaviour::AfterLoad() {

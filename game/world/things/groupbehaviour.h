@@ -34,8 +34,7 @@ class DanceKeyAction : public GameThing {
  public:
   const char* GetDebugName() override { return "DanceKeyAction:"; }
   int32_t GetSaveType() override { return 121; }
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   int32_t Word(int32_t i) const;
   float Float(int32_t i) const;
   std::vector<int32_t> groups;
@@ -48,8 +47,7 @@ class DanceKeyFrame : public GameThing {
   ~DanceKeyFrame() override;
   const char* GetDebugName() override { return "DanceKeyFrame:"; }
   int32_t GetSaveType() override { return 122; }
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   float time = 0.0f;
   std::vector<DanceKeyAction*> actions;  // owned
   int32_t value = 0;
@@ -63,8 +61,7 @@ class DanceGroup : public GameThing {
   DanceGroup(GroupBehaviour* owner, int32_t groupIndex) : behaviour(owner), index(groupIndex) {}
   const char* GetDebugName() override { return "DanceGroup:"; }
   int32_t GetSaveType() override { return 123; }
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   // The per-turn step: the interpolation rates run until their end turn.
   void Step(int32_t now);
   // The formation shape's point at an angle (256 to a turn), in half-cells.
@@ -110,8 +107,7 @@ class GroupBehaviour : public GameThingWithPos {
   GroupBehaviour() = default;  // not on the game's list until JoinList
   ~GroupBehaviour() override;
   void Remove(bool deleteNow) override;
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   void AfterLoad() override;
   // A new behaviour joins the head of the game's list; a loaded one its end
   // (the save game's order).

@@ -4,7 +4,7 @@
 #include "game/world/things/globallists.h"
 
 #include "game/core/balance/inforecords.h"
-#include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/world/things/displayobject.h"
@@ -474,62 +474,35 @@ int32_t Living::ScriptHandBack2(int32_t current, int32_t code) {
 
 // ---- save and load ----
 
-int Living::Save(GameOSFile* file) {
-  if (MobileWallHug::Save(file) == 0) return 0;
-  file->WriteThingRef(footpath);
-  file->WriteThingRef(footpathNode);
-  file->SaveBytes(stateRecord, 6);
-  file->WriteThingRef(currentReaction);
-  file->Save4(infoValue);
-  file->Save4(birthTurn);
-  file->Save1(spareByte);
-  file->WriteThingRef(dataPath);
-  file->WriteThingRef(scriptReminder);
-  file->Save2(livingFlags);
-  file->WriteThingRef(flock);
-  file->WriteThingRef(reactingTo);
-  file->WriteThingRef(footpath);  // written twice: the record holds it twice
-  file->Save4(extraValue1);
-  file->Save4(extraValue2);
-  file->Save1(spareByte2);
-  file->WriteThingRef(group);
-  file->Save1(placeInGroup);
-  file->Save4(memoryCount);
-  for (int32_t i = 0; i < memoryCount; ++i) {
-    file->Save4(memory[i].kind);
-    file->Save4(memory[i].turn);
-  }
-  return 1;
-}
-
-int Living::Load(GameOSFile* file) {
-  if (MobileWallHug::Load(file) == 0) return 0;
-  footpath = file->ReadThingRef();
-  footpathNode = file->ReadThingRef();
-  file->LoadBytes(stateRecord, 6);
-  currentReaction = file->ReadThingRef();
-  file->Load4(&infoValue);
-  file->Load4(&birthTurn);
-  file->Load1(&spareByte);
-  dataPath = file->ReadOwnedThingAs<DataPath>();
-  scriptReminder = file->ReadOwnedThingAs<DataForScriptRemind>();
-  file->Load2(&livingFlags);
-  flock = file->ReadThingRef();
-  reactingTo = file->ReadThingRef();
-  footpath = file->ReadThingRef();
-  file->Load4(&extraValue1);
-  file->Load4(&extraValue2);
-  file->Load1(&spareByte2);
-  group = file->ReadThingRef();
-  file->Load1(&placeInGroup);
-  int32_t count = 0;
-  file->Load4(&count);
-  memoryCount = 0;
+void Living::Archive(GameArchive& ar) {
+  MobileWallHug::Archive(ar);
+  ar.Thing(footpath);
+  ar.Thing(footpathNode);
+  ar.Bytes(stateRecord, 6);
+  ar.Thing(currentReaction);
+  ar.Field(infoValue);
+  ar.Field(birthTurn);
+  ar.Field(spareByte);
+  ar.OwnedThing(dataPath);
+  ar.OwnedThing(scriptReminder);
+  ar.Field(livingFlags);
+  ar.Thing(flock);
+  ar.Thing(reactingTo);
+  ar.Thing(footpath);  // twice: the record holds it twice
+  ar.Field(extraValue1);
+  ar.Field(extraValue2);
+  ar.Field(spareByte2);
+  ar.Thing(group);
+  ar.Field(placeInGroup);
+  int32_t count = memoryCount;
+  ar.Field(count);
+  if (ar.Reading()) memoryCount = 0;
   // Every entry is read so the stream stays aligned; the last three stay.
-  for (int32_t i = 0; i < count && GameOSFile::readOk != 0; ++i) {
-    ReactionMemory entry;
-    file->Load4(&entry.kind);
-    file->Load4(&entry.turn);
+  for (int32_t i = 0; i < count && ar.Ok(); ++i) {
+    ReactionMemory entry = ar.Reading() ? ReactionMemory{} : memory[i];
+    ar.Field(entry.kind);
+    ar.Field(entry.turn);
+    if (!ar.Reading()) continue;
     if (memoryCount >= 3) {
       memory[0] = memory[1];
       memory[1] = memory[2];
@@ -537,7 +510,6 @@ int Living::Load(GameOSFile* file) {
     }
     memory[memoryCount++] = entry;
   }
-  return 1;
 }
 
 // ---- the living things' turn ----

@@ -83,8 +83,7 @@ class Living : public MobileWallHug {
   Living* AsLiving() override { return this; }
   int32_t GetSaveType() override { return 0; }
   void Remove(bool deleteNow) override;
-  int Load(GameOSFile* file) override;
-  int Save(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   void InitDisplay(const MapCoords& at) override;
   int IsAlive() override;
   int ReactsToHarm() override { return 1; }

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/gamearchive.h"
 #include "game/world/things/displayobject.h"
 #include "twlib/simd/float_to_int.h"
 #include "game/world/things/globallists.h"
@@ -89,41 +89,27 @@ float Mist::GetRadius() const {
 
 float Mist::DistanceFrom(const MapCoords& point) { return position.Distance(point) - GetRadius(); }
 
-int Mist::Save(GameOSFile* file) {
-  if (GameThingWithPos::Save(file) == 0) return 0;
-  file->SaveFloat(size);
-  file->Save4(colour);
-  file->SaveFloat(strength);
+void Mist::Archive(GameArchive& ar) {
+  GameThingWithPos::Archive(ar);
+  ar.Field(size);
+  ar.Field(colour);
+  ar.Field(strength);
   // A fade under way is kept, so a mist saved mid-fade goes on fading after a
   // load instead of staying half faded (its size feeds distance queries).
-  file->Save4(static_cast<uint32_t>(fadeFlags & 3));
-  file->SaveFloat(fadeLength);
-  file->SaveFloat(fadeDone);
-  file->SaveFloat(sizeStep);
-  file->SaveFloat(alphaStep);
-  file->SaveFloat(currentAlpha);
-  return 1;
-}
-
-int Mist::Load(GameOSFile* file) {
-  if (GameThingWithPos::Load(file) == 0) return 0;
-  file->LoadFloat(&size);
-  file->Load4(&colour);
-  file->LoadFloat(&strength);
-  uint32_t fading = 0;
-  file->Load4(&fading);
-  file->LoadFloat(&fadeLength);
-  file->LoadFloat(&fadeDone);
-  file->LoadFloat(&sizeStep);
-  file->LoadFloat(&alphaStep);
-  file->LoadFloat(&currentAlpha);
+  uint32_t fading = fadeFlags & 3u;
+  ar.Field(fading);
+  ar.Field(fadeLength);
+  ar.Field(fadeDone);
+  ar.Field(sizeStep);
+  ar.Field(alphaStep);
+  ar.Field(currentAlpha);
+  if (!ar.Reading()) return;
   if (fading > 3 || !std::isfinite(size) || !std::isfinite(fadeLength) || !std::isfinite(fadeDone) ||
       !std::isfinite(sizeStep) || !std::isfinite(alphaStep) || !std::isfinite(currentAlpha)) {
-    file->Fail("a mist's fade is damaged");
-    return 0;
+    ar.Fail("a mist's fade is damaged");
+    return;
   }
   fadeFlags = static_cast<uint8_t>(fading);
-  return 1;
 }
 
 void Mist::AfterLoad() {

@@ -50,8 +50,7 @@ class Mist : public GameThingWithPos {
   int32_t GetKindCode() override { return 29; }
   // Scripts ask it before fading a thing.
   int IsMist() override { return 1; }
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   void AfterLoad() override;
 
   // Every mist's fade step (the global lists' turn step).

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/core/balance/inforecords.h"
-#include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/synccounters.h"
 #include "game/world/gmap.h"
 #include "game/world/things/collector.h"
@@ -41,16 +41,9 @@ Mobile::Mobile(const MapCoords& at, GObjectInfo* record) : Object(at, record) {
   SetScale(1.0f);
 }
 
-int Mobile::Save(GameOSFile* file) {
-  if (Object::Save(file) == 0) return 0;
-  file->Save2(savedValue);
-  return 1;
-}
-
-int Mobile::Load(GameOSFile* file) {
-  if (Object::Load(file) == 0) return 0;
-  file->Load2(&savedValue);
-  return 1;
+void Mobile::Archive(GameArchive& ar) {
+  Object::Archive(ar);
+  ar.Field(savedValue);
 }
 
 // ---------------------------------------------------------------- DataPath
@@ -66,28 +59,19 @@ TW3DVector DataPath::CurrentPoint() const {
   return track->PointAt(i < count ? i : count - 1);
 }
 
-int DataPath::Save(GameOSFile* file) {
-  if (GameThing::Save(file) == 0) return 0;
-  file->Save4(trackNumber);
-  file->SaveFloat(endFraction);
-  file->Save4(direction);
-  file->SaveFloat(position);
-  file->SaveFloat(stepPerTurn);
-  file->SaveFloat(speed);
-  return 1;
-}
-
-int DataPath::Load(GameOSFile* file) {
-  if (GameThing::Load(file) == 0) return 0;
-  file->Load4(&trackNumber);
-  file->LoadFloat(&endFraction);
-  file->Load4(&direction);
-  file->LoadFloat(&position);
-  file->LoadFloat(&stepPerTurn);
-  file->LoadFloat(&speed);
-  delete track;
-  track = LoadRecordedTrack(trackNumber);
-  return 1;
+void DataPath::Archive(GameArchive& ar) {
+  GameThing::Archive(ar);
+  ar.Field(trackNumber);
+  ar.Field(endFraction);
+  ar.Field(direction);
+  ar.Field(position);
+  ar.Field(stepPerTurn);
+  ar.Field(speed);
+  if (ar.Reading()) {
+    // The track itself is loaded again by its number.
+    delete track;
+    track = LoadRecordedTrack(trackNumber);
+  }
 }
 
 int32_t Mobile::SubmitFootprint(LandscapeTrack* track, Object* other, int32_t value, FootprintCallback callback,
@@ -229,22 +213,12 @@ void MobileObject::Remove(bool deleteNow) {
   Object::Remove(deleteNow);
 }
 
-int MobileObject::Save(GameOSFile* file) {
-  if (Mobile::Save(file) == 0) return 0;
-  file->WriteThingRef(owner);
-  file->SaveFloat(tilt1);
-  file->SaveFloat(tilt2);
-  file->WriteThingRef(path);
-  return 1;
-}
-
-int MobileObject::Load(GameOSFile* file) {
-  if (Mobile::Load(file) == 0) return 0;
-  owner = file->ReadThingRef();
-  file->LoadFloat(&tilt1);
-  file->LoadFloat(&tilt2);
-  path = file->ReadOwnedThingAs<DataPath>();
-  return 1;
+void MobileObject::Archive(GameArchive& ar) {
+  Mobile::Archive(ar);
+  ar.Thing(owner);
+  ar.Field(tilt1);
+  ar.Field(tilt2);
+  ar.OwnedThing(path);
 }
 
 void MobileObject::InitDisplay(const MapCoords&) {

@@ -19,8 +19,7 @@ class Mobile : public Object {
  public:
   Mobile() = default;
   Mobile(const MapCoords& at, GObjectInfo* record);
-  int Load(GameOSFile* file) override;
-  int Save(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   // Lands where the hand lets it go, never as a throw; answers 22.
   int32_t ApplyThrowImpact(HandThrowRecord* hand, int throwFlag) override;
   int CanBePutDownAt(HandThrowRecord* /*hand*/, const MapCoords& /*at*/) override { return 1; }
@@ -59,8 +58,7 @@ class DataPath : public GameThing {
   ~DataPath() override;
   const char* GetDebugName() override { return "DataPath:"; }
   int32_t GetSaveType() override { return 153; }
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   int32_t PointCount() const { return track != nullptr ? track->PointCount() : 0; }
   // The world point at the current position (from the first point when the
   // direction is non-zero, else from the last), clamped to the track.
@@ -89,8 +87,7 @@ class MobileObject : public Mobile {
   // 14 for mobile-object kind 4, 13 for kind 5, else 19.
   int32_t GetKindNumber() override;
   void Remove(bool deleteNow) override;
-  int Load(GameOSFile* file) override;
-  int Save(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   int32_t GetMeshIndex() override;
   float GetPitch() override { return tilt1; }
   float GetRoll() override { return tilt2; }

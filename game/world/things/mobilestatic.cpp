@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "game/core/balance/inforecords_world.h"
-#include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/gamearchive.h"
 #include "game/world/gmap.h"
 #include "game/world/things/collector.h"
 #include "game/world/things/creaturenotices.h"
@@ -240,32 +240,16 @@ Bonfire* Bonfire::Create(const MapCoords& at, float newStrength, float newAngle,
   return made;
 }
 
-int Bonfire::Save(GameOSFile* file) {
-  if (MobileStatic::Save(file) == 0) return 0;
-  file->SaveFloat(strength);
-  return 1;
+void Bonfire::Archive(GameArchive& ar) {
+  MobileStatic::Archive(ar);
+  ar.Field(strength);
 }
 
-int Bonfire::Load(GameOSFile* file) {
-  if (MobileStatic::Load(file) == 0) return 0;
-  file->LoadFloat(&strength);
-  return 1;
-}
-
-int MobileStatic::Save(GameOSFile* file) {
-  if (MultiMapFixed::Save(file) == 0) return 0;
-  file->WriteThingRef(owner);
-  file->SaveFloat(tilt1);
-  file->SaveFloat(tilt2);
-  return 1;
-}
-
-int MobileStatic::Load(GameOSFile* file) {
-  if (MultiMapFixed::Load(file) == 0) return 0;
-  owner = file->ReadThingRef();
-  file->LoadFloat(&tilt1);
-  file->LoadFloat(&tilt2);
-  return 1;
+void MobileStatic::Archive(GameArchive& ar) {
+  MultiMapFixed::Archive(ar);
+  ar.Thing(owner);
+  ar.Field(tilt1);
+  ar.Field(tilt2);
 }
 
 void MobileStatic::InitDisplay(const MapCoords& at) {

@@ -33,8 +33,7 @@ class MobileStatic : public MultiMapFixed {
   // until the creature is built).
   int32_t GetKindNumber() override { return HasCategory() != 0 ? 12 : 19; }
   int32_t GetSortClass() override { return 8; }
-  int Load(GameOSFile* file) override;
-  int Save(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   int32_t GetMeshIndex() override;
   float GetPitch() override { return tilt1; }
   float GetRoll() override { return tilt2; }
@@ -132,8 +131,7 @@ class Bonfire : public MobileStatic {
   static Bonfire* Create(const MapCoords& at, float newStrength, float newAngle, float newScale);
   const char* GetDebugName() override { return "Bonfire:"; }
   int32_t GetSaveType() override { return 114; }
-  int Load(GameOSFile* file) override;
-  int Save(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   float strength = 0.0f;
 };
 

@@ -6,7 +6,7 @@
 
 #include "game/core/balance/inforecords.h"
 #include "game/core/kernel/fixedtables.h"
-#include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gameunits.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapgeometry.h"
@@ -147,7 +147,10 @@ void MobileWallHug::SetDestination(const MapCoords& to) {
   destination = to;
   AimAtTarget();
   wallhug::RemoveLookedAhead(this);
-  if (wallhug::EraseOverflowLeaveDistance(this)) route.leaveDistance = 0;
+  // A new walk keeps no leave distance of the last (circling sets its own):
+  // no stale value stays in the state, so a saved walk reads back whole.
+  wallhug::EraseOverflowLeaveDistance(this);
+  route.leaveDistance = 0;
   if (IsTargetInReach(0.0f) != 0) {
     movementState = kHugStart;
     return;
@@ -161,7 +164,10 @@ void MobileWallHug::SetRouteDestination(const MapCoords& to, int32_t mode) {
   destination = to;
   AimAtTarget();
   wallhug::RemoveLookedAhead(this);
-  if (wallhug::EraseOverflowLeaveDistance(this)) route.leaveDistance = 0;
+  // A new walk keeps no leave distance of the last (circling sets its own):
+  // no stale value stays in the state, so a saved walk reads back whole.
+  wallhug::EraseOverflowLeaveDistance(this);
+  route.leaveDistance = 0;
   if (IsTargetInReach(0.0f) != 0) {
     movementState = kHugStart;
     return;
@@ -547,73 +553,49 @@ void MobileWallHug::ResolvePendingSide() {
 
 // ---- saving ----
 
-int MobileWallHug::Save(GameOSFile* file) {
-  if (Mobile::Save(file) == 0) return 0;
-  file->Save2(static_cast<uint16_t>(countdown));
-  file->Save2(speed);
-  file->Save2(heading);
-  file->Save1(movementState);
-  if (movementState == kHugDirect) file->Save1(reaimCountdown);
+void MobileWallHug::Archive(GameArchive& ar) {
+  Mobile::Archive(ar);
+  if (ar.Reading()) route.Reset(this);
+  ar.Field(countdown);
+  ar.Field(speed);
+  ar.Field(heading);
+  ar.Field(movementState);
+  if (movementState == kHugDirect) ar.Field(reaimCountdown);
   if (movementState >= kHugRoute && movementState <= kHugLeaveCw) {
-    file->Save1(route.stepsToObstacle);
-    const int32_t leave = route.leaveDistance == kLeaveDistanceInMap ? wallhug::OverflowLeaveDistance(this)
-                                                                     : static_cast<int32_t>(route.leaveDistance);
-    file->Save4(leave);
-    const ObstacleRef ref = route.loaded != nullptr ? *route.loaded : ObstacleRef::FromShape(route.obstacle);
-    file->WriteThingRef(ref.owner);
-    file->Save4(ref.index);
-    file->Save4(ref.x);
-    file->Save4(ref.z);
-    file->Save4(ref.height);
-  }
-  file->WriteThingRef(savedReference);
-  file->Save4(destination.x);
-  file->Save4(destination.z);
-  file->SaveFloat(destination.height);
-  file->WriteThingRef(target);
-  file->Save4(velocityX);
-  file->SaveFloat(velocityY);
-  file->Save4(velocityZ);
-  return 1;
-}
-
-int MobileWallHug::Load(GameOSFile* file) {
-  if (Mobile::Load(file) == 0) return 0;
-  route.Reset(this);
-  uint16_t spare = 0;
-  file->Load2(&spare);
-  countdown = static_cast<int16_t>(spare);
-  file->Load2(&speed);
-  file->Load2(&heading);
-  file->Load1(&movementState);
-  if (movementState == kHugDirect) file->Load1(&reaimCountdown);
-  if (movementState >= kHugRoute && movementState <= kHugLeaveCw) {
-    file->Load1(&route.stepsToObstacle);
+    ar.Field(route.stepsToObstacle);
+    // A leave distance too long for the route's word is kept in the
+    // overflow map; the record holds the distance itself.
     int32_t leave = 0;
-    file->Load4(&leave);
-    if (leave >= 0 && leave < 65535) {
-      route.leaveDistance = static_cast<uint16_t>(leave);
-    } else {
-      wallhug::SetOverflowLeaveDistance(this, leave);
-      route.leaveDistance = kLeaveDistanceInMap;
+    if (!ar.Reading()) {
+      leave = route.leaveDistance == kLeaveDistanceInMap ? wallhug::OverflowLeaveDistance(this)
+                                                         : static_cast<int32_t>(route.leaveDistance);
     }
-    auto* ref = new ObstacleRef();
-    ref->owner = file->ReadThingRefAs<Object>();
-    file->Load4(&ref->index);
-    file->Load4(&ref->x);
-    file->Load4(&ref->z);
-    file->Load4(&ref->height);
-    route.loaded = ref;
+    ar.Field(leave);
+    if (ar.Reading()) {
+      if (leave >= 0 && leave < 65535) {
+        route.leaveDistance = static_cast<uint16_t>(leave);
+      } else {
+        wallhug::SetOverflowLeaveDistance(this, leave);
+        route.leaveDistance = kLeaveDistanceInMap;
+      }
+    }
+    // The obstacle in its saved form; a load keeps it until AfterLoad turns
+    // it back into a shape.
+    ObstacleRef ref;
+    if (!ar.Reading()) ref = route.loaded != nullptr ? *route.loaded : ObstacleRef::FromShape(route.obstacle);
+    ar.Thing(ref.owner);
+    ar.Field(ref.index);
+    ar.Field(ref.x);
+    ar.Field(ref.z);
+    ar.Field(ref.height);
+    if (ar.Reading()) route.loaded = new ObstacleRef(ref);
   }
-  savedReference = file->ReadThingRef();
-  file->Load4(&destination.x);
-  file->Load4(&destination.z);
-  file->LoadFloat(&destination.height);
-  target = file->ReadThingRefAs<Object>();
-  file->Load4(&velocityX);
-  file->LoadFloat(&velocityY);
-  file->Load4(&velocityZ);
-  return 1;
+  ar.Thing(savedReference);
+  ar.Coords(destination);
+  ar.Thing(target);
+  ar.Field(velocityX);
+  ar.Field(velocityY);
+  ar.Field(velocityZ);
 }
 
 void MobileWallHug::AfterLoad() {

@@ -44,8 +44,7 @@ class MobileWallHug : public Mobile {
   MobileWallHug() = default;  // the save-game factory's form
   MobileWallHug(const MapCoords& at, GObjectInfo* record);
   ~MobileWallHug() override;
-  int Load(GameOSFile* file) override;
-  int Save(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   // Turns a loaded obstacle record back into a shape.
   void AfterLoad() override;
 

@@ -4,14 +4,13 @@
 
 #include "game/world/things/particlecontainer.h"
 
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <vector>
 
 #include "game/core/balance/inforecords.h"
 #include "game/core/kernel/gdata.h"
-#include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/landscapequery.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/world/gmap.h"
@@ -35,22 +34,10 @@ constexpr uint32_t kFlightStateBytes = 72;
 // a thing whose state were dropped would stay flagged in flight with nothing
 // to land it.
 struct FlightState {
-  uint8_t bytes[kFlightStateBytes];
+  float values[kFlightStateBytes / 4];
 };
 std::vector<FlightState> g_flightStates;
 std::size_t g_flightStateRead = 0;
-
-void SaveMapCoords(GameOSFile* file, const MapCoords& at) {
-  file->Save4(at.x);
-  file->Save4(at.z);
-  file->SaveFloat(at.height);
-}
-
-void LoadMapCoords(GameOSFile* file, MapCoords* at) {
-  file->Load4(&at->x);
-  file->Load4(&at->z);
-  file->LoadFloat(&at->height);
-}
 
 }  // namespace
 
@@ -436,50 +423,38 @@ void BuildPlacementMatrix(const MapCoords& at, float turn, float s, float tilt1,
 
 // ---- save and load ----
 
-int Object::Save(GameOSFile* file) {
-  if (GameThingWithPos::Save(file) == 0) return 0;
-  file->WriteInfoRef(info);
-  SaveMapCoords(file, startPosition);
-  file->Save4(uniqueId);
-  file->SaveFloat(life);
-  file->SaveFloat(scale);
-  file->SaveFloat(angle);
-  file->WriteThingRef(fire);
+void Object::Archive(GameArchive& ar) {
+  GameThingWithPos::Archive(ar);
+  ar.Info(info, "an object");
+  ar.Coords(startPosition);
+  ar.Field(uniqueId);
+  if (ar.Reading()) display = nullptr;
+  ar.Field(life);
+  ar.Field(scale);
+  ar.Field(angle);
+  ar.Thing(fire);
   if ((mapFlags & kMapFlagInFlight) != 0 && (flags & kThingNotPlaced) == 0) {
     // The flight state: the body's placement, velocity and angular momentum
-    // (a thing in flight under its caller's control: an identity body at rest).
-    const PhysicsObject* record = PhysicsObject::FindForObject(this);
-    TW3DMatrix world;
-    world.SetIdentity();
-    TW3DVector velocity{0.0f, 0.0f, 0.0f}, spin{0.0f, 0.0f, 0.0f};
-    if (record != nullptr) {
-      world = record->body.world;
-      velocity = record->body.velocity;
-      spin = record->body.angularMomentum;
+    // (a thing in flight under its caller's control: an identity body at
+    // rest). A load keeps it for the thing's AfterLoad, in file order.
+    FlightState flight{};
+    if (!ar.Reading()) {
+      const PhysicsObject* record = PhysicsObject::FindForObject(this);
+      TW3DMatrix world;
+      world.SetIdentity();
+      TW3DVector velocity{0.0f, 0.0f, 0.0f}, spin{0.0f, 0.0f, 0.0f};
+      if (record != nullptr) {
+        world = record->body.world;
+        velocity = record->body.velocity;
+        spin = record->body.angularMomentum;
+      }
+      for (int i = 0; i < 12; ++i) flight.values[i] = world.m[i];
+      const float motion[6] = {velocity.x, velocity.y, velocity.z, spin.x, spin.y, spin.z};
+      for (int i = 0; i < 6; ++i) flight.values[12 + i] = motion[i];
     }
-    for (float v : world.m) file->SaveFloat(v);
-    const float motion[6] = {velocity.x, velocity.y, velocity.z, spin.x, spin.y, spin.z};
-    for (float v : motion) file->SaveFloat(v);
+    ar.Fields(flight.values);
+    if (ar.Reading()) g_flightStates.push_back(flight);
   }
-  return 1;
-}
-
-int Object::Load(GameOSFile* file) {
-  if (GameThingWithPos::Load(file) == 0) return 0;
-  info = static_cast<GObjectInfo*>(file->ReadInfoRef());
-  LoadMapCoords(file, &startPosition);
-  file->Load4(&uniqueId);
-  display = nullptr;
-  file->LoadFloat(&life);
-  file->LoadFloat(&scale);
-  file->LoadFloat(&angle);
-  fire = file->ReadThingRef();
-  if ((mapFlags & kMapFlagInFlight) != 0 && (flags & kThingNotPlaced) == 0) {
-    FlightState saved{};
-    file->LoadBytes(saved.bytes, kFlightStateBytes);
-    g_flightStates.push_back(saved);
-  }
-  return 1;
 }
 
 void Object::AfterLoad() {
@@ -488,12 +463,7 @@ void Object::AfterLoad() {
       g_flightStateRead < g_flightStates.size()) {
     // The flight goes on from its saved state: started again as any flight
     // is (out of the map, first draw option off), then given the saved body.
-    const FlightState& flight = g_flightStates[g_flightStateRead++];
-    float values[18];
-    for (int i = 0; i < 18; ++i) {
-      const uint8_t* b = flight.bytes + i * 4;
-      values[i] = std::bit_cast<float>(static_cast<uint32_t>(b[0] | b[1] << 8 | b[2] << 16 | b[3] << 24));
-    }
+    const float* values = g_flightStates[g_flightStateRead++].values;
     mapFlags = static_cast<uint16_t>(mapFlags & ~kMapFlagInFlight);
     const float zero[3] = {0.0f, 0.0f, 0.0f};
     PhysicsObject* record = StartFlight(zero, zero, nullptr, 1, nullptr).record;

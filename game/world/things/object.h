@@ -89,8 +89,7 @@ class Object : public GameThingWithPos {
   // ---- overrides of the bases ----
   void Remove(bool deleteNow) override;
   Town* GetTown() override { return nullptr; }
-  int Load(GameOSFile* file) override;
-  int Save(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   void AfterLoad() override;
   float GetLife() override { return life; }
   float GetScale() override { return scale; }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/core/balance/inforecords_magic.h"
-#include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/gamearchive.h"
 #include "game/world/things/globallists.h"
 #include "game/world/things/object.h"
 #include "tw3dlib/maths/vector.h"
@@ -130,24 +130,13 @@ void GParticleContainer::Remove(bool deleteNow) {
   GameThingWithPos::Remove(deleteNow);
 }
 
-int GParticleContainer::Save(GameOSFile* file) {
-  if (GameThingWithPos::Save(file) == 0) return 0;
-  file->Save1(follow);
-  file->WriteThingRef(attached);
-  file->WriteThingRef(effect);
-  file->Save4(lifetime);
-  file->SaveFloat(strength);
-  return 1;
-}
-
-int GParticleContainer::Load(GameOSFile* file) {
-  if (GameThingWithPos::Load(file) == 0) return 0;
-  file->Load1(&follow);
-  attached = file->ReadThingRefAs<Object>();
-  effect = file->ReadThingRef();
-  file->Load4(&lifetime);
-  file->LoadFloat(&strength);
-  return GameOSFile::readOk != 0 ? 1 : 0;
+void GParticleContainer::Archive(GameArchive& ar) {
+  GameThingWithPos::Archive(ar);
+  ar.Field(follow);
+  ar.Thing(attached);
+  ar.Thing(effect);
+  ar.Field(lifetime);
+  ar.Field(strength);
 }
 
 void GParticleContainer::OnObjectDeleted(Object* thing) {

@@ -73,8 +73,7 @@ class GParticleContainer : public GameThingWithPos {
   const char* GetDebugName() override { return "ParticleContainer:"; }
   const char* GetKindName() override { return "Particle Container"; }
   int32_t GetSaveType() override { return kParticleContainerSaveType; }
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
 
   // A thing deleted without passing through a turn is forgotten by every
   // container that follows it.

@@ -9,7 +9,7 @@
 
 #include "game/core/kernel/gamearc.h"
 #include "game/core/kernel/gdata.h"
-#include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/landscapequery.h"
 #include "game/world/gmap.h"
 #include "game/world/things/displayobject.h"
@@ -375,6 +375,10 @@ PhysicsObject* PhysicsObject::Start(Object* thing, const TW3DVector& velocity, c
 
 PhysicsObject* PhysicsObject::StartForObject(Object* thing) {
   PhysicsObject* record = NewRecord();
+  // A resting thing's display placement is the drawing's between turns (a
+  // walker's follows it only in the frames drawn): its body starts from the
+  // placement its own fields give, alike on every machine and after a load.
+  if (DisplayObject* display = thing->GetDisplayObject()) thing->BuildDisplayMatrix(&display->matrix);
   BuildBody(record, thing);
   record->body.velocity.Set(0.0f, 0.0f, 0.0f);
   record->body.angularMomentum.Set(0.0f, 0.0f, 0.0f);
@@ -840,116 +844,103 @@ std::vector<SavedRecord> g_loaded;
 int32_t g_loadedCapacity = 0;
 std::vector<RecentImpact> g_loadedRecent;
 
-void SaveBodyMatrix(GameOSFile* file, const TW3DMatrix& m) {
-  for (float v : m.m) file->SaveFloat(v);
-}
-void LoadBodyMatrix(GameOSFile* file, TW3DMatrix* m) {
-  for (float& v : m->m) file->LoadFloat(&v);
-}
-void SaveBodyVector(GameOSFile* file, const TW3DVector& v) {
-  file->SaveFloat(v.x);
-  file->SaveFloat(v.y);
-  file->SaveFloat(v.z);
-}
-void LoadBodyVector(GameOSFile* file, TW3DVector* v) {
-  file->LoadFloat(&v->x);
-  file->LoadFloat(&v->y);
-  file->LoadFloat(&v->z);
+// One record's fields in file order. The display placement is the drawing's
+// (blended every frame): saved, never hashed.
+void ArchiveRecord(GameArchive& ar, SavedRecord& s) {
+  ar.Thing(s.object);
+  ar.Thing(s.ignored);
+  ar.Field(s.collided);
+  ar.Field(s.kind);
+  ar.Field(s.flags);
+  ar.Field(s.impactSpeed);
+  ar.Fields(s.world.m);
+  ar.Fields(s.previousWorld.m);
+  ar.Fields(s.objectMatrix.m);
+  if (!ar.Hashing()) ar.Fields(s.displayCopy.m);
+  for (TW3DVector* v : {&s.velocity, &s.angularMomentum, &s.predictedCentre, &s.constantForce, &s.constantTorque})
+    ar.Vector(*v);
+  ar.Field(s.speed);
+  ar.Field(s.buoyancyDivisor);
+  ar.Field(s.restCounter);
+  ar.Field(s.contactCount);
+  ar.Field(s.resting);
+  ar.Field(s.justBuilt);
+  ar.Field(s.inWater);
+  ar.Field(s.throwerKey);
 }
 
 }  // namespace
 
-void PhysicsObject::SaveAll(GameOSFile* file) {
-  file->Save4(g_capacity);
-  file->Save4(static_cast<int32_t>(g_records.size()));
-  for (const PhysicsObject* r : g_records) {
-    const TW3DPhysicsBody& b = r->body;
-    file->WriteThingRef(r->object);
-    file->WriteThingRef(r->ignoredObject);
-    file->Save4(r->collided != nullptr ? static_cast<int32_t>(IndexOf(r->collided)) : -1);
-    file->Save4(r->kind);
-    file->Save4(r->flags);
-    file->SaveFloat(r->impactSpeed);
-    SaveBodyMatrix(file, b.world);
-    SaveBodyMatrix(file, b.previousWorld);
-    SaveBodyMatrix(file, b.objectMatrix);
-    SaveBodyMatrix(file, r->displayCopy);
-    for (const TW3DVector* v : {&b.velocity, &b.angularMomentum, &b.predictedCentre, &b.constantForce, &b.constantTorque})
-      SaveBodyVector(file, *v);
-    file->SaveFloat(b.speed);
-    file->SaveFloat(b.buoyancyDivisor);
-    file->Save4(b.restCounter);
-    file->Save4(b.contactCount);
-    file->Save1(b.resting);
-    file->Save1(b.justBuilt);
-    file->Save1(b.inWater);
-    // The thrower by its owner's key (-1: none, or not one a load can name).
-    int32_t key = -1;
-    if (r->thrower != nullptr && g_throwerKeys != nullptr) key = g_throwerKeys->KeyOfThrower(r->thrower);
-    file->Save4(key < 0 ? -1 : key);
+bool PhysicsObject::ArchiveAll(GameArchive& ar) {
+  if (ar.Reading()) {
+    g_loaded.clear();
+    g_loadedRecent.clear();
   }
-  file->Save4(g_recentCount);
-  for (int32_t i = 0; i < g_recentCount; ++i) {
-    file->WriteThingRef(g_recent[i].first);
-    file->WriteThingRef(g_recent[i].second);
-    file->Save4(g_recent[i].turnsLeft);
-  }
-}
-
-bool PhysicsObject::LoadAll(GameOSFile* file) {
-  g_loaded.clear();
-  g_loadedRecent.clear();
-  int32_t capacity = 0;
-  file->Load4(&capacity);
+  int32_t capacity = g_capacity;
+  ar.Field(capacity);
+  int32_t count = static_cast<int32_t>(g_records.size());
   // A record takes well over 100 bytes of the file.
-  const int32_t limit = static_cast<int32_t>(file->ImageSize() / 100);
-  const int32_t count = file->LoadCount(limit, "the physics records");
-  if (GameOSFile::readOk != 0 && (capacity < count || capacity > count + 4096)) {
-    file->Fail("the physics records' room is not theirs");
+  ar.Count(count, ar.EntryLimit(100), "the physics records");
+  if (ar.Reading() && ar.Ok() && (capacity < count || capacity > count + 4096)) {
+    ar.Fail("the physics records' room is not theirs");
     return false;
   }
-  for (int32_t i = 0; i < count && GameOSFile::readOk != 0; ++i) {
+  for (int32_t i = 0; i < count && ar.Ok(); ++i) {
     SavedRecord s;
-    s.object = file->ReadThingRefAs<Object>();
-    s.ignored = file->ReadThingRefAs<Object>();
-    file->Load4(&s.collided);
-    file->Load4(&s.kind);
-    file->Load4(&s.flags);
-    file->LoadFloat(&s.impactSpeed);
-    LoadBodyMatrix(file, &s.world);
-    LoadBodyMatrix(file, &s.previousWorld);
-    LoadBodyMatrix(file, &s.objectMatrix);
-    LoadBodyMatrix(file, &s.displayCopy);
-    for (TW3DVector* v : {&s.velocity, &s.angularMomentum, &s.predictedCentre, &s.constantForce, &s.constantTorque})
-      LoadBodyVector(file, v);
-    file->LoadFloat(&s.speed);
-    file->LoadFloat(&s.buoyancyDivisor);
-    file->Load4(&s.restCounter);
-    file->Load4(&s.contactCount);
-    file->Load1(&s.resting);
-    file->Load1(&s.justBuilt);
-    file->Load1(&s.inWater);
-    file->Load4(&s.throwerKey);
-    if (GameOSFile::readOk != 0 && (s.object == nullptr || s.collided < -1 || s.collided >= count)) {
-      file->Fail("a physics record names no thing or another record outside the list");
+    if (!ar.Reading()) {
+      const PhysicsObject* r = g_records[static_cast<size_t>(i)];
+      const TW3DPhysicsBody& b = r->body;
+      s.object = r->object;
+      s.ignored = r->ignoredObject;
+      s.collided = r->collided != nullptr ? static_cast<int32_t>(IndexOf(r->collided)) : -1;
+      s.kind = r->kind;
+      s.flags = r->flags;
+      s.impactSpeed = r->impactSpeed;
+      s.world = b.world;
+      s.previousWorld = b.previousWorld;
+      s.objectMatrix = b.objectMatrix;
+      s.displayCopy = r->displayCopy;
+      s.velocity = b.velocity;
+      s.angularMomentum = b.angularMomentum;
+      s.predictedCentre = b.predictedCentre;
+      s.constantForce = b.constantForce;
+      s.constantTorque = b.constantTorque;
+      s.speed = b.speed;
+      s.buoyancyDivisor = b.buoyancyDivisor;
+      s.restCounter = b.restCounter;
+      s.contactCount = b.contactCount;
+      s.resting = b.resting;
+      s.justBuilt = b.justBuilt;
+      s.inWater = b.inWater;
+      // The thrower by its owner's key (-1: none, or not one a load can name).
+      int32_t key = -1;
+      if (r->thrower != nullptr && g_throwerKeys != nullptr) key = g_throwerKeys->KeyOfThrower(r->thrower);
+      s.throwerKey = key < 0 ? -1 : key;
+    }
+    ArchiveRecord(ar, s);
+    if (!ar.Reading()) continue;
+    if (ar.Ok() && (s.object == nullptr || s.collided < -1 || s.collided >= count)) {
+      ar.Fail("a physics record names no thing or another record outside the list");
       break;
     }
-    if (GameOSFile::readOk != 0 && s.throwerKey != -1 &&
+    if (ar.Ok() && s.throwerKey != -1 &&
         (s.throwerKey < 0 || g_throwerKeys == nullptr || g_throwerKeys->ThrowerOfKey(s.throwerKey) == nullptr)) {
-      file->Fail("a physics record names a thrower the game does not hold");
+      ar.Fail("a physics record names a thrower the game does not hold");
       break;
     }
     g_loaded.push_back(s);
   }
-  const int32_t recent = file->LoadCount(kRecentImpactLimit, "the recent impacts");
-  for (int32_t i = 0; i < recent && GameOSFile::readOk != 0; ++i) {
-    RecentImpact r{};
-    r.first = file->ReadThingRefAs<Object>();
-    r.second = file->ReadThingRefAs<Object>();
-    file->Load4(&r.turnsLeft);
-    g_loadedRecent.push_back(r);
+  int32_t recent = g_recentCount;
+  ar.Count(recent, kRecentImpactLimit, "the recent impacts");
+  for (int32_t i = 0; i < recent && ar.Ok(); ++i) {
+    RecentImpact r = ar.Reading() ? RecentImpact{} : g_recent[i];
+    ar.Thing(r.first);
+    ar.Thing(r.second);
+    ar.Field(r.turnsLeft);
+    if (ar.Reading()) g_loadedRecent.push_back(r);
   }
-  if (GameOSFile::readOk == 0) {
+  if (!ar.Reading()) return ar.Ok();
+  if (!ar.Ok()) {
     g_loaded.clear();
     g_loadedRecent.clear();
     return false;

@@ -18,6 +18,7 @@
 #include "tw3dlib/physics/physics_body.h"
 
 class Object;
+class GameArchive;
 class GameOSFile;
 class GPlayer;
 class GameThing;
@@ -166,8 +167,8 @@ class PhysicsObject {
   // the rest counters, the previous placement, the awake flags...) and the
   // recent impacts: written after the game's record, read whole, and laid
   // over the records once every thing has run its AfterLoad.
-  static void SaveAll(GameOSFile* file);
-  static bool LoadAll(GameOSFile* file);
+  // A read keeps the records aside for ApplyLoaded; false when refused.
+  static bool ArchiveAll(GameArchive& ar);
   static void ApplyLoaded();
 
   static int32_t Count();

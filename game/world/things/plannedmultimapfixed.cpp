@@ -1,7 +1,7 @@
 #include "game/world/things/plannedmultimapfixed.h"
 
 #include "game/core/balance/inforecords.h"
-#include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gdata.h"
 #include "game/world/things/fixed.h"
 #include "game/core/kernel/gamecontext.h"
@@ -62,29 +62,15 @@ BuildingSite* PlannedMultiMapFixed::CreateBuildingSite() {
   return made;
 }
 
-int PlannedMultiMapFixed::Save(GameOSFile* file) {
-  if (GameThingWithPos::Save(file) == 0) return 0;
-  file->SaveFloat(angle);
-  file->SaveFloat(scale);
-  file->Save4(buildingFlag);
-  file->Save4(spareValue);
-  file->Save4(creationTurn);
-  file->WriteThingRef(site);
-  file->WriteInfoRef(info);
-  return 1;
+void PlannedMultiMapFixed::Archive(GameArchive& ar) {
+  GameThingWithPos::Archive(ar);
+  ar.Field(angle);
+  ar.Field(scale);
+  ar.Field(buildingFlag);
+  ar.Field(spareValue);
+  ar.Field(creationTurn);
+  ar.OwnedThing(site);
+  ar.Info(info, "a plan");
+  if (ar.Reading() && site != nullptr) site->plan = this;
 }
 
-int PlannedMultiMapFixed::Load(GameOSFile* file) {
-  if (GameThingWithPos::Load(file) == 0) return 0;
-  file->LoadFloat(&angle);
-  file->LoadFloat(&scale);
-  file->Load4(&buildingFlag);
-  file->Load4(&spareValue);
-  file->Load4(&creationTurn);
-  site = file->ReadOwnedThingAs<BuildingSite>();
-  GBaseInfo* record = file->ReadInfoRef();
-  info = dynamic_cast<GObjectInfo*>(record);
-  if (record != nullptr && info == nullptr) file->Fail("a plan names an info record that is no object kind");
-  if (site != nullptr) site->plan = this;
-  return GameOSFile::readOk != 0 ? 1 : 0;
-}

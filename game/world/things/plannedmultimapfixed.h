@@ -52,8 +52,7 @@ class PlannedMultiMapFixed : public GameThingWithPos {
 
   const char* GetDebugName() override { return "PlannedMultiMapFixed:"; }
   int32_t GetSaveType() override { return kPlannedMultiMapFixedSaveType; }
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
   float GetScale() override { return scale; }
   void SetScale(float newScale) override { scale = newScale; }
   // The kind's name ("" without a kind).

@@ -32,8 +32,7 @@ class DataForScriptRemind final : public GameThing {
  public:
   const char* GetDebugName() override { return "DataForScriptRemind:"; }
   int32_t GetSaveType() override { return kScriptRemindSaveType; }
-  int Save(GameOSFile* file) override;
-  int Load(GameOSFile* file) override;
+  void Archive(GameArchive& ar) override;
 
   Object* target = nullptr;
   MapCoords destination;

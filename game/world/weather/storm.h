@@ -19,6 +19,7 @@
 #include "tw3dlib/maths/vector.h"
 
 struct WeatherCell;
+class GameArchive;
 class GameOSFile;
 
 struct TW3DStormParams {
@@ -89,14 +90,13 @@ class TW3DStorm {
   static int32_t Count();
 
   // Saving (storm_save.cpp): every field, one by one, after a kind word (0,
-  // a plain storm). SaveAll writes the count and the storms in list order;
-  // LoadAll deletes every storm, reads them back in the same order and makes
-  // every weather cell stale. A record it cannot trust (a count past what
-  // the file holds, an unknown kind) fails the file and leaves no storm.
-  void Save(GameOSFile* file) const;
-  void Load(GameOSFile* file);
-  static void SaveAll(GameOSFile* file);
-  static bool LoadAll(GameOSFile* file);
+  // a plain storm). ArchiveAll writes (or hashes) the count and the storms
+  // in list order; a read deletes every storm, reads them back in the same
+  // order and makes every weather cell stale. A record it cannot trust (a
+  // count past what the file holds, an unknown kind) fails the file and
+  // leaves no storm (false).
+  void Archive(GameArchive& ar);
+  static bool ArchiveAll(GameArchive& ar);
 
   // (minimum, maximum) -> seconds; installed by the game state.
   using IntervalFunction = float (*)(float minimum, float maximum);
