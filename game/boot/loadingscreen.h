@@ -107,7 +107,7 @@ void ReinitLoadingScreen();
 // 1 during session set-up, 2 while a script loads a land, 0 otherwise.
 void SetLoadingMode(int32_t mode);
 void LoadingScreenStep();
-// The loading screen as the services record's loading progress.
+// The loading screen as the game context's loading screen while set-up runs.
 class LoadingScreenProgress final : public LoadingScreen {
  public:
   void Step() override { LoadingScreenStep(); }

@@ -11,7 +11,7 @@
 // game loads); what the statistics read of this machine or of subsystems not
 // built (the wall clock, the frame rate, the script machine, the help
 // profile, the network session, towns, creatures, alignment) comes through
-// GameStatsNeighbours and never feeds back into the game.
+// the game context's providers and never feeds back into the game.
 #pragma once
 
 #include <cstdint>

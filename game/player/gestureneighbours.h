@@ -1,11 +1,10 @@
 // The seams of the gesture actions: the local trail of pointer points and
-// its recogniser (`GestureRecogniser`), and what the actions ask of the
-// spell, temple, creature, leash and help subsystems (`GestureNeighbours`,
-// installed by the game; the defaults answer "none"), with the gesture
-// offers and meanings they exchange. The actions themselves are the local
-// controller's (game/control/gestureactions.h).
+// its recogniser (`GestureRecogniser`), with the gesture offers and meanings
+// the actions exchange with the spell, temple, creature, leash and help
+// providers (asked through the game's context). The actions themselves are
+// the local controller's (game/control/gestureactions.h).
 // Contract: main (game) thread, LOCAL: the trail is this machine's pointer;
-// what the neighbours answer only shapes what this machine sends and shows.
+// what the providers answer only shapes what this machine sends and shows.
 #pragma once
 
 #include <cstdint>

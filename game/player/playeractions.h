@@ -2,9 +2,9 @@
 // actions (rows of the hand-action table) one step a game turn, moving a
 // virtual hand, feeding it into the player's active interface status and
 // calling the interface's command handlers directly (it sends no commands).
-// `HandActionNeighbours` is what the actions ask of creatures, spells,
-// totems, worship icons, resource piles and gestures; its defaults are the
-// stand-ins until those subsystems land (docs/ARCHITECTURE.md).
+// What the actions ask of creatures, spells, totems, worship icons, resource
+// piles and gestures comes from those providers in the game's context; their
+// stand-ins answer until the subsystems land (docs/ARCHITECTURE.md).
 // Contract: main (game) thread. GAME STATE: run from the computer player's
 // turn alike on every machine; the only random draws are the synchronised
 // game generator's.

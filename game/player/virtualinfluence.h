@@ -12,7 +12,7 @@
 // interface passes its hand's offset (a local query). DrawLink is LOCAL: it
 // draws and plays sound only. The world it asks (exclusion rings, the real
 // influence, worship sites, the player's limit value, the tuning) and the
-// local sound and link go through VirtualInfluenceNeighbours.
+// local sound and display go through the game context's providers.
 #pragma once
 
 #include <cstdint>

@@ -128,7 +128,7 @@ class GScript final : public ScriptHost {
   void RefreshReferences();
 
   // Camera control, owned by one task at a time: the camera of this
-  // machine (the services record's slot) gets the script camera, the host
+  // machine (the game context's camera) gets the script camera, the host
   // keeps the owner. Ending hands the camera back to the player's mode.
   void EndCameraControl();
   void OnCameraTaskStopped(uint32_t taskId);

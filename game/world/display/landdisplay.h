@@ -15,7 +15,7 @@
 
 // Loads the renderer's landscape from the land just loaded (GetLandFileName)
 // with the sky and the sea's material, and frees them before the land goes:
-// the land neighbour a drawing game puts in its services record.
+// the land display a drawing game installs in its game context.
 class LandDisplay final : public LandDisplaySteps {
  public:
   void AfterLandLoad() override;
@@ -27,7 +27,7 @@ LandDisplay& TheLandDisplay();
 // far point, cut with the landscape, else with the sea plane y = 0; its y is
 // the ground height there. 0 when both miss (the ray points up or along the
 // horizon). `depth` (may be null) gets the point's depth along the camera's
-// forward axis. The camera (the services record's) is told every picked
+// forward axis. The camera (the game context's) is told every picked
 // point.
 int ScreenToLand(int32_t screenX, int32_t screenY, TW3DVector* out, float* depth);
 // The same as map coordinates (x and z x 6553.6, truncated; height 0).

@@ -5,7 +5,7 @@
 // Contract: main (game) thread only. GAME STATE: everything here runs in the
 // game turn or the set-up run, alike on every machine; the two engine objects
 // an abode may own (its smoke plume and its destruction fragment set) are the
-// drawing side's and reached only through AbodeNeighbours.
+// drawing side's and reached only through the towns' provider (TownSystem).
 //
 // Stand-ins: TownStandIn carries only what the buildings ask of a town (its
 // graveyard list and current graveyard, its place, centre, buildings, planned

@@ -179,7 +179,7 @@ void ProcessFootpathFinders();
 int32_t FootpathFinderCount();
 GFootpathFinder* FootpathFinderListHead();
 
-// The services record's footpath file loader.
+// The game context's footpath file loader (the game state installs it).
 class FootpathFileLoader final : public FootpathFiles {
  public:
   int Load(const char* path) override { return GFootpath::LoadFootpathFile(path); }

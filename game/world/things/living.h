@@ -433,7 +433,7 @@ class Living : public MobileWallHug {
 };
 
 // The per-turn update of every living thing (the game turn, after the forests).
-// First the creatures (the game's creature list, ObjectNeighbours): every
+// First the creatures (the game's creature list, CreatureSystem): every
 // planner gets max(1, 32 / busy planners) steps, and the minds 2 passes
 // with fewer than three creatures, else 1.
 void UpdateAllLivings();

@@ -113,7 +113,7 @@ class MobileObject : public Mobile {
   // Puts the thing down: tokens at height 0; anything else falls into place
   // (a flight from rest, a landscape test unless skipped, one physics step).
   void Settle(int skipLandscapeTest) override;
-  // Collecting (the collectors are behind TheCollectorNeighbours()): a
+  // Collecting (the collectors are the towns', asked through TownSystem): a
   // token offers itself to a collector of its kind; handed over, 3 when the
   // collector takes it, else 0.
   virtual int OffersItselfTo(Object* collector);

@@ -8,12 +8,12 @@
 // Contract: main (game) thread. GAME STATE: containers live in the game heap
 // on global list 5 (newest first); the turn's step 16 runs them
 // (ProcessAllSpotVisuals) and removes the finished ones. The effect is made,
-// stepped and released through the services record's particle slot
-// (ParticleSteps), which the game state fills headless and drawn alike;
+// stepped and released through the game context's particle steps
+// (ParticleSteps), which the game state installs headless and drawn alike;
 // without it no effect is made and so no container. Drawing
 // (DrawAllSpotVisuals, through ParticleDisplay) is local and changes nothing.
-// Reactions go through SpotVisualNeighbours (a stand-in until reactions
-// exist).
+// Reactions go through the context's ReactionSystem (a stand-in until
+// reactions exist).
 #pragma once
 
 #include <cstdint>

@@ -8,8 +8,8 @@
 // Contract: main (game) thread. GAME STATE: plans live in the game heap,
 // held by the code that orders them (towns, citadels); they are saved as
 // class 56 with their site and info. The town a plan belongs to registers
-// the finished building through PlannedBuildingNeighbours (a stand-in until
-// towns exist).
+// the finished building through TownSystem (a stand-in until towns
+// exist).
 #pragma once
 
 #include <cstdint>
