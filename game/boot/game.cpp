@@ -9,6 +9,7 @@
 #include "tw3dlib/effects/blob_list.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -78,13 +79,27 @@ PlayerCameraSaveLink g_cameraSave;
 GGame* TheGame() { return g_game; }
 void SetTheGame(GGame* game) {
   g_game = game;
-  SetTheGameState(game);
+  SetTheGameState(game != nullptr ? &game->State() : nullptr);
 }
 
-GGame::GGame() {
+namespace {
+// The game state is made first, in the game heap: without room for it there
+// is no game to run.
+GameState* NewGameState() {
+  GameState* state = new (__FILE__, __LINE__) GameState();
+  if (state == nullptr) {
+    DebugPrintf("The game heap has no room for the game\n");
+    std::abort();
+  }
+  return state;
+}
+}  // namespace
+
+GGame::GGame() : ownedState_(NewGameState()), state_(*ownedState_) {
+  state_.SetLocalHooks(this);
   // This machine's providers over the game state's local nones; the
   // renderer's landscape follows the land.
-  GameContext& context = Context();
+  GameContext& context = state_.Context();
   context.Install(static_cast<HelpSystem*>(&help));
   context.Install(static_cast<CameraSystem*>(&camera));
   temple.templeState = &templeState;
@@ -99,7 +114,6 @@ GGame::GGame() {
   ObjectDisplay::SetHeldByLocalHand(&HeldByLocalHand);
   // The script's introduction specials reach the staged effects.
   SetZkSpecialHandler(&PlayZkSpecial);
-  SetZkSequenceQuery(&IntroSpecialsRunning);
   SetZkSequenceEnd(&EndIntroSpecials);
   SetHighDetailDisplay(&g_highDetail);
   // The particle drawing's local answers and the spot visuals' drawing (the
@@ -108,8 +122,8 @@ GGame::GGame() {
   PSysSetLocalLink(&particleLink);
   g_scriptInteraction.SetGame(this);
   SetScriptInteractionTarget(&g_scriptInteraction);
-  SetLocalHandRecord(&hand);
-  network.SetLocal(&networkLink);
+  state_.SetLocalHandRecord(&hand);
+  state_.network.SetLocal(&networkLink);
   sessionWord = 50;
   gameSpeed = 1.0f;
   // The clock starts at 0 and paused: its rate of 1.0 becomes the saved rate.
@@ -128,10 +142,10 @@ GGame::GGame() {
   TWWin::Keyboard().Handler = &GameKeyHook;
   TWWin::Keyboard().HandlerData = nullptr;
   // The script machine plug-in; without it the game runs with no scripts.
-  script.LoadScriptMachine();
+  state_.script.LoadScriptMachine();
   InstallSlotCommands();
   // The net base's reset deletes the session: the game forgets it then.
-  TheNetBase()->SetGameResetHook([this] { ForgetSession(); });
+  TheNetBase()->SetGameResetHook([this] { state_.ForgetSession(); });
   // The mail driver starts with the game; the gathering room's poll reads it.
   gathering.mailDriver = &mailDriver;
   TWLobby::MGJCallback = &AgreeToJoin;
@@ -150,7 +164,7 @@ GGame::GGame() {
 
 GGame::~GGame() {
   // The game state's local nones come back before this object's own go.
-  StandIns().InstallLocal(Context());
+  state_.StandIns().InstallLocal(state_.Context());
   // The video's timer thread ends before anything it reads goes.
   StopGameVideo(true);
   SetSaveObserver(nullptr, nullptr);
@@ -158,18 +172,17 @@ GGame::~GGame() {
   ObjectDisplay::SetPickOffer(nullptr);
   ObjectDisplay::SetHeldByLocalHand(nullptr);
   SetZkSpecialHandler(nullptr);
-  SetZkSequenceQuery(nullptr);
   SetZkSequenceEnd(nullptr);
   SetHighDetailDisplay(nullptr);
   EndIntroSpecials();
-  SetLocalHandRecord(nullptr);
+  state_.SetLocalHandRecord(nullptr);
   SetScriptInteractionTarget(nullptr);
   g_scriptInteraction.SetGame(nullptr);
   TheNetBase()->SetGameResetHook(nullptr);
   TheNetBase()->SetNoticeHook(nullptr);
   gathering.mailDriver = nullptr;
   gathering.specialDialog = nullptr;
-  network.SetLocal(nullptr);
+  state_.network.SetLocal(nullptr);
   ShutdownForceFeedback();
   camera.Stop();
   if (&Neighbours() == &cameraLink) SetCameraNeighbours(nullptr);
@@ -180,13 +193,15 @@ GGame::~GGame() {
   hooks.keyBuffer = nullptr;
   hooks.gameActive = false;
   // The land goes with its display while the display is still in the record.
-  RemoveSetupWorld();
+  state_.RemoveSetupWorld();
   if (&PSysLocal() == &particleLink) PSysSetLocalLink(nullptr);
   if (g_game == this) g_game = nullptr;
+  // The game state outlives this object's parts: it asks no hook of it from here on.
+  state_.SetLocalHooks(nullptr);
 }
 
 void GGame::Remove(bool deleteNow) {
-  GameState::Remove(deleteNow);
+  state_.Remove(deleteNow);
   TheInputHookState().gameActive = false;
 }
 
@@ -275,14 +290,14 @@ int GGame::Shutdown() {
 
 void GGame::EnterTemple(int32_t room, bool force) {
   GPlayer* local = GetLocalPlayer();
-  if (!force && (Context().Help().HoldsInput() || local == nullptr || !local->hasCitadel)) return;
+  if (!force && (state_.Context().Help().HoldsInput() || local == nullptr || !local->hasCitadel)) return;
   if (templeState == 1) {
     CloseAllSetupBoxes();
     templeRoom = room;
     return;
   }
-  templePauseBit = IsPaused() ? 1 : 0;
-  if (!IsMultiplayer()) SetPaused(true);
+  templePauseBit = state_.IsPaused() ? 1 : 0;
+  if (!state_.IsMultiplayer()) SetPaused(true);
   HideRemoteHandGlows();
   templeState = 1;
   templeRoom = room;

@@ -154,7 +154,7 @@ void GameInterfaceLink::SetCameraIcons(int32_t flags, float) {
 
 void GameInterfaceLink::NormalGameSpeed() { game_->SetGameSpeed(1.0f); }
 
-bool GameInterfaceLink::WidescreenFullyOn() { return game_->Context().Widescreen().FullyOn(); }
+bool GameInterfaceLink::WidescreenFullyOn() { return game_->State().Context().Widescreen().FullyOn(); }
 
 float GameInterfaceLink::FrameSeconds() { return static_cast<float>(game_->lastFrameMs) * 0.001f; }
 

@@ -11,7 +11,7 @@ bool GameLocalControl::FirstButtonActive() { return game_->keyBindings.IsActionA
 
 bool GameLocalControl::HiddenGestureAllowed() {
   // The first land, in single player (story scripts are always on here).
-  return game_->landNumber == 1 && !game_->IsMultiplayer();
+  return game_->State().landNumber == 1 && !game_->State().IsMultiplayer();
 }
 
-void GameLocalControl::StartHiddenScript() { game_->script.StartScript("HiddenScript"); }
+void GameLocalControl::StartHiddenScript() { game_->State().script.StartScript("HiddenScript"); }

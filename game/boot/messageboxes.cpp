@@ -69,10 +69,10 @@ void HandleGameMessageBoxEvent(GGame& game, int32_t event, int32_t control) {
         game.SetPaused(false);
         Close();
         if (game.templeState == 1) game.LeaveTemple();
-        game.Context().Scripts().Reset();
-        game.SetGatheringFlag(true);
-        game.tutorial = 1;
-        game.Context().Scripts().StartScript("LandControlT");
+        game.State().Context().Scripts().Reset();
+        game.State().SetGatheringFlag(true);
+        game.State().tutorial = 1;
+        game.State().Context().Scripts().StartScript("LandControlT");
       } else if (control == kBoxControlYes) {
         game.SetPaused(false);
         Close();
@@ -81,9 +81,9 @@ void HandleGameMessageBoxEvent(GGame& game, int32_t event, int32_t control) {
     case kBoxLeaveTutorialQuestion:
       if (control == kBoxControlNo) {
         // The continue slot is not loaded back: save games do not exist yet.
-        game.Context().Scripts().Reset();
-        game.SetGatheringFlag(false);
-        game.tutorial = 0;
+        game.State().Context().Scripts().Reset();
+        game.State().SetGatheringFlag(false);
+        game.State().tutorial = 0;
         Close();
       } else if (control == kBoxControlYes) {
         game.SetPaused(false);

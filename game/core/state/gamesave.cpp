@@ -258,6 +258,11 @@ void GameState::AfterLoad() {
 }
 
 void GameState::ResetForLoad() {
+  if (localHooks_ != nullptr) localHooks_->ResetForLoad();
+  else ResetStateForLoad();
+}
+
+void GameState::ResetStateForLoad() {
   flags |= kGameResetting;
   Context().Scripts().Reset();
   InfluenceRing::RemoveAll();
