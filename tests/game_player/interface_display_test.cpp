@@ -2,6 +2,7 @@
 // state picks, the turning markers of other players' hands, and the world
 // position it answers from the gesture trail.
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,10 @@
 #include "game/control/gestureactions.h"
 #include "game/control/remotehandglows.h"
 #include "game/control/tooltips.h"
+#include "game/core/state/standins/creaturestandin.h"
+#include "game/core/state/standins/leashstandin.h"
+#include "game/core/state/standins/nocamera.h"
+#include "game/core/state/standins/nohelp.h"
 #include "tests/game_player/hand_fixture.h"
 
 namespace handtest {
@@ -24,7 +29,8 @@ std::ostream& operator<<(std::ostream& out, const Tip& t) {
   return out << "{" << t.text << ", " << t.kind << ", " << t.flags << ", " << t.extra << "}";
 }
 
-class FakeTips : public ToolTipNeighbours {
+// The providers the tips ask, in one fake over their stand-ins.
+class FakeTips : public NoHelp, public NoCamera, public LeashStandIn, public CreatureStandIn {
  public:
   void ShowToolTip(const ToolTip& tip) override { shown.push_back(Tip{tip.text, tip.kind, tip.flags, tip.extra}); }
   void HelpEvent(int32_t event) override { events.push_back(event); }
@@ -34,32 +40,36 @@ class FakeTips : public ToolTipNeighbours {
   bool CentreRayHitsLand() override { return centreHits; }
   float ViewDistance() override { return distance; }
   float ViewPitch() override { return pitch; }
-  bool LeashAttached(GInterfaceStatus&) override { return leash; }
-  Object* PlayerCreature(int32_t, int32_t* stage) override {
-    *stage = 4;
-    return creature;
-  }
-  uint32_t Traits(Object* thing) override { return thing == creature ? kTipCreature : traits; }
-  GPlayer* Owner(Object*) override { return owner; }
+  bool LeashAttached(GInterfaceStatus*) override { return leash; }
+  Object* PlayerCreature(int32_t) override { return creature; }
+  int32_t CreatureGrowthStage(Object*) override { return 4; }
+  uint32_t TipTraits(Object* thing) override { return thing == creature ? kTipCreature : traits; }
   int32_t HeldHelpText(Object*) override { return heldText; }
   bool mainOnTop = false, centreHits = false, leash = false;
   int32_t hover = 0, control = 0x7, heldText = 0;
   float distance = 100.0f, pitch = 0.0f;
   uint32_t traits = 0;
   Object* creature = nullptr;
-  GPlayer* owner = nullptr;
   std::vector<Tip> shown;
   std::vector<int32_t> events;
+};
+
+// A thing whose owner the test sets (null: its own answer).
+class OwnedThing final : public Object {
+ public:
+  using Object::Object;
+  GPlayer* GetPlayer() override { return owner != nullptr ? owner : Object::GetPlayer(); }
+  GPlayer* owner = nullptr;
 };
 
 class InterfaceDisplay : public HandSession {
  protected:
   void SetUp() override {
     HandSession::SetUp();
-    SetToolTipNeighbours(&tips);
+    tipProviders.emplace(&tips);
   }
   void TearDown() override {
-    SetToolTipNeighbours(nullptr);
+    tipProviders.reset();
     SetHandOperationsForType(1, nullptr);
     HandSession::TearDown();
   }
@@ -82,7 +92,17 @@ class InterfaceDisplay : public HandSession {
     tip(*face);
     return tips.shown;
   }
+  // A thing of the rock's kind at (x, z) whose owner the test sets, under the
+  // pointer there.
+  OwnedThing* OwnedUnderPointer(int32_t x, int32_t z) {
+    auto* thing = new (__FILE__, __LINE__) OwnedThing(At(x, z), &ObjectInfoTable()[kRockType]);
+    thing->InsertInMap();
+    Point(x, z);
+    FrameOver(thing);
+    return thing;
+  }
   FakeTips tips;
+  std::optional<testsupport::Providers<HelpSystem, CameraSystem, LeashSystem, CreatureSystem>> tipProviders;
 };
 
 TEST_F(InterfaceDisplay, TheNormalTipFollowsTheCameraFirstThenTheZoomThenThePlainHint) {
@@ -133,9 +153,11 @@ TEST_F(InterfaceDisplay, ThePointersTipOverThingsHeldThingsAndTheLeash) {
   tips.traits = kTipTownCentre;
   EXPECT_EQ(Shown(&ObjectTip), (std::vector<Tip>{{3788, 2, 0, 0}, {3836, 2, 0, 0}}));
   tips.traits = kTipTempleDoor | kTipComplete;
-  tips.owner = &game->players[1];
+  OwnedThing* door = OwnedUnderPointer(450, 250);
+  ASSERT_EQ(face->Pick().target, door);
+  door->owner = &game->players[1];
   EXPECT_TRUE(Shown(&ObjectTip).empty());
-  tips.owner = &game->players[0];
+  door->owner = &game->players[0];
   EXPECT_EQ(Shown(&ObjectTip), (std::vector<Tip>{{3787, 2, 0, 0}}));
   tips.traits = 0;
 
@@ -171,10 +193,12 @@ TEST_F(InterfaceDisplay, TheFightTipTellsTheOwnCreatureFromOthers) {
   FrameOver(a);
   ASSERT_EQ(face->Pick().target, a);
   EXPECT_EQ(Shown(&FightTip), (std::vector<Tip>{{3745, 2, 0, 39}})) << "not a creature";
-  tips.creature = a;
-  tips.owner = &game->players[0];
+  OwnedThing* creature = OwnedUnderPointer(450, 250);
+  ASSERT_EQ(face->Pick().target, creature);
+  tips.creature = creature;
+  creature->owner = &game->players[0];
   EXPECT_EQ(Shown(&FightTip), (std::vector<Tip>{{3721, 2, 0, 36}}));
-  tips.owner = &game->players[1];
+  creature->owner = &game->players[1];
   EXPECT_EQ(Shown(&FightTip), (std::vector<Tip>{{3745, 2, 0, 39}}));
 }
 

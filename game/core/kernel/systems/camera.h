@@ -40,4 +40,15 @@ class CameraSystem {
 
   // Told every land point picked under the pointer.
   virtual void LandPicked(const TW3DVector& point) = 0;
+
+  // What the pointer's tips ask: the main mode is on top; what a drag would
+  // do (0x1 turn, 0x2 pitch); what the player may do (0x1 pitch, 0x2 turn,
+  // 0x4 zoom); the screen centre's ray meets the land; the view's distance
+  // and pitch.
+  virtual bool MainCameraOnTop() = 0;
+  virtual int32_t HoverKinds() = 0;
+  virtual int32_t CameraControlFlags() = 0;
+  virtual bool CentreRayHitsLand() = 0;
+  virtual float ViewDistance() = 0;
+  virtual float ViewPitch() = 0;
 };

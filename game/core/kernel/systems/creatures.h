@@ -117,6 +117,9 @@ class CreatureSystem {
 
   // The player's creature (null: none), whether a thing is a creature.
   virtual Object* PlayerCreature(int32_t player) = 0;
+  // The creature's growth stage; whether the player is its opponent.
+  virtual int32_t CreatureGrowthStage(Object* creature) = 0;
+  virtual bool IsOpponentOfCreature(int32_t player, Object* creature) = 0;
 
   // The fight: a move (zone, hand 0 action / 1 grab) queued on the
   // player's creature body; a move at a land point; the end of a move.

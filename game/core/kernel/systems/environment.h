@@ -80,4 +80,8 @@ class EnvironmentSystem {
   virtual float AnimalSize(GameThing* thing) = 0;
 
   virtual int NearestStreamPoint(const MapCoords& from, MapCoords* out, float worldLimit) = 0;
+
+  // The water at a land point, and a fish shoal within `radius` of it.
+  virtual bool IsWater(const MapCoords& point) = 0;
+  virtual bool FishShoalNear(const MapCoords& point, float radius) = 0;
 };

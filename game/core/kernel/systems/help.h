@@ -13,6 +13,15 @@ class Living;
 class Object;
 class PhysicsThrower;
 
+// A tool tip beside the pointer: its text, kind, flags and extra value.
+struct ToolTip {
+  int32_t text = 0;
+  int32_t kind = 0;
+  int32_t flags = 0;
+  int32_t extra = 0;
+  bool forced = false;
+};
+
 class HelpSystem {
  public:
   virtual ~HelpSystem() = default;
@@ -38,6 +47,18 @@ class HelpSystem {
 
   // Local shows.
   virtual void HelpEvent(int32_t event) = 0;
+  virtual void ShowToolTip(const ToolTip& tip) = 0;
+
+  // What the tips tell of a thing: its traits (ToolTipTrait bits,
+  // game/control/tooltips.h), the texts of interacting with it, locking it
+  // and holding it, the text of the need its needs display shows (0: none),
+  // and whether its script highlight highlights something.
+  virtual uint32_t TipTraits(Object* thing) = 0;
+  virtual int32_t InteractHelpText(Object* thing) = 0;
+  virtual int32_t LockHelpText(Object* thing) = 0;
+  virtual int32_t HeldHelpText(Object* thing) = 0;
+  virtual int32_t NeedText(Object* thing) = 0;
+  virtual bool HighlightsSomething(Object* thing) = 0;
 
   virtual void Start() = 0;
 

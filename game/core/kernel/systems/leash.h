@@ -27,6 +27,8 @@ class LeashSystem {
 
   // The thing the status's leash holds (null: nothing leashed).
   virtual Object* LeashedThing(GInterfaceStatus* status) = 0;
+  // The status's leash is attached (to a creature or to nothing).
+  virtual bool LeashAttached(GInterfaceStatus* status) = 0;
 
   // ---- the leash (of the creature's player's active status) ----
   virtual void SetLeashMode(GPlayer& player, int32_t mode) = 0;

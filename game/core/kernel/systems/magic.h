@@ -93,4 +93,8 @@ class MagicSystem {
   virtual bool IsOneOffSeed(Object* thing) = 0;
 
   virtual const char* const* MagicTypeNames() = 0;
+
+  // The spell kind a held seed casts (the chosen worship gesture's, else its
+  // main kind); -1 when it has no info record.
+  virtual int32_t SeedSpellKind(Object* seed, int32_t chosenGesture) = 0;
 };

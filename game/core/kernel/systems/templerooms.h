@@ -23,4 +23,6 @@ class TempleRooms {
   // The transition fade between the temple and the land at rest: both fade
   // values 0, the colour 0xFF000000, the state 0.
   virtual void RestTransitionFade() = 0;
+  // The rooms' own tool tip.
+  virtual void ShowTempleRoomTip() = 0;
 };

@@ -41,6 +41,8 @@ class CreatureStandIn : public CreatureSystem {
   bool CreatureLevels(GameThing* /*creature*/, float* /*first*/, float* /*second*/) override { return false; }
   void SetCreatureBodyLevel(GameThing* /*creature*/, float /*level*/) override {}
   Object* PlayerCreature(int32_t /*player*/) override { return nullptr; }
+  int32_t CreatureGrowthStage(Object* /*creature*/) override { return 0; }
+  bool IsOpponentOfCreature(int32_t /*player*/, Object* /*creature*/) override { return false; }
   void QueueFightMove(Object* /*creature*/, int32_t /*zone*/, int32_t /*hand*/) override {}
   bool CanFightMoveTo(Object* /*creature*/, GInterfaceStatus& /*status*/, const MapCoords& /*point*/,
                               int32_t /*hand*/) override {

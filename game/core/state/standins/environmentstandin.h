@@ -30,4 +30,6 @@ class EnvironmentStandIn : public EnvironmentSystem {
   bool IsAnimal(GameThing* /*thing*/) override { return false; }
   float AnimalSize(GameThing* /*thing*/) override { return 0.0f; }
   int NearestStreamPoint(const MapCoords& /*from*/, MapCoords* /*out*/, float /*worldLimit*/) override { return 0; }
+  bool IsWater(const MapCoords& /*point*/) override { return false; }
+  bool FishShoalNear(const MapCoords& /*point*/, float /*radius*/) override { return false; }
 };

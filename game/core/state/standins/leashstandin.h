@@ -12,6 +12,7 @@ class LeashStandIn : public LeashSystem {
   void ClearLeashAttached(GInterfaceStatus* /*status*/) override {}
   void ReleaseEmptyLeash(GInterfaceStatus* /*status*/) override {}
   Object* LeashedThing(GInterfaceStatus* /*status*/) override { return nullptr; }
+  bool LeashAttached(GInterfaceStatus* /*status*/) override { return false; }
   void SetLeashMode(GPlayer& /*player*/, int32_t /*mode*/) override {}
   void FreeLeash(GPlayer& /*player*/, GameThing* /*creature*/) override {}
   void TieLeash(GPlayer& /*player*/, GameThing* /*creature*/, GameThing* /*object*/) override {}

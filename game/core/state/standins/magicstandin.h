@@ -47,4 +47,5 @@ class MagicStandIn : public MagicSystem {
   bool IsSpellAvailable(int32_t /*player*/, int32_t /*spell*/) override { return false; }
   bool IsOneOffSeed(Object* /*thing*/) override { return false; }
   const char* const* MagicTypeNames() override { return nullptr; }
+  int32_t SeedSpellKind(Object* /*seed*/, int32_t /*chosenGesture*/) override { return -1; }
 };

@@ -16,4 +16,10 @@ class NoCamera : public CameraSystem {
   void ProcessBookmarks() override {}
   void FrameUpdate() override {}
   void LandPicked(const TW3DVector& /*point*/) override {}
+  bool MainCameraOnTop() override { return false; }
+  int32_t HoverKinds() override { return 0; }
+  int32_t CameraControlFlags() override { return 0x7; }
+  bool CentreRayHitsLand() override { return false; }
+  float ViewDistance() override { return 0.0f; }
+  float ViewPitch() override { return 0.0f; }
 };

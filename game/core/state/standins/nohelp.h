@@ -14,6 +14,13 @@ class NoHelp : public HelpSystem {
   void SpeakMultiplayerPhrase(int32_t /*text*/) override {}
   uint32_t HelpProfileCounter(int32_t /*entry*/) override { return 0; }
   void HelpEvent(int32_t /*event*/) override {}
+  void ShowToolTip(const ToolTip& /*tip*/) override {}
+  uint32_t TipTraits(Object* /*thing*/) override { return 0; }
+  int32_t InteractHelpText(Object* /*thing*/) override { return 0; }
+  int32_t LockHelpText(Object* /*thing*/) override { return 0; }
+  int32_t HeldHelpText(Object* /*thing*/) override { return 0; }
+  int32_t NeedText(Object* /*thing*/) override { return 0; }
+  bool HighlightsSomething(Object* /*thing*/) override { return false; }
   void Start() override {}
   void Stop() override {}
   bool Exists() const override { return false; }

@@ -12,4 +12,5 @@ class NoTempleRooms : public TempleRooms {
   void Stop() override {}
   void Tick() override {}
   void RestTransitionFade() override {}
+  void ShowTempleRoomTip() override {}
 };
