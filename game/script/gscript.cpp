@@ -20,6 +20,10 @@
 #include "game/script/scriptthings.h"
 #include "platform/twlog/tw_debug_printf.h"
 #include "platform/win/file.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/world/things/object.h"
+#include "game/core/kernel/systems/camera.h"
+#include "game/core/kernel/systems/helpscripts.h"
 
 namespace {
 GScript* g_host = nullptr;
@@ -136,7 +140,7 @@ void GScript::ResetNow(bool loadChallenges) {
   // The land's scripts end here: so do the introduction's staged effects.
   EndZkSequence();
   ClearScriptEffects();
-  Services().helpScripts->ClearScriptStates();
+  CurrentGame().HelpScriptRecord().ClearScriptStates();
   ScriptManage::controlFlag = 0;
   hitObject_ = BaseInfo{};
   objectWhichHit_ = BaseInfo{};
@@ -229,7 +233,7 @@ float GScript::GetLocalValue(const char* script, const char* variable) {
 
 namespace {
 constexpr uint32_t kHelpScriptType = 2;
-HelpScripts* TheHelp() { return Services().helpScripts; }
+HelpScripts* TheHelp() { return &CurrentGame().HelpScriptRecord(); }
 }  // namespace
 
 int32_t GScript::StartHelpScript(const char* name) {
@@ -438,6 +442,8 @@ uint32_t GScript::FadeColourWord() const {
          static_cast<uint32_t>(fadeColour[2]) << 16 | static_cast<uint32_t>(fadeColour[3]) << 24;
 }
 
+void GScript::NoteHit(Object* thing, Object* hit) { SetHitObjects(hit, thing); }
+
 void GScript::ClearFade() {
   fadeRate = 0.0f;
   fadeLevel = 0.0f;
@@ -506,7 +512,7 @@ int32_t GScript::OnScriptMessage(int32_t level, const char* text) {
 
 void GScript::EndCameraControl() {
   // The camera is local: it is handed back, but nothing here reads it.
-  Services().camera->ScriptCamera().EndControl();
+  CurrentGame().Camera().ScriptCamera().EndControl();
   // The scene's close-up models go with the camera.
   HighDetail::ReleaseAll();
   cameraOwner = 0;

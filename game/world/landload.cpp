@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "game/core/kernel/gameservices.h"
 #include "game/core/kernel/landscapequery.h"
 #include "game/world/gmap.h"
 #include "game/world/landground.h"
@@ -11,6 +10,8 @@
 #include "game/world/things/mapsectors.h"
 #include "game/world/things/object.h"
 #include "twfile/tw_os_file.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/landdisplay.h"
 
 namespace {
 
@@ -68,12 +69,12 @@ int LoadLand(const char* name) {
     g_centreX = kDefaultLandCentre;
     g_centreZ = kDefaultLandCentre;
   }
-  Services().land->AfterLandLoad();
+  CurrentGame().LandDisplay().AfterLandLoad();
   return loaded ? 1 : 0;
 }
 
 void UnloadLand() {
-  Services().land->BeforeLandUnload();
+  CurrentGame().LandDisplay().BeforeLandUnload();
   DestroyMapSectors();
   if (LandscapeQueryInstalled() == &g_ground) SetLandscapeQuery(nullptr);
   g_ground.Clear();

@@ -1,4 +1,6 @@
 #include "game/core/balance/gamedate.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/sky.h"
 
 #include <cmath>
 
@@ -119,7 +121,7 @@ void GGameInfo::SetDayCycle(float length, float firstFraction, float secondFract
   const float g = f + secondFraction * 12.0f;
   float h = (g - f) / 4.0f;
   if (h > f) h = f;
-  DaySky& sky = *Services().sky;
+  DaySky& sky = CurrentGame().Sky();
   sky.SetDayCycleSteps(step, step);
   sky.SetLightChangePoints(f - h, f + h, g - h, g + h);
 }
@@ -131,14 +133,14 @@ void GGameInfo::SetDayCycleClamped(float length, float firstFraction, float seco
 }
 
 void GGameInfo::SetLandDefaults() {
-  SetTimeOfDay(Services().sky->GetDefaultHour(12.0f));
+  SetTimeOfDay(CurrentGame().Sky().GetDefaultHour(12.0f));
   timeOfDayRate = 1.0f;
   SetDayCycle(1700.0f, 0.083f, 0.07f);
 }
 
 float GGameInfo::GetNightFade(float fadeLength, float offset) const {
   const float c = 24.0f - GetTimeOfDay();
-  const float e = Services().sky->GetNightOffset() + offset;
+  const float e = CurrentGame().Sky().GetNightOffset() + offset;
   if (c < e) return 1.0f;
   if (c < e + fadeLength) return 1.0f - (c - e) / fadeLength;
   return 0.0f;
@@ -161,12 +163,12 @@ float WrapHour(float hour) {
 }
 }  // namespace
 
-float GetTimeOfDay() { return Services().sky->GetTimeOfDay(); }
+float GetTimeOfDay() { return CurrentGame().Sky().GetTimeOfDay(); }
 void SetTimeOfDay(float hour) {
   g_move = TimedMove{};
-  Services().sky->SetTimeOfDay(hour);
+  CurrentGame().Sky().SetTimeOfDay(hour);
 }
-void SetTimeTarget(float hour) { Services().sky->SetTimeTarget(hour); }
+void SetTimeTarget(float hour) { CurrentGame().Sky().SetTimeTarget(hour); }
 
 void MoveTimeOfDay(float hour, float seconds) {
   // Ten turns a second; under one turn (or a hour beyond any clock) is at once.
@@ -189,9 +191,9 @@ void AdvanceTimeOfDay(float factor, float step) {
   if (g_move.turnsLeft > 0) {
     --g_move.turnsLeft;
     const float hour = g_move.turnsLeft == 0 ? g_move.target : WrapHour(GetTimeOfDay() + g_move.perTurn);
-    Services().sky->SetTimeOfDay(hour);
+    CurrentGame().Sky().SetTimeOfDay(hour);
     return;
   }
-  Services().sky->AdvanceTimeOfDay(factor, step);
+  CurrentGame().Sky().AdvanceTimeOfDay(factor, step);
 }
-bool IsNight() { return Services().sky->GetPhase(GetTimeOfDay()) > 1.2f; }
+bool IsNight() { return CurrentGame().Sky().GetPhase(GetTimeOfDay()) > 1.2f; }

@@ -31,6 +31,12 @@
 #include "game/world/weather/weathergrid.h"
 #include "platform/twlog/tw_debug_printf.h"
 #include "tw3dlib/maths/fast_inv_sqrt.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/localdisplay.h"
+#include "game/core/kernel/systems/camera.h"
+#include "game/core/kernel/systems/help.h"
+#include "game/core/kernel/systems/particles.h"
+#include "game/core/kernel/systems/scripts.h"
 
 namespace {
 GameState* g_state = nullptr;
@@ -81,22 +87,31 @@ void SpotVisualCommandRow(const CheckedCommand& c, void*) {
 
 }  // namespace
 
+GameState::ContextBinding::ContextBinding(GameContext& context, GameStandIns& standIns)
+    : context_(context), previous_(BindGameContext(&context)) {
+  standIns.InstallAll(context);
+}
+
+GameState::ContextBinding::~ContextBinding() {
+  if (BoundGameContext() == &context_) BindGameContext(previous_);
+}
+
 GameState::GameState() {
   // The object comes zero-filled; these are the words that start otherwise.
   flags = 0x20;
   BindGameData(&data);
   people.neighbours = &peopleLink_;
   BindPeople(&people);
-  services.script = &script;
-  services.players = &players_;
-  services.footpaths = &footpathLoader_;
+  // The game state's own providers over the stand-ins its binding installed.
+  context_.Install(static_cast<ScriptHost*>(&script));
+  context_.Install(static_cast<GameWorld*>(&world_));
+  context_.Install(static_cast<FootpathFiles*>(&footpathLoader_));
   // Clearing the map empties the session's pending events.
-  services.session = &events_;
-  services.widescreen = &widescreen_;
-  services.helpScripts = &helpScripts_;
-  previousServices_ = InstallGameServices(&services);
+  context_.Install(static_cast<SessionEvents*>(&events_));
+  context_.Install(static_cast<SceneWidescreen*>(&widescreen_));
+  context_.Install(static_cast<HelpScripts*>(&helpScripts_));
   // The particle system's steps, answers and running effects' save class.
-  particles_.Install(services);
+  particles_.Install(context_);
   townInfluenceMultiplier = 1.0f;
   playerInfluenceMultiplier = 1.0f;
   flags |= kGameAutosave;
@@ -128,12 +143,6 @@ GameState::GameState() {
   SetPlayerWorld(this);
   SetHandThrowSink(&handFlight_);
   SetPhysicsThrowerKeys(&handFlight_);
-  SetEffectNeighbours(&effects_);
-  SetObjectNeighbours(&objects_);
-  SetAbodeNeighbours(&abodes_);
-  // A thrown thing's hits reach the scripts (the local game object's link
-  // adds its visuals to the same answers).
-  SetPhysicsNeighbours(&physics_);
   // The game's reaction list lives as long as its world.
   ReactionStandIn::OpenList();
 }
@@ -154,7 +163,6 @@ GameState::~GameState() {
   TW3DWeather::CloseCells();
   if (GetGameData() == &data) BindGameData(nullptr);
   if (BoundPeople() == &people) BindPeople(nullptr);
-  if (&Services() == &services) InstallGameServices(previousServices_);
   if (&TheGlobalLists() == &lists) {
     SetTheGlobalLists(nullptr);
     SetGlobalListsWipeHooks({});
@@ -166,35 +174,10 @@ GameState::~GameState() {
   if (ThePlayerWorld() == this) SetPlayerWorld(nullptr);
   SetHandThrowSink(nullptr);
   if (ThePhysicsThrowerKeys() == &handFlight_) SetPhysicsThrowerKeys(nullptr);
-  if (&TheEffectNeighbours() == &effects_) SetEffectNeighbours(nullptr);
-  if (&TheAbodeNeighbours() == &abodes_) SetAbodeNeighbours(nullptr);
-  if (&TheObjectNeighbours() == &objects_) SetObjectNeighbours(nullptr);
-  if (&ThePhysicsNeighbours() == &physics_) SetPhysicsNeighbours(nullptr);
   particles_.Uninstall();
-}
-
-GInterfaceStatus* GameState::Objects::HandStatusHolding(Object* thing) {
-  if (thing == nullptr) return nullptr;
-  for (GPlayer& p : game_.players) {
-    for (int32_t slot = 0; slot < kPlayerInterfaceSlots; ++slot) {
-      GInterface* face = p.GetInterface(slot);
-      GInterfaceStatus* s = face != nullptr ? face->Status() : nullptr;
-      if (s != nullptr && s->GetHeldObject() == thing) return s;
-    }
-  }
-  return nullptr;
-}
-
-GPlayer* GameState::Objects::HolderPlayerOf(Object* thing) {
-  GInterfaceStatus* s = HandStatusHolding(thing);
-  if (s == nullptr) return nullptr;
-  for (GPlayer& p : game_.players)
-    if (p.OwnsInterfaceStatus(s)) return &p;
-  return nullptr;
-}
-
-int GameState::Objects::HasInfluenceAt(GPlayer* player, const MapCoords& at) {
-  return player != nullptr && game_.InfluenceAt(player->GetPlayerNumber(), at) > 0.0f ? 1 : 0;
+  // The members go after this body: what their destruction asks, the
+  // stand-ins answer, not this object's own providers, which go with them.
+  standIns_.InstallAll(context_);
 }
 
 void GameState::Remove(bool) {
@@ -397,7 +380,7 @@ void GameState::UpdateWindVector() {
   }
 }
 
-void GameState::ParticlesPreTurn() { services.particles->PreTurn(); }
+void GameState::ParticlesPreTurn() { Context().Particles().PreTurn(); }
 void GameState::UpdateGameDate() { GetGameDate().UpdateDate(data.gameTurn); }
 void GameState::ProcessInfluenceRings() { InfluenceRing::UpdateAllRings(); }
 
@@ -432,10 +415,10 @@ void GameState::ProcessSpells() {
 void GameState::ProcessSpotVisuals() { ProcessAllSpotVisuals(); }
 void GameState::ProcessFireflies() { turnstandin::FireFlyProcessAll(IsNight()); }
 void GameState::UpdatePhysicsObjects() { ::UpdatePhysicsObjects(); }
-void GameState::ParticlesTurn() { services.particles->Turn(); }
+void GameState::ParticlesTurn() { Context().Particles().Turn(); }
 
 void GameState::ProcessScript() {
-  if ((flags & kGameResetting) == 0) services.script->ProcessTurn();
+  if ((flags & kGameResetting) == 0) Context().Scripts().ProcessTurn();
 }
 
 void GameState::AdvanceTime() { AdvanceTimeOfDay(GetGameDate().timeOfDayRate * 0.1f, 0.1f); }
@@ -457,8 +440,8 @@ void GameState::ApplyScriptReset() {
   if (scriptResetRequest == 0) return;
   // The things scripts hold are let go before the machine reboots.
   ScriptManage::ReleaseAll();
-  services.script->Reset();  // reboots the machine and clears the host's lists
-  services.script->StartScript("KeepRunningControl");
+  Context().Scripts().Reset();  // reboots the machine and clears the host's lists
+  Context().Scripts().StartScript("KeepRunningControl");
   tutorial = 0;
   // Whatever the scripts restricted on the player's side is free again.
   script.SetInterfaceInteraction(0);
@@ -480,7 +463,7 @@ void GameState::EndTurn() {
   if (!IsMultiplayer() && localHooks_ != nullptr) localHooks_->CheckGameOver();
   if (StatisticsStepDue(data.gameTurn, IsPaused())) {
     ++statisticsSteps;
-    GameStats::StatisticsStep(TheGameStatsNeighbours().LastFrameRate());
+    GameStats::StatisticsStep(Context().Display().LastFrameRate());
   }
 }
 

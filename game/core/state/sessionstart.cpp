@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/core/kernel/floatmode.h"
+#include "game/core/kernel/systems/scripts.h"
 #include "game/core/setup/gamesetupoptions.h"
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/gamestate.h"
@@ -67,7 +68,7 @@ int GameState::SetupSessionLand() {
   // The scripts run alike everywhere the plug-in is found (a game without
   // it runs none, headless or drawn).
   if (!script.HasMachine()) script.LoadScriptMachine();
-  services.script->Reset();
+  Context().Scripts().Reset();
   if (map.Init(kMapSide, kMapSide, 0) != 1) return 0;
   map.flags |= kMapGameSetUpFlag;
   townInfluenceMultiplier = 1.0f;
@@ -114,7 +115,7 @@ void GameState::StartLandScripts() {
   // The default land's story scripts (in the place of the land's map script
   // until the land set-up names its own).
   if (script.CompileScriptList("DefaultLand.txt") == 0) script.AutoStart();
-  if (landNumber == 1) services.script->StartScript("LandControlAll");
+  if (landNumber == 1) Context().Scripts().StartScript("LandControlAll");
 }
 
 void GameState::BeginPlay() {

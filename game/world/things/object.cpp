@@ -11,7 +11,6 @@
 #include "game/core/balance/inforecords.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/gamearchive.h"
-#include "game/core/kernel/gameservices.h"
 #include "game/core/kernel/landscapequery.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/world/gmap.h"
@@ -22,6 +21,8 @@
 #include "tw3dlib/maths/angles.h"
 #include "tw3dlib/maths/vector.h"
 #include "game/core/kernel/gametrig.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/widescreen.h"
 
 namespace {
 
@@ -277,7 +278,7 @@ void Object::MoveInMap(const MapCoords& to) {
 
 bool Object::IsProtected() {
   if ((mapFlags & kObjectProtected) != 0) return true;
-  return (mapFlags & kObjectInHand) != 0 && Services().widescreen->FullyOn();
+  return (mapFlags & kObjectInHand) != 0 && CurrentGame().Widescreen().FullyOn();
 }
 
 void Object::SetLife(float value) {

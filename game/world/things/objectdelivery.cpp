@@ -2,6 +2,11 @@
 #include "game/world/things/object.h"
 #include "game/world/things/objecteffect.h"
 #include "game/world/things/physicsobject.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/localdisplay.h"
+#include "game/core/kernel/systems/help.h"
+#include "game/core/kernel/systems/sound.h"
+#include "game/core/kernel/systems/towns.h"
 
 namespace {
 
@@ -19,13 +24,13 @@ void Object::AbsorbObject(Object* thing, GameThing* giver) {
   const int32_t kind = thing->GetResourceKind();
   const float amount = thing->GetResourceAmount();
   if (AddResource(kind, amount) != 0 && giver != nullptr) {
-    TheEffectNeighbours().RecordGiver(this, giver);
-    TheEffectNeighbours().DeliveryGuidance(this, giver);
+    CurrentGame().Towns().RecordGiver(this, giver);
+    CurrentGame().Help().DeliveryGuidance(this, giver);
   }
   if (kind == 1 && thing->SuppressesDeliverySound() == 0) {
     g_deliveryCounter = (g_deliveryCounter + 1) % 4;
-    ThePhysicsNeighbours().PlaySample(kDeliverySampleBank, kDeliverySampleBase + g_deliveryCounter, thing);
+    CurrentGame().Sound().PlaySampleAtThing(kDeliverySampleBank, kDeliverySampleBase + g_deliveryCounter, thing);
   }
-  ThePhysicsNeighbours().AddFadingCopy(thing);
+  CurrentGame().Display().AddFadingCopy(thing);
   thing->Remove(false);
 }
