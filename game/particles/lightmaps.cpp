@@ -1,32 +1,36 @@
 #include "game/particles/lightmaps.h"
+#include "game/core/kernel/gameworldstate.h"
 
 namespace {
 
-int32_t g_fadeState = 0;
-float g_fadeLevel = 0.0f;
+struct LightMapFadeState {
+  int32_t fadeState = 0;
+  float fadeLevel = 0.0f;
+};
+const PerGame<LightMapFadeState> kPerGame;
 
 }  // namespace
 
 void UpdateLightMapFade(uint32_t m) {
-  if (g_fadeState == 2) {
-    g_fadeLevel -= static_cast<float>(m) * 0.01f;
-    if (g_fadeLevel <= 0.0f) {
-      g_fadeLevel = 0.0f;
-      g_fadeState = 0;
+  if (kPerGame->fadeState == 2) {
+    kPerGame->fadeLevel -= static_cast<float>(m) * 0.01f;
+    if (kPerGame->fadeLevel <= 0.0f) {
+      kPerGame->fadeLevel = 0.0f;
+      kPerGame->fadeState = 0;
     }
-  } else if (g_fadeState == 1) {
-    g_fadeLevel += static_cast<float>(m) * 0.01f;
-    if (g_fadeLevel >= 0.5f) {
-      g_fadeLevel = 0.5f;
-      g_fadeState = 0;
+  } else if (kPerGame->fadeState == 1) {
+    kPerGame->fadeLevel += static_cast<float>(m) * 0.01f;
+    if (kPerGame->fadeLevel >= 0.5f) {
+      kPerGame->fadeLevel = 0.5f;
+      kPerGame->fadeState = 0;
     }
   }
 }
 
-void StartLightMapFadeIn() { g_fadeState = 1; }
-void StartLightMapFadeOut() { g_fadeState = 2; }
-float LightMapFadeLevel() { return g_fadeLevel; }
+void StartLightMapFadeIn() { kPerGame->fadeState = 1; }
+void StartLightMapFadeOut() { kPerGame->fadeState = 2; }
+float LightMapFadeLevel() { return kPerGame->fadeLevel; }
 void ResetLightMapFade() {
-  g_fadeState = 0;
-  g_fadeLevel = 0.0f;
+  kPerGame->fadeState = 0;
+  kPerGame->fadeLevel = 0.0f;
 }

@@ -8,6 +8,7 @@
 
 #include "game/core/kernel/base.h"
 #include "game/core/kernel/gamearchive.h"
+#include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/gdata.h"
 #include "game/player/player.h"
 #include "game/player/playerworld.h"
@@ -17,8 +18,11 @@ namespace {
 
 GameStatsNeighbours g_defaultNeighbours;
 GameStatsNeighbours* g_neighbours = &g_defaultNeighbours;
-GameStatsShared g_shared;
-GameStatsSnapshot g_snapshot;
+struct GameStatsState {
+  GameStatsShared shared;
+  GameStatsSnapshot snapshot;
+};
+const PerGame<GameStatsState> kPerGame;
 
 constexpr float kLargestFloat = 3.4028235e38f;
 constexpr uint32_t kLargestUnsigned = 0xFFFFFFFFu;
@@ -121,7 +125,7 @@ void SetGameStatsNeighbours(GameStatsNeighbours* neighbours) {
   g_neighbours = neighbours != nullptr ? neighbours : &g_defaultNeighbours;
 }
 GameStatsNeighbours& TheGameStatsNeighbours() { return *g_neighbours; }
-GameStatsShared& TheGameStatsShared() { return g_shared; }
+GameStatsShared& TheGameStatsShared() { return kPerGame->shared; }
 
 // ---------------------------------------------------------------- series
 
@@ -181,7 +185,7 @@ void GameStats::SetLinkedThing(GameThing* thing) { player = thing != nullptr ? t
 
 void GameStats::Reset() {
   player = nullptr;
-  g_shared.eliminationCounter = 0;
+  kPerGame->shared.eliminationCounter = 0;
   position = leaving = 0;
   births = deaths = 0;
   maxPopulation = maxMales = maxFemales = 0;
@@ -199,16 +203,16 @@ void GameStats::Reset() {
   minBelief = kLargestFloat;
   creatureStartSize = creatureStartAlignment = 0.0f;
   buildingsDestroyed = 0;
-  g_shared.loadEstimate = 0;
-  g_shared.highestFrameRate = 0.0f;
-  g_shared.lowestFrameRate = kLargestFloat;
-  g_shared.objectAllocations = 0;
-  g_shared.startTime = 0;
+  kPerGame->shared.loadEstimate = 0;
+  kPerGame->shared.highestFrameRate = 0.0f;
+  kPerGame->shared.lowestFrameRate = kLargestFloat;
+  kPerGame->shared.objectAllocations = 0;
+  kPerGame->shared.startTime = 0;
   for (uint32_t& s : spells) s = 0;
   chants = 0.0f;
   sacrifices = 0;
   townTotals = StatTownTotals{};
-  g_shared.startTownCount = 0;
+  kPerGame->shared.startTownCount = 0;
 }
 
 void GameStats::ResetAll() {
@@ -226,8 +230,8 @@ void GameStats::StartForPlayer(GPlayer* owner) {
   startAlignment = g_neighbours->PlayerAlignment(owner);
   const StatCreatureValues creature = g_neighbours->CreatureOf(owner);
   creatureStartAlignment = creature.exists ? creature.alignment : 0.0f;
-  g_shared.startTime = g_neighbours->WallClockSeconds();
-  g_shared.startTownCount = static_cast<uint32_t>(FootpathTowns().size());
+  kPerGame->shared.startTime = g_neighbours->WallClockSeconds();
+  kPerGame->shared.startTownCount = static_cast<uint32_t>(FootpathTowns().size());
 }
 
 void GameStats::SaveInstanceIndex(GameOSFile* file) {
@@ -270,7 +274,7 @@ void GameStats::Archive(GameArchive& ar) {
     ar.Fail("a player's statistics name another player");
     return;
   }
-  GameStatsShared shared = g_shared;
+  GameStatsShared shared = kPerGame->shared;
   StatsFields f;
   uint32_t* countFields[9] = {&births,        &deaths,   &maxPopulation, &maxMales, &maxFemales,
                               &minPopulation, &minMales, &minFemales,    &converted};
@@ -348,7 +352,7 @@ void GameStats::Archive(GameArchive& ar) {
     ar.Fail("a statistics series is damaged");
     return;
   }
-  g_shared = shared;
+  kPerGame->shared = shared;
   if (owner != nullptr) player = owner;
   position = f.position;
   leaving = f.leaving;
@@ -436,10 +440,10 @@ void GameStats::RecordDefeat(GPlayer* defeated, uint32_t leavingFlag) {
     last = theirs;
   }
   if (defeated->type == kPlayerHuman && mine != nullptr) {
-    mine->position = ++g_shared.eliminationCounter;
+    mine->position = ++kPerGame->shared.eliminationCounter;
     mine->leaving = leavingFlag;
   }
-  if (out == inGame - 1 && last != nullptr) last->position = ++g_shared.eliminationCounter;
+  if (out == inGame - 1 && last != nullptr) last->position = ++kPerGame->shared.eliminationCounter;
 }
 
 const StatTownTotals& GameStats::TownTotals() {
@@ -455,16 +459,16 @@ const StatTownTotals& GameStats::TownTotals() {
 // ---------------------------------------------------------------- the statistics step
 
 void GameStats::IntervalUpdate() {
-  const double perTowns = static_cast<double>(g_shared.startTownCount) * kLoadPerTown;
+  const double perTowns = static_cast<double>(kPerGame->shared.startTownCount) * kLoadPerTown;
   const auto bound = static_cast<uint32_t>(0.2 * perTowns);
   const uint32_t r = bound != 0 && GetGameData() != nullptr ? GameQuickRand(bound) : 0u;
-  g_shared.loadEstimate += static_cast<uint32_t>(perTowns + static_cast<double>(r));
+  kPerGame->shared.loadEstimate += static_cast<uint32_t>(perTowns + static_cast<double>(r));
 }
 
 void GameStats::StatisticsStep(float frameRate) {
   IntervalUpdate();
-  if (frameRate > g_shared.highestFrameRate) g_shared.highestFrameRate = frameRate;
-  if (frameRate < g_shared.lowestFrameRate) g_shared.lowestFrameRate = frameRate;
+  if (frameRate > kPerGame->shared.highestFrameRate) kPerGame->shared.highestFrameRate = frameRate;
+  if (frameRate < kPerGame->shared.lowestFrameRate) kPerGame->shared.lowestFrameRate = frameRate;
 }
 
 int32_t GameStats::CountRankedPlayers() {
@@ -568,23 +572,23 @@ void FillRecord(GPlayer* p, GameStatsPlayerRecord* r) {
 }  // namespace
 
 GameStatsSnapshot* GameStats::TakeSnapshot() {
-  g_snapshot = GameStatsSnapshot{};
+  kPerGame->snapshot = GameStatsSnapshot{};
   const int32_t ranked = CountRankedPlayers();
-  g_snapshot.playerCount = static_cast<uint16_t>(ranked < kStatsSnapshotPlayers ? ranked : kStatsSnapshotPlayers);
+  kPerGame->snapshot.playerCount = static_cast<uint16_t>(ranked < kStatsSnapshotPlayers ? ranked : kStatsSnapshotPlayers);
   for (int32_t slot = 0; slot < kStatsSnapshotPlayers; ++slot)
-    if (GPlayer* p = PlayerOf(slot)) FillRecord(p, &g_snapshot.players[slot]);
+    if (GPlayer* p = PlayerOf(slot)) FillRecord(p, &kPerGame->snapshot.players[slot]);
   IntervalUpdate();
   // The game heap's object count at the time of the snapshot.
-  g_shared.objectAllocations = BaseAllocationCount();
+  kPerGame->shared.objectAllocations = BaseAllocationCount();
   GameStatsNeighbours& n = *g_neighbours;
-  uint32_t* totals = g_snapshot.totals;
-  totals[0] = g_shared.loadEstimate;
-  totals[1] = FloatBits(g_shared.highestFrameRate);
-  totals[2] = FloatBits(g_shared.lowestFrameRate);
-  totals[3] = g_shared.objectAllocations;
+  uint32_t* totals = kPerGame->snapshot.totals;
+  totals[0] = kPerGame->shared.loadEstimate;
+  totals[1] = FloatBits(kPerGame->shared.highestFrameRate);
+  totals[2] = FloatBits(kPerGame->shared.lowestFrameRate);
+  totals[3] = kPerGame->shared.objectAllocations;
   totals[4] = GameTurnNow() / 10u;
   totals[5] = n.ScriptInstructionCount();
-  totals[6] = g_shared.formatNumber;
+  totals[6] = kPerGame->shared.formatNumber;
   totals[7] = n.HelpProfileCounter(33) * 3u;
   totals[8] = n.HelpProfileCounter(46);
   totals[9] = n.HelpProfileCounter(44);
@@ -592,7 +596,7 @@ GameStatsSnapshot* GameStats::TakeSnapshot() {
   totals[11] = n.HelpProfileCounter(29) * 9u;
   const int32_t rest[8] = {25, 28, 43, 4, 2, 37, 36, 39};
   for (int i = 0; i < 8; ++i) totals[12 + i] = n.HelpProfileCounter(rest[i]);
-  return &g_snapshot;
+  return &kPerGame->snapshot;
 }
 
 // ---------------------------------------------------------------- the report

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/mapcoords.h"
 #include "game/player/handops.h"
 #include "game/player/interfacestatus.h"
@@ -30,10 +31,11 @@ float GetFloat(const uint8_t* in) {
 
 // The null sink's throws, oldest first (game state: every machine adds the
 // same throws in the same order).
-std::vector<HandThrow>& NullThrows() {
-  static std::vector<HandThrow> throws;
-  return throws;
-}
+struct NullThrowList {
+  std::vector<HandThrow> throws;
+};
+const PerGame<NullThrowList> kNullThrows;
+std::vector<HandThrow>& NullThrows() { return kNullThrows->throws; }
 
 class NullThrowSink final : public HandThrowSink {
  public:

@@ -5,6 +5,7 @@
 
 #include "game/core/balance/inforecords_town.h"
 #include "game/core/kernel/gamearchive.h"
+#include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/synccounters.h"
 #include "game/player/interfacestatus.h"
 #include "game/player/player.h"
@@ -22,8 +23,11 @@ constexpr uint8_t kGroupLendsNoInfluence = 0x04;
 
 InfluenceNeighbours g_defaultNeighbours;
 InfluenceNeighbours* g_neighbours = &g_defaultNeighbours;
-InfluenceRing* g_head = nullptr;
-int32_t g_count = 0;
+struct InfluenceRingState {
+  InfluenceRing* head = nullptr;
+  int32_t count = 0;
+};
+const PerGame<InfluenceRingState> kPerGame;
 
 float Clamp1(float v) { return v < -1.0f ? -1.0f : (v > 1.0f ? 1.0f : v); }
 
@@ -55,27 +59,27 @@ InfluenceRing::~InfluenceRing() { Unlink(); }
 
 void InfluenceRing::Link() {
   if (listed) return;
-  next = g_head;
-  g_head = this;
+  next = kPerGame->head;
+  kPerGame->head = this;
   listed = true;
-  ++g_count;
+  ++kPerGame->count;
 }
 
 void InfluenceRing::Unlink() {
   if (!listed) return;
-  for (InfluenceRing** link = &g_head; *link != nullptr; link = &(*link)->next) {
+  for (InfluenceRing** link = &kPerGame->head; *link != nullptr; link = &(*link)->next) {
     if (*link == this) {
       *link = next;
       next = nullptr;
       listed = false;
-      --g_count;
+      --kPerGame->count;
       return;
     }
   }
 }
 
-InfluenceRing* InfluenceRing::First() { return g_head; }
-int32_t InfluenceRing::Count() { return g_count; }
+InfluenceRing* InfluenceRing::First() { return kPerGame->head; }
+int32_t InfluenceRing::Count() { return kPerGame->count; }
 
 InfluenceRing* InfluenceRing::Create(const MapCoords& at, GPlayer* owner, float newRadius, int32_t isExclusive) {
   auto* made = new (__FILE__, __LINE__) InfluenceRing();
@@ -103,7 +107,7 @@ void InfluenceRing::Remove(bool deleteNow) {
 }
 
 void InfluenceRing::RemoveAll() {
-  while (g_head != nullptr) g_head->Remove(false);
+  while (kPerGame->head != nullptr) kPerGame->head->Remove(false);
 }
 
 // The group is only compared against the live behaviours, never followed
@@ -125,7 +129,7 @@ bool InfluenceRing::IsValid() {
 }
 
 void InfluenceRing::UpdateAllRings() {
-  InfluenceRing* r = g_head;
+  InfluenceRing* r = kPerGame->head;
   while (r != nullptr) {
     InfluenceRing* following = r->next;
     CountSync(kSyncRings);
@@ -138,7 +142,7 @@ void InfluenceRing::UpdateAllRings() {
 }
 
 void InfluenceRing::RemoveRingsContaining(const MapCoords& at) {
-  InfluenceRing* r = g_head;
+  InfluenceRing* r = kPerGame->head;
   while (r != nullptr) {
     InfluenceRing* following = r->next;
     if (r->IsInside(at)) r->Remove(false);
@@ -182,7 +186,7 @@ void InfluenceRing::Archive(GameArchive& ar) {
 
 int32_t InfluenceRing::CollectList(GameThing** out, int32_t capacity) {
   int32_t n = 0;
-  for (InfluenceRing* r = g_head; r != nullptr; r = r->next, ++n)
+  for (InfluenceRing* r = kPerGame->head; r != nullptr; r = r->next, ++n)
     if (out != nullptr && n < capacity) out[n] = r;
   return n;
 }
@@ -194,12 +198,12 @@ bool InfluenceRing::AcceptsLoaded(GameThing* thing) {
 
 void InfluenceRing::AppendLoaded(GameThing* thing) {
   auto* r = static_cast<InfluenceRing*>(thing);
-  InfluenceRing** tail = &g_head;
+  InfluenceRing** tail = &kPerGame->head;
   while (*tail != nullptr) tail = &(*tail)->next;
   r->next = nullptr;
   r->listed = true;
   *tail = r;
-  ++g_count;
+  ++kPerGame->count;
 }
 
 // ---- the set-up file ----
@@ -220,7 +224,7 @@ void InfluenceRing::WriteToSetup(std::string* out, const MapCoords* origin) {
 }
 
 void InfluenceRing::WriteAllToSetup(std::string* out, const MapCoords* origin) {
-  for (InfluenceRing* r = g_head; r != nullptr; r = r->next) r->WriteToSetup(out, origin);
+  for (InfluenceRing* r = kPerGame->head; r != nullptr; r = r->next) r->WriteToSetup(out, origin);
 }
 
 // ---- influence ----
@@ -245,7 +249,7 @@ float GetOwnInfluence(const MapCoords& at, GPlayer* player, GPlayer* /*other*/) 
   if (n.InfluenceEverywhere() || player->HasInfluenceEverywhere()) return 1.0f;
   float sum = n.CitadelInfluence(player, at) + n.WorshipSiteInfluence(player, at);
   if (!n.InsideForceField(at)) return 0.0f;
-  for (InfluenceRing* r = g_head; r != nullptr; r = r->next) {
+  for (InfluenceRing* r = kPerGame->head; r != nullptr; r = r->next) {
     if (r->group != nullptr) {
       const GroupBehaviour* g = r->LiveGroup();
       if (g != nullptr && (g->flags & kGroupLendsNoInfluence) != 0) continue;
@@ -282,7 +286,7 @@ float GetPlayerInfluence(const MapCoords& at, GPlayer* player, GPlayer* other, f
 bool IsInPlayerInfluence(const MapCoords& at, GPlayer* player) { return GetOwnInfluence(at, player, nullptr) > 0.0f; }
 
 bool IsInsideExclusionRing(const MapCoords& at, const GPlayer* player) {
-  for (InfluenceRing* r = g_head; r != nullptr; r = r->next)
+  for (InfluenceRing* r = kPerGame->head; r != nullptr; r = r->next)
     if (r->exclusive != 0 && r->player == player && r->IsInside(at)) return true;
   return false;
 }

@@ -2,6 +2,7 @@
 
 #include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gamething.h"
+#include "game/core/kernel/gameworldstate.h"
 #include "game/script/natives/natives.h"
 #include "game/script/scriptdll.h"
 #include "game/script/scriptthings.h"
@@ -10,7 +11,13 @@
 #include "game/world/things/object.h"
 
 namespace {
-ScriptSlot g_slots[kScriptSlotCount];
+struct ScriptSlotState {
+  ScriptSlot slots[kScriptSlotCount];
+  int32_t cursor = 1;
+  uint32_t total = 0;
+  uint32_t controlFlag = 0;
+};
+const PerGame<ScriptSlotState> kPerGame;
 // The display flag a script-made thing's display object loses.
 constexpr uint32_t kDisplayScriptCreatedClear = 0x8;
 
@@ -26,20 +33,20 @@ void SetSlotThing(ScriptSlot& slot, GameThingWithPos* thing) {
 bool Held(const GameThingWithPos* thing) { return (thing->mapFlags & kMapFlagScriptHeld) != 0; }
 }  // namespace
 
-int32_t ScriptManage::cursor = 1;
-uint32_t ScriptManage::total = 0;
-uint32_t ScriptManage::controlFlag = 0;
+int32_t& ScriptManage::Cursor() { return kPerGame->cursor; }
+uint32_t& ScriptManage::Total() { return kPerGame->total; }
+uint32_t& ScriptManage::ControlFlag() { return kPerGame->controlFlag; }
 
 int32_t ScriptManage::FreeSlot() {
-  int32_t slot = cursor % kScriptSlotCount;
+  int32_t slot = kPerGame->cursor % kScriptSlotCount;
   if (slot == 0) slot = 1;
   for (int32_t tries = 0; tries < kScriptSlotCount - 1; ++tries) {
-    if (g_slots[slot].IsFree()) {
-      cursor = slot;
+    if (kPerGame->slots[slot].IsFree()) {
+      kPerGame->cursor = slot;
       return slot;
     }
     slot = slot == kScriptSlotCount - 1 ? 1 : slot + 1;
-    cursor = slot;
+    kPerGame->cursor = slot;
   }
   return 0;
 }
@@ -47,7 +54,7 @@ int32_t ScriptManage::FreeSlot() {
 int32_t ScriptManage::FindHandle(GameThingWithPos* thing) {
   if (thing == nullptr) return 0;
   for (int32_t i = 1; i < kScriptSlotCount; ++i)
-    if (!g_slots[i].handle.IsEmpty() && Resolve(g_slots[i]) == thing) return i;
+    if (!kPerGame->slots[i].handle.IsEmpty() && Resolve(kPerGame->slots[i]) == thing) return i;
   return 0;
 }
 
@@ -65,9 +72,9 @@ int32_t ScriptManage::GetHandle(GameThingWithPos* thing, uint32_t created) {
   if (const int32_t existing = FindHandle(thing); existing != 0) return existing;
   const int32_t slot = FreeSlot();
   if (slot == 0) return 0;
-  SetSlotThing(g_slots[slot], thing);
-  g_slots[slot].created = created;
-  g_slots[slot].count = 0;
+  SetSlotThing(kPerGame->slots[slot], thing);
+  kPerGame->slots[slot].created = created;
+  kPerGame->slots[slot].count = 0;
   return slot;
 }
 
@@ -75,9 +82,9 @@ int32_t ScriptManage::FindOrAddHandle(GameThingWithPos* thing) {
   if (thing == nullptr) return 0;
   if (const int32_t existing = FindHandle(thing); existing != 0) return existing;
   for (int32_t i = 1; i < kScriptSlotCount; ++i) {
-    if (g_slots[i].IsFree()) {
-      SetSlotThing(g_slots[i], thing);
-      g_slots[i].created = 0;
+    if (kPerGame->slots[i].IsFree()) {
+      SetSlotThing(kPerGame->slots[i], thing);
+      kPerGame->slots[i].created = 0;
       return i;
     }
   }
@@ -86,30 +93,30 @@ int32_t ScriptManage::FindOrAddHandle(GameThingWithPos* thing) {
 
 GameThingWithPos* ScriptManage::GetThing(int32_t handle) {
   if (handle <= 0 || handle >= kScriptSlotCount) return nullptr;
-  GameThingWithPos* thing = Resolve(g_slots[handle]);
+  GameThingWithPos* thing = Resolve(kPerGame->slots[handle]);
   if (thing == nullptr || thing->IsActive() == 0) return nullptr;
-  if ((thing->mapFlags & kMapFlagScripted) == 0 && controlFlag != 0)
+  if ((thing->mapFlags & kMapFlagScripted) == 0 && kPerGame->controlFlag != 0)
     thing->mapFlags = static_cast<uint16_t>(thing->mapFlags | kMapFlagScripted);
   return thing;
 }
 
 void ScriptManage::AddReference(int32_t handle) {
   if (handle <= 0 || handle >= kScriptSlotCount) return;
-  ScriptSlot& slot = g_slots[handle];
+  ScriptSlot& slot = kPerGame->slots[handle];
   GameThingWithPos* thing = Resolve(slot);
   if (slot.count == 0 && thing != nullptr && slot.created != 0)
     thing->mapFlags = static_cast<uint16_t>(thing->mapFlags | kMapFlagScripted);
   if (thing != nullptr && !Held(thing)) thing->mapFlags = static_cast<uint16_t>(thing->mapFlags | kMapFlagScriptHeld);
   ++slot.count;
-  ++total;
+  ++kPerGame->total;
 }
 
 void ScriptManage::ReleaseReference(int32_t handle) {
   if (handle <= 0 || handle >= kScriptSlotCount) return;
-  ScriptSlot& slot = g_slots[handle];
+  ScriptSlot& slot = kPerGame->slots[handle];
   if (slot.count > 0) {
     --slot.count;
-    if (total > 0) --total;
+    if (kPerGame->total > 0) --kPerGame->total;
   }
 }
 
@@ -124,16 +131,16 @@ void ScriptManage::ReleaseReferenceToThing(GameThingWithPos* thing) {
 int32_t ScriptManage::ReplaceThing(GameThingWithPos* oldThing, GameThingWithPos* newThing) {
   if (newThing == nullptr) return 0;
   const int32_t handle = FindHandle(oldThing);
-  if (handle != 0) SetSlotThing(g_slots[handle], newThing);
+  if (handle != 0) SetSlotThing(kPerGame->slots[handle], newThing);
   return handle;
 }
 
 uint32_t ScriptManage::IsCreated(int32_t handle) {
-  return handle > 0 && handle < kScriptSlotCount ? g_slots[handle].created : 0;
+  return handle > 0 && handle < kScriptSlotCount ? kPerGame->slots[handle].created : 0;
 }
 
 uint32_t ScriptManage::Count(int32_t handle) {
-  return handle > 0 && handle < kScriptSlotCount ? g_slots[handle].count : 0;
+  return handle > 0 && handle < kScriptSlotCount ? kPerGame->slots[handle].count : 0;
 }
 
 void ScriptManage::ReleaseControl(GameThingWithPos* thing, int32_t handle, int32_t keep) {
@@ -146,7 +153,7 @@ void ScriptManage::ReleaseControl(GameThingWithPos* thing, int32_t handle, int32
   if (dynamic_cast<GroupBehaviour*>(thing) != nullptr && keep == 0) {
     ScriptPush(static_cast<uint32_t>(handle), VM_THING);
     Native_FLOCK_DISBAND();
-    if (handle > 0 && handle < kScriptSlotCount && g_slots[handle].created != 0) {
+    if (handle > 0 && handle < kScriptSlotCount && kPerGame->slots[handle].created != 0) {
       thing->mapFlags = static_cast<uint16_t>(thing->mapFlags & ~kMapFlagScripted);
       thing->Remove(false);
       return;
@@ -157,7 +164,7 @@ void ScriptManage::ReleaseControl(GameThingWithPos* thing, int32_t handle, int32
 
 void ScriptManage::Sweep() {
   for (int32_t i = 1; i < kScriptSlotCount; ++i) {
-    ScriptSlot& slot = g_slots[i];
+    ScriptSlot& slot = kPerGame->slots[i];
     if (slot.count != 0 || slot.handle.IsEmpty()) continue;
     GameThingWithPos* thing = Resolve(slot);
     if (thing != nullptr && thing->IsActive() != 0) {
@@ -170,7 +177,7 @@ void ScriptManage::Sweep() {
 
 void ScriptManage::ReleaseAll() {
   for (int32_t i = 1; i < kScriptSlotCount; ++i) {
-    ScriptSlot& slot = g_slots[i];
+    ScriptSlot& slot = kPerGame->slots[i];
     if (slot.IsFree()) continue;
     GameThingWithPos* thing = Resolve(slot);
     if (thing != nullptr && thing->IsActive() != 0) {
@@ -183,17 +190,17 @@ void ScriptManage::ReleaseAll() {
     }
     slot = ScriptSlot{};
   }
-  total = 0;
+  kPerGame->total = 0;
 }
 
 void ScriptManage::ClearAll() {
-  for (ScriptSlot& slot : g_slots) slot = ScriptSlot{};
-  total = 0;
+  for (ScriptSlot& slot : kPerGame->slots) slot = ScriptSlot{};
+  kPerGame->total = 0;
 }
 
 void ScriptManage::ArchiveSlots(GameArchive& ar) {
   for (int32_t i = 1; i < kScriptSlotCount && ar.Ok(); ++i) {
-    ScriptSlot& slot = g_slots[i];
+    ScriptSlot& slot = kPerGame->slots[i];
     // A slot's thing that is no longer active is written as none.
     GameThingWithPos* thing = nullptr;
     uint32_t created = slot.created;

@@ -1,4 +1,5 @@
 #include "game/core/balance/gamedate.h"
+#include "game/core/kernel/gameworldstate.h"
 
 #include <cmath>
 
@@ -14,12 +15,16 @@ double DayOfYear(double days) {
 
 }  // namespace
 
-GGameInfo& GetGameDate() {
-  // Built on first use, so code that runs during static initialisation
-  // (the record tables) can already ask for it.
-  static GGameInfo date;
-  return date;
-}
+namespace {
+// The game's date, made on its first use in a game (code that runs during
+// static initialisation, the record tables, can already ask for it).
+struct GameDateRecord {
+  GGameInfo date;
+};
+const PerGame<GameDateRecord> kDate;
+}  // namespace
+
+GGameInfo& GetGameDate() { return kDate->date; }
 
 GGameInfo::GGameInfo() {
   int32_t start = 0;
@@ -152,7 +157,10 @@ struct TimedMove {
   float perTurn = 0.0f;
   int32_t turnsLeft = 0;
 };
-TimedMove g_move;
+struct GameDateState {
+  TimedMove move;
+};
+const PerGame<GameDateState> kPerGame;
 
 float WrapHour(float hour) {
   while (hour >= 24.0f) hour -= 24.0f;
@@ -163,7 +171,7 @@ float WrapHour(float hour) {
 
 float GetTimeOfDay() { return Services().sky->GetTimeOfDay(); }
 void SetTimeOfDay(float hour) {
-  g_move = TimedMove{};
+  kPerGame->move = TimedMove{};
   Services().sky->SetTimeOfDay(hour);
 }
 void SetTimeTarget(float hour) { Services().sky->SetTimeTarget(hour); }
@@ -180,15 +188,15 @@ void MoveTimeOfDay(float hour, float seconds) {
   float d = target - GetTimeOfDay();
   if (d > 12.0f) d -= 24.0f;
   if (d < -12.0f) d += 24.0f;
-  g_move.target = target;
-  g_move.turnsLeft = turns >= 2147483520.0f ? 2147483520 : static_cast<int32_t>(turns);
-  g_move.perTurn = d / static_cast<float>(g_move.turnsLeft);
+  kPerGame->move.target = target;
+  kPerGame->move.turnsLeft = turns >= 2147483520.0f ? 2147483520 : static_cast<int32_t>(turns);
+  kPerGame->move.perTurn = d / static_cast<float>(kPerGame->move.turnsLeft);
 }
 
 void AdvanceTimeOfDay(float factor, float step) {
-  if (g_move.turnsLeft > 0) {
-    --g_move.turnsLeft;
-    const float hour = g_move.turnsLeft == 0 ? g_move.target : WrapHour(GetTimeOfDay() + g_move.perTurn);
+  if (kPerGame->move.turnsLeft > 0) {
+    --kPerGame->move.turnsLeft;
+    const float hour = kPerGame->move.turnsLeft == 0 ? kPerGame->move.target : WrapHour(GetTimeOfDay() + kPerGame->move.perTurn);
     Services().sky->SetTimeOfDay(hour);
     return;
   }

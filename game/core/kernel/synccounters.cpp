@@ -1,15 +1,19 @@
 #include "game/core/kernel/synccounters.h"
+#include "game/core/kernel/gameworldstate.h"
 
 namespace {
-uint32_t g_counts[kSyncCounterCount] = {};
+struct SyncCounterState {
+  uint32_t counts[kSyncCounterCount] = {};
+};
+const PerGame<SyncCounterState> kPerGame;
 }  // namespace
 
 void CountSync(SyncCounter counter, uint32_t amount) {
-  if (counter < kSyncCounterCount) g_counts[counter] += amount;
+  if (counter < kSyncCounterCount) kPerGame->counts[counter] += amount;
 }
 
-uint32_t SyncCount(SyncCounter counter) { return counter < kSyncCounterCount ? g_counts[counter] : 0; }
+uint32_t SyncCount(SyncCounter counter) { return counter < kSyncCounterCount ? kPerGame->counts[counter] : 0; }
 
 void ClearSyncCounts() {
-  for (uint32_t& c : g_counts) c = 0;
+  for (uint32_t& c : kPerGame->counts) c = 0;
 }

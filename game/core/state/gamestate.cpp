@@ -5,10 +5,11 @@
 #include "game/core/balance/gamedate.h"
 #include "game/core/command/commandcodes.h"
 #include "game/core/kernel/floatmode.h"
+#include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/savefactory.h"
 #include "game/core/local/debuglog.h"
-#include "game/core/state/commandrules.h"
 #include "game/core/setup/mapsetup.h"
+#include "game/core/state/commandrules.h"
 #include "game/core/state/physicscommands.h"
 #include "game/core/state/savegame.h"
 #include "game/core/state/turnstandins.h"
@@ -19,6 +20,7 @@
 #include "game/player/interfacestatus.h"
 #include "game/script/scriptmanage.h"
 #include "game/script/scriptsaveclasses.h"
+#include "game/world/fish/fishschool.h"
 #include "game/world/landload.h"
 #include "game/world/things/groupbehaviour.h"
 #include "game/world/things/listhooks.h"
@@ -26,14 +28,17 @@
 #include "game/world/things/reactionstandin.h"
 #include "game/world/things/saveclasses.h"
 #include "game/world/things/worldthings.h"
-#include "game/world/fish/fishschool.h"
 #include "game/world/weather/storm.h"
 #include "game/world/weather/weathergrid.h"
+#include "platform/twlog/tw_assert.h"
 #include "platform/twlog/tw_debug_printf.h"
 #include "tw3dlib/maths/fast_inv_sqrt.h"
 
 namespace {
-GameState* g_state = nullptr;
+struct GameStateState {
+  GameState* state = nullptr;
+};
+const PerGame<GameStateState> kPerGame;
 
 // The storms' flash intervals: a chance decision of the simulation, so from
 // the synchronized generator.
@@ -45,10 +50,10 @@ float StormFlashInterval(float minimum, float maximum) {
 // eight players by number, and each player's interface and its status (one
 // a player: the first it holds) and its statistics by the player's number.
 GameThing* ResolveExistingThing(int32_t type, int32_t index) {
-  if (g_state == nullptr) return nullptr;
-  if (type == kGameSaveType) return index == 0 ? g_state : nullptr;
+  if (kPerGame->state == nullptr) return nullptr;
+  if (type == kGameSaveType) return index == 0 ? kPerGame->state : nullptr;
   if (index < 0 || index >= kPlayerCount) return nullptr;
-  GPlayer& player = g_state->players[index];
+  GPlayer& player = kPerGame->state->players[index];
   if (type == kPlayerSaveType) return &player;
   if (type == kInterfaceSaveType) {
     for (int32_t slot = 0; slot < kPlayerInterfaceSlots; ++slot)
@@ -61,8 +66,8 @@ GameThing* ResolveExistingThing(int32_t type, int32_t index) {
 }
 }  // namespace
 
-GameState* TheGameState() { return g_state; }
-void SetTheGameState(GameState* state) { g_state = state; }
+GameState* TheGameState() { return kPerGame->state; }
+void SetTheGameState(GameState* state) { kPerGame->state = state; }
 
 int32_t GameState::GameTurn() { return data.gameTurn; }
 
@@ -81,7 +86,7 @@ void SpotVisualCommandRow(const CheckedCommand& c, void*) {
 
 }  // namespace
 
-GameState::GameState() {
+GameState::GameState() : world_(&CurrentGameWorld()) {
   // The object comes zero-filled; these are the words that start otherwise.
   flags = 0x20;
   BindGameData(&data);
@@ -120,7 +125,7 @@ GameState::GameState() {
   // Each player record is its number from the start (saved games name the
   // players by it, set up or not).
   for (int32_t i = 0; i < kPlayerCount; ++i) players[i].number = i;
-  g_state = this;
+  kPerGame->state = this;
   // The interface's commands run on the sender's interface.
   InstallInterfaceCommands(&dispatcher);
   SetPlayerWorld(this);
@@ -134,9 +139,23 @@ GameState::GameState() {
   SetPhysicsNeighbours(&physics_);
   // The game's reaction list lives as long as its world.
   ReactionStandIn::OpenList();
+  world_->SetBindHook(&GameState::InstallOutsideWorld, this);
+}
+
+void GameState::InstallOutsideWorld(void* context) {
+  auto* game = static_cast<GameState*>(context);
+  InstallGameServices(&game->services);
+  SetSpotVisualNeighbours(&game->particles_);
+  SetHandThrowSink(&game->handFlight_);
+  SetEffectNeighbours(&game->effects_);
+  SetObjectNeighbours(&game->objects_);
+  SetAbodeNeighbours(&game->abodes_);
+  SetPhysicsNeighbours(&game->physics_);
 }
 
 GameState::~GameState() {
+  TW_ASSERT("Game", &CurrentGameWorld() == world_, "a game state destroyed with another world bound", );
+  world_->SetBindHook(nullptr, nullptr);
   // The world's things go before the lists and the map that hold them: the
   // members die lists first, and a thing freed by its list would be left
   // linked in the map's cells.
@@ -157,7 +176,7 @@ GameState::~GameState() {
     SetGlobalListsWipeHooks({});
     SetGlobalListClassHooks(kGlobalListInfluenceRing, {});
   }
-  if (g_state == this) g_state = nullptr;
+  if (kPerGame->state == this) kPerGame->state = nullptr;
   // The players' interfaces go before the world they ask.
   for (GPlayer& p : players) p.DeleteOwned();
   if (ThePlayerWorld() == this) SetPlayerWorld(nullptr);
@@ -273,9 +292,13 @@ void GameState::DetachSession() {
 
 // ---- the game turn ----
 
-void GameState::ReadCommands() { network.ProcessTurnPackets(); }
+void GameState::ReadCommands() {
+  const GameWorldScope bound(*world_);
+  network.ProcessTurnPackets();
+}
 
 void GameState::ProcessTurn() {
+  const GameWorldScope bound(*world_);
   BeginTurn();
   if (!IsPaused()) {
     UpdateWorld();

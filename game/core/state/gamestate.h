@@ -6,8 +6,13 @@
 // dedicated server runs turns on it alone. The machine's own state (clocks,
 // frame counters, key buffer, screen, the local services) is the local game
 // object's (game/boot/game.h), which builds on this one.
-// Contract: main (game) thread only; made in the game heap and reached
-// through TheGameState() while it lives; it owns everything it holds. GAME
+// Contract: main (game) thread only; made in the game heap of the bound
+// world (game/core/kernel/gameworldstate.h) and bound to that world for
+// life: its turn, its saves, loads and hashes bind the world on entry, so
+// two games run side by side in one process, each in its own heap and its
+// own modules' state. Its destruction runs with its world bound (the
+// caller's part: the world's heap frees it). Reached through TheGameState()
+// while its world is bound; it owns everything it holds. GAME
 // STATE: everything here is identical on every machine, and the turn
 // (ProcessTurn) changes it only from the commands every machine reads and
 // the synchronized generator.
@@ -26,18 +31,18 @@
 #include "game/core/kernel/mapcoords.h"
 #include "game/core/state/gamesetupworld.h"
 #include "game/core/state/handflight.h"
+#include "game/core/state/network.h"
 #include "game/core/state/particlesteps.h"
 #include "game/core/state/physicsneighbours.h"
-#include "game/world/things/abode.h"
-#include "game/world/things/objecteffect.h"
-#include "game/world/things/objectqueries.h"
-#include "game/world/things/footpath.h"
-#include "game/core/state/network.h"
 #include "game/player/player.h"
 #include "game/player/playerworld.h"
 #include "game/script/gscript.h"
 #include "game/world/gmap.h"
+#include "game/world/things/abode.h"
+#include "game/world/things/footpath.h"
 #include "game/world/things/globallists.h"
+#include "game/world/things/objecteffect.h"
+#include "game/world/things/objectqueries.h"
 
 inline constexpr int32_t kPlayerCount = 8;
 inline constexpr int32_t kNeutralPlayer = 7;
@@ -61,6 +66,7 @@ inline constexpr uint32_t kGameFlag200000 = 0x200000;
 inline constexpr uint32_t kGameAlwaysDue = 0x400000;
 
 class GameArea;
+class GameWorldState;
 
 // The statistics period: every 10 turns, every 5 while paused.
 bool StatisticsStepDue(int32_t gameTurn, bool paused);
@@ -91,6 +97,9 @@ class GameState : public GameThing, public PlayerWorld {
   // the land's next circle slot; not in a networked game, on land 6 or
   // while paused. True when it saved.
   bool Autosave(bool force);
+  // The world this game was made in (its heap, its modules' state).
+  GameWorldState& World() const { return *world_; }
+
   // The local hand's record in the game's record: the drawing program
   // installs its hand's hook (null: none, as in a headless game).
   void SetLocalHandRecord(LocalHandRecord* hand) { localHand_ = hand; }
@@ -445,6 +454,12 @@ class GameState : public GameThing, public PlayerWorld {
   Events events_{*this};
   // The hand's throws go to the physics while this object lives.
   HandFlight handFlight_{players};
+  // Installs this game's records that live outside its world (the services
+  // record, the neighbours the game state answers): when its world is made
+  // the bound one again.
+  static void InstallOutsideWorld(void* game);
+
+  GameWorldState* world_ = nullptr;
   GameServices* previousServices_ = nullptr;
   LocalHandRecord* localHand_ = nullptr;
   WorldStepObserver stepObserver_ = nullptr;
@@ -452,7 +467,8 @@ class GameState : public GameThing, public PlayerWorld {
   bool removed_ = false;
 };
 
-// The one game state: the one made last (null when none exists); the local
-// game object names itself (SetTheGame) through SetTheGameState.
+// The bound world's game state: the one made last in it (null when none
+// exists); the local game object names itself (SetTheGame) through
+// SetTheGameState.
 GameState* TheGameState();
 void SetTheGameState(GameState* state);

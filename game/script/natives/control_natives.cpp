@@ -3,13 +3,14 @@
 #include <cstring>
 
 #include "game/core/kernel/fixedtables.h"
+#include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/gdata.h"
 #include "game/script/gscript.h"
 #include "game/script/highdetail.h"
-#include "game/world/things/object.h"
 #include "game/script/natives/natives.h"
 #include "game/script/scriptdll.h"
 #include "game/script/scriptmanage.h"
+#include "game/world/things/object.h"
 
 namespace {
 
@@ -206,7 +207,10 @@ bool (*g_zkRunning)() = nullptr;
 void (*g_zkEnd)() = nullptr;
 constexpr float kZkQuarterTurn = 1.5707964f;
 
-bool g_zkSwitch = false;
+struct ControlNativeState {
+  bool zkSwitch = false;
+};
+const PerGame<ControlNativeState> kPerGame;
 constexpr int32_t kZkSequence = 13;
 constexpr int32_t kZkHideModel = 19;
 }  // namespace
@@ -277,15 +281,15 @@ void Native_SET_HIGH_GRAPHICS_DETAIL() {
     HighDetail::SwitchOff(thing);
   }
 }
-bool ZkSpecialSwitch() { return g_zkSwitch; }
+bool ZkSpecialSwitch() { return kPerGame->zkSwitch; }
 
 void Native_PLAY_ZK_SPECIAL() {
   // A script constant: one integer.
   const auto kind = static_cast<int32_t>(ScriptPop());
   if (kind == 14) {
-    g_zkSwitch = true;
+    kPerGame->zkSwitch = true;
   } else if (kind == 15) {
-    g_zkSwitch = false;
+    kPerGame->zkSwitch = false;
   } else if (kind >= 0 && kind <= 6 && g_zkHandler != nullptr) {
     g_zkHandler(kind);
   }

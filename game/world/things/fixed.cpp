@@ -1,5 +1,6 @@
 #include "game/world/things/fixed.h"
 
+#include "game/core/kernel/gameworldstate.h"
 #include "game/world/things/creaturenotices.h"
 
 #include "game/world/things/footpath.h"
@@ -390,17 +391,20 @@ int MultiMapFixed::RemoveFootpath(GFootpath* footpath) {
 }
 
 namespace {
-SetupFollowLinesWriter g_followWriter = nullptr;
-void* g_followContext = nullptr;
+struct FollowLineState {
+  SetupFollowLinesWriter followWriter = nullptr;
+  void* followContext = nullptr;
+};
+const PerGame<FollowLineState> kPerGame;
 }  // namespace
 
 void SetSetupFollowLinesWriter(SetupFollowLinesWriter writer, void* context) {
-  g_followWriter = writer;
-  g_followContext = context;
+  kPerGame->followWriter = writer;
+  kPerGame->followContext = context;
 }
 
 void WriteSetupFollowLines(Object* thing, std::string* out) {
-  if (g_followWriter != nullptr) g_followWriter(thing, out, g_followContext);
+  if (kPerGame->followWriter != nullptr) kPerGame->followWriter(thing, out, kPerGame->followContext);
 }
 
 // A copied piece (an offset) carries the link's own text; a whole land lets

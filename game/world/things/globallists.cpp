@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/core/kernel/gamearchive.h"
+#include "game/core/kernel/gameworldstate.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/fixed.h"
 #include "game/world/things/footpath.h"
@@ -25,32 +26,35 @@ const int32_t kGlobalListSaveOrder[kSavedListCount] = {17, 18, 37, 1,  2,  3,  4
 
 namespace {
 
-GlobalGameLists g_ownLists;
-GlobalGameLists* g_lists = &g_ownLists;
-bool g_allObjectsDeleted = false;
-GlobalListsWipeHooks g_wipeHooks;
-GlobalListClassHooks g_classHooks[kGlobalListCount + 1];
+struct GlobalListsState {
+  GlobalGameLists ownLists;
+  GlobalGameLists* lists = &ownLists;
+  bool allObjectsDeleted = false;
+  GlobalListsWipeHooks wipeHooks;
+  GlobalListClassHooks classHooks[kGlobalListCount + 1];
+};
+const PerGame<GlobalListsState> kPerGame;
 
 const GlobalListClassHooks* HooksOf(int32_t list) {
-  if (list < 1 || list > kGlobalListCount || g_classHooks[list].count == nullptr) return nullptr;
-  return &g_classHooks[list];
+  if (list < 1 || list > kGlobalListCount || kPerGame->classHooks[list].count == nullptr) return nullptr;
+  return &kPerGame->classHooks[list];
 }
 
 }  // namespace
 
-void NoteAllObjectsDeleted() { g_allObjectsDeleted = true; }
+void NoteAllObjectsDeleted() { kPerGame->allObjectsDeleted = true; }
 bool TakeAllObjectsDeleted() {
-  const bool was = g_allObjectsDeleted;
-  g_allObjectsDeleted = false;
+  const bool was = kPerGame->allObjectsDeleted;
+  kPerGame->allObjectsDeleted = false;
   return was;
 }
-void SetGlobalListsWipeHooks(const GlobalListsWipeHooks& hooks) { g_wipeHooks = hooks; }
+void SetGlobalListsWipeHooks(const GlobalListsWipeHooks& hooks) { kPerGame->wipeHooks = hooks; }
 void SetGlobalListClassHooks(int32_t list, const GlobalListClassHooks& hooks) {
-  if (list >= 1 && list <= kGlobalListCount) g_classHooks[list] = hooks;
+  if (list >= 1 && list <= kGlobalListCount) kPerGame->classHooks[list] = hooks;
 }
 
-GlobalGameLists& TheGlobalLists() { return *g_lists; }
-void SetTheGlobalLists(GlobalGameLists* lists) { g_lists = lists != nullptr ? lists : &g_ownLists; }
+GlobalGameLists& TheGlobalLists() { return *kPerGame->lists; }
+void SetTheGlobalLists(GlobalGameLists* lists) { kPerGame->lists = lists != nullptr ? lists : &kPerGame->ownLists; }
 
 bool ListAccepts(int32_t list, GameThing* thing) {
   if (const GlobalListClassHooks* hooks = HooksOf(list)) return hooks->accepts(thing);
@@ -282,13 +286,13 @@ void GlobalGameLists::DeleteAll() {
       case kGlobalListFragment: RemoveActive(list); break;
       case kGlobalListScriptHighlight:
         // The scripts let go of the things they hold first.
-        if (g_wipeHooks.releaseScriptThings != nullptr) g_wipeHooks.releaseScriptThings();
+        if (kPerGame->wipeHooks.releaseScriptThings != nullptr) kPerGame->wipeHooks.releaseScriptThings();
         RemoveList(list);
         break;
       default: RemoveList(list); break;
     }
     if (list == kGlobalListClimate) {
-      if (g_wipeHooks.clearCurrentClimate != nullptr) g_wipeHooks.clearCurrentClimate();
+      if (kPerGame->wipeHooks.clearCurrentClimate != nullptr) kPerGame->wipeHooks.clearCurrentClimate();
       TW3DStorm::DeleteAll();
     }
   }

@@ -7,6 +7,7 @@
 
 #include "game/core/kernel/fixedtables.h"
 #include "game/core/kernel/gamearchive.h"
+#include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/core/kernel/serialise.h"
@@ -15,10 +16,13 @@
 
 namespace {
 
-GroupBehaviour* g_head = nullptr;
-int32_t g_count = 0;
-int32_t g_lastVersion = 0;
-DanceBeliefSink g_danceBelief = nullptr;
+struct GroupBehaviourState {
+  GroupBehaviour* head = nullptr;
+  int32_t count = 0;
+  int32_t lastVersion = 0;
+  DanceBeliefSink danceBelief = nullptr;
+};
+const PerGame<GroupBehaviourState> kPerGame;
 
 constexpr int32_t kHalfTurnsPerSecond = 1000 / 100 / 2;
 constexpr float kMapPerWorld = 6553.6f;
@@ -68,14 +72,14 @@ struct ReadFrame {
 
 }  // namespace
 
-int32_t LastDanceFileVersion() { return g_lastVersion; }
-void SetDanceBeliefSink(DanceBeliefSink sink) { g_danceBelief = sink; }
-GroupBehaviour* GroupBehaviourListHead() { return g_head; }
-int32_t GroupBehaviourCount() { return g_count; }
+int32_t LastDanceFileVersion() { return kPerGame->lastVersion; }
+void SetDanceBeliefSink(DanceBeliefSink sink) { kPerGame->danceBelief = sink; }
+GroupBehaviour* GroupBehaviourListHead() { return kPerGame->head; }
+int32_t GroupBehaviourCount() { return kPerGame->count; }
 
 void DeleteAllGroupBehaviours() {
   // One already removed waits for the deferred deletion pass.
-  for (GroupBehaviour* b = g_head; b != nullptr;) {
+  for (GroupBehaviour* b = kPerGame->head; b != nullptr;) {
     GroupBehaviour* next = b->nextBehaviour;
     if ((b->flags & kThingRemoved) == 0) b->Remove(true);  // deleted now: unlinks itself
     b = next;
@@ -83,7 +87,7 @@ void DeleteAllGroupBehaviours() {
 }
 
 void ProcessGroupBehaviours() {
-  for (GroupBehaviour* b = g_head; b != nullptr;) {
+  for (GroupBehaviour* b = kPerGame->head; b != nullptr;) {
     GroupBehaviour* next = b->nextBehaviour;
     if (b->removed == 0) {
       CountSync(kSyncGroups);
@@ -156,19 +160,19 @@ void DanceGroup::ShapePoint(int32_t angle256, float* x, float* z) const {
 
 void GroupBehaviour::JoinList() {
   if (listed_) return;
-  nextBehaviour = g_head;
-  g_head = this;
-  ++g_count;
+  nextBehaviour = kPerGame->head;
+  kPerGame->head = this;
+  ++kPerGame->count;
   listed_ = true;
 }
 
 void GroupBehaviour::AppendLoaded() {
   if (listed_) return;
-  GroupBehaviour** link = &g_head;
+  GroupBehaviour** link = &kPerGame->head;
   while (*link != nullptr) link = &(*link)->nextBehaviour;
   nextBehaviour = nullptr;
   *link = this;
-  ++g_count;
+  ++kPerGame->count;
   listed_ = true;
 }
 
@@ -181,10 +185,10 @@ Dance* Dance::Create(const MapCoords& at) {
 }
 
 GroupBehaviour::~GroupBehaviour() {
-  for (GroupBehaviour** link = &g_head; listed_ && *link != nullptr; link = &(*link)->nextBehaviour) {
+  for (GroupBehaviour** link = &kPerGame->head; listed_ && *link != nullptr; link = &(*link)->nextBehaviour) {
     if (*link == this) {
       *link = nextBehaviour;
-      --g_count;
+      --kPerGame->count;
       break;
     }
   }
@@ -418,7 +422,7 @@ int GroupBehaviour::GoToPlace(Living* living, const MapCoords& centre, int32_t w
       break;
     }
     case 14:
-      if (g_danceBelief != nullptr) g_danceBelief(living, this);
+      if (kPerGame->danceBelief != nullptr) kPerGame->danceBelief(living, this);
       break;
     default: break;
   }
@@ -637,7 +641,7 @@ int GroupBehaviour::LoadDanceFile(const char* name) {
   in.CloseFile();
   if (bad) return 0;
 
-  g_lastVersion = version;
+  kPerGame->lastVersion = version;
   for (DanceKeyFrame* f : keyFrames) f->Delete();
   keyFrames.clear();
   for (const ReadFrame& rf : frames) {

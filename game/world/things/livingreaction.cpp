@@ -3,8 +3,9 @@
 #include <cmath>
 
 #include "game/core/balance/inforecords_magic.h"
-#include "game/core/kernel/gameunits.h"
 #include "game/core/kernel/gametrig.h"
+#include "game/core/kernel/gameunits.h"
+#include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/world/things/groupbehaviour.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-ReactionKindRow g_emptyRow;
 ReactionNeighbours g_nullNeighbours;
 ReactionNeighbours* g_neighbours = &g_nullNeighbours;
 
@@ -53,19 +53,23 @@ struct KindRows {
     for (int32_t k = 0; k < kReactionKindCount; ++k) rows[k].responseSlot = KindSlot(k);
   }
 };
-KindRows g_kinds;
+struct ReactionKindState {
+  ReactionKindRow emptyRow;
+  KindRows kinds;
+};
+const PerGame<ReactionKindState> kPerGame;
 
 }  // namespace
 
 void ResetReactionKindRows() {
-  g_kinds = KindRows{};
+  kPerGame->kinds = KindRows{};
 }
 
 void LoadReactionKindRows() {
   const ReactionInfo* infos = ReactionInfoTable();
   for (int32_t k = 0; k < kReactionKindCount && k < kReactionInfoCount; ++k) {
     const ReactionInfo& info = infos[k];
-    ReactionKindRow& row = g_kinds.rows[k];
+    ReactionKindRow& row = kPerGame->kinds.rows[k];
     row.priority = info.Priority();
     row.baseA1 = info.ResponseA1();
     row.baseA2 = info.ResponseA2();
@@ -79,10 +83,10 @@ void LoadReactionKindRows() {
 
 ReactionKindRow& ReactionKindRowOf(int32_t kind) {
   if (kind < 0 || kind >= kReactionKindCount) {
-    g_emptyRow = ReactionKindRow{};
-    return g_emptyRow;
+    kPerGame->emptyRow = ReactionKindRow{};
+    return kPerGame->emptyRow;
   }
-  return g_kinds.rows[kind];
+  return kPerGame->kinds.rows[kind];
 }
 
 ReactionNeighbours& TheReactionNeighbours() { return *g_neighbours; }

@@ -1,4 +1,5 @@
 // Delivery: a store, workshop or worship site takes a delivered thing in.
+#include "game/core/kernel/gameworldstate.h"
 #include "game/world/things/object.h"
 #include "game/world/things/objecteffect.h"
 #include "game/world/things/physicsobject.h"
@@ -8,11 +9,14 @@ namespace {
 // The four delivery samples follow one another game-wide: 156, 157, 158, 155, ...
 constexpr int32_t kDeliverySampleBase = 155;
 constexpr int32_t kDeliverySampleBank = 1;
-int32_t g_deliveryCounter = 0;
+struct DeliveryState {
+  int32_t deliveryCounter = 0;
+};
+const PerGame<DeliveryState> kPerGame;
 
 }  // namespace
 
-void ResetDeliverySounds() { g_deliveryCounter = 0; }
+void ResetDeliverySounds() { kPerGame->deliveryCounter = 0; }
 
 void Object::AbsorbObject(Object* thing, GameThing* giver) {
   if (thing == nullptr) return;
@@ -23,8 +27,8 @@ void Object::AbsorbObject(Object* thing, GameThing* giver) {
     TheEffectNeighbours().DeliveryGuidance(this, giver);
   }
   if (kind == 1 && thing->SuppressesDeliverySound() == 0) {
-    g_deliveryCounter = (g_deliveryCounter + 1) % 4;
-    ThePhysicsNeighbours().PlaySample(kDeliverySampleBank, kDeliverySampleBase + g_deliveryCounter, thing);
+    kPerGame->deliveryCounter = (kPerGame->deliveryCounter + 1) % 4;
+    ThePhysicsNeighbours().PlaySample(kDeliverySampleBank, kDeliverySampleBase + kPerGame->deliveryCounter, thing);
   }
   ThePhysicsNeighbours().AddFadingCopy(thing);
   thing->Remove(false);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "game/core/kernel/gameworldstate.h"
 #include "game/world/weather/storm.h"
 
 namespace TW3DWeather {
@@ -16,7 +17,10 @@ struct Grid {
   uint64_t computed = 0;
   SnowDepthSource snow = nullptr;
 };
-Grid g_grid;
+struct WeatherGridState {
+  Grid grid;
+};
+const PerGame<WeatherGridState> kPerGame;
 
 const WeatherCell kHighAltitude{};
 
@@ -24,7 +28,7 @@ const WeatherCell kHighAltitude{};
 // when `store` is set.
 WeatherCell Fresh(int32_t i, int32_t k, bool refresh, bool store) {
   WeatherCell* cell = GetCell(i, k);
-  if (cell == &g_grid.defaultCell || !refresh || cell->generation == g_grid.generation) return *cell;
+  if (cell == &kPerGame->grid.defaultCell || !refresh || cell->generation == kPerGame->grid.generation) return *cell;
   if (store) {
     ComputeCell(cell, i, k);
     return *cell;
@@ -74,43 +78,43 @@ WeatherCell SmoothAt(const TW3DVector& p, bool refresh, bool store) {
 }  // namespace
 
 void OpenCells() {
-  if (g_grid.openCount++ != 0) return;
-  g_grid.cells.assign(static_cast<std::size_t>(kGridSize) * kGridSize, WeatherCell{});
-  g_grid.defaultCell = WeatherCell{};
-  g_grid.generation = 1;
+  if (kPerGame->grid.openCount++ != 0) return;
+  kPerGame->grid.cells.assign(static_cast<std::size_t>(kGridSize) * kGridSize, WeatherCell{});
+  kPerGame->grid.defaultCell = WeatherCell{};
+  kPerGame->grid.generation = 1;
 }
 
 void CloseCells() {
-  if (g_grid.openCount == 0 || --g_grid.openCount != 0) return;
-  std::vector<WeatherCell>().swap(g_grid.cells);
+  if (kPerGame->grid.openCount == 0 || --kPerGame->grid.openCount != 0) return;
+  std::vector<WeatherCell>().swap(kPerGame->grid.cells);
 }
 
-bool CellsOpen() { return g_grid.openCount != 0; }
+bool CellsOpen() { return kPerGame->grid.openCount != 0; }
 
 WeatherCell* GetCell(int32_t i, int32_t k) {
-  if (g_grid.cells.empty() || i < 0 || i >= kGridSize || k < 0 || k >= kGridSize) {
+  if (kPerGame->grid.cells.empty() || i < 0 || i >= kGridSize || k < 0 || k >= kGridSize) {
     // Handed out as current so it is never computed.
-    g_grid.defaultCell.generation = g_grid.generation;
-    return &g_grid.defaultCell;
+    kPerGame->grid.defaultCell.generation = kPerGame->grid.generation;
+    return &kPerGame->grid.defaultCell;
   }
-  return &g_grid.cells[static_cast<std::size_t>(k) * kGridSize + static_cast<std::size_t>(i)];
+  return &kPerGame->grid.cells[static_cast<std::size_t>(k) * kGridSize + static_cast<std::size_t>(i)];
 }
 
 void ComputeCell(WeatherCell* cell, int32_t i, int32_t k) {
-  if (cell == nullptr || cell == &g_grid.defaultCell) return;
-  WeatherCell r = g_grid.defaultCell;
+  if (cell == nullptr || cell == &kPerGame->grid.defaultCell) return;
+  WeatherCell r = kPerGame->grid.defaultCell;
   const TW3DVector p{static_cast<float>(i) * kCellSize, 0.0f, static_cast<float>(k) * kCellSize};
   for (TW3DStorm* s = TW3DStorm::Head(); s != nullptr; s = s->Next())
     if (s->endingCounter == 0) s->AddInfluence(p, &r);
-  r.generation = g_grid.generation;
-  float cover = g_grid.snow != nullptr ? g_grid.snow(p.x, p.z) * 0.5f : 0.0f;
+  r.generation = kPerGame->grid.generation;
+  float cover = kPerGame->grid.snow != nullptr ? kPerGame->grid.snow(p.x, p.z) * 0.5f : 0.0f;
   if (!(cover > -128.0f)) cover = cover != cover ? 0.0f : -128.0f;
   if (cover > 127.0f) cover = 127.0f;
   r.snowCover = static_cast<int8_t>(cover);
   const bool inGrid =
-      !g_grid.cells.empty() && cell >= g_grid.cells.data() && cell < g_grid.cells.data() + g_grid.cells.size();
+      !kPerGame->grid.cells.empty() && cell >= kPerGame->grid.cells.data() && cell < kPerGame->grid.cells.data() + kPerGame->grid.cells.size();
   *cell = r;
-  if (inGrid) ++g_grid.computed;
+  if (inGrid) ++kPerGame->grid.computed;
 }
 
 WeatherCell GetAt(const TW3DVector& p, bool refresh) { return At(p, refresh, true); }
@@ -125,19 +129,19 @@ WeatherCell PeekAt(const TW3DVector& p) { return At(p, true, false); }
 WeatherCell PeekSmoothAt(const TW3DVector& p) { return SmoothAt(p, true, false); }
 
 void InvalidateCells() {
-  for (WeatherCell& c : g_grid.cells) c.generation = 0;
+  for (WeatherCell& c : kPerGame->grid.cells) c.generation = 0;
 }
 
 void NextTurn() {
-  if (g_grid.generation == 255) {
-    for (WeatherCell& c : g_grid.cells) c.generation = 0;
-    g_grid.generation = 1;
+  if (kPerGame->grid.generation == 255) {
+    for (WeatherCell& c : kPerGame->grid.cells) c.generation = 0;
+    kPerGame->grid.generation = 1;
   } else {
-    ++g_grid.generation;
+    ++kPerGame->grid.generation;
   }
 }
 
-uint8_t Generation() { return g_grid.generation; }
+uint8_t Generation() { return kPerGame->grid.generation; }
 
 void UpdateTurn(float step) {
   if (!CellsOpen()) return;
@@ -145,7 +149,7 @@ void UpdateTurn(float step) {
   NextTurn();
 }
 
-uint64_t ComputeCount() { return g_grid.computed; }
-void SetSnowDepthSource(SnowDepthSource source) { g_grid.snow = source; }
+uint64_t ComputeCount() { return kPerGame->grid.computed; }
+void SetSnowDepthSource(SnowDepthSource source) { kPerGame->grid.snow = source; }
 
 }  // namespace TW3DWeather
