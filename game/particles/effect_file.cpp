@@ -18,18 +18,20 @@ const PerGame<EffectFileState> kPerGame;
 }  // namespace
 
 PSysFileData::PSysFileData() : PersistentOwner(nullptr) {
-  older = kPerGame->newest;
-  if (kPerGame->newest != nullptr) kPerGame->newest->newer = this;
-  kPerGame->newest = this;
-  ++kPerGame->count;
+  auto& own = *kPerGame;
+  older = own.newest;
+  if (own.newest != nullptr) own.newest->newer = this;
+  own.newest = this;
+  ++own.count;
 }
 
 PSysFileData::~PSysFileData() {
+  auto& own = *kPerGame;
   Clear();
   if (newer != nullptr) newer->older = older;
   if (older != nullptr) older->newer = newer;
-  if (kPerGame->newest == this) kPerGame->newest = older;
-  --kPerGame->count;
+  if (own.newest == this) own.newest = older;
+  --own.count;
   DeleteChildren();
 }
 
@@ -37,7 +39,8 @@ PSysFileData* PSysFileData::Newest() { return kPerGame->newest; }
 int32_t PSysFileData::Count() { return kPerGame->count; }
 
 void PSysFileData::DeleteAll() {
-  while (kPerGame->newest != nullptr) delete kPerGame->newest;
+  auto& own = *kPerGame;
+  while (own.newest != nullptr) delete own.newest;
 }
 
 void PSysFileData::DeclareProperties(PropertyMap& map) {

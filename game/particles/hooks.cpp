@@ -35,7 +35,8 @@ void PSysReset() { PSysClearHandEffects(); }
 void PSysClearHandEffects() {}
 
 void PreloadEffectFiles() {
-  if (kPerGame->preloadCursor < 7 && PSysGame().GameTurn() % 20 == 0) LoadEffectFile(kPreload[kPerGame->preloadCursor++]);
+  auto& own = *kPerGame;
+  if (own.preloadCursor < 7 && PSysGame().GameTurn() % 20 == 0) LoadEffectFile(kPreload[own.preloadCursor++]);
 }
 
 int32_t PreloadCursor() { return kPerGame->preloadCursor; }

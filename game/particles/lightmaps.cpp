@@ -12,17 +12,18 @@ const PerGame<LightMapFadeState> kPerGame;
 }  // namespace
 
 void UpdateLightMapFade(uint32_t m) {
-  if (kPerGame->fadeState == 2) {
-    kPerGame->fadeLevel -= static_cast<float>(m) * 0.01f;
-    if (kPerGame->fadeLevel <= 0.0f) {
-      kPerGame->fadeLevel = 0.0f;
-      kPerGame->fadeState = 0;
+  auto& own = *kPerGame;
+  if (own.fadeState == 2) {
+    own.fadeLevel -= static_cast<float>(m) * 0.01f;
+    if (own.fadeLevel <= 0.0f) {
+      own.fadeLevel = 0.0f;
+      own.fadeState = 0;
     }
-  } else if (kPerGame->fadeState == 1) {
-    kPerGame->fadeLevel += static_cast<float>(m) * 0.01f;
-    if (kPerGame->fadeLevel >= 0.5f) {
-      kPerGame->fadeLevel = 0.5f;
-      kPerGame->fadeState = 0;
+  } else if (own.fadeState == 1) {
+    own.fadeLevel += static_cast<float>(m) * 0.01f;
+    if (own.fadeLevel >= 0.5f) {
+      own.fadeLevel = 0.5f;
+      own.fadeState = 0;
     }
   }
 }
@@ -31,6 +32,7 @@ void StartLightMapFadeIn() { kPerGame->fadeState = 1; }
 void StartLightMapFadeOut() { kPerGame->fadeState = 2; }
 float LightMapFadeLevel() { return kPerGame->fadeLevel; }
 void ResetLightMapFade() {
-  kPerGame->fadeState = 0;
-  kPerGame->fadeLevel = 0.0f;
+  auto& own = *kPerGame;
+  own.fadeState = 0;
+  own.fadeLevel = 0.0f;
 }

@@ -86,6 +86,7 @@ int PSysManager::Process(const PSysUpdateParams& p, uint32_t milliseconds) {
 }
 
 int PSysManager::Step(const PSysUpdateParams& p, uint32_t milliseconds) {
+  auto& own = *kPerGame;
   if (synchronisedRandom != 0) {
     PSysRandomSource::SelectSynchronised();
   } else {
@@ -101,8 +102,8 @@ int PSysManager::Step(const PSysUpdateParams& p, uint32_t milliseconds) {
     signal &= ~kSignalEnabled;
   }
   targets.Refresh();
-  kPerGame->stepSeconds = static_cast<float>(milliseconds) * 0.001f;
-  kPerGame->stepInverse = kPerGame->stepSeconds > 0.0f ? 1.0f / kPerGame->stepSeconds : 0.0f;
+  own.stepSeconds = static_cast<float>(milliseconds) * 0.001f;
+  own.stepInverse = own.stepSeconds > 0.0f ? 1.0f / own.stepSeconds : 0.0f;
   if (effectFile != nullptr) {
     for (FloatProvider* fp : effectFile->floatProviders) fp->Update(this);
   }
@@ -113,7 +114,7 @@ int PSysManager::Step(const PSysUpdateParams& p, uint32_t milliseconds) {
   }
   for (AtomCollection* c = collections; c != nullptr; c = c->next) c->UpdateAtoms(nullptr);
   previousCastPosition = params.castPosition;
-  age += kPerGame->stepSeconds;
+  age += own.stepSeconds;
   const bool finished = IsFinished();
   PSysRandomSource::SelectNull();
   return finished ? kPSysFinished : kPSysRunning;

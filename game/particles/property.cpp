@@ -460,19 +460,22 @@ struct ParticleNameState {
 const PerGame<ParticleNameState> kPerGame;
 
 NameTable& Sounds() {
-  if (!kPerGame->sounds.loaded && !kPerGame->sounds.Load("Data\\SoundAction.h")) {
+  auto& own = *kPerGame;
+  if (!own.sounds.loaded && !own.sounds.Load("Data\\SoundAction.h")) {
     const char cd[] = {TWCDDriveLetter, ':', '\\', '\0'};
-    kPerGame->sounds.Load((std::string(cd) + "Data\\SoundAction.h").c_str());
+    own.sounds.Load((std::string(cd) + "Data\\SoundAction.h").c_str());
   }
-  return kPerGame->sounds;
+  return own.sounds;
 }
 NameTable& Meshes() {
-  if (!kPerGame->meshes.loaded) kPerGame->meshes.Load("Data\\AllMeshes.h");
-  return kPerGame->meshes;
+  auto& own = *kPerGame;
+  if (!own.meshes.loaded) own.meshes.Load("Data\\AllMeshes.h");
+  return own.meshes;
 }
 NameTable& Anims() {
-  if (!kPerGame->anims.loaded) kPerGame->anims.Load("Data\\AllMeshes.h");
-  return kPerGame->anims;
+  auto& own = *kPerGame;
+  if (!own.anims.loaded) own.anims.Load("Data\\AllMeshes.h");
+  return own.anims;
 }
 
 }  // namespace
@@ -485,8 +488,9 @@ std::string MeshNameOf(int32_t value) { return Meshes().NameOf(value); }
 int32_t AnimIndexOf(const std::string& name) { return Anims().IndexOf(name); }
 std::string AnimNameOf(int32_t value) { return Anims().NameOf(value); }
 void Reset() {
-  kPerGame->sounds = NameTable();
-  kPerGame->meshes = NameTable();
-  kPerGame->anims = NameTable();
+  auto& own = *kPerGame;
+  own.sounds = NameTable();
+  own.meshes = NameTable();
+  own.anims = NameTable();
 }
 }  // namespace PSysNameTables

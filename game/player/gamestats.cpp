@@ -184,8 +184,9 @@ GameStats::GameStats() {
 void GameStats::SetLinkedThing(GameThing* thing) { player = thing != nullptr ? thing->AsPlayer() : nullptr; }
 
 void GameStats::Reset() {
+  auto& own = *kPerGame;
   player = nullptr;
-  kPerGame->shared.eliminationCounter = 0;
+  own.shared.eliminationCounter = 0;
   position = leaving = 0;
   births = deaths = 0;
   maxPopulation = maxMales = maxFemales = 0;
@@ -203,16 +204,16 @@ void GameStats::Reset() {
   minBelief = kLargestFloat;
   creatureStartSize = creatureStartAlignment = 0.0f;
   buildingsDestroyed = 0;
-  kPerGame->shared.loadEstimate = 0;
-  kPerGame->shared.highestFrameRate = 0.0f;
-  kPerGame->shared.lowestFrameRate = kLargestFloat;
-  kPerGame->shared.objectAllocations = 0;
-  kPerGame->shared.startTime = 0;
+  own.shared.loadEstimate = 0;
+  own.shared.highestFrameRate = 0.0f;
+  own.shared.lowestFrameRate = kLargestFloat;
+  own.shared.objectAllocations = 0;
+  own.shared.startTime = 0;
   for (uint32_t& s : spells) s = 0;
   chants = 0.0f;
   sacrifices = 0;
   townTotals = StatTownTotals{};
-  kPerGame->shared.startTownCount = 0;
+  own.shared.startTownCount = 0;
 }
 
 void GameStats::ResetAll() {
@@ -226,12 +227,13 @@ void GameStats::ResetAll() {
 }
 
 void GameStats::StartForPlayer(GPlayer* owner) {
+  auto& own = *kPerGame;
   player = owner;
   startAlignment = g_neighbours->PlayerAlignment(owner);
   const StatCreatureValues creature = g_neighbours->CreatureOf(owner);
   creatureStartAlignment = creature.exists ? creature.alignment : 0.0f;
-  kPerGame->shared.startTime = g_neighbours->WallClockSeconds();
-  kPerGame->shared.startTownCount = static_cast<uint32_t>(FootpathTowns().size());
+  own.shared.startTime = g_neighbours->WallClockSeconds();
+  own.shared.startTownCount = static_cast<uint32_t>(FootpathTowns().size());
 }
 
 void GameStats::SaveInstanceIndex(GameOSFile* file) {
@@ -266,6 +268,7 @@ struct StatsFields {
 }  // namespace
 
 void GameStats::Archive(GameArchive& ar) {
+  auto& own = *kPerGame;
   GameThing::Archive(ar);
   const bool reading = ar.Reading();
   GPlayer* owner = player;
@@ -274,7 +277,7 @@ void GameStats::Archive(GameArchive& ar) {
     ar.Fail("a player's statistics name another player");
     return;
   }
-  GameStatsShared shared = kPerGame->shared;
+  GameStatsShared shared = own.shared;
   StatsFields f;
   uint32_t* countFields[9] = {&births,        &deaths,   &maxPopulation, &maxMales, &maxFemales,
                               &minPopulation, &minMales, &minFemales,    &converted};
@@ -352,7 +355,7 @@ void GameStats::Archive(GameArchive& ar) {
     ar.Fail("a statistics series is damaged");
     return;
   }
-  kPerGame->shared = shared;
+  own.shared = shared;
   if (owner != nullptr) player = owner;
   position = f.position;
   leaving = f.leaving;
@@ -424,6 +427,7 @@ void GameStats::RecordSpellCast(int32_t spellType) {
 }
 
 void GameStats::RecordDefeat(GPlayer* defeated, uint32_t leavingFlag) {
+  auto& own = *kPerGame;
   if (defeated == nullptr) return;
   GameStats* mine = defeated->GetGameStats();
   GameStats* last = nullptr;
@@ -440,10 +444,10 @@ void GameStats::RecordDefeat(GPlayer* defeated, uint32_t leavingFlag) {
     last = theirs;
   }
   if (defeated->type == kPlayerHuman && mine != nullptr) {
-    mine->position = ++kPerGame->shared.eliminationCounter;
+    mine->position = ++own.shared.eliminationCounter;
     mine->leaving = leavingFlag;
   }
-  if (out == inGame - 1 && last != nullptr) last->position = ++kPerGame->shared.eliminationCounter;
+  if (out == inGame - 1 && last != nullptr) last->position = ++own.shared.eliminationCounter;
 }
 
 const StatTownTotals& GameStats::TownTotals() {
@@ -459,16 +463,18 @@ const StatTownTotals& GameStats::TownTotals() {
 // ---------------------------------------------------------------- the statistics step
 
 void GameStats::IntervalUpdate() {
-  const double perTowns = static_cast<double>(kPerGame->shared.startTownCount) * kLoadPerTown;
+  auto& own = *kPerGame;
+  const double perTowns = static_cast<double>(own.shared.startTownCount) * kLoadPerTown;
   const auto bound = static_cast<uint32_t>(0.2 * perTowns);
   const uint32_t r = bound != 0 && GetGameData() != nullptr ? GameQuickRand(bound) : 0u;
-  kPerGame->shared.loadEstimate += static_cast<uint32_t>(perTowns + static_cast<double>(r));
+  own.shared.loadEstimate += static_cast<uint32_t>(perTowns + static_cast<double>(r));
 }
 
 void GameStats::StatisticsStep(float frameRate) {
+  auto& own = *kPerGame;
   IntervalUpdate();
-  if (frameRate > kPerGame->shared.highestFrameRate) kPerGame->shared.highestFrameRate = frameRate;
-  if (frameRate < kPerGame->shared.lowestFrameRate) kPerGame->shared.lowestFrameRate = frameRate;
+  if (frameRate > own.shared.highestFrameRate) own.shared.highestFrameRate = frameRate;
+  if (frameRate < own.shared.lowestFrameRate) own.shared.lowestFrameRate = frameRate;
 }
 
 int32_t GameStats::CountRankedPlayers() {
@@ -572,23 +578,24 @@ void FillRecord(GPlayer* p, GameStatsPlayerRecord* r) {
 }  // namespace
 
 GameStatsSnapshot* GameStats::TakeSnapshot() {
-  kPerGame->snapshot = GameStatsSnapshot{};
+  auto& own = *kPerGame;
+  own.snapshot = GameStatsSnapshot{};
   const int32_t ranked = CountRankedPlayers();
-  kPerGame->snapshot.playerCount = static_cast<uint16_t>(ranked < kStatsSnapshotPlayers ? ranked : kStatsSnapshotPlayers);
+  own.snapshot.playerCount = static_cast<uint16_t>(ranked < kStatsSnapshotPlayers ? ranked : kStatsSnapshotPlayers);
   for (int32_t slot = 0; slot < kStatsSnapshotPlayers; ++slot)
-    if (GPlayer* p = PlayerOf(slot)) FillRecord(p, &kPerGame->snapshot.players[slot]);
+    if (GPlayer* p = PlayerOf(slot)) FillRecord(p, &own.snapshot.players[slot]);
   IntervalUpdate();
   // The game heap's object count at the time of the snapshot.
-  kPerGame->shared.objectAllocations = BaseAllocationCount();
+  own.shared.objectAllocations = BaseAllocationCount();
   GameStatsNeighbours& n = *g_neighbours;
-  uint32_t* totals = kPerGame->snapshot.totals;
-  totals[0] = kPerGame->shared.loadEstimate;
-  totals[1] = FloatBits(kPerGame->shared.highestFrameRate);
-  totals[2] = FloatBits(kPerGame->shared.lowestFrameRate);
-  totals[3] = kPerGame->shared.objectAllocations;
+  uint32_t* totals = own.snapshot.totals;
+  totals[0] = own.shared.loadEstimate;
+  totals[1] = FloatBits(own.shared.highestFrameRate);
+  totals[2] = FloatBits(own.shared.lowestFrameRate);
+  totals[3] = own.shared.objectAllocations;
   totals[4] = GameTurnNow() / 10u;
   totals[5] = n.ScriptInstructionCount();
-  totals[6] = kPerGame->shared.formatNumber;
+  totals[6] = own.shared.formatNumber;
   totals[7] = n.HelpProfileCounter(33) * 3u;
   totals[8] = n.HelpProfileCounter(46);
   totals[9] = n.HelpProfileCounter(44);
@@ -596,7 +603,7 @@ GameStatsSnapshot* GameStats::TakeSnapshot() {
   totals[11] = n.HelpProfileCounter(29) * 9u;
   const int32_t rest[8] = {25, 28, 43, 4, 2, 37, 36, 39};
   for (int i = 0; i < 8; ++i) totals[12 + i] = n.HelpProfileCounter(rest[i]);
-  return &kPerGame->snapshot;
+  return &own.snapshot;
 }
 
 // ---------------------------------------------------------------- the report

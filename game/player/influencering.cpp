@@ -58,21 +58,23 @@ void SetInfluenceNeighbours(InfluenceNeighbours* neighbours) {
 InfluenceRing::~InfluenceRing() { Unlink(); }
 
 void InfluenceRing::Link() {
+  auto& own = *kPerGame;
   if (listed) return;
-  next = kPerGame->head;
-  kPerGame->head = this;
+  next = own.head;
+  own.head = this;
   listed = true;
-  ++kPerGame->count;
+  ++own.count;
 }
 
 void InfluenceRing::Unlink() {
+  auto& own = *kPerGame;
   if (!listed) return;
-  for (InfluenceRing** link = &kPerGame->head; *link != nullptr; link = &(*link)->next) {
+  for (InfluenceRing** link = &own.head; *link != nullptr; link = &(*link)->next) {
     if (*link == this) {
       *link = next;
       next = nullptr;
       listed = false;
-      --kPerGame->count;
+      --own.count;
       return;
     }
   }
@@ -107,7 +109,8 @@ void InfluenceRing::Remove(bool deleteNow) {
 }
 
 void InfluenceRing::RemoveAll() {
-  while (kPerGame->head != nullptr) kPerGame->head->Remove(false);
+  auto& own = *kPerGame;
+  while (own.head != nullptr) own.head->Remove(false);
 }
 
 // The group is only compared against the live behaviours, never followed
@@ -197,13 +200,14 @@ bool InfluenceRing::AcceptsLoaded(GameThing* thing) {
 }
 
 void InfluenceRing::AppendLoaded(GameThing* thing) {
+  auto& own = *kPerGame;
   auto* r = static_cast<InfluenceRing*>(thing);
-  InfluenceRing** tail = &kPerGame->head;
+  InfluenceRing** tail = &own.head;
   while (*tail != nullptr) tail = &(*tail)->next;
   r->next = nullptr;
   r->listed = true;
   *tail = r;
-  ++kPerGame->count;
+  ++own.count;
 }
 
 // ---- the set-up file ----

@@ -180,6 +180,7 @@ const PerGame<HandTellerState> kPerGame;
 void GPlayer::SetHandNetPlayerTeller(HandNetPlayerTeller teller) { kPerGame->handNetPlayerTeller = teller; }
 
 void GPlayer::InitFromNetPlayer(const TWPlayer& networkPlayer, int32_t playerNumber) {
+  auto& own = *kPerGame;
   Init(kPlayerHuman, playerNumber, networkPlayer.name.c_str(), networkPlayer.slot);
   networkId = static_cast<int32_t>(networkPlayer.userId);
   const int32_t slot = networkPlayer.slot & 0xFF;
@@ -188,8 +189,8 @@ void GPlayer::InitFromNetPlayer(const TWPlayer& networkPlayer, int32_t playerNum
   lastAlignmentStore = 0;
   // Only the interface this machine drives has a hand: telling it is
   // local-only.
-  if (networkPlayer.slot != 0 && face != nullptr && face->IsLocal() && kPerGame->handNetPlayerTeller != nullptr)
-    kPerGame->handNetPlayerTeller(face, networkPlayer);
+  if (networkPlayer.slot != 0 && face != nullptr && face->IsLocal() && own.handNetPlayerTeller != nullptr)
+    own.handNetPlayerTeller(face, networkPlayer);
 }
 
 void GPlayer::RefreshTownsAfterSetUp() {

@@ -83,8 +83,9 @@ GScript::GScript(ScriptGameLink* game) : game_(game) {
 }
 
 GScript::~GScript() {
+  auto& own = *kPerGame;
   UnloadScriptMachine();
-  if (kPerGame->host == this) kPerGame->host = nullptr;
+  if (own.host == this) own.host = nullptr;
 }
 
 bool GScript::LoadScriptMachine(const char* plugIn) {

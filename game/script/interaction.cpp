@@ -58,7 +58,8 @@ bool InterfaceInteractionRow(uint32_t level, InterfaceInteraction* out) {
 void SetScriptInteractionTarget(ScriptInteractionTarget* target) { kPerGame->target = target; }
 
 void ApplyInterfaceInteraction(uint32_t level) {
+  auto& own = *kPerGame;
   InterfaceInteraction row;
-  if (kPerGame->target == nullptr || !InterfaceInteractionRow(level, &row)) return;
-  kPerGame->target->ApplyInteraction(row);
+  if (own.target == nullptr || !InterfaceInteractionRow(level, &row)) return;
+  own.target->ApplyInteraction(row);
 }

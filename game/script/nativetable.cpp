@@ -48,7 +48,8 @@ int32_t NativeNumber(const char* name) {
 }
 
 void NativeNotAvailable() {
-  const uint32_t n = kPerGame->calling < kNativeFunctionCount ? kPerGame->calling : 0;
+  auto& own = *kPerGame;
+  const uint32_t n = own.calling < kNativeFunctionCount ? own.calling : 0;
   char text[200];
   std::snprintf(text, sizeof text, "Native %s is not available in this build", kNativeNames[n]);
   ScriptNativeStop(text);

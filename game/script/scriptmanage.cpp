@@ -38,27 +38,30 @@ uint32_t& ScriptManage::Total() { return kPerGame->total; }
 uint32_t& ScriptManage::ControlFlag() { return kPerGame->controlFlag; }
 
 int32_t ScriptManage::FreeSlot() {
-  int32_t slot = kPerGame->cursor % kScriptSlotCount;
+  auto& own = *kPerGame;
+  int32_t slot = own.cursor % kScriptSlotCount;
   if (slot == 0) slot = 1;
   for (int32_t tries = 0; tries < kScriptSlotCount - 1; ++tries) {
-    if (kPerGame->slots[slot].IsFree()) {
-      kPerGame->cursor = slot;
+    if (own.slots[slot].IsFree()) {
+      own.cursor = slot;
       return slot;
     }
     slot = slot == kScriptSlotCount - 1 ? 1 : slot + 1;
-    kPerGame->cursor = slot;
+    own.cursor = slot;
   }
   return 0;
 }
 
 int32_t ScriptManage::FindHandle(GameThingWithPos* thing) {
+  auto& own = *kPerGame;
   if (thing == nullptr) return 0;
   for (int32_t i = 1; i < kScriptSlotCount; ++i)
-    if (!kPerGame->slots[i].handle.IsEmpty() && Resolve(kPerGame->slots[i]) == thing) return i;
+    if (!own.slots[i].handle.IsEmpty() && Resolve(own.slots[i]) == thing) return i;
   return 0;
 }
 
 int32_t ScriptManage::GetHandle(GameThingWithPos* thing, uint32_t created) {
+  auto& own = *kPerGame;
   if (thing == nullptr) return 0;
   if (created != 0) {
     // A thing a script made loses its display's flag 0x8 and is marked as
@@ -72,19 +75,20 @@ int32_t ScriptManage::GetHandle(GameThingWithPos* thing, uint32_t created) {
   if (const int32_t existing = FindHandle(thing); existing != 0) return existing;
   const int32_t slot = FreeSlot();
   if (slot == 0) return 0;
-  SetSlotThing(kPerGame->slots[slot], thing);
-  kPerGame->slots[slot].created = created;
-  kPerGame->slots[slot].count = 0;
+  SetSlotThing(own.slots[slot], thing);
+  own.slots[slot].created = created;
+  own.slots[slot].count = 0;
   return slot;
 }
 
 int32_t ScriptManage::FindOrAddHandle(GameThingWithPos* thing) {
+  auto& own = *kPerGame;
   if (thing == nullptr) return 0;
   if (const int32_t existing = FindHandle(thing); existing != 0) return existing;
   for (int32_t i = 1; i < kScriptSlotCount; ++i) {
-    if (kPerGame->slots[i].IsFree()) {
-      SetSlotThing(kPerGame->slots[i], thing);
-      kPerGame->slots[i].created = 0;
+    if (own.slots[i].IsFree()) {
+      SetSlotThing(own.slots[i], thing);
+      own.slots[i].created = 0;
       return i;
     }
   }
@@ -92,31 +96,34 @@ int32_t ScriptManage::FindOrAddHandle(GameThingWithPos* thing) {
 }
 
 GameThingWithPos* ScriptManage::GetThing(int32_t handle) {
+  auto& own = *kPerGame;
   if (handle <= 0 || handle >= kScriptSlotCount) return nullptr;
-  GameThingWithPos* thing = Resolve(kPerGame->slots[handle]);
+  GameThingWithPos* thing = Resolve(own.slots[handle]);
   if (thing == nullptr || thing->IsActive() == 0) return nullptr;
-  if ((thing->mapFlags & kMapFlagScripted) == 0 && kPerGame->controlFlag != 0)
+  if ((thing->mapFlags & kMapFlagScripted) == 0 && own.controlFlag != 0)
     thing->mapFlags = static_cast<uint16_t>(thing->mapFlags | kMapFlagScripted);
   return thing;
 }
 
 void ScriptManage::AddReference(int32_t handle) {
+  auto& own = *kPerGame;
   if (handle <= 0 || handle >= kScriptSlotCount) return;
-  ScriptSlot& slot = kPerGame->slots[handle];
+  ScriptSlot& slot = own.slots[handle];
   GameThingWithPos* thing = Resolve(slot);
   if (slot.count == 0 && thing != nullptr && slot.created != 0)
     thing->mapFlags = static_cast<uint16_t>(thing->mapFlags | kMapFlagScripted);
   if (thing != nullptr && !Held(thing)) thing->mapFlags = static_cast<uint16_t>(thing->mapFlags | kMapFlagScriptHeld);
   ++slot.count;
-  ++kPerGame->total;
+  ++own.total;
 }
 
 void ScriptManage::ReleaseReference(int32_t handle) {
+  auto& own = *kPerGame;
   if (handle <= 0 || handle >= kScriptSlotCount) return;
-  ScriptSlot& slot = kPerGame->slots[handle];
+  ScriptSlot& slot = own.slots[handle];
   if (slot.count > 0) {
     --slot.count;
-    if (kPerGame->total > 0) --kPerGame->total;
+    if (own.total > 0) --own.total;
   }
 }
 
@@ -176,8 +183,9 @@ void ScriptManage::Sweep() {
 }
 
 void ScriptManage::ReleaseAll() {
+  auto& own = *kPerGame;
   for (int32_t i = 1; i < kScriptSlotCount; ++i) {
-    ScriptSlot& slot = kPerGame->slots[i];
+    ScriptSlot& slot = own.slots[i];
     if (slot.IsFree()) continue;
     GameThingWithPos* thing = Resolve(slot);
     if (thing != nullptr && thing->IsActive() != 0) {
@@ -190,12 +198,13 @@ void ScriptManage::ReleaseAll() {
     }
     slot = ScriptSlot{};
   }
-  kPerGame->total = 0;
+  own.total = 0;
 }
 
 void ScriptManage::ClearAll() {
-  for (ScriptSlot& slot : kPerGame->slots) slot = ScriptSlot{};
-  kPerGame->total = 0;
+  auto& own = *kPerGame;
+  for (ScriptSlot& slot : own.slots) slot = ScriptSlot{};
+  own.total = 0;
 }
 
 void ScriptManage::ArchiveSlots(GameArchive& ar) {

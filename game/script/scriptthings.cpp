@@ -27,30 +27,34 @@ uint32_t CurrentTurn() {
 ScriptMarker* FirstScriptMarker() { return kPerGame->markers; }
 int32_t ScriptMarkerCount() { return kPerGame->markerCount; }
 void ForgetScriptMarkers() {
-  kPerGame->markers = nullptr;
-  kPerGame->markerCount = 0;
+  auto& own = *kPerGame;
+  own.markers = nullptr;
+  own.markerCount = 0;
 }
 
 ScriptMarker::~ScriptMarker() {
-  for (ScriptMarker** p = &kPerGame->markers; *p != nullptr; p = &(*p)->nextMarker) {
+  auto& own = *kPerGame;
+  for (ScriptMarker** p = &own.markers; *p != nullptr; p = &(*p)->nextMarker) {
     if (*p == this) {
       *p = nextMarker;
-      --kPerGame->markerCount;
+      --own.markerCount;
       break;
     }
   }
 }
 
 void RemoveAllScriptMarkers() {
-  while (kPerGame->markers != nullptr) kPerGame->markers->Remove(false);
+  auto& own = *kPerGame;
+  while (own.markers != nullptr) own.markers->Remove(false);
 }
 
 void ArchiveScriptMarkerList(GameArchive& ar) {
-  int32_t count = kPerGame->markerCount;
+  auto& own = *kPerGame;
+  int32_t count = own.markerCount;
   // A reference takes at least four bytes, so no count passes the file's size.
   ar.Count(count, ar.EntryLimit(4), "the script markers");
   if (!ar.Reading()) {
-    for (ScriptMarker* m = kPerGame->markers; m != nullptr && ar.Ok(); m = m->nextMarker) ar.Thing(m);
+    for (ScriptMarker* m = own.markers; m != nullptr && ar.Ok(); m = m->nextMarker) ar.Thing(m);
     return;
   }
   std::vector<ScriptMarker*> order;
@@ -73,9 +77,9 @@ void ArchiveScriptMarkerList(GameArchive& ar) {
   // Oldest first, each to the front: the list comes back in its order.
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     ScriptMarker* m = *it;
-    m->nextMarker = kPerGame->markers;
-    kPerGame->markers = m;
-    ++kPerGame->markerCount;
+    m->nextMarker = own.markers;
+    own.markers = m;
+    ++own.markerCount;
   }
 }
 
@@ -85,21 +89,23 @@ void LoadScriptMarkerList(GameOSFile* file) {
 }
 
 ScriptMarker* ScriptMarker::Create(const MapCoords& position) {
+  auto& own = *kPerGame;
   auto* marker = new (__FILE__, __LINE__) ScriptMarker();
   if (marker == nullptr) return nullptr;
   marker->position = position;
-  marker->nextMarker = kPerGame->markers;
-  kPerGame->markers = marker;
-  ++kPerGame->markerCount;
+  marker->nextMarker = own.markers;
+  own.markers = marker;
+  ++own.markerCount;
   return marker;
 }
 
 void ScriptMarker::Remove(bool deleteNow) {
-  for (ScriptMarker** p = &kPerGame->markers; *p != nullptr; p = &(*p)->nextMarker) {
+  auto& own = *kPerGame;
+  for (ScriptMarker** p = &own.markers; *p != nullptr; p = &(*p)->nextMarker) {
     if (*p == this) {
       *p = nextMarker;
       nextMarker = nullptr;
-      --kPerGame->markerCount;
+      --own.markerCount;
       break;
     }
   }

@@ -79,9 +79,10 @@ void MapCell::DeleteAllObjects() {
 }
 
 bool MapCell::ReportNotClear() {
+  auto& own = *kPerGame;
   Object* first = fixedHead != nullptr ? fixedHead : mobileHead;
   const bool notClear = first != nullptr;
-  if (notClear) std::snprintf(kPerGame->notClearText, sizeof(kPerGame->notClearText), "Cell not clear: %s", first->GetDebugName());
+  if (notClear) std::snprintf(own.notClearText, sizeof(own.notClearText), "Cell not clear: %s", first->GetDebugName());
   fixedHead = nullptr;
   mobileHead = nullptr;
   return notClear;
@@ -138,8 +139,9 @@ int32_t MapCell::TestFootprint(const MapCoords& position) {
 GMap::GMap() { flags = kMapChangedFlag; }
 
 GMap::~GMap() {
+  auto& own = *kPerGame;
   for (uint32_t i = 0; i < kMapCellCount; ++i) cells[i].DeleteAllObjects();
-  if (kPerGame->map == this) kPerGame->map = nullptr;
+  if (own.map == this) own.map = nullptr;
 }
 
 int32_t GMap::Init(uint32_t newRowLength, uint32_t newRowCount, int32_t value) {

@@ -57,30 +57,32 @@ void ComputeLandCentre(float* x, float* z) {
 }
 
 int LoadLand(const char* name) {
+  auto& own = *kPerGame;
   if (name == nullptr || name[0] == '\0' || std::strlen(name) > kLandFileNameMax) return 0;
-  kPerGame->landName = name;
-  kPerGame->loadError.clear();
-  const bool loaded = kPerGame->ground.Load(name, &kPerGame->loadError);
+  own.landName = name;
+  own.loadError.clear();
+  const bool loaded = own.ground.Load(name, &own.loadError);
   if (loaded) {
-    SetLandscapeQuery(&kPerGame->ground);
-    ComputeLandCentre(&kPerGame->centreX, &kPerGame->centreZ);
+    SetLandscapeQuery(&own.ground);
+    ComputeLandCentre(&own.centreX, &own.centreZ);
     CreateMapSectors();
     RoutePlan::ClearReachabilityBuilt();
     RoutePlan::BuildReachabilityMap();
   } else {
-    if (LandscapeQueryInstalled() == &kPerGame->ground) SetLandscapeQuery(nullptr);
-    kPerGame->centreX = kDefaultLandCentre;
-    kPerGame->centreZ = kDefaultLandCentre;
+    if (LandscapeQueryInstalled() == &own.ground) SetLandscapeQuery(nullptr);
+    own.centreX = kDefaultLandCentre;
+    own.centreZ = kDefaultLandCentre;
   }
   Services().land->AfterLandLoad();
   return loaded ? 1 : 0;
 }
 
 void UnloadLand() {
+  auto& own = *kPerGame;
   Services().land->BeforeLandUnload();
   DestroyMapSectors();
-  if (LandscapeQueryInstalled() == &kPerGame->ground) SetLandscapeQuery(nullptr);
-  kPerGame->ground.Clear();
+  if (LandscapeQueryInstalled() == &own.ground) SetLandscapeQuery(nullptr);
+  own.ground.Clear();
 }
 
 const std::string& GetLandFileName() { return kPerGame->landName; }
@@ -88,9 +90,10 @@ const std::string& LandLoadError() { return kPerGame->loadError; }
 const LandGround& TheLandGround() { return kPerGame->ground; }
 
 void GetLandCentre(TW3DVector* out) {
-  out->x = kPerGame->centreX;
+  auto& own = *kPerGame;
+  out->x = own.centreX;
   out->y = 0.0f;
-  out->z = kPerGame->centreZ;
+  out->z = own.centreZ;
 }
 
 LandCellRange BlockWalkRange(int32_t blockX, int32_t blockZ) {
@@ -194,8 +197,9 @@ float GetGlobalLandBalance(int32_t index) {
 }
 
 void ResetGlobalLandBalance() {
-  for (float& v : kPerGame->balance) v = 1.0f;
-  kPerGame->beliefScale = 1.0f;
+  auto& own = *kPerGame;
+  for (float& v : own.balance) v = 1.0f;
+  own.beliefScale = 1.0f;
 }
 
 void ReapplyGlobalLandBalance() {
@@ -223,35 +227,38 @@ std::uint32_t BitsOf(float f) {
 }  // namespace
 
 int SaveGlobalLandBalance(TWOSFile* file, uint32_t* check) {
-  if (!kPerGame->saveOk) return 0;
+  auto& own = *kPerGame;
+  if (!own.saveOk) return 0;
   std::uint8_t block[32];
-  for (int i = 0; i < kGlobalLandBalanceCount; ++i) PutLE32(block + 4 * i, BitsOf(kPerGame->balance[i]));
+  for (int i = 0; i < kGlobalLandBalanceCount; ++i) PutLE32(block + 4 * i, BitsOf(own.balance[i]));
   std::uint32_t done = 0;
   if (file == nullptr || file->Write(block, 32, &done) != TW_OK || done != 32) {
-    kPerGame->saveOk = false;
+    own.saveOk = false;
     return 0;
   }
-  if (check != nullptr) *check += (BitsOf(kPerGame->balance[0]) & 0xFF) + 32;
+  if (check != nullptr) *check += (BitsOf(own.balance[0]) & 0xFF) + 32;
   return 1;
 }
 
 int LoadGlobalLandBalance(TWOSFile* file, uint32_t* check) {
-  if (!kPerGame->loadOk) return 0;
+  auto& own = *kPerGame;
+  if (!own.loadOk) return 0;
   std::uint8_t block[32];
   std::uint32_t done = 0;
   if (file == nullptr || file->Read(block, 32, &done) != TW_OK || done != 32) {
-    kPerGame->loadOk = false;
+    own.loadOk = false;
     return 0;
   }
   for (int i = 0; i < kGlobalLandBalanceCount; ++i) {
     const std::uint32_t bits = GetLE32(block + 4 * i);
-    std::memcpy(&kPerGame->balance[i], &bits, 4);
+    std::memcpy(&own.balance[i], &bits, 4);
   }
-  if (check != nullptr) *check += (BitsOf(kPerGame->balance[0]) & 0xFF) + 32;
+  if (check != nullptr) *check += (BitsOf(own.balance[0]) & 0xFF) + 32;
   return 1;
 }
 
 void ResetGlobalLandBalanceFileFlags() {
-  kPerGame->saveOk = true;
-  kPerGame->loadOk = true;
+  auto& own = *kPerGame;
+  own.saveOk = true;
+  own.loadOk = true;
 }

@@ -35,11 +35,12 @@ void LandscapeTrack::Reset() {
 void LandscapeTrack::SetCellFiller(TrackCellFiller filler) { kPerGame->filler = filler; }
 
 void LandscapeTrack::FillSquare(int32_t i, int32_t k) {
+  auto& own = *kPerGame;
   if (i < 0 || k < 0 || i >= kTrackSquares || k >= kTrackSquares) return;
   At(i, k).filled = 1;
-  if (kPerGame->filler == nullptr) return;
+  if (own.filler == nullptr) return;
   for (int32_t z = 8 * k; z < 8 * k + 8; ++z)
-    for (int32_t x = 8 * i; x < 8 * i + 8; ++x) kPerGame->filler(x, z, this);
+    for (int32_t x = 8 * i; x < 8 * i + 8; ++x) own.filler(x, z, this);
 }
 
 int LandscapeTrack::HasObstacleOf(int32_t owner, int32_t cellX, int32_t cellZ) {

@@ -117,6 +117,7 @@ namespace {
 
 template <class Test>
 Object* SpiralSearch(const MapCoords& centre, Test test, float radius, Object* excluded) {
+  auto& own = *kPerGame;
   int32_t n = static_cast<int32_t>(std::ceil(radius * 2.0f / 10.0f));
   if (n <= 3) n = 3;
   GMap* map = TheGameMap();
@@ -124,10 +125,10 @@ Object* SpiralSearch(const MapCoords& centre, Test test, float radius, Object* e
   int32_t turn = 1, leg = 1;
   Object* best = nullptr;
   float bestDistance = 0.0f;
-  kPerGame->lastSpiralCells = 0;
+  own.lastSpiralCells = 0;
   for (int32_t i = 0; i < n * n; ++i) {
     if (best != nullptr && centre.Distance(current) > bestDistance * 1.5f + 10.0f) break;
-    ++kPerGame->lastSpiralCells;
+    ++own.lastSpiralCells;
     MapCell* cell = map != nullptr ? map->GetCell(current) : nullptr;
     if (cell != nullptr) {
       for (int list = 0; list < 2; ++list) {

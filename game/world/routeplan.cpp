@@ -44,13 +44,15 @@ uint8_t Reachability(int32_t cellX, int32_t cellZ) {
 }
 
 void LastSeed(int32_t* x, int32_t* z) {
-  *x = kPerGame->seedX;
-  *z = kPerGame->seedZ;
+  auto& own = *kPerGame;
+  *x = own.seedX;
+  *z = own.seedZ;
 }
 
 void BuildReachabilityMap() {
-  if (kPerGame->built != 0) return;
-  kPerGame->built = 1;
+  auto& own = *kPerGame;
+  if (own.built != 0) return;
+  own.built = 1;
   int32_t seedX = 0, seedZ = 0;
   for (int32_t z = 0; z < kReachSize; ++z) {
     int32_t run = 0;
@@ -64,7 +66,7 @@ void BuildReachabilityMap() {
       }
       const bool flat = static_cast<float>(hi) * kLandHeightScale - static_cast<float>(lo) * kLandHeightScale <= 10.0f;
       const bool walkable = flat && hi != 0;
-      kPerGame->map[z * kReachSize + x] = walkable ? kWalkable : kReachBorder;
+      own.map[z * kReachSize + x] = walkable ? kWalkable : kReachBorder;
       if (walkable) {
         ++run;
       } else {
@@ -76,13 +78,13 @@ void BuildReachabilityMap() {
       }
     }
   }
-  kPerGame->seedX = seedX;
-  kPerGame->seedZ = seedZ;
-  if (kPerGame->map[seedZ * kReachSize + seedX] == kWalkable) {
+  own.seedX = seedX;
+  own.seedZ = seedZ;
+  if (own.map[seedZ * kReachSize + seedX] == kWalkable) {
     std::vector<int32_t> stack;
     stack.reserve(4096);
     stack.push_back(seedZ * kReachSize + seedX);
-    kPerGame->map[seedZ * kReachSize + seedX] = kQueued;
+    own.map[seedZ * kReachSize + seedX] = kQueued;
     while (!stack.empty()) {
       const int32_t at = stack.back();
       stack.pop_back();
@@ -90,7 +92,7 @@ void BuildReachabilityMap() {
       const int32_t next[4][2] = {{x - 1, z}, {x, z - 1}, {x + 1, z}, {x, z + 1}};
       for (const auto& n : next) {
         if (n[0] < 0 || n[1] < 0 || n[0] >= kReachSize || n[1] >= kReachSize) continue;
-        uint8_t& v = kPerGame->map[n[1] * kReachSize + n[0]];
+        uint8_t& v = own.map[n[1] * kReachSize + n[0]];
         if (v == kReachBorder) {
           v = kTouching;
         } else if (v == kWalkable && static_cast<int32_t>(stack.size()) < kStackRoom) {
@@ -98,9 +100,9 @@ void BuildReachabilityMap() {
           stack.push_back(n[1] * kReachSize + n[0]);
         }
       }
-      kPerGame->map[at] = kReachRegion;
+      own.map[at] = kReachRegion;
     }
-    for (uint8_t& v : kPerGame->map) {
+    for (uint8_t& v : own.map) {
       if (v == kReachBorder || v == kWalkable) {
         v = kReachOther;
       } else if (v == kTouching) {
@@ -110,7 +112,7 @@ void BuildReachabilityMap() {
   }
   for (int32_t z = 0; z < kReachSize; ++z) {
     for (int32_t x = 0; x < kReachSize; ++x) {
-      uint8_t& v = kPerGame->map[z * kReachSize + x];
+      uint8_t& v = own.map[z * kReachSize + x];
       if (v != kReachRegion) continue;
       LandscapeCell cell;
       if (!LandscapeCellAt(static_cast<uint32_t>(x), static_cast<uint32_t>(z), &cell) ||

@@ -177,6 +177,7 @@ void SetTimeOfDay(float hour) {
 void SetTimeTarget(float hour) { Services().sky->SetTimeTarget(hour); }
 
 void MoveTimeOfDay(float hour, float seconds) {
+  auto& own = *kPerGame;
   // Ten turns a second; under one turn (or a hour beyond any clock) is at once.
   const float turns = seconds * 10.0f;
   if (!(turns >= 1.0f) || !(hour > -1000.0f && hour < 1000.0f)) {
@@ -188,15 +189,16 @@ void MoveTimeOfDay(float hour, float seconds) {
   float d = target - GetTimeOfDay();
   if (d > 12.0f) d -= 24.0f;
   if (d < -12.0f) d += 24.0f;
-  kPerGame->move.target = target;
-  kPerGame->move.turnsLeft = turns >= 2147483520.0f ? 2147483520 : static_cast<int32_t>(turns);
-  kPerGame->move.perTurn = d / static_cast<float>(kPerGame->move.turnsLeft);
+  own.move.target = target;
+  own.move.turnsLeft = turns >= 2147483520.0f ? 2147483520 : static_cast<int32_t>(turns);
+  own.move.perTurn = d / static_cast<float>(own.move.turnsLeft);
 }
 
 void AdvanceTimeOfDay(float factor, float step) {
-  if (kPerGame->move.turnsLeft > 0) {
-    --kPerGame->move.turnsLeft;
-    const float hour = kPerGame->move.turnsLeft == 0 ? kPerGame->move.target : WrapHour(GetTimeOfDay() + kPerGame->move.perTurn);
+  auto& own = *kPerGame;
+  if (own.move.turnsLeft > 0) {
+    --own.move.turnsLeft;
+    const float hour = own.move.turnsLeft == 0 ? own.move.target : WrapHour(GetTimeOfDay() + own.move.perTurn);
     Services().sky->SetTimeOfDay(hour);
     return;
   }

@@ -27,13 +27,14 @@ const PerGame<GameThingState> kPerGame;
 
 // Takes a listed thing off the list (used when it is deleted outside the pass).
 void Unlist(GameThing* thing) {
-  GameThing** link = &kPerGame->deferredHead;
+  auto& own = *kPerGame;
+  GameThing** link = &own.deferredHead;
   while (*link != nullptr && *link != thing) link = &(*link)->deferredNext;
   if (*link == nullptr) return;
   *link = thing->deferredNext;
   thing->deferredNext = nullptr;
   thing->onDeferredList = false;
-  --kPerGame->deferredCount;
+  --own.deferredCount;
 }
 
 }  // namespace
@@ -47,6 +48,7 @@ GameThing::~GameThing() {
 }
 
 void GameThing::Remove(bool deleteNow) {
+  auto& own = *kPerGame;
   if ((flags & kThingRemoved) != 0) return;
   flags |= kThingRemoved;
   if (deleteNow) {
@@ -55,10 +57,10 @@ void GameThing::Remove(bool deleteNow) {
   }
   if (onDeferredList) return;
   flags &= static_cast<uint8_t>(~kThingDeletionGrace);
-  deferredNext = kPerGame->deferredHead;
-  kPerGame->deferredHead = this;
+  deferredNext = own.deferredHead;
+  own.deferredHead = this;
   onDeferredList = true;
-  ++kPerGame->deferredCount;
+  ++own.deferredCount;
 }
 
 int GameThing::GetWorldPosition(TW3DVector*) { return 0; }
@@ -107,18 +109,20 @@ void GameThing::Archive(GameArchive& ar) {
 }
 
 int GameThing::MarkVisited() {
-  if (passStamp == kPerGame->passCounter) return 0;
-  passStamp = kPerGame->passCounter;
+  auto& own = *kPerGame;
+  if (passStamp == own.passCounter) return 0;
+  passStamp = own.passCounter;
   return 1;
 }
 
 void BeginThingPass() { ++kPerGame->passCounter; }
 
 void ProcessDeferredDeletions(bool deleteAll) {
+  auto& own = *kPerGame;
   do {
     // Walk from the head; a thing queued since the last pass is only marked,
     // one marked before is taken off and deleted.
-    GameThing** link = &kPerGame->deferredHead;
+    GameThing** link = &own.deferredHead;
     while (*link != nullptr) {
       GameThing* node = *link;
       if ((node->flags & kThingDeletionGrace) == 0 && !deleteAll) {
@@ -129,12 +133,12 @@ void ProcessDeferredDeletions(bool deleteAll) {
       *link = node->deferredNext;
       node->deferredNext = nullptr;
       node->onDeferredList = false;
-      --kPerGame->deferredCount;
+      --own.deferredCount;
       node->flags |= kThingDeletionGrace;
       CountSync(kSyncDeletions);
       node->Delete();
     }
-  } while (deleteAll && kPerGame->deferredCount != 0);
+  } while (deleteAll && own.deferredCount != 0);
 }
 
 int32_t DeferredDeleteCount() { return kPerGame->deferredCount; }

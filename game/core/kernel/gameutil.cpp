@@ -93,11 +93,13 @@ int DirectoryPart(const char* path, char* out, size_t capacity) {
 }
 
 void SetImpactPoint(const TW3DVector& world) {
-  kPerGame->impactPoint = world;
-  kPerGame->impactFlag = 1;
+  auto& own = *kPerGame;
+  own.impactPoint = world;
+  own.impactFlag = 1;
 }
 
 int32_t GetImpactPoint(TW3DVector* out) {
-  if (out != nullptr) *out = kPerGame->impactPoint;
-  return kPerGame->impactFlag;
+  auto& own = *kPerGame;
+  if (out != nullptr) *out = own.impactPoint;
+  return own.impactFlag;
 }

@@ -1,5 +1,8 @@
 #include "game/core/kernel/gameworldstate.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "game/core/kernel/gameheap.h"
 #include "twlib/memory/heapstore.h"
 
@@ -10,7 +13,7 @@ namespace {
 // variables stayed, and no module's state is torn down after the objects it
 // names (the drawing side's hooks, the session) have gone.
 union ProcessWorld {
-  constexpr ProcessWorld() : world() {}
+  constexpr ProcessWorld() : world(gameworld_detail::ProcessWorldTag{}) {}
   ~ProcessWorld() {}
   GameWorldState world;
 };
@@ -22,13 +25,27 @@ constinit GameWorldState* bound = &g_process.world;
 
 int32_t NewModuleIndex() {
   static int32_t next = 0;
+  if (next + 1 >= GameWorldState::kModuleLimit) {
+    std::fprintf(stderr, "more game-state modules than a world has slots for (%d)\n", GameWorldState::kModuleLimit);
+    std::abort();
+  }
+  return ++next;
+}
+
+uint64_t NewGeneration() {
+  static uint64_t next = 1;
   return ++next;
 }
 }  // namespace gameworld_detail
 
+GameWorldState::GameWorldState() : generation_(gameworld_detail::NewGeneration()) {}
+
 GameWorldState::~GameWorldState() {
   ClearModules();
   DestroyHeap();
+  // A world that goes while bound leaves the process's own bound, never a
+  // dangling one.
+  if (gameworld_detail::bound == this) gameworld_detail::bound = &g_process.world;
 }
 
 bool GameWorldState::CreateHeap(uint32_t size) {
@@ -49,30 +66,35 @@ void GameWorldState::ClearModules() {
   // A module's state may ask another module's while it goes (a list
   // unlinking from its owner): the newest goes first, and each slot is
   // emptied before its object is destroyed, so a use during the destruction
-  // makes no stale answer.
-  while (!made_.empty()) {
-    const int32_t index = made_.back();
-    made_.pop_back();
-    Slot& slot = slots_[static_cast<uint32_t>(index)];
-    void* object = slot.object;
-    slot.object = nullptr;
-    slot.destroy(object);
+  // makes no stale answer. This world is the bound one meanwhile (without its
+  // hook: nothing of the game outside it is touched), so what a state reads
+  // as it goes is its own world's.
+  GameWorldState* const previous = gameworld_detail::bound;
+  gameworld_detail::bound = this;
+  generation_ = gameworld_detail::NewGeneration();
+  while (madeCount_ > 0) {
+    const int32_t index = made_[--madeCount_];
+    void* object = objects_[index];
+    objects_[index] = nullptr;
+    destroy_[index](object);
   }
+  // Again: a state made while the others went (and gone with them) is
+  // remembered by no key either.
+  generation_ = gameworld_detail::NewGeneration();
+  gameworld_detail::bound = previous;
 }
 
-void* GameWorldState::MakeSlot(int32_t index, void* (*make)(), void (*destroy)(void*)) {
+void* GameWorldState::Slot(int32_t index, void* (*make)(), void (*destroy)(void*)) {
+  if (objects_[index] != nullptr) return objects_[index];
   // Made first: a state object's construction may make other modules' slots.
   void* object = make();
-  const auto at = static_cast<uint32_t>(index);
-  if (at >= slots_.size()) slots_.resize(at + 1);
-  Slot& slot = slots_[at];
-  if (slot.object != nullptr) {  // made by the construction itself
+  if (objects_[index] != nullptr) {  // made by the construction itself
     destroy(object);
-    return slot.object;
+    return objects_[index];
   }
-  slot.object = object;
-  slot.destroy = destroy;
-  made_.push_back(index);
+  objects_[index] = object;
+  destroy_[index] = destroy;
+  made_[madeCount_++] = index;
   return object;
 }
 

@@ -22,17 +22,25 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <vector>
 
 class HeapStore;
 
+namespace gameworld_detail {
+struct ProcessWorldTag {};
+}  // namespace gameworld_detail
+
 class GameWorldState {
  public:
-  constexpr GameWorldState() = default;
+  GameWorldState();
+  // The process's own world (gameworldstate.cpp), made before any dynamic
+  // initialisation.
+  explicit constexpr GameWorldState(gameworld_detail::ProcessWorldTag) {}
   ~GameWorldState();
   GameWorldState(const GameWorldState&) = delete;
   GameWorldState& operator=(const GameWorldState&) = delete;
+
+  // The most modules a program has (each PerGame of it takes one index).
+  static constexpr int32_t kModuleLimit = 256;
 
   // ---- the game heap ----
   // Makes this world's heap; false when it has one or the memory cannot be had.
@@ -45,7 +53,7 @@ class GameWorldState {
 
   // ---- the modules' state ----
   // Drops every module's state object (the next use makes a fresh one),
-  // newest first; the heap stays. For a program that starts a new game in
+  // newest first, with this world bound meanwhile; the heap stays. For a program that starts a new game in
   // the same world (the process's own), the same as a new world.
   void ClearModules();
 
@@ -62,18 +70,18 @@ class GameWorldState {
   friend class PerGame;
   friend GameWorldState* BindGameWorld(GameWorldState* world);
 
-  struct Slot {
-    void* object = nullptr;
-    void (*destroy)(void*) = nullptr;
-  };
-  void* MakeSlot(int32_t index, void* (*make)(), void (*destroy)(void*));
-  void* SlotObject(int32_t index) const {
-    return static_cast<uint32_t>(index) < slots_.size() ? slots_[static_cast<uint32_t>(index)].object : nullptr;
-  }
+  void* Slot(int32_t index, void* (*make)(), void (*destroy)(void*));
 
+  // Names this world's set of modules' state: a fresh number for every
+  // world and whenever its modules are dropped (never reused), so a module
+  // that remembers its state object by this number never answers a stale one.
+  uint64_t generation_ = 1;
   HeapStore* heap_ = nullptr;
-  std::vector<Slot> slots_;      // by module index
-  std::vector<int32_t> made_;    // the slots in the order they were made
+  // By module index (0 names none); the slots in the order they were made.
+  void* objects_[kModuleLimit] = {};
+  void (*destroy_[kModuleLimit])(void*) = {};
+  int32_t made_[kModuleLimit] = {};
+  int32_t madeCount_ = 0;
   BindHook bindHook_ = nullptr;
   void* bindContext_ = nullptr;
 };
@@ -81,8 +89,11 @@ class GameWorldState {
 namespace gameworld_detail {
 // The bound world (never null: the process's own when nobody bound one).
 extern GameWorldState* bound;
-// A fresh module index (1, 2, ...: once per module, at its first use).
+// A fresh module index (1, 2, ...: once per module, at its first use; a
+// program of more modules than a world has slots for stops at once).
 int32_t NewModuleIndex();
+// A generation no world has had (2, 3, ...; the process's own world starts at 1).
+uint64_t NewGeneration();
 }  // namespace gameworld_detail
 
 // The world whose code runs now.
@@ -114,25 +125,32 @@ template <class T>
 class PerGame {
  public:
   // Constant-initialised (no start-up order to mind): the module's index is
-  // taken on its first use, and index 0 names no slot, so the first use
-  // takes the slow path.
+  // taken on its first use. The key remembers the state object of the world
+  // it answered for last, so a use in the same world costs a comparison.
   constexpr PerGame() = default;
   PerGame(const PerGame&) = delete;
   PerGame& operator=(const PerGame&) = delete;
 
   T& Get() const {
-    void* object = gameworld_detail::bound->SlotObject(index_);
-    if (object == nullptr) [[unlikely]] {
-      if (index_ == 0) index_ = gameworld_detail::NewModuleIndex();
-      object = gameworld_detail::bound->MakeSlot(index_, &Make, &Destroy);
-    }
-    return *static_cast<T*>(object);
+    if (gameworld_detail::bound->generation_ == generation_) [[likely]]
+      return *object_;
+    return Find();
   }
   T* operator->() const { return &Get(); }
   T& operator*() const { return Get(); }
 
  private:
+  // Out of line: the fast path stays a load and a comparison in its caller.
+  [[gnu::noinline]] T& Find() const {
+    GameWorldState* world = gameworld_detail::bound;
+    if (index_ == 0) index_ = gameworld_detail::NewModuleIndex();
+    object_ = static_cast<T*>(world->Slot(index_, &Make, &Destroy));
+    generation_ = world->generation_;
+    return *object_;
+  }
   static void* Make() { return new T(); }
   static void Destroy(void* object) { delete static_cast<T*>(object); }
+  mutable uint64_t generation_ = 0;  // no world's
+  mutable T* object_ = nullptr;
   mutable int32_t index_ = 0;
 };

@@ -34,7 +34,8 @@ float ScaledFloatDraw(uint32_t r, float x) {
 GData::GData() { FillFormationTables(); }
 
 GData::~GData() {
-  if (kPerGame->gameData == this) kPerGame->gameData = nullptr;
+  auto& own = *kPerGame;
+  if (own.gameData == this) own.gameData = nullptr;
 }
 
 uint32_t GData::Rand(uint32_t n, const char* file, int32_t line) {
@@ -72,23 +73,27 @@ void BindGameData(GData* data) { kPerGame->gameData = data; }
 GData* GetGameData() { return kPerGame->gameData; }
 
 uint32_t GameRand(uint32_t n, const char* file, int32_t line) {
-  TW_ASSERT("Game", kPerGame->gameData != nullptr, "GameRand without a game data record", return 0;);
-  return kPerGame->gameData->Rand(n, file, line);
+  auto& own = *kPerGame;
+  TW_ASSERT("Game", own.gameData != nullptr, "GameRand without a game data record", return 0;);
+  return own.gameData->Rand(n, file, line);
 }
 
 float GameFloatRand(float x, const char* file, int32_t line) {
+  auto& own = *kPerGame;
   if (x == 0.0f) return 0.0f;
-  TW_ASSERT("Game", kPerGame->gameData != nullptr, "GameFloatRand without a game data record", return 0.0f;);
-  return kPerGame->gameData->FloatRand(x, file, line);
+  TW_ASSERT("Game", own.gameData != nullptr, "GameFloatRand without a game data record", return 0.0f;);
+  return own.gameData->FloatRand(x, file, line);
 }
 
 uint32_t GameQuickRand(uint32_t n) {
-  TW_ASSERT("Game", kPerGame->gameData != nullptr, "GameQuickRand without a game data record", return 0;);
-  return IntDraw(n, &kPerGame->gameData->quickSeed);
+  auto& own = *kPerGame;
+  TW_ASSERT("Game", own.gameData != nullptr, "GameQuickRand without a game data record", return 0;);
+  return IntDraw(n, &own.gameData->quickSeed);
 }
 
 float GameQuickFloatRand(float x) {
+  auto& own = *kPerGame;
   if (x == 0.0f) return 0.0f;
-  TW_ASSERT("Game", kPerGame->gameData != nullptr, "GameQuickFloatRand without a game data record", return 0.0f;);
-  return FloatDraw(x, &kPerGame->gameData->quickSeed);
+  TW_ASSERT("Game", own.gameData != nullptr, "GameQuickFloatRand without a game data record", return 0.0f;);
+  return FloatDraw(x, &own.gameData->quickSeed);
 }

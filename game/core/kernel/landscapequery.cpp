@@ -13,10 +13,14 @@ const PerGame<LandscapeQueryState> kPerGame;
 void SetLandscapeQuery(const LandscapeQuery* landscape) { kPerGame->landscape = landscape; }
 const LandscapeQuery* LandscapeQueryInstalled() { return kPerGame->landscape; }
 
-float LandscapeHeightAt(int32_t x, int32_t z) { return kPerGame->landscape != nullptr ? kPerGame->landscape->GetHeight(x, z) : 0.0f; }
+float LandscapeHeightAt(int32_t x, int32_t z) {
+  const LandscapeQuery* landscape = kPerGame->landscape;
+  return landscape != nullptr ? landscape->GetHeight(x, z) : 0.0f;
+}
 
 bool LandscapeCellAt(uint32_t row, uint32_t column, LandscapeCell* cell) {
   // The landscape holds 512 x 512 cells at most.
-  if (kPerGame->landscape == nullptr || row > 511 || column > 511) return false;
-  return kPerGame->landscape->GetCell(row, column, cell);
+  const LandscapeQuery* landscape = kPerGame->landscape;
+  if (landscape == nullptr || row > 511 || column > 511) return false;
+  return landscape->GetCell(row, column, cell);
 }

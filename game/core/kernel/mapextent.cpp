@@ -16,6 +16,7 @@ uint32_t MapRowLength() { return kPerGame->rowLength; }
 int32_t MapCellCentreFraction() { return (kSubUnits / 2) * kSubUnitSize; }
 
 void SetMapExtent(uint32_t rows, uint32_t rowLength) {
-  kPerGame->rows = rows;
-  kPerGame->rowLength = rowLength;
+  auto& own = *kPerGame;
+  own.rows = rows;
+  own.rowLength = rowLength;
 }

@@ -55,6 +55,7 @@ int32_t RegisteredSaveClassCount() {
 }
 
 GameThing* BuildThingForLoad(int32_t t, int32_t index, std::string* why) {
+  auto& own = *kPerGame;
   char text[160];
   if (t <= 0 || t > kHighestSaveType || IsRetiredSaveType(t)) {
     std::snprintf(text, sizeof text, "save type %d is not a class of saved games", t);
@@ -62,7 +63,7 @@ GameThing* BuildThingForLoad(int32_t t, int32_t index, std::string* why) {
     return nullptr;
   }
   if (IsExistingObjectType(t)) {
-    GameThing* found = kPerGame->resolver != nullptr ? kPerGame->resolver(t, index) : nullptr;
+    GameThing* found = own.resolver != nullptr ? own.resolver(t, index) : nullptr;
     if (found == nullptr) {
       std::snprintf(text, sizeof text, "save type %d instance %d names no object of this game", t, index);
       *why = text;

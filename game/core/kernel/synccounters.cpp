@@ -1,19 +1,13 @@
 #include "game/core/kernel/synccounters.h"
-#include "game/core/kernel/gameworldstate.h"
 
-namespace {
-struct SyncCounterState {
-  uint32_t counts[kSyncCounterCount] = {};
-};
-const PerGame<SyncCounterState> kPerGame;
-}  // namespace
+namespace synccounters_detail {
+const PerGame<Counts> kCounts;
+}  // namespace synccounters_detail
 
-void CountSync(SyncCounter counter, uint32_t amount) {
-  if (counter < kSyncCounterCount) kPerGame->counts[counter] += amount;
-}
+using synccounters_detail::kCounts;
 
-uint32_t SyncCount(SyncCounter counter) { return counter < kSyncCounterCount ? kPerGame->counts[counter] : 0; }
+uint32_t SyncCount(SyncCounter counter) { return counter < kSyncCounterCount ? kCounts->counts[counter] : 0; }
 
 void ClearSyncCounts() {
-  for (uint32_t& c : kPerGame->counts) c = 0;
+  for (uint32_t& c : kCounts->counts) c = 0;
 }

@@ -50,10 +50,11 @@ float StormFlashInterval(float minimum, float maximum) {
 // eight players by number, and each player's interface and its status (one
 // a player: the first it holds) and its statistics by the player's number.
 GameThing* ResolveExistingThing(int32_t type, int32_t index) {
-  if (kPerGame->state == nullptr) return nullptr;
-  if (type == kGameSaveType) return index == 0 ? kPerGame->state : nullptr;
+  auto& own = *kPerGame;
+  if (own.state == nullptr) return nullptr;
+  if (type == kGameSaveType) return index == 0 ? own.state : nullptr;
   if (index < 0 || index >= kPlayerCount) return nullptr;
-  GPlayer& player = kPerGame->state->players[index];
+  GPlayer& player = own.state->players[index];
   if (type == kPlayerSaveType) return &player;
   if (type == kInterfaceSaveType) {
     for (int32_t slot = 0; slot < kPlayerInterfaceSlots; ++slot)
@@ -154,6 +155,7 @@ void GameState::InstallOutsideWorld(void* context) {
 }
 
 GameState::~GameState() {
+  auto& own = *kPerGame;
   TW_ASSERT("Game", &CurrentGameWorld() == world_, "a game state destroyed with another world bound", );
   world_->SetBindHook(nullptr, nullptr);
   // The world's things go before the lists and the map that hold them: the
@@ -176,7 +178,7 @@ GameState::~GameState() {
     SetGlobalListsWipeHooks({});
     SetGlobalListClassHooks(kGlobalListInfluenceRing, {});
   }
-  if (kPerGame->state == this) kPerGame->state = nullptr;
+  if (own.state == this) own.state = nullptr;
   // The players' interfaces go before the world they ask.
   for (GPlayer& p : players) p.DeleteOwned();
   if (ThePlayerWorld() == this) SetPlayerWorld(nullptr);

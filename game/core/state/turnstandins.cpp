@@ -12,8 +12,9 @@ struct StandInCallState {
 const PerGame<StandInCallState> kPerGame;
 
 void Note(const char* name) {
-  ++kPerGame->calls;
-  kPerGame->last = name;
+  auto& own = *kPerGame;
+  ++own.calls;
+  own.last = name;
 }
 }  // namespace
 

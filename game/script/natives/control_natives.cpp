@@ -284,12 +284,13 @@ void Native_SET_HIGH_GRAPHICS_DETAIL() {
 bool ZkSpecialSwitch() { return kPerGame->zkSwitch; }
 
 void Native_PLAY_ZK_SPECIAL() {
+  auto& own = *kPerGame;
   // A script constant: one integer.
   const auto kind = static_cast<int32_t>(ScriptPop());
   if (kind == 14) {
-    kPerGame->zkSwitch = true;
+    own.zkSwitch = true;
   } else if (kind == 15) {
-    kPerGame->zkSwitch = false;
+    own.zkSwitch = false;
   } else if (kind >= 0 && kind <= 6 && g_zkHandler != nullptr) {
     g_zkHandler(kind);
   }

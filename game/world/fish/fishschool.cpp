@@ -95,9 +95,10 @@ bool Fish::Update(const TW3DVector& target, const FishPlotState* plot, float dt)
 }
 
 FishSchool::FishSchool(const TW3DVector& at) : target(at), centre(at) {
+  auto& own = *kPerGame;
   for (Fish& f : fish) f = Fish::Create(at);
-  next = kPerGame->schools;
-  kPerGame->schools = this;
+  next = own.schools;
+  own.schools = this;
 }
 
 FishSchool::~FishSchool() {
@@ -114,6 +115,7 @@ int FishSchool::ShownCount() const {
 }
 
 int FishSchool::Update(float dt, int32_t gameTurn) {
+  auto& own = *kPerGame;
   if (plot != nullptr) {
     plot->turnStamp = gameTurn;
     if (plot->done != 0) return 0;
@@ -127,14 +129,14 @@ int FishSchool::Update(float dt, int32_t gameTurn) {
     wanderTimer = std::sqrt(dx * dx + dz * dz) * 0.5f;
   }
   const int shown = ShownCount();
-  if (kPerGame->scatter) {
+  if (own.scatter) {
     float s = 0.0f, c = 0.0f;
     GameSinCos(Between(0.0f, kTwoPi), &s, &c);
     target = TW3DVector{centre.x + 2.0f * c, centre.y, centre.z + 2.0f * s};
     for (int i = 0; i < shown; ++i) {
       Fish& f = fish[i];
-      const float dx = f.position.x - kPerGame->disturbance.x, dy = f.position.y - kPerGame->disturbance.y,
-                  dz = f.position.z - kPerGame->disturbance.z;
+      const float dx = f.position.x - own.disturbance.x, dy = f.position.y - own.disturbance.y,
+                  dz = f.position.z - own.disturbance.z;
       if (dx * dx + dy * dy + dz * dz >= 64.0f) continue;
       f.scare = 2.0f;
       wanderTimer = 2.0f;
@@ -147,10 +149,11 @@ int FishSchool::Update(float dt, int32_t gameTurn) {
 }
 
 void FishSchool::UpdateAll(int32_t ms, int32_t gameTurn) {
+  auto& own = *kPerGame;
   const float dt = static_cast<float>(ms) * 0.001f;
-  for (FishSchool* s = kPerGame->schools; s != nullptr; s = s->next)
+  for (FishSchool* s = own.schools; s != nullptr; s = s->next)
     if (s->plot != nullptr) s->plot->inside = 0;
-  for (FishSchool* s = kPerGame->schools; s != nullptr; s = s->next) {
+  for (FishSchool* s = own.schools; s != nullptr; s = s->next) {
     CountSync(kSyncFish);
     const int n = s->Update(dt, gameTurn);
     FishPlotState* p = s->plot;
@@ -161,15 +164,15 @@ void FishSchool::UpdateAll(int32_t ms, int32_t gameTurn) {
       if (p->timeWithEnough >= p->wait) {
         p->done = 1;
         p->closing = 1;
-        for (FishSchool* o = kPerGame->schools; o != nullptr; o = o->next)
+        for (FishSchool* o = own.schools; o != nullptr; o = o->next)
           if (o->plot == p)
-            for (const Fish& f : o->fish) kPerGame->ripple(f.position);
+            for (const Fish& f : o->fish) own.ripple(f.position);
       }
     }
   }
-  for (FishSchool* s = kPerGame->schools; s != nullptr; s = s->next)
+  for (FishSchool* s = own.schools; s != nullptr; s = s->next)
     if (s->plot != nullptr && s->plot->inside < s->plot->fishNeeded) s->plot->timeWithEnough = 0;
-  kPerGame->scatter = false;
+  own.scatter = false;
 }
 
 FishSchool* FishSchool::Head() { return kPerGame->schools; }
@@ -186,8 +189,9 @@ FishSchool* FishSchool::FindNear(const TW3DVector& point) {
 }
 
 void FishSchool::DisturbWater(const TW3DVector& point) {
-  kPerGame->disturbance = point;
-  kPerGame->scatter = true;
+  auto& own = *kPerGame;
+  own.disturbance = point;
+  own.scatter = true;
 }
 
 void FishSchool::SetCatchRipple(CatchRipple hook) { kPerGame->ripple = hook != nullptr ? hook : AddCatchRipple; }

@@ -58,17 +58,19 @@ void CollisionShapeList::Append(CollisionShape* shape) {
 }
 
 CollisionShape::~CollisionShape() {
+  auto& own = *kPerGame;
   // The hook sees the shape whole, its circles still there; then each circle.
-  if (kPerGame->releaseHook != nullptr) kPerGame->releaseHook(this);
+  if (own.releaseHook != nullptr) own.releaseHook(this);
   delete subShapes;
   subShapes = nullptr;
 }
 
 void CollisionShape::FreeSubShapes() {
+  auto& own = *kPerGame;
   if (subShapes == nullptr) return;
   // The hook sees the whole row while every circle of it still lives: its
   // users search anew among shapes that are all still there.
-  if (kPerGame->releaseHook != nullptr) kPerGame->releaseHook(this);
+  if (own.releaseHook != nullptr) own.releaseHook(this);
   delete subShapes;
   subShapes = nullptr;
 }

@@ -399,12 +399,14 @@ const PerGame<FollowLineState> kPerGame;
 }  // namespace
 
 void SetSetupFollowLinesWriter(SetupFollowLinesWriter writer, void* context) {
-  kPerGame->followWriter = writer;
-  kPerGame->followContext = context;
+  auto& own = *kPerGame;
+  own.followWriter = writer;
+  own.followContext = context;
 }
 
 void WriteSetupFollowLines(Object* thing, std::string* out) {
-  if (kPerGame->followWriter != nullptr) kPerGame->followWriter(thing, out, kPerGame->followContext);
+  auto& own = *kPerGame;
+  if (own.followWriter != nullptr) own.followWriter(thing, out, own.followContext);
 }
 
 // A copied piece (an offset) carries the link's own text; a whole land lets

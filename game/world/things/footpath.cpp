@@ -193,20 +193,22 @@ TrackPoint PushOut(TrackPoint p, Object* building, TrackPoint target) {
 }
 
 void UnlinkFromList(GFootpath* f) {
-  for (GFootpath** link = &kPerGame->head; *link != nullptr; link = &(*link)->nextFootpath) {
+  auto& own = *kPerGame;
+  for (GFootpath** link = &own.head; *link != nullptr; link = &(*link)->nextFootpath) {
     if (*link == f) {
       *link = f->nextFootpath;
       f->nextFootpath = nullptr;
-      --kPerGame->count;
+      --own.count;
       return;
     }
   }
 }
 
 void PushOnList(GFootpath* f) {
-  f->nextFootpath = kPerGame->head;
-  kPerGame->head = f;
-  ++kPerGame->count;
+  auto& own = *kPerGame;
+  f->nextFootpath = own.head;
+  own.head = f;
+  ++own.count;
 }
 
 struct FootpathSaveModeState {
@@ -290,11 +292,12 @@ void PathRef(GameArchive& ar, T*& slot) {
 GFootpath* FootpathListHead() { return kPerGame->head; }
 
 void GFootpath::AppendLoaded(GFootpath* footpath) {
-  GFootpath** link = &kPerGame->head;
+  auto& own = *kPerGame;
+  GFootpath** link = &own.head;
   while (*link != nullptr) link = &(*link)->nextFootpath;
   footpath->nextFootpath = nullptr;
   *link = footpath;
-  ++kPerGame->count;
+  ++own.count;
 }
 int32_t FootpathCount() { return kPerGame->count; }
 
@@ -694,8 +697,9 @@ GFootpath* GFootpath::BuildBetween(MultiMapFixed* a, MultiMapFixed* b) {
 }
 
 void GFootpath::BendAround(const MapCoords& p, float r) {
+  auto& own = *kPerGame;
   // A loaded building goes back in the map round the bends saved with it.
-  if (kPerGame->head == nullptr || GameOSFile::FixingUp()) return;
+  if (own.head == nullptr || GameOSFile::FixingUp()) return;
   const int32_t b = static_cast<int32_t>(std::lround(r / 10.0f * 65536.0f));
   const float threshold = 1.01f * static_cast<float>(b) * static_cast<float>(b);
   auto d2 = [&](const MapCoords& m) {
@@ -705,7 +709,7 @@ void GFootpath::BendAround(const MapCoords& p, float r) {
   auto inSquare = [&](const MapCoords& m) {
     return m.x >= p.x - b && m.x <= p.x + b && m.z >= p.z - b && m.z <= p.z + b;
   };
-  for (GFootpath* f = kPerGame->head; f != nullptr; f = f->nextFootpath) {
+  for (GFootpath* f = own.head; f != nullptr; f = f->nextFootpath) {
     // 1. Nodes under the obstacle are blocked; a generated twin stands in.
     for (GFootpathNode* n = f->first != nullptr ? f->first->next : nullptr; n != nullptr; n = n->next) {
       if ((n->flags & (kNodeGenerated | kNodeBlocked | kNodeEndMarker)) != 0 || n->next == nullptr) continue;
@@ -803,14 +807,15 @@ void GFootpath::BendAround(const MapCoords& p, float r) {
 }
 
 void GFootpath::RestoreAfter(const MapCoords& p, float r) {
-  if (kPerGame->head == nullptr) return;
+  auto& own = *kPerGame;
+  if (own.head == nullptr) return;
   const float R = r * 1.03f + 0.4f;
   const int32_t half = static_cast<int32_t>(R / 10.0f * 65536.0f);
   auto inside = [&](const MapCoords& m) {
     if (!(m.x > p.x - half && m.x < p.x + half && m.z > p.z - half && m.z < p.z + half)) return false;
     return Dist(m, p) < R;
   };
-  for (GFootpath* f = kPerGame->head; f != nullptr; f = f->nextFootpath) {
+  for (GFootpath* f = own.head; f != nullptr; f = f->nextFootpath) {
     // 1. Unblock the nodes the obstacle covered and plan their stretches anew.
     bool unblocked = false;
     GFootpathNode* prev = f->first;
@@ -882,7 +887,8 @@ void GFootpath::RestoreAfter(const MapCoords& p, float r) {
 }
 
 void GFootpath::RemoveAll() {
-  while (kPerGame->finders != nullptr) kPerGame->finders->Remove(true);
+  auto& own = *kPerGame;
+  while (own.finders != nullptr) own.finders->Remove(true);
   for (ThingListNode* n = MultiMapFixedList().head; n != nullptr; n = n->next) {
     auto* m = static_cast<MultiMapFixed*>(n->thing);
     if (m->footpathLink != nullptr) {
@@ -890,8 +896,8 @@ void GFootpath::RemoveAll() {
       m->footpathLink = nullptr;
     }
   }
-  while (kPerGame->head != nullptr) kPerGame->head->Remove(true);
-  kPerGame->count = 0;
+  while (own.head != nullptr) own.head->Remove(true);
+  own.count = 0;
 }
 
 // ---------------------------------------------------------------- files
@@ -1091,12 +1097,13 @@ int32_t FootpathFinderCount() { return kPerGame->finderCount; }
 GFootpathFinder* FootpathFinderListHead() { return kPerGame->finders; }
 
 void GFootpathFinder::AppendLoaded(GFootpathFinder* finder) {
+  auto& own = *kPerGame;
   if (finder->listed_) return;
-  GFootpathFinder** link = &kPerGame->finders;
+  GFootpathFinder** link = &own.finders;
   while (*link != nullptr) link = &(*link)->nextFinder;
   finder->nextFinder = nullptr;
   *link = finder;
-  ++kPerGame->finderCount;
+  ++own.finderCount;
   finder->listed_ = true;
 }
 
@@ -1110,11 +1117,12 @@ void ProcessFootpathFinders() {
 }
 
 GFootpathFinder* GFootpathFinder::Create(MultiMapFixed* from, MultiMapFixed* to) {
+  auto& own = *kPerGame;
   auto* finder = new (__FILE__, __LINE__) GFootpathFinder();
   if (finder == nullptr) return nullptr;
-  finder->nextFinder = kPerGame->finders;
-  kPerGame->finders = finder;
-  ++kPerGame->finderCount;
+  finder->nextFinder = own.finders;
+  own.finders = finder;
+  ++own.finderCount;
   finder->listed_ = true;
   finder->from = from;
   finder->to = to;
@@ -1167,12 +1175,13 @@ void GFootpathFinder::Step() {
 }
 
 void GFootpathFinder::Remove(bool deleteNow) {
+  auto& own = *kPerGame;
   if ((flags & kThingRemoved) != 0) return;
   if (listed_) {
-    for (GFootpathFinder** link = &kPerGame->finders; *link != nullptr; link = &(*link)->nextFinder) {
+    for (GFootpathFinder** link = &own.finders; *link != nullptr; link = &(*link)->nextFinder) {
       if (*link == this) {
         *link = nextFinder;
-        --kPerGame->finderCount;
+        --own.finderCount;
         break;
       }
     }
@@ -1195,10 +1204,11 @@ void GFootpathFinder::Archive(GameArchive& ar) {
 }
 
 void GFootpathFinder::AfterLoad() {
+  auto& own = *kPerGame;
   if (!listed_ && (flags & kThingRemoved) == 0) {
-    nextFinder = kPerGame->finders;
-    kPerGame->finders = this;
-    ++kPerGame->finderCount;
+    nextFinder = own.finders;
+    own.finders = this;
+    ++own.finderCount;
     listed_ = true;
   }
   StartPlanner();

@@ -36,16 +36,18 @@ struct GlobalListsState {
 const PerGame<GlobalListsState> kPerGame;
 
 const GlobalListClassHooks* HooksOf(int32_t list) {
-  if (list < 1 || list > kGlobalListCount || kPerGame->classHooks[list].count == nullptr) return nullptr;
-  return &kPerGame->classHooks[list];
+  auto& own = *kPerGame;
+  if (list < 1 || list > kGlobalListCount || own.classHooks[list].count == nullptr) return nullptr;
+  return &own.classHooks[list];
 }
 
 }  // namespace
 
 void NoteAllObjectsDeleted() { kPerGame->allObjectsDeleted = true; }
 bool TakeAllObjectsDeleted() {
-  const bool was = kPerGame->allObjectsDeleted;
-  kPerGame->allObjectsDeleted = false;
+  auto& own = *kPerGame;
+  const bool was = own.allObjectsDeleted;
+  own.allObjectsDeleted = false;
   return was;
 }
 void SetGlobalListsWipeHooks(const GlobalListsWipeHooks& hooks) { kPerGame->wipeHooks = hooks; }
@@ -255,6 +257,7 @@ const int32_t kGlobalListDeleteOrder[kDeleteOrderCount] = {
     9};                                                                      // step 46
 
 void GlobalGameLists::DeleteAll() {
+  auto& own = *kPerGame;
   NoteAllObjectsDeleted();
   for (int32_t list : kGlobalListDeleteOrder) {
     switch (list) {
@@ -286,13 +289,13 @@ void GlobalGameLists::DeleteAll() {
       case kGlobalListFragment: RemoveActive(list); break;
       case kGlobalListScriptHighlight:
         // The scripts let go of the things they hold first.
-        if (kPerGame->wipeHooks.releaseScriptThings != nullptr) kPerGame->wipeHooks.releaseScriptThings();
+        if (own.wipeHooks.releaseScriptThings != nullptr) own.wipeHooks.releaseScriptThings();
         RemoveList(list);
         break;
       default: RemoveList(list); break;
     }
     if (list == kGlobalListClimate) {
-      if (kPerGame->wipeHooks.clearCurrentClimate != nullptr) kPerGame->wipeHooks.clearCurrentClimate();
+      if (own.wipeHooks.clearCurrentClimate != nullptr) own.wipeHooks.clearCurrentClimate();
       TW3DStorm::DeleteAll();
     }
   }

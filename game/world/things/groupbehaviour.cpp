@@ -159,20 +159,22 @@ void DanceGroup::ShapePoint(int32_t angle256, float* x, float* z) const {
 // ---------------------------------------------------------------- behaviour
 
 void GroupBehaviour::JoinList() {
+  auto& own = *kPerGame;
   if (listed_) return;
-  nextBehaviour = kPerGame->head;
-  kPerGame->head = this;
-  ++kPerGame->count;
+  nextBehaviour = own.head;
+  own.head = this;
+  ++own.count;
   listed_ = true;
 }
 
 void GroupBehaviour::AppendLoaded() {
+  auto& own = *kPerGame;
   if (listed_) return;
-  GroupBehaviour** link = &kPerGame->head;
+  GroupBehaviour** link = &own.head;
   while (*link != nullptr) link = &(*link)->nextBehaviour;
   nextBehaviour = nullptr;
   *link = this;
-  ++kPerGame->count;
+  ++own.count;
   listed_ = true;
 }
 
@@ -185,10 +187,11 @@ Dance* Dance::Create(const MapCoords& at) {
 }
 
 GroupBehaviour::~GroupBehaviour() {
-  for (GroupBehaviour** link = &kPerGame->head; listed_ && *link != nullptr; link = &(*link)->nextBehaviour) {
+  auto& own = *kPerGame;
+  for (GroupBehaviour** link = &own.head; listed_ && *link != nullptr; link = &(*link)->nextBehaviour) {
     if (*link == this) {
       *link = nextBehaviour;
-      --kPerGame->count;
+      --own.count;
       break;
     }
   }
@@ -392,6 +395,7 @@ MapCoords GroupBehaviour::PlacePosition(const MapCoords& centre, DanceGroup* gro
 }
 
 int GroupBehaviour::GoToPlace(Living* living, const MapCoords& centre, int32_t wanted, int32_t facing) {
+  auto& own = *kPerGame;
   auto* g = dynamic_cast<DanceGroup*>(living->group);
   if (g == nullptr) return 0;
   const MapCoords p = PlacePosition(centre, g, living->placeInGroup);
@@ -422,7 +426,7 @@ int GroupBehaviour::GoToPlace(Living* living, const MapCoords& centre, int32_t w
       break;
     }
     case 14:
-      if (kPerGame->danceBelief != nullptr) kPerGame->danceBelief(living, this);
+      if (own.danceBelief != nullptr) own.danceBelief(living, this);
       break;
     default: break;
   }

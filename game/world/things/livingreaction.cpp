@@ -82,11 +82,12 @@ void LoadReactionKindRows() {
 }
 
 ReactionKindRow& ReactionKindRowOf(int32_t kind) {
+  auto& own = *kPerGame;
   if (kind < 0 || kind >= kReactionKindCount) {
-    kPerGame->emptyRow = ReactionKindRow{};
-    return kPerGame->emptyRow;
+    own.emptyRow = ReactionKindRow{};
+    return own.emptyRow;
   }
-  return kPerGame->kinds.rows[kind];
+  return own.kinds.rows[kind];
 }
 
 ReactionNeighbours& TheReactionNeighbours() { return *g_neighbours; }

@@ -20,13 +20,14 @@ struct MapSectorState {
 const PerGame<MapSectorState> kPerGame;
 
 MapSectorList* ListFor(MapCell* cell) {
+  auto& own = *kPerGame;
   GMap* map = TheGameMap();
   const int32_t index = map != nullptr ? map->CellIndex(cell) : -1;
-  if (index < 0) return &kPerGame->overflow;
+  if (index < 0) return &own.overflow;
   const int32_t row = index / static_cast<int32_t>(kMapSide);
   const int32_t column = index % static_cast<int32_t>(kMapSide);
-  MapSectorList* list = kPerGame->sectors[(row / 16) * kMapSectorSide + column / 16];
-  return list != nullptr ? list : &kPerGame->overflow;
+  MapSectorList* list = own.sectors[(row / 16) * kMapSectorSide + column / 16];
+  return list != nullptr ? list : &own.overflow;
 }
 
 }  // namespace
@@ -72,11 +73,12 @@ void MapSectorList::Reset() {
 }
 
 void CreateMapSectors() {
-  kPerGame->overflow.Reset();
+  auto& own = *kPerGame;
+  own.overflow.Reset();
   for (int32_t r = 0; r < kMapSectorSide; ++r) {
     for (int32_t c = 0; c < kMapSectorSide; ++c) {
       LandscapeCell cell;
-      MapSectorList*& list = kPerGame->sectors[r * kMapSectorSide + c];
+      MapSectorList*& list = own.sectors[r * kMapSectorSide + c];
       if (list == nullptr && LandscapeCellAt(static_cast<uint32_t>(r * 16), static_cast<uint32_t>(c * 16), &cell))
         list = new MapSectorList();
     }
@@ -84,16 +86,18 @@ void CreateMapSectors() {
 }
 
 void DestroyMapSectors() {
-  kPerGame->overflow.Reset();
-  for (MapSectorList*& list : kPerGame->sectors) {
+  auto& own = *kPerGame;
+  own.overflow.Reset();
+  for (MapSectorList*& list : own.sectors) {
     delete list;
     list = nullptr;
   }
 }
 
 void ClearMapSectors() {
-  kPerGame->overflow.Reset();
-  for (MapSectorList* list : kPerGame->sectors)
+  auto& own = *kPerGame;
+  own.overflow.Reset();
+  for (MapSectorList* list : own.sectors)
     if (list != nullptr) list->Reset();
 }
 
@@ -115,12 +119,13 @@ MapSectorList* MapSectorAt(int32_t blockRow, int32_t blockColumn) {
 MapSectorList* MapSectorOverflow() { return &kPerGame->overflow; }
 
 int32_t AssignLocalLight(const TW3DVector& at, int32_t slot, float value) {
+  auto& own = *kPerGame;
   if (slot == -1) {
-    slot = kPerGame->nextLight;
-    if (++kPerGame->nextLight >= 14) kPerGame->nextLight = 3;
+    slot = own.nextLight;
+    if (++own.nextLight >= 14) own.nextLight = 3;
   }
   if (slot < 0 || slot >= 14) return -1;
-  kPerGame->lights[slot] = LocalLight{at.x, at.y, at.z, value};
+  own.lights[slot] = LocalLight{at.x, at.y, at.z, value};
   const int32_t cx = static_cast<int32_t>(at.x * 0.1f);
   const int32_t cz = static_cast<int32_t>(at.z * 0.1f);
   GMap* map = TheGameMap();

@@ -306,11 +306,12 @@ int MobileObject::PathStep() {
 }
 
 void MobileObject::AddPositionsToSyncCheck() {
+  auto& own = *kPerGame;
   for (ThingListNode* node = MobileObjectList().head; node != nullptr; node = node->next) {
     auto* object = static_cast<MobileObject*>(node->thing);
     CountSync(kSyncMobiles);
-    kPerGame->syncSum += static_cast<uint32_t>(object->position.x);
-    kPerGame->syncSum += static_cast<uint32_t>(object->position.z);
+    own.syncSum += static_cast<uint32_t>(object->position.x);
+    own.syncSum += static_cast<uint32_t>(object->position.z);
   }
 }
 

@@ -311,14 +311,15 @@ GBaseOnly* GBaseOnly::Create(const MapCoords& at, GObjectInfo* record) {
 }
 
 void GBaseOnly::InitDisplay(const MapCoords&) {
+  auto& own = *kPerGame;
   UpdateMapListKind();
   if ((flags & kThingRemoved) != 0) return;
   if (g_sharedBaseDisplay == nullptr) g_sharedBaseDisplay = ::CreateDisplayObject(0);
   if (g_sharedBaseDisplay != nullptr) {
     g_sharedBaseDisplay->SetMesh(GetMeshIndex());
     BuildPlacementMatrix(position, 0.0f, 1.0f, 0.0f, 0.0f, &g_sharedBaseDisplay->matrix);
-    casterHandle = kPerGame->nextCaster++;
-    ++kPerGame->casters;
+    casterHandle = own.nextCaster++;
+    ++own.casters;
     g_sharedBaseDisplay->SetMesh(0);
   }
   if (!listed) {

@@ -61,9 +61,10 @@ MobileWallHug::MobileWallHug(const MapCoords& at, GObjectInfo* record) : Mobile(
 }
 
 MobileWallHug::~MobileWallHug() {
-  if (!kPerGame->unresolvedObstacles.empty())
-    kPerGame->unresolvedObstacles.erase(std::remove(kPerGame->unresolvedObstacles.begin(), kPerGame->unresolvedObstacles.end(), this),
-                                kPerGame->unresolvedObstacles.end());
+  auto& own = *kPerGame;
+  if (!own.unresolvedObstacles.empty())
+    own.unresolvedObstacles.erase(std::remove(own.unresolvedObstacles.begin(), own.unresolvedObstacles.end(), this),
+                                own.unresolvedObstacles.end());
   route.Reset(this);
 }
 
@@ -612,8 +613,9 @@ void MobileWallHug::AfterLoad() {
 }
 
 void MobileWallHug::AwaitObstacle(MobileWallHug* walker) {
-  if (std::find(kPerGame->unresolvedObstacles.begin(), kPerGame->unresolvedObstacles.end(), walker) == kPerGame->unresolvedObstacles.end())
-    kPerGame->unresolvedObstacles.push_back(walker);
+  auto& own = *kPerGame;
+  if (std::find(own.unresolvedObstacles.begin(), own.unresolvedObstacles.end(), walker) == own.unresolvedObstacles.end())
+    own.unresolvedObstacles.push_back(walker);
 }
 
 void MobileWallHug::ResolveLoadedObstacles() {

@@ -46,9 +46,10 @@ const PerGame<ObjectFlightState> kPerGame;
 
 int32_t SavedFlightStateCount() { return static_cast<int32_t>(kPerGame->flightStates.size() - kPerGame->flightStateRead); }
 void ClearSavedFlightStates() {
-  kPerGame->flightStates.clear();
-  kPerGame->flightStates.shrink_to_fit();
-  kPerGame->flightStateRead = 0;
+  auto& own = *kPerGame;
+  own.flightStates.clear();
+  own.flightStates.shrink_to_fit();
+  own.flightStateRead = 0;
 }
 
 Object::Object() = default;
@@ -461,12 +462,13 @@ void Object::Archive(GameArchive& ar) {
 }
 
 void Object::AfterLoad() {
+  auto& own = *kPerGame;
   InitDisplay(position);
   if ((mapFlags & kMapFlagInFlight) != 0 && (flags & kThingNotPlaced) == 0 &&
-      kPerGame->flightStateRead < kPerGame->flightStates.size()) {
+      own.flightStateRead < own.flightStates.size()) {
     // The flight goes on from its saved state: started again as any flight
     // is (out of the map, first draw option off), then given the saved body.
-    const float* values = kPerGame->flightStates[kPerGame->flightStateRead++].values;
+    const float* values = own.flightStates[own.flightStateRead++].values;
     mapFlags = static_cast<uint16_t>(mapFlags & ~kMapFlagInFlight);
     const float zero[3] = {0.0f, 0.0f, 0.0f};
     PhysicsObject* record = StartFlight(zero, zero, nullptr, 1, nullptr).record;

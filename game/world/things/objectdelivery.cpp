@@ -19,6 +19,7 @@ const PerGame<DeliveryState> kPerGame;
 void ResetDeliverySounds() { kPerGame->deliveryCounter = 0; }
 
 void Object::AbsorbObject(Object* thing, GameThing* giver) {
+  auto& own = *kPerGame;
   if (thing == nullptr) return;
   const int32_t kind = thing->GetResourceKind();
   const float amount = thing->GetResourceAmount();
@@ -27,8 +28,8 @@ void Object::AbsorbObject(Object* thing, GameThing* giver) {
     TheEffectNeighbours().DeliveryGuidance(this, giver);
   }
   if (kind == 1 && thing->SuppressesDeliverySound() == 0) {
-    kPerGame->deliveryCounter = (kPerGame->deliveryCounter + 1) % 4;
-    ThePhysicsNeighbours().PlaySample(kDeliverySampleBank, kDeliverySampleBase + kPerGame->deliveryCounter, thing);
+    own.deliveryCounter = (own.deliveryCounter + 1) % 4;
+    ThePhysicsNeighbours().PlaySample(kDeliverySampleBank, kDeliverySampleBase + own.deliveryCounter, thing);
   }
   ThePhysicsNeighbours().AddFadingCopy(thing);
   thing->Remove(false);

@@ -156,7 +156,8 @@ void CellRange(const TW3DVector& at, float r, int32_t* x0, int32_t* z0, int32_t*
 
 // The array's room grows by 16 when it is full.
 void GrowIfFull() {
-  if (static_cast<int32_t>(kPerGame->records.size()) == kPerGame->capacity) kPerGame->capacity += kGrowStep;
+  auto& own = *kPerGame;
+  if (static_cast<int32_t>(own.records.size()) == own.capacity) own.capacity += kGrowStep;
 }
 
 PhysicsObject* NewRecord() {
@@ -167,21 +168,23 @@ PhysicsObject* NewRecord() {
 }
 
 void RemoveRecordAt(size_t index) {
-  PhysicsObject* gone = kPerGame->records[index];
-  kPerGame->records[index] = kPerGame->records.back();
-  kPerGame->records.pop_back();
+  auto& own = *kPerGame;
+  PhysicsObject* gone = own.records[index];
+  own.records[index] = own.records.back();
+  own.records.pop_back();
   // No record keeps naming the one that goes (a save would write an index
   // past the array, and a load refuse it).
-  for (PhysicsObject* r : kPerGame->records)
+  for (PhysicsObject* r : own.records)
     if (r->collided == gone) r->collided = nullptr;
   gone->body.FreeBuffers();
   delete gone;
 }
 
 size_t IndexOf(const PhysicsObject* record) {
-  for (size_t i = 0; i < kPerGame->records.size(); ++i)
-    if (kPerGame->records[i] == record) return i;
-  return kPerGame->records.size();
+  auto& own = *kPerGame;
+  for (size_t i = 0; i < own.records.size(); ++i)
+    if (own.records[i] == record) return i;
+  return own.records.size();
 }
 
 void BuildBody(PhysicsObject* record, Object* thing) {
@@ -197,7 +200,8 @@ void BuildBody(PhysicsObject* record, Object* thing) {
 }
 
 void AddRipple(const TW3DPhysicsBody& body, int32_t ageLimit) {
-  for (PhysicsRipple& r : kPerGame->ripples) {
+  auto& own = *kPerGame;
+  for (PhysicsRipple& r : own.ripples) {
     if (r.inUse != 0) continue;
     const TW3DVector at = body.Position();
     r.x = at.x;
@@ -212,7 +216,7 @@ void AddRipple(const TW3DPhysicsBody& body, int32_t ageLimit) {
     r.inverseRadius = body.radius > 0.0f ? 1.0f / body.radius : 0.0f;
     r.ageLimit = ageLimit;
     r.link = -1;
-    ++kPerGame->rippleCount;
+    ++own.rippleCount;
     return;
   }
 }
@@ -284,19 +288,21 @@ void SetPhysicsNeighbours(PhysicsNeighbours* neighbours) {
 
 PhysicsRipple* PhysicsRipples() { return kPerGame->ripples; }
 bool AddPhysicsRipple(const PhysicsRipple& ripple) {
-  for (PhysicsRipple& r : kPerGame->ripples) {
+  auto& own = *kPerGame;
+  for (PhysicsRipple& r : own.ripples) {
     if (r.inUse != 0) continue;
     r = ripple;
     r.inUse = 1;
-    ++kPerGame->rippleCount;
+    ++own.rippleCount;
     return true;
   }
   return false;
 }
 int32_t PhysicsRippleCount() { return kPerGame->rippleCount; }
 void ClearPhysicsRipples() {
-  for (PhysicsRipple& r : kPerGame->ripples) r = PhysicsRipple{};
-  kPerGame->rippleCount = 0;
+  auto& own = *kPerGame;
+  for (PhysicsRipple& r : own.ripples) r = PhysicsRipple{};
+  own.rippleCount = 0;
 }
 
 int32_t ImpactSoundA(int32_t material) { return material >= 0 && material <= 32 ? kImpactA[material] : 21; }
@@ -442,10 +448,11 @@ void PhysicsObject::PlaceNewBody(PhysicsObject** recordInOut) {
 }
 
 Object* PhysicsObject::StopForObject(Object* thing, int land, int landArgument) {
-  if (kPerGame->updateRunning) return nullptr;
+  auto& own = *kPerGame;
+  if (own.updateRunning) return nullptr;
   const size_t index = IndexOf(FindForObject(thing));
-  if (index >= kPerGame->records.size()) return nullptr;
-  PhysicsObject* record = kPerGame->records[index];
+  if (index >= own.records.size()) return nullptr;
+  PhysicsObject* record = own.records[index];
   Object* now = thing;
   OrientFromBody(now, record->body);
   PlaceFromBody(now, record->body.Position());
@@ -471,23 +478,25 @@ void PhysicsObject::Step(PhysicsObject* record) {
 void PhysicsObject::ForgetObject(Object* thing) { ClearLinksTo(thing); }
 
 void PhysicsObject::OnObjectDeleted(Object* thing) {
-  for (PhysicsObject* r : kPerGame->records) {
+  auto& own = *kPerGame;
+  for (PhysicsObject* r : own.records) {
     if (r->object == thing) r->object = nullptr;
     if (r->ignoredObject == thing) r->ignoredObject = nullptr;
   }
-  for (int32_t i = 0; i < kPerGame->recentCount; ++i) {
-    if (kPerGame->recent[i].first == thing) kPerGame->recent[i].first = nullptr;
-    if (kPerGame->recent[i].second == thing) kPerGame->recent[i].second = nullptr;
+  for (int32_t i = 0; i < own.recentCount; ++i) {
+    if (own.recent[i].first == thing) own.recent[i].first = nullptr;
+    if (own.recent[i].second == thing) own.recent[i].second = nullptr;
   }
-  if (kPerGame->preview.thing == thing) StopPreview();
+  if (own.preview.thing == thing) StopPreview();
 }
 
 void PhysicsObject::ImpactEffects(PhysicsObject* record, const TW3DVector& at, Object* other, int32_t severity) {
+  auto& own = *kPerGame;
   Object* flying = record->object;
   if (flying != nullptr && flying->IsMovableStatic() != 0 && other != nullptr && other->IsBuilding() != 0) return;
-  if (kPerGame->recentCount >= kRecentImpactLimit) return;
-  for (int32_t i = 0; i < kPerGame->recentCount; ++i) {
-    const RecentImpact& r = kPerGame->recent[i];
+  if (own.recentCount >= kRecentImpactLimit) return;
+  for (int32_t i = 0; i < own.recentCount; ++i) {
+    const RecentImpact& r = own.recent[i];
     if ((r.first == flying && r.second == other) || (r.first == other && r.second == flying)) return;
   }
   const int32_t materialA = flying != nullptr ? flying->GetImpactMaterial() : 27;
@@ -521,24 +530,26 @@ void PhysicsObject::ImpactEffects(PhysicsObject* record, const TW3DVector& at, O
   const int32_t soundB = ImpactSoundB(materialB);
   if (materialA == 11 && severity == 1) severity = 2;
   ThePhysicsNeighbours().PlayImpact(flying, severity, soundA, soundB, soundA != 22);
-  kPerGame->recent[kPerGame->recentCount++] = RecentImpact{flying, other, 2};
+  own.recent[own.recentCount++] = RecentImpact{flying, other, 2};
 }
 
 void PhysicsObject::DeleteFlyingThings() {
-  for (size_t i = 0; i < kPerGame->records.size(); ++i) {
-    Object* thing = kPerGame->records[i]->object;
+  auto& own = *kPerGame;
+  for (size_t i = 0; i < own.records.size(); ++i) {
+    Object* thing = own.records[i]->object;
     if (thing != nullptr && thing->IsInMap() == 0 && (thing->mapFlags & kMapFlagInFlight) != 0) {
-      kPerGame->records[i]->object = nullptr;
+      own.records[i]->object = nullptr;
       thing->Remove(true);
     }
   }
 }
 
 void PhysicsObject::UpdateAll() {
+  auto& own = *kPerGame;
   InstallPhysicsGround();
   // 1. Prune and prepare.
-  for (size_t i = 0; i < kPerGame->records.size();) {
-    PhysicsObject* r = kPerGame->records[i];
+  for (size_t i = 0; i < own.records.size();) {
+    PhysicsObject* r = own.records[i];
     if (r->object != nullptr && r->object->GetLife() < 0.01f) r->body.buoyancyDivisor += 0.01f;
     if (!IsActiveThing(r->object)) {
       RemoveRecordAt(i);
@@ -550,16 +561,16 @@ void PhysicsObject::UpdateAll() {
     ++i;
   }
   // 2. The preview restarts from its body; a gone thing ends it.
-  if (kPerGame->preview.active) {
-    if (IsActiveThing(kPerGame->preview.thing)) {
-      kPerGame->preview.start = kPerGame->preview.body.world;
-      kPerGame->preview.cursor = 0;
+  if (own.preview.active) {
+    if (IsActiveThing(own.preview.thing)) {
+      own.preview.start = own.preview.body.world;
+      own.preview.cursor = 0;
     } else {
       StopPreview();
     }
   }
   // 3. Awake flags.
-  for (PhysicsObject* r : kPerGame->records) {
+  for (PhysicsObject* r : own.records) {
     CountSync(kSyncPhysics);
     if ((r->flags & kPhysicsAwake) != 0) {
       if (r->body.resting != 0 && (r->flags & kPhysicsKeepsAwake) == 0) r->flags &= ~kPhysicsAwake;
@@ -572,9 +583,9 @@ void PhysicsObject::UpdateAll() {
   if (map != nullptr) {
     std::vector<uint32_t> visited;
     visited.reserve(kVisitedCells);
-    const size_t moving = kPerGame->records.size();
+    const size_t moving = own.records.size();
     for (size_t i = 0; i < moving; ++i) {
-      PhysicsObject* r = kPerGame->records[i];
+      PhysicsObject* r = own.records[i];
       if (r->body.resting != 0) continue;
       const float reach = r->body.speed * 0.1f + r->body.radius;
       int32_t x0 = 0, z0 = 0, x1 = 0, z1 = 0;
@@ -587,7 +598,7 @@ void PhysicsObject::UpdateAll() {
           if (seen) continue;
           if (static_cast<int32_t>(visited.size()) < kVisitedCells) visited.push_back(key);
           ForEachInCell(map->GetCellAt(static_cast<uint32_t>(x), static_cast<uint32_t>(z)), [&](Object* o) {
-            if (static_cast<int32_t>(kPerGame->records.size()) >= kPerGame->capacity) return;
+            if (static_cast<int32_t>(own.records.size()) >= own.capacity) return;
             if (PhysicsObject* existing = FindForObject(o)) {
               existing->flags |= kPhysicsAwake;
             } else if (o->GetDisplayObject() != nullptr && o->HasDisplayObject() != 0) {
@@ -599,26 +610,26 @@ void PhysicsObject::UpdateAll() {
     }
   }
   // 5. Drop the sleepers.
-  for (size_t i = 0; i < kPerGame->records.size();) {
-    if ((kPerGame->records[i]->flags & kPhysicsAwake) == 0) {
+  for (size_t i = 0; i < own.records.size();) {
+    if ((own.records[i]->flags & kPhysicsAwake) == 0) {
       RemoveRecordAt(i);
       continue;
     }
     ++i;
   }
   // 6. Twenty sub-steps.
-  kPerGame->updateRunning = true;
+  own.updateRunning = true;
   TW3DVector camera{0.0f, 0.0f, 0.0f};
   const bool haveCamera = ThePhysicsNeighbours().CameraPosition(&camera);
   for (int32_t step = 0; step < kSubSteps; ++step) {
-    for (PhysicsObject* r : kPerGame->records) {
+    for (PhysicsObject* r : own.records) {
       r->body.PrepareStep();
       r->body.ApplyEnvironment();
     }
-    for (PhysicsObject* a : kPerGame->records) {
+    for (PhysicsObject* a : own.records) {
       if (a->object == nullptr || a->object->CollidesWithBodies() == 0 || (a->flags & kPhysicsNoBodyCollide) != 0)
         continue;
-      for (PhysicsObject* b : kPerGame->records) {
+      for (PhysicsObject* b : own.records) {
         if (b == a) continue;
         if (a->body.resting != 0 && b->body.resting != 0 && a->body.stoppedByLandscape == 0 &&
             b->body.stoppedByLandscape == 0)
@@ -628,9 +639,9 @@ void PhysicsObject::UpdateAll() {
         if (SpheresOverlap(a->body, b->body)) a->body.CollideWithBody(b->body);
       }
     }
-    for (PhysicsObject* r : kPerGame->records) r->body.ApplyContactForces();
-    for (size_t i = 0; i < kPerGame->records.size(); ++i) {
-      PhysicsObject* r = kPerGame->records[i];
+    for (PhysicsObject* r : own.records) r->body.ApplyContactForces();
+    for (size_t i = 0; i < own.records.size(); ++i) {
+      PhysicsObject* r = own.records[i];
       TW3DPhysicsBody& body = r->body;
       const float vy = body.velocity.y;
       const TW3DVector before = body.Position();
@@ -695,9 +706,9 @@ void PhysicsObject::UpdateAll() {
     }
   }
   // 7. After the last sub-step.
-  if (kPerGame->preview.active) ++kPerGame->preview.cursor;
-  for (size_t i = 0; i < kPerGame->records.size(); ++i) {
-    PhysicsObject* r = kPerGame->records[i];
+  if (own.preview.active) ++own.preview.cursor;
+  for (size_t i = 0; i < own.records.size(); ++i) {
+    PhysicsObject* r = own.records[i];
     TW3DPhysicsBody& body = r->body;
     body.force.Set(0.0f, 0.0f, 0.0f);
     body.torque.Set(0.0f, 0.0f, 0.0f);
@@ -725,7 +736,7 @@ void PhysicsObject::UpdateAll() {
       r->impactSpeed = v;
       r->collided = nullptr;
       if (body.contactPartner != nullptr) {
-        for (PhysicsObject* o : kPerGame->records) {
+        for (PhysicsObject* o : own.records) {
           if (&o->body == body.contactPartner) r->collided = o;
         }
         if (r->collided != nullptr && r->thrower == nullptr) r->thrower = r->collided->thrower;
@@ -751,13 +762,13 @@ void PhysicsObject::UpdateAll() {
     }
   }
   // 8. The recent impacts age.
-  kPerGame->updateRunning = false;
+  own.updateRunning = false;
   int32_t kept = 0;
-  for (int32_t i = 0; i < kPerGame->recentCount; ++i) {
-    kPerGame->recent[i].turnsLeft -= 1;
-    if (kPerGame->recent[i].turnsLeft > 0) kPerGame->recent[kept++] = kPerGame->recent[i];
+  for (int32_t i = 0; i < own.recentCount; ++i) {
+    own.recent[i].turnsLeft -= 1;
+    if (own.recent[i].turnsLeft > 0) own.recent[kept++] = own.recent[i];
   }
-  kPerGame->recentCount = kept;
+  own.recentCount = kept;
 }
 
 void PhysicsObject::UpdateDisplays(float blend) {
@@ -773,61 +784,66 @@ void PhysicsObject::UpdateDisplays(float blend) {
 }
 
 void PhysicsObject::StartPreview(Object* thing, const TW3DVector& velocity) {
+  auto& own = *kPerGame;
   StopPreview();
   if (thing == nullptr) return;
-  kPerGame->preview.thing = thing;
+  own.preview.thing = thing;
   DisplayObject* display = thing->GetDisplayObject();
   TW3DMatrix placement;
   placement.SetIdentity();
   if (display != nullptr) placement = FromDisplay(display->matrix);
   const MeshBounds& mesh = display != nullptr ? display->Mesh() : MeshListEntry(0);
-  kPerGame->preview.body.Init(placement, thing->GetScale(), mesh.halfExtent[1]);
-  thing->SetupPhysicsBody(&kPerGame->preview.body);
-  kPerGame->preview.body.velocity = velocity;
-  kPerGame->preview.start = kPerGame->preview.body.world;
-  kPerGame->preview.sampleCount = 0;
-  kPerGame->preview.cursor = 0;
-  kPerGame->preview.active = true;
+  own.preview.body.Init(placement, thing->GetScale(), mesh.halfExtent[1]);
+  thing->SetupPhysicsBody(&own.preview.body);
+  own.preview.body.velocity = velocity;
+  own.preview.start = own.preview.body.world;
+  own.preview.sampleCount = 0;
+  own.preview.cursor = 0;
+  own.preview.active = true;
 }
 
 void PhysicsObject::StopPreview() {
-  kPerGame->preview.body.FreeBuffers();
-  kPerGame->preview.body = TW3DPhysicsBody{};
-  kPerGame->preview.thing = nullptr;
-  kPerGame->preview.active = false;
-  kPerGame->preview.sampleCount = 0;
-  kPerGame->preview.cursor = 0;
+  auto& own = *kPerGame;
+  own.preview.body.FreeBuffers();
+  own.preview.body = TW3DPhysicsBody{};
+  own.preview.thing = nullptr;
+  own.preview.active = false;
+  own.preview.sampleCount = 0;
+  own.preview.cursor = 0;
 }
 
 bool PhysicsObject::PreviewActive() { return kPerGame->preview.active; }
 Object* PhysicsObject::PreviewThing() { return kPerGame->preview.thing; }
 
 int32_t PhysicsObject::ComputePreviewPath(int32_t samples) {
-  if (!kPerGame->preview.active) return 0;
+  auto& own = *kPerGame;
+  if (!own.preview.active) return 0;
   if (samples > kPreviewSamples) samples = kPreviewSamples;
   if (samples < 0) samples = 0;
-  kPerGame->preview.samples[0] = kPerGame->preview.start;
+  own.preview.samples[0] = own.preview.start;
   for (int32_t i = 1; i <= samples; ++i) {
-    for (int32_t k = 0; k < kSubSteps; ++k) StepBody(kPerGame->preview.body);
-    kPerGame->preview.samples[i] = kPerGame->preview.body.world;
+    for (int32_t k = 0; k < kSubSteps; ++k) StepBody(own.preview.body);
+    own.preview.samples[i] = own.preview.body.world;
   }
-  kPerGame->preview.sampleCount = samples;
-  kPerGame->preview.cursor = 0;
+  own.preview.sampleCount = samples;
+  own.preview.cursor = 0;
   return samples;
 }
 
 const TW3DMatrix& PhysicsObject::PreviewSample(int32_t index) {
+  auto& own = *kPerGame;
   if (index < 0) index = 0;
-  if (index > kPerGame->preview.sampleCount) index = kPerGame->preview.sampleCount;
-  return kPerGame->preview.samples[index];
+  if (index > own.preview.sampleCount) index = own.preview.sampleCount;
+  return own.preview.samples[index];
 }
 
 void PhysicsObject::ClearAll() {
-  while (!kPerGame->records.empty()) RemoveRecordAt(kPerGame->records.size() - 1);
-  kPerGame->records.shrink_to_fit();
-  kPerGame->capacity = 0;
-  kPerGame->recentCount = 0;
-  kPerGame->updateRunning = false;
+  auto& own = *kPerGame;
+  while (!own.records.empty()) RemoveRecordAt(own.records.size() - 1);
+  own.records.shrink_to_fit();
+  own.capacity = 0;
+  own.recentCount = 0;
+  own.updateRunning = false;
   StopPreview();
   ClearPhysicsRipples();
 }
@@ -886,13 +902,14 @@ void ArchiveRecord(GameArchive& ar, SavedRecord& s) {
 }  // namespace
 
 bool PhysicsObject::ArchiveAll(GameArchive& ar) {
+  auto& own = *kPerGame;
   if (ar.Reading()) {
     kLoaded->loaded.clear();
     kLoaded->loadedRecent.clear();
   }
-  int32_t capacity = kPerGame->capacity;
+  int32_t capacity = own.capacity;
   ar.Field(capacity);
-  int32_t count = static_cast<int32_t>(kPerGame->records.size());
+  int32_t count = static_cast<int32_t>(own.records.size());
   // A record takes well over 100 bytes of the file.
   ar.Count(count, ar.EntryLimit(100), "the physics records");
   if (ar.Reading() && ar.Ok() && (capacity < count || capacity > count + 4096)) {
@@ -902,7 +919,7 @@ bool PhysicsObject::ArchiveAll(GameArchive& ar) {
   for (int32_t i = 0; i < count && ar.Ok(); ++i) {
     SavedRecord s;
     if (!ar.Reading()) {
-      const PhysicsObject* r = kPerGame->records[static_cast<size_t>(i)];
+      const PhysicsObject* r = own.records[static_cast<size_t>(i)];
       const TW3DPhysicsBody& b = r->body;
       s.object = r->object;
       s.ignored = r->ignoredObject;
@@ -944,10 +961,10 @@ bool PhysicsObject::ArchiveAll(GameArchive& ar) {
     }
     kLoaded->loaded.push_back(s);
   }
-  int32_t recent = kPerGame->recentCount;
+  int32_t recent = own.recentCount;
   ar.Count(recent, kRecentImpactLimit, "the recent impacts");
   for (int32_t i = 0; i < recent && ar.Ok(); ++i) {
-    RecentImpact r = ar.Reading() ? RecentImpact{} : kPerGame->recent[i];
+    RecentImpact r = ar.Reading() ? RecentImpact{} : own.recent[i];
     ar.Thing(r.first);
     ar.Thing(r.second);
     ar.Field(r.turnsLeft);
@@ -964,6 +981,7 @@ bool PhysicsObject::ArchiveAll(GameArchive& ar) {
 }
 
 void PhysicsObject::ApplyLoaded() {
+  auto& own = *kPerGame;
   // The things in flight made their records in their AfterLoad; resting
   // bodies are made here; then every record takes its saved state and place.
   std::vector<PhysicsObject*> order;
@@ -1003,14 +1021,14 @@ void PhysicsObject::ApplyLoaded() {
   // The saved order first; a record no saved one names (none in a whole
   // file) keeps its place after them.
   std::vector<PhysicsObject*> rest;
-  for (PhysicsObject* r : kPerGame->records)
+  for (PhysicsObject* r : own.records)
     if (std::find(order.begin(), order.end(), r) == order.end()) rest.push_back(r);
-  kPerGame->records = order;
-  kPerGame->records.insert(kPerGame->records.end(), rest.begin(), rest.end());
-  if (kLoaded->loadedCapacity >= static_cast<int32_t>(kPerGame->records.size())) kPerGame->capacity = kLoaded->loadedCapacity;
-  kPerGame->recentCount = 0;
+  own.records = order;
+  own.records.insert(own.records.end(), rest.begin(), rest.end());
+  if (kLoaded->loadedCapacity >= static_cast<int32_t>(own.records.size())) own.capacity = kLoaded->loadedCapacity;
+  own.recentCount = 0;
   for (const RecentImpact& r : kLoaded->loadedRecent)
-    if (kPerGame->recentCount < kRecentImpactLimit) kPerGame->recent[kPerGame->recentCount++] = r;
+    if (own.recentCount < kRecentImpactLimit) own.recent[own.recentCount++] = r;
   kLoaded->loaded.clear();
   kLoaded->loadedRecent.clear();
 }

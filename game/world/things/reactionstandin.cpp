@@ -50,10 +50,11 @@ ReactionStandIn::ReactionStandIn(GameThingWithPos* subject, int32_t kind, GPlaye
     : subject_(subject), kind_(kind), player_(player), radius_(ReactionKindRowOf(kind).radius) {}
 
 ReactionStandIn* ReactionStandIn::Create(GameThing* subject, int32_t kind, GPlayer* player) {
+  auto& own = *kPerGame;
   auto* placed = dynamic_cast<GameThingWithPos*>(subject);
-  if (!kPerGame->open || placed == nullptr || kind < 0 || kind >= kReactionKindCount) return nullptr;
+  if (!own.open || placed == nullptr || kind < 0 || kind >= kReactionKindCount) return nullptr;
   auto* r = new (__FILE__, __LINE__) ReactionStandIn(placed, kind, player);
-  kPerGame->reactions.insert(kPerGame->reactions.begin(), r);
+  own.reactions.insert(own.reactions.begin(), r);
   r->Broadcast();
   return r;
 }
@@ -118,6 +119,7 @@ void ReactionStandIn::RemoveParticipant(Living* living) {
 }
 
 void ReactionStandIn::Remove(bool deleteNow) {
+  auto& own = *kPerGame;
   if ((flags & kThingRemoved) != 0) return;
   active_ = 0;
   while (!participants_.empty()) {
@@ -126,8 +128,8 @@ void ReactionStandIn::Remove(bool deleteNow) {
     // One that is still at the head is taken off here, so the loop ends.
     if (!participants_.empty() && participants_.front() == head) participants_.erase(participants_.begin());
   }
-  const auto at = std::find(kPerGame->reactions.begin(), kPerGame->reactions.end(), this);
-  if (at != kPerGame->reactions.end()) kPerGame->reactions.erase(at);
+  const auto at = std::find(own.reactions.begin(), own.reactions.end(), this);
+  if (at != own.reactions.end()) own.reactions.erase(at);
   GameThing::Remove(deleteNow);
 }
 
@@ -145,7 +147,8 @@ void ReactionStandIn::RemoveFor(GameThing* subject, int32_t kind) {
 void ReactionStandIn::RemoveAllFor(GameThing* subject) { RemoveFor(subject, -1); }
 
 void ReactionStandIn::RemoveAll() {
-  while (!kPerGame->reactions.empty()) kPerGame->reactions.front()->Remove(true);
+  auto& own = *kPerGame;
+  while (!own.reactions.empty()) own.reactions.front()->Remove(true);
 }
 
 void ReactionStandIn::OpenList() { kPerGame->open = true; }

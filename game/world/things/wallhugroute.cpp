@@ -47,7 +47,6 @@ struct Registries {
   std::set<const CollisionShape*> waterShapes;
   bool hookInstalled = false;
   const CollisionShape* dying = nullptr;
-  wallhug::WalkerFlags flags;
   // The orbit search depth each way.
   int32_t depth[2] = {3, 3};
   ~Registries() {
@@ -81,7 +80,9 @@ int32_t CellOf(int32_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)
 
 namespace wallhug {
 
-WalkerFlags& Flags() { return R().flags; }
+namespace detail {
+const PerGame<WalkerFlags> kFlags;
+}  // namespace detail
 
 struct Candidate {
   const CollisionShape* shape;

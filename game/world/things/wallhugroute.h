@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/mapcoords.h"
 
 class CollisionShape;
@@ -106,7 +107,11 @@ struct WalkerFlags {
   // Set while a look-ahead runs (the copies do not queue themselves).
   uint8_t simulating = 0;
 };
-WalkerFlags& Flags();
+namespace detail {
+extern const PerGame<WalkerFlags> kFlags;
+}  // namespace detail
+// Read in every walker's step: inline.
+inline WalkerFlags& Flags() { return *detail::kFlags; }
 
 // A deterministic arc cosine (double series, fixed order of operations).
 float GameAcos(float x);

@@ -17,29 +17,32 @@ WayPoint* WayPointListHead() { return kPerGame->head; }
 int32_t WayPointCount() { return kPerGame->count; }
 
 WayPoint* WayPoint::Create(const MapCoords& at) {
+  auto& own = *kPerGame;
   auto* w = new (__FILE__, __LINE__) WayPoint();
   if (w == nullptr) return nullptr;
   w->position = at;
-  w->next = kPerGame->head;
-  kPerGame->head = w;
-  ++kPerGame->count;
+  w->next = own.head;
+  own.head = w;
+  ++own.count;
   return w;
 }
 
 void WayPoint::AppendLoaded(WayPoint* w) {
-  WayPoint** link = &kPerGame->head;
+  auto& own = *kPerGame;
+  WayPoint** link = &own.head;
   while (*link != nullptr) link = &(*link)->next;
   w->next = nullptr;
   *link = w;
-  ++kPerGame->count;
+  ++own.count;
 }
 
 void WayPoint::Remove(bool deleteNow) {
-  for (WayPoint** link = &kPerGame->head; *link != nullptr; link = &(*link)->next) {
+  auto& own = *kPerGame;
+  for (WayPoint** link = &own.head; *link != nullptr; link = &(*link)->next) {
     if (*link == this) {
       *link = next;
       next = nullptr;
-      --kPerGame->count;
+      --own.count;
       break;
     }
   }
@@ -72,6 +75,7 @@ WayPoint* NearestWayPoint(const MapCoords& from, float within) {
 }
 
 void DeleteAllWayPoints() {
-  while (kPerGame->head != nullptr) kPerGame->head->Remove(true);
-  kPerGame->count = 0;
+  auto& own = *kPerGame;
+  while (own.head != nullptr) own.head->Remove(true);
+  own.count = 0;
 }

@@ -63,8 +63,9 @@ TW3DStorm::TW3DStorm() {
 }
 
 void TW3DStorm::Link() {
-  next_ = kPerGame->head;
-  kPerGame->head = this;
+  auto& own = *kPerGame;
+  next_ = own.head;
+  own.head = this;
 }
 
 TW3DStorm::~TW3DStorm() {
@@ -97,18 +98,20 @@ void TW3DStorm::FinishNear(float x, float z, float distance) {
 }
 
 void TW3DStorm::ReverseList() {
+  auto& own = *kPerGame;
   TW3DStorm* reversed = nullptr;
-  while (kPerGame->head != nullptr) {
-    TW3DStorm* s = kPerGame->head;
-    kPerGame->head = s->next_;
+  while (own.head != nullptr) {
+    TW3DStorm* s = own.head;
+    own.head = s->next_;
     s->next_ = reversed;
     reversed = s;
   }
-  kPerGame->head = reversed;
+  own.head = reversed;
 }
 
 void TW3DStorm::DeleteAll() {
-  while (kPerGame->head != nullptr) delete kPerGame->head;
+  auto& own = *kPerGame;
+  while (own.head != nullptr) delete own.head;
 }
 
 void TW3DStorm::UpdateAll(float dt) {
@@ -136,6 +139,7 @@ void TW3DStorm::SetBigFlashHook(FlashHook hook) { kPerGame->bigFlash = hook; }
 void TW3DStorm::SetSnowHook(SnowHook hook) { kPerGame->snow = hook; }
 
 void TW3DStorm::UpdateTurn(float dt) {
+  auto& own = *kPerGame;
   age += dt;
   if (age >= params.lifetime) {
     Finish(this);
@@ -169,23 +173,23 @@ void TW3DStorm::UpdateTurn(float dt) {
   }
 
   currentOuterRadius = params.outerRadius;
-  if (static_cast<int32_t>(currentOuterRadius) != 0 && kPerGame->snow != nullptr) kPerGame->snow(*this);
+  if (static_cast<int32_t>(currentOuterRadius) != 0 && own.snow != nullptr) own.snow(*this);
 
-  if (age > params.fadeTime && kPerGame->interval != nullptr) {
+  if (age > params.fadeTime && own.interval != nullptr) {
     if (params.smallFlashInterval[1] != 0.0f) {
       smallFlashCountdown -= dt;
       if (smallFlashCountdown <= 0.0f) {
-        smallFlashCountdown = kPerGame->interval(params.smallFlashInterval[0], params.smallFlashInterval[1]);
+        smallFlashCountdown = own.interval(params.smallFlashInterval[0], params.smallFlashInterval[1]);
         flash.Start(current, params.outerRadius, 0.5f);
-        if (kPerGame->smallFlash != nullptr) kPerGame->smallFlash();
+        if (own.smallFlash != nullptr) own.smallFlash();
       }
     }
     if (params.bigFlashInterval[1] != 0.0f) {
       bigFlashCountdown -= dt;
       if (bigFlashCountdown <= 0.0f) {
-        bigFlashCountdown = kPerGame->interval(params.bigFlashInterval[0], params.bigFlashInterval[1]);
+        bigFlashCountdown = own.interval(params.bigFlashInterval[0], params.bigFlashInterval[1]);
         flash.Start(current, params.outerRadius, 1.0f);
-        if (kPerGame->bigFlash != nullptr) kPerGame->bigFlash();
+        if (own.bigFlash != nullptr) own.bigFlash();
       }
     }
   }

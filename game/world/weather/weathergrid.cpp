@@ -27,8 +27,9 @@ const WeatherCell kHighAltitude{};
 // The cell's value as of this generation, computed when stale, stored only
 // when `store` is set.
 WeatherCell Fresh(int32_t i, int32_t k, bool refresh, bool store) {
+  auto& own = *kPerGame;
   WeatherCell* cell = GetCell(i, k);
-  if (cell == &kPerGame->grid.defaultCell || !refresh || cell->generation == kPerGame->grid.generation) return *cell;
+  if (cell == &own.grid.defaultCell || !refresh || cell->generation == own.grid.generation) return *cell;
   if (store) {
     ComputeCell(cell, i, k);
     return *cell;
@@ -78,43 +79,47 @@ WeatherCell SmoothAt(const TW3DVector& p, bool refresh, bool store) {
 }  // namespace
 
 void OpenCells() {
-  if (kPerGame->grid.openCount++ != 0) return;
-  kPerGame->grid.cells.assign(static_cast<std::size_t>(kGridSize) * kGridSize, WeatherCell{});
-  kPerGame->grid.defaultCell = WeatherCell{};
-  kPerGame->grid.generation = 1;
+  auto& own = *kPerGame;
+  if (own.grid.openCount++ != 0) return;
+  own.grid.cells.assign(static_cast<std::size_t>(kGridSize) * kGridSize, WeatherCell{});
+  own.grid.defaultCell = WeatherCell{};
+  own.grid.generation = 1;
 }
 
 void CloseCells() {
-  if (kPerGame->grid.openCount == 0 || --kPerGame->grid.openCount != 0) return;
-  std::vector<WeatherCell>().swap(kPerGame->grid.cells);
+  auto& own = *kPerGame;
+  if (own.grid.openCount == 0 || --own.grid.openCount != 0) return;
+  std::vector<WeatherCell>().swap(own.grid.cells);
 }
 
 bool CellsOpen() { return kPerGame->grid.openCount != 0; }
 
 WeatherCell* GetCell(int32_t i, int32_t k) {
-  if (kPerGame->grid.cells.empty() || i < 0 || i >= kGridSize || k < 0 || k >= kGridSize) {
+  auto& own = *kPerGame;
+  if (own.grid.cells.empty() || i < 0 || i >= kGridSize || k < 0 || k >= kGridSize) {
     // Handed out as current so it is never computed.
-    kPerGame->grid.defaultCell.generation = kPerGame->grid.generation;
-    return &kPerGame->grid.defaultCell;
+    own.grid.defaultCell.generation = own.grid.generation;
+    return &own.grid.defaultCell;
   }
-  return &kPerGame->grid.cells[static_cast<std::size_t>(k) * kGridSize + static_cast<std::size_t>(i)];
+  return &own.grid.cells[static_cast<std::size_t>(k) * kGridSize + static_cast<std::size_t>(i)];
 }
 
 void ComputeCell(WeatherCell* cell, int32_t i, int32_t k) {
-  if (cell == nullptr || cell == &kPerGame->grid.defaultCell) return;
-  WeatherCell r = kPerGame->grid.defaultCell;
+  auto& own = *kPerGame;
+  if (cell == nullptr || cell == &own.grid.defaultCell) return;
+  WeatherCell r = own.grid.defaultCell;
   const TW3DVector p{static_cast<float>(i) * kCellSize, 0.0f, static_cast<float>(k) * kCellSize};
   for (TW3DStorm* s = TW3DStorm::Head(); s != nullptr; s = s->Next())
     if (s->endingCounter == 0) s->AddInfluence(p, &r);
-  r.generation = kPerGame->grid.generation;
-  float cover = kPerGame->grid.snow != nullptr ? kPerGame->grid.snow(p.x, p.z) * 0.5f : 0.0f;
+  r.generation = own.grid.generation;
+  float cover = own.grid.snow != nullptr ? own.grid.snow(p.x, p.z) * 0.5f : 0.0f;
   if (!(cover > -128.0f)) cover = cover != cover ? 0.0f : -128.0f;
   if (cover > 127.0f) cover = 127.0f;
   r.snowCover = static_cast<int8_t>(cover);
   const bool inGrid =
-      !kPerGame->grid.cells.empty() && cell >= kPerGame->grid.cells.data() && cell < kPerGame->grid.cells.data() + kPerGame->grid.cells.size();
+      !own.grid.cells.empty() && cell >= own.grid.cells.data() && cell < own.grid.cells.data() + own.grid.cells.size();
   *cell = r;
-  if (inGrid) ++kPerGame->grid.computed;
+  if (inGrid) ++own.grid.computed;
 }
 
 WeatherCell GetAt(const TW3DVector& p, bool refresh) { return At(p, refresh, true); }
@@ -133,11 +138,12 @@ void InvalidateCells() {
 }
 
 void NextTurn() {
-  if (kPerGame->grid.generation == 255) {
-    for (WeatherCell& c : kPerGame->grid.cells) c.generation = 0;
-    kPerGame->grid.generation = 1;
+  auto& own = *kPerGame;
+  if (own.grid.generation == 255) {
+    for (WeatherCell& c : own.grid.cells) c.generation = 0;
+    own.grid.generation = 1;
   } else {
-    ++kPerGame->grid.generation;
+    ++own.grid.generation;
   }
 }
 
