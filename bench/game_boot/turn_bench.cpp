@@ -15,17 +15,17 @@ void BM_GameTurnNoWorld(benchmark::State& state) {
     state.SkipWithError("no game heap");
     return;
   }
-  GGame* game = new (__FILE__, __LINE__) GGame();
+  GGame* game = new GGame();
   SetTheGame(game);
   TWNetBase::OpenLocalSession(TheNetBase(), 0);
   game->SetupPlayers();
-  game->map.Init(kMapSide, kMapSide, 0);
-  game->flags |= kGameAlwaysDue;
+  game->State().map.Init(kMapSide, kMapSide, 0);
+  game->State().flags |= kGameAlwaysDue;
   for (auto _ : state) {
     game->turnsThisFrame = 0;
     game->RunDueTurns();
-    game->packet.SendCommand(kCmdInterfaceAction);
-    game->packet.FlushCommandPacket();
+    game->State().packet.SendCommand(kCmdInterfaceAction);
+    game->State().packet.FlushCommandPacket();
   }
   state.SetItemsProcessed(state.iterations());
   delete game;

@@ -174,7 +174,7 @@ bool CheckVillagesDrawn(std::vector<int>* drawnPerVillage, std::string* error) {
 class VillageFrameTimer : public GameObserver {
  public:
   void OnFrame(GGame& game) override {
-    if (game.data.gameTurn < kTurns) g_now += 100;  // a turn a frame, then held
+    if (game.State().data.gameTurn < kTurns) g_now += 100;  // a turn a frame, then held
     if (++frames > 20000) TWWin::RequestClose();     // never hang
     if (!fitted) fitted = FitVillages(&eye, &look);
     if (GCamera* camera = TheCamera()) camera->SetPositionFromScript(eye, look);
@@ -188,7 +188,7 @@ class VillageFrameTimer : public GameObserver {
     if (timing) start = Clock::now();
   }
   void OnFrameDrawn(GGame& game) override {
-    if (game.data.gameTurn < kTurns) return;
+    if (game.State().data.gameTurn < kTurns) return;
     if (TW3DRender::Device() == nullptr) {
       TWWin::RequestClose();
       return;

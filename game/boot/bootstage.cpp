@@ -17,6 +17,10 @@ void NotifyFrameDrawn(GGame& game) {
   if (g_observer != nullptr) g_observer->OnFrameDrawn(game);
 }
 
+void NotifyTurn(GGame& game, const TurnCommands& commands) {
+  if (g_observer != nullptr) g_observer->OnTurn(game, commands);
+}
+
 void NotifyVideoFrame(const char* file, int frame) {
   if (g_observer != nullptr) g_observer->OnVideoFrame(file, frame);
 }

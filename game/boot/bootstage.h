@@ -6,6 +6,7 @@
 #pragma once
 
 class GGame;
+struct TurnCommands;
 
 class GameObserver {
  public:
@@ -14,6 +15,8 @@ class GameObserver {
   virtual void OnStage(const char* /*name*/) {}
   // The start of each pass of the frame loop.
   virtual void OnFrame(GGame& /*game*/) {}
+  // A game turn ran with these commands, and this machine's steps after it.
+  virtual void OnTurn(GGame& /*game*/, const TurnCommands& /*commands*/) {}
   // A frame of the world was drawn (the renderer's frame ended, before the
   // screen is flipped): the back surface holds the picture.
   virtual void OnFrameDrawn(GGame& /*game*/) {}
@@ -31,6 +34,7 @@ void SetGameObserver(GameObserver* observer);
 // The observer's frame call (frame loop only).
 void NotifyFrame(GGame& game);
 void NotifyFrameDrawn(GGame& game);
+void NotifyTurn(GGame& game, const TurnCommands& commands);
 void NotifyVideoFrame(const char* file, int frame);
 void NotifyVideo(const char* file, int framesShown);
 void NotifyLogoScreenFrame(float t);

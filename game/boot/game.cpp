@@ -9,6 +9,7 @@
 #include "tw3dlib/effects/blob_list.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -90,37 +91,50 @@ PlayerCameraSaveLink g_cameraSave;
 GGame* TheGame() { return g_game; }
 void SetTheGame(GGame* game) {
   g_game = game;
-  SetTheGameState(game);
+  SetTheGameState(game != nullptr ? &game->State() : nullptr);
 }
 
-GGame::GGame() {
+namespace {
+// The game state is made first, in the game heap: without room for it there
+// is no game to run.
+GameState* NewGameState() {
+  GameState* state = new (__FILE__, __LINE__) GameState();
+  if (state == nullptr) {
+    DebugPrintf("The game heap has no room for the game\n");
+    std::abort();
+  }
+  return state;
+}
+}  // namespace
+
+GGame::GGame() : ownedState_(NewGameState()), state_(*ownedState_) {
+  state_.SetLocalHooks(this);
   // The local services; the renderer's landscape follows the land.
-  services.help = &help;
-  services.camera = &camera;
+  state_.services.help = &help;
+  state_.services.camera = &camera;
   SetCameraNeighbours(&cameraLink);
   SetCameraSaveLink(&g_cameraSave);
   g_playerLink.game = this;
   SetPlayerNeighbours(&g_playerLink);
   SetGestureRecogniser(&gestureTrail);
   SetGestureNeighbours(&gestureNeighbours);
-  services.temple = &temple;
-  services.land = &TheLandDisplay();
+  state_.services.temple = &temple;
+  state_.services.land = &TheLandDisplay();
   ObjectDisplay::SetPickOffer(&OfferLocalPick);
   ObjectDisplay::SetHeldByLocalHand(&HeldByLocalHand);
   // The script's introduction specials reach the staged effects.
   SetZkSpecialHandler(&PlayZkSpecial);
-  SetZkSequenceQuery(&IntroSpecialsRunning);
   SetZkSequenceEnd(&EndIntroSpecials);
   SetHighDetailDisplay(&g_highDetail);
   // The particle drawing's local answers and the spot visuals' drawing (the
   // particle steps and their answers are the game state's own).
-  services.particleDisplay = &particleLink;
+  state_.services.particleDisplay = &particleLink;
   PSysSetLocalLink(&particleLink);
   g_scriptInteraction.SetGame(this);
   SetScriptInteractionTarget(&g_scriptInteraction);
-  SetLocalHandRecord(&hand);
+  state_.SetLocalHandRecord(&hand);
   SetPhysicsNeighbours(&physicsLink);
-  network.SetLocal(&networkLink);
+  state_.network.SetLocal(&networkLink);
   sessionWord = 50;
   gameSpeed = 1.0f;
   // The clock starts at 0 and paused: its rate of 1.0 becomes the saved rate.
@@ -139,10 +153,10 @@ GGame::GGame() {
   TWWin::Keyboard().Handler = &GameKeyHook;
   TWWin::Keyboard().HandlerData = nullptr;
   // The script machine plug-in; without it the game runs with no scripts.
-  script.LoadScriptMachine();
+  state_.script.LoadScriptMachine();
   InstallSlotCommands();
   // The net base's reset deletes the session: the game forgets it then.
-  TheNetBase()->SetGameResetHook([this] { ForgetSession(); });
+  TheNetBase()->SetGameResetHook([this] { state_.ForgetSession(); });
   // The mail driver starts with the game; the gathering room's poll reads it.
   gathering.mailDriver = &mailDriver;
   TWLobby::MGJCallback = &AgreeToJoin;
@@ -167,18 +181,17 @@ GGame::~GGame() {
   ObjectDisplay::SetPickOffer(nullptr);
   ObjectDisplay::SetHeldByLocalHand(nullptr);
   SetZkSpecialHandler(nullptr);
-  SetZkSequenceQuery(nullptr);
   SetZkSequenceEnd(nullptr);
   SetHighDetailDisplay(nullptr);
   EndIntroSpecials();
-  SetLocalHandRecord(nullptr);
+  state_.SetLocalHandRecord(nullptr);
   SetScriptInteractionTarget(nullptr);
   g_scriptInteraction.SetGame(nullptr);
   TheNetBase()->SetGameResetHook(nullptr);
   TheNetBase()->SetNoticeHook(nullptr);
   gathering.mailDriver = nullptr;
   gathering.specialDialog = nullptr;
-  network.SetLocal(nullptr);
+  state_.network.SetLocal(nullptr);
   ShutdownForceFeedback();
   camera.Stop();
   if (&Neighbours() == &cameraLink) SetCameraNeighbours(nullptr);
@@ -194,14 +207,16 @@ GGame::~GGame() {
   hooks.keyBuffer = nullptr;
   hooks.gameActive = false;
   // The land goes with its display while the display is still in the record.
-  RemoveSetupWorld();
+  state_.RemoveSetupWorld();
   if (&PSysLocal() == &particleLink) PSysSetLocalLink(nullptr);
   if (&ThePhysicsNeighbours() == &physicsLink) SetPhysicsNeighbours(nullptr);
   if (g_game == this) g_game = nullptr;
+  // The game state outlives this object's parts: it asks no hook of it from here on.
+  state_.SetLocalHooks(nullptr);
 }
 
 void GGame::Remove(bool deleteNow) {
-  GameState::Remove(deleteNow);
+  state_.Remove(deleteNow);
   TheInputHookState().gameActive = false;
 }
 
@@ -290,14 +305,14 @@ int GGame::Shutdown() {
 
 void GGame::EnterTemple(int32_t room, bool force) {
   GPlayer* local = GetLocalPlayer();
-  if (!force && (services.help->HoldsInput() || local == nullptr || !local->hasCitadel)) return;
+  if (!force && (state_.services.help->HoldsInput() || local == nullptr || !local->hasCitadel)) return;
   if (templeState == 1) {
     CloseAllSetupBoxes();
     templeRoom = room;
     return;
   }
-  templePauseBit = IsPaused() ? 1 : 0;
-  if (!IsMultiplayer()) SetPaused(true);
+  templePauseBit = state_.IsPaused() ? 1 : 0;
+  if (!state_.IsMultiplayer()) SetPaused(true);
   HideRemoteHandGlows();
   templeState = 1;
   templeRoom = room;

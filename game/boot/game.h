@@ -1,14 +1,17 @@
-// GGame: the one game object. Its shared part (GameState: players, map,
-// game data, command packet, session link and the turn) is what every
-// machine holds alike; this class adds what is this machine's own: the game
-// clock and the frame loop's counters, the key buffer and key commands, the
-// local player, the screen's frame durations, the temple view, the local
-// services (help, camera, temple rooms, gestures, small sounds) and the
-// sessions' life (set-up, run, end) with the front-end loop.
-// Contract: main (game) thread only; created once at start-up in the game
-// heap and reached through TheGame(); it owns everything it holds. Local
-// fields never feed game state: what the player does reaches the shared part
-// through the command packet.
+// GGame: the one game object. It holds the shared game (GameState: players,
+// map, game data, command packet, session link and the turn), which every
+// machine holds alike, and adds what is this machine's own: the game clock
+// and the frame loop's counters, the key buffer and key commands, the local
+// player, the screen's frame durations, the temple view, the local services
+// (help, camera, temple rooms, gestures, small sounds), the local steps run
+// after each turn (localturn.h) and the sessions' life (set-up, run, end)
+// with the front-end loop. It is the game state's local hooks.
+// Contract: main (game) thread only; created once at start-up (with plain
+// new: it is this machine's, never a game-heap block) and reached through
+// TheGame(); it owns everything it holds, the game state (made in the game
+// heap) first made and last gone. Local fields never feed game state: what
+// the player does reaches the shared part through the command packet, and
+// the turn reads only the commands it is given.
 #pragma once
 
 #include <memory>
@@ -85,12 +88,24 @@ inline constexpr int32_t kKeyRightAlt = platform::kScanRightAlt;
 bool LowMemorySaveDue(int32_t gameTurn, uint32_t sessionStartTick, uint32_t now, int32_t lowMemoryState,
                       uint32_t heapFreeBytes, int32_t saveRequestTurn);
 
-class GGame : public GameState {
+class GGame final : public GameLocalHooks {
+  // The shared game, a block of the game heap of its own as in a headless
+  // game (this object is the machine's, in the process heap). Declared
+  // first: made before every local part and gone after them.
+  std::unique_ptr<GameState> ownedState_;
+  GameState& state_;
+
  public:
   GGame();
   ~GGame() override;
+  GGame(const GGame&) = delete;
+  GGame& operator=(const GGame&) = delete;
 
-  void Remove(bool deleteNow) override;
+  // The shared game this machine runs.
+  GameState& State() { return state_; }
+  const GameState& State() const { return state_; }
+
+  void Remove(bool deleteNow);
 
   // Start-up and shut-down (one each per run).
   int InitOneTimeOnly();
@@ -109,10 +124,6 @@ class GGame : public GameState {
   int EndSession();
   void Reset();
   int SetupPlayers();
-  // The land of a networked session from its online map; false (the
-  // start-up file then runs) in single player or when the map is refused.
-  bool SetupNetworkedLand();
-  void StartNewGame();
   void InstallInputHooks();
   void RemoveInputHooks();
 
@@ -189,19 +200,20 @@ class GGame : public GameState {
   int32_t pendingSlotCommand = 0;
 
   // The local player and its interface.
-  GPlayer* GetLocalPlayer() { return GetPlayer(localPlayer); }
+  GPlayer* GetLocalPlayer() { return state_.GetPlayer(localPlayer); }
   GInterface* GetLocalInterface();
   // LOCAL: the controller of this machine's mouse while it drives the local
   // interface; null when it drives none.
   InterfaceController* GetLocalController() { return localControl.Interface() != nullptr ? &localControl : nullptr; }
 
-  // Services.
-  // The end of the world's step: the low-memory save and reload requests.
-  void ApplyLowMemoryRule() override;
+  // The local steps after the turn (localturn.h).
+  // The low-memory save and reload requests.
+  void ApplyLowMemoryRule();
   // The other players' hand glows (local display; the quick generator),
   // not while the temple is shown; entering the temple hides them.
-  void UpdateRemoteHandGlows() override;
-  void ProcessLocalHand() override;
+  void UpdateRemoteHandGlows();
+  // The local hand's turn (its grain, its held thing).
+  void ProcessLocalHand();
 
   // The in-game video (gamevideo.cpp): a cut-scene with its sound bank;
   // its open (false when the file cannot be read), stop (`lock`: take the
@@ -332,13 +344,19 @@ class GGame : public GameState {
   // The chat line the player types in a networked game.
   ChatEntry chatEntry;
 
- protected:
-  // Single player: the local player's citadel heart defeated ends the game.
+  // The game state's other local hooks. Single player: the local player's
+  // citadel heart defeated ends the game.
   void CheckGameOver() override;
   void SetScriptGameSpeed(float speed) override { SetGameSpeed(speed); }
+  // The creature module is not built: no creature to curse.
+  bool GetCurseCreatureValues(float* /*values*/) override { return false; }
+  void SetCurseCreatureValues(const float* /*values*/) override {}
 
  private:
-  SetupProgress* nullProgress_ = services.loading;
+  SetupProgress* nullProgress_ = state_.services.loading;
+  // The tick of the last paused turn (paused turns run only while the thrown
+  // things move on while paused).
+  uint32_t pausedTurnTick_ = 0;
 };
 
 // The one game object (null before start-up created it and after shut-down).

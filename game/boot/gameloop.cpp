@@ -20,6 +20,7 @@
 #include "tw3dlib/effects/held_object.h"
 #include "game/core/balance/gamedate.h"
 #include "game/boot/loadingscreen.h"
+#include "game/boot/localturn.h"
 #include "game/boot/logoscreen.h"
 #include "game/boot/netbase.h"
 #include "game/boot/playerprofile.h"
@@ -68,30 +69,38 @@ void GGame::RunQueuedKeyCommands() { ::RunQueuedKeyCommands(&keyBuffer, &KeyComm
 
 bool GGame::IsTurnDue() {
   const int32_t value = clock.Value();
-  const int32_t target = data.gameTurn * kTurnLength;
-  if ((flags & kGameAlwaysDue) != 0) return true;
-  if (!IsMultiplayer() && IsPaused()) return false;
+  const int32_t target = state_.data.gameTurn * kTurnLength;
+  if ((state_.flags & kGameAlwaysDue) != 0) return true;
+  // Paused alone, the clock stands: no turn is due, unless the thrown things
+  // are to move on while paused (kGamePhysicsWhilePaused): then a paused
+  // turn (the game turn stays) is due at the turn's pace of real time, as a
+  // headless game runs it.
+  if (!state_.IsMultiplayer() && state_.IsPaused()) {
+    if ((state_.flags & kGamePhysicsWhilePaused) == 0) return false;
+    const float speed = gameSpeed > 0.0f ? gameSpeed : 1.0f;
+    return GameTickNow() - pausedTurnTick_ >= static_cast<uint32_t>(static_cast<float>(kTurnLength) / speed);
+  }
   // More than twenty turns behind: the backlog is dropped and the clock goes
   // on from this turn; this turn is still due.
-  if (!IsMultiplayer() && value - target > kBacklogLimit) ResyncGameClock();
+  if (!state_.IsMultiplayer() && value - target > kBacklogLimit) ResyncGameClock();
   return value >= target;
 }
 
 void GGame::ResyncGameClock() {
   clock.Pause();
   clock.startTick = GameTickNow();
-  clock.accumulated = data.gameTurn * kTurnLength;
+  clock.accumulated = state_.data.gameTurn * kTurnLength;
   clock.Resume();
 }
 
 void GGame::RunDueTurns() {
   TWConnection* connection = TheNetBase()->GetConnection();
-  if (session == nullptr || connection == nullptr) return;
+  if (state_.session == nullptr || connection == nullptr) return;
   if (connection->IsDisconnected() && !connection->CheckForEvents()) {
     CheckLostConnection(*this);
     return;
   }
-  if (IsPaused() && templeState == 1) {
+  if (state_.IsPaused() && templeState == 1) {
     // The temple animates while the land is paused: one tick per 100 ms.
     const uint32_t now = GameTickNow();
     if (!templeTickStarted) {
@@ -101,27 +110,27 @@ void GGame::RunDueTurns() {
     while (now - templeTickLast > 100) {
       templeTickLast += 100;
       if (now - templeTickLast > 200) templeTickLast = now;
-      services.temple->Tick();
+      state_.services.temple->Tick();
     }
   }
-  const uint32_t limit = IsMultiplayer() ? kMultiplayerTurnsPerFrame : kSinglePlayerTurnsPerFrame;
+  const uint32_t limit = state_.IsMultiplayer() ? kMultiplayerTurnsPerFrame : kSinglePlayerTurnsPerFrame;
   for (;;) {
-    if (IsMultiplayer() && !connection->CheckForEvents()) return;
+    if (state_.IsMultiplayer() && !connection->CheckForEvents()) return;
     if (!IsTurnDue()) return;
     if (turnsThisFrame >= limit) return;
     // Multiplayer turns run only on a superpacket; the session's other
     // events are handled first (a local session always has its superpacket).
-    if (IsMultiplayer() && !session->NextPacketIsSuperpacket()) {
-      if (network.HandleSessionEvent() == 1) return;
+    if (state_.IsMultiplayer() && !state_.session->NextPacketIsSuperpacket()) {
+      if (state_.network.HandleSessionEvent() == 1) return;
       continue;
     }
     ++turnsThisFrame;
     const TWSessionEvent* next = connection->Peek(0);
-    if (IsMultiplayer() && next != nullptr && !connection->RawPeek(0, kNetEventAllReady))
+    if (state_.IsMultiplayer() && next != nullptr && !connection->RawPeek(0, kNetEventAllReady))
       ApplyLatencySample(static_cast<int32_t>(GameTickNow() - 200u - next->time));
-    inTurn = 1;
+    state_.inTurn = 1;
     RunOneTurn();
-    inTurn = 0;
+    state_.inTurn = 0;
     std::memmove(queueSizes, queueSizes + 1, sizeof queueSizes - sizeof queueSizes[0]);
     queueSizes[99] = static_cast<int32_t>(connection->GetIncomingEventQSize());
   }
@@ -131,10 +140,7 @@ void GGame::ApplyLatencySample(int32_t sample) {
   clock.startTick -= static_cast<uint32_t>(LatencyCorrection(latency, sample));
 }
 
-void GGame::WaitForSessionStart() {
-  gameSpeed = 1.0f;
-  data.turnSteps = data.gameTurn + 1;
-}
+void GGame::WaitForSessionStart() { gameSpeed = 1.0f; }
 
 void GGame::RunOneTurn() {
   SetGameFloatMode();
@@ -142,13 +148,20 @@ void GGame::RunOneTurn() {
   framesSinceTurn = 0;
   gameTimeTotal += kTurnLength;
   ProcessQueuedInput();
-  ProcessTurn();
+  if (state_.IsPaused()) pausedTurnTick_ = GameTickNow();
+  // The turn reads the commands the session hands out for it, and nothing
+  // else; what this machine does with it follows.
+  TurnCommands commands;
+  state_.network.TakeTurnCommands(&commands);
+  state_.RunTurn(commands);
+  RunLocalTurnSteps(*this);
+  NotifyTurn(*this, commands);
   if (pendingSlotCommand != 0) RunSlotCommand();
   turnstandin::InternetWeatherTurn();
 }
 
 void GGame::StepConfigurationRun() {
-  if (configRunRequested == 0) return;
+  if (state_.configRunRequested == 0) return;
   if (configRun == nullptr) {
     configRun = std::make_unique<ConfigurationRun>();
     const std::time_t now = std::time(nullptr);
@@ -161,9 +174,9 @@ void GGame::StepConfigurationRun() {
   }
   GCamera* view = TheCamera();
   ConfigurationRun::TurnInput in;
-  in.gameTurn = data.gameTurn;
+  in.gameTurn = state_.data.gameTurn;
   in.clockValue = clock.Value();
-  in.frameCount = data.frameCounter;
+  in.frameCount = state_.data.frameCounter;
   in.objectCount = ListedThingCount();
   in.cameraMode = view != nullptr ? view->GetDebugName() : "";
   in.groundHeight = LandscapeHeightAt(static_cast<int32_t>(ConfigurationRun::kReferenceX * 6553.6f),
@@ -185,10 +198,8 @@ void GGame::ProcessQueuedInput() {
     platform::CriticalSectionLock lock(TWWin::InputLock());
     TakeTypedCharacters();
     RunQueuedKeyCommands();
-  }
-  ReadCommands();
-  {
-    platform::CriticalSectionLock lock(TWWin::InputLock());
+    // The local interface's turn step: what it sends goes out with the
+    // frame's packet, for a later turn.
     if (InterfaceController* local = GetLocalController()) local->Step();
   }
 }
@@ -205,9 +216,9 @@ void GGame::CheckGameOver() {
   // heart is ever defeated yet.
   const GPlayer* local = GetLocalPlayer();
   const bool heartDefeated = false;
-  if (gameOver == 0 && skirmish == 0 && citadelSeen == 1 && local != nullptr && local->hasCitadel && heartDefeated) {
-    gameOver = 1;
-    services.script->StartScript("GameOver");
+  if (state_.gameOver == 0 && state_.skirmish == 0 && state_.citadelSeen == 1 && local != nullptr && local->hasCitadel && heartDefeated) {
+    state_.gameOver = 1;
+    state_.services.script->StartScript("GameOver");
   }
 }
 
@@ -226,46 +237,46 @@ StandInHandGlows g_handGlows;
 void GGame::UpdateRemoteHandGlows() {
   if (templeState == 1) return;
   const InterfaceController* local = GetLocalController();
-  remoteGlows.Update(players, kNeutralPlayer, GetLocalInterface(), local != nullptr && local->InCreatureFight(),
+  remoteGlows.Update(state_.players, kNeutralPlayer, GetLocalInterface(), local != nullptr && local->InCreatureFight(),
                      &GameQuickRand, g_handGlows);
 }
 
 void GGame::HideRemoteHandGlows() { remoteGlows.Hide(g_handGlows); }
 
 void GGame::ApplyLowMemoryRule() {
-  if (!services.help->Exists() || services.help->HoldsInput() || IsMultiplayer() || gameOver != 0) return;
+  if (!state_.services.help->Exists() || state_.services.help->HoldsInput() || state_.IsMultiplayer() || state_.gameOver != 0) return;
   HeapStore* heap = GetGameHeap();
   const uint32_t free = heap != nullptr ? heap->FreeMemory() : 0xFFFFFFFFu;
-  if (LowMemorySaveDue(data.gameTurn, SessionStartTick, platform::TimeGetTime(), lowMemoryState, free,
+  if (LowMemorySaveDue(state_.data.gameTurn, SessionStartTick, platform::TimeGetTime(), lowMemoryState, free,
                        saveRequestTurn)) {
     lowMemoryState = 1;
-    saveRequestTurn = data.gameTurn;
-    packet.SendCommand(kCmdSaveQuickSlot);
+    saveRequestTurn = state_.data.gameTurn;
+    state_.packet.SendCommand(kCmdSaveQuickSlot);
   }
-  const int32_t apart = data.gameTurn - loadRequestTurn;
+  const int32_t apart = state_.data.gameTurn - loadRequestTurn;
   if (lowMemoryState == 2 && (apart > 3 || apart < -3)) {
-    packet.SendCommand(kCmdLoadQuickSlot);
+    state_.packet.SendCommand(kCmdLoadQuickSlot);
     lowMemoryState = 0;
   }
 }
 
 void GGame::InterpolateFrame() {
-  if (IsPaused()) {
+  if (state_.IsPaused()) {
     frameElapsed = 0;
     return;
   }
   const int32_t value = clock.Value();
   const int32_t delta = value - lastClock;
   lastClock = value;
-  if (data.gameTurn == lastTurn) {
+  if (state_.data.gameTurn == lastTurn) {
     fraction += delta;
   } else {
     fraction = fraction + delta - kTurnLength;
-    lastTurn = data.gameTurn;
+    lastTurn = state_.data.gameTurn;
   }
   if (fraction <= 0) fraction = 0;
   if (fraction >= 99) fraction = 99;
-  const int32_t position = data.gameTurn * kTurnLength + fraction;
+  const int32_t position = state_.data.gameTurn * kTurnLength + fraction;
   if (position < lastFrameClock) {
     lastFrameClock = position;
     fraction = 0;
@@ -276,7 +287,7 @@ void GGame::InterpolateFrame() {
 }
 
 void GGame::ProcessFrame() {
-  services.camera->FrameUpdate();
+  state_.services.camera->FrameUpdate();
   InterfaceController* local = GetLocalController();
   if (local != nullptr) {
     local->BeforeRender();
@@ -300,18 +311,18 @@ void GGame::RenderWorld() {
     PSysUpdateFrame();
     WorldFrame frame;
     frame.frameMs = RenderFrameTime();
-    frame.gameTurn = data.gameTurn;
+    frame.gameTurn = state_.data.gameTurn;
     frame.wireframe = RenderWireframe();
     // The particles' screen cover as their last frame left it.
     frame.particleCover = LightMapLevel();
     frame.turnFraction = turnFraction;
     frame.hour = GetTimeOfDay();
     frame.night = IsNight();
-    frame.landNumber = landNumber;
+    frame.landNumber = state_.landNumber;
     // Things held close to the camera: all given back on the first frame
     // after the scripted scene (its widescreen) ends; their projected
     // shadows are made before the ground pass lays them.
-    if (!services.widescreen->FullyOn()) TW3DObjectInHand::ReleaseAll();
+    if (!state_.services.widescreen->FullyOn()) TW3DObjectInHand::ReleaseAll();
     TW3DHeldShadow::UpdateAll();
     Landscape::DrawWorldExtras(frame);
     // Things held by other players' hands (out of the map while held) are
@@ -319,7 +330,7 @@ void GGame::RenderWorld() {
     {
       GInterface* face = GetLocalInterface();
       const GInterfaceStatus* own = face != nullptr ? face->Status() : nullptr;
-      for (GPlayer* p = GetNextPlayer(nullptr); p != nullptr; p = GetNextPlayer(p))
+      for (GPlayer* p = state_.GetNextPlayer(nullptr); p != nullptr; p = state_.GetNextPlayer(p))
         for (GInterfaceStatus* s = p->GetNextInterfaceStatus(nullptr); s != nullptr; s = p->GetNextInterfaceStatus(s))
           UpdateHeldObjectDisplay(s, own, static_cast<float>(frame.frameMs));
     }
@@ -353,10 +364,10 @@ void GGame::RenderWorld() {
   StatusBars::DrawStatusPanel(gates);
   // The video over the picture, letter-boxed.
   DrawGameVideo(StatusUi::ScreenWidth(), StatusUi::ScreenHeight());
-  if ((flags & kGameAlignmentBars) != 0) DrawAlignmentBars();
+  if ((state_.flags & kGameAlignmentBars) != 0) DrawAlignmentBars();
   // A script's fade lies over the picture; the renderer clears the colour
   // once drawn, so it is handed over every frame.
-  RenderSetScreenFade(script.FadeColourWord());
+  RenderSetScreenFade(state_.script.FadeColourWord());
   RenderEndFrame();
   if (templeState == 0) Landscape::EndFrame();
   NotifyFrameDrawn(*this);
@@ -396,19 +407,19 @@ void GGame::InterfaceFrameStep() {
 }
 
 void GGame::SetPaused(bool paused) {
-  if (IsMultiplayer() || paused == IsPaused()) return;
-  flags ^= kGamePaused;
+  if (state_.IsMultiplayer() || paused == state_.IsPaused()) return;
+  state_.flags ^= kGamePaused;
   if (paused) clock.Pause();
   else clock.Resume();
 }
 
 void GGame::SetGameSpeed(float speed) {
   gameSpeed = speed;
-  if (IsMultiplayer()) {
+  if (state_.IsMultiplayer()) {
     // Lock-step: the session's turn period follows the speed instead.
     sessionIdlePeriodMs = static_cast<int32_t>(100.0f / speed);
     // Only the host paces the session; elsewhere the call is refused and harmless.
-    if (session != nullptr) session->SetIdlePeriod(static_cast<uint32_t>(sessionIdlePeriodMs));
+    if (state_.session != nullptr) state_.session->SetIdlePeriod(static_cast<uint32_t>(sessionIdlePeriodMs));
     return;
   }
   clock.SetRate(speed);
@@ -416,46 +427,47 @@ void GGame::SetGameSpeed(float speed) {
 
 void GGame::MainLoop() {
   NoteStage("MainLoop");
-  if (!IsMultiplayer()) sessionProfile = TWNetGetCurrentUsedProfile();
+  if (!state_.IsMultiplayer()) sessionProfile = TWNetGetCurrentUsedProfile();
   if (startKind == kStartContinue) turnstandin::ContinueShowsFrontEnd();
   else clock.Prime(0);
   std::memset(queueSizes, 0, sizeof queueSizes);
   std::memset(latency, 0, sizeof latency);
   WaitForSessionStart();
-  services.camera->FrameUpdate();
+  state_.services.camera->FrameUpdate();
   turnstandin::LoadingStep();
-  if (IsMultiplayer()) turnstandin::ClearHelpMultiplayerWord();
+  if (state_.IsMultiplayer()) turnstandin::ClearHelpMultiplayerWord();
   frameElapsed = 0;
   lastFrameClock = 0;
   turnFraction = 0.0f;
   lastClock = clock.Value();
-  lastTurn = data.gameTurn;
+  lastTurn = state_.data.gameTurn;
   fraction = 0;
   if (firstSessionRun) {
     // Sample 160 plays over the logo screen, which a single-player run opens with.
-    turnstandin::FirstSessionGreeting(!IsMultiplayer());
-    if (!IsMultiplayer()) LogoScreen::Run();
+    turnstandin::FirstSessionGreeting(!state_.IsMultiplayer());
+    if (!state_.IsMultiplayer()) LogoScreen::Run();
   }
   firstSessionRun = false;
   if (startKind == kStartContinue) turnstandin::ReactivateMainMenu();
   ResetInputLatches();
   keyBuffer.Clear();
-  if (IsMultiplayer() && session != nullptr) {
+  if (state_.IsMultiplayer() && state_.session != nullptr) {
     // Every machine runs one turn and draws one frame, then waits at the
     // start barrier; a start that fails goes back to the multiplayer front
     // end before the first frame.
-    session->SetupGamePlayerInfo();
+    state_.session->SetupGamePlayerInfo();
     // The session's players are the peers whose chat the transport takes.
     TheNetBase()->AdmitSessionPeers();
     TWNetBase::SetGameRunning(true);
     // The first sync record goes before the first multiplayer turn.
-    network.SendSync();
+    state_.network.SendSync();
     turnstandin::NetworkStartStep();
     frameElapsed = 0;
-    ProcessTurn();
+    state_.ProcessTurn();
+    RunLocalTurnSteps(*this);
     ProcessFrame();
     turnstandin::DrawSessionWaitScreen();
-    if (session->SyncAllAndStartSession(-1) != 0) {
+    if (state_.session->SyncAllAndStartSession(-1) != 0) {
       RequestReturnToFrontEnd();
       return;
     }
@@ -483,8 +495,8 @@ void GGame::MainLoop() {
     }
     specialDialog.FrameUpdate();
     RunDueTurns();
-    packet.FlushCommandPacket();
-    ++data.frameCounter;
+    state_.packet.FlushCommandPacket();
+    ++state_.data.frameCounter;
     InterpolateFrame();
     InterfaceFrameStep();
     if (!TWWin::IsMinimised()) ProcessFrame();
@@ -494,10 +506,10 @@ void GGame::MainLoop() {
     ProcessFrameInput();
     turnstandin::EnginePostFrameStep();
     screen.Flip(true);
-    turnstandin::LocalPlayerFrameStep(data.gameTurn);
-    if (GPlayer* local = GetLocalPlayer()) local->StoreAlignmentInProfile(static_cast<uint32_t>(data.gameTurn));
+    turnstandin::LocalPlayerFrameStep(state_.data.gameTurn);
+    if (GPlayer* local = GetLocalPlayer()) local->StoreAlignmentInProfile(static_cast<uint32_t>(state_.data.gameTurn));
     turnstandin::TempleFrameStep();
-    if (TWWin::CloseRequested() && services.help->Exists() && !services.help->HoldsInput()) loopState = kLoopQuit;
+    if (TWWin::CloseRequested() && state_.services.help->Exists() && !state_.services.help->HoldsInput()) loopState = kLoopQuit;
   }
   FinishMainLoop();
 }
@@ -531,10 +543,10 @@ bool SameProfileName(const std::u16string& a, const std::u16string& b) {
 
 void GGame::FinishMainLoop() {
   CloseAllSetupBoxes();
-  if (!gameOver && !IsMultiplayer() && !skirmish && loopState != kLoopLoadGame) {
+  if (!state_.gameOver && !state_.IsMultiplayer() && !state_.skirmish && loopState != kLoopLoadGame) {
     if (loopState == kLoopQuit) DrawBlackFrames();
     // The tutorial land keeps no continue slot.
-    if (landNumber != 6) SaveContinueSlot();
+    if (state_.landNumber != 6) SaveContinueSlot();
     // The session began under a profile that is no longer the current one:
     // the game is that profile's continue slot too.
     const std::u16string current = TWNetGetCurrentUsedProfile();

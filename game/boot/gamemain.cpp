@@ -121,12 +121,12 @@ int SetupDisplayAndGame() {
   // ones never freed in "MemoryLeaks.txt".
   GameLeakTracker()->SetReportFlag(true);
   SetGameLeakRecording(true);
-  GGame* game = new (__FILE__, __LINE__) GGame();
+  GGame* game = new GGame();
   if (game == nullptr) return 3;
   SetTheGame(game);
   InstallSaveLoadBanner(game);
   game->countryIndex = ReadCountryIndex();
-  if (display.gathering) game->flags |= kGameGathering;
+  if (display.gathering) game->State().flags |= kGameGathering;
   LoadGameFonts();
   AddFrontEndFrameCallback();
   return 0;

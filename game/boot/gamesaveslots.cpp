@@ -24,7 +24,7 @@ constexpr int32_t kQuickSlot = 19;
 // alike (its machines do not share the files).
 void OnSlotCommand(const CheckedCommand& command, void* context) {
   auto* game = static_cast<GGame*>(context);
-  if (game->IsMultiplayer()) return;
+  if (game->State().IsMultiplayer()) return;
   game->pendingSlotCommand = command.code;
 }
 
@@ -54,8 +54,8 @@ void OnSaveEvent(SaveEvent event, void* context) {
 }  // namespace
 
 void GGame::InstallSlotCommands() {
-  dispatcher.SetHandler(kCmdSaveQuickSlot, &OnSlotCommand, this);
-  dispatcher.SetHandler(kCmdLoadQuickSlot, &OnSlotCommand, this);
+  state_.dispatcher.SetHandler(kCmdSaveQuickSlot, &OnSlotCommand, this);
+  state_.dispatcher.SetHandler(kCmdLoadQuickSlot, &OnSlotCommand, this);
   SetSaveObserver(&OnSaveEvent, this);
 }
 
@@ -63,11 +63,11 @@ void GGame::ResetForLoad() {
   Reset();
   // A loaded game starts with no stroke drawn.
   gestureTrail.Reset();
-  while (areas != nullptr) areas->Delete();
+  while (state_.areas != nullptr) state_.areas->Delete();
 }
 
 void GGame::OnGameLoaded() {
-  lastFrameClock = data.gameTurn * kTurnLength;
+  lastFrameClock = state_.data.gameTurn * kTurnLength;
   frameElapsed = 0;
   fraction = 0;
   turnFraction = 0.0f;
@@ -92,7 +92,7 @@ void GGame::RunSlotCommand() {
   const int32_t code = pendingSlotCommand;
   pendingSlotCommand = 0;
   if (code == kCmdSaveQuickSlot) {
-    const SaveGameResult saved = SaveToSlot(*this, kQuickSlot);
+    const SaveGameResult saved = SaveToSlot(state_, kQuickSlot);
     if (!saved.ok) {
       AddScreenMessage(localPlayer, saved.error.c_str());
       return;
@@ -100,10 +100,10 @@ void GGame::RunSlotCommand() {
     // The low-memory rule reloads what it just saved.
     if (lowMemoryState == 1) {
       lowMemoryState = 2;
-      loadRequestTurn = data.gameTurn;
+      loadRequestTurn = state_.data.gameTurn;
     }
   } else if (code == kCmdLoadQuickSlot) {
-    const SaveGameResult loaded = LoadGameFile(*this, SaveSlotPath(kQuickSlot).c_str());
+    const SaveGameResult loaded = LoadGameFile(state_, SaveSlotPath(kQuickSlot).c_str());
     if (!loaded.ok) {
       DebugPrintf("%s\n", loaded.error.c_str());
       AddScreenMessage(localPlayer, loaded.error.c_str());
@@ -114,7 +114,7 @@ void GGame::RunSlotCommand() {
 bool GGame::HasContinueSlot() { return IsSavedGameFile(SaveSlotPath(kContinueSlot).c_str()); }
 
 void GGame::SaveContinueSlot() {
-  const SaveGameResult saved = SaveToSlot(*this, kContinueSlot);
+  const SaveGameResult saved = SaveToSlot(state_, kContinueSlot);
   if (!saved.ok) DebugPrintf("%s\n", saved.error.c_str());
 }
 
@@ -125,7 +125,7 @@ bool GGame::LoadContinueSlot() {
   // like every other damaged slot. The new game is already set up.
   uint32_t attributes = 0;
   if (!platform::FileGetAttributes(path.c_str(), &attributes)) return false;
-  const SaveGameResult loaded = LoadGameFile(*this, path.c_str());
+  const SaveGameResult loaded = LoadGameFile(state_, path.c_str());
   if (!loaded.ok) DebugPrintf("%s; a new game starts\n", loaded.refusal.c_str());
   return loaded.ok;
 }

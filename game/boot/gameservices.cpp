@@ -4,18 +4,18 @@
 #include "platform/net/profiles.h"
 
 GInterface* GGame::GetLocalInterface() {
-  GPlayer* p = GetPlayer(localPlayer);
+  GPlayer* p = state_.GetPlayer(localPlayer);
   return p != nullptr ? p->GetInterface(localInterface) : nullptr;
 }
 
 void GGame::ReadAutosaveSetting() {
   uint32_t value = 0;
   if (TWNetGetCurrentProfileUlong("AUTOSAVE", &value) != TW_OK) {
-    flags |= kGameAutosave;
+    state_.flags |= kGameAutosave;
     return;
   }
-  if ((value & 1) != 0) flags |= kGameAutosave;
-  else flags &= ~kGameAutosave;
+  if ((value & 1) != 0) state_.flags |= kGameAutosave;
+  else state_.flags &= ~kGameAutosave;
 }
 
 int32_t GGame::HelpFrameDuration() const {
@@ -24,4 +24,4 @@ int32_t GGame::HelpFrameDuration() const {
   return dialogFrameMs > 500 ? 500 : dialogFrameMs;
 }
 
-int32_t GGame::CameraFrameDuration() const { return services.help->HoldsInput() ? dialogFrameMs : lastFrameMs; }
+int32_t GGame::CameraFrameDuration() const { return state_.services.help->HoldsInput() ? dialogFrameMs : lastFrameMs; }

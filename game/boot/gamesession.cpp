@@ -58,7 +58,7 @@ void ResetSessionGlobals() {
   FrontEndMode = 7;
   if (GGame* game = TheGame()) {
     game->lowMemoryState = 0;
-    game->scriptResetRequest = 0;
+    game->State().scriptResetRequest = 0;
     game->quickSaveTurn = GGame::kNoQuickSlotTurn;
     game->quickLoadTurn = GGame::kNoQuickSlotTurn;
   }
@@ -70,21 +70,21 @@ namespace {
 // each person bound to a session player with that player's data block.
 SessionSymbolSlots SessionSymbols(const GGame& game) {
   SessionSymbolSlots slots;
-  slots.land = game.landNumber;
+  slots.land = game.State().landNumber;
   // With low texture memory every tile is 32 x 32 and the rivals' files are
   // the small ones.
   slots.lowMemory = TW3DOptions().lowTexture != 0;
   for (int32_t k = 0; k < 8 && k < kPlayerCount; ++k) {
-    const int32_t type = game.players[k].type;
+    const int32_t type = game.State().players[k].type;
     slots.kind[static_cast<size_t>(k)] =
         type == kPlayerComputer ? kSymbolSlotRival : (type == kPlayerHuman ? kSymbolSlotPerson : kSymbolSlotNone);
   }
-  if (game.session == nullptr) return slots;
-  for (int32_t number = 0; number < game.sessionPlayers && number < kPlayerCount; ++number) {
-    const int32_t k = game.sessionPositions[number];
+  if (game.State().session == nullptr) return slots;
+  for (int32_t number = 0; number < game.State().sessionPlayers && number < kPlayerCount; ++number) {
+    const int32_t k = game.State().sessionPositions[number];
     if (k < 0 || k >= 8) continue;
     uint32_t length = 0;
-    const uint8_t* data = game.session->GetUserData(number, &length);
+    const uint8_t* data = game.State().session->GetUserData(number, &length);
     if (data != nullptr) slots.playerData[static_cast<size_t>(k)].assign(data, data + length);
   }
   return slots;
@@ -156,8 +156,8 @@ bool GGame::RunMultiplayerFrontEnd() {
   // here needs nothing from the other machines, where stopping the scripts
   // everywhere would need every machine to learn of it before the first
   // turn, and would play a game nobody chose.
-  if (!script.HasMachine() && (choice.Chosen() || !TWNetLoadSettings().replayPackets.empty())) {
-    DebugPrintf("No networked game without the script machine: %s\n", script.MachineProblem().c_str());
+  if (!state_.script.HasMachine() && (choice.Chosen() || !TWNetLoadSettings().replayPackets.empty())) {
+    DebugPrintf("No networked game without the script machine: %s\n", state_.script.MachineProblem().c_str());
     startKind = kStartContinue;
     return false;
   }
@@ -210,12 +210,10 @@ int GGame::SetupSession() {
   frameElapsed = 0;
   SetLoadingMode(1);
   if (!TipsVideoOpen()) ShowLoadingScreen();
-  flags &= ~(kGamePaused | kGameFlag20000);
+  // The game state's start: unpaused, the synchronized seeds.
+  state_.StartSession();
   LoadingScreenStep();
   platform::FileDelete("physlog.txt");
-  data.syncSeed = kSessionSeed;
-  data.quickSeed = kSessionSeed;
-  SetGameFloatMode();
   LoadingStage("Setting up players...");
   if (SetupPlayers() == 3) DebugPrintf("The session could not be opened: no turns will run\n");
   // The players' symbols, and the local one as the logo screen's user logo.
@@ -228,28 +226,18 @@ int GGame::SetupSession() {
   // The alignment this user's god carried out of its last single-player game.
   if (GPlayer* local = GetLocalPlayer()) local->LoadAlignmentFromProfile();
   LoadingStage("Setting up data tables...");
-  data.SetupDataTables();
-  landNumber = 0;
-  services.help->Start();
-  services.temple->Start();
-  services.script->Reset();
+  state_.services.help->Start();
+  state_.services.temple->Start();
   // The quest scripts' folder: QUESTDIR of the settings file named on the
   // command line, else the game's own.
-  script.SetQuestFolder(QuestDirectory::Read(nullptr, TheStartOptions().settings).c_str());
+  state_.script.SetQuestFolder(QuestDirectory::Read(nullptr, TheStartOptions().settings).c_str());
   LoadingStage("Initialising map...");
-  if (map.Init(kMapSide, kMapSide, 0) != 1) {
+  // The game state's tables, scripts, map and land values for the session.
+  if (state_.SetupSessionLand() != 1) {
     SetLoadingMode(0);
     return 0;
   }
-  map.flags |= kMapGameSetUpFlag;
   LoadingStage("Loading map script...");
-  townInfluenceMultiplier = 1.0f;
-  playerInfluenceMultiplier = 1.0f;
-  skirmish = 0;
-  gameOver = 0;
-  localPlayerFinished = 0;
-  localTemple = 0;
-  citadelSeen = 0;
   // A continued game first sets up its land as a new game does, then reads
   // the continue slot over it (without one, or with one refused, the new
   // game goes on); the other kinds (no lobby, no save-game screen yet) start
@@ -258,57 +246,42 @@ int GGame::SetupSession() {
   // A multiplayer map sets up its land like a new game: the online maps are
   // not built, so every machine reads the default land's set-up files (the
   // session's map names it).
-  const bool multiplayerMap = startKind == kStartMultiplayer && IsMultiplayer();
+  const bool multiplayerMap = startKind == kStartMultiplayer && state_.IsMultiplayer();
   startKind = multiplayerMap ? kStartMultiplayer : kStartNewGame;
-  // The set-up lines carry the land's values into this object (see
-  // GameSetupWorld); a session starts without any.
-  landFile[0] = 0;
-  landscapeFile[0] = 0;
-  flyByFile[0] = 0;
-  cameraStart = MapCoords{};
-  cameraStartHeight = 0.0f;
-  InstallSetupWorld();
-  services.loading = &loadingProgress;
-  if (!SetupNetworkedLand() && SetupNewLand() != 1)
-    DebugPrintf("The start-up file %s could not be read\n", kSetupStartupFile);
-  if (!SetupLastErrors().empty())
-    DebugPrintf("The map set-up files refused %zu lines\n", SetupLastErrors().size());
-  if (landscapeFile[0] == 0) {
+  state_.services.loading = &loadingProgress;
+  state_.ReadSessionLand();
+  if (state_.landscapeFile[0] == 0) {
     DebugPrintf("The map set-up files named no landscape\n");
   } else if (TheLandGround().Loaded()) {
     TW3DVector centre;
     GetLandCentre(&centre);
-    DebugPrintf("Land %d: %s loaded, centre %.0f, %.0f\n", landNumber, landscapeFile, static_cast<double>(centre.x),
+    DebugPrintf("Land %d: %s loaded, centre %.0f, %.0f\n", state_.landNumber, state_.landscapeFile, static_cast<double>(centre.x),
                 static_cast<double>(centre.z));
   } else {
-    DebugPrintf("Land %d: %s could not be loaded: %s\n", landNumber, landscapeFile, LandLoadError().c_str());
+    DebugPrintf("Land %d: %s could not be loaded: %s\n", state_.landNumber, state_.landscapeFile, LandLoadError().c_str());
   }
-  // Towns the set-up files left without a worship site belong to their
-  // player's temple.
-  GPlayer::LinkTownsToTemples();
   // The shared overlay objects show meshes of the land's mesh pack.
   CreateOverlayMeshes(MeshListCount());
   // Bookmark markers are cut from the shared sprite sheet.
   SetMarkerSheetMaterial(GetSpriteSheet3Material());
-  StartNewGame();
+  state_.StartLandScripts();
   if (continuing && !multiplayerMap && LoadContinueSlot()) startKind = kStartContinue;
-  // The game starts: the interaction checked, every status's first update
-  // (every machine has a local interface, so every machine runs it once).
-  if (GetLocalInterface() != nullptr) {
-    if (InterfaceController* local = GetLocalController()) local->ValidateInteraction();
-    UpdateAllStatuses();
-  }
+  // The game starts: the local interaction checked, then every status's
+  // first update, on every machine alike.
+  if (InterfaceController* local = GetLocalController(); local != nullptr && GetLocalInterface() != nullptr)
+    local->ValidateInteraction();
+  state_.BeginPlay();
   // The camera starts at the land's camera start (its centre when the land
   // names none) and shows it.
   {
     TW3DVector show;
     GetLandCentre(&show);
-    MapCoords start = cameraStart;
+    MapCoords start = state_.cameraStart;
     if (start.x == 0 && start.z == 0) start = MapCoordsFromWorld(show.x, show.z);
     else show = WorldPointOf(start);
     camera.SetStartPlace(start, show);
   }
-  services.camera->Start();
+  state_.services.camera->Start();
   sessionReady = 1;
   templeState = 0;
   LoadingScreenStep();
@@ -323,105 +296,54 @@ int GGame::SetupSession() {
   // networked game takes the host's from the session's start data (the same
   // on every machine); the local clock's civil time is read once, here, on
   // the local side.
-  if (IsMultiplayer()) {
+  if (state_.IsMultiplayer()) {
     // The host always sends its date and a joiner without one refused the
     // session (JoinLanGame): no machine's own clock may stand in for it.
     int64_t hostDate = 0;
-    if (session == nullptr || !SessionStartDate(session->GetGameData(), &hostDate))
+    if (state_.session == nullptr || !SessionStartDate(state_.session->GetGameData(), &hostDate))
       DebugPrintf("The session's start data carries no date: the scripts' date starts at 0\n");
-    script.SetSessionDate(hostDate);
+    state_.script.SetSessionDate(hostDate);
   } else {
     std::tm local{};
     const std::time_t start = sessionStartTime;
     if (localtime_r(&start, &local) != nullptr)
-      script.SetSessionDate(static_cast<int64_t>(start) + static_cast<int64_t>(local.tm_gmtoff));
+      state_.script.SetSessionDate(static_cast<int64_t>(start) + static_cast<int64_t>(local.tm_gmtoff));
   }
-  packet.FlushCommandPacket();
+  state_.packet.FlushCommandPacket();
   LoadingScreenStep();
-  gameMode = multiplayerMap || (session != nullptr && !session->IsSinglePlayer()) ? 2 : 0;
+  state_.gameMode = multiplayerMap || (state_.session != nullptr && !state_.session->IsSinglePlayer()) ? 2 : 0;
   lostConnectionShown = false;
   SetLoadingMode(0);
   return 1;
-}
-
-bool GGame::SetupNetworkedLand() {
-  TWSession* s = TheNetBase()->GetSession();
-  if (s == nullptr || s->IsSinglePlayer()) return false;
-  // Every machine of the session plays the map the set-up options name
-  // (they travel whole from the host), the default map without one.
-  const char* chosen = GetGameSetupOptions().OnlineMapName();
-  const std::string name = chosen[0] != 0 ? chosen : kDefaultOnlineMap;
-  std::string why;
-  if (SetupOnlineMapLand(name, &why) == 1) return true;
-  DebugPrintf("The online map %s could not be set up (%s): the start-up file is used\n", name.c_str(), why.c_str());
-  return false;
 }
 
 int GGame::SetupPlayers() {
   TWNetUser* user = TheNetBase()->GetUser();
   char name[64];
   NarrowName(user != nullptr ? user->GetName() : std::u16string(), name, sizeof name);
-  if (network.Setup(name) == 3) return 3;
-  TWSession* s = session;
-  // The game mode follows the session (a local-network game: 2) before the
-  // players are bound, so every rule that asks for it sees the session's.
-  gameMode = s->IsSinglePlayer() ? 0 : 2;
-  neutralPlayer = kNeutralPlayer;
-  players[kNeutralPlayer].Setup(kPlayerNeutral, kNeutralPlayer, GameText(6764).c_str());
-  // The session's entries: the one with this machine's id is the local
-  // player (its slot - 1, or 6 for slot 0; networked, its interface is the
-  // one in that slot); then, by network number, each
-  // entry binds its player (slot s: player s - 1; slot 0: player 6) and the
-  // session-position table maps the number to it. Every machine binds the
-  // same players in the same order.
-  const int32_t count = s->GetPlayerCount();
-  sessionPlayers = static_cast<uint8_t>(count);
+  if (state_.network.Setup(name) == 3) return 3;
+  TWSession* s = state_.session;
+  // The session's entry with this machine's id is the local player (its
+  // slot - 1, or 6 for slot 0; networked, its interface is the one in that
+  // slot).
   localInterface = 0;
   localPlayer = 6;
-  std::map<int32_t, const TWPlayer*> ordered;
-  for (int32_t i = 0; i < count; ++i) {
+  for (int32_t i = 0; i < s->GetPlayerCount(); ++i) {
     const TWPlayer* entry = s->GetPlayer(i);
     if (entry == nullptr || entry->number < 0 || entry->number >= kNeutralPlayer) continue;
-    ordered.emplace(entry->number, entry);
+    if (entry->userId != s->GetLocalUserId()) continue;
     const int32_t slot = s->IsSinglePlayer() ? entry->number + 1 : entry->slot;
-    if (entry->userId == s->GetLocalUserId()) {
-      localPlayer = static_cast<uint8_t>(slot > 0 && slot <= kNeutralPlayer ? slot - 1 : 6);
-      // A networked human's interface stands in its machine's network slot.
-      if (!s->IsSinglePlayer()) localInterface = static_cast<uint8_t>(slot & 0xFF);
-    }
+    localPlayer = static_cast<uint8_t>(slot > 0 && slot <= kNeutralPlayer ? slot - 1 : 6);
+    // A networked human's interface stands in its machine's network slot.
+    if (!s->IsSinglePlayer()) localInterface = static_cast<uint8_t>(slot & 0xFF);
   }
-  bool bound[kNeutralPlayer] = {};
   GPlayer::SetHandNetPlayerTeller(&TellHandNetworkPlayer);
-  for (const auto& [number, entry] : ordered) {
-    const int32_t slot = s->IsSinglePlayer() ? entry->number + 1 : entry->slot;
-    const int32_t p = slot > 0 && slot <= kNeutralPlayer ? slot - 1 : 6;
-    sessionPositions[number] = p;
-    if (bound[p]) continue;
-    bound[p] = true;
-    // In a networked game the interface is driven by the session's player
-    // (its id, its slot); every machine binds every player alike, and only
-    // this machine's interface ever gets a hand.
-    if (s->IsSinglePlayer())
-      players[p].Setup(kPlayerHuman, p, entry->name.c_str());
-    else
-      players[p].InitFromNetPlayer(*entry, p);
-  }
+  // Every machine binds the session's players alike.
+  state_.BindSessionPlayers(GameText(6764).c_str());
   // This machine's mouse drives the local interface from here on.
   localControl.Attach(GetLocalInterface());
   localControl.SetLocalLink(&interfaceLink);
-  for (int32_t i = 0; i < kNeutralPlayer; ++i) {
-    if (bound[i]) continue;
-    std::snprintf(name, sizeof name, "Player[%d]", i);
-    players[i].Setup(kPlayerUnused, i, name);
-  }
   return 0;
-}
-
-void GGame::StartNewGame() {
-  // The default land's story scripts (in the place of the land's map script
-  // until the land set-up names its own).
-  if (script.CompileScriptList("DefaultLand.txt") == 0) script.AutoStart();
-  if (landNumber == 1) services.script->StartScript("LandControlAll");
 }
 
 void GGame::InstallInputHooks() {
@@ -439,7 +361,7 @@ void GGame::RemoveInputHooks() {
 
 int GGame::EndSession() {
   NoteStage("EndSession");
-  DebugPrintf("Session ended at game turn %d after %d frames\n", data.gameTurn, data.frameCounter);
+  DebugPrintf("Session ended at game turn %d after %d frames\n", state_.data.gameTurn, state_.data.frameCounter);
   Reset();
   ProcessDeferredDeletions(true);
   uint32_t played = 0;
@@ -448,32 +370,32 @@ int GGame::EndSession() {
   if (sessionStartTime != 0 && now > sessionStartTime)
     TWNetSetCurrentProfileUlong("PlayTime", played + static_cast<uint32_t>(now - sessionStartTime));
   sessionReady = 0;
-  services.script->Reset();
+  state_.services.script->Reset();
   ProcessDeferredDeletions(true);
-  services.temple->Stop();
+  state_.services.temple->Stop();
   RemoveInputHooks();
-  services.loading = nullProgress_;
-  RemoveSetupWorld();
-  services.help->Stop();
-  services.camera->Stop();
+  state_.services.loading = nullProgress_;
+  state_.RemoveSetupWorld();
+  state_.services.help->Stop();
+  state_.services.camera->Stop();
   FreeOverlayMeshes();
   ProcessDeferredDeletions(true);
-  for (GPlayer* p = GetNextPlayer(nullptr); p != nullptr; p = GetNextPlayer(p)) {
+  for (GPlayer* p = state_.GetNextPlayer(nullptr); p != nullptr; p = state_.GetNextPlayer(p)) {
     ++p->sessionResets;
     ProcessDeferredDeletions(true);
   }
   // The session belongs to the net base, which the front-end loop resets next.
-  DetachSession();
+  state_.DetachSession();
   return 1;
 }
 
 void GGame::Reset() {
   SetGameFloatMode();
-  flags |= kGameResetting;
-  flags &= ~(kGameFlag20000 | kGameFlag200000);
-  gameOver = 0;
-  citadelSeen = 0;
-  services.script->Reset();
+  state_.flags |= kGameResetting;
+  state_.flags &= ~(kGameFlag20000 | kGameFlag200000);
+  state_.gameOver = 0;
+  state_.citadelSeen = 0;
+  state_.services.script->Reset();
   // Things shown close to the camera give their display objects back
   // before the things go.
   TW3DObjectInHand::ReleaseAll();
@@ -492,7 +414,7 @@ void GGame::Reset() {
   GameStats::ResetAll();
   // After the things, so the zones they hold are gone with them.
   ResetCameraState();
-  flags &= ~kGameResetting;
+  state_.flags &= ~kGameResetting;
   ResetSessionGlobals();
   SetGameFloatMode();
 }

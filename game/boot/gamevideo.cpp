@@ -104,7 +104,7 @@ void GGame::PlayGameVideo(const char* name, const char* soundBank) {
   }
   // The game waits while the video shows; the sound bank is the video's
   // (registered by the game sound, which does not exist yet).
-  video.pausedBefore = IsPaused();
+  video.pausedBefore = state_.IsPaused();
   SetPaused(true);
   video.soundBank = soundBank != nullptr ? soundBank : "";
   if (!OpenGameVideo(name, InGameVideo::kLastSeconds)) {
@@ -115,7 +115,7 @@ void GGame::PlayGameVideo(const char* name, const char* soundBank) {
   video.playing = true;
   if (videoTimerEnabled)
     video.timer.Start("GameVideo", InGameVideo::kTimerPeriodMs, [this] { video.Step(); });
-  video.widescreenBefore = services.widescreen->FullyOn();
+  video.widescreenBefore = state_.services.widescreen->FullyOn();
 }
 
 void GGame::StopGameVideo(bool lock) {
@@ -137,7 +137,7 @@ void GGame::StopGameVideo(bool lock) {
 }
 
 void GGame::RestoreAfterVideo() {
-  if (IsPaused() != video.pausedBefore) SetPaused(video.pausedBefore);
+  if (state_.IsPaused() != video.pausedBefore) SetPaused(video.pausedBefore);
   // The help system's widescreen goes back with the help system (not built).
   video.ended = 0;
   video.playing = false;
@@ -153,7 +153,7 @@ void GGame::SkipVideo() {
       video.lastAllowedFrame = current;
       video.endFrame = std::min(current + InGameVideo::kSkipFrames, video.frames->FrameCount());
       // The game runs again under the fading video.
-      if (IsPaused() != video.pausedBefore) SetPaused(video.pausedBefore);
+      if (state_.IsPaused() != video.pausedBefore) SetPaused(video.pausedBefore);
       return;
     }
     StopGameVideo(false);
@@ -181,7 +181,7 @@ bool GGame::UpdateGameVideoLocked() {
     return false;
   }
   if (current > video.lastAllowedFrame) {
-    if (IsPaused() != video.pausedBefore) SetPaused(video.pausedBefore);
+    if (state_.IsPaused() != video.pausedBefore) SetPaused(video.pausedBefore);
     const int window = std::abs(video.endFrame - video.lastAllowedFrame) + 1;
     video.blend = 1.0f - static_cast<float>(current - video.lastAllowedFrame) / static_cast<float>(window);
   }

@@ -83,7 +83,7 @@ bool GameGestureNeighbours::FirstButtonActive() { return game_->keyBindings.IsAc
 
 bool GameGestureNeighbours::HiddenGestureAllowed() {
   // The first land, in single player (story scripts are always on here).
-  return game_->landNumber == 1 && !game_->IsMultiplayer();
+  return game_->State().landNumber == 1 && !game_->State().IsMultiplayer();
 }
 
-void GameGestureNeighbours::StartHiddenScript() { game_->script.StartScript("HiddenScript"); }
+void GameGestureNeighbours::StartHiddenScript() { game_->State().script.StartScript("HiddenScript"); }

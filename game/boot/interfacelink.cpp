@@ -153,7 +153,7 @@ void GameInterfaceLink::SetCameraIcons(int32_t flags, float) {
 
 void GameInterfaceLink::NormalGameSpeed() { game_->SetGameSpeed(1.0f); }
 
-bool GameInterfaceLink::WidescreenFullyOn() { return game_->services.widescreen->FullyOn(); }
+bool GameInterfaceLink::WidescreenFullyOn() { return game_->State().services.widescreen->FullyOn(); }
 
 float GameInterfaceLink::FrameSeconds() { return static_cast<float>(game_->lastFrameMs) * 0.001f; }
 

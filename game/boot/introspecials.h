@@ -84,7 +84,7 @@ void EndIntroSpecials();
 // The script's "PLAY_ZK_SPECIAL" kinds 0..6: 3 starts the script's flash,
 // the others go to IntroSpecialControl.
 void PlayZkSpecial(int32_t kind);
-// Whether the introduction's special sequence still runs (the script's
-// "zk special 13 played"). LOCAL: the sequence is stepped by the frame, so
-// a script that waits on it is meant for single-player lands.
+// Whether the drawn effects of the sequence still run. LOCAL: they are
+// stepped by the frame; a script asking "zk special 13 played" is answered
+// from the turns' record (GData::zkSequence), alike everywhere.
 bool IntroSpecialsRunning();

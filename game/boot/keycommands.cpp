@@ -39,12 +39,12 @@ int GGame::HandleChatKey(int32_t code, uint16_t keyFlags) {
   }
   if (chatEntry.IsOpen()) {
     std::u16string line;
-    if (chatEntry.Key(code, &line) == ChatEntry::KeyResult::Send && !line.empty() && !network.SendChatText(line))
+    if (chatEntry.Key(code, &line) == ChatEntry::KeyResult::Send && !line.empty() && !state_.network.SendChatText(line))
       DebugPrintf("The chat line was not sent\n");
     return 1;
   }
   const bool plain = (keyFlags & (kKeyModShift | kKeyModControl | kKeyModAlt)) == 0;
-  if (code != platform::kScanReturn || !plain || !IsMultiplayer() || templeState == 1 || services.help->HoldsInput())
+  if (code != platform::kScanReturn || !plain || !state_.IsMultiplayer() || templeState == 1 || state_.services.help->HoldsInput())
     return 0;
   chatEntry.Open();
   return 1;
@@ -61,16 +61,16 @@ int GGame::HandleKeyCommand(int32_t code, uint16_t keyFlags) {
   if (HandleChatKey(code, keyFlags) == 1) return 1;
   bool handled = false;
   if (code == kKeyEscape) {
-    if (gameOver != 0 && !services.help->HoldsInput()) {
+    if (state_.gameOver != 0 && !state_.services.help->HoldsInput()) {
       GameMessageBox& box = TheGameMessageBox();
       box = GameMessageBox{true, 3537, 1, 3, {}};
-    } else if (!IsMultiplayer() && landNumber == 6) {
+    } else if (!state_.IsMultiplayer() && state_.landNumber == 6) {
       handled = true;
-      if (!services.help->HoldsInput()) {
-        services.script->ClearFade();
+      if (!state_.services.help->HoldsInput()) {
+        state_.services.script->ClearFade();
       }
-      if (tutorial != 0) {
-        scriptResetRequest = 1;
+      if (state_.tutorial != 0) {
+        state_.scriptResetRequest = 1;
       } else {
         TheGameMessageBox() = GameMessageBox{true, 6907, 2, 0, {}};
         SetPaused(true);
@@ -79,12 +79,12 @@ int GGame::HandleKeyCommand(int32_t code, uint16_t keyFlags) {
   }
   if (code == kKeyF2) {
     handled = true;
-    if (skirmish == 0 && !IsMultiplayer() && templeState != 1 && landNumber != 6 && !services.help->HoldsInput()) {
+    if (state_.skirmish == 0 && !state_.IsMultiplayer() && templeState != 1 && state_.landNumber != 6 && !state_.services.help->HoldsInput()) {
       TheGameMessageBox() = GameMessageBox{true, 6653, 3, 0, {}};
       SetPaused(true);
     }
   }
-  if (templeState == 1 && !services.help->HoldsInput() && !handled) return 0;
+  if (templeState == 1 && !state_.services.help->HoldsInput() && !handled) return 0;
   if (handled) return 1;
   if (RunBoundKeyAction(code, ModifierKeyOf(keyFlags), 0) == 1) return 1;
   if (HandleCameraKey(code, keyFlags) == 1) return 1;
@@ -101,7 +101,7 @@ int GGame::HandleKeyCommand(int32_t code, uint16_t keyFlags) {
         if (!profileCreated) SkipVideo();
         return 1;
       }
-      if (!shift && !control && !services.help->HoldsInput()) {
+      if (!shift && !control && !state_.services.help->HoldsInput()) {
         // The options box (the in-game dialogs are the front end's).
         TheGameMessageBox() = GameMessageBox{true, 0, 4, 0, {}};
         return 1;
@@ -122,7 +122,7 @@ int GGame::HandleKeyCommand(int32_t code, uint16_t keyFlags) {
       return 1;
     case kKeyP:
       if (!shift && !control && !alt) {
-        SetPaused(!IsPaused());
+        SetPaused(!state_.IsPaused());
         return 1;
       }
       return 0;
@@ -155,24 +155,24 @@ int GGame::RunBoundKeyAction(int32_t code, int32_t modifierKey, int32_t mouseBin
 }
 
 int GGame::ExecuteKeyAction(int32_t action) {
-  if (services.help->HoldsInput()) return 0;
+  if (state_.services.help->HoldsInput()) return 0;
   switch (action) {
     case kActionToggleGameFlag:
-      flags ^= kGameFlag20000;
+      state_.flags ^= kGameFlag20000;
       return 1;
     case kActionToggleLivingFlag:
-      flags ^= kGameFlag200000;
+      state_.flags ^= kGameFlag200000;
       return 1;
     case kActionQuickSave:
-      if (!IsMultiplayer() && gameOver == 0 && data.gameTurn - quickSaveTurn > 3) {
-        quickSaveTurn = data.gameTurn;
-        packet.SendCommand(kCmdSaveQuickSlot);
+      if (!state_.IsMultiplayer() && state_.gameOver == 0 && state_.data.gameTurn - quickSaveTurn > 3) {
+        quickSaveTurn = state_.data.gameTurn;
+        state_.packet.SendCommand(kCmdSaveQuickSlot);
       }
       return 1;
     case kActionQuickLoad:
-      if (!IsMultiplayer() && gameOver == 0 && data.gameTurn - quickLoadTurn > 3) {
-        quickLoadTurn = data.gameTurn;
-        packet.SendCommand(kCmdLoadQuickSlot);
+      if (!state_.IsMultiplayer() && state_.gameOver == 0 && state_.data.gameTurn - quickLoadTurn > 3) {
+        quickLoadTurn = state_.data.gameTurn;
+        state_.packet.SendCommand(kCmdLoadQuickSlot);
       }
       return 1;
     case kActionNextLeashMode:
@@ -183,7 +183,7 @@ int GGame::ExecuteKeyAction(int32_t action) {
       static const int32_t kNext[4] = {0, 3, 1, 2};
       static const int32_t kPrevious[4] = {0, 2, 3, 1};
       const int32_t m = local->leashMode >= 1 && local->leashMode <= 3 ? local->leashMode : 1;
-      packet.SendCommandForm6(kCmdLeashMode, static_cast<int16_t>(action == kActionNextLeashMode ? kNext[m] : kPrevious[m]), 0);
+      state_.packet.SendCommandForm6(kCmdLeashMode, static_cast<int16_t>(action == kActionNextLeashMode ? kNext[m] : kPrevious[m]), 0);
       return 1;
     }
     case kActionFollowCreature:
@@ -195,7 +195,7 @@ int GGame::ExecuteKeyAction(int32_t action) {
       return 1;
     case kActionReleaseCreature: {
       GPlayer* player = GetLocalPlayer();
-      if (player != nullptr && player->creature != nullptr) packet.SendCommand(kCmdReleaseCreature);
+      if (player != nullptr && player->creature != nullptr) state_.packet.SendCommand(kCmdReleaseCreature);
       return 1;
     }
     default:
@@ -301,9 +301,9 @@ int WriteCreatureSnapshot() {
   PutFloat(&bytes, 0.0f);  // half the sky's darkness
   Put32(&bytes, 0);        // two camera values
   Put32(&bytes, 0);
-  Put32(&bytes, game->IsMultiplayer() ? 1 : 0);
-  const char* land = game->landFile;
-  const uint32_t n = static_cast<uint32_t>(strnlen(land, sizeof game->landFile));
+  Put32(&bytes, game->State().IsMultiplayer() ? 1 : 0);
+  const char* land = game->State().landFile;
+  const uint32_t n = static_cast<uint32_t>(strnlen(land, sizeof game->State().landFile));
   Put32(&bytes, n);
   bytes.append(land, n);
   // One record per player with a creature: no creatures exist yet.

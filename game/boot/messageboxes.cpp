@@ -68,10 +68,10 @@ void HandleGameMessageBoxEvent(GGame& game, int32_t event, int32_t control) {
         game.SetPaused(false);
         Close();
         if (game.templeState == 1) game.LeaveTemple();
-        game.services.script->Reset();
-        game.SetGatheringFlag(true);
-        game.tutorial = 1;
-        game.services.script->StartScript("LandControlT");
+        game.State().services.script->Reset();
+        game.State().SetGatheringFlag(true);
+        game.State().tutorial = 1;
+        game.State().services.script->StartScript("LandControlT");
       } else if (control == kBoxControlYes) {
         game.SetPaused(false);
         Close();
@@ -80,9 +80,9 @@ void HandleGameMessageBoxEvent(GGame& game, int32_t event, int32_t control) {
     case kBoxLeaveTutorialQuestion:
       if (control == kBoxControlNo) {
         // The continue slot is not loaded back: save games do not exist yet.
-        game.services.script->Reset();
-        game.SetGatheringFlag(false);
-        game.tutorial = 0;
+        game.State().services.script->Reset();
+        game.State().SetGatheringFlag(false);
+        game.State().tutorial = 0;
         Close();
       } else if (control == kBoxControlYes) {
         game.SetPaused(false);

@@ -213,7 +213,7 @@ bool JoinLanGame(const LanGameChoice& choice, std::string* why) {
 }
 
 bool CheckLostConnection(GGame& game) {
-  if (!game.IsMultiplayer() || game.lostConnectionShown) return false;
+  if (!game.State().IsMultiplayer() || game.lostConnectionShown) return false;
   TWConnection* connection = TheNetBase()->GetConnection();
   TWSession* session = TheNetBase()->GetSession();
   if (connection != nullptr && session != nullptr && !connection->IsDisconnected()) return false;

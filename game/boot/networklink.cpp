@@ -15,7 +15,7 @@
 #include "twlib/window/tw_win.h"
 #include "tw3dlib/landscape/landscape.h"
 
-void GameNetworkLink::NetworkPoll() { game_.gathering.NetworkPoll(game_.network.pingServer); }
+void GameNetworkLink::NetworkPoll() { game_.gathering.NetworkPoll(game_.State().network.pingServer); }
 
 void GameNetworkLink::SetClockRate(float rate) {
   game_.clock.SetRate(rate);
@@ -69,7 +69,7 @@ void GameNetworkLink::EchoChannelChat(const std::u16string& text, int32_t, const
 }
 
 void GameNetworkLink::ReceiveChat(int32_t sender, const ChatPacket& packet) {
-  TWSession* session = game_.session;
+  TWSession* session = game_.State().session;
   const int32_t localNumber = session != nullptr ? session->GetLocalPlayerNumber() : 0;
   std::u16string text;
   if (packet.phrase) {
@@ -82,7 +82,7 @@ void GameNetworkLink::ReceiveChat(int32_t sender, const ChatPacket& packet) {
   std::u16string name;
   if (const TWPlayer* writer = session != nullptr ? session->GetPlayerFromNum(sender) : nullptr) {
     name = writer->name;
-  } else if (const GPlayer* from = game_.GetPlayerBySessionPosition(sender)) {
+  } else if (const GPlayer* from = game_.State().GetPlayerBySessionPosition(sender)) {
     name = from->name;
   }
   // Listed in the gathering room when it comes from another player and is
@@ -112,8 +112,8 @@ void GameNetworkLink::HearChat(int32_t hearer, int32_t sender, const std::u16str
   // log): no creature exists, so the player it belongs to hears instead;
   // only this machine's player can be shown anything, as a screen message,
   // and its lines go to the profile's chat log.
-  if (game_.session == nullptr || hearer != game_.session->GetLocalPlayerNumber()) return;
-  const GPlayer* from = game_.GetPlayerBySessionPosition(sender);
+  if (game_.State().session == nullptr || hearer != game_.State().session->GetLocalPlayerNumber()) return;
+  const GPlayer* from = game_.State().GetPlayerBySessionPosition(sender);
   std::string narrow;
   for (char16_t c : text) narrow.push_back(c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?');
   // The hearer's own line shows without its name.

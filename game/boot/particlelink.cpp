@@ -6,7 +6,7 @@
 
 int32_t GameParticleLink::FrameMilliseconds() {
   // The game clock counts hundredths of a 100 ms turn: one a millisecond.
-  return game_.IsPaused() ? 0 : game_.frameElapsed;
+  return game_.State().IsPaused() ? 0 : game_.frameElapsed;
 }
 
 float GameParticleLink::DrawFraction() { return game_.turnFraction; }

@@ -93,8 +93,8 @@ class Harness : public GameObserver {
   void OnFrame(GGame& game) override {
     if (CurrentFloatControl() != kGameFloatControl) ++wrongFloatModeFrames;
     const int f = frame++;
-    const int32_t turn = game.data.gameTurn;
-    const int32_t real = game.data.turnSteps;
+    const int32_t turn = game.State().data.gameTurn;
+    const int32_t real = game.State().data.turnSteps;
     uint32_t step = kFrameMs;
     // The particle cycle clock as the frame found it, in seconds (it advanced
     // by the game time of every frame drawn before).
@@ -102,8 +102,8 @@ class Harness : public GameObserver {
     if (f == 0) {
       cycleMark = cycleClock;
       mark = turn;
-      landNumber = game.landNumber;
-      landscapeFile = game.landscapeFile;
+      landNumber = game.State().landNumber;
+      landscapeFile = game.State().landscapeFile;
       landLoaded = TW3DLandscape::IsLoaded() == 1;
       GetLandCentre(&landCentre);
       mouseHookInstalled = TWWin::MouseHook() == &GameMouseHook;
@@ -126,7 +126,7 @@ class Harness : public GameObserver {
       realMark = real;
     }
     if (f == 2 * kTenSeconds + 1) {
-      pausedFlag = game.IsPaused();
+      pausedFlag = game.State().IsPaused();
       cycleMark = cycleClock;
     }
     if (f == 2 * kTenSeconds + 250) {  // 5 s paused, then unpause

@@ -36,9 +36,9 @@ class StoryWatch : public GameObserver {
   void OnFrame(GGame& game) override {
     g_now += 100;                                  // a turn a frame
     if (++frames > 5000) TWWin::RequestClose();  // never hang
-    if (read || game.data.gameTurn < kTurns) return;
+    if (read || game.State().data.gameTurn < kTurns) return;
     read = true;
-    GScript& host = game.script;
+    GScript& host = game.State().script;
     hasMachine = host.HasMachine();
     problem = host.MachineProblem();
     awake = host.GetGlobalValue("Awake");

@@ -58,7 +58,7 @@ class Script : public GameObserver {
     const int cx = engine.width / 2, cy = engine.height / 2;
     if (f == 0) {
       hadCamera = cam != nullptr;
-      show = game.cameraStart.x != 0 || game.cameraStart.z != 0 ? WorldPointOf(game.cameraStart) : TW3DVector{};
+      show = game.State().cameraStart.x != 0 || game.State().cameraStart.z != 0 ? WorldPointOf(game.State().cameraStart) : TW3DVector{};
       if (show.x == 0 && show.z == 0) GetLandCentre(&show);
       show.y = GroundHeightAt(show.x, show.z) + 3.0f;
       platform::WindowInjectMouseMove(cx, cy, 0, 0);

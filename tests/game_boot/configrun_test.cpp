@@ -41,9 +41,9 @@ class ConfigRunTest : public testsupport::GameObjectTest {
 TEST_F(ConfigRunTest, ConfigLineStartsARunThatWritesItsLogAndQuitsAtTurn1200) {
   fs::create_directories("Scripts");
   std::ofstream("Scripts/Map.txt") << "SET_TIME(12, 0, 0)\nCONFIG()\n";
-  game->InstallSetupWorld();
+  game->State().InstallSetupWorld();
   ASSERT_EQ(SetupNewLand(), 1);
-  EXPECT_EQ(game->configRunRequested, 1);
+  EXPECT_EQ(game->State().configRunRequested, 1);
   ASSERT_EQ(TWNetBase::OpenLocalSession(TheNetBase(), 0), TW_OK);
   ASSERT_EQ(game->SetupPlayers(), 0);
   TW3DOptions().detailLevel = 3;
@@ -61,7 +61,7 @@ TEST_F(ConfigRunTest, ConfigLineStartsARunThatWritesItsLogAndQuitsAtTurn1200) {
   EXPECT_EQ(TheCamera()->Top(), game->configRun->CameraMode());
   while (game->loopState != kLoopQuit && turns < 1300) {
     Now() += 100;
-    game->data.frameCounter += (turns / 100) % 2 == 0 ? 2 : 3;  // the rate changes now and then
+    game->State().data.frameCounter += (turns / 100) % 2 == 0 ? 2 : 3;  // the rate changes now and then
     game->RunOneTurn();
     ++turns;
   }
@@ -76,7 +76,7 @@ TEST_F(ConfigRunTest, ConfigLineStartsARunThatWritesItsLogAndQuitsAtTurn1200) {
   EXPECT_NE(log.find("Create Creature[2243.00,"), std::string::npos);
   EXPECT_NE(log.find("Quit:@1200\n"), std::string::npos);
   EXPECT_NE(log.find("GT:"), std::string::npos);
-  game->RemoveSetupWorld();
+  game->State().RemoveSetupWorld();
   SetTheCamera(nullptr);
 }
 

@@ -52,6 +52,9 @@
 #include "platform/win/threads.h"
 #include "game/core/local/global.h"
 #include "game/core/state/netpackets.h"
+#include "game/core/balance/inforecords.h"
+#include "game/world/things/mobile.h"
+#include "game/world/things/physicsobject.h"
 #include "twlib/input/tw_mouse.h"
 #include "twlib/window/tw_win.h"
 
@@ -75,13 +78,13 @@ class GameTest : public testsupport::GameObjectTest {
   }
   // Runs frames of `ms` each for `total` ms; the turns that ran.
   int32_t RunFrames(uint32_t ms, uint32_t total) {
-    const int32_t start = game->data.turnSteps;
+    const int32_t start = game->State().data.turnSteps;
     for (uint32_t t = 0; t < total; t += ms) {
       g_now += ms;
       game->turnsThisFrame = 0;
       game->RunDueTurns();
     }
-    return game->data.turnSteps - start;
+    return game->State().data.turnSteps - start;
   }
 
 };
@@ -106,16 +109,41 @@ TEST_F(GameTest, TurnsFallDueByTheClockRate) {
   EXPECT_GT(RunFrames(10, 1000), 0);
 }
 
+// Paused alone the clock stands and no turn is due; with the thrown things
+// asked to move on while paused, paused turns (the game turn stays) run at
+// the turn's pace and step them, as a headless game's paused turns do.
+TEST_F(GameTest, APausedGameRunsPausedTurnsOnlyWhileThrownThingsMoveOn) {
+  OpenSession();
+  GameState& state = game->State();
+  GMobileObjectInfo record;
+  record.SetObjectType(2);
+  MobileObject* crate = MobileObject::Create(MapCoords::FromCell(60, 60), &record, nullptr, 0.0f, 1.0f);
+  ASSERT_NE(crate, nullptr);
+  ASSERT_NE(PhysicsObject::StartForObject(crate), nullptr);  // a resting record: it goes at the next step
+  game->clock.Prime(0);
+  game->SetPaused(true);
+  const int32_t turn = state.data.gameTurn;
+  EXPECT_EQ(RunFrames(10, 1000), 0);
+  EXPECT_EQ(PhysicsObject::Count(), 1) << "paused: no physics";
+  state.flags |= kGamePhysicsWhilePaused;
+  EXPECT_NEAR(RunFrames(10, 1000), 10, 1) << "a paused turn every 100 ms";
+  EXPECT_EQ(state.data.gameTurn, turn);
+  EXPECT_EQ(PhysicsObject::Count(), 0) << "the thrown things' step ran";
+  state.flags &= ~kGamePhysicsWhilePaused;
+  EXPECT_EQ(RunFrames(10, 1000), 0);
+  crate->Remove(true);
+}
+
 TEST_F(GameTest, TurnIsDueExactlyAtItsBoundaryTick) {
   OpenSession();
   game->clock.Prime(0);
-  game->data.gameTurn = 5;
+  game->State().data.gameTurn = 5;
   g_now += 499;  // 499 hundredths at rate 1: one short of turn 5's 500
   EXPECT_FALSE(game->IsTurnDue());
   g_now += 1;
   EXPECT_TRUE(game->IsTurnDue());
   game->SetGameSpeed(2.0f);  // at rate 2 the next turn is due 50 ms on
-  game->data.gameTurn = 6;
+  game->State().data.gameTurn = 6;
   g_now += 49;
   EXPECT_FALSE(game->IsTurnDue());
   g_now += 1;
@@ -126,11 +154,11 @@ TEST_F(GameTest, AStallOfThreeSecondsRunsOneTurnAndRebasesTheClock) {
   OpenSession();
   game->clock.Prime(0);
   RunFrames(10, 1000);  // ten turns
-  const int32_t turn = game->data.gameTurn;
+  const int32_t turn = game->State().data.gameTurn;
   g_now += 3000;        // stalled: thirty turns behind
   game->turnsThisFrame = 0;
   game->RunDueTurns();
-  EXPECT_EQ(game->data.gameTurn, turn + 1);            // one turn only
+  EXPECT_EQ(game->State().data.gameTurn, turn + 1);            // one turn only
   EXPECT_EQ(game->clock.Value(), turn * kTurnLength);  // re-based at that turn: the backlog is gone
   EXPECT_EQ(RunFrames(10, 90), 0);
   EXPECT_EQ(RunFrames(10, 10), 1);                     // and the clock goes on at its rate
@@ -138,19 +166,19 @@ TEST_F(GameTest, AStallOfThreeSecondsRunsOneTurnAndRebasesTheClock) {
 
 TEST_F(GameTest, MultiplayerRunsTenTurnsAFrameAndKeepsTheRest) {
   OpenSession();
-  game->gameMode = 2;  // local network
+  game->State().gameMode = 2;  // local network
   game->clock.Prime(0);
-  const int32_t start = game->data.gameTurn;
+  const int32_t start = game->State().data.gameTurn;
   g_now += 2450;  // turns 0..24 due: no backlog drop in multiplayer
   const int32_t perFrame[] = {10, 10, 5, 0};
   for (int32_t expected : perFrame) {
-    const int32_t before = game->data.gameTurn;
+    const int32_t before = game->State().data.gameTurn;
     game->turnsThisFrame = 0;
     game->RunDueTurns();
-    EXPECT_EQ(game->data.gameTurn - before, expected);
+    EXPECT_EQ(game->State().data.gameTurn - before, expected);
   }
-  EXPECT_EQ(game->data.gameTurn, start + 25);
-  game->gameMode = 0;
+  EXPECT_EQ(game->State().data.gameTurn, start + 25);
+  game->State().gameMode = 0;
 }
 
 // The latency correction may move the start tick past now: the clock then
@@ -193,7 +221,7 @@ TEST_F(GameTest, ANetworkedTurnWaitsForItsSuperpacket) {
   ASSERT_TRUE(guest) << error;
   ASSERT_EQ(base->WaitForEvent6002(20000), 0);
   ASSERT_EQ(game->SetupPlayers(), 0);
-  ASSERT_TRUE(game->IsMultiplayer());
+  ASSERT_TRUE(game->State().IsMultiplayer());
   // The guest meets the start barrier, then reads its turns in the background.
   std::atomic<bool> stop{false};
   std::thread reader([&] {
@@ -205,7 +233,7 @@ TEST_F(GameTest, ANetworkedTurnWaitsForItsSuperpacket) {
       }
     }
   });
-  ASSERT_EQ(game->session->SyncAllAndStartSession(20000), 0);
+  ASSERT_EQ(game->State().session->SyncAllAndStartSession(20000), 0);
   // The machine's own clock: the latency samples compare it with the
   // session's event times.
   SetGameTickSource(nullptr);
@@ -213,22 +241,22 @@ TEST_F(GameTest, ANetworkedTurnWaitsForItsSuperpacket) {
   platform::Sleep(600);  // some thirty superpackets on their way
   // The start's own events first (all ready rebases the clock), then the
   // clock a thousand turns behind.
-  game->session->Pump();
-  for (const TWSessionEvent* head = game->session->PeekEvent(); head != nullptr && head->type != kNetEventSuperpacket;
-       head = game->session->PeekEvent())
-    game->network.HandleSessionEvent();
+  game->State().session->Pump();
+  for (const TWSessionEvent* head = game->State().session->PeekEvent(); head != nullptr && head->type != kNetEventSuperpacket;
+       head = game->State().session->PeekEvent())
+    game->State().network.HandleSessionEvent();
   game->clock.accumulated += 100000;
-  int32_t before = game->data.gameTurn;
+  int32_t before = game->State().data.gameTurn;
   game->turnsThisFrame = 0;
   game->RunDueTurns();
-  EXPECT_EQ(game->data.gameTurn - before, 10);
+  EXPECT_EQ(game->State().data.gameTurn - before, 10);
   // Frames until one finds no superpacket waiting.
   bool waited = false;
   for (int frame = 0; frame < 500 && !waited; ++frame) {
-    before = game->data.gameTurn;
+    before = game->State().data.gameTurn;
     game->turnsThisFrame = 0;
     game->RunDueTurns();
-    waited = game->data.gameTurn == before;
+    waited = game->State().data.gameTurn == before;
   }
   ASSERT_TRUE(waited);
   EXPECT_TRUE(game->IsTurnDue()) << "the clock is not what the turn waits for";
@@ -236,17 +264,17 @@ TEST_F(GameTest, ANetworkedTurnWaitsForItsSuperpacket) {
   bool ran = false;
   for (int i = 0; i < 200 && !ran; ++i) {
     platform::Sleep(5);
-    before = game->data.gameTurn;
+    before = game->State().data.gameTurn;
     game->turnsThisFrame = 0;
     game->RunDueTurns();
-    ran = game->data.gameTurn > before;
+    ran = game->State().data.gameTurn > before;
   }
   EXPECT_TRUE(ran);
   stop = true;
   reader.join();
   guest.reset();
-  game->DetachSession();
-  game->gameMode = 0;
+  game->State().DetachSession();
+  game->State().gameMode = 0;
 }
 
 TEST_F(GameTest, AClockStartedPastNowStandsJustBeforeItsValue) {
@@ -265,9 +293,9 @@ TEST_F(GameTest, ALostConnectionShowsItsBoxOnceInANetworkedGame) {
   game->lostConnectionShown = false;
   EXPECT_FALSE(CheckLostConnection(*game));  // single player
   EXPECT_FALSE(TheGameMessageBox().shown);
-  game->DetachSession();
+  game->State().DetachSession();
   TWNetBase::Reset(TheNetBase());  // the session is gone
-  game->gameMode = 2;
+  game->State().gameMode = 2;
   EXPECT_TRUE(CheckLostConnection(*game));
   EXPECT_TRUE(TheGameMessageBox().shown);
   EXPECT_EQ(TheGameMessageBox().handler, kBoxLostConnection);
@@ -275,13 +303,13 @@ TEST_F(GameTest, ALostConnectionShowsItsBoxOnceInANetworkedGame) {
   EXPECT_FALSE(CheckLostConnection(*game));  // once
   HandleGameMessageBoxEvent(*game, kBoxEventDefault, kBoxControlOk);
   EXPECT_EQ(game->loopState, kLoopQuit);
-  game->gameMode = 0;
+  game->State().gameMode = 0;
 }
 
 // A machine whose script machine did not load would play another game than
 // its peers: it neither hosts nor joins a networked game.
 TEST_F(GameTest, NoNetworkedGameWithoutTheScriptMachine) {
-  ASSERT_FALSE(game->script.HasMachine());  // no plug-in beside the tests
+  ASSERT_FALSE(game->State().script.HasMachine());  // no plug-in beside the tests
   // A packet save of one turn: a networked game without a network.
   const std::string save = (fs::current_path() / "refused.pks").string();
   ASSERT_EQ(TWNetBase::OpenLocalSession(TheNetBase(), 0), TW_OK);
@@ -338,11 +366,11 @@ TEST_F(GameTest, AnInGameVideoPausesThenFadesOutOnASkipAndGivesTheGameBack) {
   game->videoTimerEnabled = false;
   game->PlayGameVideo("missing.bik", "bank");
   EXPECT_FALSE(game->VideoPlaying());
-  EXPECT_FALSE(game->IsPaused());
+  EXPECT_FALSE(game->State().IsPaused());
 
   game->PlayGameVideo("cut.bik", "bank");
   ASSERT_TRUE(game->VideoPlaying());
-  EXPECT_TRUE(game->IsPaused());
+  EXPECT_TRUE(game->State().IsPaused());
   EXPECT_EQ(game->video.endFrame, 100);
   EXPECT_EQ(game->video.lastAllowedFrame, 50);  // five seconds before the end
   auto* frames = static_cast<FakeVideo*>(game->video.frames.get());
@@ -359,7 +387,7 @@ TEST_F(GameTest, AnInGameVideoPausesThenFadesOutOnASkipAndGivesTheGameBack) {
   game->SkipVideo();
   EXPECT_EQ(game->video.lastAllowedFrame, 25);
   EXPECT_EQ(game->video.endFrame, 73);
-  EXPECT_FALSE(game->IsPaused());
+  EXPECT_FALSE(game->State().IsPaused());
   g_now += 1200;  // 12 frames into the fade
   for (int i = 0; i < 40; ++i) game->video.Step();
   EXPECT_EQ(frames->shown, 37);
@@ -374,7 +402,7 @@ TEST_F(GameTest, AnInGameVideoPausesThenFadesOutOnASkipAndGivesTheGameBack) {
   game->UpdateGameVideo();
   EXPECT_FALSE(game->VideoPlaying());
   EXPECT_EQ(game->video.ended, 0);
-  EXPECT_FALSE(game->IsPaused());
+  EXPECT_FALSE(game->State().IsPaused());
 
   // Played to its end from a paused game: paused it stays.
   game->SetPaused(true);
@@ -384,7 +412,7 @@ TEST_F(GameTest, AnInGameVideoPausesThenFadesOutOnASkipAndGivesTheGameBack) {
   EXPECT_EQ(game->video.frames->CurrentFrame(), 100);
   EXPECT_FALSE(game->UpdateGameVideo());
   EXPECT_FALSE(game->VideoPlaying());
-  EXPECT_TRUE(game->IsPaused());
+  EXPECT_TRUE(game->State().IsPaused());
   EXPECT_EQ(FakeVideo::opened, 2);
   SetGameVideoOpener(nullptr);
 }
@@ -413,7 +441,7 @@ TEST_F(GameTest, TheVideosTimerDeliversItsFramesAndStopsWithIt) {
   EXPECT_FALSE(game->VideoPlaying());
   EXPECT_FALSE(game->video.timer.Running());
   game->UpdateGameVideo();
-  EXPECT_FALSE(game->IsPaused());
+  EXPECT_FALSE(game->State().IsPaused());
   SetGameVideoOpener(nullptr);
 }
 
@@ -492,13 +520,13 @@ TEST_F(GameTest, SpeedAndPauseKeys) {
     EXPECT_FLOAT_EQ(game->gameSpeed, c.after) << c.before;
   }
   EXPECT_EQ(game->HandleKeyCommand(kKeyP, kKeyModShift), 0);
-  EXPECT_FALSE(game->IsPaused());
+  EXPECT_FALSE(game->State().IsPaused());
   EXPECT_EQ(game->HandleKeyCommand(kKeyP, 0), 1);
-  EXPECT_TRUE(game->IsPaused());
+  EXPECT_TRUE(game->State().IsPaused());
   EXPECT_TRUE(game->clock.IsPaused());
-  game->gameMode = 1;  // multiplayer: pause is refused, speed sets the session's turn period
+  game->State().gameMode = 1;  // multiplayer: pause is refused, speed sets the session's turn period
   game->SetPaused(false);
-  EXPECT_TRUE(game->IsPaused());
+  EXPECT_TRUE(game->State().IsPaused());
   game->SetGameSpeed(0.5f);
   EXPECT_EQ(game->sessionIdlePeriodMs, 200);
 }
@@ -521,16 +549,16 @@ TEST_F(GameTest, FrameInterpolationGivesTheTurnFraction) {
 }
 
 TEST_F(GameTest, QuickSaveNeedsFourTurnsBetween) {
-  game->data.gameTurn = 100;
+  game->State().data.gameTurn = 100;
   EXPECT_EQ(game->ExecuteKeyAction(kActionQuickSave), 1);
   EXPECT_EQ(game->ExecuteKeyAction(kActionQuickSave), 1);
-  EXPECT_EQ(game->packet.Count(), 1);
-  game->data.gameTurn = 103;
+  EXPECT_EQ(game->State().packet.Count(), 1);
+  game->State().data.gameTurn = 103;
   game->ExecuteKeyAction(kActionQuickSave);
-  EXPECT_EQ(game->packet.Count(), 1);
-  game->data.gameTurn = 104;
+  EXPECT_EQ(game->State().packet.Count(), 1);
+  game->State().data.gameTurn = 104;
   game->ExecuteKeyAction(kActionQuickSave);
-  EXPECT_EQ(game->packet.Count(), 2);
+  EXPECT_EQ(game->State().packet.Count(), 2);
   game->help.exists = game->help.blockA = game->help.blockB = true;
   EXPECT_EQ(game->ExecuteKeyAction(kActionToggleGameFlag), 0);  // the help system holds the input
 }
@@ -540,10 +568,10 @@ TEST_F(GameTest, QuickSaveNeedsFourTurnsBetween) {
 // before. A new session starting at turn 0 after a long game likewise.
 TEST_F(GameTest, QuickSlotKeysActAfterALoadWentBackInTime) {
   auto press = [&](int32_t action, int32_t turn) {
-    game->data.gameTurn = turn;
-    game->packet.Clear();
+    game->State().data.gameTurn = turn;
+    game->State().packet.Clear();
     game->ExecuteKeyAction(action);
-    return static_cast<int>(game->packet.Count());
+    return static_cast<int>(game->State().packet.Count());
   };
   auto run = [&](int32_t code) {  // the command carried out after its turn
     game->pendingSlotCommand = code;
@@ -555,10 +583,10 @@ TEST_F(GameTest, QuickSlotKeysActAfterALoadWentBackInTime) {
   ASSERT_EQ(press(kActionQuickSave, 250), 1);  // the quick slot now holds turn 250
   ASSERT_EQ(press(kActionQuickLoad, 300), 1);
   run(kCmdLoadQuickSlot);
-  ASSERT_EQ(game->data.gameTurn, 100);  // the second save never ran: the slot holds turn 100
+  ASSERT_EQ(game->State().data.gameTurn, 100);  // the second save never ran: the slot holds turn 100
   EXPECT_EQ(press(kActionQuickLoad, 102), 1);
   run(kCmdLoadQuickSlot);
-  ASSERT_EQ(game->data.gameTurn, 100);
+  ASSERT_EQ(game->State().data.gameTurn, 100);
   EXPECT_EQ(press(kActionQuickSave, 101), 1);
   EXPECT_EQ(press(kActionQuickSave, 103), 0);  // the guard still holds between presses
   EXPECT_EQ(press(kActionQuickLoad, 101), 1);
@@ -574,8 +602,8 @@ TEST_F(GameTest, QuickSlotKeysActAfterALoadWentBackInTime) {
 // game starts; no slot and a good slot say nothing.
 TEST_F(GameTest, ARefusedContinueSlotSaysANewGameStarts) {
   const std::string slot = SaveSlotPath(kContinueSlot);
-  game->data.gameTurn = 321;
-  ASSERT_TRUE(SaveToSlot(*game, kContinueSlot).ok);
+  game->State().data.gameTurn = 321;
+  ASSERT_TRUE(SaveToSlot(game->State(), kContinueSlot).ok);
   platform::HostPath host;
   ASSERT_TRUE(platform::ResolvePath(slot, &host));
   std::vector<uint8_t> whole;
@@ -604,10 +632,10 @@ TEST_F(GameTest, ARefusedContinueSlotSaysANewGameStarts) {
     if (c.bytes.empty()) fs::remove(host.path);
     else write(c.bytes);
     EXPECT_EQ(GGame::HasContinueSlot(), c.headerReads) << c.name;
-    game->data.gameTurn = 5;
+    game->State().data.gameTurn = 5;
     testsupport::DebugCapture capture;
     EXPECT_EQ(game->LoadContinueSlot(), c.loads) << c.name;
-    EXPECT_EQ(game->data.gameTurn, c.loads ? 321 : 5) << c.name;
+    EXPECT_EQ(game->State().data.gameTurn, c.loads ? 321 : 5) << c.name;
     const std::string text = capture.Text();
     if (c.told == nullptr) {
       EXPECT_EQ(text.find("The saved game"), std::string::npos) << c.name << ": " << text;
@@ -642,22 +670,22 @@ TEST_F(GameTest, TheLoopsEndSavesTheContinueSlotUnlessTheTutorialLandOrAnEndedGa
   };
   for (const Case& c : cases) {
     fs::remove_all("Saves");
-    game->landNumber = c.land;
+    game->State().landNumber = c.land;
     game->loopState = c.loopState;
-    game->gameOver = c.gameOver;
-    game->gameMode = c.gameMode;
-    game->skirmish = c.skirmish;
+    game->State().gameOver = c.gameOver;
+    game->State().gameMode = c.gameMode;
+    game->State().skirmish = c.skirmish;
     game->FinishMainLoop();
     EXPECT_EQ(GGame::HasContinueSlot(), c.saved) << c.what;
   }
-  game->gameOver = game->gameMode = game->skirmish = 0;
+  game->State().gameOver = game->State().gameMode = game->State().skirmish = 0;
 
   int saves = 0;
   SetSaveObserver([](SaveEvent e, void* n) { *static_cast<int*>(n) += e == SaveEvent::Started; }, &saves);
   ASSERT_EQ(TWNetCreateDefaultProfile(u"First"), TW_OK);
   ASSERT_EQ(TWNetCreateDefaultProfile(u"Second"), TW_OK);
   ASSERT_EQ(TWNetUseProfile(u"Second"), TW_OK);
-  game->landNumber = 2;
+  game->State().landNumber = 2;
   game->loopState = kLoopNewGame;
   game->sessionProfile = u"SECOND";  // the same profile: one save
   game->FinishMainLoop();
@@ -682,7 +710,7 @@ TEST_F(GameTest, ASaveDropsTheInputThatWaited) {
     TWWin::Mouse().OnButtonEvent(TWMouseLeftDown);
     ASSERT_NE(TWWin::Mouse().Buttons & TWMouseLeftDown, 0);
     GameOSFile::SetWriteFault(failingWrite);
-    const SaveGameResult saved = SaveGameFile(*game, "dropped.sav");
+    const SaveGameResult saved = SaveGameFile(game->State(), "dropped.sav");
     GameOSFile::SetWriteFault(0);
     EXPECT_EQ(saved.ok, failingWrite == 0) << saved.error;
     EXPECT_EQ(game->keyBuffer.count, 0) << failingWrite;
@@ -703,10 +731,10 @@ TEST_F(GameTest, AFailedSaveShowsTheSaveFailedText) {
   }
   ASSERT_EQ(LoadInfoScriptTexts(), 1);
   TheGameMessageBox() = GameMessageBox{};
-  ASSERT_TRUE(SaveGameFile(*game, "shown.sav").ok);
+  ASSERT_TRUE(SaveGameFile(game->State(), "shown.sav").ok);
   EXPECT_FALSE(TheGameMessageBox().shown);
   GameOSFile::SetWriteFault(5);
-  EXPECT_FALSE(SaveGameFile(*game, "shown.sav").ok);
+  EXPECT_FALSE(SaveGameFile(game->State(), "shown.sav").ok);
   GameOSFile::SetWriteFault(0);
   EXPECT_TRUE(TheGameMessageBox().shown);
   EXPECT_EQ(TheGameMessageBox().handler, kBoxGameMessageOk);
@@ -716,18 +744,18 @@ TEST_F(GameTest, AFailedSaveShowsTheSaveFailedText) {
 }
 
 TEST_F(GameTest, PlayerIterators) {
-  for (int i = 0; i < kPlayerCount; ++i) game->players[i].Setup(i == 2 ? kPlayerUnused : kPlayerHuman, i, "p");
-  game->players[kNeutralPlayer].type = kPlayerNeutral;
-  game->players[4].type = kPlayerNeutral;  // a neutral record below index 7 ends the game players
+  for (int i = 0; i < kPlayerCount; ++i) game->State().players[i].Setup(i == 2 ? kPlayerUnused : kPlayerHuman, i, "p");
+  game->State().players[kNeutralPlayer].type = kPlayerNeutral;
+  game->State().players[4].type = kPlayerNeutral;  // a neutral record below index 7 ends the game players
   std::vector<int32_t> seen;
-  for (GPlayer* p = game->GetNextGamePlayer(nullptr); p != nullptr; p = game->GetNextGamePlayer(p)) seen.push_back(p->number);
+  for (GPlayer* p = game->State().GetNextGamePlayer(nullptr); p != nullptr; p = game->State().GetNextGamePlayer(p)) seen.push_back(p->number);
   EXPECT_EQ(seen, (std::vector<int32_t>{0, 1, 2, 3}));
   seen.clear();
-  for (GPlayer* p = game->GetNextPlayerInUse(nullptr); p != nullptr; p = game->GetNextPlayerInUse(p)) seen.push_back(p->number);
+  for (GPlayer* p = game->State().GetNextPlayerInUse(nullptr); p != nullptr; p = game->State().GetNextPlayerInUse(p)) seen.push_back(p->number);
   EXPECT_EQ(seen, (std::vector<int32_t>{0, 1, 3, 4, 5, 6, 7}));
-  game->players[1].state = 4;
-  EXPECT_EQ(game->CountPlayersInGame(), 2);  // 0 and 3
-  EXPECT_EQ(game->GetPlayer(8), nullptr);
+  game->State().players[1].state = 4;
+  EXPECT_EQ(game->State().CountPlayersInGame(), 2);  // 0 and 3
+  EXPECT_EQ(game->State().GetPlayer(8), nullptr);
 }
 
 // A script's interaction level restricts this machine's player: the local
@@ -739,7 +767,7 @@ TEST_F(GameTest, TheScriptsInteractionLevelRestrictsTheLocalPlayer) {
   InterfaceController* face = game->GetLocalController();
   ASSERT_NE(face, nullptr);
   face->interfaceFlags = kInterfaceInactive;
-  game->script.SetInterfaceInteraction(1);
+  game->State().script.SetInterfaceInteraction(1);
   EXPECT_EQ(face->interfaceFlags, kInterfaceInactive | kInterfaceRestricted | kInterfaceNoPickUp);
   EXPECT_EQ(game->keyBindings.actionsUnrestricted, 1);
   EXPECT_EQ(game->keyBindings.cameraJumpsAllowed, 0);
@@ -749,16 +777,16 @@ TEST_F(GameTest, TheScriptsInteractionLevelRestrictsTheLocalPlayer) {
   }
   // Level 12: only the second bit added, every key action but the camera's.
   face->interfaceFlags = kInterfaceInactive;
-  game->script.SetInterfaceInteraction(12);
+  game->State().script.SetInterfaceInteraction(12);
   EXPECT_EQ(face->interfaceFlags, kInterfaceInactive | kInterfaceNoPickUp);
   EXPECT_EQ(game->keyBindings.actionsUnrestricted, 0);
   EXPECT_EQ(game->keyBindings.FindActionByKey(203, 0), -1) << "the arrow keys are restricted";
   EXPECT_EQ(game->keyBindings.FindActionByKey(20, 0), 5) << "the chat key still works";
   EXPECT_EQ(game->keyBindings.FindActionByKey(62, 0), 20) << "so does entering a temple room";
   // Level 9 changes nothing; level 0 lifts everything.
-  game->script.SetInterfaceInteraction(9);
+  game->State().script.SetInterfaceInteraction(9);
   EXPECT_EQ(game->keyBindings.actionsUnrestricted, 0);
-  game->script.SetInterfaceInteraction(0);
+  game->State().script.SetInterfaceInteraction(0);
   EXPECT_EQ(face->interfaceFlags, kInterfaceInactive);
   EXPECT_EQ(game->keyBindings.FindActionByKey(203, 0), 7);
   EXPECT_EQ(game->keyBindings.actionsUnrestricted, 1);
@@ -769,30 +797,30 @@ TEST_F(GameTest, TheScriptsInteractionLevelRestrictsTheLocalPlayer) {
 }
 
 TEST_F(GameTest, InfluenceRingRequests) {
-  game->RequestInfluenceRingUpdate(0.5f, 0.505f);
-  EXPECT_EQ(game->influenceUpdate, 0);
-  game->RequestInfluenceRingUpdate(0.5f, 0.52f);
-  EXPECT_EQ(game->influenceUpdate, 1);
-  game->data.gameTurn = 13;
-  game->UpdateInfluenceRings();
-  EXPECT_EQ(game->influenceUpdate, 1);
-  game->data.gameTurn = 20;
-  game->UpdateInfluenceRings();
-  EXPECT_EQ(game->influenceUpdate, 0);
+  game->State().RequestInfluenceRingUpdate(0.5f, 0.505f);
+  EXPECT_EQ(game->State().influenceUpdate, 0);
+  game->State().RequestInfluenceRingUpdate(0.5f, 0.52f);
+  EXPECT_EQ(game->State().influenceUpdate, 1);
+  game->State().data.gameTurn = 13;
+  game->State().UpdateInfluenceRings();
+  EXPECT_EQ(game->State().influenceUpdate, 1);
+  game->State().data.gameTurn = 20;
+  game->State().UpdateInfluenceRings();
+  EXPECT_EQ(game->State().influenceUpdate, 0);
 }
 
 TEST_F(GameTest, TempleEntryPausesAndLeavingRestoresThePause) {
   game->ExecuteKeyAction(kActionTempleRoomFirst);  // no citadel: refused
   EXPECT_EQ(game->templeState, 0);
-  game->players[0].hasCitadel = true;
+  game->State().players[0].hasCitadel = true;
   game->ExecuteKeyAction(kActionTempleRoomFirst + 3);
   EXPECT_EQ(game->templeState, 1);
   EXPECT_EQ(game->templeRoom, 5);
-  EXPECT_TRUE(game->IsPaused());
+  EXPECT_TRUE(game->State().IsPaused());
   EXPECT_EQ(game->HandleKeyCommand(kKeyP, 0), 0);  // keys go to the temple
   game->LeaveTemple();
   EXPECT_EQ(game->templeState, 0);
-  EXPECT_FALSE(game->IsPaused());
+  EXPECT_FALSE(game->State().IsPaused());
   EXPECT_EQ(game->loopState, kLoopRunning);  // entered from the land: the session goes on
 }
 
@@ -809,15 +837,15 @@ TEST_F(GameTest, LeavingATempleEnteredFromTheFrontEndEndsTheSession) {
 TEST_F(GameTest, AutosaveSwitchFollowsTheProfile) {
   ASSERT_EQ(TWNetCreateDefaultProfile(u"Tester"), TW_OK);
   ASSERT_EQ(TWNetUseProfile(u"Tester"), TW_OK);
-  game->flags &= ~kGameAutosave;
+  game->State().flags &= ~kGameAutosave;
   game->ReadAutosaveSetting();  // missing: on
-  EXPECT_NE(game->flags & kGameAutosave, 0u);
+  EXPECT_NE(game->State().flags & kGameAutosave, 0u);
   ASSERT_EQ(TWNetSetCurrentProfileUlong("AUTOSAVE", 2), TW_OK);
   game->ReadAutosaveSetting();  // bit 0 clear: off
-  EXPECT_EQ(game->flags & kGameAutosave, 0u);
+  EXPECT_EQ(game->State().flags & kGameAutosave, 0u);
   ASSERT_EQ(TWNetSetCurrentProfileUlong("AUTOSAVE", 3), TW_OK);
   game->ReadAutosaveSetting();
-  EXPECT_NE(game->flags & kGameAutosave, 0u);
+  EXPECT_NE(game->State().flags & kGameAutosave, 0u);
 }
 
 TEST_F(GameTest, CreatureSnapshotFile) {
@@ -826,7 +854,7 @@ TEST_F(GameTest, CreatureSnapshotFile) {
   { std::ofstream("Profiles") << "a file where the folder should be"; }
   EXPECT_EQ(WriteCreatureSnapshot(), 0);  // the file cannot be created
   fs::remove("Profiles");
-  std::snprintf(game->landFile, sizeof game->landFile, "%s", ".\\Scripts\\Land2.txt");
+  std::snprintf(game->State().landFile, sizeof game->State().landFile, "%s", ".\\Scripts\\Land2.txt");
   game->localPlayer = 3;
   ASSERT_EQ(game->HandleKeyCommand(kKeyT, kKeyModControl | kKeyModAlt), 1);
   std::ifstream in(fs::path("Profiles") / ProfileNameToKey(u"Snap Shot") / "creaturesnapshot.csn", std::ios::binary);
@@ -877,17 +905,17 @@ TEST(Statistics, PeriodIsTenTurnsOrFiveWhilePaused) {
 
 TEST_F(GameTest, ReloadFollowsASavedLowMemoryRequestOnce) {
   game->help.exists = true;
-  game->data.gameTurn = 500;
+  game->State().data.gameTurn = 500;
   game->loadRequestTurn = 498;
   game->lowMemoryState = 2;
   game->ApplyLowMemoryRule();
-  EXPECT_EQ(game->packet.Count(), 0);  // within three turns of the reload request
-  game->data.gameTurn = 502;
+  EXPECT_EQ(game->State().packet.Count(), 0);  // within three turns of the reload request
+  game->State().data.gameTurn = 502;
   game->ApplyLowMemoryRule();
-  EXPECT_EQ(game->packet.Count(), 1);
+  EXPECT_EQ(game->State().packet.Count(), 1);
   EXPECT_EQ(game->lowMemoryState, 0);
   game->ApplyLowMemoryRule();
-  EXPECT_EQ(game->packet.Count(), 1);
+  EXPECT_EQ(game->State().packet.Count(), 1);
 }
 
 TEST_F(GameTest, AreasListNewestFirst) {
@@ -896,17 +924,17 @@ TEST_F(GameTest, AreasListNewestFirst) {
   SetTheGame(game);
   GameArea* a = new (__FILE__, __LINE__) GameArea(MapCoords(10, 20), 5.0f);
   GameArea* b = new (__FILE__, __LINE__) GameArea(MapCoords(30, 40), 6.0f);
-  EXPECT_EQ(game->areas, b);
+  EXPECT_EQ(game->State().areas, b);
   EXPECT_EQ(b->next, a);
-  EXPECT_EQ(game->areaCount, 2);
+  EXPECT_EQ(game->State().areaCount, 2);
   delete stray;
-  EXPECT_EQ(game->areaCount, 2);
+  EXPECT_EQ(game->State().areaCount, 2);
   delete a;
-  EXPECT_EQ(game->areas, b);
+  EXPECT_EQ(game->State().areas, b);
   EXPECT_EQ(b->next, nullptr);
-  EXPECT_EQ(game->areaCount, 1);
+  EXPECT_EQ(game->State().areaCount, 1);
   delete b;
-  EXPECT_EQ(game->areas, nullptr);
+  EXPECT_EQ(game->State().areas, nullptr);
 }
 
 // The set-up writer's lines read back by the land set-up reader: in order,
@@ -917,9 +945,9 @@ TEST_F(GameTest, WriteSetupWritesTheGamesOwnLines) {
   date.dayLength = 24.0f;
   date.firstLightFraction = 0.25f;
   date.secondLightFraction = 0.75f;
-  game->landNumber = 3;
-  game->cameraStart = MapCoords::FromText("1250.00,780.00");
-  game->townInfluenceMultiplier = 1.5f;
+  game->State().landNumber = 3;
+  game->State().cameraStart = MapCoords::FromText("1250.00,780.00");
+  game->State().townInfluenceMultiplier = 1.5f;
   struct Case {
     const char* landscape;
     const char* flyBy;
@@ -951,12 +979,12 @@ TEST_F(GameTest, WriteSetupWritesTheGamesOwnLines) {
        "SET_NIGHTTIME(24.000000, 0.250000, 0.750000)\n"},
   };
   for (const Case& c : cases) {
-    std::snprintf(game->landscapeFile, sizeof game->landscapeFile, "%s", c.landscape);
-    std::snprintf(game->flyByFile, sizeof game->flyByFile, "%s", c.flyBy);
-    game->outOfSyncReplay = c.outOfSync;
+    std::snprintf(game->State().landscapeFile, sizeof game->State().landscapeFile, "%s", c.landscape);
+    std::snprintf(game->State().flyByFile, sizeof game->State().flyByFile, "%s", c.flyBy);
+    game->State().outOfSyncReplay = c.outOfSync;
     std::FILE* f = std::fopen("setup.txt", "w");
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(game->WriteSetup(f, 0), 1);
+    EXPECT_EQ(game->State().WriteSetup(f, 0), 1);
     std::fclose(f);
     std::ifstream in("setup.txt");
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -986,58 +1014,58 @@ TEST_F(GameTest, SetupFilesCarryTheLandsValuesIntoTheGameAndBack) {
             "SET_TOWN_INFLUENCE_MULTIPLIER(1.500000)\n"
             "SET_PLAYER_INFLUENCE_MULTIPLIER(0.750000)\n"
             "CREATE_MIST(\"100.00,200.00\", 1.0, 10, 1.0, 1.0)\n");
-  game->InstallSetupWorld();
-  EXPECT_EQ(GetSetupWorld(), &game->setupWorld);
+  game->State().InstallSetupWorld();
+  EXPECT_EQ(GetSetupWorld(), &game->State().setupWorld);
   ASSERT_EQ(SetupNewLand(), 1);
-  EXPECT_EQ(game->landNumber, 5);
-  EXPECT_STREQ(game->landFile, ".\\Scripts\\Land5.txt");
+  EXPECT_EQ(game->State().landNumber, 5);
+  EXPECT_STREQ(game->State().landFile, ".\\Scripts\\Land5.txt");
   // The landscape file is missing, but its name is the land's all the same.
-  EXPECT_STREQ(game->landscapeFile, "Data\\Landscape\\Missing.dat");
-  EXPECT_EQ(game->cameraStart.x, MapCoords::FromText("1250.00,780.00").x);
-  EXPECT_EQ(game->cameraStart.z, MapCoords::FromText("1250.00,780.00").z);
-  EXPECT_STREQ(game->flyByFile, "Scripts\\Fly.txt");
-  EXPECT_FLOAT_EQ(game->townInfluenceMultiplier, 1.5f);
-  EXPECT_FLOAT_EQ(game->playerInfluenceMultiplier, 0.75f);
+  EXPECT_STREQ(game->State().landscapeFile, "Data\\Landscape\\Missing.dat");
+  EXPECT_EQ(game->State().cameraStart.x, MapCoords::FromText("1250.00,780.00").x);
+  EXPECT_EQ(game->State().cameraStart.z, MapCoords::FromText("1250.00,780.00").z);
+  EXPECT_STREQ(game->State().flyByFile, "Scripts\\Fly.txt");
+  EXPECT_FLOAT_EQ(game->State().townInfluenceMultiplier, 1.5f);
+  EXPECT_FLOAT_EQ(game->State().playerInfluenceMultiplier, 0.75f);
   // Everything is recorded as well, the game's own lines too.
-  EXPECT_EQ(game->setupWorld.Recorder().OfCommand(kLandSetLandNumber).size(), 1u);
-  EXPECT_EQ(game->setupWorld.Recorder().OfCommand(kLandCreateMist).size(), 1u);
+  EXPECT_EQ(game->State().setupWorld.Recorder().OfCommand(kLandSetLandNumber).size(), 1u);
+  EXPECT_EQ(game->State().setupWorld.Recorder().OfCommand(kLandCreateMist).size(), 1u);
 
   std::FILE* f = std::fopen("Scripts/Written.txt", "w");
   ASSERT_NE(f, nullptr);
-  EXPECT_EQ(game->WriteSetup(f, 0), 1);
+  EXPECT_EQ(game->State().WriteSetup(f, 0), 1);
   std::fclose(f);
-  game->landNumber = 0;
-  game->landscapeFile[0] = 0;
-  game->flyByFile[0] = 0;
-  game->cameraStart = MapCoords{};
-  game->townInfluenceMultiplier = 1.0f;
-  game->playerInfluenceMultiplier = 1.0f;
+  game->State().landNumber = 0;
+  game->State().landscapeFile[0] = 0;
+  game->State().flyByFile[0] = 0;
+  game->State().cameraStart = MapCoords{};
+  game->State().townInfluenceMultiplier = 1.0f;
+  game->State().playerInfluenceMultiplier = 1.0f;
   ASSERT_EQ(SetupReadLandFile("Scripts\\Written.txt"), 1);
   EXPECT_TRUE(SetupLastErrors().empty()) << SetupLastErrors().front().message;
-  EXPECT_EQ(game->landNumber, 5);
-  EXPECT_STREQ(game->landFile, "Scripts\\Written.txt");
-  EXPECT_STREQ(game->landscapeFile, "Data\\Landscape\\Missing.dat");
-  EXPECT_EQ(game->cameraStart.x, MapCoords::FromText("1250.00,780.00").x);
-  EXPECT_STREQ(game->flyByFile, "Scripts\\Fly.txt");
-  EXPECT_FLOAT_EQ(game->townInfluenceMultiplier, 1.5f);
-  EXPECT_FLOAT_EQ(game->playerInfluenceMultiplier, 0.75f);
+  EXPECT_EQ(game->State().landNumber, 5);
+  EXPECT_STREQ(game->State().landFile, "Scripts\\Written.txt");
+  EXPECT_STREQ(game->State().landscapeFile, "Data\\Landscape\\Missing.dat");
+  EXPECT_EQ(game->State().cameraStart.x, MapCoords::FromText("1250.00,780.00").x);
+  EXPECT_STREQ(game->State().flyByFile, "Scripts\\Fly.txt");
+  EXPECT_FLOAT_EQ(game->State().townInfluenceMultiplier, 1.5f);
+  EXPECT_FLOAT_EQ(game->State().playerInfluenceMultiplier, 0.75f);
 
   // A fly-by name longer than the game keeps is dropped, not cut.
   const std::string longName = "Scripts\\" + std::string(200, 'f') + ".txt";
   ASSERT_EQ(SetupRunText("FLY_BY_FILE(\"" + longName + "\")\n"), 1);
-  EXPECT_STREQ(game->flyByFile, "");
+  EXPECT_STREQ(game->State().flyByFile, "");
 
-  game->RemoveSetupWorld();
+  game->State().RemoveSetupWorld();
   EXPECT_EQ(GetSetupWorld(), nullptr);
-  EXPECT_TRUE(game->setupWorld.Recorder().Recorded().empty());
+  EXPECT_TRUE(game->State().setupWorld.Recorder().Recorded().empty());
   // Removing twice, or from a game whose world is not installed, is harmless.
-  game->RemoveSetupWorld();
+  game->State().RemoveSetupWorld();
 }
 
 // The game object takes its world out of the set-up module when it dies.
 TEST_F(GameTest, DeletedGameLeavesNoSetupWorldBehind) {
-  game->InstallSetupWorld();
-  ASSERT_EQ(GetSetupWorld(), &game->setupWorld);
+  game->State().InstallSetupWorld();
+  ASSERT_EQ(GetSetupWorld(), &game->State().setupWorld);
   delete game;
   game = nullptr;
   SetTheGame(nullptr);
@@ -1082,23 +1110,23 @@ TEST_F(GameTest, MessageBoxHandlersActOnTheirControls) {
   game->SetPaused(true);
   ShowTutorialQuestion(u"Tutorial?");
   EXPECT_EQ(TheGameMessageBox().style, 3);
-  const int32_t started = game->script.startRequests;
+  const int32_t started = game->State().script.startRequests;
   HandleGameMessageBoxEvent(*game, 3, 10002);
-  EXPECT_FALSE(game->IsPaused());
-  EXPECT_EQ(game->tutorial, 1);
-  EXPECT_NE(game->flags & kGameGathering, 0u);
-  EXPECT_EQ(game->script.startRequests, started + 1);
+  EXPECT_FALSE(game->State().IsPaused());
+  EXPECT_EQ(game->State().tutorial, 1);
+  EXPECT_NE(game->State().flags & kGameGathering, 0u);
+  EXPECT_EQ(game->State().script.startRequests, started + 1);
   // Leaving it clears both flags.
   ShowLeaveTutorialQuestion(u"Leave?");
   HandleGameMessageBoxEvent(*game, 3, 10002);
-  EXPECT_EQ(game->tutorial, 0);
-  EXPECT_EQ(game->flags & kGameGathering, 0u);
+  EXPECT_EQ(game->State().tutorial, 0);
+  EXPECT_EQ(game->State().flags & kGameGathering, 0u);
   EXPECT_FALSE(TheGameMessageBox().shown);
   // The Escape question's "yes" unpauses unless the temple is shown.
   game->SetPaused(true);
   TheGameMessageBox() = GameMessageBox{true, 3537, kBoxEscapeQuestion, 3, {}};
   HandleGameMessageBoxEvent(*game, 3, 10003);
-  EXPECT_FALSE(game->IsPaused());
+  EXPECT_FALSE(game->State().IsPaused());
 }
 
 bool ScreenMessageShown(const char* text) {
@@ -1143,7 +1171,7 @@ TEST_F(GameTest, TypedChatGoesThroughTheTurnToThePlayersItIsFor) {
   }
   // Single player has nobody to talk to: Enter opens nothing.
   EXPECT_EQ(game->HandleChatKey(platform::kScanReturn, 0), 0);
-  game->gameMode = 2;
+  game->State().gameMode = 2;
   EXPECT_EQ(game->HandleChatKey(platform::kScanReturn, kKeyModShift), 0);
   ASSERT_EQ(game->HandleKeyCommand(platform::kScanReturn, 0), 1);
   ASSERT_TRUE(game->chatEntry.IsOpen());
@@ -1160,7 +1188,7 @@ TEST_F(GameTest, TypedChatGoesThroughTheTurnToThePlayersItIsFor) {
   EXPECT_FALSE(game->chatEntry.IsOpen());
   const int32_t listedBefore = game->gathering.lines.Count();
   EXPECT_EQ(game->networkLink.chatLinesHeard, 0u);  // nothing shows when it is sent
-  game->ReadCommands();
+  game->State().network.ReadPackets();
   // This machine's own line: heard (shown, logged), not listed.
   EXPECT_EQ(game->networkLink.chatLinesHeard, 1u);
   EXPECT_TRUE(ScreenMessageShown("hi"));
@@ -1182,10 +1210,10 @@ TEST_F(GameTest, TypedChatGoesThroughTheTurnToThePlayersItIsFor) {
     EXPECT_TRUE(WriteChatPacket(p, &r));
     return r;
   };
-  game->dispatcher.Dispatch(chatFrom1(u"psst", {2}), 1);
+  game->State().dispatcher.Dispatch(chatFrom1(u"psst", {2}), 1);
   EXPECT_EQ(game->gathering.lines.Count(), listedBefore);
   EXPECT_EQ(game->networkLink.chatLinesHeard, 1u);
-  game->dispatcher.Dispatch(chatFrom1(u"hey", {}), 1);
+  game->State().dispatcher.Dispatch(chatFrom1(u"hey", {}), 1);
   ASSERT_EQ(game->gathering.lines.Count(), listedBefore + 1);
   const std::u16string& listed = game->gathering.lines.Last()->text;
   EXPECT_EQ(listed.substr(listed.size() - 5), u": hey");
@@ -1197,9 +1225,9 @@ TEST_F(GameTest, TypedChatGoesThroughTheTurnToThePlayersItIsFor) {
   game->TakeTypedCharacters();
   EXPECT_EQ(game->HandleKeyCommand(kKeyEscape, 0), 1);
   EXPECT_FALSE(game->chatEntry.IsOpen());
-  game->ReadCommands();
+  game->State().network.ReadPackets();
   EXPECT_EQ(game->networkLink.chatLinesHeard, 2u);
-  game->gameMode = 0;
+  game->State().gameMode = 0;
 }
 
 }  // namespace
@@ -1208,21 +1236,21 @@ TEST_F(GameTest, TheTurnRunsTheParticleStepsAndTheLinkAnswersForTheGame) {
   OpenSession();
   // The steps and the answers are the game state's; the drawing's are the
   // game object's own.
-  auto* steps = dynamic_cast<StateParticles*>(game->services.particles);
+  auto* steps = dynamic_cast<StateParticles*>(game->State().services.particles);
   ASSERT_NE(steps, nullptr);
   EXPECT_EQ(&PSysGame(), static_cast<PSysGameLink*>(steps));
-  EXPECT_EQ(game->services.particleDisplay, &game->particleLink);
+  EXPECT_EQ(game->State().services.particleDisplay, &game->particleLink);
   EXPECT_EQ(&PSysLocal(), &game->particleLink);
   // The common effect files preload one every 20 game turns from the turn's
   // early particle step (the cursor lives as long as the program).
   const int32_t before = PreloadCursor();
-  game->data.gameTurn = 19;
-  game->ProcessTurn();  // turn 20
-  game->ProcessTurn();  // turn 21
+  game->State().data.gameTurn = 19;
+  game->State().ProcessTurn();  // turn 20
+  game->State().ProcessTurn();  // turn 21
   EXPECT_EQ(PreloadCursor(), before < 7 ? before + 1 : 7);
-  game->data.gameTurn = 39;
+  game->State().data.gameTurn = 39;
   game->SetPaused(true);
-  game->ProcessTurn();  // paused: no world step, still turn 39
+  game->State().ProcessTurn();  // paused: no world step, still turn 39
   EXPECT_EQ(PreloadCursor(), before < 7 ? before + 1 : 7);
   EXPECT_TRUE(PSysGame().IsPaused());
   // Frame time is the game clock's, nothing while paused.
@@ -1232,12 +1260,12 @@ TEST_F(GameTest, TheTurnRunsTheParticleStepsAndTheLinkAnswersForTheGame) {
   EXPECT_FALSE(PSysGame().IsPaused());
   EXPECT_EQ(PSysLocal().FrameMilliseconds(), 40);
   // Players by number and their colours; a stranger is no player.
-  game->players[3].colour = 0xFF102030u;
-  EXPECT_EQ(PSysGame().PlayerByNumber(3), &game->players[3]);
-  EXPECT_EQ(PSysGame().PlayerNumber(&game->players[3]), 3);
+  game->State().players[3].colour = 0xFF102030u;
+  EXPECT_EQ(PSysGame().PlayerByNumber(3), &game->State().players[3]);
+  EXPECT_EQ(PSysGame().PlayerNumber(&game->State().players[3]), 3);
   EXPECT_EQ(PSysGame().PlayerColourOfNumber(3), 0xFF102030u);
   GPlayer stranger;
   EXPECT_EQ(PSysGame().PlayerNumber(&stranger), -1);
   EXPECT_EQ(PSysGame().PlayerColourValue(&stranger), 0xFFFFFFFFu);
-  EXPECT_EQ(PSysGame().NeutralPlayer(), &game->players[kNeutralPlayer]);
+  EXPECT_EQ(PSysGame().NeutralPlayer(), &game->State().players[kNeutralPlayer]);
 }

@@ -56,7 +56,7 @@ class HandShots : public GameObserver {
     (void)game;
   }
   void OnFrameDrawn(GGame& game) override {
-    if (phase == 2 || game.data.gameTurn < kTurns) return;
+    if (phase == 2 || game.State().data.gameTurn < kTurns) return;
     platform::d3d::Device* device = TW3DRender::Device();
     if (device == nullptr) {
       phase = 2;

@@ -56,9 +56,9 @@ class Screenshot : public GameObserver {
     if (frames > 5000) TWWin::RequestClose();  // never hang
   }
   void OnFrameDrawn(GGame& game) override {
-    if (taken || game.data.gameTurn < kTurns) return;
+    if (taken || game.State().data.gameTurn < kTurns) return;
     taken = true;
-    turn = game.data.gameTurn;
+    turn = game.State().data.gameTurn;
     platform::d3d::Device* device = TW3DRender::Device();
     if (device == nullptr) return;
     device->ReadBackTarget();
@@ -84,7 +84,7 @@ class Screenshot : public GameObserver {
     TWSessionEvent outOfSync;
     outOfSync.type = kNetEventOutOfSync;
     outOfSync.turn = static_cast<uint32_t>(turn);
-    game.network.HandleEvent(outOfSync);
+    game.State().network.HandleEvent(outOfSync);
     TWWin::RequestClose();
   }
 

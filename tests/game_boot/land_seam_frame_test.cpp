@@ -85,7 +85,7 @@ class SeamFrames : public GameObserver {
     else TW3DCamera::SetLookAt(eye, look);
   }
   void OnFrameDrawn(GGame& game) override {
-    if (view >= static_cast<int>(kViews.size()) || game.data.gameTurn < kTurns) return;
+    if (view >= static_cast<int>(kViews.size()) || game.State().data.gameTurn < kTurns) return;
     platform::d3d::Device* device = TW3DRender::Device();
     if (device == nullptr) {
       view = static_cast<int>(kViews.size());

@@ -94,9 +94,9 @@ TEST_F(ParticleParity, TheGameObjectKeepsTheSpotVisualsOfTheHeadlessGameState) {
   Outcome drawn;
   {
     testsupport::ScopedGameHeap heap;
-    GGame* game = new (__FILE__, __LINE__) GGame();
+    GGame* game = new GGame();
     SetTheGame(game);
-    drawn = Play(*game);
+    drawn = Play(game->State());
     delete game;
     SetTheGame(nullptr);
   }

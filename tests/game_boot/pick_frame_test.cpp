@@ -49,7 +49,7 @@ class PointAtStone : public GameObserver {
   }
   void OnFrameDrawn(GGame& game) override {
     InterfaceController* local = game.GetLocalController();
-    if (phase == 3 || game.data.gameTurn < kTurns) return;
+    if (phase == 3 || game.State().data.gameTurn < kTurns) return;
     if (local == nullptr) {
       phase = 3;
       TWWin::RequestClose();
@@ -58,7 +58,7 @@ class PointAtStone : public GameObserver {
     if (phase == 0) {
       // The stone nearest the eye that stands well inside the view.
       float nearest = 1e9f;
-      for (const auto& placed : game.setupWorld.Placed()) {
+      for (const auto& placed : game.State().setupWorld.Placed()) {
         Object* o = placed->object;
         if (o->AsFixed() == nullptr) continue;
         const TW3DVector at{static_cast<float>(o->position.x) / 6553.6f,

@@ -57,7 +57,7 @@ class Capture : public GameObserver {
     if (++frames > 5000) TWWin::RequestClose();
   }
   void OnFrameDrawn(GGame& game) override {
-    if (taken || game.data.gameTurn < kTurns) return;
+    if (taken || game.State().data.gameTurn < kTurns) return;
     taken = true;
     TWWin::RequestClose();
     platform::d3d::Device* device = TW3DRender::Device();

@@ -110,7 +110,7 @@ class VillageFrames : public GameObserver {
     else TW3DCamera::SetLookAt(eye, look);
   }
   void OnFrameDrawn(GGame& game) override {
-    if (phase == kPhases || game.data.gameTurn < kTurns) return;
+    if (phase == kPhases || game.State().data.gameTurn < kTurns) return;
     platform::d3d::Device* device = TW3DRender::Device();
     if (device == nullptr) {
       phase = kPhases;
@@ -135,7 +135,7 @@ class VillageFrames : public GameObserver {
       const auto* row = reinterpret_cast<const uint16_t*>(p + static_cast<std::size_t>(y) * back->PitchBytes());
       for (int x = 0; x < width; ++x) out[static_cast<std::size_t>(y) * width + x] = row[x];
     }
-    if (phase == 0) turn = game.data.gameTurn;
+    if (phase == 0) turn = game.State().data.gameTurn;
     if (phase % 2 == 0) {
       Landscape::SetObjectDisplayUpdate(nullptr);
     } else {

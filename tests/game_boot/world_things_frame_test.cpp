@@ -67,7 +67,7 @@ class TwoFrames : public GameObserver {
     (void)game;
   }
   void OnFrameDrawn(GGame& game) override {
-    if (phase == 2 || game.data.gameTurn < kTurns) return;
+    if (phase == 2 || game.State().data.gameTurn < kTurns) return;
     platform::d3d::Device* device = TW3DRender::Device();
     if (device == nullptr) {
       phase = 2;
@@ -86,10 +86,10 @@ class TwoFrames : public GameObserver {
       for (int x = 0; x < width; ++x) out[static_cast<std::size_t>(y) * width + x] = row[x];
     }
     if (phase == 0) {
-      turn = game.data.gameTurn;
+      turn = game.State().data.gameTurn;
       engineObjects = ObjectDisplay::EngineObjectCount();
       // Where each placed thing stands on the screen.
-      for (const auto& placed : game.setupWorld.Placed()) {
+      for (const auto& placed : game.State().setupWorld.Placed()) {
         Object* o = placed->object;
         Spot s;
         s.stone = o->AsFixed() != nullptr;

@@ -81,19 +81,8 @@ struct CameraProbe final : CameraSystem {
   void ProcessBookmarks() override { ++bookmarks; }
 };
 
-// The local game object's hooks in the turn, seen by their calls.
-class HookedState final : public GameState {
- public:
-  int hands = 0, glows = 0, lowMemory = 0;
-  void ProcessLocalHand() override { ++hands; }
-  void UpdateRemoteHandGlows() override { ++glows; }
-  void ApplyLowMemoryRule() override { ++lowMemory; }
-};
-
 TEST_F(GameTurnTest, EachStepsOwnEffectComesInItsOrder) {
-  delete state_;
-  auto* game = new (__FILE__, __LINE__) HookedState();
-  state_ = game;
+  GameState* game = state_;
   ASSERT_EQ(game->map.Init(64, 64, 0), 1);
   TurnProbes probes;
   HelpProbe help;
@@ -122,6 +111,7 @@ TEST_F(GameTurnTest, EachStepsOwnEffectComesInItsOrder) {
 
   // What each probe reads.
   struct Picture {
+    int32_t step;
     int32_t standInCalls;
     std::string standIn;
     std::vector<int64_t> values;
@@ -139,27 +129,24 @@ TEST_F(GameTurnTest, EachStepsOwnEffectComesInItsOrder) {
       {"help", [&] { return help.turns; }},
       {"hour", [&] { return static_cast<int64_t>(GetTimeOfDay() * 1000.0f); }},
       {"bookmarks", [&] { return camera.bookmarks; }},
-      {"local hand", [&] { return game->hands; }},
-      {"remote glows", [&] { return game->glows; }},
       {"mobiles checked", [&] { return SyncCount(kSyncMobiles); }},
       {"deleted", [&] { return SyncCount(kSyncDeletions); }},
       {"ring request", [&] { return game->influenceUpdate; }},
       {"camera", [&] { return camera.turns; }},
-      {"low memory", [&] { return game->lowMemory; }},
       {"script reset", [&] { return game->scriptResetRequest; }},
   };
   struct Trace {
     std::vector<Picture> pictures;
-    std::function<Picture()> take;
+    std::function<Picture(int32_t)> take;
   } trace;
-  trace.take = [&] {
-    Picture p{turnstandin::Calls(), turnstandin::LastCall(), {}};
+  trace.take = [&](int32_t step) {
+    Picture p{step, turnstandin::Calls(), turnstandin::LastCall(), {}};
     for (const auto& r : readings) p.values.push_back(r.second());
     return p;
   };
-  game->SetWorldStepObserver([](int32_t, const char*, void* t) {
+  game->SetWorldStepObserver([](int32_t number, const char*, void* t) {
     auto* trace = static_cast<Trace*>(t);
-    trace->pictures.push_back(trace->take());
+    trace->pictures.push_back(trace->take(number));
   }, &trace);
   // The second turn is a tenth, so the ring request is served; a reset asked;
   // the day moves.
@@ -172,36 +159,36 @@ TEST_F(GameTurnTest, EachStepsOwnEffectComesInItsOrder) {
   // The turn's parts, so that the last picture is the world step's end.
   game->BeginTurn();
   game->UpdateWorld();
-  trace.pictures.push_back(trace.take());
+  trace.pictures.push_back(trace.take(0));
   game->EndTurn();
 
   // Each step's effects, in the order seen: a stand-in's call, or a probe
-  // that changed.
+  // that changed. The machine's own steps (help, advisers, bookmarks, hand
+  // glows, voices, guidance, confirmations, camera, the online database,
+  // the low-memory rule, the sky's light) are not the turn's: their numbers
+  // are missing, and neither the help nor the camera is asked.
   std::vector<std::string> seen;
-  ASSERT_EQ(trace.pictures.size(), 43u);
+  ASSERT_EQ(trace.pictures.size(), 33u);
   for (size_t step = 0; step + 1 < trace.pictures.size(); ++step) {
     const Picture& before = trace.pictures[step];
     const Picture& after = trace.pictures[step + 1];
-    const std::string at = std::to_string(step + 1) + " ";
+    const std::string at = std::to_string(before.step) + " ";
     if (after.standInCalls != before.standInCalls) seen.push_back(at + after.standIn);
     for (size_t i = 0; i < readings.size(); ++i)
       if (after.values[i] != before.values[i]) seen.push_back(at + readings[i].first);
   }
   const std::vector<std::string> expected = {
-      "1 WhaleProcessAll",         "2 UpdateSkyLighting",        "3 ClimatePackedWind",
+      "1 WhaleProcessAll",         "3 ClimatePackedWind",
       "4 particles' pre-turn",     "5 date",                     "6 rings followed",
       "7 player turns",            "8 DanceProcessAll",          "9 GlobalGameListsProcessAll",
       "10 ForestProcessAll",       "11 creatures asked",         "12 FireEffectProcessAll",
       "13 BallProcessAll",         "14 ReactionProcessAll",      "15 SpellProcessAll",
       "16 spot visual stepped",    "17 FireFlyProcessAll",       "18 physics ground",
-      "19 particles' turn",        "20 script host",             "21 help",
-      "22 HelpProfileProcessTurn", "23 hour",                    "24 WeatherThingProcessAll",
-      "25 bookmarks",              "26 ScriptHighlightProcessAll", "27 ClimateUpdate",
-      "28 BeliefProcessAll",       "29 local hand",              "30 remote glows",
-      "31 mobiles checked",        "32 deleted",                 "33 RewardProcessAll",
-      "34 SpookyVoicesUpdate",     "35 HelpSpritesGuidanceUpdate", "36 ConfirmationUpdate",
-      "37 ring request",           "38 camera",                  "39 FragmentReleaseAll",
-      "40 MultiplayerDatabaseTick", "41 low memory",             "42 script reset",
+      "19 particles' turn",        "20 script host",             "23 hour",
+      "24 WeatherThingProcessAll", "26 ScriptHighlightProcessAll", "27 ClimateUpdate",
+      "28 BeliefProcessAll",       "31 mobiles checked",         "32 deleted",
+      "33 RewardProcessAll",       "37 ring request",            "39 FragmentReleaseAll",
+      "42 script reset",
   };
   // Compared as lines: a difference shows whole.
   const auto lines = [](const std::vector<std::string>& v) {
@@ -210,6 +197,8 @@ TEST_F(GameTurnTest, EachStepsOwnEffectComesInItsOrder) {
     return text;
   };
   EXPECT_EQ(lines(seen), lines(expected));
+  EXPECT_EQ(help.turns, 0);
+  EXPECT_EQ(camera.turns + camera.bookmarks, 0);
 
   // Paused: the world's step does not run; the real turn count still rises.
   trace.pictures.clear();

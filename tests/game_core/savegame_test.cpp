@@ -632,6 +632,26 @@ TEST_F(SaveGameTest, OneInnerFieldApartHashesApart) {
   }
 }
 
+// The frame display list's mark on a thing is this machine's drawing: a
+// drawn game and a headless one hash alike whatever it shows. The map flag
+// beside it is the game's.
+TEST_F(SaveGameTest, TheFrameListMarkIsNotHashedTheMapFlagsAre) {
+  BuildWorld();
+  GameThing* crate = nullptr;
+  game->lists.Collect(kGlobalListMobileObject, &crate, 1);
+  ASSERT_NE(crate, nullptr);
+  auto* thing = static_cast<GameThingWithPos*>(crate);
+  const uint64_t full = ComputeFullStateHash(*game), saved = ComputeSavedStateHash(*game);
+  thing->mapFlags |= kMapFlagClearedOnLoad;
+  EXPECT_EQ(ComputeFullStateHash(*game), full);
+  EXPECT_EQ(ComputeSavedStateHash(*game), saved);
+  thing->mapFlags &= static_cast<uint16_t>(~kMapFlagClearedOnLoad);
+  thing->mapFlags ^= kMapFlagUnnoticed;
+  EXPECT_NE(ComputeFullStateHash(*game), full);
+  EXPECT_NE(ComputeSavedStateHash(*game), saved);
+  thing->mapFlags ^= kMapFlagUnnoticed;
+}
+
 // The start kind the file carries comes back into the game with the save's
 // other machine values.
 TEST_F(SaveGameTest, TheStartKindComesBack) {

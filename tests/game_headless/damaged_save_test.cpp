@@ -86,8 +86,7 @@ class DamagedSave : public testsupport::GameHeapTest {
 
 TEST_F(DamagedSave, AnObjectOnARecordOfAnotherClassIsRefusedNotBuilt) {
   for (int32_t turn = 0; turn < 5; ++turn) {
-    game_->ReadCommands();
-    game_->ProcessTurn();
+    game_->RunSessionTurn();
   }
   ASSERT_TRUE(SaveToSlot(*game_, kContinueSlot).ok);
   const std::string slot = SaveSlotPath(kContinueSlot);
@@ -117,8 +116,7 @@ TEST_F(DamagedSave, AnObjectOnARecordOfAnotherClassIsRefusedNotBuilt) {
   // The game that ran is back: it saves as it did.
   ASSERT_TRUE(SaveGameFile(*game_, "again.sav").ok);
   EXPECT_EQ(Bytes("again.sav"), good);
-  game_->ReadCommands();
-  game_->ProcessTurn();
+  game_->RunSessionTurn();
 }
 
 }  // namespace

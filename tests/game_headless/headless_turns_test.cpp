@@ -96,8 +96,7 @@ class HeadlessGame : public testsupport::GameHeapTest {
         EXPECT_TRUE(game->packet.SendCommand(kCmdInterfaceAction));
       }
       EXPECT_TRUE(game->packet.FlushCommandPacket());
-      game->ReadCommands();
-      game->ProcessTurn();
+      game->RunSessionTurn();
       const SyncRecord record = game->network.BuildSyncRecord();
       for (uint32_t i = 0; i < kSyncCounterCount; ++i) out.counted[i] += record.words[3 + i];
     }

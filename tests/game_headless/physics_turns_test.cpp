@@ -240,8 +240,7 @@ class PhysicsTurns : public testsupport::GameHeapTest {
         }
       }
       EXPECT_TRUE(game->packet.FlushCommandPacket());
-      game->ReadCommands();
-      game->ProcessTurn();
+      game->RunSessionTurn();
       std::printf("digest %d %016llx %d\n", turn, static_cast<unsigned long long>(TurnDigest(things)),
                   PhysicsObject::Count());
     }

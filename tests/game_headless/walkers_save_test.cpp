@@ -385,8 +385,7 @@ class WalkersSaved : public testsupport::GameHeapTest {
     while (game_->data.gameTurn < lastTurn) {
       ThrowCrates();
       ASSERT_TRUE(game_->packet.FlushCommandPacket());
-      game_->ReadCommands();
-      game_->ProcessTurn();
+      game_->RunSessionTurn();
       std::printf("digest %d %016llx %016llx\n", game_->data.gameTurn, static_cast<unsigned long long>(TurnDigest(*game_)),
                   static_cast<unsigned long long>(ComputeSavedStateHash(*game_)));
       for (Living* l = TheGlobalLists().livingHead; l != nullptr; l = l->nextLiving) {

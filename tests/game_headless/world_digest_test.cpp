@@ -296,8 +296,7 @@ class WorldTurnDigest : public testsupport::GameHeapTest {
         }
       }
       ASSERT_TRUE(game->packet.FlushCommandPacket());
-      game->ReadCommands();
-      game->ProcessTurn();
+      game->RunSessionTurn();
       std::printf("D %d %u %016llx %d\n", game->data.gameTurn, game->data.syncSeed,
                   static_cast<unsigned long long>(TurnDigest(*game)), PhysicsObject::Count());
     }

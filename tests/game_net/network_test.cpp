@@ -439,7 +439,7 @@ TEST_F(NetworkTest, TheRecordCountsTheCommandsRunAndRefused) {
   EXPECT_EQ(r.words[3 + kSyncCommands], 3u);
   EXPECT_EQ(r.words[3 + kSyncRefused], 1u);
   // Read and reset with the turn's packets.
-  game_->network.ProcessTurnPackets();
+  game_->network.ReadPackets();
   EXPECT_EQ(game_->network.BuildSyncRecord().words[3 + kSyncCommands], 0u);
 }
 
@@ -556,7 +556,7 @@ TEST_F(NetworkTest, AChatLineSentHereReturnsThroughTheTurn) {
   ASSERT_TRUE(game_->network.SendChatText(u"hello all"));
   ASSERT_TRUE(game_->network.SendChatPhrase(50, {1}));
   EXPECT_EQ(local_.chats, 0);  // nothing acts when it is sent
-  game_->network.ProcessTurnPackets();
+  game_->network.ReadPackets();
   ASSERT_EQ(local_.chats, 2);
   EXPECT_TRUE(local_.lastChat.phrase);
   EXPECT_EQ(local_.lastChat.phraseIndex, 50);
@@ -571,7 +571,7 @@ TEST_F(NetworkTest, AChatLineSentHereReturnsThroughTheTurn) {
   EXPECT_FALSE(game_->network.SendChatText(u""));
   EXPECT_FALSE(game_->network.SendChatPhrase(51));
   EXPECT_FALSE(game_->network.SendChatText(u"x", {0, 1, 2, 3, 4, 5, 6, 7, 0}));
-  game_->network.ProcessTurnPackets();
+  game_->network.ReadPackets();
   ASSERT_EQ(local_.chats, 3);
   EXPECT_EQ(local_.lastChat.text, longest);
   EXPECT_EQ(local_.lastChat.writer, 0);

@@ -224,8 +224,7 @@ class HandSession : public testsupport::GameHeapTest {
     game->packet.FlushCommandPacket();
     packets.push_back(recorder.turnPackets);
     recorder.turnPackets.clear();
-    game->ReadCommands();
-    game->ProcessTurn();
+    game->RunSessionTurn();
     digests.push_back(Digest());
   }
   void Point(int32_t x, int32_t y) { mouse.SetPosition(x, y); }

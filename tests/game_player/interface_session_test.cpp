@@ -502,8 +502,7 @@ TEST_F(InterfaceReplay, FromRecording) {
       ASSERT_TRUE(game->sessionSink.WritePacket(turn.data() + position, n));
       position += n;
     }
-    game->ReadCommands();
-    game->ProcessTurn();
+    game->RunSessionTurn();
     out.push_back(Digest());
   }
   WriteBlobs(fs::path(dir) / "replayed.bin", out);

@@ -76,13 +76,13 @@ end script Stopper
 
 class ScriptHostTest : public ScriptWorld {};
 
-// A game whose local player has a creature (height, strength, alignment).
-class CursedGame final : public GameState {
+// A machine whose local player has a creature (height, strength, alignment).
+class CursedHooks final : public GameLocalHooks {
  public:
+  explicit CursedHooks(GameState& game) : game_(game) {}
   bool hasCreature = true;
   float values[3] = {30.0f, 0.5f, 0.25f};
 
- protected:
   bool GetCurseCreatureValues(float* out) override {
     if (!hasCreature) return false;
     for (int i = 0; i < 3; ++i) out[i] = values[i];
@@ -91,6 +91,15 @@ class CursedGame final : public GameState {
   void SetCurseCreatureValues(const float* in) override {
     for (int i = 0; i < 3; ++i) values[i] = in[i];
   }
+  uint8_t LocalPlayerNumber() const override { return 0; }
+  int32_t StartKindValue() const override { return 0; }
+  void OnGameLoaded() override {}
+  void ResetForLoad() override { game_.ResetStateForLoad(); }
+  void CheckGameOver() override {}
+  void SetScriptGameSpeed(float) override {}
+
+ private:
+  GameState& game_;
 };
 
 TEST_F(ScriptHostTest, ListOfTwoFilesRunsThirtyTurnsWithMarkerTimerAndStop) {
@@ -322,9 +331,11 @@ TEST_F(ScriptHostTest, HandlesThroughTheSweepAndAReset) {
 TEST_F(ScriptHostTest, ACreatureCurseKeepsItsCreatureAcrossASavedGame) {
   delete game_;
   ForgetScriptMarkers();
-  auto* game = new (__FILE__, __LINE__) CursedGame();
-  ASSERT_NE(game, nullptr);
-  game_ = game;
+  game_ = new (__FILE__, __LINE__) GameState();
+  ASSERT_NE(game_, nullptr);
+  CursedHooks hooks(*game_);
+  auto* game = &hooks;
+  game_->SetLocalHooks(&hooks);
   ASSERT_TRUE(Host().LoadScriptMachine());
   Quest("curse.txt", "run script CreatureCurse\nbegin script CreatureCurse\nstart\n\twait until 1 == 2\n"
                      "end script CreatureCurse\n");
@@ -332,7 +343,7 @@ TEST_F(ScriptHostTest, ACreatureCurseKeepsItsCreatureAcrossASavedGame) {
   Turns(2);
   ASSERT_TRUE(Host().IsScriptRunning("CreatureCurse"));
   ASSERT_TRUE(SaveGameFile(*game_, "curse.sav").ok);
-  EXPECT_EQ(game->creatureCurse[0], 30.0f);
+  EXPECT_EQ(game_->creatureCurse[0], 30.0f);
   game->values[0] = 15.0f;
   game->values[2] = -1.0f;
   SaveGameResult loaded = LoadGameFile(*game_, "curse.sav");
@@ -351,7 +362,8 @@ TEST_F(ScriptHostTest, ACreatureCurseKeepsItsCreatureAcrossASavedGame) {
   // No creature: three zeros are recorded.
   game->hasCreature = false;
   ASSERT_TRUE(SaveGameFile(*game_, "none.sav").ok);
-  EXPECT_EQ(game->creatureCurse[0], 0.0f);
+  EXPECT_EQ(game_->creatureCurse[0], 0.0f);
+  game_->SetLocalHooks(nullptr);
 }
 
 // A help script record that keeps one script task as the help's own.

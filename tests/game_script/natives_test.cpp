@@ -399,25 +399,47 @@ TEST_F(NativesTest, InterfaceInteractionStoresTheLevelAndAppliesItsRow) {
   SetScriptInteractionTarget(nullptr);
 }
 
-namespace {
-bool g_sequenceRuns = true;
-bool SequenceRuns() { return g_sequenceRuns; }
-}  // namespace
-
-TEST_F(NativesTest, ZkSpecialPlayedAsksOnlyTheIntroductionsSequence) {
+// The introduction's sequence is answered from the turns' record: started by
+// the light (0), held while the gesture waits (4), run for its 40 turns once
+// it sets off (5), held again by a second 5 (the jump) with 16 turns left,
+// and ended by THING_ZK_SPECIAL 18's end. No drawn effects take part.
+TEST_F(NativesTest, ZkSequencePlayedFollowsTheTurnsNotTheFrames) {
   auto played = [](int32_t special) {
     ScriptPush(static_cast<uint32_t>(special), VM_INTEGER);
     Call("IS_PLAYING_ZK_SPECIAL");
     return ScriptPop();
   };
+  auto play = [](int32_t kind) {
+    ScriptPush(static_cast<uint32_t>(kind), VM_INTEGER);
+    Call("PLAY_ZK_SPECIAL");
+  };
+  auto turns = [this](int32_t n) { game_->data.gameTurn += n; };
   EXPECT_EQ(played(2), 1u);
-  EXPECT_EQ(played(13), 0u);  // no sequence: it has ended
-  SetZkSequenceQuery(&SequenceRuns);
+  EXPECT_EQ(played(13), 0u) << "none started";
+  play(5);
+  EXPECT_EQ(played(13), 0u) << "a gesture step without the sequence starts nothing";
+  play(0);
+  turns(500);
+  EXPECT_EQ(played(13), 1u) << "the light and the rising hand wait for the gesture";
+  play(4);
+  turns(500);
+  EXPECT_EQ(played(13), 1u) << "the gesture is held until it sets off";
+  play(5);
+  turns(39);
   EXPECT_EQ(played(13), 1u);
-  g_sequenceRuns = false;
-  EXPECT_EQ(played(13), 0u);
+  play(5);  // the jump: held with 16 turns left
+  turns(100);
+  EXPECT_EQ(played(13), 1u);
+  play(5);
+  turns(15);
+  EXPECT_EQ(played(13), 1u);
+  turns(1);
+  EXPECT_EQ(played(13), 0u) << "the gesture has run out";
   EXPECT_EQ(played(2), 1u);
-  SetZkSequenceQuery(nullptr);
+  play(0);
+  EXPECT_EQ(played(13), 1u) << "a new light starts it again";
+  EndZkSequence();  // THING_ZK_SPECIAL 18's end
+  EXPECT_EQ(played(13), 0u) << "ended by the script";
 }
 
 TEST_F(NativesTest, FadeOfTwoSecondsTakesTwentyTurns) {

@@ -169,8 +169,7 @@ TEST_F(FlightShadowTest, EachAirborneRockCastsItsShadowInTheFrameAtTurnTwenty) {
   }
   for (int32_t turn = 0; turn < kTurns; ++turn) {
     EXPECT_TRUE(game_->packet.FlushCommandPacket());
-    game_->ReadCommands();
-    game_->ProcessTurn();
+    game_->RunSessionTurn();
   }
 
   // The frame (twice: the first builds the near blocks' textures).

@@ -36,7 +36,7 @@ class GameObjectTest : public TempDirTest {
   // Makes the game object (once).
   void MakeGame() {
     if (game != nullptr) return;
-    game = new (__FILE__, __LINE__) GGame();
+    game = new GGame();
     ASSERT_NE(game, nullptr);
     SetTheGame(game);
   }

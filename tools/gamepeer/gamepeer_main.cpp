@@ -474,7 +474,9 @@ int main(int argc, char** argv) {
       if (session->NextPacketIsSuperpacket()) {
         if (ran >= 10 || turn >= o.turns) break;
         const uint32_t refusedBefore = game->dispatcher.RefusedCount();
-        game->ReadCommands();
+        TurnCommands turnBlocks;
+        game->network.TakeTurnCommands(&turnBlocks);
+        game->DispatchCommands(turnBlocks);
         if (game->dispatcher.RefusedCount() != refusedBefore)
           g_world.Log("refused " + std::to_string(static_cast<int>(game->dispatcher.LastRefusal())) + " at " +
                       std::to_string(game->data.gameTurn + 1));

@@ -9,8 +9,8 @@ bool LandView(TW3DVector* eye, TW3DVector* target) {
   const GGame* game = TheGame();
   if (game == nullptr) return false;
   TW3DVector start;
-  if (game->cameraStart.x != 0 || game->cameraStart.z != 0) {
-    game->cameraStart.ToWorld(&start);
+  if (game->State().cameraStart.x != 0 || game->State().cameraStart.z != 0) {
+    game->State().cameraStart.ToWorld(&start);
   } else {
     GetLandCentre(&start);
   }

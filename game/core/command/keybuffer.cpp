@@ -1,5 +1,7 @@
 #include "game/core/command/keybuffer.h"
 
+#include <new>
+
 GKeyBuffer::~GKeyBuffer() {
   delete[] entries;
   entries = nullptr;
@@ -7,7 +9,7 @@ GKeyBuffer::~GKeyBuffer() {
 
 bool GKeyBuffer::Create(uint16_t newCapacity) {
   if (entries == nullptr) {
-    entries = new ("KeyBuffer", 19) GKeyInput[newCapacity];
+    entries = new (std::nothrow) GKeyInput[newCapacity];
     capacity = entries != nullptr ? newCapacity : 0;
   }
   count = 0;

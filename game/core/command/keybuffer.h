@@ -3,9 +3,10 @@
 // the keyboard and mouse hooks that fill it.
 // Contract: main thread. The hooks run inside the window procedure; the
 // buffer is read and emptied under the window layer's key-queue lock by
-// whoever runs the queued commands. The buffer lives in the game heap (a
-// member of the game object) but holds local input only: key commands reach
-// game state through the command packet.
+// whoever runs the queued commands. LOCAL: it holds this machine's input
+// only, so its entries live in the process heap, never in the game heap
+// (whose blocks every machine makes alike); key commands reach game state
+// through the command packet.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +19,7 @@ inline constexpr uint16_t kKeyModAlt = 0x40;
 // The game object's buffer size.
 inline constexpr uint16_t kGameKeyBufferSize = 128;
 
-class GKeyInput : public Base {
- public:
+struct GKeyInput {
   int32_t keyCode = 0;     // scan code, + 0x80 for an extended key
   uint16_t modifiers = 0;  // kKeyMod* bits
 };

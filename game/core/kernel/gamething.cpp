@@ -169,7 +169,14 @@ int32_t GameThingWithPos::GetSaveType() { return 0; }
 void GameThingWithPos::Archive(GameArchive& ar) {
   GameThing::Archive(ar);
   ar.Coords12(position);
-  ar.Field(mapFlags);
+  if (ar.Hashing()) {
+    // The frame display list's mark (cleared on load) is this machine's
+    // drawing, not the game's: the hash leaves it out.
+    uint16_t shared = static_cast<uint16_t>(mapFlags & ~kMapFlagClearedOnLoad);
+    ar.Field(shared);
+  } else {
+    ar.Field(mapFlags);
+  }
   if (ar.Reading()) {
     // A loaded thing starts unlinked from the map; placing it is its class's business.
     mapFlags &= static_cast<uint16_t>(~kMapFlagClearedOnLoad);

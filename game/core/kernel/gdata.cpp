@@ -58,6 +58,7 @@ float GData::FloatRand(float x, const char* file, int32_t line) {
 }
 
 void GData::Clear() {
+  zkSequence = ZkSequence{};
   syncSeed = 0;
   quickSeed = 0;
   gameTurn = 0;

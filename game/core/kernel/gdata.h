@@ -42,6 +42,21 @@ class GData : public Base {
   int32_t frameCounter = 0;
   float interactDesire = 0.0f;
   int32_t villagerCount = 0;
+
+  // The introduction's special sequence as the turns see it, so a script
+  // asking whether it still runs is answered alike on every machine and
+  // headless (the drawn effects run by the frame and only show it): the turn
+  // it started or its gesture set off (-1: none runs) and its length in
+  // turns from there (-1: until the gesture sets off or a script ends it).
+  // Not saved: a game loaded in the middle of it finds it ended.
+  struct ZkSequence {
+    int32_t startTurn = -1;
+    int32_t turns = 0;
+    bool gesture = false;         // the gesture is set up (special 4)
+    bool gestureRunning = false;  // and runs (special 5; again: it jumps and holds)
+    int32_t gestureTurns = 0;     // what the gesture has left when it runs on
+  };
+  ZkSequence zkSequence;
 };
 
 // The game object's record that the entry points below draw from. The game

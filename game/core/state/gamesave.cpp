@@ -255,6 +255,11 @@ void GameState::AfterLoad() {
 }
 
 void GameState::ResetForLoad() {
+  if (localHooks_ != nullptr) localHooks_->ResetForLoad();
+  else ResetStateForLoad();
+}
+
+void GameState::ResetStateForLoad() {
   flags |= kGameResetting;
   services.script->Reset();
   InfluenceRing::RemoveAll();

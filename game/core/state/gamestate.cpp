@@ -294,9 +294,29 @@ void GameState::DetachSession() {
 
 // ---- the game turn ----
 
-void GameState::ReadCommands() {
+void GameState::RunTurn(const TurnCommands& commands) {
   const GameWorldScope bound(*world_);
-  network.ProcessTurnPackets();
+  DispatchCommands(commands);
+  ProcessTurn();
+}
+
+void GameState::DispatchCommands(const TurnCommands& commands) {
+  const GameWorldScope bound(*world_);
+  const uint32_t refusedBefore = dispatcher.RefusedCount();
+  for (const TurnBlock& block : commands.blocks)
+    dispatcher.ReadBlock(block.bytes.data(), static_cast<uint32_t>(block.bytes.size()), block.writer);
+  CountSync(kSyncRefused, dispatcher.RefusedCount() - refusedBefore);
+  network.SendSync();
+  // The per-turn reset: the staging record's code and the per-turn counters.
+  packet.Outgoing().SetCode(0);
+  ClearSyncCounts();
+}
+
+void GameState::RunSessionTurn() {
+  const GameWorldScope bound(*world_);
+  TurnCommands commands;
+  network.TakeTurnCommands(&commands);
+  RunTurn(commands);
 }
 
 void GameState::ProcessTurn() {
@@ -316,18 +336,18 @@ void GameState::ProcessTurn() {
 void GameState::BeginTurn() {
   ++data.turnSteps;
   if (!IsPaused()) ++data.gameTurn;
-  turnstandin::DebugTextTurnStep();
-  turnstandin::FreeDebugTextDeferred();
   // The date's step at the turn's start has nothing to do: the date moves in
   // the world's step.
-  if (IsMultiplayer()) turnstandin::ClearHelpMultiplayerWord();
 }
 
 namespace {
 
 // The world's turn in its fixed order. Deferred deletion runs at its own
 // place (32), so a thing removed in a turn lives out that turn and the next
-// pass only marks it.
+// pass only marks it. The numbers missing are this machine's own steps
+// (help, advisers, bookmarks, hand glows, voices, guidance, confirmations,
+// camera, the online database, the low-memory rule): the local game
+// object runs them after the turn.
 const GameState::WorldStep kWorldSteps[] = {
     {1, "Whale::ProcessAll", &GameState::ProcessWhales},
     {2, "UpdateSkyLighting", &GameState::UpdateSkyLighting},
@@ -349,27 +369,17 @@ const GameState::WorldStep kWorldSteps[] = {
     {18, "PhysicsObject::UpdateAll", &GameState::UpdatePhysicsObjects},
     {19, "PSysTurn", &GameState::ParticlesTurn},
     {20, "GScript::ProcessTurn", &GameState::ProcessScript},
-    {21, "HelpSystem::ProcessTurn", &GameState::ProcessHelp},
-    {22, "HelpProfile::ProcessTurn", &GameState::ProcessAdvisers},
     {23, "AdvanceTimeOfDay", &GameState::AdvanceTime},
     {24, "WeatherThing::ProcessAll", &GameState::ProcessWeatherThings},
-    {25, "Bookmark::ProcessAll", &GameState::ProcessBookmarks},
     {26, "ScriptHighlight::ProcessAll", &GameState::ProcessScriptHighlights},
     {27, "GClimate::Update", &GameState::UpdateClimate},
     {28, "GBelief::ProcessAll", &GameState::ProcessBeliefs},
     {29, "CHand::ProcessTurn", &GameState::ProcessHand},
-    {30, "UpdateRemoteHandGlows", &GameState::UpdateRemoteHandGlows},
     {31, "MobileObject::AddPositionsToSyncCheck", &GameState::AddPositionsToSyncCheck},
     {32, "deferred deletion", &GameState::RunDeferredDeletion},
     {33, "Reward::ProcessAll", &GameState::ProcessRewards},
-    {34, "GSpookyVoices::Update", &GameState::UpdateSpookyVoices},
-    {35, "GGuidance::Update", &GameState::UpdateGuidance},
-    {36, "GConfirmation::Update", &GameState::UpdateConfirmations},
     {37, "UpdateInfluenceRings", &GameState::UpdateInfluenceRings},
-    {38, "GCamera::ProcessTurn", &GameState::ProcessCamera},
     {39, "Fragment::Release", &GameState::ReleaseFragments},
-    {40, "MultiplayerDatabase::Tick", &GameState::TickMultiplayerDatabase},
-    {41, "low-memory rule", &GameState::ApplyLowMemoryRule},
     {42, "script reset", &GameState::ApplyScriptReset},
 };
 
@@ -389,9 +399,9 @@ void GameState::UpdateWorld() {
 
 void GameState::ProcessWhales() { turnstandin::WhaleProcessAll(); }
 void GameState::UpdateSkyLighting() {
-  // The weather's turn: the storms step and the weather cells go stale.
+  // The weather's turn: the storms step and the weather cells go stale (the
+  // sky's light is this machine's, after the turn).
   TW3DWeather::UpdateTurn(0.1f);
-  turnstandin::UpdateSkyLighting(GetTimeOfDay(), 0.1f);
 }
 
 void GameState::UpdateWindVector() {
@@ -448,35 +458,20 @@ void GameState::ProcessScript() {
   if ((flags & kGameResetting) == 0) services.script->ProcessTurn();
 }
 
-void GameState::ProcessHelp() { services.help->ProcessTurn(); }
-void GameState::ProcessAdvisers() { turnstandin::HelpProfileProcessTurn(); }
 void GameState::AdvanceTime() { AdvanceTimeOfDay(GetGameDate().timeOfDayRate * 0.1f, 0.1f); }
 void GameState::ProcessWeatherThings() { turnstandin::WeatherThingProcessAll(); }
-void GameState::ProcessBookmarks() { services.camera->ProcessBookmarks(); }
 void GameState::ProcessScriptHighlights() { turnstandin::ScriptHighlightProcessAll(); }
 void GameState::UpdateClimate() { turnstandin::ClimateUpdate(); }
 void GameState::ProcessBeliefs() { turnstandin::BeliefProcessAll(); }
 void GameState::ProcessHand() {
-  ProcessLocalHand();
-  // Every status of every player, on every machine.
+  // Every status of every player, on every machine (the local hand on
+  // screen takes its turn after the turn).
   UpdateAllStatuses();
 }
 void GameState::AddPositionsToSyncCheck() { syncCheck += AddMobilePositionsToSyncCheck(); }
 void GameState::RunDeferredDeletion() { ProcessDeferredDeletions(false); }
 void GameState::ProcessRewards() { turnstandin::RewardProcessAll(); }
-void GameState::UpdateSpookyVoices() { turnstandin::SpookyVoicesUpdate(); }
-
-void GameState::UpdateGuidance() {
-  turnstandin::GuidanceUpdate();
-  turnstandin::HelpSpritesGuidanceUpdate();
-}
-
-void GameState::UpdateConfirmations() { turnstandin::ConfirmationUpdate(); }
-
-void GameState::ProcessCamera() { services.camera->ProcessTurn(); }
-
 void GameState::ReleaseFragments() { turnstandin::FragmentReleaseAll(); }
-void GameState::TickMultiplayerDatabase() { turnstandin::MultiplayerDatabaseTick(0.1f); }
 
 void GameState::ApplyScriptReset() {
   if (scriptResetRequest == 0) return;
@@ -492,11 +487,6 @@ void GameState::ApplyScriptReset() {
 
 void GameState::EndTurn() {
   SetGameFloatMode();
-  turnstandin::SoundMapTurnStep();
-  SetGameFloatMode();
-  SetGameFloatMode();
-  turnstandin::SoundTagStep();
-  turnstandin::UpdateAtmos(!IsPaused() && data.gameTurn > 5);
   if ((flags & kGameFlagMapRefreshRequest) != 0) map.ApplyRefreshRequest(&flags);
   turnstandin::ClearRemovedGlobalObjects();
   flags &= ~kGameClearedEachTurn;
@@ -506,13 +496,11 @@ void GameState::EndTurn() {
     const SaveGameResult saved = SaveToSlot(*this, slot);
     if (!saved.ok) DebugPrintf("The script's save in slot %d failed: %s\n", slot, saved.error.c_str());
   }
-  turnstandin::SessionDebugStep();
   network.DebugSaveTick();
-  if (!IsMultiplayer()) CheckGameOver();
+  if (!IsMultiplayer() && localHooks_ != nullptr) localHooks_->CheckGameOver();
   if (StatisticsStepDue(data.gameTurn, IsPaused())) {
     ++statisticsSteps;
     GameStats::StatisticsStep(TheGameStatsNeighbours().LastFrameRate());
-    turnstandin::StatisticsStep();
   }
 }
 

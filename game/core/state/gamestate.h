@@ -5,7 +5,8 @@
 // what a saved game holds and what a sync check hashes; a headless test or a
 // dedicated server runs turns on it alone. The machine's own state (clocks,
 // frame counters, key buffer, screen, the local services) is the local game
-// object's (game/boot/game.h), which builds on this one.
+// object's (game/boot/game.h), which holds one of these and installs its
+// local hooks (localhooks.h).
 // Contract: main (game) thread only; made in the game heap of the bound
 // world (game/core/kernel/gameworldstate.h) and bound to that world for
 // life: its turn, its saves, loads and hashes bind the world on entry, so
@@ -14,8 +15,8 @@
 // caller's part: the world's heap frees it). Reached through TheGameState()
 // while its world is bound; it owns everything it holds. GAME
 // STATE: everything here is identical on every machine, and the turn
-// (ProcessTurn) changes it only from the commands every machine reads and
-// the synchronized generator.
+// (RunTurn) changes it only from the commands it is given and the
+// synchronized generator.
 #pragma once
 
 #include <cstdint>
@@ -25,12 +26,14 @@
 #include "game/core/command/commanddispatch.h"
 #include "game/core/command/commandpacket.h"
 #include "game/core/command/commandsession.h"
+#include "game/core/command/turncommands.h"
 #include "game/core/kernel/gameservices.h"
 #include "game/core/kernel/gamething.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapcoords.h"
 #include "game/core/state/gamesetupworld.h"
 #include "game/core/state/handflight.h"
+#include "game/core/state/localhooks.h"
 #include "game/core/state/network.h"
 #include "game/core/state/particlesteps.h"
 #include "game/core/state/physicsneighbours.h"
@@ -103,6 +106,11 @@ class GameState : public GameThing, public PlayerWorld {
   // The local hand's record in the game's record: the drawing program
   // installs its hand's hook (null: none, as in a headless game).
   void SetLocalHandRecord(LocalHandRecord* hand) { localHand_ = hand; }
+  // What the game state asks of the machine that runs it (localhooks.h):
+  // the drawing program installs its hooks; null (headless) answers for
+  // itself.
+  void SetLocalHooks(GameLocalHooks* hooks) { localHooks_ = hooks; }
+  GameLocalHooks* LocalHooks() const { return localHooks_; }
 
   // ---- players ----
   // The player record n (0..7); GetPlayer() stays the thing's own owner.
@@ -127,17 +135,55 @@ class GameState : public GameThing, public PlayerWorld {
   // without touching it (the commands not yet sent go with it).
   void ForgetSession();
 
+  // ---- a session's start (sessionstart.cpp) ----
+  // What every machine, and a headless game, does alike to start a
+  // session, in this order: StartSession (unpaused, physics-while-paused
+  // off, the synchronized seeds), BindSessionPlayers, then
+  // SetupSessionLand (the data tables, the script machine loaded where the
+  // plug-in is found and reset, the map, the land's values cleared and the
+  // set-up world installed; 0 when the map cannot be made), ReadSessionLand
+  // (a networked session's online map, else the start-up file; towns linked
+  // to their temples), StartLandScripts (the default land's story scripts,
+  // started) and, after any saved game read over it, BeginPlay (every
+  // status's first update).
+  void StartSession();
+  // The attached session's players bound alike on every machine: the game
+  // mode, the neutral player (named `neutralName`), each session entry's
+  // player by network number (the session-position table), the rest unused.
+  void BindSessionPlayers(const char16_t* neutralName);
+  int SetupSessionLand();
+  void ReadSessionLand();
+  void StartLandScripts();
+  void BeginPlay();
+  // The land of a networked session from its online map; false (the
+  // start-up file then runs) in single player or when the map is refused.
+  bool SetupNetworkedLand();
+
   // ---- the game turn ----
-  // One turn: the turn's commands from the session (the network's step:
-  // every block of the turn dispatched, then the sync record), then the
-  // world's step (while paused only the thrown things', and those only when
-  // kGamePhysicsWhilePaused asks), then the walkers' side look-ahead.
-  void ReadCommands();
+  // One turn of the given commands (the session's superpacket, or a
+  // replay's): nothing else from outside reaches it. The commands' step
+  // (DispatchCommands), then ProcessTurn. What this machine does around the
+  // turn (help, sound, camera, the hand on screen) is the local game
+  // object's, after it.
+  void RunTurn(const TurnCommands& commands);
+  // Every block dispatched for its writer (a refused record counted), then
+  // in a networked session this machine's sync record sent, then the
+  // per-turn reset (the staging record's code, the sync counters).
+  void DispatchCommands(const TurnCommands& commands);
+  // RunTurn of the commands the attached session hands out for this turn
+  // (none without a session).
+  void RunSessionTurn();
+  // The turn's own processing: the world's step (while paused only the
+  // thrown things', and those only when kGamePhysicsWhilePaused asks), then
+  // the walkers' side look-ahead.
   void ProcessTurn();
   void BeginTurn();
   // The world's step: every step of the turn's fixed order (kWorldSteps in
   // gamestate.cpp), each a named operation below; a step whose subsystem is
-  // not built calls its stand-in (game/core/state/turnstandins.h).
+  // not built calls its stand-in (game/core/state/turnstandins.h). The
+  // numbers left out (21, 22, 25, 30, 34-36, 38, 40, 41) were this
+  // machine's own steps: the local game object's table runs them after the
+  // turn (game/boot/localturn.h).
   void UpdateWorld();
   void EndTurn();
   bool IsPaused() const { return (flags & kGamePaused) != 0; }
@@ -185,48 +231,36 @@ class GameState : public GameThing, public PlayerWorld {
   void UpdatePhysicsObjects();      // 18
   void ParticlesTurn();             // 19
   void ProcessScript();             // 20
-  void ProcessHelp();               // 21
-  void ProcessAdvisers();           // 22
   void AdvanceTime();               // 23
   void ProcessWeatherThings();      // 24
-  void ProcessBookmarks();          // 25
   void ProcessScriptHighlights();   // 26
   void UpdateClimate();             // 27
   void ProcessBeliefs();            // 28
-  void ProcessHand();               // 29
-  // The local hand's turn (its grain, its held thing), within step 29: the
-  // local game object's; nothing headless.
-  virtual void ProcessLocalHand() {}
-  // 30: the other players' hand glows: local display, the local game object's.
-  virtual void UpdateRemoteHandGlows() {}
+  void ProcessHand();               // 29: every status of every player
   void AddPositionsToSyncCheck();   // 31
   void RunDeferredDeletion();       // 32
   void ProcessRewards();            // 33
-  void UpdateSpookyVoices();        // 34
-  void UpdateGuidance();            // 35
-  void UpdateConfirmations();       // 36
   // 37: UpdateInfluenceRings above.
-  void ProcessCamera();             // 38
   void ReleaseFragments();          // 39
-  void TickMultiplayerDatabase();   // 40
+  void ApplyScriptReset();          // 42
   // The machine's values a saved game carries: the local player's number
-  // and the start kind (the local game object answers them).
-  virtual uint8_t LocalPlayerNumber() const { return 0; }
-  virtual int32_t StartKindValue() const { return 0; }
+  // and the start kind (the local hooks answer them; 0 headless).
+  uint8_t LocalPlayerNumber() const { return localHooks_ != nullptr ? localHooks_->LocalPlayerNumber() : 0; }
+  int32_t StartKindValue() const { return localHooks_ != nullptr ? localHooks_->StartKindValue() : 0; }
   // Called once a load has finished (the local game re-bases its clock).
-  virtual void OnGameLoaded() {}
+  void OnGameLoaded() {
+    if (localHooks_ != nullptr) localHooks_->OnGameLoaded();
+  }
   // (A save's start, end and failure reach the local game through the save
   // observer, SetSaveObserver in savegame.h.)
-  // Clears the current game before a saved one is read: the script host,
-  // every thing of the world, the areas (the local game object adds its own
-  // reset).
-  virtual void ResetForLoad();
+  // Clears the current game before a saved one is read: the local hooks'
+  // reset when installed, else ResetStateForLoad.
+  void ResetForLoad();
+  // The game state's own clearing: the script host, every thing of the
+  // world, the areas.
+  void ResetStateForLoad();
   // The script host's state file beside the save being written or read.
   std::string scriptStatePath;
-  // 41: the low-memory save and reload requests: the local game object's
-  // (it reads the game heap's free room and the session's age).
-  virtual void ApplyLowMemoryRule() {}
-  void ApplyScriptReset();          // 42
 
   // The steps of the world's turn as a table, for the turn and its tests.
   struct WorldStep {
@@ -328,17 +362,6 @@ class GameState : public GameThing, public PlayerWorld {
   // the session's events.
   Network network{*this};
 
- protected:
-  // The single-player game-over test of the turn's end: the local game
-  // object's (it reads the local player's citadel).
-  virtual void CheckGameOver() {}
-  // The game speed a script asks for; the local game object's clock follows it.
-  virtual void SetScriptGameSpeed(float /*speed*/) {}
-  // The local player's creature's height, strength and alignment for a
-  // script curse (the creature module's; none yet).
-  virtual bool GetCurseCreatureValues(float* /*values*/) { return false; }
-  virtual void SetCurseCreatureValues(const float* /*values*/) {}
-
  private:
   // The scripted scene's widescreen flags (scripts set them).
   class Widescreen final : public SceneWidescreen {
@@ -396,9 +419,15 @@ class GameState : public GameThing, public PlayerWorld {
     explicit ScriptLink(GameState& game) : game_(game) {}
     bool IsMultiplayer() override { return game_.IsMultiplayer(); }
     uint32_t GameFlags() override { return game_.flags; }
-    void SetGameSpeed(float speed) override { game_.SetScriptGameSpeed(speed); }
-    bool GetCreatureValues(float* values) override { return game_.GetCurseCreatureValues(values); }
-    void SetCreatureValues(const float* values) override { game_.SetCurseCreatureValues(values); }
+    void SetGameSpeed(float speed) override {
+      if (game_.localHooks_ != nullptr) game_.localHooks_->SetScriptGameSpeed(speed);
+    }
+    bool GetCreatureValues(float* values) override {
+      return game_.localHooks_ != nullptr && game_.localHooks_->GetCurseCreatureValues(values);
+    }
+    void SetCreatureValues(const float* values) override {
+      if (game_.localHooks_ != nullptr) game_.localHooks_->SetCurseCreatureValues(values);
+    }
 
    private:
     GameState& game_;
@@ -462,6 +491,7 @@ class GameState : public GameThing, public PlayerWorld {
   GameWorldState* world_ = nullptr;
   GameServices* previousServices_ = nullptr;
   LocalHandRecord* localHand_ = nullptr;
+  GameLocalHooks* localHooks_ = nullptr;
   WorldStepObserver stepObserver_ = nullptr;
   void* stepObserverContext_ = nullptr;
   bool removed_ = false;

@@ -118,19 +118,12 @@ void Network::Refuse(const std::string& why) {
 
 // ---- the turn ----
 
-void Network::ProcessTurnPackets() {
-  ReadPackets();
-  // The per-turn reset: the staging record's code and the per-turn counters.
-  game_.packet.Outgoing().SetCode(0);
-  ClearSyncCounts();
-}
-
-int Network::ReadPackets() {
+int Network::TakeTurnCommands(TurnCommands* commands) {
+  commands->blocks.clear();
   local_->NetworkPoll();
   TWSession* session = game_.session;
   if (session == nullptr) return 1;
-  const bool networked = !session->IsSinglePlayer();
-  if (networked) {
+  if (!session->IsSinglePlayer()) {
     if (!session->NextPacketIsSuperpacket()) return 0;
     // Through the net base when the session is its own (it tells the player
     // when a replay's packets run out).
@@ -139,13 +132,18 @@ int Network::ReadPackets() {
     if (!(base->GetSession() == session ? base->GetNextEvent(&event) : session->PopEvent(&event))) return 1;
     if (event.type != kNetEventSuperpacket) return 0;
   }
-  const uint32_t refusedBefore = game_.dispatcher.RefusedCount();
   const uint8_t* data = nullptr;
   uint32_t length = 0;
   int32_t writer = 0;
-  while (session->GetSuperPacketNextData(&data, &length, &writer) == TW_OK) game_.dispatcher.ReadBlock(data, length, writer);
-  CountSync(kSyncRefused, game_.dispatcher.RefusedCount() - refusedBefore);
-  if (networked) SendSync();
+  while (session->GetSuperPacketNextData(&data, &length, &writer) == TW_OK)
+    commands->blocks.push_back(TurnBlock{writer, std::vector<uint8_t>(data, data + length)});
+  return 1;
+}
+
+int Network::ReadPackets() {
+  TurnCommands commands;
+  if (TakeTurnCommands(&commands) == 0) return 0;
+  game_.DispatchCommands(commands);
   return 1;
 }
 

@@ -5,7 +5,9 @@
 // pace, a player leaving, pause and resume, out of sync, all ready, data
 // packets); it keeps the periodic network debug saves.
 // Contract: main (game) thread only; a member of the game state, borrowing
-// the game state's session (the net base's). GAME STATE: the superpacket's
+// the game state's session (the net base's). The session hands the turn its
+// commands (TakeTurnCommands); the turn itself (GameState::RunTurn) reads
+// nothing else. GAME STATE: the superpacket's
 // commands, the leave, pause and resume events and the debug saves act on
 // the shared state, and every machine takes them at the same place in the
 // same ordered stream, so they act alike; whatever shows something (boxes,
@@ -19,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/command/turncommands.h"
 #include "game/core/kernel/synccounters.h"
 #include "game/core/state/netpackets.h"
 
@@ -109,9 +112,12 @@ class Network {
   // session's own records only.
   int32_t Setup(const char* playerName);
 
-  // The game turn's step: the packets, then the per-turn reset.
-  void ProcessTurnPackets();
-  // 0 when a multiplayer turn cannot be read yet, else 1.
+  // The turn's commands from the session: every block of this turn's
+  // superpacket with its writer (none without a session), after the network
+  // poll. 0 when a multiplayer turn cannot be read yet (nothing taken), else 1.
+  int TakeTurnCommands(TurnCommands* commands);
+  // TakeTurnCommands, then the game's commands' step (GameState::
+  // DispatchCommands: dispatch, sync record, per-turn reset); 0 as above.
   int ReadPackets();
   // This turn's record and checksum to the session (networked only).
   void SendSync();

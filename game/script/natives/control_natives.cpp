@@ -7,10 +7,10 @@
 #include "game/core/kernel/gdata.h"
 #include "game/script/gscript.h"
 #include "game/script/highdetail.h"
+#include "game/world/things/object.h"
 #include "game/script/natives/natives.h"
 #include "game/script/scriptdll.h"
 #include "game/script/scriptmanage.h"
-#include "game/world/things/object.h"
 
 namespace {
 
@@ -203,7 +203,6 @@ void Native_SET_WIDESCREEN() { (void)ScriptPop(); }
 
 namespace {
 void (*g_zkHandler)(int32_t) = nullptr;
-bool (*g_zkRunning)() = nullptr;
 void (*g_zkEnd)() = nullptr;
 constexpr float kZkQuarterTurn = 1.5707964f;
 
@@ -213,20 +212,63 @@ struct ControlNativeState {
 const PerGame<ControlNativeState> kPerGame;
 constexpr int32_t kZkSequence = 13;
 constexpr int32_t kZkHideModel = 19;
+// The gesture's length in turns (its animation: 4,000 ms at 100 ms a turn),
+// and what is left of it after the second special 5 jumps it on to 2,379 ms.
+constexpr int32_t kZkGestureTurns = 40;
+constexpr int32_t kZkGestureAfterJumpTurns = 16;
+
+int32_t ZkTurn() {
+  GData* data = GetGameData();
+  return data != nullptr ? data->gameTurn : 0;
+}
+
+// The turns' record of the introduction's sequence for special `kind`,
+// stepped as the drawn effects step theirs.
+void RecordZkSpecial(int32_t kind) {
+  GData* data = GetGameData();
+  if (data == nullptr) return;
+  GData::ZkSequence& z = data->zkSequence;
+  const int32_t turn = data->gameTurn;
+  if (kind == 0) {
+    z = GData::ZkSequence{turn, -1, false, false, 0};
+  } else if (kind == 4) {
+    if (z.startTurn < 0) z.startTurn = turn;
+    z.turns = -1;
+    z.gesture = true;
+    z.gestureRunning = false;
+    z.gestureTurns = kZkGestureTurns;
+  } else if (kind == 5 && z.gesture && z.startTurn >= 0) {
+    if (z.gestureRunning) {
+      z.gestureRunning = false;
+      z.turns = -1;
+      z.gestureTurns = kZkGestureAfterJumpTurns;
+    } else {
+      z.gestureRunning = true;
+      z.startTurn = turn;
+      z.turns = z.gestureTurns;
+    }
+  }
+}
 }  // namespace
 
 void SetZkSpecialHandler(void (*handler)(int32_t kind)) { g_zkHandler = handler; }
-void SetZkSequenceQuery(bool (*running)()) { g_zkRunning = running; }
 void SetZkSequenceEnd(void (*end)()) { g_zkEnd = end; }
 void EndZkSequence() {
+  if (GData* data = GetGameData()) data->zkSequence = GData::ZkSequence{};
   if (g_zkEnd != nullptr) g_zkEnd();
 }
 
 void Native_IS_PLAYING_ZK_SPECIAL() {
   const int32_t special = ScriptPopWhole();
   // Only the introduction's sequence (13) is asked about; every other
-  // special counts as played. Without the game's sequence it has ended.
-  const bool playing = special != kZkSequence || (g_zkRunning != nullptr && g_zkRunning());
+  // special counts as played. The turns' record answers, not the drawn
+  // effects: every machine, drawn or headless, holds the same.
+  bool playing = special != kZkSequence;
+  if (!playing) {
+    const GData* data = GetGameData();
+    const GData::ZkSequence z = data != nullptr ? data->zkSequence : GData::ZkSequence{};
+    playing = z.startTurn >= 0 && (z.turns < 0 || ZkTurn() < z.startTurn + z.turns);
+  }
   ScriptPush(playing ? 1u : 0u, VM_BOOL);
 }
 
@@ -291,7 +333,8 @@ void Native_PLAY_ZK_SPECIAL() {
     own.zkSwitch = true;
   } else if (kind == 15) {
     own.zkSwitch = false;
-  } else if (kind >= 0 && kind <= 6 && g_zkHandler != nullptr) {
-    g_zkHandler(kind);
+  } else if (kind >= 0 && kind <= 6) {
+    RecordZkSpecial(kind);
+    if (g_zkHandler != nullptr) g_zkHandler(kind);
   }
 }

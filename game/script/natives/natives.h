@@ -163,14 +163,15 @@ ScriptCivilDate ScriptCivilDateOf(long long seconds);
 void Native_PLAY_ZK_SPECIAL();
 void SetZkSpecialHandler(void (*handler)(int32_t kind));
 // IS_PLAYING_ZK_SPECIAL 13 asks whether the introduction's sequence still
-// runs (the game answers; none: it has ended); other specials answer true.
+// runs, from the game data's turn-based record of it (GData::zkSequence,
+// stepped by PLAY_ZK_SPECIAL and ended by THING_ZK_SPECIAL 18); other
+// specials answer true.
 // THING_ZK_SPECIAL acts on a thing's high-detail instance (highdetail.h):
 // 7 and 8 set its flag bits, 9, 16 and 17 turn the thing and stop the
 // instance's turning, 18 ends the introduction's sequence (the game's end
 // routine); 19 hides the thing's model, instance or not.
 void Native_IS_PLAYING_ZK_SPECIAL();
 void Native_THING_ZK_SPECIAL();
-void SetZkSequenceQuery(bool (*running)());
 void SetZkSequenceEnd(void (*end)());
 // Ends the introduction's sequence through the game's end routine (none: nothing).
 // The script host calls it when its land ends (its reset).

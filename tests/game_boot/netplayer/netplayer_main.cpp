@@ -98,7 +98,7 @@ class Recorder final : public NetworkLocal {
   void AddScreenMessage(int32_t sender, const std::string& text) override { link_.AddScreenMessage(sender, text); }
 
   void Record() {
-    const Network& net = game_.network;
+    const Network& net = game_.State().network;
     if (net.syncsSent != recorded_) {
       recorded_ = net.syncsSent;
       std::string line = std::to_string(recorded_);
@@ -109,10 +109,10 @@ class Recorder final : public NetworkLocal {
       }
       sync += line + "\n";
     }
-    if (!dumped && game_.data.gameTurn >= o_.turns) {
+    if (!dumped && game_.State().data.gameTurn >= o_.turns) {
       dumped = true;
-      dumpTurn = game_.data.gameTurn;
-      WriteFile(o_.out + "/dump.txt", WriteStateText(game_));
+      dumpTurn = game_.State().data.gameTurn;
+      WriteFile(o_.out + "/dump.txt", WriteStateText(game_.State()));
       WriteFile(o_.out + "/sync.txt", sync);
       WriteBindings();
     }
@@ -124,7 +124,7 @@ class Recorder final : public NetworkLocal {
     std::string bound;
     char line[160];
     for (int32_t n = 0; n < kPlayerCount; ++n) {
-      const GPlayer& p = game_.players[n];
+      const GPlayer& p = game_.State().players[n];
       int32_t slot = -1;
       for (int32_t i = 0; i < kPlayerInterfaceSlots && slot < 0; ++i)
         if (p.GetInterface(i) != nullptr && p.GetInterface(i)->NetworkPlayer() != nullptr) slot = i;
@@ -159,28 +159,28 @@ class Watcher final : public GameObserver {
   void OnFrame(GGame& game) override {
     // No networked game was made (the host's port taken, the host not
     // found): the front end fell back to single player; leave at once.
-    if (!game.IsMultiplayer()) {
+    if (!game.State().IsMultiplayer()) {
       Leave(game);
       return;
     }
     multiplayer_ = true;
     if (!recorder_) {
       recorder_ = std::make_unique<Recorder>(game, o_);
-      game.network.SetLocal(recorder_.get());
+      game.State().network.SetLocal(recorder_.get());
     }
     if (!recorder_->dumped) {
       // The local player's commands: the time of day now and then.
-      if (Next(3) == 0 && game.data.gameTurn + 5 < o_.turns)
-        game.packet.SendVectorAndValue(kCmdSetTimeOfDay, CommandVector{0.0f, 0.0f, static_cast<float>(Next(240)) / 10.0f}, 0);
+      if (Next(3) == 0 && game.State().data.gameTurn + 5 < o_.turns)
+        game.State().packet.SendVectorAndValue(kCmdSetTimeOfDay, CommandVector{0.0f, 0.0f, static_cast<float>(Next(240)) / 10.0f}, 0);
       return;
     }
-    TWSession* session = game.session;
+    TWSession* session = game.State().session;
     if (session != nullptr && session->MessageServerRunningHere()) {
       // The host serves the others' last turns until they have left.
       if (lingerStart_ == 0) lingerStart_ = platform::GetTickCount() | 1;
       bool othersLeft = true;
-      for (int32_t i = 0; i < game.sessionPlayers; ++i) {
-        const GPlayer* p = game.GetPlayerBySessionPosition(i);
+      for (int32_t i = 0; i < game.State().sessionPlayers; ++i) {
+        const GPlayer* p = game.State().GetPlayerBySessionPosition(i);
         if (i != session->GetLocalPlayerNumber() && p != nullptr && p->type == kPlayerHuman) othersLeft = false;
       }
       if (!othersLeft && platform::GetTickCount() - lingerStart_ < o_.linger) return;
@@ -191,7 +191,7 @@ class Watcher final : public GameObserver {
   void Leave(GGame& game) {
     if (left_) return;
     left_ = true;
-    game.network.SetLocal(&game.networkLink);
+    game.State().network.SetLocal(&game.networkLink);
     char line[96];
     std::snprintf(line, sizeof line, "turn %d multiplayer %d oos %d\n", recorder_ ? recorder_->dumpTurn : -1,
                   multiplayer_ ? 1 : 0, recorder_ && recorder_->outOfSync ? 1 : 0);

@@ -1,0 +1,125 @@
+// Hostile command streams fed to the turn on the default land: whatever the
+// blocks hold (any writer, any bytes, refused or run), the turn neither
+// crashes nor trips a sanitizer, and the same stream run again from the
+// same start gives the same game after every turn (a difference traps).
+//
+// The input, turn by turn: one byte whose low two bits are the turn's block
+// count, then for each block a writer byte, a length byte and that many
+// bytes (cut short at the input's end). At most kMaxTurns turns.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/core/balance/infotables.h"
+#include "game/core/command/turncommands.h"
+#include "game/core/kernel/gameheap.h"
+#include "game/core/state/gamestate.h"
+#include "game/core/state/savegame.h"
+#include "game/core/state/syncstate.h"
+#include "game/world/things/livingreaction.h"
+#include "game/world/things/physicsconstants.h"
+#include "platform/net/session.h"
+#include "tools/worlddata/world_writer.h"
+
+namespace {
+
+constexpr size_t kMaxTurns = 64;
+// Writers 0..8: the seven players, the neutral one and one past them.
+constexpr uint8_t kWriters = 9;
+
+std::filesystem::path g_folder;
+void RemoveFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(g_folder, ignored);
+}
+
+struct Land {
+  GameState* game = nullptr;
+  std::string start;  // the session's start, saved: every run begins from it
+};
+
+Land* TheLand() {
+  static Land* land = [] {
+    auto* l = new Land();
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("veldmark-turnfuzz-" + std::to_string(getpid()));
+    fs::create_directories(folder / "tmp");
+    g_folder = folder;
+    std::atexit(&RemoveFolder);
+    if (!WriteDefaultWorld(VELDMARK_DATA_DIR, folder.string()).Ok()) std::abort();
+    fs::current_path(folder);
+    setenv("VELDMARK_REGISTRY", (folder / "registry").c_str(), 1);
+    setenv("TMPDIR", (folder / "tmp").c_str(), 1);
+    // The session start every machine runs, on a game state alone.
+    if (!CreateGameHeap()) std::abort();
+    l->game = new (__FILE__, __LINE__) GameState();
+    LoadPhysicsConstants();
+    LoadInfoTables();
+    LoadReactionKindRows();
+    MarkGameHeapSessionBase();
+    if (TWNetBase::OpenLocalSession(TheNetBase(), 0) != TW_OK) std::abort();
+    GameState& g = *l->game;
+    g.AttachSession(TheNetBase()->GetSession());
+    g.StartSession();
+    g.BindSessionPlayers(u"Neutral");
+    if (g.SetupSessionLand() != 1) std::abort();
+    g.ReadSessionLand();
+    g.StartLandScripts();
+    g.BeginPlay();
+    l->start = (folder / "start.sav").string();
+    if (!SaveGameFile(g, l->start.c_str()).ok) std::abort();
+    return l;
+  }();
+  return land;
+}
+
+std::vector<TurnCommands> TurnsOf(const uint8_t* data, size_t size) {
+  std::vector<TurnCommands> turns;
+  size_t at = 0;
+  while (at < size && turns.size() < kMaxTurns) {
+    TurnCommands turn;
+    const int blocks = data[at++] & 3;
+    for (int b = 0; b < blocks && at + 2 <= size; ++b) {
+      TurnBlock block;
+      block.writer = data[at] % kWriters;
+      const size_t length = data[at + 1];
+      at += 2;
+      const size_t n = length < size - at ? length : size - at;
+      block.bytes.assign(data + at, data + at + n);
+      at += n;
+      turn.blocks.push_back(std::move(block));
+    }
+    turns.push_back(std::move(turn));
+  }
+  return turns;
+}
+
+// The game after each turn of the stream, from the saved start.
+std::vector<uint64_t> Run(Land& land, const std::vector<TurnCommands>& turns) {
+  if (!LoadGameFile(*land.game, land.start.c_str()).ok) std::abort();
+  std::vector<uint64_t> hashes;
+  for (const TurnCommands& turn : turns) {
+    land.game->RunTurn(turn);
+    hashes.push_back(ComputeSavedStateHash(*land.game) ^ land.game->syncCheck);
+  }
+  return hashes;
+}
+
+}  // namespace
+
+// The land is set up before the first input, so the inputs' coverage is their own.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  TheLand();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Land* land = TheLand();
+  const std::vector<TurnCommands> turns = TurnsOf(data, size);
+  if (Run(*land, turns) != Run(*land, turns)) __builtin_trap();
+  return 0;
+}

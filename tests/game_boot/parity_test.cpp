@@ -1,0 +1,385 @@
+// One game, drawn and headless: "veldmark -NEWGAME" on the world our tools
+// write, under the software GL driver, plays 2,000 turns while a fixed plan
+// of commands goes out with the frames: walkers made on the land (they walk
+// to points drawn from the synchronized generator), loose things picked up
+// by the hand, carried, thrown or dropped, and the hand's gestures, beside
+// what the game's own interface sends. Every turn's commands are recorded
+// with the state's hash after the turn. A second process runs the same
+// session start on a headless game state, logged in under the drawn game's
+// player name (a session input), and feeds it the recorded stream turn by
+// turn (GameState::RunTurn): its full state hash must equal the drawn
+// game's after every turn.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "game/boot/bootstage.h"
+#include "game/boot/game.h"
+#include "game/boot/gameclock.h"
+#include "game/boot/gamemain.h"
+#include "game/core/balance/inforecords.h"
+#include "game/core/balance/inforecords_town.h"
+#include "game/core/balance/infotables.h"
+#include "game/core/command/commandcodes.h"
+#include "game/core/command/turncommands.h"
+#include "game/core/kernel/gamearchive.h"
+#include "game/core/kernel/gameheap.h"
+#include "game/core/kernel/thingtable.h"
+#include "game/core/kernel/landscapequery.h"
+#include "game/core/state/gamestate.h"
+#include "game/core/state/syncstate.h"
+#include "game/player/ginterface.h"
+#include "game/player/handops.h"
+#include "game/player/handthrow.h"
+#include "game/player/interfacestatus.h"
+#include "game/world/things/physicsobject.h"
+#include "game/world/landload.h"
+#include "game/world/things/livingreaction.h"
+#include "game/world/things/living.h"
+#include "game/world/things/mobile.h"
+#include "game/world/things/physicsconstants.h"
+#include "game/world/things/thinglists.h"
+#include "platform/net/session.h"
+#include "tests/support/temp_dir.h"
+#include "tools/worlddata/world_writer.h"
+#include "twlib/window/tw_win.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kTurns = 2000;
+constexpr int32_t kWalkers = 24;
+constexpr char kRoleVariable[] = "VELDMARK_PARITY_ROLE";
+constexpr char kFolderVariable[] = "VELDMARK_PARITY_FOLDER";
+
+uint32_t Draw(uint32_t n) { return GameRand(n, __FILE__, __LINE__); }
+
+// A walker that sets off for a drawn point near the island's centre whenever
+// it stands still.
+class Roamer : public Living {
+ public:
+  Roamer(const MapCoords& at, GObjectInfo* record) : Living(at, record) {}
+  int32_t LivingTurn() override {
+    if (!IsWalking() && (livingFlags & kLivingDead) == 0) {
+      TW3DVector centre;
+      GetLandCentre(&centre);
+      const int32_t x = static_cast<int32_t>(centre.x / 10.0f) - 30 + static_cast<int32_t>(Draw(60));
+      const int32_t z = static_cast<int32_t>(centre.z / 10.0f) - 30 + static_cast<int32_t>(Draw(60));
+      MoveTo(MapCoords::FromCell(static_cast<uint32_t>(x), static_cast<uint32_t>(z)), 2);
+    }
+    return Living::LivingTurn();
+  }
+};
+
+// The walker's record, as every machine of the game sets it.
+GVillagerInfo* WalkerRecord() {
+  GVillagerInfo* record = &VillagerInfoTable()[0];
+  record->own.SetF32(0, 1.0f);  // starting life
+  record->own.SetI32(4, 40);    // typical age
+  record->own.SetI32(8, 3000);  // speed
+  record->SetObjectType(1);     // on the mobile lists
+  return record;
+}
+
+// The debug command that makes a living at a cell makes a walker here (the
+// animals' module is not built).
+void MakeWalker(const CheckedCommand& c, void*) {
+  const auto row = static_cast<uint32_t>(c.record->Int16(8));
+  const auto column = static_cast<uint32_t>(c.record->Int16(10));
+  auto* walker = new (__FILE__, __LINE__) Roamer(MapCoords::FromCell(row, column), WalkerRecord());
+  if (walker != nullptr) walker->InitDisplay(walker->position);
+}
+
+// The loose things' hand answers (their own subsystems are not built): any
+// may be picked up and thrown, without influence.
+int Yes(Object*, GInterfaceStatus*) { return 1; }
+int Throwable(Object*) { return 1; }
+int NoInfluence(Object*) { return 0; }
+HandOperations g_looseOps = [] {
+  HandOperations o;
+  o.canPickUp = &Yes;
+  o.isThrowable = &Throwable;
+  o.needsInfluence = &NoInfluence;
+  return o;
+}();
+
+// What every machine of this game installs before its first turn.
+void InstallWorldRules(GameState& game) {
+  game.dispatcher.SetHandler(kCmdCreateLiving, &MakeWalker, nullptr);
+  for (ThingListNode* n = MobileObjectList().head; n != nullptr; n = n->next)
+    if (auto* o = dynamic_cast<MobileObject*>(n->thing)) SetHandOperationsForType(o->GetObjectType(), &g_looseOps);
+}
+
+// What every machine must agree on after each turn: the full state hash
+// (every field every saved body hashes, of every thing) with the per-turn
+// digest and the mobile things' running check beside it.
+struct TurnHash {
+  uint64_t full = 0;
+  uint32_t digest = 0;
+  uint32_t syncCheck = 0;
+  bool operator==(const TurnHash&) const = default;
+};
+
+TurnHash HashOf(GameState& game) { return {ComputeFullStateHash(game), ComputeStateDigest(game), game.syncCheck}; }
+
+void MaybeDump(GameState& game, const char* role);
+
+// ---- the drawn game ----
+
+uint32_t g_now = 100000;
+uint32_t FakeTick() { return g_now; }
+
+// The plan: in each cycle of 40 turns a walker is made (the first cycles),
+// the hand goes to a loose thing and picks it up, carries it, and throws it
+// (odd cycles) or lets it drop (even ones), then gestures.
+class Player final : public GameObserver {
+ public:
+  void OnFrame(GGame& game) override {
+    g_now += 100;
+    ++frames;
+    if (frames > kTurns * 3) TWWin::RequestClose();
+    GameState& s = game.State();
+    if (!installed) {
+      InstallWorldRules(s);
+      installed = true;
+    }
+    const int32_t turn = s.data.gameTurn;
+    if (turn == lastQueued) return;
+    lastQueued = turn;
+    const int32_t cycle = turn / 40, step = turn % 40;
+    TW3DVector centre;
+    GetLandCentre(&centre);
+    const int32_t cx = static_cast<int32_t>(centre.x / 10.0f), cz = static_cast<int32_t>(centre.z / 10.0f);
+    if (step == 1 && cycle < kWalkers)
+      s.packet.SendCommandForm3(kCmdCreateLiving, static_cast<int16_t>(cx - 12 + cycle), static_cast<int16_t>(cz + 8), 0);
+    if (step == 3) {
+      target = LooseThing(cycle);
+      if (target != nullptr) {
+        HandAt(s, target->position);
+        s.packet.SendCommandWithThing(kCmdPickUp, HeapOffsetOf(target));
+        ++picks;
+      }
+    }
+    if (step >= 5 && step < 15 && target != nullptr) {
+      MapCoords at = target->position;
+      at.x += step * 20000;
+      HandAt(s, at);
+    }
+    if (step == 16) {
+      HandMotionRecord motion;
+      if (cycle % 2 == 1) {
+        motion.velocity = TW3DVector{static_cast<float>(cycle % 7) - 3.0f, 6.0f, 4.0f};
+        ++throws;
+      } else {
+        ++drops;
+      }
+      uint8_t bytes[kHandMotionRecordSize];
+      motion.Write(bytes);
+      s.packet.SendBlock48(kCmdHandMotion, bytes);
+      s.packet.SendCommand(kCmdInterfaceAction);
+      target = nullptr;
+    }
+    if (step == 30) {
+      s.packet.SendCommandForm5(kCmdCastGestureSpell, 0, 0);
+      ++gestures;
+    }
+  }
+  void OnTurn(GGame& game, const TurnCommands& commands) override {
+    if (static_cast<int32_t>(turns.size()) >= kTurns) return;
+    if (turns.empty() && game.State().session != nullptr && game.State().session->GetPlayer(0) != nullptr)
+      loginName = game.State().session->GetPlayer(0)->name;
+    turns.push_back(commands);
+    hashes.push_back(HashOf(game.State()));
+    MaybeDump(game.State(), "drawn");
+    if (static_cast<int32_t>(turns.size()) == kTurns) TWWin::RequestClose();
+  }
+
+  // The cycle's loose thing: one of the land's mobile things, in list order.
+  static Object* LooseThing(int32_t cycle) {
+    std::vector<Object*> loose;
+    for (ThingListNode* n = MobileObjectList().head; n != nullptr; n = n->next)
+      if (auto* o = dynamic_cast<MobileObject*>(n->thing); o != nullptr && o->IsActive() != 0 && o->IsInMap() != 0)
+        loose.push_back(o);
+    return loose.empty() ? nullptr : loose[static_cast<size_t>(cycle) % loose.size()];
+  }
+  static void HandAt(GameState& s, const MapCoords& at) {
+    TW3DVector w;
+    at.ToWorld(&w);
+    const CommandVector point{w.x, w.y, w.z};
+    const CommandVector hand{w.x, w.y + 3.0f, w.z};
+    s.packet.SendHand(kCmdHandPosition, point, hand, 0);
+  }
+
+  int frames = 0;
+  bool installed = false;
+  int32_t lastQueued = -1;
+  Object* target = nullptr;
+  int picks = 0, throws = 0, drops = 0, gestures = 0;
+  std::vector<TurnCommands> turns;
+  std::vector<TurnHash> hashes;
+  // The session's player name (the user's login, machine-chosen without a
+  // profile): the headless game's session is opened under the same.
+  std::u16string loginName;
+};
+
+void WriteHashes(const fs::path& path, const std::vector<TurnHash>& hashes) {
+  std::ofstream out(path);
+  for (const TurnHash& h : hashes) out << std::hex << h.full << " " << h.digest << " " << h.syncCheck << "\n";
+}
+
+std::vector<TurnHash> ReadHashes(const fs::path& path) {
+  std::vector<TurnHash> out;
+  std::ifstream in(path);
+  TurnHash h;
+  while (in >> std::hex >> h.full >> h.digest >> h.syncCheck) out.push_back(h);
+  return out;
+}
+
+// ---- the headless game ----
+
+// The session start the drawn game runs, on a game state alone.
+GameState* StartHeadless(const std::u16string& loginName) {
+  // The game object first, then the one-time tables, then the session base,
+  // as the program makes them.
+  auto* game = new (__FILE__, __LINE__) GameState();
+  if (game == nullptr) return nullptr;
+  LoadPhysicsConstants();
+  LoadInfoTables();
+  LoadReactionKindRows();
+  MarkGameHeapSessionBase();
+  if (TWNetBase::OpenLocalSessionAs(TheNetBase(), loginName, u"") != TW_OK) return game;
+  game->AttachSession(TheNetBase()->GetSession());
+  game->StartSession();
+  game->BindSessionPlayers(u"Neutral");
+  game->SetupSessionLand();
+  game->ReadSessionLand();
+  game->StartLandScripts();
+  game->BeginPlay();
+  InstallWorldRules(*game);
+  return game;
+}
+
+// A debugging aid: VELDMARK_PARITY_DUMP=<turn> writes each side's state
+// text after that turn beside the hashes, with each thing's own part of the
+// full hash (its heap offset, key, name and the hash of its saved body).
+void MaybeDump(GameState& game, const char* role) {
+  const char* at = std::getenv("VELDMARK_PARITY_DUMP");
+  if (at == nullptr || std::atoi(at) != game.data.gameTurn) return;
+  const char* f = std::getenv(kFolderVariable);
+  if (f == nullptr) return;
+  std::ofstream out(fs::path(f) / (std::string(role) + ".dump"));
+  out << WriteStateText(game);
+  ForEachListedThing(
+      [](int32_t offset, uint32_t key, GameThing* thing, void* context) {
+        StateHash h;
+        GameArchive ar(&h);
+        if ((thing->flags & kThingRemoved) == 0) thing->Archive(ar);
+        *static_cast<std::ofstream*>(context) << "archive " << offset << " " << key << " " << thing->GetDebugName()
+                                              << " " << std::hex << h.Value() << std::dec << "\n";
+      },
+      &out);
+}
+
+fs::path Folder() {
+  const char* f = std::getenv(kFolderVariable);
+  return f != nullptr ? fs::path(f) : fs::path();
+}
+
+bool RunChild(const char* role, const fs::path& folder) {
+  char exe[4096] = {};
+  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) return false;
+  const std::string command = std::string(kRoleVariable) + "=" + role + " " + kFolderVariable + "='" +
+                              folder.string() + "' '" + exe + "' --gtest_filter=Parity.Child > '" +
+                              (folder / (std::string(role) + ".log")).string() + "' 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+}  // namespace
+
+// One process's side, run by the test below.
+TEST(Parity, Child) {
+  const char* role = std::getenv(kRoleVariable);
+  if (role == nullptr) GTEST_SKIP() << "run by Parity.DrawnAndHeadlessHashAlikeEveryTurn";
+  const fs::path folder = Folder();
+  const char* source = std::getenv("VELDMARK_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  testsupport::WorkingDir work("veldmark-parity");
+  const WorldWriteResult written = WriteDefaultWorld(std::string(source) + "/data", work.Path().string());
+  ASSERT_TRUE(written.Ok()) << written.errors.front();
+  if (std::strcmp(role, "drawn") == 0) {
+    Player player;
+    SetGameObserver(&player);
+    SetGameTickSource(&FakeTick);
+    WinMain(nullptr, nullptr, "veldmark -NEWGAME", 1, &GameMain);
+    SetGameTickSource(nullptr);
+    SetGameObserver(nullptr);
+    ASSERT_EQ(static_cast<int32_t>(player.turns.size()), kTurns);
+    std::printf("picks %d throws %d drops %d gestures %d\n", player.picks, player.throws, player.drops, player.gestures);
+    const std::vector<uint8_t> stream = WriteTurnStream(player.turns);
+    std::ofstream(folder / "stream.bin", std::ios::binary).write(reinterpret_cast<const char*>(stream.data()),
+                                                                   static_cast<std::streamsize>(stream.size()));
+    WriteHashes(folder / "drawn.txt", player.hashes);
+    std::ofstream(folder / "login.bin", std::ios::binary)
+        .write(reinterpret_cast<const char*>(player.loginName.data()),
+               static_cast<std::streamsize>(player.loginName.size() * sizeof(char16_t)));
+    return;
+  }
+  std::ifstream in(folder / "stream.bin", std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<TurnCommands> turns;
+  std::string why;
+  ASSERT_TRUE(ReadTurnStream(bytes.data(), bytes.size(), &turns, &why)) << why;
+  ASSERT_TRUE(CreateGameHeap());
+  std::ifstream login(folder / "login.bin", std::ios::binary);
+  const std::string loginBytes((std::istreambuf_iterator<char>(login)), std::istreambuf_iterator<char>());
+  std::u16string loginName(loginBytes.size() / sizeof(char16_t), u'\0');
+  std::memcpy(loginName.data(), loginBytes.data(), loginName.size() * sizeof(char16_t));
+  ASSERT_FALSE(loginName.empty());
+  GameState* game = StartHeadless(loginName);
+  ASSERT_NE(game, nullptr);
+  std::vector<TurnHash> hashes;
+  int32_t heldTurns = 0, flights = 0;
+  for (const TurnCommands& turn : turns) {
+    game->RunTurn(turn);
+    hashes.push_back(HashOf(*game));
+    if (GInterface* face = game->players[0].GetInterface(0); face != nullptr && face->Status() != nullptr &&
+        face->Status()->GetHeldObject() != nullptr)
+      ++heldTurns;
+    flights = std::max(flights, PhysicsObject::Count());
+    MaybeDump(*game, "headless");
+  }
+  WriteHashes(folder / "headless.txt", hashes);
+  std::printf("held %d flights %d livings %d\n", heldTurns, flights, LivingCount());
+  game->RemoveSetupWorld();
+  game->DetachSession();
+  delete game;
+  TWNetBase::Reset(TheNetBase());
+  DestroyGameHeap();
+}
+
+TEST(Parity, DrawnAndHeadlessHashAlikeEveryTurn) {
+  testsupport::TempDir folder("veldmark-parity-out");
+  ASSERT_TRUE(RunChild("drawn", folder.Path())) << "the drawn game failed; see " << folder.Path() / "drawn.log";
+  ASSERT_TRUE(RunChild("headless", folder.Path())) << "the headless game failed";
+  const std::vector<TurnHash> drawn = ReadHashes(folder.Path() / "drawn.txt");
+  const std::vector<TurnHash> headless = ReadHashes(folder.Path() / "headless.txt");
+  ASSERT_EQ(drawn.size(), static_cast<size_t>(kTurns));
+  ASSERT_EQ(headless.size(), drawn.size());
+  for (size_t t = 0; t < drawn.size(); ++t)
+    ASSERT_TRUE(headless[t] == drawn[t]) << "the games part at turn " << t + 1 << ": full hash " << std::hex
+                                         << headless[t].full << " against " << drawn[t].full;
+}
