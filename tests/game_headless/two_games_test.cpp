@@ -14,7 +14,8 @@
 
 #include "game/core/balance/infotables.h"
 #include "game/core/command/commandcodes.h"
-#include "game/core/command/commandrecord.h"
+#include "game/core/command/commandpacket.h"
+#include "game/core/command/turncommands.h"
 #include "game/core/kernel/gameheap.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/gameworldstate.h"
@@ -54,6 +55,30 @@ struct Hashes {
   uint64_t saved = 0;
 };
 
+// The player's packet of a turn, as the session hands it to every machine.
+class Capture final : public CommandPacketSink {
+ public:
+  bool WritePacket(const uint8_t* bytes, uint32_t length) override {
+    packet.assign(bytes, bytes + length);
+    return true;
+  }
+  std::vector<uint8_t> packet;
+};
+
+TurnCommands CommandsFor(const Stream& stream, int32_t turn, const TW3DVector& centre) {
+  GCommandPacket packet;
+  Capture sink;
+  packet.SetSink(&sink);
+  if (turn % stream.actionEvery == 0) EXPECT_TRUE(packet.SendCommand(kCmdInterfaceAction));
+  if (turn >= stream.visualFrom && (turn - stream.visualFrom) % 50 == 0)
+    EXPECT_TRUE(packet.SendVectorAndValue(kCmdCreateSpotVisual, CommandVector{centre.x + stream.offset, 0.0f, centre.z},
+                                          stream.kind));
+  TurnCommands commands;
+  EXPECT_TRUE(packet.FlushCommandPacket());
+  if (!sink.packet.empty()) commands.blocks.push_back(TurnBlock{0, sink.packet});
+  return commands;
+}
+
 // A game of the default land, in a world of its own (its own heap) or in
 // the process's world (the heap the fixture made, as the program makes it).
 class Game {
@@ -70,6 +95,7 @@ class Game {
     state_->InstallSetupWorld();
     EXPECT_EQ(SetupNewLand(), 1);
     EXPECT_TRUE(TheLandGround().Loaded()) << LandLoadError();
+    GetLandCentre(&centre_);
     state_->data.syncSeed = kSessionSeed;
   }
   ~Game() {
@@ -86,28 +112,10 @@ class Game {
   Game& operator=(const Game&) = delete;
 
   // One turn of the stream's commands, and the hashes after it. The turn
-  // and the hashes bind the game's world themselves.
+  // and the hashes bind the game's world themselves: nothing here binds it.
   Hashes Turn(const Stream& stream) {
-    const int32_t turn = state_->data.gameTurn;
-    {
-      // The commands reach the dispatcher as a session's superpacket would.
-      const GameWorldScope bound(World());
-      if (turn % stream.actionEvery == 0) {
-        CommandRecord r;
-        r.SetCode(kCmdInterfaceAction);
-        EXPECT_EQ(state_->dispatcher.Dispatch(r, 0), CommandResult::Handled);
-      }
-      if (turn >= stream.visualFrom && (turn - stream.visualFrom) % 50 == 0) {
-        TW3DVector centre;
-        GetLandCentre(&centre);
-        CommandRecord r;
-        r.SetCode(kCmdCreateSpotVisual);
-        r.SetVector(8, CommandVector{centre.x + stream.offset, 0.0f, centre.z});
-        r.SetInt32(20, stream.kind);
-        EXPECT_EQ(state_->dispatcher.Dispatch(r, 0), CommandResult::Handled);
-      }
-    }
-    state_->ProcessTurn();
+    state_->RunTurn(CommandsFor(stream, state_->data.gameTurn, centre_));
+    EXPECT_EQ(state_->dispatcher.RefusedCount(), 0u) << "every command is run";
     return Hashes{ComputeFullStateHash(*state_), ComputeSavedStateHash(*state_)};
   }
 
@@ -116,6 +124,7 @@ class Game {
  private:
   std::unique_ptr<GameWorldState> world_;
   GameState* state_ = nullptr;
+  TW3DVector centre_;
 };
 
 class TwoGames : public ::testing::Test {
