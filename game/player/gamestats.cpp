@@ -8,16 +8,20 @@
 
 #include "game/core/kernel/base.h"
 #include "game/core/kernel/gamearchive.h"
+#include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/gdata.h"
+#include "game/core/kernel/systems/alignment.h"
+#include "game/core/kernel/systems/creatures.h"
+#include "game/core/kernel/systems/frontend.h"
+#include "game/core/kernel/systems/help.h"
+#include "game/core/kernel/systems/towns.h"
 #include "game/player/player.h"
 #include "game/player/playerworld.h"
 #include "game/world/things/footpath.h"
 
 namespace {
 
-GameStatsNeighbours g_defaultNeighbours;
-GameStatsNeighbours* g_neighbours = &g_defaultNeighbours;
 struct GameStatsState {
   GameStatsShared shared;
   GameStatsSnapshot snapshot;
@@ -121,10 +125,6 @@ std::string TwoDecimals(float value) {
 
 }  // namespace
 
-void SetGameStatsNeighbours(GameStatsNeighbours* neighbours) {
-  g_neighbours = neighbours != nullptr ? neighbours : &g_defaultNeighbours;
-}
-GameStatsNeighbours& TheGameStatsNeighbours() { return *g_neighbours; }
 GameStatsShared& TheGameStatsShared() { return kPerGame->shared; }
 
 // ---------------------------------------------------------------- series
@@ -229,10 +229,10 @@ void GameStats::ResetAll() {
 void GameStats::StartForPlayer(GPlayer* owner) {
   auto& own = *kPerGame;
   player = owner;
-  startAlignment = g_neighbours->PlayerAlignment(owner);
-  const StatCreatureValues creature = g_neighbours->CreatureOf(owner);
+  startAlignment = CurrentGame().Alignment().PlayerAlignment(owner);
+  const StatCreatureValues creature = CurrentGame().Creatures().CreatureOf(owner);
   creatureStartAlignment = creature.exists ? creature.alignment : 0.0f;
-  own.shared.startTime = g_neighbours->WallClockSeconds();
+  own.shared.startTime = CurrentGame().Front().WallClockSeconds();
   own.shared.startTownCount = static_cast<uint32_t>(FootpathTowns().size());
 }
 
@@ -406,7 +406,7 @@ void GameStats::RecordTotalBelief(float belief) {
 
 void GameStats::RecordBuildingBuilt(Abode* abode) {
   ++buildingsBuilt;
-  const uint32_t kind = g_neighbours->AbodeKindFlags(abode);
+  const uint32_t kind = CurrentGame().Towns().AbodeKindFlags(abode);
   if ((kind & 2u) != 0) {
     ++abodesBuilt;
   } else if ((kind & 4u) != 0) {
@@ -454,7 +454,7 @@ const StatTownTotals& GameStats::TownTotals() {
   const uint32_t turn = GameTurnNow();
   if (townTotals.turnStamp == turn && turn != 0) return townTotals;
   townTotals = StatTownTotals{};
-  g_neighbours->ForEachTownOf(player, &AddTownPart, &townTotals);
+  CurrentGame().Towns().ForEachTownOf(player, &AddTownPart, &townTotals);
   townTotals.buildings = townTotals.abodes + townTotals.civic;
   townTotals.turnStamp = turn;
   return townTotals;
@@ -508,7 +508,6 @@ void FillRecord(GPlayer* p, GameStatsPlayerRecord* r) {
   r->colour = p->colour | 0xFF000000u;
   GameStats* s = p->GetGameStats();
   if (s == nullptr) return;
-  GameStatsNeighbours& n = *g_neighbours;
   const StatTownTotals& t = s->TownTotals();
   r->position = s->position;
   r->leaving = s->leaving;
@@ -540,14 +539,14 @@ void FillRecord(GPlayer* p, GameStatsPlayerRecord* r) {
   r->foodEaten = s->foodEaten;
   r->woodUsed = s->woodUsed;
   r->godsDefeated = s->godsDefeated;
-  r->alignmentChange = n.PlayerAlignment(p) - s->startAlignment;
+  r->alignmentChange = CurrentGame().Alignment().PlayerAlignment(p) - s->startAlignment;
   r->peopleKilled = s->peopleKilled;
-  r->finalBelief = n.TotalBeliefIn(p) * 1000.0f;
+  r->finalBelief = CurrentGame().Towns().TotalBeliefIn(p) * 1000.0f;
   r->maxBelief = s->maxBelief * 1000.0f;
   r->minBelief = s->minBelief * 1000.0f;
   r->influenceArea = p->influence;
-  r->artefacts = n.ArtefactsOf(p);
-  const StatCreatureValues c = n.CreatureOf(p);
+  r->artefacts = CurrentGame().Towns().ArtefactsOf(p);
+  const StatCreatureValues c = CurrentGame().Creatures().CreatureOf(p);
   if (c.exists) {
     r->creatureGrowth = s->creatureStartSize != 0.0f ? c.size / s->creatureStartSize - 1.0f : 0.0f;
     r->creatureAlignmentChange = c.alignment - s->creatureStartAlignment;
@@ -587,22 +586,21 @@ GameStatsSnapshot* GameStats::TakeSnapshot() {
   IntervalUpdate();
   // The game heap's object count at the time of the snapshot.
   own.shared.objectAllocations = BaseAllocationCount();
-  GameStatsNeighbours& n = *g_neighbours;
   uint32_t* totals = own.snapshot.totals;
   totals[0] = own.shared.loadEstimate;
   totals[1] = FloatBits(own.shared.highestFrameRate);
   totals[2] = FloatBits(own.shared.lowestFrameRate);
   totals[3] = own.shared.objectAllocations;
   totals[4] = GameTurnNow() / 10u;
-  totals[5] = n.ScriptInstructionCount();
+  totals[5] = CurrentGame().Front().ScriptInstructionCount();
   totals[6] = own.shared.formatNumber;
-  totals[7] = n.HelpProfileCounter(33) * 3u;
-  totals[8] = n.HelpProfileCounter(46);
-  totals[9] = n.HelpProfileCounter(44);
-  totals[10] = n.HelpProfileCounter(24);
-  totals[11] = n.HelpProfileCounter(29) * 9u;
+  totals[7] = CurrentGame().Help().HelpProfileCounter(33) * 3u;
+  totals[8] = CurrentGame().Help().HelpProfileCounter(46);
+  totals[9] = CurrentGame().Help().HelpProfileCounter(44);
+  totals[10] = CurrentGame().Help().HelpProfileCounter(24);
+  totals[11] = CurrentGame().Help().HelpProfileCounter(29) * 9u;
   const int32_t rest[8] = {25, 28, 43, 4, 2, 37, 36, 39};
-  for (int i = 0; i < 8; ++i) totals[12 + i] = n.HelpProfileCounter(rest[i]);
+  for (int i = 0; i < 8; ++i) totals[12 + i] = CurrentGame().Help().HelpProfileCounter(rest[i]);
   return &own.snapshot;
 }
 
@@ -652,7 +650,7 @@ long L(uint32_t v) { return static_cast<long>(v); }
 
 void AddPlayerPieces(Pieces& p, int32_t slot, const GameStatsPlayerRecord& r, uint32_t timePlayed) {
   int32_t users[4] = {}, clans[4] = {};
-  g_neighbours->SessionSlotMembers(slot, users, clans);
+  CurrentGame().Front().SessionSlotMembers(slot, users, clans);
   long clan = 0;
   for (int i = 0; i < 4; ++i)
     if (users[i] != 0) clan = clans[i];
@@ -733,17 +731,16 @@ void AddPlayerPieces(Pieces& p, int32_t slot, const GameStatsPlayerRecord& r, ui
 
 char* GameStats::BuildReport(const GameStatsSnapshot* snapshot) {
   if (snapshot == nullptr) return nullptr;
-  GameStatsNeighbours& n = *g_neighbours;
   Pieces pieces;
   char piece[128];
-  const char* data = n.SessionGameData();
+  const char* data = CurrentGame().Front().SessionGameData();
   std::snprintf(piece, sizeof piece, "MAPNAME_%s:", data != nullptr && data[0] != 0 ? data : "NULL");
   pieces.Add(piece);
   int32_t major = 0, minor = 0, checksum = 0;
-  if (!n.ProgramVersion(&major, &minor, &checksum)) major = minor = 0;
+  if (!CurrentGame().Front().ProgramVersion(&major, &minor, &checksum)) major = minor = 0;
   std::snprintf(piece, sizeof piece, "VERSION_%d_%d_%d:", major, minor, checksum);
   pieces.Add(piece);
-  if (n.HasNetworkSession())
+  if (CurrentGame().Front().HasNetworkSession())
     for (int32_t slot = 0; slot < kStatsSnapshotPlayers; ++slot)
       AddPlayerPieces(pieces, slot, snapshot->players[slot], snapshot->totals[4]);
   const char* kHead = "!!STATSCALC:";

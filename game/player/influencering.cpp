@@ -5,8 +5,11 @@
 
 #include "game/core/balance/inforecords_town.h"
 #include "game/core/kernel/gamearchive.h"
+#include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/synccounters.h"
+#include "game/core/kernel/systems/gameworld.h"
+#include "game/core/kernel/systems/temple.h"
 #include "game/player/interfacestatus.h"
 #include "game/player/player.h"
 #include "game/player/playerworld.h"
@@ -21,8 +24,6 @@ constexpr int32_t kGamePlayers = 7;
 constexpr uint8_t kGroupLendsNoInfluence = 0x04;
 // No game holds more rings than this; a larger saved count is a damaged file.
 
-InfluenceNeighbours g_defaultNeighbours;
-InfluenceNeighbours* g_neighbours = &g_defaultNeighbours;
 struct InfluenceRingState {
   InfluenceRing* head = nullptr;
   int32_t count = 0;
@@ -32,26 +33,6 @@ const PerGame<InfluenceRingState> kPerGame;
 float Clamp1(float v) { return v < -1.0f ? -1.0f : (v > 1.0f ? 1.0f : v); }
 
 }  // namespace
-
-bool InfluenceNeighbours::InfluenceEverywhere() {
-  PlayerWorld* world = ThePlayerWorld();
-  return world != nullptr && world->InfluenceEverywhere();
-}
-
-bool InfluenceNeighbours::NetworkGame() {
-  PlayerWorld* world = ThePlayerWorld();
-  return world != nullptr && world->NetworkGameKind() != 0;
-}
-
-GPlayer* InfluenceNeighbours::PlayerRecord(int32_t number) {
-  PlayerWorld* world = ThePlayerWorld();
-  return world != nullptr ? world->PlayerRecord(number) : nullptr;
-}
-
-InfluenceNeighbours& TheInfluenceNeighbours() { return *g_neighbours; }
-void SetInfluenceNeighbours(InfluenceNeighbours* neighbours) {
-  g_neighbours = neighbours != nullptr ? neighbours : &g_defaultNeighbours;
-}
 
 // ---- the ring list ----
 
@@ -247,12 +228,11 @@ float RingFalloff(float d, float r) {
 }
 
 float GetOwnInfluence(const MapCoords& at, GPlayer* player, GPlayer* /*other*/) {
-  InfluenceNeighbours& n = TheInfluenceNeighbours();
   if (player == nullptr) return 1.0f;
-  if (n.NetworkGame() && !player->hasCitadel) return 0.0f;
-  if (n.InfluenceEverywhere() || player->HasInfluenceEverywhere()) return 1.0f;
-  float sum = n.CitadelInfluence(player, at) + n.WorshipSiteInfluence(player, at);
-  if (!n.InsideForceField(at)) return 0.0f;
+  if (CurrentGame().World().NetworkGame() && !player->hasCitadel) return 0.0f;
+  if (CurrentGame().World().InfluenceEverywhere() || player->HasInfluenceEverywhere()) return 1.0f;
+  float sum = CurrentGame().Temple().CitadelInfluence(player, at) + CurrentGame().Temple().WorshipSiteInfluence(player, at);
+  if (!CurrentGame().World().InsideForceField(at)) return 0.0f;
   for (InfluenceRing* r = kPerGame->head; r != nullptr; r = r->next) {
     if (r->group != nullptr) {
       const GroupBehaviour* g = r->LiveGroup();
@@ -270,7 +250,7 @@ float GetOwnInfluence(const MapCoords& at, GPlayer* player, GPlayer* /*other*/) 
 float GetPlayerInfluence(const MapCoords& at, GPlayer* player, GPlayer* other, float virtualValue,
                          bool withAllies) {
   if (player == nullptr) return 0.0f;
-  if (TheInfluenceNeighbours().InfluenceEverywhere() || player->HasInfluenceEverywhere()) return 1.0f;
+  if (CurrentGame().World().InfluenceEverywhere() || player->HasInfluenceEverywhere()) return 1.0f;
   const int32_t mode = static_cast<int32_t>(virtualValue);
   for (GInterfaceStatus* s = player->GetFirstInterfaceStatus(); s != nullptr;
        s = player->GetNextInterfaceStatus(s)) {
@@ -299,7 +279,7 @@ float GetStrongestOtherInfluence(const MapCoords& at, GPlayer* player) {
   float best = 0.0f;
   bool any = false;
   for (int32_t i = 0; i < kPlayerRecords; ++i) {
-    GPlayer* p = TheInfluenceNeighbours().PlayerRecord(i);
+    GPlayer* p = CurrentGame().World().PlayerRecord(i);
     if (p == nullptr || p == player || p->type == kPlayerUnused) continue;
     const float v = GetPlayerInfluence(at, p, nullptr, 0.0f, true);
     if (!any || v > best) best = v;
@@ -313,11 +293,10 @@ float GetNetInfluence(const MapCoords& at, GPlayer* player) {
 }
 
 GPlayer* GetDominantPlayer(const MapCoords& at, float* strength) {
-  InfluenceNeighbours& n = TheInfluenceNeighbours();
-  GPlayer* best = n.PlayerRecord(kNeutralPlayerNumber);
+  GPlayer* best = CurrentGame().World().PlayerRecord(kNeutralPlayerNumber);
   float bestValue = 0.0f;
   for (int32_t i = 0; i < kGamePlayers; ++i) {
-    GPlayer* p = n.PlayerRecord(i);
+    GPlayer* p = CurrentGame().World().PlayerRecord(i);
     if (p == nullptr) continue;
     const float v = GetPlayerInfluence(at, p, nullptr, 0.0f, true);
     if (v > bestValue) {

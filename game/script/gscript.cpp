@@ -7,11 +7,14 @@
 
 #include "game/core/kernel/floatmode.h"
 #include "game/core/kernel/gamearchive.h"
+#include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gamething.h"
 #include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/scriptcamera.h"
 #include "game/core/kernel/synccounters.h"
+#include "game/core/kernel/systems/camera.h"
+#include "game/core/kernel/systems/helpscripts.h"
 #include "game/script/highdetail.h"
 #include "game/script/interaction.h"
 #include "game/script/natives/natives.h"
@@ -19,6 +22,7 @@
 #include "game/script/scriptdll.h"
 #include "game/script/scriptmanage.h"
 #include "game/script/scriptthings.h"
+#include "game/world/things/object.h"
 #include "platform/twlog/tw_debug_printf.h"
 #include "platform/win/file.h"
 
@@ -141,7 +145,7 @@ void GScript::ResetNow(bool loadChallenges) {
   // The land's scripts end here: so do the introduction's staged effects.
   EndZkSequence();
   ClearScriptEffects();
-  Services().helpScripts->ClearScriptStates();
+  CurrentGame().HelpScriptRecord().ClearScriptStates();
   ScriptManage::ControlFlag() = 0;
   hitObject_ = BaseInfo{};
   objectWhichHit_ = BaseInfo{};
@@ -234,7 +238,7 @@ float GScript::GetLocalValue(const char* script, const char* variable) {
 
 namespace {
 constexpr uint32_t kHelpScriptType = 2;
-HelpScripts* TheHelp() { return Services().helpScripts; }
+HelpScripts* TheHelp() { return &CurrentGame().HelpScriptRecord(); }
 }  // namespace
 
 int32_t GScript::StartHelpScript(const char* name) {
@@ -443,6 +447,8 @@ uint32_t GScript::FadeColourWord() const {
          static_cast<uint32_t>(fadeColour[2]) << 16 | static_cast<uint32_t>(fadeColour[3]) << 24;
 }
 
+void GScript::NoteHit(Object* thing, Object* hit) { SetHitObjects(hit, thing); }
+
 void GScript::ClearFade() {
   fadeRate = 0.0f;
   fadeLevel = 0.0f;
@@ -511,7 +517,7 @@ int32_t GScript::OnScriptMessage(int32_t level, const char* text) {
 
 void GScript::EndCameraControl() {
   // The camera is local: it is handed back, but nothing here reads it.
-  Services().camera->ScriptCamera().EndControl();
+  CurrentGame().Camera().ScriptCamera().EndControl();
   // The scene's close-up models go with the camera.
   HighDetail::ReleaseAll();
   cameraOwner = 0;

@@ -3,10 +3,11 @@
 #include <cstdio>
 #include <initializer_list>
 
-#include "game/core/kernel/gameservices.h"
+#include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/landscapequery.h"
 #include "game/core/kernel/mapextent.h"
+#include "game/core/kernel/systems/session.h"
 #include "game/world/things/collisionshape.h"
 #include "game/world/things/fixed.h"
 
@@ -50,7 +51,7 @@ uint32_t MapCell::GetZ() const {
 }
 
 void MapCell::Clear() {
-  Services().session->Drain();
+  CurrentGame().Events().Drain();
   int32_t removed = 0;
   // Fixed list first, then mobile; each next link is read before the removal.
   for (int list = 0; list < 2; ++list) {

@@ -2,9 +2,10 @@
 
 #include <cstring>
 
-#include "game/core/kernel/gameservices.h"
+#include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/landscapequery.h"
+#include "game/core/kernel/systems/landdisplay.h"
 #include "game/world/gmap.h"
 #include "game/world/landground.h"
 #include "game/world/routeplan.h"
@@ -73,13 +74,13 @@ int LoadLand(const char* name) {
     own.centreX = kDefaultLandCentre;
     own.centreZ = kDefaultLandCentre;
   }
-  Services().land->AfterLandLoad();
+  CurrentGame().LandDisplay().AfterLandLoad();
   return loaded ? 1 : 0;
 }
 
 void UnloadLand() {
   auto& own = *kPerGame;
-  Services().land->BeforeLandUnload();
+  CurrentGame().LandDisplay().BeforeLandUnload();
   DestroyMapSectors();
   if (LandscapeQueryInstalled() == &own.ground) SetLandscapeQuery(nullptr);
   own.ground.Clear();

@@ -14,6 +14,8 @@
 #include "game/world/things/collisionshape.h"
 #include "game/world/things/object.h"
 #include "game/world/things/objectqueries.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/creatures.h"
 
 namespace {
 
@@ -178,8 +180,7 @@ bool KeepsClearOf(const CollisionShape& shape, float px, float pz) {
 }
 
 bool CountsAsObstacle(Object* creature, Object* o) {
-  ObjectNeighbours& n = TheObjectNeighbours();
-  if (n.CreatureMindSwitch() != 0) return n.MindAcceptsObject(creature, o) == 0;
+  if (CurrentGame().Creatures().CreatureMindSwitch() != 0) return CurrentGame().Creatures().MindAcceptsObject(creature, o) == 0;
   return o->IsObstacleFor(creature) != 0;
 }
 
@@ -205,7 +206,7 @@ int32_t CanCreatureStandOnCell(Object* creature, int32_t row, int32_t column, in
       if (shape != nullptr && !KeepsClearOf(*shape, px, pz)) return 0;
     }
   }
-  return TheObjectNeighbours().CreatureNoGo(row, column) == 0 ? 1 : 0;
+  return CurrentGame().Creatures().CreatureNoGo(row, column) == 0 ? 1 : 0;
 }
 
 int32_t FindCreatureStandingPlace(const MapCoords& at, Object* creature, MapCoords* out, float searchSize,

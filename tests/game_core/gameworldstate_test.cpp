@@ -1,12 +1,12 @@
 // A game's world: each world has its own heap and its own state of every
 // module, the bound world answers, a world's modules go newest first, before
-// its heap, and binding runs the world's hook only when the bound world
-// changes.
+// its heap, and a game's context is bound with its world.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
+#include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gameheap.h"
 #include "game/core/kernel/gameworldstate.h"
 #include "twlib/memory/heapstore.h"
@@ -80,20 +80,23 @@ TEST(GameWorldState, ModulesGoNewestFirstBeforeTheHeap) {
   EXPECT_EQ(kCounter->value, 7);
 }
 
-TEST(GameWorldState, TheBindHookRunsWhenTheBoundWorldChanges) {
-  GameWorldState world;
-  int32_t binds = 0;
-  world.SetBindHook([](void* count) { ++*static_cast<int32_t*>(count); }, &binds);
+TEST(GameWorldState, AGamesContextIsBoundWithItsWorld) {
+  GameContext first, second;
+  GameWorldState a, b;
   {
-    const GameWorldScope bound(world);
-    EXPECT_EQ(binds, 1);
-    const GameWorldScope again(world);
-    EXPECT_EQ(binds, 1) << "binding the bound world again changes nothing";
+    const GameWorldScope bound(a);
+    EXPECT_EQ(BindGameContext(&first), nullptr);
+    {
+      const GameWorldScope inner(b);
+      EXPECT_EQ(BoundGameContext(), nullptr) << "a world's context is its own";
+      BindGameContext(&second);
+    }
+    EXPECT_EQ(&CurrentGame(), &first);
+    BindGameContext(nullptr);
   }
-  EXPECT_EQ(binds, 1);
-  world.SetBindHook(nullptr, nullptr);
-  const GameWorldScope bound(world);
-  EXPECT_EQ(binds, 1);
+  const GameWorldScope bound(b);
+  EXPECT_EQ(&CurrentGame(), &second);
+  BindGameContext(nullptr);
 }
 
 }  // namespace

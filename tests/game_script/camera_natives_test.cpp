@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "tests/support/game_context.h"
 #include "game/camera/cameramodes.h"
 #include "game/camera/camerazones.h"
 #include "game/camera/gcamera.h"
@@ -24,7 +25,7 @@ using namespace scripttest;
 
 namespace {
 
-class CameraSlot final : public CameraSystem {
+class CameraSlot final : public NoCamera {
  public:
   ScriptCameraControl& ScriptCamera() override { return control; }
   GameScriptCamera control;
@@ -71,7 +72,7 @@ class CameraNativesTest : public ScriptWorld {
     ResetCameraZones(1);
     camera_ = std::make_unique<GCamera>(MapCoords(static_cast<int32_t>(2560 * 6553.6f), static_cast<int32_t>(2560 * 6553.6f)));
     SetTheCamera(camera_.get());
-    game_->services.camera = &slot_;
+    game_->Context().Install(static_cast<CameraSystem*>(&slot_));
     ASSERT_TRUE(Host().LoadScriptMachine()) << Host().MachineProblem();
   }
   void TearDown() override {
@@ -359,9 +360,8 @@ end script Zones
 }
 
 TEST_F(CameraNativesTest, WithoutACameraTheScriptsRunToTheirEnd) {
-  game_->services.camera = nullptr;
-  CameraSystem none;
-  game_->services.camera = &none;
+  NoCamera none;
+  game_->Context().Install(static_cast<CameraSystem*>(&none));
   Compile(kCinema);
   CameraTurns(8);
   EXPECT_EQ(Host().GetGlobalValue("Stage"), 4.0f) << Host().LastMessage();
@@ -370,7 +370,7 @@ TEST_F(CameraNativesTest, WithoutACameraTheScriptsRunToTheirEnd) {
   EXPECT_EQ(TopType(), CameraModeType::Main);
   Call("GET_CAMERA_FOCUS");
   ExpectNear(PopCoords(), 0, 0, 0);
-  game_->services.camera = &slot_;
+  game_->Context().Install(static_cast<CameraSystem*>(&slot_));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "game/core/balance/gamedate.h"
+#include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gameworldstate.h"
+#include "game/core/kernel/systems/sky.h"
 
 #include <cmath>
 
@@ -124,7 +126,7 @@ void GGameInfo::SetDayCycle(float length, float firstFraction, float secondFract
   const float g = f + secondFraction * 12.0f;
   float h = (g - f) / 4.0f;
   if (h > f) h = f;
-  DaySky& sky = *Services().sky;
+  DaySky& sky = CurrentGame().Sky();
   sky.SetDayCycleSteps(step, step);
   sky.SetLightChangePoints(f - h, f + h, g - h, g + h);
 }
@@ -136,14 +138,14 @@ void GGameInfo::SetDayCycleClamped(float length, float firstFraction, float seco
 }
 
 void GGameInfo::SetLandDefaults() {
-  SetTimeOfDay(Services().sky->GetDefaultHour(12.0f));
+  SetTimeOfDay(CurrentGame().Sky().GetDefaultHour(12.0f));
   timeOfDayRate = 1.0f;
   SetDayCycle(1700.0f, 0.083f, 0.07f);
 }
 
 float GGameInfo::GetNightFade(float fadeLength, float offset) const {
   const float c = 24.0f - GetTimeOfDay();
-  const float e = Services().sky->GetNightOffset() + offset;
+  const float e = CurrentGame().Sky().GetNightOffset() + offset;
   if (c < e) return 1.0f;
   if (c < e + fadeLength) return 1.0f - (c - e) / fadeLength;
   return 0.0f;
@@ -169,12 +171,12 @@ float WrapHour(float hour) {
 }
 }  // namespace
 
-float GetTimeOfDay() { return Services().sky->GetTimeOfDay(); }
+float GetTimeOfDay() { return CurrentGame().Sky().GetTimeOfDay(); }
 void SetTimeOfDay(float hour) {
   kPerGame->move = TimedMove{};
-  Services().sky->SetTimeOfDay(hour);
+  CurrentGame().Sky().SetTimeOfDay(hour);
 }
-void SetTimeTarget(float hour) { Services().sky->SetTimeTarget(hour); }
+void SetTimeTarget(float hour) { CurrentGame().Sky().SetTimeTarget(hour); }
 
 void MoveTimeOfDay(float hour, float seconds) {
   auto& own = *kPerGame;
@@ -199,9 +201,9 @@ void AdvanceTimeOfDay(float factor, float step) {
   if (own.move.turnsLeft > 0) {
     --own.move.turnsLeft;
     const float hour = own.move.turnsLeft == 0 ? own.move.target : WrapHour(GetTimeOfDay() + own.move.perTurn);
-    Services().sky->SetTimeOfDay(hour);
+    CurrentGame().Sky().SetTimeOfDay(hour);
     return;
   }
-  Services().sky->AdvanceTimeOfDay(factor, step);
+  CurrentGame().Sky().AdvanceTimeOfDay(factor, step);
 }
-bool IsNight() { return Services().sky->GetPhase(GetTimeOfDay()) > 1.2f; }
+bool IsNight() { return CurrentGame().Sky().GetPhase(GetTimeOfDay()) > 1.2f; }

@@ -4,7 +4,6 @@
 
 #include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gameosfile.h"
-#include "game/core/kernel/gameservices.h"
 #include "game/core/kernel/gameunits.h"
 #include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/landscapequery.h"
@@ -12,6 +11,8 @@
 #include "game/core/kernel/synccounters.h"
 #include "game/core/kernel/thingtable.h"
 #include "tw3dlib/maths/vector.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/gameworld.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ void GameThing::Remove(bool deleteNow) {
 }
 
 int GameThing::GetWorldPosition(TW3DVector*) { return 0; }
-GPlayer* GameThing::GetPlayer() { return Services().players->NeutralPlayer(); }
+GPlayer* GameThing::GetPlayer() { return CurrentGame().World().NeutralPlayer(); }
 void GameThing::SetLinkedThing(GameThing*) {}
 int GameThing::IsActive() { return (flags & kThingRemoved) == 0 ? 1 : 0; }
 Town* GameThing::GetTown() { return nullptr; }

@@ -66,9 +66,8 @@ void GameWorldState::ClearModules() {
   // A module's state may ask another module's while it goes (a list
   // unlinking from its owner): the newest goes first, and each slot is
   // emptied before its object is destroyed, so a use during the destruction
-  // makes no stale answer. This world is the bound one meanwhile (without its
-  // hook: nothing of the game outside it is touched), so what a state reads
-  // as it goes is its own world's.
+  // makes no stale answer. This world is the bound one meanwhile, so what a
+  // state reads as it goes is its own world's.
   GameWorldState* const previous = gameworld_detail::bound;
   gameworld_detail::bound = this;
   generation_ = gameworld_detail::NewGeneration();
@@ -101,11 +100,7 @@ void* GameWorldState::Slot(int32_t index, void* (*make)(), void (*destroy)(void*
 GameWorldState& ProcessGameWorld() { return g_process.world; }
 
 GameWorldState* BindGameWorld(GameWorldState* world) {
-  if (world == nullptr) world = &g_process.world;
   GameWorldState* previous = gameworld_detail::bound;
-  if (world != previous) {
-    gameworld_detail::bound = world;
-    if (world->bindHook_ != nullptr) world->bindHook_(world->bindContext_);
-  }
+  gameworld_detail::bound = world != nullptr ? world : &g_process.world;
   return previous;
 }

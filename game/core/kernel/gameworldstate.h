@@ -23,6 +23,7 @@
 
 #include <cstdint>
 
+class GameContext;
 class HeapStore;
 
 namespace gameworld_detail {
@@ -51,24 +52,19 @@ class GameWorldState {
   HeapStore* sessionBase = nullptr;
   uint32_t sessionBaseKey = 0;
 
+  // ---- the game's context (gamecontext.h) ----
+  // The providers of the game made in this world: bound with the world.
+  GameContext* context = nullptr;
+
   // ---- the modules' state ----
   // Drops every module's state object (the next use makes a fresh one),
   // newest first, with this world bound meanwhile; the heap stays. For a program that starts a new game in
   // the same world (the process's own), the same as a new world.
   void ClearModules();
 
-  // Called whenever this world becomes the bound one (the game state made
-  // in it installs what it keeps outside its world); null for none.
-  using BindHook = void (*)(void* context);
-  void SetBindHook(BindHook hook, void* context) {
-    bindHook_ = hook;
-    bindContext_ = context;
-  }
-
  private:
   template <class T>
   friend class PerGame;
-  friend GameWorldState* BindGameWorld(GameWorldState* world);
 
   void* Slot(int32_t index, void* (*make)(), void (*destroy)(void*));
 
@@ -82,8 +78,6 @@ class GameWorldState {
   void (*destroy_[kModuleLimit])(void*) = {};
   int32_t made_[kModuleLimit] = {};
   int32_t madeCount_ = 0;
-  BindHook bindHook_ = nullptr;
-  void* bindContext_ = nullptr;
 };
 
 namespace gameworld_detail {
@@ -100,8 +94,7 @@ uint64_t NewGeneration();
 inline GameWorldState& CurrentGameWorld() { return *gameworld_detail::bound; }
 // The process's own world (bound when nobody bound another).
 GameWorldState& ProcessGameWorld();
-// Binds `world` (null: the process's own) and runs its bind hook when it was
-// not bound already; answers the world bound before.
+// Binds `world` (null: the process's own); answers the world bound before.
 GameWorldState* BindGameWorld(GameWorldState* world);
 
 // Binds a world for the length of a block and binds the previous one again

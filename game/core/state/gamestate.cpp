@@ -8,8 +8,8 @@
 #include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/savefactory.h"
 #include "game/core/local/debuglog.h"
-#include "game/core/setup/mapsetup.h"
 #include "game/core/state/commandrules.h"
+#include "game/core/setup/mapsetup.h"
 #include "game/core/state/physicscommands.h"
 #include "game/core/state/savegame.h"
 #include "game/core/state/turnstandins.h"
@@ -20,7 +20,6 @@
 #include "game/player/interfacestatus.h"
 #include "game/script/scriptmanage.h"
 #include "game/script/scriptsaveclasses.h"
-#include "game/world/fish/fishschool.h"
 #include "game/world/landload.h"
 #include "game/world/things/groupbehaviour.h"
 #include "game/world/things/listhooks.h"
@@ -28,11 +27,18 @@
 #include "game/world/things/reactionstandin.h"
 #include "game/world/things/saveclasses.h"
 #include "game/world/things/worldthings.h"
+#include "game/world/fish/fishschool.h"
 #include "game/world/weather/storm.h"
 #include "game/world/weather/weathergrid.h"
 #include "platform/twlog/tw_assert.h"
 #include "platform/twlog/tw_debug_printf.h"
 #include "tw3dlib/maths/fast_inv_sqrt.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/localdisplay.h"
+#include "game/core/kernel/systems/camera.h"
+#include "game/core/kernel/systems/help.h"
+#include "game/core/kernel/systems/particles.h"
+#include "game/core/kernel/systems/scripts.h"
 
 namespace {
 struct GameStateState {
@@ -87,20 +93,29 @@ void SpotVisualCommandRow(const CheckedCommand& c, void*) {
 
 }  // namespace
 
-GameState::GameState() : world_(&CurrentGameWorld()) {
+GameState::ContextBinding::ContextBinding(GameContext& context, GameStandIns& standIns)
+    : context_(context), previous_(BindGameContext(&context)) {
+  standIns.InstallAll(context);
+}
+
+GameState::ContextBinding::~ContextBinding() {
+  if (BoundGameContext() == &context_) BindGameContext(previous_);
+}
+
+GameState::GameState() : gameWorld_(&CurrentGameWorld()) {
   // The object comes zero-filled; these are the words that start otherwise.
   flags = 0x20;
   BindGameData(&data);
-  services.script = &script;
-  services.players = &players_;
-  services.footpaths = &footpathLoader_;
+  // The game state's own providers over the stand-ins its binding installed.
+  context_.Install(static_cast<ScriptHost*>(&script));
+  context_.Install(static_cast<GameWorld*>(&world_));
+  context_.Install(static_cast<FootpathFiles*>(&footpathLoader_));
   // Clearing the map empties the session's pending events.
-  services.session = &events_;
-  services.widescreen = &widescreen_;
-  services.helpScripts = &helpScripts_;
-  previousServices_ = InstallGameServices(&services);
+  context_.Install(static_cast<SessionEvents*>(&events_));
+  context_.Install(static_cast<SceneWidescreen*>(&widescreen_));
+  context_.Install(static_cast<HelpScripts*>(&helpScripts_));
   // The particle system's steps, answers and running effects' save class.
-  particles_.Install(services);
+  particles_.Install(context_);
   townInfluenceMultiplier = 1.0f;
   playerInfluenceMultiplier = 1.0f;
   flags |= kGameAutosave;
@@ -132,32 +147,13 @@ GameState::GameState() : world_(&CurrentGameWorld()) {
   SetPlayerWorld(this);
   SetHandThrowSink(&handFlight_);
   SetPhysicsThrowerKeys(&handFlight_);
-  SetEffectNeighbours(&effects_);
-  SetObjectNeighbours(&objects_);
-  SetAbodeNeighbours(&abodes_);
-  // A thrown thing's hits reach the scripts (the local game object's link
-  // adds its visuals to the same answers).
-  SetPhysicsNeighbours(&physics_);
   // The game's reaction list lives as long as its world.
   ReactionStandIn::OpenList();
-  world_->SetBindHook(&GameState::InstallOutsideWorld, this);
-}
-
-void GameState::InstallOutsideWorld(void* context) {
-  auto* game = static_cast<GameState*>(context);
-  InstallGameServices(&game->services);
-  SetSpotVisualNeighbours(&game->particles_);
-  SetHandThrowSink(&game->handFlight_);
-  SetEffectNeighbours(&game->effects_);
-  SetObjectNeighbours(&game->objects_);
-  SetAbodeNeighbours(&game->abodes_);
-  SetPhysicsNeighbours(&game->physics_);
 }
 
 GameState::~GameState() {
   auto& own = *kPerGame;
-  TW_ASSERT("Game", &CurrentGameWorld() == world_, "a game state destroyed with another world bound", );
-  world_->SetBindHook(nullptr, nullptr);
+  TW_ASSERT("Game", &CurrentGameWorld() == gameWorld_, "a game state destroyed with another world bound", );
   // The world's things go before the lists and the map that hold them: the
   // members die lists first, and a thing freed by its list would be left
   // linked in the map's cells.
@@ -172,7 +168,6 @@ GameState::~GameState() {
   TW3DStorm::SetRandomInterval(nullptr);
   TW3DWeather::CloseCells();
   if (GetGameData() == &data) BindGameData(nullptr);
-  if (&Services() == &services) InstallGameServices(previousServices_);
   if (&TheGlobalLists() == &lists) {
     SetTheGlobalLists(nullptr);
     SetGlobalListsWipeHooks({});
@@ -184,35 +179,10 @@ GameState::~GameState() {
   if (ThePlayerWorld() == this) SetPlayerWorld(nullptr);
   SetHandThrowSink(nullptr);
   if (ThePhysicsThrowerKeys() == &handFlight_) SetPhysicsThrowerKeys(nullptr);
-  if (&TheEffectNeighbours() == &effects_) SetEffectNeighbours(nullptr);
-  if (&TheAbodeNeighbours() == &abodes_) SetAbodeNeighbours(nullptr);
-  if (&TheObjectNeighbours() == &objects_) SetObjectNeighbours(nullptr);
-  if (&ThePhysicsNeighbours() == &physics_) SetPhysicsNeighbours(nullptr);
   particles_.Uninstall();
-}
-
-GInterfaceStatus* GameState::Objects::HandStatusHolding(Object* thing) {
-  if (thing == nullptr) return nullptr;
-  for (GPlayer& p : game_.players) {
-    for (int32_t slot = 0; slot < kPlayerInterfaceSlots; ++slot) {
-      GInterface* face = p.GetInterface(slot);
-      GInterfaceStatus* s = face != nullptr ? face->Status() : nullptr;
-      if (s != nullptr && s->GetHeldObject() == thing) return s;
-    }
-  }
-  return nullptr;
-}
-
-GPlayer* GameState::Objects::HolderPlayerOf(Object* thing) {
-  GInterfaceStatus* s = HandStatusHolding(thing);
-  if (s == nullptr) return nullptr;
-  for (GPlayer& p : game_.players)
-    if (p.OwnsInterfaceStatus(s)) return &p;
-  return nullptr;
-}
-
-int GameState::Objects::HasInfluenceAt(GPlayer* player, const MapCoords& at) {
-  return player != nullptr && game_.InfluenceAt(player->GetPlayerNumber(), at) > 0.0f ? 1 : 0;
+  // The members go after this body: what their destruction asks, the
+  // stand-ins answer, not this object's own providers, which go with them.
+  standIns_.InstallAll(context_);
 }
 
 void GameState::Remove(bool) {
@@ -295,13 +265,13 @@ void GameState::DetachSession() {
 // ---- the game turn ----
 
 void GameState::RunTurn(const TurnCommands& commands) {
-  const GameWorldScope bound(*world_);
+  const GameWorldScope inWorld(*gameWorld_);
   DispatchCommands(commands);
   ProcessTurn();
 }
 
 void GameState::DispatchCommands(const TurnCommands& commands) {
-  const GameWorldScope bound(*world_);
+  const GameWorldScope inWorld(*gameWorld_);
   const uint32_t refusedBefore = dispatcher.RefusedCount();
   for (const TurnBlock& block : commands.blocks)
     dispatcher.ReadBlock(block.bytes.data(), static_cast<uint32_t>(block.bytes.size()), block.writer);
@@ -313,14 +283,14 @@ void GameState::DispatchCommands(const TurnCommands& commands) {
 }
 
 void GameState::RunSessionTurn() {
-  const GameWorldScope bound(*world_);
+  const GameWorldScope inWorld(*gameWorld_);
   TurnCommands commands;
   network.TakeTurnCommands(&commands);
   RunTurn(commands);
 }
 
 void GameState::ProcessTurn() {
-  const GameWorldScope bound(*world_);
+  const GameWorldScope inWorld(*gameWorld_);
   BeginTurn();
   if (!IsPaused()) {
     UpdateWorld();
@@ -419,7 +389,7 @@ void GameState::UpdateWindVector() {
   }
 }
 
-void GameState::ParticlesPreTurn() { services.particles->PreTurn(); }
+void GameState::ParticlesPreTurn() { Context().Particles().PreTurn(); }
 void GameState::UpdateGameDate() { GetGameDate().UpdateDate(data.gameTurn); }
 void GameState::ProcessInfluenceRings() { InfluenceRing::UpdateAllRings(); }
 
@@ -452,10 +422,10 @@ void GameState::ProcessSpells() {
 void GameState::ProcessSpotVisuals() { ProcessAllSpotVisuals(); }
 void GameState::ProcessFireflies() { turnstandin::FireFlyProcessAll(IsNight()); }
 void GameState::UpdatePhysicsObjects() { ::UpdatePhysicsObjects(); }
-void GameState::ParticlesTurn() { services.particles->Turn(); }
+void GameState::ParticlesTurn() { Context().Particles().Turn(); }
 
 void GameState::ProcessScript() {
-  if ((flags & kGameResetting) == 0) services.script->ProcessTurn();
+  if ((flags & kGameResetting) == 0) Context().Scripts().ProcessTurn();
 }
 
 void GameState::AdvanceTime() { AdvanceTimeOfDay(GetGameDate().timeOfDayRate * 0.1f, 0.1f); }
@@ -477,8 +447,8 @@ void GameState::ApplyScriptReset() {
   if (scriptResetRequest == 0) return;
   // The things scripts hold are let go before the machine reboots.
   ScriptManage::ReleaseAll();
-  services.script->Reset();  // reboots the machine and clears the host's lists
-  services.script->StartScript("KeepRunningControl");
+  Context().Scripts().Reset();  // reboots the machine and clears the host's lists
+  Context().Scripts().StartScript("KeepRunningControl");
   tutorial = 0;
   // Whatever the scripts restricted on the player's side is free again.
   script.SetInterfaceInteraction(0);
@@ -500,7 +470,7 @@ void GameState::EndTurn() {
   if (!IsMultiplayer() && localHooks_ != nullptr) localHooks_->CheckGameOver();
   if (StatisticsStepDue(data.gameTurn, IsPaused())) {
     ++statisticsSteps;
-    GameStats::StatisticsStep(TheGameStatsNeighbours().LastFrameRate());
+    GameStats::StatisticsStep(Context().Display().LastFrameRate());
   }
 }
 

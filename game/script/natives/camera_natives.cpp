@@ -15,12 +15,13 @@
 // networked game. HAS_CAMERA_ARRIVED answers true in a networked game.
 #include <cstring>
 
-#include "game/core/kernel/gameservices.h"
 #include "game/core/kernel/scriptcamera.h"
 #include "game/script/gscript.h"
 #include "game/script/natives/natives.h"
 #include "game/script/scriptdll.h"
 #include "game/script/scriptmanage.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/camera.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ constexpr float kDegrees = 0.017453292f;
 constexpr float kDefaultLens = 1.2217305f;
 constexpr uint32_t kTempleScriptBits = 8 | 16;
 
-ScriptCameraControl& Cam() { return Services().camera->ScriptCamera(); }
+ScriptCameraControl& Cam() { return CurrentGame().Camera().ScriptCamera(); }
 
 TW3DVector NoPosition() {
   TW3DVector p;

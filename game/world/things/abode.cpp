@@ -15,6 +15,9 @@
 #include "game/world/things/physicsconstants.h"
 #include "tw3dlib/maths/matrix.h"
 #include "tw3dlib/physics/physics_body.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/towns.h"
+#include "game/core/kernel/systems/gameworld.h"
 
 // ---- the town stand-in ----
 
@@ -68,25 +71,17 @@ void DeleteSetupTownStandIns() {
 // ---- neighbours ----
 
 namespace {
-AbodeNeighbours g_defaultNeighbours;
-AbodeNeighbours* g_neighbours = &g_defaultNeighbours;
 }  // namespace
-
-void SetAbodeNeighbours(AbodeNeighbours* neighbours) {
-  g_neighbours = neighbours != nullptr ? neighbours : &g_defaultNeighbours;
-}
-
-AbodeNeighbours& TheAbodeNeighbours() { return *g_neighbours; }
 
 // ---- the abode ----
 
 Abode::~Abode() {
   if (smokePlume != nullptr) {
-    TheAbodeNeighbours().FreeSmokePlume(smokePlume);
+    CurrentGame().Towns().FreeSmokePlume(smokePlume);
     smokePlume = nullptr;
   }
   if (fragmentSet != nullptr) {
-    TheAbodeNeighbours().FreeFragmentSet(fragmentSet);
+    CurrentGame().Towns().FreeFragmentSet(fragmentSet);
     fragmentSet = nullptr;
   }
 }
@@ -164,7 +159,7 @@ int32_t Abode::GetMeshIndex() { return info != nullptr ? info->GetMeshIndex() : 
 void Abode::Delete() {
   EvictAllInhabitants();
   if (town != nullptr) {
-    if (!TheAbodeNeighbours().GameResetting()) CheckTownLink();
+    if (!CurrentGame().World().GameResetting()) CheckTownLink();
     town->RemoveBuilding(this);
   }
   MultiMapFixed::Delete();
@@ -174,7 +169,7 @@ void Abode::Remove(bool deleteNow) {
   if ((flags & kThingRemoved) != 0) return;
   TownStandIn* home = town;
   EvictAllInhabitants();
-  if (home != nullptr && !TheAbodeNeighbours().GameResetting()) {
+  if (home != nullptr && !CurrentGame().World().GameResetting()) {
     CheckTownLink();
     home->RemoveBuilding(this);
   }
@@ -186,7 +181,7 @@ void Abode::Demolish() { ReduceLife(GetLife(), nullptr); }
 
 int Abode::GetFirePoint(TW3DVector* point, int32_t* index) {
   if (fragmentSet != nullptr && display != nullptr &&
-      TheAbodeNeighbours().FragmentFirePoint(fragmentSet, &GameQuickFloatRand, point)) {
+      CurrentGame().Towns().FragmentFirePoint(fragmentSet, &GameQuickFloatRand, point)) {
     TW3DMatrix world;
     const DisplayMatrix& d = display->matrix;
     for (int r = 0; r < 3; ++r)
@@ -202,7 +197,7 @@ int Abode::GetFirePoint(TW3DVector* point, int32_t* index) {
 }
 
 void Abode::SetupPhysicsBody(TW3DPhysicsBody* body) {
-  if (fragmentSet != nullptr) TheAbodeNeighbours().ClearFragmentSetFirstWord(fragmentSet);
+  if (fragmentSet != nullptr) CurrentGame().Towns().ClearFragmentSetFirstWord(fragmentSet);
   body->SetParameters(2000.0f, PhysicsConstantsRow(IsPhysical()), 0);
   BuildMeshBoxBody(this, body);
 }

@@ -14,6 +14,9 @@
 #include "game/world/things/physicsobject.h"
 #include "game/world/things/thinglists.h"
 #include "tw3dlib/maths/vector.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/towns.h"
+#include "game/core/kernel/systems/gameworld.h"
 
 namespace {
 
@@ -189,21 +192,20 @@ void MobileObject::Settle(int skipLandscapeTest) {
 
 int MobileObject::OffersItselfTo(Object* collector) {
   if (collector == nullptr || !IsToken()) return 0;
-  return TheCollectorNeighbours().AcceptsKind(collector, GetTokenKind()) != 0 ? 1 : 0;
+  return CurrentGame().Towns().CollectorAcceptsKind(collector, GetTokenKind()) != 0 ? 1 : 0;
 }
 
 int32_t MobileObject::HandTo(Object* collector, GPlayer* player) {
   if (collector == nullptr) return 0;
-  return TheCollectorNeighbours().Take(collector, this, player) != 0 ? 3 : 0;
+  return CurrentGame().Towns().CollectorTakes(collector, this, player) != 0 ? 3 : 0;
 }
 
 void MobileObject::HitBy(PhysicsObject* record, int) {
   if (record == nullptr || !IsToken()) return;
   Object* hitter = record->collided != nullptr ? record->collided->object : nullptr;
   if (hitter == nullptr || hitter == this) return;
-  CollectorNeighbours& collectors = TheCollectorNeighbours();
-  if (collectors.AcceptsKind(hitter, GetTokenKind()) != 0)
-    collectors.Take(hitter, this, PhysicsObject::GetThrowerPlayer(record));
+  if (CurrentGame().Towns().CollectorAcceptsKind(hitter, GetTokenKind()) != 0)
+    CurrentGame().Towns().CollectorTakes(hitter, this, PhysicsObject::GetThrowerPlayer(record));
 }
 
 int32_t MobileObject::GetMeshIndex() { return info != nullptr ? info->GetMeshIndex() : 0; }
@@ -344,29 +346,21 @@ void FieldCrop::SetupPhysicsBody(TW3DPhysicsBody* body) {
 }
 
 int FieldCrop::OffersItselfTo(Object* collector) {
-  return collector != nullptr && TheCollectorNeighbours().AcceptsKind(collector, 0) != 0 ? 1 : 0;
+  return collector != nullptr && CurrentGame().Towns().CollectorAcceptsKind(collector, 0) != 0 ? 1 : 0;
 }
 
 int32_t FieldCrop::HandTo(Object* collector, GPlayer* player) {
   if (collector == nullptr) return 0;
-  return TheCollectorNeighbours().Take(collector, this, player) != 0 ? 3 : 0;
+  return CurrentGame().Towns().CollectorTakes(collector, this, player) != 0 ? 3 : 0;
 }
 
 namespace {
-CropHandNeighbours g_noCropHand;
-CropHandNeighbours* g_cropHand = &g_noCropHand;
 }  // namespace
 
-CropHandNeighbours& TheCropHandNeighbours() { return *g_cropHand; }
-
-void SetCropHandNeighbours(CropHandNeighbours* neighbours) {
-  g_cropHand = neighbours != nullptr ? neighbours : &g_noCropHand;
-}
-
 int FieldCrop::PickUp(GInterfaceStatus* status) {
-  Object* pile = TheCropHandNeighbours().MakeCropFoodPile(this);
+  Object* pile = CurrentGame().Towns().MakeCropFoodPile(this);
   if (pile == nullptr) return 0;
-  TheCropHandNeighbours().HandPicksUp(status, pile);
+  CurrentGame().World().HandPicksUp(status, pile);
   Remove(false);
   return 0;
 }

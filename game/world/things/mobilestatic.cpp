@@ -14,6 +14,9 @@
 #include "game/world/things/objectdisplay.h"
 #include "game/world/things/physicsobject.h"
 #include "tw3dlib/maths/vector.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/localdisplay.h"
+#include "game/core/kernel/systems/towns.h"
 
 namespace {
 
@@ -153,33 +156,30 @@ void MobileStatic::Settle(int) {
 
 int MobileStatic::OffersItselfTo(Object* collector) {
   if (collector == nullptr) return 0;
-  CollectorNeighbours& collectors = TheCollectorNeighbours();
-  if (StaticKind() == 49) return collectors.AnimatedStaticRecord(collector) == 1 ? 1 : 0;
-  return IsGroupBPiece() && collectors.AcceptsKind(collector, 1) != 0 ? 1 : 0;
+  if (StaticKind() == 49) return CurrentGame().Towns().AnimatedStaticRecord(collector) == 1 ? 1 : 0;
+  return IsGroupBPiece() && CurrentGame().Towns().CollectorAcceptsKind(collector, 1) != 0 ? 1 : 0;
 }
 
 int32_t MobileStatic::HandTo(Object* collector, GPlayer* player) {
   if (collector == nullptr) return 0;
-  CollectorNeighbours& collectors = TheCollectorNeighbours();
   if (StaticKind() == 49) {
-    if (collectors.AnimatedStaticRecord(collector) < 0) return 0;
-    collectors.TakePart(collector, GetMeshIndex());
-    ThePhysicsNeighbours().AddFadingCopy(this);
+    if (CurrentGame().Towns().AnimatedStaticRecord(collector) < 0) return 0;
+    CurrentGame().Towns().CollectorTakesPart(collector, GetMeshIndex());
+    CurrentGame().Display().AddFadingCopy(this);
     Remove(false);
     return 3;
   }
-  if (!IsGroupBPiece() || collectors.AcceptsKind(collector, 1) == 0 || IsProtected()) return 0;
-  return collectors.Take(collector, this, player) != 0 ? 3 : 0;
+  if (!IsGroupBPiece() || CurrentGame().Towns().CollectorAcceptsKind(collector, 1) == 0 || IsProtected()) return 0;
+  return CurrentGame().Towns().CollectorTakes(collector, this, player) != 0 ? 3 : 0;
 }
 
 int32_t MobileStatic::ApplyThrowImpact(HandThrowRecord* hand, int) {
   if (IsGroupBPiece()) {
     GMap* map = TheGameMap();
     MultiMapFixed* site = map != nullptr ? map->FindCoveringMultiMapFixed(position) : nullptr;
-    CollectorNeighbours& collectors = TheCollectorNeighbours();
     GPlayer* player = hand != nullptr ? hand->GetThrowerPlayer() : nullptr;
-    if (site != nullptr && site != this && collectors.AcceptsKind(site, GetTokenKind()) != 0 &&
-        collectors.Take(site, this, player) != 0)
+    if (site != nullptr && site != this && CurrentGame().Towns().CollectorAcceptsKind(site, GetTokenKind()) != 0 &&
+        CurrentGame().Towns().CollectorTakes(site, this, player) != 0)
       return 3;
   }
   // Landing as any object does, never as a throw.
@@ -191,8 +191,7 @@ void MobileStatic::HitBy(PhysicsObject* record, int) {
   if (record == nullptr || !IsGroupBPiece() || IsProtected()) return;
   Object* hitter = record->collided != nullptr ? record->collided->object : nullptr;
   if (hitter == nullptr || hitter == this) return;
-  CollectorNeighbours& collectors = TheCollectorNeighbours();
-  if (collectors.AcceptsKind(hitter, 1) != 0) collectors.Take(hitter, this, PhysicsObject::GetThrowerPlayer(record));
+  if (CurrentGame().Towns().CollectorAcceptsKind(hitter, 1) != 0) CurrentGame().Towns().CollectorTakes(hitter, this, PhysicsObject::GetThrowerPlayer(record));
 }
 
 namespace {
@@ -217,7 +216,7 @@ int MobileStatic::WriteSetupLine(std::string* out, const MapCoords* offset) {
                 static_cast<double>(position.height), static_cast<double>(tilt1), static_cast<double>(angle),
                 static_cast<double>(tilt2), static_cast<double>(scale));
   *out += line;
-  if (artifact != nullptr) TheArtifactNeighbours().WriteSetupLine(artifact, out);
+  if (artifact != nullptr) CurrentGame().Towns().WriteArtifactSetupLine(artifact, out);
   MultiMapFixed::WriteSetupLine(out, offset);
   // Exact duplicates lying in the same place are written once.
   GMap* map = TheGameMap();

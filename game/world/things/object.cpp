@@ -11,11 +11,12 @@
 
 #include "game/core/balance/inforecords.h"
 #include "game/core/kernel/gamearchive.h"
-#include "game/core/kernel/gameservices.h"
+#include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gametrig.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/landscapequery.h"
 #include "game/core/kernel/mapgeometry.h"
+#include "game/core/kernel/systems/widescreen.h"
 #include "game/world/gmap.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/things/mapsectors.h"
@@ -282,7 +283,7 @@ void Object::MoveInMap(const MapCoords& to) {
 
 bool Object::IsProtected() {
   if ((mapFlags & kObjectProtected) != 0) return true;
-  return (mapFlags & kObjectInHand) != 0 && Services().widescreen->FullyOn();
+  return (mapFlags & kObjectInHand) != 0 && CurrentGame().Widescreen().FullyOn();
 }
 
 void Object::SetLife(float value) {

@@ -1,5 +1,10 @@
 // Delivery: a store, workshop or worship site takes a delivered thing in.
+#include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gameworldstate.h"
+#include "game/core/kernel/systems/help.h"
+#include "game/core/kernel/systems/localdisplay.h"
+#include "game/core/kernel/systems/sound.h"
+#include "game/core/kernel/systems/towns.h"
 #include "game/world/things/object.h"
 #include "game/world/things/objecteffect.h"
 #include "game/world/things/physicsobject.h"
@@ -24,13 +29,13 @@ void Object::AbsorbObject(Object* thing, GameThing* giver) {
   const int32_t kind = thing->GetResourceKind();
   const float amount = thing->GetResourceAmount();
   if (AddResource(kind, amount) != 0 && giver != nullptr) {
-    TheEffectNeighbours().RecordGiver(this, giver);
-    TheEffectNeighbours().DeliveryGuidance(this, giver);
+    CurrentGame().Towns().RecordGiver(this, giver);
+    CurrentGame().Help().DeliveryGuidance(this, giver);
   }
   if (kind == 1 && thing->SuppressesDeliverySound() == 0) {
     own.deliveryCounter = (own.deliveryCounter + 1) % 4;
-    ThePhysicsNeighbours().PlaySample(kDeliverySampleBank, kDeliverySampleBase + own.deliveryCounter, thing);
+    CurrentGame().Sound().PlaySampleAtThing(kDeliverySampleBank, kDeliverySampleBase + own.deliveryCounter, thing);
   }
-  ThePhysicsNeighbours().AddFadingCopy(thing);
+  CurrentGame().Display().AddFadingCopy(thing);
   thing->Remove(false);
 }

@@ -10,8 +10,15 @@
 
 #include "game/core/kernel/gamearc.h"
 #include "game/core/kernel/gamearchive.h"
+#include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/landscapequery.h"
+#include "game/core/kernel/systems/camera.h"
+#include "game/core/kernel/systems/creatures.h"
+#include "game/core/kernel/systems/localdisplay.h"
+#include "game/core/kernel/systems/reactions.h"
+#include "game/core/kernel/systems/scripts.h"
+#include "game/core/kernel/systems/sound.h"
 #include "game/world/gmap.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/things/object.h"
@@ -25,9 +32,6 @@ constexpr int32_t kSubSteps = 20;
 constexpr int32_t kVisitedCells = 512;
 constexpr int32_t kPreviewSamples = 15;
 constexpr float kDisplacementThreshold = 0.0001f;
-
-PhysicsNeighbours g_nullNeighbours;
-PhysicsNeighbours* g_neighbours = &g_nullNeighbours;
 
 struct RecentImpact {
   Object* first;
@@ -266,8 +270,6 @@ void ClearLinksTo(Object* stopped) {
 
 }  // namespace
 
-PhysicsNeighbours& ThePhysicsNeighbours() { return *g_neighbours; }
-
 namespace {
 struct ThrowerKeyState {
   PhysicsThrowerKeys* throwerKeys = nullptr;
@@ -277,14 +279,6 @@ const PerGame<ThrowerKeyState> kThrowerKeys;
 
 void SetPhysicsThrowerKeys(PhysicsThrowerKeys* keys) { kThrowerKeys->throwerKeys = keys; }
 PhysicsThrowerKeys* ThePhysicsThrowerKeys() { return kThrowerKeys->throwerKeys; }
-
-void PhysicsNeighbours::CreateReaction(int32_t kind, Object* at, GPlayer* player) {
-  ReactionStandIn::Create(at, kind, player);
-}
-void PhysicsNeighbours::RemoveReactions(Object* thing, int32_t kind) { ReactionStandIn::RemoveFor(thing, kind); }
-void SetPhysicsNeighbours(PhysicsNeighbours* neighbours) {
-  g_neighbours = neighbours != nullptr ? neighbours : &g_nullNeighbours;
-}
 
 PhysicsRipple* PhysicsRipples() { return kPerGame->ripples; }
 bool AddPhysicsRipple(const PhysicsRipple& ripple) {
@@ -462,7 +456,7 @@ Object* PhysicsObject::StopForObject(Object* thing, int land, int landArgument) 
     if (replaced != nullptr) now = replaced;
     if ((record->flags & kPhysicsTestRestOnLand) != 0 && now->position.IsLand() != 0) now->OnRestOnLand();
   }
-  ThePhysicsNeighbours().RemoveReactions(now, 9);
+  CurrentGame().Reactions().RemoveReactions(now, 9);
   now->mapFlags = static_cast<uint16_t>(now->mapFlags & ~kMapFlagInFlight);
   OrientFromBody(now, record->body);
   if (DisplayObject* display = now->GetDisplayObject()) now->BuildDisplayMatrix(&display->matrix);
@@ -512,7 +506,7 @@ void PhysicsObject::ImpactEffects(PhysicsObject* record, const TW3DVector& at, O
         cell.altitude < 3) {
       materialB = 29;
       colour = 0x28c8f0f4u;
-      ThePhysicsNeighbours().WaterSplash(at);
+      CurrentGame().Display().WaterSplash(at);
       AddRipple(record->body, 63);
     }
     const TW3DVector ground{at.x, GroundAt(at.x, at.z), at.z};
@@ -523,13 +517,13 @@ void PhysicsObject::ImpactEffects(PhysicsObject* record, const TW3DVector& at, O
       to.x += static_cast<float>(static_cast<int32_t>(GameQuickRand(201)) - 100) * 0.02f;
       to.y += static_cast<float>(static_cast<int32_t>(GameQuickRand(201)) - 100) * 0.02f;
       to.z += static_cast<float>(static_cast<int32_t>(GameQuickRand(201)) - 100) * 0.02f;
-      ThePhysicsNeighbours().AddLine(ground, to, colour, width);
+      CurrentGame().Display().AddLine(ground, to, colour, width);
     }
   }
   const int32_t soundA = ImpactSoundA(materialA);
   const int32_t soundB = ImpactSoundB(materialB);
   if (materialA == 11 && severity == 1) severity = 2;
-  ThePhysicsNeighbours().PlayImpact(flying, severity, soundA, soundB, soundA != 22);
+  CurrentGame().Sound().PlayImpact(flying, severity, soundA, soundB, soundA != 22);
   own.recent[own.recentCount++] = RecentImpact{flying, other, 2};
 }
 
@@ -620,7 +614,7 @@ void PhysicsObject::UpdateAll() {
   // 6. Twenty sub-steps.
   own.updateRunning = true;
   TW3DVector camera{0.0f, 0.0f, 0.0f};
-  const bool haveCamera = ThePhysicsNeighbours().CameraPosition(&camera);
+  const bool haveCamera = CurrentGame().Camera().CameraPosition(&camera);
   for (int32_t step = 0; step < kSubSteps; ++step) {
     for (PhysicsObject* r : own.records) {
       r->body.PrepareStep();
@@ -663,7 +657,7 @@ void PhysicsObject::UpdateAll() {
           return dx * dx + dy * dy + dz * dz;
         };
         if (d2(at) < 100.0f && d2(before) >= 100.0f && body.velocity.Dot(body.velocity) > 400.0f) {
-          ThePhysicsNeighbours().PlayFlyBy();
+          CurrentGame().Sound().PlayFlyBy();
         }
       }
       if (event == kIntegrateMoved) {
@@ -715,7 +709,7 @@ void PhysicsObject::UpdateAll() {
     Object* thing = r->object;
     if (thing == nullptr) continue;
     if (r->kind == kPhysicsKindFallingTree && body.world.m[4] < 0.98f) {
-      if (thing->GetDisplayHeight() > 10.0f) ThePhysicsNeighbours().SoundTag(31 + static_cast<int32_t>(GameQuickRand(1)), thing->position);
+      if (thing->GetDisplayHeight() > 10.0f) CurrentGame().Sound().SoundTag(31 + static_cast<int32_t>(GameQuickRand(1)), thing->position);
       r->kind = kPhysicsKindTiltedTree;
     }
     if (body.resting != 0) {
@@ -754,10 +748,10 @@ void PhysicsObject::UpdateAll() {
       thing->HitBy(r, 0);
       const bool noticed = (r->flags & kPhysicsHandThrow) != 0 && r->thrower != nullptr &&
                            (thing->AsLiving() != nullptr || thing->IsCreatureToy() != 0) && thing->IsTreeLike() == 0;
-      if (noticed) ThePhysicsNeighbours().NoticeAction(r->thrower->GetThrowerPlayer(), r->thrower, 15, thing);
+      if (noticed) CurrentGame().Creatures().NoticeAction(r->thrower->GetThrowerPlayer(), r->thrower, 15, thing);
       if (r->collided != nullptr && r->collided->object != nullptr) {
-        ThePhysicsNeighbours().NoteHit(thing, r->collided->object);
-        if (noticed) ThePhysicsNeighbours().NoticeAction(r->thrower->GetThrowerPlayer(), r->thrower, 16, thing);
+        CurrentGame().Scripts().NoteHit(thing, r->collided->object);
+        if (noticed) CurrentGame().Creatures().NoticeAction(r->thrower->GetThrowerPlayer(), r->thrower, 16, thing);
       }
     }
   }
