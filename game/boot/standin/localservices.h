@@ -53,6 +53,7 @@ class TempleRoomsStandIn final : public NoTempleRooms {
   void Tick() override { ++ticks; }
   // The rooms show while the game's temple state is 1.
   bool TempleShown() override { return templeState != nullptr && *templeState == 1; }
+  int32_t TempleState() override { return templeState != nullptr ? *templeState : 0; }
   void RestTransitionFade() override {
     fadeValues[0] = fadeValues[1] = 0.0f;
     fadeColour = 0xFF000000u;

@@ -71,4 +71,9 @@ class CreatureStandIn : public CreatureSystem {
     return 0;
   }
   bool AimFightMove(int32_t /*player*/, int32_t /*row*/) override { return true; }
+  void CreatureStatus(GameThingWithPos* /*creature*/, float* life, float* first, float* second) override {
+    *life = 1.0f;
+    *first = 0.0f;
+    *second = 0.0f;
+  }
 };

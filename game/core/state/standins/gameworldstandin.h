@@ -31,4 +31,16 @@ class GameWorldStandIn : public GameWorld {
   int32_t GameTurn() override;
   uint32_t PlayerColour(int32_t player) override;
   GPlayer* NeutralPlayer() override { return nullptr; }
+  bool IsObjectThing(GameThingWithPos* /*thing*/) override { return true; }
+  float ThingRadius(GameThingWithPos* /*thing*/) override { return 30.0f; }
+  bool MobileHeading(GameThingWithPos* /*thing*/, int32_t* /*heading*/) override { return false; }
+  float ThingHeading(GameThingWithPos* /*thing*/) override { return 0.0f; }
+  bool ThingHeadingLocked(GameThingWithPos* /*thing*/) override { return false; }
+  bool FlockLeader(GameThingWithPos* /*thing*/, MapCoords* /*leader*/, GameThingWithPos** /*first*/) override {
+    return false;
+  }
+  bool VillagerStatus(GameThingWithPos* /*thing*/, float* /*life*/, float* /*first*/, float* /*second*/) override {
+    return false;
+  }
+  bool PlayerHandPoint(int32_t /*player*/, MapCoords* /*out*/) override { return false; }
 };

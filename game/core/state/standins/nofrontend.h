@@ -23,4 +23,5 @@ class NoFrontEnd : public FrontEnd {
     for (int i = 0; i < 4; ++i) userIds[i] = clanIds[i] = 0;
   }
   bool ProgramVersion(int32_t* /*major*/, int32_t* /*minor*/, int32_t* /*checksum*/) override { return false; }
+  bool AsianLanguage() override { return false; }
 };

@@ -27,4 +27,6 @@ class NoHelp : public HelpSystem {
   void ProcessTurn() override {}
   bool HoldsInput() const override { return false; }
   void ConsiderObjectInView(GameThing* /*thing*/, float /*distance*/) override {}
+  bool DialogHidesHelp() override { return false; }
+  const char16_t* LockedTargetCaption(bool /*shorter*/) override { return u""; }
 };

@@ -8,4 +8,8 @@
 class NoKeyTable : public KeyCharacterTable {
  public:
   const char* CharacterTable() override { return nullptr; }
+  int32_t ActionGlyphRow(int32_t /*action*/) override { return 0; }
+  // Letters and digits name themselves, a few common keys have words, any
+  // other key is named by its code.
+  void KeyName(int32_t key, char16_t* out, int size) override;
 };

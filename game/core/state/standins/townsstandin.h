@@ -71,4 +71,5 @@ class TownsStandIn : public TownSystem {
   uint32_t ArtefactsOf(const GPlayer* /*player*/) override { return 0; }
   uint32_t AbodeKindFlags(Abode* /*abode*/) override { return 0; }
   int32_t PlacementTownOwner() override { return -1; }
+  std::vector<TownPlace> TownPlaces(int32_t /*player*/) override { return {}; }
 };
