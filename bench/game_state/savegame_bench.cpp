@@ -57,8 +57,9 @@ bool MakeWorld(BenchWorld* w, int32_t things) {
   std::error_code error;
   std::filesystem::current_path(VELDMARK_WORLD_DIR, error);
   const std::string land = "Data\\Landscape\\Land2.dat";
-  w->defaultLand = !error && LoadLand(land.c_str()) == 1;
+  // The game first: loading the land asks its context.
   w->game = new (__FILE__, __LINE__) GameState();
+  w->defaultLand = !error && LoadLand(land.c_str()) == 1;
   if (w->defaultLand) std::snprintf(w->game->landscapeFile, sizeof w->game->landscapeFile, "%s", land.c_str());
   w->game->map.Init(kMapSide, kMapSide, 0);
   w->game->data.syncSeed = kSessionSeed;
@@ -96,8 +97,8 @@ void FreeWorld(BenchWorld* w) {
   RegisterSaveClass(6, nullptr, "");
   ClearInfoRegistry();
   SetMeshList(nullptr, 0);
+  UnloadLand();  // while the game's context is there to tell
   delete w->game;
-  UnloadLand();
   ForgetAllThings();
   DestroyGameHeap();
   std::remove(w->path.c_str());

@@ -18,6 +18,7 @@
 #include "game/world/things/living.h"
 #include "game/world/things/mobile.h"
 #include "game/world/things/worldthings.h"
+#include "tests/support/game_context.h"
 
 namespace {
 
@@ -33,6 +34,8 @@ MapCoords RandomLand() {
 
 void BM_TurnWithThings(benchmark::State& state) {
   const int32_t things = static_cast<int32_t>(state.range(0));
+  // No game state: the world's things ask a context of stand-ins.
+  testsupport::ScopedGameContext context;
   if (!CreateGameHeap()) {
     state.SkipWithError("no game heap");
     return;
@@ -105,6 +108,7 @@ class Hut : public SingleMapFixed {
 // circling, leaving, water circles, one side look-ahead a turn).
 void BM_WalkerTurns(benchmark::State& state) {
   const int32_t walkers = static_cast<int32_t>(state.range(0));
+  testsupport::ScopedGameContext context;
   if (!CreateGameHeap()) {
     state.SkipWithError("no game heap");
     return;

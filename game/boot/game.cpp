@@ -34,7 +34,6 @@
 #include "game/control/forcefeedback.h"
 #include "game/player/ginterface.h"
 #include "game/player/player.h"
-#include "game/player/playerneighbours.h"
 #include "game/world/display/landdisplay.h"
 #include "game/world/display/objectdisplay.h"
 #include "game/world/landload.h"
@@ -47,6 +46,7 @@
 #include "tw3dlib/anim/anim.h"
 #include "twlib/window/tw_keyboard.h"
 #include "twlib/window/tw_win.h"
+#include "game/core/kernel/systems/help.h"
 
 namespace {
 GGame* g_game = nullptr;
@@ -68,18 +68,6 @@ bool HeldByLocalHand(Object* thing) {
   return hand != nullptr && hand->StateIndex() == kHandHolding && hand->HeldObject() == thing;
 }
 
-// The player records' one local question, the hand beside this machine's
-// controller (GPlayer::GetLocalHand); every other neighbour keeps its
-// stand-in. Local-only: game-state code never asks it.
-class LocalPlayerLink final : public PlayerNeighbours {
- public:
-  GGame* game = nullptr;
-  InterfaceHand* LocalHand() override {
-    InterfaceController* local = game != nullptr ? game->GetLocalController() : nullptr;
-    return local != nullptr ? local->LocalHand() : nullptr;
-  }
-};
-LocalPlayerLink g_playerLink;
 
 // What a script's interaction level restricts on this machine.
 GameScriptInteraction g_scriptInteraction;
@@ -109,17 +97,18 @@ GameState* NewGameState() {
 
 GGame::GGame() : ownedState_(NewGameState()), state_(*ownedState_) {
   state_.SetLocalHooks(this);
-  // The local services; the renderer's landscape follows the land.
-  state_.services.help = &help;
-  state_.services.camera = &camera;
-  SetCameraNeighbours(&cameraLink);
+  // This machine's providers over the game state's local nones; the
+  // renderer's landscape follows the land.
+  GameContext& context = state_.Context();
+  context.Install(static_cast<HelpSystem*>(&help));
+  context.Install(static_cast<CameraSystem*>(&camera));
+  temple.templeState = &templeState;
+  context.Install(static_cast<TempleRooms*>(&temple));
+  context.Install(static_cast<LandDisplaySteps*>(&TheLandDisplay()));
+  context.Install(static_cast<LocalControl*>(&localControlLink));
+  context.Install(static_cast<LocalDisplay*>(&displayLink));
   SetCameraSaveLink(&g_cameraSave);
-  g_playerLink.game = this;
-  SetPlayerNeighbours(&g_playerLink);
   SetGestureRecogniser(&gestureTrail);
-  SetGestureNeighbours(&gestureNeighbours);
-  state_.services.temple = &temple;
-  state_.services.land = &TheLandDisplay();
   ObjectDisplay::SetPickOffer(&OfferLocalPick);
   ObjectDisplay::SetHeldByLocalHand(&HeldByLocalHand);
   // The script's introduction specials reach the staged effects.
@@ -128,12 +117,11 @@ GGame::GGame() : ownedState_(NewGameState()), state_(*ownedState_) {
   SetHighDetailDisplay(&g_highDetail);
   // The particle drawing's local answers and the spot visuals' drawing (the
   // particle steps and their answers are the game state's own).
-  state_.services.particleDisplay = &particleLink;
+  context.Install(static_cast<ParticleDisplay*>(&particleLink));
   PSysSetLocalLink(&particleLink);
   g_scriptInteraction.SetGame(this);
   SetScriptInteractionTarget(&g_scriptInteraction);
   state_.SetLocalHandRecord(&hand);
-  SetPhysicsNeighbours(&physicsLink);
   state_.network.SetLocal(&networkLink);
   sessionWord = 50;
   gameSpeed = 1.0f;
@@ -174,6 +162,8 @@ GGame::GGame() : ownedState_(NewGameState()), state_(*ownedState_) {
 }
 
 GGame::~GGame() {
+  // The game state's local nones come back before this object's own go.
+  state_.StandIns().InstallLocal(state_.Context());
   // The video's timer thread ends before anything it reads goes.
   StopGameVideo(true);
   SetSaveObserver(nullptr, nullptr);
@@ -194,13 +184,7 @@ GGame::~GGame() {
   state_.network.SetLocal(nullptr);
   ShutdownForceFeedback();
   camera.Stop();
-  if (&Neighbours() == &cameraLink) SetCameraNeighbours(nullptr);
-  if (&ThePlayerNeighbours() == &g_playerLink && g_playerLink.game == this) {
-    SetPlayerNeighbours(nullptr);
-    g_playerLink.game = nullptr;
-  }
   if (&TheGestureRecogniser() == &gestureTrail) SetGestureRecogniser(nullptr);
-  if (&TheGestureNeighbours() == &gestureNeighbours) SetGestureNeighbours(nullptr);
   if (TWWin::Keyboard().Handler == &GameKeyHook) TWWin::Keyboard().Handler = nullptr;
   if (TWWin::MouseHook() == &GameMouseHook) TWWin::SetMouseHook(nullptr, nullptr);
   InputHookState& hooks = TheInputHookState();
@@ -209,7 +193,6 @@ GGame::~GGame() {
   // The land goes with its display while the display is still in the record.
   state_.RemoveSetupWorld();
   if (&PSysLocal() == &particleLink) PSysSetLocalLink(nullptr);
-  if (&ThePhysicsNeighbours() == &physicsLink) SetPhysicsNeighbours(nullptr);
   if (g_game == this) g_game = nullptr;
   // The game state outlives this object's parts: it asks no hook of it from here on.
   state_.SetLocalHooks(nullptr);
@@ -305,7 +288,7 @@ int GGame::Shutdown() {
 
 void GGame::EnterTemple(int32_t room, bool force) {
   GPlayer* local = GetLocalPlayer();
-  if (!force && (state_.services.help->HoldsInput() || local == nullptr || !local->hasCitadel)) return;
+  if (!force && (state_.Context().Help().HoldsInput() || local == nullptr || !local->hasCitadel)) return;
   if (templeState == 1) {
     CloseAllSetupBoxes();
     templeRoom = room;

@@ -33,7 +33,8 @@
 #include "game/boot/loadingscreen.h"
 #include "game/boot/networklink.h"
 #include "game/boot/particlelink.h"
-#include "game/boot/physicslink.h"
+#include "game/boot/displaylink.h"
+#include "game/boot/localcontrollink.h"
 #include "game/boot/smallsounds.h"
 #include "game/boot/gesturelink.h"
 #include "game/boot/gestures.h"
@@ -303,7 +304,7 @@ class GGame final : public GameLocalHooks {
   // The configuration run while it lasts (its log closes with it).
   std::unique_ptr<ConfigurationRun> configRun;
 
-  // Stand-ins of the neighbouring local services, in the services record
+  // Stand-ins of the neighbouring local services, in the game's context
   // while this object lives.
   HelpStandIn help;
   // The rebindable controls, read once a frame; the camera, the interface
@@ -317,11 +318,12 @@ class GGame final : public GameLocalHooks {
   InterfaceController localControl;
   RemoteHandGlows remoteGlows;
   GameHand hand{this};
-  TempleStandIn temple;
+  TempleRoomsStandIn temple;
   GestureSystemDataList gestures;
-  // The local interface's gesture trail and what its gesture actions ask.
+  // The local interface's gesture trail.
   GameGestureTrail gestureTrail{this};
-  GameGestureNeighbours gestureNeighbours{this};
+  // This machine's control of its player, in the game's context.
+  GameLocalControl localControlLink{this};
   SmallSoundTable smallSounds;
   SmallSoundsResult smallSoundsResult = SmallSoundsResult::Missing;
   int32_t internetConnected = 0;
@@ -332,7 +334,8 @@ class GGame final : public GameLocalHooks {
   LoadingScreenProgress loadingProgress;
   // The particle system's link to this game and its turn steps.
   GameParticleLink particleLink{*this};
-  GamePhysicsLink physicsLink;
+  // This machine's display of the game's events, in the game's context.
+  GameDisplayLink displayLink{this};
   // This machine's side of the network's events (clock, messages, quit).
   GameNetworkLink networkLink{*this};
   // The gathering room's lines and its network poll, and the mail driver
@@ -353,7 +356,6 @@ class GGame final : public GameLocalHooks {
   void SetCurseCreatureValues(const float* /*values*/) override {}
 
  private:
-  SetupProgress* nullProgress_ = state_.services.loading;
   // The tick of the last paused turn (paused turns run only while the thrown
   // things move on while paused).
   uint32_t pausedTurnTick_ = 0;

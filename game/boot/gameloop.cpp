@@ -51,6 +51,11 @@
 #include "twlib/memory/heapstore.h"
 #include "twlib/screen/tw_screen.h"
 #include "twlib/window/tw_win.h"
+#include "game/core/kernel/systems/camera.h"
+#include "game/core/kernel/systems/help.h"
+#include "game/core/kernel/systems/scripts.h"
+#include "game/core/kernel/systems/widescreen.h"
+#include "game/core/kernel/systems/templerooms.h"
 
 bool LowMemorySaveDue(int32_t gameTurn, uint32_t sessionStartTick, uint32_t now, int32_t lowMemoryState,
                       uint32_t heapFreeBytes, int32_t saveRequestTurn) {
@@ -110,7 +115,7 @@ void GGame::RunDueTurns() {
     while (now - templeTickLast > 100) {
       templeTickLast += 100;
       if (now - templeTickLast > 200) templeTickLast = now;
-      state_.services.temple->Tick();
+      state_.Context().Rooms().Tick();
     }
   }
   const uint32_t limit = state_.IsMultiplayer() ? kMultiplayerTurnsPerFrame : kSinglePlayerTurnsPerFrame;
@@ -218,7 +223,7 @@ void GGame::CheckGameOver() {
   const bool heartDefeated = false;
   if (state_.gameOver == 0 && state_.skirmish == 0 && state_.citadelSeen == 1 && local != nullptr && local->hasCitadel && heartDefeated) {
     state_.gameOver = 1;
-    state_.services.script->StartScript("GameOver");
+    state_.Context().Scripts().StartScript("GameOver");
   }
 }
 
@@ -244,7 +249,7 @@ void GGame::UpdateRemoteHandGlows() {
 void GGame::HideRemoteHandGlows() { remoteGlows.Hide(g_handGlows); }
 
 void GGame::ApplyLowMemoryRule() {
-  if (!state_.services.help->Exists() || state_.services.help->HoldsInput() || state_.IsMultiplayer() || state_.gameOver != 0) return;
+  if (!state_.Context().Help().Exists() || state_.Context().Help().HoldsInput() || state_.IsMultiplayer() || state_.gameOver != 0) return;
   HeapStore* heap = GetGameHeap();
   const uint32_t free = heap != nullptr ? heap->FreeMemory() : 0xFFFFFFFFu;
   if (LowMemorySaveDue(state_.data.gameTurn, SessionStartTick, platform::TimeGetTime(), lowMemoryState, free,
@@ -287,7 +292,7 @@ void GGame::InterpolateFrame() {
 }
 
 void GGame::ProcessFrame() {
-  state_.services.camera->FrameUpdate();
+  state_.Context().Camera().FrameUpdate();
   InterfaceController* local = GetLocalController();
   if (local != nullptr) {
     local->BeforeRender();
@@ -322,7 +327,7 @@ void GGame::RenderWorld() {
     // Things held close to the camera: all given back on the first frame
     // after the scripted scene (its widescreen) ends; their projected
     // shadows are made before the ground pass lays them.
-    if (!state_.services.widescreen->FullyOn()) TW3DObjectInHand::ReleaseAll();
+    if (!state_.Context().Widescreen().FullyOn()) TW3DObjectInHand::ReleaseAll();
     TW3DHeldShadow::UpdateAll();
     Landscape::DrawWorldExtras(frame);
     // Things held by other players' hands (out of the map while held) are
@@ -433,7 +438,7 @@ void GGame::MainLoop() {
   std::memset(queueSizes, 0, sizeof queueSizes);
   std::memset(latency, 0, sizeof latency);
   WaitForSessionStart();
-  state_.services.camera->FrameUpdate();
+  state_.Context().Camera().FrameUpdate();
   turnstandin::LoadingStep();
   if (state_.IsMultiplayer()) turnstandin::ClearHelpMultiplayerWord();
   frameElapsed = 0;
@@ -509,7 +514,7 @@ void GGame::MainLoop() {
     turnstandin::LocalPlayerFrameStep(state_.data.gameTurn);
     if (GPlayer* local = GetLocalPlayer()) local->StoreAlignmentInProfile(static_cast<uint32_t>(state_.data.gameTurn));
     turnstandin::TempleFrameStep();
-    if (TWWin::CloseRequested() && state_.services.help->Exists() && !state_.services.help->HoldsInput()) loopState = kLoopQuit;
+    if (TWWin::CloseRequested() && state_.Context().Help().Exists() && !state_.Context().Help().HoldsInput()) loopState = kLoopQuit;
   }
   FinishMainLoop();
 }

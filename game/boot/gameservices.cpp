@@ -2,6 +2,7 @@
 // switch and frame durations.
 #include "game/boot/game.h"
 #include "platform/net/profiles.h"
+#include "game/core/kernel/systems/help.h"
 
 GInterface* GGame::GetLocalInterface() {
   GPlayer* p = state_.GetPlayer(localPlayer);
@@ -24,4 +25,4 @@ int32_t GGame::HelpFrameDuration() const {
   return dialogFrameMs > 500 ? 500 : dialogFrameMs;
 }
 
-int32_t GGame::CameraFrameDuration() const { return state_.services.help->HoldsInput() ? dialogFrameMs : lastFrameMs; }
+int32_t GGame::CameraFrameDuration() const { return state_.Context().Help().HoldsInput() ? dialogFrameMs : lastFrameMs; }

@@ -49,6 +49,10 @@
 #include "tw3dlib/options/graphics_options.h"
 #include "twlib/window/tw_keyboard.h"
 #include "twlib/window/tw_win.h"
+#include "game/core/kernel/systems/camera.h"
+#include "game/core/kernel/systems/help.h"
+#include "game/core/kernel/systems/scripts.h"
+#include "game/core/kernel/systems/templerooms.h"
 
 int32_t FrontEndMode = 7;
 uint32_t SessionStartTick = 0;
@@ -226,8 +230,8 @@ int GGame::SetupSession() {
   // The alignment this user's god carried out of its last single-player game.
   if (GPlayer* local = GetLocalPlayer()) local->LoadAlignmentFromProfile();
   LoadingStage("Setting up data tables...");
-  state_.services.help->Start();
-  state_.services.temple->Start();
+  state_.Context().Help().Start();
+  state_.Context().Rooms().Start();
   // The quest scripts' folder: QUESTDIR of the settings file named on the
   // command line, else the game's own.
   state_.script.SetQuestFolder(QuestDirectory::Read(nullptr, TheStartOptions().settings).c_str());
@@ -248,7 +252,7 @@ int GGame::SetupSession() {
   // session's map names it).
   const bool multiplayerMap = startKind == kStartMultiplayer && state_.IsMultiplayer();
   startKind = multiplayerMap ? kStartMultiplayer : kStartNewGame;
-  state_.services.loading = &loadingProgress;
+  state_.Context().Install(static_cast<LoadingScreen*>(&loadingProgress));
   state_.ReadSessionLand();
   if (state_.landscapeFile[0] == 0) {
     DebugPrintf("The map set-up files named no landscape\n");
@@ -281,7 +285,7 @@ int GGame::SetupSession() {
     else show = WorldPointOf(start);
     camera.SetStartPlace(start, show);
   }
-  state_.services.camera->Start();
+  state_.Context().Camera().Start();
   sessionReady = 1;
   templeState = 0;
   LoadingScreenStep();
@@ -370,14 +374,14 @@ int GGame::EndSession() {
   if (sessionStartTime != 0 && now > sessionStartTime)
     TWNetSetCurrentProfileUlong("PlayTime", played + static_cast<uint32_t>(now - sessionStartTime));
   sessionReady = 0;
-  state_.services.script->Reset();
+  state_.Context().Scripts().Reset();
   ProcessDeferredDeletions(true);
-  state_.services.temple->Stop();
+  state_.Context().Rooms().Stop();
   RemoveInputHooks();
-  state_.services.loading = nullProgress_;
+  state_.Context().Install(static_cast<LoadingScreen*>(&state_.StandIns().noLoadingScreen));
   state_.RemoveSetupWorld();
-  state_.services.help->Stop();
-  state_.services.camera->Stop();
+  state_.Context().Help().Stop();
+  state_.Context().Camera().Stop();
   FreeOverlayMeshes();
   ProcessDeferredDeletions(true);
   for (GPlayer* p = state_.GetNextPlayer(nullptr); p != nullptr; p = state_.GetNextPlayer(p)) {
@@ -395,7 +399,7 @@ void GGame::Reset() {
   state_.flags &= ~(kGameFlag20000 | kGameFlag200000);
   state_.gameOver = 0;
   state_.citadelSeen = 0;
-  state_.services.script->Reset();
+  state_.Context().Scripts().Reset();
   // Things shown close to the camera give their display objects back
   // before the things go.
   TW3DObjectInHand::ReleaseAll();

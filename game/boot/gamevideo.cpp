@@ -10,6 +10,7 @@
 #include "game/boot/loadingscreen.h"
 #include "platform/twlog/tw_debug_printf.h"
 #include "tw3dlib/video/twvideo.h"
+#include "game/core/kernel/systems/widescreen.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ void GGame::PlayGameVideo(const char* name, const char* soundBank) {
   video.playing = true;
   if (videoTimerEnabled)
     video.timer.Start("GameVideo", InGameVideo::kTimerPeriodMs, [this] { video.Step(); });
-  video.widescreenBefore = state_.services.widescreen->FullyOn();
+  video.widescreenBefore = state_.Context().Widescreen().FullyOn();
 }
 
 void GGame::StopGameVideo(bool lock) {

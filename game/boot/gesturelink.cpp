@@ -76,14 +76,3 @@ bool GameGestureTrail::ResultPlace(int32_t gesture, TW3DVector* place, float* si
   *size = result.size;
   return true;
 }
-
-bool GameGestureNeighbours::TempleShown() { return game_->templeState == 1; }
-
-bool GameGestureNeighbours::FirstButtonActive() { return game_->keyBindings.IsActionActive(1); }
-
-bool GameGestureNeighbours::HiddenGestureAllowed() {
-  // The first land, in single player (story scripts are always on here).
-  return game_->State().landNumber == 1 && !game_->State().IsMultiplayer();
-}
-
-void GameGestureNeighbours::StartHiddenScript() { game_->State().script.StartScript("HiddenScript"); }

@@ -1,7 +1,5 @@
 // The gesture actions' link to this machine: the trail of pointer points fed
-// to the game's recogniser and matched against the loaded gestures file, and
-// what the dispatch asks of the game (the temple rooms, the bound first
-// button, the hidden gesture's land and script).
+// to the game's recogniser and matched against the loaded gestures file.
 // Contract: main (game) thread; owned by the game object, installed while it
 // lives. Local-only: a recognised gesture reaches the world only as the
 // commands the interface sends.
@@ -28,16 +26,4 @@ class GameGestureTrail final : public GestureRecogniser {
  private:
   GGame* game_;
   GestureSystem stroke_;
-};
-
-class GameGestureNeighbours final : public GestureNeighbours {
- public:
-  explicit GameGestureNeighbours(GGame* game) : game_(game) {}
-  bool TempleShown() override;
-  bool FirstButtonActive() override;
-  bool HiddenGestureAllowed() override;
-  void StartHiddenScript() override;
-
- private:
-  GGame* game_;
 };

@@ -18,6 +18,7 @@
 #include "twlib/input/tw_mouse.h"
 #include "twlib/screen/tw_screen.h"
 #include "twlib/window/tw_win.h"
+#include "game/core/kernel/systems/widescreen.h"
 
 uint32_t GameInterfaceLink::Milliseconds() { return platform::GetTickCount(); }
 
@@ -153,7 +154,7 @@ void GameInterfaceLink::SetCameraIcons(int32_t flags, float) {
 
 void GameInterfaceLink::NormalGameSpeed() { game_->SetGameSpeed(1.0f); }
 
-bool GameInterfaceLink::WidescreenFullyOn() { return game_->State().services.widescreen->FullyOn(); }
+bool GameInterfaceLink::WidescreenFullyOn() { return game_->State().Context().Widescreen().FullyOn(); }
 
 float GameInterfaceLink::FrameSeconds() { return static_cast<float>(game_->lastFrameMs) * 0.001f; }
 

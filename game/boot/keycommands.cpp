@@ -11,13 +11,16 @@
 #include "game/camera/mainmode.h"
 #include "game/core/balance/gamedate.h"
 #include "game/core/command/commandcodes.h"
-#include "game/player/playerneighbours.h"
 #include "platform/net/profiles.h"
 #include "platform/twlog/tw_debug_printf.h"
 #include "platform/win/scancodes.h"
 #include "twlib/window/tw_win.h"
 #include "tw3dlib/weather/weather.h"
 #include "platform/win/file.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/temple.h"
+#include "game/core/kernel/systems/help.h"
+#include "game/core/kernel/systems/scripts.h"
 
 int32_t ModifierKeyOf(uint16_t keyFlags) {
   if ((keyFlags & kKeyModShift) != 0) return kKeyLeftShift;
@@ -44,7 +47,7 @@ int GGame::HandleChatKey(int32_t code, uint16_t keyFlags) {
     return 1;
   }
   const bool plain = (keyFlags & (kKeyModShift | kKeyModControl | kKeyModAlt)) == 0;
-  if (code != platform::kScanReturn || !plain || !state_.IsMultiplayer() || templeState == 1 || state_.services.help->HoldsInput())
+  if (code != platform::kScanReturn || !plain || !state_.IsMultiplayer() || templeState == 1 || state_.Context().Help().HoldsInput())
     return 0;
   chatEntry.Open();
   return 1;
@@ -61,13 +64,13 @@ int GGame::HandleKeyCommand(int32_t code, uint16_t keyFlags) {
   if (HandleChatKey(code, keyFlags) == 1) return 1;
   bool handled = false;
   if (code == kKeyEscape) {
-    if (state_.gameOver != 0 && !state_.services.help->HoldsInput()) {
+    if (state_.gameOver != 0 && !state_.Context().Help().HoldsInput()) {
       GameMessageBox& box = TheGameMessageBox();
       box = GameMessageBox{true, 3537, 1, 3, {}};
     } else if (!state_.IsMultiplayer() && state_.landNumber == 6) {
       handled = true;
-      if (!state_.services.help->HoldsInput()) {
-        state_.services.script->ClearFade();
+      if (!state_.Context().Help().HoldsInput()) {
+        state_.Context().Scripts().ClearFade();
       }
       if (state_.tutorial != 0) {
         state_.scriptResetRequest = 1;
@@ -79,12 +82,12 @@ int GGame::HandleKeyCommand(int32_t code, uint16_t keyFlags) {
   }
   if (code == kKeyF2) {
     handled = true;
-    if (state_.skirmish == 0 && !state_.IsMultiplayer() && templeState != 1 && state_.landNumber != 6 && !state_.services.help->HoldsInput()) {
+    if (state_.skirmish == 0 && !state_.IsMultiplayer() && templeState != 1 && state_.landNumber != 6 && !state_.Context().Help().HoldsInput()) {
       TheGameMessageBox() = GameMessageBox{true, 6653, 3, 0, {}};
       SetPaused(true);
     }
   }
-  if (templeState == 1 && !state_.services.help->HoldsInput() && !handled) return 0;
+  if (templeState == 1 && !state_.Context().Help().HoldsInput() && !handled) return 0;
   if (handled) return 1;
   if (RunBoundKeyAction(code, ModifierKeyOf(keyFlags), 0) == 1) return 1;
   if (HandleCameraKey(code, keyFlags) == 1) return 1;
@@ -101,7 +104,7 @@ int GGame::HandleKeyCommand(int32_t code, uint16_t keyFlags) {
         if (!profileCreated) SkipVideo();
         return 1;
       }
-      if (!shift && !control && !state_.services.help->HoldsInput()) {
+      if (!shift && !control && !state_.Context().Help().HoldsInput()) {
         // The options box (the in-game dialogs are the front end's).
         TheGameMessageBox() = GameMessageBox{true, 0, 4, 0, {}};
         return 1;
@@ -155,7 +158,7 @@ int GGame::RunBoundKeyAction(int32_t code, int32_t modifierKey, int32_t mouseBin
 }
 
 int GGame::ExecuteKeyAction(int32_t action) {
-  if (state_.services.help->HoldsInput()) return 0;
+  if (state_.Context().Help().HoldsInput()) return 0;
   switch (action) {
     case kActionToggleGameFlag:
       state_.flags ^= kGameFlag20000;
@@ -253,7 +256,7 @@ void GGame::FocusCameraOnTemple(bool overview) {
   GPlayer* player = GetLocalPlayer();
   if (overview) {
     main->ShowPlace(kLandCentre, kLandCentre, 2200.0f, 0.3926991f, false);
-  } else if (player != nullptr && ThePlayerNeighbours().TempleInfluence(*player, &place)) {
+  } else if (player != nullptr && CurrentGame().Temple().TempleInfluence(*player, &place)) {
     main->ShowPlace(static_cast<float>(place.position.x) / 6553.6f, static_cast<float>(place.position.z) / 6553.6f,
                     130.0f, 0.7853982f, true);
   } else {

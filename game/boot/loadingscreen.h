@@ -10,7 +10,8 @@
 #include <functional>
 #include <string>
 
-#include "game/core/kernel/gameservices.h"
+#include "game/core/kernel/systems/loadingscreen.h"
+
 
 struct TW3DFontHandle;
 
@@ -106,8 +107,8 @@ void ReinitLoadingScreen();
 // 1 during session set-up, 2 while a script loads a land, 0 otherwise.
 void SetLoadingMode(int32_t mode);
 void LoadingScreenStep();
-// The loading screen as the services record's loading progress.
-class LoadingScreenProgress final : public SetupProgress {
+// The loading screen as the game context's loading screen while set-up runs.
+class LoadingScreenProgress final : public LoadingScreen {
  public:
   void Step() override { LoadingScreenStep(); }
 };

@@ -3,6 +3,8 @@
 #include "game/boot/game.h"
 #include "game/core/balance/gamedate.h"
 #include "game/core/kernel/floatmode.h"
+#include "game/core/kernel/systems/camera.h"
+#include "game/core/kernel/systems/help.h"
 #include "game/core/state/turnstandins.h"
 
 namespace {
@@ -17,9 +19,9 @@ void HelpMultiplayerWord(GGame& game) {
   if (S(game).IsMultiplayer()) turnstandin::ClearHelpMultiplayerWord();
 }
 void SkyLighting(GGame&) { turnstandin::UpdateSkyLighting(GetTimeOfDay(), 0.1f); }
-void Help(GGame& game) { S(game).services.help->ProcessTurn(); }
+void Help(GGame& game) { S(game).Context().Help().ProcessTurn(); }
 void Advisers(GGame&) { turnstandin::HelpProfileProcessTurn(); }
-void Bookmarks(GGame& game) { S(game).services.camera->ProcessBookmarks(); }
+void Bookmarks(GGame& game) { S(game).Context().Camera().ProcessBookmarks(); }
 void LocalHand(GGame& game) { game.ProcessLocalHand(); }
 void RemoteHandGlows(GGame& game) { game.UpdateRemoteHandGlows(); }
 void SpookyVoices(GGame&) { turnstandin::SpookyVoicesUpdate(); }
@@ -28,7 +30,7 @@ void Guidance(GGame&) {
   turnstandin::HelpSpritesGuidanceUpdate();
 }
 void Confirmations(GGame&) { turnstandin::ConfirmationUpdate(); }
-void Camera(GGame& game) { S(game).services.camera->ProcessTurn(); }
+void Camera(GGame& game) { S(game).Context().Camera().ProcessTurn(); }
 void MultiplayerDatabase(GGame&) { turnstandin::MultiplayerDatabaseTick(0.1f); }
 void LowMemoryRule(GGame& game) { game.ApplyLowMemoryRule(); }
 void Sounds(GGame& game) {

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "game/boot/bootstage.h"
-#include "game/core/kernel/gameservices.h"
 #include "game/control/forcefeedback.h"
 #include "game/world/display/statusui.h"
 #include "platform/d3d/d3d.h"
@@ -33,6 +32,8 @@
 #include "twlib/screen/tw_screen.h"
 #include "twlib/window/tw_keyboard.h"
 #include "twlib/window/tw_win.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/templerooms.h"
 
 namespace LogoScreen {
 namespace {
@@ -497,7 +498,7 @@ void Run() {
     NotifyLogoScreenFrame(-1.0f);
   }
   ResetInputLatches();
-  Services().temple->RestTransitionFade();
+  CurrentGame().Rooms().RestTransitionFade();
 }
 
 const State& Current() { return g.state; }

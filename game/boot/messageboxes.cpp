@@ -3,6 +3,7 @@
 #include "game/boot/game.h"
 #include "game/boot/sessionglobals.h"
 #include "game/boot/standin/frontend.h"
+#include "game/core/kernel/systems/scripts.h"
 
 namespace {
 
@@ -68,10 +69,10 @@ void HandleGameMessageBoxEvent(GGame& game, int32_t event, int32_t control) {
         game.SetPaused(false);
         Close();
         if (game.templeState == 1) game.LeaveTemple();
-        game.State().services.script->Reset();
+        game.State().Context().Scripts().Reset();
         game.State().SetGatheringFlag(true);
         game.State().tutorial = 1;
-        game.State().services.script->StartScript("LandControlT");
+        game.State().Context().Scripts().StartScript("LandControlT");
       } else if (control == kBoxControlYes) {
         game.SetPaused(false);
         Close();
@@ -80,7 +81,7 @@ void HandleGameMessageBoxEvent(GGame& game, int32_t event, int32_t control) {
     case kBoxLeaveTutorialQuestion:
       if (control == kBoxControlNo) {
         // The continue slot is not loaded back: save games do not exist yet.
-        game.State().services.script->Reset();
+        game.State().Context().Scripts().Reset();
         game.State().SetGatheringFlag(false);
         game.State().tutorial = 0;
         Close();

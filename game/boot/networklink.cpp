@@ -9,11 +9,12 @@
 #include "platform/win/file.h"
 #include "game/core/local/global.h"
 #include "game/player/playerchat.h"
-#include "game/player/playerneighbours.h"
 #include "platform/twlog/tw_debug_printf.h"
 #include "twlib/window/tw_keyboard.h"
 #include "twlib/window/tw_win.h"
 #include "tw3dlib/landscape/landscape.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/creatures.h"
 
 void GameNetworkLink::NetworkPoll() { game_.gathering.NetworkPoll(game_.State().network.pingServer); }
 
@@ -65,7 +66,7 @@ void GameNetworkLink::EchoChannelChat(const std::u16string& text, int32_t, const
   game_.gathering.AddLine(kGatheringChatLine, name + u": " + text, GameTickNow());
   GPlayer* local = game_.GetLocalPlayer();
   if (local != nullptr && local->creature != nullptr)
-    ThePlayerNeighbours().CreatureHearsChat(*local, text.c_str(), -1, name.c_str(), flags);
+    CurrentGame().Creatures().CreatureHearsChat(*local, text.c_str(), -1, name.c_str(), flags);
 }
 
 void GameNetworkLink::ReceiveChat(int32_t sender, const ChatPacket& packet) {

@@ -1,7 +1,7 @@
 // The drawn game's side of the particle system: what drawing asks of this
 // machine (the game clock's frame time, the turn's drawn fraction) and the
-// services record's particle drawing slot (where a spot visual's effect is
-// drawn and its draw). The particle steps, the effects and the game's
+// game context's particle display (where a spot visual's effect is drawn and
+// its draw). The particle steps, the effects and the game's
 // answers about players, pause and turn are the game state's own
 // (game/core/state/particlesteps.h), headless and drawn alike.
 // Contract: main (game) thread. Owned by the game object, which installs it
@@ -11,12 +11,12 @@
 
 #include <cstdint>
 
-#include "game/core/kernel/gameservices.h"
+#include "game/core/state/standins/noparticledisplay.h"
 #include "game/particles/display/local_link.h"
 
 class GGame;
 
-class GameParticleLink final : public PSysLocalLink, public ParticleDisplay {
+class GameParticleLink final : public PSysLocalLink, public NoParticleDisplay {
  public:
   explicit GameParticleLink(GGame& game) : game_(game) {}
 

@@ -11,10 +11,10 @@
 
 #include "game/camera/gcamera.h"
 #include "game/camera/scriptcamera.h"
-#include "game/core/kernel/gameservices.h"
 #include "game/core/kernel/mapcoords.h"
+#include "game/core/state/standins/nocamera.h"
 
-class PlayerCamera final : public CameraSystem {
+class PlayerCamera final : public NoCamera {
  public:
   ~PlayerCamera() override;
   // Where the next Start puts the camera, and the place it then shows.

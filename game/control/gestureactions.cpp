@@ -11,6 +11,15 @@
 #include "game/player/interfacestatus.h"
 #include "game/player/playerworld.h"
 #include "game/world/things/object.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/camera.h"
+#include "game/core/kernel/systems/localcontrol.h"
+#include "game/core/kernel/systems/creatures.h"
+#include "game/core/kernel/systems/help.h"
+#include "game/core/kernel/systems/leash.h"
+#include "game/core/kernel/systems/magic.h"
+#include "game/core/kernel/systems/temple.h"
+#include "game/core/kernel/systems/templerooms.h"
 
 namespace {
 
@@ -61,7 +70,7 @@ void GestureActions::FeedGesturePoint(InterfaceController& face, int32_t x, int3
 
 bool GestureActions::HeldWorshipSeed(InterfaceController& face, WorshipSeed* seed) {
   Object* held = face.HeldObject();
-  return held != nullptr && TheGestureNeighbours().WorshipSeedOf(held, face.PlayerNumber(), seed);
+  return held != nullptr && CurrentGame().Temple().WorshipSeedOf(held, face.PlayerNumber(), seed);
 }
 
 bool GestureActions::ComputeWorshipChoices(InterfaceController& face) {
@@ -74,7 +83,7 @@ bool GestureActions::ComputeWorshipChoices(InterfaceController& face) {
     chosenWorship_ = 0;
     for (int i = 0; i < 3; ++i) {
       if (seed.gestures[i] == 0) continue;
-      if (TheGestureNeighbours().IsSpellAvailable(face.PlayerNumber(), seed.spells[i]) && seed.canCast[i]) {
+      if (CurrentGame().Magic().IsSpellAvailable(face.PlayerNumber(), seed.spells[i]) && seed.canCast[i]) {
         worshipChoices_[i] = seed.gestures[i];
         any = true;
       }
@@ -101,7 +110,7 @@ int32_t GestureActions::GetChosenWorshipGesture(InterfaceController& face) {
 
 bool GestureActions::SpellChosenByGesture(InterfaceController& face) {
   Object* held = face.HeldObject();
-  return held != nullptr && TheGestureNeighbours().SeedRow(held) >= 0 && (face.held & kHeldSeedChosen) != 0;
+  return held != nullptr && CurrentGame().Magic().SeedRow(held) >= 0 && (face.held & kHeldSeedChosen) != 0;
 }
 
 bool GestureActions::IconSelectionActive(InterfaceController& face) {
@@ -111,8 +120,8 @@ bool GestureActions::IconSelectionActive(InterfaceController& face) {
 
 bool GestureActions::CreatureCommandActive(InterfaceController& face) {
   const int32_t player = face.PlayerNumber();
-  if (!TheGestureNeighbours().HasCreature(player) ||
-      (!creatureCommandUnowned && TheGestureNeighbours().CreatureOwner(player) != player)) {
+  if (!CurrentGame().Creatures().HasCreature(player) ||
+      (!creatureCommandUnowned && CurrentGame().Creatures().CreatureOwner(player) != player)) {
     commandActive_ = false;
   }
   return commandActive_;
@@ -129,7 +138,7 @@ bool GestureActions::StartIconSelection(InterfaceController& face, int32_t gestu
   for (bool& o : iconOffered_) o = false;
   for (IconEntry& e : icons_) e = IconEntry{};
   GestureIcon room[kIconRoomSize];
-  const int32_t n = TheGestureNeighbours().TempleIcons(face.PlayerNumber(), room, kIconRoomSize);
+  const int32_t n = CurrentGame().Temple().TempleIcons(face.PlayerNumber(), room, kIconRoomSize);
   bool any = false;
   for (int32_t i = 0; i < n && i < kIconRoomSize; ++i) {
     const GestureIcon& icon = room[i];
@@ -151,7 +160,7 @@ bool GestureActions::StartIconSelection(InterfaceController& face, int32_t gestu
 
 void GestureActions::OpenIconSelection(InterfaceController& face) {
   if (IconSelectionActive(face) || face.Status() == nullptr || !face.Status()->CanInteract()) return;
-  StartIconSelection(face, TheGestureNeighbours().Meanings().iconGestures[0]);
+  StartIconSelection(face, CurrentGame().Magic().GestureMeaningsOf().iconGestures[0]);
 }
 
 void GestureActions::CastPlayerSpellByKey(InterfaceController& face) {
@@ -166,18 +175,18 @@ bool GestureActions::WorshipGestures(InterfaceController& face) {
   if (chosenWorship_ != 0) {
     PutOffer(offers_, kGestureDropCancel, kOfferCancelWorship);
     if (IsGestureRecognised(kGestureDropCancel)) {
-      TheGestureNeighbours().StopHandEffects();
+      CurrentGame().Control().StopHandEffects();
       GesturePause(face, false);
       ComputeWorshipChoices(face);
-      TheGestureNeighbours().HelpEvent(20);
+      CurrentGame().Help().HelpEvent(20);
       if (packet != nullptr) packet->SendThingAndValue(kCmdWorshipIcon, seed.iconThing, -1);
       return true;
     }
   } else {
     PutOffer(offers_, kGestureDropCancel, kOfferNone);
     if (IsGestureRecognised(kGestureDropCancel)) {
-      TheGestureNeighbours().StopHandEffects();
-      TheGestureNeighbours().HelpEvent(22);
+      CurrentGame().Control().StopHandEffects();
+      CurrentGame().Help().HelpEvent(22);
       face.DropHeldGently();
       return true;
     }
@@ -192,7 +201,7 @@ bool GestureActions::WorshipGestures(InterfaceController& face) {
     if (g == 0 || g == chosenWorship_ || !IsGestureRecognised(g) || seed.iconThing == 0) continue;
     GesturePause(face, true);
     ComputeWorshipChoices(face);
-    TheGestureNeighbours().HelpEvent(18);
+    CurrentGame().Help().HelpEvent(18);
     chosenWorship_ = g;
     if (packet != nullptr) packet->SendThingAndValue(kCmdWorshipIcon, seed.iconThing, i);
     SetApplyIndex(face, g);
@@ -202,7 +211,7 @@ bool GestureActions::WorshipGestures(InterfaceController& face) {
 }
 
 bool GestureActions::IconGestures(InterfaceController& face, float frame) {
-  const GestureMeanings m = TheGestureNeighbours().Meanings();
+  const GestureMeanings m = CurrentGame().Magic().GestureMeaningsOf();
   iconTimer_ += frame;
   if (iconTimer_ > m.iconTimeLimit) {
     EndIconSelection();
@@ -210,9 +219,9 @@ bool GestureActions::IconGestures(InterfaceController& face, float frame) {
   }
   PutOffer(offers_, kGestureDropCancel, kOfferNone);
   if (IsGestureRecognised(kGestureDropCancel)) {
-    TheGestureNeighbours().StopHandEffects();
+    CurrentGame().Control().StopHandEffects();
     GesturePause(face, false);
-    TheGestureNeighbours().HelpEvent(21);
+    CurrentGame().Help().HelpEvent(21);
     EndIconSelection();
     SetApplyIndex(face, 0);
     return true;
@@ -229,16 +238,16 @@ bool GestureActions::IconGestures(InterfaceController& face, float frame) {
     for (int32_t kind = 0; kind < kSpellSeedKinds; ++kind) {
       IconEntry& e = icons_[kind];
       if (!e.inSelection || step > 2 || e.gestures[step] != g) continue;
-      if (!TheGestureNeighbours().CanCastIconSpell(face.PlayerNumber(), kind)) {
+      if (!CurrentGame().Magic().PlayerCanCastIconSpell(face.PlayerNumber(), kind)) {
         e.inSelection = false;
         continue;
       }
       GesturePause(face, true);
-      TheGestureNeighbours().HelpEvent(16);
+      CurrentGame().Help().HelpEvent(16);
       SetApplyIndex(face, 0);
       iconTimer_ = 0.0f;
       if (step == 2 || e.gestures[step + 1] == 0) {
-        TheGestureNeighbours().HelpEvent(17);
+        CurrentGame().Help().HelpEvent(17);
         EndIconSelection();
         if (GCommandPacket* p = Packet()) p->SendCommandForm5(kCmdChooseSpell, kind, 0);
         return true;
@@ -276,34 +285,34 @@ bool GestureActions::IconGestures(InterfaceController& face, float frame) {
 
 bool GestureActions::CreatureCommandGestures(InterfaceController& face, float frame) {
   const int32_t player = face.PlayerNumber();
-  if (!TheGestureNeighbours().HasCreature(player)) {
+  if (!CurrentGame().Creatures().HasCreature(player)) {
     commandActive_ = false;
     return true;
   }
-  const GestureMeanings m = TheGestureNeighbours().Meanings();
+  const GestureMeanings m = CurrentGame().Magic().GestureMeaningsOf();
   commandTimer_ += frame;
   if (commandTimer_ > m.commandTimeLimit) {
     commandActive_ = false;
     return false;
   }
-  if (!creatureCommandUnowned && TheGestureNeighbours().CreatureOwner(player) != player) return false;
+  if (!creatureCommandUnowned && CurrentGame().Creatures().CreatureOwner(player) != player) return false;
   PutOffer(offers_, kGestureDropCancel, kOfferNone);
   if (IsGestureRecognised(kGestureDropCancel)) {
-    TheGestureNeighbours().StopHandEffects();
+    CurrentGame().Control().StopHandEffects();
     GesturePause(face, false);
     commandActive_ = false;
     SetApplyIndex(face, 0);
     return true;
   }
-  if (TheGestureNeighbours().HiddenGestureAllowed() && IsGestureRecognised(kGestureHidden)) {
+  if (CurrentGame().Control().HiddenGestureAllowed() && IsGestureRecognised(kGestureHidden)) {
     TheGestureRecogniser().Reset();
-    TheGestureNeighbours().StartHiddenScript();
+    CurrentGame().Control().StartHiddenScript();
     return true;
   }
-  const int32_t current = TheGestureNeighbours().LeashMode(player);
+  const int32_t current = CurrentGame().Leash().LeashMode(player);
   for (int32_t mode = 1; mode <= 3; ++mode) {
     const int32_t g = m.leashGestures[mode - 1];
-    if (mode == current || !TheGestureNeighbours().CreatureAllowsLeashMode(player, mode) || !Offered(g)) continue;
+    if (mode == current || !CurrentGame().Leash().CreatureAllowsLeashMode(player, mode) || !Offered(g)) continue;
     PutOffer(offers_, g, mode + 3, mode);
     if (IsGestureRecognised(g)) {
       GesturePause(face, true);
@@ -318,29 +327,29 @@ bool GestureActions::CreatureCommandGestures(InterfaceController& face, float fr
 
 bool GestureActions::CreatureFightGestures(InterfaceController& face) {
   const int32_t player = face.PlayerNumber();
-  if (TheGestureNeighbours().CreatureQueuedFightMoves(player) >= 12 || !TheGestureNeighbours().CreatureHasOpponent(player)) return false;
-  const GestureMeanings m = TheGestureNeighbours().Meanings();
+  if (CurrentGame().Creatures().CreatureQueuedFightMoves(player) >= 12 || !CurrentGame().Creatures().CreatureHasOpponent(player)) return false;
+  const GestureMeanings m = CurrentGame().Magic().GestureMeaningsOf();
   GCommandPacket* packet = Packet();
   if (Offered(m.creatureFightGesture)) {
     PutOffer(offers_, m.creatureFightGesture, kOfferFightMove);
     if (IsGestureRecognised(m.creatureFightGesture)) {
       GesturePause(face, true);
-      TheGestureNeighbours().HelpEvent(19);
-      TheGestureNeighbours().AimFightMove(player, -1);
-      if (packet != nullptr) packet->SendThingAndValue(kCmdInterfaceThingMove, TheGestureNeighbours().CreatureThing(player), 4);
+      CurrentGame().Help().HelpEvent(19);
+      CurrentGame().Creatures().AimFightMove(player, -1);
+      if (packet != nullptr) packet->SendThingAndValue(kCmdInterfaceThingMove, CurrentGame().Creatures().CreatureThing(player), 4);
       return true;
     }
   }
   int32_t rows[kSpellSeedKinds], gestures[kSpellSeedKinds], spells[kSpellSeedKinds];
-  const int32_t n = TheGestureNeighbours().CreatureSpellRows(player, rows, gestures, spells, kSpellSeedKinds);
+  const int32_t n = CurrentGame().Creatures().CreatureSpellRows(player, rows, gestures, spells, kSpellSeedKinds);
   for (int32_t i = 0; i < n && i < kSpellSeedKinds; ++i) {
     if (Offered(gestures[i])) PutOffer(offers_, gestures[i], kOfferSpell, rows[i]);
   }
   for (int32_t i = 0; i < n && i < kSpellSeedKinds; ++i) {
     if (!Offered(gestures[i]) || !IsGestureRecognised(gestures[i])) continue;
-    if (!TheGestureNeighbours().AimFightMove(player, rows[i])) return false;
+    if (!CurrentGame().Creatures().AimFightMove(player, rows[i])) return false;
     GesturePause(face, true);
-    if (packet != nullptr) packet->SendThingAndValue(kCmdQueueFightMove, TheGestureNeighbours().CreatureThing(player), spells[i]);
+    if (packet != nullptr) packet->SendThingAndValue(kCmdQueueFightMove, CurrentGame().Creatures().CreatureThing(player), spells[i]);
     return true;
   }
   return false;
@@ -350,23 +359,23 @@ bool GestureActions::DropOrCancel(InterfaceController& face) {
   const int32_t player = face.PlayerNumber();
   Object* held = face.HeldObject();
   if (held != nullptr) {
-    if (face.inInfluence == 0 || !TheGestureNeighbours().AllowsGestureDrop(held)) return false;
+    if (face.inInfluence == 0 || !CurrentGame().Magic().AllowsGestureDrop(held)) return false;
     PutOffer(offers_, kGestureDropCancel, kOfferNone);
     if (!IsGestureRecognised(kGestureDropCancel)) return false;
-    TheGestureNeighbours().StopHandEffects();
+    CurrentGame().Control().StopHandEffects();
     GesturePause(face, false);
     face.DropHeldGently();
     return true;
   }
   GCommandPacket* packet = Packet();
-  if (TheGestureNeighbours().LeashAttachedEmpty(player)) {
+  if (CurrentGame().Leash().LeashAttachedEmpty(player)) {
     PutOffer(offers_, kGestureDropCancel, kOfferNone);
     if (!IsGestureRecognised(kGestureDropCancel)) return false;
     GesturePause(face, false);
     if (packet != nullptr) packet->SendCommand(kCmdReleaseCreature);
     return true;
   }
-  if (TheGestureNeighbours().CanReleaseByGesture(player)) {
+  if (CurrentGame().Magic().CanReleaseByGesture(player)) {
     PutOffer(offers_, kGestureDropCancel, kOfferNone);
     if (!IsGestureRecognised(kGestureDropCancel)) return false;
     GesturePause(face, false);
@@ -377,21 +386,20 @@ bool GestureActions::DropOrCancel(InterfaceController& face) {
 }
 
 void GestureActions::DispatchGestures(InterfaceController& face, bool inTurn) {
-  GestureNeighbours& n = TheGestureNeighbours();
   const int32_t player = face.PlayerNumber();
   GInterfaceStatus* status = face.Status();
   // 1. Where no gesture can be drawn the trail is emptied.
-  if (n.TempleShown() || status == nullptr || (status->mapFlags & 0x20) != 0 || !face.IsEnabled() ||
-      status->LockedObject() != nullptr || n.PointerOverPanel()) {
+  if (CurrentGame().Rooms().TempleShown() || status == nullptr || (status->mapFlags & 0x20) != 0 || !face.IsEnabled() ||
+      status->LockedObject() != nullptr || CurrentGame().Control().PointerOverPanel()) {
     TheGestureRecogniser().Reset();
     return;
   }
   Object* held = face.HeldObject();
   // 2. A fireball seed held over a magic fireball.
-  if (held != nullptr && n.SeedRow(held) == 2 && face.pick_.target != nullptr && n.IsMagicFireball(face.pick_.target))
+  if (held != nullptr && CurrentGame().Magic().SeedRow(held) == 2 && face.pick_.target != nullptr && CurrentGame().Magic().IsMagicFireball(face.pick_.target))
     face.ApplyToObject();
   // 3. A moving camera smears the trail.
-  if (n.CameraMovedUnfollowed()) TheGestureRecogniser().Reset();
+  if (CurrentGame().Camera().CameraMovedUnfollowed()) TheGestureRecogniser().Reset();
   const float frame = inTurn ? 0.0f : face.FrameSecondsNow();
   // 4, 5.
   if (pause_ > 0.0f) pause_ = pause_ > frame ? pause_ - frame : 0.0f;
@@ -405,7 +413,7 @@ void GestureActions::DispatchGestures(InterfaceController& face, bool inTurn) {
   }
   bool done = false;
   // 6. The held seed's own gesture aims its spell.
-  const int32_t seedGesture = held != nullptr ? n.SeedGesture(held) : 0;
+  const int32_t seedGesture = held != nullptr ? CurrentGame().Magic().SeedGestureOf(held) : 0;
   if ((face.events & kEventActionPress) != 0 && seedGesture > 0 && seedGesture < kGestureCount && !spellPending_) {
     PutOffer(offers_, seedGesture, kOfferHeldSeedSpell);
     if (IsGestureRecognised(seedGesture)) {
@@ -418,14 +426,14 @@ void GestureActions::DispatchGestures(InterfaceController& face, bool inTurn) {
       done = true;
     }
   }
-  const bool fighting = n.CreatureFighting(player);
+  const bool fighting = CurrentGame().Creatures().CreatureFighting(player);
   const bool worship = HeldSeedHasChoices(face);
   if (!done) {
     if (fighting) {
       // 7.
-      if (face.State() == kStateCreatureFight && n.FirstButtonActive()) {
+      if (face.State() == kStateCreatureFight && CurrentGame().Control().FirstButtonActive()) {
         TheGestureRecogniser().Reset();
-        n.ShowOffers(offers_);
+        CurrentGame().Control().ShowOffers(offers_);
         return;
       }
       commandActive_ = false;
@@ -447,18 +455,18 @@ void GestureActions::DispatchGestures(InterfaceController& face, bool inTurn) {
   }
   // 9. Drop and cancel.
   if (!done && !worship) done = DropOrCancel(face);
-  const GestureMeanings m = n.Meanings();
+  const GestureMeanings m = CurrentGame().Magic().GestureMeaningsOf();
   const bool mayAct = status->CanInteract();
   // 10. The icon-opening gestures.
   if (!done && !fighting && mayAct) {
     for (int32_t i = 0; i < 2 && !done; ++i) {
       const int32_t g = m.iconGestures[i];
-      if (!Offered(g) || !n.CanOpenIconSelection(player, g) || (iconActive_ && g == iconOpening_)) continue;
+      if (!Offered(g) || !CurrentGame().Temple().CanOpenIconSelection(player, g) || (iconActive_ && g == iconOpening_)) continue;
       PutOffer(offers_, g, i == 0 ? kOfferIconOpen1 : kOfferIconOpen2);
       if (IsGestureRecognised(g)) {
         if (StartIconSelection(face, g)) {
           GesturePause(face, true);
-          n.HelpEvent(15);
+          CurrentGame().Help().HelpEvent(15);
           SetApplyIndex(face, 0);
         }
         done = true;
@@ -467,23 +475,23 @@ void GestureActions::DispatchGestures(InterfaceController& face, bool inTurn) {
   }
   // 11. The player's gesture spell.
   if (!done && !fighting && Offered(m.playerSpellGesture) && !IconSelectionActive(face) && mayAct &&
-      n.CanCastGestureSpell(player)) {
+      CurrentGame().Magic().PlayerCanCastGestureSpell(player)) {
     PutOffer(offers_, m.playerSpellGesture, kOfferPlayerSpell, status->SpellValue());
     if (IsGestureRecognised(m.playerSpellGesture)) {
       GesturePause(face, true);
-      n.HelpEvent(14);
+      CurrentGame().Help().HelpEvent(14);
       SetApplyIndex(face, 0);
       if (GCommandPacket* p = Packet()) p->SendCommandForm5(kCmdCastGestureSpell, 0, 0);
       done = true;
     }
   }
   // 12. The creature command gesture.
-  if (!done && !fighting && n.HasCreature(player) && !CreatureCommandActive(face) && !IconSelectionActive(face) &&
+  if (!done && !fighting && CurrentGame().Creatures().HasCreature(player) && !CreatureCommandActive(face) && !IconSelectionActive(face) &&
       Offered(m.creatureCommandGesture)) {
-    const int32_t owner = n.CreatureOwner(player);
-    const int32_t options = n.CreatureCommandCount(player);
+    const int32_t owner = CurrentGame().Creatures().CreatureOwner(player);
+    const int32_t options = CurrentGame().Creatures().CreatureCommandCount(player);
     if ((owner == player && options > 1) || (owner < 0 && options >= 1)) {
-      PutOffer(offers_, m.creatureCommandGesture, kOfferCreatureCommand, n.LeashMode(player));
+      PutOffer(offers_, m.creatureCommandGesture, kOfferCreatureCommand, CurrentGame().Leash().LeashMode(player));
       if (IsGestureRecognised(m.creatureCommandGesture)) {
         GesturePause(face, true);
         SetApplyIndex(face, 0);
@@ -497,5 +505,5 @@ void GestureActions::DispatchGestures(InterfaceController& face, bool inTurn) {
     }
   }
   // 13.
-  n.ShowOffers(offers_);
+  CurrentGame().Control().ShowOffers(offers_);
 }

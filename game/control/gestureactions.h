@@ -7,9 +7,9 @@
 // Contract: main (game) thread, the LOCAL controller only. The trail and its
 // recogniser (`GestureRecogniser`, game/player/gestureneighbours.h) are local; everything the dispatch changes
 // in the world goes out as commands, which every machine runs alike. What it
-// asks of the spell, temple, creature, leash and help subsystems comes
-// through `GestureNeighbours` (installed by the game; the defaults answer
-// "none", so only the drop and cancel gestures act until those exist).
+// asks of the spell, temple, creature, leash and help subsystems comes from
+// their providers in the game's context (the stand-ins answer "none", so
+// only the drop and cancel gestures act until those exist).
 #pragma once
 
 #include <cstdint>

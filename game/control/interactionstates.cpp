@@ -13,9 +13,13 @@
 #include "game/player/interfacecommands.h"
 #include "game/player/interfacestatus.h"
 #include "game/player/player.h"
-#include "game/player/playerneighbours.h"
 #include "game/player/playerworld.h"
 #include "game/world/things/object.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/creatures.h"
+#include "game/core/kernel/systems/leash.h"
+#include "game/core/kernel/systems/magic.h"
+#include "game/core/kernel/systems/towns.h"
 
 using controlpoints::IsZero;
 using controlpoints::MapToWorld;
@@ -244,7 +248,7 @@ int InterfaceController::Act() {
       // A creature is locked by its own player or an ally, wherever it is;
       // anything else within influence (or needing none).
       bool lockable = !NeedsOutsideInfluence(object);
-      if (TheInterfaceCommandNeighbours().IsCreature(object)) {
+      if (CurrentGame().Creatures().IsCreature(object)) {
         GPlayer* owner = object->GetPlayer();
         GPlayer* me = GetPlayer();
         lockable = owner != nullptr && me != nullptr && (owner == me || me->IsAlliedWith(owner));
@@ -260,7 +264,7 @@ int InterfaceController::Act() {
   if ((interfaceFlags & kInterfaceRestricted) != 0) return 1;  // nothing accepts restricted action yet
   if (object != nullptr &&
       ((HandCanPickUp(object, Status()) != 0 && HandIsBusy(object) == 0) || HandCanInteract(object, Status()) != 0 ||
-       TheGestureNeighbours().LeashAttachedEmpty(PlayerNumber()))) {
+       CurrentGame().Leash().LeashAttachedEmpty(PlayerNumber()))) {
     StartPluck(object);
     return 1;
   }
@@ -270,9 +274,8 @@ int InterfaceController::Act() {
 
 int InterfaceController::DoubleClick() {
   Object* object = TargetOrNearest();
-  GestureNeighbours& g = TheGestureNeighbours();
   const int32_t player = PlayerNumber();
-  const int32_t creature = g.CreatureThing(player);
+  const int32_t creature = CurrentGame().Creatures().CreatureThing(player);
   // A thing on any of this player's leashes: a double click on it (or on
   // the creature) lets the creature's attention go; on anything else it
   // does nothing.
@@ -280,19 +283,19 @@ int InterfaceController::DoubleClick() {
   if (GPlayer* owner = GetPlayer()) {
     for (GInterfaceStatus* s = owner->GetFirstInterfaceStatus(); s != nullptr && leashed == nullptr;
          s = owner->GetNextInterfaceStatus(s))
-      leashed = ThePlayerNeighbours().LeashedThing(s);
+      leashed = CurrentGame().Leash().LeashedThing(s);
   }
   if (leashed != nullptr) {
-    if (creature != 0 && g.CreatureOwner(player) == player &&
+    if (creature != 0 && CurrentGame().Creatures().CreatureOwner(player) == player &&
         (object == leashed || (object != nullptr && HeapOffsetOf(object) == creature)))
       SendThing(kCmdLeashToObject, nullptr);
   } else if (object != nullptr && creature != 0 && HeapOffsetOf(object) != creature &&
-             HandIsHandTarget(object) != 0 && g.CreatureOwner(player) == player) {
+             HandIsHandTarget(object) != 0 && CurrentGame().Creatures().CreatureOwner(player) == player) {
     // The creature's attention goes to the object when this status commands
     // the creature.
-    if (g.IsOneOffSeed(object)) {
+    if (CurrentGame().Magic().IsOneOffSeed(object)) {
       SendInteract(object);
-    } else if (g.AcceptsCreatureAttention(object)) {
+    } else if (CurrentGame().Creatures().AcceptsCreatureAttention(object)) {
       SendThing(kCmdLeashToObject, object);
     }
   }
@@ -386,7 +389,7 @@ bool InterfaceController::SendPickUp(Object* object) {
   const bool inFlight = (object->mapFlags & kHandFlagFlying) != 0;
   if (link_ != nullptr && !(object->IsTreeLike() != 0 && !inFlight)) {
     link_->PlaySoundAt(object->position, 10);
-    const int32_t voice = object->IsVillager() != 0 ? ThePlayerNeighbours().VillagerCryVoice(object) : -1;
+    const int32_t voice = object->IsVillager() != 0 ? CurrentGame().Towns().VillagerCryVoice(object) : -1;
     if (voice >= 0) {
       const int32_t first = voice == 0 ? 180 : voice == 1 ? 194 : 187;
       slapRandom_ = slapRandom_ * 1103515245u + 12345u;
@@ -404,10 +407,10 @@ int InterfaceController::HandleWaitPlaceInHand() {
 
 void InterfaceController::ClickTarget(Object* object) {
   // A reward clicked while the empty leash waits is not remembered.
-  const bool leashWaits = TheGestureNeighbours().LeashAttachedEmpty(PlayerNumber());
+  const bool leashWaits = CurrentGame().Leash().LeashAttachedEmpty(PlayerNumber());
   if (!(leashWaits && HandIsReward(object) != 0)) SetLastClickedObject(object);
   // The empty leash sends the creature to a thing that takes its attention.
-  if (leashWaits && HandIsHandTarget(object) != 0 && TheGestureNeighbours().AcceptsCreatureAttention(object) &&
+  if (leashWaits && HandIsHandTarget(object) != 0 && CurrentGame().Creatures().AcceptsCreatureAttention(object) &&
       SendCreatureTo(object)) {
     EndClick();
     return;
@@ -416,9 +419,8 @@ void InterfaceController::ClickTarget(Object* object) {
 }
 
 bool InterfaceController::SendCreatureTo(Object* object) {
-  GestureNeighbours& n = TheGestureNeighbours();
   const int32_t player = PlayerNumber();
-  if (!n.HasCreature(player) || n.CreatureOwner(player) != player) return false;
+  if (!CurrentGame().Creatures().HasCreature(player) || CurrentGame().Creatures().CreatureOwner(player) != player) return false;
   // The creature's current action is not known while no creature exists:
   // the command goes (its handler is the creature's).
   SendThing(kCmdCreatureToObject, object);
@@ -426,7 +428,7 @@ bool InterfaceController::SendCreatureTo(Object* object) {
 }
 
 void InterfaceController::SendInteract(Object* object) {
-  const bool leashed = Status() != nullptr && object == ThePlayerNeighbours().LeashedThing(Status());
+  const bool leashed = Status() != nullptr && object == CurrentGame().Leash().LeashedThing(Status());
   if (!leashed && !NeedsOutsideInfluence(object) && HandCanInteract(object, Status()) != 0 && HandIsBusy(object) == 0)
     SendThing(kCmdInteract, object);
   EndClick();
@@ -436,7 +438,7 @@ void InterfaceController::ClickLand(const MapCoords& point) {
   if (IsZero(point)) return;
   // The empty leash sends the creature to the point.
   const int32_t player = PlayerNumber();
-  if (TheGestureNeighbours().LeashAttachedEmpty(player) && TheGestureNeighbours().HasCreature(player)) {
+  if (CurrentGame().Leash().LeashAttachedEmpty(player) && CurrentGame().Creatures().HasCreature(player)) {
     PlayerWorld* world = ThePlayerWorld();
     if (world != nullptr && world->CommandPacket() != nullptr)
       world->CommandPacket()->SendVector(kCmdCreatureToPoint, ToCommand(MapToWorld(point)));
@@ -453,8 +455,8 @@ void InterfaceController::StartLockedSelect(Object* object) {
   // A click's time first when the press may yet be a click: on a thing that
   // answers one, while the empty leash waits (a click sends the creature),
   // or on the leashed thing itself.
-  const bool leashWaits = TheGestureNeighbours().LeashAttachedEmpty(PlayerNumber());
-  const bool leashed = Status() != nullptr && object == ThePlayerNeighbours().LeashedThing(Status());
+  const bool leashWaits = CurrentGame().Leash().LeashAttachedEmpty(PlayerNumber());
+  const bool leashed = Status() != nullptr && object == CurrentGame().Leash().LeashedThing(Status());
   if (HandCanInteract(object, Status()) == 0 && !leashWaits && !leashed) {
     SendLock(object);
   } else {
@@ -612,7 +614,7 @@ void InterfaceController::FinishSprinkle() {
 
 void InterfaceController::StartLeashInteract() {
   // Only a leashed thing can be pulled; its pull lines are the leash's own.
-  if (Status() == nullptr || ThePlayerNeighbours().LeashedThing(Status()) == nullptr) return;
+  if (Status() == nullptr || CurrentGame().Leash().LeashedThing(Status()) == nullptr) return;
   SetState(kStateLeashInteract);
 }
 
@@ -819,13 +821,12 @@ int InterfaceController::HandleCreatureFight() {
 }
 
 void InterfaceController::FightAtObject(Object* object, uint8_t command, int32_t hand) {
-  GestureNeighbours& g = TheGestureNeighbours();
   const int32_t player = PlayerNumber();
-  if (g.CreatureQueuedFightMoves(player) >= 12) return;
-  const int32_t zone = g.FightZone(player, object);
+  if (CurrentGame().Creatures().CreatureQueuedFightMoves(player) >= 12) return;
+  const int32_t zone = CurrentGame().Creatures().FightZone(player, object);
   if (zone < 0) return;  // neither the own creature nor its opponent
   if (CommandOutstanding()) return;
-  g.QueueFightMoveAt(player, zone, zone == 3);
+  CurrentGame().Creatures().QueueFightMoveAt(player, zone, zone == 3);
   PlayerWorld* world = ThePlayerWorld();
   if (world != nullptr && world->CommandPacket() != nullptr)
     world->CommandPacket()->SendThingAndValue(command, HeapOffsetOf(object), zone);
@@ -835,17 +836,15 @@ void InterfaceController::FightAtObject(Object* object, uint8_t command, int32_t
 }
 
 void InterfaceController::FightAtLand(uint8_t command) {
-  GestureNeighbours& g = TheGestureNeighbours();
   const int32_t player = PlayerNumber();
-  if (CommandOutstanding() || !g.CreatureFighting(player)) return;
-  InterfaceCommandNeighbours& n = TheInterfaceCommandNeighbours();
-  Object* creature = n.PlayerCreature(player);
+  if (CommandOutstanding() || !CurrentGame().Creatures().CreatureFighting(player)) return;
+  Object* creature = CurrentGame().Creatures().PlayerCreature(player);
   if (pick_.land.IsOnMap() == 0 || creature == nullptr || Status() == nullptr ||
-      !n.CanFightMoveTo(creature, *Status(), pick_.land, command == kCmdFightAtLandGrab ? 1 : 0)) {
+      !CurrentGame().Creatures().CanFightMoveTo(creature, *Status(), pick_.land, command == kCmdFightAtLandGrab ? 1 : 0)) {
     RefuseApply(pick_.land);
     return;
   }
-  if (g.CreatureQueuedFightMoves(player) < 12) g.QueueLandFightMove(player, pick_.land);
+  if (CurrentGame().Creatures().CreatureQueuedFightMoves(player) < 12) CurrentGame().Creatures().QueueLandFightMove(player, pick_.land);
   PlayerWorld* world = ThePlayerWorld();
   if (world != nullptr && world->CommandPacket() != nullptr)
     world->CommandPacket()->SendVector(command, ToCommand(MapToWorld(pick_.land)));
@@ -875,7 +874,7 @@ int InterfaceController::HandleLeashApplyDelay() {
 }
 
 int InterfaceController::HandleLeashInteract() {
-  Object* leashed = ThePlayerNeighbours().LeashedThing(Status());
+  Object* leashed = CurrentGame().Leash().LeashedThing(Status());
   if (leashed != nullptr) {
     if ((events & kEventActionRelease) == 0) return 1;
     // The pull: the hand's reach to the leashed thing, never under twice

@@ -11,10 +11,13 @@
 #include "game/player/handops.h"
 #include "game/player/interfacestatus.h"
 #include "game/player/player.h"
-#include "game/player/playerneighbours.h"
 #include "game/player/playerworld.h"
 #include "game/player/virtualinfluence.h"
 #include "game/world/things/object.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/creatures.h"
+#include "game/core/kernel/systems/help.h"
+#include "game/core/kernel/systems/leash.h"
 
 using controlpoints::IsZero;
 using controlpoints::MapToWorld;
@@ -84,7 +87,6 @@ void InterfaceController::ResetLocal() {
 // What the shared interface's handlers came to, on this machine: what the
 // player was doing, the help's events and the hand's display follow.
 void InterfaceController::OnOutcome(const InterfaceOutcome& outcome) {
-  GestureNeighbours& help = TheGestureNeighbours();
   switch (outcome.event) {
     case InterfaceEvent::kCommandCarried:
       MarkCommandDone();
@@ -96,16 +98,16 @@ void InterfaceController::OnOutcome(const InterfaceOutcome& outcome) {
       if (link_ != nullptr) ResetInteraction();
       break;
     case InterfaceEvent::kPickedUp:
-      if (link_ != nullptr) help.HelpEvent(outcome.value != 0 ? 3 : 2);
+      if (link_ != nullptr) CurrentGame().Help().HelpEvent(outcome.value != 0 ? 3 : 2);
       break;
     case InterfaceEvent::kInteracted:
-      if (link_ != nullptr) help.HelpEvent(8);
+      if (link_ != nullptr) CurrentGame().Help().HelpEvent(8);
       break;
     case InterfaceEvent::kAppliedTo:
-      if (link_ != nullptr) help.HelpEvent(outcome.value != 0 ? 7 : 6);
+      if (link_ != nullptr) CurrentGame().Help().HelpEvent(outcome.value != 0 ? 7 : 6);
       break;
     case InterfaceEvent::kGiven:
-      if (link_ != nullptr) help.HelpEvent(5);
+      if (link_ != nullptr) CurrentGame().Help().HelpEvent(5);
       clickMode = static_cast<uint8_t>(clickMode & ~kClickGive);
       break;
     case InterfaceEvent::kHeldTaken:
@@ -180,7 +182,7 @@ void InterfaceController::RememberLastClick() {
   const bool paused = world != nullptr && world->WorldPaused();
   if ((events & kEventActionRelease) != 0 && state_ == kStateNormal && HeldObject() == nullptr && !paused) {
     Object* target = pick_.target;
-    const bool leashWaits = TheGestureNeighbours().LeashAttachedEmpty(PlayerNumber());
+    const bool leashWaits = CurrentGame().Leash().LeashAttachedEmpty(PlayerNumber());
     if (target != nullptr && !(leashWaits && HandIsReward(target) != 0)) {
       SetLastClickedObject(target);
     } else {
@@ -433,7 +435,7 @@ int InterfaceController::OnPointerMoved(int32_t x, int32_t y) {
   moveY = y - pointerY;
   pointerX = x;
   pointerY = y;
-  if ((moveX != 0 || moveY != 0) && IsLocal()) TheGestureNeighbours().HelpEvent(1);
+  if ((moveX != 0 || moveY != 0) && IsLocal()) CurrentGame().Help().HelpEvent(1);
   return 1;
 }
 
@@ -550,7 +552,7 @@ void InterfaceController::ChooseIdleState() {
     state_ = kStateOff;
     return;
   }
-  const bool fight = link_ != nullptr && TheGestureNeighbours().CreatureFighting(PlayerNumber()) &&
+  const bool fight = link_ != nullptr && CurrentGame().Creatures().CreatureFighting(PlayerNumber()) &&
                      link_->CameraLockedOnFight() && (Status() == nullptr || Status()->IsHandEmpty());
   state_ = fight ? kStateCreatureFight : kStateNormal;
 }

@@ -6,10 +6,11 @@
 #include "game/control/controllerpoints.h"
 #include "game/player/handops.h"
 #include "game/player/interfacestatus.h"
-#include "game/player/playerneighbours.h"
 #include "game/world/mapsearch.h"
 #include "game/world/things/object.h"
 #include "game/world/things/physicsobject.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/leash.h"
 
 using controlpoints::IsZero;
 
@@ -142,7 +143,7 @@ void InterfaceController::ResolveCandidate() {
   pick_.overLeash = 0;
   pick_.leashDistance = kNoPickDistance;
   float leash = kNoPickDistance;
-  if (link_ != nullptr && Status() != nullptr && ThePlayerNeighbours().LeashedThing(Status()) != nullptr &&
+  if (link_ != nullptr && Status() != nullptr && CurrentGame().Leash().LeashedThing(Status()) != nullptr &&
       link_->LeashRayTest(2.0f, &leash)) {
     bool over = false;
     // No creature is built, so no target is one.

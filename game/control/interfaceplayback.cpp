@@ -6,9 +6,10 @@
 #include "game/control/interfacerecord.h"
 #include "game/player/handops.h"
 #include "game/player/player.h"
-#include "game/player/playerneighbours.h"
 #include "game/world/mapsearch.h"
 #include "game/world/things/object.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/leash.h"
 
 // ---------------------------------------------------------------- recording and playback
 
@@ -71,7 +72,7 @@ bool InterfaceController::StartPlayback(const char* fileName, int32_t id, bool r
   if (!resume) {
     DropHeldGently();
     if (GPlayer* player = GetPlayer(); player != nullptr) player->ReleaseStatus(Status());
-    ThePlayerNeighbours().ReleaseEmptyLeash(Status());
+    CurrentGame().Leash().ReleaseEmptyLeash(Status());
   }
   StopPlayback();
   link_->NormalGameSpeed();

@@ -3,7 +3,8 @@
 #include "game/player/ginterface.h"
 #include "game/player/interfacestatus.h"
 #include "game/player/player.h"
-#include "game/player/playerneighbours.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/computerplayer.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ uint32_t Green(uint32_t g) { return (g * 128u + 0xFF7F80u) & 0xFF00u; }
 // player record's network id standing for it).
 bool Shows(GPlayer& player, const GInterface& face) {
   if (player.type == kPlayerUnused) return false;
-  if (player.type == kPlayerComputer) return ThePlayerNeighbours().ComputerPlayerShowsMarker(player);
+  if (player.type == kPlayerComputer) return CurrentGame().ComputerPlayers().ComputerPlayerShowsMarker(player);
   if (player.type == kPlayerHuman) return face.NetworkPlayer() != nullptr || player.networkId != 0;
   return true;
 }

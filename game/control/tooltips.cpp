@@ -1,6 +1,13 @@
 #include "game/control/tooltips.h"
 
 #include "game/control/interfacecontroller.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/camera.h"
+#include "game/core/kernel/systems/creatures.h"
+#include "game/core/kernel/systems/environment.h"
+#include "game/core/kernel/systems/leash.h"
+#include "game/core/kernel/systems/magic.h"
+#include "game/core/kernel/systems/templerooms.h"
 #include "game/player/handops.h"
 #include "game/player/interfacestatus.h"
 #include "game/player/player.h"
@@ -9,10 +16,9 @@
 
 namespace {
 
-ToolTipNeighbours g_defaults;
-ToolTipNeighbours* g_neighbours = nullptr;
-
-ToolTipNeighbours& N() { return TheToolTipNeighbours(); }
+GameContext& Game() { return CurrentGame(); }
+HelpSystem& Help() { return CurrentGame().Help(); }
+CameraSystem& Camera() { return CurrentGame().Camera(); }
 
 void Show(int32_t text, int32_t kind, int32_t flags, int32_t extra, bool forced = false) {
   ToolTip tip;
@@ -21,7 +27,7 @@ void Show(int32_t text, int32_t kind, int32_t flags, int32_t extra, bool forced 
   tip.flags = flags;
   tip.extra = extra;
   tip.forced = forced;
-  N().ShowToolTip(tip);
+  Help().ShowToolTip(tip);
 }
 
 int32_t LocalPlayer() {
@@ -31,7 +37,7 @@ int32_t LocalPlayer() {
 
 // The owner's number, -1 for none (the neutral player owns what nobody does).
 int32_t OwnerOf(Object* thing) {
-  GPlayer* owner = N().Owner(thing);
+  GPlayer* owner = thing->GetPlayer();
   if (owner == nullptr || owner->IsNeutral()) return -1;
   return owner->GetPlayerNumber();
 }
@@ -42,17 +48,11 @@ bool InInfluenceOrFree(InterfaceController& face, Object* thing) {
 
 }  // namespace
 
-GPlayer* ToolTipNeighbours::Owner(Object* thing) { return thing->GetPlayer(); }
-
-ToolTipNeighbours& TheToolTipNeighbours() { return g_neighbours != nullptr ? *g_neighbours : g_defaults; }
-
-void SetToolTipNeighbours(ToolTipNeighbours* neighbours) { g_neighbours = neighbours; }
-
 bool LeashTip(InterfaceController& face) {
   GInterfaceStatus* status = face.Status();
-  if (status == nullptr || !N().LeashAttached(*status)) return false;
+  if (status == nullptr || !Game().Leash().LeashAttached(status)) return false;
   Object* target = face.Pick().target;
-  Object* leashed = N().LeashedThing(*status);
+  Object* leashed = Game().Leash().LeashedThing(status);
   if (leashed != nullptr) {
     if (leashed != target) return false;
     Show(3747, 2, 0, 41);
@@ -60,12 +60,12 @@ bool LeashTip(InterfaceController& face) {
   }
   if (target == nullptr) {
     Show(3746, 2, 0, 47);
-    N().HelpEvent(47);
+    Help().HelpEvent(47);
     return true;
   }
-  int32_t stage = 0;
-  Object* creature = N().PlayerCreature(face.PlayerNumber(), &stage);
-  const uint32_t traits = N().Traits(target);
+  Object* creature = Game().Creatures().PlayerCreature(face.PlayerNumber());
+  const int32_t stage = creature != nullptr ? Game().Creatures().CreatureGrowthStage(creature) : 0;
+  const uint32_t traits = Help().TipTraits(target);
   if (creature != nullptr && stage > 3 && target != creature && HandIsHandTarget(target) != 0 &&
       (traits & (kTipOneOffSeed | kTipSpellIcon)) == 0) {
     Show(3748, 2, 0, 40);
@@ -76,18 +76,19 @@ bool LeashTip(InterfaceController& face) {
 
 void NormalTip(InterfaceController& face) {
   if (LeashTip(face)) return;
-  ToolTipNeighbours& n = N();
-  const int32_t control = n.CameraControlFlags();
-  if (n.MainCameraOnTop()) {
-    const int32_t hover = n.HoverKinds();
+  CameraSystem& camera = Camera();
+  EnvironmentSystem& environment = Game().Environment();
+  const int32_t control = camera.CameraControlFlags();
+  if (camera.MainCameraOnTop()) {
+    const int32_t hover = camera.HoverKinds();
     if ((hover & 0x2) != 0 && (control & 0x1) != 0) return Show(3702, 1, 768, 28);
     if ((hover & 0x1) != 0 && (control & 0x2) != 0) return Show(3703, 1, 3840, 25);
   }
   const MapCoords& land = face.PreviousPick().land;
-  if (n.IsWater(land) && face.inInfluence != 0 && n.FishShoalNear(land, 2.0f)) return Show(3699, 2, 0, 0);
-  if (n.MainCameraOnTop() && n.CentreRayHitsLand()) {
-    n.HelpEvent(44);
-    if (n.ViewDistance() < 15.0f && n.ViewPitch() > 0.55f && (control & 0x4) != 0) return Show(3723, 4, 0, 29);
+  if (environment.IsWater(land) && face.inInfluence != 0 && environment.FishShoalNear(land, 2.0f)) return Show(3699, 2, 0, 0);
+  if (camera.MainCameraOnTop() && camera.CentreRayHitsLand()) {
+    Help().HelpEvent(44);
+    if (camera.ViewDistance() < 15.0f && camera.ViewPitch() > 0.55f && (control & 0x4) != 0) return Show(3723, 4, 0, 29);
   }
   Show(3710, 1, 3840, 33);
 }
@@ -96,8 +97,8 @@ void MagicTip(InterfaceController& face) {
   if (face.inInfluence == 0) return NormalTip(face);
   GInterfaceStatus* status = face.Status();
   Object* held = status != nullptr ? status->GetHeldObject() : nullptr;
-  if (held == nullptr || (N().Traits(held) & kTipSpellSeed) == 0) return;
-  const int32_t spell = N().SeedSpellKind(held, face.Gestures().GetChosenWorshipGesture(face));
+  if (held == nullptr || (Help().TipTraits(held) & kTipSpellSeed) == 0) return;
+  const int32_t spell = Game().Magic().SeedSpellKind(held, face.Gestures().GetChosenWorshipGesture(face));
   if (spell < 0) return;  // a seed without its info record shows nothing
   Object* target = face.Pick().target;
   if (target != nullptr) {
@@ -116,11 +117,11 @@ void PickUpTip(InterfaceController& face) {
   if ((target->mapFlags & kHandFlagFlying) != 0 && target->position.height >= 0.0f) return Show(3712, 2, 0, 3);
   if (HandIsBusy(target) != 0) return;
   if (LeashTip(face)) return;
-  if ((N().Traits(target) & kTipOneOffSeed) != 0) return Show(target->GetHelpTextId(), 2, 0, 2, true);
+  if ((Help().TipTraits(target) & kTipOneOffSeed) != 0) return Show(target->GetHelpTextId(), 2, 0, 2, true);
   const int32_t help = target->GetHelpTextId();
   Show(help != 0 ? help : 3699, 2, 0, 2);
   if (face.Status() != nullptr && HandCanInteract(target, face.Status()) != 0) {
-    const int32_t interact = N().InteractHelpText(target);
+    const int32_t interact = Help().InteractHelpText(target);
     Show(interact != 0 ? interact : 3706, 2, 0, 8);
   }
 }
@@ -131,17 +132,17 @@ void HeldTip(InterfaceController& face) {
   Object* held = status != nullptr ? status->GetHeldObject() : nullptr;
   Object* target = face.Pick().target;
   if (target != nullptr && held != nullptr) {
-    const bool scaffolds = (N().Traits(target) & kTipScaffold) != 0 && (N().Traits(held) & kTipScaffold) != 0;
+    const bool scaffolds = (Help().TipTraits(target) & kTipScaffold) != 0 && (Help().TipTraits(held) & kTipScaffold) != 0;
     if (scaffolds) {
       if (HandCanApplyTo(held, status, target) != 0) return Show(3749, 2, 0, 0);
     } else if (HandAcceptsFromHand(target, status, held) == 1) {
       return Show(3719, 2, 0, 5);
     } else if (HandCanApplyTo(held, status, target) != 0) {
-      if ((N().Traits(target) & kTipWorshipTotem) != 0) return Show(3725, 2, 0, 7);
+      if ((Help().TipTraits(target) & kTipWorshipTotem) != 0) return Show(3725, 2, 0, 7);
       return Show(3726, 2, 0, 6);
     }
   }
-  const int32_t heldText = held != nullptr ? N().HeldHelpText(held) : 0;
+  const int32_t heldText = held != nullptr ? Help().HeldHelpText(held) : 0;
   Show(heldText != 0 ? heldText : 3822, 2, 0, 0);
   Show(3700, 2, 3840, 4);
 }
@@ -150,8 +151,8 @@ void ObjectTip(InterfaceController& face) {
   if (LeashTip(face)) return;
   Object* target = face.Pick().target;
   if (target == nullptr) return NormalTip(face);
-  ToolTipNeighbours& n = N();
-  const uint32_t traits = n.Traits(target);
+  HelpSystem& help = Help();
+  const uint32_t traits = help.TipTraits(target);
   const int32_t owner = OwnerOf(target);
   const int32_t local = LocalPlayer();
   int32_t kind = 2;
@@ -159,14 +160,14 @@ void ObjectTip(InterfaceController& face) {
   if ((traits & kTipMultiCellFixed) != 0 && (traits & kTipIconWithBuilding) == 0 && (traits & kTipComplete) == 0 &&
       (traits & kTipDecoration) == 0 && (owner < 0 || owner == local)) {
     kind = -1;
-    if ((n.CameraControlFlags() & 0x1) != 0) {
+    if ((Camera().CameraControlFlags() & 0x1) != 0) {
       Show(3835, kind, 0, 0);
       Show(3828, kind, 0, 0);
       return;
     }
   }
   if ((traits & kTipNeedsDisplay) != 0) {
-    const int32_t need = n.NeedText(target);
+    const int32_t need = help.NeedText(target);
     return Show(need == 3835 || need == 3790 || need == 3839 ? need : 3699, kind, 0, 0);
   }
   if ((traits & kTipTempleHeart) != 0) return Show(3816, kind, 0, 0);
@@ -177,7 +178,7 @@ void ObjectTip(InterfaceController& face) {
   }
   if ((traits & kTipCreature) == 0) {
     if (!InInfluenceOrFree(face, target)) return NormalTip(face);
-    if ((traits & kTipSpellIcon) != 0) return Show(n.InteractHelpText(target), kind, 0, 0, true);
+    if ((traits & kTipSpellIcon) != 0) return Show(help.InteractHelpText(target), kind, 0, 0, true);
     const bool complete = (traits & kTipComplete) != 0;
     if ((traits & kTipWorkshop) != 0 && complete) return Show(3827, kind, 0, 0);
     if ((traits & kTipTempleDoor) != 0 && complete) {
@@ -188,11 +189,11 @@ void ObjectTip(InterfaceController& face) {
     if ((traits & kTipWorshipTotem) != 0) return Show(3817, kind, 0, 0);
     if ((traits & kTipTownDesireFlag) != 0) return Show(3720, -1, 0, 0);
     if ((traits & kTipScriptHighlight) != 0) {
-      if (n.HighlightsSomething(target)) return Show(3744, 2, 0, 34);
+      if (help.HighlightsSomething(target)) return Show(3744, 2, 0, 34);
       return Show(3715, 2, 0, 35);
     }
     if (face.Status() != nullptr && HandCanInteract(target, face.Status()) != 0 && HandIsBusy(target) == 0) {
-      const int32_t interact = n.InteractHelpText(target);
+      const int32_t interact = help.InteractHelpText(target);
       return Show(interact != 0 ? interact : 3706, 2, 0, 8);
     }
     return NormalTip(face);
@@ -208,14 +209,14 @@ void LockTip(InterfaceController& face) {
   if (LeashTip(face)) return;
   Object* target = face.Pick().target;
   if (target == nullptr) return NormalTip(face);
-  const uint32_t traits = N().Traits(target);
+  const uint32_t traits = Help().TipTraits(target);
   if ((traits & (kTipTownCentre | kTipTotemStatue)) != 0) {
     Show(3788, 2, 0, 0);
     Show(3836, 2, 0, 0);
     return;
   }
   if ((target->mapFlags & kHandFlagLocked) == 0) {
-    const int32_t text = N().LockHelpText(target);
+    const int32_t text = Help().LockHelpText(target);
     return Show(text != 0 ? text : 3717, 2, 0, 0);
   }
   NormalTip(face);
@@ -223,10 +224,10 @@ void LockTip(InterfaceController& face) {
 
 void FightTip(InterfaceController& face) {
   Object* target = face.Pick().target;
-  if (target != nullptr && (N().Traits(target) & kTipCreature) != 0) {
+  if (target != nullptr && (Help().TipTraits(target) & kTipCreature) != 0) {
     const int32_t local = LocalPlayer();
     if (OwnerOf(target) == local) return Show(3721, 2, 0, 36);
-    if (N().IsOpponentOfCreature(local, target)) return Show(3722, 2, 0, 37);
+    if (Game().Creatures().IsOpponentOfCreature(local, target)) return Show(3722, 2, 0, 37);
   }
   Show(3745, 2, 0, 39);
 }
@@ -249,7 +250,7 @@ void ShowPointerToolTip(InterfaceController& face) {
     case kPtrFight:
       return FightTip(face);
     case kPtrInsideCitadel:
-      return N().ShowTempleRoomTip();
+      return Game().Rooms().ShowTempleRoomTip();
     default:
       break;
   }

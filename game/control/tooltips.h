@@ -5,27 +5,21 @@
 // the text, kind, flags and extra value of the tip to show.
 // Contract: main (game) thread, the LOCAL controller only. Everything here is
 // display: it reads the local camera, the local player and the world, and
-// changes nothing shared. The answers of subsystems not built yet (kinds of
-// things, help texts, the leash, the creature, the camera's hover) come from
-// ToolTipNeighbours, whose defaults answer "none".
+// changes nothing shared. What it asks of the subsystems around it (the
+// help's texts and the tip's display, the camera, the land's water and fish,
+// the leash, the creature, the seed's spell, the temple rooms) comes from
+// their providers in the game's context; their stand-ins answer "none".
 #pragma once
 
 #include <cstdint>
 
 #include "game/core/kernel/mapcoords.h"
+#include "game/core/kernel/systems/help.h"
 
 class InterfaceController;
 class GInterfaceStatus;
 class GPlayer;
 class Object;
-
-struct ToolTip {
-  int32_t text = 0;
-  int32_t kind = 0;
-  int32_t flags = 0;
-  int32_t extra = 0;
-  bool forced = false;
-};
 
 // What a thing is, as the tips tell things apart (bits).
 enum ToolTipTrait : uint32_t {
@@ -49,54 +43,6 @@ enum ToolTipTrait : uint32_t {
   kTipScriptHighlight = 1u << 17,
   kTipCreature = 1u << 18,
 };
-
-class ToolTipNeighbours {
- public:
-  virtual ~ToolTipNeighbours() = default;
-  // ---- the output ----
-  virtual void ShowToolTip(const ToolTip& /*tip*/) {}
-  virtual void HelpEvent(int32_t /*event*/) {}
-  // The temple rooms' own tip (pointer state 30).
-  virtual void ShowTempleRoomTip() {}
-  // ---- the camera ----
-  virtual bool MainCameraOnTop() { return false; }
-  // 0x1 a drag would turn, 0x2 a drag would pitch.
-  virtual int32_t HoverKinds() { return 0; }
-  // 0x1 pitching, 0x2 turning, 0x4 zooming allowed.
-  virtual int32_t CameraControlFlags() { return 0x7; }
-  virtual bool CentreRayHitsLand() { return false; }
-  virtual float ViewDistance() { return 0.0f; }
-  virtual float ViewPitch() { return 0.0f; }
-  // ---- the land ----
-  virtual bool IsWater(const MapCoords& /*point*/) { return false; }
-  virtual bool FishShoalNear(const MapCoords& /*point*/, float /*radius*/) { return false; }
-  // ---- the leash ----
-  virtual bool LeashAttached(GInterfaceStatus& /*status*/) { return false; }
-  virtual Object* LeashedThing(GInterfaceStatus& /*status*/) { return nullptr; }
-  // ---- the creature ----
-  // The player's creature (null: none) and its growth stage.
-  virtual Object* PlayerCreature(int32_t /*player*/, int32_t* stage) {
-    *stage = 0;
-    return nullptr;
-  }
-  virtual bool IsOpponentOfCreature(int32_t /*player*/, Object* /*creature*/) { return false; }
-  // ---- the things ----
-  virtual uint32_t Traits(Object* /*thing*/) { return 0; }
-  // The thing's owner (its GetPlayer).
-  virtual GPlayer* Owner(Object* thing);
-  virtual int32_t InteractHelpText(Object* /*thing*/) { return 0; }
-  virtual int32_t LockHelpText(Object* /*thing*/) { return 0; }
-  virtual int32_t HeldHelpText(Object* /*thing*/) { return 0; }
-  // The text of the need a needs display shows (0: none).
-  virtual int32_t NeedText(Object* /*thing*/) { return 0; }
-  virtual bool HighlightsSomething(Object* /*thing*/) { return false; }
-  // The spell kind a held seed casts (the chosen worship gesture's, else its
-  // main kind); -1 when it has no info record.
-  virtual int32_t SeedSpellKind(Object* /*seed*/, int32_t /*chosenGesture*/) { return -1; }
-};
-ToolTipNeighbours& TheToolTipNeighbours();
-// Null restores the defaults; the installer owns it.
-void SetToolTipNeighbours(ToolTipNeighbours* neighbours);
 
 // The pointer state's tip of the controller (once a frame).
 void ShowPointerToolTip(InterfaceController& face);

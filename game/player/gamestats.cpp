@@ -8,17 +8,25 @@
 
 #include "game/core/kernel/base.h"
 #include "game/core/kernel/gamearchive.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/gdata.h"
+#include "game/core/kernel/systems/alignment.h"
+#include "game/core/kernel/systems/creatures.h"
+#include "game/core/kernel/systems/frontend.h"
+#include "game/core/kernel/systems/help.h"
+#include "game/core/kernel/systems/towns.h"
 #include "game/player/player.h"
 #include "game/player/playerworld.h"
 #include "game/world/things/footpath.h"
 
 namespace {
 
-GameStatsNeighbours g_defaultNeighbours;
-GameStatsNeighbours* g_neighbours = &g_defaultNeighbours;
-GameStatsShared g_shared;
-GameStatsSnapshot g_snapshot;
+struct GameStatsState {
+  GameStatsShared shared;
+  GameStatsSnapshot snapshot;
+};
+const PerGame<GameStatsState> kPerGame;
 
 constexpr float kLargestFloat = 3.4028235e38f;
 constexpr uint32_t kLargestUnsigned = 0xFFFFFFFFu;
@@ -117,11 +125,7 @@ std::string TwoDecimals(float value) {
 
 }  // namespace
 
-void SetGameStatsNeighbours(GameStatsNeighbours* neighbours) {
-  g_neighbours = neighbours != nullptr ? neighbours : &g_defaultNeighbours;
-}
-GameStatsNeighbours& TheGameStatsNeighbours() { return *g_neighbours; }
-GameStatsShared& TheGameStatsShared() { return g_shared; }
+GameStatsShared& TheGameStatsShared() { return kPerGame->shared; }
 
 // ---------------------------------------------------------------- series
 
@@ -180,8 +184,9 @@ GameStats::GameStats() {
 void GameStats::SetLinkedThing(GameThing* thing) { player = thing != nullptr ? thing->AsPlayer() : nullptr; }
 
 void GameStats::Reset() {
+  auto& own = *kPerGame;
   player = nullptr;
-  g_shared.eliminationCounter = 0;
+  own.shared.eliminationCounter = 0;
   position = leaving = 0;
   births = deaths = 0;
   maxPopulation = maxMales = maxFemales = 0;
@@ -199,16 +204,16 @@ void GameStats::Reset() {
   minBelief = kLargestFloat;
   creatureStartSize = creatureStartAlignment = 0.0f;
   buildingsDestroyed = 0;
-  g_shared.loadEstimate = 0;
-  g_shared.highestFrameRate = 0.0f;
-  g_shared.lowestFrameRate = kLargestFloat;
-  g_shared.objectAllocations = 0;
-  g_shared.startTime = 0;
+  own.shared.loadEstimate = 0;
+  own.shared.highestFrameRate = 0.0f;
+  own.shared.lowestFrameRate = kLargestFloat;
+  own.shared.objectAllocations = 0;
+  own.shared.startTime = 0;
   for (uint32_t& s : spells) s = 0;
   chants = 0.0f;
   sacrifices = 0;
   townTotals = StatTownTotals{};
-  g_shared.startTownCount = 0;
+  own.shared.startTownCount = 0;
 }
 
 void GameStats::ResetAll() {
@@ -222,12 +227,13 @@ void GameStats::ResetAll() {
 }
 
 void GameStats::StartForPlayer(GPlayer* owner) {
+  auto& own = *kPerGame;
   player = owner;
-  startAlignment = g_neighbours->PlayerAlignment(owner);
-  const StatCreatureValues creature = g_neighbours->CreatureOf(owner);
+  startAlignment = CurrentGame().Alignment().PlayerAlignment(owner);
+  const StatCreatureValues creature = CurrentGame().Creatures().CreatureOf(owner);
   creatureStartAlignment = creature.exists ? creature.alignment : 0.0f;
-  g_shared.startTime = g_neighbours->WallClockSeconds();
-  g_shared.startTownCount = static_cast<uint32_t>(FootpathTowns().size());
+  own.shared.startTime = CurrentGame().Front().WallClockSeconds();
+  own.shared.startTownCount = static_cast<uint32_t>(FootpathTowns().size());
 }
 
 void GameStats::SaveInstanceIndex(GameOSFile* file) {
@@ -262,6 +268,7 @@ struct StatsFields {
 }  // namespace
 
 void GameStats::Archive(GameArchive& ar) {
+  auto& own = *kPerGame;
   GameThing::Archive(ar);
   const bool reading = ar.Reading();
   GPlayer* owner = player;
@@ -270,7 +277,7 @@ void GameStats::Archive(GameArchive& ar) {
     ar.Fail("a player's statistics name another player");
     return;
   }
-  GameStatsShared shared = g_shared;
+  GameStatsShared shared = own.shared;
   StatsFields f;
   uint32_t* countFields[9] = {&births,        &deaths,   &maxPopulation, &maxMales, &maxFemales,
                               &minPopulation, &minMales, &minFemales,    &converted};
@@ -348,7 +355,7 @@ void GameStats::Archive(GameArchive& ar) {
     ar.Fail("a statistics series is damaged");
     return;
   }
-  g_shared = shared;
+  own.shared = shared;
   if (owner != nullptr) player = owner;
   position = f.position;
   leaving = f.leaving;
@@ -399,7 +406,7 @@ void GameStats::RecordTotalBelief(float belief) {
 
 void GameStats::RecordBuildingBuilt(Abode* abode) {
   ++buildingsBuilt;
-  const uint32_t kind = g_neighbours->AbodeKindFlags(abode);
+  const uint32_t kind = CurrentGame().Towns().AbodeKindFlags(abode);
   if ((kind & 2u) != 0) {
     ++abodesBuilt;
   } else if ((kind & 4u) != 0) {
@@ -420,6 +427,7 @@ void GameStats::RecordSpellCast(int32_t spellType) {
 }
 
 void GameStats::RecordDefeat(GPlayer* defeated, uint32_t leavingFlag) {
+  auto& own = *kPerGame;
   if (defeated == nullptr) return;
   GameStats* mine = defeated->GetGameStats();
   GameStats* last = nullptr;
@@ -436,17 +444,17 @@ void GameStats::RecordDefeat(GPlayer* defeated, uint32_t leavingFlag) {
     last = theirs;
   }
   if (defeated->type == kPlayerHuman && mine != nullptr) {
-    mine->position = ++g_shared.eliminationCounter;
+    mine->position = ++own.shared.eliminationCounter;
     mine->leaving = leavingFlag;
   }
-  if (out == inGame - 1 && last != nullptr) last->position = ++g_shared.eliminationCounter;
+  if (out == inGame - 1 && last != nullptr) last->position = ++own.shared.eliminationCounter;
 }
 
 const StatTownTotals& GameStats::TownTotals() {
   const uint32_t turn = GameTurnNow();
   if (townTotals.turnStamp == turn && turn != 0) return townTotals;
   townTotals = StatTownTotals{};
-  g_neighbours->ForEachTownOf(player, &AddTownPart, &townTotals);
+  CurrentGame().Towns().ForEachTownOf(player, &AddTownPart, &townTotals);
   townTotals.buildings = townTotals.abodes + townTotals.civic;
   townTotals.turnStamp = turn;
   return townTotals;
@@ -455,16 +463,18 @@ const StatTownTotals& GameStats::TownTotals() {
 // ---------------------------------------------------------------- the statistics step
 
 void GameStats::IntervalUpdate() {
-  const double perTowns = static_cast<double>(g_shared.startTownCount) * kLoadPerTown;
+  auto& own = *kPerGame;
+  const double perTowns = static_cast<double>(own.shared.startTownCount) * kLoadPerTown;
   const auto bound = static_cast<uint32_t>(0.2 * perTowns);
   const uint32_t r = bound != 0 && GetGameData() != nullptr ? GameQuickRand(bound) : 0u;
-  g_shared.loadEstimate += static_cast<uint32_t>(perTowns + static_cast<double>(r));
+  own.shared.loadEstimate += static_cast<uint32_t>(perTowns + static_cast<double>(r));
 }
 
 void GameStats::StatisticsStep(float frameRate) {
+  auto& own = *kPerGame;
   IntervalUpdate();
-  if (frameRate > g_shared.highestFrameRate) g_shared.highestFrameRate = frameRate;
-  if (frameRate < g_shared.lowestFrameRate) g_shared.lowestFrameRate = frameRate;
+  if (frameRate > own.shared.highestFrameRate) own.shared.highestFrameRate = frameRate;
+  if (frameRate < own.shared.lowestFrameRate) own.shared.lowestFrameRate = frameRate;
 }
 
 int32_t GameStats::CountRankedPlayers() {
@@ -498,7 +508,6 @@ void FillRecord(GPlayer* p, GameStatsPlayerRecord* r) {
   r->colour = p->colour | 0xFF000000u;
   GameStats* s = p->GetGameStats();
   if (s == nullptr) return;
-  GameStatsNeighbours& n = *g_neighbours;
   const StatTownTotals& t = s->TownTotals();
   r->position = s->position;
   r->leaving = s->leaving;
@@ -530,14 +539,14 @@ void FillRecord(GPlayer* p, GameStatsPlayerRecord* r) {
   r->foodEaten = s->foodEaten;
   r->woodUsed = s->woodUsed;
   r->godsDefeated = s->godsDefeated;
-  r->alignmentChange = n.PlayerAlignment(p) - s->startAlignment;
+  r->alignmentChange = CurrentGame().Alignment().PlayerAlignment(p) - s->startAlignment;
   r->peopleKilled = s->peopleKilled;
-  r->finalBelief = n.TotalBeliefIn(p) * 1000.0f;
+  r->finalBelief = CurrentGame().Towns().TotalBeliefIn(p) * 1000.0f;
   r->maxBelief = s->maxBelief * 1000.0f;
   r->minBelief = s->minBelief * 1000.0f;
   r->influenceArea = p->influence;
-  r->artefacts = n.ArtefactsOf(p);
-  const StatCreatureValues c = n.CreatureOf(p);
+  r->artefacts = CurrentGame().Towns().ArtefactsOf(p);
+  const StatCreatureValues c = CurrentGame().Creatures().CreatureOf(p);
   if (c.exists) {
     r->creatureGrowth = s->creatureStartSize != 0.0f ? c.size / s->creatureStartSize - 1.0f : 0.0f;
     r->creatureAlignmentChange = c.alignment - s->creatureStartAlignment;
@@ -568,31 +577,31 @@ void FillRecord(GPlayer* p, GameStatsPlayerRecord* r) {
 }  // namespace
 
 GameStatsSnapshot* GameStats::TakeSnapshot() {
-  g_snapshot = GameStatsSnapshot{};
+  auto& own = *kPerGame;
+  own.snapshot = GameStatsSnapshot{};
   const int32_t ranked = CountRankedPlayers();
-  g_snapshot.playerCount = static_cast<uint16_t>(ranked < kStatsSnapshotPlayers ? ranked : kStatsSnapshotPlayers);
+  own.snapshot.playerCount = static_cast<uint16_t>(ranked < kStatsSnapshotPlayers ? ranked : kStatsSnapshotPlayers);
   for (int32_t slot = 0; slot < kStatsSnapshotPlayers; ++slot)
-    if (GPlayer* p = PlayerOf(slot)) FillRecord(p, &g_snapshot.players[slot]);
+    if (GPlayer* p = PlayerOf(slot)) FillRecord(p, &own.snapshot.players[slot]);
   IntervalUpdate();
   // The game heap's object count at the time of the snapshot.
-  g_shared.objectAllocations = BaseAllocationCount();
-  GameStatsNeighbours& n = *g_neighbours;
-  uint32_t* totals = g_snapshot.totals;
-  totals[0] = g_shared.loadEstimate;
-  totals[1] = FloatBits(g_shared.highestFrameRate);
-  totals[2] = FloatBits(g_shared.lowestFrameRate);
-  totals[3] = g_shared.objectAllocations;
+  own.shared.objectAllocations = BaseAllocationCount();
+  uint32_t* totals = own.snapshot.totals;
+  totals[0] = own.shared.loadEstimate;
+  totals[1] = FloatBits(own.shared.highestFrameRate);
+  totals[2] = FloatBits(own.shared.lowestFrameRate);
+  totals[3] = own.shared.objectAllocations;
   totals[4] = GameTurnNow() / 10u;
-  totals[5] = n.ScriptInstructionCount();
-  totals[6] = g_shared.formatNumber;
-  totals[7] = n.HelpProfileCounter(33) * 3u;
-  totals[8] = n.HelpProfileCounter(46);
-  totals[9] = n.HelpProfileCounter(44);
-  totals[10] = n.HelpProfileCounter(24);
-  totals[11] = n.HelpProfileCounter(29) * 9u;
+  totals[5] = CurrentGame().Front().ScriptInstructionCount();
+  totals[6] = own.shared.formatNumber;
+  totals[7] = CurrentGame().Help().HelpProfileCounter(33) * 3u;
+  totals[8] = CurrentGame().Help().HelpProfileCounter(46);
+  totals[9] = CurrentGame().Help().HelpProfileCounter(44);
+  totals[10] = CurrentGame().Help().HelpProfileCounter(24);
+  totals[11] = CurrentGame().Help().HelpProfileCounter(29) * 9u;
   const int32_t rest[8] = {25, 28, 43, 4, 2, 37, 36, 39};
-  for (int i = 0; i < 8; ++i) totals[12 + i] = n.HelpProfileCounter(rest[i]);
-  return &g_snapshot;
+  for (int i = 0; i < 8; ++i) totals[12 + i] = CurrentGame().Help().HelpProfileCounter(rest[i]);
+  return &own.snapshot;
 }
 
 // ---------------------------------------------------------------- the report
@@ -641,7 +650,7 @@ long L(uint32_t v) { return static_cast<long>(v); }
 
 void AddPlayerPieces(Pieces& p, int32_t slot, const GameStatsPlayerRecord& r, uint32_t timePlayed) {
   int32_t users[4] = {}, clans[4] = {};
-  g_neighbours->SessionSlotMembers(slot, users, clans);
+  CurrentGame().Front().SessionSlotMembers(slot, users, clans);
   long clan = 0;
   for (int i = 0; i < 4; ++i)
     if (users[i] != 0) clan = clans[i];
@@ -722,17 +731,16 @@ void AddPlayerPieces(Pieces& p, int32_t slot, const GameStatsPlayerRecord& r, ui
 
 char* GameStats::BuildReport(const GameStatsSnapshot* snapshot) {
   if (snapshot == nullptr) return nullptr;
-  GameStatsNeighbours& n = *g_neighbours;
   Pieces pieces;
   char piece[128];
-  const char* data = n.SessionGameData();
+  const char* data = CurrentGame().Front().SessionGameData();
   std::snprintf(piece, sizeof piece, "MAPNAME_%s:", data != nullptr && data[0] != 0 ? data : "NULL");
   pieces.Add(piece);
   int32_t major = 0, minor = 0, checksum = 0;
-  if (!n.ProgramVersion(&major, &minor, &checksum)) major = minor = 0;
+  if (!CurrentGame().Front().ProgramVersion(&major, &minor, &checksum)) major = minor = 0;
   std::snprintf(piece, sizeof piece, "VERSION_%d_%d_%d:", major, minor, checksum);
   pieces.Add(piece);
-  if (n.HasNetworkSession())
+  if (CurrentGame().Front().HasNetworkSession())
     for (int32_t slot = 0; slot < kStatsSnapshotPlayers; ++slot)
       AddPlayerPieces(pieces, slot, snapshot->players[slot], snapshot->totals[4]);
   const char* kHead = "!!STATSCALC:";

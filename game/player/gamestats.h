@@ -11,7 +11,7 @@
 // game loads); what the statistics read of this machine or of subsystems not
 // built (the wall clock, the frame rate, the script machine, the help
 // profile, the network session, towns, creatures, alignment) comes through
-// GameStatsNeighbours and never feeds back into the game.
+// the game context's providers and never feeds back into the game.
 #pragma once
 
 #include <cstdint>
@@ -82,41 +82,6 @@ struct StatCreatureValues {
   uint32_t battlesFought = 0, battlesWon = 0, poos = 0, mushrooms = 0;
   float nourishment = 1.0f, life = 1.0f, tiredness = 0.0f;
 };
-
-// What the statistics ask of subsystems not built yet and of this machine.
-// The defaults: no towns, no creature, alignment 0, no artefacts, a wall
-// clock of 0, no frame rate, no script machine, an empty help profile, no
-// network session and no version service.
-class GameStatsNeighbours {
- public:
-  virtual ~GameStatsNeighbours() = default;
-  // Calls `add` once per town of the player, in the player's list order.
-  virtual void ForEachTownOf(const GPlayer* /*player*/, void (*/*add*/)(const StatTownPart&, void*), void* /*context*/) {}
-  virtual float PlayerAlignment(const GPlayer* /*player*/) { return 0.0f; }
-  // The sum over all towns of each town's belief in the player.
-  virtual float TotalBeliefIn(const GPlayer* /*player*/) { return 0.0f; }
-  virtual StatCreatureValues CreatureOf(const GPlayer* /*player*/) { return {}; }
-  virtual uint32_t ArtefactsOf(const GPlayer* /*player*/) { return 0; }
-  // The abode's kind flags (2 abode, 4 civic, 0x100 wonder).
-  virtual uint32_t AbodeKindFlags(Abode* /*abode*/) { return 0; }
-  // LOCAL values: seconds since 1970, the last measured frame rate.
-  virtual uint32_t WallClockSeconds() { return 0; }
-  virtual float LastFrameRate() { return 0.0f; }
-  virtual uint32_t ScriptInstructionCount() { return 0; }
-  // The first 32-bit value of a help-profile entry.
-  virtual uint32_t HelpProfileCounter(int32_t /*entry*/) { return 0; }
-  // The network session: whether one exists, its game data as text (empty:
-  // none), and a slot's four members' (user id, clan id).
-  virtual bool HasNetworkSession() { return false; }
-  virtual const char* SessionGameData() { return ""; }
-  virtual void SessionSlotMembers(int32_t /*slot*/, int32_t userIds[4], int32_t clanIds[4]) {
-    for (int i = 0; i < 4; ++i) userIds[i] = clanIds[i] = 0;
-  }
-  // The program's version (major, minor, checksum); false when not found.
-  virtual bool ProgramVersion(int32_t* /*major*/, int32_t* /*minor*/, int32_t* /*checksum*/) { return false; }
-};
-void SetGameStatsNeighbours(GameStatsNeighbours* neighbours);  // null: the defaults
-GameStatsNeighbours& TheGameStatsNeighbours();
 
 struct GameStatsPlayerRecord {
   uint32_t colour = 0xFF000000u;

@@ -1,11 +1,10 @@
 // The seams of the gesture actions: the local trail of pointer points and
-// its recogniser (`GestureRecogniser`), and what the actions ask of the
-// spell, temple, creature, leash and help subsystems (`GestureNeighbours`,
-// installed by the game; the defaults answer "none"), with the gesture
-// offers and meanings they exchange. The actions themselves are the local
-// controller's (game/control/gestureactions.h).
+// its recogniser (`GestureRecogniser`), with the gesture offers and meanings
+// the actions exchange with the spell, temple, creature, leash and help
+// providers (asked through the game's context). The actions themselves are
+// the local controller's (game/control/gestureactions.h).
 // Contract: main (game) thread, LOCAL: the trail is this machine's pointer;
-// what the neighbours answer only shapes what this machine sends and shows.
+// what the providers answer only shapes what this machine sends and shows.
 #pragma once
 
 #include <cstdint>
@@ -86,76 +85,6 @@ class GestureRecogniser {
   virtual void ShowSuccess() {}
 };
 
-class GestureNeighbours {
- public:
-  virtual ~GestureNeighbours() = default;
-  virtual GestureMeanings Meanings() { return GestureMeanings{}; }
-  // Views and input.
-  virtual bool TempleShown() { return false; }
-  virtual bool PointerOverPanel() { return false; }
-  // The camera moved this frame, no dynamic light is on and the camera mode
-  // follows no thing.
-  virtual bool CameraMovedUnfollowed() { return false; }
-  virtual bool FirstButtonActive() { return false; }
-  // Held things (null: nothing).
-  virtual int32_t SeedGesture(Object* /*held*/) { return 0; }
-  virtual int32_t SeedRow(Object* /*held*/) { return -1; }
-  virtual bool IsMagicFireball(Object* /*thing*/) { return false; }
-  virtual bool WorshipSeedOf(Object* /*held*/, int32_t /*player*/, WorshipSeed* /*out*/) { return false; }
-  // The held thing's own answer (Object::AllowsGestureDrop).
-  virtual bool AllowsGestureDrop(Object* held);
-  // The player.
-  virtual bool CanOpenIconSelection(int32_t /*player*/, int32_t /*gesture*/) { return false; }
-  virtual bool CanCastGestureSpell(int32_t /*player*/) { return false; }
-  virtual bool CanReleaseByGesture(int32_t /*player*/) { return false; }
-  virtual bool CanCastIconSpell(int32_t /*player*/, int32_t /*seedKind*/) { return false; }
-  virtual bool IsSpellAvailable(int32_t /*player*/, int32_t /*spell*/) { return false; }
-  // The spell icons of the player's temple (at most `room`); the count.
-  virtual int32_t TempleIcons(int32_t /*player*/, GestureIcon* /*out*/, int32_t /*room*/) { return 0; }
-  // The player's creature.
-  virtual bool HasCreature(int32_t /*player*/) { return false; }
-  virtual int32_t CreatureThing(int32_t /*player*/) { return 0; }
-  virtual bool CreatureFighting(int32_t /*player*/) { return false; }
-  // The owning player of the creature's command (-1 nobody).
-  virtual int32_t CreatureOwner(int32_t /*player*/) { return -1; }
-  virtual int32_t CreatureCommandCount(int32_t /*player*/) { return 0; }
-  virtual int32_t CreatureQueuedFightMoves(int32_t /*player*/) { return 0; }
-  virtual bool CreatureHasOpponent(int32_t /*player*/) { return false; }
-  // A fight move at a thing under the pointer: the zone of the hit (3 on the
-  // own creature; 0, 1, 2 from the top down on its opponent), with the arm
-  // posed towards the pointer; -1 when the thing is neither.
-  virtual int32_t FightZone(int32_t /*player*/, Object* /*thing*/) { return -1; }
-  // The move queued on the player's creature (own: at itself).
-  virtual void QueueFightMoveAt(int32_t /*player*/, int32_t /*zone*/, bool /*own*/) {}
-  // A move at a land point, turned into the creature's frame and queued;
-  // false when the point is beyond its reach.
-  virtual bool QueueLandFightMove(int32_t /*player*/, const MapCoords& /*point*/) { return false; }
-  // The creature's attention: whether the thing takes it.
-  // The thing's own answer (Object::AcceptsCreatureAttention).
-  virtual bool AcceptsCreatureAttention(Object* thing);
-  virtual bool IsOneOffSeed(Object* /*thing*/) { return false; }
-  // The spell-seed rows a creature can cast and this one knows (count).
-  virtual int32_t CreatureSpellRows(int32_t /*player*/, int32_t* /*rows*/, int32_t* /*gestures*/, int32_t* /*spells*/,
-                                    int32_t /*room*/) {
-    return 0;
-  }
-  // Aims and queues the fight move on the own creature; false when the aim
-  // cannot be computed.
-  virtual bool AimFightMove(int32_t /*player*/, int32_t /*row*/) { return true; }
-  virtual int32_t LeashMode(int32_t /*player*/) { return 1; }
-  virtual bool CreatureAllowsLeashMode(int32_t /*player*/, int32_t /*mode*/) { return false; }
-  virtual bool LeashAttachedEmpty(int32_t /*player*/) { return false; }
-  // The hidden gesture: the first land, single player, story scripts on.
-  virtual bool HiddenGestureAllowed() { return false; }
-  virtual void StartHiddenScript() {}
-  // Local shows.
-  virtual void HelpEvent(int32_t /*event*/) {}
-  virtual void StopHandEffects() {}
-  virtual void ShowOffers(const GestureOffer* /*offers*/) {}
-};
-
 // Installed by the game (null: the defaults). Local-only.
 void SetGestureRecogniser(GestureRecogniser* recogniser);
 GestureRecogniser& TheGestureRecogniser();
-void SetGestureNeighbours(GestureNeighbours* neighbours);
-GestureNeighbours& TheGestureNeighbours();

@@ -7,10 +7,11 @@
 #include "game/player/handthrow.h"
 #include "game/player/interfacestatus.h"
 #include "game/player/player.h"
-#include "game/player/playerneighbours.h"
 #include "game/player/playerworld.h"
 #include "game/world/things/object.h"
 #include "game/world/things/reactionstandin.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/computerplayer.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ void GInterface::DrawMarker(const TW3DVector& listPosition, uint32_t frameMillis
   if (local == this) return;
   GPlayer* player = GetPlayer();
   if (player == nullptr) return;
-  if (player->type == kPlayerComputer && !ThePlayerNeighbours().ComputerPlayerShowsMarker(*player)) return;
+  if (player->type == kPlayerComputer && !CurrentGame().ComputerPlayers().ComputerPlayerShowsMarker(*player)) return;
   // The sessions bind a network player to the player record: its id stands
   // for the interface's network player.
   if (player->type == kPlayerHuman && networkPlayer_ == nullptr && player->networkId == 0) return;

@@ -167,7 +167,7 @@ class GInterface : public GameThingWithPos {
   int OnEndLockedApply(Object* object, int32_t value);
   int OnReleaseHeld();
   // The creature's fights, spells and leash (interfacecommands.cpp; what
-  // they act on is reached through InterfaceCommandNeighbours).
+  // they act on is reached through the game context's providers).
   int OnFightMoveAtObject(Object* creature, int32_t zone, int32_t hand);
   int OnFightMoveAtLand(const MapCoords& point, int32_t hand);
   int OnEndFightMove(int32_t duration);

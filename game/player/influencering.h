@@ -20,26 +20,6 @@ class GroupBehaviour;
 
 inline constexpr int32_t kInfluenceRingSaveType = 73;
 
-// What the influence sums ask of parts not built here.
-class InfluenceNeighbours {
- public:
-  virtual ~InfluenceNeighbours() = default;
-  // The temple's influence at the position (Citadel::GetInfluence). Stand-in
-  // until the temples exist: every player's citadel gives full influence.
-  virtual float CitadelInfluence(GPlayer* /*player*/, const MapCoords& /*at*/) { return 1.0f; }
-  // The summed influence of the player's worship sites (stand-in: none).
-  virtual float WorshipSiteInfluence(GPlayer* /*player*/, const MapCoords& /*at*/) { return 0.0f; }
-  // The position lies within the camera force field's boundary (stand-in: always).
-  virtual bool InsideForceField(const MapCoords& /*at*/) { return true; }
-  // Game flag 0x2000: influence everywhere.
-  virtual bool InfluenceEverywhere();
-  virtual bool NetworkGame();
-  virtual GPlayer* PlayerRecord(int32_t number);
-};
-InfluenceNeighbours& TheInfluenceNeighbours();
-// Null restores the default.
-void SetInfluenceNeighbours(InfluenceNeighbours* neighbours);
-
 class InfluenceRing : public GameThingWithPos {
  public:
   InfluenceRing() = default;  // the factory's load form: joins no list

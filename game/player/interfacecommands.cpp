@@ -12,11 +12,13 @@
 #include "game/player/player.h"
 #include "game/player/playerworld.h"
 #include "game/world/things/object.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/creatures.h"
+#include "game/core/kernel/systems/leash.h"
+#include "game/core/kernel/systems/magic.h"
+#include "game/core/kernel/systems/temple.h"
 
 namespace {
-
-InterfaceCommandNeighbours g_defaultNeighbours;
-InterfaceCommandNeighbours* g_neighbours = &g_defaultNeighbours;
 
 TW3DVector VectorAt(const CommandRecord& r, uint32_t offset) {
   const CommandVector v = r.Vector(offset);
@@ -201,62 +203,54 @@ void UpdateAllStatuses() {
   }
 }
 
-InterfaceCommandNeighbours& TheInterfaceCommandNeighbours() { return *g_neighbours; }
-
-void SetInterfaceCommandNeighbours(InterfaceCommandNeighbours* neighbours) {
-  g_neighbours = neighbours != nullptr ? neighbours : &g_defaultNeighbours;
-}
-
 // ---- the creature's fights, spells and leash (every machine, the sender's
 // interface; each re-checks what it acts on) ----
 
 int GInterface::OnFightMoveAtObject(Object* creature, int32_t zone, int32_t hand) {
   MarkCommandDone();
-  InterfaceCommandNeighbours& n = *g_neighbours;
-  Object* own = n.PlayerCreature(PlayerNumber());
-  if (creature == nullptr || HandIsActive(creature) == 0 || !n.IsCreature(creature) || own == nullptr) return 0;
-  n.QueueFightMove(own, zone, hand);
+  Object* own = CurrentGame().Creatures().PlayerCreature(PlayerNumber());
+  if (creature == nullptr || HandIsActive(creature) == 0 || !CurrentGame().Creatures().IsCreature(creature) || own == nullptr) return 0;
+  CurrentGame().Creatures().QueueFightMove(own, zone, hand);
   return 1;
 }
 
 int GInterface::OnFightMoveAtLand(const MapCoords& point, int32_t hand) {
   MarkCommandDone();
-  InterfaceCommandNeighbours& n = *g_neighbours;
-  Object* own = n.PlayerCreature(PlayerNumber());
-  if (own != nullptr && HandIsActive(own) != 0 && status_ != nullptr && n.CanFightMoveTo(own, *status_, point, hand))
-    return n.FightMoveTo(own, *status_, point, hand);
-  n.ShowSpotVisual(point, 11);
+  Object* own = CurrentGame().Creatures().PlayerCreature(PlayerNumber());
+  if (own != nullptr && HandIsActive(own) != 0 && status_ != nullptr && CurrentGame().Creatures().CanFightMoveTo(own, *status_, point, hand))
+    return CurrentGame().Creatures().FightMoveTo(own, *status_, point, hand);
+  CurrentGame().Creatures().ShowRefusedFightMove(point, 11);
   return 0;
 }
 
 int GInterface::OnEndFightMove(int32_t duration) {
   MarkCommandDone();
-  Object* own = g_neighbours->PlayerCreature(PlayerNumber());
+  Object* own = CurrentGame().Creatures().PlayerCreature(PlayerNumber());
   if (own == nullptr) return 0;
-  g_neighbours->EndFightMove(own, duration);
+  CurrentGame().Creatures().EndFightMove(own, duration);
   return 1;
 }
 
 int GInterface::OnCastIconSpell(int32_t seedKind) {
   MarkCommandDone();
-  if (seedKind == -1 || status_ == nullptr || !g_neighbours->CanCastIconSpell(*status_, seedKind)) return 0;
-  g_neighbours->CastIconSpell(*status_, seedKind);
+  if (seedKind == -1 || status_ == nullptr || !CurrentGame().Magic().StatusCanCastIconSpell(*status_, seedKind)) return 0;
+  CurrentGame().Magic().CastIconSpell(*status_, seedKind);
   return 1;
 }
 
 int GInterface::OnCastPlayerSpell() {
   MarkCommandDone();
-  if (status_ == nullptr || !g_neighbours->CanCastGestureSpell(*status_)) return 0;
-  g_neighbours->CastGestureSpell(*status_);
+  if (status_ == nullptr || !CurrentGame().Magic().StatusCanCastGestureSpell(*status_)) return 0;
+  CurrentGame().Magic().CastGestureSpell(*status_);
   return 1;
 }
 
 int GInterface::OnCastWorshipSpell(Object* icon, int32_t slot) {
   MarkCommandDone();
   if (icon == nullptr || HandIsActive(icon) == 0 || status_ == nullptr ||
-      !g_neighbours->WorshipIconCanCast(icon, *status_, slot))
+      !CurrentGame().Temple().WorshipIconCanCast(icon, *status_, slot))
     return 0;
-  g_neighbours->WorshipIconCast(icon, *status_, slot);
+  CurrentGame().Temple().WorshipIconCast(icon, *status_, slot);
   return 1;
 }
 
@@ -264,11 +258,10 @@ int GInterface::OnReleaseCreatureFromLeash() {
   MarkCommandDone();
   // The creature-command selection opened with it is over.
   Tell(InterfaceEvent::kCreatureCommandEnded);
-  InterfaceCommandNeighbours& n = *g_neighbours;
-  Object* own = n.PlayerCreature(PlayerNumber());
+  Object* own = CurrentGame().Creatures().PlayerCreature(PlayerNumber());
   if (own == nullptr || HandIsActive(own) == 0) return 0;
-  GInterfaceStatus* holder = n.LeashHolder(own);
+  GInterfaceStatus* holder = CurrentGame().Leash().LeashHolder(own);
   if (holder != nullptr && holder != status_) return 0;
-  n.DetachCreature(own);
+  CurrentGame().Leash().DetachCreature(own);
   return 1;
 }

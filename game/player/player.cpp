@@ -5,17 +5,29 @@
 
 #include "game/core/balance/inforecords_magic.h"
 #include "game/core/balance/inforecords_world.h"
-#include "game/core/kernel/gdata.h"
 #include "game/core/kernel/gamearchive.h"
+#include "game/core/kernel/gameworldstate.h"
+#include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/player/gamestats.h"
 #include "game/player/ginterface.h"
 #include "game/player/interfacestatus.h"
-#include "game/player/playerneighbours.h"
 #include "game/player/playerworld.h"
 #include "game/world/things/particlecontainer.h"
 #include "game/world/things/reactionstandin.h"
 #include "platform/net/session.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/computerplayer.h"
+#include "game/core/kernel/systems/localcontrol.h"
+#include "game/core/kernel/systems/creatures.h"
+#include "game/core/kernel/systems/localdisplay.h"
+#include "game/core/kernel/systems/leash.h"
+#include "game/core/kernel/systems/magic.h"
+#include "game/core/kernel/systems/sound.h"
+#include "game/core/kernel/systems/statistics.h"
+#include "game/core/kernel/systems/temple.h"
+#include "game/core/kernel/systems/towns.h"
+#include "game/core/kernel/systems/gameworld.h"
 
 namespace {
 
@@ -157,7 +169,7 @@ void GPlayer::Init(int32_t kind, int32_t playerNumber, const char16_t* playerNam
     for (; n + 1 < kPlayerNameSize && playerName[n] != 0; ++n) name[n] = playerName[n];
     for (; n < kPlayerNameSize; ++n) name[n] = 0;
   }
-  ThePlayerNeighbours().CreateComputerPlayer(*this);
+  CurrentGame().ComputerPlayers().CreateComputerPlayer(*this);
   if (GameStats* record = EnsureGameStats()) record->StartForPlayer(this);
   for (float& d : damageReceived) d = 0.0f;
   smoothedInfluence = influence;
@@ -170,12 +182,16 @@ void GPlayer::Init(int32_t kind, int32_t playerNumber, const char16_t* playerNam
 }
 
 namespace {
-GPlayer::HandNetPlayerTeller g_handNetPlayerTeller = nullptr;
+struct HandTellerState {
+  GPlayer::HandNetPlayerTeller handNetPlayerTeller = nullptr;
+};
+const PerGame<HandTellerState> kPerGame;
 }  // namespace
 
-void GPlayer::SetHandNetPlayerTeller(HandNetPlayerTeller teller) { g_handNetPlayerTeller = teller; }
+void GPlayer::SetHandNetPlayerTeller(HandNetPlayerTeller teller) { kPerGame->handNetPlayerTeller = teller; }
 
 void GPlayer::InitFromNetPlayer(const TWPlayer& networkPlayer, int32_t playerNumber) {
+  auto& own = *kPerGame;
   Init(kPlayerHuman, playerNumber, networkPlayer.name.c_str(), networkPlayer.slot);
   networkId = static_cast<int32_t>(networkPlayer.userId);
   const int32_t slot = networkPlayer.slot & 0xFF;
@@ -184,25 +200,25 @@ void GPlayer::InitFromNetPlayer(const TWPlayer& networkPlayer, int32_t playerNum
   lastAlignmentStore = 0;
   // Only the interface this machine drives has a hand: telling it is
   // local-only.
-  if (networkPlayer.slot != 0 && face != nullptr && face->IsLocal() && g_handNetPlayerTeller != nullptr)
-    g_handNetPlayerTeller(face, networkPlayer);
+  if (networkPlayer.slot != 0 && face != nullptr && face->IsLocal() && own.handNetPlayerTeller != nullptr)
+    own.handNetPlayerTeller(face, networkPlayer);
 }
 
 void GPlayer::RefreshTownsAfterSetUp() {
-  for (GameThing* t : townList) ThePlayerNeighbours().RefreshTown(t);
+  for (GameThing* t : townList) CurrentGame().Towns().RefreshTown(t);
 }
 
 void GPlayer::DrawTowns() {
-  for (GameThing* t : townList) ThePlayerNeighbours().DrawTown(t);
+  for (GameThing* t : townList) CurrentGame().Towns().DrawTown(t);
 }
 
 void GPlayer::SetCreature(Creature* newCreature) {
   creature = newCreature;
-  for (GameThing* t : townList) ThePlayerNeighbours().RefreshTownTotem(t);
+  for (GameThing* t : townList) CurrentGame().Towns().RefreshTownTotem(t);
 }
 
 int32_t GPlayer::GetCreatureTotemMesh() const {
-  return creature != nullptr ? ThePlayerNeighbours().CreatureTotemMesh(creature) : 250;
+  return creature != nullptr ? CurrentGame().Creatures().CreatureTotemMesh(creature) : 250;
 }
 
 void GPlayer::Setup(int32_t newType, int32_t newNumber, const char* newName) {
@@ -228,7 +244,7 @@ GameStats* GPlayer::EnsureGameStats() {
 }
 
 void GPlayer::DeleteOwned() {
-  ThePlayerNeighbours().RemoveComputerPlayer(*this);
+  CurrentGame().ComputerPlayers().RemoveComputerPlayer(*this);
   if (stats != nullptr) {
     GameStats* gone = stats;
     stats = nullptr;
@@ -245,18 +261,17 @@ void GPlayer::DeleteOwned() {
 }
 
 void GPlayer::ResetForNewGame() {
-  ThePlayerNeighbours().ResetComputerPlayer(*this);
+  CurrentGame().ComputerPlayers().ResetComputerPlayer(*this);
   ClearSpells();
   for (int i = 0; i < kPlayerMultipliers; ++i) actionMultipliers[i] = baseMultipliers[i] = 1.0f;
 }
 
 void GPlayer::SetComputerControlled(bool flag) {
-  if (!ThePlayerNeighbours().SetComputerPlayerActive(*this, flag)) return;
+  if (!CurrentGame().ComputerPlayers().SetComputerPlayerActive(*this, flag)) return;
   if (flag) type = kPlayerComputer;
 }
 
 void GPlayer::SetPowers(int32_t mode) {
-  PlayerNeighbours& around = ThePlayerNeighbours();
   if (mode == 0 || mode == 1) {
     if (powersSwitch != 0) {
       powersSwitch = allSpells = powersFlag2 = powersFlag3 = 0;
@@ -265,15 +280,15 @@ void GPlayer::SetPowers(int32_t mode) {
     powersSwitch = allSpells = powersFlag2 = 1;
     if (GInterfaceStatus* first = GetFirstInterfaceStatus(); first != nullptr && first->GetInterface() != nullptr)
       first->GetInterface()->OnPowersChanged();
-    around.TellTempleSitesPowers(*this, mode != 0);
+    CurrentGame().Temple().TellTempleSitesPowers(*this, mode != 0);
   } else if (mode == 2) {
     powersSwitch = allSpells = powersFlag2 = powersFlag3 = 1;
-    around.TellTempleSitesPowers(*this, true);
+    CurrentGame().Temple().TellTempleSitesPowers(*this, true);
   }
 }
 
 void GPlayer::OnSpellEffect(GameThing* spell, const void* info) {
-  if (!IsNeutral() && spell != nullptr) ThePlayerNeighbours().PassSpellEffectToBoundThing(spell, info);
+  if (!IsNeutral() && spell != nullptr) CurrentGame().Magic().PassSpellEffectToBoundThing(spell, info);
 }
 
 float GPlayer::GetAlignmentRate() const { return PlayerInfoTable()[0].own.F32(0); }
@@ -406,7 +421,7 @@ void GPlayer::ChangeSpellCount(int32_t kind, bool add) {
     --spellSources[kind];
   }
   // The temple's sites offer what the player now has.
-  ThePlayerNeighbours().RefreshTempleSiteSpells(*this);
+  CurrentGame().Temple().RefreshTempleSiteSpells(*this);
 }
 
 void GPlayer::MarkSpellGained(int32_t kind) {
@@ -588,16 +603,15 @@ void GPlayer::TakeOverTown(GameThing* town) {
   if (town == nullptr) return;
   GPlayer* old = town->GetPlayer();
   if (old == this || Listed(townList, town)) return;
-  PlayerNeighbours& n = ThePlayerNeighbours();
   // The sound is only this machine's (it changes nothing shared).
   if (PlayerWorld* world = ThePlayerWorld()) {
     const int32_t local = world->LocalPlayer();
-    if (local == number && (old == nullptr || old->number != local)) n.PlayGameSample(205);
+    if (local == number && (old == nullptr || old->number != local)) CurrentGame().Sound().PlayGameSample(205);
   }
-  n.SetTownTotemTargetHeight(town, 0.0f);
-  n.MoveTownToPlayer(town, old, *this);
-  n.AddPopulationGainedWithTowns(*this, n.TownPopulationOf(town));
-  GameThing* centre = n.TownCentreBuilding(town);
+  CurrentGame().Towns().SetTownTotemTargetHeight(town, 0.0f);
+  CurrentGame().Towns().MoveTownToPlayer(town, old, *this);
+  CurrentGame().Statistics().AddPopulationGainedWithTowns(*this, CurrentGame().Towns().TownPopulationOf(town));
+  GameThing* centre = CurrentGame().Towns().TownCentreBuilding(town);
   GameThing* at = centre != nullptr ? centre : town;
   ReactionStandIn::Create(at, 31, this);
   if (!IsNeutral()) {
@@ -606,44 +620,41 @@ void GPlayer::TakeOverTown(GameThing* town) {
     if (GParticleContainer* second = GParticleContainer::CreateSpotVisual(place, 31, 1.0f, nullptr))
       second->SetPlayer(this);
   }
-  n.SetGameRedrawFlag(0x1000);
-  n.RequestInfluenceRingUpdate();
+  CurrentGame().Display().SetGameRedrawFlag(0x1000);
+  CurrentGame().World().RequestInfluenceRingUpdate();
 }
 
 int32_t GPlayer::CountBuildingsOfKind(int32_t kind) const {
-  PlayerNeighbours& n = ThePlayerNeighbours();
   int32_t count = 0;
   if (kind == 7) {
-    for (GameThing* t = n.NextGameTown(nullptr); t != nullptr; t = n.NextGameTown(t))
-      count += n.TownKindSevenOwnedBy(t, *this);
+    for (GameThing* t = CurrentGame().Towns().NextGameTown(nullptr); t != nullptr; t = CurrentGame().Towns().NextGameTown(t))
+      count += CurrentGame().Towns().TownKindSevenOwnedBy(t, *this);
     return count;
   }
-  for (GameThing* t : townList) count += n.TownBuildingCount(t, kind);
+  for (GameThing* t : townList) count += CurrentGame().Towns().TownBuildingCount(t, kind);
   return count;
 }
 
 int32_t GPlayer::CountAllBuildings() const {
-  PlayerNeighbours& n = ThePlayerNeighbours();
   int32_t count = 0;
-  for (GameThing* t = n.NextGameTown(nullptr); t != nullptr; t = n.NextGameTown(t)) {
+  for (GameThing* t = CurrentGame().Towns().NextGameTown(nullptr); t != nullptr; t = CurrentGame().Towns().NextGameTown(t)) {
     if (Listed(townList, t)) {
       for (int32_t kind = 0; kind < 13; ++kind)
-        if (kind != 7) count += n.TownBuildingCount(t, kind);
+        if (kind != 7) count += CurrentGame().Towns().TownBuildingCount(t, kind);
     } else {
-      count += n.TownKindSevenOwnedBy(t, *this);
+      count += CurrentGame().Towns().TownKindSevenOwnedBy(t, *this);
     }
   }
   return count;
 }
 
 float GPlayer::GetDwellerShare() const {
-  PlayerNeighbours& n = ThePlayerNeighbours();
   int64_t all = 0;
   int64_t others = 0;
   for (GameThing* t : townList) {
     int32_t a = 0;
     int32_t o = 0;
-    n.TownDwellers(t, &a, &o);
+    CurrentGame().Towns().TownDwellers(t, &a, &o);
     all += a;
     others += o;
   }
@@ -653,14 +664,13 @@ float GPlayer::GetDwellerShare() const {
 
 void GPlayer::WriteSetupText(std::FILE* file) const {
   if (file == nullptr) return;
-  PlayerNeighbours& n = ThePlayerNeighbours();
   std::fprintf(file, "\nrem *********************** %s ***********************\n", PlayerTableName(number));
-  n.WriteComputerPlayerSetupText(*this, file);
+  CurrentGame().ComputerPlayers().WriteComputerPlayerSetupText(*this, file);
   for (GameThing* t : townList) {
-    std::fprintf(file, "rem ---------------- Town: %d ----------------\n", static_cast<int>(n.TownNumber(t)));
-    n.WriteTownSetupText(t, file);
+    std::fprintf(file, "rem ---------------- Town: %d ----------------\n", static_cast<int>(CurrentGame().Towns().TownNumber(t)));
+    CurrentGame().Towns().WriteTownSetupText(t, file);
   }
-  n.WriteTempleSetupText(*this, file);
+  CurrentGame().Temple().WriteTempleSetupText(*this, file);
 }
 
 // ---- the reward spell, the hand ----
@@ -669,25 +679,23 @@ int32_t GPlayer::ChooseRewardSpell(int32_t landNumber) const {
   bool good = alignment > 0.0f;
   // Only a balanced alignment draws, on every machine alike.
   if (alignment == 0.0f) good = GameRand(2, __FILE__, __LINE__) != 0;
-  PlayerNeighbours& n = ThePlayerNeighbours();
   const int32_t rows = good ? kGoodRewardProgressCount : kEvilRewardProgressCount;
   for (int32_t row = 0; row < rows; ++row) {
-    const int32_t spell = n.RewardRowSpell(good, row, landNumber);
+    const int32_t spell = CurrentGame().Magic().RewardRowSpell(good, row, landNumber);
     if (spell >= 0 && !IsSpellAvailable(spell)) return spell;
   }
   return 0;
 }
 
 void GPlayer::SetHandActive(bool flag) {
-  PlayerNeighbours& n = ThePlayerNeighbours();
   for (GInterfaceStatus* s = GetNextInterfaceStatus(nullptr); s != nullptr; s = GetNextInterfaceStatus(s)) {
-    if (!n.HasLeash(s)) continue;
-    n.SetLeashOff(s, !flag);
-    if (!flag) n.ClearLeashAttached(s);
+    if (!CurrentGame().Leash().HasLeash(s)) continue;
+    CurrentGame().Leash().SetLeashOff(s, !flag);
+    if (!flag) CurrentGame().Leash().ClearLeashAttached(s);
   }
 }
 
-InterfaceHand* GPlayer::GetLocalHand() { return ThePlayerNeighbours().LocalHand(); }
+InterfaceHand* GPlayer::GetLocalHand() { return CurrentGame().Control().LocalHand(); }
 
 // ---- the temple's spell icons ----
 
@@ -699,11 +707,10 @@ constexpr int32_t kWorshipSites = 6;
 // answers true.
 template <typename Visit>
 void ForEachIcon(const GPlayer& player, Visit visit) {
-  PlayerNeighbours& n = ThePlayerNeighbours();
   for (int32_t site = 0; site < kWorshipSites; ++site) {
-    const int32_t count = n.TempleIconCount(player, site);
+    const int32_t count = CurrentGame().Temple().TempleIconCount(player, site);
     for (int32_t i = 0; i < count; ++i) {
-      WorshipSpellIcon* icon = n.TempleIcon(player, site, i);
+      WorshipSpellIcon* icon = CurrentGame().Temple().TempleIcon(player, site, i);
       if (icon != nullptr && visit(site, icon)) return;
     }
   }
@@ -714,7 +721,7 @@ void ForEachIcon(const GPlayer& player, Visit visit) {
 bool GPlayer::CanReleaseByGesture(GInterfaceStatus* status) const {
   bool found = false;
   ForEachIcon(*this, [&](int32_t, WorshipSpellIcon* icon) {
-    return found = ThePlayerNeighbours().IconChargingFor(icon, status);
+    return found = CurrentGame().Temple().IconChargingFor(icon, status);
   });
   return found;
 }
@@ -722,7 +729,7 @@ bool GPlayer::CanReleaseByGesture(GInterfaceStatus* status) const {
 float GPlayer::GetMaxSpellChargeFor(GInterfaceStatus* status) const {
   float most = 0.0f;
   ForEachIcon(*this, [&](int32_t, WorshipSpellIcon* icon) {
-    const float c = ThePlayerNeighbours().IconChargeFor(icon, status);
+    const float c = CurrentGame().Temple().IconChargeFor(icon, status);
     if (c > most) most = c;
     return false;
   });
@@ -732,7 +739,7 @@ float GPlayer::GetMaxSpellChargeFor(GInterfaceStatus* status) const {
 bool GPlayer::IsAnySpellCharging() const {
   bool found = false;
   ForEachIcon(*this, [&](int32_t, WorshipSpellIcon* icon) {
-    return found = ThePlayerNeighbours().IconCharge(icon) > 0.0f;
+    return found = CurrentGame().Temple().IconCharge(icon) > 0.0f;
   });
   return found;
 }
@@ -740,16 +747,14 @@ bool GPlayer::IsAnySpellCharging() const {
 bool GPlayer::IsSpellCharging(int32_t spell) const {
   bool found = false;
   ForEachIcon(*this, [&](int32_t, WorshipSpellIcon* icon) {
-    PlayerNeighbours& n = ThePlayerNeighbours();
-    return found = n.IconMainSpell(icon) == spell && n.IconCharge(icon) > 0.0f;
+    return found = CurrentGame().Temple().IconMainSpell(icon) == spell && CurrentGame().Temple().IconCharge(icon) > 0.0f;
   });
   return found;
 }
 
 int32_t GPlayer::ReleaseStatus(GInterfaceStatus* status) const {
   ForEachIcon(*this, [&](int32_t, WorshipSpellIcon* icon) {
-    PlayerNeighbours& n = ThePlayerNeighbours();
-    if (n.IconChargingFor(icon, status)) n.IconStopCharging(icon, status);
+    if (CurrentGame().Temple().IconChargingFor(icon, status)) CurrentGame().Temple().IconStopCharging(icon, status);
     return false;
   });
   return 1;
@@ -759,9 +764,8 @@ int32_t GPlayer::StopStrongestChargingFor(GInterfaceStatus* status) const {
   WorshipSpellIcon* strongest = nullptr;
   float most = 0.0f;
   ForEachIcon(*this, [&](int32_t, WorshipSpellIcon* icon) {
-    PlayerNeighbours& n = ThePlayerNeighbours();
-    if (!n.IconChargingFor(icon, status)) return false;
-    const float c = n.IconChargeFor(icon, status);
+    if (!CurrentGame().Temple().IconChargingFor(icon, status)) return false;
+    const float c = CurrentGame().Temple().IconChargeFor(icon, status);
     if (strongest == nullptr || c > most) {
       strongest = icon;
       most = c;
@@ -769,7 +773,7 @@ int32_t GPlayer::StopStrongestChargingFor(GInterfaceStatus* status) const {
     return false;
   });
   if (strongest == nullptr) return 0;
-  ThePlayerNeighbours().IconStopCharging(strongest, status);
+  CurrentGame().Temple().IconStopCharging(strongest, status);
   return 1;
 }
 
@@ -778,9 +782,8 @@ WorshipSpellIcon* GPlayer::FindUsableIcon(GInterfaceStatus* status, int32_t spel
   WorshipSpellIcon* best = nullptr;
   int32_t bestValue = 0;
   ForEachIcon(*this, [&](int32_t site, WorshipSpellIcon* icon) {
-    PlayerNeighbours& n = ThePlayerNeighbours();
-    if (n.IconMainSpell(icon) != spell || !n.IconUsableBy(icon, status)) return false;
-    const int32_t value = n.TempleSiteValue(*this, site);
+    if (CurrentGame().Temple().IconMainSpell(icon) != spell || !CurrentGame().Temple().IconUsableBy(icon, status)) return false;
+    const int32_t value = CurrentGame().Temple().TempleSiteValue(*this, site);
     if (best == nullptr || value > bestValue) {
       best = icon;
       bestValue = value;
@@ -794,8 +797,7 @@ bool GPlayer::CanCastIconSpell(GInterfaceStatus* status, int32_t spell) const {
   if (spell == -1) return false;
   bool found = false;
   ForEachIcon(*this, [&](int32_t, WorshipSpellIcon* icon) {
-    PlayerNeighbours& n = ThePlayerNeighbours();
-    return found = n.IconMainSpell(icon) == spell && n.IconActive(icon) && n.IconUsableBy(icon, status);
+    return found = CurrentGame().Temple().IconMainSpell(icon) == spell && CurrentGame().Temple().IconActive(icon) && CurrentGame().Temple().IconUsableBy(icon, status);
   });
   return found;
 }
@@ -807,27 +809,25 @@ bool GPlayer::CanCastGestureSpell(GInterfaceStatus* status) const {
 int32_t GPlayer::CastGestureSpell(GInterfaceStatus* status) const {
   if (!CanCastGestureSpell(status)) return 0;
   WorshipSpellIcon* icon = FindUsableIcon(status, status->SpellValue());
-  return icon != nullptr ? ThePlayerNeighbours().UseIcon(icon, status) : 0;
+  return icon != nullptr ? CurrentGame().Temple().UseIcon(icon, status) : 0;
 }
 
 int32_t GPlayer::CastIconSpell(GInterfaceStatus* status, int32_t spell) const {
   if (spell == -1) return 0;
   WorshipSpellIcon* icon = FindUsableIcon(status, spell);
-  return icon != nullptr ? ThePlayerNeighbours().UseIcon(icon, status) : 0;
+  return icon != nullptr ? CurrentGame().Temple().UseIcon(icon, status) : 0;
 }
 
 bool GPlayer::CanOpenIconSelection(GInterfaceStatus* status, int32_t value) const {
   bool found = false;
   ForEachIcon(*this, [&](int32_t, WorshipSpellIcon* icon) {
-    PlayerNeighbours& n = ThePlayerNeighbours();
-    return found = n.IconLinkedSeedValue(icon) == value && n.IconUsableBy(icon, status);
+    return found = CurrentGame().Temple().IconLinkedSeedValue(icon) == value && CurrentGame().Temple().IconUsableBy(icon, status);
   });
   return found;
 }
 
 int32_t GPlayer::CountLinkedWorshipThings() const {
-  PlayerNeighbours& n = ThePlayerNeighbours();
   int32_t count = 0;
-  for (int32_t site = 0; site < kWorshipSites; ++site) count += n.TempleSiteLinkedCount(*this, site);
+  for (int32_t site = 0; site < kWorshipSites; ++site) count += CurrentGame().Temple().TempleSiteLinkedCount(*this, site);
   return count;
 }

@@ -12,19 +12,20 @@
 #include "game/player/handops.h"
 #include "game/player/interfacestatus.h"
 #include "game/player/player.h"
-#include "game/player/playerneighbours.h"
 #include "game/player/playerworld.h"
 #include "game/world/things/object.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/creatures.h"
+#include "game/core/kernel/systems/localdisplay.h"
+#include "game/core/kernel/systems/leash.h"
+#include "game/core/kernel/systems/magic.h"
+#include "game/core/kernel/systems/temple.h"
+#include "game/core/kernel/systems/towns.h"
 
 namespace {
 
 constexpr float kTurnsPerSecond = 1000.0f / 100.0f;
 constexpr float kShortEstimate = 0.1f;
-
-HandActionNeighbours g_defaultNeighbours;
-HandActionNeighbours* g_neighbours = nullptr;
-
-HandActionNeighbours& N() { return TheHandActionNeighbours(); }
 
 // Argument i counted from 1; null when the list is shorter.
 PlayerSubActionArgument* Arg(HandActionArguments& a, size_t i) { return i >= 1 && i <= a.size() ? &a[i - 1] : nullptr; }
@@ -131,9 +132,6 @@ const HandActionRow kTable[kHandActionCount] = {
 };
 
 }  // namespace
-
-HandActionNeighbours& TheHandActionNeighbours() { return g_neighbours != nullptr ? *g_neighbours : g_defaultNeighbours; }
-void SetHandActionNeighbours(HandActionNeighbours* neighbours) { g_neighbours = neighbours; }
 
 const HandActionRow* HandActionTableRow(int32_t action) {
   return action >= 0 && action < kHandActionCount ? &kTable[action] : nullptr;
@@ -307,7 +305,7 @@ int PlayerActionState::RunStep() {
     if (fresh_ != 0 && row.approach != kHandActionNone) {
       int32_t approach = row.approach;
       if ((s.action == 15 || s.action == 16) && s.arguments.size() >= 2 && s.arguments[1].whole >= 0 &&
-          s.arguments[1].whole < 42 && N().SpellCastKind(s.arguments[1].whole) == 2)
+          s.arguments[1].whole < 42 && CurrentGame().Magic().SpellCastKind(s.arguments[1].whole) == 2)
         approach = s.action == 15 ? 5 : 4;
       HandActionArguments first;
       if (!s.arguments.empty()) first.push_back(s.arguments.front());
@@ -327,7 +325,7 @@ int PlayerActionState::RunStep() {
   }
   status = Status();
   if (status != nullptr) status->SetHandPosition(hand_, hand_);
-  for (const PlayerSubAction& s : queue_) ThePlayerNeighbours().DebugPage(4, DescribeSubAction(s));
+  for (const PlayerSubAction& s : queue_) CurrentGame().Display().DebugPage(4, DescribeSubAction(s));
   return result;
 }
 
@@ -491,9 +489,9 @@ int PlayerActionState::PickUp(HandActionArguments& a) {
   }
   if (o == nullptr || (o->mapFlags & (kHandFlagHeld | kHandFlagFlying)) != 0) return kActionAbort;
   status->GetInterface()->PickUpObject(o);
-  if (N().IsField(o) && !status->IsHandEmpty()) {
-    const int32_t crop = static_cast<int32_t>(N().FieldCrop(o));
-    N().FieldTakeCrop(o, crop);
+  if (CurrentGame().Towns().IsField(o) && !status->IsHandEmpty()) {
+    const int32_t crop = static_cast<int32_t>(CurrentGame().Towns().FieldCropAmount(o));
+    CurrentGame().Towns().FieldTakeCrop(o, crop);
     if (Object* held = status->GetHeldObject()) held->AddResource(0, static_cast<float>(crop));
   }
   return kActionDone;
@@ -530,7 +528,7 @@ int PlayerActionState::ApplyToObject(HandActionArguments& a) {
 
 int PlayerActionState::SayText(HandActionArguments& a) {
   PlayerSubActionArgument* text = Arg(a, 1);
-  N().ShowScreenMessage(text != nullptr ? text->text : "");
+  CurrentGame().Display().ShowScreenMessage(text != nullptr ? text->text : "");
   countdown_ = SecondsToTurns(5.0f);
   return kActionDone;
 }
@@ -555,25 +553,25 @@ int PlayerActionState::Done(HandActionArguments&) { return kActionDone; }
 
 int PlayerActionState::SetLeash(HandActionArguments& a) {
   GameThing* creature = ThingArg(a, 1);
-  if (creature != nullptr && N().IsCreature(creature))
-    if (GPlayer* owner = N().CreaturePlayer(creature)) N().SetLeashMode(*owner, WholeArg(a, 2));
+  if (creature != nullptr && CurrentGame().Creatures().IsCreature(creature))
+    if (GPlayer* owner = CurrentGame().Creatures().CreaturePlayer(creature)) CurrentGame().Leash().SetLeashMode(*owner, WholeArg(a, 2));
   return kActionDone;
 }
 
 int PlayerActionState::FreeLeash(HandActionArguments& a) {
   GameThing* creature = ThingArg(a, 1);
-  GPlayer* owner = creature != nullptr && N().IsCreature(creature) ? N().CreaturePlayer(creature) : nullptr;
+  GPlayer* owner = creature != nullptr && CurrentGame().Creatures().IsCreature(creature) ? CurrentGame().Creatures().CreaturePlayer(creature) : nullptr;
   if (owner == nullptr) return Abort("No player for creature so can't attach leash");
-  N().FreeLeash(*owner, creature);
+  CurrentGame().Leash().FreeLeash(*owner, creature);
   return kActionDone;
 }
 
 int PlayerActionState::AttachLeash(HandActionArguments& a) {
   GameThing* creature = ThingArg(a, 1);
   GameThing* object = ThingArg(a, 2);
-  GPlayer* owner = creature != nullptr && N().IsCreature(creature) ? N().CreaturePlayer(creature) : nullptr;
+  GPlayer* owner = creature != nullptr && CurrentGame().Creatures().IsCreature(creature) ? CurrentGame().Creatures().CreaturePlayer(creature) : nullptr;
   if (owner == nullptr || object == nullptr) return Abort("Invalid params");
-  N().TieLeash(*owner, creature, object);
+  CurrentGame().Leash().TieLeash(*owner, creature, object);
   countdown_ = SecondsToTurns(2.0f);
   return kActionDone;
 }
@@ -590,14 +588,14 @@ int PlayerActionState::FollowLeashed(HandActionArguments& a) {
 
 int PlayerActionState::Slap(HandActionArguments& a) {
   GameThing* creature = ThingArg(a, 1);
-  if (creature != nullptr && N().IsCreature(creature)) N().CreatureFeedback(creature, -1.0f);
+  if (creature != nullptr && CurrentGame().Creatures().IsCreature(creature)) CurrentGame().Creatures().CreatureFeedback(creature, -1.0f);
   countdown_ = SecondsToTurns(GameFloatRand(2.0f, __FILE__, __LINE__) + 3.0f);
   return kActionDone;
 }
 
 int PlayerActionState::Stroke(HandActionArguments& a) {
   GameThing* creature = ThingArg(a, 1);
-  if (creature != nullptr && N().IsCreature(creature)) N().CreatureFeedback(creature, 1.0f);
+  if (creature != nullptr && CurrentGame().Creatures().IsCreature(creature)) CurrentGame().Creatures().CreatureFeedback(creature, 1.0f);
   countdown_ = SecondsToTurns(GameFloatRand(2.0f, __FILE__, __LINE__) + 3.0f);
   return kActionDone;
 }
@@ -609,14 +607,14 @@ int PlayerActionState::FollowAndCountDown(HandActionArguments& a) {
 
 int PlayerActionState::ForceAction(HandActionArguments& a) {
   GameThing* creature = ThingArg(a, 1);
-  if (creature != nullptr && N().IsCreature(creature)) N().ForceCreatureAction(creature, WholeArg(a, 2), ThingArg(a, 3));
+  if (creature != nullptr && CurrentGame().Creatures().IsCreature(creature)) CurrentGame().Creatures().ForceCreatureAction(creature, WholeArg(a, 2), ThingArg(a, 3));
   countdown_ = 0;
   return kActionDone;
 }
 
 int PlayerActionState::FollowForced(HandActionArguments& a) {
   GameThing* creature = ThingArg(a, 1);
-  if (creature != nullptr && N().CreatureStillForced(creature)) {
+  if (creature != nullptr && CurrentGame().Creatures().CreatureStillForced(creature)) {
     MoveHandTowardsObject(dynamic_cast<Object*>(creature));
     return kActionNotYet;
   }
@@ -625,22 +623,22 @@ int PlayerActionState::FollowForced(HandActionArguments& a) {
 
 int PlayerActionState::ForceDesire(HandActionArguments& a) {
   GameThing* creature = ThingArg(a, 1);
-  if (creature != nullptr && N().IsCreature(creature))
-    N().ForceDominantDesire(creature, WholeArg(a, 2), NumberArg(a, 3));
+  if (creature != nullptr && CurrentGame().Creatures().IsCreature(creature))
+    CurrentGame().Creatures().ForceDominantDesire(creature, WholeArg(a, 2), NumberArg(a, 3));
   countdown_ = 0;
   return kActionDone;
 }
 
 int PlayerActionState::WaitForSpells(HandActionArguments& a) {
   GameThing* creature = ThingArg(a, 1);
-  return creature != nullptr && N().CreatureAffectedBySpells(creature) ? kActionNotYet : kActionDone;
+  return creature != nullptr && CurrentGame().Creatures().CreatureAffectedBySpells(creature) ? kActionNotYet : kActionDone;
 }
 
 int PlayerActionState::SetJourneySpeed(HandActionArguments& a) {
   GameThing* creature = ThingArg(a, 1);
-  if (creature == nullptr || !N().IsCreature(creature)) return Abort("No creature");
+  if (creature == nullptr || !CurrentGame().Creatures().IsCreature(creature)) return Abort("No creature");
   float first = 0.0f, second = 0.0f;
-  N().CreatureLevels(creature, &first, &second);
+  CurrentGame().Creatures().CreatureLevels(creature, &first, &second);
   Object* body = dynamic_cast<Object*>(creature);
   const TW3DVector to = PositionArg(a, 2);
   float level;
@@ -650,7 +648,7 @@ int PlayerActionState::SetJourneySpeed(HandActionArguments& a) {
     GameFloatRand(0.4f, __FILE__, __LINE__);  // drawn and not used: every machine draws alike
     level = (first + second) * 0.5f;
   }
-  N().SetCreatureBodyLevel(creature, level);
+  CurrentGame().Creatures().SetCreatureBodyLevel(creature, level);
   return kActionDone;
 }
 
@@ -669,24 +667,24 @@ int PlayerActionState::WaitNearPosition(HandActionArguments& a) {
 // ---- handlers: spells ----
 
 int PlayerActionState::PrepareSpellForObject(HandActionArguments& a) {
-  if (GPlayer* p = Player()) N().PrepareSpell(*p, WholeArg(a, 2));
+  if (GPlayer* p = Player()) CurrentGame().Magic().PrepareSpell(*p, WholeArg(a, 2));
   spellTarget_ = ThingArg(a, 1);
   return kActionDone;
 }
 
 int PlayerActionState::PrepareSpell(HandActionArguments& a) {
-  if (GPlayer* p = Player()) N().PrepareSpell(*p, WholeArg(a, 2));
+  if (GPlayer* p = Player()) CurrentGame().Magic().PrepareSpell(*p, WholeArg(a, 2));
   return kActionDone;
 }
 
 int PlayerActionState::CastAtObject(HandActionArguments& a) {
   GPlayer* p = Player();
   const int32_t spell = WholeArg(a, 2);
-  if (N().SpellCastKind(spell) != 2) MoveHandTowardsObject(ObjectArg(a, 1));
-  if (p == nullptr || !N().CastSpellAtObject(*p, spell, ThingArg(a, 1), ToMapCoords(hand_), ThingArg(a, 3), 1.0f))
+  if (CurrentGame().Magic().SpellCastKind(spell) != 2) MoveHandTowardsObject(ObjectArg(a, 1));
+  if (p == nullptr || !CurrentGame().Magic().CastSpellAtObject(*p, spell, ThingArg(a, 1), ToMapCoords(hand_), ThingArg(a, 3), 1.0f))
     return Abort("No spell created");
-  N().NoteSpellCast(*p);
-  countdown_ = SecondsToTurns(N().SpellDuration(spell));
+  CurrentGame().Magic().NoteSpellCast(*p);
+  countdown_ = SecondsToTurns(CurrentGame().Magic().SpellDuration(spell));
   return kActionDone;
 }
 
@@ -704,10 +702,10 @@ int PlayerActionState::CastAtPosition(HandActionArguments& a) {
   GPlayer* p = Player();
   const int32_t spell = WholeArg(a, 2);
   if (p == nullptr ||
-      !N().CastSpellAtPosition(*p, spell, ToMapCoords(PositionArg(a, 1)), ToMapCoords(hand_), ThingArg(a, 3), 1.0f))
+      !CurrentGame().Magic().CastSpellAtPosition(*p, spell, ToMapCoords(PositionArg(a, 1)), ToMapCoords(hand_), ThingArg(a, 3), 1.0f))
     return Abort("No spell created");
-  N().NoteSpellCast(*p);
-  countdown_ = SecondsToTurns(N().SpellDuration(spell));
+  CurrentGame().Magic().NoteSpellCast(*p);
+  countdown_ = SecondsToTurns(CurrentGame().Magic().SpellDuration(spell));
   return kActionDone;
 }
 
@@ -715,15 +713,15 @@ int PlayerActionState::CastShield(HandActionArguments& a) {
   GPlayer* p = Player();
   if (p == nullptr) return Abort("No spell created");
   const int32_t spell = WholeArg(a, 2);
-  N().PrepareSpell(*p, spell);
-  if (!N().CastSpellAtPosition(*p, spell, ToMapCoords(PositionArg(a, 1)), position_, ThingArg(a, 4), NumberArg(a, 3)))
+  CurrentGame().Magic().PrepareSpell(*p, spell);
+  if (!CurrentGame().Magic().CastSpellAtPosition(*p, spell, ToMapCoords(PositionArg(a, 1)), position_, ThingArg(a, 4), NumberArg(a, 3)))
     return Abort("No spell created");
-  N().NoteSpellCast(*p);
+  CurrentGame().Magic().NoteSpellCast(*p);
   return kActionDone;
 }
 
 int PlayerActionState::CloseDownSpell(HandActionArguments& a) {
-  if (GPlayer* p = Player()) N().PrepareSpell(*p, a.size() == 2 ? WholeArg(a, 2) : WholeArg(a, 1));
+  if (GPlayer* p = Player()) CurrentGame().Magic().PrepareSpell(*p, a.size() == 2 ? WholeArg(a, 2) : WholeArg(a, 1));
   return kActionDone;
 }
 
@@ -732,40 +730,40 @@ int PlayerActionState::CloseDownSpell(HandActionArguments& a) {
 int PlayerActionState::RaiseTotem(HandActionArguments& a) {
   GameThing* totem = ThingArg(a, 1);
   GPlayer* p = Player();
-  if (totem != nullptr && p != nullptr && N().IsTotem(totem)) N().SetTotemHeight(*p, totem, Status(), WholeArg(a, 2), true);
+  if (totem != nullptr && p != nullptr && CurrentGame().Towns().IsTotem(totem)) CurrentGame().Towns().SetTotemHeight(*p, totem, Status(), WholeArg(a, 2), true);
   return kActionDone;
 }
 
 int PlayerActionState::LowerTotem(HandActionArguments& a) {
   GameThing* totem = ThingArg(a, 1);
   GPlayer* p = Player();
-  if (totem != nullptr && p != nullptr && N().IsTotem(totem)) N().SetTotemHeight(*p, totem, Status(), 0, false);
+  if (totem != nullptr && p != nullptr && CurrentGame().Towns().IsTotem(totem)) CurrentGame().Towns().SetTotemHeight(*p, totem, Status(), 0, false);
   return kActionDone;
 }
 
 int PlayerActionState::StartGesture(HandActionArguments& a) {
   savedHand_ = hand_;
-  gesture_ = N().SeedGesture(WholeArg(a, 1), WholeArg(a, 2) != 0);
+  gesture_ = CurrentGame().Magic().SeedGesture(WholeArg(a, 1), WholeArg(a, 2) != 0);
   gestureProgress_ = 0.0f;
   float u = 0.0f, v = 0.0f;
-  if (N().GesturePoint(gesture_, 0.0f, &u, &v))
+  if (CurrentGame().Magic().GesturePoint(gesture_, 0.0f, &u, &v))
     hand_ = TW3DVector{savedHand_.x + 30.0f * u, savedHand_.y + 30.0f * v, savedHand_.z};
   return kActionDone;
 }
 
 int PlayerActionState::TraceGesture(HandActionArguments&) {
-  const float span = N().GestureLength(gesture_) * N().GestureSpeedFactor();
+  const float span = CurrentGame().Magic().GestureLength(gesture_) * CurrentGame().Magic().GestureSpeedFactor();
   gestureProgress_ += span > 0.0f ? 1.0f / span : 1.0f;
   if (gestureProgress_ >= 1.0f) return kActionDone;
   float u = 0.0f, v = 0.0f;
-  if (N().GesturePoint(gesture_, gestureProgress_, &u, &v))
+  if (CurrentGame().Magic().GesturePoint(gesture_, gestureProgress_, &u, &v))
     hand_ = TW3DVector{savedHand_.x + 30.0f * u, savedHand_.y + 30.0f * v, savedHand_.z};
   return kActionNotYet;
 }
 
 int PlayerActionState::CastGesture(HandActionArguments&) {
   hand_ = savedHand_;
-  N().GestureRecognised(gesture_, hand_, 30.0f, Status());
+  CurrentGame().Magic().GestureRecognised(gesture_, hand_, 30.0f, Status());
   return kActionDone;
 }
 
@@ -775,17 +773,17 @@ int PlayerActionState::TakeResource(HandActionArguments& a, int32_t resource, co
   GInterfaceStatus* status = Status();
   if (status == nullptr) return Abort(failure);
   Object* held = status->GetHeldObject();
-  Object* pile = held != nullptr && N().PileResource(held) == resource ? held : nullptr;
+  Object* pile = held != nullptr && CurrentGame().Towns().PileResource(held) == resource ? held : nullptr;
   if (!status->IsHandEmpty() && pile == nullptr) return kActionNotYet;
   Object* container = ObjectArg(a, 1);
-  int32_t amount = WholeArg(a, 2) - (pile != nullptr ? N().ResourceAmount(pile, resource) : 0);
-  const int32_t available = container != nullptr ? N().ResourceAmount(container, resource) : 0;
+  int32_t amount = WholeArg(a, 2) - (pile != nullptr ? CurrentGame().Towns().ResourceAmount(pile, resource) : 0);
+  const int32_t available = container != nullptr ? CurrentGame().Towns().ResourceAmount(container, resource) : 0;
   if (amount > available) amount = available;
   if (amount > 0 && container != nullptr) {
-    N().TakeResource(container, resource, amount);
+    CurrentGame().Towns().TakeResource(container, resource, amount);
     if (pile != nullptr) {
       pile->AddResource(resource, static_cast<float>(amount));
-    } else if (Object* made = N().CreatePile(resource, amount, container->position)) {
+    } else if (Object* made = CurrentGame().Towns().CreatePile(resource, amount, container->position)) {
       if (status->GetInterface() != nullptr) status->GetInterface()->PickUpObject(made);
     }
   }
@@ -802,29 +800,29 @@ int PlayerActionState::TakeWood(HandActionArguments& a) {
 
 int PlayerActionState::CheckIcon(HandActionArguments& a) {
   GameThing* icon = ThingArg(a, 2);
-  if (icon == nullptr || !N().IsSpellIcon(icon)) return kActionAbort;
+  if (icon == nullptr || !CurrentGame().Temple().IsSpellIcon(icon)) return kActionAbort;
   countdown_ = 0;
-  return N().IconHasWorshipSite(icon) ? kActionDone : kActionAbort;
+  return CurrentGame().Temple().IconHasWorshipSite(icon) ? kActionDone : kActionAbort;
 }
 
 int PlayerActionState::StartCharging(HandActionArguments& a) {
   GameThing* icon = ThingArg(a, 2);
-  const int32_t index = N().SpellWorshipIndex(WholeArg(a, 1));
+  const int32_t index = CurrentGame().Temple().SpellWorshipIndex(WholeArg(a, 1));
   ++countdown_;
-  if (icon == nullptr || !N().IsSpellIcon(icon)) return kActionAbort;
-  if (N().IconCharging(icon)) return kActionDone;
-  if (N().IconCanStartCharging(icon, Status(), index)) {
-    N().IconStartCharging(icon, Status(), index);
+  if (icon == nullptr || !CurrentGame().Temple().IsSpellIcon(icon)) return kActionAbort;
+  if (CurrentGame().Temple().IconCharging(icon)) return kActionDone;
+  if (CurrentGame().Temple().IconCanStartCharging(icon, Status(), index)) {
+    CurrentGame().Temple().IconStartCharging(icon, Status(), index);
     return kActionDone;
   }
-  if (N().IconHasWorshipSite(icon) && countdown_ / static_cast<int32_t>(kTurnsPerSecond) <= 5) return kActionNotYet;
+  if (CurrentGame().Temple().IconHasWorshipSite(icon) && countdown_ / static_cast<int32_t>(kTurnsPerSecond) <= 5) return kActionNotYet;
   return kActionAbort;
 }
 
 int PlayerActionState::WaitCharged(HandActionArguments& a) {
   GameThing* icon = ThingArg(a, 2);
-  if (icon == nullptr || !N().IsSpellIcon(icon)) return kActionAbort;
-  if (N().IconRemainingCost(icon) <= 0.0f) return kActionDone;
+  if (icon == nullptr || !CurrentGame().Temple().IsSpellIcon(icon)) return kActionAbort;
+  if (CurrentGame().Temple().IconRemainingCost(icon) <= 0.0f) return kActionDone;
   return ++countdown_ > SecondsToTurns(60.0f) ? kActionAbort : kActionNotYet;
 }
 

@@ -2,9 +2,9 @@
 // actions (rows of the hand-action table) one step a game turn, moving a
 // virtual hand, feeding it into the player's active interface status and
 // calling the interface's command handlers directly (it sends no commands).
-// `HandActionNeighbours` is what the actions ask of creatures, spells,
-// totems, worship icons, resource piles and gestures; its defaults are the
-// stand-ins until those subsystems land (docs/ARCHITECTURE.md).
+// What the actions ask of creatures, spells, totems, worship icons, resource
+// piles and gestures comes from those providers in the game's context; their
+// stand-ins answer until the subsystems land (docs/ARCHITECTURE.md).
 // Contract: main (game) thread. GAME STATE: run from the computer player's
 // turn alike on every machine; the only random draws are the synchronised
 // game generator's.
@@ -71,81 +71,6 @@ struct PlayerSubAction {
   int32_t action = 0;
   HandActionArguments arguments;
 };
-
-class HandActionNeighbours {
- public:
-  virtual ~HandActionNeighbours() = default;
-  // ---- things ----
-  virtual bool IsField(Object* /*thing*/) { return false; }
-  virtual float FieldCrop(Object* /*field*/) { return 0.0f; }
-  virtual void FieldTakeCrop(Object* /*field*/, int32_t /*amount*/) {}
-  // A resource pile's resource (0 food, 1 wood), -1 for anything else.
-  virtual int32_t PileResource(Object* /*thing*/) { return -1; }
-  virtual int32_t ResourceAmount(Object* /*thing*/, int32_t /*resource*/) { return 0; }
-  virtual void TakeResource(Object* /*thing*/, int32_t /*resource*/, int32_t /*amount*/) {}
-  virtual Object* CreatePile(int32_t /*resource*/, int32_t /*amount*/, const MapCoords& /*at*/) { return nullptr; }
-  virtual void ShowScreenMessage(const char* /*text*/) {}
-  // ---- creatures ----
-  virtual bool IsCreature(GameThing* /*thing*/) { return false; }
-  virtual GPlayer* CreaturePlayer(GameThing* /*creature*/) { return nullptr; }
-  virtual void CreatureFeedback(GameThing* /*creature*/, float /*value*/) {}
-  virtual bool ForceCreatureAction(GameThing* /*creature*/, int32_t /*action*/, GameThing* /*object*/) { return false; }
-  virtual bool CreatureStillForced(GameThing* /*creature*/) { return false; }
-  virtual void ForceDominantDesire(GameThing* /*creature*/, int32_t /*desire*/, float /*strength*/) {}
-  virtual bool CreatureAffectedBySpells(GameThing* /*creature*/) { return false; }
-  // The two level values of the creature's info record.
-  virtual bool CreatureLevels(GameThing* /*creature*/, float* /*first*/, float* /*second*/) { return false; }
-  virtual void SetCreatureBodyLevel(GameThing* /*creature*/, float /*level*/) {}
-  // ---- the leash (of the creature's player's active status) ----
-  virtual void SetLeashMode(GPlayer& /*player*/, int32_t /*mode*/) {}
-  // The town radius of the object the leash holds (0 for none), then the
-  // leash freed to the creature alone.
-  virtual void FreeLeash(GPlayer& /*player*/, GameThing* /*creature*/) {}
-  virtual void TieLeash(GPlayer& /*player*/, GameThing* /*creature*/, GameThing* /*object*/) {}
-  // ---- spells (the computer player's) ----
-  virtual void PrepareSpell(GPlayer& /*player*/, int32_t /*spell*/) {}
-  virtual int32_t SpellCastKind(int32_t /*spell*/) { return 0; }
-  virtual float SpellDuration(int32_t /*spell*/) { return 0.0f; }
-  // False when no spell was made.
-  virtual bool CastSpellAtObject(GPlayer& /*player*/, int32_t /*spell*/, GameThing* /*target*/,
-                                 const MapCoords& /*hand*/, GameThing* /*source*/, float /*strength*/) {
-    return false;
-  }
-  virtual bool CastSpellAtPosition(GPlayer& /*player*/, int32_t /*spell*/, const MapCoords& /*at*/,
-                                   const MapCoords& /*hand*/, GameThing* /*source*/, float /*strength*/) {
-    return false;
-  }
-  virtual void NoteSpellCast(GPlayer& /*player*/) {}
-  // ---- totems ----
-  virtual bool IsTotem(GameThing* /*thing*/) { return false; }
-  virtual void SetTotemHeight(GPlayer& /*player*/, GameThing* /*totem*/, GInterfaceStatus* /*status*/,
-                              int32_t /*height*/, bool /*boostDesire*/) {}
-  // ---- gestures ----
-  // The spell-seed row's first (or second) gesture, 0 for none.
-  virtual int32_t SeedGesture(int32_t /*seed*/, bool /*second*/) { return 0; }
-  virtual float GestureLength(int32_t /*gesture*/) { return 1.0f; }
-  virtual float GestureSpeedFactor() { return 1.0f; }
-  virtual bool GesturePoint(int32_t /*gesture*/, float /*progress*/, float* u, float* v) {
-    *u = *v = 0.0f;
-    return true;
-  }
-  virtual void GestureRecognised(int32_t /*gesture*/, const TW3DVector& /*hand*/, float /*size*/,
-                                 GInterfaceStatus* /*status*/) {}
-  // ---- worship icons ----
-  virtual bool IsSpellIcon(GameThing* /*thing*/) { return false; }
-  virtual bool IconHasWorshipSite(GameThing* /*icon*/) { return false; }
-  virtual bool IconCharging(GameThing* /*icon*/) { return false; }
-  virtual int32_t SpellWorshipIndex(int32_t /*spell*/) { return 0; }
-  virtual bool IconCanStartCharging(GameThing* /*icon*/, GInterfaceStatus* /*status*/, int32_t /*index*/) {
-    return false;
-  }
-  virtual void IconStartCharging(GameThing* /*icon*/, GInterfaceStatus* /*status*/, int32_t /*index*/) {}
-  virtual float IconRemainingCost(GameThing* /*icon*/) { return 0.0f; }
-};
-
-// Never null: the defaults when none is installed.
-HandActionNeighbours& TheHandActionNeighbours();
-void SetHandActionNeighbours(HandActionNeighbours* neighbours);
 
 class PlayerActionState;
 using HandActionHandler = int (PlayerActionState::*)(HandActionArguments& arguments);

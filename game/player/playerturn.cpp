@@ -10,9 +10,20 @@
 #include "game/player/influencering.h"
 #include "game/player/interfacestatus.h"
 #include "game/player/player.h"
-#include "game/player/playerneighbours.h"
 #include "game/player/playerworld.h"
 #include "platform/net/profiles.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/alignment.h"
+#include "game/core/kernel/systems/computerplayer.h"
+#include "game/core/kernel/systems/creatures.h"
+#include "game/core/kernel/systems/localdisplay.h"
+#include "game/core/kernel/systems/help.h"
+#include "game/core/kernel/systems/magic.h"
+#include "game/core/kernel/systems/statistics.h"
+#include "game/core/kernel/systems/temple.h"
+#include "game/core/kernel/systems/towns.h"
+#include "game/core/kernel/systems/gameworld.h"
+#include "game/core/kernel/systems/frontend.h"
 
 namespace {
 
@@ -70,19 +81,18 @@ MapCoords WorldToMap(const TW3DVector& v) {
 }
 
 void Announce(GPlayer& defeated) {
-  PlayerNeighbours& n = ThePlayerNeighbours();
   PlayerWorld* world = ThePlayerWorld();
-  n.RecordPlayerOut(defeated);
+  CurrentGame().Statistics().RecordPlayerOut(defeated);
   const int32_t remaining = CountPlayersInGame() - 1;
   const int32_t out = CountDefeatedPlayers();
   EndGameBoxFields box;
   box.localPlayer = world != nullptr ? world->LocalPlayer() : -1;
   // The box shows the statistics as they stand now.
-  const auto fill = [&n, &box]() {
+  const auto fill = [&box]() {
     box.snapshot = GameStats::TakeSnapshot();
-    box.internetGame = n.IsInternetGame() ? 1 : 0;
-    n.PopSetupBox();
-    box.localNetworkFlag = n.LocalNetworkEndFlag();
+    box.internetGame = CurrentGame().Front().IsInternetGame() ? 1 : 0;
+    CurrentGame().Front().PopSetupBox();
+    box.localNetworkFlag = CurrentGame().Front().LocalNetworkEndFlag();
   };
   if (IsLocal(defeated)) {
     world->SetLocalPlayerFinished();
@@ -94,9 +104,9 @@ void Announce(GPlayer& defeated) {
       box.outcome = 3;
     }
     fill();
-    n.ShowEndGameBox(box);
+    CurrentGame().Front().ShowEndGameBox(box);
   } else if (out < remaining) {
-    if (!n.EndGameBoxShown()) n.ShowPlayerDefeatedMessage(defeated);
+    if (!CurrentGame().Front().EndGameBoxShown()) CurrentGame().Front().ShowPlayerDefeatedMessage(defeated);
   } else {
     if (world != nullptr) {
       world->SetGameOver();
@@ -104,10 +114,10 @@ void Announce(GPlayer& defeated) {
     }
     box.outcome = 2;
     fill();
-    n.ShowEndGameBox(box);
+    CurrentGame().Front().ShowEndGameBox(box);
   }
   defeated.defeatHandled = 1;
-  n.SwitchOffComputerPlayer(defeated);
+  CurrentGame().ComputerPlayers().SwitchOffComputerPlayer(defeated);
 }
 
 }  // namespace
@@ -138,11 +148,10 @@ void GPlayer::ProcessAllPlayers() {
   }
 
   if (world->NetworkGameKind() != 0 || world->IsSkirmish()) {
-    PlayerNeighbours& n = ThePlayerNeighbours();
-    ForGamePlayers([&n](GPlayer& p) {
-      if (!InUse(&p) || p.number >= kDefeatablePlayers || p.defeated != 0 || n.HasTemple(p)) return;
+    ForGamePlayers([](GPlayer& p) {
+      if (!InUse(&p) || p.number >= kDefeatablePlayers || p.defeated != 0 || CurrentGame().Temple().HasTemple(p)) return;
       p.defeated = 1;
-      if (p.creature != nullptr) n.RemoveCreature(p);
+      if (p.creature != nullptr) CurrentGame().Creatures().RemoveCreature(p);
     });
     ForGamePlayers([](GPlayer& p) {
       if (InUse(&p) && p.defeated != 0 && p.defeatHandled == 0) Announce(p);
@@ -151,33 +160,31 @@ void GPlayer::ProcessAllPlayers() {
 
   // LOCAL: the land's mood follows the god whose influence holds the hand.
   if (GInterfaceStatus* status = LocalStatus()) {
-    PlayerNeighbours& n = ThePlayerNeighbours();
-    const int32_t dominant = n.DominantPlayerAt(WorldToMap(status->HandPosition()));
+    const int32_t dominant = CurrentGame().World().DominantPlayerAt(WorldToMap(status->HandPosition()));
     GPlayer* p = world->PlayerRecord(dominant);
-    if (p != nullptr) n.SetLandAlignmentMood((p->alignment + 1.0f) * 0.5f);
+    if (p != nullptr) CurrentGame().Display().SetLandAlignmentMood((p->alignment + 1.0f) * 0.5f);
   }
 }
 
 void GPlayer::ProcessTurn() {
   PlayerWorld* world = ThePlayerWorld();
-  PlayerNeighbours& n = ThePlayerNeighbours();
   const bool local = IsLocal(*this);
   if (hasCitadel) {
     if (local) world->SetLocalTemple();
-    n.TempleTurn(*this);
+    CurrentGame().Temple().TempleTurn(*this);
   }
   population = 0;
   int32_t first = 0, second = 0;
-  for (int32_t t = 0; t < n.TownCount(*this); ++t) {
+  for (int32_t t = 0; t < CurrentGame().Towns().TownCount(*this); ++t) {
     int32_t a = 0, b = 0;
-    n.TownStatisticsStep(*this, t);
-    n.TownVillagers(*this, t, &a, &b);
+    CurrentGame().Towns().TownStatisticsStep(*this, t);
+    CurrentGame().Towns().TownVillagers(*this, t, &a, &b);
     population += a + b;
     first += a;
     second += b;
   }
   if (statistics != nullptr) {
-    n.TrackPopulation(*this, first, second);
+    CurrentGame().Statistics().TrackPopulation(*this, first, second);
     statistics->population.Add(static_cast<float>(population));
   }
   if (stats != nullptr) {
@@ -189,40 +196,39 @@ void GPlayer::ProcessTurn() {
   char line[96];
   if (type == kPlayerHuman) {
     std::snprintf(line, sizeof line, "Player[%d] is %.2f", number, static_cast<double>(alignment));
-    n.DebugPage(0, line);
+    CurrentGame().Display().DebugPage(0, line);
   }
-  n.UpdateTeleports(*this);
-  n.AlignmentTurn(*this);
+  CurrentGame().Magic().UpdateTeleports(*this);
+  CurrentGame().Alignment().AlignmentTurn(*this);
   if (IsNeutral())
     alignment = 0.0f;
   else
-    n.ComputerPlayerThink(*this);
+    CurrentGame().ComputerPlayers().ComputerPlayerThink(*this);
   for (int i = 0; i < kPlayerMultipliers; ++i) {
     if (baseMultipliers[i] <= 1.0f) baseMultipliers[i] = 1.0f;
     actionMultipliers[i] = baseMultipliers[i];
   }
   UpdateInfluence();
   if (type != kPlayerUnused) ++turnsProcessed;
-  if (world != nullptr && world->GameTurn() % 10000 == 0) n.NotePlayerToGuidance(*this);
+  if (world != nullptr && world->GameTurn() % 10000 == 0) CurrentGame().Help().NotePlayerToGuidance(*this);
   if (local) {
     std::snprintf(line, sizeof line, "Population: %.2f", static_cast<double>(GetPopulationRate()));
-    n.DebugPage(4, line);
+    CurrentGame().Display().DebugPage(4, line);
     const char* labels[4] = {"Births: %d", "Deaths: %d", "Abodes: %d", "Wonders: %d"};
     const int32_t values[4] = {GetBirths(), GetDeaths(), GetAbodes(), GetWonders()};
     for (int i = 0; i < 4; ++i) {
       std::snprintf(line, sizeof line, labels[i], values[i]);
-      n.DebugPage(4, line);
+      CurrentGame().Display().DebugPage(4, line);
     }
   }
 }
 
 float GPlayer::UpdateInfluence() {
-  PlayerNeighbours& n = ThePlayerNeighbours();
   InfluenceSource source;
-  float total = n.TempleInfluence(*this, &source) ? source.radius : 0.0f;
-  for (int32_t t = 0; t < n.TownCount(*this); ++t)
-    if (n.TownInfluence(*this, t, &source)) total += source.radius;
-  total += n.OwnedThingsInfluence(*this);
+  float total = CurrentGame().Temple().TempleInfluence(*this, &source) ? source.radius : 0.0f;
+  for (int32_t t = 0; t < CurrentGame().Towns().TownCount(*this); ++t)
+    if (CurrentGame().Towns().TownInfluence(*this, t, &source)) total += source.radius;
+  total += CurrentGame().Towns().OwnedThingsInfluence(*this);
   influence = total;
   smoothedInfluence = (smoothedInfluence + influence) * 0.5f;
   if (statistics != nullptr) statistics->influence.Add(influence);
@@ -255,14 +261,13 @@ float GPlayer::GetInfluenceRatio() const {
 }
 
 float GPlayer::GetPopulationRate() const {
-  PlayerNeighbours& n = ThePlayerNeighbours();
   int32_t villagers = 0;
-  for (int32_t t = 0; t < n.TownCount(*this); ++t) {
+  for (int32_t t = 0; t < CurrentGame().Towns().TownCount(*this); ++t) {
     int32_t a = 0, b = 0;
-    n.TownVillagers(*this, t, &a, &b);
+    CurrentGame().Towns().TownVillagers(*this, t, &a, &b);
     villagers += a + b;
   }
-  const int32_t created = n.VillagersCreated();
+  const int32_t created = CurrentGame().Towns().VillagersCreated();
   if (villagers == 0 || created == 0) return 0.0f;
   return static_cast<float>(villagers) / static_cast<float>(created);
 }
@@ -288,16 +293,14 @@ int32_t GPlayer::GetWonders() const {
 }
 
 MapCoords GPlayer::GetHomePosition() const {
-  PlayerNeighbours& n = ThePlayerNeighbours();
   InfluenceSource temple;
-  if (n.TempleInfluence(*this, &temple)) return temple.position;
-  if (n.ComputerPlayerActive(*this)) return WorldToMap(n.ComputerPlayerHand(*this));
+  if (CurrentGame().Temple().TempleInfluence(*this, &temple)) return temple.position;
+  if (CurrentGame().ComputerPlayers().ComputerPlayerActive(*this)) return WorldToMap(CurrentGame().ComputerPlayers().ComputerPlayerHand(*this));
   const GInterfaceStatus* status = GetActiveInterfaceStatus();
   return status != nullptr ? WorldToMap(status->HandPosition()) : MapCoords();
 }
 
 float GPlayer::RateRival(const GPlayer& other) const {
-  PlayerNeighbours& n = ThePlayerNeighbours();
   const MapCoords home = GetHomePosition();
   float gap = MapDistance(home, other.GetHomePosition()) - (influence + other.influence);
   if (!(gap > 0.0f)) gap = 0.0f;
@@ -311,11 +314,11 @@ float GPlayer::RateRival(const GPlayer& other) const {
   const float balance = (1.0f - b / a) * (1.0f - b / a);
   const float harm = std::fmax(
       0.0f, 1.0f - (other.damageReceived[number & 7] + 0.001f) / (damageReceived[other.number & 7] + 0.001f));
-  const MapCoords hand = n.ComputerPlayerActive(*this) ? WorldToMap(n.ComputerPlayerHand(*this))
+  const MapCoords hand = CurrentGame().ComputerPlayers().ComputerPlayerActive(*this) ? WorldToMap(CurrentGame().ComputerPlayers().ComputerPlayerHand(*this))
                                                         : (GetActiveInterfaceStatus() != nullptr
                                                                ? WorldToMap(GetActiveInterfaceStatus()->HandPosition())
                                                                : MapCoords());
-  float nearest = n.NearestTownBuilding(*this, hand);
+  float nearest = CurrentGame().Towns().NearestTownBuilding(*this, hand);
   if (nearest < 0.0f || nearest > 100.0f) nearest = 100.0f;
   const float homeTerm = 1.0f - 0.01f * nearest;
   // The alignment difference, whole-numbered and quartered, is 0 for every
@@ -330,7 +333,6 @@ bool GPlayer::FindNearestInfluencePoint(const MapCoords& position, MapCoords* ou
     *out = position;
     return true;
   }
-  PlayerNeighbours& n = ThePlayerNeighbours();
   float best = 9999999.0f;
   bool found = false;
   const auto consider = [&](const InfluenceSource& s) {
@@ -342,9 +344,9 @@ bool GPlayer::FindNearestInfluencePoint(const MapCoords& position, MapCoords* ou
     }
   };
   InfluenceSource s;
-  if (n.TempleInfluence(*this, &s)) consider(s);
-  for (int32_t t = 0; t < n.TownCount(*this); ++t)
-    if (n.TownInfluence(*this, t, &s)) consider(s);
+  if (CurrentGame().Temple().TempleInfluence(*this, &s)) consider(s);
+  for (int32_t t = 0; t < CurrentGame().Towns().TownCount(*this); ++t)
+    if (CurrentGame().Towns().TownInfluence(*this, t, &s)) consider(s);
   return found;
 }
 
@@ -352,26 +354,26 @@ void GPlayer::LinkTownsToTemples() {
   for (int32_t n = 0; n < kPlayerRecords; ++n) {
     GPlayer* p = Record(n);
     if (!InUse(p) || !p->hasCitadel) continue;
-    ThePlayerNeighbours().AttachUnlinkedTowns(*p);
+    CurrentGame().Temple().AttachUnlinkedTowns(*p);
     p->UpdateInfluence();
   }
 }
 
 void GPlayer::UpdateTemplesWorship() {
   for (int32_t n = 0; n < kPlayerRecords; ++n)
-    if (GPlayer* p = Record(n); p != nullptr && p->hasCitadel) ThePlayerNeighbours().UpdateTempleWorship(*p);
+    if (GPlayer* p = Record(n); p != nullptr && p->hasCitadel) CurrentGame().Temple().UpdateTempleWorship(*p);
 }
 
 void GPlayer::UpdateTemplesSites() {
   for (int32_t n = 0; n < kPlayerRecords; ++n)
-    if (GPlayer* p = Record(n); p != nullptr && p->hasCitadel) ThePlayerNeighbours().UpdateTempleSites(*p);
+    if (GPlayer* p = Record(n); p != nullptr && p->hasCitadel) CurrentGame().Temple().UpdateTempleSites(*p);
 }
 
 void GPlayer::StoreAlignmentInProfile(uint32_t turn) {
   PlayerWorld* world = ThePlayerWorld();
   if (world != nullptr && world->NetworkGameKind() != 0) return;
   if (turn - lastAlignmentStore < kAlignmentStoreTurns) return;
-  ThePlayerNeighbours().WriteProfileDouble(kAlignmentValue, static_cast<double>(alignment));
+  CurrentGame().Front().WriteProfileDouble(kAlignmentValue, static_cast<double>(alignment));
   lastAlignmentStore = turn;
 }
 
@@ -379,7 +381,7 @@ void GPlayer::LoadAlignmentFromProfile() {
   PlayerWorld* world = ThePlayerWorld();
   if (world != nullptr && world->NetworkGameKind() != 0) return;
   double value = 0.0;
-  if (!ThePlayerNeighbours().ReadProfileDouble(kAlignmentValue, &value) || !(value == value)) value = 0.0;
+  if (!CurrentGame().Front().ReadProfileDouble(kAlignmentValue, &value) || !(value == value)) value = 0.0;
   if (value < -1.0) value = -1.0;
   if (value > 1.0) value = 1.0;
   alignment = static_cast<float>(value);
@@ -387,32 +389,5 @@ void GPlayer::LoadAlignmentFromProfile() {
 
 // ---- the neighbours in force ----
 
-void PlayerNeighbours::RecordPlayerOut(GPlayer& player) { GameStats::RecordDefeat(&player, 0); }
-
-void PlayerNeighbours::MoveTownToPlayer(GameThing* town, GPlayer* oldOwner, GPlayer& newOwner) {
-  if (oldOwner != nullptr) oldOwner->RemoveTown(town);
-  newOwner.AddTown(town);
-}
-
-
-int32_t PlayerNeighbours::DominantPlayerAt(const MapCoords& point) {
-  GPlayer* dominant = GetDominantPlayer(point, nullptr);
-  return dominant != nullptr ? dominant->GetPlayerNumber() : 7;
-}
-
-bool PlayerNeighbours::ReadProfileDouble(const char* name, double* value) {
-  return TWNetGetCurrentProfileDouble(name, value) == TW_OK;
-}
-
-void PlayerNeighbours::WriteProfileDouble(const char* name, double value) {
-  TWNetSetCurrentProfileDouble(name, value);
-}
-
 namespace {
-PlayerNeighbours g_defaultNeighbours;
-PlayerNeighbours* g_neighbours = nullptr;
 }  // namespace
-
-PlayerNeighbours& ThePlayerNeighbours() { return g_neighbours != nullptr ? *g_neighbours : g_defaultNeighbours; }
-
-void SetPlayerNeighbours(PlayerNeighbours* neighbours) { g_neighbours = neighbours; }

@@ -2,17 +2,19 @@
 
 #include <cmath>
 
-#include "game/core/kernel/gameservices.h"
 #include "game/core/kernel/gameutil.h"
+#include "game/core/kernel/gameworldstate.h"
 #include "game/player/influencering.h"
 #include "game/player/interfacestatus.h"
 #include "game/player/player.h"
 #include "game/player/playerworld.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/localdisplay.h"
+#include "game/core/kernel/systems/sound.h"
+#include "game/core/kernel/systems/temple.h"
+#include "game/core/kernel/systems/gameworld.h"
 
 namespace {
-
-VirtualInfluenceNeighbours g_defaultNeighbours;
-VirtualInfluenceNeighbours* g_neighbours = &g_defaultNeighbours;
 
 constexpr float kInsideRise = 0.1f;
 constexpr float kFadedOut = 0.1f;
@@ -30,63 +32,29 @@ MapCoords Midpoint(const MapCoords& a, const MapCoords& b) {
 
 }  // namespace
 
-bool VirtualInfluenceNeighbours::InsideRealInfluence(int32_t player, const MapCoords& at) {
-  PlayerWorld* world = ThePlayerWorld();
-  GPlayer* record = world != nullptr ? world->PlayerRecord(player) : nullptr;
-  return record != nullptr && IsInPlayerInfluence(at, record);
-}
-
-bool VirtualInfluenceNeighbours::InExclusionRing(int32_t player, const MapCoords& at) {
-  PlayerWorld* world = ThePlayerWorld();
-  GPlayer* record = world != nullptr ? world->PlayerRecord(player) : nullptr;
-  return record != nullptr && IsInsideExclusionRing(at, record);
-}
-
-int32_t VirtualInfluenceNeighbours::GameTurn() {
-  PlayerWorld* world = ThePlayerWorld();
-  return world != nullptr ? world->GameTurn() : 0;
-}
-
-uint32_t VirtualInfluenceNeighbours::PlayerColour(int32_t player) {
-  PlayerWorld* world = ThePlayerWorld();
-  GPlayer* record = world != nullptr ? world->PlayerRecord(player) : nullptr;
-  return record != nullptr ? record->colour : 0xFFFFFFFFu;
-}
-
-void VirtualInfluenceNeighbours::DrawLink(const TW3DVector& start, const TW3DVector& hand, uint32_t colour,
-                                          float strength) {
-  Services().particleDisplay->DrawStretchLink(start, hand, colour, strength);
-}
-
-VirtualInfluenceNeighbours& TheVirtualInfluenceNeighbours() { return *g_neighbours; }
-void SetVirtualInfluenceNeighbours(VirtualInfluenceNeighbours* neighbours) {
-  g_neighbours = neighbours != nullptr ? neighbours : &g_defaultNeighbours;
-}
-
 int32_t GVirtualInfluence::Player() const { return owner != nullptr ? owner->PlayerNumber() : 0; }
 
 void GVirtualInfluence::Update() {
   if (disabled != 0 || owner == nullptr) return;
-  VirtualInfluenceNeighbours& world = TheVirtualInfluenceNeighbours();
   const int32_t player = Player();
   handPosition = owner->position;
   handPositionCopy = owner->position;
-  if (world.InExclusionRing(player, handPosition)) {
+  if (CurrentGame().World().InExclusionRing(player, handPosition)) {
     strength = 0.0f;
     return;
   }
-  if (world.InsideRealInfluence(player, handPosition)) {
+  if (CurrentGame().World().InsideRealInfluence(player, handPosition)) {
     anchor = handPosition;
     linkStart = MapCoords();
-    anchorTurn = world.GameTurn();
+    anchorTurn = CurrentGame().World().GameTurn();
     strength = std::fmin(1.0f, strength + kInsideRise);
     return;
   }
   const float d = anchor.Distance(handPosition);
-  const float t = static_cast<float>(world.GameTurn() - anchorTurn);
-  const VirtualInfluenceTuning tuning = world.Tuning();
-  const float s = world.WorshipValueSum(player);
-  const float p = world.PlayerLimitValue(player);
+  const float t = static_cast<float>(CurrentGame().World().GameTurn() - anchorTurn);
+  const VirtualInfluenceTuning tuning = CurrentGame().World().VirtualInfluenceTuningValues();
+  const float s = CurrentGame().Temple().WorshipValueSum(player);
+  const float p = CurrentGame().World().PlayerLimitValue(player);
   decayFactor = 1.0f / (s / tuning.normaliser + 1.0f);
   const float f = ResponseCurveFalloff(d, 0.2f * p + tuning.distanceBase);
   const float l = ResponseCurveFalloff(decayFactor * t, 0.2f * p + tuning.timeBase);
@@ -96,22 +64,25 @@ void GVirtualInfluence::Update() {
 
 namespace {
 const GInterfaceStatus* g_localStatus = nullptr;
-TW3DVector g_localOffset{};
+struct LocalInfluenceState {
+  TW3DVector localOffset{};
+};
+const PerGame<LocalInfluenceState> kPerGame;
 }  // namespace
 
 void SetLocalHandOffset(const GInterfaceStatus* status, const TW3DVector& offset) {
   g_localStatus = status;
-  g_localOffset = offset;
+  kPerGame->localOffset = offset;
 }
 
 float GVirtualInfluence::InfluenceAt(const MapCoords& at, int32_t mode) const {
   const bool local = mode == 1 && owner != nullptr && owner == g_localStatus;
-  return InfluenceAt(at, local ? &g_localOffset : nullptr);
+  return InfluenceAt(at, local ? &kPerGame->localOffset : nullptr);
 }
 
 float GVirtualInfluence::InfluenceAt(const MapCoords& at, const TW3DVector* localHandOffset) const {
   if (owner == nullptr) return 0.0f;
-  if (TheVirtualInfluenceNeighbours().InExclusionRing(Player(), at)) return 0.0f;
+  if (CurrentGame().World().InExclusionRing(Player(), at)) return 0.0f;
   MapCoords centre = owner->position;
   if (localHandOffset != nullptr) {
     centre.x = static_cast<int32_t>(static_cast<uint32_t>(centre.x) +
@@ -123,26 +94,24 @@ float GVirtualInfluence::InfluenceAt(const MapCoords& at, const TW3DVector* loca
 }
 
 void GVirtualInfluence::UpdateSound(float value) {
-  VirtualInfluenceNeighbours& world = TheVirtualInfluenceNeighbours();
-  if (!world.LinkSoundPlaying(Player())) world.PlayLinkSound(Player(), Pitch(value));
-  world.SetLinkSoundPitch(Player(), Pitch(value));
+  if (!CurrentGame().Sound().LinkSoundPlaying(Player())) CurrentGame().Sound().PlayLinkSound(Player(), Pitch(value));
+  CurrentGame().Sound().SetLinkSoundPitch(Player(), Pitch(value));
 }
 
 void GVirtualInfluence::StopSound() {
   if (soundPlaying == 0) return;
-  TheVirtualInfluenceNeighbours().StopLinkSound(Player());
+  CurrentGame().Sound().StopLinkSound(Player());
   soundPlaying = 0;
 }
 
 void GVirtualInfluence::DrawLink(const TW3DVector& handWorld) {
   if (owner == nullptr) return;
-  VirtualInfluenceNeighbours& world = TheVirtualInfluenceNeighbours();
   const int32_t player = Player();
   const MapCoords hand(static_cast<int32_t>(std::lround(handWorld.x * kWorldToMapUnits)),
                        static_cast<int32_t>(std::lround(handWorld.z * kWorldToMapUnits)), 0.0f);
-  const bool shown = strength != 0.0f && anchor.x != 0 && disabled == 0 && !world.InExclusionRing(player, anchor) &&
-                     world.InsideRealInfluence(player, anchor) && !world.InExclusionRing(player, hand) &&
-                     !world.InsideRealInfluence(player, hand);
+  const bool shown = strength != 0.0f && anchor.x != 0 && disabled == 0 && !CurrentGame().World().InExclusionRing(player, anchor) &&
+                     CurrentGame().World().InsideRealInfluence(player, anchor) && !CurrentGame().World().InExclusionRing(player, hand) &&
+                     !CurrentGame().World().InsideRealInfluence(player, hand);
   if (!shown) {
     StopSound();
     return;
@@ -150,7 +119,7 @@ void GVirtualInfluence::DrawLink(const TW3DVector& handWorld) {
   const float v = GetStrength();
   if (soundPlaying == 0) {
     soundLevel = strength;
-    world.PlayLinkSound(player, Pitch(strength));
+    CurrentGame().Sound().PlayLinkSound(player, Pitch(strength));
     soundPlaying = 1;
   }
   // The link starts halfway between the hand and the anchor, once per
@@ -158,6 +127,6 @@ void GVirtualInfluence::DrawLink(const TW3DVector& handWorld) {
   if (linkStart.x == 0) linkStart = Midpoint(hand, anchor);
   TW3DVector start{};
   linkStart.ToWorld(&start);
-  world.DrawLink(start, TW3DVector{handWorld.x, 0.0f, handWorld.z}, world.PlayerColour(player), v);
+  CurrentGame().Display().DrawInfluenceLink(start, TW3DVector{handWorld.x, 0.0f, handWorld.z}, CurrentGame().World().PlayerColour(player), v);
   UpdateSound(std::fmin(soundLevel, strength));
 }

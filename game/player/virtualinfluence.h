@@ -12,7 +12,7 @@
 // interface passes its hand's offset (a local query). DrawLink is LOCAL: it
 // draws and plays sound only. The world it asks (exclusion rings, the real
 // influence, worship sites, the player's limit value, the tuning) and the
-// local sound and link go through VirtualInfluenceNeighbours.
+// local sound and display go through the game context's providers.
 #pragma once
 
 #include <cstdint>
@@ -29,36 +29,6 @@ struct VirtualInfluenceTuning {
   float timeBase = 40.0f;
   float normaliser = 100.0f;
 };
-
-class VirtualInfluenceNeighbours {
- public:
-  virtual ~VirtualInfluenceNeighbours() = default;
-  // ---- GAME STATE ----
-  // Some exclusive influence ring of the player contains the position.
-  virtual bool InExclusionRing(int32_t player, const MapCoords& at);
-  // Inside the player's real influence: its temple, worship sites and rings
-  // (not the hands' virtual influence) give it above 0.
-  virtual bool InsideRealInfluence(int32_t player, const MapCoords& at);
-  // The summed current worship value of the filled worship-site slots of
-  // the player's citadel (stand-in: no citadel, 0).
-  virtual float WorshipValueSum(int32_t /*player*/) { return 0.0f; }
-  // The player record's value p of the limits 0.2 p + D0 and 0.2 p + T0
-  // (stand-in: 0).
-  virtual float PlayerLimitValue(int32_t /*player*/) { return 0.0f; }
-  virtual VirtualInfluenceTuning Tuning() { return {}; }
-  virtual int32_t GameTurn();
-  // ---- LOCAL: the link's sound (sample 129 of bank 1, play mode 2) and drawing ----
-  virtual void PlayLinkSound(int32_t /*player*/, int32_t /*pitch*/) {}
-  virtual bool LinkSoundPlaying(int32_t /*player*/) { return false; }
-  virtual void SetLinkSoundPitch(int32_t /*player*/, int32_t /*pitch*/) {}
-  virtual void StopLinkSound(int32_t /*player*/) {}
-  virtual uint32_t PlayerColour(int32_t player);
-  // The stretching-link effect through the particle slot.
-  virtual void DrawLink(const TW3DVector& start, const TW3DVector& hand, uint32_t colour, float strength);
-};
-VirtualInfluenceNeighbours& TheVirtualInfluenceNeighbours();
-// Null returns to the default set; the installer owns it.
-void SetVirtualInfluenceNeighbours(VirtualInfluenceNeighbours* neighbours);
 
 // LOCAL: the local status and its hand's offset from the announced hand
 // position (world units), kept by the local interface; null: none.

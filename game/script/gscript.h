@@ -17,7 +17,7 @@
 #include <string>
 
 #include "game/core/kernel/baseinfo.h"
-#include "game/core/kernel/gameservices.h"
+#include "game/core/kernel/systems/scripts.h"
 
 class GameArchive;
 class GameOSFile;
@@ -72,6 +72,8 @@ class GScript final : public ScriptHost {
     return StartScriptTask(name) != 0;
   }
   void ClearFade() override;
+  // A thrown thing hit another: the scripts' hitter and hit.
+  void NoteHit(Object* thing, Object* hit) override;
 
   void Reset(bool loadChallenges);
   uint32_t StartScriptTask(const char* name);
@@ -126,7 +128,7 @@ class GScript final : public ScriptHost {
   void RefreshReferences();
 
   // Camera control, owned by one task at a time: the camera of this
-  // machine (the services record's slot) gets the script camera, the host
+  // machine (the game context's camera) gets the script camera, the host
   // keeps the owner. Ending hands the camera back to the player's mode.
   void EndCameraControl();
   void OnCameraTaskStopped(uint32_t taskId);

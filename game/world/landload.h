@@ -4,7 +4,7 @@
 // block walk, ground-plane and near-distance helpers, and the eight global
 // land-balance values that set-up files and scripts carry. The renderer's
 // own landscape is loaded by the land's display (game/world/display), which
-// a drawing game installs as the services record's land neighbour.
+// a drawing game installs as its game context's land display.
 // Contract: main thread. This module keeps the land's file name, ground and
 // centre. GAME STATE: the ground, the centre and the land-balance values are
 // the same on every machine (they come from the landscape file and the

@@ -1,9 +1,10 @@
 #include "game/world/mapwalks.h"
 
-#include "game/core/kernel/gameservices.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "tw3dlib/maths/vector.h"
 #include "twlib/simd/float_to_int.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/environment.h"
 
 CellStep SpiralSearchStep(int32_t* turn, int32_t* leg) {
   if (--*leg == 0) {
@@ -47,7 +48,7 @@ int FindCoastBySpiral(const MapCoords& start, MapCoords* out, float worldLimit) 
 }
 
 int FindNearestWater(const MapCoords& start, MapCoords* out, float worldLimit) {
-  if (Services().streams->NearestPoint(start, out, worldLimit) != 0) {
+  if (CurrentGame().Environment().NearestStreamPoint(start, out, worldLimit) != 0) {
     FindCoastBySpiral(start, out, MapDistance(start, *out));
     return 1;
   }

@@ -6,12 +6,12 @@
 #include <limits>
 
 #include "game/core/balance/gamedate.h"
-#include "tests/support/game_services.h"
+#include "tests/support/game_context.h"
 
 namespace {
 
 // Records what the calendar hands to the sky.
-class FakeSky : public DaySky {
+class FakeSky : public NullSky {
  public:
   float GetTimeOfDay() override { return hour; }
   void SetTimeOfDay(float h) override { hour = h; }
@@ -39,9 +39,9 @@ class FakeSky : public DaySky {
 
 class GameDateTest : public ::testing::Test {
  protected:
-  void SetUp() override { services.record.sky = &sky; }
+  void SetUp() override { services.context.Install(&sky); }
   FakeSky sky;
-  testsupport::ScopedServices services;
+  testsupport::ScopedGameContext services;
 };
 
 TEST_F(GameDateTest, TurnZeroFallsOnTheStartDate) {

@@ -18,7 +18,6 @@
 #include "game/core/balance/infotext.h"
 #include "game/core/balance/tribes.h"
 #include "game/core/kernel/gameheap.h"
-#include "tests/support/game_services.h"
 #include "twfile/tw_file.h"
 #include "tests/support/game_heap.h"
 
@@ -36,9 +35,9 @@ class InfoTablesTest : public testsupport::GameHeapTest {
   }
 
   // A new run: the tables as constructed, then the loader.
-  InfoTablesResult Start() {
+  InfoTablesResult Start(CreatureBalanceSteps* creatureSteps = nullptr) {
     ResetInfoTables();
-    return LoadInfoTablesFrom(root.Root(), nullptr, false);
+    return LoadInfoTablesFrom(root.Root(), nullptr, false, creatureSteps);
   }
 
   // The "Info" segment of the compiled file; empty when it cannot be read.
@@ -82,16 +81,14 @@ void AfterDesireActions() {
   EXPECT_EQ(InfoPosition(&CreatureCompassionForTownActionTable()[0]), -1);
 }
 
-struct CreatureSteps final : CreatureBalance {
+struct CreatureSteps final : CreatureBalanceSteps {
   void AfterCreatureBalance() override { AfterBalance(); }
   void AfterDesireActions() override { ::AfterDesireActions(); }
 };
 
 TEST_F(InfoTablesTest, CleanBuildThenSecondStartGiveTheSameRecords) {
   CreatureSteps steps;
-  auto services = std::make_unique<testsupport::ScopedServices>();
-  services->record.creature = &steps;
-  InfoTablesResult first = Start();
+  InfoTablesResult first = Start(&steps);
   ASSERT_TRUE(first.Ok()) << AllErrors(first);
   EXPECT_TRUE(first.rebuilt);
   EXPECT_TRUE(first.written);
@@ -111,14 +108,13 @@ TEST_F(InfoTablesTest, CleanBuildThenSecondStartGiveTheSameRecords) {
   EXPECT_EQ(InfoPosition(GetMagicInfo(0)), kInfoRecordCount - 1);
 
   // The second start reads the compiled file and fills identical records.
-  InfoTablesResult second = Start();
+  InfoTablesResult second = Start(&steps);
   ASSERT_TRUE(second.Ok()) << AllErrors(second);
   EXPECT_FALSE(second.rebuilt);
   EXPECT_EQ(second.registered, kInfoRecordCount);
   EXPECT_EQ(DumpInfoRecords(), dump);
   EXPECT_EQ(InfoPosition(&ToolTipsInfoTable()[kToolTipsInfoCount - 1]), 0);
   EXPECT_EQ(InfoPosition(GetMagicInfo(0)), kInfoRecordCount - 1);
-  services.reset();
   EXPECT_EQ(g_balanceSteps, 2);
   EXPECT_EQ(g_desireSteps, 2);
 }

@@ -1236,10 +1236,10 @@ TEST_F(GameTest, TheTurnRunsTheParticleStepsAndTheLinkAnswersForTheGame) {
   OpenSession();
   // The steps and the answers are the game state's; the drawing's are the
   // game object's own.
-  auto* steps = dynamic_cast<StateParticles*>(game->State().services.particles);
+  auto* steps = dynamic_cast<StateParticles*>(&game->State().Context().Particles());
   ASSERT_NE(steps, nullptr);
   EXPECT_EQ(&PSysGame(), static_cast<PSysGameLink*>(steps));
-  EXPECT_EQ(game->State().services.particleDisplay, &game->particleLink);
+  EXPECT_EQ(&game->State().Context().ParticleDrawing(), &game->particleLink);
   EXPECT_EQ(&PSysLocal(), &game->particleLink);
   // The common effect files preload one every 20 game turns from the turn's
   // early particle step (the cursor lives as long as the program).

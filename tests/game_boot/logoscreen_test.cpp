@@ -20,7 +20,7 @@
 #include "platform/d3d/d3d.h"
 #include "platform/ddraw/ddraw.h"
 #include "tests/game_boot/frame_colour.h"
-#include "tests/support/game_services.h"
+#include "tests/support/game_context.h"
 #include "tw3dlib/simd/simd_setup.h"
 #include "platform/win/window.h"
 #include "tests/support/temp_dir.h"
@@ -147,6 +147,9 @@ struct Player : GameObserver {
 };
 
 class LogoScreenRun : public ::testing::Test {
+  // The logo screen puts the game's temple rooms at rest: their none here.
+  testsupport::ScopedGameContext gameContext_;
+
  protected:
   static void SetUpTestSuite() {
     static testsupport::WorkingDir work("veldmark-logoscreen");
@@ -265,12 +268,12 @@ TEST_F(LogoScreenRun, OneRunInFourShowsTheUserLogoWithTheName) {
 }
 
 TEST_F(LogoScreenRun, BadgesShowWhileTheCaptionDoesAndTheTemplesFadeIsPutAtRest) {
-  testsupport::ScopedServices services;
-  TempleStandIn temple;
+  testsupport::ScopedGameContext services;
+  TempleRoomsStandIn temple;
   temple.fadeValues[0] = 0.5f;
   temple.fadeColour = 0x80FFFFFFu;
   temple.fadeState = 3;
-  services.record.temple = &temple;
+  services.context.Install(&temple);
   // The same moment with and without the SIMD pipeline's badge: the bottom
   // left corner shows the sky, or the badge's grey panel over it.
   const int32_t simd = TW3DUseSIMD;

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/game_context.h"
 #include "game/core/balance/gamedate.h"
 #include "game/core/balance/inforecords.h"
 #include "game/core/balance/inforecords_magic.h"
 #include "game/core/command/commandcodes.h"
 #include "game/core/kernel/gamething.h"
 #include "game/core/state/gamestate.h"
-#include "game/core/kernel/gameservices.h"
 #include "game/core/kernel/synccounters.h"
 #include "game/player/influencering.h"
 #include "game/world/things/mobile.h"
@@ -54,7 +54,7 @@ class GameTurnTest : public testsupport::GameHeapTest {
 // Probes for the world's turn: each step's own effect, seen from outside.
 // The step observer takes a picture of every probe before each step; a
 // probe that changed between two pictures was changed by the step between.
-struct TurnProbes final : ParticleSteps, ScriptHost, ObjectNeighbours {
+struct TurnProbes final : NoParticleSteps, NoScripts, CreatureStandIn {
   int preTurns = 0, turns = 0, effectSteps = 0, scriptTurns = 0, creatureAsks = 0;
   void PreTurn() override { ++preTurns; }
   void Turn() override { ++turns; }
@@ -70,12 +70,12 @@ struct TurnProbes final : ParticleSteps, ScriptHost, ObjectNeighbours {
   }
   GameThing effect;
 };
-struct HelpProbe final : HelpSystem {
+struct HelpProbe final : NoHelp {
   int turns = 0;
   bool Exists() const override { return true; }
   void ProcessTurn() override { ++turns; }
 };
-struct CameraProbe final : CameraSystem {
+struct CameraProbe final : NoCamera {
   int turns = 0, bookmarks = 0;
   void ProcessTurn() override { ++turns; }
   void ProcessBookmarks() override { ++bookmarks; }
@@ -87,16 +87,9 @@ TEST_F(GameTurnTest, EachStepsOwnEffectComesInItsOrder) {
   TurnProbes probes;
   HelpProbe help;
   CameraProbe camera;
-  ParticleSteps* keptParticles = game->services.particles;
-  ScriptHost* keptScript = game->services.script;
-  HelpSystem* keptHelp = game->services.help;
-  CameraSystem* keptCamera = game->services.camera;
-  game->services.particles = &probes;
-  game->services.script = &probes;
-  game->services.help = &help;
-  game->services.camera = &camera;
-  ObjectNeighbours& objects = TheObjectNeighbours();
-  SetObjectNeighbours(&probes);
+  testsupport::Providers<ParticleSteps, ScriptHost, CreatureSystem> probesInstalled(&probes);
+  testsupport::Providers<HelpSystem> helpInstalled(&help);
+  testsupport::Providers<CameraSystem> cameraInstalled(&camera);
   // The things some steps act on: a ring, a spot visual, a mobile thing, and
   // a thing removed two turns before (deleted by the second turn's pass).
   InfluenceRing::Create(MapCoords(65536 * 20, 65536 * 20), &game->players[0], 10.0f, 0);
@@ -210,13 +203,8 @@ TEST_F(GameTurnTest, EachStepsOwnEffectComesInItsOrder) {
   EXPECT_EQ(game->data.gameTurn, turn);
   EXPECT_EQ(game->data.turnSteps, steps + 1);
   game->SetWorldStepObserver(nullptr, nullptr);
-  SetObjectNeighbours(&objects);
   InfluenceRing::RemoveAll();
   DeleteAllWorldThings();
-  game->services.particles = keptParticles;
-  game->services.script = keptScript;
-  game->services.help = keptHelp;
-  game->services.camera = keptCamera;
 }
 
 TEST_F(GameTurnTest, TheTurnRunsAQueuedWalkersSideLookAheadAfterItsOwnProcessing) {
@@ -337,7 +325,7 @@ TEST_F(GameTurnTest, CalendarSeasonsNewYearAndTimeOfDayMoveInPlay) {
 }
 
 TEST_F(GameTurnTest, TimeOfDayGoesThroughMidnightTheShortWay) {
-  DaySky sky;
+  NullSky sky;
   sky.SetTimeOfDay(23.9f);
   sky.SetDayCycleSteps(1.0f, 1.0f);
   sky.AdvanceTimeOfDay(0.2f, 0.1f);  // target 0.1: forward through midnight, at most 0.25 a turn
@@ -354,7 +342,7 @@ TEST_F(GameTurnTest, CommandFortyThreeMakesASpotVisualThatTheTurnStepsAndRemoves
   struct Effect : GameThing {
     int steps = 0;
   };
-  struct Particles : ParticleSteps {
+  struct Particles : NoParticleSteps {
     GameThing* CreateEffect(int32_t kind, const TW3DVector& at, float) override {
       kinds.push_back(kind);
       where = at;
@@ -371,8 +359,8 @@ TEST_F(GameTurnTest, CommandFortyThreeMakesASpotVisualThatTheTurnStepsAndRemoves
     TW3DVector where{};
     int released = 0;
   } particles;
-  ParticleSteps* const before = state_->services.particles;
-  state_->services.particles = &particles;
+  ParticleSteps* const before = &state_->Context().Particles();
+  state_->Context().Install(static_cast<ParticleSteps*>(&particles));
   GSpotVisualInfo& row = SpotVisualInfoTable()[4];
   row.own.SetI32(32, 26);  // effect file
   row.own.SetI32(36, 20);  // lifetime
@@ -398,5 +386,5 @@ TEST_F(GameTurnTest, CommandFortyThreeMakesASpotVisualThatTheTurnStepsAndRemoves
   EXPECT_EQ(SpotVisualCount(), 0);
   EXPECT_EQ(particles.released, 1);
   row.own.SetI32(32, 0);
-  state_->services.particles = before;
+  state_->Context().Install(before);
 }

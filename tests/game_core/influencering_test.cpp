@@ -8,11 +8,11 @@
 #include <cstring>
 #include <string>
 
+#include "tests/support/game_context.h"
 #include "game/core/balance/inforecords_town.h"
 #include "game/core/setup/mapsetup.h"
 #include "game/player/influencering.h"
 #include "game/player/interfacestatus.h"
-#include "game/player/playerneighbours.h"
 #include "game/player/virtualinfluence.h"
 #include "game/world/things/groupbehaviour.h"
 #include "tests/game_core/savegame_fixture.h"
@@ -20,7 +20,7 @@
 namespace {
 
 // Each player's temple and worship-site parts and the force field, as a test sets them.
-class FixedInfluence : public InfluenceNeighbours {
+class FixedInfluence : public TempleStandIn, public GameWorldStandIn {
  public:
   float CitadelInfluence(GPlayer* p, const MapCoords&) override { return citadel[p->GetPlayerNumber() & 7]; }
   float WorshipSiteInfluence(GPlayer* p, const MapCoords&) override { return sites[p->GetPlayerNumber() & 7]; }
@@ -36,14 +36,14 @@ class InfluenceTest : public SaveGameWorldTest {
     SaveGameWorldTest::SetUp();
     for (int32_t i = 0; i < kPlayerCount; ++i)
       game->players[i].Setup(i == kNeutralPlayer ? kPlayerNeutral : kPlayerHuman, i, "P");
-    SetInfluenceNeighbours(&fixed_);
+    fixedInstalled_.emplace(&fixed_);
     // The ring fall-off's record: full to half the radius, a drop of 0.2,
     // then down to 0 at 0.8 of it.
     SetFalloff(0.5f, 0.3f, 0.2f);
   }
   void TearDown() override {
     SetFalloff(0.0f, 0.0f, 0.0f);
-    SetInfluenceNeighbours(nullptr);
+    fixedInstalled_.reset();
     SaveGameWorldTest::TearDown();
     EXPECT_EQ(InfluenceRing::Count(), 0);
   }
@@ -60,6 +60,7 @@ class InfluenceTest : public SaveGameWorldTest {
     return at;
   }
   FixedInfluence fixed_;
+  std::optional<testsupport::Providers<TempleSystem, GameWorld>> fixedInstalled_;
   const MapCoords centre_ = MapCoords::FromCell(100, 100);
 };
 
@@ -142,9 +143,9 @@ TEST_F(InfluenceTest, TheDominantPlayerAndTheNetInfluence) {
   EXPECT_NEAR(GetStrongestOtherInfluence(centre_, P(0)), 0.4f, 1e-6f);
   EXPECT_NEAR(GetNetInfluence(centre_, P(0)), -0.3f, 1e-6f);
   // The land's mood asks the same through the player neighbours' default.
-  EXPECT_EQ(ThePlayerNeighbours().DominantPlayerAt(centre_), 2);
+  EXPECT_EQ(CurrentGame().World().DominantPlayerAt(centre_), 2);
   fixed_.citadel[2] = fixed_.citadel[4] = fixed_.citadel[0] = 0.0f;
-  EXPECT_EQ(ThePlayerNeighbours().DominantPlayerAt(centre_), kNeutralPlayer);
+  EXPECT_EQ(CurrentGame().World().DominantPlayerAt(centre_), kNeutralPlayer);
 }
 
 TEST_F(InfluenceTest, APlayerMarkedWithInfluenceEverywhereHasItEvenInItsExclusionRing) {

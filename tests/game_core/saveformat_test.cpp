@@ -17,6 +17,7 @@
 
 #include "game/core/balance/gamedate.h"
 #include "game/core/kernel/gamearchive.h"
+#include "game/core/kernel/systems/sky.h"
 #include "game/world/things/listhooks.h"
 #include "tests/game_core/savegame_fixture.h"
 
@@ -134,7 +135,7 @@ TEST_F(SaveFormatTest, TheGameRecordAndTheListsStandWhereTheFormatPutsThem) {
   game->fireflyParameter = 51;
   game->playerInfluenceMultiplier = 1.5f;
   game->townInfluenceMultiplier = 1.25f;
-  game->services.sky->SetTimeOfDay(7.5f);
+  game->Context().Sky().SetTimeOfDay(7.5f);
   GetGameDate().SetDayCycle(1700.0f, 0.083f, 0.07f);
   game->cameraStart = MapCoords(0x6161, 0x6262, 0.0f);
   game->cameraStartHeight = 3.5f;

@@ -22,7 +22,7 @@
 #include "game/core/balance/gamedate.h"
 #include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gameosfile.h"
-#include "game/core/kernel/gameservices.h"
+#include "tests/support/game_context.h"
 #include "game/player/gamestats.h"
 #include "game/player/handrecord.h"
 #include "game/player/influencering.h"
@@ -152,7 +152,7 @@ TEST_F(SaveGameTest, PlayersStatisticsComeBack) {
 // the file or on the way back shows.
 TEST_F(SaveGameTest, TheDayCycleComesBackInItsOwnOrder) {
   GGameInfo& date = GetGameDate();
-  Services().sky->SetTimeOfDay(7.25f);
+  CurrentGame().Sky().SetTimeOfDay(7.25f);
   date.SetDayCycle(1300.5f, 0.2f, 0.1f);  // length, night, dawn and dusk
   date.timeOfDayRate = 0.75f;
   ASSERT_TRUE(SaveGameFile(*game, "day.sav").ok);
@@ -161,12 +161,12 @@ TEST_F(SaveGameTest, TheDayCycleComesBackInItsOwnOrder) {
     for (int shift = 0; shift < 32; shift += 8) row.push_back(static_cast<uint8_t>(std::bit_cast<uint32_t>(v) >> shift));
   const std::vector<uint8_t> bytes = Bytes("day.sav");
   EXPECT_NE(std::search(bytes.begin(), bytes.end(), row.begin(), row.end()), bytes.end());
-  Services().sky->SetTimeOfDay(12.0f);
+  CurrentGame().Sky().SetTimeOfDay(12.0f);
   date.SetDayCycle(1700.0f, 0.083f, 0.07f);
   date.timeOfDayRate = 1.0f;
   const SaveGameResult loaded = LoadGameFile(*game, "day.sav");
   ASSERT_TRUE(loaded.ok) << loaded.error;
-  EXPECT_EQ(Services().sky->GetTimeOfDay(), 7.25f);
+  EXPECT_EQ(CurrentGame().Sky().GetTimeOfDay(), 7.25f);
   EXPECT_EQ(date.dayLength, 1300.5f);
   EXPECT_EQ(date.firstLightFraction, 0.2f);
   EXPECT_EQ(date.secondLightFraction, 0.1f);
@@ -982,14 +982,14 @@ TEST_F(SaveGameTest, EveryThingAnswersItsCatalogueRow) {
 // the last one and not paused, or forced; never while a scripted scene holds
 // the screen or on land 6, forced or not. A save records the turn.
 TEST_F(SaveGameTest, AutosaveKeepsItsIntervalAndStaysOutOfScenesAndLandSix) {
-  struct Scene final : SceneWidescreen {
+  struct Scene final : NoWidescreen {
     bool on = false;
     bool FullyOn() const override { return on; }
   } scene;
   BuildWorld();
   SetSaveGameFolder("SlotsHere");
-  SceneWidescreen* const kept = game->services.widescreen;
-  game->services.widescreen = &scene;
+  SceneWidescreen* const kept = &game->Context().Widescreen();
+  game->Context().Install(static_cast<SceneWidescreen*>(&scene));
   // A load counts from the loaded turn: a game saved long after its last
   // autosave is not due again once loaded.
   game->lastAutosaveTurn = game->data.gameTurn - 7000;
@@ -1031,5 +1031,5 @@ TEST_F(SaveGameTest, AutosaveKeepsItsIntervalAndStaysOutOfScenesAndLandSix) {
   }
   game->flags &= ~kGamePaused;
   game->landNumber = 0;
-  game->services.widescreen = kept;
+  game->Context().Install(kept);
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/game_context.h"
 #include "game/core/balance/gamedate.h"
 #include "game/core/command/commandcodes.h"
 #include "game/core/kernel/gamething.h"
@@ -23,7 +24,6 @@
 #include "game/core/state/syncstate.h"
 #include "game/player/gamestats.h"
 #include "game/player/interfacestatus.h"
-#include "game/player/playerneighbours.h"
 #include "game/world/things/object.h"
 #include "game/core/balance/inforecords.h"
 #include "platform/net/session.h"
@@ -393,7 +393,7 @@ TEST_F(NetworkTest, APlayerWhoLeavesLosesWhatItHeldAndTheComputerTakesItOver) {
 // A canned phrase reaches the creatures as its number: the words are each
 // machine's own language text and never enter the shared state.
 TEST_F(NetworkTest, ACannedPhraseIsHeardByItsNumber) {
-  struct Ears : PlayerNeighbours {
+  struct Ears : public CreatureStandIn {
     std::vector<int32_t> phrases;
     std::vector<std::u16string> texts;
     void CreatureHearsChat(GPlayer&, const char16_t* text, int32_t phrase, const char16_t*, int32_t) override {
@@ -404,7 +404,7 @@ TEST_F(NetworkTest, ACannedPhraseIsHeardByItsNumber) {
   struct WordyLocal : RecordingLocal {
     std::u16string PhraseText(int32_t) override { return u"this machine's words"; }
   } wordy;
-  SetPlayerNeighbours(&ears);
+  testsupport::Providers<CreatureSystem> earsInstalled(&ears);
   game_->network.SetLocal(&wordy);
   Creature* body = reinterpret_cast<Creature*>(&ears);  // only its presence is read
   game_->players[0].creature = body;
@@ -419,7 +419,7 @@ TEST_F(NetworkTest, ACannedPhraseIsHeardByItsNumber) {
   game_->dispatcher.Dispatch(Chat(1, u"typed"), 1);
   game_->players[0].creature = nullptr;
   game_->players[1].creature = nullptr;
-  SetPlayerNeighbours(nullptr);
+  earsInstalled.Restore();
   game_->network.SetLocal(&local_);
   // The writer's creature and the other's, for each line.
   EXPECT_EQ(ears.phrases, (std::vector<int32_t>{7, 7, -1, -1}));

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/support/game_context.h"
 #include "game/core/kernel/gdata.h"
 #include "game/player/gamestats.h"
 #include "game/player/player.h"
@@ -26,7 +27,7 @@ class StatsWorld : public PlayerWorld {
 };
 
 // Two towns for player 0; a creature for player 1; a session of two slots.
-class StatsNeighbours : public GameStatsNeighbours {
+class StatsNeighbours : public TownsStandIn, public CreatureStandIn, public NoFrontEnd {
  public:
   void ForEachTownOf(const GPlayer* player, void (*add)(const StatTownPart&, void*), void* context) override {
     ++townWalks;
@@ -67,6 +68,9 @@ class StatsNeighbours : public GameStatsNeighbours {
 };
 
 class GameStatsTest : public testsupport::GameHeapTest {
+  // What the code under test asks of the game's subsystems: their stand-ins.
+  testsupport::ScopedGameContext gameContext_;
+
  protected:
   void SetUp() override {
     world_ = std::make_unique<StatsWorld>();
@@ -74,10 +78,10 @@ class GameStatsTest : public testsupport::GameHeapTest {
     world_->data.gameTurn = 1;
     BindGameData(&world_->data);
     SetPlayerWorld(world_.get());
-    SetGameStatsNeighbours(&neighbours_);
+    neighboursInstalled_.emplace(&neighbours_);
   }
   void TearDown() override {
-    SetGameStatsNeighbours(nullptr);
+    neighboursInstalled_.reset();
     SetPlayerWorld(nullptr);
     BindGameData(nullptr);
     for (GPlayer& p : world_->players) p.DeleteOwned();
@@ -86,6 +90,7 @@ class GameStatsTest : public testsupport::GameHeapTest {
   GPlayer& P(int32_t i) { return world_->players[i]; }
   std::unique_ptr<StatsWorld> world_;
   StatsNeighbours neighbours_;
+  std::optional<testsupport::Providers<TownSystem, CreatureSystem, FrontEnd>> neighboursInstalled_;
 };
 
 TEST_F(GameStatsTest, ExtremesStartFromTheFirstSample) {

@@ -5,6 +5,7 @@
 // only where its rule allows; nothing is drawn across the game panel.
 #include <set>
 
+#include "tests/support/game_context.h"
 #include "game/control/gestureactions.h"
 #include "tests/game_player/hand_fixture.h"
 
@@ -34,16 +35,16 @@ class FakeTrail : public GestureRecogniser {
   int32_t points = 0, resets = 0, places = 0;
 };
 
-class FakeNeighbours : public GestureNeighbours {
+class FakeNeighbours : public MagicStandIn, public NoLocalControl, public TempleStandIn, public CreatureStandIn {
  public:
-  GestureMeanings Meanings() override { return meanings; }
+  GestureMeanings GestureMeaningsOf() override { return meanings; }
   bool PointerOverPanel() override { return overPanel; }
-  int32_t SeedGesture(Object* held) override { return held != nullptr ? seedGesture : 0; }
+  int32_t SeedGestureOf(Object* held) override { return held != nullptr ? seedGesture : 0; }
   int32_t SeedRow(Object* held) override { return held != nullptr && seedGesture != 0 ? 0 : -1; }
   bool CanOpenIconSelection(int32_t, int32_t) override { return true; }
-  bool CanCastGestureSpell(int32_t) override { return true; }
+  bool PlayerCanCastGestureSpell(int32_t) override { return true; }
   bool CanReleaseByGesture(int32_t) override { return true; }
-  bool CanCastIconSpell(int32_t, int32_t) override { return true; }
+  bool PlayerCanCastIconSpell(int32_t, int32_t) override { return true; }
   int32_t TempleIcons(int32_t, GestureIcon* out, int32_t room) override {
     int32_t n = 0;
     for (const GestureIcon& i : icons)
@@ -71,7 +72,7 @@ class GestureActionsTest : public HandSession {
     link.frameSeconds = kFrameMs * 0.001f;
     MakeLocal();
     SetGestureRecogniser(&trail);
-    SetGestureNeighbours(&world);
+    worldInstalled_.emplace(&world);
     world.meanings.iconGestures[0] = 6;
     world.meanings.playerSpellGesture = 8;
     world.meanings.creatureCommandGesture = 10;
@@ -82,7 +83,7 @@ class GestureActionsTest : public HandSession {
   }
   void TearDown() override {
     SetGestureRecogniser(nullptr);
-    SetGestureNeighbours(nullptr);
+    worldInstalled_.reset();
     HandSession::TearDown();
   }
   // One frame with these gestures drawn; the codes it sent.
@@ -98,6 +99,7 @@ class GestureActionsTest : public HandSession {
   }
   FakeTrail trail;
   FakeNeighbours world;
+  std::optional<testsupport::Providers<MagicSystem, LocalControl, TempleSystem, CreatureSystem>> worldInstalled_;
 };
 
 TEST_F(GestureActionsTest, TheDropGestureLetsAHeldVillagerGoOnceAndTheTrailRests) {

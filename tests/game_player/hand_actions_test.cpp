@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/game_context.h"
 #include "game/player/playeractions.h"
 #include "tests/game_player/hand_fixture.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 using Arg = PlayerSubActionArgument;
 
-class Neighbours : public HandActionNeighbours {
+class Neighbours : public NoDisplay, public TempleStandIn {
  public:
   void ShowScreenMessage(const char* text) override { said.emplace_back(text); }
   bool IsSpellIcon(GameThing*) override { return true; }
@@ -29,10 +30,10 @@ class HandActions : public handtest::HandSession {
  protected:
   void SetUp() override {
     HandSession::SetUp();
-    SetHandActionNeighbours(&n);
+    nInstalled_.emplace(&n);
   }
   void TearDown() override {
-    SetHandActionNeighbours(nullptr);
+    nInstalled_.reset();
     HandSession::TearDown();
   }
   // Steps until the queue runs dry (at most `limit` turns); the step count.
@@ -45,6 +46,7 @@ class HandActions : public handtest::HandSession {
     return steps;
   }
   Neighbours n;
+  std::optional<testsupport::Providers<LocalDisplay, TempleSystem>> nInstalled_;
 };
 
 TEST(HandActionTable, NamesAndApproachesAsStored) {

@@ -2,13 +2,18 @@
 // state picks, the turning markers of other players' hands, and the world
 // position it answers from the gesture trail.
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/support/game_context.h"
 #include "game/control/gestureactions.h"
 #include "game/control/remotehandglows.h"
 #include "game/control/tooltips.h"
-#include "game/player/playerneighbours.h"
+#include "game/core/state/standins/creaturestandin.h"
+#include "game/core/state/standins/leashstandin.h"
+#include "game/core/state/standins/nocamera.h"
+#include "game/core/state/standins/nohelp.h"
 #include "tests/game_player/hand_fixture.h"
 
 namespace handtest {
@@ -24,7 +29,8 @@ std::ostream& operator<<(std::ostream& out, const Tip& t) {
   return out << "{" << t.text << ", " << t.kind << ", " << t.flags << ", " << t.extra << "}";
 }
 
-class FakeTips : public ToolTipNeighbours {
+// The providers the tips ask, in one fake over their stand-ins.
+class FakeTips : public NoHelp, public NoCamera, public LeashStandIn, public CreatureStandIn {
  public:
   void ShowToolTip(const ToolTip& tip) override { shown.push_back(Tip{tip.text, tip.kind, tip.flags, tip.extra}); }
   void HelpEvent(int32_t event) override { events.push_back(event); }
@@ -34,32 +40,36 @@ class FakeTips : public ToolTipNeighbours {
   bool CentreRayHitsLand() override { return centreHits; }
   float ViewDistance() override { return distance; }
   float ViewPitch() override { return pitch; }
-  bool LeashAttached(GInterfaceStatus&) override { return leash; }
-  Object* PlayerCreature(int32_t, int32_t* stage) override {
-    *stage = 4;
-    return creature;
-  }
-  uint32_t Traits(Object* thing) override { return thing == creature ? kTipCreature : traits; }
-  GPlayer* Owner(Object*) override { return owner; }
+  bool LeashAttached(GInterfaceStatus*) override { return leash; }
+  Object* PlayerCreature(int32_t) override { return creature; }
+  int32_t CreatureGrowthStage(Object*) override { return 4; }
+  uint32_t TipTraits(Object* thing) override { return thing == creature ? kTipCreature : traits; }
   int32_t HeldHelpText(Object*) override { return heldText; }
   bool mainOnTop = false, centreHits = false, leash = false;
   int32_t hover = 0, control = 0x7, heldText = 0;
   float distance = 100.0f, pitch = 0.0f;
   uint32_t traits = 0;
   Object* creature = nullptr;
-  GPlayer* owner = nullptr;
   std::vector<Tip> shown;
   std::vector<int32_t> events;
+};
+
+// A thing whose owner the test sets (null: its own answer).
+class OwnedThing final : public Object {
+ public:
+  using Object::Object;
+  GPlayer* GetPlayer() override { return owner != nullptr ? owner : Object::GetPlayer(); }
+  GPlayer* owner = nullptr;
 };
 
 class InterfaceDisplay : public HandSession {
  protected:
   void SetUp() override {
     HandSession::SetUp();
-    SetToolTipNeighbours(&tips);
+    tipProviders.emplace(&tips);
   }
   void TearDown() override {
-    SetToolTipNeighbours(nullptr);
+    tipProviders.reset();
     SetHandOperationsForType(1, nullptr);
     HandSession::TearDown();
   }
@@ -82,7 +92,17 @@ class InterfaceDisplay : public HandSession {
     tip(*face);
     return tips.shown;
   }
+  // A thing of the rock's kind at (x, z) whose owner the test sets, under the
+  // pointer there.
+  OwnedThing* OwnedUnderPointer(int32_t x, int32_t z) {
+    auto* thing = new (__FILE__, __LINE__) OwnedThing(At(x, z), &ObjectInfoTable()[kRockType]);
+    thing->InsertInMap();
+    Point(x, z);
+    FrameOver(thing);
+    return thing;
+  }
   FakeTips tips;
+  std::optional<testsupport::Providers<HelpSystem, CameraSystem, LeashSystem, CreatureSystem>> tipProviders;
 };
 
 TEST_F(InterfaceDisplay, TheNormalTipFollowsTheCameraFirstThenTheZoomThenThePlainHint) {
@@ -133,9 +153,11 @@ TEST_F(InterfaceDisplay, ThePointersTipOverThingsHeldThingsAndTheLeash) {
   tips.traits = kTipTownCentre;
   EXPECT_EQ(Shown(&ObjectTip), (std::vector<Tip>{{3788, 2, 0, 0}, {3836, 2, 0, 0}}));
   tips.traits = kTipTempleDoor | kTipComplete;
-  tips.owner = &game->players[1];
+  OwnedThing* door = OwnedUnderPointer(450, 250);
+  ASSERT_EQ(face->Pick().target, door);
+  door->owner = &game->players[1];
   EXPECT_TRUE(Shown(&ObjectTip).empty());
-  tips.owner = &game->players[0];
+  door->owner = &game->players[0];
   EXPECT_EQ(Shown(&ObjectTip), (std::vector<Tip>{{3787, 2, 0, 0}}));
   tips.traits = 0;
 
@@ -171,10 +193,12 @@ TEST_F(InterfaceDisplay, TheFightTipTellsTheOwnCreatureFromOthers) {
   FrameOver(a);
   ASSERT_EQ(face->Pick().target, a);
   EXPECT_EQ(Shown(&FightTip), (std::vector<Tip>{{3745, 2, 0, 39}})) << "not a creature";
-  tips.creature = a;
-  tips.owner = &game->players[0];
+  OwnedThing* creature = OwnedUnderPointer(450, 250);
+  ASSERT_EQ(face->Pick().target, creature);
+  tips.creature = creature;
+  creature->owner = &game->players[0];
   EXPECT_EQ(Shown(&FightTip), (std::vector<Tip>{{3721, 2, 0, 36}}));
-  tips.owner = &game->players[1];
+  creature->owner = &game->players[1];
   EXPECT_EQ(Shown(&FightTip), (std::vector<Tip>{{3745, 2, 0, 39}}));
 }
 
@@ -193,7 +217,7 @@ class Markers : public InterfaceMarkerSink {
   std::vector<HandMarkerSprite> drawn;
 };
 
-class MarkerFlags : public PlayerNeighbours {
+class MarkerFlags : public ComputerPlayerStandIn {
  public:
   bool ComputerPlayerShowsMarker(const GPlayer&) override { return shows; }
   bool shows = false;
@@ -203,7 +227,7 @@ TEST_F(InterfaceDisplay, OtherPlayersHandsShowATurningMarkerUnlessTheRulesHideIt
   Markers sink;
   MarkerFlags flags;
   SetInterfaceMarkerSink(&sink);
-  SetPlayerNeighbours(&flags);
+  testsupport::Providers<ComputerPlayerSystem> flagsInstalled(&flags);
   game->players[1].Setup(kPlayerHuman, 1, "Two");
   game->players[2].Setup(kPlayerComputer, 2, "Three");
   GInterface* two = game->players[1].GetInterface(0);
@@ -256,7 +280,7 @@ TEST_F(InterfaceDisplay, OtherPlayersHandsShowATurningMarkerUnlessTheRulesHideIt
   game->players[1].DeleteOwned();
   EXPECT_EQ(sink.removed, 1) << "a removed interface gives its list back";
   face->SetState(kStateNormal);
-  SetPlayerNeighbours(nullptr);
+  flagsInstalled.Restore();
   SetInterfaceMarkerSink(nullptr);
 }
 
@@ -291,7 +315,7 @@ uint32_t GlowDraw(uint32_t n) { return n == 7 ? 2 : 1; }  // variant 2, mode 2
 TEST_F(InterfaceDisplay, OtherPlayersShownHandsGlowOncePerInterfaceAndTheTempleHidesThem) {
   MarkerFlags flags;
   flags.shows = true;
-  SetPlayerNeighbours(&flags);
+  testsupport::Providers<ComputerPlayerSystem> flagsInstalled(&flags);
   game->players[1].Setup(kPlayerHuman, 1, "Networked");
   game->players[1].networkId = 9;
   game->players[2].Setup(kPlayerHuman, 2, "Unbound");
@@ -337,7 +361,7 @@ TEST_F(InterfaceDisplay, OtherPlayersShownHandsGlowOncePerInterfaceAndTheTempleH
   EXPECT_EQ(sink.hidden[0].player, 1);
   EXPECT_EQ(sink.hidden[0].at.x, 11.0f);
   EXPECT_TRUE(glows.Shown().empty());
-  SetPlayerNeighbours(nullptr);
+  flagsInstalled.Restore();
 }
 
 class OneTrail : public GestureRecogniser {
@@ -429,7 +453,7 @@ TEST_F(InterfaceDisplay, ASecondTargetNearerThanTheThingTakesThePointAndAFarther
 // The creature fight from the sending side: a fighting creature with the
 // camera locked on the fight makes the idle state "CREATURE FIGHT"; a press
 // on a creature aims a move at its zone, a press on land moves there.
-class Fighting : public GestureNeighbours {
+class Fighting : public CreatureStandIn {
  public:
   bool CreatureFighting(int32_t) override { return true; }
   int32_t FightZone(int32_t, Object* thing) override { return thing == zoneThing ? 1 : -1; }
@@ -442,7 +466,8 @@ class Fighting : public GestureNeighbours {
   std::vector<int32_t> queued;
   int32_t landMoves = 0;
 };
-class FightCommands : public InterfaceCommandNeighbours {
+// The same creatures as the interface's commands ask them.
+class FightCommands : public Fighting {
  public:
   Object* PlayerCreature(int32_t) override { return creature; }
   bool CanFightMoveTo(Object*, GInterfaceStatus&, const MapCoords&, int32_t) override { return allow; }
@@ -461,8 +486,7 @@ class InterfaceFight : public InterfaceDisplay {
     InterfaceDisplay::SetUp();
     targets.isHandTarget = &IsHandTarget;
     SetHandOperationsForType(1, &targets);
-    SetGestureNeighbours(&fighting);
-    SetInterfaceCommandNeighbours(&commands);
+    commandsInstalled_.emplace(&commands);
     fightLink.ms = link.ms;
     face->SetLocalLink(&fightLink);
     commands.creature = b;
@@ -470,8 +494,7 @@ class InterfaceFight : public InterfaceDisplay {
   }
   void TearDown() override {
     face->SetLocalLink(&link);
-    SetInterfaceCommandNeighbours(nullptr);
-    SetGestureNeighbours(nullptr);
+    commandsInstalled_.reset();
     SetHandOperationsForType(1, nullptr);
     InterfaceDisplay::TearDown();
   }
@@ -480,8 +503,9 @@ class InterfaceFight : public InterfaceDisplay {
     FrameOver(thing);
     fightLink.ms = link.ms;
   }
-  Fighting fighting;
   FightCommands commands;
+  Fighting& fighting = commands;
+  std::optional<testsupport::Providers<CreatureSystem>> commandsInstalled_;
   FightLink fightLink;
   HandOperations targets;
 };

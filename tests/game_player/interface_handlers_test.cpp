@@ -6,6 +6,7 @@
 #include <tuple>
 #include <utility>
 
+#include "tests/support/game_context.h"
 #include "game/world/things/physicsobject.h"
 #include "game/world/things/reactionstandin.h"
 #include "tests/game_player/hand_fixture.h"
@@ -194,17 +195,17 @@ TEST_F(InterfaceHandlers, ApplyingAtTheLandSetsTheThingDownThroughThePlayersHand
   EXPECT_EQ(face->Status()->GetHeldObject(), nullptr) << "22: it leaves the hand";
 }
 
-struct FakeNeighbours : InterfaceCommandNeighbours {
-  bool CanCastIconSpell(GInterfaceStatus&, int32_t kind) override { return kind != 4; }
+struct FakeNeighbours : public MagicStandIn, public TempleStandIn, public CreatureStandIn, public LeashStandIn {
+  bool StatusCanCastIconSpell(GInterfaceStatus&, int32_t kind) override { return kind != 4; }
   void CastIconSpell(GInterfaceStatus&, int32_t kind) override { log.push_back("icon " + std::to_string(kind)); }
-  bool CanCastGestureSpell(GInterfaceStatus&) override { return gestureAllowed; }
+  bool StatusCanCastGestureSpell(GInterfaceStatus&) override { return gestureAllowed; }
   void CastGestureSpell(GInterfaceStatus&) override { log.push_back("gesture"); }
   bool WorshipIconCanCast(Object*, GInterfaceStatus&, int32_t slot) override { return slot < 3; }
   void WorshipIconCast(Object*, GInterfaceStatus&, int32_t slot) override {
     log.push_back("worship " + std::to_string(slot));
   }
   Object* PlayerCreature(int32_t player) override { return player == 0 ? creature : nullptr; }
-  bool IsCreature(Object* thing) override { return thing == creature || thing == rival; }
+  bool IsCreature(GameThing* thing) override { return thing == creature || thing == rival; }
   void QueueFightMove(Object*, int32_t zone, int32_t hand) override {
     log.push_back("queue " + std::to_string(zone) + " " + std::to_string(hand));
   }
@@ -214,7 +215,7 @@ struct FakeNeighbours : InterfaceCommandNeighbours {
     return 1;
   }
   void EndFightMove(Object*, int32_t duration) override { log.push_back("end " + std::to_string(duration)); }
-  void ShowSpotVisual(const MapCoords&, int32_t kind) override { log.push_back("spot " + std::to_string(kind)); }
+  void ShowRefusedFightMove(const MapCoords&, int32_t kind) override { log.push_back("spot " + std::to_string(kind)); }
   GInterfaceStatus* LeashHolder(Object*) override { return holder; }
   void DetachCreature(Object*) override { log.push_back("detach"); }
 
@@ -229,7 +230,7 @@ TEST_F(InterfaceHandlers, CreatureSpellAndLeashCommandsActOnlyWhereTheirRulesAll
   FakeNeighbours n;
   n.creature = a;
   n.rival = b;
-  SetInterfaceCommandNeighbours(&n);
+  testsupport::Providers<MagicSystem, TempleSystem, CreatureSystem, LeashSystem> nInstalled(&n);
   GInterfaceStatus other;
 
   struct Case {
@@ -281,7 +282,7 @@ TEST_F(InterfaceHandlers, CreatureSpellAndLeashCommandsActOnlyWhereTheirRulesAll
   r.SetCode(95);
   game->dispatcher.Dispatch(r, 0);
   EXPECT_FALSE(face->Gestures().creatureCommandUnowned);
-  SetInterfaceCommandNeighbours(nullptr);
+  nInstalled.Restore();
 }
 
 }  // namespace

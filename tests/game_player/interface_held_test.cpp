@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/game_context.h"
 #include "tests/game_player/hand_fixture.h"
 
 namespace handtest {
@@ -207,11 +208,11 @@ TEST_F(InterfaceHeld, TheGiveCarriesTheHandsMirroredFlag) {
 // An apply on a worship site's totem is told to this machine's help as 7,
 // on anything else as 6.
 TEST_F(InterfaceHeld, AnApplyOnAWorshipTotemIsItsOwnHelpEvent) {
-  struct Help : GestureNeighbours {
+  struct Help : public NoHelp {
     void HelpEvent(int32_t event) override { events.push_back(event); }
     std::vector<int32_t> events;
   } help;
-  SetGestureNeighbours(&help);
+  testsupport::Providers<HelpSystem> helpInstalled(&help);
   g_answers.applyToRock = 1;
   const uint8_t record[24] = {};
   for (int totem : {0, 1}) {
@@ -223,7 +224,7 @@ TEST_F(InterfaceHeld, AnApplyOnAWorshipTotemIsItsOwnHelpEvent) {
     EXPECT_EQ(help.events, std::vector<int32_t>{totem != 0 ? 7 : 6});
     DropAllHeldThings();
   }
-  SetGestureNeighbours(nullptr);
+  helpInstalled.Restore();
 }
 
 // A held press on B: thrown and flying, B is caught once a click's time has

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/player/playerneighbours.h"
+#include "tests/support/game_context.h"
 #include "tests/game_player/hand_fixture.h"
 
 namespace handtest {
@@ -109,16 +109,14 @@ TEST_F(InterfaceLock, AReleaseInTheLockAfterTheThingVanishedResetsWithoutTouchin
 // answers none, while the leash does not wait empty, and not on the leashed
 // thing; otherwise the lock waits a click's time.
 TEST_F(InterfaceLock, APressLocksAtOnceOnlyWhenItCannotBeAClick) {
-  struct Leash : GestureNeighbours {
+  struct Leash : public LeashStandIn {
     bool LeashAttachedEmpty(int32_t) override { return waits; }
-    bool waits = false;
-  } leash;
-  struct Leashed : PlayerNeighbours {
     Object* LeashedThing(GInterfaceStatus*) override { return thing; }
+    bool waits = false;
     Object* thing = nullptr;
-  } leashed;
-  SetGestureNeighbours(&leash);
-  SetPlayerNeighbours(&leashed);
+  } leash;
+  Leash& leashed = leash;
+  testsupport::Providers<LeashSystem> leashInstalled(&leash);
   struct Case {
     const char* what;
     bool answersClick, leashWaits, rockLeashed;
@@ -145,8 +143,7 @@ TEST_F(InterfaceLock, APressLocksAtOnceOnlyWhenItCannotBeAClick) {
     FramesOverRock(2 * kFramesPerTurn);
     face->ResetInteraction();
   }
-  SetPlayerNeighbours(nullptr);
-  SetGestureNeighbours(nullptr);
+  leashInstalled.Restore();
 }
 
 // A short press on the rock is a click: it interacts and no lock goes.

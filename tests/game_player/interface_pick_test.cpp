@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "game/player/playerneighbours.h"
+#include "tests/support/game_context.h"
 #include "game/world/things/physicsobject.h"
 #include "tests/game_player/hand_fixture.h"
 
@@ -168,13 +168,11 @@ TEST_F(InterfacePick, ANearerLeashLineTakesThePointer) {
     float at = 0.0f;
     int32_t asked = 0;
   } view;
-  struct Leashed : PlayerNeighbours {
+  struct Leashed : public LeashStandIn {
     Object* LeashedThing(GInterfaceStatus*) override { return thing; }
-    InterfaceHand* LocalHand() override { return prior->LocalHand(); }
     Object* thing = nullptr;
-    PlayerNeighbours* prior = &ThePlayerNeighbours();
   } leash;
-  SetPlayerNeighbours(&leash);
+  testsupport::Providers<LeashSystem> leashInstalled(&leash);
   face->SetLocalLink(&view);
   struct Case {
     const char* what;
@@ -211,11 +209,11 @@ TEST_F(InterfacePick, ANearerLeashLineTakesThePointer) {
     EXPECT_EQ(view.asked, c.leashed ? 1 : 0) << c.what;
   }
   face->SetLocalLink(nullptr);
-  SetPlayerNeighbours(leash.prior);
+  leashInstalled.Restore();
 }
 
 // Every player has a creature: the given thing, owned by that player.
-struct CreatureOf : GestureNeighbours {
+struct CreatureOf : public CreatureStandIn {
   int32_t CreatureThing(int32_t) override { return HeapOffsetOf(creature); }
   int32_t CreatureOwner(int32_t player) override { return player; }
   bool HasCreature(int32_t) override { return true; }
@@ -229,14 +227,12 @@ struct CreatureOf : GestureNeighbours {
 TEST_F(InterfacePick, ADoubleClickReleasesTheLeashedAttentionOrTurnsItToTheThing) {
   CreatureOf world;
   world.creature = a;
-  struct Leashed : PlayerNeighbours {
+  struct Leashed : public LeashStandIn {
     Object* LeashedThing(GInterfaceStatus*) override { return thing; }
-    InterfaceHand* LocalHand() override { return prior->LocalHand(); }
     Object* thing = nullptr;
-    PlayerNeighbours* prior = &ThePlayerNeighbours();
   } leash;
-  SetGestureNeighbours(&world);
-  SetPlayerNeighbours(&leash);
+  testsupport::Providers<CreatureSystem> worldInstalled(&world);
+  testsupport::Providers<LeashSystem> leashInstalled(&leash);
   MakeLocal();
   rockOps_.isHandTarget = [](Object*) { return 1; };
   struct Case {
@@ -267,8 +263,8 @@ TEST_F(InterfacePick, ADoubleClickReleasesTheLeashedAttentionOrTurnsItToTheThing
     ASSERT_NE(attention, nullptr) << c.what;
     EXPECT_EQ(attention->record.ObjectOffset(), c.sent == 0 ? 0 : HeapOffsetOf(c.clicked)) << c.what;
   }
-  SetPlayerNeighbours(leash.prior);
-  SetGestureNeighbours(nullptr);
+  leashInstalled.Restore();
+  worldInstalled.Restore();
 }
 
 // Every thing is a hand target unless its class says not: a double click
@@ -277,7 +273,7 @@ TEST_F(InterfacePick, ADoubleClickReleasesTheLeashedAttentionOrTurnsItToTheThing
 TEST_F(InterfacePick, EveryThingIsAHandTargetUnlessItsClassSaysNot) {
   CreatureOf world;
   world.creature = a;
-  SetGestureNeighbours(&world);
+  testsupport::Providers<CreatureSystem> worldInstalled(&world);
   MakeLocal();
   struct Case {
     const char* what;
@@ -313,17 +309,17 @@ TEST_F(InterfacePick, EveryThingIsAHandTargetUnlessItsClassSaysNot) {
     EXPECT_EQ(face->GetLockedTarget(), c.target ? c.clicked : nullptr) << c.what;
     c.clicked->mapFlags = static_cast<uint16_t>(c.clicked->mapFlags & ~kHandFlagLocked);
   }
-  SetGestureNeighbours(nullptr);
+  worldInstalled.Restore();
 }
 
 // The handlers tell this machine's help what the hand did (a pick-up from
 // the ground 2, an interaction 8); another machine's interface tells nothing.
 TEST_F(InterfacePick, TheLocalHandlersTellTheHelpWhatTheHandDid) {
-  struct Help : GestureNeighbours {
+  struct Help : public NoHelp {
     void HelpEvent(int32_t event) override { events.push_back(event); }
     std::vector<int32_t> events;
   } help;
-  SetGestureNeighbours(&help);
+  testsupport::Providers<HelpSystem> helpInstalled(&help);
   for (bool local : {false, true}) {
     face->SetLocalLink(local ? &link : nullptr);
     help.events.clear();
@@ -332,7 +328,7 @@ TEST_F(InterfacePick, TheLocalHandlersTellTheHelpWhatTheHandDid) {
     EXPECT_EQ(help.events, local ? (std::vector<int32_t>{8, 2}) : std::vector<int32_t>{}) << local;
     DropAllHeldThings();
   }
-  SetGestureNeighbours(nullptr);
+  helpInstalled.Restore();
 }
 
 // A pick-up is heard at the thing (tag 10), a villager that can cry out adds
@@ -345,11 +341,9 @@ class Crier : public Living {
   bool villager = false, tree = false;
 };
 // Both keep the session's answer to which interface is this machine's.
-struct Voices : PlayerNeighbours {
+struct Voices : public TownsStandIn {
   int32_t VillagerCryVoice(Object*) override { return voice; }
-  InterfaceHand* LocalHand() override { return prior->LocalHand(); }
   int32_t voice = -1;
-  PlayerNeighbours* prior = &ThePlayerNeighbours();
 };
 class SoundLink : public TestLink {
  public:
@@ -386,7 +380,7 @@ TEST_F(InterfacePick, APickUpSoundsAtTheThingAndAVillagerCriesInItsVoice) {
     thing->tree = c.tree;
     Voices voices;
     voices.voice = c.voice;
-    SetPlayerNeighbours(&voices);
+    testsupport::Providers<TownSystem> voicesInstalled(&voices);
     SoundLink sounds(&link.ms);
     face->SetLocalLink(&sounds);
     Point(x, 400);
@@ -395,7 +389,7 @@ TEST_F(InterfacePick, APickUpSoundsAtTheThingAndAVillagerCriesInItsVoice) {
     Frames(3 * kFramesPerTurn);
     Press(TWMouseRightUp);
     Frames(kFramesPerTurn);
-    SetPlayerNeighbours(voices.prior);
+    voicesInstalled.Restore();
     const std::string what = "villager " + std::to_string(c.villager) + " tree " + std::to_string(c.tree) +
                              " voice " + std::to_string(c.voice);
     ASSERT_EQ(face->Status()->GetHeldObject(), thing) << what ;
@@ -419,13 +413,11 @@ TEST_F(InterfacePick, APickUpSoundsAtTheThingAndAVillagerCriesInItsVoice) {
 // under twice the leashed thing's radius) and sends the creature to the land
 // point; with nothing leashed the click just ends.
 TEST_F(InterfacePick, LeashInteractSendsThePullThenTheCreaturesDestination) {
-  struct Leash : PlayerNeighbours {
+  struct Leash : public LeashStandIn {
     Object* LeashedThing(GInterfaceStatus*) override { return thing; }
-    InterfaceHand* LocalHand() override { return prior->LocalHand(); }
     Object* thing = nullptr;
-    PlayerNeighbours* prior = &ThePlayerNeighbours();
   } leash;
-  SetPlayerNeighbours(&leash);
+  testsupport::Providers<LeashSystem> leashInstalled(&leash);
   MakeLocal();
   TW3DVector rockAt{};
   ASSERT_NE(rock->GetWorldPosition(&rockAt), 0);
@@ -469,7 +461,7 @@ TEST_F(InterfacePick, LeashInteractSendsThePullThenTheCreaturesDestination) {
     // The pull goes first, then the creature's destination.
     EXPECT_LT(pull - recorder.sent.data(), go - recorder.sent.data());
   }
-  SetPlayerNeighbours(leash.prior);
+  leashInstalled.Restore();
 }
 
 
@@ -490,13 +482,11 @@ TEST_F(InterfacePick, APressOverTheLeashPullsItAndOnlyItsOwnPlayerLocksACreature
       return true;
     }
   } view;
-  struct Leashed : PlayerNeighbours {
+  struct Leashed : public LeashStandIn {
     Object* LeashedThing(GInterfaceStatus*) override { return thing; }
-    InterfaceHand* LocalHand() override { return prior->LocalHand(); }
     Object* thing = nullptr;
-    PlayerNeighbours* prior = &ThePlayerNeighbours();
   } leash;
-  SetPlayerNeighbours(&leash);
+  testsupport::Providers<LeashSystem> leashInstalled(&leash);
   face->SetLocalLink(&view);
   for (bool leashed : {true, false}) {
     leash.thing = leashed ? a : nullptr;
@@ -508,13 +498,13 @@ TEST_F(InterfacePick, APressOverTheLeashPullsItAndOnlyItsOwnPlayerLocksACreature
     face->ProcessInput();
     EXPECT_EQ(face->State() == kStateLeashInteract, leashed) << leashed;
   }
-  SetPlayerNeighbours(leash.prior);
+  leashInstalled.Restore();
 
-  struct Creatures : InterfaceCommandNeighbours {
-    bool IsCreature(Object* thing) override { return thing == creature; }
+  struct Creatures : public CreatureStandIn {
+    bool IsCreature(GameThing* thing) override { return thing == creature; }
     Object* creature = nullptr;
   } creatures;
-  SetInterfaceCommandNeighbours(&creatures);
+  testsupport::Providers<CreatureSystem> creaturesInstalled(&creatures);
   rockOps_.canSelectLock = [](Object*, GInterfaceStatus*) { return 1; };
   rockOps_.canInteract = nullptr;
   auto* thing = new (__FILE__, __LINE__) OwnedThing(At(250, 250), &ObjectInfoTable()[kRockType]);
@@ -548,7 +538,7 @@ TEST_F(InterfacePick, APressOverTheLeashPullsItAndOnlyItsOwnPlayerLocksACreature
     EXPECT_EQ(face->State() == kStateWaitLockedSelect, c.locks) << c.what;
   }
   face->ResetInteraction();
-  SetInterfaceCommandNeighbours(nullptr);
+  creaturesInstalled.Restore();
   face->SetLocalLink(nullptr);
 }
 

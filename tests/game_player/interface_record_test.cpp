@@ -3,8 +3,8 @@
 // files and folder names are refused.
 #include <filesystem>
 
+#include "tests/support/game_context.h"
 #include "game/control/interfacerecord.h"
-#include "game/player/playerneighbours.h"
 #include "tests/game_player/hand_fixture.h"
 
 namespace handtest {
@@ -231,7 +231,7 @@ TEST_F(InterfaceRecording, ARecordedTargetIsFoundAgainByTypeSubTypeAndPlace) {
 // A demonstration starts from a free status: the spells it charges stop and
 // an empty leash lets the creature go; a resumed one leaves them alone.
 TEST_F(InterfaceRecording, APlaybackLetsGoOfTheStatusUnlessItResumes) {
-  struct Spy : PlayerNeighbours {
+  struct Spy : public TempleStandIn, public LeashStandIn {
     GInterfaceStatus* charging = nullptr;
     int32_t TempleIconCount(const GPlayer&, int32_t site) override { return site == 0 ? 2 : 0; }
     WorshipSpellIcon* TempleIcon(const GPlayer&, int32_t, int32_t index) override {
@@ -247,7 +247,7 @@ TEST_F(InterfaceRecording, APlaybackLetsGoOfTheStatusUnlessItResumes) {
     std::vector<GInterfaceStatus*> leashFor;
   } spy;
   spy.charging = face->Status();
-  SetPlayerNeighbours(&spy);
+  testsupport::Providers<TempleSystem, LeashSystem> spyInstalled(&spy);
   MakeLocal();
   EXPECT_FALSE(face->StartPlayback("missing.hnd", 3, true));
   EXPECT_EQ(spy.stopped[0] + spy.stopped[1], 0) << "a resumed playback keeps the status as it is";
@@ -257,7 +257,7 @@ TEST_F(InterfaceRecording, APlaybackLetsGoOfTheStatusUnlessItResumes) {
   EXPECT_EQ(spy.stopped[1], 1);
   ASSERT_EQ(spy.leashFor.size(), 1u);
   EXPECT_EQ(spy.leashFor[0], face->Status());
-  SetPlayerNeighbours(nullptr);
+  spyInstalled.Restore();
 }
 
 }  // namespace

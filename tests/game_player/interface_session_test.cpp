@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "tests/support/game_context.h"
 #include "tests/game_player/hand_fixture.h"
 
 namespace handtest {
@@ -289,12 +290,12 @@ TEST_F(InterfaceSession, AGrabOnWaterSplashesInRotationAndOnLandSlaps) {
 // With the leash attached and nothing on it, a click on the land sends the
 // player's creature there (94) instead of anything else.
 TEST_F(InterfaceSession, WithTheEmptyLeashAClickOnLandSendsTheCreatureThere) {
-  struct EmptyLeash : GestureNeighbours {
+  struct EmptyLeash : public LeashStandIn, public CreatureStandIn {
     bool LeashAttachedEmpty(int32_t) override { return true; }
     bool HasCreature(int32_t) override { return true; }
     int32_t CreatureOwner(int32_t player) override { return player; }
   } leash;
-  SetGestureNeighbours(&leash);
+  testsupport::Providers<LeashSystem, CreatureSystem> leashInstalled(&leash);
   MakeLocal();
   Point(100, 400);
   Frames(2);
@@ -302,7 +303,7 @@ TEST_F(InterfaceSession, WithTheEmptyLeashAClickOnLandSendsTheCreatureThere) {
   Frame();
   Press(TWMouseRightUp);
   Frame();
-  SetGestureNeighbours(nullptr);
+  leashInstalled.Restore();
   const SentCommand* go = LastSent(94);
   ASSERT_NE(go, nullptr);
   EXPECT_EQ(CountSent(94), 1);

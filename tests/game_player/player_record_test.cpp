@@ -4,15 +4,15 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/game_context.h"
 #include "game/core/balance/inforecords_world.h"
 #include "game/player/player.h"
-#include "game/player/playerneighbours.h"
 #include "platform/net/session.h"
 #include "tests/game_player/hand_fixture.h"
 
 namespace {
 
-class Neighbours : public PlayerNeighbours {
+class Neighbours : public ComputerPlayerStandIn, public TempleStandIn {
  public:
   bool SetComputerPlayerActive(GPlayer&, bool active) override {
     if (!hasComputer) return false;
@@ -31,15 +31,16 @@ class PlayerRecord : public handtest::HandSession {
  protected:
   void SetUp() override {
     HandSession::SetUp();
-    SetPlayerNeighbours(&n);
+    nInstalled_.emplace(&n);
     game->players[1].Setup(kPlayerComputer, 1, "Rival");
   }
   void TearDown() override {
-    SetPlayerNeighbours(nullptr);
+    nInstalled_.reset();
     HandSession::TearDown();
   }
   GPlayer& P(int32_t i) { return game->players[i]; }
   Neighbours n;
+  std::optional<testsupport::Providers<ComputerPlayerSystem, TempleSystem>> nInstalled_;
 };
 
 TEST(PlayerColours, ColourIndexByLand) {

@@ -8,13 +8,11 @@
 #include <vector>
 
 #include "game/core/balance/inforecords_magic.h"
-#include "game/core/kernel/gameservices.h"
 #include "game/player/player.h"
-#include "game/player/playerneighbours.h"
 #include "game/world/things/globallists.h"
 #include "game/world/things/particlecontainer.h"
 #include "tests/game_player/hand_fixture.h"
-#include "tests/support/game_services.h"
+#include "tests/support/game_context.h"
 
 namespace {
 
@@ -36,7 +34,7 @@ struct Icon {
   bool chargingForStatus = false, usable = false, active = false, stopped = false;
 };
 
-class Neighbours : public PlayerNeighbours {
+class Neighbours : public TownsStandIn, public StatisticsStandIn, public NoDisplay, public GameWorldStandIn, public TempleStandIn, public MagicStandIn, public LeashStandIn {
  public:
   GameThing* NextGameTown(GameThing* previous) override {
     if (previous == nullptr) return all.empty() ? nullptr : all.front();
@@ -55,7 +53,7 @@ class Neighbours : public PlayerNeighbours {
   }
   int32_t TownPopulationOf(GameThing* t) override { return AsTown(t)->population; }
   void MoveTownToPlayer(GameThing* t, GPlayer* old, GPlayer& to) override {
-    PlayerNeighbours::MoveTownToPlayer(t, old, to);
+    TownsStandIn::MoveTownToPlayer(t, old, to);
     AsTown(t)->owner = &to;
   }
   void AddPopulationGainedWithTowns(GPlayer&, int32_t n) override { gained += n; }
@@ -110,15 +108,18 @@ class PlayerTowns : public handtest::HandSession {
  protected:
   void SetUp() override {
     HandSession::SetUp();
-    SetPlayerNeighbours(&n);
+    nInstalled_.emplace(&n);
     for (FakeTown& t : towns) n.all.push_back(&t);
   }
   void TearDown() override {
-    SetPlayerNeighbours(nullptr);
+    nInstalled_.reset();
     HandSession::TearDown();
   }
   GPlayer& P(int32_t i) { return game->players[i]; }
   Neighbours n;
+  std::optional<testsupport::Providers<TownSystem, StatisticsSystem, LocalDisplay, GameWorld, TempleSystem, MagicSystem,
+                                       LeashSystem>>
+      nInstalled_;
   FakeTown towns[3];
 };
 
@@ -159,8 +160,9 @@ TEST_F(PlayerTowns, TakingOverMovesTheTownOnceAndCountsOverTownsFollowOwnership)
 }
 
 // Spot-visual effects the test owns: the kinds made and the owners given.
-class OwnedEffects : public ParticleSteps {
+class OwnedEffects : public NoParticleSteps {
  public:
+  void SetEffectPlayer(GameThing* effect, GPlayer* player) override { owners.push_back({effect, player}); }
   GameThing* CreateEffect(int32_t kind, const TW3DVector&, float) override {
     if (made >= 4) return nullptr;
     kinds[made] = kind;
@@ -169,21 +171,21 @@ class OwnedEffects : public ParticleSteps {
   GameThing effects[4];
   int32_t kinds[4] = {};
   int32_t made = 0;
-};
-class EffectOwners : public SpotVisualNeighbours {
- public:
-  void CreateReaction(GameThing*, int32_t, GPlayer*) override {}
-  void SetEffectPlayer(GameThing* effect, GPlayer* player) override { owners.push_back({effect, player}); }
   std::vector<std::pair<GameThing*, GPlayer*>> owners;
+};
+// The visuals' reactions: none made.
+class NoReactions : public ReactionRecordsStandIn {
+ public:
+  GameThing* CreateReaction(GameThing*, int32_t, GPlayer*) override { return nullptr; }
 };
 
 TEST_F(PlayerTowns, ATownChangingHandsShowsTwoVisualsTheSecondOwnedByItsPlayer) {
   OwnedEffects particles;
-  EffectOwners owners;
+  NoReactions reactions;
   {
-    testsupport::ScopedServices services;
-    services.record.particles = &particles;
-    SetSpotVisualNeighbours(&owners);
+    testsupport::ScopedGameContext services;
+    services.context.Install(&particles);
+    testsupport::Providers<ReactionSystem> reactionsInstalled(&reactions);
     SpotVisualInfoTable()[6].own.SetI32(32, 60);
     SpotVisualInfoTable()[31].own.SetI32(32, 61);
     P(2).TakeOverTown(&towns[0]);
@@ -193,14 +195,14 @@ TEST_F(PlayerTowns, ATownChangingHandsShowsTwoVisualsTheSecondOwnedByItsPlayer) 
     // The visuals go while the record that made their stand-in effects is in force.
     ThingList& visuals = TheGlobalLists().nodes[kGlobalListParticleContainer];
     while (visuals.head != nullptr) visuals.head->thing->Remove(true);
-    SetSpotVisualNeighbours(nullptr);
+    reactionsInstalled.Restore();
   }
   ASSERT_EQ(particles.made, 2);
   EXPECT_EQ(particles.kinds[0], 60);
   EXPECT_EQ(particles.kinds[1], 61);
-  ASSERT_EQ(owners.owners.size(), 1u);
-  EXPECT_EQ(owners.owners[0].first, &particles.effects[1]);
-  EXPECT_EQ(owners.owners[0].second, &P(2));
+  ASSERT_EQ(particles.owners.size(), 1u);
+  EXPECT_EQ(particles.owners[0].first, &particles.effects[1]);
+  EXPECT_EQ(particles.owners[0].second, &P(2));
 }
 
 TEST_F(PlayerTowns, DwellerShareOverTheTownsAndZeroWithoutVillagers) {

@@ -4,18 +4,21 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/game_context.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/player/gamestats.h"
 #include "game/player/influencering.h"
 #include "game/player/playerchat.h"
-#include "game/player/playerneighbours.h"
 #include "tests/game_player/hand_fixture.h"
 
 namespace {
 
-class Neighbours : public PlayerNeighbours {
+class Neighbours : public TempleStandIn, public TownsStandIn, public CreatureStandIn, public ComputerPlayerStandIn, public NoFrontEnd, public NoHelp {
  public:
   bool HasTemple(const GPlayer& p) override { return withTemple[p.number]; }
+  float CitadelInfluence(GPlayer* p, const MapCoords& at) override {
+    return citadelInfluence < 0.0f ? TempleStandIn::CitadelInfluence(p, at) : citadelInfluence;
+  }
   bool TempleInfluence(const GPlayer& p, InfluenceSource* out) override {
     if (templeRadius[p.number] <= 0.0f) return false;
     out->radius = templeRadius[p.number];
@@ -54,6 +57,7 @@ class Neighbours : public PlayerNeighbours {
   }
 
   bool withTemple[8] = {true, true, true, true, true, true, true, true};
+  float citadelInfluence = -1.0f;  // below 0: the stand-in's
   float templeRadius[8] = {};
   MapCoords templeAt[8];
   std::vector<float> towns[8];
@@ -70,14 +74,15 @@ class PlayerTurn : public handtest::HandSession {
  protected:
   void SetUp() override {
     HandSession::SetUp();
-    SetPlayerNeighbours(&n);
+    nInstalled_.emplace(&n);
     for (int32_t i = 1; i < 4; ++i) game->players[i].Setup(kPlayerComputer, i, "Rival");
   }
   void TearDown() override {
-    SetPlayerNeighbours(nullptr);
+    nInstalled_.reset();
     HandSession::TearDown();
   }
   Neighbours n;
+  std::optional<testsupport::Providers<TempleSystem, TownSystem, CreatureSystem, ComputerPlayerSystem, FrontEnd, HelpSystem>> nInstalled_;
 };
 
 TEST_F(PlayerTurn, WithoutSkirmishOrNetworkNobodyIsDefeated) {
@@ -262,15 +267,12 @@ TEST_F(PlayerTurn, NearestInfluencePointIsThePositionItselfInsideTheInfluence) {
 // Outside its influence a player's nearest influence point is on the rim of
 // whichever of its temple and towns has the nearest rim, towards the point.
 TEST_F(PlayerTurn, NearestInfluencePointOutsideIsOnTheNearestRim) {
-  struct NoInfluence : InfluenceNeighbours {
-    float CitadelInfluence(GPlayer*, const MapCoords&) override { return 0.0f; }
+  struct NoInfluence : public GameWorldStandIn {
     bool InfluenceEverywhere() override { return false; }
     bool NetworkGame() override { return false; }
   } none;
-  SetInfluenceNeighbours(&none);
-  struct Restore {
-    ~Restore() { SetInfluenceNeighbours(nullptr); }
-  } restore;
+  testsupport::Providers<GameWorld> noneInstalled(&none);
+  n.citadelInfluence = 0.0f;
   GPlayer& p = game->players[1];
   MapCoords out;
   EXPECT_FALSE(p.FindNearestInfluencePoint(At(1400, 1000), &out)) << "no temple, no towns";

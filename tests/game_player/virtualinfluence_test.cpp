@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "tests/support/game_context.h"
 #include "game/player/interfacestatus.h"
 #include "game/player/virtualinfluence.h"
 #include "tests/support/game_heap.h"
@@ -13,7 +14,7 @@ namespace {
 
 // The influence is everything west of x = 100 cells; the exclusion ring the
 // cells 200..210.
-class World : public VirtualInfluenceNeighbours {
+class World : public GameWorldStandIn, public TempleStandIn, public NoSound, public NoDisplay {
  public:
   bool InExclusionRing(int32_t, const MapCoords& at) override {
     const int32_t cell = at.x >> 16;
@@ -33,7 +34,7 @@ class World : public VirtualInfluenceNeighbours {
     ++stops;
   }
   uint32_t PlayerColour(int32_t) override { return 0xFF00FF00u; }
-  void DrawLink(const TW3DVector& start, const TW3DVector&, uint32_t colour, float strength) override {
+  void DrawInfluenceLink(const TW3DVector& start, const TW3DVector&, uint32_t colour, float strength) override {
     ++links;
     linkStart = start;
     linkColour = colour;
@@ -54,20 +55,24 @@ class World : public VirtualInfluenceNeighbours {
 MapCoords Cell(int32_t x, int32_t z) { return MapCoords(x << 16, z << 16); }
 
 class VirtualInfluenceTest : public testsupport::GameHeapTest {
+  // What the code under test asks of the game's subsystems: their stand-ins.
+  testsupport::ScopedGameContext gameContext_;
+
  protected:
   void SetUp() override {
     status_ = new (__FILE__, __LINE__) GInterfaceStatus();
     ASSERT_NE(status_, nullptr);
-    SetVirtualInfluenceNeighbours(&world_);
+    worldInstalled_.emplace(&world_);
   }
   void TearDown() override {
-    SetVirtualInfluenceNeighbours(nullptr);
+    worldInstalled_.reset();
     status_->Remove(true);
   }
   GVirtualInfluence& V() { return status_->VirtualInfluence(); }
   void HandAt(const MapCoords& at) { status_->position = at; }
   GInterfaceStatus* status_ = nullptr;
   World world_;
+  std::optional<testsupport::Providers<GameWorld, TempleSystem, GameSound, LocalDisplay>> worldInstalled_;
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "tests/support/game_context.h"
 #include "game/camera/cameramodes.h"
 #include "game/camera/camerazones.h"
 #include "game/camera/gcamera.h"
@@ -24,7 +25,7 @@ using namespace scripttest;
 
 namespace {
 
-class CameraSlot final : public CameraSystem {
+class CameraSlot final : public NoCamera {
  public:
   ScriptCameraControl& ScriptCamera() override { return control; }
   GameScriptCamera control;
@@ -71,7 +72,7 @@ class CameraNativesTest : public ScriptWorld {
     ResetCameraZones(1);
     camera_ = std::make_unique<GCamera>(MapCoords(static_cast<int32_t>(2560 * 6553.6f), static_cast<int32_t>(2560 * 6553.6f)));
     SetTheCamera(camera_.get());
-    game_->services.camera = &slot_;
+    game_->Context().Install(static_cast<CameraSystem*>(&slot_));
     ASSERT_TRUE(Host().LoadScriptMachine()) << Host().MachineProblem();
   }
   void TearDown() override {
@@ -287,6 +288,47 @@ TEST_F(CameraNativesTest, NativesCalledDirectly) {
   EXPECT_EQ(TopType(), CameraModeType::Script);
 }
 
+// A networked game: every machine's camera is its own, so the read-backs
+// answer what every machine holds, and the stored details the host saves
+// (and hashes) stay alike; a restore leaves this machine's camera alone.
+TEST_F(CameraNativesTest, ANetworkedGameReadsBackNoCamera) {
+  ASSERT_TRUE(slot_.control.StartControl());
+  PushCoords(2500, 60, 2510);
+  Call("SET_CAMERA_POSITION");
+  PushCoords(2550, 5, 2560);
+  Call("SET_CAMERA_FOCUS");
+  PushCoords(2400, 70, 2400);
+  ScriptPushFloat(5.0f);
+  Call("MOVE_CAMERA_POSITION");  // under way: this camera has not arrived
+  game_->gameMode = 2;
+  TW3DVector none;
+  ScriptNoPosition(&none.x, &none.y, &none.z);
+  for (const char* native : {"GET_CAMERA_POSITION", "GET_CAMERA_FOCUS"}) {
+    Call(native);
+    ExpectNear(PopCoords(), none.x, none.y, none.z);
+  }
+  ScriptPushFloat(10.0f);
+  Call("GET_FACING_CAMERA_POSITION");
+  ExpectNear(PopCoords(), none.x, none.y, none.z);
+  Call("HAS_CAMERA_ARRIVED");
+  EXPECT_EQ(ScriptPop(), 1u);
+  Call("GET_INCLUSION_DISTANCE");
+  EXPECT_EQ(ScriptPopFloat(), 1.0e10f);
+  Call("STORE_CAMERA_DETAILS");
+  for (float v : Host().storedCameraPosition) EXPECT_EQ(v, none.x);
+  Call("GET_STORED_CAMERA_FOCUS");
+  ExpectNear(PopCoords(), none.x, none.y, none.z);
+  const TW3DVector eye = camera_->EyeTarget();
+  Call("RESTORE_CAMERA_DETAILS");
+  ExpectNear(camera_->EyeTarget(), eye.x, eye.y, eye.z);
+  // The same camera read back alone answers its own values.
+  game_->gameMode = 0;
+  Call("HAS_CAMERA_ARRIVED");
+  EXPECT_EQ(ScriptPop(), 0u);
+  Call("GET_CAMERA_FOCUS");
+  ExpectNear(PopCoords(), 2550, 5, 2560, 0.05f);
+}
+
 TEST_F(CameraNativesTest, CameraFileEntriesByNameAndMissingEntries) {
   // The enumeration header names the island's entries; a camera file
   // without the entry leaves the camera at the origin's values.
@@ -359,9 +401,8 @@ end script Zones
 }
 
 TEST_F(CameraNativesTest, WithoutACameraTheScriptsRunToTheirEnd) {
-  game_->services.camera = nullptr;
-  CameraSystem none;
-  game_->services.camera = &none;
+  NoCamera none;
+  game_->Context().Install(static_cast<CameraSystem*>(&none));
   Compile(kCinema);
   CameraTurns(8);
   EXPECT_EQ(Host().GetGlobalValue("Stage"), 4.0f) << Host().LastMessage();
@@ -370,7 +411,7 @@ TEST_F(CameraNativesTest, WithoutACameraTheScriptsRunToTheirEnd) {
   EXPECT_EQ(TopType(), CameraModeType::Main);
   Call("GET_CAMERA_FOCUS");
   ExpectNear(PopCoords(), 0, 0, 0);
-  game_->services.camera = &slot_;
+  game_->Context().Install(static_cast<CameraSystem*>(&slot_));
 }
 
 }  // namespace

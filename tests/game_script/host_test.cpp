@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/game_context.h"
 #include "game/core/kernel/gameheap.h"
 #include "game/core/kernel/gameosfile.h"
 #include "game/core/state/savegame.h"
@@ -367,7 +368,7 @@ TEST_F(ScriptHostTest, ACreatureCurseKeepsItsCreatureAcrossASavedGame) {
 }
 
 // A help script record that keeps one script task as the help's own.
-class RecordingHelp final : public HelpScripts {
+class RecordingHelp final : public NoHelpScripts {
  public:
   uint32_t RecordedScriptTask() const override { return task; }
   uint32_t RecordedScriptType() const override { return type; }
@@ -385,8 +386,8 @@ class RecordingHelp final : public HelpScripts {
 TEST_F(ScriptHostTest, HelpScriptsGiveWayToTheHelpSystemsTask) {
   ASSERT_TRUE(Host().LoadScriptMachine());
   RecordingHelp help;
-  HelpScripts* const saved = game_->services.helpScripts;
-  game_->services.helpScripts = &help;
+  HelpScripts* const saved = &game_->Context().HelpScriptRecord();
+  game_->Context().Install(static_cast<HelpScripts*>(&help));
   Quest("help.txt", "begin help script H1\nstart\n\twait until 1 == 2\nend script H1\n"
                     "begin help script H2\nstart\n\twait until 1 == 2\nend script H2\n");
   ASSERT_EQ(Host().CompileScript("help.txt"), 0) << Host().LastMessage();
@@ -414,7 +415,7 @@ TEST_F(ScriptHostTest, HelpScriptsGiveWayToTheHelpSystemsTask) {
   Host().StopHelpScriptIfRunning();
   EXPECT_FALSE(Host().IsScriptRunning("H2"));
   EXPECT_EQ(help.cleared, 2);
-  game_->services.helpScripts = saved;
+  game_->Context().Install(saved);
 }
 
 // In a networked game the host starts only the multiplayer kinds (mask
@@ -450,7 +451,7 @@ TEST_F(ScriptHostTest, ANetworkedGameStartsOnlyMultiplayerScriptsAndCompilesNone
 // a reset), in order, wrapping from 511 to 1; a full table gives 0.
 TEST_F(ScriptHostTest, ReferenceSlotsAreTakenInOrderAndWrapAndAFullTableGivesNone) {
   ScriptManage::ClearAll();
-  ScriptManage::cursor = 1;
+  ScriptManage::Cursor() = 1;
   std::vector<GameThingWithPos*> things;
   const auto make = [&] {
     things.push_back(new (__FILE__, __LINE__) GameThingWithPos());
@@ -460,7 +461,7 @@ TEST_F(ScriptHostTest, ReferenceSlotsAreTakenInOrderAndWrapAndAFullTableGivesNon
   EXPECT_EQ(ScriptManage::GetHandle(make(), 0), 2);
   EXPECT_EQ(ScriptManage::GetHandle(things[0], 0), 1) << "a thing keeps its one handle";
   // From near the end: 510, 511, then round to the first free slot, 3.
-  ScriptManage::cursor = 510;
+  ScriptManage::Cursor() = 510;
   EXPECT_EQ(ScriptManage::GetHandle(make(), 0), 510);
   EXPECT_EQ(ScriptManage::GetHandle(make(), 0), 511);
   EXPECT_EQ(ScriptManage::GetHandle(make(), 0), 3);

@@ -1,6 +1,7 @@
 // Land loading from the start-up file down to the landscape file that our
 // land builder writes; the land's centre; the landscape services; and the
 // global land-balance values with their set-up lines and save block.
+#include "tests/support/game_context.h"
 #include "tests/game_setup/setup_fixture.h"
 #include <cmath>
 
@@ -137,12 +138,12 @@ TEST(LandServices, ScreenPointPicksTheSeaPlaneWhereThereIsNoLand) {
   TW3DCamera::Init(640, 480);
   TW3DCamera::SetLookAt({100, 50, 100}, {100, 0, 150});
   TW3DVector picked{};
-  struct PickingCamera final : CameraSystem {
+  struct PickingCamera final : NoCamera {
     TW3DVector told{};
     void LandPicked(const TW3DVector& p) override { told = p; }
   } camera;
-  testsupport::ScopedServices services;
-  services.record.camera = &camera;
+  testsupport::ScopedGameContext services;
+  services.context.Install(&camera);
   const TW3DVector& told = camera.told;
   float depth = 0;
   ASSERT_EQ(ScreenToLand(320, 240, &picked, &depth), 1);

@@ -19,7 +19,7 @@
 #include "game/core/setup/mapsetupstandin.h"
 #include "game/world/display/landdisplay.h"
 #include "game/world/landload.h"
-#include "tests/support/game_services.h"
+#include "tests/support/game_context.h"
 #include "tw3dlib/engine/tw3d_mem.h"
 #include "tw3dlib/landscape/landscape.h"
 #include "tests/support/temp_dir.h"
@@ -52,10 +52,10 @@ inline const char* const* MagicNames() {
 }
 
 // The set-up files' neighbours, as a test sets them.
-struct SetupNeighbours final : MagicTypes, FootpathFiles, BuildingPlacement, KeyCharacterTable {
-  const char* const* Names() override { return MagicNames(); }
+struct SetupNeighbours final : MagicStandIn, FootpathFiles, TownsStandIn, NoKeyTable {
+  const char* const* MagicTypeNames() override { return MagicNames(); }
   int Load(const char*) override { return footpathsLoad; }
-  int32_t TownOwner() override { return townOwner; }
+  int32_t PlacementTownOwner() override { return townOwner; }
   const char* CharacterTable() override { return keys; }
   int footpathsLoad = 0;
   int32_t townOwner = -1;
@@ -66,12 +66,12 @@ class SetupTest : public ::testing::Test {
  protected:
   void SetUp() override {
     NameRecords();
-    services.record.magic = &neighbours;
-    services.record.footpaths = &neighbours;
-    services.record.placement = &neighbours;
-    services.record.keys = &neighbours;
+    services.context.Install(static_cast<MagicSystem*>(&neighbours));
+    services.context.Install(static_cast<FootpathFiles*>(&neighbours));
+    services.context.Install(static_cast<TownSystem*>(&neighbours));
+    services.context.Install(static_cast<KeyCharacterTable*>(&neighbours));
     // The renderer's landscape follows the land, as in the drawing game.
-    services.record.land = &TheLandDisplay();
+    services.context.Install(static_cast<LandDisplaySteps*>(&TheLandDisplay()));
     if (!TW3DMem::IsOpen()) TW3DMem::Open();
     SetSetupWorld(&world);
   }
@@ -104,7 +104,7 @@ class SetupTest : public ::testing::Test {
     return s;
   }
 
-  testsupport::ScopedServices services;
+  testsupport::ScopedGameContext services;
   SetupNeighbours neighbours;
   RecordingSetupWorld world;
   // Set-up files name relative paths: the test runs in a folder of its own.

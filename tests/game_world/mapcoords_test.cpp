@@ -9,7 +9,7 @@
 #include "game/core/kernel/mapcoords.h"
 #include "game/core/kernel/mapextent.h"
 #include "game/world/mapwalks.h"
-#include "tests/support/game_services.h"
+#include "tests/support/game_context.h"
 #include "tw3dlib/maths/vector.h"
 
 namespace {
@@ -26,6 +26,9 @@ struct FakeLand : LandscapeQuery {
 };
 
 class MapCoordsTest : public ::testing::Test {
+  // What the code under test asks of the game's subsystems: their stand-ins.
+  testsupport::ScopedGameContext gameContext_;
+
  protected:
   void SetUp() override { SetLandscapeQuery(&land); }
   void TearDown() override { SetLandscapeQuery(nullptr); }
@@ -161,14 +164,14 @@ TEST_F(MapCoordsTest, NearestWaterPrefersACloserCoastToTheStream) {
   // No streams: the coast search alone.
   EXPECT_EQ(FindNearestWater(MapCoords::FromCell(22, 31), &found, 100.0f), 1);
   EXPECT_TRUE(found.Equals(MapCoords::FromCell(20, 33)));
-  struct OneStream final : StreamList {
-    int NearestPoint(const MapCoords& from, MapCoords* out, float) override {
+  struct OneStream final : EnvironmentStandIn {
+    int NearestStreamPoint(const MapCoords& from, MapCoords* out, float) override {
       *out = MapCoords::FromCell(static_cast<uint16_t>(from.CellRow() + 1), from.CellColumn());
       return 1;
     }
   } stream;
-  auto services = std::make_unique<testsupport::ScopedServices>();
-  services->record.streams = &stream;
+  auto services = std::make_unique<testsupport::ScopedGameContext>();
+  services->context.Install(&stream);
   EXPECT_EQ(FindNearestWater(MapCoords::FromCell(22, 31), &found, 100.0f), 1);
   EXPECT_TRUE(found.Equals(MapCoords::FromCell(23, 31)));  // the stream is nearer than the coast
   EXPECT_EQ(FindNearestWater(MapCoords::FromCell(70, 70), &found, 5.0f), 1);

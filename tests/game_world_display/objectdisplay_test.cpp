@@ -26,7 +26,7 @@
 #include "platform/win/window.h"
 #include "tests/game_boot/frame_colour.h"
 #include "tests/game_world_things/things_fixture.h"
-#include "tests/support/game_services.h"
+#include "tests/support/game_context.h"
 #include "tests/support/temp_dir.h"
 #include "tools/landbuild/land_writer.h"
 #include "tools/meshbuild/mesh_writer.h"
@@ -573,7 +573,7 @@ TEST_F(ObjectDisplayTest, ABuildingGoingUpIsDrawnCutAtItsShownProgress) {
 }
 
 // The help system and the local interface as this machine's player has them.
-class SeenBy final : public HelpSystem {
+class SeenBy final : public NoHelp {
  public:
   void ConsiderObjectInView(GameThing* thing, float distance) override {
     seen.push_back(thing);
@@ -589,9 +589,9 @@ int Offered(Object* thing, float) {
 }
 
 TEST_F(ObjectDisplayTest, SeenThingsGoToTheHelpAndUnderThePointerToTheInterface) {
-  testsupport::ScopedServices services;
+  testsupport::ScopedGameContext services;
   SeenBy help;
-  services.record.help = &help;
+  services.context.Install(&help);
   ObjectDisplay::SetPickOffer(&Offered);
   g_offered.clear();
   const MapCoords at(static_cast<int32_t>(120u << 16), static_cast<int32_t>(120u << 16));
@@ -633,13 +633,13 @@ TEST_F(ObjectDisplayTest, SeenThingsGoToTheHelpAndUnderThePointerToTheInterface)
 // multiplies and its flicker adds, and the fire graphic advances once a
 // refresh.
 TEST_F(ObjectDisplayTest, LivingsAreLitByTheirFireThenTheirOwnLightThenTheGlow) {
-  struct Fires final : EffectNeighbours {
+  struct Fires final: public EnvironmentStandIn {
     uint32_t FireBurnTint(GameThing*) override { return 0xFF808080u; }
     uint32_t FireFlickerLight(GameThing*) override { return 0xFF300000u; }
     void AdvanceFireGraphic(GameThing*, float) override { ++advanced; }
     int advanced = 0;
   } fires;
-  SetEffectNeighbours(&fires);
+  testsupport::Providers<EnvironmentSystem> firesInstalled(&fires);
   struct Glowing final : Living {
     using Living::Living;
     int IsGlowing() override { return 1; }
@@ -684,14 +684,14 @@ TEST_F(ObjectDisplayTest, LivingsAreLitByTheirFireThenTheirOwnLightThenTheGlow) 
   }
   EXPECT_EQ(fires.advanced, 1) << "only the burning living's fire graphic advances";
   burning->fire = nullptr;
-  SetEffectNeighbours(nullptr);
+  firesInstalled.Restore();
 }
 
 namespace {
 
 // The help system noting, for each thing offered, whether its display was
 // marked frozen at that moment.
-class FrozenSeen final : public HelpSystem {
+class FrozenSeen final : public NoHelp {
  public:
   void ConsiderObjectInView(GameThing* thing, float) override {
     auto* object = static_cast<Object*>(thing);
@@ -704,16 +704,16 @@ class FrozenSeen final : public HelpSystem {
 // display's brightness), lit from the ground, offered only when asked; a
 // burning thing takes its fire's lighting and its fire graphic advances.
 TEST_F(ObjectDisplayTest, ARefreshAtOnceIsFrozenForItsCallAndOffersOnlyWhenAsked) {
-  testsupport::ScopedServices services;
+  testsupport::ScopedGameContext services;
   FrozenSeen help;
-  services.record.help = &help;
-  struct Fires final : EffectNeighbours {
+  services.context.Install(&help);
+  struct Fires final: public EnvironmentStandIn {
     uint32_t FireBurnTint(GameThing*) override { return 0xFF808080u; }
     uint32_t FireFlickerLight(GameThing*) override { return 0xFF300000u; }
     void AdvanceFireGraphic(GameThing*, float) override { ++advanced; }
     int advanced = 0;
   } fires;
-  SetEffectNeighbours(&fires);
+  testsupport::Providers<EnvironmentSystem> firesInstalled(&fires);
   TW3DOptions().fog = 0;
   const MapCoords at(static_cast<int32_t>(120u << 16), static_cast<int32_t>(120u << 16));
   auto* house = new (__FILE__, __LINE__) Building(at, Info(0), 0.0f, 1.0f, 1.0f, 0, kMeshHouse);
@@ -745,7 +745,7 @@ TEST_F(ObjectDisplayTest, ARefreshAtOnceIsFrozenForItsCallAndOffersOnlyWhenAsked
   EXPECT_EQ(fires.advanced, 1);
   EXPECT_EQ(e->colour & 0xFFu, (light & 0xFFu) * 0x80u / 256u) << "the fire's tint";
   house->fire = nullptr;
-  SetEffectNeighbours(nullptr);
+  firesInstalled.Restore();
 
   // Without a display object nothing happens.
   auto* bare = new (__FILE__, __LINE__) Building(at, Info(0), 0.0f, 1.0f, 1.0f, 0, kMeshHouse);
@@ -894,9 +894,9 @@ TEST_F(ObjectDisplayTest, BuildingsSoundNearTheCameraAndWindmillsTurnTheirSails)
 // with the pointer strictly inside its screen radius, to the help whenever
 // on screen, to neither from behind the camera.
 TEST_F(ObjectDisplayTest, APointReportedOnScreenIsOfferedWithinItsScreenRadius) {
-  testsupport::ScopedServices services;
+  testsupport::ScopedGameContext services;
   SeenBy help;
-  services.record.help = &help;
+  services.context.Install(&help);
   ObjectDisplay::SetPickOffer(&Offered);
   g_offered.clear();
   const MapCoords at(static_cast<int32_t>(120u << 16), static_cast<int32_t>(120u << 16));

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "game/core/kernel/gameservices.h"
+#include "tests/support/game_context.h"
 #include "game/core/kernel/scriptcamera.h"
 #include "game/world/display/skydisplay.h"
 #include "game/world/display/worldpass.h"
@@ -36,6 +36,9 @@ void WriteSkyFiles() {
 }
 
 class WorldPassDraw : public IslandTest {
+  // What the code under test asks of the game's subsystems: their stand-ins.
+  testsupport::ScopedGameContext gameContext_;
+
  protected:
   void SetUp() override {
     IslandTest::SetUp();
@@ -114,14 +117,13 @@ TEST_F(WorldPassDraw, ScriptFlashStandsBeforeTheScriptedCamerasView) {
     TW3DVector Position() override { return TW3DVector{100, 50, 100}; }
     TW3DVector ViewDirection() override { return TW3DVector{1, 0, 0}; }
   };
-  struct Cameras final : CameraSystem {
+  struct Cameras final : NoCamera {
     Scripted scripted;
     ScriptCameraControl& ScriptCamera() override { return scripted; }
   };
   Cameras cameras;
-  GameServices services;
-  services.camera = &cameras;
-  GameServices* was = InstallGameServices(&services);
+  auto game = std::make_unique<testsupport::ScopedGameContext>();
+  game->context.Install(static_cast<CameraSystem*>(&cameras));
   WorldEffects::ScriptFlash::SetScene(5000, 10000);
   WorldEffects::ScriptFlash* flash = WorldEffects::ScriptFlash::Create();
   ASSERT_NE(flash, nullptr);
@@ -132,7 +134,7 @@ TEST_F(WorldPassDraw, ScriptFlashStandsBeforeTheScriptedCamerasView) {
   EXPECT_FLOAT_EQ(flash->position.x, 100 + ahead);
   EXPECT_FLOAT_EQ(flash->position.y, 50);
   EXPECT_FLOAT_EQ(flash->position.z, 100);
-  InstallGameServices(was);
+  game.reset();
   Frame(frame);
   const TW3DCamera& camera = TW3DCamera::Get();
   EXPECT_NEAR(flash->position.z, camera.eye.z + camera.forward.z * ahead, 1e-3f);

@@ -16,6 +16,7 @@
 #include "game/core/balance/inforecords.h"
 #include "game/world/things/fixed.h"
 #include "game/world/things/thinglists.h"
+#include "tests/support/game_context.h"
 #include "tests/support/game_heap.h"
 
 class FlatLand : public LandscapeQuery {
@@ -46,6 +47,8 @@ class MapTest : public testsupport::GameHeapTest {
     SetMapExtent(512, 512);
   }
   static GObjectInfo* Info(int32_t type) { return &ObjectInfoTable()[type]; }
+  // The world's things ask the game's subsystems: their stand-ins.
+  testsupport::ScopedGameContext gameContext_;
   // A thing of an object type at the origin, not yet in the map.
   template <class T>
   T* Make(int32_t type) {

@@ -4,7 +4,7 @@
 
 #include "game/world/things/displayobject.h"
 #include "tests/game_world_map/map_fixture.h"
-#include "tests/support/game_services.h"
+#include "tests/support/game_context.h"
 
 namespace {
 
@@ -214,13 +214,13 @@ TEST_F(MapTest, ClearRemovesEveryObjectUpToTheLimit) {
     o->InsertInMap();
     objects.push_back(o);
   }
-  struct CountingEvents final : SessionEvents {
+  struct CountingEvents final : NoSessionEvents {
     int drains = 0;
     void Drain() override { ++drains; }
   } events;
   {
-    testsupport::ScopedServices services;
-    services.record.session = &events;
+    testsupport::ScopedGameContext services;
+    services.context.Install(&events);
     cell->Clear();
   }
   const int drains = events.drains;

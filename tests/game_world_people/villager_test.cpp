@@ -14,6 +14,7 @@
 #include "game/core/kernel/gameosfile.h"
 #include "game/world/people/villagerstates.h"
 #include "game/world/things/physicsobject.h"
+#include "game/world/things/scriptremind.h"
 #include "game/core/kernel/inforegistry.h"
 #include "game/world/things/saveclasses.h"
 #include "tests/game_world_people/people_fixture.h"
@@ -112,6 +113,25 @@ TEST_F(VillagerTest, AskingForAStateFollowsTheTablesRules) {
     EXPECT_EQ(v->stateRecord[1], c.overlay) << c.name;
     v->Remove(true);
   }
+}
+
+// An enter test answering 35 counts as done without entering: a script's
+// reminder waiting for the state walks the villager back to its place,
+// where it arrives in the state.
+TEST_F(VillagerTest, AReminderWaitingForTheStateWalksTheVillagerBack) {
+  Villager* v = Idle();
+  v->scriptReminder = new (__FILE__, __LINE__) DataForScriptRemind();  // a script took it over
+  ASSERT_NE(v->scriptReminder, nullptr);
+  v->scriptReminder->rememberedState = 4;
+  v->scriptReminder->destination = MapCoords::FromCell(110, 100);
+  EXPECT_EQ(v->SetState(4), 1);
+  EXPECT_EQ(v->scriptReminder, nullptr);
+  EXPECT_EQ(v->stateRecord[0], kVillagerStateMove);  // walking back
+  EXPECT_EQ(v->stateRecord[1], 4);                   // to arrive in the state
+  // Without the reminder the state is entered at once.
+  v->SetStateByte(0, kVillagerStateIdle);
+  EXPECT_EQ(v->SetState(4), 1);
+  EXPECT_EQ(v->stateRecord[0], 4);
 }
 
 // A walk is the movement state with the arrival state over it; the

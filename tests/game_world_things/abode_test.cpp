@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "tests/support/game_context.h"
 #include "game/core/balance/inforecords_town.h"
 #include "game/core/balance/inforecords_world.h"
 #include "game/world/things/abode.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-class WatchedNeighbours final : public AbodeNeighbours {
+class WatchedNeighbours final: public GameWorldStandIn, public TownsStandIn {
  public:
   bool GameResetting() override { return resetting; }
   void FreeSmokePlume(void* plume) override { freed += plume == &plumeObject ? "plume " : "? "; }
@@ -53,13 +54,13 @@ class AbodeTest : public ThingsTest {
  protected:
   void SetUp() override {
     ThingsTest::SetUp();
-    SetAbodeNeighbours(&neighbours_);
+    neighboursInstalled_.emplace(&neighbours_);
     town_ = MakeSetupTownStandIn(MapCoords::FromCell(50, 50));
     record_.SetObjectType(3);
   }
   void TearDown() override {
     ThingsTest::TearDown();  // deletes the town stand-ins after the buildings
-    SetAbodeNeighbours(nullptr);
+    neighboursInstalled_.reset();
   }
   Abode* Make(int32_t kind, float progress = 1.0f, int site = 0) {
     record_.own.SetI32(0, kind);
@@ -74,6 +75,7 @@ class AbodeTest : public ThingsTest {
     return false;
   }
   WatchedNeighbours neighbours_;
+  std::optional<testsupport::Providers<GameWorld, TownSystem>> neighboursInstalled_;
   TownStandIn* town_ = nullptr;
   GAbodeInfo record_;
   uint32_t made_ = 0;

@@ -19,7 +19,7 @@
 #include "game/world/things/reactionstandin.h"
 #include "game/world/things/thinglists.h"
 #include "tests/game_world_things/things_fixture.h"
-#include "tests/support/game_services.h"
+#include "tests/support/game_context.h"
 
 namespace {
 
@@ -301,17 +301,17 @@ namespace {
 
 // The collectors as they will answer: one collector of kind 1, one animated
 // static; records what was taken, by whom and for whom.
-class Collectors final : public CollectorNeighbours {
+class Collectors final: public TownsStandIn {
  public:
-  int AcceptsKind(Object* c, int32_t kind) override { return c == accepting && kind == 1 ? 1 : 0; }
-  int Take(Object* c, Object* piece, GPlayer* player) override {
+  int CollectorAcceptsKind(Object* c, int32_t kind) override { return c == accepting && kind == 1 ? 1 : 0; }
+  int CollectorTakes(Object* c, Object* piece, GPlayer* player) override {
     takenBy = c;
     taken = piece;
     forPlayer = player;
     return 1;
   }
   int32_t AnimatedStaticRecord(Object* c) override { return c == animated ? animatedRecord : -1; }
-  void TakePart(Object*, int32_t mesh) override { part = mesh; }
+  void CollectorTakesPart(Object*, int32_t mesh) override { part = mesh; }
 
   Object* accepting = nullptr;
   Object* animated = nullptr;
@@ -322,7 +322,7 @@ class Collectors final : public CollectorNeighbours {
   int32_t part = -1;
 };
 
-class Fades final : public PhysicsNeighbours {
+class Fades final: public NoDisplay {
  public:
   void AddFadingCopy(Object* thing) override { faded = thing; }
   Object* faded = nullptr;
@@ -349,8 +349,8 @@ TEST_F(ThingsTest, MobileStaticPiecesGoToTheirCollectors) {
   records[22].own.SetI32(4, 49);  // a part for an animated static
   Collectors collectors;
   Fades fades;
-  SetCollectorNeighbours(&collectors);
-  SetPhysicsNeighbours(&fades);
+  testsupport::Providers<TownSystem> collectorsInstalled(&collectors);
+  testsupport::Providers<LocalDisplay> fadesInstalled(&fades);
   GPlayer* player = reinterpret_cast<GPlayer*>(&collectors);  // only compared
   const MapCoords at = MapCoords::FromCell(40, 40);
   auto make = [&](int record) { return MobileStatic::Create(at, &records[record], nullptr, 0, 0.0f, 1.0f); };
@@ -437,8 +437,8 @@ TEST_F(ThingsTest, MobileStaticPiecesGoToTheirCollectors) {
   other->Settle(0);
   EXPECT_EQ(other->position.height, 0.0f);
 
-  SetPhysicsNeighbours(nullptr);
-  SetCollectorNeighbours(nullptr);
+  fadesInstalled.Restore();
+  collectorsInstalled.Restore();
   site->Remove(false);
   for (MobileStatic* m : {piece, other}) m->Remove(false);
   for (int i = 0; i < 3; ++i) {
@@ -465,7 +465,7 @@ class Home : public SingleMapFixed {
 
 // The towns' side as it will answer: records what it was asked and makes the
 // thing its artifact.
-class Homes final : public ArtifactNeighbours {
+class Homes final: public TownsStandIn, public TempleStandIn {
  public:
   Town* TownOfArtifact(GameThing*) override { return artifactTown; }
   void TownAddArtifact(Town* town, Fixed* thing, GPlayer* thrower) override {
@@ -477,7 +477,7 @@ class Homes final : public ArtifactNeighbours {
     siteTook = site;
     thing->artifact = &token;
   }
-  void Detach(GameThing* artifact, GPlayer* holder) override {
+  void DetachArtifact(GameThing* artifact, GPlayer* holder) override {
     detached = artifact;
     newHolder = holder;
   }
@@ -492,7 +492,7 @@ class Homes final : public ArtifactNeighbours {
   GPlayer* newHolder = nullptr;
 };
 
-class Players final : public PlayerDirectory {
+class Players final : public GameWorldStandIn {
  public:
   GPlayer* NeutralPlayer() override { return neutral; }
   GPlayer* neutral = nullptr;
@@ -511,10 +511,10 @@ TEST_F(ThingsTest, AFixedThingThrownIntoATownBecomesItsArtifact) {
   auto* player = reinterpret_cast<GPlayer*>(&playerToken);
   auto* neutral = reinterpret_cast<GPlayer*>(&neutralToken);
   auto* town = reinterpret_cast<Town*>(&townToken);
-  testsupport::ScopedServices services;
+  testsupport::ScopedGameContext services;
   Players players;
   players.neutral = neutral;
-  services.record.players = &players;
+  services.context.Install(&players);
   ReactionStandIn::OpenList();
   const MapCoords centreAt = MapCoords::FromCell(60, 60);
   auto* centre = new (__FILE__, __LINE__) Home(centreAt, Info(9), true, town);
@@ -534,7 +534,7 @@ TEST_F(ThingsTest, AFixedThingThrownIntoATownBecomesItsArtifact) {
   };
   for (const Case& c : cases) {
     Homes homes;
-    SetArtifactNeighbours(&homes);
+    testsupport::Providers<TownSystem, TempleSystem> homesInstalled(&homes);
     Hand hand;
     hand.player = c.thrower;
     PhysicsObject record;
@@ -550,14 +550,14 @@ TEST_F(ThingsTest, AFixedThingThrownIntoATownBecomesItsArtifact) {
       EXPECT_EQ(homes.by, player);
     }
     rock->Remove(true);
-    SetArtifactNeighbours(nullptr);
+    homesInstalled.Restore();
   }
 
   // An artifact of another town thrown into this one raises a reaction for
   // the thrower; a hand taking it detaches it, telling the new holder.
   Homes homes;
   homes.artifactTown = reinterpret_cast<Town*>(&otherTownToken);
-  SetArtifactNeighbours(&homes);
+  testsupport::Providers<TownSystem, TempleSystem> homesInstalled(&homes);
   Hand hand;
   hand.player = player;
   PhysicsObject record;
@@ -579,7 +579,7 @@ TEST_F(ThingsTest, AFixedThingThrownIntoATownBecomesItsArtifact) {
 
   // A worship site takes it the same way.
   Homes worship;
-  SetArtifactNeighbours(&worship);
+  testsupport::Providers<TownSystem, TempleSystem> worshipInstalled(&worship);
   const MapCoords siteAt = MapCoords::FromCell(200, 200);
   auto* site = new (__FILE__, __LINE__) Home(siteAt, Info(9), false, nullptr);
   site->InitDisplay(siteAt);
@@ -588,7 +588,7 @@ TEST_F(ThingsTest, AFixedThingThrownIntoATownBecomesItsArtifact) {
   offering->Land(&record, 1);
   EXPECT_EQ(worship.siteTook, site);
   EXPECT_EQ(offering->HasArtifact(), 1);
-  SetArtifactNeighbours(nullptr);
+  homesInstalled.Restore();
   ReactionStandIn::CloseList();
 }
 
@@ -596,7 +596,7 @@ namespace {
 
 // The creature list as the creatures will answer it: each with its mind's
 // planning stage; records whom the obstacles were told to.
-class Creatures final : public ObjectNeighbours {
+class Creatures final: public CreatureStandIn {
  public:
   int32_t CreatureCount() override { return static_cast<int32_t>(creatures.size()); }
   Object* CreatureAt(int32_t i) override { return creatures[static_cast<size_t>(i)]; }
@@ -627,7 +627,7 @@ TEST_F(ThingsTest, AFixedThingInTheWayIsToldToTheCreaturesPlanningARoute) {
     n.creatures.push_back(make(kMeshUnit, 5.0f));
     n.stages.push_back(stage);
   }
-  SetObjectNeighbours(&n);
+  testsupport::Providers<CreatureSystem> nInstalled(&n);
   SingleMapFixed* block = make(kMeshUnit, 1.0f);
   SingleMapFixed* pebble = make(kMeshPebble, 1.0f);
   // Without a creature everything stands in the way.
@@ -647,16 +647,16 @@ TEST_F(ThingsTest, AFixedThingInTheWayIsToldToTheCreaturesPlanningARoute) {
   pebble->RemoveFromMap();
   pebble->InsertInMap();
   EXPECT_TRUE(n.told.empty()) << "too small to be in a creature's way";
-  SetObjectNeighbours(nullptr);
+  nInstalled.Restore();
 }
 
 namespace {
 
 // A collector of token kind 0 (the tokens' and the crops').
-class TokenCollectors final : public CollectorNeighbours {
+class TokenCollectors final: public TownsStandIn {
  public:
-  int AcceptsKind(Object* c, int32_t kind) override { return c == accepting && kind == 0 ? 1 : 0; }
-  int Take(Object* c, Object* piece, GPlayer*) override {
+  int CollectorAcceptsKind(Object* c, int32_t kind) override { return c == accepting && kind == 0 ? 1 : 0; }
+  int CollectorTakes(Object* c, Object* piece, GPlayer*) override {
     taken.push_back({c, piece});
     return c == accepting ? 1 : 0;
   }
@@ -698,7 +698,7 @@ TEST_F(ThingsTest, MobileObjectsByRecordTheirMaterialsCodesAndCollectors) {
 
   // Tokens offer themselves to a collector of kind 0 and are handed over.
   TokenCollectors collectors;
-  SetCollectorNeighbours(&collectors);
+  testsupport::Providers<TownSystem> collectorsInstalled(&collectors);
   Object* villager = Make<Object>(9);
   Object* stranger = Make<Object>(9);
   collectors.accepting = villager;
@@ -727,7 +727,7 @@ TEST_F(ThingsTest, MobileObjectsByRecordTheirMaterialsCodesAndCollectors) {
   EXPECT_EQ(crop->OffersItselfTo(villager), 1);
   crop->Settle(0);
   EXPECT_EQ(PhysicsObject::FindForObject(crop), nullptr) << "a crop stays where it grows";
-  SetCollectorNeighbours(nullptr);
+  collectorsInstalled.Restore();
   PhysicsObject::ClearAll();
   villager->Remove(true);
   stranger->Remove(true);
@@ -808,7 +808,7 @@ class TownBuilding final : public Building {
   int hidden = 0;
 };
 
-class Towns final : public WorkNeighbours {
+class Towns final: public TownsStandIn {
  public:
   int TownClosed(Town*) override { return closed; }
   int closed = 0;
@@ -846,7 +846,7 @@ class Submits final : public ObjectDrawSide {
 TEST_F(ThingsTest, BuildingWorkOffersNoticesAndJobs) {
   Towns towns;
   Mind mind;
-  SetWorkNeighbours(&towns);
+  testsupport::Providers<TownSystem> townsInstalled(&towns);
   SetCreatureNotices(&mind);
   const MapCoords at = MapCoords::FromCell(30, 30);
   auto make = [&](float progress, int site) {
@@ -916,7 +916,7 @@ TEST_F(ThingsTest, BuildingWorkOffersNoticesAndJobs) {
   site->CompleteConstruction();
   EXPECT_NE(site->display->flags & kDisplayBuildingSite, 0u);
   EXPECT_EQ(site->stateFlags & kFixedBuilt, kFixedBuilt);
-  SetWorkNeighbours(nullptr);
+  townsInstalled.Restore();
   SetCreatureNotices(nullptr);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/game_context.h"
 #include "game/core/kernel/mapcoords.h"
 #include "game/player/gestureneighbours.h"
 #include "game/player/handops.h"
@@ -51,17 +52,19 @@ struct HandQuestion {
 };
 
 std::vector<HandQuestion> Questions() {
-  GestureNeighbours gestures;  // the defaults, which ask the thing
+  // The stand-ins' answers, which ask the thing.
+  MagicStandIn magic;
+  CreatureStandIn creatures;
   return {
       {"CanSelectLock", [](Object* t) { return HandCanSelectLock(t, nullptr); }, 0, 1},
       {"OnLock", [](Object* t) { return HandOnLock(t, nullptr); }, 1, 0},
       {"CheckBodyState", [](Object* t) { return HandCheckBodyState(t); }, 1, 0},
       {"OnUnlock", [](Object* t) { return HandOnUnlock(t, nullptr); }, 1, 0},
       {"AcceptsCreatureAttention",
-       [gestures](Object* t) mutable { return gestures.AcceptsCreatureAttention(t) ? 1 : 0; }, 1, 0},
+       [creatures](Object* t) mutable { return creatures.AcceptsCreatureAttention(t) ? 1 : 0; }, 1, 0},
       {"CanPickUp", [](Object* t) { return HandCanPickUp(t, nullptr); }, 0, 1},
       {"PickUp", [](Object* t) { return HandPickUp(t, nullptr); }, 1, 0},
-      {"AllowsGestureDrop", [gestures](Object* t) mutable { return gestures.AllowsGestureDrop(t) ? 1 : 0; }, 1, 0},
+      {"AllowsGestureDrop", [magic](Object* t) mutable { return magic.AllowsGestureDrop(t) ? 1 : 0; }, 1, 0},
       {"NeedsInfluence", [](Object* t) { return HandNeedsInfluence(t); }, 1, 0},
       {"CanApplyTo", [](Object* t) { return HandCanApplyTo(t, nullptr, t); }, 0, 1},
       {"ApplyTo", [](Object* t) { return HandApplyTo(t, nullptr, t, nullptr); }, 0, kHandResultPlace},
@@ -115,7 +118,7 @@ TEST_F(ThingsTest, AHandTableForTheTypeStillAnswersBeforeTheThing) {
 }
 
 TEST_F(ThingsTest, ACropTakenByAHandBecomesAFoodPileInTheHand) {
-  struct Pots final : CropHandNeighbours {
+  struct Pots final: public TownsStandIn, public GameWorldStandIn {
     Object* MakeCropFoodPile(FieldCrop* crop) override {
       return pile = new (__FILE__, __LINE__) Object(crop->position, &ObjectInfoTable()[kContraryType]);
     }
@@ -142,7 +145,7 @@ TEST_F(ThingsTest, ACropTakenByAHandBecomesAFoodPileInTheHand) {
   EXPECT_EQ(crop->IsInMap(), 1);
 
   Pots pots;
-  SetCropHandNeighbours(&pots);
+  testsupport::Providers<TownSystem, GameWorld> potsInstalled(&pots);
   EXPECT_EQ(HandPickUp(crop, status), 0);  // the crop itself is never held
   ASSERT_NE(pots.pile, nullptr);
   EXPECT_EQ(pots.held, pots.pile);
@@ -151,6 +154,6 @@ TEST_F(ThingsTest, ACropTakenByAHandBecomesAFoodPileInTheHand) {
   EXPECT_EQ(pots.pile->position.z, crop->position.z);
   EXPECT_NE(crop->flags & kThingRemoved, 0);
   EXPECT_EQ(crop->IsInMap(), 0);
-  SetCropHandNeighbours(nullptr);
+  potsInstalled.Restore();
   pots.pile->Remove(true);
 }

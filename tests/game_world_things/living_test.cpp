@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/game_context.h"
 #include "game/world/things/graveyard.h"
 #include "game/world/things/mobile.h"
 #include "game/world/things/objectqueries.h"
@@ -167,27 +168,19 @@ namespace {
 
 // Creatures as the creature module will answer: the game's list (as plain
 // things) with each planner's state; records the budgets handed out.
-class CreaturePlanners final : public ObjectNeighbours {
+class CreaturePlanners final : public CreatureStandIn {
  public:
   int32_t CreatureCount() override { return static_cast<int32_t>(creatures.size()); }
   Object* CreatureAt(int32_t i) override { return creatures[static_cast<size_t>(i)]; }
+  int32_t CreaturePlannerState(Object* c) override {
+    for (size_t i = 0; i < creatures.size(); ++i)
+      if (creatures[i] == c) return states[i];
+    return 0;
+  }
+  void SetCreaturePlannerBudget(Object* c, int32_t steps) override { budgets.push_back({c, steps}); }
   std::vector<Object*> creatures;
   std::vector<int32_t> states;
   std::vector<std::pair<Object*, int32_t>> budgets;
-};
-
-class PlannerSide final : public LivingNeighbours {
- public:
-  explicit PlannerSide(CreaturePlanners* planners) : planners_(planners) {}
-  int32_t CreaturePlannerState(Object* c) override {
-    for (size_t i = 0; i < planners_->creatures.size(); ++i)
-      if (planners_->creatures[i] == c) return planners_->states[i];
-    return 0;
-  }
-  void SetCreaturePlannerBudget(Object* c, int32_t steps) override { planners_->budgets.push_back({c, steps}); }
-
- private:
-  CreaturePlanners* planners_;
 };
 
 }  // namespace
@@ -213,12 +206,9 @@ TEST_F(ThingsTest, CreaturesShareThePlannerBudgetBeforeTheLivingsTurn) {
       n.creatures.push_back(MobileObject::Create(MapCoords::FromCell(30, 30), Info(2), nullptr, 0.0f, 1.0f));
       n.states.push_back(state);
     }
-    PlannerSide side(&n);
-    SetObjectNeighbours(&n);
-    SetLivingNeighbours(&side);
+    testsupport::Providers<CreatureSystem> nInstalled(&n);
     UpdateAllLivings();
-    SetObjectNeighbours(nullptr);
-    SetLivingNeighbours(nullptr);
+    nInstalled.Restore();
     EXPECT_EQ(CreatureMindPasses(), c.passes) << c.states.size();
     ASSERT_EQ(n.budgets.size(), c.states.size());
     for (size_t i = 0; i < n.budgets.size(); ++i) {
@@ -337,7 +327,7 @@ TEST_F(ThingsTest, ScriptSnapshotHandsTheLivingOverAndBack) {
 namespace {
 
 // A flock and a reaction as the animals' and the reactions' code will answer.
-class Herd final : public ObjectNeighbours {
+class Herd final: public EnvironmentStandIn {
  public:
   void FlockRemoveMember(GameThing* f, Living* l) override { dropped.push_back({f, l}); }
   MapCoords FlockPosition(GameThing*) override { return home; }
@@ -374,7 +364,7 @@ class Watched final : public GameThing, public ReactionRecord {
 
 TEST_F(ThingsTest, FlockKeepingStaysNearTheFlockAndItsLeader) {
   Herd herd;
-  SetObjectNeighbours(&herd);
+  testsupport::Providers<EnvironmentSystem> herdInstalled(&herd);
   GameThing flockA, flockB;
   Living* leader = Born(&living_, MapCoords::FromCell(100, 120));  // 200 units out
   EXPECT_EQ(leader->StayWithFlock(), 1) << "no flock";
@@ -414,7 +404,7 @@ TEST_F(ThingsTest, FlockKeepingStaysNearTheFlockAndItsLeader) {
   leader->Remove(true);
   // Leaving the game leaves the flock.
   EXPECT_EQ(herd.dropped.back().first, &flockB);
-  SetObjectNeighbours(nullptr);
+  herdInstalled.Restore();
 }
 
 TEST_F(ThingsTest, TheTurnsReactionCheckLeavesOrEndsAReaction) {

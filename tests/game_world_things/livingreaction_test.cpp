@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "tests/support/game_context.h"
 #include "game/world/things/groupbehaviour.h"
 #include "game/world/things/livingreaction.h"
 #include "tests/game_world_things/things_fixture.h"
@@ -187,13 +188,13 @@ TEST_F(LivingReactionTest, StrengthsGrowNearTheObjectAndThePointsLeadAway) {
 }
 
 TEST_F(LivingReactionTest, BigAnimalsFacingAWatcherOrTooNearGiveNoStrength) {
-  struct Animals : ReactionNeighbours {
+  struct Animals : public EnvironmentStandIn {
     bool IsAnimal(GameThing* t) override { return t == animal; }
     float AnimalSize(GameThing*) override { return size; }
     GameThing* animal = nullptr;
     float size = 2.0f;
   } animals;
-  SetReactionNeighbours(&animals);
+  testsupport::Providers<EnvironmentSystem> animalsInstalled(&animals);
   ReactionKindRow& row = ReactionKindRowOf(4);
   row.radius = 10.0f;
   row.falloff = 1.0f;
@@ -217,7 +218,7 @@ TEST_F(LivingReactionTest, BigAnimalsFacingAWatcherOrTooNearGiveNoStrength) {
   EXPECT_EQ(livingreaction::AnimalFirstStrength(l, beast, 4, 0.0f), 0) << "a big animal facing a watcher";
   beast->angle = 3.14159265f;  // facing away
   EXPECT_EQ(livingreaction::AnimalFirstStrength(l, beast, 4, 0.0f), 15);
-  SetReactionNeighbours(nullptr);
+  animalsInstalled.Restore();
   for (Object* o : {static_cast<Object*>(beast), static_cast<Object*>(rock)}) o->Remove(true);
   l->Remove(true);
 }

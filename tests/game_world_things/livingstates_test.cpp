@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/game_context.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/world/things/mobile.h"
 #include "game/world/things/objectqueries.h"
@@ -27,7 +28,7 @@ Picky* Born(GLivingInfo* kind, const MapCoords& at) {
   return l;
 }
 
-class Around final : public LivingNeighbours {
+class Around final: public AnimationTableStandIn, public EnvironmentStandIn, public NoSound {
  public:
   int32_t AnimationFrameCount(int32_t) override { return frames; }
   bool GroundSurfaceHeight(Object*, const MapCoords&, float* out) override {
@@ -45,7 +46,7 @@ class Around final : public LivingNeighbours {
 
 TEST_F(ThingsTest, StateHandlersCountDownAnimateDrownAndFollow) {
   Around around;
-  SetLivingNeighbours(&around);
+  testsupport::Providers<AnimationTable, EnvironmentSystem, GameSound> aroundInstalled(&around);
   Picky* l = Born(&living_, MapCoords::FromCell(50, 50));
   l->SetStateByte(1, 9);  // the arrival state
   l->SetStateByte(2, 4);  // the state to come back to
@@ -138,7 +139,7 @@ TEST_F(ThingsTest, StateHandlersCountDownAnimateDrownAndFollow) {
   EXPECT_EQ(around.tags[1].first, 38);
   EXPECT_EQ(l->position.x, to.x);
   EXPECT_EQ(map_->GetCellAt(80, 81)->mobileHead, l);
-  SetLivingNeighbours(nullptr);
+  aroundInstalled.Restore();
 }
 
 TEST_F(ThingsTest, AcceptFiltersAndStateQueries) {
@@ -240,7 +241,7 @@ TEST_F(ThingsTest, RimPointsTouchingAndSides) {
 }
 
 namespace {
-class Flocks final : public ObjectNeighbours {
+class Flocks final: public EnvironmentStandIn {
  public:
   void FlockRemoveMember(GameThing* f, Living* l) override { dropped.emplace_back(f, l); }
   std::vector<std::pair<GameThing*, Living*>> dropped;
@@ -249,7 +250,7 @@ class Flocks final : public ObjectNeighbours {
 
 TEST_F(ThingsTest, ADeadBodyLeavesItsFlock) {
   Flocks flocks;
-  SetObjectNeighbours(&flocks);
+  testsupport::Providers<EnvironmentSystem> flocksInstalled(&flocks);
   GameThing herd;
   Picky* l = Born(&living_, MapCoords::FromCell(40, 40));
   l->SetLeashOwner(&herd);
@@ -259,7 +260,7 @@ TEST_F(ThingsTest, ADeadBodyLeavesItsFlock) {
   ASSERT_EQ(flocks.dropped.size(), 1u);
   EXPECT_EQ(flocks.dropped[0].first, &herd);
   EXPECT_EQ(flocks.dropped[0].second, l);
-  SetObjectNeighbours(nullptr);
+  flocksInstalled.Restore();
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "tests/support/game_context.h"
 #include "game/world/things/physicsobject.h"
 #include "game/player/player.h"
 #include "tests/game_world_things/things_fixture.h"
@@ -21,7 +22,7 @@ class HighLand : public FlatLand {
   }
 };
 
-class Told : public LivingNeighbours {
+class Told : public CreatureStandIn, public GameWorldStandIn, public TownsStandIn, public NoSound, public NoHelp {
  public:
   void CreatureDesire(GPlayer* player, int32_t kind, float amount, const MapCoords&) override {
     desires.push_back({player, kind, amount});
@@ -76,11 +77,11 @@ class LivingThrowTest : public ThingsTest {
     land_.height = 10.0f;
     land_.water.insert({40, 40});
     SetLandscapeQuery(&land_);
-    SetLivingNeighbours(&told_);
+    toldInstalled_.emplace(&told_);
     thrower_.player = &player_;
   }
   void TearDown() override {
-    SetLivingNeighbours(nullptr);
+    toldInstalled_.reset();
     ThingsTest::TearDown();
   }
   Living* Make(uint16_t row, uint16_t column) {
@@ -105,6 +106,7 @@ class LivingThrowTest : public ThingsTest {
   }
   HighLand land_;
   Told told_;
+  std::optional<testsupport::Providers<CreatureSystem, GameWorld, TownSystem, GameSound, HelpSystem>> toldInstalled_;
   Thrower thrower_;
   GPlayer player_;
 };

@@ -5,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include "tests/support/game_context.h"
 #include "game/world/mapcellrect.h"
 #include "game/world/mapsearch.h"
 #include "game/core/balance/inforecords_town.h"
@@ -167,7 +168,7 @@ TEST_F(FixtureLand, SpiralWithTheObjectsOwnTestSkipsNearerThingsThatFail) {
 namespace {
 
 // The creature mind's answers: its switch, the objects it refuses, the no-go grid.
-class MindStandIn final : public ObjectNeighbours {
+class MindStandIn final: public CreatureStandIn {
  public:
   int CreatureMindSwitch() override { return mindOn ? 1 : 0; }
   int MindAcceptsObject(Object*, Object* o) override { return o == refused ? 0 : 1; }
@@ -213,7 +214,7 @@ TEST_F(FixtureLand, ACreatureStandsOnlyOnClearLand) {
   const int32_t hr = house->position.CellRow(), hc = house->position.CellColumn();
   EXPECT_EQ(CanCreatureStandOnCell(creature, hr, hc, 0), 0);
   MindStandIn mind;
-  SetObjectNeighbours(&mind);
+  testsupport::Providers<CreatureSystem> mindInstalled(&mind);
   mind.mindOn = true;
   EXPECT_EQ(CanCreatureStandOnCell(creature, hr, hc, 0), 1);
   mind.refused = house;
@@ -222,7 +223,7 @@ TEST_F(FixtureLand, ACreatureStandsOnlyOnClearLand) {
   mind.noGo = {420, 420};
   EXPECT_EQ(CanCreatureStandOnCell(creature, 420, 420, 0), 0);
   EXPECT_EQ(CanCreatureStandOnCell(creature, 420, 421, 0), 1);
-  SetObjectNeighbours(nullptr);
+  mindInstalled.Restore();
 }
 
 TEST_F(FixtureLand, PlacementRefusesCoveredCellsWaterAndTheMapEdge) {

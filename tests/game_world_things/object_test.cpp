@@ -21,7 +21,7 @@
 #include "game/world/things/objectdisplay.h"
 #include "game/world/things/objectqueries.h"
 #include "tests/game_world_things/things_fixture.h"
-#include "tests/support/game_services.h"
+#include "tests/support/game_context.h"
 #include "tw3dlib/maths/vector.h"
 
 namespace {
@@ -128,11 +128,11 @@ TEST_F(ThingsTest, LifeStaysInRangeAndProtectionKeepsItAlive) {
   EXPECT_EQ(o->IsAlive(), 0);
 
   // In the hand during a full widescreen scene: protected too.
-  struct Widescreen final : SceneWidescreen {
+  struct Widescreen final : NoWidescreen {
     bool FullyOn() const override { return true; }
   } scene;
-  testsupport::ScopedServices services;
-  services.record.widescreen = &scene;
+  testsupport::ScopedGameContext services;
+  services.context.Install(&scene);
   o->SetLife(1.0f);
   o->SetInHand(true);
   o->SetLife(0.01f);
@@ -386,7 +386,7 @@ TEST(ObjectDisplay, BrightnessFollowsTheLandGradually) {
 namespace {
 
 // Reactions, the hand and the fires as the subsystems that own them will answer.
-class Surroundings final : public ObjectNeighbours {
+class Surroundings final: public ReactionRecordsStandIn, public GameWorldStandIn, public EnvironmentStandIn {
  public:
   float ReactionScaleFactor() override { return 2.0f; }
   float ReactionPriority(GameThing*, GameThingWithPos*) override { return priority; }
@@ -481,13 +481,13 @@ TEST_F(ThingsTest, ReactionStrengthMultipliesItsFactors) {
   auto* there = new (__FILE__, __LINE__) Object(MapCoords::FromCell(40, 42), &kind);  // 20 units away
   EXPECT_EQ(here->GetReactionStrength(there, nullptr), 0.0f) << "no reactions: no priority";
   Surroundings around;
-  SetObjectNeighbours(&around);
+  testsupport::Providers<ReactionSystem, GameWorld, EnvironmentSystem> aroundInstalled(&around);
   // 3 (priority) x 0.5 (2 x 0.25) x 0.8 (fall-off) x 1 x 2 (weight) x 1.5 (bonus)
   EXPECT_NEAR(here->GetReactionStrength(there, nullptr), 3.6f, 1e-3f);
   around.priority = 0.0f;
   EXPECT_EQ(here->GetReactionStrength(there, nullptr), 0.0f);
   EXPECT_EQ(here->GetReactionStrength(nullptr, nullptr), 0.0f);
-  SetObjectNeighbours(nullptr);
+  aroundInstalled.Restore();
   here->Remove(true);
   there->Remove(true);
 }
@@ -549,7 +549,7 @@ TEST_F(ThingsTest, FireHooksPlaceAndRefreshTheAttachedFire) {
   bare->Remove(true);
 
   Surroundings around;
-  SetObjectNeighbours(&around);
+  testsupport::Providers<ReactionSystem, GameWorld, EnvironmentSystem> aroundInstalled(&around);
   auto* flame = new (__FILE__, __LINE__) GameThing();
   EXPECT_EQ(house->NotifyFire(), 1);
   EXPECT_TRUE(around.refreshed.empty()) << "no fire attached";
@@ -570,7 +570,7 @@ TEST_F(ThingsTest, FireHooksPlaceAndRefreshTheAttachedFire) {
   house->ExposeToNearbyFires();
   pebble->ExposeToNearbyFires();
   EXPECT_EQ(around.offered, std::vector<Object*>{pebble});
-  SetObjectNeighbours(nullptr);
+  aroundInstalled.Restore();
 }
 
 TEST_F(ThingsTest, ACreaturesReachAndWhatItNotices) {
@@ -583,14 +583,14 @@ TEST_F(ThingsTest, ACreaturesReachAndWhatItNotices) {
   Building* giant = placed(70, kMeshHouse);   // 6 high
   Building* box = placed(80, kMeshUnit);      // 2 high, radius 1
   Building* pebble = placed(90, kMeshPebble); // 0.4 high
-  struct Sizes final : ObjectNeighbours {
+  struct Sizes final: public CreatureStandIn {
     float CreatureSizeFactor(Object*) override { return 2.0f; }
   } sizes;
-  SetObjectNeighbours(&sizes);
+  testsupport::Providers<CreatureSystem> sizesInstalled(&sizes);
   EXPECT_EQ(box->GetReachRadius(nullptr), box->GetRadius());
   EXPECT_FLOAT_EQ(box->GetReachRadius(giant), 1.0f - 2.0f * (0.7f - 0.3f * (2.0f / 4.8f)));
   EXPECT_FLOAT_EQ(box->GetReachRadius(pebble), 1.0f - 2.0f * 0.4f) << "taller than 0.8 x the creature";
-  SetObjectNeighbours(nullptr);
+  sizesInstalled.Restore();
 
   EXPECT_EQ(pebble->CanBeAffectedBy(nullptr), 1);
   EXPECT_EQ(pebble->CanBeAffectedBy(giant), 0) << "under a tenth of its height";

@@ -4,6 +4,7 @@
 // and a delivery's giver.
 #include <vector>
 
+#include "tests/support/game_context.h"
 #include "game/player/player.h"
 #include "game/world/things/objecteffect.h"
 #include "tests/game_world_things/things_fixture.h"
@@ -49,7 +50,7 @@ struct Fire : public GameThing {
   float temperature = kAmbientTemperature;
 };
 
-class Watcher : public EffectNeighbours {
+class Watcher : public EnvironmentStandIn, public ReactionRecordsStandIn, public CreatureStandIn, public AlignmentStandIn, public GameWorldStandIn, public TownsStandIn {
  public:
   GameThing* CreateFire(Object*, GPlayer*) override {
     if (!firesAllowed) return nullptr;
@@ -100,10 +101,10 @@ class ObjectEffectTest : public ThingsTest {
  protected:
   void SetUp() override {
     ThingsTest::SetUp();
-    SetEffectNeighbours(&watcher_);
+    watcherInstalled_.emplace(&watcher_);
   }
   void TearDown() override {
-    SetEffectNeighbours(nullptr);
+    watcherInstalled_.reset();
     for (Object* t : targets_) t->fire = nullptr;
     for (GameThing* f : watcher_.fires) delete f;
     ThingsTest::TearDown();
@@ -115,6 +116,7 @@ class ObjectEffectTest : public ThingsTest {
     return t;
   }
   Watcher watcher_;
+  std::optional<testsupport::Providers<EnvironmentSystem, ReactionSystem, CreatureSystem, AlignmentSystem, GameWorld, TownSystem>> watcherInstalled_;
   std::vector<Object*> targets_;
   GPlayer attacker_, victim_;
 };

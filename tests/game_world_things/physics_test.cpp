@@ -15,21 +15,24 @@
 #include "game/world/things/physicsconstants.h"
 #include "game/world/things/physicsobject.h"
 #include "tests/game_world_things/things_fixture.h"
-#include "tests/support/game_services.h"
+#include "tests/support/game_context.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 // What the throws told the rest of the game.
-class Recorder : public PhysicsNeighbours {
+class Recorder : public NoSound, public ReactionRecordsStandIn, public CreatureStandIn, public NoHelp {
  public:
   void PlayImpact(Object* flying, int32_t severity, int32_t a, int32_t b, bool) override {
     impacts.push_back({flying, severity, a, b});
     if (onImpact) onImpact();
   }
   std::function<void()> onImpact;
-  void PlaySample(int32_t bank, int32_t sample, Object*) override { samples.push_back(bank * 1000 + sample); }
-  void CreateReaction(int32_t kind, Object*, GPlayer*) override { reactions.push_back(kind); }
+  void PlaySampleAtThing(int32_t bank, int32_t sample, Object*) override { samples.push_back(bank * 1000 + sample); }
+  GameThing* CreateReaction(GameThing*, int32_t kind, GPlayer*) override {
+    reactions.push_back(kind);
+    return nullptr;
+  }
   void NoticeAction(GPlayer*, PhysicsThrower*, int32_t action, Object*) override { actions.push_back(action); }
   void CountHandRelease(GPlayer* player) override { releases.push_back(player); }
   std::vector<GPlayer*> releases;
@@ -66,10 +69,10 @@ class PhysicsTest : public ThingsTest {
     high_.height = 10.0f;
     SetLandscapeQuery(&high_);
     SetPhysicsConstants(DefaultPhysicsConstants());
-    SetPhysicsNeighbours(&recorder_);
+    recorderInstalled_.emplace(&recorder_);
   }
   void TearDown() override {
-    SetPhysicsNeighbours(nullptr);
+    recorderInstalled_.reset();
     ThingsTest::TearDown();
     ClearPhysicsConstants();
     EXPECT_EQ(PhysicsObject::Count(), 0);
@@ -106,6 +109,7 @@ class PhysicsTest : public ThingsTest {
   }
   HighLand high_;
   Recorder recorder_;
+  std::optional<testsupport::Providers<GameSound, ReactionSystem, CreatureSystem, HelpSystem>> recorderInstalled_;
   HandThrowRecord hand_;
 };
 
@@ -443,11 +447,11 @@ TEST_F(PhysicsTest, AHeldThingCanBeTakenFromItsHandExceptInACutScene) {
   EXPECT_EQ(crate->CanBePickedUp(nullptr), 1);
   crate->SetInHand(true);
   EXPECT_EQ(crate->CanBePickedUp(nullptr), 1) << "no cut scene";
-  struct Widescreen final : SceneWidescreen {
+  struct Widescreen final : NoWidescreen {
     bool FullyOn() const override { return true; }
   } scene;
-  testsupport::ScopedServices services;
-  services.record.widescreen = &scene;
+  testsupport::ScopedGameContext services;
+  services.context.Install(&scene);
   EXPECT_EQ(crate->CanBePickedUp(&hand_), 0);
   hand_.flags |= 0x04;
   EXPECT_EQ(crate->CanBePickedUp(&hand_), 1) << "a hand allowed to take it anyway";

@@ -13,7 +13,7 @@
 #include "game/world/things/particlecontainer.h"
 #include "game/world/things/saveclasses.h"
 #include "tests/game_world_things/things_fixture.h"
-#include "tests/support/game_services.h"
+#include "tests/support/game_context.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -37,7 +37,7 @@ class FakeEffect : public GameThing {
 
 GameThing* MakeFakeEffect() { return new (__FILE__, __LINE__) FakeEffect(); }
 
-class FakeParticles : public ParticleSteps {
+class FakeParticles : public NoParticleSteps {
  public:
   GameThing* CreateEffect(int32_t kind, const TW3DVector&, float) override {
     ++created;
@@ -69,10 +69,11 @@ class FakeParticles : public ParticleSteps {
   bool refuse = false;
 };
 
-class Reactions : public SpotVisualNeighbours {
+class Reactions : public ReactionRecordsStandIn {
  public:
-  void CreateReaction(GameThing* at, int32_t kind, GPlayer* player) override {
+  GameThing* CreateReaction(GameThing* at, int32_t kind, GPlayer* player) override {
     made.push_back({at, kind, player});
+    return nullptr;
   }
   void RemoveReactionsAt(GameThing* at) override { removedAt.push_back(at); }
   struct Made {
@@ -97,22 +98,23 @@ class SpotVisualTest : public ThingsTest {
  protected:
   void SetUp() override {
     ThingsTest::SetUp();
-    services_.record.particles = &particles_;
-    SetSpotVisualNeighbours(&reactions_);
+    services_.context.Install(&particles_);
+    reactionsInstalled_.emplace(&reactions_);
     SetRow(1, 30, 2, kSpotVisualNoReaction, 0, 0);
     SetRow(2, 145, -1, 7, 1, 1);
     SetRow(3, 0, 30, kSpotVisualNoReaction, 0, 0);
   }
   void TearDown() override {
     ThingsTest::TearDown();
-    SetSpotVisualNeighbours(nullptr);
+    reactionsInstalled_.reset();
     for (int k = 1; k <= 3; ++k) SetRow(k, 0, 0, 0, 0, 0);
   }
   static FakeEffect* EffectOf(GParticleContainer* c) { return static_cast<FakeEffect*>(c->effect); }
 
-  testsupport::ScopedServices services_;
+  testsupport::ScopedGameContext services_;
   FakeParticles particles_;
   Reactions reactions_;
+  std::optional<testsupport::Providers<ReactionSystem>> reactionsInstalled_;
 };
 
 }  // namespace

@@ -3,16 +3,17 @@
 // (game/frontend). Each keeps only the state the game reads and counts the
 // steps it is given, so the order of a session can be checked. Replaced one
 // by one as their subsystems land.
-// Contract: main (game) thread; members of the game object, which puts them
-// in its services record. Local-only.
+// Contract: main (game) thread; members of the game object, which installs them
+// in its context. Local-only.
 #pragma once
 
 #include <cstdint>
 
-#include "game/core/kernel/gameservices.h"
+#include "game/core/state/standins/nohelp.h"
+#include "game/core/state/standins/notemplerooms.h"
 
 // The help system: the help holds the input when both blocking flags are set.
-class HelpStandIn final : public HelpSystem {
+class HelpStandIn final : public NoHelp {
  public:
   void Start() override {
     *this = HelpStandIn{};
@@ -40,14 +41,19 @@ void LookAtLandFromCameraStart();
 void PlaceCameraAtLandView();
 
 // The temple's room manager: its 100 ms tick while the land is paused.
-class TempleStandIn final : public TempleRooms {
+class TempleRoomsStandIn final : public NoTempleRooms {
  public:
   void Start() override {
-    *this = TempleStandIn{};
+    const int32_t* state = templeState;
+    *this = TempleRoomsStandIn{};
+    templeState = state;
     exists = true;
   }
   void Stop() override { exists = false; }
   void Tick() override { ++ticks; }
+  // The rooms show while the game's temple state is 1.
+  bool TempleShown() override { return templeState != nullptr && *templeState == 1; }
+  int32_t TempleState() override { return templeState != nullptr ? *templeState : 0; }
   void RestTransitionFade() override {
     fadeValues[0] = fadeValues[1] = 0.0f;
     fadeColour = 0xFF000000u;
@@ -56,6 +62,8 @@ class TempleStandIn final : public TempleRooms {
 
   bool exists = false;
   int32_t ticks = 0;
+  // The game's temple state (0 land, 1 temple, 2 falling); null: none.
+  const int32_t* templeState = nullptr;
   // The transition fade (nothing runs it yet: no temple room exists).
   float fadeValues[2] = {};
   uint32_t fadeColour = 0xFF000000u;

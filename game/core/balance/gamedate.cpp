@@ -1,4 +1,7 @@
 #include "game/core/balance/gamedate.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/gameworldstate.h"
+#include "game/core/kernel/systems/sky.h"
 
 #include <cmath>
 
@@ -14,12 +17,16 @@ double DayOfYear(double days) {
 
 }  // namespace
 
-GGameInfo& GetGameDate() {
-  // Built on first use, so code that runs during static initialisation
-  // (the record tables) can already ask for it.
-  static GGameInfo date;
-  return date;
-}
+namespace {
+// The game's date, made on its first use in a game (code that runs during
+// static initialisation, the record tables, can already ask for it).
+struct GameDateRecord {
+  GGameInfo date;
+};
+const PerGame<GameDateRecord> kDate;
+}  // namespace
+
+GGameInfo& GetGameDate() { return kDate->date; }
 
 GGameInfo::GGameInfo() {
   int32_t start = 0;
@@ -119,7 +126,7 @@ void GGameInfo::SetDayCycle(float length, float firstFraction, float secondFract
   const float g = f + secondFraction * 12.0f;
   float h = (g - f) / 4.0f;
   if (h > f) h = f;
-  DaySky& sky = *Services().sky;
+  DaySky& sky = CurrentGame().Sky();
   sky.SetDayCycleSteps(step, step);
   sky.SetLightChangePoints(f - h, f + h, g - h, g + h);
 }
@@ -131,14 +138,14 @@ void GGameInfo::SetDayCycleClamped(float length, float firstFraction, float seco
 }
 
 void GGameInfo::SetLandDefaults() {
-  SetTimeOfDay(Services().sky->GetDefaultHour(12.0f));
+  SetTimeOfDay(CurrentGame().Sky().GetDefaultHour(12.0f));
   timeOfDayRate = 1.0f;
   SetDayCycle(1700.0f, 0.083f, 0.07f);
 }
 
 float GGameInfo::GetNightFade(float fadeLength, float offset) const {
   const float c = 24.0f - GetTimeOfDay();
-  const float e = Services().sky->GetNightOffset() + offset;
+  const float e = CurrentGame().Sky().GetNightOffset() + offset;
   if (c < e) return 1.0f;
   if (c < e + fadeLength) return 1.0f - (c - e) / fadeLength;
   return 0.0f;
@@ -152,7 +159,10 @@ struct TimedMove {
   float perTurn = 0.0f;
   int32_t turnsLeft = 0;
 };
-TimedMove g_move;
+struct GameDateState {
+  TimedMove move;
+};
+const PerGame<GameDateState> kPerGame;
 
 float WrapHour(float hour) {
   while (hour >= 24.0f) hour -= 24.0f;
@@ -161,14 +171,15 @@ float WrapHour(float hour) {
 }
 }  // namespace
 
-float GetTimeOfDay() { return Services().sky->GetTimeOfDay(); }
+float GetTimeOfDay() { return CurrentGame().Sky().GetTimeOfDay(); }
 void SetTimeOfDay(float hour) {
-  g_move = TimedMove{};
-  Services().sky->SetTimeOfDay(hour);
+  kPerGame->move = TimedMove{};
+  CurrentGame().Sky().SetTimeOfDay(hour);
 }
-void SetTimeTarget(float hour) { Services().sky->SetTimeTarget(hour); }
+void SetTimeTarget(float hour) { CurrentGame().Sky().SetTimeTarget(hour); }
 
 void MoveTimeOfDay(float hour, float seconds) {
+  auto& own = *kPerGame;
   // Ten turns a second; under one turn (or a hour beyond any clock) is at once.
   const float turns = seconds * 10.0f;
   if (!(turns >= 1.0f) || !(hour > -1000.0f && hour < 1000.0f)) {
@@ -180,18 +191,19 @@ void MoveTimeOfDay(float hour, float seconds) {
   float d = target - GetTimeOfDay();
   if (d > 12.0f) d -= 24.0f;
   if (d < -12.0f) d += 24.0f;
-  g_move.target = target;
-  g_move.turnsLeft = turns >= 2147483520.0f ? 2147483520 : static_cast<int32_t>(turns);
-  g_move.perTurn = d / static_cast<float>(g_move.turnsLeft);
+  own.move.target = target;
+  own.move.turnsLeft = turns >= 2147483520.0f ? 2147483520 : static_cast<int32_t>(turns);
+  own.move.perTurn = d / static_cast<float>(own.move.turnsLeft);
 }
 
 void AdvanceTimeOfDay(float factor, float step) {
-  if (g_move.turnsLeft > 0) {
-    --g_move.turnsLeft;
-    const float hour = g_move.turnsLeft == 0 ? g_move.target : WrapHour(GetTimeOfDay() + g_move.perTurn);
-    Services().sky->SetTimeOfDay(hour);
+  auto& own = *kPerGame;
+  if (own.move.turnsLeft > 0) {
+    --own.move.turnsLeft;
+    const float hour = own.move.turnsLeft == 0 ? own.move.target : WrapHour(GetTimeOfDay() + own.move.perTurn);
+    CurrentGame().Sky().SetTimeOfDay(hour);
     return;
   }
-  Services().sky->AdvanceTimeOfDay(factor, step);
+  CurrentGame().Sky().AdvanceTimeOfDay(factor, step);
 }
-bool IsNight() { return Services().sky->GetPhase(GetTimeOfDay()) > 1.2f; }
+bool IsNight() { return CurrentGame().Sky().GetPhase(GetTimeOfDay()) > 1.2f; }

@@ -11,7 +11,6 @@
 #include <cstdint>
 
 #include "game/core/kernel/base.h"
-#include "game/core/kernel/gameservices.h"
 
 class GGameInfo : public Base {
  public:

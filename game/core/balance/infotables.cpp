@@ -12,7 +12,6 @@
 #include "game/core/balance/inforecords_world.h"
 #include "game/core/balance/infotext.h"
 #include "game/core/balance/tribes.h"
-#include "game/core/kernel/gameservices.h"
 #include "platform/twlog/tw_debug_printf.h"
 #include "twfile/tw_file.h"
 #include "twfile/tw_os_file.h"
@@ -274,9 +273,10 @@ void BeforeSection(int32_t section) {
   if (section == kTribeSection) DefaultObjectInfo()->SetObjectType(kDefaultObjectType);
 }
 
-void AfterSection(int32_t section) {
-  if (section == kCreatureBalanceSection) Services().creature->AfterCreatureBalance();
-  if (section == kDesireActionSection) Services().creature->AfterDesireActions();
+void AfterSection(int32_t section, CreatureBalanceSteps* creature) {
+  if (creature == nullptr) return;
+  if (section == kCreatureBalanceSection) creature->AfterCreatureBalance();
+  if (section == kDesireActionSection) creature->AfterDesireActions();
 }
 
 // Ties every magic type to the first spell seed that casts it or powers it up.
@@ -312,7 +312,7 @@ void CopyBlocks(GBaseInfo* record, const InfoSection& section, const uint8_t* im
 }
 
 // Fills every record from a compiled segment of the right size.
-void FillFromImage(const std::vector<uint8_t>& segment) {
+void FillFromImage(const std::vector<uint8_t>& segment, CreatureBalanceSteps* creature) {
   size_t at = 0;
   for (int32_t s = 0; s < kInfoSectionCount; ++s) {
     const InfoSection& section = kSections[s];
@@ -325,7 +325,7 @@ void FillFromImage(const std::vector<uint8_t>& segment) {
       CopyBlocks(record, section, segment.data() + at);
       at += blocks.Total();
     }
-    AfterSection(s);
+    AfterSection(s, creature);
   }
   LinkMagicToSeeds();
 }
@@ -350,7 +350,8 @@ bool ReadCompiled(const std::string& path, std::vector<uint8_t>* segment) {
 }
 
 // Compiles the sources, filling the records on the way; the segment's bytes go to `segment`.
-void Compile(const std::string& root, const char* loadId, std::vector<uint8_t>* segment, InfoTablesResult* result) {
+void Compile(const std::string& root, const char* loadId, std::vector<uint8_t>* segment, InfoTablesResult* result,
+             CreatureBalanceSteps* creature) {
   LoaderAnon loader("DETAIL_", "ENUM_", loadId);
   for (const char* source : kInfoSources) loader.ReadFile(Join(root, source).c_str());
   std::vector<uint8_t> image(kLoaderLineBytes);
@@ -386,7 +387,7 @@ void Compile(const std::string& root, const char* loadId, std::vector<uint8_t>* 
       CopyBlocks(record, section, image.data());
       segment->insert(segment->end(), image.begin(), image.begin() + blocks.Total());
     }
-    AfterSection(s);
+    AfterSection(s, creature);
   }
   LinkMagicToSeeds();
   for (const std::string& error : loader.Errors()) Report(result, error);
@@ -411,9 +412,10 @@ int32_t InfoSectionRecords(int32_t index) {
   return index >= 0 && index < kInfoSectionCount ? kSections[index].records : 0;
 }
 
-void LoadInfoTables() { LoadInfoTablesFrom(std::string()); }
+void LoadInfoTables(CreatureBalanceSteps* creatureSteps) { LoadInfoTablesFrom(std::string(), nullptr, true, creatureSteps); }
 
-InfoTablesResult LoadInfoTablesFrom(const std::string& root, const char* loadId, bool useEnvironment) {
+InfoTablesResult LoadInfoTablesFrom(const std::string& root, const char* loadId, bool useEnvironment,
+                                     CreatureBalanceSteps* creatureSteps) {
   InfoTablesResult result;
   const std::string compiledPath = Join(root, kCompiledName);
   const std::string temporaryPath = Join(root, kTemporaryName);
@@ -423,11 +425,11 @@ InfoTablesResult LoadInfoTablesFrom(const std::string& root, const char* loadId,
   bool haveCompiled = false;
   if (!NeedsRebuild(root)) haveCompiled = ReadCompiled(compiledPath, &segment);
   if (haveCompiled) {
-    FillFromImage(segment);
+    FillFromImage(segment, creatureSteps);
   } else {
     result.rebuilt = true;
     segment.reserve(kInfoSegmentBytes);
-    Compile(root, loadId, &segment, &result);
+    Compile(root, loadId, &segment, &result, creatureSteps);
     if (segment.size() != kInfoSegmentBytes && result.errors.empty()) {
       Report(&result, "the compiled tables are " + std::to_string(segment.size()) + " bytes, not " +
                           std::to_string(kInfoSegmentBytes));
@@ -446,7 +448,7 @@ InfoTablesResult LoadInfoTablesFrom(const std::string& root, const char* loadId,
       std::vector<uint8_t> previous;
       if (ReadCompiled(compiledPath, &previous)) {
         ClearTables(false);
-        FillFromImage(previous);
+        FillFromImage(previous, creatureSteps);
         result.usedPrevious = true;
       }
     }

@@ -29,13 +29,27 @@ struct InfoTablesResult {
   bool Ok() const { return errors.empty(); }
 };
 
+// The creature module's steps between the balance sections, run in both modes
+// of a load: after the creature balance section (copy the balance values into
+// the creature records) and after the desire-action section (place each
+// creature action in the desire-action lists). The tables are shared by every
+// game of the process, read once at start-up, so these steps belong to the
+// load that asks for them, not to a game. The creature module is not built: a
+// load without them runs neither step.
+class CreatureBalanceSteps {
+ public:
+  virtual ~CreatureBalanceSteps() = default;
+  virtual void AfterCreatureBalance() = 0;
+  virtual void AfterDesireActions() = 0;
+};
+
 // The game's own call: the working folder holds "scripts".
-void LoadInfoTables();
+void LoadInfoTables(CreatureBalanceSteps* creatureSteps = nullptr);
 // `root` is the folder that holds "scripts" and "Balance.cpp" (empty: the
 // working folder); `loadId` the load-id letters (null: "TW_LOADID" from the
 // environment, or the built-in letters when that is unset).
 InfoTablesResult LoadInfoTablesFrom(const std::string& root, const char* loadId = nullptr,
-                                     bool useEnvironment = true);
+                                     bool useEnvironment = true, CreatureBalanceSteps* creatureSteps = nullptr);
 
 // The sections of the compiled file in load order: name and record count
 // (null and 0 outside 0..kInfoSectionCount-1).

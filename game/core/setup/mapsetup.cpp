@@ -11,8 +11,8 @@
 #include "game/core/balance/inforecords_town.h"
 #include "game/core/balance/inforecords_world.h"
 #include "game/core/balance/tribes.h"
-#include "game/core/kernel/gameservices.h"
 #include "game/core/kernel/gamething.h"
+#include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/numbertext.h"
 #include "game/core/setup/mapsetup_internal.h"
 #include "game/world/gmap.h"
@@ -20,13 +20,18 @@
 #include "game/world/onlinemaps.h"
 #include "platform/win/file.h"
 #include "twfile/tw_os_file.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/footpaths.h"
+#include "game/core/kernel/systems/magic.h"
 
 namespace mapsetup {
 
-RunState& Run() {
-  static RunState state;
-  return state;
-}
+namespace {
+// The set-up run of the game.
+const PerGame<RunState> kRun;
+}  // namespace
+
+RunState& Run() { return *kRun; }
 
 namespace {
 
@@ -148,7 +153,7 @@ int32_t AnimatedStaticByName(const std::string& name) {
   return FindByName(AnimatedStaticInfoTable(), kAnimatedStaticInfoCount, name);
 }
 int32_t MagicByName(const std::string& name) {
-  const char* const* magicNames = Services().magic->Names();
+  const char* const* magicNames = CurrentGame().Magic().MagicTypeNames();
   if (magicNames == nullptr) return kMagicTypeCount;
   for (int32_t i = 1; i < kMagicTypeCount; ++i) {
     if (magicNames[i] != nullptr && SameText(name, magicNames[i])) return i;
@@ -205,7 +210,7 @@ int ReadLandFile(const std::string& path) {
   if (Run().world != nullptr) Run().world->AfterLandFile();
   const std::string footpaths = SetupFootpathFile(path);
   Run().footpathsLoaded = !footpaths.empty() && TWOSFile::Exists(footpaths.c_str()) == TW_OK &&
-                      Services().footpaths->Load(footpaths.c_str()) == 1;
+                      CurrentGame().Footpaths().Load(footpaths.c_str()) == 1;
   return result.opened ? 1 : 0;
 }
 

@@ -8,9 +8,9 @@
 // Set-up files are outside input: every kind, count, record, player and
 // position is checked, and a line that fails a check is refused with its
 // file and line (SetupLastErrors) while the rest of the file still runs.
-// The commands' neighbours (the loading screen's step, footpath files, magic
-// names, key bindings, building placement) are the services record's
-// (game/core/kernel/gameservices.h).
+// What the commands ask around them (the loading screen's step, footpath
+// files, magic names, key bindings, building placement) comes from the
+// game's context (game/core/kernel/gamecontext.h).
 #pragma once
 
 #include <cstdint>

@@ -6,11 +6,13 @@
 
 #include "game/core/balance/gamedate.h"
 #include "game/core/balance/inforecords_creature.h"
-#include "game/core/kernel/gameservices.h"
 #include "game/core/local/debuglog.h"
 #include "game/core/setup/mapsetup_internal.h"
 #include "game/world/gmap.h"
 #include "game/world/landload.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/keys.h"
+#include "game/core/kernel/systems/loadingscreen.h"
 
 namespace mapsetup {
 
@@ -31,7 +33,7 @@ const SetupCommand kStartupTable[kStartupCommandCount] = {
 }  // namespace
 
 int HandleStartupCommand(int command, const SetupArgs& a, SetupLine& line) {
-  Services().loading->Step();
+  CurrentGame().Loading().Step();
   SetupRequest r;
   r.command = kStartupRequestBase + command;
   r.args = a;
@@ -94,7 +96,7 @@ int HandleStartupCommand(int command, const SetupArgs& a, SetupLine& line) {
       if (!GamePathOrRefuse(a.text[0], "script", line)) return 0;
       break;
     case kStartKeyConfig: {
-      const char* keyChars = Services().keys->CharacterTable();
+      const char* keyChars = CurrentGame().Keys().CharacterTable();
       if (a.text[0].empty() || keyChars == nullptr) {
         line.Refuse("no key binding set for \"" + a.text[0] + "\"");
         return 0;

@@ -1,14 +1,15 @@
 // The land commands of towns: towns and their values, abodes and the town
 // centre, temples and their buildings, and pots.
 #include "game/core/balance/tribes.h"
-#include "game/core/kernel/gameservices.h"
 #include "game/core/setup/mapsetup_internal.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/towns.h"
 
 namespace mapsetup {
 
 int CreateTown(LandLine& l) {
   // Random building placement's own runs give their towns their own owner.
-  const int32_t owner = Services().placement->TownOwner();
+  const int32_t owner = CurrentGame().Towns().PlacementTownOwner();
   l.r.player = owner >= 0 && owner < 8 ? owner : SetupPlayerByName(l.a.text[2]);
   GTribeInfo* tribe = GetTribeInfoByName(l.a.text[4].c_str());
   if (tribe == nullptr) return l.Refuse("no tribe \"" + l.a.text[4] + "\"");

@@ -19,6 +19,9 @@
 #include "game/world/things/worldthings.h"
 #include "game/world/weather/storm.h"
 #include "platform/net/profiles.h"
+#include "game/core/kernel/systems/scripts.h"
+#include "game/core/kernel/systems/sky.h"
+#include "game/core/kernel/systems/widescreen.h"
 
 namespace {
 
@@ -103,7 +106,7 @@ void GameState::Archive(GameArchive& ar) {
   ar.Constant(int32_t{0});
   ar.Field(playerInfluenceMultiplier);
   ar.Field(townInfluenceMultiplier);
-  float hour = reading ? 0.0f : services.sky->GetTimeOfDay();
+  float hour = reading ? 0.0f : Context().Sky().GetTimeOfDay();
   ar.Field(hour);
   GGameInfo& date = GetGameDate();
   float length = date.dayLength, second = date.secondLightFraction, first = date.firstLightFraction,
@@ -114,7 +117,7 @@ void GameState::Archive(GameArchive& ar) {
   ar.Field(rate);
   if (!ar.Ok()) return;
   if (reading) {
-    services.sky->SetTimeOfDay(hour);
+    Context().Sky().SetTimeOfDay(hour);
     date.timeOfDayRate = rate;
     date.SetDayCycle(length, first, second);
     // What the land's look and sound took from the old day: the terrain
@@ -261,7 +264,7 @@ void GameState::ResetForLoad() {
 
 void GameState::ResetStateForLoad() {
   flags |= kGameResetting;
-  services.script->Reset();
+  Context().Scripts().Reset();
   InfluenceRing::RemoveAll();
   DeleteAllWorldThings();
   ProcessDeferredDeletions(true);
@@ -272,7 +275,7 @@ void GameState::ResetStateForLoad() {
 bool GameState::Autosave(bool force) {
   // Never while a scripted scene holds the screen (both widescreen flags),
   // in a networked game or on land 6.
-  if (services.widescreen->FullyOn() || IsMultiplayer() || landNumber == 6) return false;
+  if (Context().Widescreen().FullyOn() || IsMultiplayer() || landNumber == 6) return false;
   const uint32_t since = static_cast<uint32_t>(data.gameTurn) - static_cast<uint32_t>(lastAutosaveTurn);
   if (!force && (since <= static_cast<uint32_t>(kAutosaveInterval) || IsPaused())) return false;
   lastAutosaveTurn = data.gameTurn;

@@ -5,6 +5,7 @@
 #include "game/core/balance/gamedate.h"
 #include "game/core/command/commandcodes.h"
 #include "game/core/kernel/floatmode.h"
+#include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/savefactory.h"
 #include "game/core/local/debuglog.h"
 #include "game/core/state/commandrules.h"
@@ -29,11 +30,21 @@
 #include "game/world/fish/fishschool.h"
 #include "game/world/weather/storm.h"
 #include "game/world/weather/weathergrid.h"
+#include "platform/twlog/tw_assert.h"
 #include "platform/twlog/tw_debug_printf.h"
 #include "tw3dlib/maths/fast_inv_sqrt.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/localdisplay.h"
+#include "game/core/kernel/systems/camera.h"
+#include "game/core/kernel/systems/help.h"
+#include "game/core/kernel/systems/particles.h"
+#include "game/core/kernel/systems/scripts.h"
 
 namespace {
-GameState* g_state = nullptr;
+struct GameStateState {
+  GameState* state = nullptr;
+};
+const PerGame<GameStateState> kPerGame;
 
 // The storms' flash intervals: a chance decision of the simulation, so from
 // the synchronized generator.
@@ -45,10 +56,11 @@ float StormFlashInterval(float minimum, float maximum) {
 // eight players by number, and each player's interface and its status (one
 // a player: the first it holds) and its statistics by the player's number.
 GameThing* ResolveExistingThing(int32_t type, int32_t index) {
-  if (g_state == nullptr) return nullptr;
-  if (type == kGameSaveType) return index == 0 ? g_state : nullptr;
+  auto& own = *kPerGame;
+  if (own.state == nullptr) return nullptr;
+  if (type == kGameSaveType) return index == 0 ? own.state : nullptr;
   if (index < 0 || index >= kPlayerCount) return nullptr;
-  GPlayer& player = g_state->players[index];
+  GPlayer& player = own.state->players[index];
   if (type == kPlayerSaveType) return &player;
   if (type == kInterfaceSaveType) {
     for (int32_t slot = 0; slot < kPlayerInterfaceSlots; ++slot)
@@ -61,8 +73,8 @@ GameThing* ResolveExistingThing(int32_t type, int32_t index) {
 }
 }  // namespace
 
-GameState* TheGameState() { return g_state; }
-void SetTheGameState(GameState* state) { g_state = state; }
+GameState* TheGameState() { return kPerGame->state; }
+void SetTheGameState(GameState* state) { kPerGame->state = state; }
 
 int32_t GameState::GameTurn() { return data.gameTurn; }
 
@@ -81,23 +93,32 @@ void SpotVisualCommandRow(const CheckedCommand& c, void*) {
 
 }  // namespace
 
-GameState::GameState() {
+GameState::ContextBinding::ContextBinding(GameContext& context, GameStandIns& standIns)
+    : context_(context), previous_(BindGameContext(&context)) {
+  standIns.InstallAll(context);
+}
+
+GameState::ContextBinding::~ContextBinding() {
+  if (BoundGameContext() == &context_) BindGameContext(previous_);
+}
+
+GameState::GameState() : gameWorld_(&CurrentGameWorld()) {
   // The object comes zero-filled; these are the words that start otherwise.
   flags = 0x20;
   BindGameData(&data);
   people.neighbours = &peopleLink_;
   BindPeople(&people);
   BindTemples(&temples);
-  services.script = &script;
-  services.players = &players_;
-  services.footpaths = &footpathLoader_;
+  // The game state's own providers over the stand-ins its binding installed.
+  context_.Install(static_cast<ScriptHost*>(&script));
+  context_.Install(static_cast<GameWorld*>(&world_));
+  context_.Install(static_cast<FootpathFiles*>(&footpathLoader_));
   // Clearing the map empties the session's pending events.
-  services.session = &events_;
-  services.widescreen = &widescreen_;
-  services.helpScripts = &helpScripts_;
-  previousServices_ = InstallGameServices(&services);
+  context_.Install(static_cast<SessionEvents*>(&events_));
+  context_.Install(static_cast<SceneWidescreen*>(&widescreen_));
+  context_.Install(static_cast<HelpScripts*>(&helpScripts_));
   // The particle system's steps, answers and running effects' save class.
-  particles_.Install(services);
+  particles_.Install(context_);
   townInfluenceMultiplier = 1.0f;
   playerInfluenceMultiplier = 1.0f;
   flags |= kGameAutosave;
@@ -123,23 +144,19 @@ GameState::GameState() {
   // Each player record is its number from the start (saved games name the
   // players by it, set up or not).
   for (int32_t i = 0; i < kPlayerCount; ++i) players[i].number = i;
-  g_state = this;
+  kPerGame->state = this;
   // The interface's commands run on the sender's interface.
   InstallInterfaceCommands(&dispatcher);
   SetPlayerWorld(this);
   SetHandThrowSink(&handFlight_);
   SetPhysicsThrowerKeys(&handFlight_);
-  SetEffectNeighbours(&effects_);
-  SetObjectNeighbours(&objects_);
-  SetAbodeNeighbours(&abodes_);
-  // A thrown thing's hits reach the scripts (the local game object's link
-  // adds its visuals to the same answers).
-  SetPhysicsNeighbours(&physics_);
   // The game's reaction list lives as long as its world.
   ReactionStandIn::OpenList();
 }
 
 GameState::~GameState() {
+  auto& own = *kPerGame;
+  TW_ASSERT("Game", &CurrentGameWorld() == gameWorld_, "a game state destroyed with another world bound", );
   // The world's things go before the lists and the map that hold them: the
   // members die lists first, and a thing freed by its list would be left
   // linked in the map's cells.
@@ -156,47 +173,21 @@ GameState::~GameState() {
   if (GetGameData() == &data) BindGameData(nullptr);
   if (BoundPeople() == &people) BindPeople(nullptr);
   if (BoundTemples() == &temples) BindTemples(nullptr);
-  if (&Services() == &services) InstallGameServices(previousServices_);
   if (&TheGlobalLists() == &lists) {
     SetTheGlobalLists(nullptr);
     SetGlobalListsWipeHooks({});
     SetGlobalListClassHooks(kGlobalListInfluenceRing, {});
   }
-  if (g_state == this) g_state = nullptr;
+  if (own.state == this) own.state = nullptr;
   // The players' interfaces go before the world they ask.
   for (GPlayer& p : players) p.DeleteOwned();
   if (ThePlayerWorld() == this) SetPlayerWorld(nullptr);
   SetHandThrowSink(nullptr);
   if (ThePhysicsThrowerKeys() == &handFlight_) SetPhysicsThrowerKeys(nullptr);
-  if (&TheEffectNeighbours() == &effects_) SetEffectNeighbours(nullptr);
-  if (&TheAbodeNeighbours() == &abodes_) SetAbodeNeighbours(nullptr);
-  if (&TheObjectNeighbours() == &objects_) SetObjectNeighbours(nullptr);
-  if (&ThePhysicsNeighbours() == &physics_) SetPhysicsNeighbours(nullptr);
   particles_.Uninstall();
-}
-
-GInterfaceStatus* GameState::Objects::HandStatusHolding(Object* thing) {
-  if (thing == nullptr) return nullptr;
-  for (GPlayer& p : game_.players) {
-    for (int32_t slot = 0; slot < kPlayerInterfaceSlots; ++slot) {
-      GInterface* face = p.GetInterface(slot);
-      GInterfaceStatus* s = face != nullptr ? face->Status() : nullptr;
-      if (s != nullptr && s->GetHeldObject() == thing) return s;
-    }
-  }
-  return nullptr;
-}
-
-GPlayer* GameState::Objects::HolderPlayerOf(Object* thing) {
-  GInterfaceStatus* s = HandStatusHolding(thing);
-  if (s == nullptr) return nullptr;
-  for (GPlayer& p : game_.players)
-    if (p.OwnsInterfaceStatus(s)) return &p;
-  return nullptr;
-}
-
-int GameState::Objects::HasInfluenceAt(GPlayer* player, const MapCoords& at) {
-  return player != nullptr && game_.InfluenceAt(player->GetPlayerNumber(), at) > 0.0f ? 1 : 0;
+  // The members go after this body: what their destruction asks, the
+  // stand-ins answer, not this object's own providers, which go with them.
+  standIns_.InstallAll(context_);
 }
 
 void GameState::Remove(bool) {
@@ -279,11 +270,13 @@ void GameState::DetachSession() {
 // ---- the game turn ----
 
 void GameState::RunTurn(const TurnCommands& commands) {
+  const GameWorldScope inWorld(*gameWorld_);
   DispatchCommands(commands);
   ProcessTurn();
 }
 
 void GameState::DispatchCommands(const TurnCommands& commands) {
+  const GameWorldScope inWorld(*gameWorld_);
   const uint32_t refusedBefore = dispatcher.RefusedCount();
   for (const TurnBlock& block : commands.blocks)
     dispatcher.ReadBlock(block.bytes.data(), static_cast<uint32_t>(block.bytes.size()), block.writer);
@@ -295,12 +288,14 @@ void GameState::DispatchCommands(const TurnCommands& commands) {
 }
 
 void GameState::RunSessionTurn() {
+  const GameWorldScope inWorld(*gameWorld_);
   TurnCommands commands;
   network.TakeTurnCommands(&commands);
   RunTurn(commands);
 }
 
 void GameState::ProcessTurn() {
+  const GameWorldScope inWorld(*gameWorld_);
   BeginTurn();
   if (!IsPaused()) {
     UpdateWorld();
@@ -399,7 +394,7 @@ void GameState::UpdateWindVector() {
   }
 }
 
-void GameState::ParticlesPreTurn() { services.particles->PreTurn(); }
+void GameState::ParticlesPreTurn() { Context().Particles().PreTurn(); }
 void GameState::UpdateGameDate() { GetGameDate().UpdateDate(data.gameTurn); }
 void GameState::ProcessInfluenceRings() { InfluenceRing::UpdateAllRings(); }
 
@@ -437,10 +432,10 @@ void GameState::ProcessSpells() {
 void GameState::ProcessSpotVisuals() { ProcessAllSpotVisuals(); }
 void GameState::ProcessFireflies() { turnstandin::FireFlyProcessAll(IsNight()); }
 void GameState::UpdatePhysicsObjects() { ::UpdatePhysicsObjects(); }
-void GameState::ParticlesTurn() { services.particles->Turn(); }
+void GameState::ParticlesTurn() { Context().Particles().Turn(); }
 
 void GameState::ProcessScript() {
-  if ((flags & kGameResetting) == 0) services.script->ProcessTurn();
+  if ((flags & kGameResetting) == 0) Context().Scripts().ProcessTurn();
 }
 
 void GameState::AdvanceTime() { AdvanceTimeOfDay(GetGameDate().timeOfDayRate * 0.1f, 0.1f); }
@@ -462,8 +457,8 @@ void GameState::ApplyScriptReset() {
   if (scriptResetRequest == 0) return;
   // The things scripts hold are let go before the machine reboots.
   ScriptManage::ReleaseAll();
-  services.script->Reset();  // reboots the machine and clears the host's lists
-  services.script->StartScript("KeepRunningControl");
+  Context().Scripts().Reset();  // reboots the machine and clears the host's lists
+  Context().Scripts().StartScript("KeepRunningControl");
   tutorial = 0;
   // Whatever the scripts restricted on the player's side is free again.
   script.SetInterfaceInteraction(0);
@@ -485,7 +480,7 @@ void GameState::EndTurn() {
   if (!IsMultiplayer() && localHooks_ != nullptr) localHooks_->CheckGameOver();
   if (StatisticsStepDue(data.gameTurn, IsPaused())) {
     ++statisticsSteps;
-    GameStats::StatisticsStep(TheGameStatsNeighbours().LastFrameRate());
+    GameStats::StatisticsStep(Context().Display().LastFrameRate());
   }
 }
 

@@ -7,8 +7,14 @@
 // frame counters, key buffer, screen, the local services) is the local game
 // object's (game/boot/game.h), which holds one of these and installs its
 // local hooks (localhooks.h).
-// Contract: main (game) thread only; made in the game heap and reached
-// through TheGameState() while it lives; it owns everything it holds. GAME
+// Contract: main (game) thread only; made in the game heap of the bound
+// world (game/core/kernel/gameworldstate.h) and bound to that world for
+// life: its turn, its saves, loads and hashes bind the world on entry (and
+// with it the game's context), so two games run side by side in one
+// process, each in its own heap and its own modules' state. Its destruction
+// runs with its world bound (the caller's part: the world's heap frees it).
+// Reached through TheGameState() while its world is bound; it owns
+// everything it holds. GAME
 // STATE: everything here is identical on every machine, and the turn
 // (RunTurn) changes it only from the commands it is given and the
 // synchronized generator.
@@ -22,20 +28,18 @@
 #include "game/core/command/commandpacket.h"
 #include "game/core/command/commandsession.h"
 #include "game/core/command/turncommands.h"
-#include "game/core/kernel/gameservices.h"
 #include "game/core/kernel/gamething.h"
+#include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapcoords.h"
 #include "game/core/state/gamesetupworld.h"
 #include "game/core/state/handflight.h"
 #include "game/core/state/localhooks.h"
 #include "game/core/state/particlesteps.h"
+#include "game/core/state/standins/standins.h"
+#include "game/core/state/stateworld.h"
 #include "game/core/state/peoplelink.h"
 #include "game/world/temple/temple.h"
-#include "game/core/state/physicsneighbours.h"
-#include "game/world/things/abode.h"
-#include "game/world/things/objecteffect.h"
-#include "game/world/things/objectqueries.h"
 #include "game/world/things/footpath.h"
 #include "game/core/state/network.h"
 #include "game/player/player.h"
@@ -66,6 +70,7 @@ inline constexpr uint32_t kGameFlag200000 = 0x200000;
 inline constexpr uint32_t kGameAlwaysDue = 0x400000;
 
 class GameArea;
+class GameWorldState;
 
 // The statistics period: every 10 turns, every 5 while paused.
 bool StatisticsStepDue(int32_t gameTurn, bool paused);
@@ -73,6 +78,24 @@ bool StatisticsStepDue(int32_t gameTurn, bool paused);
 class LocalHandRecord;
 
 class GameState : public GameThing, public PlayerWorld {
+  // The game's context and the stand-ins it starts with come first, bound
+  // from before the other members are made until after they are gone (their
+  // making and their destruction may ask them).
+  class ContextBinding {
+   public:
+    ContextBinding(GameContext& context, GameStandIns& standIns);
+    ~ContextBinding();
+    ContextBinding(const ContextBinding&) = delete;
+    ContextBinding& operator=(const ContextBinding&) = delete;
+
+   private:
+    GameContext& context_;
+    GameContext* previous_;
+  };
+  GameContext context_;
+  GameStandIns standIns_;
+  ContextBinding binding_{context_, standIns_};
+
  public:
   GameState();
   ~GameState() override;
@@ -92,6 +115,19 @@ class GameState : public GameThing, public PlayerWorld {
   void Archive(GameArchive& ar) override;
   // After every thing's AfterLoad: the clock and the date follow the turn.
   void AfterLoad() override;
+
+  // The game's context: every subsystem its code asks (game/core/kernel/
+  // gamecontext.h). Made and bound with this object: it installs its own
+  // providers (the script host, the particle steps, the footpath files, the
+  // session's events, the widescreen flags, the help's script record, its own
+  // answers about the players) and the stand-ins of the rest, headless and
+  // drawn alike; the local game object installs this machine's own over the
+  // local nones.
+  GameContext& Context() { return context_; }
+  const GameContext& Context() const { return context_; }
+  // The stand-ins and local nones this object installed (the local game
+  // object puts the nones back before its own providers go).
+  GameStandIns& StandIns() { return standIns_; }
   // The autosave of the turn's end: every 6000 turns (or when forced) into
   // the land's next circle slot; not in a networked game, on land 6 or
   // while paused. True when it saved.
@@ -99,6 +135,8 @@ class GameState : public GameThing, public PlayerWorld {
   // The local hand's record in the game's record: the drawing program
   // installs its hand's hook (null: none, as in a headless game).
   void SetLocalHandRecord(LocalHandRecord* hand) { localHand_ = hand; }
+  // The world this game was made in (its heap, its modules' state).
+  GameWorldState& World() const { return *gameWorld_; }
   // What the game state asks of the machine that runs it (localhooks.h):
   // the drawing program installs its hooks; null (headless) answers for
   // itself.
@@ -343,15 +381,6 @@ class GameState : public GameThing, public PlayerWorld {
   float creatureCurse[3] = {};
   // The game-wide thing lists; installed as the world's while this object lives.
   GlobalGameLists lists;
-  // The neighbours the game calls (game/core/kernel/gameservices.h): made the
-  // record in force while this object lives. The game state fills its
-  // game-state slots itself, headless and drawn alike: the player list, the
-  // session's events, the footpath files, the particle steps, the scripted
-  // scene's widescreen flags, the help's script record, and the script host
-  // (whose machine the local game object, or a test, loads); every other slot is local (or a
-  // neighbour not built) and holds its null implementation until the local
-  // game object or a subsystem takes it.
-  GameServices services;
   GScript script{&scriptLink_};
   // What the session's map set-up files made; installed while a session runs.
   GameSetupWorld setupWorld{*this};
@@ -392,14 +421,6 @@ class GameState : public GameThing, public PlayerWorld {
     uint32_t type_ = 0;
   };
 
-  class Players final : public PlayerDirectory {
-   public:
-    explicit Players(GameState& game) : game_(game) {}
-    GPlayer* NeutralPlayer() override { return game_.GetPlayer(kNeutralPlayer); }
-
-   private:
-    GameState& game_;
-  };
   class Events final : public SessionEvents {
    public:
     explicit Events(GameState& game) : game_(game) {}
@@ -430,58 +451,21 @@ class GameState : public GameThing, public PlayerWorld {
     GameState& game_;
   };
 
-  // What effects on things tell the players (the other neighbours of an
-  // effect are not built: their do-nothing forms stay).
-  class Effects final : public EffectNeighbours {
-   public:
-    void AddHarmReceived(GPlayer* victim, GPlayer* by, float amount) override {
-      if (victim == nullptr || by == nullptr) return;
-      const int32_t n = by->GetPlayerNumber();
-      if (n >= 0 && n < kPlayerRecords) victim->damageReceived[n] += amount;
-    }
-  };
 
-  // What a placed thing asks of the players: the player whose hand holds it
-  // and that player's influence (the hand's world answers). Reactions, fire
-  // and the creature's mind are not built: their do-nothing forms stay.
-  class Objects final : public ObjectNeighbours {
-   public:
-    explicit Objects(GameState& game) : game_(game) {}
-    GPlayer* HolderPlayerOf(Object* thing) override;
-    GInterfaceStatus* HandStatusHolding(Object* thing) override;
-    int HasInfluenceAt(GPlayer* player, const MapCoords& at) override;
-    int PlayersAllied(GPlayer* a, GPlayer* b) override { return a != nullptr && a->IsAlliedWith(b) ? 1 : 0; }
 
-   private:
-    GameState& game_;
-  };
 
-  // The buildings ask whether the game is resetting (the reset and a load's
-  // reset set the flag): a building then leaves its town without checks.
-  class Abodes final : public AbodeNeighbours {
-   public:
-    explicit Abodes(GameState& game) : game_(game) {}
-    bool GameResetting() override { return (game_.flags & kGameResetting) != 0; }
-
-   private:
-    GameState& game_;
-  };
-
-  Players players_{*this};
   Widescreen widescreen_;
+  // The game state's own answers to the world's and the players' questions.
+  StateWorld world_{*this};
   HelpScriptRecord helpScripts_;
   StateParticles particles_{*this};
-  StatePhysicsNeighbours physics_;
-  Effects effects_;
-  Objects objects_{*this};
-  Abodes abodes_{*this};
   PeopleLink peopleLink_{players};
   FootpathFileLoader footpathLoader_;
   ScriptLink scriptLink_{*this};
   Events events_{*this};
   // The hand's throws go to the physics while this object lives.
   HandFlight handFlight_{players};
-  GameServices* previousServices_ = nullptr;
+  GameWorldState* gameWorld_ = nullptr;
   LocalHandRecord* localHand_ = nullptr;
   GameLocalHooks* localHooks_ = nullptr;
   WorldStepObserver stepObserver_ = nullptr;
@@ -489,7 +473,8 @@ class GameState : public GameThing, public PlayerWorld {
   bool removed_ = false;
 };
 
-// The one game state: the one made last (null when none exists); the local
-// game object names itself (SetTheGame) through SetTheGameState.
+// The bound world's game state: the one made last in it (null when none
+// exists); the local game object names itself (SetTheGame) through
+// SetTheGameState.
 GameState* TheGameState();
 void SetTheGameState(GameState* state);

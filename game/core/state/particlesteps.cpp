@@ -10,10 +10,9 @@ RZPSysInterface* AsEffect(GameThing* thing) { return dynamic_cast<RZPSysInterfac
 
 }  // namespace
 
-void StateParticles::Install(GameServices& services) {
-  services.particles = this;
+void StateParticles::Install(GameContext& context) {
+  context.Install(static_cast<ParticleSteps*>(this));
   PSysSetGameLink(this);
-  SetSpotVisualNeighbours(this);
   RegisterParticleEffectSaveClass();
   const uint32_t seed = game_.data.syncSeed;
   PSysInit();
@@ -22,7 +21,6 @@ void StateParticles::Install(GameServices& services) {
 
 void StateParticles::Uninstall() {
   if (&PSysGame() == this) PSysSetGameLink(nullptr);
-  if (&TheSpotVisualNeighbours() == this) SetSpotVisualNeighbours(nullptr);
 }
 
 bool StateParticles::IsPaused() { return game_.IsPaused(); }

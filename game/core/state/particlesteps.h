@@ -1,12 +1,11 @@
 // The game state's side of the particle system: its answers to the particle
-// state (the turn, the pause, the players and their colours), the services
-// record's particle slot (the turn's two steps and the running effects the
-// world's things hold) and the spot visuals' owner hook (an effect takes its
-// player). The drawing of the effects and what it asks of this machine (frame
+// state (the turn, the pause, the players and their colours) and the game's
+// particle steps (ParticleSteps: the turn's two steps, the running effects the
+// world's things hold and their owner: an effect takes its player). The drawing of the effects and what it asks of this machine (frame
 // time, the turn's drawn fraction) are the local game object's.
 //
 // Contract: main (game) thread. GAME STATE: a member of the game state, which
-// fills the slot and installs the link and the hook while it lives, headless
+// installs it into its context and installs the link while it lives, headless
 // and drawn alike; every answer comes from the game state, so every machine
 // makes, steps, saves and loads the same effects. Effects are made
 // synchronised (stepped once per turn by their holder).
@@ -14,25 +13,25 @@
 
 #include <cstdint>
 
-#include "game/core/kernel/gameservices.h"
 #include "game/particles/game_link.h"
-#include "game/world/things/particlecontainer.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/particles.h"
 
 class GameState;
 
-class StateParticles final : public PSysGameLink, public ParticleSteps, public SpotVisualNeighbours {
+class StateParticles final : public PSysGameLink, public ParticleSteps {
  public:
   explicit StateParticles(GameState& game) : game_(game) {}
   StateParticles(const StateParticles&) = delete;
   StateParticles& operator=(const StateParticles&) = delete;
 
-  // Takes the record's particle slot, the particle link and the spot
-  // visuals' hook, registers the running effects' save class (165) and builds
+  // Installs itself as the context's particle steps, takes the particle
+  // link, registers the running effects' save class (165) and builds
   // the particle system's tables (the noise lattice from the synchronized
   // generator, which the making of a game state does not count as a draw:
-  // the seed is left as it was). Uninstall gives back the link and the hook
-  // while they are still this object's (the record goes with its holder).
-  void Install(GameServices& services);
+  // the seed is left as it was). Uninstall gives back the link while it is
+  // still this object's (the context goes with its game state).
+  void Install(GameContext& context);
   void Uninstall();
 
   // PSysGameLink.
@@ -55,7 +54,7 @@ class StateParticles final : public PSysGameLink, public ParticleSteps, public S
   bool EffectPosition(GameThing* effect, TW3DVector* out) override;
   void ReleaseEffect(GameThing* effect) override;
 
-  // SpotVisualNeighbours: the reactions stay the game's reaction records.
+  // The spot visuals' owner.
   void SetEffectPlayer(GameThing* effect, GPlayer* player) override;
 
  private:

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "game/core/kernel/floatmode.h"
+#include "game/core/kernel/gameworldstate.h"
+#include "game/core/kernel/systems/scripts.h"
 #include "game/core/setup/gamesetupoptions.h"
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/gamestate.h"
@@ -15,6 +17,7 @@
 #include "platform/twlog/tw_debug_printf.h"
 
 void GameState::StartSession() {
+  const GameWorldScope inWorld(*gameWorld_);
   flags &= ~(kGamePaused | kGamePhysicsWhilePaused);
   data.syncSeed = kSessionSeed;
   data.quickSeed = kSessionSeed;
@@ -22,6 +25,7 @@ void GameState::StartSession() {
 }
 
 void GameState::BindSessionPlayers(const char16_t* neutralName) {
+  const GameWorldScope inWorld(*gameWorld_);
   TWSession* s = session;
   if (s == nullptr) return;
   // The game mode follows the session (a local-network game: 2) before the
@@ -62,12 +66,13 @@ void GameState::BindSessionPlayers(const char16_t* neutralName) {
 }
 
 int GameState::SetupSessionLand() {
+  const GameWorldScope inWorld(*gameWorld_);
   data.SetupDataTables();
   landNumber = 0;
   // The scripts run alike everywhere the plug-in is found (a game without
   // it runs none, headless or drawn).
   if (!script.HasMachine()) script.LoadScriptMachine();
-  services.script->Reset();
+  Context().Scripts().Reset();
   if (map.Init(kMapSide, kMapSide, 0) != 1) return 0;
   map.flags |= kMapGameSetUpFlag;
   townInfluenceMultiplier = 1.0f;
@@ -89,6 +94,7 @@ int GameState::SetupSessionLand() {
 }
 
 bool GameState::SetupNetworkedLand() {
+  const GameWorldScope inWorld(*gameWorld_);
   TWSession* s = session;
   if (s == nullptr || s->IsSinglePlayer()) return false;
   // Every machine of the session plays the map the set-up options name
@@ -102,6 +108,7 @@ bool GameState::SetupNetworkedLand() {
 }
 
 void GameState::ReadSessionLand() {
+  const GameWorldScope inWorld(*gameWorld_);
   if (!SetupNetworkedLand() && SetupNewLand() != 1)
     DebugPrintf("The start-up file %s could not be read\n", kSetupStartupFile);
   if (!SetupLastErrors().empty()) DebugPrintf("The map set-up files refused %zu lines\n", SetupLastErrors().size());
@@ -111,13 +118,15 @@ void GameState::ReadSessionLand() {
 }
 
 void GameState::StartLandScripts() {
+  const GameWorldScope inWorld(*gameWorld_);
   // The default land's story scripts (in the place of the land's map script
   // until the land set-up names its own).
   if (script.CompileScriptList("DefaultLand.txt") == 0) script.AutoStart();
-  if (landNumber == 1) services.script->StartScript("LandControlAll");
+  if (landNumber == 1) Context().Scripts().StartScript("LandControlAll");
 }
 
 void GameState::BeginPlay() {
+  const GameWorldScope inWorld(*gameWorld_);
   UpdateAllStatuses();
   // The turn count starts one past the game turn (a loaded game's too), on
   // every machine and headless alike.

@@ -11,6 +11,8 @@
 #include "game/world/things/object.h"
 #include "game/world/things/physicsobject.h"
 #include "tw3dlib/maths/vector.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/localdisplay.h"
 
 void Native_SET_POSITION() {
   TW3DVector p{};
@@ -49,7 +51,7 @@ void Native_OBJECT_DELETE() {
     case 1:
       // Its display fades out where it stood (a thing without one stays).
       if (object == nullptr) break;
-      ThePhysicsNeighbours().AddFadingCopy(object);
+      CurrentGame().Display().AddFadingCopy(object);
       object->Remove(false);
       break;
     case 2:

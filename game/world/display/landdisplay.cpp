@@ -18,6 +18,8 @@
 #include "twlib/screen/tw_screen.h"
 #include "twlib/simd/float_to_int.h"
 #include "twlib/window/tw_win.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/camera.h"
 
 namespace {
 
@@ -103,7 +105,7 @@ int ScreenToLand(int32_t screenX, int32_t screenY, TW3DVector* out, float* depth
     const TW3DVector& f = camera.forward;
     *depth = f.x * (point.x - camera.eye.x) + f.y * (point.y - camera.eye.y) + f.z * (point.z - camera.eye.z);
   }
-  Services().camera->LandPicked(point);
+  CurrentGame().Camera().LandPicked(point);
   *out = point;
   return 1;
 }

@@ -9,14 +9,14 @@
 
 #include <cstdint>
 
-#include "game/core/kernel/gameservices.h"
 #include "game/core/kernel/mapcoords.h"
+#include "game/core/kernel/systems/landdisplay.h"
 #include "tw3dlib/maths/vector.h"
 
 // Loads the renderer's landscape from the land just loaded (GetLandFileName)
 // with the sky and the sea's material, and frees them before the land goes:
-// the land neighbour a drawing game puts in its services record.
-class LandDisplay final : public LandNeighbours {
+// the land display a drawing game installs in its game context.
+class LandDisplay final : public LandDisplaySteps {
  public:
   void AfterLandLoad() override;
   void BeforeLandUnload() override;
@@ -27,7 +27,7 @@ LandDisplay& TheLandDisplay();
 // far point, cut with the landscape, else with the sea plane y = 0; its y is
 // the ground height there. 0 when both miss (the ray points up or along the
 // horizon). `depth` (may be null) gets the point's depth along the camera's
-// forward axis. The camera (the services record's) is told every picked
+// forward axis. The camera (the game context's) is told every picked
 // point.
 int ScreenToLand(int32_t screenX, int32_t screenY, TW3DVector* out, float* depth);
 // The same as map coordinates (x and z x 6553.6, truncated; height 0).

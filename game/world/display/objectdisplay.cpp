@@ -13,7 +13,6 @@
 #include "game/world/things/living.h"
 #include "game/world/things/mapsectors.h"
 #include "game/world/things/mobilestatic.h"
-#include "game/core/kernel/gameservices.h"
 #include "game/core/kernel/gdata.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/object.h"
@@ -29,6 +28,10 @@
 #include "tw3dlib/mesh/mesh.h"
 #include "tw3dlib/object/object.h"
 #include "twlib/simd/float_to_int.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/environment.h"
+#include "game/core/kernel/systems/help.h"
+#include "game/core/kernel/systems/widescreen.h"
 
 namespace {
 
@@ -101,7 +104,7 @@ bool DrawAndOffer(TW3DObject* e, Object* thing) {
   if (thing != nullptr) {
     const TW3DObjectFlags& seen = TW3DObject::RenderFlags();
     const float distance = TW3DObject::ScreenTest().depth;
-    Services().help->ConsiderObjectInView(thing, distance);
+    CurrentGame().Help().ConsiderObjectInView(thing, distance);
     if (seen.underPointer != 0 && g_pickOffer != nullptr) g_pickOffer(thing, distance);
   }
   return true;
@@ -345,7 +348,7 @@ void PlayAnimationSounds(Object* object, const AnimationRecord& anim, int32_t fr
       sound.bank = 8;
     } else {
       if (event.kind == 4 && villager && (object->mapFlags & kObjectInHand) == 0 &&
-          Services().widescreen->FullyOn())
+          CurrentGame().Widescreen().FullyOn())
         return;
       if (anim.index == 399 && !(villager && counter < 15)) continue;
       if (anim.index == 401 && !(villager && counter < 10)) continue;
@@ -506,7 +509,7 @@ int ReportOnScreen(Object* thing, const TW3DVector& point, float radius) {
   const float dx = static_cast<float>(px) - x, dy = static_cast<float>(py) - y;
   if (thing != nullptr && dx * dx + dy * dy < screenRadius * screenRadius && g_pickOffer != nullptr)
     g_pickOffer(thing, depth);
-  if (thing != nullptr && result == 2) Services().help->ConsiderObjectInView(thing, depth);
+  if (thing != nullptr && result == 2) CurrentGame().Help().ConsiderObjectInView(thing, depth);
   return result;
 }
 
@@ -524,9 +527,8 @@ bool LightAndSubmit(TW3DObject* e, DisplayObject* display, Object* object) {
   if (e == nullptr) return false;
   switch (ChooseLighting(object)) {
     case Lighting::kBurning: {
-      EffectNeighbours& fires = TheEffectNeighbours();
       const bool drawn =
-          SubmitLit(e, display, object, fires.FireBurnTint(object->fire), fires.FireFlickerLight(object->fire));
+          SubmitLit(e, display, object, CurrentGame().Environment().FireBurnTint(object->fire), CurrentGame().Environment().FireFlickerLight(object->fire));
       object->UpdateFireGraphic();
       return drawn;
     }
@@ -552,7 +554,7 @@ bool UpdateConstructionDisplay(TW3DObject* e, MultiMapFixed* building) {
   if (f != 0.0f) e->DrawConstruction(f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f));
   const TW3DObjectFlags& seen = TW3DObject::RenderFlags();
   const float distance = TW3DObject::ScreenTest().depth;
-  Services().help->ConsiderObjectInView(building, distance);
+  CurrentGame().Help().ConsiderObjectInView(building, distance);
   if (seen.underPointer != 0 && g_pickOffer != nullptr) g_pickOffer(building, distance);
   return true;
 }
@@ -581,7 +583,7 @@ bool OfferDisplayToInterface(TW3DObject* e, Object* thing) {
   if (TW3DObject::IsOnScreen(e) == 0) return false;
   if (thing != nullptr) {
     const float distance = TW3DObject::ScreenTest().depth;
-    Services().help->ConsiderObjectInView(thing, distance);
+    CurrentGame().Help().ConsiderObjectInView(thing, distance);
     if (TW3DObject::RenderFlags().underPointer != 0 && g_pickOffer != nullptr) g_pickOffer(thing, distance);
   }
   return true;
@@ -652,8 +654,7 @@ void DrawSide::SubmitDisplayNow(DisplayObject* display, Object* thing, bool offe
   e->scale = display->scale > 0.0f ? display->scale : 1.0f;
   Object* offered = offer ? thing : nullptr;
   if (thing != nullptr && thing->fire != nullptr) {
-    EffectNeighbours& fires = TheEffectNeighbours();
-    g_submittedDrawn = SubmitLit(e, display, offered, fires.FireBurnTint(thing->fire), fires.FireFlickerLight(thing->fire));
+    g_submittedDrawn = SubmitLit(e, display, offered, CurrentGame().Environment().FireBurnTint(thing->fire), CurrentGame().Environment().FireFlickerLight(thing->fire));
     thing->UpdateFireGraphic();
     return;
   }

@@ -1,6 +1,5 @@
 #include "game/world/display/worldpass.h"
 
-#include "game/core/kernel/gameservices.h"
 #include "game/core/kernel/scriptcamera.h"
 #include "game/world/display/fishdisplay.h"
 #include "game/world/display/flightdisplay.h"
@@ -23,6 +22,8 @@
 #include "tw3dlib/render/render_core.h"
 #include "tw3dlib/sky/sky.h"
 #include "tw3dlib/texture/texture.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/camera.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ void WorldPassCalls::Precipitation() {
   WorldEffects::RisingCaption::UpdateAll(g_frameMs);
   WorldEffects::VillagerSpirit::UpdateAll(g_frameMs);
   // The flash stands in front of the scripted camera's view while one runs.
-  ScriptCameraControl& scripted = Services().camera->ScriptCamera();
+  ScriptCameraControl& scripted = CurrentGame().Camera().ScriptCamera();
   if (scripted.HasScriptCamera()) {
     const TW3DVector eye = scripted.Position(), forward = scripted.ViewDirection();
     WorldEffects::ScriptFlash::UpdateAll(g_frameMs, &eye, &forward);

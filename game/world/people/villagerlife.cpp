@@ -17,6 +17,7 @@
 #include "game/world/things/abode.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/things/footpath.h"
+#include "game/world/things/scriptremind.h"
 
 namespace {
 
@@ -483,9 +484,18 @@ int32_t Villager::FireCanEnter(int32_t effective, int32_t wanted) {
 int32_t Villager::FieldCanEnter(int32_t, int32_t) { return stateThing[3] != nullptr ? 1 : 0; }
 int32_t Villager::FishFarmCanEnter(int32_t, int32_t) { return 1; }
 
-// The script host's enter rules (its reminder walk) are the living layer's:
-// the snapshot's reminder hands the villager back, else it enters.
-int32_t Villager::ScriptCanEnterCell(int32_t, int32_t) { return 1; }
+// A villager coming from another job whose script reminder waits for
+// exactly this state is walked back to the reminder's place instead, to
+// arrive in the state; the asking counts as done (35). Otherwise it enters.
+int32_t Villager::ScriptCanEnterCell(int32_t effective, int32_t wanted) {
+  DataForScriptRemind* reminder = scriptReminder;
+  if (reminder == nullptr || SameCanEnter(effective, wanted) || reminder->rememberedState != wanted) return 1;
+  const MapCoords to = reminder->destination;
+  scriptReminder = nullptr;
+  reminder->Remove(false);
+  MoveTo(to, wanted);
+  return kHandedBack;
+}
 int32_t Villager::WanderCanEnterCell(int32_t effective, int32_t wanted) { return WanderCanEnter(effective, wanted); }
 int32_t Villager::OwnCanEnter(int32_t, int32_t) { return 1; }
 

@@ -7,6 +7,7 @@
 #include "game/core/balance/inforecords_world.h"
 #include "game/core/balance/tribes.h"
 #include "game/core/kernel/gamearchive.h"
+#include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/gdata.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/things/globallists.h"
@@ -14,6 +15,9 @@
 #include "game/world/things/physicsconstants.h"
 #include "tw3dlib/maths/matrix.h"
 #include "tw3dlib/physics/physics_body.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/towns.h"
+#include "game/core/kernel/systems/gameworld.h"
 
 // ---- the town stand-in ----
 
@@ -42,10 +46,13 @@ void TownStandIn::RemoveBuilding(MultiMapFixed* building) {
   if (centre == building) centre = nullptr;
 }
 
-std::vector<TownStandIn*>& SetupTownStandIns() {
-  static std::vector<TownStandIn*> towns;
-  return towns;
-}
+namespace {
+struct SetupTownList {
+  std::vector<TownStandIn*> towns;
+};
+const PerGame<SetupTownList> kSetupTowns;
+}  // namespace
+std::vector<TownStandIn*>& SetupTownStandIns() { return kSetupTowns->towns; }
 
 TownStandIn* MakeSetupTownStandIn(const MapCoords& at) {
   auto* town = new (__FILE__, __LINE__) TownStandIn();
@@ -64,25 +71,17 @@ void DeleteSetupTownStandIns() {
 // ---- neighbours ----
 
 namespace {
-AbodeNeighbours g_defaultNeighbours;
-AbodeNeighbours* g_neighbours = &g_defaultNeighbours;
 }  // namespace
-
-void SetAbodeNeighbours(AbodeNeighbours* neighbours) {
-  g_neighbours = neighbours != nullptr ? neighbours : &g_defaultNeighbours;
-}
-
-AbodeNeighbours& TheAbodeNeighbours() { return *g_neighbours; }
 
 // ---- the abode ----
 
 Abode::~Abode() {
   if (smokePlume != nullptr) {
-    TheAbodeNeighbours().FreeSmokePlume(smokePlume);
+    CurrentGame().Towns().FreeSmokePlume(smokePlume);
     smokePlume = nullptr;
   }
   if (fragmentSet != nullptr) {
-    TheAbodeNeighbours().FreeFragmentSet(fragmentSet);
+    CurrentGame().Towns().FreeFragmentSet(fragmentSet);
     fragmentSet = nullptr;
   }
 }
@@ -160,7 +159,7 @@ int32_t Abode::GetMeshIndex() { return info != nullptr ? info->GetMeshIndex() : 
 void Abode::Delete() {
   EvictAllInhabitants();
   if (town != nullptr) {
-    if (!TheAbodeNeighbours().GameResetting()) CheckTownLink();
+    if (!CurrentGame().World().GameResetting()) CheckTownLink();
     town->RemoveBuilding(this);
   }
   MultiMapFixed::Delete();
@@ -170,7 +169,7 @@ void Abode::Remove(bool deleteNow) {
   if ((flags & kThingRemoved) != 0) return;
   TownStandIn* home = town;
   EvictAllInhabitants();
-  if (home != nullptr && !TheAbodeNeighbours().GameResetting()) {
+  if (home != nullptr && !CurrentGame().World().GameResetting()) {
     CheckTownLink();
     home->RemoveBuilding(this);
   }
@@ -182,7 +181,7 @@ void Abode::Demolish() { ReduceLife(GetLife(), nullptr); }
 
 int Abode::GetFirePoint(TW3DVector* point, int32_t* index) {
   if (fragmentSet != nullptr && display != nullptr &&
-      TheAbodeNeighbours().FragmentFirePoint(fragmentSet, &GameQuickFloatRand, point)) {
+      CurrentGame().Towns().FragmentFirePoint(fragmentSet, &GameQuickFloatRand, point)) {
     TW3DMatrix world;
     const DisplayMatrix& d = display->matrix;
     for (int r = 0; r < 3; ++r)
@@ -198,7 +197,7 @@ int Abode::GetFirePoint(TW3DVector* point, int32_t* index) {
 }
 
 void Abode::SetupPhysicsBody(TW3DPhysicsBody* body) {
-  if (fragmentSet != nullptr) TheAbodeNeighbours().ClearFragmentSetFirstWord(fragmentSet);
+  if (fragmentSet != nullptr) CurrentGame().Towns().ClearFragmentSetFirstWord(fragmentSet);
   body->SetParameters(2000.0f, PhysicsConstantsRow(IsPhysical()), 0);
   BuildMeshBoxBody(this, body);
 }

@@ -5,7 +5,7 @@
 // Contract: main (game) thread only. GAME STATE: everything here runs in the
 // game turn or the set-up run, alike on every machine; the two engine objects
 // an abode may own (its smoke plume and its destruction fragment set) are the
-// drawing side's and reached only through AbodeNeighbours.
+// drawing side's and reached only through the towns' provider (TownSystem).
 //
 // Stand-ins: TownStandIn carries only what the buildings ask of a town (its
 // graveyard list and current graveyard, its place, centre, buildings, planned
@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "game/world/things/fixed.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/towns.h"
 
 class Abode;
 class GAbodeInfo;
@@ -66,31 +68,6 @@ class TownStandIn : public GameThing {
 std::vector<TownStandIn*>& SetupTownStandIns();
 TownStandIn* MakeSetupTownStandIn(const MapCoords& at);
 void DeleteSetupTownStandIns();
-
-// What an abode asks of its neighbours. The defaults are the stand-ins: the
-// game is never resetting, no engine object exists (no plume, no fragment
-// set: the fire point is the object's own), no highlight or street lantern
-// is attached. The game state installs its own answer of the reset flag.
-class AbodeNeighbours {
- public:
-  virtual ~AbodeNeighbours() = default;
-  // The game object's reset-in-progress flag (0x8000).
-  virtual bool GameResetting() { return false; }
-  virtual void FreeSmokePlume(void* /*plume*/) {}
-  // Destroys and frees a destruction fragment set.
-  virtual void FreeFragmentSet(void* /*set*/) {}
-  // A world point of one of the set's fragments, chosen with `choose`
-  // (the quick generator); false when the set yields none.
-  virtual bool FragmentFirePoint(void* /*set*/, float (*/*choose*/)(float), TW3DVector* /*point*/) { return false; }
-  // Clears the set's first word before a physics body is built.
-  virtual void ClearFragmentSetFirstWord(void* /*set*/) {}
-  // The script highlight and street lantern at the abode's mesh points.
-  virtual void AddAttachments(Abode* /*abode*/) {}
-  virtual void RemoveAttachments(Abode* /*abode*/) {}
-};
-// Null restores the defaults.
-void SetAbodeNeighbours(AbodeNeighbours* neighbours);
-AbodeNeighbours& TheAbodeNeighbours();
 
 // Abode flag 0x04: no plan is left behind when the abode goes (the stand-in
 // town link check also reads it as a broken link).
@@ -166,8 +143,8 @@ class Abode : public MultiMapFixed {
   // The starting stocks of a new building: food, then wood; a built abode
   // joins its town. `further` is not used.
   void AddStartingStocks(int32_t further, float food, float wood);
-  void AddAttachments() { TheAbodeNeighbours().AddAttachments(this); }
-  void RemoveAttachments() { TheAbodeNeighbours().RemoveAttachments(this); }
+  void AddAttachments() { CurrentGame().Towns().AddAttachments(this); }
+  void RemoveAttachments() { CurrentGame().Towns().RemoveAttachments(this); }
 
   void Archive(GameArchive& ar) override;
   // Once per writing pass, the CREATE_ABODE line that makes the building

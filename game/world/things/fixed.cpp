@@ -1,12 +1,12 @@
 #include "game/world/things/fixed.h"
 
+#include "game/core/kernel/gameworldstate.h"
 #include "game/world/things/creaturenotices.h"
 
 #include "game/world/things/footpath.h"
 #include "game/world/things/setupfollowlines.h"
 #include "game/world/things/wallhugroute.h"
 
-#include "game/core/kernel/gameservices.h"
 #include "game/world/mapsearch.h"
 #include "game/world/things/objectdisplay.h"
 #include "game/world/things/objectqueries.h"
@@ -21,11 +21,13 @@
 #include "game/world/things/displayobject.h"
 #include "game/world/things/mapsectors.h"
 #include "game/world/things/thinglists.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/creatures.h"
+#include "game/core/kernel/systems/temple.h"
+#include "game/core/kernel/systems/towns.h"
+#include "game/core/kernel/systems/gameworld.h"
 
 namespace {
-
-ArtifactNeighbours g_nullArtifacts;
-ArtifactNeighbours* g_artifacts = &g_nullArtifacts;
 
 void MarkMapChanged() {
   GMap* map = TheGameMap();
@@ -57,18 +59,8 @@ float MultiMapFixedCapacityFactor(GObjectInfo* info) {
   return record != nullptr ? record->own.F32(4) : 1.0f;
 }
 
-void SetArtifactNeighbours(ArtifactNeighbours* neighbours) {
-  g_artifacts = neighbours != nullptr ? neighbours : &g_nullArtifacts;
-}
-ArtifactNeighbours& TheArtifactNeighbours() { return *g_artifacts; }
-
 namespace {
-WorkNeighbours g_nullWork;
-WorkNeighbours* g_work = &g_nullWork;
 }  // namespace
-
-void SetWorkNeighbours(WorkNeighbours* neighbours) { g_work = neighbours != nullptr ? neighbours : &g_nullWork; }
-WorkNeighbours& TheWorkNeighbours() { return *g_work; }
 
 // ---------------------------------------------------------------- Fixed
 
@@ -112,13 +104,12 @@ void Fixed::CreateDisplayObject() {
 void Fixed::NotifyObstacleAdded() {
   if (IsObstacleFor(nullptr) != 0) GFootpath::BendAround(position, GetRadius());
   // Creatures planning a route (mind stages 2 to 4) hear of the new obstacle.
-  ObjectNeighbours& neighbours = TheObjectNeighbours();
-  const int32_t creatures = neighbours.CreatureCount();
+  const int32_t creatures = CurrentGame().Creatures().CreatureCount();
   for (int32_t i = 0; i < creatures; ++i) {
-    Object* creature = neighbours.CreatureAt(i);
+    Object* creature = CurrentGame().Creatures().CreatureAt(i);
     if (creature == nullptr || IsObstacleFor(creature) == 0) continue;
-    const int32_t stage = neighbours.CreaturePlanningStage(creature);
-    if (stage >= 2 && stage <= 4) neighbours.TellCreatureOfObstacle(creature, this);
+    const int32_t stage = CurrentGame().Creatures().CreaturePlanningStage(creature);
+    if (stage >= 2 && stage <= 4) CurrentGame().Creatures().TellCreatureOfObstacle(creature, this);
   }
 }
 
@@ -133,19 +124,19 @@ int IsArtifactHome(Object* thing) { return thing->IsTownCentre() != 0 || thing->
 Object* Fixed::Land(PhysicsObject* record, int thrown) {
   if (thrown != 0 && record != nullptr && IsArtifactCapable() != 0) {
     GPlayer* thrower = PhysicsObject::GetThrowerPlayer(record);
-    const bool neutral = thrower != nullptr && thrower == Services().players->NeutralPlayer();
+    const bool neutral = thrower != nullptr && thrower == CurrentGame().World().NeutralPlayer();
     const uint32_t both = kPhysicsHandThrow | kPhysicsTestRestOnLand;
     if (thrower != nullptr && !neutral && (record->flags & both) == both) {
       Object* home = FindNearestObjectBySpiral(position, &IsArtifactHome, 50.0f, this);
       if (home != nullptr && home->IsTownCentre() != 0) {
         Town* town = home->GetTown();
-        Town* before = artifact != nullptr ? g_artifacts->TownOfArtifact(artifact) : nullptr;
+        Town* before = artifact != nullptr ? CurrentGame().Towns().TownOfArtifact(artifact) : nullptr;
         if (artifact != nullptr && before != town) ReactionStandIn::Create(this, 1, thrower);
-        g_artifacts->TownAddArtifact(town, this, thrower);
+        CurrentGame().Towns().TownAddArtifact(town, this, thrower);
       } else if (home != nullptr) {
-        if (artifact != nullptr && g_artifacts->TownOfArtifact(artifact) != nullptr)
+        if (artifact != nullptr && CurrentGame().Towns().TownOfArtifact(artifact) != nullptr)
           ReactionStandIn::Create(this, 1, thrower);
-        g_artifacts->WorshipSiteAddArtifact(home, this, thrower);
+        CurrentGame().Temple().WorshipSiteAddArtifact(home, this, thrower);
       }
     }
   }
@@ -153,11 +144,11 @@ Object* Fixed::Land(PhysicsObject* record, int thrown) {
 }
 
 int Fixed::PickedUp(GPlayer* holder) {
-  if (artifact != nullptr) g_artifacts->Detach(artifact, holder);
+  if (artifact != nullptr) CurrentGame().Towns().DetachArtifact(artifact, holder);
   return Object::PickedUp(holder);
 }
 
-float Fixed::GetArtifactValue() { return artifact != nullptr ? g_artifacts->ArtifactValue(artifact) : 0.0f; }
+float Fixed::GetArtifactValue() { return artifact != nullptr ? CurrentGame().Towns().ArtifactValue(artifact) : 0.0f; }
 
 int Fixed::GetAttachmentPoint(int32_t part, MapCoords* out) {
   if (GetPartMapCoords(display, part, out) != 0) return 1;
@@ -390,17 +381,22 @@ int MultiMapFixed::RemoveFootpath(GFootpath* footpath) {
 }
 
 namespace {
-SetupFollowLinesWriter g_followWriter = nullptr;
-void* g_followContext = nullptr;
+struct FollowLineState {
+  SetupFollowLinesWriter followWriter = nullptr;
+  void* followContext = nullptr;
+};
+const PerGame<FollowLineState> kPerGame;
 }  // namespace
 
 void SetSetupFollowLinesWriter(SetupFollowLinesWriter writer, void* context) {
-  g_followWriter = writer;
-  g_followContext = context;
+  auto& own = *kPerGame;
+  own.followWriter = writer;
+  own.followContext = context;
 }
 
 void WriteSetupFollowLines(Object* thing, std::string* out) {
-  if (g_followWriter != nullptr) g_followWriter(thing, out, g_followContext);
+  auto& own = *kPerGame;
+  if (own.followWriter != nullptr) own.followWriter(thing, out, own.followContext);
 }
 
 // A copied piece (an offset) carries the link's own text; a whole land lets
@@ -479,7 +475,7 @@ int MultiMapFixed::CompleteConstruction() {
 int32_t MultiMapFixed::WorkOfferedTo(Object* villager, GameThing* asker) {
   if (villager == nullptr) return 0;
   Town* town = GetTown();
-  if (town != nullptr && TheWorkNeighbours().TownClosed(town) != 0) return 0;
+  if (town != nullptr && CurrentGame().Towns().TownClosed(town) != 0) return 0;
   GPlayer* player = villager->GetPlayer();
   if (asker == nullptr || player != asker->GetPlayer()) return 0;
   if (player == GetPlayer()) return IsBuilt() == 0 || IsUndamaged() == 0 ? 4 : 0;

@@ -19,28 +19,6 @@ class GFootpathLink;
 class GPlayer;
 class Town;
 
-// Stand-in for the towns' and worship sites' artifacts (the town artifact
-// record, Town::AddArtifact, WorshipSite::AddArtifact) until the towns
-// exist: the default makes no artifact, so a thrown thing stays ordinary.
-// Contract: main (game) thread. GAME STATE: answers alike on every machine.
-class ArtifactNeighbours {
- public:
-  virtual ~ArtifactNeighbours() = default;
-  // The town an artifact belongs to (null: a worship site's or none).
-  virtual Town* TownOfArtifact(GameThing* /*artifact*/) { return nullptr; }
-  // The town or worship site takes the thing as its artifact (makes or
-  // re-homes the artifact record and stores it in the thing).
-  virtual void TownAddArtifact(Town* /*town*/, Fixed* /*thing*/, GPlayer* /*thrower*/) {}
-  virtual void WorshipSiteAddArtifact(Object* /*site*/, Fixed* /*thing*/, GPlayer* /*thrower*/) {}
-  // The artifact leaves its town or worship site; the new holder is told.
-  virtual void Detach(GameThing* /*artifact*/, GPlayer* /*holder*/) {}
-  virtual float ArtifactValue(GameThing* /*artifact*/) { return 0.0f; }
-  // The artifact's own line of a written land (after its thing's line).
-  virtual void WriteSetupLine(GameThing* /*artifact*/, std::string* /*out*/) {}
-};
-void SetArtifactNeighbours(ArtifactNeighbours* neighbours);  // null: the do-nothing one
-ArtifactNeighbours& TheArtifactNeighbours();
-
 // MultiMapFixed state flags.
 inline constexpr uint8_t kFixedUnderConstruction = 0x02;
 inline constexpr uint8_t kFixedRepairWanted = 0x04;
@@ -69,18 +47,6 @@ class BuildingSite : public GameThing {
   int32_t jobsWanted = 0;
   GameThing* nextJob = nullptr;
 };
-
-// Stand-in for what the building work asks of the towns until they exist:
-// no town has closed its building work.
-// Contract: main (game) thread. GAME STATE: answers alike on every machine.
-class WorkNeighbours {
- public:
-  virtual ~WorkNeighbours() = default;
-  // The town's closed flag (a closed town takes no work on its buildings).
-  virtual int TownClosed(Town* /*town*/) { return 0; }
-};
-void SetWorkNeighbours(WorkNeighbours* neighbours);  // null: the do-nothing one
-WorkNeighbours& TheWorkNeighbours();
 
 class Fixed : public Object {
  public:

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "game/core/kernel/gameservices.h"
 #include "game/core/kernel/gamething.h"
+#include "game/core/kernel/systems/footpaths.h"
 
 class GameOSFile;
 class Living;
@@ -179,7 +179,7 @@ void ProcessFootpathFinders();
 int32_t FootpathFinderCount();
 GFootpathFinder* FootpathFinderListHead();
 
-// The services record's footpath file loader.
+// The game context's footpath file loader (the game state installs it).
 class FootpathFileLoader final : public FootpathFiles {
  public:
   int Load(const char* path) override { return GFootpath::LoadFootpathFile(path); }

@@ -1,5 +1,6 @@
 #include "game/world/things/living.h"
 
+#include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/synccounters.h"
 #include "game/world/things/globallists.h"
 
@@ -10,11 +11,14 @@
 #include "game/world/things/displayobject.h"
 #include "game/world/things/fixed.h"
 #include "game/world/things/footpath.h"
+#include "game/world/things/graveyard.h"
 #include "game/world/things/groupbehaviour.h"
 #include "game/world/things/objectqueries.h"
-#include "game/world/things/graveyard.h"
 #include "game/world/things/physicsobject.h"
 #include "tw3dlib/maths/vector.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/creatures.h"
+#include "game/core/kernel/systems/localdisplay.h"
 
 namespace {
 
@@ -274,7 +278,7 @@ int32_t Living::DeadBodyTurn() {
   }
   if (!gone) return 1;
   // The body fades out where it lay and goes; its town's graveyard takes it.
-  ThePhysicsNeighbours().AddFadingCopy(this);
+  CurrentGame().Display().AddFadingCopy(this);
   Graveyard* yard = GetGraveyard();
   if (yard != nullptr) yard->AddBurial();
   Remove(false);
@@ -512,33 +516,34 @@ void Living::Archive(GameArchive& ar) {
 // ---- the living things' turn ----
 
 namespace {
-int32_t g_creatureMindPasses = 2;
+struct CreatureMindState {
+  int32_t creatureMindPasses = 2;
+};
+const PerGame<CreatureMindState> kPerGame;
 
 // The creatures' planners share 32 steps among the busy ones (each at least
 // one); few creatures think twice a turn.
 void ShareCreatureTurn() {
-  ObjectNeighbours& creatures = TheObjectNeighbours();
-  LivingNeighbours& planners = TheLivingNeighbours();
-  const int32_t count = creatures.CreatureCount();
+  const int32_t count = CurrentGame().Creatures().CreatureCount();
   int32_t busy = 0;
   for (int32_t i = 0; i < count; ++i) {
-    Object* creature = creatures.CreatureAt(i);
+    Object* creature = CurrentGame().Creatures().CreatureAt(i);
     if (creature == nullptr) continue;
-    const int32_t state = planners.CreaturePlannerState(creature);
+    const int32_t state = CurrentGame().Creatures().CreaturePlannerState(creature);
     if (state == 2 || state == 4) ++busy;
   }
   const int32_t share = 32 / (busy > 1 ? busy : 1);
   const int32_t budget = share > 1 ? share : 1;
   for (int32_t i = 0; i < count; ++i)
-    if (Object* creature = creatures.CreatureAt(i); creature != nullptr) {
+    if (Object* creature = CurrentGame().Creatures().CreatureAt(i); creature != nullptr) {
       CountSync(kSyncCreatures);
-      planners.SetCreaturePlannerBudget(creature, budget);
+      CurrentGame().Creatures().SetCreaturePlannerBudget(creature, budget);
     }
-  g_creatureMindPasses = count < 3 ? 2 : 1;
+  kPerGame->creatureMindPasses = count < 3 ? 2 : 1;
 }
 }  // namespace
 
-int32_t CreatureMindPasses() { return g_creatureMindPasses; }
+int32_t CreatureMindPasses() { return kPerGame->creatureMindPasses; }
 
 void UpdateAllLivings() {
   ShareCreatureTurn();

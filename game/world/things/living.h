@@ -41,57 +41,6 @@ inline constexpr int32_t kDeathByDrowning = 6;
 inline constexpr int16_t kDrowningTurns = 100;
 inline constexpr int16_t kDyingInWaterTurns = 30;
 
-// Stand-in: what a living's flight, landing and sacrifice tell the
-// subsystems that do not exist yet (the creature's desires and mind, worship
-// totems, the game sound and the floating text). GAME STATE except the
-// sound and text, which are LOCAL.
-class LivingNeighbours {
- public:
-  virtual ~LivingNeighbours() = default;
-  // The thrower's creature wants more of a kind (1 or 2) at a place.
-  virtual void CreatureDesire(GPlayer* /*player*/, int32_t /*kind*/, float /*amount*/, const MapCoords& /*at*/) {}
-  // The player's creature is told its hand did an action to a thing.
-  virtual void CreatureSeesAction(GPlayer* /*player*/, int32_t /*action*/, Object* /*thing*/) {}
-  // The hand's player holding a thing (null: none holds it).
-  virtual GPlayer* HoldingPlayer(Object* /*thing*/) { return nullptr; }
-  // A worship totem's two worship totals grow by an amount: false when the
-  // thing is no worship totem (none exists yet).
-  virtual bool AddTotemWorship(Object* /*totem*/, float /*amount*/) { return false; }
-  // LOCAL: sample 179 at the interface's place; the floating text of a
-  // sacrifice's worship ("%3.0f", blue) at the local interface's place.
-  virtual void PlaySacrificeSample(GInterface* /*face*/) {}
-  virtual void ShowSacrificeValue(GInterface* /*face*/, float /*value*/) {}
-  // The remembered state's row lets a landed living go back to it.
-  virtual bool ReturnsAfterLanding(Living* /*living*/, int32_t /*remembered*/) { return true; }
-  // The frames of an animation of the game's animation table (none: 0, so
-  // an animation counts as played through at once).
-  virtual int32_t AnimationFrameCount(int32_t /*animation*/) { return 0; }
-  // The surface height (world units) a ground object's display reports at a
-  // position; false when it reports none.
-  virtual bool GroundSurfaceHeight(Object* /*ground*/, const MapCoords& /*at*/, float* /*out*/) { return false; }
-  // LOCAL: a sound tag of a kind at a position (38 arriving, 39 leaving).
-  virtual void SoundTag(int32_t /*kind*/, const MapCoords& /*at*/) {}
-  // Before the livings' turn the creatures' route planners share a step
-  // budget: a creature's planner state (2 or 4: busy; none exists yet, 0)
-  // and the budget handed to its planner for the turn.
-  virtual int32_t CreaturePlannerState(Object* /*creature*/) { return 0; }
-  virtual void SetCreaturePlannerBudget(Object* /*creature*/, int32_t /*steps*/) {}
-  // A villager takes up its stored role again (the villagers' SetDisciple)
-  // after a drop that lands it at once or starts its own flight.
-  virtual void ReapplyVillagerRole(Living* /*villager*/) {}
-  // A villager about to fly (what it carries, the villagers' flight hook).
-  virtual void VillagerFlightHook(Living* /*villager*/) {}
-  // A released villager that flies lets go of what it carries, which flies
-  // with the same velocity and spin (either may be null: zero).
-  virtual void VillagerReleasesCarried(Living* /*villager*/, const float* /*velocity*/, const float* /*spin*/) {}
-  // LOCAL: a villager the local hand put down to rest whose kind value
-  // differs from its stored one: the local player's guidance line.
-  virtual void VillagerRestGuidance(Living* /*villager*/, PhysicsThrower* /*thrower*/) {}
-};
-LivingNeighbours& TheLivingNeighbours();
-// Null returns to the do-nothing set; the installer owns it.
-void SetLivingNeighbours(LivingNeighbours* neighbours);
-
 // Turns in a game year (the game date's age unit).
 inline constexpr int32_t kTurnsPerYear = 1500;
 inline constexpr int32_t kDeadBodyTurns = 600;
@@ -484,7 +433,7 @@ class Living : public MobileWallHug {
 };
 
 // The per-turn update of every living thing (the game turn, after the forests).
-// First the creatures (the game's creature list, ObjectNeighbours): every
+// First the creatures (the game's creature list, CreatureSystem): every
 // planner gets max(1, 32 / busy planners) steps, and the minds 2 passes
 // with fewer than three creatures, else 1.
 void UpdateAllLivings();

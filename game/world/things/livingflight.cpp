@@ -10,6 +10,12 @@
 #include "game/world/things/physicsobject.h"
 #include "game/world/things/physicsconstants.h"
 #include "tw3dlib/physics/physics_body.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/creatures.h"
+#include "game/core/kernel/systems/localdisplay.h"
+#include "game/core/kernel/systems/sound.h"
+#include "game/core/kernel/systems/towns.h"
+#include "game/core/kernel/systems/gameworld.h"
 
 namespace {
 
@@ -67,9 +73,6 @@ void Living::SetupPhysicsBody(TW3DPhysicsBody* body) {
 
 namespace {
 
-LivingNeighbours g_nullLivingNeighbours;
-LivingNeighbours* g_livingNeighbours = &g_nullLivingNeighbours;
-
 constexpr float kPi = 3.14159265f;
 // The living block's worship value in our balance sources (its 35th word).
 constexpr uint32_t kWorshipValueOffset = 136;
@@ -81,11 +84,6 @@ float HeadingOf(float x, float z, bool turned) {
 }
 
 }  // namespace
-
-LivingNeighbours& TheLivingNeighbours() { return *g_livingNeighbours; }
-void SetLivingNeighbours(LivingNeighbours* neighbours) {
-  g_livingNeighbours = neighbours != nullptr ? neighbours : &g_nullLivingNeighbours;
-}
 
 void Living::SetInHand(bool on) {
   Object::SetInHand(on);
@@ -104,12 +102,12 @@ PhysicsObject* Living::Drop(const ReleaseRecord& release) {
     // keeps its flight and its record).
     if ((mapFlags & kMapFlagInFlight) == 0) {
       Land(nullptr, 1);
-      if (villager && (flags & kThingRemoved) == 0) TheLivingNeighbours().ReapplyVillagerRole(this);
+      if (villager && (flags & kThingRemoved) == 0) CurrentGame().Towns().ReapplyVillagerRole(this);
     }
     return nullptr;
   }
   if (record->object == this && (record->flags & kPhysicsTestRestOnLand) == 0) SetState(kStateFlying);
-  if (villager && record->object == this) TheLivingNeighbours().ReapplyVillagerRole(this);
+  if (villager && record->object == this) CurrentGame().Towns().ReapplyVillagerRole(this);
   return record;
 }
 
@@ -119,7 +117,7 @@ FlightResult Living::StartFlight(const float* velocity, const float* spin, Objec
     if (stateRecord[0] != kStateHeld) RememberState(stateRecord[0]);
     if (SetState(kStateFlying) != 1) return FlightResult{};
   }
-  if (IsPhysical() == kLivingBodyVillager) TheLivingNeighbours().VillagerFlightHook(this);
+  if (IsPhysical() == kLivingBodyVillager) CurrentGame().Towns().VillagerFlightHook(this);
   return Object::StartFlight(velocity, spin, holder, startPhysics, thrower);
 }
 
@@ -148,7 +146,7 @@ Object* Living::Land(PhysicsObject* record, int insert) {
       kind = 2;
       amount = 0.5f;
     }
-    if (thrower != nullptr) TheLivingNeighbours().CreatureDesire(thrower, kind, amount, position);
+    if (thrower != nullptr) CurrentGame().Creatures().CreatureDesire(thrower, kind, amount, position);
     angle = facing;
   }
   const bool wasAlive = IsAlive() != 0;
@@ -174,7 +172,7 @@ Object* Living::Land(PhysicsObject* record, int insert) {
   if (wasAlive) {
     SetState(kStateLanded);
     const int32_t remembered = stateRecord[2];
-    if ((mapFlags & kObjectInHand) != 0 || TheLivingNeighbours().ReturnsAfterLanding(this, remembered)) {
+    if ((mapFlags & kObjectInHand) != 0 || CurrentGame().Towns().ReturnsAfterLanding(this, remembered)) {
       SetState(remembered);
     }
   } else {
@@ -255,8 +253,8 @@ void Living::HitBy(PhysicsObject* record, int how) {
 
 int Living::KilledOnTheSpot() {
   if (IsActive() != 1) return 0;
-  if (GPlayer* holder = TheLivingNeighbours().HoldingPlayer(this)) {
-    TheLivingNeighbours().CreatureSeesAction(holder, 21, this);
+  if (GPlayer* holder = CurrentGame().World().HoldingPlayer(this)) {
+    CurrentGame().Creatures().CreatureSeesAction(holder, 21, this);
   }
   Kill();
   SetState(kStateDead);
@@ -269,11 +267,11 @@ int Living::SacrificeAtTotem(GInterface* face, Object* totem) {
   GLivingInfo* kind = LivingInfo();
   const float worship = kind != nullptr ? kind->own.F32(kWorshipValueOffset) : 0.0f;
   const float v = (0.5f * life + 0.5f) * worship * life;
-  if (!TheLivingNeighbours().AddTotemWorship(totem, v)) return 0;
+  if (!CurrentGame().Towns().AddTotemWorship(totem, v)) return 0;
   life = 0.0f;
   if (face != nullptr) {
-    TheLivingNeighbours().PlaySacrificeSample(face);
-    TheLivingNeighbours().ShowSacrificeValue(face, v);
+    CurrentGame().Sound().PlaySacrificeSample(face);
+    CurrentGame().Display().ShowSacrificeValue(face, v);
   }
   Remove(false);
   return 3;

@@ -3,19 +3,21 @@
 #include <cmath>
 
 #include "game/core/balance/inforecords_magic.h"
-#include "game/core/kernel/gameunits.h"
+#include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gametrig.h"
+#include "game/core/kernel/gameunits.h"
+#include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapgeometry.h"
+#include "game/core/kernel/systems/creatures.h"
+#include "game/core/kernel/systems/environment.h"
+#include "game/core/kernel/systems/reactions.h"
+#include "game/core/kernel/systems/towns.h"
 #include "game/world/things/groupbehaviour.h"
 #include "game/world/things/living.h"
 #include "tw3dlib/maths/vector.h"
 
 namespace {
-
-ReactionKindRow g_emptyRow;
-ReactionNeighbours g_nullNeighbours;
-ReactionNeighbours* g_neighbours = &g_nullNeighbours;
 
 constexpr float kWorldToMapUnits = 6553.6f;
 constexpr int32_t kCreatureNearReach = 600000;
@@ -53,19 +55,23 @@ struct KindRows {
     for (int32_t k = 0; k < kReactionKindCount; ++k) rows[k].responseSlot = KindSlot(k);
   }
 };
-KindRows g_kinds;
+struct ReactionKindState {
+  ReactionKindRow emptyRow;
+  KindRows kinds;
+};
+const PerGame<ReactionKindState> kPerGame;
 
 }  // namespace
 
 void ResetReactionKindRows() {
-  g_kinds = KindRows{};
+  kPerGame->kinds = KindRows{};
 }
 
 void LoadReactionKindRows() {
   const ReactionInfo* infos = ReactionInfoTable();
   for (int32_t k = 0; k < kReactionKindCount && k < kReactionInfoCount; ++k) {
     const ReactionInfo& info = infos[k];
-    ReactionKindRow& row = g_kinds.rows[k];
+    ReactionKindRow& row = kPerGame->kinds.rows[k];
     row.priority = info.Priority();
     row.baseA1 = info.ResponseA1();
     row.baseA2 = info.ResponseA2();
@@ -78,16 +84,12 @@ void LoadReactionKindRows() {
 }
 
 ReactionKindRow& ReactionKindRowOf(int32_t kind) {
+  auto& own = *kPerGame;
   if (kind < 0 || kind >= kReactionKindCount) {
-    g_emptyRow = ReactionKindRow{};
-    return g_emptyRow;
+    own.emptyRow = ReactionKindRow{};
+    return own.emptyRow;
   }
-  return g_kinds.rows[kind];
-}
-
-ReactionNeighbours& TheReactionNeighbours() { return *g_neighbours; }
-void SetReactionNeighbours(ReactionNeighbours* neighbours) {
-  g_neighbours = neighbours != nullptr ? neighbours : &g_nullNeighbours;
+  return own.kinds.rows[kind];
 }
 
 namespace livingreaction {
@@ -183,21 +185,21 @@ int32_t Interest(Living* living, GameThing* reaction) {
       if (object == nullptr || (object->mapFlags & 0x4) != 0 || (object->mapFlags & kMapFlagInFlight) != 0) return 0;
       if (object->GetResourceKind() != 0 || object->GetResourceAmount() == 0.0f) return 0;
       if (living->position.Distance(object->position) > record->Range()) return 0;
-      return TheReactionNeighbours().KindAccepts(kind, object) ? priority : 0;
+      return CurrentGame().Reactions().KindAccepts(kind, object) ? priority : 0;
     }
     case kReactKindFlyingThing:
       return living->stateRecord[0] == kStateFlying || living->stateRecord[0] == kStateLanded ? 0 : priority;
     case 12:
       if (object != nullptr && (object->mapFlags & 0x4) != 0) return 0;
-      return TheReactionNeighbours().KindAccepts(kind, subject) ? priority : 0;
+      return CurrentGame().Reactions().KindAccepts(kind, subject) ? priority : 0;
     case 6:
     case 15:
       return living->IsInGroup() ? 0 : priority;
     case 11:
       // A ball that is in play (no balls yet: the kind's acceptance).
-      return TheReactionNeighbours().KindAccepts(kind, subject) ? priority : 0;
+      return CurrentGame().Reactions().KindAccepts(kind, subject) ? priority : 0;
     case 28:
-      return TheReactionNeighbours().KindAccepts(kind, subject) ? 0 : priority;
+      return CurrentGame().Reactions().KindAccepts(kind, subject) ? 0 : priority;
     case 1: case 2: case 4: case 5: case 8: case 13: case 14: case 25: case 26:
       return priority;
     default:
@@ -237,8 +239,8 @@ float Facing(Living* living, Object* object) {
 }  // namespace
 
 int32_t AnimalFirstStrength(Living* living, Object* animal, int32_t kind, float d) {
-  if (animal == nullptr || !TheReactionNeighbours().IsAnimal(animal)) return 0;
-  if (living->stateRecord[0] == 7 && TheReactionNeighbours().AnimalSize(animal) > 5.0f &&
+  if (animal == nullptr || !CurrentGame().Environment().IsAnimal(animal)) return 0;
+  if (living->stateRecord[0] == 7 && CurrentGame().Environment().AnimalSize(animal) > 5.0f &&
       Facing(living, animal) >= 0.8f) {
     return 0;
   }
@@ -246,8 +248,8 @@ int32_t AnimalFirstStrength(Living* living, Object* animal, int32_t kind, float 
 }
 
 int32_t AnimalSecondStrength(Living* /*living*/, Object* animal, int32_t kind, float d) {
-  if (animal == nullptr || !TheReactionNeighbours().IsAnimal(animal)) return 0;
-  if (TheReactionNeighbours().AnimalSize(animal) > 5.0f || d < ReactionKindRowOf(kind).minimumDistance) return 0;
+  if (animal == nullptr || !CurrentGame().Environment().IsAnimal(animal)) return 0;
+  if (CurrentGame().Environment().AnimalSize(animal) > 5.0f || d < ReactionKindRowOf(kind).minimumDistance) return 0;
   return SecondStrength(animal, kind, d);
 }
 
@@ -255,10 +257,10 @@ int32_t TowardsCreatureStrength(Living* living, GameThing* object, int32_t kind,
   if (object == nullptr || object->AsCreature() == nullptr) return 0;
   const ReactionKindRow& row = ReactionKindRowOf(kind);
   float s = row.falloff * Near(row, d) + (1.0f - row.falloff);
-  const int32_t code = TheReactionNeighbours().CreatureKindCode(object);
+  const int32_t code = CurrentGame().Creatures().CreatureKindCode(object);
   if (code == 25) s *= 2.0f;
   if (code == 26) s *= 3.0f;
-  if (TheReactionNeighbours().TownAttitude(living, object) == 3) s *= 4.0f;
+  if (CurrentGame().Towns().TownAttitude(living, object) == 3) s *= 4.0f;
   return Nearest(s * static_cast<float>(row.baseA1));
 }
 
@@ -266,11 +268,11 @@ int32_t AwayFromCreatureStrength(Living* living, GameThing* object, int32_t kind
   if (object == nullptr || object->AsCreature() == nullptr) return 0;
   const ReactionKindRow& row = ReactionKindRowOf(kind);
   float s = row.falloff * d / (row.radius + 10.0f) + (1.0f - row.falloff);
-  const int32_t code = TheReactionNeighbours().CreatureKindCode(object);
+  const int32_t code = CurrentGame().Creatures().CreatureKindCode(object);
   if (code == 25) s *= 0.5f;
   if (code == 26) s *= 1.0f / 3.0f;
-  const int32_t attitude = TheReactionNeighbours().TownAttitude(living, object);
-  if (!TheReactionNeighbours().CreatureActionRepels(object) || attitude == 3 || attitude == 4) return 0;
+  const int32_t attitude = CurrentGame().Towns().TownAttitude(living, object);
+  if (!CurrentGame().Creatures().CreatureActionRepels(object) || attitude == 3 || attitude == 4) return 0;
   return Nearest(s * static_cast<float>(row.baseA2));
 }
 

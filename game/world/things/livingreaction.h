@@ -63,27 +63,6 @@ void ResetReactionKindRows();
 // (ReactionInfo, loaded by LoadInfoTables); the response slots stay.
 void LoadReactionKindRows();
 
-// Stand-in: what the strengths ask of creatures and towns, until they exist.
-class ReactionNeighbours {
- public:
-  virtual ~ReactionNeighbours() = default;
-  // A creature's kind code (25, 26 ...); 0 for any other thing.
-  virtual int32_t CreatureKindCode(GameThing* /*thing*/) { return 0; }
-  // The living's town's attitude to a creature (3: worshipped, 4: feared ...).
-  virtual int32_t TownAttitude(Living* /*living*/, GameThing* /*creature*/) { return 0; }
-  // Whether the creature's current action lets livings back away (an action
-  // of 328 or more, or one whose row kind is 24).
-  virtual bool CreatureActionRepels(GameThing* /*creature*/) { return true; }
-  // Whether a thing is an animal, and its size.
-  virtual bool IsAnimal(GameThing* /*thing*/) { return false; }
-  virtual float AnimalSize(GameThing* /*thing*/) { return 0.0f; }
-  // The kinds' own acceptance query of a reaction's object (kinds 7, 12).
-  virtual bool KindAccepts(int32_t /*kind*/, GameThing* /*object*/) { return false; }
-};
-ReactionNeighbours& TheReactionNeighbours();
-// Null returns to the do-nothing set; the installer owns it.
-void SetReactionNeighbours(ReactionNeighbours* neighbours);
-
 // Responses in their slot order: 34 slots, slot k being kind k's own
 // response (kinds 34..40 have none).
 inline constexpr int32_t kReactionResponseSlots = 34;

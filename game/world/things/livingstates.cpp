@@ -16,6 +16,10 @@
 #include "game/world/things/groupbehaviour.h"
 #include "game/world/things/living.h"
 #include "game/world/things/livingreaction.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/animations.h"
+#include "game/core/kernel/systems/environment.h"
+#include "game/core/kernel/systems/sound.h"
 
 namespace {
 
@@ -69,7 +73,7 @@ int32_t Living::TryPlayAnimation(int32_t wanted) {
 
 bool Living::IsAnimFrameReached(int32_t percent) {
   const int32_t frames =
-      display != nullptr ? TheLivingNeighbours().AnimationFrameCount(display->animation) : 0;
+      display != nullptr ? CurrentGame().Animations().AnimationFrameCount(display->animation) : 0;
   const int64_t turns = static_cast<int64_t>(stateRecord[4] | (stateRecord[5] << 8));
   return turns * 100 >= static_cast<int64_t>(percent) * frames;
 }
@@ -165,9 +169,8 @@ int Living::AcceptStateFilter2(int32_t wanted) {
 }
 
 void Living::MoveWithSoundTags(const MapCoords& to) {
-  LivingNeighbours& n = TheLivingNeighbours();
-  n.SoundTag(39, position);
-  n.SoundTag(38, to);
+  CurrentGame().Sound().SoundTag(39, position);
+  CurrentGame().Sound().SoundTag(38, to);
   SetPositionInCell(to);
 }
 
@@ -258,7 +261,7 @@ int32_t Living::GroundStep() {
   float surface = 0.0f;
   auto* ground = groundObject;
   if (ground != nullptr && ground->IsActive() != 0 &&
-      TheLivingNeighbours().GroundSurfaceHeight(ground, position, &surface)) {
+      CurrentGame().Environment().GroundSurfaceHeight(ground, position, &surface)) {
     position.height = surface - LandscapeHeightAt(position.x, position.z);
     mapFlags = static_cast<uint16_t>(mapFlags | kObjectOnGroundObject);
   } else {

@@ -5,6 +5,7 @@
 
 #include "game/core/balance/inforecords.h"
 #include "game/core/kernel/gamearchive.h"
+#include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/synccounters.h"
 #include "game/world/gmap.h"
 #include "game/world/things/collector.h"
@@ -14,18 +15,24 @@
 #include "game/world/things/physicsobject.h"
 #include "game/world/things/thinglists.h"
 #include "tw3dlib/maths/vector.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/towns.h"
+#include "game/core/kernel/systems/gameworld.h"
 
 namespace {
 
-TrackLoader g_trackLoader = nullptr;
-uint32_t g_syncSum = 0;
+struct MobileState {
+  TrackLoader trackLoader = nullptr;
+  uint32_t syncSum = 0;
+};
+const PerGame<MobileState> kPerGame;
 
 }  // namespace
 
-void SetTrackLoader(TrackLoader loader) { g_trackLoader = loader; }
-RecordedTrack* LoadRecordedTrack(int32_t number) { return g_trackLoader != nullptr ? g_trackLoader(number) : nullptr; }
-uint32_t MobileSyncSum() { return g_syncSum; }
-void ResetMobileSyncSum() { g_syncSum = 0; }
+void SetTrackLoader(TrackLoader loader) { kPerGame->trackLoader = loader; }
+RecordedTrack* LoadRecordedTrack(int32_t number) { return kPerGame->trackLoader != nullptr ? kPerGame->trackLoader(number) : nullptr; }
+uint32_t MobileSyncSum() { return kPerGame->syncSum; }
+void ResetMobileSyncSum() { kPerGame->syncSum = 0; }
 
 float CropGrowthFactor(GObjectInfo* record) {
   auto* info = dynamic_cast<GMobileObjectInfo*>(record);
@@ -186,21 +193,20 @@ void MobileObject::Settle(int skipLandscapeTest) {
 
 int MobileObject::OffersItselfTo(Object* collector) {
   if (collector == nullptr || !IsToken()) return 0;
-  return TheCollectorNeighbours().AcceptsKind(collector, GetTokenKind()) != 0 ? 1 : 0;
+  return CurrentGame().Towns().CollectorAcceptsKind(collector, GetTokenKind()) != 0 ? 1 : 0;
 }
 
 int32_t MobileObject::HandTo(Object* collector, GPlayer* player) {
   if (collector == nullptr) return 0;
-  return TheCollectorNeighbours().Take(collector, this, player) != 0 ? 3 : 0;
+  return CurrentGame().Towns().CollectorTakes(collector, this, player) != 0 ? 3 : 0;
 }
 
 void MobileObject::HitBy(PhysicsObject* record, int) {
   if (record == nullptr || !IsToken()) return;
   Object* hitter = record->collided != nullptr ? record->collided->object : nullptr;
   if (hitter == nullptr || hitter == this) return;
-  CollectorNeighbours& collectors = TheCollectorNeighbours();
-  if (collectors.AcceptsKind(hitter, GetTokenKind()) != 0)
-    collectors.Take(hitter, this, PhysicsObject::GetThrowerPlayer(record));
+  if (CurrentGame().Towns().CollectorAcceptsKind(hitter, GetTokenKind()) != 0)
+    CurrentGame().Towns().CollectorTakes(hitter, this, PhysicsObject::GetThrowerPlayer(record));
 }
 
 int32_t MobileObject::GetMeshIndex() { return info != nullptr ? info->GetMeshIndex() : 0; }
@@ -306,11 +312,12 @@ int MobileObject::PathStep() {
 }
 
 void MobileObject::AddPositionsToSyncCheck() {
+  auto& own = *kPerGame;
   for (ThingListNode* node = MobileObjectList().head; node != nullptr; node = node->next) {
     auto* object = static_cast<MobileObject*>(node->thing);
     CountSync(kSyncMobiles);
-    g_syncSum += static_cast<uint32_t>(object->position.x);
-    g_syncSum += static_cast<uint32_t>(object->position.z);
+    own.syncSum += static_cast<uint32_t>(object->position.x);
+    own.syncSum += static_cast<uint32_t>(object->position.z);
   }
 }
 
@@ -343,29 +350,21 @@ void FieldCrop::SetupPhysicsBody(TW3DPhysicsBody* body) {
 }
 
 int FieldCrop::OffersItselfTo(Object* collector) {
-  return collector != nullptr && TheCollectorNeighbours().AcceptsKind(collector, 0) != 0 ? 1 : 0;
+  return collector != nullptr && CurrentGame().Towns().CollectorAcceptsKind(collector, 0) != 0 ? 1 : 0;
 }
 
 int32_t FieldCrop::HandTo(Object* collector, GPlayer* player) {
   if (collector == nullptr) return 0;
-  return TheCollectorNeighbours().Take(collector, this, player) != 0 ? 3 : 0;
+  return CurrentGame().Towns().CollectorTakes(collector, this, player) != 0 ? 3 : 0;
 }
 
 namespace {
-CropHandNeighbours g_noCropHand;
-CropHandNeighbours* g_cropHand = &g_noCropHand;
 }  // namespace
 
-CropHandNeighbours& TheCropHandNeighbours() { return *g_cropHand; }
-
-void SetCropHandNeighbours(CropHandNeighbours* neighbours) {
-  g_cropHand = neighbours != nullptr ? neighbours : &g_noCropHand;
-}
-
 int FieldCrop::PickUp(GInterfaceStatus* status) {
-  Object* pile = TheCropHandNeighbours().MakeCropFoodPile(this);
+  Object* pile = CurrentGame().Towns().MakeCropFoodPile(this);
   if (pile == nullptr) return 0;
-  TheCropHandNeighbours().HandPicksUp(status, pile);
+  CurrentGame().World().HandPicksUp(status, pile);
   Remove(false);
   return 0;
 }

@@ -113,7 +113,7 @@ class MobileObject : public Mobile {
   // Puts the thing down: tokens at height 0; anything else falls into place
   // (a flight from rest, a landscape test unless skipped, one physics step).
   void Settle(int skipLandscapeTest) override;
-  // Collecting (the collectors are behind TheCollectorNeighbours()): a
+  // Collecting (the collectors are the towns', asked through TownSystem): a
   // token offers itself to a collector of its kind; handed over, 3 when the
   // collector takes it, else 0.
   virtual int OffersItselfTo(Object* collector);
@@ -174,22 +174,6 @@ class FieldCrop : public MobileObject {
   // no pile is made the crop stays where it is.
   int PickUp(GInterfaceStatus* status) override;
 };
-
-// What a crop taken by a hand needs of the pots and the hand. GAME STATE:
-// asked inside the hand's pick-up command on every machine. The do-nothing
-// set makes no pile (no pots exist yet), so a crop stays in its field.
-class CropHandNeighbours {
- public:
-  virtual ~CropHandNeighbours() = default;
-  // A food pile at the crop's position from the crop food pot record, with
-  // that record's quantity, the crop's town and scale 1; null when none.
-  virtual Object* MakeCropFoodPile(FieldCrop* /*crop*/) { return nullptr; }
-  // The status's hand picks the pile up.
-  virtual void HandPicksUp(GInterfaceStatus* /*status*/, Object* /*pile*/) {}
-};
-CropHandNeighbours& TheCropHandNeighbours();
-// Null puts the do-nothing set back. The caller owns the set.
-void SetCropHandNeighbours(CropHandNeighbours* neighbours);
 
 // Writes the CREATE_MOBILEOBJECT lines of the mobile objects in one map
 // cell, fixed list then mobile list; the mobile list is written oldest

@@ -5,20 +5,30 @@
 
 #include "game/core/balance/inforecords_world.h"
 #include "game/core/kernel/gamearchive.h"
+#include "game/core/kernel/gameworldstate.h"
 #include "game/world/gmap.h"
 #include "game/world/things/collector.h"
 #include "game/world/things/creaturenotices.h"
 #include "game/world/things/displayobject.h"
+#include "game/world/things/globallists.h"
 #include "game/world/things/objectdisplay.h"
 #include "game/world/things/physicsobject.h"
-#include "game/world/things/globallists.h"
 #include "tw3dlib/maths/vector.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/localdisplay.h"
+#include "game/core/kernel/systems/towns.h"
 
 namespace {
 
+// The display every base-only thing shares: this machine's drawing (made
+// once for the process, with no game-heap block), not any game's.
 DisplayObject* g_sharedBaseDisplay = nullptr;
-int32_t g_casters = 0;
-int32_t g_nextCaster = 1;
+
+struct StaticCasterState {
+  int32_t casters = 0;
+  int32_t nextCaster = 1;
+};
+const PerGame<StaticCasterState> kPerGame;
 
 int32_t MobileStaticRecord(GObjectInfo* record) {
   auto* info = dynamic_cast<GMobileStaticInfo*>(record);
@@ -29,7 +39,7 @@ int32_t MobileStaticRecord(GObjectInfo* record) {
 
 }  // namespace
 
-int32_t StaticCasterCount() { return g_casters; }
+int32_t StaticCasterCount() { return kPerGame->casters; }
 
 MobileStatic::MobileStatic(const MapCoords& at, GObjectInfo* record, GameThing* newOwner, float newAngle,
                            float newScale)
@@ -146,33 +156,30 @@ void MobileStatic::Settle(int) {
 
 int MobileStatic::OffersItselfTo(Object* collector) {
   if (collector == nullptr) return 0;
-  CollectorNeighbours& collectors = TheCollectorNeighbours();
-  if (StaticKind() == 49) return collectors.AnimatedStaticRecord(collector) == 1 ? 1 : 0;
-  return IsGroupBPiece() && collectors.AcceptsKind(collector, 1) != 0 ? 1 : 0;
+  if (StaticKind() == 49) return CurrentGame().Towns().AnimatedStaticRecord(collector) == 1 ? 1 : 0;
+  return IsGroupBPiece() && CurrentGame().Towns().CollectorAcceptsKind(collector, 1) != 0 ? 1 : 0;
 }
 
 int32_t MobileStatic::HandTo(Object* collector, GPlayer* player) {
   if (collector == nullptr) return 0;
-  CollectorNeighbours& collectors = TheCollectorNeighbours();
   if (StaticKind() == 49) {
-    if (collectors.AnimatedStaticRecord(collector) < 0) return 0;
-    collectors.TakePart(collector, GetMeshIndex());
-    ThePhysicsNeighbours().AddFadingCopy(this);
+    if (CurrentGame().Towns().AnimatedStaticRecord(collector) < 0) return 0;
+    CurrentGame().Towns().CollectorTakesPart(collector, GetMeshIndex());
+    CurrentGame().Display().AddFadingCopy(this);
     Remove(false);
     return 3;
   }
-  if (!IsGroupBPiece() || collectors.AcceptsKind(collector, 1) == 0 || IsProtected()) return 0;
-  return collectors.Take(collector, this, player) != 0 ? 3 : 0;
+  if (!IsGroupBPiece() || CurrentGame().Towns().CollectorAcceptsKind(collector, 1) == 0 || IsProtected()) return 0;
+  return CurrentGame().Towns().CollectorTakes(collector, this, player) != 0 ? 3 : 0;
 }
 
 int32_t MobileStatic::ApplyThrowImpact(HandThrowRecord* hand, int) {
   if (IsGroupBPiece()) {
     GMap* map = TheGameMap();
     MultiMapFixed* site = map != nullptr ? map->FindCoveringMultiMapFixed(position) : nullptr;
-    CollectorNeighbours& collectors = TheCollectorNeighbours();
     GPlayer* player = hand != nullptr ? hand->GetThrowerPlayer() : nullptr;
-    if (site != nullptr && site != this && collectors.AcceptsKind(site, GetTokenKind()) != 0 &&
-        collectors.Take(site, this, player) != 0)
+    if (site != nullptr && site != this && CurrentGame().Towns().CollectorAcceptsKind(site, GetTokenKind()) != 0 &&
+        CurrentGame().Towns().CollectorTakes(site, this, player) != 0)
       return 3;
   }
   // Landing as any object does, never as a throw.
@@ -184,8 +191,7 @@ void MobileStatic::HitBy(PhysicsObject* record, int) {
   if (record == nullptr || !IsGroupBPiece() || IsProtected()) return;
   Object* hitter = record->collided != nullptr ? record->collided->object : nullptr;
   if (hitter == nullptr || hitter == this) return;
-  CollectorNeighbours& collectors = TheCollectorNeighbours();
-  if (collectors.AcceptsKind(hitter, 1) != 0) collectors.Take(hitter, this, PhysicsObject::GetThrowerPlayer(record));
+  if (CurrentGame().Towns().CollectorAcceptsKind(hitter, 1) != 0) CurrentGame().Towns().CollectorTakes(hitter, this, PhysicsObject::GetThrowerPlayer(record));
 }
 
 namespace {
@@ -210,7 +216,7 @@ int MobileStatic::WriteSetupLine(std::string* out, const MapCoords* offset) {
                 static_cast<double>(position.height), static_cast<double>(tilt1), static_cast<double>(angle),
                 static_cast<double>(tilt2), static_cast<double>(scale));
   *out += line;
-  if (artifact != nullptr) TheArtifactNeighbours().WriteSetupLine(artifact, out);
+  if (artifact != nullptr) CurrentGame().Towns().WriteArtifactSetupLine(artifact, out);
   MultiMapFixed::WriteSetupLine(out, offset);
   // Exact duplicates lying in the same place are written once.
   GMap* map = TheGameMap();
@@ -304,14 +310,15 @@ GBaseOnly* GBaseOnly::Create(const MapCoords& at, GObjectInfo* record) {
 }
 
 void GBaseOnly::InitDisplay(const MapCoords&) {
+  auto& own = *kPerGame;
   UpdateMapListKind();
   if ((flags & kThingRemoved) != 0) return;
   if (g_sharedBaseDisplay == nullptr) g_sharedBaseDisplay = ::CreateDisplayObject(0);
   if (g_sharedBaseDisplay != nullptr) {
     g_sharedBaseDisplay->SetMesh(GetMeshIndex());
     BuildPlacementMatrix(position, 0.0f, 1.0f, 0.0f, 0.0f, &g_sharedBaseDisplay->matrix);
-    casterHandle = g_nextCaster++;
-    ++g_casters;
+    casterHandle = own.nextCaster++;
+    ++own.casters;
     g_sharedBaseDisplay->SetMesh(0);
   }
   if (!listed) {
@@ -324,7 +331,7 @@ void GBaseOnly::InitDisplay(const MapCoords&) {
 
 void GBaseOnly::Remove(bool deleteNow) {
   if ((flags & kThingRemoved) != 0) return;
-  if (casterHandle != 0) --g_casters;
+  if (casterHandle != 0) --kPerGame->casters;
   casterHandle = 0;
   for (GBaseOnly** link = &TheGlobalLists().baseOnlyHead; *link != nullptr; link = &(*link)->next) {
     if (*link == this) {
@@ -369,7 +376,7 @@ void GBaseOnly::ReleaseAll() {
   GlobalGameLists& lists = TheGlobalLists();
   while (lists.baseOnlyHead != nullptr) {
     GBaseOnly* at = lists.baseOnlyHead;
-    if (at->casterHandle != 0) --g_casters;
+    if (at->casterHandle != 0) --kPerGame->casters;
     at->casterHandle = 0;
     lists.baseOnlyHead = at->next;
     at->next = nullptr;

@@ -77,7 +77,7 @@ class MobileStatic : public MultiMapFixed {
   // as movable objects do.
   void NotifyCreatureMind(Object* mind, Object* creature, int32_t a, int32_t b) override;
 
-  // Collecting (the collectors are behind TheCollectorNeighbours()).
+  // Collecting (the collectors are the towns', asked through TownSystem).
   // Whether it offers itself to the collector: a kind-49 part only to an
   // animated static of record 1; else a group B piece to a collector of kind 1.
   int OffersItselfTo(Object* collector);

@@ -7,11 +7,16 @@
 #include "game/core/kernel/mapcoords.h"
 #include "game/world/things/object.h"
 #include "tw3dlib/maths/vector.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/alignment.h"
+#include "game/core/kernel/systems/creatures.h"
+#include "game/core/kernel/systems/localdisplay.h"
+#include "game/core/kernel/systems/environment.h"
+#include "game/core/kernel/systems/reactions.h"
+#include "game/core/kernel/systems/towns.h"
+#include "game/core/kernel/systems/gameworld.h"
 
 namespace {
-
-EffectNeighbours g_nullEffectNeighbours;
-EffectNeighbours* g_effectNeighbours = &g_nullEffectNeighbours;
 
 bool IsPositioned(GameThing* thing) {
   TW3DVector at;
@@ -19,19 +24,6 @@ bool IsPositioned(GameThing* thing) {
 }
 
 }  // namespace
-
-EffectNeighbours& TheEffectNeighbours() { return *g_effectNeighbours; }
-
-GameThing* EffectNeighbours::FindReaction(GameThing* thing) { return ReactionStandIn::FindFor(thing); }
-GameThing* EffectNeighbours::CreateReaction(GameThing* at, int32_t kind, GPlayer* player) {
-  return ReactionStandIn::Create(at, kind, player);
-}
-GameThing* EffectNeighbours::FireReactionOf(GameThingWithPos* thing) {
-  return ReactionStandIn::FindFor(thing, kReactionFireNear);
-}
-void SetEffectNeighbours(EffectNeighbours* neighbours) {
-  g_effectNeighbours = neighbours != nullptr ? neighbours : &g_nullEffectNeighbours;
-}
 
 EffectValues::EffectValues(int32_t index, float value, GameThing* sourceThing, float weightValue,
                            GPlayer* storedPlayer)
@@ -68,7 +60,7 @@ float Object::ScaleEffectValue(float value) { return value * (info != nullptr ? 
 
 float Object::GetEffectDamage(const EffectValues& effect) {
   GPlayer* player = effect.GetSourcePlayer();
-  if (Object* target = AsEffectTarget(player)) TheEffectNeighbours().ApplyHeat(target, effect.values[kEffectHeat], player);
+  if (Object* target = AsEffectTarget(player)) CurrentGame().Environment().ApplyHeat(target, effect.values[kEffectHeat], player);
   float factors[kEffectValueCount];
   GetEffectFactors(factors);
   float damage = 0.0f;
@@ -87,7 +79,6 @@ float Object::GetEffectHealing(const EffectValues& effect) {
 }
 
 float Object::ApplyEffect(const EffectValues& effect) {
-  EffectNeighbours& n = TheEffectNeighbours();
   GPlayer* player = effect.GetSourcePlayer();
   const float life0 = GetLife();
   const float d = GetEffectDamage(effect);
@@ -103,24 +94,24 @@ float Object::ApplyEffect(const EffectValues& effect) {
   }
   GameThing* creature = effect.source != nullptr && effect.source->AsCreature() != nullptr ? effect.source : nullptr;
   if (GetLife() == 0.0f && life0 != 0.0f) {
-    if (creature != nullptr) n.CountKill(creature);
+    if (creature != nullptr) CurrentGame().Creatures().CountKill(creature);
     Die(player, life0);
   }
-  if (effect.values[kEffectDamage] > 0.01f && ReactsToHarm() != 0 && n.FindReaction(this) == nullptr) {
+  if (effect.values[kEffectDamage] > 0.01f && ReactsToHarm() != 0 && CurrentGame().Reactions().FindReaction(this) == nullptr) {
     GameThing* at = IsPositioned(effect.source) ? effect.source : this;
-    n.CreateReaction(at, kReactionHarmed, GetPlayer());
+    CurrentGame().Reactions().CreateReaction(at, kReactionHarmed, GetPlayer());
   }
   const float total = d + HeatDamage(this, effect.values[kEffectHeat]);
   const bool harmful = effect.values[kEffectHeat] > 0.0f || effect.values[kEffectDamage] > 0.0f ||
                        effect.values[kEffectDamage2] > 0.0f || effect.values[kEffectValue4] > 0.0f;
   if (harmful && total != 0.0f && IsPositioned(effect.source)) {
-    if (Town* town = GetTown()) n.TownNotesAttack(town, effect, ScaleEffectValue(total));
+    if (Town* town = GetTown()) CurrentGame().Towns().TownNotesAttack(town, effect, ScaleEffectValue(total));
   }
   if (creature == nullptr) {
     if (player == nullptr) return r;  // counted for nobody: no deed
-    if (GPlayer* own = GetPlayer()) n.AddHarmReceived(own, player, total);
+    if (GPlayer* own = GetPlayer()) CurrentGame().World().AddHarmReceived(own, player, total);
   }
-  n.BookDeed(creature, creature != nullptr ? nullptr : player, this, effect, life0);
+  CurrentGame().Alignment().BookDeed(creature, creature != nullptr ? nullptr : player, this, effect, life0);
   return r;
 }
 
@@ -130,7 +121,7 @@ float Object::ApplyDamage(float amount, GPlayer* player) {
     Town* town = GetTown();
     if (town != nullptr && amount != 0.0f) {
       const EffectValues record(kEffectHeat, GetTemperature(), nullptr, 1.0f, player);
-      TheEffectNeighbours().TownNotesAttack(town, record, ScaleEffectValue(amount));
+      CurrentGame().Towns().TownNotesAttack(town, record, ScaleEffectValue(amount));
     }
   }
   return GetLife();
@@ -145,46 +136,41 @@ void Object::ApplyEffectValue(int32_t index, float value, GPlayer* player) {
 float Object::GetIgnitionTemperature() { return info != nullptr ? info->IgnitionTemperature() : 0.0f; }
 
 float Object::GetTemperature() {
-  return fire != nullptr ? TheEffectNeighbours().FireTemperature(fire) : GetAmbientTemperature();
+  return fire != nullptr ? CurrentGame().Environment().FireTemperature(fire) : GetAmbientTemperature();
 }
 
 void Object::SetTemperature(float temperature, GameThing* /*by*/) {
-  EffectNeighbours& n = TheEffectNeighbours();
   if (fire == nullptr) {
     if (GetTemperature() >= temperature) return;
-    GameThing* made = n.CreateFire(this, GetPlayer());
+    GameThing* made = CurrentGame().Environment().CreateFire(this, GetPlayer());
     if (made == nullptr) return;
     if (fire == nullptr) fire = made;
   }
-  n.SetFireTemperature(fire, temperature);
+  CurrentGame().Environment().SetFireTemperature(fire, temperature);
 }
 
 void Object::AddHeat(float amount) {
-  EffectNeighbours& n = TheEffectNeighbours();
   if (fire == nullptr) {
-    GameThing* made = n.CreateFire(this, GetPlayer());
+    GameThing* made = CurrentGame().Environment().CreateFire(this, GetPlayer());
     if (made == nullptr) return;
     if (fire == nullptr) fire = made;
   }
-  n.SetFireTemperature(fire, n.FireBaseTemperature(fire) + n.FireHeatFactor(fire) * amount);
+  CurrentGame().Environment().SetFireTemperature(fire, CurrentGame().Environment().FireBaseTemperature(fire) + CurrentGame().Environment().FireHeatFactor(fire) * amount);
 }
 
 int Object::IsOnFire() {
   if (fire == nullptr) return 0;
-  EffectNeighbours& n = TheEffectNeighbours();
-  return n.FireTemperature(fire) >= n.FireThreshold(fire) ? 1 : 0;
+  return CurrentGame().Environment().FireTemperature(fire) >= CurrentGame().Environment().FireThreshold(fire) ? 1 : 0;
 }
 
 void Object::UpdateFireGraphic() {
   if (fire == nullptr) return;
-  EffectNeighbours& n = TheEffectNeighbours();
-  n.AdvanceFireGraphic(fire, static_cast<float>(n.FrameMilliseconds()) * 0.001f);
+  CurrentGame().Environment().AdvanceFireGraphic(fire, static_cast<float>(CurrentGame().Display().FrameMilliseconds()) * 0.001f);
 }
 
 float Object::NoticeFireNear(GameThingWithPos* thing) {
-  EffectNeighbours& n = TheEffectNeighbours();
-  if (thing != nullptr && IsOnFire() != 0 && n.FireReactionOf(thing) == nullptr) {
-    n.SetFireReaction(thing, n.CreateReaction(thing, kReactionFireNear, thing->GetPlayer()));
+  if (thing != nullptr && IsOnFire() != 0 && CurrentGame().Reactions().FireReactionOf(thing) == nullptr) {
+    CurrentGame().Reactions().SetFireReaction(thing, CurrentGame().Reactions().CreateReaction(thing, kReactionFireNear, thing->GetPlayer()));
   }
   return 0.0f;
 }

@@ -50,60 +50,6 @@ struct EffectValues {
   GPlayer* GetSourcePlayer() const;
 };
 
-class EffectNeighbours {
- public:
-  virtual ~EffectNeighbours() = default;
-
-  // ---- the fire attached to a thing ----
-  // A fire on the thing for a player; null when none can be made.
-  virtual GameThing* CreateFire(Object* /*thing*/, GPlayer* /*player*/) { return nullptr; }
-  virtual float FireTemperature(GameThing* /*fire*/) { return kAmbientTemperature; }
-  virtual void SetFireTemperature(GameThing* /*fire*/, float /*temperature*/) {}
-  virtual float FireBaseTemperature(GameThing* /*fire*/) { return kAmbientTemperature; }
-  virtual float FireHeatFactor(GameThing* /*fire*/) { return 0.0f; }
-  // The temperature at which the fire counts as burning.
-  virtual float FireThreshold(GameThing* /*fire*/) { return 40.0f; }
-  // An effect's heat reaches the fire of its target, for its player.
-  virtual void ApplyHeat(Object* /*target*/, float /*heat*/, GPlayer* /*player*/) {}
-  // The frame's drawing of the fire: local only.
-  virtual void AdvanceFireGraphic(GameThing* /*fire*/, float /*seconds*/) {}
-  // The burning thing's lighting: its colour times the tint, the flicker
-  // added to its light (local only).
-  virtual uint32_t FireBurnTint(GameThing* /*fire*/) { return 0xFFFFFFFFu; }
-  virtual uint32_t FireFlickerLight(GameThing* /*fire*/) { return 0; }
-  virtual uint32_t FrameMilliseconds() { return 0; }
-
-  // ---- reactions ----
-  // By default the game's reaction records (reactionstandin.h).
-  // The newest reaction at a thing; null when none.
-  virtual GameThing* FindReaction(GameThing* thing);
-  virtual GameThing* CreateReaction(GameThing* at, int32_t kind, GPlayer* player);
-  // The fire reaction a thing keeps (kind 34, the one made at it); storing
-  // null clears it.
-  virtual GameThing* FireReactionOf(GameThingWithPos* thing);
-  virtual void SetFireReaction(GameThingWithPos* /*thing*/, GameThing* /*reaction*/) {}
-
-  // ---- who is told ----
-  // A creature that caused a death counts one more kill.
-  virtual void CountKill(GameThing* /*creature*/) {}
-  virtual void TownNotesAttack(Town* /*town*/, const EffectValues& /*effect*/, float /*amount*/) {}
-  // The deed booked on an alignment: the creature's when `creature` is
-  // given, else the player's.
-  virtual void BookDeed(GameThing* /*creature*/, GPlayer* /*player*/, Object* /*thing*/,
-                        const EffectValues& /*effect*/, float /*lifeBefore*/) {}
-  // The harm a player's thing received from another player grows.
-  virtual void AddHarmReceived(GPlayer* /*victim*/, GPlayer* /*by*/, float /*amount*/) {}
-
-  // ---- delivery ----
-  // The store records who gave (the giver's resource); the giver's player is
-  // told where the delivery went (a guidance line, local only).
-  virtual void RecordGiver(Object* /*store*/, GameThing* /*giver*/) {}
-  virtual void DeliveryGuidance(Object* /*store*/, GameThing* /*giver*/) {}
-};
-
-EffectNeighbours& TheEffectNeighbours();
-void SetEffectNeighbours(EffectNeighbours* neighbours);
-
 // Heat damage: (heat - t) / t x the first effect factor x 0.1 when the
 // ignition temperature t is reached, else 0 (a kind that cannot burn, t <= 0,
 // takes none).

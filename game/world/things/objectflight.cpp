@@ -6,7 +6,6 @@
 
 #include "game/core/balance/inforecords.h"
 #include "game/core/kernel/gamearc.h"
-#include "game/core/kernel/gameservices.h"
 #include "game/core/kernel/gametrig.h"
 #include "game/core/kernel/landscapequery.h"
 #include "game/core/kernel/mapgeometry.h"
@@ -16,6 +15,14 @@
 #include "game/world/things/objectqueries.h"
 #include "game/world/things/physicsconstants.h"
 #include "game/world/things/physicsobject.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/creatures.h"
+#include "game/core/kernel/systems/environment.h"
+#include "game/core/kernel/systems/help.h"
+#include "game/core/kernel/systems/reactions.h"
+#include "game/core/kernel/systems/towns.h"
+#include "game/core/kernel/systems/widescreen.h"
+#include "game/core/kernel/systems/gameworld.h"
 
 namespace {
 
@@ -67,7 +74,7 @@ void RestoreAfterRefusal(Object* thing) {
 void Object::ClearHandLinks() {
   if ((mapFlags & kObjectHandLinked) == 0) return;
   mapFlags = static_cast<uint16_t>(mapFlags & ~kObjectHandLinked);
-  TheObjectNeighbours().ClearHandRecordLink(this);
+  CurrentGame().World().ClearHandRecordLink(this);
 }
 
 PhysicsObject* Object::Drop(const ReleaseRecord& release) {
@@ -136,7 +143,7 @@ PhysicsObject* Object::Drop(const ReleaseRecord& release) {
   if (villager != nullptr && villager->IsPhysical() != Living::kLivingBodyVillager) villager = nullptr;
   if (!flies) {
     if (villager != nullptr && release.thrower != nullptr) {
-      TheLivingNeighbours().VillagerRestGuidance(villager, release.thrower);
+      CurrentGame().Help().VillagerRestGuidance(villager, release.thrower);
     }
     record->flags |= kPhysicsTestRestOnLand;
     NotifyMimicOfThrow();
@@ -162,14 +169,14 @@ PhysicsObject* Object::Drop(const ReleaseRecord& release) {
     }
   }
   if (flies) {
-    if (villager != nullptr) TheLivingNeighbours().VillagerReleasesCarried(villager, release.velocity, release.spin);
+    if (villager != nullptr) CurrentGame().Towns().VillagerReleasesCarried(villager, release.velocity, release.spin);
     GPlayer* player = release.thrower != nullptr ? release.thrower->GetThrowerPlayer() : nullptr;
-    ThePhysicsNeighbours().CreateReaction(9, this, player);
-    ThePhysicsNeighbours().TellCreaturesFlying(this);
+    CurrentGame().Reactions().CreateReaction(this, 9, player);
+    CurrentGame().Creatures().TellCreaturesFlying(this);
   }
   if (release.thrower != nullptr && IsCreatureToy() != 0 &&
       (release.holder == nullptr || release.holder->AsCreature() == nullptr)) {
-    ThePhysicsNeighbours().NoticeAction(release.thrower->GetThrowerPlayer(), release.thrower, 41, this);
+    CurrentGame().Creatures().NoticeAction(release.thrower->GetThrowerPlayer(), release.thrower, 41, this);
   }
   return record;
 }
@@ -191,10 +198,10 @@ FlightResult Object::StartFlight(const float* velocity, const float* spin, Objec
       return result;
     }
     SwitchOffOptions(record, display, false);
-    ThePhysicsNeighbours().TellCreaturesFlying(this);
+    CurrentGame().Creatures().TellCreaturesFlying(this);
     result.record = record;
   }
-  if (fire != nullptr) ThePhysicsNeighbours().FireThingFlies(this);
+  if (fire != nullptr) CurrentGame().Environment().FireThingFlies(this);
   result.success = 1;
   return result;
 }
@@ -214,13 +221,13 @@ Object* Object::Land(PhysicsObject* record, int insert) {
       Remove(false);
     }
   }
-  ThePhysicsNeighbours().RemoveReactions(this, 9);
+  CurrentGame().Reactions().RemoveReactions(this, 9);
   NotifyMimicOfThrow();
   return this;
 }
 
 int32_t Object::ApplyThrowImpact(HandThrowRecord* hand, int throwFlag) {
-  if (hand != nullptr) ThePhysicsNeighbours().CountHandRelease(hand->GetThrowerPlayer());
+  if (hand != nullptr) CurrentGame().Help().CountHandRelease(hand->GetThrowerPlayer());
   mapFlags = static_cast<uint16_t>(mapFlags & ~kObjectKeptOut);
   // Out of the map before the display moves: multi-cell things leave the
   // cells their placement covers.
@@ -345,7 +352,7 @@ int Object::CanBePickedUp(HandThrowRecord* hand) {
   if ((mapFlags & kObjectInHand) == 0) return 1;
   // A held thing may be taken from its hand, except during a scripted cut
   // scene (both widescreen flags) unless the hand record allows it.
-  if (!Services().widescreen->FullyOn()) return 1;
+  if (!CurrentGame().Widescreen().FullyOn()) return 1;
   return hand != nullptr && (hand->flags & 0x04) != 0 ? 1 : 0;
 }
 

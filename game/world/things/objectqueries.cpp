@@ -9,17 +9,17 @@
 #include "game/world/things/living.h"
 #include "game/world/things/object.h"
 #include "tw3dlib/maths/vector.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/creatures.h"
+#include "game/core/kernel/systems/environment.h"
+#include "game/core/kernel/systems/reactions.h"
+#include "game/core/kernel/systems/gameworld.h"
 
 namespace {
-ObjectNeighbours g_none;
-ObjectNeighbours* g_neighbours = &g_none;
 }  // namespace
 
-ObjectNeighbours& TheObjectNeighbours() { return *g_neighbours; }
-void SetObjectNeighbours(ObjectNeighbours* neighbours) { g_neighbours = neighbours != nullptr ? neighbours : &g_none; }
-
 GInterfaceStatus* FindHandHoldingObject(Object* thing) {
-  return thing != nullptr ? g_neighbours->HandStatusHolding(thing) : nullptr;
+  return thing != nullptr ? CurrentGame().World().HandStatusHolding(thing) : nullptr;
 }
 
 GInterfaceStatus* FindHolderStatus(Object* thing) { return FindHandHoldingObject(thing); }
@@ -61,22 +61,21 @@ float Object::GetResourceOfKind(int32_t kind) { return kind == GetResourceKind()
 // ---- reactions ----
 
 float Object::GetReactionScale() {
-  return TheObjectNeighbours().ReactionScaleFactor() * (info != nullptr ? info->ReactionFactor() : 0.0f);
+  return CurrentGame().Reactions().ReactionScaleFactor() * (info != nullptr ? info->ReactionFactor() : 0.0f);
 }
 
 float Object::GetReactionStrength(GameThingWithPos* thing, GameThing* reaction) {
   if (thing == nullptr) return 0.0f;
-  ObjectNeighbours& n = TheObjectNeighbours();
-  const float priority = n.ReactionPriority(reaction, thing);
+  const float priority = CurrentGame().Reactions().ReactionPriority(reaction, thing);
   if (priority == 0.0f) return 0.0f;
-  const float falloff = n.ReactionFalloff(reaction, position.Distance(thing->position));
-  return priority * GetReactionScale() * falloff * GetReactionDistanceFactor() * n.ReactionWeight(thing, reaction) *
-         n.ReactionBonus(thing);
+  const float falloff = CurrentGame().Reactions().ReactionFalloff(reaction, position.Distance(thing->position));
+  return priority * GetReactionScale() * falloff * GetReactionDistanceFactor() * CurrentGame().Reactions().ReactionWeight(thing, reaction) *
+         CurrentGame().Reactions().ReactionBonus(thing);
 }
 
 float Object::GetPlayerFactor(int32_t index) {
   GPlayer* owner = GetPlayer();
-  return owner != nullptr ? TheObjectNeighbours().PlayerFactor(owner, index) : 1.0f;
+  return owner != nullptr ? CurrentGame().World().PlayerFactor(owner, index) : 1.0f;
 }
 
 // ---- the creature's questions ----
@@ -87,7 +86,7 @@ float Object::GetReachRadius(Object* creature) {
   const float limit = 0.8f * creature->GetDisplayHeight();
   float share = 0.4f;
   if (!(own > limit)) share = limit > 0.0f ? 0.7f - 0.3f * (own / limit) : 0.7f;
-  return GetRadius() - TheObjectNeighbours().CreatureSizeFactor(creature) * share;
+  return GetRadius() - CurrentGame().Creatures().CreatureSizeFactor(creature) * share;
 }
 
 int Object::CanBeAffectedBy(Object* thing) {
@@ -98,7 +97,7 @@ int Object::CanBeAffectedBy(Object* thing) {
 // ---- the attached fire: where and how large it is drawn ----
 
 int Object::NotifyFire() {
-  if (fire != nullptr) TheObjectNeighbours().RefreshFire(fire);
+  if (fire != nullptr) CurrentGame().Environment().RefreshFire(fire);
   return 1;
 }
 
@@ -157,12 +156,7 @@ int32_t Object::GetFireSizeClass() {
 }
 
 int Object::ExposeToNearbyFires() {
-  ObjectNeighbours& n = TheObjectNeighbours();
-  GPlayer* holder = n.HolderPlayerOf(this);
-  if (holder != nullptr && n.HasInfluenceAt(holder, position) != 0) n.OfferToNearbyFires(this, position);
+  GPlayer* holder = CurrentGame().World().HolderPlayerOf(this);
+  if (holder != nullptr && CurrentGame().World().HasInfluenceAt(holder, position) != 0) CurrentGame().Environment().OfferToNearbyFires(this, position);
   return 1;
-}
-
-MapCoords ObjectNeighbours::FlockFreeSpot(GameThing* /*flock*/, Living* living, const MapCoords& centre, float radius) {
-  return living != nullptr ? living->FindFreeSpot(centre, 0.0f, radius) : centre;
 }

@@ -9,6 +9,8 @@
 #include "game/world/things/object.h"
 #include "game/world/things/objectqueries.h"
 #include "tw3dlib/maths/vector.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/gameworld.h"
 
 namespace {
 constexpr float kMapToWorldUnits = 10.0f / 65536.0f;
@@ -49,7 +51,7 @@ int Object::IsTouchingPoint(const MapCoords& point) {
 
 int Object::IsAlliedWith(Object* other) {
   if (other == nullptr) return 0;
-  return TheObjectNeighbours().PlayersAllied(GetPlayer(), other->GetPlayer());
+  return CurrentGame().World().PlayersAllied(GetPlayer(), other->GetPlayer());
 }
 
 int Object::IsOpposedTo(Object* other) {
@@ -60,7 +62,7 @@ int Object::IsOpposedTo(Object* other) {
 
 int32_t Object::GetMeshCountLess2() { return display != nullptr ? display->Mesh().partCount - 2 : 0; }
 
-GPlayer* Object::FindHolderPlayer() { return TheObjectNeighbours().HolderPlayerOf(this); }
+GPlayer* Object::FindHolderPlayer() { return CurrentGame().World().HolderPlayerOf(this); }
 
 bool IsBuildingOrWorshipSite(Object* thing) {
   return thing != nullptr && (thing->IsBuilding() != 0 || thing->IsWorshipSite() != 0);

@@ -5,20 +5,20 @@
 
 #include "game/core/balance/inforecords_magic.h"
 #include "game/core/kernel/gamearchive.h"
-#include "game/core/kernel/gameservices.h"
 #include "game/world/things/globallists.h"
 #include "game/world/things/object.h"
 #include "tw3dlib/maths/vector.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/particles.h"
+#include "game/core/kernel/systems/reactions.h"
+#include "game/core/kernel/systems/particledisplay.h"
 
 namespace {
 
-SpotVisualNeighbours g_nullNeighbours;
-SpotVisualNeighbours* g_neighbours = &g_nullNeighbours;
-
 ThingList& Containers() { return TheGlobalLists().nodes[kGlobalListParticleContainer]; }
 
-ParticleSteps& Effects() { return *Services().particles; }
-ParticleDisplay& Drawing() { return *Services().particleDisplay; }
+ParticleSteps& Effects() { return CurrentGame().Particles(); }
+ParticleDisplay& Drawing() { return CurrentGame().ParticleDrawing(); }
 
 TW3DVector WorldPointOf(GParticleContainer* container) {
   TW3DVector at{0.0f, 0.0f, 0.0f};
@@ -27,16 +27,6 @@ TW3DVector WorldPointOf(GParticleContainer* container) {
 }
 
 }  // namespace
-
-SpotVisualNeighbours& TheSpotVisualNeighbours() { return *g_neighbours; }
-
-void SpotVisualNeighbours::CreateReaction(GameThing* at, int32_t kind, GPlayer* player) {
-  ReactionStandIn::Create(at, kind, player);
-}
-void SpotVisualNeighbours::RemoveReactionsAt(GameThing* at) { ReactionStandIn::RemoveAllFor(at); }
-void SetSpotVisualNeighbours(SpotVisualNeighbours* neighbours) {
-  g_neighbours = neighbours != nullptr ? neighbours : &g_nullNeighbours;
-}
 
 // The row after its 32-byte name: effect kind, lifetime, reaction kind,
 // follow value, attach flag.
@@ -82,7 +72,7 @@ GParticleContainer* GParticleContainer::Create(const MapCoords& at, Object* thin
     return nullptr;
   }
   if (row.reactionKind != kSpotVisualNoReaction) {
-    TheSpotVisualNeighbours().CreateReaction(container, row.reactionKind,
+    CurrentGame().Reactions().CreateReaction(container, row.reactionKind,
                                              thing != nullptr ? thing->GetPlayer() : nullptr);
   }
   if (row.follow == 1) container->follow = 1;
@@ -103,7 +93,7 @@ void GParticleContainer::SetEffectOption(int32_t value) {
 }
 
 void GParticleContainer::SetPlayer(GPlayer* player) {
-  if (effect != nullptr) TheSpotVisualNeighbours().SetEffectPlayer(effect, player);
+  if (effect != nullptr) CurrentGame().Particles().SetEffectPlayer(effect, player);
 }
 
 int GParticleContainer::AttachToObject(Object* thing) {
@@ -133,7 +123,7 @@ void GParticleContainer::GetDrawPosition(TW3DVector* out) {
 void GParticleContainer::Remove(bool deleteNow) {
   if ((flags & kThingRemoved) != 0) return;
   Containers().RemoveAll(this);
-  TheSpotVisualNeighbours().RemoveReactionsAt(this);
+  CurrentGame().Reactions().RemoveReactionsAt(this);
   GameThing* owned = effect;
   effect = nullptr;
   if (owned != nullptr) Effects().ReleaseEffect(owned);

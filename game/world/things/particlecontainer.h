@@ -8,12 +8,12 @@
 // Contract: main (game) thread. GAME STATE: containers live in the game heap
 // on global list 5 (newest first); the turn's step 16 runs them
 // (ProcessAllSpotVisuals) and removes the finished ones. The effect is made,
-// stepped and released through the services record's particle slot
-// (ParticleSteps), which the game state fills headless and drawn alike;
+// stepped and released through the game context's particle steps
+// (ParticleSteps), which the game state installs headless and drawn alike;
 // without it no effect is made and so no container. Drawing
 // (DrawAllSpotVisuals, through ParticleDisplay) is local and changes nothing.
-// Reactions go through SpotVisualNeighbours (a stand-in until reactions
-// exist).
+// Reactions go through the context's ReactionSystem (a stand-in until
+// reactions exist).
 #pragma once
 
 #include <cstdint>
@@ -41,21 +41,6 @@ struct SpotVisualRow {
   int32_t attach = 0;        // non-zero: the effect is attached to the given thing
   static SpotVisualRow Of(const GSpotVisualInfo& info);
 };
-
-// The reactions a visual raises and takes away: by default the game's
-// reaction records (reactionstandin.h).
-class SpotVisualNeighbours {
- public:
-  virtual ~SpotVisualNeighbours() = default;
-  virtual void CreateReaction(GameThing* at, int32_t kind, GPlayer* player);
-  virtual void RemoveReactionsAt(GameThing* at);
-  // The running effect takes an owner (its colours follow the player's);
-  // nothing without the particle system.
-  virtual void SetEffectPlayer(GameThing* /*effect*/, GPlayer* /*player*/) {}
-};
-SpotVisualNeighbours& TheSpotVisualNeighbours();
-// Null returns to the do-nothing set; the installer owns it.
-void SetSpotVisualNeighbours(SpotVisualNeighbours* neighbours);
 
 class GParticleContainer : public GameThingWithPos {
  public:

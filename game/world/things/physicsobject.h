@@ -71,52 +71,6 @@ class HandThrowRecord : public PhysicsThrower {
   bool noWaterDrag = false;
 };
 
-// What a landing, an impact or a throw tells the rest of the game. Each
-// operation's do-nothing body is the stand-in until the sound manager, the
-// reactions, the creature's mind, the features and the camera take them.
-// Called on the game thread inside the turn; local-only effects (sounds,
-// lines) never feed game state back.
-class PhysicsNeighbours {
- public:
-  virtual ~PhysicsNeighbours() = default;
-  // The impact sound of a flying thing: its record {severity, 0, A, B, 75}
-  // from the game's impact bank; `loud` is (A != 22).
-  virtual void PlayImpact(Object* /*flying*/, int32_t /*severity*/, int32_t /*soundA*/, int32_t /*soundB*/,
-                          bool /*loud*/) {}
-  // A sample of a bank at a thing (null: no position).
-  virtual void PlaySample(int32_t /*bank*/, int32_t /*sample*/, Object* /*at*/) {}
-  // One of the five fly-by samples (69 + the tick count modulo 5).
-  virtual void PlayFlyBy() {}
-  // LOCAL: the hand of a player let a thing go; the help profile counts
-  // interface event 4 when that player is the local one.
-  virtual void CountHandRelease(GPlayer* /*player*/) {}
-  // The creature's mimicry: a thrower's action with a thing.
-  virtual void NoticeAction(GPlayer* /*player*/, PhysicsThrower* /*thrower*/, int32_t /*action*/,
-                            Object* /*thing*/) {}
-  // Reactions of a kind at a thing (kind 9: a thing flies); GAME STATE, by
-  // default the game's reaction records (reactionstandin.h).
-  virtual void CreateReaction(int32_t kind, Object* at, GPlayer* player);
-  virtual void RemoveReactions(Object* thing, int32_t kind);
-  virtual void NoteHit(Object* /*thing*/, Object* /*hit*/) {}
-  // The creatures are told a thing flies (one heavier may plan to catch it).
-  virtual void TellCreaturesFlying(Object* /*thing*/) {}
-  virtual void FireThingFlies(Object* /*thing*/) {}
-  // The water-splash marker and a dust streak of engine lines.
-  virtual void WaterSplash(const TW3DVector& /*at*/) {}
-  virtual void AddLine(const TW3DVector& /*from*/, const TW3DVector& /*to*/, uint32_t /*colour*/, float /*width*/) {}
-  // A falling tree's sound tag at a position.
-  virtual void SoundTag(int32_t /*sound*/, const MapCoords& /*at*/) {}
-  // A delivered thing's display fades out in place.
-  virtual void AddFadingCopy(Object* /*thing*/) {}
-  // This machine's camera position: false when there is none (headless).
-  virtual bool CameraPosition(TW3DVector* /*out*/) { return false; }
-};
-
-// The neighbours in force (never null: the do-nothing set when none).
-PhysicsNeighbours& ThePhysicsNeighbours();
-// Installs a set (null: the do-nothing set); the installer owns it.
-void SetPhysicsNeighbours(PhysicsNeighbours* neighbours);
-
 // One ripple of the landscape's table of 1024 (splashes and bobbing).
 struct PhysicsRipple {
   float x = 0.0f;

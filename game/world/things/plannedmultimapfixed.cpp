@@ -4,11 +4,10 @@
 #include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gdata.h"
 #include "game/world/things/fixed.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/towns.h"
 
 namespace {
-
-PlannedBuildingNeighbours g_nullNeighbours;
-PlannedBuildingNeighbours* g_neighbours = &g_nullNeighbours;
 
 int32_t CurrentTurn() {
   GData* data = GetGameData();
@@ -16,11 +15,6 @@ int32_t CurrentTurn() {
 }
 
 }  // namespace
-
-PlannedBuildingNeighbours& ThePlannedBuildingNeighbours() { return *g_neighbours; }
-void SetPlannedBuildingNeighbours(PlannedBuildingNeighbours* neighbours) {
-  g_neighbours = neighbours != nullptr ? neighbours : &g_nullNeighbours;
-}
 
 PlannedMultiMapFixed::PlannedMultiMapFixed(const MapCoords& at, GObjectInfo* record, float newAngle, float newScale)
     : angle(newAngle), scale(newScale), creationTurn(CurrentTurn()), info(record) {
@@ -52,7 +46,7 @@ void PlannedMultiMapFixed::HandOverSite(MultiMapFixed* building) {
     site->plan = nullptr;
   }
   site = nullptr;
-  if (Town* town = GetTown()) ThePlannedBuildingNeighbours().TownRegistersBuilding(town, building);
+  if (Town* town = GetTown()) CurrentGame().Towns().TownRegistersBuilding(town, building);
 }
 
 float PlannedMultiMapFixed::GetFlaggedInfoValue() {

@@ -8,8 +8,8 @@
 // Contract: main (game) thread. GAME STATE: plans live in the game heap,
 // held by the code that orders them (towns, citadels); they are saved as
 // class 56 with their site and info. The town a plan belongs to registers
-// the finished building through PlannedBuildingNeighbours (a stand-in until
-// towns exist).
+// the finished building through TownSystem (a stand-in until towns
+// exist).
 #pragma once
 
 #include <cstdint>
@@ -25,16 +25,6 @@ class Town;
 inline constexpr int32_t kPlannedMultiMapFixedSaveType = 56;
 // The building flag a plan copies from a building's state flags.
 inline constexpr uint8_t kPlannedFromFlaggedBuilding = 0x08;
-
-// Stand-in: a town taking a finished building into its lists.
-class PlannedBuildingNeighbours {
- public:
-  virtual ~PlannedBuildingNeighbours() = default;
-  virtual void TownRegistersBuilding(Town* /*town*/, MultiMapFixed* /*building*/) {}
-};
-PlannedBuildingNeighbours& ThePlannedBuildingNeighbours();
-// Null returns to the do-nothing set; the installer owns it.
-void SetPlannedBuildingNeighbours(PlannedBuildingNeighbours* neighbours);
 
 class PlannedMultiMapFixed : public GameThingWithPos {
  public:

@@ -1,0 +1,27 @@
+// Alignment: the deeds booked on a player's or creature's good and evil, and
+// each player's alignment and its turn.
+// Contract: main (game) thread. GAME STATE. Not built: the game state
+// installs the stand-in (AlignmentStandIn): no deed is booked, every player
+// is neutral.
+#pragma once
+
+#include <cstdint>
+
+struct EffectValues;
+class GPlayer;
+class GameThing;
+class Object;
+
+class AlignmentSystem {
+ public:
+  virtual ~AlignmentSystem() = default;
+
+  // The deed booked on an alignment: the creature's when `creature` is
+  // given, else the player's.
+  virtual void BookDeed(GameThing* creature, GPlayer* player, Object* thing,
+                        const EffectValues& effect, float lifeBefore) = 0;
+
+  virtual void AlignmentTurn(GPlayer& player) = 0;
+
+  virtual float PlayerAlignment(const GPlayer* player) = 0;
+};

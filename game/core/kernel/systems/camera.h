@@ -1,0 +1,54 @@
+// The local camera (game/camera), made at a session's camera start: its
+// turn and frame, what scripts drive it through, and where it is.
+// Contract: main (game) thread. LOCAL: its answers never feed game state.
+// Headless the game state installs NoCamera (explicitly none); the drawn
+// game installs its camera service.
+#pragma once
+
+#include <cstdint>
+
+#include "tw3dlib/maths/vector.h"
+
+class ScriptCameraControl;
+
+class CameraSystem {
+ public:
+  virtual ~CameraSystem() = default;
+
+  // This machine's camera position: false when there is none (headless).
+  virtual bool CameraPosition(TW3DVector* out) = 0;
+
+  // The camera moved this frame, no dynamic light is on and the camera mode
+  // follows no thing.
+  virtual bool CameraMovedUnfollowed() = 0;
+
+  // What the script natives act on (never null): a camera that is not
+  // there answers with the do-nothing ScriptCameraControl.
+  virtual ScriptCameraControl& ScriptCamera() = 0;
+
+  virtual void Start() = 0;
+
+  virtual void Stop() = 0;
+
+  // The turn's camera step: its mode stack purged, then the modes' turn.
+  virtual void ProcessTurn() = 0;
+
+  // The bookmarks' turn (their flights and markers), earlier in the turn.
+  virtual void ProcessBookmarks() = 0;
+
+  virtual void FrameUpdate() = 0;
+
+  // Told every land point picked under the pointer.
+  virtual void LandPicked(const TW3DVector& point) = 0;
+
+  // What the pointer's tips ask: the main mode is on top; what a drag would
+  // do (0x1 turn, 0x2 pitch); what the player may do (0x1 pitch, 0x2 turn,
+  // 0x4 zoom); the screen centre's ray meets the land; the view's distance
+  // and pitch.
+  virtual bool MainCameraOnTop() = 0;
+  virtual int32_t HoverKinds() = 0;
+  virtual int32_t CameraControlFlags() = 0;
+  virtual bool CentreRayHitsLand() = 0;
+  virtual float ViewDistance() = 0;
+  virtual float ViewPitch() = 0;
+};

@@ -1,0 +1,44 @@
+// The computer player: the rival gods' minds that think for a player, made,
+// reset and removed with the player's record.
+// Contract: main (game) thread. GAME STATE, but for the marker flag, which is
+// local. Not built: the game state installs the stand-in
+// (ComputerPlayerStandIn): no player has a computer player.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "tw3dlib/maths/vector.h"
+
+class GPlayer;
+
+class ComputerPlayerSystem {
+ public:
+  virtual ~ComputerPlayerSystem() = default;
+
+  virtual void ComputerPlayerThink(GPlayer& player) = 0;
+
+  virtual bool ComputerPlayerActive(const GPlayer& player) = 0;
+
+  virtual void SwitchOffComputerPlayer(GPlayer& player) = 0;
+
+  // The player's computer player: made by `GPlayer::Init` when it has none
+  // (thinking time 90, 30 and 50), reset for a new land, removed with the
+  // record's owned parts.
+  virtual void CreateComputerPlayer(GPlayer& player) = 0;
+
+  virtual void ResetComputerPlayer(GPlayer& player) = 0;
+
+  virtual void RemoveComputerPlayer(GPlayer& player) = 0;
+
+  // Stores the computer player's active flag; false when the player has no
+  // computer player (none yet).
+  virtual bool SetComputerPlayerActive(GPlayer& player, bool active) = 0;
+
+  virtual TW3DVector ComputerPlayerHand(const GPlayer& player) = 0;
+
+  virtual void WriteComputerPlayerSetupText(const GPlayer& player, std::FILE* file) = 0;
+
+  // LOCAL: the computer player's marker flag (its hand's marker is drawn).
+  virtual bool ComputerPlayerShowsMarker(const GPlayer& player) = 0;
+};

@@ -1,0 +1,105 @@
+// What the game state answers about itself to the code below it: the
+// players, their hands and influence, the game's flags and turn.
+// Contract: main (game) thread. GAME STATE. The game state installs its own
+// answers (game/core/state/stateworld.h); GameWorldStandIn holds the answers
+// of a world that has no game state (one module's tests).
+#pragma once
+
+#include <cstdint>
+
+#include "game/core/kernel/mapcoords.h"
+
+class GameThingWithPos;
+class GInterfaceStatus;
+class GPlayer;
+class Object;
+struct VirtualInfluenceTuning;
+
+class GameWorld {
+ public:
+  virtual ~GameWorld() = default;
+
+  // The hand's player holding a thing (null: none holds it).
+  virtual GPlayer* HoldingPlayer(Object* thing) = 0;
+
+  // The game object's reset-in-progress flag (0x8000).
+  virtual bool GameResetting() = 0;
+
+  // ---- players and the hand ----
+  // The player whose hand holds the thing (top of a status's held stack); null when none.
+  virtual GPlayer* HolderPlayerOf(Object* thing) = 0;
+
+  // The first interface status (every player in order, each player's
+  // interface slots in order) whose held entry is the thing; null when none.
+  virtual GInterfaceStatus* HandStatusHolding(Object* thing) = 0;
+
+  // The first interface status (of every player, in order) whose hand record
+  // links the thing has that link cleared.
+  virtual void ClearHandRecordLink(Object* thing) = 0;
+
+  virtual int HasInfluenceAt(GPlayer* player, const MapCoords& at) = 0;
+
+  // The first player counts the second as an ally.
+  virtual int PlayersAllied(GPlayer* a, GPlayer* b) = 0;
+
+  // The float at the index of the player's factor table.
+  virtual float PlayerFactor(GPlayer* player, int32_t index) = 0;
+
+  // The harm a player's thing received from another player grows.
+  virtual void AddHarmReceived(GPlayer* victim, GPlayer* by, float amount) = 0;
+
+  // The status's hand picks the pile up.
+  virtual void HandPicksUp(GInterfaceStatus* status, Object* pile) = 0;
+
+  virtual void RequestInfluenceRingUpdate() = 0;
+
+  // The player whose influence holds the point (GetDominantPlayer).
+  virtual int32_t DominantPlayerAt(const MapCoords& point) = 0;
+
+  // The position lies within the camera force field's boundary (stand-in: always).
+  virtual bool InsideForceField(const MapCoords& at) = 0;
+
+  // Game flag 0x2000: influence everywhere.
+  virtual bool InfluenceEverywhere() = 0;
+
+  virtual bool NetworkGame() = 0;
+
+  virtual GPlayer* PlayerRecord(int32_t number) = 0;
+
+  // ---- GAME STATE ----
+  // Some exclusive influence ring of the player contains the position.
+  virtual bool InExclusionRing(int32_t player, const MapCoords& at) = 0;
+
+  // Inside the player's real influence: its temple, worship sites and rings
+  // (not the hands' virtual influence) give it above 0.
+  virtual bool InsideRealInfluence(int32_t player, const MapCoords& at) = 0;
+
+  // The player record's value p of the limits 0.2 p + D0 and 0.2 p + T0
+  // (stand-in: 0).
+  virtual float PlayerLimitValue(int32_t player) = 0;
+
+  virtual VirtualInfluenceTuning VirtualInfluenceTuningValues() = 0;
+
+  virtual int32_t GameTurn() = 0;
+
+  virtual uint32_t PlayerColour(int32_t player) = 0;
+
+  virtual GPlayer* NeutralPlayer() = 0;
+
+  // ---- things as the local camera reads them (reads only) ----
+  // The thing is an object of the world (a thing with a body and radius).
+  virtual bool IsObjectThing(GameThingWithPos* thing) = 0;
+  virtual float ThingRadius(GameThingWithPos* thing) = 0;
+  // The heading (16-bit angle, 2048ths of a turn) of a wall-hugging mobile;
+  // false for others.
+  virtual bool MobileHeading(GameThingWithPos* thing, int32_t* heading) = 0;
+  virtual float ThingHeading(GameThingWithPos* thing) = 0;
+  virtual bool ThingHeadingLocked(GameThingWithPos* thing) = 0;
+  // A flock's leader position and first member; false for anything else.
+  virtual bool FlockLeader(GameThingWithPos* thing, MapCoords* leader, GameThingWithPos** first) = 0;
+  // A villager's life and the two values of its status record; false for
+  // anything that is not a villager.
+  virtual bool VillagerStatus(GameThingWithPos* thing, float* life, float* first, float* second) = 0;
+  // A player's hand point (computer players' hands too); false: none.
+  virtual bool PlayerHandPoint(int32_t player, MapCoords* out) = 0;
+};

@@ -1,0 +1,80 @@
+// Help and the advisers: the help system's turn and input, the help events
+// and profile counters, the guidance lines and spoken phrases.
+// Contract: main (game) thread. LOCAL: nothing it does feeds game state
+// (the help's script task is HelpScripts, game state). Headless the game
+// state installs NoHelp (explicitly none); the drawn game installs its own.
+#pragma once
+
+#include <cstdint>
+
+class GPlayer;
+class GameThing;
+class Living;
+class Object;
+class PhysicsThrower;
+
+// A tool tip beside the pointer: its text, kind, flags and extra value.
+struct ToolTip {
+  int32_t text = 0;
+  int32_t kind = 0;
+  int32_t flags = 0;
+  int32_t extra = 0;
+  bool forced = false;
+};
+
+class HelpSystem {
+ public:
+  virtual ~HelpSystem() = default;
+
+  // LOCAL: a villager the local hand put down to rest whose kind value
+  // differs from its stored one: the local player's guidance line.
+  virtual void VillagerRestGuidance(Living* villager, PhysicsThrower* thrower) = 0;
+
+  virtual void DeliveryGuidance(Object* store, GameThing* giver) = 0;
+
+  // LOCAL: the hand of a player let a thing go; the help profile counts
+  // interface event 4 when that player is the local one.
+  virtual void CountHandRelease(GPlayer* player) = 0;
+
+  virtual void NotePlayerToGuidance(const GPlayer& player) = 0;
+
+  // A language text line spoken as a multiplayer phrase by the local
+  // status's guidance.
+  virtual void SpeakMultiplayerPhrase(int32_t text) = 0;
+
+  // The first 32-bit value of a help-profile entry.
+  virtual uint32_t HelpProfileCounter(int32_t entry) = 0;
+
+  // Local shows.
+  virtual void HelpEvent(int32_t event) = 0;
+  virtual void ShowToolTip(const ToolTip& tip) = 0;
+
+  // What the tips tell of a thing: its traits (ToolTipTrait bits,
+  // game/control/tooltips.h), the texts of interacting with it, locking it
+  // and holding it, the text of the need its needs display shows (0: none),
+  // and whether its script highlight highlights something.
+  virtual uint32_t TipTraits(Object* thing) = 0;
+  virtual int32_t InteractHelpText(Object* thing) = 0;
+  virtual int32_t LockHelpText(Object* thing) = 0;
+  virtual int32_t HeldHelpText(Object* thing) = 0;
+  virtual int32_t NeedText(Object* thing) = 0;
+  virtual bool HighlightsSomething(Object* thing) = 0;
+
+  virtual void Start() = 0;
+
+  virtual void Stop() = 0;
+
+  virtual bool Exists() const = 0;
+
+  virtual void ProcessTurn() = 0;
+
+  // The help holds the input (dialogs and keys go to it).
+  virtual bool HoldsInput() const = 0;
+
+  // A thing drawn on screen this frame, at its view distance.
+  virtual void ConsiderObjectInView(GameThing* thing, float distance) = 0;
+  // An in-game dialog box is open and hides the help bubbles.
+  virtual bool DialogHidesHelp() = 0;
+  // The caption of the locked-target hint, the shorter table's when `shorter`.
+  virtual const char16_t* LockedTargetCaption(bool shorter) = 0;
+};

@@ -1,0 +1,100 @@
+// Magic and spells: preparing and casting spells, spell seeds and their
+// gestures, the gesture shapes and meanings, the reward rows and the magic
+// type names.
+// Contract: main (game) thread. GAME STATE: every answer is alike on every
+// machine. Spells are not built: the game state installs their stand-in
+// (MagicStandIn), which casts nothing.
+#pragma once
+
+#include <cstdint>
+
+#include "game/core/kernel/mapcoords.h"
+#include "tw3dlib/maths/vector.h"
+
+class GInterfaceStatus;
+class GPlayer;
+class GameThing;
+struct GestureMeanings;
+class Object;
+
+class MagicSystem {
+ public:
+  virtual ~MagicSystem() = default;
+
+  // A spell's effect on a player reaches the thing the spell is bound to
+  // (none while no spell exists).
+  virtual void PassSpellEffectToBoundThing(GameThing* spell, const void* info) = 0;
+
+  // ---- the reward table (good or evil, 30 rows) ----
+  // The row's spell when the row is allowed on the land; -1 otherwise.
+  virtual int32_t RewardRowSpell(bool good, int32_t row, int32_t land) = 0;
+
+  // ---- the player's other turn steps ----
+  virtual void UpdateTeleports(GPlayer& player) = 0;
+
+  // ---- spells (the computer player's) ----
+  virtual void PrepareSpell(GPlayer& player, int32_t spell) = 0;
+
+  virtual int32_t SpellCastKind(int32_t spell) = 0;
+
+  virtual float SpellDuration(int32_t spell) = 0;
+
+  // False when no spell was made.
+  virtual bool CastSpellAtObject(GPlayer& player, int32_t spell, GameThing* target,
+                                 const MapCoords& hand, GameThing* source, float strength) = 0;
+
+  virtual bool CastSpellAtPosition(GPlayer& player, int32_t spell, const MapCoords& at,
+                                   const MapCoords& hand, GameThing* source, float strength) = 0;
+
+  virtual void NoteSpellCast(GPlayer& player) = 0;
+
+  // ---- gestures ----
+  // The spell-seed row's first (or second) gesture, 0 for none.
+  virtual int32_t SeedGesture(int32_t seed, bool second) = 0;
+
+  virtual float GestureLength(int32_t gesture) = 0;
+
+  virtual float GestureSpeedFactor() = 0;
+
+  virtual bool GesturePoint(int32_t gesture, float progress, float* u, float* v) = 0;
+
+  virtual void GestureRecognised(int32_t gesture, const TW3DVector& hand, float size,
+                                 GInterfaceStatus* status) = 0;
+
+  // The player's spells; a seed kind of -1 (none) is never cast.
+  virtual bool StatusCanCastIconSpell(GInterfaceStatus& status, int32_t seedKind) = 0;
+
+  virtual void CastIconSpell(GInterfaceStatus& status, int32_t seedKind) = 0;
+
+  virtual bool StatusCanCastGestureSpell(GInterfaceStatus& status) = 0;
+
+  virtual void CastGestureSpell(GInterfaceStatus& status) = 0;
+
+  virtual GestureMeanings GestureMeaningsOf() = 0;
+
+  // Held things (null: nothing).
+  virtual int32_t SeedGestureOf(Object* held) = 0;
+
+  virtual int32_t SeedRow(Object* held) = 0;
+
+  virtual bool IsMagicFireball(Object* thing) = 0;
+
+  // The held thing's own answer (Object::AllowsGestureDrop).
+  virtual bool AllowsGestureDrop(Object* held) = 0;
+
+  virtual bool PlayerCanCastGestureSpell(int32_t player) = 0;
+
+  virtual bool CanReleaseByGesture(int32_t player) = 0;
+
+  virtual bool PlayerCanCastIconSpell(int32_t player, int32_t seedKind) = 0;
+
+  virtual bool IsSpellAvailable(int32_t player, int32_t spell) = 0;
+
+  virtual bool IsOneOffSeed(Object* thing) = 0;
+
+  virtual const char* const* MagicTypeNames() = 0;
+
+  // The spell kind a held seed casts (the chosen worship gesture's, else its
+  // main kind); -1 when it has no info record.
+  virtual int32_t SeedSpellKind(Object* seed, int32_t chosenGesture) = 0;
+};

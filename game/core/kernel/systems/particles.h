@@ -1,0 +1,54 @@
+// The particle system's two steps in the world's turn (game/particles):
+// before the objects' turn (preloading of the common effect files) and after
+// them (the modules whose state lives outside any one effect); and the
+// running effects the world's things hold (spot visuals), as game things in
+// the game's saved records.
+// Contract: main (game) thread. GAME STATE: the game state installs its own,
+// headless and drawn alike: an effect is made synchronised (stepped once per
+// turn by its holder from the synchronized generator), so every machine makes
+// and steps the same effects. NoParticleSteps makes no effect (one module's
+// tests). Drawing them is ParticleDisplay's.
+#pragma once
+
+#include <cstdint>
+
+#include "tw3dlib/maths/vector.h"
+
+class GPlayer;
+class GameThing;
+
+class ParticleSteps {
+ public:
+  virtual ~ParticleSteps() = default;
+
+  // The running effect takes an owner (its colours follow the player's);
+  // nothing without the particle system.
+  virtual void SetEffectPlayer(GameThing* effect, GPlayer* player) = 0;
+
+  virtual void PreTurn() = 0;
+
+  virtual void Turn() = 0;
+
+  // An effect of an effect file (number `kind`) at a world point with a
+  // scale; null when there is none.
+  virtual GameThing* CreateEffect(int32_t kind, const TW3DVector& at, float scale) = 0;
+
+  // The effect's stop (it ends by itself afterwards); its answer.
+  virtual int StopEffect(GameThing* effect) = 0;
+
+  virtual void SetEffectOption(GameThing* effect, int32_t value) = 0;
+
+  // Attaches the effect to a thing; its answer.
+  virtual int AttachEffect(GameThing* effect, GameThing* thing) = 0;
+
+  virtual void MoveEffect(GameThing* effect, const TW3DVector& at) = 0;
+
+  // One turn's step with the strength: 5 when the effect has finished.
+  virtual int ProcessEffect(GameThing* effect, float strength) = 0;
+
+  // The effect's own position; false when it has none.
+  virtual bool EffectPosition(GameThing* effect, TW3DVector* out) = 0;
+
+  // Deletes the effect.
+  virtual void ReleaseEffect(GameThing* effect) = 0;
+};

@@ -1,0 +1,51 @@
+// The game's sound: samples, impacts, sound tags and the influence link's
+// sound.
+// Contract: main (game) thread. LOCAL: nothing it does feeds game state.
+// Headless the game state installs NoSound (explicitly silent); the drawn
+// game has no sound bank yet and keeps it.
+#pragma once
+
+#include <cstdint>
+
+#include "game/core/kernel/mapcoords.h"
+
+class GInterface;
+class Object;
+struct TW3DVector;
+
+class GameSound {
+ public:
+  virtual ~GameSound() = default;
+
+  // LOCAL: sample 179 at the interface's place; the floating text of a
+  // sacrifice's worship ("%3.0f", blue) at the local interface's place.
+  virtual void PlaySacrificeSample(GInterface* face) = 0;
+
+  // LOCAL: a sound tag of a kind at a position (38 arriving, 39 leaving).
+  virtual void SoundTag(int32_t kind, const MapCoords& at) = 0;
+
+  // The impact sound of a flying thing: its record {severity, 0, A, B, 75}
+  // from the game's impact bank; `loud` is (A != 22).
+  virtual void PlayImpact(Object* flying, int32_t severity, int32_t soundA, int32_t soundB,
+                          bool loud) = 0;
+
+  // A sample of a bank at a thing (null: no position).
+  virtual void PlaySampleAtThing(int32_t bank, int32_t sample, Object* at) = 0;
+  // A sample of a bank at a world point (null: no position).
+  virtual void PlaySampleAt(int32_t bank, int32_t sample, const TW3DVector* at) = 0;
+
+  // One of the five fly-by samples (69 + the tick count modulo 5).
+  virtual void PlayFlyBy() = 0;
+
+  // LOCAL: a sample of the game's sound bank, default play options.
+  virtual void PlayGameSample(int32_t sample) = 0;
+
+  // ---- LOCAL: the link's sound (sample 129 of bank 1, play mode 2) and drawing ----
+  virtual void PlayLinkSound(int32_t player, int32_t pitch) = 0;
+
+  virtual bool LinkSoundPlaying(int32_t player) = 0;
+
+  virtual void SetLinkSoundPitch(int32_t player, int32_t pitch) = 0;
+
+  virtual void StopLinkSound(int32_t player) = 0;
+};

@@ -1,0 +1,14 @@
+// AlignmentStandIn: the stand-in of AlignmentSystem (game/core/kernel/systems/alignment.h), the answers the
+// game gives while the provider is not built. The game state installs it.
+// Contract: main (game) thread; the answers are game state, alike on every machine.
+#pragma once
+
+#include "game/core/kernel/systems/alignment.h"
+
+class AlignmentStandIn : public AlignmentSystem {
+ public:
+  void BookDeed(GameThing* /*creature*/, GPlayer* /*player*/, Object* /*thing*/,
+                        const EffectValues& /*effect*/, float /*lifeBefore*/) override {}
+  void AlignmentTurn(GPlayer& /*player*/) override {}
+  float PlayerAlignment(const GPlayer* /*player*/) override { return 0.0f; }
+};

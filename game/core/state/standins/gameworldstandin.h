@@ -1,0 +1,46 @@
+// GameWorldStandIn: the stand-in of GameWorld (game/core/kernel/systems/gameworld.h), the answers the
+// game gives while the provider is not built. The game state installs it.
+// Contract: main (game) thread; the answers are game state, alike on every machine.
+#pragma once
+
+#include "game/core/kernel/systems/gameworld.h"
+#include "game/player/virtualinfluence.h"
+
+class GameWorldStandIn : public GameWorld {
+ public:
+  GPlayer* HoldingPlayer(Object* /*thing*/) override { return nullptr; }
+  bool GameResetting() override { return false; }
+  GPlayer* HolderPlayerOf(Object* /*thing*/) override { return nullptr; }
+  GInterfaceStatus* HandStatusHolding(Object* /*thing*/) override { return nullptr; }
+  void ClearHandRecordLink(Object* /*thing*/) override {}
+  int HasInfluenceAt(GPlayer* /*player*/, const MapCoords& /*at*/) override { return 0; }
+  int PlayersAllied(GPlayer* /*a*/, GPlayer* /*b*/) override { return 0; }
+  float PlayerFactor(GPlayer* /*player*/, int32_t /*index*/) override { return 1.0f; }
+  void AddHarmReceived(GPlayer* /*victim*/, GPlayer* /*by*/, float /*amount*/) override {}
+  void HandPicksUp(GInterfaceStatus* /*status*/, Object* /*pile*/) override {}
+  void RequestInfluenceRingUpdate() override {}
+  int32_t DominantPlayerAt(const MapCoords& point) override;
+  bool InsideForceField(const MapCoords& /*at*/) override { return true; }
+  bool InfluenceEverywhere() override;
+  bool NetworkGame() override;
+  GPlayer* PlayerRecord(int32_t number) override;
+  bool InExclusionRing(int32_t player, const MapCoords& at) override;
+  bool InsideRealInfluence(int32_t player, const MapCoords& at) override;
+  float PlayerLimitValue(int32_t /*player*/) override { return 0.0f; }
+  VirtualInfluenceTuning VirtualInfluenceTuningValues() override { return {}; }
+  int32_t GameTurn() override;
+  uint32_t PlayerColour(int32_t player) override;
+  GPlayer* NeutralPlayer() override { return nullptr; }
+  bool IsObjectThing(GameThingWithPos* /*thing*/) override { return true; }
+  float ThingRadius(GameThingWithPos* /*thing*/) override { return 30.0f; }
+  bool MobileHeading(GameThingWithPos* /*thing*/, int32_t* /*heading*/) override { return false; }
+  float ThingHeading(GameThingWithPos* /*thing*/) override { return 0.0f; }
+  bool ThingHeadingLocked(GameThingWithPos* /*thing*/) override { return false; }
+  bool FlockLeader(GameThingWithPos* /*thing*/, MapCoords* /*leader*/, GameThingWithPos** /*first*/) override {
+    return false;
+  }
+  bool VillagerStatus(GameThingWithPos* /*thing*/, float* /*life*/, float* /*first*/, float* /*second*/) override {
+    return false;
+  }
+  bool PlayerHandPoint(int32_t /*player*/, MapCoords* /*out*/) override { return false; }
+};

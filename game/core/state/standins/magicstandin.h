@@ -1,0 +1,51 @@
+// MagicStandIn: the stand-in of MagicSystem (game/core/kernel/systems/magic.h), the answers the
+// game gives while the provider is not built. The game state installs it.
+// Contract: main (game) thread; the answers are game state, alike on every machine.
+#pragma once
+
+#include "game/core/kernel/systems/magic.h"
+#include "game/player/gestureneighbours.h"
+
+class MagicStandIn : public MagicSystem {
+ public:
+  void PassSpellEffectToBoundThing(GameThing* /*spell*/, const void* /*info*/) override {}
+  int32_t RewardRowSpell(bool /*good*/, int32_t /*row*/, int32_t /*land*/) override { return -1; }
+  void UpdateTeleports(GPlayer& /*player*/) override {}
+  void PrepareSpell(GPlayer& /*player*/, int32_t /*spell*/) override {}
+  int32_t SpellCastKind(int32_t /*spell*/) override { return 0; }
+  float SpellDuration(int32_t /*spell*/) override { return 0.0f; }
+  bool CastSpellAtObject(GPlayer& /*player*/, int32_t /*spell*/, GameThing* /*target*/,
+                                 const MapCoords& /*hand*/, GameThing* /*source*/, float /*strength*/) override {
+    return false;
+  }
+  bool CastSpellAtPosition(GPlayer& /*player*/, int32_t /*spell*/, const MapCoords& /*at*/,
+                                   const MapCoords& /*hand*/, GameThing* /*source*/, float /*strength*/) override {
+    return false;
+  }
+  void NoteSpellCast(GPlayer& /*player*/) override {}
+  int32_t SeedGesture(int32_t /*seed*/, bool /*second*/) override { return 0; }
+  float GestureLength(int32_t /*gesture*/) override { return 1.0f; }
+  float GestureSpeedFactor() override { return 1.0f; }
+  bool GesturePoint(int32_t /*gesture*/, float /*progress*/, float* u, float* v) override {
+    *u = *v = 0.0f;
+    return true;
+  }
+  void GestureRecognised(int32_t /*gesture*/, const TW3DVector& /*hand*/, float /*size*/,
+                                 GInterfaceStatus* /*status*/) override {}
+  bool StatusCanCastIconSpell(GInterfaceStatus& /*status*/, int32_t /*seedKind*/) override { return false; }
+  void CastIconSpell(GInterfaceStatus& /*status*/, int32_t /*seedKind*/) override {}
+  bool StatusCanCastGestureSpell(GInterfaceStatus& /*status*/) override { return false; }
+  void CastGestureSpell(GInterfaceStatus& /*status*/) override {}
+  GestureMeanings GestureMeaningsOf() override { return GestureMeanings{}; }
+  int32_t SeedGestureOf(Object* /*held*/) override { return 0; }
+  int32_t SeedRow(Object* /*held*/) override { return -1; }
+  bool IsMagicFireball(Object* /*thing*/) override { return false; }
+  bool AllowsGestureDrop(Object* held) override;
+  bool PlayerCanCastGestureSpell(int32_t /*player*/) override { return false; }
+  bool CanReleaseByGesture(int32_t /*player*/) override { return false; }
+  bool PlayerCanCastIconSpell(int32_t /*player*/, int32_t /*seedKind*/) override { return false; }
+  bool IsSpellAvailable(int32_t /*player*/, int32_t /*spell*/) override { return false; }
+  bool IsOneOffSeed(Object* /*thing*/) override { return false; }
+  const char* const* MagicTypeNames() override { return nullptr; }
+  int32_t SeedSpellKind(Object* /*seed*/, int32_t /*chosenGesture*/) override { return -1; }
+};

@@ -1,0 +1,29 @@
+// NoDisplay: the explicit "none" of LocalDisplay (game/core/kernel/systems/localdisplay.h), the answers the
+// game gives while the provider is not on this machine. The game state installs it.
+// Contract: main (game) thread; the answers are local and feed nothing shared.
+#pragma once
+
+#include "game/core/kernel/systems/localdisplay.h"
+
+class NoDisplay : public LocalDisplay {
+ public:
+  void ShowSacrificeValue(GInterface* /*face*/, float /*value*/) override {}
+  uint32_t FrameMilliseconds() override { return 0; }
+  void WaterSplash(const TW3DVector& /*at*/) override {}
+  void AddLine(const TW3DVector& /*from*/, const TW3DVector& /*to*/, uint32_t /*colour*/, float /*width*/) override {}
+  void AddFadingCopy(Object* /*thing*/) override {}
+  void SetGameRedrawFlag(uint32_t /*flag*/) override {}
+  void DebugPage(int32_t /*page*/, const char* /*line*/) override {}
+  void SetLandAlignmentMood(float /*mood*/) override {}
+  void ShowScreenMessage(const char* /*text*/) override {}
+  void DrawInfluenceLink(const TW3DVector& start, const TW3DVector& hand, uint32_t colour, float strength) override;
+  float LastFrameRate() override { return 0.0f; }
+  int32_t CameraFrameMilliseconds() override { return 33; }
+  // No clock of its own measured the last frame: this frame's length.
+  int32_t LastFrameMilliseconds() override { return CameraFrameMilliseconds(); }
+  int32_t LetterboxBars() override { return 0; }
+  float DisplayHeight(GameThingWithPos* /*thing*/) override { return 2.0f; }
+  bool DisplayPosition(GameThingWithPos* /*thing*/, TW3DVector* /*out*/) override { return false; }
+  void CreatureStatusOverlay(int32_t /*fourBars*/, int32_t /*level*/, float /*a*/, float /*b*/, float /*c*/) override {}
+  void FighterStatusOverlay(GameThingWithPos* /*creature*/, int32_t /*level*/) override {}
+};

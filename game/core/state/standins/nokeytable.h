@@ -1,0 +1,15 @@
+// NoKeyTable: the explicit "none" of KeyCharacterTable (game/core/kernel/systems/keys.h), the answers the
+// game gives while the provider is not on this machine. The game state installs it.
+// Contract: main (game) thread; the answers are local and feed nothing shared.
+#pragma once
+
+#include "game/core/kernel/systems/keys.h"
+
+class NoKeyTable : public KeyCharacterTable {
+ public:
+  const char* CharacterTable() override { return nullptr; }
+  int32_t ActionGlyphRow(int32_t /*action*/) override { return 0; }
+  // Letters and digits name themselves, a few common keys have words, any
+  // other key is named by its code.
+  void KeyName(int32_t key, char16_t* out, int size) override;
+};

@@ -1,0 +1,14 @@
+// NoParticleDisplay: the explicit "none" of ParticleDisplay (game/core/kernel/systems/particledisplay.h), the answers the
+// game gives while the provider is not on this machine. The game state installs it.
+// Contract: main (game) thread; the answers are local and feed nothing shared.
+#pragma once
+
+#include "game/core/kernel/systems/particledisplay.h"
+
+class NoParticleDisplay : public ParticleDisplay {
+ public:
+  bool DrawPosition(GameThing* /*effect*/, TW3DVector* /*out*/) override { return false; }
+  void DrawEffect(GameThing* /*effect*/, const TW3DVector& /*at*/) override {}
+  void DrawStretchLink(const TW3DVector& /*start*/, const TW3DVector& /*hand*/, uint32_t /*colour*/,
+                               float /*strength*/) override {}
+};

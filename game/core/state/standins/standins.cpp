@@ -1,0 +1,191 @@
+// The stand-ins' answers that need more than their own header: each is the
+// answer the game gave before its provider was a subsystem of its own.
+#include "game/core/state/standins/standins.h"
+
+#include <cstdio>
+
+#include "game/core/kernel/scriptcamera.h"
+#include "game/core/kernel/systems/particledisplay.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/player/gamestats.h"
+#include "game/player/influencering.h"
+#include "game/player/player.h"
+#include "game/player/playerworld.h"
+#include "game/world/things/living.h"
+#include "game/world/things/object.h"
+#include "game/world/things/reactionstandin.h"
+#include "game/world/things/objecteffect.h"
+#include "platform/net/profiles.h"
+
+// ---- the towns ----
+
+void TownsStandIn::MoveTownToPlayer(GameThing* town, GPlayer* oldOwner, GPlayer& newOwner) {
+  if (oldOwner != nullptr) oldOwner->RemoveTown(town);
+  newOwner.AddTown(town);
+}
+
+// ---- the creatures ----
+
+bool CreatureStandIn::AcceptsCreatureAttention(Object* thing) {
+  return thing == nullptr || thing->AcceptsCreatureAttention() != 0;
+}
+
+// ---- magic ----
+
+bool MagicStandIn::AllowsGestureDrop(Object* held) { return held == nullptr || held->AllowsGestureDrop() != 0; }
+
+// ---- the environment ----
+
+MapCoords EnvironmentStandIn::FlockFreeSpot(GameThing* /*flock*/, Living* living, const MapCoords& centre,
+                                            float radius) {
+  return living != nullptr ? living->FindFreeSpot(centre, 0.0f, radius) : centre;
+}
+
+// ---- reactions: the game's reaction records ----
+
+GameThing* ReactionRecordsStandIn::FindReaction(GameThing* thing) { return ReactionStandIn::FindFor(thing); }
+GameThing* ReactionRecordsStandIn::CreateReaction(GameThing* at, int32_t kind, GPlayer* player) {
+  return ReactionStandIn::Create(at, kind, player);
+}
+GameThing* ReactionRecordsStandIn::FireReactionOf(GameThingWithPos* thing) {
+  return ReactionStandIn::FindFor(thing, kReactionFireNear);
+}
+void ReactionRecordsStandIn::RemoveReactions(Object* thing, int32_t kind) { ReactionStandIn::RemoveFor(thing, kind); }
+void ReactionRecordsStandIn::RemoveReactionsAt(GameThing* at) { ReactionStandIn::RemoveAllFor(at); }
+
+// ---- the statistics ----
+
+void StatisticsStandIn::RecordPlayerOut(GPlayer& player) { GameStats::RecordDefeat(&player, 0); }
+
+// ---- the game world without a game state ----
+
+int32_t GameWorldStandIn::DominantPlayerAt(const MapCoords& point) {
+  GPlayer* dominant = GetDominantPlayer(point, nullptr);
+  return dominant != nullptr ? dominant->GetPlayerNumber() : 7;
+}
+
+bool GameWorldStandIn::InfluenceEverywhere() {
+  PlayerWorld* world = ThePlayerWorld();
+  return world != nullptr && world->InfluenceEverywhere();
+}
+
+bool GameWorldStandIn::NetworkGame() {
+  PlayerWorld* world = ThePlayerWorld();
+  return world != nullptr && world->NetworkGameKind() != 0;
+}
+
+GPlayer* GameWorldStandIn::PlayerRecord(int32_t number) {
+  PlayerWorld* world = ThePlayerWorld();
+  return world != nullptr ? world->PlayerRecord(number) : nullptr;
+}
+
+bool GameWorldStandIn::InsideRealInfluence(int32_t player, const MapCoords& at) {
+  PlayerWorld* world = ThePlayerWorld();
+  GPlayer* record = world != nullptr ? world->PlayerRecord(player) : nullptr;
+  return record != nullptr && IsInPlayerInfluence(at, record);
+}
+
+bool GameWorldStandIn::InExclusionRing(int32_t player, const MapCoords& at) {
+  PlayerWorld* world = ThePlayerWorld();
+  GPlayer* record = world != nullptr ? world->PlayerRecord(player) : nullptr;
+  return record != nullptr && IsInsideExclusionRing(at, record);
+}
+
+int32_t GameWorldStandIn::GameTurn() {
+  PlayerWorld* world = ThePlayerWorld();
+  return world != nullptr ? world->GameTurn() : 0;
+}
+
+uint32_t GameWorldStandIn::PlayerColour(int32_t player) {
+  PlayerWorld* world = ThePlayerWorld();
+  GPlayer* record = world != nullptr ? world->PlayerRecord(player) : nullptr;
+  return record != nullptr ? record->colour : 0xFFFFFFFFu;
+}
+
+// ---- the local nones ----
+
+void NoDisplay::DrawInfluenceLink(const TW3DVector& start, const TW3DVector& hand, uint32_t colour, float strength) {
+  CurrentGame().ParticleDrawing().DrawStretchLink(start, hand, colour, strength);
+}
+
+bool NoFrontEnd::ReadProfileDouble(const char* name, double* value) {
+  return TWNetGetCurrentProfileDouble(name, value) == TW_OK;
+}
+
+void NoFrontEnd::WriteProfileDouble(const char* name, double value) { TWNetSetCurrentProfileDouble(name, value); }
+
+ScriptCameraControl& NoCamera::ScriptCamera() {
+  static ScriptCameraControl none;
+  return none;
+}
+
+// ---- the sky ----
+
+namespace {
+float WrapHour(float hour) {
+  while (hour >= 24.0f) hour -= 24.0f;
+  while (hour < 0.0f) hour += 24.0f;
+  return hour;
+}
+
+// target - hour the shorter way about the clock.
+float HourDifference(float hour, float target) {
+  float d = target - hour;
+  if (d > 12.0f) d -= 24.0f;
+  if (d < -12.0f) d += 24.0f;
+  return d;
+}
+
+}  // namespace
+void NullSky::SetTimeTarget(float hour) {
+  target_ = hour < -1000.0f || hour > 1000.0f ? 0.0f : WrapHour(hour);
+}
+
+void NullSky::SetTimeOfDay(float hour) {
+  duration_ = 0.0f;
+  SetTimeTarget(hour);
+  hour_ = target_;
+}
+
+void NullSky::AdvanceTimeOfDay(float factor, float step) {
+  if (duration_ == 0.0f) {
+    rate_ = 2.5f;
+    const float phase = GetPhase(hour_);
+    SetTimeTarget(hour_ + factor * (daySpeed_ + (nightSpeed_ - daySpeed_) * phase / 2.0f));
+  } else if (hour_ == target_) {
+    duration_ = 0.0f;
+  }
+  const float d = HourDifference(hour_, target_);
+  const float move = step * rate_;
+  if (d > 0.0f) hour_ += d < move ? d : move;
+  else if (d < 0.0f) hour_ -= -d < move ? -d : move;
+  hour_ = WrapHour(hour_);
+}
+
+
+void NoKeyTable::KeyName(int32_t key, char16_t* out, int size) {
+  if (size <= 0) return;
+  char text[24];
+  if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) {
+    text[0] = static_cast<char>(key);
+    text[1] = 0;
+  } else {
+    const char* word = nullptr;
+    switch (key) {
+      case 0x10: word = "Shift"; break;
+      case 0x11: word = "Ctrl"; break;
+      case 0x12: word = "Alt"; break;
+      case 0x20: word = "Space"; break;
+      case 0x25: word = "Left"; break;
+      case 0x26: word = "Up"; break;
+      case 0x27: word = "Right"; break;
+      case 0x28: word = "Down"; break;
+      default: break;
+    }
+    if (word) std::snprintf(text, sizeof text, "%s", word);
+    else std::snprintf(text, sizeof text, "Key %d", static_cast<int>(key));
+  }
+  int i = 0;
+  for (; text[i] != 0 && i < size - 1; ++i) out[i] = static_cast<char16_t>(static_cast<unsigned char>(text[i]));
+  out[i] = 0;
+}

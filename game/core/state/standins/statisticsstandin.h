@@ -1,0 +1,13 @@
+// StatisticsStandIn: the stand-in of StatisticsSystem (game/core/kernel/systems/statistics.h), the answers the
+// game gives while the provider is not built. The game state installs it.
+// Contract: main (game) thread; the answers are game state, alike on every machine.
+#pragma once
+
+#include "game/core/kernel/systems/statistics.h"
+
+class StatisticsStandIn : public StatisticsSystem {
+ public:
+  void AddPopulationGainedWithTowns(GPlayer& /*player*/, int32_t /*population*/) override {}
+  void RecordPlayerOut(GPlayer& player) override;
+  void TrackPopulation(GPlayer& /*player*/, int32_t /*first*/, int32_t /*second*/) override {}
+};

@@ -1,0 +1,75 @@
+// TownsStandIn: the stand-in of TownSystem (game/core/kernel/systems/towns.h), the answers the
+// game gives while the provider is not built. The game state installs it.
+// Contract: main (game) thread; the answers are game state, alike on every machine.
+#pragma once
+
+#include "game/core/kernel/systems/towns.h"
+
+class TownsStandIn : public TownSystem {
+ public:
+  bool AddTotemWorship(Object* /*totem*/, float /*amount*/) override { return false; }
+  bool ReturnsAfterLanding(Living* /*living*/, int32_t /*remembered*/) override { return true; }
+  void ReapplyVillagerRole(Living* /*villager*/) override {}
+  void VillagerFlightHook(Living* /*villager*/) override {}
+  void VillagerReleasesCarried(Living* /*villager*/, const float* /*velocity*/, const float* /*spin*/) override {}
+  void FreeSmokePlume(void* /*plume*/) override {}
+  void FreeFragmentSet(void* /*set*/) override {}
+  bool FragmentFirePoint(void* /*set*/, float (*/*choose*/)(float), TW3DVector* /*point*/) override { return false; }
+  void ClearFragmentSetFirstWord(void* /*set*/) override {}
+  void AddAttachments(Abode* /*abode*/) override {}
+  void RemoveAttachments(Abode* /*abode*/) override {}
+  void TownNotesAttack(Town* /*town*/, const EffectValues& /*effect*/, float /*amount*/) override {}
+  void RecordGiver(Object* /*store*/, GameThing* /*giver*/) override {}
+  int32_t TownAttitude(Living* /*living*/, GameThing* /*creature*/) override { return 0; }
+  int CollectorAcceptsKind(Object* /*collector*/, int32_t /*kind*/) override { return 0; }
+  int CollectorTakes(Object* /*collector*/, Object* /*piece*/, GPlayer* /*player*/) override { return 0; }
+  int32_t AnimatedStaticRecord(Object* /*collector*/) override { return -1; }
+  void CollectorTakesPart(Object* /*collector*/, int32_t /*mesh*/) override {}
+  Object* MakeCropFoodPile(FieldCrop* /*crop*/) override { return nullptr; }
+  void TownRegistersBuilding(Town* /*town*/, MultiMapFixed* /*building*/) override {}
+  Town* TownOfArtifact(GameThing* /*artifact*/) override { return nullptr; }
+  void TownAddArtifact(Town* /*town*/, Fixed* /*thing*/, GPlayer* /*thrower*/) override {}
+  void DetachArtifact(GameThing* /*artifact*/, GPlayer* /*holder*/) override {}
+  float ArtifactValue(GameThing* /*artifact*/) override { return 0.0f; }
+  void WriteArtifactSetupLine(GameThing* /*artifact*/, std::string* /*out*/) override {}
+  int TownClosed(Town* /*town*/) override { return 0; }
+  int32_t TownCount(const GPlayer& /*player*/) override { return 0; }
+  bool TownInfluence(const GPlayer& /*player*/, int32_t /*town*/, InfluenceSource* /*out*/) override { return false; }
+  void TownStatisticsStep(GPlayer& /*player*/, int32_t /*town*/) override {}
+  void TownVillagers(const GPlayer& /*player*/, int32_t /*town*/, int32_t* first, int32_t* second) override {
+    *first = *second = 0;
+  }
+  float NearestTownBuilding(const GPlayer& /*player*/, const MapCoords& /*from*/) override { return -1.0f; }
+  GameThing* NextGameTown(GameThing* /*previous*/) override { return nullptr; }
+  int32_t TownBuildingCount(GameThing* /*town*/, int32_t /*kind*/) override { return 0; }
+  int32_t TownKindSevenOwnedBy(GameThing* /*town*/, const GPlayer& /*player*/) override { return 0; }
+  void TownDwellers(GameThing* /*town*/, int32_t* all, int32_t* notKindOne) override { *all = *notKindOne = 0; }
+  int32_t TownPopulationOf(GameThing* /*town*/) override { return 0; }
+  GameThing* TownCentreBuilding(GameThing* /*town*/) override { return nullptr; }
+  void SetTownTotemTargetHeight(GameThing* /*town*/, float /*height*/) override {}
+  void MoveTownToPlayer(GameThing* town, GPlayer* oldOwner, GPlayer& newOwner) override;
+  int32_t TownNumber(GameThing* /*town*/) override { return 0; }
+  void WriteTownSetupText(GameThing* /*town*/, std::FILE* /*file*/) override {}
+  int32_t VillagerCryVoice(Object* /*villager*/) override { return -1; }
+  void RefreshTown(GameThing* /*town*/) override {}
+  void DrawTown(GameThing* /*town*/) override {}
+  void RefreshTownTotem(GameThing* /*town*/) override {}
+  float OwnedThingsInfluence(const GPlayer& /*player*/) override { return 0.0f; }
+  int32_t VillagersCreated() override { return 0; }
+  bool IsField(Object* /*thing*/) override { return false; }
+  float FieldCropAmount(Object* /*field*/) override { return 0.0f; }
+  void FieldTakeCrop(Object* /*field*/, int32_t /*amount*/) override {}
+  int32_t PileResource(Object* /*thing*/) override { return -1; }
+  int32_t ResourceAmount(Object* /*thing*/, int32_t /*resource*/) override { return 0; }
+  void TakeResource(Object* /*thing*/, int32_t /*resource*/, int32_t /*amount*/) override {}
+  Object* CreatePile(int32_t /*resource*/, int32_t /*amount*/, const MapCoords& /*at*/) override { return nullptr; }
+  bool IsTotem(GameThing* /*thing*/) override { return false; }
+  void SetTotemHeight(GPlayer& /*player*/, GameThing* /*totem*/, GInterfaceStatus* /*status*/,
+                              int32_t /*height*/, bool /*boostDesire*/) override {}
+  void ForEachTownOf(const GPlayer* /*player*/, void (*/*add*/)(const StatTownPart&, void*), void* /*context*/) override {}
+  float TotalBeliefIn(const GPlayer* /*player*/) override { return 0.0f; }
+  uint32_t ArtefactsOf(const GPlayer* /*player*/) override { return 0; }
+  uint32_t AbodeKindFlags(Abode* /*abode*/) override { return 0; }
+  int32_t PlacementTownOwner() override { return -1; }
+  std::vector<TownPlace> TownPlaces(int32_t /*player*/) override { return {}; }
+};

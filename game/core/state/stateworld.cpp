@@ -1,0 +1,54 @@
+#include "game/core/state/stateworld.h"
+
+#include "game/core/state/gamestate.h"
+#include "game/player/ginterface.h"
+#include "game/player/interfacestatus.h"
+#include "game/player/player.h"
+#include "game/world/things/living.h"
+
+GPlayer* StateWorld::NeutralPlayer() { return game_.GetPlayer(kNeutralPlayer); }
+
+GInterfaceStatus* StateWorld::HandStatusHolding(Object* thing) {
+  if (thing == nullptr) return nullptr;
+  for (GPlayer& p : game_.players) {
+    for (int32_t slot = 0; slot < kPlayerInterfaceSlots; ++slot) {
+      GInterface* face = p.GetInterface(slot);
+      GInterfaceStatus* s = face != nullptr ? face->Status() : nullptr;
+      if (s != nullptr && s->GetHeldObject() == thing) return s;
+    }
+  }
+  return nullptr;
+}
+
+GPlayer* StateWorld::HolderPlayerOf(Object* thing) {
+  GInterfaceStatus* s = HandStatusHolding(thing);
+  if (s == nullptr) return nullptr;
+  for (GPlayer& p : game_.players)
+    if (p.OwnsInterfaceStatus(s)) return &p;
+  return nullptr;
+}
+
+int StateWorld::HasInfluenceAt(GPlayer* player, const MapCoords& at) {
+  return player != nullptr && game_.InfluenceAt(player->GetPlayerNumber(), at) > 0.0f ? 1 : 0;
+}
+
+int StateWorld::PlayersAllied(GPlayer* a, GPlayer* b) { return a != nullptr && a->IsAlliedWith(b) ? 1 : 0; }
+
+bool StateWorld::GameResetting() { return (game_.flags & kGameResetting) != 0; }
+
+void StateWorld::AddHarmReceived(GPlayer* victim, GPlayer* by, float amount) {
+  if (victim == nullptr || by == nullptr) return;
+  const int32_t n = by->GetPlayerNumber();
+  if (n >= 0 && n < kPlayerRecords) victim->damageReceived[n] += amount;
+}
+
+bool StateWorld::VillagerStatus(GameThingWithPos* thing, float* life, float* first, float* second) {
+  auto* living = dynamic_cast<Living*>(thing);
+  if (living == nullptr) return false;
+  *life = living->GetLife();
+  // The villager's status record (its two values) does not exist yet: the
+  // second row shows 0% and the third 0%.
+  *first = 1.0f;
+  *second = 0.0f;
+  return true;
+}

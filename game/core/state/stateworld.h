@@ -1,0 +1,37 @@
+// The game state's own answers to the code below it (GameWorld,
+// game/core/kernel/systems/gameworld.h): the neutral player, the player whose
+// hand holds a thing and that player's influence, alliances, the reset flag,
+// the harm one player's things take from another's and a villager's status
+// as the camera shows it. Every other answer
+// is the stand-in's (GameWorldStandIn): those questions belong to parts of the
+// game not built yet.
+// Contract: main (game) thread. GAME STATE: every answer is read from the
+// game state alone, alike on every machine. Made and installed by its game
+// state, which it must not outlive.
+#pragma once
+
+#include "game/core/state/standins/gameworldstandin.h"
+
+class GameState;
+
+class StateWorld final : public GameWorldStandIn {
+ public:
+  explicit StateWorld(GameState& game) : game_(game) {}
+
+  GPlayer* NeutralPlayer() override;
+  // The player whose hand holds the thing (top of a status's held stack).
+  GPlayer* HolderPlayerOf(Object* thing) override;
+  GInterfaceStatus* HandStatusHolding(Object* thing) override;
+  int HasInfluenceAt(GPlayer* player, const MapCoords& at) override;
+  int PlayersAllied(GPlayer* a, GPlayer* b) override;
+  // The reset and a load's reset set the flag: a building then leaves its
+  // town without checks.
+  bool GameResetting() override;
+  void AddHarmReceived(GPlayer* victim, GPlayer* by, float amount) override;
+  // A living thing's life; its status record's two values do not exist yet
+  // (1 and 0).
+  bool VillagerStatus(GameThingWithPos* thing, float* life, float* first, float* second) override;
+
+ private:
+  GameState& game_;
+};
