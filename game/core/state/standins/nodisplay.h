@@ -5,6 +5,8 @@
 
 #include "game/core/kernel/systems/localdisplay.h"
 
+// None: nothing is shown (the influence link still goes to the particle display). Replaced by: the floating
+// texts, messages, fading copies and debug pages.
 class NoDisplay : public LocalDisplay {
  public:
   void ShowSacrificeValue(GInterface* /*face*/, float /*value*/) override {}

@@ -5,6 +5,7 @@
 
 #include "game/core/kernel/systems/help.h"
 
+// None: no guidance, tip or help text. Replaced by: the help system and advisers.
 class NoHelp : public HelpSystem {
  public:
   void VillagerRestGuidance(Living* /*villager*/, PhysicsThrower* /*thrower*/) override {}

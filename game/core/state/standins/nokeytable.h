@@ -5,6 +5,7 @@
 
 #include "game/core/kernel/systems/keys.h"
 
+// None: no key-character table. Replaced by: the key bindings' character table.
 class NoKeyTable : public KeyCharacterTable {
  public:
   const char* CharacterTable() override { return nullptr; }

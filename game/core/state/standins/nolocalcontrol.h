@@ -5,6 +5,7 @@
 
 #include "game/core/kernel/systems/localcontrol.h"
 
+// None: no local hand, panel, button or hidden gesture.
 class NoLocalControl : public LocalControl {
  public:
   InterfaceHand* LocalHand() override { return nullptr; }
