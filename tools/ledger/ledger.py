@@ -665,10 +665,10 @@ def generate(ledger, text):
         if name not in TABLES:
             raise LedgerError(f"{MAP}: unknown generated table `{name}`")
         old = []
-        while i < len(lines) and lines[i] != END:
+        while i < len(lines) and lines[i] != END and not BEGIN.match(lines[i]):
             old.append(lines[i])
             i += 1
-        if i == len(lines):
+        if i == len(lines) or lines[i] != END:
             raise LedgerError(f"{MAP}: the generated table `{name}` has no `{END}`")
         new = TABLES[name](ledger)
         diffs[name] = (old, new)
