@@ -41,6 +41,8 @@
 #include "game/core/state/gamestate.h"
 #include "game/core/state/syncstate.h"
 #include "game/player/ginterface.h"
+#include "game/script/gscript.h"
+#include "game/script/scriptthings.h"
 #include "game/player/handops.h"
 #include "game/player/handthrow.h"
 #include "game/player/interfacestatus.h"
@@ -142,6 +144,18 @@ void MaybeDump(GameState& game, const char* role);
 uint32_t g_now = 100000;
 uint32_t FakeTick() { return g_now; }
 
+// What the default story's scripts have done: both games load the script
+// machine from the world's plug-ins and must have run the same story.
+std::string ScriptRecord(GameState& game) {
+  GScript& host = game.script;
+  char line[256];
+  std::snprintf(line, sizeof line, "machine %d awake %g stones %g seconds %g challenge %d markers %d\n",
+                host.HasMachine() ? 1 : 0, host.GetGlobalValue("Awake"), host.GetGlobalValue("StonesMarked"),
+                host.GetGlobalValue("SecondsLeft"), host.IsScriptRunning("StandingStones") ? 1 : 0,
+                static_cast<int>(ScriptMarkerCount()));
+  return line;
+}
+
 // The plan: in each cycle of 40 turns a walker is made (the first cycles),
 // the hand goes to a loose thing and picks it up, carries it, and throws it
 // (odd cycles) or lets it drop (even ones), then gestures.
@@ -204,7 +218,10 @@ class Player final : public GameObserver {
     turns.push_back(commands);
     hashes.push_back(HashOf(game.State()));
     MaybeDump(game.State(), "drawn");
-    if (static_cast<int32_t>(turns.size()) == kTurns) TWWin::RequestClose();
+    if (static_cast<int32_t>(turns.size()) == kTurns) {
+      scripts = ScriptRecord(game.State());
+      TWWin::RequestClose();
+    }
   }
 
   // The cycle's loose thing: one of the land's mobile things, in list order.
@@ -233,6 +250,7 @@ class Player final : public GameObserver {
   // The session's player name (the user's login, machine-chosen without a
   // profile): the headless game's session is opened under the same.
   std::u16string loginName;
+  std::string scripts;
 };
 
 void WriteHashes(const fs::path& path, const std::vector<TurnHash>& hashes) {
@@ -320,6 +338,12 @@ TEST(Parity, Child) {
   testsupport::WorkingDir work("veldmark-parity");
   const WorldWriteResult written = WriteDefaultWorld(std::string(source) + "/data", work.Path().string());
   ASSERT_TRUE(written.Ok()) << written.errors.front();
+  // The script machine, where the build put it for the played game.
+  const char* build = std::getenv("VELDMARK_BUILD_DIR");
+  ASSERT_NE(build, nullptr);
+  const fs::path plugIns = fs::path(build) / "world" / "Plug Ins";
+  ASSERT_TRUE(fs::exists(plugIns / "GlyphworksR.so")) << "the build put no script machine in " << plugIns;
+  fs::copy(plugIns, work.Path() / "Plug Ins", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   if (std::strcmp(role, "drawn") == 0) {
     Player player;
     SetGameObserver(&player);
@@ -333,6 +357,7 @@ TEST(Parity, Child) {
     std::ofstream(folder / "stream.bin", std::ios::binary).write(reinterpret_cast<const char*>(stream.data()),
                                                                    static_cast<std::streamsize>(stream.size()));
     WriteHashes(folder / "drawn.txt", player.hashes);
+    std::ofstream(folder / "drawn.scripts") << player.scripts;
     std::ofstream(folder / "login.bin", std::ios::binary)
         .write(reinterpret_cast<const char*>(player.loginName.data()),
                static_cast<std::streamsize>(player.loginName.size() * sizeof(char16_t)));
@@ -363,6 +388,7 @@ TEST(Parity, Child) {
     MaybeDump(*game, "headless");
   }
   WriteHashes(folder / "headless.txt", hashes);
+  std::ofstream(folder / "headless.scripts") << ScriptRecord(*game);
   std::printf("held %d flights %d livings %d\n", heldTurns, flights, LivingCount());
   game->RemoveSetupWorld();
   game->DetachSession();
@@ -382,4 +408,12 @@ TEST(Parity, DrawnAndHeadlessHashAlikeEveryTurn) {
   for (size_t t = 0; t < drawn.size(); ++t)
     ASSERT_TRUE(headless[t] == drawn[t]) << "the games part at turn " << t + 1 << ": full hash " << std::hex
                                          << headless[t].full << " against " << drawn[t].full;
+  // Both ran the default story with the script machine.
+  auto text = [&](const char* name) {
+    std::ifstream in(folder.Path() / name);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const std::string drawnScripts = text("drawn.scripts");
+  EXPECT_EQ(drawnScripts.rfind("machine 1 awake 1", 0), 0u) << drawnScripts;
+  EXPECT_EQ(text("headless.scripts"), drawnScripts);
 }

@@ -288,6 +288,47 @@ TEST_F(CameraNativesTest, NativesCalledDirectly) {
   EXPECT_EQ(TopType(), CameraModeType::Script);
 }
 
+// A networked game: every machine's camera is its own, so the read-backs
+// answer what every machine holds, and the stored details the host saves
+// (and hashes) stay alike; a restore leaves this machine's camera alone.
+TEST_F(CameraNativesTest, ANetworkedGameReadsBackNoCamera) {
+  ASSERT_TRUE(slot_.control.StartControl());
+  PushCoords(2500, 60, 2510);
+  Call("SET_CAMERA_POSITION");
+  PushCoords(2550, 5, 2560);
+  Call("SET_CAMERA_FOCUS");
+  PushCoords(2400, 70, 2400);
+  ScriptPushFloat(5.0f);
+  Call("MOVE_CAMERA_POSITION");  // under way: this camera has not arrived
+  game_->gameMode = 2;
+  TW3DVector none;
+  ScriptNoPosition(&none.x, &none.y, &none.z);
+  for (const char* native : {"GET_CAMERA_POSITION", "GET_CAMERA_FOCUS"}) {
+    Call(native);
+    ExpectNear(PopCoords(), none.x, none.y, none.z);
+  }
+  ScriptPushFloat(10.0f);
+  Call("GET_FACING_CAMERA_POSITION");
+  ExpectNear(PopCoords(), none.x, none.y, none.z);
+  Call("HAS_CAMERA_ARRIVED");
+  EXPECT_EQ(ScriptPop(), 1u);
+  Call("GET_INCLUSION_DISTANCE");
+  EXPECT_EQ(ScriptPopFloat(), 1.0e10f);
+  Call("STORE_CAMERA_DETAILS");
+  for (float v : Host().storedCameraPosition) EXPECT_EQ(v, none.x);
+  Call("GET_STORED_CAMERA_FOCUS");
+  ExpectNear(PopCoords(), none.x, none.y, none.z);
+  const TW3DVector eye = camera_->EyeTarget();
+  Call("RESTORE_CAMERA_DETAILS");
+  ExpectNear(camera_->EyeTarget(), eye.x, eye.y, eye.z);
+  // The same camera read back alone answers its own values.
+  game_->gameMode = 0;
+  Call("HAS_CAMERA_ARRIVED");
+  EXPECT_EQ(ScriptPop(), 0u);
+  Call("GET_CAMERA_FOCUS");
+  ExpectNear(PopCoords(), 2550, 5, 2560, 0.05f);
+}
+
 TEST_F(CameraNativesTest, CameraFileEntriesByNameAndMissingEntries) {
   // The enumeration header names the island's entries; a camera file
   // without the entry leaves the camera at the origin's values.

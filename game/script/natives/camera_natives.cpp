@@ -11,8 +11,11 @@
 // outside a networked game, GET_INCLUSION_DISTANCE, STORE_CAMERA_DETAILS and
 // the stored values read after it, and START_CAMERA_CONTROL inside the
 // temple, which is the local player's place) hand the script what this
-// machine's camera says: a script that branches on them can split a
-// networked game. HAS_CAMERA_ARRIVED answers true in a networked game.
+// machine's camera says. A networked game must not split on them, so there
+// they answer what every machine holds: HAS_CAMERA_ARRIVED true, a position
+// or focus the no-position point, the inclusion distance "no zone", and the
+// stored details the no-position point (a restore then leaves the camera
+// alone); inside the temple is not asked.
 #include <cstring>
 
 #include "game/core/kernel/scriptcamera.h"
@@ -65,6 +68,15 @@ uint32_t CallingScriptType() {
   return dll != nullptr ? dll->GetCurrentScriptType() : 0;
 }
 
+// A networked game: the read-backs answer values every machine holds.
+bool Networked() {
+  GScript* host = TheScriptHost();
+  return host != nullptr && host->IsMultiplayer();
+}
+
+// What a networked game answers for "no zone applies".
+constexpr float kNoZoneDistance = 1.0e10f;
+
 // Where the landscape's visible part is recomputed after a jump: the
 // landscape keeps no such counter yet, so a jump asks for nothing more.
 void RequestRefresh() {}
@@ -93,12 +105,12 @@ void Native_MOVE_CAMERA_FOCUS() {
 
 void Native_GET_CAMERA_POSITION() {
   ScriptCameraControl& c = Cam();
-  PushPosition(c.InTemple() ? NoPosition() : c.Position());
+  PushPosition(Networked() || c.InTemple() ? NoPosition() : c.Position());
 }
 
 void Native_GET_CAMERA_FOCUS() {
   ScriptCameraControl& c = Cam();
-  PushPosition(c.InTemple() ? NoPosition() : c.Focus());
+  PushPosition(Networked() || c.InTemple() ? NoPosition() : c.Focus());
 }
 
 void Native_START_CAMERA_CONTROL() {
@@ -107,7 +119,7 @@ void Native_START_CAMERA_CONTROL() {
   bool made = false;
   if (host != nullptr) {
     const uint32_t task = CallingTask();
-    if (c.InTemple()) {
+    if (!host->IsMultiplayer() && c.InTemple()) {
       if ((CallingScriptType() & kTempleScriptBits) != 0) {
         host->cameraOwner = task;
         made = true;
@@ -131,8 +143,7 @@ void Native_END_CAMERA_CONTROL() {
 }
 
 void Native_HAS_CAMERA_ARRIVED() {
-  GScript* host = TheScriptHost();
-  const bool arrived = (host != nullptr && host->IsMultiplayer()) || Cam().HasArrived();
+  const bool arrived = Networked() || Cam().HasArrived();
   ScriptPush(arrived ? 1u : 0u, VM_BOOL);
 }
 
@@ -190,7 +201,7 @@ void Native_SET_CAMERA_ZONE() {
   Cam().SetZone(name != nullptr ? name : "");
 }
 
-void Native_GET_INCLUSION_DISTANCE() { ScriptPushFloat(Cam().InclusionDistance()); }
+void Native_GET_INCLUSION_DISTANCE() { ScriptPushFloat(Networked() ? kNoZoneDistance : Cam().InclusionDistance()); }
 
 void Native_SET_FOCUS_AND_POSITION_FOLLOW() {
   const float distance = ScriptPopFloat();
@@ -248,8 +259,9 @@ void Native_SET_CAMERA_LENS() { Cam().SetLens(kDefaultLens, ScriptPopFloat()); }
 void Native_STORE_CAMERA_DETAILS() {
   GScript* host = TheScriptHost();
   if (host == nullptr) return;
-  const TW3DVector e = Cam().Position();
-  const TW3DVector f = Cam().Focus();
+  const bool shared = host->IsMultiplayer();
+  const TW3DVector e = shared ? NoPosition() : Cam().Position();
+  const TW3DVector f = shared ? NoPosition() : Cam().Focus();
   host->storedCameraPosition[0] = e.x;
   host->storedCameraPosition[1] = e.y;
   host->storedCameraPosition[2] = e.z;
@@ -260,7 +272,7 @@ void Native_STORE_CAMERA_DETAILS() {
 
 void Native_RESTORE_CAMERA_DETAILS() {
   GScript* host = TheScriptHost();
-  if (host == nullptr) return;
+  if (host == nullptr || host->IsMultiplayer()) return;
   const float* e = host->storedCameraPosition;
   const float* f = host->storedCameraFocus;
   Cam().PlaceFromScript(TW3DVector{e[0], e[1], e[2]}, TW3DVector{f[0], f[1], f[2]});
@@ -302,6 +314,10 @@ void Native_GET_STORED_CAMERA_FOCUS() {
 
 void Native_GET_FACING_CAMERA_POSITION() {
   const float distance = ScriptPopFloat();
+  if (Networked()) {
+    PushPosition(NoPosition());
+    return;
+  }
   const TW3DVector e = Cam().Position();
   const TW3DVector d = Cam().ViewDirection();
   PushPosition(TW3DVector{e.x + d.x * distance, e.y + d.y * distance, e.z + d.z * distance});
