@@ -307,8 +307,9 @@ def all_game_code(root):
 INSTALL = re.compile(r"Install\(\s*static_cast<(" + IDENT + r")\*>\(\s*([^;]*?)\)\s*\)\s*;")
 
 
-def resolve_install(root, classes, iface, expr, code, offset, rel):
-    candidates = classes.implementers(iface)
+def resolve_install(root, classes, iface, expr, code, offset, rel, ifaces=()):
+    candidates = classes.implementers(iface) if iface else sorted(
+        set(c for i in ifaces for c in classes.implementers(i)))
     if expr.strip() == "this":
         owner = (enclosing_function(code, offset) or "").split("::")
         if len(owner) >= 2 and owner[-2] in candidates:
@@ -322,19 +323,33 @@ def resolve_install(root, classes, iface, expr, code, offset, rel):
             hits = set(m.group(1) for m in decl.finditer(all_game_code(root)))
             if len(hits) == 1:
                 return hits.pop()
+    if iface is None:
+        return None  # some other Install: not a provider of the context
     raise LedgerError(f"{rel}:{line_of(code, offset)}: cannot tell which {iface} `{expr.strip()}` is")
 
 
-def parse_installs(root, classes, prefix):
+PLAIN_INSTALL = re.compile(r"\bInstall\(\s*(&[\w.>()-]+|this)\s*\)\s*;")
+
+
+def parse_installs(root, classes, prefix, ifaces):
     """(interface, class, function) for each install under `prefix`, in file order."""
     out = []
     for rel in source_files(root, prefix):
         if not rel.endswith(".cpp"):
             continue
         code = code_of(root, rel)
-        for m in INSTALL.finditer(code):
-            cls = resolve_install(root, classes, m.group(1), m.group(2), code, m.start(), rel)
-            out.append((m.group(1), cls, enclosing_function(code, m.start()) or ""))
+        found = [(m.start(), m.group(1), m.group(2)) for m in INSTALL.finditer(code)]
+        found += [(m.start(), None, m.group(1)) for m in PLAIN_INSTALL.finditer(code)]
+        for start, iface, expr in sorted(found, key=lambda f: f[0]):
+            cls = resolve_install(root, classes, iface, expr, code, start, rel, ifaces)
+            if cls is None:
+                continue
+            if iface is None:
+                matching = [i for i in ifaces if classes.derives(cls, i)]
+                if len(matching) != 1:
+                    continue
+                iface = matching[0]
+            out.append((iface, cls, enclosing_function(code, start) or ""))
     return out
 
 
@@ -456,16 +471,19 @@ class Ledger:
         for cls, side in self.sides.items():
             iface = self.iface_of(cls)
             self.by_iface[iface].update({"side": side, "state": cls})
-        for iface, cls, fn in parse_installs(self.root, self.classes, STATE_DIR):
-            if iface in self.by_iface and fn != "":
+        for iface, cls, fn in parse_installs(self.root, self.classes, STATE_DIR, list(self.by_iface)):
+            if iface in self.by_iface:
                 self.by_iface[iface].update({"state": cls})
+                # A provider with no stand-in left feeds what the game state's own feeds.
+                self.by_iface[iface]["side"] = self.by_iface[iface]["side"] or "game state"
         standin_types = set(self.members.values())
-        for iface, cls, fn in parse_installs(self.root, self.classes, BOOT_DIR):
+        for iface, cls, fn in parse_installs(self.root, self.classes, BOOT_DIR, list(self.by_iface)):
             p = self.by_iface.get(iface)
             if p is None or cls in standin_types:
                 continue  # a none put back when its owner goes
             if all(c != cls for c, _ in p["drawn"]):
                 p["drawn"].append((cls, fn))
+            p["side"] = p["side"] or "local"
         for p in self.providers:
             entry = self.classes.byname.get(p["iface"])
             if entry is None:
