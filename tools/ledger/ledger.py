@@ -235,7 +235,7 @@ def parse_context(root):
     return providers
 
 
-def function_body(code, pattern, where):
+def function_body(code, pattern):
     m = re.search(pattern, code, re.M)
     if not m:
         return None
@@ -284,13 +284,13 @@ def enclosing_function(code, offset):
 
 def parse_standins(root, classes):
     text = strip_comments(read(root, STANDINS))
-    body = function_body(text, r"^struct GameStandIns\s*\{", STANDINS)
+    body = function_body(text, r"^struct GameStandIns\s*\{")
     if body is None:
         raise LedgerError(f"{STANDINS}: no GameStandIns")
     members = dict((name, kind) for kind, name in re.findall(r"^\s*(" + IDENT + r")\s+(" + IDENT + r");", body, re.M))
     sides = {}
     for side, fn in (("game state", "InstallGameState"), ("local", "InstallLocal")):
-        install = function_body(body, r"void " + fn + r"\(GameContext& \w+\)\s*\{", STANDINS)
+        install = function_body(body, r"void " + fn + r"\(GameContext& \w+\)\s*\{")
         if install is None:
             raise LedgerError(f"{STANDINS}: GameStandIns has no {fn}")
         for member in re.findall(r"Install\(&(" + IDENT + r")\)", install):
@@ -558,10 +558,12 @@ def table(head, rows):
 def row_calls(ledger, body, owner=None):
     parts, filled = [], []
     for call in calls_in(body):
-        if call.startswith(("S(", "Context()", "S()")) and "Context()" not in call:
+        # The local steps reach the game state through S(game): its plain
+        # questions (paused, networked) are conditions, not calls of a step.
+        if call.startswith("S(") and "Context()" not in call:
             continue
         text, by = ledger.describe(call, owner)
-        if call in ("S()",) or text in parts:
+        if text in parts:
             continue
         parts.append(text)
         if by and by not in filled:
@@ -584,7 +586,7 @@ def steps_table(ledger):
                          for rel in source_files(ledger.root, STATE_DIR) if rel.endswith(".cpp"))
     rows = []
     for number, _, member in steps:
-        body = function_body(state_code, r"^void GameState::" + member + r"\(\)\s*(?:const\s*)?\{", GAMESTATE)
+        body = function_body(state_code, r"^void GameState::" + member + r"\(\)\s*(?:const\s*)?\{")
         if body is None:
             raise LedgerError(f"{GAMESTATE}: step {number}'s GameState::{member} has no definition")
         now, filled = row_calls(ledger, body)
