@@ -5,7 +5,9 @@
 // the least the turn needs (mostly nothing) and counts its calls so tests can
 // see the step ran. Each is replaced by its subsystem's own operation when
 // that subsystem lands (docs/ARCHITECTURE.md lists step, stand-in and
-// subsystem).
+// subsystem, written by tools/ledger/ledger.py from the comment each
+// declaration carries: "Stand-in (game state|local): <what it does>.
+// Replaced by: <subsystem>.").
 // Contract: main (game) thread. The steps marked GAME STATE will change the
 // shared world once real and must then act alike on every machine; the local
 // ones (help, sound, camera, display, database) never feed game state.
