@@ -38,7 +38,8 @@ TREE = {
         "  void InstallGameState(GameContext& context) {\n    context.Install(&townsStandIn);\n"
         "    context.Install(&noScripts);\n  }\n"
         "  void InstallLocal(GameContext& context) {\n    context.Install(&noSound);\n  }\n};\n"),
-    "game/script/gscript.h": "class GScript final : public ScriptHost {\n public:\n  void ProcessTurn() override;\n};\n",
+    "game/script/gscript.h": (
+        "class GScript final : public ScriptHost {\n public:\n  void ProcessTurn() override;\n  void ClearFade();\n};\n"),
     "game/core/state/gamestate.h": "class GameState {\n  GScript script;\n};\n",
     "game/core/state/gamestate.cpp": (
         "GameState::GameState() {\n  context_.Install(static_cast<ScriptHost*>(&script));\n}\n"
@@ -47,7 +48,7 @@ TREE = {
         '    {2, "scripts", &GameState::ProcessScript},\n'
         "};\n"
         "void GameState::ProcessTowns() { turnstandin::TownProcessAll(); }\n"
-        "void GameState::ProcessScript() {\n  if (ready) Context().Scripts().ProcessTurn();\n}\n"),
+        "void GameState::ProcessScript() {\n  script.ClearFade();\n  if (ready) Context().Scripts().ProcessTurn();\n}\n"),
     "game/core/state/turnstandins.h": (
         "namespace turnstandin {\n"
         "int32_t Calls();\n"
@@ -121,7 +122,7 @@ class Ledger(unittest.TestCase):
         text = read_map(self.root)
         for row in [
             "| 1 | `ProcessTowns` | stand-in `turnstandin::TownProcessAll` | the towns |",
-            "| 2 | `ProcessScript` | provider `ScriptHost::ProcessTurn` (real: `GScript`) | — |",
+            "| 2 | `ProcessScript` | real: `GScript::ClearFade`; provider `ScriptHost::ProcessTurn` (real: `GScript`) | — |",
             "| 1 | sounds (`Sounds`) | yes | real: `GGame::ApplyVolume`; stand-in `turnstandin::SoundStep` "
             "| game sound |",
             "| `turnstandin::SoundStep` | local | the sound map | game sound | `Sounds` (localturn.cpp) |",

@@ -75,9 +75,9 @@ constexpr char kFileVariable[] = "VELDMARK_WALKERS_SAVE_FILE";
 constexpr int32_t kMeshRound = 0;
 constexpr int32_t kMeshLong = 1;
 
-// Test kinds, saved under numbers of their own.
-constexpr int32_t kRoamerType = 6;
-// Save types no class of the game takes (the land's own buildings are abodes).
+// Test kinds, saved under numbers no class of the game takes (the land's own
+// buildings are abodes, its people villagers).
+constexpr int32_t kRoamerType = 269;
 constexpr int32_t kRoundHouseType = 270;
 constexpr int32_t kLongHouseType = 271;
 

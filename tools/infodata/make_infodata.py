@@ -130,9 +130,19 @@ OWN = {
     "GAbodeInfo": ["AbodeKind", "BuildSkill", "AbodeName:52", "AbodeMesh", "Capacity",
                    "FoodStore/f", "WoodStore/f", "BuildWood", "Comfort/f", "Attraction/f",
                    "ChildrenMax", "WorkersMax"] + ints("Param", 18),
-    "GVillagerInfo": ["Tribe@ENUM_TRIBE", "Sex@ENUM_SEX", "Role", "StartAge", "Carry/f", "Skill/f",
-                      "Piety/f", "BodyMesh", "HeadMesh", "WorkRate/f", "EatRate/f", "Name:64"]
-                     + ints("Param", 81),
+    "GVillagerInfo": ["Tribe", "Sex@ENUM_SEX", "Role", "StartAge", "Carry/f", "Skill/f",
+                      "Piety/f", "BodyMesh", "HeadMesh", "WorkRate/f", "EatRate/f", "Name:64",
+                      "AdultAge", "OldAge", "OldestAge", "MaxFoodCarried", "MaxWoodCarried",
+                      "WoodLoadToShow", "FoodLoadToShow", "TradeAmount", "TradeAmount2", "CorpseTurns",
+                      "CorpseTurnsWithGraveyard", "HungerRate/f", "HungerThreshold/f",
+                      "StarvingThreshold/f", "StarveDamage/f", "HungerInterval", "RestLifeThreshold/f",
+                      "InjuryChance/f", "RecoverTimer", "MissionaryStrength/f", "WorshipFactor/f"]
+                     + ints("SpeedClass", 5)
+                     + ["WeakLifeLimit/f", "TiredLifeLimit/f", "TownSpeedBase/f", "TownSpeedDivisor/f",
+                        "WoodSlowdown/f", "FoodSlowdown/f", "RestSpeedFactor/f", "PauseRange",
+                        "StrollPause", "StrollTime", "ShowLifeLimit/f", "MealSize/f", "ChildMesh",
+                        "ChildAnim1", "ChildAnim2"]
+                     + [f"ScaleByAge{i + 1}/f" for i in range(24)] + ints("Param", 16),
     "GSpecialVillagerInfo": ["Name:32", "VillagerKind", "Wander/f", "Gift", "Spare1", "Spare2",
                              "Spare3", "Spare4", "Spare5", "Spare6", "Spare7", "Spare8"],
     "GTreeInfo": ["TreeKind", "WoodAmount/f", "GrowTime", "MaxAge", "FruitKind", "FruitValue/f",
@@ -143,7 +153,12 @@ OWN = {
     "GBallInfo": ["Bounce/f", "Drag/f", "KickForce/f"] + ints("Param", 8),
     "GTownInfo": ["TownName:32", "StartBelief/f", "BeliefDecay/f", "GrowthRate/f", "MaxVillagers",
                   "HomelessLimit", "FoodPerVillager/f", "WoodPerVillager/f", "DesireRadius/f",
-                  "CentreRadius/f"] + ints("Param", 77),
+                  "CentreRadius/f", "InfluenceDefault/f", "InfluenceMode1/f", "InfluenceMode2/f",
+                  "InfluenceMode3/f", "ServiceRadius/f", "ForestSearchRadius/f", "OverlapPeriod",
+                  "ArtifactPeriod", "FirstImpressionBonus/f", "RecoveryStep/f", "StampTurns",
+                  "StrollRadius/f", "SmallTownLimit", "BeliefOffset/f"]
+                 + [f"SpeedAtDifficulty{i + 1}/f" for i in range(6)] + ["SpeedInMultiplayer/f"]
+                 + ints("Param", 56),
     "GJobInfo": ["JobName:24", "SpringRate", "SummerRate", "AutumnRate", "WinterRate", "Tool",
                  "WorkTime", "RestTime", "Priority", "MinAge"] + ints("Param", 3),
     "GFlowersInfo": ["BloomSeason@ENUM_SEASON"],
@@ -170,8 +185,8 @@ OWN = {
     "GPlayerInfo": ["StartMana/f", "MaxMana/f", "ManaRegen/f", "HandSpeed/f", "HandReach/f",
                     "StartBelief/f"] + ints("Param", 10),
     "GSoundInfo": ["Name:16"] + ints("Volume", 11),
-    "GBeliefInfo": ["BeliefPerMiracle/f", "BeliefPerGift/f", "BeliefDecay/f", "FearFactor/f",
-                    "AweFactor/f", "Spare"],
+    "GBeliefInfo": ["BeliefPerMiracle/f", "BeliefPerGift/f", "BeliefDecay/f", "TakeoverFactor/f",
+                    "OldOwnerFactor/f", "Spare"],
     "GHelpSpritesGuidance": ["Name:40"] + ints("Step", 24),
     "GInfluenceInfo": ["FullFraction/f", "FalloffFraction/f", "EdgeDrop/f"],
     "HelpSystemInfo": ["DelayTurns", "RepeatTurns", "MaxPerMinute", "Spare"],
@@ -197,7 +212,15 @@ OWN = {
     "GPFootballInfo": ["PitchMesh"],
     "GPFootballPositionInfo": ["X/f", "Z/f", "Role", "Spare1", "Spare2"],
     "GDanceInfo": ["Name:32"] + ints("Param", 32),
-    "GVillagerStateTableInfo": ["Name:48"] + ints("Param", 53),
+    # Word n of a row (counting the record's four header words) is field n - 4.
+    "GVillagerStateTableInfo": ["DefaultAnimation", "Activity", "ActivityAmount/f", "Dominant",
+                                "NeverRemembered", "OwnDrain", "QueryA", "QueryB", "ReturnTo",
+                                "SpeedClass", "Name:32", "TownWord"] + ints("Param", 23)
+                               + ["JobFlags", "Param24", "Param25", "ReactionWord", "ReactionNeutral",
+                                  "Param26", "KeepsInside", "MayLimp", "Param27", "Param28",
+                                  "HungryLooks", "StarvingLooks", "NoRest", "CarryLook", "Param29",
+                                  "LifeChecks", "MayRest", "Param30", "NoTransition", "LandReturn",
+                                  "LifeDrain/f", "Param31", "HelpText"],
     "GAnimalStateTableInfo": ["Name:48"] + ints("Param", 30),
     "GTotemStatueInfo": ["StatueMesh"],
     "GBigForestInfo": ["ForestMesh", "TreeCount"],
@@ -269,8 +292,11 @@ def tribe_names(parts, extra):
 
 ABODES = ["TOWN_CENTRE", "HUT", "HOUSE", "LONG_HOUSE", "STORE", "WORKSHOP", "NURSERY",
           "GRAVEYARD", "WONDER", "SHRINE", "WELL", "DOCK", "BARN", "MARKET", "TOWER", "GATE"]
-VILLAGERS = ["FARMER", "FISHER", "FORESTER", "HERDER", "BUILDER", "PREACHER", "HOMEMAKER",
-             "ELDER", "TRADER"]
+# Seven jobs a tribe (kind = 7 x tribe + job), then the kinds of no tribe.
+VILLAGERS = ["HOUSEWIFE", "FORESTER", "FISHERMAN", "FARMER", "SHEPHERD", "LEADER", "TRADER"]
+TRIBELESS_VILLAGERS = ["WANDERER", "HERMIT", "PEDLAR", "PILGRIM", "MINSTREL", "TINKER", "SEER",
+                       "HUNTER", "SAILOR", "POET", "HEALER", "MASON", "SMITH", "WEAVER", "POTTER",
+                       "BREWER", "PIPER", "JUGGLER", "BEGGAR", "SCRIBE", "NOMAD"]
 
 # (file, section, classes of the blocks in order, record count, entry names)
 SECTIONS = [
@@ -305,7 +331,7 @@ SECTIONS = [
     ("Info4", "DETAIL_ABODE_INFO", MMF + ["GAbodeInfo"], 147,
      tribe_names(ABODES, ["RUIN", "STONE_CIRCLE", "LOOKOUT"])),
     ("Info4", "DETAIL_VILLAGER_INFO", LIV + ["GVillagerInfo"], 84,
-     tribe_names(VILLAGERS, ["WANDERER", "HERMIT", "PEDLAR"])),
+     tribe_names(VILLAGERS, TRIBELESS_VILLAGERS)),
     ("Info4", "DETAIL_SPECIAL_VILLAGER_INFO", ["GSpecialVillagerInfo"], 48, names("SPECIAL", 48)),
     ("Info5", "DETAIL_TREE_INFO", SMF + ["GTreeInfo"], 23,
      ["OAK", "BEECH", "BIRCH", "PINE", "FIR", "CEDAR", "PALM", "BANANA", "OLIVE", "CYPRESS",
@@ -843,34 +869,57 @@ def animal_values(name):
     return v
 
 
-# Villagers: one row per trade; every tribe has each trade.
+# Villagers: one row per job; every tribe has each job. The kinds of no
+# tribe take the job of their row in this table.
 VILLAGER_ROLES = {
-    #            role sex       start carry skill piety work  eat
-    "FARMER":    (0, "MALE",    20, 40.0, 0.6, 0.4, 1.0, 1.0),
-    "FISHER":    (1, "MALE",    20, 30.0, 0.6, 0.4, 1.0, 1.0),
-    "FORESTER":  (2, "MALE",    22, 60.0, 0.6, 0.3, 1.1, 1.1),
-    "HERDER":    (3, "FEMALE",  18, 30.0, 0.5, 0.4, 0.9, 1.0),
-    "BUILDER":   (4, "MALE",    25, 60.0, 0.7, 0.3, 1.1, 1.2),
-    "PREACHER":  (5, "MALE",    40, 10.0, 0.4, 0.9, 0.7, 0.8),
-    "HOMEMAKER": (6, "FEMALE",  20, 20.0, 0.5, 0.5, 1.0, 0.9),
-    "ELDER":     (7, "FEMALE",  60, 10.0, 0.8, 0.7, 0.5, 0.8),
-    "TRADER":    (8, "MALE",    30, 50.0, 0.6, 0.3, 0.9, 1.0),
-    "WANDERER":  (9, "MALE",    30, 20.0, 0.3, 0.2, 0.5, 1.0),
-    "HERMIT":    (10, "MALE",   50, 10.0, 0.5, 0.8, 0.3, 0.6),
-    "PEDLAR":    (11, "FEMALE", 35, 50.0, 0.5, 0.3, 0.8, 1.0),
+    #            job sex       start carry skill piety work  eat
+    "HOUSEWIFE": (0, "FEMALE",  20, 20.0, 0.5, 0.5, 1.0, 0.9),
+    "FORESTER":  (1, "MALE",    22, 60.0, 0.6, 0.3, 1.1, 1.1),
+    "FISHERMAN": (2, "MALE",    20, 30.0, 0.6, 0.4, 1.0, 1.0),
+    "FARMER":    (3, "MALE",    20, 40.0, 0.6, 0.4, 1.0, 1.0),
+    "SHEPHERD":  (4, "FEMALE",  18, 30.0, 0.5, 0.4, 0.9, 1.0),
+    "LEADER":    (5, "MALE",    40, 10.0, 0.4, 0.9, 0.7, 0.8),
+    "TRADER":    (6, "MALE",    30, 50.0, 0.6, 0.3, 0.9, 1.0),
 }
 
 
-def villager_values(entry):
-    role_name = entry.split("_", 1)[1] if entry.split("_")[0] in TRIBES else entry
+def villager_values(entry, index):
+    tribal = entry.split("_")[0] in TRIBES
+    role_name = entry.split("_", 1)[1] if tribal else VILLAGERS[index % len(VILLAGERS)]
     role, sex, start, carry, skill, piety, work, eat = VILLAGER_ROLES[role_name]
+    if not tribal:
+        sex = ("MALE", "FEMALE")[h(entry, "sex") % 2]
     walk = round(vary(1.0, 0.1, entry, "walk"), 2)
+    adult = 14 + h(entry, "adult") % 5
     v = dict(object_values("villager"), MoveFlags=MOVE_WALK | MOVE_SWIM, **wall_hug_values(0.4, walk))
     v.update(living_values(walk, walk * 2.5, 0.6, 100.0, 60 + h(entry, "age") % 31,
-                           14 + h(entry, "adult") % 5, 1.0 * eat, 1.0, 2.0, 0.5, herd=2, radius=0.4))
+                           adult, 1.0 * eat, 1.0, 2.0, 0.5, herd=2, radius=0.4))
     v.update({"WorshipValue": 1.0 + piety, "HappinessBase": 0.6, "GroupRadius": 8.0,
+              "Tribe": TRIBES.index(entry.split("_")[0]) if tribal else -1,
               "Sex": sex, "Role": role, "StartAge": start, "Carry": carry, "Skill": skill,
-              "Piety": piety, "WorkRate": work, "EatRate": eat})
+              "Piety": piety, "WorkRate": work, "EatRate": eat,
+              # Age: adult from `adult`, slowing from 55, dying of age by 90.
+              "AdultAge": adult, "OldAge": 55, "OldestAge": 90,
+              # Loads, in units of food and wood.
+              "MaxFoodCarried": int(carry), "MaxWoodCarried": int(carry * 1.5),
+              "WoodLoadToShow": 4, "FoodLoadToShow": 4, "TradeAmount": 40, "TradeAmount2": 20,
+              # A body lies 60 s, 30 s where the town has a graveyard (turns).
+              "CorpseTurns": 600, "CorpseTurnsWithGraveyard": 300,
+              # Hunger: a full villager goes hungry in about 2.5 game days.
+              "HungerRate": 0.0002 * eat, "HungerThreshold": 0.3, "StarvingThreshold": 0.1,
+              "StarveDamage": 0.01, "HungerInterval": 50, "RestLifeThreshold": 0.3,
+              "InjuryChance": 0.02, "RecoverTimer": 100, "MissionaryStrength": 1.0,
+              "WorshipFactor": 0.5,
+              # Speeds by class (map units a turn): tired, alarmed, walk, run, weak.
+              "SpeedClass1": 900, "SpeedClass2": 2400, "SpeedClass3": 1600, "SpeedClass4": 3000,
+              "SpeedClass5": 600,
+              "WeakLifeLimit": 0.1, "TiredLifeLimit": 0.25, "TownSpeedBase": 1.0,
+              "TownSpeedDivisor": 10.0, "WoodSlowdown": 0.0, "FoodSlowdown": 0.0,
+              "RestSpeedFactor": 0.8, "PauseRange": 60, "StrollPause": 40, "StrollTime": 200,
+              "ShowLifeLimit": 0.2, "MealSize": 1.0, "ChildMesh": 0, "ChildAnim1": 0, "ChildAnim2": 0})
+    # A child's scale by year: from 0.4 at birth to 0.9 as it comes of age.
+    for year in range(24):
+        v[f"ScaleByAge{year + 1}"] = round(min(0.9, 0.4 + 0.5 * year / adult), 3)
     return v
 
 
@@ -1148,6 +1197,110 @@ def reaction_values(index):
             "Range": far, "Radius": radius, "Falloff": falloff, "MinimumDistance": minimum}
 
 
+VILLAGER_STATE_NAMES = [
+    "NONE", "MOVE_TO_POS", "FOLLOW_ROUTE", "WALK_ON_OBJECT", "SCRIPT_WAIT", "SCRIPT_GROUP",
+    "LOOK_AT_THING", "WATCH_THING", "FOLLOW_THING", "START_CREEPING", "IN_FLIGHT",
+    "BECOME_DISCIPLE", "TURN_TO_THING", "START_DYING", "FALL_DEAD", "DEAD_BODY", "DROWNING",
+    "CAUGHT", "EXPIRE", "GO_TO_FOOD", "TAKE_FOOD", "GO_TO_WOOD", "TAKE_WOOD", "FINISH_ANIMATION",
+    "IN_HAND", "APPROACH_THING", "FETCH_BALL", "FOLLOW_FLOCK", "FOLLOW_PATH", "WANDER",
+    "KEEP_WATCHING", "GO_TO_DELIVER", "DELIVER", "GO_TO_COLLECT_FOOD", "COLLECT_FOOD",
+    "STORE_FOOD_AT_HOME", "GO_HOME", "ARRIVE_HOME", "DECIDE_AT_HOME", "BUILDER_FETCH_WOOD",
+    "BUILDER_AT_SPOT", "BUILDING", "SUPPLY_WORSHIP", "SUPPLY_WORSHIP_FETCH", "SUPPLY_WORSHIP_FULL",
+    "SUPPLY_WORSHIP_WAIT", "SUPPLY_WORSHIP_DELIVER", "WOODCUTTER_WALK", "WOODCUTTER_FIND_WORK",
+    "WOODCUTTER_AT_TREE", "WOODCUTTER_FELL", "BUILDER_WOOD_END", "WOODCUTTER_DONE",
+    "TAKE_WOOD_FROM_ABODE", "BUILDER_WOOD_WAIT", "FISHERMAN_GO_TO_WATER", "FISHING",
+    "WAIT_THEN_RESUME", "GO_TO_WORSHIP", "ARRIVE_AT_WORSHIP", "WORSHIP", "ENTER_WORSHIP_SITE",
+    "WORSHIP_BREAK", "WORSHIP_BREAK_2", "REJOIN_WORSHIP", "AFTER_WORSHIP_MEAL", "GROUP_WALK",
+    "FARMER_GO_TO_SPOT", "FARMER_SOW", "FARMER_HARVEST", "FOOTBALL_70", "FOOTBALL_WALK",
+    "FOOTBALL_WAIT_FOR_MATCH", "FOOTBALL_ATTACKER", "FOOTBALL_GOALIE", "FOOTBALL_DEFENDER",
+    "FOOTBALL_76", "FOOTBALL_77", "FOOTBALL_FETCH_BALL", "FOOTBALL_FACE_PITCH",
+    "FOOTBALL_PREPARE_KICKOFF", "FOOTBALL_KICKOFF", "FOOTBALL_WAIT_KICKOFF", "FOOTBALL_WATCH",
+    "FOOTBALL_GATHER", "NEWBORN", "HOLD", "HOLD_2", "PAUSE", "PAUSE_THEN_REST", "GROUP_MEMBER",
+    "TAKE_FLOCK", "LEAD_FLOCK_TO_PASTURE", "SHEPHERD_IDLE", "BRING_FLOCK_HOME", "WATCH_FLOCK",
+    "SHEPHERD_WAIT", "SLAUGHTER_ANIMAL", "SHEPHERD_REST", "GO_TO_FLOCK", "KEEP_HOUSE",
+    "GO_FOR_FOOD", "TAKE_FOOD_FROM_STORE", "CARRY_FOOD_HOME", "STORE_FOOD", "CHECK_LARDER",
+    "START_COOKING", "COOK", "WAIT_AT_HOME", "WAIT_FOR_FOOD", "LABOUR", "GIVE_BIRTH", "AFTER_BIRTH",
+    "CHILD_AT_CRECHE", "CHILD_WITH_MOTHER", "CHILD_MOTHER_LOST", "HOME_IDLE", "MEAL_FROM_HANDS",
+    "MEAL_AT_HOME", "START_REST", "REST_AT_HOME", "GO_HOME_2", "BREED", "BREEDING",
+    "AFTER_BREEDING", "HOME_IDLE_2", "HOME_IDLE_3", "HOME_IDLE_4", "HOME_IDLE_5", "HOMELESS",
+    "LOOK_FOR_TOWN", "GO_REST", "CREEP_PAUSE", "CREEP_CLOSER", "BEGIN_HOLD", "REACTION_HOLD_1",
+    "REACTION_HOLD_2", "REACTION_HOLD_3", "REACTION_HOLD_4", "REACTION_HOLD_5", "WALK_TO_CROWD",
+    "TURN_TO_CROWD", "WATCH_CROWD", "GO_TO_RINGSIDE", "WATCH_FIGHT", "WAIT", "APPROACH_CREATURE",
+    "PAUSE_BEFORE_CREATURE", "CREEP_TO_CREATURE", "VISIT_MAGIC_TREE", "NEXT_MAGIC_TREE",
+    "FACE_MAGIC_TREE", "ADMIRE_MAGIC_TREE", "GROUP_MOVE", "GROUP_GATHER", "GO_BEFORE_CREATURE",
+    "FACE_CREATURE", "HONOUR_CREATURE", "FACE_THING", "FLEE_CREATURE", "TURN_TO_CREATURE",
+    "WATCH_FLYING_THING", "TRACK_FLYING_THING", "IDLE", "IDLE_2", "HOLD_3", "KEEP_DISTANCE",
+    "WALK_NEAR_CREATURE", "SHELTER_UNDER_SHIELD", "HOME_IDLE_6", "TARGET_NONE", "TARGET_BUILDING",
+    "TARGET_ABODE", "TARGET_FIELD", "TARGET_FISH_FARM", "TARGET_TREE", "TARGET_176", "TARGET_177",
+    "TARGET_178", "TARGET_VILLAGER", "TARGET_180", "TARGET_181", "BUILDER_WAIT", "BUILDER_RESUME",
+    "BUILDER_RETURN", "BUILDER_RETURN_2", "FIND_TREE", "FIND_TREE_WAIT", "BUILDER_FIND_TREE",
+    "BUILDER_FIND_TREE_WAIT", "CHOOSE_ANIMAL", "JOIN_FLOCK", "END_SHEPHERDING", "GROUP_MOVE_2",
+    "FAINTED", "CONFUSED", "CONFUSED_WANDER", "RESUME_REMEMBERED", "SCRIPT_STAND", "SCRIPT_WANDER",
+    "SCRIPT_PLAY_ANIM", "GO_TO_TELEPORT", "ENTER_TELEPORT", "JOIN_GROUP", "FOLLOW_CREATURE",
+    "MOURN", "APPROACH_BODY", "FACE_BODY", "PAY_RESPECTS", "HOME_IDLE_7", "DELIVER_TO_WORKSHOP",
+    "FETCH_WOOD_FOR_WORKSHOP", "AFTER_POISONED_MEAL", "WAIT_AT_WORSHIP", "JOIN_CROWD", "FIGHT_FIRE",
+    "FIREMAN_DOUSE", "FIREMAN_END", "FIREMAN_END_2", "FLEE_FIRE", "WALK_AVOIDING_FIRE",
+    "WAIT_FOR_WORK", "FOOTBALL_CHASE_BALL", "TRADE_LOAD", "TRADE_UNLOAD", "BREEDER_WAIT", "SETTLE",
+    "ANSWER_BREEDER", "DRIVE_ANIMAL", "FIND_HOME_NEARBY", "GO_TO_GROUP_PLACE", "WATCH_PREDATOR",
+    "BUILDER_STEP_BACK", "FACE_TARGET", "GROWN_UP", "WATCH_HELD_VILLAGER", "HIDE_FROM_PREDATOR",
+    "LEAVE_SHELTER", "REST_IN_OPEN", "LIMP", "LOOK_AT_POINT", "MEAL_AT_WORSHIP", "GO_TO_ALARM",
+    "AT_ALARM", "LOOP_ANIMATION", "STROLL_HOME", "STROLL", "FOLLOW_DANCE_PATH", "RETURN_HOME",
+    "AT_HOME_2", "HOME_WAIT", "HURRY_TO_TELEPORT", "STROLL_TOWN", "GATHER_FOR_DANCE",
+    "SEEK_PARTNER",
+]
+assert len(VILLAGER_STATE_NAMES) == 255
+
+
+def state_set(*spans):
+    out = set()
+    for span in spans:
+        if isinstance(span, tuple):
+            out.update(range(span[0], span[1] + 1))
+        else:
+            out.add(span)
+    return out
+
+
+# The villager states' rows. The walks (1-3, 28) and the one-shot holders
+# (23, 57) and the limp (239) carry the state that follows as their second
+# state, which is the one that counts: they are not dominant.
+STATE_CARRIERS = state_set((1, 3), 23, 28, 57, 239)
+# Passing states: never the state to come back to.
+STATE_PASSING = state_set(0, 10, 11, (13, 18), 23, 24, 57, 85, 163, 164, 239)
+STATE_DYING = state_set(10, 11, (13, 18), 24)
+STATE_AT_HOME = state_set((35, 38), 100, (118, 121), (125, 127), 248, 249)
+STATE_IDLE = state_set(129, 130, 163, 164, 245, 246, 252)
+# The town activity each job's states serve (the town desire rows).
+STATE_ACTIVITY = {}
+for activity, states in (
+        (0, state_set((67, 69))), (1, state_set(55, 56)), (2, state_set((39, 41), 51, 54, (182, 185), 188, 189, 232)),
+        (3, state_set((47, 50), 52, 53, 186, 187)), (4, state_set((58, 66), 213, 241)),
+        (5, state_set((91, 99), (190, 192), 228)), (6, state_set((100, 109))), (7, state_set((70, 84), 222)),
+        (8, state_set((216, 220))), (9, state_set((31, 34))), (10, state_set(221))):
+    for state in states:
+        STATE_ACTIVITY[state] = activity
+STATE_WALKS = state_set(31, 33, 36, 58, 130, 242, 245, 246, 252)
+
+
+def villager_state_values(index):
+    dominant = index != 0 and index not in STATE_CARRIERS
+    live = dominant and index not in STATE_DYING
+    return {"Name": '"' + VILLAGER_STATE_NAMES[index] + '"', "DefaultAnimation": 385,
+            "Activity": STATE_ACTIVITY.get(index, -1), "ActivityAmount": 1.0 if index in STATE_ACTIVITY else 0.0,
+            "Dominant": 1 if dominant else 0, "NeverRemembered": 1 if index in STATE_PASSING else 0,
+            "OwnDrain": 0, "QueryA": 0, "QueryB": 0, "ReturnTo": 163,
+            "SpeedClass": 3 if index in (159, 219) else 2, "TownWord": 0,
+            "JobFlags": 1 if index in STATE_IDLE else 0, "ReactionWord": 0, "ReactionNeutral": 0,
+            "KeepsInside": 1 if index in STATE_AT_HOME else 0, "MayLimp": 1 if index in STATE_WALKS else 0,
+            "HungryLooks": 1 if index in STATE_IDLE else 0,
+            "StarvingLooks": 1 if live and index not in (117, 118) else 0,
+            "NoRest": 1 if index in STATE_DYING or index in STATE_AT_HOME else 0, "CarryLook": 0,
+            "LifeChecks": 1 if live or index in STATE_CARRIERS and index != 0 else 0,
+            "MayRest": 1 if live and index not in STATE_AT_HOME else 0,
+            "NoTransition": 1 if index in STATE_DYING else 0, "LandReturn": 0,
+            "LifeDrain": 0.0002 if index == 60 else 0.0, "HelpText": 0}
+
+
 def section_values(section, entry, index):
     """The family values of one record, by field name ("Block.Field" where a
     name occurs in two blocks); None for fields left to the fallback."""
@@ -1173,7 +1326,9 @@ def section_values(section, entry, index):
     if section == "DETAIL_CREATURE_BALANCE":
         return creature_balance_values(index)
     if section == "DETAIL_VILLAGER_INFO":
-        return villager_values(entry)
+        return villager_values(entry, index)
+    if section == "DETAIL_VILLAGER_STATE_TABLE_INFO":
+        return villager_state_values(index)
     if section == "DETAIL_HELP_SPIRIT_INFO":
         return spirit_values(index)
     if section == "DETAIL_ABODE_INFO":
@@ -1219,7 +1374,14 @@ def section_values(section, entry, index):
     if section == "DETAIL_TOWN_INFO":
         return {"MaxMembers": 300, "StartBelief": 0.0, "BeliefDecay": 0.01, "GrowthRate": 0.02,
                 "MaxVillagers": 300, "HomelessLimit": 10, "FoodPerVillager": 1.0,
-                "WoodPerVillager": 0.5, "DesireRadius": 60.0, "CentreRadius": 30.0}
+                "WoodPerVillager": 0.5, "DesireRadius": 60.0, "CentreRadius": 30.0,
+                "InfluenceDefault": 60.0, "InfluenceMode1": 60.0, "InfluenceMode2": 80.0,
+                "InfluenceMode3": 40.0, "ServiceRadius": 60.0, "ForestSearchRadius": 80.0,
+                "OverlapPeriod": 200, "ArtifactPeriod": 400, "FirstImpressionBonus": 0.5,
+                "RecoveryStep": 0.001, "StampTurns": 600, "StrollRadius": 6.0, "SmallTownLimit": 3,
+                "BeliefOffset": 0.0, "SpeedAtDifficulty1": 1.0, "SpeedAtDifficulty2": 1.0,
+                "SpeedAtDifficulty3": 1.0, "SpeedAtDifficulty4": 1.0, "SpeedAtDifficulty5": 1.0,
+                "SpeedAtDifficulty6": 1.0, "SpeedInMultiplayer": 1.0}
     if section == "DETAIL_JOB_INFO":
         spring, summer, autumn, winter, tool, work, rest, priority, min_age = JOBS[entry]
         return {"SpringRate": spring, "SummerRate": summer, "AutumnRate": autumn,
@@ -1310,7 +1472,7 @@ def section_values(section, entry, index):
     if section == "DETAIL_LEASH_SELECTOR_INFO":
         return dict(object_values("marker"), LeashMesh=MESH)
     if section == "DETAIL_SPECIAL_VILLAGER_INFO":
-        return {"VillagerKind": index % len(VILLAGER_ROLES), "Wander": 0.2 + 0.6 * fh(entry, "wander"),
+        return {"VillagerKind": 63 + index % len(TRIBELESS_VILLAGERS), "Wander": 0.2 + 0.6 * fh(entry, "wander"),
                 "Gift": index % 4}
     if section == "DETAIL_CREATURE_DEVELOPS_TIME":
         # Turns spent in each stage of growing up; later stages take longer.
@@ -1345,7 +1507,9 @@ def section_values(section, entry, index):
                 "HandReach": 300.0, "StartBelief": 0.0}
     if section == "DETAIL_BELIEF_INFO":
         return {"BeliefPerMiracle": 1.0, "BeliefPerGift": 0.5, "BeliefDecay": 0.01,
-                "FearFactor": 0.8, "AweFactor": 1.0}
+                # The new leader's belief is cut by the first on a takeover; the old
+                # owner's other towns keep this much of their belief in it.
+                "TakeoverFactor": 0.8, "OldOwnerFactor": 0.9}
     if section == "DETAIL_HELP_SYSTEM_INFO":
         return {"DelayTurns": 50, "RepeatTurns": 3000, "MaxPerMinute": 2}
     if section == "DETAIL_SPELL_SYSTEM_INFO":
@@ -1408,6 +1572,8 @@ def value(section, entry, index, name, width, kind, enum, block, family):
             return str(given)
         return items[r % len(items)]
     if kind == "text":
+        if isinstance(given, str) and given.startswith('"'):
+            return given
         if name in ("Name", "AbodeName") and block in ("Object", "GAbodeInfo"):
             return '"' + (entry.split("_", 1)[1] if block == "GAbodeInfo" and entry.split("_")[0] in TRIBES else entry) + '"'
         if section in ("DETAIL_CREATURE_INFO", "DETAIL_CREATURE_BALANCE") and name == "Name":

@@ -555,13 +555,17 @@ def table(head, rows):
     return out
 
 
-def row_calls(ledger, body, owner=None):
+def row_calls(ledger, body, owner=None, members=None):
     parts, filled = [], []
     for call in calls_in(body):
         # The local steps reach the game state through S(game): its plain
         # questions (paused, networked) are conditions, not calls of a step.
         if call.startswith("S(") and "Context()" not in call:
             continue
+        head = re.match(IDENT + r"(?=\.)", call)
+        if members and head and head.group(0) in members:
+            # A member of the game state: named by its class.
+            call = members[head.group(0)] + "::" + call[head.end() + 1:]
         text, by = ledger.describe(call, owner)
         if text in parts:
             continue
@@ -577,7 +581,18 @@ def row_calls(ledger, body, owner=None):
     return "; ".join(now) or "nothing", "; ".join(filled)
 
 
+def state_members(ledger):
+    """The game state's members by name: their class (from gamestate.h)."""
+    header = GAMESTATE[:-len(".cpp")] + ".h"
+    if not os.path.isfile(os.path.join(ledger.root, header)):
+        return {}
+    found = re.findall(r"^\s*(" + IDENT + r")\s+(" + IDENT + r")\s*(?:;|\{[^;]*\};|=[^;]*;)", code_of(ledger.root, header),
+                       re.M)
+    return {name: kind for kind, name in found if kind not in ("return", "using", "class", "struct", "friend")}
+
+
 def steps_table(ledger):
+    members = state_members(ledger)
     code = strip_comments(read(ledger.root, GAMESTATE))
     steps = re.findall(r"\{\s*(\d+)\s*,\s*\"([^\"]*)\"\s*,\s*&GameState::(" + IDENT + r")\s*\}", code)
     if not steps:
@@ -589,7 +604,7 @@ def steps_table(ledger):
         body = function_body(state_code, r"^void GameState::" + member + r"\(\)\s*(?:const\s*)?\{")
         if body is None:
             raise LedgerError(f"{GAMESTATE}: step {number}'s GameState::{member} has no definition")
-        now, filled = row_calls(ledger, body)
+        now, filled = row_calls(ledger, body, members=members)
         rows.append([number, f"`{member}`", now, filled])
     return table(["#", "step (member of `GameState`)", "calls now", "filled by"], rows)
 

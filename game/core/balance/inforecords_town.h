@@ -10,6 +10,30 @@ class GTownInfo : public GContainerInfo {
   VELDMARK_INFO_LEVEL(GContainerInfo, 376)
   GBaseInfo* GetTable(int32_t* count) override;
   void GetColour(uint8_t rgba[4]) override;
+  // The town kind's values (our sources' layout).
+  float StartingNeutralBelief() const { return own.F32(32); }
+  int32_t PopulationWithoutHomes() const { return own.I32(48); }
+  float Radius() const { return own.F32(64); }
+  // The influence for a map mode (0: the default; 1..3 the modes).
+  float Influence(int32_t mapMode) const {
+    return own.F32(68 + 4 * static_cast<uint32_t>(mapMode >= 0 && mapMode <= 3 ? mapMode : 0));
+  }
+  float ServiceRadius() const { return own.F32(84); }
+  float ForestSearchRadius() const { return own.F32(88); }
+  int32_t OverlapPeriod() const { return own.I32(92); }
+  int32_t ArtifactPeriod() const { return own.I32(96); }
+  float FirstImpressionBonus() const { return own.F32(100); }
+  float RecoveryStep() const { return own.F32(104); }
+  int32_t StampTurns() const { return own.I32(108); }
+  float StrollRadius() const { return own.F32(112); }
+  int32_t SmallTownLimit() const { return own.I32(116); }
+  float BeliefOffset() const { return own.F32(120); }
+  // The villagers' belief speed multiplier at a difficulty level 0..5 (1
+  // above), and in a networked game.
+  float SpeedAtDifficulty(int32_t level) const {
+    return level >= 0 && level <= 5 ? own.F32(124 + 4 * static_cast<uint32_t>(level)) : 1.0f;
+  }
+  float SpeedInMultiplayer() const { return own.F32(148); }
 };
 
 class GTownDesireInfo : public GBaseInfo {
@@ -41,6 +65,60 @@ class GVillagerInfo : public GLivingInfo {
   VELDMARK_INFO_LEVEL(GLivingInfo, 432)
   GBaseInfo* GetTable(int32_t* count) override;
   int32_t GetMeshIndex() override { return own.I32(32); }
+  // The kind's values (our sources' layout of the block). Tribe -1: a kind
+  // of no tribe; sex 1 female; job 0..6.
+  int32_t Tribe() const { return own.I32(0); }
+  int32_t Sex() const { return own.I32(4); }
+  int32_t Job() const { return own.I32(8); }
+  int32_t AdultAge() const { return own.I32(108); }
+  int32_t OldAge() const { return own.I32(112); }
+  int32_t OldestAge() const { return own.I32(116); }
+  int32_t MaxFoodCarried() const { return own.I32(120); }
+  int32_t MaxWoodCarried() const { return own.I32(124); }
+  int32_t WoodLoadToShow() const { return own.I32(128); }
+  int32_t FoodLoadToShow() const { return own.I32(132); }
+  int32_t TradeAmount() const { return own.I32(136); }
+  int32_t TradeAmount2() const { return own.I32(140); }
+  int32_t CorpseTurns() const { return own.I32(144); }
+  int32_t CorpseTurnsWithGraveyard() const { return own.I32(148); }
+  float HungerRate() const { return own.F32(152); }
+  float HungerThreshold() const { return own.F32(156); }
+  float StarvingThreshold() const { return own.F32(160); }
+  float StarveDamage() const { return own.F32(164); }
+  int32_t HungerInterval() const { return own.I32(168); }
+  float RestLifeThreshold() const { return own.F32(172); }
+  float InjuryChance() const { return own.F32(176); }
+  int32_t RecoverTimer() const { return own.I32(180); }
+  float MissionaryStrength() const { return own.F32(184); }
+  float WorshipFactor() const { return own.F32(188); }
+  // The speed table by speed class 0..4 (tired, alarmed, walk, run, weak);
+  // a class outside it reads class 2.
+  static constexpr int32_t kSpeedClasses = 5;
+  int32_t Speed(int32_t speedClass) const {
+    const int32_t c = speedClass >= 0 && speedClass < kSpeedClasses ? speedClass : 2;
+    return own.I32(192 + 4 * static_cast<uint32_t>(c));
+  }
+  float WeakLifeLimit() const { return own.F32(212); }
+  float TiredLifeLimit() const { return own.F32(216); }
+  float TownSpeedBase() const { return own.F32(220); }
+  float TownSpeedDivisor() const { return own.F32(224); }
+  float WoodSlowdown() const { return own.F32(228); }
+  float FoodSlowdown() const { return own.F32(232); }
+  float RestSpeedFactor() const { return own.F32(236); }
+  int32_t PauseRange() const { return own.I32(240); }
+  int32_t StrollPause() const { return own.I32(244); }
+  int32_t StrollTime() const { return own.I32(248); }
+  float ShowLifeLimit() const { return own.F32(252); }
+  float MealSize() const { return own.F32(256); }
+  int32_t ChildMesh() const { return own.I32(260); }
+  int32_t ChildAnimation(int32_t which) const { return own.I32(which == 0 ? 264 : 268); }
+  // A child's display scale for a year of age; the years past the table
+  // read its last entry.
+  static constexpr int32_t kScaleYears = 24;
+  float ScaleByAge(int32_t year) const {
+    const int32_t y = year < 0 ? 0 : year >= kScaleYears ? kScaleYears - 1 : year;
+    return own.F32(272 + 4 * static_cast<uint32_t>(y));
+  }
 };
 
 class GSpecialVillagerInfo : public GBaseInfo {
@@ -52,6 +130,22 @@ class GSpecialVillagerInfo : public GBaseInfo {
 class GVillagerStateTableInfo : public GBaseInfo {
   VELDMARK_INFO_ROOT(260)
   GBaseInfo* GetTable(int32_t* count) override;
+  // Word n of a state's row (n counts the record's four header words, as
+  // the villagers' rules name them) is the block's bytes (n - 4) x 4.
+  int32_t Word(int32_t n) const { return n >= 4 && n < 69 ? own.I32(4 * static_cast<uint32_t>(n - 4)) : 0; }
+  float FloatWord(int32_t n) const { return n >= 4 && n < 69 ? own.F32(4 * static_cast<uint32_t>(n - 4)) : 0.0f; }
+  bool Flag(int32_t n) const { return Word(n) != 0; }
+  int32_t DefaultAnimation() const { return Word(4); }
+  // The town activity 0..16 the state serves (-1 none) and its amount.
+  int32_t Activity() const { return Word(5); }
+  float ActivityAmount() const { return FloatWord(6); }
+  bool Dominant() const { return Flag(7); }
+  int32_t ReturnTo() const { return Word(12); }
+  int32_t SpeedClass() const { return Word(13); }
+  // The state's name (at most 31 characters).
+  const char* StateName() const { return own.Text(40); }
+  float LifeDrain() const { return FloatWord(66); }
+  int32_t HelpText() const { return Word(68); }
 };
 
 class GCitadelInfo : public GContainerInfo {
@@ -112,6 +206,10 @@ class GTotemStatueInfo : public GMultiMapFixedInfo {
 class GBeliefInfo : public GBaseInfo {
   VELDMARK_INFO_ROOT(24)
   GBaseInfo* GetTable(int32_t* count) override;
+  // A new leader's belief is multiplied by the first when it takes a town;
+  // the old owner's other towns' belief in it by the second.
+  float TakeoverFactor() const { return own.F32(12); }
+  float OldOwnerFactor() const { return own.F32(16); }
 };
 
 class GInfluenceInfo : public GBaseInfo {

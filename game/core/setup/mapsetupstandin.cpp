@@ -138,6 +138,9 @@ class Writer {
       // With a cell writer the game's own mobile objects and statics are
       // written instead.
       if (parts_.cells != nullptr && (CellRank(*t) == 2 || CellRank(*t) == 3)) continue;
+      // With a town writer the game's villagers are written with their towns.
+      if (parts_.towns != nullptr && IsOneOf(t->request.command, {kLandCreateVillager, kLandCreateVillagerPos}))
+        continue;
       if (CellRank(*t) >= 0) cells.push_back(t.get());
     }
     std::stable_sort(cells.begin(), cells.end(), [](const RecordedThing* a, const RecordedThing* b) {
@@ -230,8 +233,13 @@ class Writer {
       if (parts_.towns != nullptr) parts_.towns(out_, parts_.townContext, town.get());
       for (const auto& t : things_) {
         if (t->request.town != town.get() || !IsTownBound(t->request.command)) continue;
-        // With a town writer the game's own buildings are written instead.
-        if (parts_.towns != nullptr && IsOneOf(t->request.command, {kLandCreateAbode, kLandCreateTownCentre})) continue;
+        // With a town writer the game's own values, buildings and villagers are written instead.
+        if (parts_.towns != nullptr &&
+            IsOneOf(t->request.command,
+                    {kLandCreateAbode, kLandCreateTownCentre, kLandCreateTownVillager, kLandCreateSpecialTownVillager,
+                     kLandSetTownBelief, kLandSetTownBeliefCap, kLandSetTownUninhabitable, kLandSetTownCongregationPos,
+                     kLandSetTownBalanceBeliefScale}))
+          continue;
         Write(*t);
       }
     }

@@ -5,9 +5,12 @@
 
 #include "game/core/balance/inforecords_town.h"
 #include "game/core/balance/inforecords_world.h"
+#include "game/core/kernel/mapgeometry.h"
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/gamestate.h"
 #include "game/player/influencering.h"
+#include "game/world/people/town.h"
+#include "game/world/people/villager.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/fixed.h"
 #include "game/world/things/footpath.h"
@@ -76,6 +79,8 @@ void WriteGameTownBuildings(SetupWriter& out, void* context, const SetupThing* t
   TownStandIn* standIn = static_cast<GameSetupWorld*>(context)->TownFor(town);
   if (standIn == nullptr) return;
   std::string lines;
+  // The town's values as they are now (beliefs change in play).
+  if (auto* real = dynamic_cast<Town*>(standIn)) real->WriteSetupValues(&lines, nullptr);
   for (MultiMapFixed* building : standIn->buildings) building->WriteSetupLine(&lines, nullptr);
   // Then its fields (which join no building list), oldest first.
   std::vector<Field*> fields;
@@ -84,6 +89,8 @@ void WriteGameTownBuildings(SetupWriter& out, void* context, const SetupThing* t
     if (field != nullptr && field->town == standIn) fields.push_back(field);
   }
   for (auto it = fields.rbegin(); it != fields.rend(); ++it) (*it)->WriteSetupLine(&lines, nullptr);
+  // Then its villagers as they are now, oldest first.
+  if (auto* real = dynamic_cast<Town*>(standIn)) real->WriteVillagerLines(&lines, nullptr);
   if (!lines.empty()) out.Text(lines.c_str());
 }
 
@@ -128,6 +135,11 @@ void GameSetupWorld::Apply(const SetupRequest& request) {
       break;
     case kLandLinkFootpath:
     case kLandMakeLastObjectArtifact: ApplyToPlaced(request); break;
+    case kLandSetTownBelief:
+    case kLandSetTownBeliefCap:
+    case kLandSetTownUninhabitable:
+    case kLandSetTownCongregationPos:
+    case kLandSetTownBalanceBeliefScale: ApplyToTown(request); break;
     default: break;
   }
   recorder_.Apply(request);
@@ -242,13 +254,17 @@ SetupThing* GameSetupWorld::Create(const SetupRequest& request) {
     case kLandCreateBase: made = GBaseOnly::Create(request.pos, &MobileObjectInfoTable()[6]); break;
     case kLandCreateTown:
       if (recorded != nullptr) {
-        if (TownStandIn* town = MakeSetupTownStandIn(request.pos)) {
-          town->number = a.number[0];
-          town->tribe = request.tribe;
+        if (Town* town = MakeSetupTown(request.pos, request.player, request.tribe, a.number[0]))
           towns_.emplace_back(recorded, town);
-        }
       }
       return recorded;
+    case kLandCreateVillager:
+    case kLandCreateTownVillager:
+    case kLandCreateSpecialTownVillager:
+    case kLandCreateVillagerPos:
+      made = MakeVillager(request);
+      if (made == nullptr) return recorded;
+      break;
     case kLandCreateAbode:
     case kLandCreateTownCentre:
       made = MakeAbode(request);
@@ -307,6 +323,61 @@ Object* GameSetupWorld::MakeAbode(const SetupRequest& request) {
     town->SetTotemHeight(static_cast<float>(a.number[5]) / 1000.0f);
   }
   return made;
+}
+
+// The town-bound values of a town the game made (the line is recorded too).
+void GameSetupWorld::ApplyToTown(const SetupRequest& request) {
+  auto* town = dynamic_cast<Town*>(TownFor(request.town));
+  if (town == nullptr) return;
+  const SetupArgs& a = request.args;
+  switch (request.command) {
+    case kLandSetTownBelief: town->SetPlayerBelief(request.player, a.real[2]); break;
+    case kLandSetTownBeliefCap: town->SetBeliefCap(request.player, a.real[2]); break;
+    case kLandSetTownUninhabitable: town->uninhabitable = 1; break;
+    case kLandSetTownCongregationPos: town->congregation = request.pos; break;
+    case kLandSetTownBalanceBeliefScale: town->balanceBeliefScale = a.real[1]; break;
+    default: break;
+  }
+}
+
+// The abode of a set-up town whose door is at a position (within a world unit).
+static Abode* SetupAbodeWithDoorAt(const MapCoords& at) {
+  for (TownStandIn* t : SetupTownStandIns()) {
+    for (MultiMapFixed* b : t->buildings) {
+      Abode* abode = b->AsAbode();
+      if (abode == nullptr) continue;
+      MapCoords door;
+      abode->GetInteractionPosition(&door);
+      if (MapDistance(door, at) < 1.0f) return abode;
+    }
+  }
+  return nullptr;
+}
+
+// The villager lines: the kind the line names, its age (a plain villager
+// of the set-up is twenty), into the town the line names; a villager given
+// a home's door joins that home and its town; one with neither looks for a
+// town.
+Object* GameSetupWorld::MakeVillager(const SetupRequest& request) {
+  if (request.record < 0 || request.record >= kVillagerInfoCount) return nullptr;
+  const SetupArgs& a = request.args;
+  const int32_t age = request.command == kLandCreateVillager ? 20 : a.number[3];
+  Villager* v = Villager::Create(request.pos, &VillagerInfoTable()[request.record],
+                                 static_cast<uint32_t>(age > 0 ? age : 0), 0);
+  if (v == nullptr) return nullptr;
+  auto* town = dynamic_cast<Town*>(TownFor(request.town));
+  if (request.command == kLandCreateVillagerPos) {
+    if (Abode* home = SetupAbodeWithDoorAt(request.pos2)) {
+      town = dynamic_cast<Town*>(home->town);
+      if (town != nullptr) {
+        v->home = home;
+        uint8_t& n = v->IsChild() != 0 ? home->children : home->adults;
+        n = static_cast<uint8_t>(n + 1);
+      }
+    }
+  }
+  if (town == nullptr || town->AddVillager(v) == 0) v->AddToHomeless();
+  return v;
 }
 
 bool GameSetupWorld::CanBeArtifact(SetupThing* thing) {

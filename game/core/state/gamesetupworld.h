@@ -94,6 +94,8 @@ class GameSetupWorld final : public SetupWorld {
   std::vector<ArtifactMark> artifacts_;
 
   Object* MakeAbode(const SetupRequest& request);
+  Object* MakeVillager(const SetupRequest& request);
+  void ApplyToTown(const SetupRequest& request);
   Object* PlacedObject(const SetupThing* thing) const;
   GFootpath* SetupFootpath(int32_t index) const;
   int32_t SetupIndexOf(const GFootpath* footpath) const;

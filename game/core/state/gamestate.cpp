@@ -100,6 +100,8 @@ GameState::GameState() {
   // The object comes zero-filled; these are the words that start otherwise.
   flags = 0x20;
   BindGameData(&data);
+  people.neighbours = &peopleLink_;
+  BindPeople(&people);
   // The game state's own providers over the stand-ins its binding installed.
   context_.Install(static_cast<ScriptHost*>(&script));
   context_.Install(static_cast<GameWorld*>(&world_));
@@ -160,6 +162,7 @@ GameState::~GameState() {
   TW3DStorm::SetRandomInterval(nullptr);
   TW3DWeather::CloseCells();
   if (GetGameData() == &data) BindGameData(nullptr);
+  if (BoundPeople() == &people) BindPeople(nullptr);
   if (&TheGlobalLists() == &lists) {
     SetTheGlobalLists(nullptr);
     SetGlobalListsWipeHooks({});
@@ -385,6 +388,8 @@ void GameState::ProcessPlayers() {
   // Every player's turn, influence and defeat (temples, towns, creatures
   // and computer players answer through the player neighbours' stand-ins).
   GPlayer::ProcessAllPlayers();
+  // Each player's towns, in the order the player lists them.
+  people.ProcessTowns();
 }
 
 void GameState::ProcessDances() {

@@ -32,6 +32,7 @@
 #include "game/core/state/particlesteps.h"
 #include "game/core/state/standins/standins.h"
 #include "game/core/state/stateworld.h"
+#include "game/core/state/peoplelink.h"
 #include "game/world/things/footpath.h"
 #include "game/core/state/network.h"
 #include "game/player/player.h"
@@ -325,6 +326,8 @@ class GameState : public GameThing, public PlayerWorld {
   int32_t localTemple = 0;
   int32_t citadelSeen = 0;
   GData data;
+  // The game's towns and homeless villagers (bound while this game lives).
+  People people;
   uint8_t neutralPlayer = kNeutralPlayer;
   uint8_t sessionPlayers = 0;
   int32_t sessionPositions[kPlayerCount] = {};
@@ -444,6 +447,7 @@ class GameState : public GameThing, public PlayerWorld {
   StateWorld world_{*this};
   HelpScriptRecord helpScripts_;
   StateParticles particles_{*this};
+  PeopleLink peopleLink_{players};
   FootpathFileLoader footpathLoader_;
   ScriptLink scriptLink_{*this};
   Events events_{*this};

@@ -56,8 +56,8 @@ class TownStandIn : public GameThing {
   // What the abodes ask of a town: a building joins or leaves its lists
   // (once each), the town checks a building's link again, and the totem's
   // height.
-  void AddBuilding(MultiMapFixed* building);
-  void RemoveBuilding(MultiMapFixed* building);
+  virtual void AddBuilding(MultiMapFixed* building);
+  virtual void RemoveBuilding(MultiMapFixed* building);
   void SetTotemHeight(float height) { totemHeight = height; }
   float totemHeight = 0.0f;
   int32_t linkChecks = 0;  // the times a building asked to be checked again

@@ -1,6 +1,8 @@
 #include "game/world/things/saveclasses.h"
 
 #include "game/core/kernel/savefactory.h"
+#include "game/world/people/town.h"
+#include "game/world/people/villager.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/footpath.h"
 #include "game/world/things/graveyard.h"
@@ -21,9 +23,11 @@ void RegisterWorldSaveClasses() {
   VELDMARK_SAVE_CLASS(3, GFootpathNode);
   VELDMARK_SAVE_CLASS(4, GFootpathLinkSave);
   VELDMARK_SAVE_CLASS(5, GFootpathFinder);
+  VELDMARK_SAVE_CLASS(Villager::kSaveType, Villager);
   VELDMARK_SAVE_CLASS(7, Abode);
   VELDMARK_SAVE_CLASS(8, StoragePit);
   VELDMARK_SAVE_CLASS(39, Dance);
+  VELDMARK_SAVE_CLASS(Town::kSaveType, Town);
   VELDMARK_SAVE_CLASS(kPlannedMultiMapFixedSaveType, PlannedMultiMapFixed);
   VELDMARK_SAVE_CLASS(43, Totem);
   VELDMARK_SAVE_CLASS(50, Field);

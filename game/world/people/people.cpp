@@ -1,0 +1,74 @@
+#include "game/world/people/people.h"
+
+#include <algorithm>
+
+#include "game/core/kernel/gdata.h"
+#include "game/world/people/town.h"
+#include "game/world/people/villager.h"
+#include "game/world/things/globallists.h"
+
+namespace {
+// The bound game's record (null: none); the stand-ins keep no state.
+People* g_people = nullptr;
+PeopleNeighbours g_standIns;
+}  // namespace
+
+void PeopleNeighbours::AdoptTown(int32_t player, Town* town) {
+  if (town != nullptr) town->ChangeOwner(player);
+}
+
+void BindPeople(People* people) { g_people = people; }
+People* BoundPeople() { return g_people; }
+
+PeopleNeighbours& ThePeopleNeighbours() {
+  return g_people != nullptr && g_people->neighbours != nullptr ? *g_people->neighbours : g_standIns;
+}
+
+PeopleNeighbours& People::Neighbours() { return neighbours != nullptr ? *neighbours : g_standIns; }
+
+int32_t PeopleTurn() {
+  GData* d = GetGameData();
+  return d != nullptr ? d->gameTurn : 0;
+}
+
+std::vector<Town*> People::TownsOf(int32_t player) const {
+  std::vector<Town*> out;
+  for (Town* t : towns)
+    if (t->OwnerNumber() == player && (t->flags & kThingRemoved) == 0) out.push_back(t);
+  std::stable_sort(out.begin(), out.end(), [](const Town* a, const Town* b) { return a->joinOrder < b->joinOrder; });
+  return out;
+}
+
+Town* People::FindTown(int32_t number) const {
+  for (Town* t : towns)
+    if (t->number == number && (t->flags & kThingRemoved) == 0) return t;
+  return nullptr;
+}
+
+void People::ProcessTowns() {
+  // The lists as the turn begins: a town that changes hands in its step is
+  // stepped once this turn.
+  std::vector<Town*> order;
+  for (int32_t p = 0; p < kPeoplePlayers; ++p) {
+    const std::vector<Town*> of = TownsOf(p);
+    order.insert(order.end(), of.begin(), of.end());
+  }
+  for (Town* t : order)
+    if ((t->flags & kThingRemoved) == 0) t->ProcessTurn();
+}
+
+void People::Clear() {
+  towns.clear();
+  homelessHead = nullptr;
+  homelessCount = 0;
+  joinCounter = 0;
+}
+
+int32_t People::CountVillagers() const {
+  int32_t n = 0;
+  for (Living* l = TheGlobalLists().livingHead; l != nullptr; l = l->nextLiving) {
+    auto* v = dynamic_cast<Villager*>(l);
+    if (v != nullptr && (v->villagerFlags & kVillagerUncounted) == 0) ++n;
+  }
+  return n;
+}

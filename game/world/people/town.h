@@ -1,0 +1,240 @@
+// Town: one settlement. It gathers the buildings, villagers, fields and
+// other things of one place, keeps its statistics (TownStats), its belief in
+// each player (TownBelief) and its owner, the spells it offers, and steps
+// once a turn in its owner's turn.
+// The buildings still name their town through the town stand-in's lists
+// (abode.h), which a Town extends: the graveyards, centre and building
+// lists are the stand-in's.
+// Contract: main (game) thread only. GAME STATE: chance draws are the
+// synchronized generator's; towns are listed on the people's record
+// (people.h) newest first and stepped in their owner's list order; the
+// players, desires, upkeep and the worship site are reached through
+// PeopleNeighbours.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/world/people/townstats.h"
+#include "game/world/things/abode.h"
+
+class GTownInfo;
+class GameArchive;
+class Villager;
+
+// The belief record of a town: each player's belief, its cap and the
+// gains still to come in. Stand-in for the creature mind's belief service
+// (its display of gains, the desires' drain and the threat warnings are not
+// built): pending gains enter scaled by the town's balance scale, the
+// neutral player's belief is the town's neutral belief, and the highest
+// belief leads (ties to the higher player number).
+struct TownBelief {
+  static constexpr float kDefaultCap = 10.0f;
+  float belief[kPeoplePlayers] = {};
+  float cap[kPeoplePlayers] = {kDefaultCap, kDefaultCap, kDefaultCap, kDefaultCap,
+                               kDefaultCap, kDefaultCap, kDefaultCap, kDefaultCap};
+  float pending[kPeoplePlayers] = {};
+  int32_t leader = kPeopleNeutralPlayer;
+
+  void Init();
+  float Get(int32_t player) const { return player >= 0 && player < kPeoplePlayers ? belief[player] : 0.0f; }
+  // Sets a belief, capped at the player's cap.
+  void Set(int32_t player, float value);
+  // A gain to enter at the next update.
+  void Add(int32_t player, float amount);
+  // The highest belief's player, ties to the higher number.
+  int32_t Leader() const;
+  void Archive(GameArchive& ar);
+};
+
+// A player's record of impressive events in a town.
+struct TownPlayerRecord {
+  float impression = 0.0f;
+  int32_t lastEventTurn = 0;
+  float recovery = 1.0f;
+  float categories[10] = {};
+  // The last event's values (the effect record's words, kept as read).
+  int32_t lastEvent[16] = {};
+  int32_t lastArtifactTurn = 0;
+  void Archive(GameArchive& ar);
+};
+
+class Town : public TownStandIn {
+ public:
+  // The save-game factory's form (reset; the record fills it).
+  Town();
+  // A town of the land set-up: at a position, of a kind, an owner (-1: the
+  // neutral player), a tribe (0..8), a name (may be null) and its set-up number.
+  Town(const MapCoords& at, GTownInfo* kind, int32_t ownerNumber, int32_t newTribe, const char* name,
+       int32_t setupNumber, bool noInfluenceFlag);
+  ~Town() override;
+
+  const char* GetDebugName() override { return "Town:"; }
+  int32_t GetSaveType() override { return kSaveType; }
+  static constexpr int32_t kSaveType = 40;
+  GPlayer* GetPlayer() override;
+  Town* GetTown() override { return this; }
+  void Remove(bool deleteNow) override;
+  void Archive(GameArchive& ar) override;
+  // A loaded town joins the game's list and its owner's (in load order).
+  void AfterLoad() override;
+
+  void Reset();
+  GTownInfo* Kind() { return info; }
+
+  // ---- membership (each keeps the statistics in step) ----
+  // Refused (0) by an uninhabitable town; else the villager is counted, keeps
+  // a home of this town or goes homeless in it; 1.
+  int AddVillager(Villager* villager);
+  void RemoveVillager(Villager* villager);
+  void VillagerGrewUp(Villager* villager);
+  void AddWorshipWalker(Villager* villager);
+  void RemoveWorshipWalker(Villager* villager);
+  void AddWorshipper() { ++worshippers; }
+  void RemoveWorshipper() {
+    if (worshippers > 0) --worshippers;
+  }
+  void AddBuildingSite(GameThing* site);
+  void RemoveBuildingSite(GameThing* site);
+  // A building joins (an abode counts its places and kind) or leaves (a
+  // built one is uncounted); the extent follows.
+  void AddBuilding(MultiMapFixed* building) override;
+  void RemoveBuilding(MultiMapFixed* building) override;
+  // The rectangle of the buildings, each widened by its radius.
+  void UpdateExtent();
+  // Half the larger side of the extent (world units, whole) and its middle.
+  int32_t GetRadius() const;
+  MapCoords GetCentreMapCoords() const;
+  // The town centre, else the newest building; null with none.
+  MultiMapFixed* GetMainBuilding() const;
+  // The sum of the buildings' life and of the villagers'.
+  float GetTotalLife() const;
+  void AddWorkshop(GameThing* workshop);
+  void RemoveWorkshop(GameThing* workshop);
+  bool IsHomeless(Villager* villager) const;
+  // The homeless list (newest first): linked through the villagers.
+  void LinkHomeless(Villager* villager);
+  void UnlinkHomeless(Villager* villager);
+  void RecordDeath(Villager* villager, int32_t reason, GameThing* killer);
+  void AddCarried(int32_t kind, float amount);
+  void IllCountChanged(int32_t delta) { illVillagers += delta; }
+  int32_t Population() const { return static_cast<int32_t>(stats.adults + stats.children); }
+  int32_t GetDeathsByReason(int32_t reason) const;
+  // The villagers of the town (in the game's list of livings, its order).
+  std::vector<Villager*> Villagers() const;
+  Villager* GetHomelessHead() const { return homeless; }
+  int32_t HomelessCount() const { return homelessCount; }
+
+  // ---- belief, owner and spells ----
+  float GetBeliefIn(int32_t player) const { return belief.Get(player); }
+  void SetPlayerBelief(int32_t player, float value);
+  void SetBeliefCap(int32_t player, float cap);
+  void AddBelief(int32_t player, float amount) { belief.Add(player, amount); }
+  void GiveBeliefLead(int32_t player, float margin);
+  int32_t CountBelievers() const;
+  int32_t GetBeliefRank(int32_t player) const;
+  float GetBeliefMargin(int32_t player) const;
+  float GetArtifactBeliefFactor() const;
+  // The belief's turn: pending gains in, the neutral belief, the leader;
+  // a leader other than the owner takes the town.
+  void UpdateBelief();
+  void LeaveOwner();
+  void JoinOwner(int32_t player);
+  // The change of owner the player's adoption asks for.
+  void ChangeOwner(int32_t player);
+  void ResetToNeutral();
+  int32_t OwnerNumber() const { return ownerNumber; }
+  int AddSpell(int32_t type);
+  void RemoveSpell(int32_t type);
+  bool IsSpellOffered(int32_t type) const { return type >= 0 && type < kSpellTypes && spells[type] != 0; }
+  void StampPlayerEvent(int32_t player, int32_t index);
+  float GetPlayerEventRecovery(int32_t player, int32_t index) const;
+  void UpdateImpressions();
+
+  // ---- the turn ----
+  void ProcessTurn();
+  float GetBaseInfluence();
+  bool IsAlarmed();
+  MapCoords GetCongregationPosition() const;
+
+  // ---- set-up text ----
+  // The town's own lines (once a writing pass); then, from WriteSetupAll,
+  // its buildings, each followed by its inhabitants, and its homeless.
+  int WriteSetup(std::string* out, const MapCoords* origin);
+  int WriteSetupAll(std::string* out, const MapCoords* origin);
+  // The lines after CREATE_TOWN: each player's belief and cap that are not
+  // the defaults, uninhabitable, the balance scale, the congregation place.
+  void WriteSetupValues(std::string* out, const MapCoords* origin);
+  // Its villagers' lines, oldest first (homeless ones CREATE_TOWN_VILLAGER,
+  // those with a home CREATE_VILLAGER_POS).
+  void WriteVillagerLines(std::string* out, const MapCoords* origin);
+
+  static constexpr int32_t kSpellTypes = 42;
+  static constexpr int32_t kEmptyTurns = 50;
+
+  GTownInfo* info = nullptr;
+  GameThing* owner = nullptr;
+  uint8_t ownerNumber = kPeopleNeutralPlayer;
+  std::string name;
+  float view[6] = {};
+  float worshipLevel = 0.0f;
+  int32_t worshippers = 0;
+  float influence = 0.0f;
+  int32_t worshipWalkerCount = 0;
+  int32_t citadelDistance = 0;
+  float homeChance = 0.0f;
+  float neutralBelief = 0.0f;
+  float balanceBeliefScale = 1.0f;
+  uint32_t climateFlag = 0;
+  int32_t planStarted = 0;
+  int32_t changed = 0;
+  int32_t changedLastTurn = 0;
+  int32_t noWorshipSite = 0;
+  int32_t uninhabitable = 0;
+  int32_t noInfluence = 0;
+  int32_t illVillagers = 0;
+  // Per town activity 0..16: the summed amounts and the number of villagers
+  // whose dominant states serve it (the desires read them). Not saved: the
+  // loaded villagers count themselves in again.
+  static constexpr int32_t kActivities = 17;
+  float activityAmount[kActivities] = {};
+  float activityCount[kActivities] = {};
+  TownStats stats;
+  MapCoords extentMin;
+  MapCoords extentMax;
+  TownBelief belief;
+  TownPlayerRecord players[kPeoplePlayers];
+  int32_t spells[kSpellTypes] = {};
+  GameThing* lastImpressingPlayer = nullptr;
+  int32_t lastImpressionTurn = 0;
+  float noveltyForOthers = 1.0f;
+  float noveltyForOwner = 1.0f;
+  float ownerImpressions = 0.0f;
+  float othersImpressions = 0.0f;
+  float savedWorshipLevel = 0.0f;
+  int32_t playerStamps[kPeoplePlayers][2] = {};
+  MapCoords congregation;
+  int32_t emptyCountdown = 0;
+  float drawnInfluence = 0.0f;
+  // The order it joined its owner (the owner's list order; not saved: a
+  // loaded game's towns join in load order).
+  int32_t joinOrder = 0;
+  // The lists the record keeps (oldest first here; written head first).
+  std::vector<GameThing*> workshops;
+  std::vector<GameThing*> buildingSites;
+  std::vector<Villager*> worshipWalkers;
+  Villager* homeless = nullptr;  // newest first
+  int32_t homelessCount = 0;
+
+ private:
+  void TakeSpellsFromOwner(int32_t delta);
+};
+
+// The town of the game nearest a position and nearer than `limit` (world
+// units, strictly), of a tribe (-1: any); the first found of equals.
+Town* FindNearestTown(const MapCoords& at, float limit, int32_t tribe);
+
+// A town the land set-up makes (the town kind's one record): listed with
+// the set-up's towns, which go with the world's things.
+Town* MakeSetupTown(const MapCoords& at, int32_t owner, int32_t tribe, int32_t setupNumber);

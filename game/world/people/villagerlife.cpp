@@ -1,0 +1,754 @@
+// The villager's own states (deciding, being new, pausing, dying, drowning,
+// being held, carrying loads home, looking for a town, strolling, the alarm,
+// waiting for disciple work) and the shared handlers of the state table's
+// other columns. The states of the jobs, home life, worship and reactions
+// belong to parts not built: their rows run NotBuiltUpdate.
+#include <cmath>
+
+#include "game/core/balance/inforecords_town.h"
+#include "game/core/kernel/gamearchive.h"
+#include "game/core/kernel/gdata.h"
+#include "game/core/kernel/mapgeometry.h"
+#include "game/world/people/people.h"
+#include "game/world/people/town.h"
+#include "game/world/people/villager.h"
+#include "game/world/people/villagerstates.h"
+#include "game/world/things/abode.h"
+#include "game/world/things/displayobject.h"
+#include "game/world/things/footpath.h"
+#include "game/world/things/scriptremind.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+// A point at a distance (world units) from a centre along an angle (radians,
+// the map's headings: a full turn is 2048).
+MapCoords PointAt(const MapCoords& centre, float radians, float distance) {
+  const auto a = static_cast<int32_t>(radians * (2048.0f / (2.0f * kPi)));
+  const MapCoords offset = MapOffsetByAngle2048World(a & 2047, distance);
+  MapCoords p = centre;
+  p.x += offset.x;
+  p.z += offset.z;
+  return p;
+}
+
+float AngleFromTo(const MapCoords& from, const MapCoords& to) {
+  return static_cast<float>(MapAngle(from, to) & 2047) * (2.0f * kPi / 2048.0f);
+}
+
+}  // namespace
+
+// ---- movement and the living layer's states ----
+
+int32_t Villager::UpdateWalk() {
+  if ((mapFlags & kMapFlagInFlight) != 0) return 1;
+  if (footpath != nullptr) {
+    const int32_t walked = FootpathWalkStep(this);
+    if (walked == kStepArrived) {
+      movementState = kHugHold;
+      SetState(stateRecord[1]);
+    }
+    return walked;
+  }
+  return LivingStep();
+}
+
+int32_t Villager::UpdateFollowRoute() { return TargetStep(); }
+int32_t Villager::UpdateWalkOnObject() { return GroundStep(); }
+int32_t Villager::UpdateFollowPath() { return dataPath != nullptr ? DataPathStep() : UpdateWalk(); }
+
+// The scripted states' waits belong to the script host (its hand-back): the
+// villager stands until the script changes its state.
+int32_t Villager::UpdateScriptWait() { return 1; }
+int32_t Villager::UpdateScriptGroup() { return 1; }
+
+// Becoming a disciple after landing belongs to home life (not built): the
+// villager decides again.
+int32_t Villager::UpdateBecomeDisciple() {
+  SetState(kVillagerStateIdle);
+  return 1;
+}
+
+int32_t Villager::UpdateFinishAnimation() { return AnimationEndStep(); }
+int32_t Villager::UpdateWait() { return CountdownStep(); }
+int32_t Villager::UpdateFollowFlock() {
+  const int32_t kept = StayWithFlock();
+  if (kept == 1) SetState(kVillagerStateIdle);
+  return 1;
+}
+
+int32_t Villager::NotBuiltUpdate() {
+  SetState(kVillagerStateIdle);
+  return 1;
+}
+
+int32_t Villager::RestHere() {
+  if (countdown > 0) {
+    --countdown;
+    return 1;
+  }
+  GVillagerInfo* kind = Kind();
+  countdown = static_cast<int16_t>(kind != nullptr ? kind->StrollPause() : 40);
+  float l = GetLife() + 0.05f;
+  SetLife(l > 1.0f ? 1.0f : l);
+  SetState(kVillagerStateIdle);
+  return 1;
+}
+
+// ---- deciding ----
+
+int32_t Villager::Decide() {
+  if (town != nullptr && town->IsAlarmed()) {
+    SetState(kVillagerStateGoToAlarm);
+    return 1;
+  }
+  if ((villagerFlags & (kVillagerDisciple | kVillagerTemporaryRole)) != 0) {
+    // Disciple work is not built: a temporary role is dropped.
+    if ((villagerFlags & kVillagerTemporaryRole) != 0) {
+      if (town != nullptr) town->stats.CountDiscipleRole(discipleRole, -1);
+      discipleRole = 0;
+      villagerFlags = static_cast<uint16_t>(villagerFlags & ~(kVillagerDisciple | kVillagerTemporaryRole));
+    }
+  }
+  if (stateRecord[0] != kVillagerStateIdle) SetState(kVillagerStateIdle);
+  if (stateRecord[0] != kVillagerStateIdle && stateRecord[0] != 164) return 1;
+  // A child's own choice belongs to the children's states (not built): it
+  // wanders as an adult does. The home search is home life's (not built).
+  if (TakeLoadHome() == 0) Wander();
+  return 1;
+}
+
+int32_t Villager::Wander() {
+  const uint32_t r = GameRand(9, __FILE__, __LINE__);
+  if (r == 0) {
+    if ((home != nullptr && home->IsServiceable() != 0) || GameRand(100, __FILE__, __LINE__) < 10) {
+      SetState(kVillagerStateRest);
+      return 1;
+    }
+  }
+  if (r <= 3 && home != nullptr) {
+    SetState(245);
+    return 1;
+  }
+  if (town != nullptr) {
+    const float radius = town->info != nullptr ? town->info->Radius() : 30.0f;
+    const MapCoords centre = town->GetCongregationPosition();
+    const float a = AngleFromTo(centre, position) + GameFloatRand(kPi / 4.0f, __FILE__, __LINE__) - kPi / 8.0f;
+    const float d = 0.1f * radius + GameFloatRand(0.9f * radius, __FILE__, __LINE__);
+    MoveTo(PointAt(centre, a, d), kVillagerStateStroll);
+    return 1;
+  }
+  SetState(kVillagerStateRest);
+  return 1;
+}
+
+// ---- new villagers and pauses ----
+
+int32_t Villager::NewbornWait() {
+  if (countdown == 0) {
+    SetState(kVillagerStateIdle);
+    return 1;
+  }
+  --countdown;
+  return 1;
+}
+
+int32_t Villager::StartPause() {
+  GVillagerInfo* kind = Kind();
+  const uint32_t range = static_cast<uint32_t>(kind != nullptr && kind->PauseRange() > 0 ? kind->PauseRange() : 0);
+  const float a = static_cast<float>(GameRand(range, __FILE__, __LINE__));
+  const float b = 10.0f + GameFloatRand(5.0f, __FILE__, __LINE__);
+  countdown = static_cast<int16_t>(a > b ? a : b);
+  SetState(89);
+  return PauseThenRest();
+}
+
+int32_t Villager::PauseThenRest() {
+  --countdown;
+  if (countdown <= 0) return RestHere();
+  return 1;
+}
+
+// ---- dying ----
+
+int32_t Villager::StartDying() {
+  if ((livingFlags & kLivingDead) == 0) {
+    Object::SetLife(0.0f);
+    RequestState(kVillagerStateFallDead);
+    livingFlags = static_cast<uint16_t>(livingFlags | kLivingDead | 0x30);
+    LeaveCommunity();
+    countdown = static_cast<int16_t>(DeadBodyTime());
+    if (GData* d = GetGameData(); d != nullptr && (villagerFlags & kVillagerUncounted) == 0) {
+      --d->villagerCount;
+      villagerFlags = static_cast<uint16_t>(villagerFlags | kVillagerUncounted);
+    }
+  }
+  return 1;
+}
+
+int32_t Villager::FallDead() {
+  if (DeathCause() == kDeathSacrificed) {
+    RequestState(kVillagerStateDeadBody);
+  } else if (TryPlayAnimation(kVillagerStateDeadBody) == 0) {
+    RequestState(kVillagerStateDeadBody);
+  }
+  if ((villagerFlags & kVillagerInsideHome) == 0 && GetGraveyard() == nullptr)
+    ThePeopleNeighbours().PostReaction(this, 23, nullptr);
+  return 1;
+}
+
+int32_t Villager::BecomeBody() {
+  if (stateRecord[0] == kVillagerStateFinishAnimation) return 1;
+  return DeadBodyTurn();
+}
+
+int32_t Villager::Drown() {
+  if ((mapFlags & kObjectProtected) != 0) countdown = 10;
+  --countdown;
+  if (countdown <= 0) Die(kDeathDrowned, ThePeopleNeighbours().ThrowerPlayer(this), 0.01f, true);
+  return 1;
+}
+
+int32_t Villager::Expire() {
+  --countdown;
+  if (countdown > 0) return 1;
+  countdown = 50;
+  if ((mapFlags & kObjectProtected) != 0) {
+    TryPlayAnimation(11);
+    return 1;
+  }
+  const float was = GetLife();
+  Object::SetLife(0.0f);
+  Die(kDeathExpired, town != nullptr ? town->owner : nullptr, was, true);
+  return 1;
+}
+
+// ---- held in the hand ----
+
+int32_t Villager::SaveRoleForHand(int32_t, int32_t) {
+  stateData[0] = discipleRole;
+  return 1;
+}
+
+// While a hand holds the villager nothing happens; the disciple role
+// chosen on release belongs to the disciples (not built).
+int32_t Villager::HeldInHand() { return 1; }
+
+// The hand lets go of the villager for any state; the home's mark of a
+// held villager belongs to the homes (not built).
+int32_t Villager::LeaveHand(int32_t) { return 1; }
+
+int32_t Villager::AcceptsOnlyLanding(int32_t wanted) {
+  return wanted == 11 || wanted == 14 || wanted == 15 || wanted == 16 || wanted == 24 ? 1 : 0;
+}
+
+// A body takes no state but dying's and the hand's.
+int32_t Villager::BodyAccepts(int32_t wanted) {
+  return wanted == kVillagerStateDeadBody || wanted == kVillagerStateInHand || wanted == 10 || wanted == 11 ||
+                 wanted == kVillagerStateFinishAnimation
+             ? 1
+             : 0;
+}
+
+// In the water only flight, the hand and death take the villager out.
+int32_t Villager::DrowningAccepts(int32_t wanted) {
+  return wanted == 10 || wanted == 11 || (wanted >= 13 && wanted <= 15) || wanted == 24 ? 1 : 0;
+}
+int32_t Villager::DrowningCanEnter(int32_t, int32_t) { return 1; }
+
+// ---- delivering ----
+
+int32_t Villager::GoToDeliver() {
+  Abode* store = home != nullptr && home->IsServiceable() != 0 ? home : nullptr;
+  if (store != nullptr) {
+    MapCoords door;
+    store->GetInteractionPosition(&door);
+    MoveToAbode(static_cast<MultiMapFixed*>(store), door, 32);
+    return 1;
+  }
+  int32_t kind = -1;
+  if (GetMainLoad(&kind) == 0) {
+    SetState(kVillagerStateIdle);
+    return 0;
+  }
+  // Without a store the load goes where the villager stands (the town's
+  // piles belong to the resources, not built).
+  MoveTo(position, 32);
+  return 1;
+}
+
+int32_t Villager::Deliver() {
+  int32_t kind = -1;
+  const int32_t load = GetMainLoad(&kind);
+  if (load > 0 && home != nullptr && home->IsServiceable() != 0) {
+    home->stock[kind == 1 ? 1 : 0] += static_cast<float>(TakeResource(kind, 0));
+  } else if (load > 0) {
+    TakeResource(kind, 0);
+  }
+  SetState(kVillagerStateIdle);
+  return 1;
+}
+
+int32_t Villager::GoToCollectFood() { return GoToDeliver(); }
+
+int32_t Villager::CollectFood() {
+  if (home != nullptr && home->IsServiceable() != 0 && home->stock[0] >= 1.0f) {
+    const int32_t wanted = FoodCapacityLeft();
+    const int32_t n = static_cast<int32_t>(home->stock[0]) < wanted ? static_cast<int32_t>(home->stock[0]) : wanted;
+    if (n > 0) {
+      home->stock[0] -= static_cast<float>(n);
+      AddFood(n);
+    }
+  }
+  SetState(kVillagerStateIdle);
+  return 1;
+}
+
+int32_t Villager::StoreFoodAtHome() {
+  if (home != nullptr) home->stock[0] += static_cast<float>(TakeFood(0));
+  SetState(kVillagerStateIdle);
+  return 1;
+}
+
+// ---- looking for a town ----
+
+int32_t Villager::LookForTown() {
+  GVillagerInfo* kind = Kind();
+  Town* best = FindNearestTown(position, 200.0f, kind != nullptr ? kind->Tribe() : -1);
+  if (best != nullptr) {
+    UnlinkFromGameHomeless();
+    if (best->AddVillager(this) != 0) {
+      SetState(kVillagerStateIdle);
+      return 1;
+    }
+  }
+  if (kind != nullptr && GetLife() >= kind->RestLifeThreshold()) {
+    const float a = static_cast<float>(heading & 2047) * (2.0f * kPi / 2048.0f) +
+                    GameFloatRand(kPi / 4.0f, __FILE__, __LINE__) - kPi / 8.0f;
+    const MapCoords to = PointAt(position, a, 10.0f + GameFloatRand(20.0f, __FILE__, __LINE__));
+    if (to.IsOnMap() != 0) MoveTo(to, kVillagerStateLookForTown);
+    return 1;
+  }
+  const float a = GameFloatRand(2.0f * kPi, __FILE__, __LINE__);
+  MoveTo(PointAt(position, a, GameFloatRand(5.0f, __FILE__, __LINE__)), 238);
+  return 1;
+}
+
+// ---- disciple work, facing, limping, looking ----
+
+int32_t Villager::WaitForWork() {
+  if (countdown > 0) {
+    --countdown;
+    if (countdown >= 1) return 1;
+  }
+  if (!IsAnimFrameReached(100)) {
+    countdown = 1;
+    return 1;
+  }
+  // Disciple work is not built: the villager waits its turn again.
+  countdown = 300;
+  return 1;
+}
+
+int32_t Villager::FaceGatheringPoint(int32_t, int32_t) {
+  if (town != nullptr && town->centre != nullptr) TurnTowards(town->centre->position, 2);
+  return 1;
+}
+
+int32_t Villager::FaceTarget() {
+  auto* thing = dynamic_cast<Object*>(stateThing[3]);
+  if (thing != nullptr && TurnTowards(thing->position, 1) == 0) return 1;
+  if (!IsAnimFrameReached(100)) return 1;
+  SetState(kVillagerStateIdle);
+  return 1;
+}
+
+int32_t Villager::Limp() {
+  if (IsAnimFrameReached(100)) SetState(stateRecord[1] != 0 ? stateRecord[1] : kVillagerStateIdle);
+  return 1;
+}
+
+int32_t Villager::LookAtPoint() {
+  const MapCoords point(stateData[0], stateData[1], static_cast<float>(stateData[2]));
+  if (TurnTowards(point, 1) != 0) TryPlayAnimation(kVillagerStateIdle);
+  return 1;
+}
+
+int32_t Villager::LoopAnimation() {
+  if (IsAnimFrameReached(100)) {
+    UpdateAnimationMesh();
+    SetAnimFrame(0);
+  }
+  return 1;
+}
+
+// ---- the alarm ----
+
+int32_t Villager::GoToAlarm() {
+  if (town == nullptr) return 0;
+  const float p = static_cast<float>(town->Population()) * 0.025f;
+  const float d = 10.0f + 20.0f * (p < 1.0f ? p : 1.0f);
+  MoveTo(PointAt(town->GetCongregationPosition(), GameFloatRand(2.0f * kPi, __FILE__, __LINE__), d), 243);
+  return 1;
+}
+
+int32_t Villager::AtAlarm() {
+  if (town != nullptr && town->IsAlarmed()) {
+    TryPlayAnimation(GameRand(12, __FILE__, __LINE__) != 0 ? kVillagerStateGoToAlarm : kVillagerStateRest);
+  } else {
+    TryPlayAnimation(GameRand(5, __FILE__, __LINE__) != 0 ? kVillagerStateGoToAlarm : kVillagerStateIdle);
+  }
+  return 1;
+}
+
+// ---- strolling ----
+
+int32_t Villager::StrollCanEnter(int32_t, int32_t) {
+  GVillagerInfo* kind = Kind();
+  countdown = static_cast<int16_t>(kind != nullptr ? kind->StrollTime() : 200);
+  return 1;
+}
+
+int32_t Villager::Stroll() {
+  if (countdown > 0) {
+    --countdown;
+    return 1;
+  }
+  if (town != nullptr && town->IsAlarmed()) {
+    SetState(kVillagerStateGoToAlarm);
+    return 1;
+  }
+  if (GameRand(10, __FILE__, __LINE__) != 0) {
+    GVillagerInfo* kind = Kind();
+    countdown = static_cast<int16_t>(kind != nullptr ? kind->StrollPause() : 40);
+    return 1;
+  }
+  return Wander();
+}
+
+int32_t Villager::StrollNearHome() {
+  if (home == nullptr || town == nullptr) {
+    SetState(kVillagerStateIdle);
+    return 1;
+  }
+  MapCoords door;
+  home->GetInteractionPosition(&door);
+  const float radius = town->info != nullptr ? town->info->StrollRadius() : 6.0f;
+  if (MapDistance(position, door) > radius) {
+    MoveTo(PointAt(door, GameFloatRand(2.0f * kPi, __FILE__, __LINE__), radius * 0.5f), GetEffectiveState());
+    return 1;
+  }
+  SetState(kVillagerStateStroll);
+  return 1;
+}
+
+int32_t Villager::StrollInTown() {
+  if (town == nullptr) {
+    SetState(kVillagerStateIdle);
+    return 1;
+  }
+  const MapCoords centre = town->GetCongregationPosition();
+  const float radius = town->info != nullptr ? town->info->Radius() : 30.0f;
+  if (MapDistance(position, centre) > radius) {
+    const float a = AngleFromTo(centre, position) + GameFloatRand(kPi / 4.0f, __FILE__, __LINE__) - kPi / 8.0f;
+    MoveTo(PointAt(centre, a, 0.1f * radius + GameFloatRand(0.9f * radius, __FILE__, __LINE__)), GetEffectiveState());
+    return 1;
+  }
+  TurnTowards(centre, 1);
+  SetState(kVillagerStateStroll);
+  return 1;
+}
+
+// ---- the shared enter tests ----
+
+// The building sites, fields, fish farms and fires are not built: with no
+// such thing named, the jobs' enter tests refuse.
+int32_t Villager::BuildingSiteCanEnter(int32_t effective, int32_t wanted) {
+  if (buildingSite == nullptr || town == nullptr) return 0;
+  (void)effective;
+  (void)wanted;
+  return 1;
+}
+
+int32_t Villager::FireCanEnter(int32_t effective, int32_t wanted) {
+  if (SameCanEnter(effective, wanted)) return 1;
+  if (stateThing[2] != nullptr && stateThing[2]->IsActive() != 0) return 1;
+  stateThing[2] = nullptr;
+  GVillagerStateTableInfo* row = StateInfo(wanted);
+  if (row == nullptr || !row->Flag(50)) Living::EndReaction();
+  return 0;
+}
+
+int32_t Villager::FieldCanEnter(int32_t, int32_t) { return stateThing[3] != nullptr ? 1 : 0; }
+int32_t Villager::FishFarmCanEnter(int32_t, int32_t) { return 1; }
+
+// A villager coming from another job whose script reminder waits for
+// exactly this state is walked back to the reminder's place instead, to
+// arrive in the state; the asking counts as done (35). Otherwise it enters.
+int32_t Villager::ScriptCanEnterCell(int32_t effective, int32_t wanted) {
+  DataForScriptRemind* reminder = scriptReminder;
+  if (reminder == nullptr || SameCanEnter(effective, wanted) || reminder->rememberedState != wanted) return 1;
+  const MapCoords to = reminder->destination;
+  scriptReminder = nullptr;
+  reminder->Remove(false);
+  MoveTo(to, wanted);
+  return kHandedBack;
+}
+int32_t Villager::WanderCanEnterCell(int32_t effective, int32_t wanted) { return WanderCanEnter(effective, wanted); }
+int32_t Villager::OwnCanEnter(int32_t, int32_t) { return 1; }
+
+// ---- the shared leave tests ----
+
+int32_t Villager::OnInterrupt(int32_t wanted) {
+  ClearRoute();
+  GVillagerStateTableInfo* row = StateInfo(wanted);
+  if (row == nullptr || !row->Flag(50)) Living::EndReaction();
+  return 1;
+}
+
+int32_t Villager::HomeAccepts(int32_t wanted) {
+  GVillagerStateTableInfo* row = StateInfo(wanted);
+  if (row == nullptr || !row->Flag(52)) MarkOutsideHome();
+  return 1;
+}
+
+int32_t Villager::FootballAccepts(int32_t wanted) {
+  ClearRoute();
+  if (StatesShareHandler(wanted) == 0 && wanted != 1 && wanted != 2) {
+    stateThing[4] = nullptr;
+    villagerFlags = static_cast<uint16_t>(villagerFlags & ~kVillagerFootballer);
+  }
+  return 1;
+}
+
+int32_t Villager::HerdAccepts(int32_t wanted) {
+  if (StatesShareHandler(wanted) == 0) SetLeashOwner(nullptr);
+  return 1;
+}
+
+int32_t Villager::BuildingSiteAccepts(int32_t wanted) {
+  if (StatesShareHandler(wanted) == 0) {
+    if (town != nullptr && buildingSite != nullptr) town->RemoveBuildingSite(buildingSite);
+    buildingSite = nullptr;
+  }
+  return 1;
+}
+
+int32_t Villager::ReportWorshipSupply(int32_t) { return 1; }
+
+int32_t Villager::WoodcutterAccepts(int32_t) {
+  stateThing[3] = nullptr;
+  return 1;
+}
+
+int32_t Villager::AcceptsPairChange(int32_t wanted) {
+  if (StatesShareHandler(wanted) == 0 && wanted != 5) LeaveGroup();
+  return 1;
+}
+
+int32_t Villager::FireAccepts(int32_t wanted) {
+  if (StatesShareHandler(wanted) == 0) {
+    if (town != nullptr) town->RemoveWorshipWalker(this);
+    stateThing[2] = nullptr;
+  }
+  return 1;
+}
+
+int32_t Villager::MoveAccepts(int32_t) {
+  ClearRoute();
+  target = nullptr;
+  return 1;
+}
+
+int32_t Villager::ScriptAcceptsCell(int32_t) {
+  ClearRoute();
+  return 1;
+}
+
+int32_t Villager::FieldAccepts(int32_t wanted) {
+  if (StatesShareHandler(wanted) == 0) stateThing[3] = nullptr;
+  return 1;
+}
+
+int32_t Villager::ReleasePartner(int32_t wanted) {
+  if (StatesShareHandler(wanted) != 0) return 1;
+  auto* partner = dynamic_cast<Villager*>(stateThing[3]);
+  stateThing[3] = nullptr;
+  if (partner != nullptr && partner->stateRecord[0] == stateRecord[0]) {
+    partner->stateThing[3] = nullptr;
+    partner->SetState(124);
+  }
+  return 1;
+}
+
+int32_t Villager::TownListAccepts(int32_t wanted) {
+  if (StatesShareHandler(wanted) == 0) {
+    if (town != nullptr) town->RemoveWorshipWalker(this);
+    villagerFlags = static_cast<uint16_t>(villagerFlags & ~kVillagerToWorshipSite);
+  }
+  return OnInterrupt(wanted);
+}
+
+int32_t Villager::FishFarmAccepts(int32_t wanted) {
+  if (StatesShareHandler(wanted) == 0) stateThing[3] = nullptr;
+  return 1;
+}
+
+int32_t Villager::LeaveWorshipWalk(int32_t wanted) {
+  const VillagerStateRow* row = VillagerStateRowOf(wanted);
+  if (StatesShareHandler(wanted) == 0 && (row == nullptr || row->accepts != &Villager::TownListAccepts)) {
+    if (town != nullptr) town->RemoveWorshipWalker(this);
+    villagerFlags = static_cast<uint16_t>(villagerFlags & ~kVillagerToWorshipSite);
+  }
+  return 1;
+}
+
+// The worship site is not built: leaving worship is leaving the count.
+int32_t Villager::LeaveWorshipGroup(int32_t wanted) {
+  if (StatesShareHandler(wanted) == 0 && (villagerFlags & kVillagerWorshipper) != 0) {
+    villagerFlags = static_cast<uint16_t>(villagerFlags & ~kVillagerWorshipper);
+    if (town != nullptr) town->RemoveWorshipper();
+  }
+  return 1;
+}
+
+int32_t Villager::LeaveWorshipMeal(int32_t wanted) {
+  GVillagerStateTableInfo* row = StateInfo(wanted);
+  if (StatesShareHandler(wanted) == 0 && (row == nullptr || !row->Flag(58))) return LeaveWorshipGroup(wanted);
+  return 1;
+}
+
+int32_t Villager::WanderAcceptsCell(int32_t) { return 1; }
+int32_t Villager::OwnAccepts(int32_t) { return 1; }
+
+// ---- pre-updates and transitions ----
+
+void Villager::CheckReactionTarget() {
+  Object* subject = dynamic_cast<Object*>(reactingTo);
+  if (subject == nullptr || subject->IsActive() == 0) EnterReturnState();
+}
+
+void Villager::ClearIfInactive() {
+  if (stateRecord[0] == 2) {
+    if (target != nullptr && target->IsActive() == 0) target = nullptr;
+    return;
+  }
+  if (stateThing[3] != nullptr && stateThing[3]->IsActive() == 0) stateThing[3] = nullptr;
+}
+
+void Villager::ClearIfActive() {
+  if (groundObject != nullptr && groundObject->IsActive() != 0) groundObject = nullptr;
+}
+
+int32_t Villager::TransitionFromTiredWalk(int32_t mode, int32_t asked) {
+  if (asked >= 13 && asked <= 17) return -1;
+  if (display == nullptr || display->animation != 225) return -1;
+  return mode == 1 ? 226 : 330;
+}
+
+// ---- the states' saved data ----
+
+int Villager::SaveBuildingSiteData(GameArchive& ar) {
+  ar.Thing(buildingSite);
+  ar.Field(stateData[3]);
+  return 1;
+}
+int Villager::SaveTargetPair(GameArchive& ar) {
+  ar.Field(stateData[3]);
+  ar.Field(stateData[4]);
+  return 1;
+}
+int Villager::SaveWord3(GameArchive& ar) {
+  ar.Field(stateData[3]);
+  return 1;
+}
+int Villager::SaveDeathData(GameArchive& ar) {
+  uint8_t cause = static_cast<uint8_t>(stateData[3] & 0xFF);
+  ar.Field(cause);
+  if (ar.Reading()) stateData[3] = (stateData[3] & ~0xFF) | cause;
+  return 1;
+}
+int Villager::SaveWord0(GameArchive& ar) {
+  ar.Field(stateData[0]);
+  return 1;
+}
+int Villager::SaveStateTarget(GameArchive& ar) {
+  ar.Thing(stateThing[3]);
+  return 1;
+}
+int Villager::SaveFieldData(GameArchive& ar) {
+  ar.Field(stateData[4]);
+  ar.Field(stateData[5]);
+  ar.Field(stateData[6]);
+  ar.Thing(stateThing[3]);
+  return 1;
+}
+int Villager::SaveFootballData(GameArchive& ar) {
+  uint8_t b[3] = {static_cast<uint8_t>(stateData[3]), static_cast<uint8_t>(stateData[3] >> 8),
+                  static_cast<uint8_t>(stateData[3] >> 16)};
+  ar.Fields(b);
+  if (ar.Reading()) stateData[3] = (stateData[3] & ~0xFFFFFF) | b[0] | (b[1] << 8) | (b[2] << 16);
+  ar.Thing(stateThing[4]);
+  return 1;
+}
+int Villager::SaveHerdData(GameArchive& ar) {
+  uint16_t low = static_cast<uint16_t>(stateData[3]);
+  uint16_t high = static_cast<uint16_t>(static_cast<uint32_t>(stateData[3]) >> 16);
+  ar.Field(low);
+  ar.Field(high);
+  if (ar.Reading()) stateData[3] = static_cast<int32_t>(static_cast<uint32_t>(low) | (static_cast<uint32_t>(high) << 16));
+  return 1;
+}
+int Villager::SaveScriptData(GameArchive& ar) {
+  ar.Field(stateData[0]);
+  ar.Field(stateData[1]);
+  ar.Field(stateData[3]);
+  ar.Field(stateData[4]);
+  ar.Field(stateData[5]);
+  return 1;
+}
+int Villager::SaveFireData(GameArchive& ar) {
+  ar.Field(stateData[0]);
+  ar.Field(stateData[1]);
+  ar.Thing(stateThing[2]);
+  return 1;
+}
+int Villager::SaveTargetAndThing(GameArchive& ar) {
+  ar.Field(stateData[3]);
+  ar.Thing(stateThing[4]);
+  return 1;
+}
+int Villager::SaveDiscipleWait(GameArchive& ar) {
+  if (discipleRole == 9) SaveTargetAndThing(ar);
+  return 1;
+}
+int Villager::SaveBuilderReturn(GameArchive& ar) {
+  ar.Field(stateData[3]);
+  ar.Field(stateData[4]);
+  ar.Field(stateData[5]);
+  return 1;
+}
+int Villager::SaveBreederWait(GameArchive& ar) {
+  ar.Thing(stateThing[3]);
+  ar.Field(stateData[4]);
+  ar.Field(stateData[5]);
+  return 1;
+}
+int Villager::SaveLivingTargets(GameArchive& ar) {
+  ar.Thing(target);
+  ar.Thing(reactingTo);
+  return 1;
+}
+int Villager::SaveFirstPair(GameArchive& ar) {
+  ar.Field(stateData[0]);
+  ar.Field(stateData[1]);
+  return 1;
+}
+int Villager::SaveWordAndPair(GameArchive& ar) {
+  ar.Field(stateData[0]);
+  ar.Field(stateData[1]);
+  ar.Field(stateData[2]);
+  return 1;
+}
+int Villager::SaveFirstTwoWords(GameArchive& ar) { return SaveFirstPair(ar); }

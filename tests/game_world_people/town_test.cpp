@@ -1,0 +1,350 @@
+// Towns: their statistics against a recount through births and deaths, the
+// belief's leader taking the town (ties to the higher player number), an
+// emptied town passing to the neutral player, the membership lists through
+// random sequences, and the saved record.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/inforegistry.h"
+#include "game/world/things/saveclasses.h"
+#include "tests/game_world_people/people_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+const MapCoords kHere = MapCoords::FromCell(100, 100);
+
+// The statistics a town keeps of its people, recounted from them.
+void ExpectStatsRecount(Town* t, const char* when) {
+  uint32_t adults = 0;
+  uint32_t children = 0;
+  uint32_t bySex[2] = {};
+  float meals = 0.0f;
+  float food = 0.0f;
+  float wood = 0.0f;
+  for (Villager* v : t->Villagers()) {
+    ++(v->IsChild() != 0 ? children : adults);
+    ++bySex[v->Kind()->Sex() == 1 ? 1 : 0];
+    meals += v->Kind()->MealSize();
+    food += static_cast<float>(v->foodCarried);
+    wood += static_cast<float>(v->woodCarried);
+  }
+  EXPECT_EQ(t->stats.adults, adults) << when;
+  EXPECT_EQ(t->stats.children, children) << when;
+  EXPECT_EQ(t->stats.bySex[0], bySex[0]) << when;
+  EXPECT_EQ(t->stats.bySex[1], bySex[1]) << when;
+  EXPECT_EQ(t->stats.mealTotal, meals) << when;
+  EXPECT_EQ(t->stats.carriedFood, food) << when;
+  EXPECT_EQ(t->stats.carriedWood, wood) << when;
+  uint32_t deaths = 0;
+  for (uint32_t d : t->stats.deathsByReason) deaths += d;
+  EXPECT_EQ(t->stats.deaths, deaths) << when;
+  EXPECT_EQ(t->stats.deathsByJob[0], deaths) << when;
+}
+
+class TownTest : public PeopleTest {};
+
+}  // namespace
+
+TEST_F(TownTest, StatisticsAfterBirthsAndDeathsEqualARecount) {
+  Town* town = MakeTown(kHere, 0);
+  town->SetPlayerBelief(0, 1.0f);
+  uint32_t deaths = 0;
+  for (int32_t round = 0; round < 300; ++round) {
+    const uint32_t r = GameRand(6, __FILE__, __LINE__);
+    std::vector<Villager*> living = town->Villagers();
+    if (r <= 2 || living.empty()) {
+      Villager* v = Make(MapCoords::FromCell(100 + round % 10, 100), r == 0 ? 5u : 25u);  // some children
+      v->AddFood(static_cast<int32_t>(r));
+      town->AddVillager(v);
+    } else if (r == 3) {
+      Villager* v = living[static_cast<size_t>(round) % living.size()];
+      // One already dying (it leaves the town in its next turn) dies no more.
+      if (v->stateRecord[0] != kVillagerStateStartDying) ++deaths;
+      v->Die(round % 2 == 0 ? kDeathKilled : kDeathStarved, nullptr, 0.0f, round % 4 == 0);
+    } else if (r == 4) {
+      living[static_cast<size_t>(round) % living.size()]->AddWood(2, 1);
+    } else {
+      Turn();
+    }
+    ExpectStatsRecount(town, ("round " + std::to_string(round)).c_str());
+    if (HasFailure()) return;
+  }
+  EXPECT_EQ(town->stats.deaths, deaths);
+  EXPECT_GT(town->stats.childrenAdded, 0u);
+}
+
+TEST_F(TownTest, TheHighestBeliefTakesTheTown) {
+  struct Case {
+    const char* name;
+    float belief[kPeoplePlayers];
+    int32_t owner;
+    int32_t expected;
+  };
+  const Case cases[] = {
+      {"the owner leads", {2.0f, 1.0f, 0, 0, 0, 0, 0, 0}, 0, 0},
+      {"a rival leads", {1.0f, 1.5f, 0, 0, 0, 0, 0, 0}, 0, 1},
+      {"a tie goes to the higher number", {1.0f, 1.5f, 1.5f, 0, 0, 0, 0, 0}, 0, 2},
+      {"nobody believes: the neutral player", {0, 0, 0, 0, 0, 0, 0, 0}, 0, kPeopleNeutralPlayer},
+      {"the neutral belief leads", {0.5f, 0, 0, 0, 0, 0, 0, 1.0f}, 0, kPeopleNeutralPlayer},
+      {"a neutral town won", {0, 0, 0, 0.25f, 0, 0, 0, 0.2f}, kPeopleNeutralPlayer, 3},
+  };
+  int32_t number = 1;
+  for (const Case& c : cases) {
+    Town* town = MakeTown(kHere, c.owner, number++);
+    for (int32_t p = 0; p < kPeoplePlayers; ++p) town->SetPlayerBelief(p, c.belief[p]);
+    town->UpdateBelief();
+    EXPECT_EQ(town->OwnerNumber(), c.expected) << c.name;
+    if (c.expected != c.owner && c.expected != kPeopleNeutralPlayer)
+      EXPECT_FLOAT_EQ(town->GetBeliefIn(c.expected), c.belief[c.expected] * 0.8f) << c.name;
+  }
+}
+
+// The takeover scenario: gains come in scaled; when player two passes the
+// owner the town changes hands, and the old owner's other towns believe
+// less in it.
+TEST_F(TownTest, GainsComeInScaledAndATakeoverCostsTheOldOwner) {
+  Town* town = MakeTown(kHere, 0, 1);
+  Town* other = MakeTown(MapCoords::FromCell(200, 200), 0, 2);
+  town->SetPlayerBelief(0, 1.0f);
+  other->SetPlayerBelief(0, 1.0f);
+  town->balanceBeliefScale = 2.0f;
+  town->AddBelief(1, 0.25f);
+  town->UpdateBelief();
+  EXPECT_FLOAT_EQ(town->GetBeliefIn(1), 0.5f);
+  EXPECT_EQ(town->OwnerNumber(), 0);
+  town->AddBelief(1, 0.25f);
+  town->UpdateBelief();  // 1.0 each: the tie goes to player two
+  EXPECT_EQ(town->OwnerNumber(), 1);
+  EXPECT_FLOAT_EQ(town->GetBeliefIn(1), 0.8f);
+  EXPECT_FLOAT_EQ(other->GetBeliefIn(0), 0.9f);
+  EXPECT_EQ(other->OwnerNumber(), 0);
+  EXPECT_EQ(people_.TownsOf(1), std::vector<Town*>{town});
+  EXPECT_EQ(people_.TownsOf(0), std::vector<Town*>{other});
+  // The old owner's 0.9 ranks above the new owner's 0.8.
+  EXPECT_EQ(town->GetBeliefRank(1), 1);
+  EXPECT_EQ(town->GetBeliefRank(0), 0);
+}
+
+// The last villager leaving starts a countdown of 50 of the town's turns;
+// at its end the town is the neutral player's, unless someone moved in.
+TEST_F(TownTest, AnEmptiedTownPassesToTheNeutralPlayerUnlessRepopulated) {
+  for (int32_t back : {-1, 30}) {
+    Town* town = MakeTown(kHere, 2, back < 0 ? 1 : 2);
+    town->SetPlayerBelief(2, 1.0f);
+    Villager* v = Make(kHere);
+    town->AddVillager(v);
+    town->ProcessTurn();
+    town->RemoveVillager(v);
+    EXPECT_EQ(town->emptyCountdown, Town::kEmptyTurns);
+    for (int32_t turn = 1; turn <= 60; ++turn) {
+      if (turn == back) town->AddVillager(Make(kHere));
+      town->ProcessTurn();
+      const int32_t expected = back < 0 && turn >= Town::kEmptyTurns ? kPeopleNeutralPlayer : 2;
+      ASSERT_EQ(town->OwnerNumber(), expected) << "turn " << turn << (back < 0 ? " (left empty)" : " (repopulated)");
+    }
+  }
+}
+
+// Random joins, leaves, moves, worship walkers, building sites and workshops,
+// repeated entries among them: the lists hold each thing once and the counts
+// follow them.
+TEST_F(TownTest, MembershipHoldsThroughRandomSequences) {
+  Town* towns[2] = {MakeTown(kHere, 0, 1), MakeTown(MapCoords::FromCell(150, 100), 0, 2)};
+  towns[1]->uninhabitable = 0;
+  std::vector<Villager*> all;
+  for (int32_t i = 0; i < 600; ++i) {
+    const uint32_t op = GameRand(7, __FILE__, __LINE__);
+    Town* t = towns[GameRand(2, __FILE__, __LINE__)];
+    Villager* v = all.empty() ? nullptr : all[GameRand(static_cast<uint32_t>(all.size()), __FILE__, __LINE__)];
+    if (op == 0 || v == nullptr) {
+      all.push_back(Make(kHere));
+      t->AddVillager(all.back());
+    } else if (op == 1) {
+      if (v->town != nullptr) v->town->RemoveVillager(v);
+      t->AddVillager(v);
+    } else if (op == 2 && v->town != nullptr) {
+      v->town->RemoveVillager(v);
+    } else if (op == 3) {
+      t->AddWorshipWalker(v);
+    } else if (op == 4) {
+      t->RemoveWorshipWalker(v);
+    } else if (op == 5) {
+      t->AddBuildingSite(v);
+    } else {
+      t->AddWorkshop(v);
+    }
+    for (Town* town : towns) {
+      const auto once = [](auto list) {
+        std::sort(list.begin(), list.end());
+        return std::adjacent_find(list.begin(), list.end()) == list.end();
+      };
+      ASSERT_TRUE(once(town->worshipWalkers)) << i;
+      ASSERT_TRUE(once(town->buildingSites)) << i;
+      ASSERT_TRUE(once(town->workshops)) << i;
+      ASSERT_EQ(town->worshipWalkerCount, static_cast<int32_t>(town->worshipWalkers.size())) << i;
+      ASSERT_EQ(town->stats.buildingSites, town->buildingSites.size()) << i;
+      int32_t homeless = 0;
+      for (Villager* h = town->GetHomelessHead(); h != nullptr; h = h->nextInList) {
+        ASSERT_EQ(h->town, town) << i;
+        ++homeless;
+      }
+      ASSERT_EQ(homeless, town->HomelessCount()) << i;
+      ASSERT_EQ(town->Population(), static_cast<int32_t>(town->Villagers().size())) << i;
+      ASSERT_EQ(homeless, town->Population()) << i;  // no homes are built: everyone is homeless
+    }
+  }
+}
+
+// A built abode joining counts its places and kind, its leaving uncounts
+// them; the extent and radius follow the buildings.
+TEST_F(TownTest, BuildingsCountTheirPlacesAndSpanTheTown) {
+  Town* town = MakeTown(kHere, 0);
+  GAbodeInfo* hut = &AbodeInfoTable()[17];  // the second tribe's second kind
+  hut->own.SetI32(64, 4);  // adults
+  hut->own.SetI32(88, 2);  // children
+  Abode* a = CreateAbode(MapCoords::FromCell(100, 100), hut, town, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0, 0);
+  Abode* b = CreateAbode(MapCoords::FromCell(104, 100), hut, town, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0, 0);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(town->buildings.size(), 2u);
+  EXPECT_EQ(town->stats.abodesWithRoom, 2u);
+  EXPECT_EQ(town->stats.adultCapacity, 8u);
+  EXPECT_EQ(town->stats.freePlaces, 12u);
+  EXPECT_EQ(town->stats.abodesByType[1], 2u);
+  // Half the larger side: 40 units apart, each widened by its radius.
+  EXPECT_NEAR(static_cast<float>(town->GetRadius()), (40.0f + 2.0f * b->GetRadius()) / 2.0f, 1.0f);
+  b->Remove(false);
+  EXPECT_EQ(town->buildings.size(), 1u);
+  EXPECT_EQ(town->stats.abodesWithRoom, 1u);
+  EXPECT_EQ(town->stats.freeChildPlaces, 2u);
+  EXPECT_EQ(town->stats.abodesSinceOwnerChange, 2u);  // counts joins only
+  town->ChangeOwner(1);
+  EXPECT_EQ(town->stats.abodesSinceOwnerChange, 0u);
+  EXPECT_EQ(town->stats.abodesWithRoom, 1u);
+}
+
+TEST_F(TownTest, AnUninhabitableTownTakesNobody) {
+  Town* town = MakeTown(kHere, 0);
+  town->uninhabitable = 1;
+  Villager* v = Make(kHere);
+  EXPECT_EQ(town->AddVillager(v), 0);
+  EXPECT_EQ(v->town, nullptr);
+  EXPECT_EQ(town->Population(), 0);
+}
+
+// ---- the saved record ----
+
+namespace {
+
+class TownSaveTest : public TownTest {
+ protected:
+  void SetUp() override {
+    TownTest::SetUp();
+    RegisterInfo(&VillagerInfoTable()[kFarmer]);
+    RegisterInfo(&TownInfoTable()[0]);
+    RegisterWorldSaveClasses();
+  }
+  void TearDown() override {
+    ClearInfoRegistry();
+    TownTest::TearDown();
+  }
+  std::string Path(const char* name) const { return (tmp_.Path() / name).string(); }
+  std::string Save(Town* t, const char* name) {
+    {
+      GameOSFile file;
+      EXPECT_EQ(file.Open(Path(name).c_str(), 0), TW_OK);
+      GameOSFile::BeginSave();
+      // As a game writes it: the town by reference, so its villagers name it back.
+      file.WriteThingRef(t);
+      EXPECT_NE(GameOSFile::writeOk, 0);
+      file.Close();
+    }
+    std::ifstream in(Path(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  Town* Load(const char* name, std::string* error) {
+    GameOSFile file;
+    EXPECT_EQ(file.Open(Path(name).c_str(), 2), TW_OK);
+    GameOSFile::BeginLoad();
+    auto* t = dynamic_cast<Town*>(file.ReadThingRef());
+    *error = file.LastError();
+    if (t == nullptr || GameOSFile::readOk == 0) return nullptr;
+    for (GameThing* thing : file.loaded) thing->AfterLoad();
+    t->AfterLoad();
+    return t;
+  }
+  testsupport::TempDir tmp_{"veldmark-towns"};
+};
+
+}  // namespace
+
+TEST_F(TownSaveTest, ATownSavesLoadsAndSavesAlike) {
+  Town* town = MakeTown(kHere, 3, 7);
+  town->SetPlayerBelief(3, 1.25f);
+  town->SetPlayerBelief(5, 0.5f);
+  town->SetBeliefCap(5, 4.0f);
+  town->AddBelief(2, 0.125f);
+  town->AddSpell(4);
+  town->AddSpell(19);
+  town->balanceBeliefScale = 1.5f;
+  town->neutralBelief = 0.25f;
+  town->worshipLevel = 0.5f;
+  town->emptyCountdown = 12;
+  town->StampPlayerEvent(3, 1);
+  for (int i = 0; i < 3; ++i) {
+    Villager* v = Make(MapCoords::FromCell(100 + i, 100), i == 0 ? 6u : 30u);
+    v->SetStateByte(0, 24);  // a state with data: its load draws nothing
+    v->AddFood(i + 1);
+    town->AddVillager(v);
+  }
+  town->AddWorshipWalker(town->GetHomelessHead());
+  Villager* dead = Make(kHere);
+  town->AddVillager(dead);
+  dead->Die(kDeathDrowned, nullptr, 0.0f, false);
+  town->ProcessTurn();
+  for (Villager* v : AllVillagers()) v->UpdateCarryLook();
+
+  const std::string first = Save(town, "town.sav");
+  std::string error;
+  Town* loaded = Load("town.sav", &error);
+  ASSERT_NE(loaded, nullptr) << error;
+  EXPECT_EQ(loaded->number, 7);
+  EXPECT_EQ(loaded->OwnerNumber(), 3);
+  EXPECT_FLOAT_EQ(loaded->GetBeliefIn(5), 0.5f);
+  EXPECT_TRUE(loaded->IsSpellOffered(19));
+  EXPECT_EQ(loaded->Population(), town->Population());
+  EXPECT_EQ(loaded->HomelessCount(), town->HomelessCount());
+  EXPECT_EQ(loaded->stats.deathsByReason[kDeathDrowned], 1u);
+  const std::string second = Save(loaded, "again.sav");
+  std::size_t differs = 0;
+  while (differs < first.size() && differs < second.size() && first[differs] == second[differs]) ++differs;
+  EXPECT_EQ(second, first) << "the bytes differ from byte " << differs;
+}
+
+// A count the record fixes (two piles, seventeen desire flags, 8 x 2 player
+// stamps) that a file changes refuses the town.
+TEST_F(TownSaveTest, AWrongFixedCountRefusesTheTown) {
+  Town* town = MakeTown(kHere, 0, 1);
+  const std::string bytes = Save(town, "town.sav");
+  // The player stamps' row and column counts: 8 then 2.
+  const std::string stamps("\x08\x00\x00\x00\x02\x00\x00\x00", 8);
+  const std::size_t at = bytes.rfind(stamps);
+  ASSERT_NE(at, std::string::npos);
+  std::string bad = bytes;
+  bad[at] = 9;
+  {
+    std::ofstream out(Path("bad.sav"), std::ios::binary);
+    out.write(bad.data(), static_cast<std::streamsize>(bad.size()));
+  }
+  std::string error;
+  EXPECT_EQ(Load("bad.sav", &error), nullptr);
+  EXPECT_NE(error.find("player stamps are 9 x 2"), std::string::npos) << error;
+}

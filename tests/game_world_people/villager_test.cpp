@@ -1,0 +1,443 @@
+// Villagers and their state machine: every row of the state table can be
+// entered from its stated conditions, the asking rules (accept, refuse, the
+// enter tests, the forced limp), newborns, drowning, starvation, the town's
+// activity totals through a long run, and the saved states' data.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "game/core/kernel/gameosfile.h"
+#include "game/world/people/villagerstates.h"
+#include "game/world/things/physicsobject.h"
+#include "game/world/things/scriptremind.h"
+#include "game/core/kernel/inforegistry.h"
+#include "game/world/things/saveclasses.h"
+#include "tests/game_world_people/people_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+const MapCoords kLand = MapCoords::FromCell(100, 100);
+
+// The states whose enter test names a thing the state works with.
+bool NeedsSite(int32_t s) {
+  return (s >= 39 && s <= 41) || s == 51 || s == 54 || s == 184 || s == 188 || s == 189;
+}
+bool NeedsFire(int32_t s) { return (s >= 216 && s <= 218) || s == 220; }
+bool NeedsField(int32_t s) { return s >= 67 && s <= 69; }
+
+class VillagerTest : public PeopleTest {
+ protected:
+  Villager* Idle(Town* town = nullptr) {
+    Villager* v = Make(kLand);
+    if (town != nullptr) town->AddVillager(v);
+    v->SetStateByte(0, kVillagerStateIdle);
+    return v;
+  }
+  // Each state's activity, recounted from the villagers of the town.
+  static void Recount(Town* town, float* amount, float* count) {
+    for (int32_t i = 0; i < Town::kActivities; ++i) amount[i] = count[i] = 0.0f;
+    for (Villager* v : town->Villagers()) {
+      for (int32_t layer = 0; layer < 2; ++layer) {
+        const int32_t s = v->stateRecord[layer];
+        GVillagerStateTableInfo* row = Villager::StateInfo(s);
+        if (s == 0 || row == nullptr || !row->Dominant() || row->Activity() < 0) continue;
+        amount[row->Activity()] += row->ActivityAmount();
+        count[row->Activity()] += 1.0f;
+      }
+    }
+  }
+};
+
+}  // namespace
+
+// From the deciding state every row is entered when its enter test's thing
+// is there; without it the jobs' rows refuse and the villager decides again.
+TEST_F(VillagerTest, EveryRowIsReachableFromItsEntryConditions) {
+  Town* town = MakeTown(kLand, 0);
+  Villager* fire = Make(kLand);
+  for (int32_t s = 1; s < kVillagerStateCount; ++s) {
+    Villager* v = Idle(town);
+    const bool needs = NeedsSite(s) || NeedsFire(s) || NeedsField(s);
+    if (needs) {
+      EXPECT_EQ(v->SetState(s), kStateEnterFailed) << s;
+      EXPECT_EQ(v->stateRecord[0], kVillagerStateIdle) << s;
+      v->buildingSite = fire;  // any thing stands for the site, fire and field
+      v->stateThing[2] = fire;
+      v->stateThing[3] = fire;
+    }
+    EXPECT_EQ(v->SetState(s), 1) << s;
+    EXPECT_EQ(v->stateRecord[0], s) << s;
+    EXPECT_EQ(v->stateRecord[1], 0) << s;  // a main state clears the overlay
+    EXPECT_EQ(v->AnimFrame(), 0) << s;
+    v->Remove(true);
+  }
+}
+
+TEST_F(VillagerTest, AskingForAStateFollowsTheTablesRules) {
+  struct Case {
+    const char* name;
+    int32_t from;
+    int32_t wanted;
+    float injury;  // the kind's injury chance
+    int32_t answer;
+    int32_t main;
+    int32_t overlay;
+  };
+  const Case cases[] = {
+      {"plain change", 163, 246, 0.0f, 1, 246, 0},
+      {"in flight only lands", 10, 163, 0.0f, kStateRefused, 10, 0},
+      {"in flight lands", 10, 11, 0.0f, 1, 11, 0},
+      {"in flight drowns", 10, 16, 0.0f, 1, 16, 0},
+      {"water keeps its villager", 16, 163, 0.0f, kStateRefused, 16, 0},
+      {"water lets it die", 16, 13, 0.0f, 1, 13, 0},
+      {"a body takes no new life", 15, 163, 0.0f, kStateRefused, 15, 0},
+      {"no site: decide again", 163, 40, 0.0f, kStateEnterFailed, 163, 0},
+      {"breeding always enters", 163, 122, 0.0f, 1, 122, 0},
+      {"injured walk forced", 163, 31, 1.0f, 1, kVillagerStateLimp, 31},
+      {"no injury: plain walk", 163, 31, 0.0f, 1, 31, 0},
+      {"a limp does not limp again", kVillagerStateLimp, 246, 1.0f, 1, 246, 0},
+      {"out of the table", 163, 255, 0.0f, kStateRefused, 163, 0},
+  };
+  for (const Case& c : cases) {
+    VillagerInfoTable()[kFarmer].own.SetF32(176, c.injury);
+    Villager* v = Make(kLand);
+    v->SetStateByte(0, static_cast<uint8_t>(c.from));
+    EXPECT_EQ(v->SetState(c.wanted), c.answer) << c.name;
+    EXPECT_EQ(v->stateRecord[0], c.main) << c.name;
+    EXPECT_EQ(v->stateRecord[1], c.overlay) << c.name;
+    v->Remove(true);
+  }
+}
+
+// An enter test answering 35 counts as done without entering: a script's
+// reminder waiting for the state walks the villager back to its place,
+// where it arrives in the state.
+TEST_F(VillagerTest, AReminderWaitingForTheStateWalksTheVillagerBack) {
+  Villager* v = Idle();
+  v->scriptReminder = new (__FILE__, __LINE__) DataForScriptRemind();  // a script took it over
+  ASSERT_NE(v->scriptReminder, nullptr);
+  v->scriptReminder->rememberedState = 4;
+  v->scriptReminder->destination = MapCoords::FromCell(110, 100);
+  EXPECT_EQ(v->SetState(4), 1);
+  EXPECT_EQ(v->scriptReminder, nullptr);
+  EXPECT_EQ(v->stateRecord[0], kVillagerStateMove);  // walking back
+  EXPECT_EQ(v->stateRecord[1], 4);                   // to arrive in the state
+  // Without the reminder the state is entered at once.
+  v->SetStateByte(0, kVillagerStateIdle);
+  EXPECT_EQ(v->SetState(4), 1);
+  EXPECT_EQ(v->stateRecord[0], 4);
+}
+
+// A walk is the movement state with the arrival state over it; the
+// remembered state never takes a passing state.
+TEST_F(VillagerTest, WalksCarryTheirArrivalAndPassingStatesAreNotRemembered) {
+  Villager* v = Make(kLand);
+  v->SetStateByte(0, 246);
+  ASSERT_EQ(v->MoveTo(MapCoords::FromCell(104, 100), 163), 1);
+  EXPECT_EQ(v->stateRecord[0], kVillagerStateMove);
+  EXPECT_EQ(v->stateRecord[1], 163);
+  EXPECT_EQ(v->GetEffectiveState(), 163);  // the walk is not dominant
+  v->stateRecord[2] = 246;
+  v->RememberState(0);  // the effective state is 163, a passing state
+  EXPECT_EQ(v->stateRecord[2], 246);
+  v->SetStateByte(0, 36);
+  v->RememberState(0);
+  EXPECT_EQ(v->stateRecord[2], 36);
+}
+
+// Every newborn leaves state 85 on the turn after its delay ran out; the
+// longest delay is 500 turns.
+TEST_F(VillagerTest, NewbornsLeaveTheirFirstStateInTime) {
+  std::vector<std::pair<Villager*, int32_t>> born;
+  for (int i = 0; i < 40; ++i) {
+    Villager* v = Make(MapCoords::FromCell(100 + i % 8, 100 + i / 8));
+    ASSERT_EQ(v->stateRecord[0], kVillagerStateNewborn);
+    ASSERT_GE(v->ActionDelay(), 1);
+    ASSERT_LE(v->ActionDelay(), 500);
+    born.emplace_back(v, v->ActionDelay());
+  }
+  for (int32_t turn = 1; turn <= 501; ++turn) {
+    for (auto& [v, delay] : born) v->ProcessStates();
+    for (auto& [v, delay] : born) {
+      if (turn <= delay) ASSERT_EQ(v->stateRecord[0], kVillagerStateNewborn) << turn;
+      if (turn == delay + 1) ASSERT_NE(v->stateRecord[0], kVillagerStateNewborn) << turn;
+    }
+  }
+}
+
+// A villager made on water drowns when its timer runs out, of drowning.
+TEST_F(VillagerTest, AVillagerMadeOnWaterDrownsAfterItsTimer) {
+  land_.water.insert({120, 120});
+  Town* town = MakeTown(MapCoords::FromCell(110, 110), 0);
+  Villager* v = Make(MapCoords::FromCell(120, 120));
+  ASSERT_EQ(v->stateRecord[0], kVillagerStateDrowning);
+  town->AddVillager(v);
+  const int32_t timer = v->ActionDelay();
+  for (int32_t t = 1; t < timer; ++t) {
+    v->ProcessStates();
+    ASSERT_EQ(v->stateRecord[0], kVillagerStateDrowning) << t;
+  }
+  v->ProcessStates();
+  EXPECT_EQ(v->DeathCause(), kDeathDrowned);
+  EXPECT_EQ(v->stateRecord[0], kVillagerStateStartDying);
+  EXPECT_EQ(town->GetDeathsByReason(kDeathDrowned), 1);
+  v->ProcessStates();  // dying: it leaves its town
+  EXPECT_NE(v->livingFlags & kLivingDead, 0);
+  EXPECT_EQ(town->Population(), 0);
+}
+
+TEST_F(VillagerTest, StarvationDeathsCarryTheirCause) {
+  Town* town = MakeTown(kLand, 0);
+  Villager* v = Idle(town);
+  v->foodLevel = 0.0f;
+  v->Object::SetLife(0.005f);
+  v->lastHungerTurn = -100;  // its hunger step is due
+  v->ProcessStates();
+  EXPECT_EQ(v->DeathCause(), kDeathStarved);
+  EXPECT_EQ(town->GetDeathsByReason(kDeathStarved), 1);
+  EXPECT_EQ(town->stats.deaths, 1u);
+  // Dying once takes it off the game's count once.
+  const int32_t count = data_->villagerCount;
+  v->Die(kDeathKilled, nullptr, 0.0f, true);
+  for (int i = 0; i < 3; ++i) v->ProcessStates();
+  EXPECT_EQ(data_->villagerCount, count);
+  EXPECT_EQ(town->stats.deaths, 1u);
+}
+
+// Through a long run of births, deaths, moves between towns and throws the
+// town's activity totals equal a recount after every turn.
+TEST_F(VillagerTest, ActivityTotalsEqualARecountAfterEveryTurn) {
+  Town* a = MakeTown(MapCoords::FromCell(100, 100), 0, 1);
+  Town* b = MakeTown(MapCoords::FromCell(140, 100), 0, 2);
+  a->SetPlayerBelief(0, 1.0f);
+  b->SetPlayerBelief(0, 1.0f);
+  for (int i = 0; i < 24; ++i) (i % 2 == 0 ? a : b)->AddVillager(Make(MapCoords::FromCell(100 + i, 100)));
+  float amount[Town::kActivities];
+  float count[Town::kActivities];
+  float most[Town::kActivities] = {};
+  for (int32_t turn = 1; turn <= 2000; ++turn) {
+    Turn();
+    std::vector<Villager*> all = AllVillagers();
+    if (turn % 97 == 0 && !all.empty()) all[turn % all.size()]->Die(kDeathKilled, nullptr, 0.0f, true);
+    if (turn % 61 == 0) a->AddVillager(Make(MapCoords::FromCell(101, 101)));
+    if (turn % 53 == 0 && !all.empty()) {
+      Villager* v = all[(turn / 53) % all.size()];
+      if (v->town == a && v->IsAvailable() != 0) {
+        a->RemoveVillager(v);
+        b->AddVillager(v);
+      }
+    }
+    for (Town* t : {a, b}) {
+      Recount(t, amount, count);
+      for (int32_t i = 0; i < Town::kActivities; ++i) {
+        ASSERT_EQ(t->activityCount[i], count[i]) << "turn " << turn << " activity " << i;
+        ASSERT_EQ(t->activityAmount[i], amount[i]) << "turn " << turn << " activity " << i;
+        if (count[i] > most[i]) most[i] = count[i];
+      }
+    }
+  }
+  EXPECT_GT(a->Population() + b->Population(), 0);
+  // The run went through the counted states (deciding, strolling, resting).
+  for (int32_t i : {1, 2, 3}) EXPECT_GT(most[i], 0.0f) << i;
+}
+
+namespace {
+
+// Land above the sea but where a test marks water.
+class HighLand : public FlatLand {
+ public:
+  bool GetCell(uint32_t row, uint32_t column, LandscapeCell* cell) const override {
+    if (!FlatLand::GetCell(row, column, cell)) return false;
+    cell->altitude = (cell->flags & kLandCellWater) != 0 ? 0 : 20;
+    return true;
+  }
+};
+
+}  // namespace
+
+// The hand lifts a strolling villager, puts it down, throws it (it lands
+// and strolls on, still of its town) and throws it into the sea, where it
+// drowns when its recovery time runs out.
+TEST_F(VillagerTest, TheHandPicksUpDropsAndThrowsAVillager) {
+  HighLand high;
+  high.height = 10.0f;
+  high.water.insert({40, 40});
+  SetLandscapeQuery(&high);
+  Town* town = MakeTown(kLand, 0);
+  Villager* v = Idle(town);
+  ASSERT_EQ(v->SetState(kVillagerStateStroll), 1);
+  ASSERT_EQ(v->CanBePickedUp(nullptr), 1);
+  v->PickedUp(nullptr);
+  v->SetInHand(true);
+  EXPECT_EQ(v->stateRecord[0], kVillagerStateInHand);
+  EXPECT_EQ(v->stateRecord[2], kVillagerStateStroll);
+  EXPECT_NE(v->villagerFlags & kVillagerPickedUp, 0);
+  const float still[3] = {0.0f, 0.0f, 0.0f};
+  const float fast[3] = {5.0f, 2.0f, 0.0f};
+  ReleaseRecord put;
+  put.velocity = still;
+  put.spin = still;
+  v->SetInHand(false);
+  EXPECT_EQ(v->Drop(put), nullptr);
+  EXPECT_EQ(v->stateRecord[0], kVillagerStateStroll);
+
+  v->SetInHand(true);
+  v->SetInHand(false);
+  ReleaseRecord thrown = put;
+  thrown.velocity = fast;
+  thrown.throwFlag = 1;
+  ASSERT_NE(v->Drop(thrown), nullptr);
+  EXPECT_EQ(v->stateRecord[0], kStateFlying);
+  EXPECT_EQ(v->SetState(kVillagerStateIdle), kStateRefused);  // in flight it only lands
+  PhysicsObject landing;
+  landing.object = v;
+  float* m = landing.body.world.m;
+  for (int i = 0; i < 12; ++i) m[i] = 0.0f;
+  m[0] = m[4] = m[8] = 1.0f;
+  v->Land(&landing, 1);
+  EXPECT_EQ(v->stateRecord[0], kVillagerStateStroll);
+  EXPECT_EQ(v->town, town);
+  EXPECT_EQ(v->villagerFlags & kVillagerPickedUp, 0);
+
+  v->RemoveFromMap();
+  v->position = MapCoords::FromCell(40, 40);
+  v->mapFlags |= kMapFlagInFlight;
+  v->stateRecord[0] = kStateFlying;
+  v->Land(&landing, 1);
+  ASSERT_EQ(v->stateRecord[0], kVillagerStateDrowning);
+  EXPECT_EQ(v->ActionDelay(), 100);  // the kind's recovery time
+  for (int32_t t = 0; t < 100; ++t) v->ProcessStates();
+  EXPECT_EQ(v->DeathCause(), kDeathDrowned);
+  v->ProcessStates();
+  EXPECT_EQ(v->stateRecord[0], kVillagerStateFallDead);
+  EXPECT_EQ(v->CanBePickedUp(nullptr), 0);  // falling dead it is no one to lift
+  EXPECT_EQ(v->town, nullptr);
+  SetLandscapeQuery(&land_);
+}
+
+// ---- saved state data ----
+
+namespace {
+
+class VillagerSaveTest : public VillagerTest {
+ protected:
+  void SetUp() override {
+    VillagerTest::SetUp();
+    RegisterInfo(&VillagerInfoTable()[kFarmer]);
+    RegisterWorldSaveClasses();
+  }
+  void TearDown() override {
+    ClearInfoRegistry();
+    VillagerTest::TearDown();
+  }
+  std::string Path(const char* name) const { return (tmp_.Path() / name).string(); }
+  std::string Save(Villager* v, const char* name) {
+    {
+      GameOSFile file;
+      EXPECT_EQ(file.Open(Path(name).c_str(), 0), TW_OK);
+      GameOSFile::BeginSave();
+      EXPECT_EQ(v->Save(&file), 1);
+      file.Close();
+    }
+    std::ifstream in(Path(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  void Write(const std::string& bytes, const char* name) {
+    std::ofstream out(Path(name), std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  // Loads the record in the file into a new villager; the stream's error.
+  Villager* Load(const char* name, std::string* error) {
+    GameOSFile file;
+    EXPECT_EQ(file.Open(Path(name).c_str(), 2), TW_OK);
+    GameOSFile::BeginLoad();
+    int32_t type = 0;
+    int32_t index = 0;
+    file.Load4(&type);
+    file.Load4(&index);
+    auto* v = new (__FILE__, __LINE__) Villager();
+    const int ok = v->Load(&file);
+    *error = file.LastError();
+    if (ok != 1 || GameOSFile::readOk == 0) return nullptr;
+    // As a game's load ends: every thing read takes its place again.
+    for (GameThing* t : file.loaded) t->AfterLoad();
+    v->AfterLoad();
+    return v;
+  }
+  testsupport::TempDir tmp_{"veldmark-villagers"};
+};
+
+}  // namespace
+
+// One villager in a state of each layout, its words and things set: saved,
+// loaded and saved again, the bytes are the same.
+TEST_F(VillagerSaveTest, EveryStateDataLayoutSavesLoadsAndSavesAlike) {
+  // A state of each layout (the no-data pair and each with fields).
+  const int32_t states[] = {6,  39, 5,   60,  13,  24,  55,  67,  71,  91,  4,
+                            216, 223, 221, 185, 225, 28,  9,   236, 168, 50};
+  Villager* other = Make(MapCoords::FromCell(90, 90));
+  other->SetStateByte(0, 24);  // a state with data: its load draws nothing
+  int32_t checked = 0;
+  for (int32_t s : states) {
+    const VillagerStateRow* row = VillagerStateRowOf(s);
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(row->data, nullptr) << s;
+    Villager* v = Make(kLand);
+    v->SetStateByte(0, static_cast<uint8_t>(s));
+    v->SetStateByte(1, 24);
+    for (int32_t w = 0; w < 7; ++w) v->stateData[w] = 0x01020304 * (w + 1) + s;
+    v->stateThing[2] = other;
+    v->stateThing[3] = other;
+    v->stateThing[4] = other;
+    v->buildingSite = other;
+    v->target = other;
+    v->discipleRole = s == 221 ? 9 : 0;
+    v->foodCarried = 7;
+    v->woodCarried = 3;
+    v->villagerFlags = 0x0208;
+    v->UpdateCarryLook();  // the look follows the load (a loaded villager recomputes it)
+    const std::string first = Save(v, "first.sav");
+    std::string error;
+    Villager* loaded = Load("first.sav", &error);
+    ASSERT_NE(loaded, nullptr) << s << ": " << error;
+    EXPECT_EQ(loaded->stateRecord[0], s);
+    const std::string second = Save(loaded, "second.sav");
+    std::size_t differs = 0;
+    while (differs < first.size() && differs < second.size() && first[differs] == second[differs]) ++differs;
+    EXPECT_EQ(second, first) << "state " << s << ": the bytes differ from byte " << differs;
+    ++checked;
+  }
+  EXPECT_EQ(checked, static_cast<int32_t>(std::size(states)));
+}
+
+// A state byte past the table refuses the record with the reason; a state
+// with no data keeps the delay the record holds.
+TEST_F(VillagerSaveTest, AStateOutsideTheTableRefusesTheRecord) {
+  Villager* v = Make(kLand);
+  v->SetStateByte(0, 163);
+  v->SetStateByte(1, 0);
+  v->stateRecord[2] = 77;
+  v->SetAnimFrame(0x4D5A);
+  v->ActionDelay() = 321;
+  std::string bytes = Save(v, "good.sav");
+  std::string error;
+  Villager* loaded = Load("good.sav", &error);
+  ASSERT_NE(loaded, nullptr) << error;
+  EXPECT_EQ(loaded->ActionDelay(), 321);
+  const char pattern[] = {static_cast<char>(163), 0, 77, 0, 0x5A, 0x4D};
+  const std::size_t at = bytes.find(std::string(pattern, sizeof pattern));
+  ASSERT_NE(at, std::string::npos);
+  for (std::size_t layer : {0u, 1u, 2u}) {
+    std::string bad = bytes;
+    bad[at + layer] = static_cast<char>(255);
+    Write(bad, "bad.sav");
+    EXPECT_EQ(Load("bad.sav", &error), nullptr) << layer;
+    EXPECT_NE(error.find("state 255 is outside the state table"), std::string::npos) << error;
+  }
+}
