@@ -203,6 +203,9 @@ class Ledger(unittest.TestCase):
             ("a stand-in class", "game/core/state/standins/townsstandin.h",
              TREE["game/core/state/standins/townsstandin.h"].split("\n", 1)[1],
              "TownsStandIn has no `// Stand-in: ... Replaced by: ...`"),
+            ("a stand-in class that does not say what replaces it", "game/core/state/standins/townsstandin.h",
+             TREE["game/core/state/standins/townsstandin.h"].replace(" Replaced by: the towns.", ""),
+             "the stand-in TownsStandIn does not say what replaces it"),
             ("a turn stand-in", "game/core/state/turnstandins.h",
              TREE["game/core/state/turnstandins.h"].replace(
                  "  // Stand-in (game state): the towns' turn. Replaced by: the towns.", ""),

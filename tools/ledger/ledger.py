@@ -458,6 +458,9 @@ class Ledger:
     def kind(self, cls):
         entry = self.classes.byname.get(cls)
         if entry and entry["note"]:
+            if entry["note"]["kind"] == "stand-in" and not entry["note"]["replaced"]:
+                self.errors.append(f"{entry['file']}: the stand-in {cls} does not say what replaces it "
+                                   f"(`Replaced by: <subsystem>.`)")
             return entry["note"]["kind"]
         if entry and entry["file"].startswith(STANDIN_DIRS):
             self.errors.append(f"{entry['file']}: {cls} has no `// Stand-in: ... Replaced by: ...` "
@@ -730,6 +733,8 @@ class CodeNames:
                 dirnames.sort()
                 for name in filenames:
                     rel = os.path.relpath(os.path.join(dirpath, name), root).replace(os.sep, "/")
+                    if rel.startswith("tools/ledger/"):
+                        continue  # its own words are not the code's
                     if name.endswith(SOURCE_EXT):
                         text = code_of(root, rel)
                     elif top == "data" or name.endswith((".txt", ".cmake", ".py")):
