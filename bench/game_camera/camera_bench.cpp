@@ -7,21 +7,25 @@
 #include <memory>
 
 #include "game/camera/cameramodes.h"
-#include "game/camera/cameraneighbours.h"
+#include "game/camera/camerainput.h"
 #include "game/camera/camerazones.h"
 #include "game/camera/gcamera.h"
 #include "game/camera/mainmode.h"
 #include "game/core/kernel/gameheap.h"
 #include "game/core/kernel/gamething.h"
 #include "game/core/kernel/thingtable.h"
+#include "game/core/state/standins/nodisplay.h"
+#include "game/core/state/standins/nolocalcontrol.h"
+#include "tests/support/game_context.h"
 #include "tw3dlib/camera/camera.h"
 
 namespace {
 
-class BenchNeighbours : public CameraNeighbours {
+// The camera's input and frame clock.
+class BenchNeighbours : public NoLocalControl, public NoDisplay {
  public:
   bool IsActionActive(int32_t action) override { return action == held; }
-  int32_t FrameMilliseconds() override { return 16; }
+  int32_t CameraFrameMilliseconds() override { return 16; }
   int32_t held = -1;
 };
 
@@ -30,7 +34,6 @@ struct Setup {
     TW3DCamera::SetViewport(800, 600);
     TW3DCamera::Get().nearHalfWidth = 3.5f * 0.7002075f;
     TW3DCamera::Get().nearHalfHeight = TW3DCamera::Get().nearHalfWidth / TW3DCamera::Get().aspect;
-    SetCameraNeighbours(&n);
     CameraInputState().cursorX = 400;
     CameraInputState().cursorY = 300;
     camera = std::make_unique<GCamera>(MapCoordsFromWorld(2560, 2560));
@@ -39,13 +42,15 @@ struct Setup {
   ~Setup() {
     camera.reset();
     SetTheCamera(nullptr);
-    SetCameraNeighbours(nullptr);
+    providers.Restore();
   }
   void Frame() {
     camera->Update();
     if (CameraMode* top = camera->Top()) top->HandleInput(0);
   }
+  testsupport::ScopedGameContext context;
   BenchNeighbours n;
+  testsupport::Providers<LocalControl, LocalDisplay> providers{&n};
   std::unique_ptr<GCamera> camera;
 };
 

@@ -1,17 +1,28 @@
 // The drawn game's display of the game's events (LocalDisplay): the dust a
 // thrown thing throws up where it hits the ground becomes splash blobs of the
-// engine's blob lists. Everything else it would show (floating texts, screen
-// messages, fading copies, the land's mood, debug pages) has no display yet
-// and keeps the none's answers.
+// engine's blob lists; the camera's frame times are the game's; the creature
+// status overlay goes to the status panel's record. Everything else it would
+// show (floating texts, screen messages, fading copies, the land's mood,
+// debug pages, the letterbox, the things' display, the fight overlay) has no
+// display yet and keeps the none's answers.
 // Contract: main (game) thread. Owned by the game object, which installs it
 // in its context while it lives. LOCAL: blobs are visuals.
 #pragma once
 
 #include "game/core/state/standins/nodisplay.h"
 
+class GGame;
+
 class GameDisplayLink final : public NoDisplay {
  public:
+  explicit GameDisplayLink(GGame* game) : game_(game) {}
   // A dust streak from `from` towards `to`: one splash blob (kind 4) moving
   // by the streak's offset, as wide as the streak.
   void AddLine(const TW3DVector& from, const TW3DVector& to, uint32_t colour, float width) override;
+  int32_t CameraFrameMilliseconds() override;
+  int32_t LastFrameMilliseconds() override;
+  void CreatureStatusOverlay(int32_t fourBars, int32_t level, float a, float b, float c) override;
+
+ private:
+  GGame* game_;
 };

@@ -107,7 +107,6 @@ GGame::GGame() : ownedState_(NewGameState()), state_(*ownedState_) {
   context.Install(static_cast<LandDisplaySteps*>(&TheLandDisplay()));
   context.Install(static_cast<LocalControl*>(&localControlLink));
   context.Install(static_cast<LocalDisplay*>(&displayLink));
-  SetCameraNeighbours(&cameraLink);
   SetCameraSaveLink(&g_cameraSave);
   SetGestureRecogniser(&gestureTrail);
   ObjectDisplay::SetPickOffer(&OfferLocalPick);
@@ -185,7 +184,6 @@ GGame::~GGame() {
   state_.network.SetLocal(nullptr);
   ShutdownForceFeedback();
   camera.Stop();
-  if (&Neighbours() == &cameraLink) SetCameraNeighbours(nullptr);
   if (&TheGestureRecogniser() == &gestureTrail) SetGestureRecogniser(nullptr);
   if (TWWin::Keyboard().Handler == &GameKeyHook) TWWin::Keyboard().Handler = nullptr;
   if (TWWin::MouseHook() == &GameMouseHook) TWWin::SetMouseHook(nullptr, nullptr);

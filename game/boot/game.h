@@ -335,7 +335,7 @@ class GGame final : public GameLocalHooks {
   // The particle system's link to this game and its turn steps.
   GameParticleLink particleLink{*this};
   // This machine's display of the game's events, in the game's context.
-  GameDisplayLink displayLink;
+  GameDisplayLink displayLink{this};
   // This machine's side of the network's events (clock, messages, quit).
   GameNetworkLink networkLink{*this};
   // The gathering room's lines and its network poll, and the mail driver

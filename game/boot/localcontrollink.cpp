@@ -1,6 +1,7 @@
 #include "game/boot/localcontrollink.h"
 
 #include "game/boot/game.h"
+#include "game/camera/gcamera.h"
 
 InterfaceHand* GameLocalControl::LocalHand() {
   InterfaceController* local = game_->GetLocalController();
@@ -15,3 +16,29 @@ bool GameLocalControl::HiddenGestureAllowed() {
 }
 
 void GameLocalControl::StartHiddenScript() { game_->State().script.StartScript("HiddenScript"); }
+
+int32_t GameLocalControl::LocalPlayerNumber() { return game_->localPlayer; }
+
+CameraInput& GameLocalControl::CameraInputRecord() { return game_->cameraLink.input; }
+
+bool GameLocalControl::IsActionActive(int32_t action) { return game_->keyBindings.IsActionActive(action); }
+
+int32_t GameLocalControl::PointerState() {
+  const InterfaceController* local = game_->GetLocalController();
+  return local != nullptr ? local->PointerStateNow() : 0;
+}
+
+bool GameLocalControl::BothButtonsDown() {
+  // The buttons as the local controller last took them (its messages), not
+  // the live mouse: the camera sees the same input the hand acted on.
+  const InterfaceController* local = game_->GetLocalController();
+  if (local == nullptr) return false;
+  return (local->held & (kHeldAction | kHeldGrab)) == (kHeldAction | kHeldGrab);
+}
+
+void GameLocalControl::WarpCursor(int32_t x, int32_t y) { game_->cameraLink.WarpCursor(x, y); }
+
+MapCoords GameLocalControl::StatusPosition() {
+  const TW3DVector f = TheCamera() ? TheCamera()->FocusValue() : TW3DVector{0, 0, 0};
+  return MapCoordsFromWorld(f.x, f.z);
+}

@@ -1,7 +1,11 @@
 // The drawn game's control of its player (LocalControl): the hand beside this
-// machine's controller, the bound first button, and the hidden gesture's
-// land and script. The pointer's panel, the hand's effects and the gesture
-// offers have no display yet and keep the none's answers.
+// machine's controller, the bound first button and actions, the local
+// player, the hidden gesture's land and script, and the camera's input (its
+// record and cursor warps through the game's camera link, the local
+// controller's pointer state and held buttons, the status panel's place).
+// The pointer's panel, the hand's effects, the gesture offers and the rest
+// of the camera's interface questions have no display yet and keep the
+// none's answers.
 // Contract: main (game) thread. Owned by the game object, which installs it
 // in its context while it lives. LOCAL: a recognised gesture reaches the
 // world only as the commands the interface sends.
@@ -18,6 +22,14 @@ class GameLocalControl final : public NoLocalControl {
   bool FirstButtonActive() override;
   bool HiddenGestureAllowed() override;
   void StartHiddenScript() override;
+  int32_t LocalPlayerNumber() override;
+  CameraInput& CameraInputRecord() override;
+  bool IsActionActive(int32_t action) override;
+  int32_t PointerState() override;
+  bool BothButtonsDown() override;
+  void WarpCursor(int32_t x, int32_t y) override;
+  // Stand-in for the hand's place: the land under the screen centre.
+  MapCoords StatusPosition() override;
 
  private:
   GGame* game_;

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game/camera/cameramaths.h"
-#include "game/camera/cameraneighbours.h"
+#include "game/camera/camerainput.h"
 #include "game/camera/gcamera.h"
 #include "game/camera/mainmode.h"
 #include "game/core/kernel/gamearchive.h"
@@ -13,6 +13,11 @@
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/queue/sorted_queue.h"
 #include "tw3dlib/sprite/sprite.h"
+#include "game/core/kernel/systems/localcontrol.h"
+#include "game/core/kernel/systems/localdisplay.h"
+#include "game/core/kernel/systems/templerooms.h"
+#include "game/core/kernel/systems/towns.h"
+#include "game/core/kernel/systems/widescreen.h"
 
 namespace {
 BookmarkTable g_table;
@@ -107,7 +112,7 @@ void SetBookmarkOnThing(int index, GameThingWithPos* thing) {
 }
 
 void SetBookmark(int index, const MapCoords& point) {
-  if (GameThingWithPos* candidate = Neighbours().PickCandidate()) {
+  if (GameThingWithPos* candidate = CurrentGame().Control().PickCandidate()) {
     SetBookmarkOnThing(index, candidate);
     return;
   }
@@ -131,7 +136,7 @@ void ClearAllBookmarks() {
 
 void JumpToBookmark(int index) {
   Bookmark& b = g_table.marks[index];
-  if (!b.InUse() || Neighbours().TempleState() == 1) return;
+  if (!b.InUse() || CurrentGame().Rooms().TempleState() == 1) return;
   g_table.lastUsed = index;
   if (g_table.followed != index) g_table.followed = -1;
   CameraModeNew3* mode = MainModeOnTop(true);
@@ -143,7 +148,7 @@ void JumpToBookmark(int index) {
   Bookmark& r = g_table.marks[kBookmarkReturn];
   r.flags |= 1;
   r.tracked = nullptr;
-  r.point = Neighbours().StatusPosition();
+  r.point = CurrentGame().Control().StatusPosition();
   r.eyeOffset = Sub(engineEye, WorldPointOf(r.point));
 }
 
@@ -188,13 +193,13 @@ void JumpToNextBookmark() {
 void JumpToReturnPoint() { JumpToBookmark(kBookmarkReturn); }
 
 void TourNextTown() {
-  const std::vector<CameraTown> towns = Neighbours().LocalTowns();
+  const std::vector<TownPlace> towns = CurrentGame().Towns().TownPlaces(CurrentGame().Control().LocalPlayerNumber());
   if (towns.empty()) return;
   const int count = static_cast<int>(towns.size());
   int start = count - 1;  // the town before the list's last town
   for (int i = 0; i < count; ++i)
     if (g_table.lastTown != -1 && towns[static_cast<size_t>(i)].id == g_table.lastTown) start = i;
-  const CameraTown* chosen = nullptr;
+  const TownPlace* chosen = nullptr;
   for (int pass = 0; pass < 2 && !chosen; ++pass) {
     for (int i = start - 1; i >= 0; --i)
       if (towns[static_cast<size_t>(i)].hasPosition) {
@@ -238,14 +243,14 @@ void UpdateBookmarkPulse(int32_t frameMilliseconds) {
 }
 
 int DrawBookmarkMarkers() {
-  if (!g_table.enabled || Neighbours().ScriptHoldsWidescreen()) return 0;
+  if (!g_table.enabled || CurrentGame().Widescreen().FullyOn()) return 0;
   int placed = 0;
   for (int i = 0; i < kBookmarkCount; ++i) {
     Bookmark& b = g_table.marks[i];
     if (!b.InUse()) continue;
     if (!b.marker) b.marker = MarkerSprite::Create(i, -1);
     TW3DVector p;
-    if (b.tracked && Neighbours().DisplayPosition(b.tracked, &p)) {
+    if (b.tracked && CurrentGame().Display().DisplayPosition(b.tracked, &p)) {
     } else if (b.tracked) {
       p = WorldPointOf(b.tracked->GetMapPosition());
     } else {
@@ -309,13 +314,13 @@ void ArchiveBookmarks(GameArchive& ar) {
 }
 
 void BookmarkKeyCommand(int32_t command, uint32_t bits) {
-  if (Neighbours().ScriptHoldsWidescreen()) return;
+  if (CurrentGame().Widescreen().FullyOn()) return;
   if (command >= 2 && command <= 8) {
     if (!g_table.enabled) return;
     const int i = command - 2;
     const bool shift = bits & 0x10, ctrl = bits & 0x20, other = bits & 0x40;
     if (ctrl && !shift && !other)
-      SetBookmark(i, Neighbours().StatusPosition());
+      SetBookmark(i, CurrentGame().Control().StatusPosition());
     else if (shift && !ctrl) {
       if (g_table.marks[i].InUse()) ToggleFollowBookmark(i);
     } else if (!shift && !ctrl && !other) {

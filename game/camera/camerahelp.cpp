@@ -1,6 +1,7 @@
 #include "game/camera/camerahelp.h"
 
-#include "game/camera/cameraneighbours.h"
+#include "game/camera/camerainput.h"
+#include "game/core/kernel/systems/help.h"
 
 namespace {
 HelpEventCounter g_counters[kControlCounters];
@@ -52,7 +53,7 @@ void RecordControlEvent(int32_t code, uint32_t deviceMask) {
   const int32_t group = code & ~0xFF;
   const int32_t i = code & 0xFF;
   if (group == 0x300) {
-    Neighbours().RecordHelpEvent(25 + i);
+    CurrentGame().Help().HelpEvent(25 + i);
     for (int d = 0; d < 5; ++d)
       if (deviceMask & (1u << d)) RecordControlUse(d);
   } else if (group == 0x200 && i < 4) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/camera/cameramodes.h"
-#include "game/camera/cameraneighbours.h"
+#include "game/camera/camerainput.h"
 #include "game/camera/camerazones.h"
 #include "game/camera/gcamera.h"
 #include "game/camera/helpbubbles.h"
@@ -19,6 +19,10 @@
 #include "tw3dlib/render/polygons.h"
 #include "tw3dlib/render/render_states.h"
 #include "tw3dlib/sprite/sprite.h"
+#include "game/core/kernel/systems/localcontrol.h"
+#include "game/core/kernel/systems/localdisplay.h"
+#include "game/core/kernel/systems/help.h"
+#include "game/core/kernel/systems/keys.h"
 
 namespace {
 
@@ -111,21 +115,19 @@ void FreeCameraIcons() {
 
 void CameraControlIconsFrame(void*) {
   GCamera* camera = TheCamera();
-  CameraNeighbours& n = Neighbours();
-  if (!camera || !n.IconFrameAllowed()) return;
+  if (!camera || !CurrentGame().Control().IconFrameAllowed()) return;
   const CameraMode* top = camera->Top();
   const bool mainOnTop = camera->TopMain() != nullptr;
-  const bool scriptLocked = top && top->Type() == CameraModeType::Script && n.HasLockedTarget();
+  const bool scriptLocked = top && top->Type() == CameraModeType::Script && CurrentGame().Control().HasLockedTarget();
   if (!mainOnTop && !scriptLocked) return;
-  UpdateCameraIconFades(static_cast<float>(n.LastFrameMilliseconds()) * 0.001f);
+  UpdateCameraIconFades(static_cast<float>(CurrentGame().Display().LastFrameMilliseconds()) * 0.001f);
   DrawCameraControlIcons();
 }
 
 void DrawCameraControlIcons() {
-  CameraNeighbours& n = Neighbours();
   const TW3DCamera& cam = TW3DCamera::Get();
   TW3DVector hand;
-  if (!n.HandWorldPoint(&hand)) return;
+  if (!CameraHandWorldPoint(&hand)) return;
   int32_t px = 0, py = 0;
   float depth = 0.0f;
   if (TW3DCamera::ProjectToScreen(hand, &px, &py, &depth) == 0) return;
@@ -133,12 +135,12 @@ void DrawCameraControlIcons() {
   int32_t sx = px, sy = py;
   if (CameraHandViewBlend() <= 0.01f) {
     int32_t hx = 0, hy = 0;
-    n.HandScreenPosition(&hx, &hy);
+    CurrentGame().Control().HandScreenPosition(&hx, &hy);
     sx = (hx + 3 * px) / 4;
     sy = (hy + 3 * py) / 4;
   }
   const float size = depth * 0.045454547f;
-  const int32_t bar = n.LetterboxBars() / 2;
+  const int32_t bar = CurrentGame().Display().LetterboxBars() / 2;
   sx = std::clamp(sx, 16, std::max(16, cam.width - 16));
   sy = std::clamp(sy, bar + 16, std::max(bar + 16, cam.height - bar - 16));
   if (TW3DSprite* sprite = g_icons.sprite) {
@@ -161,13 +163,13 @@ void DrawCameraControlIcons() {
     }
     if (switched) SetRenderStateCached(d3d::RS_ZFUNC, d3d::CMP_LESSEQUAL);
   }
-  if (n.HasLockedTarget()) {
+  if (CurrentGame().Control().HasLockedTarget()) {
     if (sx < cam.width / 3) g_icons.hintSide = 0;
     else if (sx > 2 * cam.width / 3) g_icons.hintSide = 1;
-    const int32_t buttons = n.InterfaceButtonState();
+    const int32_t buttons = CurrentGame().Control().InterfaceButtonState();
     const int32_t glyph = buttons == 3 ? 6 : (buttons == 2 ? 2 : 1);
     const bool shorter = cam.width < 800;
-    DrawButtonHint(sx, sy, g_icons.hintSide, glyph, n.ActionGlyphRow(kCamActionGrab), n.LockedTargetCaption(shorter),
+    DrawButtonHint(sx, sy, g_icons.hintSide, glyph, CurrentGame().Keys().ActionGlyphRow(kCamActionGrab), CurrentGame().Help().LockedTargetCaption(shorter),
                    255);
   }
 }

@@ -3,11 +3,12 @@
 #include <cmath>
 #include <cstdint>
 
-#include "game/camera/cameraneighbours.h"
+#include "game/camera/camerainput.h"
 #include "game/core/kernel/gamething.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/landscape/landscape.h"
 #include "tw3dlib/maths/angles.h"
+#include "game/core/kernel/systems/localdisplay.h"
 
 void TW3DVectorFromAngles(TW3DVector& out, const TW3DVector& origin, float distance, float yaw, float pitch) {
   const float c = static_cast<float>(std::cos(static_cast<double>(pitch)));
@@ -94,7 +95,7 @@ MapCoords MapCoordsFromWorld(float worldX, float worldZ) {
   return m;
 }
 
-float ThingViewDistance(GameThingWithPos* thing) { return 8.0f * Neighbours().DisplayHeight(thing); }
+float ThingViewDistance(GameThingWithPos* thing) { return 8.0f * CurrentGame().Display().DisplayHeight(thing); }
 
 float WrapAngle(float angle) {
   if (angle >= -TW_PI && angle <= TW_PI) return angle;

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "game/camera/cameramaths.h"
-#include "game/camera/cameraneighbours.h"
+#include "game/camera/camerainput.h"
 #include "game/camera/cameratrack.h"
 #include "game/camera/camerazones.h"
 #include "game/camera/mainmode.h"
@@ -13,6 +13,10 @@
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/maths/angles.h"
 #include "tw3dlib/path/spline_path.h"
+#include "game/core/kernel/systems/localcontrol.h"
+#include "game/core/kernel/systems/creatures.h"
+#include "game/core/kernel/systems/localdisplay.h"
+#include "game/core/kernel/systems/gameworld.h"
 
 namespace {
 constexpr float kMinFollowPitch = 0.24166098f;
@@ -28,9 +32,8 @@ void CameraTarget(GameArchive& ar, GameThingWithPos*& target) {
 }
 
 int32_t KeyAmount(int32_t negativeAction, int32_t positiveAction, float dt) {
-  CameraNeighbours& n = Neighbours();
-  if (n.IsActionActive(negativeAction)) return static_cast<int32_t>(dt * -400.0f);
-  if (n.IsActionActive(positiveAction)) return static_cast<int32_t>(dt * 400.0f);
+  if (CurrentGame().Control().IsActionActive(negativeAction)) return static_cast<int32_t>(dt * -400.0f);
+  if (CurrentGame().Control().IsActionActive(positiveAction)) return static_cast<int32_t>(dt * 400.0f);
   return 0;
 }
 
@@ -43,29 +46,27 @@ TW3DVector Scale(const TW3DVector& a, float k) { return TW3DVector{a.x * k, a.y 
 }  // namespace
 
 TW3DVector FollowedMapPoint(GameThingWithPos* thing) {
-  CameraNeighbours& n = Neighbours();
   MapCoords leader;
   GameThingWithPos* first = nullptr;
   TW3DVector p;
-  if (n.FlockLeader(thing, &leader, &first)) {
+  if (CurrentGame().World().FlockLeader(thing, &leader, &first)) {
     p = WorldPointOf(leader);
-    if (first) p.y += n.DisplayHeight(first) * 0.5f;
+    if (first) p.y += CurrentGame().Display().DisplayHeight(first) * 0.5f;
     return p;
   }
   p = WorldPointOf(thing->GetMapPosition());
-  p.y += n.DisplayHeight(thing) * 0.5f;
+  p.y += CurrentGame().Display().DisplayHeight(thing) * 0.5f;
   return p;
 }
 
 TW3DVector FollowedPoint(GameThingWithPos* thing) {
-  CameraNeighbours& n = Neighbours();
   MapCoords leader;
   GameThingWithPos* first = nullptr;
-  if (n.FlockLeader(thing, &leader, &first)) return FollowedMapPoint(thing);
+  if (CurrentGame().World().FlockLeader(thing, &leader, &first)) return FollowedMapPoint(thing);
   TW3DVector p = WorldPointOf(thing->GetMapPosition());
   TW3DVector display;
-  if (n.DisplayPosition(thing, &display)) p = display;
-  p.y += n.DisplayHeight(thing) * 0.5f;
+  if (CurrentGame().Display().DisplayPosition(thing, &display)) p = display;
+  p.y += CurrentGame().Display().DisplayHeight(thing) * 0.5f;
   return p;
 }
 
@@ -89,9 +90,9 @@ void CameraModeFollow::Place(CameraModeFollow* self, GameThingWithPos* thing, in
   orbitAllowed = 1;
   SetTarget(thing);
   TW3DVector display;
-  if (keepDistance && thing && Neighbours().IsObject(thing) && Neighbours().DisplayPosition(thing, &display)) {
+  if (keepDistance && thing && CurrentGame().World().IsObjectThing(thing) && CurrentGame().Display().DisplayPosition(thing, &display)) {
     float d = Length(Sub(camera_->EyeValue(), display));
-    const float most = 8.0f * Neighbours().DisplayHeight(thing);
+    const float most = 8.0f * CurrentGame().Display().DisplayHeight(thing);
     if (d > most) d = most;
     if (d < 2.0f) d = 2.0f;
     distance = d;
@@ -104,7 +105,7 @@ void CameraModeFollow::SetTarget(GameThingWithPos* thing) {
   target = thing;
   if (thing) {
     AnglesBetweenPoints(camera_->EyeTarget(), camera_->FocusTarget(), &yaw, &pitch);
-    distance = 8.0f * Neighbours().DisplayHeight(thing);
+    distance = 8.0f * CurrentGame().Display().DisplayHeight(thing);
   }
   if (headingRelative) yaw = 0.0f;
 }
@@ -124,26 +125,25 @@ float CameraModeFollow::EasingTime() const {
 
 bool CameraModeFollow::PlayerPoint(int32_t player, TW3DVector* out) {
   MapCoords p;
-  if (!Neighbours().PlayerHandPoint(player, &p)) return false;
+  if (!CurrentGame().World().PlayerHandPoint(player, &p)) return false;
   *out = WorldPointOf(p);
   return true;
 }
 
 void CameraModeFollow::UpdateFrame() {
-  CameraNeighbours& n = Neighbours();
   if (distance <= 2.0f) distance = 2.0f;
   if (distance >= 1500.0f) distance = 1500.0f;
   const float T = EasingTime();
   GameThingWithPos* focusThing = GetTarget();
-  if (focusThing && n.IsCreature(focusThing)) {
+  if (focusThing && focusThing->AsCreature() != nullptr) {
     float life, first, second;
-    n.CreatureStatus(focusThing, &life, &first, &second);
-    n.CreatureStatusOverlay(0, 255, 1.0f - life, 1.0f - first, second);
+    CurrentGame().Creatures().CreatureStatus(focusThing, &life, &first, &second);
+    CurrentGame().Display().CreatureStatusOverlay(0, 255, 1.0f - life, 1.0f - first, second);
   } else if (focusThing) {
     // A followed villager shows its three status rows.
     float life, first, second;
-    if (n.VillagerStatus(focusThing, &life, &first, &second))
-      n.CreatureStatusOverlay(0, 255, 1.0f - life, 1.0f - first, second);
+    if (CurrentGame().World().VillagerStatus(focusThing, &life, &first, &second))
+      CurrentGame().Display().CreatureStatusOverlay(0, 255, 1.0f - life, 1.0f - first, second);
   }
   TW3DVector eyePoint{};
   TW3DVector orbitPoint{};
@@ -151,7 +151,7 @@ void CameraModeFollow::UpdateFrame() {
   bool haveEye = false;
   if (offsetMode && focusThing) {
     distance = Length(Sub(focusOffset, eyeOffset));
-    if (n.IsObject(focusThing) && n.DisplayPosition(focusThing, &display)) {
+    if (CurrentGame().World().IsObjectThing(focusThing) && CurrentGame().Display().DisplayPosition(focusThing, &display)) {
       camera_->focus.SetTarget(Add(display, focusOffset), T);
       eyePoint = Add(display, eyeOffset);
       camera_->eye.SetTarget(eyePoint, T);
@@ -170,11 +170,11 @@ void CameraModeFollow::UpdateFrame() {
       if (pitch < kMinFollowPitch) pitch = kMinFollowPitch;
       float yawUsed = yaw;
       int32_t heading = 0;
-      if (headingRelative && n.MobileHeading(target, &heading))
+      if (headingRelative && CurrentGame().World().MobileHeading(target, &heading))
         yawUsed = yaw - (static_cast<float>(heading) * TW_TWO_PI / 2048.0f - TW_HALF_PI);
       TW3DVectorFromAngles(eyePoint, q, distance, yawUsed, pitch);
       if (!headingRelative && orbitAllowed && yawInput == 0 && pitchInput == 0 &&
-          n.IsActionActive(kCamActionOrbit) && n.IsActionActive(kCamActionModifier)) {
+          CurrentGame().Control().IsActionActive(kCamActionOrbit) && CurrentGame().Control().IsActionActive(kCamActionModifier)) {
         TW3DVector chosenEye, chosenFocus;
         ChooseViewpoint(eyePoint, q, &chosenEye, &chosenFocus);
         AnglesBetweenPoints(chosenEye, q, &yaw, &pitch);
@@ -204,15 +204,14 @@ void CameraModeFollow::UpdateTurn() {
 int CameraModeFollow::IsAlive() { return (target && target->IsActive() != 0) ? 1 : 0; }
 
 void CameraModeFollow::HandleInput(uint32_t flags) {
-  CameraNeighbours& n = Neighbours();
   CameraInput& in = CameraInputState();
   const float dt = camera_->frameStep;
   pitchInput = KeyAmount(kCamActionForward, kCamActionBack, dt);
   yawInput = KeyAmount(kCamActionLeft, kCamActionRight, dt);
   int32_t q = 0;
-  if (n.IsActionActive(kCamActionZoomIn))
+  if (CurrentGame().Control().IsActionActive(kCamActionZoomIn))
     q = in.wheelSum != 0 ? in.wheelSum : -120;
-  else if (n.IsActionActive(kCamActionZoomOut))
+  else if (CurrentGame().Control().IsActionActive(kCamActionZoomOut))
     q = in.wheelSum != 0 ? in.wheelSum : 120;
   in.wheelSum = 0;
   const float f = (static_cast<float>(q) * -0.15f + 500.0f) * 0.002f;
@@ -245,14 +244,13 @@ void CameraModeFollow::HandleInput(uint32_t flags) {
     const float len = Length(d);
     eyeOffset = len > 0.0f ? Add(focusOffset, Scale(d, distance / len)) : focusOffset;
   }
-  if (n.PointerState() == kPointerGripLandscape) CameraModeNew3::Create(camera_);
+  if (CurrentGame().Control().PointerState() == kPointerGripLandscape) CameraModeNew3::Create(camera_);
 }
 
 void CameraModeFollow::SnapToTarget() {
-  CameraNeighbours& n = Neighbours();
   GameThingWithPos* focusThing = GetTarget();
   TW3DVector display;
-  if (offsetMode && focusThing && n.IsObject(focusThing) && n.DisplayPosition(focusThing, &display)) {
+  if (offsetMode && focusThing && CurrentGame().World().IsObjectThing(focusThing) && CurrentGame().Display().DisplayPosition(focusThing, &display)) {
     camera_->focus.SetTarget(Add(display, focusOffset), 0.0f);
     camera_->eye.SetTarget(Add(display, eyeOffset), 0.0f);
     camera_->modeTime = 2.0f;
@@ -268,7 +266,7 @@ void CameraModeFollow::SnapToTarget() {
     if (pitch < kMinFollowPitch) pitch = kMinFollowPitch;
     float yawUsed = yaw;
     int32_t heading = 0;
-    if (headingRelative && n.MobileHeading(target, &heading))
+    if (headingRelative && CurrentGame().World().MobileHeading(target, &heading))
       yawUsed = yaw - (static_cast<float>(heading) * TW_TWO_PI / 2048.0f - TW_HALF_PI);
     TW3DVectorFromAngles(e, FollowedMapPoint(focusThing ? focusThing : target), distance, yawUsed, pitch);
     camera_->eye.Reset(e);
@@ -380,7 +378,7 @@ int CameraModeScript::HasArrived() {
 
 void CameraModeScript::UpdateFrame() {
   if (track) {
-    trackTime += Neighbours().LastFrameMilliseconds();
+    trackTime += CurrentGame().Display().LastFrameMilliseconds();
     const int32_t length = track->eyePath->Duration();
     if (trackTime < 0) trackTime = 0;
     if (trackTime > length) trackTime = length;
@@ -409,14 +407,14 @@ CameraModeFree* CameraModeFree::Create(GCamera* camera) {
 }
 
 void CameraModeFree::HandleInput(uint32_t flags) {
-  const float dt = static_cast<float>(Neighbours().LastFrameMilliseconds()) * 0.001f;
+  const float dt = static_cast<float>(CurrentGame().Display().LastFrameMilliseconds()) * 0.001f;
   inputFlags = flags & 0xFFFF;
   pitchInput = KeyAmount(kCamActionForward, kCamActionBack, dt);
   yawInput = KeyAmount(kCamActionLeft, kCamActionRight, dt);
 }
 
 void CameraModeFree::UpdateFrame() {
-  const float dt = static_cast<float>(Neighbours().LastFrameMilliseconds()) * 0.001f;
+  const float dt = static_cast<float>(CurrentGame().Display().LastFrameMilliseconds()) * 0.001f;
   TW3DVector e = camera_->EyeValue();
   TW3DVector f = camera_->FocusValue();
   const float d = Length(Sub(e, f));
@@ -435,7 +433,7 @@ void CameraModeFree::UpdateFrame() {
   speed *= static_cast<float>(std::exp(static_cast<double>(-5.0f * dt)));
   const TW3DCamera& cam = TW3DCamera::Get();
   const float W = static_cast<float>(cam.width), H = static_cast<float>(cam.height);
-  if (Neighbours().PointerState() == kPointerGripLandscape) {
+  if (CurrentGame().Control().PointerState() == kPointerGripLandscape) {
     const CameraInput& in = CameraInputState();
     yaw += (static_cast<float>(in.cursorX) / W - 0.5f) * dt * 1.1f;
     pitch -= (static_cast<float>(in.cursorY) / H - 0.5f) * dt * 1.1f;
@@ -495,15 +493,14 @@ int CameraModeFollowHeading::IsAlive() { return (target && target->IsActive() !=
 
 void CameraModeFollowHeading::UpdateFrame() {
   if (!target) return;
-  CameraNeighbours& n = Neighbours();
   TW3DVector q = WorldPointOf(target->GetMapPosition());
-  q.y += n.DisplayHeight(target) * 0.5f;
+  q.y += CurrentGame().Display().DisplayHeight(target) * 0.5f;
   spin += spinRate;
   if (spin > TW_TWO_PI) spin -= TW_TWO_PI;
-  float h = n.Heading(target);
+  float h = CurrentGame().World().ThingHeading(target);
   if (h > TW_TWO_PI) h -= TW_TWO_PI;
   float heading;
-  if (n.IsHeadingLocked(target)) {
+  if (CurrentGame().World().ThingHeadingLocked(target)) {
     heading = RememberedHeading();
   } else {
     float s = h + spin;
@@ -537,7 +534,7 @@ CameraModeCtrInteract* CameraModeCtrInteract::Create(GCamera* camera, const Crea
   auto* mode = new CameraModeCtrInteract(camera);
   mode->body = body;
   camera->PushMode(mode);
-  Neighbours().CreatureStatusOverlay(0, 0, 0.0f, 0.0f, 0.0f);
+  CurrentGame().Display().CreatureStatusOverlay(0, 0, 0.0f, 0.0f, 0.0f);
   return mode;
 }
 
@@ -590,7 +587,7 @@ int CameraModeDance::IsAlive() {
 }
 
 void CameraModeDance::HandleInput(uint32_t) {
-  if (Neighbours().PointerState() == kPointerGripLandscape) active = 0;
+  if (CurrentGame().Control().PointerState() == kPointerGripLandscape) active = 0;
 }
 
 // ---------------------------------------------------------------- particle path
@@ -621,7 +618,7 @@ void CameraModePath::Suspend() {
   cam.nearDistance = savedNear;
   cam.nearHalfWidth = std::tan(cam.fov / 2.0f) * savedNear;
   cam.nearHalfHeight = cam.nearHalfWidth / cam.aspect;
-  Neighbours().ShowHand();
+  CurrentGame().Control().ShowHand();
   if (pathSource) pathSource->CameraReleased();
 }
 
@@ -633,7 +630,7 @@ void CameraModePath::HandleInput(uint32_t) {
   const float dt = camera_->frameStep;
   const int32_t f = KeyAmount(kCamActionForward, kCamActionBack, dt);
   const int32_t s = KeyAmount(kCamActionLeft, kCamActionRight, dt);
-  if (f != 0 || s != 0 || Neighbours().PointerState() == kPointerGripLandscape) CameraModeNew3::Create(camera_);
+  if (f != 0 || s != 0 || CurrentGame().Control().PointerState() == kPointerGripLandscape) CameraModeNew3::Create(camera_);
 }
 
 // ---------------------------------------------------------------- two objects
@@ -679,18 +676,17 @@ int CameraModeTwoObjects::IsAlive() {
 
 void CameraModeTwoObjects::UpdateFrame() {
   if (!first || (twoThings && !second)) return;
-  CameraNeighbours& n = Neighbours();
   const float t = camera_->modeTime;
   const float w = t > 1.5f ? 1.0f : 2.0f - t / 1.5f;
   const TW3DVector A = WorldPointOf(first->GetMapPosition());
   const TW3DVector B = twoThings ? WorldPointOf(second->GetMapPosition()) : point;
-  const float hA = n.DisplayHeight(first);
-  const float hB = twoThings ? n.DisplayHeight(second) : 1.0f;
+  const float hA = CurrentGame().Display().DisplayHeight(first);
+  const float hB = twoThings ? CurrentGame().Display().DisplayHeight(second) : 1.0f;
   TW3DVector focus{(A.x + B.x) / 2.0f, (A.y + B.y) / 2.0f + (hA + hB) * 0.25f, (A.z + B.z) / 2.0f};
   camera_->focus.SetTarget(focus, w);
   if (pitch < 0.24166098f) pitch = 0.24166098f;
-  const float rA = n.IsObject(first) ? n.Radius(first) : 30.0f;
-  const float rB = twoThings ? (n.IsObject(second) ? n.Radius(second) : 30.0f) : 30.0f;
+  const float rA = CurrentGame().World().IsObjectThing(first) ? CurrentGame().World().ThingRadius(first) : 30.0f;
+  const float rB = twoThings ? (CurrentGame().World().IsObjectThing(second) ? CurrentGame().World().ThingRadius(second) : 30.0f) : 30.0f;
   float m = hA;
   if (twoThings && hB > m) m = hB;
   if (m < 0.0f) m = 0.0f;
@@ -718,5 +714,5 @@ void CameraModeTwoObjects::HandleInput(uint32_t flags) {
       if (pitch > 1.3744469f) pitch = 1.3744469f;
     }
   }
-  if (Neighbours().PointerState() == kPointerGripLandscape) CameraModeNew3::Create(camera_);
+  if (CurrentGame().Control().PointerState() == kPointerGripLandscape) CameraModeNew3::Create(camera_);
 }

@@ -3,10 +3,11 @@
 #include "game/camera/bookmarks.h"
 #include "game/camera/camerahelp.h"
 #include "game/camera/cameraicons.h"
-#include "game/camera/cameraneighbours.h"
+#include "game/camera/camerainput.h"
 #include "game/camera/cameratrack.h"
 #include "game/camera/camerazones.h"
 #include "game/camera/mainmode.h"
+#include "game/core/kernel/systems/localdisplay.h"
 
 PlayerCamera::~PlayerCamera() { Stop(); }
 
@@ -48,12 +49,12 @@ void PlayerCamera::FrameUpdate() {
   if (!camera_) return;
   ++updates;
   camera_->Update();
-  UpdateBookmarkPulse(Neighbours().LastFrameMilliseconds());
+  UpdateBookmarkPulse(CurrentGame().Display().LastFrameMilliseconds());
 }
 
 void PlayerCamera::DrawMarkers() {
   if (!camera_) return;
-  DrawForceFieldWall(Neighbours().LastFrameMilliseconds());
+  DrawForceFieldWall(CurrentGame().Display().LastFrameMilliseconds());
   DrawBookmarkMarkers();
   // The interface's frame drawing asks for the fighters' status; until the
   // interface exists the camera's own frame drawing does.

@@ -6,12 +6,15 @@
 
 #include "game/camera/cameramodes.h"
 #include "game/camera/cameramaths.h"
-#include "game/camera/cameraneighbours.h"
+#include "game/camera/camerainput.h"
 #include "game/camera/mainmode.h"
 #include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gamething.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/landscape/landscape.h"
+#include "game/core/kernel/systems/localcontrol.h"
+#include "game/core/kernel/systems/localdisplay.h"
+#include "game/core/kernel/systems/templerooms.h"
 
 uint32_t CameraControlFlags = 0x1BF;
 float CameraFixedPitch = 0.5235988f;
@@ -184,8 +187,7 @@ void GCamera::EaseFocusTo(const TW3DVector& point) {
 }
 
 void GCamera::Update() {
-  CameraNeighbours& n = Neighbours();
-  float dt = static_cast<float>(n.FrameMilliseconds()) * 0.001f;
+  float dt = static_cast<float>(CurrentGame().Display().CameraFrameMilliseconds()) * 0.001f;
   if (dt > 0.1f) dt = 0.1f;
   frameStep = dt;
   modeTime += dt;
@@ -215,7 +217,7 @@ void GCamera::Update() {
     eye.SetTarget(TW3DVector{2560.0f + d.x * k, d.y * k, 2560.0f + d.z * k}, 3.0f);
   }
   TW3DCamera& engine = TW3DCamera::Get();
-  const int temple = n.TempleState();
+  const int temple = CurrentGame().Rooms().TempleState();
   if (temple == 1 || temple == 2) {
     e = engine.eye;
     f = engine.target;
@@ -235,14 +237,14 @@ void GCamera::Update() {
   engine.nearHalfWidth = std::tan(engine.fov / 2.0f) * engine.nearDistance;
   engine.nearHalfHeight = engine.nearHalfWidth / engine.aspect;
   if (temple == 0) {
-    const float fdt = static_cast<float>(n.LastFrameMilliseconds()) * 0.001f;
+    const float fdt = static_cast<float>(CurrentGame().Display().LastFrameMilliseconds()) * 0.001f;
     fieldOfView.Update(fdt);
     engine.fov = fieldOfView.value;
   }
   const TW3DVector o = engine.eye;
   const bool same = o.x == e.x && o.y == e.y && o.z == e.z;
   if (temple == 0) {
-    if (!n.HasLockedTarget()) {
+    if (!CurrentGame().Control().HasLockedTarget()) {
       TW3DCamera::SetLookAt(e, f);
       moved = same ? 0 : 1;
     }

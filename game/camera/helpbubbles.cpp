@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "game/camera/cameraneighbours.h"
+#include "game/camera/camerainput.h"
 #include "game/particles/display/caches.h"
 #include "platform/d3d/d3d.h"
 #include "platform/win/clock.h"
@@ -11,6 +11,10 @@
 #include "tw3dlib/render/material.h"
 #include "tw3dlib/render/polygons.h"
 #include "tw3dlib/render/render_states.h"
+#include "game/core/kernel/systems/localdisplay.h"
+#include "game/core/kernel/systems/frontend.h"
+#include "game/core/kernel/systems/help.h"
+#include "game/core/kernel/systems/keys.h"
 
 namespace {
 
@@ -95,12 +99,12 @@ void KeyItemText(const HelpItem& item, char16_t* out, int size) {
     return;
   }
   char16_t first[17], second[17];
-  Neighbours().KeyName(item.typeOrKey, first, 17);
+  CurrentGame().Keys().KeyName(item.typeOrKey, first, 17);
   if (item.rowOrKey == 0) {
     std::memcpy(out, first, sizeof first);
     return;
   }
-  Neighbours().KeyName(item.rowOrKey, second, 17);
+  CurrentGame().Keys().KeyName(item.rowOrKey, second, 17);
   int n = 0;
   for (const char16_t* part : {static_cast<const char16_t*>(second), u" + ", static_cast<const char16_t*>(first)})
     for (int i = 0; part[i] != 0 && n < size - 1; ++i) out[n++] = part[i];
@@ -156,7 +160,7 @@ void RemoveHelpItem(HelpItem* item) {
 }
 
 void CameraHelpProcess() {
-  const float dt = static_cast<float>(Neighbours().LastFrameMilliseconds()) * 0.001f;
+  const float dt = static_cast<float>(CurrentGame().Display().LastFrameMilliseconds()) * 0.001f;
   for (HelpItem* item = g_items; item; item = item->next) UpdateHelpItem(item, dt);
 }
 
@@ -164,7 +168,7 @@ void UpdateHelpItem(HelpItem* item, float dt) {
   const uint32_t alpha = item->fade.Update(dt);
   item->textColour = WithAlpha(item->textColour, alpha);
   item->boxColour = WithAlpha(item->boxColour, alpha);
-  if (Neighbours().DialogHidesHelp()) return;
+  if (CurrentGame().Help().DialogHidesHelp()) return;
   const float a = static_cast<float>(alpha) / 255.0f;
   DrawHelpItem(*item, static_cast<uint32_t>(static_cast<float>(item->boxAlpha) * a));
 }
@@ -173,13 +177,13 @@ void DrawHelpItem(const HelpItem& item, uint32_t boxAlpha) {
   const TW3DCamera& cam = TW3DCamera::Get();
   const int32_t W = cam.width, H = cam.height;
   const int32_t s = item.size;
-  const float fh = Neighbours().AsianLanguage() ? static_cast<float>(4 * s / 5) : static_cast<float>(2 * s / 3);
+  const float fh = CurrentGame().Front().AsianLanguage() ? static_cast<float>(4 * s / 5) : static_cast<float>(2 * s / 3);
   int32_t x = item.x, y = item.y;
   // 1. Vertical placement.
   if ((item.flags & (kHelpAtHand | kHelpAtHandY)) == (kHelpAtHand | kHelpAtHandY)) {
     TW3DVector hand;
     int32_t px = 0, py = 0;
-    if (!Neighbours().HandWorldPoint(&hand) || TW3DCamera::ProjectPoint(hand, &px, &py) == 0) return;
+    if (!CameraHandWorldPoint(&hand) || TW3DCamera::ProjectPoint(hand, &px, &py) == 0) return;
     x += px;
     y += py;
     if (x > W - s) x = W - s;

@@ -8,13 +8,16 @@
 #include "game/camera/camerahelp.h"
 #include "game/camera/cameraicons.h"
 #include "game/camera/cameramodes.h"
-#include "game/camera/cameraneighbours.h"
+#include "game/camera/camerainput.h"
 #include "game/camera/camerazones.h"
 #include "game/core/kernel/gamething.h"
 #include "platform/win/clock.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/landscape/landscape.h"
 #include "tw3dlib/maths/angles.h"
+#include "game/core/kernel/systems/localcontrol.h"
+#include "game/core/kernel/systems/localdisplay.h"
+#include "game/core/kernel/systems/sound.h"
 
 namespace {
 // Tuning values.
@@ -106,7 +109,7 @@ float HeightSpeedFactor(const TW3DVector& e, const TW3DVector& f) {
   return s > 60.0f ? (s > 240.0f ? 240.0f : s) : 60.0f;
 }
 
-void PlayRush() { Neighbours().PlaySample(3, 46 + static_cast<int32_t>(Ticks() % 4), nullptr); }
+void PlayRush() { CurrentGame().Sound().PlaySampleAt(3, 46 + static_cast<int32_t>(Ticks() % 4), nullptr); }
 }  // namespace
 
 void SetCameraArenas(CameraArena* const* arenas, int32_t count) { g_arenas.assign(arenas, arenas + count); }
@@ -124,9 +127,8 @@ float CameraHandViewBlend() { return g.handViewBlend.value; }
 
 void UpdateCameraIconFades(float dt) {
   GCamera* camera = TheCamera();
-  CameraNeighbours& n = Neighbours();
   const bool mainOnTop = camera && camera->TopMain() != nullptr;
-  if (!n.CameraIconOption() || !n.HandAllowsPushScroll()) g.iconFlags &= ~0x707u;
+  if (!CurrentGame().Control().CameraIconOption() || !CurrentGame().Control().HandAllowsPushScroll()) g.iconFlags &= ~0x707u;
   const bool steering = mainOnTop && (g.twoButton || g.turnKey || g.keysMoved);
   for (int i = 0; i < 4; ++i) {
     float& fade = g.iconFades[i];
@@ -141,7 +143,7 @@ void UpdateCameraIconFades(float dt) {
       target = g.hintLevel == 2 ? 1.0f : (g.hintLevel == 1 ? 0.6f : 0.2f);
       if (g.hintLevel == 2) g.hintShown = 1;
       g.hintLevel = 0;
-      if (n.HasLockedTarget() || g.handIconHold > 0) {
+      if (CurrentGame().Control().HasLockedTarget() || g.handIconHold > 0) {
         target = 0.0f;
         g.hintShown = 0;
       }
@@ -300,9 +302,8 @@ void CameraModeNew3::SetFixedFocus(const TW3DVector* point) {
 }
 
 int CameraModeNew3::IsOrbiting() const {
-  CameraNeighbours& n = Neighbours();
-  if (n.IsActionActive(kCamActionModifier)) return 0;
-  return ((locked && lockArena) || n.IsActionActive(kCamActionOrbit)) ? 1 : 0;
+  if (CurrentGame().Control().IsActionActive(kCamActionModifier)) return 0;
+  return ((locked && lockArena) || CurrentGame().Control().IsActionActive(kCamActionOrbit)) ? 1 : 0;
 }
 
 void CameraModeNew3::Report(int32_t event, uint32_t mask) { RecordControlEvent(event, mask); }
@@ -401,7 +402,7 @@ void CameraModeNew3::LockOnFight(CameraArena* arena) {
   if (!holds) {
     locked = 0;
     lockArena = nullptr;
-    if (arena->localPlayerFights) Neighbours().InterfaceHint(21);
+    if (arena->localPlayerFights) CurrentGame().Control().InterfaceHint(21);
     return;
   }
   lockDistanceFactor = 5.5f;
@@ -429,35 +430,34 @@ void CameraModeNew3::UpdateTurn() {
 }
 
 void CameraModeNew3::HandleInput(uint32_t) {
-  CameraNeighbours& n = Neighbours();
   g.pitchInput = g.turnInput = g.zoomInput = g.forwardInput = g.sideInput = 0.0f;
   inputKinds = 0;
   if (!g.handDrag) {
-    if (n.IsActionActive(kCamActionModifier))
+    if (CurrentGame().Control().IsActionActive(kCamActionModifier))
       inputKinds = 0x9;
     else if (IsOrbiting())
       inputKinds = 0x3;
   }
-  const float dt = static_cast<float>(n.FrameMilliseconds()) * 0.001f;
+  const float dt = static_cast<float>(CurrentGame().Display().CameraFrameMilliseconds()) * 0.001f;
   const float c = 400.0f * dt;
-  if (!n.EditingMode()) {
-    if (n.IsActionActive(kCamActionTurnB)) g.turnInput += c;
-    if (n.IsActionActive(kCamActionTurnA)) g.turnInput -= c;
-    if (n.IsActionActive(kCamActionPitchUp)) g.pitchInput -= c;
-    if (n.IsActionActive(kCamActionPitchDown)) g.pitchInput += c;
+  if (!CurrentGame().Control().EditingMode()) {
+    if (CurrentGame().Control().IsActionActive(kCamActionTurnB)) g.turnInput += c;
+    if (CurrentGame().Control().IsActionActive(kCamActionTurnA)) g.turnInput -= c;
+    if (CurrentGame().Control().IsActionActive(kCamActionPitchUp)) g.pitchInput -= c;
+    if (CurrentGame().Control().IsActionActive(kCamActionPitchDown)) g.pitchInput += c;
   }
   const bool orbiting = IsOrbiting() != 0;
-  const bool modifier = n.IsActionActive(kCamActionModifier);
+  const bool modifier = CurrentGame().Control().IsActionActive(kCamActionModifier);
   float* forwardTarget = orbiting ? &g.pitchInput : (modifier ? &g.zoomInput : &g.forwardInput);
-  if (n.IsActionActive(kCamActionForward)) *forwardTarget -= c;
-  if (n.IsActionActive(kCamActionBack)) *forwardTarget += c;
-  if (n.IsActionActive(kCamActionLeft)) {
+  if (CurrentGame().Control().IsActionActive(kCamActionForward)) *forwardTarget -= c;
+  if (CurrentGame().Control().IsActionActive(kCamActionBack)) *forwardTarget += c;
+  if (CurrentGame().Control().IsActionActive(kCamActionLeft)) {
     if (orbiting || modifier)
       g.turnInput += c;
     else
       g.sideInput -= c;
   }
-  if (n.IsActionActive(kCamActionRight)) {
+  if (CurrentGame().Control().IsActionActive(kCamActionRight)) {
     if (orbiting || modifier)
       g.turnInput -= c;
     else
@@ -466,7 +466,7 @@ void CameraModeNew3::HandleInput(uint32_t) {
   // Edge speeds.
   const float s = HeightSpeedFactor(camera_->EyeValue(), camera_->FocusValue());
   const CameraInput& in = CameraInputState();
-  if (n.EdgeScrollOption() && (CameraControlFlags & 0x100) && !g.handDrag && !in.cursorInWindow &&
+  if (CurrentGame().Control().EdgeScrollOption() && (CameraControlFlags & 0x100) && !g.handDrag && !in.cursorInWindow &&
       (motionX != 0 || motionY != 0)) {
     const TW3DCamera& cam = TW3DCamera::Get();
     const float W = static_cast<float>(cam.width - 1), H = static_cast<float>(cam.height - 1);
@@ -491,34 +491,33 @@ void CameraModeNew3::HandleInput(uint32_t) {
 
 void CameraModeNew3::GatherInput(float dt) {
   (void)dt;
-  CameraNeighbours& n = Neighbours();
   CameraInput& in = CameraInputState();
   g.lastAction2 = g.action2;
   g.lastHandDrag = g.handDrag;
   g.lastTurnKey = g.turnKey;
   g.lastTwoButton = g.twoButton;
-  inputSuspended = n.InputSuspended() ? 1 : 0;
+  inputSuspended = CurrentGame().Control().InputSuspended() ? 1 : 0;
   const TW3DCamera& cam = TW3DCamera::Get();
   if (inputSuspended) {
     g.handDrag = g.twoButton = g.action2 = g.turnKey = false;
     g.turnInput = g.pitchInput = 0.0f;
     in.wheelSum = 0;
     g.sideInput = g.forwardInput = 0.0f;
-    n.HandScreenPosition(&cursorX, &cursorY);
+    CurrentGame().Control().HandScreenPosition(&cursorX, &cursorY);
     in.motionX = in.motionY = 0;
     motionX = motionY = 0;
   } else {
-    const int32_t ptr = n.PointerState();
-    g.handDrag = ptr == kPointerGripLandscape || (ptr == kPointerGrabHeld && n.IsActionActive(kCamActionGrab));
-    g.action2 = n.IsActionActive(kCamActionAction);
-    g.twoButton = ptr == kPointerTwoButton || (in.hasFocus && n.BothButtonsDown());
+    const int32_t ptr = CurrentGame().Control().PointerState();
+    g.handDrag = ptr == kPointerGripLandscape || (ptr == kPointerGrabHeld && CurrentGame().Control().IsActionActive(kCamActionGrab));
+    g.action2 = CurrentGame().Control().IsActionActive(kCamActionAction);
+    g.twoButton = ptr == kPointerTwoButton || (in.hasFocus && CurrentGame().Control().BothButtonsDown());
     if (g.twoButton) g.action2 = g.handDrag = false;
-    g.hintLevel = g.action2 ? 2 : (n.PickCandidate() ? 1 : 0);
+    g.hintLevel = g.action2 ? 2 : (CurrentGame().Control().PickCandidate() ? 1 : 0);
     if (g.twoButton) {
       anchorX = cursorX;
       anchorY = cursorY;
     }
-    g.turnKey = n.IsActionActive(kCamActionTurnKey);
+    g.turnKey = CurrentGame().Control().IsActionActive(kCamActionTurnKey);
     motionX = in.motionX;
     motionY = in.motionY;
     in.motionX = in.motionY = 0;
@@ -539,8 +538,8 @@ void CameraModeNew3::GatherInput(float dt) {
     }
   }
   if (!(CameraControlFlags & 0x20)) g.twoButton = g.turnKey = false;
-  n.SetCameraSteering(g.twoButton || g.turnKey);
-  const int32_t viewH = cam.height - n.LetterboxBars();
+  CurrentGame().Control().SetCameraSteering(g.twoButton || g.turnKey);
+  const int32_t viewH = cam.height - CurrentGame().Display().LetterboxBars();
   if ((cursorX >= 1 && cursorX < cam.width - 1) || in.cursorInWindow)
     virtualX = cursorX;
   else
@@ -565,9 +564,9 @@ void CameraModeNew3::GatherInput(float dt) {
   }
   if (!inputSuspended && g.handViewBlend.value < 0.01f) {
     int32_t zoom = 0;
-    if (n.IsActionActive(kCamActionZoomIn))
+    if (CurrentGame().Control().IsActionActive(kCamActionZoomIn))
       zoom = in.wheelSum != 0 ? in.wheelSum : -120;
-    else if (n.IsActionActive(kCamActionZoomOut))
+    else if (CurrentGame().Control().IsActionActive(kCamActionZoomOut))
       zoom = in.wheelSum != 0 ? in.wheelSum : 120;
     g.zoomInput -= static_cast<float>(zoom) * kWheelZoomStep;
   }
@@ -597,7 +596,7 @@ void CameraModeNew3::GatherInput(float dt) {
 void CameraModeNew3::CursorGeometry(const TW3DVector& e) {
   const TW3DCamera& cam = TW3DCamera::Get();
   const float w = static_cast<float>(cam.width), h = static_cast<float>(cam.height);
-  const float hv = h - static_cast<float>(Neighbours().LetterboxBars());
+  const float hv = h - static_cast<float>(CurrentGame().Display().LetterboxBars());
   offsetX = static_cast<float>(cursorX) / w - 0.5f;
   offsetY = (static_cast<float>(cursorY) - h / 2.0f) / hv;
   travelX += static_cast<float>(motionX) / hv;
@@ -743,15 +742,14 @@ float CameraModeNew3::FloorPoint(TW3DVector& p, TW3DVector* normal) const {
 }
 
 void CameraModeNew3::ThirdButtonFlight(TW3DVector& e, TW3DVector& f, bool deepGrab, int& placement) {
-  CameraNeighbours& n = Neighbours();
   CameraInputState().thirdButton = false;
   TW3DVector t;
-  GameThingWithPos* thing = deepGrab ? nullptr : n.PickCandidate();
+  GameThingWithPos* thing = deepGrab ? nullptr : CurrentGame().Control().PickCandidate();
   bool followAfter = false;
   if (thing) {
     t = WorldPointOf(thing->GetMapPosition());
     Report(kEventFlightToThing, 0);
-    followAfter = n.IsCreature(thing);
+    followAfter = thing != nullptr && thing->AsCreature() != nullptr;
   } else if (cursorHitsLand) {
     t = cursorLand;
     Report(kEventFlightToLand, 0);
@@ -841,15 +839,13 @@ void CameraModeNew3::LockView(TW3DVector& e, TW3DVector& f, float dt, int& place
 
 void CameraModeNew3::DrawFightStatus() {
   if (!locked || !lockArena || !lockArena->creatureA || !lockArena->creatureB) return;
-  CameraNeighbours& n = Neighbours();
-  n.FighterStatusOverlay(lockArena->creatureA, 255);
-  n.FighterStatusOverlay(lockArena->creatureB, 255);
+  CurrentGame().Display().FighterStatusOverlay(lockArena->creatureA, 255);
+  CurrentGame().Display().FighterStatusOverlay(lockArena->creatureB, 255);
 }
 
 void CameraModeNew3::UpdateControlIcons() {
-  CameraNeighbours& n = Neighbours();
   g.iconFlags = 0;
-  g.handIconHold -= n.FrameMilliseconds();
+  g.handIconHold -= CurrentGame().Display().CameraFrameMilliseconds();
   if (g.handIconHold < 0) g.handIconHold = 0;
   if (dragMode == 0) {
     hoverKinds = 0x80;
@@ -886,7 +882,7 @@ void CameraModeNew3::UpdateControlIcons() {
   if (!(allowed & 0x1)) g.iconFlags &= ~0x101u;
   if (!(allowed & 0x2)) g.iconFlags &= ~0x202u;
   if (!(allowed & 0x4)) g.iconFlags &= ~0x404u;
-  if ((allowed & 0x80) && !n.HandInInfluence()) g.iconFlags |= 0x8;
+  if ((allowed & 0x80) && !CurrentGame().Control().HandInInfluence()) g.iconFlags |= 0x8;
   if (hoverKinds & 0x40) g.turnAngleDisplay = std::atan2(offsetX, offsetY) - TW_HALF_PI;
   if (hoverKinds & 0x10) g.iconFlags = ((Ticks() / 200) & 1) ? 0x8 : 0;
   if (inputSuspended || deepGrabFlight) g.iconFlags = (deepGrabFlight && (allowed & 0x80)) ? 0x8 : 0;
@@ -928,7 +924,7 @@ void CameraModeNew3::StepLock() {
   if (!locked) return;
   arenaTime = 0;
   if (lockState == 1) {
-    unlockCountdown -= Neighbours().LastFrameMilliseconds();
+    unlockCountdown -= CurrentGame().Display().LastFrameMilliseconds();
     if (unlockCountdown < 0) lockState = 2;
   } else if (lockState == 2) {
     Unlock(true);
@@ -942,7 +938,7 @@ void CameraModeNew3::StepLock() {
 // orbits its focus, a fixed focus holds.
 CameraModeNew3::FrameWork CameraModeNew3::BeginFrame() {
   FrameWork w;
-  w.dt = static_cast<float>(Neighbours().FrameMilliseconds()) * 0.001f;
+  w.dt = static_cast<float>(CurrentGame().Display().CameraFrameMilliseconds()) * 0.001f;
   w.e = camera_->EyeTarget();
   w.f = camera_->FocusTarget();
   w.startEye = w.e;
@@ -966,7 +962,7 @@ void CameraModeNew3::CheckFightLock(FrameWork& w) {
     for (CameraArena* a : g_arenas) {
       if (!a || !a->hasBoth) continue;
       if (HLen(Sub(w.e, a->position)) < a->radius && HLen(Sub(w.f, a->position)) < a->radius) {
-        arenaTime += Neighbours().FrameMilliseconds();
+        arenaTime += CurrentGame().Display().CameraFrameMilliseconds();
         if (arenaTime > 1000) LockOnFight(a);
         break;
       }
@@ -1050,8 +1046,7 @@ void CameraModeNew3::ApplyZoom(FrameWork& w) {
 // The screen edges scroll the view while the cursor pushes them; the edge
 // speeds die away.
 void CameraModeNew3::EdgeScrollStep(FrameWork& w) {
-  CameraNeighbours& n = Neighbours();
-  if (!n.EdgeScrollOption() || !(CameraControlFlags & 0x100)) {
+  if (!CurrentGame().Control().EdgeScrollOption() || !(CameraControlFlags & 0x100)) {
     edgeSide = edgeForward = edgeTurn = 0.0f;
     return;
   }
@@ -1193,10 +1188,9 @@ void CameraModeNew3::ChooseHandDragState(uint32_t allowed) {
 // The turn: the cursor is held on a ring round the screen's centre and the
 // view turns by the angle it swept there.
 void CameraModeNew3::TurnByHandDrag(FrameWork& w) {
-  CameraNeighbours& n = Neighbours();
   const TW3DCamera& cam = TW3DCamera::Get();
   const float W = static_cast<float>(cam.width);
-  const float h = static_cast<float>(cam.height), hv = h - static_cast<float>(n.LetterboxBars());
+  const float h = static_cast<float>(cam.height), hv = h - static_cast<float>(CurrentGame().Display().LetterboxBars());
   float qy = (static_cast<float>(cursorY) - h / 2.0f) / (hv / 2.0f);
   float qx = (static_cast<float>(cursorX) - W / 2.0f) / (W / 2.0f);
   const float q2 = qx * qx + qy * qy;
@@ -1207,8 +1201,8 @@ void CameraModeNew3::TurnByHandDrag(FrameWork& w) {
     cursorX = static_cast<int32_t>(W / 2.0f + qx * W / 2.0f);
     cursorY = static_cast<int32_t>(h / 2.0f + qy * hv / 2.0f);
   }
-  n.PlaceHandAt(cursorX, cursorY);
-  if (!n.HasLockedTarget()) n.WarpCursor(cursorX, cursorY);
+  CurrentGame().Control().PlaceHandAt(cursorX, cursorY);
+  if (!CurrentGame().Control().HasLockedTarget()) CurrentGame().Control().WarpCursor(cursorX, cursorY);
   const float a1 = std::atan2(static_cast<float>(cursorX) - W / 2.0f, static_cast<float>(cursorY) - h / 2.0f);
   const float a0 = std::atan2(static_cast<float>(anchorX) - W / 2.0f, static_cast<float>(anchorY) - h / 2.0f);
   const float delta = WrapAngle(a1 - a0);
@@ -1231,7 +1225,7 @@ void CameraModeNew3::PitchByHandDrag(FrameWork& w) {
     Report(kEventPitched, g.deviceMask);
     pitchUsed = 1;
   }
-  const float hv = static_cast<float>(cam.height - Neighbours().LetterboxBars());
+  const float hv = static_cast<float>(cam.height - CurrentGame().Display().LetterboxBars());
   const float delta = static_cast<float>(motionY) / hv * kDragPitchRate * cam.fov;
   w.pitch = Clamp(w.pitch - delta, kMinPitch, kMaxPitch);
   lockPitch += delta;
@@ -1352,14 +1346,13 @@ void CameraModeNew3::PivotEye(FrameWork& w) {
 // The hand view (modifier and orbit held): the view blends to a close look
 // at the thing under the pointer (or the hand's place).
 void CameraModeNew3::BlendHandView(FrameWork& w) {
-  CameraNeighbours& n = Neighbours();
-  const bool handView = n.IsActionActive(kCamActionModifier) && n.IsActionActive(kCamActionOrbit);
+  const bool handView = CurrentGame().Control().IsActionActive(kCamActionModifier) && CurrentGame().Control().IsActionActive(kCamActionOrbit);
   if (g.handViewBlend.target != (handView ? 1.0f : 0.0f)) g.handViewBlend.SetTarget(handView ? 1.0f : 0.0f, 0.0f, 0.5f);
   if (g.handViewBlend.value < 0.01f && handView) {
     handStartEye = w.e;
     handStartFocus = w.f;
-    handThing = n.PickCandidate();
-    const MapCoords place = handThing ? handThing->GetMapPosition() : n.StatusPosition();
+    handThing = CurrentGame().Control().PickCandidate();
+    const MapCoords place = handThing ? handThing->GetMapPosition() : CurrentGame().Control().StatusPosition();
     handTargetFocus = WorldPointOf(place);
     handTargetFocus.y = GroundHeightAt(handTargetFocus.x, handTargetFocus.z);
     AnglesBetweenPoints(w.e, w.f, &handYaw, &handPitch);
@@ -1481,7 +1474,6 @@ void CameraModeNew3::KeepInsideForceField(FrameWork& w) {
     g.forceFieldDistance = 1.0e10f;
     return;
   }
-  CameraNeighbours& n = Neighbours();
   const TW3DVector moved = Sub(w.e, w.startEye);
   const TW3DVector dir = HLen(moved) > 0.01f ? Sub(w.startEye, w.e) : Sub(w.f, w.e);
   TW3DVector boundary;
@@ -1517,8 +1509,8 @@ void CameraModeNew3::KeepInsideForceField(FrameWork& w) {
   w.pushed = true;
   g.forceFieldDistance = 0.0f;
   if (g.movedByInput) Report(kEventHitField, g.deviceMask);
-  n.StartForceEffect(42);
-  n.PlaySample(2, 43, &TW3DCamera::Get().eye);
+  CurrentGame().Control().StartForceEffect(42);
+  CurrentGame().Sound().PlaySampleAt(2, 43, &TW3DCamera::Get().eye);
   TW3DRender::AddDynamicLight(100.0f, w.e.x, w.e.y, w.e.z, 1.0f, 400, 0);
   if (dragState != 4) deepGrabFlight = 1;
   FlashForceField(w.e, 200.0f);
@@ -1549,7 +1541,7 @@ void CameraModeNew3::KeepUnderCeiling(FrameWork& w) {
 // Outside the editor the eye stays within the world's radius of the map's
 // centre.
 void CameraModeNew3::KeepInsideWorld(FrameWork& w) {
-  if (Neighbours().EditingMode()) return;
+  if (CurrentGame().Control().EditingMode()) return;
   const float dx = w.e.x - kMapCentre.x, dz = w.e.z - kMapCentre.z;
   const float hd = std::sqrt(dx * dx + dz * dz);
   if (hd > kWorldRadius) {
@@ -1600,7 +1592,6 @@ void CameraModeNew3::HandOver(FrameWork& w) {
 
 // The cursor goes back where steering held it; the warp is no motion.
 void CameraModeNew3::RestoreCursor() {
-  CameraNeighbours& n = Neighbours();
-  if (n.HasLockedTarget()) return;
-  if (g.turnKey || g.lastTurnKey) n.WarpCursor(pinnedX, pinnedY);
+  if (CurrentGame().Control().HasLockedTarget()) return;
+  if (g.turnKey || g.lastTurnKey) CurrentGame().Control().WarpCursor(pinnedX, pinnedY);
 }

@@ -5,13 +5,16 @@
 
 #include "game/camera/cameramaths.h"
 #include "game/camera/cameramodes.h"
-#include "game/camera/cameraneighbours.h"
+#include "game/camera/camerainput.h"
 #include "game/camera/cameratrack.h"
 #include "game/camera/camerazones.h"
 #include "game/camera/gcamera.h"
 #include "game/camera/mainmode.h"
 #include "game/core/kernel/gamething.h"
 #include "game/particles/display/hooks.h"
+#include "game/core/kernel/systems/localdisplay.h"
+#include "game/core/kernel/systems/templerooms.h"
+#include "game/core/kernel/systems/gameworld.h"
 
 namespace {
 
@@ -59,7 +62,7 @@ void GameScriptCamera::EndControl() {
   c->SetFieldOfView(kLensDefault, 0.5f);
 }
 
-bool GameScriptCamera::InTemple() { return Neighbours().TempleState() == 1; }
+bool GameScriptCamera::InTemple() { return CurrentGame().Rooms().TempleState() == 1; }
 bool GameScriptCamera::HasScriptCamera() { return TopScript() != nullptr; }
 
 void GameScriptCamera::SetPosition(const TW3DVector& p) {
@@ -119,12 +122,11 @@ void GameScriptCamera::FaceObject(GameThingWithPos* thing, float d, float second
   CameraModeScript* s = TopScript();
   // A missing thing leaves the camera alone.
   if (s == nullptr || thing == nullptr) return;
-  CameraNeighbours& n = Neighbours();
   TW3DVector focus;
   focus.x = static_cast<float>(thing->position.x) * 0.000152587890625f;
   focus.z = static_cast<float>(thing->position.z) * 0.000152587890625f;
-  focus.y = GroundHeightAt(focus.x, focus.z) + thing->position.height + n.DisplayHeight(thing) * 0.5f;
-  float h = n.Heading(thing);
+  focus.y = GroundHeightAt(focus.x, focus.z) + thing->position.height + CurrentGame().Display().DisplayHeight(thing) * 0.5f;
+  float h = CurrentGame().World().ThingHeading(thing);
   for (int i = 0; i < 8 && h > 6.2831855f; ++i) h -= 6.2831855f;
   const float ce = std::cos(0.1f);
   const TW3DVector eye{focus.x + d * ce * std::sin(h), focus.y + d * std::sin(0.1f), focus.z + d * ce * std::cos(h)};

@@ -2,38 +2,45 @@
 
 #include <cstdlib>
 
+#include "game/core/kernel/gameworldstate.h"
 #include "game/particles/creator.h"
 #include "game/particles/property.h"
 #include "twfile/tw_os_file.h"
 
 namespace {
 
-PSysFileData* g_newest = nullptr;
-int32_t g_count = 0;
+struct EffectFileState {
+  PSysFileData* newest = nullptr;
+  int32_t count = 0;
+};
+const PerGame<EffectFileState> kPerGame;
 
 }  // namespace
 
 PSysFileData::PSysFileData() : PersistentOwner(nullptr) {
-  older = g_newest;
-  if (g_newest != nullptr) g_newest->newer = this;
-  g_newest = this;
-  ++g_count;
+  auto& own = *kPerGame;
+  older = own.newest;
+  if (own.newest != nullptr) own.newest->newer = this;
+  own.newest = this;
+  ++own.count;
 }
 
 PSysFileData::~PSysFileData() {
+  auto& own = *kPerGame;
   Clear();
   if (newer != nullptr) newer->older = older;
   if (older != nullptr) older->newer = newer;
-  if (g_newest == this) g_newest = older;
-  --g_count;
+  if (own.newest == this) own.newest = older;
+  --own.count;
   DeleteChildren();
 }
 
-PSysFileData* PSysFileData::Newest() { return g_newest; }
-int32_t PSysFileData::Count() { return g_count; }
+PSysFileData* PSysFileData::Newest() { return kPerGame->newest; }
+int32_t PSysFileData::Count() { return kPerGame->count; }
 
 void PSysFileData::DeleteAll() {
-  while (g_newest != nullptr) delete g_newest;
+  auto& own = *kPerGame;
+  while (own.newest != nullptr) delete own.newest;
 }
 
 void PSysFileData::DeclareProperties(PropertyMap& map) {

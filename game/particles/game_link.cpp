@@ -1,13 +1,17 @@
 #include "game/particles/game_link.h"
 
+#include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/landscapequery.h"
 #include "game/core/kernel/mapcoords.h"
 
 namespace {
 
-PSysGameLink g_default;
-PSysGameLink* g_link = nullptr;
+struct ParticleLinkState {
+  PSysGameLink standard;
+  PSysGameLink* link = nullptr;
+};
+const PerGame<ParticleLinkState> kPerGame;
 
 }  // namespace
 
@@ -28,6 +32,6 @@ int32_t PSysGameLink::AmbientSoundType(const MapCoords& position) {
   return 1;
 }
 
-PSysGameLink& PSysGame() { return g_link != nullptr ? *g_link : g_default; }
+PSysGameLink& PSysGame() { return kPerGame->link != nullptr ? *kPerGame->link : kPerGame->standard; }
 
-void PSysSetGameLink(PSysGameLink* link) { g_link = link; }
+void PSysSetGameLink(PSysGameLink* link) { kPerGame->link = link; }

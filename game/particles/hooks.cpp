@@ -1,5 +1,6 @@
 #include "game/particles/hooks.h"
 
+#include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/valuenoise.h"
 #include "game/particles/effect_table.h"
 #include "game/particles/game_link.h"
@@ -9,7 +10,10 @@
 namespace {
 
 constexpr int32_t kPreload[7] = {35, 48, 22, 30, 26, 29, 37};
-int32_t g_preloadCursor = 0;
+struct ParticlePreloadState {
+  int32_t preloadCursor = 0;
+};
+const PerGame<ParticlePreloadState> kPerGame;
 
 }  // namespace
 
@@ -31,10 +35,11 @@ void PSysReset() { PSysClearHandEffects(); }
 void PSysClearHandEffects() {}
 
 void PreloadEffectFiles() {
-  if (g_preloadCursor < 7 && PSysGame().GameTurn() % 20 == 0) LoadEffectFile(kPreload[g_preloadCursor++]);
+  auto& own = *kPerGame;
+  if (own.preloadCursor < 7 && PSysGame().GameTurn() % 20 == 0) LoadEffectFile(kPreload[own.preloadCursor++]);
 }
 
-int32_t PreloadCursor() { return g_preloadCursor; }
+int32_t PreloadCursor() { return kPerGame->preloadCursor; }
 
 void PSysUpdateTurnEarly() { PreloadEffectFiles(); }
 

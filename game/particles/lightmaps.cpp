@@ -1,32 +1,38 @@
 #include "game/particles/lightmaps.h"
+#include "game/core/kernel/gameworldstate.h"
 
 namespace {
 
-int32_t g_fadeState = 0;
-float g_fadeLevel = 0.0f;
+struct LightMapFadeState {
+  int32_t fadeState = 0;
+  float fadeLevel = 0.0f;
+};
+const PerGame<LightMapFadeState> kPerGame;
 
 }  // namespace
 
 void UpdateLightMapFade(uint32_t m) {
-  if (g_fadeState == 2) {
-    g_fadeLevel -= static_cast<float>(m) * 0.01f;
-    if (g_fadeLevel <= 0.0f) {
-      g_fadeLevel = 0.0f;
-      g_fadeState = 0;
+  auto& own = *kPerGame;
+  if (own.fadeState == 2) {
+    own.fadeLevel -= static_cast<float>(m) * 0.01f;
+    if (own.fadeLevel <= 0.0f) {
+      own.fadeLevel = 0.0f;
+      own.fadeState = 0;
     }
-  } else if (g_fadeState == 1) {
-    g_fadeLevel += static_cast<float>(m) * 0.01f;
-    if (g_fadeLevel >= 0.5f) {
-      g_fadeLevel = 0.5f;
-      g_fadeState = 0;
+  } else if (own.fadeState == 1) {
+    own.fadeLevel += static_cast<float>(m) * 0.01f;
+    if (own.fadeLevel >= 0.5f) {
+      own.fadeLevel = 0.5f;
+      own.fadeState = 0;
     }
   }
 }
 
-void StartLightMapFadeIn() { g_fadeState = 1; }
-void StartLightMapFadeOut() { g_fadeState = 2; }
-float LightMapFadeLevel() { return g_fadeLevel; }
+void StartLightMapFadeIn() { kPerGame->fadeState = 1; }
+void StartLightMapFadeOut() { kPerGame->fadeState = 2; }
+float LightMapFadeLevel() { return kPerGame->fadeLevel; }
 void ResetLightMapFade() {
-  g_fadeState = 0;
-  g_fadeLevel = 0.0f;
+  auto& own = *kPerGame;
+  own.fadeState = 0;
+  own.fadeLevel = 0.0f;
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/core/kernel/gameworldstate.h"
 #include "game/particles/collection.h"
 #include "game/particles/effect_file.h"
 #include "game/particles/game_link.h"
@@ -10,13 +11,16 @@
 
 namespace {
 
-float g_stepSeconds = 0.0f;
-float g_stepInverse = 0.0f;
+struct ParticleStepState {
+  float stepSeconds = 0.0f;
+  float stepInverse = 0.0f;
+};
+const PerGame<ParticleStepState> kPerGame;
 
 }  // namespace
 
-float PSysStepSeconds() { return g_stepSeconds; }
-float PSysStepInverse() { return g_stepInverse; }
+float PSysStepSeconds() { return kPerGame->stepSeconds; }
+float PSysStepInverse() { return kPerGame->stepInverse; }
 
 PSysManager::PSysManager() { targets.Init(); }
 
@@ -82,6 +86,7 @@ int PSysManager::Process(const PSysUpdateParams& p, uint32_t milliseconds) {
 }
 
 int PSysManager::Step(const PSysUpdateParams& p, uint32_t milliseconds) {
+  auto& own = *kPerGame;
   if (synchronisedRandom != 0) {
     PSysRandomSource::SelectSynchronised();
   } else {
@@ -97,8 +102,8 @@ int PSysManager::Step(const PSysUpdateParams& p, uint32_t milliseconds) {
     signal &= ~kSignalEnabled;
   }
   targets.Refresh();
-  g_stepSeconds = static_cast<float>(milliseconds) * 0.001f;
-  g_stepInverse = g_stepSeconds > 0.0f ? 1.0f / g_stepSeconds : 0.0f;
+  own.stepSeconds = static_cast<float>(milliseconds) * 0.001f;
+  own.stepInverse = own.stepSeconds > 0.0f ? 1.0f / own.stepSeconds : 0.0f;
   if (effectFile != nullptr) {
     for (FloatProvider* fp : effectFile->floatProviders) fp->Update(this);
   }
@@ -109,7 +114,7 @@ int PSysManager::Step(const PSysUpdateParams& p, uint32_t milliseconds) {
   }
   for (AtomCollection* c = collections; c != nullptr; c = c->next) c->UpdateAtoms(nullptr);
   previousCastPosition = params.castPosition;
-  age += g_stepSeconds;
+  age += own.stepSeconds;
   const bool finished = IsFinished();
   PSysRandomSource::SelectNull();
   return finished ? kPSysFinished : kPSysRunning;

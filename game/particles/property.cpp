@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "game/core/kernel/gameworldstate.h"
 #include "game/particles/creator.h"
 #include "game/particles/modifier.h"
 #include "twfile/tw_os_file.h"
@@ -451,24 +452,30 @@ struct NameTable {
   }
 };
 
-NameTable g_sounds;
-NameTable g_meshes;
-NameTable g_anims;
+struct ParticleNameState {
+  NameTable sounds;
+  NameTable meshes;
+  NameTable anims;
+};
+const PerGame<ParticleNameState> kPerGame;
 
 NameTable& Sounds() {
-  if (!g_sounds.loaded && !g_sounds.Load("Data\\SoundAction.h")) {
+  auto& own = *kPerGame;
+  if (!own.sounds.loaded && !own.sounds.Load("Data\\SoundAction.h")) {
     const char cd[] = {TWCDDriveLetter, ':', '\\', '\0'};
-    g_sounds.Load((std::string(cd) + "Data\\SoundAction.h").c_str());
+    own.sounds.Load((std::string(cd) + "Data\\SoundAction.h").c_str());
   }
-  return g_sounds;
+  return own.sounds;
 }
 NameTable& Meshes() {
-  if (!g_meshes.loaded) g_meshes.Load("Data\\AllMeshes.h");
-  return g_meshes;
+  auto& own = *kPerGame;
+  if (!own.meshes.loaded) own.meshes.Load("Data\\AllMeshes.h");
+  return own.meshes;
 }
 NameTable& Anims() {
-  if (!g_anims.loaded) g_anims.Load("Data\\AllMeshes.h");
-  return g_anims;
+  auto& own = *kPerGame;
+  if (!own.anims.loaded) own.anims.Load("Data\\AllMeshes.h");
+  return own.anims;
 }
 
 }  // namespace
@@ -481,8 +488,9 @@ std::string MeshNameOf(int32_t value) { return Meshes().NameOf(value); }
 int32_t AnimIndexOf(const std::string& name) { return Anims().IndexOf(name); }
 std::string AnimNameOf(int32_t value) { return Anims().NameOf(value); }
 void Reset() {
-  g_sounds = NameTable();
-  g_meshes = NameTable();
-  g_anims = NameTable();
+  auto& own = *kPerGame;
+  own.sounds = NameTable();
+  own.meshes = NameTable();
+  own.anims = NameTable();
 }
 }  // namespace PSysNameTables

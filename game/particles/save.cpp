@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "game/core/kernel/gameworldstate.h"
 #include "game/particles/collection.h"
 #include "game/particles/effect_table.h"
 #include "game/particles/interface.h"
@@ -146,15 +147,18 @@ PSysBase* MakeParticleObject(int32_t type) {
 
 namespace {
 
-PSysLoadSession* g_session = nullptr;
+struct ParticleLoadState {
+  PSysLoadSession* session = nullptr;
+};
+const PerGame<ParticleLoadState> kPerGame;
 
 }  // namespace
 
-PSysLoadSession::PSysLoadSession(GameOSFile* file) : file_(file), outer_(g_session) { g_session = this; }
+PSysLoadSession::PSysLoadSession(GameOSFile* file) : file_(file), outer_(kPerGame->session) { kPerGame->session = this; }
 
-PSysLoadSession::~PSysLoadSession() { g_session = outer_; }
+PSysLoadSession::~PSysLoadSession() { kPerGame->session = outer_; }
 
-PSysLoadSession* PSysLoadSession::Current() { return g_session; }
+PSysLoadSession* PSysLoadSession::Current() { return kPerGame->session; }
 
 bool PSysLoadSession::Finish(bool ok) {
   if (ok) {

@@ -1,27 +1,31 @@
 #include "game/particles/target_list.h"
 
 #include "game/core/kernel/gamething.h"
+#include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/gdata.h"
-#include "game/particles/game_link.h"
 #include "game/core/kernel/landscapequery.h"
+#include "game/particles/game_link.h"
 
 namespace {
 
 constexpr float kRandScale = 1.0f / 65535.0f;
 
-int g_source = 0;  // 0 null, 1 synchronised, 2 quick
+struct TargetSourceState {
+  int source = 0;  // 0 null, 1 synchronised, 2 quick
+};
+const PerGame<TargetSourceState> kPerGame;
 
 }  // namespace
 
 namespace PSysRandomSource {
-void SelectSynchronised() { g_source = 1; }
-void SelectQuick() { g_source = 2; }
-void SelectNull() { g_source = 0; }
-int Selected() { return g_source; }
+void SelectSynchronised() { kPerGame->source = 1; }
+void SelectQuick() { kPerGame->source = 2; }
+void SelectNull() { kPerGame->source = 0; }
+int Selected() { return kPerGame->source; }
 }  // namespace PSysRandomSource
 
 float PSysRandFloat(float x) {
-  switch (g_source) {
+  switch (kPerGame->source) {
     case 1: return static_cast<float>(GameRand(65535, "PSys3d", 1019)) * kRandScale * x;
     case 2: return static_cast<float>(GameQuickRand(65535)) * kRandScale * x;
     default: return 0.0f;
@@ -32,7 +36,7 @@ float PSysRandRange(float a, float b) { return a + PSysRandFloat(b - a); }
 
 int32_t PSysRandInt(int32_t n) {
   if (n <= 0) return 0;
-  switch (g_source) {
+  switch (kPerGame->source) {
     case 1: return static_cast<int32_t>(GameRand(static_cast<uint32_t>(n), "PSys3d", 1024));
     case 2: return static_cast<int32_t>(GameQuickRand(static_cast<uint32_t>(n)));
     default: return 0;
@@ -40,7 +44,7 @@ int32_t PSysRandInt(int32_t n) {
 }
 
 void PSysRandInUnitSphere(TW3DVector* out) {
-  if (g_source == 0) {
+  if (kPerGame->source == 0) {
     // Every draw would be 0, giving (-1, -1, -1) for ever.
     out->Set(0, 0, 0);
     return;

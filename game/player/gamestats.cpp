@@ -8,21 +8,25 @@
 
 #include "game/core/kernel/base.h"
 #include "game/core/kernel/gamearchive.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/gdata.h"
+#include "game/core/kernel/systems/alignment.h"
+#include "game/core/kernel/systems/creatures.h"
+#include "game/core/kernel/systems/frontend.h"
+#include "game/core/kernel/systems/help.h"
+#include "game/core/kernel/systems/towns.h"
 #include "game/player/player.h"
 #include "game/player/playerworld.h"
 #include "game/world/things/footpath.h"
-#include "game/core/kernel/gamecontext.h"
-#include "game/core/kernel/systems/alignment.h"
-#include "game/core/kernel/systems/creatures.h"
-#include "game/core/kernel/systems/help.h"
-#include "game/core/kernel/systems/towns.h"
-#include "game/core/kernel/systems/frontend.h"
 
 namespace {
 
-GameStatsShared g_shared;
-GameStatsSnapshot g_snapshot;
+struct GameStatsState {
+  GameStatsShared shared;
+  GameStatsSnapshot snapshot;
+};
+const PerGame<GameStatsState> kPerGame;
 
 constexpr float kLargestFloat = 3.4028235e38f;
 constexpr uint32_t kLargestUnsigned = 0xFFFFFFFFu;
@@ -121,7 +125,7 @@ std::string TwoDecimals(float value) {
 
 }  // namespace
 
-GameStatsShared& TheGameStatsShared() { return g_shared; }
+GameStatsShared& TheGameStatsShared() { return kPerGame->shared; }
 
 // ---------------------------------------------------------------- series
 
@@ -180,8 +184,9 @@ GameStats::GameStats() {
 void GameStats::SetLinkedThing(GameThing* thing) { player = thing != nullptr ? thing->AsPlayer() : nullptr; }
 
 void GameStats::Reset() {
+  auto& own = *kPerGame;
   player = nullptr;
-  g_shared.eliminationCounter = 0;
+  own.shared.eliminationCounter = 0;
   position = leaving = 0;
   births = deaths = 0;
   maxPopulation = maxMales = maxFemales = 0;
@@ -199,16 +204,16 @@ void GameStats::Reset() {
   minBelief = kLargestFloat;
   creatureStartSize = creatureStartAlignment = 0.0f;
   buildingsDestroyed = 0;
-  g_shared.loadEstimate = 0;
-  g_shared.highestFrameRate = 0.0f;
-  g_shared.lowestFrameRate = kLargestFloat;
-  g_shared.objectAllocations = 0;
-  g_shared.startTime = 0;
+  own.shared.loadEstimate = 0;
+  own.shared.highestFrameRate = 0.0f;
+  own.shared.lowestFrameRate = kLargestFloat;
+  own.shared.objectAllocations = 0;
+  own.shared.startTime = 0;
   for (uint32_t& s : spells) s = 0;
   chants = 0.0f;
   sacrifices = 0;
   townTotals = StatTownTotals{};
-  g_shared.startTownCount = 0;
+  own.shared.startTownCount = 0;
 }
 
 void GameStats::ResetAll() {
@@ -222,12 +227,13 @@ void GameStats::ResetAll() {
 }
 
 void GameStats::StartForPlayer(GPlayer* owner) {
+  auto& own = *kPerGame;
   player = owner;
   startAlignment = CurrentGame().Alignment().PlayerAlignment(owner);
   const StatCreatureValues creature = CurrentGame().Creatures().CreatureOf(owner);
   creatureStartAlignment = creature.exists ? creature.alignment : 0.0f;
-  g_shared.startTime = CurrentGame().Front().WallClockSeconds();
-  g_shared.startTownCount = static_cast<uint32_t>(FootpathTowns().size());
+  own.shared.startTime = CurrentGame().Front().WallClockSeconds();
+  own.shared.startTownCount = static_cast<uint32_t>(FootpathTowns().size());
 }
 
 void GameStats::SaveInstanceIndex(GameOSFile* file) {
@@ -262,6 +268,7 @@ struct StatsFields {
 }  // namespace
 
 void GameStats::Archive(GameArchive& ar) {
+  auto& own = *kPerGame;
   GameThing::Archive(ar);
   const bool reading = ar.Reading();
   GPlayer* owner = player;
@@ -270,7 +277,7 @@ void GameStats::Archive(GameArchive& ar) {
     ar.Fail("a player's statistics name another player");
     return;
   }
-  GameStatsShared shared = g_shared;
+  GameStatsShared shared = own.shared;
   StatsFields f;
   uint32_t* countFields[9] = {&births,        &deaths,   &maxPopulation, &maxMales, &maxFemales,
                               &minPopulation, &minMales, &minFemales,    &converted};
@@ -348,7 +355,7 @@ void GameStats::Archive(GameArchive& ar) {
     ar.Fail("a statistics series is damaged");
     return;
   }
-  g_shared = shared;
+  own.shared = shared;
   if (owner != nullptr) player = owner;
   position = f.position;
   leaving = f.leaving;
@@ -420,6 +427,7 @@ void GameStats::RecordSpellCast(int32_t spellType) {
 }
 
 void GameStats::RecordDefeat(GPlayer* defeated, uint32_t leavingFlag) {
+  auto& own = *kPerGame;
   if (defeated == nullptr) return;
   GameStats* mine = defeated->GetGameStats();
   GameStats* last = nullptr;
@@ -436,10 +444,10 @@ void GameStats::RecordDefeat(GPlayer* defeated, uint32_t leavingFlag) {
     last = theirs;
   }
   if (defeated->type == kPlayerHuman && mine != nullptr) {
-    mine->position = ++g_shared.eliminationCounter;
+    mine->position = ++own.shared.eliminationCounter;
     mine->leaving = leavingFlag;
   }
-  if (out == inGame - 1 && last != nullptr) last->position = ++g_shared.eliminationCounter;
+  if (out == inGame - 1 && last != nullptr) last->position = ++own.shared.eliminationCounter;
 }
 
 const StatTownTotals& GameStats::TownTotals() {
@@ -455,16 +463,18 @@ const StatTownTotals& GameStats::TownTotals() {
 // ---------------------------------------------------------------- the statistics step
 
 void GameStats::IntervalUpdate() {
-  const double perTowns = static_cast<double>(g_shared.startTownCount) * kLoadPerTown;
+  auto& own = *kPerGame;
+  const double perTowns = static_cast<double>(own.shared.startTownCount) * kLoadPerTown;
   const auto bound = static_cast<uint32_t>(0.2 * perTowns);
   const uint32_t r = bound != 0 && GetGameData() != nullptr ? GameQuickRand(bound) : 0u;
-  g_shared.loadEstimate += static_cast<uint32_t>(perTowns + static_cast<double>(r));
+  own.shared.loadEstimate += static_cast<uint32_t>(perTowns + static_cast<double>(r));
 }
 
 void GameStats::StatisticsStep(float frameRate) {
+  auto& own = *kPerGame;
   IntervalUpdate();
-  if (frameRate > g_shared.highestFrameRate) g_shared.highestFrameRate = frameRate;
-  if (frameRate < g_shared.lowestFrameRate) g_shared.lowestFrameRate = frameRate;
+  if (frameRate > own.shared.highestFrameRate) own.shared.highestFrameRate = frameRate;
+  if (frameRate < own.shared.lowestFrameRate) own.shared.lowestFrameRate = frameRate;
 }
 
 int32_t GameStats::CountRankedPlayers() {
@@ -567,22 +577,23 @@ void FillRecord(GPlayer* p, GameStatsPlayerRecord* r) {
 }  // namespace
 
 GameStatsSnapshot* GameStats::TakeSnapshot() {
-  g_snapshot = GameStatsSnapshot{};
+  auto& own = *kPerGame;
+  own.snapshot = GameStatsSnapshot{};
   const int32_t ranked = CountRankedPlayers();
-  g_snapshot.playerCount = static_cast<uint16_t>(ranked < kStatsSnapshotPlayers ? ranked : kStatsSnapshotPlayers);
+  own.snapshot.playerCount = static_cast<uint16_t>(ranked < kStatsSnapshotPlayers ? ranked : kStatsSnapshotPlayers);
   for (int32_t slot = 0; slot < kStatsSnapshotPlayers; ++slot)
-    if (GPlayer* p = PlayerOf(slot)) FillRecord(p, &g_snapshot.players[slot]);
+    if (GPlayer* p = PlayerOf(slot)) FillRecord(p, &own.snapshot.players[slot]);
   IntervalUpdate();
   // The game heap's object count at the time of the snapshot.
-  g_shared.objectAllocations = BaseAllocationCount();
-  uint32_t* totals = g_snapshot.totals;
-  totals[0] = g_shared.loadEstimate;
-  totals[1] = FloatBits(g_shared.highestFrameRate);
-  totals[2] = FloatBits(g_shared.lowestFrameRate);
-  totals[3] = g_shared.objectAllocations;
+  own.shared.objectAllocations = BaseAllocationCount();
+  uint32_t* totals = own.snapshot.totals;
+  totals[0] = own.shared.loadEstimate;
+  totals[1] = FloatBits(own.shared.highestFrameRate);
+  totals[2] = FloatBits(own.shared.lowestFrameRate);
+  totals[3] = own.shared.objectAllocations;
   totals[4] = GameTurnNow() / 10u;
   totals[5] = CurrentGame().Front().ScriptInstructionCount();
-  totals[6] = g_shared.formatNumber;
+  totals[6] = own.shared.formatNumber;
   totals[7] = CurrentGame().Help().HelpProfileCounter(33) * 3u;
   totals[8] = CurrentGame().Help().HelpProfileCounter(46);
   totals[9] = CurrentGame().Help().HelpProfileCounter(44);
@@ -590,7 +601,7 @@ GameStatsSnapshot* GameStats::TakeSnapshot() {
   totals[11] = CurrentGame().Help().HelpProfileCounter(29) * 9u;
   const int32_t rest[8] = {25, 28, 43, 4, 2, 37, 36, 39};
   for (int i = 0; i < 8; ++i) totals[12 + i] = CurrentGame().Help().HelpProfileCounter(rest[i]);
-  return &g_snapshot;
+  return &own.snapshot;
 }
 
 // ---------------------------------------------------------------- the report

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/mapcoords.h"
 #include "game/player/handops.h"
 #include "game/player/interfacestatus.h"
@@ -30,10 +31,11 @@ float GetFloat(const uint8_t* in) {
 
 // The null sink's throws, oldest first (game state: every machine adds the
 // same throws in the same order).
-std::vector<HandThrow>& NullThrows() {
-  static std::vector<HandThrow> throws;
-  return throws;
-}
+struct NullThrowList {
+  std::vector<HandThrow> throws;
+};
+const PerGame<NullThrowList> kNullThrows;
+std::vector<HandThrow>& NullThrows() { return kNullThrows->throws; }
 
 class NullThrowSink final : public HandThrowSink {
  public:
@@ -47,8 +49,11 @@ class NullThrowSink final : public HandThrowSink {
   }
 };
 
-NullThrowSink g_nullSink;
-HandThrowSink* g_sink = &g_nullSink;
+struct HandThrowSinkState {
+  NullThrowSink nullSink;
+  HandThrowSink* sink = &nullSink;
+};
+const PerGame<HandThrowSinkState> kPerGame;
 
 }  // namespace
 
@@ -77,7 +82,7 @@ TW3DVector LimitThrowVelocity(const TW3DVector& velocity) {
   return TW3DVector{velocity.x * k, velocity.y * k, velocity.z * k};
 }
 
-void SetHandThrowSink(HandThrowSink* sink) { g_sink = sink != nullptr ? sink : &g_nullSink; }
+void SetHandThrowSink(HandThrowSink* sink) { kPerGame->sink = sink != nullptr ? sink : &kPerGame->nullSink; }
 
 int32_t ApplyThrowImpact(Object* held, GInterfaceStatus* status, const MapCoords& point, bool gently) {
   if (held == nullptr || status == nullptr) return kHandResultNothing;
@@ -93,7 +98,7 @@ int32_t ApplyThrowImpact(Object* held, GInterfaceStatus* status, const MapCoords
     hurl.spin = motion.spin;
     hurl.angles = motion.angles;
     if (status->GetHeldObject() == held) status->PopHeld();
-    g_sink->Throw(hurl);
+    kPerGame->sink->Throw(hurl);
     return kHandResultPop;
   }
   (void)point;
@@ -110,11 +115,11 @@ HandThrowRecord* HandReleaseRecord(Object* held, GInterfaceStatus* status) {
   release.velocity = LimitThrowVelocity(motion.velocity);
   release.spin = motion.spin;
   release.angles = motion.angles;
-  return g_sink->ReleaseRecord(release);
+  return kPerGame->sink->ReleaseRecord(release);
 }
 
 HandThrowRecord* HandRecordOf(GInterfaceStatus* status) {
-  return status != nullptr ? g_sink->HandRecord(status->PlayerNumber()) : nullptr;
+  return status != nullptr ? kPerGame->sink->HandRecord(status->PlayerNumber()) : nullptr;
 }
 
 int32_t NullThrowCount() { return static_cast<int32_t>(NullThrows().size()); }
@@ -126,7 +131,7 @@ const HandThrow* NullThrowAt(int32_t index) {
 
 void HandThrowLanded(Object* thing) {
   if (thing == nullptr) return;
-  g_sink->Catch(thing);
+  kPerGame->sink->Catch(thing);
   thing->mapFlags = static_cast<uint16_t>(thing->mapFlags & ~kHandFlagFlying);
   auto& throws = NullThrows();
   for (size_t i = 0; i < throws.size(); ++i) {

@@ -5,15 +5,16 @@
 
 #include "game/core/balance/inforecords_town.h"
 #include "game/core/kernel/gamearchive.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/synccounters.h"
+#include "game/core/kernel/systems/gameworld.h"
+#include "game/core/kernel/systems/temple.h"
 #include "game/player/interfacestatus.h"
 #include "game/player/player.h"
 #include "game/player/playerworld.h"
 #include "game/player/virtualinfluence.h"
 #include "game/world/things/groupbehaviour.h"
-#include "game/core/kernel/gamecontext.h"
-#include "game/core/kernel/systems/temple.h"
-#include "game/core/kernel/systems/gameworld.h"
 
 namespace {
 
@@ -23,8 +24,11 @@ constexpr int32_t kGamePlayers = 7;
 constexpr uint8_t kGroupLendsNoInfluence = 0x04;
 // No game holds more rings than this; a larger saved count is a damaged file.
 
-InfluenceRing* g_head = nullptr;
-int32_t g_count = 0;
+struct InfluenceRingState {
+  InfluenceRing* head = nullptr;
+  int32_t count = 0;
+};
+const PerGame<InfluenceRingState> kPerGame;
 
 float Clamp1(float v) { return v < -1.0f ? -1.0f : (v > 1.0f ? 1.0f : v); }
 
@@ -35,28 +39,30 @@ float Clamp1(float v) { return v < -1.0f ? -1.0f : (v > 1.0f ? 1.0f : v); }
 InfluenceRing::~InfluenceRing() { Unlink(); }
 
 void InfluenceRing::Link() {
+  auto& own = *kPerGame;
   if (listed) return;
-  next = g_head;
-  g_head = this;
+  next = own.head;
+  own.head = this;
   listed = true;
-  ++g_count;
+  ++own.count;
 }
 
 void InfluenceRing::Unlink() {
+  auto& own = *kPerGame;
   if (!listed) return;
-  for (InfluenceRing** link = &g_head; *link != nullptr; link = &(*link)->next) {
+  for (InfluenceRing** link = &own.head; *link != nullptr; link = &(*link)->next) {
     if (*link == this) {
       *link = next;
       next = nullptr;
       listed = false;
-      --g_count;
+      --own.count;
       return;
     }
   }
 }
 
-InfluenceRing* InfluenceRing::First() { return g_head; }
-int32_t InfluenceRing::Count() { return g_count; }
+InfluenceRing* InfluenceRing::First() { return kPerGame->head; }
+int32_t InfluenceRing::Count() { return kPerGame->count; }
 
 InfluenceRing* InfluenceRing::Create(const MapCoords& at, GPlayer* owner, float newRadius, int32_t isExclusive) {
   auto* made = new (__FILE__, __LINE__) InfluenceRing();
@@ -84,7 +90,8 @@ void InfluenceRing::Remove(bool deleteNow) {
 }
 
 void InfluenceRing::RemoveAll() {
-  while (g_head != nullptr) g_head->Remove(false);
+  auto& own = *kPerGame;
+  while (own.head != nullptr) own.head->Remove(false);
 }
 
 // The group is only compared against the live behaviours, never followed
@@ -106,7 +113,7 @@ bool InfluenceRing::IsValid() {
 }
 
 void InfluenceRing::UpdateAllRings() {
-  InfluenceRing* r = g_head;
+  InfluenceRing* r = kPerGame->head;
   while (r != nullptr) {
     InfluenceRing* following = r->next;
     CountSync(kSyncRings);
@@ -119,7 +126,7 @@ void InfluenceRing::UpdateAllRings() {
 }
 
 void InfluenceRing::RemoveRingsContaining(const MapCoords& at) {
-  InfluenceRing* r = g_head;
+  InfluenceRing* r = kPerGame->head;
   while (r != nullptr) {
     InfluenceRing* following = r->next;
     if (r->IsInside(at)) r->Remove(false);
@@ -163,7 +170,7 @@ void InfluenceRing::Archive(GameArchive& ar) {
 
 int32_t InfluenceRing::CollectList(GameThing** out, int32_t capacity) {
   int32_t n = 0;
-  for (InfluenceRing* r = g_head; r != nullptr; r = r->next, ++n)
+  for (InfluenceRing* r = kPerGame->head; r != nullptr; r = r->next, ++n)
     if (out != nullptr && n < capacity) out[n] = r;
   return n;
 }
@@ -174,13 +181,14 @@ bool InfluenceRing::AcceptsLoaded(GameThing* thing) {
 }
 
 void InfluenceRing::AppendLoaded(GameThing* thing) {
+  auto& own = *kPerGame;
   auto* r = static_cast<InfluenceRing*>(thing);
-  InfluenceRing** tail = &g_head;
+  InfluenceRing** tail = &own.head;
   while (*tail != nullptr) tail = &(*tail)->next;
   r->next = nullptr;
   r->listed = true;
   *tail = r;
-  ++g_count;
+  ++own.count;
 }
 
 // ---- the set-up file ----
@@ -201,7 +209,7 @@ void InfluenceRing::WriteToSetup(std::string* out, const MapCoords* origin) {
 }
 
 void InfluenceRing::WriteAllToSetup(std::string* out, const MapCoords* origin) {
-  for (InfluenceRing* r = g_head; r != nullptr; r = r->next) r->WriteToSetup(out, origin);
+  for (InfluenceRing* r = kPerGame->head; r != nullptr; r = r->next) r->WriteToSetup(out, origin);
 }
 
 // ---- influence ----
@@ -225,7 +233,7 @@ float GetOwnInfluence(const MapCoords& at, GPlayer* player, GPlayer* /*other*/) 
   if (CurrentGame().World().InfluenceEverywhere() || player->HasInfluenceEverywhere()) return 1.0f;
   float sum = CurrentGame().Temple().CitadelInfluence(player, at) + CurrentGame().Temple().WorshipSiteInfluence(player, at);
   if (!CurrentGame().World().InsideForceField(at)) return 0.0f;
-  for (InfluenceRing* r = g_head; r != nullptr; r = r->next) {
+  for (InfluenceRing* r = kPerGame->head; r != nullptr; r = r->next) {
     if (r->group != nullptr) {
       const GroupBehaviour* g = r->LiveGroup();
       if (g != nullptr && (g->flags & kGroupLendsNoInfluence) != 0) continue;
@@ -262,7 +270,7 @@ float GetPlayerInfluence(const MapCoords& at, GPlayer* player, GPlayer* other, f
 bool IsInPlayerInfluence(const MapCoords& at, GPlayer* player) { return GetOwnInfluence(at, player, nullptr) > 0.0f; }
 
 bool IsInsideExclusionRing(const MapCoords& at, const GPlayer* player) {
-  for (InfluenceRing* r = g_head; r != nullptr; r = r->next)
+  for (InfluenceRing* r = kPerGame->head; r != nullptr; r = r->next)
     if (r->exclusive != 0 && r->player == player && r->IsInside(at)) return true;
   return false;
 }

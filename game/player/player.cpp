@@ -5,8 +5,9 @@
 
 #include "game/core/balance/inforecords_magic.h"
 #include "game/core/balance/inforecords_world.h"
-#include "game/core/kernel/gdata.h"
 #include "game/core/kernel/gamearchive.h"
+#include "game/core/kernel/gameworldstate.h"
+#include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/player/gamestats.h"
 #include "game/player/ginterface.h"
@@ -181,12 +182,16 @@ void GPlayer::Init(int32_t kind, int32_t playerNumber, const char16_t* playerNam
 }
 
 namespace {
-GPlayer::HandNetPlayerTeller g_handNetPlayerTeller = nullptr;
+struct HandTellerState {
+  GPlayer::HandNetPlayerTeller handNetPlayerTeller = nullptr;
+};
+const PerGame<HandTellerState> kPerGame;
 }  // namespace
 
-void GPlayer::SetHandNetPlayerTeller(HandNetPlayerTeller teller) { g_handNetPlayerTeller = teller; }
+void GPlayer::SetHandNetPlayerTeller(HandNetPlayerTeller teller) { kPerGame->handNetPlayerTeller = teller; }
 
 void GPlayer::InitFromNetPlayer(const TWPlayer& networkPlayer, int32_t playerNumber) {
+  auto& own = *kPerGame;
   Init(kPlayerHuman, playerNumber, networkPlayer.name.c_str(), networkPlayer.slot);
   networkId = static_cast<int32_t>(networkPlayer.userId);
   const int32_t slot = networkPlayer.slot & 0xFF;
@@ -195,8 +200,8 @@ void GPlayer::InitFromNetPlayer(const TWPlayer& networkPlayer, int32_t playerNum
   lastAlignmentStore = 0;
   // Only the interface this machine drives has a hand: telling it is
   // local-only.
-  if (networkPlayer.slot != 0 && face != nullptr && face->IsLocal() && g_handNetPlayerTeller != nullptr)
-    g_handNetPlayerTeller(face, networkPlayer);
+  if (networkPlayer.slot != 0 && face != nullptr && face->IsLocal() && own.handNetPlayerTeller != nullptr)
+    own.handNetPlayerTeller(face, networkPlayer);
 }
 
 void GPlayer::RefreshTownsAfterSetUp() {

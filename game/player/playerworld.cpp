@@ -1,8 +1,12 @@
 #include "game/player/playerworld.h"
+#include "game/core/kernel/gameworldstate.h"
 
 namespace {
-PlayerWorld* g_world = nullptr;
+struct PlayerWorldState {
+  PlayerWorld* world = nullptr;
+};
+const PerGame<PlayerWorldState> kPerGame;
 }
 
-PlayerWorld* ThePlayerWorld() { return g_world; }
-void SetPlayerWorld(PlayerWorld* world) { g_world = world; }
+PlayerWorld* ThePlayerWorld() { return kPerGame->world; }
+void SetPlayerWorld(PlayerWorld* world) { kPerGame->world = world; }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/core/kernel/gameutil.h"
+#include "game/core/kernel/gameworldstate.h"
 #include "game/player/influencering.h"
 #include "game/player/interfacestatus.h"
 #include "game/player/player.h"
@@ -63,17 +64,20 @@ void GVirtualInfluence::Update() {
 
 namespace {
 const GInterfaceStatus* g_localStatus = nullptr;
-TW3DVector g_localOffset{};
+struct LocalInfluenceState {
+  TW3DVector localOffset{};
+};
+const PerGame<LocalInfluenceState> kPerGame;
 }  // namespace
 
 void SetLocalHandOffset(const GInterfaceStatus* status, const TW3DVector& offset) {
   g_localStatus = status;
-  g_localOffset = offset;
+  kPerGame->localOffset = offset;
 }
 
 float GVirtualInfluence::InfluenceAt(const MapCoords& at, int32_t mode) const {
   const bool local = mode == 1 && owner != nullptr && owner == g_localStatus;
-  return InfluenceAt(at, local ? &g_localOffset : nullptr);
+  return InfluenceAt(at, local ? &kPerGame->localOffset : nullptr);
 }
 
 float GVirtualInfluence::InfluenceAt(const MapCoords& at, const TW3DVector* localHandOffset) const {

@@ -7,10 +7,14 @@
 
 #include "game/core/kernel/floatmode.h"
 #include "game/core/kernel/gamearchive.h"
+#include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gamething.h"
+#include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/scriptcamera.h"
 #include "game/core/kernel/synccounters.h"
+#include "game/core/kernel/systems/camera.h"
+#include "game/core/kernel/systems/helpscripts.h"
 #include "game/script/highdetail.h"
 #include "game/script/interaction.h"
 #include "game/script/natives/natives.h"
@@ -18,15 +22,15 @@
 #include "game/script/scriptdll.h"
 #include "game/script/scriptmanage.h"
 #include "game/script/scriptthings.h"
+#include "game/world/things/object.h"
 #include "platform/twlog/tw_debug_printf.h"
 #include "platform/win/file.h"
-#include "game/core/kernel/gamecontext.h"
-#include "game/world/things/object.h"
-#include "game/core/kernel/systems/camera.h"
-#include "game/core/kernel/systems/helpscripts.h"
 
 namespace {
-GScript* g_host = nullptr;
+struct ScriptHostState {
+  GScript* host = nullptr;
+};
+const PerGame<ScriptHostState> kPerGame;
 
 int32_t CurrentTurn() {
   GData* data = GetGameData();
@@ -69,7 +73,7 @@ int32_t RefuseScriptPath(const char* name) {
 }
 }  // namespace
 
-GScript* TheScriptHost() { return g_host; }
+GScript* TheScriptHost() { return kPerGame->host; }
 
 void ScriptNoPosition(float* x, float* y, float* z) { *x = *y = *z = kScriptNoPosition; }
 
@@ -77,14 +81,15 @@ int32_t ScriptPlayerIndex(int32_t number) { return number != 0 ? number - 1 : 7;
 int32_t ScriptPlayerNumber(int32_t index) { return index == 7 ? 0 : index + 1; }
 
 GScript::GScript(ScriptGameLink* game) : game_(game) {
-  g_host = this;
+  kPerGame->host = this;
   InitNativeFunctionTable();
   ResetNow(false);
 }
 
 GScript::~GScript() {
+  auto& own = *kPerGame;
   UnloadScriptMachine();
-  if (g_host == this) g_host = nullptr;
+  if (own.host == this) own.host = nullptr;
 }
 
 bool GScript::LoadScriptMachine(const char* plugIn) {
@@ -141,14 +146,14 @@ void GScript::ResetNow(bool loadChallenges) {
   EndZkSequence();
   ClearScriptEffects();
   CurrentGame().HelpScriptRecord().ClearScriptStates();
-  ScriptManage::controlFlag = 0;
+  ScriptManage::ControlFlag() = 0;
   hitObject_ = BaseInfo{};
   objectWhichHit_ = BaseInfo{};
   challengesLoaded = 0;
   countdownExists = 0;
   countdownTurns = 0;
   countdownShown = 0;
-  ScriptManage::cursor = 1;
+  ScriptManage::Cursor() = 1;
   leashDrawing = 1;
   highlightDrawing = 1;
   creatureSound = 1;
@@ -491,7 +496,7 @@ int64_t GScript::RealDateNow() const {
 // ---- call-backs ----
 
 int32_t GScript::OnScriptMessage(int32_t level, const char* text) {
-  GScript* host = g_host;
+  GScript* host = kPerGame->host;
   if (host == nullptr) return level;
   const int32_t turn = CurrentTurn();
   if (turn != host->messageTurn_) {
@@ -530,11 +535,11 @@ void GScript::OnNativeCall(uint32_t native) {
   const NativeFunctionTable* table = TheNativeFunctionTable();
   CountSync(kSyncNatives);
   SetCallingNative(native);
-  ScriptManage::controlFlag = native < kNativeFunctionCount ? table[native].ControlFlag : 0;
+  ScriptManage::ControlFlag() = native < kNativeFunctionCount ? table[native].ControlFlag : 0;
 }
 
 void GScript::OnTaskStopped(uint32_t taskId) {
-  GScript* host = g_host;
+  GScript* host = kPerGame->host;
   if (host == nullptr) return;
   // The help system is told twice, as its texts and its states each follow the tasks.
   if (HelpScripts* help = TheHelp(); help != nullptr) {
@@ -587,9 +592,9 @@ int32_t GScript::ArchiveGameScripts(GameArchive& ar, const char* statePath) {
     RemoveAllScriptMarkers();
   }
   ScriptManage::ArchiveSlots(ar);
-  int32_t cursor = ar.Reading() ? 1 : ScriptManage::cursor;
+  int32_t cursor = ar.Reading() ? 1 : ScriptManage::Cursor();
   ar.Field(cursor);
-  if (ar.Reading()) ScriptManage::cursor = cursor;
+  if (ar.Reading()) ScriptManage::Cursor() = cursor;
   ar.Field(challengesLoaded);
   ar.Field(countdownExists);
   ar.Field(countdownTurns);
@@ -600,8 +605,8 @@ int32_t GScript::ArchiveGameScripts(GameArchive& ar, const char* statePath) {
   ar.Field(cameraControl);
   ar.Field(highlightDrawing);
   ar.Field(creatureSound);
-  ar.Field(ScriptManage::controlFlag);
-  ar.Field(ScriptManage::total);
+  ar.Field(ScriptManage::ControlFlag());
+  ar.Field(ScriptManage::Total());
   ar.Field(cameraOwner);
   ar.Field(gameSpeedOwner);
   GameThingWithPos* hit = ar.Reading() ? nullptr : HitObject();

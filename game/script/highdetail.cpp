@@ -4,6 +4,7 @@
 
 #include "game/core/kernel/baseinfo.h"
 #include "game/core/kernel/gamething.h"
+#include "game/core/kernel/gameworldstate.h"
 
 namespace {
 
@@ -14,17 +15,20 @@ struct Instance {
 
 HighDetailDisplay g_nullDisplay;
 HighDetailDisplay* g_display = &g_nullDisplay;
-std::vector<Instance> g_instances;
+struct HighDetailState {
+  std::vector<Instance> instances;
+};
+const PerGame<HighDetailState> kPerGame;
 
 // Drops the instances whose thing has gone.
 void Prune() {
-  std::erase_if(g_instances, [](const Instance& i) { return !i.thing.IsValid(); });
+  std::erase_if(kPerGame->instances, [](const Instance& i) { return !i.thing.IsValid(); });
 }
 
 Instance* Find(GameThingWithPos* thing) {
   if (thing == nullptr) return nullptr;
   Prune();
-  for (Instance& i : g_instances)
+  for (Instance& i : kPerGame->instances)
     if (i.thing.Get() == static_cast<void*>(thing)) return &i;
   return nullptr;
 }
@@ -45,14 +49,14 @@ bool SwitchOn(GameThingWithPos* thing) {
   }
   Instance made;
   made.thing.Set(thing);
-  g_instances.push_back(made);
+  kPerGame->instances.push_back(made);
   g_display->Show(thing);
   return true;
 }
 
 void SwitchOff(GameThingWithPos* thing) {
   if (Find(thing) == nullptr) return;
-  std::erase_if(g_instances, [thing](const Instance& i) { return i.thing.Get() == static_cast<void*>(thing); });
+  std::erase_if(kPerGame->instances, [thing](const Instance& i) { return i.thing.Get() == static_cast<void*>(thing); });
   g_display->Hide(thing);
 }
 
@@ -70,13 +74,13 @@ void HideModel(GameThingWithPos* thing) {
 }
 
 void ReleaseAll() {
-  g_instances.clear();
+  kPerGame->instances.clear();
   g_display->HideAll();
 }
 
 int32_t Count() {
   Prune();
-  return static_cast<int32_t>(g_instances.size());
+  return static_cast<int32_t>(kPerGame->instances.size());
 }
 
 }  // namespace HighDetail

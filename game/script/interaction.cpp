@@ -1,8 +1,12 @@
 #include "game/script/interaction.h"
+#include "game/core/kernel/gameworldstate.h"
 
 namespace {
 
-ScriptInteractionTarget* g_target = nullptr;
+struct InteractionState {
+  ScriptInteractionTarget* target = nullptr;
+};
+const PerGame<InteractionState> kPerGame;
 
 struct LevelRow {
   InterfaceInteraction::Bits bits;
@@ -51,10 +55,11 @@ bool InterfaceInteractionRow(uint32_t level, InterfaceInteraction* out) {
   return true;
 }
 
-void SetScriptInteractionTarget(ScriptInteractionTarget* target) { g_target = target; }
+void SetScriptInteractionTarget(ScriptInteractionTarget* target) { kPerGame->target = target; }
 
 void ApplyInterfaceInteraction(uint32_t level) {
+  auto& own = *kPerGame;
   InterfaceInteraction row;
-  if (g_target == nullptr || !InterfaceInteractionRow(level, &row)) return;
-  g_target->ApplyInteraction(row);
+  if (own.target == nullptr || !InterfaceInteractionRow(level, &row)) return;
+  own.target->ApplyInteraction(row);
 }

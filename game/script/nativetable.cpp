@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/core/kernel/gameworldstate.h"
 #include "game/script/natives/natives.h"
 #include "game/script/scriptdll.h"
 #include "platform/twlog/tw_debug_printf.h"
@@ -15,7 +16,10 @@ const char* const kNativeNames[kNativeFunctionCount] = {
 
 NativeFunctionTable g_table[kNativeFunctionCount];
 bool g_built[kNativeFunctionCount] = {};
-uint32_t g_calling = 0;
+struct NativeCallState {
+  uint32_t calling = 0;
+};
+const PerGame<NativeCallState> kPerGame;
 
 // The records that take script control of the things they are given.
 constexpr uint32_t kControlRecords[] = {17, 18, 19, 20, 33, 37, 109, 177, 210, 214, 215, 216, 217, 218};
@@ -31,8 +35,8 @@ void Bind(uint32_t number, NativeFunction handler, uint32_t popped, uint32_t pus
 
 NativeFunctionTable* TheNativeFunctionTable() { return g_table; }
 
-void SetCallingNative(uint32_t number) { g_calling = number; }
-uint32_t CallingNative() { return g_calling; }
+void SetCallingNative(uint32_t number) { kPerGame->calling = number; }
+uint32_t CallingNative() { return kPerGame->calling; }
 
 bool NativeIsBuilt(uint32_t number) { return number < kNativeFunctionCount && g_built[number]; }
 
@@ -44,7 +48,8 @@ int32_t NativeNumber(const char* name) {
 }
 
 void NativeNotAvailable() {
-  const uint32_t n = g_calling < kNativeFunctionCount ? g_calling : 0;
+  auto& own = *kPerGame;
+  const uint32_t n = own.calling < kNativeFunctionCount ? own.calling : 0;
   char text[200];
   std::snprintf(text, sizeof text, "Native %s is not available in this build", kNativeNames[n]);
   ScriptNativeStop(text);

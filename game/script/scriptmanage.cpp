@@ -2,6 +2,7 @@
 
 #include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gamething.h"
+#include "game/core/kernel/gameworldstate.h"
 #include "game/script/natives/natives.h"
 #include "game/script/scriptdll.h"
 #include "game/script/scriptthings.h"
@@ -10,7 +11,13 @@
 #include "game/world/things/object.h"
 
 namespace {
-ScriptSlot g_slots[kScriptSlotCount];
+struct ScriptSlotState {
+  ScriptSlot slots[kScriptSlotCount];
+  int32_t cursor = 1;
+  uint32_t total = 0;
+  uint32_t controlFlag = 0;
+};
+const PerGame<ScriptSlotState> kPerGame;
 // The display flag a script-made thing's display object loses.
 constexpr uint32_t kDisplayScriptCreatedClear = 0x8;
 
@@ -26,32 +33,35 @@ void SetSlotThing(ScriptSlot& slot, GameThingWithPos* thing) {
 bool Held(const GameThingWithPos* thing) { return (thing->mapFlags & kMapFlagScriptHeld) != 0; }
 }  // namespace
 
-int32_t ScriptManage::cursor = 1;
-uint32_t ScriptManage::total = 0;
-uint32_t ScriptManage::controlFlag = 0;
+int32_t& ScriptManage::Cursor() { return kPerGame->cursor; }
+uint32_t& ScriptManage::Total() { return kPerGame->total; }
+uint32_t& ScriptManage::ControlFlag() { return kPerGame->controlFlag; }
 
 int32_t ScriptManage::FreeSlot() {
-  int32_t slot = cursor % kScriptSlotCount;
+  auto& own = *kPerGame;
+  int32_t slot = own.cursor % kScriptSlotCount;
   if (slot == 0) slot = 1;
   for (int32_t tries = 0; tries < kScriptSlotCount - 1; ++tries) {
-    if (g_slots[slot].IsFree()) {
-      cursor = slot;
+    if (own.slots[slot].IsFree()) {
+      own.cursor = slot;
       return slot;
     }
     slot = slot == kScriptSlotCount - 1 ? 1 : slot + 1;
-    cursor = slot;
+    own.cursor = slot;
   }
   return 0;
 }
 
 int32_t ScriptManage::FindHandle(GameThingWithPos* thing) {
+  auto& own = *kPerGame;
   if (thing == nullptr) return 0;
   for (int32_t i = 1; i < kScriptSlotCount; ++i)
-    if (!g_slots[i].handle.IsEmpty() && Resolve(g_slots[i]) == thing) return i;
+    if (!own.slots[i].handle.IsEmpty() && Resolve(own.slots[i]) == thing) return i;
   return 0;
 }
 
 int32_t ScriptManage::GetHandle(GameThingWithPos* thing, uint32_t created) {
+  auto& own = *kPerGame;
   if (thing == nullptr) return 0;
   if (created != 0) {
     // A thing a script made loses its display's flag 0x8 and is marked as
@@ -65,19 +75,20 @@ int32_t ScriptManage::GetHandle(GameThingWithPos* thing, uint32_t created) {
   if (const int32_t existing = FindHandle(thing); existing != 0) return existing;
   const int32_t slot = FreeSlot();
   if (slot == 0) return 0;
-  SetSlotThing(g_slots[slot], thing);
-  g_slots[slot].created = created;
-  g_slots[slot].count = 0;
+  SetSlotThing(own.slots[slot], thing);
+  own.slots[slot].created = created;
+  own.slots[slot].count = 0;
   return slot;
 }
 
 int32_t ScriptManage::FindOrAddHandle(GameThingWithPos* thing) {
+  auto& own = *kPerGame;
   if (thing == nullptr) return 0;
   if (const int32_t existing = FindHandle(thing); existing != 0) return existing;
   for (int32_t i = 1; i < kScriptSlotCount; ++i) {
-    if (g_slots[i].IsFree()) {
-      SetSlotThing(g_slots[i], thing);
-      g_slots[i].created = 0;
+    if (own.slots[i].IsFree()) {
+      SetSlotThing(own.slots[i], thing);
+      own.slots[i].created = 0;
       return i;
     }
   }
@@ -85,31 +96,34 @@ int32_t ScriptManage::FindOrAddHandle(GameThingWithPos* thing) {
 }
 
 GameThingWithPos* ScriptManage::GetThing(int32_t handle) {
+  auto& own = *kPerGame;
   if (handle <= 0 || handle >= kScriptSlotCount) return nullptr;
-  GameThingWithPos* thing = Resolve(g_slots[handle]);
+  GameThingWithPos* thing = Resolve(own.slots[handle]);
   if (thing == nullptr || thing->IsActive() == 0) return nullptr;
-  if ((thing->mapFlags & kMapFlagScripted) == 0 && controlFlag != 0)
+  if ((thing->mapFlags & kMapFlagScripted) == 0 && own.controlFlag != 0)
     thing->mapFlags = static_cast<uint16_t>(thing->mapFlags | kMapFlagScripted);
   return thing;
 }
 
 void ScriptManage::AddReference(int32_t handle) {
+  auto& own = *kPerGame;
   if (handle <= 0 || handle >= kScriptSlotCount) return;
-  ScriptSlot& slot = g_slots[handle];
+  ScriptSlot& slot = own.slots[handle];
   GameThingWithPos* thing = Resolve(slot);
   if (slot.count == 0 && thing != nullptr && slot.created != 0)
     thing->mapFlags = static_cast<uint16_t>(thing->mapFlags | kMapFlagScripted);
   if (thing != nullptr && !Held(thing)) thing->mapFlags = static_cast<uint16_t>(thing->mapFlags | kMapFlagScriptHeld);
   ++slot.count;
-  ++total;
+  ++own.total;
 }
 
 void ScriptManage::ReleaseReference(int32_t handle) {
+  auto& own = *kPerGame;
   if (handle <= 0 || handle >= kScriptSlotCount) return;
-  ScriptSlot& slot = g_slots[handle];
+  ScriptSlot& slot = own.slots[handle];
   if (slot.count > 0) {
     --slot.count;
-    if (total > 0) --total;
+    if (own.total > 0) --own.total;
   }
 }
 
@@ -124,16 +138,16 @@ void ScriptManage::ReleaseReferenceToThing(GameThingWithPos* thing) {
 int32_t ScriptManage::ReplaceThing(GameThingWithPos* oldThing, GameThingWithPos* newThing) {
   if (newThing == nullptr) return 0;
   const int32_t handle = FindHandle(oldThing);
-  if (handle != 0) SetSlotThing(g_slots[handle], newThing);
+  if (handle != 0) SetSlotThing(kPerGame->slots[handle], newThing);
   return handle;
 }
 
 uint32_t ScriptManage::IsCreated(int32_t handle) {
-  return handle > 0 && handle < kScriptSlotCount ? g_slots[handle].created : 0;
+  return handle > 0 && handle < kScriptSlotCount ? kPerGame->slots[handle].created : 0;
 }
 
 uint32_t ScriptManage::Count(int32_t handle) {
-  return handle > 0 && handle < kScriptSlotCount ? g_slots[handle].count : 0;
+  return handle > 0 && handle < kScriptSlotCount ? kPerGame->slots[handle].count : 0;
 }
 
 void ScriptManage::ReleaseControl(GameThingWithPos* thing, int32_t handle, int32_t keep) {
@@ -146,7 +160,7 @@ void ScriptManage::ReleaseControl(GameThingWithPos* thing, int32_t handle, int32
   if (dynamic_cast<GroupBehaviour*>(thing) != nullptr && keep == 0) {
     ScriptPush(static_cast<uint32_t>(handle), VM_THING);
     Native_FLOCK_DISBAND();
-    if (handle > 0 && handle < kScriptSlotCount && g_slots[handle].created != 0) {
+    if (handle > 0 && handle < kScriptSlotCount && kPerGame->slots[handle].created != 0) {
       thing->mapFlags = static_cast<uint16_t>(thing->mapFlags & ~kMapFlagScripted);
       thing->Remove(false);
       return;
@@ -157,7 +171,7 @@ void ScriptManage::ReleaseControl(GameThingWithPos* thing, int32_t handle, int32
 
 void ScriptManage::Sweep() {
   for (int32_t i = 1; i < kScriptSlotCount; ++i) {
-    ScriptSlot& slot = g_slots[i];
+    ScriptSlot& slot = kPerGame->slots[i];
     if (slot.count != 0 || slot.handle.IsEmpty()) continue;
     GameThingWithPos* thing = Resolve(slot);
     if (thing != nullptr && thing->IsActive() != 0) {
@@ -169,8 +183,9 @@ void ScriptManage::Sweep() {
 }
 
 void ScriptManage::ReleaseAll() {
+  auto& own = *kPerGame;
   for (int32_t i = 1; i < kScriptSlotCount; ++i) {
-    ScriptSlot& slot = g_slots[i];
+    ScriptSlot& slot = own.slots[i];
     if (slot.IsFree()) continue;
     GameThingWithPos* thing = Resolve(slot);
     if (thing != nullptr && thing->IsActive() != 0) {
@@ -183,17 +198,18 @@ void ScriptManage::ReleaseAll() {
     }
     slot = ScriptSlot{};
   }
-  total = 0;
+  own.total = 0;
 }
 
 void ScriptManage::ClearAll() {
-  for (ScriptSlot& slot : g_slots) slot = ScriptSlot{};
-  total = 0;
+  auto& own = *kPerGame;
+  for (ScriptSlot& slot : own.slots) slot = ScriptSlot{};
+  own.total = 0;
 }
 
 void ScriptManage::ArchiveSlots(GameArchive& ar) {
   for (int32_t i = 1; i < kScriptSlotCount && ar.Ok(); ++i) {
-    ScriptSlot& slot = g_slots[i];
+    ScriptSlot& slot = kPerGame->slots[i];
     // A slot's thing that is no longer active is written as none.
     GameThingWithPos* thing = nullptr;
     uint32_t created = slot.created;

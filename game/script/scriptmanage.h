@@ -56,10 +56,11 @@ class ScriptManage {
   // Slots 1 .. 511: the thing as a save-stream reference, created, count.
   static void ArchiveSlots(GameArchive& ar);
 
-  static int32_t cursor;
-  static uint32_t total;
+  // The game's slot search start and count of slots in use.
+  static int32_t& Cursor();
+  static uint32_t& Total();
   // Set by the pre-call call-back: the calling native takes control.
-  static uint32_t controlFlag;
+  static uint32_t& ControlFlag();
 
  private:
   static int32_t FreeSlot();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/core/kernel/gamearchive.h"
+#include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/gdata.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/groupbehaviour.h"
@@ -11,8 +12,11 @@
 #include "game/world/things/mobilestatic.h"
 
 namespace {
-ScriptMarker* g_markers = nullptr;
-int32_t g_markerCount = 0;
+struct ScriptMarkerState {
+  ScriptMarker* markers = nullptr;
+  int32_t markerCount = 0;
+};
+const PerGame<ScriptMarkerState> kPerGame;
 
 uint32_t CurrentTurn() {
   GData* data = GetGameData();
@@ -20,33 +24,37 @@ uint32_t CurrentTurn() {
 }
 }  // namespace
 
-ScriptMarker* FirstScriptMarker() { return g_markers; }
-int32_t ScriptMarkerCount() { return g_markerCount; }
+ScriptMarker* FirstScriptMarker() { return kPerGame->markers; }
+int32_t ScriptMarkerCount() { return kPerGame->markerCount; }
 void ForgetScriptMarkers() {
-  g_markers = nullptr;
-  g_markerCount = 0;
+  auto& own = *kPerGame;
+  own.markers = nullptr;
+  own.markerCount = 0;
 }
 
 ScriptMarker::~ScriptMarker() {
-  for (ScriptMarker** p = &g_markers; *p != nullptr; p = &(*p)->nextMarker) {
+  auto& own = *kPerGame;
+  for (ScriptMarker** p = &own.markers; *p != nullptr; p = &(*p)->nextMarker) {
     if (*p == this) {
       *p = nextMarker;
-      --g_markerCount;
+      --own.markerCount;
       break;
     }
   }
 }
 
 void RemoveAllScriptMarkers() {
-  while (g_markers != nullptr) g_markers->Remove(false);
+  auto& own = *kPerGame;
+  while (own.markers != nullptr) own.markers->Remove(false);
 }
 
 void ArchiveScriptMarkerList(GameArchive& ar) {
-  int32_t count = g_markerCount;
+  auto& own = *kPerGame;
+  int32_t count = own.markerCount;
   // A reference takes at least four bytes, so no count passes the file's size.
   ar.Count(count, ar.EntryLimit(4), "the script markers");
   if (!ar.Reading()) {
-    for (ScriptMarker* m = g_markers; m != nullptr && ar.Ok(); m = m->nextMarker) ar.Thing(m);
+    for (ScriptMarker* m = own.markers; m != nullptr && ar.Ok(); m = m->nextMarker) ar.Thing(m);
     return;
   }
   std::vector<ScriptMarker*> order;
@@ -69,9 +77,9 @@ void ArchiveScriptMarkerList(GameArchive& ar) {
   // Oldest first, each to the front: the list comes back in its order.
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     ScriptMarker* m = *it;
-    m->nextMarker = g_markers;
-    g_markers = m;
-    ++g_markerCount;
+    m->nextMarker = own.markers;
+    own.markers = m;
+    ++own.markerCount;
   }
 }
 
@@ -81,21 +89,23 @@ void LoadScriptMarkerList(GameOSFile* file) {
 }
 
 ScriptMarker* ScriptMarker::Create(const MapCoords& position) {
+  auto& own = *kPerGame;
   auto* marker = new (__FILE__, __LINE__) ScriptMarker();
   if (marker == nullptr) return nullptr;
   marker->position = position;
-  marker->nextMarker = g_markers;
-  g_markers = marker;
-  ++g_markerCount;
+  marker->nextMarker = own.markers;
+  own.markers = marker;
+  ++own.markerCount;
   return marker;
 }
 
 void ScriptMarker::Remove(bool deleteNow) {
-  for (ScriptMarker** p = &g_markers; *p != nullptr; p = &(*p)->nextMarker) {
+  auto& own = *kPerGame;
+  for (ScriptMarker** p = &own.markers; *p != nullptr; p = &(*p)->nextMarker) {
     if (*p == this) {
       *p = nextMarker;
       nextMarker = nullptr;
-      --g_markerCount;
+      --own.markerCount;
       break;
     }
   }

@@ -3,18 +3,22 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/landscapequery.h"
 #include "game/core/kernel/mapextent.h"
+#include "game/core/kernel/systems/session.h"
 #include "game/world/things/collisionshape.h"
 #include "game/world/things/fixed.h"
-#include "game/core/kernel/gamecontext.h"
-#include "game/core/kernel/systems/session.h"
 
 namespace {
 
-GMap* g_map = nullptr;
-// The last "not clear" text: formatted, never shown.
-char g_notClearText[256];
+struct GameMapState {
+  GMap* map = nullptr;
+  // The last "not clear" text: formatted, never shown.
+  char notClearText[256];
+};
+const PerGame<GameMapState> kPerGame;
 
 constexpr float kMapToWorld = 0.000152587890625f;
 
@@ -32,16 +36,16 @@ bool IsFixedObjectType(int32_t type) {
   }
 }
 
-GMap* TheGameMap() { return g_map; }
+GMap* TheGameMap() { return kPerGame->map; }
 
 uint32_t MapCell::GetX() const {
-  const GMap* map = g_map;
+  const GMap* map = kPerGame->map;
   if (map == nullptr || map->rowLength <= 0) return 0;
   return static_cast<uint32_t>(map->CellIndex(this)) / static_cast<uint32_t>(map->rowLength);
 }
 
 uint32_t MapCell::GetZ() const {
-  const GMap* map = g_map;
+  const GMap* map = kPerGame->map;
   if (map == nullptr || map->rowLength <= 0) return 0;
   return static_cast<uint32_t>(map->CellIndex(this)) % static_cast<uint32_t>(map->rowLength);
 }
@@ -76,9 +80,10 @@ void MapCell::DeleteAllObjects() {
 }
 
 bool MapCell::ReportNotClear() {
+  auto& own = *kPerGame;
   Object* first = fixedHead != nullptr ? fixedHead : mobileHead;
   const bool notClear = first != nullptr;
-  if (notClear) std::snprintf(g_notClearText, sizeof(g_notClearText), "Cell not clear: %s", first->GetDebugName());
+  if (notClear) std::snprintf(own.notClearText, sizeof(own.notClearText), "Cell not clear: %s", first->GetDebugName());
   fixedHead = nullptr;
   mobileHead = nullptr;
   return notClear;
@@ -105,7 +110,7 @@ Object* MapCell::FindNextSolidFixed(Object* after) {
 }
 
 int32_t MapCell::GetGroundFlags() {
-  const GMap* map = g_map;
+  const GMap* map = kPerGame->map;
   if (map == nullptr || map->CellIndex(this) < 0) return kGroundOffMap;
   LandscapeCell land;
   int32_t flags = LandscapeCellAt(GetX(), GetZ(), &land) && (land.flags & kLandCellWater) == 0 ? kGroundLand
@@ -135,8 +140,9 @@ int32_t MapCell::TestFootprint(const MapCoords& position) {
 GMap::GMap() { flags = kMapChangedFlag; }
 
 GMap::~GMap() {
+  auto& own = *kPerGame;
   for (uint32_t i = 0; i < kMapCellCount; ++i) cells[i].DeleteAllObjects();
-  if (g_map == this) g_map = nullptr;
+  if (own.map == this) own.map = nullptr;
 }
 
 int32_t GMap::Init(uint32_t newRowLength, uint32_t newRowCount, int32_t value) {
@@ -151,7 +157,7 @@ int32_t GMap::Init(uint32_t newRowLength, uint32_t newRowCount, int32_t value) {
   subDivisions = 8;
   sixteen = 16;
   callerValue = value;
-  g_map = this;
+  kPerGame->map = this;
   SetMapExtent(newRowCount, newRowLength);
   return 1;
 }

@@ -2,7 +2,10 @@
 
 #include <cstring>
 
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/landscapequery.h"
+#include "game/core/kernel/systems/landdisplay.h"
 #include "game/world/gmap.h"
 #include "game/world/landground.h"
 #include "game/world/routeplan.h"
@@ -10,20 +13,21 @@
 #include "game/world/things/mapsectors.h"
 #include "game/world/things/object.h"
 #include "twfile/tw_os_file.h"
-#include "game/core/kernel/gamecontext.h"
-#include "game/core/kernel/systems/landdisplay.h"
 
 namespace {
 
-std::string g_landName;
-float g_centreX = kDefaultLandCentre;
-float g_centreZ = kDefaultLandCentre;
-float g_balance[kGlobalLandBalanceCount] = {1, 1, 1, 1, 1, 1, 1, 1};
-float g_beliefScale = 1.0f;
-LandGround g_ground;
-std::string g_loadError;
-bool g_saveOk = true;
-bool g_loadOk = true;
+struct LandLoadState {
+  std::string landName;
+  float centreX = kDefaultLandCentre;
+  float centreZ = kDefaultLandCentre;
+  float balance[kGlobalLandBalanceCount] = {1, 1, 1, 1, 1, 1, 1, 1};
+  float beliefScale = 1.0f;
+  LandGround ground;
+  std::string loadError;
+  bool saveOk = true;
+  bool loadOk = true;
+};
+const PerGame<LandLoadState> kPerGame;
 
 constexpr float kBlockSize = 160.0f;
 
@@ -34,7 +38,7 @@ void ComputeLandCentre(float* x, float* z) {
   bool any = false;
   for (int bx = 0; bx < TW3DGround::kBlocksPerSide; ++bx) {
     for (int bz = 0; bz < TW3DGround::kBlocksPerSide; ++bz) {
-      if (g_ground.BlockIndex(bx, bz) == 0) continue;
+      if (kPerGame->ground.BlockIndex(bx, bz) == 0) continue;
       const float ox = static_cast<float>(bx) * kBlockSize;
       const float oz = static_cast<float>(bz) * kBlockSize;
       if (ox < minX) minX = ox;
@@ -54,40 +58,43 @@ void ComputeLandCentre(float* x, float* z) {
 }
 
 int LoadLand(const char* name) {
+  auto& own = *kPerGame;
   if (name == nullptr || name[0] == '\0' || std::strlen(name) > kLandFileNameMax) return 0;
-  g_landName = name;
-  g_loadError.clear();
-  const bool loaded = g_ground.Load(name, &g_loadError);
+  own.landName = name;
+  own.loadError.clear();
+  const bool loaded = own.ground.Load(name, &own.loadError);
   if (loaded) {
-    SetLandscapeQuery(&g_ground);
-    ComputeLandCentre(&g_centreX, &g_centreZ);
+    SetLandscapeQuery(&own.ground);
+    ComputeLandCentre(&own.centreX, &own.centreZ);
     CreateMapSectors();
     RoutePlan::ClearReachabilityBuilt();
     RoutePlan::BuildReachabilityMap();
   } else {
-    if (LandscapeQueryInstalled() == &g_ground) SetLandscapeQuery(nullptr);
-    g_centreX = kDefaultLandCentre;
-    g_centreZ = kDefaultLandCentre;
+    if (LandscapeQueryInstalled() == &own.ground) SetLandscapeQuery(nullptr);
+    own.centreX = kDefaultLandCentre;
+    own.centreZ = kDefaultLandCentre;
   }
   CurrentGame().LandDisplay().AfterLandLoad();
   return loaded ? 1 : 0;
 }
 
 void UnloadLand() {
+  auto& own = *kPerGame;
   CurrentGame().LandDisplay().BeforeLandUnload();
   DestroyMapSectors();
-  if (LandscapeQueryInstalled() == &g_ground) SetLandscapeQuery(nullptr);
-  g_ground.Clear();
+  if (LandscapeQueryInstalled() == &own.ground) SetLandscapeQuery(nullptr);
+  own.ground.Clear();
 }
 
-const std::string& GetLandFileName() { return g_landName; }
-const std::string& LandLoadError() { return g_loadError; }
-const LandGround& TheLandGround() { return g_ground; }
+const std::string& GetLandFileName() { return kPerGame->landName; }
+const std::string& LandLoadError() { return kPerGame->loadError; }
+const LandGround& TheLandGround() { return kPerGame->ground; }
 
 void GetLandCentre(TW3DVector* out) {
-  out->x = g_centreX;
+  auto& own = *kPerGame;
+  out->x = own.centreX;
   out->y = 0.0f;
-  out->z = g_centreZ;
+  out->z = own.centreZ;
 }
 
 LandCellRange BlockWalkRange(int32_t blockX, int32_t blockZ) {
@@ -105,48 +112,51 @@ struct BlockWalk {
   Object* object = nullptr;
   int state = 3;  // 0 cell start, 1 fixed list, 2 mobile list, 3 done
 };
-BlockWalk g_walk;
+struct BlockWalkState {
+  BlockWalk walk;
+};
+const PerGame<BlockWalkState> kBlockWalk;
 
 }  // namespace
 
 MapCell* BlockWalkStart(int32_t blockX, int32_t blockZ) {
-  g_walk = BlockWalk();
-  g_walk.range = BlockWalkRange(blockX, blockZ);
+  kBlockWalk->walk = BlockWalk();
+  kBlockWalk->walk.range = BlockWalkRange(blockX, blockZ);
   GMap* map = TheGameMap();
   if (map == nullptr) return nullptr;
-  g_walk.x = g_walk.range.firstX;
-  g_walk.z = g_walk.range.firstZ;
-  g_walk.state = 0;
-  return map->GetCellAt(static_cast<uint32_t>(g_walk.x), static_cast<uint32_t>(g_walk.z));
+  kBlockWalk->walk.x = kBlockWalk->walk.range.firstX;
+  kBlockWalk->walk.z = kBlockWalk->walk.range.firstZ;
+  kBlockWalk->walk.state = 0;
+  return map->GetCellAt(static_cast<uint32_t>(kBlockWalk->walk.x), static_cast<uint32_t>(kBlockWalk->walk.z));
 }
 
 DisplayObject* BlockWalkNext() {
   GMap* map = TheGameMap();
-  while (map != nullptr && g_walk.state != 3) {
-    MapCell* cell = map->GetCellAt(static_cast<uint32_t>(g_walk.x), static_cast<uint32_t>(g_walk.z));
-    if (g_walk.state == 0) {
-      g_walk.object = cell != nullptr ? cell->fixedHead : nullptr;
-      g_walk.state = 1;
+  while (map != nullptr && kBlockWalk->walk.state != 3) {
+    MapCell* cell = map->GetCellAt(static_cast<uint32_t>(kBlockWalk->walk.x), static_cast<uint32_t>(kBlockWalk->walk.z));
+    if (kBlockWalk->walk.state == 0) {
+      kBlockWalk->walk.object = cell != nullptr ? cell->fixedHead : nullptr;
+      kBlockWalk->walk.state = 1;
     }
-    if (g_walk.state == 1) {
-      while (g_walk.object != nullptr && (g_walk.object->flags & kThingRemoved) == 0) {
-        Object* o = g_walk.object;
-        g_walk.object = o->GetNextInCell(cell);
+    if (kBlockWalk->walk.state == 1) {
+      while (kBlockWalk->walk.object != nullptr && (kBlockWalk->walk.object->flags & kThingRemoved) == 0) {
+        Object* o = kBlockWalk->walk.object;
+        kBlockWalk->walk.object = o->GetNextInCell(cell);
         if (DisplayObject* d = o->GetDisplayObject()) return d;
       }
-      g_walk.object = cell != nullptr ? cell->mobileHead : nullptr;
-      g_walk.state = 2;
+      kBlockWalk->walk.object = cell != nullptr ? cell->mobileHead : nullptr;
+      kBlockWalk->walk.state = 2;
     }
-    while (g_walk.object != nullptr) {
-      Object* o = g_walk.object;
-      g_walk.object = o->GetNextInCell(cell);
+    while (kBlockWalk->walk.object != nullptr) {
+      Object* o = kBlockWalk->walk.object;
+      kBlockWalk->walk.object = o->GetNextInCell(cell);
       if (DisplayObject* d = o->GetDisplayObject()) return d;
     }
     // The next cell, z fastest.
-    g_walk.state = 0;
-    if (++g_walk.z > g_walk.range.lastZ) {
-      g_walk.z = g_walk.range.firstZ;
-      if (++g_walk.x > g_walk.range.lastX) g_walk.state = 3;
+    kBlockWalk->walk.state = 0;
+    if (++kBlockWalk->walk.z > kBlockWalk->walk.range.lastZ) {
+      kBlockWalk->walk.z = kBlockWalk->walk.range.firstZ;
+      if (++kBlockWalk->walk.x > kBlockWalk->walk.range.lastX) kBlockWalk->walk.state = 3;
     }
   }
   return nullptr;
@@ -179,24 +189,25 @@ float CameraNearDistance(float h, bool closeViews) {
 
 int SetGlobalLandBalance(int32_t index, float value) {
   if (index < 0 || index >= kGlobalLandBalanceCount) return 0;
-  g_balance[index] = value;
+  kPerGame->balance[index] = value;
   return 1;
 }
 
 float GetGlobalLandBalance(int32_t index) {
-  return index >= 0 && index < kGlobalLandBalanceCount ? g_balance[index] : 0.0f;
+  return index >= 0 && index < kGlobalLandBalanceCount ? kPerGame->balance[index] : 0.0f;
 }
 
 void ResetGlobalLandBalance() {
-  for (float& v : g_balance) v = 1.0f;
-  g_beliefScale = 1.0f;
+  auto& own = *kPerGame;
+  for (float& v : own.balance) v = 1.0f;
+  own.beliefScale = 1.0f;
 }
 
 void ReapplyGlobalLandBalance() {
-  for (int i = 0; i < kGlobalLandBalanceCount; ++i) SetGlobalLandBalance(i, g_balance[i]);
+  for (int i = 0; i < kGlobalLandBalanceCount; ++i) SetGlobalLandBalance(i, kPerGame->balance[i]);
 }
 
-float GetBeliefScale() { return g_beliefScale; }
+float GetBeliefScale() { return kPerGame->beliefScale; }
 
 namespace {
 
@@ -217,35 +228,38 @@ std::uint32_t BitsOf(float f) {
 }  // namespace
 
 int SaveGlobalLandBalance(TWOSFile* file, uint32_t* check) {
-  if (!g_saveOk) return 0;
+  auto& own = *kPerGame;
+  if (!own.saveOk) return 0;
   std::uint8_t block[32];
-  for (int i = 0; i < kGlobalLandBalanceCount; ++i) PutLE32(block + 4 * i, BitsOf(g_balance[i]));
+  for (int i = 0; i < kGlobalLandBalanceCount; ++i) PutLE32(block + 4 * i, BitsOf(own.balance[i]));
   std::uint32_t done = 0;
   if (file == nullptr || file->Write(block, 32, &done) != TW_OK || done != 32) {
-    g_saveOk = false;
+    own.saveOk = false;
     return 0;
   }
-  if (check != nullptr) *check += (BitsOf(g_balance[0]) & 0xFF) + 32;
+  if (check != nullptr) *check += (BitsOf(own.balance[0]) & 0xFF) + 32;
   return 1;
 }
 
 int LoadGlobalLandBalance(TWOSFile* file, uint32_t* check) {
-  if (!g_loadOk) return 0;
+  auto& own = *kPerGame;
+  if (!own.loadOk) return 0;
   std::uint8_t block[32];
   std::uint32_t done = 0;
   if (file == nullptr || file->Read(block, 32, &done) != TW_OK || done != 32) {
-    g_loadOk = false;
+    own.loadOk = false;
     return 0;
   }
   for (int i = 0; i < kGlobalLandBalanceCount; ++i) {
     const std::uint32_t bits = GetLE32(block + 4 * i);
-    std::memcpy(&g_balance[i], &bits, 4);
+    std::memcpy(&own.balance[i], &bits, 4);
   }
-  if (check != nullptr) *check += (BitsOf(g_balance[0]) & 0xFF) + 32;
+  if (check != nullptr) *check += (BitsOf(own.balance[0]) & 0xFF) + 32;
   return 1;
 }
 
 void ResetGlobalLandBalanceFileFlags() {
-  g_saveOk = true;
-  g_loadOk = true;
+  auto& own = *kPerGame;
+  own.saveOk = true;
+  own.loadOk = true;
 }

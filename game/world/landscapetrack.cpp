@@ -1,10 +1,14 @@
 #include "game/world/landscapetrack.h"
+#include "game/core/kernel/gameworldstate.h"
 
 #include <cmath>
 
 namespace {
 
-TrackCellFiller g_filler = nullptr;
+struct TrackFillState {
+  TrackCellFiller filler = nullptr;
+};
+const PerGame<TrackFillState> kPerGame;
 
 int32_t SquareOf(float v) { return static_cast<int32_t>(v / kTrackSquareSize); }
 
@@ -28,14 +32,15 @@ void LandscapeTrack::Reset() {
   for (Square& s : squares_) s = {0, -1};
 }
 
-void LandscapeTrack::SetCellFiller(TrackCellFiller filler) { g_filler = filler; }
+void LandscapeTrack::SetCellFiller(TrackCellFiller filler) { kPerGame->filler = filler; }
 
 void LandscapeTrack::FillSquare(int32_t i, int32_t k) {
+  auto& own = *kPerGame;
   if (i < 0 || k < 0 || i >= kTrackSquares || k >= kTrackSquares) return;
   At(i, k).filled = 1;
-  if (g_filler == nullptr) return;
+  if (own.filler == nullptr) return;
   for (int32_t z = 8 * k; z < 8 * k + 8; ++z)
-    for (int32_t x = 8 * i; x < 8 * i + 8; ++x) g_filler(x, z, this);
+    for (int32_t x = 8 * i; x < 8 * i + 8; ++x) own.filler(x, z, this);
 }
 
 int LandscapeTrack::HasObstacleOf(int32_t owner, int32_t cellX, int32_t cellZ) {

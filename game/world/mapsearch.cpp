@@ -5,6 +5,7 @@
 
 #include "game/core/balance/inforecords_town.h"
 #include "game/core/kernel/gameutil.h"
+#include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/landscapequery.h"
 #include "game/world/gmap.h"
 #include "game/world/mapcellrect.h"
@@ -19,7 +20,13 @@
 namespace {
 
 constexpr float kMapToWorld = 0.000152587890625f;
-int32_t g_lastSpiralCells = 0;
+struct MapSearchState {
+  int32_t lastSpiralCells = 0;
+};
+const PerGame<MapSearchState> kPerGame;
+// The footprints a placement test lays out afresh for each question:
+// scratch display objects of this machine (no game-heap block), made once
+// for the process.
 DisplayObject* g_preview = nullptr;
 DisplayObject* g_previewNoCoast = nullptr;
 
@@ -112,6 +119,7 @@ namespace {
 
 template <class Test>
 Object* SpiralSearch(const MapCoords& centre, Test test, float radius, Object* excluded) {
+  auto& own = *kPerGame;
   int32_t n = static_cast<int32_t>(std::ceil(radius * 2.0f / 10.0f));
   if (n <= 3) n = 3;
   GMap* map = TheGameMap();
@@ -119,10 +127,10 @@ Object* SpiralSearch(const MapCoords& centre, Test test, float radius, Object* e
   int32_t turn = 1, leg = 1;
   Object* best = nullptr;
   float bestDistance = 0.0f;
-  g_lastSpiralCells = 0;
+  own.lastSpiralCells = 0;
   for (int32_t i = 0; i < n * n; ++i) {
     if (best != nullptr && centre.Distance(current) > bestDistance * 1.5f + 10.0f) break;
-    ++g_lastSpiralCells;
+    ++own.lastSpiralCells;
     MapCell* cell = map != nullptr ? map->GetCell(current) : nullptr;
     if (cell != nullptr) {
       for (int list = 0; list < 2; ++list) {
@@ -231,7 +239,7 @@ int32_t FindCreatureStandingPlace(const MapCoords& at, Object* creature, MapCoor
   return 0;
 }
 
-int32_t LastSpiralCellCount() { return g_lastSpiralCells; }
+int32_t LastSpiralCellCount() { return kPerGame->lastSpiralCells; }
 
 float GetHighestTopUnder(const MapCoords& at, Object* object, bool skipMoving) {
   GMap* map = TheGameMap();
@@ -315,7 +323,10 @@ int32_t CanPlaceBuildingMeshNoCoast(const MapCoords& at, int32_t meshIndex, floa
 
 namespace {
 
-const ExplorationHeights* g_exploration = nullptr;
+struct ExplorationState {
+  const ExplorationHeights* heights = nullptr;
+};
+const PerGame<ExplorationState> kExploration;
 
 
 int WalkBlockObjects(const MapRegionKind& kind, const MapCoords& at, MapCoords* found) {
@@ -376,7 +387,7 @@ int IsLandAt(const MapCoords& at) { return at.IsLand(); }
 // A hill: a block higher than half the map's highest that none of its four
 // neighbours (those in the table) tops.
 int IsHillBlock(const MapRegionKind&, const MapCoords& at) {
-  const ExplorationHeights* e = g_exploration;
+  const ExplorationHeights* e = kExploration->heights;
   if (e == nullptr) return 0;
   const int32_t r = static_cast<int32_t>(at.CellRow() >> 3), c = static_cast<int32_t>(at.CellColumn() >> 3);
   if (r < 0 || c < 0 || r >= ExplorationHeights::kSide || c >= ExplorationHeights::kSide) return 0;
@@ -391,7 +402,7 @@ int IsHillBlock(const MapRegionKind&, const MapCoords& at) {
 }
 // The block's recorded high point.
 int GetHillPoint(const MapRegionKind&, MapCoords* at) {
-  const ExplorationHeights* e = g_exploration;
+  const ExplorationHeights* e = kExploration->heights;
   if (e == nullptr) return 0;
   const int32_t r = static_cast<int32_t>(at->CellRow() >> 3), c = static_cast<int32_t>(at->CellColumn() >> 3);
   if (r < 0 || c < 0 || r >= ExplorationHeights::kSide || c >= ExplorationHeights::kSide) return 0;
@@ -412,7 +423,7 @@ const MapRegionKind kRegions[kRegionKindCount] = {
 
 }  // namespace
 
-void SetExplorationHeights(const ExplorationHeights* heights) { g_exploration = heights; }
+void SetExplorationHeights(const ExplorationHeights* heights) { kExploration->heights = heights; }
 
 const MapRegionKind& RegionKind(int32_t index) {
   return kRegions[index >= 0 && index < kRegionKindCount ? index : 0];

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/landscapequery.h"
 #include "game/world/landground.h"
 #include "tw3dlib/maths/vector.h"
@@ -14,9 +15,13 @@ constexpr uint8_t kQueued = 3;
 constexpr uint8_t kTouching = 5;
 constexpr int32_t kStackRoom = 262144;
 
-uint8_t g_map[kReachSize * kReachSize];
-int g_built = 0;
-int32_t g_seedX = 0, g_seedZ = 0;
+struct RoutePlanState {
+  uint8_t map[kReachSize * kReachSize];
+  int built = 0;
+  int32_t seedX = 0;
+  int32_t seedZ = 0;
+};
+const PerGame<RoutePlanState> kPerGame;
 
 // A corner's raw height; 0 outside the map or in an absent block.
 int32_t CornerHeight(int32_t x, int32_t z) {
@@ -30,22 +35,24 @@ int32_t CornerHeight(int32_t x, int32_t z) {
 
 namespace RoutePlan {
 
-void ClearReachabilityBuilt() { g_built = 0; }
-bool IsReachabilityBuilt() { return g_built != 0; }
+void ClearReachabilityBuilt() { kPerGame->built = 0; }
+bool IsReachabilityBuilt() { return kPerGame->built != 0; }
 
 uint8_t Reachability(int32_t cellX, int32_t cellZ) {
   if (cellX < 0 || cellZ < 0 || cellX >= kReachSize || cellZ >= kReachSize) return kReachOther;
-  return g_map[cellZ * kReachSize + cellX];
+  return kPerGame->map[cellZ * kReachSize + cellX];
 }
 
 void LastSeed(int32_t* x, int32_t* z) {
-  *x = g_seedX;
-  *z = g_seedZ;
+  auto& own = *kPerGame;
+  *x = own.seedX;
+  *z = own.seedZ;
 }
 
 void BuildReachabilityMap() {
-  if (g_built != 0) return;
-  g_built = 1;
+  auto& own = *kPerGame;
+  if (own.built != 0) return;
+  own.built = 1;
   int32_t seedX = 0, seedZ = 0;
   for (int32_t z = 0; z < kReachSize; ++z) {
     int32_t run = 0;
@@ -59,7 +66,7 @@ void BuildReachabilityMap() {
       }
       const bool flat = static_cast<float>(hi) * kLandHeightScale - static_cast<float>(lo) * kLandHeightScale <= 10.0f;
       const bool walkable = flat && hi != 0;
-      g_map[z * kReachSize + x] = walkable ? kWalkable : kReachBorder;
+      own.map[z * kReachSize + x] = walkable ? kWalkable : kReachBorder;
       if (walkable) {
         ++run;
       } else {
@@ -71,13 +78,13 @@ void BuildReachabilityMap() {
       }
     }
   }
-  g_seedX = seedX;
-  g_seedZ = seedZ;
-  if (g_map[seedZ * kReachSize + seedX] == kWalkable) {
+  own.seedX = seedX;
+  own.seedZ = seedZ;
+  if (own.map[seedZ * kReachSize + seedX] == kWalkable) {
     std::vector<int32_t> stack;
     stack.reserve(4096);
     stack.push_back(seedZ * kReachSize + seedX);
-    g_map[seedZ * kReachSize + seedX] = kQueued;
+    own.map[seedZ * kReachSize + seedX] = kQueued;
     while (!stack.empty()) {
       const int32_t at = stack.back();
       stack.pop_back();
@@ -85,7 +92,7 @@ void BuildReachabilityMap() {
       const int32_t next[4][2] = {{x - 1, z}, {x, z - 1}, {x + 1, z}, {x, z + 1}};
       for (const auto& n : next) {
         if (n[0] < 0 || n[1] < 0 || n[0] >= kReachSize || n[1] >= kReachSize) continue;
-        uint8_t& v = g_map[n[1] * kReachSize + n[0]];
+        uint8_t& v = own.map[n[1] * kReachSize + n[0]];
         if (v == kReachBorder) {
           v = kTouching;
         } else if (v == kWalkable && static_cast<int32_t>(stack.size()) < kStackRoom) {
@@ -93,9 +100,9 @@ void BuildReachabilityMap() {
           stack.push_back(n[1] * kReachSize + n[0]);
         }
       }
-      g_map[at] = kReachRegion;
+      own.map[at] = kReachRegion;
     }
-    for (uint8_t& v : g_map) {
+    for (uint8_t& v : own.map) {
       if (v == kReachBorder || v == kWalkable) {
         v = kReachOther;
       } else if (v == kTouching) {
@@ -105,7 +112,7 @@ void BuildReachabilityMap() {
   }
   for (int32_t z = 0; z < kReachSize; ++z) {
     for (int32_t x = 0; x < kReachSize; ++x) {
-      uint8_t& v = g_map[z * kReachSize + x];
+      uint8_t& v = own.map[z * kReachSize + x];
       if (v != kReachRegion) continue;
       LandscapeCell cell;
       if (!LandscapeCellAt(static_cast<uint32_t>(x), static_cast<uint32_t>(z), &cell) ||

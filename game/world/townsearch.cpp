@@ -3,11 +3,15 @@
 #include <cstdlib>
 
 #include "game/core/kernel/gamething.h"
+#include "game/core/kernel/gameworldstate.h"
 #include "game/world/mapsearch.h"
 
 namespace {
-MapTownDirectory g_noTowns;
-MapTownDirectory* g_directory = &g_noTowns;
+struct TownDirectoryState {
+  MapTownDirectory noTowns;
+  MapTownDirectory* directory = &noTowns;
+};
+const PerGame<TownDirectoryState> kPerGame;
 
 template <class Accept>
 GameThingWithPos* NearestTown(const MapCoords& at, float limit, Accept accept) {
@@ -39,8 +43,8 @@ TownBounds MapTownDirectory::GetTownBounds(GameThingWithPos* town) {
   return b;
 }
 
-void SetMapTownDirectory(MapTownDirectory* directory) { g_directory = directory != nullptr ? directory : &g_noTowns; }
-MapTownDirectory& TheMapTownDirectory() { return *g_directory; }
+void SetMapTownDirectory(MapTownDirectory* directory) { kPerGame->directory = directory != nullptr ? directory : &kPerGame->noTowns; }
+MapTownDirectory& TheMapTownDirectory() { return *kPerGame->directory; }
 
 GameThingWithPos* GetNearestTown(const MapCoords& at, float limit) {
   return NearestTown(at, limit, [](GameThingWithPos*) { return true; });

@@ -1,5 +1,6 @@
 // The camera's test fixture: an engine camera with a 640 x 480 view, a flat
-// sea-level land (no landscape loaded), neighbours the test drives, and a
+// sea-level land (no landscape loaded), a context of stand-ins with the
+// providers the camera asks faked by one object the test drives, and a
 // camera at a start point.
 #pragma once
 
@@ -7,22 +8,30 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "game/camera/bookmarks.h"
 #include "game/camera/camerahelp.h"
-#include "game/camera/cameraneighbours.h"
+#include "game/camera/camerainput.h"
 #include "game/camera/camerazones.h"
 #include "game/camera/gcamera.h"
 #include "game/camera/mainmode.h"
+#include "game/core/state/standins/gameworldstandin.h"
+#include "game/core/state/standins/nodisplay.h"
+#include "game/core/state/standins/nohelp.h"
+#include "game/core/state/standins/nolocalcontrol.h"
+#include "tests/support/game_context.h"
 #include "tw3dlib/camera/camera.h"
 
 namespace cameratest {
 
-class TestNeighbours : public CameraNeighbours {
+// The camera's providers (the local control and display, the help, the
+// world) in one fake over their nones and stand-ins.
+class TestNeighbours : public NoLocalControl, public NoDisplay, public NoHelp, public GameWorldStandIn {
  public:
   bool IsActionActive(int32_t action) override { return action >= 0 && action < 40 && actions[action]; }
   int32_t PointerState() override { return pointer; }
-  int32_t FrameMilliseconds() override { return frameMs; }
+  int32_t CameraFrameMilliseconds() override { return frameMs; }
   int32_t LastFrameMilliseconds() override { return frameMs; }
   MapCoords StatusPosition() override { return status; }
   float DisplayHeight(GameThingWithPos*) override { return 10.0f; }
@@ -31,7 +40,7 @@ class TestNeighbours : public CameraNeighbours {
     CameraInputState().cursorX = x;
     CameraInputState().cursorY = y;
   }
-  void RecordHelpEvent(int32_t event) override { lastHelpEvent = event; }
+  void HelpEvent(int32_t event) override { lastHelpEvent = event; }
   bool actions[40] = {};
   int32_t pointer = 0;
   int32_t frameMs = 20;
@@ -40,6 +49,9 @@ class TestNeighbours : public CameraNeighbours {
   MapCoords status;
 };
 
+// Installs a fake as the camera's providers in the bound context.
+using CameraProviders = testsupport::Providers<LocalControl, LocalDisplay, HelpSystem, GameWorld>;
+
 class CameraTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -47,7 +59,7 @@ class CameraTest : public ::testing::Test {
     TW3DCamera::Get().nearDistance = TW3DCamera::kDefaultNear;
     TW3DCamera::Get().nearHalfWidth = 3.5f * 0.7002075f;
     TW3DCamera::Get().nearHalfHeight = TW3DCamera::Get().nearHalfWidth / TW3DCamera::Get().aspect;
-    SetCameraNeighbours(&n);
+    providers.emplace(&n);
     CameraInputState() = CameraInput{};
     CameraInputState().cursorX = 320;
     CameraInputState().cursorY = 240;
@@ -63,7 +75,7 @@ class CameraTest : public ::testing::Test {
   void TearDown() override {
     camera.reset();
     SetTheCamera(nullptr);
-    SetCameraNeighbours(nullptr);
+    providers.reset();
     ResetCameraZones(0);
     ResetCameraZones(1);
     RemovePersistentCameraZones();
@@ -75,7 +87,9 @@ class CameraTest : public ::testing::Test {
       if (CameraMode* top = camera->Top()) top->HandleInput(flags);
     }
   }
+  testsupport::ScopedGameContext context;
   TestNeighbours n;
+  std::optional<CameraProviders> providers;
   std::unique_ptr<GCamera> camera;
 };
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "game/camera/cameraicons.h"
@@ -57,7 +58,7 @@ class CameraDrawTest : public DeviceTest {
     device_->EndScene();
     testsupport::AttachRenderDevice(device_.get());
     ASSERT_EQ(device_->BeginScene(), D3D_OK);
-    SetCameraNeighbours(&n_);
+    providers_.emplace(&n_);
     n_.frameMs = 200;
     material_ = TW3DMaterial::Create(0, nullptr);  // opaque, untextured: the vertex colour
     SetCameraIconMaterial(material_);
@@ -82,7 +83,7 @@ class CameraDrawTest : public DeviceTest {
     FreeCameraIcons();
     SetCameraIconMaterial(nullptr);
     TW3DMaterial::Free(material_);
-    SetCameraNeighbours(nullptr);
+    providers_.reset();
     TW3DCamera::Close();
     TW3DRender::SetDevice(nullptr);
     DeviceTest::TearDown();
@@ -101,7 +102,9 @@ class CameraDrawTest : public DeviceTest {
     return b;
   }
   static int Green(std::uint16_t pixel) { return (pixel >> 5) & 0x3F; }
+  testsupport::ScopedGameContext context_;
   DrawNeighbours n_;
+  std::optional<cameratest::CameraProviders> providers_;
   TW3DMaterial* material_ = nullptr;
   std::unique_ptr<GCamera> camera_;
 };
@@ -331,7 +334,7 @@ class FightStatusTest : public cameratest::CameraTest {
 
 TEST_F(FightStatusTest, BothFightersAreShownAtFullLevelWhileLocked) {
   FightStatusNeighbours fn;
-  SetCameraNeighbours(&fn);
+  cameratest::CameraProviders fightProviders(&fn);
   auto* a = new (__FILE__, __LINE__) GameThingWithPos();
   auto* b = new (__FILE__, __LINE__) GameThingWithPos();
   CameraArena arena;
@@ -370,7 +373,6 @@ TEST_F(FightStatusTest, BothFightersAreShownAtFullLevelWhileLocked) {
   EXPECT_EQ(main->lockArena, nullptr);
   ASSERT_EQ(fn.hints.size(), 1u);
   EXPECT_EQ(fn.hints[0], 21);
-  SetCameraNeighbours(&n);
 }
 
 }  // namespace
@@ -384,13 +386,12 @@ class OutsideInfluence : public cameratest::TestNeighbours {
 
 TEST_F(FightStatusTest, TheHandIconShowsOutsideTheInfluenceOnlyWithItsControl) {
   OutsideInfluence out;
-  SetCameraNeighbours(&out);
+  cameratest::CameraProviders outsideProviders(&out);
   Frames(1);
   EXPECT_NE(CameraModeNew3::IconFlags() & 0x8u, 0u);
   CameraControlFlags &= ~0x80u;
   Frames(1);
   EXPECT_EQ(CameraModeNew3::IconFlags() & 0x8u, 0u);
-  SetCameraNeighbours(&n);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "game/camera/bookmarks.h"
 #include "game/camera/cameramaths.h"
 #include "tests/platform_d3d/d3d_fixture.h"
+#include "tests/support/game_context.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/queue/sorted_queue.h"
 #include "tw3dlib/render/material.h"
@@ -72,6 +73,7 @@ class MarkerTest : public DeviceTest {
     const TW3DCamera& cam = TW3DCamera::Get();
     return size * cam.scaleX / 10.0f * cam.halfWidth;
   }
+  testsupport::ScopedGameContext context_;  // the camera asks the local nones
   TW3DMaterial* material_ = nullptr;
 };
 

@@ -88,7 +88,7 @@ TEST_F(ModeTest, AFollowedVillagerFeedsTheStatusRowsWithOneMinusItsLife) {
     int calls = 0, rows = -1, alpha = 0;
     float first = -1.0f, second = -1.0f, third = -1.0f;
   } villagers;
-  SetCameraNeighbours(&villagers);
+  cameratest::CameraProviders villagerProviders(&villagers);
   GameThingWithPos* thing = MakeThing(2600, 2600);
   ASSERT_NE(CameraModeFollow::Create(camera.get(), thing, 1.0f, 0, 0), nullptr);
   camera->Update();
@@ -101,7 +101,6 @@ TEST_F(ModeTest, AFollowedVillagerFeedsTheStatusRowsWithOneMinusItsLife) {
   villagers.villagerLife = 0.3f;
   camera->Update();
   EXPECT_FLOAT_EQ(villagers.first, 0.7f);
-  SetCameraNeighbours(&n);
 }
 
 TEST_F(ModeTest, ScriptCameraEasesFasterAndPlaysNoMissingTrack) {
@@ -290,6 +289,7 @@ TEST_F(ModeTest, BookmarksSaveWithTheEyeOffsetTwice) {
 }
 
 TEST(HelpCounters, UsesCountOncePerStepAndRepairAClockReset) {
+  testsupport::ScopedGameContext context;
   ResetControlCounters();
   ClearControlUseFlags();
   HelpClock() = 1000;

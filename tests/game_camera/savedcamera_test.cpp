@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "game/camera/cameramodes.h"
 #include "game/camera/camerasave.h"
@@ -22,7 +23,7 @@ class SavedCameraTest : public SaveGameWorldTest {
   void SetUp() override {
     SaveGameWorldTest::SetUp();
     TW3DCamera::SetViewport(640, 480);
-    SetCameraNeighbours(&n);
+    providers.emplace(&n);
     CameraControlFlags = 0x1BF;
     ResetCameraZones(0);
     RemovePersistentCameraZones();
@@ -37,7 +38,7 @@ class SavedCameraTest : public SaveGameWorldTest {
     ClearAllBookmarks();
     CameraControlFlags = 0x1BF;
     SetCameraFixedHeight(kFreshCameraFixedPitch, kFreshCameraFixedHeight, 0);
-    SetCameraNeighbours(nullptr);
+    providers.reset();
     SaveGameWorldTest::TearDown();
   }
   void StartCamera(const MapCoords& at) {
@@ -67,6 +68,7 @@ class SavedCameraTest : public SaveGameWorldTest {
     return static_cast<size_t>(it - bytes.begin()) - 51;
   }
   cameratest::TestNeighbours n;
+  std::optional<cameratest::CameraProviders> providers;
   PlayerCameraSaveLink link;
   std::unique_ptr<GCamera> camera;
 };

@@ -242,6 +242,28 @@ TEST(GameLockStep, AnInnerValueThatPartsIsSeenWithinItsSyncInterval) {
   }
 }
 
+TEST(GameLockStep, AVillagersHungerThatPartsIsSeenWithinItsSyncInterval) {
+  // The default land's villagers, no creature anywhere; after turn 43 the
+  // client alone makes its first villager hungrier, a value only the full
+  // state hash reads. It parts the record of turn 50, sent at the start of
+  // turn 51.
+  Game g(2, {"--idle", "50", "--turns", "90", "--seed", "9"}, {PeerSpec{}, PeerSpec{{"--hunger-at", "43"}}});
+  g.Start();
+  const std::vector<int> codes = g.Finish();
+  ASSERT_EQ(codes[0], 0);
+  ASSERT_EQ(codes[1], 0);
+  ASSERT_NE(ReadText(g.File(1, "events.txt")).find("hungrier after 43"), std::string::npos) << "no villager to poke";
+  for (int p = 0; p < 2; ++p) {
+    const std::string events = ReadText(g.File(p, "events.txt"));
+    unsigned tag = 0, seen = 0;
+    const size_t at = events.find("oos ");
+    ASSERT_NE(at, std::string::npos) << "peer " << p << ": " << events;
+    ASSERT_EQ(std::sscanf(events.c_str() + at, "oos %u seen at %u", &tag, &seen), 2);
+    EXPECT_EQ(tag, 51u);
+    EXPECT_LE(seen, 52u) << "peer " << p << " heard late";
+  }
+}
+
 TEST(GameLockStep, KilledPlayerLeavesAndTheComputerTakesItOver) {
   Game g(2, {"--idle", "20", "--seed", "4"},
          {PeerSpec{{"--turns", "400", "--dumps", "400"}}, PeerSpec{{"--turns", "1000000"}}});

@@ -451,7 +451,7 @@ TEST_F(ScriptHostTest, ANetworkedGameStartsOnlyMultiplayerScriptsAndCompilesNone
 // a reset), in order, wrapping from 511 to 1; a full table gives 0.
 TEST_F(ScriptHostTest, ReferenceSlotsAreTakenInOrderAndWrapAndAFullTableGivesNone) {
   ScriptManage::ClearAll();
-  ScriptManage::cursor = 1;
+  ScriptManage::Cursor() = 1;
   std::vector<GameThingWithPos*> things;
   const auto make = [&] {
     things.push_back(new (__FILE__, __LINE__) GameThingWithPos());
@@ -461,7 +461,7 @@ TEST_F(ScriptHostTest, ReferenceSlotsAreTakenInOrderAndWrapAndAFullTableGivesNon
   EXPECT_EQ(ScriptManage::GetHandle(make(), 0), 2);
   EXPECT_EQ(ScriptManage::GetHandle(things[0], 0), 1) << "a thing keeps its one handle";
   // From near the end: 510, 511, then round to the first free slot, 3.
-  ScriptManage::cursor = 510;
+  ScriptManage::Cursor() = 510;
   EXPECT_EQ(ScriptManage::GetHandle(make(), 0), 510);
   EXPECT_EQ(ScriptManage::GetHandle(make(), 0), 511);
   EXPECT_EQ(ScriptManage::GetHandle(make(), 0), 3);

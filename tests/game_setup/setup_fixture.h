@@ -52,7 +52,7 @@ inline const char* const* MagicNames() {
 }
 
 // The set-up files' neighbours, as a test sets them.
-struct SetupNeighbours final : MagicStandIn, FootpathFiles, TownsStandIn, KeyCharacterTable {
+struct SetupNeighbours final : MagicStandIn, FootpathFiles, TownsStandIn, NoKeyTable {
   const char* const* MagicTypeNames() override { return MagicNames(); }
   int Load(const char*) override { return footpathsLoad; }
   int32_t PlacementTownOwner() override { return townOwner; }

@@ -33,7 +33,8 @@
 // living things (the game has no living class of its own yet) on the land
 // before the session, alike; --poke-at T is a test-only fault: after turn
 // T this machine alone makes the first living one turn older (its birth
-// turn), a value the per-turn digest does not read.
+// turn), a value the per-turn digest does not read; --hunger-at T likewise
+// makes the first villager of the land a little hungrier (its food level).
 // Exit code 0 when it ran every turn; 2 when the host could not listen; 3
 // when the session could not start; 4 when the connection was lost; 5 when
 // the world could not be loaded.
@@ -42,7 +43,7 @@
 //   [--connect ADDR] [--bind ADDR] [--offset K] [--turns T] [--seed S]
 //   [--fps F] [--idle MS] [--dumps a,b,c] [--bump-at T] [--stale-at T]
 //   [--chat-at T] [--linger MS] [--record FILE] [--replay FILE]
-//   [--livings N] [--poke-at T]
+//   [--livings N] [--poke-at T] [--hunger-at T]
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -65,6 +66,7 @@
 #include "game/core/state/syncstate.h"
 #include "game/world/landground.h"
 #include "game/world/landload.h"
+#include "game/world/people/villager.h"
 #include "game/world/things/globallists.h"
 #include "game/world/things/living.h"
 #include "game/world/things/mobilestatic.h"
@@ -92,6 +94,7 @@ struct Options {
   int64_t staleAt = -1;
   int64_t chatAt = -1;
   int64_t pokeAt = -1;
+  int64_t hungerAt = -1;
   uint32_t livings = 0;
   uint32_t linger = 60000;
   std::string record;
@@ -305,6 +308,7 @@ bool Parse(int argc, char** argv, Options* o) {
     else if (a == "--stale-at" && value(&v)) o->staleAt = std::atoll(v);
     else if (a == "--chat-at" && value(&v)) o->chatAt = std::atoll(v);
     else if (a == "--poke-at" && value(&v)) o->pokeAt = std::atoll(v);
+    else if (a == "--hunger-at" && value(&v)) o->hungerAt = std::atoll(v);
     else if (a == "--livings" && value(&v)) o->livings = static_cast<uint32_t>(std::atoi(v));
     else if (a == "--linger" && value(&v)) o->linger = static_cast<uint32_t>(std::atoi(v));
     else if (a == "--record" && value(&v)) o->record = v;
@@ -491,6 +495,15 @@ int main(int argc, char** argv) {
         if (o.pokeAt >= 0 && turn == static_cast<uint32_t>(o.pokeAt) && TheGlobalLists().livingHead != nullptr) {
           --TheGlobalLists().livingHead->birthTurn;
           g_world.Log("poked after " + std::to_string(turn));
+        }
+        // And another: this machine alone makes its first villager hungrier.
+        if (o.hungerAt >= 0 && turn == static_cast<uint32_t>(o.hungerAt)) {
+          for (Living* l = TheGlobalLists().livingHead; l != nullptr; l = l->nextLiving)
+            if (auto* v = dynamic_cast<Villager*>(l); v != nullptr) {
+              v->foodLevel -= 0.25f;
+              g_world.Log("hungrier after " + std::to_string(turn));
+              break;
+            }
         }
         if (o.dumps.count(turn) != 0) WriteFile(o.out + "/dump_" + std::to_string(turn) + ".txt", g_world.Text());
         if (game->network.outOfSync && !oosLogged) {

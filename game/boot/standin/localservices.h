@@ -42,7 +42,8 @@ void LookAtLandFromCameraStart();
 void PlaceCameraAtLandView();
 
 // The temple's room manager: its 100 ms tick while the land is paused.
-// Stand-in: its ticks counted, shown while the game's temple state is 1, its transition fade put at rest.
+// Stand-in: its ticks counted, shown while the game's temple state is 1 (which it answers too), its
+// transition fade put at rest.
 // Replaced by: the temple rooms (`game/frontend`).
 class TempleRoomsStandIn final : public NoTempleRooms {
  public:
@@ -56,6 +57,7 @@ class TempleRoomsStandIn final : public NoTempleRooms {
   void Tick() override { ++ticks; }
   // The rooms show while the game's temple state is 1.
   bool TempleShown() override { return templeState != nullptr && *templeState == 1; }
+  int32_t TempleState() override { return templeState != nullptr ? *templeState : 0; }
   void RestTransitionFade() override {
     fadeValues[0] = fadeValues[1] = 0.0f;
     fadeColour = 0xFF000000u;

@@ -1,5 +1,6 @@
 #include "game/core/balance/gamedate.h"
 #include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/systems/sky.h"
 
 #include <cmath>
@@ -16,12 +17,16 @@ double DayOfYear(double days) {
 
 }  // namespace
 
-GGameInfo& GetGameDate() {
-  // Built on first use, so code that runs during static initialisation
-  // (the record tables) can already ask for it.
-  static GGameInfo date;
-  return date;
-}
+namespace {
+// The game's date, made on its first use in a game (code that runs during
+// static initialisation, the record tables, can already ask for it).
+struct GameDateRecord {
+  GGameInfo date;
+};
+const PerGame<GameDateRecord> kDate;
+}  // namespace
+
+GGameInfo& GetGameDate() { return kDate->date; }
 
 GGameInfo::GGameInfo() {
   int32_t start = 0;
@@ -154,7 +159,10 @@ struct TimedMove {
   float perTurn = 0.0f;
   int32_t turnsLeft = 0;
 };
-TimedMove g_move;
+struct GameDateState {
+  TimedMove move;
+};
+const PerGame<GameDateState> kPerGame;
 
 float WrapHour(float hour) {
   while (hour >= 24.0f) hour -= 24.0f;
@@ -165,12 +173,13 @@ float WrapHour(float hour) {
 
 float GetTimeOfDay() { return CurrentGame().Sky().GetTimeOfDay(); }
 void SetTimeOfDay(float hour) {
-  g_move = TimedMove{};
+  kPerGame->move = TimedMove{};
   CurrentGame().Sky().SetTimeOfDay(hour);
 }
 void SetTimeTarget(float hour) { CurrentGame().Sky().SetTimeTarget(hour); }
 
 void MoveTimeOfDay(float hour, float seconds) {
+  auto& own = *kPerGame;
   // Ten turns a second; under one turn (or a hour beyond any clock) is at once.
   const float turns = seconds * 10.0f;
   if (!(turns >= 1.0f) || !(hour > -1000.0f && hour < 1000.0f)) {
@@ -182,15 +191,16 @@ void MoveTimeOfDay(float hour, float seconds) {
   float d = target - GetTimeOfDay();
   if (d > 12.0f) d -= 24.0f;
   if (d < -12.0f) d += 24.0f;
-  g_move.target = target;
-  g_move.turnsLeft = turns >= 2147483520.0f ? 2147483520 : static_cast<int32_t>(turns);
-  g_move.perTurn = d / static_cast<float>(g_move.turnsLeft);
+  own.move.target = target;
+  own.move.turnsLeft = turns >= 2147483520.0f ? 2147483520 : static_cast<int32_t>(turns);
+  own.move.perTurn = d / static_cast<float>(own.move.turnsLeft);
 }
 
 void AdvanceTimeOfDay(float factor, float step) {
-  if (g_move.turnsLeft > 0) {
-    --g_move.turnsLeft;
-    const float hour = g_move.turnsLeft == 0 ? g_move.target : WrapHour(GetTimeOfDay() + g_move.perTurn);
+  auto& own = *kPerGame;
+  if (own.move.turnsLeft > 0) {
+    --own.move.turnsLeft;
+    const float hour = own.move.turnsLeft == 0 ? own.move.target : WrapHour(GetTimeOfDay() + own.move.perTurn);
     CurrentGame().Sky().SetTimeOfDay(hour);
     return;
   }

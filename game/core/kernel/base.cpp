@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/core/kernel/gameheap.h"
+#include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/local/debuglog.h"
 #include "game/core/local/leaklog.h"
@@ -11,7 +12,10 @@
 
 namespace {
 
-uint32_t g_allocationCount = 0;
+struct BaseCountState {
+  uint32_t allocationCount = 0;
+};
+const PerGame<BaseCountState> kPerGame;
 
 int32_t CurrentGameTurn() {
   const GData* data = GetGameData();
@@ -52,7 +56,7 @@ void* Base::operator new(std::size_t size, const char* file, int line) noexcept 
   void* block = TakeFromHeap(size);
   if (block == nullptr) return nullptr;
   std::memset(block, 0, size);
-  ++g_allocationCount;
+  ++kPerGame->allocationCount;
   if (GameLeakRecording()) GameLeakTracker()->AddAllocation(file, line, block, static_cast<uint32_t>(size));
   return block;
 }
@@ -98,4 +102,4 @@ uint32_t BaseArraySizeWord(const void* array) {
   return Load32(static_cast<const uint8_t*>(array) - kBaseArrayHeader);
 }
 
-uint32_t BaseAllocationCount() { return g_allocationCount; }
+uint32_t BaseAllocationCount() { return kPerGame->allocationCount; }

@@ -6,8 +6,6 @@
 #include "platform/twlog/tw_assert.h"
 
 namespace gamecontext_detail {
-GameContext* bound = nullptr;
-
 void NoContext() {
   static const char kText[] = "the game's code asked a subsystem with no game context bound";
   std::fprintf(stderr, "%s\n", kText);
@@ -27,7 +25,8 @@ void GameContext::Missing(const char* name) {
 }
 
 GameContext* BindGameContext(GameContext* context) {
-  GameContext* previous = gamecontext_detail::bound;
-  gamecontext_detail::bound = context;
+  GameWorldState& world = CurrentGameWorld();
+  GameContext* previous = world.context;
+  world.context = context;
   return previous;
 }

@@ -12,6 +12,8 @@
 // it.
 #pragma once
 
+#include "game/core/kernel/gameworldstate.h"
+
 class AlignmentSystem;
 class AnimationTable;
 class CameraSystem;
@@ -161,18 +163,19 @@ class GameContext {
 };
 
 namespace gamecontext_detail {
-extern GameContext* bound;
 [[noreturn]] void NoContext();
 }  // namespace gamecontext_detail
 
-// The context of the game whose code runs now: the one bound last. Asking
-// with none bound is a fault, reported as such.
+// The context of the game whose code runs now: the one bound last in the
+// bound world (gameworldstate.h), so binding a game's world binds its
+// context too. Asking with none bound is a fault, reported as such.
 inline GameContext& CurrentGame() {
-  GameContext* context = gamecontext_detail::bound;
+  GameContext* context = CurrentGameWorld().context;
   if (context == nullptr) [[unlikely]] gamecontext_detail::NoContext();
   return *context;
 }
 // The bound context, or null.
-inline GameContext* BoundGameContext() { return gamecontext_detail::bound; }
-// Binds `context` (null: none); answers the one bound before.
+inline GameContext* BoundGameContext() { return CurrentGameWorld().context; }
+// Binds `context` (null: none) in the bound world; answers the one bound
+// there before.
 GameContext* BindGameContext(GameContext* context);

@@ -1,11 +1,12 @@
-// The game heap: the one HeapStore that holds every game object, and the
-// offset-and-key identity of its blocks.
+// The game heap: the HeapStore that holds every object of a game, and the
+// offset-and-key identity of its blocks. Each game has its own, in its world
+// (gameworldstate.h); every function here answers for the bound world's.
 // Contract: main (game) thread only. GAME STATE: a thing is named across the
 // network and in weak references by its offset from the heap's base and its
 // block's allocation key, so every machine must make the same game-heap
 // allocations in the same order. Machine-local code (interface, sound,
-// visuals) never allocates here. The heap is created once at start-up,
-// before any game object, and destroyed after the last one.
+// visuals) never allocates here. A world's heap is created before any
+// object of its game, and destroyed after the last one.
 //
 // Size: the heap is 12 MB on a 32-bit build. On our 64-bit build every
 // pointer in the objects it holds (the 512 x 512 map cells alone are two
@@ -25,10 +26,10 @@ inline constexpr uint32_t kGameHeapScale = static_cast<uint32_t>(sizeof(void*) /
 inline constexpr uint32_t kGameHeapSize = 12582912u * kGameHeapScale;
 inline constexpr int32_t kGameHeapThirdValue = 1000;
 
-// Creates the game heap (kGameHeapSize bytes unless a size is given); false
+// Creates the bound world's heap (kGameHeapSize bytes unless a size is given); false
 // when the memory cannot be had or a heap already exists.
 bool CreateGameHeap(uint32_t size = kGameHeapSize);
-// Destroys the heap; every offset and pointer into it is dead afterwards.
+// Destroys the bound world's heap; every offset and pointer into it is dead afterwards.
 void DestroyGameHeap();
 // Null before CreateGameHeap.
 HeapStore* GetGameHeap();

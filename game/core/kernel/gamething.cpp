@@ -5,6 +5,7 @@
 #include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/gameunits.h"
+#include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/landscapequery.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/core/kernel/synccounters.h"
@@ -15,27 +16,31 @@
 
 namespace {
 
-uint16_t g_nextSerial = 0;
-uint16_t g_passCounter = 0;
+struct GameThingState {
+  uint16_t nextSerial = 0;
+  uint16_t passCounter = 0;
 
-// The deferred-delete list (held by the game object in the full game).
-GameThing* g_deferredHead = nullptr;
-int32_t g_deferredCount = 0;
+  // The deferred-delete list (held by the game object in the full game).
+  GameThing* deferredHead = nullptr;
+  int32_t deferredCount = 0;
+};
+const PerGame<GameThingState> kPerGame;
 
 // Takes a listed thing off the list (used when it is deleted outside the pass).
 void Unlist(GameThing* thing) {
-  GameThing** link = &g_deferredHead;
+  auto& own = *kPerGame;
+  GameThing** link = &own.deferredHead;
   while (*link != nullptr && *link != thing) link = &(*link)->deferredNext;
   if (*link == nullptr) return;
   *link = thing->deferredNext;
   thing->deferredNext = nullptr;
   thing->onDeferredList = false;
-  --g_deferredCount;
+  --own.deferredCount;
 }
 
 }  // namespace
 
-GameThing::GameThing() : serial(g_nextSerial++) { NoteThingBuilt(this); }
+GameThing::GameThing() : serial(kPerGame->nextSerial++) { NoteThingBuilt(this); }
 
 GameThing::~GameThing() {
   // A thing deleted while queued must not stay on the list as a dangling link.
@@ -44,6 +49,7 @@ GameThing::~GameThing() {
 }
 
 void GameThing::Remove(bool deleteNow) {
+  auto& own = *kPerGame;
   if ((flags & kThingRemoved) != 0) return;
   flags |= kThingRemoved;
   if (deleteNow) {
@@ -52,10 +58,10 @@ void GameThing::Remove(bool deleteNow) {
   }
   if (onDeferredList) return;
   flags &= static_cast<uint8_t>(~kThingDeletionGrace);
-  deferredNext = g_deferredHead;
-  g_deferredHead = this;
+  deferredNext = own.deferredHead;
+  own.deferredHead = this;
   onDeferredList = true;
-  ++g_deferredCount;
+  ++own.deferredCount;
 }
 
 int GameThing::GetWorldPosition(TW3DVector*) { return 0; }
@@ -104,18 +110,20 @@ void GameThing::Archive(GameArchive& ar) {
 }
 
 int GameThing::MarkVisited() {
-  if (passStamp == g_passCounter) return 0;
-  passStamp = g_passCounter;
+  auto& own = *kPerGame;
+  if (passStamp == own.passCounter) return 0;
+  passStamp = own.passCounter;
   return 1;
 }
 
-void BeginThingPass() { ++g_passCounter; }
+void BeginThingPass() { ++kPerGame->passCounter; }
 
 void ProcessDeferredDeletions(bool deleteAll) {
+  auto& own = *kPerGame;
   do {
     // Walk from the head; a thing queued since the last pass is only marked,
     // one marked before is taken off and deleted.
-    GameThing** link = &g_deferredHead;
+    GameThing** link = &own.deferredHead;
     while (*link != nullptr) {
       GameThing* node = *link;
       if ((node->flags & kThingDeletionGrace) == 0 && !deleteAll) {
@@ -126,16 +134,16 @@ void ProcessDeferredDeletions(bool deleteAll) {
       *link = node->deferredNext;
       node->deferredNext = nullptr;
       node->onDeferredList = false;
-      --g_deferredCount;
+      --own.deferredCount;
       node->flags |= kThingDeletionGrace;
       CountSync(kSyncDeletions);
       node->Delete();
     }
-  } while (deleteAll && g_deferredCount != 0);
+  } while (deleteAll && own.deferredCount != 0);
 }
 
-int32_t DeferredDeleteCount() { return g_deferredCount; }
-uint16_t NextThingSerial() { return g_nextSerial; }
+int32_t DeferredDeleteCount() { return kPerGame->deferredCount; }
+uint16_t NextThingSerial() { return kPerGame->nextSerial; }
 
 void GameThingWithPos::Clear() {
   position = MapCoords();

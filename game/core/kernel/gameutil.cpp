@@ -3,14 +3,18 @@
 #include <cstring>
 
 #include "game/core/kernel/fixedtables.h"
+#include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/gdata.h"
 #include "tw3dlib/maths/vector.h"
 #include "twlib/simd/float_to_int.h"
 
 namespace {
 
-TW3DVector g_impactPoint{0.0f, 0.0f, 0.0f};
-int32_t g_impactFlag = 0;
+struct ImpactState {
+  TW3DVector impactPoint{0.0f, 0.0f, 0.0f};
+  int32_t impactFlag = 0;
+};
+const PerGame<ImpactState> kPerGame;
 
 int32_t Low27(int32_t v) {
   // Shift left 5, arithmetic shift right 5, done without signed overflow.
@@ -89,11 +93,13 @@ int DirectoryPart(const char* path, char* out, size_t capacity) {
 }
 
 void SetImpactPoint(const TW3DVector& world) {
-  g_impactPoint = world;
-  g_impactFlag = 1;
+  auto& own = *kPerGame;
+  own.impactPoint = world;
+  own.impactFlag = 1;
 }
 
 int32_t GetImpactPoint(TW3DVector* out) {
-  if (out != nullptr) *out = g_impactPoint;
-  return g_impactFlag;
+  auto& own = *kPerGame;
+  if (out != nullptr) *out = own.impactPoint;
+  return own.impactFlag;
 }

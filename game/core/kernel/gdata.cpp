@@ -1,6 +1,7 @@
 #include "game/core/kernel/gdata.h"
 
 #include "game/core/kernel/formationinfo.h"
+#include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/synccounters.h"
 #include "game/core/local/debuglog.h"
 #include "platform/twlog/tw_assert.h"
@@ -8,7 +9,10 @@
 
 namespace {
 
-GData* g_gameData = nullptr;
+struct GameDataState {
+  GData* gameData = nullptr;
+};
+const PerGame<GameDataState> kPerGame;
 
 // The single-precision float nearest to 1/65535.
 constexpr float kInv65535 = 1.5259022e-05f;
@@ -30,7 +34,8 @@ float ScaledFloatDraw(uint32_t r, float x) {
 GData::GData() { FillFormationTables(); }
 
 GData::~GData() {
-  if (g_gameData == this) g_gameData = nullptr;
+  auto& own = *kPerGame;
+  if (own.gameData == this) own.gameData = nullptr;
 }
 
 uint32_t GData::Rand(uint32_t n, const char* file, int32_t line) {
@@ -64,28 +69,32 @@ void GData::Clear() {
   villagerCount = 0;
 }
 
-void BindGameData(GData* data) { g_gameData = data; }
+void BindGameData(GData* data) { kPerGame->gameData = data; }
 
-GData* GetGameData() { return g_gameData; }
+GData* GetGameData() { return kPerGame->gameData; }
 
 uint32_t GameRand(uint32_t n, const char* file, int32_t line) {
-  TW_ASSERT("Game", g_gameData != nullptr, "GameRand without a game data record", return 0;);
-  return g_gameData->Rand(n, file, line);
+  auto& own = *kPerGame;
+  TW_ASSERT("Game", own.gameData != nullptr, "GameRand without a game data record", return 0;);
+  return own.gameData->Rand(n, file, line);
 }
 
 float GameFloatRand(float x, const char* file, int32_t line) {
+  auto& own = *kPerGame;
   if (x == 0.0f) return 0.0f;
-  TW_ASSERT("Game", g_gameData != nullptr, "GameFloatRand without a game data record", return 0.0f;);
-  return g_gameData->FloatRand(x, file, line);
+  TW_ASSERT("Game", own.gameData != nullptr, "GameFloatRand without a game data record", return 0.0f;);
+  return own.gameData->FloatRand(x, file, line);
 }
 
 uint32_t GameQuickRand(uint32_t n) {
-  TW_ASSERT("Game", g_gameData != nullptr, "GameQuickRand without a game data record", return 0;);
-  return IntDraw(n, &g_gameData->quickSeed);
+  auto& own = *kPerGame;
+  TW_ASSERT("Game", own.gameData != nullptr, "GameQuickRand without a game data record", return 0;);
+  return IntDraw(n, &own.gameData->quickSeed);
 }
 
 float GameQuickFloatRand(float x) {
+  auto& own = *kPerGame;
   if (x == 0.0f) return 0.0f;
-  TW_ASSERT("Game", g_gameData != nullptr, "GameQuickFloatRand without a game data record", return 0.0f;);
-  return FloatDraw(x, &g_gameData->quickSeed);
+  TW_ASSERT("Game", own.gameData != nullptr, "GameQuickFloatRand without a game data record", return 0.0f;);
+  return FloatDraw(x, &own.gameData->quickSeed);
 }

@@ -1,16 +1,26 @@
 #include "game/core/kernel/landscapequery.h"
 
+#include "game/core/kernel/gameworldstate.h"
+
 namespace {
-const LandscapeQuery* g_landscape = nullptr;
+// The game's installed ground.
+struct LandscapeQueryState {
+  const LandscapeQuery* landscape = nullptr;
+};
+const PerGame<LandscapeQueryState> kPerGame;
 }  // namespace
 
-void SetLandscapeQuery(const LandscapeQuery* landscape) { g_landscape = landscape; }
-const LandscapeQuery* LandscapeQueryInstalled() { return g_landscape; }
+void SetLandscapeQuery(const LandscapeQuery* landscape) { kPerGame->landscape = landscape; }
+const LandscapeQuery* LandscapeQueryInstalled() { return kPerGame->landscape; }
 
-float LandscapeHeightAt(int32_t x, int32_t z) { return g_landscape != nullptr ? g_landscape->GetHeight(x, z) : 0.0f; }
+float LandscapeHeightAt(int32_t x, int32_t z) {
+  const LandscapeQuery* landscape = kPerGame->landscape;
+  return landscape != nullptr ? landscape->GetHeight(x, z) : 0.0f;
+}
 
 bool LandscapeCellAt(uint32_t row, uint32_t column, LandscapeCell* cell) {
   // The landscape holds 512 x 512 cells at most.
-  if (g_landscape == nullptr || row > 511 || column > 511) return false;
-  return g_landscape->GetCell(row, column, cell);
+  const LandscapeQuery* landscape = kPerGame->landscape;
+  if (landscape == nullptr || row > 511 || column > 511) return false;
+  return landscape->GetCell(row, column, cell);
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "game/core/kernel/gamething.h"
+#include "game/core/kernel/gameworldstate.h"
 
 namespace {
 
@@ -13,7 +14,10 @@ struct SaveClassEntry {
 };
 
 std::array<SaveClassEntry, kHighestSaveType + 1> g_classes{};
-ExistingThingResolver g_resolver = nullptr;
+struct ThingResolverState {
+  ExistingThingResolver resolver = nullptr;
+};
+const PerGame<ThingResolverState> kPerGame;
 
 }  // namespace
 
@@ -22,7 +26,7 @@ void RegisterSaveClass(int32_t saveType, SaveClassMaker make, const char* classN
   g_classes[static_cast<size_t>(saveType)] = SaveClassEntry{make, className != nullptr ? className : ""};
 }
 
-void SetExistingThingResolver(ExistingThingResolver resolver) { g_resolver = resolver; }
+void SetExistingThingResolver(ExistingThingResolver resolver) { kPerGame->resolver = resolver; }
 
 bool IsExistingObjectType(int32_t t) {
   return t == 99 || t == 100 || t == 101 || t == 106 || t == 119 || t == 159 || t == 258;
@@ -51,6 +55,7 @@ int32_t RegisteredSaveClassCount() {
 }
 
 GameThing* BuildThingForLoad(int32_t t, int32_t index, std::string* why) {
+  auto& own = *kPerGame;
   char text[160];
   if (t <= 0 || t > kHighestSaveType || IsRetiredSaveType(t)) {
     std::snprintf(text, sizeof text, "save type %d is not a class of saved games", t);
@@ -58,7 +63,7 @@ GameThing* BuildThingForLoad(int32_t t, int32_t index, std::string* why) {
     return nullptr;
   }
   if (IsExistingObjectType(t)) {
-    GameThing* found = g_resolver != nullptr ? g_resolver(t, index) : nullptr;
+    GameThing* found = own.resolver != nullptr ? own.resolver(t, index) : nullptr;
     if (found == nullptr) {
       std::snprintf(text, sizeof text, "save type %d instance %d names no object of this game", t, index);
       *why = text;

@@ -1,15 +1,13 @@
 #include "game/core/kernel/synccounters.h"
 
-namespace {
-uint32_t g_counts[kSyncCounterCount] = {};
-}  // namespace
+namespace synccounters_detail {
+const PerGame<Counts> kCounts;
+}  // namespace synccounters_detail
 
-void CountSync(SyncCounter counter, uint32_t amount) {
-  if (counter < kSyncCounterCount) g_counts[counter] += amount;
-}
+using synccounters_detail::kCounts;
 
-uint32_t SyncCount(SyncCounter counter) { return counter < kSyncCounterCount ? g_counts[counter] : 0; }
+uint32_t SyncCount(SyncCounter counter) { return counter < kSyncCounterCount ? kCounts->counts[counter] : 0; }
 
 void ClearSyncCounts() {
-  for (uint32_t& c : g_counts) c = 0;
+  for (uint32_t& c : kCounts->counts) c = 0;
 }

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "game/core/kernel/gameworldstate.h"
+
 inline constexpr uint32_t kSyncCounterCount = 16;
 
 // What each counter counts, in the record's fixed order.
@@ -31,6 +33,16 @@ enum SyncCounter : uint32_t {
   kSyncFootpathFinders = 15, // footpath finders' steps
 };
 
-void CountSync(SyncCounter counter, uint32_t amount = 1);
+namespace synccounters_detail {
+// The game's counts (counted in the hottest loops of the turn: inline).
+struct Counts {
+  uint32_t counts[kSyncCounterCount] = {};
+};
+extern const PerGame<Counts> kCounts;
+}  // namespace synccounters_detail
+
+inline void CountSync(SyncCounter counter, uint32_t amount = 1) {
+  if (counter < kSyncCounterCount) synccounters_detail::kCounts->counts[counter] += amount;
+}
 uint32_t SyncCount(SyncCounter counter);
 void ClearSyncCounts();

@@ -6,16 +6,20 @@
 
 #include "game/core/kernel/gameheap.h"
 #include "game/core/kernel/gamething.h"
+#include "game/core/kernel/gameworldstate.h"
 
 namespace {
 
 // Block offset -> the key (ordered by offset, so walks over it run alike on
 // every machine) the block had when the thing was built there. The
 // key guards against an entry outliving its block (a heap reset or restore).
-std::map<int32_t, uint32_t>& Table() {
-  static std::map<int32_t, uint32_t> table;
-  return table;
-}
+// One table a game (gameworldstate.h), beside its heap.
+struct ThingTableState {
+  std::map<int32_t, uint32_t> table;
+};
+const PerGame<ThingTableState> kPerGame;
+
+std::map<int32_t, uint32_t>& Table() { return kPerGame->table; }
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "game/core/setup/gamesetupoptions.h"
+#include "game/core/kernel/gameworldstate.h"
 
 #include <cstring>
 
@@ -31,7 +32,10 @@ bool AnySet(const std::array<uint8_t, kGameSetupRowSlots>& row) {
   return false;
 }
 
-GameSetupOptions g_options;
+struct SetupOptionsState {
+  GameSetupOptions options;
+};
+const PerGame<SetupOptionsState> kPerGame;
 
 }  // namespace
 
@@ -112,4 +116,4 @@ GameSetupOptions GameSetupOptions::Decode(const uint8_t in[kGameSetupOptionsByte
   return o;
 }
 
-GameSetupOptions& GetGameSetupOptions() { return g_options; }
+GameSetupOptions& GetGameSetupOptions() { return kPerGame->options; }

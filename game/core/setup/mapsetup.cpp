@@ -12,6 +12,7 @@
 #include "game/core/balance/inforecords_world.h"
 #include "game/core/balance/tribes.h"
 #include "game/core/kernel/gamething.h"
+#include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/numbertext.h"
 #include "game/core/setup/mapsetup_internal.h"
 #include "game/world/gmap.h"
@@ -25,10 +26,12 @@
 
 namespace mapsetup {
 
-RunState& Run() {
-  static RunState state;
-  return state;
-}
+namespace {
+// The set-up run of the game.
+const PerGame<RunState> kRun;
+}  // namespace
+
+RunState& Run() { return *kRun; }
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "game/core/balance/gamedate.h"
 #include "game/core/command/commandcodes.h"
 #include "game/core/kernel/floatmode.h"
+#include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/savefactory.h"
 #include "game/core/local/debuglog.h"
 #include "game/core/state/commandrules.h"
@@ -29,6 +30,7 @@
 #include "game/world/fish/fishschool.h"
 #include "game/world/weather/storm.h"
 #include "game/world/weather/weathergrid.h"
+#include "platform/twlog/tw_assert.h"
 #include "platform/twlog/tw_debug_printf.h"
 #include "tw3dlib/maths/fast_inv_sqrt.h"
 #include "game/core/kernel/gamecontext.h"
@@ -39,7 +41,10 @@
 #include "game/core/kernel/systems/scripts.h"
 
 namespace {
-GameState* g_state = nullptr;
+struct GameStateState {
+  GameState* state = nullptr;
+};
+const PerGame<GameStateState> kPerGame;
 
 // The storms' flash intervals: a chance decision of the simulation, so from
 // the synchronized generator.
@@ -51,10 +56,11 @@ float StormFlashInterval(float minimum, float maximum) {
 // eight players by number, and each player's interface and its status (one
 // a player: the first it holds) and its statistics by the player's number.
 GameThing* ResolveExistingThing(int32_t type, int32_t index) {
-  if (g_state == nullptr) return nullptr;
-  if (type == kGameSaveType) return index == 0 ? g_state : nullptr;
+  auto& own = *kPerGame;
+  if (own.state == nullptr) return nullptr;
+  if (type == kGameSaveType) return index == 0 ? own.state : nullptr;
   if (index < 0 || index >= kPlayerCount) return nullptr;
-  GPlayer& player = g_state->players[index];
+  GPlayer& player = own.state->players[index];
   if (type == kPlayerSaveType) return &player;
   if (type == kInterfaceSaveType) {
     for (int32_t slot = 0; slot < kPlayerInterfaceSlots; ++slot)
@@ -67,8 +73,8 @@ GameThing* ResolveExistingThing(int32_t type, int32_t index) {
 }
 }  // namespace
 
-GameState* TheGameState() { return g_state; }
-void SetTheGameState(GameState* state) { g_state = state; }
+GameState* TheGameState() { return kPerGame->state; }
+void SetTheGameState(GameState* state) { kPerGame->state = state; }
 
 int32_t GameState::GameTurn() { return data.gameTurn; }
 
@@ -96,7 +102,7 @@ GameState::ContextBinding::~ContextBinding() {
   if (BoundGameContext() == &context_) BindGameContext(previous_);
 }
 
-GameState::GameState() {
+GameState::GameState() : gameWorld_(&CurrentGameWorld()) {
   // The object comes zero-filled; these are the words that start otherwise.
   flags = 0x20;
   BindGameData(&data);
@@ -137,7 +143,7 @@ GameState::GameState() {
   // Each player record is its number from the start (saved games name the
   // players by it, set up or not).
   for (int32_t i = 0; i < kPlayerCount; ++i) players[i].number = i;
-  g_state = this;
+  kPerGame->state = this;
   // The interface's commands run on the sender's interface.
   InstallInterfaceCommands(&dispatcher);
   SetPlayerWorld(this);
@@ -148,6 +154,8 @@ GameState::GameState() {
 }
 
 GameState::~GameState() {
+  auto& own = *kPerGame;
+  TW_ASSERT("Game", &CurrentGameWorld() == gameWorld_, "a game state destroyed with another world bound", );
   // The world's things go before the lists and the map that hold them: the
   // members die lists first, and a thing freed by its list would be left
   // linked in the map's cells.
@@ -168,7 +176,7 @@ GameState::~GameState() {
     SetGlobalListsWipeHooks({});
     SetGlobalListClassHooks(kGlobalListInfluenceRing, {});
   }
-  if (g_state == this) g_state = nullptr;
+  if (own.state == this) own.state = nullptr;
   // The players' interfaces go before the world they ask.
   for (GPlayer& p : players) p.DeleteOwned();
   if (ThePlayerWorld() == this) SetPlayerWorld(nullptr);
@@ -260,11 +268,13 @@ void GameState::DetachSession() {
 // ---- the game turn ----
 
 void GameState::RunTurn(const TurnCommands& commands) {
+  const GameWorldScope inWorld(*gameWorld_);
   DispatchCommands(commands);
   ProcessTurn();
 }
 
 void GameState::DispatchCommands(const TurnCommands& commands) {
+  const GameWorldScope inWorld(*gameWorld_);
   const uint32_t refusedBefore = dispatcher.RefusedCount();
   for (const TurnBlock& block : commands.blocks)
     dispatcher.ReadBlock(block.bytes.data(), static_cast<uint32_t>(block.bytes.size()), block.writer);
@@ -276,12 +286,14 @@ void GameState::DispatchCommands(const TurnCommands& commands) {
 }
 
 void GameState::RunSessionTurn() {
+  const GameWorldScope inWorld(*gameWorld_);
   TurnCommands commands;
   network.TakeTurnCommands(&commands);
   RunTurn(commands);
 }
 
 void GameState::ProcessTurn() {
+  const GameWorldScope inWorld(*gameWorld_);
   BeginTurn();
   if (!IsPaused()) {
     UpdateWorld();

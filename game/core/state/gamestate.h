@@ -7,8 +7,14 @@
 // frame counters, key buffer, screen, the local services) is the local game
 // object's (game/boot/game.h), which holds one of these and installs its
 // local hooks (localhooks.h).
-// Contract: main (game) thread only; made in the game heap and reached
-// through TheGameState() while it lives; it owns everything it holds. GAME
+// Contract: main (game) thread only; made in the game heap of the bound
+// world (game/core/kernel/gameworldstate.h) and bound to that world for
+// life: its turn, its saves, loads and hashes bind the world on entry (and
+// with it the game's context), so two games run side by side in one
+// process, each in its own heap and its own modules' state. Its destruction
+// runs with its world bound (the caller's part: the world's heap frees it).
+// Reached through TheGameState() while its world is bound; it owns
+// everything it holds. GAME
 // STATE: everything here is identical on every machine, and the turn
 // (RunTurn) changes it only from the commands it is given and the
 // synchronized generator.
@@ -63,6 +69,7 @@ inline constexpr uint32_t kGameFlag200000 = 0x200000;
 inline constexpr uint32_t kGameAlwaysDue = 0x400000;
 
 class GameArea;
+class GameWorldState;
 
 // The statistics period: every 10 turns, every 5 while paused.
 bool StatisticsStepDue(int32_t gameTurn, bool paused);
@@ -127,6 +134,8 @@ class GameState : public GameThing, public PlayerWorld {
   // The local hand's record in the game's record: the drawing program
   // installs its hand's hook (null: none, as in a headless game).
   void SetLocalHandRecord(LocalHandRecord* hand) { localHand_ = hand; }
+  // The world this game was made in (its heap, its modules' state).
+  GameWorldState& World() const { return *gameWorld_; }
   // What the game state asks of the machine that runs it (localhooks.h):
   // the drawing program installs its hooks; null (headless) answers for
   // itself.
@@ -453,6 +462,7 @@ class GameState : public GameThing, public PlayerWorld {
   Events events_{*this};
   // The hand's throws go to the physics while this object lives.
   HandFlight handFlight_{players};
+  GameWorldState* gameWorld_ = nullptr;
   LocalHandRecord* localHand_ = nullptr;
   GameLocalHooks* localHooks_ = nullptr;
   WorldStepObserver stepObserver_ = nullptr;
@@ -460,7 +470,8 @@ class GameState : public GameThing, public PlayerWorld {
   bool removed_ = false;
 };
 
-// The one game state: the one made last (null when none exists); the local
-// game object names itself (SetTheGame) through SetTheGameState.
+// The bound world's game state: the one made last in it (null when none
+// exists); the local game object names itself (SetTheGame) through
+// SetTheGameState.
 GameState* TheGameState();
 void SetTheGameState(GameState* state);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/gameworldstate.h"
 #include "game/core/state/gamestate.h"
 #include "game/world/landground.h"
 #include "game/world/landload.h"
@@ -197,6 +198,7 @@ void MakeSaveSlotFolder(int32_t slot) {
 void MakeProfileFolders() { MakeSaveSlotFolder(kContinueSlot); }
 
 SaveGameResult SaveToSlot(GameState& game, int32_t slot) {
+  const GameWorldScope bound(game.World());
   MakeSaveSlotFolder(slot);
   g_slotUnderWay = slot;
   SaveGameResult result = SaveGameFile(game, SaveSlotPath(slot).c_str());
@@ -218,6 +220,7 @@ void SetLoadObserver(LoadObserver observer, void* context) {
 }
 
 SaveGameResult SaveGameFile(GameState& game, const char* path) {
+  const GameWorldScope bound(game.World());
   SaveGameResult result;
   if (game.script.InLookIn()) {
     result.error = "A game cannot be saved while the scripts run";
@@ -299,6 +302,7 @@ bool IsSavedGameFile(const char* path) {
 }
 
 SaveGameResult LoadGameFile(GameState& game, const char* path) {
+  const GameWorldScope bound(game.World());
   SaveGameResult result;
   auto refuse = [&](const std::string& why) {
     result.refusal = std::string("The saved game ") + path + " cannot be loaded: " + why;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/core/kernel/floatmode.h"
+#include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/systems/scripts.h"
 #include "game/core/setup/gamesetupoptions.h"
 #include "game/core/setup/mapsetup.h"
@@ -16,6 +17,7 @@
 #include "platform/twlog/tw_debug_printf.h"
 
 void GameState::StartSession() {
+  const GameWorldScope inWorld(*gameWorld_);
   flags &= ~(kGamePaused | kGamePhysicsWhilePaused);
   data.syncSeed = kSessionSeed;
   data.quickSeed = kSessionSeed;
@@ -23,6 +25,7 @@ void GameState::StartSession() {
 }
 
 void GameState::BindSessionPlayers(const char16_t* neutralName) {
+  const GameWorldScope inWorld(*gameWorld_);
   TWSession* s = session;
   if (s == nullptr) return;
   // The game mode follows the session (a local-network game: 2) before the
@@ -63,6 +66,7 @@ void GameState::BindSessionPlayers(const char16_t* neutralName) {
 }
 
 int GameState::SetupSessionLand() {
+  const GameWorldScope inWorld(*gameWorld_);
   data.SetupDataTables();
   landNumber = 0;
   // The scripts run alike everywhere the plug-in is found (a game without
@@ -90,6 +94,7 @@ int GameState::SetupSessionLand() {
 }
 
 bool GameState::SetupNetworkedLand() {
+  const GameWorldScope inWorld(*gameWorld_);
   TWSession* s = session;
   if (s == nullptr || s->IsSinglePlayer()) return false;
   // Every machine of the session plays the map the set-up options name
@@ -103,6 +108,7 @@ bool GameState::SetupNetworkedLand() {
 }
 
 void GameState::ReadSessionLand() {
+  const GameWorldScope inWorld(*gameWorld_);
   if (!SetupNetworkedLand() && SetupNewLand() != 1)
     DebugPrintf("The start-up file %s could not be read\n", kSetupStartupFile);
   if (!SetupLastErrors().empty()) DebugPrintf("The map set-up files refused %zu lines\n", SetupLastErrors().size());
@@ -112,6 +118,7 @@ void GameState::ReadSessionLand() {
 }
 
 void GameState::StartLandScripts() {
+  const GameWorldScope inWorld(*gameWorld_);
   // The default land's story scripts (in the place of the land's map script
   // until the land set-up names its own).
   if (script.CompileScriptList("DefaultLand.txt") == 0) script.AutoStart();
@@ -119,6 +126,7 @@ void GameState::StartLandScripts() {
 }
 
 void GameState::BeginPlay() {
+  const GameWorldScope inWorld(*gameWorld_);
   UpdateAllStatuses();
   // The turn count starts one past the game turn (a loaded game's too), on
   // every machine and headless alike.

@@ -4,6 +4,7 @@
 #include "game/player/ginterface.h"
 #include "game/player/interfacestatus.h"
 #include "game/player/player.h"
+#include "game/world/things/living.h"
 
 GPlayer* StateWorld::NeutralPlayer() { return game_.GetPlayer(kNeutralPlayer); }
 
@@ -39,4 +40,15 @@ void StateWorld::AddHarmReceived(GPlayer* victim, GPlayer* by, float amount) {
   if (victim == nullptr || by == nullptr) return;
   const int32_t n = by->GetPlayerNumber();
   if (n >= 0 && n < kPlayerRecords) victim->damageReceived[n] += amount;
+}
+
+bool StateWorld::VillagerStatus(GameThingWithPos* thing, float* life, float* first, float* second) {
+  auto* living = dynamic_cast<Living*>(thing);
+  if (living == nullptr) return false;
+  *life = living->GetLife();
+  // The villager's status record (its two values) does not exist yet: the
+  // second row shows 0% and the third 0%.
+  *first = 1.0f;
+  *second = 0.0f;
+  return true;
 }

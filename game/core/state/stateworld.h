@@ -1,7 +1,8 @@
 // The game state's own answers to the code below it (GameWorld,
 // game/core/kernel/systems/gameworld.h): the neutral player, the player whose
-// hand holds a thing and that player's influence, alliances, the reset flag
-// and the harm one player's things take from another's. Every other answer
+// hand holds a thing and that player's influence, alliances, the reset flag,
+// the harm one player's things take from another's and a villager's status
+// as the camera shows it. Every other answer
 // is the stand-in's (GameWorldStandIn): those questions belong to parts of the
 // game not built yet.
 // Contract: main (game) thread. GAME STATE: every answer is read from the
@@ -27,6 +28,9 @@ class StateWorld final : public GameWorldStandIn {
   // town without checks.
   bool GameResetting() override;
   void AddHarmReceived(GPlayer* victim, GPlayer* by, float amount) override;
+  // A living thing's life; its status record's two values do not exist yet
+  // (1 and 0).
+  bool VillagerStatus(GameThingWithPos* thing, float* life, float* first, float* second) override;
 
  private:
   GameState& game_;

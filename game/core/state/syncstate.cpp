@@ -6,6 +6,7 @@
 
 #include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gameheap.h"
+#include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/thingtable.h"
 #include "game/core/state/gamestate.h"
 #include "game/particles/state_digest.h"
@@ -110,6 +111,7 @@ void HashThing(int32_t offset, uint32_t key, GameThing* thing, void* context) {
 }  // namespace
 
 uint64_t ComputeFullStateHash(GameState& game) {
+  const GameWorldScope bound(game.World());
   StateHash h;
   h.Add4(game.data.syncSeed);
   h.Add4(static_cast<uint32_t>(game.data.nextObjectId));
@@ -119,6 +121,7 @@ uint64_t ComputeFullStateHash(GameState& game) {
 }
 
 uint64_t ComputeSavedStateHash(GameState& game) {
+  const GameWorldScope bound(game.World());
   StateHash h(StateHash::Naming::kByMeeting);
   bool first = false;
   h.Meet(static_cast<const GameThing*>(&game), &first);  // the root: number 1, as in a save
@@ -128,6 +131,7 @@ uint64_t ComputeSavedStateHash(GameState& game) {
 }
 
 uint32_t ComputeStateDigest(GameState& game) {
+  const GameWorldScope bound(game.World());
   Digest d;
   d.Add(game.data.syncSeed);
   d.Add(static_cast<uint32_t>(game.data.gameTurn));
@@ -145,6 +149,7 @@ uint32_t ComputeStateDigest(GameState& game) {
 }
 
 std::string WriteStateText(GameState& game) {
+  const GameWorldScope bound(game.World());
   std::string text;
   char line[256];
   std::snprintf(line, sizeof line, "turn %" PRId32 " seed %" PRIu32 " objects %" PRId32 " paused %d sync %08" PRIx32 "\n",

@@ -15,7 +15,7 @@ class GameState;
 // turn, every player record's shared words, and every live game thing (its
 // heap offset and key, class, flags, activity and world position, and for a
 // spot visual the whole state of its running effect; not its serial number,
-// a process-wide count that machines need not share).
+// a count of the things made that machines need not share).
 uint32_t ComputeStateDigest(GameState& game);
 // The full state hash: every field every saved body hashes (its hashing
 // direction, game/core/kernel/gamearchive.h) of every live thing that is a

@@ -1,20 +1,25 @@
 #include "game/core/state/turnstandins.h"
+#include "game/core/kernel/gameworldstate.h"
 
 #include "platform/net/session.h"
 
 namespace turnstandin {
 namespace {
-int32_t g_calls = 0;
-const char* g_last = "";
+struct StandInCallState {
+  int32_t calls = 0;
+  const char* last = "";
+};
+const PerGame<StandInCallState> kPerGame;
 
 void Note(const char* name) {
-  ++g_calls;
-  g_last = name;
+  auto& own = *kPerGame;
+  ++own.calls;
+  own.last = name;
 }
 }  // namespace
 
-int32_t Calls() { return g_calls; }
-const char* LastCall() { return g_last; }
+int32_t Calls() { return kPerGame->calls; }
+const char* LastCall() { return kPerGame->last; }
 
 void WhaleProcessAll() { Note("WhaleProcessAll"); }
 void RefreshTerrainMaterialMap() { Note("RefreshTerrainMaterialMap"); }

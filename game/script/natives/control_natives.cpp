@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/core/kernel/fixedtables.h"
+#include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/gdata.h"
 #include "game/script/gscript.h"
 #include "game/script/highdetail.h"
@@ -205,7 +206,10 @@ void (*g_zkHandler)(int32_t) = nullptr;
 void (*g_zkEnd)() = nullptr;
 constexpr float kZkQuarterTurn = 1.5707964f;
 
-bool g_zkSwitch = false;
+struct ControlNativeState {
+  bool zkSwitch = false;
+};
+const PerGame<ControlNativeState> kPerGame;
 constexpr int32_t kZkSequence = 13;
 constexpr int32_t kZkHideModel = 19;
 // The gesture's length in turns (its animation: 4,000 ms at 100 ms a turn),
@@ -319,15 +323,16 @@ void Native_SET_HIGH_GRAPHICS_DETAIL() {
     HighDetail::SwitchOff(thing);
   }
 }
-bool ZkSpecialSwitch() { return g_zkSwitch; }
+bool ZkSpecialSwitch() { return kPerGame->zkSwitch; }
 
 void Native_PLAY_ZK_SPECIAL() {
+  auto& own = *kPerGame;
   // A script constant: one integer.
   const auto kind = static_cast<int32_t>(ScriptPop());
   if (kind == 14) {
-    g_zkSwitch = true;
+    own.zkSwitch = true;
   } else if (kind == 15) {
-    g_zkSwitch = false;
+    own.zkSwitch = false;
   } else if (kind >= 0 && kind <= 6) {
     RecordZkSpecial(kind);
     if (g_zkHandler != nullptr) g_zkHandler(kind);

@@ -4,6 +4,7 @@
 
 #include "game/core/kernel/gametrig.h"
 #include "game/core/kernel/gameunits.h"
+#include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/synccounters.h"
 #include "game/world/things/physicsobject.h"
@@ -13,9 +14,6 @@ namespace {
 constexpr float kPi = 3.14159265f;
 constexpr float kTwoPi = 6.2831853f;
 
-FishSchool* g_schools = nullptr;
-bool g_scatter = false;
-TW3DVector g_disturbance{0.0f, 0.0f, 0.0f};
 // A fish's ripple when the catch is made: at its place, size 2, no growth,
 // full alpha and fade, 48 frames long.
 void AddCatchRipple(const TW3DVector& at) {
@@ -34,7 +32,13 @@ void AddCatchRipple(const TW3DVector& at) {
   AddPhysicsRipple(r);
 }
 
-FishSchool::CatchRipple g_ripple = AddCatchRipple;
+struct FishSchoolState {
+  FishSchool* schools = nullptr;
+  bool scatter = false;
+  TW3DVector disturbance{0.0f, 0.0f, 0.0f};
+  FishSchool::CatchRipple ripple = AddCatchRipple;
+};
+const PerGame<FishSchoolState> kPerGame;
 
 // min + [0, max - min) from the synchronized generator.
 float Between(float lo, float hi) { return lo + GameFloatRand(hi - lo, __FILE__, __LINE__); }
@@ -91,13 +95,14 @@ bool Fish::Update(const TW3DVector& target, const FishPlotState* plot, float dt)
 }
 
 FishSchool::FishSchool(const TW3DVector& at) : target(at), centre(at) {
+  auto& own = *kPerGame;
   for (Fish& f : fish) f = Fish::Create(at);
-  next = g_schools;
-  g_schools = this;
+  next = own.schools;
+  own.schools = this;
 }
 
 FishSchool::~FishSchool() {
-  for (FishSchool** p = &g_schools; *p != nullptr; p = &(*p)->next)
+  for (FishSchool** p = &kPerGame->schools; *p != nullptr; p = &(*p)->next)
     if (*p == this) {
       *p = next;
       break;
@@ -110,6 +115,7 @@ int FishSchool::ShownCount() const {
 }
 
 int FishSchool::Update(float dt, int32_t gameTurn) {
+  auto& own = *kPerGame;
   if (plot != nullptr) {
     plot->turnStamp = gameTurn;
     if (plot->done != 0) return 0;
@@ -123,14 +129,14 @@ int FishSchool::Update(float dt, int32_t gameTurn) {
     wanderTimer = std::sqrt(dx * dx + dz * dz) * 0.5f;
   }
   const int shown = ShownCount();
-  if (g_scatter) {
+  if (own.scatter) {
     float s = 0.0f, c = 0.0f;
     GameSinCos(Between(0.0f, kTwoPi), &s, &c);
     target = TW3DVector{centre.x + 2.0f * c, centre.y, centre.z + 2.0f * s};
     for (int i = 0; i < shown; ++i) {
       Fish& f = fish[i];
-      const float dx = f.position.x - g_disturbance.x, dy = f.position.y - g_disturbance.y,
-                  dz = f.position.z - g_disturbance.z;
+      const float dx = f.position.x - own.disturbance.x, dy = f.position.y - own.disturbance.y,
+                  dz = f.position.z - own.disturbance.z;
       if (dx * dx + dy * dy + dz * dz >= 64.0f) continue;
       f.scare = 2.0f;
       wanderTimer = 2.0f;
@@ -143,10 +149,11 @@ int FishSchool::Update(float dt, int32_t gameTurn) {
 }
 
 void FishSchool::UpdateAll(int32_t ms, int32_t gameTurn) {
+  auto& own = *kPerGame;
   const float dt = static_cast<float>(ms) * 0.001f;
-  for (FishSchool* s = g_schools; s != nullptr; s = s->next)
+  for (FishSchool* s = own.schools; s != nullptr; s = s->next)
     if (s->plot != nullptr) s->plot->inside = 0;
-  for (FishSchool* s = g_schools; s != nullptr; s = s->next) {
+  for (FishSchool* s = own.schools; s != nullptr; s = s->next) {
     CountSync(kSyncFish);
     const int n = s->Update(dt, gameTurn);
     FishPlotState* p = s->plot;
@@ -157,21 +164,21 @@ void FishSchool::UpdateAll(int32_t ms, int32_t gameTurn) {
       if (p->timeWithEnough >= p->wait) {
         p->done = 1;
         p->closing = 1;
-        for (FishSchool* o = g_schools; o != nullptr; o = o->next)
+        for (FishSchool* o = own.schools; o != nullptr; o = o->next)
           if (o->plot == p)
-            for (const Fish& f : o->fish) g_ripple(f.position);
+            for (const Fish& f : o->fish) own.ripple(f.position);
       }
     }
   }
-  for (FishSchool* s = g_schools; s != nullptr; s = s->next)
+  for (FishSchool* s = own.schools; s != nullptr; s = s->next)
     if (s->plot != nullptr && s->plot->inside < s->plot->fishNeeded) s->plot->timeWithEnough = 0;
-  g_scatter = false;
+  own.scatter = false;
 }
 
-FishSchool* FishSchool::Head() { return g_schools; }
+FishSchool* FishSchool::Head() { return kPerGame->schools; }
 
 FishSchool* FishSchool::FindNear(const TW3DVector& point) {
-  for (FishSchool* s = g_schools; s != nullptr; s = s->next) {
+  for (FishSchool* s = kPerGame->schools; s != nullptr; s = s->next) {
     if (s->plot != nullptr) continue;
     for (int i = 0; i < s->ShownCount(); ++i) {
       const float dx = s->fish[i].position.x - point.x, dz = s->fish[i].position.z - point.z;
@@ -182,8 +189,9 @@ FishSchool* FishSchool::FindNear(const TW3DVector& point) {
 }
 
 void FishSchool::DisturbWater(const TW3DVector& point) {
-  g_disturbance = point;
-  g_scatter = true;
+  auto& own = *kPerGame;
+  own.disturbance = point;
+  own.scatter = true;
 }
 
-void FishSchool::SetCatchRipple(CatchRipple hook) { g_ripple = hook != nullptr ? hook : AddCatchRipple; }
+void FishSchool::SetCatchRipple(CatchRipple hook) { kPerGame->ripple = hook != nullptr ? hook : AddCatchRipple; }

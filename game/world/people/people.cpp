@@ -2,14 +2,20 @@
 
 #include <algorithm>
 
+#include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/gdata.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
 #include "game/world/things/globallists.h"
 
 namespace {
-// The bound game's record (null: none); the stand-ins keep no state.
-People* g_people = nullptr;
+// The game's record, bound in the game's world (null: none), so two games
+// side by side each find their own.
+struct PeopleBinding {
+  People* people = nullptr;
+};
+const PerGame<PeopleBinding> kBound;
+// The stand-ins keep no state.
 PeopleNeighbours g_standIns;
 }  // namespace
 
@@ -17,11 +23,12 @@ void PeopleNeighbours::AdoptTown(int32_t player, Town* town) {
   if (town != nullptr) town->ChangeOwner(player);
 }
 
-void BindPeople(People* people) { g_people = people; }
-People* BoundPeople() { return g_people; }
+void BindPeople(People* people) { kBound->people = people; }
+People* BoundPeople() { return kBound->people; }
 
 PeopleNeighbours& ThePeopleNeighbours() {
-  return g_people != nullptr && g_people->neighbours != nullptr ? *g_people->neighbours : g_standIns;
+  People* people = kBound->people;
+  return people != nullptr && people->neighbours != nullptr ? *people->neighbours : g_standIns;
 }
 
 PeopleNeighbours& People::Neighbours() { return neighbours != nullptr ? *neighbours : g_standIns; }

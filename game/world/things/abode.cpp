@@ -7,6 +7,7 @@
 #include "game/core/balance/inforecords_world.h"
 #include "game/core/balance/tribes.h"
 #include "game/core/kernel/gamearchive.h"
+#include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/gdata.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/things/globallists.h"
@@ -45,10 +46,13 @@ void TownStandIn::RemoveBuilding(MultiMapFixed* building) {
   if (centre == building) centre = nullptr;
 }
 
-std::vector<TownStandIn*>& SetupTownStandIns() {
-  static std::vector<TownStandIn*> towns;
-  return towns;
-}
+namespace {
+struct SetupTownList {
+  std::vector<TownStandIn*> towns;
+};
+const PerGame<SetupTownList> kSetupTowns;
+}  // namespace
+std::vector<TownStandIn*>& SetupTownStandIns() { return kSetupTowns->towns; }
 
 TownStandIn* MakeSetupTownStandIn(const MapCoords& at) {
   auto* town = new (__FILE__, __LINE__) TownStandIn();

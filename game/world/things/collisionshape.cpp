@@ -3,13 +3,17 @@
 #include <cmath>
 #include <new>
 
+#include "game/core/kernel/gametrig.h"
+#include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/mapcoords.h"
 #include "game/world/things/displayobject.h"
-#include "game/core/kernel/gametrig.h"
 
 namespace {
 
-CollisionShapeReleaseHook g_releaseHook = nullptr;
+struct CollisionShapeState {
+  CollisionShapeReleaseHook releaseHook = nullptr;
+};
+const PerGame<CollisionShapeState> kPerGame;
 constexpr float kMapToWorld = 0.000152587890625f;
 
 bool CirclesOverlap(const CollisionShape& p, const CollisionShape& q) {
@@ -30,7 +34,7 @@ bool CircleInside(float x, float z, float r, const CollisionShape& outer) {
 
 }  // namespace
 
-void SetCollisionShapeReleaseHook(CollisionShapeReleaseHook hook) { g_releaseHook = hook; }
+void SetCollisionShapeReleaseHook(CollisionShapeReleaseHook hook) { kPerGame->releaseHook = hook; }
 
 CollisionShapeList::CollisionShapeList(int32_t initialCapacity) {
   capacity_ = initialCapacity > 0 ? initialCapacity : 1;
@@ -54,17 +58,19 @@ void CollisionShapeList::Append(CollisionShape* shape) {
 }
 
 CollisionShape::~CollisionShape() {
+  auto& own = *kPerGame;
   // The hook sees the shape whole, its circles still there; then each circle.
-  if (g_releaseHook != nullptr) g_releaseHook(this);
+  if (own.releaseHook != nullptr) own.releaseHook(this);
   delete subShapes;
   subShapes = nullptr;
 }
 
 void CollisionShape::FreeSubShapes() {
+  auto& own = *kPerGame;
   if (subShapes == nullptr) return;
   // The hook sees the whole row while every circle of it still lives: its
   // users search anew among shapes that are all still there.
-  if (g_releaseHook != nullptr) g_releaseHook(this);
+  if (own.releaseHook != nullptr) own.releaseHook(this);
   delete subShapes;
   subShapes = nullptr;
 }

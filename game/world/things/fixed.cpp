@@ -1,5 +1,6 @@
 #include "game/world/things/fixed.h"
 
+#include "game/core/kernel/gameworldstate.h"
 #include "game/world/things/creaturenotices.h"
 
 #include "game/world/things/footpath.h"
@@ -380,17 +381,22 @@ int MultiMapFixed::RemoveFootpath(GFootpath* footpath) {
 }
 
 namespace {
-SetupFollowLinesWriter g_followWriter = nullptr;
-void* g_followContext = nullptr;
+struct FollowLineState {
+  SetupFollowLinesWriter followWriter = nullptr;
+  void* followContext = nullptr;
+};
+const PerGame<FollowLineState> kPerGame;
 }  // namespace
 
 void SetSetupFollowLinesWriter(SetupFollowLinesWriter writer, void* context) {
-  g_followWriter = writer;
-  g_followContext = context;
+  auto& own = *kPerGame;
+  own.followWriter = writer;
+  own.followContext = context;
 }
 
 void WriteSetupFollowLines(Object* thing, std::string* out) {
-  if (g_followWriter != nullptr) g_followWriter(thing, out, g_followContext);
+  auto& own = *kPerGame;
+  if (own.followWriter != nullptr) own.followWriter(thing, out, own.followContext);
 }
 
 // A copied piece (an offset) carries the link's own text; a whole land lets

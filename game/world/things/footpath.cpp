@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/core/kernel/gamearchive.h"
+#include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/core/kernel/synccounters.h"
@@ -18,10 +19,13 @@
 
 namespace {
 
-GFootpath* g_head = nullptr;
-int32_t g_count = 0;
-GFootpathFinder* g_finders = nullptr;
-int32_t g_finderCount = 0;
+struct FootpathState {
+  GFootpath* head = nullptr;
+  int32_t count = 0;
+  GFootpathFinder* finders = nullptr;
+  int32_t finderCount = 0;
+};
+const PerGame<FootpathState> kPerGame;
 constexpr int32_t kFinderStepsPerTurn = 20;
 
 constexpr float kMapPerWorld = 6553.6f;
@@ -189,30 +193,35 @@ TrackPoint PushOut(TrackPoint p, Object* building, TrackPoint target) {
 }
 
 void UnlinkFromList(GFootpath* f) {
-  for (GFootpath** link = &g_head; *link != nullptr; link = &(*link)->nextFootpath) {
+  auto& own = *kPerGame;
+  for (GFootpath** link = &own.head; *link != nullptr; link = &(*link)->nextFootpath) {
     if (*link == f) {
       *link = f->nextFootpath;
       f->nextFootpath = nullptr;
-      --g_count;
+      --own.count;
       return;
     }
   }
 }
 
 void PushOnList(GFootpath* f) {
-  f->nextFootpath = g_head;
-  g_head = f;
-  ++g_count;
+  auto& own = *kPerGame;
+  f->nextFootpath = own.head;
+  own.head = f;
+  ++own.count;
 }
 
-// Writes a thing reference; a thing not yet in the stream follows inline.
-// Whether the stream is a ".fot" file (not the save game).
-bool g_mapSaveMode = false;
+struct FootpathSaveModeState {
+  // Writes a thing reference; a thing not yet in the stream follows inline.
+  // Whether the stream is a ".fot" file (not the save game).
+  bool mapSaveMode = false;
+};
+const PerGame<FootpathSaveModeState> kSaveMode;
 
 void WriteRef(GameOSFile* file, GameThing* thing) {
   // In the save game the stream's own table carries the thing (the load
   // then keeps it with the others it built).
-  if (!g_mapSaveMode) {
+  if (!kSaveMode->mapSaveMode) {
     file->WriteThingRef(thing);
     return;
   }
@@ -233,7 +242,7 @@ void WriteRef(GameOSFile* file, GameThing* thing) {
 
 // Reads a reference written by WriteRef, making and loading an inline thing.
 GameThing* ReadRef(GameOSFile* file) {
-  if (!g_mapSaveMode) return file->ReadThingRef();
+  if (!kSaveMode->mapSaveMode) return file->ReadThingRef();
   int32_t index = 0;
   file->Load4(&index);
   if (index == 0) return nullptr;
@@ -269,7 +278,7 @@ GameThing* ReadRef(GameOSFile* file) {
 // ".fot" file's own. A thing of another class than T reads as none.
 template <class T>
 void PathRef(GameArchive& ar, T*& slot) {
-  if (ar.Hashing() || (ar.Writing() && !g_mapSaveMode)) {
+  if (ar.Hashing() || (ar.Writing() && !kSaveMode->mapSaveMode)) {
     ar.Thing(slot);
   } else if (ar.Writing()) {
     WriteRef(ar.File(), slot);
@@ -280,16 +289,17 @@ void PathRef(GameArchive& ar, T*& slot) {
 
 }  // namespace
 
-GFootpath* FootpathListHead() { return g_head; }
+GFootpath* FootpathListHead() { return kPerGame->head; }
 
 void GFootpath::AppendLoaded(GFootpath* footpath) {
-  GFootpath** link = &g_head;
+  auto& own = *kPerGame;
+  GFootpath** link = &own.head;
   while (*link != nullptr) link = &(*link)->nextFootpath;
   footpath->nextFootpath = nullptr;
   *link = footpath;
-  ++g_count;
+  ++own.count;
 }
-int32_t FootpathCount() { return g_count; }
+int32_t FootpathCount() { return kPerGame->count; }
 
 GFootpathLink* EnsureLinkOf(Object* owner) {
   MultiMapFixed* m = owner != nullptr ? owner->AsMultiMapFixed() : nullptr;
@@ -331,7 +341,7 @@ void GFootpathNode::Archive(GameArchive& ar) {
   GameThing::Archive(ar);
   ar.Coords(position);
   ar.Field(flags);
-  if (g_mapSaveMode) {
+  if (kSaveMode->mapSaveMode) {
     // A footpath file's nodes start neither blocked nor marked.
     if (ar.Reading()) flags = static_cast<uint8_t>(flags & ~(kNodeBlocked | kNodeEndMarker));
     return;
@@ -456,7 +466,7 @@ MapCoords GFootpath::EndPoint(bool towardsFirst) {
 
 int32_t GFootpath::IndexOf(GFootpath* footpath) {
   int32_t i = 0;
-  for (GFootpath* f = g_head; f != nullptr; f = f->nextFootpath, ++i)
+  for (GFootpath* f = kPerGame->head; f != nullptr; f = f->nextFootpath, ++i)
     if (f == footpath) return i;
   return -1;
 }
@@ -544,10 +554,13 @@ void GFootpathLinkSave::Archive(GameArchive& ar) {
   PathRef(ar, link);
 }
 
-std::vector<TownStandIn*>& FootpathTowns() {
-  static std::vector<TownStandIn*> towns;
-  return towns;
-}
+namespace {
+struct FootpathTownList {
+  std::vector<TownStandIn*> towns;
+};
+const PerGame<FootpathTownList> kFootpathTowns;
+}  // namespace
+std::vector<TownStandIn*>& FootpathTowns() { return kFootpathTowns->towns; }
 
 TownStandIn* NearestFootpathTown(const MapCoords& at) {
   TownStandIn* nearest = nullptr;
@@ -684,8 +697,9 @@ GFootpath* GFootpath::BuildBetween(MultiMapFixed* a, MultiMapFixed* b) {
 }
 
 void GFootpath::BendAround(const MapCoords& p, float r) {
+  auto& own = *kPerGame;
   // A loaded building goes back in the map round the bends saved with it.
-  if (g_head == nullptr || GameOSFile::FixingUp()) return;
+  if (own.head == nullptr || GameOSFile::FixingUp()) return;
   const int32_t b = static_cast<int32_t>(std::lround(r / 10.0f * 65536.0f));
   const float threshold = 1.01f * static_cast<float>(b) * static_cast<float>(b);
   auto d2 = [&](const MapCoords& m) {
@@ -695,7 +709,7 @@ void GFootpath::BendAround(const MapCoords& p, float r) {
   auto inSquare = [&](const MapCoords& m) {
     return m.x >= p.x - b && m.x <= p.x + b && m.z >= p.z - b && m.z <= p.z + b;
   };
-  for (GFootpath* f = g_head; f != nullptr; f = f->nextFootpath) {
+  for (GFootpath* f = own.head; f != nullptr; f = f->nextFootpath) {
     // 1. Nodes under the obstacle are blocked; a generated twin stands in.
     for (GFootpathNode* n = f->first != nullptr ? f->first->next : nullptr; n != nullptr; n = n->next) {
       if ((n->flags & (kNodeGenerated | kNodeBlocked | kNodeEndMarker)) != 0 || n->next == nullptr) continue;
@@ -793,14 +807,15 @@ void GFootpath::BendAround(const MapCoords& p, float r) {
 }
 
 void GFootpath::RestoreAfter(const MapCoords& p, float r) {
-  if (g_head == nullptr) return;
+  auto& own = *kPerGame;
+  if (own.head == nullptr) return;
   const float R = r * 1.03f + 0.4f;
   const int32_t half = static_cast<int32_t>(R / 10.0f * 65536.0f);
   auto inside = [&](const MapCoords& m) {
     if (!(m.x > p.x - half && m.x < p.x + half && m.z > p.z - half && m.z < p.z + half)) return false;
     return Dist(m, p) < R;
   };
-  for (GFootpath* f = g_head; f != nullptr; f = f->nextFootpath) {
+  for (GFootpath* f = own.head; f != nullptr; f = f->nextFootpath) {
     // 1. Unblock the nodes the obstacle covered and plan their stretches anew.
     bool unblocked = false;
     GFootpathNode* prev = f->first;
@@ -872,7 +887,8 @@ void GFootpath::RestoreAfter(const MapCoords& p, float r) {
 }
 
 void GFootpath::RemoveAll() {
-  while (g_finders != nullptr) g_finders->Remove(true);
+  auto& own = *kPerGame;
+  while (own.finders != nullptr) own.finders->Remove(true);
   for (ThingListNode* n = MultiMapFixedList().head; n != nullptr; n = n->next) {
     auto* m = static_cast<MultiMapFixed*>(n->thing);
     if (m->footpathLink != nullptr) {
@@ -880,8 +896,8 @@ void GFootpath::RemoveAll() {
       m->footpathLink = nullptr;
     }
   }
-  while (g_head != nullptr) g_head->Remove(true);
-  g_count = 0;
+  while (own.head != nullptr) own.head->Remove(true);
+  own.count = 0;
 }
 
 // ---------------------------------------------------------------- files
@@ -892,7 +908,7 @@ int GFootpath::SaveFootpathFile(const char* path) {
   GameOSFile file;
   if (file.Open(temporary.c_str(), 0) != TW_OK) return 0;
   GameOSFile::BeginSave();
-  g_mapSaveMode = true;
+  kSaveMode->mapSaveMode = true;
   std::vector<MultiMapFixed*> owners;
   for (ThingListNode* n = MultiMapFixedList().head; n != nullptr; n = n->next)
     owners.push_back(static_cast<MultiMapFixed*>(n->thing));
@@ -913,8 +929,8 @@ int GFootpath::SaveFootpathFile(const char* path) {
     WriteRef(&file, record);
   }
   file.Save4(FootpathCount());
-  for (GFootpath* f = g_head; f != nullptr; f = f->nextFootpath) WriteRef(&file, f);
-  g_mapSaveMode = false;
+  for (GFootpath* f = kPerGame->head; f != nullptr; f = f->nextFootpath) WriteRef(&file, f);
+  kSaveMode->mapSaveMode = false;
   for (GFootpathLinkSave* r : records) r->Delete();
   const bool ok = GameOSFile::writeOk != 0;
   file.Close();
@@ -931,7 +947,7 @@ int GFootpath::LoadFootpathFile(const char* path) {
   GameOSFile file;
   if (file.Open(path, 2) != TW_OK) return 0;
   GameOSFile::BeginLoad();
-  g_mapSaveMode = true;
+  kSaveMode->mapSaveMode = true;
   int32_t n = 0;
   file.Load4(&n);
   std::vector<GFootpathLinkSave*> records;
@@ -948,7 +964,7 @@ int GFootpath::LoadFootpathFile(const char* path) {
     auto* f = dynamic_cast<GFootpath*>(ReadRef(&file));
     if (f != nullptr) footpaths.push_back(f);
   }
-  g_mapSaveMode = false;
+  kSaveMode->mapSaveMode = false;
   file.Close();
   if (GameOSFile::readOk == 0) {
     // A damaged file changes nothing: what it made goes again.
@@ -982,7 +998,7 @@ int GFootpath::LoadFootpathFile(const char* path) {
 
 void GFootpath::WriteSetupText(std::string* out) {
   std::vector<GFootpath*> all;
-  for (GFootpath* f = g_head; f != nullptr; f = f->nextFootpath) all.push_back(f);
+  for (GFootpath* f = kPerGame->head; f != nullptr; f = f->nextFootpath) all.push_back(f);
   for (auto it = all.rbegin(); it != all.rend(); ++it) {
     GFootpath* f = *it;
     const int32_t index = IndexOf(f);
@@ -1077,22 +1093,22 @@ int LeaveFootpath(Living* l) {
 
 // ---------------------------------------------------------------- finders
 
-
-int32_t FootpathFinderCount() { return g_finderCount; }
-GFootpathFinder* FootpathFinderListHead() { return g_finders; }
+int32_t FootpathFinderCount() { return kPerGame->finderCount; }
+GFootpathFinder* FootpathFinderListHead() { return kPerGame->finders; }
 
 void GFootpathFinder::AppendLoaded(GFootpathFinder* finder) {
+  auto& own = *kPerGame;
   if (finder->listed_) return;
-  GFootpathFinder** link = &g_finders;
+  GFootpathFinder** link = &own.finders;
   while (*link != nullptr) link = &(*link)->nextFinder;
   finder->nextFinder = nullptr;
   *link = finder;
-  ++g_finderCount;
+  ++own.finderCount;
   finder->listed_ = true;
 }
 
 void ProcessFootpathFinders() {
-  for (GFootpathFinder* f = g_finders; f != nullptr;) {
+  for (GFootpathFinder* f = kPerGame->finders; f != nullptr;) {
     GFootpathFinder* next = f->nextFinder;
     CountSync(kSyncFootpathFinders);
     f->Step();
@@ -1101,11 +1117,12 @@ void ProcessFootpathFinders() {
 }
 
 GFootpathFinder* GFootpathFinder::Create(MultiMapFixed* from, MultiMapFixed* to) {
+  auto& own = *kPerGame;
   auto* finder = new (__FILE__, __LINE__) GFootpathFinder();
   if (finder == nullptr) return nullptr;
-  finder->nextFinder = g_finders;
-  g_finders = finder;
-  ++g_finderCount;
+  finder->nextFinder = own.finders;
+  own.finders = finder;
+  ++own.finderCount;
   finder->listed_ = true;
   finder->from = from;
   finder->to = to;
@@ -1158,12 +1175,13 @@ void GFootpathFinder::Step() {
 }
 
 void GFootpathFinder::Remove(bool deleteNow) {
+  auto& own = *kPerGame;
   if ((flags & kThingRemoved) != 0) return;
   if (listed_) {
-    for (GFootpathFinder** link = &g_finders; *link != nullptr; link = &(*link)->nextFinder) {
+    for (GFootpathFinder** link = &own.finders; *link != nullptr; link = &(*link)->nextFinder) {
       if (*link == this) {
         *link = nextFinder;
-        --g_finderCount;
+        --own.finderCount;
         break;
       }
     }
@@ -1186,10 +1204,11 @@ void GFootpathFinder::Archive(GameArchive& ar) {
 }
 
 void GFootpathFinder::AfterLoad() {
+  auto& own = *kPerGame;
   if (!listed_ && (flags & kThingRemoved) == 0) {
-    nextFinder = g_finders;
-    g_finders = this;
-    ++g_finderCount;
+    nextFinder = own.finders;
+    own.finders = this;
+    ++own.finderCount;
     listed_ = true;
   }
   StartPlanner();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/core/kernel/gamearchive.h"
+#include "game/core/kernel/gameworldstate.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/fixed.h"
 #include "game/world/things/footpath.h"
@@ -25,32 +26,37 @@ const int32_t kGlobalListSaveOrder[kSavedListCount] = {17, 18, 37, 1,  2,  3,  4
 
 namespace {
 
-GlobalGameLists g_ownLists;
-GlobalGameLists* g_lists = &g_ownLists;
-bool g_allObjectsDeleted = false;
-GlobalListsWipeHooks g_wipeHooks;
-GlobalListClassHooks g_classHooks[kGlobalListCount + 1];
+struct GlobalListsState {
+  GlobalGameLists ownLists;
+  GlobalGameLists* lists = &ownLists;
+  bool allObjectsDeleted = false;
+  GlobalListsWipeHooks wipeHooks;
+  GlobalListClassHooks classHooks[kGlobalListCount + 1];
+};
+const PerGame<GlobalListsState> kPerGame;
 
 const GlobalListClassHooks* HooksOf(int32_t list) {
-  if (list < 1 || list > kGlobalListCount || g_classHooks[list].count == nullptr) return nullptr;
-  return &g_classHooks[list];
+  auto& own = *kPerGame;
+  if (list < 1 || list > kGlobalListCount || own.classHooks[list].count == nullptr) return nullptr;
+  return &own.classHooks[list];
 }
 
 }  // namespace
 
-void NoteAllObjectsDeleted() { g_allObjectsDeleted = true; }
+void NoteAllObjectsDeleted() { kPerGame->allObjectsDeleted = true; }
 bool TakeAllObjectsDeleted() {
-  const bool was = g_allObjectsDeleted;
-  g_allObjectsDeleted = false;
+  auto& own = *kPerGame;
+  const bool was = own.allObjectsDeleted;
+  own.allObjectsDeleted = false;
   return was;
 }
-void SetGlobalListsWipeHooks(const GlobalListsWipeHooks& hooks) { g_wipeHooks = hooks; }
+void SetGlobalListsWipeHooks(const GlobalListsWipeHooks& hooks) { kPerGame->wipeHooks = hooks; }
 void SetGlobalListClassHooks(int32_t list, const GlobalListClassHooks& hooks) {
-  if (list >= 1 && list <= kGlobalListCount) g_classHooks[list] = hooks;
+  if (list >= 1 && list <= kGlobalListCount) kPerGame->classHooks[list] = hooks;
 }
 
-GlobalGameLists& TheGlobalLists() { return *g_lists; }
-void SetTheGlobalLists(GlobalGameLists* lists) { g_lists = lists != nullptr ? lists : &g_ownLists; }
+GlobalGameLists& TheGlobalLists() { return *kPerGame->lists; }
+void SetTheGlobalLists(GlobalGameLists* lists) { kPerGame->lists = lists != nullptr ? lists : &kPerGame->ownLists; }
 
 bool ListAccepts(int32_t list, GameThing* thing) {
   if (const GlobalListClassHooks* hooks = HooksOf(list)) return hooks->accepts(thing);
@@ -251,6 +257,7 @@ const int32_t kGlobalListDeleteOrder[kDeleteOrderCount] = {
     9};                                                                      // step 46
 
 void GlobalGameLists::DeleteAll() {
+  auto& own = *kPerGame;
   NoteAllObjectsDeleted();
   for (int32_t list : kGlobalListDeleteOrder) {
     switch (list) {
@@ -282,13 +289,13 @@ void GlobalGameLists::DeleteAll() {
       case kGlobalListFragment: RemoveActive(list); break;
       case kGlobalListScriptHighlight:
         // The scripts let go of the things they hold first.
-        if (g_wipeHooks.releaseScriptThings != nullptr) g_wipeHooks.releaseScriptThings();
+        if (own.wipeHooks.releaseScriptThings != nullptr) own.wipeHooks.releaseScriptThings();
         RemoveList(list);
         break;
       default: RemoveList(list); break;
     }
     if (list == kGlobalListClimate) {
-      if (g_wipeHooks.clearCurrentClimate != nullptr) g_wipeHooks.clearCurrentClimate();
+      if (own.wipeHooks.clearCurrentClimate != nullptr) own.wipeHooks.clearCurrentClimate();
       TW3DStorm::DeleteAll();
     }
   }

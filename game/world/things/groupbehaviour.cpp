@@ -7,6 +7,7 @@
 
 #include "game/core/kernel/fixedtables.h"
 #include "game/core/kernel/gamearchive.h"
+#include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/core/kernel/serialise.h"
@@ -15,10 +16,13 @@
 
 namespace {
 
-GroupBehaviour* g_head = nullptr;
-int32_t g_count = 0;
-int32_t g_lastVersion = 0;
-DanceBeliefSink g_danceBelief = nullptr;
+struct GroupBehaviourState {
+  GroupBehaviour* head = nullptr;
+  int32_t count = 0;
+  int32_t lastVersion = 0;
+  DanceBeliefSink danceBelief = nullptr;
+};
+const PerGame<GroupBehaviourState> kPerGame;
 
 constexpr int32_t kHalfTurnsPerSecond = 1000 / 100 / 2;
 constexpr float kMapPerWorld = 6553.6f;
@@ -68,14 +72,14 @@ struct ReadFrame {
 
 }  // namespace
 
-int32_t LastDanceFileVersion() { return g_lastVersion; }
-void SetDanceBeliefSink(DanceBeliefSink sink) { g_danceBelief = sink; }
-GroupBehaviour* GroupBehaviourListHead() { return g_head; }
-int32_t GroupBehaviourCount() { return g_count; }
+int32_t LastDanceFileVersion() { return kPerGame->lastVersion; }
+void SetDanceBeliefSink(DanceBeliefSink sink) { kPerGame->danceBelief = sink; }
+GroupBehaviour* GroupBehaviourListHead() { return kPerGame->head; }
+int32_t GroupBehaviourCount() { return kPerGame->count; }
 
 void DeleteAllGroupBehaviours() {
   // One already removed waits for the deferred deletion pass.
-  for (GroupBehaviour* b = g_head; b != nullptr;) {
+  for (GroupBehaviour* b = kPerGame->head; b != nullptr;) {
     GroupBehaviour* next = b->nextBehaviour;
     if ((b->flags & kThingRemoved) == 0) b->Remove(true);  // deleted now: unlinks itself
     b = next;
@@ -83,7 +87,7 @@ void DeleteAllGroupBehaviours() {
 }
 
 void ProcessGroupBehaviours() {
-  for (GroupBehaviour* b = g_head; b != nullptr;) {
+  for (GroupBehaviour* b = kPerGame->head; b != nullptr;) {
     GroupBehaviour* next = b->nextBehaviour;
     if (b->removed == 0) {
       CountSync(kSyncGroups);
@@ -155,20 +159,22 @@ void DanceGroup::ShapePoint(int32_t angle256, float* x, float* z) const {
 // ---------------------------------------------------------------- behaviour
 
 void GroupBehaviour::JoinList() {
+  auto& own = *kPerGame;
   if (listed_) return;
-  nextBehaviour = g_head;
-  g_head = this;
-  ++g_count;
+  nextBehaviour = own.head;
+  own.head = this;
+  ++own.count;
   listed_ = true;
 }
 
 void GroupBehaviour::AppendLoaded() {
+  auto& own = *kPerGame;
   if (listed_) return;
-  GroupBehaviour** link = &g_head;
+  GroupBehaviour** link = &own.head;
   while (*link != nullptr) link = &(*link)->nextBehaviour;
   nextBehaviour = nullptr;
   *link = this;
-  ++g_count;
+  ++own.count;
   listed_ = true;
 }
 
@@ -181,10 +187,11 @@ Dance* Dance::Create(const MapCoords& at) {
 }
 
 GroupBehaviour::~GroupBehaviour() {
-  for (GroupBehaviour** link = &g_head; listed_ && *link != nullptr; link = &(*link)->nextBehaviour) {
+  auto& own = *kPerGame;
+  for (GroupBehaviour** link = &own.head; listed_ && *link != nullptr; link = &(*link)->nextBehaviour) {
     if (*link == this) {
       *link = nextBehaviour;
-      --g_count;
+      --own.count;
       break;
     }
   }
@@ -388,6 +395,7 @@ MapCoords GroupBehaviour::PlacePosition(const MapCoords& centre, DanceGroup* gro
 }
 
 int GroupBehaviour::GoToPlace(Living* living, const MapCoords& centre, int32_t wanted, int32_t facing) {
+  auto& own = *kPerGame;
   auto* g = dynamic_cast<DanceGroup*>(living->group);
   if (g == nullptr) return 0;
   const MapCoords p = PlacePosition(centre, g, living->placeInGroup);
@@ -418,7 +426,7 @@ int GroupBehaviour::GoToPlace(Living* living, const MapCoords& centre, int32_t w
       break;
     }
     case 14:
-      if (g_danceBelief != nullptr) g_danceBelief(living, this);
+      if (own.danceBelief != nullptr) own.danceBelief(living, this);
       break;
     default: break;
   }
@@ -637,7 +645,7 @@ int GroupBehaviour::LoadDanceFile(const char* name) {
   in.CloseFile();
   if (bad) return 0;
 
-  g_lastVersion = version;
+  kPerGame->lastVersion = version;
   for (DanceKeyFrame* f : keyFrames) f->Delete();
   keyFrames.clear();
   for (const ReadFrame& rf : frames) {

@@ -1,5 +1,6 @@
 #include "game/world/things/living.h"
 
+#include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/synccounters.h"
 #include "game/world/things/globallists.h"
 
@@ -10,9 +11,9 @@
 #include "game/world/things/displayobject.h"
 #include "game/world/things/fixed.h"
 #include "game/world/things/footpath.h"
+#include "game/world/things/graveyard.h"
 #include "game/world/things/groupbehaviour.h"
 #include "game/world/things/objectqueries.h"
-#include "game/world/things/graveyard.h"
 #include "game/world/things/physicsobject.h"
 #include "tw3dlib/maths/vector.h"
 #include "game/core/kernel/gamecontext.h"
@@ -515,7 +516,10 @@ void Living::Archive(GameArchive& ar) {
 // ---- the living things' turn ----
 
 namespace {
-int32_t g_creatureMindPasses = 2;
+struct CreatureMindState {
+  int32_t creatureMindPasses = 2;
+};
+const PerGame<CreatureMindState> kPerGame;
 
 // The creatures' planners share 32 steps among the busy ones (each at least
 // one); few creatures think twice a turn.
@@ -535,11 +539,11 @@ void ShareCreatureTurn() {
       CountSync(kSyncCreatures);
       CurrentGame().Creatures().SetCreaturePlannerBudget(creature, budget);
     }
-  g_creatureMindPasses = count < 3 ? 2 : 1;
+  kPerGame->creatureMindPasses = count < 3 ? 2 : 1;
 }
 }  // namespace
 
-int32_t CreatureMindPasses() { return g_creatureMindPasses; }
+int32_t CreatureMindPasses() { return kPerGame->creatureMindPasses; }
 
 void UpdateAllLivings() {
   ShareCreatureTurn();

@@ -3,22 +3,21 @@
 #include <cmath>
 
 #include "game/core/balance/inforecords_magic.h"
-#include "game/core/kernel/gameunits.h"
+#include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gametrig.h"
+#include "game/core/kernel/gameunits.h"
+#include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapgeometry.h"
-#include "game/world/things/groupbehaviour.h"
-#include "game/world/things/living.h"
-#include "tw3dlib/maths/vector.h"
-#include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/systems/creatures.h"
 #include "game/core/kernel/systems/environment.h"
 #include "game/core/kernel/systems/reactions.h"
 #include "game/core/kernel/systems/towns.h"
+#include "game/world/things/groupbehaviour.h"
+#include "game/world/things/living.h"
+#include "tw3dlib/maths/vector.h"
 
 namespace {
-
-ReactionKindRow g_emptyRow;
 
 constexpr float kWorldToMapUnits = 6553.6f;
 constexpr int32_t kCreatureNearReach = 600000;
@@ -56,19 +55,23 @@ struct KindRows {
     for (int32_t k = 0; k < kReactionKindCount; ++k) rows[k].responseSlot = KindSlot(k);
   }
 };
-KindRows g_kinds;
+struct ReactionKindState {
+  ReactionKindRow emptyRow;
+  KindRows kinds;
+};
+const PerGame<ReactionKindState> kPerGame;
 
 }  // namespace
 
 void ResetReactionKindRows() {
-  g_kinds = KindRows{};
+  kPerGame->kinds = KindRows{};
 }
 
 void LoadReactionKindRows() {
   const ReactionInfo* infos = ReactionInfoTable();
   for (int32_t k = 0; k < kReactionKindCount && k < kReactionInfoCount; ++k) {
     const ReactionInfo& info = infos[k];
-    ReactionKindRow& row = g_kinds.rows[k];
+    ReactionKindRow& row = kPerGame->kinds.rows[k];
     row.priority = info.Priority();
     row.baseA1 = info.ResponseA1();
     row.baseA2 = info.ResponseA2();
@@ -81,11 +84,12 @@ void LoadReactionKindRows() {
 }
 
 ReactionKindRow& ReactionKindRowOf(int32_t kind) {
+  auto& own = *kPerGame;
   if (kind < 0 || kind >= kReactionKindCount) {
-    g_emptyRow = ReactionKindRow{};
-    return g_emptyRow;
+    own.emptyRow = ReactionKindRow{};
+    return own.emptyRow;
   }
-  return g_kinds.rows[kind];
+  return own.kinds.rows[kind];
 }
 
 namespace livingreaction {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/landscapequery.h"
 #include "game/world/gmap.h"
 #include "game/world/things/object.h"
@@ -10,19 +11,23 @@
 
 namespace {
 
-MapSectorList* g_sectors[kMapSectorSide * kMapSectorSide] = {};
-MapSectorList g_overflow;
-LocalLight g_lights[14];
-int32_t g_nextLight = 3;
+struct MapSectorState {
+  MapSectorList* sectors[kMapSectorSide * kMapSectorSide] = {};
+  MapSectorList overflow;
+  LocalLight lights[14];
+  int32_t nextLight = 3;
+};
+const PerGame<MapSectorState> kPerGame;
 
 MapSectorList* ListFor(MapCell* cell) {
+  auto& own = *kPerGame;
   GMap* map = TheGameMap();
   const int32_t index = map != nullptr ? map->CellIndex(cell) : -1;
-  if (index < 0) return &g_overflow;
+  if (index < 0) return &own.overflow;
   const int32_t row = index / static_cast<int32_t>(kMapSide);
   const int32_t column = index % static_cast<int32_t>(kMapSide);
-  MapSectorList* list = g_sectors[(row / 16) * kMapSectorSide + column / 16];
-  return list != nullptr ? list : &g_overflow;
+  MapSectorList* list = own.sectors[(row / 16) * kMapSectorSide + column / 16];
+  return list != nullptr ? list : &own.overflow;
 }
 
 }  // namespace
@@ -68,11 +73,12 @@ void MapSectorList::Reset() {
 }
 
 void CreateMapSectors() {
-  g_overflow.Reset();
+  auto& own = *kPerGame;
+  own.overflow.Reset();
   for (int32_t r = 0; r < kMapSectorSide; ++r) {
     for (int32_t c = 0; c < kMapSectorSide; ++c) {
       LandscapeCell cell;
-      MapSectorList*& list = g_sectors[r * kMapSectorSide + c];
+      MapSectorList*& list = own.sectors[r * kMapSectorSide + c];
       if (list == nullptr && LandscapeCellAt(static_cast<uint32_t>(r * 16), static_cast<uint32_t>(c * 16), &cell))
         list = new MapSectorList();
     }
@@ -80,16 +86,18 @@ void CreateMapSectors() {
 }
 
 void DestroyMapSectors() {
-  g_overflow.Reset();
-  for (MapSectorList*& list : g_sectors) {
+  auto& own = *kPerGame;
+  own.overflow.Reset();
+  for (MapSectorList*& list : own.sectors) {
     delete list;
     list = nullptr;
   }
 }
 
 void ClearMapSectors() {
-  g_overflow.Reset();
-  for (MapSectorList* list : g_sectors)
+  auto& own = *kPerGame;
+  own.overflow.Reset();
+  for (MapSectorList* list : own.sectors)
     if (list != nullptr) list->Reset();
 }
 
@@ -105,18 +113,19 @@ void MapSectorRemove(Object* object, MapCell* cell) {
 
 MapSectorList* MapSectorAt(int32_t blockRow, int32_t blockColumn) {
   if (blockRow < 0 || blockColumn < 0 || blockRow >= kMapSectorSide || blockColumn >= kMapSectorSide) return nullptr;
-  return g_sectors[blockRow * kMapSectorSide + blockColumn];
+  return kPerGame->sectors[blockRow * kMapSectorSide + blockColumn];
 }
 
-MapSectorList* MapSectorOverflow() { return &g_overflow; }
+MapSectorList* MapSectorOverflow() { return &kPerGame->overflow; }
 
 int32_t AssignLocalLight(const TW3DVector& at, int32_t slot, float value) {
+  auto& own = *kPerGame;
   if (slot == -1) {
-    slot = g_nextLight;
-    if (++g_nextLight >= 14) g_nextLight = 3;
+    slot = own.nextLight;
+    if (++own.nextLight >= 14) own.nextLight = 3;
   }
   if (slot < 0 || slot >= 14) return -1;
-  g_lights[slot] = LocalLight{at.x, at.y, at.z, value};
+  own.lights[slot] = LocalLight{at.x, at.y, at.z, value};
   const int32_t cx = static_cast<int32_t>(at.x * 0.1f);
   const int32_t cz = static_cast<int32_t>(at.z * 0.1f);
   GMap* map = TheGameMap();
@@ -134,4 +143,4 @@ int32_t AssignLocalLight(const TW3DVector& at, int32_t slot, float value) {
   return slot;
 }
 
-const LocalLight& LocalLightSlot(int32_t slot) { return g_lights[slot >= 0 && slot < 14 ? slot : 0]; }
+const LocalLight& LocalLightSlot(int32_t slot) { return kPerGame->lights[slot >= 0 && slot < 14 ? slot : 0]; }

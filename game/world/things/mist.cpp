@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "game/core/kernel/gamearchive.h"
+#include "game/core/kernel/gameworldstate.h"
 #include "game/world/things/displayobject.h"
 #include "twlib/simd/float_to_int.h"
 #include "game/world/things/globallists.h"
@@ -74,15 +75,18 @@ void Mist::UpdateFade() {
 }
 
 namespace {
-int32_t g_modelMesh = 0;
+struct MistModelState {
+  int32_t modelMesh = 0;
+};
+const PerGame<MistModelState> kPerGame;
 }  // namespace
 
-void Mist::SetModelMesh(int32_t index) { g_modelMesh = index; }
-int32_t Mist::ModelMesh() { return g_modelMesh; }
+void Mist::SetModelMesh(int32_t index) { kPerGame->modelMesh = index; }
+int32_t Mist::ModelMesh() { return kPerGame->modelMesh; }
 
 float Mist::GetRadius() const {
   if (!hasDisplay) return 0.0f;
-  const MeshBounds& model = MeshListEntry(g_modelMesh);
+  const MeshBounds& model = MeshListEntry(kPerGame->modelMesh);
   const float h = model.halfExtent[0] > model.halfExtent[2] ? model.halfExtent[0] : model.halfExtent[2];
   return size * h;
 }

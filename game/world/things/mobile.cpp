@@ -5,6 +5,7 @@
 
 #include "game/core/balance/inforecords.h"
 #include "game/core/kernel/gamearchive.h"
+#include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/synccounters.h"
 #include "game/world/gmap.h"
 #include "game/world/things/collector.h"
@@ -19,15 +20,18 @@
 
 namespace {
 
-TrackLoader g_trackLoader = nullptr;
-uint32_t g_syncSum = 0;
+struct MobileState {
+  TrackLoader trackLoader = nullptr;
+  uint32_t syncSum = 0;
+};
+const PerGame<MobileState> kPerGame;
 
 }  // namespace
 
-void SetTrackLoader(TrackLoader loader) { g_trackLoader = loader; }
-RecordedTrack* LoadRecordedTrack(int32_t number) { return g_trackLoader != nullptr ? g_trackLoader(number) : nullptr; }
-uint32_t MobileSyncSum() { return g_syncSum; }
-void ResetMobileSyncSum() { g_syncSum = 0; }
+void SetTrackLoader(TrackLoader loader) { kPerGame->trackLoader = loader; }
+RecordedTrack* LoadRecordedTrack(int32_t number) { return kPerGame->trackLoader != nullptr ? kPerGame->trackLoader(number) : nullptr; }
+uint32_t MobileSyncSum() { return kPerGame->syncSum; }
+void ResetMobileSyncSum() { kPerGame->syncSum = 0; }
 
 float CropGrowthFactor(GObjectInfo* record) {
   auto* info = dynamic_cast<GMobileObjectInfo*>(record);
@@ -304,11 +308,12 @@ int MobileObject::PathStep() {
 }
 
 void MobileObject::AddPositionsToSyncCheck() {
+  auto& own = *kPerGame;
   for (ThingListNode* node = MobileObjectList().head; node != nullptr; node = node->next) {
     auto* object = static_cast<MobileObject*>(node->thing);
     CountSync(kSyncMobiles);
-    g_syncSum += static_cast<uint32_t>(object->position.x);
-    g_syncSum += static_cast<uint32_t>(object->position.z);
+    own.syncSum += static_cast<uint32_t>(object->position.x);
+    own.syncSum += static_cast<uint32_t>(object->position.z);
   }
 }
 

@@ -5,13 +5,14 @@
 
 #include "game/core/balance/inforecords_world.h"
 #include "game/core/kernel/gamearchive.h"
+#include "game/core/kernel/gameworldstate.h"
 #include "game/world/gmap.h"
 #include "game/world/things/collector.h"
 #include "game/world/things/creaturenotices.h"
 #include "game/world/things/displayobject.h"
+#include "game/world/things/globallists.h"
 #include "game/world/things/objectdisplay.h"
 #include "game/world/things/physicsobject.h"
-#include "game/world/things/globallists.h"
 #include "tw3dlib/maths/vector.h"
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/systems/localdisplay.h"
@@ -19,9 +20,15 @@
 
 namespace {
 
+// The display every base-only thing shares: this machine's drawing (made
+// once for the process, with no game-heap block), not any game's.
 DisplayObject* g_sharedBaseDisplay = nullptr;
-int32_t g_casters = 0;
-int32_t g_nextCaster = 1;
+
+struct StaticCasterState {
+  int32_t casters = 0;
+  int32_t nextCaster = 1;
+};
+const PerGame<StaticCasterState> kPerGame;
 
 int32_t MobileStaticRecord(GObjectInfo* record) {
   auto* info = dynamic_cast<GMobileStaticInfo*>(record);
@@ -32,7 +39,7 @@ int32_t MobileStaticRecord(GObjectInfo* record) {
 
 }  // namespace
 
-int32_t StaticCasterCount() { return g_casters; }
+int32_t StaticCasterCount() { return kPerGame->casters; }
 
 MobileStatic::MobileStatic(const MapCoords& at, GObjectInfo* record, GameThing* newOwner, float newAngle,
                            float newScale)
@@ -303,14 +310,15 @@ GBaseOnly* GBaseOnly::Create(const MapCoords& at, GObjectInfo* record) {
 }
 
 void GBaseOnly::InitDisplay(const MapCoords&) {
+  auto& own = *kPerGame;
   UpdateMapListKind();
   if ((flags & kThingRemoved) != 0) return;
   if (g_sharedBaseDisplay == nullptr) g_sharedBaseDisplay = ::CreateDisplayObject(0);
   if (g_sharedBaseDisplay != nullptr) {
     g_sharedBaseDisplay->SetMesh(GetMeshIndex());
     BuildPlacementMatrix(position, 0.0f, 1.0f, 0.0f, 0.0f, &g_sharedBaseDisplay->matrix);
-    casterHandle = g_nextCaster++;
-    ++g_casters;
+    casterHandle = own.nextCaster++;
+    ++own.casters;
     g_sharedBaseDisplay->SetMesh(0);
   }
   if (!listed) {
@@ -323,7 +331,7 @@ void GBaseOnly::InitDisplay(const MapCoords&) {
 
 void GBaseOnly::Remove(bool deleteNow) {
   if ((flags & kThingRemoved) != 0) return;
-  if (casterHandle != 0) --g_casters;
+  if (casterHandle != 0) --kPerGame->casters;
   casterHandle = 0;
   for (GBaseOnly** link = &TheGlobalLists().baseOnlyHead; *link != nullptr; link = &(*link)->next) {
     if (*link == this) {
@@ -368,7 +376,7 @@ void GBaseOnly::ReleaseAll() {
   GlobalGameLists& lists = TheGlobalLists();
   while (lists.baseOnlyHead != nullptr) {
     GBaseOnly* at = lists.baseOnlyHead;
-    if (at->casterHandle != 0) --g_casters;
+    if (at->casterHandle != 0) --kPerGame->casters;
     at->casterHandle = 0;
     lists.baseOnlyHead = at->next;
     at->next = nullptr;

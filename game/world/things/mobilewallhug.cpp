@@ -8,6 +8,7 @@
 #include "game/core/kernel/fixedtables.h"
 #include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gameunits.h"
+#include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/world/things/collisionshape.h"
@@ -15,10 +16,6 @@
 #include "tw3dlib/maths/vector.h"
 
 namespace {
-
-// Loaded walkers waiting for their obstacle's owner to be fixed up, in the
-// order they were fixed up (the file's order).
-std::vector<MobileWallHug*> g_unresolvedObstacles;
 
 constexpr float kMapPerWorld = 6553.6f;
 float ToWorld(int32_t v) { return static_cast<float>(v) / kMapPerWorld; }
@@ -34,7 +31,13 @@ MobileWallHug* PlainLivingCopy(MobileWallHug* walker, const MapCoords& at) {
   return copy;
 }
 
-LookAheadCopyFactory g_copyFactory = &PlainLivingCopy;
+struct WallHugState {
+  // Loaded walkers waiting for their obstacle's owner to be fixed up, in the
+  // order they were fixed up (the file's order).
+  std::vector<MobileWallHug*> unresolvedObstacles;
+  LookAheadCopyFactory copyFactory = &PlainLivingCopy;
+};
+const PerGame<WallHugState> kPerGame;
 
 float WorldDistance2(const MapCoords& a, const MapCoords& b) {
   const float dx = ToWorld(b.x - a.x), dz = ToWorld(b.z - a.z);
@@ -44,7 +47,7 @@ float WorldDistance2(const MapCoords& a, const MapCoords& b) {
 }  // namespace
 
 void SetLookAheadCopyFactory(LookAheadCopyFactory factory) {
-  g_copyFactory = factory != nullptr ? factory : &PlainLivingCopy;
+  kPerGame->copyFactory = factory != nullptr ? factory : &PlainLivingCopy;
 }
 
 MobileWallHug::MobileWallHug(const MapCoords& at, GObjectInfo* record) : Mobile(at, record) {
@@ -58,9 +61,10 @@ MobileWallHug::MobileWallHug(const MapCoords& at, GObjectInfo* record) : Mobile(
 }
 
 MobileWallHug::~MobileWallHug() {
-  if (!g_unresolvedObstacles.empty())
-    g_unresolvedObstacles.erase(std::remove(g_unresolvedObstacles.begin(), g_unresolvedObstacles.end(), this),
-                                g_unresolvedObstacles.end());
+  auto& own = *kPerGame;
+  if (!own.unresolvedObstacles.empty())
+    own.unresolvedObstacles.erase(std::remove(own.unresolvedObstacles.begin(), own.unresolvedObstacles.end(), this),
+                                own.unresolvedObstacles.end());
   route.Reset(this);
 }
 
@@ -267,7 +271,7 @@ void MobileWallHug::Arrive() {
 }
 
 int32_t MobileWallHug::HugStep() {
-  wallhug::contactFlag = 0;
+  wallhug::Flags().contact = 0;
   int32_t result = 0;
   switch (movementState) {
     case kHugStart:
@@ -318,7 +322,7 @@ int32_t MobileWallHug::HugStep() {
       return 0;
   }
   // The side look-ahead's trigger.
-  if (wallhug::contactFlag != 0 && !wallhug::IsLookedAhead(this) && wallhug::simulatingFlag == 0)
+  if (wallhug::Flags().contact != 0 && !wallhug::IsLookedAhead(this) && wallhug::Flags().simulating == 0)
     wallhug::AddPending(this);
   return result;
 }
@@ -342,7 +346,7 @@ void MobileWallHug::Contact() {
     FindNextObstacle(position);
     return;
   }
-  if (wallhug::IsWaterCircle(o)) wallhug::contactFlag = 1;
+  if (wallhug::IsWaterCircle(o)) wallhug::Flags().contact = 1;
   if (movementState == kHugRoute) {
     const float px = ToWorld(position.x), pz = ToWorld(position.z);
     const float side = (pz - o->z) * static_cast<float>(velocityX) - (px - o->x) * static_cast<float>(velocityZ);
@@ -494,7 +498,7 @@ void ApplySideFlip(MobileWallHug* w) {
 }
 
 SimulatedWalk SimulateOtherSide(MobileWallHug* w, bool flip) {
-  MobileWallHug* c = g_copyFactory(w, w->position);
+  MobileWallHug* c = kPerGame->copyFactory(w, w->position);
   if (c == nullptr) return {-1, kNoHit};
   c->route.stepsToObstacle = w->route.stepsToObstacle;
   c->route.leaveDistance = w->route.leaveDistance;
@@ -533,8 +537,8 @@ void MobileWallHug::SwapSide() { ApplySideFlip(this); }
 
 void MobileWallHug::ResolvePendingSide() {
   if (wallhug::PendingCount() == 0) return;
-  const uint8_t wasSimulating = wallhug::simulatingFlag;
-  wallhug::simulatingFlag = 1;
+  const uint8_t wasSimulating = wallhug::Flags().simulating;
+  wallhug::Flags().simulating = 1;
   MobileWallHug* w = wallhug::TakeFirstPending();
   wallhug::AddLookedAhead(w);
   const SimulatedWalk keep = SimulateOtherSide(w, false);
@@ -548,7 +552,7 @@ void MobileWallHug::ResolvePendingSide() {
     w->SetHeadingIndex((w->movementState == kHugCircleCw ? toCentre + 512 : toCentre - 512) & 0x7FF);
     w->UpdateVelocity();
   }
-  wallhug::simulatingFlag = wasSimulating;
+  wallhug::Flags().simulating = wasSimulating;
 }
 
 // ---- saving ----
@@ -609,15 +613,16 @@ void MobileWallHug::AfterLoad() {
 }
 
 void MobileWallHug::AwaitObstacle(MobileWallHug* walker) {
-  if (std::find(g_unresolvedObstacles.begin(), g_unresolvedObstacles.end(), walker) == g_unresolvedObstacles.end())
-    g_unresolvedObstacles.push_back(walker);
+  auto& own = *kPerGame;
+  if (std::find(own.unresolvedObstacles.begin(), own.unresolvedObstacles.end(), walker) == own.unresolvedObstacles.end())
+    own.unresolvedObstacles.push_back(walker);
 }
 
 void MobileWallHug::ResolveLoadedObstacles() {
   std::vector<MobileWallHug*> waiting;
-  waiting.swap(g_unresolvedObstacles);
+  waiting.swap(kPerGame->unresolvedObstacles);
   for (MobileWallHug* w : waiting)
     if (w->route.loaded != nullptr) w->route.ResolveAfterLoad(w);
 }
 
-void MobileWallHug::ForgetUnresolvedObstacles() { g_unresolvedObstacles.clear(); }
+void MobileWallHug::ForgetUnresolvedObstacles() { kPerGame->unresolvedObstacles.clear(); }

@@ -1,5 +1,6 @@
 #include "game/world/things/object.h"
 
+#include "game/core/kernel/gameworldstate.h"
 #include "game/world/things/shadowblocks.h"
 
 #include "game/world/things/particlecontainer.h"
@@ -9,10 +10,13 @@
 #include <vector>
 
 #include "game/core/balance/inforecords.h"
-#include "game/core/kernel/gdata.h"
 #include "game/core/kernel/gamearchive.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/gametrig.h"
+#include "game/core/kernel/gdata.h"
 #include "game/core/kernel/landscapequery.h"
 #include "game/core/kernel/mapgeometry.h"
+#include "game/core/kernel/systems/widescreen.h"
 #include "game/world/gmap.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/things/mapsectors.h"
@@ -20,9 +24,6 @@
 #include "game/world/things/reactionstandin.h"
 #include "tw3dlib/maths/angles.h"
 #include "tw3dlib/maths/vector.h"
-#include "game/core/kernel/gametrig.h"
-#include "game/core/kernel/gamecontext.h"
-#include "game/core/kernel/systems/widescreen.h"
 
 namespace {
 
@@ -36,16 +37,20 @@ constexpr uint32_t kFlightStateBytes = 72;
 struct FlightState {
   float values[kFlightStateBytes / 4];
 };
-std::vector<FlightState> g_flightStates;
-std::size_t g_flightStateRead = 0;
+struct ObjectFlightState {
+  std::vector<FlightState> flightStates;
+  std::size_t flightStateRead = 0;
+};
+const PerGame<ObjectFlightState> kPerGame;
 
 }  // namespace
 
-int32_t SavedFlightStateCount() { return static_cast<int32_t>(g_flightStates.size() - g_flightStateRead); }
+int32_t SavedFlightStateCount() { return static_cast<int32_t>(kPerGame->flightStates.size() - kPerGame->flightStateRead); }
 void ClearSavedFlightStates() {
-  g_flightStates.clear();
-  g_flightStates.shrink_to_fit();
-  g_flightStateRead = 0;
+  auto& own = *kPerGame;
+  own.flightStates.clear();
+  own.flightStates.shrink_to_fit();
+  own.flightStateRead = 0;
 }
 
 Object::Object() = default;
@@ -453,17 +458,18 @@ void Object::Archive(GameArchive& ar) {
       for (int i = 0; i < 6; ++i) flight.values[12 + i] = motion[i];
     }
     ar.Fields(flight.values);
-    if (ar.Reading()) g_flightStates.push_back(flight);
+    if (ar.Reading()) kPerGame->flightStates.push_back(flight);
   }
 }
 
 void Object::AfterLoad() {
+  auto& own = *kPerGame;
   InitDisplay(position);
   if ((mapFlags & kMapFlagInFlight) != 0 && (flags & kThingNotPlaced) == 0 &&
-      g_flightStateRead < g_flightStates.size()) {
+      own.flightStateRead < own.flightStates.size()) {
     // The flight goes on from its saved state: started again as any flight
     // is (out of the map, first draw option off), then given the saved body.
-    const float* values = g_flightStates[g_flightStateRead++].values;
+    const float* values = own.flightStates[own.flightStateRead++].values;
     mapFlags = static_cast<uint16_t>(mapFlags & ~kMapFlagInFlight);
     const float zero[3] = {0.0f, 0.0f, 0.0f};
     PhysicsObject* record = StartFlight(zero, zero, nullptr, 1, nullptr).record;

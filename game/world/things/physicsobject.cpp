@@ -1,4 +1,5 @@
 #include "game/world/things/physicsobject.h"
+#include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/synccounters.h"
 #include "game/world/things/reactionstandin.h"
 
@@ -8,19 +9,19 @@
 #include <vector>
 
 #include "game/core/kernel/gamearc.h"
-#include "game/core/kernel/gdata.h"
 #include "game/core/kernel/gamearchive.h"
-#include "game/core/kernel/landscapequery.h"
-#include "game/world/gmap.h"
-#include "game/world/things/displayobject.h"
-#include "game/world/things/object.h"
 #include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/gdata.h"
+#include "game/core/kernel/landscapequery.h"
 #include "game/core/kernel/systems/camera.h"
 #include "game/core/kernel/systems/creatures.h"
 #include "game/core/kernel/systems/localdisplay.h"
 #include "game/core/kernel/systems/reactions.h"
 #include "game/core/kernel/systems/scripts.h"
 #include "game/core/kernel/systems/sound.h"
+#include "game/world/gmap.h"
+#include "game/world/things/displayobject.h"
+#include "game/world/things/object.h"
 
 namespace {
 
@@ -32,22 +33,11 @@ constexpr int32_t kVisitedCells = 512;
 constexpr int32_t kPreviewSamples = 15;
 constexpr float kDisplacementThreshold = 0.0001f;
 
-// The records, each its own block so a body never moves while others point
-// at it; `g_capacity` grows by 16 as the array's would.
-std::vector<PhysicsObject*> g_records;
-int32_t g_capacity = 0;
-bool g_updateRunning = false;
-
 struct RecentImpact {
   Object* first;
   Object* second;
   int32_t turnsLeft;
 };
-RecentImpact g_recent[kRecentImpactLimit];
-int32_t g_recentCount = 0;
-
-PhysicsRipple g_ripples[kRippleCount];
-int32_t g_rippleCount = 0;
 
 struct Preview {
   bool active = false;
@@ -58,7 +48,6 @@ struct Preview {
   int32_t sampleCount = 0;
   int32_t cursor = 0;
 };
-Preview g_preview;
 
 constexpr int8_t kImpactA[33] = {21, 24, 20, 20, 20, 20, 20, 19, 19, 19, 19, 20, 25, 22, 22, 22, 22,
                                  22, 30, 25, 35, 31, 24, 23, 24, 25, 25, 21, 21, 21, 33, 34, 42};
@@ -89,7 +78,20 @@ class LandscapePhysicsGround final : public TW3DPhysicsGround {
     return cell.altitude == 0;
   }
 };
-LandscapePhysicsGround g_landscapeGround;
+struct PhysicsRecordState {
+  // The records, each its own block so a body never moves while others point
+  // at it; `g_capacity` grows by 16 as the array's would.
+  std::vector<PhysicsObject*> records;
+  int32_t capacity = 0;
+  bool updateRunning = false;
+  RecentImpact recent[kRecentImpactLimit];
+  int32_t recentCount = 0;
+  PhysicsRipple ripples[kRippleCount];
+  int32_t rippleCount = 0;
+  Preview preview;
+  LandscapePhysicsGround landscapeGround;
+};
+const PerGame<PhysicsRecordState> kPerGame;
 
 // ---- helpers ----
 
@@ -111,7 +113,7 @@ void ToDisplay(const TW3DMatrix& m, DisplayMatrix* d) {
   d->t[2] = m.m[11];
 }
 
-float GroundAt(float x, float z) { return g_landscapeGround.Height(x, z); }
+float GroundAt(float x, float z) { return kPerGame->landscapeGround.Height(x, z); }
 
 int32_t NearestInt(float v) { return static_cast<int32_t>(std::lround(static_cast<double>(v))); }
 
@@ -158,32 +160,35 @@ void CellRange(const TW3DVector& at, float r, int32_t* x0, int32_t* z0, int32_t*
 
 // The array's room grows by 16 when it is full.
 void GrowIfFull() {
-  if (static_cast<int32_t>(g_records.size()) == g_capacity) g_capacity += kGrowStep;
+  auto& own = *kPerGame;
+  if (static_cast<int32_t>(own.records.size()) == own.capacity) own.capacity += kGrowStep;
 }
 
 PhysicsObject* NewRecord() {
   GrowIfFull();
   auto* record = new PhysicsObject();
-  g_records.push_back(record);
+  kPerGame->records.push_back(record);
   return record;
 }
 
 void RemoveRecordAt(size_t index) {
-  PhysicsObject* gone = g_records[index];
-  g_records[index] = g_records.back();
-  g_records.pop_back();
+  auto& own = *kPerGame;
+  PhysicsObject* gone = own.records[index];
+  own.records[index] = own.records.back();
+  own.records.pop_back();
   // No record keeps naming the one that goes (a save would write an index
   // past the array, and a load refuse it).
-  for (PhysicsObject* r : g_records)
+  for (PhysicsObject* r : own.records)
     if (r->collided == gone) r->collided = nullptr;
   gone->body.FreeBuffers();
   delete gone;
 }
 
 size_t IndexOf(const PhysicsObject* record) {
-  for (size_t i = 0; i < g_records.size(); ++i)
-    if (g_records[i] == record) return i;
-  return g_records.size();
+  auto& own = *kPerGame;
+  for (size_t i = 0; i < own.records.size(); ++i)
+    if (own.records[i] == record) return i;
+  return own.records.size();
 }
 
 void BuildBody(PhysicsObject* record, Object* thing) {
@@ -199,7 +204,8 @@ void BuildBody(PhysicsObject* record, Object* thing) {
 }
 
 void AddRipple(const TW3DPhysicsBody& body, int32_t ageLimit) {
-  for (PhysicsRipple& r : g_ripples) {
+  auto& own = *kPerGame;
+  for (PhysicsRipple& r : own.ripples) {
     if (r.inUse != 0) continue;
     const TW3DVector at = body.Position();
     r.x = at.x;
@@ -214,7 +220,7 @@ void AddRipple(const TW3DPhysicsBody& body, int32_t ageLimit) {
     r.inverseRadius = body.radius > 0.0f ? 1.0f / body.radius : 0.0f;
     r.ageLimit = ageLimit;
     r.link = -1;
-    ++g_rippleCount;
+    ++own.rippleCount;
     return;
   }
 }
@@ -257,7 +263,7 @@ void StepBody(TW3DPhysicsBody& body) {
 
 void ClearLinksTo(Object* stopped) {
   if (stopped == nullptr || stopped->IsMovableStatic() == 0) return;
-  for (PhysicsObject* r : g_records) {
+  for (PhysicsObject* r : kPerGame->records) {
     if (r->ignoredObject == stopped) r->ignoredObject = nullptr;
   }
 }
@@ -265,56 +271,61 @@ void ClearLinksTo(Object* stopped) {
 }  // namespace
 
 namespace {
-PhysicsThrowerKeys* g_throwerKeys = nullptr;
+struct ThrowerKeyState {
+  PhysicsThrowerKeys* throwerKeys = nullptr;
+};
+const PerGame<ThrowerKeyState> kThrowerKeys;
 }  // namespace
 
-void SetPhysicsThrowerKeys(PhysicsThrowerKeys* keys) { g_throwerKeys = keys; }
-PhysicsThrowerKeys* ThePhysicsThrowerKeys() { return g_throwerKeys; }
+void SetPhysicsThrowerKeys(PhysicsThrowerKeys* keys) { kThrowerKeys->throwerKeys = keys; }
+PhysicsThrowerKeys* ThePhysicsThrowerKeys() { return kThrowerKeys->throwerKeys; }
 
-PhysicsRipple* PhysicsRipples() { return g_ripples; }
+PhysicsRipple* PhysicsRipples() { return kPerGame->ripples; }
 bool AddPhysicsRipple(const PhysicsRipple& ripple) {
-  for (PhysicsRipple& r : g_ripples) {
+  auto& own = *kPerGame;
+  for (PhysicsRipple& r : own.ripples) {
     if (r.inUse != 0) continue;
     r = ripple;
     r.inUse = 1;
-    ++g_rippleCount;
+    ++own.rippleCount;
     return true;
   }
   return false;
 }
-int32_t PhysicsRippleCount() { return g_rippleCount; }
+int32_t PhysicsRippleCount() { return kPerGame->rippleCount; }
 void ClearPhysicsRipples() {
-  for (PhysicsRipple& r : g_ripples) r = PhysicsRipple{};
-  g_rippleCount = 0;
+  auto& own = *kPerGame;
+  for (PhysicsRipple& r : own.ripples) r = PhysicsRipple{};
+  own.rippleCount = 0;
 }
 
 int32_t ImpactSoundA(int32_t material) { return material >= 0 && material <= 32 ? kImpactA[material] : 21; }
 int32_t ImpactSoundB(int32_t material) { return material >= 0 && material <= 32 ? kImpactB[material] : 11; }
 
 void InstallPhysicsGround() {
-  if (TW3DPhysicsGetGround() == nullptr) TW3DPhysicsSetGround(&g_landscapeGround);
+  if (TW3DPhysicsGetGround() == nullptr) TW3DPhysicsSetGround(&kPerGame->landscapeGround);
 }
 
-int32_t PhysicsObject::Count() { return static_cast<int32_t>(g_records.size()); }
-int32_t PhysicsObject::Capacity() { return g_capacity; }
+int32_t PhysicsObject::Count() { return static_cast<int32_t>(kPerGame->records.size()); }
+int32_t PhysicsObject::Capacity() { return kPerGame->capacity; }
 PhysicsObject* PhysicsObject::At(int32_t index) {
-  return index >= 0 && index < Count() ? g_records[static_cast<size_t>(index)] : nullptr;
+  return index >= 0 && index < Count() ? kPerGame->records[static_cast<size_t>(index)] : nullptr;
 }
-int32_t PhysicsObject::RecentImpactCount() { return g_recentCount; }
-bool PhysicsObject::UpdateRunning() { return g_updateRunning; }
+int32_t PhysicsObject::RecentImpactCount() { return kPerGame->recentCount; }
+bool PhysicsObject::UpdateRunning() { return kPerGame->updateRunning; }
 
 GPlayer* PhysicsObject::GetThrowerPlayer(const PhysicsObject* record) {
   return record != nullptr && record->thrower != nullptr ? record->thrower->GetThrowerPlayer() : nullptr;
 }
 
 PhysicsObject* PhysicsObject::FindForObject(Object* thing) {
-  for (PhysicsObject* r : g_records)
+  for (PhysicsObject* r : kPerGame->records)
     if (r->object == thing && thing != nullptr) return r;
   return nullptr;
 }
 
 Object* PhysicsObject::FindMatching(int (*predicate)(Object*, void*, void*), void* argument, void* data) {
-  for (PhysicsObject* r : g_records)
+  for (PhysicsObject* r : kPerGame->records)
     if (r->object != nullptr && predicate(r->object, argument, data) != 0) return r->object;
   return nullptr;
 }
@@ -326,7 +337,7 @@ PhysicsObject* PhysicsObject::Start(Object* thing, const TW3DVector& velocity, c
   PhysicsObject* record = FindForObject(thing);
   if (record != nullptr) {
     if (record->body.resting == 0) return nullptr;  // already flying
-    if (g_updateRunning) {
+    if (kPerGame->updateRunning) {
       // The update walks the array by index (a resting thing asked to fly
       // again by its own step): the record is made afresh in its place, so
       // the walk neither skips nor repeats a record.
@@ -414,7 +425,7 @@ void PhysicsObject::PlaceNewBody(PhysicsObject** recordInOut) {
   // Lift the body out of the bodies it overlaps.
   for (int pass = 0; pass < 64; ++pass) {
     float deepest = 0.0f;
-    for (PhysicsObject* other : g_records) {
+    for (PhysicsObject* other : kPerGame->records) {
       if (other == record || !PairMayTouch(record, other)) continue;
       if (!SpheresOverlap(record->body, other->body)) continue;
       const float down = record->body.GetMaxPenetration(other->body, TW3DVector{0.0f, -1.0f, 0.0f});
@@ -431,10 +442,11 @@ void PhysicsObject::PlaceNewBody(PhysicsObject** recordInOut) {
 }
 
 Object* PhysicsObject::StopForObject(Object* thing, int land, int landArgument) {
-  if (g_updateRunning) return nullptr;
+  auto& own = *kPerGame;
+  if (own.updateRunning) return nullptr;
   const size_t index = IndexOf(FindForObject(thing));
-  if (index >= g_records.size()) return nullptr;
-  PhysicsObject* record = g_records[index];
+  if (index >= own.records.size()) return nullptr;
+  PhysicsObject* record = own.records[index];
   Object* now = thing;
   OrientFromBody(now, record->body);
   PlaceFromBody(now, record->body.Position());
@@ -460,23 +472,25 @@ void PhysicsObject::Step(PhysicsObject* record) {
 void PhysicsObject::ForgetObject(Object* thing) { ClearLinksTo(thing); }
 
 void PhysicsObject::OnObjectDeleted(Object* thing) {
-  for (PhysicsObject* r : g_records) {
+  auto& own = *kPerGame;
+  for (PhysicsObject* r : own.records) {
     if (r->object == thing) r->object = nullptr;
     if (r->ignoredObject == thing) r->ignoredObject = nullptr;
   }
-  for (int32_t i = 0; i < g_recentCount; ++i) {
-    if (g_recent[i].first == thing) g_recent[i].first = nullptr;
-    if (g_recent[i].second == thing) g_recent[i].second = nullptr;
+  for (int32_t i = 0; i < own.recentCount; ++i) {
+    if (own.recent[i].first == thing) own.recent[i].first = nullptr;
+    if (own.recent[i].second == thing) own.recent[i].second = nullptr;
   }
-  if (g_preview.thing == thing) StopPreview();
+  if (own.preview.thing == thing) StopPreview();
 }
 
 void PhysicsObject::ImpactEffects(PhysicsObject* record, const TW3DVector& at, Object* other, int32_t severity) {
+  auto& own = *kPerGame;
   Object* flying = record->object;
   if (flying != nullptr && flying->IsMovableStatic() != 0 && other != nullptr && other->IsBuilding() != 0) return;
-  if (g_recentCount >= kRecentImpactLimit) return;
-  for (int32_t i = 0; i < g_recentCount; ++i) {
-    const RecentImpact& r = g_recent[i];
+  if (own.recentCount >= kRecentImpactLimit) return;
+  for (int32_t i = 0; i < own.recentCount; ++i) {
+    const RecentImpact& r = own.recent[i];
     if ((r.first == flying && r.second == other) || (r.first == other && r.second == flying)) return;
   }
   const int32_t materialA = flying != nullptr ? flying->GetImpactMaterial() : 27;
@@ -510,24 +524,26 @@ void PhysicsObject::ImpactEffects(PhysicsObject* record, const TW3DVector& at, O
   const int32_t soundB = ImpactSoundB(materialB);
   if (materialA == 11 && severity == 1) severity = 2;
   CurrentGame().Sound().PlayImpact(flying, severity, soundA, soundB, soundA != 22);
-  g_recent[g_recentCount++] = RecentImpact{flying, other, 2};
+  own.recent[own.recentCount++] = RecentImpact{flying, other, 2};
 }
 
 void PhysicsObject::DeleteFlyingThings() {
-  for (size_t i = 0; i < g_records.size(); ++i) {
-    Object* thing = g_records[i]->object;
+  auto& own = *kPerGame;
+  for (size_t i = 0; i < own.records.size(); ++i) {
+    Object* thing = own.records[i]->object;
     if (thing != nullptr && thing->IsInMap() == 0 && (thing->mapFlags & kMapFlagInFlight) != 0) {
-      g_records[i]->object = nullptr;
+      own.records[i]->object = nullptr;
       thing->Remove(true);
     }
   }
 }
 
 void PhysicsObject::UpdateAll() {
+  auto& own = *kPerGame;
   InstallPhysicsGround();
   // 1. Prune and prepare.
-  for (size_t i = 0; i < g_records.size();) {
-    PhysicsObject* r = g_records[i];
+  for (size_t i = 0; i < own.records.size();) {
+    PhysicsObject* r = own.records[i];
     if (r->object != nullptr && r->object->GetLife() < 0.01f) r->body.buoyancyDivisor += 0.01f;
     if (!IsActiveThing(r->object)) {
       RemoveRecordAt(i);
@@ -539,16 +555,16 @@ void PhysicsObject::UpdateAll() {
     ++i;
   }
   // 2. The preview restarts from its body; a gone thing ends it.
-  if (g_preview.active) {
-    if (IsActiveThing(g_preview.thing)) {
-      g_preview.start = g_preview.body.world;
-      g_preview.cursor = 0;
+  if (own.preview.active) {
+    if (IsActiveThing(own.preview.thing)) {
+      own.preview.start = own.preview.body.world;
+      own.preview.cursor = 0;
     } else {
       StopPreview();
     }
   }
   // 3. Awake flags.
-  for (PhysicsObject* r : g_records) {
+  for (PhysicsObject* r : own.records) {
     CountSync(kSyncPhysics);
     if ((r->flags & kPhysicsAwake) != 0) {
       if (r->body.resting != 0 && (r->flags & kPhysicsKeepsAwake) == 0) r->flags &= ~kPhysicsAwake;
@@ -561,9 +577,9 @@ void PhysicsObject::UpdateAll() {
   if (map != nullptr) {
     std::vector<uint32_t> visited;
     visited.reserve(kVisitedCells);
-    const size_t moving = g_records.size();
+    const size_t moving = own.records.size();
     for (size_t i = 0; i < moving; ++i) {
-      PhysicsObject* r = g_records[i];
+      PhysicsObject* r = own.records[i];
       if (r->body.resting != 0) continue;
       const float reach = r->body.speed * 0.1f + r->body.radius;
       int32_t x0 = 0, z0 = 0, x1 = 0, z1 = 0;
@@ -576,7 +592,7 @@ void PhysicsObject::UpdateAll() {
           if (seen) continue;
           if (static_cast<int32_t>(visited.size()) < kVisitedCells) visited.push_back(key);
           ForEachInCell(map->GetCellAt(static_cast<uint32_t>(x), static_cast<uint32_t>(z)), [&](Object* o) {
-            if (static_cast<int32_t>(g_records.size()) >= g_capacity) return;
+            if (static_cast<int32_t>(own.records.size()) >= own.capacity) return;
             if (PhysicsObject* existing = FindForObject(o)) {
               existing->flags |= kPhysicsAwake;
             } else if (o->GetDisplayObject() != nullptr && o->HasDisplayObject() != 0) {
@@ -588,26 +604,26 @@ void PhysicsObject::UpdateAll() {
     }
   }
   // 5. Drop the sleepers.
-  for (size_t i = 0; i < g_records.size();) {
-    if ((g_records[i]->flags & kPhysicsAwake) == 0) {
+  for (size_t i = 0; i < own.records.size();) {
+    if ((own.records[i]->flags & kPhysicsAwake) == 0) {
       RemoveRecordAt(i);
       continue;
     }
     ++i;
   }
   // 6. Twenty sub-steps.
-  g_updateRunning = true;
+  own.updateRunning = true;
   TW3DVector camera{0.0f, 0.0f, 0.0f};
   const bool haveCamera = CurrentGame().Camera().CameraPosition(&camera);
   for (int32_t step = 0; step < kSubSteps; ++step) {
-    for (PhysicsObject* r : g_records) {
+    for (PhysicsObject* r : own.records) {
       r->body.PrepareStep();
       r->body.ApplyEnvironment();
     }
-    for (PhysicsObject* a : g_records) {
+    for (PhysicsObject* a : own.records) {
       if (a->object == nullptr || a->object->CollidesWithBodies() == 0 || (a->flags & kPhysicsNoBodyCollide) != 0)
         continue;
-      for (PhysicsObject* b : g_records) {
+      for (PhysicsObject* b : own.records) {
         if (b == a) continue;
         if (a->body.resting != 0 && b->body.resting != 0 && a->body.stoppedByLandscape == 0 &&
             b->body.stoppedByLandscape == 0)
@@ -617,9 +633,9 @@ void PhysicsObject::UpdateAll() {
         if (SpheresOverlap(a->body, b->body)) a->body.CollideWithBody(b->body);
       }
     }
-    for (PhysicsObject* r : g_records) r->body.ApplyContactForces();
-    for (size_t i = 0; i < g_records.size(); ++i) {
-      PhysicsObject* r = g_records[i];
+    for (PhysicsObject* r : own.records) r->body.ApplyContactForces();
+    for (size_t i = 0; i < own.records.size(); ++i) {
+      PhysicsObject* r = own.records[i];
       TW3DPhysicsBody& body = r->body;
       const float vy = body.velocity.y;
       const TW3DVector before = body.Position();
@@ -684,9 +700,9 @@ void PhysicsObject::UpdateAll() {
     }
   }
   // 7. After the last sub-step.
-  if (g_preview.active) ++g_preview.cursor;
-  for (size_t i = 0; i < g_records.size(); ++i) {
-    PhysicsObject* r = g_records[i];
+  if (own.preview.active) ++own.preview.cursor;
+  for (size_t i = 0; i < own.records.size(); ++i) {
+    PhysicsObject* r = own.records[i];
     TW3DPhysicsBody& body = r->body;
     body.force.Set(0.0f, 0.0f, 0.0f);
     body.torque.Set(0.0f, 0.0f, 0.0f);
@@ -714,7 +730,7 @@ void PhysicsObject::UpdateAll() {
       r->impactSpeed = v;
       r->collided = nullptr;
       if (body.contactPartner != nullptr) {
-        for (PhysicsObject* o : g_records) {
+        for (PhysicsObject* o : own.records) {
           if (&o->body == body.contactPartner) r->collided = o;
         }
         if (r->collided != nullptr && r->thrower == nullptr) r->thrower = r->collided->thrower;
@@ -740,17 +756,17 @@ void PhysicsObject::UpdateAll() {
     }
   }
   // 8. The recent impacts age.
-  g_updateRunning = false;
+  own.updateRunning = false;
   int32_t kept = 0;
-  for (int32_t i = 0; i < g_recentCount; ++i) {
-    g_recent[i].turnsLeft -= 1;
-    if (g_recent[i].turnsLeft > 0) g_recent[kept++] = g_recent[i];
+  for (int32_t i = 0; i < own.recentCount; ++i) {
+    own.recent[i].turnsLeft -= 1;
+    if (own.recent[i].turnsLeft > 0) own.recent[kept++] = own.recent[i];
   }
-  g_recentCount = kept;
+  own.recentCount = kept;
 }
 
 void PhysicsObject::UpdateDisplays(float blend) {
-  for (PhysicsObject* r : g_records) {
+  for (PhysicsObject* r : kPerGame->records) {
     if (r->object == nullptr || r->body.resting != 0 || r->body.world.m[10] <= -r->body.radius) continue;
     DisplayObject* display = r->object->GetDisplayObject();
     if (display == nullptr) continue;
@@ -762,61 +778,66 @@ void PhysicsObject::UpdateDisplays(float blend) {
 }
 
 void PhysicsObject::StartPreview(Object* thing, const TW3DVector& velocity) {
+  auto& own = *kPerGame;
   StopPreview();
   if (thing == nullptr) return;
-  g_preview.thing = thing;
+  own.preview.thing = thing;
   DisplayObject* display = thing->GetDisplayObject();
   TW3DMatrix placement;
   placement.SetIdentity();
   if (display != nullptr) placement = FromDisplay(display->matrix);
   const MeshBounds& mesh = display != nullptr ? display->Mesh() : MeshListEntry(0);
-  g_preview.body.Init(placement, thing->GetScale(), mesh.halfExtent[1]);
-  thing->SetupPhysicsBody(&g_preview.body);
-  g_preview.body.velocity = velocity;
-  g_preview.start = g_preview.body.world;
-  g_preview.sampleCount = 0;
-  g_preview.cursor = 0;
-  g_preview.active = true;
+  own.preview.body.Init(placement, thing->GetScale(), mesh.halfExtent[1]);
+  thing->SetupPhysicsBody(&own.preview.body);
+  own.preview.body.velocity = velocity;
+  own.preview.start = own.preview.body.world;
+  own.preview.sampleCount = 0;
+  own.preview.cursor = 0;
+  own.preview.active = true;
 }
 
 void PhysicsObject::StopPreview() {
-  g_preview.body.FreeBuffers();
-  g_preview.body = TW3DPhysicsBody{};
-  g_preview.thing = nullptr;
-  g_preview.active = false;
-  g_preview.sampleCount = 0;
-  g_preview.cursor = 0;
+  auto& own = *kPerGame;
+  own.preview.body.FreeBuffers();
+  own.preview.body = TW3DPhysicsBody{};
+  own.preview.thing = nullptr;
+  own.preview.active = false;
+  own.preview.sampleCount = 0;
+  own.preview.cursor = 0;
 }
 
-bool PhysicsObject::PreviewActive() { return g_preview.active; }
-Object* PhysicsObject::PreviewThing() { return g_preview.thing; }
+bool PhysicsObject::PreviewActive() { return kPerGame->preview.active; }
+Object* PhysicsObject::PreviewThing() { return kPerGame->preview.thing; }
 
 int32_t PhysicsObject::ComputePreviewPath(int32_t samples) {
-  if (!g_preview.active) return 0;
+  auto& own = *kPerGame;
+  if (!own.preview.active) return 0;
   if (samples > kPreviewSamples) samples = kPreviewSamples;
   if (samples < 0) samples = 0;
-  g_preview.samples[0] = g_preview.start;
+  own.preview.samples[0] = own.preview.start;
   for (int32_t i = 1; i <= samples; ++i) {
-    for (int32_t k = 0; k < kSubSteps; ++k) StepBody(g_preview.body);
-    g_preview.samples[i] = g_preview.body.world;
+    for (int32_t k = 0; k < kSubSteps; ++k) StepBody(own.preview.body);
+    own.preview.samples[i] = own.preview.body.world;
   }
-  g_preview.sampleCount = samples;
-  g_preview.cursor = 0;
+  own.preview.sampleCount = samples;
+  own.preview.cursor = 0;
   return samples;
 }
 
 const TW3DMatrix& PhysicsObject::PreviewSample(int32_t index) {
+  auto& own = *kPerGame;
   if (index < 0) index = 0;
-  if (index > g_preview.sampleCount) index = g_preview.sampleCount;
-  return g_preview.samples[index];
+  if (index > own.preview.sampleCount) index = own.preview.sampleCount;
+  return own.preview.samples[index];
 }
 
 void PhysicsObject::ClearAll() {
-  while (!g_records.empty()) RemoveRecordAt(g_records.size() - 1);
-  g_records.shrink_to_fit();
-  g_capacity = 0;
-  g_recentCount = 0;
-  g_updateRunning = false;
+  auto& own = *kPerGame;
+  while (!own.records.empty()) RemoveRecordAt(own.records.size() - 1);
+  own.records.shrink_to_fit();
+  own.capacity = 0;
+  own.recentCount = 0;
+  own.updateRunning = false;
   StopPreview();
   ClearPhysicsRipples();
 }
@@ -840,9 +861,12 @@ struct SavedRecord {
   uint8_t resting = 0, justBuilt = 0, inWater = 0;
   int32_t throwerKey = -1;
 };
-std::vector<SavedRecord> g_loaded;
-int32_t g_loadedCapacity = 0;
-std::vector<RecentImpact> g_loadedRecent;
+struct LoadedPhysicsState {
+  std::vector<SavedRecord> loaded;
+  int32_t loadedCapacity = 0;
+  std::vector<RecentImpact> loadedRecent;
+};
+const PerGame<LoadedPhysicsState> kLoaded;
 
 // One record's fields in file order. The display placement is the drawing's
 // (blended every frame): saved, never hashed.
@@ -872,13 +896,14 @@ void ArchiveRecord(GameArchive& ar, SavedRecord& s) {
 }  // namespace
 
 bool PhysicsObject::ArchiveAll(GameArchive& ar) {
+  auto& own = *kPerGame;
   if (ar.Reading()) {
-    g_loaded.clear();
-    g_loadedRecent.clear();
+    kLoaded->loaded.clear();
+    kLoaded->loadedRecent.clear();
   }
-  int32_t capacity = g_capacity;
+  int32_t capacity = own.capacity;
   ar.Field(capacity);
-  int32_t count = static_cast<int32_t>(g_records.size());
+  int32_t count = static_cast<int32_t>(own.records.size());
   // A record takes well over 100 bytes of the file.
   ar.Count(count, ar.EntryLimit(100), "the physics records");
   if (ar.Reading() && ar.Ok() && (capacity < count || capacity > count + 4096)) {
@@ -888,7 +913,7 @@ bool PhysicsObject::ArchiveAll(GameArchive& ar) {
   for (int32_t i = 0; i < count && ar.Ok(); ++i) {
     SavedRecord s;
     if (!ar.Reading()) {
-      const PhysicsObject* r = g_records[static_cast<size_t>(i)];
+      const PhysicsObject* r = own.records[static_cast<size_t>(i)];
       const TW3DPhysicsBody& b = r->body;
       s.object = r->object;
       s.ignored = r->ignoredObject;
@@ -914,7 +939,7 @@ bool PhysicsObject::ArchiveAll(GameArchive& ar) {
       s.inWater = b.inWater;
       // The thrower by its owner's key (-1: none, or not one a load can name).
       int32_t key = -1;
-      if (r->thrower != nullptr && g_throwerKeys != nullptr) key = g_throwerKeys->KeyOfThrower(r->thrower);
+      if (r->thrower != nullptr && kThrowerKeys->throwerKeys != nullptr) key = kThrowerKeys->throwerKeys->KeyOfThrower(r->thrower);
       s.throwerKey = key < 0 ? -1 : key;
     }
     ArchiveRecord(ar, s);
@@ -924,48 +949,49 @@ bool PhysicsObject::ArchiveAll(GameArchive& ar) {
       break;
     }
     if (ar.Ok() && s.throwerKey != -1 &&
-        (s.throwerKey < 0 || g_throwerKeys == nullptr || g_throwerKeys->ThrowerOfKey(s.throwerKey) == nullptr)) {
+        (s.throwerKey < 0 || kThrowerKeys->throwerKeys == nullptr || kThrowerKeys->throwerKeys->ThrowerOfKey(s.throwerKey) == nullptr)) {
       ar.Fail("a physics record names a thrower the game does not hold");
       break;
     }
-    g_loaded.push_back(s);
+    kLoaded->loaded.push_back(s);
   }
-  int32_t recent = g_recentCount;
+  int32_t recent = own.recentCount;
   ar.Count(recent, kRecentImpactLimit, "the recent impacts");
   for (int32_t i = 0; i < recent && ar.Ok(); ++i) {
-    RecentImpact r = ar.Reading() ? RecentImpact{} : g_recent[i];
+    RecentImpact r = ar.Reading() ? RecentImpact{} : own.recent[i];
     ar.Thing(r.first);
     ar.Thing(r.second);
     ar.Field(r.turnsLeft);
-    if (ar.Reading()) g_loadedRecent.push_back(r);
+    if (ar.Reading()) kLoaded->loadedRecent.push_back(r);
   }
   if (!ar.Reading()) return ar.Ok();
   if (!ar.Ok()) {
-    g_loaded.clear();
-    g_loadedRecent.clear();
+    kLoaded->loaded.clear();
+    kLoaded->loadedRecent.clear();
     return false;
   }
-  g_loadedCapacity = capacity;
+  kLoaded->loadedCapacity = capacity;
   return true;
 }
 
 void PhysicsObject::ApplyLoaded() {
+  auto& own = *kPerGame;
   // The things in flight made their records in their AfterLoad; resting
   // bodies are made here; then every record takes its saved state and place.
   std::vector<PhysicsObject*> order;
-  for (const SavedRecord& s : g_loaded) {
+  for (const SavedRecord& s : kLoaded->loaded) {
     PhysicsObject* r = FindForObject(s.object);
     if (r == nullptr) r = StartForObject(s.object);
     order.push_back(r);
   }
-  for (size_t i = 0; i < g_loaded.size(); ++i) {
-    const SavedRecord& s = g_loaded[i];
+  for (size_t i = 0; i < kLoaded->loaded.size(); ++i) {
+    const SavedRecord& s = kLoaded->loaded[i];
     PhysicsObject* r = order[i];
     TW3DPhysicsBody& b = r->body;
     r->object = s.object;
     r->ignoredObject = s.ignored;
     r->collided = s.collided >= 0 ? order[static_cast<size_t>(s.collided)] : nullptr;
-    r->thrower = s.throwerKey >= 0 && g_throwerKeys != nullptr ? g_throwerKeys->ThrowerOfKey(s.throwerKey) : nullptr;
+    r->thrower = s.throwerKey >= 0 && kThrowerKeys->throwerKeys != nullptr ? kThrowerKeys->throwerKeys->ThrowerOfKey(s.throwerKey) : nullptr;
     r->kind = s.kind;
     r->flags = s.flags;
     r->impactSpeed = s.impactSpeed;
@@ -989,14 +1015,14 @@ void PhysicsObject::ApplyLoaded() {
   // The saved order first; a record no saved one names (none in a whole
   // file) keeps its place after them.
   std::vector<PhysicsObject*> rest;
-  for (PhysicsObject* r : g_records)
+  for (PhysicsObject* r : own.records)
     if (std::find(order.begin(), order.end(), r) == order.end()) rest.push_back(r);
-  g_records = order;
-  g_records.insert(g_records.end(), rest.begin(), rest.end());
-  if (g_loadedCapacity >= static_cast<int32_t>(g_records.size())) g_capacity = g_loadedCapacity;
-  g_recentCount = 0;
-  for (const RecentImpact& r : g_loadedRecent)
-    if (g_recentCount < kRecentImpactLimit) g_recent[g_recentCount++] = r;
-  g_loaded.clear();
-  g_loadedRecent.clear();
+  own.records = order;
+  own.records.insert(own.records.end(), rest.begin(), rest.end());
+  if (kLoaded->loadedCapacity >= static_cast<int32_t>(own.records.size())) own.capacity = kLoaded->loadedCapacity;
+  own.recentCount = 0;
+  for (const RecentImpact& r : kLoaded->loadedRecent)
+    if (own.recentCount < kRecentImpactLimit) own.recent[own.recentCount++] = r;
+  kLoaded->loaded.clear();
+  kLoaded->loadedRecent.clear();
 }

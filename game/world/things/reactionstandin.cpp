@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/core/kernel/gameunits.h"
+#include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/world/gmap.h"
@@ -12,9 +13,12 @@
 
 namespace {
 
-bool g_open = false;
-// Newest first.
-std::vector<ReactionStandIn*> g_reactions;
+struct ReactionListState {
+  bool open = false;
+  // Newest first.
+  std::vector<ReactionStandIn*> reactions;
+};
+const PerGame<ReactionListState> kPerGame;
 
 uint32_t TurnNow() {
   GData* data = GetGameData();
@@ -46,10 +50,11 @@ ReactionStandIn::ReactionStandIn(GameThingWithPos* subject, int32_t kind, GPlaye
     : subject_(subject), kind_(kind), player_(player), radius_(ReactionKindRowOf(kind).radius) {}
 
 ReactionStandIn* ReactionStandIn::Create(GameThing* subject, int32_t kind, GPlayer* player) {
+  auto& own = *kPerGame;
   auto* placed = dynamic_cast<GameThingWithPos*>(subject);
-  if (!g_open || placed == nullptr || kind < 0 || kind >= kReactionKindCount) return nullptr;
+  if (!own.open || placed == nullptr || kind < 0 || kind >= kReactionKindCount) return nullptr;
   auto* r = new (__FILE__, __LINE__) ReactionStandIn(placed, kind, player);
-  g_reactions.insert(g_reactions.begin(), r);
+  own.reactions.insert(own.reactions.begin(), r);
   r->Broadcast();
   return r;
 }
@@ -114,6 +119,7 @@ void ReactionStandIn::RemoveParticipant(Living* living) {
 }
 
 void ReactionStandIn::Remove(bool deleteNow) {
+  auto& own = *kPerGame;
   if ((flags & kThingRemoved) != 0) return;
   active_ = 0;
   while (!participants_.empty()) {
@@ -122,14 +128,14 @@ void ReactionStandIn::Remove(bool deleteNow) {
     // One that is still at the head is taken off here, so the loop ends.
     if (!participants_.empty() && participants_.front() == head) participants_.erase(participants_.begin());
   }
-  const auto at = std::find(g_reactions.begin(), g_reactions.end(), this);
-  if (at != g_reactions.end()) g_reactions.erase(at);
+  const auto at = std::find(own.reactions.begin(), own.reactions.end(), this);
+  if (at != own.reactions.end()) own.reactions.erase(at);
   GameThing::Remove(deleteNow);
 }
 
 ReactionStandIn* ReactionStandIn::FindFor(GameThing* subject, int32_t kind) {
   if (subject == nullptr) return nullptr;
-  for (ReactionStandIn* r : g_reactions)
+  for (ReactionStandIn* r : kPerGame->reactions)
     if (r->subject_ == subject && (kind < 0 || r->kind_ == kind)) return r;
   return nullptr;
 }
@@ -141,14 +147,15 @@ void ReactionStandIn::RemoveFor(GameThing* subject, int32_t kind) {
 void ReactionStandIn::RemoveAllFor(GameThing* subject) { RemoveFor(subject, -1); }
 
 void ReactionStandIn::RemoveAll() {
-  while (!g_reactions.empty()) g_reactions.front()->Remove(true);
+  auto& own = *kPerGame;
+  while (!own.reactions.empty()) own.reactions.front()->Remove(true);
 }
 
-void ReactionStandIn::OpenList() { g_open = true; }
+void ReactionStandIn::OpenList() { kPerGame->open = true; }
 
 void ReactionStandIn::CloseList() {
   RemoveAll();
-  g_open = false;
+  kPerGame->open = false;
 }
 
-int32_t ReactionStandIn::Count() { return static_cast<int32_t>(g_reactions.size()); }
+int32_t ReactionStandIn::Count() { return static_cast<int32_t>(kPerGame->reactions.size()); }

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "game/core/kernel/fixedtables.h"
-#include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/gameheap.h"
+#include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/landscapequery.h"
 #include "game/core/kernel/mapextent.h"
 #include "game/core/kernel/mapgeometry.h"
@@ -44,6 +45,10 @@ struct Registries {
   // Keyed by grid coordinates (x in the high half, then z).
   std::map<uint32_t, CollisionShape*> water;
   std::set<const CollisionShape*> waterShapes;
+  bool hookInstalled = false;
+  const CollisionShape* dying = nullptr;
+  // The orbit search depth each way.
+  int32_t depth[2] = {3, 3};
   ~Registries() {
     // Program exit: the circles go without the hook (the walkers went first).
     SetCollisionShapeReleaseHook(nullptr);
@@ -51,18 +56,14 @@ struct Registries {
   }
 };
 
-Registries& R() {
-  static Registries registries;
-  return registries;
-}
-
-bool g_hookInstalled = false;
-const CollisionShape* g_dying = nullptr;
+// The game's registries.
+const PerGame<Registries> kRegistries;
+Registries& R() { return *kRegistries; }
 
 void InstallHook() {
-  if (g_hookInstalled) return;
+  if (R().hookInstalled) return;
   SetCollisionShapeReleaseHook(&wallhug::ForgetObstacle);
-  g_hookInstalled = true;
+  R().hookInstalled = true;
 }
 
 uint32_t GridKey(int32_t cellX, int32_t cellZ) {
@@ -79,8 +80,9 @@ int32_t CellOf(int32_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)
 
 namespace wallhug {
 
-uint8_t contactFlag = 0;
-uint8_t simulatingFlag = 0;
+namespace detail {
+const PerGame<WalkerFlags> kFlags;
+}  // namespace detail
 
 struct Candidate {
   const CollisionShape* shape;
@@ -100,11 +102,11 @@ void GatherCandidates(const MapCoords& q, std::vector<Candidate>* out) {
         // Fields are walked across, never round.
         if (dynamic_cast<Field*>(o) != nullptr) continue;
         const CollisionShape* shape = o->GetCollisionShape();
-        if (shape == nullptr || shape == g_dying) continue;
+        if (shape == nullptr || shape == R().dying) continue;
         if (shape->subShapes != nullptr) {
           for (int32_t i = 0; i < shape->subShapes->Count(); ++i) {
             const CollisionShape* sub = shape->subShapes->At(i);
-            if (sub != g_dying) out->push_back({sub, o, false});
+            if (sub != R().dying) out->push_back({sub, o, false});
           }
         } else {
           out->push_back({shape, o, false});
@@ -118,7 +120,7 @@ void GatherCandidates(const MapCoords& q, std::vector<Candidate>* out) {
     const int32_t x = cx + n[0], z = cz + n[1];
     if (!IsWaterCell(x, z)) continue;
     CollisionShape* circle = WaterCircle(x, z, q.height);
-    if (circle != g_dying) out->push_back({circle, nullptr, true});
+    if (circle != R().dying) out->push_back({circle, nullptr, true});
   }
 }
 
@@ -167,8 +169,8 @@ void ClearWalkerRegistries() {
   r.overflow.clear();
   r.pending.clear();
   r.lookedAhead.clear();
-  contactFlag = 0;
-  simulatingFlag = 0;
+  Flags().contact = 0;
+  Flags().simulating = 0;
 }
 
 int32_t UserCount(const CollisionShape* shape) {
@@ -258,12 +260,12 @@ void ForgetObstacle(CollisionShape* shape) {
   // shape rebuilt while its thing stays in the map would otherwise come back).
   // A row goes whole: the users of each of its circles let go while every
   // circle still lives, and no circle of the row is found meanwhile.
-  const CollisionShape* wasDying = g_dying;
-  g_dying = shape;
+  const CollisionShape* wasDying = R().dying;
+  R().dying = shape;
   if (shape->subShapes != nullptr)
     for (int32_t i = 0; i < shape->subShapes->Count(); ++i) ReleaseUsers(r, shape->subShapes->At(i));
   ReleaseUsers(r, shape);
-  g_dying = wasDying;
+  R().dying = wasDying;
 }
 
 namespace {
@@ -532,8 +534,6 @@ int MobileWallHug::FindNextObstacle(const MapCoords& probe) {
 
 namespace {
 
-int32_t g_depth[2] = {3, 3};
-
 // A direction in the ground plane compared by its angle from a reference,
 // measured in the planner's direction.
 struct Angular {
@@ -575,7 +575,7 @@ int MobileWallHug::PlanOrbitClockwise(const MapCoords& probe) { return PlanOrbit
 int MobileWallHug::PlanOrbit(const MapCoords& probe, int direction) {
   const CollisionShape* o = route.obstacle;
   if (o == nullptr) return 1;
-  int32_t& depth = g_depth[direction > 0 ? 0 : 1];
+  int32_t& depth = R().depth[direction > 0 ? 0 : 1];
   --depth;
   struct Restore {
     int32_t& d;
@@ -702,7 +702,7 @@ int MobileWallHug::PlanOrbit(const MapCoords& probe, int direction) {
           movementState = kHugDirect;
           return 1;
         }
-        wallhug::contactFlag = best.lookAhead ? 1 : 0;
+        wallhug::Flags().contact = best.lookAhead ? 1 : 0;
         route.SetObstacle(best.shape, this);
         if (depth > 0) return PlanOrbit(probe, direction);
         route.stepsToObstacle = 10;

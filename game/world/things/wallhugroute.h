@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/mapcoords.h"
 
 class CollisionShape;
@@ -99,10 +100,18 @@ void RemoveLookedAhead(MobileWallHug* walker);
 bool IsLookedAhead(const MobileWallHug* walker);
 void RemovePending(MobileWallHug* walker);
 int32_t PendingCount();
-// Raised during a step when the walker met an obstacle asking for a look-ahead.
-extern uint8_t contactFlag;
-// Set while a look-ahead runs (the copies do not queue themselves).
-extern uint8_t simulatingFlag;
+// The game's walker flags.
+struct WalkerFlags {
+  // Raised during a step when the walker met an obstacle asking for a look-ahead.
+  uint8_t contact = 0;
+  // Set while a look-ahead runs (the copies do not queue themselves).
+  uint8_t simulating = 0;
+};
+namespace detail {
+extern const PerGame<WalkerFlags> kFlags;
+}  // namespace detail
+// Read in every walker's step: inline.
+inline WalkerFlags& Flags() { return *detail::kFlags; }
 
 // A deterministic arc cosine (double series, fixed order of operations).
 float GameAcos(float x);

@@ -1,41 +1,48 @@
 #include "game/world/things/waypoint.h"
 
+#include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/mapgeometry.h"
 
 namespace {
 
-WayPoint* g_head = nullptr;
-int32_t g_count = 0;
+struct WayPointState {
+  WayPoint* head = nullptr;
+  int32_t count = 0;
+};
+const PerGame<WayPointState> kPerGame;
 
 }  // namespace
 
-WayPoint* WayPointListHead() { return g_head; }
-int32_t WayPointCount() { return g_count; }
+WayPoint* WayPointListHead() { return kPerGame->head; }
+int32_t WayPointCount() { return kPerGame->count; }
 
 WayPoint* WayPoint::Create(const MapCoords& at) {
+  auto& own = *kPerGame;
   auto* w = new (__FILE__, __LINE__) WayPoint();
   if (w == nullptr) return nullptr;
   w->position = at;
-  w->next = g_head;
-  g_head = w;
-  ++g_count;
+  w->next = own.head;
+  own.head = w;
+  ++own.count;
   return w;
 }
 
 void WayPoint::AppendLoaded(WayPoint* w) {
-  WayPoint** link = &g_head;
+  auto& own = *kPerGame;
+  WayPoint** link = &own.head;
   while (*link != nullptr) link = &(*link)->next;
   w->next = nullptr;
   *link = w;
-  ++g_count;
+  ++own.count;
 }
 
 void WayPoint::Remove(bool deleteNow) {
-  for (WayPoint** link = &g_head; *link != nullptr; link = &(*link)->next) {
+  auto& own = *kPerGame;
+  for (WayPoint** link = &own.head; *link != nullptr; link = &(*link)->next) {
     if (*link == this) {
       *link = next;
       next = nullptr;
-      --g_count;
+      --own.count;
       break;
     }
   }
@@ -57,7 +64,7 @@ int WayPoint::WriteSetup(std::string* out) {
 WayPoint* NearestWayPoint(const MapCoords& from, float within) {
   WayPoint* best = nullptr;
   float bestDistance = within;
-  for (WayPoint* w = g_head; w != nullptr; w = w->next) {
+  for (WayPoint* w = kPerGame->head; w != nullptr; w = w->next) {
     const float d = MapDistance(from, w->position);
     if (d <= bestDistance) {
       best = w;
@@ -68,6 +75,7 @@ WayPoint* NearestWayPoint(const MapCoords& from, float within) {
 }
 
 void DeleteAllWayPoints() {
-  while (g_head != nullptr) g_head->Remove(true);
-  g_count = 0;
+  auto& own = *kPerGame;
+  while (own.head != nullptr) own.head->Remove(true);
+  own.count = 0;
 }

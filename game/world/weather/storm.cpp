@@ -3,14 +3,18 @@
 #include <cmath>
 #include <new>
 
+#include "game/core/kernel/gameworldstate.h"
 #include "game/world/weather/weathercell.h"
 
 namespace {
-TW3DStorm* g_head = nullptr;
-TW3DStorm::IntervalFunction g_interval = nullptr;
-TW3DStorm::FlashHook g_smallFlash = nullptr;
-TW3DStorm::FlashHook g_bigFlash = nullptr;
-TW3DStorm::SnowHook g_snow = nullptr;
+struct StormState {
+  TW3DStorm* head = nullptr;
+  TW3DStorm::IntervalFunction interval = nullptr;
+  TW3DStorm::FlashHook smallFlash = nullptr;
+  TW3DStorm::FlashHook bigFlash = nullptr;
+  TW3DStorm::SnowHook snow = nullptr;
+};
+const PerGame<StormState> kPerGame;
 
 int8_t Clamp8(int32_t v) { return static_cast<int8_t>(v < -128 ? -128 : v > 127 ? 127 : v); }
 }  // namespace
@@ -59,12 +63,13 @@ TW3DStorm::TW3DStorm() {
 }
 
 void TW3DStorm::Link() {
-  next_ = g_head;
-  g_head = this;
+  auto& own = *kPerGame;
+  next_ = own.head;
+  own.head = this;
 }
 
 TW3DStorm::~TW3DStorm() {
-  for (TW3DStorm** at = &g_head; *at != nullptr; at = &(*at)->next_) {
+  for (TW3DStorm** at = &kPerGame->head; *at != nullptr; at = &(*at)->next_) {
     if (*at == this) {
       *at = next_;
       break;
@@ -79,13 +84,13 @@ void TW3DStorm::Finish(TW3DStorm* storm) {
 }
 
 TW3DStorm* TW3DStorm::FindActive(TW3DStorm* storm) {
-  for (TW3DStorm* s = g_head; s != nullptr; s = s->next_)
+  for (TW3DStorm* s = kPerGame->head; s != nullptr; s = s->next_)
     if (s == storm) return s->endingCounter == 0 ? s : nullptr;
   return nullptr;
 }
 
 void TW3DStorm::FinishNear(float x, float z, float distance) {
-  for (TW3DStorm* s = g_head; s != nullptr; s = s->next_) {
+  for (TW3DStorm* s = kPerGame->head; s != nullptr; s = s->next_) {
     const float dx = s->current.x - x;
     const float dz = s->current.z - z;
     if (std::sqrt(dx * dx + dz * dz) < distance + s->params.innerRadius) Finish(s);
@@ -93,22 +98,24 @@ void TW3DStorm::FinishNear(float x, float z, float distance) {
 }
 
 void TW3DStorm::ReverseList() {
+  auto& own = *kPerGame;
   TW3DStorm* reversed = nullptr;
-  while (g_head != nullptr) {
-    TW3DStorm* s = g_head;
-    g_head = s->next_;
+  while (own.head != nullptr) {
+    TW3DStorm* s = own.head;
+    own.head = s->next_;
     s->next_ = reversed;
     reversed = s;
   }
-  g_head = reversed;
+  own.head = reversed;
 }
 
 void TW3DStorm::DeleteAll() {
-  while (g_head != nullptr) delete g_head;
+  auto& own = *kPerGame;
+  while (own.head != nullptr) delete own.head;
 }
 
 void TW3DStorm::UpdateAll(float dt) {
-  TW3DStorm* s = g_head;
+  TW3DStorm* s = kPerGame->head;
   while (s != nullptr) {
     TW3DStorm* following = s->next_;
     s->UpdateTurn(dt);
@@ -117,21 +124,22 @@ void TW3DStorm::UpdateAll(float dt) {
   }
 }
 
-TW3DStorm* TW3DStorm::Head() { return g_head; }
+TW3DStorm* TW3DStorm::Head() { return kPerGame->head; }
 
 int32_t TW3DStorm::Count() {
   int32_t n = 0;
-  for (TW3DStorm* s = g_head; s != nullptr; s = s->next_) ++n;
+  for (TW3DStorm* s = kPerGame->head; s != nullptr; s = s->next_) ++n;
   return n;
 }
 
-void TW3DStorm::SetRandomInterval(IntervalFunction fn) { g_interval = fn; }
-TW3DStorm::IntervalFunction TW3DStorm::RandomInterval() { return g_interval; }
-void TW3DStorm::SetSmallFlashHook(FlashHook hook) { g_smallFlash = hook; }
-void TW3DStorm::SetBigFlashHook(FlashHook hook) { g_bigFlash = hook; }
-void TW3DStorm::SetSnowHook(SnowHook hook) { g_snow = hook; }
+void TW3DStorm::SetRandomInterval(IntervalFunction fn) { kPerGame->interval = fn; }
+TW3DStorm::IntervalFunction TW3DStorm::RandomInterval() { return kPerGame->interval; }
+void TW3DStorm::SetSmallFlashHook(FlashHook hook) { kPerGame->smallFlash = hook; }
+void TW3DStorm::SetBigFlashHook(FlashHook hook) { kPerGame->bigFlash = hook; }
+void TW3DStorm::SetSnowHook(SnowHook hook) { kPerGame->snow = hook; }
 
 void TW3DStorm::UpdateTurn(float dt) {
+  auto& own = *kPerGame;
   age += dt;
   if (age >= params.lifetime) {
     Finish(this);
@@ -165,23 +173,23 @@ void TW3DStorm::UpdateTurn(float dt) {
   }
 
   currentOuterRadius = params.outerRadius;
-  if (static_cast<int32_t>(currentOuterRadius) != 0 && g_snow != nullptr) g_snow(*this);
+  if (static_cast<int32_t>(currentOuterRadius) != 0 && own.snow != nullptr) own.snow(*this);
 
-  if (age > params.fadeTime && g_interval != nullptr) {
+  if (age > params.fadeTime && own.interval != nullptr) {
     if (params.smallFlashInterval[1] != 0.0f) {
       smallFlashCountdown -= dt;
       if (smallFlashCountdown <= 0.0f) {
-        smallFlashCountdown = g_interval(params.smallFlashInterval[0], params.smallFlashInterval[1]);
+        smallFlashCountdown = own.interval(params.smallFlashInterval[0], params.smallFlashInterval[1]);
         flash.Start(current, params.outerRadius, 0.5f);
-        if (g_smallFlash != nullptr) g_smallFlash();
+        if (own.smallFlash != nullptr) own.smallFlash();
       }
     }
     if (params.bigFlashInterval[1] != 0.0f) {
       bigFlashCountdown -= dt;
       if (bigFlashCountdown <= 0.0f) {
-        bigFlashCountdown = g_interval(params.bigFlashInterval[0], params.bigFlashInterval[1]);
+        bigFlashCountdown = own.interval(params.bigFlashInterval[0], params.bigFlashInterval[1]);
         flash.Start(current, params.outerRadius, 1.0f);
-        if (g_bigFlash != nullptr) g_bigFlash();
+        if (own.bigFlash != nullptr) own.bigFlash();
       }
     }
   }

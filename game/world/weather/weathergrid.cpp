@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "game/core/kernel/gameworldstate.h"
 #include "game/world/weather/storm.h"
 
 namespace TW3DWeather {
@@ -16,15 +17,19 @@ struct Grid {
   uint64_t computed = 0;
   SnowDepthSource snow = nullptr;
 };
-Grid g_grid;
+struct WeatherGridState {
+  Grid grid;
+};
+const PerGame<WeatherGridState> kPerGame;
 
 const WeatherCell kHighAltitude{};
 
 // The cell's value as of this generation, computed when stale, stored only
 // when `store` is set.
 WeatherCell Fresh(int32_t i, int32_t k, bool refresh, bool store) {
+  auto& own = *kPerGame;
   WeatherCell* cell = GetCell(i, k);
-  if (cell == &g_grid.defaultCell || !refresh || cell->generation == g_grid.generation) return *cell;
+  if (cell == &own.grid.defaultCell || !refresh || cell->generation == own.grid.generation) return *cell;
   if (store) {
     ComputeCell(cell, i, k);
     return *cell;
@@ -74,43 +79,47 @@ WeatherCell SmoothAt(const TW3DVector& p, bool refresh, bool store) {
 }  // namespace
 
 void OpenCells() {
-  if (g_grid.openCount++ != 0) return;
-  g_grid.cells.assign(static_cast<std::size_t>(kGridSize) * kGridSize, WeatherCell{});
-  g_grid.defaultCell = WeatherCell{};
-  g_grid.generation = 1;
+  auto& own = *kPerGame;
+  if (own.grid.openCount++ != 0) return;
+  own.grid.cells.assign(static_cast<std::size_t>(kGridSize) * kGridSize, WeatherCell{});
+  own.grid.defaultCell = WeatherCell{};
+  own.grid.generation = 1;
 }
 
 void CloseCells() {
-  if (g_grid.openCount == 0 || --g_grid.openCount != 0) return;
-  std::vector<WeatherCell>().swap(g_grid.cells);
+  auto& own = *kPerGame;
+  if (own.grid.openCount == 0 || --own.grid.openCount != 0) return;
+  std::vector<WeatherCell>().swap(own.grid.cells);
 }
 
-bool CellsOpen() { return g_grid.openCount != 0; }
+bool CellsOpen() { return kPerGame->grid.openCount != 0; }
 
 WeatherCell* GetCell(int32_t i, int32_t k) {
-  if (g_grid.cells.empty() || i < 0 || i >= kGridSize || k < 0 || k >= kGridSize) {
+  auto& own = *kPerGame;
+  if (own.grid.cells.empty() || i < 0 || i >= kGridSize || k < 0 || k >= kGridSize) {
     // Handed out as current so it is never computed.
-    g_grid.defaultCell.generation = g_grid.generation;
-    return &g_grid.defaultCell;
+    own.grid.defaultCell.generation = own.grid.generation;
+    return &own.grid.defaultCell;
   }
-  return &g_grid.cells[static_cast<std::size_t>(k) * kGridSize + static_cast<std::size_t>(i)];
+  return &own.grid.cells[static_cast<std::size_t>(k) * kGridSize + static_cast<std::size_t>(i)];
 }
 
 void ComputeCell(WeatherCell* cell, int32_t i, int32_t k) {
-  if (cell == nullptr || cell == &g_grid.defaultCell) return;
-  WeatherCell r = g_grid.defaultCell;
+  auto& own = *kPerGame;
+  if (cell == nullptr || cell == &own.grid.defaultCell) return;
+  WeatherCell r = own.grid.defaultCell;
   const TW3DVector p{static_cast<float>(i) * kCellSize, 0.0f, static_cast<float>(k) * kCellSize};
   for (TW3DStorm* s = TW3DStorm::Head(); s != nullptr; s = s->Next())
     if (s->endingCounter == 0) s->AddInfluence(p, &r);
-  r.generation = g_grid.generation;
-  float cover = g_grid.snow != nullptr ? g_grid.snow(p.x, p.z) * 0.5f : 0.0f;
+  r.generation = own.grid.generation;
+  float cover = own.grid.snow != nullptr ? own.grid.snow(p.x, p.z) * 0.5f : 0.0f;
   if (!(cover > -128.0f)) cover = cover != cover ? 0.0f : -128.0f;
   if (cover > 127.0f) cover = 127.0f;
   r.snowCover = static_cast<int8_t>(cover);
   const bool inGrid =
-      !g_grid.cells.empty() && cell >= g_grid.cells.data() && cell < g_grid.cells.data() + g_grid.cells.size();
+      !own.grid.cells.empty() && cell >= own.grid.cells.data() && cell < own.grid.cells.data() + own.grid.cells.size();
   *cell = r;
-  if (inGrid) ++g_grid.computed;
+  if (inGrid) ++own.grid.computed;
 }
 
 WeatherCell GetAt(const TW3DVector& p, bool refresh) { return At(p, refresh, true); }
@@ -125,19 +134,20 @@ WeatherCell PeekAt(const TW3DVector& p) { return At(p, true, false); }
 WeatherCell PeekSmoothAt(const TW3DVector& p) { return SmoothAt(p, true, false); }
 
 void InvalidateCells() {
-  for (WeatherCell& c : g_grid.cells) c.generation = 0;
+  for (WeatherCell& c : kPerGame->grid.cells) c.generation = 0;
 }
 
 void NextTurn() {
-  if (g_grid.generation == 255) {
-    for (WeatherCell& c : g_grid.cells) c.generation = 0;
-    g_grid.generation = 1;
+  auto& own = *kPerGame;
+  if (own.grid.generation == 255) {
+    for (WeatherCell& c : own.grid.cells) c.generation = 0;
+    own.grid.generation = 1;
   } else {
-    ++g_grid.generation;
+    ++own.grid.generation;
   }
 }
 
-uint8_t Generation() { return g_grid.generation; }
+uint8_t Generation() { return kPerGame->grid.generation; }
 
 void UpdateTurn(float step) {
   if (!CellsOpen()) return;
@@ -145,7 +155,7 @@ void UpdateTurn(float step) {
   NextTurn();
 }
 
-uint64_t ComputeCount() { return g_grid.computed; }
-void SetSnowDepthSource(SnowDepthSource source) { g_grid.snow = source; }
+uint64_t ComputeCount() { return kPerGame->grid.computed; }
+void SetSnowDepthSource(SnowDepthSource source) { kPerGame->grid.snow = source; }
 
 }  // namespace TW3DWeather

@@ -14,6 +14,7 @@ class Creature;
 class GInterfaceStatus;
 class GPlayer;
 class GameThing;
+class GameThingWithPos;
 class Object;
 class PhysicsThrower;
 struct StatCreatureValues;
@@ -177,6 +178,9 @@ class CreatureSystem {
   // Aims and queues the fight move on the own creature; false when the aim
   // cannot be computed.
   virtual bool AimFightMove(int32_t player, int32_t row) = 0;
+
+  // A creature's life and the two values of its physical status record.
+  virtual void CreatureStatus(GameThingWithPos* creature, float* life, float* first, float* second) = 0;
 
 
 };

@@ -61,4 +61,6 @@ class FrontEnd {
 
   // The program's version (major, minor, checksum); false when not found.
   virtual bool ProgramVersion(int32_t* major, int32_t* minor, int32_t* checksum) = 0;
+  // The language is an Asian one (taller help text).
+  virtual bool AsianLanguage() = 0;
 };

@@ -9,6 +9,7 @@
 
 #include "game/core/kernel/mapcoords.h"
 
+class GameThingWithPos;
 class GInterfaceStatus;
 class GPlayer;
 class Object;
@@ -84,4 +85,21 @@ class GameWorld {
   virtual uint32_t PlayerColour(int32_t player) = 0;
 
   virtual GPlayer* NeutralPlayer() = 0;
+
+  // ---- things as the local camera reads them (reads only) ----
+  // The thing is an object of the world (a thing with a body and radius).
+  virtual bool IsObjectThing(GameThingWithPos* thing) = 0;
+  virtual float ThingRadius(GameThingWithPos* thing) = 0;
+  // The heading (16-bit angle, 2048ths of a turn) of a wall-hugging mobile;
+  // false for others.
+  virtual bool MobileHeading(GameThingWithPos* thing, int32_t* heading) = 0;
+  virtual float ThingHeading(GameThingWithPos* thing) = 0;
+  virtual bool ThingHeadingLocked(GameThingWithPos* thing) = 0;
+  // A flock's leader position and first member; false for anything else.
+  virtual bool FlockLeader(GameThingWithPos* thing, MapCoords* leader, GameThingWithPos** first) = 0;
+  // A villager's life and the two values of its status record; false for
+  // anything that is not a villager.
+  virtual bool VillagerStatus(GameThingWithPos* thing, float* life, float* first, float* second) = 0;
+  // A player's hand point (computer players' hands too); false: none.
+  virtual bool PlayerHandPoint(int32_t player, MapCoords* out) = 0;
 };

@@ -73,4 +73,8 @@ class HelpSystem {
 
   // A thing drawn on screen this frame, at its view distance.
   virtual void ConsiderObjectInView(GameThing* thing, float distance) = 0;
+  // An in-game dialog box is open and hides the help bubbles.
+  virtual bool DialogHidesHelp() = 0;
+  // The caption of the locked-target hint, the shorter table's when `shorter`.
+  virtual const char16_t* LockedTargetCaption(bool shorter) = 0;
 };

@@ -1,6 +1,7 @@
 // This machine's display of the game: frame times, engine lines, floating
 // texts and screen messages, fading copies, splashes, the land's mood, the
-// influence link and the debug pages.
+// influence link, the debug pages, the letterbox, the things' display and
+// the status overlays.
 // Contract: main (game) thread. LOCAL: game state may tell it what happened
 // but never reads an answer into shared state. Headless the game state
 // installs NoDisplay (explicitly none); the drawn game installs its own.
@@ -11,6 +12,7 @@
 #include "tw3dlib/maths/vector.h"
 
 class GInterface;
+class GameThingWithPos;
 class Object;
 
 class LocalDisplay {
@@ -42,4 +44,22 @@ class LocalDisplay {
   virtual void DrawInfluenceLink(const TW3DVector& start, const TW3DVector& hand, uint32_t colour, float strength) = 0;
 
   virtual float LastFrameRate() = 0;
+
+  // ---- the frame clock the camera moves by ----
+  // This frame's milliseconds and the last frame's measured ones.
+  virtual int32_t CameraFrameMilliseconds() = 0;
+  virtual int32_t LastFrameMilliseconds() = 0;
+  // Pixels of both letterbox bars together.
+  virtual int32_t LetterboxBars() = 0;
+
+  // ---- a thing's display ----
+  // Its height, and its display object's world position when it has one.
+  virtual float DisplayHeight(GameThingWithPos* thing) = 0;
+  virtual bool DisplayPosition(GameThingWithPos* thing, TW3DVector* out) = 0;
+
+  // ---- the status overlays ----
+  // The creature status overlay (four-bar flag, show level, three values).
+  virtual void CreatureStatusOverlay(int32_t fourBars, int32_t level, float a, float b, float c) = 0;
+  // The fight lock's overlay: one fighter's status at a show level.
+  virtual void FighterStatusOverlay(GameThingWithPos* creature, int32_t level) = 0;
 };

@@ -11,6 +11,7 @@
 
 class GInterface;
 class Object;
+struct TW3DVector;
 
 class GameSound {
  public:
@@ -30,6 +31,8 @@ class GameSound {
 
   // A sample of a bank at a thing (null: no position).
   virtual void PlaySampleAtThing(int32_t bank, int32_t sample, Object* at) = 0;
+  // A sample of a bank at a world point (null: no position).
+  virtual void PlaySampleAt(int32_t bank, int32_t sample, const TW3DVector* at) = 0;
 
   // One of the five fly-by samples (69 + the tick count modulo 5).
   virtual void PlayFlyBy() = 0;

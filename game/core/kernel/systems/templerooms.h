@@ -25,4 +25,6 @@ class TempleRooms {
   virtual void RestTransitionFade() = 0;
   // The rooms' own tool tip.
   virtual void ShowTempleRoomTip() = 0;
+  // The game's temple state: 0 the land, 1 the temple, 2 the falling sequence.
+  virtual int32_t TempleState() = 0;
 };

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "game/core/kernel/mapcoords.h"
 #include "game/core/kernel/systems/influencesource.h"
@@ -27,6 +28,13 @@ class MultiMapFixed;
 class Object;
 struct StatTownPart;
 class Town;
+
+// A town and its place: a centre building or a fallback thing.
+struct TownPlace {
+  int32_t id;
+  bool hasPosition;
+  MapCoords position;
+};
 
 class TownSystem {
  public:
@@ -206,4 +214,7 @@ class TownSystem {
   virtual uint32_t AbodeKindFlags(Abode* abode) = 0;
 
   virtual int32_t PlacementTownOwner() = 0;
+
+  // A player's towns in the town list's order, each with its place.
+  virtual std::vector<TownPlace> TownPlaces(int32_t player) = 0;
 };

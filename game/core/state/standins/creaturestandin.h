@@ -7,8 +7,8 @@
 #include "game/player/gamestats.h"
 #include "game/player/gestureneighbours.h"
 
-// Stand-in: no creature, mind, planner, fight or command; a thing accepts creature attention as it answers
-// itself. Replaced by: the creature module.
+// Stand-in: no creature, mind, planner, fight or command (a creature's status is full life, 0, 0); a thing
+// accepts creature attention as it answers itself. Replaced by: the creature module.
 class CreatureStandIn : public CreatureSystem {
  public:
   void CreatureDesire(GPlayer* /*player*/, int32_t /*kind*/, float /*amount*/, const MapCoords& /*at*/) override {}
@@ -73,4 +73,9 @@ class CreatureStandIn : public CreatureSystem {
     return 0;
   }
   bool AimFightMove(int32_t /*player*/, int32_t /*row*/) override { return true; }
+  void CreatureStatus(GameThingWithPos* /*creature*/, float* life, float* first, float* second) override {
+    *life = 1.0f;
+    *first = 0.0f;
+    *second = 0.0f;
+  }
 };

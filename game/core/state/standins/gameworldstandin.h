@@ -7,8 +7,9 @@
 #include "game/player/virtualinfluence.h"
 
 // Stand-in: the game world without a game state, and the rest of a game state's own (StateWorld): no player
-// factor, no hand-record link, every point inside the force field. Replaced by: the player records and the
-// interface statuses' hand records.
+// factor, no hand-record link, every point inside the force field; the things as the camera reads them:
+// every thing an object of radius 30 and heading 0, no mobile heading, locked heading or flock, no player's
+// hand point. Replaced by: the player records and the interface statuses' hand records.
 class GameWorldStandIn : public GameWorld {
  public:
   GPlayer* HoldingPlayer(Object* /*thing*/) override { return nullptr; }
@@ -34,4 +35,16 @@ class GameWorldStandIn : public GameWorld {
   int32_t GameTurn() override;
   uint32_t PlayerColour(int32_t player) override;
   GPlayer* NeutralPlayer() override { return nullptr; }
+  bool IsObjectThing(GameThingWithPos* /*thing*/) override { return true; }
+  float ThingRadius(GameThingWithPos* /*thing*/) override { return 30.0f; }
+  bool MobileHeading(GameThingWithPos* /*thing*/, int32_t* /*heading*/) override { return false; }
+  float ThingHeading(GameThingWithPos* /*thing*/) override { return 0.0f; }
+  bool ThingHeadingLocked(GameThingWithPos* /*thing*/) override { return false; }
+  bool FlockLeader(GameThingWithPos* /*thing*/, MapCoords* /*leader*/, GameThingWithPos** /*first*/) override {
+    return false;
+  }
+  bool VillagerStatus(GameThingWithPos* /*thing*/, float* /*life*/, float* /*first*/, float* /*second*/) override {
+    return false;
+  }
+  bool PlayerHandPoint(int32_t /*player*/, MapCoords* /*out*/) override { return false; }
 };

@@ -5,8 +5,9 @@
 
 #include "game/core/kernel/systems/localdisplay.h"
 
-// None: nothing is shown (the influence link still goes to the particle display). Replaced by: the floating
-// texts, messages, fading copies and debug pages.
+// None: nothing is shown (the influence link still goes to the particle display); the camera's frame is 33
+// ms and the last frame as long; no letterbox; things 2 units tall with no display object; no status
+// overlays. Replaced by: the floating texts, messages, fading copies and debug pages.
 class NoDisplay : public LocalDisplay {
  public:
   void ShowSacrificeValue(GInterface* /*face*/, float /*value*/) override {}
@@ -20,4 +21,12 @@ class NoDisplay : public LocalDisplay {
   void ShowScreenMessage(const char* /*text*/) override {}
   void DrawInfluenceLink(const TW3DVector& start, const TW3DVector& hand, uint32_t colour, float strength) override;
   float LastFrameRate() override { return 0.0f; }
+  int32_t CameraFrameMilliseconds() override { return 33; }
+  // No clock of its own measured the last frame: this frame's length.
+  int32_t LastFrameMilliseconds() override { return CameraFrameMilliseconds(); }
+  int32_t LetterboxBars() override { return 0; }
+  float DisplayHeight(GameThingWithPos* /*thing*/) override { return 2.0f; }
+  bool DisplayPosition(GameThingWithPos* /*thing*/, TW3DVector* /*out*/) override { return false; }
+  void CreatureStatusOverlay(int32_t /*fourBars*/, int32_t /*level*/, float /*a*/, float /*b*/, float /*c*/) override {}
+  void FighterStatusOverlay(GameThingWithPos* /*creature*/, int32_t /*level*/) override {}
 };

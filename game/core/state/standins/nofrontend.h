@@ -5,8 +5,8 @@
 
 #include "game/core/kernel/systems/frontend.h"
 
-// None: no end-game box or message; the profile's values through the current profile. Replaced by: the front
-// end.
+// None: no end-game box or message; the profile's values through the current profile; not an Asian language.
+// Replaced by: the front end.
 class NoFrontEnd : public FrontEnd {
  public:
   bool IsInternetGame() override { return false; }
@@ -25,4 +25,5 @@ class NoFrontEnd : public FrontEnd {
     for (int i = 0; i < 4; ++i) userIds[i] = clanIds[i] = 0;
   }
   bool ProgramVersion(int32_t* /*major*/, int32_t* /*minor*/, int32_t* /*checksum*/) override { return false; }
+  bool AsianLanguage() override { return false; }
 };

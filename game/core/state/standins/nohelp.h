@@ -5,7 +5,8 @@
 
 #include "game/core/kernel/systems/help.h"
 
-// None: no guidance, tip or help text. Replaced by: the help system and advisers.
+// None: no guidance, tip or help text; no dialog hides the help bubbles, no locked-target caption; the
+// camera's help events are its `HelpEvent`. Replaced by: the help system and advisers.
 class NoHelp : public HelpSystem {
  public:
   void VillagerRestGuidance(Living* /*villager*/, PhysicsThrower* /*thrower*/) override {}
@@ -28,4 +29,6 @@ class NoHelp : public HelpSystem {
   void ProcessTurn() override {}
   bool HoldsInput() const override { return false; }
   void ConsiderObjectInView(GameThing* /*thing*/, float /*distance*/) override {}
+  bool DialogHidesHelp() override { return false; }
+  const char16_t* LockedTargetCaption(bool /*shorter*/) override { return u""; }
 };

@@ -5,7 +5,10 @@
 
 #include "game/core/kernel/systems/localcontrol.h"
 
-// None: no local hand, panel, button or hidden gesture.
+// None: no local player, hand, panel, button or hidden gesture, no action held, pointer state 0; a camera
+// input record of its own, the hand at its cursor (the camera takes the land under it for the hand's 3-D
+// point); icons allowed, push-scrolling allowed, the hand in influence; no locked target, pick, hint or
+// force effect.
 class NoLocalControl : public LocalControl {
  public:
   InterfaceHand* LocalHand() override { return nullptr; }
@@ -15,4 +18,36 @@ class NoLocalControl : public LocalControl {
   void StartHiddenScript() override {}
   void StopHandEffects() override {}
   void ShowOffers(const GestureOffer* /*offers*/) override {}
+  int32_t LocalPlayerNumber() override { return -1; }
+  // A record of its own, which nothing fills.
+  CameraInput& CameraInputRecord() override { return input_; }
+  bool IsActionActive(int32_t /*action*/) override { return false; }
+  int32_t PointerState() override { return 0; }
+  bool BothButtonsDown() override { return false; }
+  void WarpCursor(int32_t /*x*/, int32_t /*y*/) override {}
+  void SetCameraSteering(bool /*on*/) override {}
+  bool InputSuspended() override { return false; }
+  bool EditingMode() override { return false; }
+  bool EdgeScrollOption() override { return false; }
+  bool CameraIconOption() override { return true; }
+  GameThingWithPos* PickCandidate() override { return nullptr; }
+  bool HasLockedTarget() override { return false; }
+  MapCoords StatusPosition() override { return MapCoords{}; }
+  // The hand stands at the record's cursor.
+  void HandScreenPosition(int32_t* x, int32_t* y) override {
+    *x = CameraInputRecord().cursorX;
+    *y = CameraInputRecord().cursorY;
+  }
+  bool HandWorldPoint(TW3DVector* /*out*/) override { return false; }
+  void PlaceHandAt(int32_t /*x*/, int32_t /*y*/) override {}
+  void StartForceEffect(int32_t /*effect*/) override {}
+  void InterfaceHint(int32_t /*hint*/) override {}
+  void ShowHand() override {}
+  bool IconFrameAllowed() override { return true; }
+  bool HandAllowsPushScroll() override { return true; }
+  bool HandInInfluence() override { return true; }
+  int32_t InterfaceButtonState() override { return 0; }
+
+ private:
+  CameraInput input_;
 };

@@ -5,7 +5,7 @@
 
 #include "game/core/kernel/systems/sound.h"
 
-// None: nothing plays. Replaced by: the game's sound.
+// None: nothing plays (the camera's samples at a point neither). Replaced by: the game's sound.
 class NoSound : public GameSound {
  public:
   void PlaySacrificeSample(GInterface* /*face*/) override {}
@@ -13,6 +13,7 @@ class NoSound : public GameSound {
   void PlayImpact(Object* /*flying*/, int32_t /*severity*/, int32_t /*soundA*/, int32_t /*soundB*/,
                           bool /*loud*/) override {}
   void PlaySampleAtThing(int32_t /*bank*/, int32_t /*sample*/, Object* /*at*/) override {}
+  void PlaySampleAt(int32_t /*bank*/, int32_t /*sample*/, const TW3DVector* /*at*/) override {}
   void PlayFlyBy() override {}
   void PlayGameSample(int32_t /*sample*/) override {}
   void PlayLinkSound(int32_t /*player*/, int32_t /*pitch*/) override {}

@@ -14,4 +14,5 @@ class NoTempleRooms : public TempleRooms {
   void Tick() override {}
   void RestTransitionFade() override {}
   void ShowTempleRoomTip() override {}
+  int32_t TempleState() override { return 0; }
 };

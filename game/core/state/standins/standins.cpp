@@ -2,6 +2,8 @@
 // answer the game gave before its provider was a subsystem of its own.
 #include "game/core/state/standins/standins.h"
 
+#include <cstdio>
+
 #include "game/core/kernel/scriptcamera.h"
 #include "game/core/kernel/systems/particledisplay.h"
 #include "game/core/kernel/gamecontext.h"
@@ -160,3 +162,30 @@ void NullSky::AdvanceTimeOfDay(float factor, float step) {
   hour_ = WrapHour(hour_);
 }
 
+
+void NoKeyTable::KeyName(int32_t key, char16_t* out, int size) {
+  if (size <= 0) return;
+  char text[24];
+  if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) {
+    text[0] = static_cast<char>(key);
+    text[1] = 0;
+  } else {
+    const char* word = nullptr;
+    switch (key) {
+      case 0x10: word = "Shift"; break;
+      case 0x11: word = "Ctrl"; break;
+      case 0x12: word = "Alt"; break;
+      case 0x20: word = "Space"; break;
+      case 0x25: word = "Left"; break;
+      case 0x26: word = "Up"; break;
+      case 0x27: word = "Right"; break;
+      case 0x28: word = "Down"; break;
+      default: break;
+    }
+    if (word) std::snprintf(text, sizeof text, "%s", word);
+    else std::snprintf(text, sizeof text, "Key %d", static_cast<int>(key));
+  }
+  int i = 0;
+  for (; text[i] != 0 && i < size - 1; ++i) out[i] = static_cast<char16_t>(static_cast<unsigned char>(text[i]));
+  out[i] = 0;
+}

@@ -5,8 +5,8 @@
 
 #include "game/core/kernel/systems/towns.h"
 
-// Stand-in: no town, villager, field, pile, collector, totem or artefact; a town taken over only changes the
-// players' lists. Replaced by: the towns and villagers.
+// Stand-in: no town (none for the camera's tour either), villager, field, pile, collector, totem or
+// artefact; a town taken over only changes the players' lists. Replaced by: the towns and villagers.
 class TownsStandIn : public TownSystem {
  public:
   bool AddTotemWorship(Object* /*totem*/, float /*amount*/) override { return false; }
@@ -73,4 +73,5 @@ class TownsStandIn : public TownSystem {
   uint32_t ArtefactsOf(const GPlayer* /*player*/) override { return 0; }
   uint32_t AbodeKindFlags(Abode* /*abode*/) override { return 0; }
   int32_t PlacementTownOwner() override { return -1; }
+  std::vector<TownPlace> TownPlaces(int32_t /*player*/) override { return {}; }
 };
