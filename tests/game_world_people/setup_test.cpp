@@ -17,6 +17,7 @@
 #include "game/world/things/footpath.h"
 #include "game/world/things/worldthings.h"
 #include "tests/game_world_map/map_fixture.h"
+#include "game/core/balance/inforecords_magic.h"
 #include "tests/game_world_people/people_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -53,6 +54,9 @@ class PeopleSetupTest : public testsupport::GameHeapTest {
     Name(VillagerInfoTable()[3], "CELTIC_FARMER");
     Name(VillagerInfoTable()[7 * 7 + 3], "NORSE_FARMER");
     for (int32_t s = 0; s < kVillagerStateCount; ++s) PeopleTest::FillState(s);
+    // A spell seed whose main spell is magic type 2.
+    Name(SpellSeedInfoTable()[1], "SEED_02");
+    SpellSeedInfoTable()[1].own.SetI32(36, 2);
   }
   void TearDown() override {
     GFootpath::RemoveAll();
@@ -85,7 +89,10 @@ class PeopleSetupTest : public testsupport::GameHeapTest {
       std::snprintf(text, sizeof text, "town %d owner %d tribe %d belief %.3f %.3f x%d z%d", t->number, t->OwnerNumber(),
                     t->tribe, static_cast<double>(t->GetBeliefIn(0)), static_cast<double>(t->GetBeliefIn(1)),
                     t->position.x / 655, t->position.z / 655);
-      out.insert(text);
+      std::string line = text;
+      for (int32_t spell = 0; spell < Town::kSpellTypes; ++spell)
+        if (t->IsSpellOffered(spell)) line += " spell " + std::to_string(spell);
+      out.insert(line);
       for (Villager* v : t->Villagers()) {
         std::snprintf(text, sizeof text, "villager of %d %s age %u x%d z%d home %d", t->number, v->GetTypeName().c_str(),
                       v->GetAge(), v->position.x / 655, v->position.z / 655, v->home != nullptr ? 1 : 0);
@@ -132,6 +139,7 @@ TEST_F(PeopleSetupTest, AWrittenLandReadsBackIntoTheSamePeople) {
   ASSERT_EQ(SetupRunText("VERSION(2.3)\n"
                          "CREATE_TOWN(1, \"1000,1000\", \"PLAYER_ONE\", 0, \"CELTIC\")\n"
                          "SET_TOWN_BELIEF(1, \"PLAYER_ONE\", 1.5)\n"
+                         "CREATE_TOWN_SPELL(1, \"SEED_02\")\n"
                          "CREATE_ABODE(1, \"1020,1020\", \"CELTIC_HUT\", 0, 1000, 10, 20)\n"
                          "CREATE_TOWN_VILLAGER(1, \"1010,1000\", \"CELTIC_FARMER\", 20)\n"
                          "CREATE_TOWN_VILLAGER(1, \"1012,1004\", \"CELTIC_HOUSEWIFE\", 9)\n"
@@ -166,6 +174,9 @@ TEST_F(PeopleSetupTest, AWrittenLandReadsBackIntoTheSamePeople) {
   EXPECT_NE(text.find("SET_TOWN_BELIEF(2, \"PLAYER_TWO\", 0.500000)"), std::string::npos) << text;
   EXPECT_EQ(text.find("0.750000"), std::string::npos) << text;
   EXPECT_NE(text.find("CREATE_VILLAGER_POS(\"1016.00,1018.00\""), std::string::npos) << text;
+  // The town's spell is written back (by its seed while the magic names no spell).
+  EXPECT_NE(text.find("CREATE_TOWN_SPELL(1, \"SEED_02\")"), std::string::npos) << text;
+  EXPECT_NE(listed.find(" spell "), std::string::npos) << listed;
   DeleteAllWorldThings();
   game_->setupWorld.Clear();
   EXPECT_TRUE(game_->people.towns.empty());

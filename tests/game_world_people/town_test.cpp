@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "game/core/kernel/gameosfile.h"
+#include "game/core/balance/inforecords_magic.h"
 #include "game/core/kernel/inforegistry.h"
+#include "game/world/people/townspellicon.h"
+#include "game/world/things/abode.h"
 #include "game/world/things/saveclasses.h"
 #include "tests/game_world_people/people_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -347,4 +350,123 @@ TEST_F(TownSaveTest, AWrongFixedCountRefusesTheTown) {
   std::string error;
   EXPECT_EQ(Load("bad.sav", &error), nullptr);
   EXPECT_NE(error.find("player stamps are 9 x 2"), std::string::npos) << error;
+}
+
+namespace {
+
+// Seeds 0..7 hold main spells 1..8; seed 0 also holds power-ups 20, 21, 22.
+class TownCentreTest : public TownSaveTest {
+ protected:
+  void SetUp() override {
+    TownSaveTest::SetUp();
+    for (int32_t k = 0; k < 8; ++k) SpellSeedInfoTable()[k].own.SetI32(36, k + 1);
+    for (int32_t n = 0; n < 3; ++n) SpellSeedInfoTable()[0].own.SetI32(40 + 4 * n, 20 + n);
+    AbodeInfoTable()[0].own.SetI32(0, kAbodeKindTownCentre);
+    RegisterInfo(&AbodeInfoTable()[0]);
+    RegisterInfo(SpellIconInfoTable());
+  }
+  void TearDown() override {
+    for (int32_t k = 0; k < 8; ++k)
+      for (int32_t at = 36; at <= 48; at += 4) SpellSeedInfoTable()[k].own.SetI32(at, 0);
+    AbodeInfoTable()[0].own.SetI32(0, 0);
+    TownSaveTest::TearDown();
+  }
+  TownCentre* MakeCentre(Town* town, const MapCoords& at) {
+    auto* c = dynamic_cast<TownCentre*>(CreateAbode(at, &AbodeInfoTable()[0], town, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0, 0));
+    EXPECT_NE(c, nullptr);
+    return c;
+  }
+};
+
+}  // namespace
+
+TEST_F(TownCentreTest, TheCentreShowsItsTownsSpellsAtSixPlacesWithTheirPowerUps) {
+  Town* town = MakeTown(kHere, 0);
+  TownCentre* centre = MakeCentre(town, kHere);
+  ASSERT_NE(centre, nullptr);
+  EXPECT_EQ(town->centre, centre) << "the first centre to join is the town's";
+  town->AddSpell(1);
+  ASSERT_EQ(centre->CountSpellIcons(), 1);
+  TownCentreSpellIcon* first = centre->IconOfSeed(0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetIconPlace(), 0);
+  EXPECT_EQ(first->town, town);
+  EXPECT_EQ(town->spellIcons.size(), 1u);
+  // A power-up of the seed sets its flag on the same icon.
+  town->AddSpell(21);
+  EXPECT_EQ(centre->CountSpellIcons(), 1);
+  EXPECT_EQ(first->ShownPowerUp(), 1);
+  // A second icon of a kind is refused and changes nothing.
+  EXPECT_EQ(centre->AddSpellIcon(0), 0);
+  EXPECT_EQ(centre->CountSpellIcons(), 1);
+  for (int32_t spell = 2; spell <= 6; ++spell) town->AddSpell(spell);
+  EXPECT_EQ(centre->CountSpellIcons(), 6);
+  EXPECT_EQ(centre->IconOfSeed(5)->GetIconPlace(), 5);
+  // A seventh kind finds no place.
+  EXPECT_EQ(centre->AddSpellIcon(6), 0);
+  town->AddSpell(7);
+  EXPECT_EQ(centre->CountSpellIcons(), 6);
+  // An icon not at the centre answers place 0, as place 0 does.
+  TownCentreSpellIcon* stray =
+      TownCentreSpellIcon::Create(MapCoords::FromCell(90, 90), SpellIconInfoTable(), 0.0f, 7, nullptr, 1.0f);
+  ASSERT_NE(stray, nullptr);
+  EXPECT_EQ(centre->GetIconPlace(stray), 0);
+  stray->Remove(false);
+  // Losing the power-up clears its flag; losing the main spell takes the icon.
+  town->RemoveSpell(21);
+  EXPECT_EQ(first->ShownPowerUp(), -1);
+  town->RemoveSpell(1);
+  EXPECT_EQ(centre->IconOfSeed(0), nullptr);
+  EXPECT_EQ(centre->CountSpellIcons(), 5);
+  EXPECT_EQ(town->spellIcons.size(), 5u);
+}
+
+TEST_F(TownCentreTest, RemovingTheActiveCentreHandsTheTownToItsNextCentreAndDropsItsIcons) {
+  Town* town = MakeTown(kHere, 0);
+  TownCentre* first = MakeCentre(town, kHere);
+  TownCentre* second = MakeCentre(town, MapCoords::FromCell(110, 100));
+  ASSERT_EQ(town->centre, first);
+  town->AddSpell(2);
+  town->AddSpell(3);
+  ASSERT_EQ(first->CountSpellIcons(), 2);
+  first->Remove(false);
+  EXPECT_EQ(town->centre, second);
+  EXPECT_EQ(first->CountSpellIcons(), 0);
+  EXPECT_TRUE(town->spellIcons.empty()) << "the first centre's icons went with it";
+}
+
+TEST_F(TownCentreTest, ACentreWithItsIconsSavesLoadsAndSavesAlike) {
+  Town* town = MakeTown(kHere, 2, 4);
+  TownCentre* centre = MakeCentre(town, kHere);
+  town->AddSpell(1);
+  town->AddSpell(22);
+  town->AddSpell(4);
+  ASSERT_EQ(centre->CountSpellIcons(), 2);
+  const std::string first = Save(town, "centre.sav");
+  std::string error;
+  Town* loaded = Load("centre.sav", &error);
+  ASSERT_NE(loaded, nullptr) << error;
+  auto* again = dynamic_cast<TownCentre*>(loaded->centre);
+  ASSERT_NE(again, nullptr);
+  ASSERT_EQ(again->CountSpellIcons(), 2);
+  EXPECT_EQ(again->IconOfSeed(0)->ShownPowerUp(), 2);
+  EXPECT_EQ(again->IconOfSeed(3)->GetIconPlace(), 1);
+  EXPECT_EQ(again->IconOfSeed(3)->town, loaded);
+  EXPECT_EQ(loaded->spellIcons.size(), 2u);
+  const std::string second = Save(loaded, "again.sav");
+  std::size_t differs = 0;
+  while (differs < first.size() && differs < second.size() && first[differs] == second[differs]) ++differs;
+  EXPECT_EQ(second, first) << "the bytes differ from byte " << differs;
+  // A power-up flag that is neither 0 nor 1 refuses the file.
+  const std::string flags("\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00", 16);
+  const std::size_t at = first.find(flags);
+  ASSERT_NE(at, std::string::npos);
+  std::string bad = first;
+  bad[at + 12] = 7;
+  {
+    std::ofstream out(Path("bad.sav"), std::ios::binary);
+    out.write(bad.data(), static_cast<std::streamsize>(bad.size()));
+  }
+  EXPECT_EQ(Load("bad.sav", &error), nullptr);
+  EXPECT_NE(error.find("power-up flag"), std::string::npos) << error;
 }

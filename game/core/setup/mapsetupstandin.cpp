@@ -238,7 +238,8 @@ class Writer {
             IsOneOf(t->request.command,
                     {kLandCreateAbode, kLandCreateTownCentre, kLandCreateTownVillager, kLandCreateSpecialTownVillager,
                      kLandSetTownBelief, kLandSetTownBeliefCap, kLandSetTownUninhabitable, kLandSetTownCongregationPos,
-                     kLandSetTownBalanceBeliefScale}))
+                     kLandSetTownBalanceBeliefScale, kLandCreateTownSpell, kLandCreateNewTownSpell,
+                     kLandCreateTownCentreSpellIcon}))
           continue;
         Write(*t);
       }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "game/core/balance/inforecords_magic.h"
 #include "game/core/balance/inforecords_town.h"
 #include "game/core/balance/inforecords_world.h"
 #include "game/core/kernel/mapgeometry.h"
@@ -142,7 +143,10 @@ void GameSetupWorld::Apply(const SetupRequest& request) {
     case kLandSetTownBeliefCap:
     case kLandSetTownUninhabitable:
     case kLandSetTownCongregationPos:
-    case kLandSetTownBalanceBeliefScale: ApplyToTown(request); break;
+    case kLandSetTownBalanceBeliefScale:
+    case kLandCreateTownSpell:
+    case kLandCreateNewTownSpell:
+    case kLandCreateTownCentreSpellIcon: ApplyToTown(request); break;
     default: break;
   }
   recorder_.Apply(request);
@@ -371,6 +375,21 @@ void GameSetupWorld::ApplyToTown(const SetupRequest& request) {
     case kLandSetTownUninhabitable: town->uninhabitable = 1; break;
     case kLandSetTownCongregationPos: town->congregation = request.pos; break;
     case kLandSetTownBalanceBeliefScale: town->balanceBeliefScale = a.real[1]; break;
+    case kLandCreateTownSpell:
+    case kLandCreateTownCentreSpellIcon:
+      // The seed's main spell (its icon at the centre comes with it).
+      if (request.record >= 0 && request.record < kSpellSeedInfoCount) {
+        town->AddSpell(SpellSeedInfoTable()[request.record].MainMagicType());
+        if (auto* centre = dynamic_cast<TownCentre*>(town->centre)) centre->AddSpellIcon(request.record);
+      }
+      break;
+    case kLandCreateNewTownSpell: {
+      // The magic type, and its seed's main spell when the town has not that yet.
+      town->AddSpell(request.other);
+      const int32_t kind = SeedKindOfSpell(request.other, nullptr);
+      if (kind >= 0) town->AddSpell(SpellSeedInfoTable()[kind].MainMagicType());
+      break;
+    }
     default: break;
   }
 }

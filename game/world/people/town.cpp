@@ -7,10 +7,13 @@
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/systems/help.h"
 #include "game/core/kernel/systems/gameworld.h"
+#include "game/core/kernel/systems/magic.h"
+#include "game/core/balance/inforecords_magic.h"
 #include "game/core/balance/inforecords_town.h"
 #include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapgeometry.h"
+#include "game/world/people/townspellicon.h"
 #include "game/world/people/villager.h"
 #include "game/world/temple/worshipsite.h"
 #include "game/world/things/globallists.h"
@@ -557,6 +560,15 @@ int Town::AddSpell(int32_t type) {
   spells[type] = 1;
   if (owner != nullptr) CurrentGame().World().ChangeSpellCount(owner, type, 1);
   if (worshipSite != nullptr) worshipSite->AddSpellIcon(SpellSeedKindOf(type));
+  // The centre shows the spell's seed kind, and a power-up on its flag.
+  if (auto* c = dynamic_cast<TownCentre*>(centre)) {
+    int32_t powerUp = -1;
+    const int32_t kind = SeedKindOfSpell(type, &powerUp);
+    if (kind >= 0) {
+      c->AddSpellIcon(kind);
+      if (powerUp >= 0) c->SetPowerUp(kind, powerUp);
+    }
+  }
   return 1;
 }
 
@@ -565,6 +577,13 @@ void Town::RemoveSpell(int32_t type) {
   spells[type] = 0;
   if (owner != nullptr) CurrentGame().World().ChangeSpellCount(owner, type, -1);
   if (worshipSite != nullptr) worshipSite->RemoveSpellIfUnused(SpellSeedKindOf(type));
+  // A power-up lost clears its flag; the main spell lost takes its icon.
+  if (auto* c = dynamic_cast<TownCentre*>(centre)) {
+    int32_t powerUp = -1;
+    const int32_t kind = SeedKindOfSpell(type, &powerUp);
+    if (kind >= 0 && powerUp >= 0) c->ClearPowerUp(kind, powerUp);
+    else if (kind >= 0) c->RemoveSpellIcon(kind);
+  }
 }
 
 void Town::StampPlayerEvent(int32_t player, int32_t index) {
@@ -709,7 +728,7 @@ void Town::Archive(GameArchive& ar) {
     }
   }
   UnkeptList(ar, "town roaming villagers");
-  UnkeptList(ar, "town spell icons");
+  ArchiveList(ar, spellIcons, "town spell icons");
   UnkeptList(ar, "town fields");
   UnkeptList(ar, "town fish farms");
   ArchiveList(ar, buildingSites, "town building sites");
@@ -806,6 +825,23 @@ int Town::WriteSetup(std::string* out, const MapCoords* origin) {
 
 void Town::WriteSetupValues(std::string* out, const MapCoords* origin) {
   char line[256];
+  // Its offered spells in magic-type order, by the magic's names; while the
+  // magic names none, each spell that is a seed's main spell by its seed's
+  // name, so that a written land keeps the town's spells.
+  const char* const* magicNames = CurrentGame().Magic().MagicTypeNames();
+  for (int32_t s = 1; s < kSpellTypes; ++s) {
+    if (spells[s] == 0) continue;
+    if (magicNames != nullptr && magicNames[s] != nullptr) {
+      std::snprintf(line, sizeof line, "CREATE_NEW_TOWN_SPELL(%d, \"%s\")\n", number, magicNames[s]);
+      *out += line;
+      continue;
+    }
+    const int32_t kind = SpellSeedKindOf(s);
+    const char* seedName = kind >= 0 ? SpellSeedInfoTable()[kind].GetName() : nullptr;
+    if (seedName == nullptr || seedName[0] == '\0') continue;
+    std::snprintf(line, sizeof line, "CREATE_TOWN_SPELL(%d, \"%s\")\n", number, seedName);
+    *out += line;
+  }
   for (int32_t p = 0; p < kPeoplePlayers; ++p) {
     if (belief.belief[p] != 0.0f) {
       std::snprintf(line, sizeof line, "SET_TOWN_BELIEF(%d, \"%s\", %f)\n", number, PlayerName(p),

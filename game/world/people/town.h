@@ -21,6 +21,7 @@
 
 class GTownInfo;
 class GameArchive;
+class TownSpellIcon;
 class Villager;
 class WorshipSite;
 
@@ -254,6 +255,8 @@ class Town : public TownStandIn {
   WorshipSite* worshipSite = nullptr;
   // The lists the record keeps (oldest first here; written head first).
   std::vector<GameThing*> workshops;
+  // Its spell icons, newest first (each joins on its making, leaves on its removal).
+  std::vector<TownSpellIcon*> spellIcons;
   std::vector<GameThing*> buildingSites;
   std::vector<Villager*> worshipWalkers;
   Villager* homeless = nullptr;  // newest first

@@ -75,6 +75,21 @@ int32_t SpellSeedKindOf(int32_t magicType) {
   return -1;
 }
 
+int32_t SeedKindOfSpell(int32_t magicType, int32_t* powerUp) {
+  if (powerUp != nullptr) *powerUp = -1;
+  if (magicType <= 0) return -1;
+  const int32_t main = SpellSeedKindOf(magicType);
+  if (main >= 0) return main;
+  for (int32_t k = 0; k < kSpellSeedInfoCount; ++k) {
+    for (int32_t n = 0; n < 3; ++n) {
+      if (SpellSeedInfoTable()[k].PowerUpMagicType(n) != magicType) continue;
+      if (powerUp != nullptr) *powerUp = n;
+      return k;
+    }
+  }
+  return -1;
+}
+
 std::vector<int32_t> TownSeedKinds(Town* town) {
   std::vector<int32_t> kinds;
   if (town == nullptr) return kinds;

@@ -161,5 +161,9 @@ class WorshipSite : public CitadelPart {
 
 // The first spell-seed row that holds a magic type as its main spell; -1 for none.
 int32_t SpellSeedKindOf(int32_t magicType);
+// The spell-seed row that holds a magic type as its main spell or as one of
+// its power-ups (-1: none); `powerUp` (may be null) gets the power-up's slot
+// 0..2, or -1 for the main spell.
+int32_t SeedKindOfSpell(int32_t magicType, int32_t* powerUp);
 // The spell-seed kinds of the spells a town offers, in magic-type order.
 std::vector<int32_t> TownSeedKinds(Town* town);

@@ -120,18 +120,6 @@ VELDMARK_ABODE_CREATE(Totem)
 VELDMARK_ABODE_CREATE(SpellDispenser)
 #undef VELDMARK_ABODE_CREATE
 
-TownCentre::TownCentre(const MapCoords& at, GObjectInfo* record, TownStandIn* home, float newAngle, float newScale,
-                       float progress, int startAsSite)
-    : Abode(at, record, home, newAngle, newScale, progress, startAsSite) {
-  TheGlobalLists().nodes[kGlobalListTownCentre].PushFront(this);
-}
-
-void TownCentre::Remove(bool deleteNow) {
-  if ((flags & kThingRemoved) != 0) return;
-  TheGlobalLists().nodes[kGlobalListTownCentre].RemoveAll(this);
-  Abode::Remove(deleteNow);
-}
-
 Field::Field(const MapCoords& at, GObjectInfo* record, TownStandIn* home, float newAngle, float newScale,
              float progress, int startAsSite)
     : Abode(at, record, home, newAngle, newScale, progress, startAsSite) {
@@ -322,20 +310,6 @@ int Abode::WriteSetupLine(std::string* out, const MapCoords* offset) {
   std::snprintf(line, sizeof line, "CREATE_ABODE(%d, %s, \"%s\", %d, %d, %d, %d)\n", town != nullptr ? town->number : -1,
                 PositionText(position, offset).c_str(), name.c_str(), Thousandths(GetAngle()),
                 Thousandths(GetScale()), static_cast<int32_t>(stock[0]), static_cast<int32_t>(stock[1]));
-  *out += line;
-  MultiMapFixed::WriteSetupLine(out, offset);
-  return 1;
-}
-
-int TownCentre::WriteSetupLine(std::string* out, const MapCoords* offset) {
-  if (IsBuilt() == 0) return Abode::WriteSetupLine(out, offset);
-  const std::string name = SetupName();
-  if (name.empty() || MarkVisited() == 0) return 0;
-  char line[256];
-  std::snprintf(line, sizeof line, "CREATE_TOWN_CENTRE(%d, %s, \"%s\", %d, %d, %d)\n",
-                town != nullptr ? town->number : -1, PositionText(position, offset).c_str(), name.c_str(),
-                Thousandths(GetAngle()), Thousandths(GetScale()),
-                Thousandths(town != nullptr ? town->totemHeight : 0.0f));
   *out += line;
   MultiMapFixed::WriteSetupLine(out, offset);
   return 1;

@@ -27,6 +27,7 @@ class Abode;
 class GAbodeInfo;
 class GFieldTypeInfo;
 class Graveyard;
+class TownCentreSpellIcon;
 struct TW3DVector;
 
 class TownStandIn : public GameThing {
@@ -206,15 +207,60 @@ class Football : public Abode {
 };
 // A town centre sits on the multi-cell list (34) and the town centres' list
 // (43): a new one joins both at the front, a loaded one the lists' load
-// appends; Remove takes it off both.
+// appends; Remove takes it off both. Its town's spells stand round it as up
+// to six spell icons (game/world/people/towncentre.cpp, with its joining and
+// leaving of the town, its life and its saved record).
 class TownCentre : public Abode {
   VELDMARK_ABODE_CLASS_BODY(TownCentre, 96)
+  static constexpr int32_t kIconPlaces = 6;
   TownCentre() = default;  // the save-game factory's form: on no list
   TownCentre(const MapCoords& at, GObjectInfo* record, TownStandIn* home, float newAngle, float newScale,
              float progress = 1.0f, int startAsSite = 0);
+  // Ends its belief effect, evicts, removes its statue, leaves the list and
+  // goes as an abode.
   void Remove(bool deleteNow) override;
   const char* GetDebugName() override { return "TownCentre:"; }
   int IsTownCentre() override { return 1; }
+
+  // ---- its spell icons ----
+  // An icon of the seed kind at the first free place: 0 when one of that kind
+  // stands there already or no place is free.
+  int AddSpellIcon(int32_t seedKind);
+  // Power-up flag n (0..2) of the kind's icon, when there is one.
+  void SetPowerUp(int32_t seedKind, int32_t n);
+  void ClearPowerUp(int32_t seedKind, int32_t n);
+  // Every icon of the kind is taken off its place and removed.
+  void RemoveSpellIcon(int32_t seedKind);
+  int32_t CountSpellIcons() const;
+  // The place of an icon; 0 when it is not at the centre (as for place 0).
+  int32_t GetIconPlace(const TownCentreSpellIcon* icon) const;
+  // Clears every place that holds the icon.
+  void DropIcon(const TownCentreSpellIcon* icon);
+  TownCentreSpellIcon* IconOfSeed(int32_t seedKind) const;
+  // The statue of an active, complete centre's town (the statues are not
+  // built: none is made); whether the centre has one.
+  bool EnsureTotemStatue();
+  void RefreshStatueMesh() {}
+  // LOCAL: the belief effects' per-frame steps of every active centre (the
+  // particles' effect kind 25, not made yet: nothing to step).
+  static void UpdateBeliefEffects() {}
+
+  // ---- as an abode ----
+  // Joins the town: its statue, the town's active centre when it has none,
+  // the icons of the town's spells (and their power-ups), its worship site.
+  void JoinTown(TownStandIn* home) override;
+  // Leaving the town: another complete centre of it becomes the active one,
+  // each icon is dropped.
+  void EvictAllInhabitants() override;
+  int ProcessTurn() override;
+  // The abode's rule, then the statue's life follows (no statue yet).
+  float ReduceLife(float amount, GPlayer* player) override;
+  float AddLife(float amount) override;
+  void Archive(GameArchive& ar) override;
+  void AfterLoad() override;
+
+  GameThing* statue = nullptr;  // the town's totem statue (none is made yet)
+  TownCentreSpellIcon* icons[kIconPlaces] = {};
   // An unfinished centre writes the abode's line; a built one, once per
   // pass, CREATE_TOWN_CENTRE: town number, position, name, and angle, scale
   // and its town's statue height in thousandths (truncated).

@@ -2,6 +2,7 @@
 
 #include "game/core/kernel/savefactory.h"
 #include "game/world/people/town.h"
+#include "game/world/people/townspellicon.h"
 #include "game/world/people/villager.h"
 #include "game/world/temple/citadel.h"
 #include "game/world/temple/citadelheart.h"
@@ -48,6 +49,8 @@ void RegisterWorldSaveClasses() {
   VELDMARK_SAVE_CLASS(82, Workshop);
   VELDMARK_SAVE_CLASS(83, MobileObject);
   VELDMARK_SAVE_CLASS(84, MobileStatic);
+  VELDMARK_SAVE_CLASS(85, TownSpellIcon);
+  VELDMARK_SAVE_CLASS(86, TownCentreSpellIcon);
   VELDMARK_SAVE_CLASS(96, TownCentre);
   VELDMARK_SAVE_CLASS(107, Poo);
   VELDMARK_SAVE_CLASS(108, FieldCrop);
