@@ -203,6 +203,8 @@ class GGame final : public GameLocalHooks {
   // The local player and its interface.
   GPlayer* GetLocalPlayer() { return state_.GetPlayer(localPlayer); }
   GInterface* GetLocalInterface();
+  // Its status record; null without a local interface.
+  GInterfaceStatus* GetLocalInterfaceStatus();
   // LOCAL: the controller of this machine's mouse while it drives the local
   // interface; null when it drives none.
   InterfaceController* GetLocalController() { return localControl.Interface() != nullptr ? &localControl : nullptr; }

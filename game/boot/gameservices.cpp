@@ -9,6 +9,11 @@ GInterface* GGame::GetLocalInterface() {
   return p != nullptr ? p->GetInterface(localInterface) : nullptr;
 }
 
+GInterfaceStatus* GGame::GetLocalInterfaceStatus() {
+  GInterface* face = GetLocalInterface();
+  return face != nullptr ? face->Status() : nullptr;
+}
+
 void GGame::ReadAutosaveSetting() {
   uint32_t value = 0;
   if (TWNetGetCurrentProfileUlong("AUTOSAVE", &value) != TW_OK) {

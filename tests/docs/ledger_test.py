@@ -71,6 +71,9 @@ TREE = {
         "<!-- generated: turn-standins -->\n<!-- end generated -->\n\n"
         "| stand-in | in place of |\n|---|---|\n"
         "| `GameState::ProcessTowns` calls `turnstandin::TownProcessAll` | `Town` (to come) |\n\n"
+        "## Names of the design's operations that the code spells otherwise\n\n"
+        "| design's name | in this code |\n|---|---|\n"
+        "| `GGame::ProcessTheTowns` | `GameState::ProcessTowns` |\n\n"
         "## Elsewhere\n\n`NotCheckedOutsideTheStandIns`\n"),
 }
 
@@ -197,6 +200,15 @@ class Ledger(unittest.TestCase):
         write(self.root, {"docs/ARCHITECTURE.md": generated.replace("`GScript::ProcessTurn`", "`OnlyInAComment`"),
                           "game/script/gscript.h": TREE["game/script/gscript.h"] + "// OnlyInAComment\n"})
         self.check_fails("`OnlyInAComment`: not in the code")
+
+    def test_the_code_column_of_the_names_table_is_checked(self):
+        # The design's spelling (left) is no code; the code's column (right) must be.
+        self.generate()
+        generated = read_map(self.root)
+        self.assertEqual(ledger(self.root, "--check")[0], 0)
+        write(self.root, {"docs/ARCHITECTURE.md": generated.replace(
+            "| `GameState::ProcessTowns` |", "| `GameState::ProcessTown` |")})
+        self.check_fails("`GameState::ProcessTown`: not in the code")
 
     def test_stand_ins_without_their_comment_fail(self):
         cases = [

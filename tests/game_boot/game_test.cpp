@@ -758,6 +758,52 @@ TEST_F(GameTest, PlayerIterators) {
   EXPECT_EQ(game->State().GetPlayer(8), nullptr);
 }
 
+// Session positions to interfaces and back, and the first player without a
+// creature: a position answers the interface its session player drives, a
+// player no session player drives its first interface; a user id its
+// interface's position.
+TEST_F(GameTest, SessionPositionsFindInterfacesAndUsers) {
+  GameState& s = game->State();
+  for (int i = 0; i < kPlayerCount; ++i) s.players[i].Setup(kPlayerHuman, i, "p");
+  GInterface* zero = s.players[0].GetInterface(0);
+  GInterface* two = s.players[2].GetInterface(0);
+  GInterface* three = s.players[3].GetInterface(0);
+  ASSERT_NE(zero, nullptr);
+  ASSERT_NE(two, nullptr);
+  ASSERT_NE(three, nullptr);
+  TWPlayer first, second;
+  first.number = 3;
+  first.userId = 77;
+  second.number = 5;
+  second.userId = 91;
+  s.sessionPositions[1] = 0;
+  s.sessionPositions[3] = 2;
+  s.sessionPositions[5] = 3;
+  s.sessionPositions[6] = 2;
+  two->SetNetworkPlayer(&first);
+  three->SetNetworkPlayer(&second);
+  EXPECT_EQ(s.GetPlayerInterfaceBySessionPosition(3), two);
+  EXPECT_EQ(s.GetPlayerInterfaceBySessionPosition(5), three);
+  EXPECT_EQ(s.GetPlayerInterfaceBySessionPosition(1), zero);
+  EXPECT_EQ(s.GetPlayerInterfaceBySessionPosition(6), nullptr);  // player 2's interface is driven by number 3
+  EXPECT_EQ(s.GetPlayerInterfaceBySessionPosition(8), nullptr);
+  EXPECT_EQ(s.FindPlayerBySessionUser(91), 5);
+  EXPECT_EQ(s.FindPlayerBySessionUser(77), 3);
+  EXPECT_EQ(s.FindPlayerBySessionUser(12), -1);
+  two->SetNetworkPlayer(nullptr);
+  three->SetNetworkPlayer(nullptr);
+  for (int n : {1, 3, 5, 6}) s.sessionPositions[n] = 0;
+
+  alignas(16) unsigned char body[8] = {};
+  Creature* someone = reinterpret_cast<Creature*>(body);  // never read: only its presence is asked
+  s.players[0].creature = someone;
+  s.players[1].creature = someone;
+  EXPECT_EQ(s.FindFirstPlayerWithoutCreature(), &s.players[2]);
+  for (int i = 0; i < kNeutralPlayer; ++i) s.players[i].creature = someone;
+  EXPECT_EQ(s.FindFirstPlayerWithoutCreature(), nullptr);
+  for (int i = 0; i < kNeutralPlayer; ++i) s.players[i].creature = nullptr;
+}
+
 // A script's interaction level restricts this machine's player: the local
 // interface's restriction bits (its inactive bit left alone), the hand's
 // range and the key bindings' two switches; level 0 lifts them.

@@ -441,3 +441,53 @@ TEST_F(VillagerSaveTest, AStateOutsideTheTableRefusesTheRecord) {
     EXPECT_NE(error.find("state 255 is outside the state table"), std::string::npos) << error;
   }
 }
+
+// The short answers: child exactly as IsChild, the kind's sex and mesh pair,
+// unmarked unless indoors or map-marked (the "for" forms alike, whatever
+// thing they are given), in a group or not, and the state rows' two words.
+TEST_F(VillagerTest, ShortAnswersReadTheFlagsTheKindAndTheStateRows) {
+  GVillagerInfo& kind = VillagerInfoTable()[kFarmer];
+  kind.own.SetI32(28, 41);
+  kind.own.SetI32(32, 42);
+  Villager* v = Make(MapCoords::FromCell(110, 110));
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->GetMeshIndexAt(0), 41);
+  EXPECT_EQ(v->GetMeshIndexAt(1), 42);
+  EXPECT_EQ(v->GetMeshIndexAt(1), kind.GetMeshIndex());
+  EXPECT_EQ(v->IsMale(), 1);
+  EXPECT_EQ(v->IsFemale(), 0);
+  kind.own.SetI32(4, 1);
+  EXPECT_EQ(v->IsMale(), 0);
+  EXPECT_EQ(v->IsFemale(), 1);
+  kind.own.SetI32(4, 0);
+
+  struct Case {
+    uint16_t villagerFlags, mapFlags;
+    int child, unmarked;
+  };
+  for (const Case& c : {Case{0, 0, 0, 1}, Case{kVillagerChild, 0, 1, 1}, Case{kVillagerInsideHome, 0, 0, 0},
+                        Case{0, kMapFlagMarked, 0, 0}, Case{kVillagerInsideHome | kVillagerChild, kMapFlagMarked, 1, 0}}) {
+    const uint16_t keptVillager = v->villagerFlags, keptMap = v->mapFlags;
+    v->villagerFlags = static_cast<uint16_t>((keptVillager & ~(kVillagerChild | kVillagerInsideHome)) | c.villagerFlags);
+    v->mapFlags = static_cast<uint16_t>((keptMap & ~kMapFlagMarked) | c.mapFlags);
+    EXPECT_EQ(v->CountsAsChild(), c.child) << c.villagerFlags;
+    EXPECT_EQ(v->IsUnmarked(), c.unmarked) << c.villagerFlags << " " << c.mapFlags;
+    EXPECT_EQ(v->IsUnmarkedFor(nullptr), c.unmarked);
+    EXPECT_EQ(v->IsUnmarkedFor(v), c.unmarked);
+    v->villagerFlags = keptVillager;
+    v->mapFlags = keptMap;
+  }
+  ASSERT_FALSE(v->IsInGroup());
+  EXPECT_EQ(v->IsNotInGroupFor(nullptr), 1);
+
+  GVillagerStateTableInfo* row = Villager::StateInfo(17);
+  ASSERT_NE(row, nullptr);
+  row->own.SetI32(24, 250);
+  row->own.SetI32(28, -3);
+  EXPECT_EQ(Villager::GetStateTableValue1(17), 250);
+  EXPECT_EQ(Villager::GetStateTableValue2(17), -3);
+  row->own.SetI32(24, 0);
+  row->own.SetI32(28, 0);
+  kind.own.SetI32(28, 0);
+  kind.own.SetI32(32, 0);
+}

@@ -68,6 +68,7 @@ TEST_F(LandscapeImageTest, WrittenAndReadBackGivesTheSameLand) {
   for (std::size_t i = 0; i < before.corners.size(); ++i) {
     ASSERT_EQ(after.corners[i].height, before.corners[i].height) << i;
     ASSERT_EQ(after.corners[i].flags, before.corners[i].flags) << i;
+    ASSERT_EQ(after.corners[i].light, before.corners[i].light) << i;
     ASSERT_EQ(after.corners[i].light2, before.corners[i].light2) << i;
   }
   EXPECT_EQ(after.countries, before.countries);

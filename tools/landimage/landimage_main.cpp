@@ -1,7 +1,8 @@
 // landimage: writes the image form (".lnd") of a landscape file.
 //   landimage <landscape file> <out.lnd>
 //   landimage --seeds <landscape file> <folder>   the image reader's fuzz seeds:
-//     a whole file without tables, one cut short and one whose count lies.
+//     a whole file without tables, one cut short, one whose count lies and
+//     one whose blocks share an atlas page.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -55,7 +56,49 @@ bool Seeds(const char* in, const std::string& folder) {
   std::vector<std::uint8_t> cut(bare.begin(), bare.begin() + static_cast<std::ptrdiff_t>(bare.size() / 2));
   std::vector<std::uint8_t> lying = bare;
   lying[1028] = 3;  // three materials that are not there
-  return Put(folder + "/bare.lnd", bare) && Put(folder + "/cut.lnd", cut) && Put(folder + "/lying_count.lnd", lying);
+  // One atlas page (all of its texels 0) holding every block's region.
+  std::vector<std::uint8_t> paged(bare.begin(), bare.begin() + static_cast<std::ptrdiff_t>(kHeaderBytes));
+  PutU32(paged, 1);
+  for (std::uint32_t v : {0u, 0u, view.blockCount - 1, 0u}) PutU32(paged, v);
+  constexpr std::uint32_t kTexels = 256 * 256;
+  std::vector<std::uint8_t> image(kSurfaceImageHeaderBytes + kTexels, 0);
+  auto put = [&image](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) image[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+  };
+  put(0, kSurfaceImageHeaderBytes + kTexels);
+  put(4, kSurfaceDescriptionBytes);
+  put(4 + 4, 0x1 | 0x2 | 0x4 | 0x1000 | 0x80000);  // caps, sizes, pixel format, linear size
+  put(4 + 8, 256);
+  put(4 + 12, 256);
+  put(4 + 16, kTexels);
+  put(4 + 72, 32);
+  put(4 + 76, 0x4);          // a FourCC format
+  put(4 + 80, 0x33545844u);  // "DXT3"
+  put(4 + 104, 0x1800);
+  paged.insert(paged.end(), image.begin(), image.end());
+  const std::size_t blocksAt = paged.size();
+  paged.insert(paged.end(), bare.begin() + static_cast<std::ptrdiff_t>(kHeaderBytes + 4), bare.end());
+  for (std::uint32_t n = 1; n < view.blockCount; ++n) {
+    std::uint8_t* b = paged.data() + blocksAt + static_cast<std::size_t>(n - 1) * kBlockBytes;
+    const std::uint32_t x = (n - 1) % 4 * 64, y = (n - 1) / 4 * 64;
+    std::vector<std::uint8_t> fields;
+    PutU32(fields, 0);
+    const float u = static_cast<float>(x) / 256.0f, v = static_cast<float>(y) / 256.0f;
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &u, 4);
+    PutU32(fields, bits);
+    std::memcpy(&bits, &v, 4);
+    PutU32(fields, bits);
+    PutU32(fields, x);
+    PutU32(fields, y);
+    std::memcpy(b + kAtlasNumberAt, fields.data(), fields.size());
+  }
+  if (view.blockCount - 1 > 16 || !Parse(paged.data(), paged.size(), &view, &error)) {
+    std::fprintf(stderr, "landimage: the paged seed is refused: %s\n", error.c_str());
+    return false;
+  }
+  return Put(folder + "/bare.lnd", bare) && Put(folder + "/cut.lnd", cut) && Put(folder + "/lying_count.lnd", lying) &&
+         Put(folder + "/one_page.lnd", paged);
 }
 
 }  // namespace

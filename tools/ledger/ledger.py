@@ -11,7 +11,9 @@ written: it fails (exit 1), naming the rows, when a generated table differs
 from the code, and also when a backticked code name in the stand-in sections
 of the map (a class, `Class::Member`, `turnstandin::Step`, a file path) no
 longer exists in the code tree, so hand-written rows naming code that is gone
-fail too.
+fail too. The same holds for the right-hand column of the table of names
+the design spells otherwise (its left-hand column is the design's spelling,
+not code).
 
 What it reads:
   game/core/kernel/gamecontext.h      the providers (accessor, interface, name)
@@ -56,6 +58,7 @@ SOURCE_EXT = (".h", ".hpp", ".cpp", ".c", ".inc")
 BEGIN = re.compile(r"^<!-- generated: ([a-z-]+) -->$")
 END = "<!-- end generated -->"
 SECTION = "## Stand-ins"
+NAMES_SECTION = "## Names of the design's operations"
 
 IDENT = r"[A-Za-z_]\w*"
 KEYWORDS = {"if", "for", "while", "switch", "return", "sizeof", "static_cast", "reinterpret_cast", "const_cast",
@@ -795,14 +798,20 @@ def stale_names(root, text):
     names = CodeNames(root)
     lines = text.split("\n")
     inside = False
+    names_table = False
     header = None
     out = []
     for number, line in enumerate(lines, 1):
         if line.startswith("## "):
-            inside = line.startswith(SECTION)
+            inside = line.startswith(SECTION) or line.startswith(NAMES_SECTION)
+            names_table = line.startswith(NAMES_SECTION)
         if not inside:
             continue
-        if line.startswith("|") and not line.startswith("|---"):
+        if names_table and line.startswith("|"):
+            # Only the code's column is code.
+            cells = re.split(r"(?<!\\)\|", line.strip())[1:-1]
+            line = "|".join(cells[1:]) if not line.startswith("|---") and cells[:1] != [" design's name "] else ""
+        elif line.startswith("|") and not line.startswith("|---"):
             cells = re.split(r"(?<!\\)\|", line.strip())[1:-1]
             if cells and cells[0].strip() in ("stand-in", "provider", "#"):
                 header = [c.strip() for c in cells]

@@ -34,6 +34,9 @@ struct FrameState {
   int visibilityChanged = 0;
   int queueing = 0;  // the block textures fill through the job queue
   int highDetailSwitch = 0;
+  // The pages came from an image file: the next refresh keeps the block
+  // images they hold.
+  int atlasFromFile = 0;
   float wind[3] = {0, 0, 0};
   TW3DLandscapeBlock scratch{};
 };
@@ -51,14 +54,15 @@ void SetLine(int id, float distance, float width, float half) {
   l.halfBand = half;
 }
 
-// Fills an atlas region straight from synthesised pixels, for every block,
-// so that far blocks show before their own textures exist.
-void RefreshAllAtlasImages() {
+// Fills an atlas region straight from synthesised pixels, for every block
+// (but those whose image a file's page holds, when `keepDrawn`), so that far
+// blocks show before their own textures exist.
+void RefreshAllAtlasImages(bool keepDrawn) {
   const int size = TW3DTexture::LowResolution() != 0 ? 128 : 256;
   std::vector<std::uint16_t> pixels(static_cast<std::size_t>(size * size));
   for (int n = 1; n < BlockCount(); ++n) {
     TW3DLandscapeBlock* block = GetBlock(n);
-    if (block == nullptr) continue;
+    if (block == nullptr || (keepDrawn && block->atlasDrawn != 0)) continue;
     for (int r = 0; r < 16; ++r) SynthesiseRow(r, pixels.data(), size, n);
     BakeShadowsAndDecals(pixels.data(), block->blockX, block->blockZ);
     DrawBlockImageFromTexture(block, pixels.data(), size);
@@ -174,6 +178,17 @@ TW3DLandscapeAtlas* FindAtlas(int number) {
 
 int AtlasCount() { return F().atlasCount; }
 
+TW3DLandscapeAtlas* AtlasAt(int i) { return i >= 0 && i < F().atlasCount ? &F().atlas[i] : nullptr; }
+
+int& AtlasFromFile() { return F().atlasFromFile; }
+
+void ClearAtlas() {
+  FrameState& s = F();
+  for (TW3DLandscapeAtlas& a : s.atlas) a = TW3DLandscapeAtlas{};
+  s.atlasCount = 0;
+  s.atlasFromFile = 0;
+}
+
 void FreeAtlas() {
   FrameState& s = F();
   for (int i = 0; i < s.atlasCount; ++i) {
@@ -182,9 +197,8 @@ void FreeAtlas() {
       TW3DMaterial::Free(s.atlas[i].material);
     }
     if (s.atlas[i].texture != nullptr) TW3DTexture::Release(s.atlas[i].texture);
-    s.atlas[i] = TW3DLandscapeAtlas{};
   }
-  s.atlasCount = 0;
+  ClearAtlas();
 }
 
 void DrawBlockImage(TW3DLandscapeBlock* block, const std::uint16_t* pixels, int stride) {
@@ -282,7 +296,7 @@ void PrepareFrame() {
     FreeTextureJobs();
     if (TW3DOptions().singleLayerLand == 0) {
       GiveAtlasRegions();
-      RefreshAllAtlasImages();
+      RefreshAllAtlasImages(s.atlasFromFile != 0);
       for (int n = 1; n < BlockCount(); ++n) {
         TW3DLandscapeBlock* b = GetBlock(n);
         if (b == nullptr || b->texture == nullptr) continue;
@@ -291,6 +305,7 @@ void PrepareFrame() {
       }
     }
   }
+  s.atlasFromFile = 0;
   s.visible = nullptr;
   for (int n = 1; n < BlockCount(); ++n) {
     TW3DLandscapeBlock* b = GetBlock(n);

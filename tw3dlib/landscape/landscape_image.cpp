@@ -1,9 +1,9 @@
 // Reading and writing the landscape image file: the parsed file applied to
-// the landscape (blocks with their corners, country tables, materials, noise
-// and shading), and the current landscape written back out. The atlas pages
-// are not read back: the block images are synthesised again from the tables
-// the file carries when the frame first prepares the land, which gives the
-// same picture; the writer stores no atlas pages.
+// the landscape (the atlas pages, blocks with their corners and atlas
+// regions, country tables, materials, noise and shading), and the current
+// landscape written back out. A file without pages (or with pages of the
+// other texture size) gives the blocks their regions anew, and their images
+// are drawn again when the frame first prepares the land.
 #include <cstring>
 #include <vector>
 
@@ -59,6 +59,8 @@ int LoadImage(const char* fileName) {
   if (!Parse(bytes.data(), bytes.size(), &view, &error)) return Fail(error);
   auto& s = S();
   const bool ownTextures = TW3DOptions().singleLayerLand == 0;
+  const int pages = LoadAtlas(view.atlas, &error);
+  if (pages < 0) return Fail(error);
   std::memcpy(s.index, view.index, sizeof s.index);
   for (std::uint32_t n = 1; n < view.blockCount; ++n) {
     const std::uint8_t* r = view.blocks + static_cast<std::size_t>(n - 1) * kBlockBytes;
@@ -85,6 +87,18 @@ int LoadImage(const char* fileName) {
     b->blockX = static_cast<std::int32_t>(U32(r + kBlockXAt));
     b->blockZ = static_cast<std::int32_t>(U32(r + kBlockXAt + 4));
     b->heightExtent = highest;
+    const std::uint32_t page = U32(r + kAtlasNumberAt);
+    if (pages == 1 && !view.atlas.empty() && page != kNoAtlas) {
+      TW3DLandscapeAtlas* atlas = FindAtlas(static_cast<int>(page));
+      b->atlasSlot = atlas->number;
+      b->atlasMaterial = atlas->material;
+      b->atlasPixelX = static_cast<std::int32_t>(U32(r + kAtlasPixelAt));
+      b->atlasPixelY = static_cast<std::int32_t>(U32(r + kAtlasPixelAt + 4));
+      b->atlasU = static_cast<float>(b->atlasPixelX) / 256.0f;
+      b->atlasV = static_cast<float>(b->atlasPixelY) / 256.0f;
+      // The page holds the block's image: the first frame keeps it.
+      b->atlasDrawn = 1;
+    }
     s.blocks[n] = b;
     s.blockCount = static_cast<int>(n) + 1;
     if (ownTextures) CreateBlockTexture(b);
@@ -98,10 +112,11 @@ int LoadImage(const char* fileName) {
   std::vector<std::uint8_t> materials{static_cast<std::uint8_t>(view.materialCount), 0};
   materials.insert(materials.end(), view.materials, view.materials + static_cast<std::size_t>(view.materialCount) * kMaterialBytes);
   if (!LoadCountryTables(countries.data(), static_cast<std::uint32_t>(countries.size())) ||
-      !LoadMaterialTextures(materials.data(), static_cast<std::uint32_t>(materials.size())))
+      !LoadMaterialTextures(materials.data(), static_cast<std::uint32_t>(materials.size()), !ownTextures))
     return Fail("the tables could not be kept");
-  if (NoiseMap() != nullptr) std::memcpy(NoiseMap(), view.noise, kMapBytes);
-  if (ShadingMap() != nullptr) std::memcpy(ShadingMap(), view.shading, kMapBytes);
+  // The single-layer ground keeps neither (as the segmented load).
+  if (ownTextures && NoiseMap() != nullptr) std::memcpy(NoiseMap(), view.noise, kMapBytes);
+  if (ownTextures && ShadingMap() != nullptr) std::memcpy(ShadingMap(), view.shading, kMapBytes);
   s.loaded = 1;
   s.changed = 1;
   return 1;
@@ -119,7 +134,7 @@ int SaveImage(const char* fileName) {
   PutU32(out, kBlockBytes);
   PutU32(out, kMaterialBytes);
   PutU32(out, kCountryBytes);
-  PutU32(out, 0);  // no atlas pages: the reader builds the block images again
+  SaveAtlas(out);
   for (int n = 1; n < s.blockCount; ++n) {
     const TW3DLandscapeBlock* b = s.blocks[n];
     const std::size_t start = out.size();
@@ -129,7 +144,7 @@ int SaveImage(const char* fileName) {
     for (int i = 0; i < 17 * 17; ++i) {
       const TW3DLandscapeCorner& c = b->corners[i];
       std::uint8_t* p = r + i * 8;
-      p[0] = c.blue, p[1] = c.green, p[2] = c.red, p[3] = c.light2, p[4] = c.height, p[5] = c.light2;
+      p[0] = c.blue, p[1] = c.green, p[2] = c.red, p[3] = c.light, p[4] = c.height, p[5] = c.light2;
       p[6] = static_cast<std::uint8_t>(c.flags), p[7] = static_cast<std::uint8_t>(c.flags >> 8);
     }
     std::vector<std::uint8_t> fields;
@@ -139,6 +154,14 @@ int SaveImage(const char* fileName) {
     PutU32(fields, static_cast<std::uint32_t>(b->blockX));
     PutU32(fields, static_cast<std::uint32_t>(b->blockZ));
     std::memcpy(r + kNumberAt, fields.data(), fields.size());
+    fields.clear();
+    const bool region = b->atlasMaterial != nullptr && AtlasCount() > 0;
+    PutU32(fields, region ? static_cast<std::uint32_t>(b->atlasSlot) : kNoAtlas);
+    PutF32(fields, region ? b->atlasU : 0.0f);
+    PutF32(fields, region ? b->atlasV : 0.0f);
+    PutU32(fields, region ? static_cast<std::uint32_t>(b->atlasPixelX) : 0);
+    PutU32(fields, region ? static_cast<std::uint32_t>(b->atlasPixelY) : 0);
+    std::memcpy(r + kAtlasNumberAt, fields.data(), fields.size());
   }
   for (int i = 0; i < countries; ++i) {
     const TW3DCountryTable* t = CountryTable(i);

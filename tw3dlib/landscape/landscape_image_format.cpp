@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "tw3dlib/texture/pack_format.h"
+
 namespace TW3DLandscapeImage {
 
 bool Parse(const std::uint8_t* data, std::size_t size, View* out, std::string* error) {
@@ -32,10 +34,21 @@ bool Parse(const std::uint8_t* data, std::size_t size, View* out, std::string* e
     e.used = U32(data + at + 8);
     e.number = U32(data + at + 12);
     const std::uint32_t total = U32(data + at + 16);
-    if (e.used < 1 || e.used > 16 || e.number >= kMaxAtlas) return fail("an atlas entry's use count or number is wrong");
+    if (e.used < 1 || e.used > 16 || e.number >= atlasCount) return fail("an atlas entry's use count or number is wrong");
     if (total < 4 + kSurfaceDescriptionBytes || !need(16ull + total)) return fail("an atlas image's size lies");
     e.image = data + at + 20;
     e.imageBytes = total - 4;
+    TW3DBlobInfo picture;
+    std::string why;
+    if (!TW3DParseBlob(data + at + kAtlasHeadBytes, total, &picture, &why) || !picture.alpha ||
+        picture.width != picture.height || (picture.width != 256 && picture.width != 128))
+      return fail("an atlas image is not a DXT3 page of 256 or 128 texels");
+    e.width = picture.width;
+    e.texels = data + at + kAtlasHeadBytes + kSurfaceImageHeaderBytes;
+    for (const AtlasEntry& other : out->atlas) {
+      if (other.number == e.number) return fail("two atlas entries have the same number");
+      if (other.width != e.width) return fail("the atlas pages differ in size");
+    }
     out->atlas.push_back(e);
     at += 16 + total;
   }
@@ -47,6 +60,14 @@ bool Parse(const std::uint8_t* data, std::size_t size, View* out, std::string* e
     const std::uint32_t number = U32(b + kNumberAt), bx = U32(b + kBlockXAt), bz = U32(b + kBlockXAt + 4);
     if (number != n) return fail("a block record's number is not its place");
     if (bx > 31 || bz > 31 || out->index[bx * 32 + bz] != n) return fail("a block record's place disagrees with the index");
+    if (out->atlas.empty()) continue;  // a file without pages: the regions are given anew
+    const std::uint32_t page = U32(b + kAtlasNumberAt);
+    if (page == kNoAtlas) continue;
+    bool held = false;
+    for (const AtlasEntry& e : out->atlas) held = held || e.number == page;
+    if (!held) return fail("a block names an atlas page the file does not hold");
+    const std::uint32_t px = U32(b + kAtlasPixelAt), py = U32(b + kAtlasPixelAt + 4);
+    if (px > 192 || py > 192 || px % 64 != 0 || py % 64 != 0) return fail("a block's atlas region is not one of a page's");
   }
   at += static_cast<std::size_t>(blockBytes);
   const std::uint64_t tables =

@@ -38,12 +38,24 @@ inline constexpr std::uint32_t kNumberAt = 2312;
 inline constexpr std::uint32_t kOriginAt = 2316;
 inline constexpr std::uint32_t kBlockXAt = 2324;
 inline constexpr std::uint32_t kAtlasNumberAt = 2496;
+inline constexpr std::uint32_t kAtlasFractionAt = 2500;  // pixel x / 256, pixel y / 256 (f32 each)
+inline constexpr std::uint32_t kAtlasPixelAt = 2508;     // region pixel x, y (u32 each)
+// A block record's atlas number when the block has no region.
+inline constexpr std::uint32_t kNoAtlas = 0xFFFFFFFFu;
 
+// An atlas entry: four u32 (two run-time words without meaning in the file,
+// the use count, the number), then the page as a surface image (u32 total
+// size = 128 + the pixel bytes, the 124-byte surface description, the
+// page's texels as DXT3: 256 x 256, or 128 x 128 in the low-texture mode).
+inline constexpr std::uint32_t kAtlasHeadBytes = 16;
+inline constexpr std::uint32_t kSurfaceImageHeaderBytes = 128;
 struct AtlasEntry {
   std::uint32_t used = 0;
   std::uint32_t number = 0;
   const std::uint8_t* image = nullptr;  // the surface image after its size word
   std::uint32_t imageBytes = 0;
+  std::uint32_t width = 0;              // the page's side: 256 or 128
+  const std::uint8_t* texels = nullptr;  // width x width DXT3 texels
 };
 
 struct View {
@@ -60,7 +72,10 @@ struct View {
 
 // False with the reason when the bytes are not a whole, consistent image
 // file: short anywhere, a count beyond its table, an atlas entry of a wrong
-// size or number, a block whose number, place or index entry disagree.
+// size, number or picture (not a square DXT3 page of 256 or 128, pages of
+// two sizes, a number twice), a block whose number, place or index entry
+// disagree, or (when the file holds pages) a block whose region is not one
+// of a page's sixteen or whose page the file does not hold.
 bool Parse(const std::uint8_t* data, std::size_t size, View* out, std::string* error);
 
 inline std::uint32_t U32(const std::uint8_t* p) {

@@ -13,8 +13,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "tw3dlib/landscape/landscape.h"
+
+namespace TW3DLandscapeImage {
+struct AtlasEntry;
+}
 
 struct TW3DTexture;
 struct TW3DMaterial;
@@ -94,7 +100,24 @@ TW3DLandscapeAtlas* AllocAtlasRegion(int* x, int* y);
 TW3DLandscapeAtlas* FindAtlas(int number);
 TW3DLandscapeAtlas* CreateAtlasTexture();
 int AtlasCount();
+// Table entry i (0..count - 1), null outside.
+TW3DLandscapeAtlas* AtlasAt(int i);
+// Forgets every page without releasing its texture (for a caller that has
+// released them already); FreeAtlas releases them first.
+void ClearAtlas();
 void FreeAtlas();
+// Set while the pages hold block images read from an image file: the next
+// frame's refresh keeps them instead of drawing them again.
+int& AtlasFromFile();
+// The image file's atlas section: appends the page count and every page
+// (its head and its texels as a DXT3 surface image of the current texture
+// size) to `out`.
+void SaveAtlas(std::vector<std::uint8_t>& out);
+// Makes the pages of a parsed atlas section anew (the old ones freed) and
+// marks them as read from a file. 1 when read (or there are none); 0 when
+// the pages are of the other texture size and are left out (the blocks draw
+// their images again); -1 with `error` when a page cannot be made.
+int LoadAtlas(const std::vector<TW3DLandscapeImage::AtlasEntry>& entries, std::string* error);
 // Fills the block's atlas region from the block's image reduced to the
 // region's size (64 x 64 ARGB4444, 32 x 32 with low textures; `stride`
 // texels a row) and stitches its edges with the drawn neighbours.

@@ -112,7 +112,7 @@ std::uint16_t AverageRgb555(std::uint16_t a, std::uint16_t b) {
   return static_cast<std::uint16_t>(r << 10 | g << 5 | bl);
 }
 
-int LoadMaterialTextures(const std::uint8_t* data, std::uint32_t size) {
+int LoadMaterialTextures(const std::uint8_t* data, std::uint32_t size, bool codeWordsOnly) {
   using namespace TW3DLandscapeFormat;
   Tables& t = T();
   if (data == nullptr || size < kMaterialsHeaderBytes) return 0;
@@ -123,6 +123,11 @@ int LoadMaterialTextures(const std::uint8_t* data, std::uint32_t size) {
   for (std::uint32_t i = 0; i < n; ++i) {
     const std::uint8_t* record = data + kMaterialsHeaderBytes + i * kMaterialBytes;
     t.codeWords[i] = LandscapeReadU16(record);
+    if (codeWordsOnly) {
+      TW3DMem::Free(t.materials[i]);
+      t.materials[i] = nullptr;
+      continue;
+    }
     auto* m = static_cast<TW3DMaterialTexture*>(TW3DMem::Alloc(sizeof(TW3DMaterialTexture)));
     if (m == nullptr) return 0;
     m->average = t.codeWords[i];

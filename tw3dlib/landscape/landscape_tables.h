@@ -50,7 +50,9 @@ inline void SetNoiseBitmap(const std::uint8_t* data) { LoadNoiseMap(data); }
 int LoadCountryTables(const std::uint8_t* data, std::uint32_t size);
 inline int SetCountries(const std::uint8_t* data, std::uint32_t size) { return LoadCountryTables(data, size); }
 // "TW_FILE_MATERIALS_RAW": u16 n, n materials; edges averaged for tiling.
-int LoadMaterialTextures(const std::uint8_t* data, std::uint32_t size);
+// `codeWordsOnly` (the single-layer ground of an image file) keeps each
+// record's code word and no texels.
+int LoadMaterialTextures(const std::uint8_t* data, std::uint32_t size, bool codeWordsOnly = false);
 inline int SetMaterials(const std::uint8_t* data, std::uint32_t size) { return LoadMaterialTextures(data, size); }
 // The bump segment turned into the shading map (nothing with single layer).
 void PrepareShadingMap(const std::uint8_t* bump);

@@ -30,6 +30,7 @@
 #include "game/world/fish/fishschool.h"
 #include "game/world/weather/storm.h"
 #include "game/world/weather/weathergrid.h"
+#include "platform/net/session.h"
 #include "platform/twlog/tw_assert.h"
 #include "platform/twlog/tw_debug_printf.h"
 #include "tw3dlib/maths/fast_inv_sqrt.h"
@@ -231,6 +232,35 @@ int32_t GameState::CountPlayersInGame() {
 GPlayer* GameState::GetPlayerBySessionPosition(int32_t n) {
   if (n < 0 || n >= kPlayerCount) return nullptr;
   return GetPlayer(sessionPositions[n]);
+}
+
+GInterface* GameState::GetPlayerInterfaceBySessionPosition(int32_t n) {
+  GPlayer* p = GetPlayerBySessionPosition(n);
+  if (p == nullptr) return nullptr;
+  GInterface* first = nullptr;
+  for (int32_t slot = 0; slot < kPlayerInterfaceSlots; ++slot) {
+    GInterface* face = p->GetInterface(slot);
+    if (face == nullptr) continue;
+    if (face->NetworkPlayer() != nullptr && face->NetworkPlayer()->number == n) return face;
+    if (first == nullptr && face->NetworkPlayer() == nullptr) first = face;
+  }
+  return first;
+}
+
+int32_t GameState::FindPlayerBySessionUser(uint32_t userId) {
+  for (int32_t k = 0; k < 8 && k < kPlayerCount; ++k)
+    for (int32_t slot = 0; slot < kPlayerInterfaceSlots; ++slot) {
+      const GInterface* face = players[k].GetInterface(slot);
+      if (face != nullptr && face->NetworkPlayer() != nullptr && face->NetworkPlayer()->userId == userId)
+        return face->NetworkPlayer()->number;
+    }
+  return -1;
+}
+
+GPlayer* GameState::FindFirstPlayerWithoutCreature() {
+  for (GPlayer* p = GetNextGamePlayer(nullptr); p != nullptr; p = GetNextGamePlayer(p))
+    if (p->creature == nullptr) return p;
+  return nullptr;
 }
 
 int32_t GameState::CountHumanAndComputerPlayers() {

@@ -70,6 +70,7 @@ inline constexpr uint32_t kGameFlag200000 = 0x200000;
 inline constexpr uint32_t kGameAlwaysDue = 0x400000;
 
 class GameArea;
+class GInterface;
 class GameWorldState;
 
 // The statistics period: every 10 turns, every 5 while paused.
@@ -153,6 +154,17 @@ class GameState : public GameThing, public PlayerWorld {
   GPlayer* GetNextGamePlayerInUse(GPlayer* previous);
   int32_t CountPlayersInGame();
   GPlayer* GetPlayerBySessionPosition(int32_t n);
+  // The interface of session position n's player that the session's player
+  // n drives; a player no session player drives (a game without a session)
+  // answers its first interface. Null for n outside 0..7 or no player.
+  GInterface* GetPlayerInterfaceBySessionPosition(int32_t n);
+  // The session position of the interface whose session player has this
+  // user id (over the eight players, each player's interfaces in order);
+  // -1 when none has.
+  int32_t FindPlayerBySessionUser(uint32_t userId);
+  // The first game player (0..6, up to the first neutral record) without a
+  // creature; null when every one has one.
+  GPlayer* FindFirstPlayerWithoutCreature();
   int32_t CountHumanAndComputerPlayers();
   int32_t PlayerCountKind() const { return gameMode == 1 ? 3 : 1; }
 

@@ -124,6 +124,18 @@ int Villager::IsActive() {
   return (flags & kThingRemoved) == 0 && GetEffectiveState() != kVillagerStateFallDead ? 1 : 0;
 }
 
+int Villager::IsMale() { return Kind() != nullptr && Kind()->Sex() == 0 ? 1 : 0; }
+int Villager::IsFemale() { return Kind() != nullptr && Kind()->Sex() == 1 ? 1 : 0; }
+
+int32_t Villager::GetMeshIndexAt(int32_t i) {
+  return Kind() != nullptr ? Kind()->own.I32(28 + 4 * static_cast<uint32_t>(i)) : 0;
+}
+
+int Villager::IsUnmarked() const {
+  if ((villagerFlags & kVillagerInsideHome) != 0) return 0;
+  return (mapFlags & kMapFlagMarked) == 0 ? 1 : 0;
+}
+
 int Villager::IsAvailable() {
   if (IsActive() == 0) return 0;
   return stateRecord[0] != kVillagerStateStartDying && stateRecord[0] != kVillagerStateFallDead ? 1 : 0;

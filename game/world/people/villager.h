@@ -130,6 +130,22 @@ class Villager : public Living {
   Graveyard* GetGraveyard() override;
   Object* Land(PhysicsObject* record, int insert) override;
   int IsChild() const { return (villagerFlags & kVillagerChild) != 0 ? 1 : 0; }
+  // The short answers other kinds' rules ask of a villager: a child exactly
+  // as IsChild says; the kind's sex (0 male, 1 female); the kind's mesh pair
+  // (0 the other mesh, 1 the one shown); and free to be dealt with while
+  // neither indoors (its own mark) nor marked on the map. The thing the two
+  // "for" forms are given is not read.
+  int CountsAsChild() const { return IsChild() == 1 ? 1 : 0; }
+  int IsMale();
+  int IsFemale();
+  int32_t GetMeshIndexAt(int32_t i);
+  int IsUnmarked() const;
+  int IsUnmarkedFor(GameThing* /*thing*/) const { return IsUnmarked(); }
+  int IsNotInGroupFor(GameThing* /*thing*/) { return IsInGroup() ? 0 : 1; }
+  // Two words of a state's row of the state table (own block offsets 24
+  // and 28); the state must be 0..254.
+  static int32_t GetStateTableValue1(int32_t state);
+  static int32_t GetStateTableValue2(int32_t state);
   // Active, outdoors, noticed and not hiding (236).
   int CanBeLifted();
   int CanBePickedUp(HandThrowRecord* hand) override { return CanBeLifted() != 0 ? Living::CanBePickedUp(hand) : 0; }

@@ -257,6 +257,16 @@ GVillagerStateTableInfo* Villager::StateInfo(int32_t asked) {
   return &VillagerStateTableInfoTable()[asked];
 }
 
+int32_t Villager::GetStateTableValue1(int32_t state) {
+  const GVillagerStateTableInfo* row = StateInfo(state);
+  return row != nullptr ? row->own.I32(24) : 0;
+}
+
+int32_t Villager::GetStateTableValue2(int32_t state) {
+  const GVillagerStateTableInfo* row = StateInfo(state);
+  return row != nullptr ? row->own.I32(28) : 0;
+}
+
 bool Villager::IsDominantState(int32_t asked) {
   GVillagerStateTableInfo* rowInfo = StateInfo(asked);
   return rowInfo != nullptr && rowInfo->Dominant();
