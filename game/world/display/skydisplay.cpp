@@ -1,6 +1,8 @@
 #include "game/world/display/skydisplay.h"
 
 #include "game/core/balance/gamedate.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/sky.h"
 #include "tw3dlib/sky/sky.h"
 #include "tw3dlib/sky/time_of_day.h"
 
@@ -10,6 +12,14 @@ SkyDisplayState g_sky;
 
 int Channel(uint32_t colour, int shift) { return static_cast<int>(colour >> shift & 0xFFu); }
 
+// The drawn sky takes the game's hour and the day's light-change hours.
+void HandTheDayToTheEngine() {
+  float hours[4];
+  CurrentGame().Sky().GetLightChangePoints(hours);
+  TimeOfDay::SetPhaseHours(hours[0], hours[1], hours[2], hours[3]);
+  TW3DSky::SetHour(GetTimeOfDay());
+}
+
 }  // namespace
 
 SkyDisplayState& TheSkyDisplay() { return g_sky; }
@@ -18,6 +28,7 @@ int OpenSky() {
   if (g_sky.open) return 0;
   g_sky.open = true;
   TW3DSky::Open(GetTimeOfDay(), g_sky.alignment * 0.5f);
+  HandTheDayToTheEngine();
   UpdateSkyColours();
   return 1;
 }
@@ -50,7 +61,7 @@ void AdvanceSkyAlignment(int32_t frameMs) {
   // dome rows follow in the ground pass.
   TW3DSkyState& engine = TW3DSky::State();
   engine.landAlignment = g_sky.alignment;
-  TW3DSky::SetHour(GetTimeOfDay());
+  HandTheDayToTheEngine();
 }
 
 uint32_t CloudColourFor(const uint32_t table[3], float alignment, uint32_t skyLight) {
