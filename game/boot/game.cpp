@@ -43,6 +43,7 @@
 #include "platform/net/profiles.h"
 #include "platform/net/session.h"
 #include "game/script/gscript.h"
+#include "game/world/display/skydisplay.h"
 #include "platform/twlog/tw_debug_printf.h"
 #include "tw3dlib/anim/anim.h"
 #include "tw3dlib/sky/sky.h"
@@ -126,6 +127,15 @@ GGame::GGame() : ownedState_(NewGameState()), state_(*ownedState_) {
   SetZkSequenceEnd(&EndIntroSpecials);
   SetHighDetailDisplay(&g_highDetail);
   TW3DSky::SetDateSource(&GameDateForTheMoon);
+  // The sky's hand light follows this machine's hand.
+  SetSkyHandSource([](TW3DVector* position, bool* hidden) {
+    GGame* game = TheGame();
+    CHand* own = game != nullptr ? game->hand.Hand() : nullptr;
+    if (own == nullptr) return false;
+    *position = own->HandPosition();
+    *hidden = own->IsHidden();
+    return true;
+  });
   // The particle drawing's local answers and the spot visuals' drawing (the
   // particle steps and their answers are the game state's own).
   context.Install(static_cast<ParticleDisplay*>(&particleLink));
@@ -176,6 +186,7 @@ GGame::~GGame() {
   // The game state's local nones come back before this object's own go.
   state_.StandIns().InstallLocal(state_.Context());
   TW3DSky::SetDateSource(nullptr);
+  SetSkyHandSource(nullptr);
   // The video's timer thread ends before anything it reads goes.
   StopGameVideo(true);
   SetSaveObserver(nullptr, nullptr);

@@ -270,5 +270,25 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> BuildSkyFiles(con
       for (int shift : {16, 8, 0}) sun.push_back(static_cast<std::uint8_t>(Channel(c, shift)));
     }
   files.emplace_back("Data/Textures/Sun.raw", std::move(sun));
+  // The clouds' shadow on the ground: 40 x 40 levels, a soft round blot.
+  std::vector<std::uint8_t> cloudShadow;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x) {
+      const float dx = static_cast<float>(x) - 19.5f, dy = static_cast<float>(y) - 19.5f;
+      const float d = std::sqrt(dx * dx + dy * dy) / 20.0f;
+      const float n = 0.75f + 0.5f * Fractal(x * 6, y * 6, 123);
+      cloudShadow.push_back(static_cast<std::uint8_t>(d < 1.0f ? std::min(255.0f, (1.0f - d * d) * 110.0f * n) : 0.0f));
+    }
+  files.emplace_back("Data/Textures/sclouds.raw", std::move(cloudShadow));
+  // The hand's light on the ground at night: 12 x 12 levels, brightest under
+  // the hand and gone at the map's edge.
+  std::vector<std::uint8_t> handLight;
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 12; ++x) {
+      const float dx = static_cast<float>(x) - 5.5f, dy = static_cast<float>(y) - 5.5f;
+      const float d = std::sqrt(dx * dx + dy * dy) / 6.0f;
+      handLight.push_back(static_cast<std::uint8_t>(d < 1.0f ? (1.0f - d) * (1.0f - d) * 255.0f : 0.0f));
+    }
+  files.emplace_back("Data/Textures/light_hand.raw", std::move(handLight));
   return files;
 }
