@@ -12,6 +12,7 @@
 #include "game/core/setup/mapsetupstandin.h"
 #include "game/core/state/standins/standins.h"
 #include "game/world/landload.h"
+#include "game/world/weather/gamesky.h"
 
 namespace {
 
@@ -24,10 +25,12 @@ std::string OutputPath() {
 struct StandInGame {
   StandInGame() {
     standIns.InstallAll(context);
+    context.Install(&sky);
     BindGameContext(&context);
   }
   GameContext context;
   GameStandIns standIns;
+  GameSky sky;
 };
 
 }  // namespace

@@ -42,8 +42,11 @@
 #include "game/world/things/physicsconstants.h"
 #include "platform/net/profiles.h"
 #include "platform/net/session.h"
+#include "game/script/gscript.h"
+#include "game/world/display/skydisplay.h"
 #include "platform/twlog/tw_debug_printf.h"
 #include "tw3dlib/anim/anim.h"
+#include "tw3dlib/sky/sky.h"
 #include "twlib/window/tw_keyboard.h"
 #include "twlib/window/tw_win.h"
 #include "game/core/kernel/systems/help.h"
@@ -93,6 +96,14 @@ GameState* NewGameState() {
   }
   return state;
 }
+
+// The drawn moon's phase follows the game's own date (the session's date
+// advanced by game time), so the moon shown is the one the scripts are told
+// of, alike on every machine.
+int64_t GameDateForTheMoon() {
+  const GScript* host = TheScriptHost();
+  return host != nullptr ? host->RealDateNow() : 0;
+}
 }  // namespace
 
 GGame::GGame() : ownedState_(NewGameState()), state_(*ownedState_) {
@@ -115,6 +126,16 @@ GGame::GGame() : ownedState_(NewGameState()), state_(*ownedState_) {
   SetZkSpecialHandler(&PlayZkSpecial);
   SetZkSequenceEnd(&EndIntroSpecials);
   SetHighDetailDisplay(&g_highDetail);
+  TW3DSky::SetDateSource(&GameDateForTheMoon);
+  // The sky's hand light follows this machine's hand.
+  SetSkyHandSource([](TW3DVector* position, bool* hidden) {
+    GGame* game = TheGame();
+    CHand* own = game != nullptr ? game->hand.Hand() : nullptr;
+    if (own == nullptr) return false;
+    *position = own->HandPosition();
+    *hidden = own->IsHidden();
+    return true;
+  });
   // The particle drawing's local answers and the spot visuals' drawing (the
   // particle steps and their answers are the game state's own).
   context.Install(static_cast<ParticleDisplay*>(&particleLink));
@@ -164,6 +185,8 @@ GGame::GGame() : ownedState_(NewGameState()), state_(*ownedState_) {
 GGame::~GGame() {
   // The game state's local nones come back before this object's own go.
   state_.StandIns().InstallLocal(state_.Context());
+  TW3DSky::SetDateSource(nullptr);
+  SetSkyHandSource(nullptr);
   // The video's timer thread ends before anything it reads goes.
   StopGameVideo(true);
   SetSaveObserver(nullptr, nullptr);

@@ -11,7 +11,7 @@
 namespace {
 
 // Records what the calendar hands to the sky.
-class FakeSky : public NullSky {
+class FakeSky : public GameSky {
  public:
   float GetTimeOfDay() override { return hour; }
   void SetTimeOfDay(float h) override { hour = h; }

@@ -325,7 +325,7 @@ TEST_F(GameTurnTest, CalendarSeasonsNewYearAndTimeOfDayMoveInPlay) {
 }
 
 TEST_F(GameTurnTest, TimeOfDayGoesThroughMidnightTheShortWay) {
-  NullSky sky;
+  GameSky sky;
   sky.SetTimeOfDay(23.9f);
   sky.SetDayCycleSteps(1.0f, 1.0f);
   sky.AdvanceTimeOfDay(0.2f, 0.1f);  // target 0.1: forward through midnight, at most 0.25 a turn

@@ -10,18 +10,23 @@
 
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/state/standins/standins.h"
+#include "game/world/weather/gamesky.h"
 
 namespace testsupport {
 
 class ScopedGameContext {
  public:
-  ScopedGameContext() : previous_(BindGameContext(&context)) { standIns.InstallAll(context); }
+  ScopedGameContext() : previous_(BindGameContext(&context)) {
+    standIns.InstallAll(context);
+    context.Install(&sky);
+  }
   ~ScopedGameContext() { BindGameContext(previous_); }
   ScopedGameContext(const ScopedGameContext&) = delete;
   ScopedGameContext& operator=(const ScopedGameContext&) = delete;
 
   GameContext context;
   GameStandIns standIns;
+  GameSky sky;  // the game's own day: no stand-in answers for it
 
  private:
   GameContext* previous_;

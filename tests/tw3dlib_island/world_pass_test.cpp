@@ -3,6 +3,7 @@
 // land, ground stamps and lantern pools stamped for one frame and undone.
 #include <fstream>
 
+#include "platform/win/clock.h"
 #include "tests/tw3dlib_island/island_fixture.h"
 #include "tw3dlib/landscape/ground_stamps.h"
 #include "tw3dlib/options/graphics_options.h"
@@ -116,6 +117,49 @@ TEST_F(WorldPassTest, SkyThroughTheDay) {
     EXPECT_NEAR(TW3DSky::GetSunHeight(), sun.height, 1.0f) << sun.clock;
     EXPECT_NEAR(TW3DSky::SunBrightness(), sun.brightness, 0.5f) << sun.clock;
   }
+}
+
+std::int64_t gMoonDate = 0;
+std::int64_t MoonDate() { return gMoonDate; }
+
+TEST_F(WorldPassTest, SunSeenPastTheLandMoonAboveTheEyeAndItsPhaseReadEveryTwoSeconds) {
+  TW3DSkyState& s = TW3DSky::State();
+  // Over the open sea, the sun and the four points round it all in sight.
+  Look({2560, 300, -3000}, {2560, 300, -4000});
+  s.sunPosition = {2560, 2000, -9000};
+  EXPECT_FLOAT_EQ(TW3DSky::MeasureSunVisibility(), 255.0f);
+  // Low on the shore with the sun low behind the island: the three points
+  // at the sea's height are behind the land.
+  Look({2560, 12, 300}, {2560, 12, 2560});
+  s.sunPosition = {2560, 10, 4900};
+  EXPECT_LE(TW3DSky::MeasureSunVisibility(), 102.5f);
+  // The moon stands over the eye only from 220 units up.
+  ASSERT_EQ(Dev().BeginScene(), d3d::D3D_OK);
+  s.moonPosition = {0, 0, 0};
+  Look({2560, 200, -3000}, {2560, 200, -4000});
+  TW3DSky::Draw();
+  EXPECT_EQ(s.moonPosition.x, 0.0f);
+  Look({2560, 600, -3000}, {2560, 600, -4000});
+  TW3DSky::Draw();
+  EXPECT_FLOAT_EQ(s.moonPosition.x, 2560.0f + 4000.0f);
+  ASSERT_EQ(Dev().EndScene(), d3d::D3D_OK);
+  // The phase: full on the reference day, new fifteen days on; the date is
+  // read again only after two seconds of ticks.
+  TW3DSky::SetDateSource(&MoonDate);
+  gMoonDate = 10962LL * 86400;
+  s.clockSeconds = 0;
+  int changed = -1;
+  const float full = TW3DSky::GetMoonPhaseAngle(&changed);
+  EXPECT_EQ(changed, 1);
+  EXPECT_NEAR(full, 6.2831853f, 1e-4f);
+  gMoonDate += 15LL * 86400;
+  EXPECT_EQ(TW3DSky::GetMoonPhaseAngle(&changed), full);
+  EXPECT_EQ(changed, 0);
+  platform::SetMillisecondClockOffsetForTesting(2000);
+  EXPECT_NEAR(TW3DSky::GetMoonPhaseAngle(&changed), 3.0917f, 1e-3f);
+  EXPECT_EQ(changed, 1);
+  platform::SetMillisecondClockOffsetForTesting(0);
+  TW3DSky::SetDateSource(nullptr);
 }
 
 TEST_F(WorldPassTest, WaterShowsOverTheDeepSeaNotOverLand) {

@@ -235,5 +235,60 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> BuildSkyFiles(con
   files.emplace_back("Data/Textures/envmap_glass_fx.raw", std::move(glass));
   files.emplace_back("Data/Textures/envmap_glass_fx_inv.raw", std::move(glassInverse));
   files.emplace_back("Data/Textures/envmap_glass_fx2_inv.raw", std::move(glass2Inverse));
+
+  // The weather texture the moon and its halo take: round the texel (64, 64)
+  // the moon's face, lit on its right half and dark on its left (the sky
+  // turns the moon's coordinates with its phase), and round (95, 95) the
+  // halo's soft glow on black; opaque throughout.
+  std::vector<std::uint8_t> weather, weatherAlpha(256 * 256, 255);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) {
+      const float mx = static_cast<float>(x - 64), my = static_cast<float>(y - 64);
+      const float hx = static_cast<float>(x) - 95.5f, hy = static_cast<float>(y) - 95.5f;
+      std::uint32_t c = 0;
+      if (mx * mx + my * my <= 20.0f * 20.0f) {
+        const float grain = 0.9f + 0.2f * Fractal(x * 4, y * 4, 91);
+        c = x >= 64 ? Mix(0, 0xF4F0E4u, std::min(1.0f, grain)) : 0x141824u;
+      } else if (x >= 64 && y >= 64 && x < 128 && y < 128) {
+        const float d = std::sqrt(hx * hx + hy * hy) / 32.0f;
+        const float glow = d < 1.0f ? (1.0f - d) * (1.0f - d) : 0.0f;
+        c = Mix(0, 0xFFFFFFu, glow);
+      }
+      for (int shift : {16, 8, 0}) weather.push_back(static_cast<std::uint8_t>(Channel(c, shift)));
+    }
+  files.emplace_back("Data/Textures/Weather.raw", std::move(weather));
+  files.emplace_back("Data/Textures/Weathera.raw", std::move(weatherAlpha));
+  // The sun's texture: a warm glow, white at its heart, black at its edge
+  // (the sun is added over the sky).
+  std::vector<std::uint8_t> sun;
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) {
+      const float dx = static_cast<float>(x) - 127.5f, dy = static_cast<float>(y) - 127.5f;
+      const float d = std::sqrt(dx * dx + dy * dy) / 128.0f;
+      const float glow = d < 1.0f ? 1.0f - d * d : 0.0f;
+      const std::uint32_t c = Mix(0, d < 0.35f ? 0xFFFFF0u : 0xFFD890u, glow);
+      for (int shift : {16, 8, 0}) sun.push_back(static_cast<std::uint8_t>(Channel(c, shift)));
+    }
+  files.emplace_back("Data/Textures/Sun.raw", std::move(sun));
+  // The clouds' shadow on the ground: 40 x 40 levels, a soft round blot.
+  std::vector<std::uint8_t> cloudShadow;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x) {
+      const float dx = static_cast<float>(x) - 19.5f, dy = static_cast<float>(y) - 19.5f;
+      const float d = std::sqrt(dx * dx + dy * dy) / 20.0f;
+      const float n = 0.75f + 0.5f * Fractal(x * 6, y * 6, 123);
+      cloudShadow.push_back(static_cast<std::uint8_t>(d < 1.0f ? std::min(255.0f, (1.0f - d * d) * 110.0f * n) : 0.0f));
+    }
+  files.emplace_back("Data/Textures/sclouds.raw", std::move(cloudShadow));
+  // The hand's light on the ground at night: 12 x 12 levels, brightest under
+  // the hand and gone at the map's edge.
+  std::vector<std::uint8_t> handLight;
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 12; ++x) {
+      const float dx = static_cast<float>(x) - 5.5f, dy = static_cast<float>(y) - 5.5f;
+      const float d = std::sqrt(dx * dx + dy * dy) / 6.0f;
+      handLight.push_back(static_cast<std::uint8_t>(d < 1.0f ? (1.0f - d) * (1.0f - d) * 255.0f : 0.0f));
+    }
+  files.emplace_back("Data/Textures/light_hand.raw", std::move(handLight));
   return files;
 }

@@ -6,7 +6,10 @@
 // the lantern pool "Data/Textures/village_diffuse.raw", and the four
 // environment pictures of shiny things "Data/Textures/envmap.raw",
 // "envmap_glass_fx.raw", "envmap_glass_fx_inv.raw" and
-// "envmap_glass_fx2_inv.raw".
+// "envmap_glass_fx2_inv.raw", the weather texture of the moon and its halo
+// "Data/Textures/Weather.raw" with its alpha, the sun's
+// "Data/Textures/Sun.raw", the clouds' shadow "Data/Textures/sclouds.raw"
+// and the hand's light on the ground "Data/Textures/light_hand.raw".
 //
 // Contract: a build tool, one thread; deterministic (no clock, no random
 // source but fixed hashes). Errors name the source line.

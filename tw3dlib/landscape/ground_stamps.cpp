@@ -212,7 +212,34 @@ void QueueBillboard(const float* position, const std::uint8_t* image, int size, 
   }
 }
 
+namespace {
+struct HandLight {
+  const std::uint8_t* image = nullptr;
+  int n = 0;
+  float x = 0.0f, z = 0.0f, strength = 0.0f;
+  bool stamped = false;
+  float stampedX = 0.0f, stampedZ = 0.0f;
+  int stampedN = 0;
+};
+HandLight gHandLight;
+}  // namespace
+
+void SetHandLight(const std::uint8_t* image, int n, float x, float z, float strength) {
+  gHandLight.image = image;
+  gHandLight.n = n;
+  gHandLight.x = x;
+  gHandLight.z = z;
+  gHandLight.strength = image != nullptr && n > 1 ? strength : 0.0f;
+}
+
 void StampGround() {
+  if (gHandLight.strength > 0.0f && !gHandLight.stamped) {
+    TW3DLandscape::StampLight(gHandLight.image, gHandLight.n, gHandLight.x, gHandLight.z, gHandLight.strength);
+    gHandLight.stamped = true;
+    gHandLight.stampedX = gHandLight.x;
+    gHandLight.stampedZ = gHandLight.z;
+    gHandLight.stampedN = gHandLight.n;
+  }
   for (int i = 0; i < gStampCount; ++i) {
     GroundStamp& s = gStamps[i];
     const Placed p = Place(s);
@@ -233,6 +260,10 @@ void UnstampGround() {
   }
   gStampCount = 0;
   TW3DLantern::ClearAll();
+  if (gHandLight.stamped) {
+    TW3DLandscape::ClearLight(gHandLight.stampedN, gHandLight.stampedX, gHandLight.stampedZ);
+    gHandLight.stamped = false;
+  }
 }
 
 int GroundStampCount() { return gStampCount; }

@@ -60,5 +60,9 @@ void QueueBillboard(const float* position, const std::uint8_t* image, int size, 
                     int extra);
 void StampGround();
 void UnstampGround();
+// The light under the player's hand: an n x n map of light levels (0..47,
+// borrowed until replaced) laid with its corner at (x, z) and the strength
+// (0..1) by each ground pass, and taken off after it; strength 0: none.
+void SetHandLight(const std::uint8_t* image, int n, float x, float z, float strength);
 int GroundStampCount();
 }  // namespace TW3DRender

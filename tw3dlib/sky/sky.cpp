@@ -8,6 +8,7 @@
 #include "tw3dlib/engine/image.h"
 #include "tw3dlib/landscape/landscape.h"
 #include "tw3dlib/landscape/landscape_render.h"
+#include "tw3dlib/object/object.h"
 #include "tw3dlib/options/graphics_options.h"
 #include "tw3dlib/render/material.h"
 #include "tw3dlib/render/render_states.h"
@@ -15,6 +16,7 @@
 #include "tw3dlib/render/water_open.h"
 #include "tw3dlib/sky/time_of_day.h"
 #include "tw3dlib/texture/texture.h"
+#include "tw3dlib/weather/weather.h"
 #include "twfile/tw_os_file.h"
 
 namespace {
@@ -280,12 +282,14 @@ void TW3DSky::Open(float hour, float halfAlignment) {
   SetHour(hour);
   s.stormDarkness = 0.0f;
   UpdateColours();
+  OpenBodies();
   s.open = 1;
 }
 
 void TW3DSky::Close() {
   TW3DSkyState& s = State();
   s.copyPending = 1;
+  CloseBodies();
   for (int align = 0; align < 3; ++align) {
     if (s.materials[align] != nullptr) {
       s.materials[align]->texture = nullptr;
@@ -309,24 +313,60 @@ void TW3DSky::Close() {
 void TW3DSky::Draw() {
   TW3DSkyState& s = State();
   if (s.open == 0) return;
+  const TW3DCamera& camera = TW3DCamera::Get();
+  const float storm = s.stormDarkness > 1.0f ? 1.0f : s.stormDarkness;
+  // The moon shows once the eye is above 220 units, fainter in a storm.
+  int moonAlpha = static_cast<int>(camera.eye.y * 0.5f - 110.0f);
+  if (moonAlpha > 200) moonAlpha = 200;
+  if (storm > 0.0f && TW3DOptions().fog != 0) moonAlpha = static_cast<int>(static_cast<float>(moonAlpha) / (storm * 8.0f + 1.0f));
+  if (moonAlpha > 0) {
+    const TW3DVector offset = MoonOffset();
+    s.moonPosition = TW3DVector{camera.eye.x + offset.x, camera.eye.y + offset.y, camera.eye.z + offset.z};
+    if (s.moonObject != nullptr) s.moonObject->flags |= TW3DObject::kClip;
+  }
   float l = s.landAlignment < 0.0f ? 0.0f : (s.landAlignment > 2.0f ? 2.0f : s.landAlignment);
   s.landAlignment = l;
   const int first = l <= 1.0f ? 0 : 1;
   const int t = l <= 1.0f ? static_cast<int>(l * 255.0f) : static_cast<int>((l - 1.0f) * 255.0f);
   std::uint32_t top = 0xFFFFFFFFu;
+  if (TW3DTexture::LowResolution() != 0) {
+    // The day images alone: the top follows the ambient light, red fading
+    // first toward night.
+    const float f = (2.0f - s.phase) / 2.0f;
+    const float k[3] = {2.0f * f + 0.5f, 1.7f * f + 0.5f, 1.5f * f + 0.5f};
+    top = 0xFF000000u;
+    for (int c = 0; c < 3; ++c) {
+      const int shift = 16 - 8 * c;
+      const float scale = k[c] > 1.0f ? 1.0f : k[c];
+      top |= static_cast<std::uint32_t>(static_cast<float>(s.ambientColour >> shift & 0xFF) * scale) << shift;
+    }
+  }
   const std::uint32_t fog = 0xFF000000u | static_cast<std::uint32_t>(s.fogRed) << 16 |
                             static_cast<std::uint32_t>(s.fogGreen) << 8 | static_cast<std::uint32_t>(s.fogBlue);
   std::uint32_t bottom = 0;
-  const float storm = s.stormDarkness > 1.0f ? 1.0f : s.stormDarkness;
   if (TW3DOptions().fog != 0) {
     const int st = static_cast<int>(storm * 255.0f);
     top = Lerp(top, fog, st);
     bottom = fog & 0xFF000000u;
     for (int shift = 0; shift < 24; shift += 8) bottom |= (((fog >> shift) & 0xFF) * static_cast<std::uint32_t>(st) >> 8) << shift;
   }
+  // Lightning darkens the sky round its flash; a flash whitens it.
+  const float lightning = TW3DWeather::FlashStrength();
+  if (lightning > 0.0f) {
+    const std::uint32_t k = static_cast<std::uint32_t>(lightning * lightning / 150.0f);
+    for (std::uint32_t* c : {&top, &bottom})
+      for (int shift = 0; shift < 24; shift += 8) {
+        const std::uint32_t v = *c >> shift & 0xFF;
+        const std::uint32_t down = (v * k) >> 8;
+        *c = (*c & ~(0xFFu << shift)) | (v - (down > v ? v : down)) << shift;
+      }
+  }
+  if (s.flash != 0) {
+    top = Lerp(top, 0xFFFFFFFFu, s.flash) | 0xFF000000u;
+    bottom = Lerp(bottom, 0xFFFFFFFFu, s.flash / 2) | 0xFF000000u;
+  }
   // The dome behind everything: the sky texture over the whole view, top to
   // bottom, drawn with the depth test off.
-  const TW3DCamera& camera = TW3DCamera::Get();
   SetRenderStateCached(platform::d3d::RS_ZFUNC, platform::d3d::CMP_ALWAYS);
   auto pass = [&](int align, int alpha) {
     if (s.materials[align] == nullptr) return;
@@ -345,9 +385,9 @@ void TW3DSky::Draw() {
   if (255 - t > 0) pass(first, 255);
   if (t > 0) pass(first + 1, t);
   SetRenderStateCached(platform::d3d::RS_ZFUNC, platform::d3d::CMP_LESSEQUAL);
+  DrawSun();
+  if (moonAlpha > 0) DrawMoonAndReflection(moonAlpha);
 }
-
-void TW3DSky::DrawSunGlare() {}
 
 float& TW3DSky::SunBrightness() {
   static float brightness = 255.0f;

@@ -13,7 +13,12 @@
 
 #include <cstdint>
 
+#include "tw3dlib/maths/matrix.h"
+#include "tw3dlib/maths/vector.h"
+
 struct TW3DImage16;
+struct TW3DMesh;
+struct TW3DObject;
 struct TW3DTexture;
 struct TW3DMaterial;
 
@@ -36,6 +41,29 @@ struct TW3DSkyState {
   int copyPending = 1;
   std::uint32_t waterColour = 0x004060A0u;
   int open = 0;
+
+  // The sun: its place (the height follows the hour), whether the game hides
+  // it, whether this frame drew it (the glare waits for that), its
+  // brightness and the glare's, which follows what is seen of the sun.
+  TW3DVector sunPosition{-30000.0f, 0.0f, -30000.0f};
+  int sunHidden = 0;
+  int sunDrawnThisFrame = 0;
+  float glare = 0.0f;
+  // The moon: its phase angle in radians (0 full, pi new), its scale, the
+  // place it was last drawn at and whether the reflection is being drawn.
+  float moonAngle = 0.0f;
+  float moonScale = 4.0f;
+  TW3DVector moonPosition{0.0f, 0.0f, 0.0f};
+  int mirroredPass = 0;
+  // The date the phase was last read (seconds since 1970) and the tick then.
+  std::int64_t clockSeconds = 0;
+  std::uint32_t clockTick = 0;
+  // The bodies' meshes (owned) and the objects that show them (owned).
+  TW3DMesh* sunMesh = nullptr;
+  TW3DMesh* moonMesh = nullptr;
+  TW3DObject* sunObject = nullptr;
+  TW3DObject* moonObject = nullptr;
+  TW3DMaterial* haloMaterial = nullptr;
 };
 
 struct TW3DSky {
@@ -63,4 +91,36 @@ struct TW3DSky {
   // and falling over the three hours beside the day).
   static float GetSunHeight();
   static float& SunBrightness();
+
+  // ---- the sun and the moon (sun_moon.cpp) ----
+  // Loads the two meshes ("Data\WeatherSystem\moon.t3d" and "sun.t3d")
+  // and makes their objects; a missing mesh leaves that body undrawn.
+  static void OpenBodies();
+  static void CloseBodies();
+  static void DrawSun();
+  // 255 when the sun and the four points round it are all in sight, 51 less
+  // for each the ground, the sea or what the depth buffer holds hides.
+  static float MeasureSunVisibility();
+  // The moon's place for the current hour: the eye plus 4000 along x, the
+  // height and depth following the clock hour round the sky.
+  static TW3DVector MoonOffset();
+  // The moon drawn with alpha `alpha` and its reflection under the sea.
+  static void DrawMoonAndReflection(int alpha);
+  // The date the moon's phase follows (seconds since 1970). The game hands
+  // its own date (the same on every machine); unset, the wall clock.
+  using DateSource = std::int64_t (*)();
+  static void SetDateSource(DateSource source);
+  // The phase angle for a date: 0 full .. pi new .. 2 pi.
+  static float MoonPhaseAngleFor(std::int64_t seconds);
+  // The angle, read from the date at most every two seconds of ticks (or
+  // while the cached date is 0); *changed is 1 when it was read.
+  static float GetMoonPhaseAngle(int* changed);
+  // The moon mesh's texture coordinates for `moonAngle`: the lit side of
+  // the weather texture turns with the phase.
+  static void UpdateMoonTexCoords();
+  // The moon's quad matrix (facing the eye, scaled by moonScale) and the
+  // object's (tilted, turned by the phase and scaled 0.65): 1, or -1 in the
+  // mirrored pass.
+  static int BuildMoonMatrix(const TW3DVector& position, TW3DMatrix* quad, TW3DMatrix* object);
+  static void DrawMoon(std::uint32_t colour, const TW3DMatrix& quad, const TW3DMatrix& object);
 };

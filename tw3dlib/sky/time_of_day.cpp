@@ -15,13 +15,19 @@ void SetPhaseHours(float t0, float t1, float t2, float t3) {
 
 const float* PhaseHours() { return gPhase; }
 
-float GetPhase(float h) {
+float PhaseFor(float h, const float t[4]) {
   if (h > 12.0f) h = 24.0f - h;
-  if (h < gPhase[0]) return 2.0f;
-  if (h < gPhase[1]) return 2.0f - (h - gPhase[0]) / (gPhase[1] - gPhase[0]);
-  if (h < gPhase[2]) return 1.0f;
-  if (h < gPhase[3]) return 1.0f - (h - gPhase[2]) / (gPhase[3] - gPhase[2]);
+  if (h < t[0]) return 2.0f;
+  if (h < t[1]) return 2.0f - (h - t[0]) / (t[1] - t[0]);
+  if (h < t[2]) return 1.0f;
+  if (h < t[3]) return 1.0f - (h - t[2]) / (t[3] - t[2]);
   return 0.0f;
+}
+
+float GetPhase(float h) { return PhaseFor(h, gPhase); }
+
+float SkyHourFor(float hour, const float t[4]) {
+  return MapHour(hour, kKnots[0], kKnots[1], kKnots[2], kKnots[3], t[0], t[1], t[2], t[3]);
 }
 
 float MapHour(float h, float x1, float x2, float x3, float x4, float y1, float y2, float y3, float y4) {
@@ -41,9 +47,7 @@ float MapHour(float h, float x1, float x2, float x3, float x4, float y1, float y
   return mirrored ? 24.0f - r : r;
 }
 
-float GetLight(float hour) {
-  return MapHour(hour, kKnots[0], kKnots[1], kKnots[2], kKnots[3], gPhase[0], gPhase[1], gPhase[2], gPhase[3]);
-}
+float GetLight(float hour) { return SkyHourFor(hour, gPhase); }
 
 float ToClockHour(float hour) {
   return MapHour(hour, gPhase[0], gPhase[1], gPhase[2], gPhase[3], kKnots[0], kKnots[1], kKnots[2], kKnots[3]);

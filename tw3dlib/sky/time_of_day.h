@@ -11,6 +11,11 @@ namespace TimeOfDay {
 void SetPhaseHours(float t0, float t1, float t2, float t3);
 const float* PhaseHours();  // T0..T3
 float GetPhase(float hour);
+// The same for the phase hours given (T0..T3), touching no shared value:
+// what game state computes its day with.
+float PhaseFor(float hour, const float phaseHours[4]);
+// Clock hour to sky hour for the phase hours given.
+float SkyHourFor(float hour, const float phaseHours[4]);
 // The piecewise map of the morning half (hours above 12 mirrored).
 float MapHour(float h, float x1, float x2, float x3, float x4, float y1, float y2, float y3, float y4);
 // Clock hour to sky hour (knots 3.5, 7.5, 8, 8.5 onto the phase hours) and back.

@@ -94,9 +94,12 @@ void SpotVisualCommandRow(const CheckedCommand& c, void*) {
 
 }  // namespace
 
-GameState::ContextBinding::ContextBinding(GameContext& context, GameStandIns& standIns)
+GameState::ContextBinding::ContextBinding(GameContext& context, GameStandIns& standIns, GameSky& sky)
     : context_(context), previous_(BindGameContext(&context)) {
   standIns.InstallAll(context);
+  // The game's own day: no stand-in answers for it.
+  GameSky* daySky = &sky;
+  context.Install(static_cast<DaySky*>(daySky));
 }
 
 GameState::ContextBinding::~ContextBinding() {

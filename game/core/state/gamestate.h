@@ -37,6 +37,7 @@
 #include "game/core/state/localhooks.h"
 #include "game/core/state/particlesteps.h"
 #include "game/core/state/standins/standins.h"
+#include "game/world/weather/gamesky.h"
 #include "game/core/state/stateworld.h"
 #include "game/world/people/people.h"
 #include "game/world/temple/temple.h"
@@ -84,7 +85,7 @@ class GameState : public GameThing, public PlayerWorld {
   // making and their destruction may ask them).
   class ContextBinding {
    public:
-    ContextBinding(GameContext& context, GameStandIns& standIns);
+    ContextBinding(GameContext& context, GameStandIns& standIns, GameSky& sky);
     ~ContextBinding();
     ContextBinding(const ContextBinding&) = delete;
     ContextBinding& operator=(const ContextBinding&) = delete;
@@ -95,7 +96,10 @@ class GameState : public GameThing, public PlayerWorld {
   };
   GameContext context_;
   GameStandIns standIns_;
-  ContextBinding binding_{context_, standIns_};
+  // The game's day: made before the binding installs it, gone after the
+  // other members (their making and destruction may ask the hour).
+  GameSky sky_;
+  ContextBinding binding_{context_, standIns_, sky_};
 
  public:
   GameState();

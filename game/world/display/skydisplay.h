@@ -30,8 +30,10 @@ struct SkyDisplayState {
 SkyDisplayState& TheSkyDisplay();
 
 // Opens the engine's sky at the game's hour with the alignment (1 when it
-// opened, 0 when it was open already); CloseSky closes it (1, or 0 when it
-// was not open). The land's display calls them with the land.
+// opened, 0 when it was open already) and makes the clouds; CloseSky frees
+// the clouds and closes it (1, or 0 when it was not open). The land's
+// display calls them with the land. The day's cycle and noon at the land's
+// start are the game's own (its land defaults), never set from here.
 int OpenSky();
 int CloseSky();
 
@@ -45,8 +47,25 @@ void AdvanceSkyAlignment(int32_t frameMs);
 // The cloud colour from the alignment value and the sky light colour.
 void UpdateSkyColours();
 uint32_t CloudColourFor(const uint32_t table[3], float alignment, uint32_t skyLight);
-// Once a frame: the hand light from the ambient brightness (mean of its three
-// channels), the light position and the street lanterns' switch.
+// Once a frame: the clouds; the hand light from the ambient brightness (mean
+// of its three channels), laid on the ground under the hand (its map's
+// corner 55 units before it in x and z) while below full strength's
+// threshold; the light position (the sun's by day, the hand's once the light
+// is on) and the street lanterns' switch; by night the light direction from
+// just beyond the hand toward the eye.
 void UpdateSkyFrame();
+// Where this machine's hand is (lifted to 10 above the ground) and whether
+// it is hidden; false when there is no hand. The game installs it.
+using SkyHandSource = bool (*)(TW3DVector* position, bool* hidden);
+void SetSkyHandSource(SkyHandSource source);
+// The hand light map ".\Data\Textures\light_hand.raw" (12 x 12 bytes), each
+// byte b made min(47, b x 48 / 255 rounded): read by OpenSky (false, and no
+// map, when the file is missing or not 144 bytes). Null when there is none
+// (no hand light is laid).
+bool LoadHandLight();
+const uint8_t* HandLightMap();
+inline constexpr int kHandLightSize = 12;
+// The corner of the map for a hand at (x, z).
+float HandLightCorner(float handCoordinate);
 // 0 at brightness 120 and above; (120 - l) / 15 clamped to 0..1 below.
 float HandLightStrengthFor(int brightness);

@@ -1,9 +1,8 @@
 // The sky as the calendar asks it: the time of day and its light curve.
 // Contract: main (game) thread. GAME STATE: the hour moves once a turn, alike
-// on every machine. The sky's display is not built: the game state installs
-// NullSky, which keeps the hour, its target and the day and night speeds
-// itself and moves the hour each turn as the sky does; it changes no light
-// and its day phase is 0 (day) at every hour.
+// on every machine; the game state installs its own (GameSky,
+// game/world/weather/gamesky.h). The drawn sky reads the hour and the
+// light-change hours from it and never writes them.
 #pragma once
 
 class DaySky {
@@ -22,6 +21,7 @@ class DaySky {
   virtual void SetDayCycleSteps(float day, float night) = 0;
   // The four hours at which the light changes.
   virtual void SetLightChangePoints(float a, float b, float c, float d) = 0;
+  virtual void GetLightChangePoints(float out[4]) = 0;
   // Once per game turn: a new target `factor` day-cycle units on (nights pass
   // at the night speed), then the hour moves towards it by step x rate the
   // shorter way about the clock, never past it, wrapped to 0..24.

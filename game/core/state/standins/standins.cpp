@@ -140,50 +140,6 @@ ScriptCameraControl& NoCamera::ScriptCamera() {
   return none;
 }
 
-// ---- the sky ----
-
-namespace {
-float WrapHour(float hour) {
-  while (hour >= 24.0f) hour -= 24.0f;
-  while (hour < 0.0f) hour += 24.0f;
-  return hour;
-}
-
-// target - hour the shorter way about the clock.
-float HourDifference(float hour, float target) {
-  float d = target - hour;
-  if (d > 12.0f) d -= 24.0f;
-  if (d < -12.0f) d += 24.0f;
-  return d;
-}
-
-}  // namespace
-void NullSky::SetTimeTarget(float hour) {
-  target_ = hour < -1000.0f || hour > 1000.0f ? 0.0f : WrapHour(hour);
-}
-
-void NullSky::SetTimeOfDay(float hour) {
-  duration_ = 0.0f;
-  SetTimeTarget(hour);
-  hour_ = target_;
-}
-
-void NullSky::AdvanceTimeOfDay(float factor, float step) {
-  if (duration_ == 0.0f) {
-    rate_ = 2.5f;
-    const float phase = GetPhase(hour_);
-    SetTimeTarget(hour_ + factor * (daySpeed_ + (nightSpeed_ - daySpeed_) * phase / 2.0f));
-  } else if (hour_ == target_) {
-    duration_ = 0.0f;
-  }
-  const float d = HourDifference(hour_, target_);
-  const float move = step * rate_;
-  if (d > 0.0f) hour_ += d < move ? d : move;
-  else if (d < 0.0f) hour_ -= -d < move ? -d : move;
-  hour_ = WrapHour(hour_);
-}
-
-
 void NoKeyTable::KeyName(int32_t key, char16_t* out, int size) {
   if (size <= 0) return;
   char text[24];

@@ -35,7 +35,6 @@
 #include "game/core/state/standins/nosound.h"
 #include "game/core/state/standins/notemplerooms.h"
 #include "game/core/state/standins/nowidescreen.h"
-#include "game/core/state/standins/nullsky.h"
 #include "game/core/state/standins/reactionrecordsstandin.h"
 #include "game/core/state/standins/statisticsstandin.h"
 #include "game/core/state/standins/templestandin.h"
@@ -55,7 +54,6 @@ struct GameStandIns {
   ReactionRecordsStandIn reactionRecordsStandIn;
   NoScripts noScripts;
   NoSessionEvents noSessionEvents;
-  NullSky nullSky;
   StatisticsStandIn statisticsStandIn;
   TempleStandIn templeStandIn;
   TownsStandIn townsStandIn;
@@ -93,7 +91,6 @@ struct GameStandIns {
     context.Install(&reactionRecordsStandIn);
     context.Install(&noScripts);
     context.Install(&noSessionEvents);
-    context.Install(&nullSky);
     context.Install(&statisticsStandIn);
     context.Install(&templeStandIn);
     context.Install(&townsStandIn);
