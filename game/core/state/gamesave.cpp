@@ -240,6 +240,10 @@ void GameState::Archive(GameArchive& ar) {
   // bodies about them go on as they would have.
   if (!handFlight_.Archive(ar) && reading) return;
   PhysicsObject::ArchiveAll(ar);
+  if (!ar.Ok()) return;
+  // The fires in their list's order (the order they burn in) and the pass
+  // markers; the fires themselves came with their things.
+  if (ar.Since(kSaveFormatFires)) fires.Archive(ar);
 }
 
 void GameState::AfterLoad() {
@@ -268,6 +272,7 @@ void GameState::ResetStateForLoad() {
   InfluenceRing::RemoveAll();
   DeleteAllWorldThings();
   ProcessDeferredDeletions(true);
+  fires.Reset();
   while (areas != nullptr) areas->Delete();
   flags &= ~kGameResetting;
 }

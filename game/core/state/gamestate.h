@@ -44,6 +44,7 @@
 #include "game/player/player.h"
 #include "game/player/playerworld.h"
 #include "game/script/gscript.h"
+#include "game/world/fire/fires.h"
 #include "game/world/gmap.h"
 #include "game/world/things/globallists.h"
 
@@ -337,6 +338,8 @@ class GameState : public GameThing, public PlayerWorld {
   GData data;
   // The game's towns and homeless villagers (bound while this game lives).
   People people;
+  // The game's fires (its fire provider).
+  Fires fires;
   uint8_t neutralPlayer = kNeutralPlayer;
   uint8_t sessionPlayers = 0;
   int32_t sessionPositions[kPlayerCount] = {};
