@@ -845,19 +845,28 @@ TEST_F(SaveGameTest, FiresComeBackInOrderAndADamagedFireListIsRefused) {
   EXPECT_TRUE(FireEffect::IsInGroupOf(head, head->nextFire));
   EXPECT_NE(head->GetObject()->fire, nullptr);
 
-  // The file ends with the list: its count, a reference a fire, the two
-  // markers. The second reference made the first's.
+  // The list: its count (2), a reference a fire, the two markers (0, 0).
+  // The second reference made the first's.
   std::vector<uint8_t> bytes = Bytes("fires.sav");
-  ASSERT_GE(bytes.size(), 14u);
-  const size_t end = bytes.size() - 2;
-  int32_t count = 0;
-  std::memcpy(&count, bytes.data() + end - 12, 4);
-  ASSERT_EQ(count, 2);
-  std::memcpy(bytes.data() + end - 4, bytes.data() + end - 8, 4);
+  // It is found as the last run of those 14 bytes whose two references are
+  // small, different indices (references to earlier records: the things and
+  // their fires were written with the lists, before it).
+  std::vector<size_t> runs;
+  for (size_t i = 0; i + 14 <= bytes.size(); ++i) {
+    int32_t count = 0, first = 0, second = 0;
+    std::memcpy(&count, bytes.data() + i, 4);
+    std::memcpy(&first, bytes.data() + i + 4, 4);
+    std::memcpy(&second, bytes.data() + i + 8, 4);
+    if (count == 2 && first > 0 && second > 0 && first < 100000 && second < 100000 && first != second &&
+        bytes[i + 12] == 0 && bytes[i + 13] == 0)
+      runs.push_back(i);
+  }
+  ASSERT_FALSE(runs.empty()) << "the fire list is not found in the file";
+  std::memcpy(bytes.data() + runs.back() + 8, bytes.data() + runs.back() + 4, 4);
   WriteBytes("twice.sav", bytes);
   const SaveGameResult r = LoadGameFile(*game, "twice.sav");
   EXPECT_FALSE(r.ok);
-  EXPECT_NE(r.error.find("fire"), std::string::npos) << r.error;
+  EXPECT_NE(r.error.find("names a fire twice"), std::string::npos) << r.error;
   EXPECT_EQ(game->fires.Count(), 2) << "the running game keeps its fires";
   EXPECT_EQ(ComputeSavedStateHash(*game), before);
   ObjectInfoTable()[2].own.SetF32(GObjectInfo::kIgnitionTemperature, 0.0f);

@@ -205,6 +205,12 @@ void GameState::Archive(GameArchive& ar) {
     if (!reading) script.RecordCreatureValues(creatureCurse);
     ar.Fields(creatureCurse);  // the creature-curse record
   }
+  // The fires in their list's order (the order they burn in) and the pass
+  // markers; the fires themselves came with their things.
+  if (ar.Since(kSaveFormatFires)) {
+    fires.Archive(ar);
+    if (!ar.Ok()) return;
+  }
   // After the record the land's values that no item above carries: the
   // global land balance, the running sync check, the areas and the storms.
   for (int32_t i = 0; i < kGlobalLandBalanceCount; ++i) {
@@ -240,10 +246,6 @@ void GameState::Archive(GameArchive& ar) {
   // bodies about them go on as they would have.
   if (!handFlight_.Archive(ar) && reading) return;
   PhysicsObject::ArchiveAll(ar);
-  if (!ar.Ok()) return;
-  // The fires in their list's order (the order they burn in) and the pass
-  // markers; the fires themselves came with their things.
-  if (ar.Since(kSaveFormatFires)) fires.Archive(ar);
 }
 
 void GameState::AfterLoad() {
