@@ -25,7 +25,7 @@ namespace {
 
 constexpr int32_t kTrees = 2000;
 constexpr int32_t kRow = 50;            // trees a row
-constexpr float kSpacing = 2.5f;        // world units between trees
+constexpr float kSpacing = 2.0f;        // world units between trees: each within its neighbours' reach
 constexpr float kMapPerWorld = 6553.6f;
 constexpr int32_t kKind = 20;
 

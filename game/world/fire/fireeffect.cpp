@@ -371,18 +371,20 @@ void FireEffect::Process() {
   }
   if (object == nullptr) return;
   // 9. Spreading over the cells within reach.
-  const float spread = GetSpreadRadius();
   if (at.IsOnMap() != 0 &&
       ((object->mapFlags & kFlagUnnoticed) == 0 || CurrentGame().World().HasInfluenceAt(player, at) > 0)) {
+    SpreadFrame frame;
+    FillSpreadFrame(&frame);
     MapCoords cell = at;
     int32_t turn = 1, leg = 1;
     for (int32_t i = 0; i < kMaxSpreadCells; ++i) {
-      if (MapDistance(at, cell) > spread + 10.0f) break;
-      if (cell.IsOnMap() != 0) {
-        for (Object* other = TheGameMap()->FindObjectInCell(cell, -1, nullptr); other != nullptr;) {
+      if (MapDistance(at, cell) > frame.spread + 10.0f) break;
+      MapCell* here = cell.IsOnMap() != 0 ? TheGameMap()->GetCell(cell) : nullptr;
+      if (here != nullptr) {
+        for (Object* other = here->FindObject(-1, nullptr); other != nullptr;) {
           // The next first: spreading may move the other thing.
-          Object* next = TheGameMap()->FindObjectInCell(cell, -1, other);
-          if (other != object) SpreadTo(other);
+          Object* next = here->FindObject(-1, other);
+          if (other != object) SpreadWithin(other, &frame);
           if ((state & kFireRemoved) != 0 || object == nullptr) return;
           other = next;
         }
@@ -420,19 +422,41 @@ void FireEffect::Process() {
 }
 
 void FireEffect::SpreadTo(Object* other) {
+  SpreadFrame frame;
+  FillSpreadFrame(&frame);
+  SpreadWithin(other, &frame);
+}
+
+void FireEffect::FillSpreadFrame(SpreadFrame* f) const {
+  f->spread = GetSpreadRadius();
+  f->ignition = GetIgnitionLevel();
+  f->flameHeight = GetFlameHeight();
+  f->heatEnergy = GetHeatEnergy();
+  f->here = GetFirePosition();
+}
+
+void FireEffect::SpreadWithin(Object* other, SpreadFrame* f) {
   if (other == nullptr || object == nullptr) return;
-  if (object->IsInMap() != 0 && other->IsFightingFire() != 0) return;
   if (other == originator) return;
-  const float spread = GetSpreadRadius();
-  if (spread == 0.0f) return;
-  const float t = GetIgnitionLevel();
-  const bool belowIgnition = temperature < t;
+  if (f->spread == 0.0f) return;
+  // While below its ignition level the fire reaches only things it is hot
+  // enough to light.
+  const bool belowIgnition = temperature < f->ignition;
   if (belowIgnition && other->GetIgnitionTemperature() > temperature) return;
-  const MapCoords here = GetFirePosition();
-  const MapCoords there = other->position;
-  if (!(MapDistance(here, there) < spread + other->GetFireRadius())) return;
-  if (here.height >= 3.0f || there.height >= 3.0f) {
-    if (!(here.height - there.height < other->GetDisplayHeight() + GetFlameHeight())) return;
+  const MapCoords& there = other->position;
+  const float limit = f->spread + other->GetFireRadius();
+  // A thing plainly out of reach along either axis is passed over before
+  // the length is taken (the margin covers the length's table error).
+  const auto dx = static_cast<uint32_t>(there.x) - static_cast<uint32_t>(f->here.x);
+  const auto dz = static_cast<uint32_t>(there.z) - static_cast<uint32_t>(f->here.z);
+  const float far = (limit * 1.1f + 1.0f) * 6553.6f;
+  if (std::fabs(static_cast<float>(static_cast<int32_t>(dx))) > far ||
+      std::fabs(static_cast<float>(static_cast<int32_t>(dz))) > far)
+    return;
+  if (!(MapDistance(f->here, there) < limit)) return;
+  if (object->IsInMap() != 0 && other->IsFightingFire() != 0) return;
+  if (f->here.height >= 3.0f || there.height >= 3.0f) {
+    if (!(f->here.height - there.height < other->GetDisplayHeight() + f->flameHeight)) return;
   }
   Object* target = other->GetFireTarget(player, 1);
   if (target == nullptr) return;
@@ -443,9 +467,12 @@ void FireEffect::SpreadTo(Object* other) {
     fire = Create(target, player, nullptr);
     if (fire == nullptr) return;
   }
-  const float amount = std::min(10.0f * diff, 0.5f * GetHeatEnergy());
+  const float amount = std::min(10.0f * diff, 0.5f * f->heatEnergy);
   fire->AddHeat(amount, diff);
-  if (belowIgnition) AddHeat(-amount, -diff);
+  if (belowIgnition) {
+    AddHeat(-amount, -diff);
+    FillSpreadFrame(f);  // cooler now: less reach and heat
+  }
   if ((target->mapFlags & kFlagUnnoticed) == 0 && fire->groupLeader != groupLeader) JoinGroup(this, fire);
   if (target->IsVillager() != 0 && target->GetFireState() != kStateLeftByFire) target->CatchFire(this);
 }

@@ -141,6 +141,17 @@ class FireEffect : public GameThing {
     Fighter* next;
     GameThing* villager;
   };
+  // What a fire's spreading reads of it, taken once a walk (again after it
+  // loses heat to a neighbour).
+  struct SpreadFrame {
+    float spread = 0.0f;
+    float ignition = 0.0f;
+    float flameHeight = 0.0f;
+    float heatEnergy = 0.0f;
+    MapCoords here;
+  };
+  void FillSpreadFrame(SpreadFrame* frame) const;
+  void SpreadWithin(Object* other, SpreadFrame* frame);
   FireEffect(Object* thing, GPlayer* owner, GameThing* starter);
   void Link();
   void ClearFighters();
