@@ -97,10 +97,15 @@ TEST_F(GameTurnTest, EachStepsOwnEffectComesInItsOrder) {
   row.effectKind = 1;
   row.lifetime = 100;
   ASSERT_NE(GParticleContainer::Create(MapCoords(65536 * 10, 65536 * 10), nullptr, row, 1.0f, 100), nullptr);
-  new (__FILE__, __LINE__) MobileObject(MapCoords(65536 * 30, 65536 * 30), &ObjectInfoTable()[1], nullptr, 0.0f, 1.0f);
+  auto* mobile = new (__FILE__, __LINE__) MobileObject(MapCoords(65536 * 30, 65536 * 30), &ObjectInfoTable()[1], nullptr, 0.0f, 1.0f);
   auto* gone = new (__FILE__, __LINE__) GameThing();
   gone->Remove(false);
   game->ProcessTurn();  // the removed thing is marked
+  // A fire at the ambient temperature on the mobile thing: its first turn ends it.
+  const float ignition = ObjectInfoTable()[1].own.F32(GObjectInfo::kIgnitionTemperature);
+  ObjectInfoTable()[1].own.SetF32(GObjectInfo::kIgnitionTemperature, 150.0f);
+  ASSERT_NE(game->fires.CreateFire(mobile, nullptr), nullptr);
+  ObjectInfoTable()[1].own.SetF32(GObjectInfo::kIgnitionTemperature, ignition);
 
   // What each probe reads.
   struct Picture {
@@ -115,6 +120,7 @@ TEST_F(GameTurnTest, EachStepsOwnEffectComesInItsOrder) {
       {"rings followed", [&] { return SyncCount(kSyncRings); }},
       {"player turns", [&] { return SyncCount(kSyncPlayers); }},
       {"creatures asked", [&] { return probes.creatureAsks; }},
+      {"fires", [&] { return game->fires.Count(); }},
       {"spot visual stepped", [&] { return probes.effectSteps; }},
       {"physics ground", [&] { return TW3DPhysicsGetGround() != nullptr ? 1 : 0; }},
       {"particles' turn", [&] { return probes.turns; }},
@@ -174,7 +180,7 @@ TEST_F(GameTurnTest, EachStepsOwnEffectComesInItsOrder) {
       "1 WhaleProcessAll",         "3 ClimatePackedWind",
       "4 particles' pre-turn",     "5 date",                     "6 rings followed",
       "7 player turns",            "8 DanceProcessAll",          "9 GlobalGameListsProcessAll",
-      "10 ForestProcessAll",       "11 creatures asked",         "12 FireEffectProcessAll",
+      "10 ForestProcessAll",       "11 creatures asked",         "12 fires",
       "13 BallProcessAll",         "14 ReactionProcessAll",      "15 SpellProcessAll",
       "16 spot visual stepped",    "17 FireFlyProcessAll",       "18 physics ground",
       "19 particles' turn",        "20 script host",             "23 hour",

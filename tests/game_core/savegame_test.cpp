@@ -27,7 +27,9 @@
 #include "game/player/handrecord.h"
 #include "game/player/influencering.h"
 #include "game/world/things/listhooks.h"
+#include "game/world/things/mobile.h"
 #include "game/world/things/physicsobject.h"
+#include "game/world/fire/fireeffect.h"
 #include "game/world/weather/storm.h"
 #include "game/world/weather/weathergrid.h"
 #include "game/core/state/syncstate.h"
@@ -815,9 +817,64 @@ TEST_F(SaveGameTest, MistFadeAndColour) {
 
 namespace {
 
+// Two mobile things of a burnable kind side by side, one set alight and the
+// other caught from it: one fire group of two.
+bool MakeBurningPair(Object** a, Object** b) {
+  ObjectInfoTable()[2].own.SetF32(GObjectInfo::kIgnitionTemperature, 150.0f);
+  *a = MobileObject::Create(MapCoords::FromCell(40, 40), &ObjectInfoTable()[2], nullptr, 0.0f, 1.0f);
+  *b = MobileObject::Create(MapCoords::FromCell(40, 40), &ObjectInfoTable()[2], nullptr, 0.0f, 1.0f);
+  if (*a == nullptr || *b == nullptr) return false;
+  CurrentGame().Fire().SetBurningFraction(*a, 1.0f);
+  FireEffect::PassFire(*a, *b);
+  return (*a)->fire != nullptr && (*b)->fire != nullptr;
+}
+
+// Saved mid-fire and loaded, the fires come back in their list's order
+// and group; a list naming one fire twice (its file's last references) is
+// refused whole and the running game keeps its fires.
+TEST_F(SaveGameTest, FiresComeBackInOrderAndADamagedFireListIsRefused) {
+  Object* a = nullptr;
+  Object* b = nullptr;
+  ASSERT_TRUE(MakeBurningPair(&a, &b));
+  ASSERT_TRUE(SaveGameFile(*game, "fires.sav").ok);
+  const uint64_t before = ComputeSavedStateHash(*game);
+  ASSERT_TRUE(LoadGameFile(*game, "fires.sav").ok);
+  EXPECT_EQ(ComputeSavedStateHash(*game), before);
+  ASSERT_EQ(game->fires.Count(), 2);
+  FireEffect* head = game->fires.Head();
+  EXPECT_TRUE(FireEffect::IsInGroupOf(head, head->nextFire));
+  EXPECT_NE(head->GetObject()->fire, nullptr);
+
+  // The list: its count (2), a reference a fire, the two markers (0, 0).
+  // The second reference made the first's.
+  std::vector<uint8_t> bytes = Bytes("fires.sav");
+  // It is found as the last run of those 14 bytes whose two references are
+  // small, different indices (references to earlier records: the things and
+  // their fires were written with the lists, before it).
+  std::vector<size_t> runs;
+  for (size_t i = 0; i + 14 <= bytes.size(); ++i) {
+    int32_t count = 0, first = 0, second = 0;
+    std::memcpy(&count, bytes.data() + i, 4);
+    std::memcpy(&first, bytes.data() + i + 4, 4);
+    std::memcpy(&second, bytes.data() + i + 8, 4);
+    if (count == 2 && first > 0 && second > 0 && first < 100000 && second < 100000 && first != second &&
+        bytes[i + 12] == 0 && bytes[i + 13] == 0)
+      runs.push_back(i);
+  }
+  ASSERT_FALSE(runs.empty()) << "the fire list is not found in the file";
+  std::memcpy(bytes.data() + runs.back() + 8, bytes.data() + runs.back() + 4, 4);
+  WriteBytes("twice.sav", bytes);
+  const SaveGameResult r = LoadGameFile(*game, "twice.sav");
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find("names a fire twice"), std::string::npos) << r.error;
+  EXPECT_EQ(game->fires.Count(), 2) << "the running game keeps its fires";
+  EXPECT_EQ(ComputeSavedStateHash(*game), before);
+  ObjectInfoTable()[2].own.SetF32(GObjectInfo::kIgnitionTemperature, 0.0f);
+}
+
 // With VELDMARK_WRITE_SAVE_SEEDS set to a folder, writes the save reader's
 // fuzz seeds there: real saves of this world (whole with a storm, without
-// things, mists only, a listed removed mist, a huge day length).
+// things, mists only, a listed removed mist, a huge day length, two fires).
 TEST_F(SaveGameTest, WritesFuzzSeedsWhenAsked) {
   const char* folder = std::getenv("VELDMARK_WRITE_SAVE_SEEDS");
   if (folder == nullptr) GTEST_SKIP() << "VELDMARK_WRITE_SAVE_SEEDS is not set";
@@ -832,6 +889,15 @@ TEST_F(SaveGameTest, WritesFuzzSeedsWhenAsked) {
   GetGameDate().SetDayCycle(3.0e38f, 0.083f, 0.07f);
   ASSERT_TRUE(SaveGameFile(*game, (std::string(folder) + "/huge_day_length").c_str()).ok);
   GetGameDate().SetDayCycle(1700.0f, 0.083f, 0.07f);
+  // Two things burning in one group.
+  {
+    Object* a = nullptr;
+    Object* b = nullptr;
+    ASSERT_TRUE(MakeBurningPair(&a, &b));
+    ASSERT_TRUE(SaveGameFile(*game, (std::string(folder) + "/fires").c_str()).ok);
+    a->Remove(true);
+    b->Remove(true);
+  }
   BuildWorld();
   InfluenceRing::Create(At(400), &game->players[1], 30.0f, 1);
   TW3DStormParams p;

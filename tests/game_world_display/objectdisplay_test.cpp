@@ -26,6 +26,7 @@
 #include "platform/win/window.h"
 #include "tests/game_boot/frame_colour.h"
 #include "tests/game_world_things/things_fixture.h"
+#include "tests/support/fire_fake.h"
 #include "tests/support/game_context.h"
 #include "tests/support/temp_dir.h"
 #include "tools/landbuild/land_writer.h"
@@ -633,13 +634,13 @@ TEST_F(ObjectDisplayTest, SeenThingsGoToTheHelpAndUnderThePointerToTheInterface)
 // multiplies and its flicker adds, and the fire graphic advances once a
 // refresh.
 TEST_F(ObjectDisplayTest, LivingsAreLitByTheirFireThenTheirOwnLightThenTheGlow) {
-  struct Fires final: public EnvironmentStandIn {
+  struct Fires final: public testsupport::FireFake {
     uint32_t FireBurnTint(GameThing*) override { return 0xFF808080u; }
     uint32_t FireFlickerLight(GameThing*) override { return 0xFF300000u; }
     void AdvanceFireGraphic(GameThing*, float) override { ++advanced; }
     int advanced = 0;
   } fires;
-  testsupport::Providers<EnvironmentSystem> firesInstalled(&fires);
+  testsupport::Providers<FireSystem> firesInstalled(&fires);
   struct Glowing final : Living {
     using Living::Living;
     int IsGlowing() override { return 1; }
@@ -707,13 +708,13 @@ TEST_F(ObjectDisplayTest, ARefreshAtOnceIsFrozenForItsCallAndOffersOnlyWhenAsked
   testsupport::ScopedGameContext services;
   FrozenSeen help;
   services.context.Install(&help);
-  struct Fires final: public EnvironmentStandIn {
+  struct Fires final: public testsupport::FireFake {
     uint32_t FireBurnTint(GameThing*) override { return 0xFF808080u; }
     uint32_t FireFlickerLight(GameThing*) override { return 0xFF300000u; }
     void AdvanceFireGraphic(GameThing*, float) override { ++advanced; }
     int advanced = 0;
   } fires;
-  testsupport::Providers<EnvironmentSystem> firesInstalled(&fires);
+  testsupport::Providers<FireSystem> firesInstalled(&fires);
   TW3DOptions().fog = 0;
   const MapCoords at(static_cast<int32_t>(120u << 16), static_cast<int32_t>(120u << 16));
   auto* house = new (__FILE__, __LINE__) Building(at, Info(0), 0.0f, 1.0f, 1.0f, 0, kMeshHouse);

@@ -20,6 +20,7 @@
 #include "game/world/things/mapsectors.h"
 #include "game/world/things/objectdisplay.h"
 #include "game/world/things/objectqueries.h"
+#include "tests/support/fire_fake.h"
 #include "tests/game_world_things/things_fixture.h"
 #include "tests/support/game_context.h"
 #include "tw3dlib/maths/vector.h"
@@ -386,7 +387,7 @@ TEST(ObjectDisplay, BrightnessFollowsTheLandGradually) {
 namespace {
 
 // Reactions, the hand and the fires as the subsystems that own them will answer.
-class Surroundings final: public ReactionRecordsStandIn, public GameWorldStandIn, public EnvironmentStandIn {
+class Surroundings final: public ReactionRecordsStandIn, public GameWorldStandIn, public testsupport::FireFake {
  public:
   float ReactionScaleFactor() override { return 2.0f; }
   float ReactionPriority(GameThing*, GameThingWithPos*) override { return priority; }
@@ -481,7 +482,7 @@ TEST_F(ThingsTest, ReactionStrengthMultipliesItsFactors) {
   auto* there = new (__FILE__, __LINE__) Object(MapCoords::FromCell(40, 42), &kind);  // 20 units away
   EXPECT_EQ(here->GetReactionStrength(there, nullptr), 0.0f) << "no reactions: no priority";
   Surroundings around;
-  testsupport::Providers<ReactionSystem, GameWorld, EnvironmentSystem> aroundInstalled(&around);
+  testsupport::Providers<ReactionSystem, GameWorld, FireSystem> aroundInstalled(&around);
   // 3 (priority) x 0.5 (2 x 0.25) x 0.8 (fall-off) x 1 x 2 (weight) x 1.5 (bonus)
   EXPECT_NEAR(here->GetReactionStrength(there, nullptr), 3.6f, 1e-3f);
   around.priority = 0.0f;
@@ -549,7 +550,7 @@ TEST_F(ThingsTest, FireHooksPlaceAndRefreshTheAttachedFire) {
   bare->Remove(true);
 
   Surroundings around;
-  testsupport::Providers<ReactionSystem, GameWorld, EnvironmentSystem> aroundInstalled(&around);
+  testsupport::Providers<ReactionSystem, GameWorld, FireSystem> aroundInstalled(&around);
   auto* flame = new (__FILE__, __LINE__) GameThing();
   EXPECT_EQ(house->NotifyFire(), 1);
   EXPECT_TRUE(around.refreshed.empty()) << "no fire attached";

@@ -4,6 +4,7 @@
 // and a delivery's giver.
 #include <vector>
 
+#include "tests/support/fire_fake.h"
 #include "tests/support/game_context.h"
 #include "game/player/player.h"
 #include "game/world/things/objecteffect.h"
@@ -50,7 +51,7 @@ struct Fire : public GameThing {
   float temperature = kAmbientTemperature;
 };
 
-class Watcher : public EnvironmentStandIn, public ReactionRecordsStandIn, public CreatureStandIn, public AlignmentStandIn, public GameWorldStandIn, public TownsStandIn {
+class Watcher : public testsupport::FireFake, public ReactionRecordsStandIn, public CreatureStandIn, public AlignmentStandIn, public GameWorldStandIn, public TownsStandIn {
  public:
   GameThing* CreateFire(Object*, GPlayer*) override {
     if (!firesAllowed) return nullptr;
@@ -116,7 +117,7 @@ class ObjectEffectTest : public ThingsTest {
     return t;
   }
   Watcher watcher_;
-  std::optional<testsupport::Providers<EnvironmentSystem, ReactionSystem, CreatureSystem, AlignmentSystem, GameWorld, TownSystem>> watcherInstalled_;
+  std::optional<testsupport::Providers<FireSystem, ReactionSystem, CreatureSystem, AlignmentSystem, GameWorld, TownSystem>> watcherInstalled_;
   std::vector<Object*> targets_;
   GPlayer attacker_, victim_;
 };

@@ -1,5 +1,5 @@
 // A game context (game/core/kernel/gamecontext.h) bound for a test's scope,
-// with every stand-in and local none installed: the game a test of one
+// with every stand-in and local none installed, and a fire record of its own: the game a test of one
 // module runs in when it makes no game state. A test installs its own
 // providers over them (`context.Install(&mine)`). The context bound before
 // comes back at the end.
@@ -11,6 +11,7 @@
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/state/standins/standins.h"
 #include "game/world/weather/gamesky.h"
+#include "game/world/fire/fires.h"
 
 namespace testsupport {
 
@@ -19,6 +20,7 @@ class ScopedGameContext {
   ScopedGameContext() : previous_(BindGameContext(&context)) {
     standIns.InstallAll(context);
     context.Install(&sky);
+    context.Install(static_cast<FireSystem*>(&fires));
   }
   ~ScopedGameContext() { BindGameContext(previous_); }
   ScopedGameContext(const ScopedGameContext&) = delete;
@@ -27,6 +29,8 @@ class ScopedGameContext {
   GameContext context;
   GameStandIns standIns;
   GameSky sky;  // the game's own day: no stand-in answers for it
+  // The game's own fires (no stand-in: fire is built).
+  Fires fires;
 
  private:
   GameContext* previous_;

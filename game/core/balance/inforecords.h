@@ -123,6 +123,11 @@ class GObjectInfo : public GBaseInfo {
   float InfoMaskValue() const { return own.F32(kInfoMaskValue); }
   int32_t InfoCount() const { return own.I32(kInfoCount); }
   float HeatCapacity() const { return own.F32(kHeatCapacity); }
+  // The turns the kind burns for at full heat (0: it never burns down).
+  int32_t BurnTime() const { return own.I32(kBurnTime); }
+  // The life a fire at twice the ignition level takes each turn, over 0.1:
+  // the kind burns down in its burn time (0 when it has none).
+  float BurnRate() const { return BurnTime() > 0 ? 10.0f / static_cast<float>(BurnTime()) : 0.0f; }
   // Three words placed things answer class-wide queries with; the default
   // world leaves them 0 (no kind asks them a value of its own yet).
   int32_t KindValueA() const { return own.I32(kKindValueA); }
@@ -149,6 +154,7 @@ class GObjectInfo : public GBaseInfo {
   static constexpr uint32_t kKindTestWord = 180;
   static constexpr uint32_t kKindValueB = 184;
   static constexpr uint32_t kHeatCapacity = 216;
+  static constexpr uint32_t kBurnTime = 228;
 };
 
 class GMultiMapFixedInfo : public GObjectInfo {

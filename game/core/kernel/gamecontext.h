@@ -21,6 +21,7 @@ class ComputerPlayerSystem;
 class CreatureSystem;
 class DaySky;
 class EnvironmentSystem;
+class FireSystem;
 class FootpathFiles;
 class FrontEnd;
 class GameSound;
@@ -57,6 +58,9 @@ class GameContext {
   ComputerPlayerSystem& ComputerPlayers() const { return Need(computer_, "computer player (ComputerPlayerSystem)"); }
   CreatureSystem& Creatures() const { return Need(creatures_, "creatures (CreatureSystem)"); }
   EnvironmentSystem& Environment() const { return Need(environment_, "environment (EnvironmentSystem)"); }
+  FireSystem& Fire() const { return Need(fire_, "fire (FireSystem)"); }
+  // The fire provider or null (the world's clean-up asks before it removes fires).
+  FireSystem* InstalledFire() const { return fire_; }
   FootpathFiles& Footpaths() const { return Need(footpaths_, "footpath files (FootpathFiles)"); }
   HelpScripts& HelpScriptRecord() const { return Need(helpscripts_, "help scripts (HelpScripts)"); }
   LeashSystem& Leash() const { return Need(leash_, "leash (LeashSystem)"); }
@@ -90,6 +94,7 @@ class GameContext {
   ComputerPlayerSystem* Install(ComputerPlayerSystem* provider) { return Swap(computer_, provider); }
   CreatureSystem* Install(CreatureSystem* provider) { return Swap(creatures_, provider); }
   EnvironmentSystem* Install(EnvironmentSystem* provider) { return Swap(environment_, provider); }
+  FireSystem* Install(FireSystem* provider) { return Swap(fire_, provider); }
   FootpathFiles* Install(FootpathFiles* provider) { return Swap(footpaths_, provider); }
   HelpScripts* Install(HelpScripts* provider) { return Swap(helpscripts_, provider); }
   LeashSystem* Install(LeashSystem* provider) { return Swap(leash_, provider); }
@@ -135,6 +140,7 @@ class GameContext {
   ComputerPlayerSystem* computer_ = nullptr;
   CreatureSystem* creatures_ = nullptr;
   EnvironmentSystem* environment_ = nullptr;
+  FireSystem* fire_ = nullptr;
   FootpathFiles* footpaths_ = nullptr;
   HelpScripts* helpscripts_ = nullptr;
   LeashSystem* leash_ = nullptr;

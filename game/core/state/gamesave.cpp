@@ -205,6 +205,12 @@ void GameState::Archive(GameArchive& ar) {
     if (!reading) script.RecordCreatureValues(creatureCurse);
     ar.Fields(creatureCurse);  // the creature-curse record
   }
+  // The fires in their list's order (the order they burn in) and the pass
+  // markers; the fires themselves came with their things.
+  if (ar.Since(kSaveFormatFires)) {
+    fires.Archive(ar);
+    if (!ar.Ok()) return;
+  }
   // After the record the land's values that no item above carries: the
   // global land balance, the running sync check, the areas and the storms.
   for (int32_t i = 0; i < kGlobalLandBalanceCount; ++i) {
@@ -268,6 +274,7 @@ void GameState::ResetStateForLoad() {
   InfluenceRing::RemoveAll();
   DeleteAllWorldThings();
   ProcessDeferredDeletions(true);
+  fires.Reset();
   while (areas != nullptr) areas->Delete();
   flags &= ~kGameResetting;
 }

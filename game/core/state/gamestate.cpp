@@ -120,6 +120,7 @@ GameState::GameState() : gameWorld_(&CurrentGameWorld()) {
   context_.Install(static_cast<SessionEvents*>(&events_));
   context_.Install(static_cast<SceneWidescreen*>(&widescreen_));
   context_.Install(static_cast<HelpScripts*>(&helpScripts_));
+  context_.Install(static_cast<FireSystem*>(&fires));
   // The particle system's steps, answers and running effects' save class.
   particles_.Install(context_);
   townInfluenceMultiplier = 1.0f;
@@ -451,7 +452,7 @@ void GameState::ProcessGlobalLists() {
 }
 void GameState::ProcessForests() { turnstandin::ForestProcessAll(); }
 void GameState::ProcessLivings() { ProcessLivingThings(); }
-void GameState::ProcessFire() { turnstandin::FireEffectProcessAll(); }
+void GameState::ProcessFire() { fires.ProcessAll(); }
 void GameState::ProcessBalls() { turnstandin::BallProcessAll(); }
 void GameState::ProcessReactions() { turnstandin::ReactionProcessAll(); }
 void GameState::ProcessSpells() {

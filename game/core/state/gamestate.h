@@ -46,6 +46,7 @@
 #include "game/player/player.h"
 #include "game/player/playerworld.h"
 #include "game/script/gscript.h"
+#include "game/world/fire/fires.h"
 #include "game/world/gmap.h"
 #include "game/world/things/globallists.h"
 
@@ -356,6 +357,8 @@ class GameState : public GameThing, public PlayerWorld {
   People people;
   // The players' temples (bound while this game lives).
   Temples temples;
+  // The game's fires (its fire provider).
+  Fires fires;
   uint8_t neutralPlayer = kNeutralPlayer;
   uint8_t sessionPlayers = 0;
   int32_t sessionPositions[kPlayerCount] = {};

@@ -37,7 +37,6 @@ void DanceProcessAll();
 // those lists' things (fish farms, food piles, puzzle games, town artifacts).
 void GlobalGameListsProcessAll();
 void ForestProcessAll();                 // Stand-in (game state): forests. Replaced by: features.
-void FireEffectProcessAll();             // Stand-in (game state): fire spreading. Replaced by: features.
 void BallProcessAll();                   // Stand-in (game state): balls. Replaced by: features.
 void ReactionProcessAll();               // Stand-in (game state): reactions. Replaced by: magic.
 void SpellProcessAll();                  // Stand-in (game state): spells. Replaced by: magic.

@@ -29,7 +29,7 @@
 #include "tw3dlib/object/object.h"
 #include "twlib/simd/float_to_int.h"
 #include "game/core/kernel/gamecontext.h"
-#include "game/core/kernel/systems/environment.h"
+#include "game/core/kernel/systems/fire.h"
 #include "game/core/kernel/systems/help.h"
 #include "game/core/kernel/systems/widescreen.h"
 
@@ -528,7 +528,7 @@ bool LightAndSubmit(TW3DObject* e, DisplayObject* display, Object* object) {
   switch (ChooseLighting(object)) {
     case Lighting::kBurning: {
       const bool drawn =
-          SubmitLit(e, display, object, CurrentGame().Environment().FireBurnTint(object->fire), CurrentGame().Environment().FireFlickerLight(object->fire));
+          SubmitLit(e, display, object, CurrentGame().Fire().FireBurnTint(object->fire), CurrentGame().Fire().FireFlickerLight(object->fire));
       object->UpdateFireGraphic();
       return drawn;
     }
@@ -654,7 +654,7 @@ void DrawSide::SubmitDisplayNow(DisplayObject* display, Object* thing, bool offe
   e->scale = display->scale > 0.0f ? display->scale : 1.0f;
   Object* offered = offer ? thing : nullptr;
   if (thing != nullptr && thing->fire != nullptr) {
-    g_submittedDrawn = SubmitLit(e, display, offered, CurrentGame().Environment().FireBurnTint(thing->fire), CurrentGame().Environment().FireFlickerLight(thing->fire));
+    g_submittedDrawn = SubmitLit(e, display, offered, CurrentGame().Fire().FireBurnTint(thing->fire), CurrentGame().Fire().FireFlickerLight(thing->fire));
     thing->UpdateFireGraphic();
     return;
   }

@@ -76,13 +76,14 @@ Object::~Object() {
 
 void Object::Remove(bool deleteNow) {
   if ((flags & kThingRemoved) != 0) return;
-  // Removing now deletes the thing: take the fire first.
+  // The fire goes first, while its thing is whole (removing now deletes
+  // the thing): it tells the thing and lets go of it.
   GameThing* attached = fire;
+  if (attached != nullptr) attached->Remove(false);
   fire = nullptr;
   // Its reactions end with it.
   ReactionStandIn::RemoveAllFor(this);
   GameThingWithPos::Remove(deleteNow);
-  if (attached != nullptr) attached->Remove(false);
 }
 
 int32_t Object::GetObjectType() { return info != nullptr ? info->ObjectType() : -1; }

@@ -129,6 +129,29 @@ class Object : public GameThingWithPos {
   // fire is removed; nothing here.
   virtual void OnFireStarted() {}
   virtual void OnFireEnded() {}
+  // What the fire asks of the thing it burns (game/world/fire): whether it
+  // takes fire at all; the thing that takes the heat meant for it (itself);
+  // the radius its fire reaches from (its radius) and its base radius; a
+  // villager fighting a fire (never caught by it: 0 here); the fire's
+  // damage (plain damage, the town told); the end of a thing burnt out (it
+  // removes itself); a villager set on fire (nothing here).
+  virtual int AcceptsFire() { return 1; }
+  virtual Object* GetFireTarget(GPlayer* /*player*/, int /*flag*/) { return this; }
+  virtual float GetFireRadius() { return GetRadius(); }
+  virtual float GetBaseRadius() { return GetRadius(); }
+  virtual int IsFightingFire() { return 0; }
+  virtual void TakeFireDamage(float damage, GPlayer* player) { ApplyDamage(damage, player); }
+  virtual void BurnOut(GPlayer* /*player*/, int /*flag*/) { Remove(false); }
+  virtual void CatchFire(GameThing* /*fire*/) {}
+  // A villager fighting a fire stops when its target is `fire` (any: null).
+  virtual void StopFightingFire(GameThing* /*fire*/) {}
+  // A living's current state (villagers: 219 is the one a fire leaves be; -1 here).
+  virtual int32_t GetFireState() { return -1; }
+  // A creature's body takes burn marks: its scale value and rear point
+  // (false: no body), and one mark at a point with a direction.
+  virtual bool GetBurnMarkFrame(float* /*bodyScale*/, TW3DVector* /*rear*/) { return false; }
+  virtual void AddBurnMark(const TW3DVector& /*at*/, const TW3DVector& /*direction*/, int32_t /*kind*/,
+                           int32_t /*variant*/) {}
 
   // ---- what every placed thing answers ----
   // The info record's object type; -1 without a record.

@@ -11,7 +11,7 @@
 #include "game/core/kernel/systems/alignment.h"
 #include "game/core/kernel/systems/creatures.h"
 #include "game/core/kernel/systems/localdisplay.h"
-#include "game/core/kernel/systems/environment.h"
+#include "game/core/kernel/systems/fire.h"
 #include "game/core/kernel/systems/reactions.h"
 #include "game/core/kernel/systems/towns.h"
 #include "game/core/kernel/systems/gameworld.h"
@@ -60,7 +60,7 @@ float Object::ScaleEffectValue(float value) { return value * (info != nullptr ? 
 
 float Object::GetEffectDamage(const EffectValues& effect) {
   GPlayer* player = effect.GetSourcePlayer();
-  if (Object* target = AsEffectTarget(player)) CurrentGame().Environment().ApplyHeat(target, effect.values[kEffectHeat], player);
+  if (Object* target = AsEffectTarget(player)) CurrentGame().Fire().ApplyHeat(target, effect.values[kEffectHeat], player, effect.source);
   float factors[kEffectValueCount];
   GetEffectFactors(factors);
   float damage = 0.0f;
@@ -136,36 +136,36 @@ void Object::ApplyEffectValue(int32_t index, float value, GPlayer* player) {
 float Object::GetIgnitionTemperature() { return info != nullptr ? info->IgnitionTemperature() : 0.0f; }
 
 float Object::GetTemperature() {
-  return fire != nullptr ? CurrentGame().Environment().FireTemperature(fire) : GetAmbientTemperature();
+  return fire != nullptr ? CurrentGame().Fire().FireTemperature(fire) : GetAmbientTemperature();
 }
 
 void Object::SetTemperature(float temperature, GameThing* /*by*/) {
   if (fire == nullptr) {
     if (GetTemperature() >= temperature) return;
-    GameThing* made = CurrentGame().Environment().CreateFire(this, GetPlayer());
+    GameThing* made = CurrentGame().Fire().CreateFire(this, GetPlayer());
     if (made == nullptr) return;
     if (fire == nullptr) fire = made;
   }
-  CurrentGame().Environment().SetFireTemperature(fire, temperature);
+  CurrentGame().Fire().SetFireTemperature(fire, temperature);
 }
 
 void Object::AddHeat(float amount) {
   if (fire == nullptr) {
-    GameThing* made = CurrentGame().Environment().CreateFire(this, GetPlayer());
+    GameThing* made = CurrentGame().Fire().CreateFire(this, GetPlayer());
     if (made == nullptr) return;
     if (fire == nullptr) fire = made;
   }
-  CurrentGame().Environment().SetFireTemperature(fire, CurrentGame().Environment().FireBaseTemperature(fire) + CurrentGame().Environment().FireHeatFactor(fire) * amount);
+  CurrentGame().Fire().SetFireTemperature(fire, CurrentGame().Fire().FireBaseTemperature(fire) + CurrentGame().Fire().FireHeatFactor(fire) * amount);
 }
 
 int Object::IsOnFire() {
   if (fire == nullptr) return 0;
-  return CurrentGame().Environment().FireTemperature(fire) >= CurrentGame().Environment().FireThreshold(fire) ? 1 : 0;
+  return CurrentGame().Fire().FireTemperature(fire) >= CurrentGame().Fire().FireThreshold(fire) ? 1 : 0;
 }
 
 void Object::UpdateFireGraphic() {
   if (fire == nullptr) return;
-  CurrentGame().Environment().AdvanceFireGraphic(fire, static_cast<float>(CurrentGame().Display().FrameMilliseconds()) * 0.001f);
+  CurrentGame().Fire().AdvanceFireGraphic(fire, static_cast<float>(CurrentGame().Display().FrameMilliseconds()) * 0.001f);
 }
 
 float Object::NoticeFireNear(GameThingWithPos* thing) {

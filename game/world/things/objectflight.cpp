@@ -17,7 +17,7 @@
 #include "game/world/things/physicsobject.h"
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/systems/creatures.h"
-#include "game/core/kernel/systems/environment.h"
+#include "game/core/kernel/systems/fire.h"
 #include "game/core/kernel/systems/help.h"
 #include "game/core/kernel/systems/reactions.h"
 #include "game/core/kernel/systems/towns.h"
@@ -201,7 +201,7 @@ FlightResult Object::StartFlight(const float* velocity, const float* spin, Objec
     CurrentGame().Creatures().TellCreaturesFlying(this);
     result.record = record;
   }
-  if (fire != nullptr) CurrentGame().Environment().FireThingFlies(this);
+  if (fire != nullptr) CurrentGame().Fire().FireThingFlies(this);
   result.success = 1;
   return result;
 }

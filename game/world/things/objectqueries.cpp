@@ -11,7 +11,7 @@
 #include "tw3dlib/maths/vector.h"
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/systems/creatures.h"
-#include "game/core/kernel/systems/environment.h"
+#include "game/core/kernel/systems/fire.h"
 #include "game/core/kernel/systems/reactions.h"
 #include "game/core/kernel/systems/gameworld.h"
 
@@ -97,7 +97,7 @@ int Object::CanBeAffectedBy(Object* thing) {
 // ---- the attached fire: where and how large it is drawn ----
 
 int Object::NotifyFire() {
-  if (fire != nullptr) CurrentGame().Environment().RefreshFire(fire);
+  if (fire != nullptr) CurrentGame().Fire().RefreshFire(fire);
   return 1;
 }
 
@@ -157,6 +157,6 @@ int32_t Object::GetFireSizeClass() {
 
 int Object::ExposeToNearbyFires() {
   GPlayer* holder = CurrentGame().World().HolderPlayerOf(this);
-  if (holder != nullptr && CurrentGame().World().HasInfluenceAt(holder, position) != 0) CurrentGame().Environment().OfferToNearbyFires(this, position);
+  if (holder != nullptr && CurrentGame().World().HasInfluenceAt(holder, position) != 0) CurrentGame().Fire().OfferToNearbyFires(this, position);
   return 1;
 }

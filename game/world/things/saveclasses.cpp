@@ -1,6 +1,7 @@
 #include "game/world/things/saveclasses.h"
 
 #include "game/core/kernel/savefactory.h"
+#include "game/world/fire/fireeffect.h"
 #include "game/world/people/town.h"
 #include "game/world/people/townspellicon.h"
 #include "game/world/people/villager.h"
@@ -34,6 +35,7 @@ void RegisterWorldSaveClasses() {
   VELDMARK_SAVE_CLASS(8, StoragePit);
   VELDMARK_SAVE_CLASS(39, Dance);
   VELDMARK_SAVE_CLASS(Town::kSaveType, Town);
+  VELDMARK_SAVE_CLASS(FireEffect::kSaveType, FireEffect);
   VELDMARK_SAVE_CLASS(kPlannedMultiMapFixedSaveType, PlannedMultiMapFixed);
   VELDMARK_SAVE_CLASS(43, Totem);
   VELDMARK_SAVE_CLASS(50, Field);

@@ -1,4 +1,6 @@
 #include "game/world/things/worldthings.h"
+
+#include "game/world/fire/fires.h"
 #include "game/world/things/reactionstandin.h"
 
 #include "game/world/gmap.h"
@@ -30,6 +32,8 @@ void DeleteAllWorldThings() {
   if (map != nullptr) {
     for (uint32_t i = 0; i < kMapCellCount; ++i) map->cells[i].DeleteAllObjects();
   }
+  // Fires whose things were never in a cell (held, in flight) go too.
+  if (Fires* fires = BoundFires()) fires->RemoveAll();
   ProcessDeferredDeletions(true);
   GBaseOnly::ReleaseAll();
   ClearThingLists();

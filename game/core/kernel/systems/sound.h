@@ -37,6 +37,12 @@ class GameSound {
   // A sample of a bank at a world point (null: no position).
   virtual void PlaySampleAt(int32_t bank, int32_t sample, const TW3DVector* at) = 0;
 
+  // A sample of a bank at a world point owned by a thing (looping or
+  // once), and the owner's samples stopped (the fire's loop and hiss).
+  virtual void PlayOwnedSample(int32_t bank, int32_t sample, const TW3DVector& at, const void* owner,
+                               bool loop) = 0;
+  virtual void StopOwnedSample(const void* owner) = 0;
+
   // One of the five fly-by samples (69 + the tick count modulo 5).
   virtual void PlayFlyBy() = 0;
 

@@ -4,32 +4,17 @@
 #pragma once
 
 #include "game/core/kernel/systems/environment.h"
-#include "game/world/things/objecteffect.h"
 
-// Stand-in: nothing burns (a thing keeps the ambient temperature), no flock keeps members (radii 80 and 30;
-// a free spot is the living's own search), no animals, ground surfaces or streams. Replaced by: fire, flocks
-// and animals, the features' streams.
+// Stand-in: no flock keeps members (radii 80 and 30; a free spot is the living's own search), no animals,
+// ground surfaces or streams. Replaced by: flocks and animals, the features' streams.
 class EnvironmentStandIn : public EnvironmentSystem {
  public:
   bool GroundSurfaceHeight(Object* /*ground*/, const MapCoords& /*at*/, float* /*out*/) override { return false; }
-  void OfferToNearbyFires(Object* /*thing*/, const MapCoords& /*at*/) override {}
-  void RefreshFire(GameThing* /*fire*/) override {}
   void FlockRemoveMember(GameThing* /*flock*/, Living* /*living*/) override {}
   MapCoords FlockPosition(GameThing* /*flock*/) override { return MapCoords(); }
   Living* FlockLeader(GameThing* /*flock*/) override { return nullptr; }
   uint16_t FlockRadius(GameThing* /*flock*/, int32_t which) override { return which == 0 ? 80 : 30; }
   MapCoords FlockFreeSpot(GameThing* flock, Living* living, const MapCoords& centre, float radius) override;
-  GameThing* CreateFire(Object* /*thing*/, GPlayer* /*player*/) override { return nullptr; }
-  float FireTemperature(GameThing* /*fire*/) override { return kAmbientTemperature; }
-  void SetFireTemperature(GameThing* /*fire*/, float /*temperature*/) override {}
-  float FireBaseTemperature(GameThing* /*fire*/) override { return kAmbientTemperature; }
-  float FireHeatFactor(GameThing* /*fire*/) override { return 0.0f; }
-  float FireThreshold(GameThing* /*fire*/) override { return 40.0f; }
-  void ApplyHeat(Object* /*target*/, float /*heat*/, GPlayer* /*player*/) override {}
-  void AdvanceFireGraphic(GameThing* /*fire*/, float /*seconds*/) override {}
-  uint32_t FireBurnTint(GameThing* /*fire*/) override { return 0xFFFFFFFFu; }
-  uint32_t FireFlickerLight(GameThing* /*fire*/) override { return 0; }
-  void FireThingFlies(Object* /*thing*/) override {}
   bool IsAnimal(GameThing* /*thing*/) override { return false; }
   float AnimalSize(GameThing* /*thing*/) override { return 0.0f; }
   int NearestStreamPoint(const MapCoords& /*from*/, MapCoords* /*out*/, float /*worldLimit*/) override { return 0; }

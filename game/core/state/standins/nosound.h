@@ -15,6 +15,9 @@ class NoSound : public GameSound {
   void PlaySampleAtThing(int32_t /*bank*/, int32_t /*sample*/, Object* /*at*/) override {}
   void TempleHeartCompleted(int32_t /*player*/) override {}
   void PlaySampleAt(int32_t /*bank*/, int32_t /*sample*/, const TW3DVector* /*at*/) override {}
+  void PlayOwnedSample(int32_t /*bank*/, int32_t /*sample*/, const TW3DVector& /*at*/, const void* /*owner*/,
+                       bool /*loop*/) override {}
+  void StopOwnedSample(const void* /*owner*/) override {}
   void PlayFlyBy() override {}
   void PlayGameSample(int32_t /*sample*/) override {}
   void PlayLinkSound(int32_t /*player*/, int32_t /*pitch*/) override {}
