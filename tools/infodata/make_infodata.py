@@ -159,7 +159,7 @@ OWN = {
                   "ArtifactPeriod", "FirstImpressionBonus/f", "RecoveryStep/f", "StampTurns",
                   "StrollRadius/f", "SmallTownLimit", "BeliefOffset/f"]
                  + [f"SpeedAtDifficulty{i + 1}/f" for i in range(6)] + ["SpeedInMultiplayer/f"]
-                 + ints("Param", 56),
+                 + ["BuildingPeriod", "AlarmTime"] + ints("Param", 54),
     "GJobInfo": ["JobName:24", "SpringRate", "SummerRate", "AutumnRate", "WinterRate", "Tool",
                  "WorkTime", "RestTime", "Priority", "MinAge"] + ints("Param", 3),
     "GFlowersInfo": ["BloomSeason@ENUM_SEASON"],
@@ -1385,7 +1385,8 @@ def section_values(section, entry, index):
                 "RecoveryStep": 0.001, "StampTurns": 600, "StrollRadius": 6.0, "SmallTownLimit": 3,
                 "BeliefOffset": 0.0, "SpeedAtDifficulty1": 1.0, "SpeedAtDifficulty2": 1.0,
                 "SpeedAtDifficulty3": 1.0, "SpeedAtDifficulty4": 1.0, "SpeedAtDifficulty5": 1.0,
-                "SpeedAtDifficulty6": 1.0, "SpeedInMultiplayer": 1.0}
+                "SpeedAtDifficulty6": 1.0, "SpeedInMultiplayer": 1.0,
+                "BuildingPeriod": 10, "AlarmTime": 300}
     if section == "DETAIL_JOB_INFO":
         spring, summer, autumn, winter, tool, work, rest, priority, min_age = JOBS[entry]
         return {"SpringRate": spring, "SummerRate": summer, "AutumnRate": autumn,
