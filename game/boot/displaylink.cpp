@@ -3,6 +3,8 @@
 #include "game/boot/game.h"
 #include "game/world/display/statusbars.h"
 #include "tw3dlib/effects/blob_list.h"
+#include "twlib/screen/tw_screen.h"
+#include "twlib/window/tw_win.h"
 
 void GameDisplayLink::AddLine(const TW3DVector& from, const TW3DVector& to, uint32_t colour, float width) {
   TW3DAddLine(from, TW3DVector{to.x - from.x, to.y - from.y, to.z - from.z}, colour, width, 4);
@@ -11,6 +13,13 @@ void GameDisplayLink::AddLine(const TW3DVector& from, const TW3DVector& to, uint
 int32_t GameDisplayLink::CameraFrameMilliseconds() { return game_->CameraFrameDuration(); }
 
 int32_t GameDisplayLink::LastFrameMilliseconds() { return game_->lastFrameMs; }
+float GameDisplayLink::TurnFraction() { return game_->turnFraction; }
+
+void GameDisplayLink::ScreenSize(int32_t* width, int32_t* height) {
+  const TWScreen& s = TWWin::Screen();
+  *width = s.Width;
+  *height = s.Height;
+}
 
 void GameDisplayLink::CreatureStatusOverlay(int32_t fourBars, int32_t level, float a, float b, float c) {
   StatusBars::Record& r = StatusBars::Current();

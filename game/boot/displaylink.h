@@ -21,6 +21,8 @@ class GameDisplayLink final : public NoDisplay {
   void AddLine(const TW3DVector& from, const TW3DVector& to, uint32_t colour, float width) override;
   int32_t CameraFrameMilliseconds() override;
   int32_t LastFrameMilliseconds() override;
+  float TurnFraction() override;
+  void ScreenSize(int32_t* width, int32_t* height) override;
   void CreatureStatusOverlay(int32_t fourBars, int32_t level, float a, float b, float c) override;
 
  private:

@@ -6,6 +6,8 @@
 #include "game/boot/playerprofile.h"
 #include "game/camera/gcamera.h"
 #include "game/camera/mainmode.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/localcontrol.h"
 #include "game/core/kernel/landscapequery.h"
 #include "game/player/ginterface.h"
 #include "game/player/interfacestatus.h"
@@ -17,33 +19,6 @@
 #include "tw3dlib/object/object.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/queue/sorted_queue.h"
-#include "twlib/input/tw_mouse.h"
-#include "twlib/screen/tw_screen.h"
-#include "twlib/window/tw_win.h"
-
-int32_t GameHandView::FrameMilliseconds() { return game_->lastFrameMs; }
-bool GameHandView::InsideTemple() { return game_->templeState != 0; }
-float GameHandView::TurnFraction() { return game_->turnFraction; }
-
-void GameHandView::MousePosition(int32_t* x, int32_t* y) {
-  // The controller's pointer: a playback moves it as the mouse would.
-  InterfaceController* local = game_->GetLocalController();
-  if (local != nullptr) {
-    *x = local->pointerX;
-    *y = local->pointerY;
-    return;
-  }
-  TWMouse& mouse = TWWin::Mouse();
-  platform::CriticalSectionLock lock(mouse.Lock());
-  *x = mouse.X;
-  *y = mouse.Y;
-}
-
-void GameHandView::ScreenSize(int32_t* width, int32_t* height) {
-  const TWScreen& s = TWWin::Screen();
-  *width = s.Width;
-  *height = s.Height;
-}
 
 TW3DVector GameHandView::Eye() { return TheCamera() != nullptr ? TheCamera()->EyeValue() : HandView::Eye(); }
 TW3DVector GameHandView::Focus() { return TheCamera() != nullptr ? TheCamera()->FocusValue() : HandView::Focus(); }
@@ -199,7 +174,7 @@ void GameHand::DrawNow() {
   if (hand_ == nullptr) return;
   // Nothing while a front-end box holds the pointer or the interface is off.
   InterfaceController* face = hand_->Interface();
-  if (view_.FrontEndHoldsPointer() || (face != nullptr && !face->IsEnabled())) return;
+  if (CurrentGame().Control().FrontEndHoldsPointer() || (face != nullptr && !face->IsEnabled())) return;
   body_.Draw(hand_->bones.data(), colour_);
   if (!hand_->animationPlaying) hand_->DrawExtras();
 }

@@ -1,7 +1,8 @@
-// The local hand's link to this game: the frame clock, the mouse, the
-// camera and its pointer ray, the land under the pointer; and the game's
-// hand itself, made for the local interface with the body of the hand file
-// "Data\CTR\hh.hbn", stepped each frame after the interface, each turn after
+// The local hand's link to this game: the camera and its pointer ray, the
+// land under the pointer (its clock, screen and pointer come from the
+// game's local display and control); and the game's hand itself, made for
+// the local interface with the body of the hand file "Data\CTR\hh.hbn",
+// stepped each frame after the interface, each turn after
 // the interface's step, and drawn after the world's things.
 // Contract: main (game) thread; owned by the game object. LOCAL: the hand
 // reaches the world only through the commands it sends.
@@ -14,19 +15,12 @@
 #include "game/hand/handview.h"
 #include "game/player/handrecord.h"
 
-class GGame;
 class GInterface;
 class InterfaceController;
 struct TWPlayer;
 
 class GameHandView final : public HandView {
  public:
-  explicit GameHandView(GGame* game) : game_(game) {}
-  int32_t FrameMilliseconds() override;
-  bool InsideTemple() override;
-  float TurnFraction() override;
-  void MousePosition(int32_t* x, int32_t* y) override;
-  void ScreenSize(int32_t* width, int32_t* height) override;
   TW3DVector Eye() override;
   TW3DVector Focus() override;
   TW3DVector PointerRay(float x, float y) override;
@@ -44,9 +38,6 @@ class GameHandView final : public HandView {
   // orientation, so a player the session knows answers the current
   // profile's.
   bool HandOrientation(int32_t networkPlayer, int32_t* value) override;
-
- private:
-  GGame* game_;
 };
 
 // The player records' hand teller (LOCAL): a hand of ours beside the
@@ -57,7 +48,7 @@ void TellHandNetworkPlayer(GInterface* face, const TWPlayer& networkPlayer);
 // Also the game's hook for the hand's record in a saved game.
 class GameHand final : public LocalHandRecord {
  public:
-  explicit GameHand(GGame* game) : view_(game) {}
+  GameHand() = default;
   ~GameHand() override;
   GameHand(const GameHand&) = delete;
   GameHand& operator=(const GameHand&) = delete;

@@ -2,6 +2,8 @@
 
 #include "game/boot/game.h"
 #include "game/camera/gcamera.h"
+#include "twlib/input/tw_mouse.h"
+#include "twlib/window/tw_win.h"
 
 InterfaceHand* GameLocalControl::LocalHand() {
   InterfaceController* local = game_->GetLocalController();
@@ -41,4 +43,17 @@ void GameLocalControl::WarpCursor(int32_t x, int32_t y) { game_->cameraLink.Warp
 MapCoords GameLocalControl::StatusPosition() {
   const TW3DVector f = TheCamera() ? TheCamera()->FocusValue() : TW3DVector{0, 0, 0};
   return MapCoordsFromWorld(f.x, f.z);
+}
+
+void GameLocalControl::PointerPosition(int32_t* x, int32_t* y) {
+  InterfaceController* local = game_->GetLocalController();
+  if (local != nullptr) {
+    *x = local->pointerX;
+    *y = local->pointerY;
+    return;
+  }
+  TWMouse& mouse = TWWin::Mouse();
+  platform::CriticalSectionLock lock(mouse.Lock());
+  *x = mouse.X;
+  *y = mouse.Y;
 }

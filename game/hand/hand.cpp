@@ -9,6 +9,10 @@
 #include "game/core/command/commandpacket.h"
 #include "game/core/kernel/gameheap.h"
 #include "game/core/kernel/gamearchive.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/localcontrol.h"
+#include "game/core/kernel/systems/localdisplay.h"
+#include "game/core/kernel/systems/templerooms.h"
 #include "game/hand/handstates.h"
 #include "game/particles/display/drawing.h"
 #include "game/particles/interface.h"
@@ -41,6 +45,9 @@ TW3DVector Normalised(const TW3DVector& v) {
 float Length(const TW3DVector& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
 CommandVector ToCommandVector(const TW3DVector& v) { return CommandVector{v.x, v.y, v.z}; }
+
+// This machine's view is in the temple (or falling into it).
+bool InsideTemple() { return CurrentGame().Rooms().TempleState() != 0; }
 
 // The held display's two settings as 1 or 0, and their override.
 void ReadSettings(const DisplayObject* display, int32_t out[2]) {
@@ -133,7 +140,7 @@ void CHand::CopyTugMatrix() {
 }
 
 void CHand::UpdateHeldDisplay() {
-  if (view_->FrontEndHoldsPointer() || (face_ != nullptr && !face_->IsEnabled())) return;
+  if (CurrentGame().Control().FrontEndHoldsPointer() || (face_ != nullptr && !face_->IsEnabled())) return;
   if (stateIndex_ == kHandTug || stateIndex_ == kHandHolding || stateIndex_ == kHandMultiPickUp ||
       stateIndex_ == kHandGrain)
     states_[stateIndex_]->UpdateHeldDisplay();
@@ -208,8 +215,8 @@ void CHand::Show(bool force) {
   if (body_ != nullptr) body_->SwitchLight(true);
   if (force) lockedHidden_ = false;
   if (hidden_ && !lockedHidden_) {
-    view_->SetPlainCursor();
-    view_->FrontEndPointer(false);
+    CurrentGame().Control().SetPlainCursor();
+    CurrentGame().Control().FrontEndPointer(false);
     hidden_ = false;
   }
 }
@@ -218,7 +225,7 @@ void CHand::Hide(bool lock) {
   if (body_ != nullptr) body_->SwitchLight(false);
   if (lock) lockedHidden_ = true;
   if (!hidden_) {
-    if (!pointerOff_) view_->FrontEndPointer(true);
+    if (!pointerOff_) CurrentGame().Control().FrontEndPointer(true);
     hidden_ = true;
   }
 }
@@ -322,8 +329,8 @@ void CHand::StartPoseBlend() {
 // ---------------------------------------------------------------- per frame
 
 void CHand::Update() {
-  const bool temple = view_->InsideTemple();
-  frameMs = temple ? view_->TempleFrameMilliseconds() : view_->FrameMilliseconds();
+  // Inside the temple or out, the frame is the one the display last measured.
+  frameMs = CurrentGame().Display().LastFrameMilliseconds();
   interactionTimer += frameMs;
   const float dt = static_cast<float>(frameMs) * 0.001f;
   SetInfluenceFlag(face_ != nullptr ? face_->inInfluence : 1);
@@ -340,7 +347,7 @@ void CHand::Update() {
     pointerX = overrideX;
     pointerY = overrideY;
   } else {
-    view_->MousePosition(&pointerX, &pointerY);
+    CurrentGame().Control().PointerPosition(&pointerX, &pointerY);
   }
   pointerMoved = pointerX != previousX;
   // The heading follows the pointer's movement across the land.
@@ -356,7 +363,7 @@ void CHand::Update() {
     states_[stateIndex_]->Enter();
     StartPoseBlend();
   }
-  if (hidden_ || stateIndex_ == kHandInvisible || view_->FrontEndHoldsPointer() ||
+  if (hidden_ || stateIndex_ == kHandInvisible || CurrentGame().Control().FrontEndHoldsPointer() ||
       (face_ != nullptr && !face_->IsEnabled()))
     return;
   SmoothPointer(dt);
@@ -440,7 +447,7 @@ void CHand::SendReleased(Object* object) {
 }
 
 int32_t CHand::ChooseHandState() {
-  if (view_->InsideTemple()) return kHandCitadel;
+  if (InsideTemple()) return kHandCitadel;
   const int32_t pointerState = face_ != nullptr ? face_->PointerStateNow() : kPtrNormal;
   GInterfaceStatus* status = Status();
   Object* under = face_ != nullptr ? face_->Pick().target : nullptr;
@@ -454,7 +461,7 @@ int32_t CHand::ChooseHandState() {
     if (releaseCountdown > 0) {
       // Sent once 180 ms of frames have passed: a countdown that lands on 0
       // exactly (frames that divide 180 ms) sends too, or it never would.
-      releaseCountdown -= view_->FrameMilliseconds();
+      releaseCountdown -= CurrentGame().Display().LastFrameMilliseconds();
       if (releaseCountdown <= 0 && lastReleased != nullptr) {
         releaseCountdown = 0;
         SendReleased(lastReleased);
@@ -528,7 +535,7 @@ void CHand::UpdateCreatureInteraction(int32_t pointerState) {
     interactionCamera_ = false;
     char text[64];
     std::snprintf(text, sizeof text, "PreInteractionTimer: %d", static_cast<int>(interactionTimer));
-    view_->DebugText(text);
+    CurrentGame().Display().DebugText(text);
     if (interactionTimer < 450 && creature_ != nullptr && view_->CreatureIsLocalPlayers(creature_)) {
       PlayerWorld* players = ThePlayerWorld();
       if (players != nullptr && players->CommandPacket() != nullptr)
@@ -716,7 +723,7 @@ void CHand::UpdateEffect() {
 }
 
 void CHand::DrawExtras() {
-  if (view_->InsideTemple()) return;
+  if (InsideTemple()) return;
   if (effects_ != nullptr) effects_->Draw(world, displayScale_);
   UpdateEffect();
 }

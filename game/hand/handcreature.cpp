@@ -8,7 +8,9 @@
 
 #include "game/core/command/commandcodes.h"
 #include "game/core/command/commandpacket.h"
+#include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gameheap.h"
+#include "game/core/kernel/systems/localdisplay.h"
 #include "game/hand/hand.h"
 #include "game/hand/handstates.h"
 #include "game/player/playerworld.h"
@@ -94,7 +96,7 @@ void HandStateCreature::Update(float dt, TW3DMatrix* bones) {
   // 4: a slap, on a new contact or a crossing of the screen's middle; 5: a
   // stroke while the contact lasts.
   int32_t width = 0, height = 0;
-  view->ScreenSize(&width, &height);
+  CurrentGame().Display().ScreenSize(&width, &height);
   const int32_t middleX = width / 2;
   const bool crossed = (hand_->previousX < middleX) != (hand_->pointerX < middleX);
   if ((touching && !contact) || crossed) {

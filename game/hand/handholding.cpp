@@ -5,7 +5,9 @@
 
 #include "game/core/command/commandcodes.h"
 #include "game/core/command/commandpacket.h"
+#include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gameheap.h"
+#include "game/core/kernel/systems/localdisplay.h"
 #include "game/hand/hand.h"
 #include "game/hand/handstates.h"
 #include "game/control/interfacecontroller.h"
@@ -189,7 +191,7 @@ void HandStateHolding::AimAtPointer(float dt, HoldingFrame* f) {
 void HandStateHolding::HandOverToCreature(HoldingFrame* f) {
   if (hand_->GivingTo() == nullptr || f->body == nullptr || f->body->CurrentActionKind() != kCreatureTakesFromHand)
     return;
-  const float m = std::fabs(f->body->MillisecondsFromHandOver(hand_->View()->TurnFraction()));
+  const float m = std::fabs(f->body->MillisecondsFromHandOver(CurrentGame().Display().TurnFraction()));
   if (m >= 500.0f) return;
   const float k = 0.002f * m;
   const TW3DVector& r = f->receive;
@@ -351,9 +353,9 @@ void HandStateGrain::Leave() {
   target_ = nullptr;
 }
 
-float HandStateGrain::GetRoll() { return previousRoll_ + (roll_ - previousRoll_) * hand_->View()->TurnFraction(); }
+float HandStateGrain::GetRoll() { return previousRoll_ + (roll_ - previousRoll_) * CurrentGame().Display().TurnFraction(); }
 float HandStateGrain::GetExtraLift() {
-  return previousLift_ + (lift_ - previousLift_) * hand_->View()->TurnFraction();
+  return previousLift_ + (lift_ - previousLift_) * CurrentGame().Display().TurnFraction();
 }
 
 void HandStateGrain::AdjustPoint(TW3DVector* point) {

@@ -5,6 +5,9 @@
 
 #include "game/hand/hand.h"
 #include "game/control/interfacecontroller.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/localcontrol.h"
+#include "game/core/kernel/systems/localdisplay.h"
 #include "game/player/interfacestatus.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/things/object.h"
@@ -432,10 +435,10 @@ void HandStateTotem::Enter() {
     hand_->SetDistance(hand_->ObjectDistance(totem));
     hand_->position = TW3DVector{x, gripHeight, z};
   }
-  hand_->View()->HoldPointer(-1, -1);
+  CurrentGame().Control().HoldPointer(-1, -1);
 }
 
-void HandStateTotem::Leave() { hand_->View()->ReleasePointer(); }
+void HandStateTotem::Leave() { CurrentGame().Control().ReleasePointer(); }
 
 void HandStateTotem::Update(float, TW3DMatrix* bones) {
   HandView* view = hand_->View();
@@ -444,7 +447,7 @@ void HandStateTotem::Update(float, TW3DMatrix* bones) {
   float grip = 0.0f;
   if (totem != nullptr) {
     int32_t width = 0, height = 0;
-    view->ScreenSize(&width, &height);
+    CurrentGame().Display().ScreenSize(&width, &height);
     float dy = static_cast<float>(hand_->previousY - hand_->pointerY);
     if ((totem->flags & 0x10) != 0 && view->TotemCanBeRaised(totem) && height > 0) {
       float move = dy * totem->GetDisplayHeight() * 3.0f / static_cast<float>(height);
@@ -459,7 +462,7 @@ void HandStateTotem::Update(float, TW3DMatrix* bones) {
     if (view->ProjectToScreen(hand_->position, &sx, &sy)) {
       hand_->overrideX = static_cast<int32_t>(sx);
       hand_->overrideY = static_cast<int32_t>(sy);
-      view->HoldPointer(static_cast<int32_t>(std::lround(sx)), static_cast<int32_t>(std::lround(sy)));
+      CurrentGame().Control().HoldPointer(static_cast<int32_t>(std::lround(sx)), static_cast<int32_t>(std::lround(sy)));
     }
     grip = view->HoldKind(totem) == 1 ? 0.75f * totem->GetDisplayHeight() : totem->GetRadius();
   }
@@ -473,10 +476,10 @@ void HandStateMultiPickUp::Enter() {
     hand_->SetDistance(hand_->ObjectDistance(thing));
     hand_->position = AlongRay(hand_, hand_->Distance());
   }
-  hand_->View()->HoldPointer(-1, -1);
+  CurrentGame().Control().HoldPointer(-1, -1);
 }
 
-void HandStateMultiPickUp::Leave() { hand_->View()->ReleasePointer(); }
+void HandStateMultiPickUp::Leave() { CurrentGame().Control().ReleasePointer(); }
 
 void HandStateMultiPickUp::UpdateHeldDisplay() {
   if (hand_->HeldObject() != nullptr) hand_->HeldObject()->UpdateDisplayNow(false);

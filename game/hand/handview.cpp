@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/localdisplay.h"
 #include "game/particles/effect_table.h"
 
 // Without a camera: a view looking down at 45 degrees from (0, 50, -50)
@@ -19,7 +21,7 @@ TW3DVector HandView::PointerRay(float x, float y) {
   const TW3DVector up{forward.y * right.z - forward.z * right.y, forward.z * right.x - forward.x * right.z,
                       forward.x * right.y - forward.y * right.x};
   int32_t width = 0, height = 0;
-  ScreenSize(&width, &height);
+  CurrentGame().Display().ScreenSize(&width, &height);
   const float half = width > 0 ? static_cast<float>(width) * 0.5f : 1.0f;
   const float sx = (x - half) / half;
   const float sy = (static_cast<float>(height) * 0.5f - y) / half;

@@ -1,8 +1,9 @@
 // What the local hand reads of this machine and of the things it touches:
-// the frame clock, the mouse, the camera and its pointer ray, the land under
-// the pointer, the front end's pointer, the hand's animated body and the
-// creature bodies it strokes. The game installs its own (game/boot); tests
-// put theirs.
+// the camera and its pointer ray, the land under the pointer, the hand's
+// animated body and the creature bodies it strokes. The game installs its
+// own (game/boot); tests put theirs. The frame clock, the turn's fraction,
+// the screen and the pointer it asks of the game's local display and local
+// control (game/core/kernel/systems/).
 // Contract: main (game) thread. LOCAL: the hand is drawn for this machine
 // only; it reaches the shared world solely by the commands it sends.
 #pragma once
@@ -107,27 +108,6 @@ class HandEffects {
 class HandView {
  public:
   virtual ~HandView() = default;
-  // ---- clock and pointer ----
-  virtual int32_t FrameMilliseconds() { return 33; }
-  virtual bool InsideTemple() { return false; }
-  // Of the current game turn, 0..1.
-  virtual float TurnFraction() { return 0.0f; }
-  virtual int32_t TempleFrameMilliseconds() { return FrameMilliseconds(); }
-  virtual void MousePosition(int32_t* x, int32_t* y) {
-    *x = 320;
-    *y = 240;
-  }
-  virtual void ScreenSize(int32_t* width, int32_t* height) {
-    *width = 640;
-    *height = 480;
-  }
-  // Holds the engine's pointer at a screen point (marker -1, -1: where it is).
-  virtual void HoldPointer(int32_t /*x*/, int32_t /*y*/) {}
-  virtual void ReleasePointer() {}
-  virtual void SetPlainCursor() {}
-  virtual void FrontEndPointer(bool /*on*/) {}
-  virtual bool FrontEndHoldsPointer() { return false; }
-  virtual void DebugText(const char* /*text*/) {}
   // ---- camera ----
   virtual TW3DVector Eye() { return TW3DVector{0.0f, 50.0f, -50.0f}; }
   virtual TW3DVector Focus() { return TW3DVector{}; }

@@ -9,7 +9,11 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <optional>
 
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/state/standins/nodisplay.h"
+#include "game/core/state/standins/nolocalcontrol.h"
 #include "game/hand/hand.h"
 #include "game/hand/handmesh.h"
 #include "game/hand/handstates.h"
@@ -18,6 +22,7 @@
 #include "game/world/things/displayobject.h"
 #include "game/world/things/physicsconstants.h"
 #include "tests/game_player/hand_fixture.h"
+#include "tests/support/game_context.h"
 #include "tests/support/temp_dir.h"
 #include "tools/meshbuild/hand_mesh.h"
 #include "twfile/tw_file.h"
@@ -66,13 +71,27 @@ class StampBody : public HandBody {
   int32_t lastInfluence = 1;
 };
 
+// The hand's view and this machine's clock, screen and pointer as the tests
+// set them: the last two are the local display's and local control's
+// answers, installed in the bound game context (in one of the view's own
+// when none is bound; a session's fixture installs them again once its game
+// state is bound).
 class FixedView : public HandView {
  public:
-  int32_t FrameMilliseconds() override { return ms; }
-  void MousePosition(int32_t* x, int32_t* y) override {
+  FixedView() : local_(this) {
+    if (BoundGameContext() == nullptr) own_.emplace();
+    InstallLocal();
+  }
+  void InstallLocal() {
+    CurrentGame().Install(static_cast<LocalDisplay*>(&local_));
+    CurrentGame().Install(static_cast<LocalControl*>(&local_));
+  }
+  virtual int32_t FrameMilliseconds() { return ms; }
+  virtual void MousePosition(int32_t* x, int32_t* y) {
     *x = mouseX;
     *y = mouseY;
   }
+  virtual void ScreenSize(int32_t* width, int32_t* height) { local_.NoDisplay::ScreenSize(width, height); }
   TW3DVector Eye() override { return eye; }
   TW3DVector Focus() override { return TW3DVector{}; }
   bool CreatureAllowsHand(GameThing*) override { return allowsHand; }
@@ -85,6 +104,17 @@ class FixedView : public HandView {
   bool settled = false;
   int32_t manipulation = 0, dragState = 0;
   TW3DVector eye{0.0f, 50.0f, -50.0f};
+
+ private:
+  struct Local : NoDisplay, NoLocalControl {
+    explicit Local(FixedView* v) : view(v) {}
+    int32_t LastFrameMilliseconds() override { return view->FrameMilliseconds(); }
+    void PointerPosition(int32_t* x, int32_t* y) override { view->MousePosition(x, y); }
+    void ScreenSize(int32_t* width, int32_t* height) override { view->ScreenSize(width, height); }
+    FixedView* view;
+  };
+  std::optional<testsupport::ScopedGameContext> own_;
+  Local local_;
 };
 
 // A creature body the hand is always touching (unless told otherwise), with
@@ -398,6 +428,10 @@ TEST(HandFile, ASavedHandFileReadsBackWithTheSameBody) {
 
 class HandCommands : public handtest::HandSession {
  protected:
+  void SetUp() override {
+    HandSession::SetUp();
+    view.InstallLocal();
+  }
   void TakeSent() { recorder.TakeNew(game->packet.Bytes(), game->packet.WritePosition()); }
   FixedView view;
   StampBody body;
@@ -641,6 +675,10 @@ class TugView : public FixedView {
 
 class HandTug : public handtest::HandSession {
  protected:
+  void SetUp() override {
+    HandSession::SetUp();
+    view.InstallLocal();
+  }
   TugView view;
   StampBody body;
 };
@@ -707,6 +745,7 @@ class HandWithInterface : public handtest::HandSession {
  protected:
   void SetUp() override {
     HandSession::SetUp();
+    view.InstallLocal();
     MakeLocal();
     view.face = face;
     hand = std::make_unique<CHand>(TW3DVector{10, 10, 10}, face, &view, &body);
@@ -947,6 +986,10 @@ class TotemView : public FixedView {
 
 class HandTotem : public handtest::HandSession {
  protected:
+  void SetUp() override {
+    HandSession::SetUp();
+    view.InstallLocal();
+  }
   TotemView view;
   StampBody body;
 };

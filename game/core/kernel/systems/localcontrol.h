@@ -95,4 +95,17 @@ class LocalControl {
   virtual bool HandInInfluence() = 0;
   // The interface's button state: 0 none, 1 grab, 2 action, 3 both.
   virtual int32_t InterfaceButtonState() = 0;
+
+  // ---- the pointer the local hand follows ----
+  // The pointer's screen point.
+  virtual void PointerPosition(int32_t* x, int32_t* y) = 0;
+  // Holds the engine's pointer at a screen point (-1, -1: where it is), and
+  // lets it go.
+  virtual void HoldPointer(int32_t x, int32_t y) = 0;
+  virtual void ReleasePointer() = 0;
+  virtual void SetPlainCursor() = 0;
+  // The front end's own pointer shown or hidden, and whether the front end
+  // holds the pointer now (the hand then neither moves nor shows).
+  virtual void FrontEndPointer(bool on) = 0;
+  virtual bool FrontEndHoldsPointer() = 0;
 };

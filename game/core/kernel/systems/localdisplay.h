@@ -51,6 +51,14 @@ class LocalDisplay {
   virtual int32_t LastFrameMilliseconds() = 0;
   // Pixels of both letterbox bars together.
   virtual int32_t LetterboxBars() = 0;
+  // How far the current game turn has gone, 0..1 (what the local hand
+  // interpolates its turn-stepped motions by).
+  virtual float TurnFraction() = 0;
+
+  // ---- the screen ----
+  virtual void ScreenSize(int32_t* width, int32_t* height) = 0;
+  // A line of the hand's debugging text on the screen.
+  virtual void DebugText(const char* text) = 0;
 
   // ---- a thing's display ----
   // Its height, and its display object's world position when it has one.

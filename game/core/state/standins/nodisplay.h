@@ -22,6 +22,13 @@ class NoDisplay : public LocalDisplay {
   // No clock of its own measured the last frame: this frame's length.
   int32_t LastFrameMilliseconds() override { return CameraFrameMilliseconds(); }
   int32_t LetterboxBars() override { return 0; }
+  float TurnFraction() override { return 0.0f; }
+  // The screen a view without a camera is drawn on.
+  void ScreenSize(int32_t* width, int32_t* height) override {
+    *width = 640;
+    *height = 480;
+  }
+  void DebugText(const char* /*text*/) override {}
   float DisplayHeight(GameThingWithPos* /*thing*/) override { return 2.0f; }
   bool DisplayPosition(GameThingWithPos* /*thing*/, TW3DVector* /*out*/) override { return false; }
   void CreatureStatusOverlay(int32_t /*fourBars*/, int32_t /*level*/, float /*a*/, float /*b*/, float /*c*/) override {}

@@ -43,6 +43,16 @@ class NoLocalControl : public LocalControl {
   bool HandAllowsPushScroll() override { return true; }
   bool HandInInfluence() override { return true; }
   int32_t InterfaceButtonState() override { return 0; }
+  // The middle of a 640 x 480 screen.
+  void PointerPosition(int32_t* x, int32_t* y) override {
+    *x = 320;
+    *y = 240;
+  }
+  void HoldPointer(int32_t /*x*/, int32_t /*y*/) override {}
+  void ReleasePointer() override {}
+  void SetPlainCursor() override {}
+  void FrontEndPointer(bool /*on*/) override {}
+  bool FrontEndHoldsPointer() override { return false; }
 
  private:
   CameraInput input_;
