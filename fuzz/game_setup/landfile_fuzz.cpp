@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <string>
 
+#include "game/core/kernel/gamecontext.h"
 #include "game/core/setup/mapsetup.h"
 #include "game/core/setup/mapsetupstandin.h"
+#include "game/core/state/standins/standins.h"
 #include "game/world/landload.h"
 
 namespace {
@@ -17,9 +19,21 @@ std::string OutputPath() {
   return (std::filesystem::temp_directory_path() / "veldmark_fuzz_land.txt").string();
 }
 
+// The set-up lines ask the game's subsystems (the towns' placement owner...):
+// the run binds a context of their stand-ins, as a game with none built does.
+struct StandInGame {
+  StandInGame() {
+    standIns.InstallAll(context);
+    BindGameContext(&context);
+  }
+  GameContext context;
+  GameStandIns standIns;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static StandInGame game;
   static RecordingSetupWorld world;
   static const std::string out = OutputPath();
   world.Clear();

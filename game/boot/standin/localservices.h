@@ -12,7 +12,8 @@
 #include "game/core/state/standins/nohelp.h"
 #include "game/core/state/standins/notemplerooms.h"
 
-// The help system: the help holds the input when both blocking flags are set.
+// Stand-in: the help exists while a session runs, holds the input when both blocking flags are set and
+// counts its turns. Replaced by: the help system and advisers.
 class HelpStandIn final : public NoHelp {
  public:
   void Start() override {
@@ -41,6 +42,9 @@ void LookAtLandFromCameraStart();
 void PlaceCameraAtLandView();
 
 // The temple's room manager: its 100 ms tick while the land is paused.
+// Stand-in: its ticks counted, shown while the game's temple state is 1 (which it answers too), its
+// transition fade put at rest.
+// Replaced by: the temple rooms (`game/frontend`).
 class TempleRoomsStandIn final : public NoTempleRooms {
  public:
   void Start() override {

@@ -5,7 +5,9 @@
 // the least the turn needs (mostly nothing) and counts its calls so tests can
 // see the step ran. Each is replaced by its subsystem's own operation when
 // that subsystem lands (docs/ARCHITECTURE.md lists step, stand-in and
-// subsystem).
+// subsystem, written by tools/ledger/ledger.py from the comment each
+// declaration carries: "Stand-in (game state|local): <what it does>.
+// Replaced by: <subsystem>.").
 // Contract: main (game) thread. The steps marked GAME STATE will change the
 // shared world once real and must then act alike on every machine; the local
 // ones (help, sound, camera, display, database) never feed game state.
@@ -24,75 +26,102 @@ int32_t Calls();
 const char* LastCall();
 
 // ---- the world's step (GameState::UpdateWorld) ----
-void WhaleProcessAll();                  // GAME STATE: whales (features, animals)
-void UpdateSkyLighting(float hour, float step);  // local: sun and sky light (engine world rendering)
-// GAME STATE: the climate's packed wind, two signed bytes (features: climate).
+void WhaleProcessAll();                  // Stand-in (game state): whales. Replaced by: features and animals.
+// Stand-in (local): sun and sky light. Replaced by: engine world rendering (sky).
+void UpdateSkyLighting(float hour, float step);
+// Stand-in (game state): the climate's packed wind, two signed bytes. Replaced by: features: climate.
 void ClimatePackedWind(int8_t* x, int8_t* z);
-void DanceProcessAll();                  // GAME STATE: dances (features, animals)
-void GlobalGameListsProcessAll();        // GAME STATE: every game object's turn (world objects)
-void ForestProcessAll();                 // GAME STATE: forests (features)
-void FireEffectProcessAll();             // GAME STATE: fire spreading (features)
-void BallProcessAll();                   // GAME STATE: balls (features)
-void ReactionProcessAll();               // GAME STATE: reactions (magic)
-void SpellProcessAll();                  // GAME STATE: spells (magic)
-void FireFlyProcessAll(bool night);      // GAME STATE: fireflies (features)
-void HelpProfileProcessTurn();           // local: the advisers (help)
-void WeatherThingProcessAll();           // GAME STATE: weather things (features: weather)
-void ScriptHighlightProcessAll();        // GAME STATE: script highlights (script host)
-void ClimateUpdate();                    // GAME STATE: the climate (features: climate)
-// GAME STATE: the game's current-climate reference dropped by the world's
-// wipe (features: climate).
+// Stand-in (game state): the dances' own steps. Replaced by: features (dances).
+void DanceProcessAll();
+// Stand-in (game state): the turn of the global lists whose things are not built yet. Replaced by:
+// those lists' things (fish farms, food piles, puzzle games, town artifacts).
+void GlobalGameListsProcessAll();
+void ForestProcessAll();                 // Stand-in (game state): forests. Replaced by: features.
+void FireEffectProcessAll();             // Stand-in (game state): fire spreading. Replaced by: features.
+void BallProcessAll();                   // Stand-in (game state): balls. Replaced by: features.
+void ReactionProcessAll();               // Stand-in (game state): reactions. Replaced by: magic.
+void SpellProcessAll();                  // Stand-in (game state): spells. Replaced by: magic.
+void FireFlyProcessAll(bool night);      // Stand-in (game state): fireflies. Replaced by: features.
+void HelpProfileProcessTurn();           // Stand-in (local): the advisers. Replaced by: help.
+// Stand-in (game state): weather things. Replaced by: features: weather.
+void WeatherThingProcessAll();
+// Stand-in (game state): script highlights. Replaced by: script host.
+void ScriptHighlightProcessAll();
+// Stand-in (game state): the climate. Replaced by: features: climate.
+void ClimateUpdate();
+// Stand-in (game state): the game's current-climate reference dropped by the world's wipe. Replaced
+// by: features: climate.
 void ClearCurrentClimate();
-void BeliefProcessAll();                 // GAME STATE: beliefs of the towns (creature mind)
-// GAME STATE: every mobile object's position into the running sync check
-// (world objects); answers the value added (0 while no mobile object exists).
-void RewardProcessAll();                 // GAME STATE: rewards (magic)
-void SpookyVoicesUpdate();               // local: spooky voices (features, sound)
-void GuidanceUpdate();                   // local: spoken guidance (help)
-void HelpSpritesGuidanceUpdate();        // local: the interface's guidance (help)
-void ConfirmationUpdate();               // local: spoken confirmations (help)
-void FragmentReleaseAll();               // GAME STATE: released fragments (features)
-void MultiplayerDatabaseTick(float step);  // local: the online database refresh (multiplayer)
+// Stand-in (game state): beliefs of the towns. Replaced by: creature mind.
+void BeliefProcessAll();
+void RewardProcessAll();                 // Stand-in (game state): rewards. Replaced by: magic.
+void SpookyVoicesUpdate();               // Stand-in (local): spooky voices. Replaced by: features, sound.
+void GuidanceUpdate();                   // Stand-in (local): spoken guidance. Replaced by: help.
+void HelpSpritesGuidanceUpdate();        // Stand-in (local): the interface's guidance. Replaced by: help.
+void ConfirmationUpdate();               // Stand-in (local): spoken confirmations. Replaced by: help.
+void FragmentReleaseAll();               // Stand-in (game state): released fragments. Replaced by: features.
+// Stand-in (local): the online database refresh. Replaced by: multiplayer.
+void MultiplayerDatabaseTick(float step);
 
 // ---- a saved game's load, between the fields of the game's record ----
-void RefreshTerrainMaterialMap();        // GAME STATE: the terrain material map (features)
-void RestartAmbientSoundMap();           // local: the ambient sound map at the camera (game sound)
-void ResetLandscapeCaches();             // local: the landscape's caches (engine world rendering)
+// Stand-in (game state): the terrain material map. Replaced by: features.
+void RefreshTerrainMaterialMap();
+// Stand-in (local): the ambient sound map at the camera. Replaced by: game sound.
+void RestartAmbientSoundMap();
+// Stand-in (local): the landscape's caches. Replaced by: engine world rendering.
+void ResetLandscapeCaches();
 // After a load, once every thing's AfterLoad ran:
-void RefreshSkyAfterLoad();              // local: the sky's refresh (the sky's game side)
-void HelpAfterLoad();                    // local: the help system's after-load step (help)
+// Stand-in (local): the sky's refresh. Replaced by: the sky's game side.
+void RefreshSkyAfterLoad();
+// Stand-in (local): the help system's after-load step. Replaced by: help.
+void HelpAfterLoad();
 
 // ---- the turn's start and end ----
-void DebugTextTurnStep();                // local: the debug text overlay's turn (front end)
-void FreeDebugTextDeferred();            // local: the debug text's deferred frees (front end)
-void ClearHelpMultiplayerWord();         // local: the help system's multiplayer word (help)
-void SoundMapTurnStep();                 // local: the sound map (game sound)
-void SoundTagStep();                     // local: sound tags (game sound)
-// local: atmospherics: the game's update when the turn counts, else the
-// audio library's idle step (game sound).
+// Stand-in (local): the debug text overlay's turn. Replaced by: front end.
+void DebugTextTurnStep();
+// Stand-in (local): the debug text's deferred frees. Replaced by: front end.
+void FreeDebugTextDeferred();
+// Stand-in (local): the help system's multiplayer word. Replaced by: help.
+void ClearHelpMultiplayerWord();
+void SoundMapTurnStep();                 // Stand-in (local): the sound map. Replaced by: game sound.
+void SoundTagStep();                     // Stand-in (local): sound tags. Replaced by: game sound.
+// Stand-in (local): atmospherics: the game's update when the turn counts, else the audio library's
+// idle step. Replaced by: game sound.
 void UpdateAtmos(bool running);
-void ClearRemovedGlobalObjects();        // GAME STATE: the global object table (world objects)
-void SessionDebugStep();                 // local: the session's debug step (multiplayer)
-void StatisticsStep();                   // local: the statistics screens' step (front end)
+// Stand-in (game state): the global object table. Replaced by: world objects.
+void ClearRemovedGlobalObjects();
+// Stand-in (local): the session's debug step. Replaced by: multiplayer.
+void SessionDebugStep();
+// Stand-in (local): the statistics screens' step. Replaced by: front end.
+void StatisticsStep();
 
 // ---- the local game object's turn (RunOneTurn, ProcessQueuedInput) ----
-void InternetWeatherTurn();              // local: the real-world weather service (multiplayer)
+// Stand-in (local): the real-world weather service. Replaced by: multiplayer.
+void InternetWeatherTurn();
 // ---- the main loop (local) ----
-void NetworkStartStep();                 // local: the network start step (multiplayer)
-void DrawSessionWaitScreen();            // local: the "waiting for the players" screen (multiplayer)
-void LocalPlayerFrameStep(int32_t gameTurn);  // local: the local player's frame step (player)
-void TempleFrameStep();                  // local: the temple rooms' frame step (temple rooms)
-void ContinueShowsFrontEnd();            // local: front-end pointer, main menu shown again (front end)
-void LoadingStep();                      // local: the loading screen's step before play (game screens)
-// local: the first session's greeting, sample 160 over the logo screen (sound).
+// Stand-in (local): the network start step. Replaced by: multiplayer.
+void NetworkStartStep();
+// Stand-in (local): the "waiting for the players" screen. Replaced by: multiplayer.
+void DrawSessionWaitScreen();
+// Stand-in (local): the local player's frame step. Replaced by: player.
+void LocalPlayerFrameStep(int32_t gameTurn);
+// Stand-in (local): the temple rooms' frame step. Replaced by: temple rooms.
+void TempleFrameStep();
+// Stand-in (local): front-end pointer, main menu shown again. Replaced by: front end.
+void ContinueShowsFrontEnd();
+// Stand-in (local): the loading screen's step before play. Replaced by: game screens.
+void LoadingStep();
+// Stand-in (local): the first session's greeting, sample 160 over the logo screen. Replaced by: sound.
 void FirstSessionGreeting(bool singlePlayer);
-void ReactivateMainMenu();               // local: the main menu box after "continue" (front end)
-void EnginePostFrameStep();              // local: the engine's step after a frame (world rendering)
+// Stand-in (local): the main menu box after "continue". Replaced by: front end.
+void ReactivateMainMenu();
+// Stand-in (local): the engine's step after a frame. Replaced by: world rendering.
+void EnginePostFrameStep();
 // ---- the network turn's neighbours ----
-// GAME STATE: a leaving player's own step (its hand, its creature's leash)
-// (player, hand and interface, creature).
+// Stand-in (game state): a leaving player's own step (its hand, its creature's leash). Replaced by:
+// player, hand and interface, creature.
 void PlayerLeavingStep(int32_t player);
-// local: the remote players' hand glow (engine world rendering).
+// Stand-in (local): the remote players' hand glow. Replaced by: engine world rendering.
 void SetHandGlow(int32_t player, uint32_t colour, float size, int32_t mode);
 
 }  // namespace turnstandin

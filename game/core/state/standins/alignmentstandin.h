@@ -5,6 +5,7 @@
 
 #include "game/core/kernel/systems/alignment.h"
 
+// Stand-in: no deed is booked, every player is neutral. Replaced by: alignment.
 class AlignmentStandIn : public AlignmentSystem {
  public:
   void BookDeed(GameThing* /*creature*/, GPlayer* /*player*/, Object* /*thing*/,

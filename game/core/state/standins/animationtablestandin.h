@@ -5,6 +5,7 @@
 
 #include "game/core/kernel/systems/animations.h"
 
+// Stand-in: an animation has no frame. Replaced by: the balance's animation table.
 class AnimationTableStandIn : public AnimationTable {
  public:
   int32_t AnimationFrameCount(int32_t /*animation*/) override { return 0; }

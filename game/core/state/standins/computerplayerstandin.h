@@ -5,6 +5,7 @@
 
 #include "game/core/kernel/systems/computerplayer.h"
 
+// Stand-in: no player has a computer player. Replaced by: the computer player.
 class ComputerPlayerStandIn : public ComputerPlayerSystem {
  public:
   void ComputerPlayerThink(GPlayer& /*player*/) override {}

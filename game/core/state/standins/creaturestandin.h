@@ -7,6 +7,8 @@
 #include "game/player/gamestats.h"
 #include "game/player/gestureneighbours.h"
 
+// Stand-in: no creature, mind, planner, fight or command (a creature's status is full life, 0, 0); a thing
+// accepts creature attention as it answers itself. Replaced by: the creature module.
 class CreatureStandIn : public CreatureSystem {
  public:
   void CreatureDesire(GPlayer* /*player*/, int32_t /*kind*/, float /*amount*/, const MapCoords& /*at*/) override {}

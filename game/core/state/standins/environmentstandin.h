@@ -6,6 +6,9 @@
 #include "game/core/kernel/systems/environment.h"
 #include "game/world/things/objecteffect.h"
 
+// Stand-in: nothing burns (a thing keeps the ambient temperature), no flock keeps members (radii 80 and 30;
+// a free spot is the living's own search), no animals, ground surfaces or streams. Replaced by: fire, flocks
+// and animals, the features' streams.
 class EnvironmentStandIn : public EnvironmentSystem {
  public:
   bool GroundSurfaceHeight(Object* /*ground*/, const MapCoords& /*at*/, float* /*out*/) override { return false; }

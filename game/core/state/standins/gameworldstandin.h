@@ -6,6 +6,10 @@
 #include "game/core/kernel/systems/gameworld.h"
 #include "game/player/virtualinfluence.h"
 
+// Stand-in: the game world without a game state, and the rest of a game state's own (StateWorld): no player
+// factor, no hand-record link, every point inside the force field; the things as the camera reads them:
+// every thing an object of radius 30 and heading 0, no mobile heading, locked heading or flock, no player's
+// hand point. Replaced by: the player records and the interface statuses' hand records.
 class GameWorldStandIn : public GameWorld {
  public:
   GPlayer* HoldingPlayer(Object* /*thing*/) override { return nullptr; }

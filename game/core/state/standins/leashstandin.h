@@ -5,6 +5,7 @@
 
 #include "game/core/kernel/systems/leash.h"
 
+// Stand-in: no hand has a leash (mode 1). Replaced by: the leash.
 class LeashStandIn : public LeashSystem {
  public:
   bool HasLeash(GInterfaceStatus* /*status*/) override { return false; }

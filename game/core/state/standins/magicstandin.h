@@ -6,6 +6,8 @@
 #include "game/core/kernel/systems/magic.h"
 #include "game/player/gestureneighbours.h"
 
+// Stand-in: no spell is prepared or cast, no seed has a gesture, no magic type names, no reward row; a held
+// thing allows a gesture drop as it answers itself. Replaced by: the magic module.
 class MagicStandIn : public MagicSystem {
  public:
   void PassSpellEffectToBoundThing(GameThing* /*spell*/, const void* /*info*/) override {}

@@ -5,6 +5,7 @@
 
 #include "game/core/kernel/systems/camera.h"
 
+// None: scripts drive a do-nothing camera; no bookmarks, no camera turn.
 class NoCamera : public CameraSystem {
  public:
   bool CameraPosition(TW3DVector* /*out*/) override { return false; }

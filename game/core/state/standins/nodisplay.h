@@ -5,6 +5,9 @@
 
 #include "game/core/kernel/systems/localdisplay.h"
 
+// None: nothing is shown (the influence link still goes to the particle display); the camera's frame is 33
+// ms and the last frame as long; no letterbox; things 2 units tall with no display object; no status
+// overlays; the turn at its start, a 640 x 480 screen, no debug text. Replaced by: the floating texts, messages, fading copies and debug pages.
 class NoDisplay : public LocalDisplay {
  public:
   void ShowSacrificeValue(GInterface* /*face*/, float /*value*/) override {}

@@ -5,6 +5,7 @@
 
 #include "game/core/kernel/systems/footpaths.h"
 
+// None: no footpath file loads (a test of one module without a game state).
 class NoFootpathFiles : public FootpathFiles {
  public:
   int Load(const char* /*path*/) override { return 0; }

@@ -5,6 +5,8 @@
 
 #include "game/core/kernel/systems/frontend.h"
 
+// None: no end-game box or message; the profile's values through the current profile; not an Asian language.
+// Replaced by: the front end.
 class NoFrontEnd : public FrontEnd {
  public:
   bool IsInternetGame() override { return false; }

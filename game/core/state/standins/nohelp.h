@@ -5,6 +5,8 @@
 
 #include "game/core/kernel/systems/help.h"
 
+// None: no guidance, tip or help text; no dialog hides the help bubbles, no locked-target caption; the
+// camera's help events are its `HelpEvent`. Replaced by: the help system and advisers.
 class NoHelp : public HelpSystem {
  public:
   void VillagerRestGuidance(Living* /*villager*/, PhysicsThrower* /*thrower*/) override {}

@@ -5,6 +5,7 @@
 
 #include "game/core/kernel/systems/helpscripts.h"
 
+// None: no script task is recorded (a test of one module without a game state).
 class NoHelpScripts : public HelpScripts {
  public:
   uint32_t RecordedScriptTask() const override { return 0; }

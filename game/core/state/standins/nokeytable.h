@@ -5,6 +5,8 @@
 
 #include "game/core/kernel/systems/keys.h"
 
+// None: no key-character table, every action's glyph row 0, key names letters, digits, a few words or "Key
+// n". Replaced by: the key bindings' character table, glyphs and key names.
 class NoKeyTable : public KeyCharacterTable {
  public:
   const char* CharacterTable() override { return nullptr; }

@@ -5,6 +5,7 @@
 
 #include "game/core/kernel/systems/landdisplay.h"
 
+// None: nothing opens or closes with the land.
 class NoLandDisplay : public LandDisplaySteps {
  public:
   void AfterLandLoad() override {}

@@ -5,6 +5,7 @@
 
 #include "game/core/kernel/systems/loadingscreen.h"
 
+// None: no progress is shown.
 class NoLoadingScreen : public LoadingScreen {
  public:
   void Step() override {}

@@ -5,6 +5,10 @@
 
 #include "game/core/kernel/systems/localcontrol.h"
 
+// None: no local player, hand, panel, button or hidden gesture, no action held, pointer state 0; a camera
+// input record of its own, the hand at its cursor (the camera takes the land under it for the hand's 3-D
+// point); icons allowed, push-scrolling allowed, the hand in influence; no locked target, pick, hint or
+// force effect; the pointer at (320, 240), never held, no front-end pointer.
 class NoLocalControl : public LocalControl {
  public:
   InterfaceHand* LocalHand() override { return nullptr; }

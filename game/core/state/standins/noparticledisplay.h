@@ -5,6 +5,7 @@
 
 #include "game/core/kernel/systems/particledisplay.h"
 
+// None: nothing drawn.
 class NoParticleDisplay : public ParticleDisplay {
  public:
   bool DrawPosition(GameThing* /*effect*/, TW3DVector* /*out*/) override { return false; }

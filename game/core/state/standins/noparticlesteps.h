@@ -5,6 +5,7 @@
 
 #include "game/core/kernel/systems/particles.h"
 
+// None: no particle effect is made or stepped (a test of one module without a game state).
 class NoParticleSteps : public ParticleSteps {
  public:
   void SetEffectPlayer(GameThing* /*effect*/, GPlayer* /*player*/) override {}

@@ -5,6 +5,7 @@
 
 #include "game/core/kernel/systems/scripts.h"
 
+// None: no script runs (a test of one module without a game state).
 class NoScripts : public ScriptHost {
  public:
   void NoteHit(Object* /*thing*/, Object* /*hit*/) override {}

@@ -5,6 +5,7 @@
 
 #include "game/core/kernel/systems/session.h"
 
+// None: no session to drain (a test of one module without a game state).
 class NoSessionEvents : public SessionEvents {
  public:
   void Drain() override {}

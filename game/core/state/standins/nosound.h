@@ -5,6 +5,7 @@
 
 #include "game/core/kernel/systems/sound.h"
 
+// None: nothing plays (the camera's samples at a point neither). Replaced by: the game's sound.
 class NoSound : public GameSound {
  public:
   void PlaySacrificeSample(GInterface* /*face*/) override {}

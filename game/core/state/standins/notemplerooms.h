@@ -5,6 +5,7 @@
 
 #include "game/core/kernel/systems/templerooms.h"
 
+// None: no temple room. Replaced by: the temple rooms (`game/frontend`).
 class NoTempleRooms : public TempleRooms {
  public:
   bool TempleShown() override { return false; }

@@ -5,6 +5,7 @@
 
 #include "game/core/kernel/systems/widescreen.h"
 
+// None: the widescreen flags stay off (a test of one module without a game state).
 class NoWidescreen : public SceneWidescreen {
  public:
   void SetFlag(int32_t /*which*/, bool /*on*/) override {}

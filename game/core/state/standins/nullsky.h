@@ -5,6 +5,8 @@
 
 #include "game/core/kernel/systems/sky.h"
 
+// Stand-in: keeps the hour and moves it each turn (`AdvanceTimeOfDay`), changes no light; the frame hands
+// that hour to the engine's sky. Replaced by: the sky's time of day.
 class NullSky : public DaySky {
  public:
   float GetTimeOfDay() override { return hour_; }

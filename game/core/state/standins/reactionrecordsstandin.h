@@ -5,6 +5,8 @@
 
 #include "game/core/kernel/systems/reactions.h"
 
+// Stand-in: the game's reaction records (`ReactionStandIn`), every reaction weighed alike (scale, weight and
+// bonus 1, priority 0). Replaced by: the reactions' balance.
 class ReactionRecordsStandIn : public ReactionSystem {
  public:
   float ReactionScaleFactor() override { return 1.0f; }

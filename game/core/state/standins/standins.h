@@ -1,6 +1,8 @@
 // The answers the game gives for every provider it has no subsystem for:
 // the stand-ins of the game-state subsystems not built yet and the explicit
-// "none" of this machine's own (docs/ARCHITECTURE.md lists each). The game
+// "none" of this machine's own (docs/ARCHITECTURE.md lists each, written by
+// tools/ledger/ledger.py from the "Stand-in: ... Replaced by: ..." or
+// "None: ..." comment above each class). The game
 // state holds one set and installs it into its context before its own
 // providers; the drawn game then installs this machine's over the nones.
 // Contract: main (game) thread; the set belongs to its game state (or to a

@@ -5,6 +5,8 @@
 
 #include "game/core/kernel/systems/statistics.h"
 
+// Stand-in: a defeated player is ranked out in the game statistics; no population counts. Replaced by: the
+// statistics' remaining counts.
 class StatisticsStandIn : public StatisticsSystem {
  public:
   void AddPopulationGainedWithTowns(GPlayer& /*player*/, int32_t /*population*/) override {}

@@ -5,6 +5,8 @@
 
 #include "game/core/kernel/systems/temple.h"
 
+// Stand-in: every player keeps a temple it never had (nobody is defeated for losing one) with no heart,
+// radius, turn, site or icon; the citadel gives full influence everywhere. Replaced by: the temple.
 class TempleStandIn : public TempleSystem {
  public:
   void WorshipSiteAddArtifact(Object* /*site*/, Fixed* /*thing*/, GPlayer* /*thrower*/) override {}

@@ -5,6 +5,8 @@
 
 #include "game/core/kernel/systems/towns.h"
 
+// Stand-in: no town (none for the camera's tour either), villager, field, pile, collector, totem or
+// artefact; a town taken over only changes the players' lists. Replaced by: the towns and villagers.
 class TownsStandIn : public TownSystem {
  public:
   bool AddTotemWorship(Object* /*totem*/, float /*amount*/) override { return false; }
