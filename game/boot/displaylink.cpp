@@ -1,6 +1,10 @@
 #include "game/boot/displaylink.h"
 
 #include "game/boot/game.h"
+#include "game/world/display/objectdisplay.h"
+#include "game/world/things/object.h"
+#include "tw3dlib/mesh/mesh.h"
+#include "tw3dlib/object/object.h"
 #include "game/world/display/statusbars.h"
 #include "tw3dlib/effects/blob_list.h"
 #include "twlib/screen/tw_screen.h"
@@ -29,4 +33,31 @@ void GameDisplayLink::CreatureStatusOverlay(int32_t fourBars, int32_t level, flo
   r.b = b;
   r.c = c;
   r.d = 0.0f;
+}
+
+bool GameDisplayLink::IntersectThing(Object* thing, const TW3DVector& from, const TW3DVector& direction,
+                                     HandRayHit* hit) {
+  if (thing == nullptr || hit == nullptr) return false;
+  TW3DObject* engine = ObjectDisplay::EngineObject(thing->GetDisplayObject(), thing->GetMeshIndex());
+  if (engine == nullptr) return false;
+  float distance = 0.0f;
+  TW3DVector normal{};
+  const TW3DMesh* mesh = engine->GetMesh();
+  bool met = false;
+  if (engine->IsAnimated() && mesh != nullptr && mesh->boneCount > 0 &&
+      mesh->boneCount <= TW3DObject::kBoneBufferSize) {
+    // An animated body is met as it stands now: posed in the world.
+    auto* animated = static_cast<TW3DAnimatedObject*>(engine);
+    animated->Pose(engine->matrix);
+    met = TW3DMesh::IntersectRayPosed(mesh, engine->matrix, TW3DObject::BoneBuffer(), mesh->boneCount, from,
+                                      direction, &distance, &normal);
+  } else {
+    met = TW3DMesh::IntersectRay(mesh, engine->matrix, from, direction, &distance, &normal);
+  }
+  if (!met) return false;
+  hit->distance = distance;
+  hit->normal = normal;
+  hit->point = TW3DVector{from.x + direction.x * distance, from.y + direction.y * distance,
+                          from.z + direction.z * distance};
+  return true;
 }

@@ -1,6 +1,5 @@
-// The local hand's link to this game: the camera and its pointer ray, the
-// land under the pointer (its clock, screen and pointer come from the
-// game's local display and control); and the game's hand itself, made for
+// The game's local hand (what it reads of this machine it asks the game
+// context's providers, which the game installs): made for
 // the local interface with the body of the hand file "Data\CTR\hh.hbn",
 // stepped each frame after the interface, each turn after
 // the interface's step, and drawn after the world's things.
@@ -12,33 +11,11 @@
 
 #include "game/hand/hand.h"
 #include "game/hand/handmesh.h"
-#include "game/hand/handview.h"
 #include "game/player/handrecord.h"
 
 class GInterface;
 class InterfaceController;
 struct TWPlayer;
-
-class GameHandView final : public HandView {
- public:
-  TW3DVector Eye() override;
-  TW3DVector Focus() override;
-  TW3DVector PointerRay(float x, float y) override;
-  bool ProjectToScreen(const TW3DVector& point, float* x, float* y) override;
-  bool CameraIsMainMode() override;
-  int32_t CameraManipulation() override;
-  int32_t CameraDragState() override;
-  float CameraHandViewBlend() override;
-  int32_t CameraIconFlags() override;
-  bool ScreenToLand(float x, float y, TW3DVector* point) override;
-  float GroundHeight(float x, float z) override;
-  // The thing's mesh as its engine display object was last placed.
-  bool IntersectThing(Object* thing, const TW3DVector& from, const TW3DVector& direction, HandRayHit* hit) override;
-  // The session's record of a player: our user-data block carries no hand
-  // orientation, so a player the session knows answers the current
-  // profile's.
-  bool HandOrientation(int32_t networkPlayer, int32_t* value) override;
-};
 
 // The player records' hand teller (LOCAL): a hand of ours beside the
 // controller of an interface that set-up binds to a network player takes
@@ -66,14 +43,12 @@ class GameHand final : public LocalHandRecord {
   // Inside the renderer's frame, after the world's things.
   void Draw();
   CHand* Hand() { return hand_.get(); }
-  GameHandView& View() { return view_; }
 
  private:
   static void DrawQueued(void* self);
   void DrawNow();
   // The hand goes; its controller no longer drives it.
   void ReleaseHand();
-  GameHandView view_;
   uint32_t colour_ = 0xFFFFFFFFu;
   HandMeshBody body_;
   std::unique_ptr<CHand> hand_;

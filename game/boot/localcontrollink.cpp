@@ -1,6 +1,8 @@
 #include "game/boot/localcontrollink.h"
 
 #include "game/boot/game.h"
+#include "game/boot/playerprofile.h"
+#include "platform/net/session.h"
 #include "game/camera/gcamera.h"
 #include "twlib/input/tw_mouse.h"
 #include "twlib/window/tw_win.h"
@@ -56,4 +58,12 @@ void GameLocalControl::PointerPosition(int32_t* x, int32_t* y) {
   platform::CriticalSectionLock lock(mouse.Lock());
   *x = mouse.X;
   *y = mouse.Y;
+}
+
+bool GameLocalControl::HandOrientation(int32_t networkPlayer, int32_t* value) {
+  TWSession* session = TheNetBase() != nullptr ? TheNetBase()->GetSession() : nullptr;
+  uint32_t length = 0;
+  if (session == nullptr || session->GetUserData(networkPlayer, &length) == nullptr) return false;
+  *value = static_cast<int32_t>(CurrentPlayerProfile().handOrientation);
+  return true;
 }

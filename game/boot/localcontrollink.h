@@ -34,6 +34,10 @@ class GameLocalControl final : public NoLocalControl {
   // The local controller's pointer (a playback moves it as the mouse
   // would); without a controller, the mouse's.
   void PointerPosition(int32_t* x, int32_t* y) override;
+  // The session's record of a player: our user-data block carries no hand
+  // orientation, so a player the session knows answers the current
+  // profile's.
+  bool HandOrientation(int32_t networkPlayer, int32_t* value) override;
 
  private:
   GGame* game_;

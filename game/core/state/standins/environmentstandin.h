@@ -7,8 +7,8 @@
 #include "game/world/things/objecteffect.h"
 
 // Stand-in: nothing burns (a thing keeps the ambient temperature), no flock keeps members (radii 80 and 30;
-// a free spot is the living's own search), no animals, ground surfaces or streams. Replaced by: fire, flocks
-// and animals, the features' streams.
+// a free spot is the living's own search), no animals, ground surfaces or streams, nothing to uproot.
+// Replaced by: fire, flocks and animals, the features' streams.
 class EnvironmentStandIn : public EnvironmentSystem {
  public:
   bool GroundSurfaceHeight(Object* /*ground*/, const MapCoords& /*at*/, float* /*out*/) override { return false; }
@@ -35,4 +35,5 @@ class EnvironmentStandIn : public EnvironmentSystem {
   int NearestStreamPoint(const MapCoords& /*from*/, MapCoords* /*out*/, float /*worldLimit*/) override { return 0; }
   bool IsWater(const MapCoords& /*point*/) override { return false; }
   bool FishShoalNear(const MapCoords& /*point*/, float /*radius*/) override { return false; }
+  bool CanBeUprooted(Object* /*thing*/) override { return false; }
 };

@@ -7,7 +7,8 @@
 
 // None: nothing is shown (the influence link still goes to the particle display); the camera's frame is 33
 // ms and the last frame as long; no letterbox; things 2 units tall with no display object; no status
-// overlays; the turn at its start, a 640 x 480 screen, no debug text. Replaced by: the floating texts, messages, fading copies and debug pages.
+// overlays; the turn at its start, a 640 x 480 screen, no debug text; one frame step, no thing's mesh met
+// by the hand's ray. Replaced by: the floating texts, messages, fading copies and debug pages.
 class NoDisplay : public LocalDisplay {
  public:
   void ShowSacrificeValue(GInterface* /*face*/, float /*value*/) override {}
@@ -36,4 +37,9 @@ class NoDisplay : public LocalDisplay {
   bool DisplayPosition(GameThingWithPos* /*thing*/, TW3DVector* /*out*/) override { return false; }
   void CreatureStatusOverlay(int32_t /*fourBars*/, int32_t /*level*/, float /*a*/, float /*b*/, float /*c*/) override {}
   void FighterStatusOverlay(GameThingWithPos* /*creature*/, int32_t /*level*/) override {}
+  int32_t FrameSteps() override { return 1; }
+  bool IntersectThing(Object* /*thing*/, const TW3DVector& /*from*/, const TW3DVector& /*direction*/,
+                      HandRayHit* /*hit*/) override {
+    return false;
+  }
 };
