@@ -85,6 +85,45 @@ TEST_F(ThingsTest, AMultiCellThingIsAtTheHeadOfEveryCellItCovers) {
   EXPECT_FALSE(MultiMapFixedList().Contains(house));
 }
 
+TEST_F(ThingsTest, ACellListsItsFixedThingsNewestFirstWhateverTheOrderTheyWereLinkedIn) {
+  // Two overlapping buildings and a tree, linked into the map oldest last (as
+  // a load that reached them through references would) and then as made: the
+  // cells hold the same order either way, so a loaded game's walkers meet the
+  // obstacles its running game met.
+  const MapCoords at = MapCoords::FromCell(40, 40);
+  MapCoords near = at;
+  near.x += 0x8000;
+  for (const bool madeOrder : {false, true}) {
+    auto* older = new (__FILE__, __LINE__) Building(at, Info(0), 0.0f, 1.0f, 1.0f, 0, kMeshHouse);
+    auto* newer = new (__FILE__, __LINE__) Building(near, Info(0), 0.0f, 1.0f, 1.0f, 0, kMeshHouse);
+    ASSERT_LT(older->uniqueId, newer->uniqueId);
+    if (madeOrder) {
+      older->InitDisplay(at);
+      newer->InitDisplay(near);
+    } else {
+      newer->InitDisplay(near);
+      older->InitDisplay(at);
+    }
+    const std::set<Cell> shared = [&] {
+      std::set<Cell> both;
+      const std::set<Cell> a = Footprint(older), b = Footprint(newer);
+      for (const Cell& c : a)
+        if (b.count(c) != 0) both.insert(c);
+      return both;
+    }();
+    ASSERT_FALSE(shared.empty());
+    for (const auto& [r, c] : shared) {
+      MapCell* cell = map_->GetCellAt(r, c);
+      EXPECT_EQ(cell->fixedHead, newer) << r << "," << c << (madeOrder ? " made order" : " load order");
+      EXPECT_EQ(newer->GetNextInCell(cell), older) << r << "," << c;
+    }
+    EXPECT_EQ(older->IsLinkedInAllCells(), 1);
+    EXPECT_EQ(newer->IsLinkedInAllCells(), 1);
+    older->Remove(false);
+    newer->Remove(false);
+  }
+}
+
 TEST_F(ThingsTest, ConstructionRepairAndDamage) {
   const MapCoords at = MapCoords::FromCell(30, 30);
   auto make = [&](float progress, int site) {

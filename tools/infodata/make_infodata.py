@@ -121,11 +121,12 @@ OWN = {
     "CreatureDevelopmentPhaseEntry": ["Phase:32"] + ints("Value", 21),
     "CreatureDevelopmentDurationEntry": ["Creature:32"] + ints("Turns", 6),
     "GCitadelInfo": ["RoomCount", "BeliefRange/f", "WorshipRadius/f", "HeartMesh", "Name:32"] + ints("Param", 4),
-    "GCitadelHeartInfo": ["PulseRate/f", "Power/f", "DamageToDestroy/f", "Spare1", "Spare2",
+    "GCitadelHeartInfo": ["PulseRate/f", "InfluenceFactor/f", "DamageToDestroy/f", "AnimalCount", "Spare2",
                           "Spare3", "Spare4", "Spare5", "Spare6"],
     "GCreaturePenInfo": ["Capacity", "DoorMesh", "RestRate/f", "Spare"],
-    "GWorshipSiteInfo": ["MaxWorshippers", "ManaPerWorshipper/f", "FoodUse/f", "ChantSound",
-                         "DanceRadius/f", "Spare1", "Spare2", "Spare3", "Spare4", "Spare5", "Spare6"],
+    "GWorshipSiteInfo": ["MaxWorshippers", "PrayerPerWorshipper/f", "FoodUse/f", "ChantSound",
+                         "DanceRadius/f", "ReserveBase/f", "ReservePerWorshipper/f", "PrayerHeldBack/f",
+                         "ArtifactGrowth/f", "TotemMesh", "LifeDrain/f"],
     "GSpellIconInfo": ["IconMesh", "HoverHeight/f", "SpinRate/f"],
     "GAbodeInfo": ["AbodeKind", "BuildSkill", "AbodeName:52", "AbodeMesh", "Capacity",
                    "FoodStore/f", "WoodStore/f", "BuildWood", "Comfort/f", "Attraction/f",
@@ -1339,14 +1340,17 @@ def section_values(section, entry, index):
     if section == "DETAIL_CITADEL_HEART_INFO":
         # The temple: the largest building and the dearest in wood.
         v = building_values(6, 6, 20.0, 5000, burn=0, build_time=6000)
-        return dict(v, **citadel_part(0, 0, 2.0), PulseRate=1.0, Power=100.0, DamageToDestroy=50000.0)
+        return dict(v, **citadel_part(0, 0, 2.0), PulseRate=1.0, InfluenceFactor=100.0,
+                    DamageToDestroy=50000.0, AnimalCount=10)
     if section == "DETAIL_CREATURE_PEN_INFO":
         v = building_values(4, 4, 10.0, 0, burn=0)
         return dict(v, **citadel_part(1, index + 1), Capacity=1, DoorMesh=MESH, RestRate=2.0)
     if section == "DETAIL_WORSHIP_SITE_INFO":
         v = building_values(4, 4, 6.0, 0, burn=0)
-        return dict(v, **citadel_part(2, 6), MaxWorshippers=50, ManaPerWorshipper=1.0,
-                    FoodUse=0.1, ChantSound=SOUND, DanceRadius=12.0)
+        return dict(v, **citadel_part(2, 6), MaxWorshippers=50, PrayerPerWorshipper=1.0,
+                    FoodUse=0.1, ChantSound=SOUND, DanceRadius=12.0, ReserveBase=100.0,
+                    ReservePerWorshipper=20.0, PrayerHeldBack=10.0, ArtifactGrowth=0.0, TotemMesh=0,
+                    LifeDrain=0.0001)
     if section == "DETAIL_SPELL_ICON_INFO":
         o = object_values("marker", size=1.0 + index)
         return dict(o, **fixed_values(1, 1, 0, 0.0, 0, 0), HoverHeight=3.0, SpinRate=0.5)

@@ -41,7 +41,7 @@ LAYERS = [
     ("game balance", 22, ["game/core/balance/"]),
     # The world's things share the world layer: the map and its things name each
     # other, and so do the people (an abode's town, a living's graveyard).
-    ("game world", 23, ["game/world/", "game/world/things/", "game/world/people/"]),
+    ("game world", 23, ["game/world/", "game/world/things/", "game/world/people/", "game/world/temple/"]),
     ("game commands", 24, ["game/core/command/"]),
     # The synchronised particle effects: game state, below the game state's
     # own layer (which installs their steps); their drawing is local.

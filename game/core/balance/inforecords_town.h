@@ -157,6 +157,10 @@ class GCitadelHeartInfo : public GCitadelPartInfo {
   VELDMARK_INFO_LEVEL(GCitadelPartInfo, 36)
   GBaseInfo* GetTable(int32_t* count) override;
   int32_t GetBuildingType() override { return 2052; }
+  // The temple's influence radius added per unit of the heart's scale, and
+  // the animals the heart keeps at full alignment.
+  float InfluenceFactor() const { return own.F32(4); }
+  int32_t AnimalCount() const { return own.I32(12); }
 };
 
 class GCreaturePenInfo : public GCitadelPartInfo {
@@ -167,6 +171,18 @@ class GCreaturePenInfo : public GCitadelPartInfo {
 class GWorshipSiteInfo : public GCitadelPartInfo {
   VELDMARK_INFO_LEVEL(GCitadelPartInfo, 44)
   GBaseInfo* GetTable(int32_t* count) override;
+  // The worshippers the dance takes at once, the prayer one worshipper makes
+  // in a turn, the reserve's size (base and per worshipper), the prayer the
+  // influence and live seeds leave untouched, the artifacts' growth factor,
+  // the totem's mesh and the life a worshipper loses each turn.
+  int32_t GroupCapacity() const { return own.I32(0); }
+  float PrayerPerWorshipper() const { return own.F32(4); }
+  float ReserveBase() const { return own.F32(20); }
+  float ReservePerWorshipper() const { return own.F32(24); }
+  float PrayerHeldBack() const { return own.F32(28); }
+  float ArtifactGrowth() const { return own.F32(32); }
+  int32_t TotemMesh() const { return own.I32(36); }
+  float LifeDrain() const { return own.F32(40); }
 };
 
 class GWorshipSiteUpgradeInfo : public GFeatureInfo {

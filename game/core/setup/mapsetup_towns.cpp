@@ -34,6 +34,7 @@ int CreateTownCentre(LandLine& l) {
 
 int CreateCitadel(LandLine& l) {
   l.r.player = SetupPlayerByName(l.a.text[2]);
+  if (const char* why = l.w.RefuseTempleLine(l.r)) return l.Refuse(why);
   return l.Create();
 }
 
@@ -51,6 +52,7 @@ int CreateTempleBuilding(LandLine& l) {
   }
   if ((l.r.target = l.w.FindTemple(l.r.player)) == nullptr)
     return l.Refuse(std::string("player ") + kPlayerNames[l.r.player] + " has no temple");
+  if (const char* why = l.w.RefuseTempleLine(l.r)) return l.Refuse(why);
   return l.Create();
 }
 

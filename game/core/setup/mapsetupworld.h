@@ -65,6 +65,9 @@ class SetupWorld {
   // of an abode record.
   virtual bool GroundTest(const MapCoords& pos) = 0;
   virtual bool PlacementTest(int32_t abodeRecord, const MapCoords& pos) = 0;
+  // Why the world cannot make a temple line's thing (a temple whose heart
+  // does not fit, a worship site with no free slot), or null when it can.
+  virtual const char* RefuseTempleLine(const SetupRequest& /*request*/) { return nullptr; }
   virtual bool HasComputerPlayer(int32_t player) = 0;
   virtual bool ComputerPlayersAllowed() = 0;
   // 1 when the last object may become a town artifact (a fixed thing).

@@ -11,6 +11,9 @@
 #include "game/player/influencering.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
+#include "game/world/temple/citadel.h"
+#include "game/world/temple/citadelheart.h"
+#include "game/world/temple/worshipsite.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/fixed.h"
 #include "game/world/things/footpath.h"
@@ -270,6 +273,17 @@ SetupThing* GameSetupWorld::Create(const SetupRequest& request) {
       made = MakeAbode(request);
       if (made == nullptr) return recorded;
       break;
+    case kLandCreateCitadel:
+      // The temple (with its heart) is the heart's placed object.
+      if (Citadel::Create(request.pos, &CitadelHeartInfoTable()[request.record], request.player,
+                          static_cast<float>(a.number[3]) / 1000.0f) == 0)
+        return recorded;
+      made = game_.temples.Of(request.player)->GetHeart();
+      break;
+    case kLandCreateWorshipSite:
+      if (Citadel* temple = game_.temples.Of(request.player); temple != nullptr && temple->GetHeart() != nullptr)
+        temple->GetHeart()->CreateWorshipSiteForTribe(request.tribe);
+      return recorded;
     case kLandCreateMist:
       // Not a placed object: the run's last object stays the recorded one.
       Mist::Create(request.pos, a.real[3], static_cast<uint32_t>(a.number[2]), a.real[4]);
@@ -287,6 +301,27 @@ SetupThing* GameSetupWorld::Create(const SetupRequest& request) {
   if (made == nullptr) return nullptr;
   placed_.push_back(std::make_unique<PlacedThing>(made));
   return placed_.back().get();
+}
+
+const char* GameSetupWorld::RefuseTempleLine(const SetupRequest& request) {
+  if (request.player < 0 || request.player >= kTemplePlayers) return "no such player";
+  Citadel* temple = game_.temples.Of(request.player);
+  if (request.command == kLandCreateCitadel) {
+    if (temple != nullptr) return "the player has a temple already";
+    if (request.record < 0 || request.record >= kCitadelHeartInfoCount) return "no such temple heart";
+    if (!Citadel::CanPlace(request.pos, &CitadelHeartInfoTable()[request.record])) return "the temple does not fit there";
+    return nullptr;
+  }
+  if (request.command == kLandCreateWorshipSite) {
+    if (temple == nullptr || temple->GetHeart() == nullptr) return "the player's temple has no heart";
+    if (temple->FindWorshipSite(request.tribe) != nullptr) return nullptr;
+    MapCoords point;
+    float slotAngle = 0.0f;
+    int32_t slot = 0;
+    if (temple->FindFreeSiteSlot(request.pos, &point, &slotAngle, &slot) == 0)
+      return "the temple's six worship-site slots are taken";
+  }
+  return nullptr;
 }
 
 TownStandIn* GameSetupWorld::TownFor(const SetupThing* town) const {

@@ -64,6 +64,9 @@ class GameSetupWorld final : public SetupWorld {
   bool PlacementTest(int32_t abodeRecord, const MapCoords& pos) override {
     return recorder_.PlacementTest(abodeRecord, pos);
   }
+  // A temple whose heart does not fit or whose player has one already; a
+  // worship site of a temple without a heart, or with no free slot.
+  const char* RefuseTempleLine(const SetupRequest& request) override;
   bool HasComputerPlayer(int32_t player) override { return recorder_.HasComputerPlayer(player); }
   bool ComputerPlayersAllowed() override { return recorder_.ComputerPlayersAllowed(); }
   bool CanBeArtifact(SetupThing* thing) override;

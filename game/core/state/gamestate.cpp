@@ -108,6 +108,7 @@ GameState::GameState() : gameWorld_(&CurrentGameWorld()) {
   BindGameData(&data);
   people.neighbours = &peopleLink_;
   BindPeople(&people);
+  BindTemples(&temples);
   // The game state's own providers over the stand-ins its binding installed.
   context_.Install(static_cast<ScriptHost*>(&script));
   context_.Install(static_cast<GameWorld*>(&world_));
@@ -171,6 +172,7 @@ GameState::~GameState() {
   TW3DWeather::CloseCells();
   if (GetGameData() == &data) BindGameData(nullptr);
   if (BoundPeople() == &people) BindPeople(nullptr);
+  if (BoundTemples() == &temples) BindTemples(nullptr);
   if (&TheGlobalLists() == &lists) {
     SetTheGlobalLists(nullptr);
     SetGlobalListsWipeHooks({});
@@ -400,8 +402,10 @@ void GameState::ProcessPlayers() {
   // Every player's turn, influence and defeat (temples, towns, creatures
   // and computer players answer through the player neighbours' stand-ins).
   GPlayer::ProcessAllPlayers();
-  // Each player's towns, in the order the player lists them.
+  // Each player's towns, in the order the player lists them, then each
+  // player's temple.
   people.ProcessTowns();
+  temples.ProcessTurns();
 }
 
 void GameState::ProcessDances() {
@@ -423,6 +427,7 @@ void GameState::ProcessSpells() {
   // The temples' worship sites follow the spells' step.
   GPlayer::UpdateTemplesWorship();
   GPlayer::UpdateTemplesSites();
+  temples.ProcessWorshipSites();
 }
 void GameState::ProcessSpotVisuals() { ProcessAllSpotVisuals(); }
 void GameState::ProcessFireflies() { turnstandin::FireFlyProcessAll(IsNight()); }

@@ -39,6 +39,7 @@
 #include "game/core/state/standins/standins.h"
 #include "game/core/state/stateworld.h"
 #include "game/core/state/peoplelink.h"
+#include "game/world/temple/temple.h"
 #include "game/world/things/footpath.h"
 #include "game/core/state/network.h"
 #include "game/player/player.h"
@@ -337,6 +338,8 @@ class GameState : public GameThing, public PlayerWorld {
   GData data;
   // The game's towns and homeless villagers (bound while this game lives).
   People people;
+  // The players' temples (bound while this game lives).
+  Temples temples;
   uint8_t neutralPlayer = kNeutralPlayer;
   uint8_t sessionPlayers = 0;
   int32_t sessionPositions[kPlayerCount] = {};

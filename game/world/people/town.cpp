@@ -9,6 +9,7 @@
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/world/people/villager.h"
+#include "game/world/temple/worshipsite.h"
 #include "game/world/things/globallists.h"
 #include "game/world/things/graveyard.h"
 
@@ -205,6 +206,8 @@ int Town::AddVillager(Villager* villager) {
   // Choosing the best home belongs to the abodes' scores (not built): a
   // villager without a home of this town is one of its homeless.
   if (villager->home == nullptr) LinkHomeless(villager);
+  // Its first villager makes the town ask its owner's temple for a site.
+  if (Population() == 1) RequestWorshipSite();
   return 1;
 }
 
@@ -226,6 +229,10 @@ void Town::RemoveVillager(Villager* villager) {
     UnlinkHomeless(villager);
   }
   RemoveWorshipWalker(villager);
+  if (worshipSite != nullptr) {
+    if (worshipSite->IsWorshipper(villager)) worshipSite->RemoveWorshipper(villager);
+    worshipSite->UnqueueTiredWorshipper(villager);
+  }
   if ((villager->villagerFlags & kVillagerWorshipper) != 0) {
     villager->villagerFlags = static_cast<uint16_t>(villager->villagerFlags & ~kVillagerWorshipper);
     RemoveWorshipper();
@@ -513,7 +520,9 @@ void Town::LeaveOwner() {
   PeopleNeighbours& n = ThePeopleNeighbours();
   if (owner != nullptr) n.PlayerRemovesTown(owner, this);
   TakeSpellsFromOwner(-1);
-  // The worship site and the temple's building sites are not built.
+  // The temple's building sites are not built.
+  if (worshipSite != nullptr) worshipSite->UnlinkTown(this);
+  worshipSite = nullptr;
   citadelDistance = 0;
   owner = nullptr;
 }
@@ -526,6 +535,7 @@ void Town::JoinOwner(int32_t player) {
   if (People* people = BoundPeople()) joinOrder = ++people->joinCounter;
   TakeSpellsFromOwner(1);
   stats.abodesSinceOwnerChange = 0;
+  RequestWorshipSite();
 }
 
 void Town::TakeSpellsFromOwner(int32_t delta) {
@@ -544,6 +554,7 @@ int Town::AddSpell(int32_t type) {
   if (type < 0 || type >= kSpellTypes || spells[type] != 0) return 0;
   spells[type] = 1;
   if (owner != nullptr) ThePeopleNeighbours().ChangeSpellCount(owner, type, 1);
+  if (worshipSite != nullptr) worshipSite->AddSpellIcon(SpellSeedKindOf(type));
   return 1;
 }
 
@@ -551,6 +562,7 @@ void Town::RemoveSpell(int32_t type) {
   if (!IsSpellOffered(type)) return;
   spells[type] = 0;
   if (owner != nullptr) ThePeopleNeighbours().ChangeSpellCount(owner, type, -1);
+  if (worshipSite != nullptr) worshipSite->RemoveSpellIfUnused(SpellSeedKindOf(type));
 }
 
 void Town::StampPlayerEvent(int32_t player, int32_t index) {
@@ -611,6 +623,7 @@ void Town::ProcessTurn() {
   influence = GetBaseInfluence() + n.BuildingsInfluence(this);
   if (owner != nullptr) influence *= n.InfluenceScale();
   n.UpdateDesires(this);
+  CallWorshippers();
   n.TownUpkeep(this);
   UpdateImpressions();
   UpdateBelief();
@@ -699,7 +712,7 @@ void Town::Archive(GameArchive& ar) {
   ar.UnusedThing();  // the nearest town (found again)
   UnkeptList(ar, "town balls");
   UnkeptList(ar, "town animals");
-  ar.UnusedThing();  // the worship site
+  ar.Thing(worshipSite);
   ar.Thing(centre);
   ArchiveList(ar, plannedBuildings, "town planned buildings");
   for (TownPlayerRecord& r : players) r.Archive(ar);

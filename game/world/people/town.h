@@ -22,6 +22,7 @@
 class GTownInfo;
 class GameArchive;
 class Villager;
+class WorshipSite;
 
 // The belief record of a town: each player's belief, its cap and the
 // gains still to come in. Stand-in for the creature mind's belief service
@@ -152,6 +153,29 @@ class Town : public TownStandIn {
   float GetPlayerEventRecovery(int32_t player, int32_t index) const;
   void UpdateImpressions();
 
+  // ---- worship (townworship.cpp) ----
+  // The owner's share of the population that should worship (0..1); none
+  // without a worship site. Sends or calls back villagers to match.
+  void SetWorshipLevel(float level);
+  // The worshippers still wanted: the level's target (at least one above
+  // level 0) less those worshipping (and walking there, when asked), plus
+  // the site's tired worshippers when asked. `onlyTired` (may be null) is 1
+  // when the tired ones alone ask for more.
+  int32_t GetWantedWorshippers(bool countWalkers, bool addSiteNeed, int32_t* onlyTired);
+  // Sends n villagers to worship (n > 0), best placed first, or calls -n
+  // back, worst placed first; disciples only in a second pass.
+  void AssignWorshippers(int32_t n, bool force, bool allow);
+  float GetWorshipScore(Villager* villager);
+  void FitWorshipLevel();
+  bool QualifiesForWorshipSite();
+  void RequestWorshipSite();
+  void SetWorshipSite(WorshipSite* site);
+  float GetWorshipShortfall();
+  int32_t GetWorshipSiteFoodNeed();
+  void UpdateCitadelDistance();
+  // Every 10 turns: the villagers the level still wants go to worship.
+  void CallWorshippers();
+
   // ---- the turn ----
   void ProcessTurn();
   float GetBaseInfluence();
@@ -220,6 +244,8 @@ class Town : public TownStandIn {
   // The order it joined its owner (the owner's list order; not saved: a
   // loaded game's towns join in load order).
   int32_t joinOrder = 0;
+  // The worship site of its owner's temple for its tribe (null: none).
+  WorshipSite* worshipSite = nullptr;
   // The lists the record keeps (oldest first here; written head first).
   std::vector<GameThing*> workshops;
   std::vector<GameThing*> buildingSites;

@@ -17,6 +17,7 @@
 
 class Abode;
 class GVillagerInfo;
+class WorshipSite;
 class GVillagerStateTableInfo;
 class Town;
 
@@ -53,6 +54,15 @@ inline constexpr int32_t kVillagerStateMealFromHands = 117;
 inline constexpr int32_t kVillagerStateLookForTown = 130;
 inline constexpr int32_t kVillagerStateGoRest = 131;
 inline constexpr int32_t kVillagerStateIdle = 163;
+inline constexpr int32_t kVillagerStateLeaveWorship = 163;
+inline constexpr int32_t kVillagerStateGoToWorship = 58;
+inline constexpr int32_t kVillagerStateArriveAtWorship = 59;
+inline constexpr int32_t kVillagerStateWorship = 60;
+inline constexpr int32_t kVillagerStateWorshipBreak2 = 63;
+inline constexpr int32_t kVillagerStateAfterWorshipMeal = 65;
+inline constexpr int32_t kVillagerStateWaitAtWorship = 213;
+inline constexpr int32_t kVillagerStateMealAtWorship = 241;
+inline constexpr int32_t kVillagerStateGoHome = 248;
 inline constexpr int32_t kVillagerStateLimp = 239;
 inline constexpr int32_t kVillagerStateGoToAlarm = 242;
 inline constexpr int32_t kVillagerStateStroll = 246;
@@ -271,6 +281,27 @@ class Villager : public Living {
   int32_t NotBuiltUpdate();
   // The rest of state 36 (home life is not built: the villager rests where it is).
   int32_t RestHere();
+
+  // ---- worship (villagerworship.cpp) ----
+  WorshipSite* GetWorshipSite();
+  // Sends the villager to its town's worship site; 1 when it set out.
+  int32_t StartWorship(bool replacing);
+  int32_t TryWorship();
+  int32_t GoToWorship();
+  int32_t ArriveAtWorship();
+  int32_t JoinWorshipGroup();
+  int32_t GoToWaitingPlace();
+  void ListAsWorshipper();
+  int32_t LeaveWorship();
+  int32_t Worship();
+  // 35 when the worship step ended (called off, dead, gone to eat), else 1.
+  int32_t WorshipTick();
+  int32_t WaitAtWorship();
+  int32_t EnterWorshipSite();
+  int32_t WorshipBreak();
+  int32_t RejoinWorship();
+  int32_t AfterWorshipMeal();
+  int32_t EatAtWorship();
 
   // CanEnter handlers (effective state before the change, wanted state).
   int32_t AlwaysEnter(int32_t, int32_t) { return 1; }

@@ -13,6 +13,7 @@
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
 #include "game/world/people/villagerstates.h"
+#include "game/world/temple/worshipsite.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/things/footpath.h"
@@ -604,13 +605,20 @@ int32_t Villager::LeaveWorshipWalk(int32_t wanted) {
   return 1;
 }
 
-// The worship site is not built: leaving worship is leaving the count.
+// Out of the tired queue; a meal or a break (info word 50, or the meal
+// state) keeps the villager counted as its town's worshipper while the site
+// lets it go; anything else ends its worship.
 int32_t Villager::LeaveWorshipGroup(int32_t wanted) {
-  if (StatesShareHandler(wanted) == 0 && (villagerFlags & kVillagerWorshipper) != 0) {
-    villagerFlags = static_cast<uint16_t>(villagerFlags & ~kVillagerWorshipper);
-    if (town != nullptr) town->RemoveWorshipper();
+  if (StatesShareHandler(wanted) != 0) return 1;
+  WorshipSite* site = GetWorshipSite();
+  if (site != nullptr) site->UnqueueTiredWorshipper(this);
+  GVillagerStateTableInfo* row = StateInfo(wanted);
+  if (wanted == kVillagerStateMealAtWorship || (row != nullptr && row->Flag(50))) {
+    if (site != nullptr && site->IsWorshipper(this)) site->RemoveWorshipper(this);
+    if (group != nullptr) LeaveGroup();
+    return 1;
   }
-  return 1;
+  return LeaveWorship();
 }
 
 int32_t Villager::LeaveWorshipMeal(int32_t wanted) {

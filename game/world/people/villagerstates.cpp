@@ -108,6 +108,15 @@ void Table::Fill() {
   Update({34}, &V::CollectFood);
   Update({35}, &V::StoreFoodAtHome);
   Update({57}, &V::UpdateWait);
+  Update({58}, &V::GoToWorship);
+  Update({59}, &V::ArriveAtWorship);
+  Update({60}, &V::Worship);
+  Update({61}, &V::EnterWorshipSite);
+  Update({62, 63}, &V::WorshipBreak);
+  Update({64}, &V::RejoinWorship);
+  Update({65}, &V::AfterWorshipMeal);
+  Update({213}, &V::WaitAtWorship);
+  Update({241}, &V::EatAtWorship);
   Update({85}, &V::NewbornWait);
   Update({86, 87, 165}, &V::Hold);
   Update({88}, &V::StartPause);

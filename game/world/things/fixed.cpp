@@ -79,8 +79,20 @@ void Fixed::LinkIntoCell(MapCell* cell) {
 void Fixed::LinkIntoCellAtHead(MapCell* cell) {
   if (cell == nullptr) return;
   UpdateMapListKind();
-  SetNextInCell(cell->fixedHead, cell);
-  cell->fixedHead = this;
+  // Newest first by the thing's number, not by the order of linking: a load
+  // links things in the file's order, which need not be the order they were
+  // made in, and the walkers' choice among a cell's obstacles follows this
+  // list, so a loaded game must find it as the running game had it.
+  Object* before = nullptr;
+  for (Object* at = cell->fixedHead; at != nullptr && at->uniqueId > uniqueId; at = at->GetNextInCell(cell))
+    before = at;
+  if (before == nullptr) {
+    SetNextInCell(cell->fixedHead, cell);
+    cell->fixedHead = this;
+  } else {
+    SetNextInCell(before->GetNextInCell(cell), cell);
+    before->SetNextInCell(this, cell);
+  }
   // The renderer re-textures the blocks under the shadow when it exists.
   MapSectorAdd(this, cell);
 }

@@ -10,6 +10,7 @@
 #include "game/world/gmap.h"
 #include "game/world/things/collector.h"
 #include "game/world/things/displayobject.h"
+#include "game/world/things/fixed.h"
 #include "game/world/things/objectdisplay.h"
 #include "game/world/things/physicsobject.h"
 #include "game/world/things/thinglists.h"
@@ -214,6 +215,9 @@ void MobileObject::Remove(bool deleteNow) {
   if ((flags & kThingRemoved) != 0) return;
   MobileObjectList().RemoveAll(this);
   PathFollowerList().RemoveAll(this);
+  // A building holding the thing (a worship site's food pile) lets it go.
+  if (auto* holder = dynamic_cast<MultiMapFixed*>(owner); holder != nullptr && (holder->flags & kThingRemoved) == 0)
+    holder->OnAttachedRemoved(this);
   Object::Remove(deleteNow);
 }
 

@@ -3,6 +3,11 @@
 #include "game/core/kernel/savefactory.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
+#include "game/world/temple/citadel.h"
+#include "game/world/temple/citadelheart.h"
+#include "game/world/temple/worshipicon.h"
+#include "game/world/temple/worshipsite.h"
+#include "game/world/temple/worshiptotem.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/footpath.h"
 #include "game/world/things/graveyard.h"
@@ -31,6 +36,11 @@ void RegisterWorldSaveClasses() {
   VELDMARK_SAVE_CLASS(kPlannedMultiMapFixedSaveType, PlannedMultiMapFixed);
   VELDMARK_SAVE_CLASS(43, Totem);
   VELDMARK_SAVE_CLASS(50, Field);
+  VELDMARK_SAVE_CLASS(Citadel::kSaveType, Citadel);
+  VELDMARK_SAVE_CLASS(CitadelPart::kSaveType, CitadelPart);
+  VELDMARK_SAVE_CLASS(PlannedCitadelPart::kSaveType, PlannedCitadelPart);
+  VELDMARK_SAVE_CLASS(CitadelHeart::kSaveType, CitadelHeart);
+  VELDMARK_SAVE_CLASS(WorshipSite::kSaveType, WorshipSite);
   VELDMARK_SAVE_CLASS(69, Football);
   VELDMARK_SAVE_CLASS(72, Mist);
   VELDMARK_SAVE_CLASS(80, Creche);
@@ -43,11 +53,13 @@ void RegisterWorldSaveClasses() {
   VELDMARK_SAVE_CLASS(108, FieldCrop);
   VELDMARK_SAVE_CLASS(111, Rock);
   VELDMARK_SAVE_CLASS(114, Bonfire);
+  VELDMARK_SAVE_CLASS(WorshipSpellIcon::kSaveType, WorshipSpellIcon);
   VELDMARK_SAVE_CLASS(kParticleContainerSaveType, GParticleContainer);
   VELDMARK_SAVE_CLASS(121, DanceKeyAction);
   VELDMARK_SAVE_CLASS(122, DanceKeyFrame);
   VELDMARK_SAVE_CLASS(123, DanceGroup);
   VELDMARK_SAVE_CLASS(128, Wonder);
+  VELDMARK_SAVE_CLASS(WorshipTotem::kSaveType, WorshipTotem);
   VELDMARK_SAVE_CLASS(153, DataPath);
   VELDMARK_SAVE_CLASS(161, WayPoint);
   VELDMARK_SAVE_CLASS(246, GBaseOnly);

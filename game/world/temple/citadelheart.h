@@ -1,0 +1,106 @@
+// The temple's heart: the building whose life stands for the temple's. It
+// widens the temple's influence, plans the worship sites of the player's
+// towns, decides who suffers a hit on the temple (the towns' buildings
+// first, then homeless villagers, then itself), draws power from the victim
+// with plasma bolts on a two-second rhythm and throws damage sparks while
+// hurt.
+// Contract: main (game) thread only. GAME STATE: every rule here runs in the
+// game turn, alike on every machine; the bolts' sound is LOCAL (through
+// TempleNeighbours). Its display, destruction sequence, entrance and leash
+// posts are not built.
+#pragma once
+
+#include <cstdint>
+
+#include "game/world/temple/citadel.h"
+#include "tw3dlib/maths/vector.h"
+
+class GCitadelHeartInfo;
+class Villager;
+
+// The heart's mesh point the worship-site slots are measured from, and the
+// point of its centre.
+inline constexpr int32_t kHeartSlotPoint = 9;
+inline constexpr int32_t kHeartCentrePoint = 0;
+// Without mesh points (a headless game) the slot point lies this far out
+// along the slot's angle (world units), where the site's footprint circle is.
+inline constexpr float kHeartSlotDistance = 24.0f;
+
+// One plasma bolt as the heart hands it to its particle container (the
+// container and its drawing are the particle system's; the heart keeps the
+// last bolt and counts them).
+struct PlasmaBolt {
+  TW3DVector start{0.0f, 0.0f, 0.0f};
+  TW3DVector end{0.0f, 0.0f, 0.0f};
+  TW3DVector startDirection{0.0f, 0.0f, 0.0f};
+  TW3DVector endDirection{0.0f, 0.0f, 0.0f};
+  float width = 0.0f;
+  float spread = 0.0f;
+  uint8_t intensity = 0;
+};
+
+class CitadelHeart : public CitadelPart {
+ public:
+  static constexpr int32_t kSaveType = 58;
+  CitadelHeart() = default;  // the save-game factory's form
+  CitadelHeart(const MapCoords& at, GCitadelHeartInfo* record, Citadel* temple, float newAngle, float newScale,
+               float progress, int startAsSite);
+  static CitadelHeart* Create(const MapCoords& at, GCitadelHeartInfo* record, Citadel* temple, float newAngle,
+                              float newScale, float progress, int startAsSite);
+
+  const char* GetDebugName() override { return "CitadelHeart:"; }
+  int32_t GetSaveType() override { return kSaveType; }
+  int32_t GetBuildingType() override { return 2052; }
+  void Remove(bool deleteNow) override;
+  void Archive(GameArchive& ar) override;
+  int ProcessTurn() override;
+  int CompleteConstruction() override;
+  void HitBy(PhysicsObject* record, int how) override { TakeHit(record, how); }
+  Object* GetDamageTarget(int32_t attacker, bool draw) override { return ChooseDamageTarget(attacker, draw); }
+  // Its player is its temple's, else its town's.
+  int32_t OwnerNumber() const;
+
+  // Point n of the mesh turned to an angle, as map coordinates; without the
+  // mesh point the slot place (point 9) or the heart's position. 1 when the
+  // mesh point was used.
+  int GetMeshPoint(int32_t point, float atAngle, MapCoords* out);
+  void GetCentrePoint(MapCoords* out) { GetMeshPoint(kHeartCentrePoint, angle, out); }
+
+  Object* ChooseDamageTarget(int32_t attacker, bool draw);
+  void TakeHit(PhysicsObject* record, int passedOn);
+  void DrawPowerFrom(Object* target, bool draw);
+  void ShieldSelf(bool draw);
+  void UpdateDamageSparks();
+  void DropDeadPlasmaLinks();
+  void UpdateAnimalFlock(float alignment, bool changed);
+  void PlanWorshipSitesForTowns(float value);
+  // The set-up line's site for a tribe, completed; the first town of the
+  // tribe linked to it (null when no town has that tribe).
+  WorshipSite* CreateWorshipSiteForTribe(int32_t tribe);
+  // The temple's step for its heart (alignment and influence weights, the
+  // animals); only with a display.
+  void TempleStep();
+
+  int32_t lastHitTurn = 0;
+  Town* town = nullptr;
+  uint32_t glowColour = 0;
+  uint32_t displayColour = 0xFFFFFFFFu;
+  GameThing* plasmaTarget = nullptr;
+  int32_t lastPlasmaTurn = 0;
+  uint8_t destroying = 0;
+  float destructionTime = 0.0f;
+  float nextBoltTime = 0.0f;
+  // The bolts made (the particle container's record) and the last one.
+  int32_t boltCount = 0;
+  PlasmaBolt lastBolt;
+  // The animals the heart would keep (the flock is not built).
+  int32_t wantedAnimals = 0;
+
+ private:
+  bool PlasmaDue(int32_t turns) const;
+  void AddBolt(const PlasmaBolt& bolt);
+  TW3DVector TopPoint();
+};
+
+// The turns of one second at the game's turn length (100 ms).
+inline constexpr int32_t kTurnsPerSecond = 10;

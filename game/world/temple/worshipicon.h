@@ -1,0 +1,71 @@
+// A miracle icon at a worship site, one for each spell-seed kind the site's
+// towns know. A hand starts charging it; each turn the site shares its
+// prayer among the charging icons; a fully charged icon hands its seed to
+// the charger's hand. Stopping returns the stored charge to the site's
+// reserve.
+// Contract: main (game) thread only. GAME STATE: charged in the spells step
+// (through its site's prayer step), alike on every machine; the charger is
+// the hand's interface status, named through TempleNeighbours. The spell
+// seeds an icon makes are the spells' (not built): an icon never has a live
+// seed.
+#pragma once
+
+#include <cstdint>
+
+#include "game/world/things/fixed.h"
+
+class GSpellSeedInfo;
+class WorshipSite;
+
+class WorshipSpellIcon : public MultiMapFixed {
+ public:
+  static constexpr int32_t kSaveType = 120;
+  WorshipSpellIcon() = default;  // the save-game factory's form
+  WorshipSpellIcon(const MapCoords& at, int32_t newSeedKind, WorshipSite* owner, int32_t newSpot, float progress,
+                   int startAsSite);
+  static WorshipSpellIcon* Create(const MapCoords& at, int32_t newSeedKind, WorshipSite* owner, int32_t newSpot,
+                                  float progress, int startAsSite);
+
+  const char* GetDebugName() override { return "WorshipSpellIcon:"; }
+  int32_t GetSaveType() override { return kSaveType; }
+  void Remove(bool deleteNow) override;
+  void Archive(GameArchive& ar) override;
+  int ProcessTurn() override;
+  int WriteSetupLine(std::string* /*out*/, const MapCoords* /*offset*/) override { return 0; }
+  int32_t GetIconIndex() const { return spot - 10; }
+  GSpellSeedInfo* SeedInfo() const;
+  int32_t PlayerNumber() const;
+
+  // The magic type of a level (-1: the main spell; 0..2 the power-ups, the
+  // main spell where a power-up is empty) and its cost.
+  int32_t SpellOfLevel(int32_t forLevel) const;
+  float CostOfLevel(int32_t forLevel) const;
+  bool HasLiveSeed() const { return false; }
+  int GetChargingFlagFor(GameThing* asker) const;
+  float GetCost() const { return CostOfLevel(level); }
+  float GetCostRemaining() const { return GetCost() - storedCharge; }
+  // What the icon took of the amount (never past its cost).
+  float Charge(float amount);
+  float Withdraw(float amount);
+  float UseCharge(float amount);
+  bool IsReadyToCollect(GameThing* status);
+  int GiveSeedToHand(GameThing* status);
+  bool CanStartCharging(GameThing* status, int32_t forLevel, bool needCapacity);
+  int StartCharging(GameThing* status, int32_t forLevel, bool needCapacity);
+  int StopCharging(GameThing* asker);
+  int Click(GameThing* status);
+  float GetChargeProgress() const;
+  void StartRemoval();
+  void CancelRemoval();
+
+  int32_t seedKind = 0;
+  int16_t removalCountdown = 0;
+  WorshipSite* site = nullptr;
+  float savedScale = 1.0f;
+  uint8_t charging = 0;
+  int32_t level = -1;
+  GameThing* charger = nullptr;
+  float storedCharge = 0.0f;
+  int32_t chargeStartTurn = 0;
+  int16_t spot = -1;
+};
