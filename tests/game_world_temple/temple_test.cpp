@@ -369,6 +369,9 @@ TEST_F(TempleSaveTest, ATempleWithItsPartsSavesLoadsAndSavesAlike) {
   site->prayerReserve = 12.5f;
   site->StoreFood(3.0f);
   site->FindSpellIconOfSeed(4)->storedCharge = 7.0f;
+  // The charging hand is a saved thing of its own (an interface status in a
+  // game; here any saved thing stands for it): it comes back as itself.
+  site->FindSpellIconOfSeed(4)->charger = town;
   temple->GetHeart()->lastHitTurn = 33;
   temple->worshipLevel = 0.25f;
   RegisterInfo(&CreaturePenInfoTable()[0]);
@@ -390,6 +393,9 @@ TEST_F(TempleSaveTest, ATempleWithItsPartsSavesLoadsAndSavesAlike) {
   ASSERT_EQ(again->icons.size(), 2u);
   EXPECT_EQ(again->icons[0]->seedKind, site->icons[0]->seedKind);
   EXPECT_FLOAT_EQ(again->FindSpellIconOfSeed(4)->storedCharge, 7.0f);
+  auto* charger = dynamic_cast<Town*>(again->FindSpellIconOfSeed(4)->charger);
+  ASSERT_NE(charger, nullptr) << "the charging hand did not come back";
+  EXPECT_EQ(charger->number, town->number);
   EXPECT_EQ(again->totem->site, again);
   const std::string second = Save(loaded, "again.sav");
   std::size_t differs = 0;

@@ -223,7 +223,12 @@ TEST_F(MusicTest, SynchronisedBankTakesOverThePartnersChunkAndPosition) {
     if (sa->volume != down.back()) down.push_back(sa->volume);
     return sa->bank.load() == nullptr;
   }, 10000, 5));
-  for (std::size_t i = 1; i + 1 < down.size(); ++i) EXPECT_EQ(down[i - 1] - down[i], 3u);
+  // The mixer's passes run on their own thread: a busy machine's polling may
+  // miss some, so each step seen is a whole number of passes of 3.
+  for (std::size_t i = 1; i + 1 < down.size(); ++i) {
+    EXPECT_GT(down[i - 1], down[i]);
+    EXPECT_EQ((down[i - 1] - down[i]) % 3u, 0u) << down[i - 1] << " -> " << down[i];
+  }
   EXPECT_EQ(sa->state, 0u);
   EXPECT_GT(sb->volume, 0u);
   EXPECT_EQ(sys->TWMusicGetStatus(sb), 1u);

@@ -106,7 +106,6 @@ GameState::GameState() : gameWorld_(&CurrentGameWorld()) {
   // The object comes zero-filled; these are the words that start otherwise.
   flags = 0x20;
   BindGameData(&data);
-  people.neighbours = &peopleLink_;
   BindPeople(&people);
   BindTemples(&temples);
   // The game state's own providers over the stand-ins its binding installed.

@@ -38,7 +38,7 @@
 #include "game/core/state/particlesteps.h"
 #include "game/core/state/standins/standins.h"
 #include "game/core/state/stateworld.h"
-#include "game/core/state/peoplelink.h"
+#include "game/world/people/people.h"
 #include "game/world/temple/temple.h"
 #include "game/world/things/footpath.h"
 #include "game/core/state/network.h"
@@ -459,7 +459,6 @@ class GameState : public GameThing, public PlayerWorld {
   StateWorld world_{*this};
   HelpScriptRecord helpScripts_;
   StateParticles particles_{*this};
-  PeopleLink peopleLink_{players};
   FootpathFileLoader footpathLoader_;
   ScriptLink scriptLink_{*this};
   Events events_{*this};

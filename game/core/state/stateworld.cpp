@@ -4,6 +4,7 @@
 #include "game/player/ginterface.h"
 #include "game/player/interfacestatus.h"
 #include "game/player/player.h"
+#include "game/world/people/town.h"
 #include "game/world/things/living.h"
 
 GPlayer* StateWorld::NeutralPlayer() { return game_.GetPlayer(kNeutralPlayer); }
@@ -51,4 +52,20 @@ bool StateWorld::VillagerStatus(GameThingWithPos* thing, float* life, float* fir
   *first = 1.0f;
   *second = 0.0f;
   return true;
+}
+
+void StateWorld::PlayerAddsTown(GameThing* player, Town* town) {
+  if (GPlayer* p = player != nullptr ? player->AsPlayer() : nullptr) p->AddTown(town);
+}
+
+void StateWorld::PlayerRemovesTown(GameThing* player, Town* town) {
+  if (GPlayer* p = player != nullptr ? player->AsPlayer() : nullptr) p->RemoveTown(town);
+}
+
+void StateWorld::ChangeSpellCount(GameThing* player, int32_t spell, int32_t delta) {
+  if (GPlayer* p = player != nullptr ? player->AsPlayer() : nullptr) p->ChangeSpellCount(spell, delta > 0);
+}
+
+GameThing* StateWorld::PlayerThing(int32_t number) {
+  return number >= 0 && number < kPlayerCount ? game_.GetPlayer(number) : nullptr;
 }

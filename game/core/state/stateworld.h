@@ -31,6 +31,11 @@ class StateWorld final : public GameWorldStandIn {
   // A living thing's life; its status record's two values do not exist yet
   // (1 and 0).
   bool VillagerStatus(GameThingWithPos* thing, float* life, float* first, float* second) override;
+  GameThing* PlayerThing(int32_t number) override;
+  // The towns join and leave their owners' lists and change the owners' spell sources.
+  void PlayerAddsTown(GameThing* player, Town* town) override;
+  void PlayerRemovesTown(GameThing* player, Town* town) override;
+  void ChangeSpellCount(GameThing* player, int32_t spell, int32_t delta) override;
 
  private:
   GameState& game_;

@@ -15,23 +15,10 @@ struct PeopleBinding {
   People* people = nullptr;
 };
 const PerGame<PeopleBinding> kBound;
-// The stand-ins keep no state.
-PeopleNeighbours g_standIns;
 }  // namespace
-
-void PeopleNeighbours::AdoptTown(int32_t player, Town* town) {
-  if (town != nullptr) town->ChangeOwner(player);
-}
 
 void BindPeople(People* people) { kBound->people = people; }
 People* BoundPeople() { return kBound->people; }
-
-PeopleNeighbours& ThePeopleNeighbours() {
-  People* people = kBound->people;
-  return people != nullptr && people->neighbours != nullptr ? *people->neighbours : g_standIns;
-}
-
-PeopleNeighbours& People::Neighbours() { return neighbours != nullptr ? *neighbours : g_standIns; }
 
 int32_t PeopleTurn() {
   GData* d = GetGameData();

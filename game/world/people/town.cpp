@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/help.h"
+#include "game/core/kernel/systems/gameworld.h"
 #include "game/core/balance/inforecords_town.h"
 #include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gdata.h"
@@ -177,7 +180,7 @@ void Town::Remove(bool deleteNow) {
     auto& towns = people->towns;
     towns.erase(std::remove(towns.begin(), towns.end(), this), towns.end());
   }
-  ThePeopleNeighbours().RequestInfluenceRedraw();
+  CurrentGame().World().RequestInfluenceRingUpdate();
   TownStandIn::Remove(deleteNow);
 }
 
@@ -393,7 +396,7 @@ void Town::UnlinkHomeless(Villager* villager) {
 
 void Town::RecordDeath(Villager* /*villager*/, int32_t reason, GameThing* killer) {
   const int32_t killerNumber =
-      killer != nullptr ? ThePeopleNeighbours().PlayerNumber(killer) : static_cast<int32_t>(kPeopleNeutralPlayer);
+      killer != nullptr ? CurrentGame().World().PlayerNumberOf(killer) : static_cast<int32_t>(kPeopleNeutralPlayer);
   stats.RecordDeath(reason, killerNumber, PeopleTurn());
   changed = 1;
   changedLastTurn = 0;
@@ -502,9 +505,9 @@ void Town::UpdateBelief() {
       for (Town* t : people->TownsOf(old)) t->belief.belief[old] *= kind->OldOwnerFactor();
     }
   }
-  PeopleNeighbours& n = ThePeopleNeighbours();
-  n.TownChangedHands(this, owner, n.Player(leader));
-  n.AdoptTown(leader, this);
+  GameWorld& world = CurrentGame().World();
+  CurrentGame().Help().TownChangedHands(this, owner, world.PlayerThing(leader));
+  world.AdoptTown(leader, this);
 }
 
 void Town::ChangeOwner(int32_t player) {
@@ -517,8 +520,7 @@ void Town::ChangeOwner(int32_t player) {
 
 void Town::LeaveOwner() {
   emptyCountdown = 0;
-  PeopleNeighbours& n = ThePeopleNeighbours();
-  if (owner != nullptr) n.PlayerRemovesTown(owner, this);
+  if (owner != nullptr) CurrentGame().World().PlayerRemovesTown(owner, this);
   TakeSpellsFromOwner(-1);
   // The temple's building sites are not built.
   if (worshipSite != nullptr) worshipSite->UnlinkTown(this);
@@ -528,10 +530,10 @@ void Town::LeaveOwner() {
 }
 
 void Town::JoinOwner(int32_t player) {
-  PeopleNeighbours& n = ThePeopleNeighbours();
+  GameWorld& world = CurrentGame().World();
   ownerNumber = static_cast<uint8_t>(player >= 0 && player < kPeoplePlayers ? player : kPeopleNeutralPlayer);
-  owner = n.Player(ownerNumber);
-  if (owner != nullptr) n.PlayerAddsTown(owner, this);
+  owner = world.PlayerThing(ownerNumber);
+  if (owner != nullptr) world.PlayerAddsTown(owner, this);
   if (People* people = BoundPeople()) joinOrder = ++people->joinCounter;
   TakeSpellsFromOwner(1);
   stats.abodesSinceOwnerChange = 0;
@@ -541,19 +543,19 @@ void Town::JoinOwner(int32_t player) {
 void Town::TakeSpellsFromOwner(int32_t delta) {
   if (owner == nullptr) return;
   for (int32_t s = 0; s < kSpellTypes; ++s)
-    if (spells[s] != 0) ThePeopleNeighbours().ChangeSpellCount(owner, s, delta);
+    if (spells[s] != 0) CurrentGame().World().ChangeSpellCount(owner, s, delta);
 }
 
 void Town::ResetToNeutral() {
   belief.Init();
   for (int32_t p = 0; p < kPeoplePlayers; ++p) belief.Set(p, neutralBelief);
-  if (ownerNumber != kPeopleNeutralPlayer) ThePeopleNeighbours().AdoptTown(kPeopleNeutralPlayer, this);
+  if (ownerNumber != kPeopleNeutralPlayer) CurrentGame().World().AdoptTown(kPeopleNeutralPlayer, this);
 }
 
 int Town::AddSpell(int32_t type) {
   if (type < 0 || type >= kSpellTypes || spells[type] != 0) return 0;
   spells[type] = 1;
-  if (owner != nullptr) ThePeopleNeighbours().ChangeSpellCount(owner, type, 1);
+  if (owner != nullptr) CurrentGame().World().ChangeSpellCount(owner, type, 1);
   if (worshipSite != nullptr) worshipSite->AddSpellIcon(SpellSeedKindOf(type));
   return 1;
 }
@@ -561,7 +563,7 @@ int Town::AddSpell(int32_t type) {
 void Town::RemoveSpell(int32_t type) {
   if (!IsSpellOffered(type)) return;
   spells[type] = 0;
-  if (owner != nullptr) ThePeopleNeighbours().ChangeSpellCount(owner, type, -1);
+  if (owner != nullptr) CurrentGame().World().ChangeSpellCount(owner, type, -1);
   if (worshipSite != nullptr) worshipSite->RemoveSpellIfUnused(SpellSeedKindOf(type));
 }
 
@@ -607,10 +609,16 @@ void Town::UpdateImpressions() {
 
 float Town::GetBaseInfluence() {
   if (noInfluence != 0 || info == nullptr) return 0.0f;
-  return info->Influence(ThePeopleNeighbours().MapMode());
+  return info->Influence(CurrentGame().World().MapMode());
 }
 
-bool Town::IsAlarmed() { return ThePeopleNeighbours().TownAlarmed(this); }
+// Stand-in: a town is never alarmed, its buildings add no influence, it has no desires to step and no upkeep
+// beyond calling its worshippers. Replaced by: villagers and towns II (desires, the town's upkeep steps).
+bool Town::IsAlarmed() { return false; }
+float Town::GetBuildingsInfluence() { return 0.0f; }
+void Town::UpdateDesires() {}
+void Town::RunUpkeep() {}
+float Town::GetWorkPressure() { return 0.0f; }
 
 MapCoords Town::GetCongregationPosition() const {
   if (congregation.x != 0 || congregation.z != 0) return congregation;
@@ -618,13 +626,12 @@ MapCoords Town::GetCongregationPosition() const {
 }
 
 void Town::ProcessTurn() {
-  PeopleNeighbours& n = ThePeopleNeighbours();
   planStarted = 0;
-  influence = GetBaseInfluence() + n.BuildingsInfluence(this);
-  if (owner != nullptr) influence *= n.InfluenceScale();
-  n.UpdateDesires(this);
+  influence = GetBaseInfluence() + GetBuildingsInfluence();
+  if (owner != nullptr) influence *= CurrentGame().World().InfluenceScale();
+  UpdateDesires();
   CallWorshippers();
-  n.TownUpkeep(this);
+  RunUpkeep();
   UpdateImpressions();
   UpdateBelief();
   if (changedLastTurn != 0) changed = 0;
@@ -637,7 +644,7 @@ void Town::ProcessTurn() {
     }
   }
   if (ownerNumber != kPeopleNeutralPlayer && std::fabs(influence - drawnInfluence) > 0.01f) {
-    n.RequestInfluenceRedraw();
+    CurrentGame().World().RequestInfluenceRingUpdate();
     drawnInfluence = influence;
   }
 }
@@ -769,9 +776,9 @@ void Town::AfterLoad() {
       people->towns.insert(people->towns.begin(), this);
     joinOrder = ++people->joinCounter;
   }
-  PeopleNeighbours& n = ThePeopleNeighbours();
-  owner = n.Player(ownerNumber);
-  if (owner != nullptr) n.PlayerAddsTown(owner, this);
+  GameWorld& world = CurrentGame().World();
+  owner = world.PlayerThing(ownerNumber);
+  if (owner != nullptr) world.PlayerAddsTown(owner, this);
   if (std::find(SetupTownStandIns().begin(), SetupTownStandIns().end(), this) == SetupTownStandIns().end())
     SetupTownStandIns().push_back(this);
 }

@@ -8,8 +8,8 @@
 // Contract: main (game) thread only. GAME STATE: chance draws are the
 // synchronized generator's; towns are listed on the people's record
 // (people.h) newest first and stepped in their owner's list order; the
-// players, desires, upkeep and the worship site are reached through
-// PeopleNeighbours.
+// players are reached through the game world's provider; the town's desires
+// and upkeep (later parts) are its own stand-ins.
 #pragma once
 
 #include <cstdint>
@@ -180,6 +180,12 @@ class Town : public TownStandIn {
   void ProcessTurn();
   float GetBaseInfluence();
   bool IsAlarmed();
+  // The town's steps of its later parts (stand-ins, town.cpp): its buildings'
+  // influence, its desires and their work pressure, and its upkeep.
+  float GetBuildingsInfluence();
+  void UpdateDesires();
+  void RunUpkeep();
+  float GetWorkPressure();
   MapCoords GetCongregationPosition() const;
 
   // ---- set-up text ----

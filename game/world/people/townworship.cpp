@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/gameworld.h"
 #include "game/core/balance/inforecords_town.h"
 #include "game/world/people/people.h"
 #include "game/world/people/town.h"
@@ -89,7 +91,7 @@ void Town::FitWorshipLevel() {
 }
 
 bool Town::QualifiesForWorshipSite() {
-  return ThePeopleNeighbours().MapMode() != 1 && noWorshipSite == 0 && Population() > 0;
+  return CurrentGame().World().MapMode() != 1 && noWorshipSite == 0 && Population() > 0;
 }
 
 void Town::RequestWorshipSite() {

@@ -4,6 +4,10 @@
 #include <cstring>
 #include <strings.h>
 
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/reactions.h"
+#include "game/core/kernel/systems/statistics.h"
+#include "game/core/kernel/systems/gameworld.h"
 #include "game/core/balance/inforecords_town.h"
 #include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gdata.h"
@@ -87,10 +91,17 @@ Villager::~Villager() {
   UnlinkFromGameHomeless();
 }
 
+// Stand-in: no special villager is ever made in place of a plain one. Replaced by: villagers and towns III
+// (special villagers).
+Villager* Villager::CreateSpecial(const MapCoords& /*at*/, GVillagerInfo* /*kind*/, uint32_t /*age*/,
+                                  int32_t /*creationFlag*/) {
+  return nullptr;
+}
+
 Villager* Villager::Create(const MapCoords& at, GVillagerInfo* kind, uint32_t age, int32_t creationFlag) {
   // The draw is made whatever the answer, so every machine draws alike.
   if (GameRand(10, __FILE__, __LINE__) < 2) {
-    Villager* special = ThePeopleNeighbours().CreateSpecialVillager(at, kind, age, creationFlag);
+    Villager* special = CreateSpecial(at, kind, age, creationFlag);
     if (special != nullptr && (special->flags & kThingRemoved) == 0) return special;
   }
   auto* v = new (__FILE__, __LINE__) Villager(at, kind, age, creationFlag);
@@ -268,7 +279,7 @@ int32_t Villager::HungerStep() {
   float drain = static_cast<float>(e) * kind->HungerRate();
   GameThing* owner = town != nullptr ? town->owner : nullptr;
   if (owner != nullptr) {
-    const float factor = ThePeopleNeighbours().PlayerHungerFactor(owner);
+    const float factor = CurrentGame().World().PlayerHungerFactor(owner);
     if (factor != 0.0f) drain /= factor;
   }
   foodLevel -= drain;
@@ -338,7 +349,6 @@ void Villager::Die(int32_t cause, GameThing* killer, float amount, bool dropLoad
   if (stateRecord[0] == kVillagerStateStartDying || stateRecord[0] == kVillagerStateFallDead ||
       stateRecord[0] == kVillagerStateDeadBody)
     return;
-  PeopleNeighbours& n = ThePeopleNeighbours();
   GameThing* owner = town != nullptr ? town->owner : nullptr;
   if (dropLoad) DropCarriedLoad();
   TakeWood(0);
@@ -348,14 +358,14 @@ void Villager::Die(int32_t cause, GameThing* killer, float amount, bool dropLoad
     discipleRole = 0;
     villagerFlags = static_cast<uint16_t>(villagerFlags & ~(kVillagerDisciple | kVillagerTemporaryRole));
   }
-  n.NoteDeath(owner, killer, cause);
+  CurrentGame().Statistics().NoteVillagerDeath(owner, killer, cause);
   if (town != nullptr) town->RecordDeath(this, cause, killer);
   (void)amount;
   if ((livingFlags & kLivingDead) == 0) {
     // Dying goes through 13 whatever the current state's leave test says.
     RequestState(kVillagerStateStartDying);
     if (cause == kDeathSacrificed) {
-      n.CountSacrifice(killer);
+      CurrentGame().Statistics().CountSacrifice(killer);
       countdown = 0;
     }
   }
@@ -554,7 +564,8 @@ int Villager::PickedUp(GPlayer* /*holder*/) {
     }
     stateThing[3] = nullptr;
   }
-  if (GameThing* player = town != nullptr ? town->owner : nullptr) ThePeopleNeighbours().PostReaction(this, 32, player);
+  if (GameThing* player = town != nullptr ? town->owner : nullptr)
+    CurrentGame().Reactions().CreateReaction(this, 32, player->AsPlayer());
   return 1;
 }
 
@@ -590,7 +601,7 @@ void Villager::LandAfterThrow() {
     return;
   }
   if (GetLife() <= 0.0f) {
-    Die(kDeathNoLifeRehomed, ThePeopleNeighbours().ThrowerPlayer(this), 0.0f, false);
+    Die(kDeathNoLifeRehomed, CurrentGame().World().ThrowerPlayer(this), 0.0f, false);
     return;
   }
   if (town != nullptr) {

@@ -6,8 +6,8 @@
 // Contract: main (game) thread only. GAME STATE: every chance draw is the
 // synchronized generator's; the game's villager count is the game data
 // record's; towns, homes and the homeless list are the people's record
-// (people.h). What the villager needs of the player, the creature, magic and
-// the help system goes through PeopleNeighbours (people.h).
+// (people.h). What the villager needs of the players, the reactions and the
+// statistics goes to their providers in the game's context.
 #pragma once
 
 #include <cstdint>
@@ -101,6 +101,8 @@ class Villager : public Living {
   // The factory: the special-villager draw first (2 in 10), then a plain
   // villager; null when the game heap is exhausted.
   static Villager* Create(const MapCoords& at, GVillagerInfo* kind, uint32_t age, int32_t creationFlag);
+  // The special villager made in place of a plain one (null: none).
+  static Villager* CreateSpecial(const MapCoords& at, GVillagerInfo* kind, uint32_t age, int32_t creationFlag);
 
   GVillagerInfo* Kind();
   // The row of a state (null for 255 and beyond).

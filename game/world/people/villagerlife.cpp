@@ -5,6 +5,9 @@
 // belong to parts not built: their rows run NotBuiltUpdate.
 #include <cmath>
 
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/reactions.h"
+#include "game/core/kernel/systems/gameworld.h"
 #include "game/core/balance/inforecords_town.h"
 #include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gdata.h"
@@ -195,7 +198,7 @@ int32_t Villager::FallDead() {
     RequestState(kVillagerStateDeadBody);
   }
   if ((villagerFlags & kVillagerInsideHome) == 0 && GetGraveyard() == nullptr)
-    ThePeopleNeighbours().PostReaction(this, 23, nullptr);
+    CurrentGame().Reactions().CreateReaction(this, 23, nullptr);
   return 1;
 }
 
@@ -207,7 +210,7 @@ int32_t Villager::BecomeBody() {
 int32_t Villager::Drown() {
   if ((mapFlags & kObjectProtected) != 0) countdown = 10;
   --countdown;
-  if (countdown <= 0) Die(kDeathDrowned, ThePeopleNeighbours().ThrowerPlayer(this), 0.01f, true);
+  if (countdown <= 0) Die(kDeathDrowned, CurrentGame().World().ThrowerPlayer(this), 0.01f, true);
   return 1;
 }
 

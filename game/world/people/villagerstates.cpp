@@ -6,6 +6,8 @@
 
 #include <initializer_list>
 
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/gameworld.h"
 #include "game/core/balance/inforecords_town.h"
 #include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gdata.h"
@@ -493,7 +495,7 @@ int Villager::ArchiveStateData(int32_t layer, GameArchive& ar) {
 
 void Villager::UpdateMoveSpeed() {
   if ((mapFlags & kMapFlagTakenByScript) != 0 || IsInGroup()) return;
-  PeopleNeighbours& n = ThePeopleNeighbours();
+  GameWorld& n = CurrentGame().World();
   GameThing* player = town != nullptr ? town->owner : nullptr;
   float factor = player != nullptr ? n.PlayerVillagerSpeed(player) : 1.0f;
   if (factor < 0.1f) factor = 0.1f;
@@ -503,7 +505,7 @@ void Villager::UpdateMoveSpeed() {
     const float d = b - town->info->BeliefOffset();
     const float term = d > 0.0f ? d * 0.1f : b;
     float m = n.BeliefSpeedMultiplier();
-    if (m == 1.0f) m = n.Multiplayer() ? town->info->SpeedInMultiplayer() : town->info->SpeedAtDifficulty(n.Difficulty());
+    if (m == 1.0f) m = n.NetworkGame() ? town->info->SpeedInMultiplayer() : town->info->SpeedAtDifficulty(n.Difficulty());
     base = (m * term + 1.0f) * base;
   }
   GVillagerInfo* kind = Kind();
@@ -522,7 +524,7 @@ void Villager::UpdateMoveSpeed() {
     GVillagerStateTableInfo* rowInfo = StateInfo(GetEffectiveState());
     float t = 1.0f;
     if (town != nullptr && kind->TownSpeedDivisor() != 0.0f) {
-      float p = n.WorkPressure(town) / kind->TownSpeedDivisor();
+      float p = town->GetWorkPressure() / kind->TownSpeedDivisor();
       p = p < 0.0f ? 0.0f : (p > 0.5f ? 0.5f : p);
       t = kind->TownSpeedBase() + p;
     }

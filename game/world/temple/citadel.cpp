@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/gameworld.h"
 #include "game/core/balance/inforecords_town.h"
 #include "game/core/kernel/gamearchive.h"
 #include "game/world/mapsearch.h"
@@ -48,7 +50,7 @@ constexpr float kHeartReach = 32.465f + 2.365f;
 Citadel::Citadel() : Container(MapCoords(), nullptr, nullptr) {}
 
 Citadel::Citadel(const MapCoords& at, int32_t newPlayer)
-    : Container(at, CitadelInfoTable(), ThePeopleNeighbours().Player(newPlayer)), player(newPlayer) {
+    : Container(at, CitadelInfoTable(), CurrentGame().World().PlayerThing(newPlayer)), player(newPlayer) {
   if (Temples* t = BoundTemples(); t != nullptr && newPlayer >= 0 && newPlayer < kTemplePlayers)
     t->byPlayer[newPlayer] = this;
 }
@@ -72,7 +74,7 @@ int Citadel::Create(const MapCoords& at, GCitadelHeartInfo* heartRecord, int32_t
     delete temple;
     return 0;
   }
-  TheTempleNeighbours().HomeInterfacesAtTemple(number, temple);
+  CurrentGame().World().HomeInterfacesAtTemple(number, temple);
   return 1;
 }
 
@@ -104,9 +106,9 @@ void Citadel::Remove(bool deleteNow) {
   }
   heart = nullptr;
   if (Temples* t = BoundTemples(); t != nullptr && t->Of(player) == this) t->byPlayer[player] = nullptr;
-  TempleNeighbours& n = TheTempleNeighbours();
-  if (n.Multiplayer()) n.LockInterfaces(player);
-  n.RequestInfluenceRingUpdate();
+  GameWorld& world = CurrentGame().World();
+  if (world.NetworkGame()) world.LockInterfaces(player);
+  world.RequestInfluenceRingUpdate();
   Container::Remove(deleteNow);
 }
 
@@ -143,7 +145,7 @@ MapCoords Citadel::GetHeartPosition() {
   return out;
 }
 
-float Citadel::GetInfluenceRadius() const { return influenceRadius * ThePeopleNeighbours().InfluenceScale(); }
+float Citadel::GetInfluenceRadius() const { return influenceRadius * CurrentGame().World().InfluenceScale(); }
 
 float Citadel::GetInfluenceAt(const MapCoords& at) const {
   const float r = GetInfluenceRadius();
@@ -266,9 +268,8 @@ int Citadel::ProcessTurn() {
       if (!Removed(thing))
         if (auto* o = dynamic_cast<Object*>(thing)) o->ProcessTurn();
   }
-  TempleNeighbours& n = TheTempleNeighbours();
-  if (!n.IsNeutral(player) && std::fabs(GetInfluenceRadius() - drawnRadius) > 0.01f) {
-    n.RequestInfluenceRingUpdate();
+  if (player != kPeopleNeutralPlayer && std::fabs(GetInfluenceRadius() - drawnRadius) > 0.01f) {
+    CurrentGame().World().RequestInfluenceRingUpdate();
     drawnRadius = GetInfluenceRadius();
   }
   return 1;

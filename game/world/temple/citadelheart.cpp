@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/alignment.h"
+#include "game/core/kernel/systems/sound.h"
+#include "game/core/kernel/systems/gameworld.h"
 #include "game/core/balance/inforecords_town.h"
 #include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gametrig.h"
@@ -19,6 +23,8 @@
 namespace {
 
 constexpr float kMapUnitsPerWorldUnit = 6553.6f;
+// The game's own sample bank, which holds the heart's bolt and spark sounds.
+constexpr int32_t kHeartSampleBank = 1;
 
 bool IsLive(GameThing* thing) { return thing != nullptr && (thing->flags & kThingRemoved) == 0; }
 
@@ -104,7 +110,7 @@ int CitadelHeart::CompleteConstruction() {
   SetLife(1.0f);
   if (citadel == nullptr) return 1;
   PlanWorshipSitesForTowns(0.0f);
-  TheTempleNeighbours().HeartCompleted(OwnerNumber());
+  CurrentGame().Sound().TempleHeartCompleted(OwnerNumber());
   return 1;
 }
 
@@ -201,7 +207,7 @@ void CitadelHeart::DrawPowerFrom(Object* target, bool draw) {
   lastPlasmaTurn = PeopleTurn();
   Temples* temples = BoundTemples();
   const uint32_t k = temples != nullptr ? temples->boltSample++ % 5u : 0u;
-  TheTempleNeighbours().PlaySampleAt(206 + static_cast<int32_t>(k), this);
+  CurrentGame().Sound().PlaySampleAtThing(kHeartSampleBank, 206 + static_cast<int32_t>(k), this);
   PlasmaBolt bolt;
   bolt.start = TopPoint();
   bolt.end = WorldPoint(target);
@@ -244,7 +250,7 @@ void CitadelHeart::UpdateDamageSparks() {
   if (d <= 0.6f) {
     Temples* temples = BoundTemples();
     const uint32_t k = temples != nullptr ? temples->sparkSample++ % 5u : 0u;
-    TheTempleNeighbours().PlaySampleAt(206 + static_cast<int32_t>(k), this);
+    CurrentGame().Sound().PlaySampleAtThing(kHeartSampleBank, 206 + static_cast<int32_t>(k), this);
   }
   PlasmaBolt bolt;
   bolt.start = WorldPoint(this);
@@ -275,7 +281,7 @@ void CitadelHeart::UpdateAnimalFlock(float alignment, bool) {
 
 void CitadelHeart::TempleStep() {
   if (display == nullptr) return;
-  UpdateAnimalFlock(TheTempleNeighbours().Alignment(OwnerNumber()), false);
+  UpdateAnimalFlock(CurrentGame().Alignment().PlayerAlignment(CurrentGame().World().PlayerRecord(OwnerNumber())), false);
 }
 
 void CitadelHeart::PlanWorshipSitesForTowns(float) {

@@ -5,8 +5,8 @@
 // with plasma bolts on a two-second rhythm and throws damage sparks while
 // hurt.
 // Contract: main (game) thread only. GAME STATE: every rule here runs in the
-// game turn, alike on every machine; the bolts' sound is LOCAL (through
-// TempleNeighbours). Its display, destruction sequence, entrance and leash
+// game turn, alike on every machine; the bolts' sound is LOCAL (the sound's
+// provider). Its display, destruction sequence, entrance and leash
 // posts are not built.
 #pragma once
 

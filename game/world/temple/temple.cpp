@@ -1,17 +1,20 @@
 #include "game/world/temple/temple.h"
 
+#include "game/core/kernel/gameworldstate.h"
 #include "game/world/temple/citadel.h"
 
 namespace {
 
-Temples* g_temples = nullptr;
-TempleNeighbours g_standIns;  // answers only: keeps no state
+// The game's temples, bound in the game's world (null: none), so two games
+// side by side each find their own.
+struct TemplesBinding {
+  Temples* temples = nullptr;
+};
+const PerGame<TemplesBinding> kBound;
 
 bool IsLive(GameThing* thing) { return thing != nullptr && (thing->flags & kThingRemoved) == 0; }
 
 }  // namespace
-
-TempleNeighbours& Temples::Neighbours() { return neighbours != nullptr ? *neighbours : g_standIns; }
 
 void Temples::ProcessTurns() {
   for (Citadel* c : byPlayer)
@@ -29,6 +32,5 @@ void Temples::Clear() {
   sparkSample = 0;
 }
 
-void BindTemples(Temples* temples) { g_temples = temples; }
-Temples* BoundTemples() { return g_temples; }
-TempleNeighbours& TheTempleNeighbours() { return g_temples != nullptr ? g_temples->Neighbours() : g_standIns; }
+void BindTemples(Temples* temples) { kBound->temples = temples; }
+Temples* BoundTemples() { return kBound->temples; }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/magic.h"
+#include "game/core/kernel/systems/gameworld.h"
 #include "game/core/balance/inforecords_magic.h"
 #include "game/core/balance/inforecords_town.h"
 #include "game/core/kernel/gamearchive.h"
@@ -53,10 +56,8 @@ void WorshipSpellIcon::Archive(GameArchive& ar) {
   ar.Field(spot);
   ar.Field(charging);
   ar.Field(level);
-  // The charger is a hand's interface status: kept by its player's number.
-  int32_t chargerPlayer = charger != nullptr ? ThePeopleNeighbours().PlayerNumber(charger) : -1;
-  ar.Field(chargerPlayer);
-  if (ar.Reading()) charger = chargerPlayer >= 0 ? ThePeopleNeighbours().Player(chargerPlayer) : nullptr;
+  // The charger is a hand's interface status, a saved thing of its own.
+  ar.Thing(charger);
   ar.Field(storedCharge);
   int32_t seeds = 0;
   ar.Count(seeds, 0, "worship icon seeds");
@@ -114,18 +115,18 @@ float WorshipSpellIcon::UseCharge(float amount) {
 
 bool WorshipSpellIcon::IsReadyToCollect(GameThing* status) {
   return GetCostRemaining() <= 0.0f && !HasLiveSeed() && status != nullptr &&
-         TheTempleNeighbours().ChargerCanCollect(status);
+         CurrentGame().World().ChargerCanCollect(status);
 }
 
 int WorshipSpellIcon::GiveSeedToHand(GameThing* status) {
-  if (status == nullptr || TheTempleNeighbours().GiveSeedToHand(this, status) == 0) return 0;
+  if (status == nullptr || CurrentGame().Magic().GiveIconSeedToHand(this, status) == 0) return 0;
   storedCharge = 0.0f;  // the seed took it
   return 1;
 }
 
 bool WorshipSpellIcon::CanStartCharging(GameThing* status, int32_t forLevel, bool needCapacity) {
   if (charging != 0 || HasLiveSeed()) return false;
-  if (!TheTempleNeighbours().IsSpellAvailable(ThePeopleNeighbours().PlayerNumber(status), SpellOfLevel(forLevel)))
+  if (!CurrentGame().World().PlayerMayUseSpell(CurrentGame().World().StatusPlayerNumber(status), SpellOfLevel(forLevel)))
     return false;
   if (site != nullptr) return !needCapacity || site->GetPrayerCapacity() > 0.0f;
   return storedCharge != 0.0f;

@@ -5,7 +5,7 @@
 // reserve.
 // Contract: main (game) thread only. GAME STATE: charged in the spells step
 // (through its site's prayer step), alike on every machine; the charger is
-// the hand's interface status, named through TempleNeighbours. The spell
+// the hand's interface status (a saved thing). The spell
 // seeds an icon makes are the spells' (not built): an icon never has a live
 // seed.
 #pragma once

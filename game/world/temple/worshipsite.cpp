@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/statistics.h"
+#include "game/core/kernel/systems/gameworld.h"
 #include "game/core/balance/inforecords_magic.h"
 #include "game/core/balance/inforecords_town.h"
 #include "game/core/balance/inforecords_world.h"
@@ -467,7 +470,7 @@ float WorshipSite::TakeFood(float amount) {
 float WorshipSite::GetPrayerRate() const {
   GWorshipSiteInfo* record = SiteInfo();
   const float per = record != nullptr ? record->PrayerPerWorshipper() : 0.0f;
-  return static_cast<float>(GetDancerCount()) * per * TheTempleNeighbours().PrayerMultiplier(PlayerNumber());
+  return static_cast<float>(GetDancerCount()) * per * CurrentGame().World().PrayerMultiplier(PlayerNumber());
 }
 
 float WorshipSite::GetMaxReserve() const {
@@ -498,7 +501,7 @@ float WorshipSite::UsePrayer(float amount) {
   } else {
     prayerUsed += amount;
   }
-  TheTempleNeighbours().AddPrayerStatistic(PlayerNumber(), granted);
+  CurrentGame().Statistics().AddPrayerStatistic(PlayerNumber(), granted);
   return granted;
 }
 
@@ -515,7 +518,7 @@ float WorshipSite::GetInfluencePrayer() const {
   const float held = record != nullptr ? record->PrayerHeldBack() : 0.0f;
   float d = std::min(room - held, GetPrayerRate() - prayerUsed);
   if (d < 0.0f) d = 0.0f;
-  const int32_t interfaces = std::max(1, TheTempleNeighbours().InterfacesInUse(PlayerNumber()));
+  const int32_t interfaces = std::max(1, CurrentGame().World().InterfacesInUse(PlayerNumber()));
   return d / static_cast<float>(interfaces);
 }
 

@@ -12,7 +12,9 @@
 class GameThingWithPos;
 class GInterfaceStatus;
 class GPlayer;
+class GameThing;
 class Object;
+class Town;
 struct VirtualInfluenceTuning;
 
 class GameWorld {
@@ -121,4 +123,42 @@ class GameWorld {
   // The thing an interface is throwing at this moment (its throw marker):
   // its display is the flight's, not the hand's.
   virtual bool IsBeingThrown(Object* thing) = 0;
+
+  // ---- the players as the villagers, towns and temples ask them (GAME STATE) ----
+  // Player record 0..7 as a thing (null: no such player), and the number
+  // (0..7) of one; the neutral player's, 7, for null or anything else.
+  virtual GameThing* PlayerThing(int32_t number) = 0;
+  virtual int32_t PlayerNumberOf(GameThing* player) = 0;
+  // The player number of an interface status (a hand charging an icon); -1 for none.
+  virtual int32_t StatusPlayerNumber(GameThing* status) = 0;
+  // A town joins or leaves the player's list of towns.
+  virtual void PlayerAddsTown(GameThing* player, Town* town) = 0;
+  virtual void PlayerRemovesTown(GameThing* player, Town* town) = 0;
+  // The player adopts the town (the player's side of a change of owner: its
+  // sound, reaction and visuals), which calls Town::ChangeOwner back.
+  virtual void AdoptTown(int32_t player, Town* town) = 0;
+  // The player gains (+1) or loses (-1) a source of a spell.
+  virtual void ChangeSpellCount(GameThing* player, int32_t spell, int32_t delta) = 0;
+  // The villagers' speed: the player's factor, the game's, the belief multiplier.
+  virtual float PlayerVillagerSpeed(GameThing* player) = 0;
+  virtual float GlobalVillagerSpeed() = 0;
+  virtual float BeliefSpeedMultiplier() = 0;
+  virtual float PlayerHungerFactor(GameThing* player) = 0;
+  virtual int32_t Difficulty() = 0;
+  // The map mode (0..3) and the game's influence scale.
+  virtual int32_t MapMode() = 0;
+  virtual float InfluenceScale() = 0;
+  // The player of a thrown thing's last thrower (null: none).
+  virtual GameThing* ThrowerPlayer(Object* thing) = 0;
+  // The player's prayer multiplier and the number of its interfaces in use.
+  virtual float PrayerMultiplier(int32_t player) = 0;
+  virtual int32_t InterfacesInUse(int32_t player) = 0;
+  // Whether the player may use a spell (a magic type) from a worship icon.
+  virtual bool PlayerMayUseSpell(int32_t player, int32_t magicType) = 0;
+  // The player's interface statuses take the temple as their home; a temple
+  // gone in a multiplayer game locks them.
+  virtual void HomeInterfacesAtTemple(int32_t player, GameThing* temple) = 0;
+  virtual void LockInterfaces(int32_t player) = 0;
+  // Whether the charging hand may take a seed now (it can interact, a human player's).
+  virtual bool ChargerCanCollect(GameThing* charger) = 0;
 };

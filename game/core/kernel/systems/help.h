@@ -11,6 +11,7 @@ class GPlayer;
 class GameThing;
 class Living;
 class Object;
+class Town;
 class PhysicsThrower;
 
 // A tool tip beside the pointer: its text, kind, flags and extra value.
@@ -48,6 +49,8 @@ class HelpSystem {
   // Local shows.
   virtual void HelpEvent(int32_t event) = 0;
   virtual void ShowToolTip(const ToolTip& tip) = 0;
+  // A town was won or lost (the help's hint); its old and new owners' player records.
+  virtual void TownChangedHands(Town* town, GameThing* from, GameThing* to) = 0;
 
   // What the tips tell of a thing: its traits (ToolTipTrait bits,
   // game/control/tooltips.h), the texts of interacting with it, locking it

@@ -91,6 +91,9 @@ class MagicSystem {
   virtual bool IsSpellAvailable(int32_t player, int32_t spell) = 0;
 
   virtual bool IsOneOffSeed(Object* thing) = 0;
+  // A fully charged worship icon's seed goes into the charger's hand (an
+  // interface status); 1 when it was handed over.
+  virtual int GiveIconSeedToHand(Object* icon, GameThing* charger) = 0;
 
   virtual const char* const* MagicTypeNames() = 0;
 

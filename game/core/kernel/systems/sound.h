@@ -31,6 +31,9 @@ class GameSound {
 
   // A sample of a bank at a thing (null: no position).
   virtual void PlaySampleAtThing(int32_t bank, int32_t sample, Object* at) = 0;
+  // A player's temple heart is complete: its music (and the automatic save
+  // that follows it).
+  virtual void TempleHeartCompleted(int32_t player) = 0;
   // A sample of a bank at a world point (null: no position).
   virtual void PlaySampleAt(int32_t bank, int32_t sample, const TW3DVector* at) = 0;
 

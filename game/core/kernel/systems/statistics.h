@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class GPlayer;
+class GameThing;
 
 class StatisticsSystem {
  public:
@@ -23,4 +24,13 @@ class StatisticsSystem {
   virtual void RecordPlayerOut(GPlayer& player) = 0;
 
   virtual void TrackPopulation(GPlayer& player, int32_t first, int32_t second) = 0;
+
+  // ---- what the villagers and the temple count ----
+  // A villager's death of a cause (its owner and killer player records, or
+  // null): the owner's statistics and alignment, the advisers.
+  virtual void NoteVillagerDeath(GameThing* owner, GameThing* killer, int32_t cause) = 0;
+  // A sacrifice counted for the killer's player.
+  virtual void CountSacrifice(GameThing* killer) = 0;
+  // Prayer a player's worship site granted.
+  virtual void AddPrayerStatistic(int32_t player, float amount) = 0;
 };

@@ -55,4 +55,32 @@ class GameWorldStandIn : public GameWorld {
   bool WantsPalmFacing(Object* /*thing*/) override { return false; }
   bool WantsExtraLift(Object* /*thing*/) override { return false; }
   bool IsBeingThrown(Object* /*thing*/) override { return false; }
+
+  // Stand-in: the players as the villagers, towns and temples ask them, without players' records: a record's
+  // number is its own (7 for anything else), no status has a player, no list of towns, a town adopted changes
+  // owner at once, no spell sources; every speed, hunger and prayer factor 1, difficulty 0, map mode 0,
+  // influence scale 1, no thrower, one interface, every spell usable, no
+  // interface homed or locked, no charger collects. Replaced by: the player records (their factors, spells
+  // and interfaces) and the thrown things' throw records.
+  GameThing* PlayerThing(int32_t number) override;
+  int32_t PlayerNumberOf(GameThing* player) override;
+  int32_t StatusPlayerNumber(GameThing* status) override;
+  void PlayerAddsTown(GameThing* /*player*/, Town* /*town*/) override {}
+  void PlayerRemovesTown(GameThing* /*player*/, Town* /*town*/) override {}
+  void AdoptTown(int32_t player, Town* town) override;
+  void ChangeSpellCount(GameThing* /*player*/, int32_t /*spell*/, int32_t /*delta*/) override {}
+  float PlayerVillagerSpeed(GameThing* /*player*/) override { return 1.0f; }
+  float GlobalVillagerSpeed() override { return 1.0f; }
+  float BeliefSpeedMultiplier() override { return 1.0f; }
+  float PlayerHungerFactor(GameThing* /*player*/) override { return 1.0f; }
+  int32_t Difficulty() override { return 0; }
+  int32_t MapMode() override { return 0; }
+  float InfluenceScale() override { return 1.0f; }
+  GameThing* ThrowerPlayer(Object* /*thing*/) override { return nullptr; }
+  float PrayerMultiplier(int32_t /*player*/) override { return 1.0f; }
+  int32_t InterfacesInUse(int32_t /*player*/) override { return 1; }
+  bool PlayerMayUseSpell(int32_t /*player*/, int32_t /*magicType*/) override { return true; }
+  void HomeInterfacesAtTemple(int32_t /*player*/, GameThing* /*temple*/) override {}
+  void LockInterfaces(int32_t /*player*/) override {}
+  bool ChargerCanCollect(GameThing* /*charger*/) override { return false; }
 };

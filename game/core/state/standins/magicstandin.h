@@ -6,9 +6,9 @@
 #include "game/core/kernel/systems/magic.h"
 #include "game/player/gestureneighbours.h"
 
-// Stand-in: no spell is prepared or cast, no seed has a gesture, no magic type names, no reward row; a held
-// thing allows a gesture drop as it answers itself; nothing is a spell seed or icon to the hand, no seed
-// has a hand effect (scale 1, ready to show). Replaced by: the magic module.
+// Stand-in: no spell is prepared or cast, no seed has a gesture, no magic type names, no reward row, no icon's
+// seed reaches a hand; a held thing allows a gesture drop as it answers itself; nothing is a spell seed or icon
+// to the hand, no seed has a hand effect (scale 1, ready to show). Replaced by: the magic module.
 class MagicStandIn : public MagicSystem {
  public:
   void PassSpellEffectToBoundThing(GameThing* /*spell*/, const void* /*info*/) override {}
@@ -49,6 +49,7 @@ class MagicStandIn : public MagicSystem {
   bool PlayerCanCastIconSpell(int32_t /*player*/, int32_t /*seedKind*/) override { return false; }
   bool IsSpellAvailable(int32_t /*player*/, int32_t /*spell*/) override { return false; }
   bool IsOneOffSeed(Object* /*thing*/) override { return false; }
+  int GiveIconSeedToHand(Object* /*icon*/, GameThing* /*charger*/) override { return 0; }
   const char* const* MagicTypeNames() override { return nullptr; }
   int32_t SeedSpellKind(Object* /*seed*/, int32_t /*chosenGesture*/) override { return -1; }
   bool IsSpellSeed(Object* /*thing*/) override { return false; }

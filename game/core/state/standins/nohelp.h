@@ -5,7 +5,7 @@
 
 #include "game/core/kernel/systems/help.h"
 
-// None: no guidance, tip or help text; no dialog hides the help bubbles, no locked-target caption; the
+// None: no guidance, tip or help text; no dialog hides the help bubbles, no locked-target caption, no town hint; the
 // camera's help events are its `HelpEvent`. Replaced by: the help system and advisers.
 class NoHelp : public HelpSystem {
  public:
@@ -17,6 +17,7 @@ class NoHelp : public HelpSystem {
   uint32_t HelpProfileCounter(int32_t /*entry*/) override { return 0; }
   void HelpEvent(int32_t /*event*/) override {}
   void ShowToolTip(const ToolTip& /*tip*/) override {}
+  void TownChangedHands(Town* /*town*/, GameThing* /*from*/, GameThing* /*to*/) override {}
   uint32_t TipTraits(Object* /*thing*/) override { return 0; }
   int32_t InteractHelpText(Object* /*thing*/) override { return 0; }
   int32_t LockHelpText(Object* /*thing*/) override { return 0; }

@@ -13,6 +13,7 @@ class NoSound : public GameSound {
   void PlayImpact(Object* /*flying*/, int32_t /*severity*/, int32_t /*soundA*/, int32_t /*soundB*/,
                           bool /*loud*/) override {}
   void PlaySampleAtThing(int32_t /*bank*/, int32_t /*sample*/, Object* /*at*/) override {}
+  void TempleHeartCompleted(int32_t /*player*/) override {}
   void PlaySampleAt(int32_t /*bank*/, int32_t /*sample*/, const TW3DVector* /*at*/) override {}
   void PlayFlyBy() override {}
   void PlayGameSample(int32_t /*sample*/) override {}

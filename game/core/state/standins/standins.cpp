@@ -15,6 +15,8 @@
 #include "game/player/influencering.h"
 #include "game/player/player.h"
 #include "game/player/playerworld.h"
+#include "game/world/people/people.h"
+#include "game/world/people/town.h"
 #include "game/world/things/living.h"
 #include "game/world/things/object.h"
 #include "game/world/things/reactionstandin.h"
@@ -98,6 +100,25 @@ bool GameWorldStandIn::InExclusionRing(int32_t player, const MapCoords& at) {
 int32_t GameWorldStandIn::GameTurn() {
   PlayerWorld* world = ThePlayerWorld();
   return world != nullptr ? world->GameTurn() : 0;
+}
+
+GameThing* GameWorldStandIn::PlayerThing(int32_t number) {
+  GPlayer* record = number >= 0 && number < kPeoplePlayers ? PlayerRecord(number) : nullptr;
+  return record;
+}
+
+int32_t GameWorldStandIn::StatusPlayerNumber(GameThing* status) {
+  GPlayer* p = status != nullptr ? status->GetPlayer() : nullptr;
+  return p != nullptr ? p->number : -1;
+}
+
+int32_t GameWorldStandIn::PlayerNumberOf(GameThing* player) {
+  GPlayer* p = player != nullptr ? player->AsPlayer() : nullptr;
+  return p != nullptr ? p->number : kPeopleNeutralPlayer;
+}
+
+void GameWorldStandIn::AdoptTown(int32_t player, Town* town) {
+  if (town != nullptr) town->ChangeOwner(player);
 }
 
 uint32_t GameWorldStandIn::PlayerColour(int32_t player) {

@@ -5,11 +5,14 @@
 
 #include "game/core/kernel/systems/statistics.h"
 
-// Stand-in: a defeated player is ranked out in the game statistics; no population counts. Replaced by: the
-// statistics' remaining counts.
+// Stand-in: a defeated player is ranked out in the game statistics; no population counts, no villager death,
+// sacrifice or prayer counted. Replaced by: the statistics' remaining counts.
 class StatisticsStandIn : public StatisticsSystem {
  public:
   void AddPopulationGainedWithTowns(GPlayer& /*player*/, int32_t /*population*/) override {}
   void RecordPlayerOut(GPlayer& player) override;
   void TrackPopulation(GPlayer& /*player*/, int32_t /*first*/, int32_t /*second*/) override {}
+  void NoteVillagerDeath(GameThing* /*owner*/, GameThing* /*killer*/, int32_t /*cause*/) override {}
+  void CountSacrifice(GameThing* /*killer*/) override {}
+  void AddPrayerStatistic(int32_t /*player*/, float /*amount*/) override {}
 };
