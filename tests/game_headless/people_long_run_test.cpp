@@ -50,6 +50,7 @@
 #include "game/world/things/globallists.h"
 #include "game/world/things/living.h"
 #include "game/world/things/physicsconstants.h"
+#include "game/world/things/physicsobject.h"
 #include "platform/net/session.h"
 #include "tests/support/game_heap.h"
 #include "tests/support/temp_dir.h"
@@ -344,6 +345,40 @@ TEST_F(PeopleRun, Child) {
     PlayTo(from + kSaveEvery, dir, false);
   }
   std::fflush(stdout);
+}
+
+// The saved-game fuzz target's seeds of real people: the default land after
+// its first turn; with player one's town worshipping (villagers walking to
+// the site and dancing at it); and with a villager in flight from a throw.
+TEST_F(PeopleRun, WritesFuzzSeedsWhenAsked) {
+  const char* folder = std::getenv("VELDMARK_WRITE_SAVE_SEEDS");
+  if (folder == nullptr) GTEST_SKIP() << "VELDMARK_WRITE_SAVE_SEEDS is not set";
+  const fs::path dir = folder;
+  PlayTo(1, dir, false);
+  ASSERT_TRUE(SaveGameFile(*game_, (dir / "people_first_turn").c_str()).ok);
+  int32_t worshipping = 0;
+  while (worshipping == 0 && game_->data.gameTurn < 3000) {
+    PlayTo(game_->data.gameTurn + 10, dir, false);
+    for (Villager* v : LivingVillagers()) worshipping += (v->villagerFlags & kVillagerWorshipper) != 0 ? 1 : 0;
+  }
+  ASSERT_GT(worshipping, 0);
+  ASSERT_TRUE(SaveGameFile(*game_, (dir / "people_worshipping").c_str()).ok);
+  Villager* v = LivingVillagers().back();
+  static HandThrowRecord hand;  // the flight remembers its thrower
+  TW3DVector at;
+  v->position.ToWorld(&at);
+  hand.displayPosition[0] = at.x;
+  hand.displayPosition[1] = at.y + 4.0f;
+  hand.displayPosition[2] = at.z;
+  hand.velocity[0] = 6.0f;
+  hand.velocity[1] = 12.0f;
+  v->SetInHand(true);
+  v->PickedUp(nullptr);
+  v->SetInHand(false);
+  ASSERT_EQ(v->ApplyThrowImpact(&hand, 1), 22);
+  PlayTo(game_->data.gameTurn + 5, dir, false);
+  ASSERT_NE(v->mapFlags & kMapFlagInFlight, 0);
+  ASSERT_TRUE(SaveGameFile(*game_, (dir / "people_in_flight").c_str()).ok);
 }
 
 TEST(PeopleRunWhole, StaysWithinItsLimitsAndLoadsAlike) {
