@@ -441,3 +441,14 @@ TEST_F(VillagerSaveTest, AStateOutsideTheTableRefusesTheRecord) {
     EXPECT_NE(error.find("state 255 is outside the state table"), std::string::npos) << error;
   }
 }
+
+// A villager is drawn with its kind's body mesh (the living record's), not
+// the first mesh of the list.
+TEST_F(VillagerTest, AVillagerIsDrawnWithItsKindsBodyMesh) {
+  GLivingInfo& living = VillagerInfoTable()[kFarmer];
+  living.own.SetI32(144, 365);
+  Villager* v = Make(kLand);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(living.BodyMesh(), 365);
+  EXPECT_EQ(v->GetMeshIndex(), 365);
+}
