@@ -120,6 +120,8 @@ class Villager : public Living {
   int IsAvailable() override;
   void InitDisplay(const MapCoords& at) override;
   int CanBeThrown() override { return CanBeLifted(); }
+  // Drawn with its kind's body mesh.
+  int32_t GetMeshIndex() override;
   int IsVillager() override { return 1; }
   int Kill() override;
   void Archive(GameArchive& ar) override;

@@ -408,6 +408,10 @@ int32_t Villager::AtAlarm() {
 
 // ---- strolling ----
 
+namespace {
+constexpr int32_t kStrollPauses = 10;
+}  // namespace
+
 int32_t Villager::StrollCanEnter(int32_t, int32_t) {
   GVillagerInfo* kind = Kind();
   countdown = static_cast<int16_t>(kind != nullptr ? kind->StrollTime() : 200);
@@ -423,9 +427,15 @@ int32_t Villager::Stroll() {
     SetState(kVillagerStateGoToAlarm);
     return 1;
   }
-  if (GameRand(10, __FILE__, __LINE__) != 0) {
-    GVillagerInfo* kind = Kind();
-    countdown = static_cast<int16_t>(kind != nullptr ? kind->StrollPause() : 40);
+  // Nine times in ten the villager pauses where it stands, but only while
+  // the spell in place is short of its stroll time and ten pauses (the
+  // state's frame count): left to chance alone a villager with nothing else
+  // to do could stand in one place for thousands of turns.
+  GVillagerInfo* kind = Kind();
+  const int32_t pause = kind != nullptr ? kind->StrollPause() : 40;
+  const int32_t longest = (kind != nullptr ? kind->StrollTime() : 200) + kStrollPauses * pause;
+  if (GameRand(10, __FILE__, __LINE__) != 0 && AnimFrame() < longest) {
+    countdown = static_cast<int16_t>(pause);
     return 1;
   }
   return Wander();
