@@ -184,6 +184,17 @@ TEST_F(CommonTest, TheSharedWalksNeedTheirTownHomeOrThing) {
   EXPECT_EQ(v->stateRecord[1], 233);
   EXPECT_EQ(v->stateThing[3], far);
 
+  // Near the target it strolls there; far off it walks to the chooser's point.
+  v->SetState(252);
+  EXPECT_EQ(v->MoveNear(&Villager::GetTownStrollPoint, v->position, 5.0f, nullptr), 1);
+  EXPECT_EQ(v->stateRecord[0], kVillagerStateStroll);
+  v->SetState(252);
+  EXPECT_EQ(v->MoveNear(&Villager::GetTownStrollPoint, MapCoords::FromCell(160, 100), 5.0f, nullptr), 1);
+  EXPECT_EQ(v->stateRecord[0], kVillagerStateMove);
+  EXPECT_EQ(v->stateRecord[1], 252) << "arrives back in its own state";
+  EXPECT_EQ(lone->MoveNear(&Villager::GetTownStrollPoint, MapCoords::FromCell(160, 100), 5.0f, nullptr), 1);
+  EXPECT_EQ(lone->stateRecord[0], kVillagerStateIdle) << "no point to walk to: stays";
+
   v->SetState(kVillagerStateIdle);
   EXPECT_EQ(v->PlayOverlayFor(12, kVillagerStateStroll), 1);
   EXPECT_EQ(v->stateRecord[0], kVillagerStateWait);
