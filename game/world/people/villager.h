@@ -254,12 +254,12 @@ class Villager : public Living {
   int32_t GoToWorkGathering();
   // A villager inside its home walks out to its door point (163).
   int32_t LeaveHomeToDoor();
-  // Within radius of the target: stays (faces facePoint when given) and
+  // Within radius of `near`: stays (faces facePoint when given) and
   // strolls (246), else walks to the chooser's point in the present state.
-  int32_t MoveNear(bool (Villager::*chooser)(MapCoords*), const MapCoords& target, float radius,
+  int32_t MoveNear(bool (Villager::*chooser)(MapCoords*), const MapCoords& near, float radius,
                    const MapCoords* facePoint);
-  // States 57 and `state` for `turns` turns; 1 when they were entered.
-  int32_t PlayOverlayFor(int32_t turns, int32_t state);
+  // States 57 and `overlay` for `turns` turns; 1 when they were entered.
+  int32_t PlayOverlayFor(int32_t turns, int32_t overlay);
   // Home life's search for something to do at home; 1 when it found some.
   int SeekHome();
   // The disciple's work of its role; 1 when there was some.

@@ -224,10 +224,10 @@ int32_t Villager::LeaveHomeToDoor() {
   return 1;
 }
 
-int32_t Villager::MoveNear(bool (Villager::*chooser)(MapCoords*), const MapCoords& target, float radius,
+int32_t Villager::MoveNear(bool (Villager::*chooser)(MapCoords*), const MapCoords& near, float radius,
                            const MapCoords* facePoint) {
   MapCoords point;
-  if (MapDistance(position, target) > radius) {
+  if (MapDistance(position, near) > radius) {
     if ((this->*chooser)(&point)) MoveTo(point, GetEffectiveState());
     return 1;
   }
@@ -240,8 +240,8 @@ int32_t Villager::MoveNear(bool (Villager::*chooser)(MapCoords*), const MapCoord
   return 1;
 }
 
-int32_t Villager::PlayOverlayFor(int32_t turns, int32_t state) {
-  if (SetStates(kVillagerStateWait, state) != 1) return 0;
+int32_t Villager::PlayOverlayFor(int32_t turns, int32_t overlay) {
+  if (SetStates(kVillagerStateWait, overlay) != 1) return 0;
   countdown = static_cast<int16_t>(turns);
   return 1;
 }
