@@ -173,6 +173,11 @@ class Town : public TownStandIn {
   void SetWorshipSite(WorshipSite* site);
   float GetWorshipShortfall();
   int32_t GetWorshipSiteFoodNeed();
+  // The food the town's carriers should still bring to its site: the site's
+  // shortfall when the town's spare food covers it, else 0.
+  int32_t GetWorshipFoodToSupply();
+  // The first active storage pit among the town's buildings; null for none.
+  StoragePit* GetStoragePit();
   void UpdateCitadelDistance();
   // Every 10 turns: the villagers the level still wants go to worship.
   void CallWorshippers();

@@ -107,6 +107,12 @@ int32_t Town::GetLargerBuildingCount() {
 
 // Stand-in: the storage pit's food is its abode store (the resources are not built); the town's food consumers
 // are its population. Replaced by: the storage pit (villagers and towns III).
+StoragePit* Town::GetStoragePit() {
+  for (MultiMapFixed* b : buildings)
+    if (auto* pit = dynamic_cast<StoragePit*>(b); pit != nullptr && IsLive(pit) && pit->IsActive() != 0) return pit;
+  return nullptr;
+}
+
 int32_t Town::GetSpareFood() {
   float held = 0.0f;
   for (MultiMapFixed* b : buildings)
