@@ -78,6 +78,7 @@ class HeadlessClimate : public testsupport::GameHeapTest {
     GClimate* local = GClimate::Create(MapCoords(240 << 16, 250 << 16), &ClimateInfoTable()[2], 400.0f, 2500.0f,
                                        0.7f, GClimate::NextFreeId());
     ASSERT_NE(local, nullptr);
+    localId_ = local->id;
     for (GClimate* c : {whole, local, local}) {
       c->rain.desire = 1.0f;
       c->rain.rainUsed = 0;
@@ -101,6 +102,7 @@ class HeadlessClimate : public testsupport::GameHeapTest {
 
   testsupport::WorkingDir work_{"veldmark-headless-climate"};
   GameState* game_ = nullptr;
+  int32_t localId_ = 0;
 };
 
 TEST_F(HeadlessClimate, ClimateLinesWrittenAndReadBackAreTheSame) {
@@ -109,7 +111,7 @@ TEST_F(HeadlessClimate, ClimateLinesWrittenAndReadBackAreTheSame) {
   for (int i = 0; i < 5; ++i) Turn();
   std::string written;
   GClimate::WriteAllLandScript(&written);
-  ASSERT_NE(written.find("CREATE_WEATHER_STORM(1, "), std::string::npos) << written;
+  ASSERT_NE(written.find("CREATE_WEATHER_STORM(" + std::to_string(localId_) + ", "), std::string::npos) << written;
   std::vector<float> before;
   for (GClimate* c = GClimate::Head(); c != nullptr; c = c->Next())
     before.insert(before.end(), {static_cast<float>(c->id), c->innerRadius, c->outerRadius, c->wind.heading,

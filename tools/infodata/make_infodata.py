@@ -1308,13 +1308,15 @@ def villager_state_values(index):
 def climate_values(index):
     """A climate by season (spring, summer, autumn, winter): record 0 the
     island's temperate one, the others wetter, drier, colder or warmer."""
-    wet = [1.0, 1.5, 0.6, 1.2, 0.8, 2.0, 0.4][index]
+    # The rain budgets stay below 1: a climate starts with its upper budget
+    # as its desire to rain and rains on the first day once that reaches 1.
+    wet = [1.0, 1.2, 0.6, 1.1, 0.8, 1.3, 0.4][index]
     warm = [0.0, -4.0, 6.0, -12.0, 3.0, 2.0, 10.0][index]
     v = {}
-    for s, (low, high, t0, t1, a, b) in enumerate([(1.0, 3.0, 6.0, 18.0, 1.0, 3.0), (0.5, 2.0, 14.0, 30.0, 0.5, 2.0),
-                                                     (1.5, 4.0, 5.0, 16.0, 2.0, 5.0), (1.0, 3.5, -6.0, 6.0, 2.0, 6.0)]):
+    for s, (low, high, t0, t1, a, b) in enumerate([(0.2, 0.6, 6.0, 18.0, 1.0, 3.0), (0.1, 0.4, 14.0, 30.0, 0.5, 2.0),
+                                                     (0.3, 0.7, 5.0, 16.0, 2.0, 5.0), (0.2, 0.65, -6.0, 6.0, 2.0, 6.0)]):
         v[f"RainLow{s + 1}"] = low * wet
-        v[f"RainHigh{s + 1}"] = high * wet
+        v[f"RainHigh{s + 1}"] = min(0.95, high * wet)
         v[f"TempLow{s + 1}"] = t0 + warm
         v[f"TempHigh{s + 1}"] = t1 + warm
         v[f"WindA{s + 1}"] = a
