@@ -61,6 +61,7 @@ class GameContext {
   FireSystem& Fire() const { return Need(fire_, "fire (FireSystem)"); }
   // The fire provider or null (the world's clean-up asks before it removes fires).
   FireSystem* InstalledFire() const { return fire_; }
+  DaySky* InstalledSky() const { return sky_; }
   FootpathFiles& Footpaths() const { return Need(footpaths_, "footpath files (FootpathFiles)"); }
   HelpScripts& HelpScriptRecord() const { return Need(helpscripts_, "help scripts (HelpScripts)"); }
   LeashSystem& Leash() const { return Need(leash_, "leash (LeashSystem)"); }

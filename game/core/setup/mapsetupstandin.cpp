@@ -61,6 +61,8 @@ class Writer {
     void* townContext = nullptr;
     RecordingSetupWorld::PartWriter waypoints = nullptr;
     void* waypointContext = nullptr;
+    RecordingSetupWorld::PartWriter climates = nullptr;
+    void* climateContext = nullptr;
   };
   Writer(const std::vector<std::unique_ptr<RecordedThing>>& things, SetupWriter& out, const Parts& parts)
       : things_(things), out_(out), mists_(parts.mists), mistContext_(parts.mistContext), parts_(parts) {}
@@ -172,7 +174,9 @@ class Writer {
     else
       Each({kLandCreateMist});
     Each({kLandCreateArea});
+    if (parts_.climates != nullptr) parts_.climates(out_, parts_.climateContext);
     for (const auto& t : things_) {
+      if (parts_.climates != nullptr) break;
       if (t->request.command != kLandCreateWeatherClimate) continue;
       Write(*t);
       for (int32_t c : {kLandCreateWeatherClimateRain, kLandCreateWeatherClimateTemp, kLandCreateWeatherClimateWind,
@@ -453,7 +457,7 @@ bool RecordingSetupWorld::CanBeArtifact(SetupThing* thing) {
 void RecordingSetupWorld::WriteSetup(SetupWriter& out) {
   Writer writer(things_, out, {mistWriter_, mistContext_, baseWriter_, baseContext_, cellWriter_, cellContext_,
                               ringWriter_, ringContext_, townWriter_, townContext_, waypointWriter_,
-                              waypointContext_});
+                              waypointContext_, climateWriter_, climateContext_});
   writer.All();
 }
 

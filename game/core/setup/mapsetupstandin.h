@@ -79,6 +79,12 @@ class RecordingSetupWorld : public SetupWorld {
     cellWriter_ = writer;
     cellContext_ = context;
   }
+  // The climates' place (by default the recorded climate lines, each
+  // followed by its value and storm lines).
+  void SetClimateWriter(PartWriter writer, void* context) {
+    climateWriter_ = writer;
+    climateContext_ = context;
+  }
   // The drink way points' place (by default the recorded lines).
   void SetWaypointWriter(PartWriter writer, void* context) {
     waypointWriter_ = writer;
@@ -113,6 +119,8 @@ class RecordingSetupWorld : public SetupWorld {
   void* cellContext_ = nullptr;
   PartWriter waypointWriter_ = nullptr;
   void* waypointContext_ = nullptr;
+  PartWriter climateWriter_ = nullptr;
+  void* climateContext_ = nullptr;
   TownWriter townWriter_ = nullptr;
   void* townContext_ = nullptr;
 };

@@ -17,6 +17,7 @@
 #include "game/world/landload.h"
 #include "game/world/things/physicsobject.h"
 #include "game/world/things/worldthings.h"
+#include "game/world/weather/climate.h"
 #include "game/world/weather/storm.h"
 #include "platform/net/profiles.h"
 #include "game/core/kernel/systems/scripts.h"
@@ -211,6 +212,11 @@ void GameState::Archive(GameArchive& ar) {
     fires.Archive(ar);
     if (!ar.Ok()) return;
   }
+  // The climates in their list's order and the game-wide one.
+  if (ar.Since(kSaveFormatClimates)) {
+    GClimate::ArchiveList(ar);
+    if (!ar.Ok()) return;
+  }
   // After the record the land's values that no item above carries: the
   // global land balance, the running sync check, the areas and the storms.
   for (int32_t i = 0; i < kGlobalLandBalanceCount; ++i) {
@@ -241,6 +247,8 @@ void GameState::Archive(GameArchive& ar) {
     for (auto it = saved.rbegin(); it != saved.rend(); ++it) new (__FILE__, __LINE__) GameArea(it->at, it->radius);
   // The storms: the weather cells are made from them.
   if (!TW3DStorm::ArchiveAll(ar) && reading) return;
+  // The climates' clouds are storms of that list.
+  if (!GClimate::ResolveLoadedClouds(ar)) return;
   // The hands' throw records (the throwers the physics records name), then
   // the physics records as they stand, so bodies in flight and the resting
   // bodies about them go on as they would have.
