@@ -46,25 +46,9 @@ uint32_t FakeTick() { return g_now; }
 
 constexpr int kTurns = 200;
 
-Rgb Hex(uint32_t v) { return {static_cast<int>(v >> 16 & 255), static_cast<int>(v >> 8 & 255), static_cast<int>(v & 255)}; }
-
 // The villager mesh's coat, and its face and hands (data/world/meshes.txt).
 const std::array<Rgb, 1> kCoat = {Hex(0x3a5a8a)};
 const std::array<Rgb, 1> kSkin = {Hex(0xd9a07a)};
-
-// A pixel is a colour lit when it is that colour scaled by some light
-// (dimmed by shade, or brightened a little), channel by channel close.
-template <std::size_t N>
-bool IsLit(const Rgb& p, const std::array<Rgb, N>& colours) {
-  for (const Rgb& c : colours) {
-    const double cc = c.r * c.r + c.g * c.g + c.b * c.b;
-    const double k = (p.r * c.r + p.g * c.g + p.b * c.b) / cc;
-    if (k < 0.25 || k > 1.6) continue;
-    const double dr = p.r - k * c.r, dg = p.g - k * c.g, db = p.b - k * c.b;
-    if (std::max({std::abs(dr), std::abs(dg), std::abs(db)}) < 14.0) return true;
-  }
-  return false;
-}
 
 class VillagerFrames : public GameObserver {
  public:

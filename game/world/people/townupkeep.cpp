@@ -22,13 +22,10 @@ bool IsLive(const GameThing* thing) { return thing != nullptr && (thing->flags &
 float Town::ProcessBuildings() {
   const int32_t period = info != nullptr ? info->BuildingPeriod() : 0;
   if (period <= 0 || PeopleTurn() % period != 0) return 0.0f;
-  float added = 0.0f;
   const std::vector<MultiMapFixed*> list = buildings;  // a building may leave in its step
-  for (MultiMapFixed* b : list) {
-    if (!IsLive(b)) continue;
-    b->ProcessTurn();
-  }
-  return added;
+  for (MultiMapFixed* b : list)
+    if (IsLive(b)) b->ProcessTurn();
+  return 0.0f;
 }
 
 void Town::ProcessSpellIcons() {
