@@ -8,6 +8,9 @@
 #include "game/boot/introspecials.h"
 #include "game/boot/bootstage.h"
 #include "game/boot/configrun.h"
+#include "game/boot/debugpanel.h"
+#include "game/boot/prss.h"
+#include "twlib/input/tw_mouse.h"
 #include "game/boot/game.h"
 #include "game/camera/mainmode.h"
 #include "game/player/ginterface.h"
@@ -374,6 +377,8 @@ void GGame::RenderWorld() {
   // once drawn, so it is handed over every frame.
   RenderSetScreenFade(state_.script.FadeColourWord());
   RenderEndFrame();
+  // The developer overlays over the finished picture.
+  DebugPanel::Draw();
   if (templeState == 0) Landscape::EndFrame();
   NotifyFrameDrawn(*this);
   SetGameFloatMode();
@@ -395,10 +400,33 @@ void GGame::DrawAlignmentBars() {
 
 void GGame::ProcessFrameInput() { UpdateCameraInputFlags(); }
 
+namespace {
+
+// The frame's left and right presses go to the current overlay instead of
+// the hand (the press bits are taken off the mouse's events).
+void TakeOverlayClicks(TWMouse& mouse) {
+  PrssPendingClicks clicks;
+  {
+    platform::CriticalSectionLock lock(mouse.Lock());
+    clicks.left = (mouse.Events & TWMouseLeftDown) != 0;
+    clicks.right = (mouse.Events & TWMouseRightDown) != 0;
+    clicks.leftX = mouse.LeftDown.X;
+    clicks.leftY = mouse.LeftDown.Y;
+    clicks.rightX = mouse.RightDown.X;
+    clicks.rightY = mouse.RightDown.Y;
+    mouse.Events = static_cast<uint8_t>(mouse.Events & ~(TWMouseLeftDown | TWMouseRightDown));
+  }
+  Prss::DispatchMouse(&clicks);
+}
+
+}  // namespace
+
 void GGame::InterfaceFrameStep() {
   // The frame's mouse events become the local controller's messages, before
   // the camera's update reads the pointer state they lead to.
   platform::CriticalSectionLock lock(TWWin::InputLock());
+  // A current developer overlay takes the frame's clicks before the hand.
+  if (Prss::Current() != nullptr) TakeOverlayClicks(TWWin::Mouse());
   InterfaceController* local = GetLocalController();
   // A playback replaces live input: the mouse is not read while it plays.
   if (local == nullptr || !local->IsPlayingBack(0)) {
@@ -492,6 +520,8 @@ void GGame::MainLoop() {
     lastFrameStart = frameStart;
     frameStarted = true;
     frameAccumulator = 0.0f;
+    // The developer overlays' widgets are made again each frame.
+    DebugPanel::BeginFrame();
     PollKeyBindings(keyBindings, TWWin::Mouse());
     {
       platform::CriticalSectionLock lock(TWWin::InputLock());
@@ -504,6 +534,7 @@ void GGame::MainLoop() {
     ++state_.data.frameCounter;
     InterpolateFrame();
     InterfaceFrameStep();
+    Prss::BuildCurrentFrame();
     if (!TWWin::IsMinimised()) ProcessFrame();
     turnsThisFrame = 0;
     if (extraTurnRequest != 0) RunDueTurns();

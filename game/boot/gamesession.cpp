@@ -6,6 +6,7 @@
 #include <ctime>
 #include <string>
 
+#include "game/boot/debugpanel.h"
 #include "game/boot/bootstage.h"
 #include "game/boot/game.h"
 #include "game/boot/handlink.h"
@@ -209,6 +210,7 @@ int GGame::SetupSession() {
     if (!ResetGameHeapToSessionBase(&why)) DebugPrintf("The game heap could not be reset for the session: %s\n", why.c_str());
   }
   ResetSessionGlobals();
+  DebugPanel::BeginFrame();
   templePauseBit = 0;
   lastFrameClock = 0;
   frameElapsed = 0;

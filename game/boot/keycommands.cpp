@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game/boot/game.h"
+#include "game/boot/prss.h"
 #include "game/boot/standin/frontend.h"
 #include "game/camera/bookmarks.h"
 #include "game/camera/cameramodes.h"
@@ -61,6 +62,11 @@ void GGame::TakeTypedCharacters() {
 }
 
 int GGame::HandleKeyCommand(int32_t code, uint16_t keyFlags) {
+  // A current developer overlay takes every key.
+  if (Prss::Current() != nullptr) {
+    Prss::DispatchKey(code, keyFlags);
+    return 1;
+  }
   if (HandleChatKey(code, keyFlags) == 1) return 1;
   bool handled = false;
   if (code == kKeyEscape) {

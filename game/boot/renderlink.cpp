@@ -6,6 +6,7 @@
 #include "tw3dlib/render/frame.h"
 #include "tw3dlib/render/frame_callbacks.h"
 #include "tw3dlib/render/render_core.h"
+#include "tw3dlib/render/screen_font.h"
 
 namespace {
 
@@ -36,8 +37,15 @@ void RenderEndFrame() { TW3DRender::EndFrame(); }
 void RenderSetScreenFade(uint32_t colour) { TW3DRender::SetScreenFade(colour); }
 int RenderFrameTime() { return TW3DRender::FrameTime(); }
 int RenderWireframe() { return TW3DRender::FillModeWire(); }
-void LoadGameFonts() { TW3DFont::LoadAll(); }
-void ReleaseGameFonts() { TW3DFont::UnloadAll(); }
+void LoadGameFonts() {
+  TW3DFont::LoadAll();
+  // The developer panels' bitmap fonts (a missing one draws no text).
+  ScreenFont::LoadAll();
+}
+void ReleaseGameFonts() {
+  TW3DFont::UnloadAll();
+  ScreenFont::FreeAll();
+}
 
 void AddFrontEndFrameCallback() { TW3DRender::AddFrameCallback(655360u, 1, &FrontEndFrameCallback, nullptr); }
 void RemoveFrontEndFrameCallback() { TW3DRender::RemoveFrameCallback(&FrontEndFrameCallback, nullptr); }

@@ -27,6 +27,7 @@
 #include "tools/worlddata/blob_writer.h"
 #include "tools/worlddata/leash_writer.h"
 #include "tools/worlddata/logo_writer.h"
+#include "tools/worlddata/screen_fonts.h"
 #include "tools/worlddata/symbol_writer.h"
 
 namespace fs = std::filesystem;
@@ -497,6 +498,12 @@ WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string
   else if (!BuildLogoPicture(text, &logo, &error)) r.errors.push_back("world/logo.txt: " + error);
   else emit("Data/twlogo.raw", logo);
   for (const auto& [relative, bytes] : BuildParticleSheet()) emit(relative, bytes);
+  // The developer panels' bitmap fonts.
+  {
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> fonts;
+    if (!BuildScreenFonts(&fonts, &error)) r.errors.push_back("screen fonts: " + error);
+    for (const auto& [relative, bytes] : fonts) emit(relative, bytes);
+  }
   // The built-in player symbols and the rival gods' symbols.
   std::vector<std::pair<std::string, std::vector<uint8_t>>> symbols;
   if (!ReadFile(data / "world" / "symbols.txt", &text)) r.errors.push_back("world/symbols.txt: missing");

@@ -136,11 +136,11 @@ void ScreenFont::Free() {
   }
 }
 
-TW_RETURN ScreenFont::Write(const char* path, std::uint32_t h, const std::uint32_t widths[kGlyphs],
-                            const std::uint8_t* glyphPixels, const std::uint32_t* spares) {
+std::vector<std::uint8_t> ScreenFont::Encode(std::uint32_t h, const std::uint32_t widths[kGlyphs],
+                                            const std::uint8_t* glyphPixels, const std::uint32_t* spares) {
   std::uint64_t w = 0;
   for (int i = 0; i < kGlyphs; ++i) w += widths[i];
-  if (w * h > 0xFFFFFFFFu - kHeaderBytes) return TW_ERROR;
+  if (w * h > 0xFFFFFFFFu - kHeaderBytes) return {};
   std::vector<std::uint8_t> out;
   out.reserve(kHeaderBytes + static_cast<std::size_t>(w * h));
   PutU32(out, static_cast<std::uint32_t>(w));
@@ -150,6 +150,13 @@ TW_RETURN ScreenFont::Write(const char* path, std::uint32_t h, const std::uint32
     PutU32(out, widths[i]);
   }
   if (w * h != 0) out.insert(out.end(), glyphPixels, glyphPixels + w * h);
+  return out;
+}
+
+TW_RETURN ScreenFont::Write(const char* path, std::uint32_t h, const std::uint32_t widths[kGlyphs],
+                            const std::uint8_t* glyphPixels, const std::uint32_t* spares) {
+  const std::vector<std::uint8_t> out = Encode(h, widths, glyphPixels, spares);
+  if (out.empty()) return TW_ERROR;
   TWOSFile file;
   if (file.Open(path, TW_OSFILE_NEW) != TW_OK) return TW_ERROR;
   std::uint32_t done = 0;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/twlog/tw_return.h"
 
@@ -42,6 +43,9 @@ struct ScreenFont {
   // by row, glyph after glyph in character order (spare words may be null).
   static TW_RETURN Write(const char* path, std::uint32_t height, const std::uint32_t widths[kGlyphs],
                          const std::uint8_t* glyphPixels, const std::uint32_t* spare = nullptr);
+  // The same file's bytes (empty when the glyphs are too large for one).
+  static std::vector<std::uint8_t> Encode(std::uint32_t height, const std::uint32_t widths[kGlyphs],
+                                          const std::uint8_t* glyphPixels, const std::uint32_t* spare = nullptr);
 
   // Draws the text with its top-left corner at (x, y); colours are red,
   // green, blue bytes; cursor -1 draws no cursor.
