@@ -89,6 +89,14 @@ void InitNativeFunctionTable() {
   Bind(404, &Native_KILL_STORMS_IN_AREA, 4, 0);
   Bind(326, &Native_PLAY_ZK_SPECIAL, 1, 0);
   Bind(427, &Native_SET_LAND_BALANCE, 2, 0);
+  // The weather things' clouds.
+  Bind(56, &Native_CHANGE_INNER_OUTER_PROPERTIES, 4, 0);
+  Bind(123, &Native_CHANGE_WEATHER_PROPERTIES, 6, 0);
+  Bind(124, &Native_CHANGE_LIGHTNING_PROPERTIES, 5, 0);
+  Bind(125, &Native_CHANGE_TIME_FADE_PROPERTIES, 3, 0);
+  Bind(126, &Native_CHANGE_CLOUD_PROPERTIES, 4, 0);
+  Bind(131, &Native_SET_AFFECTED_BY_WIND, 2, 0);
+  Bind(127, &Native_SET_HEADING_AND_SPEED, 8, 0);
   Bind(146, &Native_CREATE_TIMER, 1, 1);
   // Countdown and timers.
   Bind(84, &Native_START_COUNTDOWN_TIMER, 1, 0);

@@ -6,6 +6,8 @@
 #include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/gdata.h"
+#include "game/world/things/whale.h"
+#include "game/world/weather/weatherthing.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/groupbehaviour.h"
 #include "game/world/things/mobile.h"
@@ -147,10 +149,12 @@ int32_t ScriptObjectType(GameThing* thing) {
   if (dynamic_cast<ScriptMarker*>(thing) != nullptr) return kScriptObjectTypeMarker;
   if (dynamic_cast<ScriptTimer*>(thing) != nullptr) return kScriptObjectTypeTimer;
   if (dynamic_cast<GroupBehaviour*>(thing) != nullptr) return kScriptObjectTypeDance;
+  if (dynamic_cast<WeatherThing*>(thing) != nullptr) return kScriptObjectTypeWeatherThing;
   if (dynamic_cast<SpellDispenser*>(thing) != nullptr) return kScriptObjectTypeSpellDispenser;
   if (dynamic_cast<Abode*>(thing) != nullptr) return kScriptObjectTypeAbode;
   if (dynamic_cast<MobileStatic*>(thing) != nullptr || dynamic_cast<GBaseOnly*>(thing) != nullptr)
     return kScriptObjectTypeMobileStatic;
+  if (dynamic_cast<Whale*>(thing) != nullptr) return kScriptObjectTypeWhale;
   if (dynamic_cast<MobileObject*>(thing) != nullptr) return kScriptObjectTypeMobileObject;
   return 0;
 }

@@ -15,11 +15,14 @@
 #include "game/core/balance/gamedate.h"
 #include "game/core/balance/inforecords.h"
 #include "game/core/balance/inforecords_magic.h"
+#include "game/core/balance/inforecords_world.h"
 #include "game/core/command/commandcodes.h"
 #include "game/core/kernel/gamething.h"
 #include "game/core/state/gamestate.h"
 #include "game/core/kernel/synccounters.h"
 #include "game/player/influencering.h"
+#include "game/world/things/whale.h"
+#include "game/world/weather/weatherthing.h"
 #include "game/world/things/mobile.h"
 #include "game/world/things/objectqueries.h"
 #include "game/world/things/worldthings.h"
@@ -106,6 +109,14 @@ TEST_F(GameTurnTest, EachStepsOwnEffectComesInItsOrder) {
   ObjectInfoTable()[1].own.SetF32(GObjectInfo::kIgnitionTemperature, 150.0f);
   ASSERT_NE(game->fires.CreateFire(mobile, nullptr), nullptr);
   ObjectInfoTable()[1].own.SetF32(GObjectInfo::kIgnitionTemperature, ignition);
+  // A whale that a script moved since the last turn, and a weather thing
+  // made since: the turn moves the whale's previous place up and tells the
+  // sky of the weather.
+  Whale* whale = Whale::Create(MapCoords(65536 * 40, 65536 * 40), &MobileObjectInfoTable()[0], nullptr, 0.0f, 1.0f);
+  ASSERT_NE(whale, nullptr);
+  whale->position.x += 65536;
+  ASSERT_NE(WeatherThing::Create(MapCoords(65536 * 30, 65536 * 20), &WeatherInfoTable()[0], 50.0f, 100.0f, 60.0f),
+            nullptr);
 
   // What each probe reads.
   struct Picture {
@@ -115,6 +126,7 @@ TEST_F(GameTurnTest, EachStepsOwnEffectComesInItsOrder) {
     std::vector<int64_t> values;
   };
   const std::vector<std::pair<const char*, std::function<int64_t()>>> readings = {
+      {"whales", [&] { return static_cast<int64_t>(whale->previous.x); }},
       {"particles' pre-turn", [&] { return probes.preTurns; }},
       {"date", [&] { return GetGameDate().currentTurn; }},
       {"rings followed", [&] { return SyncCount(kSyncRings); }},
@@ -127,6 +139,7 @@ TEST_F(GameTurnTest, EachStepsOwnEffectComesInItsOrder) {
       {"script host", [&] { return probes.scriptTurns; }},
       {"help", [&] { return help.turns; }},
       {"hour", [&] { return static_cast<int64_t>(GetTimeOfDay() * 1000.0f); }},
+      {"weather things", [&] { return WeatherThing::SkyWeatherPresent() ? 1 : 0; }},
       {"bookmarks", [&] { return camera.bookmarks; }},
       {"mobiles checked", [&] { return SyncCount(kSyncMobiles); }},
       {"deleted", [&] { return SyncCount(kSyncDeletions); }},
@@ -177,14 +190,14 @@ TEST_F(GameTurnTest, EachStepsOwnEffectComesInItsOrder) {
       if (after.values[i] != before.values[i]) seen.push_back(at + readings[i].first);
   }
   const std::vector<std::string> expected = {
-      "1 WhaleProcessAll",
+      "1 whales",
       "4 particles' pre-turn",     "5 date",                     "6 rings followed",
       "7 player turns",            "8 DanceProcessAll",          "9 GlobalGameListsProcessAll",
       "10 ForestProcessAll",       "11 creatures asked",         "12 fires",
       "13 BallProcessAll",         "14 ReactionProcessAll",      "15 SpellProcessAll",
       "16 spot visual stepped",    "17 FireFlyProcessAll",       "18 physics ground",
       "19 particles' turn",        "20 script host",             "23 hour",
-      "24 WeatherThingProcessAll", "26 ScriptHighlightProcessAll", "27 ClimateDebugPage",
+      "24 weather things", "26 ScriptHighlightProcessAll", "27 ClimateDebugPage",
       "28 BeliefProcessAll",       "31 mobiles checked",         "32 deleted",
       "33 RewardProcessAll",       "37 ring request",            "39 FragmentReleaseAll",
       "42 script reset",

@@ -17,6 +17,7 @@
 #include "game/world/things/living.h"
 #include "game/world/landload.h"
 #include "game/world/weather/storm.h"
+#include "game/world/weather/weatherthing.h"
 #include "game/world/things/mist.h"
 #include "game/world/things/mobile.h"
 #include "game/world/things/object.h"
@@ -819,6 +820,57 @@ TEST_F(NativesTest, KillStormsInAreaEndsTheStormsThatReachThePoint) {
   ScriptPushFloat(100.0f);
   Call("KILL_STORMS_IN_AREA");
   EXPECT_EQ(TW3DStorm::FindActive(b), nullptr);
+  TW3DStorm::DeleteAll();
+}
+
+TEST_F(NativesTest, WeatherThingNativesChangeItsCloud) {
+  // Made by CREATE as scripts make them: type 15 of the storm record.
+  ScriptPush(15, VM_INTEGER);
+  ScriptPush(3, VM_INTEGER);
+  Coord(1000.0f, 0.0f, 1000.0f);
+  Call("CREATE");
+  const auto handle = static_cast<int32_t>(ScriptPop());
+  auto* w = dynamic_cast<WeatherThing*>(ScriptManage::GetThing(handle));
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(w->cloud, nullptr);
+  EXPECT_EQ(w->cloud->params.innerRadius, 100.0f);
+  EXPECT_EQ(w->cloud->params.outerRadius, 300.0f);
+  EXPECT_EQ(w->cloud->params.lifetime, 100.0f);
+  // The heading is the point less the thing's place at the given speed;
+  // the three angular values the statement compiles after it are passed over.
+  struct Case {
+    float dx, dz, speed;
+    int8_t windX, windZ;
+  } cases[] = {{50.0f, 0.0f, 100.0f, 127, 0}, {-50.0f, 0.0f, 100.0f, -127, 0}, {0.0f, 30.0f, 1.0f, 0, 8},
+               {0.0f, 0.0f, 5.0f, 0, 0}};
+  for (const Case& c : cases) {
+    ScriptPush(static_cast<uint32_t>(handle), VM_THING);
+    Coord(1000.0f + c.dx, 0.0f, 1000.0f + c.dz);
+    for (float v : {c.speed, 9.0f, 9.0f, 9.0f}) ScriptPushFloat(v);
+    Call("SET_HEADING_AND_SPEED");
+    EXPECT_EQ(w->cloud->params.weatherTemplate[4], c.windX) << c.dx << "," << c.dz;
+    EXPECT_EQ(w->cloud->params.weatherTemplate[5], c.windZ) << c.dx << "," << c.dz;
+  }
+  ScriptPush(static_cast<uint32_t>(handle), VM_THING);
+  for (float v : {4.0f, 0.2f, 150.0f}) ScriptPushFloat(v);
+  Call("CHANGE_CLOUD_PROPERTIES");
+  EXPECT_EQ(w->cloud->params.cloudCount, 4);
+  EXPECT_EQ(w->cloud->params.darkness, 0.2f);
+  EXPECT_EQ(w->cloud->params.cloudHeight, 150.0f);
+  ScriptPush(static_cast<uint32_t>(handle), VM_THING);
+  for (float v : {40.0f, 90.0f, 0.5f}) ScriptPushFloat(v);
+  Call("CHANGE_INNER_OUTER_PROPERTIES");
+  EXPECT_EQ(w->cloud->params.innerRadius, 40.0f);
+  EXPECT_EQ(w->cloud->params.outerRadius, 90.0f);
+  ScriptPush(1, VM_INTEGER);
+  ScriptPush(static_cast<uint32_t>(handle), VM_THING);
+  Call("SET_AFFECTED_BY_WIND");
+  EXPECT_EQ(w->driftsWithWind, 1);
+  // On anything else the weather natives change nothing and stop no task.
+  ScriptPush(0, VM_THING);
+  for (float v : {4.0f, 0.2f, 150.0f}) ScriptPushFloat(v);
+  Call("CHANGE_CLOUD_PROPERTIES");
+  w->Remove(true);
   TW3DStorm::DeleteAll();
 }
 

@@ -226,7 +226,7 @@ OWN = {
     "GTotemStatueInfo": ["StatueMesh"],
     "GBigForestInfo": ["ForestMesh", "TreeCount"],
     "GFurnitureInfo": ["FurnitureKind"],
-    "GWeatherInfo": ["Name:24"] + ints("Param", 15),
+    "GWeatherInfo": ["Name:24", "Temperature", "RainShare", "SnowShare", "Heat", "WindX", "WindZ"] + ints("Param", 9),
     # Per season (four each): the rain budget's lower and upper bound, the
     # lowest and highest temperature, the two wind speeds; six spare words.
     "GClimateInfo": ["Name:24"] + [f"{k}{s + 1}/f" for k in ("RainLow", "RainHigh", "TempLow", "TempHigh", "WindA",
@@ -1305,6 +1305,22 @@ def villager_state_values(index):
             "LifeDrain": 0.0002 if index == 60 else 0.0, "HelpText": 0}
 
 
+def weather_values(index):
+    """A scripted weather thing's cloud: the temperature it brings (degrees),
+    its rain and snow shares and heat (hundredths), its wind (bytes)."""
+    temperature, rain, snow, heat, wind_x, wind_z = [
+        (20, 0, 0, 0, 0, 0),       # clear
+        (14, 20, 0, 30, 4, 2),     # cloudy
+        (10, 100, 0, 60, 6, 3),    # rain
+        (8, 120, 0, 100, 20, 10),  # storm
+        (-4, 0, 100, 40, 5, 0),    # snow
+        (9, 5, 0, 80, 0, 0),       # fog
+        (34, 0, 0, 0, 2, 2),       # heat
+    ][index]
+    return {"Temperature": temperature, "RainShare": rain, "SnowShare": snow, "Heat": heat, "WindX": wind_x,
+            "WindZ": wind_z}
+
+
 def climate_values(index):
     """A climate by season (spring, summer, autumn, winter): record 0 the
     island's temperate one, the others wetter, drier, colder or warmer."""
@@ -1358,6 +1374,8 @@ def section_values(section, entry, index):
         return abode_values(entry)
     if section == "DETAIL_CLIMATE_INFO":
         return climate_values(index)
+    if section == "DETAIL_WEATHER_INFO":
+        return weather_values(index)
     if section == "DETAIL_CITADEL_INFO":
         return {"MaxMembers": 16, "RoomCount": 6, "BeliefRange": 150.0, "WorshipRadius": 30.0,
                 "HeartMesh": MESH}

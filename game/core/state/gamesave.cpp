@@ -17,6 +17,7 @@
 #include "game/world/landload.h"
 #include "game/world/things/physicsobject.h"
 #include "game/world/things/worldthings.h"
+#include "game/world/weather/weatherthing.h"
 #include "game/world/weather/climate.h"
 #include "game/world/weather/storm.h"
 #include "platform/net/profiles.h"
@@ -249,6 +250,8 @@ void GameState::Archive(GameArchive& ar) {
   if (!TW3DStorm::ArchiveAll(ar) && reading) return;
   // The climates' clouds are storms of that list.
   if (!GClimate::ResolveLoadedClouds(ar)) return;
+  // So are the weather things' clouds.
+  if (!WeatherThing::ResolveLoadedClouds(ar)) return;
   // The hands' throw records (the throwers the physics records name), then
   // the physics records as they stand, so bodies in flight and the resting
   // bodies about them go on as they would have.

@@ -28,6 +28,8 @@
 #include "game/world/things/saveclasses.h"
 #include "game/world/things/worldthings.h"
 #include "game/world/fish/fishschool.h"
+#include "game/world/things/whale.h"
+#include "game/world/weather/weatherthing.h"
 #include "game/world/weather/climate.h"
 #include "game/world/weather/storm.h"
 #include "game/world/weather/weathergrid.h"
@@ -412,7 +414,7 @@ void GameState::UpdateWorld() {
   }
 }
 
-void GameState::ProcessWhales() { turnstandin::WhaleProcessAll(); }
+void GameState::ProcessWhales() { Whale::ProcessAll(); }
 void GameState::UpdateSkyLighting() {
   // The weather's turn: the storms step and the weather cells go stale (the
   // sky's light is this machine's, after the turn).
@@ -479,7 +481,7 @@ void GameState::ProcessScript() {
 }
 
 void GameState::AdvanceTime() { AdvanceTimeOfDay(GetGameDate().timeOfDayRate * 0.1f, 0.1f); }
-void GameState::ProcessWeatherThings() { turnstandin::WeatherThingProcessAll(); }
+void GameState::ProcessWeatherThings() { WeatherThing::ProcessAll(); }
 void GameState::ProcessScriptHighlights() { turnstandin::ScriptHighlightProcessAll(); }
 void GameState::UpdateClimate() { GClimate::ProcessAll(); }
 void GameState::ProcessBeliefs() { turnstandin::BeliefProcessAll(); }

@@ -21,7 +21,6 @@ void Note(const char* name) {
 int32_t Calls() { return kPerGame->calls; }
 const char* LastCall() { return kPerGame->last; }
 
-void WhaleProcessAll() { Note("WhaleProcessAll"); }
 void RefreshTerrainMaterialMap() { Note("RefreshTerrainMaterialMap"); }
 void RestartAmbientSoundMap() { Note("RestartAmbientSoundMap"); }
 void ResetLandscapeCaches() { Note("ResetLandscapeCaches"); }
@@ -37,7 +36,6 @@ void ReactionProcessAll() { Note("ReactionProcessAll"); }
 void SpellProcessAll() { Note("SpellProcessAll"); }
 void FireFlyProcessAll(bool) { Note("FireFlyProcessAll"); }
 void HelpProfileProcessTurn() { Note("HelpProfileProcessTurn"); }
-void WeatherThingProcessAll() { Note("WeatherThingProcessAll"); }
 void ScriptHighlightProcessAll() { Note("ScriptHighlightProcessAll"); }
 void ClimateDebugPage() { Note("ClimateDebugPage"); }
 void BeliefProcessAll() { Note("BeliefProcessAll"); }

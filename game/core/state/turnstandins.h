@@ -26,7 +26,6 @@ int32_t Calls();
 const char* LastCall();
 
 // ---- the world's step (GameState::UpdateWorld) ----
-void WhaleProcessAll();                  // Stand-in (game state): whales. Replaced by: features and animals.
 // Stand-in (local): sun and sky light. Replaced by: engine world rendering (sky).
 void UpdateSkyLighting(float hour, float step);
 // Stand-in (game state): the dances' own steps. Replaced by: features (dances).
@@ -40,8 +39,6 @@ void ReactionProcessAll();               // Stand-in (game state): reactions. Re
 void SpellProcessAll();                  // Stand-in (game state): spells. Replaced by: magic.
 void FireFlyProcessAll(bool night);      // Stand-in (game state): fireflies. Replaced by: features.
 void HelpProfileProcessTurn();           // Stand-in (local): the advisers. Replaced by: help.
-// Stand-in (game state): weather things. Replaced by: features: weather.
-void WeatherThingProcessAll();
 // Stand-in (game state): script highlights. Replaced by: script host.
 void ScriptHighlightProcessAll();
 // Stand-in (local): the climate's page of the debug text (the weather under the hand, the climate's

@@ -18,6 +18,8 @@
 #include "game/world/things/mist.h"
 #include "game/world/things/mobile.h"
 #include "game/world/things/mobilestatic.h"
+#include "game/world/things/whale.h"
+#include "game/world/weather/weatherthing.h"
 #include "platform/twlog/tw_debug_printf.h"
 #include "tw3dlib/maths/vector.h"
 
@@ -37,8 +39,8 @@ TW3DVector PopPosition() {
 // creating one learns it by its task stopping, not by a silent none.
 bool CreationTypeNotBuilt(int32_t type) {
   switch (type) {
-    case 3: case 4: case 5: case 6: case 7: case 12: case 13: case 15: case 16: case 21: case 22: case 23: case 25:
-    case 26: case 27: case 28: case 30: case 31: case 32: case 34: case 39: case 41:
+    case 3: case 4: case 5: case 6: case 7: case 12: case 13: case 16: case 21: case 22: case 23:
+    case 27: case 28: case 30: case 31: case 32: case 34: case 39: case 41:
       return true;
     default:
       return false;
@@ -105,6 +107,14 @@ GameThingWithPos* CreateScriptObject(const TW3DVector& world, int32_t type, int3
     case kScriptObjectTypeMobileObject:
       if (!SubtypeInRange(subtype, kMobileObjectInfoCount)) return nullptr;
       return MobileObject::Create(at, &MobileObjectInfoTable()[subtype], nullptr, angle, scale);
+    case kScriptObjectTypeWeatherThing:
+      if (!SubtypeInRange(subtype, kWeatherInfoCount)) return nullptr;
+      return WeatherThing::Create(at, &WeatherInfoTable()[subtype], 100.0f, 300.0f, 100.0f);
+    case kScriptObjectTypeWhale:
+    case kScriptObjectTypeWhaleOther:
+      // A whale takes a record of its own only when the subtype names one.
+      return Whale::Create(at, &MobileObjectInfoTable()[SubtypeInRange(subtype, kMobileObjectInfoCount) ? subtype : 0],
+                           nullptr, angle, scale);
     case kScriptObjectTypeSpellDispenser:
       if (!SubtypeInRange(subtype, kAbodeInfoCount)) return nullptr;
       return SpellDispenser::Create(at, &AbodeInfoTable()[subtype], nullptr, angle, scale, 1.0f, 0);

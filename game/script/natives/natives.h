@@ -32,6 +32,13 @@ void Native_OBJECT_DELETE();
 // The weather and the land balance (world_natives.cpp).
 void Native_KILL_STORMS_IN_AREA();
 void Native_SET_LAND_BALANCE();
+void Native_CHANGE_INNER_OUTER_PROPERTIES();
+void Native_CHANGE_WEATHER_PROPERTIES();
+void Native_CHANGE_LIGHTNING_PROPERTIES();
+void Native_CHANGE_TIME_FADE_PROPERTIES();
+void Native_CHANGE_CLOUD_PROPERTIES();
+void Native_SET_AFFECTED_BY_WIND();
+void Native_SET_HEADING_AND_SPEED();
 void Native_CREATE_TIMER();
 void Native_START_COUNTDOWN_TIMER();
 void Native_REMOVE_COUNTDOWN_TIMER();

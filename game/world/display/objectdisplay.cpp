@@ -8,6 +8,7 @@
 
 #include "game/world/display/framedisplaylist.h"
 #include "game/world/display/worldpass.h"
+#include "game/world/things/whale.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/things/fixed.h"
 #include "game/world/things/living.h"
@@ -206,6 +207,23 @@ void PlaceLiving(Living* living, TW3DObject* e) {
     d2 = d2 < -0.3f ? -0.3f : (d2 > 0.3f ? 0.3f : d2);
     e->matrix.PreMultiply(TW3DMatrix{{1, d0, 0, 0, 1, 0, 0, d2, 1, 0, 0, 0}});
   }
+}
+
+// A whale swims between last turn's place and this one, heading the way it
+// moved, lit in the sea's deep blue and cut at the water line; it blows a
+// spout when the whales' shared account says so.
+bool DrawWhale(TW3DObject* e, DisplayObject* display, Whale* whale) {
+  const float scale = whale->GetScale() > 0.0f ? whale->GetScale() : 1.0f;
+  Place(e, whale->DrawnPosition(g_frame.turnFraction), whale->DrawnHeading(), scale);
+  static constexpr float kWaterLine[4] = {0.0f, -1.0f, 0.0f, 0.0f};
+  static constexpr float kOpen[4] = {0.0f, 1.0f, 0.0f, 0.0f};
+  TW3DCamera::SetClipPlane(kWaterLine);
+  const bool drawn = SubmitLit(e, display, whale, 0xFF303070u, 0);
+  // Stand-in: a spout adds no particle (the engine's simple particle array
+  // is not built); the account still runs. Replaced by: the particle effects.
+  (void)WhaleSpoutStep(g_frame.frameMs);
+  TW3DCamera::SetClipPlane(kOpen);
+  return drawn;
 }
 
 // A built totem rises out of the ground as its town's totem height grows
@@ -422,6 +440,8 @@ bool Update(Object* object) {
   if (auto* totem = dynamic_cast<Totem*>(object); totem != nullptr && totem->IsBuilt() == 1 &&
                                                    totem->HasBuildingSite() == 0) {
     drawn = DrawTotem(e, display, totem);
+  } else if (auto* whale = dynamic_cast<Whale*>(object); whale != nullptr) {
+    drawn = DrawWhale(e, display, whale);
   } else if (MultiMapFixed* building = object->AsMultiMapFixed();
              building != nullptr && (building->HasBuildingSite() != 0 || (totem != nullptr && totem->IsBuilt() != 1)))
     drawn = UpdateConstructionDisplay(e, building);

@@ -13,6 +13,8 @@
 #include "game/world/things/listhooks.h"
 #include "game/world/things/living.h"
 #include "game/world/things/mist.h"
+#include "game/world/things/whale.h"
+#include "game/world/weather/weatherthing.h"
 #include "game/world/things/mobile.h"
 #include "game/world/things/mobilestatic.h"
 #include "game/world/things/particlecontainer.h"
@@ -74,6 +76,8 @@ bool ListAccepts(int32_t list, GameThing* thing) {
     case kGlobalListFootpath: return dynamic_cast<GFootpath*>(thing) != nullptr;
     case kGlobalListWayPoint: return dynamic_cast<WayPoint*>(thing) != nullptr;
     case kGlobalListParticleContainer: return dynamic_cast<GParticleContainer*>(thing) != nullptr;
+    case kGlobalListWeatherThing: return dynamic_cast<WeatherThing*>(thing) != nullptr;
+    case kGlobalListWhale: return dynamic_cast<Whale*>(thing) != nullptr;
     default: return false;  // the list's class is not built yet
   }
 }

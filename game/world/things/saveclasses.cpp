@@ -21,6 +21,8 @@
 #include "game/world/things/plannedmultimapfixed.h"
 #include "game/world/things/scriptremind.h"
 #include "game/world/things/waypoint.h"
+#include "game/world/things/whale.h"
+#include "game/world/weather/weatherthing.h"
 #include "game/world/weather/climate.h"
 
 // One line per saved class: its save type and its class. A class added to
@@ -71,6 +73,8 @@ void RegisterWorldSaveClasses() {
   VELDMARK_SAVE_CLASS(246, GBaseOnly);
   VELDMARK_SAVE_CLASS(248, Windmill);
   VELDMARK_SAVE_CLASS(GClimate::kSaveType, GClimate);
+  VELDMARK_SAVE_CLASS(kWeatherThingSaveType, WeatherThing);
+  VELDMARK_SAVE_CLASS(kWhaleSaveType, Whale);
   VELDMARK_SAVE_CLASS(kScriptRemindSaveType, DataForScriptRemind);
   VELDMARK_SAVE_CLASS(267, SpellDispenser);
 }

@@ -12,19 +12,6 @@ namespace {
 
 constexpr uint32_t kClimateBytes = 120;  // a saved climate takes at least these
 
-int32_t StormPlace(const TW3DStorm* storm) {
-  int32_t place = 0;
-  for (TW3DStorm* s = TW3DStorm::Head(); s != nullptr; s = s->Next(), ++place)
-    if (s == storm) return place;
-  return -1;
-}
-
-TW3DStorm* StormAt(int32_t place) {
-  TW3DStorm* s = TW3DStorm::Head();
-  for (int32_t i = 0; s != nullptr && i < place; ++i) s = s->Next();
-  return place < 0 ? nullptr : s;
-}
-
 int32_t InfoNumber(const GClimateInfo* info) {
   for (int32_t i = 0; i < kClimateInfoCount; ++i)
     if (&ClimateInfoTable()[i] == info) return i;
@@ -68,7 +55,7 @@ void GClimate::Archive(GameArchive& ar) {
   ar.Count(count, ar.EntryLimit(4), "a climate's clouds");
   if (ar.Reading()) loadedCloudPlaces_.assign(ar.Ok() ? static_cast<size_t>(count) : 0u, -1);
   for (int32_t i = 0; i < count && ar.Ok(); ++i) {
-    int32_t place = ar.Reading() ? -1 : StormPlace(clouds_[static_cast<size_t>(i)]);
+    int32_t place = ar.Reading() ? -1 : TW3DStorm::PlaceOf(clouds_[static_cast<size_t>(i)]);
     ar.Field(place);
     if (ar.Reading()) loadedCloudPlaces_[static_cast<size_t>(i)] = place;
   }
@@ -131,7 +118,7 @@ bool GClimate::ResolveLoadedClouds(GameArchive& ar) {
         ar.Fail("a climate's cloud names no storm");
         return false;
       }
-      c->clouds_.push_back(StormAt(place));
+      c->clouds_.push_back(TW3DStorm::At(place));
     }
     c->loadedCloudPlaces_.clear();
   }

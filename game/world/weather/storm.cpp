@@ -126,6 +126,20 @@ void TW3DStorm::UpdateAll(float dt) {
 
 TW3DStorm* TW3DStorm::Head() { return kPerGame->head; }
 
+int32_t TW3DStorm::PlaceOf(const TW3DStorm* storm) {
+  int32_t place = 0;
+  for (TW3DStorm* s = kPerGame->head; s != nullptr; s = s->next_, ++place)
+    if (s == storm) return place;
+  return -1;
+}
+
+TW3DStorm* TW3DStorm::At(int32_t place) {
+  if (place < 0) return nullptr;
+  TW3DStorm* s = kPerGame->head;
+  for (int32_t i = 0; s != nullptr && i < place; ++i) s = s->next_;
+  return s;
+}
+
 int32_t TW3DStorm::Count() {
   int32_t n = 0;
   for (TW3DStorm* s = kPerGame->head; s != nullptr; s = s->next_) ++n;

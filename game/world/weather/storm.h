@@ -91,6 +91,10 @@ class TW3DStorm {
   static TW3DStorm* Head();
   TW3DStorm* Next() const { return next_; }
   static int32_t Count();
+  // A storm's place in the list (0 the head; -1 when not in it), and the
+  // storm at a place (null outside the list): how saved things name storms.
+  static int32_t PlaceOf(const TW3DStorm* storm);
+  static TW3DStorm* At(int32_t place);
 
   // Saving (storm_save.cpp): every field, one by one, after a kind word (0,
   // a plain storm). ArchiveAll writes (or hashes) the count and the storms
@@ -100,6 +104,8 @@ class TW3DStorm {
   // leaves no storm (false).
   void Archive(GameArchive& ar);
   static bool ArchiveAll(GameArchive& ar);
+  // A parameter block alone, field by field (the weather things keep a copy).
+  static void ArchiveParams(GameArchive& ar, TW3DStormParams& params);
 
   // (minimum, maximum) -> seconds; installed by the game state.
   using IntervalFunction = float (*)(float minimum, float maximum);

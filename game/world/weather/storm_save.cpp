@@ -13,7 +13,9 @@ constexpr int32_t kPlainStorm = 0;
 // the cloud size), 93 of state.
 constexpr int32_t kStormBytes = 4 + 76 + 93;
 
-void ArchiveParams(GameArchive& ar, TW3DStormParams& p) {
+}  // namespace
+
+void TW3DStorm::ArchiveParams(GameArchive& ar, TW3DStormParams& p) {
   ar.Vector(p.position);
   for (float* v : {&p.innerRadius, &p.outerRadius, &p.fadeTime, &p.lifetime, &p.intensity}) ar.Field(*v);
   ar.Field(p.cloudCount);
@@ -23,8 +25,6 @@ void ArchiveParams(GameArchive& ar, TW3DStormParams& p) {
   ar.FieldSince(kSaveFormatClimates, p.size);
   ar.Fields(p.weatherTemplate);
 }
-
-}  // namespace
 
 void TW3DStorm::Archive(GameArchive& ar) {
   int32_t kind = kPlainStorm;
