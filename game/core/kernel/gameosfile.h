@@ -56,6 +56,11 @@ class GameOSFile : public TWReleasedOSFile {
   }
   static uint32_t writeCount;
 
+  // The saved game's own path while a save or load runs with a file (empty
+  // for a copy of the running game): files kept beside the save are named
+  // from it.
+  std::string savePath;
+
   // Buffered writing (the whole save goes out in large pieces): bytes are
   // kept and written by FlushBuffer, which also runs whenever 64 KB wait.
   void StartBuffering() { buffering_ = true; }

@@ -1,3 +1,4 @@
+#include "game/core/state/vortexsave.h"
 #include "game/core/state/gamestate.h"
 
 #include <cmath>
@@ -149,6 +150,7 @@ GameState::GameState() : gameWorld_(&CurrentGameWorld()) {
   RegisterWorldSaveClasses();
   RegisterScriptSaveClasses();
   VELDMARK_SAVE_CLASS(kInfluenceRingSaveType, InfluenceRing);
+  VELDMARK_SAVE_CLASS(kVortexSaveType, VortexSave);
   SetExistingThingResolver(&ResolveExistingThing);
   // Each player record is its number from the start (saved games name the
   // players by it, set up or not).

@@ -177,6 +177,7 @@ int32_t SaveFormatOfHeader(const char* text) {
 }
 
 void SetSaveGameFolder(const std::string& folder) { g_saveFolder = folder; }
+const std::string& SaveGameFolder() { return g_saveFolder; }
 
 std::string SaveSlotPath(int32_t slot) {
   char text[64];
@@ -246,6 +247,7 @@ SaveGameResult SaveGameFile(GameState& game, const char* path) {
   const std::string scriptFinal = GScript::ScriptStatePath(path);
   const std::string scriptTmp = scriptFinal + ".tmp";
   game.scriptStatePath = scriptTmp;
+  file.savePath = path;
   WriteWorld(file, game);
   game.scriptStatePath.clear();
   file.FlushBuffer();
@@ -358,6 +360,7 @@ SaveGameResult LoadGameFile(GameState& game, const char* path) {
     file.ReadFromImage(std::move(image), 4);
     GameOSFile::BeginLoad();
     game.scriptStatePath = GScript::ScriptStatePath(path);
+    file.savePath = path;
     ok = ReadWorld(file, game);
     game.scriptStatePath.clear();
     if (!ok) why = file.LastError().empty() ? "the file ends early" : file.LastError();

@@ -59,6 +59,7 @@ bool IsSavedGameFile(const char* path);
 // folder, "Saves" of the data folder unless set) and a slot's file:
 // "<folder>\Slot<n>\<n>.sav" (the continue slot is "...\Slot20\20.sav").
 void SetSaveGameFolder(const std::string& folder);
+const std::string& SaveGameFolder();
 std::string SaveSlotPath(int32_t slot);
 // A slot's folder ("<folder>\Slot<n>"); MakeSaveSlotFolder also creates it
 // (and the save folder) when missing.
