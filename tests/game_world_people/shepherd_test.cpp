@@ -54,13 +54,28 @@ TEST_F(ShepherdTest, AFlockLedByAnotherCannotBeTaken) {
   town->AddVillager(v);
   Abode* flock = MakeSite(MapCoords::FromCell(102, 100));
   sites_.flocks = {flock};
+  sites_.sizes[flock] = 3;
   sites_.leaders[flock] = other;
   EXPECT_EQ(v->TakeChargeOfFlock(nullptr), 0);
   EXPECT_EQ(v->flock, nullptr);
   sites_.leaders[flock] = nullptr;
-  v->TakeChargeOfFlock(nullptr);
+  EXPECT_EQ(v->TakeChargeOfFlock(nullptr), 1);
   EXPECT_EQ(sites_.leaders[flock], v);
   EXPECT_EQ(v->flock, flock);
+  EXPECT_EQ(v->stateRecord[0], 99) << "out of season it waits with the flock";
+}
+
+// Without a flock (none in the town, or its own gone) the shepherd's
+// states let it decide again instead of standing in them for ever.
+TEST_F(ShepherdTest, AShepherdWithoutAFlockDecidesAgain) {
+  for (int32_t state : {91, 99, 191, 192}) {
+    Town* town = MakeTown(kHere, -1);
+    Villager* v = Make(kHere);
+    town->AddVillager(v);
+    v->SetStateByte(0, static_cast<uint8_t>(state));
+    v->RunStateUpdate();
+    EXPECT_EQ(v->stateRecord[0], kVillagerStateIdle) << state;
+  }
 }
 
 }  // namespace

@@ -58,10 +58,14 @@ int32_t Villager::GoToWater() {
 }
 
 int32_t Villager::Fish() {
+  GameThing* farm = StateTarget();
+  if (farm == nullptr) {
+    SetState(kVillagerStateIdle);
+    return 1;
+  }
   if (!IsAnimFrameReached(1)) return 1;
   SetAnimFrame(0);
-  GameThing* farm = StateTarget();
-  const int32_t fishermen = farm != nullptr ? CurrentGame().JobSites().FishermanCount(farm) : 0;
+  const int32_t fishermen = CurrentGame().JobSites().FishermanCount(farm);
   if (GameRand(static_cast<uint32_t>(fishermen), __FILE__, __LINE__) != 0) return 1;
   GVillagerInfo* kind = Kind();
   const float q = 0.25f * static_cast<float>(kind != nullptr ? kind->MaxFoodCarried() : 0);

@@ -21,6 +21,7 @@ constexpr int32_t kShepherdWait = 96;
 constexpr int32_t kSlaughter = 97;
 constexpr int32_t kChooseAnimal = 190;
 constexpr int32_t kJoinFlock = 191;
+constexpr int32_t kGoToFlock = 99;
 constexpr int32_t kEndShepherding = 192;
 constexpr int32_t kDriveAnimal = 228;
 constexpr int32_t kDeliverState = 32;
@@ -92,30 +93,53 @@ int32_t Villager::HerdAccepts(int32_t wanted) {
 
 // ---- the states ----
 
-int32_t Villager::TakeFlock() {
-  GameThing* f = FirstTownFlock(town);
-  if (f == nullptr) return 1;
+// Ties the villager to its town's first flock as its leader (leaving the
+// one it had); false when the town has none, or another leads it.
+static bool TakeTownFlock(Villager* v) {
+  GameThing* f = FirstTownFlock(v->town);
+  if (f == nullptr) return false;
   JobSiteSystem& sites = CurrentGame().JobSites();
-  if (flock != nullptr && flock != f) {
-    sites.FlockRemoveMember(flock, this);
-    if (sites.FlockLeader(flock) == this) sites.SetFlockLeader(flock, nullptr);
+  Living* leader = sites.FlockLeader(f);
+  if (leader != nullptr && leader != v) return false;
+  if (v->flock != nullptr && v->flock != f) {
+    sites.FlockRemoveMember(v->flock, v);
+    if (sites.FlockLeader(v->flock) == v) sites.SetFlockLeader(v->flock, nullptr);
   }
-  SetLeashOwner(f);
-  sites.SetFlockLeader(f, this);
+  v->SetLeashOwner(f);
+  sites.SetFlockLeader(f, v);
+  return true;
+}
+
+// A shepherd with no flock to take, or whose flock is empty, decides again
+// instead of standing in the job for ever; out of season it waits in 99.
+int32_t Villager::TakeFlock() {
+  SetState(TakeTownFlock(this) ? kGoToFlock : kVillagerStateIdle);
   return 1;
 }
 
 int32_t Villager::GoToFlock() {
   JobSiteSystem& sites = CurrentGame().JobSites();
-  if (flock != nullptr && sites.FlockSize(flock) > 0 && InSeason()) {
+  if ((flock == nullptr && !TakeTownFlock(this)) || sites.FlockSize(flock) <= 0) {
+    SetState(kVillagerStateIdle);
+    return 1;
+  }
+  if (InSeason()) {
     MoveTo(sites.FlockLeaderPosition(flock), kJoinFlock);
     return 1;
   }
-  return TakeFlock();
+  if (stateRecord[0] != kGoToFlock) SetState(kGoToFlock);
+  return 1;
 }
 
 int32_t Villager::JoinFlock() {
-  if (flock == nullptr || !InSeason()) return 1;
+  if (flock == nullptr) {
+    SetState(kVillagerStateIdle);
+    return 1;
+  }
+  if (!InSeason()) {
+    SetState(kGoToFlock);
+    return 1;
+  }
   JobSiteSystem& sites = CurrentGame().JobSites();
   sites.FlockAddMember(flock, this);
   SetCountdown(this, 50);
@@ -180,7 +204,10 @@ int32_t Villager::BringFlockHome() {
 }
 
 int32_t Villager::EndShepherding() {
-  if (flock == nullptr) return 1;
+  if (flock == nullptr) {
+    SetState(kVillagerStateIdle);
+    return 1;
+  }
   SetCountdown(this, 20);
   SetNextState(this, kVillagerStateRest);
   SetState(kShepherdWait);
