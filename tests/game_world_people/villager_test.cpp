@@ -17,6 +17,7 @@
 #include "game/world/things/scriptremind.h"
 #include "game/core/kernel/inforegistry.h"
 #include "game/world/things/saveclasses.h"
+#include "tests/game_world_people/fire_fixture.h"
 #include "tests/game_world_people/people_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -58,9 +59,13 @@ class VillagerTest : public PeopleTest {
 
 // From the deciding state every row is entered when its enter test's thing
 // is there; without it the jobs' rows refuse and the villager decides again.
+// A fireman's thing is a fire still burning, taken up through a reaction.
 TEST_F(VillagerTest, EveryRowIsReachableFromItsEntryConditions) {
   Town* town = MakeTown(kLand, 0);
   Villager* fire = Make(kLand);
+  MakeBurnerKind();
+  Object* burning = MakeBurning(MapCoords::FromCell(120, 100));
+  ActiveReaction reaction;
   for (int32_t s = 1; s < kVillagerStateCount; ++s) {
     Villager* v = Idle(town);
     const bool needs = NeedsSite(s) || NeedsFire(s) || NeedsField(s);
@@ -68,8 +73,9 @@ TEST_F(VillagerTest, EveryRowIsReachableFromItsEntryConditions) {
       EXPECT_EQ(v->SetState(s), kStateEnterFailed) << s;
       EXPECT_EQ(v->stateRecord[0], kVillagerStateIdle) << s;
       v->buildingSite = fire;  // any thing stands for the site, fire and field
-      v->stateThing[2] = fire;
+      v->stateThing[2] = NeedsFire(s) ? burning->fire : fire;
       v->stateThing[3] = fire;
+      if (NeedsFire(s)) v->currentReaction = &reaction;
     }
     EXPECT_EQ(v->SetState(s), 1) << s;
     EXPECT_EQ(v->stateRecord[0], s) << s;

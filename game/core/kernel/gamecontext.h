@@ -28,6 +28,7 @@ class GameSound;
 class GameWorld;
 class HelpScripts;
 class HelpSystem;
+class JobSiteSystem;
 class KeyCharacterTable;
 class LandDisplaySteps;
 class LeashSystem;
@@ -64,6 +65,7 @@ class GameContext {
   DaySky* InstalledSky() const { return sky_; }
   FootpathFiles& Footpaths() const { return Need(footpaths_, "footpath files (FootpathFiles)"); }
   HelpScripts& HelpScriptRecord() const { return Need(helpscripts_, "help scripts (HelpScripts)"); }
+  JobSiteSystem& JobSites() const { return Need(jobsites_, "job sites (JobSiteSystem)"); }
   LeashSystem& Leash() const { return Need(leash_, "leash (LeashSystem)"); }
   MagicSystem& Magic() const { return Need(magic_, "magic (MagicSystem)"); }
   ParticleSteps& Particles() const { return Need(particles_, "particle steps (ParticleSteps)"); }
@@ -98,6 +100,7 @@ class GameContext {
   FireSystem* Install(FireSystem* provider) { return Swap(fire_, provider); }
   FootpathFiles* Install(FootpathFiles* provider) { return Swap(footpaths_, provider); }
   HelpScripts* Install(HelpScripts* provider) { return Swap(helpscripts_, provider); }
+  JobSiteSystem* Install(JobSiteSystem* provider) { return Swap(jobsites_, provider); }
   LeashSystem* Install(LeashSystem* provider) { return Swap(leash_, provider); }
   MagicSystem* Install(MagicSystem* provider) { return Swap(magic_, provider); }
   ParticleSteps* Install(ParticleSteps* provider) { return Swap(particles_, provider); }
@@ -144,6 +147,7 @@ class GameContext {
   FireSystem* fire_ = nullptr;
   FootpathFiles* footpaths_ = nullptr;
   HelpScripts* helpscripts_ = nullptr;
+  JobSiteSystem* jobsites_ = nullptr;
   LeashSystem* leash_ = nullptr;
   MagicSystem* magic_ = nullptr;
   ParticleSteps* particles_ = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "game/core/balance/inforecords.h"
 #include "game/core/kernel/gamearchive.h"
@@ -536,8 +537,11 @@ void FireEffect::HandOverLeadership(FireEffect* old, FireEffect* next) {
 
 void FireEffect::StopFighters(bool all) {
   FireEffect* leader = groupLeader != nullptr ? groupLeader : this;
-  for (Fighter* f = leader->fighters; f != nullptr; f = f->next) {
-    auto* villager = dynamic_cast<Object*>(f->villager);
+  // A fighter told to stop leaves the list: the list is read first.
+  std::vector<GameThing*> told;
+  for (Fighter* f = leader->fighters; f != nullptr; f = f->next) told.push_back(f->villager);
+  for (GameThing* thing : told) {
+    auto* villager = dynamic_cast<Object*>(thing);
     if (villager != nullptr) villager->StopFightingFire(all ? nullptr : this);
   }
 }
@@ -566,6 +570,13 @@ void FireEffect::AddFighter(GameThing* villager) {
   auto* entry = new Fighter{leader->fighters, villager};
   leader->fighters = entry;
   ++leader->fighterCount;
+}
+
+bool FireEffect::HasFighter(const GameThing* villager) const {
+  const FireEffect* leader = groupLeader != nullptr ? groupLeader : this;
+  for (const Fighter* f = leader->fighters; f != nullptr; f = f->next)
+    if (f->villager == villager) return true;
+  return false;
 }
 
 void FireEffect::RemoveFighter(GameThing* villager) {

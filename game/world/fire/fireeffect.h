@@ -101,6 +101,7 @@ class FireEffect : public GameThing {
   void AddFighter(GameThing* villager);
   void RemoveFighter(GameThing* villager);
   int32_t CountFighters() const { return fighterCount; }
+  bool HasFighter(const GameThing* villager) const;
   float GetBurningRadiusSum() const;
   FireEffect* FindNearestToFight(const MapCoords& from) const;
 

@@ -213,6 +213,11 @@ class Town : public TownStandIn {
   void UpdateDesires();
   float GetWorkPressure();
   MapCoords GetCongregationPosition() const;
+  // A desire's raw total (the shepherds' slaughter test reads Food's). The
+  // desires are not built: it is what rawDesire holds (0 unless set).
+  float GetDesireRawTotal(int32_t desire) const {
+    return desire >= 0 && desire < kActivities ? rawDesire[desire] : 0.0f;
+  }
 
   // ---- set-up text ----
   // The town's own lines (once a writing pass); then, from WriteSetupAll,
@@ -256,6 +261,8 @@ class Town : public TownStandIn {
   static constexpr int32_t kActivities = 17;
   float activityAmount[kActivities] = {};
   float activityCount[kActivities] = {};
+  // Stand-in for the desires' raw totals (not saved; nothing fills them yet).
+  float rawDesire[kActivities] = {};
   TownStats stats;
   MapCoords extentMin;
   MapCoords extentMax;

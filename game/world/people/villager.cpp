@@ -185,6 +185,7 @@ Graveyard* Villager::GetGraveyard() {
 
 void Villager::Remove(bool deleteNow) {
   if ((flags & kThingRemoved) != 0) return;
+  LeaveFireGroup();
   LeaveCommunity();
   Uncount(this);
   Living::Remove(deleteNow);

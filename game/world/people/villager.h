@@ -390,6 +390,97 @@ class Villager : public Living {
   int32_t AfterWorshipMeal();
   int32_t EatAtWorship();
 
+  // ---- the food jobs and the farmers (villagerfarmer.cpp) ----
+  // The thing the job works on (the field, the fish farm, the felled tree).
+  GameThing*& StateTarget() { return stateThing[3]; }
+  // The town's best field (null: the town's best for the villager); 1 when
+  // the villager set out to it.
+  int32_t TakeUpFarming(GameThing* field);
+  int32_t GoFarming(GameThing* field, int32_t asked);
+  // The town's food desire: a delivery or the best food job; 1 when one was
+  // started.
+  int32_t ActOnFoodDesire();
+  int32_t FarmerGoToSpot();
+  int32_t FarmerSow();
+  int32_t FarmerHarvest();
+  // ---- the fishermen (villagerfisherman.cpp) ----
+  int32_t TakeUpFishing();
+  int32_t GoFishing(GameThing* farm);
+  int32_t GoToWater();
+  int32_t Fish();
+  // ---- the woodcutters (villagerwoodcutter.cpp) ----
+  int32_t ActOnWoodDesire();
+  // 0 nothing, 1 the store, 2 the abode that holds the wood, 3 the tree
+  // source; builder mode weighs the store by whether it can fill the hands.
+  int32_t ChooseWoodSource(bool builderMode, Abode** abode, GameThing** source);
+  int32_t GoToTree(GameThing* treeOrForest, int32_t arrival);
+  // 0 no tree, 10 within reach of the nearest's felling place, else 1.
+  int32_t FindNearestTree(Object** tree);
+  int32_t AfterWood();
+  int32_t WalkToTree();
+  int32_t FindWoodWork() { return ActOnWoodDesire(); }
+  int32_t AtTree();
+  int32_t FellTree();
+  int32_t DoneFelling();
+  int32_t TakeWoodFromAbode();
+  int32_t LookForTree();
+  int32_t IdleAtOnce();
+  int32_t NothingToDo() { return 1; }
+  // The builders' part the woodcutter hands wood on to (not built: false).
+  bool GoToBuildSpot();
+  bool TakeUpBuilding();
+  // ---- the shepherds (villagershepherd.cpp) ----
+  int32_t TakeChargeOfFlock(GameThing* flock);
+  Living* NearestFlockMember(float within);
+  int32_t TakeFlock();
+  int32_t GoToFlock();
+  int32_t JoinFlock();
+  int32_t WatchFlock();
+  int32_t LeadFlockToPasture();
+  int32_t ShepherdWait();
+  int32_t BringFlockHome();
+  int32_t EndShepherding();
+  int32_t ChooseAnimal();
+  int32_t DriveAnimal();
+  int32_t SlaughterAnimal();
+
+  // ---- the firemen (villagerfireman.cpp) ----
+  // Fights the nearest strongly burning fire of the fire's group: walks
+  // round the fires to a place to stand (216); 1 when it set out.
+  int32_t FightFire(GameThing* spreading);
+  // Enters 220 and walks to the point round the burning things, then the
+  // arrival state; 0 when 220 was refused.
+  int32_t WalkAvoidingFire(const MapCoords& to, int32_t arrival);
+  // The fire's calls: a villager set alight or threatened flees (219); a
+  // fire gone out or a group ended stops its firemen.
+  void CatchFire(GameThing* threat) override;
+  void StopFightingFire(GameThing* which) override;
+  int IsFightingFire() override;
+  int32_t GetFireState() override;
+  int32_t Douse();
+  int32_t WalkRoundFire();
+  int32_t FleeFireStep();
+  // A villager removed leaves the fire group it is listed with.
+  void LeaveFireGroup();
+  int32_t FleeCanEnter(int32_t effective, int32_t wanted);
+  int32_t FleeAccepts(int32_t wanted);
+
+  // ---- the football players (villagerfootball.cpp) ----
+  // The pitch asks each player once a turn: a role state (73, 74, 75) that
+  // was asked for a new choice chooses from its table; 1 when it chose.
+  int32_t ChooseFootballBehaviour();
+  int32_t PlayFootball();
+  int32_t FootballWalk();
+  int32_t WaitForMatch();
+  int32_t FetchBall();
+  int32_t FacePitch();
+  int32_t PrepareKickoff();
+  int32_t Kickoff();
+  int32_t WaitKickoff();
+  int32_t WatchFootball();
+  int32_t GatherForFootball();
+  int32_t ChaseBall();
+
   // CanEnter handlers (effective state before the change, wanted state).
   int32_t AlwaysEnter(int32_t, int32_t) { return 1; }
   int32_t BuildingSiteCanEnter(int32_t effective, int32_t wanted);
@@ -500,6 +591,11 @@ class Villager : public Living {
   GameThing* stateThing[7] = {};
   Abode* home = nullptr;
   Town* town = nullptr;
+  // The chosen row of the football role's table; the row count is none.
+  // Not saved: 255, never chosen (a new or loaded player), chooses at the
+  // pitch's next call.
+  static constexpr uint8_t kFootballUnchosen = 255;
+  uint8_t footballBehaviour = kFootballUnchosen;
   // Counted towards the town's ill villagers (life below 0.7).
   static constexpr float kIllLife = 0.7f;
 };

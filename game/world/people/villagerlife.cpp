@@ -1,8 +1,8 @@
 // The villager's own states (deciding, being new, pausing, dying, drowning,
 // being held, carrying loads home, looking for a town, strolling, the alarm,
 // waiting for disciple work) and the shared handlers of the state table's
-// other columns. The states of the jobs, home life, worship and reactions
-// belong to parts not built: their rows run NotBuiltUpdate.
+// other columns. The states of home life and reactions belong to parts not
+// built: their rows run NotBuiltUpdate.
 #include <cmath>
 
 #include "game/core/kernel/gamecontext.h"
@@ -464,8 +464,8 @@ int32_t Villager::StrollInTown() {
 
 // ---- the shared enter tests ----
 
-// The building sites, fields, fish farms and fires are not built: with no
-// such thing named, the jobs' enter tests refuse.
+// The building sites are not built: with none named, the builders' enter
+// test refuses.
 int32_t Villager::BuildingSiteCanEnter(int32_t effective, int32_t wanted) {
   if (buildingSite == nullptr || town == nullptr) return 0;
   (void)effective;
@@ -473,17 +473,6 @@ int32_t Villager::BuildingSiteCanEnter(int32_t effective, int32_t wanted) {
   return 1;
 }
 
-int32_t Villager::FireCanEnter(int32_t effective, int32_t wanted) {
-  if (SameCanEnter(effective, wanted)) return 1;
-  if (stateThing[2] != nullptr && stateThing[2]->IsActive() != 0) return 1;
-  stateThing[2] = nullptr;
-  GVillagerStateTableInfo* row = StateInfo(wanted);
-  if (row == nullptr || !row->Flag(50)) Living::EndReaction();
-  return 0;
-}
-
-int32_t Villager::FieldCanEnter(int32_t, int32_t) { return stateThing[3] != nullptr ? 1 : 0; }
-int32_t Villager::FishFarmCanEnter(int32_t, int32_t) { return 1; }
 
 // A villager coming from another job whose script reminder waits for
 // exactly this state is walked back to the reminder's place instead, to
@@ -515,20 +504,6 @@ int32_t Villager::HomeAccepts(int32_t wanted) {
   return 1;
 }
 
-int32_t Villager::FootballAccepts(int32_t wanted) {
-  ClearRoute();
-  if (StatesShareHandler(wanted) == 0 && wanted != 1 && wanted != 2) {
-    stateThing[4] = nullptr;
-    villagerFlags = static_cast<uint16_t>(villagerFlags & ~kVillagerFootballer);
-  }
-  return 1;
-}
-
-int32_t Villager::HerdAccepts(int32_t wanted) {
-  if (StatesShareHandler(wanted) == 0) SetLeashOwner(nullptr);
-  return 1;
-}
-
 int32_t Villager::BuildingSiteAccepts(int32_t wanted) {
   if (StatesShareHandler(wanted) == 0) {
     if (town != nullptr && buildingSite != nullptr) town->RemoveBuildingSite(buildingSite);
@@ -537,21 +512,8 @@ int32_t Villager::BuildingSiteAccepts(int32_t wanted) {
   return 1;
 }
 
-int32_t Villager::WoodcutterAccepts(int32_t) {
-  stateThing[3] = nullptr;
-  return 1;
-}
-
 int32_t Villager::AcceptsPairChange(int32_t wanted) {
   if (StatesShareHandler(wanted) == 0 && wanted != 5) LeaveGroup();
-  return 1;
-}
-
-int32_t Villager::FireAccepts(int32_t wanted) {
-  if (StatesShareHandler(wanted) == 0) {
-    if (town != nullptr) town->RemoveWorshipWalker(this);
-    stateThing[2] = nullptr;
-  }
   return 1;
 }
 
@@ -563,11 +525,6 @@ int32_t Villager::MoveAccepts(int32_t) {
 
 int32_t Villager::ScriptAcceptsCell(int32_t) {
   ClearRoute();
-  return 1;
-}
-
-int32_t Villager::FieldAccepts(int32_t wanted) {
-  if (StatesShareHandler(wanted) == 0) stateThing[3] = nullptr;
   return 1;
 }
 
@@ -588,11 +545,6 @@ int32_t Villager::TownListAccepts(int32_t wanted) {
     villagerFlags = static_cast<uint16_t>(villagerFlags & ~kVillagerToWorshipSite);
   }
   return OnInterrupt(wanted);
-}
-
-int32_t Villager::FishFarmAccepts(int32_t wanted) {
-  if (StatesShareHandler(wanted) == 0) stateThing[3] = nullptr;
-  return 1;
 }
 
 int32_t Villager::LeaveWorshipWalk(int32_t wanted) {

@@ -25,4 +25,7 @@ inline float AngleFromTo(const MapCoords& from, const MapCoords& to) {
   return static_cast<float>(MapAngle(from, to) & 2047) * (2.0f * kPi / 2048.0f);
 }
 
+// Near enough a point to deal with what is there (1.5 world units).
+inline bool IsNear(const MapCoords& here, const MapCoords& point) { return MapDistance(here, point) <= 1.5f; }
+
 }  // namespace villagerpoints

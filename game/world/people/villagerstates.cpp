@@ -140,6 +140,50 @@ void Table::Fill() {
   Update({245}, &V::StrollNearHome);
   Update({246}, &V::Stroll);
   Update({252}, &V::StrollInTown);
+  // The jobs: farmers, fishermen, woodcutters, shepherds.
+  Update({67}, &V::FarmerGoToSpot);
+  Update({68}, &V::FarmerSow);
+  Update({69}, &V::FarmerHarvest);
+  Update({55}, &V::GoToWater);
+  Update({56}, &V::Fish);
+  Update({47}, &V::WalkToTree);
+  Update({48}, &V::FindWoodWork);
+  Update({49}, &V::AtTree);
+  Update({50}, &V::FellTree);
+  Update({51}, &V::IdleAtOnce);
+  Update({52}, &V::DoneFelling);
+  Update({53}, &V::TakeWoodFromAbode);
+  Update({54, 187, 189, 93, 98}, &V::NothingToDo);
+  Update({186, 188}, &V::LookForTree);
+  Update({91}, &V::TakeFlock);
+  Update({92}, &V::LeadFlockToPasture);
+  Update({94}, &V::BringFlockHome);
+  Update({95}, &V::WatchFlock);
+  Update({96}, &V::ShepherdWait);
+  Update({97}, &V::SlaughterAnimal);
+  Update({99}, &V::GoToFlock);
+  Update({190}, &V::ChooseAnimal);
+  Update({191}, &V::JoinFlock);
+  Update({192}, &V::EndShepherding);
+  Update({228}, &V::DriveAnimal);
+  // The firemen.
+  Update({216}, &V::Douse);
+  Update({217, 218}, &V::IdleAtOnce);
+  Update({219}, &V::FleeFireStep);
+  Update({220}, &V::WalkRoundFire);
+  // The football players.
+  Update({70, 76, 77}, &V::NothingToDo);
+  Update({71}, &V::FootballWalk);
+  Update({72}, &V::WaitForMatch);
+  Update({73, 74, 75}, &V::PlayFootball);
+  Update({78}, &V::FetchBall);
+  Update({79}, &V::FacePitch);
+  Update({80}, &V::PrepareKickoff);
+  Update({81}, &V::Kickoff);
+  Update({82}, &V::WaitKickoff);
+  Update({83}, &V::WatchFootball);
+  Update({84}, &V::GatherForFootball);
+  Update({222}, &V::ChaseBall);
   // Resting (36) and the rest behaviour of 131 belong to home life, which is
   // not built: they rest where they are (a stand-in update).
   For({36, 131}, [](VillagerStateRow& r) { r.update = &V::RestHere; });
@@ -155,7 +199,8 @@ void Table::Fill() {
   CanEnter({29}, &V::WanderCanEnterCell);
   CanEnter({221}, &V::FaceGatheringPoint);
   CanEnter({246}, &V::StrollCanEnter);
-  CanEnter({219, 225, 253}, &V::OwnCanEnter);
+  CanEnter({225, 253}, &V::OwnCanEnter);
+  CanEnter({219}, &V::FleeCanEnter);
 
   Accepts({{6, 9}, 12, {19, 22}, 25, 26, 30, {140, 144}, {146, 152}, {155, 162}, {166, 168}, {194, 196}, 203,
            {205, 208}, 214, 215, 227, 231, {235, 237}},
@@ -184,7 +229,8 @@ void Table::Fill() {
   Accepts({18}, &V::ExpireAcceptsCell);
   Accepts({24}, &V::LeaveHand);
   Accepts({29}, &V::WanderAcceptsCell);
-  Accepts({204, 219, 225, 234}, &V::OwnAccepts);
+  Accepts({204, 225, 234}, &V::OwnAccepts);
+  Accepts({219}, &V::FleeAccepts);
 
   Data({{6, 8}, 12, {19, 22}, 25, 26, 30, {140, 144}, {155, 162}, 166, 167, {194, 196}, {201, 203}, {205, 208}, 214,
         215, 227, 231, 235, 251, 10, 11, 23},

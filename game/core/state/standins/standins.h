@@ -16,6 +16,7 @@
 #include "game/core/state/standins/creaturestandin.h"
 #include "game/core/state/standins/environmentstandin.h"
 #include "game/core/state/standins/gameworldstandin.h"
+#include "game/core/state/standins/jobsitesstandin.h"
 #include "game/core/state/standins/leashstandin.h"
 #include "game/core/state/standins/magicstandin.h"
 #include "game/core/state/standins/nocamera.h"
@@ -48,6 +49,7 @@ struct GameStandIns {
   EnvironmentStandIn environmentStandIn;
   NoFootpathFiles noFootpathFiles;
   NoHelpScripts noHelpScripts;
+  JobSitesStandIn jobSitesStandIn;
   LeashStandIn leashStandIn;
   MagicStandIn magicStandIn;
   NoParticleSteps noParticleSteps;
@@ -85,6 +87,7 @@ struct GameStandIns {
     context.Install(&environmentStandIn);
     context.Install(&noFootpathFiles);
     context.Install(&noHelpScripts);
+    context.Install(&jobSitesStandIn);
     context.Install(&leashStandIn);
     context.Install(&magicStandIn);
     context.Install(&noParticleSteps);
