@@ -119,9 +119,9 @@ TEST_F(AnimalsTest, MergeKeepsAScriptedFlockAndAPickSkipsTheExcepted) {
   }
 }
 
-// An animal let go merges its flock with a nearby herd of its own species
-// and player, never with another species' or one that would grow past the
-// largest size.
+// An animal let go rejoins: its flock merges with a nearby herd of its own
+// species and player (even when its record merges no flocks), never with
+// another species' or one that would grow past the largest size.
 TEST_F(AnimalsTest, AnAnimalLetGoMergesWithANearbyHerdOfItsSpeciesOnly) {
   Animal* lion = Make(kLion, MapCoords::FromCell(60, 61));
   Animal* herd = Make(kSheep, MapCoords::FromCell(60, 62));
@@ -131,7 +131,10 @@ TEST_F(AnimalsTest, AnAnimalLetGoMergesWithANearbyHerdOfItsSpeciesOnly) {
   stray->MergeNearbyFlocks(stray->position, 60.0f);
   EXPECT_EQ(stray->GetFlock()->MemberCount(), 1) << "three would pass the largest size";
   Kind(kSheep)->own.SetI32(140, 20);
-  stray->ReturnToLife();
+  Kind(kSheep)->own.SetI32(96, 0);  // the record does not merge its flocks
+  stray->MergeNearbyFlocks(stray->position, 60.0f);
+  EXPECT_EQ(stray->GetFlock()->MemberCount(), 1) << "not asked to";
+  stray->ReturnToLife();  // rejoining merges whatever the record says
   EXPECT_EQ(stray->GetFlock(), herd->GetFlock());
   EXPECT_EQ(herd->GetFlock()->MemberCount(), 3);
   EXPECT_EQ(lion->GetFlock()->MemberCount(), 1);

@@ -172,14 +172,15 @@ void Animal::Remove(bool deleteNow) {
 
 // ---- age and growth ----
 
+// The birth turn first, so that the growth step sees the new age.
 void Animal::SetAge(uint32_t years) {
+  Living::SetAge(years);
   GAnimalInfo* k = Kind();
   if (k != nullptr) {
     const uint32_t stages = animalrecord::GrowthStages(*k);
     SetScale(years < stages ? animalrecord::StageScale(*k, years) : kGrownScale);
   }
   GrowthStep();
-  Living::SetAge(years);
 }
 
 void Animal::GrowthCheck() {
@@ -196,14 +197,14 @@ void Animal::GrowthStep() {
   GAnimalInfo* k = Kind();
   if (k == nullptr) return;
   const uint32_t age = GetAge();
-  const float scale = GetScale();
+  const float now = GetScale();
   if (age < animalrecord::GrowthStages(*k)) {
     const float ahead = animalrecord::StageScale(*k, age + 2);
-    SetScale(scale + GameFloatRand(0.75f * (ahead - scale), __FILE__, __LINE__));
+    SetScale(now + GameFloatRand(0.75f * (ahead - now), __FILE__, __LINE__));
     return;
   }
   const float t = 1.05f - GameFloatRand(0.1f, __FILE__, __LINE__);
-  if (scale < t) SetScale(1.05f - GameFloatRand(0.1f, __FILE__, __LINE__));
+  if (now < t) SetScale(1.05f - GameFloatRand(0.1f, __FILE__, __LINE__));
 }
 
 // ---- needs ----
@@ -288,6 +289,16 @@ int32_t Animal::StepLanded() {
   return SetState(kAnimalStateRejoin);
 }
 
+// Back among its kind: the flock merges with nearby ones of its species
+// (whatever the record says of merging), then the animal wanders.
+int32_t Animal::StepRejoin() {
+  GAnimalInfo* k = Kind();
+  if (k != nullptr && GetFlock() != nullptr)
+    MergeNearbyFlocks(position, 2.0f * static_cast<float>(animalrecord::FlockRadius(*k)), true);
+  SetState(kAnimalStateWander);
+  return 1;
+}
+
 void Animal::GiveUpHunt() {
   target = nullptr;
   foodPlace = MapCoords();
@@ -312,10 +323,7 @@ void Animal::ReturnToLife() {
     }
   }
   if (IsAlive() != 0) {
-    GAnimalInfo* k = Kind();
-    if (k != nullptr && animalrecord::MergesFlocks(*k))
-      MergeNearbyFlocks(position, 2.0f * static_cast<float>(animalrecord::FlockRadius(*k)));
-    SetState(kAnimalStateWander);
+    StepRejoin();
     return;
   }
   const bool wasDying = (livingFlags & kLivingDead) != 0;

@@ -137,6 +137,8 @@ class Animal : public Living {
   virtual int32_t StepNothing() { return 1; }
   virtual int32_t StepLand() { return 1; }
   virtual int32_t StepHunt() { return 1; }
+  // Merges with nearby flocks (forced), then wanders (31).
+  virtual int32_t StepRejoin();
   virtual int IsLivestock() { return 0; }
   virtual int32_t GetFlockRank() { return 0; }
   virtual int CanTarget(GameThing* thing) { return thing != nullptr ? 1 : 0; }
@@ -165,7 +167,7 @@ class Animal : public Living {
   // This turn's velocity: the pull of a target outside the band between
   // the distances (away inside it), herding, a random wander; the animal
   // turns towards it. Answers the velocity.
-  AnimalVelocity Steer(const MapCoords* target, int32_t inner, int32_t outer);
+  AnimalVelocity Steer(const MapCoords* aim, int32_t inner, int32_t outer);
   // Turns towards a heading by at most what the turning circle allows, the
   // body rolling into the turn.
   void TurnTo(int32_t heading);
@@ -179,8 +181,8 @@ class Animal : public Living {
   int32_t MaxTurnOf() const;
 
   // Merges the animal's flock with a nearby flock of its species within the
-  // radius (flockmerge.cpp).
-  void MergeNearbyFlocks(const MapCoords& around, float radius);
+  // radius (flockmerge.cpp); forced, whatever the record says of merging.
+  void MergeNearbyFlocks(const MapCoords& around, float radius, bool force = false);
   void PrintDebug();
 
   Town* town = nullptr;

@@ -34,9 +34,10 @@ int32_t FlyWithFlock(Animal* a) { return a->StepFlyWithFlock(); }
 int32_t FlyIdle(Animal* a) { return a->StepNothing(); }
 int32_t Land(Animal* a) { return a->StepLand(); }
 int32_t Hunt(Animal* a) { return a->StepHunt(); }
+int32_t Rejoin(Animal* a) { return a->StepRejoin(); }
 
 // Stand-in: the animal's own behaviours (wander, graze, eat, sleep, go to a place, forage, start and finish
-// eating, chase, stalk, decide, rejoin, flee, breed, seek food), the scripted and group steps, eating from a
+// eating, chase, stalk, decide, flee, breed, seek food), the scripted and group steps, eating from a
 // store, reaching a ball and the dying rows' own steps (die, dying, caught) hold the animal where it is (answer
 // 1). Replaced by: the animal behaviours (the state table's behaviour rows, the herd, predator and bird kinds).
 int32_t AwaitBehaviour(Animal* /*a*/) { return 1; }
@@ -91,7 +92,7 @@ const AnimalStateRow kRows[kAnimalStateCount] = {
     {FlyWithFlock, false, L::kAny},         // 45 FlyWithFlock
     {FlyIdle, false, L::kAny},              // 46 FlyIdle
     {Land, false, L::kAny},                 // 47 Land
-    {AwaitBehaviour, false, L::kAny},       // 48 Rejoin
+    {Rejoin, false, L::kAny},               // 48 Rejoin
     {AwaitBehaviour, false, L::kEndReaction},  // 49 Flee
     {AwaitBehaviour, false, L::kAny},       // 50 Breed
     {Hunt, true, L::kAny},                  // 51 Hunt
@@ -138,7 +139,7 @@ bool AnimalLeaveAllows(Animal* animal, int32_t current, int32_t wanted) {
 
 // ---- the animal's state machine ----
 
-GAnimalStateTableInfo* Animal::StateInfo(int32_t state) { return animalrecord::StateRow(state); }
+GAnimalStateTableInfo* Animal::StateInfo(int32_t asked) { return animalrecord::StateRow(asked); }
 
 int32_t Animal::GetEffectiveState() const {
   const int32_t current = stateRecord[0];
@@ -203,18 +204,18 @@ int Animal::LeaveReaction(int32_t wanted) {
   return 1;
 }
 
-int Animal::GetStateInfoFirst(int32_t state) {
-  GAnimalStateTableInfo* row = StateInfo(state);
+int Animal::GetStateInfoFirst(int32_t asked) {
+  GAnimalStateTableInfo* row = StateInfo(asked);
   return row != nullptr ? animalrecord::FirstAttribute(*row) : 0;
 }
 
-int Animal::GetStateInfoSecond(int32_t state) {
-  GAnimalStateTableInfo* row = StateInfo(state);
+int Animal::GetStateInfoSecond(int32_t asked) {
+  GAnimalStateTableInfo* row = StateInfo(asked);
   return row != nullptr ? animalrecord::SecondAttribute(*row) : 0;
 }
 
-int32_t Animal::RunStateUpdate(int32_t state) {
-  const AnimalStateRow* row = AnimalStateRowOf(state);
+int32_t Animal::RunStateUpdate(int32_t asked) {
+  const AnimalStateRow* row = AnimalStateRowOf(asked);
   if (row == nullptr || row->update == nullptr) return 0;
   return row->update(this);
 }

@@ -94,17 +94,17 @@ bool Animal::Herd(AnimalVelocity& v) const {
                          static_cast<int32_t>(static_cast<int64_t>(nearest->velocityZ) * share / s));
 }
 
-AnimalVelocity Animal::Steer(const MapCoords* target, int32_t inner, int32_t outer) {
+AnimalVelocity Animal::Steer(const MapCoords* aim, int32_t inner, int32_t outer) {
   AnimalVelocity v;
   const int32_t s = speed;
   bool full = false;
-  if (target != nullptr) {
-    const int32_t r = static_cast<int32_t>(position.Distance(*target));
+  if (aim != nullptr) {
+    const int32_t r = static_cast<int32_t>(position.Distance(*aim));
     int32_t pull = 0;  // 1 towards, -1 away
     if (r > outer) pull = 1;
     else if (r < inner) pull = -1;
     if (pull != 0) {
-      int32_t h = HeadingOf(target->x - position.x, target->z - position.z);
+      int32_t h = HeadingOf(aim->x - position.x, aim->z - position.z);
       if (pull < 0) h = (h + 1024) & 0x7FF;
       const int32_t strength = s * 9 / 10;
       full = AddWithinBudget(v, Cos16(h, strength), Sin16(h, strength));
@@ -138,9 +138,9 @@ void Animal::TurnTo(int32_t wanted) {
   if (most <= 0) {
     c = 0;  // a kind that cannot turn keeps its heading
   } else if (most < d) {
-    MapCoords aim = destination;
-    if (auto* source = dynamic_cast<GameThingWithPos*>(reactingTo)) aim = source->position;
-    const float distance = position.Distance(aim);
+    MapCoords headedFor = destination;
+    if (auto* source = dynamic_cast<GameThingWithPos*>(reactingTo)) headedFor = source->position;
+    const float distance = position.Distance(headedFor);
     const float radius = TurningRadius();
     if (distance >= radius) {
       c = most;

@@ -22,11 +22,12 @@ bool MayMerge(Flock* own, Flock* other) {
 // The map cells in the square spiral from the point, (r / 10)^2 of them (at
 // least one); in each, every living of the animal's species in another
 // flock the animal's may take: the first whose sizes fit under the largest
-// flock merges, and the search ends.
-void Animal::MergeNearbyFlocks(const MapCoords& around, float radius) {
+// flock merges, and the search ends. Nothing is searched when the record
+// does not merge (unless forced), or when the flock has a town or a herder.
+void Animal::MergeNearbyFlocks(const MapCoords& around, float radius, bool force) {
   GAnimalInfo* kind = Kind();
   Flock* own = GetFlock();
-  if (kind == nullptr || own == nullptr || !animalrecord::MergesFlocks(*kind)) return;
+  if (kind == nullptr || own == nullptr || (!force && !animalrecord::MergesFlocks(*kind))) return;
   if (own->town != nullptr || own->herder != nullptr) return;
   const float q = radius / 10.0f;
   int32_t steps = static_cast<int32_t>(q * q);
