@@ -160,7 +160,13 @@ TEST_F(AnimalsTest, TheFlockProviderAnswersForTheGamesFlocks) {
   EXPECT_EQ(a->destination.x, there.x) << "the leader goes there";
   flocks.SetFlockHerder(f, a);
   EXPECT_EQ(flocks.FlockHerder(f), a);
+  f->SetScripted(true);
   flocks.FlockRemoveMember(f, a);
   EXPECT_EQ(flocks.FlockMemberCount(f), 0);
-  EXPECT_FALSE(Removed(f)) << "a living's leaving keeps the flock";
+  EXPECT_FALSE(Removed(f)) << "a script holds the emptied flock";
+  Animal* b = Make(kSheep, kLand);
+  Flock* g = b->GetFlock();
+  flocks.FlockRemoveMember(g, b);  // as a dead body leaves its flock
+  EXPECT_TRUE(Removed(g)) << "emptied, it goes";
+  EXPECT_EQ(b->flock, nullptr);
 }

@@ -99,8 +99,9 @@ void Animals::UninstallListHooks() { SetGlobalListClassHooks(kGlobalListFlock, {
 
 // ---- what the game asks of flocks and animals ----
 
+// A flock its last member left goes, unless a script holds it.
 void Animals::FlockRemoveMember(GameThing* flock, Living* living) {
-  if (Flock* f = AsFlock(flock)) f->RemoveMember(living, false);
+  if (Flock* f = AsFlock(flock)) f->RemoveMember(living, !f->IsScripted());
 }
 
 MapCoords Animals::FlockPosition(GameThing* flock) {

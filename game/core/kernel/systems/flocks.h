@@ -21,7 +21,8 @@ class FlockSystem {
   virtual ~FlockSystem() = default;
 
   // ---- a living's flock keeping ----
-  // The flock drops the living from its members (an emptied flock stays).
+  // The flock drops the living from its members (an emptied flock goes,
+  // unless a script holds it).
   virtual void FlockRemoveMember(GameThing* flock, Living* living) = 0;
   // The flock's centre.
   virtual MapCoords FlockPosition(GameThing* flock) = 0;
