@@ -327,7 +327,7 @@ TEST_F(ThingsTest, ScriptSnapshotHandsTheLivingOverAndBack) {
 namespace {
 
 // A flock and a reaction as the animals' and the reactions' code will answer.
-class Herd final: public EnvironmentStandIn {
+class Herd final: public Animals {
  public:
   void FlockRemoveMember(GameThing* f, Living* l) override { dropped.push_back({f, l}); }
   MapCoords FlockPosition(GameThing*) override { return home; }
@@ -364,7 +364,7 @@ class Watched final : public GameThing, public ReactionRecord {
 
 TEST_F(ThingsTest, FlockKeepingStaysNearTheFlockAndItsLeader) {
   Herd herd;
-  testsupport::Providers<EnvironmentSystem> herdInstalled(&herd);
+  testsupport::Providers<FlockSystem> herdInstalled(&herd);
   GameThing flockA, flockB;
   Living* leader = Born(&living_, MapCoords::FromCell(100, 120));  // 200 units out
   EXPECT_EQ(leader->StayWithFlock(), 1) << "no flock";

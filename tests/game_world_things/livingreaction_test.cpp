@@ -188,13 +188,13 @@ TEST_F(LivingReactionTest, StrengthsGrowNearTheObjectAndThePointsLeadAway) {
 }
 
 TEST_F(LivingReactionTest, BigAnimalsFacingAWatcherOrTooNearGiveNoStrength) {
-  struct Animals : public EnvironmentStandIn {
+  struct AnimalFake : public Animals {
     bool IsAnimal(GameThing* t) override { return t == animal; }
     float AnimalSize(GameThing*) override { return size; }
     GameThing* animal = nullptr;
     float size = 2.0f;
   } animals;
-  testsupport::Providers<EnvironmentSystem> animalsInstalled(&animals);
+  testsupport::Providers<FlockSystem> animalsInstalled(&animals);
   ReactionKindRow& row = ReactionKindRowOf(4);
   row.radius = 10.0f;
   row.falloff = 1.0f;

@@ -241,7 +241,7 @@ TEST_F(ThingsTest, RimPointsTouchingAndSides) {
 }
 
 namespace {
-class Flocks final: public EnvironmentStandIn {
+class Flocks final: public Animals {
  public:
   void FlockRemoveMember(GameThing* f, Living* l) override { dropped.emplace_back(f, l); }
   std::vector<std::pair<GameThing*, Living*>> dropped;
@@ -250,7 +250,7 @@ class Flocks final: public EnvironmentStandIn {
 
 TEST_F(ThingsTest, ADeadBodyLeavesItsFlock) {
   Flocks flocks;
-  testsupport::Providers<EnvironmentSystem> flocksInstalled(&flocks);
+  testsupport::Providers<FlockSystem> flocksInstalled(&flocks);
   GameThing herd;
   Picky* l = Born(&living_, MapCoords::FromCell(40, 40));
   l->SetLeashOwner(&herd);

@@ -11,6 +11,7 @@
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/state/standins/standins.h"
 #include "game/world/weather/gamesky.h"
+#include "game/world/animals/animals.h"
 #include "game/world/fire/fires.h"
 
 namespace testsupport {
@@ -21,8 +22,13 @@ class ScopedGameContext {
     standIns.InstallAll(context);
     context.Install(&sky);
     context.Install(static_cast<FireSystem*>(&fires));
+    context.Install(static_cast<FlockSystem*>(&animals));
+    BindAnimals(&animals);
   }
-  ~ScopedGameContext() { BindGameContext(previous_); }
+  ~ScopedGameContext() {
+    if (BoundAnimals() == &animals) BindAnimals(nullptr);
+    BindGameContext(previous_);
+  }
   ScopedGameContext(const ScopedGameContext&) = delete;
   ScopedGameContext& operator=(const ScopedGameContext&) = delete;
 
@@ -31,6 +37,8 @@ class ScopedGameContext {
   GameSky sky;  // the game's own day: no stand-in answers for it
   // The game's own fires (no stand-in: fire is built).
   Fires fires;
+  // The game's flocks (no stand-in: the animals are built).
+  Animals animals;
 
  private:
   GameContext* previous_;

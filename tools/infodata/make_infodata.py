@@ -109,9 +109,16 @@ OWN = {
                        "PowerUpMagic1@ENUM_MAGIC_TYPE", "PowerUpMagic2@ENUM_MAGIC_TYPE",
                        "PowerUpMagic3@ENUM_MAGIC_TYPE", "PowerUpValue1/f", "PowerUpValue2/f",
                        "PowerUpValue3/f", "SeedMesh"] + ints("Param", 19),
-    "GAnimalInfo": ["Diet", "HerdSize", "Tameness/f", "AnimalMesh", "FoodValue/f", "MilkValue/f",
-                    "WoolValue/f", "GrazeRate/f", "BreedAge", "Aggression/f", "Timidity/f",
-                    "FlyHeight/f", "CanFly", "CanSwim", "Nocturnal", "Name:64"] + ints("Param", 23),
+    # The animal's own part: the first word names its species (the class made).
+    "GAnimalInfo": ["SpeciesCode", "GrowthStages", "MaxTurn", "DefaultMesh", "StageScale1/f",
+                    "StageScale2/f", "StageScale3/f", "StageScale4/f", "StageMesh1", "StageMesh2",
+                    "StageMesh3", "StageMesh4", "AnimalWalkSpeed", "FleeSpeed", "FarApproachSpeed",
+                    "NearApproachSpeed", "AnimalRunSpeed", "MovingState", "HungerPeriod", "SleepPeriod",
+                    "BreedPeriod", "FieldOfView", "PickUp", "DietMask", "MergeFlocks", "StalkFar/f",
+                    "StalkNear/f", "GiveUpDistance/f", "ForageRadius", "HuntRadius", "HuntTime",
+                    "CheckGround", "RoamDistance", "FlockRadius", "FlockSpacing/f", "MaxFlockSize",
+                    "DwellTime", "ClimbRate/f", "BirdLow/f", "BirdHigh/f", "BirdSpread/f",
+                    "AnimalStrength/f", "SpeciesName:48"],
     "CreatureInfo": ["CreatureMesh", "StartSize/f", "MaxSize/f", "GrowthRate/f", "StartStrength/f",
                      "StartSpeed/f", "LearnRate/f", "Name:64"] + ints("Param", 81),
     "DifferentCreatureInfo": ["Name:32", "StrengthFactor/f", "SpeedFactor/f", "GrowthFactor/f",
@@ -222,7 +229,9 @@ OWN = {
                                   "HungryLooks", "StarvingLooks", "NoRest", "CarryLook", "Param29",
                                   "LifeChecks", "MayRest", "Param30", "NoTransition", "LandReturn",
                                   "LifeDrain/f", "Param31", "HelpText"],
-    "GAnimalStateTableInfo": ["Name:48"] + ints("Param", 30),
+    # Word n of a row is field n; the name fills the words 9 to 40.
+    "GAnimalStateTableInfo": ["Param1", "Param2", "Param3", "Settled", "Param5", "FirstAttribute",
+                              "SecondAttribute", "ResumeState", "Param9", "StateName:128", "CountsNeeds"],
     "GTotemStatueInfo": ["StatueMesh"],
     "GBigForestInfo": ["ForestMesh", "TreeCount"],
     "GFurnitureInfo": ["FurnitureKind"],
@@ -302,6 +311,26 @@ TRIBELESS_VILLAGERS = ["WANDERER", "HERMIT", "PEDLAR", "PILGRIM", "MINSTREL", "T
                        "HUNTER", "SAILOR", "POET", "HEALER", "MASON", "SMITH", "WEAVER", "POTTER",
                        "BREWER", "PIPER", "JUGGLER", "BEGGAR", "SCRIBE", "NOMAD"]
 
+# The animal records, one per species code (the record's index is its code):
+# the kinds no class makes (goats, zebras, vultures, deer, rabbits and the
+# board pieces past 26) keep a record for the lands and scripts that name them.
+ANIMAL_RECORDS = ["LION", "TIGER", "WOLF", "LEOPARD", "SHEEP", "GOAT", "TORTOISE", "ZEBRA", "COW",
+                  "HORSE", "PIG", "CROW", "DOVE", "SWALLOW", "PIGEON", "SEAGULL", "BAT", "VULTURE",
+                  "DEER", "RABBIT", "SPELL_DOVE", "SPELL_BAT", "SPELL_WOLF", "PIECE_LION", "PIECE_SHEEP",
+                  "PIECE_WOLF", "PIECE_VILLAGER", "PIECE_HORSE", "PIECE_PIG", "PIECE_TORTOISE", "CHICKEN"]
+
+# The 53 animal states, numbered as the animal's state machine numbers them.
+ANIMAL_STATE_NAMES = [
+    "Inactive", "WalkAround", "WalkRoute", "WalkOver", "Scripted", "InGroup", "ReactKeepAway",
+    "ReactWatch", "ReactApproach", "ReactWatchAgain", "InFlight", "Landed", "FaceThing", "Die",
+    "Dying", "Dead", "DyingAgain", "Caught", "HeldDown", "GoToThing", "EatFromStore",
+    "GoToThingAgain", "AtThing", "FinishAnimation", "InHand", "GoToObject", "ReachBall",
+    "WanderAgain", "WalkAroundStep", "FollowFootpath", "ReactWatchThird", "Wander", "Graze", "Eat",
+    "GoToSleep", "Sleep", "GoToDestination", "Forage", "StartEating", "FinishEating", "Chase",
+    "Stalk", "Stand", "Decide", "FlyOff", "FlyWithFlock", "FlyIdle", "Land", "Rejoin", "Flee",
+    "Breed", "Hunt", "SeekFood"]
+assert len(ANIMAL_STATE_NAMES) == 53
+
 # (file, section, classes of the blocks in order, record count, entry names)
 SECTIONS = [
     ("Info1", "DETAIL_MAGIC_GENERAL_INFO", MAGIC, 10, MAGIC_TYPES[0:10]),
@@ -318,10 +347,7 @@ SECTIONS = [
     ("Info1", "DETAIL_MAGIC_CREATURE_SPELL_INFO", MAGIC + ["GMagicCreatureSpellInfo"], 16, MAGIC_TYPES[26:42]),
     ("Info1", "DETAIL_MAGIC_EFFECT_INFO", ["Effect", "GMagicEffectInfo"], 42, ["EFFECT_" + m for m in MAGIC_TYPES]),
     ("Info2", "DETAIL_SPELL_SEEDS", OBJ + ["GSpellSeedInfo"], 30, names("SEED", 30)),
-    ("Info2", "DETAIL_ANIMAL_INFO", LIV + ["GAnimalInfo"], 31,
-     ["SHEEP", "COW", "PIG", "GOAT", "HORSE", "CHICKEN", "DOG", "CAT", "WOLF", "BEAR", "LION",
-      "TIGER", "ZEBRA", "RHINO", "LEOPARD", "DEER", "RABBIT", "TORTOISE", "MONKEY", "OSTRICH",
-      "SWALLOW", "CROW", "GULL", "PIGEON", "EAGLE", "DOLPHIN", "FISH", "BAT", "MOUSE", "FOX", "BADGER"]),
+    ("Info2", "DETAIL_ANIMAL_INFO", LIV + ["GAnimalInfo"], 31, ANIMAL_RECORDS),
     ("InfoCreature1", "DETAIL_CREATURE_INFO", LIV + ["CreatureInfo"], 17, names("CREATURE", 17)),
     ("InfoCreature1", "DETAIL_CREATURE_BALANCE", ["DifferentCreatureInfo"], 17, names("CREATURE", 17)),
     ("InfoCreature1", "DETAIL_CREATURE_DESIRE_INITIAL_CYCLE_TIME", ["CreatureDesireForType"], 40, names("DESIRE", 40)),
@@ -401,7 +427,8 @@ SECTIONS = [
     ("Info7", "DETAIL_PFOOTBALL_POSITION_INFO", ["GPFootballPositionInfo"], 10, names("POSITION", 10)),
     ("Info7", "DETAIL_DANCE_INFO", ["GDanceInfo"], 25, names("DANCE", 25)),
     ("Info8", "DETAIL_VILLAGER_STATE_TABLE_INFO", ["GVillagerStateTableInfo"], 255, names("VILLAGER_STATE", 255)),
-    ("Info8", "DETAIL_ANIMAL_STATE_TABLE_INFO", ["GAnimalStateTableInfo"], 53, names("ANIMAL_STATE", 53)),
+    ("Info8", "DETAIL_ANIMAL_STATE_TABLE_INFO", ["GAnimalStateTableInfo"], 53,
+     ["ANIMAL_STATE_" + n.upper() for n in ANIMAL_STATE_NAMES]),
     ("Info8", "DETAIL_TOTEM_STATUE_INFO", MMF + ["GTotemStatueInfo"], 9, [t + "_TOTEM" for t in TRIBES]),
     ("Info8", "DETAIL_BIG_FOREST_INFO", MMF + ["GBigForestInfo"], 4, names("BIG_FOREST", 4)),
     ("Info8", "DETAIL_FURNITURE_INFO", OBJ + ["GFurnitureInfo"], 31, names("FURNITURE", 31)),
@@ -851,9 +878,56 @@ def living_values(walk, run, swim, health, max_age, adult_age, food, strength, a
     }
 
 
+# Each animal record: the living block's row of ANIMALS, and the animal's own
+# values: growth stages, hunger, sleep and breed periods (turns), whether the
+# hand may lift it, whether its flocks merge, the new flock's radius and
+# spacing, its largest size, the turns a flock dwells, how far its leader
+# roams, and its kind: herd, hunter or bird.
+ANIMAL_SPECIES = {
+    #                  row         stages hunger sleep breed pick merge radius space size dwell roam kind
+    "LION":           ("LION",        3,  1800, 2400, 6000, 1, 0,  60, 12.0,  6, 300, 120, "hunter"),
+    "TIGER":          ("TIGER",       3,  1800, 2400, 6000, 1, 0,  50, 12.0,  3, 300, 120, "hunter"),
+    "WOLF":           ("WOLF",        3,  1500, 2400, 6000, 1, 0,  60, 10.0,  8, 250, 150, "hunter"),
+    "LEOPARD":        ("LEOPARD",     3,  1800, 2400, 6000, 1, 0,  40, 10.0,  3, 300, 120, "hunter"),
+    "SHEEP":          ("SHEEP",       3,  1200, 3000, 4000, 1, 1,  60,  8.0, 20, 400,  80, "herd"),
+    "GOAT":           ("GOAT",        3,  1200, 3000, 4000, 1, 1,  60,  8.0, 12, 400,  80, "herd"),
+    "TORTOISE":       ("TORTOISE",    4,  2400, 4000, 9000, 1, 1,  30,  6.0,  4, 800,  30, "herd"),
+    "ZEBRA":          ("ZEBRA",       3,  1200, 3000, 5000, 1, 1,  80, 10.0, 20, 400, 100, "herd"),
+    "COW":            ("COW",         3,  1200, 3000, 5000, 1, 1,  70, 12.0, 12, 500,  80, "herd"),
+    "HORSE":          ("HORSE",       3,  1200, 3000, 5000, 1, 1,  80, 12.0, 10, 400, 100, "herd"),
+    "PIG":            ("PIG",         3,  1000, 3000, 4000, 1, 1,  50,  8.0,  8, 400,  60, "herd"),
+    "CROW":           ("CROW",        2,  1500, 2400, 5000, 0, 1, 100, 10.0, 12, 300, 200, "bird"),
+    "DOVE":           ("PIGEON",      2,  1500, 2400, 5000, 0, 1, 100, 10.0, 16, 300, 200, "bird"),
+    "SWALLOW":        ("SWALLOW",     2,  1500, 2400, 5000, 0, 1, 100,  8.0, 30, 300, 250, "bird"),
+    "PIGEON":         ("PIGEON",      2,  1500, 2400, 5000, 0, 1, 100, 10.0, 25, 300, 200, "bird"),
+    "SEAGULL":        ("GULL",        2,  1500, 2400, 5000, 0, 1, 120, 12.0, 20, 300, 250, "bird"),
+    "BAT":            ("BAT",         2,  1500, 2400, 5000, 0, 1,  80,  6.0, 40, 300, 200, "bird"),
+    "VULTURE":        ("EAGLE",       2,  2000, 2400, 8000, 0, 0, 120, 15.0,  4, 300, 300, "bird"),
+    "DEER":           ("DEER",        3,  1200, 3000, 5000, 1, 1,  80, 10.0, 10, 400, 100, "herd"),
+    "RABBIT":         ("RABBIT",      2,   800, 2000, 2000, 1, 1,  30,  4.0,  6, 300,  40, "herd"),
+    "SPELL_DOVE":     ("PIGEON",      1,     0,    0,    0, 0, 0, 100, 10.0, 20, 300, 200, "bird"),
+    "SPELL_BAT":      ("BAT",         1,     0,    0,    0, 0, 0,  80,  6.0, 20, 300, 200, "bird"),
+    "SPELL_WOLF":     ("WOLF",        1,  1500,    0,    0, 0, 0,  60, 10.0, 12, 250, 150, "hunter"),
+    "PIECE_LION":     ("LION",        1,     0,    0,    0, 0, 0,  30, 10.0,  1, 0,     0, "hunter"),
+    "PIECE_SHEEP":    ("SHEEP",       1,     0,    0,    0, 0, 0,  30, 10.0,  1, 0,     0, "herd"),
+    "PIECE_WOLF":     ("WOLF",        1,     0,    0,    0, 0, 0,  30, 10.0,  1, 0,     0, "hunter"),
+    "PIECE_VILLAGER": ("SHEEP",       1,     0,    0,    0, 0, 0,  30, 10.0,  1, 0,     0, "herd"),
+    "PIECE_HORSE":    ("HORSE",       1,     0,    0,    0, 0, 0,  30, 10.0,  1, 0,     0, "herd"),
+    "PIECE_PIG":      ("PIG",         1,     0,    0,    0, 0, 0,  30, 10.0,  1, 0,     0, "herd"),
+    "PIECE_TORTOISE": ("TORTOISE",    1,     0,    0,    0, 0, 0,  30, 10.0,  1, 0,     0, "herd"),
+    "CHICKEN":        ("CHICKEN",     2,   800, 2000, 2000, 1, 1,  30,  4.0, 15, 300,  40, "herd"),
+}
+assert list(ANIMAL_SPECIES) == ANIMAL_RECORDS
+
+# World units a turn to the walker's speed (map units a turn).
+MAP_PER_WORLD = 65536.0 / 10.0
+
+
 def animal_values(name):
+    row, stages, hunger, sleep, breed, pick, merge, radius_f, spacing, size_max, dwell, roam, kind = \
+        ANIMAL_SPECIES[name]
     (kg, height, walk, run, swim, age, adult, diet, herd, tame, food, milk, wool, aggr, timid,
-     fly, nocturnal, strength, attack) = ANIMALS[name]
+     fly, nocturnal, strength, attack) = ANIMALS[row]
     size = (kg / 60.0) ** (1.0 / 3.0)
     radius = 0.5 * size
     in_water_only = walk == 0.0
@@ -861,16 +935,51 @@ def animal_values(name):
     o["Height"] = height
     o["CanFloat"] = 1 if swim > 0 or fly else 0
     o["Life"] = o["MaxLife"] = round(20 + 10 * kg ** 0.5)
+    # Predators take prey of object code 2 (and 4 of another species).
+    o["ObjectType"] = {"herd": 2, "hunter": 4, "bird": 3}[kind]
     moves = (MOVE_WALK if walk else 0) | (MOVE_SWIM if swim else 0) | (MOVE_FLY if fly else 0)
     v = dict(o, MoveFlags=moves, **wall_hug_values(radius, max(walk, swim)))
     v.update(living_values(walk, run if walk else swim * 2.0, swim, float(o["Life"]), age, adult,
                            kg * 0.03, strength, attack, timid, nocturnal, herd, radius))
-    v.update({"MeatValue": food, "SightRange": 40.0 if fly or aggr > 0.5 else 25.0,
-              "Diet": diet, "HerdSize": herd, "Tameness": tame, "AnimalMesh": MESH,
-              "FoodValue": food, "MilkValue": milk, "WoolValue": wool, "GrazeRate": 1.0 if diet in (0, 2) else 0.0,
-              "BreedAge": adult, "Aggression": aggr, "Timidity": timid, "FlyHeight": fly,
-              "CanFly": 1 if fly else 0, "CanSwim": 1 if swim else 0, "Nocturnal": nocturnal})
+    v["MeatValue"] = food
+    v["SightRange"] = 40.0 if fly or aggr > 0.5 else 25.0
+
+    def speed(world):
+        return round(world * MAP_PER_WORLD / 10.0)
+
+    young = 0.5 if stages > 1 else 1.0
+    scales = [round(young + (1.0 - young) * min(i, stages - 1) / max(1, stages - 1), 3) for i in range(4)]
+    if kind == "bird":
+        scales[0] = float(fly)  # a bird reads its first scale as its cruising height
+    v.update({
+        "SpeciesCode": ANIMAL_RECORDS.index(name), "GrowthStages": stages, "MaxTurn": 96 if kind != "bird" else 64,
+        "DefaultMesh": MESH, "StageScale1": scales[0], "StageScale2": scales[1], "StageScale3": scales[2],
+        "StageScale4": scales[3], "StageMesh1": MESH, "StageMesh2": MESH, "StageMesh3": MESH, "StageMesh4": MESH,
+        "AnimalWalkSpeed": speed(max(walk, 0.3)), "FleeSpeed": speed(run * 0.8), "FarApproachSpeed": speed(walk),
+        "NearApproachSpeed": speed(walk * 0.5), "AnimalRunSpeed": speed(run), "MovingState": 2,
+        "HungerPeriod": hunger, "SleepPeriod": sleep, "BreedPeriod": breed, "FieldOfView": 512,
+        "PickUp": pick, "DietMask": {"herd": 1, "hunter": 2, "bird": 4}[kind], "MergeFlocks": merge,
+        "StalkFar": 120.0, "StalkNear": 40.0, "GiveUpDistance": 200.0, "ForageRadius": 60,
+        "HuntRadius": 250 if kind == "hunter" else 0, "HuntTime": 600 if kind == "hunter" else 0,
+        "CheckGround": 1 if kind == "herd" else 0, "RoamDistance": roam, "FlockRadius": radius_f,
+        "FlockSpacing": spacing, "MaxFlockSize": size_max, "DwellTime": dwell,
+        "ClimbRate": 0.5 if kind == "bird" else 0.0, "BirdLow": -5.0 if kind == "bird" else 0.0,
+        "BirdHigh": 10.0 if kind == "bird" else 0.0, "BirdSpread": 8.0 if kind == "bird" else 0.0,
+        "AnimalStrength": strength, "Name": '"' + name + '"'})
     return v
+
+
+# The animal state table's values: a settled state does something (the
+# moving states walk towards their queued one); the needs count in the
+# animal's ordinary states; every state resumes by deciding anew.
+ANIMAL_MOVING_STATES = {1, 2, 3, 19, 21, 25, 28, 29}
+ANIMAL_NEEDS_STATES = {27, 31, 32, 33, 34, 36, 37, 42, 43, 45, 46, 48, 50, 52}
+
+
+def animal_state_values(index):
+    return {"Param1": 0, "Param2": 0, "Param3": 0, "Settled": 0 if index in ANIMAL_MOVING_STATES else 1,
+            "Param5": 0, "FirstAttribute": 0, "SecondAttribute": 0, "ResumeState": 43, "Param9": 0,
+            "StateName": '"' + ANIMAL_STATE_NAMES[index] + '"', "CountsNeeds": 1 if index in ANIMAL_NEEDS_STATES else 0}
 
 
 # Villagers: one row per job; every tribe has each job. The kinds of no
@@ -1360,6 +1469,8 @@ def section_values(section, entry, index):
         return reaction_values(index)
     if section == "DETAIL_ANIMAL_INFO":
         return animal_values(entry)
+    if section == "DETAIL_ANIMAL_STATE_TABLE_INFO":
+        return animal_state_values(index)
     if section == "DETAIL_CREATURE_INFO":
         return creature_values(index)[1]
     if section == "DETAIL_CREATURE_BALANCE":

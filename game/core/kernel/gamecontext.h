@@ -22,6 +22,7 @@ class CreatureSystem;
 class DaySky;
 class EnvironmentSystem;
 class FireSystem;
+class FlockSystem;
 class FootpathFiles;
 class FrontEnd;
 class GameSound;
@@ -60,6 +61,7 @@ class GameContext {
   CreatureSystem& Creatures() const { return Need(creatures_, "creatures (CreatureSystem)"); }
   EnvironmentSystem& Environment() const { return Need(environment_, "environment (EnvironmentSystem)"); }
   FireSystem& Fire() const { return Need(fire_, "fire (FireSystem)"); }
+  FlockSystem& Flocks() const { return Need(flocks_, "flocks (FlockSystem)"); }
   // The fire provider or null (the world's clean-up asks before it removes fires).
   FireSystem* InstalledFire() const { return fire_; }
   DaySky* InstalledSky() const { return sky_; }
@@ -98,6 +100,7 @@ class GameContext {
   CreatureSystem* Install(CreatureSystem* provider) { return Swap(creatures_, provider); }
   EnvironmentSystem* Install(EnvironmentSystem* provider) { return Swap(environment_, provider); }
   FireSystem* Install(FireSystem* provider) { return Swap(fire_, provider); }
+  FlockSystem* Install(FlockSystem* provider) { return Swap(flocks_, provider); }
   FootpathFiles* Install(FootpathFiles* provider) { return Swap(footpaths_, provider); }
   HelpScripts* Install(HelpScripts* provider) { return Swap(helpscripts_, provider); }
   JobSiteSystem* Install(JobSiteSystem* provider) { return Swap(jobsites_, provider); }
@@ -145,6 +148,7 @@ class GameContext {
   CreatureSystem* creatures_ = nullptr;
   EnvironmentSystem* environment_ = nullptr;
   FireSystem* fire_ = nullptr;
+  FlockSystem* flocks_ = nullptr;
   FootpathFiles* footpaths_ = nullptr;
   HelpScripts* helpscripts_ = nullptr;
   JobSiteSystem* jobsites_ = nullptr;

@@ -4,6 +4,8 @@
 
 #include "game/core/balance/inforecords_magic.h"
 #include "game/core/setup/mapsetup_internal.h"
+#include "game/world/animals/animalrecord.h"
+#include "game/world/animals/animalspecies.h"
 
 namespace mapsetup {
 
@@ -12,16 +14,30 @@ int CreateMist(LandLine& l) {
   return l.Create();
 }
 
+// An animal of a record whose species makes none, or in a flock the file
+// never made, is refused; a flock of -1 (or none) makes the animal a flock
+// of its own.
 int CreateAnimal(LandLine& l) {
+  const int32_t species = animalrecord::Species(AnimalInfoTable()[l.r.record]);
+  if (!AnimalSpeciesIsMade(species))
+    return l.Refuse("animal record " + std::to_string(l.r.record) + " is of species " + std::to_string(species) +
+                    ", which makes no animal");
   l.r.target = l.w.FindFlock(l.a.number[2]);
+  if (l.a.number[2] >= 0 && l.r.target == nullptr)
+    return l.Refuse("no flock " + std::to_string(l.a.number[2]) + " was made before the animal");
   l.r.town = l.w.FindTown(l.a.number[3]);
   if (l.command == kLandCreateNewAnimal && l.a.number[4] < 0)
     return l.Refuse("age " + std::to_string(l.a.number[4]) + " is negative");
   return l.Create();
 }
 
+// A flock's radius and spacing are 16-bit sizes: beyond them a flock is
+// impossible (not wrapped).
 int CreateFlock(LandLine& l) {
   if (l.a.number[3] < 0) return l.Refuse("flock size " + std::to_string(l.a.number[3]) + " is negative");
+  if (l.a.number[3] > 65535) return l.Refuse("flock size " + std::to_string(l.a.number[3]) + " is too large");
+  if (Run().version >= 2.1f && (l.a.number[4] < 0 || l.a.number[4] > 65535))
+    return l.Refuse("flock spacing " + std::to_string(l.a.number[4]) + " is not a size");
   l.r.player = kSetupNeutralPlayer;
   // From version 2.1 the town follows the flock's extra value.
   l.r.town = l.w.FindTown(Run().version >= 2.1f ? l.a.number[5] : l.a.number[4]);

@@ -63,6 +63,8 @@ class Writer {
     void* waypointContext = nullptr;
     RecordingSetupWorld::PartWriter climates = nullptr;
     void* climateContext = nullptr;
+    RecordingSetupWorld::PartWriter flocks = nullptr;
+    void* flockContext = nullptr;
   };
   Writer(const std::vector<std::unique_ptr<RecordedThing>>& things, SetupWriter& out, const Parts& parts)
       : things_(things), out_(out), mists_(parts.mists), mistContext_(parts.mistContext), parts_(parts) {}
@@ -81,8 +83,9 @@ class Writer {
     }
     for (int32_t p = 0; p < 8; ++p) Player(p);
     int32_t flock = 0;
+    if (parts_.flocks != nullptr) parts_.flocks(out_, parts_.flockContext);
     for (const auto& t : things_) {
-      if (t->request.command != kLandCreateFlock) continue;
+      if (parts_.flocks != nullptr || t->request.command != kLandCreateFlock) continue;
       flockNumber_.emplace_back(t.get(), flock++);
       Write(*t);
       for (const auto& m : things_) {
@@ -142,6 +145,9 @@ class Writer {
       if (parts_.cells != nullptr && (CellRank(*t) == 2 || CellRank(*t) == 3)) continue;
       // With a town writer the game's villagers are written with their towns.
       if (parts_.towns != nullptr && IsOneOf(t->request.command, {kLandCreateVillager, kLandCreateVillagerPos}))
+        continue;
+      // With a flock writer the game's animals are written with their flocks.
+      if (parts_.flocks != nullptr && IsOneOf(t->request.command, {kLandCreateAnimal, kLandCreateNewAnimal}))
         continue;
       if (CellRank(*t) >= 0) cells.push_back(t.get());
     }
@@ -457,7 +463,7 @@ bool RecordingSetupWorld::CanBeArtifact(SetupThing* thing) {
 void RecordingSetupWorld::WriteSetup(SetupWriter& out) {
   Writer writer(things_, out, {mistWriter_, mistContext_, baseWriter_, baseContext_, cellWriter_, cellContext_,
                               ringWriter_, ringContext_, townWriter_, townContext_, waypointWriter_,
-                              waypointContext_, climateWriter_, climateContext_});
+                              waypointContext_, climateWriter_, climateContext_, flockWriter_, flockContext_});
   writer.All();
 }
 

@@ -85,6 +85,14 @@ class RecordingSetupWorld : public SetupWorld {
     climateWriter_ = writer;
     climateContext_ = context;
   }
+  // The flocks' place (by default each recorded CREATE_FLOCK line followed
+  // by the recorded animal lines that name it): with a writer installed,
+  // what it writes (the game's own flocks and their animals), and the
+  // recorded animal lines of no flock are not written either.
+  void SetFlockWriter(PartWriter writer, void* context) {
+    flockWriter_ = writer;
+    flockContext_ = context;
+  }
   // The drink way points' place (by default the recorded lines).
   void SetWaypointWriter(PartWriter writer, void* context) {
     waypointWriter_ = writer;
@@ -119,6 +127,8 @@ class RecordingSetupWorld : public SetupWorld {
   void* cellContext_ = nullptr;
   PartWriter waypointWriter_ = nullptr;
   void* waypointContext_ = nullptr;
+  PartWriter flockWriter_ = nullptr;
+  void* flockContext_ = nullptr;
   PartWriter climateWriter_ = nullptr;
   void* climateContext_ = nullptr;
   TownWriter townWriter_ = nullptr;

@@ -10,6 +10,8 @@
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/gamestate.h"
 #include "game/player/influencering.h"
+#include "game/world/animals/animal.h"
+#include "game/world/animals/flock.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
 #include "game/world/temple/citadel.h"
@@ -111,9 +113,30 @@ void WriteGameTownBuildings(SetupWriter& out, void* context, const SetupThing* t
   if (!lines.empty()) out.Text(lines.c_str());
 }
 
+// The flocks of a written land are the game's own, in making order: each
+// flock's line (numbered as written), then its animals, leader first, so
+// that reading them back (each newcomer of equal rank goes first) keeps
+// the leader last.
+void WriteGameFlocks(SetupWriter& out, void* context) {
+  const auto& flocks = static_cast<GameState*>(context)->animals.Flocks();
+  std::string lines;
+  int32_t number = 0;
+  for (Flock* f : flocks) {
+    const std::size_t before = lines.size();
+    f->WriteSetupLine(&lines, nullptr, number);
+    if (lines.size() == before) continue;
+    const std::vector<Living*>& members = f->Members();
+    for (auto it = members.rbegin(); it != members.rend(); ++it)
+      if (auto* a = dynamic_cast<Animal*>(*it)) a->WriteSetupLineInFlock(&lines, nullptr, number);
+    ++number;
+  }
+  if (!lines.empty()) out.Text(lines.c_str());
+}
+
 }  // namespace
 
 GameSetupWorld::GameSetupWorld(GameState& game) : game_(game) {
+  recorder_.SetFlockWriter(&WriteGameFlocks, &game);
   recorder_.SetMistWriter(&WriteGameMists, nullptr);
   recorder_.SetBaseWriter(&WriteGameBases, nullptr);
   recorder_.SetCellWriter(&WriteGameCellThings, nullptr);
@@ -128,6 +151,7 @@ void GameSetupWorld::Clear() {
   recorder_.Clear();
   placed_.clear();
   towns_.clear();
+  flocks_.clear();
   footpaths_.clear();
   artifacts_.clear();
 }
@@ -306,6 +330,16 @@ SetupThing* GameSetupWorld::Create(const SetupRequest& request) {
           towns_.emplace_back(recorded, town);
       }
       return recorded;
+    case kLandCreateFlock:
+      if (recorded != nullptr) {
+        if (Flock* flock = MakeFlock(request)) flocks_.emplace_back(recorded, flock);
+      }
+      return recorded;
+    case kLandCreateAnimal:
+    case kLandCreateNewAnimal:
+      made = MakeAnimal(request);
+      if (made == nullptr) return recorded;
+      break;
     case kLandCreateVillager:
     case kLandCreateTownVillager:
     case kLandCreateSpecialTownVillager:
@@ -496,6 +530,42 @@ Object* GameSetupWorld::MakeVillager(const SetupRequest& request) {
   }
   if (town == nullptr || town->AddVillager(v) == 0) v->AddToHomeless();
   return v;
+}
+
+// A flock line: a flock of the line's number at its position, owned by the
+// neutral player, centred on its second position, of the line's radius (80
+// for 0) and spacing (30 before version 2.1), its town's when found.
+Flock* GameSetupWorld::MakeFlock(const SetupRequest& request) {
+  const SetupArgs& a = request.args;
+  Flock* flock = Flock::Create(request.pos, kPeopleNeutralPlayer, a.number[0]);
+  if (flock == nullptr) return nullptr;
+  flock->SetCentre(request.pos2);
+  flock->radius = static_cast<uint16_t>(a.number[3] == 0 ? Flock::kDefaultRadius : a.number[3]);
+  flock->spacing = SetupVersion() >= 2.1f ? static_cast<uint16_t>(a.number[4] & 0xFFFF) : Flock::kDefaultSpacing;
+  flock->town = dynamic_cast<Town*>(TownFor(request.town));
+  return flock;
+}
+
+Flock* GameSetupWorld::FlockFor(const SetupThing* flock) const {
+  for (const auto& [recorded, made] : flocks_) {
+    if (recorded != flock) continue;
+    // A reset or a load since took the flock away.
+    for (Flock* live : game_.animals.Flocks())
+      if (live == made) return made;
+    return nullptr;
+  }
+  return nullptr;
+}
+
+// An animal line: the record's species in the flock the line names (a flock
+// of its own for none), livestock of the town it names; CREATE_ANIMAL lets
+// the factory draw the age.
+Object* GameSetupWorld::MakeAnimal(const SetupRequest& request) {
+  if (request.record < 0 || request.record >= kAnimalInfoCount) return nullptr;
+  const int32_t age = request.command == kLandCreateNewAnimal ? request.args.number[4] : 0;
+  return Animal::CreateInFlock(request.pos, &AnimalInfoTable()[request.record],
+                               dynamic_cast<Town*>(TownFor(request.town)), FlockFor(request.target),
+                               static_cast<uint32_t>(age > 0 ? age : 0));
 }
 
 bool GameSetupWorld::CanBeArtifact(SetupThing* thing) {

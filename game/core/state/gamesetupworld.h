@@ -15,6 +15,7 @@
 
 #include "game/core/setup/mapsetupstandin.h"
 
+class Flock;
 class GFootpath;
 class Object;
 class TownStandIn;
@@ -45,7 +46,7 @@ class GameSetupWorld final : public SetupWorld {
 
   // The kinds the world's things build (mobile objects, mobile statics,
   // base-only objects, abodes and town centres through the abode factory,
-  // each town as a town stand-in) are made for real; every request is also recorded,
+  // each town as a town stand-in, flocks and their animals) are made for real; every request is also recorded,
   // which the set-up writer reads for everything the game does not write
   // itself (the things made here write their own lines, as they are now).
   SetupThing* Create(const SetupRequest& request) override;
@@ -81,6 +82,8 @@ class GameSetupWorld final : public SetupWorld {
   std::vector<std::unique_ptr<PlacedThing>> placed_;
   // The recorded towns and their stand-ins (which go with the world's things).
   std::vector<std::pair<const SetupThing*, TownStandIn*>> towns_;
+  // The recorded flocks and the game's flocks made for them.
+  std::vector<std::pair<const SetupThing*, Flock*>> flocks_;
 
   // The footpaths CREATE_FOOTPATH made, by their set-up index (the order
   // the lines made them, which LINK_FOOTPATH and the nodes name).
@@ -98,6 +101,9 @@ class GameSetupWorld final : public SetupWorld {
 
   Object* MakeAbode(const SetupRequest& request);
   Object* MakeVillager(const SetupRequest& request);
+  Flock* MakeFlock(const SetupRequest& request);
+  Flock* FlockFor(const SetupThing* flock) const;
+  Object* MakeAnimal(const SetupRequest& request);
   void ApplyToTown(const SetupRequest& request);
   Object* PlacedObject(const SetupThing* thing) const;
   GFootpath* SetupFootpath(int32_t index) const;

@@ -116,6 +116,7 @@ GameState::GameState() : gameWorld_(&CurrentGameWorld()) {
   BindGameData(&data);
   BindPeople(&people);
   BindTemples(&temples);
+  BindAnimals(&animals);
   // The game state's own providers over the stand-ins its binding installed.
   context_.Install(static_cast<ScriptHost*>(&script));
   context_.Install(static_cast<GameWorld*>(&world_));
@@ -125,6 +126,7 @@ GameState::GameState() : gameWorld_(&CurrentGameWorld()) {
   context_.Install(static_cast<SceneWidescreen*>(&widescreen_));
   context_.Install(static_cast<HelpScripts*>(&helpScripts_));
   context_.Install(static_cast<FireSystem*>(&fires));
+  context_.Install(static_cast<FlockSystem*>(&animals));
   // The particle system's steps, answers and running effects' save class.
   particles_.Install(context_);
   townInfluenceMultiplier = 1.0f;
@@ -145,6 +147,7 @@ GameState::GameState() : gameWorld_(&CurrentGameWorld()) {
   dispatcher.SetHandler(kCmdCreateSpotVisual, &SpotVisualCommandRow, nullptr);
   SetTheGlobalLists(&lists);
   SetGlobalListsWipeHooks({&ScriptManage::ReleaseAll, &GClimate::RemoveAll});
+  Animals::InstallListHooks();
   SetGlobalListClassHooks(kGlobalListInfluenceRing, {&InfluenceRing::Count, &InfluenceRing::CollectList,
                                                      &InfluenceRing::AcceptsLoaded, &InfluenceRing::AppendLoaded});
   RegisterWorldSaveClasses();
@@ -188,7 +191,9 @@ GameState::~GameState() {
   if (GetGameData() == &data) BindGameData(nullptr);
   if (BoundPeople() == &people) BindPeople(nullptr);
   if (BoundTemples() == &temples) BindTemples(nullptr);
+  if (BoundAnimals() == &animals) BindAnimals(nullptr);
   if (&TheGlobalLists() == &lists) {
+    Animals::UninstallListHooks();
     SetTheGlobalLists(nullptr);
     SetGlobalListsWipeHooks({});
     SetGlobalListClassHooks(kGlobalListInfluenceRing, {});

@@ -39,6 +39,7 @@
 #include "game/core/state/standins/standins.h"
 #include "game/world/weather/gamesky.h"
 #include "game/core/state/stateworld.h"
+#include "game/world/animals/animals.h"
 #include "game/world/people/people.h"
 #include "game/world/temple/temple.h"
 #include "game/world/things/footpath.h"
@@ -357,6 +358,8 @@ class GameState : public GameThing, public PlayerWorld {
   People people;
   // The players' temples (bound while this game lives).
   Temples temples;
+  // The game's flocks (bound while this game lives; its flock provider).
+  Animals animals;
   // The game's fires (its fire provider).
   Fires fires;
   uint8_t neutralPlayer = kNeutralPlayer;

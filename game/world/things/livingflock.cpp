@@ -9,7 +9,7 @@
 #include "game/world/things/livingreaction.h"
 #include "game/world/things/objectqueries.h"
 #include "game/core/kernel/gamecontext.h"
-#include "game/core/kernel/systems/environment.h"
+#include "game/core/kernel/systems/flocks.h"
 
 namespace {
 
@@ -24,24 +24,24 @@ bool IsLiveThing(GameThing* thing) { return thing != nullptr && (thing->flags & 
 
 GameThing* Living::SetLeashOwner(GameThing* newFlock) {
   GameThing* before = flock;
-  if (before != nullptr) CurrentGame().Environment().FlockRemoveMember(before, this);
+  if (before != nullptr) CurrentGame().Flocks().FlockRemoveMember(before, this);
   flock = newFlock;
   return before != nullptr ? flock : nullptr;
 }
 
 int32_t Living::StayWithFlock() {
   if (flock == nullptr) return 1;
-  const MapCoords home = CurrentGame().Environment().FlockPosition(flock);
-  const float first = static_cast<float>(CurrentGame().Environment().FlockRadius(flock, 0));
-  const float second = static_cast<float>(CurrentGame().Environment().FlockRadius(flock, 1));
+  const MapCoords home = CurrentGame().Flocks().FlockPosition(flock);
+  const float first = static_cast<float>(CurrentGame().Flocks().FlockRadius(flock, 0));
+  const float second = static_cast<float>(CurrentGame().Flocks().FlockRadius(flock, 1));
   if (position.Distance(home) <= first) return 1;
-  Living* leader = CurrentGame().Environment().FlockLeader(flock);
+  Living* leader = CurrentGame().Flocks().FlockLeader(flock);
   MapCoords spot;
   if (leader == nullptr || leader == this) {
-    spot = CurrentGame().Environment().FlockFreeSpot(flock, this, home, first);
+    spot = CurrentGame().Flocks().FlockFreeSpot(flock, this, home, first);
   } else {
     if (position.Distance(leader->position) <= second) return 0;
-    spot = CurrentGame().Environment().FlockFreeSpot(flock, this, leader->position, second);
+    spot = CurrentGame().Flocks().FlockFreeSpot(flock, this, leader->position, second);
     if (spot.Distance(home) > first && leader->position.Distance(home) <= first) return 0;
   }
   WalkTo(spot, kStateFlockWalk);

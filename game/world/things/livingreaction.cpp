@@ -10,7 +10,7 @@
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/core/kernel/systems/creatures.h"
-#include "game/core/kernel/systems/environment.h"
+#include "game/core/kernel/systems/flocks.h"
 #include "game/core/kernel/systems/reactions.h"
 #include "game/core/kernel/systems/towns.h"
 #include "game/world/things/groupbehaviour.h"
@@ -239,8 +239,8 @@ float Facing(Living* living, Object* object) {
 }  // namespace
 
 int32_t AnimalFirstStrength(Living* living, Object* animal, int32_t kind, float d) {
-  if (animal == nullptr || !CurrentGame().Environment().IsAnimal(animal)) return 0;
-  if (living->stateRecord[0] == 7 && CurrentGame().Environment().AnimalSize(animal) > 5.0f &&
+  if (animal == nullptr || !CurrentGame().Flocks().IsAnimal(animal)) return 0;
+  if (living->stateRecord[0] == 7 && CurrentGame().Flocks().AnimalSize(animal) > 5.0f &&
       Facing(living, animal) >= 0.8f) {
     return 0;
   }
@@ -248,8 +248,8 @@ int32_t AnimalFirstStrength(Living* living, Object* animal, int32_t kind, float 
 }
 
 int32_t AnimalSecondStrength(Living* /*living*/, Object* animal, int32_t kind, float d) {
-  if (animal == nullptr || !CurrentGame().Environment().IsAnimal(animal)) return 0;
-  if (CurrentGame().Environment().AnimalSize(animal) > 5.0f || d < ReactionKindRowOf(kind).minimumDistance) return 0;
+  if (animal == nullptr || !CurrentGame().Flocks().IsAnimal(animal)) return 0;
+  if (CurrentGame().Flocks().AnimalSize(animal) > 5.0f || d < ReactionKindRowOf(kind).minimumDistance) return 0;
   return SecondStrength(animal, kind, d);
 }
 

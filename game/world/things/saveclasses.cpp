@@ -1,6 +1,8 @@
 #include "game/world/things/saveclasses.h"
 
 #include "game/core/kernel/savefactory.h"
+#include "game/world/animals/animalspecies.h"
+#include "game/world/animals/flock.h"
 #include "game/world/fire/fireeffect.h"
 #include "game/world/people/town.h"
 #include "game/world/people/townspellicon.h"
@@ -66,7 +68,36 @@ void RegisterWorldSaveClasses() {
   VELDMARK_SAVE_CLASS(121, DanceKeyAction);
   VELDMARK_SAVE_CLASS(122, DanceKeyFrame);
   VELDMARK_SAVE_CLASS(123, DanceGroup);
+  VELDMARK_SAVE_CLASS(Flock::kSaveType, Flock);
   VELDMARK_SAVE_CLASS(128, Wonder);
+  VELDMARK_SAVE_CLASS(Cow::kSaveType, Cow);
+  VELDMARK_SAVE_CLASS(Sheep::kSaveType, Sheep);
+  VELDMARK_SAVE_CLASS(Goat::kSaveType, Goat);
+  VELDMARK_SAVE_CLASS(Horse::kSaveType, Horse);
+  VELDMARK_SAVE_CLASS(Zebra::kSaveType, Zebra);
+  VELDMARK_SAVE_CLASS(Pig::kSaveType, Pig);
+  VELDMARK_SAVE_CLASS(Tortoise::kSaveType, Tortoise);
+  VELDMARK_SAVE_CLASS(Lion::kSaveType, Lion);
+  VELDMARK_SAVE_CLASS(Leopard::kSaveType, Leopard);
+  VELDMARK_SAVE_CLASS(Tiger::kSaveType, Tiger);
+  VELDMARK_SAVE_CLASS(Wolf::kSaveType, Wolf);
+  VELDMARK_SAVE_CLASS(SpellWolf::kSaveType, SpellWolf);
+  VELDMARK_SAVE_CLASS(Dove::kSaveType, Dove);
+  VELDMARK_SAVE_CLASS(Crow::kSaveType, Crow);
+  VELDMARK_SAVE_CLASS(SpellDove::kSaveType, SpellDove);
+  VELDMARK_SAVE_CLASS(Swallow::kSaveType, Swallow);
+  VELDMARK_SAVE_CLASS(Pigeon::kSaveType, Pigeon);
+  VELDMARK_SAVE_CLASS(Seagull::kSaveType, Seagull);
+  VELDMARK_SAVE_CLASS(Bat::kSaveType, Bat);
+  VELDMARK_SAVE_CLASS(SpellBat::kSaveType, SpellBat);
+  VELDMARK_SAVE_CLASS(Vulture::kSaveType, Vulture);
+  VELDMARK_SAVE_CLASS(PieceLion::kSaveType, PieceLion);
+  VELDMARK_SAVE_CLASS(PieceSheep::kSaveType, PieceSheep);
+  VELDMARK_SAVE_CLASS(PieceWolf::kSaveType, PieceWolf);
+  VELDMARK_SAVE_CLASS(PieceVillager::kSaveType, PieceVillager);
+  VELDMARK_SAVE_CLASS(PieceHorse::kSaveType, PieceHorse);
+  VELDMARK_SAVE_CLASS(PiecePig::kSaveType, PiecePig);
+  VELDMARK_SAVE_CLASS(PieceTortoise::kSaveType, PieceTortoise);
   VELDMARK_SAVE_CLASS(WorshipTotem::kSaveType, WorshipTotem);
   VELDMARK_SAVE_CLASS(153, DataPath);
   VELDMARK_SAVE_CLASS(161, WayPoint);

@@ -5,18 +5,10 @@
 
 #include "game/core/kernel/systems/environment.h"
 
-// Stand-in: no flock keeps members (radii 80 and 30; a free spot is the living's own search), no animals,
-// ground surfaces or streams, nothing to uproot. Replaced by: flocks and animals, the features' streams.
+// Stand-in: no ground surfaces or streams, nothing to uproot. Replaced by: the features' streams.
 class EnvironmentStandIn : public EnvironmentSystem {
  public:
   bool GroundSurfaceHeight(Object* /*ground*/, const MapCoords& /*at*/, float* /*out*/) override { return false; }
-  void FlockRemoveMember(GameThing* /*flock*/, Living* /*living*/) override {}
-  MapCoords FlockPosition(GameThing* /*flock*/) override { return MapCoords(); }
-  Living* FlockLeader(GameThing* /*flock*/) override { return nullptr; }
-  uint16_t FlockRadius(GameThing* /*flock*/, int32_t which) override { return which == 0 ? 80 : 30; }
-  MapCoords FlockFreeSpot(GameThing* flock, Living* living, const MapCoords& centre, float radius) override;
-  bool IsAnimal(GameThing* /*thing*/) override { return false; }
-  float AnimalSize(GameThing* /*thing*/) override { return 0.0f; }
   int NearestStreamPoint(const MapCoords& /*from*/, MapCoords* /*out*/, float /*worldLimit*/) override { return 0; }
   bool IsWater(const MapCoords& /*point*/) override { return false; }
   bool FishShoalNear(const MapCoords& /*point*/, float /*radius*/) override { return false; }

@@ -40,13 +40,6 @@ bool CreatureStandIn::AcceptsCreatureAttention(Object* thing) {
 
 bool MagicStandIn::AllowsGestureDrop(Object* held) { return held == nullptr || held->AllowsGestureDrop() != 0; }
 
-// ---- the environment ----
-
-MapCoords EnvironmentStandIn::FlockFreeSpot(GameThing* /*flock*/, Living* living, const MapCoords& centre,
-                                            float radius) {
-  return living != nullptr ? living->FindFreeSpot(centre, 0.0f, radius) : centre;
-}
-
 // ---- reactions: the game's reaction records ----
 
 GameThing* ReactionRecordsStandIn::FindReaction(GameThing* thing) { return ReactionStandIn::FindFor(thing); }

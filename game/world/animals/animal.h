@@ -1,0 +1,217 @@
+// Animal: every creature of the world that is neither a villager nor a
+// player's creature: herd animals, predators, birds and the animals miracles
+// summon. A living that belongs to one flock (flock.h), keeps its record for
+// life (animalrecord.h), counts its hunger, sleepiness and breeding, grows
+// with its age, and runs the animal state table (animalstates.h) once a
+// turn. Domestic animals are their town's livestock (the animals whose town
+// is that town).
+// Contract: main (game) thread only. GAME STATE: every chance draw is the
+// synchronized generator's; the animal is on the game's list of livings
+// and its flock's member list (neither owns it).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "game/core/kernel/smoothfloat.h"
+#include "game/world/things/living.h"
+
+class Flock;
+class GAnimalInfo;
+class GAnimalStateTableInfo;
+class Town;
+
+// The states the animal's own code names (the animal state table's rows).
+inline constexpr int32_t kAnimalStateInactive = 0;
+inline constexpr int32_t kAnimalStateWalkAround = 1;
+inline constexpr int32_t kAnimalStateInFlight = 10;
+inline constexpr int32_t kAnimalStateLanded = 11;
+inline constexpr int32_t kAnimalStateDie = 13;
+inline constexpr int32_t kAnimalStateDead = 15;
+inline constexpr int32_t kAnimalStateDyingAgain = 16;
+inline constexpr int32_t kAnimalStateInHand = 24;
+inline constexpr int32_t kAnimalStateWander = 31;
+inline constexpr int32_t kAnimalStateStand = 42;
+inline constexpr int32_t kAnimalStateDecide = 43;
+inline constexpr int32_t kAnimalStateRejoin = 48;
+
+// The needs GetNeed answers.
+inline constexpr int32_t kAnimalNeedNone = 0;
+inline constexpr int32_t kAnimalNeedHunger = 1;
+inline constexpr int32_t kAnimalNeedSleep = 2;
+inline constexpr int32_t kAnimalNeedBreed = 3;
+
+// The mood of an animal dropped onto a worship totem (removed at its death).
+inline constexpr uint8_t kAnimalMoodSacrificed = 7;
+
+// A steering velocity (map units a turn).
+struct AnimalVelocity {
+  int32_t x = 0;
+  int32_t z = 0;
+};
+
+class Animal : public Living {
+ public:
+  // The save-game factory's form (cleared; the record fills it).
+  Animal();
+  // A new animal of a record at a position and age (years): state 43, the
+  // record's walk speed, its age's scale.
+  Animal(const MapCoords& at, GAnimalInfo* kind, uint32_t age);
+  ~Animal() override;
+
+  // ---- making animals ----
+  // An animal of the record's species in the flock (a new flock when none);
+  // age 0 draws 5..24. Null when the species makes nothing.
+  static Animal* CreateInFlock(const MapCoords& at, GAnimalInfo* kind, Town* town, Flock* flock, uint32_t age);
+  // An animal in a flock of its own (the record's radius and spacing); age 0
+  // draws 5..44.
+  static Animal* CreateInNewFlock(const MapCoords& at, GAnimalInfo* kind, Town* town, uint32_t age);
+  // The class of the record's species code (animalspecies.h); null for a
+  // code that makes nothing.
+  static Animal* CreateOfSpecies(const MapCoords& at, GAnimalInfo* kind, uint32_t age);
+  // The animal becomes livestock of the nearest town nearer than the
+  // distance (none: no town).
+  void JoinNearestTown(float distance);
+
+  GAnimalInfo* Kind() const;
+  int32_t Species() const;
+  Flock* GetFlock() const;
+
+  // ---- the thing's answers ----
+  const char* GetDebugName() override { return "Animal: "; }
+  Town* GetTown() override { return town; }
+  void Remove(bool deleteNow) override;
+  void Archive(GameArchive& ar) override;
+  int32_t GetMeshIndex() override;
+  int CanBePickedUp(HandThrowRecord* hand) override;
+  int PickedUp(GPlayer* holder) override;
+  int IsAnimalWalker() override { return 1; }
+  // Thrown and landed as an animal's body.
+  int32_t IsPhysical() override { return kLivingBodyAnimal; }
+  int32_t GetMoveMask() override;
+  void SetAge(uint32_t years) override;
+  // The animal's CREATE_NEW_ANIMAL line: its record, the written number of
+  // its flock's line (-1: none), its town's number and its age.
+  int WriteSetupLine(std::string* out, const MapCoords* origin) override;
+  int WriteSetupLineInFlock(std::string* out, const MapCoords* origin, int32_t flockNumber);
+  // The script object type (birds answer 21).
+  virtual int32_t GetScriptObjectType() { return 6; }
+  // Whether the animal wants to eat the object: an active, unmarked thing on
+  // the ground, when hungry, whose food bits meet the diet.
+  bool WantsToEat(Object* food);
+  // The food the animal is worth (its food value of kind 3, whole).
+  int32_t FoodAmount();
+
+  // ---- the turn ----
+  int32_t LivingTurn() override;
+  void TickNeeds();
+  int32_t GetNeed();
+  // Four times a year of game time while growing: one growth step.
+  void GrowthCheck();
+  void GrowthStep();
+
+  // ---- states ----
+  int32_t SetState(int32_t wanted) override;
+  int32_t SetMovingState(int32_t movementKind, int32_t wanted) override;
+  int EnterState(int32_t wanted) override;
+  int EnterStateMoving(int32_t movementKind, int32_t wanted) override;
+  // The current state when it is settled, else the queued one.
+  int32_t GetEffectiveState() const;
+  static GAnimalStateTableInfo* StateInfo(int32_t state);
+  // The resume state of the record of the resume byte.
+  void Resume();
+  int StatesShareHandler(int32_t wanted) override;
+  // The shared leave check: the route ends and, into a state of another
+  // leave check, the reaction ends.
+  int LeaveReaction(int32_t wanted);
+  int GetStateInfoFirst(int32_t state) override;
+  int GetStateInfoSecond(int32_t state) override;
+  int32_t StateToComeBackTo() override;
+
+  // ---- the animal's operations (each state's update, and what the kinds override) ----
+  virtual int32_t StepWalkAround();
+  virtual int32_t StepLanded();
+  virtual int32_t StepStand() { return 1; }
+  virtual int32_t StepFlyOff() { return 1; }
+  virtual int32_t StepFlyWithFlock() { return 1; }
+  virtual int32_t StepNothing() { return 1; }
+  virtual int32_t StepLand() { return 1; }
+  virtual int32_t StepHunt() { return 1; }
+  // Merges with nearby flocks (forced), then wanders (31).
+  virtual int32_t StepRejoin();
+  virtual int IsLivestock() { return 0; }
+  virtual int32_t GetFlockRank() { return 0; }
+  virtual int CanTarget(GameThing* thing) { return thing != nullptr ? 1 : 0; }
+  // Drops the target and food place, walks, and wanders (31).
+  virtual void GiveUpHunt();
+  virtual int32_t FindGrazingSpot() { return 0; }
+  virtual int32_t FindLandingSpot() { return 0; }
+  virtual int CanFly() { return 0; }
+  // The flock's centre at the animal (the predators place it otherwise).
+  virtual void PlaceFlockCentre();
+  virtual void StartFading(float /*seconds*/) {}
+  virtual int UpdateFade() { return 0; }
+  virtual float GetBankFactor() { return 0.0f; }
+  virtual float GetTurnFactor() { return 0.0f; }
+  virtual int32_t RateGround(const MapCoords& /*at*/) { return 100; }
+  // A script lets the animal go: back to a flock and its rejoin step (alive)
+  // or its death step.
+  void ReturnToLife();
+  // ---- moving (animalsteering.cpp) ----
+  // Adds the increment, scaled by its larger part over the speed, within
+  // what the speed leaves of the velocity; true when that is used up.
+  bool AddWithinBudget(AnimalVelocity& v, int32_t ix, int32_t iz) const;
+  // Keeping with the flock: towards the others, spaced from the nearest, at
+  // its pace; true when the budget is used up.
+  bool Herd(AnimalVelocity& v) const;
+  // This turn's velocity: the pull of a target outside the band between
+  // the distances (away inside it), herding, a random wander; the animal
+  // turns towards it. Answers the velocity.
+  AnimalVelocity Steer(const MapCoords* aim, int32_t inner, int32_t outer);
+  // Turns towards a heading by at most what the turning circle allows, the
+  // body rolling into the turn.
+  void TurnTo(int32_t heading);
+  // One walker step, climbing or sinking by at most the climb rate towards
+  // the destination's height (a raised one: never below 2 above the ground).
+  int32_t StepTowardsDestination();
+  // False for a point inside either turning circle.
+  bool CanReach(const MapCoords& p) const;
+  // The turning circle's radius (world units); 0 for a kind that cannot turn.
+  float TurningRadius() const;
+  int32_t MaxTurnOf() const;
+
+  // Merges the animal's flock with a nearby flock of its species within the
+  // radius (flockmerge.cpp); forced, whatever the record says of merging.
+  void MergeNearbyFlocks(const MapCoords& around, float radius, bool force = false);
+  void PrintDebug();
+
+  Town* town = nullptr;
+  int16_t hunger = 0;
+  int16_t sleepiness = 0;
+  int16_t breeding = 0;
+  int16_t groundRating = 0;
+  // Not saved: a loaded hunt is measured from turn 0.
+  int32_t huntStart = 0;
+  MapCoords foodPlace;
+  GameThing* meal = nullptr;
+  uint32_t spareWord = 0;
+  int16_t sleepX = 0;
+  int16_t sleepZ = 0;
+  int16_t destinationX = 0;
+  int16_t destinationZ = 0;
+  uint8_t mood = 0;
+  // The body's roll while it turns (saved as its 48 bytes).
+  SmoothFloat bodyRoll;
+  // Birds only: the object a bird has landed on and its place on it.
+  Object* perch = nullptr;
+  uint8_t perchPlace = 0;
+
+ private:
+  int32_t RunStateUpdate(int32_t state);
+  // Drops a hunting target and the flock's target object once inactive.
+  void DropInactiveTargets();
+  void SetSleepPlaceToFlock();
+};
+
+// The animal a thing is, or null.
+Animal* AsAnimal(GameThing* thing);

@@ -1,0 +1,221 @@
+// The animal state table's rows and the animal's state machine over them:
+// asking for a state (leave check of the effective state, enter check of
+// the new one), the moving states and their queued state, the effective
+// state, resuming, and the state's update each turn.
+#include "game/world/animals/animalstates.h"
+
+#include "game/world/animals/animal.h"
+#include "game/world/animals/animalrecord.h"
+
+namespace {
+
+using L = AnimalLeave;
+
+int32_t AnswerZero(Animal* /*a*/) { return 0; }
+int32_t AnswerOne(Animal* /*a*/) { return 1; }
+int32_t WalkAround(Animal* a) { return a->StepWalkAround(); }
+int32_t RouteStep(Animal* a) { return a->LivingStep(); }
+int32_t WallHugStep(Animal* a) { return a->AnimalWalkStep(); }
+int32_t ReactKeepAway(Animal* a) { return a->ReactionRangeCheck(); }
+int32_t ReactWatch(Animal* a) { return a->ReactionFace(); }
+int32_t ReactApproach(Animal* a) { return a->ReactionStepTowards(); }
+int32_t Landed(Animal* a) { return a->StepLanded(); }
+int32_t FaceThing(Animal* a) {
+  a->FaceReactingToObject();
+  return 1;
+}
+int32_t Corpse(Animal* a) { return a->DeadBodyTurn(); }
+int32_t GoToThing(Animal* a) { return a->TargetStep(); }
+int32_t FinishAnimation(Animal* a) { return a->AnimationEndStep(); }
+int32_t Countdown(Animal* a) { return a->CountdownStep(); }
+int32_t Stand(Animal* a) { return a->StepStand(); }
+int32_t FlyOff(Animal* a) { return a->StepFlyOff(); }
+int32_t FlyWithFlock(Animal* a) { return a->StepFlyWithFlock(); }
+int32_t FlyIdle(Animal* a) { return a->StepNothing(); }
+int32_t Land(Animal* a) { return a->StepLand(); }
+int32_t Hunt(Animal* a) { return a->StepHunt(); }
+int32_t Rejoin(Animal* a) { return a->StepRejoin(); }
+
+// Stand-in: the animal's own behaviours (wander, graze, eat, sleep, go to a place, forage, start and finish
+// eating, chase, stalk, decide, flee, breed, seek food), the scripted and group steps, eating from a
+// store, reaching a ball and the dying rows' own steps (die, dying, caught) hold the animal where it is (answer
+// 1). Replaced by: the animal behaviours (the state table's behaviour rows, the herd, predator and bird kinds).
+int32_t AwaitBehaviour(Animal* /*a*/) { return 1; }
+
+// The rows in state order (see animalrecord.h for the balance values of each).
+const AnimalStateRow kRows[kAnimalStateCount] = {
+    {AnswerZero, false, L::kAny},           // 0 Inactive
+    {WalkAround, false, L::kEndWalk},       // 1 WalkAround
+    {RouteStep, false, L::kEndWalk},        // 2 WalkRoute
+    {RouteStep, false, L::kEndWalk},        // 3 WalkOver
+    {AwaitBehaviour, false, L::kScript},    // 4 Scripted
+    {AwaitBehaviour, false, L::kAny},       // 5 InGroup
+    {ReactKeepAway, false, L::kEndReaction},  // 6 ReactKeepAway
+    {ReactWatch, false, L::kEndReaction},   // 7 ReactWatch
+    {ReactApproach, false, L::kEndReaction},  // 8 ReactApproach
+    {ReactWatch, false, L::kEndReaction},   // 9 ReactWatchAgain
+    {AnswerOne, false, L::kFlight},         // 10 InFlight
+    {Landed, false, L::kAlways},            // 11 Landed
+    {FaceThing, false, L::kAny},            // 12 FaceThing
+    {AwaitBehaviour, false, L::kAny},       // 13 Die
+    {AwaitBehaviour, false, L::kAny},       // 14 Dying
+    {Corpse, false, L::kAny},               // 15 Dead
+    {AwaitBehaviour, false, L::kAny},       // 16 DyingAgain
+    {AwaitBehaviour, false, L::kAny},       // 17 Caught
+    {Countdown, false, L::kAlways},         // 18 HeldDown
+    {GoToThing, false, L::kEndReaction},    // 19 GoToThing
+    {AwaitBehaviour, false, L::kEndReaction},  // 20 EatFromStore
+    {GoToThing, false, L::kEndReaction},    // 21 GoToThingAgain
+    {AnswerOne, false, L::kEndReaction},    // 22 AtThing
+    {FinishAnimation, false, L::kAny},      // 23 FinishAnimation
+    {AnswerOne, false, L::kHand},           // 24 InHand
+    {GoToThing, false, L::kEndReaction},    // 25 GoToObject
+    {AwaitBehaviour, false, L::kEndReaction},  // 26 ReachBall
+    {AwaitBehaviour, false, L::kEndWalk},   // 27 WanderAgain
+    {WallHugStep, false, L::kEndWalk},      // 28 WalkAroundStep
+    {RouteStep, false, L::kEndWalk},        // 29 FollowFootpath
+    {ReactWatch, false, L::kEndReaction},   // 30 ReactWatchThird
+    {AwaitBehaviour, false, L::kAny},       // 31 Wander
+    {AwaitBehaviour, true, L::kAny},        // 32 Graze
+    {AwaitBehaviour, false, L::kAny},       // 33 Eat
+    {AwaitBehaviour, false, L::kAny},       // 34 GoToSleep
+    {AwaitBehaviour, true, L::kAny},        // 35 Sleep
+    {AwaitBehaviour, false, L::kAny},       // 36 GoToDestination
+    {AwaitBehaviour, false, L::kAny},       // 37 Forage
+    {AwaitBehaviour, false, L::kAny},       // 38 StartEating
+    {AwaitBehaviour, false, L::kAny},       // 39 FinishEating
+    {AwaitBehaviour, false, L::kAny},       // 40 Chase
+    {AwaitBehaviour, false, L::kEndWalk},   // 41 Stalk
+    {Stand, false, L::kEndWalk},            // 42 Stand
+    {AwaitBehaviour, false, L::kAny},       // 43 Decide
+    {FlyOff, false, L::kEndWalk},           // 44 FlyOff
+    {FlyWithFlock, false, L::kAny},         // 45 FlyWithFlock
+    {FlyIdle, false, L::kAny},              // 46 FlyIdle
+    {Land, false, L::kAny},                 // 47 Land
+    {Rejoin, false, L::kAny},               // 48 Rejoin
+    {AwaitBehaviour, false, L::kEndReaction},  // 49 Flee
+    {AwaitBehaviour, false, L::kAny},       // 50 Breed
+    {Hunt, true, L::kAny},                  // 51 Hunt
+    {AwaitBehaviour, true, L::kAny},        // 52 SeekFood
+};
+
+bool IsDyingState(int32_t s) { return s >= kAnimalStateDie && s <= 17; }
+
+}  // namespace
+
+const AnimalStateRow* AnimalStateRowOf(int32_t state) {
+  return state >= 0 && state < kAnimalStateCount ? &kRows[state] : nullptr;
+}
+
+// Out of flight: the hand, landing, or dying; out of the hand: a throw,
+// landing, or dying.
+bool AnimalInterruptionAllows(AnimalLeave leave, int32_t wanted) {
+  if (IsDyingState(wanted) || wanted == kAnimalStateLanded) return true;
+  if (leave == AnimalLeave::kFlight) return wanted == kAnimalStateInHand;
+  if (leave == AnimalLeave::kHand) return wanted == kAnimalStateInFlight;
+  return true;
+}
+
+bool AnimalLeaveAllows(Animal* animal, int32_t current, int32_t wanted) {
+  const AnimalStateRow* row = AnimalStateRowOf(current);
+  if (row == nullptr) return true;
+  switch (row->leave) {
+    case AnimalLeave::kAny:
+    case AnimalLeave::kAlways:
+    case AnimalLeave::kScript:
+      return true;
+    case AnimalLeave::kEndWalk:
+      animal->ClearRoute();
+      animal->reactingTo = nullptr;
+      return true;
+    case AnimalLeave::kEndReaction:
+      return animal->LeaveReaction(wanted) != 0;
+    case AnimalLeave::kFlight:
+    case AnimalLeave::kHand:
+      return AnimalInterruptionAllows(row->leave, wanted);
+  }
+  return true;
+}
+
+// ---- the animal's state machine ----
+
+GAnimalStateTableInfo* Animal::StateInfo(int32_t asked) { return animalrecord::StateRow(asked); }
+
+int32_t Animal::GetEffectiveState() const {
+  const int32_t current = stateRecord[0];
+  GAnimalStateTableInfo* row = StateInfo(current);
+  if (row == nullptr || animalrecord::IsSettled(*row)) return current;
+  return stateRecord[1];
+}
+
+int Animal::EnterState(int32_t wanted) {
+  const AnimalStateRow* row = AnimalStateRowOf(wanted);
+  if (row == nullptr) return 0;
+  // An enter check that always allows is the only kind the table has.
+  SetStateByte(0, static_cast<uint8_t>(wanted));
+  return 1;
+}
+
+int Animal::EnterStateMoving(int32_t movementKind, int32_t wanted) {
+  if (AnimalStateRowOf(wanted) == nullptr) return 0;
+  const int32_t moving = movementKind >= 0 && movementKind < kAnimalStateCount ? movementKind : stateRecord[0];
+  if (stateRecord[0] != moving) SetStateByte(0, static_cast<uint8_t>(moving));
+  SetStateByte(1, static_cast<uint8_t>(wanted));
+  return 1;
+}
+
+// A state past the table is refused before any check runs: nothing of it is read.
+int32_t Animal::SetState(int32_t wanted) {
+  if (AnimalStateRowOf(wanted) == nullptr) return kStateEnterFailed;
+  if (!AnimalLeaveAllows(this, GetEffectiveState(), wanted)) return kStateRefused;
+  if (EnterState(wanted) == 0) return kStateEnterFailed;
+  RefreshAnimation(true);
+  return 1;
+}
+
+int32_t Animal::SetMovingState(int32_t movementKind, int32_t wanted) {
+  if (AnimalStateRowOf(wanted) == nullptr) return kStateEnterFailed;
+  if (!AnimalLeaveAllows(this, GetEffectiveState(), wanted)) return kStateRefused;
+  if (EnterStateMoving(movementKind, wanted) == 0) return kStateEnterFailed;
+  RefreshAnimation(true);
+  return 1;
+}
+
+void Animal::Resume() {
+  GAnimalStateTableInfo* row = StateInfo(stateRecord[2]);
+  SetState(row != nullptr ? animalrecord::ResumeState(*row) : kAnimalStateDecide);
+}
+
+int32_t Animal::StateToComeBackTo() {
+  GAnimalStateTableInfo* row = StateInfo(stateRecord[2]);
+  return row != nullptr ? animalrecord::ResumeState(*row) : kAnimalStateDecide;
+}
+
+int Animal::StatesShareHandler(int32_t wanted) {
+  const AnimalStateRow* a = AnimalStateRowOf(GetEffectiveState());
+  const AnimalStateRow* b = AnimalStateRowOf(wanted);
+  if (a == nullptr || b == nullptr) return 0;
+  return a->leave == b->leave ? 1 : 0;
+}
+
+int Animal::LeaveReaction(int32_t wanted) {
+  ClearRoute();
+  if (StatesShareHandler(wanted) == 0) EndReaction();
+  return 1;
+}
+
+int Animal::GetStateInfoFirst(int32_t asked) {
+  GAnimalStateTableInfo* row = StateInfo(asked);
+  return row != nullptr ? animalrecord::FirstAttribute(*row) : 0;
+}
+
+int Animal::GetStateInfoSecond(int32_t asked) {
+  GAnimalStateTableInfo* row = StateInfo(asked);
+  return row != nullptr ? animalrecord::SecondAttribute(*row) : 0;
+}
+
+int32_t Animal::RunStateUpdate(int32_t asked) {
+  const AnimalStateRow* row = AnimalStateRowOf(asked);
+  if (row == nullptr || row->update == nullptr) return 0;
+  return row->update(this);
+}

@@ -1,0 +1,124 @@
+// The default land's herds, and a lion stalking one of them, saved with the
+// real save game and loaded: every turn after the load (the saved-state
+// hash, the synchronized generator, each flock's members and centre) equals
+// the run that kept going.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/core/balance/infotables.h"
+#include "game/core/balance/inforecords_world.h"
+#include "game/core/kernel/gdata.h"
+#include "game/core/setup/mapsetup.h"
+#include "game/core/state/gamestate.h"
+#include "game/core/state/savegame.h"
+#include "game/core/state/syncstate.h"
+#include "game/world/animals/animal.h"
+#include "game/world/animals/flock.h"
+#include "game/world/landground.h"
+#include "game/world/landload.h"
+#include "platform/net/session.h"
+#include "tests/support/game_heap.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TurnRecord {
+  uint64_t saved;
+  uint32_t seed;
+  std::vector<int32_t> herds;  // per flock: members, centre x, centre z
+  bool operator==(const TurnRecord&) const = default;
+};
+
+class HeadlessAnimals : public testsupport::GameHeapTest {
+ protected:
+  void SetUp() override {
+    const char* build = std::getenv("VELDMARK_BUILD_DIR");
+    ASSERT_NE(build, nullptr) << "VELDMARK_BUILD_DIR is not set";
+    const fs::path world = fs::path(build) / "world";
+    ASSERT_TRUE(fs::exists(world)) << "no default world in " << world;
+    fs::copy(world, work_.Path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    LoadInfoTables();
+  }
+  void TearDown() override {
+    if (game_ != nullptr) {
+      game_->RemoveSetupWorld();
+      game_->DetachSession();
+      delete game_;
+    }
+    ResetInfoTables();
+    TWNetBase::Reset(TheNetBase());
+  }
+  void StartLand() {
+    game_ = new (__FILE__, __LINE__) GameState();
+    ASSERT_NE(game_, nullptr);
+    ASSERT_EQ(TWNetBase::OpenLocalSession(TheNetBase(), 0), TW_OK);
+    game_->AttachSession(TheNetBase()->GetSession());
+    game_->players[0].Setup(kPlayerHuman, 0, "Player");
+    game_->players[kNeutralPlayer].Setup(kPlayerNeutral, kNeutralPlayer, "Neutral");
+    ASSERT_EQ(game_->map.Init(kMapSide, kMapSide, 0), 1);
+    game_->InstallSetupWorld();
+    ASSERT_EQ(SetupNewLand(), 1);
+    ASSERT_TRUE(TheLandGround().Loaded()) << LandLoadError();
+    game_->data.syncSeed = kSessionSeed;
+  }
+  TurnRecord Turn() {
+    game_->ProcessTurn();
+    TurnRecord r{ComputeSavedStateHash(*game_), game_->data.syncSeed, {}};
+    for (Flock* f : game_->animals.Flocks()) {
+      r.herds.push_back(f->MemberCount());
+      r.herds.push_back(f->position.x);
+      r.herds.push_back(f->position.z);
+    }
+    return r;
+  }
+
+  testsupport::WorkingDir work_{"veldmark-headless-animals"};
+  GameState* game_ = nullptr;
+};
+
+TEST_F(HeadlessAnimals, HerdsAndAHuntingLionSavedMidwayGoOnAsTheUninterruptedRun) {
+  StartLand();
+  const std::vector<Flock*>& flocks = game_->animals.Flocks();
+  ASSERT_GE(flocks.size(), 4u) << "the default land's herds and doves";
+  Flock* sheep = nullptr;
+  for (Flock* f : flocks)
+    if (f->Leader() != nullptr && std::string(f->Leader()->GetDebugName()) == "Animal: Sheep") sheep = f;
+  ASSERT_NE(sheep, nullptr);
+  // The sheep graze; a lion of a pride of its own stalks the last of them.
+  for (Living* m : sheep->Members()) static_cast<Animal*>(m)->SetState(32);
+  MapCoords near = sheep->position;
+  near.x += 30 << 16;
+  Animal* lion = Animal::CreateInFlock(near, &AnimalInfoTable()[0], nullptr, nullptr, 9);
+  ASSERT_NE(lion, nullptr);
+  lion->target = sheep->Members().front();
+  lion->huntStart = game_->data.gameTurn;
+  lion->hunger = 400;
+  ASSERT_EQ(lion->SetState(41), 1);
+  for (int i = 0; i < 20; ++i) Turn();
+
+  const std::string file = (work_.Path() / "animals.sav").string();
+  const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
+  ASSERT_TRUE(saved.ok) << saved.error;
+  const std::size_t flocksAtSave = flocks.size();
+  std::vector<TurnRecord> kept;
+  for (int i = 0; i < 40; ++i) kept.push_back(Turn());
+
+  const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  EXPECT_EQ(game_->animals.Flocks().size(), flocksAtSave);
+  for (int i = 0; i < 40; ++i) {
+    const TurnRecord r = Turn();
+    ASSERT_EQ(r.herds, kept[static_cast<size_t>(i)].herds) << "turn " << i << " after the load";
+    ASSERT_EQ(r.saved, kept[static_cast<size_t>(i)].saved) << "turn " << i << " after the load";
+    ASSERT_EQ(r.seed, kept[static_cast<size_t>(i)].seed) << "turn " << i << " after the load";
+  }
+}
+
+}  // namespace
