@@ -64,7 +64,18 @@ void Build(TW3DLandscapeBlock* block, int level, bool clipped) {
                                   split ? a : cc};
       const int facing = Facing(v, t[0], t[1], t[2], t[3], t[4], t[5]);
       const bool inView = !clipped || (batch.codes[a] | batch.codes[b] | batch.codes[cc] | batch.codes[d]) == 0;
-      if (inView) {
+      if (inView && batch.indexCount + 6 <= TW3DBatch::kMaxIndices) {
+        // Room for both: the indices written straight into the list.
+        std::uint16_t* out = batch.indices + batch.indexCount;
+        for (int k = 0; k < 2; ++k) {
+          if ((facing & (1 << k)) == 0) continue;
+          out[0] = static_cast<std::uint16_t>(t[k * 3]);
+          out[1] = static_cast<std::uint16_t>(t[k * 3 + 1]);
+          out[2] = static_cast<std::uint16_t>(t[k * 3 + 2]);
+          out += 3;
+        }
+        batch.indexCount = static_cast<std::int32_t>(out - batch.indices);
+      } else if (inView) {
         if ((facing & 1) != 0) TW3DBatch::AppendTriangle(t[0], t[1], t[2]);
         if ((facing & 2) != 0) TW3DBatch::AppendTriangle(t[3], t[4], t[5]);
       } else {

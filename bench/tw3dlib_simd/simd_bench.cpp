@@ -1,0 +1,170 @@
+// Each SSE twin against its plain twin in one run (argument 0 the plain
+// form, 1 the SIMD form), without a device: a landscape block's vertex grid
+// and its whole draw, the ground colour queries and the batch clipper.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tools/landbuild/land_writer.h"
+#include "tw3dlib/batch/batch.h"
+#include "tw3dlib/camera/camera.h"
+#include "tw3dlib/landscape/landscape.h"
+#include "tw3dlib/landscape/landscape_render.h"
+#include "tw3dlib/render/material.h"
+#include "tw3dlib/render/render_states.h"
+
+namespace {
+
+int NoDraw(const void*, std::uint16_t, const std::uint16_t*, std::int32_t) { return 0; }
+
+const char* PathName(const benchmark::State& state) { return state.range(0) != 0 ? "simd" : "plain"; }
+
+TW3DMaterial gMaterial{};
+
+// A level-0 block of varied corners across the view's left edge, fogged by
+// depth, with the shore flag: the busiest grid the renderer builds.
+std::unique_ptr<TW3DLandscapeBlock> BusyBlock(bool clipped) {
+  auto block = std::make_unique<TW3DLandscapeBlock>();
+  std::mt19937 rng(5);
+  for (TW3DLandscapeCorner& c : block->corners) {
+    const std::uint32_t r = static_cast<std::uint32_t>(rng());
+    c = {static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(r >> 8), static_cast<std::uint8_t>(r >> 16),
+         static_cast<std::uint8_t>(64 + (r >> 24) % 128), static_cast<std::uint8_t>(rng() % 40), 0,
+         static_cast<std::uint16_t>(rng() & TW3DCornerFlags::kSplit)};
+  }
+  block->worldX = 1600.0f, block->worldZ = 1600.0f;
+  block->clipFlag = clipped ? 1 : 0;
+  block->fogMode = 1;
+  block->detailFlag = 1;
+  block->transitionKind = 1;
+  block->material = block->atlasMaterial = &gMaterial;
+  return block;
+}
+
+void SetUpView(float eyeX) {
+  TW3DCamera::Init(800, 600);
+  TW3DCamera::SetLookAt({eyeX, 120.0f, 1500.0f}, {1680.0f, 0.0f, 1680.0f});
+  TW3DBatch::SetDrawHooks(NoDraw, NoDraw);
+  TW3DRender::MaterialSwitch() = 0;
+}
+
+void BM_BlockGrid(benchmark::State& state) {
+  SetUpView(1600.0f);
+  auto block = BusyBlock(true);
+  auto build = state.range(0) != 0 ? TW3DLandscape::BuildBlockGridSIMD : TW3DLandscape::BuildBlockGridPlain;
+  for (auto _ : state) {
+    build(block.get());
+    benchmark::DoNotOptimize(TW3DBatch::Get().Vertices()[288]);
+  }
+  state.SetItemsProcessed(state.iterations() * 289);
+  state.SetLabel(PathName(state));
+  TW3DCamera::Close();
+}
+BENCHMARK(BM_BlockGrid)->Arg(0)->Arg(1);
+
+void BM_BlockDraw(benchmark::State& state) {
+  // Wholly in view (eye well back) and across the view's edge.
+  const bool clipped = state.range(1) != 0;
+  SetUpView(clipped ? 1600.0f : 1200.0f);
+  auto block = BusyBlock(clipped);
+  auto draw = state.range(0) != 0 ? TW3DLandscape::DrawBlockSIMD : TW3DLandscape::DrawBlockPlain;
+  for (auto _ : state) benchmark::DoNotOptimize(draw(block.get()));
+  state.SetLabel(std::string(PathName(state)) + (clipped ? ", clipped" : ", in view"));
+  TW3DCamera::Close();
+}
+BENCHMARK(BM_BlockDraw)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1});
+
+void BM_BlockTriangles(benchmark::State& state) {
+  const bool clipped = state.range(1) != 0;
+  SetUpView(clipped ? 1600.0f : 1200.0f);
+  auto block = BusyBlock(clipped);
+  TW3DLandscape::BuildBlockGridPlain(block.get());
+  const std::uint16_t vertices = TW3DBatch::Get().vertexCount;
+  auto emit = state.range(0) != 0 ? (clipped ? TW3DLandscape::BuildClippedTrianglesSIMD : TW3DLandscape::BuildTrianglesSIMD)
+                                  : (clipped ? TW3DLandscape::BuildClippedTrianglesPlain : TW3DLandscape::BuildTrianglesPlain);
+  for (auto _ : state) {
+    TW3DBatch::Get().vertexCount = vertices;
+    TW3DBatch::Get().indexCount = 0;
+    emit(block.get(), 0);
+    benchmark::DoNotOptimize(TW3DBatch::Get().indexCount);
+  }
+  state.counters["triangles"] = TW3DBatch::Get().indexCount / 3;
+  state.SetLabel(std::string(PathName(state)) + (clipped ? ", clipped" : ", in view"));
+  TW3DCamera::Close();
+}
+BENCHMARK(BM_BlockTriangles)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1});
+
+// The island written and loaded once for the colour queries.
+bool LoadIsland() {
+  static const bool loaded = [] {
+    namespace fs = std::filesystem;
+    const fs::path file = fs::temp_directory_path() / ("veldmark-simd-bench-" + std::to_string(::getpid()) + ".dat");
+    std::string error;
+    if (!landbuild::Write(file.string().c_str(), landbuild::MakeIsland(1), &error)) return false;
+    TW3DLandscape::SetFileName(file.string().c_str());
+    const bool ok = TW3DLandscape::Load() == 1;
+    fs::remove(file);
+    return ok;
+  }();
+  return loaded;
+}
+
+void BM_ColourAt(benchmark::State& state) {
+  if (!LoadIsland()) return state.SkipWithError("no landscape");
+  std::mt19937 rng(9);
+  std::vector<TW3DVector> points(1024);
+  for (TW3DVector& p : points)
+    p = {std::uniform_real_distribution<float>(500, 4600)(rng), 0, std::uniform_real_distribution<float>(500, 4600)(rng)};
+  auto query = state.range(0) != 0 ? TW3DLandscape::GetColourAtSIMD : TW3DLandscape::GetColourAtPlain;
+  for (auto _ : state)
+    for (const TW3DVector& p : points) {
+      std::uint32_t light, colour;
+      query(p, &light, &colour);
+      benchmark::DoNotOptimize(light + colour);
+    }
+  state.SetItemsProcessed(state.iterations() * 1024);
+  state.SetLabel(PathName(state));
+}
+BENCHMARK(BM_ColourAt)->Arg(0)->Arg(1);
+
+void BM_ColourAtMap(benchmark::State& state) {
+  if (!LoadIsland()) return state.SkipWithError("no landscape");
+  std::mt19937 rng(11);
+  std::vector<std::int32_t> xz(2048);
+  for (std::int32_t& v : xz) v = static_cast<std::int32_t>((50u + rng() % 410u) << 16 | (rng() & 0xFFFFu));
+  auto query = state.range(0) != 0 ? TW3DLandscape::GetColourAtMapSIMD : TW3DLandscape::GetColourAtMapPlain;
+  for (auto _ : state)
+    for (int i = 0; i < 2048; i += 2) {
+      std::uint32_t light, colour;
+      query(xz[i], xz[i + 1], &light, &colour);
+      benchmark::DoNotOptimize(light + colour);
+    }
+  state.SetItemsProcessed(state.iterations() * 1024);
+  state.SetLabel(PathName(state));
+}
+BENCHMARK(BM_ColourAtMap)->Arg(0)->Arg(1);
+
+// A triangle across the near plane and the right edge: two cuts at each.
+void BM_ClipTriangle(benchmark::State& state) {
+  TW3DCamera::Init(800, 600);
+  TW3DCamera::SetLookAt({0, 0, 0}, {0, 0, 1});
+  auto clip = state.range(0) != 0 ? TW3DBatch::ClipTriangleSIMD : TW3DBatch::ClipTrianglePlain;
+  const TW3DVector points[3] = {{-1, -1, 10}, {30, 1, 12}, {0, 2, 1}};
+  TW3DBatch& b = TW3DBatch::Get();
+  for (auto _ : state) {
+    TW3DBatch::Begin(3);
+    TW3DBatch::TransformAndClassify(b.Vertices(), b.codes, points, 3);
+    clip(0, 1, 2, TW3DBatch::kNear);
+    benchmark::DoNotOptimize(b.indexCount);
+  }
+  state.SetLabel(PathName(state));
+  TW3DCamera::Close();
+}
+BENCHMARK(BM_ClipTriangle)->Arg(0)->Arg(1);
+
+}  // namespace
