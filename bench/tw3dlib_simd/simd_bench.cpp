@@ -1,6 +1,7 @@
 // Each SSE twin against its plain twin in one run (argument 0 the plain
-// form, 1 the SIMD form), without a device: a landscape block's vertex grid
-// and its whole draw, the ground colour queries and the batch clipper.
+// form, 1 the SIMD form), without a device: a landscape block's vertex grid,
+// its triangles and its whole draw, the ground colour queries, the batch
+// clipper, the block texel synthesis and blend, and the silhouette span fill.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -13,8 +14,11 @@
 #include "tools/landbuild/land_writer.h"
 #include "tw3dlib/batch/batch.h"
 #include "tw3dlib/camera/camera.h"
+#include "tw3dlib/landscape/block_synth.h"
 #include "tw3dlib/landscape/landscape.h"
+#include "tw3dlib/landscape/landscape_tables.h"
 #include "tw3dlib/landscape/landscape_render.h"
+#include "tw3dlib/meshdraw/shadow_raster.h"
 #include "tw3dlib/render/material.h"
 #include "tw3dlib/render/render_states.h"
 
@@ -166,5 +170,65 @@ void BM_ClipTriangle(benchmark::State& state) {
   TW3DCamera::Close();
 }
 BENCHMARK(BM_ClipTriangle)->Arg(0)->Arg(1);
+
+// The synthesis of every cell of the island's land blocks (one of each
+// block's own kind), the sea's cells left out by the row synthesis.
+void BM_SynthesiseCells(benchmark::State& state) {
+  if (!LoadIsland()) return state.SkipWithError("no landscape");
+  TW3DLandscape::BuildCornerWeights();
+  std::vector<const TW3DLandscapeBlock*> land;
+  for (int n = 1; n < TW3DLandscape::kMaxBlocks; ++n)
+    if (const TW3DLandscapeBlock* b = TW3DLandscape::GetBlock(n); b != nullptr && b->heightExtent > 4) land.push_back(b);
+  if (land.empty()) return state.SkipWithError("no land blocks");
+  auto synth = state.range(0) != 0 ? TW3DLandscape::SynthesiseCellSIMD : TW3DLandscape::SynthesiseCellPlain;
+  std::vector<std::uint16_t> texture(256 * 256);
+  std::size_t next = 0;
+  for (auto _ : state) {
+    const TW3DLandscapeBlock* b = land[next++ % land.size()];
+    const TW3DCountryTable* table = TW3DLandscape::CountryTable(b->corners[0].flags & TW3DCornerFlags::kCountryMask);
+    if (table == nullptr) table = TW3DLandscape::CountryTable(0);
+    for (int r = 0; r < 16; ++r)
+      for (int k = 0; k < 16; ++k) synth(texture.data() + r * 16 * 256 + k * 16, 256, b, r, k, table);
+    benchmark::DoNotOptimize(texture[1000]);
+  }
+  state.SetItemsProcessed(state.iterations() * 256 * 256);
+  state.SetLabel(PathName(state));
+}
+BENCHMARK(BM_SynthesiseCells)->Arg(0)->Arg(1);
+
+void BM_BlendCells(benchmark::State& state) {
+  TW3DLandscape::BuildCornerWeights();
+  std::mt19937 rng(3);
+  std::vector<std::uint16_t> texture(256 * 256), versions(3 * 256);
+  for (std::uint16_t& t : texture) t = static_cast<std::uint16_t>(rng());
+  for (std::uint16_t& t : versions) t = static_cast<std::uint16_t>(rng());
+  const std::uint16_t* from[4] = {nullptr, versions.data(), versions.data() + 256, versions.data() + 512};
+  auto blend = state.range(0) != 0 ? TW3DLandscape::BlendCellSIMD : TW3DLandscape::BlendCellPlain;
+  for (auto _ : state) {
+    for (int r = 0; r < 16; ++r)
+      for (int k = 0; k < 16; ++k) blend(texture.data() + r * 16 * 256 + k * 16, 256, from);
+    benchmark::DoNotOptimize(texture[1000]);
+  }
+  state.SetItemsProcessed(state.iterations() * 256 * 256);
+  state.SetLabel(PathName(state));
+}
+BENCHMARK(BM_BlendCells)->Arg(0)->Arg(1);
+
+// A silhouette of 200 rows, each 150 pixels wide.
+void BM_FillSpans(benchmark::State& state) {
+  std::uint8_t pattern[64 * 64];
+  std::mt19937 rng(4);
+  for (std::uint8_t& p : pattern) p = static_cast<std::uint8_t>(rng());
+  auto fill = state.range(0) != 0 ? TW3DRender::FillSpansSIMD : TW3DRender::FillSpansPlain;
+  TW3DSpanRow rows[TW3DRender::kSpanRows];
+  for (auto _ : state) {
+    for (int r = 28; r < 228; ++r) rows[r] = {1, 50 + r % 7, 200 + r % 5, 0.0f, 63.0f, 5.0f, 40.0f};
+    fill(rows, pattern);
+    benchmark::DoNotOptimize(TW3DRender::SilhouettePicture()[128 * 256 + 128]);
+  }
+  state.SetItemsProcessed(state.iterations() * 200 * 150);
+  state.SetLabel(PathName(state));
+}
+BENCHMARK(BM_FillSpans)->Arg(0)->Arg(1);
 
 }  // namespace

@@ -163,6 +163,7 @@ void BuildCornerWeights() {
 }
 
 const std::int32_t* CornerWeights(int row, int column) { return gWeights[row & 15][column & 15]; }
+const std::int32_t* CornerWeightTable() { return &gWeights[0][0][0]; }
 
 void ResetTexelCursors() { gNoiseCursor = gMaterialCursor = 0; }
 

@@ -46,6 +46,8 @@ inline constexpr int kShoreAlpha[16] = {0, 0, 0, 1, 2, 4, 6, 8, 9, 10, 10, 11, 1
 void BuildCornerWeights();
 // Weights w00, w01, w11, w10 of texel (row, column) of a cell.
 const std::int32_t* CornerWeights(int row, int column);
+// The whole table: texel (row, column)'s four weights at (row x 16 + column) x 4.
+const std::int32_t* CornerWeightTable();
 void ResetTexelCursors();
 // Synthesises cell row `row` (0..15) of block `number` into `pixels`.
 void SynthesiseRow(int row, std::uint16_t* pixels, int pitch, int number);

@@ -35,9 +35,31 @@ int ShoreAlpha(int c, int n) {
   return kShoreAlpha[index];
 }
 
-std::uint16_t MaterialTexel(int material, int cursor) {
-  const TW3DMaterialTexture* m = MaterialTexture(material);
-  return m != nullptr ? m->texels[cursor] : 0;
+// The material textures named by a cell's entries, looked up once each.
+class Materials {
+ public:
+  Materials() {
+    for (int i = 0; i < kMaxTables; ++i) texture_[i] = MaterialTexture(i);
+  }
+  std::uint16_t Texel(int material, int cursor) const {
+    const TW3DMaterialTexture* m =
+        material >= 0 && material < kMaxTables ? texture_[material] : nullptr;
+    return m != nullptr ? m->texels[cursor] : 0;
+  }
+
+ private:
+  const TW3DMaterialTexture* texture_[kMaxTables];
+};
+
+// The corner weights of four texels of a row (every step-th), as two
+// registers of 16-bit pairs: (w0, w1) and (w2, w3) per lane.
+void WeightPairs(const std::int32_t* table, int row, int column, int step, __m128i* a, __m128i* b) {
+  __m128 w[4];
+  for (int l = 0; l < 4; ++l)
+    w[l] = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table + (row * 16 + column + l * step) * 4)));
+  _MM_TRANSPOSE4_PS(w[0], w[1], w[2], w[3]);
+  *a = _mm_or_si128(_mm_castps_si128(w[0]), _mm_slli_epi32(_mm_castps_si128(w[1]), 16));
+  *b = _mm_or_si128(_mm_castps_si128(w[2]), _mm_slli_epi32(_mm_castps_si128(w[3]), 16));
 }
 
 }  // namespace
@@ -52,46 +74,51 @@ void SynthesiseCellSIMD(std::uint16_t* dst, int pitch, const TW3DLandscapeBlock*
   const int h11 = block->Corner(r + 1, k + 1)->height, h10 = block->Corner(r + 1, k)->height;
   const __m128i heightsA = _mm_set1_epi32(h00 | h01 << 16), heightsB = _mm_set1_epi32(h11 | h10 << 16);
   const __m128i sea = _mm_set1_epi32(256), fifteen = _mm_set1_epi32(15), channel = _mm_set1_epi32(31);
+  const Materials materials;
+  const std::int32_t* weights = CornerWeightTable();
   for (int i = 0; i < size; ++i) {
     for (int j0 = 0; j0 < size; j0 += 4) {
       std::uint16_t* out = dst + i * pitch + j0;
-      alignas(16) std::int32_t pairA[4], pairB[4];
-      for (int l = 0; l < 4; ++l) {
-        const std::int32_t* w = CornerWeights(i * step, (j0 + l) * step);
-        pairA[l] = w[0] | w[1] << 16;
-        pairB[l] = w[2] | w[3] << 16;
-      }
+      __m128i pairA, pairB;
+      WeightPairs(weights, i * step, j0 * step, step, &pairA, &pairB);
       // c = w0 h00 + w1 h01 + w2 h11 + w3 h10.
-      const __m128i c = _mm_add_epi32(_mm_madd_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(pairA)), heightsA),
-                                      _mm_madd_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(pairB)), heightsB));
+      const __m128i c = _mm_add_epi32(_mm_madd_epi16(pairA, heightsA), _mm_madd_epi16(pairB, heightsB));
       const __m128i land = _mm_cmpgt_epi32(sea, c);  // all ones below the sea
       if (table == nullptr || _mm_movemask_epi8(land) == 0xFFFF) {
         std::memset(out, 0, 4 * sizeof(std::uint16_t));
         continue;
       }
-      alignas(16) std::int32_t cs[4], ta[4], tb[4], blendW[4], shade[4], same[4], alpha[4];
-      _mm_store_si128(reinterpret_cast<__m128i*>(cs), c);
-      for (int l = 0; l < 4; ++l) {
-        const int cursor = (16 * r + i * step) * 256 + 16 * k + (j0 + l) * step;
+      // The look-ups of each lane (a lane below the sea is written as 0 and looks nothing up).
+      struct Lane {
+        int ta = 0, tb = 0, shade = 0, weights = 0, same = -1, alpha = 0;
+      };
+      const int base = (16 * r + i * step) * 256 + 16 * k + j0 * step;
+      auto look = [&](int l, int cl) {
+        Lane x;
+        if (cl < 256) return x;
+        const int cursor = base + l * step;
         const int n = noise != nullptr ? noise[cursor] : 0;
-        int a = n + (cs[l] >> 8);
+        int a = n + (cl >> 8);
         if (a > 255) a = 255;
         const std::int32_t* e = table->entry[a];
-        shade[l] = shading != nullptr ? shading[cursor] : 128;
-        ta[l] = MaterialTexel(e[0], cursor);
-        same[l] = e[0] == e[1] ? -1 : 0;
-        tb[l] = same[l] != 0 ? 0 : MaterialTexel(e[1], cursor);
+        x.shade = shading != nullptr ? shading[cursor] : 128;
+        x.ta = materials.Texel(e[0], cursor);
+        x.same = e[0] == e[1] ? -1 : 0;
+        if (x.same == 0) x.tb = materials.Texel(e[1], cursor);
         // (second material, first material) weights as a 16-bit pair; the loader keeps them in 0..256.
-        blendW[l] = (256 - e[2]) | e[2] << 16;
-        alpha[l] = 15;
-        if (cs[l] < 1024) alpha[l] = ShoreAlpha(cs[l], n);
-      }
-      const __m128i tA = _mm_load_si128(reinterpret_cast<const __m128i*>(ta));
-      const __m128i tB = _mm_load_si128(reinterpret_cast<const __m128i*>(tb));
-      const __m128i s = _mm_load_si128(reinterpret_cast<const __m128i*>(shade));
-      const __m128i w = _mm_load_si128(reinterpret_cast<const __m128i*>(blendW));
-      const __m128i one = _mm_load_si128(reinterpret_cast<const __m128i*>(same));
-      __m128i texel = _mm_slli_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(alpha)), 12);
+        x.weights = (256 - e[2]) | e[2] << 16;
+        x.alpha = cl < 1024 ? ShoreAlpha(cl, n) : 15;
+        return x;
+      };
+      const Lane l0 = look(0, _mm_cvtsi128_si32(c)), l1 = look(1, _mm_cvtsi128_si32(_mm_srli_si128(c, 4)));
+      const Lane l2 = look(2, _mm_cvtsi128_si32(_mm_srli_si128(c, 8))), l3 = look(3, _mm_cvtsi128_si32(_mm_srli_si128(c, 12)));
+      const __m128i tA = _mm_setr_epi32(l0.ta, l1.ta, l2.ta, l3.ta);
+      const __m128i tB = _mm_setr_epi32(l0.tb, l1.tb, l2.tb, l3.tb);
+      const __m128i s = _mm_setr_epi32(l0.shade, l1.shade, l2.shade, l3.shade);
+      const __m128i w = _mm_setr_epi32(l0.weights, l1.weights, l2.weights, l3.weights);
+      const __m128i one = _mm_setr_epi32(l0.same, l1.same, l2.same, l3.same);
+      const __m128i alphas = _mm_setr_epi32(l0.alpha, l1.alpha, l2.alpha, l3.alpha);
+      __m128i texel = _mm_slli_epi32(alphas, 12);
       for (int shift = 10, place = 8; shift >= 0; shift -= 5, place -= 4) {
         const __m128i a5 = _mm_and_si128(_mm_srli_epi32(tA, shift), channel);
         const __m128i b5 = _mm_and_si128(_mm_srli_epi32(tB, shift), channel);
@@ -113,20 +140,22 @@ void BlendCellSIMD(std::uint16_t* dst, int pitch, const std::uint16_t* const ver
   const int step = Step();
   const int size = 16 / step;
   const __m128i nibble = _mm_set1_epi32(15), by255 = _mm_set1_epi32(0x8081);
+  const std::int32_t* table = CornerWeightTable();
   const __m128i zero = _mm_setzero_si128();
   for (int i = 0; i < size; ++i)
     for (int j0 = 0; j0 < size; j0 += 4) {
       std::uint16_t* out = dst + i * pitch + j0;
       __m128i x[4], w[4];
-      alignas(16) std::int32_t weights[4][4];
-      for (int l = 0; l < 4; ++l) {
-        const std::int32_t* c = CornerWeights(i * step, (j0 + l) * step);
-        for (int v = 0; v < 4; ++v) weights[v][l] = c[v];
-      }
+      for (int l = 0; l < 4; ++l)
+        w[l] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(table + ((i * 16 + j0 + l) * step) * 4));
+      // Lane l of w[v]: texel l's weight of version v.
+      __m128 t0 = _mm_castsi128_ps(w[0]), t1 = _mm_castsi128_ps(w[1]), t2 = _mm_castsi128_ps(w[2]),
+             t3 = _mm_castsi128_ps(w[3]);
+      _MM_TRANSPOSE4_PS(t0, t1, t2, t3);
+      w[0] = _mm_castps_si128(t0), w[1] = _mm_castps_si128(t1), w[2] = _mm_castps_si128(t2), w[3] = _mm_castps_si128(t3);
       for (int v = 0; v < 4; ++v) {
         const std::uint16_t* from = versions[v] == nullptr ? out : versions[v] + i * 16 + j0;
         x[v] = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(from)), zero);
-        w[v] = _mm_load_si128(reinterpret_cast<const __m128i*>(weights[v]));
       }
       __m128i texel = zero;
       for (int shift = 0; shift < 16; shift += 4) {
