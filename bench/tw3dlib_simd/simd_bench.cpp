@@ -1,7 +1,8 @@
 // Each SSE twin against its plain twin in one run (argument 0 the plain
 // form, 1 the SIMD form), without a device: a landscape block's vertex grid,
 // its triangles and its whole draw, the ground colour queries, the batch
-// clipper, the block texel synthesis and blend, and the silhouette span fill.
+// clipper, the block texel synthesis and blend, the silhouette span fill and
+// the sprite quad.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 #include "tw3dlib/meshdraw/shadow_raster.h"
 #include "tw3dlib/render/material.h"
 #include "tw3dlib/render/render_states.h"
+#include "tw3dlib/sprite/sprite.h"
 
 namespace {
 
@@ -230,5 +232,25 @@ void BM_FillSpans(benchmark::State& state) {
   state.SetLabel(PathName(state));
 }
 BENCHMARK(BM_FillSpans)->Arg(0)->Arg(1);
+
+// A turned facing sprite in view and one across the near plane.
+void BM_SpriteQuad(benchmark::State& state) {
+  const bool clipped = state.range(1) != 0;
+  TW3DCamera::Init(800, 600);
+  TW3DCamera::SetLookAt({0, 0, 0}, {0, 0, 1});
+  TW3DBatch::SetDrawHooks(NoDraw, NoDraw);
+  TW3DSprite* s = TW3DSprite::AllocArray(1, 0);
+  s->size = 2, s->angle = 0.5f, s->flags = 5 | (clipped ? TW3DSprite::kFlat : 0u);
+  s->position = clipped ? TW3DVector{0, -1, 3} : TW3DVector{1, 1, 20};
+  auto draw = state.range(0) != 0 ? TW3DSprite::DrawSIMD : TW3DSprite::DrawPlain;
+  for (auto _ : state) {
+    draw(s);
+    benchmark::DoNotOptimize(TW3DBatch::Get().indexCount);
+  }
+  state.SetLabel(std::string(PathName(state)) + (clipped ? ", flat across the near plane" : ", facing, in view"));
+  TW3DSprite::FreeArray(s);
+  TW3DCamera::Close();
+}
+BENCHMARK(BM_SpriteQuad)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1});
 
 }  // namespace
