@@ -2,7 +2,7 @@
 // form, 1 the SIMD form), without a device: a landscape block's vertex grid,
 // its triangles and its whole draw, the ground colour queries, the batch
 // clipper, the block texel synthesis and blend, the silhouette span fill and
-// the sprite quad.
+// the sprite quad and the mesh primitive drawers.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -19,9 +19,13 @@
 #include "tw3dlib/landscape/landscape.h"
 #include "tw3dlib/landscape/landscape_tables.h"
 #include "tw3dlib/landscape/landscape_render.h"
+#include "tw3dlib/mesh/mesh.h"
+#include "tw3dlib/mesh/mesh_part.h"
+#include "tw3dlib/meshdraw/draw_state.h"
 #include "tw3dlib/meshdraw/shadow_raster.h"
 #include "tw3dlib/render/material.h"
 #include "tw3dlib/render/render_states.h"
+#include "tw3dlib/render/screen_triangles.h"
 #include "tw3dlib/sprite/sprite.h"
 
 namespace {
@@ -252,5 +256,55 @@ void BM_SpriteQuad(benchmark::State& state) {
   TW3DCamera::Close();
 }
 BENCHMARK(BM_SpriteQuad)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1});
+
+int NoSubmit(platform::d3d::TLVertex*, std::uint32_t, const std::uint16_t*, std::uint32_t) { return 0; }
+
+// A rigid primitive of 400 vertices and 600 triangles (a grid of a sphere's
+// size in front of the camera, a quarter of it beyond the view's left edge):
+// the unlit and lit drawers.
+void BM_PrimitiveDraw(benchmark::State& state) {
+  TW3DCamera::Init(800, 600);
+  TW3DCamera::SetLookAt({8, 0, -40}, {8, 0, 0});
+  TW3DDrawState::Reset();
+  TW3DDrawState::Get().objectMatrix = &TW3DCamera::Get().cameraMatrix;
+  TW3DRender::MaterialSwitch() = 0;
+  TW3DRender::SubmitTriangles() = &NoSubmit;
+  TW3DPart part{};
+  TW3DMeshPart::Current() = &part;
+  std::vector<TW3DVertex> vertices;
+  std::vector<TW3DTriangle> triangles;
+  for (int r = 0; r < 20; ++r)
+    for (int c = 0; c < 20; ++c) {
+      const float x = static_cast<float>(c) * 1.5f - 14.0f, y = static_cast<float>(r) * 1.5f - 14.0f;
+      vertices.push_back({x, y, 0.02f * (x * x + y * y), 0.05f * c, 0.05f * r, 0.0f, 0.6f, -0.8f});
+      if (r < 19 && c < 19 && (r * 19 + c) % 3 != 0) {
+        const auto a = static_cast<std::uint16_t>(r * 20 + c);
+        triangles.push_back({{a, static_cast<std::uint16_t>(a + 20), static_cast<std::uint16_t>(a + 1)}});
+        triangles.push_back({{static_cast<std::uint16_t>(a + 1), static_cast<std::uint16_t>(a + 20),
+                              static_cast<std::uint16_t>(a + 21)}});
+      }
+    }
+  TW3DPrimitive p{};
+  p.vertexCount = static_cast<std::int32_t>(vertices.size());
+  p.vertices = vertices.data();
+  p.triangleCount = static_cast<std::int32_t>(triangles.size());
+  p.triangles = triangles.data();
+  p.material.colour = 0xFF808080u;
+  const bool lit = state.range(1) != 0;
+  auto draw = state.range(0) != 0 ? (lit ? TW3DPrimitive::DrawLitSIMD : TW3DPrimitive::DrawSIMD)
+                                  : (lit ? TW3DPrimitive::DrawLit : TW3DPrimitive::Draw);
+  for (auto _ : state) {
+    draw(&p);
+    benchmark::DoNotOptimize(TW3DBatch::Get().indexCount);
+  }
+  state.counters["triangles"] = TW3DBatch::Get().indexCount / 3;
+  state.SetItemsProcessed(state.iterations() * p.vertexCount);
+  state.SetLabel(std::string(PathName(state)) + (lit ? ", lit" : ", unlit"));
+  TW3DMeshPart::Current() = nullptr;
+  TW3DRender::SubmitTriangles() = &TW3DRender::DrawScreenTriangles;
+  TW3DDrawState::Reset();
+  TW3DCamera::Close();
+}
+BENCHMARK(BM_PrimitiveDraw)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1});
 
 }  // namespace
