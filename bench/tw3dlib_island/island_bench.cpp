@@ -5,7 +5,8 @@
 // triangles one frame submits and draws the same triangles through the
 // platform's minimal direct OpenGL loop (one texture, no state changes), in
 // alternating rounds in one process, against the engine drawing the same
-// land (the sea left out of both), and reports both rates and their ratio.
+// land (the sea left out of both), and reports both rates and their ratio;
+// its argument forces the engine's SIMD paths off (0) or on (1).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -28,6 +29,7 @@
 #include "tw3dlib/render/render_core.h"
 #include "tw3dlib/render/screen_triangles.h"
 #include "tw3dlib/render/water_open.h"
+#include "tw3dlib/simd/simd_setup.h"
 #include "twlib/screen/tw_screen.h"
 #include "twlib/window/tw_win.h"
 
@@ -124,6 +126,8 @@ int RecordingDraw(const void* vertices, std::uint16_t count, const std::uint16_t
 
 void BM_IslandOverDirect(benchmark::State& state) {
   if (!Ready()) return state.SkipWithError("no renderer");
+  const std::int32_t processorPaths = TW3DUseSIMD;
+  TW3DUseSIMD = static_cast<std::int32_t>(state.range(0));
   const Camera camera = StartCamera();
   Warm(camera);
   Recorded record;
@@ -140,14 +144,18 @@ void BM_IslandOverDirect(benchmark::State& state) {
     Clock::time_point start = Clock::now();
     for (int i = 0; i < kFrames; ++i) EngineFrame(camera, false);
     engineSeconds += std::chrono::duration<double>(Clock::now() - start).count();
-    if (!benchisland::TimeDirectLoop(record, kWidth, kHeight, kFrames, &directSeconds)) return state.SkipWithError("no GL");
+    if (!benchisland::TimeDirectLoop(record, kWidth, kHeight, kFrames, &directSeconds)) {
+      TW3DUseSIMD = processorPaths;
+      return state.SkipWithError("no GL");
+    }
   }
   const double frames = static_cast<double>(state.iterations()) * kFrames;
   state.counters["engine fps"] = frames / engineSeconds;
   state.counters["direct fps"] = frames / directSeconds;
   state.counters["engine/direct time"] = engineSeconds / directSeconds;
   state.counters["triangles/frame"] = static_cast<double>(triangles);
+  TW3DUseSIMD = processorPaths;
 }
-BENCHMARK(BM_IslandOverDirect)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_IslandOverDirect)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace

@@ -112,6 +112,26 @@ TEST_F(TablesTest, MaterialsTileAndAnswerTheirColour) {
   EXPECT_EQ(TW3DLandscape::LoadCountryTables(countries, sizeof countries), 0);
 }
 
+TEST_F(TablesTest, ABlendWeightOutsideItsShareIsKeptToIt) {
+  // One table: entry 0's weight far too large, entry 1's negative, entry 2's in range.
+  using namespace TW3DLandscapeFormat;
+  std::vector<std::uint8_t> data(kCountriesHeaderBytes + kCountryTableBytes, 0);
+  data[0] = 1;
+  auto put = [&](int entry, std::uint32_t weight) {
+    std::uint8_t* at = data.data() + kCountriesHeaderBytes + 4 + entry * 12 + 8;
+    for (int b = 0; b < 4; ++b) at[b] = static_cast<std::uint8_t>(weight >> (8 * b));
+  };
+  put(0, 0x7FFFFFFFu);
+  put(1, 0xFFFFFFFBu);
+  put(2, 200);
+  ASSERT_EQ(TW3DLandscape::LoadCountryTables(data.data(), static_cast<std::uint32_t>(data.size())), 1);
+  const TW3DCountryTable* table = TW3DLandscape::CountryTable(0);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->entry[0][2], 256);
+  EXPECT_EQ(table->entry[1][2], 0);
+  EXPECT_EQ(table->entry[2][2], 200);
+}
+
 TEST_F(TablesTest, BlockTexturesAreMarkedForRebuildAndReleased) {
   ASSERT_EQ(WriteAndLoad(Plateau(100, 140, 50)), 1);
   TW3DLandscapeBlock* left = TW3DLandscape::BlockAt(6, 7);

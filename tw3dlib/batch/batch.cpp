@@ -3,8 +3,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "tw3dlib/batch/clip_simd.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/render/render_states.h"
+#include "tw3dlib/simd/simd_setup.h"
 #include "platform/twlog/tw_debug_printf.h"
 
 namespace {
@@ -160,7 +162,10 @@ void ClipEdgeT(std::int32_t plane, std::uint32_t inside, std::uint32_t outside, 
     n.diffuse = BlendByteFloat(i.diffuse, o.diffuse, t);
     n.specular = BlendByteFloat(i.specular, o.specular, t);
   } else {
-    const auto k = static_cast<std::uint32_t>(std::lround(t * 255.0f));
+    // t lies in 0..1 for an edge that really crosses the plane; anything else
+    // (an infinite or undefined position) must not spill across channels.
+    const float s = t * 255.0f;
+    const auto k = !(s > 0.0f) ? 0u : (s >= 255.0f ? 255u : static_cast<std::uint32_t>(std::lround(s)));
     n.diffuse = BlendByteInt(i.diffuse, o.diffuse, k);
     n.specular = BlendByteInt(i.specular, o.specular, k);
   }
@@ -180,6 +185,12 @@ void Emit(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
 }
 
 template <class V, bool kFloatColours>
+void PlainEdge(std::int32_t plane, std::uint32_t inside, std::uint32_t outside, std::uint32_t result) {
+  ClipEdgeT<V, kFloatColours>(plane, inside, outside, result);
+}
+
+template <class V, bool kFloatColours, void (*kEdge)(std::int32_t, std::uint32_t, std::uint32_t, std::uint32_t) =
+                                           PlainEdge<V, kFloatColours>>
 void ClipTriangleT(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::int32_t plane) {
   std::uint32_t v[3] = {a & 0xFFFF, b & 0xFFFF, c & 0xFFFF};
   if (v[0] >= static_cast<std::uint32_t>(Capacity<V>()) || v[1] >= static_cast<std::uint32_t>(Capacity<V>()) ||
@@ -202,8 +213,8 @@ void ClipTriangleT(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::int32
       // The inside vertex and the crossings toward the vertex after it and the other one.
       const int k = !out[0] ? 0 : (!out[1] ? 1 : 2);
       const std::uint32_t in = v[k], next = v[(k + 1) % 3], other = v[(k + 2) % 3];
-      ClipEdgeT<V, kFloatColours>(plane, in, next, n);
-      ClipEdgeT<V, kFloatColours>(plane, in, other, n + 1);
+      kEdge(plane, in, next, n);
+      kEdge(plane, in, other, n + 1);
       v[0] = in, v[1] = n, v[2] = n + 1;
       continue;
     }
@@ -216,22 +227,22 @@ void ClipTriangleT(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::int32
     const std::uint32_t va = v[0], vb = v[1], vc = v[2];
     std::uint32_t first[3], second[3];
     if (k == 0) {  // polygon: n_ab, b, c, n_ca
-      ClipEdgeT<V, kFloatColours>(plane, vb, va, n);
-      ClipEdgeT<V, kFloatColours>(plane, vc, va, n + 1);
+      kEdge(plane, vb, va, n);
+      kEdge(plane, vc, va, n + 1);
       first[0] = n, first[1] = vb, first[2] = vc;
       second[0] = n, second[1] = vc, second[2] = n + 1;
     } else if (k == 1) {  // polygon: a, n_ab, n_bc, c
-      ClipEdgeT<V, kFloatColours>(plane, va, vb, n);
-      ClipEdgeT<V, kFloatColours>(plane, vc, vb, n + 1);
+      kEdge(plane, va, vb, n);
+      kEdge(plane, vc, vb, n + 1);
       first[0] = va, first[1] = n, first[2] = vc;
       second[0] = n, second[1] = n + 1, second[2] = vc;
     } else {  // polygon: a, b, n_bc, n_ca
-      ClipEdgeT<V, kFloatColours>(plane, va, vc, n);
-      ClipEdgeT<V, kFloatColours>(plane, vb, vc, n + 1);
+      kEdge(plane, va, vc, n);
+      kEdge(plane, vb, vc, n + 1);
       first[0] = n, first[1] = va, first[2] = vb;
       second[0] = n, second[1] = vb, second[2] = n + 1;
     }
-    if (plane > 1) ClipTriangleT<V, kFloatColours>(first[0], first[1], first[2], plane >> 1);
+    if (plane > 1) ClipTriangleT<V, kFloatColours, kEdge>(first[0], first[1], first[2], plane >> 1);
     v[0] = second[0], v[1] = second[1], v[2] = second[2];
   }
   Emit<V>(v[0], v[1], v[2]);
@@ -388,13 +399,32 @@ void TW3DBatch::AddTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
 
 void TW3DBatch::ClipTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::int32_t firstPlane) {
   if (gBatch.vectorFlag != 0 && gVectorTriangle != nullptr) return gVectorTriangle(a, b, c, firstPlane);
-  ClipTriangleT<Vertex, false>(a, b, c, firstPlane);
+  if (TW3DUseSIMD != 0) return ClipTriangleSIMD(a, b, c, firstPlane);
+  ClipTrianglePlain(a, b, c, firstPlane);
 }
 
 void TW3DBatch::ClipEdge(std::int32_t plane, std::uint32_t inside, std::uint32_t outside, std::uint32_t result) {
   if (gBatch.vectorFlag != 0 && gVectorEdge != nullptr) return gVectorEdge(plane, inside, outside, result);
+  if (TW3DUseSIMD != 0) return ClipEdgeSIMD(plane, inside, outside, result);
+  ClipEdgePlain(plane, inside, outside, result);
+}
+
+void TW3DBatch::ClipTrianglePlain(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::int32_t firstPlane) {
+  ClipTriangleT<Vertex, false>(a, b, c, firstPlane);
+}
+
+void TW3DBatch::ClipEdgePlain(std::int32_t plane, std::uint32_t inside, std::uint32_t outside, std::uint32_t result) {
   if (inside >= kMaxVertices || outside >= kMaxVertices || result >= kMaxVertices) return ReportOverflow();
   ClipEdgeT<Vertex, false>(plane, inside, outside, result);
+}
+
+void TW3DBatch::ClipTriangleSIMD(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::int32_t firstPlane) {
+  ClipTriangleT<Vertex, false, tw3dbatch::ClipEdgeSSE>(a, b, c, firstPlane);
+}
+
+void TW3DBatch::ClipEdgeSIMD(std::int32_t plane, std::uint32_t inside, std::uint32_t outside, std::uint32_t result) {
+  if (inside >= kMaxVertices || outside >= kMaxVertices || result >= kMaxVertices) return ReportOverflow();
+  tw3dbatch::ClipEdgeSSE(plane, inside, outside, result);
 }
 
 void TW3DBatch::ClipTriangle2UV(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::int32_t firstPlane) {

@@ -84,6 +84,13 @@ struct TW3DBatch {
   // The crossing of edge inside-outside with `plane`, written to `result`
   // (for a value that names no view plane, a copy of the inside vertex).
   static void ClipEdge(std::int32_t plane, std::uint32_t inside, std::uint32_t outside, std::uint32_t result);
+  // The two forms the calls above choose between by TW3DUseSIMD: the plain
+  // code and its SSE twin (vertices as 16-byte halves, packed interpolation
+  // and colour blend), whose results are the same bit for bit.
+  static void ClipTrianglePlain(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::int32_t firstPlane);
+  static void ClipEdgePlain(std::int32_t plane, std::uint32_t inside, std::uint32_t outside, std::uint32_t result);
+  static void ClipTriangleSIMD(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::int32_t firstPlane);
+  static void ClipEdgeSIMD(std::int32_t plane, std::uint32_t inside, std::uint32_t outside, std::uint32_t result);
   // The same over 40-byte vertices (second texture pair too, colours blended in floating point).
   static void ClipTriangle2UV(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::int32_t firstPlane);
   static void ClipEdge2UV(std::int32_t plane, std::uint32_t inside, std::uint32_t outside, std::uint32_t result);

@@ -11,6 +11,7 @@
 #include "tw3dlib/landscape/landscape_render.h"
 #include "tw3dlib/render/material.h"
 #include "tw3dlib/render/render_states.h"
+#include "tw3dlib/simd/simd_setup.h"
 
 namespace TW3DLandscape {
 namespace {
@@ -234,10 +235,36 @@ const std::uint16_t* StitchList(int level, int flags, int* triangleCount) {
   return Stitches().list[level][flags & 15];
 }
 
-void BuildTriangles(TW3DLandscapeBlock* block, int level) { Build(block, level, false); }
-void BuildClippedTriangles(TW3DLandscapeBlock* block, int level) { Build(block, level, true); }
+void BuildTriangles(TW3DLandscapeBlock* block, int level) {
+  if (TW3DUseSIMD != 0) return BuildTrianglesSIMD(block, level);
+  BuildTrianglesPlain(block, level);
+}
+void BuildClippedTriangles(TW3DLandscapeBlock* block, int level) {
+  if (TW3DUseSIMD != 0) return BuildClippedTrianglesSIMD(block, level);
+  BuildClippedTrianglesPlain(block, level);
+}
+void BuildTrianglesPlain(TW3DLandscapeBlock* block, int level) { Build(block, level, false); }
+void BuildClippedTrianglesPlain(TW3DLandscapeBlock* block, int level) { Build(block, level, true); }
 
 namespace {
+
+// The grid builder and the two emitters one form of the block draw uses.
+struct BlockPath {
+  void (*grid)(const TW3DLandscapeBlock*);
+  void (*triangles)(TW3DLandscapeBlock*, int);
+  void (*clippedTriangles)(TW3DLandscapeBlock*, int);
+};
+constexpr BlockPath kPlainPath{BuildBlockGridPlain, BuildTrianglesPlain, BuildClippedTrianglesPlain};
+constexpr BlockPath kSimdPath{BuildBlockGridSIMD, BuildTrianglesSIMD, BuildClippedTrianglesSIMD};
+
+void Emit(const BlockPath& path, TW3DLandscapeBlock* block) {
+  if (block->clipFlag != 0)
+    path.clippedTriangles(block, block->level);
+  else
+    path.triangles(block, block->level);
+}
+
+int DrawBlockWith(TW3DLandscapeBlock* block, const BlockPath& path);
 
 void DrawOverlayPass(TW3DLandscapeBlock* block, int count) {
   TW3DBatch& batch = TW3DBatch::Get();
@@ -259,7 +286,7 @@ void DrawOverlayPass(TW3DLandscapeBlock* block, int count) {
   apply(inverse.m);
 }
 
-void DrawSecondOverlay(TW3DLandscapeBlock* block, int step, int n) {
+void DrawSecondOverlay(TW3DLandscapeBlock* block, int step, int n, const BlockPath& path) {
   TW3DBatch& batch = TW3DBatch::Get();
   Vertex* v = batch.Vertices();
   const float* t = block->overlayTransform[1].m;
@@ -275,17 +302,14 @@ void DrawSecondOverlay(TW3DLandscapeBlock* block, int step, int n) {
       x.v = u * t[2] + w * t[8] + t[11];
     }
   TW3DBatch::Begin(static_cast<std::uint16_t>(n * n));
-  if (block->clipFlag != 0)
-    BuildClippedTriangles(block, block->level);
-  else
-    BuildTriangles(block, block->level);
+  Emit(path, block);
   SelectMaterial(block->overlayMaterial[1]);
   Draw();
 }
 
 }  // namespace
 
-int DrawBlock(TW3DLandscapeBlock* block) {
+void BuildBlockGridPlain(const TW3DLandscapeBlock* block) {
   const int step = 1 << block->level;
   const int n = 16 / step + 1;
   float c = static_cast<float>(step) / 16.0f, us = 0.0f, vs = 0.0f;
@@ -363,11 +387,26 @@ int DrawBlock(TW3DLandscapeBlock* block) {
         v.rhw = d;
       }
     }
+}
+
+int DrawBlock(TW3DLandscapeBlock* block) {
+  if (TW3DUseSIMD != 0) return DrawBlockSIMD(block);
+  return DrawBlockPlain(block);
+}
+
+
+int DrawBlockPlain(TW3DLandscapeBlock* block) { return DrawBlockWith(block, kPlainPath); }
+int DrawBlockSIMD(TW3DLandscapeBlock* block) { return DrawBlockWith(block, kSimdPath); }
+
+namespace {
+
+int DrawBlockWith(TW3DLandscapeBlock* block, const BlockPath& path) {
+  const int step = 1 << block->level;
+  const int n = 16 / step + 1;
+  path.grid(block);
+  TW3DBatch& batch = TW3DBatch::Get();
   batch.indexCount = 0;
-  if (clipped)
-    BuildClippedTriangles(block, block->level);
-  else
-    BuildTriangles(block, block->level);
+  Emit(path, block);
   if (batch.indexCount == 0) return 0;
   const int count = batch.vertexCount;
 
@@ -465,10 +504,11 @@ int DrawBlock(TW3DLandscapeBlock* block) {
   if (overlay1) SetDepthFunc(platform::d3d::CMP_LESSEQUAL);
   if (overlay2) {
     if (overlay1) SetDepthFunc(platform::d3d::CMP_EQUAL);
-    DrawSecondOverlay(block, step, n);
+    DrawSecondOverlay(block, step, n, path);
     if (overlay1) SetDepthFunc(platform::d3d::CMP_LESSEQUAL);
   }
   return 1;
 }
 
+}  // namespace
 }  // namespace TW3DLandscape

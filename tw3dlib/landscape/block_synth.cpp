@@ -10,6 +10,7 @@
 #include "tw3dlib/landscape/landscape_render.h"
 #include "tw3dlib/landscape/landscape_tables.h"
 #include "tw3dlib/landscape/snow_map.h"
+#include "tw3dlib/simd/simd_setup.h"
 #include "tw3dlib/texture/texture.h"
 #include "tw3dlib/texture/vram_tex.h"
 
@@ -30,9 +31,11 @@ std::uint16_t MaterialTexel(int material, int cursor) {
   return 0;
 }
 
+}  // namespace
+
 // One cell of `size` x `size` texels (16, or 8 reading every second texel).
-void SynthesiseCell(std::uint16_t* dst, int pitch, const TW3DLandscapeBlock* block, int r, int k,
-                    const TW3DCountryTable* table) {
+void SynthesiseCellPlain(std::uint16_t* dst, int pitch, const TW3DLandscapeBlock* block, int r, int k,
+                         const TW3DCountryTable* table) {
   const int step = HalfSize() ? 2 : 1;
   const int size = 16 / step;
   const std::uint8_t* noise = NoiseMap();
@@ -88,6 +91,39 @@ void SynthesiseCell(std::uint16_t* dst, int pitch, const TW3DLandscapeBlock* blo
     }
 }
 
+void BlendCellPlain(std::uint16_t* dst, int pitch, const std::uint16_t* const versions[4]) {
+  const int step = HalfSize() ? 2 : 1;
+  const int size = 16 / step;
+  for (int i = 0; i < size; ++i)
+    for (int j = 0; j < size; ++j) {
+      const std::int32_t* w = gWeights[i * step][j * step];
+      std::uint32_t x[4];
+      for (int v = 0; v < 4; ++v) x[v] = versions[v] == nullptr ? dst[i * pitch + j] : versions[v][i * 16 + j];
+      std::uint32_t out = 0;
+      for (int shift = 0; shift < 16; shift += 4) {
+        const std::uint32_t sum = ((x[0] >> shift) & 15) * static_cast<std::uint32_t>(w[0]) +
+                                  ((x[1] >> shift) & 15) * static_cast<std::uint32_t>(w[1]) +
+                                  ((x[2] >> shift) & 15) * static_cast<std::uint32_t>(w[2]) +
+                                  ((x[3] >> shift) & 15) * static_cast<std::uint32_t>(w[3]);
+        out |= (sum / 255) << shift;
+      }
+      dst[i * pitch + j] = static_cast<std::uint16_t>(out);
+    }
+}
+
+namespace {
+
+void SynthesiseCell(std::uint16_t* dst, int pitch, const TW3DLandscapeBlock* block, int r, int k,
+                    const TW3DCountryTable* table) {
+  if (TW3DUseSIMD != 0) return SynthesiseCellSIMD(dst, pitch, block, r, k, table);
+  SynthesiseCellPlain(dst, pitch, block, r, k, table);
+}
+
+void BlendCell(std::uint16_t* dst, int pitch, const std::uint16_t* const versions[4]) {
+  if (TW3DUseSIMD != 0) return BlendCellSIMD(dst, pitch, versions);
+  BlendCellPlain(dst, pitch, versions);
+}
+
 // The terrain-kind table of a corner's kind (table 0 for a kind the file has
 // no table for).
 const TW3DCountryTable* Table(int kind) {
@@ -127,6 +163,7 @@ void BuildCornerWeights() {
 }
 
 const std::int32_t* CornerWeights(int row, int column) { return gWeights[row & 15][column & 15]; }
+const std::int32_t* CornerWeightTable() { return &gWeights[0][0][0]; }
 
 void ResetTexelCursors() { gNoiseCursor = gMaterialCursor = 0; }
 
@@ -160,22 +197,9 @@ void SynthesiseRow(int r, std::uint16_t* pixels, int pitch, int number) {
         }
       if (version[v] == v) SynthesiseCell(scratch[v - 1], 16, block, r, k, Table(kinds[v]));
     }
-    const int step = HalfSize() ? 2 : 1;
-    for (int i = 0; i < size; ++i)
-      for (int j = 0; j < size; ++j) {
-        const std::int32_t* w = gWeights[i * step][j * step];
-        std::uint32_t x[4];
-        for (int v = 0; v < 4; ++v) x[v] = version[v] == 0 ? dst[i * pitch + j] : scratch[version[v] - 1][i * 16 + j];
-        std::uint32_t out = 0;
-        for (int shift = 0; shift < 16; shift += 4) {
-          const std::uint32_t sum = ((x[0] >> shift) & 15) * static_cast<std::uint32_t>(w[0]) +
-                                    ((x[1] >> shift) & 15) * static_cast<std::uint32_t>(w[1]) +
-                                    ((x[2] >> shift) & 15) * static_cast<std::uint32_t>(w[2]) +
-                                    ((x[3] >> shift) & 15) * static_cast<std::uint32_t>(w[3]);
-          out |= (sum / 255) << shift;
-        }
-        dst[i * pitch + j] = static_cast<std::uint16_t>(out);
-      }
+    const std::uint16_t* versions[4];
+    for (int v = 0; v < 4; ++v) versions[v] = version[v] == 0 ? nullptr : scratch[version[v] - 1];
+    BlendCell(dst, pitch, versions);
   }
 }
 

@@ -15,6 +15,7 @@
 
 #include "tw3dlib/maths/matrix.h"
 
+struct TW3DCountryTable;
 struct TW3DLandscapeBlock;
 struct TW3DMesh;
 
@@ -45,9 +46,26 @@ inline constexpr int kShoreAlpha[16] = {0, 0, 0, 1, 2, 4, 6, 8, 9, 10, 10, 11, 1
 void BuildCornerWeights();
 // Weights w00, w01, w11, w10 of texel (row, column) of a cell.
 const std::int32_t* CornerWeights(int row, int column);
+// The whole table: texel (row, column)'s four weights at (row x 16 + column) x 4.
+const std::int32_t* CornerWeightTable();
 void ResetTexelCursors();
 // Synthesises cell row `row` (0..15) of block `number` into `pixels`.
 void SynthesiseRow(int row, std::uint16_t* pixels, int pitch, int number);
+
+// The two steps of a cell's synthesis, each with its SSE twin (four texels
+// at a time, block_synth_simd.cpp, the same texels bit for bit) that the
+// row synthesis takes when TW3DUseSIMD is set. A cell is 16 x 16 texels (8 x
+// 8 in half-size mode, every second texel's weights and map bytes).
+// SynthesiseCell: cell (r, k) of the block from the heights, the noise and
+// shading maps and the terrain-kind table (null: a transparent cell).
+// BlendCell: the cell at dst replaced by the weighted mix of its four corner
+// versions (16-texel rows; null: dst itself).
+void SynthesiseCellPlain(std::uint16_t* dst, int pitch, const TW3DLandscapeBlock* block, int r, int k,
+                         const TW3DCountryTable* table);
+void SynthesiseCellSIMD(std::uint16_t* dst, int pitch, const TW3DLandscapeBlock* block, int r, int k,
+                        const TW3DCountryTable* table);
+void BlendCellPlain(std::uint16_t* dst, int pitch, const std::uint16_t* const versions[4]);
+void BlendCellSIMD(std::uint16_t* dst, int pitch, const std::uint16_t* const versions[4]);
 
 // Fill routines (pixels, pitch in pixels, block number).
 int BuildBlockTextureNow(std::uint16_t* pixels, int pitch, std::int32_t number);

@@ -149,8 +149,16 @@ int HighestCountry();               // country count - 1; -1 with no tables
 float GetHeight(std::int32_t x, std::int32_t z);
 float GetHeightAndColour(std::int32_t x, std::int32_t z, std::uint32_t* light, std::uint32_t* colour);
 void GetNormal(std::int32_t x, std::int32_t z, TW3DVector* normal);
+// Colour and light under a point, blended from the cell's four corners; off
+// the map (or without a block) the ramp's last entry and opaque black. Each
+// hands over to its SSE twin (colour_query_simd.cpp, the same results bit
+// for bit) when TW3DUseSIMD is set; the Plain forms are the plain code.
 void GetColourAt(const TW3DVector& world, std::uint32_t* light, std::uint32_t* colour);
 void GetColourAtMap(std::int32_t x, std::int32_t z, std::uint32_t* light, std::uint32_t* colour);
+void GetColourAtPlain(const TW3DVector& world, std::uint32_t* light, std::uint32_t* colour);
+void GetColourAtMapPlain(std::int32_t x, std::int32_t z, std::uint32_t* light, std::uint32_t* colour);
+void GetColourAtSIMD(const TW3DVector& world, std::uint32_t* light, std::uint32_t* colour);
+void GetColourAtMapSIMD(std::int32_t x, std::int32_t z, std::uint32_t* light, std::uint32_t* colour);
 // The same for any position type with int32 fields x and z (MapCoords).
 template <class P>
 float GetHeight(const P& p) {

@@ -4,6 +4,7 @@
 #include "tw3dlib/landscape/landscape.h"
 #include "tw3dlib/landscape/landscape_ground.h"
 #include "tw3dlib/landscape/landscape_state.h"
+#include "tw3dlib/simd/simd_setup.h"
 #include "twlib/simd/float_to_int.h"
 
 namespace {
@@ -120,6 +121,16 @@ void GetNormal(std::int32_t x, std::int32_t z, TW3DVector* normal) {
 }
 
 void GetColourAt(const TW3DVector& world, std::uint32_t* light, std::uint32_t* colour) {
+  if (TW3DUseSIMD != 0) return GetColourAtSIMD(world, light, colour);
+  GetColourAtPlain(world, light, colour);
+}
+
+void GetColourAtMap(std::int32_t x, std::int32_t z, std::uint32_t* light, std::uint32_t* colour) {
+  if (TW3DUseSIMD != 0) return GetColourAtMapSIMD(x, z, light, colour);
+  GetColourAtMapPlain(x, z, light, colour);
+}
+
+void GetColourAtPlain(const TW3DVector& world, std::uint32_t* light, std::uint32_t* colour) {
   const float gx = world.x * 0.1f, gz = world.z * 0.1f;
   const int cx = TWFloatToInt(gx), cz = TWFloatToInt(gz);
   const TW3DLandscapeCorner* c = CellAt(cx, cz);
@@ -132,7 +143,7 @@ void GetColourAt(const TW3DVector& world, std::uint32_t* light, std::uint32_t* c
   BilinearColour(c, fx, fz, light, colour);
 }
 
-void GetColourAtMap(std::int32_t x, std::int32_t z, std::uint32_t* light, std::uint32_t* colour) {
+void GetColourAtMapPlain(std::int32_t x, std::int32_t z, std::uint32_t* light, std::uint32_t* colour) {
   const TW3DLandscapeCorner* c = CellAt(MapCell(x), MapCell(z));
   if (c == nullptr) {
     NoColour(light, colour);

@@ -86,6 +86,20 @@ void MorphBlockHeights(TW3DLandscapeBlock* copy, int towardLevel1);
 int DrawBlock(TW3DLandscapeBlock* block);
 void BuildTriangles(TW3DLandscapeBlock* block, int level);
 void BuildClippedTriangles(TW3DLandscapeBlock* block, int level);
+// The three calls above hand over to their SSE twins when TW3DUseSIMD is set:
+// the block's vertex grid four vertices at a time (block_grid_simd.cpp) and
+// the emitters with one packed back-face test per cell (block_emit_simd.cpp),
+// drawn alike bit for bit. DrawBlockPlain / DrawBlockSIMD are the two whole
+// forms; the grid builders fill the batch (Begin of n x n vertices, their
+// codes) as the first step of each.
+int DrawBlockPlain(TW3DLandscapeBlock* block);
+int DrawBlockSIMD(TW3DLandscapeBlock* block);
+void BuildBlockGridPlain(const TW3DLandscapeBlock* block);
+void BuildBlockGridSIMD(const TW3DLandscapeBlock* block);
+void BuildTrianglesPlain(TW3DLandscapeBlock* block, int level);
+void BuildClippedTrianglesPlain(TW3DLandscapeBlock* block, int level);
+void BuildTrianglesSIMD(TW3DLandscapeBlock* block, int level);
+void BuildClippedTrianglesSIMD(TW3DLandscapeBlock* block, int level);
 int& MirrorFlag();
 // The stitching lists (vertex triples of the block's grid) for a level (0 or
 // 1) and a coarser-neighbour value; null for values that draw a plain grid.

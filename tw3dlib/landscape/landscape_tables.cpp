@@ -98,6 +98,9 @@ int LoadCountryTables(const std::uint8_t* data, std::uint32_t size) {
     for (int a = 0; a < 256; ++a)
       for (int k = 0; k < 3; ++k)
         table->entry[a][k] = static_cast<std::int32_t>(LandscapeReadU32(record + 4 + a * 12 + k * 4));
+    // The blend weight of the two materials is a share of 256; a file's
+    // larger (or negative) value would overflow the texel arithmetic.
+    for (auto& e : table->entry) e[2] = e[2] < 0 ? 0 : (e[2] > 256 ? 256 : e[2]);
     TW3DMem::Free(t.countries[i]);
     t.countries[i] = table;
   }

@@ -97,6 +97,13 @@ struct TW3DPrimitive {
   static void DrawDetailMapped(TW3DPrimitive* primitive);
   static void DrawSlopeMapped(TW3DPrimitive* primitive);
   static void DrawLitDisplaced(TW3DPrimitive* primitive);
+  // SSE forms of Draw, DrawLit, DrawLitUnclipped and DrawLitDisplaced
+  // (tw3dlib/meshdraw/primitive_simd.cpp): the same batch and submission,
+  // vertices four at a time. Library routines: no drawer hands over to them.
+  static void DrawSIMD(TW3DPrimitive* primitive);
+  static void DrawLitSIMD(TW3DPrimitive* primitive);
+  static void DrawLitUnclippedSIMD(TW3DPrimitive* primitive);
+  static void DrawLitDisplacedSIMD(TW3DPrimitive* primitive);
   static void DrawFadedSwirl(TW3DPrimitive* primitive);
   // The untransformed vertices to the device, which transforms and lights
   // them (its own buffer when the mesh has one, else the dynamic ring);

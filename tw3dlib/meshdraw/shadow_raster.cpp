@@ -7,6 +7,7 @@
 
 #include "tw3dlib/meshdraw/draw_object.h"
 #include "tw3dlib/meshdraw/pipeline_detail.h"
+#include "tw3dlib/simd/simd_setup.h"
 #include "tw3dlib/texture/texture.h"
 #include "twlib/simd/float_to_int.h"
 
@@ -23,19 +24,8 @@ TW3DVector gLight{0, 1000, 0};
 
 // Fills each used row from the 64 x 64 pixels into the module's picture.
 void DefaultSpanFiller(TW3DSpanRow* rows, const std::uint8_t* pixels) {
-  for (int r = 0; r < TW3DRender::kSpanRows; ++r) {
-    TW3DSpanRow& row = rows[r];
-    if (row.used == 0) continue;
-    const int width = row.xMax - row.xMin;
-    for (int x = std::max(row.xMin, 0); x <= std::min(row.xMax, kPicture - 1); ++x) {
-      const float t = width > 0 ? static_cast<float>(x - row.xMin) / static_cast<float>(width) : 0.0f;
-      const int u = TWFloatToInt(row.uMin + (row.uMax - row.uMin) * t) & 63;
-      const int v = TWFloatToInt(row.vMin + (row.vMax - row.vMin) * t) & 63;
-      std::uint8_t& out = gPicture[r * kPicture + x];
-      out = std::max(out, pixels[v * 64 + u]);
-    }
-    row = TW3DSpanRow{};
-  }
+  if (TW3DUseSIMD != 0) return TW3DRender::FillSpansSIMD(rows, pixels);
+  TW3DRender::FillSpansPlain(rows, pixels);
 }
 
 TW3DRender::SpanFiller gFiller = &DefaultSpanFiller;
@@ -60,6 +50,22 @@ void Flatten(const TW3DVector& light, const TW3DVector& p, float h, float* x, fl
 }
 
 }  // namespace
+
+void TW3DRender::FillSpansPlain(TW3DSpanRow* rows, const std::uint8_t* pixels) {
+  for (int r = 0; r < TW3DRender::kSpanRows; ++r) {
+    TW3DSpanRow& row = rows[r];
+    if (row.used == 0) continue;
+    const int width = row.xMax - row.xMin;
+    for (int x = std::max(row.xMin, 0); x <= std::min(row.xMax, kPicture - 1); ++x) {
+      const float t = width > 0 ? static_cast<float>(x - row.xMin) / static_cast<float>(width) : 0.0f;
+      const int u = TWFloatToInt(row.uMin + (row.uMax - row.uMin) * t) & 63;
+      const int v = TWFloatToInt(row.vMin + (row.vMax - row.vMin) * t) & 63;
+      std::uint8_t& out = gPicture[r * kPicture + x];
+      out = std::max(out, pixels[v * 64 + u]);
+    }
+    row = TW3DSpanRow{};
+  }
+}
 
 TW3DSpanRow* TW3DRender::SpanTable() { return gSpans; }
 void TW3DRender::SetSpanFiller(SpanFiller filler) { gFiller = filler != nullptr ? filler : &DefaultSpanFiller; }

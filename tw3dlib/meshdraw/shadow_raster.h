@@ -81,6 +81,12 @@ void SetSpanFiller(SpanFiller filler);  // null: the default
 // of 128 uses its top-left quarter) and its clearing.
 std::uint8_t* SilhouettePicture();
 void ClearSilhouettePicture();
+// The default filler's two forms, chosen by TW3DUseSIMD: each used row's
+// pixels from the 64 x 64 pattern (the larger of picture and pattern kept),
+// the row cleared; the SSE twin four pixels at a time (span_fill_simd.cpp),
+// the same picture bit for bit.
+void FillSpansPlain(TW3DSpanRow* rows, const std::uint8_t* pixels);
+void FillSpansSIMD(TW3DSpanRow* rows, const std::uint8_t* pixels);
 // Set: silhouettes of 128 pixels; clear: 256.
 std::int32_t& SmallSilhouettes();
 // The light point in the frame of the object's world matrix.

@@ -160,7 +160,12 @@ struct TW3DObject {
   // drawn. Leaves the centre's view depth and the world radius in
   // ScreenTest() and the on-screen and under-pointer flags in RenderFlags();
   // sets CLIP when the sphere crosses a screen edge or holds the camera.
+  // Hands over to the SSE twin (on_screen_simd.cpp, the same answers and
+  // values bit for bit) when TW3DUseSIMD is set; IsOnScreenPlain is the
+  // plain code.
   static int IsOnScreen(TW3DObject* object);
+  static int IsOnScreenPlain(TW3DObject* object);
+  static int IsOnScreenSIMD(TW3DObject* object);
   // The pointer's screen position the under-pointer test reads, and the
   // alternative point complex objects are tested and picked at.
   static void SetPointer(std::int32_t x, std::int32_t y);

@@ -12,6 +12,7 @@
 #include "tw3dlib/object/object_state.h"
 #include "tw3dlib/render/frame.h"
 #include "tw3dlib/render/material.h"
+#include "tw3dlib/simd/simd_setup.h"
 #include "tw3dlib/object/mist_object.h"
 #include "tw3dlib/object/smoke_object.h"
 #include "tw3dlib/sprite/sprite.h"
@@ -205,6 +206,11 @@ void TW3DObject::DissolveScroll(float* u, float* v) {
 }
 
 int TW3DObject::IsOnScreen(TW3DObject* object) {
+  if (TW3DUseSIMD != 0) return IsOnScreenSIMD(object);
+  return IsOnScreenPlain(object);
+}
+
+int TW3DObject::IsOnScreenPlain(TW3DObject* object) {
   TW3DObjectFlags& flags = gModule.renderFlags;
   flags.onScreen = 0;
   flags.underPointer = 0;

@@ -7,11 +7,11 @@
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/render/material.h"
 #include "tw3dlib/simd/simd_setup.h"
+#include "tw3dlib/sprite/sprite_submit.h"
 
 namespace {
 
 TW3DSprite::QueueFn gQueue = nullptr;
-void (*gSimdDraw)(TW3DSprite*) = nullptr;
 
 // Transforms the four corners by `m` into the batch, classifies, projects,
 // gives them the sheet cell and colours, and draws what survives clipping.
@@ -104,18 +104,19 @@ void TW3DSprite::FreeArray(TW3DSprite* array) {
   if (array != nullptr) array->FreeThunk2();
 }
 
-void TW3DSprite::Draw(TW3DSprite* sprite) {
-  if (TW3DUseSIMD != 0 && gSimdDraw != nullptr) return gSimdDraw(sprite);
+namespace {
+
+// The sprite's object matrix and quad corners; false for a facing sprite at
+// or behind the near distance (nothing drawn).
+bool Frame(const TW3DSprite& s, TW3DMatrix* out, TW3DVector corners[4]) {
   const TW3DCamera& cam = TW3DCamera::Get();
-  const TW3DSprite& s = *sprite;
   const float c = s.angle == 0.0f ? 1.0f : std::cos(s.angle);
   const float sn = s.angle == 0.0f ? 0.0f : std::sin(s.angle);
-  TW3DMatrix m{};
-  TW3DVector corners[4];
-  if ((s.flags & kFlat) == 0) {
+  TW3DMatrix& m = *out;
+  if ((s.flags & TW3DSprite::kFlat) == 0) {
     TW3DVector p = s.position;
     cam.view.TransformPoint(p);
-    if (p.z <= cam.nearDistance) return;
+    if (p.z <= cam.nearDistance) return false;
     const float sx = cam.scaleX, sy = cam.scaleY;
     m = {{c * sx, -sn * sy, 0.0f, sn * sx, c * sy, 0.0f, 0.0f, 0.0f, 1.0f, sx * p.x, sy * p.y, p.z}};
     const float h = s.size * s.aspect;
@@ -128,7 +129,26 @@ void TW3DSprite::Draw(TW3DSprite* sprite) {
     m.PostMultiply(cam.cameraMatrix);
     FlatCorners(s, corners);
   }
-  Submit(s, m, corners);
+  return true;
+}
+
+}  // namespace
+
+void TW3DSprite::Draw(TW3DSprite* sprite) {
+  if (TW3DUseSIMD != 0) return DrawSIMD(sprite);
+  DrawPlain(sprite);
+}
+
+void TW3DSprite::DrawPlain(TW3DSprite* sprite) {
+  TW3DMatrix m{};
+  TW3DVector corners[4];
+  if (Frame(*sprite, &m, corners)) Submit(*sprite, m, corners);
+}
+
+void TW3DSprite::DrawSIMD(TW3DSprite* sprite) {
+  TW3DMatrix m{};
+  TW3DVector corners[4];
+  if (Frame(*sprite, &m, corners)) tw3dsprite::SubmitSSE(*sprite, m, corners);
 }
 
 void TW3DSprite::QueueDraw(TW3DSprite* sprite) {
@@ -157,4 +177,3 @@ void TW3DSprite::DrawWithMatrix(TW3DSprite* sprite, const TW3DMatrix& matrix) {
 }
 
 void TW3DSprite::SetQueue(QueueFn queue) { gQueue = queue; }
-void TW3DSprite::SetSimdDraw(void (*draw)(TW3DSprite* sprite)) { gSimdDraw = draw; }

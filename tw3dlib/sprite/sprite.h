@@ -43,16 +43,20 @@ struct TW3DSprite : TW3DMem {
   static TW3DSprite* AllocArray(std::int32_t count, int applyMaterial);
   static void FreeArray(TW3DSprite* array);
 
+  // Hands over to DrawSIMD when TW3DUseSIMD is set: the four corners
+  // transformed, classified and projected in four lanes (sprite_simd.cpp),
+  // the same vertices and triangles bit for bit. DrawPlain is the plain code.
   static void Draw(TW3DSprite* sprite);
+  static void DrawPlain(TW3DSprite* sprite);
+  static void DrawSIMD(TW3DSprite* sprite);
   // Queued far-to-near by the squared distance from the eye.
   static void QueueDraw(TW3DSprite* sprite);
   // The flat quad in the plane of `matrix`, which already includes the camera matrix.
   static void DrawWithMatrix(TW3DSprite* sprite, const TW3DMatrix& matrix);
 
-  // The renderer's depth-sorted queue (key: larger first) and the SIMD twin
-  // of Draw, wired by the renderer. Without a queue, QueueDraw draws at once.
+  // The renderer's depth-sorted queue (key: larger first), wired by the
+  // renderer. Without a queue, QueueDraw draws at once.
   using DrawCall = void (*)(void* data);
   using QueueFn = void (*)(void* data, DrawCall draw, float key);
   static void SetQueue(QueueFn queue);
-  static void SetSimdDraw(void (*draw)(TW3DSprite* sprite));
 };

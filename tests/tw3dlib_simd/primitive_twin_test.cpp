@@ -1,0 +1,152 @@
+// The four SSE primitive drawers against their plain twins: random
+// primitives (a fixed seed) rigid and skinned, lit and unlit, textured or
+// not, displaced, with vertices in view, across every plane, behind the eye
+// and exactly on a plane, and triangles naming missing vertices: the same
+// batch (vertices, codes) and the same submitted triangles.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/tw3dlib_meshdraw/meshdraw_fixture.h"
+#include "tests/tw3dlib_simd/simd_twin.h"
+#include "tw3dlib/render/render_states.h"
+#include "tw3dlib/render/screen_triangles.h"
+
+namespace {
+
+using V = TW3DBatch::Vertex;
+
+struct Submitted {
+  std::vector<V> vertices;
+  std::vector<std::uint16_t> indices;
+};
+std::vector<Submitted> gSubmitted;
+int Capture(V* v, std::uint32_t count, const std::uint16_t* i, std::uint32_t n) {
+  gSubmitted.push_back({{v, v + count}, {i, i + n}});
+  return 0;
+}
+
+struct Outcome {
+  std::vector<Submitted> submitted;
+  std::vector<V> vertices;
+  std::vector<std::int32_t> codes;
+  std::int32_t counter;
+};
+
+bool SameVertex(const V& p, const V& q) {
+  return simdtwin::SameFloat(p.x, q.x) && simdtwin::SameFloat(p.y, q.y) && simdtwin::SameFloat(p.z, q.z) &&
+         simdtwin::SameFloat(p.rhw, q.rhw) && simdtwin::SameFloat(p.u, q.u) && simdtwin::SameFloat(p.v, q.v) &&
+         p.diffuse == q.diffuse && p.specular == q.specular;
+}
+
+std::string Differs(const Outcome& a, const Outcome& b) {
+  if (a.counter != b.counter) return "primitive counter";
+  if (a.codes != b.codes) return "codes";
+  if (a.vertices.size() != b.vertices.size()) return "vertex count";
+  for (std::size_t i = 0; i < a.vertices.size(); ++i)
+    if (!SameVertex(a.vertices[i], b.vertices[i])) return "vertex " + std::to_string(i);
+  if (a.submitted.size() != b.submitted.size()) return "submissions";
+  for (std::size_t s = 0; s < a.submitted.size(); ++s) {
+    if (a.submitted[s].indices != b.submitted[s].indices) return "submitted indices";
+    if (a.submitted[s].vertices.size() != b.submitted[s].vertices.size()) return "submitted vertices";
+  }
+  return "";
+}
+
+alignas(16) unsigned char gNotATexture[64];
+
+class PrimitiveTwin : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TW3DCamera::Init(640, 480);
+    TW3DDrawState::Reset();
+    savedSwitch_ = TW3DRender::MaterialSwitch();
+    TW3DRender::MaterialSwitch() = 0;
+    TW3DRender::SubmitTriangles() = &Capture;
+    TW3DMeshPart::Current() = &part_;
+    path_.Apply();
+  }
+  void TearDown() override {
+    TW3DRender::SubmitTriangles() = &TW3DRender::DrawScreenTriangles;
+    TW3DRender::MaterialSwitch() = savedSwitch_;
+    TW3DMeshPart::Current() = nullptr;
+    TW3DDrawState::Reset();
+    TW3DCamera::Close();
+  }
+  // One drawer's outcome from a batch whose stale contents are the same each time.
+  Outcome Run(void (*draw)(TW3DPrimitive*), TW3DPrimitive* p, const float* offsets) {
+    std::memset(TW3DBatch::Get().storage, 0x5A, 256 * sizeof(V));  // more than any primitive here uses
+    TW3DDrawState& s = TW3DDrawState::Get();
+    s.vertexOffsets = offsets;
+    s.primitiveCounter = 0;
+    gSubmitted.clear();
+    draw(p);
+    const TW3DBatch& b = TW3DBatch::Get();
+    Outcome o{gSubmitted, {}, {}, s.primitiveCounter};
+    o.vertices.assign(const_cast<TW3DBatch&>(b).Vertices(), const_cast<TW3DBatch&>(b).Vertices() + b.vertexCount);
+    o.codes.assign(b.codes, b.codes + b.vertexCount);
+    return o;
+  }
+  simdtwin::ForcedPath path_;
+  TW3DPart part_{};
+  int savedSwitch_ = 1;
+};
+
+TEST_F(PrimitiveTwin, RandomPrimitivesMatchThePlainDrawers) {
+  using Draw = void (*)(TW3DPrimitive*);
+  const Draw plain[4] = {TW3DPrimitive::Draw, TW3DPrimitive::DrawLit, TW3DPrimitive::DrawLitUnclipped,
+                         TW3DPrimitive::DrawLitDisplaced};
+  const Draw simd[4] = {TW3DPrimitive::DrawSIMD, TW3DPrimitive::DrawLitSIMD, TW3DPrimitive::DrawLitUnclippedSIMD,
+                        TW3DPrimitive::DrawLitDisplacedSIMD};
+  std::mt19937 rng(4242);
+  std::vector<TW3DMatrix> bones(8);
+  std::vector<float> offsets(3 * 256);
+  int withTriangles = 0;
+  for (int n = 0; n < 100000; ++n) {
+    auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+    TW3DCamera::SetLookAt({uniform(-5, 5), uniform(-5, 5), uniform(-30, -10)}, {0, 0, 0});
+    TW3DDrawState& s = TW3DDrawState::Get();
+    s.objectMatrix = &TW3DCamera::Get().cameraMatrix;
+    s.ambient = static_cast<std::int32_t>(rng() % 256);
+    s.objectLight = {uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)};
+    s.objectSpecular = static_cast<std::uint32_t>(rng());
+    TW3DRender::ObjectColour() = static_cast<std::uint32_t>(rng());
+    // Skinned now and then: bones about the camera matrix.
+    const bool skinned = rng() % 4 == 0;
+    part_.flags = skinned ? 1u : 0u;
+    for (TW3DMatrix& b : bones) {
+      b = TW3DCamera::Get().cameraMatrix;
+      for (int k = 9; k < 12; ++k) b.m[k] += uniform(-4, 4);
+    }
+    s.boneCursor = skinned ? bones.data() : nullptr;
+
+    meshdrawtest::OwnedPrimitive prim(static_cast<std::uint8_t>(rng() % 2), static_cast<std::uint32_t>(rng()));
+    if (rng() % 2 == 0) prim.p.material.texture = reinterpret_cast<TW3DTexture*>(gNotATexture);
+    const int vertices = 1 + static_cast<int>(rng() % 70);
+    for (int i = 0; i < vertices; ++i) {
+      float x = uniform(-25, 25), y = uniform(-25, 25), z = uniform(-25, 25);
+      if (rng() % 32 == 0) x = simdtwin::Pick(rng, 1e4f);
+      prim.Add(x, y, z, uniform(-1, 1), uniform(-1, 1), uniform(-1, 1), uniform(-2, 2), uniform(-2, 2));
+    }
+    const int triangles = static_cast<int>(rng() % 80);
+    for (int t = 0; t < triangles; ++t)
+      prim.Tri(static_cast<std::uint16_t>(rng() % (vertices + 2)), static_cast<std::uint16_t>(rng() % vertices),
+               static_cast<std::uint16_t>(rng() % vertices));
+    if (skinned)
+      for (int left = vertices; left > 0;) {
+        const auto count = static_cast<std::uint16_t>(1 + rng() % 20);
+        prim.runs.push_back(TW3DSkinRun{count, static_cast<std::uint16_t>(rng() % bones.size())});
+        left -= count;
+      }
+    for (float& o : offsets) o = uniform(-3, 3);
+    const int which = static_cast<int>(rng() % 4);
+    TW3DPrimitive* p = prim.Get();
+    const Outcome a = Run(plain[which], p, offsets.data());
+    const Outcome b = Run(simd[which], p, offsets.data());
+    ASSERT_EQ(Differs(a, b), "") << "case " << n << ", drawer " << which;
+    withTriangles += !a.submitted.empty();
+  }
+  EXPECT_GT(withTriangles, 30000);
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+// The edge cut with each vertex held as two 16-byte halves: the position and
+// the texture pair interpolated as one packed multiply-add each, the eight
+// colour bytes blended in one packed 16-bit multiply-add, the four lower
+// view planes tested with one packed compare. Division is exact (not the
+// approximate reciprocal), so the result equals the plain cut bit for bit.
+#include "tw3dlib/batch/clip_simd.h"
+
+#include <immintrin.h>
+
+#include "tw3dlib/batch/batch.h"
+#include "tw3dlib/camera/camera.h"
+
+namespace tw3dbatch {
+namespace {
+
+using Vertex = TW3DBatch::Vertex;
+
+// Position (x, y, z, rhw) and the rest (diffuse, specular, u, v) of a vertex,
+// camera space: a projected vertex is turned back first.
+struct Halves {
+  __m128 pos;
+  __m128i rest;
+};
+
+Halves CameraSpace(const TW3DBatch& batch, std::uint32_t i) {
+  const Vertex* v = const_cast<TW3DBatch&>(batch).Vertices() + i;
+  Halves h{_mm_loadu_ps(&v->x), _mm_loadu_si128(reinterpret_cast<const __m128i*>(&v->diffuse))};
+  if ((batch.codes[i] & TW3DBatch::kViewBits) != 0) return h;
+  const TW3DCamera& cam = TW3DCamera::Get();
+  const __m128 w = _mm_div_ss(_mm_set_ss(cam.nearDistance), _mm_shuffle_ps(h.pos, h.pos, _MM_SHUFFLE(3, 3, 3, 3)));
+  const __m128 ww = _mm_shuffle_ps(w, w, 0);
+  // Lanes 0, 1: (x - half width) x 1 / half width x w, (half height - y) x 1 / half height x w.
+  const __m128 a = _mm_unpacklo_ps(h.pos, _mm_set1_ps(cam.halfHeight));        // x, hh, y, hh
+  const __m128 b = _mm_unpacklo_ps(_mm_set1_ps(cam.halfWidth), h.pos);         // hw, x, hw, y
+  const __m128 diff = _mm_sub_ps(a, b);                                         // x - hw, hh - x, y - hw, hh - y
+  const __m128 lo = _mm_shuffle_ps(diff, diff, _MM_SHUFFLE(3, 3, 0, 0));  // x - hw, x - hw, hh - y, hh - y
+  const __m128 inv = _mm_setr_ps(cam.invHalfWidth, cam.invHalfWidth, cam.invHalfHeight, cam.invHalfHeight);
+  const __m128 xy = _mm_mul_ps(_mm_mul_ps(lo, inv), ww);                        // x', x', y', y'
+  const __m128 xyyy = _mm_shuffle_ps(xy, xy, _MM_SHUFFLE(2, 2, 2, 0));         // x', y', y', y'
+  // x', y', z, w
+  const __m128 zw = _mm_shuffle_ps(h.pos, ww, _MM_SHUFFLE(0, 0, 2, 2));        // z, z, w, w
+  h.pos = _mm_shuffle_ps(xyyy, zw, _MM_SHUFFLE(2, 0, 1, 0));
+  return h;
+}
+
+// The signed distance to a view plane, positive inside.
+float Distance(std::int32_t plane, __m128 pos) {
+  const __m128 w = _mm_shuffle_ps(pos, pos, _MM_SHUFFLE(3, 3, 3, 3));
+  const __m128 y = _mm_shuffle_ps(pos, pos, _MM_SHUFFLE(1, 1, 1, 1));
+  switch (plane) {
+    case TW3DBatch::kNear:
+      return _mm_cvtss_f32(_mm_sub_ss(w, _mm_set_ss(TW3DCamera::Get().nearDistance)));
+    case TW3DBatch::kRight:
+      return _mm_cvtss_f32(_mm_sub_ss(w, pos));
+    case TW3DBatch::kLeft:
+      return _mm_cvtss_f32(_mm_add_ss(w, pos));
+    case TW3DBatch::kAbove:
+      return _mm_cvtss_f32(_mm_sub_ss(w, y));
+    case TW3DBatch::kBelow:
+      return _mm_cvtss_f32(_mm_add_ss(w, y));
+    default:
+      return 0.0f;
+  }
+}
+
+// Nearest integer of t x 255, halves away from zero, limited to 0..255 (not a
+// number: 0); the same as the plain cut's weight.
+int ColourWeight(float t) {
+  __m128 s = _mm_mul_ss(_mm_set_ss(t), _mm_set_ss(255.0f));
+  s = _mm_min_ss(_mm_max_ss(s, _mm_setzero_ps()), _mm_set_ss(255.0f));
+  const int k = _mm_cvttss_si32(s);
+  return _mm_comige_ss(_mm_sub_ss(s, _mm_cvtsi32_ss(_mm_setzero_ps(), k)), _mm_set_ss(0.5f)) ? k + 1 : k;
+}
+
+}  // namespace
+
+void ClipEdgeSSE(std::int32_t plane, std::uint32_t inside, std::uint32_t outside, std::uint32_t result) {
+  TW3DBatch& batch = TW3DBatch::Get();
+  const Halves i = CameraSpace(batch, inside);
+  const Halves o = CameraSpace(batch, outside);
+  const float si = Distance(plane, i.pos), so = Distance(plane, o.pos);
+  const float t = si != so ? _mm_cvtss_f32(_mm_div_ss(_mm_set_ss(si), _mm_sub_ss(_mm_set_ss(si), _mm_set_ss(so)))) : 0.0f;
+  const __m128 tt = _mm_set1_ps(t);
+
+  // Position and texture pair: i + t (o - i); z is 0.
+  __m128 pos = _mm_add_ps(i.pos, _mm_mul_ps(tt, _mm_sub_ps(o.pos, i.pos)));
+  pos = _mm_and_ps(pos, _mm_castsi128_ps(_mm_setr_epi32(-1, -1, 0, -1)));
+  const __m128 iuv = _mm_castsi128_ps(i.rest), ouv = _mm_castsi128_ps(o.rest);
+  const __m128 uv = _mm_add_ps(iuv, _mm_mul_ps(tt, _mm_sub_ps(ouv, iuv)));
+
+  // Colours: (o x k + i x (255 - k)) >> 8 on each of the eight bytes; the sum
+  // is at most 255 x 255, so it stays within 16 bits.
+  const int k = ColourWeight(t);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i ic = _mm_unpacklo_epi8(i.rest, zero), oc = _mm_unpacklo_epi8(o.rest, zero);
+  const __m128i mixed = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(oc, _mm_set1_epi16(static_cast<short>(k))),
+                                                     _mm_mullo_epi16(ic, _mm_set1_epi16(static_cast<short>(255 - k)))),
+                                       8);
+  const __m128i colours = _mm_packus_epi16(mixed, zero);
+
+  // The code against the planes below `plane`: x > w, x < -w, y > w, y < -w in one compare.
+  const __m128 w = _mm_shuffle_ps(pos, pos, _MM_SHUFFLE(3, 3, 3, 3));
+  const __m128 negw = _mm_xor_ps(w, _mm_set1_ps(-0.0f));
+  const __m128 xxyy = _mm_shuffle_ps(pos, pos, _MM_SHUFFLE(1, 1, 0, 0));
+  const __m128 left = _mm_shuffle_ps(_mm_unpacklo_ps(xxyy, negw), _mm_unpackhi_ps(xxyy, negw), _MM_SHUFFLE(1, 0, 1, 0));
+  const __m128 right = _mm_shuffle_ps(_mm_unpacklo_ps(w, xxyy), _mm_unpackhi_ps(w, xxyy), _MM_SHUFFLE(1, 0, 1, 0));
+  const int bits = _mm_movemask_ps(_mm_cmpgt_ps(left, right));  // x>w, -w>x, y>w, -w>y
+  std::int32_t code = 0;
+  if (plane > TW3DBatch::kRight && (bits & 1) != 0) code |= TW3DBatch::kRight;
+  if (plane > TW3DBatch::kLeft && (code & TW3DBatch::kRight) == 0 && (bits & 2) != 0) code |= TW3DBatch::kLeft;
+  if (plane > TW3DBatch::kAbove && (bits & 4) != 0) code |= TW3DBatch::kAbove;
+  if (plane > TW3DBatch::kBelow && (code & TW3DBatch::kAbove) == 0 && (bits & 8) != 0) code |= TW3DBatch::kBelow;
+  batch.codes[result] = code;
+
+  if (code == 0) {
+    // Projection, clamped to the screen: ((1 / w) x + 1) half width, half height - half height (1 / w) y.
+    const TW3DCamera& cam = TW3DCamera::Get();
+    const __m128 r = _mm_div_ss(_mm_set_ss(1.0f), w);
+    __m128 sx = _mm_mul_ss(_mm_add_ss(_mm_mul_ss(r, pos), _mm_set_ss(1.0f)), _mm_set_ss(cam.halfWidth));
+    sx = _mm_min_ss(_mm_set_ss(cam.maxX), _mm_max_ss(_mm_setzero_ps(), sx));
+    const __m128 hh = _mm_set_ss(cam.halfHeight);
+    __m128 sy = _mm_sub_ss(hh, _mm_mul_ss(_mm_mul_ss(hh, r), _mm_shuffle_ps(pos, pos, 1)));
+    sy = _mm_min_ss(_mm_set_ss(cam.maxY), _mm_max_ss(_mm_setzero_ps(), sy));
+    const __m128 rhw = _mm_mul_ss(_mm_set_ss(cam.nearDistance), r);
+    const __m128 z = _mm_sub_ss(_mm_set_ss(1.0f), rhw);
+    pos = _mm_setr_ps(_mm_cvtss_f32(sx), _mm_cvtss_f32(sy), _mm_cvtss_f32(z), _mm_cvtss_f32(rhw));
+  }
+  Vertex* n = batch.Vertices() + result;
+  _mm_storeu_ps(&n->x, pos);
+  // diffuse, specular from the blend; u, v from the packed interpolation.
+  const __m128 rest = _mm_shuffle_ps(_mm_castsi128_ps(colours), uv, _MM_SHUFFLE(3, 2, 1, 0));
+  _mm_storeu_ps(reinterpret_cast<float*>(&n->diffuse), rest);
+}
+
+}  // namespace tw3dbatch
