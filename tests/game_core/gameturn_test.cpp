@@ -20,14 +20,18 @@
 #include "game/core/state/gamestate.h"
 #include "game/core/kernel/synccounters.h"
 #include "game/player/influencering.h"
+#include "game/core/balance/inforecords_world.h"
 #include "game/world/things/mobile.h"
+#include "game/world/trees/tree.h"
 #include "game/world/things/objectqueries.h"
 #include "game/world/things/worldthings.h"
 #include "tw3dlib/physics/physics_body.h"
 #include "game/core/state/turnstandins.h"
 #include "game/core/balance/inforecords.h"
 #include "game/world/things/living.h"
+#include "game/core/balance/inforecords_world.h"
 #include "game/world/things/mobile.h"
+#include "game/world/trees/tree.h"
 #include "game/world/things/particlecontainer.h"
 #include "game/world/things/physicsobject.h"
 #include "game/world/things/wallhugroute.h"
@@ -106,6 +110,11 @@ TEST_F(GameTurnTest, EachStepsOwnEffectComesInItsOrder) {
   ObjectInfoTable()[1].own.SetF32(GObjectInfo::kIgnitionTemperature, 150.0f);
   ASSERT_NE(game->fires.CreateFire(mobile, nullptr), nullptr);
   ObjectInfoTable()[1].own.SetF32(GObjectInfo::kIgnitionTemperature, ignition);
+  // A growing tree due its growth step this turn (the forests' turn).
+  TreeInfoTable()[0].own.SetF32(40, 0.1f);
+  Tree* tree = Tree::Create(MapCoords(65536 * 40, 65536 * 40), &TreeInfoTable()[0], nullptr, 1.0f, 0.0f, 0.5f);
+  ASSERT_NE(tree, nullptr);
+  tree->growthCountdown = 1;
 
   // What each probe reads.
   struct Picture {
@@ -121,6 +130,7 @@ TEST_F(GameTurnTest, EachStepsOwnEffectComesInItsOrder) {
       {"player turns", [&] { return SyncCount(kSyncPlayers); }},
       {"creatures asked", [&] { return probes.creatureAsks; }},
       {"fires", [&] { return game->fires.Count(); }},
+      {"trees grown", [&] { return static_cast<int64_t>(tree->GetScale() * 1000.0f); }},
       {"spot visual stepped", [&] { return probes.effectSteps; }},
       {"physics ground", [&] { return TW3DPhysicsGetGround() != nullptr ? 1 : 0; }},
       {"particles' turn", [&] { return probes.turns; }},
@@ -180,7 +190,7 @@ TEST_F(GameTurnTest, EachStepsOwnEffectComesInItsOrder) {
       "1 WhaleProcessAll",         "3 ClimatePackedWind",
       "4 particles' pre-turn",     "5 date",                     "6 rings followed",
       "7 player turns",            "8 DanceProcessAll",          "9 GlobalGameListsProcessAll",
-      "10 ForestProcessAll",       "11 creatures asked",         "12 fires",
+      "10 trees grown",            "11 creatures asked",         "12 fires",
       "13 BallProcessAll",         "14 ReactionProcessAll",      "15 SpellProcessAll",
       "16 spot visual stepped",    "17 FireFlyProcessAll",       "18 physics ground",
       "19 particles' turn",        "20 script host",             "23 hour",

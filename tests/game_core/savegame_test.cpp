@@ -33,6 +33,7 @@
 #include "game/world/weather/storm.h"
 #include "game/world/weather/weathergrid.h"
 #include "game/core/state/syncstate.h"
+#include "game/world/trees/tree.h"
 #include "tests/game_core/savegame_fixture.h"
 #include "tests/support/save_bytes.h"
 
@@ -872,6 +873,61 @@ TEST_F(SaveGameTest, FiresComeBackInOrderAndADamagedFireListIsRefused) {
   ObjectInfoTable()[2].own.SetF32(GObjectInfo::kIgnitionTemperature, 0.0f);
 }
 
+// Growing trees of a kind that steps every 3 turns, each part-way to its
+// next step.
+void PlantGrowingTrees(GameState& game, const std::function<MapCoords(int32_t)>& at) {
+  GTreeInfo& kind = TreeInfoTable()[5];
+  kind.SetObjectType(6);
+  kind.own.SetI32(36, 3);
+  kind.own.SetF32(40, 0.05f);
+  RegisterInfo(&kind);
+  for (int32_t i = 0; i < 6; ++i) {
+    Tree* t = Tree::Create(at(900 + i), &kind, nullptr, 1.0f + 0.1f * static_cast<float>(i), 0.2f * static_cast<float>(i),
+                           0.3f);
+    ASSERT_NE(t, nullptr);
+    t->growthCountdown = static_cast<int16_t>(1 + i % 3);
+  }
+  (void)game;
+}
+
+std::vector<float> TreeScales() {
+  std::vector<float> out;
+  for (Tree* t = Tree::ListHead(); t != nullptr; t = t->NextTree()) out.push_back(t->GetScale());
+  return out;
+}
+
+// A game saved with growing trees, loaded and run on, hashes turn by turn as
+// the run that never saved; the trees come back in their list's order with
+// their growth part-way.
+TEST_F(SaveGameTest, GrowingTreesGoOnAfterALoadAsTheyWouldHave) {
+  BuildWorld();
+  PlantGrowingTrees(*game, [this](int32_t i) { return At(i); });
+  RunTurns(4);
+  ASSERT_TRUE(SaveGameFile(*game, "trees.sav").ok);
+  const std::vector<float> saved = TreeScales();
+  constexpr int kTurns = 40;
+  std::vector<uint64_t> wentOn;
+  for (int i = 0; i < kTurns; ++i) {
+    RunTurns(1);
+    wentOn.push_back(ComputeSavedStateHash(*game));
+  }
+  const std::vector<float> grown = TreeScales();
+  EXPECT_NE(grown, saved) << "the trees grew";
+  const SaveGameResult loaded = LoadGameFile(*game, "trees.sav");
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  EXPECT_EQ(Tree::ListCount(), 6);
+  EXPECT_EQ(TreeScales(), saved);
+  for (Tree* t = Tree::ListHead(); t != nullptr; t = t->NextTree()) {
+    EXPECT_EQ(t->IsInMap(), 1) << "a loaded tree stands in its cell";
+    EXPECT_NE(t->GetCollisionShape(), nullptr);
+  }
+  for (int i = 0; i < kTurns; ++i) {
+    RunTurns(1);
+    ASSERT_EQ(ComputeSavedStateHash(*game), wentOn[static_cast<size_t>(i)]) << "turn " << i + 1 << " after the load";
+  }
+  EXPECT_EQ(TreeScales(), grown);
+}
+
 // With VELDMARK_WRITE_SAVE_SEEDS set to a folder, writes the save reader's
 // fuzz seeds there: real saves of this world (whole with a storm, without
 // things, mists only, a listed removed mist, a huge day length, two fires).
@@ -899,6 +955,7 @@ TEST_F(SaveGameTest, WritesFuzzSeedsWhenAsked) {
     b->Remove(true);
   }
   BuildWorld();
+  PlantGrowingTrees(*game, [this](int32_t i) { return At(i); });
   InfluenceRing::Create(At(400), &game->players[1], 30.0f, 1);
   TW3DStormParams p;
   TW3DStorm::Create(*TW3DStormParams::InitAt(&p, TW3DVector{1000, 0, 1000}, 100, 300));

@@ -22,6 +22,7 @@ class CreatureSystem;
 class DaySky;
 class EnvironmentSystem;
 class FireSystem;
+class ForestSystem;
 class FootpathFiles;
 class FrontEnd;
 class GameSound;
@@ -61,6 +62,7 @@ class GameContext {
   FireSystem& Fire() const { return Need(fire_, "fire (FireSystem)"); }
   // The fire provider or null (the world's clean-up asks before it removes fires).
   FireSystem* InstalledFire() const { return fire_; }
+  ForestSystem& Forests() const { return Need(forests_, "forests (ForestSystem)"); }
   FootpathFiles& Footpaths() const { return Need(footpaths_, "footpath files (FootpathFiles)"); }
   HelpScripts& HelpScriptRecord() const { return Need(helpscripts_, "help scripts (HelpScripts)"); }
   LeashSystem& Leash() const { return Need(leash_, "leash (LeashSystem)"); }
@@ -95,6 +97,7 @@ class GameContext {
   CreatureSystem* Install(CreatureSystem* provider) { return Swap(creatures_, provider); }
   EnvironmentSystem* Install(EnvironmentSystem* provider) { return Swap(environment_, provider); }
   FireSystem* Install(FireSystem* provider) { return Swap(fire_, provider); }
+  ForestSystem* Install(ForestSystem* provider) { return Swap(forests_, provider); }
   FootpathFiles* Install(FootpathFiles* provider) { return Swap(footpaths_, provider); }
   HelpScripts* Install(HelpScripts* provider) { return Swap(helpscripts_, provider); }
   LeashSystem* Install(LeashSystem* provider) { return Swap(leash_, provider); }
@@ -141,6 +144,7 @@ class GameContext {
   CreatureSystem* creatures_ = nullptr;
   EnvironmentSystem* environment_ = nullptr;
   FireSystem* fire_ = nullptr;
+  ForestSystem* forests_ = nullptr;
   FootpathFiles* footpaths_ = nullptr;
   HelpScripts* helpscripts_ = nullptr;
   LeashSystem* leash_ = nullptr;

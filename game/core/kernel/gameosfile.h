@@ -27,9 +27,11 @@ struct TW3DVector;
 // The format versions a saved game's header names: the oldest (files written
 // before the version was checked, which still load) and the one written now.
 inline constexpr int32_t kSaveFormatOldest = 183;
-inline constexpr int32_t kSaveFormatCurrent = 185;
+inline constexpr int32_t kSaveFormatCurrent = 186;
 // The first format whose game record lists the fires.
 inline constexpr int32_t kSaveFormatFires = 185;
+// The game's trees in their list's order, after the fires.
+inline constexpr int32_t kSaveFormatTrees = 186;
 
 class GameOSFile : public TWReleasedOSFile {
  public:

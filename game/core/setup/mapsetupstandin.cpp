@@ -61,6 +61,8 @@ class Writer {
     void* townContext = nullptr;
     RecordingSetupWorld::PartWriter waypoints = nullptr;
     void* waypointContext = nullptr;
+    RecordingSetupWorld::PartWriter trees = nullptr;
+    void* treeContext = nullptr;
   };
   Writer(const std::vector<std::unique_ptr<RecordedThing>>& things, SetupWriter& out, const Parts& parts)
       : things_(things), out_(out), mists_(parts.mists), mistContext_(parts.mistContext), parts_(parts) {}
@@ -99,7 +101,8 @@ class Writer {
         if (IsOneOf(m->request.command, {kLandCreateTree, kLandCreateNewTree}) && m->request.target == t.get())
           trees.push_back(m.get());
       }
-      if (trees.empty()) continue;
+      // With a tree writer the game's own trees are written instead.
+      if (trees.empty() || parts_.trees != nullptr) continue;
       Write(*t);
       for (const RecordedThing* m : trees) Write(*m);
     }
@@ -138,6 +141,7 @@ class Writer {
       // With a cell writer the game's own mobile objects and statics are
       // written instead.
       if (parts_.cells != nullptr && (CellRank(*t) == 2 || CellRank(*t) == 3)) continue;
+      if (parts_.trees != nullptr && IsOneOf(t->request.command, {kLandCreateTree, kLandCreateNewTree})) continue;
       // With a town writer the game's villagers are written with their towns.
       if (parts_.towns != nullptr && IsOneOf(t->request.command, {kLandCreateVillager, kLandCreateVillagerPos}))
         continue;
@@ -167,6 +171,7 @@ class Writer {
       }
       while (next < cells.size()) Write(*cells[next++]);
     }
+    if (parts_.trees != nullptr) parts_.trees(out_, parts_.treeContext);
     if (mists_ != nullptr)
       mists_(out_, mistContext_);
     else
@@ -453,7 +458,7 @@ bool RecordingSetupWorld::CanBeArtifact(SetupThing* thing) {
 void RecordingSetupWorld::WriteSetup(SetupWriter& out) {
   Writer writer(things_, out, {mistWriter_, mistContext_, baseWriter_, baseContext_, cellWriter_, cellContext_,
                               ringWriter_, ringContext_, townWriter_, townContext_, waypointWriter_,
-                              waypointContext_});
+                              waypointContext_, treeWriter_, treeContext_});
   writer.All();
 }
 

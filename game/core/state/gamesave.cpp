@@ -17,6 +17,7 @@
 #include "game/world/landload.h"
 #include "game/world/things/physicsobject.h"
 #include "game/world/things/worldthings.h"
+#include "game/world/trees/tree.h"
 #include "game/world/weather/storm.h"
 #include "platform/net/profiles.h"
 #include "game/core/kernel/systems/scripts.h"
@@ -209,6 +210,11 @@ void GameState::Archive(GameArchive& ar) {
   // markers; the fires themselves came with their things.
   if (ar.Since(kSaveFormatFires)) {
     fires.Archive(ar);
+    if (!ar.Ok()) return;
+  }
+  // The trees in their list's order (the trees themselves are saved here).
+  if (ar.Since(kSaveFormatTrees)) {
+    Tree::ArchiveList(ar);
     if (!ar.Ok()) return;
   }
   // After the record the land's values that no item above carries: the

@@ -6,7 +6,9 @@
 #include "game/core/balance/inforecords_magic.h"
 #include "game/core/balance/inforecords_town.h"
 #include "game/core/balance/inforecords_world.h"
+#include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/mapgeometry.h"
+#include "game/core/kernel/systems/forests.h"
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/gamestate.h"
 #include "game/player/influencering.h"
@@ -15,6 +17,7 @@
 #include "game/world/temple/citadel.h"
 #include "game/world/temple/citadelheart.h"
 #include "game/world/temple/worshipsite.h"
+#include "game/world/trees/tree.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/fixed.h"
 #include "game/world/things/footpath.h"
@@ -70,6 +73,14 @@ void WriteGameCellThings(SetupWriter& out, void*, uint32_t row, uint32_t column)
   if (!lines.empty()) out.Text(lines.c_str());
 }
 
+// The trees of a written land are the game's own, oldest first, each as it
+// stands now.
+void WriteGameTrees(SetupWriter& out, void*) {
+  std::string lines;
+  WriteAllTreeSetupLines(&lines, nullptr);
+  if (!lines.empty()) out.Text(lines.c_str());
+}
+
 // The drink way points of a written land are the game's own, in list order.
 void WriteGameWayPoints(SetupWriter& out, void*) {
   std::string lines;
@@ -107,6 +118,7 @@ GameSetupWorld::GameSetupWorld(GameState& game) : game_(game) {
   recorder_.SetRingWriter(&WriteGameRings, nullptr);
   recorder_.SetTownWriter(&WriteGameTownBuildings, this);
   recorder_.SetWaypointWriter(&WriteGameWayPoints, nullptr);
+  recorder_.SetTreeWriter(&WriteGameTrees, nullptr);
 }
 
 void GameSetupWorld::Clear() {
@@ -258,6 +270,20 @@ SetupThing* GameSetupWorld::Create(const SetupRequest& request) {
       made = MobileStatic::CreateOriented(request.pos, &MobileStaticInfoTable()[request.record], nullptr, 0,
                                           a.real[3], a.real[4], a.real[5], a.real[6]);
       break;
+    case kLandCreateTree:
+    case kLandCreateNewTree: {
+      GameThing* forest = CurrentGame().Forests().ForestByNumber(a.number[0]);
+      GTreeInfo* kind = &TreeInfoTable()[request.record];
+      if (request.command == kLandCreateTree) {
+        const float size = static_cast<float>(a.number[4]) / 1000.0f;
+        made = Tree::Create(request.pos, kind, forest, size, static_cast<float>(a.number[3]) / 1000.0f, size);
+      } else {
+        Tree* tree = Tree::Create(request.pos, kind, forest, a.real[6], a.real[4], a.real[5]);
+        if (tree != nullptr && a.number[3] != 1) tree->treeFlags &= static_cast<uint8_t>(~kTreeTownTree);
+        made = tree;
+      }
+      break;
+    }
     case kLandCreateBase: made = GBaseOnly::Create(request.pos, &MobileObjectInfoTable()[6]); break;
     case kLandCreateTown:
       if (recorded != nullptr) {

@@ -450,7 +450,7 @@ void GameState::ProcessGlobalLists() {
   FishSchool::UpdateAll(100, data.gameTurn);  // the fish farms' schools and plots, a turn of 100 ms
   turnstandin::GlobalGameListsProcessAll();  // the lists whose things are not built yet
 }
-void GameState::ProcessForests() { turnstandin::ForestProcessAll(); }
+void GameState::ProcessForests() { Context().Forests().ProcessAll(); }
 void GameState::ProcessLivings() { ProcessLivingThings(); }
 void GameState::ProcessFire() { fires.ProcessAll(); }
 void GameState::ProcessBalls() { turnstandin::BallProcessAll(); }

@@ -37,7 +37,6 @@ void ClimatePackedWind(int8_t* x, int8_t* z) {
 
 void DanceProcessAll() { Note("DanceProcessAll"); }
 void GlobalGameListsProcessAll() { Note("GlobalGameListsProcessAll"); }
-void ForestProcessAll() { Note("ForestProcessAll"); }
 void BallProcessAll() { Note("BallProcessAll"); }
 void ReactionProcessAll() { Note("ReactionProcessAll"); }
 void SpellProcessAll() { Note("SpellProcessAll"); }

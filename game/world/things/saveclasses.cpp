@@ -2,6 +2,7 @@
 
 #include "game/core/kernel/savefactory.h"
 #include "game/world/fire/fireeffect.h"
+#include "game/world/trees/tree.h"
 #include "game/world/people/town.h"
 #include "game/world/people/townspellicon.h"
 #include "game/world/people/villager.h"
@@ -45,6 +46,7 @@ void RegisterWorldSaveClasses() {
   VELDMARK_SAVE_CLASS(CitadelHeart::kSaveType, CitadelHeart);
   VELDMARK_SAVE_CLASS(WorshipSite::kSaveType, WorshipSite);
   VELDMARK_SAVE_CLASS(69, Football);
+  VELDMARK_SAVE_CLASS(Tree::kSaveType, Tree);
   VELDMARK_SAVE_CLASS(72, Mist);
   VELDMARK_SAVE_CLASS(80, Creche);
   VELDMARK_SAVE_CLASS(81, Graveyard);

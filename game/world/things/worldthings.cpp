@@ -1,6 +1,7 @@
 #include "game/world/things/worldthings.h"
 
 #include "game/world/fire/fires.h"
+#include "game/world/trees/tree.h"
 #include "game/world/things/reactionstandin.h"
 
 #include "game/world/gmap.h"
@@ -34,6 +35,8 @@ void DeleteAllWorldThings() {
   }
   // Fires whose things were never in a cell (held, in flight) go too.
   if (Fires* fires = BoundFires()) fires->RemoveAll();
+  // Trees never in a cell (held, in flight) go too.
+  Tree::RemoveAll();
   ProcessDeferredDeletions(true);
   GBaseOnly::ReleaseAll();
   ClearThingLists();

@@ -15,6 +15,7 @@
 #include "game/core/state/standins/computerplayerstandin.h"
 #include "game/core/state/standins/creaturestandin.h"
 #include "game/core/state/standins/environmentstandin.h"
+#include "game/core/state/standins/foreststandin.h"
 #include "game/core/state/standins/gameworldstandin.h"
 #include "game/core/state/standins/leashstandin.h"
 #include "game/core/state/standins/magicstandin.h"
@@ -46,6 +47,7 @@ struct GameStandIns {
   ComputerPlayerStandIn computerPlayerStandIn;
   CreatureStandIn creatureStandIn;
   EnvironmentStandIn environmentStandIn;
+  ForestStandIn forestStandIn;
   NoFootpathFiles noFootpathFiles;
   NoHelpScripts noHelpScripts;
   LeashStandIn leashStandIn;
@@ -83,6 +85,7 @@ struct GameStandIns {
     context.Install(&computerPlayerStandIn);
     context.Install(&creatureStandIn);
     context.Install(&environmentStandIn);
+    context.Install(&forestStandIn);
     context.Install(&noFootpathFiles);
     context.Install(&noHelpScripts);
     context.Install(&leashStandIn);
