@@ -1,57 +1,37 @@
 // Hostile saved games fed to the loader of a running game: any file is
 // loaded or refused whole without a crash; a refused file leaves the game's
-// lists as they were.
+// lists, its towns and homeless and its players' temples as they were. The running game is the
+// default land (its towns, villagers and player one's temple) with the
+// game's own save classes, set up as the seeds' writer sets it up, so a seed
+// names the same records here.
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
-#include "game/core/balance/inforecords.h"
-#include "game/core/balance/inforecords_town.h"
-#include "game/core/balance/inforecords_world.h"
+#include "game/core/balance/infotables.h"
 #include "game/core/kernel/gameheap.h"
-#include "game/core/kernel/inforegistry.h"
-#include "game/core/kernel/landscapequery.h"
-#include "game/core/kernel/savefactory.h"
+#include "game/core/setup/mapsetup.h"
 #include "game/core/state/gamestate.h"
 #include "game/core/state/savegame.h"
-#include "game/world/things/displayobject.h"
-#include "game/world/things/living.h"
-#include "game/world/things/mist.h"
-#include "game/world/things/mobile.h"
-#include "tw3dlib/maths/vector.h"
+#include "game/world/landground.h"
+#include "game/world/landload.h"
+#include "game/world/things/physicsconstants.h"
+#include "platform/net/session.h"
+#include "tools/worlddata/world_writer.h"
 
 namespace {
 
-// The tests' villager class and land (the seeds were saved from the tests' world).
-class FuzzVillager : public Living {
- public:
-  int32_t GetSaveType() override { return 6; }
-};
-
-class FlatLand : public LandscapeQuery {
- public:
-  float GetHeight(int32_t, int32_t) const override { return 0.0f; }
-  bool GetCell(uint32_t row, uint32_t column, LandscapeCell* cell) const override {
-    if (row >= 512 || column >= 512) return false;
-    cell->flags = 0;
-    return true;
-  }
-};
-
-class Line : public RecordedTrack {
- public:
-  int32_t PointCount() const override { return 100000; }
-  TW3DVector PointAt(int32_t i) const override { return TW3DVector{100.0f + static_cast<float>(i), 0.0f, 120.0f}; }
-  float Duration() const override { return 40.0f; }
-};
-RecordedTrack* LoadLine(int32_t number) { return number == 7 ? new Line() : nullptr; }
+std::filesystem::path g_folder;
+void RemoveFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(g_folder, ignored);
+}
 
 struct World {
-  FlatLand land;
-  GLivingInfo living;
   GameState* game = nullptr;
   std::string path;
 };
@@ -59,41 +39,40 @@ struct World {
 World* TheWorld() {
   static World* world = [] {
     auto* w = new World();
-    CreateGameHeap();
-    SetLandscapeQuery(&w->land);
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("veldmark-savefuzz-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    g_folder = folder;
+    std::atexit(&RemoveFolder);
+    if (!WriteDefaultWorld(VELDMARK_DATA_DIR, folder.string()).Ok()) std::abort();
+    fs::current_path(folder);
+    if (!CreateGameHeap()) std::abort();
+    LoadInfoTables();
+    if (LoadPhysicsConstants() != 1) std::abort();
     w->game = new (__FILE__, __LINE__) GameState();
-    w->game->map.Init(512, 512, 0);
-    MeshBounds meshes[2];
-    meshes[1].halfExtent[0] = meshes[1].halfExtent[2] = 5.0f;
-    meshes[1].radius = 7.1f;
-    SetMeshList(meshes, 2);
-    for (int32_t i = 0; i < kObjectInfoCount; ++i) ObjectInfoTable()[i].SetObjectType(i);
-    RegisterInfo(&ObjectInfoTable()[0]);
-    RegisterInfo(&ObjectInfoTable()[2]);
-    RegisterInfo(&MobileStaticInfoTable()[12]);
-    RegisterInfo(&MobileStaticInfoTable()[8]);
-    w->living.SetObjectType(1);
-    RegisterInfo(&w->living);
-    // The records of the seeds' buildings, one of every class the abode factory makes.
-    for (int32_t i = 0; i < 12; ++i) RegisterInfo(&AbodeInfoTable()[i]);
-    RegisterInfo(&FieldTypeInfoTable()[1]);
-    RegisterInfo(&ToolTipsInfoTable()[0]);  // of no object kind: the damaged seeds name it
-    SetTrackLoader(&LoadLine);
-    VELDMARK_SAVE_CLASS(6, FuzzVillager);
-    // The players as the seeds' world sets them up (each with its interface).
-    for (int32_t i = 0; i < kPlayerCount; ++i)
-      w->game->players[i].Setup(i == kNeutralPlayer ? kPlayerNeutral : (i % 2 == 0 ? kPlayerHuman : kPlayerComputer), i,
-                                "Player");
-    // A small running world of its own.
-    for (int32_t i = 0; i < 4; ++i) Mist::Create(MapCoords::FromCell(10 + i, 10), 2.0f, 0x80FFFFFFu, 1.0f);
-    MobileObject::Create(MapCoords::FromCell(20, 20), &ObjectInfoTable()[2], nullptr, 0.0f, 1.0f);
-    w->path = "/tmp/veldmark-savefuzz-" + std::to_string(getpid()) + ".sav";
+    if (TWNetBase::OpenLocalSession(TheNetBase(), 0) != TW_OK) std::abort();
+    GameState& g = *w->game;
+    g.AttachSession(TheNetBase()->GetSession());
+    g.players[0].Setup(kPlayerHuman, 0, "Player");
+    g.players[1].Setup(kPlayerHuman, 1, "Player two");
+    g.players[kNeutralPlayer].Setup(kPlayerNeutral, kNeutralPlayer, "Neutral");
+    if (g.map.Init(kMapSide, kMapSide, 0) != 1) std::abort();
+    g.data.SetupDataTables();
+    g.InstallSetupWorld();
+    if (SetupNewLand() != 1 || !TheLandGround().Loaded()) std::abort();
+    w->path = (folder / "fuzz.sav").string();
     return w;
   }();
   return world;
 }
 
 }  // namespace
+
+// The land is set up before the first input, so the inputs' coverage is their own.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  TheWorld();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   World* w = TheWorld();
@@ -104,12 +83,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int32_t before[kGlobalListCount + 1];
   for (int32_t list = 1; list <= kGlobalListCount; ++list) before[list] = w->game->lists.Count(list);
   const int32_t areas = w->game->areaCount;
+  const size_t towns = w->game->people.towns.size();
+  const int32_t homeless = w->game->people.homelessCount;
+  // The running game comes back as new things: the temples are compared by
+  // whether each player has one.
+  const Citadel* temples[kPlayerCount];
+  for (int32_t p = 0; p < kPlayerCount; ++p) temples[p] = w->game->temples.Of(p);
   const SaveGameResult r = LoadGameFile(*w->game, w->path.c_str());
   if (!r.ok) {
     if (r.error.empty()) std::abort();
     for (int32_t list = 1; list <= kGlobalListCount; ++list)
       if (before[list] != w->game->lists.Count(list)) std::abort();
     if (areas != w->game->areaCount) std::abort();
+    if (towns != w->game->people.towns.size() || homeless != w->game->people.homelessCount) std::abort();
+    for (int32_t p = 0; p < kPlayerCount; ++p)
+      if ((temples[p] != nullptr) != (w->game->temples.Of(p) != nullptr)) std::abort();
   }
   std::remove(w->path.c_str());
   return 0;

@@ -1,8 +1,14 @@
 #include "game/boot/displaylink.h"
 
 #include "game/boot/game.h"
+#include "game/world/display/objectdisplay.h"
+#include "game/world/things/object.h"
+#include "tw3dlib/mesh/mesh.h"
+#include "tw3dlib/object/object.h"
 #include "game/world/display/statusbars.h"
 #include "tw3dlib/effects/blob_list.h"
+#include "twlib/screen/tw_screen.h"
+#include "twlib/window/tw_win.h"
 
 void GameDisplayLink::AddLine(const TW3DVector& from, const TW3DVector& to, uint32_t colour, float width) {
   TW3DAddLine(from, TW3DVector{to.x - from.x, to.y - from.y, to.z - from.z}, colour, width, 4);
@@ -11,6 +17,13 @@ void GameDisplayLink::AddLine(const TW3DVector& from, const TW3DVector& to, uint
 int32_t GameDisplayLink::CameraFrameMilliseconds() { return game_->CameraFrameDuration(); }
 
 int32_t GameDisplayLink::LastFrameMilliseconds() { return game_->lastFrameMs; }
+float GameDisplayLink::TurnFraction() { return game_->turnFraction; }
+
+void GameDisplayLink::ScreenSize(int32_t* width, int32_t* height) {
+  const TWScreen& s = TWWin::Screen();
+  *width = s.Width;
+  *height = s.Height;
+}
 
 void GameDisplayLink::CreatureStatusOverlay(int32_t fourBars, int32_t level, float a, float b, float c) {
   StatusBars::Record& r = StatusBars::Current();
@@ -20,4 +33,31 @@ void GameDisplayLink::CreatureStatusOverlay(int32_t fourBars, int32_t level, flo
   r.b = b;
   r.c = c;
   r.d = 0.0f;
+}
+
+bool GameDisplayLink::IntersectThing(Object* thing, const TW3DVector& from, const TW3DVector& direction,
+                                     HandRayHit* hit) {
+  if (thing == nullptr || hit == nullptr) return false;
+  TW3DObject* engine = ObjectDisplay::EngineObject(thing->GetDisplayObject(), thing->GetMeshIndex());
+  if (engine == nullptr) return false;
+  float distance = 0.0f;
+  TW3DVector normal{};
+  const TW3DMesh* mesh = engine->GetMesh();
+  bool met = false;
+  if (engine->IsAnimated() && mesh != nullptr && mesh->boneCount > 0 &&
+      mesh->boneCount <= TW3DObject::kBoneBufferSize) {
+    // An animated body is met as it stands now: posed in the world.
+    auto* animated = static_cast<TW3DAnimatedObject*>(engine);
+    animated->Pose(engine->matrix);
+    met = TW3DMesh::IntersectRayPosed(mesh, engine->matrix, TW3DObject::BoneBuffer(), mesh->boneCount, from,
+                                      direction, &distance, &normal);
+  } else {
+    met = TW3DMesh::IntersectRay(mesh, engine->matrix, from, direction, &distance, &normal);
+  }
+  if (!met) return false;
+  hit->distance = distance;
+  hit->normal = normal;
+  hit->point = TW3DVector{from.x + direction.x * distance, from.y + direction.y * distance,
+                          from.z + direction.z * distance};
+  return true;
 }

@@ -21,7 +21,12 @@ class GameDisplayLink final : public NoDisplay {
   void AddLine(const TW3DVector& from, const TW3DVector& to, uint32_t colour, float width) override;
   int32_t CameraFrameMilliseconds() override;
   int32_t LastFrameMilliseconds() override;
+  float TurnFraction() override;
+  void ScreenSize(int32_t* width, int32_t* height) override;
   void CreatureStatusOverlay(int32_t fourBars, int32_t level, float a, float b, float c) override;
+  // The thing's mesh as its engine display object was last placed (an
+  // animated body posed as it stands now).
+  bool IntersectThing(Object* thing, const TW3DVector& from, const TW3DVector& direction, HandRayHit* hit) override;
 
  private:
   GGame* game_;

@@ -319,7 +319,7 @@ class GGame final : public GameLocalHooks {
   // The local player's hand, made for the local interface.
   InterfaceController localControl;
   RemoteHandGlows remoteGlows;
-  GameHand hand{this};
+  GameHand hand;
   TempleRoomsStandIn temple;
   GestureSystemDataList gestures;
   // The local interface's gesture trail.

@@ -1,7 +1,7 @@
-// The local hand's link to this game: the frame clock, the mouse, the
-// camera and its pointer ray, the land under the pointer; and the game's
-// hand itself, made for the local interface with the body of the hand file
-// "Data\CTR\hh.hbn", stepped each frame after the interface, each turn after
+// The game's local hand (what it reads of this machine it asks the game
+// context's providers, which the game installs): made for
+// the local interface with the body of the hand file "Data\CTR\hh.hbn",
+// stepped each frame after the interface, each turn after
 // the interface's step, and drawn after the world's things.
 // Contract: main (game) thread; owned by the game object. LOCAL: the hand
 // reaches the world only through the commands it sends.
@@ -11,43 +11,11 @@
 
 #include "game/hand/hand.h"
 #include "game/hand/handmesh.h"
-#include "game/hand/handview.h"
 #include "game/player/handrecord.h"
 
-class GGame;
 class GInterface;
 class InterfaceController;
 struct TWPlayer;
-
-class GameHandView final : public HandView {
- public:
-  explicit GameHandView(GGame* game) : game_(game) {}
-  int32_t FrameMilliseconds() override;
-  bool InsideTemple() override;
-  float TurnFraction() override;
-  void MousePosition(int32_t* x, int32_t* y) override;
-  void ScreenSize(int32_t* width, int32_t* height) override;
-  TW3DVector Eye() override;
-  TW3DVector Focus() override;
-  TW3DVector PointerRay(float x, float y) override;
-  bool ProjectToScreen(const TW3DVector& point, float* x, float* y) override;
-  bool CameraIsMainMode() override;
-  int32_t CameraManipulation() override;
-  int32_t CameraDragState() override;
-  float CameraHandViewBlend() override;
-  int32_t CameraIconFlags() override;
-  bool ScreenToLand(float x, float y, TW3DVector* point) override;
-  float GroundHeight(float x, float z) override;
-  // The thing's mesh as its engine display object was last placed.
-  bool IntersectThing(Object* thing, const TW3DVector& from, const TW3DVector& direction, HandRayHit* hit) override;
-  // The session's record of a player: our user-data block carries no hand
-  // orientation, so a player the session knows answers the current
-  // profile's.
-  bool HandOrientation(int32_t networkPlayer, int32_t* value) override;
-
- private:
-  GGame* game_;
-};
 
 // The player records' hand teller (LOCAL): a hand of ours beside the
 // controller of an interface that set-up binds to a network player takes
@@ -57,7 +25,7 @@ void TellHandNetworkPlayer(GInterface* face, const TWPlayer& networkPlayer);
 // Also the game's hook for the hand's record in a saved game.
 class GameHand final : public LocalHandRecord {
  public:
-  explicit GameHand(GGame* game) : view_(game) {}
+  GameHand() = default;
   ~GameHand() override;
   GameHand(const GameHand&) = delete;
   GameHand& operator=(const GameHand&) = delete;
@@ -75,14 +43,12 @@ class GameHand final : public LocalHandRecord {
   // Inside the renderer's frame, after the world's things.
   void Draw();
   CHand* Hand() { return hand_.get(); }
-  GameHandView& View() { return view_; }
 
  private:
   static void DrawQueued(void* self);
   void DrawNow();
   // The hand goes; its controller no longer drives it.
   void ReleaseHand();
-  GameHandView view_;
   uint32_t colour_ = 0xFFFFFFFFu;
   HandMeshBody body_;
   std::unique_ptr<CHand> hand_;

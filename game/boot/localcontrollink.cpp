@@ -1,7 +1,11 @@
 #include "game/boot/localcontrollink.h"
 
 #include "game/boot/game.h"
+#include "game/boot/playerprofile.h"
+#include "platform/net/session.h"
 #include "game/camera/gcamera.h"
+#include "twlib/input/tw_mouse.h"
+#include "twlib/window/tw_win.h"
 
 InterfaceHand* GameLocalControl::LocalHand() {
   InterfaceController* local = game_->GetLocalController();
@@ -41,4 +45,25 @@ void GameLocalControl::WarpCursor(int32_t x, int32_t y) { game_->cameraLink.Warp
 MapCoords GameLocalControl::StatusPosition() {
   const TW3DVector f = TheCamera() ? TheCamera()->FocusValue() : TW3DVector{0, 0, 0};
   return MapCoordsFromWorld(f.x, f.z);
+}
+
+void GameLocalControl::PointerPosition(int32_t* x, int32_t* y) {
+  InterfaceController* local = game_->GetLocalController();
+  if (local != nullptr) {
+    *x = local->pointerX;
+    *y = local->pointerY;
+    return;
+  }
+  TWMouse& mouse = TWWin::Mouse();
+  platform::CriticalSectionLock lock(mouse.Lock());
+  *x = mouse.X;
+  *y = mouse.Y;
+}
+
+bool GameLocalControl::HandOrientation(int32_t networkPlayer, int32_t* value) {
+  TWSession* session = TheNetBase() != nullptr ? TheNetBase()->GetSession() : nullptr;
+  uint32_t length = 0;
+  if (session == nullptr || session->GetUserData(networkPlayer, &length) == nullptr) return false;
+  *value = static_cast<int32_t>(CurrentPlayerProfile().handOrientation);
+  return true;
 }

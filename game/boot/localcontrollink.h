@@ -2,7 +2,8 @@
 // machine's controller, the bound first button and actions, the local
 // player, the hidden gesture's land and script, and the camera's input (its
 // record and cursor warps through the game's camera link, the local
-// controller's pointer state and held buttons, the status panel's place).
+// controller's pointer state and held buttons, the status panel's place)
+// and the pointer the hand follows.
 // The pointer's panel, the hand's effects, the gesture offers and the rest
 // of the camera's interface questions have no display yet and keep the
 // none's answers.
@@ -30,6 +31,13 @@ class GameLocalControl final : public NoLocalControl {
   void WarpCursor(int32_t x, int32_t y) override;
   // Stand-in for the hand's place: the land under the screen centre.
   MapCoords StatusPosition() override;
+  // The local controller's pointer (a playback moves it as the mouse
+  // would); without a controller, the mouse's.
+  void PointerPosition(int32_t* x, int32_t* y) override;
+  // The session's record of a player: our user-data block carries no hand
+  // orientation, so a player the session knows answers the current
+  // profile's.
+  bool HandOrientation(int32_t networkPlayer, int32_t* value) override;
 
  private:
   GGame* game_;

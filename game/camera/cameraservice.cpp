@@ -1,5 +1,7 @@
 #include "game/camera/cameraservice.h"
 
+#include <cmath>
+
 #include "game/camera/bookmarks.h"
 #include "game/camera/camerahelp.h"
 #include "game/camera/cameraicons.h"
@@ -8,6 +10,8 @@
 #include "game/camera/camerazones.h"
 #include "game/camera/mainmode.h"
 #include "game/core/kernel/systems/localdisplay.h"
+#include "game/world/display/landdisplay.h"
+#include "tw3dlib/camera/camera.h"
 
 PlayerCamera::~PlayerCamera() { Stop(); }
 
@@ -64,4 +68,44 @@ void PlayerCamera::DrawMarkers() {
 void PlayerCamera::FrameInput(uint32_t flags) {
   if (!camera_) return;
   if (CameraMode* top = camera_->Top()) top->HandleInput(flags);
+}
+
+// ---------------------------------------------------------------- the hand's view
+
+TW3DVector PlayerCamera::Eye() { return TheCamera() != nullptr ? TheCamera()->EyeValue() : NoCamera::Eye(); }
+TW3DVector PlayerCamera::Focus() { return TheCamera() != nullptr ? TheCamera()->FocusValue() : NoCamera::Focus(); }
+
+TW3DVector PlayerCamera::PointerRay(float x, float y) {
+  TW3DVector far{};
+  TW3DCamera::ScreenToWorldRay(static_cast<int32_t>(x), static_cast<int32_t>(y), far, 1000.0f);
+  const TW3DVector eye = Eye();
+  TW3DVector ray{far.x - eye.x, far.y - eye.y, far.z - eye.z};
+  const float length = std::sqrt(ray.x * ray.x + ray.y * ray.y + ray.z * ray.z);
+  if (length <= 0.0f) return NoCamera::PointerRay(x, y);
+  return TW3DVector{ray.x / length, ray.y / length, ray.z / length};
+}
+
+bool PlayerCamera::ProjectToScreen(const TW3DVector& point, float* x, float* y) {
+  float depth = 0.0f;
+  return TW3DCamera::ProjectToScreenF(point, x, y, &depth) != 0;
+}
+
+bool PlayerCamera::MainCameraOnTop() {
+  return TheCamera() != nullptr && TheCamera()->Top() != nullptr &&
+         TheCamera()->Top()->Type() == CameraModeType::Main;
+}
+int32_t PlayerCamera::HandManipulation() {
+  CameraModeNew3* main = TheCamera() != nullptr ? TheCamera()->TopMain() : nullptr;
+  return main != nullptr ? main->dragMode : 0;
+}
+int32_t PlayerCamera::DragState() {
+  CameraModeNew3* main = TheCamera() != nullptr ? TheCamera()->TopMain() : nullptr;
+  return main != nullptr ? main->dragState : 0;
+}
+float PlayerCamera::HandViewBlend() { return ::CameraHandViewBlend(); }
+int32_t PlayerCamera::IconFlags() { return static_cast<int32_t>(CameraModeNew3::IconFlags()); }
+
+bool PlayerCamera::ScreenToLand(float x, float y, TW3DVector* point) {
+  float depth = 0.0f;
+  return ::ScreenToLand(static_cast<int32_t>(x), static_cast<int32_t>(y), point, &depth) != 0;
 }

@@ -29,6 +29,19 @@ class PlayerCamera final : public NoCamera {
   void FrameUpdate() override;
   // The script natives act on the camera in force (nothing while none is).
   ScriptCameraControl& ScriptCamera() override { return scriptCamera_; }
+  // The view the local hand moves in, from the camera in force (without one
+  // the none's view); the land under a screen point is the land display's
+  // pick.
+  bool MainCameraOnTop() override;
+  TW3DVector Eye() override;
+  TW3DVector Focus() override;
+  TW3DVector PointerRay(float x, float y) override;
+  bool ProjectToScreen(const TW3DVector& point, float* x, float* y) override;
+  bool ScreenToLand(float x, float y, TW3DVector* point) override;
+  int32_t HandManipulation() override;
+  int32_t DragState() override;
+  float HandViewBlend() override;
+  int32_t IconFlags() override;
   // From the world display step, inside the frame: draws the force-field
   // wall, queues the bookmark markers and shows a locked fight's status.
   void DrawMarkers();

@@ -7,8 +7,20 @@
 
 #include "game/core/command/commandcodes.h"
 #include "game/core/command/commandpacket.h"
-#include "game/core/kernel/gameheap.h"
 #include "game/core/kernel/gamearchive.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/gameheap.h"
+#include "game/core/kernel/systems/alignment.h"
+#include "game/core/kernel/systems/camera.h"
+#include "game/core/kernel/systems/creatures.h"
+#include "game/core/kernel/systems/gameworld.h"
+#include "game/core/kernel/systems/landdisplay.h"
+#include "game/core/kernel/systems/localcontrol.h"
+#include "game/core/kernel/systems/localdisplay.h"
+#include "game/core/kernel/systems/magic.h"
+#include "game/core/kernel/systems/particledisplay.h"
+#include "game/core/kernel/systems/templerooms.h"
+#include "game/core/kernel/systems/towns.h"
 #include "game/hand/handstates.h"
 #include "game/particles/display/drawing.h"
 #include "game/particles/interface.h"
@@ -41,6 +53,9 @@ TW3DVector Normalised(const TW3DVector& v) {
 float Length(const TW3DVector& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
 CommandVector ToCommandVector(const TW3DVector& v) { return CommandVector{v.x, v.y, v.z}; }
+
+// This machine's view is in the temple (or falling into it).
+bool InsideTemple() { return CurrentGame().Rooms().TempleState() != 0; }
 
 // The held display's two settings as 1 or 0, and their override.
 void ReadSettings(const DisplayObject* display, int32_t out[2]) {
@@ -77,8 +92,7 @@ int32_t CHand::ReleaseMarker() { return g_releaseMarker; }
 void CHand::SetReleaseMarker(int32_t value) { g_releaseMarker = value; }
 const std::string& CHand::LastError() { return g_lastError; }
 
-CHand::CHand(const TW3DVector& start, InterfaceController* face, HandView* view, HandBody* body)
-    : face_(face), view_(view), body_(body) {
+CHand::CHand(const TW3DVector& start, InterfaceController* face, HandBody* body) : face_(face), body_(body) {
   position = start;
   states_[kHandInvisible] = std::make_unique<HandStateInvisible>(this);
   states_[kHandNormal] = std::make_unique<HandStateNormal>(this);
@@ -91,7 +105,7 @@ CHand::CHand(const TW3DVector& start, InterfaceController* face, HandView* view,
   states_[kHandGrain] = std::make_unique<HandStateGrain>(this);
   states_[kHandPlayAnim] = std::make_unique<HandStatePlayAnim>(this);
   states_[kHandCitadel] = std::make_unique<HandStateCitadel>(this);
-  effects_.reset(view_->CreateHandEffects());
+  effects_.reset(CurrentGame().ParticleDrawing().CreateHandEffects());
   effectMatrix_.SetIdentity();
   const int32_t boneCount = body_ != nullptr ? std::max<int32_t>(1, body_->BoneCount()) : 1;
   TW3DMatrix identity{};
@@ -133,7 +147,7 @@ void CHand::CopyTugMatrix() {
 }
 
 void CHand::UpdateHeldDisplay() {
-  if (view_->FrontEndHoldsPointer() || (face_ != nullptr && !face_->IsEnabled())) return;
+  if (CurrentGame().Control().FrontEndHoldsPointer() || (face_ != nullptr && !face_->IsEnabled())) return;
   if (stateIndex_ == kHandTug || stateIndex_ == kHandHolding || stateIndex_ == kHandMultiPickUp ||
       stateIndex_ == kHandGrain)
     states_[stateIndex_]->UpdateHeldDisplay();
@@ -159,7 +173,7 @@ void CHand::SetDistance(float d) {
 }
 
 float CHand::ComputePointerDistance(bool subtractSize) {
-  const TW3DVector eye = view_->Eye();
+  const TW3DVector eye = CurrentGame().Camera().Eye();
   TW3DVector land{};
   float d;
   // A land point the map's whole units cannot hold (a camera far off, or not
@@ -168,12 +182,13 @@ float CHand::ComputePointerDistance(bool subtractSize) {
     const float units = v * 65536.0f * 0.1f;
     return units > -2.0e9f && units < 2.0e9f;
   };
-  if (view_->ScreenToLand(static_cast<float>(pointerX), static_cast<float>(pointerY), &land) && inMapUnits(land.x) &&
+  if (CurrentGame().Camera().ScreenToLand(static_cast<float>(pointerX), static_cast<float>(pointerY), &land) &&
+      inMapUnits(land.x) &&
       inMapUnits(land.z)) {
     // The point as the map holds it: whole map units, the ground's height.
     land.x = static_cast<float>(static_cast<int32_t>(land.x * 65536.0f * 0.1f)) / 65536.0f * 10.0f;
     land.z = static_cast<float>(static_cast<int32_t>(land.z * 65536.0f * 0.1f)) / 65536.0f * 10.0f;
-    land.y = view_->GroundHeight(land.x, land.z);
+    land.y = CurrentGame().LandDisplay().GroundHeight(land.x, land.z);
     shared_.worldPoint = shared_.landPoint = land;
     d = Length(Sub(land, eye));
     if (subtractSize && land.y >= 0.1f) d -= kHandBaseSize * sizeFactor_ * scale_;
@@ -193,10 +208,10 @@ float CHand::ComputePointerDistance(bool subtractSize) {
 }
 
 float CHand::ObjectDistance(Object* object) {
-  const TW3DVector eye = view_->Eye();
+  const TW3DVector eye = CurrentGame().Camera().Eye();
   const float x = object->position.x * 10.0f / 65536.0f;
   const float z = object->position.z * 10.0f / 65536.0f;
-  const TW3DVector point{x, view_->GroundHeight(x, z) + object->position.height, z};
+  const TW3DVector point{x, CurrentGame().LandDisplay().GroundHeight(x, z) + object->position.height, z};
   float d = Length(Sub(point, eye));
   if (object->HasDisplayObject() != 0) d -= object->GetRadius();
   return d;
@@ -208,8 +223,8 @@ void CHand::Show(bool force) {
   if (body_ != nullptr) body_->SwitchLight(true);
   if (force) lockedHidden_ = false;
   if (hidden_ && !lockedHidden_) {
-    view_->SetPlainCursor();
-    view_->FrontEndPointer(false);
+    CurrentGame().Control().SetPlainCursor();
+    CurrentGame().Control().FrontEndPointer(false);
     hidden_ = false;
   }
 }
@@ -218,7 +233,7 @@ void CHand::Hide(bool lock) {
   if (body_ != nullptr) body_->SwitchLight(false);
   if (lock) lockedHidden_ = true;
   if (!hidden_) {
-    if (!pointerOff_) view_->FrontEndPointer(true);
+    if (!pointerOff_) CurrentGame().Control().FrontEndPointer(true);
     hidden_ = true;
   }
 }
@@ -246,7 +261,8 @@ void CHand::Mirror() {
 
 void CHand::SetHandedness(int32_t networkPlayer) {
   int32_t orientation = 0;
-  if (view_->HandOrientation(networkPlayer, &orientation) && orientation == (mirrored_ ? 1 : 0)) Mirror();
+  if (CurrentGame().Control().HandOrientation(networkPlayer, &orientation) && orientation == (mirrored_ ? 1 : 0))
+    Mirror();
 }
 
 // ---------------------------------------------------------------- matrices
@@ -322,12 +338,13 @@ void CHand::StartPoseBlend() {
 // ---------------------------------------------------------------- per frame
 
 void CHand::Update() {
-  const bool temple = view_->InsideTemple();
-  frameMs = temple ? view_->TempleFrameMilliseconds() : view_->FrameMilliseconds();
+  // Inside the temple or out, the frame is the one the display last measured.
+  frameMs = CurrentGame().Display().LastFrameMilliseconds();
   interactionTimer += frameMs;
   const float dt = static_cast<float>(frameMs) * 0.001f;
   SetInfluenceFlag(face_ != nullptr ? face_->inInfluence : 1);
-  morph[0] = std::clamp(view_->Alignment(), -1.0f, 1.0f);
+  GPlayer* const player = face_ != nullptr ? face_->GetPlayer() : nullptr;
+  morph[0] = std::clamp(CurrentGame().Alignment().PlayerAlignment(player), -1.0f, 1.0f);
   UpdateMorph();
   if (animationPlaying) {
     PoseFromAnimation();
@@ -340,12 +357,13 @@ void CHand::Update() {
     pointerX = overrideX;
     pointerY = overrideY;
   } else {
-    view_->MousePosition(&pointerX, &pointerY);
+    CurrentGame().Control().PointerPosition(&pointerX, &pointerY);
   }
   pointerMoved = pointerX != previousX;
   // The heading follows the pointer's movement across the land.
-  const TW3DVector from = view_->PointerRay(static_cast<float>(previousX), static_cast<float>(previousY));
-  const TW3DVector to = view_->PointerRay(static_cast<float>(pointerX), static_cast<float>(pointerY));
+  const TW3DVector from =
+      CurrentGame().Camera().PointerRay(static_cast<float>(previousX), static_cast<float>(previousY));
+  const TW3DVector to = CurrentGame().Camera().PointerRay(static_cast<float>(pointerX), static_cast<float>(pointerY));
   const TW3DVector move = Sub(to, from);
   if (std::fabs(move.x) > 0.01f || std::fabs(move.z) > 0.01f) heading = std::atan2(move.x, -move.z);
 
@@ -356,7 +374,7 @@ void CHand::Update() {
     states_[stateIndex_]->Enter();
     StartPoseBlend();
   }
-  if (hidden_ || stateIndex_ == kHandInvisible || view_->FrontEndHoldsPointer() ||
+  if (hidden_ || stateIndex_ == kHandInvisible || CurrentGame().Control().FrontEndHoldsPointer() ||
       (face_ != nullptr && !face_->IsEnabled()))
     return;
   SmoothPointer(dt);
@@ -409,7 +427,7 @@ void CHand::BlendPose(float dt) {
       shared_.shown = TW3DVector{shared_.previous.x + (shared_.target.x - shared_.previous.x) * f,
                                  shared_.previous.y + (shared_.target.y - shared_.previous.y) * f,
                                  shared_.previous.z + (shared_.target.z - shared_.previous.z) * f};
-      if (stateIndex_ == kHandHolding && held_ != nullptr && !view_->IsBeingThrown(held_))
+      if (stateIndex_ == kHandHolding && held_ != nullptr && !CurrentGame().World().IsBeingThrown(held_))
         heldDisplayPosition = TW3DVector{shared_.shown.x + shared_.holdingOffset.x,
                                          shared_.shown.y + shared_.holdingOffset.y,
                                          shared_.shown.z + shared_.holdingOffset.z};
@@ -421,7 +439,7 @@ void CHand::BlendPose(float dt) {
 }
 
 uint32_t CHand::DrawColour() {
-  const uint32_t ground = view_->GroundColour(position.x, position.z);
+  const uint32_t ground = CurrentGame().LandDisplay().GroundColour(position.x, position.z);
   auto channel = [&](int shift) {
     const float value = static_cast<float>((ground >> shift) & 0xFFu) * 1.5f;
     return static_cast<uint32_t>(std::min(value, 255.0f)) << shift;
@@ -440,7 +458,7 @@ void CHand::SendReleased(Object* object) {
 }
 
 int32_t CHand::ChooseHandState() {
-  if (view_->InsideTemple()) return kHandCitadel;
+  if (InsideTemple()) return kHandCitadel;
   const int32_t pointerState = face_ != nullptr ? face_->PointerStateNow() : kPtrNormal;
   GInterfaceStatus* status = Status();
   Object* under = face_ != nullptr ? face_->Pick().target : nullptr;
@@ -448,13 +466,13 @@ int32_t CHand::ChooseHandState() {
     pointerOff_ = true;
     return kHandInvisible;
   }
-  if (held_ != nullptr && under != nullptr && view_->IsPileResource(under)) return kHandHolding;
+  if (held_ != nullptr && under != nullptr && CurrentGame().Towns().IsPileResource(under)) return kHandHolding;
   (void)status;
   if (held_ == nullptr) {
     if (releaseCountdown > 0) {
       // Sent once 180 ms of frames have passed: a countdown that lands on 0
       // exactly (frames that divide 180 ms) sends too, or it never would.
-      releaseCountdown -= view_->FrameMilliseconds();
+      releaseCountdown -= CurrentGame().Display().LastFrameMilliseconds();
       if (releaseCountdown <= 0 && lastReleased != nullptr) {
         releaseCountdown = 0;
         SendReleased(lastReleased);
@@ -477,10 +495,12 @@ int32_t CHand::ChooseHandState() {
         pointerOff_ = true;
         return kHandInvisible;
       default:
-        return view_->CameraIsMainMode() && (view_->CameraManipulation() & 1) != 0 ? kHandCamera : kHandNormal;
+        return CurrentGame().Camera().MainCameraOnTop() && (CurrentGame().Camera().HandManipulation() & 1) != 0
+                   ? kHandCamera
+                   : kHandNormal;
     }
   }
-  if (view_->IsSpellSeed(held_)) return kHandGrain;
+  if (CurrentGame().Magic().IsSpellSeed(held_)) return kHandGrain;
   if (tug_) return kHandTug;
   releaseCountdown = kHandReleaseCountdown;
   return kHandHolding;
@@ -489,10 +509,11 @@ int32_t CHand::ChooseHandState() {
 int32_t CHand::FilterHandState(int32_t wanted) {
   if (wanted == kHandCreature) {
     if (stateIndex_ == kHandCreature) return kHandCreature;
-    if (creature_ != nullptr && view_->CreatureAllowsHand(creature_)) return kHandCreature;
+    if (creature_ != nullptr && CurrentGame().Creatures().CreatureAllowsHand(creature_)) return kHandCreature;
     return stateIndex_;
   }
-  if (stateIndex_ == kHandCreature && creature_ != nullptr && !view_->CreatureBodySettled(creature_)) {
+  if (stateIndex_ == kHandCreature && creature_ != nullptr &&
+      !CurrentGame().Creatures().CreatureBodySettled(creature_)) {
     PlayerWorld* players = ThePlayerWorld();
     if (players != nullptr && players->CommandPacket() != nullptr) {
       const float stroke = std::clamp(static_cast<HandStateCreature*>(states_[kHandCreature].get())->strokeValue,
@@ -510,26 +531,26 @@ int32_t CHand::FilterHandState(int32_t wanted) {
 void CHand::UpdateCreatureInteraction(int32_t pointerState) {
   if (pointerState == kPtrCreatureInteraction) {
     GameThing* thing = face_ != nullptr ? face_->Pick().target : nullptr;
-    HandCreatureBody* body = thing != nullptr ? view_->CreatureBody(thing) : nullptr;
+    HandCreatureBody* body = thing != nullptr ? CurrentGame().Creatures().CreatureBody(thing) : nullptr;
     GameThing* wasCreature = creature_;
     creature_ = body != nullptr ? thing : nullptr;
     creatureBody_ = body;
     if (creature_ == nullptr || (wasCreature != nullptr && wasCreature != creature_)) {
       Hide(false);
     } else if (!interactionCamera_) {
-      view_->PushCreatureCamera(creature_);
+      CurrentGame().Camera().PushCreatureCamera(creature_);
       interactionCamera_ = true;
       interactionTimer = 0;
     }
     return;
   }
   if (interactionCamera_) {
-    view_->PopCamera();
+    CurrentGame().Camera().PopCamera();
     interactionCamera_ = false;
     char text[64];
     std::snprintf(text, sizeof text, "PreInteractionTimer: %d", static_cast<int>(interactionTimer));
-    view_->DebugText(text);
-    if (interactionTimer < 450 && creature_ != nullptr && view_->CreatureIsLocalPlayers(creature_)) {
+    CurrentGame().Display().DebugText(text);
+    if (interactionTimer < 450 && creature_ != nullptr && CurrentGame().Creatures().CreatureIsLocalPlayers(creature_)) {
       PlayerWorld* players = ThePlayerWorld();
       if (players != nullptr && players->CommandPacket() != nullptr)
         players->CommandPacket()->SendCommand(kCmdReleaseCreature);
@@ -556,14 +577,14 @@ void CHand::StartPluck(Object* object, bool pluck) {
     tug_ = false;
     return;
   }
-  if (view_->IsSpellSeed(object)) pluck = false;
+  if (CurrentGame().Magic().IsSpellSeed(object)) pluck = false;
   DisplayObject* display = object->GetDisplayObject();
   if (display != nullptr) {
     ReadSettings(display, savedSettings_);
     WriteSetting(display, kHeldDisplayFirstSetting, 1);
     WriteSetting(display, kHeldDisplaySecondSetting, 0);
   }
-  holdKind_ = view_->HoldKind(object);
+  holdKind_ = CurrentGame().World().HoldKind(object);
   const bool inFlight = (object->mapFlags & kHandFlagFlying) != 0;
   const bool loose = (object->flags & kThingNotPlaced) != 0;
   if (pluck && !(inFlight && !loose)) {
@@ -572,7 +593,8 @@ void CHand::StartPluck(Object* object, bool pluck) {
   }
   tug_ = false;
   heldDisplayPosition = position;
-  heldRadius_ = std::max(object->GetDisplayHeight() * view_->HoldScale(object), kHandBaseSize * sizeFactor_ * 0.3f);
+  heldRadius_ = std::max(object->GetDisplayHeight() * CurrentGame().World().HoldScale(object),
+                         kHandBaseSize * sizeFactor_ * 0.3f);
   tugAngularVelocity = TW3DVector{};
 }
 
@@ -585,7 +607,7 @@ void CHand::SwapHeldObject(Object* object) {
     }
   }
   held_ = object;
-  holdKind_ = object != nullptr ? view_->HoldKind(object) : 0;
+  holdKind_ = object != nullptr ? CurrentGame().World().HoldKind(object) : 0;
   if (object != nullptr) {
     if (DisplayObject* display = object->GetDisplayObject(); display != nullptr) {
       ReadSettings(display, savedSettings_);
@@ -616,7 +638,7 @@ Object* CHand::ReleaseHeldObject() {
 void CHand::GiveToCreature(GameThing* creature) {
   if (held_ == nullptr) return;
   givingTo_ = creature_ = creature;
-  creatureBody_ = view_->CreatureBody(creature);
+  creatureBody_ = CurrentGame().Creatures().CreatureBody(creature);
 }
 
 void CHand::ClearCreature() {
@@ -645,7 +667,7 @@ void CHand::ProcessTurn() {
   static_cast<HandStateGrain*>(states_[kHandGrain].get())->GrainProcessTurn(turnSeconds);
   if (held_ != nullptr) {
     if (HandIsActive(held_) != 0) {
-      holdKind_ = view_->HoldKind(held_);
+      holdKind_ = CurrentGame().World().HoldKind(held_);
     } else {
       ReleaseHeldObject();
       lastReleased = nullptr;
@@ -667,14 +689,14 @@ void CHand::ProcessTurn() {
 void CHand::AttachEffect(Object* seed) {
   DeleteEffect();
   if (seed == nullptr) return;
-  const int32_t number = view_->SeedHandEffect(seed);
+  const int32_t number = CurrentGame().Magic().SeedHandEffect(seed);
   if (number == 0) return;
   const TW3DVector origin{};
-  effect_ = view_->CreateParticleEffect(number, origin);
+  effect_ = CurrentGame().ParticleDrawing().CreateHandEffect(number, origin);
   if (effect_ == nullptr) return;
   effectScale_ = 1.0f;
   effectOwner_ = seed;
-  effectOnBone_ = view_->SeedEffectOnBone(seed);
+  effectOnBone_ = CurrentGame().Magic().SeedEffectOnBone(seed);
   if (face_ != nullptr) effect_->SetPlayer(face_->GetPlayer());
   effect_->SetPosition(position);
 }
@@ -691,14 +713,14 @@ void CHand::DeleteEffect() {
 }
 
 void CHand::UpdateEffect() {
-  const int32_t steps = std::max(1, view_->FrameSteps());
+  const int32_t steps = std::max(1, CurrentGame().Display().FrameSteps());
   if (effect_ == nullptr) return;
   TW3DVector point = position;
   if (effectOnBone_ && body_ != nullptr && !bones.empty()) {
     TW3DVector limb{};
     if (body_->LimbPoint(bones.data(), &limb)) point = limb;
   }
-  if (effectOwner_ != nullptr) effectScale_ = view_->SeedEffectScale(effectOwner_);
+  if (effectOwner_ != nullptr) effectScale_ = CurrentGame().Magic().SeedEffectScale(effectOwner_);
   effectMatrix_ = world;
   effectMatrix_.m[9] = point.x, effectMatrix_.m[10] = point.y, effectMatrix_.m[11] = point.z;
   effect_->MoveTo(point);
@@ -712,11 +734,11 @@ void CHand::UpdateEffect() {
     DeleteEffect();
     return;
   }
-  if (effectOwner_ == nullptr || view_->SeedReadyToShow(effectOwner_)) DrawEffectCurrent(effect_, false);
+  if (effectOwner_ == nullptr || CurrentGame().Magic().SeedReadyToShow(effectOwner_)) DrawEffectCurrent(effect_, false);
 }
 
 void CHand::DrawExtras() {
-  if (view_->InsideTemple()) return;
+  if (InsideTemple()) return;
   if (effects_ != nullptr) effects_->Draw(world, displayScale_);
   UpdateEffect();
 }
@@ -778,7 +800,7 @@ void CHand::AfterLoad() {
   if (stateIndex_ == kHandHolding) {
     const float x = held_->position.x * 10.0f / 65536.0f;
     const float z = held_->position.z * 10.0f / 65536.0f;
-    heldDisplayPosition = TW3DVector{x, view_->GroundHeight(x, z) + held_->position.height, z};
+    heldDisplayPosition = TW3DVector{x, CurrentGame().LandDisplay().GroundHeight(x, z) + held_->position.height, z};
     tugAngularVelocity = TW3DVector{};
     states_[kHandHolding]->Enter();
   } else if (stateIndex_ == kHandGrain) {

@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "game/hand/handview.h"
+#include "game/core/kernel/systems/creaturebody.h"
+#include "game/core/kernel/systems/particledisplay.h"
+#include "game/hand/handbody.h"
 #include "game/control/interfacecontroller.h"
 #include "game/player/handthrow.h"
 #include "tw3dlib/maths/matrix.h"
@@ -69,7 +71,7 @@ struct HandShared {
 
 class CHand final : public InterfaceHand {
  public:
-  CHand(const TW3DVector& position, InterfaceController* face, HandView* view, HandBody* body);
+  CHand(const TW3DVector& position, InterfaceController* face, HandBody* body);
   ~CHand() override;
   CHand(const CHand&) = delete;
   CHand& operator=(const CHand&) = delete;
@@ -206,7 +208,6 @@ class CHand final : public InterfaceHand {
   HandStateHolding* Holding();
   InterfaceController* Interface() const { return face_; }
   GInterfaceStatus* Status() const;
-  HandView* View() const { return view_; }
   HandBody* Body() const { return body_; }
   HandShared& Shared() { return shared_; }
   TW3DVector position{};
@@ -248,7 +249,6 @@ class CHand final : public InterfaceHand {
   void SendReleased(Object* object);
 
   InterfaceController* face_;
-  HandView* view_;
   HandBody* body_;
   HandShared shared_;
   float sizeFactor_ = 1.0f;

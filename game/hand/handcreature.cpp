@@ -8,7 +8,13 @@
 
 #include "game/core/command/commandcodes.h"
 #include "game/core/command/commandpacket.h"
+#include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gameheap.h"
+#include "game/core/kernel/systems/camera.h"
+#include "game/core/kernel/systems/creatures.h"
+#include "game/core/kernel/systems/landdisplay.h"
+#include "game/core/kernel/systems/localcontrol.h"
+#include "game/core/kernel/systems/localdisplay.h"
 #include "game/hand/hand.h"
 #include "game/hand/handstates.h"
 #include "game/player/playerworld.h"
@@ -52,27 +58,27 @@ void HandStateCreature::Enter() {
   lastReaction = lastSlap = slapRepeat = 0;
   lastSpot = 9;
   pose = kPoseStroke;
-  const TW3DVector toEye = Normalised(Sub(hand_->View()->Eye(), hand_->position));
+  const TW3DVector toEye = Normalised(Sub(CurrentGame().Camera().Eye(), hand_->position));
   palm[0].Reset(toEye.x);
   palm[1].Reset(toEye.y);
   palm[2].Reset(toEye.z);
   distance.Reset(hand_->Distance());
 }
 
-void HandStateCreature::Leave() { hand_->View()->StopForceEffect(0); }
+void HandStateCreature::Leave() { CurrentGame().Control().StopForceEffect(0); }
 
 void HandStateCreature::Update(float dt, TW3DMatrix* bones) {
   HandCreatureBody* body = hand_->CreatureBody();
   GameThing* creature = hand_->Creature();
   if (body == nullptr || body->Touchable() == 0) return;
-  HandView* view = hand_->View();
   const float v = 15.0f * body->Size();
   const float sizeRoot = std::sqrt(std::max(body->Size(), 0.0f));
   // 1: the ray, the timers and the distance cap.
-  const TW3DVector eye = view->Eye();
-  const TW3DVector ray = view->PointerRay(static_cast<float>(hand_->pointerX), static_cast<float>(hand_->pointerY));
+  const TW3DVector eye = CurrentGame().Camera().Eye();
+  const TW3DVector ray =
+      CurrentGame().Camera().PointerRay(static_cast<float>(hand_->pointerX), static_cast<float>(hand_->pointerY));
   const TW3DVector previousRay =
-      view->PointerRay(static_cast<float>(hand_->previousX), static_cast<float>(hand_->previousY));
+      CurrentGame().Camera().PointerRay(static_cast<float>(hand_->previousX), static_cast<float>(hand_->previousY));
   strokeTimer += hand_->frameMs;
   reactionTimer += hand_->frameMs;
   sinceStroke += hand_->frameMs;
@@ -94,7 +100,7 @@ void HandStateCreature::Update(float dt, TW3DMatrix* bones) {
   // 4: a slap, on a new contact or a crossing of the screen's middle; 5: a
   // stroke while the contact lasts.
   int32_t width = 0, height = 0;
-  view->ScreenSize(&width, &height);
+  CurrentGame().Display().ScreenSize(&width, &height);
   const int32_t middleX = width / 2;
   const bool crossed = (hand_->previousX < middleX) != (hand_->pointerX < middleX);
   if ((touching && !contact) || crossed) {
@@ -128,21 +134,21 @@ void HandStateCreature::Update(float dt, TW3DMatrix* bones) {
 // from the last frame's pointer), and the mouse's buzz while touching.
 bool HandStateCreature::FeelContact(HandCreatureBody* body, const TW3DVector& eye, const TW3DVector& ray,
                                     HandRayHit* hit) {
-  HandView* view = hand_->View();
   bool touching = body->IntersectRay(eye, ray, hit);
   if (!touching) {
-    const TW3DVector middle = view->PointerRay((static_cast<float>(hand_->pointerX + hand_->previousX)) * 0.5f,
-                                               (static_cast<float>(hand_->pointerY + hand_->previousY)) * 0.5f);
+    const TW3DVector middle =
+        CurrentGame().Camera().PointerRay((static_cast<float>(hand_->pointerX + hand_->previousX)) * 0.5f,
+                                          (static_cast<float>(hand_->pointerY + hand_->previousY)) * 0.5f);
     touching = body->IntersectRay(eye, middle, hit);
   }
   if (touching) {
-    if (!view->ForceEffectPlaying(0)) {
-      view->StartForceEffect(0, true);
+    if (!CurrentGame().Control().ForceEffectPlaying(0)) {
+      CurrentGame().Control().PlayForceEffect(0, true);
     } else {
-      view->StopForceEffect(0);
+      CurrentGame().Control().StopForceEffect(0);
     }
-  } else if (view->ForceEffectPlaying(0)) {
-    view->StopForceEffect(0);
+  } else if (CurrentGame().Control().ForceEffectPlaying(0)) {
+    CurrentGame().Control().StopForceEffect(0);
   }
   return touching;
 }
@@ -153,10 +159,9 @@ bool HandStateCreature::FeelContact(HandCreatureBody* body, const TW3DVector& ey
 // value falls.
 void HandStateCreature::Slap(HandCreatureBody* body, GameThing* creature, const HandRayHit& hit, bool touching,
                              float speed, float v) {
-  HandView* view = hand_->View();
   const int32_t side = hand_->pointerX > hand_->previousX ? 1 : 0;
-  const float e = v > 0.0f ? (hand_->position.y - view->GroundHeight(hand_->position.x, hand_->position.z)) / v
-                           : 0.0f;
+  const float ground = CurrentGame().LandDisplay().GroundHeight(hand_->position.x, hand_->position.z);
+  const float e = v > 0.0f ? (hand_->position.y - ground) / v : 0.0f;
   if (!(e > 0.0f && e < 1.1f && sinceStroke > 1000 && speed > 5.0f * v)) return;
   const int32_t reaction = SlapReaction(e);
   if (reaction != lastSlap) {
@@ -184,11 +189,11 @@ void HandStateCreature::Slap(HandCreatureBody* body, GameThing* creature, const 
   strokeTimer = 0;
   reactionTimer = 1000;
   const int32_t played = hard ? reaction : reaction + 6;
-  if (body->PlayReaction(played, side) && view->ExtraBodyUpdates()) {
+  if (body->PlayReaction(played, side) && CurrentGame().Creatures().ExtraBodyUpdates()) {
     body->ExtraUpdate();
     body->ExtraUpdate();
   }
-  view->StartForceEffect(hard ? 2 : 1, false);
+  CurrentGame().Control().PlayForceEffect(hard ? 2 : 1, false);
   SendReaction(creature, played, side);
   lastReaction = played;
   float amount = hard ? 2.0f : 1.0f;

@@ -5,7 +5,16 @@
 
 #include "game/core/command/commandcodes.h"
 #include "game/core/command/commandpacket.h"
+#include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gameheap.h"
+#include "game/core/kernel/systems/camera.h"
+#include "game/core/kernel/systems/creatures.h"
+#include "game/core/kernel/systems/environment.h"
+#include "game/core/kernel/systems/gameworld.h"
+#include "game/core/kernel/systems/landdisplay.h"
+#include "game/core/kernel/systems/localcontrol.h"
+#include "game/core/kernel/systems/localdisplay.h"
+#include "game/core/kernel/systems/magic.h"
 #include "game/hand/hand.h"
 #include "game/hand/handstates.h"
 #include "game/control/interfacecontroller.h"
@@ -99,7 +108,7 @@ void HandStateHolding::Enter() {
   hand_->Shared().offerCountdown = 0;
   hand_->Shared().holdingOffset = TW3DVector{};
   Object* held = hand_->HeldObject();
-  if (held != nullptr) hand_->SetHeldRadius(held->GetDisplayHeight() * hand_->View()->HoldScale(held));
+  if (held != nullptr) hand_->SetHeldRadius(held->GetDisplayHeight() * CurrentGame().World().HoldScale(held));
 }
 
 bool HandStateHolding::IsOfferingToCreature() const { return hand_->Shared().offerCountdown > 0; }
@@ -107,12 +116,12 @@ bool HandStateHolding::IsOfferingToCreature() const { return hand_->Shared().off
 bool HandStateHolding::AllowsPushScroll() {
   InterfaceController* face = hand_->Interface();
   Object* under = face != nullptr ? face->Pick().target : nullptr;
-  return under == nullptr || !hand_->View()->TakesHand(under);
+  return under == nullptr || !CurrentGame().World().TakesHand(under);
 }
 
 void HandStateHolding::UpdateHeldDisplay() {
   Object* held = hand_->HeldObject();
-  if (held != nullptr && !hand_->View()->IsBeingThrown(held)) held->UpdateDisplayNow(false);
+  if (held != nullptr && !CurrentGame().World().IsBeingThrown(held)) held->UpdateDisplayNow(false);
 }
 
 namespace {
@@ -158,21 +167,21 @@ void HandStateHolding::Update(float dt, TW3DMatrix* bones) {
 // point it aims at (on a thing that takes the hand, or the reach along the
 // pointer).
 void HandStateHolding::AimAtPointer(float dt, HoldingFrame* f) {
-  HandView* view = hand_->View();
   HandShared& shared = hand_->Shared();
   const bool offering = shared.offerCountdown > 300 || hand_->GivingTo() != nullptr;
   if (offering && f->body != nullptr) {
-    f->receive = f->body->ReceivePoint(view->Eye());
-    hand_->SetDistance(Length(Sub(view->Eye(), f->receive)));
+    f->receive = f->body->ReceivePoint(CurrentGame().Camera().Eye());
+    hand_->SetDistance(Length(Sub(CurrentGame().Camera().Eye(), f->receive)));
   } else {
     hand_->SetDistance(hand_->ComputePointerDistance(false));
   }
   f->lift = f->held != nullptr ? LiftFor(hand_, f->kind) : 0.0f;
-  if (f->held != nullptr && view->WantsExtraLift(f->held)) f->lift += 0.1f * f->held->GetDisplayHeight();
+  if (f->held != nullptr && CurrentGame().World().WantsExtraLift(f->held))
+    f->lift += 0.1f * f->held->GetDisplayHeight();
   shared.holdLift = 0.6f * f->lift;
-  if (f->under != nullptr && view->TakesHand(f->under)) {
+  if (f->under != nullptr && CurrentGame().World().TakesHand(f->under)) {
     f->point = hand_->position;
-    f->point.y = view->GroundHeight(f->point.x, f->point.z) + f->under->GetDisplayHeight();
+    f->point.y = CurrentGame().LandDisplay().GroundHeight(f->point.x, f->point.z) + f->under->GetDisplayHeight();
   } else {
     int32_t pose = 0;
     HandStateNormal::ComputeReach(hand_, dt, GetRoll(), &f->point, &f->up, &pose, false,
@@ -189,7 +198,7 @@ void HandStateHolding::AimAtPointer(float dt, HoldingFrame* f) {
 void HandStateHolding::HandOverToCreature(HoldingFrame* f) {
   if (hand_->GivingTo() == nullptr || f->body == nullptr || f->body->CurrentActionKind() != kCreatureTakesFromHand)
     return;
-  const float m = std::fabs(f->body->MillisecondsFromHandOver(hand_->View()->TurnFraction()));
+  const float m = std::fabs(f->body->MillisecondsFromHandOver(CurrentGame().Display().TurnFraction()));
   if (m >= 500.0f) return;
   const float k = 0.002f * m;
   const TW3DVector& r = f->receive;
@@ -201,11 +210,10 @@ void HandStateHolding::HandOverToCreature(HoldingFrame* f) {
 // creature that accepts the thing; 6: a creature given to that stands too
 // far from the hand is told so, every such frame.
 void HandStateHolding::OfferToCreature(const HoldingFrame& f) {
-  HandView* view = hand_->View();
   HandShared& shared = hand_->Shared();
-  if (f.under != nullptr && view->CreatureBody(f.under) != nullptr && f.held != nullptr &&
-      view->CreatureAccepts(f.under, f.held)) {
-    hand_->SetCreature(f.under, view->CreatureBody(f.under));
+  if (f.under != nullptr && CurrentGame().Creatures().CreatureBody(f.under) != nullptr && f.held != nullptr &&
+      CurrentGame().Creatures().CreatureAccepts(f.under, f.held)) {
+    hand_->SetCreature(f.under, CurrentGame().Creatures().CreatureBody(f.under));
     shared.offerCountdown = 1100;
   } else if (shared.offerCountdown > 0 && hand_->GivingTo() == nullptr) {
     shared.offerCountdown -= hand_->frameMs;
@@ -242,7 +250,7 @@ void HandStateHolding::UpdateRoll(int32_t kind, float dt) {
 // shows the throw (never for a spell seed).
 void HandStateHolding::StepSpring(const HoldingFrame& f, const TW3DVector& springAt, InterfaceController* face) {
   stepTime += static_cast<uint32_t>(hand_->frameMs);
-  const bool seed = f.held != nullptr && hand_->View()->IsSpellSeed(f.held);
+  const bool seed = f.held != nullptr && CurrentGame().Magic().IsSpellSeed(f.held);
   if (throwMode && !seed) {
     hand_->position = springAt;
     do {
@@ -269,10 +277,9 @@ void HandStateHolding::StepSpring(const HoldingFrame& f, const TW3DVector& sprin
 // thing's carry matrix turned by its own heading (its angles go with the
 // motion record: second, first, third) and the hand's grip pose.
 void HandStateHolding::CarryHeld(const HoldingFrame& f, TW3DMatrix* bones) {
-  HandView* view = hand_->View();
   const float ax = std::clamp(hand_->smoothedX - static_cast<float>(hand_->pointerX), -80.0f, 80.0f) * 0.0037500001f;
   const float ay = std::clamp(static_cast<float>(hand_->pointerY) - hand_->smoothedY, -80.0f, 80.0f) * 0.0037500001f;
-  const TW3DVector eye = view->Eye();
+  const TW3DVector eye = CurrentGame().Camera().Eye();
   hand_->SetDistance(Length(Sub(hand_->position, eye)));
   TW3DVector axis = Sub(eye, hand_->position);
   const float length = Length(axis);
@@ -351,15 +358,15 @@ void HandStateGrain::Leave() {
   target_ = nullptr;
 }
 
-float HandStateGrain::GetRoll() { return previousRoll_ + (roll_ - previousRoll_) * hand_->View()->TurnFraction(); }
+float HandStateGrain::GetRoll() { return previousRoll_ + (roll_ - previousRoll_) * CurrentGame().Display().TurnFraction(); }
 float HandStateGrain::GetExtraLift() {
-  return previousLift_ + (lift_ - previousLift_) * hand_->View()->TurnFraction();
+  return previousLift_ + (lift_ - previousLift_) * CurrentGame().Display().TurnFraction();
 }
 
 void HandStateGrain::AdjustPoint(TW3DVector* point) {
   if (target_ != nullptr) {
-    HandCreatureBody* body = hand_->View()->CreatureBody(target_);
-    if (body != nullptr) *point = body->ReceivePoint(hand_->View()->Eye());
+    HandCreatureBody* body = CurrentGame().Creatures().CreatureBody(target_);
+    if (body != nullptr) *point = body->ReceivePoint(CurrentGame().Camera().Eye());
   } else if (anchored_) {
     *point = anchor_;
   }
@@ -505,9 +512,10 @@ void HandStateTug::Enter() {
   matrixReady = false;
   // The pull plane: through the grab point, facing the pointer's ray.
   planePoint = hand_->position;
-  planeNormal = hand_->View()->PointerRay(static_cast<float>(hand_->pointerX), static_cast<float>(hand_->pointerY));
+  planeNormal =
+      CurrentGame().Camera().PointerRay(static_cast<float>(hand_->pointerX), static_cast<float>(hand_->pointerY));
   if (held != nullptr)
-    hand_->SetHeldRadius(std::max(held->GetDisplayHeight() * hand_->View()->HoldScale(held),
+    hand_->SetHeldRadius(std::max(held->GetDisplayHeight() * CurrentGame().World().HoldScale(held),
                                   kHandBaseSize * hand_->SizeFactor() * 0.3f));
   settling = true;
   hand_->tugAngularVelocity = TW3DVector{};
@@ -525,10 +533,9 @@ void HandStateTug::Update(float dt, TW3DMatrix* bones) {
   if (settling && hand_->blendTimer >= kHandBlendTime) settling = false;
   if (!settling && held != nullptr) {
     // 1: the hand on the pull plane.
-    HandView* view = hand_->View();
-    const TW3DVector eye = view->Eye();
+    const TW3DVector eye = CurrentGame().Camera().Eye();
     const TW3DVector ray =
-        view->PointerRay(static_cast<float>(hand_->pointerX), static_cast<float>(hand_->pointerY));
+        CurrentGame().Camera().PointerRay(static_cast<float>(hand_->pointerX), static_cast<float>(hand_->pointerY));
     const float facing = Dot(ray, planeNormal);
     if (std::fabs(facing) > 1e-6f) hand_->position = Add(eye, Scale(ray, Dot(Sub(planePoint, eye), planeNormal) / facing));
     // 2: the anchor at the thing's top, along its up axis.
@@ -548,9 +555,9 @@ void HandStateTug::Update(float dt, TW3DMatrix* bones) {
     stretch.Update(dt);
     // 5: pulled loose when the pull beats the weight: the hand carries it
     // from the next frame (a thing that cannot come loose lets go at once).
-    if (view->CanBeUprooted(held)) {
+    if (CurrentGame().Environment().CanBeUprooted(held)) {
       if (strength >= weight && Length(pull) > mass) {
-        if ((held->mapFlags & kHandFlagFlying) == 0) view->Uproot(held);
+        if ((held->mapFlags & kHandFlagFlying) == 0) CurrentGame().Control().SendUproot(held);
         hand_->SetTug(false);
         if (held->AsLiving() != nullptr) CHand::SetReleaseMarker(1);
       }

@@ -9,7 +9,7 @@
 #include <map>
 #include <vector>
 
-#include "game/hand/handview.h"
+#include "game/hand/handbody.h"
 #include "tw3dlib/effects/hand_image.h"
 
 struct TW3DMesh;

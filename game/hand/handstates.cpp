@@ -5,6 +5,15 @@
 
 #include "game/hand/hand.h"
 #include "game/control/interfacecontroller.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/camera.h"
+#include "game/core/kernel/systems/creatures.h"
+#include "game/core/kernel/systems/gameworld.h"
+#include "game/core/kernel/systems/landdisplay.h"
+#include "game/core/kernel/systems/localcontrol.h"
+#include "game/core/kernel/systems/localdisplay.h"
+#include "game/core/kernel/systems/magic.h"
+#include "game/core/kernel/systems/towns.h"
 #include "game/player/interfacestatus.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/things/object.h"
@@ -23,10 +32,10 @@ TW3DVector Normalised(const TW3DVector& v, const TW3DVector& fallback = TW3DVect
 }
 
 TW3DVector PointerRay(CHand* hand) {
-  return hand->View()->PointerRay(static_cast<float>(hand->pointerX), static_cast<float>(hand->pointerY));
+  return CurrentGame().Camera().PointerRay(static_cast<float>(hand->pointerX), static_cast<float>(hand->pointerY));
 }
 TW3DVector AlongRay(CHand* hand, float distance) {
-  return Add(hand->View()->Eye(), Scale(PointerRay(hand), distance));
+  return Add(CurrentGame().Camera().Eye(), Scale(PointerRay(hand), distance));
 }
 
 void SeedUp(SmoothFloat up[3], const TW3DVector& v) {
@@ -45,14 +54,14 @@ TW3DVector EaseUp(SmoothFloat up[3], const TW3DVector& target, float duration, f
 }
 
 // The palm towards the camera's focus, lifted.
-TW3DVector PalmToFocus(CHand* hand, const TW3DVector& point) {
-  TW3DVector v = Sub(hand->View()->Focus(), point);
+TW3DVector PalmToFocus(const TW3DVector& point) {
+  TW3DVector v = Sub(CurrentGame().Camera().Focus(), point);
   v.y += 0.3f * Length(v);
   return Normalised(v);
 }
 
 float HandHeight(CHand* hand) {
-  return hand->position.y - hand->View()->GroundHeight(hand->position.x, hand->position.z);
+  return hand->position.y - CurrentGame().LandDisplay().GroundHeight(hand->position.x, hand->position.z);
 }
 
 }  // namespace
@@ -157,7 +166,6 @@ void HandStateNormal::Enter() {
 void HandStateNormal::ComputeReach(CHand* hand, float dt, float roll, TW3DVector* point, TW3DVector* up,
                                    int32_t* pose, bool cameraPoses, bool subtractSize) {
   HandReach& reach = TheHandReach();
-  HandView* view = hand->View();
   if (reach.reset) {
     reach.distance.Reset(0.0f);
     SeedUp(reach.up, TW3DVector{0.0f, 1.0f, 0.0f});
@@ -166,7 +174,7 @@ void HandStateNormal::ComputeReach(CHand* hand, float dt, float roll, TW3DVector
   const bool offering = hand->GetObjectUnderHand() != nullptr;
   const float d = hand->ComputePointerDistance(subtractSize);
   hand->SetDistance(d);
-  const TW3DVector eye = view->Eye();
+  const TW3DVector eye = CurrentGame().Camera().Eye();
   const TW3DVector ray = PointerRay(hand);
   TW3DVector p = reach.warpPending ? reach.warp : AlongRay(hand, d);
   InterfaceController* face = hand->Interface();
@@ -180,22 +188,22 @@ void HandStateNormal::ComputeReach(CHand* hand, float dt, float roll, TW3DVector
   float keepAway = 0.0f;
   if (target != nullptr && target != hand->HeldObject() && target->HasDisplayObject() != 0) {
     *pose = face->PointerStateNow() == kPtrCanPickUp ? kPoseReachPick : kPoseReach;
-    HandCreatureBody* body = view->CreatureBody(target);
+    HandCreatureBody* body = CurrentGame().Creatures().CreatureBody(target);
     if (body != nullptr) {
-      if (hand->HeldObject() != nullptr && view->CreatureAccepts(target, hand->HeldObject())) {
+      if (hand->HeldObject() != nullptr && CurrentGame().Creatures().CreatureAccepts(target, hand->HeldObject())) {
         hand->SetCreature(target, body);
         hand->Shared().offerCountdown = 1100;
       }
     }
     const float x = target->position.x * 10.0f / 65536.0f;
     const float z = target->position.z * 10.0f / 65536.0f;
-    const TW3DVector at{x, view->GroundHeight(x, z) + target->position.height, z};
-    if (view->IsSpellIcon(target)) {
+    const TW3DVector at{x, CurrentGame().LandDisplay().GroundHeight(x, z) + target->position.height, z};
+    if (CurrentGame().Magic().IsSpellIcon(target)) {
       // A spell icon: the hand reaches for the icon itself and keeps away.
       p = at;
       *pose = kPoseReachPick;
       keepAway = kHandBaseSize;
-    } else if (body == nullptr && view->MeetsAtNearSide(target)) {
+    } else if (body == nullptr && CurrentGame().World().MeetsAtNearSide(target)) {
       // A living or animated thing: meet it at its near side along the ray.
       const float t = Length(Sub(at, eye)) - target->GetRadius();
       p = Add(eye, Scale(ray, t));
@@ -212,7 +220,7 @@ void HandStateNormal::ComputeReach(CHand* hand, float dt, float roll, TW3DVector
       if (body != nullptr) {
         met = body->IntersectRay(eye, direction, &hit);
       } else {
-        met = view->IntersectThing(target, eye, direction, &hit);
+        met = CurrentGame().Display().IntersectThing(target, eye, direction, &hit);
       }
       if (met) {
         TW3DVector meet = hit.point;
@@ -225,7 +233,7 @@ void HandStateNormal::ComputeReach(CHand* hand, float dt, float roll, TW3DVector
           meet = Add(meet, Scale(v, off));
         }
         p = meet;
-        if (body != nullptr || view->WantsPalmFacing(target)) {
+        if (body != nullptr || CurrentGame().World().WantsPalmFacing(target)) {
           palm = Add(Sub(Scale(v, 0.25f), hit.normal), TW3DVector{0.0f, 0.5f, 0.0f});
           palmOpen = false;
         }
@@ -235,19 +243,19 @@ void HandStateNormal::ComputeReach(CHand* hand, float dt, float roll, TW3DVector
     palm = TW3DVector{0.0f, 1.0f, 0.0f};
     palmOpen = false;
   } else {
-    int32_t flags = cameraPoses ? view->CameraIconFlags() : 0;
-    if (view->HasLockedTarget()) {
-      const int32_t keys = view->CameraKeyFlags();
+    int32_t flags = cameraPoses ? CurrentGame().Camera().IconFlags() : 0;
+    if (CurrentGame().Control().HasLockedTarget()) {
+      const int32_t keys = CurrentGame().Camera().KeyFlags();
       if ((keys & 0x2) != 0) flags |= 1;
       if ((keys & 0x1) != 0) flags |= 2;
       if ((keys & 0x4) != 0) flags |= 8;
       hand->pointerMoved = true;
     }
-    const int32_t options = view->CameraOptions();
+    const int32_t options = CurrentGame().Camera().CameraControlFlags();
     if ((flags & 1) != 0) {
       if ((options & 0x2) != 0) {
         *pose = kPoseCameraSpin;
-        palm = PalmToFocus(hand, p);
+        palm = PalmToFocus(p);
         palmOpen = false;
       }
     } else if ((flags & 2) != 0 && (options & 0x1) != 0) {
@@ -256,7 +264,7 @@ void HandStateNormal::ComputeReach(CHand* hand, float dt, float roll, TW3DVector
   }
   if (hand->useOverride) {
     *pose = kPoseCameraSpin;
-    palm = PalmToFocus(hand, p);
+    palm = PalmToFocus(p);
     palmOpen = false;
   }
   // The reach distance eases: quickly nearer, slowly farther.
@@ -265,7 +273,7 @@ void HandStateNormal::ComputeReach(CHand* hand, float dt, float roll, TW3DVector
   float duration = 0.28f;
   if (x < reach.distance.value) {
     duration = 0.1f;
-  } else if ((view->CameraKeepsTarget() || offering) && reach.distance.rate > -1.0f) {
+  } else if ((CurrentGame().Camera().KeepsTarget() || offering) && reach.distance.rate > -1.0f) {
     duration = 2.0f;
   }
   if (x != reach.distance.target) reach.distance.SetTarget(x, 0.0f, duration);
@@ -279,7 +287,7 @@ void HandStateNormal::ComputeReach(CHand* hand, float dt, float roll, TW3DVector
     turn.SetAxisAngle(Normalised(Sub(hand->position, eye)), roll);
     palm = TW3DVector{turn.m[3], turn.m[4], turn.m[5]};
   } else if (palmOpen || (target != nullptr && HandHeight(hand) < margin)) {
-    palm = view->GroundNormal(hand->position.x, hand->position.z);
+    palm = CurrentGame().LandDisplay().GroundNormal(hand->position.x, hand->position.z);
   }
   palm = Normalised(palm);
   const bool retarget = hand->pointerMoved || roll != 0.0f;
@@ -323,8 +331,7 @@ void HandStateCamera::Enter() {
 }
 
 void HandStateCamera::Update(float dt, TW3DMatrix* bones) {
-  HandView* view = hand_->View();
-  const TW3DVector eye = view->Eye();
+  const TW3DVector eye = CurrentGame().Camera().Eye();
   const float d0 = hand_->ComputePointerDistance(false);
   hand_->SetDistance(Length(Sub(hand_->position, eye)));
   if (!gripping) {
@@ -336,15 +343,15 @@ void HandStateCamera::Update(float dt, TW3DMatrix* bones) {
   int32_t next = 0;
   float lift = 0.0f;
   TW3DVector palm{0.0f, 1.0f, 0.0f};
-  const int32_t options = view->CameraOptions();
-  if (view->CameraDragState() == 3 || view->CameraHandViewBlend() > 0.01f) {
+  const int32_t options = CurrentGame().Camera().CameraControlFlags();
+  if (CurrentGame().Camera().DragState() == 3 || CurrentGame().Camera().HandViewBlend() > 0.01f) {
     next = kPoseLandGrip;
   } else {
-    const int32_t flags = view->CameraIconFlags();
+    const int32_t flags = CurrentGame().Camera().IconFlags();
     if ((flags & 1) != 0) {
       if ((options & 0x2) != 0) {
         next = kPoseCameraSpin;
-        palm = PalmToFocus(hand_, hand_->position);
+        palm = PalmToFocus(hand_->position);
         lift = kHandBaseSize * hand_->SizeFactor() * 0.33f;
       }
     } else if ((flags & 8) != 0) {
@@ -389,14 +396,13 @@ void HandStateCitadel::Enter() {
 }
 
 void HandStateCitadel::Update(float dt, TW3DMatrix* bones) {
-  HandView* view = hand_->View();
-  const TW3DVector eye = view->Eye();
-  const float focus = std::max(Length(Sub(view->Focus(), eye)) - 5.0f, 1.0f);
+  const TW3DVector eye = CurrentGame().Camera().Eye();
+  const float focus = std::max(Length(Sub(CurrentGame().Camera().Focus(), eye)) - 5.0f, 1.0f);
   const float wanted = std::clamp(Length(Sub(AlongRay(hand_, focus), eye)), 4.0f, 300.0f);
   distance.SetTarget(wanted, 0.0f, wanted >= distance.target ? 0.4f : 0.2f);
   distance.Update(dt);
   hand_->SetDistance(distance.value);
-  const TW3DVector upNow = EaseUp(up, Normalised(Sub(eye, view->Focus())), 0.4f, dt);
+  const TW3DVector upNow = EaseUp(up, Normalised(Sub(eye, CurrentGame().Camera().Focus())), 0.4f, dt);
   hand_->position = AlongRay(hand_, distance.value);
   AnimatedPose(kPoseTemple, &frame, hand_->position, upNow, bones, true);
 }
@@ -407,14 +413,14 @@ namespace {
 
 // Where the hand grips a totem: 0.7 of its display height above its display
 // object's place (without one, above the ground under it plus its height).
-float TotemGripHeight(HandView* view, Object* totem) {
+float TotemGripHeight(Object* totem) {
   float base = 0.0f;
   if (const DisplayObject* display = totem->GetDisplayObject(); display != nullptr) {
     base = display->matrix.t[1];
   } else {
     const float x = totem->position.x * 10.0f / 65536.0f;
     const float z = totem->position.z * 10.0f / 65536.0f;
-    base = view->GroundHeight(x, z) + totem->position.height;
+    base = CurrentGame().LandDisplay().GroundHeight(x, z) + totem->position.height;
   }
   return totem->GetDisplayHeight() * 0.7f + base;
 }
@@ -428,40 +434,39 @@ void HandStateTotem::Enter() {
   if (totem != nullptr) {
     const float x = totem->position.x * 10.0f / 65536.0f;
     const float z = totem->position.z * 10.0f / 65536.0f;
-    gripHeight = TotemGripHeight(hand_->View(), totem);
+    gripHeight = TotemGripHeight(totem);
     hand_->SetDistance(hand_->ObjectDistance(totem));
     hand_->position = TW3DVector{x, gripHeight, z};
   }
-  hand_->View()->HoldPointer(-1, -1);
+  CurrentGame().Control().HoldPointer(-1, -1);
 }
 
-void HandStateTotem::Leave() { hand_->View()->ReleasePointer(); }
+void HandStateTotem::Leave() { CurrentGame().Control().ReleasePointer(); }
 
 void HandStateTotem::Update(float, TW3DMatrix* bones) {
-  HandView* view = hand_->View();
   InterfaceController* face = hand_->Interface();
   Object* totem = face != nullptr ? face->Pick().target : nullptr;
   float grip = 0.0f;
   if (totem != nullptr) {
     int32_t width = 0, height = 0;
-    view->ScreenSize(&width, &height);
+    CurrentGame().Display().ScreenSize(&width, &height);
     float dy = static_cast<float>(hand_->previousY - hand_->pointerY);
-    if ((totem->flags & 0x10) != 0 && view->TotemCanBeRaised(totem) && height > 0) {
+    if ((totem->flags & 0x10) != 0 && CurrentGame().Towns().TotemCanBeRaised(totem) && height > 0) {
       float move = dy * totem->GetDisplayHeight() * 3.0f / static_cast<float>(height);
       const float above = HandHeight(hand_);
       if (move < -above) move = -above;  // never below the ground
-      view->MoveTotem(totem, move);
+      CurrentGame().Control().SendTotemMove(totem, move);
     }
     // The grip follows the totem as it now stands.
-    gripHeight = TotemGripHeight(view, totem);
+    gripHeight = TotemGripHeight(totem);
     hand_->position.y = gripHeight;
     float sx = 0.0f, sy = 0.0f;
-    if (view->ProjectToScreen(hand_->position, &sx, &sy)) {
+    if (CurrentGame().Camera().ProjectToScreen(hand_->position, &sx, &sy)) {
       hand_->overrideX = static_cast<int32_t>(sx);
       hand_->overrideY = static_cast<int32_t>(sy);
-      view->HoldPointer(static_cast<int32_t>(std::lround(sx)), static_cast<int32_t>(std::lround(sy)));
+      CurrentGame().Control().HoldPointer(static_cast<int32_t>(std::lround(sx)), static_cast<int32_t>(std::lround(sy)));
     }
-    grip = view->HoldKind(totem) == 1 ? 0.75f * totem->GetDisplayHeight() : totem->GetRadius();
+    grip = CurrentGame().World().HoldKind(totem) == 1 ? 0.75f * totem->GetDisplayHeight() : totem->GetRadius();
   }
   GripPose(grip, bones);
 }
@@ -473,10 +478,10 @@ void HandStateMultiPickUp::Enter() {
     hand_->SetDistance(hand_->ObjectDistance(thing));
     hand_->position = AlongRay(hand_, hand_->Distance());
   }
-  hand_->View()->HoldPointer(-1, -1);
+  CurrentGame().Control().HoldPointer(-1, -1);
 }
 
-void HandStateMultiPickUp::Leave() { hand_->View()->ReleasePointer(); }
+void HandStateMultiPickUp::Leave() { CurrentGame().Control().ReleasePointer(); }
 
 void HandStateMultiPickUp::UpdateHeldDisplay() {
   if (hand_->HeldObject() != nullptr) hand_->HeldObject()->UpdateDisplayNow(false);
@@ -487,9 +492,9 @@ void HandStateMultiPickUp::Update(float, TW3DMatrix* bones) {
   Object* thing = face != nullptr ? face->Pick().target : nullptr;
   float grip = 0.0f;
   if (thing != nullptr) {
-    hand_->position.y = hand_->View()->GroundHeight(hand_->position.x, hand_->position.z) +
+    hand_->position.y = CurrentGame().LandDisplay().GroundHeight(hand_->position.x, hand_->position.z) +
                         thing->GetDisplayHeight() + 3.0f;
-    grip = hand_->View()->HoldKind(thing) == 1 ? 0.75f * thing->GetDisplayHeight() : thing->GetRadius();
+    grip = CurrentGame().World().HoldKind(thing) == 1 ? 0.75f * thing->GetDisplayHeight() : thing->GetRadius();
   }
   GripPose(grip, bones);
 }

@@ -22,6 +22,8 @@
 #include "game/camera/mainmode.h"
 #include "game/core/kernel/gamething.h"
 #include "game/world/landload.h"
+#include "game/world/people/town.h"
+#include "game/world/people/villager.h"
 #include "platform/win/window.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
@@ -45,6 +47,24 @@ TW3DVector LandUnder(int x, int y) {
   return TW3DVector{lx, GroundHeightAt(lx, lz), lz};
 }
 void Key(unsigned code, bool down) { platform::WindowInjectKey(code, down, false); }
+
+// Whether a villager stands near a screen point (a double click there would
+// fly to the villager, not to the land the test measures against).
+bool VillagerNear(GGame& game, int x, int y) {
+  for (Town* town : game.State().people.towns) {
+    for (Villager* v : town->Villagers()) {
+      TW3DVector at;
+      v->position.ToWorld(&at);
+      at.y += 1.0f;
+      std::int32_t sx = 0, sy = 0;
+      float depth = 0.0f;
+      if (TW3DCamera::ProjectToScreen(at, &sx, &sy, &depth) != 0 && depth > 0.0f && std::abs(sx - x) < 40 &&
+          std::abs(sy - y) < 40)
+        return true;
+    }
+  }
+  return false;
+}
 
 class Script : public GameObserver {
  public:
@@ -99,7 +119,12 @@ class Script : public GameObserver {
     // Double clicks: first below the centre, then at the centre each time.
     for (int i = 0; i < 4; ++i) {
       const int at = 600 + 250 * i;
-      if (f == at) platform::WindowInjectMouseMove(cx, i == 0 ? cy + 50 : cy, 0, 0);
+      if (f == at) {
+        // Below the centre for the first (clear of the villagers), then at the centre.
+        int y = i == 0 ? cy + 50 : cy;
+        for (int step = 0; i == 0 && step < 6 && VillagerNear(game, cx, y); ++step) y += 25;
+        platform::WindowInjectMouseMove(cx, y, 0, 0);
+      }
       if (f == at + 3) {
         clickTarget[i] = LandUnder(mouse.X, mouse.Y);
         platform::WindowInjectMouseButton(1, true, 1);

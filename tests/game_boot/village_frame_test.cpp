@@ -45,8 +45,6 @@ uint32_t FakeTick() { return g_now; }
 
 constexpr int kTurns = 100;
 
-Rgb Hex(uint32_t v) { return {static_cast<int>(v >> 16 & 255), static_cast<int>(v >> 8 & 255), static_cast<int>(v & 255)}; }
-
 // The colours data/world/meshes.txt gives the villages' buildings (walls,
 // roofs, doors, grave stones, the shrine's, tower's, market's, gate's,
 // wonder's and temple's; not the well's stone, which is the rocks' colour), the dead wood (trunks and stumps) and the living trees
@@ -59,20 +57,6 @@ const std::array<Rgb, 22> kBuildingColours = {
 const std::array<Rgb, 2> kTreeColours = {Hex(0x5e4a34), Hex(0x6a5238)};
 const std::array<Rgb, 8> kLivingTreeColours = {Hex(0x6b4a2b), Hex(0x2f6b2a), Hex(0xd8d2c0), Hex(0x5f9a3a),
                                                Hex(0x5a3d22), Hex(0x1f4f2a), Hex(0x245a30), Hex(0x2a5a2e)};
-
-// A pixel is a colour lit when it is that colour scaled by some light
-// (dimmed by shade, or brightened a little), channel by channel close.
-template <std::size_t N>
-bool IsLit(const Rgb& p, const std::array<Rgb, N>& colours) {
-  for (const Rgb& c : colours) {
-    const double cc = c.r * c.r + c.g * c.g + c.b * c.b;
-    const double k = (p.r * c.r + p.g * c.g + p.b * c.b) / cc;
-    if (k < 0.25 || k > 1.6) continue;
-    const double dr = p.r - k * c.r, dg = p.g - k * c.g, db = p.b - k * c.b;
-    if (std::max({std::abs(dr), std::abs(dg), std::abs(db)}) < 14.0) return true;
-  }
-  return false;
-}
 
 float GroundAt(float x, float z) {
   return TW3DLandscape::GetHeight(static_cast<int32_t>(x * 6553.6f), static_cast<int32_t>(z * 6553.6f));

@@ -187,14 +187,14 @@ TEST_F(GameTurnTest, EachStepsOwnEffectComesInItsOrder) {
       if (after.values[i] != before.values[i]) seen.push_back(at + readings[i].first);
   }
   const std::vector<std::string> expected = {
-      "1 WhaleProcessAll",         "3 ClimatePackedWind",
+      "1 WhaleProcessAll",
       "4 particles' pre-turn",     "5 date",                     "6 rings followed",
       "7 player turns",            "8 DanceProcessAll",          "9 GlobalGameListsProcessAll",
       "10 trees grown",            "11 creatures asked",         "12 fires",
       "13 BallProcessAll",         "14 ReactionProcessAll",      "15 SpellProcessAll",
       "16 spot visual stepped",    "17 FireFlyProcessAll",       "18 physics ground",
       "19 particles' turn",        "20 script host",             "23 hour",
-      "24 WeatherThingProcessAll", "26 ScriptHighlightProcessAll", "27 ClimateUpdate",
+      "24 WeatherThingProcessAll", "26 ScriptHighlightProcessAll", "27 ClimateDebugPage",
       "28 BeliefProcessAll",       "31 mobiles checked",         "32 deleted",
       "33 RewardProcessAll",       "37 ring request",            "39 FragmentReleaseAll",
       "42 script reset",

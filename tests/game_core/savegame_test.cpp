@@ -342,7 +342,7 @@ TEST_F(SaveGameTest, StormsGoOnAfterALoadAsTheyWouldHave) {
   auto bytes = Bytes("storms.sav");
   // The storms come before the hands' throw records (8 of 61 bytes) and the
   // physics block (its room, no records, no recent impacts: 12 bytes).
-  const size_t countAt = bytes.size() - 12 - 8 * 61 - 4 - 2 * 173;
+  const size_t countAt = bytes.size() - 12 - 8 * 61 - 4 - 2 * 177;  // a storm: 177 bytes
   ASSERT_EQ(bytes[countAt], 2);
   bytes[countAt] = 0x7F;
   WriteBytes("bad.sav", bytes);

@@ -373,3 +373,48 @@ TEST(GameLockStep, APacketSavePlaysTheRecordedMachinesGameAgain) {
   ASSERT_TRUE(refused.Wait(kRunTimeoutMs, &code));
   EXPECT_EQ(code, 3);
 }
+
+TEST(GameLockStep, VillagersLiftedThrownAndCalledToWorshipStayInStepForFiveThousandTurns) {
+  // Both players' streams lift the default land's villagers, throw them and
+  // call the towns to worship; every turn's people line (every villager,
+  // town and worship site) and sync record must be alike on both machines.
+  constexpr uint32_t kTurns = 5000;
+  Game g(2, {"--idle", "10", "--turns", std::to_string(kTurns), "--seed", "13", "--people"});
+  g.Start();
+  const std::vector<int> codes = g.Finish();
+  ASSERT_EQ(codes[0], 0);
+  ASSERT_EQ(codes[1], 0);
+  const std::string people = ReadText(g.File(0, "people.txt"));
+  EXPECT_EQ(CountLines(people), kTurns);
+  EXPECT_EQ(ReadText(g.File(1, "people.txt")), people) << "the people parted";
+  EXPECT_EQ(ReadText(g.File(1, "sync.txt")), ReadText(g.File(0, "sync.txt")));
+  const std::string events = ReadText(g.File(0, "events.txt"));
+  EXPECT_EQ(events.find("oos"), std::string::npos) << events.substr(events.find("oos"), 200);
+  for (int p = 0; p < 2; ++p) {
+    const std::string me = std::to_string(p);
+    EXPECT_NE(events.find("lift " + me + " took"), std::string::npos) << "player " << p << " lifted nobody";
+    EXPECT_NE(events.find("throw " + me + " at"), std::string::npos) << "player " << p << " threw nobody";
+    EXPECT_NE(events.find("worship " + me + " town 1 level 0.5"), std::string::npos) << "player " << p;
+  }
+  // Villagers were seen in the air and in a hand on some turn.
+  // Villagers were seen in the air and in a hand on some turn, and none was
+  // ever left in state 0 (a landed villager goes back to a state, or decides).
+  unsigned turn = 0, villagers = 0, flying = 0, held = 0, stateless = 0, sawFlying = 0, sawHeld = 0, sawStateless = 0;
+  for (size_t at = 0; at < people.size(); at = people.find('\n', at) + 1) {
+    if (std::sscanf(people.c_str() + at, "%u villagers %u flying %u held %u stateless %u", &turn, &villagers, &flying,
+                    &held, &stateless) != 5)
+      break;
+    sawFlying += flying != 0 ? 1 : 0;
+    sawHeld += held != 0 ? 1 : 0;
+    sawStateless += stateless != 0 ? 1 : 0;
+  }
+  EXPECT_EQ(sawStateless, 0u) << "turns with a villager in state 0";
+  EXPECT_GT(sawFlying, 0u);
+  EXPECT_GT(sawHeld, 0u);
+  size_t lifts = 0, throws = 0, calls = 0;
+  for (size_t at = events.find("lift "); at != std::string::npos; at = events.find("lift ", at + 1)) ++lifts;
+  for (size_t at = events.find("throw "); at != std::string::npos; at = events.find("throw ", at + 1)) ++throws;
+  for (size_t at = events.find("worship "); at != std::string::npos; at = events.find("worship ", at + 1)) ++calls;
+  std::printf("%zu lifts, %zu throws, %zu worship calls; %u turns with a villager flying, %u with one held; %u villagers at the end\n",
+              lifts, throws, calls, sawFlying, sawHeld, villagers);
+}

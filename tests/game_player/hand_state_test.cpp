@@ -6,10 +6,22 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <limits>
 #include <map>
+#include <optional>
+#include <vector>
 
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/state/standins/creaturestandin.h"
+#include "game/core/state/standins/environmentstandin.h"
+#include "game/core/state/standins/magicstandin.h"
+#include "game/core/state/standins/nocamera.h"
+#include "game/core/state/standins/nodisplay.h"
+#include "game/core/state/standins/nolocalcontrol.h"
+#include "game/core/state/standins/noparticledisplay.h"
+#include "game/core/state/standins/townsstandin.h"
 #include "game/hand/hand.h"
 #include "game/hand/handmesh.h"
 #include "game/hand/handstates.h"
@@ -18,6 +30,7 @@
 #include "game/world/things/displayobject.h"
 #include "game/world/things/physicsconstants.h"
 #include "tests/game_player/hand_fixture.h"
+#include "tests/support/game_context.h"
 #include "tests/support/temp_dir.h"
 #include "tools/meshbuild/hand_mesh.h"
 #include "twfile/tw_file.h"
@@ -66,25 +79,137 @@ class StampBody : public HandBody {
   int32_t lastInfluence = 1;
 };
 
-class FixedView : public HandView {
+// The camera, the land, this machine's clock, screen, pointer and what the
+// things under the hand answer, as the tests set them: each is the answer of
+// the provider that gives it (the camera, the local display and control, the
+// creatures, magic, the towns, the environment, the particle display), a
+// fake over its stand-in or none installed in the bound game context (in
+// one of the view's own when none is bound; a session's fixture installs
+// them again once its game state is bound). Its end puts back what was there
+// in the context still bound.
+class FixedView {
  public:
-  int32_t FrameMilliseconds() override { return ms; }
-  void MousePosition(int32_t* x, int32_t* y) override {
+  FixedView() : camera_(this), local_(this), creatures_(this), magic_(this), towns_(this), environment_(this),
+                particles_(this) {
+    if (BoundGameContext() == nullptr) own_.emplace();
+    InstallLocal();
+  }
+  virtual ~FixedView() {
+    for (auto it = installed_.rbegin(); it != installed_.rend(); ++it)
+      if (BoundGameContext() == it->context) it->restore();
+  }
+  FixedView(const FixedView&) = delete;
+  FixedView& operator=(const FixedView&) = delete;
+  void InstallLocal() {
+    Put(static_cast<CameraSystem*>(&camera_));
+    Put(static_cast<LocalDisplay*>(&local_));
+    Put(static_cast<LocalControl*>(&local_));
+    Put(static_cast<CreatureSystem*>(&creatures_));
+    Put(static_cast<MagicSystem*>(&magic_));
+    Put(static_cast<TownSystem*>(&towns_));
+    Put(static_cast<EnvironmentSystem*>(&environment_));
+    Put(static_cast<ParticleDisplay*>(&particles_));
+  }
+  virtual int32_t FrameMilliseconds() { return ms; }
+  virtual void MousePosition(int32_t* x, int32_t* y) {
     *x = mouseX;
     *y = mouseY;
   }
-  TW3DVector Eye() override { return eye; }
-  TW3DVector Focus() override { return TW3DVector{}; }
-  bool CreatureAllowsHand(GameThing*) override { return allowsHand; }
-  int32_t CameraManipulation() override { return manipulation; }
-  int32_t CameraDragState() override { return dragState; }
-  bool CreatureBodySettled(GameThing*) override { return settled; }
+  virtual void ScreenSize(int32_t* width, int32_t* height) { local_.NoDisplay::ScreenSize(width, height); }
+  virtual TW3DVector Eye() { return eye; }
+  virtual TW3DVector Focus() { return TW3DVector{}; }
+  virtual bool ScreenToLand(float x, float y, TW3DVector* point) { return camera_.NoCamera::ScreenToLand(x, y, point); }
+  virtual bool CreatureAllowsHand(GameThing*) { return allowsHand; }
+  virtual int32_t CameraManipulation() { return manipulation; }
+  virtual int32_t CameraDragState() { return dragState; }
+  virtual bool CreatureBodySettled(GameThing*) { return settled; }
+  virtual HandCreatureBody* CreatureBody(GameThing* thing) { return creatures_.CreatureStandIn::CreatureBody(thing); }
+  virtual bool CanBeUprooted(Object* thing) { return environment_.EnvironmentStandIn::CanBeUprooted(thing); }
+  virtual bool TotemCanBeRaised(Object* totem) { return towns_.TownsStandIn::TotemCanBeRaised(totem); }
+  virtual void MoveTotem(Object* totem, float dy) { local_.NoLocalControl::SendTotemMove(totem, dy); }
+  virtual int32_t SeedHandEffect(Object* seed) { return magic_.MagicStandIn::SeedHandEffect(seed); }
+  virtual bool SeedEffectOnBone(Object* seed) { return magic_.MagicStandIn::SeedEffectOnBone(seed); }
+  virtual float SeedEffectScale(Object* seed) { return magic_.MagicStandIn::SeedEffectScale(seed); }
+  virtual RZPSysInterface* CreateParticleEffect(int32_t number, const TW3DVector& at) {
+    return particles_.NoParticleDisplay::CreateHandEffect(number, at);
+  }
   int32_t ms = 20;
   int32_t mouseX = 320, mouseY = 240;
   bool allowsHand = false;
   bool settled = false;
   int32_t manipulation = 0, dragState = 0;
   TW3DVector eye{0.0f, 50.0f, -50.0f};
+
+ private:
+  template <class I>
+  void Put(I* mine) {
+    GameContext& context = CurrentGame();
+    I* was = context.Install(mine);
+    installed_.push_back({&context, [&context, was] { context.Install(was); }});
+  }
+  struct CameraFake : NoCamera {
+    explicit CameraFake(FixedView* v) : view(v) {}
+    TW3DVector Eye() override { return view->Eye(); }
+    TW3DVector Focus() override { return view->Focus(); }
+    // The view is the main camera's.
+    bool MainCameraOnTop() override { return true; }
+    bool ScreenToLand(float x, float y, TW3DVector* point) override { return view->ScreenToLand(x, y, point); }
+    int32_t HandManipulation() override { return view->CameraManipulation(); }
+    int32_t DragState() override { return view->CameraDragState(); }
+    FixedView* view;
+  };
+  struct LocalFake : NoDisplay, NoLocalControl {
+    explicit LocalFake(FixedView* v) : view(v) {}
+    int32_t LastFrameMilliseconds() override { return view->FrameMilliseconds(); }
+    void PointerPosition(int32_t* x, int32_t* y) override { view->MousePosition(x, y); }
+    void ScreenSize(int32_t* width, int32_t* height) override { view->ScreenSize(width, height); }
+    void SendTotemMove(Object* totem, float dy) override { view->MoveTotem(totem, dy); }
+    FixedView* view;
+  };
+  struct CreaturesFake : CreatureStandIn {
+    explicit CreaturesFake(FixedView* v) : view(v) {}
+    HandCreatureBody* CreatureBody(GameThing* thing) override { return view->CreatureBody(thing); }
+    bool CreatureAllowsHand(GameThing* creature) override { return view->CreatureAllowsHand(creature); }
+    bool CreatureBodySettled(GameThing* creature) override { return view->CreatureBodySettled(creature); }
+    FixedView* view;
+  };
+  struct MagicFake : MagicStandIn {
+    explicit MagicFake(FixedView* v) : view(v) {}
+    int32_t SeedHandEffect(Object* seed) override { return view->SeedHandEffect(seed); }
+    bool SeedEffectOnBone(Object* seed) override { return view->SeedEffectOnBone(seed); }
+    float SeedEffectScale(Object* seed) override { return view->SeedEffectScale(seed); }
+    FixedView* view;
+  };
+  struct TownsFake : TownsStandIn {
+    explicit TownsFake(FixedView* v) : view(v) {}
+    bool TotemCanBeRaised(Object* totem) override { return view->TotemCanBeRaised(totem); }
+    FixedView* view;
+  };
+  struct EnvironmentFake : EnvironmentStandIn {
+    explicit EnvironmentFake(FixedView* v) : view(v) {}
+    bool CanBeUprooted(Object* thing) override { return view->CanBeUprooted(thing); }
+    FixedView* view;
+  };
+  struct ParticlesFake : NoParticleDisplay {
+    explicit ParticlesFake(FixedView* v) : view(v) {}
+    RZPSysInterface* CreateHandEffect(int32_t number, const TW3DVector& at) override {
+      return view->CreateParticleEffect(number, at);
+    }
+    FixedView* view;
+  };
+  struct Installed {
+    GameContext* context;
+    std::function<void()> restore;
+  };
+  std::optional<testsupport::ScopedGameContext> own_;
+  CameraFake camera_;
+  LocalFake local_;
+  CreaturesFake creatures_;
+  MagicFake magic_;
+  TownsFake towns_;
+  EnvironmentFake environment_;
+  ParticlesFake particles_;
+  std::vector<Installed> installed_;
 };
 
 // A creature body the hand is always touching (unless told otherwise), with
@@ -127,7 +252,7 @@ class TouchBody : public HandCreatureBody {
 
 TEST(HandSize, DistanceClampsAndSetsTheSizeFactor) {
   FixedView view;
-  CHand hand(TW3DVector{10, 10, 10}, nullptr, &view, nullptr);
+  CHand hand(TW3DVector{10, 10, 10}, nullptr, nullptr);
   struct Row {
     float in, distance, factor;
   } rows[] = {
@@ -170,7 +295,7 @@ TEST(HandSize, ALandPointBeyondTheMapsUnitsIsNoLandPoint) {
                                 TW3DVector{nan, 0.0f, 10.0f}, TW3DVector{10.0f, 0.0f, nan}}) {
     FarView view;
     view.land = far;
-    CHand hand(TW3DVector{10, 10, 10}, nullptr, &view, nullptr);
+    CHand hand(TW3DVector{10, 10, 10}, nullptr, nullptr);
     const float d = hand.ComputePointerDistance(false);
     EXPECT_TRUE(std::isfinite(d)) << far.x << ", " << far.z;
   }
@@ -179,7 +304,7 @@ TEST(HandSize, ALandPointBeyondTheMapsUnitsIsNoLandPoint) {
 TEST(HandBlend, AStateChangeBlendsFromTheOldPoseOverAThirteenthOfASecond) {
   FixedView view;
   StampBody body;
-  CHand hand(TW3DVector{10, 10, 10}, nullptr, &view, &body);
+  CHand hand(TW3DVector{10, 10, 10}, nullptr, &body);
   hand.Update();  // the first frame of the normal state: no blend
   EXPECT_GE(hand.blendTimer, kHandBlendTime);
   EXPECT_FLOAT_EQ(hand.bones[1].m[9], 0.0f);
@@ -220,7 +345,7 @@ TEST(HandPicture, EachUpdatePaintsThePictureAndRoundsTheMappedPoint) {
   view.mouseX = 100;
   view.mouseY = 200;
   PictureBody body;
-  CHand hand(TW3DVector{10, 10, 10}, nullptr, &view, &body);
+  CHand hand(TW3DVector{10, 10, 10}, nullptr, &body);
   hand.Update();
   ASSERT_EQ(hand.picture.size(), 96u * 96u);
   EXPECT_EQ(hand.picture.back(), 0x1234);
@@ -233,7 +358,7 @@ TEST(HandPicture, EachUpdatePaintsThePictureAndRoundsTheMappedPoint) {
 TEST(HandAnimation, ARequestedAnimationOfNFramesEndsAfterNMilliseconds) {
   FixedView view;
   StampBody body;
-  CHand hand(TW3DVector{10, 10, 10}, nullptr, &view, &body);
+  CHand hand(TW3DVector{10, 10, 10}, nullptr, &body);
   hand.RequestAnimation(5, 6, 7, 7);  // 50 frames
   int32_t frames = 0;
   do {
@@ -249,7 +374,7 @@ TEST(HandAnimation, ARequestedAnimationOfNFramesEndsAfterNMilliseconds) {
 TEST(HandLag, APointerLagBeyondEightyPixelsGivesTheEndKeyAndNoLagSamplesNothing) {
   FixedView view;
   StampBody body;
-  CHand hand(TW3DVector{10, 10, 10}, nullptr, &view, &body);
+  CHand hand(TW3DVector{10, 10, 10}, nullptr, &body);
   hand.Update();
   EXPECT_TRUE(body.lagKeys.empty());  // smoothed = pointer on the first frame
   view.mouseX = 20;                   // 300 pixels left in one frame
@@ -264,7 +389,7 @@ TEST(HandCamera, TheLandscapeGripHoldsTheHandAtTheGripPointUntilThePoseChanges) 
   body.frames[42] = 20;
   view.manipulation = 1;
   view.dragState = 3;  // panning: the land is gripped
-  CHand hand(TW3DVector{10, 10, 10}, nullptr, &view, &body);
+  CHand hand(TW3DVector{10, 10, 10}, nullptr, &body);
   hand.Update();
   ASSERT_EQ(hand.StateIndex(), kHandCamera);
   const TW3DVector grip = hand.position;
@@ -287,7 +412,7 @@ TEST(HandCamera, TheLandscapeGripHoldsTheHandAtTheGripPointUntilThePoseChanges) 
 
 TEST(HandGrain, AShakeLoopsInRepeatModeOneAndStopsOtherwise) {
   FixedView view;
-  CHand hand(TW3DVector{10, 10, 10}, nullptr, &view, nullptr);
+  CHand hand(TW3DVector{10, 10, 10}, nullptr, nullptr);
   auto* grain = static_cast<HandStateGrain*>(hand.State(kHandGrain));
   grain->StartGrainShake(false, 0.3f, 1.0f, 0.5f, 1);
   for (int i = 0; i < 10; ++i) grain->GrainProcessTurn(0.1f);
@@ -309,7 +434,7 @@ TEST(HandFile, VersionsAreCheckedAndAMissingFileIsReported) {
   testsupport::WorkingDir dir{"veldmark-handfile"};
   WriteSpec(dir.Path(), 5, "5 - Hand N palm E");
   FixedView view;
-  CHand hand(TW3DVector{10, 10, 10}, nullptr, &view, nullptr);
+  CHand hand(TW3DVector{10, 10, 10}, nullptr, nullptr);
   const std::string good = (dir.Path() / "hh.hbn").string();
   ASSERT_EQ(hand.SaveHandFile(good.c_str()), 1);
   EXPECT_EQ(hand.LoadHandFile(good.c_str()), 1);
@@ -376,14 +501,14 @@ TEST(HandFile, ASavedHandFileReadsBackWithTheSameBody) {
   const std::string written = (dir.Path() / "Data" / "CTR" / "hh.hbn").string();
   FixedView view;
   HandMeshBody body;
-  CHand hand(TW3DVector{10, 10, 10}, nullptr, &view, &body);
+  CHand hand(TW3DVector{10, 10, 10}, nullptr, &body);
   ASSERT_EQ(hand.LoadHandFile(written.c_str()), 1) << CHand::LastError();
   ASSERT_GT(body.BoneCount(), 0);
   EXPECT_EQ(body.SpecParts(), 2) << "the world's body specification: bones and morphs";
   const std::string copy = (dir.Path() / "copy.hbn").string();
   ASSERT_EQ(hand.SaveHandFile(copy.c_str()), 1);
   HandMeshBody again;
-  CHand reread(TW3DVector{10, 10, 10}, nullptr, &view, &again);
+  CHand reread(TW3DVector{10, 10, 10}, nullptr, &again);
   ASSERT_EQ(reread.LoadHandFile(copy.c_str()), 1) << CHand::LastError();
   EXPECT_EQ(again.BoneCount(), body.BoneCount());
   int32_t poses = 0;
@@ -398,13 +523,17 @@ TEST(HandFile, ASavedHandFileReadsBackWithTheSameBody) {
 
 class HandCommands : public handtest::HandSession {
  protected:
+  void SetUp() override {
+    HandSession::SetUp();
+    view.InstallLocal();
+  }
   void TakeSent() { recorder.TakeNew(game->packet.Bytes(), game->packet.WritePosition()); }
   FixedView view;
   StampBody body;
 };
 
 TEST_F(HandCommands, ALetGoSendsCommand64OnceAfter180MsOfEmptyFrames) {
-  CHand hand(TW3DVector{10, 10, 10}, face, &view, &body);
+  CHand hand(TW3DVector{10, 10, 10}, face, &body);
   hand.TakeObject(a);
   hand.Update();
   EXPECT_EQ(hand.StateIndex(), kHandHolding);
@@ -437,7 +566,7 @@ TEST_F(HandCommands, ALetGoSendsCommand64OnceAfter180MsOfEmptyFrames) {
 }
 
 TEST_F(HandCommands, AHeldThingsHeadingGoesWithTheMotionRecordsAngles) {
-  CHand hand(TW3DVector{10, 10, 10}, face, &view, &body);
+  CHand hand(TW3DVector{10, 10, 10}, face, &body);
   hand.TakeObject(a);
   hand.Update();
   hand.Update();
@@ -470,7 +599,7 @@ TEST_F(HandCommands, AThingHandedOverMeetsTheReceivingPointAtTheMomentOfTaking) 
   TakingBody taker;
   TakingView giving;
   giving.body = &taker;
-  CHand hand(TW3DVector{10, 10, 10}, face, &giving, &body);
+  CHand hand(TW3DVector{10, 10, 10}, face, &body);
   hand.TakeObject(a);
   hand.Update();
   hand.GiveToCreature(b);
@@ -497,7 +626,7 @@ TEST_F(HandCommands, AThingHandedOverMeetsTheReceivingPointAtTheMomentOfTaking) 
 }
 
 TEST_F(HandCommands, TheCreatureStateIsRefusedWithoutTheCreaturesLeaveAndLeavingItSendsTheStroke) {
-  CHand hand(TW3DVector{10, 10, 10}, face, &view, &body);
+  CHand hand(TW3DVector{10, 10, 10}, face, &body);
   EXPECT_EQ(hand.FilterHandState(kHandCreature), kHandNormal);  // no creature
   hand.SetCreature(a, nullptr);
   view.allowsHand = false;
@@ -522,7 +651,7 @@ class HandOnCreature : public HandCommands {
   void SetUp() override {
     HandCommands::SetUp();
     view.eye = TW3DVector{0.0f, 10.0f, -10.0f};
-    hand = std::make_unique<CHand>(TW3DVector{0, 3, 0}, face, &view, &body);
+    hand = std::make_unique<CHand>(TW3DVector{0, 3, 0}, face, &body);
     thing = new (__FILE__, __LINE__) CreatureThing();
     hand->SetCreature(thing, &creature);
     state = static_cast<HandStateCreature*>(hand->State(kHandCreature));
@@ -641,6 +770,10 @@ class TugView : public FixedView {
 
 class HandTug : public handtest::HandSession {
  protected:
+  void SetUp() override {
+    HandSession::SetUp();
+    view.InstallLocal();
+  }
   TugView view;
   StampBody body;
 };
@@ -656,7 +789,7 @@ TEST_F(HandTug, AWeakPullLeansTheThingAndTheCopyPutsTheLeanBack) {
   struct Restore {
     ~Restore() { ClearPhysicsConstants(); }
   } restore;
-  CHand hand(TW3DVector{10, 10, 10}, face, &view, &body);
+  CHand hand(TW3DVector{10, 10, 10}, face, &body);
   const float weight = a->GetMass() * 9.81f;
   ASSERT_GT(weight, 0.0f);
   hand.morph[2] = weight * 0.5f / 600000.0f - 1.0f;  // half the weight: never loose
@@ -693,7 +826,7 @@ TEST_F(HandTug, AWeakPullLeansTheThingAndTheCopyPutsTheLeanBack) {
 
 namespace {
 
-// The hand reads the interface's pointer, as the game's view does.
+// The hand reads the interface's pointer, as the game's local control gives it.
 class PointerView : public FixedView {
  public:
   void MousePosition(int32_t* x, int32_t* y) override {
@@ -707,9 +840,10 @@ class HandWithInterface : public handtest::HandSession {
  protected:
   void SetUp() override {
     HandSession::SetUp();
+    view.InstallLocal();
     MakeLocal();
     view.face = face;
-    hand = std::make_unique<CHand>(TW3DVector{10, 10, 10}, face, &view, &body);
+    hand = std::make_unique<CHand>(TW3DVector{10, 10, 10}, face, &body);
     face->SetHand(hand.get());
   }
   void TearDown() override {
@@ -947,6 +1081,10 @@ class TotemView : public FixedView {
 
 class HandTotem : public handtest::HandSession {
  protected:
+  void SetUp() override {
+    HandSession::SetUp();
+    view.InstallLocal();
+  }
   TotemView view;
   StampBody body;
 };
@@ -967,7 +1105,7 @@ TEST_F(HandTotem, TheGripFollowsTheTotemsDisplayAndLoweringStopsAtTheGround) {
   const float height = a->GetDisplayHeight();
   ASSERT_GT(height, 0.0f);
 
-  CHand hand(TW3DVector{10, 10, 10}, face, &view, &body);
+  CHand hand(TW3DVector{10, 10, 10}, face, &body);
   HandState* totem = hand.State(kHandTotem);
   totem->Enter();
   EXPECT_FLOAT_EQ(hand.position.y, height * 0.7f + 2.0f);
@@ -991,7 +1129,7 @@ TEST_F(HandTotem, TheGripFollowsTheTotemsDisplayAndLoweringStopsAtTheGround) {
 // Holding overrides the held display's two settings and letting go gives
 // them back; a swap gives the old thing back its first setting.
 TEST_F(HandCommands, HoldingOverridesTheHeldDisplaysTwoSettingsUntilLetGo) {
-  CHand hand(TW3DVector{10, 10, 10}, face, &view, &body);
+  CHand hand(TW3DVector{10, 10, 10}, face, &body);
   DisplayObject* da = a->GetDisplayObject();
   DisplayObject* db = b->GetDisplayObject();
   ASSERT_TRUE(da != nullptr && db != nullptr);
@@ -1016,7 +1154,7 @@ TEST_F(HandCommands, HoldingOverridesTheHeldDisplaysTwoSettingsUntilLetGo) {
 }
 
 TEST_F(HandCommands, TheLightFollowsShowingAndTheMorphRebuildsOnChange) {
-  CHand hand(TW3DVector{10, 10, 10}, face, &view, &body);
+  CHand hand(TW3DVector{10, 10, 10}, face, &body);
   hand.Hide(false);
   EXPECT_FALSE(body.lightOn);
   hand.Show(false);
@@ -1049,7 +1187,7 @@ TEST_F(HandCommands, AnAttachedEffectFollowsTheHandUntilItsOwnerGoes) {
     std::vector<int32_t> made;
   } effects;
   effects.effectSeed = a;
-  CHand hand(TW3DVector{10, 10, 10}, face, &effects, &body);
+  CHand hand(TW3DVector{10, 10, 10}, face, &body);
   hand.AttachEffect(b);
   EXPECT_EQ(hand.AttachedEffect(), nullptr) << "a seed without a hand effect";
   hand.AttachEffect(a);
@@ -1085,7 +1223,7 @@ TEST(HandGrain, TheShakeAdvancesByTheGamesTurnLength) {
   PlayerWorld* was = ThePlayerWorld();
   SetPlayerWorld(&world);
   FixedView view;
-  CHand hand(TW3DVector{10, 10, 10}, nullptr, &view, nullptr);
+  CHand hand(TW3DVector{10, 10, 10}, nullptr, nullptr);
   HandStateGrain* grain = hand.GetGrainState();
   grain->StartGrainShake(false, 1.0f, 1.0f, 0.5f, 0);
   hand.ProcessTurn();

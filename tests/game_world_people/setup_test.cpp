@@ -184,3 +184,23 @@ TEST_F(PeopleSetupTest, AWrittenLandReadsBackIntoTheSamePeople) {
   EXPECT_EQ(People(), before) << text;
   EXPECT_EQ(SaveLand("people_2.txt"), text);
 }
+
+// A second town of a number is refused on its own line: the lines naming
+// the number reach the first town.
+TEST_F(PeopleSetupTest, ASecondTownOfOneNumberIsRefused) {
+  const std::string text =
+      "VERSION(2.3)\n"
+      "CREATE_TOWN(1, \"1000,1000\", \"PLAYER_ONE\", 0, \"CELTIC\")\n"
+      "CREATE_TOWN(1, \"1400,1000\", \"PLAYER_TWO\", 0, \"NORSE\")\n"  // 3: town 1 again
+      "CREATE_TOWN_VILLAGER(1, \"1010,1000\", \"CELTIC_FARMER\", 20)\n"
+      "SET_TOWN_BELIEF(1, \"PLAYER_ONE\", 1.5)\n";
+  SetupRunText(text);
+  std::set<int32_t> refused;
+  for (const SetupLineError& e : SetupLastErrors()) refused.insert(e.line);
+  EXPECT_EQ(refused, (std::set<int32_t>{3})) << Errors();
+  ASSERT_EQ(game_->people.towns.size(), 1u);
+  Town* town = game_->people.towns[0];
+  EXPECT_EQ(town->OwnerNumber(), 0);
+  EXPECT_EQ(town->Population(), 1);
+  EXPECT_FLOAT_EQ(town->GetBeliefIn(0), 1.5f);
+}

@@ -491,3 +491,14 @@ TEST_F(VillagerTest, ShortAnswersReadTheFlagsTheKindAndTheStateRows) {
   kind.own.SetI32(28, 0);
   kind.own.SetI32(32, 0);
 }
+
+// A villager is drawn with its kind's body mesh (the living record's), not
+// the first mesh of the list.
+TEST_F(VillagerTest, AVillagerIsDrawnWithItsKindsBodyMesh) {
+  GLivingInfo& living = VillagerInfoTable()[kFarmer];
+  living.own.SetI32(144, 365);
+  Villager* v = Make(kLand);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(living.BodyMesh(), 365);
+  EXPECT_EQ(v->GetMeshIndex(), 365);
+}

@@ -13,9 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "game/core/balance/inforecords_town.h"
 #include "game/core/balance/inforecords_world.h"
 #include "game/core/balance/tribes.h"
+#include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/systems/fire.h"
 #include "game/core/kernel/gametrig.h"
 #include "game/core/kernel/inforegistry.h"
 #include "game/core/kernel/savefactory.h"
@@ -419,4 +422,61 @@ TEST_F(TempleSaveTest, TheSaveFactoryMakesEachTempleClassByItsType) {
     EXPECT_STREQ(made->GetDebugName(), c.name);
     delete made;
   }
+}
+
+// ---- the town's alarm ----
+
+TEST_F(TempleTest, ABurningStorePitRaisesTheAlarmHoldsWorshipAtZeroAndGivesItBackAfterTheAlarmTime) {
+  constexpr int32_t kPitRecord = 5;
+  GTownInfo& kind = TownInfoTable()[0];
+  const int32_t alarmTime = kind.AlarmTime();
+  kind.own.SetI32(156, 30);
+  GAbodeInfo& pitRecord = AbodeInfoTable()[kPitRecord];
+  const int32_t pitKind = pitRecord.AbodeKind();
+  pitRecord.own.SetI32(0, kAbodeKindStoragePit);
+  GObjectInfo& pitObject = pitRecord;  // the object level of the record: it burns
+  const float ignition = pitObject.IgnitionTemperature();
+  pitObject.own.SetF32(GObjectInfo::kIgnitionTemperature, 150.0f);
+
+  ASSERT_NE(MakeTemple(kHere, 0), nullptr);
+  Town* town = MakeTribeTown(MapCoords::FromCell(130, 100), 0, 0, 1);
+  for (int32_t i = 0; i < 4; ++i) town->AddVillager(Make(town->position));
+  ASSERT_NE(town->worshipSite, nullptr);
+  Abode* pit = CreateAbode(MapCoords::FromCell(134, 100), &pitRecord, town, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0, 0);
+  ASSERT_NE(dynamic_cast<StoragePit*>(pit), nullptr);
+  town->SetWorshipLevel(0.5f);
+  auto turn = [&] {
+    ++data_->gameTurn;
+    town->CheckForDamage();
+  };
+  turn();
+  EXPECT_FALSE(town->IsAlarmed()) << "nothing burns";
+
+  GameThing* fire = CurrentGame().Fire().CreateFire(pit, nullptr);
+  ASSERT_NE(fire, nullptr);
+  CurrentGame().Fire().SetFireTemperature(fire, 1.0e6f);
+  ASSERT_NE(pit->IsOnFire(), 0);
+  turn();
+  const int32_t raised = data_->gameTurn;
+  EXPECT_TRUE(town->IsAlarmed()) << "raised in the turn the pit burns";
+  EXPECT_FLOAT_EQ(town->worshipLevel, 0.5f) << "worship stops in the next turn";
+  turn();
+  EXPECT_FLOAT_EQ(town->worshipLevel, 0.0f);
+  EXPECT_FLOAT_EQ(town->savedWorshipLevel, 0.5f);
+
+  // The fire out, the alarm runs its time and then worship comes back.
+  CurrentGame().Fire().SetFireTemperature(fire, 0.0f);
+  ASSERT_EQ(pit->IsOnFire(), 0);
+  while (data_->gameTurn < raised + 29) {
+    turn();
+    EXPECT_FLOAT_EQ(town->worshipLevel, 0.0f) << "turn " << data_->gameTurn;
+  }
+  turn();
+  EXPECT_FALSE(town->IsAlarmed());
+  EXPECT_FLOAT_EQ(town->worshipLevel, 0.5f);
+  EXPECT_FLOAT_EQ(town->savedWorshipLevel, 0.0f);
+
+  kind.own.SetI32(156, alarmTime);
+  pitRecord.own.SetI32(0, pitKind);
+  pitObject.own.SetF32(GObjectInfo::kIgnitionTemperature, ignition);
 }

@@ -35,6 +35,12 @@
 // T this machine alone makes the first living one turn older (its birth
 // turn), a value the per-turn digest does not read; --hunger-at T likewise
 // makes the first villager of the land a little hungrier (its food level).
+// With --people the stream also lifts the land's villagers with the hand's
+// pick-up, throws them with its use-at (a real throw: the villager flies and
+// lands), and calls a town to worship with an action on it (its worship
+// level steps 0, 0.5, 1, 0); every peer then also writes people.txt, one
+// line per turn: the game turn and a digest of every villager, town and
+// worship site (and the count of villagers in state 0, which none leaves).
 // Exit code 0 when it ran every turn; 2 when the host could not listen; 3
 // when the session could not start; 4 when the connection was lost; 5 when
 // the world could not be loaded.
@@ -43,7 +49,7 @@
 //   [--connect ADDR] [--bind ADDR] [--offset K] [--turns T] [--seed S]
 //   [--fps F] [--idle MS] [--dumps a,b,c] [--bump-at T] [--stale-at T]
 //   [--chat-at T] [--linger MS] [--record FILE] [--replay FILE]
-//   [--livings N] [--poke-at T] [--hunger-at T]
+//   [--livings N] [--poke-at T] [--hunger-at T] [--people]
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -66,10 +72,17 @@
 #include "game/core/state/syncstate.h"
 #include "game/world/landground.h"
 #include "game/world/landload.h"
+#include "game/world/people/people.h"
+#include "game/world/people/town.h"
 #include "game/world/people/villager.h"
+#include "game/world/temple/citadel.h"
+#include "game/world/temple/worshipsite.h"
+#include "game/world/things/abode.h"
 #include "game/world/things/globallists.h"
 #include "game/world/things/living.h"
 #include "game/world/things/mobilestatic.h"
+#include "game/world/things/physicsconstants.h"
+#include "game/world/things/physicsobject.h"
 #include "platform/net/session.h"
 #include "platform/win/clock.h"
 #include "platform/win/threads.h"
@@ -95,6 +108,7 @@ struct Options {
   int64_t chatAt = -1;
   int64_t pokeAt = -1;
   int64_t hungerAt = -1;
+  bool people = false;
   uint32_t livings = 0;
   uint32_t linger = 60000;
   std::string record;
@@ -125,6 +139,8 @@ struct PeerWorld {
   int32_t heldOffset[kPlayerCount] = {};
   uint32_t heldKey[kPlayerCount] = {};
   uint32_t balls[kPlayerCount] = {};
+  // Each player's hand as a thrower (the physics remembers it).
+  HandThrowRecord hands[kPlayerCount];
   std::string* events = nullptr;
 
   std::string Text() {
@@ -164,7 +180,27 @@ void BallsRow(const CheckedCommand& c, void*) {
   }
 }
 
+// The villager the player's hand holds (null: none, or it has left the hand).
+Villager* HeldVillager(int32_t player) {
+  CommandRecord held;
+  held.SetInt32(8, g_world.heldOffset[player]);
+  held.SetInt32(12, static_cast<int32_t>(g_world.heldKey[player]));
+  auto* v = dynamic_cast<Villager*>(ResolveCommandThing(held));
+  return v != nullptr && (v->villagerFlags & kVillagerPickedUp) != 0 && v->stateRecord[0] == kVillagerStateInHand ? v
+                                                                                                              : nullptr;
+}
+
 void PickUpRow(const CheckedCommand& c, void*) {
+  // A hand holding a villager takes nothing else; a villager is lifted the
+  // hand's way (held, told it was picked up) when it may be.
+  if (HeldVillager(c.sender) != nullptr) return;
+  if (auto* v = dynamic_cast<Villager*>(c.thing)) {
+    if ((v->villagerFlags & kVillagerPickedUp) != 0 || v->CanBePickedUp(&g_world.hands[c.sender]) == 0) return;
+    v->SetInHand(true);
+    v->PickedUp(nullptr);
+    g_world.Log("lift " + std::to_string(c.sender) + " took " + std::to_string(c.record->ObjectOffset()) + " at " +
+                std::to_string(g_world.game->data.gameTurn + 1));
+  }
   g_world.heldOffset[c.sender] = c.record->ObjectOffset();
   g_world.heldKey[c.sender] = c.record->ObjectKey();
   g_world.Log("pickup " + std::to_string(c.sender) + " took " + std::to_string(c.record->ObjectOffset()) + " at " +
@@ -176,12 +212,33 @@ void UseHeldAtRow(const CheckedCommand& c, void*) {
   CommandRecord held;
   held.SetInt32(8, g_world.heldOffset[p]);
   held.SetInt32(12, static_cast<int32_t>(g_world.heldKey[p]));
+  Villager* villager = HeldVillager(p);
   g_world.heldOffset[p] = 0;
   g_world.heldKey[p] = 0;
-  GameThing* thing = ResolveCommandThing(held);
-  if (thing == nullptr || thing->GetSaveType() != kThingType) return;
   const int32_t row = c.record->Int32(16);
   const int32_t column = c.record->Int32(20);
+  if (villager != nullptr) {
+    // Thrown from a little above it towards the cell's middle, to land
+    // there after about a second and a half.
+    HandThrowRecord& hand = g_world.hands[p];
+    TW3DVector at;
+    villager->position.ToWorld(&at);
+    hand.displayPosition[0] = at.x;
+    hand.displayPosition[1] = at.y + 4.0f;
+    hand.displayPosition[2] = at.z;
+    const float tx = (static_cast<float>(row) + 0.5f) * 10.0f;
+    const float tz = (static_cast<float>(column) + 0.5f) * 10.0f;
+    const float velocity[3] = {(tx - at.x) / 1.5f, 9.0f, (tz - at.z) / 1.5f};
+    const float spin[3] = {0.2f, 0.0f, -0.1f};
+    std::memcpy(hand.velocity, velocity, sizeof hand.velocity);
+    std::memcpy(hand.spin, spin, sizeof hand.spin);
+    villager->SetInHand(false);
+    villager->ApplyThrowImpact(&hand, 1);
+    g_world.Log("throw " + std::to_string(p) + " at " + std::to_string(g_world.game->data.gameTurn + 1));
+    return;
+  }
+  GameThing* thing = ResolveCommandThing(held);
+  if (thing == nullptr || thing->GetSaveType() != kThingType) return;
   if (row < 0 || column < 0 || row >= static_cast<int32_t>(kMapSide) || column >= static_cast<int32_t>(kMapSide)) return;
   // Thrown: it lands at the cell (as a new thing; flights are the physics').
   thing->Remove(false);
@@ -189,6 +246,14 @@ void UseHeldAtRow(const CheckedCommand& c, void*) {
 }
 
 void DeleteRow(const CheckedCommand& c, void*) {
+  // An action on a town calls it to worship: its level steps 0, 0.5, 1, 0.
+  if (auto* town = dynamic_cast<Town*>(c.thing)) {
+    const float level = town->worshipLevel >= 1.0f ? 0.0f : town->worshipLevel >= 0.5f ? 1.0f : 0.5f;
+    town->SetWorshipLevel(level);
+    g_world.Log("worship " + std::to_string(c.sender) + " town " + std::to_string(town->number) + " level " +
+                std::to_string(level) + " at " + std::to_string(g_world.game->data.gameTurn + 1));
+    return;
+  }
   if (c.thing->GetSaveType() != kThingType) return;
   g_world.Log("delete " + std::to_string(c.sender) + " removed " + std::to_string(c.record->ObjectOffset()) + " at " +
               std::to_string(g_world.game->data.gameTurn + 1));
@@ -214,6 +279,75 @@ struct PeerLocal : NetworkLocal {
   }
 };
 
+class Fnv {
+ public:
+  void Add(uint64_t v) {
+    for (int i = 0; i < 8; ++i) value_ = (value_ ^ ((v >> (8 * i)) & 0xFF)) * 1099511628211ull;
+  }
+  void AddF(float f) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    Add(bits);
+  }
+  uint64_t Value() const { return value_; }
+
+ private:
+  uint64_t value_ = 14695981039346656037ull;
+};
+
+// The people's line of a turn: every villager's position, states, life,
+// food, loads, flags, flight and town; every town's owner, worship and
+// statistics; each temple's worship sites' dancers and prayer.
+std::string PeopleLine(GameState& game) {
+  Fnv d;
+  int32_t villagers = 0, flying = 0, held = 0, stateless = 0;
+  for (Living* l = TheGlobalLists().livingHead; l != nullptr; l = l->nextLiving) {
+    auto* v = dynamic_cast<Villager*>(l);
+    if (v == nullptr) continue;
+    ++villagers;
+    flying += (v->mapFlags & kMapFlagInFlight) != 0 ? 1 : 0;
+    held += v->stateRecord[0] == kVillagerStateInHand ? 1 : 0;
+    stateless += v->stateRecord[0] == 0 ? 1 : 0;
+    d.Add(static_cast<uint32_t>(v->position.x));
+    d.Add(static_cast<uint32_t>(v->position.z));
+    d.AddF(v->position.height);
+    d.Add(v->heading);
+    for (uint8_t b : v->stateRecord) d.Add(b);
+    d.Add(static_cast<uint16_t>(v->countdown));
+    d.Add(v->villagerFlags);
+    d.Add(v->livingFlags);
+    d.Add(v->mapFlags);
+    d.AddF(v->GetLife());
+    d.AddF(v->foodLevel);
+    d.Add(v->foodCarried);
+    for (int32_t w : v->stateData) d.Add(static_cast<uint32_t>(w));
+    d.Add(static_cast<uint32_t>(v->town != nullptr ? v->town->number : -1));
+  }
+  for (Town* t : game.people.towns) {
+    d.Add(static_cast<uint32_t>(t->number));
+    d.Add(t->ownerNumber);
+    d.AddF(t->worshipLevel);
+    d.Add(static_cast<uint32_t>(t->worshippers));
+    d.Add(static_cast<uint32_t>(t->worshipWalkerCount));
+    d.Add(t->stats.adults);
+    d.Add(t->stats.children);
+    d.Add(t->stats.deaths);
+    for (float b : t->belief.belief) d.AddF(b);
+  }
+  for (Citadel* temple : game.temples.byPlayer) {
+    if (temple == nullptr) continue;
+    for (Town* t : game.people.towns)
+      if (WorshipSite* site = temple->GetWorshipSiteForTown(t)) {
+        d.Add(static_cast<uint32_t>(site->GetDancerCount()));
+        d.AddF(site->prayerReserve);
+      }
+  }
+  char line[192];
+  std::snprintf(line, sizeof line, "%d villagers %d flying %d held %d stateless %d %016" PRIx64, game.data.gameTurn,
+                villagers, flying, held, stateless, d.Value());
+  return line;
+}
+
 struct ThingPick {
   std::vector<int32_t> offsets;
 };
@@ -234,6 +368,39 @@ struct Commands {
     state ^= state << 5;
     return range == 0 ? 0 : state % range;
   }
+  // The people's stream: now and then a villager lifted, the held one
+  // thrown a few cells from where it is, or a town called to worship.
+  void WritePeople(GameState& game, int number) {
+    if (Next(12) != 0) return;
+    std::vector<Villager*> villagers;
+    for (Living* l = TheGlobalLists().livingHead; l != nullptr; l = l->nextLiving)
+      if (auto* v = dynamic_cast<Villager*>(l); v != nullptr && v->IsAlive() != 0) villagers.push_back(v);
+    Villager* held = HeldVillager(number);
+    switch (Next(3)) {
+      case 0:
+        if (held == nullptr && !villagers.empty())
+          game.packet.SendCommandWithThing(kCmdPickUp, HeapOffsetOf(villagers[Next(static_cast<uint32_t>(villagers.size()))]));
+        break;
+      case 1:
+        if (held != nullptr) {
+          const int32_t row = held->position.CellRow() - 3 + static_cast<int32_t>(Next(7));
+          const int32_t column = held->position.CellColumn() - 3 + static_cast<int32_t>(Next(7));
+          uint8_t block[24] = {};
+          for (int b = 0; b < 4; ++b) {
+            block[b] = static_cast<uint8_t>(row >> (8 * b));
+            block[4 + b] = static_cast<uint8_t>(column >> (8 * b));
+          }
+          game.packet.SendBlock24(kCmdApplyHeldAt, block);
+        }
+        break;
+      default:
+        if (!game.people.towns.empty())
+          game.packet.SendCommandWithThing(
+              kCmdInteract, HeapOffsetOf(game.people.towns[Next(static_cast<uint32_t>(game.people.towns.size()))]));
+        break;
+    }
+  }
+
   void Write(GameState& game, int number, bool ensureEach) {
     ThingPick pick;
     ForEachListedThing(&CollectThing, &pick);
@@ -293,6 +460,7 @@ bool Parse(int argc, char** argv, Options* o) {
     };
     const char* v = nullptr;
     if (a == "--host") o->host = true;
+    else if (a == "--people") o->people = true;
     else if (a == "--number" && value(&v)) o->number = std::atoi(v);
     else if (a == "--players" && value(&v)) o->players = std::atoi(v);
     else if (a == "--connect" && value(&v)) o->connect = v;
@@ -363,6 +531,9 @@ int main(int argc, char** argv) {
   // same empty heap, so heap offsets name the same things everywhere.
   if (!CreateGameHeap()) return 5;
   LoadInfoTables();
+  // The physics rows (the ground's and the bodies' materials), as the game
+  // loads them: without them a thrown thing falls through the land.
+  if (LoadPhysicsConstants() != 1) return 5;
   GameState* game = new (__FILE__, __LINE__) GameState();
   g_world.game = game;
   game->network.SetFileFolder(o.out);
@@ -465,6 +636,8 @@ int main(int argc, char** argv) {
   Commands commands(o.seed * 97u + static_cast<uint32_t>(o.number));
   FILE* sync = std::fopen((o.out + "/sync.txt").c_str(), "wb");
   if (sync == nullptr) return 1;
+  FILE* people = o.people ? std::fopen((o.out + "/people.txt").c_str(), "wb") : nullptr;
+  if (o.people && people == nullptr) return 1;
   bool lost = false;
   uint32_t turn = 0;
   int32_t staleTarget = 0;
@@ -489,6 +662,7 @@ int main(int argc, char** argv) {
         ++ran;
         std::fprintf(sync, "%s\n", SyncLine(game->data.gameTurn, game->network.lastRecord).c_str());
         std::fflush(sync);
+        if (people != nullptr) std::fprintf(people, "%s\n", PeopleLine(*game).c_str());
         // A test-only fault: this machine alone counts one more mobile thing.
         if (o.bumpAt >= 0 && turn == static_cast<uint32_t>(o.bumpAt)) CountSync(kSyncMobiles);
         // Another: this machine alone ages its first living thing by a turn.
@@ -568,6 +742,7 @@ int main(int argc, char** argv) {
     }
     // The staleness scene keeps the stream quiet for its last turns before it.
     if (o.staleAt < 0 || static_cast<int64_t>(turn) + 20 < o.staleAt) commands.Write(*game, o.number, o.staleAt < 0);
+    if (o.people) commands.WritePeople(*game, o.number);
     game->packet.FlushCommandPacket();
     if (o.fps > 0) {
       const uint32_t frame = 1000 / o.fps;
@@ -578,6 +753,7 @@ int main(int argc, char** argv) {
     }
   }
   std::fclose(sync);
+  if (people != nullptr) std::fclose(people);
   if (o.host && !lost) {
     const uint32_t lingerStart = platform::GetTickCount();
     while (gone < o.players - 1 && platform::GetTickCount() - lingerStart < o.linger) {
@@ -593,5 +769,6 @@ int main(int argc, char** argv) {
   game->network.SetLocal(nullptr);
   delete game;
   ResetInfoTables();
+  ClearPhysicsConstants();
   return lost ? 4 : 0;
 }

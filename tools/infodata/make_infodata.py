@@ -159,7 +159,7 @@ OWN = {
                   "ArtifactPeriod", "FirstImpressionBonus/f", "RecoveryStep/f", "StampTurns",
                   "StrollRadius/f", "SmallTownLimit", "BeliefOffset/f"]
                  + [f"SpeedAtDifficulty{i + 1}/f" for i in range(6)] + ["SpeedInMultiplayer/f"]
-                 + ints("Param", 56),
+                 + ["BuildingPeriod", "AlarmTime"] + ints("Param", 54),
     "GJobInfo": ["JobName:24", "SpringRate", "SummerRate", "AutumnRate", "WinterRate", "Tool",
                  "WorkTime", "RestTime", "Priority", "MinAge"] + ints("Param", 3),
     "GFlowersInfo": ["BloomSeason@ENUM_SEASON"],
@@ -227,7 +227,10 @@ OWN = {
     "GBigForestInfo": ["ForestMesh", "TreeCount"],
     "GFurnitureInfo": ["FurnitureKind"],
     "GWeatherInfo": ["Name:24"] + ints("Param", 15),
-    "GClimateInfo": ["Name:24"] + ints("Param", 30),
+    # Per season (four each): the rain budget's lower and upper bound, the
+    # lowest and highest temperature, the two wind speeds; six spare words.
+    "GClimateInfo": ["Name:24"] + [f"{k}{s + 1}/f" for k in ("RainLow", "RainHigh", "TempLow", "TempHigh", "WindA",
+                                                              "WindB") for s in range(4)] + ints("Param", 6),
     "GSpellSystemInfo": ["MaxSpells", "GestureTolerance/f", "ChargeRate/f"] + ints("Param", 12),
     "GVortexInfo": ["Radius/f", "Life", "Spin/f", "Pull/f", "Colour"] + ints("Param", 7),
     "GMagicFireBallInfo": ["Speed/f", "Damage/f", "Radius/f"],
@@ -1306,6 +1309,25 @@ def villager_state_values(index):
             "LifeDrain": 0.0002 if index == 60 else 0.0, "HelpText": 0}
 
 
+def climate_values(index):
+    """A climate by season (spring, summer, autumn, winter): record 0 the
+    island's temperate one, the others wetter, drier, colder or warmer."""
+    # The rain budgets stay below 1: a climate starts with its upper budget
+    # as its desire to rain and rains on the first day once that reaches 1.
+    wet = [1.0, 1.2, 0.6, 1.1, 0.8, 1.3, 0.4][index]
+    warm = [0.0, -4.0, 6.0, -12.0, 3.0, 2.0, 10.0][index]
+    v = {}
+    for s, (low, high, t0, t1, a, b) in enumerate([(0.2, 0.6, 6.0, 18.0, 1.0, 3.0), (0.1, 0.4, 14.0, 30.0, 0.5, 2.0),
+                                                     (0.3, 0.7, 5.0, 16.0, 2.0, 5.0), (0.2, 0.65, -6.0, 6.0, 2.0, 6.0)]):
+        v[f"RainLow{s + 1}"] = low * wet
+        v[f"RainHigh{s + 1}"] = min(0.95, high * wet)
+        v[f"TempLow{s + 1}"] = t0 + warm
+        v[f"TempHigh{s + 1}"] = t1 + warm
+        v[f"WindA{s + 1}"] = a
+        v[f"WindB{s + 1}"] = b
+    return v
+
+
 def section_values(section, entry, index):
     """The family values of one record, by field name ("Block.Field" where a
     name occurs in two blocks); None for fields left to the fallback."""
@@ -1338,6 +1360,8 @@ def section_values(section, entry, index):
         return spirit_values(index)
     if section == "DETAIL_ABODE_INFO":
         return abode_values(entry)
+    if section == "DETAIL_CLIMATE_INFO":
+        return climate_values(index)
     if section == "DETAIL_CITADEL_INFO":
         return {"MaxMembers": 16, "RoomCount": 6, "BeliefRange": 150.0, "WorshipRadius": 30.0,
                 "HeartMesh": MESH}
@@ -1389,7 +1413,8 @@ def section_values(section, entry, index):
                 "RecoveryStep": 0.001, "StampTurns": 600, "StrollRadius": 6.0, "SmallTownLimit": 3,
                 "BeliefOffset": 0.0, "SpeedAtDifficulty1": 1.0, "SpeedAtDifficulty2": 1.0,
                 "SpeedAtDifficulty3": 1.0, "SpeedAtDifficulty4": 1.0, "SpeedAtDifficulty5": 1.0,
-                "SpeedAtDifficulty6": 1.0, "SpeedInMultiplayer": 1.0}
+                "SpeedAtDifficulty6": 1.0, "SpeedInMultiplayer": 1.0,
+                "BuildingPeriod": 10, "AlarmTime": 300}
     if section == "DETAIL_JOB_INFO":
         spring, summer, autumn, winter, tool, work, rest, priority, min_age = JOBS[entry]
         return {"SpringRate": spring, "SummerRate": summer, "AutumnRate": autumn,

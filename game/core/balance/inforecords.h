@@ -190,6 +190,8 @@ class GLivingInfo : public GMobileWallHugInfo {
   int32_t DefaultMovementKind() const { return own.I32(12); }
   float KindValue() const { return own.F32(16); }
   int32_t SecondSpeed() const { return own.I32(20); }
+  // The kind's body mesh (the mesh list's entry its display draws).
+  int32_t BodyMesh() const { return own.I32(144); }
 };
 
 class GMobileObjectInfo : public GMobileInfo {

@@ -34,6 +34,10 @@ class GTownInfo : public GContainerInfo {
     return level >= 0 && level <= 5 ? own.F32(124 + 4 * static_cast<uint32_t>(level)) : 1.0f;
   }
   float SpeedInMultiplayer() const { return own.F32(148); }
+  // The turns between the town's steps of its buildings, and the turns an
+  // alarm lasts.
+  int32_t BuildingPeriod() const { return own.I32(152); }
+  int32_t AlarmTime() const { return own.I32(156); }
 };
 
 class GTownDesireInfo : public GBaseInfo {

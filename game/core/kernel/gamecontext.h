@@ -63,6 +63,7 @@ class GameContext {
   // The fire provider or null (the world's clean-up asks before it removes fires).
   FireSystem* InstalledFire() const { return fire_; }
   ForestSystem& Forests() const { return Need(forests_, "forests (ForestSystem)"); }
+  DaySky* InstalledSky() const { return sky_; }
   FootpathFiles& Footpaths() const { return Need(footpaths_, "footpath files (FootpathFiles)"); }
   HelpScripts& HelpScriptRecord() const { return Need(helpscripts_, "help scripts (HelpScripts)"); }
   LeashSystem& Leash() const { return Need(leash_, "leash (LeashSystem)"); }

@@ -8,6 +8,9 @@
 namespace mapsetup {
 
 int CreateTown(LandLine& l) {
+  // A second town of a number would leave the lines naming it to whichever
+  // the search meets first.
+  if (l.w.FindTown(l.a.number[0]) != nullptr) return l.Refuse("town " + std::to_string(l.a.number[0]) + " is made already");
   // Random building placement's own runs give their towns their own owner.
   const int32_t owner = CurrentGame().Towns().PlacementTownOwner();
   l.r.player = owner >= 0 && owner < 8 ? owner : SetupPlayerByName(l.a.text[2]);

@@ -63,6 +63,8 @@ class Writer {
     void* waypointContext = nullptr;
     RecordingSetupWorld::PartWriter trees = nullptr;
     void* treeContext = nullptr;
+    RecordingSetupWorld::PartWriter climates = nullptr;
+    void* climateContext = nullptr;
   };
   Writer(const std::vector<std::unique_ptr<RecordedThing>>& things, SetupWriter& out, const Parts& parts)
       : things_(things), out_(out), mists_(parts.mists), mistContext_(parts.mistContext), parts_(parts) {}
@@ -177,7 +179,9 @@ class Writer {
     else
       Each({kLandCreateMist});
     Each({kLandCreateArea});
+    if (parts_.climates != nullptr) parts_.climates(out_, parts_.climateContext);
     for (const auto& t : things_) {
+      if (parts_.climates != nullptr) break;
       if (t->request.command != kLandCreateWeatherClimate) continue;
       Write(*t);
       for (int32_t c : {kLandCreateWeatherClimateRain, kLandCreateWeatherClimateTemp, kLandCreateWeatherClimateWind,
@@ -458,7 +462,7 @@ bool RecordingSetupWorld::CanBeArtifact(SetupThing* thing) {
 void RecordingSetupWorld::WriteSetup(SetupWriter& out) {
   Writer writer(things_, out, {mistWriter_, mistContext_, baseWriter_, baseContext_, cellWriter_, cellContext_,
                               ringWriter_, ringContext_, townWriter_, townContext_, waypointWriter_,
-                              waypointContext_, treeWriter_, treeContext_});
+                              waypointContext_, treeWriter_, treeContext_, climateWriter_, climateContext_});
   writer.All();
 }
 

@@ -79,6 +79,12 @@ class RecordingSetupWorld : public SetupWorld {
     cellWriter_ = writer;
     cellContext_ = context;
   }
+  // The climates' place (by default the recorded climate lines, each
+  // followed by its value and storm lines).
+  void SetClimateWriter(PartWriter writer, void* context) {
+    climateWriter_ = writer;
+    climateContext_ = context;
+  }
   // The drink way points' place (by default the recorded lines).
   void SetWaypointWriter(PartWriter writer, void* context) {
     waypointWriter_ = writer;
@@ -121,6 +127,8 @@ class RecordingSetupWorld : public SetupWorld {
   void* cellContext_ = nullptr;
   PartWriter waypointWriter_ = nullptr;
   void* waypointContext_ = nullptr;
+  PartWriter climateWriter_ = nullptr;
+  void* climateContext_ = nullptr;
   PartWriter treeWriter_ = nullptr;
   void* treeContext_ = nullptr;
   TownWriter townWriter_ = nullptr;

@@ -18,6 +18,7 @@
 #include "game/world/things/physicsobject.h"
 #include "game/world/things/worldthings.h"
 #include "game/world/trees/tree.h"
+#include "game/world/weather/climate.h"
 #include "game/world/weather/storm.h"
 #include "platform/net/profiles.h"
 #include "game/core/kernel/systems/scripts.h"
@@ -212,6 +213,11 @@ void GameState::Archive(GameArchive& ar) {
     fires.Archive(ar);
     if (!ar.Ok()) return;
   }
+  // The climates in their list's order and the game-wide one.
+  if (ar.Since(kSaveFormatClimates)) {
+    GClimate::ArchiveList(ar);
+    if (!ar.Ok()) return;
+  }
   // The trees in their list's order (the trees themselves are saved here).
   if (ar.Since(kSaveFormatTrees)) {
     Tree::ArchiveList(ar);
@@ -247,6 +253,8 @@ void GameState::Archive(GameArchive& ar) {
     for (auto it = saved.rbegin(); it != saved.rend(); ++it) new (__FILE__, __LINE__) GameArea(it->at, it->radius);
   // The storms: the weather cells are made from them.
   if (!TW3DStorm::ArchiveAll(ar) && reading) return;
+  // The climates' clouds are storms of that list.
+  if (!GClimate::ResolveLoadedClouds(ar)) return;
   // The hands' throw records (the throwers the physics records name), then
   // the physics records as they stand, so bodies in flight and the resting
   // bodies about them go on as they would have.

@@ -27,6 +27,8 @@
 #include "game/world/things/setupfollowlines.h"
 #include "game/world/things/thinglists.h"
 #include "game/world/things/waypoint.h"
+#include "game/world/weather/climate.h"
+#include "game/world/weather/storm.h"
 #include "platform/twlog/tw_debug_printf.h"
 
 namespace {
@@ -88,6 +90,17 @@ void WriteGameWayPoints(SetupWriter& out, void*) {
   if (!lines.empty()) out.Text(lines.c_str());
 }
 
+// The climates of a written land are the game's own, as they are now.
+void WriteGameClimates(SetupWriter& out, void*) {
+  std::string lines;
+  GClimate::WriteAllLandScript(&lines);
+  if (!lines.empty()) out.Text(lines.c_str());
+}
+
+// The climate a value or storm line names (0: the game-wide one, made
+// when missing).
+GClimate* SetupClimate(int32_t id) { return id == 0 ? GClimate::EnsureGameWide() : GClimate::FindById(id); }
+
 // The buildings of a written land's towns are the game's own, oldest
 // first, each written by the building itself.
 void WriteGameTownBuildings(SetupWriter& out, void* context, const SetupThing* town) {
@@ -118,6 +131,7 @@ GameSetupWorld::GameSetupWorld(GameState& game) : game_(game) {
   recorder_.SetRingWriter(&WriteGameRings, nullptr);
   recorder_.SetTownWriter(&WriteGameTownBuildings, this);
   recorder_.SetWaypointWriter(&WriteGameWayPoints, nullptr);
+  recorder_.SetClimateWriter(&WriteGameClimates, nullptr);
   recorder_.SetTreeWriter(&WriteGameTrees, nullptr);
 }
 
@@ -159,6 +173,33 @@ void GameSetupWorld::Apply(const SetupRequest& request) {
     case kLandCreateTownSpell:
     case kLandCreateNewTownSpell:
     case kLandCreateTownCentreSpellIcon: ApplyToTown(request); break;
+    case kLandCreateWeatherClimateRain: {
+      ClimateRain rain;
+      rain.Clear();
+      rain.desire = a.real[1];
+      rain.dryDays = a.number[2];
+      rain.rainUsed = a.number[3];
+      rain.flags = static_cast<uint8_t>(a.number[4] & 0xFF);
+      GClimate::SetRain(rain, a.number[0]);
+      break;
+    }
+    case kLandCreateWeatherClimateTemp: {
+      ClimateTemperature temperature;
+      temperature.Clear();
+      temperature.current = a.real[1];
+      temperature.target = a.real[2];
+      GClimate::SetTemperature(temperature, a.number[0]);
+      break;
+    }
+    case kLandCreateWeatherClimateWind: {
+      ClimateWind wind;
+      wind.Clear();
+      wind.x = a.real[1];
+      wind.z = a.real[2];
+      wind.heading = a.real[3];
+      GClimate::SetWind(wind, a.number[0]);
+      break;
+    }
     default: break;
   }
   recorder_.Apply(request);
@@ -325,6 +366,29 @@ SetupThing* GameSetupWorld::Create(const SetupRequest& request) {
     case kLandCreateDrinkWaypoint:
       // Not a placed object: the game's way point list writes it back.
       WayPoint::Create(request.pos);
+      return recorded;
+    case kLandCreateWeatherClimate:
+      // Not a placed object: the game's climate list writes it back.
+      GClimate::Create(request.pos, &ClimateInfoTable()[request.record < 0 ? 0 : request.record], a.real[3],
+                       a.real[4], 0.0f, a.number[0]);
+      return recorded;
+    case kLandCreateWeatherStorm:
+      if (GClimate* climate = SetupClimate(a.number[0])) {
+        TW3DStormParams params;
+        float level = 0.0f;
+        if (GClimate::ParseStormLine(request.pos, a.real[2], a.number[3], a.text[4].c_str(), a.text[5].c_str(),
+                                     a.text[6].c_str(), a.real[7], &params, &level)) {
+          params.size = static_cast<float>(climate->cloudSize);
+          params.spare = climate->cloudSpread;
+          if (TW3DStorm* cloud = TW3DStorm::Create(params)) {
+            cloud->age = level;
+            TW3DVector target;
+            MapCoords::FromText(a.text[8].c_str()).ToWorld(&target);
+            cloud->target = TW3DVector{target.x, params.position.y, target.z};
+            climate->AddCloud(cloud);
+          }
+        }
+      }
       return recorded;
     default: return recorded;
   }

@@ -28,6 +28,7 @@
 #include "game/world/things/saveclasses.h"
 #include "game/world/things/worldthings.h"
 #include "game/world/fish/fishschool.h"
+#include "game/world/weather/climate.h"
 #include "game/world/weather/storm.h"
 #include "game/world/weather/weathergrid.h"
 #include "platform/net/session.h"
@@ -130,6 +131,8 @@ GameState::GameState() : gameWorld_(&CurrentGameWorld()) {
   fireflyParameter = 50;
   TW3DWeather::OpenCells();
   TW3DStorm::SetRandomInterval(&StormFlashInterval);
+  GClimate::ResetGame();
+  GClimate::SetDebugPage(&turnstandin::ClimateDebugPage);
   // The packet checks what this machine sends by the rules its dispatcher
   // checks what every machine reads by; a session sets them again.
   dispatcher.SetRules(GameCommandRules(true));
@@ -138,7 +141,7 @@ GameState::GameState() : gameWorld_(&CurrentGameWorld()) {
   InstallPhysicsCommands(*this);
   dispatcher.SetHandler(kCmdCreateSpotVisual, &SpotVisualCommandRow, nullptr);
   SetTheGlobalLists(&lists);
-  SetGlobalListsWipeHooks({&ScriptManage::ReleaseAll, &turnstandin::ClearCurrentClimate});
+  SetGlobalListsWipeHooks({&ScriptManage::ReleaseAll, &GClimate::RemoveAll});
   SetGlobalListClassHooks(kGlobalListInfluenceRing, {&InfluenceRing::Count, &InfluenceRing::CollectList,
                                                      &InfluenceRing::AcceptsLoaded, &InfluenceRing::AppendLoaded});
   RegisterWorldSaveClasses();
@@ -171,6 +174,10 @@ GameState::~GameState() {
   ReactionStandIn::CloseList();
   // The set-up module must not keep a world that dies with this object.
   RemoveSetupWorld();
+  // The climates go with the game (their clouds with the storms).
+  GClimate::RemoveAll();
+  GClimate::ResetGame();
+  GClimate::SetDebugPage(nullptr);
   TW3DStorm::DeleteAll();
   TW3DStorm::SetRandomInterval(nullptr);
   TW3DWeather::CloseCells();
@@ -415,7 +422,7 @@ void GameState::UpdateSkyLighting() {
 void GameState::UpdateWindVector() {
   int8_t x = 0;
   int8_t z = 0;
-  turnstandin::ClimatePackedWind(&x, &z);
+  GClimate::PackedWind(&x, &z);
   windX = static_cast<float>(x) * 0.125f;
   windY = 0.0f;
   windZ = static_cast<float>(z) * 0.125f;
@@ -474,7 +481,7 @@ void GameState::ProcessScript() {
 void GameState::AdvanceTime() { AdvanceTimeOfDay(GetGameDate().timeOfDayRate * 0.1f, 0.1f); }
 void GameState::ProcessWeatherThings() { turnstandin::WeatherThingProcessAll(); }
 void GameState::ProcessScriptHighlights() { turnstandin::ScriptHighlightProcessAll(); }
-void GameState::UpdateClimate() { turnstandin::ClimateUpdate(); }
+void GameState::UpdateClimate() { GClimate::ProcessAll(); }
 void GameState::ProcessBeliefs() { turnstandin::BeliefProcessAll(); }
 void GameState::ProcessHand() {
   // Every status of every player, on every machine (the local hand on

@@ -28,12 +28,6 @@ void ResetLandscapeCaches() { Note("ResetLandscapeCaches"); }
 void RefreshSkyAfterLoad() { Note("RefreshSkyAfterLoad"); }
 void HelpAfterLoad() { Note("HelpAfterLoad"); }
 void UpdateSkyLighting(float, float) { Note("UpdateSkyLighting"); }
-void ClimatePackedWind(int8_t* x, int8_t* z) {
-  Note("ClimatePackedWind");
-  // No climate: no wind.
-  *x = 0;
-  *z = 0;
-}
 
 void DanceProcessAll() { Note("DanceProcessAll"); }
 void GlobalGameListsProcessAll() { Note("GlobalGameListsProcessAll"); }
@@ -44,8 +38,7 @@ void FireFlyProcessAll(bool) { Note("FireFlyProcessAll"); }
 void HelpProfileProcessTurn() { Note("HelpProfileProcessTurn"); }
 void WeatherThingProcessAll() { Note("WeatherThingProcessAll"); }
 void ScriptHighlightProcessAll() { Note("ScriptHighlightProcessAll"); }
-void ClimateUpdate() { Note("ClimateUpdate"); }
-void ClearCurrentClimate() { Note("ClearCurrentClimate"); }
+void ClimateDebugPage() { Note("ClimateDebugPage"); }
 void BeliefProcessAll() { Note("BeliefProcessAll"); }
 
 void RewardProcessAll() { Note("RewardProcessAll"); }

@@ -29,8 +29,6 @@ const char* LastCall();
 void WhaleProcessAll();                  // Stand-in (game state): whales. Replaced by: features and animals.
 // Stand-in (local): sun and sky light. Replaced by: engine world rendering (sky).
 void UpdateSkyLighting(float hour, float step);
-// Stand-in (game state): the climate's packed wind, two signed bytes. Replaced by: features: climate.
-void ClimatePackedWind(int8_t* x, int8_t* z);
 // Stand-in (game state): the dances' own steps. Replaced by: features (dances).
 void DanceProcessAll();
 // Stand-in (game state): the turn of the global lists whose things are not built yet. Replaced by:
@@ -45,11 +43,9 @@ void HelpProfileProcessTurn();           // Stand-in (local): the advisers. Repl
 void WeatherThingProcessAll();
 // Stand-in (game state): script highlights. Replaced by: script host.
 void ScriptHighlightProcessAll();
-// Stand-in (game state): the climate. Replaced by: features: climate.
-void ClimateUpdate();
-// Stand-in (game state): the game's current-climate reference dropped by the world's wipe. Replaced
-// by: features: climate.
-void ClearCurrentClimate();
+// Stand-in (local): the climate's page of the debug text (the weather under the hand, the climate's
+// values). Replaced by: front end (debug text).
+void ClimateDebugPage();
 // Stand-in (game state): beliefs of the towns. Replaced by: creature mind.
 void BeliefProcessAll();
 void RewardProcessAll();                 // Stand-in (game state): rewards. Replaced by: magic.

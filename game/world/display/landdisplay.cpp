@@ -40,6 +40,12 @@ class EngineLandscape final : public LandscapeQuery {
 
 }  // namespace
 
+float LandDisplay::GroundHeight(float x, float z) {
+  const LandscapeQuery* land = LandscapeQueryInstalled();
+  if (land == nullptr) return 0.0f;
+  return land->GetHeight(static_cast<int32_t>(x * 6553.6f), static_cast<int32_t>(z * 6553.6f));
+}
+
 void LandDisplay::AfterLandLoad() {
   TWSetFpuSinglePrecision();
   TW3DLandscape::FreeTextures();

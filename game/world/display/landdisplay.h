@@ -20,6 +20,11 @@ class LandDisplay final : public LandDisplaySteps {
  public:
   void AfterLandLoad() override;
   void BeforeLandUnload() override;
+  // The world map's landscape under the point (0 without one); no normal or
+  // colour of its own yet: facing up, mid grey.
+  float GroundHeight(float x, float z) override;
+  TW3DVector GroundNormal(float /*x*/, float /*z*/) override { return TW3DVector{0.0f, 1.0f, 0.0f}; }
+  uint32_t GroundColour(float /*x*/, float /*z*/) override { return 0xFF808080u; }
 };
 LandDisplay& TheLandDisplay();
 

@@ -631,12 +631,8 @@ float Town::GetBaseInfluence() {
   return info->Influence(CurrentGame().World().MapMode());
 }
 
-// Stand-in: a town is never alarmed, its buildings add no influence, it has no desires to step and no upkeep
-// beyond calling its worshippers. Replaced by: villagers and towns II (desires, the town's upkeep steps).
-bool Town::IsAlarmed() { return false; }
-float Town::GetBuildingsInfluence() { return 0.0f; }
+// Stand-in: a town has no desires to step and no work pressure. Replaced by: villagers and towns II (desires).
 void Town::UpdateDesires() {}
-void Town::RunUpkeep() {}
 float Town::GetWorkPressure() { return 0.0f; }
 
 MapCoords Town::GetCongregationPosition() const {
@@ -646,12 +642,17 @@ MapCoords Town::GetCongregationPosition() const {
 
 void Town::ProcessTurn() {
   planStarted = 0;
-  influence = GetBaseInfluence() + GetBuildingsInfluence();
+  influence = GetBaseInfluence();
+  influence += ProcessBuildings();
   if (owner != nullptr) influence *= CurrentGame().World().InfluenceScale();
   UpdateDesires();
+  ProcessArtifacts();
   CallWorshippers();
-  RunUpkeep();
+  PruneVillagerList();
+  ProcessSpellIcons();
   UpdateImpressions();
+  StartBestPlannedBuilding();
+  CheckForDamage();
   UpdateBelief();
   if (changedLastTurn != 0) changed = 0;
   changedLastTurn = changed;
@@ -766,6 +767,9 @@ void Town::Archive(GameArchive& ar) {
   UnkeptList(ar, "town missionaries");
   ar.Field(balanceBeliefScale);
   ar.Field(emptyCountdown);
+  // The alarm's turns: a loaded game goes on with the alarm the saved one had.
+  ar.Field(alarmTurn);
+  ar.Field(lastHitTurn);
   if (ar.Reading() && ar.Ok()) worshipWalkerCount = static_cast<int32_t>(worshipWalkers.size());
 }
 

@@ -173,6 +173,11 @@ class Town : public TownStandIn {
   void SetWorshipSite(WorshipSite* site);
   float GetWorshipShortfall();
   int32_t GetWorshipSiteFoodNeed();
+  // The food the town's carriers should still bring to its site: the site's
+  // shortfall when the town's spare food covers it, else 0.
+  int32_t GetWorshipFoodToSupply();
+  // The first active storage pit among the town's buildings; null for none.
+  StoragePit* GetStoragePit();
   void UpdateCitadelDistance();
   // Every 10 turns: the villagers the level still wants go to worship.
   void CallWorshippers();
@@ -180,12 +185,32 @@ class Town : public TownStandIn {
   // ---- the turn ----
   void ProcessTurn();
   float GetBaseInfluence();
+  // ---- the upkeep (townupkeep.cpp) ----
+  // True while an alarm is set and fewer turns than the kind's alarm time
+  // have passed since it.
   bool IsAlarmed();
-  // The town's steps of its later parts (stand-ins, town.cpp): its buildings'
-  // influence, its desires and their work pressure, and its upkeep.
-  float GetBuildingsInfluence();
+  // On the kind's building period: every building's step; answers the
+  // influence the buildings add (none while founding).
+  float ProcessBuildings();
+  void ProcessSpellIcons();
+  void ProcessArtifacts();
+  void PruneVillagerList();
+  // The alarm: raised while the storage pit or the centre burns or the town
+  // was hit this turn; the worship level held at 0 while it lasts.
+  void CheckForDamage();
+  void RaiseAlarm();
+  // The town was hit (the last-hit turn the alarm reads).
+  void NoteHit() { lastHitTurn = PeopleTurn(); }
+  void StartBestPlannedBuilding();
+  int32_t GetBuildingCount() const { return static_cast<int32_t>(buildings.size()); }
+  int32_t GetLargerBuildingCount();
+  GameThing* FindRepairSite();
+  int32_t GetSpareFood();
+  float GetInfluenceAt(const MapCoords& at) const;
+  void UpdateArtifactDisplays() {}
+  // The town's steps of its later parts (stand-ins, town.cpp): its desires
+  // and their work pressure.
   void UpdateDesires();
-  void RunUpkeep();
   float GetWorkPressure();
   MapCoords GetCongregationPosition() const;
 
@@ -244,6 +269,9 @@ class Town : public TownStandIn {
   float ownerImpressions = 0.0f;
   float othersImpressions = 0.0f;
   float savedWorshipLevel = 0.0f;
+  // The alarm's turn (0: none) and the turn the town was last hit.
+  int32_t alarmTurn = 0;
+  int32_t lastHitTurn = 0;
   int32_t playerStamps[kPeoplePlayers][2] = {};
   MapCoords congregation;
   int32_t emptyCountdown = 0;

@@ -19,15 +19,6 @@
 
 namespace {
 
-std::string PositionText(const MapCoords& position, const MapCoords* offset) {
-  const MapCoords at = offset != nullptr ? position.Minus(*offset) : position;
-  char where[64];
-  at.ToText(where, static_cast<int>(sizeof where));
-  return where;
-}
-
-int32_t Thousandths(float value) { return static_cast<int32_t>(value * 1000.0f); }
-
 // Without points of its mesh (our meshes name none), the six places stand
 // on a ring this far out (world units), a sixth of a turn apart, turned with
 // the centre.
@@ -36,6 +27,14 @@ constexpr float kMapUnitsPerWorldUnit = 6553.6f;
 constexpr float kTurn = 6.2831853f;
 
 bool IsLive(const GameThing* thing) { return thing != nullptr && (thing->flags & kThingRemoved) == 0; }
+
+// The icon leaves its place and, unless it is already going, the world.
+void TakeOffPlace(TownCentreSpellIcon*& place) {
+  TownCentreSpellIcon* gone = place;
+  place = nullptr;
+  gone->centre = nullptr;
+  if (IsLive(gone)) gone->Remove(false);
+}
 
 }  // namespace
 
@@ -88,13 +87,8 @@ void TownCentre::ClearPowerUp(int32_t seedKind, int32_t n) {
 }
 
 void TownCentre::RemoveSpellIcon(int32_t seedKind) {
-  for (TownCentreSpellIcon*& icon : icons) {
-    if (icon == nullptr || icon->seedKind != seedKind) continue;
-    TownCentreSpellIcon* gone = icon;
-    icon = nullptr;
-    gone->centre = nullptr;
-    if (IsLive(gone)) gone->Remove(false);
-  }
+  for (TownCentreSpellIcon*& icon : icons)
+    if (icon != nullptr && icon->seedKind == seedKind) TakeOffPlace(icon);
 }
 
 int32_t TownCentre::CountSpellIcons() const {
@@ -162,13 +156,8 @@ void TownCentre::EvictAllInhabitants() {
     }
     town->centre = next;
   }
-  for (TownCentreSpellIcon*& icon : icons) {
-    if (icon == nullptr) continue;
-    TownCentreSpellIcon* gone = icon;
-    icon = nullptr;
-    gone->centre = nullptr;
-    if (IsLive(gone)) gone->Remove(false);
-  }
+  for (TownCentreSpellIcon*& icon : icons)
+    if (icon != nullptr) TakeOffPlace(icon);
   Abode::EvictAllInhabitants();
 }
 
@@ -203,9 +192,9 @@ int TownCentre::WriteSetupLine(std::string* out, const MapCoords* offset) {
   if (name.empty() || MarkVisited() == 0) return 0;
   char line[256];
   std::snprintf(line, sizeof line, "CREATE_TOWN_CENTRE(%d, %s, \"%s\", %d, %d, %d)\n",
-                town != nullptr ? town->number : -1, PositionText(position, offset).c_str(), name.c_str(),
-                Thousandths(GetAngle()), Thousandths(GetScale()),
-                Thousandths(town != nullptr ? town->totemHeight : 0.0f));
+                town != nullptr ? town->number : -1, SetupPositionText(position, offset).c_str(), name.c_str(),
+                SetupThousandths(GetAngle()), SetupThousandths(GetScale()),
+                SetupThousandths(town != nullptr ? town->totemHeight : 0.0f));
   *out += line;
   MultiMapFixed::WriteSetupLine(out, offset);
   return 1;

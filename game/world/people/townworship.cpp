@@ -121,6 +121,11 @@ float Town::GetWorshipShortfall() {
 
 int32_t Town::GetWorshipSiteFoodNeed() { return worshipSite != nullptr ? worshipSite->GetFoodShortfall() : 0; }
 
+int32_t Town::GetWorshipFoodToSupply() {
+  const int32_t shortfall = GetWorshipSiteFoodNeed();
+  return shortfall > 0 && GetSpareFood() >= shortfall ? shortfall : 0;
+}
+
 void Town::UpdateCitadelDistance() {
   citadelDistance = worshipSite != nullptr
                         ? static_cast<int32_t>(GetCongregationPosition().Distance(worshipSite->GetFrontPoint()))

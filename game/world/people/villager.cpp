@@ -147,6 +147,11 @@ int Villager::AddResource(int32_t kind, float amount) {
   return 0;
 }
 
+int32_t Villager::GetMeshIndex() {
+  GLivingInfo* kind = LivingInfo();
+  return kind != nullptr ? kind->BodyMesh() : 0;
+}
+
 int Villager::CanBeLifted() {
   if (IsActive() == 0 || (villagerFlags & kVillagerInsideHome) != 0) return 0;
   if ((mapFlags & kMapFlagUnnoticed) != 0 || stateRecord[0] == 236) return 0;

@@ -48,6 +48,11 @@ inline constexpr int32_t kVillagerStateFinishAnimation = 23;
 inline constexpr int32_t kVillagerStateInHand = 24;
 inline constexpr int32_t kVillagerStateGoToDeliver = 31;
 inline constexpr int32_t kVillagerStateRest = 36;
+inline constexpr int32_t kVillagerStateStartSupplyWorship = 42;
+inline constexpr int32_t kVillagerStateFetchWorshipFood = 43;
+inline constexpr int32_t kVillagerStateCarryWorshipFood = 44;
+inline constexpr int32_t kVillagerStateReachWorshipFood = 45;
+inline constexpr int32_t kVillagerStateDeliverWorshipFood = 46;
 inline constexpr int32_t kVillagerStateWait = 57;
 inline constexpr int32_t kVillagerStateNewborn = 85;
 inline constexpr int32_t kVillagerStateMealFromHands = 117;
@@ -68,6 +73,9 @@ inline constexpr int32_t kVillagerStateGoToAlarm = 242;
 inline constexpr int32_t kVillagerStateStroll = 246;
 // A state byte of 255 names no state (its animation is 385).
 inline constexpr int32_t kVillagerStateCount = 255;
+// The answer of the common operations while their walk is still under way
+// (not state 36).
+inline constexpr int32_t kWalkUnderWay = 36;
 inline constexpr int32_t kVillagerNoStateAnimation = 385;
 // The answer of a walk still under way (not a state).
 inline constexpr int32_t kVillagerWalking = 36;
@@ -120,6 +128,8 @@ class Villager : public Living {
   int IsAvailable() override;
   void InitDisplay(const MapCoords& at) override;
   int CanBeThrown() override { return CanBeLifted(); }
+  // Drawn with its kind's body mesh.
+  int32_t GetMeshIndex() override;
   int IsVillager() override { return 1; }
   int Kill() override;
   void Archive(GameArchive& ar) override;
@@ -205,6 +215,59 @@ class Villager : public Living {
   bool IsFreeForJobs();
   bool IsBusyWithWorship();
   bool IsFreeWorker(bool allowDisciple);
+
+  // ---- the common operations (villagercommon.cpp) ----
+  // Game state, the simulation thread. A store is the town's active storage
+  // pit, else the villager's home; null when neither exists.
+  Abode* GetStore();
+  // Active and built: a store villagers may take from and give to.
+  static bool IsUsableStore(Abode* abode);
+  // Where a load of the kind (0 food, 1 wood) goes: a usable store's door;
+  // the villager's own place without a town; else the usable pit's door,
+  // else the town's pile of the kind near the villager.
+  MapCoords GetStorePoint(int32_t kind);
+  // Up to n of the kind out of the abode into the hands; the amount taken.
+  int32_t TakeFromAbode(Abode* abode, int32_t kind, int32_t n);
+  // Walks to the abode's point for the kind (kWalkUnderWay while walking),
+  // there TakeFromAbode: 0 when nothing came, kWalkUnderWay when less than
+  // n, 1 when n.
+  int32_t TakeFromStoreAt(Abode* abode, int32_t kind, int32_t n);
+  // Walks to the building's point (kWalkUnderWay, *n = 0, while walking);
+  // there it takes up to *n of the kind out of the hands; *n = the amount
+  // accepted; 1, or 0 when it took nothing. A worship site keeps food only.
+  int32_t GiveToAbode(MultiMapFixed* abode, int32_t kind, int32_t* n);
+  // Takes up to n of the kind from the usable store, else from the town's
+  // pile; then arrivalState (0: none) or failState. n = 0 or nothing
+  // found: failState and 1.
+  int32_t FetchResource(int32_t kind, int32_t n, int32_t arrivalState, int32_t failState);
+  // The food the villager still wants in its hands, at least 0.
+  int32_t GetFoodWanted();
+  // A point 1.5 to 3 from the home's door, outwards; the villager's own
+  // place without a home.
+  MapCoords GetDoorPoint();
+  // Stroll points near the home and in the town; false when there is none.
+  bool GetHomeStrollPoint(MapCoords* out);
+  bool GetTownStrollPoint(MapCoords* out);
+  // Faces the thing (state 233) when within 5 of its edge, else walks to
+  // 5 beyond its edge on the villager's side first.
+  int32_t GoToThing(Object* thing);
+  // Walks to a place around the town centre to wait for work (221); 0
+  // without a town.
+  int32_t GoToWorkGathering();
+  // A villager inside its home walks out to its door point (163).
+  int32_t LeaveHomeToDoor();
+  // Within radius of `near`: stays (faces facePoint when given) and
+  // strolls (246), else walks to the chooser's point in the present state.
+  int32_t MoveNear(bool (Villager::*chooser)(MapCoords*), const MapCoords& near, float radius,
+                   const MapCoords* facePoint);
+  // States 57 and `overlay` for `turns` turns; 1 when they were entered.
+  int32_t PlayOverlayFor(int32_t turns, int32_t overlay);
+  // Home life's search for something to do at home; 1 when it found some.
+  int SeekHome();
+  // The disciple's work of its role; 1 when there was some.
+  int DoDiscipleWork();
+  // Taken into the creature's group: walks to its place (204); 1, else 0.
+  int32_t JoinCreatureGroup(Object* creature);
 
   // ---- carrying ----
   void AddFood(int32_t n);
@@ -294,6 +357,12 @@ class Villager : public Living {
   int32_t StrollNearHome();
   int32_t Stroll();
   int32_t StrollInTown();
+  // Supplying the worship site with food (42 to 46).
+  int32_t StartSupplyWorship();
+  int32_t FetchWorshipFood();
+  int32_t CarryWorshipFood();
+  int32_t ReachWorshipFood();
+  int32_t DeliverWorshipFood();
   // The rows whose behaviour belongs to a part of the game not built yet:
   // the villager decides again (163).
   int32_t NotBuiltUpdate();

@@ -15,6 +15,7 @@
 #include "game/world/people/people.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
+#include "game/world/people/villagerpoints.h"
 #include "game/world/people/villagerstates.h"
 #include "game/world/temple/worshipsite.h"
 #include "game/world/things/abode.h"
@@ -22,26 +23,9 @@
 #include "game/world/things/footpath.h"
 #include "game/world/things/scriptremind.h"
 
-namespace {
-
-constexpr float kPi = 3.14159265f;
-
-// A point at a distance (world units) from a centre along an angle (radians,
-// the map's headings: a full turn is 2048).
-MapCoords PointAt(const MapCoords& centre, float radians, float distance) {
-  const auto a = static_cast<int32_t>(radians * (2048.0f / (2.0f * kPi)));
-  const MapCoords offset = MapOffsetByAngle2048World(a & 2047, distance);
-  MapCoords p = centre;
-  p.x += offset.x;
-  p.z += offset.z;
-  return p;
-}
-
-float AngleFromTo(const MapCoords& from, const MapCoords& to) {
-  return static_cast<float>(MapAngle(from, to) & 2047) * (2.0f * kPi / 2048.0f);
-}
-
-}  // namespace
+using villagerpoints::AngleFromTo;
+using villagerpoints::kPi;
+using villagerpoints::PointAt;
 
 // ---- movement and the living layer's states ----
 
@@ -108,8 +92,17 @@ int32_t Villager::Decide() {
     return 1;
   }
   if ((villagerFlags & (kVillagerDisciple | kVillagerTemporaryRole)) != 0) {
-    // Disciple work is not built: a temporary role is dropped.
-    if ((villagerFlags & kVillagerTemporaryRole) != 0) {
+    const bool temporary = (villagerFlags & kVillagerTemporaryRole) != 0;
+    if (DoDiscipleWork() != 0) {
+      if (temporary) {
+        if (town != nullptr) town->stats.CountDiscipleRole(discipleRole, -1);
+        discipleRole = 0;
+      }
+      return 1;
+    }
+    // The disciple's call for attention (its reaction) belongs to the
+    // disciples: a failed temporary role is dropped.
+    if (temporary) {
       if (town != nullptr) town->stats.CountDiscipleRole(discipleRole, -1);
       discipleRole = 0;
       villagerFlags = static_cast<uint16_t>(villagerFlags & ~(kVillagerDisciple | kVillagerTemporaryRole));
@@ -118,8 +111,8 @@ int32_t Villager::Decide() {
   if (stateRecord[0] != kVillagerStateIdle) SetState(kVillagerStateIdle);
   if (stateRecord[0] != kVillagerStateIdle && stateRecord[0] != 164) return 1;
   // A child's own choice belongs to the children's states (not built): it
-  // wanders as an adult does. The home search is home life's (not built).
-  if (TakeLoadHome() == 0) Wander();
+  // wanders as an adult does.
+  if (SeekHome() == 0 && TakeLoadHome() == 0) Wander();
   return 1;
 }
 
@@ -135,12 +128,8 @@ int32_t Villager::Wander() {
     SetState(245);
     return 1;
   }
-  if (town != nullptr) {
-    const float radius = town->info != nullptr ? town->info->Radius() : 30.0f;
-    const MapCoords centre = town->GetCongregationPosition();
-    const float a = AngleFromTo(centre, position) + GameFloatRand(kPi / 4.0f, __FILE__, __LINE__) - kPi / 8.0f;
-    const float d = 0.1f * radius + GameFloatRand(0.9f * radius, __FILE__, __LINE__);
-    MoveTo(PointAt(centre, a, d), kVillagerStateStroll);
+  if (MapCoords point; GetTownStrollPoint(&point)) {
+    MoveTo(point, kVillagerStateStroll);
     return 1;
   }
   SetState(kVillagerStateRest);
@@ -264,8 +253,8 @@ int32_t Villager::DrowningCanEnter(int32_t, int32_t) { return 1; }
 // ---- delivering ----
 
 int32_t Villager::GoToDeliver() {
-  Abode* store = home != nullptr && home->IsServiceable() != 0 ? home : nullptr;
-  if (store != nullptr) {
+  Abode* store = GetStore();
+  if (IsUsableStore(store)) {
     MapCoords door;
     store->GetInteractionPosition(&door);
     MoveToAbode(static_cast<MultiMapFixed*>(store), door, 32);
@@ -276,41 +265,51 @@ int32_t Villager::GoToDeliver() {
     SetState(kVillagerStateIdle);
     return 0;
   }
-  // Without a store the load goes where the villager stands (the town's
-  // piles belong to the resources, not built).
-  MoveTo(position, 32);
+  MoveTo(GetStorePoint(kind), 32);
   return 1;
 }
 
+// The load goes into the usable store; without one the town's pile would
+// take it (the piles belong to the resources, not built: the load is let go
+// where the villager stands, as the pile would empty its hands).
 int32_t Villager::Deliver() {
   int32_t kind = -1;
   const int32_t load = GetMainLoad(&kind);
-  if (load > 0 && home != nullptr && home->IsServiceable() != 0) {
-    home->stock[kind == 1 ? 1 : 0] += static_cast<float>(TakeResource(kind, 0));
-  } else if (load > 0) {
-    TakeResource(kind, 0);
+  Abode* store = GetStore();
+  if (load > 0 && IsUsableStore(store)) {
+    int32_t n = load;
+    if (GiveToAbode(store, kind, &n) == kWalkUnderWay) return 1;
+    MapCoords door;
+    store->GetInteractionPosition(&door);
+    MoveToAbode(static_cast<MultiMapFixed*>(store), door, kVillagerStateIdle);
+    return 1;
   }
+  if (load > 0) TakeResource(kind, 0);
   SetState(kVillagerStateIdle);
   return 1;
 }
 
-int32_t Villager::GoToCollectFood() { return GoToDeliver(); }
+int32_t Villager::GoToCollectFood() {
+  Abode* store = GetStore();
+  if (IsUsableStore(store)) {
+    MapCoords door;
+    store->GetInteractionPosition(&door);
+    MoveToAbode(static_cast<MultiMapFixed*>(store), door, 34);
+    return 1;
+  }
+  MoveTo(GetStorePoint(0), 34);
+  return 1;
+}
 
 int32_t Villager::CollectFood() {
-  if (home != nullptr && home->IsServiceable() != 0 && home->stock[0] >= 1.0f) {
-    const int32_t wanted = FoodCapacityLeft();
-    const int32_t n = static_cast<int32_t>(home->stock[0]) < wanted ? static_cast<int32_t>(home->stock[0]) : wanted;
-    if (n > 0) {
-      home->stock[0] -= static_cast<float>(n);
-      AddFood(n);
-    }
-  }
-  SetState(kVillagerStateIdle);
+  FetchResource(0, GetFoodWanted(), kVillagerStateIdle, kVillagerStateIdle);
   return 1;
 }
 
+// All the food carried goes into the home; the at-home life that follows
+// belongs to home life (not built): the villager decides again.
 int32_t Villager::StoreFoodAtHome() {
-  if (home != nullptr) home->stock[0] += static_cast<float>(TakeFood(0));
+  if (home != nullptr) home->AddResource(0, static_cast<float>(TakeFood(0)));
   SetState(kVillagerStateIdle);
   return 1;
 }
@@ -350,8 +349,7 @@ int32_t Villager::WaitForWork() {
     countdown = 1;
     return 1;
   }
-  // Disciple work is not built: the villager waits its turn again.
-  countdown = 300;
+  if (DoDiscipleWork() == 0) countdown = 300;
   return 1;
 }
 
@@ -408,6 +406,10 @@ int32_t Villager::AtAlarm() {
 
 // ---- strolling ----
 
+namespace {
+constexpr int32_t kStrollPauses = 10;
+}  // namespace
+
 int32_t Villager::StrollCanEnter(int32_t, int32_t) {
   GVillagerInfo* kind = Kind();
   countdown = static_cast<int16_t>(kind != nullptr ? kind->StrollTime() : 200);
@@ -423,9 +425,16 @@ int32_t Villager::Stroll() {
     SetState(kVillagerStateGoToAlarm);
     return 1;
   }
-  if (GameRand(10, __FILE__, __LINE__) != 0) {
-    GVillagerInfo* kind = Kind();
-    countdown = static_cast<int16_t>(kind != nullptr ? kind->StrollPause() : 40);
+  if (SeekHome() != 0) return 1;
+  // Nine times in ten the villager pauses where it stands, but only while
+  // the spell in place is short of its stroll time and ten pauses (the
+  // state's frame count): left to chance alone a villager with nothing else
+  // to do could stand in one place for thousands of turns.
+  GVillagerInfo* kind = Kind();
+  const int32_t pause = kind != nullptr ? kind->StrollPause() : 40;
+  const int32_t longest = (kind != nullptr ? kind->StrollTime() : 200) + kStrollPauses * pause;
+  if (GameRand(10, __FILE__, __LINE__) != 0 && AnimFrame() < longest) {
+    countdown = static_cast<int16_t>(pause);
     return 1;
   }
   return Wander();
@@ -439,12 +448,8 @@ int32_t Villager::StrollNearHome() {
   MapCoords door;
   home->GetInteractionPosition(&door);
   const float radius = town->info != nullptr ? town->info->StrollRadius() : 6.0f;
-  if (MapDistance(position, door) > radius) {
-    MoveTo(PointAt(door, GameFloatRand(2.0f * kPi, __FILE__, __LINE__), radius * 0.5f), GetEffectiveState());
-    return 1;
-  }
-  SetState(kVillagerStateStroll);
-  return 1;
+  const MapCoords face = PointAt(door, AngleFromTo(home->position, door), 10.0f * radius);
+  return MoveNear(&Villager::GetHomeStrollPoint, door, radius, &face);
 }
 
 int32_t Villager::StrollInTown() {
@@ -454,14 +459,7 @@ int32_t Villager::StrollInTown() {
   }
   const MapCoords centre = town->GetCongregationPosition();
   const float radius = town->info != nullptr ? town->info->Radius() : 30.0f;
-  if (MapDistance(position, centre) > radius) {
-    const float a = AngleFromTo(centre, position) + GameFloatRand(kPi / 4.0f, __FILE__, __LINE__) - kPi / 8.0f;
-    MoveTo(PointAt(centre, a, 0.1f * radius + GameFloatRand(0.9f * radius, __FILE__, __LINE__)), GetEffectiveState());
-    return 1;
-  }
-  TurnTowards(centre, 1);
-  SetState(kVillagerStateStroll);
-  return 1;
+  return MoveNear(&Villager::GetTownStrollPoint, centre, radius, &centre);
 }
 
 // ---- the shared enter tests ----
@@ -538,8 +536,6 @@ int32_t Villager::BuildingSiteAccepts(int32_t wanted) {
   }
   return 1;
 }
-
-int32_t Villager::ReportWorshipSupply(int32_t) { return 1; }
 
 int32_t Villager::WoodcutterAccepts(int32_t) {
   stateThing[3] = nullptr;

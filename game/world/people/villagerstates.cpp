@@ -109,6 +109,11 @@ void Table::Fill() {
   Update({33}, &V::GoToCollectFood);
   Update({34}, &V::CollectFood);
   Update({35}, &V::StoreFoodAtHome);
+  Update({42}, &V::StartSupplyWorship);
+  Update({43}, &V::FetchWorshipFood);
+  Update({44}, &V::CarryWorshipFood);
+  Update({45}, &V::ReachWorshipFood);
+  Update({46}, &V::DeliverWorshipFood);
   Update({57}, &V::UpdateWait);
   Update({58}, &V::GoToWorship);
   Update({59}, &V::ArriveAtWorship);

@@ -281,16 +281,16 @@ namespace {
 // The abode records come sixteen to a tribe, in the tribes' order.
 constexpr int32_t kAbodeRecordsPerTribe = 16;
 
-std::string PositionText(const MapCoords& position, const MapCoords* offset) {
+}  // namespace
+
+std::string SetupPositionText(const MapCoords& position, const MapCoords* offset) {
   const MapCoords at = offset != nullptr ? position.Minus(*offset) : position;
   char where[64];
   at.ToText(where, static_cast<int>(sizeof where));
   return where;
 }
 
-int32_t Thousandths(float value) { return static_cast<int32_t>(value * 1000.0f); }
-
-}  // namespace
+int32_t SetupThousandths(float value) { return static_cast<int32_t>(value * 1000.0f); }
 
 std::string Abode::SetupName() {
   auto* record = dynamic_cast<GAbodeInfo*>(info);
@@ -308,8 +308,8 @@ int Abode::WriteSetupLine(std::string* out, const MapCoords* offset) {
   if (name.empty() || MarkVisited() == 0) return 0;
   char line[256];
   std::snprintf(line, sizeof line, "CREATE_ABODE(%d, %s, \"%s\", %d, %d, %d, %d)\n", town != nullptr ? town->number : -1,
-                PositionText(position, offset).c_str(), name.c_str(), Thousandths(GetAngle()),
-                Thousandths(GetScale()), static_cast<int32_t>(stock[0]), static_cast<int32_t>(stock[1]));
+                SetupPositionText(position, offset).c_str(), name.c_str(), SetupThousandths(GetAngle()),
+                SetupThousandths(GetScale()), static_cast<int32_t>(stock[0]), static_cast<int32_t>(stock[1]));
   *out += line;
   MultiMapFixed::WriteSetupLine(out, offset);
   return 1;
@@ -329,7 +329,7 @@ int Field::WriteSetupLine(std::string* out, const MapCoords* offset) {
   if (own == nullptr || MarkVisited() == 0) return 0;
   char line[256];
   std::snprintf(line, sizeof line, "CREATE_ABODE(%d, %s, \"%s_%s\", %d, 1000, 0, 0)\n", town->number,
-                PositionText(position, offset).c_str(), kTribeNames[town->tribe], own, Thousandths(GetAngle()));
+                SetupPositionText(position, offset).c_str(), kTribeNames[town->tribe], own, SetupThousandths(GetAngle()));
   *out += line;
   MultiMapFixed::WriteSetupLine(out, offset);
   return 1;

@@ -328,6 +328,11 @@ inline constexpr int32_t kAbodeKindFootball = 4100;
 inline constexpr int32_t kAbodeKindSpellDispenser = 8196;
 inline constexpr int32_t kAbodeKindField = 16388;
 
+// The building lines' values: a position (moved back by `offset` when given)
+// as the set-up text writes it, and a value in thousandths (truncated).
+std::string SetupPositionText(const MapCoords& position, const MapCoords* offset);
+int32_t SetupThousandths(float value);
+
 // The abode factory: the class by the record's abode kind, made with the
 // position, record, town, angle, scale, build progress and start-as-site
 // flag; then the starting stocks (food, wood; a built abode joins its town)

@@ -171,8 +171,12 @@ Object* Living::Land(PhysicsObject* record, int insert) {
   }
   if (wasAlive) {
     SetState(kStateLanded);
+    // Nothing remembered (the state it was lifted from is never kept):
+    // it stays landed and its kind decides from there, rather than going
+    // into state 0, which no update ever leaves.
     const int32_t remembered = stateRecord[2];
-    if ((mapFlags & kObjectInHand) != 0 || CurrentGame().Towns().ReturnsAfterLanding(this, remembered)) {
+    if (remembered != 0 &&
+        ((mapFlags & kObjectInHand) != 0 || CurrentGame().Towns().ReturnsAfterLanding(this, remembered))) {
       SetState(remembered);
     }
   } else {

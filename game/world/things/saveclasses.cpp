@@ -22,6 +22,7 @@
 #include "game/world/things/plannedmultimapfixed.h"
 #include "game/world/things/scriptremind.h"
 #include "game/world/things/waypoint.h"
+#include "game/world/weather/climate.h"
 
 // One line per saved class: its save type and its class. A class added to
 // the world adds its line here (and its list's test in globallists.cpp).
@@ -71,6 +72,7 @@ void RegisterWorldSaveClasses() {
   VELDMARK_SAVE_CLASS(161, WayPoint);
   VELDMARK_SAVE_CLASS(246, GBaseOnly);
   VELDMARK_SAVE_CLASS(248, Windmill);
+  VELDMARK_SAVE_CLASS(GClimate::kSaveType, GClimate);
   VELDMARK_SAVE_CLASS(kScriptRemindSaveType, DataForScriptRemind);
   VELDMARK_SAVE_CLASS(267, SpellDispenser);
 }

@@ -35,7 +35,10 @@ struct TW3DStormParams {
   float fallSpeed = 1.0f;                    // rain and snow fall-speed factor
   float bigFlashInterval[2] = {0.0f, 0.0f};  // min, max seconds; max 0 = none
   float smallFlashInterval[2] = {0.0f, 0.0f};
-  float spare = 1.2f;
+  float spare = 1.2f;  // the climate's clouds keep their spread here
+  // The cloud size the climate and the weather things give their clouds
+  // (500); the drawing does not read it. The last of the block's 80 bytes.
+  float size = 0.0f;
   // temperature, rain, snow, fourth value, wind x, wind z (last two unused)
   int8_t weatherTemplate[8] = {10, 100, 0, 100, 10, 0, 0, 0};
 

@@ -9,7 +9,8 @@
 namespace {
 
 constexpr int32_t kPlainStorm = 0;
-// The bytes one storm takes: the kind, 76 of parameters, 93 of state.
+// The bytes one storm takes at least: the kind, 76 of parameters (80 since
+// the cloud size), 93 of state.
 constexpr int32_t kStormBytes = 4 + 76 + 93;
 
 void ArchiveParams(GameArchive& ar, TW3DStormParams& p) {
@@ -19,6 +20,7 @@ void ArchiveParams(GameArchive& ar, TW3DStormParams& p) {
   for (float* v : {&p.darkness, &p.cloudHeight, &p.fallSpeed, &p.bigFlashInterval[0], &p.bigFlashInterval[1],
                    &p.smallFlashInterval[0], &p.smallFlashInterval[1], &p.spare})
     ar.Field(*v);
+  ar.FieldSince(kSaveFormatClimates, p.size);
   ar.Fields(p.weatherTemplate);
 }
 

@@ -1,5 +1,7 @@
 // The local camera (game/camera), made at a session's camera start: its
-// turn and frame, what scripts drive it through, and where it is.
+// turn and frame, what scripts drive it through, where it is, and the view
+// the local hand moves in (the eye, the pointer's ray, the land under a
+// screen point, the main mode's grip and drag).
 // Contract: main (game) thread. LOCAL: its answers never feed game state.
 // Headless the game state installs NoCamera (explicitly none); the drawn
 // game installs its camera service.
@@ -9,6 +11,7 @@
 
 #include "tw3dlib/maths/vector.h"
 
+class GameThing;
 class ScriptCameraControl;
 
 class CameraSystem {
@@ -51,4 +54,27 @@ class CameraSystem {
   virtual bool CentreRayHitsLand() = 0;
   virtual float ViewDistance() = 0;
   virtual float ViewPitch() = 0;
+
+  // ---- the view the local hand moves in ----
+  virtual TW3DVector Eye() = 0;
+  virtual TW3DVector Focus() = 0;
+  virtual float NearDistance() = 0;
+  // The unit ray from the eye through a screen point.
+  virtual TW3DVector PointerRay(float x, float y) = 0;
+  // A world point on the screen; false when behind the eye.
+  virtual bool ProjectToScreen(const TW3DVector& point, float* x, float* y) = 0;
+  // The land under a screen point; false when the ray meets none.
+  virtual bool ScreenToLand(float x, float y, TW3DVector* point) = 0;
+  // The main mode's hand grip (bit 0: the hand grips the camera) and drag
+  // state (3: panning), the blend towards the close look at the hand, the
+  // icon flags, the key flags and whether the camera keeps its target.
+  virtual int32_t HandManipulation() = 0;
+  virtual int32_t DragState() = 0;
+  virtual float HandViewBlend() = 0;
+  virtual int32_t IconFlags() = 0;
+  virtual int32_t KeyFlags() = 0;
+  virtual bool KeepsTarget() = 0;
+  // The close camera on a creature the hand touches, and back.
+  virtual void PushCreatureCamera(GameThing* creature) = 0;
+  virtual void PopCamera() = 0;
 };

@@ -11,6 +11,7 @@
 #include "game/core/kernel/mapcoords.h"
 
 class Creature;
+class HandCreatureBody;
 class GInterfaceStatus;
 class GPlayer;
 class GameThing;
@@ -183,4 +184,17 @@ class CreatureSystem {
   virtual void CreatureStatus(GameThingWithPos* creature, float* life, float* first, float* second) = 0;
 
 
+
+  // ---- what the local hand meets (LOCAL: answers of this machine's
+  // bodies; game state never asks them) ----
+  // The 3-D body of a creature thing; null for a thing that is no creature.
+  virtual HandCreatureBody* CreatureBody(GameThing* thing) = 0;
+  // The creature lets the hand touch it (not posed); its body is settled.
+  virtual bool CreatureAllowsHand(GameThing* creature) = 0;
+  virtual bool CreatureBodySettled(GameThing* creature) = 0;
+  virtual bool CreatureIsLocalPlayers(GameThing* creature) = 0;
+  // The creature would take the held thing from the hand.
+  virtual bool CreatureAccepts(GameThing* creature, Object* held) = 0;
+  // The game's setting of two more body updates after a reaction.
+  virtual bool ExtraBodyUpdates() = 0;
 };

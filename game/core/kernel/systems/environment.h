@@ -46,4 +46,7 @@ class EnvironmentSystem {
   // The water at a land point, and a fish shoal within `radius` of it.
   virtual bool IsWater(const MapCoords& point) = 0;
   virtual bool FishShoalNear(const MapCoords& point, float radius) = 0;
+
+  // A thing the hand can pull out of the ground (a tree, a rooted thing).
+  virtual bool CanBeUprooted(Object* thing) = 0;
 };

@@ -105,6 +105,25 @@ class GameWorld {
   // A player's hand point (computer players' hands too); false: none.
   virtual bool PlayerHandPoint(int32_t player, MapCoords* out) = 0;
 
+  // ---- a thing as the local hand holds and meets it ----
+  // How the hand holds it (1: by its top) and at what scale of its display
+  // height.
+  virtual int32_t HoldKind(Object* thing) = 0;
+  virtual float HoldScale(Object* thing) = 0;
+  // The hand rests on it (a thing the hand takes).
+  virtual bool TakesHand(Object* thing) = 0;
+  // A living thing, or a thing whose display object is animated (and no
+  // animated static): the reach meets it at its near side along the ray.
+  virtual bool MeetsAtNearSide(Object* thing) = 0;
+  // It asks the hand's palm to face it where the ray meets it.
+  virtual bool WantsPalmFacing(Object* thing) = 0;
+  // It asks to be carried higher under the hand (by a tenth of its display
+  // height).
+  virtual bool WantsExtraLift(Object* thing) = 0;
+  // The thing an interface is throwing at this moment (its throw marker):
+  // its display is the flight's, not the hand's.
+  virtual bool IsBeingThrown(Object* thing) = 0;
+
   // ---- the players as the villagers, towns and temples ask them (GAME STATE) ----
   // Player record 0..7 as a thing (null: no such player), and the number
   // (0..7) of one; the neutral player's, 7, for null or anything else.

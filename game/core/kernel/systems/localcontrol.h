@@ -15,6 +15,7 @@
 class GameThingWithPos;
 struct GestureOffer;
 class InterfaceHand;
+class Object;
 
 // The input the game gathers for the camera once a frame.
 struct CameraInput {
@@ -95,4 +96,30 @@ class LocalControl {
   virtual bool HandInInfluence() = 0;
   // The interface's button state: 0 none, 1 grab, 2 action, 3 both.
   virtual int32_t InterfaceButtonState() = 0;
+
+  // ---- the pointer the local hand follows ----
+  // The pointer's screen point.
+  virtual void PointerPosition(int32_t* x, int32_t* y) = 0;
+  // Holds the engine's pointer at a screen point (-1, -1: where it is), and
+  // lets it go.
+  virtual void HoldPointer(int32_t x, int32_t y) = 0;
+  virtual void ReleasePointer() = 0;
+  virtual void SetPlainCursor() = 0;
+  // The front end's own pointer shown or hidden, and whether the front end
+  // holds the pointer now (the hand then neither moves nor shows).
+  virtual void FrontEndPointer(bool on) = 0;
+  virtual bool FrontEndHoldsPointer() = 0;
+
+  // ---- what the local hand sends and plays ----
+  // The hand moves a totem by `dy` and pulls a thing out of the ground: the
+  // command of each (none exists yet).
+  virtual void SendTotemMove(Object* totem, float dy) = 0;
+  virtual void SendUproot(Object* thing) = 0;
+  // The force effects of the hand (an endless one plays until stopped).
+  virtual void PlayForceEffect(int32_t effect, bool endless) = 0;
+  virtual void StopForceEffect(int32_t effect) = 0;
+  virtual bool ForceEffectPlaying(int32_t effect) = 0;
+  // The hand-orientation value of a network player's record, when a session
+  // exists and gives that player's record.
+  virtual bool HandOrientation(int32_t networkPlayer, int32_t* value) = 0;
 };

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "game/core/kernel/systems/creaturebody.h"
 #include "tw3dlib/maths/vector.h"
 
 class GInterface;
@@ -51,6 +52,14 @@ class LocalDisplay {
   virtual int32_t LastFrameMilliseconds() = 0;
   // Pixels of both letterbox bars together.
   virtual int32_t LetterboxBars() = 0;
+  // How far the current game turn has gone, 0..1 (what the local hand
+  // interpolates its turn-stepped motions by).
+  virtual float TurnFraction() = 0;
+
+  // ---- the screen ----
+  virtual void ScreenSize(int32_t* width, int32_t* height) = 0;
+  // A line of the hand's debugging text on the screen.
+  virtual void DebugText(const char* text) = 0;
 
   // ---- a thing's display ----
   // Its height, and its display object's world position when it has one.
@@ -62,4 +71,13 @@ class LocalDisplay {
   virtual void CreatureStatusOverlay(int32_t fourBars, int32_t level, float a, float b, float c) = 0;
   // The fight lock's overlay: one fighter's status at a show level.
   virtual void FighterStatusOverlay(GameThingWithPos* creature, int32_t level) = 0;
+
+  // ---- the local hand's frame ----
+  // The engine's frame-step count of this frame.
+  virtual int32_t FrameSteps() = 0;
+  // The ray against the thing's mesh as its display object was last placed;
+  // false on a miss or without a mesh. The hit's distance is along the unit
+  // direction.
+  virtual bool IntersectThing(Object* thing, const TW3DVector& from, const TW3DVector& direction,
+                              HandRayHit* hit) = 0;
 };

@@ -100,4 +100,14 @@ class MagicSystem {
   // The spell kind a held seed casts (the chosen worship gesture's, else its
   // main kind); -1 when it has no info record.
   virtual int32_t SeedSpellKind(Object* seed, int32_t chosenGesture) = 0;
+
+  // ---- what the local hand shows of a seed ----
+  virtual bool IsSpellSeed(Object* thing) = 0;
+  virtual bool IsSpellIcon(Object* thing) = 0;
+  // A spell seed's hand effect: its number (0 none), whether it follows a
+  // limb point, its scale and whether it is ready to be shown.
+  virtual int32_t SeedHandEffect(Object* seed) = 0;
+  virtual bool SeedEffectOnBone(Object* seed) = 0;
+  virtual float SeedEffectScale(Object* seed) = 0;
+  virtual bool SeedReadyToShow(Object* seed) = 0;
 };

@@ -217,4 +217,9 @@ class TownSystem {
 
   // A player's towns in the town list's order, each with its place.
   virtual std::vector<TownPlace> TownPlaces(int32_t player) = 0;
+
+  // ---- what the local hand asks of a thing ----
+  // A resource of a pile (the hand keeps holding over it).
+  virtual bool IsPileResource(Object* thing) = 0;
+  virtual bool TotemCanBeRaised(Object* totem) = 0;
 };

@@ -8,7 +8,8 @@
 #include "game/player/gestureneighbours.h"
 
 // Stand-in: no creature, mind, planner, fight or command (a creature's status is full life, 0, 0); a thing
-// accepts creature attention as it answers itself. Replaced by: the creature module.
+// accepts creature attention as it answers itself; no creature body for the hand, no creature lets the hand
+// touch it or takes what it holds, every body settled, no extra body updates. Replaced by: the creature module.
 class CreatureStandIn : public CreatureSystem {
  public:
   void CreatureDesire(GPlayer* /*player*/, int32_t /*kind*/, float /*amount*/, const MapCoords& /*at*/) override {}
@@ -78,4 +79,10 @@ class CreatureStandIn : public CreatureSystem {
     *first = 0.0f;
     *second = 0.0f;
   }
+  HandCreatureBody* CreatureBody(GameThing* /*thing*/) override { return nullptr; }
+  bool CreatureAllowsHand(GameThing* /*creature*/) override { return false; }
+  bool CreatureBodySettled(GameThing* /*creature*/) override { return true; }
+  bool CreatureIsLocalPlayers(GameThing* /*creature*/) override { return false; }
+  bool CreatureAccepts(GameThing* /*creature*/, Object* /*held*/) override { return false; }
+  bool ExtraBodyUpdates() override { return false; }
 };

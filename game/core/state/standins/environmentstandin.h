@@ -6,7 +6,7 @@
 #include "game/core/kernel/systems/environment.h"
 
 // Stand-in: no flock keeps members (radii 80 and 30; a free spot is the living's own search), no animals,
-// ground surfaces or streams. Replaced by: flocks and animals, the features' streams.
+// ground surfaces or streams, nothing to uproot. Replaced by: flocks and animals, the features' streams.
 class EnvironmentStandIn : public EnvironmentSystem {
  public:
   bool GroundSurfaceHeight(Object* /*ground*/, const MapCoords& /*at*/, float* /*out*/) override { return false; }
@@ -20,4 +20,5 @@ class EnvironmentStandIn : public EnvironmentSystem {
   int NearestStreamPoint(const MapCoords& /*from*/, MapCoords* /*out*/, float /*worldLimit*/) override { return 0; }
   bool IsWater(const MapCoords& /*point*/) override { return false; }
   bool FishShoalNear(const MapCoords& /*point*/, float /*radius*/) override { return false; }
+  bool CanBeUprooted(Object* /*thing*/) override { return false; }
 };

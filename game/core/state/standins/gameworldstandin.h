@@ -9,7 +9,8 @@
 // Stand-in: the game world without a game state, and the rest of a game state's own (StateWorld): no player
 // factor, no hand-record link, every point inside the force field; the things as the camera reads them:
 // every thing an object of radius 30 and heading 0, no mobile heading, locked heading or flock, no player's
-// hand point. Replaced by: the player records and the interface statuses' hand records.
+// hand point; the hand holds every thing by its top at its display height, met at its near side, resting on
+// none, facing, lifting or thrown by none. Replaced by: the player records and the interface statuses' hand records.
 class GameWorldStandIn : public GameWorld {
  public:
   GPlayer* HoldingPlayer(Object* /*thing*/) override { return nullptr; }
@@ -47,6 +48,13 @@ class GameWorldStandIn : public GameWorld {
     return false;
   }
   bool PlayerHandPoint(int32_t /*player*/, MapCoords* /*out*/) override { return false; }
+  int32_t HoldKind(Object* /*thing*/) override { return 1; }
+  float HoldScale(Object* /*thing*/) override { return 1.0f; }
+  bool TakesHand(Object* /*thing*/) override { return false; }
+  bool MeetsAtNearSide(Object* /*thing*/) override { return true; }
+  bool WantsPalmFacing(Object* /*thing*/) override { return false; }
+  bool WantsExtraLift(Object* /*thing*/) override { return false; }
+  bool IsBeingThrown(Object* /*thing*/) override { return false; }
 
   // Stand-in: the players as the villagers, towns and temples ask them, without players' records: a record's
   // number is its own (7 for anything else), no status has a player, no list of towns, a town adopted changes

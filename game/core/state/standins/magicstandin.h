@@ -7,7 +7,8 @@
 #include "game/player/gestureneighbours.h"
 
 // Stand-in: no spell is prepared or cast, no seed has a gesture, no magic type names, no reward row, no icon's
-// seed reaches a hand; a held thing allows a gesture drop as it answers itself. Replaced by: the magic module.
+// seed reaches a hand; a held thing allows a gesture drop as it answers itself; nothing is a spell seed or icon
+// to the hand, no seed has a hand effect (scale 1, ready to show). Replaced by: the magic module.
 class MagicStandIn : public MagicSystem {
  public:
   void PassSpellEffectToBoundThing(GameThing* /*spell*/, const void* /*info*/) override {}
@@ -51,4 +52,10 @@ class MagicStandIn : public MagicSystem {
   int GiveIconSeedToHand(Object* /*icon*/, GameThing* /*charger*/) override { return 0; }
   const char* const* MagicTypeNames() override { return nullptr; }
   int32_t SeedSpellKind(Object* /*seed*/, int32_t /*chosenGesture*/) override { return -1; }
+  bool IsSpellSeed(Object* /*thing*/) override { return false; }
+  bool IsSpellIcon(Object* /*thing*/) override { return false; }
+  int32_t SeedHandEffect(Object* /*seed*/) override { return 0; }
+  bool SeedEffectOnBone(Object* /*seed*/) override { return false; }
+  float SeedEffectScale(Object* /*seed*/) override { return 1.0f; }
+  bool SeedReadyToShow(Object* /*seed*/) override { return true; }
 };

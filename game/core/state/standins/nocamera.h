@@ -5,7 +5,10 @@
 
 #include "game/core/kernel/systems/camera.h"
 
-// None: scripts drive a do-nothing camera; no bookmarks, no camera turn.
+// None: scripts drive a do-nothing camera; no bookmarks, no camera turn; the hand's view looks down at 45
+// degrees from (0, 50, -50) to the origin across the display's screen (a 90-degree field), the land under a
+// screen point where that ray meets the world's ground height under the eye; no grip, drag, hand view, icon
+// or key flags, no kept target, no creature camera.
 class NoCamera : public CameraSystem {
  public:
   bool CameraPosition(TW3DVector* /*out*/) override { return false; }
@@ -23,4 +26,18 @@ class NoCamera : public CameraSystem {
   bool CentreRayHitsLand() override { return false; }
   float ViewDistance() override { return 0.0f; }
   float ViewPitch() override { return 0.0f; }
+  TW3DVector Eye() override { return TW3DVector{0.0f, 50.0f, -50.0f}; }
+  TW3DVector Focus() override { return TW3DVector{}; }
+  float NearDistance() override { return 1.0f; }
+  TW3DVector PointerRay(float x, float y) override;
+  bool ProjectToScreen(const TW3DVector& /*point*/, float* /*x*/, float* /*y*/) override { return false; }
+  bool ScreenToLand(float x, float y, TW3DVector* point) override;
+  int32_t HandManipulation() override { return 0; }
+  int32_t DragState() override { return 0; }
+  float HandViewBlend() override { return 0.0f; }
+  int32_t IconFlags() override { return 0; }
+  int32_t KeyFlags() override { return 0; }
+  bool KeepsTarget() override { return false; }
+  void PushCreatureCamera(GameThing* /*creature*/) override {}
+  void PopCamera() override {}
 };

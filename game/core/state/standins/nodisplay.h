@@ -7,7 +7,8 @@
 
 // None: nothing is shown (the influence link still goes to the particle display); the camera's frame is 33
 // ms and the last frame as long; no letterbox; things 2 units tall with no display object; no status
-// overlays. Replaced by: the floating texts, messages, fading copies and debug pages.
+// overlays; the turn at its start, a 640 x 480 screen, no debug text; one frame step, no thing's mesh met
+// by the hand's ray. Replaced by: the floating texts, messages, fading copies and debug pages.
 class NoDisplay : public LocalDisplay {
  public:
   void ShowSacrificeValue(GInterface* /*face*/, float /*value*/) override {}
@@ -25,8 +26,20 @@ class NoDisplay : public LocalDisplay {
   // No clock of its own measured the last frame: this frame's length.
   int32_t LastFrameMilliseconds() override { return CameraFrameMilliseconds(); }
   int32_t LetterboxBars() override { return 0; }
+  float TurnFraction() override { return 0.0f; }
+  // The screen a view without a camera is drawn on.
+  void ScreenSize(int32_t* width, int32_t* height) override {
+    *width = 640;
+    *height = 480;
+  }
+  void DebugText(const char* /*text*/) override {}
   float DisplayHeight(GameThingWithPos* /*thing*/) override { return 2.0f; }
   bool DisplayPosition(GameThingWithPos* /*thing*/, TW3DVector* /*out*/) override { return false; }
   void CreatureStatusOverlay(int32_t /*fourBars*/, int32_t /*level*/, float /*a*/, float /*b*/, float /*c*/) override {}
   void FighterStatusOverlay(GameThingWithPos* /*creature*/, int32_t /*level*/) override {}
+  int32_t FrameSteps() override { return 1; }
+  bool IntersectThing(Object* /*thing*/, const TW3DVector& /*from*/, const TW3DVector& /*direction*/,
+                      HandRayHit* /*hit*/) override {
+    return false;
+  }
 };

@@ -8,7 +8,8 @@
 // None: no local player, hand, panel, button or hidden gesture, no action held, pointer state 0; a camera
 // input record of its own, the hand at its cursor (the camera takes the land under it for the hand's 3-D
 // point); icons allowed, push-scrolling allowed, the hand in influence; no locked target, pick, hint or
-// force effect.
+// force effect; the pointer at (320, 240), never held, no front-end pointer; no totem move or uprooting
+// sent, no force device, no session's hand orientation.
 class NoLocalControl : public LocalControl {
  public:
   InterfaceHand* LocalHand() override { return nullptr; }
@@ -47,6 +48,22 @@ class NoLocalControl : public LocalControl {
   bool HandAllowsPushScroll() override { return true; }
   bool HandInInfluence() override { return true; }
   int32_t InterfaceButtonState() override { return 0; }
+  // The middle of a 640 x 480 screen.
+  void PointerPosition(int32_t* x, int32_t* y) override {
+    *x = 320;
+    *y = 240;
+  }
+  void HoldPointer(int32_t /*x*/, int32_t /*y*/) override {}
+  void ReleasePointer() override {}
+  void SetPlainCursor() override {}
+  void FrontEndPointer(bool /*on*/) override {}
+  bool FrontEndHoldsPointer() override { return false; }
+  void SendTotemMove(Object* /*totem*/, float /*dy*/) override {}
+  void SendUproot(Object* /*thing*/) override {}
+  void PlayForceEffect(int32_t /*effect*/, bool /*endless*/) override {}
+  void StopForceEffect(int32_t /*effect*/) override {}
+  bool ForceEffectPlaying(int32_t /*effect*/) override { return false; }
+  bool HandOrientation(int32_t /*networkPlayer*/, int32_t* /*value*/) override { return false; }
 
  private:
   CameraInput input_;

@@ -6,7 +6,8 @@
 #include "game/core/kernel/systems/towns.h"
 
 // Stand-in: no town (none for the camera's tour either), villager, field, pile, collector, totem or
-// artefact; a town taken over only changes the players' lists. Replaced by: the towns and villagers.
+// artefact; a town taken over only changes the players' lists; no pile resource or raisable totem under the
+// hand. Replaced by: the towns and villagers.
 class TownsStandIn : public TownSystem {
  public:
   bool AddTotemWorship(Object* /*totem*/, float /*amount*/) override { return false; }
@@ -74,4 +75,6 @@ class TownsStandIn : public TownSystem {
   uint32_t AbodeKindFlags(Abode* /*abode*/) override { return 0; }
   int32_t PlacementTownOwner() override { return -1; }
   std::vector<TownPlace> TownPlaces(int32_t /*player*/) override { return {}; }
+  bool IsPileResource(Object* /*thing*/) override { return false; }
+  bool TotemCanBeRaised(Object* /*totem*/) override { return false; }
 };

@@ -1,0 +1,123 @@
+// The town's upkeep duties of its turn (its buildings, spell icons and
+// artifacts, its alarm, the choice of its next work) and the quantities the
+// other parts ask of it.
+#include <algorithm>
+#include <vector>
+
+#include "game/core/balance/inforecords_town.h"
+#include "game/world/people/town.h"
+#include "game/world/people/townspellicon.h"
+#include "game/world/people/villager.h"
+#include "game/world/people/villagerstates.h"
+#include "game/world/things/abode.h"
+
+namespace {
+
+bool IsLive(const GameThing* thing) { return thing != nullptr && (thing->flags & kThingRemoved) == 0; }
+
+}  // namespace
+
+// Stand-in: a building adds no influence of its own (0). Replaced by: the abodes' own behaviour (features and
+// animals: the abode's influence value).
+float Town::ProcessBuildings() {
+  const int32_t period = info != nullptr ? info->BuildingPeriod() : 0;
+  if (period <= 0 || PeopleTurn() % period != 0) return 0.0f;
+  const std::vector<MultiMapFixed*> list = buildings;  // a building may leave in its step
+  for (MultiMapFixed* b : list)
+    if (IsLive(b)) b->ProcessTurn();
+  return 0.0f;
+}
+
+void Town::ProcessSpellIcons() {
+  const std::vector<TownSpellIcon*> list = spellIcons;
+  for (TownSpellIcon* icon : list)
+    if (IsLive(icon)) icon->ProcessTurn();
+}
+
+// Stand-in: a town has no artifacts to step, no second villager list to prune, no planned building or repair to
+// start and no repair site. Replaced by: features and animals (town artifacts, planned buildings and their
+// building sites) and villagers and towns II (the town's roaming villagers).
+void Town::ProcessArtifacts() {}
+void Town::PruneVillagerList() {}
+void Town::StartBestPlannedBuilding() {}
+GameThing* Town::FindRepairSite() { return nullptr; }
+
+bool Town::IsAlarmed() {
+  if (alarmTurn == 0) return false;
+  const int32_t lasts = info != nullptr ? info->AlarmTime() : 0;
+  return PeopleTurn() - alarmTurn < lasts;
+}
+
+void Town::CheckForDamage() {
+  const int32_t now = PeopleTurn();
+  if (IsAlarmed()) {
+    if (lastHitTurn == now) RaiseAlarm();
+    if (worshipLevel != 0.0f) {
+      savedWorshipLevel = worshipLevel;
+      SetWorshipLevel(0.0f);
+    }
+    return;
+  }
+  bool burning = false;
+  for (MultiMapFixed* b : buildings) {
+    if (!IsLive(b) || b->IsOnFire() == 0) continue;
+    if (b == centre || dynamic_cast<StoragePit*>(b) != nullptr) burning = true;
+  }
+  if (burning) {
+    RaiseAlarm();
+    return;
+  }
+  if (savedWorshipLevel != 0.0f && worshipLevel == 0.0f) SetWorshipLevel(savedWorshipLevel);
+  savedWorshipLevel = 0.0f;
+  alarmTurn = 0;
+}
+
+void Town::RaiseAlarm() {
+  if (alarmTurn == 0) {
+    // Every inhabitant whose state answers the town's check runs to the alarm.
+    for (Villager* v : Villagers()) {
+      if (v->home == nullptr || v->home->town != this || (v->livingFlags & kLivingDead) != 0) continue;
+      const VillagerStateRow* row = VillagerStateRowOf(v->GetEffectiveState());
+      if (row == nullptr || row->townCheck == nullptr || !(v->*(row->townCheck))()) continue;
+      v->SetState(kVillagerStateGoToAlarm);
+    }
+  }
+  alarmTurn = PeopleTurn();
+}
+
+int32_t Town::GetLargerBuildingCount() {
+  const int32_t own = GetBuildingCount();
+  Town* other = nullptr;
+  float best = 0.0f;
+  if (People* people = BoundPeople()) {
+    for (Town* t : people->towns) {
+      if (t == this || !IsLive(t)) continue;
+      const float d = position.Distance(t->position);
+      if (other == nullptr || d < best) {
+        other = t;
+        best = d;
+      }
+    }
+  }
+  return other != nullptr ? std::max(own, other->GetBuildingCount()) : own;
+}
+
+// Stand-in: the storage pit's food is its abode store (the resources are not built); the town's food consumers
+// are its population. Replaced by: the storage pit (villagers and towns III).
+StoragePit* Town::GetStoragePit() {
+  for (MultiMapFixed* b : buildings)
+    if (auto* pit = dynamic_cast<StoragePit*>(b); pit != nullptr && IsLive(pit) && pit->IsActive() != 0) return pit;
+  return nullptr;
+}
+
+int32_t Town::GetSpareFood() {
+  float held = 0.0f;
+  for (MultiMapFixed* b : buildings)
+    if (auto* pit = dynamic_cast<StoragePit*>(b); pit != nullptr && IsLive(pit)) held = pit->stock[0];
+  const auto spare = static_cast<int32_t>(held - static_cast<float>(Population()));
+  return spare > 0 ? spare : 0;
+}
+
+float Town::GetInfluenceAt(const MapCoords& at) const {
+  return position.Distance(at) < influence ? influence : 0.0f;
+}

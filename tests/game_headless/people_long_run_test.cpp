@@ -1,0 +1,408 @@
+// The default land's people over a long game: its three towns, their
+// villagers and player one's temple with its worship site run for 20,000
+// turns (about 33 game minutes) through the game's own turn; player one's
+// town is asked to worship from turn 100 to turn 12,000. Every turn the run
+// checks its people: no town, abode or player holds more people than it
+// has room for (the abodes their kinds' adult and child places, the towns
+// the villagers they started with, as nobody is born), every villager
+// counted is alive on the list of livings and every one gone is counted as
+// a death, and no villager keeps one busy state in one place for longer
+// than the longest wait a state allows. The run saves every 1,000 turns;
+// each save, loaded in a fresh process, plays on to the next save point
+// with every turn's digest (the generator, every villager's states,
+// position, life, food, loads, town and home, every town's statistics,
+// belief, owner and worship, the worship site's dancers and prayer, and
+// every 50 turns the hash of everything a save carries) equal to the
+// uninterrupted run's.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "game/core/balance/inforecords_town.h"
+#include "game/core/balance/infotables.h"
+#include "game/core/kernel/gameheap.h"
+#include "game/core/kernel/gdata.h"
+#include "game/core/setup/mapsetup.h"
+#include "game/core/state/gamestate.h"
+#include "game/core/state/savegame.h"
+#include "game/core/state/syncstate.h"
+#include "game/world/landground.h"
+#include "game/world/landload.h"
+#include "game/world/people/people.h"
+#include "game/world/people/town.h"
+#include "game/world/people/villager.h"
+#include "game/world/temple/citadel.h"
+#include "game/world/temple/worshipsite.h"
+#include "game/world/things/abode.h"
+#include "game/world/things/globallists.h"
+#include "game/world/things/living.h"
+#include "game/world/things/physicsconstants.h"
+#include "game/world/things/physicsobject.h"
+#include "platform/net/session.h"
+#include "tests/support/game_heap.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kTurns = 20000;
+constexpr int32_t kSaveEvery = 1000;
+constexpr int32_t kWorshipFrom = 100;
+constexpr int32_t kWorshipUntil = 12000;
+constexpr float kWorshipLevel = 0.6f;
+// The longest a villager waits in one state by the states' own timers: a
+// reaction waits up to 100 seconds for a thing in flight.
+constexpr int32_t kLongestStateTimer = 1000;
+constexpr char kModeVariable[] = "VELDMARK_PEOPLE_RUN_MODE";
+constexpr char kDirVariable[] = "VELDMARK_PEOPLE_RUN_DIR";
+
+class Fnv {
+ public:
+  void Add(uint64_t v) {
+    for (int i = 0; i < 8; ++i) value_ = (value_ ^ ((v >> (8 * i)) & 0xFF)) * 1099511628211ull;
+  }
+  void AddF(float f) { Add(std::bit_cast<uint32_t>(f)); }
+  uint64_t Value() const { return value_; }
+
+ private:
+  uint64_t value_ = 14695981039346656037ull;
+};
+
+std::vector<Villager*> LivingVillagers() {
+  std::vector<Villager*> out;
+  for (Living* l = TheGlobalLists().livingHead; l != nullptr; l = l->nextLiving)
+    if (auto* v = dynamic_cast<Villager*>(l)) out.push_back(v);
+  return out;
+}
+
+std::vector<Town*> TownsByNumber(GameState& game) {
+  std::vector<Town*> towns = game.people.towns;
+  std::sort(towns.begin(), towns.end(), [](Town* a, Town* b) { return a->number < b->number; });
+  return towns;
+}
+
+// Things named by what a save keeps (a town by its number, a building by
+// its position), never by where the heap put them.
+uint64_t TurnDigest(GameState& game) {
+  Fnv d;
+  d.Add(game.data.syncSeed);
+  d.Add(static_cast<uint32_t>(game.data.gameTurn));
+  const std::vector<Villager*> villagers = LivingVillagers();
+  d.Add(villagers.size());
+  for (Villager* v : villagers) {
+    d.Add(static_cast<uint32_t>(v->position.x));
+    d.Add(static_cast<uint32_t>(v->position.z));
+    d.Add(v->heading);
+    for (uint8_t b : v->stateRecord) d.Add(b);
+    d.Add(static_cast<uint16_t>(v->countdown));
+    d.Add(v->villagerFlags);
+    d.Add(v->livingFlags);
+    d.AddF(v->GetLife());
+    d.AddF(v->foodLevel);
+    d.Add(v->foodCarried);
+    d.Add(v->woodCarried);
+    d.Add(v->restCounter);
+    for (int32_t w : v->stateData) d.Add(static_cast<uint32_t>(w));
+    d.Add(static_cast<uint32_t>(v->town != nullptr ? v->town->number : -1));
+    d.Add(v->home != nullptr ? static_cast<uint32_t>(v->home->position.x) : 0u);
+    d.Add(static_cast<uint32_t>(v->destination.x));
+    d.Add(static_cast<uint32_t>(v->destination.z));
+  }
+  for (Town* t : TownsByNumber(game)) {
+    d.Add(static_cast<uint32_t>(t->number));
+    d.Add(t->ownerNumber);
+    d.AddF(t->worshipLevel);
+    d.Add(static_cast<uint32_t>(t->worshippers));
+    d.Add(static_cast<uint32_t>(t->worshipWalkerCount));
+    d.Add(t->stats.adults);
+    d.Add(t->stats.children);
+    d.Add(t->stats.deaths);
+    for (uint32_t n : t->stats.deathsByReason) d.Add(n);
+    d.Add(static_cast<uint32_t>(t->homelessCount));
+    d.Add(static_cast<uint32_t>(t->emptyCountdown));
+    for (float b : t->belief.belief) d.AddF(b);
+    d.Add(static_cast<uint32_t>(t->belief.leader));
+  }
+  d.Add(static_cast<uint32_t>(game.people.homelessCount));
+  for (Citadel* temple : game.temples.byPlayer) {
+    if (temple == nullptr) continue;
+    for (Town* t : TownsByNumber(game)) {
+      WorshipSite* site = temple->GetWorshipSiteForTown(t);
+      if (site == nullptr) continue;
+      d.Add(static_cast<uint32_t>(site->GetDancerCount()));
+      d.Add(static_cast<uint32_t>(site->worshipperCount));
+      d.AddF(site->prayerReserve);
+      d.AddF(site->prayerAvailable);
+      d.AddF(site->food);
+    }
+  }
+  return d.Value();
+}
+
+// A villager's busy spell: its state and place, and the turn they began.
+struct Spell {
+  uint8_t state = 0;
+  int32_t x = 0, z = 0;
+  int32_t since = 0;
+};
+
+class PeopleRun : public testsupport::GameHeapTest {
+ protected:
+  void SetUp() override {
+    const char* build = std::getenv("VELDMARK_BUILD_DIR");
+    ASSERT_NE(build, nullptr) << "VELDMARK_BUILD_DIR is not set";
+    const fs::path world = fs::path(build) / "world";
+    ASSERT_TRUE(fs::exists(world / "scripts" / "Map.txt")) << "no default world in " << world;
+    fs::copy(world, work_.Path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    LoadInfoTables();
+    ASSERT_EQ(LoadPhysicsConstants(), 1);
+    game_ = new (__FILE__, __LINE__) GameState();
+    ASSERT_NE(game_, nullptr);
+    ASSERT_EQ(TWNetBase::OpenLocalSession(TheNetBase(), 0), TW_OK);
+    game_->AttachSession(TheNetBase()->GetSession());
+    game_->players[0].Setup(kPlayerHuman, 0, "Player");
+    game_->players[1].Setup(kPlayerHuman, 1, "Player two");
+    game_->players[kNeutralPlayer].Setup(kPlayerNeutral, kNeutralPlayer, "Neutral");
+    ASSERT_EQ(game_->map.Init(kMapSide, kMapSide, 0), 1);
+    game_->data.SetupDataTables();
+    game_->InstallSetupWorld();
+    ASSERT_EQ(SetupNewLand(), 1);
+    ASSERT_TRUE(TheLandGround().Loaded()) << LandLoadError();
+  }
+
+  void TearDown() override {
+    if (game_ != nullptr) {
+      game_->ResetForLoad();
+      game_->RemoveSetupWorld();
+      game_->DetachSession();
+      delete game_;
+    }
+    TWNetBase::Reset(TheNetBase());
+    ResetInfoTables();
+    ClearPhysicsConstants();
+  }
+
+  Town* PlayerOneTown() {
+    for (Town* t : game_->people.towns)
+      if (t->number == 1) return t;
+    return nullptr;
+  }
+
+  // The checks of one turn; each fault is printed as a line the parent
+  // reads (the first of each kind).
+  void Check() {
+    const int32_t now = game_->data.gameTurn;
+    const std::vector<Villager*> villagers = LivingVillagers();
+    int64_t counted = game_->people.homelessCount;
+    int64_t deaths = 0;
+    std::map<Town*, int32_t> byTown;
+    for (Villager* v : villagers)
+      if (v->town != nullptr) ++byTown[v->town];
+    for (Town* t : game_->people.towns) {
+      counted += t->Population();
+      deaths += t->stats.deaths;
+      if (t->Population() != byTown[t])
+        Fault("count", "town " + std::to_string(t->number) + " counts " + std::to_string(t->Population()) +
+                           " but has " + std::to_string(byTown[t]));
+      if (t->Population() > start_[t->number])
+        Fault("town", "town " + std::to_string(t->number) + " holds " + std::to_string(t->Population()) +
+                          ", more than the " + std::to_string(start_[t->number]) + " it began with");
+      for (MultiMapFixed* b : t->buildings) {
+        Abode* a = b->AsAbode();
+        auto* kind = a != nullptr ? dynamic_cast<GAbodeInfo*>(a->info) : nullptr;
+        if (kind == nullptr) continue;
+        if (a->adults > kind->own.I32(64) || a->children > kind->own.I32(88))
+          Fault("abode", "an abode of town " + std::to_string(t->number) + " holds " + std::to_string(a->adults) +
+                             " adults and " + std::to_string(a->children) + " children");
+      }
+    }
+    if (counted != static_cast<int64_t>(villagers.size()))
+      Fault("livings", std::to_string(counted) + " villagers counted, " + std::to_string(villagers.size()) + " living");
+    if (static_cast<int64_t>(villagers.size()) + deaths != startTotal_)
+      Fault("deaths", std::to_string(villagers.size()) + " living and " + std::to_string(deaths) +
+                          " deaths counted, of " + std::to_string(startTotal_));
+    for (Villager* v : villagers) {
+      const uint8_t state = v->stateRecord[0];
+      Spell& s = spells_[v->uniqueId];
+      if (s.since == 0 || s.state != state || s.x != v->position.x || s.z != v->position.z) {
+        s = Spell{state, v->position.x, v->position.z, now};
+        continue;
+      }
+      const bool idle = state == kVillagerStateIdle || state == kVillagerStateIdle + 1;
+      if (!idle && !Dancing(v) && (v->livingFlags & kLivingDead) == 0 && now - s.since > kLongestStateTimer)
+        Fault("stuck", "a villager of town " + std::to_string(v->town != nullptr ? v->town->number : -1) +
+                           " in state " + std::to_string(state) + " since turn " + std::to_string(s.since));
+    }
+  }
+
+  // A worshipper at its place in its site's dance keeps that place for as
+  // long as its town worships (the worship ring has no time line to turn
+  // it): it is busy, not stuck.
+  static bool Dancing(Villager* v) {
+    MapCoords place;
+    return v->stateRecord[0] == kVillagerStateWorship && (v->villagerFlags & kVillagerWorshipper) != 0 &&
+           v->GetWorshipSite() != nullptr && v->IsPosInGroupArea(v->GetWorshipSite()->GetTotemPos(), &place) &&
+           v->position.Distance(place) <= 1.0f;
+  }
+
+  void Fault(const std::string& kind, const std::string& text) {
+    if (!faults_.insert(kind).second) return;
+    std::printf("fault %s at turn %d: %s\n", kind.c_str(), game_->data.gameTurn, text.c_str());
+  }
+
+  void Begin() {
+    for (Town* t : game_->people.towns) start_[t->number] = t->Population();
+    startTotal_ = static_cast<int64_t>(LivingVillagers().size());
+    std::printf("stats start %lld villagers in %zu towns\n", static_cast<long long>(startTotal_),
+                game_->people.towns.size());
+  }
+
+  void PlayTo(int32_t last, const fs::path& dir, bool save) {
+    while (game_->data.gameTurn < last) {
+      if (Town* t = PlayerOneTown()) {
+        if (game_->data.gameTurn == kWorshipFrom) t->SetWorshipLevel(kWorshipLevel);
+        if (game_->data.gameTurn == kWorshipUntil) t->SetWorshipLevel(0.0f);
+      }
+      ASSERT_TRUE(game_->packet.FlushCommandPacket());
+      game_->RunSessionTurn();
+      const int32_t turn = game_->data.gameTurn;
+      const uint64_t saved = turn % 50 == 0 ? ComputeSavedStateHash(*game_) : 0;
+      std::printf("digest %d %016llx %016llx\n", turn, static_cast<unsigned long long>(TurnDigest(*game_)),
+                  static_cast<unsigned long long>(saved));
+      if (save) {
+        Check();
+        int32_t worshipping = 0;
+        for (Villager* v : LivingVillagers()) worshipping += (v->villagerFlags & kVillagerWorshipper) != 0 ? 1 : 0;
+        maxWorshipping_ = std::max(maxWorshipping_, worshipping);
+        if (turn % kSaveEvery == 0 && turn < kTurns) {
+          const SaveGameResult r = SaveGameFile(*game_, (dir / ("turn" + std::to_string(turn) + ".sav")).c_str());
+          ASSERT_TRUE(r.ok) << r.error;
+        }
+      }
+    }
+    std::fflush(stdout);
+  }
+
+  GameState* game_ = nullptr;
+  std::map<int32_t, int32_t> start_;
+  int64_t startTotal_ = 0;
+  std::map<int32_t, Spell> spells_;
+  std::set<std::string> faults_;
+  int32_t maxWorshipping_ = 0;
+  testsupport::WorkingDir work_{"veldmark-people-run"};
+};
+
+std::vector<std::string> RunChild(const std::string& mode, const std::string& dir) {
+  std::vector<std::string> lines;
+  char exe[4096] = {};
+  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) return lines;
+  const std::string command = std::string(kModeVariable) + "=" + mode + " " + kDirVariable + "='" + dir + "' '" + exe +
+                              "' --gtest_filter=PeopleRun.Child 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return lines;
+  std::array<char, 512> line{};
+  while (std::fgets(line.data(), line.size(), pipe) != nullptr) lines.emplace_back(line.data());
+  pclose(pipe);
+  return lines;
+}
+
+std::vector<std::string> Only(const std::vector<std::string>& lines, const char* prefix) {
+  std::vector<std::string> out;
+  for (const std::string& l : lines)
+    if (l.rfind(prefix, 0) == 0) out.push_back(l);
+  return out;
+}
+
+TEST_F(PeopleRun, Child) {
+  const char* mode = std::getenv(kModeVariable);
+  const char* dir = std::getenv(kDirVariable);
+  if (mode == nullptr || dir == nullptr) GTEST_SKIP() << "run by StaysWithinItsLimitsAndLoadsAlike";
+  const std::string m = mode;
+  if (m == "whole") {
+    Begin();
+    PlayTo(kTurns, dir, true);
+    std::printf("stats end %zu villagers, at most %d worshipping\n", LivingVillagers().size(), maxWorshipping_);
+  } else {
+    const int32_t from = std::atoi(m.c_str());
+    const SaveGameResult r = LoadGameFile(*game_, (fs::path(dir) / ("turn" + std::to_string(from) + ".sav")).c_str());
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_EQ(game_->data.gameTurn, from);
+    PlayTo(from + kSaveEvery, dir, false);
+  }
+  std::fflush(stdout);
+}
+
+// The saved-game fuzz target's seeds of real people: the default land after
+// its first turn; with player one's town worshipping (villagers walking to
+// the site and dancing at it); and with a villager in flight from a throw.
+TEST_F(PeopleRun, WritesFuzzSeedsWhenAsked) {
+  const char* folder = std::getenv("VELDMARK_WRITE_SAVE_SEEDS");
+  if (folder == nullptr) GTEST_SKIP() << "VELDMARK_WRITE_SAVE_SEEDS is not set";
+  const fs::path dir = folder;
+  PlayTo(1, dir, false);
+  ASSERT_TRUE(SaveGameFile(*game_, (dir / "people_first_turn").c_str()).ok);
+  int32_t worshipping = 0;
+  while (worshipping == 0 && game_->data.gameTurn < 3000) {
+    PlayTo(game_->data.gameTurn + 10, dir, false);
+    for (Villager* v : LivingVillagers()) worshipping += (v->villagerFlags & kVillagerWorshipper) != 0 ? 1 : 0;
+  }
+  ASSERT_GT(worshipping, 0);
+  ASSERT_TRUE(SaveGameFile(*game_, (dir / "people_worshipping").c_str()).ok);
+  Villager* v = LivingVillagers().back();
+  static HandThrowRecord hand;  // the flight remembers its thrower
+  TW3DVector at;
+  v->position.ToWorld(&at);
+  hand.displayPosition[0] = at.x;
+  hand.displayPosition[1] = at.y + 4.0f;
+  hand.displayPosition[2] = at.z;
+  hand.velocity[0] = 6.0f;
+  hand.velocity[1] = 12.0f;
+  v->SetInHand(true);
+  v->PickedUp(nullptr);
+  v->SetInHand(false);
+  ASSERT_EQ(v->ApplyThrowImpact(&hand, 1), 22);
+  PlayTo(game_->data.gameTurn + 5, dir, false);
+  ASSERT_NE(v->mapFlags & kMapFlagInFlight, 0);
+  ASSERT_TRUE(SaveGameFile(*game_, (dir / "people_in_flight").c_str()).ok);
+}
+
+TEST(PeopleRunWhole, StaysWithinItsLimitsAndLoadsAlike) {
+  testsupport::TempDir dir{"veldmark-people-saves"};
+  const std::vector<std::string> whole = RunChild("whole", dir.Path().string());
+  const std::vector<std::string> digests = Only(whole, "digest ");
+  ASSERT_EQ(digests.size(), static_cast<size_t>(kTurns)) << "the uninterrupted run did not reach its end";
+  ASSERT_EQ(Only(whole, "[  PASSED").size(), 1u);
+  for (const std::string& l : Only(whole, "stats ")) std::printf("%s", l.c_str());
+  const std::vector<std::string> start = Only(whole, "stats start");
+  ASSERT_EQ(start.size(), 1u);
+  EXPECT_EQ(start[0], "stats start 13 villagers in 3 towns\n");
+  for (const std::string& f : Only(whole, "fault ")) ADD_FAILURE() << f;
+  const std::vector<std::string> end = Only(whole, "stats end");
+  ASSERT_EQ(end.size(), 1u);
+  int living = 0, worshipping = 0;
+  ASSERT_EQ(std::sscanf(end[0].c_str(), "stats end %d villagers, at most %d worshipping", &living, &worshipping), 2);
+  EXPECT_GT(worshipping, 0) << "nobody went to worship";
+  for (int32_t from = kSaveEvery; from < kTurns; from += kSaveEvery) {
+    const std::vector<std::string> loaded = Only(RunChild(std::to_string(from), dir.Path().string()), "digest ");
+    ASSERT_EQ(loaded.size(), static_cast<size_t>(kSaveEvery)) << "the run loaded at turn " << from << " stopped";
+    for (size_t i = 0; i < loaded.size(); ++i)
+      ASSERT_EQ(loaded[i], digests[static_cast<size_t>(from) + i]) << "loaded at turn " << from;
+  }
+}
+
+}  // namespace
