@@ -8,6 +8,7 @@
 
 #include "game/core/balance/inforecords_world.h"
 #include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/mapgeometry.h"
 #include "game/core/kernel/systems/forests.h"
 #include "game/core/state/standins/foreststandin.h"
 #include "game/world/things/mobilestatic.h"
@@ -160,6 +161,37 @@ TEST_F(TreeTest, TheLandLineNamesKindTownMarkAngleScaleAndMaximum) {
   // Once a pass.
   t->WriteSetupLine(&lines, nullptr);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1);
+}
+
+
+// A visitor stands 2 from the tree towards itself; with one solid thing by
+// the tree it stands on the far side from that thing; with two there is no
+// place. The approach point is the visitor's radius + 0.9 out towards it.
+TEST_F(TreeTest, AVisitorStandsBesideTheTreeAwayFromWhatStandsThereAlready) {
+  const MapCoords at = Cell(200, 200);
+  Tree* t = Make(at, 0.5f, 1.0f);
+  Tree* visitor = Make(at.Plus(MapOffsetByAngle(0.0f, 30.0f)), 0.5f, 1.0f);
+  ASSERT_NE(t, nullptr);
+  ASSERT_NE(visitor, nullptr);
+  MapCoords out;
+  ASSERT_EQ(t->FindStandingPlace(visitor, &out), 1);
+  EXPECT_NEAR(out.Distance(at), 2.0f, 0.01f);
+  EXPECT_NEAR(out.Distance(visitor->position), 28.0f, 0.01f);
+  EXPECT_NEAR(t->GetApproachPoint(visitor).Distance(at), visitor->GetRadius() + 0.9f, 0.01f);
+
+  Tree* first = Make(at.Plus(MapOffsetByAngle(1.5707964f, 1.0f)), 0.5f, 1.0f);
+  ASSERT_NE(first, nullptr);
+  first->mapFlags = static_cast<uint16_t>(first->mapFlags | kObjectFlagSolid);
+  ASSERT_EQ(t->FindStandingPlace(visitor, &out), 1);
+  EXPECT_NEAR(out.Distance(at), 2.0f, 0.01f);
+  EXPECT_NEAR(out.Distance(first->position), 3.0f, 0.01f) << "on the far side of the one standing there";
+
+  Tree* second = Make(at.Plus(MapOffsetByAngle(-1.5707964f, 1.0f)), 0.5f, 1.0f);
+  ASSERT_NE(second, nullptr);
+  second->mapFlags = static_cast<uint16_t>(second->mapFlags | kObjectFlagSolid);
+  const MapCoords before = out;
+  EXPECT_EQ(t->FindStandingPlace(visitor, &out), 0);
+  EXPECT_TRUE(out.Equals(before));
 }
 
 }  // namespace

@@ -14,7 +14,15 @@
 #include "game/core/kernel/systems/forests.h"
 #include "game/core/kernel/systems/gameworld.h"
 #include "game/core/kernel/systems/sound.h"
+#include "game/core/kernel/mapgeometry.h"
+#include "game/core/kernel/systems/creatures.h"
+#include "game/core/kernel/systems/localcontrol.h"
+#include "game/core/kernel/systems/localdisplay.h"
+#include "game/core/kernel/systems/towns.h"
+#include "game/world/gmap.h"
 #include "game/world/mapsearch.h"
+#include "game/world/temple/worshiptotem.h"
+#include "game/world/things/particlecontainer.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/things/physicsobject.h"
 #include "game/world/weather/weathergrid.h"
@@ -293,6 +301,8 @@ Object* Tree::Land(PhysicsObject* record, int hard) {
       forest = nullptr;
       CurrentGame().Forests().RemoveTree(was, this);
     }
+    // Still held: the hand feels the tree take root (local only).
+    if ((mapFlags & kObjectInHand) != 0) CurrentGame().Control().StartForceEffect(46);
     treeFlags = static_cast<uint8_t>(nearTown ? treeFlags | kTreeTownTree : treeFlags & ~kTreeTownTree);
     if (found == nullptr && !nearTown) found = CurrentGame().Forests().FoundForest(position);
     if (found != nullptr) {
@@ -300,6 +310,14 @@ Object* Tree::Land(PhysicsObject* record, int hard) {
       CurrentGame().Forests().AddTree(found, this);
     }
     GPlayer* thrower = record != nullptr ? PhysicsObject::GetThrowerPlayer(record) : nullptr;
+    // A tree planted away from the towns sparkles where it took root, for
+    // its thrower.
+    if (!IsTownTree()) {
+      if (GParticleContainer* sparkle = GParticleContainer::CreateSpotVisualFor(position, 44, 0.3f, 50, this))
+        sparkle->SetPlayer(thrower);
+    }
+    if (record != nullptr && record->thrower != nullptr)
+      CurrentGame().Creatures().NoticeAction(thrower, record->thrower, 11, this);
     if (thrower != nullptr) CurrentGame().Alignment().NoteTreeDeed(thrower, this, true);
     return SingleMapFixed::Land(record, hard);
   }
@@ -345,6 +363,10 @@ void Tree::InsertInMap() {
     const float now = scale;
     StoreScale(shapeScale_);
     BuildDisplayMatrix(&display->matrix);
+    // The display's own scale (read by footprints and shapes) is the one the
+    // shape was built at, as in the running game: a growth step rebuilds the
+    // matrix only.
+    display->scale = shapeScale_;
     CreateCollisionShape();
     StoreScale(now);
     BuildDisplayMatrix(&display->matrix);
@@ -364,6 +386,95 @@ int Tree::WriteSetupLine(std::string* out, const MapCoords* offset) {
                 static_cast<double>(maxScale));
   *out += line;
   return 0;
+}
+
+// ---------------------------------------------------------------- visitors and the hand
+
+void Tree::HitBy(PhysicsObject* record, int /*how*/) {
+  Object* hitter = record != nullptr && record->collided != nullptr ? record->collided->object : nullptr;
+  if (hitter == nullptr || hitter == this) return;
+  if (CurrentGame().Towns().CollectorAcceptsKind(hitter, GetResourceKind()) != 0)
+    CurrentGame().Towns().CollectorTakes(hitter, this, PhysicsObject::GetThrowerPlayer(record));
+}
+
+int Tree::FindStandingPlace(Object* visitor, MapCoords* out) {
+  GMap* map = TheGameMap();
+  Object* occupied = nullptr;
+  if (map != nullptr) {
+    const int32_t row = static_cast<int32_t>(position.CellRow()), column = static_cast<int32_t>(position.CellColumn());
+    // The tree's cell, then the eight round it, the square spiral's order.
+    static constexpr int8_t kSpiral[9][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+    for (const auto& step : kSpiral) {
+      const int32_t r = row + step[0], c = column + step[1];
+      if (r < 0 || c < 0) continue;
+      MapCell* cell = map->GetCellAt(static_cast<uint32_t>(r), static_cast<uint32_t>(c));
+      if (cell == nullptr) continue;
+      for (Object* head : {cell->fixedHead, cell->mobileHead}) {
+        for (Object* o = head; o != nullptr; o = o->GetNextInCell(cell)) {
+          if (o == this || o == visitor) continue;
+          if (o->position.Distance(position) - o->GetRadius() >= 4.0f) continue;
+          // A villager at work by the tree, or anything solid that is no villager.
+          const bool villager = o->IsVillager() != 0;
+          const bool stands = villager ? o->state == 238 : (o->mapFlags & kObjectFlagSolid) != 0;
+          if (!stands) continue;
+          if (occupied != nullptr && occupied != o) return 0;
+          occupied = o;
+        }
+      }
+    }
+  }
+  if (occupied != nullptr) {
+    // Away from the one standing there: the point beyond the tree from it.
+    const MapCoords beyond = position.Plus(position.Minus(occupied->position));
+    *out = MapPointTowards(position, beyond, 2.0f);
+  } else {
+    *out = visitor != nullptr ? MapPointTowards(position, visitor->position, 2.0f) : position;
+  }
+  return 1;
+}
+
+MapCoords Tree::GetApproachPoint(Object* visitor) {
+  if (visitor == nullptr) return position;
+  return MapPointTowards(position, visitor->position, visitor->GetRadius() + 0.9f);
+}
+
+bool Tree::MayAppear(Object* other) {
+  if (other == nullptr) return true;
+  return !(other->GetDisplayHeight() * 1.5f > GetDisplayHeight() && IsOnFire() == 0);
+}
+
+float Tree::GetSacrificeValue() {
+  const GTreeInfo* kind = Kind();
+  return kind != nullptr ? kind->ValueFactor() * scale : 0.0f;
+}
+
+int32_t Tree::GiveToTotem(Object* receiver, GInterface* face, GPlayer* player) {
+  if (receiver == nullptr) return 0;
+  if (dynamic_cast<WorshipTotem*>(receiver) != nullptr && !IsProtected()) {
+    const float v = GetSacrificeValue() * life;
+    if (!CurrentGame().Towns().AddTotemWorship(receiver, v)) return 0;
+    CurrentGame().Display().AddFadingCopy(this);
+    if (face != nullptr) {
+      // The worship rises from the hand as its value (local only).
+      CurrentGame().Sound().PlaySacrificeSample(face);
+      CurrentGame().Display().ShowSacrificeValue(face, v);
+    }
+    Remove(false);
+    return 3;
+  }
+  return GiveTo(receiver, player);
+}
+
+int32_t Tree::GiveTo(Object* under, GPlayer* player) {
+  if (under == nullptr || under == this) return 0;
+  if (CurrentGame().Towns().CollectorAcceptsKind(under, GetResourceKind()) == 0) return 0;
+  return CurrentGame().Towns().CollectorTakes(under, this, player) != 0 ? 3 : 0;
+}
+
+int Tree::PlayLandingSound() {
+  const uint32_t turn = GetGameData() != nullptr ? static_cast<uint32_t>(GetGameData()->gameTurn) : 0u;
+  CurrentGame().Sound().PlaySampleAtThing(1, 83 + static_cast<int32_t>(turn % 3u), this);
+  return 1;
 }
 
 void WriteAllTreeSetupLines(std::string* out, const MapCoords* offset) {

@@ -12,6 +12,7 @@
 
 #include "game/world/things/fixed.h"
 
+class GInterface;
 class GTreeInfo;
 class GameArchive;
 
@@ -101,6 +102,30 @@ class Tree : public SingleMapFixed {
   void InsertInMap() override;
   // The CREATE_NEW_TREE line, once per writing pass. Answers 0.
   int WriteSetupLine(std::string* out, const MapCoords* offset) override;
+  // A flying thing hit the tree: a collector of wood that takes it keeps it.
+  void HitBy(PhysicsObject* record, int how) override;
+
+  // ---- visitors and the hand ----
+  // Where a visitor (a villager at work) stands by the tree: 2 away from it
+  // towards the visitor, or away from the one thing already standing there.
+  // 0 when two things already stand there (out unchanged), else 1.
+  int FindStandingPlace(Object* visitor, MapCoords* out);
+  // The point on the line from the tree towards the visitor at the
+  // visitor's radius + 0.9.
+  MapCoords GetApproachPoint(Object* visitor);
+  // Whether the other may be shown in front of the tree: not when it is
+  // half as tall again as the tree, unless the tree burns.
+  bool MayAppear(Object* other);
+  // Given by the hand (`face`, null for none) to a receiver: a worship
+  // totem takes its worship (the tree goes, 3); a collector of wood that
+  // takes it answers 3; else 0.
+  int32_t GiveToTotem(Object* receiver, GInterface* face, GPlayer* player);
+  // Dropped on the thing under it: 3 when that collector of wood takes it.
+  int32_t GiveTo(Object* under, GPlayer* player);
+  // The worship a totem gets for the tree: its kind's value for its size.
+  float GetSacrificeValue();
+  // The thud of a landing at the tree (sample 83 to 85). Answers 1.
+  int PlayLandingSound();
 
   uint16_t displayBits = 0;
   uint8_t treeFlags = 0;
