@@ -33,6 +33,8 @@
 #include "game/world/weather/storm.h"
 #include "game/world/weather/weathergrid.h"
 #include "game/core/state/syncstate.h"
+#include "game/world/rocks/rock.h"
+#include "game/world/streams/stream.h"
 #include "game/world/trees/tree.h"
 #include "tests/game_core/savegame_fixture.h"
 #include "tests/support/save_bytes.h"
@@ -928,6 +930,48 @@ TEST_F(SaveGameTest, GrowingTreesGoOnAfterALoadAsTheyWouldHave) {
   EXPECT_EQ(TreeScales(), grown);
 }
 
+// Two streams: one of three points, one of one.
+void MakeStreams() {
+  auto* a = new (__FILE__, __LINE__) GStream(5);
+  for (int32_t i = 0; i < 3; ++i) a->AddPoint(900.0f + 40.0f * static_cast<float>(i), 2.0f, 950.0f);
+  auto* b = new (__FILE__, __LINE__) GStream(8);
+  b->AddPoint(1200.0f, 0.5f, 1100.0f);
+  GStream::BuildAll();
+}
+
+// Streams come back in their list's order with their numbers, points and
+// courses; a rock keeps its player.
+TEST_F(SaveGameTest, StreamsAndARocksPlayerComeBack) {
+  BuildWorld();
+  MakeStreams();
+  auto* rock = new (__FILE__, __LINE__) Rock(At(700), &MobileStaticInfoTable()[9], nullptr, &game->players[2], 0.0f, 1.0f);
+  rock->InitDisplay(rock->position);
+  rock->savedInt = 17;
+  ASSERT_TRUE(SaveGameFile(*game, "streams.sav").ok);
+  const uint64_t before = ComputeSavedStateHash(*game);
+  const SaveGameResult loaded = LoadGameFile(*game, "streams.sav");
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  EXPECT_EQ(ComputeSavedStateHash(*game), before);
+  ASSERT_EQ(GStream::ListCount(), 2);
+  GStream* first = GStream::ListHead();
+  ASSERT_EQ(first->number, 8);
+  EXPECT_EQ(first->PointCount(), 1);
+  GStream* second = first->NextStream();
+  ASSERT_EQ(second->number, 5);
+  ASSERT_EQ(second->PointCount(), 3);
+  EXPECT_FLOAT_EQ(second->Point(2).x, 980.0f);
+  EXPECT_EQ(second->segmentCount, 2);
+  EXPECT_EQ(second->Course().size(), 4u);
+  Rock* back = nullptr;
+  MapCell* cell = TheGameMap()->GetCell(At(700));
+  for (Object* o = cell != nullptr ? cell->fixedHead : nullptr; o != nullptr && back == nullptr; o = o->GetNextInCell(cell))
+    back = dynamic_cast<Rock*>(o);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetPlayer(), &game->players[2]);
+  EXPECT_EQ(back->savedInt, 17);
+  EXPECT_FLOAT_EQ(back->savedFloat, -1.0f);
+}
+
 // With VELDMARK_WRITE_SAVE_SEEDS set to a folder, writes the save reader's
 // fuzz seeds there: real saves of this world (whole with a storm, without
 // things, mists only, a listed removed mist, a huge day length, two fires).
@@ -956,6 +1000,7 @@ TEST_F(SaveGameTest, WritesFuzzSeedsWhenAsked) {
   }
   BuildWorld();
   PlantGrowingTrees(*game, [this](int32_t i) { return At(i); });
+  MakeStreams();
   InfluenceRing::Create(At(400), &game->players[1], 30.0f, 1);
   TW3DStormParams p;
   TW3DStorm::Create(*TW3DStormParams::InitAt(&p, TW3DVector{1000, 0, 1000}, 100, 300));

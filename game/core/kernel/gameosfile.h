@@ -36,6 +36,11 @@ inline constexpr int32_t kSaveFormatClimates = 186;
 // The first format with the game's trees in their list's order, after the
 // climates.
 inline constexpr int32_t kSaveFormatTrees = 187;
+// The first format with a rock's player and its two kept values.
+inline constexpr int32_t kSaveFormatRocks = 187;
+// The first format with the game's streams in their list's order, after the
+// trees.
+inline constexpr int32_t kSaveFormatStreams = 187;
 
 class GameOSFile : public TWReleasedOSFile {
  public:

@@ -65,6 +65,8 @@ class Writer {
     void* treeContext = nullptr;
     RecordingSetupWorld::PartWriter climates = nullptr;
     void* climateContext = nullptr;
+    RecordingSetupWorld::PartWriter streams = nullptr;
+    void* streamContext = nullptr;
   };
   Writer(const std::vector<std::unique_ptr<RecordedThing>>& things, SetupWriter& out, const Parts& parts)
       : things_(things), out_(out), mists_(parts.mists), mistContext_(parts.mistContext), parts_(parts) {}
@@ -111,7 +113,9 @@ class Writer {
     Each({kLandCreateField});
     Each({kLandCreateFishFarm});
     Each({kLandCreateAnimatedStatic});
+    if (parts_.streams != nullptr) parts_.streams(out_, parts_.streamContext);
     for (const auto& t : things_) {
+      if (parts_.streams != nullptr) break;
       if (t->request.command != kLandCreateStream) continue;
       const int32_t number = t->request.args.number[0];
       bool first = true;
@@ -462,7 +466,8 @@ bool RecordingSetupWorld::CanBeArtifact(SetupThing* thing) {
 void RecordingSetupWorld::WriteSetup(SetupWriter& out) {
   Writer writer(things_, out, {mistWriter_, mistContext_, baseWriter_, baseContext_, cellWriter_, cellContext_,
                               ringWriter_, ringContext_, townWriter_, townContext_, waypointWriter_,
-                              waypointContext_, treeWriter_, treeContext_, climateWriter_, climateContext_});
+                              waypointContext_, treeWriter_, treeContext_, climateWriter_, climateContext_,
+                              streamWriter_, streamContext_});
   writer.All();
 }
 

@@ -17,6 +17,7 @@
 #include "game/world/landload.h"
 #include "game/world/things/physicsobject.h"
 #include "game/world/things/worldthings.h"
+#include "game/world/streams/stream.h"
 #include "game/world/trees/tree.h"
 #include "game/world/weather/climate.h"
 #include "game/world/weather/storm.h"
@@ -221,6 +222,11 @@ void GameState::Archive(GameArchive& ar) {
   // The trees in their list's order (the trees themselves are saved here).
   if (ar.Since(kSaveFormatTrees)) {
     Tree::ArchiveList(ar);
+    if (!ar.Ok()) return;
+  }
+  // The streams in their list's order (the streams themselves are saved here).
+  if (ar.Since(kSaveFormatStreams)) {
+    GStream::ArchiveList(ar);
     if (!ar.Ok()) return;
   }
   // After the record the land's values that no item above carries: the

@@ -17,6 +17,7 @@
 #include "game/world/temple/citadel.h"
 #include "game/world/temple/citadelheart.h"
 #include "game/world/temple/worshipsite.h"
+#include "game/world/streams/stream.h"
 #include "game/world/trees/tree.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/fixed.h"
@@ -77,6 +78,13 @@ void WriteGameCellThings(SetupWriter& out, void*, uint32_t row, uint32_t column)
 
 // The trees of a written land are the game's own, oldest first, each as it
 // stands now.
+// The streams of a written land are the game's own, oldest first.
+void WriteGameStreams(SetupWriter& out, void*) {
+  std::string lines;
+  GStream::WriteAllSetupLines(&lines, nullptr);
+  if (!lines.empty()) out.Text(lines.c_str());
+}
+
 void WriteGameTrees(SetupWriter& out, void*) {
   std::string lines;
   WriteAllTreeSetupLines(&lines, nullptr);
@@ -133,6 +141,7 @@ GameSetupWorld::GameSetupWorld(GameState& game) : game_(game) {
   recorder_.SetWaypointWriter(&WriteGameWayPoints, nullptr);
   recorder_.SetClimateWriter(&WriteGameClimates, nullptr);
   recorder_.SetTreeWriter(&WriteGameTrees, nullptr);
+  recorder_.SetStreamWriter(&WriteGameStreams, nullptr);
 }
 
 void GameSetupWorld::Clear() {
@@ -160,6 +169,17 @@ void GameSetupWorld::Apply(const SetupRequest& request) {
     case kLandSetTownInfluenceMultiplier: game_.townInfluenceMultiplier = a.real[0]; break;
     case kLandSetPlayerInfluenceMultiplier: game_.playerInfluenceMultiplier = a.real[0]; break;
     case kLandCreateFootpath: footpaths_.push_back(GFootpath::Create()); break;
+    // A stream is made by its line; its points join the stream their line
+    // names (the latest of that number) and the streams are built after
+    // the file.
+    case kLandCreateStream: new (__FILE__, __LINE__) GStream(a.number[0]); break;
+    case kLandCreateStreamPoint:
+      if (GStream* stream = GStream::ByNumber(a.number[0])) {
+        TW3DVector at;
+        request.pos.ToWorld(&at);
+        stream->AddPoint(at.x, at.y, at.z);
+      }
+      break;
     case kLandCreateFootpathNode:
       if (GFootpath* footpath = SetupFootpath(a.number[0])) footpath->AddNode(request.pos);
       break;
@@ -325,6 +345,7 @@ SetupThing* GameSetupWorld::Create(const SetupRequest& request) {
       }
       break;
     }
+    case kLandCreateWaterfall: GWaterfall::Create(request.pos); return recorded;
     case kLandCreateBase: made = GBaseOnly::Create(request.pos, &MobileObjectInfoTable()[6]); break;
     case kLandCreateTown:
       if (recorded != nullptr) {
@@ -532,5 +553,6 @@ bool GameSetupWorld::CanBeArtifact(SetupThing* thing) {
 
 void GameSetupWorld::AfterLandFile() {
   CopyName(game_.landFile, SetupLandPath());
+  GStream::BuildAll();
   recorder_.AfterLandFile();
 }

@@ -1,6 +1,7 @@
 #include "game/world/things/worldthings.h"
 
 #include "game/world/fire/fires.h"
+#include "game/world/streams/stream.h"
 #include "game/world/trees/tree.h"
 #include "game/world/things/reactionstandin.h"
 
@@ -37,6 +38,8 @@ void DeleteAllWorldThings() {
   if (Fires* fires = BoundFires()) fires->RemoveAll();
   // Trees never in a cell (held, in flight) go too.
   Tree::RemoveAll();
+  GStream::RemoveAll();
+  GWaterfall::DeleteAll();
   ProcessDeferredDeletions(true);
   GBaseOnly::ReleaseAll();
   ClearThingLists();
