@@ -13,6 +13,7 @@
 #include "game/core/state/standins/foreststandin.h"
 #include "game/world/things/mobilestatic.h"
 #include "game/world/trees/tree.h"
+#include "game/world/trees/trees.h"
 #include "tests/game_world_things/things_fixture.h"
 
 namespace {
@@ -192,6 +193,30 @@ TEST_F(TreeTest, AVisitorStandsBesideTheTreeAwayFromWhatStandsThereAlready) {
   const MapCoords before = out;
   EXPECT_EQ(t->FindStandingPlace(visitor, &out), 0);
   EXPECT_TRUE(out.Equals(before));
+}
+
+}  // namespace
+
+namespace {
+
+// The tree provider finds the nearest standing tree (not one in flight) and
+// takes wood from it by its scale.
+TEST_F(TreeTest, TheTreeProviderFindsAStandingTreeAndTakesItsWood) {
+  Trees trees;
+  const MapCoords at = Cell(250, 250);
+  Tree* near = Make(at.Plus(MapOffsetByAngle(0.0f, 3.0f)), 0.5f, 1.0f);
+  Tree* far = Make(at.Plus(MapOffsetByAngle(0.0f, 12.0f)), 0.5f, 1.0f);
+  ASSERT_NE(near, nullptr);
+  ASSERT_NE(far, nullptr);
+  EXPECT_EQ(trees.TreeCount(), 2);
+  EXPECT_EQ(trees.NearestTree(at, 20.0f), near);
+  Throw(near);
+  EXPECT_EQ(trees.NearestTree(at, 20.0f), far) << "a tree in flight is not standing";
+  EXPECT_EQ(trees.NearestTree(at, 5.0f), nullptr);
+  EXPECT_EQ(trees.WoodAmount(far), 100);
+  EXPECT_FLOAT_EQ(trees.TakeWood(far, 0.2f), 0.2f);
+  EXPECT_EQ(trees.WoodAmount(far), 60);
+  EXPECT_FALSE(trees.IsTree(nullptr));
 }
 
 }  // namespace

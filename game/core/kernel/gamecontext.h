@@ -46,6 +46,7 @@ class StatisticsSystem;
 class TempleRooms;
 class TempleSystem;
 class TownSystem;
+class TreeSystem;
 
 class GameContext {
  public:
@@ -63,6 +64,7 @@ class GameContext {
   // The fire provider or null (the world's clean-up asks before it removes fires).
   FireSystem* InstalledFire() const { return fire_; }
   ForestSystem& Forests() const { return Need(forests_, "forests (ForestSystem)"); }
+  TreeSystem& Trees() const { return Need(trees_, "trees (TreeSystem)"); }
   DaySky* InstalledSky() const { return sky_; }
   FootpathFiles& Footpaths() const { return Need(footpaths_, "footpath files (FootpathFiles)"); }
   HelpScripts& HelpScriptRecord() const { return Need(helpscripts_, "help scripts (HelpScripts)"); }
@@ -111,6 +113,7 @@ class GameContext {
   StatisticsSystem* Install(StatisticsSystem* provider) { return Swap(statistics_, provider); }
   TempleSystem* Install(TempleSystem* provider) { return Swap(temple_, provider); }
   TownSystem* Install(TownSystem* provider) { return Swap(towns_, provider); }
+  TreeSystem* Install(TreeSystem* provider) { return Swap(trees_, provider); }
   SceneWidescreen* Install(SceneWidescreen* provider) { return Swap(widescreen_, provider); }
   GameWorld* Install(GameWorld* provider) { return Swap(world_, provider); }
   CameraSystem* Install(CameraSystem* provider) { return Swap(camera_, provider); }
@@ -145,6 +148,7 @@ class GameContext {
   CreatureSystem* creatures_ = nullptr;
   EnvironmentSystem* environment_ = nullptr;
   FireSystem* fire_ = nullptr;
+  TreeSystem* trees_ = nullptr;
   ForestSystem* forests_ = nullptr;
   FootpathFiles* footpaths_ = nullptr;
   HelpScripts* helpscripts_ = nullptr;

@@ -122,6 +122,7 @@ GameState::GameState() : gameWorld_(&CurrentGameWorld()) {
   context_.Install(static_cast<SceneWidescreen*>(&widescreen_));
   context_.Install(static_cast<HelpScripts*>(&helpScripts_));
   context_.Install(static_cast<FireSystem*>(&fires));
+  context_.Install(static_cast<TreeSystem*>(&trees));
   // The particle system's steps, answers and running effects' save class.
   particles_.Install(context_);
   townInfluenceMultiplier = 1.0f;
