@@ -396,9 +396,12 @@ TEST_F(SaveGameTest, ABodyInFlightKeepsItsThrower) {
   ASSERT_TRUE(SaveGameFile(*game, "third.sav").ok);
   EXPECT_EQ(Bytes("third.sav"), good);
   EXPECT_EQ(PhysicsObject::At(0)->thrower, hand);
-  // The thrower's key closes the record (then the recent-impact count); the
-  // hands' records (61 bytes each) come before the room and the count.
-  const size_t record = 8 + 16 + 4 * sizeof(TW3DMatrix{}.m) + 5 * 12 + 16 + 3 + 4;
+  // The thrower's key and the points close the record (then the
+  // recent-impact count); the hands' records (61 bytes each) come before the room and the count.
+  // After the key, the body's points' contact state: a count, then 44 bytes
+  // a point.
+  const size_t points = 4 + 44 * PhysicsObject::At(0)->body.points.size();
+  const size_t record = 8 + 16 + 4 * sizeof(TW3DMatrix{}.m) + 5 * 12 + 16 + 3 + 4 + points;
   const size_t hands = good.size() - 4 - record - 8 - 8 * 61;
   struct Case {
     const char* name;
@@ -406,8 +409,8 @@ TEST_F(SaveGameTest, ABodyInFlightKeepsItsThrower) {
     uint8_t value;
   };
   const Case cases[] = {
-      {"thrower key 9", good.size() - 8, 9},
-      {"thrower key -2", good.size() - 8, 0xFE},
+      {"thrower key 9", good.size() - 8 - points, 9},
+      {"thrower key -2", good.size() - 8 - points, 0xFE},
       {"hand's player 8", hands + 3 * 61, 8},  // hand 3's player number
       {"hand's water switch 2", hands + 3 * 61 + 60, 2},
   };

@@ -41,6 +41,8 @@ inline constexpr int32_t kSaveFormatRocks = 187;
 // The first format with the game's streams in their list's order, after the
 // trees.
 inline constexpr int32_t kSaveFormatStreams = 187;
+// The first format with each physics body's points' contact state.
+inline constexpr int32_t kSaveFormatContactPoints = 187;
 
 class GameOSFile : public TWReleasedOSFile {
  public:
