@@ -23,14 +23,18 @@
 #include "game/player/influencering.h"
 #include "game/world/things/whale.h"
 #include "game/world/weather/weatherthing.h"
+#include "game/core/balance/inforecords_world.h"
 #include "game/world/things/mobile.h"
+#include "game/world/trees/tree.h"
 #include "game/world/things/objectqueries.h"
 #include "game/world/things/worldthings.h"
 #include "tw3dlib/physics/physics_body.h"
 #include "game/core/state/turnstandins.h"
 #include "game/core/balance/inforecords.h"
 #include "game/world/things/living.h"
+#include "game/core/balance/inforecords_world.h"
 #include "game/world/things/mobile.h"
+#include "game/world/trees/tree.h"
 #include "game/world/things/particlecontainer.h"
 #include "game/world/things/physicsobject.h"
 #include "game/world/things/wallhugroute.h"
@@ -117,6 +121,11 @@ TEST_F(GameTurnTest, EachStepsOwnEffectComesInItsOrder) {
   whale->position.x += 65536;
   ASSERT_NE(WeatherThing::Create(MapCoords(65536 * 30, 65536 * 20), &WeatherInfoTable()[0], 50.0f, 100.0f, 60.0f),
             nullptr);
+  // A growing tree due its growth step this turn (the forests' turn).
+  TreeInfoTable()[0].own.SetF32(40, 0.1f);
+  Tree* tree = Tree::Create(MapCoords(65536 * 40, 65536 * 40), &TreeInfoTable()[0], nullptr, 1.0f, 0.0f, 0.5f);
+  ASSERT_NE(tree, nullptr);
+  tree->growthCountdown = 1;
 
   // What each probe reads.
   struct Picture {
@@ -133,6 +142,7 @@ TEST_F(GameTurnTest, EachStepsOwnEffectComesInItsOrder) {
       {"player turns", [&] { return SyncCount(kSyncPlayers); }},
       {"creatures asked", [&] { return probes.creatureAsks; }},
       {"fires", [&] { return game->fires.Count(); }},
+      {"trees grown", [&] { return static_cast<int64_t>(tree->GetScale() * 1000.0f); }},
       {"spot visual stepped", [&] { return probes.effectSteps; }},
       {"physics ground", [&] { return TW3DPhysicsGetGround() != nullptr ? 1 : 0; }},
       {"particles' turn", [&] { return probes.turns; }},
@@ -193,7 +203,7 @@ TEST_F(GameTurnTest, EachStepsOwnEffectComesInItsOrder) {
       "1 whales",
       "4 particles' pre-turn",     "5 date",                     "6 rings followed",
       "7 player turns",            "8 DanceProcessAll",          "9 GlobalGameListsProcessAll",
-      "10 ForestProcessAll",       "11 creatures asked",         "12 fires",
+      "10 trees grown",            "11 creatures asked",         "12 fires",
       "13 BallProcessAll",         "14 ReactionProcessAll",      "15 SpellProcessAll",
       "16 spot visual stepped",    "17 FireFlyProcessAll",       "18 physics ground",
       "19 particles' turn",        "20 script host",             "23 hour",

@@ -33,6 +33,9 @@
 #include "game/world/weather/storm.h"
 #include "game/world/weather/weathergrid.h"
 #include "game/core/state/syncstate.h"
+#include "game/world/rocks/rock.h"
+#include "game/world/streams/stream.h"
+#include "game/world/trees/tree.h"
 #include "tests/game_core/savegame_fixture.h"
 #include "tests/support/save_bytes.h"
 
@@ -393,9 +396,12 @@ TEST_F(SaveGameTest, ABodyInFlightKeepsItsThrower) {
   ASSERT_TRUE(SaveGameFile(*game, "third.sav").ok);
   EXPECT_EQ(Bytes("third.sav"), good);
   EXPECT_EQ(PhysicsObject::At(0)->thrower, hand);
-  // The thrower's key closes the record (then the recent-impact count); the
-  // hands' records (61 bytes each) come before the room and the count.
-  const size_t record = 8 + 16 + 4 * sizeof(TW3DMatrix{}.m) + 5 * 12 + 16 + 3 + 4;
+  // The thrower's key and the points close the record (then the
+  // recent-impact count); the hands' records (61 bytes each) come before the room and the count.
+  // After the key, the body's points' contact state: a count, then 44 bytes
+  // a point.
+  const size_t points = 4 + 44 * PhysicsObject::At(0)->body.points.size();
+  const size_t record = 8 + 16 + 4 * sizeof(TW3DMatrix{}.m) + 5 * 12 + 16 + 3 + 4 + points;
   const size_t hands = good.size() - 4 - record - 8 - 8 * 61;
   struct Case {
     const char* name;
@@ -403,8 +409,8 @@ TEST_F(SaveGameTest, ABodyInFlightKeepsItsThrower) {
     uint8_t value;
   };
   const Case cases[] = {
-      {"thrower key 9", good.size() - 8, 9},
-      {"thrower key -2", good.size() - 8, 0xFE},
+      {"thrower key 9", good.size() - 8 - points, 9},
+      {"thrower key -2", good.size() - 8 - points, 0xFE},
       {"hand's player 8", hands + 3 * 61, 8},  // hand 3's player number
       {"hand's water switch 2", hands + 3 * 61 + 60, 2},
   };
@@ -872,6 +878,103 @@ TEST_F(SaveGameTest, FiresComeBackInOrderAndADamagedFireListIsRefused) {
   ObjectInfoTable()[2].own.SetF32(GObjectInfo::kIgnitionTemperature, 0.0f);
 }
 
+// Growing trees of a kind that steps every 3 turns, each part-way to its
+// next step.
+void PlantGrowingTrees(GameState& game, const std::function<MapCoords(int32_t)>& at) {
+  GTreeInfo& kind = TreeInfoTable()[5];
+  kind.SetObjectType(6);
+  kind.own.SetI32(36, 3);
+  kind.own.SetF32(40, 0.05f);
+  RegisterInfo(&kind);
+  for (int32_t i = 0; i < 6; ++i) {
+    Tree* t = Tree::Create(at(900 + i), &kind, nullptr, 1.0f + 0.1f * static_cast<float>(i), 0.2f * static_cast<float>(i),
+                           0.3f);
+    ASSERT_NE(t, nullptr);
+    t->growthCountdown = static_cast<int16_t>(1 + i % 3);
+  }
+  (void)game;
+}
+
+std::vector<float> TreeScales() {
+  std::vector<float> out;
+  for (Tree* t = Tree::ListHead(); t != nullptr; t = t->NextTree()) out.push_back(t->GetScale());
+  return out;
+}
+
+// A game saved with growing trees, loaded and run on, hashes turn by turn as
+// the run that never saved; the trees come back in their list's order with
+// their growth part-way.
+TEST_F(SaveGameTest, GrowingTreesGoOnAfterALoadAsTheyWouldHave) {
+  BuildWorld();
+  PlantGrowingTrees(*game, [this](int32_t i) { return At(i); });
+  RunTurns(4);
+  ASSERT_TRUE(SaveGameFile(*game, "trees.sav").ok);
+  const std::vector<float> saved = TreeScales();
+  constexpr int kTurns = 40;
+  std::vector<uint64_t> wentOn;
+  for (int i = 0; i < kTurns; ++i) {
+    RunTurns(1);
+    wentOn.push_back(ComputeSavedStateHash(*game));
+  }
+  const std::vector<float> grown = TreeScales();
+  EXPECT_NE(grown, saved) << "the trees grew";
+  const SaveGameResult loaded = LoadGameFile(*game, "trees.sav");
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  EXPECT_EQ(Tree::ListCount(), 6);
+  EXPECT_EQ(TreeScales(), saved);
+  for (Tree* t = Tree::ListHead(); t != nullptr; t = t->NextTree()) {
+    EXPECT_EQ(t->IsInMap(), 1) << "a loaded tree stands in its cell";
+    EXPECT_NE(t->GetCollisionShape(), nullptr);
+  }
+  for (int i = 0; i < kTurns; ++i) {
+    RunTurns(1);
+    ASSERT_EQ(ComputeSavedStateHash(*game), wentOn[static_cast<size_t>(i)]) << "turn " << i + 1 << " after the load";
+  }
+  EXPECT_EQ(TreeScales(), grown);
+}
+
+// Two streams: one of three points, one of one.
+void MakeStreams() {
+  auto* a = new (__FILE__, __LINE__) GStream(5);
+  for (int32_t i = 0; i < 3; ++i) a->AddPoint(900.0f + 40.0f * static_cast<float>(i), 2.0f, 950.0f);
+  auto* b = new (__FILE__, __LINE__) GStream(8);
+  b->AddPoint(1200.0f, 0.5f, 1100.0f);
+  GStream::BuildAll();
+}
+
+// Streams come back in their list's order with their numbers, points and
+// courses; a rock keeps its player.
+TEST_F(SaveGameTest, StreamsAndARocksPlayerComeBack) {
+  BuildWorld();
+  MakeStreams();
+  auto* rock = new (__FILE__, __LINE__) Rock(At(700), &MobileStaticInfoTable()[9], nullptr, &game->players[2], 0.0f, 1.0f);
+  rock->InitDisplay(rock->position);
+  rock->savedInt = 17;
+  ASSERT_TRUE(SaveGameFile(*game, "streams.sav").ok);
+  const uint64_t before = ComputeSavedStateHash(*game);
+  const SaveGameResult loaded = LoadGameFile(*game, "streams.sav");
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  EXPECT_EQ(ComputeSavedStateHash(*game), before);
+  ASSERT_EQ(GStream::ListCount(), 2);
+  GStream* first = GStream::ListHead();
+  ASSERT_EQ(first->number, 8);
+  EXPECT_EQ(first->PointCount(), 1);
+  GStream* second = first->NextStream();
+  ASSERT_EQ(second->number, 5);
+  ASSERT_EQ(second->PointCount(), 3);
+  EXPECT_FLOAT_EQ(second->Point(2).x, 980.0f);
+  EXPECT_EQ(second->segmentCount, 2);
+  EXPECT_EQ(second->Course().size(), 4u);
+  Rock* back = nullptr;
+  MapCell* cell = TheGameMap()->GetCell(At(700));
+  for (Object* o = cell != nullptr ? cell->fixedHead : nullptr; o != nullptr && back == nullptr; o = o->GetNextInCell(cell))
+    back = dynamic_cast<Rock*>(o);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetPlayer(), &game->players[2]);
+  EXPECT_EQ(back->savedInt, 17);
+  EXPECT_FLOAT_EQ(back->savedFloat, -1.0f);
+}
+
 // With VELDMARK_WRITE_SAVE_SEEDS set to a folder, writes the save reader's
 // fuzz seeds there: real saves of this world (whole with a storm, without
 // things, mists only, a listed removed mist, a huge day length, two fires).
@@ -899,6 +1002,8 @@ TEST_F(SaveGameTest, WritesFuzzSeedsWhenAsked) {
     b->Remove(true);
   }
   BuildWorld();
+  PlantGrowingTrees(*game, [this](int32_t i) { return At(i); });
+  MakeStreams();
   InfluenceRing::Create(At(400), &game->players[1], 30.0f, 1);
   TW3DStormParams p;
   TW3DStorm::Create(*TW3DStormParams::InitAt(&p, TW3DVector{1000, 0, 1000}, 100, 300));

@@ -12,6 +12,7 @@
 #include "game/world/things/displayobject.h"
 #include "game/world/things/footpath.h"
 #include "game/world/things/mobile.h"
+#include "game/world/rocks/rock.h"
 #include "game/world/things/mobilestatic.h"
 #include "game/world/things/objectdisplay.h"
 #include "game/world/things/objectqueries.h"

@@ -154,8 +154,8 @@ OWN = {
     "GSpecialVillagerInfo": ["Name:32", "VillagerKind", "Wander/f", "Gift", "Spare1", "Spare2",
                              "Spare3", "Spare4", "Spare5", "Spare6", "Spare7", "Spare8"],
     "GTreeInfo": ["TreeKind", "WoodAmount/f", "GrowTime", "MaxAge", "FruitKind", "FruitValue/f",
-                  "Sway/f", "Season@ENUM_SEASON", "Burnable", "Spare1", "Spare2", "Spare3",
-                  "Spare4", "Spare5", "LeafColour/h"],
+                  "Sway/f", "Season@ENUM_SEASON", "Burnable", "GrowthInterval", "GrowthStep/f",
+                  "RainGrowthFactor/f", "WateringFactor/f", "DisplayValue", "LeafColour/h"],
     "GScriptHighlightInfo": ["GlowColour", "PulseRate/f", "Height/f"],
     "GMapShieldInfo": ["ShieldMesh"],
     "GBallInfo": ["Bounce/f", "Drag/f", "KickForce/f"] + ints("Param", 8),
@@ -1171,7 +1171,11 @@ def tree_values(entry):
     o.update({"MeshIndex": MESH, "TreeKind": list(TREES).index(entry), "WoodAmount": wood,
               "GrowTime": grow * 100,  # a year of growth takes ten seconds of play "GTreeInfo.MaxAge": age, "FruitKind": fruit,
               "FruitValue": fruit_food, "Sway": 0.2 if height > 5 else 0.05, "Season": season,
-              "Burnable": 1, "LeafColour": leaf_colour(entry)})
+              "Burnable": 1, "LeafColour": leaf_colour(entry),
+              # A growth step every grow / 2 turns, twenty steps from a sapling
+              # to full size; watering doubles a step, heavy rain adds half.
+              "GrowthInterval": max(2, grow // 2), "GrowthStep": 0.05, "RainGrowthFactor": 0.5,
+              "WateringFactor": 2.0, "DisplayValue": round(wood)})
     return o
 
 

@@ -93,6 +93,15 @@ class GTreeInfo : public GSingleMapFixedInfo {
   // 16-byte record header of the 32-bit layout included (so offset 16 is the
   // first byte of the object block).
   void SetTableValue(uint32_t value, int32_t offset, int32_t unused) override;
+  // The kind's growth: turns between growth steps (at least 1), the scale a
+  // step adds, the weight of local rain on a step, a watered step's factor,
+  // and the value the tree's info query shows. The wood per unit of scale.
+  int32_t GrowthInterval() const { return own.I32(36) > 0 ? own.I32(36) : 1; }
+  float GrowthStep() const { return own.F32(40); }
+  float RainGrowthFactor() const { return own.F32(44); }
+  float WateringFactor() const { return own.F32(48); }
+  int32_t DisplayValue() const { return own.I32(52); }
+  float WoodFactor() const { return own.F32(4); }
 };
 
 class GBigForestInfo : public GMultiMapFixedInfo {

@@ -23,6 +23,7 @@ class DaySky;
 class EnvironmentSystem;
 class FireSystem;
 class FlockSystem;
+class ForestSystem;
 class FootpathFiles;
 class FrontEnd;
 class GameSound;
@@ -47,6 +48,7 @@ class StatisticsSystem;
 class TempleRooms;
 class TempleSystem;
 class TownSystem;
+class TreeSystem;
 
 class GameContext {
  public:
@@ -64,6 +66,8 @@ class GameContext {
   FlockSystem& Flocks() const { return Need(flocks_, "flocks (FlockSystem)"); }
   // The fire provider or null (the world's clean-up asks before it removes fires).
   FireSystem* InstalledFire() const { return fire_; }
+  ForestSystem& Forests() const { return Need(forests_, "forests (ForestSystem)"); }
+  TreeSystem& Trees() const { return Need(trees_, "trees (TreeSystem)"); }
   DaySky* InstalledSky() const { return sky_; }
   FootpathFiles& Footpaths() const { return Need(footpaths_, "footpath files (FootpathFiles)"); }
   HelpScripts& HelpScriptRecord() const { return Need(helpscripts_, "help scripts (HelpScripts)"); }
@@ -101,6 +105,7 @@ class GameContext {
   EnvironmentSystem* Install(EnvironmentSystem* provider) { return Swap(environment_, provider); }
   FireSystem* Install(FireSystem* provider) { return Swap(fire_, provider); }
   FlockSystem* Install(FlockSystem* provider) { return Swap(flocks_, provider); }
+  ForestSystem* Install(ForestSystem* provider) { return Swap(forests_, provider); }
   FootpathFiles* Install(FootpathFiles* provider) { return Swap(footpaths_, provider); }
   HelpScripts* Install(HelpScripts* provider) { return Swap(helpscripts_, provider); }
   JobSiteSystem* Install(JobSiteSystem* provider) { return Swap(jobsites_, provider); }
@@ -114,6 +119,7 @@ class GameContext {
   StatisticsSystem* Install(StatisticsSystem* provider) { return Swap(statistics_, provider); }
   TempleSystem* Install(TempleSystem* provider) { return Swap(temple_, provider); }
   TownSystem* Install(TownSystem* provider) { return Swap(towns_, provider); }
+  TreeSystem* Install(TreeSystem* provider) { return Swap(trees_, provider); }
   SceneWidescreen* Install(SceneWidescreen* provider) { return Swap(widescreen_, provider); }
   GameWorld* Install(GameWorld* provider) { return Swap(world_, provider); }
   CameraSystem* Install(CameraSystem* provider) { return Swap(camera_, provider); }
@@ -149,6 +155,8 @@ class GameContext {
   EnvironmentSystem* environment_ = nullptr;
   FireSystem* fire_ = nullptr;
   FlockSystem* flocks_ = nullptr;
+  TreeSystem* trees_ = nullptr;
+  ForestSystem* forests_ = nullptr;
   FootpathFiles* footpaths_ = nullptr;
   HelpScripts* helpscripts_ = nullptr;
   JobSiteSystem* jobsites_ = nullptr;

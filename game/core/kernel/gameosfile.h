@@ -27,7 +27,7 @@ struct TW3DVector;
 // The format versions a saved game's header names: the oldest (files written
 // before the version was checked, which still load) and the one written now.
 inline constexpr int32_t kSaveFormatOldest = 183;
-inline constexpr int32_t kSaveFormatCurrent = 187;
+inline constexpr int32_t kSaveFormatCurrent = 188;
 // The first format whose game record lists the fires.
 inline constexpr int32_t kSaveFormatFires = 185;
 // The first format with the climates in the game record and the cloud size
@@ -36,6 +36,16 @@ inline constexpr int32_t kSaveFormatClimates = 186;
 // The first format with animals and flocks (their classes and the flock
 // list; older files hold none and read as before).
 inline constexpr int32_t kSaveFormatAnimals = 187;
+// The first format with the game's trees in their list's order, after the
+// climates.
+inline constexpr int32_t kSaveFormatTrees = 188;
+// The first format with a rock's player and its two kept values.
+inline constexpr int32_t kSaveFormatRocks = 188;
+// The first format with the game's streams in their list's order, after the
+// trees.
+inline constexpr int32_t kSaveFormatStreams = 188;
+// The first format with each physics body's points' contact state.
+inline constexpr int32_t kSaveFormatContactPoints = 188;
 
 class GameOSFile : public TWReleasedOSFile {
  public:

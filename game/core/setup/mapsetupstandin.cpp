@@ -61,10 +61,14 @@ class Writer {
     void* townContext = nullptr;
     RecordingSetupWorld::PartWriter waypoints = nullptr;
     void* waypointContext = nullptr;
+    RecordingSetupWorld::PartWriter trees = nullptr;
+    void* treeContext = nullptr;
     RecordingSetupWorld::PartWriter climates = nullptr;
     void* climateContext = nullptr;
     RecordingSetupWorld::PartWriter flocks = nullptr;
     void* flockContext = nullptr;
+    RecordingSetupWorld::PartWriter streams = nullptr;
+    void* streamContext = nullptr;
   };
   Writer(const std::vector<std::unique_ptr<RecordedThing>>& things, SetupWriter& out, const Parts& parts)
       : things_(things), out_(out), mists_(parts.mists), mistContext_(parts.mistContext), parts_(parts) {}
@@ -104,14 +108,17 @@ class Writer {
         if (IsOneOf(m->request.command, {kLandCreateTree, kLandCreateNewTree}) && m->request.target == t.get())
           trees.push_back(m.get());
       }
-      if (trees.empty()) continue;
+      // With a tree writer the game's own trees are written instead.
+      if (trees.empty() || parts_.trees != nullptr) continue;
       Write(*t);
       for (const RecordedThing* m : trees) Write(*m);
     }
     Each({kLandCreateField});
     Each({kLandCreateFishFarm});
     Each({kLandCreateAnimatedStatic});
+    if (parts_.streams != nullptr) parts_.streams(out_, parts_.streamContext);
     for (const auto& t : things_) {
+      if (parts_.streams != nullptr) break;
       if (t->request.command != kLandCreateStream) continue;
       const int32_t number = t->request.args.number[0];
       bool first = true;
@@ -143,6 +150,7 @@ class Writer {
       // With a cell writer the game's own mobile objects and statics are
       // written instead.
       if (parts_.cells != nullptr && (CellRank(*t) == 2 || CellRank(*t) == 3)) continue;
+      if (parts_.trees != nullptr && IsOneOf(t->request.command, {kLandCreateTree, kLandCreateNewTree})) continue;
       // With a town writer the game's villagers are written with their towns.
       if (parts_.towns != nullptr && IsOneOf(t->request.command, {kLandCreateVillager, kLandCreateVillagerPos}))
         continue;
@@ -175,6 +183,7 @@ class Writer {
       }
       while (next < cells.size()) Write(*cells[next++]);
     }
+    if (parts_.trees != nullptr) parts_.trees(out_, parts_.treeContext);
     if (mists_ != nullptr)
       mists_(out_, mistContext_);
     else
@@ -463,7 +472,8 @@ bool RecordingSetupWorld::CanBeArtifact(SetupThing* thing) {
 void RecordingSetupWorld::WriteSetup(SetupWriter& out) {
   Writer writer(things_, out, {mistWriter_, mistContext_, baseWriter_, baseContext_, cellWriter_, cellContext_,
                               ringWriter_, ringContext_, townWriter_, townContext_, waypointWriter_,
-                              waypointContext_, climateWriter_, climateContext_, flockWriter_, flockContext_});
+                              waypointContext_, treeWriter_, treeContext_, climateWriter_, climateContext_,
+                              flockWriter_, flockContext_, streamWriter_, streamContext_});
   writer.All();
 }
 

@@ -98,6 +98,20 @@ class RecordingSetupWorld : public SetupWorld {
     waypointWriter_ = writer;
     waypointContext_ = context;
   }
+  // The trees' place (by default the recorded CREATE_TREE and
+  // CREATE_NEW_TREE lines, with their forests or among each cell's things):
+  // with a writer installed, none of them, and what it writes after the
+  // map cells' things instead.
+  void SetTreeWriter(PartWriter writer, void* context) {
+    treeWriter_ = writer;
+    treeContext_ = context;
+  }
+  // The streams' place (by default the recorded CREATE_STREAM and
+  // CREATE_STREAM_POINT lines).
+  void SetStreamWriter(PartWriter writer, void* context) {
+    streamWriter_ = writer;
+    streamContext_ = context;
+  }
   // The buildings of each recorded town (by default the recorded
   // CREATE_ABODE and CREATE_TOWN_CENTRE lines): with a writer installed,
   // what it writes for the town, right after the town's line and before
@@ -131,6 +145,10 @@ class RecordingSetupWorld : public SetupWorld {
   void* flockContext_ = nullptr;
   PartWriter climateWriter_ = nullptr;
   void* climateContext_ = nullptr;
+  PartWriter treeWriter_ = nullptr;
+  void* treeContext_ = nullptr;
+  PartWriter streamWriter_ = nullptr;
+  void* streamContext_ = nullptr;
   TownWriter townWriter_ = nullptr;
   void* townContext_ = nullptr;
 };

@@ -18,6 +18,8 @@
 #include "game/world/things/physicsobject.h"
 #include "game/world/things/worldthings.h"
 #include "game/world/weather/weatherthing.h"
+#include "game/world/streams/stream.h"
+#include "game/world/trees/tree.h"
 #include "game/world/weather/climate.h"
 #include "game/world/weather/storm.h"
 #include "platform/net/profiles.h"
@@ -216,6 +218,16 @@ void GameState::Archive(GameArchive& ar) {
   // The climates in their list's order and the game-wide one.
   if (ar.Since(kSaveFormatClimates)) {
     GClimate::ArchiveList(ar);
+    if (!ar.Ok()) return;
+  }
+  // The trees in their list's order (the trees themselves are saved here).
+  if (ar.Since(kSaveFormatTrees)) {
+    Tree::ArchiveList(ar);
+    if (!ar.Ok()) return;
+  }
+  // The streams in their list's order (the streams themselves are saved here).
+  if (ar.Since(kSaveFormatStreams)) {
+    GStream::ArchiveList(ar);
     if (!ar.Ok()) return;
   }
   // After the record the land's values that no item above carries: the

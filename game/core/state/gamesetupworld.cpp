@@ -6,7 +6,9 @@
 #include "game/core/balance/inforecords_magic.h"
 #include "game/core/balance/inforecords_town.h"
 #include "game/core/balance/inforecords_world.h"
+#include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/mapgeometry.h"
+#include "game/core/kernel/systems/forests.h"
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/gamestate.h"
 #include "game/player/influencering.h"
@@ -17,6 +19,8 @@
 #include "game/world/temple/citadel.h"
 #include "game/world/temple/citadelheart.h"
 #include "game/world/temple/worshipsite.h"
+#include "game/world/streams/stream.h"
+#include "game/world/trees/tree.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/fixed.h"
 #include "game/world/things/footpath.h"
@@ -71,6 +75,21 @@ void WriteGameCellThings(SetupWriter& out, void*, uint32_t row, uint32_t column)
   std::string lines;
   WriteCellMobileObjectLines(row, column, &lines, nullptr);
   WriteCellMobileStaticLines(row, column, &lines, nullptr);
+  if (!lines.empty()) out.Text(lines.c_str());
+}
+
+// The trees of a written land are the game's own, oldest first, each as it
+// stands now.
+// The streams of a written land are the game's own, oldest first.
+void WriteGameStreams(SetupWriter& out, void*) {
+  std::string lines;
+  GStream::WriteAllSetupLines(&lines, nullptr);
+  if (!lines.empty()) out.Text(lines.c_str());
+}
+
+void WriteGameTrees(SetupWriter& out, void*) {
+  std::string lines;
+  WriteAllTreeSetupLines(&lines, nullptr);
   if (!lines.empty()) out.Text(lines.c_str());
 }
 
@@ -144,6 +163,8 @@ GameSetupWorld::GameSetupWorld(GameState& game) : game_(game) {
   recorder_.SetTownWriter(&WriteGameTownBuildings, this);
   recorder_.SetWaypointWriter(&WriteGameWayPoints, nullptr);
   recorder_.SetClimateWriter(&WriteGameClimates, nullptr);
+  recorder_.SetTreeWriter(&WriteGameTrees, nullptr);
+  recorder_.SetStreamWriter(&WriteGameStreams, nullptr);
 }
 
 void GameSetupWorld::Clear() {
@@ -172,6 +193,17 @@ void GameSetupWorld::Apply(const SetupRequest& request) {
     case kLandSetTownInfluenceMultiplier: game_.townInfluenceMultiplier = a.real[0]; break;
     case kLandSetPlayerInfluenceMultiplier: game_.playerInfluenceMultiplier = a.real[0]; break;
     case kLandCreateFootpath: footpaths_.push_back(GFootpath::Create()); break;
+    // A stream is made by its line; its points join the stream their line
+    // names (the latest of that number) and the streams are built after
+    // the file.
+    case kLandCreateStream: new (__FILE__, __LINE__) GStream(a.number[0]); break;
+    case kLandCreateStreamPoint:
+      if (GStream* stream = GStream::ByNumber(a.number[0])) {
+        TW3DVector at;
+        request.pos.ToWorld(&at);
+        stream->AddPoint(at.x, at.y, at.z);
+      }
+      break;
     case kLandCreateFootpathNode:
       if (GFootpath* footpath = SetupFootpath(a.number[0])) footpath->AddNode(request.pos);
       break;
@@ -323,6 +355,21 @@ SetupThing* GameSetupWorld::Create(const SetupRequest& request) {
       made = MobileStatic::CreateOriented(request.pos, &MobileStaticInfoTable()[request.record], nullptr, 0,
                                           a.real[3], a.real[4], a.real[5], a.real[6]);
       break;
+    case kLandCreateTree:
+    case kLandCreateNewTree: {
+      GameThing* forest = CurrentGame().Forests().ForestByNumber(a.number[0]);
+      GTreeInfo* kind = &TreeInfoTable()[request.record];
+      if (request.command == kLandCreateTree) {
+        const float size = static_cast<float>(a.number[4]) / 1000.0f;
+        made = Tree::Create(request.pos, kind, forest, size, static_cast<float>(a.number[3]) / 1000.0f, size);
+      } else {
+        Tree* tree = Tree::Create(request.pos, kind, forest, a.real[6], a.real[4], a.real[5]);
+        if (tree != nullptr && a.number[3] != 1) tree->treeFlags &= static_cast<uint8_t>(~kTreeTownTree);
+        made = tree;
+      }
+      break;
+    }
+    case kLandCreateWaterfall: GWaterfall::Create(request.pos); return recorded;
     case kLandCreateBase: made = GBaseOnly::Create(request.pos, &MobileObjectInfoTable()[6]); break;
     case kLandCreateTown:
       if (recorded != nullptr) {
@@ -576,5 +623,6 @@ bool GameSetupWorld::CanBeArtifact(SetupThing* thing) {
 
 void GameSetupWorld::AfterLandFile() {
   CopyName(game_.landFile, SetupLandPath());
+  GStream::BuildAll();
   recorder_.AfterLandFile();
 }

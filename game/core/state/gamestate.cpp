@@ -127,6 +127,7 @@ GameState::GameState() : gameWorld_(&CurrentGameWorld()) {
   context_.Install(static_cast<HelpScripts*>(&helpScripts_));
   context_.Install(static_cast<FireSystem*>(&fires));
   context_.Install(static_cast<FlockSystem*>(&animals));
+  context_.Install(static_cast<TreeSystem*>(&trees));
   // The particle system's steps, answers and running effects' save class.
   particles_.Install(context_);
   townInfluenceMultiplier = 1.0f;
@@ -466,7 +467,7 @@ void GameState::ProcessGlobalLists() {
   FishSchool::UpdateAll(100, data.gameTurn);  // the fish farms' schools and plots, a turn of 100 ms
   turnstandin::GlobalGameListsProcessAll();  // the lists whose things are not built yet
 }
-void GameState::ProcessForests() { turnstandin::ForestProcessAll(); }
+void GameState::ProcessForests() { Context().Forests().ProcessAll(); }
 void GameState::ProcessLivings() { ProcessLivingThings(); }
 void GameState::ProcessFire() { fires.ProcessAll(); }
 void GameState::ProcessBalls() { turnstandin::BallProcessAll(); }

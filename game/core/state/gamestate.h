@@ -48,6 +48,7 @@
 #include "game/player/playerworld.h"
 #include "game/script/gscript.h"
 #include "game/world/fire/fires.h"
+#include "game/world/trees/trees.h"
 #include "game/world/gmap.h"
 #include "game/world/things/globallists.h"
 
@@ -362,6 +363,8 @@ class GameState : public GameThing, public PlayerWorld {
   Animals animals;
   // The game's fires (its fire provider).
   Fires fires;
+  // The game's trees as the tree provider.
+  Trees trees;
   uint8_t neutralPlayer = kNeutralPlayer;
   uint8_t sessionPlayers = 0;
   int32_t sessionPositions[kPlayerCount] = {};

@@ -33,7 +33,6 @@ void DanceProcessAll();
 // Stand-in (game state): the turn of the global lists whose things are not built yet. Replaced by:
 // those lists' things (fish farms, food piles, puzzle games, town artifacts).
 void GlobalGameListsProcessAll();
-void ForestProcessAll();                 // Stand-in (game state): forests. Replaced by: features.
 void BallProcessAll();                   // Stand-in (game state): balls. Replaced by: features.
 void ReactionProcessAll();               // Stand-in (game state): reactions. Replaced by: magic.
 void SpellProcessAll();                  // Stand-in (game state): spells. Replaced by: magic.

@@ -1,3 +1,4 @@
+#include "game/world/rocks/rock.h"
 #include "game/world/things/mobilestatic.h"
 
 #include <cmath>
@@ -55,7 +56,7 @@ MobileStatic* MobileStatic::Create(const MapCoords& at, GObjectInfo* record, Gam
   auto* info = dynamic_cast<GMobileStaticInfo*>(record);
   MobileStatic* made = nullptr;
   if (info != nullptr && info->own.I32(4) == 2)
-    made = new (__FILE__, __LINE__) Rock(at, record, newOwner, newAngle, newScale);
+    made = new (__FILE__, __LINE__) Rock(at, record, newOwner, nullptr, newAngle, newScale);
   else
     made = new (__FILE__, __LINE__) MobileStatic(at, record, newOwner, newAngle, newScale);
   if (made != nullptr) made->InitDisplay(at);

@@ -110,17 +110,6 @@ class MobileStatic : public MultiMapFixed {
 // cell's fixed list (each thing once per pass, at the first cell it covers).
 void WriteCellMobileStaticLines(uint32_t row, uint32_t column, std::string* out, const MapCoords* offset);
 
-// A rock: a mobile static of its own class (what breaking and knocking it
-// does belongs to the features).
-class Rock : public MobileStatic {
- public:
-  Rock() = default;
-  Rock(const MapCoords& at, GObjectInfo* record, GameThing* newOwner, float newAngle, float newScale)
-      : MobileStatic(at, record, newOwner, newAngle, newScale) {}
-  const char* GetDebugName() override { return "Rock:"; }
-  int32_t GetSaveType() override { return 111; }
-};
-
 // A bonfire: the mobile static of record 8 with the strength of its fire.
 class Bonfire : public MobileStatic {
  public:

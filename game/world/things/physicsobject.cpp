@@ -860,6 +860,18 @@ struct SavedRecord {
   int32_t restCounter = 0, contactCount = 0;
   uint8_t resting = 0, justBuilt = 0, inWater = 0;
   int32_t throwerKey = -1;
+  // The contact state each point of the body carries from step to step:
+  // the depth it first touched at, its friction anchor, its depth, its
+  // contact point and its place (a body on the ground holds on by them; a
+  // resting body keeps the place it came to rest at).
+  struct Point {
+    float firstDepth = 0.0f;
+    TW3DVector anchor{};
+    float depth = 0.0f;
+    TW3DVector contact{};
+    TW3DVector world{};
+  };
+  std::vector<Point> points;
 };
 struct LoadedPhysicsState {
   std::vector<SavedRecord> loaded;
@@ -891,6 +903,19 @@ void ArchiveRecord(GameArchive& ar, SavedRecord& s) {
   ar.Field(s.justBuilt);
   ar.Field(s.inWater);
   ar.Field(s.throwerKey);
+  if (!ar.Since(kSaveFormatContactPoints)) return;
+  int32_t count = static_cast<int32_t>(s.points.size());
+  // A point takes 44 bytes of the file.
+  ar.Count(count, ar.EntryLimit(44), "a physics body's points");
+  if (ar.Reading()) s.points.assign(ar.Ok() ? static_cast<size_t>(count) : 0u, SavedRecord::Point{});
+  for (int32_t i = 0; i < count && ar.Ok(); ++i) {
+    SavedRecord::Point& p = s.points[static_cast<size_t>(i)];
+    ar.Field(p.firstDepth);
+    ar.Vector(p.anchor);
+    ar.Field(p.depth);
+    ar.Vector(p.contact);
+    ar.Vector(p.world);
+  }
 }
 
 }  // namespace
@@ -937,6 +962,8 @@ bool PhysicsObject::ArchiveAll(GameArchive& ar) {
       s.resting = b.resting;
       s.justBuilt = b.justBuilt;
       s.inWater = b.inWater;
+      for (const TW3DPhysicsPoint& p : b.points)
+        s.points.push_back({p.firstDepth, p.anchor, p.depth, p.contact, p.worldPosition});
       // The thrower by its owner's key (-1: none, or not one a load can name).
       int32_t key = -1;
       if (r->thrower != nullptr && kThrowerKeys->throwerKeys != nullptr) key = kThrowerKeys->throwerKeys->KeyOfThrower(r->thrower);
@@ -1011,6 +1038,18 @@ void PhysicsObject::ApplyLoaded() {
     b.resting = s.resting;
     b.justBuilt = s.justBuilt;
     b.inWater = s.inWater;
+    // The body is built again for its thing: the same points, which take
+    // their saved contact state (a body built otherwise keeps its own).
+    if (s.points.size() == b.points.size()) {
+      for (size_t k = 0; k < s.points.size(); ++k) {
+        TW3DPhysicsPoint& p = b.points[k];
+        p.firstDepth = s.points[k].firstDepth;
+        p.anchor = s.points[k].anchor;
+        p.depth = s.points[k].depth;
+        p.contact = s.points[k].contact;
+        p.worldPosition = s.points[k].world;
+      }
+    }
   }
   // The saved order first; a record no saved one names (none in a whole
   // file) keeps its place after them.

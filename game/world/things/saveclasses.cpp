@@ -4,6 +4,9 @@
 #include "game/world/animals/animalspecies.h"
 #include "game/world/animals/flock.h"
 #include "game/world/fire/fireeffect.h"
+#include "game/world/rocks/rock.h"
+#include "game/world/streams/stream.h"
+#include "game/world/trees/tree.h"
 #include "game/world/people/town.h"
 #include "game/world/people/townspellicon.h"
 #include "game/world/people/villager.h"
@@ -50,6 +53,9 @@ void RegisterWorldSaveClasses() {
   VELDMARK_SAVE_CLASS(CitadelHeart::kSaveType, CitadelHeart);
   VELDMARK_SAVE_CLASS(WorshipSite::kSaveType, WorshipSite);
   VELDMARK_SAVE_CLASS(69, Football);
+  VELDMARK_SAVE_CLASS(Tree::kSaveType, Tree);
+  VELDMARK_SAVE_CLASS(GStream::kSaveType, GStream);
+  VELDMARK_SAVE_CLASS(GWaterfall::kSaveType, GWaterfall);
   VELDMARK_SAVE_CLASS(72, Mist);
   VELDMARK_SAVE_CLASS(80, Creche);
   VELDMARK_SAVE_CLASS(81, Graveyard);

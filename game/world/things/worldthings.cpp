@@ -1,6 +1,8 @@
 #include "game/world/things/worldthings.h"
 
 #include "game/world/fire/fires.h"
+#include "game/world/streams/stream.h"
+#include "game/world/trees/tree.h"
 #include "game/world/things/reactionstandin.h"
 
 #include "game/world/gmap.h"
@@ -34,6 +36,10 @@ void DeleteAllWorldThings() {
   }
   // Fires whose things were never in a cell (held, in flight) go too.
   if (Fires* fires = BoundFires()) fires->RemoveAll();
+  // Trees never in a cell (held, in flight) go too.
+  Tree::RemoveAll();
+  GStream::RemoveAll();
+  GWaterfall::DeleteAll();
   ProcessDeferredDeletions(true);
   GBaseOnly::ReleaseAll();
   ClearThingLists();

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "game/core/kernel/mapcoords.h"
+
 struct EffectValues;
 class GPlayer;
 class GameThing;
@@ -24,4 +26,10 @@ class AlignmentSystem {
   virtual void AlignmentTurn(GPlayer& player) = 0;
 
   virtual float PlayerAlignment(const GPlayer* player) = 0;
+
+  // A tree's deed for the player: planted or watered (good), uprooted (bad).
+  virtual void NoteTreeDeed(GPlayer* player, Object* tree, bool good) = 0;
+
+  // The land's alignment at a point (-1 evil .. 1 good).
+  virtual float LandAlignmentAt(const MapCoords& at) = 0;
 };

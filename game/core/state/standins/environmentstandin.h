@@ -4,12 +4,16 @@
 #pragma once
 
 #include "game/core/kernel/systems/environment.h"
+#include "game/world/streams/stream.h"
 
-// Stand-in: no ground surfaces or streams, nothing to uproot. Replaced by: the features' streams.
+// Stand-in: no ground surfaces, nothing to uproot (the nearest stream point is the game's streams' own
+// answer). Replaced by: the features' ground surfaces.
 class EnvironmentStandIn : public EnvironmentSystem {
  public:
   bool GroundSurfaceHeight(Object* /*ground*/, const MapCoords& /*at*/, float* /*out*/) override { return false; }
-  int NearestStreamPoint(const MapCoords& /*from*/, MapCoords* /*out*/, float /*worldLimit*/) override { return 0; }
+  int NearestStreamPoint(const MapCoords& from, MapCoords* out, float worldLimit) override {
+    return GStream::FindNearestPoint(from, out, worldLimit) != nullptr ? 1 : 0;
+  }
   bool IsWater(const MapCoords& /*point*/) override { return false; }
   bool FishShoalNear(const MapCoords& /*point*/, float /*radius*/) override { return false; }
   bool CanBeUprooted(Object* /*thing*/) override { return false; }
