@@ -27,12 +27,16 @@ struct TW3DVector;
 // The format versions a saved game's header names: the oldest (files written
 // before the version was checked, which still load) and the one written now.
 inline constexpr int32_t kSaveFormatOldest = 183;
-inline constexpr int32_t kSaveFormatCurrent = 186;
+inline constexpr int32_t kSaveFormatCurrent = 187;
 // The first format whose game record lists the fires.
 inline constexpr int32_t kSaveFormatFires = 185;
 // The first format with the climates in the game record and the cloud size
 // in a storm's parameters.
 inline constexpr int32_t kSaveFormatClimates = 186;
+// The first format whose town records carry the town's desires.
+inline constexpr int32_t kSaveFormatTownDesires = 187;
+// The first format that keeps each mobile thing's place in its map cell.
+inline constexpr int32_t kSaveFormatCellOrder = 187;
 
 class GameOSFile : public TWReleasedOSFile {
  public:

@@ -24,4 +24,8 @@ class AlignmentSystem {
   virtual void AlignmentTurn(GPlayer& player) = 0;
 
   virtual float PlayerAlignment(const GPlayer* player) = 0;
+
+  // A town's unmet desire pushes its owner's alignment this much (the
+  // town and the desire's index name the change).
+  virtual void TownNeglectChange(GameThing* owner, GameThing* town, int32_t desire, float amount) = 0;
 };

@@ -5,11 +5,12 @@
 
 #include "game/core/kernel/systems/alignment.h"
 
-// Stand-in: no deed is booked, every player is neutral. Replaced by: alignment.
+// Stand-in: no deed or town neglect is booked, every player is neutral. Replaced by: alignment.
 class AlignmentStandIn : public AlignmentSystem {
  public:
   void BookDeed(GameThing* /*creature*/, GPlayer* /*player*/, Object* /*thing*/,
                         const EffectValues& /*effect*/, float /*lifeBefore*/) override {}
   void AlignmentTurn(GPlayer& /*player*/) override {}
   float PlayerAlignment(const GPlayer* /*player*/) override { return 0.0f; }
+  void TownNeglectChange(GameThing* /*owner*/, GameThing* /*town*/, int32_t /*desire*/, float /*amount*/) override {}
 };
