@@ -259,7 +259,7 @@ class Villager : public Living {
   // Leaves its home and the homeless list for the abode of its town.
   void MoveIntoHome(Abode* abode);
   // A rest step: life up by scale x the kind's gain; true while resting goes on.
-  bool RestStep(float scale);
+  bool RestStep(float stepScale);
   // Dies of old age (cause 9) past the kind's old age by chance; always
   // past its oldest age. True when it died.
   bool CheckOldAgeDeath();
@@ -270,7 +270,7 @@ class Villager : public Living {
   int32_t BreedingPauseWith(Villager* partner);
   void LeaveHome();
   void BecomeHomeless();
-  void WalkOutAndResume(const MapCoords& point, int32_t state);
+  void WalkOutAndResume(const MapCoords& point, int32_t resume);
   // The kind of the same job in a tribe (unless the kind keeps its own).
   void ChangeKind(int32_t tribe, bool show);
   // The parts of other subsystems home life calls.

@@ -317,10 +317,10 @@ int32_t Villager::IsAcceptedByTown() { return town != nullptr && TownAccepts(tow
 
 // ---- resting ----
 
-bool Villager::RestStep(float scale) {
+bool Villager::RestStep(float stepScale) {
   GVillagerInfo* kind = Kind();
   if (kind == nullptr || (livingFlags & 0x02) != 0) return false;
-  if (GetLife() < kind->FullLife()) SetLife(std::min(kind->FullLife(), GetLife() + scale * kind->RestLifeGain()));
+  if (GetLife() < kind->FullLife()) SetLife(std::min(kind->FullLife(), GetLife() + stepScale * kind->RestLifeGain()));
   const bool sleepy = town != nullptr && town->desires.GetStrongestDesire() == kDesireSleepIndex;
   if (!sleepy && GetLife() >= kind->RestedLife()) return false;
   ActionDelay() = static_cast<int16_t>(kind->RestPeriod());
@@ -484,8 +484,8 @@ int32_t Villager::Homeless() {
 
 // ---- the states sharing the file ----
 
-void Villager::WalkOutAndResume(const MapCoords& point, int32_t state) {
-  stateRecord[2] = static_cast<uint8_t>(state);
+void Villager::WalkOutAndResume(const MapCoords& point, int32_t resume) {
+  stateRecord[2] = static_cast<uint8_t>(resume);
   MoveTo(point, kStateResumeRemembered);
   villagerFlags = static_cast<uint16_t>(villagerFlags | kVillagerChosenFor);
 }
