@@ -4,10 +4,11 @@
 // town is asked to worship from turn 100 to turn 12,000. Every turn the run
 // checks its people: no town, abode or player holds more people than it
 // has room for (the abodes their kinds' adult and child places, the towns
-// the villagers they started with, as nobody is born), every villager
+// the villagers they started with and those born in them), every villager
 // counted is alive on the list of livings and every one gone is counted as
 // a death, and no villager keeps one busy state in one place for longer
-// than the longest wait a state allows. The run saves every 1,000 turns;
+// than the longest wait a state allows; a villager first met after the
+// start was born in the run and counts with its town. The run saves every 1,000 turns;
 // each save, loaded in a fresh process, plays on to the next save point
 // with every turn's digest (the generator, every villager's states,
 // position, life, food, loads, town and home, every town's statistics,
@@ -210,17 +211,23 @@ class PeopleRun : public testsupport::GameHeapTest {
     int64_t counted = game_->people.homelessCount;
     int64_t deaths = 0;
     std::map<Town*, int32_t> byTown;
-    for (Villager* v : villagers)
+    for (Villager* v : villagers) {
       if (v->town != nullptr) ++byTown[v->town];
+      // A villager not there at the start was born here.
+      if (known_.insert(v->uniqueId).second) ++bornIn_[v->town != nullptr ? v->town->number : -1];
+    }
+    int64_t born = 0;
+    for (const auto& [number, n] : bornIn_) born += n;
     for (Town* t : game_->people.towns) {
       counted += t->Population();
       deaths += t->stats.deaths;
       if (t->Population() != byTown[t])
         Fault("count", "town " + std::to_string(t->number) + " counts " + std::to_string(t->Population()) +
                            " but has " + std::to_string(byTown[t]));
-      if (t->Population() > start_[t->number])
+      if (t->Population() > start_[t->number] + bornIn_[t->number])
         Fault("town", "town " + std::to_string(t->number) + " holds " + std::to_string(t->Population()) +
-                          ", more than the " + std::to_string(start_[t->number]) + " it began with");
+                          ", more than the " + std::to_string(start_[t->number]) + " it began with and the " +
+                          std::to_string(bornIn_[t->number]) + " born there");
       for (MultiMapFixed* b : t->buildings) {
         Abode* a = b->AsAbode();
         auto* kind = a != nullptr ? dynamic_cast<GAbodeInfo*>(a->info) : nullptr;
@@ -232,9 +239,9 @@ class PeopleRun : public testsupport::GameHeapTest {
     }
     if (counted != static_cast<int64_t>(villagers.size()))
       Fault("livings", std::to_string(counted) + " villagers counted, " + std::to_string(villagers.size()) + " living");
-    if (static_cast<int64_t>(villagers.size()) + deaths != startTotal_)
+    if (static_cast<int64_t>(villagers.size()) + deaths != startTotal_ + born)
       Fault("deaths", std::to_string(villagers.size()) + " living and " + std::to_string(deaths) +
-                          " deaths counted, of " + std::to_string(startTotal_));
+                          " deaths counted, of " + std::to_string(startTotal_) + " and " + std::to_string(born) + " born");
     for (Villager* v : villagers) {
       const uint8_t state = v->stateRecord[0];
       Spell& s = spells_[v->uniqueId];
@@ -267,6 +274,7 @@ class PeopleRun : public testsupport::GameHeapTest {
   void Begin() {
     for (Town* t : game_->people.towns) start_[t->number] = t->Population();
     startTotal_ = static_cast<int64_t>(LivingVillagers().size());
+    for (Villager* v : LivingVillagers()) known_.insert(v->uniqueId);
     std::printf("stats start %lld villagers in %zu towns\n", static_cast<long long>(startTotal_),
                 game_->people.towns.size());
   }
@@ -301,6 +309,9 @@ class PeopleRun : public testsupport::GameHeapTest {
   std::map<int32_t, int32_t> start_;
   int64_t startTotal_ = 0;
   std::map<int32_t, Spell> spells_;
+  // The villagers met so far, and the births by town number (-1: none).
+  std::set<int32_t> known_;
+  std::map<int32_t, int32_t> bornIn_;
   std::set<std::string> faults_;
   int32_t maxWorshipping_ = 0;
   testsupport::WorkingDir work_{"veldmark-people-run"};
@@ -336,7 +347,10 @@ TEST_F(PeopleRun, Child) {
   if (m == "whole") {
     Begin();
     PlayTo(kTurns, dir, true);
-    std::printf("stats end %zu villagers, at most %d worshipping\n", LivingVillagers().size(), maxWorshipping_);
+    int32_t born = 0;
+    for (const auto& [number, n] : bornIn_) born += n;
+    std::printf("stats end %zu villagers, at most %d worshipping, %d born\n", LivingVillagers().size(),
+                maxWorshipping_, born);
   } else {
     const int32_t from = std::atoi(m.c_str());
     const SaveGameResult r = LoadGameFile(*game_, (fs::path(dir) / ("turn" + std::to_string(from) + ".sav")).c_str());
@@ -394,9 +408,12 @@ TEST(PeopleRunWhole, StaysWithinItsLimitsAndLoadsAlike) {
   for (const std::string& f : Only(whole, "fault ")) ADD_FAILURE() << f;
   const std::vector<std::string> end = Only(whole, "stats end");
   ASSERT_EQ(end.size(), 1u);
-  int living = 0, worshipping = 0;
-  ASSERT_EQ(std::sscanf(end[0].c_str(), "stats end %d villagers, at most %d worshipping", &living, &worshipping), 2);
+  int living = 0, worshipping = 0, born = 0;
+  ASSERT_EQ(std::sscanf(end[0].c_str(), "stats end %d villagers, at most %d worshipping, %d born", &living,
+                        &worshipping, &born),
+            3);
   EXPECT_GT(worshipping, 0) << "nobody went to worship";
+  std::printf("the default land's people end %d strong, %d born\n", living, born);
   for (int32_t from = kSaveEvery; from < kTurns; from += kSaveEvery) {
     const std::vector<std::string> loaded = Only(RunChild(std::to_string(from), dir.Path().string()), "digest ");
     ASSERT_EQ(loaded.size(), static_cast<size_t>(kSaveEvery)) << "the run loaded at turn " << from << " stopped";

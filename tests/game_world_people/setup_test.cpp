@@ -139,6 +139,7 @@ TEST_F(PeopleSetupTest, AWrittenLandReadsBackIntoTheSamePeople) {
   ASSERT_EQ(SetupRunText("VERSION(2.3)\n"
                          "CREATE_TOWN(1, \"1000,1000\", \"PLAYER_ONE\", 0, \"CELTIC\")\n"
                          "SET_TOWN_BELIEF(1, \"PLAYER_ONE\", 1.5)\n"
+                         "TOWN_DESIRE_BOOST(1, \"abodes\", 0.25)\n"
                          "CREATE_TOWN_SPELL(1, \"SEED_02\")\n"
                          "CREATE_ABODE(1, \"1020,1020\", \"CELTIC_HUT\", 0, 1000, 10, 20)\n"
                          "CREATE_TOWN_VILLAGER(1, \"1010,1000\", \"CELTIC_FARMER\", 20)\n"
@@ -166,6 +167,7 @@ TEST_F(PeopleSetupTest, AWrittenLandReadsBackIntoTheSamePeople) {
   std::string listed;
   for (const std::string& line : People()) listed += line + "\n";
   EXPECT_EQ(People().count("villager of 1 CELTIC_FARMER age 41 x10165 z10185 home 1"), 1u) << listed;
+  EXPECT_FLOAT_EQ(game_->people.FindTown(1)->desires.boost[kDesireAbodes], 0.25f);
 
   // Belief changes in play: the land is written with the town's belief as it is now.
   game_->people.FindTown(2)->SetPlayerBelief(1, 0.5f);
@@ -177,6 +179,10 @@ TEST_F(PeopleSetupTest, AWrittenLandReadsBackIntoTheSamePeople) {
   // The town's spell is written back (by its seed while the magic names no spell).
   EXPECT_NE(text.find("CREATE_TOWN_SPELL(1, \"SEED_02\")"), std::string::npos) << text;
   EXPECT_NE(listed.find(" spell "), std::string::npos) << listed;
+  // The boost is written once, as the game holds it.
+  const std::size_t boost = text.find("TOWN_DESIRE_BOOST(1, \"Abodes\", 0.250000)");
+  EXPECT_NE(boost, std::string::npos) << text;
+  EXPECT_EQ(text.find("TOWN_DESIRE_BOOST", boost + 1), std::string::npos) << text;
   DeleteAllWorldThings();
   game_->setupWorld.Clear();
   EXPECT_TRUE(game_->people.towns.empty());

@@ -302,6 +302,7 @@ TEST_F(TownSaveTest, ATownSavesLoadsAndSavesAlike) {
   town->worshipLevel = 0.5f;
   town->emptyCountdown = 12;
   town->StampPlayerEvent(3, 1);
+  town->desires.SetBoost(kDesireAbodes, 0.75f);
   for (int i = 0; i < 3; ++i) {
     Villager* v = Make(MapCoords::FromCell(100 + i, 100), i == 0 ? 6u : 30u);
     v->SetStateByte(0, 24);  // a state with data: its load draws nothing
@@ -326,6 +327,9 @@ TEST_F(TownSaveTest, ATownSavesLoadsAndSavesAlike) {
   EXPECT_EQ(loaded->Population(), town->Population());
   EXPECT_EQ(loaded->HomelessCount(), town->HomelessCount());
   EXPECT_EQ(loaded->stats.deathsByReason[kDeathDrowned], 1u);
+  EXPECT_FLOAT_EQ(loaded->desires.boost[kDesireAbodes], 0.75f);
+  EXPECT_EQ(loaded->desires.GetEntryByTotal(0).index, kDesireAbodes);
+  EXPECT_EQ(loaded->desires.GetWorkPressure(), town->desires.GetWorkPressure());
   const std::string second = Save(loaded, "again.sav");
   std::size_t differs = 0;
   while (differs < first.size() && differs < second.size() && first[differs] == second[differs]) ++differs;

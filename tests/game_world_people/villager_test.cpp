@@ -407,12 +407,14 @@ TEST_F(VillagerSaveTest, EveryStateDataLayoutSavesLoadsAndSavesAlike) {
     v->foodCarried = 7;
     v->woodCarried = 3;
     v->villagerFlags = 0x0208;
+    v->playStep = 3 + 7 * 65536;  // a child's play at the creche
     v->UpdateCarryLook();  // the look follows the load (a loaded villager recomputes it)
     const std::string first = Save(v, "first.sav");
     std::string error;
     Villager* loaded = Load("first.sav", &error);
     ASSERT_NE(loaded, nullptr) << s << ": " << error;
     EXPECT_EQ(loaded->stateRecord[0], s);
+    EXPECT_EQ(loaded->playStep, 3 + 7 * 65536);
     const std::string second = Save(loaded, "second.sav");
     std::size_t differs = 0;
     while (differs < first.size() && differs < second.size() && first[differs] == second[differs]) ++differs;

@@ -71,7 +71,7 @@ BLOCKS = {
                "FireFear/f", "DarkFear/f", "GroupRadius/f", "FollowDistance/f", "IdleTime",
                "WanderRadius/f", "CorpseTime", "MeatValue/f", "WorshipValue/f", "HappinessBase/f",
                "BodyMesh", "HeadMesh", "AnimSet", "SoundSet", "ShadowMesh", "ReactRange/f",
-               "ReactTime", "DeathSound", "BirthSound", "Spare1", "Spare2", "Spare3", "Spare4",
+               "ReactTime", "DeathSound", "BirthSound", "RandomJobChance", "Spare2", "Spare3", "Spare4",
                "Spare5", "Spare6", "Spare7", "Spare8"],
     "MobileObject": ["ObjectFlags", "MeshIndex", "Lifetime", "PickUpSound"],
     "Feature": ["MeshIndex"],
@@ -137,7 +137,7 @@ OWN = {
     "GSpellIconInfo": ["IconMesh", "HoverHeight/f", "SpinRate/f"],
     "GAbodeInfo": ["AbodeKind", "BuildSkill", "AbodeName:52", "AbodeMesh", "Capacity",
                    "FoodStore/f", "WoodStore/f", "BuildWood", "Comfort/f", "Attraction/f",
-                   "ChildrenMax", "WorkersMax"] + ints("Param", 18),
+                   "ChildrenMax", "WorkersMax", "WantedAtPopulation"] + ints("Param", 17),
     "GVillagerInfo": ["Tribe", "Sex@ENUM_SEX", "Role", "StartAge", "Carry/f", "Skill/f",
                       "Piety/f", "BodyMesh", "HeadMesh", "WorkRate/f", "EatRate/f", "Name:64",
                       "AdultAge", "OldAge", "OldestAge", "MaxFoodCarried", "MaxWoodCarried",
@@ -150,7 +150,11 @@ OWN = {
                         "WoodSlowdown/f", "FoodSlowdown/f", "RestSpeedFactor/f", "PauseRange",
                         "StrollPause", "StrollTime", "ShowLifeLimit/f", "MealSize/f", "ChildMesh",
                         "ChildAnim1", "ChildAnim2"]
-                     + [f"ScaleByAge{i + 1}/f" for i in range(24)] + ints("Param", 16),
+                     + [f"ScaleByAge{i + 1}/f" for i in range(24)]
+                     + ["MealValue/f", "NeedsThreshold/f", "BuildRate", "FullLife/f", "RestedLife/f",
+                        "RestPeriod", "RestLifeGain/f", "BreedingAgeMin", "BreedingAgeMax",
+                        "ConceptionChance/f", "BreedingPause", "DiscipleHungerThreshold/f",
+                        "KeepsKindWhenGrown", "GroupWaitTime", "CookTime", "ForageWait"],
     "GSpecialVillagerInfo": ["Name:32", "VillagerKind", "Wander/f", "Gift", "Spare1", "Spare2",
                              "Spare3", "Spare4", "Spare5", "Spare6", "Spare7", "Spare8"],
     "GTreeInfo": ["TreeKind", "WoodAmount/f", "GrowTime", "MaxAge", "FruitKind", "FruitValue/f",
@@ -160,13 +164,15 @@ OWN = {
     "GMapShieldInfo": ["ShieldMesh"],
     "GBallInfo": ["Bounce/f", "Drag/f", "KickForce/f"] + ints("Param", 8),
     "GTownInfo": ["TownName:32", "StartBelief/f", "BeliefDecay/f", "GrowthRate/f", "MaxVillagers",
-                  "HomelessLimit", "FoodPerVillager/f", "WoodPerVillager/f", "DesireRadius/f",
+                  "HomelessLimit", "FoodPerVillager/f", "WoodLevel/f", "DesireRadius/f",
                   "CentreRadius/f", "InfluenceDefault/f", "InfluenceMode1/f", "InfluenceMode2/f",
                   "InfluenceMode3/f", "ServiceRadius/f", "ForestSearchRadius/f", "OverlapPeriod",
                   "ArtifactPeriod", "FirstImpressionBonus/f", "RecoveryStep/f", "StampTurns",
                   "StrollRadius/f", "SmallTownLimit", "BeliefOffset/f"]
                  + [f"SpeedAtDifficulty{i + 1}/f" for i in range(6)] + ["SpeedInMultiplayer/f"]
-                 + ["BuildingPeriod", "AlarmTime"] + ints("Param", 54),
+                 + ["BuildingPeriod", "AlarmTime"]
+                 + ["UnhappinessScale/f", "UnhappinessThreshold/f", "BuildingsPerStep", "RelaxationWidth/f",
+                    "WakingLevel/f", "AlignmentScale/f"] + ints("Param", 48),
     "GJobInfo": ["JobName:24", "SpringRate", "SummerRate", "AutumnRate", "WinterRate", "Tool",
                  "WorkTime", "RestTime", "Priority", "MinAge"] + ints("Param", 3),
     "GFlowersInfo": ["BloomSeason@ENUM_SEASON"],
@@ -177,7 +183,12 @@ OWN = {
     "GPrayerIconInfo": ["IconMesh"],
     "GPrayerSiteInfo": ["SiteMesh", "PrayerRadius/f"],
     "GShowNeedsInfo": ["NeedsMesh", "Height/f", "Scale/f", "ShowTime", "NeedKind"],
-    "GTownDesireInfo": ["Desire:32"] + ints("Weight", 24),
+    # Offsets 0, 12, 20, 24 and 44 to 52 are read by no rule.
+    "GTownDesireInfo": ["Spare0", "FlagShowLevel/f", "SatisfiedLevel/f", "Spare1", "FlagKind", "Spare2",
+                        "Spare3", "FlagMesh", "FlagPlace", "FlagScale/f", "BeliefFactor/f", "Spare4",
+                        "Spare5", "Spare6", "BeliefDecay/f", "NeglectLevel/f", "NeglectFactor/f",
+                        "NeglectTurns"] + [f"TribeFactor{i + 1}/f" for i in range(9)]
+                       + ["FlagHelpText", "FlagHelpParam", "FlagHelpText2", "FlagHelpText3", "FlagHelpText4"],
     "GWorshipSiteUpgradeInfo": ["UpgradeCost"],
     "HelpSpiritInfo": ["SpiritKind"],
     "GArrowInfo": ["Speed/f", "Damage/f", "Range/f", "Gravity/f", "StickTime", "Spare1", "Spare2"],
@@ -865,7 +876,7 @@ def living_values(walk, run, swim, health, max_age, adult_age, food, strength, a
         "Defence": strength * 0.5, "AttackDamage": attack, "AttackRange": radius + 0.5,
         "AttackTime": 15 if attack else 0, "FleeDistance": 30.0 * timid,
         "PanicTime": round(100 * timid), "ReproduceChance": 0.05 if max_age else 0.0,
-        "GestationTime": 20 if max_age else 0, "ThrowDamageFactor": 1.0,
+        "GestationTime": 20 if max_age else 0, "RandomJobChance": 0, "ThrowDamageFactor": 1.0,
         # Only a born swimmer never drowns; a paddler lasts a while.
         "DrownTime": 0 if swim > 0 and swim >= walk else (600 if swim > 0 else 150),
         "BurnDamage": 5.0, "FallDamage": 1.0,
@@ -1029,7 +1040,20 @@ def villager_values(entry, index):
               "WeakLifeLimit": 0.1, "TiredLifeLimit": 0.25, "TownSpeedBase": 1.0,
               "TownSpeedDivisor": 10.0, "WoodSlowdown": 0.0, "FoodSlowdown": 0.0,
               "RestSpeedFactor": 0.8, "PauseRange": 60, "StrollPause": 40, "StrollTime": 200,
-              "ShowLifeLimit": 0.2, "MealSize": 1.0, "ChildMesh": 0, "ChildAnim1": 0, "ChildAnim2": 0})
+              "ShowLifeLimit": 0.2, "ChildMesh": 0, "ChildAnim1": 0, "ChildAnim2": 0,
+              # A meal: ten units of food, eaten when hungry, fill the villager;
+              # tiredness past half calls for rest; a build action uses 4 wood.
+              "MealSize": 10.0, "MealValue": 1.0, "NeedsThreshold": 0.5, "BuildRate": 4,
+              # Rest: a step of 20 turns gives 0.05 life, up to full, and ends
+              # at 0.9; breeding from 18 to 45, a pair's pause 40 turns, one
+              # chance in three to conceive.
+              "FullLife": 1.0, "RestedLife": 0.9, "RestPeriod": 20, "RestLifeGain": 0.05,
+              "BreedingAgeMin": 18, "BreedingAgeMax": 45, "ConceptionChance": 0.33,
+              "BreedingPause": 40, "DiscipleHungerThreshold": 0.2, "KeepsKindWhenGrown": 0,
+              "GroupWaitTime": 100,
+              # The house: cooking 30 turns, another look for food after 60;
+              # a pregnancy of 1500 turns; one baby in ten of another job.
+              "CookTime": 30, "ForageWait": 60, "GestationTime": 1500, "RandomJobChance": 10})
     # A child's scale by year: from 0.4 at birth to 0.9 as it comes of age.
     for year in range(24):
         v[f"ScaleByAge{year + 1}"] = round(min(0.9, 0.4 + 0.5 * year / adult), 3)
@@ -1097,9 +1121,9 @@ def spirit_values(index):
 ABODE_TABLE = {
     #               wide deep height wood  homes store  children workers skill comfort attraction
     "TOWN_CENTRE":  (3, 3,  8.0,  300,  0,  2000.0, 0,  0, 3, 0.0, 1.0),
-    "HUT":          (1, 1,  3.0,   50,  3,     0.0, 0,  0, 1, 0.4, 0.3),
-    "HOUSE":        (2, 2,  4.0,  100,  5,     0.0, 0,  0, 1, 0.6, 0.4),
-    "LONG_HOUSE":   (2, 4,  5.0,  200,  8,     0.0, 0,  0, 2, 0.7, 0.5),
+    "HUT":          (1, 1,  3.0,   50,  3,     0.0, 2,  0, 1, 0.4, 0.3),
+    "HOUSE":        (2, 2,  4.0,  100,  5,     0.0, 3,  0, 1, 0.6, 0.4),
+    "LONG_HOUSE":   (2, 4,  5.0,  200,  8,     0.0, 4,  0, 2, 0.7, 0.5),
     "STORE":        (3, 3,  5.0,  250,  0, 10000.0, 0,  0, 2, 0.0, 0.6),
     "WORKSHOP":     (2, 2,  5.0,  150,  0,     0.0, 0,  4, 2, 0.0, 0.4),
     "NURSERY":      (2, 2,  4.0,  150,  0,     0.0, 10, 2, 2, 0.5, 0.5),
@@ -1139,8 +1163,14 @@ def abode_values(entry):
     v = building_values(wide, deep, height, wood, burn=0 if name in STONE_ABODES else 1)
     v.update({"BuildSkill": skill, "AbodeMesh": MESH, "Capacity": homes, "FoodStore": store,
               "WoodStore": store, "BuildWood": wood, "Comfort": comfort,
-              "Attraction": attraction, "ChildrenMax": children, "WorkersMax": workers})
+              "Attraction": attraction, "ChildrenMax": children, "WorkersMax": workers,
+              "WantedAtPopulation": WANTED_AT.get(name, -1)})
     return v
+
+
+# The population from which a town without one wants a building of the kind
+# (the civic desire); the homes, the centre and the wonder are wanted otherwise.
+WANTED_AT = {"STORE": 5, "WORKSHOP": 20, "NURSERY": 12, "GRAVEYARD": 15, "SHRINE": 25, "WELL": 10}
 
 
 # ---- trees: wood, years to grow, years of life, fruit (0 none, 1 nuts,
@@ -1387,16 +1417,45 @@ STATE_PASSING = state_set(0, 10, 11, (13, 18), 23, 24, 57, 85, 163, 164, 239)
 STATE_DYING = state_set(10, 11, (13, 18), 24)
 STATE_AT_HOME = state_set((35, 38), 100, (118, 121), (125, 127), 248, 249)
 STATE_IDLE = state_set(129, 130, 163, 164, 245, 246, 252)
-# The town activity each job's states serve (the town desire rows).
+# The town desire each job's states serve (its index in the town desire
+# table: 0 Food, 1 Wood, 2 Playtime, 3 Protection, 7 Supply_Worship, 9
+# To_Build); the desires count the villagers serving them.
 STATE_ACTIVITY = {}
 for activity, states in (
-        (0, state_set((67, 69))), (1, state_set(55, 56)), (2, state_set((39, 41), 51, 54, (182, 185), 188, 189, 232)),
-        (3, state_set((47, 50), 52, 53, 186, 187)), (4, state_set((58, 66), 213, 241)),
-        (5, state_set((91, 99), (190, 192), 228)), (6, state_set((100, 109))), (7, state_set((70, 84), 222)),
-        (8, state_set((216, 220))), (9, state_set((31, 34))), (10, state_set(221))):
+        (0, state_set((67, 69), 55, 56, (91, 99), (190, 192), 228, (100, 109))),
+        (1, state_set((47, 50), 52, 53, 186, 187)),
+        (9, state_set((39, 41), 51, 54, (182, 185), 188, 189, 232)),
+        (7, state_set((42, 46))), (2, state_set((70, 84), 222)), (3, state_set((216, 220)))):
     for state in states:
         STATE_ACTIVITY[state] = activity
 STATE_WALKS = state_set(31, 33, 36, 58, 130, 242, 245, 246, 252)
+
+
+# The town desires in index order: the satisfied level (below it a desire
+# gives no work), the desire flag's show level and place (-1: no flag), and
+# the neglect level, weight and turns of the alignment push.
+TOWN_DESIRES = [
+    ("Food", 0.2, 0.4, 0, 0.6, 0.5, 3000), ("Wood", 0.2, 0.4, 1, 0.8, 0.2, 3000),
+    ("Playtime", 0.05, 1.0, -1, 1.0, 0.0, 0), ("Protection", 0.3, 0.5, 2, 0.8, 0.3, 1000),
+    ("Mercy", 0.3, 0.5, 3, 0.8, 0.3, 1000), ("Abodes", 0.2, 0.4, 4, 0.7, 0.3, 3000),
+    ("Civic_Buildings", 0.3, 0.5, 5, 0.9, 0.1, 6000), ("Supply_Worship", 0.2, 1.0, -1, 1.0, 0.0, 0),
+    ("For_Children", 0.3, 0.5, 6, 1.0, 0.0, 0), ("To_Build", 0.05, 1.0, -1, 1.0, 0.0, 0),
+    ("For_Rain", 0.3, 0.5, 7, 1.0, 0.0, 0), ("For_Sun", 0.3, 0.5, 8, 1.0, 0.0, 0),
+    ("Repair_Town", 0.1, 0.5, 9, 0.9, 0.2, 3000), ("Suppy_Workshop", 0.2, 1.0, -1, 1.0, 0.0, 0),
+    ("For_Wonder", 0.5, 0.7, 10, 1.0, 0.0, 0), ("Relaxation", 0.3, 1.0, -1, 1.0, 0.0, 0),
+    ("Sleep", 0.3, 1.0, -1, 1.0, 0.0, 0),
+]
+assert len(TOWN_DESIRES) == 17
+
+
+def town_desire_values(index):
+    _, satisfied, show, place, neglect, factor, turns = TOWN_DESIRES[index]
+    v = {"FlagShowLevel": show, "SatisfiedLevel": satisfied, "FlagKind": -1, "FlagMesh": 0,
+         "FlagPlace": place, "FlagScale": 1.0, "BeliefFactor": 0.01, "BeliefDecay": 0.01,
+         "NeglectLevel": neglect, "NeglectFactor": factor, "NeglectTurns": turns,
+         "FlagHelpText": 0, "FlagHelpParam": 0, "FlagHelpText2": 0, "FlagHelpText3": 0, "FlagHelpText4": 0}
+    v.update({f"TribeFactor{i + 1}": 1.0 for i in range(9)})
+    return v
 
 
 def villager_state_values(index):
@@ -1535,7 +1594,7 @@ def section_values(section, entry, index):
     if section == "DETAIL_TOWN_INFO":
         return {"MaxMembers": 300, "StartBelief": 0.0, "BeliefDecay": 0.01, "GrowthRate": 0.02,
                 "MaxVillagers": 300, "HomelessLimit": 10, "FoodPerVillager": 1.0,
-                "WoodPerVillager": 0.5, "DesireRadius": 60.0, "CentreRadius": 30.0,
+                "WoodLevel": 40.0, "DesireRadius": 60.0, "CentreRadius": 30.0,
                 "InfluenceDefault": 60.0, "InfluenceMode1": 60.0, "InfluenceMode2": 80.0,
                 "InfluenceMode3": 40.0, "ServiceRadius": 60.0, "ForestSearchRadius": 80.0,
                 "OverlapPeriod": 200, "ArtifactPeriod": 400, "FirstImpressionBonus": 0.5,
@@ -1543,7 +1602,14 @@ def section_values(section, entry, index):
                 "BeliefOffset": 0.0, "SpeedAtDifficulty1": 1.0, "SpeedAtDifficulty2": 1.0,
                 "SpeedAtDifficulty3": 1.0, "SpeedAtDifficulty4": 1.0, "SpeedAtDifficulty5": 1.0,
                 "SpeedAtDifficulty6": 1.0, "SpeedInMultiplayer": 1.0,
-                "BuildingPeriod": 10, "AlarmTime": 300}
+                "BuildingPeriod": 10, "AlarmTime": 300,
+                # The desires: unhappiness summed over five raw desires, the
+                # wood level per five buildings, the evening's relaxation and
+                # the night's sleep (hours), the alignment push's scale.
+                "UnhappinessScale": 5.0, "UnhappinessThreshold": 0.7, "BuildingsPerStep": 5,
+                "RelaxationWidth": 4.0, "WakingLevel": 0.5, "AlignmentScale": 0.01}
+    if section == "DETAIL_TOWN_DESIRE_INFO":
+        return town_desire_values(index)
     if section == "DETAIL_JOB_INFO":
         spring, summer, autumn, winter, tool, work, rest, priority, min_age = JOBS[entry]
         return {"SpringRate": spring, "SummerRate": summer, "AutumnRate": autumn,

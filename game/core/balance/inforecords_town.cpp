@@ -41,6 +41,33 @@ GBaseInfo* GTownDesireInfo::GetTable(int32_t* count) {
   return g_townDesireInfoTable;
 }
 
+namespace {
+const char* const kTownDesireNames[kTownDesireInfoCount] = {
+    "Food",         "Wood",     "Playtime",    "Protection",   "Mercy",           "Abodes",
+    "Civic_Buildings", "Supply_Worship", "For_Children", "To_Build", "For_Rain", "For_Sun",
+    "Repair_Town",  "Suppy_Workshop", "For_Wonder", "Relaxation", "Sleep"};
+
+bool SameTextNoCase(const char* a, const char* b) {
+  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+    const char x = *a >= 'a' && *a <= 'z' ? static_cast<char>(*a - 'a' + 'A') : *a;
+    const char y = *b >= 'a' && *b <= 'z' ? static_cast<char>(*b - 'a' + 'A') : *b;
+    if (x != y) return false;
+  }
+  return *a == *b;
+}
+}  // namespace
+
+const char* TownDesireName(int32_t index) {
+  return index >= 0 && index < kTownDesireInfoCount ? kTownDesireNames[index] : nullptr;
+}
+
+int32_t FindTownDesireByName(const char* name) {
+  if (name == nullptr) return -1;
+  for (int32_t i = 0; i < kTownDesireInfoCount; ++i)
+    if (SameTextNoCase(name, kTownDesireNames[i])) return i;
+  return -1;
+}
+
 GAbodeInfo* AbodeInfoTable() { return g_abodeInfoTable; }
 
 GBaseInfo* GAbodeInfo::GetTable(int32_t* count) {

@@ -38,11 +38,46 @@ class GTownInfo : public GContainerInfo {
   // alarm lasts.
   int32_t BuildingPeriod() const { return own.I32(152); }
   int32_t AlarmTime() const { return own.I32(156); }
+  // The desires' tuning: food per consumer and the wood level (per
+  // villager), the unhappiness report's scale and threshold, the buildings
+  // one wood level serves, the relaxation's night-fade width, the hour
+  // offset of waking and the scale of the alignment push.
+  float FoodPerConsumer() const { return own.F32(52); }
+  float WoodLevel() const { return own.F32(56); }
+  float UnhappinessScale() const { return own.F32(160); }
+  float UnhappinessThreshold() const { return own.F32(164); }
+  int32_t BuildingsPerStep() const { return own.I32(168); }
+  float RelaxationWidth() const { return own.F32(172); }
+  float WakingLevel() const { return own.F32(176); }
+  float AlignmentScale() const { return own.F32(180); }
 };
 
+// One desire's tuning (record i belongs to town desire i).
 class GTownDesireInfo : public GBaseInfo {
   VELDMARK_INFO_ROOT(128)
   GBaseInfo* GetTable(int32_t* count) override;
+  // The desire flag shows while the smoothed value is at least this.
+  float FlagShowLevel() const { return own.F32(4); }
+  // A total at or above it counts as met.
+  float SatisfiedLevel() const { return own.F32(8); }
+  int32_t FlagKind() const { return own.I32(16); }
+  int32_t FlagMesh() const { return own.I32(28); }
+  // The flag's place round the town; -1: the desire has no flag.
+  int32_t FlagPlace() const { return own.I32(32); }
+  float FlagScale() const { return own.F32(36); }
+  float BeliefFactor() const { return own.F32(40); }
+  float BeliefDecay() const { return own.F32(56); }
+  // A total above it counts as neglected; the push's weight; the turns of
+  // neglect until the push is full.
+  float NeglectLevel() const { return own.F32(60); }
+  float NeglectFactor() const { return own.F32(64); }
+  int32_t NeglectTurns() const { return own.I32(68); }
+  // The value's multiplier for a tribe 0..8 (1 for any other).
+  float TribeFactor(int32_t tribe) const {
+    return tribe >= 0 && tribe < 9 ? own.F32(72 + 4 * static_cast<uint32_t>(tribe)) : 1.0f;
+  }
+  // The flag's help text id, its parameter and three further help ids.
+  int32_t HelpValue(int32_t i) const { return i >= 0 && i < 5 ? own.I32(108 + 4 * static_cast<uint32_t>(i)) : 0; }
 };
 
 class GAbodeInfo : public GMultiMapFixedInfo {
@@ -54,6 +89,9 @@ class GAbodeInfo : public GMultiMapFixedInfo {
   const char* AbodeName() const { return own.Text(8); }
   int32_t GetBuildingType() override { return own.I32(0); }
   int32_t GetBuildingSubType() override { return own.I32(4); }
+  // The population from which a town without one wants this kind (-1:
+  // never asked for by the civic desire).
+  int32_t WantedAtPopulation() const { return own.I32(96); }
 };
 
 class GJobInfo : public GBaseInfo {
@@ -114,6 +152,34 @@ class GVillagerInfo : public GLivingInfo {
   int32_t StrollTime() const { return own.I32(248); }
   float ShowLifeLimit() const { return own.F32(252); }
   float MealSize() const { return own.F32(256); }
+  // The food level a whole meal gives, the tiredness past which a villager
+  // counts as needy, and the work one building action does.
+  float MealValue() const { return own.F32(368); }
+  float NeedsThreshold() const { return own.F32(372); }
+  int32_t BuildRate() const { return own.I32(376); }
+  // Home life: rest restores up to the full life and ends at the rested
+  // life, a step of the period giving the gain; breeding between two ages
+  // (the lower included) with a chance to conceive and a pair's pause; a
+  // working disciple's hunger level; whether the kind stays itself when
+  // grown; a dance gathering's wait.
+  float FullLife() const { return own.F32(380); }
+  float RestedLife() const { return own.F32(384); }
+  int32_t RestPeriod() const { return own.I32(388); }
+  float RestLifeGain() const { return own.F32(392); }
+  int32_t BreedingAgeMin() const { return own.I32(396); }
+  int32_t BreedingAgeMax() const { return own.I32(400); }
+  float ConceptionChance() const { return own.F32(404); }
+  int32_t BreedingPause() const { return own.I32(408); }
+  float DiscipleHungerThreshold() const { return own.F32(412); }
+  int32_t KeepsKindWhenGrown() const { return own.I32(416); }
+  int32_t GroupWaitTime() const { return own.I32(420); }
+  // The housewife's cooking and her wait between tries at an empty store;
+  // a pregnancy's turns (the living's gestation) and the percent chance a
+  // baby takes a random job of its tribe (a living's word of our layout).
+  int32_t CookTime() const { return own.I32(424); }
+  int32_t ForageWait() const { return own.I32(428); }
+  int32_t GestationTime() const { return GLivingInfo::own.I32(80); }
+  int32_t RandomJobChance() const { return GLivingInfo::own.I32(180); }
   int32_t ChildMesh() const { return own.I32(260); }
   int32_t ChildAnimation(int32_t which) const { return own.I32(which == 0 ? 264 : 268); }
   // A child's display scale for a year of age; the years past the table
@@ -247,6 +313,12 @@ inline constexpr int32_t kTownInfoCount = 1;
 GTownInfo* TownInfoTable();
 inline constexpr int32_t kTownDesireInfoCount = 17;
 GTownDesireInfo* TownDesireInfoTable();
+// The seventeen town desires' fixed names ("Food" .. "Sleep"), a constant of
+// the program (set-up lines and debug text name desires by them); null
+// outside 0..16.
+const char* TownDesireName(int32_t index);
+// The desire of a name compared without regard to case; -1 for none.
+int32_t FindTownDesireByName(const char* name);
 inline constexpr int32_t kAbodeInfoCount = 147;
 GAbodeInfo* AbodeInfoTable();
 inline constexpr int32_t kJobInfoCount = 16;

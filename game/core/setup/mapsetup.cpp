@@ -160,14 +160,7 @@ int32_t MagicByName(const std::string& name) {
   }
   return kMagicTypeCount;
 }
-int32_t TownDesireByName(const std::string& name) {
-  GTownDesireInfo* table = TownDesireInfoTable();
-  for (int32_t i = 0; i < kTownDesireInfoCount; ++i) {
-    const char* own = table[i].own.Text(0);
-    if (own[0] != '\0' && SameText(name, own)) return i;
-  }
-  return -1;
-}
+int32_t TownDesireByName(const std::string& name) { return FindTownDesireByName(name.c_str()); }
 
 // A file named by a set-up line must be a path inside the game's folders.
 bool GamePathOrRefuse(const std::string& path, const char* what, SetupLine& line) {

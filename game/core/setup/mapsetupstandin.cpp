@@ -258,7 +258,7 @@ class Writer {
                     {kLandCreateAbode, kLandCreateTownCentre, kLandCreateTownVillager, kLandCreateSpecialTownVillager,
                      kLandSetTownBelief, kLandSetTownBeliefCap, kLandSetTownUninhabitable, kLandSetTownCongregationPos,
                      kLandSetTownBalanceBeliefScale, kLandCreateTownSpell, kLandCreateNewTownSpell,
-                     kLandCreateTownCentreSpellIcon}))
+                     kLandCreateTownCentreSpellIcon, kLandTownDesireBoost}))
           continue;
         Write(*t);
       }

@@ -15,6 +15,7 @@
 #include "game/player/handrecord.h"
 #include "game/player/influencering.h"
 #include "game/world/landload.h"
+#include "game/world/things/object.h"
 #include "game/world/things/physicsobject.h"
 #include "game/world/things/worldthings.h"
 #include "game/world/weather/weatherthing.h"
@@ -274,6 +275,7 @@ void GameState::Archive(GameArchive& ar) {
 void GameState::AfterLoad() {
   // After every thing's AfterLoad: the things in flight have their records.
   PhysicsObject::ApplyLoaded();
+  RestoreLoadedCellOrder();
   AfterWorldLoaded();
   GetGameDate().SetCurrentYear(data.gameTurn);
   lastAutosaveTurn = data.gameTurn;

@@ -214,6 +214,7 @@ void GameSetupWorld::Apply(const SetupRequest& request) {
     case kLandSetTownUninhabitable:
     case kLandSetTownCongregationPos:
     case kLandSetTownBalanceBeliefScale:
+    case kLandTownDesireBoost:
     case kLandCreateTownSpell:
     case kLandCreateNewTownSpell:
     case kLandCreateTownCentreSpellIcon: ApplyToTown(request); break;
@@ -520,6 +521,7 @@ void GameSetupWorld::ApplyToTown(const SetupRequest& request) {
     case kLandSetTownUninhabitable: town->uninhabitable = 1; break;
     case kLandSetTownCongregationPos: town->congregation = request.pos; break;
     case kLandSetTownBalanceBeliefScale: town->balanceBeliefScale = a.real[1]; break;
+    case kLandTownDesireBoost: town->desires.SetBoost(request.record, a.real[2]); break;
     case kLandCreateTownSpell:
     case kLandCreateTownCentreSpellIcon:
       // The seed's main spell (its icon at the centre comes with it).

@@ -56,6 +56,7 @@ void People::Clear() {
   homelessHead = nullptr;
   homelessCount = 0;
   joinCounter = 0;
+  desireSyncCounter = 0;
 }
 
 int32_t People::CountVillagers() const {

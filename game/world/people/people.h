@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "game/core/kernel/mapcoords.h"
@@ -37,6 +38,11 @@ class People {
   int32_t homelessCount = 0;
   // Counts the towns' joins of their owners (their lists' order).
   int32_t joinCounter = 0;
+  // The towns' evaluated desires summed turn by turn (each truncated): a
+  // check of the lock-step, not saved.
+  int32_t desireSyncCounter = 0;
+  // The towns' desire log while it is open (null: closed); debug text only.
+  std::string* desireLog = nullptr;
   // The towns of a player number (0..7) in the order their owner lists them
   // (oldest first: a town joins its owner at the end).
   std::vector<Town*> TownsOf(int32_t player) const;

@@ -117,11 +117,15 @@ void TownPlayerRecord::Archive(GameArchive& ar) {
 
 // ---- construction ----
 
-Town::Town() { Reset(); }
+Town::Town() {
+  Reset();
+  desires.SetTown(this);
+}
 
 Town::Town(const MapCoords& at, GTownInfo* kind, int32_t owner_, int32_t newTribe, const char* newName,
            int32_t setupNumber, bool noInfluenceFlag) {
   Reset();
+  desires.SetTown(this);
   position = at;
   info = kind;
   belief.Init();
@@ -631,10 +635,6 @@ float Town::GetBaseInfluence() {
   return info->Influence(CurrentGame().World().MapMode());
 }
 
-// Stand-in: a town has no desires to step and no work pressure. Replaced by: villagers and towns II (desires).
-void Town::UpdateDesires() {}
-float Town::GetWorkPressure() { return 0.0f; }
-
 MapCoords Town::GetCongregationPosition() const {
   if (congregation.x != 0 || congregation.z != 0) return congregation;
   return centre != nullptr ? centre->position : position;
@@ -678,7 +678,14 @@ void Town::Archive(GameArchive& ar) {
   // The owner is a player record: named by its number below.
   ar.UnusedThing();
   ar.UnusedThing();  // the storage pit (registered again by the pit)
-  ar.Constant<int32_t>(0);  // the desires' record (the desires are not built)
+  // The desires' record; older files carry none (their towns start with
+  // no boost and evaluate afresh).
+  if (ar.Since(kSaveFormatTownDesires)) {
+    desires.Archive(ar);
+    desires.SetTown(this);
+  } else {
+    ar.Constant<int32_t>(0);
+  }
   ar.Fields(view);
   ar.Field(number);
   ar.Field(tribe);
@@ -878,6 +885,7 @@ void Town::WriteSetupValues(std::string* out, const MapCoords* origin) {
     std::snprintf(line, sizeof line, "SET_TOWN_CONGREGATION_POS(%d, %s)\n", number, cpos);
     *out += line;
   }
+  desires.WriteSetup(out, number);
 }
 
 int Town::WriteSetupAll(std::string* out, const MapCoords* origin) {

@@ -8,14 +8,15 @@
 // Contract: main (game) thread only. GAME STATE: chance draws are the
 // synchronized generator's; towns are listed on the people's record
 // (people.h) newest first and stepped in their owner's list order; the
-// players are reached through the game world's provider; the town's desires
-// and upkeep (later parts) are its own stand-ins.
+// players are reached through the game world's provider; its desires
+// (TownDesire) are evaluated in its turn.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "game/world/people/towndesires.h"
 #include "game/world/people/townstats.h"
 #include "game/world/things/abode.h"
 
@@ -205,13 +206,17 @@ class Town : public TownStandIn {
   int32_t GetBuildingCount() const { return static_cast<int32_t>(buildings.size()); }
   int32_t GetLargerBuildingCount();
   GameThing* FindRepairSite();
+  // ---- places (townplaces.cpp) ----
+  // The workshop with the highest nearness (falloff over 500), times its
+  // need for wood when asked, ready ones only when asked; null when none
+  // scores above 0. `score` (may be null) is the best score.
+  Abode* FindBestWorkshop(const MapCoords& from, bool weighByNeed, bool onlyReady, float* score = nullptr);
   int32_t GetSpareFood();
   float GetInfluenceAt(const MapCoords& at) const;
   void UpdateArtifactDisplays() {}
-  // The town's steps of its later parts (stand-ins, town.cpp): its desires
-  // and their work pressure.
-  void UpdateDesires();
-  float GetWorkPressure();
+  // The desires' turn and their work pressure (0..1).
+  void UpdateDesires() { desires.Update(); }
+  float GetWorkPressure() { return desires.GetWorkPressure(); }
   MapCoords GetCongregationPosition() const;
   // A desire's raw total (the shepherds' slaughter test reads Food's). The
   // desires are not built: it is what rawDesire holds (0 unless set).
@@ -264,6 +269,7 @@ class Town : public TownStandIn {
   // Stand-in for the desires' raw totals (not saved; nothing fills them yet).
   float rawDesire[kActivities] = {};
   TownStats stats;
+  TownDesire desires;
   MapCoords extentMin;
   MapCoords extentMax;
   TownBelief belief;

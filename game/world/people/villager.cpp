@@ -248,8 +248,10 @@ void Villager::PregnancyStep() {
   if (pregnancyTimer == 0 || (mapFlags & kMapFlagTakenByScript) != 0) return;
   const int32_t elapsed = PeopleTurn() - lastHungerTurn;
   pregnancyTimer = static_cast<int16_t>(pregnancyTimer - elapsed);
-  // Giving birth belongs to home life (not built): the pregnancy ends.
-  if (pregnancyTimer <= 0) pregnancyTimer = 0;
+  if (pregnancyTimer <= 0) {
+    pregnancyTimer = 0;
+    SetState(kVillagerStateLabour);
+  }
 }
 
 // ---- the life step ----
@@ -275,7 +277,10 @@ int32_t Villager::UpdateLife() {
     if (kind == nullptr) return 1;
     const int32_t elapsed = PeopleTurn() - lastHungerTurn;
     if (elapsed <= kind->HungerInterval()) return 1;
-    // The old-age death belongs to home life (not built): none.
+    // The old-age test, staggered over 800 turns by the villager's number.
+    if (static_cast<int32_t>((static_cast<uint32_t>(PeopleTurn()) + static_cast<uint32_t>(uniqueId)) % 800u) < elapsed &&
+        CheckOldAgeDeath())
+      return 1;
     if (GetLife() < kind->RestLifeThreshold() && (villagerFlags & kVillagerInsideHome) == 0 && r->Flag(62) &&
         (livingFlags & 0x80) == 0 && !r->Flag(58) &&
         ((stateRecord[0] != 19 && stateRecord[0] != 20) || foodLevel > kind->HungerThreshold())) {
@@ -300,14 +305,22 @@ int32_t Villager::HungerStep() {
     const float factor = CurrentGame().World().PlayerHungerFactor(owner);
     if (factor != 0.0f) drain /= factor;
   }
+  // Running makes hungry: faster than the kind's base speed, by as much.
+  const auto base = static_cast<float>(kind->Speed(0));
+  if (base > 0.0f && speed / base > 1.0f && HasMoved() != 0) drain *= speed / base;
   foodLevel -= drain;
   if (foodLevel < 0.0f) foodLevel = 0.0f;
-  if (foodLevel >= kind->HungerThreshold()) {
+  const bool fed = foodLevel >= kind->HungerThreshold();
+  if (fed && !IsPoisoned()) {
     lastHungerTurn = now;
     return 0;
   }
   float l = GetLife() - kind->StarveDamage();
   Object::SetLife(l < 0.0f ? 0.0f : l);
+  if (fed) {
+    lastHungerTurn = now;
+    return 0;
+  }
   GVillagerStateTableInfo* row = StateInfo(GetEffectiveState());
   int32_t started = 0;
   if (row != nullptr && row->Flag(56)) started = SeekFood();
@@ -320,13 +333,6 @@ int32_t Villager::HungerStep() {
   }
   lastHungerTurn = now;
   return 0;
-}
-
-// Looking for food: food in its hands is eaten where it stands; the stores,
-// homes and meals belong to the food errands (not built).
-int32_t Villager::SeekFood() {
-  if (foodCarried == 0) return 0;
-  return SetState(kVillagerStateMealFromHands) == 1 ? 1 : 0;
 }
 
 // ---- queries ----
@@ -708,7 +714,8 @@ void Villager::Archive(GameArchive& ar) {
   ar.Thing(home);
   ar.Thing(town);
   ar.Thing(mother);
-  ar.Constant<int32_t>(0);
+  // The first of two spare words carries the play step (0 in older files).
+  ar.Field(playStep);
   ar.Constant<int32_t>(0);
   if (ar.Reading() && ar.Ok()) {
     // The state bytes index the state table: a byte past it is damage.

@@ -55,7 +55,16 @@ inline constexpr int32_t kVillagerStateReachWorshipFood = 45;
 inline constexpr int32_t kVillagerStateDeliverWorshipFood = 46;
 inline constexpr int32_t kVillagerStateWait = 57;
 inline constexpr int32_t kVillagerStateNewborn = 85;
+inline constexpr int32_t kVillagerStateGoToCollectFood = 33;
+inline constexpr int32_t kVillagerStateCollectFood = 34;
+inline constexpr int32_t kVillagerStateAtHome = 38;
 inline constexpr int32_t kVillagerStateMealFromHands = 117;
+inline constexpr int32_t kVillagerStateMealAtHome = 118;
+inline constexpr int32_t kVillagerStateBreed = 122;
+inline constexpr int32_t kVillagerStateLabour = 110;
+inline constexpr int32_t kVillagerStateDeliverToWorkshop = 210;
+inline constexpr int32_t kVillagerStateFetchWoodForWorkshop = 211;
+inline constexpr int32_t kVillagerStateAfterPoisonedMeal = 212;
 inline constexpr int32_t kVillagerStateLookForTown = 130;
 inline constexpr int32_t kVillagerStateGoRest = 131;
 inline constexpr int32_t kVillagerStateIdle = 163;
@@ -204,7 +213,102 @@ class Villager : public Living {
   void Die(int32_t cause, GameThing* killer, float amount, bool dropLoad);
   using Living::Die;
   int32_t HungerStep();
+
+  // ---- food (villagerfood.cpp) ----
+  // 1 - f^3 of the food level f (at most 1).
+  float GetHungerUrge();
+  // 0 while the life is full, 1 at and below the kind's rest threshold.
+  float GetTiredness();
+  // A meal at the present hunger, less while the town wants food; whole units.
+  int32_t GetFoodNeeded();
+  // Looks for food: eats what it carries when that is a meal, goes home
+  // when the home holds enough, fetches it from the store; 1 when it set
+  // about it, 0 when there is nothing to look for.
   int32_t SeekFood();
+  int32_t SeekFoodIfHungry();
+  // Eats up to a meal of what it carries; answers the food level.
+  float Eat();
+  // Up to n of the home's food into the hands; the amount taken.
+  int32_t TakeFoodFromHome(int32_t n);
+  // The villager's claim on its town's attention (0..1): hunger and
+  // tiredness past the kind's threshold; a child at least 0.11.
+  float GetNeediness();
+  bool IsPoisoned() const { return (livingFlags & kLivingPoisoned) != 0; }
+
+  // ---- home life (villagerhome.cpp) ----
+  // Home and in (37), or, without a home, a rest spot near the town (238)
+  // or a town to look for (130).
+  int32_t GoHome();
+  int32_t GoHomeOrRest(int32_t arrival, int32_t rest);
+  // The point a villager goes in by: just outside the home on its side;
+  // and whether it stands there.
+  MapCoords HomeDoorPoint();
+  bool AtHomeDoor();
+  // A walkable point (the given one or two more tries 3 to 8 away) with
+  // nobody resting in the open within 5 units; false after three tries.
+  bool FindRestSpot(MapCoords* point);
+  // The needs check at home (pregnancy, then hunger and rest past 0.9 of
+  // the kind's levels); true when it started something.
+  bool NeedsCheckAtHome();
+  // Food or rest, whichever need stands further past t; true when started.
+  bool TendNeeds(float t);
+  // The town's desires choose a task at the villager's neediness.
+  int32_t AskTownDesires();
+  bool SeeToNeeds();
+  bool MoveIntoFreeHome();
+  // Leaves its home and the homeless list for the abode of its town.
+  void MoveIntoHome(Abode* abode);
+  // A rest step: life up by scale x the kind's gain; true while resting goes on.
+  bool RestStep(float stepScale);
+  // Dies of old age (cause 9) past the kind's old age by chance; always
+  // past its oldest age. True when it died.
+  bool CheckOldAgeDeath();
+  bool IsOfBreedingAge();
+  // Once a stay at home: the old-age test, then a partner at home.
+  bool TryToBreed();
+  // The turns a pair's breeding lasts for this villager.
+  int32_t BreedingPauseWith(Villager* partner);
+  void LeaveHome();
+  void BecomeHomeless();
+  void WalkOutAndResume(const MapCoords& point, int32_t resume);
+  // The kind of the same job in a tribe (unless the kind keeps its own).
+  void ChangeKind(int32_t tribe, bool show);
+  // The parts of other subsystems home life calls.
+  int32_t GoBuildAt(MultiMapFixed* building);
+  int32_t StartPairAction(Villager* partner, int32_t state);
+  void ConceiveIfAble(Villager* father);
+  void Conceive(Villager* father);
+
+  // ---- children (villagerchild.cpp) ----
+  // A newborn: home when hungry, its town's task, the creche, else with
+  // its mother (114). 1.
+  int32_t StartChildhood();
+  // At home: a mother no longer valid is forgotten.
+  void ChildhoodStep();
+  // Active, of the child's tribe, female and not busy.
+  bool IsMotherValid();
+  // The mother left: the child rests (131) when free, and forgets her; 1
+  // when she was its mother.
+  int32_t OnMotherGone(Villager* gone);
+  // A hungry child (any adult) goes home; true when it did.
+  bool ChildGoesHomeWhenHungry();
+  int32_t GoToCreche();
+  // The creche's next play spot (its child position while the creche has
+  // no play points); keeps the play step.
+  MapCoords NextPlaySpot(Abode* creche);
+  // A villager without a fit home looks for one in its town (or for a
+  // town); 0 for a child or one well housed.
+  int32_t FindHome();
+
+  // ---- the housewife, conception and birth (villagerhousewife.cpp) ----
+  // The food the home's inhabitants eat at a meal, and whether it holds that.
+  int32_t HomeFoodNeed();
+  bool HomeHasFoodForAll();
+  // Expecting nothing, of breeding age with a home, in a town that wants
+  // children, and a child's place of the home still free.
+  bool CanConceive();
+  // The baby: in the mother's home, else her town, else the game's homeless.
+  Villager* GiveBirth();
   void GrowStep(uint32_t age);
   void GrowUp();
   void SetScaleForAge(uint32_t age);
@@ -215,6 +319,47 @@ class Villager : public Living {
   bool IsFreeForJobs();
   bool IsBusyWithWorship();
   bool IsFreeWorker(bool allowDisciple);
+
+  // The meals and the workshop's wood (villagerfood.cpp).
+  int32_t MealFromHands();
+  int32_t MealAtHome();
+  int32_t AfterPoisonedMeal();
+  int32_t FetchWoodForWorkshop();
+  int32_t DeliverToWorkshop();
+  // The housewife's, labour's and birth's states (villagerhousewife.cpp).
+  int32_t KeepHouse();
+  int32_t GoForFood();
+  int32_t TakeFoodFromStore();
+  int32_t CarryFoodHome();
+  int32_t StoreFood();
+  int32_t CheckLarder();
+  int32_t StartCooking();
+  int32_t Cook();
+  int32_t WaitAtHome();
+  int32_t WaitForFood();
+  int32_t Labour();
+  int32_t GiveBirthStep();
+  int32_t AfterBirth();
+  // The children's states (villagerchild.cpp).
+  int32_t ChildAtCreche();
+  int32_t ChildWithMother();
+  int32_t ChildMotherLost();
+  // Home life's states (villagerhome.cpp).
+  int32_t ArriveHome();
+  int32_t DecideAtHome();
+  int32_t StartRest();
+  int32_t RestAtHome();
+  int32_t RestInOpen();
+  int32_t ReturnHome();
+  int32_t Breed();
+  int32_t Breeding();
+  int32_t AfterBreeding();
+  int32_t Homeless();
+  int32_t ResumeRemembered();
+  int32_t GrownUpStep();
+  int32_t GoToGroupPlace();
+  int32_t GatherForDance();
+  int32_t UpdateGoHome() { return GoHome(); }
 
   // ---- the common operations (villagercommon.cpp) ----
   // Game state, the simulation thread. A store is the town's active storage
@@ -262,12 +407,26 @@ class Villager : public Living {
                    const MapCoords* facePoint);
   // States 57 and `overlay` for `turns` turns; 1 when they were entered.
   int32_t PlayOverlayFor(int32_t turns, int32_t overlay);
-  // Home life's search for something to do at home; 1 when it found some.
+  // A homeless villager moves into a free home, else it sees to its needs;
+  // 1 when it did either.
   int SeekHome();
   // The disciple's work of its role; 1 when there was some.
   int DoDiscipleWork();
   // Taken into the creature's group: walks to its place (204); 1, else 0.
   int32_t JoinCreatureGroup(Object* creature);
+
+  // ---- the tasks the town's desires offer (1: the villager took it) ----
+  int32_t ActOnFoodDesire();
+  int32_t ActOnWoodDesire();
+  // Playtime's task: none is given (0).
+  int32_t PlaytimeTask() { return 0; }
+  int32_t BuildAbodes();
+  int32_t BuildCivic();
+  int32_t BuildNearest();
+  int32_t RepairTown();
+  int32_t SupplyWorkshop();
+  int32_t IsAcceptedByTown();
+  int32_t GoHomeToRest();
 
   // ---- carrying ----
   void AddFood(int32_t n);
@@ -366,8 +525,6 @@ class Villager : public Living {
   // The rows whose behaviour belongs to a part of the game not built yet:
   // the villager decides again (163).
   int32_t NotBuiltUpdate();
-  // The rest of state 36 (home life is not built: the villager rests where it is).
-  int32_t RestHere();
 
   // ---- worship (villagerworship.cpp) ----
   WorshipSite* GetWorshipSite();
@@ -521,6 +678,7 @@ class Villager : public Living {
   int32_t ExpireAcceptsCell(int32_t wanted) { return ExpireAccepts(wanted); }
   int32_t WanderAcceptsCell(int32_t wanted);
   int32_t OwnAccepts(int32_t wanted);
+  int32_t GrownUpAccepts(int32_t wanted);
   // State data layouts (one body saves, loads and hashes): non-zero when
   // the state has data.
   int SaveNoData(GameArchive&) { return 1; }
@@ -584,6 +742,9 @@ class Villager : public Living {
   int16_t pregnancyTimer = 0;
   GameThing* buildingSite = nullptr;
   Villager* mother = nullptr;
+  // A child's play at the creche: the row of play points (low half) and
+  // its step along it (high half).
+  int32_t playStep = 0;
   float loadedAngle = 0.0f;
   // The current state's words s0..s6 (positions, counts, small values).
   int32_t stateData[7] = {};

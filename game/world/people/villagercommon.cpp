@@ -155,13 +155,6 @@ int32_t Villager::FetchResource(int32_t kind, int32_t n, int32_t arrivalState, i
   return 1;
 }
 
-// Stand-in: a villager wants as much food as it can still carry. Replaced by: the farming and eating states (the
-// food a villager wants).
-int32_t Villager::GetFoodWanted() {
-  const int32_t left = FoodCapacityLeft();
-  return left > 0 ? left : 0;
-}
-
 // ---- points and walks ----
 
 MapCoords Villager::GetDoorPoint() {
@@ -248,11 +241,29 @@ int32_t Villager::PlayOverlayFor(int32_t turns, int32_t overlay) {
 
 // ---- the parts of other subsystems ----
 
-// Stand-in: home life finds nothing to do at home (0). Replaced by: home life (the home search).
-int Villager::SeekHome() { return 0; }
-
 // Stand-in: a disciple has no work of its role (0). Replaced by: the disciples (disciple work).
 int Villager::DoDiscipleWork() { return 0; }
+
+// Stand-in: the town's food and wood desires give no job (0). Replaced by: the jobs (farmers, fishermen and
+// woodcutters).
+int32_t Villager::ActOnFoodDesire() { return 0; }
+int32_t Villager::ActOnWoodDesire() { return 0; }
+
+// Stand-in: nobody takes up building or repairing (0). Replaced by: the builders (the town's daily life).
+int32_t Villager::BuildAbodes() { return 0; }
+int32_t Villager::BuildCivic() { return 0; }
+int32_t Villager::BuildNearest() { return 0; }
+int32_t Villager::RepairTown() { return 0; }
+
+// Stand-in: nobody is sent to repair or build at a building (0). Replaced by: the builders (the town's daily
+// life).
+int32_t Villager::GoBuildAt(MultiMapFixed*) { return 0; }
+
+// Stand-in: a pair does not walk together; the villager waits where it is (0). Replaced by: work at a given
+// target (pair actions).
+int32_t Villager::StartPairAction(Villager*, int32_t) { return 0; }
+
+
 
 // Stand-in: the creature takes no villager into its group (0). Replaced by: the creature (its group behaviour).
 int32_t Villager::JoinCreatureGroup(Object*) { return 0; }

@@ -71,19 +71,6 @@ int32_t Villager::NotBuiltUpdate() {
   return 1;
 }
 
-int32_t Villager::RestHere() {
-  if (countdown > 0) {
-    --countdown;
-    return 1;
-  }
-  GVillagerInfo* kind = Kind();
-  countdown = static_cast<int16_t>(kind != nullptr ? kind->StrollPause() : 40);
-  float l = GetLife() + 0.05f;
-  SetLife(l > 1.0f ? 1.0f : l);
-  SetState(kVillagerStateIdle);
-  return 1;
-}
-
 // ---- deciding ----
 
 int32_t Villager::Decide() {
@@ -159,7 +146,7 @@ int32_t Villager::StartPause() {
 
 int32_t Villager::PauseThenRest() {
   --countdown;
-  if (countdown <= 0) return RestHere();
+  if (countdown <= 0) return GoHome();
   return 1;
 }
 

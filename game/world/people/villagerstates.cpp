@@ -124,6 +124,12 @@ void Table::Fill() {
   Update({65}, &V::AfterWorshipMeal);
   Update({213}, &V::WaitAtWorship);
   Update({241}, &V::EatAtWorship);
+  Update({117}, &V::MealFromHands);
+  Update({118}, &V::MealAtHome);
+  Update({145}, &V::Hold);
+  Update({210}, &V::DeliverToWorkshop);
+  Update({211}, &V::FetchWoodForWorkshop);
+  Update({212}, &V::AfterPoisonedMeal);
   Update({85}, &V::NewbornWait);
   Update({86, 87, 165}, &V::Hold);
   Update({88}, &V::StartPause);
@@ -184,10 +190,38 @@ void Table::Fill() {
   Update({83}, &V::WatchFootball);
   Update({84}, &V::GatherForFootball);
   Update({222}, &V::ChaseBall);
-  // Resting (36) and the rest behaviour of 131 belong to home life, which is
-  // not built: they rest where they are (a stand-in update).
-  For({36, 131}, [](VillagerStateRow& r) { r.update = &V::RestHere; });
-
+  Update({36, 121, 131}, &V::UpdateGoHome);
+  Update({37}, &V::ArriveHome);
+  Update({38}, &V::DecideAtHome);
+  Update({119}, &V::StartRest);
+  Update({120}, &V::RestAtHome);
+  Update({238}, &V::RestInOpen);
+  Update({248}, &V::ReturnHome);
+  Update({122}, &V::Breed);
+  Update({123}, &V::Breeding);
+  Update({124}, &V::AfterBreeding);
+  Update({129}, &V::Homeless);
+  Update({197}, &V::ResumeRemembered);
+  Update({230}, &V::GoToGroupPlace);
+  Update({234}, &V::GrownUpStep);
+  Update({253}, &V::GatherForDance);
+  Update({116, {125, 128}, 169, 209}, &V::Hold);
+  Update({100}, &V::KeepHouse);
+  Update({101}, &V::GoForFood);
+  Update({102}, &V::TakeFoodFromStore);
+  Update({103}, &V::CarryFoodHome);
+  Update({104}, &V::StoreFood);
+  Update({105}, &V::CheckLarder);
+  Update({106}, &V::StartCooking);
+  Update({107}, &V::Cook);
+  Update({108}, &V::WaitAtHome);
+  Update({109}, &V::WaitForFood);
+  Update({113}, &V::ChildAtCreche);
+  Update({114}, &V::ChildWithMother);
+  Update({115}, &V::ChildMotherLost);
+  Update({110}, &V::Labour);
+  Update({111}, &V::GiveBirthStep);
+  Update({112}, &V::AfterBirth);
   CanEnter({{39, 41}, 51, 54, 184, 188, 189}, &V::BuildingSiteCanEnter);
   CanEnter({{216, 218}, 220}, &V::FireCanEnter);
   CanEnter({4, 5, 28, 199, 200, 247}, &V::ScriptCanEnterCell);
@@ -229,8 +263,9 @@ void Table::Fill() {
   Accepts({18}, &V::ExpireAcceptsCell);
   Accepts({24}, &V::LeaveHand);
   Accepts({29}, &V::WanderAcceptsCell);
-  Accepts({204, 225, 234}, &V::OwnAccepts);
+  Accepts({204, 225}, &V::OwnAccepts);
   Accepts({219}, &V::FleeAccepts);
+  Accepts({234}, &V::GrownUpAccepts);
 
   Data({{6, 8}, 12, {19, 22}, 25, 26, 30, {140, 144}, {155, 162}, 166, 167, {194, 196}, {201, 203}, {205, 208}, 214,
         215, 227, 231, 235, 251, 10, 11, 23},

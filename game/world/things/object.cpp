@@ -5,6 +5,7 @@
 
 #include "game/world/things/particlecontainer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -40,7 +41,22 @@ struct FlightState {
 struct ObjectFlightState {
   std::vector<FlightState> flightStates;
   std::size_t flightStateRead = 0;
+  // The mobile things of a load with their saved places in their cells.
+  std::vector<std::pair<Object*, int32_t>> cellPlaces;
 };
+
+// The thing's place in its cell's mobile list (0 the head), -1 when it is
+// on no mobile list.
+int32_t MobileCellPlace(Object* thing) {
+  if ((thing->mapFlags & kMapFlagInMap) == 0 || thing->OnFixedList()) return -1;
+  GMap* map = TheGameMap();
+  MapCell* cell = map != nullptr ? map->GetCell(thing->position) : nullptr;
+  if (cell == nullptr) return -1;
+  int32_t place = 0;
+  for (Object* o = cell->mobileHead; o != nullptr; o = o->GetNextInCell(cell), ++place)
+    if (o == thing) return place;
+  return -1;
+}
 const PerGame<ObjectFlightState> kPerGame;
 
 }  // namespace
@@ -51,6 +67,20 @@ void ClearSavedFlightStates() {
   own.flightStates.clear();
   own.flightStates.shrink_to_fit();
   own.flightStateRead = 0;
+  own.cellPlaces.clear();
+}
+
+void RestoreLoadedCellOrder() {
+  auto& places = kPerGame->cellPlaces;
+  // Each cell's loaded things go in again from the last place to the first,
+  // each at the head: the head ends with place 0, as it was saved.
+  std::stable_sort(places.begin(), places.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  for (const auto& [thing, place] : places) {
+    if ((thing->flags & kThingRemoved) != 0 || (thing->mapFlags & kMapFlagInMap) == 0 || thing->OnFixedList()) continue;
+    thing->RemoveFromMap();
+    thing->InsertInMap();
+  }
+  places.clear();
 }
 
 Object::Object() = default;
@@ -439,6 +469,11 @@ void Object::Archive(GameArchive& ar) {
   ar.Field(scale);
   ar.Field(angle);
   ar.Thing(fire);
+  // Its place in its cell's list of mobile things: the map searches meet
+  // the things of a cell in that order, so a load puts them back in it.
+  int32_t place = ar.Reading() ? -1 : MobileCellPlace(this);
+  ar.FieldSince(kSaveFormatCellOrder, place);
+  if (ar.Reading() && place >= 0) kPerGame->cellPlaces.emplace_back(this, place);
   if ((mapFlags & kMapFlagInFlight) != 0 && (flags & kThingNotPlaced) == 0) {
     // The flight state: the body's placement, velocity and angular momentum
     // (a thing in flight under its caller's control: an identity body at

@@ -584,6 +584,9 @@ bool IsBuildingOrWorshipSite(Object* thing);
 // file order; each post-load step of a thing in flight takes the next).
 int32_t SavedFlightStateCount();
 void ClearSavedFlightStates();
+// After a load (every thing placed): the mobile things of each cell in the
+// order the save kept.
+void RestoreLoadedCellOrder();
 
 // The body built from the thing's display mesh (its parameters set before).
 void BuildMeshBoxBody(Object* thing, TW3DPhysicsBody* body);

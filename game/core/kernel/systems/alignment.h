@@ -32,4 +32,8 @@ class AlignmentSystem {
 
   // The land's alignment at a point (-1 evil .. 1 good).
   virtual float LandAlignmentAt(const MapCoords& at) = 0;
+
+  // A town's unmet desire pushes its owner's alignment this much (the
+  // town and the desire's index name the change).
+  virtual void TownNeglectChange(GameThing* owner, GameThing* town, int32_t desire, float amount) = 0;
 };

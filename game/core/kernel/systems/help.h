@@ -33,6 +33,11 @@ class HelpSystem {
 
   virtual void DeliveryGuidance(Object* store, GameThing* giver) = 0;
 
+  // LOCAL: a town of `owner` (a player record) lacks food (need 0) or wood
+  // (1) or is unhappy (2): the spoken guidance at that strength when the
+  // owner is the local player.
+  virtual void TownNeedGuidance(GameThing* owner, int32_t need, float strength) = 0;
+
   // LOCAL: the hand of a player let a thing go; the help profile counts
   // interface event 4 when that player is the local one.
   virtual void CountHandRelease(GPlayer* player) = 0;

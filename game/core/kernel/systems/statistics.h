@@ -33,4 +33,7 @@ class StatisticsSystem {
   virtual void CountSacrifice(GameThing* killer) = 0;
   // Prayer a player's worship site granted.
   virtual void AddPrayerStatistic(int32_t player, float amount) = 0;
+  // One more sample of a town's happiness (0..1, may fall below) for its
+  // owner's player record.
+  virtual void AddHappinessSample(GameThing* owner, float happiness) = 0;
 };

@@ -5,7 +5,8 @@
 
 #include "game/core/kernel/systems/alignment.h"
 
-// Stand-in: no deed is booked (tree deeds neither), every player and all land is neutral. Replaced by: alignment.
+// Stand-in: no deed or town neglect is booked (tree deeds neither), every player and all land is neutral.
+// Replaced by: alignment.
 class AlignmentStandIn : public AlignmentSystem {
  public:
   void BookDeed(GameThing* /*creature*/, GPlayer* /*player*/, Object* /*thing*/,
@@ -14,4 +15,5 @@ class AlignmentStandIn : public AlignmentSystem {
   float PlayerAlignment(const GPlayer* /*player*/) override { return 0.0f; }
   void NoteTreeDeed(GPlayer* /*player*/, Object* /*tree*/, bool /*good*/) override {}
   float LandAlignmentAt(const MapCoords& /*at*/) override { return 0.0f; }
+  void TownNeglectChange(GameThing* /*owner*/, GameThing* /*town*/, int32_t /*desire*/, float /*amount*/) override {}
 };

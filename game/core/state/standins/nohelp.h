@@ -18,6 +18,7 @@ class NoHelp : public HelpSystem {
   void HelpEvent(int32_t /*event*/) override {}
   void ShowToolTip(const ToolTip& /*tip*/) override {}
   void TownChangedHands(Town* /*town*/, GameThing* /*from*/, GameThing* /*to*/) override {}
+  void TownNeedGuidance(GameThing* /*owner*/, int32_t /*need*/, float /*strength*/) override {}
   uint32_t TipTraits(Object* /*thing*/) override { return 0; }
   int32_t InteractHelpText(Object* /*thing*/) override { return 0; }
   int32_t LockHelpText(Object* /*thing*/) override { return 0; }

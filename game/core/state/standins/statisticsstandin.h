@@ -6,7 +6,7 @@
 #include "game/core/kernel/systems/statistics.h"
 
 // Stand-in: a defeated player is ranked out in the game statistics; no population counts, no villager death,
-// sacrifice or prayer counted. Replaced by: the statistics' remaining counts.
+// sacrifice, prayer or town happiness counted. Replaced by: the statistics' remaining counts.
 class StatisticsStandIn : public StatisticsSystem {
  public:
   void AddPopulationGainedWithTowns(GPlayer& /*player*/, int32_t /*population*/) override {}
@@ -15,4 +15,5 @@ class StatisticsStandIn : public StatisticsSystem {
   void NoteVillagerDeath(GameThing* /*owner*/, GameThing* /*killer*/, int32_t /*cause*/) override {}
   void CountSacrifice(GameThing* /*killer*/) override {}
   void AddPrayerStatistic(int32_t /*player*/, float /*amount*/) override {}
+  void AddHappinessSample(GameThing* /*owner*/, float /*happiness*/) override {}
 };
