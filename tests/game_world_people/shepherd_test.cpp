@@ -35,7 +35,7 @@ TEST_F(ShepherdTest, AShepherdSlaughtersFromAFlockOfThreeWhenTheFoodRawTotalReac
     Town* town = MakeTown(kHere, -1);
     Villager* v = Make(kHere);
     town->AddVillager(v);
-    town->rawDesire[0] = c.raw;
+    town->desires.rawDesire[kDesireFood] = c.raw;
     Abode* flock = MakeSite(MapCoords::FromCell(102, 100));
     sites_.sizes[flock] = c.animals;
     v->flock = flock;

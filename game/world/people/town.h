@@ -218,11 +218,8 @@ class Town : public TownStandIn {
   void UpdateDesires() { desires.Update(); }
   float GetWorkPressure() { return desires.GetWorkPressure(); }
   MapCoords GetCongregationPosition() const;
-  // A desire's raw total (the shepherds' slaughter test reads Food's). The
-  // desires are not built: it is what rawDesire holds (0 unless set).
-  float GetDesireRawTotal(int32_t desire) const {
-    return desire >= 0 && desire < kActivities ? rawDesire[desire] : 0.0f;
-  }
+  // A desire's raw total (the shepherds' slaughter test reads Food's).
+  float GetDesireRawTotal(int32_t desire) const { return desires.RawTotal(desire); }
 
   // ---- set-up text ----
   // The town's own lines (once a writing pass); then, from WriteSetupAll,
@@ -266,8 +263,6 @@ class Town : public TownStandIn {
   static constexpr int32_t kActivities = 17;
   float activityAmount[kActivities] = {};
   float activityCount[kActivities] = {};
-  // Stand-in for the desires' raw totals (not saved; nothing fills them yet).
-  float rawDesire[kActivities] = {};
   TownStats stats;
   TownDesire desires;
   MapCoords extentMin;

@@ -415,9 +415,8 @@ class Villager : public Living {
   // Taken into the creature's group: walks to its place (204); 1, else 0.
   int32_t JoinCreatureGroup(Object* creature);
 
-  // ---- the tasks the town's desires offer (1: the villager took it) ----
-  int32_t ActOnFoodDesire();
-  int32_t ActOnWoodDesire();
+  // ---- the tasks the town's desires offer (1: the villager took it; the
+  // food and wood jobs are the farmers' and woodcutters') ----
   // Playtime's task: none is given (0).
   int32_t PlaytimeTask() { return 0; }
   int32_t BuildAbodes();

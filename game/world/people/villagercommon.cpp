@@ -244,11 +244,6 @@ int32_t Villager::PlayOverlayFor(int32_t turns, int32_t overlay) {
 // Stand-in: a disciple has no work of its role (0). Replaced by: the disciples (disciple work).
 int Villager::DoDiscipleWork() { return 0; }
 
-// Stand-in: the town's food and wood desires give no job (0). Replaced by: the jobs (farmers, fishermen and
-// woodcutters).
-int32_t Villager::ActOnFoodDesire() { return 0; }
-int32_t Villager::ActOnWoodDesire() { return 0; }
-
 // Stand-in: nobody takes up building or repairing (0). Replaced by: the builders (the town's daily life).
 int32_t Villager::BuildAbodes() { return 0; }
 int32_t Villager::BuildCivic() { return 0; }
