@@ -129,7 +129,10 @@ class WorshipSite : public CitadelPart {
   std::vector<Town*> towns;            // newest first
   Object* foodPile = nullptr;
   float food = 0.0f;                   // what the pile holds
-  int32_t reserved[3] = {};
+  // The two worship totals a sacrifice on the site's totem adds to (nothing
+  // spends them yet).
+  float worshipTotals[2] = {};
+  int32_t reserved = 0;
   uint8_t reservedByte = 0;
   int32_t worshipperCount = 0;
   int32_t nextSeedKind = 0;
