@@ -13,6 +13,8 @@
 #include "game/core/state/gamestate.h"
 #include "game/world/people/town.h"
 #include "game/world/temple/citadel.h"
+#include "game/world/temple/worshipsite.h"
+#include "game/world/things/abode.h"
 #include "game/world/townsearch.h"
 #include "platform/net/session.h"
 #include "tests/support/game_heap.h"
@@ -137,3 +139,22 @@ TEST_F(DefaultLandOwners, TheMapFindsTheTownsAndTheTemple) {
   EXPECT_EQ(CanPlaceBuilding(two->position, 0, one, 0.0f, 1.0f), kPlaceInOtherTown);
 }
 
+// The land gives each village its spells: their icons stand round its town
+// centre, and the worship site its people dance at shows them too.
+TEST_F(DefaultLandOwners, EachTownCentreCarriesItsSpellIcons) {
+  struct Case {
+    int32_t number;
+    int32_t icons;
+  };
+  for (const Case& c : {Case{1, 2}, Case{2, 2}, Case{3, 1}}) {
+    Town* town = game_->people.FindTown(c.number);
+    ASSERT_NE(town, nullptr) << c.number;
+    auto* centre = dynamic_cast<TownCentre*>(town->centre);
+    ASSERT_NE(centre, nullptr) << c.number;
+    EXPECT_EQ(centre->CountSpellIcons(), c.icons) << c.number;
+    EXPECT_EQ(static_cast<int32_t>(town->spellIcons.size()), c.icons) << c.number;
+  }
+  const Town* one = game_->people.FindTown(1);
+  ASSERT_NE(one->worshipSite, nullptr);
+  EXPECT_EQ(one->worshipSite->icons.size(), 2u);
+}

@@ -197,6 +197,11 @@ MapCoords WorshipSite::GetWaitingPoint() { return FramePoint(kWaitingPoint.x, kW
 
 // ---- lifecycle ----
 
+WorshipSite::~WorshipSite() {
+  for (Town* t : towns)
+    if (t->worshipSite == this) t->worshipSite = nullptr;
+}
+
 void WorshipSite::Remove(bool deleteNow) {
   if ((flags & kThingRemoved) != 0) return;
   const std::vector<WorshipSpellIcon*> copy = icons;

@@ -42,7 +42,8 @@ class WorshipSite : public CitadelPart {
   WorshipSite() = default;  // the save-game factory's form
   WorshipSite(const MapCoords& at, GWorshipSiteInfo* record, Citadel* temple, uint8_t newSlot, int32_t newTribe,
               float newAngle, float newScale, float progress, int startAsSite);
-  ~WorshipSite() override = default;
+  // Its towns forget it.
+  ~WorshipSite() override;
   // A site of the tribe in the temple's free slot nearest the position (with
   // its totem, dance and food pile); null when every slot is taken.
   static WorshipSite* Create(const MapCoords& at, Citadel* temple, int32_t newTribe, float newAngle, float newScale,
