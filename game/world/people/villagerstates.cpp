@@ -140,6 +140,11 @@ void Table::Fill() {
   Update({245}, &V::StrollNearHome);
   Update({246}, &V::Stroll);
   Update({252}, &V::StrollInTown);
+  Update({223}, &V::TradeLoad);
+  Update({224}, &V::TradeUnload);
+  Update({225}, &V::BreedWait);
+  Update({226}, &V::SettleInTown);
+  Update({254}, &V::SeekPartner);
   // Resting (36) and the rest behaviour of 131 belong to home life, which is
   // not built: they rest where they are (a stand-in update).
   For({36, 131}, [](VillagerStateRow& r) { r.update = &V::RestHere; });
@@ -155,7 +160,8 @@ void Table::Fill() {
   CanEnter({29}, &V::WanderCanEnterCell);
   CanEnter({221}, &V::FaceGatheringPoint);
   CanEnter({246}, &V::StrollCanEnter);
-  CanEnter({219, 225, 253}, &V::OwnCanEnter);
+  CanEnter({219, 253}, &V::OwnCanEnter);
+  CanEnter({225}, &V::BreederCanEnter);
 
   Accepts({{6, 9}, 12, {19, 22}, 25, 26, 30, {140, 144}, {146, 152}, {155, 162}, {166, 168}, {194, 196}, 203,
            {205, 208}, 214, 215, 227, 231, {235, 237}},
@@ -184,7 +190,8 @@ void Table::Fill() {
   Accepts({18}, &V::ExpireAcceptsCell);
   Accepts({24}, &V::LeaveHand);
   Accepts({29}, &V::WanderAcceptsCell);
-  Accepts({204, 219, 225, 234}, &V::OwnAccepts);
+  Accepts({204, 219, 234}, &V::OwnAccepts);
+  Accepts({225}, &V::BreederAccepts);
 
   Data({{6, 8}, 12, {19, 22}, 25, 26, 30, {140, 144}, {155, 162}, 166, 167, {194, 196}, {201, 203}, {205, 208}, 214,
         215, 227, 231, 235, 251, 10, 11, 23},
