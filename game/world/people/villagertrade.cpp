@@ -189,11 +189,11 @@ int32_t Villager::StartBreeding() {
   if (nearest != nullptr) {
     MapCoords door;
     nearest->GetInteractionPosition(&door);
-    float angle = AngleFromTo(nearest->position, door);
+    float sideways = AngleFromTo(nearest->position, door);
     const float turn = GameFloatRand(kPi / 4.0f, __FILE__, __LINE__);
-    angle += GameRand(2, __FILE__, __LINE__) == 0 ? turn : -turn;
+    sideways += GameRand(2, __FILE__, __LINE__) == 0 ? turn : -turn;
     const float half = nearest->GetRadius() * 0.5f;
-    point = PointAt(door, angle, half + GameFloatRand(half, __FILE__, __LINE__));
+    point = PointAt(door, sideways, half + GameFloatRand(half, __FILE__, __LINE__));
     MoveToAbode(static_cast<MultiMapFixed*>(nearest), point, kStateBreederWait);
   } else {
     const float distance = 3.0f + GameFloatRand(2.0f, __FILE__, __LINE__);
@@ -216,8 +216,8 @@ int32_t Villager::BreedWait() {
   ActionDelay() = static_cast<int16_t>(before - 1);
   if (before <= 0) {
     const MapCoords centre(stateData[4], stateData[5], 0.0f);
-    const float angle = GameFloatRand(2.0f * kPi, __FILE__, __LINE__);
-    WalkTo(PointAt(centre, angle, GameFloatRand(8.0f, __FILE__, __LINE__)), kStateBreederWait);
+    const float wander = GameFloatRand(2.0f * kPi, __FILE__, __LINE__);
+    WalkTo(PointAt(centre, wander, GameFloatRand(8.0f, __FILE__, __LINE__)), kStateBreederWait);
     ActionDelay() = static_cast<int16_t>(GameRand(40, __FILE__, __LINE__) + 30);
   }
   return 1;
