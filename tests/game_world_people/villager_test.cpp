@@ -14,6 +14,7 @@
 #include "game/core/kernel/gameosfile.h"
 #include "game/world/people/villagerstates.h"
 #include "game/world/things/abode.h"
+#include "game/world/things/livingreaction.h"
 #include "game/world/things/reactionstandin.h"
 #include "game/world/things/physicsobject.h"
 #include "game/world/things/scriptremind.h"
@@ -168,6 +169,35 @@ TEST_F(VillagerTest, TradeBreedingAndSettlingRowsAreEnteredFromTheirStarters) {
   EXPECT_NE(ReactionStandIn::FindFor(v, 30), nullptr);
   ASSERT_EQ(v->SetState(kVillagerStateIdle), 1);
   EXPECT_EQ(ReactionStandIn::FindFor(v, 30), nullptr);
+  ReactionStandIn::CloseList();
+}
+
+// A villager fleeing a reaction's point joins the reaction and walks off to
+// arrive in 240, which faces the point it keeps.
+TEST_F(VillagerTest, AFleeingVillagerJoinsTheReactionAndWalksOffToFaceThePoint) {
+  constexpr int32_t kKind = 9;
+  ReactionStandIn::OpenList();
+  ReactionKindRow& row = ReactionKindRowOf(kKind);
+  const ReactionKindRow saved = row;
+  row.nearDistance = 10.0f;
+  row.range = 20.0f;
+  Villager* far = Make(MapCoords::FromCell(200, 200));  // the reaction's subject, out of sight
+  GameThing* reaction = ReactionStandIn::Create(far, kKind, nullptr);
+  ASSERT_NE(reaction, nullptr);
+  Villager* v = Idle();
+  const MapCoords point = MapCoords::FromCell(98, 100);
+  v->FleeFromReactionPoint(reaction, point);
+  EXPECT_EQ(v->currentReaction, reaction);
+  EXPECT_EQ(v->stateRecord[0], kVillagerStateMove);
+  EXPECT_EQ(v->stateRecord[1], 240);
+  EXPECT_EQ(v->stateData[0], point.x);
+  EXPECT_EQ(v->stateData[1], point.z);
+  // Without a reaction record nothing happens.
+  Villager* calm = Idle();
+  calm->FleeFromReactionPoint(far, point);
+  EXPECT_EQ(calm->stateRecord[0], kVillagerStateIdle);
+  EXPECT_EQ(calm->currentReaction, nullptr);
+  row = saved;
   ReactionStandIn::CloseList();
 }
 

@@ -351,6 +351,9 @@ class Villager : public Living {
   int32_t FaceTarget();
   int32_t Limp();
   int32_t LookAtPoint();
+  // The reaction code's flight from a point: the villager walks away from
+  // it, joining the reaction, and on arrival (240) turns back to face it.
+  void FleeFromReactionPoint(GameThing* reaction, const MapCoords& point);
   int32_t GoToAlarm();
   int32_t AtAlarm();
   int32_t LoopAnimation();
