@@ -302,6 +302,8 @@ class GPlayer : public GameThing {
   // Zero-terminated wide characters (saved as 32 of 2 bytes).
   char16_t name[kPlayerNameSize] = {};
   Creature* creature = nullptr;
+  // Whether the player's temple stood at the last players' step (and after
+  // the land's set-up): the defeat step compares it with the temple now.
   bool hasCitadel = false;
   uint32_t colour = 0;
   GInterface* interfaces[kPlayerInterfaceSlots] = {};

@@ -147,9 +147,20 @@ void GPlayer::ProcessAllPlayers() {
     }
   }
 
+  // Whether each temple still stands. A player is defeated for losing its
+  // temple: one that never had a temple (a land that gives it none, or one
+  // founding its temple in play) is not.
+  bool lost[kPlayerRecords] = {};
+  for (int32_t n = 0; n < kPlayerRecords; ++n) {
+    if (GPlayer* p = world->PlayerRecord(n)) {
+      const bool stands = CurrentGame().Temple().HasTemple(*p);
+      lost[n] = p->hasCitadel && !stands;
+      p->hasCitadel = stands;
+    }
+  }
   if (world->NetworkGameKind() != 0 || world->IsSkirmish()) {
-    ForGamePlayers([](GPlayer& p) {
-      if (!InUse(&p) || p.number >= kDefeatablePlayers || p.defeated != 0 || CurrentGame().Temple().HasTemple(p)) return;
+    ForGamePlayers([&lost](GPlayer& p) {
+      if (!InUse(&p) || p.number >= kDefeatablePlayers || p.defeated != 0 || !lost[p.number]) return;
       p.defeated = 1;
       if (p.creature != nullptr) CurrentGame().Creatures().RemoveCreature(p);
     });
@@ -169,7 +180,7 @@ void GPlayer::ProcessAllPlayers() {
 void GPlayer::ProcessTurn() {
   PlayerWorld* world = ThePlayerWorld();
   const bool local = IsLocal(*this);
-  if (hasCitadel) {
+  if (CurrentGame().Temple().HasTemple(*this)) {
     if (local) world->SetLocalTemple();
     CurrentGame().Temple().TempleTurn(*this);
   }
@@ -353,7 +364,9 @@ bool GPlayer::FindNearestInfluencePoint(const MapCoords& position, MapCoords* ou
 void GPlayer::LinkTownsToTemples() {
   for (int32_t n = 0; n < kPlayerRecords; ++n) {
     GPlayer* p = Record(n);
-    if (!InUse(p) || !p->hasCitadel) continue;
+    if (!InUse(p)) continue;
+    p->hasCitadel = CurrentGame().Temple().HasTemple(*p);
+    if (!p->hasCitadel) continue;
     CurrentGame().Temple().AttachUnlinkedTowns(*p);
     p->UpdateInfluence();
   }

@@ -76,6 +76,9 @@ class PlayerTurn : public handtest::HandSession {
     HandSession::SetUp();
     nInstalled_.emplace(&n);
     for (int32_t i = 1; i < 4; ++i) game->players[i].Setup(kPlayerComputer, i, "Rival");
+    // Every player's temple stood at the last players' step: a player whose
+    // temple is gone now has lost it.
+    for (GPlayer& p : game->players) p.hasCitadel = true;
   }
   void TearDown() override {
     nInstalled_.reset();

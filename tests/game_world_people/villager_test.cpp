@@ -13,6 +13,9 @@
 
 #include "game/core/kernel/gameosfile.h"
 #include "game/world/people/villagerstates.h"
+#include "game/world/things/abode.h"
+#include "game/world/things/livingreaction.h"
+#include "game/world/things/reactionstandin.h"
 #include "game/world/things/physicsobject.h"
 #include "game/world/things/scriptremind.h"
 #include "game/core/kernel/inforegistry.h"
@@ -83,6 +86,125 @@ TEST_F(VillagerTest, EveryRowIsReachableFromItsEntryConditions) {
     EXPECT_EQ(v->AnimFrame(), 0) << s;
     v->Remove(true);
   }
+}
+
+// The rows of trade, breeding and settling, each entered from its starter
+// when its condition holds, and left alone (0, or deciding again) when not.
+TEST_F(VillagerTest, TradeBreedingAndSettlingRowsAreEnteredFromTheirStarters) {
+  constexpr int32_t kHutRecord = 17;
+  constexpr int32_t kWoman = 4;
+  FillKind(VillagerInfoTable()[kWoman]);
+  VillagerInfoTable()[kWoman].own.SetI32(4, 1);  // female
+  VillagerInfoTable()[kFarmer].own.SetI32(136, 10);  // a trade load of 10
+  ReactionStandIn::OpenList();
+  Town* home = MakeTown(kLand, 0, 1);
+  Town* partner = MakeTown(MapCoords::FromCell(140, 100), 1, 2);
+  ASSERT_NE(CreateAbode(MapCoords::FromCell(104, 100), &AbodeInfoTable()[kHutRecord], home, 0.0f, 1.0f, 0.0f, 0.0f,
+                        1.0f, 0, 0),
+            nullptr);
+  Abode* away = CreateAbode(MapCoords::FromCell(144, 100), &AbodeInfoTable()[kHutRecord], partner, 0.0f, 1.0f, 0.0f,
+                            0.0f, 1.0f, 0, 0);
+  ASSERT_NE(away, nullptr);
+  struct Case {
+    const char* name;
+    std::function<int32_t(Villager*)> start;
+    int32_t answer;
+    int32_t effective;  // the state it is in (or walks to) afterwards
+  };
+  const Case cases[] = {
+      {"a trader without a partner", [](Villager* v) { return v->DecideTrade(); }, 0, kVillagerStateIdle},
+      {"a partner wanting nothing: to its gathering point",
+       [&](Villager* v) {
+         v->stateThing[4] = partner;
+         return v->DecideTrade();
+       },
+       1, 221},
+      {"empty hands load at home",
+       [&](Villager* v) {
+         v->stateThing[4] = partner;
+         return v->SetState(v->ChooseTradeLeg(0));
+       },
+       1, 223},
+      {"a full load unloads at the partner",
+       [&](Villager* v) {
+         v->stateThing[4] = partner;
+         v->foodCarried = 10;
+         return v->SetState(v->ChooseTradeLeg(0));
+       },
+       1, 224},
+      {"a breeder waits beside the nearest house", [](Villager* v) { return v->StartBreeding(); }, 1, 225},
+      {"a breeder of a crowded town does not start",
+       [&](Villager* v) {
+         home->stats.children += 10;
+         const int32_t r = v->StartBreeding();
+         home->stats.children -= 10;
+         return r;
+       },
+       0, kVillagerStateIdle},
+      {"a seeker courts the woman beside it",
+       [](Villager* v) {
+         Villager* w = Villager::Create(v->position, &VillagerInfoTable()[kWoman], 25, 0);
+         w->SetStateByte(0, kVillagerStateIdle);
+         const int32_t r = v->SeekPartner();
+         const bool paired = r == 1 && w->stateRecord[0] == 122 && w->target == v && v->target == w;
+         w->target = v->target = nullptr;
+         w->Remove(true);
+         return paired ? 1 : 0;
+       },
+       1, 122},
+      {"alone, a seeker decides again", [](Villager* v) { return v->SeekPartner(); }, 1, kVillagerStateIdle},
+      {"a missionary settles in the nearest town's house",
+       [&](Villager* v) {
+         v->LeaveMap(false);  // it stands by the partner town
+         v->position = MapCoords::FromCell(150, 100);
+         v->InsertInMap();
+         const int32_t r = v->SettleInTown();
+         return r == 1 && v->town == partner && v->GetHome() == away ? 1 : 0;
+       },
+       1, 234},
+  };
+  for (const Case& c : cases) {
+    Villager* v = Idle(home);
+    EXPECT_EQ(c.start(v), c.answer) << c.name;
+    EXPECT_EQ(v->GetEffectiveState(), c.effective) << c.name;
+    v->Remove(true);
+  }
+  // The waiting breeder draws the others' eyes while it waits, and no longer.
+  Villager* v = Idle(home);
+  ASSERT_EQ(v->SetState(225), 1);
+  EXPECT_NE(ReactionStandIn::FindFor(v, 30), nullptr);
+  ASSERT_EQ(v->SetState(kVillagerStateIdle), 1);
+  EXPECT_EQ(ReactionStandIn::FindFor(v, 30), nullptr);
+  ReactionStandIn::CloseList();
+}
+
+// A villager fleeing a reaction's point joins the reaction and walks off to
+// arrive in 240, which faces the point it keeps.
+TEST_F(VillagerTest, AFleeingVillagerJoinsTheReactionAndWalksOffToFaceThePoint) {
+  constexpr int32_t kKind = 9;
+  ReactionStandIn::OpenList();
+  ReactionKindRow& row = ReactionKindRowOf(kKind);
+  const ReactionKindRow saved = row;
+  row.nearDistance = 10.0f;
+  row.range = 20.0f;
+  Villager* far = Make(MapCoords::FromCell(200, 200));  // the reaction's subject, out of sight
+  GameThing* reaction = ReactionStandIn::Create(far, kKind, nullptr);
+  ASSERT_NE(reaction, nullptr);
+  Villager* v = Idle();
+  const MapCoords point = MapCoords::FromCell(98, 100);
+  v->FleeFromReactionPoint(reaction, point);
+  EXPECT_EQ(v->currentReaction, reaction);
+  EXPECT_EQ(v->stateRecord[0], kVillagerStateMove);
+  EXPECT_EQ(v->stateRecord[1], 240);
+  EXPECT_EQ(v->stateData[0], point.x);
+  EXPECT_EQ(v->stateData[1], point.z);
+  // Without a reaction record nothing happens.
+  Villager* calm = Idle();
+  calm->FleeFromReactionPoint(far, point);
+  EXPECT_EQ(calm->stateRecord[0], kVillagerStateIdle);
+  EXPECT_EQ(calm->currentReaction, nullptr);
+  row = saved;
+  ReactionStandIn::CloseList();
 }
 
 TEST_F(VillagerTest, AskingForAStateFollowsTheTablesRules) {

@@ -117,9 +117,12 @@ GameState::GameState() : gameWorld_(&CurrentGameWorld()) {
   BindPeople(&people);
   BindTemples(&temples);
   BindAnimals(&animals);
+  SetMapTownDirectory(&townDirectory_);
   // The game state's own providers over the stand-ins its binding installed.
   context_.Install(static_cast<ScriptHost*>(&script));
   context_.Install(static_cast<GameWorld*>(&world_));
+  context_.Install(static_cast<TownSystem*>(&towns_));
+  context_.Install(static_cast<TempleSystem*>(&temple_));
   context_.Install(static_cast<FootpathFiles*>(&footpathLoader_));
   // Clearing the map empties the session's pending events.
   context_.Install(static_cast<SessionEvents*>(&events_));
@@ -193,6 +196,7 @@ GameState::~GameState() {
   if (BoundPeople() == &people) BindPeople(nullptr);
   if (BoundTemples() == &temples) BindTemples(nullptr);
   if (BoundAnimals() == &animals) BindAnimals(nullptr);
+  if (&TheMapTownDirectory() == &townDirectory_) SetMapTownDirectory(nullptr);
   if (&TheGlobalLists() == &lists) {
     Animals::UninstallListHooks();
     SetTheGlobalLists(nullptr);
@@ -449,13 +453,12 @@ void GameState::UpdateGameDate() { GetGameDate().UpdateDate(data.gameTurn); }
 void GameState::ProcessInfluenceRings() { InfluenceRing::UpdateAllRings(); }
 
 void GameState::ProcessPlayers() {
-  // Every player's turn, influence and defeat (temples, towns, creatures
-  // and computer players answer through the player neighbours' stand-ins).
+  // Every player's turn (its temple's turn, its towns' statistics and
+  // population), influence and defeat (creatures and computer players answer
+  // through their stand-ins).
   GPlayer::ProcessAllPlayers();
-  // Each player's towns, in the order the player lists them, then each
-  // player's temple.
+  // Each player's towns, in the order the player lists them.
   people.ProcessTowns();
-  temples.ProcessTurns();
 }
 
 void GameState::ProcessDances() {

@@ -38,9 +38,12 @@
 #include "game/core/state/particlesteps.h"
 #include "game/core/state/standins/standins.h"
 #include "game/world/weather/gamesky.h"
+#include "game/core/state/statetemple.h"
+#include "game/core/state/statetowns.h"
 #include "game/core/state/stateworld.h"
 #include "game/world/animals/animals.h"
 #include "game/world/people/people.h"
+#include "game/world/people/towndirectory.h"
 #include "game/world/temple/temple.h"
 #include "game/world/things/footpath.h"
 #include "game/core/state/network.h"
@@ -482,6 +485,11 @@ class GameState : public GameThing, public PlayerWorld {
   Widescreen widescreen_;
   // The game state's own answers to the world's and the players' questions.
   StateWorld world_{*this};
+  // The people's and the temples' answers to the rest of the game.
+  StateTowns towns_{*this};
+  StateTemple temple_{*this};
+  // The map's searches read the game's towns and temples through it.
+  TownDirectory townDirectory_;
   HelpScriptRecord helpScripts_;
   StateParticles particles_{*this};
   FootpathFileLoader footpathLoader_;

@@ -143,6 +143,13 @@ Town::Town(const MapCoords& at, GTownInfo* kind, int32_t owner_, int32_t newTrib
 // Neither the villagers nor the buildings are touched: a world being wiped
 // may have freed them.
 Town::~Town() {
+  // What still names the town forgets it (a discarded load deletes its
+  // records in the order they were read: the icons and the site may go after).
+  for (TownSpellIcon* icon : spellIcons) icon->town = nullptr;
+  if (worshipSite != nullptr) {
+    auto& linked = worshipSite->towns;
+    linked.erase(std::remove(linked.begin(), linked.end(), this), linked.end());
+  }
   if (People* people = BoundPeople()) {
     auto& towns = people->towns;
     towns.erase(std::remove(towns.begin(), towns.end(), this), towns.end());

@@ -509,6 +509,9 @@ class Villager : public Living {
   int32_t FaceTarget();
   int32_t Limp();
   int32_t LookAtPoint();
+  // The reaction code's flight from a point: the villager walks away from
+  // it, joining the reaction, and on arrival (240) turns back to face it.
+  void FleeFromReactionPoint(GameThing* reaction, const MapCoords& point);
   int32_t GoToAlarm();
   int32_t AtAlarm();
   int32_t LoopAnimation();
@@ -521,6 +524,28 @@ class Villager : public Living {
   int32_t CarryWorshipFood();
   int32_t ReachWorshipFood();
   int32_t DeliverWorshipFood();
+  // Trading, breeding and settling (villagertrade.cpp). A trader's partner
+  // town is its state thing 4 and the traded kind (0 food, 1 wood) word 3;
+  // DecideTrade (0 without a partner) enters the leg ChooseTradeLeg picks:
+  // loading at home (223) or unloading at the partner (224).
+  int32_t DecideTrade();
+  int32_t ChooseTradeLeg(int32_t kind);
+  Town* TradePartner() const;
+  // The walk to the partner's work gathering point (1 when it started).
+  int32_t GoToPartnerGathering(Town* partner);
+  int32_t TradeLoad();
+  int32_t TradeUnload();
+  // A breeder walks to a point beside a house of its town (0 without a town
+  // or with too many people for its places) and waits there (225).
+  int32_t StartBreeding();
+  int32_t BreedWait();
+  int32_t BreederCanEnter(int32_t effective, int32_t wanted);
+  int32_t BreederAccepts(int32_t wanted);
+  // The nearest villager of the other sex in nine cells round it: the two
+  // court (122); without one it decides again.
+  int32_t SeekPartner();
+  // A missionary moves into the nearest building of any town (234).
+  int32_t SettleInTown();
   // The rows whose behaviour belongs to a part of the game not built yet:
   // the villager decides again (163).
   int32_t NotBuiltUpdate();

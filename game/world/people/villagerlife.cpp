@@ -21,6 +21,7 @@
 #include "game/world/things/abode.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/things/footpath.h"
+#include "game/world/things/livingreaction.h"
 #include "game/world/things/scriptremind.h"
 
 using villagerpoints::AngleFromTo;
@@ -362,6 +363,20 @@ int32_t Villager::LookAtPoint() {
   const MapCoords point(stateData[0], stateData[1], static_cast<float>(stateData[2]));
   if (TurnTowards(point, 1) != 0) TryPlayAnimation(kVillagerStateIdle);
   return 1;
+}
+
+// Stand-in: no creche takes a fleeing villager in (it always walks away).
+// Replaced by: the villagers' reactions (hiding in a creche of the town).
+void Villager::FleeFromReactionPoint(GameThing* reaction, const MapCoords& point) {
+  auto* record = dynamic_cast<ReactionRecord*>(reaction);
+  if (record == nullptr) return;
+  stateData[0] = point.x;
+  stateData[1] = point.z;
+  stateData[2] = static_cast<int32_t>(point.height);
+  const float away = AngleFromTo(point, position) + GameFloatRand(kPi / 4.0f, __FILE__, __LINE__) - kPi / 8.0f;
+  const float near = record->NearDistance();
+  const float distance = near + GameFloatRand(record->Range() - near, __FILE__, __LINE__);
+  livingreaction::JoinAndMove(this, reaction, PointAt(position, away, distance), 240, true);
 }
 
 int32_t Villager::LoopAnimation() {

@@ -222,6 +222,11 @@ void Table::Fill() {
   Update({110}, &V::Labour);
   Update({111}, &V::GiveBirthStep);
   Update({112}, &V::AfterBirth);
+  Update({223}, &V::TradeLoad);
+  Update({224}, &V::TradeUnload);
+  Update({225}, &V::BreedWait);
+  Update({226}, &V::SettleInTown);
+  Update({254}, &V::SeekPartner);
   CanEnter({{39, 41}, 51, 54, 184, 188, 189}, &V::BuildingSiteCanEnter);
   CanEnter({{216, 218}, 220}, &V::FireCanEnter);
   CanEnter({4, 5, 28, 199, 200, 247}, &V::ScriptCanEnterCell);
@@ -233,8 +238,9 @@ void Table::Fill() {
   CanEnter({29}, &V::WanderCanEnterCell);
   CanEnter({221}, &V::FaceGatheringPoint);
   CanEnter({246}, &V::StrollCanEnter);
-  CanEnter({225, 253}, &V::OwnCanEnter);
+  CanEnter({253}, &V::OwnCanEnter);
   CanEnter({219}, &V::FleeCanEnter);
+  CanEnter({225}, &V::BreederCanEnter);
 
   Accepts({{6, 9}, 12, {19, 22}, 25, 26, 30, {140, 144}, {146, 152}, {155, 162}, {166, 168}, {194, 196}, 203,
            {205, 208}, 214, 215, 227, 231, {235, 237}},
@@ -263,9 +269,10 @@ void Table::Fill() {
   Accepts({18}, &V::ExpireAcceptsCell);
   Accepts({24}, &V::LeaveHand);
   Accepts({29}, &V::WanderAcceptsCell);
-  Accepts({204, 225}, &V::OwnAccepts);
+  Accepts({204}, &V::OwnAccepts);
   Accepts({219}, &V::FleeAccepts);
   Accepts({234}, &V::GrownUpAccepts);
+  Accepts({225}, &V::BreederAccepts);
 
   Data({{6, 8}, 12, {19, 22}, 25, 26, 30, {140, 144}, {155, 162}, 166, 167, {194, 196}, {201, 203}, {205, 208}, 214,
         215, 227, 231, 235, 251, 10, 11, 23},

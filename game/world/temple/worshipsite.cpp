@@ -197,6 +197,11 @@ MapCoords WorshipSite::GetWaitingPoint() { return FramePoint(kWaitingPoint.x, kW
 
 // ---- lifecycle ----
 
+WorshipSite::~WorshipSite() {
+  for (Town* t : towns)
+    if (t->worshipSite == this) t->worshipSite = nullptr;
+}
+
 void WorshipSite::Remove(bool deleteNow) {
   if ((flags & kThingRemoved) != 0) return;
   const std::vector<WorshipSpellIcon*> copy = icons;
@@ -235,11 +240,11 @@ void WorshipSite::Archive(GameArchive& ar) {
   ar.Thing(dance);
   ArchiveThings(ar, towns, "worship site towns");
   ar.Thing(foodPile);
-  ar.Field(reserved[0]);
-  ar.Field(reserved[1]);
+  ar.Field(worshipTotals[0]);
+  ar.Field(worshipTotals[1]);
   ar.Field(reservedByte);
   ar.Field(worshipperCount);
-  ar.Field(reserved[2]);
+  ar.Field(reserved);
   ar.Field(nextSeedKind);
   ArchiveThings(ar, worshippers, "worship site worshippers");
   ArchiveThings(ar, icons, "worship site icons");

@@ -42,7 +42,8 @@ class WorshipSite : public CitadelPart {
   WorshipSite() = default;  // the save-game factory's form
   WorshipSite(const MapCoords& at, GWorshipSiteInfo* record, Citadel* temple, uint8_t newSlot, int32_t newTribe,
               float newAngle, float newScale, float progress, int startAsSite);
-  ~WorshipSite() override = default;
+  // Its towns forget it.
+  ~WorshipSite() override;
   // A site of the tribe in the temple's free slot nearest the position (with
   // its totem, dance and food pile); null when every slot is taken.
   static WorshipSite* Create(const MapCoords& at, Citadel* temple, int32_t newTribe, float newAngle, float newScale,
@@ -129,7 +130,10 @@ class WorshipSite : public CitadelPart {
   std::vector<Town*> towns;            // newest first
   Object* foodPile = nullptr;
   float food = 0.0f;                   // what the pile holds
-  int32_t reserved[3] = {};
+  // The two worship totals a sacrifice on the site's totem adds to (nothing
+  // spends them yet).
+  float worshipTotals[2] = {};
+  int32_t reserved = 0;
   uint8_t reservedByte = 0;
   int32_t worshipperCount = 0;
   int32_t nextSeedKind = 0;

@@ -30,7 +30,8 @@ class Graveyard;
 class TownCentreSpellIcon;
 struct TW3DVector;
 
-class TownStandIn : public GameThing {
+// A town is a thing with a position (the map's town searches read it).
+class TownStandIn : public GameThingWithPos {
  public:
   const char* GetDebugName() override { return "Town:"; }
   void AddGraveyard(Graveyard* yard);
@@ -43,7 +44,6 @@ class TownStandIn : public GameThing {
   // What the footpaths ask of a town (footpath.cpp):
   // lays a footpath between the centre and every other building of the town.
   void BuildFootpaths(MultiMapFixed* centreBuilding);
-  MapCoords position;
   // The town's number and tribe in the land's set-up lines (-1: none given).
   int32_t number = -1;
   int32_t tribe = -1;

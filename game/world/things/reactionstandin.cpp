@@ -125,6 +125,9 @@ void ReactionStandIn::Remove(bool deleteNow) {
   while (!participants_.empty()) {
     Living* head = participants_.front();
     head->EndReaction();
+    // A participant whose own ending kept the reaction (a villager's returns
+    // to its remembered state) forgets it: the reaction is going.
+    if (head->currentReaction == this) head->currentReaction = nullptr;
     // One that is still at the head is taken off here, so the loop ends.
     if (!participants_.empty() && participants_.front() == head) participants_.erase(participants_.begin());
   }

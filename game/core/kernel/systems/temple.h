@@ -1,9 +1,9 @@
 // The temple (a player's citadel) and its worship sites: their influence,
 // their turn, the spell icons they offer and charge, and their set-up text.
 // Contract: main (game) thread. GAME STATE: every answer is alike on every
-// machine. The temple is not built: the game state installs its stand-in
-// (TempleStandIn): every player keeps a temple it never had, with no heart,
-// no radius, no site and no icon.
+// machine. The game state answers from its temples (StateTemple) and leaves
+// what belongs to parts not built yet to the stand-in (TempleStandIn), which
+// alone gives every player a temple it never had, with no heart or radius.
 #pragma once
 
 #include <cstdint>
@@ -27,9 +27,8 @@ class TempleSystem {
 
   virtual void WorshipSiteAddArtifact(Object* site, Fixed* thing, GPlayer* thrower) = 0;
 
-  // ---- the temple (no temple subsystem yet: every player keeps one it
-  // never had, so nobody is defeated for losing it; it has no heart, no
-  // radius and no turn) ----
+  // ---- the temple ----
+  // The player's temple stands.
   virtual bool HasTemple(const GPlayer& player) = 0;
 
   // False when the player's temple or its heart does not exist.

@@ -3,8 +3,9 @@
 // piles and collectors, totems, artefacts and set-up text, and what a
 // villager does when it is thrown or picked up.
 // Contract: main (game) thread. GAME STATE: every answer is alike on every
-// machine. The towns are not built: the game state installs their stand-in
-// (TownsStandIn, game/core/state/standins), which keeps no town.
+// machine. The game state answers from its people (StateTowns) and leaves
+// what belongs to parts not built yet to the stand-in (TownsStandIn,
+// game/core/state/standins), which alone keeps no town.
 #pragma once
 
 #include <cstdint>

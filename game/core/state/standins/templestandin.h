@@ -1,12 +1,17 @@
-// TempleStandIn: the stand-in of TempleSystem (game/core/kernel/systems/temple.h), the answers the
-// game gives while the provider is not built. The game state installs it.
+// TempleStandIn: the stand-in of TempleSystem (game/core/kernel/systems/temple.h): the answers of the
+// parts of the temple not built yet, which the game state's own provider (StateTemple, game/core/state/
+// statetemple.h) derives and leaves to it; installed alone, without a game state (tests of one module),
+// every player keeps a temple it never had (nobody is defeated) with no heart, radius or turn.
 // Contract: main (game) thread; the answers are game state, alike on every machine.
 #pragma once
 
 #include "game/core/kernel/systems/temple.h"
 
-// Stand-in: every player keeps a temple it never had (nobody is defeated for losing one) with no heart,
-// radius, turn, site or icon; the citadel gives full influence everywhere. Replaced by: the temple.
+// Stand-in: the citadel gives full influence everywhere and the worship sites none; the worship sites are
+// not told of the all-powers switch, refresh no spells and step only in the temples' own prayer step; no
+// artefact at a worship site, temple set-up text, worship icon for the players' panels, hands or gestures
+// (none charges, is used or is offered). Replaced by: the temple's influence rings, artefacts and set-up
+// text, the worship icons' hand and panel side.
 class TempleStandIn : public TempleSystem {
  public:
   void WorshipSiteAddArtifact(Object* /*site*/, Fixed* /*thing*/, GPlayer* /*thrower*/) override {}

@@ -1,0 +1,33 @@
+// The game state's temple provider (TempleSystem, game/core/kernel/systems/
+// temple.h): the game's temples (Temples, Citadel in game/world/temple)
+// answer whether a player's temple stands, its influence (its place and
+// radius while its heart stands), its turn and the linking of the player's
+// towns to its worship sites. Every other answer is the stand-in's
+// (TempleStandIn): those questions belong to parts of the game not built yet.
+// Contract: main (game) thread. GAME STATE: every answer is read from the
+// game's bound temples alike on every machine. Made and installed by its
+// game state, which it must not outlive.
+#pragma once
+
+#include "game/core/state/standins/templestandin.h"
+
+class Citadel;
+class GameState;
+
+class StateTemple final : public TempleStandIn {
+ public:
+  explicit StateTemple(GameState& game) : game_(game) {}
+
+  // The player's temple stands (made and not removed).
+  bool HasTemple(const GPlayer& player) override;
+  bool TempleInfluence(const GPlayer& player, InfluenceSource* out) override;
+  void TempleTurn(GPlayer& player) override;
+  // Each of the player's towns without a worship site gets its tribe's site
+  // of the temple (found or made) and is linked to it.
+  void AttachUnlinkedTowns(GPlayer& player) override;
+
+ private:
+  Citadel* TempleOf(const GPlayer& player) const;
+
+  GameState& game_;
+};

@@ -1,0 +1,146 @@
+#include "game/core/state/statetowns.h"
+
+#include <string>
+
+#include "game/core/balance/inforecords_town.h"
+#include "game/core/kernel/gdata.h"
+#include "game/core/state/gamestate.h"
+#include "game/player/player.h"
+#include "game/world/people/people.h"
+#include "game/world/people/town.h"
+#include "game/world/people/villager.h"
+#include "game/world/temple/worshipsite.h"
+#include "game/world/temple/worshiptotem.h"
+
+Town* StateTowns::TownOf(GameThing* thing) { return dynamic_cast<Town*>(thing); }
+
+Town* StateTowns::TownAt(const GPlayer& player, int32_t index) {
+  if (index < 0 || index >= player.CountTowns()) return nullptr;
+  return TownOf(player.townList[static_cast<size_t>(index)]);
+}
+
+bool StateTowns::AddTotemWorship(Object* totem, float amount) {
+  auto* worship = dynamic_cast<WorshipTotem*>(totem);
+  if (worship == nullptr) return TownsStandIn::AddTotemWorship(totem, amount);
+  if (worship->site == nullptr) return false;
+  worship->site->worshipTotals[0] += amount;
+  worship->site->worshipTotals[1] += amount;
+  return true;
+}
+
+bool StateTowns::ReturnsAfterLanding(Living* living, int32_t remembered) {
+  if (dynamic_cast<Villager*>(living) == nullptr) return TownsStandIn::ReturnsAfterLanding(living, remembered);
+  const GVillagerStateTableInfo* row = Villager::StateInfo(remembered);
+  return row != nullptr && row->Flag(65);
+}
+
+void StateTowns::VillagerReleasesCarried(Living* villager, const float* velocity, const float* spin) {
+  if (auto* v = dynamic_cast<Villager*>(villager)) {
+    v->DropCarriedLoad();
+    return;
+  }
+  TownsStandIn::VillagerReleasesCarried(villager, velocity, spin);
+}
+
+int32_t StateTowns::TownCount(const GPlayer& player) { return player.CountTowns(); }
+
+bool StateTowns::TownInfluence(const GPlayer& player, int32_t town, InfluenceSource* out) {
+  Town* t = TownAt(player, town);
+  if (t == nullptr) return false;
+  out->position = t->position;
+  out->radius = t->influence;
+  return true;
+}
+
+void StateTowns::TownStatisticsStep(GPlayer& player, int32_t town) {
+  Town* t = TownAt(player, town);
+  if (t != nullptr && StatisticsStepDue(game_.data.gameTurn, game_.IsPaused())) t->stats.UpdateConsumptionAverages();
+}
+
+void StateTowns::TownVillagers(const GPlayer& player, int32_t town, int32_t* first, int32_t* second) {
+  const Town* t = TownAt(player, town);
+  *first = t != nullptr ? static_cast<int32_t>(t->stats.bySex[0]) : 0;
+  *second = t != nullptr ? static_cast<int32_t>(t->stats.bySex[1]) : 0;
+}
+
+float StateTowns::NearestTownBuilding(const GPlayer& player, const MapCoords& from) {
+  float best = -1.0f;
+  for (int32_t i = 0; i < player.CountTowns(); ++i) {
+    const Town* t = TownAt(player, i);
+    if (t == nullptr) continue;
+    for (const MultiMapFixed* b : t->buildings) {
+      if (b == nullptr) continue;
+      const float d = from.Distance(b->position);
+      if (best < 0.0f || d < best) best = d;
+    }
+  }
+  return best;
+}
+
+GameThing* StateTowns::NextGameTown(GameThing* previous) {
+  const std::vector<Town*>& towns = game_.people.towns;
+  size_t i = 0;
+  if (previous != nullptr) {
+    while (i < towns.size() && towns[i] != previous) ++i;
+    ++i;  // past the previous one (a town no longer listed ends the walk)
+  }
+  return i < towns.size() ? towns[i] : nullptr;
+}
+
+int32_t StateTowns::TownPopulationOf(GameThing* town) {
+  const Town* t = TownOf(town);
+  return t != nullptr ? t->Population() : 0;
+}
+
+GameThing* StateTowns::TownCentreBuilding(GameThing* town) {
+  const Town* t = TownOf(town);
+  return t != nullptr ? t->centre : nullptr;
+}
+
+void StateTowns::SetTownTotemTargetHeight(GameThing* town, float height) {
+  if (Town* t = TownOf(town)) t->SetWorshipLevel(height);
+}
+
+void StateTowns::MoveTownToPlayer(GameThing* town, GPlayer* oldOwner, GPlayer& newOwner) {
+  Town* t = TownOf(town);
+  if (t == nullptr) {
+    TownsStandIn::MoveTownToPlayer(town, oldOwner, newOwner);
+    return;
+  }
+  t->ChangeOwner(newOwner.number);
+}
+
+int32_t StateTowns::TownNumber(GameThing* town) {
+  const Town* t = TownOf(town);
+  return t != nullptr ? t->number : 0;
+}
+
+void StateTowns::WriteTownSetupText(GameThing* town, std::FILE* file) {
+  Town* t = TownOf(town);
+  if (t == nullptr || file == nullptr) return;
+  std::string text;
+  t->WriteSetupAll(&text, nullptr);
+  std::fputs(text.c_str(), file);
+}
+
+int32_t StateTowns::VillagersCreated() { return game_.data.villagerCount; }
+
+float StateTowns::TotalBeliefIn(const GPlayer* player) {
+  if (player == nullptr) return 0.0f;
+  float sum = 0.0f;
+  for (const Town* t : game_.people.towns) sum += t->GetBeliefIn(player->number);
+  return sum;
+}
+
+std::vector<TownPlace> StateTowns::TownPlaces(int32_t player) {
+  std::vector<TownPlace> out;
+  const GPlayer* p = game_.PlayerRecord(player);
+  if (p == nullptr) return out;
+  for (int32_t i = 0; i < p->CountTowns(); ++i) {
+    const Town* t = TownAt(*p, i);
+    if (t == nullptr) continue;
+    const MapCoords at = t->centre != nullptr ? t->centre->position : t->position;
+    out.push_back(TownPlace{t->number, true, at});
+  }
+  return out;
+}

@@ -1,0 +1,65 @@
+// The game state's towns provider (TownSystem, game/core/kernel/systems/
+// towns.h): the game's people (People, Town, Villager in game/world/people)
+// and its temples answer what they own: the players' towns, their
+// influence, statistics step and villager counts, the game's towns in order,
+// a town's number, centre, population, owner change and set-up text, the
+// camera tour's places, the villagers' landing and release, and a worship
+// totem's sacrifice. Every other answer is the stand-in's (TownsStandIn):
+// those questions belong to parts of the game not built yet.
+// Contract: main (game) thread. GAME STATE: every answer is read from the
+// game's bound people and players alike on every machine. Made and installed
+// by its game state, which it must not outlive.
+#pragma once
+
+#include "game/core/state/standins/townsstandin.h"
+
+class GameState;
+class Town;
+
+class StateTowns final : public TownsStandIn {
+ public:
+  explicit StateTowns(GameState& game) : game_(game) {}
+
+  // A sacrifice on a worship totem adds to its site's two worship totals.
+  bool AddTotemWorship(Object* totem, float amount) override;
+  // A villager goes back to a remembered state whose row says so (a thrown
+  // villager that lands alive); other livings always do.
+  bool ReturnsAfterLanding(Living* living, int32_t remembered) override;
+  // A flying villager lets go of its wood load.
+  void VillagerReleasesCarried(Living* villager, const float* velocity, const float* spin) override;
+
+  // ---- the player's towns, in the player's list order ----
+  int32_t TownCount(const GPlayer& player) override;
+  // The town's position and this turn's influence radius.
+  bool TownInfluence(const GPlayer& player, int32_t town, InfluenceSource* out) override;
+  // On the statistics period: the town's food and work averages.
+  void TownStatisticsStep(GPlayer& player, int32_t town) override;
+  // The town's villagers by sex (their sum is its population).
+  void TownVillagers(const GPlayer& player, int32_t town, int32_t* first, int32_t* second) override;
+  float NearestTownBuilding(const GPlayer& player, const MapCoords& from) override;
+
+  // ---- the game's towns ----
+  // The people's list order (newest first).
+  GameThing* NextGameTown(GameThing* previous) override;
+  int32_t TownPopulationOf(GameThing* town) override;
+  GameThing* TownCentreBuilding(GameThing* town) override;
+  // The worship level (the statue's height) the town is sent to.
+  void SetTownTotemTargetHeight(GameThing* town, float height) override;
+  // The town leaves its owner and joins the new one (lists and spell sources).
+  void MoveTownToPlayer(GameThing* town, GPlayer* oldOwner, GPlayer& newOwner) override;
+  int32_t TownNumber(GameThing* town) override;
+  // The town's set-up lines, its buildings' and its villagers'.
+  void WriteTownSetupText(GameThing* town, std::FILE* file) override;
+  // The villagers made so far in this game.
+  int32_t VillagersCreated() override;
+  // The sum of every town's belief in the player.
+  float TotalBeliefIn(const GPlayer* player) override;
+  // Each town at its centre building, else at its own position.
+  std::vector<TownPlace> TownPlaces(int32_t player) override;
+
+ private:
+  static Town* TownOf(GameThing* thing);
+  static Town* TownAt(const GPlayer& player, int32_t index);
+
+  GameState& game_;
+};

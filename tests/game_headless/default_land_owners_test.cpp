@@ -1,0 +1,160 @@
+// The default land's towns and temple as the rest of the game asks them
+// through the game's context: a player's population counts its towns'
+// villagers, a player has a temple only where the land gives it one, in a
+// skirmish a player is defeated for losing its temple, not for never having
+// had one, and the map's searches find the towns and the temple.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "game/core/balance/infotables.h"
+#include "game/core/setup/mapsetup.h"
+#include "game/core/state/gamestate.h"
+#include "game/world/people/town.h"
+#include "game/world/temple/citadel.h"
+#include "game/world/temple/worshipsite.h"
+#include "game/world/things/abode.h"
+#include "game/world/townsearch.h"
+#include "platform/net/session.h"
+#include "tests/support/game_heap.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DefaultLandOwners : public testsupport::GameHeapTest {
+ protected:
+  void SetUp() override {
+    const char* build = std::getenv("VELDMARK_BUILD_DIR");
+    ASSERT_NE(build, nullptr) << "VELDMARK_BUILD_DIR is not set";
+    const fs::path world = fs::path(build) / "world";
+    ASSERT_TRUE(fs::exists(world / "scripts" / "Map.txt")) << "no default world in " << world;
+    fs::copy(world, work_.Path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    LoadInfoTables();
+    game_ = new (__FILE__, __LINE__) GameState();
+    ASSERT_NE(game_, nullptr);
+    ASSERT_EQ(TWNetBase::OpenLocalSession(TheNetBase(), 0), TW_OK);
+    game_->AttachSession(TheNetBase()->GetSession());
+    game_->players[0].Setup(kPlayerHuman, 0, "Player");
+    game_->players[1].Setup(kPlayerComputer, 1, "Rival");
+    game_->players[kNeutralPlayer].Setup(kPlayerNeutral, kNeutralPlayer, "Neutral");
+    ASSERT_EQ(game_->map.Init(kMapSide, kMapSide, 0), 1);
+    game_->InstallSetupWorld();
+    ASSERT_EQ(SetupNewLand(), 1);
+    ASSERT_TRUE(SetupLastErrors().empty()) << SetupLastErrors().front().message;
+    GPlayer::LinkTownsToTemples();
+  }
+  void TearDown() override {
+    if (game_ != nullptr) {
+      game_->RemoveSetupWorld();
+      game_->DetachSession();
+      delete game_;
+    }
+    ResetInfoTables();
+    TWNetBase::Reset(TheNetBase());
+  }
+
+  void RunTurns(int32_t n) {
+    for (int32_t i = 0; i < n; ++i) {
+      ASSERT_TRUE(game_->packet.FlushCommandPacket());
+      game_->RunSessionTurn();
+    }
+  }
+
+  GameState* game_ = nullptr;
+  testsupport::WorkingDir work_{"veldmark-default-land-owners"};
+};
+
+}  // namespace
+
+// Player one's village has six villagers and player two's four: each
+// player's turn counts them, town by town, and the influence sums the towns'.
+TEST_F(DefaultLandOwners, APlayersPopulationCountsItsTownsVillagers) {
+  RunTurns(3);
+  for (int32_t player : {0, 1}) {
+    const GPlayer& p = game_->players[player];
+    ASSERT_EQ(p.CountTowns(), 1) << "player " << player;
+    const Town* town = dynamic_cast<const Town*>(p.townList[0]);
+    ASSERT_NE(town, nullptr);
+    EXPECT_GT(p.population, 0) << "player " << player;
+    EXPECT_EQ(p.population, town->Population()) << "player " << player;
+    EXPECT_GE(p.influence, town->influence) << "player " << player;
+  }
+  EXPECT_EQ(game_->players[0].population, 6);
+  EXPECT_EQ(game_->players[1].population, 4);
+  EXPECT_GT(game_->players[0].GetPopulationRate(), 0.0f);
+}
+
+TEST_F(DefaultLandOwners, OnlyAPlayerWithACitadelHasATemple) {
+  TempleSystem& temple = game_->Context().Temple();
+  EXPECT_TRUE(temple.HasTemple(game_->players[0]));
+  EXPECT_FALSE(temple.HasTemple(game_->players[1]));
+  InfluenceSource source;
+  ASSERT_TRUE(temple.TempleInfluence(game_->players[0], &source));
+  EXPECT_GT(source.radius, 0.0f);
+  EXPECT_FALSE(temple.TempleInfluence(game_->players[1], &source));
+  // The set-up linked player one's town to its worship site.
+  const Town* town = dynamic_cast<const Town*>(game_->players[0].townList[0]);
+  ASSERT_NE(town, nullptr);
+  EXPECT_NE(town->worshipSite, nullptr);
+}
+
+// A skirmish: player two, whom the land gives no temple, plays on; player
+// one is out the turn after its temple goes.
+TEST_F(DefaultLandOwners, ASkirmishDefeatsAPlayerForLosingItsTempleOnly) {
+  game_->skirmish = 1;
+  RunTurns(5);
+  EXPECT_EQ(game_->players[0].defeated, 0);
+  EXPECT_EQ(game_->players[1].defeated, 0);
+  Citadel* citadel = game_->temples.Of(0);
+  ASSERT_NE(citadel, nullptr);
+  citadel->Remove(false);
+  RunTurns(2);
+  EXPECT_FALSE(game_->Context().Temple().HasTemple(game_->players[0]));
+  EXPECT_EQ(game_->players[0].defeated, 1);
+  EXPECT_EQ(game_->players[1].defeated, 0);
+}
+
+// The map's searches see the towns where they stand (their centres) and the
+// temple; another town's ground refuses a building of this one.
+TEST_F(DefaultLandOwners, TheMapFindsTheTownsAndTheTemple) {
+  Town* one = dynamic_cast<Town*>(game_->players[0].townList[0]);
+  Town* two = dynamic_cast<Town*>(game_->players[1].townList[0]);
+  ASSERT_NE(one, nullptr);
+  ASSERT_NE(two, nullptr);
+  ASSERT_NE(one->centre, nullptr);
+  EXPECT_EQ(GetNearestTown(one->centre->position, 10.0f), one);
+  EXPECT_EQ(FindNearestActiveTown(one->centre->position, 10.0f), one);
+  EXPECT_EQ(GetNearestTown(two->position, 10.0f), two);
+  EXPECT_EQ(GetNearestTown(one->position, 0.0f), nullptr);  // strictly nearer than the limit
+  Citadel* citadel = game_->temples.Of(0);
+  ASSERT_NE(citadel, nullptr);
+  EXPECT_EQ(GetNearestCitadel(citadel->position, 10.0f), citadel);
+  GameThingWithPos* other = nullptr;
+  int32_t distance = 0;
+  EXPECT_EQ(FindNearestOtherTown(two->position, &other, &distance, one, -1), 1);
+  EXPECT_EQ(other, two);
+  EXPECT_EQ(CanPlaceBuilding(two->position, 0, one, 0.0f, 1.0f), kPlaceInOtherTown);
+}
+
+// The land gives each village its spells: their icons stand round its town
+// centre, and the worship site its people dance at shows them too.
+TEST_F(DefaultLandOwners, EachTownCentreCarriesItsSpellIcons) {
+  struct Case {
+    int32_t number;
+    int32_t icons;
+  };
+  for (const Case& c : {Case{1, 2}, Case{2, 2}, Case{3, 1}}) {
+    Town* town = game_->people.FindTown(c.number);
+    ASSERT_NE(town, nullptr) << c.number;
+    auto* centre = dynamic_cast<TownCentre*>(town->centre);
+    ASSERT_NE(centre, nullptr) << c.number;
+    EXPECT_EQ(centre->CountSpellIcons(), c.icons) << c.number;
+    EXPECT_EQ(static_cast<int32_t>(town->spellIcons.size()), c.icons) << c.number;
+  }
+  const Town* one = game_->people.FindTown(1);
+  ASSERT_NE(one->worshipSite, nullptr);
+  EXPECT_EQ(one->worshipSite->icons.size(), 2u);
+}
