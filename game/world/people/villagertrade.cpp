@@ -34,14 +34,14 @@ constexpr int32_t kStateRest = 36;
 constexpr int32_t kStateCourting = 122;
 constexpr int32_t kStateAfterSettling = 234;
 constexpr int32_t kReactToBreeder = 30;
-constexpr int32_t kDesireFood = 0;
-constexpr int32_t kDesireWood = 1;
-
-// Stand-in: a town's raw desire total is 0 for every desire (so a trader
-// goes to its partner's gathering point and trades nothing) and no town's
-// most wanted desire is sleep. Replaced by: the town desires.
-float RawDesireTotal(const Town* /*town*/, int32_t /*desire*/) { return 0.0f; }
-bool WantsSleepMost(const Town* /*town*/) { return false; }
+float RawDesireTotal(const Town* town, int32_t desire) {
+  return town != nullptr ? town->GetDesireRawTotal(desire) : 0.0f;
+}
+// The town wants sleep more than anything else.
+bool WantsSleepMost(const Town* town) {
+  return town != nullptr && town->desires.GetEntryByTotal(0).total > 0.0f &&
+         town->desires.GetEntryByTotal(0).index == kDesireSleep;
+}
 
 // Stand-in: the town kind's breeding limit is 2 (the balance names none
 // yet). Replaced by: the town kind's balance value.
