@@ -20,14 +20,14 @@ int32_t g_spoutAccount = 0;
 
 }  // namespace
 
-Whale::Whale(const MapCoords& at, GObjectInfo* record, GameThing* owner, float heading, float scale)
-    : MobileObject(at, record, owner, heading, scale) {
+Whale::Whale(const MapCoords& at, GObjectInfo* record, GameThing* newOwner, float heading, float newScale)
+    : MobileObject(at, record, newOwner, heading, newScale) {
   previous = at;
   lastHeading = heading;
 }
 
-Whale* Whale::Create(const MapCoords& at, GObjectInfo* record, GameThing* owner, float heading, float scale) {
-  auto* whale = new (__FILE__, __LINE__) Whale(at, record, owner, heading, scale);
+Whale* Whale::Create(const MapCoords& at, GObjectInfo* record, GameThing* newOwner, float heading, float newScale) {
+  auto* whale = new (__FILE__, __LINE__) Whale(at, record, newOwner, heading, newScale);
   if (whale == nullptr) return nullptr;
   Listed().PushFront(whale);
   // Drawn at twice its scale. Doubled here, once, rather than by every

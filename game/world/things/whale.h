@@ -23,10 +23,10 @@ class Whale : public MobileObject {
  public:
   // The factory's load form: joins no list.
   Whale() = default;
-  Whale(const MapCoords& at, GObjectInfo* record, GameThing* owner, float heading, float scale);
+  Whale(const MapCoords& at, GObjectInfo* record, GameThing* newOwner, float heading, float newScale);
   // A mobile object of the record that joins the front of the whale list,
   // then its display at twice the given scale.
-  static Whale* Create(const MapCoords& at, GObjectInfo* record, GameThing* owner, float heading, float scale);
+  static Whale* Create(const MapCoords& at, GObjectInfo* record, GameThing* newOwner, float heading, float newScale);
 
   // The whale list's turn: every whale's.
   static void ProcessAll();
