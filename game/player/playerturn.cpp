@@ -76,9 +76,17 @@ GInterfaceStatus* LocalStatus() {
   return local != nullptr ? local->GetActiveInterfaceStatus() : nullptr;
 }
 
-MapCoords WorldToMap(const TW3DVector& v) {
-  return MapCoords(static_cast<int32_t>(v.x * 6553.6f), static_cast<int32_t>(v.z * 6553.6f), 0.0f);
+// A world coordinate in map units; a hand far off the map (or not a number)
+// is held at the map's range rather than overflowing the conversion.
+int32_t ToMapUnits(float w) {
+  const float u = w * 6553.6f;
+  if (!(u == u)) return 0;
+  if (u >= 2147483520.0f) return 2147483520;
+  if (u <= -2147483520.0f) return -2147483520;
+  return static_cast<int32_t>(u);
 }
+
+MapCoords WorldToMap(const TW3DVector& v) { return MapCoords(ToMapUnits(v.x), ToMapUnits(v.z), 0.0f); }
 
 void Announce(GPlayer& defeated) {
   PlayerWorld* world = ThePlayerWorld();
