@@ -30,7 +30,7 @@
 #include "game/world/weather/storm.h"
 #include "game/world/weather/weatherthing.h"
 #include "platform/net/session.h"
-#include "tests/support/game_heap.h"
+#include "tests/support/headless_land.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -44,38 +44,8 @@ struct TurnRecord {
   bool operator==(const TurnRecord&) const = default;
 };
 
-class HeadlessClimate : public testsupport::GameHeapTest {
+class HeadlessClimate : public testsupport::HeadlessLandTest {
  protected:
-  void SetUp() override {
-    const char* build = std::getenv("VELDMARK_BUILD_DIR");
-    ASSERT_NE(build, nullptr) << "VELDMARK_BUILD_DIR is not set";
-    const fs::path world = fs::path(build) / "world";
-    ASSERT_TRUE(fs::exists(world)) << "no default world in " << world;
-    fs::copy(world, work_.Path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    LoadInfoTables();
-  }
-  void TearDown() override {
-    if (game_ != nullptr) {
-      game_->RemoveSetupWorld();
-      game_->DetachSession();
-      delete game_;
-    }
-    ResetInfoTables();
-    TWNetBase::Reset(TheNetBase());
-  }
-  void StartLand() {
-    game_ = new (__FILE__, __LINE__) GameState();
-    ASSERT_NE(game_, nullptr);
-    ASSERT_EQ(TWNetBase::OpenLocalSession(TheNetBase(), 0), TW_OK);
-    game_->AttachSession(TheNetBase()->GetSession());
-    game_->players[0].Setup(kPlayerHuman, 0, "Player");
-    game_->players[kNeutralPlayer].Setup(kPlayerNeutral, kNeutralPlayer, "Neutral");
-    ASSERT_EQ(game_->map.Init(kMapSide, kMapSide, 0), 1);
-    game_->InstallSetupWorld();
-    ASSERT_EQ(SetupNewLand(), 1);
-    ASSERT_TRUE(TheLandGround().Loaded()) << LandLoadError();
-    game_->data.syncSeed = kSessionSeed;
-  }
   // A local climate about the land's centre with two clouds, and a cloud
   // of the game-wide climate.
   void MakeRainingClimates() {
@@ -106,8 +76,6 @@ class HeadlessClimate : public testsupport::GameHeapTest {
     return r;
   }
 
-  testsupport::WorkingDir work_{"veldmark-headless-climate"};
-  GameState* game_ = nullptr;
   int32_t localId_ = 0;
 };
 

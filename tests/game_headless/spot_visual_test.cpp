@@ -24,7 +24,7 @@
 #include "game/world/things/globallists.h"
 #include "game/world/things/particlecontainer.h"
 #include "platform/net/session.h"
-#include "tests/support/game_heap.h"
+#include "tests/support/headless_land.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -41,39 +41,12 @@ GParticleContainer* FirstContainer() {
   return node != nullptr ? static_cast<GParticleContainer*>(node->thing) : nullptr;
 }
 
-class HeadlessSpotVisual : public testsupport::GameHeapTest {
+class HeadlessSpotVisual : public testsupport::HeadlessLandTest {
  protected:
   void SetUp() override {
-    const char* build = std::getenv("VELDMARK_BUILD_DIR");
-    ASSERT_NE(build, nullptr) << "VELDMARK_BUILD_DIR is not set";
-    const fs::path world = fs::path(build) / "world";
-    ASSERT_TRUE(fs::exists(world / "Data" / "Spells" / "ZSpellFiles")) << "no default world effects in " << world;
-    fs::copy(world, work_.Path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    LoadInfoTables();
-  }
-  void TearDown() override {
-    if (game_ != nullptr) {
-      game_->RemoveSetupWorld();
-      game_->DetachSession();
-      delete game_;
-    }
-    ResetInfoTables();
-    TWNetBase::Reset(TheNetBase());
-  }
-
-  // The default land, the session's seed set as a session starts.
-  void StartLand() {
-    game_ = new (__FILE__, __LINE__) GameState();
-    ASSERT_NE(game_, nullptr);
-    ASSERT_EQ(TWNetBase::OpenLocalSession(TheNetBase(), 0), TW_OK);
-    game_->AttachSession(TheNetBase()->GetSession());
-    game_->players[0].Setup(kPlayerHuman, 0, "Player");
-    game_->players[kNeutralPlayer].Setup(kPlayerNeutral, kNeutralPlayer, "Neutral");
-    ASSERT_EQ(game_->map.Init(kMapSide, kMapSide, 0), 1);
-    game_->InstallSetupWorld();
-    ASSERT_EQ(SetupNewLand(), 1);
-    ASSERT_TRUE(TheLandGround().Loaded()) << LandLoadError();
-    game_->data.syncSeed = kSessionSeed;
+    HeadlessLandTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(fs::exists(world_ / "Data" / "Spells" / "ZSpellFiles")) << "no default world effects in " << world_;
   }
 
   // Command 43 at the land's centre, as a player's packet brings it.
@@ -90,9 +63,6 @@ class HeadlessSpotVisual : public testsupport::GameHeapTest {
   void Turns(int32_t n) {
     for (int32_t i = 0; i < n; ++i) game_->ProcessTurn();
   }
-
-  testsupport::WorkingDir work_{"veldmark-headless-spot"};
-  GameState* game_ = nullptr;
 };
 
 TEST_F(HeadlessSpotVisual, CommandFortyThreeMakesAnEffectThatLivesDrawsAndSavesWithNoRenderer) {
