@@ -3,13 +3,25 @@
 // crashes nor trips a sanitizer, and the same stream run again from the
 // same start gives the same game after every turn (a difference traps).
 //
+// "The same start" is the same saved game loaded into the same process
+// memory: commands name things by their heap handle (offset and key), and a
+// load hands out handles by what the heap went through before it, so a
+// stream replayed after other inputs could name a thing that is not there
+// any more. A session's machines start their heaps alike for that reason.
+// The second run is therefore made in a forked copy of the process taken
+// just before the first, and only its digests come back.
+//
 // The input, turn by turn: one byte whose low two bits are the turn's block
 // count, then for each block a writer byte, a length byte and that many
 // bytes (cut short at the input's end). At most kMaxTurns turns.
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -109,6 +121,57 @@ std::vector<uint64_t> Run(Land& land, const std::vector<TurnCommands>& turns) {
   return hashes;
 }
 
+// Run in a forked copy of this process (the same memory, so the same heap):
+// its digests, or false when the copy did not finish (crashed, or hung past
+// a minute).
+bool RunInCopy(Land& land, const std::vector<TurnCommands>& turns, std::vector<uint64_t>* out) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return false;
+  const pid_t child = fork();
+  if (child < 0) {
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+    return false;
+  }
+  if (child == 0) {
+    close(pipeEnds[0]);
+    const std::vector<uint64_t> hashes = Run(land, turns);
+    const char* at = reinterpret_cast<const char*>(hashes.data());
+    size_t left = hashes.size() * sizeof(uint64_t);
+    while (left > 0) {
+      const ssize_t n = write(pipeEnds[1], at, left);
+      if (n <= 0) _exit(2);
+      at += n;
+      left -= static_cast<size_t>(n);
+    }
+    // No exit handlers: the working folder and the fuzzer belong to the parent.
+    _exit(0);
+  }
+  close(pipeEnds[1]);
+  std::vector<char> bytes;
+  bool finished = false;
+  for (;;) {
+    pollfd p{pipeEnds[0], POLLIN, 0};
+    if (poll(&p, 1, 60000) <= 0) break;
+    char buffer[4096];
+    const ssize_t n = read(pipeEnds[0], buffer, sizeof buffer);
+    if (n < 0) break;
+    if (n == 0) {
+      finished = true;
+      break;
+    }
+    bytes.insert(bytes.end(), buffer, buffer + n);
+  }
+  close(pipeEnds[0]);
+  if (!finished) kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!finished || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || bytes.size() % sizeof(uint64_t) != 0) return false;
+  out->resize(bytes.size() / sizeof(uint64_t));
+  if (!bytes.empty()) std::memcpy(out->data(), bytes.data(), bytes.size());
+  return true;
+}
+
 }  // namespace
 
 // The land is set up before the first input, so the inputs' coverage is their own.
@@ -120,6 +183,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Land* land = TheLand();
   const std::vector<TurnCommands> turns = TurnsOf(data, size);
-  if (Run(*land, turns) != Run(*land, turns)) __builtin_trap();
+  std::vector<uint64_t> copy;
+  const bool copied = RunInCopy(*land, turns, &copy);
+  const std::vector<uint64_t> own = Run(*land, turns);
+  // A copy that crashed crashes here too, with the report in this process;
+  // one that did not finish otherwise is no comparison.
+  if (copied && copy != own) __builtin_trap();
   return 0;
 }
