@@ -7,7 +7,8 @@
 // the villagers they started with and those born in them), every villager
 // counted is alive on the list of livings and every one gone is counted as
 // a death, and no villager keeps one busy state in one place for longer
-// than the longest wait a state allows; a villager first met after the
+// than the longest wait a state allows (except at ease: while its town
+// wants relaxation or sleep most, which the running day brings); a villager first met after the
 // start was born in the run and counts with its town. The run saves every 1,000 turns;
 // each save, loaded in a fresh process, plays on to the next save point
 // with every turn's digest (the generator, every villager's states,
@@ -207,7 +208,11 @@ class PeopleRun : public testsupport::GameHeapTest {
   // reads (the first of each kind).
   void Check() {
     const int32_t now = game_->data.gameTurn;
-    const std::vector<Villager*> villagers = LivingVillagers();
+    // A villager that has died lies on the list of livings until its body
+    // goes; it counts among the deaths, not the living.
+    std::vector<Villager*> villagers;
+    for (Villager* v : LivingVillagers())
+      if ((v->livingFlags & kLivingDead) == 0) villagers.push_back(v);
     int64_t counted = game_->people.homelessCount;
     int64_t deaths = 0;
     std::map<Town*, int32_t> byTown;
@@ -250,7 +255,7 @@ class PeopleRun : public testsupport::GameHeapTest {
         continue;
       }
       const bool idle = state == kVillagerStateIdle || state == kVillagerStateIdle + 1;
-      if (!idle && !Dancing(v) && (v->livingFlags & kLivingDead) == 0 && now - s.since > kLongestStateTimer)
+      if (!idle && !Dancing(v) && !AtEase(v) && now - s.since > kLongestStateTimer)
         Fault("stuck", "a villager of town " + std::to_string(v->town != nullptr ? v->town->number : -1) +
                            " in state " + std::to_string(state) + " since turn " + std::to_string(s.since));
     }
@@ -264,6 +269,16 @@ class PeopleRun : public testsupport::GameHeapTest {
     return v->stateRecord[0] == kVillagerStateWorship && (v->villagerFlags & kVillagerWorshipper) != 0 &&
            v->GetWorshipSite() != nullptr && v->IsPosInGroupArea(v->GetWorshipSite()->GetTotemPos(), &place) &&
            v->position.Distance(place) <= 1.0f;
+  }
+
+  // In the evening a town relaxes and at night it sleeps: while it wants
+  // either, a villager with nothing more pressing to do stands at ease where
+  // it strolls, or rests, for as long as that lasts (game hours, thousands
+  // of turns).
+  static bool AtEase(Villager* v) {
+    if (v->town == nullptr) return false;
+    const TownDesire& d = v->town->desires;
+    return d.GetExcess(kDesireRelaxation) > 0.0f || d.GetExcess(kDesireSleep) > 0.0f;
   }
 
   void Fault(const std::string& kind, const std::string& text) {

@@ -1473,7 +1473,9 @@ def villager_state_values(index):
             "NoRest": 1 if index in STATE_DYING or index in STATE_AT_HOME else 0, "CarryLook": 0,
             "LifeChecks": 1 if live or index in STATE_CARRIERS and index != 0 else 0,
             "MayRest": 1 if live and index not in STATE_AT_HOME else 0,
-            "NoTransition": 1 if index in STATE_DYING else 0, "LandReturn": 0,
+            "NoTransition": 1 if index in STATE_DYING else 0,
+            # A worker thrown from its job goes back to it once it lands.
+            "LandReturn": 1 if index in STATE_ACTIVITY else 0,
             "LifeDrain": 0.0002 if index == 60 else 0.0, "HelpText": 0}
 
 

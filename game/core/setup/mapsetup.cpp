@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "game/core/balance/gamedate.h"
 #include "game/core/balance/inforecords.h"
 #include "game/core/balance/inforecords_creature.h"
 #include "game/core/balance/inforecords_magic.h"
@@ -195,6 +196,9 @@ int ReadLandFile(const std::string& path) {
   Run().version = 0.0f;
   Run().last = nullptr;
   ResetGlobalLandBalance();
+  // A land starts at noon with the day running (its own lines may say
+  // otherwise); a land read from inside another keeps the outer one's day.
+  if (Run().depth == 0) GetGameDate().SetLandDefaults();
   ++Run().depth;
   const SetupRunResult result = RunLand(path, HandleLandCommand);
   --Run().depth;

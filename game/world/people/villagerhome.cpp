@@ -34,7 +34,6 @@ constexpr int32_t kStateGrownUp = 234;
 constexpr int32_t kStateRestInOpen = 238;
 constexpr int32_t kStateReturnHomeArrive = 249;
 constexpr int32_t kStateReturnHomeRest = 250;
-constexpr int32_t kDesireSleepIndex = 16;
 
 float HungerNeed(float food) {
   const float f = std::min(food, 1.0f);
@@ -321,7 +320,7 @@ bool Villager::RestStep(float stepScale) {
   GVillagerInfo* kind = Kind();
   if (kind == nullptr || (livingFlags & 0x02) != 0) return false;
   if (GetLife() < kind->FullLife()) SetLife(std::min(kind->FullLife(), GetLife() + stepScale * kind->RestLifeGain()));
-  const bool sleepy = town != nullptr && town->desires.GetStrongestDesire() == kDesireSleepIndex;
+  const bool sleepy = town != nullptr && town->desires.GetStrongestDesire() == kDesireSleep;
   if (!sleepy && GetLife() >= kind->RestedLife()) return false;
   ActionDelay() = static_cast<int16_t>(kind->RestPeriod());
   return true;
@@ -385,7 +384,7 @@ bool Villager::TryToBreed() {
   if ((villagerFlags & kVillagerInsideMark) != 0) return true;
   villagerFlags = static_cast<uint16_t>(villagerFlags | kVillagerInsideMark);
   if (CheckOldAgeDeath()) return true;
-  if (town == nullptr || town->desires.Total(kDesireSleepIndex) < 1.0f || !IsOfBreedingAge()) return true;
+  if (town == nullptr || town->desires.Total(kDesireSleep) < 1.0f || !IsOfBreedingAge()) return true;
   GVillagerInfo* kind = Kind();
   if (kind == nullptr || home == nullptr) return true;
   const bool female = kind->Sex() == 1;
