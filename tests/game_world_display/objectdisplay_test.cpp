@@ -17,11 +17,13 @@
 #include "game/core/balance/inforecords_world.h"
 #include "game/world/display/framedisplaylist.h"
 #include "game/world/display/objectdisplay.h"
+#include "game/world/display/treedisplay.h"
 #include "game/world/display/worldpass.h"
 #include "game/world/things/graveyard.h"
 #include "game/world/things/mapsectors.h"
 #include "game/world/things/mobilestatic.h"
 #include "game/world/things/objecteffect.h"
+#include "game/world/trees/tree.h"
 #include "platform/d3d/d3d.h"
 #include "platform/win/window.h"
 #include "tests/game_boot/frame_colour.h"
@@ -1027,6 +1029,37 @@ TEST_F(ObjectDisplayTest, ABuiltTotemRisesWithItsTownsTotemHeight) {
   // The totems name the town: they go first.
   DeleteAllWorldThings();
   town->Delete();
+}
+
+// A tree sways in its phase (its angle's sixteenth of the turn): the top is
+// sheared sideways by the phase's offset times its scale, in the drawing
+// only; and it takes the trees' brightness, full looking down the light and
+// 200 of 256 looking against it.
+TEST_F(ObjectDisplayTest, ATreeSwaysInItsPhaseAndTakesTheTreesBrightness) {
+  GTreeInfo& kind = TreeInfoTable()[3];
+  kind.own.SetI32(0, kMeshHouse);
+  const MapCoords at(static_cast<int32_t>(120u << 16), static_cast<int32_t>(120u << 16));
+  Tree* tree = Tree::Create(at, &kind, nullptr, 1.5f, 1.0f, 1.5f);
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ((tree->displayBits & kTreeSwayMask) >> kTreeSwayShift, 3) << "trunc(1 x 8 / pi + 0.5)";
+  tree->GetDisplayObject()->flags |= kDisplayNoLighting;
+  struct Case {
+    float lightZ;
+    uint32_t colour;
+  };
+  // The view runs from the focus towards -z.
+  for (const Case& c : {Case{-1.0f, 0xFFFEFEFEu}, Case{1.0f, 0xFFC7C7C7u}}) {
+    TW3DCamera::Get().lightDirection = {0.0f, -0.5f, c.lightZ};
+    ObjectDisplay::SetFrame(ObjectDisplayFrame{0.0f, 250, 12.0f, false});
+    ASSERT_TRUE(ObjectDisplay::Update(tree)) << c.lightZ;
+    TW3DObject* e = ObjectDisplay::EngineObject(tree->GetDisplayObject());
+    ASSERT_NE(e, nullptr);
+    EXPECT_NEAR(e->matrix.m[3], 1.5f * TreeDisplay::Phase(3).x, 1e-6f);
+    EXPECT_FLOAT_EQ(e->matrix.m[5], 0.0f);
+    EXPECT_EQ(e->colour, c.colour) << c.lightZ;
+  }
+  EXPECT_FLOAT_EQ(tree->GetDisplayObject()->matrix.row[1][0], 0.0f) << "the game's matrix stays upright";
+  kind.own.SetI32(0, 0);
 }
 
 }  // namespace

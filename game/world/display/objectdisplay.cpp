@@ -8,7 +8,9 @@
 
 #include "game/world/display/framedisplaylist.h"
 #include "game/world/display/worldpass.h"
+#include "game/world/display/treedisplay.h"
 #include "game/world/things/whale.h"
+#include "game/world/trees/tree.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/things/fixed.h"
 #include "game/world/things/living.h"
@@ -99,7 +101,7 @@ constexpr std::uint32_t kGlowLight = 0xFF001000u;
 
 // The engine object's hand-over after its lighting: the on-screen test, the
 // draw, and the offers of a thing seen.
-bool DrawAndOffer(TW3DObject* e, Object* thing) {
+bool DrawThenOffer(TW3DObject* e, Object* thing) {
   if (TW3DObject::IsOnScreen(e) == 0) return false;
   e->Render();
   if (thing != nullptr) {
@@ -118,7 +120,7 @@ bool SubmitLit(TW3DObject* e, DisplayObject* display, Object* thing, std::uint32
     e->SetColours(0xFFFFFFFFu, 0);
   else
     TW3DObject::UpdateLighting(e, tint, add);
-  return DrawAndOffer(e, thing);
+  return DrawThenOffer(e, thing);
 }
 
 void Released(DisplayObject* display) {
@@ -239,7 +241,7 @@ bool DrawTotem(TW3DObject* e, DisplayObject* display, Totem* totem) {
   std::uint32_t light = 0, colour = 0;
   TW3DLandscape::GetColourAt(e->Position(), &light, &colour);
   e->SetColours(colour, light);
-  return DrawAndOffer(e, totem);
+  return DrawThenOffer(e, totem);
 }
 
 }  // namespace
@@ -255,6 +257,7 @@ void Open() {
 
 void Close() {
   TW3DObjectInHand::ReleaseAll();
+  TreeDisplay::Reset();
   for (auto& [display, object] : g_objects)
     if (object != nullptr) object->Release();
   g_objects.clear();
@@ -271,6 +274,8 @@ void Close() {
 
 void SetFrame(const ObjectDisplayFrame& frame) {
   g_frame = frame;
+  const TW3DCamera& camera = TW3DCamera::Get();
+  TreeDisplay::StepSway(frame.frameMs, camera.target, camera.eye, camera.lightDirection);
   StepDebugValues(static_cast<float>(frame.frameMs) * 0.001f);
 }
 
@@ -312,6 +317,12 @@ TW3DObject* EngineObject(DisplayObject* display, int32_t meshHint) {
 }
 
 void SetAnimationSoundPlayer(AnimationSoundPlayer player) { g_soundPlayer = player; }
+
+bool PlayAnimationSound(const AnimationSound& sound) {
+  if (g_soundPlayer == nullptr) return false;
+  g_soundPlayer(sound);
+  return true;
+}
 void SetAnimationEventSource(AnimationEventSource source) { g_eventSource = source; }
 
 int32_t AdvanceAnimation(Object* object, const AnimationRecord& anim, int32_t frame, int32_t step) {
@@ -442,6 +453,8 @@ bool Update(Object* object) {
     drawn = DrawTotem(e, display, totem);
   } else if (auto* whale = dynamic_cast<Whale*>(object); whale != nullptr) {
     drawn = DrawWhale(e, display, whale);
+  } else if (auto* tree = dynamic_cast<Tree*>(object); tree != nullptr) {
+    drawn = TreeDisplay::Draw(e, display, tree, g_frame.frameMs);
   } else if (MultiMapFixed* building = object->AsMultiMapFixed();
              building != nullptr && (building->HasBuildingSite() != 0 || (totem != nullptr && totem->IsBuilt() != 1)))
     drawn = UpdateConstructionDisplay(e, building);
@@ -581,6 +594,14 @@ bool UpdateConstructionDisplay(TW3DObject* e, MultiMapFixed* building) {
 
 bool SubmitDisplay(TW3DObject* e, DisplayObject* display, Object* thing) {
   if (e == nullptr) return false;
+  LightByGround(e, display);
+  return DrawThenOffer(e, thing);
+}
+
+bool DrawAndOffer(TW3DObject* e, Object* thing) { return e != nullptr && DrawThenOffer(e, thing); }
+
+void LightByGround(TW3DObject* e, DisplayObject* display) {
+  if (e == nullptr) return;
   if (display != nullptr && (display->flags & kDisplayNoLighting) != 0) {
     display->brightness = 0;
     e->SetColours(0xFFFFFFFFu, 0);
@@ -594,7 +615,6 @@ bool SubmitDisplay(TW3DObject* e, DisplayObject* display, Object* thing) {
       e->colour = Dimmed(e->colour, display->brightness, ground);
     }
   }
-  return DrawAndOffer(e, thing);
 }
 
 bool OfferDisplayToInterface(TW3DObject* e, Object* thing) {

@@ -51,6 +51,10 @@ bool Update(Object* object);
 // under the pointer, to the local interface as a pick candidate. True when
 // drawn.
 bool SubmitDisplay(TW3DObject* engine, DisplayObject* display, Object* thing);
+// Its two halves: the ground-lit refresh of the colours alone, and the
+// on-screen test, the draw and the offers of an object already lit.
+void LightByGround(TW3DObject* engine, DisplayObject* display);
+bool DrawAndOffer(TW3DObject* engine, Object* thing);
 // A building with a building site: lit by the ground where it stands (no
 // fog), drawn cut at its shown progress (nothing drawn at 0), and offered
 // like any seen thing. True when on screen.
@@ -117,10 +121,13 @@ struct AnimationSound {
   float distance = 0.0f;
   int32_t variant = 0, voice = 0, ambient = 0, kind = 0, parameter = 0, bank = 0;
   bool atHome = false;
+  bool looping = false;
 };
 using AnimationSoundPlayer = void (*)(const AnimationSound& sound);
 // Null: events play nothing.
 void SetAnimationSoundPlayer(AnimationSoundPlayer player);
+// Hands a sound to the player; false when none is installed.
+bool PlayAnimationSound(const AnimationSound& sound);
 // The events of an animation by its number (their count; 0 and none).
 using AnimationEventSource = int32_t (*)(int32_t animation, const AnimationEvent** events);
 void SetAnimationEventSource(AnimationEventSource source);
