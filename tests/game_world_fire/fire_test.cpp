@@ -231,6 +231,29 @@ TEST_F(FireTest, FlamesFollowIntensityAndAGapOfMoreThanTenTurnsClearsThem) {
   for (const auto& f : g->Flames()) EXPECT_LT(f.age, 0.5f) << "only flames born in this frame are left";
 }
 
+// Each update hands the graphic, its sprites up to date, to the frame's
+// drawer; without one nothing is handed.
+TEST_F(FireTest, AnUpdatedGraphicGoesToTheDrawer) {
+  Object* o = Thing(1000.0f, 1000.0f);
+  fires().SetBurningFraction(o, 1.0f);
+  FireGraphic* g = FireOf(o)->Graphic();
+  ASSERT_NE(g, nullptr);
+  static const FireGraphic* handed = nullptr;
+  static size_t flames = 0;
+  FireGraphic::SetDrawer([](const FireGraphic& graphic) {
+    handed = &graphic;
+    flames = graphic.Flames().size();
+  });
+  g->Update(1.0f);
+  EXPECT_EQ(handed, g);
+  EXPECT_EQ(flames, g->Flames().size());
+  EXPECT_GT(flames, 0u);
+  FireGraphic::SetDrawer(nullptr);
+  handed = nullptr;
+  g->Update(0.1f);
+  EXPECT_EQ(handed, nullptr);
+}
+
 TEST_F(FireTest, RemovingTheThingRemovesItsFireAndFreesItsSoundSlot) {
   Camera camera;
   Speaker speaker;

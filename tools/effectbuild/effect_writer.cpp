@@ -71,6 +71,35 @@ std::vector<uint8_t> SpriteSheetAlpha() {
   return a;
 }
 
+// The flame sheet: 8 x 8 cells of 32 pixels, each a tongue of flame rising
+// from the cell's foot, hot white-yellow at its root and orange at its tip;
+// the cells lean and stretch a little each, so that running through them
+// flickers.
+void FlameSheet(std::vector<uint8_t>* rgb, std::vector<uint8_t>* alpha) {
+  rgb->assign(256 * 256 * 3, 0);
+  alpha->assign(256 * 256, 0);
+  for (int cell = 0; cell < 64; ++cell) {
+    const int cx = (cell % 8) * 32, cy = (cell / 8) * 32;
+    const float lean = 0.18f * std::sin(static_cast<float>(cell) * 0.785f);
+    const float reach = 0.8f + 0.15f * std::cos(static_cast<float>(cell) * 1.3f);
+    for (int y = 0; y < 32; ++y) {
+      // t: 0 at the cell's foot (its last row), 1 at the tip.
+      const float t = (31.0f - static_cast<float>(y)) / 31.0f / reach;
+      for (int x = 0; x < 32; ++x) {
+        const float u = (static_cast<float>(x) - 15.5f) / 15.5f - lean * t;
+        const float width = t >= 1.0f ? 0.0f : 0.75f * std::sqrt(std::max(0.0f, 1.0f - t)) * std::min(1.0f, 4.0f * t + 0.4f);
+        const float a = width > 0.0f ? std::clamp(1.0f - std::fabs(u) / width, 0.0f, 1.0f) : 0.0f;
+        const std::size_t at = static_cast<std::size_t>(cy + y) * 256 + static_cast<std::size_t>(cx + x);
+        uint8_t* p = &(*rgb)[at * 3];
+        p[0] = 255;
+        p[1] = static_cast<uint8_t>(std::lround(std::clamp(235.0f - 110.0f * t, 0.0f, 255.0f)));
+        p[2] = static_cast<uint8_t>(std::lround(std::clamp(170.0f - 150.0f * t, 0.0f, 255.0f)));
+        (*alpha)[at] = static_cast<uint8_t>(std::lround(255.0f * std::sqrt(a)));
+      }
+    }
+  }
+}
+
 Result WriteEffects(const std::string& sourceDir, const std::string& worldDir) {
   Result result;
   const fs::path world = fs::absolute(worldDir);
@@ -88,6 +117,10 @@ Result WriteEffects(const std::string& sourceDir, const std::string& worldDir) {
     put(std::string("Data/Textures/") + name + ".raw", sheet.data(), sheet.size());
     put(std::string("Data/Textures/") + name + "a.raw", alpha.data(), alpha.size());
   }
+  std::vector<uint8_t> flames, flameAlpha;
+  FlameSheet(&flames, &flameAlpha);
+  put("Data/Textures/S_Fire.raw", flames.data(), flames.size());
+  put("Data/Textures/S_Firea.raw", flameAlpha.data(), flameAlpha.size());
 
   std::vector<fs::path> sources;
   std::error_code ec;

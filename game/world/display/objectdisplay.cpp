@@ -8,6 +8,7 @@
 
 #include "game/world/display/framedisplaylist.h"
 #include "game/world/display/worldpass.h"
+#include "game/world/display/firedisplay.h"
 #include "game/world/display/treedisplay.h"
 #include "game/world/things/whale.h"
 #include "game/world/trees/tree.h"
@@ -253,11 +254,13 @@ void Open() {
   Landscape::SetBlockObjectSource(&AddBlockObjects);
   Landscape::SetObjectDisplayUpdate(&Update);
   SetDisplayObjectReleaseHook(&Released);
+  FireDisplay::Open();
 }
 
 void Close() {
   TW3DObjectInHand::ReleaseAll();
   TreeDisplay::Reset();
+  FireDisplay::Close();
   for (auto& [display, object] : g_objects)
     if (object != nullptr) object->Release();
   g_objects.clear();
@@ -274,6 +277,7 @@ void Close() {
 
 void SetFrame(const ObjectDisplayFrame& frame) {
   g_frame = frame;
+  FireDisplay::BeginFrame();
   const TW3DCamera& camera = TW3DCamera::Get();
   TreeDisplay::StepSway(frame.frameMs, camera.target, camera.eye, camera.lightDirection);
   StepDebugValues(static_cast<float>(frame.frameMs) * 0.001f);

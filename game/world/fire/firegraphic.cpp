@@ -41,6 +41,10 @@ uint32_t FireGraphic::Turn() const {
   return data != nullptr ? static_cast<uint32_t>(data->gameTurn) : 0u;
 }
 
+namespace {
+FireGraphic::Drawer g_drawer = nullptr;
+}  // namespace
+
 TW3DVector FireGraphic::FlameWorldPoint(const Sprite& flame) const {
   TW3DVector out = flame.position;
   if (Object* thing = effect_->GetObject()) thing->GetFirePartPoint(flame.position, flame.pointIndex, &out);
@@ -75,7 +79,10 @@ void FireGraphic::Update(float dt) {
   }
   lastUpdateTurn_ = turn;
   lastIntensity_ = intensity;
+  if (g_drawer != nullptr) g_drawer(*this);
 }
+
+void FireGraphic::SetDrawer(Drawer drawer) { g_drawer = drawer; }
 
 void FireGraphic::UpdateFlames(float intensity, float dt) {
   if (intensity != 0.0f) flameAccumulator_ += static_cast<float>(flameCount_) / kFlameLife * intensity * dt;

@@ -44,8 +44,13 @@ class FireGraphic {
 
   explicit FireGraphic(FireEffect* effect);
 
-  // The frame: `seconds` of frame time.
+  // The frame: `seconds` of frame time; then the graphic goes to the drawer.
   void Update(float seconds);
+
+  // The frame side that draws a graphic once it is updated (the drawn
+  // game's; null: nothing is drawn).
+  using Drawer = void (*)(const FireGraphic& graphic);
+  static void SetDrawer(Drawer drawer);
 
   uint8_t Parts() const { return parts_; }
   int32_t FlameCount() const { return flameCount_; }
