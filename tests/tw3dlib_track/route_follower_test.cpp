@@ -157,6 +157,35 @@ TEST_F(FollowerTest, ASecondNearbyRequestWaitsForTheRunningSearch) {
   EXPECT_NEAR(follower.GetRouteEnd().z, 30.0F, 1e-4);
 }
 
+TEST_F(FollowerTest, ANewRouteIsSplicedInFromAStopPointWithinTheBrakingDistance) {
+  Ask({0, 0}, {100, 0}, {});
+  Search();
+  follower.SetSpeed(10.0F);
+  for (int i = 0; i < 3; ++i) follower.Move();
+  ASSERT_EQ(follower.GetState(), TrackFollower::kFollowing);
+  owner.braking = 5.0F;
+  follower.SetDestination({100, 20}, 0.0F, 0.1F, 0.5F, 1000.0F);
+  EXPECT_EQ(follower.GetState(), TrackFollower::kFollowingSearching);
+  EXPECT_EQ(follower.SearchCount(), 1);  // from the end of the only segment
+  Search();
+  ASSERT_EQ(follower.GetState(), TrackFollower::kFollowing);
+  EXPECT_EQ(follower.SearchCount(), 0);
+  // From where it stands to the stop point, then straight on to the new end.
+  const TrackSegment* s = follower.FirstSegment();
+  ASSERT_NE(s, nullptr);
+  EXPECT_NEAR(s->from.x, 3.0F, 1e-4);
+  EXPECT_NEAR(s->to.x, 8.0F, 1e-4);
+  ASSERT_NE(s->next, nullptr);
+  EXPECT_NEAR(s->next->to.x, 100.0F, 1e-4);
+  EXPECT_NEAR(s->next->to.z, 20.0F, 1e-4);
+  EXPECT_EQ(s->next->next, nullptr);
+  EXPECT_NEAR(follower.GetRouteEnd().z, 20.0F, 1e-4);
+  for (int i = 0; i < 200 && follower.GetState() == TrackFollower::kFollowing; ++i) follower.Move();
+  EXPECT_EQ(follower.GetState(), TrackFollower::kIdle);
+  EXPECT_NEAR(follower.GetPosition().z, 20.0F, 1e-4);
+  owner.braking = 0.0F;
+}
+
 TEST_F(FollowerTest, AnObstacleAcrossTheRouteIsWalkedAround) {
   Ask({-20, 0}, {20, 0}, {});
   Search();
