@@ -39,6 +39,9 @@ LAYERS = [
     ("game local services", 20, ["game/core/local/"]),
     ("game kernel", 21, ["game/core/kernel/"]),
     ("game balance", 22, ["game/core/balance/"]),
+    # The engine's ground routes: game state over the game kernel's fixed
+    # trigonometry, below the world whose stores and walkers use them.
+    ("tw3dlib track", 22, ["tw3dlib/path/track_", "tw3dlib/path/route_follower."]),
     # The world's things share the world layer: the map and its things name each
     # other, and so do the people (an abode's town, a living's graveyard).
     ("game world", 23, ["game/world/", "game/world/things/", "game/world/people/", "game/world/temple/"]),
@@ -68,7 +71,7 @@ LAYERS = [
 UNKNOWN = ("program", 35)
 
 # Game-state code: what every machine computes alike.
-GAME_STATE = ["tw3dlib/physics/", "game/core/kernel/", "game/core/balance/", "game/core/command/", "game/core/setup/",
+GAME_STATE = ["tw3dlib/physics/", "tw3dlib/path/track_", "tw3dlib/path/route_follower.", "game/core/kernel/", "game/core/balance/", "game/core/command/", "game/core/setup/",
               "game/core/state/", "game/world/", "game/player/", "game/particles/",
               "game/script/"]
 NOT_GAME_STATE = ["game/world/display/", "game/particles/display/"]
@@ -76,7 +79,7 @@ NOT_GAME_STATE = ["game/world/display/", "game/particles/display/"]
 # The engine's device-free parts, all that game-state code may include of
 # tw3dlib and twlib (the headless game links nothing else of them).
 ENGINE_HEADERS = re.compile(r"^(?:tw3dlib|twlib)/")
-DEVICE_FREE = ["tw3dlib/maths/", "tw3dlib/physics/", "tw3dlib/landscape/landscape_file.",
+DEVICE_FREE = ["tw3dlib/maths/", "tw3dlib/physics/", "tw3dlib/path/track_", "tw3dlib/path/route_follower.", "tw3dlib/landscape/landscape_file.",
                "tw3dlib/landscape/landscape_ground.", "tw3dlib/mesh/mesh_image.", "tw3dlib/sky/time_of_day.", "tw3dlib/anim/anim_image.",
                "twlib/memory/", "twlib/util/", "twlib/simd/", "twlib/plugin/", "twlib/script/",
                "twlib/twlinkedlist.h"]
