@@ -53,7 +53,7 @@ void TrackRoute::Init(TrackXZ startPoint, float init, TrackStore* obstacles, std
   state = kInitialised;
 }
 
-void TrackRoute::Free() {
+void TrackRoute::FreeCandidates() {
   for (TrackCandidate* c = candidates; c;) {
     TrackCandidate* n = c->next;
     c->FreeSegments();
@@ -63,6 +63,10 @@ void TrackRoute::Free() {
   candidates = best = nullptr;
   candidateCount = 0;
   FreeVisited();
+}
+
+void TrackRoute::Free() {
+  FreeCandidates();
   Unpublish();
   state = kCleared;
 }
@@ -86,15 +90,7 @@ float TrackRoute::Estimate(const TrackCandidate& c) const {
 
 void TrackRoute::Start(TrackXZ goalPoint, float shorten, float arrival, float cost, std::int32_t obstacle,
                        std::int32_t side, float limit, bool publishPoints) {
-  for (TrackCandidate* c = candidates; c;) {
-    TrackCandidate* n = c->next;
-    c->FreeSegments();
-    delete c;
-    c = n;
-  }
-  candidates = best = nullptr;
-  candidateCount = 0;
-  FreeVisited();
+  FreeCandidates();
   goal = goalPoint;
   shortenBy = shorten;
   arrivalDistance = arrival;

@@ -76,6 +76,8 @@ struct TrackRoute {
   };
   void AddCandidate(TrackCandidate* c);
   void FreeVisited() { visited_.clear(); }
+  // Every candidate and its segments, and the visited points.
+  void FreeCandidates();
   void Unpublish();
   void Touch(std::int32_t obstacle);
   bool ProgressFails(std::int32_t obstacle, TrackXZ exit) const;
