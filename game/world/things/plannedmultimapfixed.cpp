@@ -42,7 +42,7 @@ void PlannedMultiMapFixed::HandOverSite(MultiMapFixed* building) {
   if (building->buildingSite != nullptr && building->buildingSite != site) building->buildingSite->Remove(false);
   building->buildingSite = site;
   if (site != nullptr) {
-    site->owner = building;
+    site->building = building;
     site->plan = nullptr;
   }
   site = nullptr;
@@ -56,10 +56,7 @@ float PlannedMultiMapFixed::GetFlaggedInfoValue() {
 const char* PlannedMultiMapFixed::GetName() { return info != nullptr ? info->GetName() : ""; }
 
 BuildingSite* PlannedMultiMapFixed::CreateBuildingSite() {
-  auto* made = new (__FILE__, __LINE__) BuildingSite(nullptr);
-  if (made == nullptr) return nullptr;
-  made->plan = this;
-  return made;
+  return new (__FILE__, __LINE__) StandardBuildingSite(this);
 }
 
 void PlannedMultiMapFixed::Archive(GameArchive& ar) {

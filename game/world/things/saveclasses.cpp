@@ -16,6 +16,7 @@
 #include "game/world/temple/worshipsite.h"
 #include "game/world/temple/worshiptotem.h"
 #include "game/world/things/abode.h"
+#include "game/world/things/buildingsite.h"
 #include "game/world/things/footpath.h"
 #include "game/world/things/graveyard.h"
 #include "game/world/things/groupbehaviour.h"
@@ -45,6 +46,9 @@ void RegisterWorldSaveClasses() {
   VELDMARK_SAVE_CLASS(Town::kSaveType, Town);
   VELDMARK_SAVE_CLASS(FireEffect::kSaveType, FireEffect);
   VELDMARK_SAVE_CLASS(kPlannedMultiMapFixedSaveType, PlannedMultiMapFixed);
+  VELDMARK_SAVE_CLASS(kStandardBuildingSiteSaveType, StandardBuildingSite);
+  VELDMARK_SAVE_CLASS(kCitadelBuildingSiteSaveType, CitadelBuildingSite);
+  VELDMARK_SAVE_CLASS(kWorkshopBuildingSiteSaveType, WorkshopBuildingSite);
   VELDMARK_SAVE_CLASS(43, Totem);
   VELDMARK_SAVE_CLASS(50, Field);
   VELDMARK_SAVE_CLASS(Citadel::kSaveType, Citadel);
