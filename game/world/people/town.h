@@ -100,6 +100,9 @@ class Town : public TownStandIn {
   }
   void AddBuildingSite(GameThing* site);
   void RemoveBuildingSite(GameThing* site);
+  // The wood lying at the town's building sites (their piles' wood, read
+  // from the sites themselves so that it never drifts from them).
+  float WoodAtBuildingSites();
   // A building joins (an abode counts its places and kind) or leaves (a
   // built one is uncounted); the extent follows.
   void AddBuilding(MultiMapFixed* building) override;
