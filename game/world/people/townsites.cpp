@@ -1,4 +1,6 @@
-// The town's building sites as the town reads them.
+// The town's building sites and plans as the town reads them.
+#include <algorithm>
+
 #include "game/world/people/town.h"
 #include "game/world/things/buildingsite.h"
 
@@ -9,3 +11,9 @@ float Town::WoodAtBuildingSites() {
       wood += site->GetWoodOnSite();
   return wood;
 }
+
+void Town::AddPlan(PlannedMultiMapFixed* plan) {
+  if (plan != nullptr && std::find(plans.begin(), plans.end(), plan) == plans.end()) plans.push_back(plan);
+}
+
+void Town::RemovePlan(PlannedMultiMapFixed* plan) { plans.erase(std::remove(plans.begin(), plans.end(), plan), plans.end()); }

@@ -124,6 +124,8 @@ BuildingSite::BuildingSite(PlannedMultiMapFixed* fromPlan) : plan(fromPlan) {
   if (fromPlan == nullptr) return;
   rebuildFlag = fromPlan->buildingFlag;
   building = fromPlan->TryBuild(1.0f);
+  // A plan that went once its building stood leaves the site to it.
+  if ((fromPlan->flags & kThingRemoved) != 0) plan = nullptr;
   if (building == nullptr) return;
   building->SetBuildingSite(this);
   ComputeRing();

@@ -33,7 +33,10 @@ PlannedMultiMapFixed::PlannedMultiMapFixed(MultiMapFixed* building)
 PlannedMultiMapFixed::~PlannedMultiMapFixed() {
   // A site never handed over goes with its plan (a refused load leaves the
   // records it built to the load's own clean-up).
-  if (site != nullptr && !GameOSFile::Discarding()) site->Remove(false);
+  // A site a building has taken is the building's now.
+  const bool taken = site != nullptr && site->building != nullptr && site->building->buildingSite == site;
+  if (site != nullptr && site->plan == this) site->plan = nullptr;
+  if (site != nullptr && !taken && !GameOSFile::Discarding()) site->Remove(false);
   site = nullptr;
 }
 
