@@ -78,6 +78,7 @@ TEST_F(HeadlessSites, ARepairSiteSavedMidwayGoesOnAsTheUninterruptedRun) {
   EXPECT_EQ(back->buildersAtWork, 1);
   EXPECT_EQ(back->urgencyBonus, 0.125f);
   EXPECT_EQ(back->IsRepairSite(), 1);
+  EXPECT_EQ(back->GetTown(), town);
   const std::vector<GameThing*>& sites = town->buildingSites;
   EXPECT_NE(std::find(sites.begin(), sites.end(), back), sites.end());
   for (int i = 0; i < 30; ++i) {

@@ -18,6 +18,7 @@
 #include "game/world/gmap.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
+#include "game/world/things/abode.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/things/fixed.h"
 #include "game/world/things/living.h"
@@ -412,7 +413,11 @@ int BuildingSite::IsClearAround(MapCoords* lastOnMap) {
 
 Town* BuildingSite::GetTown() {
   MultiMapFixed* b = GetBuilding();
-  return b != nullptr ? b->GetTown() : nullptr;
+  if (b == nullptr) return nullptr;
+  if (Town* town = b->GetTown()) return town;
+  // An abode keeps its town itself.
+  Abode* abode = b->AsAbode();
+  return abode != nullptr ? dynamic_cast<Town*>(abode->town) : nullptr;
 }
 
 float BuildingSite::GetRange() {
@@ -514,7 +519,7 @@ void BuildingSite::Remove(bool deleteNow) {
   if ((flags & kThingRemoved) != 0) return;
   MultiMapFixed* b = GetBuilding();
   LeaveRepairList();
-  LeaveEveryTown(this, b != nullptr ? b->GetTown() : nullptr);
+  LeaveEveryTown(this, GetTown());
   const float clear = b != nullptr ? b->GetRadius() + 2.0f : 0.0f;
   const std::vector<Living*> leaving = builders;
   builders.clear();
