@@ -169,7 +169,7 @@ TEST_F(ThingsTest, ConstructionRepairAndDamage) {
   Object* creature = Make<Object>(2);
   EXPECT_EQ(barely->IsObstacleFor(creature), 0);
   EXPECT_EQ(barely->IsObstacleFor(nullptr), 1);
-  barely->buildingSite->begun = 1;
+  barely->buildingSite->AddBuilder(nullptr);  // a builder at work
   EXPECT_EQ(barely->IsObstacleFor(creature), 1);
 
   // A whole building ignores build work; a damaged one is repaired by it.
@@ -943,11 +943,13 @@ TEST_F(ThingsTest, BuildingWorkOffersNoticesAndJobs) {
   // The two job queries go to the site; none without one.
   EXPECT_EQ(site->GetSiteJobsWanted(), 0);
   EXPECT_EQ(site->GetSiteNextJob(), nullptr);
+  // With a site: its free builder places (a kind of no abode takes one
+  // builder), and no job of its own.
   site->CreateBuildingSite();
-  site->buildingSite->jobsWanted = 3;
-  site->buildingSite->nextJob = &asker;
-  EXPECT_EQ(site->GetSiteJobsWanted(), 3);
-  EXPECT_EQ(site->GetSiteNextJob(), &asker);
+  EXPECT_EQ(site->GetSiteJobsWanted(), 1);
+  site->buildingSite->AddBuilder(nullptr);  // a builder at work
+  EXPECT_EQ(site->GetSiteJobsWanted(), 0);
+  EXPECT_EQ(site->GetSiteNextJob(), nullptr);
 
   // A hidden display keeps its building-site look when the work completes.
   ASSERT_NE(site->display, nullptr);

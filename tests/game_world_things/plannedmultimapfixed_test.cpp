@@ -66,7 +66,7 @@ TEST_F(PlanTest, HandingTheSiteOverDeletesTheBuildingsOldSiteAndLeavesThePlanWit
   plan->HandOverSite(building);
   EXPECT_NE(old->IsActive(), 1);  // removed (deleted by the turn's pass)
   EXPECT_EQ(building->buildingSite, handed);
-  EXPECT_EQ(handed->owner, building);
+  EXPECT_EQ(handed->building, building);
   EXPECT_EQ(handed->plan, nullptr);
   EXPECT_EQ(plan->site, nullptr);
   plan->Remove(true);

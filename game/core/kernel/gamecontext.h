@@ -82,6 +82,8 @@ class GameContext {
   StatisticsSystem& Statistics() const { return Need(statistics_, "statistics (StatisticsSystem)"); }
   TempleSystem& Temple() const { return Need(temple_, "temple (TempleSystem)"); }
   TownSystem& Towns() const { return Need(towns_, "towns (TownSystem)"); }
+  // The towns provider or null (a building site leaving every town asks first).
+  TownSystem* InstalledTowns() const { return towns_; }
   SceneWidescreen& Widescreen() const { return Need(widescreen_, "scene widescreen (SceneWidescreen)"); }
   GameWorld& World() const { return Need(world_, "game world (GameWorld)"); }
   CameraSystem& Camera() const { return Need(camera_, "camera (CameraSystem)"); }

@@ -106,7 +106,7 @@ GPlayer* OwnerRecord(Town* town) {
 
 // The workers a site's building allows (its abode kind's, at least 1).
 float BuildersAllowed(BuildingSite* site) {
-  auto* record = site->owner != nullptr ? dynamic_cast<GAbodeInfo*>(site->owner->info) : nullptr;
+  auto* record = site->building != nullptr ? dynamic_cast<GAbodeInfo*>(site->building->info) : nullptr;
   const int32_t n = record != nullptr ? record->own.I32(92) : 0;
   return static_cast<float>(n > 0 ? n : 1);
 }
@@ -191,8 +191,8 @@ float TownDesire::Value(int32_t i) {
     case kDesireToBuild: {
       float sum = 0.0f;
       for (GameThing* g : t.buildingSites)
-        if (auto* site = dynamic_cast<BuildingSite*>(g); site != nullptr && site->owner != nullptr)
-          sum += site->owner->GetBuildProgress();
+        if (auto* site = dynamic_cast<BuildingSite*>(g); site != nullptr && site->building != nullptr)
+          sum += site->building->GetBuildProgress();
       return std::min(1.0f, sum);
     }
     case kDesireRepairTown: {

@@ -461,9 +461,8 @@ int MultiMapFixed::IsInGoodRepair() {
 int MultiMapFixed::IsShown() { return buildProgress > 0.1f && GetLife() > 0.01f ? 1 : 0; }
 
 BuildingSite* MultiMapFixed::CreateBuildingSite() {
-  auto* site = new (__FILE__, __LINE__) BuildingSite(this);
-  if (site != nullptr) buildingSite = site;
-  return site;
+  // The repair form: the site becomes the building's.
+  return new (__FILE__, __LINE__) StandardBuildingSite(this);
 }
 
 int MultiMapFixed::CompleteConstruction() {

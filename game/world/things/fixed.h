@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/world/things/buildingsite.h"
 #include "game/world/things/collisionshape.h"
 #include "game/world/things/object.h"
 
@@ -23,30 +24,6 @@ class Town;
 inline constexpr uint8_t kFixedUnderConstruction = 0x02;
 inline constexpr uint8_t kFixedRepairWanted = 0x04;
 inline constexpr uint8_t kFixedBuilt = 0x08;
-
-// Stand-in for the towns' building site: what the multi-cell thing asks of
-// it (its start level, whether work has begun, its per-turn step).
-class BuildingSite : public GameThing {
- public:
-  explicit BuildingSite(MultiMapFixed* building) : owner(building) {}
-  virtual void ProcessTurn() { ++turns; }
-  virtual float GetStartLevel() { return startLevel; }
-  virtual int HasBegun() { return begun; }
-  virtual void Receive(int32_t value) { lastValue = value; }
-  // The two job queries the villagers ask through the building: how many
-  // workers the site still wants, and the job it offers next (none here).
-  virtual int32_t JobsWanted() { return jobsWanted; }
-  virtual GameThing* NextJob() { return nextJob; }
-  MultiMapFixed* owner = nullptr;
-  // The plan the site was made for, until a building takes it.
-  GameThingWithPos* plan = nullptr;
-  float startLevel = 0.0f;
-  int begun = 0;
-  int32_t turns = 0;
-  int32_t lastValue = 0;
-  int32_t jobsWanted = 0;
-  GameThing* nextJob = nullptr;
-};
 
 class Fixed : public Object {
  public:

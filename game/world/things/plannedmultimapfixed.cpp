@@ -33,7 +33,10 @@ PlannedMultiMapFixed::PlannedMultiMapFixed(MultiMapFixed* building)
 PlannedMultiMapFixed::~PlannedMultiMapFixed() {
   // A site never handed over goes with its plan (a refused load leaves the
   // records it built to the load's own clean-up).
-  if (site != nullptr && !GameOSFile::Discarding()) site->Remove(false);
+  // A site a building has taken is the building's now.
+  const bool taken = site != nullptr && site->building != nullptr && site->building->buildingSite == site;
+  if (site != nullptr && site->plan == this) site->plan = nullptr;
+  if (site != nullptr && !taken && !GameOSFile::Discarding()) site->Remove(false);
   site = nullptr;
 }
 
@@ -42,7 +45,7 @@ void PlannedMultiMapFixed::HandOverSite(MultiMapFixed* building) {
   if (building->buildingSite != nullptr && building->buildingSite != site) building->buildingSite->Remove(false);
   building->buildingSite = site;
   if (site != nullptr) {
-    site->owner = building;
+    site->building = building;
     site->plan = nullptr;
   }
   site = nullptr;
@@ -56,10 +59,7 @@ float PlannedMultiMapFixed::GetFlaggedInfoValue() {
 const char* PlannedMultiMapFixed::GetName() { return info != nullptr ? info->GetName() : ""; }
 
 BuildingSite* PlannedMultiMapFixed::CreateBuildingSite() {
-  auto* made = new (__FILE__, __LINE__) BuildingSite(nullptr);
-  if (made == nullptr) return nullptr;
-  made->plan = this;
-  return made;
+  return new (__FILE__, __LINE__) StandardBuildingSite(this);
 }
 
 void PlannedMultiMapFixed::Archive(GameArchive& ar) {

@@ -39,6 +39,10 @@ class PlannedMultiMapFixed : public GameThingWithPos {
 
   // The thing the plan becomes (null here: each subclass builds its own).
   virtual MultiMapFixed* Build() { return nullptr; }
+  // The thing placed at once, under construction with the built fraction
+  // given, for a site to raise; null when it cannot be placed (the base
+  // class places nothing).
+  virtual MultiMapFixed* TryBuild(float /*builtFraction*/) { return nullptr; }
   virtual GameThing* PlanHook1() { return nullptr; }
   // The building takes the plan's site (deleting a site it had); the plan's
   // town, when it has one, registers the building.

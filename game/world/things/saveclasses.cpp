@@ -12,16 +12,19 @@
 #include "game/world/people/villager.h"
 #include "game/world/temple/citadel.h"
 #include "game/world/temple/citadelheart.h"
+#include "game/world/temple/plannedtempleparts.h"
 #include "game/world/temple/worshipicon.h"
 #include "game/world/temple/worshipsite.h"
 #include "game/world/temple/worshiptotem.h"
 #include "game/world/things/abode.h"
+#include "game/world/things/buildingsite.h"
 #include "game/world/things/footpath.h"
 #include "game/world/things/graveyard.h"
 #include "game/world/things/groupbehaviour.h"
 #include "game/world/things/mist.h"
 #include "game/world/things/mobile.h"
 #include "game/world/things/mobilestatic.h"
+#include "game/world/things/plannedfeature.h"
 #include "game/world/things/particlecontainer.h"
 #include "game/world/things/plannedmultimapfixed.h"
 #include "game/world/things/scriptremind.h"
@@ -45,6 +48,14 @@ void RegisterWorldSaveClasses() {
   VELDMARK_SAVE_CLASS(Town::kSaveType, Town);
   VELDMARK_SAVE_CLASS(FireEffect::kSaveType, FireEffect);
   VELDMARK_SAVE_CLASS(kPlannedMultiMapFixedSaveType, PlannedMultiMapFixed);
+  VELDMARK_SAVE_CLASS(kStandardBuildingSiteSaveType, StandardBuildingSite);
+  VELDMARK_SAVE_CLASS(kCitadelBuildingSiteSaveType, CitadelBuildingSite);
+  VELDMARK_SAVE_CLASS(kWorkshopBuildingSiteSaveType, WorkshopBuildingSite);
+  VELDMARK_SAVE_CLASS(PlannedFeature::kSaveType, PlannedFeature);
+  VELDMARK_SAVE_CLASS(PlannedWorshipSiteUpgrade::kSaveType, PlannedWorshipSiteUpgrade);
+  VELDMARK_SAVE_CLASS(PlannedCitadelHeart::kSaveType, PlannedCitadelHeart);
+  VELDMARK_SAVE_CLASS(PlannedTownCitadelHeart::kSaveType, PlannedTownCitadelHeart);
+  VELDMARK_SAVE_CLASS(PlannedWorshipSite::kSaveType, PlannedWorshipSite);
   VELDMARK_SAVE_CLASS(43, Totem);
   VELDMARK_SAVE_CLASS(50, Field);
   VELDMARK_SAVE_CLASS(Citadel::kSaveType, Citadel);

@@ -197,6 +197,18 @@ class TownSystem {
 
   virtual Object* CreatePile(int32_t resource, int32_t amount, const MapCoords& at) = 0;
 
+  // ---- building-site wood piles ----
+  // A free wood pile at a point, facing an angle, owned by the thing (the
+  // building); null when none is made.
+  virtual Object* CreateSiteWoodPile(const MapCoords& at, float angle, GameThing* owner) = 0;
+  // A pile's amount of a resource kind; the amount actually added (cut to
+  // the pile's capacity) or taken.
+  virtual float PileAmount(Object* pile, int32_t resource) = 0;
+  virtual float PileAdd(Object* pile, int32_t resource, float amount) = 0;
+  virtual float PileTake(Object* pile, int32_t resource, float amount) = 0;
+  // A pile left in the world calls villagers to it.
+  virtual void PilePostReaction(Object* pile) = 0;
+
   // ---- totems ----
   virtual bool IsTotem(GameThing* thing) = 0;
 
