@@ -15,6 +15,7 @@
 #include "game/world/people/villager.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/footpath.h"
+#include "game/world/things/plannedabode.h"
 #include "game/world/things/worldthings.h"
 #include "tests/game_world_map/map_fixture.h"
 #include "game/core/balance/inforecords_magic.h"
@@ -209,4 +210,38 @@ TEST_F(PeopleSetupTest, ASecondTownOfOneNumberIsRefused) {
   EXPECT_EQ(town->OwnerNumber(), 0);
   EXPECT_EQ(town->Population(), 1);
   EXPECT_FLOAT_EQ(town->GetBeliefIn(0), 1.5f);
+}
+
+// A plan line puts a plan on its town's list; a hut removed in play leaves a
+// plan of itself; the written land carries both as plan lines, and reading
+// it back gives the same plans.
+TEST_F(PeopleSetupTest, PlansAreMadeByTheirLineAndWrittenBack) {
+  ASSERT_EQ(SetupRunText("VERSION(2.3)\n"
+                         "CREATE_TOWN(1, \"1000,1000\", \"PLAYER_ONE\", 0, \"CELTIC\")\n"
+                         "CREATE_PLANNED_ABODE(1, \"1060,1000\", \"CELTIC_HUT\", 500, 1250, 0, 0)\n"
+                         "CREATE_ABODE(1, \"1020,1020\", \"CELTIC_HUT\", 0, 1000, 10, 20)\n"),
+            1)
+      << Errors();
+  Town* town = game_->people.FindTown(1);
+  ASSERT_NE(town, nullptr);
+  ASSERT_EQ(town->plans.size(), 1u);
+  EXPECT_FLOAT_EQ(town->plans[0]->angle, 0.5f);
+  EXPECT_FLOAT_EQ(town->plans[0]->scale, 1.25f);
+  ASSERT_EQ(town->buildings.size(), 1u);
+  town->buildings[0]->Remove(false);
+  ASSERT_EQ(town->plans.size(), 2u);
+
+  const std::string text = SaveLand("plans_1.txt");
+  EXPECT_NE(text.find("CREATE_PLANNED_ABODE(1, \"1060.00,1000.00\", \"CELTIC_HUT\", 500, 1250, 0, 0)"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("CREATE_PLANNED_ABODE(1, \"1020.00,1020.00\", \"CELTIC_HUT\", 0, 1000, 0, 0)"), std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("CREATE_ABODE("), std::string::npos) << text;
+  DeleteAllWorldThings();
+  game_->setupWorld.Clear();
+  ASSERT_EQ(SetupRunText(text), 1) << Errors();
+  ASSERT_NE(game_->people.FindTown(1), nullptr);
+  EXPECT_EQ(game_->people.FindTown(1)->plans.size(), 2u);
+  EXPECT_EQ(SaveLand("plans_2.txt"), text);
 }

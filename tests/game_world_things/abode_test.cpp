@@ -169,26 +169,25 @@ TEST_F(AbodeTest, LeavingTheTownWhileRunningAndWhileResetting) {
     bool remove;  // Remove, else Delete
     bool resetting;
     bool leftTown;
-    int checks;
+    size_t plans;
   };
   const Case cases[] = {
-      {true, false, true, 1},  // removed: checked and out of the town
+      {true, false, true, 1},  // removed: a plan left and out of the town
       {true, true, false, 0},  // removed while resetting: the town is left alone
       {false, false, true, 1},
-      {false, true, true, 0},  // deleted while resetting: out of the town, unchecked
+      {false, true, true, 0},  // deleted while resetting: out of the town, no plan
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.remove) + " " + std::to_string(c.resetting));
     Abode* a = Make(0);
     Abode* other = Make(0);
-    a->SetTownLinkBroken(true);  // so the check asks the town again
-    ASSERT_EQ(a->IsTownLinkBroken(), 1);
+    ASSERT_EQ(a->IsTownLinkBroken(), 0);  // a plan is left in its place
     if (!c.remove) {
       // Out of the map and the lists first, leaving the town as it is.
       neighbours_.resetting = true;
       a->Remove(false);
     }
-    const int32_t checks = town_->linkChecks;
+    const size_t plans = town_->plans.size();
     const int removed = neighbours_.removed;
     neighbours_.resetting = c.resetting;
     if (c.remove) {
@@ -198,7 +197,7 @@ TEST_F(AbodeTest, LeavingTheTownWhileRunningAndWhileResetting) {
       a->Delete();
     }
     neighbours_.resetting = false;
-    EXPECT_EQ(town_->linkChecks - checks, c.checks);
+    EXPECT_EQ(town_->plans.size() - plans, c.plans);
     EXPECT_EQ(InTown(a), !c.leftTown);
     EXPECT_TRUE(InTown(other));
   }

@@ -137,7 +137,9 @@ OWN = {
     "GSpellIconInfo": ["IconMesh", "HoverHeight/f", "SpinRate/f"],
     "GAbodeInfo": ["AbodeKind", "BuildSkill", "AbodeName:52", "AbodeMesh", "Capacity",
                    "FoodStore/f", "WoodStore/f", "BuildWood", "Comfort/f", "Attraction/f",
-                   "ChildrenMax", "WorkersMax", "WantedAtPopulation"] + ints("Param", 17),
+                   "ChildrenMax", "WorkersMax", "WantedAtPopulation", "DecayDamage/f",
+                   "DamagedThreshold/f", "AdultQuota/f", "HighlightId", "HighlightList",
+                   "RepairWeight/f", "WorthWeight/f"] + ints("Param", 10),
     "GVillagerInfo": ["Tribe", "Sex@ENUM_SEX", "Role", "StartAge", "Carry/f", "Skill/f",
                       "Piety/f", "BodyMesh", "HeadMesh", "WorkRate/f", "EatRate/f", "Name:64",
                       "AdultAge", "OldAge", "OldestAge", "MaxFoodCarried", "MaxWoodCarried",
@@ -1164,7 +1166,9 @@ def abode_values(entry):
     v.update({"BuildSkill": skill, "AbodeMesh": MESH, "Capacity": homes, "FoodStore": store,
               "WoodStore": store, "BuildWood": wood, "Comfort": comfort,
               "Attraction": attraction, "ChildrenMax": children, "WorkersMax": workers,
-              "WantedAtPopulation": WANTED_AT.get(name, -1)})
+              "WantedAtPopulation": WANTED_AT.get(name, -1), "DecayDamage": 0.25,
+              "DamagedThreshold": 0.5, "AdultQuota": 0.5, "HighlightId": 0, "HighlightList": 0,
+              "RepairWeight": 1.0, "WorthWeight": 1.0})
     return v
 
 

@@ -92,6 +92,19 @@ class GAbodeInfo : public GMultiMapFixedInfo {
   // The population from which a town without one wants this kind (-1:
   // never asked for by the civic desire).
   int32_t WantedAtPopulation() const { return own.I32(96); }
+  int32_t MaxAdults() const { return own.I32(64); }
+  int32_t MaxChildren() const { return own.I32(88); }
+  // Life an empty abode loses each time its neglect fills; the life at or
+  // below which it counts as damaged; the share of its adult places that is
+  // full enough; the script highlight's id and list (0: none); the weights
+  // of its repair priority and its worth.
+  float DecayDamage() const { return own.F32(100); }
+  float DamagedThreshold() const { return own.F32(104); }
+  float AdultQuota() const { return own.F32(108); }
+  int32_t HighlightId() const { return own.I32(112); }
+  int32_t HighlightList() const { return own.I32(116); }
+  float RepairWeight() const { return own.F32(120); }
+  float WorthWeight() const { return own.F32(124); }
 };
 
 class GJobInfo : public GBaseInfo {

@@ -27,7 +27,7 @@ struct TW3DVector;
 // The format versions a saved game's header names: the oldest (files written
 // before the version was checked, which still load) and the one written now.
 inline constexpr int32_t kSaveFormatOldest = 183;
-inline constexpr int32_t kSaveFormatCurrent = 190;
+inline constexpr int32_t kSaveFormatCurrent = 191;
 // The first format whose game record lists the fires.
 inline constexpr int32_t kSaveFormatFires = 185;
 // The first format with the climates in the game record and the cloud size
@@ -51,6 +51,9 @@ inline constexpr int32_t kSaveFormatTownDesires = 189;
 // The first format whose buildings and plans carry their building sites
 // (classes 92 to 94; older files hold none).
 inline constexpr int32_t kSaveFormatBuildingSites = 190;
+// The first format whose abodes carry their inhabitant list, neglect and
+// age, and whose towns carry their plans.
+inline constexpr int32_t kSaveFormatAbodes = 191;
 // The first format that keeps each mobile thing's place in its map cell.
 inline constexpr int32_t kSaveFormatCellOrder = 189;
 

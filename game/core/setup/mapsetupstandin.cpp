@@ -255,7 +255,7 @@ class Writer {
         // With a town writer the game's own values, buildings and villagers are written instead.
         if (parts_.towns != nullptr &&
             IsOneOf(t->request.command,
-                    {kLandCreateAbode, kLandCreateTownCentre, kLandCreateTownVillager, kLandCreateSpecialTownVillager,
+                    {kLandCreateAbode, kLandCreatePlannedAbode, kLandCreateTownCentre, kLandCreateTownVillager, kLandCreateSpecialTownVillager,
                      kLandSetTownBelief, kLandSetTownBeliefCap, kLandSetTownUninhabitable, kLandSetTownCongregationPos,
                      kLandSetTownBalanceBeliefScale, kLandCreateTownSpell, kLandCreateNewTownSpell,
                      kLandCreateTownCentreSpellIcon, kLandTownDesireBoost}))

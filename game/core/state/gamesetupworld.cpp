@@ -22,6 +22,7 @@
 #include "game/world/streams/stream.h"
 #include "game/world/trees/tree.h"
 #include "game/world/things/abode.h"
+#include "game/world/things/plannedabode.h"
 #include "game/world/things/fixed.h"
 #include "game/world/things/footpath.h"
 #include "game/world/things/mist.h"
@@ -120,6 +121,9 @@ void WriteGameTownBuildings(SetupWriter& out, void* context, const SetupThing* t
   // The town's values as they are now (beliefs change in play).
   if (auto* real = dynamic_cast<Town*>(standIn)) real->WriteSetupValues(&lines, nullptr);
   for (MultiMapFixed* building : standIn->buildings) building->WriteSetupLine(&lines, nullptr);
+  // Then its plans of homes, oldest first (the other plans have no line).
+  for (PlannedMultiMapFixed* plan : standIn->plans)
+    if (auto* home = dynamic_cast<PlannedAbode*>(plan)) home->WriteSetupLine(&lines, nullptr);
   // Then its fields (which join no building list), oldest first.
   std::vector<Field*> fields;
   for (ThingListNode* n = MultiMapFixedList().head; n != nullptr; n = n->next) {
@@ -400,6 +404,10 @@ SetupThing* GameSetupWorld::Create(const SetupRequest& request) {
       made = MakeAbode(request);
       if (made == nullptr) return recorded;
       break;
+    case kLandCreatePlannedAbode:
+      // Not a placed object: its town's plan list writes it back.
+      MakePlannedAbode(request);
+      return recorded;
     case kLandCreateCitadel:
       // The temple (with its heart) is the heart's placed object.
       if (Citadel::Create(request.pos, &CitadelHeartInfoTable()[request.record], request.player,
@@ -510,6 +518,18 @@ Object* GameSetupWorld::MakeAbode(const SetupRequest& request) {
   return made;
 }
 
+// CREATE_PLANNED_ABODE: a plan on its town's plan list with the line's angle
+// and scale in thousandths (its two stocks are not kept: a plan holds none).
+// Nothing is made without a town.
+PlannedAbode* GameSetupWorld::MakePlannedAbode(const SetupRequest& request) {
+  TownStandIn* town = TownFor(request.town);
+  if (town == nullptr || request.record < 0 || request.record >= kAbodeInfoCount) return nullptr;
+  const SetupArgs& a = request.args;
+  return PlannedAbode::CreateForTown(request.pos, &AbodeInfoTable()[request.record], town,
+                                     static_cast<float>(a.number[3]) / 1000.0f,
+                                     static_cast<float>(a.number[4]) / 1000.0f);
+}
+
 // The town-bound values of a town the game made (the line is recorded too).
 void GameSetupWorld::ApplyToTown(const SetupRequest& request) {
   auto* town = dynamic_cast<Town*>(TownFor(request.town));
@@ -572,8 +592,7 @@ Object* GameSetupWorld::MakeVillager(const SetupRequest& request) {
       town = dynamic_cast<Town*>(home->town);
       if (town != nullptr) {
         v->home = home;
-        uint8_t& n = v->IsChild() != 0 ? home->children : home->adults;
-        n = static_cast<uint8_t>(n + 1);
+        home->LinkInhabitant(v);
       }
     }
   }

@@ -15,6 +15,7 @@
 
 #include "game/core/setup/mapsetupstandin.h"
 
+class PlannedAbode;
 class Flock;
 class GFootpath;
 class Object;
@@ -100,6 +101,7 @@ class GameSetupWorld final : public SetupWorld {
   std::vector<ArtifactMark> artifacts_;
 
   Object* MakeAbode(const SetupRequest& request);
+  PlannedAbode* MakePlannedAbode(const SetupRequest& request);
   Object* MakeVillager(const SetupRequest& request);
   Flock* MakeFlock(const SetupRequest& request);
   Flock* FlockFor(const SetupThing* flock) const;

@@ -51,6 +51,7 @@ ObjectDisplay::AnimationEventSource g_eventSource = nullptr;
 // The windmills' one shared sail object and the game-wide sail angle.
 TW3DObject* g_sails = nullptr;
 float g_sailAngle = 0.0f;
+float g_gustPhase = 0.0f;
 constexpr int32_t kSailMesh = 133;
 
 // What the world's rules show on screen: the developer display's values and
@@ -267,6 +268,7 @@ void Close() {
   if (g_sails != nullptr) g_sails->Release();
   g_sails = nullptr;
   g_sailAngle = 0.0f;
+  g_gustPhase = 0.0f;
   for (ValueSpinner* spinner : g_spinners) spinner->Destroy();
   g_spinners.clear();
   if (&TheObjectDrawSide() == &g_drawSide) SetObjectDrawSide(nullptr);
@@ -502,6 +504,15 @@ bool TryAmbientSound(Object* building, int32_t frameMs, float hour) {
 }
 
 void SetSailAngle(float angle) { g_sailAngle = angle; }
+float SailAngle() { return g_sailAngle; }
+
+void TurnSails(int32_t frameMs) {
+  constexpr float kTwoPi = 6.28318531f;
+  const auto t = static_cast<float>(frameMs);
+  g_gustPhase += t * 0.00075075077f;
+  while (g_gustPhase >= kTwoPi) g_gustPhase -= kTwoPi;
+  g_sailAngle -= std::fabs(std::cos(g_gustPhase)) * 0.1f + t * 0.0022522523f;
+}
 const TW3DObject* SailObject() { return g_sails; }
 
 bool DrawSails(Object* windmill) {

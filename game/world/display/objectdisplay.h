@@ -150,9 +150,13 @@ bool TryAmbientSound(Object* building, int32_t frameMs, float hour);
 // The ambient sound's event kind at an hour: 71 by day (phase below 0.7),
 // 74 by night (1.3 on), else 72 from noon, 73 before.
 int32_t AmbientEventKind(float hour);
-// The game-wide sail angle of the windmills (radians). Nothing turns it
-// yet: the windmills' own frame step will.
+// The game-wide sail angle of the windmills (radians), turned each frame
+// by TurnSails once a drawn frame. LOCAL: drawing only, never game state.
 void SetSailAngle(float angle);
+float SailAngle();
+// One frame of t milliseconds: the gust phase += t x 0.00075075077 (below
+// 2 pi), the angle -= |cos(phase)| x 0.1 + t x 0.0022522523.
+void TurnSails(int32_t frameMs);
 // A windmill's sails: the one shared sail object at the windmill's part 0,
 // turned by the sail angle, ground-lit and drawn. False when the windmill's
 // mesh has no part 0 or there is no sail mesh.

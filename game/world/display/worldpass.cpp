@@ -161,6 +161,7 @@ void DrawObjects(const WorldFrame& frame) {
   objects.hour = frame.hour;
   objects.night = frame.night;
   ObjectDisplay::SetFrame(objects);
+  ObjectDisplay::TurnSails(frame.frameMs);
   const bool changed = TW3DLandscape::VisibilityChanged() != 0;
   if (g_list.RebuildDue(frame.gameTurn, changed)) {
     g_list.Empty();

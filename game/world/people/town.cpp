@@ -18,6 +18,7 @@
 #include "game/world/temple/worshipsite.h"
 #include "game/world/things/globallists.h"
 #include "game/world/things/graveyard.h"
+#include "game/world/things/plannedabode.h"
 
 namespace {
 
@@ -213,11 +214,7 @@ int Town::AddVillager(Villager* villager) {
   }
   Abode* home = villager->home;
   if (home != nullptr && home->town != this) {
-    if (villager->IsChild() != 0) {
-      if (home->children > 0) --home->children;
-    } else if (home->adults > 0) {
-      --home->adults;
-    }
+    home->UnlinkInhabitant(villager);
     villager->home = nullptr;
   }
   // Choosing the best home belongs to the abodes' scores (not built): a
@@ -238,9 +235,7 @@ void Town::RemoveVillager(Villager* villager) {
   stats.CountVillager(villager, -1);
   if (villager->GetLife() < Villager::kIllLife && illVillagers > 0) --illVillagers;
   if (villager->home != nullptr) {
-    Abode* home = villager->home;
-    uint8_t& n = villager->IsChild() != 0 ? home->children : home->adults;
-    if (n > 0) --n;
+    villager->home->UnlinkInhabitant(villager);
     villager->home = nullptr;
   } else if (IsHomeless(villager)) {
     UnlinkHomeless(villager);
@@ -756,6 +751,8 @@ void Town::Archive(GameArchive& ar) {
   ar.Thing(worshipSite);
   ar.Thing(centre);
   ArchiveList(ar, plannedBuildings, "town planned buildings");
+  // Its plans (from the abodes' format on; an older file's town has none).
+  if (ar.Since(kAbodeRecordVersion)) ArchiveList(ar, plans, "town plans");
   for (TownPlayerRecord& r : players) r.Archive(ar);
   ArchiveList(ar, worshipWalkers, "town worship walkers");
   ar.Fields(spells);

@@ -105,11 +105,6 @@ class Town : public TownStandIn {
   // The wood lying at the town's building sites (their piles' wood, read
   // from the sites themselves so that it never drifts from them).
   float WoodAtBuildingSites();
-  // The plans standing for the town's buildings to come (each once; not
-  // saved: every plan joins again after a load).
-  void AddPlan(PlannedMultiMapFixed* plan);
-  void RemovePlan(PlannedMultiMapFixed* plan);
-  std::vector<PlannedMultiMapFixed*> plans;
   // A building joins (an abode counts its places and kind) or leaves (a
   // built one is uncounted); the extent follows.
   void AddBuilding(MultiMapFixed* building) override;

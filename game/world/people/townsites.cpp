@@ -12,8 +12,4 @@ float Town::WoodAtBuildingSites() {
   return wood;
 }
 
-void Town::AddPlan(PlannedMultiMapFixed* plan) {
-  if (plan != nullptr && std::find(plans.begin(), plans.end(), plan) == plans.end()) plans.push_back(plan);
-}
 
-void Town::RemovePlan(PlannedMultiMapFixed* plan) { plans.erase(std::remove(plans.begin(), plans.end(), plan), plans.end()); }

@@ -17,14 +17,11 @@ bool IsLive(const GameThing* thing) { return thing != nullptr && (thing->flags &
 
 }  // namespace
 
-// Stand-in: a building adds no influence of its own (0). Replaced by: the abodes' own behaviour (features and
-// animals: the abode's influence value).
+// Stand-in: a building adds no influence of its own (0; each abode's own turn runs on the multi-cell list).
+// Replaced by: the abodes' influence value.
 float Town::ProcessBuildings() {
   const int32_t period = info != nullptr ? info->BuildingPeriod() : 0;
   if (period <= 0 || PeopleTurn() % period != 0) return 0.0f;
-  const std::vector<MultiMapFixed*> list = buildings;  // a building may leave in its step
-  for (MultiMapFixed* b : list)
-    if (IsLive(b)) b->ProcessTurn();
   return 0.0f;
 }
 

@@ -35,9 +35,8 @@ void Uncount(Villager* v) {
 
 void CountInHome(Abode* home, Villager* v, int32_t sign) {
   if (home == nullptr) return;
-  uint8_t& n = v->IsChild() != 0 ? home->children : home->adults;
-  if (sign > 0) n = static_cast<uint8_t>(n + 1);
-  else if (n > 0) n = static_cast<uint8_t>(n - 1);
+  if (sign > 0) home->LinkInhabitant(v);
+  else home->UnlinkInhabitant(v);
 }
 
 }  // namespace
@@ -232,12 +231,10 @@ void Villager::GrowUp() {
     if (PeopleTurn() % (kTurnsPerYear / 4) == 0) GrowStep(age);
     return;
   }
+  // The home counts it a child until it grew up (the counts follow it).
+  if (home != nullptr) home->PromoteChild(this);
   villagerFlags = static_cast<uint16_t>(villagerFlags & ~kVillagerChild);
   Living::SetAge(static_cast<uint32_t>(kind->AdultAge() > 18 ? kind->AdultAge() : 18));
-  if (home != nullptr) {
-    if (home->children > 0) --home->children;
-    ++home->adults;
-  }
   if (town != nullptr) town->VillagerGrewUp(this);
   // The child's own grown-up step: the mother is forgotten.
   mother = nullptr;
@@ -569,11 +566,13 @@ void Villager::LeaveCommunity() {
 
 void Villager::MarkInsideHome() {
   if (home == nullptr) return;
+  if ((villagerFlags & kVillagerInsideHome) == 0) home->EnterBuilding();
   villagerFlags = static_cast<uint16_t>(villagerFlags | kVillagerInsideHome);
 }
 
 void Villager::MarkOutsideHome() {
   if ((villagerFlags & kVillagerInsideHome) == 0) return;
+  if (home != nullptr) home->LeaveBuilding();
   villagerFlags = static_cast<uint16_t>(villagerFlags & ~(kVillagerInsideHome | kVillagerInsideMark));
 }
 
@@ -740,6 +739,8 @@ void Villager::Archive(GameArchive& ar) {
 
 void Villager::AfterLoad() {
   Living::AfterLoad();
+  // A home of an older saved game kept no list: the villager joins it.
+  if (home != nullptr) home->AdoptLoadedInhabitant(this);
   // The town's activity totals and its count of ill villagers are not in
   // its record: each villager counts itself in again.
   if (town != nullptr) {

@@ -87,14 +87,12 @@ void MoveInto(Town* town, Villager* v, Abode* abode) {
   TownStats& s = town->stats;
   const bool child = v->IsChild() != 0;
   if (Abode* old = v->home) {
-    uint8_t& n = child ? old->children : old->adults;
-    if (n > 0) n = static_cast<uint8_t>(n - 1);
+    old->UnlinkInhabitant(v);
     ++(child ? s.freeChildPlaces : s.freeAdultPlaces);
     ++s.freePlaces;
   }
   town->UnlinkHomeless(v);
-  uint8_t& n = child ? abode->children : abode->adults;
-  n = static_cast<uint8_t>(n + 1);
+  abode->LinkInhabitant(v);
   uint32_t& free = child ? s.freeChildPlaces : s.freeAdultPlaces;
   if (free > 0) --free;
   if (s.freePlaces > 0) --s.freePlaces;
@@ -462,8 +460,7 @@ void Villager::LeaveHome() {
 
 void Villager::BecomeHomeless() {
   if (home != nullptr) {
-    uint8_t& n = IsChild() != 0 ? home->children : home->adults;
-    if (n > 0) n = static_cast<uint8_t>(n - 1);
+    home->UnlinkInhabitant(this);
     home = nullptr;
   }
   MarkOutsideHome();

@@ -55,6 +55,7 @@ class PlannedTownCitadelHeart : public PlannedMultiMapFixed {
   void Archive(GameArchive& ar) override;
   void AfterLoad() override;
 
+  void TownGone() override { town = nullptr; }
   Town* town = nullptr;
 };
 

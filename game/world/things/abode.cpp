@@ -7,9 +7,14 @@
 #include "game/core/balance/inforecords_world.h"
 #include "game/core/balance/tribes.h"
 #include "game/core/kernel/gamearchive.h"
+#include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/gdata.h"
+#include "game/world/people/town.h"
+#include "game/world/people/villager.h"
 #include "game/world/things/displayobject.h"
+#include "game/world/things/footpath.h"
+#include "game/world/things/plannedabode.h"
 #include "game/world/things/globallists.h"
 #include "game/world/things/graveyard.h"
 #include "game/world/things/physicsconstants.h"
@@ -44,6 +49,23 @@ void TownStandIn::AddBuilding(MultiMapFixed* building) {
 void TownStandIn::RemoveBuilding(MultiMapFixed* building) {
   buildings.erase(std::remove(buildings.begin(), buildings.end(), building), buildings.end());
   if (centre == building) centre = nullptr;
+}
+
+TownStandIn::~TownStandIn() {
+  std::vector<PlannedMultiMapFixed*> waiting;
+  waiting.swap(plans);
+  for (PlannedMultiMapFixed* plan : waiting) {
+    plan->TownGone();
+    if ((plan->flags & kThingRemoved) == 0) plan->Delete();
+  }
+}
+
+void TownStandIn::AddPlan(PlannedMultiMapFixed* plan) {
+  if (plan != nullptr && std::find(plans.begin(), plans.end(), plan) == plans.end()) plans.push_back(plan);
+}
+
+void TownStandIn::RemovePlan(PlannedMultiMapFixed* plan) {
+  plans.erase(std::remove(plans.begin(), plans.end(), plan), plans.end());
 }
 
 namespace {
@@ -145,8 +167,16 @@ const char* SpellDispenser::GetDebugName() {
 int32_t Abode::GetMeshIndex() { return info != nullptr ? info->GetMeshIndex() : 0; }
 
 void Abode::Delete() {
+  // A refused load's records go on their own: none is touched.
+  if (GameOSFile::Discarding()) {
+    inhabitants.clear();
+    town = nullptr;
+    MultiMapFixed::Delete();
+    return;
+  }
   EvictAllInhabitants();
-  if (town != nullptr) {
+  // A removal that left the town already left its plan.
+  if (town != nullptr && !leftTown) {
     if (!CurrentGame().World().GameResetting()) CheckTownLink();
     town->RemoveBuilding(this);
   }
@@ -156,10 +186,18 @@ void Abode::Delete() {
 void Abode::Remove(bool deleteNow) {
   if ((flags & kThingRemoved) != 0) return;
   TownStandIn* home = town;
+  // The whole world is going: the building leaves no plan and its people go
+  // on their own.
+  if (TheGlobalLists().DeletingAll()) {
+    inhabitants.clear();
+    couple[0] = couple[1] = nullptr;
+    SetMarkFlag(1);
+  }
   EvictAllInhabitants();
   if (home != nullptr && !CurrentGame().World().GameResetting()) {
     CheckTownLink();
     home->RemoveBuilding(this);
+    leftTown = true;
   }
   RemoveAttachments();
   MultiMapFixed::Remove(deleteNow);
@@ -203,23 +241,42 @@ void Abode::SetTownLinkBroken(bool broken) {
 
 void Abode::JoinTown(TownStandIn* home) {
   town = home;
-  if (home != nullptr) home->AddBuilding(this);
+  if (home == nullptr) return;
+  stateFlags = GetLife() < 1.0f ? static_cast<uint8_t>(stateFlags | kFixedRepairWanted)
+                                : static_cast<uint8_t>(stateFlags & ~kFixedRepairWanted);
+  if ((abodeFlags & kAbodeRegistered) == 0) {
+    abodeFlags = static_cast<uint8_t>(abodeFlags | kAbodeRegistered);
+    home->AddBuilding(this);
+    const auto count = static_cast<int32_t>(home->buildings.size());
+    townIndex = static_cast<uint8_t>(count > 0 ? count - 1 : 0);
+  }
+  if (GetLife() >= 1.0f && IsBuilt() == 1 && buildingSite != nullptr) {
+    if (auto* t = dynamic_cast<Town*>(home)) t->RemoveBuildingSite(buildingSite);
+    buildingSite->Remove(false);
+    buildingSite = nullptr;
+  }
+  // A building put up in play is joined to the centre by a footpath; the
+  // set-up's buildings (turn 0) get theirs from the land file. A building
+  // that has its footpaths keeps them (a repair lays no second path).
+  MultiMapFixed* centre = home->centre;
+  if (centre != nullptr && centre != this && PeopleTurn() > 0 && footpathLink == nullptr)
+    GFootpath::BuildBetween(this, centre);
 }
 
 int Abode::CheckTownLink() {
-  if (town == nullptr) return 0;
-  if ((abodeFlags & kAbodeUnlinked) == 0) return 1;
-  ++town->linkChecks;
+  if (town != nullptr && (abodeFlags & kAbodeUnlinked) == 0) {
+    PlannedAbode::CreateFromAbode(this);
+    return 1;
+  }
+  if (buildingSite != nullptr) {
+    if (auto* t = dynamic_cast<Town*>(town)) t->RemoveBuildingSite(buildingSite);
+    buildingSite->Remove(false);
+    buildingSite = nullptr;
+  }
   return 0;
 }
 
-void Abode::AddResourceViaSite(int32_t kind, float amount, int32_t, int32_t) {
-  if (buildingSite != nullptr && (kind == 1 || kind == -2)) {
-    buildingSite->AddResource(kind, amount);
-    return;
-  }
-  AddResource(kind, amount);
-}
+void Abode::AddResourceViaSite(int32_t kind, float amount, int32_t, int32_t) { DeliverResource(kind, amount, nullptr); }
 
 int Abode::AddResource(int32_t kind, float amount) {
   if (kind != 0 && kind != 1) return 0;
@@ -227,20 +284,93 @@ int Abode::AddResource(int32_t kind, float amount) {
   return 1;
 }
 
+float Abode::TakeResource(int32_t kind, float amount) {
+  if (kind != 0 && kind != 1) return 0.0f;
+  const float taken = std::min(amount, stock[kind]);
+  stock[kind] -= taken;
+  return taken;
+}
+
+void Abode::DeliverResource(int32_t kind, float amount, GameThing* giver) {
+  if (buildingSite != nullptr && (kind == 1 || kind == -2)) {
+    buildingSite->AddResource(kind, amount);
+    return;
+  }
+  StockResource(kind, amount, giver);
+}
+
+float Abode::WithdrawResource(int32_t kind, float amount, GameThing* taker) {
+  if (buildingSite != nullptr && (kind == 1 || kind == -2)) return 0.0f;
+  return UnstockResource(kind, amount, taker);
+}
+
 void Abode::AddStartingStocks(int32_t, float food, float wood) {
-  AddResourceViaSite(0, food, 0, 0);
-  AddResourceViaSite(1, wood, 0, 0);
+  DeliverResource(0, food, nullptr);
+  DeliverResource(1, wood, nullptr);
   if (IsBuilt() == 1) JoinTown(town);
 }
 
+// The saved record. The couple entries and the adult-men count are not in
+// it: AfterLoad rebuilds them from the list.
 void Abode::Archive(GameArchive& ar) {
   MultiMapFixed::Archive(ar);
-  ar.Field(adults);
-  ar.Field(adultMales);
-  ar.Field(thirdCount);
-  ar.Field(children);
+  if (ar.Reading() && !ar.Since(kAbodeRecordVersion)) {
+    // The older record: the counters, the flags and the stock alone (no
+    // inhabitant list: the loaded villagers name their homes).
+    ar.Field(adults);
+    ar.Field(adultMales);
+    ar.Field(inside);
+    ar.Field(children);
+    ar.Field(abodeFlags);
+    ar.Fields(stock);
+    return;
+  }
   ar.Field(abodeFlags);
+  ar.Field(waterPoint.x);
+  ar.Field(waterPoint.z);
+  ar.Field(waterPoint.height);
+  ar.Field(spareWords[0]);
+  ar.Thing(town);
+  auto count = static_cast<int32_t>(inhabitants.size());
+  ar.Field(count);
+  if (ar.Reading()) {
+    if (!ar.Ok()) return;
+    // A count no list of villagers reaches is damage (each is a reference).
+    if (count < 0 || count > kAbodeMaxSavedInhabitants) {
+      ar.Fail("an abode's inhabitant count " + std::to_string(count) + " is not in 0.." +
+              std::to_string(kAbodeMaxSavedInhabitants));
+      return;
+    }
+    inhabitants.assign(static_cast<size_t>(count), nullptr);
+  }
+  for (Villager*& v : inhabitants) ar.Thing(v);
+  ar.Field(adults);
+  ar.Field(inside);
+  ar.Field(children);
+  ar.Field(townIndex);
+  int32_t kinds = 2;
+  ar.Field(kinds);
+  if (ar.Reading() && ar.Ok() && kinds != 2) {
+    ar.Fail("an abode's resource count " + std::to_string(kinds) + " is not 2");
+    return;
+  }
   ar.Fields(stock);
+  int32_t fragments = fragmentSet != nullptr ? 1 : 0;
+  ar.Field(fragments);
+  if (ar.Reading() && ar.Ok() && fragments != 0) {
+    // No fragment set record is kept by this build (the drawing side makes
+    // none): one in a file is not ours.
+    ar.Fail("an abode's fragment set record is not readable (" + std::to_string(fragments) + ")");
+    return;
+  }
+  // The neglect and the age go on where they were: a loaded game decays and
+  // settles on the same turns as the one that was saved.
+  ar.Field(decay);
+  ar.Field(age);
+  if (ar.Reading() && ar.Ok()) {
+    couple[0] = couple[1] = nullptr;
+    adultMales = 0;
+  }
 }
 
 // ---- the factory ----
@@ -269,6 +399,7 @@ Abode* CreateAbode(const MapCoords& at, GAbodeInfo* record, TownStandIn* town, f
     default: made = Abode::Create(at, record, town, angle, scale, progress, startAsSite); break;
   }
   if (made == nullptr) return nullptr;
+  made->FindWaterPoint();
   made->AddStartingStocks(further, food, wood);
   made->AddAttachments();
   return made;
@@ -292,8 +423,7 @@ std::string SetupPositionText(const MapCoords& position, const MapCoords* offset
 
 int32_t SetupThousandths(float value) { return static_cast<int32_t>(value * 1000.0f); }
 
-std::string Abode::SetupName() {
-  auto* record = dynamic_cast<GAbodeInfo*>(info);
+std::string AbodeSetupName(GAbodeInfo* record) {
   if (record == nullptr) return "";
   const std::ptrdiff_t index = record - AbodeInfoTable();
   if (index < 0 || index >= kAbodeInfoCount) return "";
@@ -302,6 +432,8 @@ std::string Abode::SetupName() {
   if (tribe >= kTribeCount || own == nullptr || own[0] == '\0') return "";
   return std::string(kTribeNames[tribe]) + "_" + own;
 }
+
+std::string Abode::SetupName() { return AbodeSetupName(dynamic_cast<GAbodeInfo*>(info)); }
 
 int Abode::WriteSetupLine(std::string* out, const MapCoords* offset) {
   const std::string name = SetupName();

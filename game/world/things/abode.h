@@ -1,7 +1,10 @@
 // Abodes: the buildings of a town. The abode itself (its destruction,
-// deletion and removal from its town, the fire point, the physics body, the
-// starting stocks), the building classes the abode factory picks by the
-// record's abode kind, and the factory itself (CreateAbode).
+// deletion and removal from its town into a plan, joining the town, the fire
+// point, the physics body, the stock, the saved record and set-up line; its
+// inhabitants in abodeinhabitants.cpp; its turn, damage, repair, hits, fire,
+// placement and gifts in abodelife.cpp), the building classes the abode
+// factory picks by the record's abode kind, and the factory itself
+// (CreateAbode).
 // Contract: main (game) thread only. GAME STATE: everything here runs in the
 // game turn or the set-up run, alike on every machine; the two engine objects
 // an abode may own (its smoke plume and its destruction fragment set) are the
@@ -21,18 +24,27 @@
 
 #include "game/world/things/fixed.h"
 #include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/systems/towns.h"
 
 class Abode;
 class GAbodeInfo;
+class GInterfaceStatus;
+class GTribeInfo;
+class PhysicsObject;
+class Villager;
 class GFieldTypeInfo;
 class Graveyard;
+class PlannedAbode;
 class TownCentreSpellIcon;
 struct TW3DVector;
 
 // A town is a thing with a position (the map's town searches read it).
 class TownStandIn : public GameThingWithPos {
  public:
+  TownStandIn() = default;
+  // Its plans still waiting go with it.
+  ~TownStandIn() override;
   const char* GetDebugName() override { return "Town:"; }
   void AddGraveyard(Graveyard* yard);
   void RemoveGraveyard(Graveyard* yard);
@@ -52,16 +64,20 @@ class TownStandIn : public GameThingWithPos {
   // tribe's two buildings, in that order.
   std::vector<MultiMapFixed*> buildings;
   std::vector<MultiMapFixed*> plannedBuildings;
+  // The plans of its buildings to raise (oldest first; homes, hearts and
+  // the rest alike): a plan joins and leaves once. Saved in this order; a
+  // plan that joins again after a load keeps its place.
+  std::vector<PlannedMultiMapFixed*> plans;
+  void AddPlan(PlannedMultiMapFixed* plan);
+  void RemovePlan(PlannedMultiMapFixed* plan);
   int32_t listsLocked = 0;
 
   // What the abodes ask of a town: a building joins or leaves its lists
-  // (once each), the town checks a building's link again, and the totem's
-  // height.
+  // (once each), and the totem's height.
   virtual void AddBuilding(MultiMapFixed* building);
   virtual void RemoveBuilding(MultiMapFixed* building);
   void SetTotemHeight(float height) { totemHeight = height; }
   float totemHeight = 0.0f;
-  int32_t linkChecks = 0;  // the times a building asked to be checked again
 };
 
 // The town stand-ins the set-up files made (oldest first); deleted with the
@@ -73,6 +89,32 @@ void DeleteSetupTownStandIns();
 // Abode flag 0x04: no plan is left behind when the abode goes (the stand-in
 // town link check also reads it as a broken link).
 inline constexpr uint8_t kAbodeUnlinked = 0x04;
+// Abode flag 0x01: a water point was found near it; 0x02: it registered
+// with its town's building tracker (once).
+inline constexpr uint8_t kAbodeWaterFound = 0x01;
+inline constexpr uint8_t kAbodeRegistered = 0x02;
+// The turns an empty abode's age counts up to, and the neglect added each
+// turn it stands empty (a float sum: it first reaches 1 on the 1001st turn).
+inline constexpr uint8_t kAbodeSettledAge = 200;
+inline constexpr float kAbodeDecayStep = 0.001f;
+// The most inhabitants a saved abode may list (its counters are bytes), and
+// the format its record with the inhabitant list began in.
+inline constexpr int32_t kAbodeMaxSavedInhabitants = 255;
+inline constexpr int32_t kAbodeRecordVersion = kSaveFormatAbodes;
+// The town display's countdown after a touch of one of its buildings: 0
+// becomes 8000, 1000..7000 becomes 7000, v below 1000 becomes 8000 - v, and
+// one above 7000 stays.
+int32_t TopUpTownDisplayCountdown(int32_t countdown);
+// The values of an abode record the abodes read (our sources' layout).
+int32_t AbodeMaxAdults(GObjectInfo* info);
+int32_t AbodeMaxChildren(GObjectInfo* info);
+float AbodeDecayDamage(GObjectInfo* info);
+float AbodeDamagedThreshold(GObjectInfo* info);
+float AbodeAdultQuota(GObjectInfo* info);
+// The first abode record, in table order, of a kind number (its place among
+// its tribe's sixteen) whose tribe is the given one or none (-1, the records
+// after the tribes'); null when there is none.
+GAbodeInfo* FindAbodeInfoByType(int32_t tribe, int32_t kindNumber);
 
 class Abode : public MultiMapFixed {
  public:
@@ -116,12 +158,23 @@ class Abode : public MultiMapFixed {
   // The door position into `out`, which is answered.
   MapCoords* GetPositionInto(MapCoords* out) override;
   int32_t GetSortClass() override { return 5; }
+  // The multi-cell placement, then the building sinks into the ground:
+  // 0.2 x its radius, at least 0.8 deep, but no deeper than the lowest
+  // ground under its box's corners (measured from the ground at its centre).
+  void InitDisplay(const MapCoords& at) override;
+  // The hand always may touch it; a touch brings the people inside out (the
+  // town display's countdown is the drawing side's).
+  int CanInteract(GInterfaceStatus* status) override;
+  int Interact(GInterfaceStatus* status) override;
 
   // Its no-plan mark (flag 0x04).
   int GetMarkFlag() override { return (abodeFlags & kAbodeUnlinked) != 0 ? 1 : 0; }
   void SetMarkFlag(int value) override {
     abodeFlags = static_cast<uint8_t>(value != 0 ? abodeFlags | kAbodeUnlinked : abodeFlags & ~kAbodeUnlinked);
   }
+  // Built (at creation, construction or repair done): the needs-repair flag
+  // follows life, the town lists it once, a whole building's site goes, and
+  // one built in play gets a footpath to the town centre.
   virtual void JoinTown(TownStandIn* home);
   // The town, set without joining its lists (the town's own bookkeeping).
   virtual void SetTown(TownStandIn* home) { town = home; }
@@ -130,12 +183,14 @@ class Abode : public MultiMapFixed {
   virtual void SetTownLinkBroken(bool broken);
   // The destruction fragment set the drawing side gave it (null for none).
   virtual void* GetFragmentSet() { return fragmentSet; }
-  virtual void EvictAllInhabitants() {}
+  // Every inhabitant leaves its home.
+  virtual void EvictAllInhabitants();
   // Whether villagers may be served by it (live, work or look for a place
   // in it): active, built and in good repair.
   virtual int IsServiceable() { return IsInGoodRepair(); }
-  // 1 when the abode's link to its town holds (stand-in: it has a town and
-  // its unlinked bit is clear); otherwise the town checks it again and 0.
+  // As the abode goes: with a town and without the no-plan flag a plan is
+  // left in its place (1); otherwise its town's building site for it goes
+  // (0).
   virtual int CheckTownLink();
   // Resource 1 (or -2) goes to a building site when there is one; every
   // other delivery to the abode's own store.
@@ -160,18 +215,130 @@ class Abode : public MultiMapFixed {
   // empty for a record outside the abode table.
   std::string SetupName();
 
+  // ---- inhabitants (abodeinhabitants.cpp) ----
+  // A villager moves in: out of its town's homeless list, else its old home,
+  // else the game's homeless; at the head of the list, its home set, its
+  // town joined when it came from another; then counted (an adult takes the
+  // empty couple entry of its sex).
+  void AddInhabitant(Villager* villager);
+  // A villager moves out (one inside leaves the building first): uncounted,
+  // unlinked, its home cleared and its couple entry with it.
+  void RemoveInhabitant(Villager* villager);
+  // A villager leaves the game: as RemoveInhabitant without leaving the
+  // building; a couple member clears both entries; the town forgets it.
+  void ForgetInhabitant(Villager* villager);
+  // The list and the counts alone (the villagers' own home moves use these).
+  void LinkInhabitant(Villager* villager);
+  void UnlinkInhabitant(Villager* villager);
+  // A child of this abode grows up.
+  void PromoteChild(Villager* villager);
+  Villager* GetPartner(Villager* villager);
+  int32_t CountInhabitantsOfSex(int32_t sex);
+  Villager* FindInhabitant(bool (*test)(Villager*, int32_t, void*), int32_t value, void* user);
+  int32_t GetFreeAdultPlaces();
+  int32_t GetFreeChildPlaces();
+  bool IsAdultQuotaMet();
+  // Adults and children over their maximums (1.0 when the maximum is 0).
+  float GetOccupancyRatio() override;
+  float GetSecondRatio() override;
+  int32_t SumFoodNeed();
+  bool HasFoodForInhabitants();
+  // A homeless villager's wish to move in (0 when its group has no room).
+  float GetDesirability(Villager* villager);
+  bool MoveInAdultFrom(Abode* other, bool men);
+  bool SwapCoupleWith(Abode* other);
+  float GetSexBalanceGap();
+  float GetHousingGap();
+  float SumInhabitantLife();
+  void EnterBuilding();
+  void LeaveBuilding();
+  // Every inhabitant that is inside comes out.
+  void BringInhabitantsOut();
+  // A point to wander to round the doorway direction (synchronized draws).
+  MapCoords GetRandomPointNear(float spread, float baseDistance, float extraDistance);
+  int32_t InhabitantCount() const { return static_cast<int32_t>(inhabitants.size()); }
+  // A villager of an older saved game that names this home joins its list
+  // (the older record kept the counters alone).
+  void AdoptLoadedInhabitant(Villager* villager);
+  // The couple entries and the adult-men count from the list (oldest first).
+  void RebuildCouple();
+
+  // ---- stock ----
+  // Takes the smaller of the amount and the stock of the kind; what it took.
+  float TakeResource(int32_t kind, float amount);
+  float GetResourceAmountOf(int32_t kind) const { return kind == 0 || kind == 1 ? stock[kind] : 0.0f; }
+  // A gift into the stock: the town's belief in the giver's player and the
+  // giver's alignment hear of the change in the town's desire.
+  void StockResource(int32_t kind, float amount, GameThing* giver);
+  // A withdrawal: what was taken; the town notes the taker's player.
+  float UnstockResource(int32_t kind, float amount, GameThing* taker);
+  // A delivery or withdrawal on behalf of another thing: wood (and -2) to
+  // the building site while there is one, else the stock.
+  void DeliverResource(int32_t kind, float amount, GameThing* giver);
+  float WithdrawResource(int32_t kind, float amount, GameThing* taker);
+
+  // ---- life (abodelife.cpp) ----
+  GPlayer* GetPlayer() override;
+  Town* GetTown() override;
+  // Settled and damaged: counted for the player from the age of 200 turns.
+  virtual void CountSettled(GPlayer* player);
+  virtual void OnRepaired() {}
+  virtual int ReportsDamage() { return 0; }
+  GTribeInfo* GetTribeInfo();
+  // The building site, decay of an empty abode, the age counter.
+  int ProcessTurn() override;
+  // Inhabitants come out of a building left below full life; the first
+  // fall to the damaged threshold is counted; a repair site is asked for.
+  float ReduceLife(float amount, GPlayer* player) override;
+  float AddLife(float amount) override;
+  // Construction done: the player's counters, then JoinTown.
+  int CompleteConstruction() override;
+  int CompleteRepair() override;
+  // 0 above the repair threshold or for an empty dwelling, else the
+  // multi-cell priority ((1 - life) x 0.5 + 0.5) x repair weight, at most 1.
+  float GetRepairPriority();
+  // Life x scale x built x worth weight x (adults + children + 1).
+  float GetWorth();
+  // 10 (may move in) for a villager of the same player with room here.
+  int32_t GetInteraction(GameThing* other, Living* living) override;
+  void HitBy(PhysicsObject* record, int how) override;
+  void BurnOut(GPlayer* player, int flag) override;
+  GameThingWithPos* ReplaceWithPlan() override;
+  float GetIntegrity();
+  float DropFragments();
+  int IsScriptHeld() const { return (mapFlags & kMapFlagTakenByScript) != 0 ? 1 : 0; }
+  // Recounts the adults, men and couple entries from the loaded list.
+  void AfterLoad() override;
+  // The building's marked point n of its mesh (0 the lantern, 1 the
+  // highlight) in world space; false when the mesh names no such point.
+  bool GetMarkedPoint(int32_t index, TW3DVector* out);
+  // Whether the record's footprint fits at the place (the map's test).
+  static bool CanBuildAt(GAbodeInfo* record, const MapCoords& at, float angle, float scale);
+  // The nearest water cell within 200 world units (searched once, when the
+  // abode is made): flag 0x01 and the water point.
+  void FindWaterPoint();
+
   TownStandIn* town = nullptr;
-  // Inhabitant counters: adults, adult males, the third counter, children.
+  // Inhabitant counters: adults, adult men, those inside, children.
   uint8_t adults = 0;
   uint8_t adultMales = 0;
-  uint8_t thirdCount = 0;
+  uint8_t inside = 0;
   uint8_t children = 0;
+  // Head first; a villager is in at most one abode's list.
+  std::vector<Villager*> inhabitants;
+  // The first adult of each sex (the villager record's sex code) to move in.
+  Villager* couple[2] = {nullptr, nullptr};
+  float decay = 0.0f;
+  uint8_t townIndex = 0;
+  uint8_t age = 0;
+  MapCoords waterPoint;
   void* smokePlume = nullptr;   // the drawing side's engine objects
   void* fragmentSet = nullptr;
   int32_t spareWords[4] = {0, 0, 0, 0};
   uint8_t spareBytes[2] = {0, 0};
-  uint8_t abodeFlags = 0;  // 0x04: the link to its town is broken
-  // The stand-in store of food (0) and wood (1) until the resources exist.
+  uint8_t abodeFlags = 0;  // 0x01 water found, 0x02 registered, 0x04 no plan
+  bool leftTown = false;   // its removal left the town (not saved)
+  // Food (0) and wood (1).
   float stock[2] = {0.0f, 0.0f};
 };
 
@@ -184,9 +351,13 @@ class Abode : public MultiMapFixed {
                       float progress, int startAsSite);                                                     \
   int32_t GetSaveType() override { return SaveType; }
 
+// A windmill: an abode with a looping sound tag (kind 13) and the shared
+// sails the drawing side turns each frame (objectdisplay.h, TurnSails).
 class Windmill : public Abode {
   VELDMARK_ABODE_CLASS_BODY(Windmill, 248)
   const char* GetDebugName() override { return "Windmill:"; }
+  // The abode's placement, then its sound tag unless the game is loading.
+  void InitDisplay(const MapCoords& at) override;
 };
 class StoragePit : public Abode {
   VELDMARK_ABODE_CLASS_BODY(StoragePit, 8)
@@ -331,6 +502,9 @@ inline constexpr int32_t kAbodeKindField = 16388;
 // The building lines' values: a position (moved back by `offset` when given)
 // as the set-up text writes it, and a value in thousandths (truncated).
 std::string SetupPositionText(const MapCoords& position, const MapCoords* offset);
+// An abode record's name as the set-up lines give it (tribe, '_', own
+// name); empty for a record outside the abode table.
+std::string AbodeSetupName(GAbodeInfo* record);
 int32_t SetupThousandths(float value);
 
 // The abode factory: the class by the record's abode kind, made with the

@@ -32,6 +32,7 @@ struct GlobalListsState {
   GlobalGameLists ownLists;
   GlobalGameLists* lists = &ownLists;
   bool allObjectsDeleted = false;
+  bool deletingAll = false;
   GlobalListsWipeHooks wipeHooks;
   GlobalListClassHooks classHooks[kGlobalListCount + 1];
 };
@@ -158,6 +159,11 @@ int32_t GlobalGameLists::Collect(int32_t list, GameThing** out, int32_t capacity
 void GlobalGameLists::ProcessAll() {
   // Every field's turn; fish farms (list 13) are not built yet.
   StepListed(nodes[kGlobalListField], [](GameThing* thing) { static_cast<Object*>(thing)->ProcessTurn(); });
+  // Every other abode's turn, on the multi-cell list.
+  StepListed(nodes[kGlobalListMultiMapFixed], [](GameThing* thing) {
+    Abode* abode = thing->AsAbode();
+    if (abode != nullptr && dynamic_cast<Field*>(abode) == nullptr) abode->ProcessTurn();
+  });
   ProcessPathFollowers();
   Mist::UpdateAll();
   // Food piles and puzzles (19, 46) are not built yet.
@@ -263,6 +269,7 @@ const int32_t kGlobalListDeleteOrder[kDeleteOrderCount] = {
 void GlobalGameLists::DeleteAll() {
   auto& own = *kPerGame;
   NoteAllObjectsDeleted();
+  own.deletingAll = true;
   for (int32_t list : kGlobalListDeleteOrder) {
     switch (list) {
       case kGlobalListFootpath:
@@ -308,7 +315,10 @@ void GlobalGameLists::DeleteAll() {
   for (int32_t list = 1; list <= kGlobalListCount; ++list) {
     if (list != kGlobalListTownArtifact && list != kGlobalListFragment) RemoveList(list);
   }
+  own.deletingAll = false;
 }
+
+bool GlobalGameLists::DeletingAll() const { return kPerGame->deletingAll; }
 
 void GlobalGameLists::Archive(GameArchive& ar) {
   std::vector<GameThing*> things;

@@ -73,6 +73,9 @@ class GlobalGameLists {
   // standing thing on any other list. The caller runs the deferred deletion
   // after it.
   void DeleteAll();
+  // True while DeleteAll runs (the things going then leave nothing behind).
+  // (Kept with the lists' per-game state, not in the game's record.)
+  bool DeletingAll() const;
   // Every saved list in the save order: int32 count, then the references.
   // A list holding more things than its count stops the save (write flag).
   // A read appends the same lists back in order; a count above the file's

@@ -43,6 +43,8 @@ class PlannedMultiMapFixed : public GameThingWithPos {
   // given, for a site to raise; null when it cannot be placed (the base
   // class places nothing).
   virtual MultiMapFixed* TryBuild(float /*builtFraction*/) { return nullptr; }
+  // Its town is going: a plan that names one forgets it.
+  virtual void TownGone() {}
   virtual GameThing* PlanHook1() { return nullptr; }
   // The building takes the plan's site (deleting a site it had); the plan's
   // town, when it has one, registers the building.

@@ -18,6 +18,7 @@
 #include "game/world/temple/worshiptotem.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/buildingsite.h"
+#include "game/world/things/plannedabode.h"
 #include "game/world/things/footpath.h"
 #include "game/world/things/graveyard.h"
 #include "game/world/things/groupbehaviour.h"
@@ -43,6 +44,7 @@ void RegisterWorldSaveClasses() {
   VELDMARK_SAVE_CLASS(5, GFootpathFinder);
   VELDMARK_SAVE_CLASS(Villager::kSaveType, Villager);
   VELDMARK_SAVE_CLASS(7, Abode);
+  VELDMARK_SAVE_CLASS(PlannedAbode::kSaveType, PlannedAbode);
   VELDMARK_SAVE_CLASS(8, StoragePit);
   VELDMARK_SAVE_CLASS(39, Dance);
   VELDMARK_SAVE_CLASS(Town::kSaveType, Town);

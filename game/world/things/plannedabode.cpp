@@ -1,0 +1,98 @@
+#include "game/world/things/plannedabode.h"
+
+#include <cstdio>
+
+#include "game/core/balance/inforecords_town.h"
+#include "game/core/kernel/gamearchive.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/gameworld.h"
+#include "game/world/mapsearch.h"
+#include "game/world/people/town.h"
+#include "game/world/things/abode.h"
+#include "game/world/things/footpath.h"
+
+PlannedAbode::PlannedAbode(const MapCoords& at, GObjectInfo* record, TownStandIn* home, float newAngle, float newScale)
+    : PlannedMultiMapFixed(at, record, newAngle, newScale), town(home) {}
+
+PlannedAbode* PlannedAbode::Create(const MapCoords& at, GAbodeInfo* record, TownStandIn* home, float angle,
+                                   float scale) {
+  return new (__FILE__, __LINE__) PlannedAbode(at, record, home, angle, scale);
+}
+
+PlannedAbode* PlannedAbode::CreateForTown(const MapCoords& at, GAbodeInfo* record, TownStandIn* home, float angle,
+                                          float scale) {
+  PlannedAbode* plan = Create(at, record, home, angle, scale);
+  if (plan != nullptr && home != nullptr) home->AddPlan(plan);
+  return plan;
+}
+
+PlannedAbode* PlannedAbode::CreateFromAbode(Abode* abode) {
+  if (abode == nullptr) return nullptr;
+  auto* plan = new (__FILE__, __LINE__) PlannedAbode(abode->position, abode->info, abode->town, abode->GetAngle(),
+                                                      abode->GetScale());
+  if (plan == nullptr) return nullptr;
+  plan->buildingFlag = (abode->stateFlags & kFixedBuilt) != 0 ? 1 : 0;
+  plan->footpathLink = abode->footpathLink;
+  abode->footpathLink = nullptr;
+  if (abode->town != nullptr) abode->town->AddPlan(plan);
+  return plan;
+}
+
+MultiMapFixed* PlannedAbode::TryBuild(float progress) {
+  auto* record = dynamic_cast<GAbodeInfo*>(info);
+  if (!Abode::CanBuildAt(record, position, angle, scale)) return nullptr;
+  return BuildAbode(progress);
+}
+
+Abode* PlannedAbode::BuildAbode(float /*progress*/) {
+  auto* record = dynamic_cast<GAbodeInfo*>(info);
+  if (record == nullptr || (flags & kThingRemoved) != 0) return nullptr;
+  Abode* made = CreateAbode(position, record, town, angle, scale, 0.0f, 0.0f, 0.0f, 1, 0);
+  if (made == nullptr) return nullptr;
+  made->SetAngle(angle);
+  if (buildingFlag != 0) made->stateFlags = static_cast<uint8_t>(made->stateFlags | kFixedRepairWanted);
+  HandOverSite(made);
+  if (made->footpathLink == nullptr) {
+    made->footpathLink = footpathLink;
+    footpathLink = nullptr;
+  }
+  Remove(false);
+  return made;
+}
+
+MultiMapFixed* PlannedAbode::Build() { return BuildAbode(0.0f); }
+
+void PlannedAbode::Remove(bool deleteNow) {
+  if ((flags & kThingRemoved) != 0) return;
+  if (town != nullptr) town->RemovePlan(this);
+  // A link no building took goes with the plan.
+  if (footpathLink != nullptr && !CurrentGame().World().GameResetting()) footpathLink->Remove(false);
+  footpathLink = nullptr;
+  GameThingWithPos::Remove(deleteNow);
+}
+
+Town* PlannedAbode::GetTown() { return dynamic_cast<Town*>(town); }
+
+void PlannedAbode::Archive(GameArchive& ar) {
+  PlannedMultiMapFixed::Archive(ar);
+  ar.Thing(town);
+  ar.Thing(footpathLink);
+}
+
+void PlannedAbode::AfterLoad() {
+  PlannedMultiMapFixed::AfterLoad();
+  if (town != nullptr) town->AddPlan(this);
+}
+
+int PlannedAbode::WriteSetupLine(std::string* out, const MapCoords* offset) {
+  auto* record = dynamic_cast<GAbodeInfo*>(info);
+  if (record == nullptr || out == nullptr || MarkVisited() == 0) return 0;
+  const std::string name = AbodeSetupName(record);
+  if (name.empty()) return 0;
+  char line[256];
+  std::snprintf(line, sizeof line, "CREATE_PLANNED_ABODE(%d, %s, \"%s\", %d, %d, 0, 0)\n",
+                town != nullptr ? town->number : -1, SetupPositionText(position, offset).c_str(), name.c_str(),
+                SetupThousandths(angle), SetupThousandths(scale));
+  *out += line;
+  return 1;
+}

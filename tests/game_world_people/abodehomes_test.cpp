@@ -1,0 +1,352 @@
+// Homes and their people: who lives where (the counts, the couple entries,
+// moving between homes), the decay of an empty home, damage and the repair
+// site, removal into a plan and building it again, and the saved record
+// (what it keeps, what a load rebuilds, what it refuses).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/inforegistry.h"
+#include "game/world/things/abode.h"
+#include "game/world/things/globallists.h"
+#include "game/world/things/plannedabode.h"
+#include "game/world/things/saveclasses.h"
+#include "tests/game_world_people/people_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+const MapCoords kHere = MapCoords::FromCell(100, 100);
+
+class AbodeHomesTest : public PeopleTest {
+ protected:
+  static constexpr int32_t kHut = 33;
+  static constexpr int32_t kWoman = kFarmer + 1;
+  void SetUp() override {
+    PeopleTest::SetUp();
+    FillKind(VillagerInfoTable()[kWoman]);
+    VillagerInfoTable()[kWoman].own.SetI32(4, 1);  // female
+    saved_ = AbodeInfoTable()[kHut].own;
+    SetHut(2, 2, 0.25f);
+    RegisterInfo(&VillagerInfoTable()[kFarmer]);
+    RegisterInfo(&VillagerInfoTable()[kWoman]);
+    RegisterInfo(&TownInfoTable()[0]);
+    RegisterInfo(&AbodeInfoTable()[kHut]);
+    RegisterWorldSaveClasses();
+  }
+  void TearDown() override {
+    ClearInfoRegistry();
+    PeopleTest::TearDown();
+    AbodeInfoTable()[kHut].own = saved_;
+  }
+  static void SetHut(int32_t adults, int32_t children, float decayDamage) {
+    GAbodeInfo& hut = AbodeInfoTable()[kHut];
+    hut.own.SetI32(0, 1);  // a home (kind bit 2 clear: no dwelling priority asked here)
+    hut.own.SetI32(64, adults);
+    hut.own.SetI32(88, children);
+    hut.own.SetF32(100, decayDamage);
+    hut.own.SetF32(104, 0.5f);  // damaged at half life
+    hut.own.SetF32(108, 0.5f);
+    hut.own.SetF32(120, 1.0f);  // repair weight
+  }
+  Abode* MakeHut(Town* town, uint16_t column, float progress = 1.0f, int site = 0) {
+    return CreateAbode(MapCoords::FromCell(column, 100), &AbodeInfoTable()[kHut], town, 0.5f, 1.25f, 0.0f, 0.0f,
+                       progress, site, 0);
+  }
+  Villager* Person(Town* town, bool woman, uint32_t age = 25) {
+    Villager* v = Villager::Create(kHere, &VillagerInfoTable()[woman ? kWoman : kFarmer], age, 0);
+    if (v != nullptr && town != nullptr) town->AddVillager(v);
+    return v;
+  }
+  std::string Path(const char* name) const { return (tmp_.Path() / name).string(); }
+  std::string Save(Town* t, const char* name) {
+    {
+      GameOSFile file;
+      EXPECT_EQ(file.Open(Path(name).c_str(), 0), TW_OK);
+      GameOSFile::BeginSave();
+      file.WriteThingRef(t);
+      EXPECT_NE(GameOSFile::writeOk, 0);
+      file.Close();
+    }
+    std::ifstream in(Path(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  void Write(const char* name, const std::string& bytes) {
+    std::ofstream out(Path(name), std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  Town* Load(const char* name, std::string* error) {
+    GameOSFile file;
+    EXPECT_EQ(file.Open(Path(name).c_str(), 2), TW_OK);
+    GameOSFile::BeginLoad();
+    auto* t = dynamic_cast<Town*>(file.ReadThingRef());
+    *error = file.LastError();
+    if (t == nullptr || GameOSFile::readOk == 0) {
+      file.DeleteUnclaimedRecords();
+      return nullptr;
+    }
+    for (GameThing* thing : file.loaded) thing->AfterLoad();
+    t->AfterLoad();
+    return t;
+  }
+  static Abode* HutOf(Town* t) {
+    for (MultiMapFixed* b : t->buildings)
+      if (Abode* a = b->AsAbode(); a != nullptr && a->info == &AbodeInfoTable()[kHut]) return a;
+    return nullptr;
+  }
+
+  decltype(GAbodeInfo::own) saved_;
+  testsupport::TempDir tmp_{"veldmark-abodes"};
+};
+
+}  // namespace
+
+// Moving in counts the villager and gives the first man and woman the couple
+// entries; moving to another home takes it (and its entry) from the old one
+// first; a child grows up into an adult of its home.
+TEST_F(AbodeHomesTest, MovingInAndBetweenHomesKeepsTheCountsAndTheCouple) {
+  Town* town = MakeTown(kHere, 0);
+  Abode* a = MakeHut(town, 104);
+  Abode* b = MakeHut(town, 110);
+  Villager* man = Person(town, false);
+  Villager* woman = Person(town, true);
+  Villager* child = Person(town, false, 6);
+  Villager* second = Person(town, false);
+  for (Villager* v : {man, woman, child, second}) a->AddInhabitant(v);
+  EXPECT_EQ(a->InhabitantCount(), 4);
+  EXPECT_EQ(a->adults, 3);
+  EXPECT_EQ(a->adultMales, 2);
+  EXPECT_EQ(a->children, 1);
+  EXPECT_EQ(a->couple[0], man);
+  EXPECT_EQ(a->couple[1], woman);
+  EXPECT_EQ(a->GetPartner(man), woman);
+  EXPECT_EQ(a->GetPartner(second), nullptr) << "not a couple member";
+  EXPECT_EQ(a->GetFreeAdultPlaces(), -1);
+  EXPECT_FALSE(town->IsHomeless(man));
+
+  b->AddInhabitant(man);
+  EXPECT_EQ(man->GetHome(), b);
+  EXPECT_EQ(a->InhabitantCount(), 3);
+  EXPECT_EQ(a->adultMales, 1);
+  EXPECT_EQ(a->couple[0], nullptr) << "no entry names a villager that left";
+  EXPECT_EQ(a->GetPartner(woman), nullptr) << "her partner moved out";
+  EXPECT_EQ(b->couple[0], man);
+  EXPECT_EQ(b->adults, 1);
+
+  a->PromoteChild(child);
+  EXPECT_EQ(a->children, 0);
+  EXPECT_EQ(a->adults, 3);
+  EXPECT_EQ(a->adultMales, 2);
+}
+
+// An empty built home in a habitable town takes its decay damage on exactly
+// its 1001st turn of emptiness (a float sum of 0.001 steps) and again 1001
+// turns on; one held by a script, one under construction, one in an
+// uninhabitable town, one with someone in it and one with no places at all
+// never decays.
+TEST_F(AbodeHomesTest, AnEmptyHomeDecaysOnItsThousandAndFirstTurn) {
+  Town* town = MakeTown(kHere, 0, 1);
+  Town* closed = MakeTown(MapCoords::FromCell(160, 100), 0, 2);
+  closed->uninhabitable = 1;
+  Abode* empty = MakeHut(town, 104);
+  Abode* held = MakeHut(town, 110);
+  held->mapFlags = static_cast<uint16_t>(held->mapFlags | kMapFlagTakenByScript);
+  Abode* unbuilt = MakeHut(town, 116, 0.0f, 1);
+  Abode* lonely = MakeHut(closed, 164);
+  Abode* lived = MakeHut(town, 122);
+  lived->AddInhabitant(Person(town, true));
+  for (Abode* h : {empty, held, unbuilt, lonely, lived}) h->SetLife(1.0f);
+
+  for (int turn = 1; turn <= 1000; ++turn) TheGlobalLists().ProcessAll();
+  EXPECT_FLOAT_EQ(empty->GetLife(), 1.0f) << "not yet after 1000 turns";
+  TheGlobalLists().ProcessAll();
+  EXPECT_FLOAT_EQ(empty->GetLife(), 0.75f) << "turn 1001";
+  for (Abode* h : {held, unbuilt, lonely, lived}) EXPECT_FLOAT_EQ(h->GetLife(), 1.0f);
+  for (int turn = 1; turn <= 1001; ++turn) TheGlobalLists().ProcessAll();
+  EXPECT_FLOAT_EQ(empty->GetLife(), 0.5f) << "again 1001 turns on";
+  EXPECT_EQ(empty->age, kAbodeSettledAge) << "the age stops at 200";
+
+  // No places at all: always full, never decays.
+  SetHut(0, 0, 0.25f);
+  Abode* shell = MakeHut(town, 130);
+  shell->SetLife(1.0f);
+  EXPECT_FLOAT_EQ(shell->GetOccupancyRatio(), 1.0f);
+  for (int turn = 1; turn <= 1001; ++turn) shell->ProcessTurn();
+  EXPECT_FLOAT_EQ(shell->GetLife(), 1.0f);
+}
+
+// Damage below full life brings the villagers inside out and sets the repair
+// site's baseline from the life left (0.5 gives 0.45); damage that leaves
+// full life brings nobody out.
+TEST_F(AbodeHomesTest, DamageBringsThePeopleOutAndOpensARepairSite) {
+  Town* town = MakeTown(kHere, 0);
+  Abode* hut = MakeHut(town, 104);
+  Villager* v = Person(town, true);
+  hut->AddInhabitant(v);
+  v->MarkInsideHome();
+  ASSERT_EQ(hut->inside, 1);
+
+  auto* site = new (__FILE__, __LINE__) BuildingSite(hut);
+  hut->SetBuildingSite(site);
+  hut->SetLife(2.0f);
+  const float baseline = site->repairBaseline;
+  hut->ReduceLife(0.5f, nullptr);
+  EXPECT_EQ(hut->inside, 1) << "life 1.5 is still whole";
+  EXPECT_FLOAT_EQ(site->repairBaseline, baseline);
+
+  hut->SetLife(1.0f);
+  hut->ReduceLife(0.5f, nullptr);
+  EXPECT_EQ(hut->inside, 0);
+  EXPECT_EQ(v->villagerFlags & kVillagerInsideHome, 0);
+  ASSERT_EQ(hut->buildingSite, site);
+  EXPECT_FLOAT_EQ(site->repairBaseline, 0.45f);
+  EXPECT_GT(hut->GetRepairPriority(), 0.0f);
+  hut->SetLife(0.9f);
+  EXPECT_EQ(hut->GetRepairPriority(), 0.0f) << "above the repair threshold";
+}
+
+// A home removed in play leaves a plan of itself in its town's plan list and
+// its people homeless; the plan builds it again under construction, marked
+// for repair; while the game is torn down nothing is left.
+TEST_F(AbodeHomesTest, ARemovedHomeLeavesAPlanThatBuildsItAgain) {
+  Town* town = MakeTown(kHere, 0);
+  Abode* hut = MakeHut(town, 104);
+  Villager* v = Person(town, false);
+  hut->AddInhabitant(v);
+  const MapCoords at = hut->position;
+  hut->Remove(false);
+  EXPECT_EQ(v->GetHome(), nullptr);
+  EXPECT_TRUE(town->IsHomeless(v));
+  ASSERT_EQ(town->plans.size(), 1u);
+  auto* plan = dynamic_cast<PlannedAbode*>(town->plans[0]);
+  ASSERT_NE(plan, nullptr);
+  EXPECT_EQ(plan->position.x, at.x);
+  EXPECT_EQ(plan->position.z, at.z);
+  EXPECT_FLOAT_EQ(plan->angle, 0.5f);
+  EXPECT_FLOAT_EQ(plan->scale, 1.25f);
+  EXPECT_EQ(plan->buildingFlag, 1) << "made from a built abode";
+  ProcessDeferredDeletions(true);
+
+  Abode* again = plan->BuildAbode(0.0f);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->position.x, at.x);
+  EXPECT_EQ(again->position.z, at.z);
+  EXPECT_EQ(again->IsBuilt(), 0);
+  EXPECT_NE(again->stateFlags & kFixedUnderConstruction, 0);
+  EXPECT_NE(again->stateFlags & kFixedRepairWanted, 0);
+  EXPECT_TRUE(town->plans.empty());
+
+  // A building marked to leave no plan leaves none.
+  Abode* scaffold = MakeHut(town, 116);
+  scaffold->SetMarkFlag(1);
+  scaffold->Remove(false);
+  EXPECT_TRUE(town->plans.empty());
+}
+
+// The record keeps the list, the counts, the neglect and the age; the
+// couple entries and the adult-men count, not in it, are rebuilt from the
+// list. Saving the loaded town gives the same bytes.
+TEST_F(AbodeHomesTest, ASavedHomeKeepsItsPeopleAndRebuildsItsCouple) {
+  Town* town = MakeTown(kHere, 0, 4);
+  Abode* hut = MakeHut(town, 104);
+  Villager* man = Person(town, false);
+  Villager* woman = Person(town, true);
+  hut->AddInhabitant(man);
+  hut->AddInhabitant(woman);
+  hut->AddInhabitant(Person(town, false, 6));
+  hut->stock[0] = 12.0f;
+  hut->stock[1] = 3.0f;
+  for (int turn = 0; turn < 20; ++turn) hut->ProcessTurn();
+
+  const std::string first = Save(town, "homes.sav");
+  std::string error;
+  Town* loaded = Load("homes.sav", &error);
+  ASSERT_NE(loaded, nullptr) << error;
+  Abode* back = HutOf(loaded);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->InhabitantCount(), 3);
+  EXPECT_EQ(back->adults, 2);
+  EXPECT_EQ(back->children, 1);
+  EXPECT_EQ(back->adultMales, 1);
+  ASSERT_NE(back->couple[0], nullptr);
+  ASSERT_NE(back->couple[1], nullptr);
+  EXPECT_EQ(back->couple[0]->Kind()->Sex(), 0);
+  EXPECT_EQ(back->couple[1]->Kind()->Sex(), 1);
+  EXPECT_EQ(back->GetPartner(back->couple[0]), back->couple[1]);
+  EXPECT_EQ(back->couple[0]->GetHome(), back);
+  EXPECT_FLOAT_EQ(back->stock[0], 12.0f);
+  EXPECT_EQ(back->age, 20);
+  EXPECT_FLOAT_EQ(back->decay, hut->decay);
+  EXPECT_EQ(Save(loaded, "again.sav"), first);
+}
+
+// A record the stream cannot hold is refused with a reason: a resource count
+// other than 2, an inhabitant count past what a home holds, a list cut short.
+TEST_F(AbodeHomesTest, ABadSavedHomeIsRefused) {
+  Town* town = MakeTown(kHere, 0, 5);
+  Abode* hut = MakeHut(town, 104);
+  hut->AddInhabitant(Person(town, false));
+  hut->AddInhabitant(Person(town, true));
+  hut->spareWords[0] = 0x5EA1AB0D;  // marks the record: spare word, town, count, list
+  hut->stock[0] = 1234.5f;
+  const std::string bytes = Save(town, "good.sav");
+  const std::string marker("\x0D\xAB\xA1\x5E", 4);
+  const std::size_t spare = bytes.find(marker);
+  ASSERT_NE(spare, std::string::npos);
+  const std::size_t count = spare + 8;
+  ASSERT_EQ(bytes[count], 2);
+  std::string food(4, '\0');
+  const float value = 1234.5f;
+  std::memcpy(food.data(), &value, 4);
+  const std::size_t kinds = bytes.find(std::string("\x02\x00\x00\x00", 4) + food);
+  ASSERT_NE(kinds, std::string::npos);
+
+  struct Case {
+    const char* what;
+    std::string file;
+    const char* reason;
+  };
+  std::string three = bytes;
+  three[kinds] = 3;
+  std::string many = bytes;
+  many[count] = 0;
+  many[count + 1] = 1;  // 256
+  const std::string cut = bytes.substr(0, count + 8);  // the count and one villager
+  for (const Case& c : {Case{"resource count 3", three, "resource count 3 is not 2"},
+                        Case{"256 inhabitants", many, "inhabitant count 256"},
+                        Case{"truncated inhabitants", cut, ""}}) {
+    SCOPED_TRACE(c.what);
+    Write("bad.sav", c.file);
+    std::string error;
+    EXPECT_EQ(Load("bad.sav", &error), nullptr);
+    EXPECT_FALSE(error.empty());
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
+}
+
+// A building put up in play is joined to its town centre by a footpath; one
+// made at the land's set-up (turn 0) is not, and the centre never to itself.
+TEST_F(AbodeHomesTest, ABuildingPutUpInPlayGetsAFootpathToTheCentre) {
+  constexpr int32_t kCentre = 34;
+  GAbodeInfo& record = AbodeInfoTable()[kCentre];
+  const auto kept = record.own;
+  record.own.SetI32(0, kAbodeKindTownCentre);
+  Town* town = MakeTown(kHere, 0);
+  data_->gameTurn = 0;
+  Abode* centre = CreateAbode(MapCoords::FromCell(100, 100), &record, town, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0, 0);
+  ASSERT_NE(centre, nullptr);
+  EXPECT_EQ(town->centre, centre);
+  Abode* early = MakeHut(town, 110);
+  EXPECT_EQ(early->footpathLink, nullptr) << "made at the set-up";
+  EXPECT_EQ(centre->footpathLink, nullptr) << "not to itself";
+  data_->gameTurn = 5;
+  Abode* later = MakeHut(town, 90);
+  EXPECT_NE(later->footpathLink, nullptr);
+  EXPECT_NE(centre->footpathLink, nullptr);
+  EXPECT_EQ(early->footpathLink, nullptr);
+  record.own = kept;
+}
