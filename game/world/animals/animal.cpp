@@ -211,7 +211,7 @@ void Animal::GrowthStep() {
 
 void Animal::TickNeeds() {
   GAnimalInfo* k = Kind();
-  if (k == nullptr) return;
+  if (k == nullptr || !HasNeeds()) return;
   Flock* f = GetFlock();
   const int32_t breed = animalrecord::BreedPeriod(*k);
   if (breed != 0 && f != nullptr && f->MemberCount() > 1 &&
@@ -227,7 +227,7 @@ void Animal::TickNeeds() {
 
 int32_t Animal::GetNeed() {
   GAnimalInfo* k = Kind();
-  if (k == nullptr) return kAnimalNeedNone;
+  if (k == nullptr || !HasNeeds()) return kAnimalNeedNone;
   const int32_t breed = animalrecord::BreedPeriod(*k);
   if (breed != 0 && breeding >= breed) {
     Flock* f = GetFlock();

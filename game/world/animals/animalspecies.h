@@ -1,9 +1,9 @@
 // The animal kinds: one class per species, as the species code of a record
 // makes them (Animal::CreateOfSpecies) and the save-game factory restores
 // them by their save types. The herd family (Cow and its kin) are livestock;
-// the birds (Dove and its kin) fly and are script objects of their own kind.
-// Their behaviours of their own are not built yet: each kind runs the
-// animal's.
+// the predators (Lion and its kin) hunt, sleep at night and send other
+// livings away; the birds (Dove and its kin) fly and are script objects of
+// their own kind; the board games' pieces have no needs of their own.
 // Contract: main (game) thread only. GAME STATE.
 #pragma once
 
@@ -20,7 +20,7 @@
     const char* GetDebugName() override { return Debug; }                \
   }
 
-// ---- the herd family ----
+// ---- the herd family (animalherd.cpp) ----
 class Cow : public Animal {
  public:
   using Animal::Animal;
@@ -28,6 +28,12 @@ class Cow : public Animal {
   int32_t GetSaveType() override { return kSaveType; }
   const char* GetDebugName() override { return "Animal: Cow"; }
   int IsLivestock() override { return 1; }
+  // Breed, merge, keep with a driven herd, lead or catch up, then the needs.
+  int32_t Decide() override;
+  // Breeding to the herd's target size, then grazing, then sleep.
+  int32_t ActOnNeeds() override;
+  bool FindGrazingSpot(MapCoords* out) override;
+  int32_t StepStartEating() override;
 };
 VELDMARK_ANIMAL_KIND(Sheep, Cow, 131, "Animal: Sheep");
 VELDMARK_ANIMAL_KIND(Goat, Cow, 132, "Animal: Goat");
@@ -36,11 +42,63 @@ VELDMARK_ANIMAL_KIND(Zebra, Cow, 134, "Animal: Zebra");
 VELDMARK_ANIMAL_KIND(Pig, Cow, 135, "Animal: Pig");
 VELDMARK_ANIMAL_KIND(Tortoise, Cow, 136, "Animal: Tortoise");
 
-// ---- the predators ----
-VELDMARK_ANIMAL_KIND(Lion, Animal, 137, "Animal: Lion");
-VELDMARK_ANIMAL_KIND(Leopard, Lion, 138, "Animal: Leopard");
-VELDMARK_ANIMAL_KIND(Tiger, Lion, 139, "Animal: Tiger");
-VELDMARK_ANIMAL_KIND(Wolf, Animal, 140, "Animal: Wolf");
+// ---- the predators (animalpredator.cpp) ----
+// Each carries a standing "flee from predator" reaction (kind 28) from its
+// making to its removal.
+class Lion : public Animal {
+ public:
+  Lion() = default;
+  Lion(const MapCoords& at, GAnimalInfo* kind, uint32_t age);
+  ~Lion() override;
+  static constexpr int32_t kSaveType = 137;
+  int32_t GetSaveType() override { return kSaveType; }
+  const char* GetDebugName() override { return "Animal: Lion"; }
+  void Remove(bool deleteNow) override;
+  // Breed, sleep after 22:00, keep with the pride, then the needs.
+  int32_t Decide() override;
+  // The hunt: attack a target still in reach, else search for prey.
+  int32_t LookForFood() override;
+  int32_t StepEat() override;
+  void PlaceFlockCentre() override;
+  // A weaker predator is no cause to flee.
+  int32_t PredatorReactionPriority(Living* predator) override;
+  // n cells of the spiral; the first prey found becomes the target.
+  int32_t SearchForPrey(const MapCoords& at, int32_t n);
+  int32_t ChaseAnimation() override { return 100; }
+};
+class Leopard : public Lion {
+ public:
+  using Lion::Lion;
+  static constexpr int32_t kSaveType = 138;
+  int32_t GetSaveType() override { return kSaveType; }
+  const char* GetDebugName() override { return "Animal: Leopard"; }
+  int32_t ChaseAnimation() override { return 74; }
+};
+class Tiger : public Lion {
+ public:
+  using Lion::Lion;
+  static constexpr int32_t kSaveType = 139;
+  int32_t GetSaveType() override { return kSaveType; }
+  const char* GetDebugName() override { return "Animal: Tiger"; }
+  void PlaceFlockCentre() override;
+  int32_t ChaseAnimation() override { return 158; }
+};
+// Wolves rest at their den (Hunt, 51) and raid herds and towns after 23:00.
+class Wolf : public Lion {
+ public:
+  using Lion::Lion;
+  static constexpr int32_t kSaveType = 140;
+  int32_t GetSaveType() override { return kSaveType; }
+  const char* GetDebugName() override { return "Animal: Wolf"; }
+  int32_t ChaseAnimation() override { return 179; }
+  int32_t Decide() override;
+  int32_t ActOnNeeds() override;
+  int32_t StepHunt() override;
+  void PlaceFlockCentre() override;
+  // The raid's target: the nearest flock whose leader is no stronger, else
+  // the nearest town (false: none).
+  bool FindRaidTarget(MapCoords* out);
+};
 VELDMARK_ANIMAL_KIND(SpellWolf, Wolf, 141, "Animal: SpellWolf");
 
 // ---- the birds ----
@@ -63,14 +121,26 @@ VELDMARK_ANIMAL_KIND(SpellBat, Bat, 149, "Animal: SpellBat");
 VELDMARK_ANIMAL_KIND(Vulture, Dove, 150, "Animal: Vulture");
 
 // ---- the board games' pieces (each its own save type, so a loaded board
-// gets back the men it had) ----
-VELDMARK_ANIMAL_KIND(PieceLion, Lion, 154, "Animal: Lion for Puzzle");
-VELDMARK_ANIMAL_KIND(PieceSheep, Sheep, 155, "Animal: Sheep for Puzzle");
-VELDMARK_ANIMAL_KIND(PieceWolf, Wolf, 156, "Animal: Wolf for Puzzle");
-VELDMARK_ANIMAL_KIND(PieceVillager, Animal, 157, "Animal: Villager for Puzzle");
-VELDMARK_ANIMAL_KIND(PieceHorse, Horse, 162, "Animal: Horse for Puzzle");
-VELDMARK_ANIMAL_KIND(PiecePig, Pig, 163, "Animal: Pig for Puzzle");
-VELDMARK_ANIMAL_KIND(PieceTortoise, Tortoise, 164, "Animal: Tortoise for Puzzle");
+// gets back the men it had). They have no needs and decide nothing: the
+// puzzle games move them. ----
+#define VELDMARK_ANIMAL_PIECE(Name, BaseClass, SaveType, Debug)         \
+  class Name : public BaseClass {                                        \
+   public:                                                               \
+    using BaseClass::BaseClass;                                          \
+    static constexpr int32_t kSaveType = SaveType;                       \
+    int32_t GetSaveType() override { return kSaveType; }                 \
+    const char* GetDebugName() override { return Debug; }                \
+    bool HasNeeds() override { return false; }                           \
+    int32_t Decide() override { return 1; }                              \
+  }
+VELDMARK_ANIMAL_PIECE(PieceLion, Lion, 154, "Animal: Lion for Puzzle");
+VELDMARK_ANIMAL_PIECE(PieceSheep, Sheep, 155, "Animal: Sheep for Puzzle");
+VELDMARK_ANIMAL_PIECE(PieceWolf, Wolf, 156, "Animal: Wolf for Puzzle");
+VELDMARK_ANIMAL_PIECE(PieceVillager, Animal, 157, "Animal: Villager for Puzzle");
+VELDMARK_ANIMAL_PIECE(PieceHorse, Horse, 162, "Animal: Horse for Puzzle");
+VELDMARK_ANIMAL_PIECE(PiecePig, Pig, 163, "Animal: Pig for Puzzle");
+VELDMARK_ANIMAL_PIECE(PieceTortoise, Tortoise, 164, "Animal: Tortoise for Puzzle");
+#undef VELDMARK_ANIMAL_PIECE
 
 #undef VELDMARK_ANIMAL_KIND
 
