@@ -310,3 +310,29 @@ TEST_F(AnimalSaveTest, AnAnimalRoundTripsAndAStateOutsideTheTableRefusesTheRecor
     EXPECT_NE(error.find("state 53 is outside the animal state table"), std::string::npos) << error;
   }
 }
+
+// A summoned wolf keeps its home, corridor and fade through a save; saving
+// again writes the same bytes.
+TEST_F(AnimalSaveTest, ASummonedWolfKeepsItsCorridorAndFade) {
+  constexpr int32_t kSpellWolf = 22;
+  FillKind(kSpellWolf, kSpellWolf, 1, 1500, 0, 0, 12);
+  RegisterInfo(Kind(kSpellWolf));
+  auto* wolf = dynamic_cast<SpellWolf*>(Make(kSpellWolf, kLand, nullptr, 0));
+  ASSERT_NE(wolf, nullptr);
+  wolf->SetCorridor(kLand, MapCoords::FromCell(60, 90), 12.5f);
+  wolf->StartFading(2.0f);
+  wolf->UpdateFade();
+  const std::string bytes = Save(wolf, "wolf.sav");
+  std::string error;
+  auto* loaded = dynamic_cast<SpellWolf*>(Load("wolf.sav", &error));
+  ASSERT_NE(loaded, nullptr) << error;
+  EXPECT_EQ(loaded->home.z, wolf->home.z);
+  EXPECT_FLOAT_EQ(loaded->normalX, wolf->normalX);
+  EXPECT_FLOAT_EQ(loaded->normalZ, wolf->normalZ);
+  EXPECT_FLOAT_EQ(loaded->offset, wolf->offset);
+  EXPECT_FLOAT_EQ(loaded->halfWidth, 12.5f);
+  EXPECT_FLOAT_EQ(loaded->fade.value, wolf->fade.value);
+  EXPECT_FLOAT_EQ(loaded->fade.target, 0.0f);
+  EXPECT_EQ(Save(loaded, "wolf-again.sav"), bytes);
+  std::memset(AnimalInfoTable()[kSpellWolf].own.bytes, 0, sizeof AnimalInfoTable()[kSpellWolf].own.bytes);
+}

@@ -178,7 +178,7 @@ class Animal : public Living {
   virtual int32_t StepStalk();
   virtual int32_t StepFlee();
   int32_t StepDie();
-  int32_t StepDying();
+  virtual int32_t StepDying();
   int32_t StepCaught();
   int32_t StepHeldDown();
   int32_t EatFromStore();

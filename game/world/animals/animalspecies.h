@@ -9,6 +9,10 @@
 
 #include <cstdint>
 
+class GameArchive;
+class GPlayer;
+
+#include "game/core/kernel/smoothfloat.h"
 #include "game/world/animals/animal.h"
 
 #define VELDMARK_ANIMAL_KIND(Name, BaseClass, SaveType, Debug)          \
@@ -54,6 +58,8 @@ class Lion : public Animal {
   int32_t GetSaveType() override { return kSaveType; }
   const char* GetDebugName() override { return "Animal: Lion"; }
   void Remove(bool deleteNow) override;
+  // A loaded predator raises its standing alarm again (reactions are not saved).
+  void AfterLoad() override;
   // Breed, sleep after 22:00, keep with the pride, then the needs.
   int32_t Decide() override;
   // The hunt: attack a target still in reach, else search for prey.
@@ -99,25 +105,112 @@ class Wolf : public Lion {
   // the nearest town (false: none).
   bool FindRaidTarget(MapCoords* out);
 };
-VELDMARK_ANIMAL_KIND(SpellWolf, Wolf, 141, "Animal: SpellWolf");
+// A wolf a miracle summons (animalsummoned.cpp): it runs home along the
+// corridor the miracle gives it, takes only the prey inside it, and dies and
+// fades out at its end.
+class SpellWolf : public Lion {
+ public:
+  SpellWolf() = default;
+  // The age is the record's grown age whatever is asked; hungry at once.
+  SpellWolf(const MapCoords& at, GAnimalInfo* kind, uint32_t age);
+  static constexpr int32_t kSaveType = 141;
+  int32_t GetSaveType() override { return kSaveType; }
+  const char* GetDebugName() override { return "Animal: SpellWolf"; }
+  void Archive(GameArchive& ar) override;
+  GPlayer* GetPlayer() override { return owner; }
+  void SetPlayer(GPlayer* player) { owner = player; }
+  int32_t ChaseAnimation() override { return 179; }
+  // The corridor from start to end of the half-width: the wolf sets off home
+  // (its end) at once.
+  void SetCorridor(const MapCoords& start, const MapCoords& end, float width);
+  // Only while not fading: a living neither dying, dead nor caught, inside
+  // the corridor and not behind the wolf by more than the half-width.
+  int CanTarget(GameThing* thing) override;
+  int32_t StepWalkAround() override;
+  int32_t Decide() override;
+  int32_t StepGraze() override;
+  void GiveUpHunt() override;
+  int32_t StepStand() override { return 1; }
+  // Its speed is only ever set by its run home.
+  void SetSpeedMapUnits(int32_t /*value*/) override {}
+  void ReturnHome();
+  // Told to die, it fades out over its dying time instead (once).
+  int Kill() override;
+  void StartFading(float seconds) override;
+  int UpdateFade() override;
 
-// ---- the birds ----
+  MapCoords home;
+  float normalX = 0.0f;
+  float normalY = 1.0f;
+  float normalZ = 0.0f;
+  float offset = 0.0f;
+  float halfWidth = 0.0f;
+  SmoothFloat fade;
+  GPlayer* owner = nullptr;
+};
+
+// ---- the birds (animalbirds.cpp) ----
+// A flock of birds is steered by its leader through the flock's member
+// state, arrival state, flight phase and target; a bird keeps its state
+// while it flies to a place (its walks queue the state to take on arrival).
 class Dove : public Animal {
  public:
-  using Animal::Animal;
+  Dove() = default;
+  // At the species' cruising height (the record's first scale), no roll.
+  Dove(const MapCoords& at, GAnimalInfo* kind, uint32_t age);
   static constexpr int32_t kSaveType = 142;
   int32_t GetSaveType() override { return kSaveType; }
   const char* GetDebugName() override { return "Animal: Dove"; }
   int CanFly() override { return 1; }
   int32_t GetScriptObjectType() override { return 21; }
+  float GetBankFactor() override { return 2.0f; }
+  float GetTurnFactor() override { return 0.5f; }
+  // The flock's flight height, else the species' cruising height.
+  float GetCruiseHeight();
+  int32_t Decide() override;
+  int32_t StepWander() override;
+  int32_t StepFlyOff() override;
+  int32_t StepFlyWithFlock() override;
+  int32_t StepLand() override;
+  int32_t StepSleep() override;
+  int32_t StepDying() override;
+  int32_t ActOnNeeds() override;
+  bool FindLandingSpot(MapCoords* out) override;
+  bool FindGrazingSpot(MapCoords* out) override;
+  // A place is one the bird can fly to: the straight way to it lies over
+  // the landscape.
+  int CanStandHere(const MapCoords& at) override { return CanFlyTo(at) ? 1 : 0; }
+  bool CanFlyTo(const MapCoords& at);
+  // The leave and enter checks of a change, the state queued for the walk's
+  // end, the current state and the animation kept.
+  int32_t SetMovingState(int32_t movementKind, int32_t wanted) override;
+  void StartLanding(const MapCoords& at);
+  int32_t FollowLeader();
+  int32_t KeepFormation();
 };
 VELDMARK_ANIMAL_KIND(Crow, Dove, 143, "Animal: Crow");
-VELDMARK_ANIMAL_KIND(SpellDove, Dove, 144, "Animal: SpellDove");
+// A summoned bird: no needs, and it fades out (over its dying time when it
+// is told to die) and goes.
+class SpellDove : public Dove {
+ public:
+  SpellDove() = default;
+  SpellDove(const MapCoords& at, GAnimalInfo* kind, uint32_t age);
+  static constexpr int32_t kSaveType = 144;
+  int32_t GetSaveType() override { return kSaveType; }
+  const char* GetDebugName() override { return "Animal: SpellDove"; }
+  void Archive(GameArchive& ar) override;
+  float GetBankFactor() override { return 0.5f; }
+  int32_t ActOnNeeds() override { return kAnimalNothing; }
+  int Kill() override;
+  void StartFading(float seconds) override;
+  int UpdateFade() override;
+  SmoothFloat fade;
+};
 VELDMARK_ANIMAL_KIND(Swallow, Dove, 145, "Animal: Swallow");
 VELDMARK_ANIMAL_KIND(Pigeon, Dove, 146, "Animal: Pigeon");
 VELDMARK_ANIMAL_KIND(Seagull, Dove, 147, "Animal: Seagull");
 VELDMARK_ANIMAL_KIND(Bat, Dove, 148, "Animal: Bat");
-VELDMARK_ANIMAL_KIND(SpellBat, Bat, 149, "Animal: SpellBat");
+VELDMARK_ANIMAL_KIND(SpellBat, SpellDove, 149, "Animal: SpellBat");
 VELDMARK_ANIMAL_KIND(Vulture, Dove, 150, "Animal: Vulture");
 
 // ---- the board games' pieces (each its own save type, so a loaded board
