@@ -255,7 +255,7 @@ class AnimalSaveTest : public AnimalsTest {
 }  // namespace
 
 // Saved and loaded, an animal keeps its counters, places, mood and roll and
-// its flock (saved with it); the hunt's start is not kept. Saving again
+// its flock (saved with it) and the hunt's start. Saving again
 // writes the same bytes. A state byte past the table refuses the record.
 TEST_F(AnimalSaveTest, AnAnimalRoundTripsAndAStateOutsideTheTableRefusesTheRecord) {
   Animal* a = Make(kSheep, kLand);
@@ -292,7 +292,7 @@ TEST_F(AnimalSaveTest, AnAnimalRoundTripsAndAStateOutsideTheTableRefusesTheRecor
   EXPECT_EQ(loaded->mood, kAnimalMoodSacrificed);
   EXPECT_FLOAT_EQ(loaded->bodyRoll.value, a->bodyRoll.value);
   EXPECT_FLOAT_EQ(loaded->bodyRoll.elapsed, 0.5f);
-  EXPECT_EQ(loaded->huntStart, 0);
+  EXPECT_EQ(loaded->huntStart, 999);
   ASSERT_NE(loaded->GetFlock(), nullptr);
   EXPECT_EQ(loaded->GetFlock()->Leader(), loaded);
   EXPECT_EQ(loaded->GetFlock()->targetSize, 7u);

@@ -24,7 +24,7 @@ TEST_F(BehaviourTest, ASheepGrazesUntilHungryThenEatsAndDecidesAgain) {
   EXPECT_EQ(sheep->hunger, 0);
   Turns(31);
   const Trace want = {{0, 43},  {1, 31},   {2, 32},   {30, 2},   {100, 38}, {101, 33},
-                      {127, 39}, {128, 43}, {129, 31}, {130, 32}, {158, 2}};
+                      {122, 39}, {123, 43}, {124, 31}, {125, 32}, {153, 2}};
   EXPECT_EQ(traces_[sheep], want);
   EXPECT_EQ(sheep->stateRecord[1], kAnimalStateStartEating) << "walking to eat again";
 }

@@ -50,9 +50,9 @@ inline constexpr int32_t kSaveFormatContactPoints = 188;
 inline constexpr int32_t kSaveFormatTownDesires = 189;
 // The first format that keeps each mobile thing's place in its map cell.
 inline constexpr int32_t kSaveFormatCellOrder = 189;
-// The first format with the summoned animals' fade and a summoned wolf's
-// corridor, home and owner.
-inline constexpr int32_t kSaveFormatSummoned = 190;
+// The first format with an animal's hunt start, the summoned animals' fade
+// and a summoned wolf's corridor, home and owner.
+inline constexpr int32_t kSaveFormatAnimalBehaviour = 190;
 
 class GameOSFile : public TWReleasedOSFile {
  public:

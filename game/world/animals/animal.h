@@ -221,7 +221,13 @@ class Animal : public Living {
   virtual bool FindGrazingSpot(MapCoords* /*out*/) { return false; }
   virtual bool FindLandingSpot(MapCoords* /*out*/) { return false; }
   // The answer of the chase animation selector (the stalk reads its stride).
-  virtual int32_t ChaseAnimation() { return -1; }
+  int32_t ChaseAnimation();
+  // The current state's selector's animation (animalanimation.h).
+  int32_t CurrentAnimation() override;
+  // Whether a changed animation starts from its first frame (birds: never).
+  virtual bool RestartsAnimation() { return true; }
+  // The turn's refresh of the animation (its random choices may draw).
+  void RefreshAnimationInTurn(bool restart);
   // ---- keeping the herd (animalherd.cpp) ----
   // The leader picks a new place for the herd once it has dwelt long enough
   // or strayed from the centre (kAnimalStarted), else nothing (0).
@@ -276,7 +282,7 @@ class Animal : public Living {
   int16_t sleepiness = 0;
   int16_t breeding = 0;
   int16_t groundRating = 0;
-  // Not saved: a loaded hunt is measured from turn 0.
+  // The turn the hunt began (saved from format 190; older files: turn 0).
   int32_t huntStart = 0;
   MapCoords foodPlace;
   GameThing* meal = nullptr;
@@ -297,6 +303,7 @@ class Animal : public Living {
   // Drops a hunting target and the flock's target object once inactive.
   void DropInactiveTargets();
   void SetSleepPlaceToFlock();
+  bool choosingInTurn_ = false;
 };
 
 // The animal a thing is, or null.

@@ -51,6 +51,18 @@ int32_t DietWorth(Object* thing) {
   return bits;
 }
 
+// Whether the ground of a cell lets the animal in: on the map, not blocked,
+// and land for a walker, water for a swimmer (anything for a flyer), by its
+// movement flags (walk 1, swim 2, fly 4).
+bool GroundLetsIn(GMap* map, const MapCoords& at, int32_t moves) {
+  if (at.IsOnMap() == 0) return false;
+  if (map == nullptr) return true;
+  const int32_t ground = map->GetMoveFlags(at);
+  if (ground < 0 || (ground & (kGroundBlocked | kGroundOffMap)) != 0 || map->IsCellSolid(at) != 0) return false;
+  if ((moves & 4) != 0 || moves == 0) return true;
+  return ((ground & kGroundLand) != 0 && (moves & 1) != 0) || ((ground & kGroundWater) != 0 && (moves & 2) != 0);
+}
+
 // The smallest signed difference of two 2048-step headings.
 int32_t HeadingGap(int32_t a, int32_t b) { return ((a - b + 1024) & 0x7FF) - 1024; }
 
@@ -115,10 +127,8 @@ int32_t Animal::StepGraze() {
 // cell's edge), or none.
 bool Animal::FreeStep() {
   GMap* map = TheGameMap();
-  const auto open = [&](const MapCoords& at) {
-    if (at.IsOnMap() == 0) return false;
-    return map == nullptr || (map->TestMoveFlags(at, GetMoveMask()) == 0 && map->IsCellSolid(at) == 0);
-  };
+  const int32_t moves = GetMoveMask();
+  const auto open = [&](const MapCoords& at) { return GroundLetsIn(map, at, moves); };
   MapCoords next = position;
   next.x += velocityX;
   next.z += velocityZ;
@@ -251,7 +261,7 @@ bool Animal::IsGoodFeedingCell(const MapCoords& at) {
     }
   }
   GMap* map = TheGameMap();
-  if (map != nullptr && (map->TestMoveFlags(centre, GetMoveMask()) != 0 || map->GetFirstFixedObject(centre) != nullptr))
+  if (!GroundLetsIn(map, centre, GetMoveMask()) || (map != nullptr && map->GetFirstFixedObject(centre) != nullptr))
     return false;
   return true;
 }

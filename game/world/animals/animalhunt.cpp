@@ -95,7 +95,7 @@ int32_t Animal::StepStalk() {
     GiveUpHunt();
     return 0;
   }
-  RefreshAnimation(false);
+  RefreshAnimationInTurn(false);
   return step;
 }
 
@@ -143,7 +143,7 @@ void Animal::Attack(Object* prey) {
   }
   Pounce(prey);
   if (GAnimalInfo* k = Kind()) SetSpeedMapUnits(animalrecord::RunSpeed(*k));
-  RefreshAnimation(false);
+  RefreshAnimationInTurn(false);
 }
 
 // Fed: it walks up to the prey (short of it by its own size) to eat.

@@ -62,11 +62,6 @@ Lion::~Lion() {
   CurrentGame().Reactions().RemoveReactionsAt(this);
 }
 
-void Lion::AfterLoad() {
-  Animal::AfterLoad();
-  if ((flags & kThingRemoved) == 0) CurrentGame().Reactions().CreateReaction(this, kKindFleeFromPredator, GetPlayer());
-}
-
 void Lion::Remove(bool deleteNow) {
   if ((flags & kThingRemoved) == 0) CurrentGame().Reactions().RemoveReactionsAt(this);
   Animal::Remove(deleteNow);

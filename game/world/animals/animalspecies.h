@@ -58,8 +58,6 @@ class Lion : public Animal {
   int32_t GetSaveType() override { return kSaveType; }
   const char* GetDebugName() override { return "Animal: Lion"; }
   void Remove(bool deleteNow) override;
-  // A loaded predator raises its standing alarm again (reactions are not saved).
-  void AfterLoad() override;
   // Breed, sleep after 22:00, keep with the pride, then the needs.
   int32_t Decide() override;
   // The hunt: attack a target still in reach, else search for prey.
@@ -70,7 +68,6 @@ class Lion : public Animal {
   int32_t PredatorReactionPriority(Living* predator) override;
   // n cells of the spiral; the first prey found becomes the target.
   int32_t SearchForPrey(const MapCoords& at, int32_t n);
-  int32_t ChaseAnimation() override { return 100; }
 };
 class Leopard : public Lion {
  public:
@@ -78,7 +75,6 @@ class Leopard : public Lion {
   static constexpr int32_t kSaveType = 138;
   int32_t GetSaveType() override { return kSaveType; }
   const char* GetDebugName() override { return "Animal: Leopard"; }
-  int32_t ChaseAnimation() override { return 74; }
 };
 class Tiger : public Lion {
  public:
@@ -87,7 +83,6 @@ class Tiger : public Lion {
   int32_t GetSaveType() override { return kSaveType; }
   const char* GetDebugName() override { return "Animal: Tiger"; }
   void PlaceFlockCentre() override;
-  int32_t ChaseAnimation() override { return 158; }
 };
 // Wolves rest at their den (Hunt, 51) and raid herds and towns after 23:00.
 class Wolf : public Lion {
@@ -96,7 +91,6 @@ class Wolf : public Lion {
   static constexpr int32_t kSaveType = 140;
   int32_t GetSaveType() override { return kSaveType; }
   const char* GetDebugName() override { return "Animal: Wolf"; }
-  int32_t ChaseAnimation() override { return 179; }
   int32_t Decide() override;
   int32_t ActOnNeeds() override;
   int32_t StepHunt() override;
@@ -119,7 +113,6 @@ class SpellWolf : public Lion {
   void Archive(GameArchive& ar) override;
   GPlayer* GetPlayer() override { return owner; }
   void SetPlayer(GPlayer* player) { owner = player; }
-  int32_t ChaseAnimation() override { return 179; }
   // The corridor from start to end of the half-width: the wolf sets off home
   // (its end) at once.
   void SetCorridor(const MapCoords& start, const MapCoords& end, float width);
@@ -163,6 +156,7 @@ class Dove : public Animal {
   const char* GetDebugName() override { return "Animal: Dove"; }
   int CanFly() override { return 1; }
   int32_t GetScriptObjectType() override { return 21; }
+  bool RestartsAnimation() override { return false; }
   float GetBankFactor() override { return 2.0f; }
   float GetTurnFactor() override { return 0.5f; }
   // The flock's flight height, else the species' cruising height.

@@ -5,6 +5,7 @@
 #include "game/world/animals/animalstates.h"
 
 #include "game/world/animals/animal.h"
+#include "game/world/animals/animalanimation.h"
 #include "game/world/animals/animalrecord.h"
 
 namespace {
@@ -201,7 +202,7 @@ int32_t Animal::SetState(int32_t wanted) {
   if (AnimalStateRowOf(wanted) == nullptr) return kStateEnterFailed;
   if (!AnimalLeaveAllows(this, GetEffectiveState(), wanted)) return kStateRefused;
   if (EnterState(wanted) == 0) return kStateEnterFailed;
-  RefreshAnimation(true);
+  RefreshAnimationInTurn(RestartsAnimation());
   return 1;
 }
 
@@ -209,7 +210,7 @@ int32_t Animal::SetMovingState(int32_t movementKind, int32_t wanted) {
   if (AnimalStateRowOf(wanted) == nullptr) return kStateEnterFailed;
   if (!AnimalLeaveAllows(this, GetEffectiveState(), wanted)) return kStateRefused;
   if (EnterStateMoving(movementKind, wanted) == 0) return kStateEnterFailed;
-  RefreshAnimation(true);
+  RefreshAnimationInTurn(RestartsAnimation());
   return 1;
 }
 
@@ -251,3 +252,16 @@ int32_t Animal::RunStateUpdate(int32_t asked) {
   if (row == nullptr || row->update == nullptr) return 0;
   return row->update(this);
 }
+
+// Only a choice the turn makes may draw from the synchronized generator; one
+// asked from elsewhere (the display's set-up after a load) keeps what is
+// shown where the choice is random.
+int32_t Animal::CurrentAnimation() { return AnimalAnimation(this, AnimalSelectorOf(stateRecord[0]), choosingInTurn_); }
+
+void Animal::RefreshAnimationInTurn(bool restart) {
+  choosingInTurn_ = true;
+  RefreshAnimation(restart);
+  choosingInTurn_ = false;
+}
+
+int32_t Animal::ChaseAnimation() { return AnimalAnimation(this, AnimalSelector::kChase, false); }

@@ -66,7 +66,7 @@ int SpellDove::UpdateFade() {
 
 void SpellDove::Archive(GameArchive& ar) {
   Dove::Archive(ar);
-  if (ar.Since(kSaveFormatSummoned)) ArchiveFade(ar, fade);
+  if (ar.Since(kSaveFormatAnimalBehaviour)) ArchiveFade(ar, fade);
 }
 
 // ---- summoned wolves ----
@@ -165,7 +165,7 @@ int SpellWolf::UpdateFade() {
 
 void SpellWolf::Archive(GameArchive& ar) {
   Lion::Archive(ar);
-  if (!ar.Since(kSaveFormatSummoned)) return;
+  if (!ar.Since(kSaveFormatAnimalBehaviour)) return;
   ar.Field(home.x);
   ar.Field(home.z);
   ar.Field(home.height);
