@@ -193,14 +193,14 @@ int32_t Dove::KeepFormation() {
 int32_t Dove::StepLand() {
   Flock* f = GetFlock();
   if (f == nullptr) return 1;
-  const MapCoords target = f->target;
+  const MapCoords around = f->target;
   const int32_t k = f->MemberCount() - IndexIn(f, this) - 1;
   const int32_t cells = f->Leader() == this ? kLandingCellsLeader : kLandingCells;
   GMap* map = TheGameMap();
   Object* chosen = nullptr;
   int32_t place = 0;
   int32_t sum = 0;
-  MapCoords at = target;
+  MapCoords at = around;
   int32_t turn = 1;
   int32_t leg = 1;
   for (int32_t i = 0; i < cells && chosen == nullptr; ++i) {
@@ -225,7 +225,7 @@ int32_t Dove::StepLand() {
   } else {
     perch = nullptr;
     perchPlace = 0;
-    to = FindFreeSpot(target, 0.0f, kLandingSpread);
+    to = FindFreeSpot(around, 0.0f, kLandingSpread);
     to.height = 0.0f;
   }
   WalkTo(to, f->arrivalState);

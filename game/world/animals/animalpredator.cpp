@@ -258,8 +258,8 @@ bool Wolf::FindRaidTarget(MapCoords* out) {
     }
   }
   if (found) return true;
-  GameThingWithPos* town = GetNearestTown(position, kAnywhere);
-  if (town == nullptr) return false;
-  *out = town->position;
+  GameThingWithPos* nearest = GetNearestTown(position, kAnywhere);
+  if (nearest == nullptr) return false;
+  *out = nearest->position;
   return true;
 }

@@ -105,8 +105,8 @@ int SpellWolf::CanTarget(GameThing* thing) {
   Living* living = object != nullptr ? object->AsLiving() : nullptr;
   if (living == nullptr || (living->livingFlags & kLivingCaught) != 0) return 0;
   Animal* animal = AsAnimal(living);
-  const int32_t state = animal != nullptr ? animal->GetEffectiveState() : living->stateRecord[0];
-  if (state == 14 || state == 15 || state == 17 || state == 18) return 0;
+  const int32_t effective = animal != nullptr ? animal->GetEffectiveState() : living->stateRecord[0];
+  if (effective == 14 || effective == 15 || effective == 17 || effective == 18) return 0;
   const float px = WorldX(living->position);
   const float pz = WorldZ(living->position);
   const float across = normalX * px + normalZ * pz + offset;
