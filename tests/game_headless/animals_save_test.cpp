@@ -4,6 +4,7 @@
 // the run that kept going.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -89,3 +90,41 @@ TEST_F(HeadlessAnimals, HerdsAndAHuntingLionSavedMidwayGoOnAsTheUninterruptedRun
 }
 
 }  // namespace
+
+// The default land's animals live as the game starts them: every herd
+// animal moves, each herd grazes (32), and the doves' leader takes to the air.
+TEST_F(HeadlessAnimals, TheDefaultLandsHerdsGrazeAndItsDovesFly) {
+  StartLand();
+  std::vector<Animal*> animals;
+  std::vector<MapCoords> start;
+  for (Flock* f : game_->animals.Flocks())
+    for (Living* m : f->Members()) {
+      animals.push_back(static_cast<Animal*>(m));
+      start.push_back(m->position);
+    }
+  ASSERT_GE(animals.size(), 10u);
+  std::vector<uint64_t> seen(animals.size(), 0);
+  for (int i = 0; i < 600; ++i) {
+    game_->ProcessTurn();
+    for (size_t a = 0; a < animals.size(); ++a) seen[a] |= uint64_t{1} << animals[a]->GetAnimState();
+  }
+  int32_t birds = 0;
+  std::vector<Flock*> grazed;
+  for (size_t a = 0; a < animals.size(); ++a) {
+    Flock* herd = animals[a]->GetFlock();
+    if (animals[a]->CanFly() != 0) {
+      ++birds;
+      if (herd != nullptr && static_cast<Living*>(animals[a]) == herd->Leader())
+        EXPECT_NE(seen[a] & (uint64_t{1} << 44), 0u) << "the doves' leader took off";
+      continue;
+    }
+    EXPECT_GT(animals[a]->position.Distance(start[a]), 0.0f) << animals[a]->GetDebugName() << " moved";
+    if ((seen[a] & (uint64_t{1} << 32)) != 0) grazed.push_back(herd);
+  }
+  EXPECT_GT(birds, 0);
+  for (Flock* f : game_->animals.Flocks()) {
+    Animal* leader = static_cast<Animal*>(f->Leader());
+    if (leader == nullptr || leader->CanFly() != 0) continue;
+    EXPECT_NE(std::find(grazed.begin(), grazed.end(), f), grazed.end()) << leader->GetDebugName() << "s grazed";
+  }
+}

@@ -255,7 +255,7 @@ class AnimalSaveTest : public AnimalsTest {
 }  // namespace
 
 // Saved and loaded, an animal keeps its counters, places, mood and roll and
-// its flock (saved with it); the hunt's start is not kept. Saving again
+// its flock (saved with it) and the hunt's start. Saving again
 // writes the same bytes. A state byte past the table refuses the record.
 TEST_F(AnimalSaveTest, AnAnimalRoundTripsAndAStateOutsideTheTableRefusesTheRecord) {
   Animal* a = Make(kSheep, kLand);
@@ -292,7 +292,7 @@ TEST_F(AnimalSaveTest, AnAnimalRoundTripsAndAStateOutsideTheTableRefusesTheRecor
   EXPECT_EQ(loaded->mood, kAnimalMoodSacrificed);
   EXPECT_FLOAT_EQ(loaded->bodyRoll.value, a->bodyRoll.value);
   EXPECT_FLOAT_EQ(loaded->bodyRoll.elapsed, 0.5f);
-  EXPECT_EQ(loaded->huntStart, 0);
+  EXPECT_EQ(loaded->huntStart, 999);
   ASSERT_NE(loaded->GetFlock(), nullptr);
   EXPECT_EQ(loaded->GetFlock()->Leader(), loaded);
   EXPECT_EQ(loaded->GetFlock()->targetSize, 7u);
@@ -309,4 +309,30 @@ TEST_F(AnimalSaveTest, AnAnimalRoundTripsAndAStateOutsideTheTableRefusesTheRecor
     EXPECT_EQ(Load("bad.sav", &error), nullptr) << layer;
     EXPECT_NE(error.find("state 53 is outside the animal state table"), std::string::npos) << error;
   }
+}
+
+// A summoned wolf keeps its home, corridor and fade through a save; saving
+// again writes the same bytes.
+TEST_F(AnimalSaveTest, ASummonedWolfKeepsItsCorridorAndFade) {
+  constexpr int32_t kSpellWolf = 22;
+  FillKind(kSpellWolf, kSpellWolf, 1, 1500, 0, 0, 12);
+  RegisterInfo(Kind(kSpellWolf));
+  auto* wolf = dynamic_cast<SpellWolf*>(Make(kSpellWolf, kLand, nullptr, 0));
+  ASSERT_NE(wolf, nullptr);
+  wolf->SetCorridor(kLand, MapCoords::FromCell(60, 90), 12.5f);
+  wolf->StartFading(2.0f);
+  wolf->UpdateFade();
+  const std::string bytes = Save(wolf, "wolf.sav");
+  std::string error;
+  auto* loaded = dynamic_cast<SpellWolf*>(Load("wolf.sav", &error));
+  ASSERT_NE(loaded, nullptr) << error;
+  EXPECT_EQ(loaded->home.z, wolf->home.z);
+  EXPECT_FLOAT_EQ(loaded->normalX, wolf->normalX);
+  EXPECT_FLOAT_EQ(loaded->normalZ, wolf->normalZ);
+  EXPECT_FLOAT_EQ(loaded->offset, wolf->offset);
+  EXPECT_FLOAT_EQ(loaded->halfWidth, 12.5f);
+  EXPECT_FLOAT_EQ(loaded->fade.value, wolf->fade.value);
+  EXPECT_FLOAT_EQ(loaded->fade.target, 0.0f);
+  EXPECT_EQ(Save(loaded, "wolf-again.sav"), bytes);
+  std::memset(AnimalInfoTable()[kSpellWolf].own.bytes, 0, sizeof AnimalInfoTable()[kSpellWolf].own.bytes);
 }

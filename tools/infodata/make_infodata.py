@@ -228,7 +228,10 @@ OWN = {
     "CreatureMimicInfo": ["Action:48"] + ints("Param", 32),
     "GTerrainMaterialInfo": ["Name:32"] + ints("Param", 16),
     "GTribeInfo": ["TribeKind@ENUM_TRIBE", "BuildStyle", "DanceStyle"],
-    "GSpeedThreshold": ["Threshold/f", "AnimSpeed/f"],
+    # A low and a high speed (map units a turn) between which a walking
+    # animation changes: rows 0 men, 1 women, 2 herd animals, 3 horses,
+    # 6 lions, 7 tigers, 8 leopards, 9 wolves.
+    "GSpeedThreshold": ["LowSpeed", "HighSpeed"],
     "GPBallInfo": ["Bounce/f", "Drag/f"],
     "GPFootballInfo": ["PitchMesh"],
     "GPFootballPositionInfo": ["X/f", "Z/f", "Role", "Spare1", "Spare2"],
@@ -982,6 +985,10 @@ def animal_values(name):
     return v
 
 
+# The walking animations' speed bands (map units a turn), by row.
+SPEED_THRESHOLDS = [(700, 2000), (650, 1800), (600, 1800), (1000, 4000), (600, 3000), (600, 3000),
+                    (900, 5000), (900, 5500), (900, 6000), (1000, 4500)]
+
 # The animal state table's values: a settled state does something (the
 # moving states walk towards their queued one); the needs count in the
 # animal's ordinary states; every state resumes by deciding anew.
@@ -1720,7 +1727,7 @@ def section_values(section, entry, index):
         return {"Level": index + 1, "Threshold": 1000.0 * (index + 1) ** 1.5, "Reward": index % 61,
                 "Bonus": 0.1 * (index + 1)}
     if section == "DETAIL_SPEED_THRESHOLD":
-        return {"Threshold": 0.5 * (index + 1), "GSpeedThreshold.AnimSpeed": 0.6 + 0.2 * index}
+        return dict(zip(("LowSpeed", "HighSpeed"), SPEED_THRESHOLDS[index]))
     if section == "DETAIL_INFLUENCE_INFO":
         return {"FullFraction": 0.5, "FalloffFraction": 0.3, "EdgeDrop": 0.2}
     if section == "DETAIL_PLAYTIME_INFO":

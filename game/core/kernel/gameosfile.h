@@ -27,7 +27,7 @@ struct TW3DVector;
 // The format versions a saved game's header names: the oldest (files written
 // before the version was checked, which still load) and the one written now.
 inline constexpr int32_t kSaveFormatOldest = 183;
-inline constexpr int32_t kSaveFormatCurrent = 191;
+inline constexpr int32_t kSaveFormatCurrent = 192;
 // The first format whose game record lists the fires.
 inline constexpr int32_t kSaveFormatFires = 185;
 // The first format with the climates in the game record and the cloud size
@@ -56,6 +56,9 @@ inline constexpr int32_t kSaveFormatBuildingSites = 190;
 inline constexpr int32_t kSaveFormatAbodes = 191;
 // The first format that keeps each mobile thing's place in its map cell.
 inline constexpr int32_t kSaveFormatCellOrder = 189;
+// The first format with an animal's hunt start, the summoned animals' fade
+// and a summoned wolf's corridor, home and owner.
+inline constexpr int32_t kSaveFormatAnimalBehaviour = 192;
 
 class GameOSFile : public TWReleasedOSFile {
  public:

@@ -211,7 +211,7 @@ void Animal::GrowthStep() {
 
 void Animal::TickNeeds() {
   GAnimalInfo* k = Kind();
-  if (k == nullptr) return;
+  if (k == nullptr || !HasNeeds()) return;
   Flock* f = GetFlock();
   const int32_t breed = animalrecord::BreedPeriod(*k);
   if (breed != 0 && f != nullptr && f->MemberCount() > 1 &&
@@ -227,7 +227,7 @@ void Animal::TickNeeds() {
 
 int32_t Animal::GetNeed() {
   GAnimalInfo* k = Kind();
-  if (k == nullptr) return kAnimalNeedNone;
+  if (k == nullptr || !HasNeeds()) return kAnimalNeedNone;
   const int32_t breed = animalrecord::BreedPeriod(*k);
   if (breed != 0 && breeding >= breed) {
     Flock* f = GetFlock();
@@ -386,6 +386,10 @@ void Animal::Archive(GameArchive& ar) {
   bodyRoll.Save(roll);
   ar.Bytes(roll, sizeof roll);
   if (ar.Reading()) bodyRoll.Load(roll);
+  // Kept, so that a loaded hunt runs on as the one that was saved (older
+  // files measure it from turn 0).
+  const bool keepsHunt = ar.Since(kSaveFormatAnimalBehaviour);
+  if (keepsHunt) ar.Field(huntStart);
   if (ar.Reading() && ar.Ok()) {
     // The state bytes name rows of the state table: one past it is damage.
     for (int32_t layer = 0; layer < 3; ++layer) {
@@ -398,7 +402,6 @@ void Animal::Archive(GameArchive& ar) {
       ar.Fail("an animal's record is not an animal record");
       return;
     }
-    // A loaded hunt is measured from turn 0.
-    huntStart = 0;
+    if (!keepsHunt) huntStart = 0;
   }
 }

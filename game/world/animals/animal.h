@@ -34,6 +34,29 @@ inline constexpr int32_t kAnimalStateWander = 31;
 inline constexpr int32_t kAnimalStateStand = 42;
 inline constexpr int32_t kAnimalStateDecide = 43;
 inline constexpr int32_t kAnimalStateRejoin = 48;
+inline constexpr int32_t kAnimalStateReactKeepAway = 6;
+inline constexpr int32_t kAnimalStateCaught = 17;
+inline constexpr int32_t kAnimalStateHeldDown = 18;
+inline constexpr int32_t kAnimalStateGraze = 32;
+inline constexpr int32_t kAnimalStateEat = 33;
+inline constexpr int32_t kAnimalStateGoToSleep = 34;
+inline constexpr int32_t kAnimalStateSleep = 35;
+inline constexpr int32_t kAnimalStateForage = 37;
+inline constexpr int32_t kAnimalStateStartEating = 38;
+inline constexpr int32_t kAnimalStateFinishEating = 39;
+inline constexpr int32_t kAnimalStateChase = 40;
+inline constexpr int32_t kAnimalStateStalk = 41;
+inline constexpr int32_t kAnimalStateFlee = 49;
+inline constexpr int32_t kAnimalStateBreed = 50;
+inline constexpr int32_t kAnimalStateHunt = 51;
+
+// What an animal's behaviour steps answer: it started something (the turn
+// is spent), or it found nothing to do.
+inline constexpr int32_t kAnimalStarted = 35;
+inline constexpr int32_t kAnimalNothing = 36;
+
+// The living flag a caught prey carries (set as it enters Caught).
+inline constexpr uint16_t kLivingCaught = 0x0800;
 
 // The needs GetNeed answers.
 inline constexpr int32_t kAnimalNeedNone = 0;
@@ -137,15 +160,84 @@ class Animal : public Living {
   virtual int32_t StepNothing() { return 1; }
   virtual int32_t StepLand() { return 1; }
   virtual int32_t StepHunt() { return 1; }
+  // ---- behaviour (animalbehaviour.cpp, animalhunt.cpp) ----
+  // The decide step (43): breed when ready, else wander.
+  int32_t Decide() override;
+  virtual int32_t StepWander();
+  virtual int32_t StepGraze();
+  virtual int32_t StepEat();
+  virtual int32_t StepGoToSleep();
+  virtual int32_t StepSleep();
+  virtual int32_t StepGoToDestination();
+  virtual int32_t StepForage();
+  virtual int32_t StepStartEating();
+  virtual int32_t StepFinishEating();
+  virtual int32_t StepBreed();
+  virtual int32_t StepSeekFood();
+  virtual int32_t StepChase();
+  virtual int32_t StepStalk();
+  virtual int32_t StepFlee();
+  int32_t StepDie();
+  virtual int32_t StepDying();
+  int32_t StepCaught();
+  int32_t StepHeldDown();
+  int32_t EatFromStore();
+  int32_t StepReachBall();
+  // Hunger, then sleep: kAnimalStarted when it set off, else kAnimalNothing.
+  virtual int32_t ActOnNeeds();
+  virtual int32_t LookForFood();
+  // n cells of the square spiral from the position, each examined; answers
+  // how many of them held an object.
+  int32_t SearchForFood(const MapCoords& at, int32_t n);
+  void ExamineCell(const MapCoords& cell);
+  // Whether the object is prey (it then becomes the food place).
+  virtual bool IsPrey(Object* other);
+  bool IsGoodFeedingCell(const MapCoords& cell);
+  void Attack(Object* prey);
+  void Pounce(Object* prey);
+  // A point the distance out of the subject's way (beside its path when it
+  // moves, straight away when it stands).
+  virtual MapCoords FleePoint(Object* subject, float distance);
+  // One step by the velocity when the way is open (true), else a slide
+  // along the blocking cell edge (false).
+  bool FreeStep();
+  // How strongly the animal takes up a reaction kind (0: it ignores it).
+  int CanReact(int32_t kind) override;
+  int ReactsAtOnce(int32_t kind) override;
+  void ReactAtOnce(GameThing* reaction, int32_t flag) override;
+  virtual int32_t PredatorReactionPriority(Living* predator);
+  int32_t BodyRemovalQuery() override { return mood; }
   // Merges with nearby flocks (forced), then wanders (31).
   virtual int32_t StepRejoin();
   virtual int IsLivestock() { return 0; }
+  // False for a kind that never gets hungry, sleepy or ready to breed.
+  virtual bool HasNeeds() { return true; }
   virtual int32_t GetFlockRank() { return 0; }
   virtual int CanTarget(GameThing* thing) { return thing != nullptr ? 1 : 0; }
   // Drops the target and food place, walks, and wanders (31).
   virtual void GiveUpHunt();
-  virtual int32_t FindGrazingSpot() { return 0; }
-  virtual int32_t FindLandingSpot() { return 0; }
+  // A free feeding cell for a hungry herd animal, or a bird's landing spot
+  // (false: none).
+  virtual bool FindGrazingSpot(MapCoords* /*out*/) { return false; }
+  virtual bool FindLandingSpot(MapCoords* /*out*/) { return false; }
+  // The answer of the chase animation selector (the stalk reads its stride).
+  int32_t ChaseAnimation();
+  // The current state's selector's animation (animalanimation.h).
+  int32_t CurrentAnimation() override;
+  // Whether a changed animation starts from its first frame (birds: never).
+  virtual bool RestartsAnimation() { return true; }
+  // The turn's refresh of the animation (its random choices may draw).
+  void RefreshAnimationInTurn(bool restart);
+  // ---- keeping the herd (animalherd.cpp) ----
+  // The leader picks a new place for the herd once it has dwelt long enough
+  // or strayed from the centre (kAnimalStarted), else nothing (0).
+  int32_t LeadFlock();
+  // Back within the spacing of the leader (kAnimalStarted when it set off;
+  // 1 when it is where it should be).
+  int32_t CatchUp();
+  // The first free feeding cell within the flock radius of the centre, on
+  // a spiral of (radius / 10)^2 cells from the position.
+  bool FindFeedingCell(const MapCoords& from, float radius, MapCoords* out);
   virtual int CanFly() { return 0; }
   // The flock's centre at the animal (the predators place it otherwise).
   virtual void PlaceFlockCentre();
@@ -190,7 +282,7 @@ class Animal : public Living {
   int16_t sleepiness = 0;
   int16_t breeding = 0;
   int16_t groundRating = 0;
-  // Not saved: a loaded hunt is measured from turn 0.
+  // The turn the hunt began (saved from format 190; older files: turn 0).
   int32_t huntStart = 0;
   MapCoords foodPlace;
   GameThing* meal = nullptr;
@@ -211,6 +303,7 @@ class Animal : public Living {
   // Drops a hunting target and the flock's target object once inactive.
   void DropInactiveTargets();
   void SetSleepPlaceToFlock();
+  bool choosingInTurn_ = false;
 };
 
 // The animal a thing is, or null.

@@ -5,6 +5,7 @@
 #include "game/world/animals/animalstates.h"
 
 #include "game/world/animals/animal.h"
+#include "game/world/animals/animalanimation.h"
 #include "game/world/animals/animalrecord.h"
 
 namespace {
@@ -27,7 +28,6 @@ int32_t FaceThing(Animal* a) {
 int32_t Corpse(Animal* a) { return a->DeadBodyTurn(); }
 int32_t GoToThing(Animal* a) { return a->TargetStep(); }
 int32_t FinishAnimation(Animal* a) { return a->AnimationEndStep(); }
-int32_t Countdown(Animal* a) { return a->CountdownStep(); }
 int32_t Stand(Animal* a) { return a->StepStand(); }
 int32_t FlyOff(Animal* a) { return a->StepFlyOff(); }
 int32_t FlyWithFlock(Animal* a) { return a->StepFlyWithFlock(); }
@@ -36,11 +36,30 @@ int32_t Land(Animal* a) { return a->StepLand(); }
 int32_t Hunt(Animal* a) { return a->StepHunt(); }
 int32_t Rejoin(Animal* a) { return a->StepRejoin(); }
 
-// Stand-in: the animal's own behaviours (wander, graze, eat, sleep, go to a place, forage, start and finish
-// eating, chase, stalk, decide, flee, breed, seek food), the scripted and group steps, eating from a
-// store, reaching a ball and the dying rows' own steps (die, dying, caught) hold the animal where it is (answer
-// 1). Replaced by: the animal behaviours (the state table's behaviour rows, the herd, predator and bird kinds).
-int32_t AwaitBehaviour(Animal* /*a*/) { return 1; }
+// The living's script-control and group-place steps hold the animal where
+// the script or the group put it.
+int32_t Held(Animal* /*a*/) { return 1; }
+int32_t Die(Animal* a) { return a->StepDie(); }
+int32_t Dying(Animal* a) { return a->StepDying(); }
+int32_t Caught(Animal* a) { return a->StepCaught(); }
+int32_t HeldDown(Animal* a) { return a->StepHeldDown(); }
+int32_t EatFromStore(Animal* a) { return a->EatFromStore(); }
+int32_t ReachBall(Animal* a) { return a->StepReachBall(); }
+int32_t Wander(Animal* a) { return a->StepWander(); }
+int32_t Graze(Animal* a) { return a->StepGraze(); }
+int32_t Eat(Animal* a) { return a->StepEat(); }
+int32_t GoToSleep(Animal* a) { return a->StepGoToSleep(); }
+int32_t Sleep(Animal* a) { return a->StepSleep(); }
+int32_t GoToDestination(Animal* a) { return a->StepGoToDestination(); }
+int32_t Forage(Animal* a) { return a->StepForage(); }
+int32_t StartEating(Animal* a) { return a->StepStartEating(); }
+int32_t FinishEating(Animal* a) { return a->StepFinishEating(); }
+int32_t Chase(Animal* a) { return a->StepChase(); }
+int32_t Stalk(Animal* a) { return a->StepStalk(); }
+int32_t Decide(Animal* a) { return a->Decide(); }
+int32_t Flee(Animal* a) { return a->StepFlee(); }
+int32_t Breed(Animal* a) { return a->StepBreed(); }
+int32_t SeekFood(Animal* a) { return a->StepSeekFood(); }
 
 // The rows in state order (see animalrecord.h for the balance values of each).
 const AnimalStateRow kRows[kAnimalStateCount] = {
@@ -48,8 +67,8 @@ const AnimalStateRow kRows[kAnimalStateCount] = {
     {WalkAround, false, L::kEndWalk},       // 1 WalkAround
     {RouteStep, false, L::kEndWalk},        // 2 WalkRoute
     {RouteStep, false, L::kEndWalk},        // 3 WalkOver
-    {AwaitBehaviour, false, L::kScript},    // 4 Scripted
-    {AwaitBehaviour, false, L::kAny},       // 5 InGroup
+    {Held, false, L::kScript},              // 4 Scripted
+    {Held, false, L::kAny},                 // 5 InGroup
     {ReactKeepAway, false, L::kEndReaction},  // 6 ReactKeepAway
     {ReactWatch, false, L::kEndReaction},   // 7 ReactWatch
     {ReactApproach, false, L::kEndReaction},  // 8 ReactApproach
@@ -57,46 +76,46 @@ const AnimalStateRow kRows[kAnimalStateCount] = {
     {AnswerOne, false, L::kFlight},         // 10 InFlight
     {Landed, false, L::kAlways},            // 11 Landed
     {FaceThing, false, L::kAny},            // 12 FaceThing
-    {AwaitBehaviour, false, L::kAny},       // 13 Die
-    {AwaitBehaviour, false, L::kAny},       // 14 Dying
+    {Die, false, L::kAny},                  // 13 Die
+    {Dying, false, L::kAny},                // 14 Dying
     {Corpse, false, L::kAny},               // 15 Dead
-    {AwaitBehaviour, false, L::kAny},       // 16 DyingAgain
-    {AwaitBehaviour, false, L::kAny},       // 17 Caught
-    {Countdown, false, L::kAlways},         // 18 HeldDown
+    {Dying, false, L::kAny},                // 16 DyingAgain
+    {Caught, false, L::kAny},               // 17 Caught
+    {HeldDown, false, L::kAlways},          // 18 HeldDown
     {GoToThing, false, L::kEndReaction},    // 19 GoToThing
-    {AwaitBehaviour, false, L::kEndReaction},  // 20 EatFromStore
+    {EatFromStore, false, L::kEndReaction}, // 20 EatFromStore
     {GoToThing, false, L::kEndReaction},    // 21 GoToThingAgain
     {AnswerOne, false, L::kEndReaction},    // 22 AtThing
     {FinishAnimation, false, L::kAny},      // 23 FinishAnimation
     {AnswerOne, false, L::kHand},           // 24 InHand
     {GoToThing, false, L::kEndReaction},    // 25 GoToObject
-    {AwaitBehaviour, false, L::kEndReaction},  // 26 ReachBall
-    {AwaitBehaviour, false, L::kEndWalk},   // 27 WanderAgain
+    {ReachBall, false, L::kEndReaction},    // 26 ReachBall
+    {Wander, false, L::kEndWalk},           // 27 WanderAgain
     {WallHugStep, false, L::kEndWalk},      // 28 WalkAroundStep
     {RouteStep, false, L::kEndWalk},        // 29 FollowFootpath
     {ReactWatch, false, L::kEndReaction},   // 30 ReactWatchThird
-    {AwaitBehaviour, false, L::kAny},       // 31 Wander
-    {AwaitBehaviour, true, L::kAny},        // 32 Graze
-    {AwaitBehaviour, false, L::kAny},       // 33 Eat
-    {AwaitBehaviour, false, L::kAny},       // 34 GoToSleep
-    {AwaitBehaviour, true, L::kAny},        // 35 Sleep
-    {AwaitBehaviour, false, L::kAny},       // 36 GoToDestination
-    {AwaitBehaviour, false, L::kAny},       // 37 Forage
-    {AwaitBehaviour, false, L::kAny},       // 38 StartEating
-    {AwaitBehaviour, false, L::kAny},       // 39 FinishEating
-    {AwaitBehaviour, false, L::kAny},       // 40 Chase
-    {AwaitBehaviour, false, L::kEndWalk},   // 41 Stalk
+    {Wander, false, L::kAny},               // 31 Wander
+    {Graze, true, L::kAny},                 // 32 Graze
+    {Eat, false, L::kAny},                  // 33 Eat
+    {GoToSleep, false, L::kAny},            // 34 GoToSleep
+    {Sleep, true, L::kAny},                 // 35 Sleep
+    {GoToDestination, false, L::kAny},      // 36 GoToDestination
+    {Forage, false, L::kAny},               // 37 Forage
+    {StartEating, false, L::kAny},          // 38 StartEating
+    {FinishEating, false, L::kAny},         // 39 FinishEating
+    {Chase, false, L::kAny},                // 40 Chase
+    {Stalk, false, L::kEndWalk},            // 41 Stalk
     {Stand, false, L::kEndWalk},            // 42 Stand
-    {AwaitBehaviour, false, L::kAny},       // 43 Decide
+    {Decide, false, L::kAny},               // 43 Decide
     {FlyOff, false, L::kEndWalk},           // 44 FlyOff
     {FlyWithFlock, false, L::kAny},         // 45 FlyWithFlock
     {FlyIdle, false, L::kAny},              // 46 FlyIdle
     {Land, false, L::kAny},                 // 47 Land
     {Rejoin, false, L::kAny},               // 48 Rejoin
-    {AwaitBehaviour, false, L::kEndReaction},  // 49 Flee
-    {AwaitBehaviour, false, L::kAny},       // 50 Breed
+    {Flee, false, L::kEndReaction},         // 49 Flee
+    {Breed, false, L::kAny},                // 50 Breed
     {Hunt, true, L::kAny},                  // 51 Hunt
-    {AwaitBehaviour, true, L::kAny},        // 52 SeekFood
+    {SeekFood, true, L::kAny},              // 52 SeekFood
 };
 
 bool IsDyingState(int32_t s) { return s >= kAnimalStateDie && s <= 17; }
@@ -156,9 +175,23 @@ int Animal::EnterState(int32_t wanted) {
   return 1;
 }
 
+// The walking states an animal moves in.
+static bool IsWalkingState(int32_t s) { return s == 1 || s == 2 || s == 3 || s == 28 || s == 29; }
+
+// A walk's movement kind names the walking state; a kind that names none
+// (the living block's default is not the animal's) walks in the record's
+// moving state, and failing that in the current state.
 int Animal::EnterStateMoving(int32_t movementKind, int32_t wanted) {
   if (AnimalStateRowOf(wanted) == nullptr) return 0;
-  const int32_t moving = movementKind >= 0 && movementKind < kAnimalStateCount ? movementKind : stateRecord[0];
+  GAnimalInfo* k = Kind();
+  int32_t moving = stateRecord[0];
+  if (IsWalkingState(movementKind)) {
+    moving = movementKind;
+  } else if (k != nullptr && IsWalkingState(animalrecord::MovingState(*k))) {
+    moving = animalrecord::MovingState(*k);
+  } else if (movementKind >= 0 && movementKind < kAnimalStateCount) {
+    moving = movementKind;
+  }
   if (stateRecord[0] != moving) SetStateByte(0, static_cast<uint8_t>(moving));
   SetStateByte(1, static_cast<uint8_t>(wanted));
   return 1;
@@ -169,7 +202,7 @@ int32_t Animal::SetState(int32_t wanted) {
   if (AnimalStateRowOf(wanted) == nullptr) return kStateEnterFailed;
   if (!AnimalLeaveAllows(this, GetEffectiveState(), wanted)) return kStateRefused;
   if (EnterState(wanted) == 0) return kStateEnterFailed;
-  RefreshAnimation(true);
+  RefreshAnimationInTurn(RestartsAnimation());
   return 1;
 }
 
@@ -177,7 +210,7 @@ int32_t Animal::SetMovingState(int32_t movementKind, int32_t wanted) {
   if (AnimalStateRowOf(wanted) == nullptr) return kStateEnterFailed;
   if (!AnimalLeaveAllows(this, GetEffectiveState(), wanted)) return kStateRefused;
   if (EnterStateMoving(movementKind, wanted) == 0) return kStateEnterFailed;
-  RefreshAnimation(true);
+  RefreshAnimationInTurn(RestartsAnimation());
   return 1;
 }
 
@@ -219,3 +252,16 @@ int32_t Animal::RunStateUpdate(int32_t asked) {
   if (row == nullptr || row->update == nullptr) return 0;
   return row->update(this);
 }
+
+// Only a choice the turn makes may draw from the synchronized generator; one
+// asked from elsewhere (the display's set-up after a load) keeps what is
+// shown where the choice is random.
+int32_t Animal::CurrentAnimation() { return AnimalAnimation(this, AnimalSelectorOf(stateRecord[0]), choosingInTurn_); }
+
+void Animal::RefreshAnimationInTurn(bool restart) {
+  choosingInTurn_ = true;
+  RefreshAnimation(restart);
+  choosingInTurn_ = false;
+}
+
+int32_t Animal::ChaseAnimation() { return AnimalAnimation(this, AnimalSelector::kChase, false); }

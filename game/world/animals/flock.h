@@ -119,6 +119,9 @@ class Flock : public GameThingWithPos {
   uint32_t targetSize = 0;
   int32_t number = 0;
   int32_t ownerPlayer = 0;
+  // The member a bird following the flock's members in turn follows next
+  // (not saved: a loaded flock starts again from its first member).
+  uint32_t cursor = 0;
 
  private:
   void Release();

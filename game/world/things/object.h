@@ -452,6 +452,12 @@ class Object : public GameThingWithPos {
   // The town a thing belongs to answers the graveyard role.
   virtual int IsTownCentre() { return 0; }
   virtual int IsWorshipSite() { return 0; }
+  // Stand-in: no thing offers a bird a perch (0 places). Replaced by: the trees' and buildings' perch points
+  // (their meshes).
+  virtual int32_t PerchCount() { return 0; }
+  // Where a bird sits on one of the thing's perch places (its position, the
+  // height above the ground); false for a place it does not have.
+  virtual bool PerchPlace(int32_t /*place*/, MapCoords* /*out*/) { return false; }
   // The point a walker or worker comes to when it deals with the thing: its
   // own position; a multi-cell thing answers its access point (its door).
   virtual void GetInteractionPosition(MapCoords* out) { *out = position; }

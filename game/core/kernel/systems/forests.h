@@ -45,4 +45,11 @@ class ForestSystem {
   // the tree lies, not yet in the map; the tree's fire moves to it. Null
   // when none is made.
   virtual Object* FellTree(Object* tree, GPlayer* player) = 0;
+  // A den for a big cat or a wolf pack near the point: the first tree of the
+  // forest of the game's list that attracts most from there (the first
+  // forest on equal scores), or null without a forest or a tree in it.
+  virtual Object* DenForestTree(const MapCoords& at) = 0;
+  // The big forest nearest the point (a later one only when strictly
+  // nearer), or null without one.
+  virtual Object* NearestBigForest(const MapCoords& at) = 0;
 };

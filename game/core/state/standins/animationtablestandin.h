@@ -5,8 +5,9 @@
 
 #include "game/core/kernel/systems/animations.h"
 
-// Stand-in: an animation has no frame. Replaced by: the balance's animation table.
+// Stand-in: an animation has no frame and no stride. Replaced by: the balance's animation table.
 class AnimationTableStandIn : public AnimationTable {
  public:
   int32_t AnimationFrameCount(int32_t /*animation*/) override { return 0; }
+  float AnimationStride(int32_t /*animation*/) override { return 0.0f; }
 };

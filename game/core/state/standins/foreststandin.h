@@ -25,6 +25,8 @@ class ForestStandIn : public ForestSystem {
   int32_t ForestNumber(GameThing* /*forest*/) override { return -1; }
   GameThing* ForestByNumber(int32_t /*number*/) override { return nullptr; }
   Object* FellTree(Object* tree, GPlayer* player) override;
+  Object* DenForestTree(const MapCoords& /*at*/) override { return nullptr; }
+  Object* NearestBigForest(const MapCoords& /*at*/) override { return nullptr; }
 
   // The forests asked for (game state: a save does not keep it).
   int32_t founded = 0;
