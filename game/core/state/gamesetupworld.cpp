@@ -22,6 +22,7 @@
 #include "game/world/streams/stream.h"
 #include "game/world/trees/tree.h"
 #include "game/world/things/abode.h"
+#include "game/world/things/field.h"
 #include "game/world/things/fixed.h"
 #include "game/world/things/footpath.h"
 #include "game/world/things/mist.h"

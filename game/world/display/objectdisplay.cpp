@@ -16,6 +16,7 @@
 #include "game/world/things/mobilestatic.h"
 #include "game/core/kernel/gdata.h"
 #include "game/world/things/abode.h"
+#include "game/world/things/field.h"
 #include "game/world/things/object.h"
 #include "game/world/things/objecteffect.h"
 #include "game/world/things/objectdisplay.h"

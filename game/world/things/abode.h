@@ -294,26 +294,6 @@ class SpellDispenser : public Abode {
 
 #undef VELDMARK_ABODE_CLASS_BODY
 
-// A field: made from a field-type record (no scale), never given stocks.
-// It sits on the fields' list (12), whose per-turn step runs its turn, as
-// the town centres sit on theirs; walkers cross it (never an obstacle).
-class Field : public Abode {
- public:
-  Field() = default;  // the save-game factory's form: on no list
-  Field(const MapCoords& at, GObjectInfo* record, TownStandIn* home, float newAngle, float newScale,
-        float progress = 1.0f, int startAsSite = 0);
-  void Remove(bool deleteNow) override;
-  static Field* Create(const MapCoords& at, GFieldTypeInfo* record, TownStandIn* home, float angle, float progress,
-                       int startAsSite);
-  const char* GetDebugName() override { return "Field:"; }
-  int32_t GetSaveType() override { return 50; }
-  int32_t GetKindNumber() override { return 11; }
-  // Made by the abode factory from its town's tribe's field record: writes
-  // the CREATE_ABODE line of that record (no stocks), once per pass; nothing
-  // without a town whose tribe has one.
-  int WriteSetupLine(std::string* out, const MapCoords* offset) override;
-};
-
 // The abode kinds (own block offset 0 of the abode record) with a class of
 // their own.
 inline constexpr int32_t kAbodeKindWindmill = 10;
@@ -327,6 +307,9 @@ inline constexpr int32_t kAbodeKindTownCentre = 1028;
 inline constexpr int32_t kAbodeKindFootball = 4100;
 inline constexpr int32_t kAbodeKindSpellDispenser = 8196;
 inline constexpr int32_t kAbodeKindField = 16388;
+
+// The abode records come sixteen to a tribe, in the tribes' order.
+inline constexpr int32_t kAbodeRecordsPerTribe = 16;
 
 // The building lines' values: a position (moved back by `offset` when given)
 // as the set-up text writes it, and a value in thousandths (truncated).

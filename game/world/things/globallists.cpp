@@ -7,6 +7,7 @@
 #include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gameworldstate.h"
 #include "game/world/things/abode.h"
+#include "game/world/things/field.h"
 #include "game/world/things/fixed.h"
 #include "game/world/things/footpath.h"
 #include "game/world/things/groupbehaviour.h"

@@ -16,6 +16,7 @@
 #include "game/world/temple/worshipsite.h"
 #include "game/world/temple/worshiptotem.h"
 #include "game/world/things/abode.h"
+#include "game/world/things/field.h"
 #include "game/world/things/footpath.h"
 #include "game/world/things/graveyard.h"
 #include "game/world/things/groupbehaviour.h"
