@@ -27,7 +27,7 @@ struct TW3DVector;
 // The format versions a saved game's header names: the oldest (files written
 // before the version was checked, which still load) and the one written now.
 inline constexpr int32_t kSaveFormatOldest = 183;
-inline constexpr int32_t kSaveFormatCurrent = 189;
+inline constexpr int32_t kSaveFormatCurrent = 190;
 // The first format whose game record lists the fires.
 inline constexpr int32_t kSaveFormatFires = 185;
 // The first format with the climates in the game record and the cloud size
@@ -50,6 +50,9 @@ inline constexpr int32_t kSaveFormatContactPoints = 188;
 inline constexpr int32_t kSaveFormatTownDesires = 189;
 // The first format that keeps each mobile thing's place in its map cell.
 inline constexpr int32_t kSaveFormatCellOrder = 189;
+// The first format with a field's crop (its kind, food, town, growth,
+// preparation and farmers after the abode's record).
+inline constexpr int32_t kSaveFormatFields = 190;
 
 class GameOSFile : public TWReleasedOSFile {
  public:

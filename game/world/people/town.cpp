@@ -720,7 +720,7 @@ void Town::Archive(GameArchive& ar) {
   stats.Archive(ar);
   ar.Coords12(extentMin);
   ar.Coords12(extentMax);
-  ar.UnusedThing();  // the creche
+  ar.Thing(currentCreche);  // null in older files
   ar.Thing(currentGraveyard);
   ArchiveList(ar, workshops, "town workshops");
   ArchiveList(ar, buildings, "town buildings");
@@ -744,8 +744,9 @@ void Town::Archive(GameArchive& ar) {
   }
   UnkeptList(ar, "town roaming villagers");
   ArchiveList(ar, spellIcons, "town spell icons");
-  UnkeptList(ar, "town fields");
-  UnkeptList(ar, "town fish farms");
+  // Its fields and fish farms (older files wrote both empty).
+  ArchiveList(ar, fields, "town fields");
+  ArchiveList(ar, fishFarms, "town fish farms");
   ArchiveList(ar, buildingSites, "town building sites");
   UnkeptList(ar, "town artifacts");
   belief.Archive(ar);

@@ -62,6 +62,14 @@ class TownStandIn : public GameThingWithPos {
   void SetTotemHeight(float height) { totemHeight = height; }
   float totemHeight = 0.0f;
   int32_t linkChecks = 0;  // the times a building asked to be checked again
+
+  // Its crop fields and fish farms (oldest first here; each joins on its
+  // making and leaves on its removal), its current creche (null: none) and
+  // the flag a field raises when it is harvested bare or grows ripe.
+  std::vector<MultiMapFixed*> fields;
+  std::vector<MultiMapFixed*> fishFarms;
+  Abode* currentCreche = nullptr;
+  int32_t fieldStateChanged = 0;
 };
 
 // The town stand-ins the set-up files made (oldest first); deleted with the
