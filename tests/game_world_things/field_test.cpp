@@ -279,3 +279,26 @@ TEST_F(FieldTest, TheWorkPointsLieInTheFieldAndTheFieldHoldsItsSquare) {
   MapCoords unused;
   EXPECT_FALSE(f->GetHarvestPoint(&unused));  // not ripe
 }
+
+TEST_F(FieldTest, TheCropShowsOnceAQuarterGrownWithAPortionAndSinksAsItsFoodGoes) {
+  Field* f = Make();
+  f->food = 30.0f;
+  f->growth = 12.0f;  // below a quarter of the late stage's 50
+  EXPECT_FALSE(LookOfCrop(*f, 10.0f).shown);
+  f->growth = 12.5f;
+  FieldCropLook look = LookOfCrop(*f, 10.0f);
+  ASSERT_TRUE(look.shown);
+  EXPECT_FLOAT_EQ(look.sink, 0.5f);  // half its full food
+  // Early: half way from the young green to the grown one.
+  EXPECT_EQ(look.tint[0], 145);
+  EXPECT_EQ(look.tint[1], 178);
+  EXPECT_EQ(look.tint[2], 46);
+  EXPECT_EQ(look.stretchX, 1.0f);
+  EXPECT_FALSE(LookOfCrop(*f, 31.0f).shown);  // less than a hand portion
+  // Ripe: the crop's own colours, stretched.
+  f->growth = 100.0f;
+  look = LookOfCrop(*f, 10.0f);
+  EXPECT_EQ(look.tint[0], 255);
+  EXPECT_GT(look.stretchX, 1.5f);
+  EXPECT_GT(look.stretchZ, 1.5f);
+}
