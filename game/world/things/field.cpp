@@ -331,7 +331,11 @@ void Field::Archive(GameArchive& ar) {
   ar.Info(fieldType, "field type");
   ar.Field(spareWord);
   ar.Field(food);
-  ar.Thing(town);
+  // The town is named again by the town that lists the field (as for every
+  // abode): a read drops the reference, so a refused load's field never
+  // reaches into a town that was not fixed up.
+  TownStandIn* savedTown = ar.Reading() ? nullptr : town;
+  ar.Thing(savedTown);
   ar.Field(growthOffset);
   ar.Field(prepared);
   ar.Field(growth);
