@@ -114,14 +114,15 @@ TEST_F(AbodeTest, TheFactoryPicksTheClassByKindAndGivesStartingStocks) {
   Graveyard* yard = static_cast<Graveyard*>(Make(516));
   EXPECT_EQ(yard->burialCount, 1u);
 
-  // A field: no stocks, no attachments, not the abode record.
+  // A field: no stocks, no attachments, not the abode record; built, it
+  // joins its town.
   const int before = neighbours_.added;
   Abode* field = Make(16388);
   ASSERT_NE(field, nullptr);
   EXPECT_EQ(field->GetSaveType(), 50);
   EXPECT_EQ(field->info, &FieldTypeInfoTable()[1]);
   EXPECT_EQ(field->stock[0] + field->stock[1], 0.0f);
-  EXPECT_FALSE(InTown(field));
+  EXPECT_TRUE(InTown(field));
   EXPECT_EQ(neighbours_.added, before);
 
   EXPECT_EQ(CreateAbode(MapCoords::FromCell(40, 40), nullptr, town_, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0, 0), nullptr);

@@ -11,6 +11,7 @@
 
 #include "game/core/balance/inforecords_town.h"
 #include "game/world/things/abode.h"
+#include "game/world/things/field.h"
 #include "game/world/things/globallists.h"
 #include "game/world/things/mist.h"
 #include "game/world/things/mobile.h"

@@ -351,8 +351,9 @@ TEST_F(SetupThingsTest, AWrittenLandReadsBackIntoTheSameThings) {
   EXPECT_EQ(count("CREATE_MOBILEOBJECT(\"405.00,415.00\", 2, 2000, 1000)\n"), 1u) << text;  // where it lies now
   EXPECT_EQ(count("CREATE_ABODE(3, \"1020.00,1020.00\", \"CELTIC_HUT\", 1500, 1250, 15, 20)\n"), 1u) << text;
   EXPECT_EQ(count("CREATE_TOWN_CENTRE(3, \"1040.00,1140.00\", \"CELTIC_TOWN_CENTRE\", 250, 1000, 2500)\n"), 1u) << text;
-  EXPECT_EQ(count("CREATE_ABODE(3, \"1220.00,1220.00\", \"CELTIC_FIELD\", 500, 1000, 0, 0)\n"), 1u) << text;
-  EXPECT_EQ(count("CREATE_ABODE("), 3u) << text;
+  // The field made by the abode line is written as its town's field, its angle kept.
+  EXPECT_EQ(count("CREATE_NEW_TOWN_FIELD(3, \"1220.00,1220.00\", 1, 0.500000)\n"), 1u) << text;
+  EXPECT_EQ(count("CREATE_ABODE("), 2u) << text;
   EXPECT_EQ(count("CREATE_DRINK_WAYPOINT("), 2u) << text;
   // The town's buildings follow its own line.
   EXPECT_LT(text.find("CREATE_TOWN("), text.find("CREATE_ABODE(")) << text;

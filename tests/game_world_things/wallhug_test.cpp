@@ -15,6 +15,7 @@
 #include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/world/things/abode.h"
+#include "game/world/things/field.h"
 #include "game/world/routeplan.h"
 #include "game/world/things/collisionshape.h"
 #include "game/world/things/wallhugroute.h"

@@ -198,9 +198,10 @@ OWN = {
                         "Spare1", "Spare2", "Spare3", "Spare4"],
     "GFieldInfo": ["FieldMesh", "CropsPerHarvest", "GrowTime", "WorkersMax", "Fertility/f",
                    "Spare1", "Spare2", "Spare3", "Spare4", "Spare5", "Spare6"],
-    "GFieldTypeInfo": ["CropMesh", "CropKind", "GrowTime", "Yield/f", "Season@ENUM_SEASON",
-                       "Spare1", "Spare2", "Spare3", "Spare4", "Spare5", "Spare6", "Spare7", "Spare8"],
-    "GFishFarmInfo": ["FishPerDay/f", "Capacity"],
+    "GFieldTypeInfo": ["SecondStageGrowth/f", "RipeGrowth/f", "StepsNeeded/f", "HandPortion/f", "FullFood/f",
+                       "MaxFarmers", "DryEarlyRate/f", "DryLateRate/f", "RainEarlyRate/f", "RainLateRate/f",
+                       "UnripeWaste/f", "SpellGrowth/f", "CropMesh"],
+    "GFishFarmInfo": ["Capacity/f", "TurnsPerFish/h", "MaxFishermen/h"],
     "GFootballPositionInfo": ["X/f", "Z/f", "Role", "Spare1", "Spare2"],
     "GPlaytimeInfo": ["StartHour/f", "EndHour/f", "Chance/f", "Game", "MinPlayers"],
     "GPlayerInfo": ["StartMana/f", "MaxMana/f", "ManaRegen/f", "HandSpeed/f", "HandReach/f",
@@ -1255,10 +1256,13 @@ JOBS = {
     "IDLE":      (100, 100, 100, 100, 0, 0, 0, 0, 0),
 }
 
-FIELD_CROPS = {  # crop kind, growing time (turns), yield of food per harvest, season
-    "WHEAT": (0, 3000, 200.0, "SUMMER"), "RICE": (1, 3600, 260.0, "SUMMER"),
-    "MAIZE": (2, 3000, 220.0, "SUMMER"), "BARLEY": (3, 2800, 180.0, "SUMMER"),
-    "MILLET": (4, 2400, 150.0, "AUTUMN"), "VEGETABLES": (5, 1800, 120.0, "SPRING"),
+# Crops: the growth of the late stage and of ripeness, the ploughing steps, the
+# food of a ripe field, the farmers it takes and its dry early growth rate (the
+# late rate is half of it, rain doubles both). A field grows every ten turns.
+FIELD_CROPS = {
+    "WHEAT": (50.0, 100.0, 4.0, 60.0, 2, 1.0), "RICE": (60.0, 120.0, 5.0, 80.0, 3, 1.0),
+    "MAIZE": (50.0, 100.0, 4.0, 70.0, 2, 0.9), "BARLEY": (45.0, 90.0, 4.0, 55.0, 2, 1.1),
+    "MILLET": (40.0, 80.0, 3.0, 45.0, 2, 1.2), "VEGETABLES": (30.0, 60.0, 3.0, 40.0, 2, 1.5),
 }
 
 
@@ -1684,15 +1688,19 @@ def section_values(section, entry, index):
         return dict(o, **fixed_values(wide, wide, 0, float(o["MaxLife"]), 0, 0), FieldMesh=MESH,
                     CropsPerHarvest=20 * wide, GrowTime=3000, WorkersMax=wide + 1, Fertility=1.0)
     if section == "DETAIL_FIELD_TYPE_INFO":
-        kind, grow, crop_yield, season = FIELD_CROPS[entry]
+        second, ripe, steps, full, farmers, rate = FIELD_CROPS[entry]
         o = object_values("field", size=0.5)
         o.update({"Weight": 0.0})
         return dict(o, **fixed_values(1, 1, 0, float(o["MaxLife"]), 0, 0), CropMesh=MESH,
-                    CropKind=kind, **{"GFieldTypeInfo.GrowTime": grow}, Yield=crop_yield, Season=season)
+                    SecondStageGrowth=second, RipeGrowth=ripe, StepsNeeded=steps, HandPortion=10.0,
+                    FullFood=full, MaxFarmers=farmers, DryEarlyRate=rate, DryLateRate=rate / 2,
+                    RainEarlyRate=rate * 2, RainLateRate=rate, UnripeWaste=0.5, SpellGrowth=ripe / 4)
     if section == "DETAIL_FISH_FARM_INFO":
         o = object_values("field", size=1.0, burn=0)
         o.update({"Weight": 0.0, "CanFloat": 1})
-        return dict(o, **fixed_values(4, 4, 0, float(o["MaxLife"]), 0, 0), FishPerDay=20.0, Capacity=100)
+        # A hundred fish at most, one more every 20 turns, three fishermen.
+        return dict(o, **fixed_values(1, 1, 0, float(o["MaxLife"]), 0, 0), Capacity=100.0, TurnsPerFish=20,
+                    MaxFishermen=3)
     if section == "DETAIL_PFOOTBALL_INFO":
         o = object_values("field", size=3.0, burn=0)
         o.update({"Weight": 0.0})

@@ -75,14 +75,34 @@ class GFieldInfo : public GMultiMapFixedInfo {
   GBaseInfo* GetTable(int32_t* count) override { return GObjectInfo::GetTable(count); }
 };
 
+// A crop field's kind: its growth stages (growth values), the preparation
+// steps it needs, the food it holds when ripe, the hand's portion, the most
+// farmers, the four growth rates (dry or rain, early or late stage), the
+// share of the crop an unripe harvest wastes and a spell's growth.
 class GFieldTypeInfo : public GMultiMapFixedInfo {
   VELDMARK_INFO_LEVEL(GMultiMapFixedInfo, 52)
   GBaseInfo* GetTable(int32_t* count) override;
+  int32_t GetMeshIndex() override { return own.I32(48); }
+  float SecondStageGrowth() const { return own.F32(0); }
+  float RipeGrowth() const { return own.F32(4); }
+  float StepsNeeded() const { return own.F32(8); }
+  float HandPortion() const { return own.F32(12); }
+  float FullFood() const { return own.F32(16); }
+  int32_t MaxFarmers() const { return own.I32(20); }
+  // 0 dry early, 1 dry late, 2 rain early, 3 rain late.
+  float GrowthRate(int32_t which) const { return which >= 0 && which < 4 ? own.F32(24 + 4 * static_cast<uint32_t>(which)) : 0.0f; }
+  float UnripeWaste() const { return own.F32(40); }
+  float SpellGrowth() const { return own.F32(44); }
 };
 
+// The fish farm's record: the fish it holds at most, the turns between two
+// new fish and the most fishermen (two 16-bit words).
 class GFishFarmInfo : public GMultiMapFixedInfo {
   VELDMARK_INFO_LEVEL(GMultiMapFixedInfo, 8)
   GBaseInfo* GetTable(int32_t* count) override;
+  float Capacity() const { return own.F32(0); }
+  int32_t TurnsPerFish() const { return static_cast<int16_t>(own.U32(4) & 0xFFFFu); }
+  int32_t MaxFishermen() const { return static_cast<int16_t>(own.U32(4) >> 16); }
 };
 
 class GTreeInfo : public GSingleMapFixedInfo {

@@ -27,7 +27,7 @@ struct TW3DVector;
 // The format versions a saved game's header names: the oldest (files written
 // before the version was checked, which still load) and the one written now.
 inline constexpr int32_t kSaveFormatOldest = 183;
-inline constexpr int32_t kSaveFormatCurrent = 192;
+inline constexpr int32_t kSaveFormatCurrent = 193;
 // The first format whose game record lists the fires.
 inline constexpr int32_t kSaveFormatFires = 185;
 // The first format with the climates in the game record and the cloud size
@@ -59,6 +59,9 @@ inline constexpr int32_t kSaveFormatCellOrder = 189;
 // The first format with an animal's hunt start, the summoned animals' fade
 // and a summoned wolf's corridor, home and owner.
 inline constexpr int32_t kSaveFormatAnimalBehaviour = 192;
+// The first format with a field's crop (its kind, food, town, growth,
+// preparation and farmers after the abode's record).
+inline constexpr int32_t kSaveFormatFields = 193;
 
 class GameOSFile : public TWReleasedOSFile {
  public:

@@ -69,6 +69,8 @@ class Writer {
     void* flockContext = nullptr;
     RecordingSetupWorld::PartWriter streams = nullptr;
     void* streamContext = nullptr;
+    RecordingSetupWorld::PartWriter farms = nullptr;
+    void* farmContext = nullptr;
   };
   Writer(const std::vector<std::unique_ptr<RecordedThing>>& things, SetupWriter& out, const Parts& parts)
       : things_(things), out_(out), mists_(parts.mists), mistContext_(parts.mistContext), parts_(parts) {}
@@ -113,8 +115,12 @@ class Writer {
       Write(*t);
       for (const RecordedThing* m : trees) Write(*m);
     }
-    Each({kLandCreateField});
-    Each({kLandCreateFishFarm});
+    if (parts_.farms != nullptr) {
+      parts_.farms(out_, parts_.farmContext);
+    } else {
+      Each({kLandCreateField});
+      Each({kLandCreateFishFarm});
+    }
     Each({kLandCreateAnimatedStatic});
     if (parts_.streams != nullptr) parts_.streams(out_, parts_.streamContext);
     for (const auto& t : things_) {
@@ -252,6 +258,10 @@ class Writer {
       if (parts_.towns != nullptr) parts_.towns(out_, parts_.townContext, town.get());
       for (const auto& t : things_) {
         if (t->request.town != town.get() || !IsTownBound(t->request.command)) continue;
+        // With a farm writer the game's own fields and fish farms are written with their towns.
+        if (parts_.farms != nullptr && parts_.towns != nullptr &&
+            IsOneOf(t->request.command, {kLandCreateTownField, kLandCreateNewTownField, kLandCreateTownFishFarm}))
+          continue;
         // With a town writer the game's own values, buildings and villagers are written instead.
         if (parts_.towns != nullptr &&
             IsOneOf(t->request.command,
@@ -473,7 +483,8 @@ void RecordingSetupWorld::WriteSetup(SetupWriter& out) {
   Writer writer(things_, out, {mistWriter_, mistContext_, baseWriter_, baseContext_, cellWriter_, cellContext_,
                               ringWriter_, ringContext_, townWriter_, townContext_, waypointWriter_,
                               waypointContext_, treeWriter_, treeContext_, climateWriter_, climateContext_,
-                              flockWriter_, flockContext_, streamWriter_, streamContext_});
+                              flockWriter_, flockContext_, streamWriter_, streamContext_, farmWriter_,
+                              farmContext_});
   writer.All();
 }
 

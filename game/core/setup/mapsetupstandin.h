@@ -112,6 +112,15 @@ class RecordingSetupWorld : public SetupWorld {
     streamWriter_ = writer;
     streamContext_ = context;
   }
+  // The fields' and fish farms' place (by default the recorded CREATE_FIELD
+  // and CREATE_FISH_FARM lines, and the town ones in their town's group):
+  // with a writer installed, what it writes in the first place (the game's
+  // own fields and farms of no numbered town), and the town writer writes
+  // the towns' own.
+  void SetFarmWriter(PartWriter writer, void* context) {
+    farmWriter_ = writer;
+    farmContext_ = context;
+  }
   // The buildings of each recorded town (by default the recorded
   // CREATE_ABODE and CREATE_TOWN_CENTRE lines): with a writer installed,
   // what it writes for the town, right after the town's line and before
@@ -149,6 +158,8 @@ class RecordingSetupWorld : public SetupWorld {
   void* treeContext_ = nullptr;
   PartWriter streamWriter_ = nullptr;
   void* streamContext_ = nullptr;
+  PartWriter farmWriter_ = nullptr;
+  void* farmContext_ = nullptr;
   TownWriter townWriter_ = nullptr;
   void* townContext_ = nullptr;
 };

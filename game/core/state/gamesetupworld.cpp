@@ -23,6 +23,8 @@
 #include "game/world/trees/tree.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/plannedabode.h"
+#include "game/world/things/field.h"
+#include "game/world/things/fishfarm.h"
 #include "game/world/things/fixed.h"
 #include "game/world/things/footpath.h"
 #include "game/world/things/mist.h"
@@ -120,19 +122,28 @@ void WriteGameTownBuildings(SetupWriter& out, void* context, const SetupThing* t
   std::string lines;
   // The town's values as they are now (beliefs change in play).
   if (auto* real = dynamic_cast<Town*>(standIn)) real->WriteSetupValues(&lines, nullptr);
+  // Its buildings, its fields among them, oldest first; then its fish farms.
   for (MultiMapFixed* building : standIn->buildings) building->WriteSetupLine(&lines, nullptr);
   // Then its plans of homes, oldest first (the other plans have no line).
   for (PlannedMultiMapFixed* plan : standIn->plans)
     if (auto* home = dynamic_cast<PlannedAbode*>(plan)) home->WriteSetupLine(&lines, nullptr);
-  // Then its fields (which join no building list), oldest first.
-  std::vector<Field*> fields;
-  for (ThingListNode* n = MultiMapFixedList().head; n != nullptr; n = n->next) {
-    auto* field = dynamic_cast<Field*>(static_cast<GameThing*>(n->thing));
-    if (field != nullptr && field->town == standIn) fields.push_back(field);
-  }
-  for (auto it = fields.rbegin(); it != fields.rend(); ++it) (*it)->WriteSetupLine(&lines, nullptr);
+  for (MultiMapFixed* field : standIn->fields) field->WriteSetupLine(&lines, nullptr);
+  for (MultiMapFixed* farm : standIn->fishFarms) farm->WriteSetupLine(&lines, nullptr);
   // Then its villagers as they are now, oldest first.
   if (auto* real = dynamic_cast<Town*>(standIn)) real->WriteVillagerLines(&lines, nullptr);
+  if (!lines.empty()) out.Text(lines.c_str());
+}
+
+// The fields and fish farms of a written land are the game's own: here
+// those of no numbered town, oldest first (the towns write their own).
+void WriteGameFarms(SetupWriter& out, void*) {
+  std::string lines;
+  const std::vector<Field*> fields = GameFields();
+  for (auto it = fields.rbegin(); it != fields.rend(); ++it)
+    if ((*it)->town == nullptr || (*it)->town->number < 0) (*it)->WriteSetupLine(&lines, nullptr);
+  const std::vector<FishFarm*> farms = GameFishFarms();
+  for (auto it = farms.rbegin(); it != farms.rend(); ++it)
+    if ((*it)->town == nullptr || (*it)->town->number < 0) (*it)->WriteSetupLine(&lines, nullptr);
   if (!lines.empty()) out.Text(lines.c_str());
 }
 
@@ -169,6 +180,7 @@ GameSetupWorld::GameSetupWorld(GameState& game) : game_(game) {
   recorder_.SetClimateWriter(&WriteGameClimates, nullptr);
   recorder_.SetTreeWriter(&WriteGameTrees, nullptr);
   recorder_.SetStreamWriter(&WriteGameStreams, nullptr);
+  recorder_.SetFarmWriter(&WriteGameFarms, nullptr);
 }
 
 void GameSetupWorld::Clear() {
@@ -408,6 +420,21 @@ SetupThing* GameSetupWorld::Create(const SetupRequest& request) {
       // Not a placed object: its town's plan list writes it back.
       MakePlannedAbode(request);
       return recorded;
+    case kLandCreateField:
+      made = Field::Create(request.pos, &FieldTypeInfoTable()[request.record], nullptr, 0.0f, 1.0f, 0);
+      break;
+    case kLandCreateTownField:
+    case kLandCreateNewTownField: {
+      TownStandIn* town = TownFor(request.town);
+      if (town == nullptr) return recorded;
+      const float angle = request.command == kLandCreateNewTownField ? a.real[3] : 0.0f;
+      made = Field::Create(request.pos, &FieldTypeInfoTable()[request.record], town, angle, 1.0f, 0);
+      break;
+    }
+    case kLandCreateFishFarm:
+    case kLandCreateTownFishFarm:
+      made = FishFarm::Create(request.pos, &FishFarmInfoTable()[request.record], TownFor(request.town));
+      break;
     case kLandCreateCitadel:
       // The temple (with its heart) is the heart's placed object.
       if (Citadel::Create(request.pos, &CitadelHeartInfoTable()[request.record], request.player,

@@ -122,6 +122,7 @@ GameState::GameState() : gameWorld_(&CurrentGameWorld()) {
   context_.Install(static_cast<ScriptHost*>(&script));
   context_.Install(static_cast<GameWorld*>(&world_));
   context_.Install(static_cast<TownSystem*>(&towns_));
+  context_.Install(static_cast<JobSiteSystem*>(&jobSites_));
   context_.Install(static_cast<TempleSystem*>(&temple_));
   context_.Install(static_cast<FootpathFiles*>(&footpathLoader_));
   // Clearing the map empties the session's pending events.

@@ -39,6 +39,7 @@
 #include "game/core/state/standins/standins.h"
 #include "game/world/weather/gamesky.h"
 #include "game/core/state/statetemple.h"
+#include "game/core/state/statejobsites.h"
 #include "game/core/state/statetowns.h"
 #include "game/core/state/stateworld.h"
 #include "game/world/animals/animals.h"
@@ -487,6 +488,7 @@ class GameState : public GameThing, public PlayerWorld {
   StateWorld world_{*this};
   // The people's and the temples' answers to the rest of the game.
   StateTowns towns_{*this};
+  StateJobSites jobSites_;
   StateTemple temple_{*this};
   // The map's searches read the game's towns and temples through it.
   TownDirectory townDirectory_;

@@ -18,7 +18,9 @@
 #include "game/world/things/mapsectors.h"
 #include "game/world/things/mobilestatic.h"
 #include "game/core/kernel/gdata.h"
+#include "game/core/kernel/systems/towns.h"
 #include "game/world/things/abode.h"
+#include "game/world/things/field.h"
 #include "game/world/things/object.h"
 #include "game/world/things/objecteffect.h"
 #include "game/world/things/objectdisplay.h"
@@ -235,6 +237,24 @@ bool DrawWhale(TW3DObject* e, DisplayObject* display, Whale* whale) {
 // ground's colour and light where it stands (no fog), or its fire's light.
 // Only the drawing moves: the thing's own height is the game's. A totem
 // without a town stands at its full height.
+// A field's crop: hidden until it has grown a quarter of the way to its
+// late stage and holds a food-pile hand portion; sunk by the share of its
+// food it lacks, tinted by its stage, stretched when ripe. Drawing only.
+bool DrawField(TW3DObject* e, DisplayObject* display, Field* field) {
+  const FieldCropLook look = LookOfCrop(*field, CurrentGame().Towns().FoodPotHandPortion());
+  if (!look.shown) return false;
+  for (int i = 0; i < 3; ++i) {
+    e->matrix.m[i] *= look.stretchX;
+    e->matrix.m[6 + i] *= look.stretchZ;
+  }
+  const MeshBounds& bounds = MeshListEntry(field->GetMeshIndex());
+  e->matrix.m[10] -= look.sink * 2.0f * bounds.halfExtent[1] * e->scale;
+  if (field->fire != nullptr) return ObjectDisplay::LightAndSubmit(e, display, field);
+  const std::uint32_t tint = 0xFF000000u | (static_cast<std::uint32_t>(look.tint[0]) << 16) |
+                             (static_cast<std::uint32_t>(look.tint[1]) << 8) | look.tint[2];
+  return SubmitLit(e, display, field, tint, 0);
+}
+
 bool DrawTotem(TW3DObject* e, DisplayObject* display, Totem* totem) {
   const float level = totem->town != nullptr ? totem->GetTownTotemHeight() : 1.0f;
   e->matrix.m[10] += 1.3f * totem->GetDisplayHeight() * (level - 1.0f);
@@ -461,6 +481,8 @@ bool Update(Object* object) {
     drawn = DrawWhale(e, display, whale);
   } else if (auto* tree = dynamic_cast<Tree*>(object); tree != nullptr) {
     drawn = TreeDisplay::Draw(e, display, tree, g_frame.frameMs);
+  } else if (auto* field = dynamic_cast<Field*>(object); field != nullptr && field->HasBuildingSite() == 0) {
+    drawn = DrawField(e, display, field);
   } else if (MultiMapFixed* building = object->AsMultiMapFixed();
              building != nullptr && (building->HasBuildingSite() != 0 || (totem != nullptr && totem->IsBuilt() != 1)))
     drawn = UpdateConstructionDisplay(e, building);

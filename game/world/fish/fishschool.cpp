@@ -101,6 +101,12 @@ FishSchool::FishSchool(const TW3DVector& at) : target(at), centre(at) {
   own.schools = this;
 }
 
+FishSchool::FishSchool(const TW3DVector& at, Restored) : target(at), centre(at) {
+  auto& own = *kPerGame;
+  next = own.schools;
+  own.schools = this;
+}
+
 FishSchool::~FishSchool() {
   for (FishSchool** p = &kPerGame->schools; *p != nullptr; p = &(*p)->next)
     if (*p == this) {

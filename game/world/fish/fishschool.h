@@ -62,6 +62,9 @@ struct FishSchool {
 
   // Linked at the head of the list of live schools; unlinked when deleted.
   explicit FishSchool(const TW3DVector& centre);
+  // A school whose fish its owner fills in (a loaded one): linked, no draws.
+  struct Restored {};
+  FishSchool(const TW3DVector& centre, Restored);
   ~FishSchool();
   FishSchool(const FishSchool&) = delete;
   FishSchool& operator=(const FishSchool&) = delete;

@@ -16,6 +16,8 @@
 #include "game/world/people/townspellicon.h"
 #include "game/world/people/villager.h"
 #include "game/world/temple/worshipsite.h"
+#include "game/world/things/field.h"
+#include "game/world/things/fishfarm.h"
 #include "game/world/things/globallists.h"
 #include "game/world/things/graveyard.h"
 #include "game/world/things/plannedabode.h"
@@ -715,7 +717,7 @@ void Town::Archive(GameArchive& ar) {
   stats.Archive(ar);
   ar.Coords12(extentMin);
   ar.Coords12(extentMax);
-  ar.UnusedThing();  // the creche
+  ar.Thing(currentCreche);  // null in older files
   ar.Thing(currentGraveyard);
   ArchiveList(ar, workshops, "town workshops");
   ArchiveList(ar, buildings, "town buildings");
@@ -739,8 +741,9 @@ void Town::Archive(GameArchive& ar) {
   }
   UnkeptList(ar, "town roaming villagers");
   ArchiveList(ar, spellIcons, "town spell icons");
-  UnkeptList(ar, "town fields");
-  UnkeptList(ar, "town fish farms");
+  // Its fields and fish farms (older files wrote both empty).
+  ArchiveList(ar, fields, "town fields");
+  ArchiveList(ar, fishFarms, "town fish farms");
   ArchiveList(ar, buildingSites, "town building sites");
   UnkeptList(ar, "town artifacts");
   belief.Archive(ar);
@@ -801,6 +804,20 @@ void Town::AfterLoad() {
     if (auto* yard = dynamic_cast<Graveyard*>(b)) AddGraveyard(yard);
   }
   buildings.swap(kept);
+  // Its fields are fields among its buildings; its fish farms name it.
+  std::vector<MultiMapFixed*> ownFields;
+  for (MultiMapFixed* f : fields)
+    if (dynamic_cast<Field*>(f) != nullptr && std::find(buildings.begin(), buildings.end(), f) != buildings.end() &&
+        std::find(ownFields.begin(), ownFields.end(), f) == ownFields.end())
+      ownFields.push_back(f);
+  fields.swap(ownFields);
+  std::vector<MultiMapFixed*> ownFarms;
+  for (MultiMapFixed* f : fishFarms) {
+    auto* farm = dynamic_cast<FishFarm*>(f);
+    if (farm != nullptr && farm->town == this && std::find(ownFarms.begin(), ownFarms.end(), f) == ownFarms.end())
+      ownFarms.push_back(f);
+  }
+  fishFarms.swap(ownFarms);
   if (centre != nullptr && std::find(buildings.begin(), buildings.end(), centre) == buildings.end()) centre = nullptr;
   bool yardListed = false;
   for (int32_t i = 0; i < graveyardCount; ++i) yardListed = yardListed || graveyards[i] == currentGraveyard;

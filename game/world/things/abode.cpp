@@ -15,6 +15,7 @@
 #include "game/world/things/displayobject.h"
 #include "game/world/things/footpath.h"
 #include "game/world/things/plannedabode.h"
+#include "game/world/things/field.h"
 #include "game/world/things/globallists.h"
 #include "game/world/things/graveyard.h"
 #include "game/world/things/physicsconstants.h"
@@ -141,23 +142,6 @@ VELDMARK_ABODE_CREATE(Wonder)
 VELDMARK_ABODE_CREATE(Totem)
 VELDMARK_ABODE_CREATE(SpellDispenser)
 #undef VELDMARK_ABODE_CREATE
-
-Field::Field(const MapCoords& at, GObjectInfo* record, TownStandIn* home, float newAngle, float newScale,
-             float progress, int startAsSite)
-    : Abode(at, record, home, newAngle, newScale, progress, startAsSite) {
-  TheGlobalLists().nodes[kGlobalListField].PushFront(this);
-}
-
-void Field::Remove(bool deleteNow) {
-  if ((flags & kThingRemoved) != 0) return;
-  TheGlobalLists().nodes[kGlobalListField].RemoveAll(this);
-  Abode::Remove(deleteNow);
-}
-
-Field* Field::Create(const MapCoords& at, GFieldTypeInfo* record, TownStandIn* home, float angle, float progress,
-                     int startAsSite) {
-  return MakeBuilding<Field>(at, record, home, angle, 1.0f, progress, startAsSite);
-}
 
 const char* SpellDispenser::GetDebugName() {
   const char* name = info != nullptr ? info->GetName() : nullptr;
@@ -407,13 +391,6 @@ Abode* CreateAbode(const MapCoords& at, GAbodeInfo* record, TownStandIn* town, f
 
 // ---------------------------------------------------------------- set-up lines
 
-namespace {
-
-// The abode records come sixteen to a tribe, in the tribes' order.
-constexpr int32_t kAbodeRecordsPerTribe = 16;
-
-}  // namespace
-
 std::string SetupPositionText(const MapCoords& position, const MapCoords* offset) {
   const MapCoords at = offset != nullptr ? position.Minus(*offset) : position;
   char where[64];
@@ -442,26 +419,6 @@ int Abode::WriteSetupLine(std::string* out, const MapCoords* offset) {
   std::snprintf(line, sizeof line, "CREATE_ABODE(%d, %s, \"%s\", %d, %d, %d, %d)\n", town != nullptr ? town->number : -1,
                 SetupPositionText(position, offset).c_str(), name.c_str(), SetupThousandths(GetAngle()),
                 SetupThousandths(GetScale()), static_cast<int32_t>(stock[0]), static_cast<int32_t>(stock[1]));
-  *out += line;
-  MultiMapFixed::WriteSetupLine(out, offset);
-  return 1;
-}
-
-int Field::WriteSetupLine(std::string* out, const MapCoords* offset) {
-  if (town == nullptr || town->tribe < 0 || town->tribe >= kTribeCount) return 0;
-  const char* own = nullptr;
-  for (int32_t i = town->tribe * kAbodeRecordsPerTribe; i < (town->tribe + 1) * kAbodeRecordsPerTribe && i < kAbodeInfoCount;
-       ++i) {
-    GAbodeInfo& record = AbodeInfoTable()[i];
-    if (record.AbodeKind() == kAbodeKindField && record.AbodeName() != nullptr && record.AbodeName()[0] != '\0') {
-      own = record.AbodeName();
-      break;
-    }
-  }
-  if (own == nullptr || MarkVisited() == 0) return 0;
-  char line[256];
-  std::snprintf(line, sizeof line, "CREATE_ABODE(%d, %s, \"%s_%s\", %d, 1000, 0, 0)\n", town->number,
-                SetupPositionText(position, offset).c_str(), kTribeNames[town->tribe], own, SetupThousandths(GetAngle()));
   *out += line;
   MultiMapFixed::WriteSetupLine(out, offset);
   return 1;

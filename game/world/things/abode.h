@@ -78,6 +78,13 @@ class TownStandIn : public GameThingWithPos {
   virtual void RemoveBuilding(MultiMapFixed* building);
   void SetTotemHeight(float height) { totemHeight = height; }
   float totemHeight = 0.0f;
+  // Its crop fields and fish farms (oldest first here; each joins on its
+  // making and leaves on its removal), its current creche (null: none) and
+  // the flag a field raises when it is harvested bare or grows ripe.
+  std::vector<MultiMapFixed*> fields;
+  std::vector<MultiMapFixed*> fishFarms;
+  Abode* currentCreche = nullptr;
+  int32_t fieldStateChanged = 0;
 };
 
 // The town stand-ins the set-up files made (oldest first); deleted with the
@@ -465,26 +472,6 @@ class SpellDispenser : public Abode {
 
 #undef VELDMARK_ABODE_CLASS_BODY
 
-// A field: made from a field-type record (no scale), never given stocks.
-// It sits on the fields' list (12), whose per-turn step runs its turn, as
-// the town centres sit on theirs; walkers cross it (never an obstacle).
-class Field : public Abode {
- public:
-  Field() = default;  // the save-game factory's form: on no list
-  Field(const MapCoords& at, GObjectInfo* record, TownStandIn* home, float newAngle, float newScale,
-        float progress = 1.0f, int startAsSite = 0);
-  void Remove(bool deleteNow) override;
-  static Field* Create(const MapCoords& at, GFieldTypeInfo* record, TownStandIn* home, float angle, float progress,
-                       int startAsSite);
-  const char* GetDebugName() override { return "Field:"; }
-  int32_t GetSaveType() override { return 50; }
-  int32_t GetKindNumber() override { return 11; }
-  // Made by the abode factory from its town's tribe's field record: writes
-  // the CREATE_ABODE line of that record (no stocks), once per pass; nothing
-  // without a town whose tribe has one.
-  int WriteSetupLine(std::string* out, const MapCoords* offset) override;
-};
-
 // The abode kinds (own block offset 0 of the abode record) with a class of
 // their own.
 inline constexpr int32_t kAbodeKindWindmill = 10;
@@ -498,6 +485,9 @@ inline constexpr int32_t kAbodeKindTownCentre = 1028;
 inline constexpr int32_t kAbodeKindFootball = 4100;
 inline constexpr int32_t kAbodeKindSpellDispenser = 8196;
 inline constexpr int32_t kAbodeKindField = 16388;
+
+// The abode records come sixteen to a tribe, in the tribes' order.
+inline constexpr int32_t kAbodeRecordsPerTribe = 16;
 
 // The building lines' values: a position (moved back by `offset` when given)
 // as the set-up text writes it, and a value in thousandths (truncated).

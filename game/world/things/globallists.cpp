@@ -7,6 +7,8 @@
 #include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gameworldstate.h"
 #include "game/world/things/abode.h"
+#include "game/world/things/field.h"
+#include "game/world/things/fishfarm.h"
 #include "game/world/things/fixed.h"
 #include "game/world/things/footpath.h"
 #include "game/world/things/groupbehaviour.h"
@@ -71,6 +73,7 @@ bool ListAccepts(int32_t list, GameThing* thing) {
     case kGlobalListBaseOnly: return dynamic_cast<GBaseOnly*>(thing) != nullptr;
     case kGlobalListMultiMapFixed: return dynamic_cast<MultiMapFixed*>(thing) != nullptr;
     case kGlobalListField: return dynamic_cast<Field*>(thing) != nullptr;
+    case kGlobalListFishFarm: return dynamic_cast<FishFarm*>(thing) != nullptr;
     case kGlobalListTownCentre: return dynamic_cast<TownCentre*>(thing) != nullptr;
     case kGlobalListDance: return dynamic_cast<Dance*>(thing) != nullptr;
     case kGlobalListFootpathFinder: return dynamic_cast<GFootpathFinder*>(thing) != nullptr;
@@ -157,8 +160,9 @@ int32_t GlobalGameLists::Collect(int32_t list, GameThing** out, int32_t capacity
 }
 
 void GlobalGameLists::ProcessAll() {
-  // Every field's turn; fish farms (list 13) are not built yet.
-  StepListed(nodes[kGlobalListField], [](GameThing* thing) { static_cast<Object*>(thing)->ProcessTurn(); });
+  // Every field's turn, then every fish farm's.
+  StepListed(nodes[kGlobalListField], [](GameThing* thing) { static_cast<Field*>(thing)->ProcessFieldTurn(); });
+  StepListed(nodes[kGlobalListFishFarm], [](GameThing* thing) { static_cast<Object*>(thing)->ProcessTurn(); });
   // Every other abode's turn, on the multi-cell list.
   StepListed(nodes[kGlobalListMultiMapFixed], [](GameThing* thing) {
     Abode* abode = thing->AsAbode();

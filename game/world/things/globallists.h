@@ -34,6 +34,7 @@ inline constexpr int32_t kGlobalListReaction = 7;
 inline constexpr int32_t kGlobalListMobileObject = 8;
 inline constexpr int32_t kGlobalListFootpathFinder = 9;
 inline constexpr int32_t kGlobalListField = 12;
+inline constexpr int32_t kGlobalListFishFarm = 13;
 inline constexpr int32_t kGlobalListSoundTag = 15;
 inline constexpr int32_t kGlobalListMist = 16;
 inline constexpr int32_t kGlobalListWeatherThing = 22;

@@ -56,6 +56,9 @@ void Graveyard::Evict() {
   town->currentGraveyard = replacement;
   town->RemoveGraveyard(this);
   EvictAllInhabitants();
+  // It leaves the town's buildings too (its town is gone by the abode's
+  // removal, which would otherwise leave it listed there once freed).
+  town->RemoveBuilding(this);
   town = nullptr;
 }
 

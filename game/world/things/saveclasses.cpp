@@ -19,6 +19,8 @@
 #include "game/world/things/abode.h"
 #include "game/world/things/buildingsite.h"
 #include "game/world/things/plannedabode.h"
+#include "game/world/things/field.h"
+#include "game/world/things/fishfarm.h"
 #include "game/world/things/footpath.h"
 #include "game/world/things/graveyard.h"
 #include "game/world/things/groupbehaviour.h"
@@ -77,6 +79,7 @@ void RegisterWorldSaveClasses() {
   VELDMARK_SAVE_CLASS(84, MobileStatic);
   VELDMARK_SAVE_CLASS(85, TownSpellIcon);
   VELDMARK_SAVE_CLASS(86, TownCentreSpellIcon);
+  VELDMARK_SAVE_CLASS(91, FishFarm);
   VELDMARK_SAVE_CLASS(96, TownCentre);
   VELDMARK_SAVE_CLASS(107, Poo);
   VELDMARK_SAVE_CLASS(108, FieldCrop);

@@ -4,9 +4,9 @@
 // fisherman, woodcutter or shepherd does) are the villagers'; this is what
 // they ask of the place they work at.
 // Contract: main (game) thread. GAME STATE: every answer is alike on every
-// machine, lists come in the owner's fixed order. None of these things is
-// built: the game state installs the stand-in (JobSitesStandIn), which has
-// no field, farm, flock, forest, tree or pitch.
+// machine, lists come in the owner's fixed order. The game state's provider
+// (StateJobSites) answers the fields and fish farms; the rest is the
+// stand-in's (JobSitesStandIn): no flock, forest, tree or pitch.
 #pragma once
 
 #include <cstdint>

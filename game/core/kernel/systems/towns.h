@@ -208,6 +208,16 @@ class TownSystem {
   virtual float PileTake(Object* pile, int32_t resource, float amount) = 0;
   // A pile left in the world calls villagers to it.
   virtual void PilePostReaction(Object* pile) = 0;
+  // ---- the food pot the hand fills at a field or fish farm (the food-pile pot record) ----
+  // Its portion (a pick-up), its hand portion (a handful) and the scoop
+  // amount after a pot was held over the thing for some turns.
+  virtual float FoodPotPortion() = 0;
+  virtual float FoodPotHandPortion() = 0;
+  virtual float FoodPotScoopAmount(int32_t turnsHeld) = 0;
+  // The room left in a held pot.
+  virtual float PotRoomLeft(Object* pot) = 0;
+  // The pot is the player's (a handful is credited to its taker).
+  virtual void CreditPot(Object* pot, GPlayer* player) = 0;
 
   // ---- totems ----
   virtual bool IsTotem(GameThing* thing) = 0;

@@ -1,14 +1,15 @@
-// JobSitesStandIn: the stand-in of JobSiteSystem (game/core/kernel/systems/jobsites.h), the answers the
-// game gives while the provider is not built. The game state installs it.
+// JobSitesStandIn: the stand-in of JobSiteSystem (game/core/kernel/systems/jobsites.h): the answers of the
+// job sites not built yet, which the game state's own provider (StateJobSites, game/core/state/
+// statejobsites.h: the fields and fish farms) derives and leaves to it; installed alone, without a game
+// state (tests of one module), it also has no field or fish farm.
 // Contract: main (game) thread; the answers are game state, alike on every machine.
 #pragma once
 
 #include "game/core/kernel/systems/jobsites.h"
 
-// Stand-in: no field, fish farm, flock, forest, tree or football pitch (no town has one, nothing is felled, taken,
-// split off or kicked; a farm's door and fishing spot, a tree's felling place and a pitch's goals and homes are the
-// origin). Replaced by: the features (fields, fish farms, forests and trees, the pitch and ball) and the flocks and
-// animals.
+// Stand-in: no flock, forest, tree or football pitch (no town has one, nothing is felled, taken, split off or
+// kicked; a tree's felling place and a pitch's goals and homes are the origin). Replaced by: the features
+// (forests and trees, the pitch and ball) and the flocks and animals.
 class JobSitesStandIn : public JobSiteSystem {
  public:
   std::vector<GameThing*> TownFields(Town* /*town*/) override { return {}; }

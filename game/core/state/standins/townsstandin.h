@@ -7,7 +7,7 @@
 
 #include "game/core/kernel/systems/towns.h"
 
-// Stand-in: no field, pile (a building site's wood pile among them), collector, crop food pile, totem, artefact or town attitude to a creature; no
+// Stand-in: no field, pile (a building site's wood pile among them), food pot (its portions are 0 and no pot has room), collector, crop food pile, totem, artefact or town attitude to a creature; no
 // abode attachment, smoke plume or destruction fragment set; no town notes an attack, records a giver,
 // registers a plan's building, is closed or counts its buildings by kind, dwellers or kind-seven things; a
 // thrown villager takes up no role and has no flight hook or cry; no town is refreshed or drawn, no
@@ -77,6 +77,11 @@ class TownsStandIn : public TownSystem {
   float PileAdd(Object* /*pile*/, int32_t /*resource*/, float /*amount*/) override { return 0.0f; }
   float PileTake(Object* /*pile*/, int32_t /*resource*/, float /*amount*/) override { return 0.0f; }
   void PilePostReaction(Object* /*pile*/) override {}
+  float FoodPotPortion() override { return 0.0f; }
+  float FoodPotHandPortion() override { return 0.0f; }
+  float FoodPotScoopAmount(int32_t /*turnsHeld*/) override { return 0.0f; }
+  float PotRoomLeft(Object* /*pot*/) override { return 0.0f; }
+  void CreditPot(Object* /*pot*/, GPlayer* /*player*/) override {}
   bool IsTotem(GameThing* /*thing*/) override { return false; }
   void SetTotemHeight(GPlayer& /*player*/, GameThing* /*totem*/, GInterfaceStatus* /*status*/,
                               int32_t /*height*/, bool /*boostDesire*/) override {}

@@ -1,0 +1,93 @@
+// The default land's wheat field and fish farm: the town's farmer prepares
+// the field and its fisherman works the farm, and a game saved with the real
+// save game and loaded goes on as the run that kept going (the saved-state
+// hash, the synchronized generator, the field's crop and the farm's stock
+// and fishermen).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/core/state/gamestate.h"
+#include "game/core/state/savegame.h"
+#include "game/core/state/syncstate.h"
+#include "game/world/fish/fishschool.h"
+#include "game/world/people/town.h"
+#include "game/world/things/field.h"
+#include "game/world/things/fishfarm.h"
+#include "tests/support/headless_land.h"
+
+namespace {
+
+struct TurnRecord {
+  uint64_t saved;
+  uint32_t seed;
+  float growth, food, stock;
+  int32_t prepared, farmers, fishermen;
+  bool operator==(const TurnRecord&) const = default;
+};
+
+class HeadlessFields : public testsupport::HeadlessLandTest {
+ protected:
+  TurnRecord Turn() {
+    game_->ProcessTurn();
+    Field* f = GameFields().front();
+    FishFarm* farm = GameFishFarms().front();
+    return {ComputeSavedStateHash(*game_), game_->data.syncSeed, f->growth, f->food, farm->stock,
+            f->prepared, static_cast<int32_t>(f->farmers.size()), static_cast<int32_t>(farm->fishermen.size())};
+  }
+};
+
+TEST_F(HeadlessFields, TheTownWorksItsFieldAndFarmAndASavedGameGoesOnAsTheUninterruptedRun) {
+  StartLand();
+  ASSERT_EQ(GameFields().size(), 1u);
+  ASSERT_EQ(GameFishFarms().size(), 1u);
+  Field* field = GameFields().front();
+  FishFarm* farm = GameFishFarms().front();
+  ASSERT_NE(field->town, nullptr);
+  EXPECT_EQ(field->town->number, 1);
+  ASSERT_NE(farm->town, nullptr);
+  EXPECT_EQ(farm->town->number, 1);
+  EXPECT_NE(farm->School(), nullptr) << "the farm's school swims in the sea off the shore";
+  EXPECT_EQ(farm->stock, 100.0f);
+
+  // A town without food in store wants food: the farmer ploughs, the
+  // fisherman goes to the farm.
+  auto* town = dynamic_cast<Town*>(field->town);
+  ASSERT_NE(town, nullptr);
+  ASSERT_NE(town->GetStoragePit(), nullptr);
+  town->GetStoragePit()->stock[0] = 0.0f;
+  bool ploughed = false, fished = false;
+  for (int i = 0; i < 3000 && !(ploughed && fished); ++i) {
+    const TurnRecord r = Turn();
+    ploughed = ploughed || r.prepared > 0;
+    fished = fished || r.fishermen > 0;
+  }
+  EXPECT_TRUE(ploughed) << "no farmer prepared the field";
+  EXPECT_TRUE(fished) << "no fisherman worked the farm";
+
+  const std::string file = (work_.Path() / "fields.sav").string();
+  const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
+  ASSERT_TRUE(saved.ok) << saved.error;
+  // With VELDMARK_WRITE_SAVE_SEEDS set to a folder, the save is the save
+  // reader's fuzz seed of a worked field and fish farm.
+  if (const char* seeds = std::getenv("VELDMARK_WRITE_SAVE_SEEDS"))
+    std::filesystem::copy_file(file, std::filesystem::path(seeds) / "field_and_fish_farm",
+                               std::filesystem::copy_options::overwrite_existing);
+  std::vector<TurnRecord> kept;
+  for (int i = 0; i < 60; ++i) kept.push_back(Turn());
+  const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  ASSERT_EQ(GameFields().size(), 1u);
+  ASSERT_EQ(GameFishFarms().size(), 1u);
+  EXPECT_NE(GameFishFarms().front()->School(), nullptr);
+  for (int i = 0; i < 60; ++i) {
+    const TurnRecord r = Turn();
+    ASSERT_EQ(r, kept[static_cast<size_t>(i)]) << "turn " << i << " after the load";
+  }
+}
+
+}  // namespace
