@@ -22,6 +22,7 @@
 #include "game/world/things/object.h"
 #include "game/world/things/objecteffect.h"
 #include "game/world/things/physicsobject.h"
+#include "game/world/things/whale.h"
 #include "game/world/things/worldthings.h"
 #include "tests/game_script/script_world.h"
 
@@ -101,7 +102,8 @@ class ObjectControlTest : public ScriptWorld {
 };
 
 // Setting a thing down: a marker keeps its height above the ground, a
-// villager stands on it, a thing in flight stays where it is.
+// villager stands on it, a thing in flight stays where it is, and a whale
+// does not glide from its old place.
 TEST_F(ObjectControlTest, SetPositionKeepsOnlyAMarkersHeightAndLeavesAFlyingThing) {
   Villager* villager = MakeVillager(20, 20);
   ASSERT_NE(villager, nullptr);
@@ -128,6 +130,16 @@ TEST_F(ObjectControlTest, SetPositionKeepsOnlyAMarkersHeightAndLeavesAFlyingThin
     EXPECT_FLOAT_EQ(c.thing->position.height, c.height) << c.what;
   }
   flying->mapFlags = static_cast<uint16_t>(flying->mapFlags & ~kMapFlagInFlight);
+
+  // A whale set down is drawn where it now is, not glided to from where it was.
+  auto* whale = dynamic_cast<Whale*>(ScriptManage::GetThing(Create(25, 5000, 10.0f, 3.5f, 10.0f)));
+  ASSERT_NE(whale, nullptr);
+  Thing(Handle(whale));
+  Coord(20.0f, 0.0f, 30.0f);
+  Call("SET_POSITION");
+  EXPECT_EQ(whale->position.x, 131072);
+  EXPECT_EQ(whale->previous.x, whale->position.x);
+  EXPECT_EQ(whale->previous.z, whale->position.z);
 }
 
 // A throw to land at a point after t seconds: nothing for t = 0; else the
