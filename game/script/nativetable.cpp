@@ -97,6 +97,39 @@ void InitNativeFunctionTable() {
   Bind(126, &Native_CHANGE_CLOUD_PROPERTIES, 4, 0);
   Bind(131, &Native_SET_AFFECTED_BY_WIND, 2, 0);
   Bind(127, &Native_SET_HEADING_AND_SPEED, 8, 0);
+  // Steering things, their script values and reactions.
+  Bind(33, &Native_MOVE_GAME_THING, 5, 0);
+  Bind(34, &Native_SET_FOCUS, 4, 0);
+  Bind(302, &Native_SET_FOCUS_ON_OBJECT, 2, 0);
+  Bind(176, &Native_SET_TARGET, 5, 0);
+  Bind(177, &Native_WALK_PATH, 5, 0);
+  Bind(17, &Native_SET_SCRIPT_STATE, 2, 0);
+  Bind(18, &Native_SET_SCRIPT_STATE_POS, 4, 0);
+  Bind(19, &Native_SET_SCRIPT_FLOAT, 2, 0);
+  Bind(20, &Native_SET_SCRIPT_ULONG, 3, 0);
+  Bind(68, &Native_OVERRIDE_STATE_ANIMATION, 2, 0);
+  Bind(90, &Native_CREATE_REACTION, 2, 0);
+  Bind(91, &Native_REMOVE_REACTION, 1, 0);
+  Bind(258, &Native_REMOVE_REACTION_OF_TYPE, 2, 0);
+  // Things' switches.
+  Bind(168, &Native_SET_ID_MOVEABLE, 2, 0);
+  Bind(169, &Native_SET_ID_PICKUPABLE, 2, 0);
+  Bind(298, &Native_SET_INDESTRUCTABLE, 2, 0);
+  Bind(426, &Native_SET_SET_ON_FIRE, 2, 0);
+  Bind(321, &Native_SET_HURT_BY_FIRE, 2, 0);
+  Bind(175, &Native_SET_ON_FIRE, 3, 0);
+  Bind(174, &Native_SET_TEMPERATURE, 2, 0);
+  Bind(173, &Native_SET_POISONED, 2, 0);
+  Bind(291, &Native_SET_SKELETON, 2, 0);
+  Bind(255, &Native_SET_ACTIVE, 2, 0);
+  Bind(384, &Native_SET_OBJECT_FADE_IN, 2, 0);
+  Bind(264, &Native_SET_MIST_FADE, 6, 0);
+  Bind(257, &Native_VORTEX_FADE_OUT, 1, 0);
+  Bind(406, &Native_RESTART_OBJECT, 1, 0);
+  Bind(440, &Native_SET_OBJECT_CARRYING, 2, 0);
+  Bind(369, &Native_SET_DISCIPLE, 3, 0);
+  Bind(296, &Native_ADD_SPOT_VISUAL_TARGET_POS, 4, 0);
+  Bind(297, &Native_ADD_SPOT_VISUAL_TARGET_OBJECT, 2, 0);
   Bind(146, &Native_CREATE_TIMER, 1, 1);
   // Countdown and timers.
   Bind(84, &Native_START_COUNTDOWN_TIMER, 1, 0);

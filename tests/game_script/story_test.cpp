@@ -17,6 +17,7 @@
 #include "game/core/kernel/gdata.h"
 #include "game/core/state/savegame.h"
 #include "game/script/scriptdll.h"
+#include "game/world/things/whale.h"
 #include "tests/game_script/script_world.h"
 
 using namespace scripttest;
@@ -33,6 +34,8 @@ class StoryTest : public ScriptWorld {
       fs::copy_file(entry.path(), work_.Path() / "Scripts" / "Quests" / entry.path().filename());
   }
   void StartStory() {
+    // The map the story's whales swim in.
+    ASSERT_EQ(game_->map.Init(512, 512, 0), 1);
     ASSERT_TRUE(Host().LoadScriptMachine()) << Host().MachineProblem();
     game_->data.syncSeed = 12345;
     ASSERT_EQ(Host().CompileScriptList("DefaultLand.txt"), 0) << Host().LastMessage();
@@ -69,6 +72,11 @@ class StoryTest : public ScriptWorld {
       mix(static_cast<uint32_t>(m->position.z));
     }
     for (int32_t slot = 1; slot < kScriptSlotCount; ++slot) {
+      // The whales the story keeps swimming.
+      if (auto* whale = dynamic_cast<Whale*>(ScriptManage::GetThing(slot)); whale != nullptr) {
+        mix(static_cast<uint32_t>(whale->position.x));
+        mix(static_cast<uint32_t>(whale->position.z));
+      }
       if (auto* timer = dynamic_cast<ScriptTimer*>(ScriptManage::GetThing(slot)); timer != nullptr) {
         mix(static_cast<uint32_t>(slot));
         mix(static_cast<uint32_t>(timer->duration));
@@ -142,7 +150,7 @@ TEST_F(StoryTest, SavedScriptsLoadIntoAFreshGameWithTheSameTasksAndTimers) {
   const std::string savePath = work_.File("Save1.sav");
   int held = 0;
   for (int32_t h = 1; h < kScriptSlotCount; ++h) held += ScriptManage::GetThing(h) != nullptr ? 1 : 0;
-  ASSERT_EQ(held, 5);  // the heart, three stones, the clock
+  ASSERT_EQ(held, 7);  // the heart, three stones, the clock, two whales
   const uint32_t tasks = TheScriptDLL()->NumTasks();
   const uint32_t highest = TheScriptDLL()->GetHighestRunningTask();
   const float left = Host().GetGlobalValue("SecondsLeft");
@@ -197,6 +205,7 @@ TEST_F(StoryTest, SavedScriptsLoadIntoAFreshGameWithTheSameTasksAndTimers) {
 TEST_F(StoryTest, ASavedGameGoesOnIdenticallyInAFreshProcess) {
   constexpr int kAfter = 700;
   if (const char* load = std::getenv("VELDMARK_STORY_LOAD"); load != nullptr) {
+    ASSERT_EQ(game_->map.Init(512, 512, 0), 1);
     ASSERT_TRUE(Host().LoadScriptMachine()) << Host().MachineProblem();
     const SaveGameResult loaded = LoadGameFile(*game_, load);
     ASSERT_TRUE(loaded.ok) << loaded.error;

@@ -68,6 +68,10 @@ int StateParticles::AttachEffect(GameThing* effect, GameThing* thing) {
   return 1;
 }
 
+void StateParticles::AddEffectTarget(GameThing* effect, const TW3DVector& at) {
+  if (RZPSysInterface* e = AsEffect(effect)) e->AddTargetPosition(at);
+}
+
 void StateParticles::MoveEffect(GameThing* effect, const TW3DVector& at) {
   if (RZPSysInterface* e = AsEffect(effect)) e->MoveTo(at);
 }

@@ -49,6 +49,7 @@ class StateParticles final : public PSysGameLink, public ParticleSteps {
   int StopEffect(GameThing* effect) override;
   void SetEffectOption(GameThing* effect, int32_t value) override;
   int AttachEffect(GameThing* effect, GameThing* thing) override;
+  void AddEffectTarget(GameThing* effect, const TW3DVector& at) override;
   void MoveEffect(GameThing* effect, const TW3DVector& at) override;
   int ProcessEffect(GameThing* effect, float strength) override;
   bool EffectPosition(GameThing* effect, TW3DVector* out) override;

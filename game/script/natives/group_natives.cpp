@@ -1,7 +1,8 @@
 // The container natives over the groups that exist: livings and whole
 // groups put into a dance, a dance's participants taken out, disbanded,
-// counted, tested and walked. Flocks and towns are not built, so no thing is
-// one: a container of those kinds answers as a thing of another kind.
+// counted, tested and walked. These container natives know dances only (a
+// flock or a town answers as a thing of another kind); the members of every
+// group, flocks' and towns' too, are what the control natives step through.
 #include <cstdint>
 #include <vector>
 
@@ -9,6 +10,9 @@
 #include "game/script/scriptdll.h"
 #include "game/script/scriptmanage.h"
 #include "game/script/scriptthings.h"
+#include "game/world/animals/flock.h"
+#include "game/world/people/town.h"
+#include "game/world/people/villager.h"
 #include "game/world/things/groupbehaviour.h"
 #include "game/world/things/living.h"
 
@@ -45,7 +49,32 @@ void JoinDance(GroupBehaviour* dance, Living* living) {
 
 }  // namespace
 
+bool ScriptGroupMembers(GameThingWithPos* thing, std::vector<Living*>* out) {
+  out->clear();
+  if (auto* dance = AsDance(thing)) {
+    *out = Participants(dance);
+    return true;
+  }
+  if (auto* flock = dynamic_cast<Flock*>(thing)) {
+    *out = flock->Members();
+    return true;
+  }
+  if (auto* town = dynamic_cast<Town*>(thing)) {
+    for (Villager* v : town->Villagers()) out->push_back(v);
+    return true;
+  }
+  return false;
+}
+
+bool LivingInsideBuilding(Living* living) {
+  auto* villager = dynamic_cast<Villager*>(living);
+  return villager != nullptr && (villager->villagerFlags & kVillagerInsideHome) != 0;
+}
+
+// Stand-in: the creature takes the first value of its script pair as a plan
+// (started, or queued with priority 10); it is left as it is. Replaced by: the creature.
 void SetLivingScriptState(Living* living, int32_t state) {
+  if (living != nullptr && living->AsCreature() != nullptr) return;
   if (living == nullptr || living->IsActive() == 0 || living->IsInMap() == 0) return;
   living->EnterState(state);
 }

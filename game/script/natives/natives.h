@@ -9,7 +9,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+class GameThingWithPos;
 class Living;
 
 // Stops the calling task with the message (debug output and the host's last
@@ -70,6 +72,46 @@ inline constexpr int32_t kScriptStateFlockMember = 27;
 // An active living in the map enters the script state (the creature's
 // plans and a living's current action come with their subsystems).
 void SetLivingScriptState(Living* living, int32_t state);
+// The members of a group (a dance's participants, a flock's members, a
+// town's villagers) in the group's own order; false when the thing is no
+// group (the list is then empty).
+bool ScriptGroupMembers(GameThingWithPos* thing, std::vector<Living*>* out);
+// A villager inside its home is inside a building; no other living is.
+bool LivingInsideBuilding(Living* living);
+// The object control natives (objectcontrol_natives.cpp): moving, steering
+// and walking things, their script values and reactions.
+void Native_MOVE_GAME_THING();
+void Native_SET_FOCUS();
+void Native_SET_FOCUS_ON_OBJECT();
+void Native_SET_TARGET();
+void Native_WALK_PATH();
+void Native_SET_SCRIPT_STATE();
+void Native_SET_SCRIPT_STATE_POS();
+void Native_SET_SCRIPT_FLOAT();
+void Native_SET_SCRIPT_ULONG();
+void Native_OVERRIDE_STATE_ANIMATION();
+void Native_CREATE_REACTION();
+void Native_REMOVE_REACTION();
+void Native_REMOVE_REACTION_OF_TYPE();
+// Their properties and flags (objectflag_natives.cpp).
+void Native_SET_ID_MOVEABLE();
+void Native_SET_ID_PICKUPABLE();
+void Native_SET_INDESTRUCTABLE();
+void Native_SET_SET_ON_FIRE();
+void Native_SET_HURT_BY_FIRE();
+void Native_SET_ON_FIRE();
+void Native_SET_TEMPERATURE();
+void Native_SET_POISONED();
+void Native_SET_SKELETON();
+void Native_SET_ACTIVE();
+void Native_SET_OBJECT_FADE_IN();
+void Native_SET_MIST_FADE();
+void Native_VORTEX_FADE_OUT();
+void Native_RESTART_OBJECT();
+void Native_SET_OBJECT_CARRYING();
+void Native_SET_DISCIPLE();
+void Native_ADD_SPOT_VISUAL_TARGET_POS();
+void Native_ADD_SPOT_VISUAL_TARGET_OBJECT();
 void Native_GET_POSITION();
 void Native_GET_DISTANCE();
 void Native_RANDOM();

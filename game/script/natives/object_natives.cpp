@@ -10,6 +10,7 @@
 #include "game/world/things/living.h"
 #include "game/world/things/object.h"
 #include "game/world/things/physicsobject.h"
+#include "game/world/things/whale.h"
 #include "tw3dlib/maths/vector.h"
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/systems/localdisplay.h"
@@ -32,6 +33,8 @@ void Native_SET_POSITION() {
   if (object->IsInMap() == 0) return;
   object->SetPositionInCell(at);
   if (object->display != nullptr) object->BuildDisplayMatrix(&object->display->matrix);
+  // Set down, not moved: a whale's drawing does not glide from where it was.
+  if (auto* whale = dynamic_cast<Whale*>(object)) whale->previous = whale->position;
   // A living the scripts hold stops where it was put.
   if (auto* living = dynamic_cast<Living*>(object); living != nullptr && (living->mapFlags & kMapFlagScriptHeld) != 0)
     SetLivingScriptState(living, kScriptStateReleased);

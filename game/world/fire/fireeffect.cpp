@@ -19,12 +19,11 @@
 #include "game/world/gmap.h"
 #include "game/world/mapwalks.h"
 #include "game/world/things/object.h"
+#include "game/world/things/objecteffect.h"
 #include "game/world/weather/weathergrid.h"
 
 namespace {
 
-// The game-thing flag that keeps fire off a thing.
-constexpr uint8_t kThingFireproof = 0x08;
 // A villager in this state is left be by the fire.
 constexpr int32_t kStateLeftByFire = 219;
 // The looping fire sound: sample 2 of bank 1.

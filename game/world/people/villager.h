@@ -753,6 +753,27 @@ class Villager : public Living {
   }
   // The cause of death kept while dying.
   int32_t DeathCause() const { return static_cast<int32_t>(stateData[3] & 0xFF); }
+  // The values scripts give a villager for its script states: a pair of
+  // ints, a position (map x, z) and a float. They live in the state words
+  // those states save (s0, s1; s3, s4; s5), so a saved game keeps them.
+  void SetScriptPair(int32_t first, int32_t second) {
+    stateData[0] = first;
+    stateData[1] = second;
+  }
+  int32_t ScriptPairFirst() const { return stateData[0]; }
+  int32_t ScriptPairSecond() const { return stateData[1]; }
+  void SetScriptPosition(const MapCoords& at) {
+    stateData[3] = at.x;
+    stateData[4] = at.z;
+  }
+  MapCoords ScriptPosition() const;
+  void SetScriptFloat(float value);
+  float ScriptFloat() const;
+  // Gives the villager a disciple role (1..12) or takes its role away (0):
+  // the town's role counts follow, the disciple flag is set (the temporary
+  // role flag cleared) or both cleared. 0 for a role outside 0..12, which
+  // changes nothing; else 1. The role's look and its sound are the display's.
+  int SetDisciple(int32_t role, int32_t withSound);
 
   uint16_t villagerFlags = 0;
   Villager* nextInList = nullptr;  // the homeless lists and a town's lists

@@ -4,6 +4,7 @@
 // other columns. The states of home life and reactions belong to parts not
 // built: their rows run NotBuiltUpdate.
 #include <cmath>
+#include <cstring>
 
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/systems/reactions.h"
@@ -659,6 +660,26 @@ int Villager::SaveHerdData(GameArchive& ar) {
   ar.Field(low);
   ar.Field(high);
   if (ar.Reading()) stateData[3] = static_cast<int32_t>(static_cast<uint32_t>(low) | (static_cast<uint32_t>(high) << 16));
+  return 1;
+}
+MapCoords Villager::ScriptPosition() const { return MapCoords(stateData[3], stateData[4]); }
+void Villager::SetScriptFloat(float value) { std::memcpy(&stateData[5], &value, sizeof value); }
+float Villager::ScriptFloat() const {
+  float value;
+  std::memcpy(&value, &stateData[5], sizeof value);
+  return value;
+}
+int Villager::SetDisciple(int32_t role, int32_t /*withSound*/) {
+  if (role < 0 || role >= TownStats::kDiscipleRoles) return 0;
+  if (town != nullptr && role != discipleRole) {
+    town->stats.CountDiscipleRole(discipleRole, -1);
+    town->stats.CountDiscipleRole(role, 1);
+  }
+  if (role != 0)
+    villagerFlags = static_cast<uint16_t>((villagerFlags | kVillagerDisciple) & ~kVillagerTemporaryRole);
+  else
+    villagerFlags = static_cast<uint16_t>(villagerFlags & ~(kVillagerDisciple | kVillagerTemporaryRole));
+  discipleRole = static_cast<uint8_t>(role);
   return 1;
 }
 int Villager::SaveScriptData(GameArchive& ar) {

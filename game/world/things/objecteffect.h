@@ -31,6 +31,8 @@ inline constexpr int32_t kEffectValue4 = 4;
 
 // GameThing flag: the thing takes no plain damage (ApplyDamage).
 inline constexpr uint8_t kThingSparedDamage = 0x04;
+// GameThing flag: no fire takes hold of the thing.
+inline constexpr uint8_t kThingFireproof = 0x08;
 
 // Reaction kinds an effect raises.
 inline constexpr int32_t kReactionHarmed = 18;

@@ -96,6 +96,10 @@ void GParticleContainer::SetPlayer(GPlayer* player) {
   if (effect != nullptr) CurrentGame().Particles().SetEffectPlayer(effect, player);
 }
 
+void GParticleContainer::AddTargetPosition(const TW3DVector& at) {
+  if (effect != nullptr) Effects().AddEffectTarget(effect, at);
+}
+
 int GParticleContainer::AttachToObject(Object* thing) {
   return effect != nullptr ? Effects().AttachEffect(effect, thing) : 0;
 }

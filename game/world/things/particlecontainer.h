@@ -61,6 +61,8 @@ class GParticleContainer : public GameThingWithPos {
   // The owner: the running effect takes the player.
   void SetPlayer(GPlayer* player);
   int AttachToObject(Object* thing);
+  // The running effect aims at the point too (nothing without an effect).
+  void AddTargetPosition(const TW3DVector& at);
   float SetStrength(float value) { return strength = value; }
   // The turn's step: 5 when finished (or without an effect), else the
   // effect's answer.

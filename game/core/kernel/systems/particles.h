@@ -41,6 +41,9 @@ class ParticleSteps {
   // Attaches the effect to a thing; its answer.
   virtual int AttachEffect(GameThing* effect, GameThing* thing) = 0;
 
+  // Adds a point the effect aims at (its targets, in the order given).
+  virtual void AddEffectTarget(GameThing* effect, const TW3DVector& at) = 0;
+
   virtual void MoveEffect(GameThing* effect, const TW3DVector& at) = 0;
 
   // One turn's step with the strength: 5 when the effect has finished.

@@ -15,6 +15,7 @@ class NoParticleSteps : public ParticleSteps {
   int StopEffect(GameThing* /*effect*/) override { return 0; }
   void SetEffectOption(GameThing* /*effect*/, int32_t /*value*/) override {}
   int AttachEffect(GameThing* /*effect*/, GameThing* /*thing*/) override { return 0; }
+  void AddEffectTarget(GameThing* /*effect*/, const TW3DVector& /*at*/) override {}
   void MoveEffect(GameThing* /*effect*/, const TW3DVector& /*at*/) override {}
   int ProcessEffect(GameThing* /*effect*/, float /*strength*/) override { return 5; }
   bool EffectPosition(GameThing* /*effect*/, TW3DVector* /*out*/) override { return false; }

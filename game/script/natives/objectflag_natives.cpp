@@ -1,0 +1,174 @@
+// The switches scripts throw on things: fixed in place, pickable, protected,
+// fireproof and hurt by fire, burning and their temperature, poisoned, the
+// fades of mists and of the creature, what a villager carries and its
+// disciple role, and the targets of a spot visual. Groups pass the switches
+// that name them on to every member.
+#include <cstdint>
+#include <vector>
+
+#include "game/script/natives/natives.h"
+#include "game/script/scriptdll.h"
+#include "game/script/scriptmanage.h"
+#include "game/world/people/villager.h"
+#include "game/world/things/living.h"
+#include "game/world/things/mist.h"
+#include "game/world/things/object.h"
+#include "game/world/things/objecteffect.h"
+#include "game/world/things/particlecontainer.h"
+#include "platform/twlog/tw_debug_printf.h"
+#include "tw3dlib/maths/vector.h"
+
+namespace {
+
+GameThingWithPos* PopThing() { return ScriptManage::GetThing(static_cast<int32_t>(ScriptPop())); }
+
+void SetMapFlag(GameThingWithPos* thing, uint16_t bit, bool on) {
+  thing->mapFlags = static_cast<uint16_t>(on ? thing->mapFlags | bit : thing->mapFlags & ~bit);
+}
+
+void SetThingFlag(GameThing* thing, uint8_t bit, bool on) {
+  thing->flags = static_cast<uint8_t>(on ? thing->flags | bit : thing->flags & ~bit);
+}
+
+// The thing itself, or every member of a group.
+std::vector<GameThingWithPos*> ThingOrMembers(GameThingWithPos* thing) {
+  std::vector<Living*> members;
+  if (!ScriptGroupMembers(thing, &members)) return {thing};
+  return {members.begin(), members.end()};
+}
+
+void SetPoisoned(GameThingWithPos* thing, bool on) {
+  // Only a living keeps a poisoned flag; other things have none to set.
+  if (auto* living = dynamic_cast<Living*>(thing))
+    living->livingFlags = static_cast<uint16_t>(on ? living->livingFlags | kLivingPoisoned
+                                                   : living->livingFlags & ~kLivingPoisoned);
+}
+
+}  // namespace
+
+void Native_SET_ID_MOVEABLE() {
+  GameThingWithPos* thing = PopThing();
+  const bool moveable = ScriptPop() != 0;
+  if (thing != nullptr) SetMapFlag(thing, kMapFlagFixedInPlace, !moveable);
+}
+
+void Native_SET_ID_PICKUPABLE() {
+  GameThingWithPos* thing = PopThing();
+  const bool pickupable = ScriptPop() != 0;
+  if (thing != nullptr) SetMapFlag(thing, kMapFlagMarked, !pickupable);
+}
+
+void Native_SET_INDESTRUCTABLE() {
+  GameThingWithPos* thing = PopThing();
+  const bool on = (ScriptPop() & 1u) != 0;
+  if (thing == nullptr) return;
+  for (GameThingWithPos* t : ThingOrMembers(thing)) SetMapFlag(t, kObjectProtected, on);
+}
+
+void Native_SET_SET_ON_FIRE() {
+  GameThingWithPos* thing = PopThing();
+  const bool on = ScriptPop() != 0;
+  if (thing != nullptr) SetThingFlag(thing, kThingFireproof, !on);
+}
+
+void Native_SET_HURT_BY_FIRE() {
+  GameThingWithPos* thing = PopThing();
+  const bool on = ScriptPop() != 0;
+  if (thing != nullptr) SetThingFlag(thing, kThingSparedDamage, !on);
+}
+
+void Native_SET_ON_FIRE() {
+  const float strength = ScriptPopFloat();
+  auto* object = dynamic_cast<Object*>(PopThing());
+  const bool on = ScriptPop() != 0;
+  if (object == nullptr) return;
+  if (on) {
+    // Lit: the strength is how far above its ignition point it burns.
+    object->SetTemperature(object->GetIgnitionTemperature() + strength, nullptr);
+    return;
+  }
+  // Put out: back to the ambient temperature (which lights nothing).
+  object->SetTemperature(kAmbientTemperature, nullptr);
+}
+
+void Native_SET_TEMPERATURE() {
+  const float temperature = ScriptPopFloat();
+  if (auto* object = dynamic_cast<Object*>(PopThing())) object->SetTemperature(temperature, nullptr);
+}
+
+void Native_SET_POISONED() {
+  GameThingWithPos* thing = PopThing();
+  const bool on = ScriptPop() != 0;
+  if (thing == nullptr) return;
+  for (GameThingWithPos* t : ThingOrMembers(thing)) SetPoisoned(t, on);
+}
+
+// Stand-in: no thing shows a skeleton yet (the villagers' and animals'
+// skeleton look), so the switch changes nothing on a thing or a group's
+// members. Replaced by: the livings' display looks.
+void Native_SET_SKELETON() {
+  (void)PopThing();
+  (void)ScriptPop();
+}
+
+// Stand-in: the things this switches are not built (script highlights,
+// a spell dispenser's own switch, scaffolds taken down); others do
+// nothing. Replaced by: the script highlights, the spell dispensers' spells,
+// scaffolds.
+void Native_SET_ACTIVE() {
+  (void)PopThing();
+  (void)ScriptPop();
+}
+
+// Stand-in: only the creature fades in (at once invisible, then visible
+// over the time). Replaced by: the creature.
+void Native_SET_OBJECT_FADE_IN() {
+  (void)ScriptPopFloat();
+  (void)PopThing();
+}
+
+void Native_SET_MIST_FADE() {
+  const float time = ScriptPopFloat();
+  const float endAlpha = ScriptPopFloat();
+  const float startAlpha = ScriptPopFloat();
+  const float endScale = ScriptPopFloat();
+  const float startScale = ScriptPopFloat();
+  GameThingWithPos* thing = PopThing();
+  if (thing == nullptr) {
+    DebugPrintf("Thing deleted\n");
+    return;
+  }
+  if (auto* mist = dynamic_cast<Mist*>(thing)) mist->StartFade(startScale, endScale, startAlpha, endAlpha, time);
+}
+
+// Stand-in: no landscape vortex exists to fade out. Replaced by: the
+// landscape vortices.
+void Native_VORTEX_FADE_OUT() { (void)PopThing(); }
+
+// Stand-in: no puzzle exists to restart. Replaced by: the puzzle games.
+void Native_RESTART_OBJECT() { (void)PopThing(); }
+
+void Native_SET_OBJECT_CARRYING() {
+  const auto item = static_cast<int32_t>(ScriptPop());
+  if (auto* villager = dynamic_cast<Villager*>(PopThing())) villager->carryLook = static_cast<uint8_t>(item);
+}
+
+void Native_SET_DISCIPLE() {
+  const int32_t withSound = ScriptPop() != 0 ? 1 : 0;
+  const auto kind = static_cast<int32_t>(ScriptPop());
+  if (auto* villager = dynamic_cast<Villager*>(PopThing())) villager->SetDisciple(kind, withSound);
+}
+
+void Native_ADD_SPOT_VISUAL_TARGET_POS() {
+  TW3DVector p{};
+  p.z = ScriptPopFloat();
+  p.y = ScriptPopFloat();
+  p.x = ScriptPopFloat();
+  if (auto* visual = dynamic_cast<GParticleContainer*>(PopThing())) visual->AddTargetPosition(p);
+}
+
+void Native_ADD_SPOT_VISUAL_TARGET_OBJECT() {
+  auto* target = dynamic_cast<Object*>(PopThing());
+  auto* visual = dynamic_cast<GParticleContainer*>(PopThing());
+  if (visual != nullptr && target != nullptr) visual->AttachToObject(target);
+}
