@@ -27,6 +27,7 @@
 #include "game/world/people/town.h"
 #include "game/world/things/object.h"
 #include "platform/d3d/d3d.h"
+#include "tests/game_boot/closeup_frames.h"
 #include "tests/game_boot/frame_colour.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
@@ -41,92 +42,25 @@ namespace fs = std::filesystem;
 
 namespace {
 
-uint32_t g_now = 100000;
-uint32_t FakeTick() { return g_now; }
-
 constexpr int kTurns = 200;
 
 // The pig mesh's body and head (data/world/meshes.txt).
 const std::array<Rgb, 2> kPink = {Hex(0xe8a8a0), Hex(0xe09890)};
 
-class AnimalFrames : public GameObserver {
+class AnimalFrames : public testsupport::CloseUpFrames {
  public:
-  void OnFrame(GGame& game) override {
-    if (!frozen) g_now += 100;  // a turn a frame, until the pictures
-    ++frames;
-    if (frames > 5000) TWWin::RequestClose();  // never hang
-    if (game.State().data.gameTurn < kTurns) return;
+  AnimalFrames() : CloseUpFrames(kTurns, 0.6f, TW3DVector{2.0f, 3.0f, -5.0f}) {}
+  Living* Choose(GGame& game) override {
     // A pig of the herd by player one's village, standing on the ground.
-    if (watched == nullptr) {
-      for (Flock* f : game.State().animals.Flocks())
-        for (Living* m : f->Members())
-          if (std::string(m->GetDebugName()) == "Animal: Pig" && (m->mapFlags & kMapFlagInFlight) == 0)
-            watched = static_cast<Animal*>(m);
-      if (watched == nullptr) return;
-      townNumber = watched->town != nullptr ? watched->town->number : -1;
-    }
-    TW3DVector at;
-    watched->position.ToWorld(&at);
-    const TW3DVector look{at.x, at.y + 0.6f, at.z};
-    const TW3DVector eye{at.x + 2.0f, at.y + 3.0f, at.z - 5.0f};
-    if (GCamera* camera = TheCamera()) camera->SetPositionFromScript(eye, look);
-    else TW3DCamera::SetLookAt(eye, look);
+    Animal* pig = nullptr;
+    for (Flock* f : game.State().animals.Flocks())
+      for (Living* m : f->Members())
+        if (std::string(m->GetDebugName()) == "Animal: Pig" && (m->mapFlags & kMapFlagInFlight) == 0)
+          pig = static_cast<Animal*>(m);
+    if (pig != nullptr) townNumber = pig->town != nullptr ? pig->town->number : -1;
+    return pig;
   }
-  void OnFrameDrawn(GGame& game) override {
-    if (phase == 2 || watched == nullptr || game.State().data.gameTurn < kTurns) return;
-    platform::d3d::Device* device = TW3DRender::Device();
-    if (device == nullptr) {
-      phase = 2;
-      TWWin::RequestClose();
-      return;
-    }
-    frozen = true;
-    // The frames after the camera's move are the first drawn from the new view.
-    if (settle > 0) {
-      --settle;
-      return;
-    }
-    device->ReadBackTarget();
-    const platform::ddraw::Surface* back = TWWin::Screen().BackSurface();
-    width = back->Width();
-    height = back->Height();
-    const auto* p = reinterpret_cast<const uint8_t*>(back->Pixels());
-    std::vector<uint16_t>& out = phase == 0 ? with : without;
-    out.resize(static_cast<std::size_t>(width) * height);
-    for (int y = 0; y < height; ++y) {
-      const auto* row = reinterpret_cast<const uint16_t*>(p + static_cast<std::size_t>(y) * back->PitchBytes());
-      for (int x = 0; x < width; ++x) out[static_cast<std::size_t>(y) * width + x] = row[x];
-    }
-    if (phase == 0) {
-      turn = game.State().data.gameTurn;
-      Landscape::SetObjectDisplayUpdate(nullptr);
-      settle = 2;
-    } else {
-      Landscape::SetObjectDisplayUpdate(&ObjectDisplay::Update);
-    }
-    if (++phase == 2) TWWin::RequestClose();
-  }
-
-  int frames = 0, phase = 0, settle = 3;
-  bool frozen = false;
-  int32_t turn = 0, townNumber = -1;
-  Animal* watched = nullptr;
-  int width = 0, height = 0;
-  std::vector<uint16_t> with, without;
 };
-
-void WritePpm(const fs::path& path, int width, int height, const std::vector<uint16_t>& px) {
-  std::FILE* f = std::fopen(path.string().c_str(), "wb");
-  if (f == nullptr) return;
-  std::fprintf(f, "P6\n%d %d\n255\n", width, height);
-  for (uint16_t q : px) {
-    const Rgb c = Widen565(q);
-    const unsigned char bytes[3] = {static_cast<unsigned char>(c.r), static_cast<unsigned char>(c.g),
-                                    static_cast<unsigned char>(c.b)};
-    std::fwrite(bytes, 1, 3, f);
-  }
-  std::fclose(f);
-}
 
 TEST(AnimalFrame, AfterTwoHundredTurnsAPigOfTheVillageHerdShowsInItsColours) {
   const char* source = std::getenv("VELDMARK_SOURCE_DIR");
@@ -137,7 +71,7 @@ TEST(AnimalFrame, AfterTwoHundredTurnsAPigOfTheVillageHerdShowsInItsColours) {
 
   AnimalFrames shot;
   SetGameObserver(&shot);
-  SetGameTickSource(&FakeTick);
+  SetGameTickSource(&testsupport::CloseUpTick);
   WinMain(nullptr, nullptr, "veldmark -NEWGAME", 1, &GameMain);
   SetGameTickSource(nullptr);
   SetGameObserver(nullptr);
@@ -147,8 +81,8 @@ TEST(AnimalFrame, AfterTwoHundredTurnsAPigOfTheVillageHerdShowsInItsColours) {
   EXPECT_GE(shot.turn, kTurns);
   EXPECT_EQ(shot.townNumber, 1) << "the watched pig is livestock of player one's village";
   if (const char* keep = std::getenv("VELDMARK_KEEP_SCREENSHOT")) {
-    WritePpm(std::string(keep) + ".with.ppm", shot.width, shot.height, shot.with);
-    WritePpm(std::string(keep) + ".without.ppm", shot.width, shot.height, shot.without);
+    testsupport::WritePpm(std::string(keep) + ".with.ppm", shot.width, shot.height, shot.with);
+    testsupport::WritePpm(std::string(keep) + ".without.ppm", shot.width, shot.height, shot.without);
   }
   long pinkWith = 0, pinkWithout = 0;
   for (int y = shot.height / 4; y < shot.height * 4 / 5; ++y) {
