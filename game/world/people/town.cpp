@@ -1,4 +1,5 @@
 #include "game/world/people/town.h"
+#include "game/core/kernel/gameosfile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -148,8 +149,11 @@ Town::Town(const MapCoords& at, GTownInfo* kind, int32_t owner_, int32_t newTrib
 Town::~Town() {
   // What still names the town forgets it (a discarded load deletes its
   // records in the order they were read: the icons and the site may go after).
-  for (TownSpellIcon* icon : spellIcons) icon->town = nullptr;
-  if (worshipSite != nullptr) {
+  // A refused load's records all go in one pass and leave each other alone.
+  if (!GameOSFile::Discarding()) {
+    for (TownSpellIcon* icon : spellIcons) icon->town = nullptr;
+  }
+  if (worshipSite != nullptr && !GameOSFile::Discarding()) {
     auto& linked = worshipSite->towns;
     linked.erase(std::remove(linked.begin(), linked.end(), this), linked.end());
   }

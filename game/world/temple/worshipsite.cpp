@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/systems/statistics.h"
 #include "game/core/kernel/systems/gameworld.h"
 #include "game/core/balance/inforecords_magic.h"
@@ -198,6 +199,8 @@ MapCoords WorshipSite::GetWaitingPoint() { return FramePoint(kWaitingPoint.x, kW
 // ---- lifecycle ----
 
 WorshipSite::~WorshipSite() {
+  // A refused load's records go in one pass: its towns may be gone already.
+  if (GameOSFile::Discarding()) return;
   for (Town* t : towns)
     if (t->worshipSite == this) t->worshipSite = nullptr;
 }
