@@ -1,7 +1,9 @@
 #include "game/world/landscapetrack.h"
-#include "game/core/kernel/gameworldstate.h"
 
 #include <cmath>
+
+#include "game/core/kernel/gameworldstate.h"
+#include "tw3dlib/path/route_follower.h"
 
 namespace {
 
@@ -20,6 +22,7 @@ LandscapeTrack::LandscapeTrack() { Init(); }
 
 void LandscapeTrack::Init() {
   owner_ = nullptr;
+  follower_ = nullptr;
   Reset();
 }
 
@@ -51,7 +54,7 @@ int LandscapeTrack::HasObstacleOf(int32_t owner, int32_t cellX, int32_t cellZ) {
   return 1;
 }
 
-void LandscapeTrack::AddPoint(int32_t owner, TrackPoint c, float r, int /*notify*/) {
+void LandscapeTrack::AddPoint(int32_t owner, TrackPoint c, float r, int notify) {
   auto distance = [](TrackPoint a, TrackPoint b) {
     const float dx = a.x - b.x, dz = a.z - b.z;
     return std::sqrt(dx * dx + dz * dz);
@@ -87,6 +90,9 @@ void LandscapeTrack::AddPoint(int32_t owner, TrackPoint c, float r, int /*notify
       At(i, k).head = static_cast<int16_t>(linkCount_++);
     }
   }
+  // A circle that appears while a route is walked may cut it: its follower
+  // decides whether to plan again.
+  if (notify != 0 && follower_ != nullptr) follower_->ObstacleChanged(index);
 }
 
 void LandscapeTrack::SearchSquare(int32_t i, int32_t k, TrackPoint from, TrackPoint u, float length, int32_t excluded,

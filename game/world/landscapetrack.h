@@ -1,9 +1,11 @@
 // LandscapeTrack: the circles a route on the ground bends around, for one
-// route user (a footpath being laid, a creature's route follower). Circles
-// are indexed in 64 x 64 squares of 80 world units that fill lazily: the
-// first query entering a square asks the installed cell filler for the
+// route user (a footpath being laid, a creature's route follower): the
+// game's track store, over which the ground route search (TrackRoute) runs.
+// Circles are indexed in 64 x 64 squares of 80 world units that fill lazily:
+// the first query entering a square asks the installed cell filler for the
 // obstacles of its 64 map cells. Answers which circle a segment meets first,
-// which circle cuts an arc round another, and tangent points.
+// which circle cuts an arc round another, and tangent points; a circle added
+// with notify is told to the owning route follower.
 // Contract: main (game) thread only. GAME STATE: float geometry with + - * /
 // and square roots only, alike on every machine; circles are never removed,
 // only marked out of use; a full store refuses further circles silently.
@@ -11,34 +13,38 @@
 
 #include <cstdint>
 
+#include "tw3dlib/path/track_store.h"
+
 inline constexpr int32_t kTrackObstacles = 16384;
 inline constexpr int32_t kTrackLinks = 16384;
 inline constexpr int32_t kTrackSquares = 64;
 inline constexpr float kTrackSquareSize = 80.0f;
 
-struct TrackPoint {
-  float x = 0.0f;
-  float z = 0.0f;
-};
-
-struct TrackObstacle {
-  int32_t owner = -1;  // the thing's identifier; -1 anonymous
-  int32_t inUse = 0;
-  float x = 0.0f, z = 0.0f;
-  float radius = 0.0f;
-};
+using TrackPoint = TrackXZ;
+using TrackObstacle = TrackCircle;
 
 class LandscapeTrack;
 // The game's filler: adds the obstacles of one map cell to the store.
 using TrackCellFiller = void (*)(int32_t cellX, int32_t cellZ, LandscapeTrack* store);
 
-class LandscapeTrack {
+class LandscapeTrack final : public TrackStore {
  public:
   LandscapeTrack();
   void Init();
-  // Empties the store; the area is kept.
-  void Reset();
-  void SetOwner(const TrackPoint* follower) { owner_ = follower; }
+  // Empties the store; the area and the owner are kept.
+  void Reset() override;
+  void SetOwner(TrackFollower* follower, const TrackXZ* position) override {
+    follower_ = follower;
+    owner_ = position;
+  }
+  void PublishPoints(const TrackXZ* startPoint, const TrackXZ* goalPoint) override {
+    start = startPoint;
+    goal = goalPoint;
+  }
+  void SetMargin(float m) override { margin = m; }
+  void GetArea(int32_t out[4]) const override {
+    for (int32_t i = 0; i < 4; ++i) out[i] = area[i];
+  }
   static void SetCellFiller(TrackCellFiller filler);
 
   void FillSquare(int32_t i, int32_t k);
@@ -46,14 +52,16 @@ class LandscapeTrack {
   int HasObstacleOf(int32_t owner, int32_t cellX, int32_t cellZ);
   void AddPoint(int32_t owner, TrackPoint centre, float radius, int notify);
   // The obstacle a segment meets first, or -1 (hit point and side 1/2 out).
-  int32_t FirstHit(TrackPoint from, TrackPoint* to, int32_t excluded, TrackPoint* hit, int32_t* side, float shorten);
+  int32_t FirstHit(TrackPoint from, TrackPoint* to, int32_t excluded, TrackPoint* hit, int32_t* side,
+                   float shorten) override;
   // 1 when another obstacle cuts the arc round `a` from *from to `to`.
-  int FirstArcHit(int32_t a, int32_t direction, TrackPoint* from, TrackPoint to, int32_t* blocking);
-  int TangentFromPoint(int32_t obstacle, TrackPoint p, TrackPoint* tangent, int32_t side) const;
-  int CommonTangent(int32_t a, int32_t sideA, TrackPoint* onA, int32_t b, int32_t sideB, TrackPoint* onB) const;
+  int FirstArcHit(int32_t a, int32_t direction, TrackPoint* from, TrackPoint to, int32_t* blocking) override;
+  int TangentFromPoint(int32_t obstacle, TrackPoint p, TrackPoint* tangent, int32_t side) const override;
+  int CommonTangent(int32_t a, int32_t sideA, TrackPoint* onA, int32_t b, int32_t sideB,
+                    TrackPoint* onB) const override;
 
-  const TrackObstacle& Obstacle(int32_t i) const { return obstacles_[i]; }
-  int32_t ObstacleCount() const { return count_; }
+  TrackCircle Obstacle(int32_t i) const override { return obstacles_[i]; }
+  int32_t ObstacleCount() const override { return count_; }
 
   // The search's published points (null when none).
   const TrackPoint* start = nullptr;
@@ -78,6 +86,7 @@ class LandscapeTrack {
   TrackObstacle obstacles_[kTrackObstacles];
   int32_t count_ = 0;
   const TrackPoint* owner_ = nullptr;
+  TrackFollower* follower_ = nullptr;
   Square squares_[kTrackSquares * kTrackSquares];
   Link links_[kTrackLinks];
   int32_t linkCount_ = 0;

@@ -16,6 +16,7 @@
 #include "game/world/things/graveyard.h"
 #include "tests/game_world_things/things_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "tw3dlib/path/route_follower.h"
 
 namespace {
 
@@ -267,6 +268,35 @@ TEST_F(FootpathTest, TrackStoreRefusalsHitsAndTangents) {
   const float dx = t.x - 200.0f, dz = t.z - 200.0f;
   EXPECT_NEAR(dx * dx + dz * dz, 81.0f, 0.01f);
   EXPECT_NEAR(dx * (t.x - 200.0f) + dz * (t.z - 185.0f), 0.0f, 0.01f);  // at right angles
+  delete track;
+}
+
+// The creature's route follower walks over the game's store: a circle put
+// across its route with notify makes it plan again, and the route it then
+// walks keeps off the circle.
+TEST_F(FootpathTest, ACircleAddedWithNotifyAcrossAFollowedRouteIsWalkedAround) {
+  auto* track = new LandscapeTrack();
+  LandscapeTrack::SetCellFiller(nullptr);
+  track->Reset();
+  TrackFollower follower;
+  follower.Init(track);
+  follower.SetCallbacks(nullptr, nullptr, nullptr, nullptr, 16);
+  follower.Place({980.0f, 1000.0f}, 0.5f);
+  follower.SetDestination({1020.0f, 1000.0f}, 0.0f, 0.1f, 0.5f, 1000.0f);
+  for (int i = 0; i < 20 && follower.GetState() != TrackFollower::kFollowing; ++i) follower.Update(nullptr, 0);
+  ASSERT_EQ(follower.GetState(), TrackFollower::kFollowing);
+  track->AddPoint(7, {1010.0f, 1030.0f}, 3.0f, 1);  // away from the route: nothing to plan
+  EXPECT_EQ(follower.GetState(), TrackFollower::kFollowing);
+  track->AddPoint(8, {1000.0f, 1001.0f}, 3.0f, 1);
+  EXPECT_EQ(follower.GetState(), TrackFollower::kFollowingSearching);
+  for (int i = 0; i < 100 && follower.GetState() == TrackFollower::kFollowingSearching; ++i) follower.Update(nullptr, 0);
+  ASSERT_EQ(follower.GetState(), TrackFollower::kFollowing);
+  follower.SetSpeed(10.0f);
+  for (int i = 0; i < 100 && follower.GetState() == TrackFollower::kFollowing; ++i) {
+    follower.Move();
+    EXPECT_GE(TrackDistance(follower.GetPosition(), {1000.0f, 1001.0f}), 3.0f - 0.01f);
+  }
+  EXPECT_NEAR(follower.GetPosition().x, 1020.0f, 1e-3f);
   delete track;
 }
 

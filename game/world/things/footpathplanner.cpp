@@ -1,7 +1,5 @@
 #include "game/world/things/footpathplanner.h"
 
-#include <cmath>
-
 #include "game/core/kernel/gameheap.h"
 #include "game/world/gmap.h"
 #include "game/world/things/collisionshape.h"
@@ -9,15 +7,6 @@
 #include "game/world/things/wallhugroute.h"
 
 namespace {
-
-float Length(TrackPoint a, TrackPoint b) {
-  const float dx = b.x - a.x, dz = b.z - a.z;
-  return std::sqrt(dx * dx + dz * dz);
-}
-
-float Cross(TrackPoint o, TrackPoint a, TrackPoint b) {
-  return (a.x - o.x) * (b.z - o.z) - (a.z - o.z) * (b.x - o.x);
-}
 
 void AddCircle(LandscapeTrack* store, int32_t owner, const CollisionShape* c) {
   store->AddPoint(owner, {c->x, c->z}, c->radius + store->margin, 0);
@@ -47,71 +36,62 @@ void FillTrackCell(int32_t cellX, int32_t cellZ, LandscapeTrack* store) {
 }
 
 FootpathPlanner::FootpathPlanner() : track_(new LandscapeTrack()) {}
-FootpathPlanner::~FootpathPlanner() { delete track_; }
+FootpathPlanner::~FootpathPlanner() {
+  search_.Free();
+  delete track_;
+}
 
-void FootpathPlanner::Start(TrackPoint from, float /*radius*/, TrackPoint to, float limit) {
+void FootpathPlanner::Start(TrackPoint from, float radius, TrackPoint to, float limit) {
   LandscapeTrack::SetCellFiller(&FillTrackCell);
+  search_.Free();
   track_->Reset();
-  track_->margin = 1.0f;
+  track_->SetMargin(1.0f);
   from_ = from;
   to_ = to;
-  limit_ = limit;
-  track_->start = &from_;
-  track_->goal = &to_;
   route_.clear();
   found_ = false;
+  search_.Init(from, radius, track_, -1, -1, 0);
+  // The search publishes its own start and goal: no circle filled in later
+  // may cover either end of the footpath.
+  search_.Start(to, 0.0f, 0.001f, 0.0f, -1, 1, limit, true);
   state_ = kPlannerSearching;
+  if (search_.state != TrackRoute::kSearching) TakeRoute();
 }
 
 void FootpathPlanner::Step() {
   if (state_ != kPlannerSearching) return;
-  // Straight for the goal; round the first circle in the way by its tangents
-  // (the side away from which its centre lies), and on from there.
-  TrackPoint at = from_;
-  int32_t excluded = -1;
-  float travelled = 0.0f;
-  for (int32_t corners = 0; corners < 64; ++corners) {
-    TrackPoint to = to_, hit;
-    int32_t side = 1;
-    const int32_t o = track_->FirstHit(at, &to, excluded, &hit, &side, 0.0f);
-    if (o < 0) {
-      travelled += Length(at, to_);
+  search_.Step();
+  if (search_.state != TrackRoute::kSearching) TakeRoute();
+}
+
+void FootpathPlanner::TakeRoute() {
+  state_ = kPlannerFinished;
+  route_.clear();
+  found_ = search_.state == TrackRoute::kFound && search_.best != nullptr && search_.best->first != nullptr;
+  if (found_) {
+    for (const TrackSegment* g = search_.best->first; g != nullptr; g = g->next) {
+      RouteElement e;
+      if (g->kind == TrackSegment::kArc && g->previous != nullptr && g->previous->obstacle >= 0 &&
+          g->previous->obstacle < track_->ObstacleCount()) {
+        // An arc rounds the circle the segment before it ended on.
+        const TrackCircle c = track_->Obstacle(g->previous->obstacle);
+        e.corner = true;
+        e.centre = {c.x, c.z};
+        e.radius = c.radius;
+        e.side = g->previous->side;
+        e.entry = g->from;
+        e.exit = g->to;
+      } else {
+        e.point = g->to;
+      }
+      route_.push_back(e);
+    }
+    // The footpath ends at the goal whatever the search's last point.
+    if (route_.empty() || route_.back().corner) {
       RouteElement e;
       e.point = to_;
       route_.push_back(e);
-      found_ = travelled <= limit_;
-      if (!found_) route_.clear();
-      state_ = kPlannerFinished;
-      return;
     }
-    const TrackObstacle& c = track_->Obstacle(o);
-    const TrackPoint centre{c.x, c.z};
-    // Pass on the side of the line away from the centre.
-    const float centreSide = Cross(at, to_, centre);
-    TrackPoint entry, exit, t1, t2;
-    track_->TangentFromPoint(o, at, &t1, 1);
-    track_->TangentFromPoint(o, at, &t2, 2);
-    entry = (Cross(at, to_, t1) > 0.0f) != (centreSide > 0.0f) ? t1 : t2;
-    track_->TangentFromPoint(o, to_, &t1, 1);
-    track_->TangentFromPoint(o, to_, &t2, 2);
-    exit = (Cross(at, to_, t1) > 0.0f) != (centreSide > 0.0f) ? t1 : t2;
-    RouteElement straight;
-    straight.point = entry;
-    route_.push_back(straight);
-    RouteElement corner;
-    corner.corner = true;
-    corner.centre = centre;
-    corner.radius = c.radius;
-    corner.entry = entry;
-    corner.exit = exit;
-    corner.side = Cross(centre, entry, exit) > 0.0f ? 2 : 1;
-    route_.push_back(corner);
-    travelled += Length(at, entry) + Length(entry, exit);
-    if (travelled > limit_) break;
-    at = exit;
-    excluded = o;
   }
-  route_.clear();
-  found_ = false;
-  state_ = kPlannerFinished;
+  search_.Free();
 }

@@ -1,18 +1,20 @@
-// Stand-in for the landscape route planner the footpaths ask for: given a
-// start point, a radius, a goal and a length limit, it searches round the
-// circles of a LandscapeTrack (filled from the map: 7.1-unit circles on
-// water cells, the circles of fixed things plus the store's margin) and
-// answers a route of straight points and corners on circles. State 2 while
+// The landscape route planner the footpaths ask for: given a start point, a
+// radius, a goal and a length limit, the ground route search (TrackRoute)
+// runs round the circles of its own LandscapeTrack (filled from the map:
+// 7.1-unit circles on water cells, the circles of fixed things plus the
+// store's margin of 1), one expansion a step, and the route found is
+// answered as straight points and corners on circles. State 2 while
 // searching, 5 when finished (with or without a route).
-// Contract: main (game) thread only. GAME STATE: deterministic float
-// geometry over the track store; the whole search runs in its first step.
-// Replaced by: the ground route planner of the creatures' route search.
+// Contract: main (game) thread only. GAME STATE: the search's float geometry
+// is alike on every machine; the planner owns its store and search record
+// and is never saved (a loaded path finder starts its search again).
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "game/world/landscapetrack.h"
+#include "tw3dlib/path/track_search.h"
 
 inline constexpr int32_t kPlannerSearching = 2;
 inline constexpr int32_t kPlannerFinished = 5;
@@ -43,9 +45,12 @@ class FootpathPlanner {
   LandscapeTrack& Track() { return *track_; }
 
  private:
+  // The search's route as the footpaths take it.
+  void TakeRoute();
+
   LandscapeTrack* track_;
+  TrackRoute search_;
   TrackPoint from_, to_;
-  float limit_ = 0.0f;
   int32_t state_ = 0;
   bool found_ = false;
   std::vector<RouteElement> route_;
