@@ -28,6 +28,7 @@
 #include "platform/win/scancodes.h"
 #include "platform/win/threads.h"
 #include "tw3dlib/anim/anim.h"
+#include "tw3dlib/options/script_commands.h"
 #include "twlib/input/tw_mouse.h"
 #include "twlib/memory/memoryleak.h"
 #include "twlib/plugin/tw_dll.h"
@@ -168,6 +169,7 @@ int GameMain(int argc, char** argv) {
   StartGameLeakLog();
   NoteStage("GameMain");
   SetGameFloatMode();
+  TW3DInstallScriptCommands();
   const std::string commandLine = JoinCommandLine(argc, argv);
   ParseCommandLineOptions(commandLine.c_str());
   const GameStartOptions& options = TheStartOptions();

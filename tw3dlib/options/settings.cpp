@@ -16,6 +16,10 @@ struct Settings {
   std::int32_t hardwareTnL = 1;
   std::int32_t maxVRAM = TW3DSettings::kDefaultMaxVRAM;
   float shadowDistance = TW3DSettings::kDefaultShadowDistance;
+  std::int32_t agpMemory = 0;
+  std::int32_t swapTextureAgpVsLocal = 0;
+  std::int32_t showDebugInfo = 0;
+  std::int32_t allocMouseSurface = 0;
   char landscapeFile[TW3DSettings::kLandscapeFileChars + 1] = {};
 };
 
@@ -87,5 +91,14 @@ void SetSmallBump(std::int32_t value) { SetUseSmallBump(value); }
 
 void SetShadowDistance(std::int32_t floatBits) { gSettings.shadowDistance = std::bit_cast<float>(floatBits); }
 float ShadowDistance() { return gSettings.shadowDistance; }
+
+void SetAgpMemory(std::int32_t bytes) { gSettings.agpMemory = bytes; }
+std::int32_t AgpMemory() { return gSettings.agpMemory; }
+void SetSwapTextureAgpVsLocal(std::int32_t value) { gSettings.swapTextureAgpVsLocal = value; }
+std::int32_t SwapTextureAgpVsLocal() { return gSettings.swapTextureAgpVsLocal; }
+void SetShowDebugInfo(std::int32_t value) { gSettings.showDebugInfo = value; }
+std::int32_t ShowDebugInfo() { return gSettings.showDebugInfo; }
+void SetAllocMouseSurface(std::int32_t value) { gSettings.allocMouseSurface = value; }
+std::int32_t AllocMouseSurface() { return gSettings.allocMouseSurface; }
 
 }  // namespace TW3DSettings

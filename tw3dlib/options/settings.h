@@ -77,6 +77,17 @@ void SetSmallBump(std::int32_t value);
 // The projected-shadow distance, handed over as the bits of a float.
 void SetShadowDistance(std::int32_t floatBits);
 float ShadowDistance();
+// The AGP texture memory budget in bytes, the flag that swaps the texture
+// cache's AGP and local video memory roles, the engine's debug-information
+// flag and the mouse-surface flag (which nothing reads): stored as given.
+void SetAgpMemory(std::int32_t bytes);
+std::int32_t AgpMemory();
+void SetSwapTextureAgpVsLocal(std::int32_t value);
+std::int32_t SwapTextureAgpVsLocal();
+void SetShowDebugInfo(std::int32_t value);
+std::int32_t ShowDebugInfo();
+void SetAllocMouseSurface(std::int32_t value);
+std::int32_t AllocMouseSurface();
 
 }  // namespace TW3DSettings
 
@@ -87,6 +98,12 @@ inline void TW3DSetWireframe(std::int32_t on) { TW3DSettings::SetWireframe(on); 
 inline void TW3DSetMountainName(const char* name) { TW3DSettings::SetLandscapeFile(name); }
 inline void TW3DSetUseLowTexture(std::int32_t value) { TW3DSettings::SetFixeLand(value); }
 inline void TW3DSetUseSmallBump(std::int32_t value) { TW3DSettings::SetSmallBump(value); }
+inline void TW3DSetAgpMemory(std::int32_t bytes) { TW3DSettings::SetAgpMemory(bytes); }
+inline void TW3DSetSwapTextureAgpVsLocal(std::int32_t value) { TW3DSettings::SetSwapTextureAgpVsLocal(value); }
+inline void TW3DSetShowDebugInfo(std::int32_t value) { TW3DSettings::SetShowDebugInfo(value); }
+inline void TW3DSetAllocMouseSurface(std::int32_t value) { TW3DSettings::SetAllocMouseSurface(value); }
+// Every landscape texture is built as it is needed: nothing to do at once.
+inline void TW3DBuildAllMountainTextures(std::int32_t) {}
 inline void TW3DSetVanishDistSquared(float distance) {
   TW3DSettings::SetShadowDistance(std::bit_cast<std::int32_t>(distance));
 }

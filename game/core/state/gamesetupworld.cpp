@@ -11,6 +11,7 @@
 #include "game/core/kernel/systems/forests.h"
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/gamestate.h"
+#include "game/core/state/turnstandins.h"
 #include "game/player/influencering.h"
 #include "game/world/animals/animal.h"
 #include "game/world/animals/flock.h"
@@ -673,4 +674,8 @@ void GameSetupWorld::AfterLandFile() {
   CopyName(game_.landFile, SetupLandPath());
   GStream::BuildAll();
   recorder_.AfterLandFile();
+  // The land's towns count in their players' statistics, and the ground's
+  // materials follow what the file made.
+  game_.UpdatePlayerTowns();
+  turnstandin::RefreshTerrainMaterialMap();
 }

@@ -207,6 +207,9 @@ class GameState : public GameThing, public PlayerWorld {
   void BindSessionPlayers(const char16_t* neutralName);
   int SetupSessionLand();
   void ReadSessionLand();
+  // Every player's towns take their statistics step (after each land set-up
+  // file is read).
+  void UpdatePlayerTowns();
   void StartLandScripts();
   void BeginPlay();
   // The land of a networked session from its online map; false (the

@@ -7,6 +7,7 @@
 #include "game/core/kernel/floatmode.h"
 #include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/systems/scripts.h"
+#include "game/core/kernel/systems/towns.h"
 #include "game/core/setup/gamesetupoptions.h"
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/gamestate.h"
@@ -112,9 +113,17 @@ void GameState::ReadSessionLand() {
   if (!SetupNetworkedLand() && SetupNewLand() != 1)
     DebugPrintf("The start-up file %s could not be read\n", kSetupStartupFile);
   if (!SetupLastErrors().empty()) DebugPrintf("The map set-up files refused %zu lines\n", SetupLastErrors().size());
-  // Towns the set-up files left without a worship site belong to their
+  // Every player's towns are refreshed now that the land is whole; then the
+  // towns the set-up files left without a worship site belong to their
   // player's temple.
+  for (GPlayer* p = GetNextPlayer(nullptr); p != nullptr; p = GetNextPlayer(p)) p->RefreshTownsAfterSetUp();
   GPlayer::LinkTownsToTemples();
+}
+
+void GameState::UpdatePlayerTowns() {
+  TownSystem& towns = Context().Towns();
+  for (GPlayer* p = GetNextPlayer(nullptr); p != nullptr; p = GetNextPlayer(p))
+    for (int32_t t = 0; t < towns.TownCount(*p); ++t) towns.TownStatisticsStep(*p, t);
 }
 
 void GameState::StartLandScripts() {

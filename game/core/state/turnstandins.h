@@ -55,7 +55,7 @@ void FragmentReleaseAll();               // Stand-in (game state): released frag
 void MultiplayerDatabaseTick(float step);
 
 // ---- a saved game's load, between the fields of the game's record ----
-// Stand-in (game state): the terrain material map. Replaced by: features.
+// Stand-in (game state): the terrain material map, refreshed by a load and after each land set-up file. Replaced by: features.
 void RefreshTerrainMaterialMap();
 // Stand-in (local): the ambient sound map at the camera. Replaced by: game sound.
 void RestartAmbientSoundMap();
