@@ -8,7 +8,8 @@
 // counted is alive on the list of livings and every one gone is counted as
 // a death, and no villager keeps one busy state in one place for longer
 // than the longest wait a state allows (except at ease: while its town
-// wants relaxation or sleep most, which the running day brings); a villager first met after the
+// wants relaxation or sleep most, which the running day brings, and an
+// expecting mother at home); a villager first met after the
 // start was born in the run and counts with its town. The run saves every 1,000 turns;
 // each save, loaded in a fresh process, plays on to the next save point
 // with every turn's digest (the generator, every villager's states,
@@ -274,8 +275,10 @@ class PeopleRun : public testsupport::GameHeapTest {
   // In the evening a town relaxes and at night it sleeps: while it wants
   // either, a villager with nothing more pressing to do stands at ease where
   // it strolls, or rests, for as long as that lasts (game hours, thousands
-  // of turns).
+  // of turns). An expecting mother at home is at ease until her labour too:
+  // a pregnancy outlasts any job's timer.
   static bool AtEase(Villager* v) {
+    if (v->IsExpecting() && (v->villagerFlags & kVillagerInsideHome) != 0) return true;
     if (v->town == nullptr) return false;
     const TownDesire& d = v->town->desires;
     return d.GetExcess(kDesireRelaxation) > 0.0f || d.GetExcess(kDesireSleep) > 0.0f;

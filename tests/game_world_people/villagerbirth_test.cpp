@@ -134,6 +134,32 @@ TEST_F(BirthTest, APairAtHomeConceivesAndTheLabourBringsABabyHome) {
   EXPECT_EQ(mother->pregnancyTimer, 0);
 }
 
+// The home check asks after the pregnancy every turn she is at home; only the
+// hunger clock counts it down, so it lasts its gestation, and labour, once
+// due, is not replaced by the check's other errands.
+TEST_F(BirthTest, TheHomeCheckNeitherShortensAPregnancyNorTakesLaboursPlace) {
+  Town* town = MakeTown(kHere, 0);
+  Abode* hut = MakeHut(town, 100.0f);
+  Villager* mother = Inhabitant(town, hut, kMother);
+  Villager* father = Inhabitant(town, hut, kFarmer);
+  town->desires.SetBoost(16, 1.0f);
+  town->desires.SetBoost(8, 1.0f);
+  town->desires.Update();
+  ASSERT_TRUE(father->TryToBreed());
+  ASSERT_EQ(mother->pregnancyTimer, 100);
+  mother->lastHungerTurn = data_->gameTurn;
+  for (int32_t turn = 0; turn < 60; ++turn) {
+    ++data_->gameTurn;
+    EXPECT_TRUE(mother->NeedsCheckAtHome()) << "expecting: she stays";
+  }
+  EXPECT_EQ(mother->pregnancyTimer, 100) << "the check counts nothing off";
+  EXPECT_NE(mother->stateRecord[0], 110);
+  data_->gameTurn += 40;  // the hunger clock has run the whole gestation
+  EXPECT_TRUE(mother->NeedsCheckAtHome());
+  EXPECT_EQ(mother->stateRecord[0], 110) << "labour stands";
+  EXPECT_EQ(mother->pregnancyTimer, 0);
+}
+
 TEST_F(BirthTest, AChildWithNeitherMotherNorHomeStaysIn114WhereItIs) {
   for (bool inTown : {false, true}) {
     Villager* child = Make(kHere, 5);

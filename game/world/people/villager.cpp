@@ -241,14 +241,17 @@ void Villager::GrowUp() {
   SetState(234);
 }
 
-void Villager::PregnancyStep() {
-  if (pregnancyTimer == 0 || (mapFlags & kMapFlagTakenByScript) != 0) return;
+bool Villager::PregnancyStep(bool count) {
+  if (pregnancyTimer == 0 || (mapFlags & kMapFlagTakenByScript) != 0) return false;
   const int32_t elapsed = PeopleTurn() - lastHungerTurn;
-  pregnancyTimer = static_cast<int16_t>(pregnancyTimer - elapsed);
-  if (pregnancyTimer <= 0) {
-    pregnancyTimer = 0;
-    SetState(kVillagerStateLabour);
+  const int32_t left = pregnancyTimer - elapsed;
+  if (left > 0) {
+    if (count) pregnancyTimer = static_cast<int16_t>(left);
+    return false;
   }
+  pregnancyTimer = 0;
+  SetState(kVillagerStateLabour);
+  return true;
 }
 
 // ---- the life step ----

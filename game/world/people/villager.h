@@ -312,7 +312,11 @@ class Villager : public Living {
   void GrowStep(uint32_t age);
   void GrowUp();
   void SetScaleForAge(uint32_t age);
-  void PregnancyStep();
+  // Counts the hunger clock's elapsed turns off the pregnancy and starts
+  // labour at 0 (true when it did). The home check asks without counting:
+  // the life step counts the same elapsed turns when the hunger clock moves
+  // on, so a turn is never taken off twice.
+  bool PregnancyStep(bool count = true);
   bool IsExpecting() const { return pregnancyTimer != 0; }
   bool IsHungry();
   bool IsFitForWork();

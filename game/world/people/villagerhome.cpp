@@ -224,8 +224,9 @@ bool Villager::NeedsCheckAtHome() {
   GVillagerInfo* kind = Kind();
   if (kind == nullptr) return false;
   if (IsChild() == 0 && kind->Sex() == 1) {
-    PregnancyStep();
-    if (IsExpecting()) return true;
+    // Labour, once due, is what she does now: nothing else of the check
+    // may take its place.
+    if (PregnancyStep(false) || IsExpecting()) return true;
   }
   const float t = std::max(HungerNeed(kind->HungerThreshold()), RestNeed(kind->RestedLife(), kind->RestLifeThreshold()));
   const bool acted = TendNeeds(0.9f * t);
