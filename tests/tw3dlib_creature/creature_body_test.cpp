@@ -112,6 +112,8 @@ TEST_F(BodyFile, DamagedFilesAreRefusedWithTheirReason) {
        [&](auto& b) { Put32(b, kSegmentStart + Get32(b, at.firstTable) + 32, 21); }, "Animation record invalid : "},
       {"an animation whose frames reach past the segment",
        [&](auto& b) { Put32(b, kSegmentStart + Get32(b, at.firstTable) + 28, 0x10000000); }, "Animation record invalid : "},
+      {"an animation of no length",
+       [&](auto& b) { Put32(b, kSegmentStart + Get32(b, at.firstTable + 4), 0); }, "Animation record invalid : "},
       {"nine hair patches", [&](auto& b) { Put32(b, at.hairCount, 9); }, "Too many hair patches : "},
       {"a hair event for a patch the body lacks",
        [&](auto& b) { Put32(b, at.events + 8, 1); }, "Hair patch event out of range : "},

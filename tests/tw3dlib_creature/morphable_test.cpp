@@ -146,6 +146,12 @@ TEST(MorphCues, AdvancingPastTheEndWrapsAndQueuesBothStretchesInStepOrder) {
   EXPECT_EQ(body.eventQueueCount, 0);
   EXPECT_EQ(body.AdvanceAnimationClamped(5, 90, 20), 100);
   EXPECT_EQ(body.eventQueueCount, 3);
+  // An animation given no length has nothing to loop over.
+  body.ClearEventQueue();
+  body.SetAnimationLength(5, 0);
+  EXPECT_EQ(body.AdvanceAnimation(5, 0, 20), 0);
+  EXPECT_EQ(body.eventQueueCount, 0);
+  body.SetAnimationLength(5, 100);
   // A hair event names a patch the body has, else it is passed over.
   body.ClearEventQueue();
   ASSERT_EQ(body.AddHairPatch(), 1);

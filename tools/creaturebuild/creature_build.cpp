@@ -584,12 +584,14 @@ bool WriteCreatureFiles(const std::string& dataDir, const std::string& worldDir,
   }
   if (!emit(world / "ctrspec27.txt", std::vector<std::uint8_t>(specText.begin(), specText.end()), "Data/ctrspec27.txt"))
     return false;
+  // One body, written under each name with its own sound bank.
+  TW3DCreature body;
+  if (!BuildBody(source, *spec, source.bodies.front(), &body, &why)) {
+    *error = "world/creature.txt: " + why;
+    return false;
+  }
   for (const std::string& name : source.bodies) {
-    TW3DCreature body;
-    if (!BuildBody(source, *spec, name, &body, &why)) {
-      *error = "world/creature.txt: " + why;
-      return false;
-    }
+    std::snprintf(body.keys.soundBank.data(), 32, "%s", name.c_str());
     const fs::path path = world / "CTR" / (name + ".cbn");
     if (body.SaveBody(path.string().c_str()) == 0) {
       *error = "Data/CTR/" + name + ".cbn: " + Morphable::LoadErrorText();

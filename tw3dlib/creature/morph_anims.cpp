@@ -2,6 +2,7 @@
 // derived ones re-targeted from the base form, blended ones for the morphed
 // form; and the events an advancing animation passes over.
 #include <cmath>
+#include <cstdint>
 
 #include "tw3dlib/creature/morphable.h"
 #include "tw3dlib/rope/chain_set.h"
@@ -44,7 +45,7 @@ TW3DJointAnim* Morphable::ReadStoredAnimation(int id, int form) {
   auto anim = std::make_unique<TW3DJointAnim>();
   if (anim->Read(bodyFile) != TW_OK) return nullptr;
   // Channel k drives bone k: a stored animation must fit the skeleton.
-  if (anim->channelCount > boneCount || anim->frameCount < 1) return nullptr;
+  if (anim->channelCount > boneCount || anim->frameCount < 1 || anim->duration < 1) return nullptr;
   set.state[static_cast<std::size_t>(id)] = 2;
   set.anim[static_cast<std::size_t>(id)] = std::move(anim);
   return set.anim[static_cast<std::size_t>(id)].get();
@@ -114,11 +115,11 @@ void Morphable::QueueEvent(float when, std::int32_t a, std::int32_t b, bool flag
 
 void Morphable::CollectEvents(int id, std::int32_t from, std::int32_t to) {
   if (from == to || id < 0 || id >= kMorphAnimIds) return;
-  const float span = static_cast<float>(to - from);
+  const auto span = static_cast<float>(static_cast<std::int64_t>(to) - from);
   for (const TW3DAnimEvent& e : animEvents[static_cast<std::size_t>(id)]) {
     if (e.position < from || e.position >= to) continue;
     if (e.kind == 0 || e.kind == 2) {
-      QueueEvent(static_cast<float>(e.position - from) / span, e.a, e.b, e.kind == 2);
+      QueueEvent(static_cast<float>(static_cast<std::int64_t>(e.position) - from) / span, e.a, e.b, e.kind == 2);
     } else if (e.kind == 1 && e.a >= 0 && e.a < hairPatchCount) {
       hairVisible[static_cast<std::size_t>(e.a)] = e.b == 0 ? 1 : 0;
     }
@@ -129,19 +130,23 @@ std::int32_t Morphable::AdvanceAnimation(int id, std::int32_t at, std::int32_t s
   const TW3DJointAnim* anim = GetAnimation(id);
   if (anim == nullptr || step == 0) return at;
   const std::int32_t length = anim->duration;
-  std::int32_t end = at + step;
-  CollectEvents(id, at, end);
+  if (length <= 0) return 0;  // nothing to loop over
+  // Wide sums: a position and a step near the limits cannot overflow.
+  std::int64_t end = static_cast<std::int64_t>(at) + step;
+  CollectEvents(id, at, static_cast<std::int32_t>(end < INT32_MAX ? end : INT32_MAX));
   if (end >= length) {
     end -= length;
-    if (end > 0) CollectEvents(id, at - length, end);
+    if (end > 0) CollectEvents(id, static_cast<std::int32_t>(static_cast<std::int64_t>(at) - length),
+                               static_cast<std::int32_t>(end < INT32_MAX ? end : INT32_MAX));
   }
-  return end < length - 1 ? end : length - 1;
+  return static_cast<std::int32_t>(end < length - 1 ? end : length - 1);
 }
 
 std::int32_t Morphable::AdvanceAnimationClamped(int id, std::int32_t at, std::int32_t step) {
   const TW3DJointAnim* anim = GetAnimation(id);
   if (anim == nullptr) return at;
-  const std::int32_t end = at + step < anim->duration ? at + step : anim->duration;
+  const std::int64_t sum = static_cast<std::int64_t>(at) + step;
+  const auto end = static_cast<std::int32_t>(sum < anim->duration ? sum : anim->duration);
   CollectEvents(id, at, end);
   return end;
 }

@@ -78,7 +78,7 @@ bool Morphable::ReadAnimationTable(TW3DByteReader& in, int form, const MorphSpec
     std::string why;
     std::uint32_t used = 0;
     if (at >= end || !TW3DJointAnim::Parse(in.Data() + at, end - at, &anim, &used, &why) ||
-        anim.channelCount > boneCount || anim.frameCount < 1) {
+        anim.channelCount > boneCount || anim.frameCount < 1 || anim.duration < 1) {
       SetLoadErrorText("Animation record invalid : ", path);
       return false;
     }

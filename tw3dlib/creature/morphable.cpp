@@ -175,7 +175,9 @@ int Morphable::LoadFormMesh(const char* name, int form) {
   std::vector<std::uint8_t> image;
   std::string path;
   if (!LoadMeshImage(name, &image, &path)) return 0;
-  TW3DMesh* mesh = TW3DMesh::CreateFromImage(image.data(), static_cast<std::uint32_t>(image.size()), 0);
+  // The fatness and strength targets draw with the base's textures: they
+  // make none of their own.
+  TW3DMesh* mesh = TW3DMesh::CreateFromImage(image.data(), static_cast<std::uint32_t>(image.size()), form >= 4 ? 1 : 0);
   if (mesh == nullptr) {
     SetLoadErrorText("Mesh file invalid : ", path);
     return 0;
@@ -202,8 +204,7 @@ int Morphable::LoadFormMesh(const char* name, int form) {
     }
     if (p->triangleCount != b->triangleCount) return refuse("Triangle count does not match base triangle count : ");
   }
-  // Forms B and C share the base's textures: each primitive takes the base
-  // primitive's texture.
+  // Each primitive of those takes the base primitive's texture.
   if (form >= 4)
     for (std::int32_t j = 0; j < part->primitiveCount; ++j)
       part->primitives[j]->material.texture = basePart->primitives[j]->material.texture;
@@ -327,9 +328,6 @@ void Morphable::BlendSkin() {
   const auto amount = static_cast<int>(std::fabs(builtWeightA) * 256.0F);
   TW3DMesh::Blend(morphed, amount > 255 ? 255 : amount, formMesh[1],
                   formMesh[static_cast<std::size_t>(TargetForm(0, builtWeightA))]);
-  const int band = builtWeightA > 0.95F ? 2 : builtWeightA < -0.95F ? 1 : 0;
-  for (int i = 0; i < hairPatchCount; ++i) {
-    hairPatch[static_cast<std::size_t>(i)]->weight = builtWeightA;
-    hairPatch[static_cast<std::size_t>(i)]->editVariant = band;
-  }
+  hairBand = builtWeightA > 0.95F ? 2 : builtWeightA < -0.95F ? 1 : 0;
+  for (int i = 0; i < hairPatchCount; ++i) hairPatch[static_cast<std::size_t>(i)]->weight = builtWeightA;
 }

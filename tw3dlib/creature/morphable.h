@@ -204,6 +204,8 @@ class Morphable {
   std::int32_t hairPatchCount = 0;
   std::array<std::unique_ptr<TW3DChainSet>, kMorphHairPatches> hairPatch;
   std::array<std::uint8_t, kMorphHairPatches> hairVisible{};
+  // The hair's colour band by weight A: 2 above 0.95, 1 below -0.95, else 0.
+  std::int32_t hairBand = 0;
   std::int32_t extraWord = 0;
   RebuildCounts rebuilds;
 
