@@ -36,6 +36,11 @@ bool Prepared() {
     std::string error;
     if (!creaturebuild::WriteCreatureFiles(VELDMARK_SMALL_BODY_DIR, scratch.string(), &written, &error)) return false;
     std::filesystem::current_path(scratch);
+    static const std::filesystem::path kept = scratch;
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(kept, ignored);
+    });
     return true;
   }();
   return ready;
