@@ -19,6 +19,7 @@
 #include "game/world/onlinemaps.h"
 #include "tools/landbuild/land_writer.h"
 #include "tools/meshbuild/hand_mesh.h"
+#include "tools/creaturebuild/creature_build.h"
 #include "tools/meshbuild/eye_meshes.h"
 #include "tools/meshbuild/intro_files.h"
 #include "tools/meshbuild/world_meshes.h"
@@ -476,6 +477,8 @@ WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string
       }
     emit("Data/hand.raw", skin);
   }
+  // The creature species: its meshes, animation slots and body files.
+  if (!creaturebuild::WriteCreatureFiles(dataDir, worldDir, &r.written, &error)) r.errors.push_back(error);
   // The opening land's staged hand and boats.
   if (!meshbuild::WriteIntroFiles(dataDir, worldDir, &r.written, &error)) r.errors.push_back(error);
   // The eyes of people held close to the camera in scripted scenes.

@@ -1,6 +1,8 @@
 // Morph specification text files: which parts a morphing body (the hand,
 // a creature's body) is made of and which named items each part has
-// ("data\hndspec%d.txt" for the hand). The text: a decimal header value,
+// ("data\hndspec%d.txt" for the hand; "data\ctrspec%d.txt" for creature
+// bodies, whose items numbered through all parts are the animation slots:
+// the body loader refuses more than 232). The text: a decimal header value,
 // then parts, the first introduced by "-" or "=", each later one by "=",
 // each mark followed by the part's name; inside a part, items: a letter
 // (C, D, L, N, W) or "-" followed by the item's name; "E" ends the file.
