@@ -12,7 +12,8 @@ int TW_AudioSystem::LoadWaveData(const std::uint8_t* image, std::uint32_t size, 
   if (ParseRiffWave(image, size, &riff) != RiffError::None) return 0;
   if (riff.format.tag == kWaveTagPcm) return 0;
   if (riff.format.tag == kWaveTagMpeg || riff.format.tag == kWaveTagMpegLayer3) {
-    // Every frame is decoded as Layer II, one context per wave.
+    // Layer II frames are decoded, one context per wave; a Layer III wave
+    // (tag 0x55) decodes to nothing, and the mixer then refuses it.
     if (riff.dataSize < 4) return 0;
     const std::uint8_t* d = riff.data;
     TWMpegAudioDecoder decoder;

@@ -189,11 +189,16 @@ TEST(MpegDecoder, UnusableHeadersAndCutFramesEndTheBlock) {
     bad[2] = static_cast<std::uint8_t>((bad[2] & 0x0F) | byte2);
     EXPECT_TRUE(Decode(bad).pcm.empty());
   }
-  {
-    SCOPED_TRACE("reserved layer");
+  // The reserved layer, and Layers III and I, which the decoder cannot read:
+  // nothing is decoded (no noise through the Layer II tables).
+  for (const auto& [name, bits] : {std::pair{"reserved layer", 0x00}, std::pair{"layer III", 0x02},
+                                   std::pair{"layer I", 0x06}}) {
+    SCOPED_TRACE(name);
     auto bad = mp2;
-    bad[1] &= static_cast<std::uint8_t>(~0x06);
-    EXPECT_TRUE(Decode(bad).pcm.empty());
+    bad[1] = static_cast<std::uint8_t>((bad[1] & ~0x06) | bits);
+    const auto out = Decode(bad);
+    EXPECT_TRUE(out.pcm.empty());
+    EXPECT_FALSE(out.usable);
   }
 }
 

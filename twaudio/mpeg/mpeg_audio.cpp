@@ -376,6 +376,9 @@ bool TWMpegAudioDecoder::ReadFrame(const std::uint8_t* in, std::uint32_t remaini
       const int layerBits = static_cast<int>((h >> 17) & 3);
       const int sampling = static_cast<int>((h >> 10) & 3);
       if (layerBits == 0 || sampling == 3) return false;
+      // Only Layer II frames can be decoded: a Layer I or III stream is
+      // refused rather than played through the Layer II tables as noise.
+      if (4 - layerBits != 2) return false;
       version_ = version;
       layer_ = 4 - layerBits;
       sampling_index_ = sampling;
