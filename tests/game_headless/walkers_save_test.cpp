@@ -317,7 +317,6 @@ class WalkersSaved : public testsupport::GameHeapTest {
   // The houses, the walkers and the footpath walkers, all placed by the
   // synchronized generator.
   void Populate() {
-    landFixed_ = game_->lists.Count(kGlobalListMultiMapFixed);
     for (int32_t i = 0; i < kRoundHouses; ++i) {
       auto* house = new (__FILE__, __LINE__) RoundHouse(DrawLandPoint(), &ObjectInfoTable()[0]);
       house->InitDisplay(house->position);
@@ -400,7 +399,6 @@ class WalkersSaved : public testsupport::GameHeapTest {
   std::vector<Object*> crates_;  // made by Populate (none in a loaded run)
   HandThrowRecord hands_[kCrates];
   int64_t circled_ = 0;      // walker-turns spent circling an obstacle
-  int32_t landFixed_ = 0;    // the multi-cell things the land itself placed
   int64_t onFootpaths_ = 0;  // and walking a footpath
   GVillagerInfo* walkerRecord_ = nullptr;
   MeshBounds meshes_[2];
@@ -453,9 +451,18 @@ TEST_F(WalkersSaved, Child) {
   GroupBehaviour* dance = GroupBehaviourListHead();
   int32_t flying = 0;
   for (int32_t i = 0; i < PhysicsObject::Count(); ++i) flying += PhysicsObject::At(i)->body.resting ? 0 : 1;
+  // The run's own houses (the land's towns may raise buildings of their own meanwhile).
+  std::vector<GameThing*> fixed(static_cast<std::size_t>(game_->lists.Count(kGlobalListMultiMapFixed)));
+  const int32_t listed = game_->lists.Collect(kGlobalListMultiMapFixed, fixed.data(), static_cast<int32_t>(fixed.size()));
+  int32_t houses = 0;
+  for (int32_t i = 0; i < listed; ++i)
+    houses += dynamic_cast<RoundHouse*>(fixed[static_cast<std::size_t>(i)]) != nullptr ||
+                      dynamic_cast<LongHouse*>(fixed[static_cast<std::size_t>(i)]) != nullptr
+                  ? 1
+                  : 0;
   std::printf("stats circled %lld footpath %lld walking %d houses %d footpaths %d dancers %d flying %d\n",
               static_cast<long long>(circled_), static_cast<long long>(onFootpaths_), walking,
-              game_->lists.Count(kGlobalListMultiMapFixed) - landFixed_, FootpathCount(), dance != nullptr ? dance->participants : -1,
+              houses, FootpathCount(), dance != nullptr ? dance->participants : -1,
               flying);
   std::fflush(stdout);
 }

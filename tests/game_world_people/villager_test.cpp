@@ -14,7 +14,9 @@
 #include "game/core/kernel/gameosfile.h"
 #include "game/world/people/villagerstates.h"
 #include "game/world/things/abode.h"
+#include "game/world/things/buildingsite.h"
 #include "game/world/things/livingreaction.h"
+#include "game/world/things/plannedabode.h"
 #include "game/world/things/reactionstandin.h"
 #include "game/world/things/physicsobject.h"
 #include "game/world/things/scriptremind.h"
@@ -69,13 +71,20 @@ TEST_F(VillagerTest, EveryRowIsReachableFromItsEntryConditions) {
   MakeBurnerKind();
   Object* burning = MakeBurning(MapCoords::FromCell(120, 100));
   ActiveReaction reaction;
+  // The builders' rows take a site the town lists.
+  GAbodeInfo& home = AbodeInfoTable()[18];
+  home.own.SetI32(0, 2);
+  home.own.SetI32(60, kMeshSquare);
+  BuildingSite* site = town->StartBuildingSiteFor(
+      PlannedAbode::CreateForTown(MapCoords::FromCell(130, 100), &home, town, 0.0f, 1.0f));
+  ASSERT_NE(site, nullptr);
   for (int32_t s = 1; s < kVillagerStateCount; ++s) {
     Villager* v = Idle(town);
     const bool needs = NeedsSite(s) || NeedsFire(s) || NeedsField(s);
     if (needs) {
       EXPECT_EQ(v->SetState(s), kStateEnterFailed) << s;
       EXPECT_EQ(v->stateRecord[0], kVillagerStateIdle) << s;
-      v->buildingSite = fire;  // any thing stands for the site, fire and field
+      v->buildingSite = NeedsSite(s) ? static_cast<GameThing*>(site) : fire;  // any thing stands for fire and field
       v->stateThing[2] = NeedsFire(s) ? burning->fire : fire;
       v->stateThing[3] = fire;
       if (NeedsFire(s)) v->currentReaction = &reaction;

@@ -139,7 +139,8 @@ OWN = {
                    "FoodStore/f", "WoodStore/f", "BuildWood", "Comfort/f", "Attraction/f",
                    "ChildrenMax", "WorkersMax", "WantedAtPopulation", "DecayDamage/f",
                    "DamagedThreshold/f", "AdultQuota/f", "HighlightId", "HighlightList",
-                   "RepairWeight/f", "WorthWeight/f"] + ints("Param", 10),
+                   "RepairWeight/f", "WorthWeight/f", "BaseNeed/f", "MinLevel"]
+                  + [f"Param{i}" for i in range(3, 11)],
     "GVillagerInfo": ["Tribe", "Sex@ENUM_SEX", "Role", "StartAge", "Carry/f", "Skill/f",
                       "Piety/f", "BodyMesh", "HeadMesh", "WorkRate/f", "EatRate/f", "Name:64",
                       "AdultAge", "OldAge", "OldestAge", "MaxFoodCarried", "MaxWoodCarried",
@@ -1176,8 +1177,16 @@ def abode_values(entry):
               "Attraction": attraction, "ChildrenMax": children, "WorkersMax": workers,
               "WantedAtPopulation": WANTED_AT.get(name, -1), "DecayDamage": 0.25,
               "DamagedThreshold": 0.5, "AdultQuota": 0.5, "HighlightId": 0, "HighlightList": 0,
-              "RepairWeight": 1.0, "WorthWeight": 1.0})
+              "RepairWeight": 1.0, "WorthWeight": 1.0, "BaseNeed": BASE_NEED.get(name, 0.2),
+              "MinLevel": skill})
     return v
+
+
+# How much a town wants one more building of the kind before its own rule
+# (homes by room, one store, one centre ...) weighs it; ruins are never built.
+BASE_NEED = {"TOWN_CENTRE": 1.0, "HUT": 0.5, "HOUSE": 0.6, "LONG_HOUSE": 0.7, "STORE": 0.8,
+             "WORKSHOP": 0.4, "NURSERY": 0.5, "GRAVEYARD": 0.3, "WONDER": 0.5, "SHRINE": 0.3,
+             "WELL": 0.3, "RUIN": 0.0, "STONE_CIRCLE": 0.0}
 
 
 # The population from which a town without one wants a building of the kind

@@ -105,6 +105,10 @@ class GAbodeInfo : public GMultiMapFixedInfo {
   int32_t HighlightList() const { return own.I32(116); }
   float RepairWeight() const { return own.F32(120); }
   float WorthWeight() const { return own.F32(124); }
+  // The town's need for one more of the kind before its kind's own rule,
+  // and the smallest town level it is built at (0: never chosen for a place).
+  float BaseNeed() const { return own.F32(128); }
+  int32_t MinLevel() const { return own.I32(132); }
 };
 
 class GJobInfo : public GBaseInfo {

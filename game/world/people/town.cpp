@@ -662,6 +662,8 @@ void Town::ProcessTurn() {
   StartBestPlannedBuilding();
   CheckForDamage();
   UpdateBelief();
+  const int32_t overlap = info != nullptr ? info->OverlapPeriod() : 0;
+  if (overlap > 0 && (PeopleTurn() + 20 * number) % overlap == 0) BalanceHouseholds();
   if (changedLastTurn != 0) changed = 0;
   changedLastTurn = changed;
   if (emptyCountdown > 0) {

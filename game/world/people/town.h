@@ -64,6 +64,15 @@ struct TownPlayerRecord {
 };
 
 class PlannedMultiMapFixed;
+class BuildingSite;
+class GAbodeInfo;
+
+// A building the town chose for a place: its kind, angle and size.
+struct BuildingPlan {
+  GAbodeInfo* kind = nullptr;
+  float angle = 0.0f;
+  float size = 1.0f;
+};
 
 class Town : public TownStandIn {
  public:
@@ -211,6 +220,56 @@ class Town : public TownStandIn {
   int32_t GetBuildingCount() const { return static_cast<int32_t>(buildings.size()); }
   int32_t GetLargerBuildingCount();
   GameThing* FindRepairSite();
+  // ---- growth and building sites (towngrowth.cpp) ----
+  // The need for one more building of the abode kind at a level (0 when
+  // none is wanted): the kind's base need by its kind's rule, shared among
+  // the sites of that kind, lowered for levels past the kind's minimum.
+  float GetBuildingNeed(GAbodeInfo* kind, int32_t level);
+  // The plan of the mask's kinds with the highest need at level 0 (the
+  // first of equals, only needs above 0); null for none.
+  PlannedMultiMapFixed* FindMostNeededPlan(float* need, uint32_t kindMask);
+  // The most needed plan of the mask becomes a building site; 1 when one
+  // was started.
+  int StartMostNeededPlan(uint32_t kindMask);
+  // The plan's building goes up under construction with its site, or a
+  // standing building gets a repair site; the site joins the town. Null
+  // when nothing could be placed.
+  BuildingSite* StartBuildingSiteFor(PlannedMultiMapFixed* plan);
+  BuildingSite* StartBuildingSiteFor(MultiMapFixed* building);
+  // Eight angles from a random one, a quarter of pi apart: the first for
+  // which a kind with a positive need fits. 1 and the plan written, else 0
+  // with nothing written.
+  int FindBuildingPlace(BuildingPlan* out, const MapCoords& at, int32_t level, uint32_t footprintFlags,
+                        int32_t tribeOverride, int32_t abodeType, bool ignoreFootprint);
+  // The kind of the tribe (or the one type) with the highest need that may
+  // stand there; its need (0: none, and nothing written).
+  float ChooseBuildingForPlace(BuildingPlan* out, const MapCoords& at, float angle, float size, int32_t level,
+                               uint32_t footprintFlags, int32_t tribeOverride, int32_t abodeType,
+                               bool ignoreFootprint);
+  float GetWonderSize(const MapCoords& at);
+  float GetWonderSupport(const MapCoords& at);
+  // The plan whose footprint edge lies within the margin of the position
+  // (later plans win ties); only start-marked ones when asked.
+  PlannedMultiMapFixed* FindPlanNear(const MapCoords& at, float margin, bool onlyMarked);
+  // Every town's plan within 1.0 of the position becomes a site marked to
+  // be started with the value.
+  static void StartPlanAt(const MapCoords& at, int32_t value);
+  void RefreshPlans();
+  void CheckPlannedBuildings();
+  int CancelBuildingSiteOf(MultiMapFixed* building);
+  bool IsBeingBuilt(MultiMapFixed* building) { return FindBuildingSiteOf(building) != nullptr; }
+  BuildingSite* FindBuildingSiteOf(MultiMapFixed* building);
+  bool HasBuildingSites() const { return !buildingSites.empty(); }
+  // Listed, and its building stands and is not both built and whole.
+  bool IsUnfinishedSite(GameThing* site);
+  // The site with the smallest distance to its building's edge x (0.9 x
+  // the building's progress + 0.1), from 99999; only open sites unless
+  // asked. Ties keep the first.
+  BuildingSite* FindNearestSite(const MapCoords& from, bool includeUnready);
+  // One villager moves (or a pair of each sex swaps) between two abodes
+  // whose sex and fullness imbalances best cancel; at most one move.
+  void BalanceHouseholds();
+
   // ---- places (townplaces.cpp) ----
   // The workshop with the highest nearness (falloff over 500), times its
   // need for wood when asked, ready ones only when asked; null when none

@@ -10,6 +10,8 @@
 #include "game/world/people/villager.h"
 #include "game/world/people/villagerstates.h"
 #include "game/world/things/abode.h"
+#include "game/world/things/buildingsite.h"
+#include "game/world/things/plannedmultimapfixed.h"
 
 namespace {
 
@@ -31,13 +33,65 @@ void Town::ProcessSpellIcons() {
     if (IsLive(icon)) icon->ProcessTurn();
 }
 
-// Stand-in: a town has no artifacts to step, no second villager list to prune, no planned building or repair to
-// start and no repair site. Replaced by: features and animals (town artifacts, planned buildings and their
-// building sites) and villagers and towns II (the town's roaming villagers).
+// Stand-in: a town has no artifacts to step and no second villager list to prune. Replaced by: features and
+// animals (town artifacts) and villagers and towns II (the town's roaming villagers).
 void Town::ProcessArtifacts() {}
 void Town::PruneVillagerList() {}
-void Town::StartBestPlannedBuilding() {}
-GameThing* Town::FindRepairSite() { return nullptr; }
+
+namespace {
+
+// What a marked plan still needs built: all of it (a plan has nothing standing).
+float PlanBuildNeed(PlannedMultiMapFixed* /*plan*/) { return 1.0f; }
+
+// What a standing building lacks of its life while damaged.
+float RepairNeed(MultiMapFixed* building) {
+  return building->NeedsRepair() != 0 ? 1.0f - building->GetLife() : 0.0f;
+}
+
+}  // namespace
+
+void Town::StartBestPlannedBuilding() {
+  PlannedMultiMapFixed* bestPlan = nullptr;
+  float best = 0.0f;
+  for (PlannedMultiMapFixed* plan : plans) {
+    if (!IsLive(plan) || plan->spareValue == 0) continue;
+    const float need = PlanBuildNeed(plan);
+    if (need > best) {
+      best = need;
+      bestPlan = plan;
+    }
+  }
+  MultiMapFixed* bestBuilding = nullptr;
+  for (MultiMapFixed* b : buildings) {
+    if (!IsLive(b) || b->buildingSite != nullptr || (b->stateFlags & kFixedRepairWanted) != 0) continue;
+    const float need = RepairNeed(b);
+    if (need > best) {
+      best = need;
+      bestBuilding = b;
+    }
+  }
+  if (bestBuilding != nullptr) {
+    bestBuilding->stateFlags = static_cast<uint8_t>(bestBuilding->stateFlags | kFixedRepairWanted);
+    if (BuildingSite* site = StartBuildingSiteFor(bestBuilding)) site->startMark = 1;
+  } else if (bestPlan != nullptr) {
+    StartBuildingSiteFor(bestPlan);
+  }
+}
+
+GameThing* Town::FindRepairSite() {
+  BuildingSite* best = nullptr;
+  float bestAmount = 0.0f;
+  for (GameThing* g : buildingSites) {
+    auto* site = dynamic_cast<BuildingSite*>(g);
+    if (site == nullptr || site->startMark == 0) continue;
+    const float amount = site->GetBuiltAmount();
+    if (amount > bestAmount) {
+      bestAmount = amount;
+      best = site;
+    }
+  }
+  return best;
+}
 
 bool Town::IsAlarmed() {
   if (alarmTurn == 0) return false;

@@ -185,6 +185,7 @@ Graveyard* Villager::GetGraveyard() {
 void Villager::Remove(bool deleteNow) {
   if ((flags & kThingRemoved) != 0) return;
   LeaveFireGroup();
+  LeaveBuildingSite();
   LeaveCommunity();
   Uncount(this);
   Living::Remove(deleteNow);
@@ -502,6 +503,12 @@ void Villager::SetHome(Abode* newHome) {
 void Villager::ChangeTown(Abode* abode) {
   if (abode == nullptr) return;
   Town* t = dynamic_cast<Town*>(abode->town);
+  // Within its own town it leaves its old home (or the homeless list) for
+  // the new one, the town's free places following.
+  if (t != nullptr && t == town) {
+    if (abode != home) MoveIntoHome(abode);
+    return;
+  }
   if (t != town && town != nullptr) town->RemoveVillager(this);
   CountInHome(abode, this, 1);
   home = abode;

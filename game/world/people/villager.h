@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 #include <string>
 
 #include "game/world/things/living.h"
@@ -68,6 +69,7 @@ inline constexpr int32_t kVillagerStateAfterPoisonedMeal = 212;
 inline constexpr int32_t kVillagerStateLookForTown = 130;
 inline constexpr int32_t kVillagerStateGoRest = 131;
 inline constexpr int32_t kVillagerStateIdle = 163;
+inline constexpr int32_t kVillagerStateIdle2 = 164;
 inline constexpr int32_t kVillagerStateLeaveWorship = 163;
 inline constexpr int32_t kVillagerStateGoToWorship = 58;
 inline constexpr int32_t kVillagerStateArriveAtWorship = 59;
@@ -106,6 +108,14 @@ inline constexpr int32_t kDeathCauses = 10;
 // tribe; 84 names none.
 inline constexpr int32_t kVillagerJobs = 7;
 inline constexpr int32_t kVillagerKindNone = 84;
+
+class BuildingSite;
+
+// A thing near a villager and how much it draws the villager (0..1).
+struct NearbyThing {
+  Object* thing;
+  float weight;
+};
 
 class Villager : public Living {
  public:
@@ -275,7 +285,10 @@ class Villager : public Living {
   void ChangeKind(int32_t tribe, bool show);
   // The parts of other subsystems home life calls.
   int32_t GoBuildAt(MultiMapFixed* building);
-  int32_t StartPairAction(Villager* partner, int32_t state);
+  // Both face each other and enter the state when their gap is within the
+  // distance (world units), else both walk to the point between them and
+  // enter it there; 1 when both set about it.
+  int32_t StartPairAction(Villager* partner, int32_t state, float distance = 0.562f);
   void ConceiveIfAble(Villager* father);
   void Conceive(Villager* father);
 
@@ -611,9 +624,52 @@ class Villager : public Living {
   int32_t LookForTree();
   int32_t IdleAtOnce();
   int32_t NothingToDo() { return 1; }
-  // The builders' part the woodcutter hands wood on to (not built: false).
-  bool GoToBuildSpot();
-  bool TakeUpBuilding();
+  // ---- work at a given target (villagerworkat.cpp) ----
+  // Moves into the abode when it has a free place for the villager's age,
+  // else looks for a home in the abode's town; 1 when it moved in.
+  int32_t TryJoinAbode(GameThing* thing);
+  // The town's best home, else (while the town takes villagers) its centre
+  // or newest building; 1 when it moved in.
+  int32_t FindHomeInTown(Town* inTown);
+  Abode* FindBestHomeIn(Town* inTown);
+  // The role asked for (the temporary role flag set), then idle.
+  void SetRoleAndIdle(int32_t role);
+  // The things of the nine cells round a position weighed by their gap and
+  // their kind's attraction, into the list (highest first); 1 when any was
+  // added.
+  int32_t CollectNearby(std::vector<NearbyThing>* list, const MapCoords& at);
+  static float AttractionOf(Object* thing);
+  int32_t FindHomeNearby();
+  int32_t TargetBuilding();
+  int32_t TargetAbode();
+  int32_t TargetField();
+  int32_t TargetFishFarm();
+  int32_t TargetTree();
+  int32_t TargetVillager();
+  int32_t NoWork() { return 0; }
+
+  // ---- the builders (villagerbuilder.cpp) ----
+  // The town's best site for the villager, then GoBuild; 1 on success.
+  int32_t TakeUpBuilding();
+  // Needs a town and the site's building standing unfinished.
+  int32_t GoBuild(BuildingSite* site);
+  // Wood from the store, an abode or a tree first, or straight to a spot.
+  int32_t StartBuilding(BuildingSite* site);
+  int32_t FetchWoodForSite(BuildingSite* site);
+  // A build spot of the site (its ring index in s3) and the walk there
+  // (arrival 40); the current site when none is given.
+  int32_t GoToBuildSpot(BuildingSite* site);
+  int32_t GoToBuildSpot();
+  // The site the villager works for, when the town still builds it.
+  BuildingSite* CurrentSite();
+  // Off the site's builders (when it lists him) and no site named.
+  void LeaveBuildingSite();
+  int32_t BuilderAtWoodSource();
+  int32_t BuilderAtSpot();
+  int32_t Build();
+  int32_t BuilderReturn();
+  int32_t BuilderResume();
+  int32_t BuilderSteppedBack();
   // ---- the shepherds (villagershepherd.cpp) ----
   int32_t TakeChargeOfFlock(GameThing* flock);
   Living* NearestFlockMember(float within);
@@ -801,6 +857,9 @@ class Villager : public Living {
   GameThing* stateThing[7] = {};
   Abode* home = nullptr;
   Town* town = nullptr;
+  // The town of another player whose building the villager was given (not
+  // saved: a target's work starts afresh after a load).
+  Town* foreignTown = nullptr;
   // The chosen row of the football role's table; the row count is none.
   // Not saved: 255, never chosen (a new or loaded player), chooses at the
   // pitch's next call.

@@ -244,21 +244,5 @@ int32_t Villager::PlayOverlayFor(int32_t turns, int32_t overlay) {
 // Stand-in: a disciple has no work of its role (0). Replaced by: the disciples (disciple work).
 int Villager::DoDiscipleWork() { return 0; }
 
-// Stand-in: nobody takes up building or repairing (0). Replaced by: the builders (the town's daily life).
-int32_t Villager::BuildAbodes() { return 0; }
-int32_t Villager::BuildCivic() { return 0; }
-int32_t Villager::BuildNearest() { return 0; }
-int32_t Villager::RepairTown() { return 0; }
-
-// Stand-in: nobody is sent to repair or build at a building (0). Replaced by: the builders (the town's daily
-// life).
-int32_t Villager::GoBuildAt(MultiMapFixed*) { return 0; }
-
-// Stand-in: a pair does not walk together; the villager waits where it is (0). Replaced by: work at a given
-// target (pair actions).
-int32_t Villager::StartPairAction(Villager*, int32_t) { return 0; }
-
-
-
 // Stand-in: the creature takes no villager into its group (0). Replaced by: the creature (its group behaviour).
 int32_t Villager::JoinCreatureGroup(Object*) { return 0; }

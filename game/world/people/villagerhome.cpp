@@ -247,6 +247,8 @@ bool Villager::TendNeeds(float t) {
   return h > 0.0f && SeekFoodIfHungry() != 0;
 }
 
+Abode* Villager::FindBestHomeIn(Town* inTown) { return inTown != nullptr ? FindBestHome(inTown, this) : nullptr; }
+
 int32_t Villager::AskTownDesires() {
   if (town == nullptr) return 0;
   const int chosen = town->desires.ChooseFor(this, GetNeediness());

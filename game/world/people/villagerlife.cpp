@@ -467,16 +467,6 @@ int32_t Villager::StrollInTown() {
 
 // ---- the shared enter tests ----
 
-// The building sites are not built: with none named, the builders' enter
-// test refuses.
-int32_t Villager::BuildingSiteCanEnter(int32_t effective, int32_t wanted) {
-  if (buildingSite == nullptr || town == nullptr) return 0;
-  (void)effective;
-  (void)wanted;
-  return 1;
-}
-
-
 // A villager coming from another job whose script reminder waits for
 // exactly this state is walked back to the reminder's place instead, to
 // arrive in the state; the asking counts as done (35). Otherwise it enters.
@@ -504,14 +494,6 @@ int32_t Villager::OnInterrupt(int32_t wanted) {
 int32_t Villager::HomeAccepts(int32_t wanted) {
   GVillagerStateTableInfo* row = StateInfo(wanted);
   if (row == nullptr || !row->Flag(52)) MarkOutsideHome();
-  return 1;
-}
-
-int32_t Villager::BuildingSiteAccepts(int32_t wanted) {
-  if (StatesShareHandler(wanted) == 0) {
-    if (town != nullptr && buildingSite != nullptr) town->RemoveBuildingSite(buildingSite);
-    buildingSite = nullptr;
-  }
   return 1;
 }
 

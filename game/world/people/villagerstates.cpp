@@ -161,6 +161,24 @@ void Table::Fill() {
   Update({53}, &V::TakeWoodFromAbode);
   Update({54, 187, 189, 93, 98}, &V::NothingToDo);
   Update({186, 188}, &V::LookForTree);
+  // The builders.
+  Update({39}, &V::BuilderAtWoodSource);
+  Update({40}, &V::BuilderAtSpot);
+  Update({41}, &V::Build);
+  Update({182}, &V::NothingToDo);
+  Update({183}, &V::BuilderResume);
+  Update({184, 185}, &V::BuilderReturn);
+  Update({232}, &V::BuilderSteppedBack);
+  // Work at a given target.
+  Update({229}, &V::FindHomeNearby);
+  Update({170, 176, 178, 180}, &V::NoWork);
+  Update({177, 181}, &V::NothingToDo);
+  Update({171}, &V::TargetBuilding);
+  Update({172}, &V::TargetAbode);
+  Update({173}, &V::TargetField);
+  Update({174}, &V::TargetFishFarm);
+  Update({175}, &V::TargetTree);
+  Update({179}, &V::TargetVillager);
   Update({91}, &V::TakeFlock);
   Update({92}, &V::LeadFlockToPasture);
   Update({94}, &V::BringFlockHome);

@@ -147,11 +147,6 @@ int32_t Villager::AfterWood() {
   return 1;
 }
 
-// Stand-in: no building site takes the wood (false). Replaced by: the builders (the walk to the build spot and
-// taking up building).
-bool Villager::GoToBuildSpot() { return false; }
-bool Villager::TakeUpBuilding() { return false; }
-
 // ---- the states ----
 
 int32_t Villager::WalkToTree() {

@@ -16,6 +16,7 @@
 #include "game/world/gmap.h"
 #include "game/world/people/people.h"
 #include "game/world/people/town.h"
+#include "game/world/things/buildingsite.h"
 #include "game/world/people/villager.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/displayobject.h"
@@ -80,9 +81,13 @@ void RecordResourceGift(GPlayer* /*player*/, float /*change*/, float /*amount*/)
 // knocks. Replaced by: the drawing side's fragment sets.
 bool BreakFragments(Abode* /*abode*/, Object* /*flier*/, float /*energy*/) { return false; }
 
-// Stand-in: a town makes no repair site for a damaged building (none is saved yet). Replaced by: the building
-// sites (the town's repair site).
-BuildingSite* MakeRepairSite(Town* /*town*/, Abode* /*abode*/) { return nullptr; }
+// The town's repair site for a damaged building: marked as one the town
+// started, so that its repair work finds it.
+BuildingSite* MakeRepairSite(Town* town, Abode* abode) {
+  BuildingSite* site = town->StartBuildingSiteFor(abode);
+  if (site != nullptr) site->startMark = 1;
+  return site;
+}
 
 // The town's desire for a kind (0 food, else wood), as its desires last
 // weighed it.

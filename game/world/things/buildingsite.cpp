@@ -214,6 +214,18 @@ void BuildingSite::ComputeRing() {
       }
     }
   }
+  // A direction that met no ground edge (a mesh with no box under 2.5, or
+  // one of no size) takes the point of the bounding circle, so that no
+  // builder is sent to stand in the building's middle.
+  for (int32_t k = 0; k < kRingPoints; ++k) {
+    if (best[k] > 0.0f) continue;
+    const float a = static_cast<float>(k) * kRingStep;
+    const float x = c[0] + r * GameCos(a);
+    const float z = c[2] + r * GameSin(a);
+    ring[k][0] = x;
+    ring[k][1] = LandscapeHeightAt(Trunc(x * kMapPerWorld), Trunc(z * kMapPerWorld));
+    ring[k][2] = z;
+  }
   // Every point off the centre moves one world unit further out.
   for (auto& p : ring) {
     const float vx = p[0] - c[0], vy = p[1] - c[1], vz = p[2] - c[2];
@@ -556,6 +568,7 @@ void BuildingSite::Archive(GameArchive& ar) {
   ar.Field(rebuildFlag);
   ar.Field(urgencyBonus);
   ar.Field(repairBaseline);
+  if (ar.Since(kSaveFormatSiteStartMark)) ar.Field(startMark);
 }
 
 void BuildingSite::AfterLoad() {

@@ -150,6 +150,9 @@ class BuildingSite : public GameThing {
   float repairBaseline = 0.0f;
   // The last value the building passed on (not saved).
   int32_t lastValue = 0;
+  // Non-zero when the town chose to start this site itself (a marked plan
+  // or a repair); the town's repair work looks among these.
+  int32_t startMark = 0;
 
  protected:
   // The piles the site releases on removal (the kinds that hold piles).
