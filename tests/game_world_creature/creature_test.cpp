@@ -74,9 +74,17 @@ TEST_F(CreatureTest, TheSetupLineMakesOneCreatureAPlayerAndRefusesTheRest) {
   EXPECT_TRUE(wild->homePoint.Equals(kField));
   EXPECT_EQ(std::u16string(wild->name), u"Moss");  // the default names cycle by the list's count
   c->Remove(false);
-  EXPECT_EQ(game_->players[0].creature, c);  // until the deferred delete
+  EXPECT_EQ(game_->players[0].creature, c);  // until the deferred deletion
   EXPECT_EQ(game_->creatures.DebugCreature(), nullptr);
   EXPECT_EQ(game_->creatures.Count(), 1);
+  // A removed creature no longer counts: the player may have a new one, which
+  // the old one's deletion leaves in place.
+  Creature* next = Make(kField, 0);
+  ASSERT_NE(next, nullptr);
+  ProcessDeferredDeletions(false);
+  ProcessDeferredDeletions(false);
+  EXPECT_EQ(game_->players[0].creature, next);
+  EXPECT_EQ(game_->creatures.DebugCreature(), next);
 }
 
 // A creature saved and loaded through the factory gives the same saved

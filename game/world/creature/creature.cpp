@@ -163,7 +163,10 @@ Creature* Creature::Create(const MapCoords& at, CreatureInfo* kind, GPlayer* own
 }
 
 Creature* Creature::CreateForPlayer(const MapCoords& at, CreatureInfo* kind, GPlayer* owner) {
-  if (owner != nullptr && CurrentGame().World().PlayerCreature(owner) != nullptr) return nullptr;
+  // A creature of the player already removed (deleted at the turn's end) no
+  // longer counts.
+  const Creature* present = owner != nullptr ? CurrentGame().World().PlayerCreature(owner) : nullptr;
+  if (present != nullptr && (present->flags & kThingRemoved) == 0) return nullptr;
   Creature* made = Create(at, kind, owner);
   // The deliberation switch turns on with the first creature made for a
   // player (not only under the gathering option): a creature that never

@@ -160,7 +160,9 @@ void Creature::Archive(GameArchive& ar) {
       ar.Fail("creature owner " + std::to_string(ownerNumber) + " has no player record");
       return;
     }
-    if (owner != nullptr && CurrentGame().World().PlayerCreature(owner) != nullptr) {
+    // A creature of the player that is on its way out (a wiped world's) is none.
+    const Creature* present = owner != nullptr ? CurrentGame().World().PlayerCreature(owner) : nullptr;
+    if (present != nullptr && (present->flags & kThingRemoved) == 0) {
       ar.Fail("player " + std::to_string(ownerNumber) + " has a creature already");
       return;
     }
