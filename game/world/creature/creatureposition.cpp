@@ -87,12 +87,12 @@ void Creature::RunTeleportSteps() {
   agenda.PopFront();
 }
 
-void Creature::SetFadeTarget(float target, float seconds, uint8_t lockBits) {
+void Creature::SetFadeTarget(float wanted, float seconds, uint8_t lockBits) {
   if (fadeLock_ != 0) return;
-  if (target == 1.0f) CurrentGame().Sound().SoundTag(kSoundLeaving, position);
+  if (wanted == 1.0f) CurrentGame().Sound().SoundTag(kSoundLeaving, position);
   fadeLock_ = static_cast<uint8_t>(fadeLock_ | lockBits);
   // A target that is no number fades nothing.
-  fadeTarget_ = !(target > 0.0f) ? 0.0f : (target >= 1.0f ? 1.0f : target);
+  fadeTarget_ = !(wanted > 0.0f) ? 0.0f : (wanted >= 1.0f ? 1.0f : wanted);
   if (!(seconds > 0.0f) || !std::isfinite(seconds) || fadeTarget_ == fade_) {
     fadeRate_ = 0.0f;
     fade_ = fadeTarget_;
@@ -114,9 +114,9 @@ float Creature::GetScale() { return body.userSize; }
 // The physique keeps the scale asked for; the body clamps it, and the
 // object's own scale follows the body's (what the display draws it at). A
 // scale that is no number leaves the physique's as it was.
-void Creature::SetScale(float scale) {
-  if (std::isfinite(scale)) physique.scale = scale;
-  body.SetScale(scale);
+void Creature::SetScale(float asked) {
+  if (std::isfinite(asked)) physique.scale = asked;
+  body.SetScale(asked);
   StoreScale(body.userSize);
 }
 
@@ -139,8 +139,8 @@ void Creature::SetSpeed(float level, float /*ignored*/) { body.SetRequiredSpeed(
 
 int Creature::CanPushCreature(Creature* other) {
   if (other == nullptr || other == this) return 0;
-  const int32_t state = body.planner.state;
-  return state == 0 || state == 1 || state == 2 ? 1 : 0;
+  const int32_t plannerState = body.planner.state;
+  return plannerState == 0 || plannerState == 1 || plannerState == 2 ? 1 : 0;
 }
 
 void Creature::PushCreature(CreatureRoutePlanner* planner, int /*unused*/, float weight, PushCallback callback) {
@@ -158,7 +158,7 @@ void Creature::AvoidOtherCreatures() {
   if (list == nullptr) return;
   for (Creature* other : list->List()) {
     if (CanPushCreature(other) == 0) continue;
-    const int32_t state = other->body.planner.state;
-    if (state == 2 || state == 3 || state == 4) other->PushCreature(&body.planner, 0, 1.0f, nullptr);
+    const int32_t plannerState = other->body.planner.state;
+    if (plannerState == 2 || plannerState == 3 || plannerState == 4) other->PushCreature(&body.planner, 0, 1.0f, nullptr);
   }
 }
