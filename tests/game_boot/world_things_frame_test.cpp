@@ -158,9 +158,9 @@ TEST(WorldThingsFrame, NewGameDrawsThePlacedThingsWhereTheyStand) {
   // The land's set-up file places 62 things (16 of them living trees) and
   // three villages of 6, 3 and 5 buildings and 6, 4 and 3 villagers (the
   // first with its wheat field and fish farm), player one's temple (its
-  // heart), and four flocks of 4 pigs, 3 cows, 5 sheep and 4 doves; each
-  // has its engine object.
-  EXPECT_EQ(shot.spots.size(), 108u);
+  // heart) and its creature, and four flocks of 4 pigs, 3 cows, 5 sheep and
+  // 4 doves; each has its engine object.
+  EXPECT_EQ(shot.spots.size(), 109u);
   EXPECT_GT(shot.engineObjects, 0);
 
   auto at = [&](const std::vector<uint16_t>& px, int x, int y) {

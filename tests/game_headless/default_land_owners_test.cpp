@@ -2,7 +2,8 @@
 // through the game's context: a player's population counts its towns'
 // villagers, a player has a temple only where the land gives it one, in a
 // skirmish a player is defeated for losing its temple, not for never having
-// had one, and the map's searches find the towns and the temple.
+// had one, the map's searches find the towns and the temple, and player
+// one's creature stands beside its temple.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,6 +13,8 @@
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/gamestate.h"
 #include "game/world/people/town.h"
+#include "game/core/kernel/systems/creatures.h"
+#include "game/world/creature/creature.h"
 #include "game/world/temple/citadel.h"
 #include "game/world/temple/worshipsite.h"
 #include "game/world/things/abode.h"
@@ -99,6 +102,22 @@ TEST_F(DefaultLandOwners, OnlyAPlayerWithACitadelHasATemple) {
   const Town* town = dynamic_cast<const Town*>(game_->players[0].townList[0]);
   ASSERT_NE(town, nullptr);
   EXPECT_NE(town->worshipSite, nullptr);
+}
+
+// The land gives player one its creature beside its temple, at home by the
+// temple's pen; player two has none.
+TEST_F(DefaultLandOwners, PlayerOneHasItsCreatureBesideItsTemple) {
+  CreatureSystem& creatures = game_->Context().Creatures();
+  ASSERT_EQ(creatures.CreatureCount(), 1);
+  auto* creature = dynamic_cast<Creature*>(creatures.PlayerCreature(0));
+  ASSERT_NE(creature, nullptr);
+  EXPECT_EQ(creatures.CreatureAt(0), creature);
+  EXPECT_EQ(creatures.PlayerCreature(1), nullptr);
+  EXPECT_EQ(creature->Owner(), &game_->players[0]);
+  const MapCoords temple = game_->temples.Of(0)->GetHeartPosition();
+  EXPECT_LT(creature->position.Distance(temple), 100.0f);
+  EXPECT_LT(creature->homePoint.Distance(temple), 100.0f);
+  EXPECT_NE(creature->GetDisplayObject(), nullptr);
 }
 
 // A skirmish: player two, whom the land gives no temple, plays on; player

@@ -27,7 +27,7 @@ struct TW3DVector;
 // The format versions a saved game's header names: the oldest (files written
 // before the version was checked, which still load) and the one written now.
 inline constexpr int32_t kSaveFormatOldest = 183;
-inline constexpr int32_t kSaveFormatCurrent = 195;
+inline constexpr int32_t kSaveFormatCurrent = 196;
 // The first format whose game record lists the fires.
 inline constexpr int32_t kSaveFormatFires = 185;
 // The first format with the climates in the game record and the cloud size
@@ -65,6 +65,9 @@ inline constexpr int32_t kSaveFormatFields = 193;
 // The first format whose building sites carry their start mark (the mark
 // of a plan or repair the town itself chose to start).
 inline constexpr int32_t kSaveFormatSiteStartMark = 195;
+// The first format with creatures (class 105 on the list of livings; older
+// files hold none).
+inline constexpr int32_t kSaveFormatCreatures = 196;
 
 class GameOSFile : public TWReleasedOSFile {
  public:

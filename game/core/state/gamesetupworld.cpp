@@ -15,6 +15,8 @@
 #include "game/player/influencering.h"
 #include "game/world/animals/animal.h"
 #include "game/world/animals/flock.h"
+#include "game/world/creature/creature.h"
+#include "game/world/creature/creaturekind.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
 #include "game/world/temple/citadel.h"
@@ -73,12 +75,13 @@ void WriteGameRings(SetupWriter& out, void*) {
   if (!lines.empty()) out.Text(lines.c_str());
 }
 
-// The mobile objects and mobile statics of a written land are the game's
-// own, each written by the thing itself where it lies now.
+// The mobile objects, mobile statics and creatures of a written land are
+// the game's own, each written by the thing itself where it lies now.
 void WriteGameCellThings(SetupWriter& out, void*, uint32_t row, uint32_t column) {
   std::string lines;
   WriteCellMobileObjectLines(row, column, &lines, nullptr);
   WriteCellMobileStaticLines(row, column, &lines, nullptr);
+  WriteCellCreatureLines(row, column, &lines, nullptr);
   if (!lines.empty()) out.Text(lines.c_str());
 }
 
@@ -387,6 +390,12 @@ SetupThing* GameSetupWorld::Create(const SetupRequest& request) {
       }
       break;
     }
+    case kLandCreateCreature:
+    case kStartupRequestBase + kStartCreateCreature:
+      // The player's creature (refused when the player has one already or
+      // the place is off the map); the line is its own set-up text.
+      made = Creature::CreateForPlayer(request.pos, CreatureKindRecord(request.record), game_.PlayerRecord(request.player));
+      break;
     case kLandCreateWaterfall: GWaterfall::Create(request.pos); return recorded;
     case kLandCreateBase: made = GBaseOnly::Create(request.pos, &MobileObjectInfoTable()[6]); break;
     case kLandCreateTown:

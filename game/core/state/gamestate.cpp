@@ -117,11 +117,13 @@ GameState::GameState() : gameWorld_(&CurrentGameWorld()) {
   BindPeople(&people);
   BindTemples(&temples);
   BindAnimals(&animals);
+  BindCreatures(&creatures);
   SetMapTownDirectory(&townDirectory_);
   // The game state's own providers over the stand-ins its binding installed.
   context_.Install(static_cast<ScriptHost*>(&script));
   context_.Install(static_cast<GameWorld*>(&world_));
   context_.Install(static_cast<TownSystem*>(&towns_));
+  context_.Install(static_cast<CreatureSystem*>(&creatures_));
   context_.Install(static_cast<JobSiteSystem*>(&jobSites_));
   context_.Install(static_cast<TempleSystem*>(&temple_));
   context_.Install(static_cast<FootpathFiles*>(&footpathLoader_));
@@ -197,6 +199,7 @@ GameState::~GameState() {
   if (BoundPeople() == &people) BindPeople(nullptr);
   if (BoundTemples() == &temples) BindTemples(nullptr);
   if (BoundAnimals() == &animals) BindAnimals(nullptr);
+  if (BoundCreatures() == &creatures) BindCreatures(nullptr);
   if (&TheMapTownDirectory() == &townDirectory_) SetMapTownDirectory(nullptr);
   if (&TheGlobalLists() == &lists) {
     Animals::UninstallListHooks();

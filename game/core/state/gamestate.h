@@ -40,9 +40,11 @@
 #include "game/world/weather/gamesky.h"
 #include "game/core/state/statetemple.h"
 #include "game/core/state/statejobsites.h"
+#include "game/core/state/statecreatures.h"
 #include "game/core/state/statetowns.h"
 #include "game/core/state/stateworld.h"
 #include "game/world/animals/animals.h"
+#include "game/world/creature/creatures.h"
 #include "game/world/people/people.h"
 #include "game/world/people/towndirectory.h"
 #include "game/world/temple/temple.h"
@@ -368,6 +370,8 @@ class GameState : public GameThing, public PlayerWorld {
   Temples temples;
   // The game's flocks (bound while this game lives; its flock provider).
   Animals animals;
+  // The game's creatures (their list, debug creature and deliberation switch).
+  Creatures creatures;
   // The game's fires (its fire provider).
   Fires fires;
   // The game's trees as the tree provider.
@@ -491,6 +495,8 @@ class GameState : public GameThing, public PlayerWorld {
   StateWorld world_{*this};
   // The people's and the temples' answers to the rest of the game.
   StateTowns towns_{*this};
+  // The creatures' answers to the rest of the game.
+  StateCreatures creatures_{*this};
   StateJobSites jobSites_;
   StateTemple temple_{*this};
   // The map's searches read the game's towns and temples through it.

@@ -3,6 +3,7 @@
 #include "game/core/kernel/savefactory.h"
 #include "game/world/animals/animalspecies.h"
 #include "game/world/animals/flock.h"
+#include "game/world/creature/creature.h"
 #include "game/world/fire/fireeffect.h"
 #include "game/world/rocks/rock.h"
 #include "game/world/streams/stream.h"
@@ -81,6 +82,7 @@ void RegisterWorldSaveClasses() {
   VELDMARK_SAVE_CLASS(86, TownCentreSpellIcon);
   VELDMARK_SAVE_CLASS(91, FishFarm);
   VELDMARK_SAVE_CLASS(96, TownCentre);
+  VELDMARK_SAVE_CLASS(Creature::kSaveType, Creature);
   VELDMARK_SAVE_CLASS(107, Poo);
   VELDMARK_SAVE_CLASS(108, FieldCrop);
   VELDMARK_SAVE_CLASS(111, Rock);

@@ -9,6 +9,7 @@
 
 #include "game/core/kernel/mapcoords.h"
 
+class Creature;
 class GameThingWithPos;
 class GInterfaceStatus;
 class GPlayer;
@@ -127,6 +128,19 @@ class GameWorld {
   // ---- the players as the villagers, towns and temples ask them (GAME STATE) ----
   // Player record 0..7 as a thing (null: no such player), and the number
   // (0..7) of one; the neutral player's, 7, for null or anything else.
+  // ---- the players' creatures (GAME STATE) ----
+  // The player's number (-1 for null), kind (0 unused, 1 human, 2 computer,
+  // 3 neutral; 0 for null) and name (zero-terminated; null for null).
+  virtual int32_t PlayerNumber(GPlayer* player) = 0;
+  virtual int32_t PlayerKind(GPlayer* player) = 0;
+  virtual const char16_t* PlayerName(GPlayer* player) = 0;
+  // Whether the player has an interface (whose creature record keeps the
+  // creature's mind files).
+  virtual bool PlayerHasInterface(GPlayer* player) = 0;
+  // The player's creature (null: none); a creature becomes the player's
+  // (null clears it; the player's towns refresh their totems).
+  virtual Creature* PlayerCreature(GPlayer* player) = 0;
+  virtual void SetPlayerCreature(GPlayer* player, Creature* creature) = 0;
   virtual GameThing* PlayerThing(int32_t number) = 0;
   virtual int32_t PlayerNumberOf(GameThing* player) = 0;
   // The player number of an interface status (a hand charging an icon); -1 for none.

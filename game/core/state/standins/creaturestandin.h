@@ -7,7 +7,8 @@
 #include "game/player/gamestats.h"
 #include "game/player/gestureneighbours.h"
 
-// Stand-in: no creature, mind, planner, fight or command (a creature's status is full life, 0, 0); a thing
+// Stand-in: no creature (the game state's StateCreatures answers for the creatures it has), no mind, fight or
+// command (a creature's status is full life, 0, 0); a thing
 // accepts creature attention as it answers itself; no creature body for the hand, no creature lets the hand
 // touch it or takes what it holds, every body settled, no extra body updates. Replaced by: the creature module.
 class CreatureStandIn : public CreatureSystem {

@@ -62,6 +62,12 @@ class GameWorldStandIn : public GameWorld {
   // influence scale 1, no thrower, one interface, every spell usable, no
   // interface homed or locked, no charger collects. Replaced by: the player records (their factors, spells
   // and interfaces) and the thrown things' throw records.
+  int32_t PlayerNumber(GPlayer* player) override;
+  int32_t PlayerKind(GPlayer* player) override;
+  const char16_t* PlayerName(GPlayer* player) override;
+  bool PlayerHasInterface(GPlayer* player) override;
+  Creature* PlayerCreature(GPlayer* player) override;
+  void SetPlayerCreature(GPlayer* player, Creature* creature) override;
   GameThing* PlayerThing(int32_t number) override;
   int32_t PlayerNumberOf(GameThing* player) override;
   int32_t StatusPlayerNumber(GameThing* status) override;

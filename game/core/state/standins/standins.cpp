@@ -121,6 +121,17 @@ int32_t GameWorldStandIn::GameTurn() {
   return world != nullptr ? world->GameTurn() : 0;
 }
 
+int32_t GameWorldStandIn::PlayerNumber(GPlayer* player) { return player != nullptr ? player->number : -1; }
+int32_t GameWorldStandIn::PlayerKind(GPlayer* player) { return player != nullptr ? player->type : 0; }
+const char16_t* GameWorldStandIn::PlayerName(GPlayer* player) { return player != nullptr ? player->name : nullptr; }
+bool GameWorldStandIn::PlayerHasInterface(GPlayer* player) {
+  return player != nullptr && player->CountInterfaces() > 0;
+}
+Creature* GameWorldStandIn::PlayerCreature(GPlayer* player) { return player != nullptr ? player->creature : nullptr; }
+void GameWorldStandIn::SetPlayerCreature(GPlayer* player, Creature* creature) {
+  if (player != nullptr) player->SetCreature(creature);
+}
+
 GameThing* GameWorldStandIn::PlayerThing(int32_t number) {
   GPlayer* record = number >= 0 && number < kPeoplePlayers ? PlayerRecord(number) : nullptr;
   return record;

@@ -1,0 +1,54 @@
+#include "game/core/state/statecreatures.h"
+
+#include "game/core/state/gamestate.h"
+#include "game/world/creature/creature.h"
+#include "game/world/creature/creatures.h"
+
+namespace {
+Creature* AsCreatureThing(GameThing* thing) { return thing != nullptr ? thing->AsCreature() : nullptr; }
+}  // namespace
+
+int32_t StateCreatures::CreatureCount() { return game_.creatures.Count(); }
+
+Object* StateCreatures::CreatureAt(int32_t index) { return game_.creatures.At(index); }
+
+int32_t StateCreatures::CreaturePlannerState(Object* creature) {
+  Creature* c = AsCreatureThing(creature);
+  return c != nullptr ? c->body.planner.state : 0;
+}
+
+void StateCreatures::SetCreaturePlannerBudget(Object* creature, int32_t steps) {
+  if (Creature* c = AsCreatureThing(creature)) c->body.planner.stepBudget = steps;
+}
+
+int StateCreatures::CreatureMindSwitch() { return game_.creatures.deliberation ? 1 : 0; }
+
+bool StateCreatures::IsCreature(GameThing* thing) { return AsCreatureThing(thing) != nullptr; }
+
+GPlayer* StateCreatures::CreaturePlayer(GameThing* creature) {
+  Creature* c = AsCreatureThing(creature);
+  return c != nullptr ? c->Owner() : nullptr;
+}
+
+bool StateCreatures::CreatureLevels(GameThing* creature, float* first, float* second) {
+  Creature* c = AsCreatureThing(creature);
+  if (c == nullptr) return false;
+  *first = c->GetDefaultSpeed();
+  *second = c->GetAlternateSpeed();
+  return true;
+}
+
+void StateCreatures::SetCreatureBodyLevel(GameThing* creature, float level) {
+  if (Creature* c = AsCreatureThing(creature)) c->SetSpeed(level);
+}
+
+Object* StateCreatures::PlayerCreature(int32_t player) {
+  if (player < 0 || player >= kPlayerCount) return nullptr;
+  return game_.players[player].creature;
+}
+
+bool StateCreatures::HasCreature(int32_t player) { return PlayerCreature(player) != nullptr; }
+
+void StateCreatures::RemoveCreature(GPlayer& player) {
+  if (player.creature != nullptr) player.creature->Remove(false);
+}

@@ -1,0 +1,40 @@
+// The game state's creatures provider (CreatureSystem, game/core/kernel/
+// systems/creatures.h): the game's creatures (Creature, Creatures in
+// game/world/creature) answer what the creature object owns: the creature
+// list, which thing is a creature and whose, the players' creatures, a
+// creature's route planner state and budget, the deliberation switch, a
+// creature's speed levels and the removal of a player's creature. Every
+// other answer is the stand-in's (CreatureStandIn): the minds, fights,
+// commands, chat and the body the hand meets are not built yet.
+// Contract: main (game) thread. GAME STATE: every answer is read from the
+// game's bound creature record and its creatures alike on every machine.
+// Made and installed by its game state, which it must not outlive.
+#pragma once
+
+#include "game/core/state/standins/creaturestandin.h"
+
+class GameState;
+
+class StateCreatures final : public CreatureStandIn {
+ public:
+  explicit StateCreatures(GameState& game) : game_(game) {}
+
+  int32_t CreatureCount() override;
+  Object* CreatureAt(int32_t index) override;
+  // The body's route planner state (0 not placed .. 6 blocked) and its budget of search steps.
+  int32_t CreaturePlannerState(Object* creature) override;
+  void SetCreaturePlannerBudget(Object* creature, int32_t steps) override;
+  int CreatureMindSwitch() override;
+  bool IsCreature(GameThing* thing) override;
+  GPlayer* CreaturePlayer(GameThing* creature) override;
+  // The default and alternate speed levels; the level handed to the body.
+  bool CreatureLevels(GameThing* creature, float* first, float* second) override;
+  void SetCreatureBodyLevel(GameThing* creature, float level) override;
+  Object* PlayerCreature(int32_t player) override;
+  bool HasCreature(int32_t player) override;
+  // The player's creature leaves the game (its mind files written as its removal writes them).
+  void RemoveCreature(GPlayer& player) override;
+
+ private:
+  GameState& game_;
+};

@@ -1,0 +1,318 @@
+// Creature: the player's giant pet, a living thing on the map that owns a
+// body, a physique, a mind and an alignment (each embedded), its sub-action
+// agenda, and the state the rest of the game reads of it: its name, owner,
+// home and start points, confinement, tether, fade, pinned flag and the
+// flags of its fights, reactions and hand interaction. This file gives the
+// object (creation, removal, the game's list, save and set-up line); the
+// answers the game asks of every placed thing are in creatureoperations.cpp,
+// its place, teleport, fade, size and avoidance in creatureposition.cpp.
+//
+// Contract: main (game) thread only. GAME STATE: a creature is a block of
+// the game heap on the game's list of livings and on its creature list
+// (Creatures, creatures.h); every value is saved with it (save type 105)
+// and computed alike on every machine. Its name and its mind files are the
+// owner's: the name is shown, the files are written only on removal, never
+// read back into the game's state by this object.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "game/world/creature/creatureagenda.h"
+#include "game/world/creature/creaturebody.h"
+#include "game/world/creature/creaturemind.h"
+#include "game/world/creature/creaturephysique.h"
+#include "game/world/things/living.h"
+
+class Citadel;
+class CreatureInfo;
+class GPlayer;
+
+// The name's width in wide characters, its terminator included (a player's
+// name fits whole).
+inline constexpr int32_t kCreatureNameSize = 32;
+inline constexpr int32_t kCreatureDebugNameSize = 64;
+inline constexpr int32_t kCreatureStatistics = 7;
+inline constexpr int32_t kCreatureMarkings = 8;
+// The length of a game turn in seconds (the fade's step).
+inline constexpr float kCreatureTurnSeconds = 0.1f;
+// Map units a world unit (positions and hooks are truncated to them).
+inline constexpr float kCreatureMapUnitsPerWorldUnit = 6553.6f;
+// Completed actions whose creature performs for its player (the following camera).
+inline constexpr int32_t kActionLookAtHand = 8;
+inline constexpr int32_t kActionLookAtCamera = 82;
+inline constexpr int32_t kActionPracticeDance = 87;
+inline constexpr int32_t kActionGoToMiddleOfScreen = 88;
+inline constexpr int32_t kActionGoToHand = 89;
+inline constexpr int32_t kActionWaveAtPlayer = 90;
+inline constexpr int32_t kActionLookConfused = 92;
+inline constexpr int32_t kActionDeadForever = 261;
+// The sub-action the script machine holds a creature in.
+inline constexpr int32_t kSubActionInScript = 64;
+// Fade lock bits never clear: a locked record ignores every later target.
+inline constexpr uint8_t kFadeLockAll = 0xFF;
+// The map flag of a locked thing (the hand hands it nothing).
+inline constexpr uint16_t kCreatureLockedFlag = 0x0400;
+
+class Creature : public Living {
+ public:
+  static constexpr int32_t kSaveType = 105;
+
+  // The save-game factory's form: the parts empty; Archive's read runs Init.
+  Creature();
+  // A new creature of the kind at the position for the owner (or none).
+  Creature(const MapCoords& at, CreatureInfo* kind, GPlayer* owner);
+  ~Creature() override;
+
+  // Null when the position is off the map, the kind is not one of the 17, or when
+  // the owner's temple has no creature point (the half-made creature is
+  // removed again before returning).
+  static Creature* Create(const MapCoords& at, CreatureInfo* kind, GPlayer* owner);
+  // Null also when the owner has a creature already; a creature made for a
+  // player switches the game's creatures' deliberation on.
+  static Creature* CreateForPlayer(const MapCoords& at, CreatureInfo* kind, GPlayer* owner);
+
+  // Builds the parts and joins the game's creature list (a loaded creature
+  // joins at the tail and keeps its saved mind, physique and lessons).
+  void Init(const MapCoords& at, CreatureInfo* kind, GPlayer* owner, bool loading);
+  // Writes the owner's mind files (unless told not to), lets go of what it
+  // holds, leaves the creature list, then the living's removal.
+  void Remove(bool deleteNow) override;
+
+  CreatureBody* Get3DCreature() { return &body; }
+  CreatureInfo* Kind() const { return kind_; }
+  int32_t KindIndex() const;
+  GPlayer* Owner() const { return owner_; }
+  // The owner's number (-1: none).
+  int32_t OwnerNumber() const { return ownerNumber_; }
+
+  // The creature drops what it is doing; `text` is a label of the change only.
+  void SetActivityText(const char* text, int stopBody, int freeAnimations);
+  // Starts dying (0); 1 when it was dying already.
+  int Die();
+  // A death by a thing's harm is the creature's own death.
+  int Die(GPlayer* /*killer*/, float /*lifeBefore*/) override { return Die(); }
+  // The creature and its body stop the current action.
+  void StopAction(int stopBody, int freeAnimations);
+  // A plan started through the mind.
+  void StartPlan(const CreaturePlan& plan);
+  // The mind's and physique's file paths for the creature's name in the
+  // game's mind folder (the name made safe for a path).
+  std::string MindFilePath() const;
+  std::string PhysiqueFilePath() const;
+
+  // ---- place, teleport, fade, size, avoidance (creatureposition.cpp) ----
+  // The creature and its body put at a position (the map position stays
+  // while pinned; the body moves all the same).
+  void SetCreaturePosition(const MapCoords& at);
+  // 6: stayed in its cell, 7: moved to another (6 without moving while pinned).
+  int32_t SetPositionInCell(const MapCoords& to) override;
+  // Queues the teleport plan; 1.
+  int TeleportTo(const MapCoords& to);
+  // The creature's turn runs the teleport steps at the head of its agenda.
+  void RunTeleportSteps();
+  void SetFadeTarget(float target, float seconds, uint8_t lockBits);
+  float GetFade() const { return fade_; }
+  float GetFadeTarget() const { return fadeTarget_; }
+  float GetFadeRate() const { return fadeRate_; }
+  uint8_t GetFadeLock() const { return fadeLock_; }
+  // The turn's fade step: the current fade moves by the rate a second for
+  // the turn's length and stops at the target.
+  void StepFade(float turnSeconds);
+  float GetScale() override;
+  void SetScale(float scale) override;
+  void SetSize(float size);
+  float GetVisualScale();
+  float GetMass() override;
+  void SetSpeed(float level, float ignored = 0.0f) override;
+  float GetDefaultSpeed() const { return physique.defaultSpeed; }
+  float GetAlternateSpeed() const { return physique.alternateSpeed; }
+  // Whether this walking creature must step round the other; the other
+  // adds itself to a planner as a moving obstacle (no callback: straight
+  // into the planner with the weight).
+  int CanPushCreature(Creature* other);
+  using PushCallback = void (*)(Creature* creature, float x, float z, float margin);
+  void PushCreature(CreatureRoutePlanner* planner, int unused, float weight, PushCallback callback);
+  // While this creature walks: every other creature it must step round is
+  // added to its planner (the body's walking code calls it).
+  void AvoidOtherCreatures();
+
+  // ---- the answers of every placed thing (creatureoperations.cpp) ----
+  GPlayer* GetPlayer() override;
+  Creature* AsCreature() override { return this; }
+  const char* GetDebugName() override { return "Creature:"; }
+  int32_t GetSaveType() override { return kSaveType; }
+  void Archive(GameArchive& ar) override;
+  void AfterLoad() override;
+  float GetRadius() override;
+  float GetDisplayHeight() override;
+  int32_t GetMeshIndex() override;
+  int32_t GetHelpTextId() override;
+  int32_t GetHelpTextParameter() override;
+  int HasMoved() override;
+  float GetExtraValue() override { return 0.0f; }
+  int IsAvailable() override { return 1; }
+  int CanBePickedUp(HandThrowRecord* /*hand*/) override { return 0; }
+  int IsAlive() override { return 1; }
+  int Kill() override;
+  uint32_t GetAge() override;
+  void SetAge(uint32_t years) override;
+  int HasRoleFlag() override { return 0; }
+  int32_t GetGroupRole() override { return 1; }
+  bool IsInGroup() override;
+  int AcceptsPrey() override { return 1; }
+  int GetStateInfoFirst(int32_t /*state*/) override { return 0; }
+  int GetStateInfoSecond(int32_t /*state*/) override { return 0; }
+  int StatesShareHandler(int32_t /*wanted*/) override { return 0; }
+  void SetHeading(int32_t index) override { SetHeadingIndex(index); }
+  int32_t LivingTurn() override;
+  int WriteSetupLine(std::string* out, const MapCoords* offset) override;
+
+  // The creature's own answers of the table the game asks every thing (the
+  // class-wide questions not declared by the bases yet).
+  void ForgetGroupBehaviour() { danceGroup = nullptr; }
+  int IsCreature() const { return 1; }
+  int HasCreatureBody() const { return 1; }
+  float GetAlignmentChangeRate() const;
+  float GetSurfaceRadius() { return GetRadius(); }
+  int32_t GetThingKind() const { return 8; }
+  int32_t GetBeliefKind() const { return 0; }
+  Citadel* GetCitadel() const;
+  TW3DVector GetFacingVector() const;
+  int32_t GetActivityCode() const;
+  // The impression a reaction the creature caused makes on a watching villager.
+  float GetReactionImpression(GameThing* reaction, GameThingWithPos* watcher);
+  int IsDesireTargetA() const { return 1; }
+  int IsDesireTargetB() const { return 1; }
+  int IsDesireTargetC() const { return 1; }
+  int IsDesireTargetD() const { return 1; }
+  int IsDesireTargetE() const { return 1; }
+  int GetAttachPoint(MapCoords* /*out*/) const { return 1; }
+  int CountsAsCreature() const { return 1; }
+  int IsFoodFor(GameThingWithPos* /*eater*/) const { return 0; }
+  int CanBeExaminedByLooking() const { return 0; }
+  int CanBeFought();
+  // Whether the acting creature follows this one: the younger of two whose
+  // ages differ by more than 10, else the one of the smaller heap offset.
+  int ShouldBeFollowed(Creature* acting);
+  int32_t GetCategoryCode() const { return 9; }
+  int IsPerformingForPlayer() const;
+  int IsInScriptSubAction() const;
+  void SetLocked(bool on);
+  int32_t GetGroupMemberKind() const { return 12; }
+  float GetCameraHeading() const;
+  int CanBeChased() const { return 0; }
+  int IsHandInteractIdle() const { return handInteractState == 0 ? 1 : 0; }
+  int HandInteractUpdate(TW3DVector* /*out*/) const { return 1; }
+  int StopHandInteract();
+  int HandInteractReleased() const { return 1; }
+  int CanBeHeldByHand() const { return 0; }
+  int AcceptsFirstHandPoint() const { return IsFighting(); }
+  int AcceptsSecondHandPoint() const { return IsFighting(); }
+  int AcceptsThirdHandPoint() const { return IsFighting(); }
+  int HasAttachedRecord() const { return 1; }
+  int IsEvil() const { return alignment.value < -0.25f ? 1 : 0; }
+  float GetLookPitch() const { return body.lookRelativePitch; }
+  MapCoords GetBodyMapPosition() const;
+  void GetApproachOffset(TW3DVector* out) const { *out = TW3DVector{}; }
+  MapCoords GetHomePosition() const { return creationPoint; }
+  void GetRestPosition(MapCoords* out) const { *out = creationPoint; }
+  int32_t GetNextState() const { return -1; }
+  int32_t GetNextStateFor(int32_t /*state*/) const { return -1; }
+  int HasStateEntry() const { return 0; }
+  int32_t GetStateCode() const { return -1; }
+  int StatesAccept() const { return 1; }
+  int PlayStateAnimation() const { return 1; }
+  int RequestState() const { return 1; }
+  int CanReactTo() const { return 0; }
+  void LeaveCurrentState() { EndReaction(); }
+  int IsDead() const;
+  int32_t GetCurrentState() const { return 0; }
+  // The body in a fight with another creature's (no fights yet: 0).
+  int IsFighting() const { return 0; }
+  // The action of the plan being run (-1: none).
+  int32_t CurrentAction() const { return mind.plan.action; }
+
+  // ---- the creature's data ----
+  char16_t name[kCreatureNameSize] = {};
+  CreaturePhysique physique;
+  CreatureMind mind;
+  CreatureAlignment alignment;
+  CreatureBody body;
+  int32_t statistics[kCreatureStatistics] = {};
+  float bigSpellLimit = 2.4f;
+  float smallSpellLimit = 0.2f;
+  uint8_t spellLimitByte = 0;
+  uint32_t markings[kCreatureMarkings] = {};
+  int32_t leashState = 0;
+  int32_t dying = 0;
+  int32_t handInteractState = 0;
+  float exploreNear = 30.0f;
+  float exploreFar = 250.0f;
+  CreatureSubActionAgenda agenda;
+  int32_t doNotSave = 0;
+  int32_t reactionReady = 0;
+  int32_t feedback = 0;
+  GameThing* danceGroup = nullptr;
+  // The held auxiliary thing, the two group behaviours joined, two more.
+  GameThing* attached[5] = {};
+  int32_t dancerCount = 0;
+  int32_t battlesWon = 0;
+  int32_t fightOver = 0;
+  int32_t lastFightHitTurn = 0;
+  int32_t showingHelpScript = 0;
+  Creature* carriedBy = nullptr;
+  int32_t attentionTimer = 0;
+  GameThingWithPos* nearestTown = nullptr;
+  GameThingWithPos* nearestTemple = nullptr;
+  int32_t holdSwitch = 0;
+  int32_t releaseCounter = 0;
+  int32_t completedAction = 0;
+  int32_t mortal = 0;
+  MapCoords confinementCentre;
+  float confinementRadius = 0.0f;
+  int32_t returning = 0;
+  int32_t homeBuildStage = 0;
+  MapCoords homePoint;
+  MapCoords creationPoint;
+  char debugName[kCreatureDebugNameSize] = {};
+  int32_t developmentStage = 0;
+  int32_t stageCounter = 0;
+  float watchedAverage = 0.0f;
+  int32_t favouritesCapacity = 5;
+  int32_t tethered = 0;
+  GameThing* tether = nullptr;
+  int32_t tetherOwner = -1;
+  int32_t stopConfinement = 0;
+  int32_t pinned = 0;
+  MapCoords onwardPoint;
+  float fadeFurther = 0.0f;
+  uint8_t lastFlag = 0;
+  int32_t reactionWords[14] = {};
+
+ private:
+  // The defaults a new and a loaded creature both start with.
+  void ClearState();
+  void TakeName();
+  void Unlink();
+
+  CreatureInfo* kind_ = nullptr;
+  GPlayer* owner_ = nullptr;
+  int32_t ownerNumber_ = -1;
+  uint8_t fadeLock_ = 0;
+  float fade_ = 0.0f;
+  float fadeTarget_ = 0.0f;
+  float fadeRate_ = 0.0f;
+};
+
+// The set-up lines of the creatures standing in a map cell (in the cell's
+// order).
+void WriteCellCreatureLines(uint32_t row, uint32_t column, std::string* out, const MapCoords* offset);
+
+// The creature's position in world units as the body takes it (x and z of
+// the map position / 6553.6, y the ground there plus the height offset).
+TW3DVector CreatureWorldPoint(const MapCoords& at);
+
+// Stand-in: the temple's creature pen and its hook 15 are the point 40 world units south (+z) of the temple's
+// heart; a temple without a heart has no pen. Replaced by: the creature pen's mesh hook.
+bool TempleCreaturePoint(Citadel* temple, MapCoords* out);

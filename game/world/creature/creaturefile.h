@@ -1,0 +1,41 @@
+// The creature's own small files (its mind and physique files): a four-byte
+// magic word, a 32-bit version, then 32-bit fields, little-endian; written
+// whole to a temporary name beside the file and renamed over it, so a
+// failed write keeps the old file.
+// Contract: main (game) thread. The files are the owner's record on disk
+// (outside input when read back: a short or foreign file is refused).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CreatureFileWriter {
+ public:
+  explicit CreatureFileWriter(const char magic[4]);
+  void Int(int32_t v);
+  void Float(float v);
+  // False when the folder cannot be made or the file not written.
+  bool WriteTo(const std::string& path) const;
+
+ private:
+  std::vector<uint8_t> bytes_;
+};
+
+class CreatureFileReader {
+ public:
+  // Reads the whole file; Ok() is false for a missing file, a foreign magic
+  // word or another version.
+  CreatureFileReader(const std::string& path, const char magic[4]);
+  bool Ok() const { return ok_; }
+  // A field (0 and Ok() false past the end).
+  int32_t Int();
+  float Float();
+
+ private:
+  std::vector<uint8_t> bytes_;
+  size_t at_ = 0;
+  bool ok_ = false;
+};
+
+inline constexpr int32_t kCreatureFileVersion = 1;

@@ -1,0 +1,67 @@
+// The creature's mind as the creature object drives it: the plan it follows
+// (desire, action, target, priority), the forced flags, the teleport
+// control, what it was taught at birth, the cells it noted and the mind
+// file the creature's owner keeps.
+// Contract: main (game) thread; the creature embeds its mind. GAME STATE:
+// saved with the creature; the mind file is the owner's record on disk.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "game/core/kernel/mapcoords.h"
+
+class GameThing;
+
+// Desires and actions the creature object starts itself.
+inline constexpr int32_t kDesireForced = 24;
+inline constexpr int32_t kActionMoveToPos = 1;
+inline constexpr int32_t kActionDie = 9;
+
+struct CreaturePlan {
+  int32_t desire = -1;
+  int32_t action = -1;
+  GameThing* target = nullptr;  // the belief the plan is about (the creature itself for its own)
+  float priority = 0.0f;
+  int32_t learn = 0;
+  int32_t tellPartner = 0;
+};
+
+// Stand-in: the mind is a plain record of the values the creature object sets: its plan is stored, never
+// planned; its belief about the creature is the creature; its initial lessons are a flag; its exploration
+// memory is the last cell noted; its mind file holds these values. Replaced by: the creature mind
+// (CreatureMental) with its agenda, beliefs and exploration map.
+class CreatureMind {
+ public:
+  // The mind at creation: no plan, nothing forced, nothing noted.
+  void Reset();
+  // Starts a plan (what Creature::StartPlan hands it).
+  void StartPlan(const CreaturePlan& next) { plan = next; }
+  void NoteCell(const MapCoords& at) {
+    notedCell = at;
+    ++cellsNoted;
+  }
+  // The mind's answer to a creature put at a new place: the exploration
+  // updates and the objects noticed around it.
+  void NoticePosition(const MapCoords& at) { noticedAt = at; }
+
+  // The mind file: a magic word, a version and the fields; written to a
+  // temporary name beside it, then renamed, so a failed write leaves the
+  // old file. False when it cannot be written.
+  bool SaveMindFile(const std::string& path) const;
+  // Reads a mind file written by SaveMindFile; false (nothing changed) for a
+  // missing, short or foreign file.
+  bool LoadMindFile(const std::string& path);
+
+  CreaturePlan plan;
+  int32_t forced = 0;
+  int32_t forcedBeside = 0;
+  int32_t onlyDesire = 0;
+  int32_t repeatValue = 0;
+  int32_t teleportControl = 0;
+  int32_t lessonsGiven = 0;
+  int32_t cellsNoted = 0;
+  MapCoords notedCell;
+  MapCoords noticedAt;
+  GameThing* selfBelief = nullptr;
+};

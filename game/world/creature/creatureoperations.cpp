@@ -1,0 +1,285 @@
+// The creature's answers to what the game asks every placed thing (is it a
+// creature, how big, whose, may the hand take it, ...), and its saved record.
+#include <cmath>
+
+#include "game/core/balance/inforecords_creature.h"
+#include "game/core/kernel/gamearchive.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/gameheap.h"
+#include "game/core/kernel/gametrig.h"
+#include "game/core/kernel/systems/gameworld.h"
+#include "game/core/kernel/systems/localcontrol.h"
+#include "game/core/kernel/systems/reactions.h"
+#include "game/world/creature/creature.h"
+#include "game/world/creature/creaturekind.h"
+#include "game/world/temple/temple.h"
+
+GPlayer* Creature::GetPlayer() { return owner_; }
+
+float Creature::GetAlignmentChangeRate() const { return CreatureKindValuesOf(kind_).alignmentChangeRate; }
+
+float Creature::GetRadius() { return body.Radius(); }
+
+float Creature::GetDisplayHeight() { return body.userSize * kCreatureHeightAtScale1; }
+
+int32_t Creature::GetMeshIndex() {
+  // The kind's body mesh until the body draws itself.
+  GLivingInfo* record = LivingInfo();
+  return record != nullptr ? record->BodyMesh() : 0;
+}
+
+int32_t Creature::GetHelpTextId() {
+  // Read by the local display only: whose creature it is decides the text.
+  const int32_t text = Living::GetHelpTextId();
+  const int32_t kindNumber = CreatureKindValuesOf(kind_).kindNumber;
+  if (kindNumber == 12 || kindNumber == 13) return text;
+  return ownerNumber_ != CurrentGame().Control().LocalPlayerNumber() ? text + 1 : text;
+}
+
+int32_t Creature::GetHelpTextParameter() { return GetHelpTextId(); }
+
+int Creature::HasMoved() { return body.moveState == kBodyMoving ? 1 : 0; }
+
+uint32_t Creature::GetAge() { return static_cast<uint32_t>(physique.age); }
+void Creature::SetAge(uint32_t years) { physique.age = static_cast<int32_t>(years); }
+
+bool Creature::IsInGroup() { return CurrentAction() == kActionPracticeDance || attached[1] != nullptr || attached[2] != nullptr; }
+
+Citadel* Creature::GetCitadel() const {
+  const Temples* temples = BoundTemples();
+  return owner_ != nullptr && temples != nullptr ? temples->Of(ownerNumber_) : nullptr;
+}
+
+TW3DVector Creature::GetFacingVector() const {
+  return TW3DVector{10.0f * GameSin(body.heading), 0.0f, 10.0f * GameCos(body.heading)};
+}
+
+int32_t Creature::GetActivityCode() const {
+  // The completed action's reaction column (the action table's integer the
+  // reactions read; the table's columns are not named yet: its first word).
+  if (completedAction < 0 || completedAction >= kCreatureActionInfoCount) return 27;
+  return CreatureActionInfoTable()[completedAction].own.I32(0);
+}
+
+// Stand-in: the completed action's impression factor is 1 and every town knows the creature (the town's own
+// value never stands in). Replaced by: the action table's impression column and the towns' creature attitudes.
+float Creature::GetReactionImpression(GameThing* reaction, GameThingWithPos* watcher) {
+  if (reaction == nullptr || watcher == nullptr) return 0.0f;
+  ReactionSystem& reactions = CurrentGame().Reactions();
+  const float value = reactions.ReactionPriority(reaction, watcher);
+  const float impression = 1.0f;
+  const float falloff = reactions.ReactionFalloff(reaction, position.Distance(watcher->position));
+  return value * impression * falloff * reactions.ReactionWeight(watcher, reaction) * reactions.ReactionBonus(watcher) *
+         body.userSize;
+}
+
+int Creature::CanBeFought() { return IsDead() == 0 ? 1 : 0; }
+
+int Creature::ShouldBeFollowed(Creature* acting) {
+  if (acting == nullptr) return 0;
+  const int32_t mine = physique.age;
+  const int32_t theirs = acting->physique.age;
+  if (mine - theirs > 10 || theirs - mine > 10) return theirs < mine ? 1 : 0;
+  // Equal ages rank by the game heap, alike on every machine.
+  return HeapOffsetOf(acting) < HeapOffsetOf(this) ? 1 : 0;
+}
+
+int Creature::IsPerformingForPlayer() const {
+  switch (CurrentAction()) {
+    case kActionLookAtHand: case kActionLookAtCamera: case kActionGoToMiddleOfScreen: case kActionGoToHand:
+    case kActionWaveAtPlayer: case kActionLookConfused:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+int Creature::IsInScriptSubAction() const {
+  return agenda.count > 0 && agenda.slots[0].kind == kSubActionInScript ? 1 : 0;
+}
+
+void Creature::SetLocked(bool on) {
+  if (on)
+    mapFlags = static_cast<uint16_t>(mapFlags | kCreatureLockedFlag);
+  else
+    mapFlags = static_cast<uint16_t>(mapFlags & ~kCreatureLockedFlag);
+}
+
+float Creature::GetCameraHeading() const { return body.heading + 6.2831855f - 2.5f; }
+
+int Creature::StopHandInteract() {
+  body.ClearHandFlag();
+  return 1;
+}
+
+MapCoords Creature::GetBodyMapPosition() const {
+  return MapCoords(static_cast<int32_t>(body.position.x * kCreatureMapUnitsPerWorldUnit),
+                   static_cast<int32_t>(body.position.z * kCreatureMapUnitsPerWorldUnit), position.height);
+}
+
+int Creature::IsDead() const {
+  const int32_t action = CurrentAction();
+  return action == kActionDie || action == kActionDeadForever ? 1 : 0;
+}
+
+// ---- the saved record ----
+
+namespace {
+
+void NameField(GameArchive& ar, char16_t (&name)[kCreatureNameSize]) {
+  for (char16_t& c : name) {
+    uint16_t v = static_cast<uint16_t>(c);
+    ar.Field(v);
+    c = static_cast<char16_t>(v);
+  }
+  name[kCreatureNameSize - 1] = 0;
+}
+
+bool Finite(float v) { return std::isfinite(v); }
+
+}  // namespace
+
+void Creature::Archive(GameArchive& ar) {
+  Living::Archive(ar);
+  int32_t kindIndex = KindIndex();
+  int32_t ownerNumber = ownerNumber_;
+  ar.Field(kindIndex);
+  ar.Field(ownerNumber);
+  if (ar.Reading()) {
+    if (!ar.Ok()) return;
+    if (CreatureKindRecord(kindIndex) == nullptr) {
+      ar.Fail("creature kind " + std::to_string(kindIndex) + " is not 0.." + std::to_string(kCreatureKindCount - 1));
+      return;
+    }
+    if (ownerNumber < -1 || ownerNumber > 7) {
+      ar.Fail("creature owner " + std::to_string(ownerNumber) + " is not a player (-1..7)");
+      return;
+    }
+    GPlayer* owner = ownerNumber >= 0 ? CurrentGame().World().PlayerRecord(ownerNumber) : nullptr;
+    if (ownerNumber >= 0 && owner == nullptr) {
+      ar.Fail("creature owner " + std::to_string(ownerNumber) + " has no player record");
+      return;
+    }
+    // A creature of the player that is on its way out (a wiped world's) is none.
+    const Creature* present = owner != nullptr ? CurrentGame().World().PlayerCreature(owner) : nullptr;
+    if (present != nullptr && (present->flags & kThingRemoved) == 0) {
+      ar.Fail("player " + std::to_string(ownerNumber) + " has a creature already");
+      return;
+    }
+    Init(position, CreatureKindRecord(kindIndex), owner, true);
+  }
+  NameField(ar, name);
+  // The physique.
+  ar.Field(physique.age);
+  for (float* v : {&physique.strength, &physique.fatness, &physique.displayedFatness, &physique.energy, &physique.poo,
+                   &physique.exhaustion, &physique.dehydration})
+    ar.Field(*v);
+  ar.Field(physique.avoidingObject);
+  ar.Thing(physique.held);
+  ar.Field(physique.turnsUpdated);
+  ar.Field(physique.scale);
+  ar.Field(physique.defaultSpeed);
+  ar.Field(physique.alternateSpeed);
+  // The body's place, heading, scale and speed level.
+  ar.Vector(body.position);
+  ar.Field(body.heading);
+  ar.Field(body.userSize);
+  ar.Field(body.requiredSpeed);
+  ar.Field(body.moveState);
+  ar.Field(body.planner.state);
+  // The mind.
+  ar.Field(mind.plan.desire);
+  ar.Field(mind.plan.action);
+  ar.Field(mind.plan.priority);
+  ar.Field(mind.forced);
+  ar.Field(mind.forcedBeside);
+  ar.Field(mind.onlyDesire);
+  ar.Field(mind.repeatValue);
+  ar.Field(mind.teleportControl);
+  ar.Field(mind.lessonsGiven);
+  ar.Field(mind.cellsNoted);
+  ar.Coords(mind.notedCell);
+  // The alignment and the creature's own state.
+  ar.Field(alignment.value);
+  ar.Field(alignment.pending);
+  ar.Fields(statistics);
+  ar.Field(bigSpellLimit);
+  ar.Field(smallSpellLimit);
+  ar.Field(spellLimitByte);
+  ar.Fields(markings);
+  ar.Field(leashState);
+  ar.Field(dying);
+  ar.Field(handInteractState);
+  ar.Field(doNotSave);
+  ar.Field(reactionReady);
+  ar.Field(feedback);
+  ar.Field(battlesWon);
+  ar.Field(fightOver);
+  ar.Field(lastFightHitTurn);
+  ar.Field(attentionTimer);
+  ar.Field(holdSwitch);
+  ar.Field(releaseCounter);
+  ar.Field(completedAction);
+  ar.Field(mortal);
+  ar.Coords(confinementCentre);
+  ar.Field(confinementRadius);
+  ar.Field(returning);
+  ar.Field(homeBuildStage);
+  ar.Coords(homePoint);
+  ar.Coords(creationPoint);
+  ar.Bytes(debugName, kCreatureDebugNameSize);
+  debugName[kCreatureDebugNameSize - 1] = 0;
+  ar.Field(developmentStage);
+  ar.Field(stageCounter);
+  ar.Field(watchedAverage);
+  ar.Field(favouritesCapacity);
+  ar.Field(tethered);
+  ar.Field(tetherOwner);
+  ar.Field(stopConfinement);
+  ar.Field(pinned);
+  ar.Coords(onwardPoint);
+  ar.Field(fadeLock_);
+  ar.Field(fade_);
+  ar.Field(fadeTarget_);
+  ar.Field(fadeRate_);
+  ar.Field(fadeFurther);
+  ar.Field(lastFlag);
+  // The agenda's steps.
+  int32_t steps = agenda.count;
+  ar.Count(steps, CreatureSubActionAgenda::kSlots, "creature agenda steps");
+  if (ar.Reading()) agenda.count = 0;
+  for (int32_t i = 0; i < steps && ar.Ok(); ++i) {
+    CreatureSubAction step = ar.Reading() ? CreatureSubAction{} : agenda.slots[i];
+    ar.Field(step.kind);
+    ar.Field(step.argumentKind);
+    ar.Vector(step.point);
+    ar.Field(step.value);
+    ar.Field(step.look);
+    ar.Field(step.faceExpression);
+    ar.Field(step.faceMilliseconds);
+    if (ar.Reading()) agenda.Add(step);
+  }
+  if (!ar.Reading() || !ar.Ok()) return;
+  // What the turn divides by or clamps with must be a number in its range.
+  if (!Finite(fade_) || fade_ < 0.0f || fade_ > 1.0f || !Finite(fadeTarget_) || fadeTarget_ < 0.0f ||
+      fadeTarget_ > 1.0f || !Finite(fadeRate_)) {
+    ar.Fail("creature fade is not in 0..1");
+    return;
+  }
+  if (!Finite(body.userSize) || body.userSize <= 0.0f || !Finite(physique.scale) || !Finite(body.heading) ||
+      !Finite(body.position.x) || !Finite(body.position.y) || !Finite(body.position.z)) {
+    ar.Fail("creature body is not a number");
+    return;
+  }
+  for (int32_t i = 0; i < agenda.count; ++i)
+    if (!Finite(agenda.slots[i].point.x) || !Finite(agenda.slots[i].point.z)) {
+      ar.Fail("creature agenda step " + std::to_string(i) + " is not a number");
+      return;
+    }
+}
+
+void Creature::AfterLoad() {
+  Living::AfterLoad();
+  body.previousPosition = body.position;
+  mind.selfBelief = this;
+}

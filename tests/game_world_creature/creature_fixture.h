@@ -1,0 +1,99 @@
+// A game state on a flat map with player 0 (Ann, with a temple at cell 40,
+// 40) and player 1 (Bo, no temple) set up as humans, the temple records
+// filled, the save classes registered and the creatures' mind folder in a
+// temporary folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "game/core/balance/inforecords_creature.h"
+#include "game/core/kernel/gameheap.h"
+#include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/inforegistry.h"
+#include "game/core/setup/mapsetup.h"
+#include "game/core/state/gamestate.h"
+#include "game/world/creature/creature.h"
+#include "game/world/creature/creaturekind.h"
+#include "game/world/things/saveclasses.h"
+#include "game/world/things/worldthings.h"
+#include "tests/game_world_map/map_fixture.h"
+#include "tests/game_world_temple/temple_fixture.h"
+#include "tests/support/temp_dir.h"
+
+class CreatureTest : public testsupport::GameHeapTest {
+ protected:
+  void SetUp() override {
+    game_ = new (__FILE__, __LINE__) GameState();
+    ASSERT_NE(game_, nullptr);
+    ASSERT_EQ(game_->map.Init(kMapSide, kMapSide, 0), 1);
+    game_->data.SetupDataTables();
+    SetLandscapeQuery(&land_);
+    game_->InstallSetupWorld();
+    FillTempleRecords();
+    game_->players[0].Setup(kPlayerHuman, 0, "Ann");
+    game_->players[1].Setup(kPlayerHuman, 1, "Bo");
+    ASSERT_EQ(Citadel::Create(kTemple, &CitadelHeartInfoTable()[0], 0, 0.0f), 1);
+    game_->creatures.mindFolder = (tmp_.Path() / "minds").string();
+    // The creature records as the game's data has them: livings (mobile, object type 1).
+    for (int32_t k = 0; k < kCreatureKindCount; ++k) {
+      CreatureKindRecord(k)->SetObjectType(1);
+      RegisterInfo(CreatureKindRecord(k));
+    }
+    RegisterWorldSaveClasses();
+  }
+  void TearDown() override {
+    DeleteAllWorldThings();
+    ClearInfoRegistry();
+    for (int32_t k = 0; k < kCreatureKindCount; ++k) CreatureKindRecord(k)->SetObjectType(0);
+    game_->RemoveSetupWorld();
+    delete game_;
+    SetLandscapeQuery(nullptr);
+  }
+
+  Creature* Make(const MapCoords& at, int32_t player) {
+    return Creature::CreateForPlayer(at, CreatureKindRecord(2), player >= 0 ? &game_->players[player] : nullptr);
+  }
+  std::string Path(const char* name) const { return (tmp_.Path() / name).string(); }
+  // The creature's saved record as a list writes it (a reference, the record inline).
+  std::string Save(Creature* c, const char* name) {
+    {
+      GameOSFile file;
+      EXPECT_EQ(file.Open(Path(name).c_str(), 0), TW_OK);
+      GameOSFile::BeginSave();
+      file.WriteThingRef(c);
+      EXPECT_NE(GameOSFile::writeOk, 0);
+      file.Close();
+    }
+    std::ifstream in(Path(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  void Write(const std::string& bytes, const char* name) {
+    std::ofstream out(Path(name), std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  // The factory's creature and Load; null (the records read deleted) when refused.
+  Creature* Load(const char* name, std::string* error) {
+    GameOSFile file;
+    EXPECT_EQ(file.Open(Path(name).c_str(), 2), TW_OK);
+    GameOSFile::BeginLoad();
+    GameThing* read = file.ReadThingRef();
+    *error = file.LastError();
+    if (read == nullptr || GameOSFile::readOk == 0) {
+      for (GameThing* t : file.loaded) delete t;
+      return nullptr;
+    }
+    for (GameThing* t : file.loaded) t->AfterLoad();
+    return dynamic_cast<Creature*>(read);
+  }
+
+  static inline const MapCoords kTemple = MapCoords::FromCell(40, 40);
+  static inline const MapCoords kField = MapCoords::FromCell(60, 60);
+  testsupport::WorkingDir work_{"veldmark-creatures"};
+  testsupport::TempDir tmp_{"veldmark-creature-files"};
+  GameState* game_ = nullptr;
+  FlatLand land_;
+};
