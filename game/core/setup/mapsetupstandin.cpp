@@ -153,9 +153,9 @@ class Writer {
     }
     std::vector<const RecordedThing*> cells;
     for (const auto& t : things_) {
-      // With a cell writer the game's own mobile objects and statics are
-      // written instead.
-      if (parts_.cells != nullptr && (CellRank(*t) == 2 || CellRank(*t) == 3)) continue;
+      // With a cell writer the game's own pots, mobile objects and statics
+      // are written instead.
+      if (parts_.cells != nullptr && CellRank(*t) >= 1 && CellRank(*t) <= 3) continue;
       if (parts_.trees != nullptr && IsOneOf(t->request.command, {kLandCreateTree, kLandCreateNewTree})) continue;
       // With a town writer the game's villagers are written with their towns.
       if (parts_.towns != nullptr && IsOneOf(t->request.command, {kLandCreateVillager, kLandCreateVillagerPos}))
