@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "game/core/balance/inforecords_world.h"
+#include "game/core/setup/mapsetup.h"
 #include "game/core/state/gamestate.h"
 #include "game/core/state/savegame.h"
 #include "game/core/state/syncstate.h"
@@ -172,6 +174,56 @@ TEST_F(HeadlessPiles, AGameWithPilesSavedAndLoadedGoesOnAsTheUninterruptedRun) {
   ASSERT_NE(pit, nullptr);
   ASSERT_NE(pit->GetPile(0, 0), nullptr) << "the pit names its piles again";
   for (int i = 0; i < 60; ++i) ASSERT_EQ(turn(), kept[static_cast<size_t>(i)]) << "turn " << i << " after the load";
+}
+
+TEST_F(HeadlessPiles, ALandsPotLineMakesAFreePileAndAWrittenLandCarriesItWhereItLies) {
+  StartLand();
+  const size_t before = Piles().size();
+  // The second line is refused (a pot of no amount); the first makes its pile.
+  EXPECT_EQ(SetupRunText("CREATE_POT(\"2352.00,2268.00\", 12, 0, 150)\n"
+                         "CREATE_POT(\"2358.00,2268.00\", 12, 0, 0)\n"),
+            0);
+  ASSERT_EQ(Piles().size(), before + 1);
+  PileResource* pile = Piles().front();
+  EXPECT_EQ(pile->amount, 150u);
+  EXPECT_NE(dynamic_cast<PileFood*>(pile), nullptr);
+  EXPECT_NE(pile->potFlags & kPotReacted, 0) << "a land's pot calls villagers to it";
+  pile->TakeAmount(0, 40.0f, nullptr);
+  const std::string path = (work_.Path() / "written.txt").string();
+  ASSERT_EQ(SetupSaveLand(path.c_str()), 1);
+  std::string text;
+  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+    std::fclose(f);
+  }
+  EXPECT_NE(text.find("CREATE_POT(\"2352.00,2268.00\", 12, 0, 110)\n"), std::string::npos) << "as it is now";
+  size_t lines = 0;
+  for (size_t at = text.find("CREATE_POT("); at != std::string::npos; at = text.find("CREATE_POT(", at + 1)) ++lines;
+  EXPECT_EQ(lines, 1u) << "the storage pit's piles are its own, not written";
+}
+
+TEST_F(HeadlessPiles, SpiltFoodGoesIntoAStoreInReachElseLiesAsAPileAndOverWaterIsLost) {
+  StartLand();
+  StoragePit* pit = FirstTown()->GetStoragePit();
+  ASSERT_NE(pit, nullptr);
+  const float food = pit->stock[0];
+  const size_t before = Piles().size();
+  EXPECT_EQ(Pot::SpillAt(pit->position, nullptr, 0, 35.0f, false, false), 35.0f);
+  EXPECT_EQ(pit->stock[0], food + 35.0f);
+  EXPECT_EQ(Piles().size(), before) << "all of it went into the pit";
+
+  // Far from any store on land: a free pile; over the sea: nothing.
+  const MapCoords open(pit->position.x + static_cast<int32_t>(120 * 6553.6f), pit->position.z);
+  ASSERT_EQ(open.IsWater(), 0);
+  EXPECT_EQ(Pot::SpillAt(open, nullptr, 1, 20.0f, false, false), 0.0f);
+  ASSERT_EQ(Piles().size(), before + 1);
+  EXPECT_NE(dynamic_cast<MagicWood*>(Piles().front()), nullptr);
+  EXPECT_EQ(Piles().front()->amount, 20u);
+  const MapCoords sea = MapCoords::FromCell(2, 2);
+  ASSERT_NE(sea.IsWater(), 0);
+  EXPECT_EQ(Pot::SpillAt(sea, nullptr, 0, 20.0f, false, false), 0.0f);
+  EXPECT_EQ(Piles().size(), before + 1);
 }
 
 }  // namespace

@@ -103,6 +103,7 @@ TEST_F(PotTest, AmountsAreCutToCapacityAndATakeGivesAtMostWhatIsHeld) {
     EXPECT_EQ(p->AddAmount(p->resourceKind, c.add, false), c.added);
     EXPECT_EQ(p->GetResourceAmount(), c.held + c.added);
   }
+  EXPECT_EQ(Make(0, 500.0f)->GetResourceAmount(), 100.0f) << "a new pot is cut to its capacity too";
   Pot* wrongKind = Make(0, 10.0f);
   EXPECT_EQ(wrongKind->AddAmount(1, 10.0f, false), 0.0f);
 

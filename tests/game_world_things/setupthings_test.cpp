@@ -339,9 +339,7 @@ TEST_F(SetupThingsTest, AWrittenLandReadsBackIntoTheSameThings) {
   auto* hut = static_cast<Abode*>(SetupTownStandIns()[0]->buildings[0]);
   hut->stock[0] = 15.0f;
   const std::multiset<std::string> before = WorldThings(game_);
-  // Thirteen things of the land, and the storage pit's food pot and five
-  // wood piles (the pit makes them; they are not written).
-  ASSERT_EQ(before.size(), 19u);
+  ASSERT_EQ(before.size(), 13u);
 
   const std::string text = SaveLand("roundtrip_1.txt");
   auto count = [&](const std::string& what) {

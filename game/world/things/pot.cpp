@@ -132,9 +132,10 @@ Pot* Pot::Create(const MapCoords& at, int32_t entry, float newAmount, GameThing*
   if (made == nullptr) return nullptr;
   if (record->PotReaction() == -1) reactionSource = 0;
   if (auto* structure = dynamic_cast<PotStructure*>(made)) structure->reactOnPlacement = reactionSource == 1 ? 1 : 0;
-  if (newAmount > 0.0f) made->amount = static_cast<uint32_t>(std::min(Truncated(newAmount), 4.0e9f));
   if (open) made->potFlags |= kPotOpen;
   made->InitDisplay(at);
+  // The first amount, cut to the kind's capacity as any other.
+  made->Pot::AddAmount(made->resourceKind, newAmount, false);
   made->UpdateSize();
   // Placed: a pot that asks for it calls villagers to it (a loaded one does not again).
   if (auto* structure = dynamic_cast<PotStructure*>(made);
@@ -409,8 +410,11 @@ Town* PotStructure::GetTown() { return container != nullptr ? container->GetTown
 
 void PotStructure::Remove(bool deleteNow) {
   if ((flags & kThingRemoved) != 0) return;
-  if (auto* holder = dynamic_cast<MultiMapFixed*>(container); holder != nullptr && (holder->flags & kThingRemoved) == 0)
+  if (auto* holder = dynamic_cast<MultiMapFixed*>(container); holder != nullptr && (holder->flags & kThingRemoved) == 0) {
+    // Its building (or the building's site, whose pile it is) forgets it.
+    if (holder->buildingSite != nullptr) holder->buildingSite->OnPileGone(this);
     holder->OnAttachedRemoved(this);
+  }
   container = nullptr;
   Pot::Remove(deleteNow);
 }
