@@ -286,6 +286,16 @@ Object* Pot::Land(PhysicsObject* record, int insert) {
   return landed;
 }
 
+void Pot::HitBy(PhysicsObject* record, int /*how*/) {
+  if (record == nullptr || record->collided == nullptr || (flags & kThingRemoved) != 0) return;
+  // The thing the flying pot met takes it in.
+  Object* hitter = record->collided->object;
+  if (hitter == nullptr || hitter == this || (hitter->flags & kThingRemoved) != 0) return;
+  auto* pot = dynamic_cast<Pot*>(hitter);
+  if ((pot != nullptr && pot->resourceKind == resourceKind) || (pot == nullptr && hitter->AcceptsResource(resourceKind)))
+    hitter->AbsorbObject(this, nullptr);
+}
+
 float Pot::SpillAt(const MapCoords& at, GameThing* giver, int32_t kind, float spilled, bool variety, bool glow,
                    GPlayer* giverPlayer) {
   GMap* map = TheGameMap();

@@ -111,6 +111,11 @@ class Pot : public MobileObject {
   // A landed pot goes into a store of its kind in its cell, else posts its
   // reaction and lands.
   Object* Land(PhysicsObject* record, int insert) override;
+  // Flying, it meets a pot of its kind or a thing that takes its kind:
+  // that thing takes it in.
+  void HitBy(PhysicsObject* record, int how) override;
+  // The hand's hint: 3838 for a pot (3837 for a food pile).
+  int32_t GetHelpTextId() override { return 3838; }
 
   // Spilling: up to 9 cells in the square spiral from the point; each thing
   // that takes the kind within its spill reach (2 x radius) takes what is
@@ -187,6 +192,7 @@ class PileFood : public PileResource {
   const char* GetDebugName() override { return "PileFood:"; }
   int32_t GetSaveType() override { return kSaveType; }
   int32_t GetPotInfoIndex() const override { return kPotFoodPile; }
+  int32_t GetHelpTextId() override { return 3837; }
   float GetFullness() const override;
   float GetRadius() override;
   void SetGlow(bool on) override;
