@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
+#include <system_error>
 
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/setup/mapsetup.h"
@@ -16,9 +18,22 @@
 
 namespace {
 
+// A file of this run's own: runs side by side (the CI's parallel fuzz
+// phase, other checkouts on one machine) must not write each other's land.
 std::string OutputPath() {
-  return (std::filesystem::temp_directory_path() / "veldmark_fuzz_land.txt").string();
+  std::random_device entropy;
+  const std::string name = "veldmark_fuzz_land_" + std::to_string(entropy()) + "_" + std::to_string(entropy()) + ".txt";
+  return (std::filesystem::temp_directory_path() / name).string();
 }
+
+// Removed when the run ends.
+struct OutputFile {
+  ~OutputFile() {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+  }
+  const std::string path = OutputPath();
+};
 
 // The set-up lines ask the game's subsystems (the towns' placement owner...):
 // the run binds a context of their stand-ins, as a game with none built does.
@@ -38,7 +53,8 @@ struct StandInGame {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static StandInGame game;
   static RecordingSetupWorld world;
-  static const std::string out = OutputPath();
+  static const OutputFile output;
+  const std::string& out = output.path;
   world.Clear();
   world.computerPlayers = (size & 1) != 0;
   SetSetupWorld(&world);

@@ -182,7 +182,8 @@ OWN = {
     "GAnimatedStaticInfo": ["AnimSpeed/f", "Loop"],
     "GScaffoldInfo": ["Levels", "LevelHeight/f", "WoodPerLevel", "Spare", "Sway/h"],
     "GMobileStaticInfo": ["StaticMesh", "Breakable", "Debris"],
-    "GPotInfo": ["Holds", "Capacity/f", "FillRate/f", "SpillChance/f"] + ints("Param", 8),
+    "GPotInfo": ["PileKind", "PotResource", "Capacity/f", "UnitsPerStep/f", "CapacityIndex", "PotReaction",
+                 "HandPortion/f", "ScoopMin/f", "ScoopMax/f", "HeldCapacity/f", "ScoopTime/f", "Portion/f"],
     "GPrayerIconInfo": ["IconMesh"],
     "GPrayerSiteInfo": ["SiteMesh", "PrayerRadius/f"],
     "GShowNeedsInfo": ["NeedsMesh", "Height/f", "Scale/f", "ShowTime", "NeedKind"],
@@ -1538,6 +1539,32 @@ def climate_values(index):
     return v
 
 
+
+# The pot kinds. 2 is a storage pit's food pot and 3 to 7 its five wood piles;
+# 9 and 10 the free wood and food piles that spills, miracles and building
+# sites make; 11 and 12 the wood and food piles the hand and villagers carry;
+# the rest plain pots. Reactions: 7 calls villagers to food, 12 to wood.
+def pot_values(index):
+    # (pile kind, resource, capacity, units per step, capacity index, reaction,
+    #  hand portion, scoop min, scoop max, held capacity, scoop time, portion)
+    if index == 2:
+        row = (1, 0, 2000.0, 400.0, 2, 7, 20.0, 5.0, 50.0, 0.0, 2.0, 0.0)
+    elif 3 <= index <= 7:
+        row = (2, 1, 300.0, 60.0, index, 12, 10.0, 2.0, 20.0, 0.0, 2.0, 0.0)
+    elif index == 9:
+        row = (2, 1, 1000.0, 200.0, 19, 12, 10.0, 2.0, 20.0, 0.0, 2.0, 20.0)
+    elif index == 10:
+        row = (1, 0, 1000.0, 200.0, 19, 7, 20.0, 5.0, 50.0, 0.0, 2.0, 100.0)
+    elif index == 11:
+        row = (2, 1, 500.0, 100.0, 11, 12, 10.0, 2.0, 20.0, 200.0, 2.0, 20.0)
+    elif index == 12:
+        row = (1, 0, 1000.0, 200.0, 12, 7, 20.0, 5.0, 50.0, 500.0, 2.0, 100.0)
+    else:
+        row = (0, index % 2, 100.0, 20.0, index, -1, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0)
+    names = ["PileKind", "PotResource", "Capacity", "UnitsPerStep", "CapacityIndex", "PotReaction",
+             "HandPortion", "ScoopMin", "ScoopMax", "HeldCapacity", "ScoopTime", "Portion"]
+    return dict(zip(names, row))
+
 def section_values(section, entry, index):
     """The family values of one record, by field name ("Block.Field" where a
     name occurs in two blocks); None for fields left to the fallback."""
@@ -1659,8 +1686,7 @@ def section_values(section, entry, index):
         v = dict(o, MoveFlags=MOVE_WALK, ObjectFlags=0, MeshIndex=MESH, Lifetime=0,
                  PickUpSound=SOUND)
         if section == "DETAIL_POT_INFO":
-            v.update({"Holds": index % 3, "Capacity": round(o["Weight"] * 4.0), "FillRate": 0.5,
-                      "SpillChance": 0.1})
+            v.update(pot_values(index))
         if section == "DETAIL_REWARD_INFO":
             v.update({"RewardKind": index % 6, "Value": 100.0 * (1 + index % 10), "Chance": 1.0,
                       "GRewardInfo.Alignment": 0.0})

@@ -24,9 +24,27 @@ class GScaffoldInfo : public GMobileObjectInfo {
   VELDMARK_INFO_LEVEL(GMobileObjectInfo, 18)
 };
 
+// A pot kind: its class (0 a plain pot, 1 a food pile, 2 a wood pile), the
+// resource of a plain pot, the most it holds (applied only while the
+// capacity index is below 19), the amount that adds 1.0 to the shown scale,
+// the reaction a forgotten pot posts (-1 none), the hand's grab, the scoop's
+// first and full amounts and its time in seconds, the most a held pot may
+// reach by scooping (0 no limit) and the portion a pick-up hands out.
 class GPotInfo : public GMobileObjectInfo {
   VELDMARK_INFO_LEVEL(GMobileObjectInfo, 48)
   GBaseInfo* GetTable(int32_t* count) override;
+  int32_t PileKind() const { return own.I32(0); }
+  int32_t PotResource() const { return own.I32(4); }
+  float Capacity() const { return own.F32(8); }
+  float UnitsPerStep() const { return own.F32(12); }
+  int32_t CapacityIndex() const { return own.I32(16); }
+  int32_t PotReaction() const { return own.I32(20); }
+  float HandPortion() const { return own.F32(24); }
+  float ScoopMinimum() const { return own.F32(28); }
+  float ScoopMaximum() const { return own.F32(32); }
+  float HeldCapacity() const { return own.F32(36); }
+  float ScoopTime() const { return own.F32(40); }
+  float Portion() const { return own.F32(44); }
 };
 
 class GArrowInfo : public GMobileObjectInfo {

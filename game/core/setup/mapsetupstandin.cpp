@@ -153,9 +153,9 @@ class Writer {
     }
     std::vector<const RecordedThing*> cells;
     for (const auto& t : things_) {
-      // With a cell writer the game's own mobile objects, statics and
+      // With a cell writer the game's own pots, mobile objects, statics and
       // creatures are written instead.
-      if (parts_.cells != nullptr && (CellRank(*t) == 2 || CellRank(*t) == 3 ||
+      if (parts_.cells != nullptr && ((CellRank(*t) >= 1 && CellRank(*t) <= 3) ||
                                       t->request.command == kLandCreateCreature))
         continue;
       if (parts_.trees != nullptr && IsOneOf(t->request.command, {kLandCreateTree, kLandCreateNewTree})) continue;

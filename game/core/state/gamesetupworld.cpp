@@ -26,6 +26,7 @@
 #include "game/world/trees/tree.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/plannedabode.h"
+#include "game/world/things/pot.h"
 #include "game/world/things/field.h"
 #include "game/world/things/fishfarm.h"
 #include "game/world/things/fixed.h"
@@ -367,6 +368,11 @@ SetupThing* GameSetupWorld::Create(const SetupRequest& request) {
     case kLandCreateMobileObject:
       made = MobileObject::Create(request.pos, &MobileObjectInfoTable()[request.record], nullptr,
                                   static_cast<float>(a.number[2]) / 1000.0f, static_cast<float>(a.number[3]) / 1000.0f);
+      break;
+    case kLandCreatePot:
+      // A free pot of the entry with the amount; it calls villagers to it.
+      made = Pot::Create(request.pos, request.record, static_cast<float>(a.number[3]), nullptr, nullptr, 1, 0.0f, 1.0f,
+                         true);
       break;
     case kLandCreateMobilestatic:
       made = MobileStatic::Create(request.pos, &MobileStaticInfoTable()[request.record], nullptr, 0, a.real[2],

@@ -182,6 +182,13 @@ GameState::~GameState() {
   // members die lists first, and a thing freed by its list would be left
   // linked in the map's cells.
   if (TheGameMap() == &map && &TheGlobalLists() == &lists) {
+    // A thing still in a hand goes with the world: the hands let go of it
+    // first, so that no hand names a freed thing when the interfaces go.
+    for (GPlayer& p : players)
+      for (int32_t slot = 0; slot < kPlayerInterfaceSlots; ++slot)
+        if (GInterface* face = p.GetInterface(slot); face != nullptr && face->Status() != nullptr)
+          while (face->Status()->PopHeld() != nullptr) {
+          }
     InfluenceRing::RemoveAll();
     DeleteAllWorldThings();
   }

@@ -3,9 +3,10 @@
 // and its temples answer what they own: the players' towns, their
 // influence, statistics step and villager counts, the game's towns in order,
 // a town's number, centre, population, owner change and set-up text, the
-// camera tour's places, the villagers' landing and release, and a worship
-// totem's sacrifice. Every other answer is the stand-in's (TownsStandIn):
-// those questions belong to parts of the game not built yet.
+// camera tour's places, the villagers' landing and release, a worship
+// totem's sacrifice, and the pots and piles (game/world/things/pot.h).
+// Every other answer is the stand-in's (TownsStandIn): those questions
+// belong to parts of the game not built yet.
 // Contract: main (game) thread. GAME STATE: every answer is read from the
 // game's bound people and players alike on every machine. Made and installed
 // by its game state, which it must not outlive.
@@ -56,6 +57,33 @@ class StateTowns final : public TownsStandIn {
   float TotalBeliefIn(const GPlayer* player) override;
   // Each town at its centre building, else at its own position.
   std::vector<TownPlace> TownPlaces(int32_t player) override;
+
+  // ---- pots and piles (Pot, game/world/things/pot.h; statepiles.cpp) ----
+  // A pile's resource (0 food, 1 wood); -1 for anything that is not one.
+  int32_t PileResource(Object* thing) override;
+  // A pot's amount, or a building's stock, of the resource.
+  int32_t ResourceAmount(Object* thing, int32_t resource) override;
+  void TakeResource(Object* thing, int32_t resource, int32_t amount) override;
+  // A carried pile (the food or wood pile kind) at the point.
+  Object* CreatePile(int32_t resource, int32_t amount, const MapCoords& at) override;
+  // The free wood pile kind, empty, standing at the building.
+  Object* CreateSiteWoodPile(const MapCoords& at, float angle, GameThing* owner) override;
+  // The site's own pile: amounts go straight to the pile (cut to its
+  // capacity; a take gives at most what is there).
+  float PileAmount(Object* pile, int32_t resource) override;
+  float PileAdd(Object* pile, int32_t resource, float amount) override;
+  float PileTake(Object* pile, int32_t resource, float amount) override;
+  // A site's pile left when the site goes stands alone and calls villagers.
+  void PilePostReaction(Object* pile) override;
+  // The food pile kind's portion, hand portion and scoop amount.
+  float FoodPotPortion() override;
+  float FoodPotHandPortion() override;
+  float FoodPotScoopAmount(int32_t turnsHeld) override;
+  float PotRoomLeft(Object* pot) override;
+  void CreditPot(Object* pot, GPlayer* player) override;
+  // A food pile of the food pile kind's portion where the crop stood.
+  Object* MakeCropFoodPile(FieldCrop* crop) override;
+  bool IsPileResource(Object* thing) override;
 
  private:
   static Town* TownOf(GameThing* thing);

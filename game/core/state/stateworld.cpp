@@ -29,6 +29,10 @@ GPlayer* StateWorld::HolderPlayerOf(Object* thing) {
   return nullptr;
 }
 
+void StateWorld::HandPicksUp(GInterfaceStatus* status, Object* pile) {
+  if (status != nullptr && pile != nullptr) status->PickUp(pile);
+}
+
 int StateWorld::HasInfluenceAt(GPlayer* player, const MapCoords& at) {
   return player != nullptr && game_.InfluenceAt(player->GetPlayerNumber(), at) > 0.0f ? 1 : 0;
 }

@@ -1,8 +1,8 @@
 // The game state's own answers to the code below it (GameWorld,
 // game/core/kernel/systems/gameworld.h): the neutral player, the player whose
 // hand holds a thing and that player's influence, alliances, the reset flag,
-// the harm one player's things take from another's and a villager's status
-// as the camera shows it. Every other answer
+// the harm one player's things take from another's, a villager's status
+// as the camera shows it and the hand taking what a thing hands it. Every other answer
 // is the stand-in's (GameWorldStandIn): those questions belong to parts of the
 // game not built yet.
 // Contract: main (game) thread. GAME STATE: every answer is read from the
@@ -22,6 +22,8 @@ class StateWorld final : public GameWorldStandIn {
   // The player whose hand holds the thing (top of a status's held stack).
   GPlayer* HolderPlayerOf(Object* thing) override;
   GInterfaceStatus* HandStatusHolding(Object* thing) override;
+  // The status's hand takes the thing (a pot a field or pile hands out).
+  void HandPicksUp(GInterfaceStatus* status, Object* pile) override;
   int HasInfluenceAt(GPlayer* player, const MapCoords& at) override;
   int PlayersAllied(GPlayer* a, GPlayer* b) override;
   // The reset and a load's reset set the flag: a building then leaves its

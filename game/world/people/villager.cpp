@@ -16,6 +16,7 @@
 #include "game/world/people/town.h"
 #include "game/world/people/villagerstates.h"
 #include "game/world/things/abode.h"
+#include "game/world/things/pot.h"
 #include "game/world/things/displayobject.h"
 #include "platform/twlog/tw_debug_printf.h"
 
@@ -486,10 +487,12 @@ void Villager::UpdateCarryLook() {
   carryLook = look;
 }
 
-// The piles the dropped wood would make belong to the resources (not
-// built): the wood is let go of.
+// The dropped wood heaps where the villager is (into a store or pile in
+// reach, else as a free wood pile).
 void Villager::DropCarriedLoad() {
-  if (carryLook >= 2 && carryLook <= 15) TakeWood(0);
+  if (carryLook < 2 || carryLook > 15) return;
+  const int32_t wood = TakeWood(0);
+  if (wood > 0) Pot::SpillAt(position, this, 1, static_cast<float>(wood), false, false);
 }
 
 // ---- home, town and the homeless ----

@@ -16,6 +16,7 @@
 
 #include "game/world/things/living.h"
 
+class PileResource;
 class Abode;
 class GVillagerInfo;
 class WorshipSite;
@@ -402,6 +403,12 @@ class Villager : public Living {
   // pile; then arrivalState (0: none) or failState. n = 0 or nothing
   // found: failState and 1.
   int32_t FetchResource(int32_t kind, int32_t n, int32_t arrivalState, int32_t failState);
+  // The free pile of the kind near the point that stands in the town's
+  // influence (the town's pile while it has no usable store); null for none.
+  static PileResource* TownPileNear(Town* town, int32_t kind, const MapCoords& at);
+  // How far a villager looks for a town pile, and how near it must stand to one.
+  static constexpr float kTownPileReach = 60.0f;
+  static constexpr float kPileReachDistance = 1.5f;
   // The food the villager still wants in its hands, at least 0.
   int32_t GetFoodWanted();
   // A point 1.5 to 3 from the home's door, outwards; the villager's own

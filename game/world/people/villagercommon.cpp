@@ -3,6 +3,8 @@
 // the home, the town and its centre, and the short overlays. Each answers
 // kWalkUnderWay while its walk is still going, so a state that gets it keeps
 // its state and asks again on arrival.
+#include <algorithm>
+
 #include "game/core/balance/inforecords_town.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapgeometry.h"
@@ -11,6 +13,7 @@
 #include "game/world/people/villagerpoints.h"
 #include "game/world/temple/worshipsite.h"
 #include "game/world/things/abode.h"
+#include "game/world/things/pot.h"
 
 using villagerpoints::AngleFromTo;
 using villagerpoints::kPi;
@@ -29,9 +32,17 @@ int32_t StoreStock(Abode* abode, int32_t kind) {
   return n > 0 ? n : 0;
 }
 
-// Stand-in: a town has no piles of food or wood (nothing is found near the villager). Replaced by: the resources
-// (the town's store piles).
-Object* TownPileNear(Town*, int32_t, const MapCoords&) { return nullptr; }
+}  // namespace
+
+// The free pile of the kind nearest the villager (within its search reach)
+// that lies in the town's influence: the town's pile while it has no store.
+PileResource* Villager::TownPileNear(Town* town, int32_t kind, const MapCoords& at) {
+  if (town == nullptr) return nullptr;
+  PileResource* pile = NearestFreePile(kind, at, kTownPileReach);
+  return pile != nullptr && town->GetInfluenceAt(pile->position) > 0.0f ? pile : nullptr;
+}
+
+namespace {
 
 // Stand-in: every spot in a town is clear for a strolling villager. Replaced by: villagers and towns II (the
 // town's places: the clear-spot test and the free-spot search).
@@ -63,7 +74,7 @@ MapCoords Villager::GetStorePoint(int32_t kind) {
     pit->GetInteractionPosition(&point);
     return point;
   }
-  if (Object* pile = TownPileNear(town, kind, position)) return pile->position;
+  if (PileResource* pile = TownPileNear(town, kind, position)) return pile->position;
   return point;
 }
 
@@ -141,12 +152,21 @@ int32_t Villager::FetchResource(int32_t kind, int32_t n, int32_t arrivalState, i
         return 0;
       }
     } else if (town != nullptr) {
-      if (Object* pile = TownPileNear(town, kind, position)) {
+      if (PileResource* pile = TownPileNear(town, kind, position)) {
         MapCoords approach;
         pile->GetInteractionPosition(&approach);
         if (!IsAt(position, approach)) {
           MoveTo(approach, GetEffectiveState());
           return kWalkUnderWay;
+        }
+        // At the pile: as much as it holds and the villager can carry.
+        const int32_t room = kind == 0 ? FoodCapacityLeft() : WoodCapacityLeft();
+        const auto taken = static_cast<int32_t>(pile->TakeAmount(kind, static_cast<float>(std::min(n, room)), nullptr));
+        if (taken > 0) {
+          if (kind == 0) AddFood(taken);
+          else AddWood(taken, 0);
+          SetState(arrivalState != 0 ? arrivalState : failState);
+          return 1;
         }
       }
     }

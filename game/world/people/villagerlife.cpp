@@ -20,6 +20,7 @@
 #include "game/world/people/villagerstates.h"
 #include "game/world/temple/worshipsite.h"
 #include "game/world/things/abode.h"
+#include "game/world/things/pot.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/things/footpath.h"
 #include "game/world/things/livingreaction.h"
@@ -258,9 +259,9 @@ int32_t Villager::GoToDeliver() {
   return 1;
 }
 
-// The load goes into the usable store; without one the town's pile would
-// take it (the piles belong to the resources, not built: the load is let go
-// where the villager stands, as the pile would empty its hands).
+// The load goes into the usable store; without one onto the town's pile
+// (walking there first), and without a pile it is put down where the
+// villager stands, where it heaps into whatever store or pile is in reach.
 int32_t Villager::Deliver() {
   int32_t kind = -1;
   const int32_t load = GetMainLoad(&kind);
@@ -273,7 +274,16 @@ int32_t Villager::Deliver() {
     MoveToAbode(static_cast<MultiMapFixed*>(store), door, kVillagerStateIdle);
     return 1;
   }
-  if (load > 0) TakeResource(kind, 0);
+  if (load > 0) {
+    PileResource* pile = TownPileNear(town, kind, position);
+    if (pile != nullptr && MapDistance(position, pile->position) > kPileReachDistance) {
+      MoveTo(pile->position, GetEffectiveState());
+      return 1;
+    }
+    const auto added = pile != nullptr ? static_cast<int32_t>(pile->AddAmount(kind, static_cast<float>(load), false)) : 0;
+    if (added < load) Pot::SpillAt(position, this, kind, static_cast<float>(load - added), false, false);
+    TakeResource(kind, 0);
+  }
   SetState(kVillagerStateIdle);
   return 1;
 }

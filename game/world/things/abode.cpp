@@ -133,7 +133,6 @@ Abode* Abode::Create(const MapCoords& at, GAbodeInfo* record, TownStandIn* home,
     return MakeBuilding<Name>(at, record, home, angle, scale, progress, startAsSite);                       \
   }
 VELDMARK_ABODE_CREATE(Windmill)
-VELDMARK_ABODE_CREATE(StoragePit)
 VELDMARK_ABODE_CREATE(Creche)
 VELDMARK_ABODE_CREATE(Workshop)
 VELDMARK_ABODE_CREATE(Football)

@@ -366,9 +366,30 @@ class Windmill : public Abode {
   // The abode's placement, then its sound tag unless the game is loading.
   void InitDisplay(const MapCoords& at) override;
 };
+// A town's store: its food and wood stand in its abode stock and show as
+// the piles beside it (a food pot and five wood piles, game/world/things/
+// storagepit.cpp), through which the hand and spills reach the stock.
+class Pot;
 class StoragePit : public Abode {
   VELDMARK_ABODE_CLASS_BODY(StoragePit, 8)
+  static constexpr int32_t kWoodPiles = 5;
   const char* GetDebugName() override { return "StoragePit:"; }
+  // Food and wood go into the store.
+  bool AcceptsResource(int32_t kind) override { return kind == 0 || kind == 1; }
+  // The food pot (kind 0, n 0) or wood pile n; null when missing or no longer active.
+  Pot* GetPile(int32_t kind, int32_t n);
+  // Makes the missing piles at their places and shows the stock on them.
+  void CreatePiles();
+  void RefreshPiles();
+  int ProcessTurn() override;
+  // A pile that goes is forgotten.
+  void OnAttachedRemoved(GameThing* thing) override;
+  // Its piles go with it.
+  void Remove(bool deleteNow) override;
+  void Archive(GameArchive& ar) override;
+
+  Pot* foodPot = nullptr;
+  Pot* woodPiles[kWoodPiles] = {};
 };
 class Creche : public Abode {
   VELDMARK_ABODE_CLASS_BODY(Creche, 80)

@@ -13,6 +13,7 @@
 #include "game/world/things/fixed.h"
 #include "game/world/things/objectdisplay.h"
 #include "game/world/things/physicsobject.h"
+#include "game/world/things/pot.h"
 #include "game/world/things/thinglists.h"
 #include "tw3dlib/maths/vector.h"
 #include "game/core/kernel/gamecontext.h"
@@ -150,6 +151,13 @@ void WriteCellMobileObjectLines(uint32_t row, uint32_t column, std::string* out,
   GMap* map = TheGameMap();
   MapCell* cell = map != nullptr ? map->GetCellAt(row, column) : nullptr;
   if (cell == nullptr) return;
+  // The cell's pots first, as a land lists them (the mobile list oldest first).
+  for (Object* at = cell->fixedHead; at != nullptr; at = at->GetNextInCell(cell))
+    if (auto* pot = dynamic_cast<Pot*>(at)) pot->WriteSetupLine(out, offset);
+  std::vector<Pot*> pots;
+  for (Object* at = cell->mobileHead; at != nullptr; at = at->GetNextInCell(cell))
+    if (auto* pot = dynamic_cast<Pot*>(at)) pots.push_back(pot);
+  for (auto it = pots.rbegin(); it != pots.rend(); ++it) (*it)->WriteSetupLine(out, offset);
   for (Object* at = cell->fixedHead; at != nullptr; at = at->GetNextInCell(cell))
     if (auto* thing = dynamic_cast<MobileObject*>(at)) thing->WriteSetupLine(out, offset);
   std::vector<MobileObject*> pushed;

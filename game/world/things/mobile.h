@@ -175,9 +175,10 @@ class FieldCrop : public MobileObject {
   int PickUp(GInterfaceStatus* status) override;
 };
 
-// Writes the CREATE_MOBILEOBJECT lines of the mobile objects in one map
-// cell, fixed list then mobile list; the mobile list is written oldest
-// first (it is pushed at the head), so a land read back keeps its order.
+// Writes the set-up lines of the mobile objects in one map cell: its pots'
+// CREATE_POT lines first, then the CREATE_MOBILEOBJECT lines, each fixed
+// list then mobile list; the mobile list is written oldest first (it is
+// pushed at the head), so a land read back keeps its order.
 void WriteCellMobileObjectLines(uint32_t row, uint32_t column, std::string* out, const MapCoords* offset);
 
 // The path followers' per-turn step (the game's global lists).

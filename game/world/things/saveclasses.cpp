@@ -29,6 +29,7 @@
 #include "game/world/things/mobile.h"
 #include "game/world/things/mobilestatic.h"
 #include "game/world/things/plannedfeature.h"
+#include "game/world/things/pot.h"
 #include "game/world/things/particlecontainer.h"
 #include "game/world/things/plannedmultimapfixed.h"
 #include "game/world/things/scriptremind.h"
@@ -49,6 +50,8 @@ void RegisterWorldSaveClasses() {
   VELDMARK_SAVE_CLASS(7, Abode);
   VELDMARK_SAVE_CLASS(PlannedAbode::kSaveType, PlannedAbode);
   VELDMARK_SAVE_CLASS(8, StoragePit);
+  VELDMARK_SAVE_CLASS(MagicFood::kSaveType, MagicFood);
+  VELDMARK_SAVE_CLASS(MagicWood::kSaveType, MagicWood);
   VELDMARK_SAVE_CLASS(39, Dance);
   VELDMARK_SAVE_CLASS(Town::kSaveType, Town);
   VELDMARK_SAVE_CLASS(FireEffect::kSaveType, FireEffect);
@@ -80,6 +83,9 @@ void RegisterWorldSaveClasses() {
   VELDMARK_SAVE_CLASS(84, MobileStatic);
   VELDMARK_SAVE_CLASS(85, TownSpellIcon);
   VELDMARK_SAVE_CLASS(86, TownCentreSpellIcon);
+  VELDMARK_SAVE_CLASS(Pot::kSaveType, Pot);
+  VELDMARK_SAVE_CLASS(PileFood::kSaveType, PileFood);
+  VELDMARK_SAVE_CLASS(PileWood::kSaveType, PileWood);
   VELDMARK_SAVE_CLASS(91, FishFarm);
   VELDMARK_SAVE_CLASS(96, TownCentre);
   VELDMARK_SAVE_CLASS(Creature::kSaveType, Creature);

@@ -1,18 +1,19 @@
 // TownsStandIn: the stand-in of TownSystem (game/core/kernel/systems/towns.h): the answers of the
 // parts of the towns not built yet, which the game state's own provider (StateTowns, game/core/state/
 // statetowns.h) derives and leaves to it; installed alone, without a game state (tests of one module), it
-// also answers for the people: no town or villager.
+// also answers for the people and the pots: no town, villager, pile or pot (its portions are 0, no pot
+// has room).
 // Contract: main (game) thread; the answers are game state, alike on every machine.
 #pragma once
 
 #include "game/core/kernel/systems/towns.h"
 
-// Stand-in: no field, pile (a building site's wood pile among them), food pot (its portions are 0 and no pot has room), collector, crop food pile, totem, artefact or town attitude to a creature; no
+// Stand-in: no field, collector, totem, artefact or town attitude to a creature; no
 // abode attachment, smoke plume or destruction fragment set; no town notes an attack, records a giver,
 // registers a plan's building, is closed or counts its buildings by kind, dwellers or kind-seven things; a
 // thrown villager takes up no role and has no flight hook or cry; no town is refreshed or drawn, no
-// influence-giving thing and no town's part for the statistics; no pile resource or raisable totem under
-// the hand. Replaced by: the abodes' attachments and fragments, fields, piles and collectors, artefacts,
+// influence-giving thing and no town's part for the statistics; no raisable totem under the hand.
+// Replaced by: the abodes' attachments and fragments, fields and collectors, artefacts,
 // the disciples, the towns' attitudes and displays, the statistics' town parts.
 class TownsStandIn : public TownSystem {
  public:

@@ -1,0 +1,229 @@
+// Piles in the default land: a building site's wood pile, the hand taking
+// food from the town's field and from its storage pit's food pot, a villager
+// without a store putting its wood on the town's pile, and a game with piles
+// saved and loaded going on as the run that kept going.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/core/balance/inforecords_world.h"
+#include "game/core/setup/mapsetup.h"
+#include "game/core/state/gamestate.h"
+#include "game/core/state/savegame.h"
+#include "game/core/state/syncstate.h"
+#include "game/player/ginterface.h"
+#include "game/player/interfacestatus.h"
+#include "game/world/people/town.h"
+#include "game/world/people/villager.h"
+#include "game/world/things/buildingsite.h"
+#include "game/world/things/field.h"
+#include "game/world/things/pot.h"
+#include "game/world/things/thinglists.h"
+#include "tests/support/headless_land.h"
+
+namespace {
+
+class HeadlessPiles : public testsupport::HeadlessLandTest {
+ protected:
+  GInterfaceStatus* Hand() {
+    GInterface* face = game_->players[0].GetInterface(0);
+    return face != nullptr ? face->Status() : nullptr;
+  }
+  Town* FirstTown() { return game_->people.towns.empty() ? nullptr : game_->people.towns.back(); }
+  static std::vector<PileResource*> Piles() {
+    std::vector<PileResource*> out;
+    for (const ThingListNode* n = MobileObjectList().head; n != nullptr; n = n->next)
+      if (auto* p = dynamic_cast<PileResource*>(n->thing)) out.push_back(p);
+    return out;
+  }
+};
+
+TEST_F(HeadlessPiles, ABuildingSitesWoodPileFillsAndEmptiesNeverBelowNothing) {
+  StartLand();
+  Town* town = nullptr;
+  MultiMapFixed* building = nullptr;
+  for (Town* t : game_->people.towns)
+    for (MultiMapFixed* b : t->buildings)
+      if (building == nullptr && b != nullptr && b->IsActive() != 0 && dynamic_cast<StoragePit*>(b) == nullptr) {
+        building = b;
+        town = t;
+      }
+  ASSERT_NE(building, nullptr);
+  building->SetLife(0.6f);
+  building->stateFlags |= kFixedRepairWanted;
+  auto* site = new (__FILE__, __LINE__) StandardBuildingSite(building);
+  town->AddBuildingSite(site);
+  EXPECT_EQ(site->GetWoodOnSite(), 0.0f);
+  EXPECT_EQ(site->DeliverResource(1, 30.0f, nullptr), 30.0f);
+  ASSERT_NE(site->pile, nullptr) << "the first delivery makes the site's pile";
+  EXPECT_NE(dynamic_cast<MagicWood*>(site->pile), nullptr);
+  EXPECT_EQ(site->DeliverResource(1, 12.0f, nullptr), 12.0f);
+  EXPECT_EQ(site->GetWoodOnSite(), 42.0f);
+  EXPECT_EQ(site->DeliverResource(0, 5.0f, nullptr), 0.0f) << "a site takes wood only";
+  struct Case {
+    float take, got, left;
+  };
+  const Case takes[] = {{10.0f, 10.0f, 32.0f}, {50.0f, 32.0f, 0.0f}, {5.0f, 0.0f, 0.0f}};
+  for (const Case& c : takes) {
+    EXPECT_EQ(site->WithdrawResource(1, c.take, nullptr), c.got) << c.take;
+    EXPECT_EQ(site->GetWoodOnSite(), c.left);
+  }
+  EXPECT_EQ(site->pile->flags & kThingRemoved, 0) << "the site's empty pile stays for the next delivery";
+}
+
+TEST_F(HeadlessPiles, TheHandTakesFoodFromTheFieldAndFromTheStoragePitsPot) {
+  StartLand();
+  GInterfaceStatus* hand = Hand();
+  ASSERT_NE(hand, nullptr);
+  ASSERT_EQ(GameFields().size(), 1u);
+  Field* field = GameFields().front();
+  while (field->Prepare()) {
+  }
+  field->growth = field->fieldType->RipeGrowth();
+  field->food = 300.0f;
+  ASSERT_EQ(field->CanPickUp(hand), 1);
+  field->PickUp(hand);
+  auto* pot = dynamic_cast<PileFood*>(hand->GetHeldObject());
+  ASSERT_NE(pot, nullptr) << "the hand holds a food pile from the field";
+  EXPECT_GT(pot->amount, 0u);
+  EXPECT_FLOAT_EQ(field->food, 300.0f - static_cast<float>(pot->amount));
+  ASSERT_EQ(hand->PopHeld(), pot);
+  pot->Remove(false);
+
+  // The storage pit stands with its food pot and five wood piles; the hand
+  // takes a portion of the pit's food from the pot.
+  StoragePit* pit = FirstTown()->GetStoragePit();
+  ASSERT_NE(pit, nullptr);
+  ASSERT_NE(pit->GetPile(0, 0), nullptr);
+  for (int32_t n = 0; n < StoragePit::kWoodPiles; ++n) ASSERT_NE(pit->GetPile(1, n), nullptr) << n;
+  pit->stock[0] = 250.0f;
+  pit->RefreshPiles();
+  auto* foodPot = dynamic_cast<PileResource*>(pit->GetPile(0, 0));
+  ASSERT_NE(foodPot, nullptr);
+  EXPECT_EQ(foodPot->amount, 250u);
+  ASSERT_EQ(hand->GetHeldObject(), nullptr);
+  EXPECT_EQ(foodPot->PickUp(hand), 0) << "a store's pile hands out a portion, not itself";
+  auto* portion = dynamic_cast<PileFood*>(hand->GetHeldObject());
+  ASSERT_NE(portion, nullptr);
+  EXPECT_EQ(portion->amount, 100u);
+  EXPECT_EQ(pit->stock[0], 150.0f);
+  EXPECT_EQ(foodPot->amount, 150u);
+}
+
+TEST_F(HeadlessPiles, AVillagerWithoutAStorePutsItsWoodOnTheTownsPile) {
+  StartLand();
+  Town* town = FirstTown();
+  ASSERT_NE(town, nullptr);
+  Villager* v = nullptr;
+  for (Villager* candidate : town->Villagers())
+    if (v == nullptr && candidate != nullptr && candidate->IsChild() == 0) v = candidate;
+  ASSERT_NE(v, nullptr);
+  // No usable store: the pit is being rebuilt and the villager has no home.
+  town->GetStoragePit()->stateFlags |= kFixedUnderConstruction;
+  v->home = nullptr;
+  Pot* pile = Pot::Create(v->position, kPotWoodPile, 5.0f, nullptr, nullptr, 0, 0.0f, 1.0f, true);
+  ASSERT_NE(pile, nullptr);
+  v->AddWood(8, 0);
+  ASSERT_EQ(v->woodCarried, 8);
+  v->Deliver();
+  EXPECT_EQ(pile->amount, 13u);
+  EXPECT_EQ(v->woodCarried, 0);
+
+  // With no pile near, the load is put down as a pile where it stands.
+  pile->Remove(false);
+  const size_t before = Piles().size();
+  v->AddWood(6, 0);
+  v->Deliver();
+  EXPECT_EQ(v->woodCarried, 0);
+  ASSERT_EQ(Piles().size(), before + 1);
+  EXPECT_EQ(Piles().front()->amount, 6u);
+  EXPECT_EQ(Piles().front()->resourceKind, 1);
+}
+
+TEST_F(HeadlessPiles, AGameWithPilesSavedAndLoadedGoesOnAsTheUninterruptedRun) {
+  StartLand();
+  StoragePit* pit = FirstTown()->GetStoragePit();
+  ASSERT_NE(pit, nullptr);
+  Pot* free = Pot::Create(pit->position, kPotFoodPile, 40.0f, nullptr, nullptr, 1, 0.0f, 1.0f, true);
+  ASSERT_NE(free, nullptr);
+  auto turn = [&] {
+    game_->ProcessTurn();
+    Pot* food = pit->GetPile(0, 0);
+    return std::vector<uint64_t>{ComputeSavedStateHash(*game_), game_->data.syncSeed,
+                                 food != nullptr ? food->amount : 0xFFFFFFFFu, Piles().size()};
+  };
+  for (int i = 0; i < 20; ++i) turn();
+  const std::string file = (work_.Path() / "piles.sav").string();
+  const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
+  ASSERT_TRUE(saved.ok) << saved.error;
+  // With VELDMARK_WRITE_SAVE_SEEDS set to a folder, the save is the save
+  // reader's fuzz seed of a land with piles.
+  if (const char* seeds = std::getenv("VELDMARK_WRITE_SAVE_SEEDS"))
+    std::filesystem::copy_file(file, std::filesystem::path(seeds) / "storage_pit_piles",
+                               std::filesystem::copy_options::overwrite_existing);
+  std::vector<std::vector<uint64_t>> kept;
+  for (int i = 0; i < 60; ++i) kept.push_back(turn());
+  const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  pit = FirstTown()->GetStoragePit();
+  ASSERT_NE(pit, nullptr);
+  ASSERT_NE(pit->GetPile(0, 0), nullptr) << "the pit names its piles again";
+  for (int i = 0; i < 60; ++i) ASSERT_EQ(turn(), kept[static_cast<size_t>(i)]) << "turn " << i << " after the load";
+}
+
+TEST_F(HeadlessPiles, ALandsPotLineMakesAFreePileAndAWrittenLandCarriesItWhereItLies) {
+  StartLand();
+  const size_t before = Piles().size();
+  // The second line is refused (a pot of no amount); the first makes its pile.
+  EXPECT_EQ(SetupRunText("CREATE_POT(\"2352.00,2268.00\", 12, 0, 150)\n"
+                         "CREATE_POT(\"2358.00,2268.00\", 12, 0, 0)\n"),
+            0);
+  ASSERT_EQ(Piles().size(), before + 1);
+  PileResource* pile = Piles().front();
+  EXPECT_EQ(pile->amount, 150u);
+  EXPECT_NE(dynamic_cast<PileFood*>(pile), nullptr);
+  EXPECT_NE(pile->potFlags & kPotReacted, 0) << "a land's pot calls villagers to it";
+  pile->TakeAmount(0, 40.0f, nullptr);
+  const std::string path = (work_.Path() / "written.txt").string();
+  ASSERT_EQ(SetupSaveLand(path.c_str()), 1);
+  std::string text;
+  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+    std::fclose(f);
+  }
+  EXPECT_NE(text.find("CREATE_POT(\"2352.00,2268.00\", 12, 0, 110)\n"), std::string::npos) << "as it is now";
+  size_t lines = 0;
+  for (size_t at = text.find("CREATE_POT("); at != std::string::npos; at = text.find("CREATE_POT(", at + 1)) ++lines;
+  EXPECT_EQ(lines, 1u) << "the storage pit's piles are its own, not written";
+}
+
+TEST_F(HeadlessPiles, SpiltFoodGoesIntoAStoreInReachElseLiesAsAPileAndOverWaterIsLost) {
+  StartLand();
+  StoragePit* pit = FirstTown()->GetStoragePit();
+  ASSERT_NE(pit, nullptr);
+  const float food = pit->stock[0];
+  const size_t before = Piles().size();
+  EXPECT_EQ(Pot::SpillAt(pit->position, nullptr, 0, 35.0f, false, false), 35.0f);
+  EXPECT_EQ(pit->stock[0], food + 35.0f);
+  EXPECT_EQ(Piles().size(), before) << "all of it went into the pit";
+
+  // Far from any store on land: a free pile; over the sea: nothing.
+  const MapCoords open(pit->position.x + static_cast<int32_t>(120 * 6553.6f), pit->position.z);
+  ASSERT_EQ(open.IsWater(), 0);
+  EXPECT_EQ(Pot::SpillAt(open, nullptr, 1, 20.0f, false, false), 0.0f);
+  ASSERT_EQ(Piles().size(), before + 1);
+  EXPECT_NE(dynamic_cast<MagicWood*>(Piles().front()), nullptr);
+  EXPECT_EQ(Piles().front()->amount, 20u);
+  const MapCoords sea = MapCoords::FromCell(2, 2);
+  ASSERT_NE(sea.IsWater(), 0);
+  EXPECT_EQ(Pot::SpillAt(sea, nullptr, 0, 20.0f, false, false), 0.0f);
+  EXPECT_EQ(Piles().size(), before + 1);
+}
+
+}  // namespace
