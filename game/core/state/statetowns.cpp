@@ -87,6 +87,12 @@ GameThing* StateTowns::NextGameTown(GameThing* previous) {
   return i < towns.size() ? towns[i] : nullptr;
 }
 
+int32_t StateTowns::TownAttitude(Living* living, GameThing* creature) {
+  auto* villager = dynamic_cast<Villager*>(living);
+  return villager != nullptr && villager->town != nullptr ? villager->town->GetAttitudeToCreature(creature)
+                                                          : Town::kAttitudeNovelty;
+}
+
 int32_t StateTowns::TownPopulationOf(GameThing* town) {
   const Town* t = TownOf(town);
   return t != nullptr ? t->Population() : 0;

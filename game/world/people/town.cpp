@@ -659,6 +659,7 @@ void Town::ProcessTurn() {
   PruneVillagerList();
   ProcessSpellIcons();
   UpdateImpressions();
+  UpdateCreatureAttitudes();
   StartBestPlannedBuilding();
   CheckForDamage();
   UpdateBelief();
@@ -788,6 +789,8 @@ void Town::Archive(GameArchive& ar) {
   // The alarm's turns: a loaded game goes on with the alarm the saved one had.
   ar.Field(alarmTurn);
   ar.Field(lastHitTurn);
+  // Its attitudes to creatures (older files hold none: every creature is new).
+  if (ar.Since(kSaveFormatCreatureAttitudes)) ArchiveCreatureRecords(ar);
   if (ar.Reading() && ar.Ok()) worshipWalkerCount = static_cast<int32_t>(worshipWalkers.size());
 }
 

@@ -366,14 +366,19 @@ int32_t Villager::LookAtPoint() {
   return 1;
 }
 
-// Stand-in: no creche takes a fleeing villager in (it always walks away).
-// Replaced by: the villagers' reactions (hiding in a creche of the town).
+// To the town's nearest creche within 100 units when there is one, else away
+// from the point.
 void Villager::FleeFromReactionPoint(GameThing* reaction, const MapCoords& point) {
   auto* record = dynamic_cast<ReactionRecord*>(reaction);
   if (record == nullptr) return;
   stateData[0] = point.x;
   stateData[1] = point.z;
   stateData[2] = static_cast<int32_t>(point.height);
+  if (Abode* creche = NearestShelter()) {
+    livingreaction::JoinAndMoveToAbode(this, reaction, static_cast<MultiMapFixed*>(creche), creche->position, 240,
+                                       true);
+    return;
+  }
   const float away = AngleFromTo(point, position) + GameFloatRand(kPi / 4.0f, __FILE__, __LINE__) - kPi / 8.0f;
   const float near = record->NearDistance();
   const float distance = near + GameFloatRand(record->Range() - near, __FILE__, __LINE__);

@@ -7,13 +7,13 @@
 
 #include "game/core/kernel/systems/towns.h"
 
-// Stand-in: no field, pile (a building site's wood pile among them), food pot (its portions are 0 and no pot has room), collector, crop food pile, totem, artefact or town attitude to a creature; no
+// Stand-in: no field, pile (a building site's wood pile among them), food pot (its portions are 0 and no pot has room), collector, crop food pile, totem or artefact; every town's attitude to a creature is novelty (0); no
 // abode attachment, smoke plume or destruction fragment set; no town notes an attack, records a giver,
 // registers a plan's building, is closed or counts its buildings by kind, dwellers or kind-seven things; a
 // thrown villager takes up no role and has no flight hook or cry; no town is refreshed or drawn, no
 // influence-giving thing and no town's part for the statistics; no pile resource or raisable totem under
 // the hand. Replaced by: the abodes' attachments and fragments, fields, piles and collectors, artefacts,
-// the disciples, the towns' attitudes and displays, the statistics' town parts.
+// the disciples, the people's towns (their attitudes to creatures), the towns' displays, the statistics' town parts.
 class TownsStandIn : public TownSystem {
  public:
   bool AddTotemWorship(Object* /*totem*/, float /*amount*/) override { return false; }
