@@ -28,6 +28,8 @@ class StateTowns final : public TownsStandIn {
   bool ReturnsAfterLanding(Living* living, int32_t remembered) override;
   // A flying villager lets go of its wood load.
   void VillagerReleasesCarried(Living* villager, const float* velocity, const float* spin) override;
+  // A villager the hand let go of takes the role of what it was dropped beside.
+  void ReapplyVillagerRole(Living* villager, GPlayer* releasedBy) override;
   // A villager's town's attitude to the creature (novelty without a town).
   int32_t TownAttitude(Living* living, GameThing* creature) override;
 

@@ -64,6 +64,7 @@ struct TownPlayerRecord {
 };
 
 class PlannedMultiMapFixed;
+class MissionaryControl;
 
 class Town : public TownStandIn {
  public:
@@ -159,6 +160,13 @@ class Town : public TownStandIn {
   void ArchiveCreatureRecords(GameArchive& ar);
   // Newest first.
   std::vector<CreatureRecord> creatureRecords;
+
+  // ---- missionaries (villagerdisciple.cpp) ----
+  // The carriers of the foreign missionaries it took in, stepped each turn
+  // (a carrier that went leaves the list).
+  void AddMissionary(MissionaryControl* carrier);
+  void ProcessMissionaries();
+  std::vector<MissionaryControl*> missionaries;
   int32_t GetDeathsByReason(int32_t reason) const;
   // The villagers of the town (in the game's list of livings, its order).
   std::vector<Villager*> Villagers() const;

@@ -874,8 +874,21 @@ class Villager : public Living {
   int32_t HonourCreature();
   int32_t FleeCreature();
   int32_t WalkNearCreature();
+  // ---- disciples (villagerdisciple.cpp) ----
   // Whether the villager's disciple role works for its town.
   bool DiscipleWorksForTown() const;
+  // The role a villager takes when dropped beside a thing by the hand of a
+  // player (0: none; its own role beside itself).
+  int32_t DropRoleBeside(GameThing* thing, GPlayer* hand);
+  // When the hand lets go: the first thing near the drop point that gives a
+  // role makes the villager a disciple of it; with none, the role it had
+  // when picked up comes back.
+  void ChooseRoleOnRelease(GPlayer* hand);
+  // The first thing near the villager that gives its role (null: none).
+  GameThing* FirstThingForRole(int32_t role);
+  // A missionary settled in a foreign town: the town keeps its carrier,
+  // whose reaction is for the player of the town it came from.
+  void SettleAsMissionary(Town* from);
   void SetRoleAndIdle(int32_t role);
   int32_t ParticipantCount(GameThing* reaction);
   int32_t TurnsSinceProtectionStamp();
@@ -969,6 +982,16 @@ class Villager : public Living {
 
 // "TRIBE_JOB" -> 7 x tribe + job (names compared without case); 84 when
 // nothing matches.
+// A disciple role's row of the role table (null outside 0..12): its state,
+// whether its work is shown to others, its look, whether it works for its
+// town, two values other rules read and whether a new disciple takes the
+// tribe of the found thing's town.
+inline constexpr int32_t kDiscipleRoleCount = 13;
+struct DiscipleRoleValues {
+  int32_t state = 0, shown = 0, look = 0, forTown = 0, c4 = 0, c5 = 0, takesTribe = 0;
+};
+const DiscipleRoleValues* DiscipleRoleRow(int32_t role);
+
 int32_t ParseVillagerType(const char* text);
 // The first kind of the tribe and job, null for none.
 GVillagerInfo* FindVillagerKind(int32_t tribe, int32_t job);

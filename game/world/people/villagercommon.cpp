@@ -241,8 +241,6 @@ int32_t Villager::PlayOverlayFor(int32_t turns, int32_t overlay) {
 
 // ---- the parts of other subsystems ----
 
-// Stand-in: a disciple has no work of its role (0). Replaced by: the disciples (disciple work).
-int Villager::DoDiscipleWork() { return 0; }
 
 // Stand-in: nobody takes up building or repairing (0). Replaced by: the builders (the town's daily life).
 int32_t Villager::BuildAbodes() { return 0; }

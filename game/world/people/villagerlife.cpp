@@ -53,12 +53,6 @@ int32_t Villager::UpdateFollowPath() { return dataPath != nullptr ? DataPathStep
 int32_t Villager::UpdateScriptWait() { return 1; }
 int32_t Villager::UpdateScriptGroup() { return 1; }
 
-// Becoming a disciple after landing belongs to home life (not built): the
-// villager decides again.
-int32_t Villager::UpdateBecomeDisciple() {
-  SetState(kVillagerStateIdle);
-  return 1;
-}
 
 int32_t Villager::UpdateFinishAnimation() { return AnimationEndStep(); }
 int32_t Villager::UpdateWait() { return CountdownStep(); }
@@ -208,13 +202,15 @@ int32_t Villager::Expire() {
 
 // ---- held in the hand ----
 
+// The role to come back to when the villager is let go of beside nothing (a
+// missionary's is none: its mission ends when it is picked up).
 int32_t Villager::SaveRoleForHand(int32_t, int32_t) {
-  stateData[0] = discipleRole;
+  stateData[0] = discipleRole == 7 ? 0 : discipleRole;
   return 1;
 }
 
-// While a hand holds the villager nothing happens; the disciple role
-// chosen on release belongs to the disciples (not built).
+// While a hand holds the villager nothing happens; the role is chosen when
+// the hand lets go (Villager::ChooseRoleOnRelease).
 int32_t Villager::HeldInHand() { return 1; }
 
 // The hand lets go of the villager for any state; the home's mark of a

@@ -1220,12 +1220,3 @@ void Villager::SetRoleAndIdle(int32_t role) {
   if (town != nullptr) town->stats.CountDiscipleRole(discipleRole, 1);
   SetState(kVillagerStateIdle);
 }
-
-// ---- the disciples' roles ----
-
-bool Villager::DiscipleWorksForTown() const {
-  switch (discipleRole) {
-    case 1: case 2: case 3: case 4: case 5: case 6: case 8: case 9: return true;
-    default: return false;
-  }
-}

@@ -10,7 +10,7 @@
 // Stand-in: no field, pile (a building site's wood pile among them), food pot (its portions are 0 and no pot has room), collector, crop food pile, totem or artefact; every town's attitude to a creature is novelty (0); no
 // abode attachment, smoke plume or destruction fragment set; no town notes an attack, records a giver,
 // registers a plan's building, is closed or counts its buildings by kind, dwellers or kind-seven things; a
-// thrown villager takes up no role and has no flight hook or cry; no town is refreshed or drawn, no
+// villager let go of takes up no role (the game state's towns give it one) and has no flight hook or cry; no town is refreshed or drawn, no
 // influence-giving thing and no town's part for the statistics; no pile resource or raisable totem under
 // the hand. Replaced by: the abodes' attachments and fragments, fields, piles and collectors, artefacts,
 // the disciples, the people's towns (their attitudes to creatures), the towns' displays, the statistics' town parts.
@@ -18,7 +18,7 @@ class TownsStandIn : public TownSystem {
  public:
   bool AddTotemWorship(Object* /*totem*/, float /*amount*/) override { return false; }
   bool ReturnsAfterLanding(Living* /*living*/, int32_t /*remembered*/) override { return true; }
-  void ReapplyVillagerRole(Living* /*villager*/) override {}
+  void ReapplyVillagerRole(Living* /*villager*/, GPlayer* /*releasedBy*/) override {}
   void VillagerFlightHook(Living* /*villager*/) override {}
   void VillagerReleasesCarried(Living* /*villager*/, const float* /*velocity*/, const float* /*spin*/) override {}
   void FreeSmokePlume(void* /*plume*/) override {}
