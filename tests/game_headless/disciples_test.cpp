@@ -12,6 +12,7 @@
 #include "game/core/balance/infotables.h"
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/gamestate.h"
+#include "game/core/state/savegame.h"
 #include "game/world/people/missionarycontrol.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
@@ -198,6 +199,29 @@ TEST_F(Disciples, AMissionarySettlesInAnotherTownAndWinsBeliefThere) {
   RunTurns(5);
   EXPECT_EQ(away->missionaries.size(), 1u);
   EXPECT_LT(carrier->position.Distance(m->position), 1.0f);  // at most the missionary's step behind
+
+  // Saved and loaded, the town keeps the carrier with its missionary and
+  // player; its reaction (the reactions are not saved) is made again.
+  const std::string file = (work_.Path() / "missionary.sav").string();
+  const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
+  ASSERT_TRUE(saved.ok) << saved.error;
+  if (const char* folder = std::getenv("VELDMARK_WRITE_SAVE_SEEDS"))
+    fs::copy_file(file, fs::path(folder) / "missionary", fs::copy_options::overwrite_existing);
+  const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  away = TownOf(1);
+  ASSERT_NE(away, nullptr);
+  ASSERT_EQ(away->missionaries.size(), 1u);
+  carrier = away->missionaries[0];
+  ASSERT_NE(carrier->missionary, nullptr);
+  EXPECT_NE(carrier->reaction, nullptr);
+  EXPECT_EQ(carrier->playerNumber, 0);
+  m = carrier->missionary;
+  EXPECT_EQ(m->discipleRole, 7);
+  EXPECT_EQ(m->town, away);
+  RunTurns(1);
+  EXPECT_EQ(away->missionaries.size(), 1u);
+
   m->SetDisciple(1, 0);
   RunTurns(1);
   EXPECT_TRUE(away->missionaries.empty());
