@@ -842,7 +842,7 @@ class Villager : public Living {
   void ReactAtOnce(GameThing* reaction, int32_t show) override;
   // The town's belief in the reaction's player rises by its share.
   void TakeReactionBelief(GameThing* reaction, bool show);
-  void JoinReaction(GameThing* reaction, int32_t state);
+  void JoinReaction(GameThing* reaction, int32_t joinIn);
   // Resumes the remembered state, then leaves the reaction (a dancer
   // leaves its group).
   void FinishReaction() override;
@@ -902,7 +902,7 @@ class Villager : public Living {
   bool SeekShelter();
   // The town's creche nearest the villager within 100 units (null: none).
   Abode* NearestShelter();
-  void FinishReactionInto(int32_t state);
+  void FinishReactionInto(int32_t next);
   // 1 after finishing a reaction whose subject has gone or is inactive.
   int32_t ReactionSubjectGone();
   int32_t LookAtThing();

@@ -76,15 +76,15 @@ int32_t Villager::CreatureReactionStrength(GameThing* creature, GameThing* react
 void Villager::CreatureReactionAct(GameThing* creature, GameThing* reaction) {
   Object* c = LiveCreature(creature);
   if (c == nullptr) return;
-  int32_t state = kStateApproachCreature;
+  int32_t joinIn = kStateApproachCreature;
   if (town != nullptr) {
     switch (town->GetCreatureRecord(c)->attitude) {
       case Town::kAttitudeIgnore: return;
-      case Town::kAttitudeFear: state = kStateFleeCreature; break;
+      case Town::kAttitudeFear: joinIn = kStateFleeCreature; break;
       default: break;
     }
   }
-  JoinReaction(reaction, state);
+  JoinReaction(reaction, joinIn);
   reactingTo = c;
 }
 

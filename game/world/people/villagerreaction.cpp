@@ -266,9 +266,9 @@ void Villager::TakeReactionBelief(GameThing* reaction, bool show) {
   (void)kSubjectMultiplierValue;
 }
 
-void Villager::JoinReaction(GameThing* reaction, int32_t state) {
+void Villager::JoinReaction(GameThing* reaction, int32_t joinIn) {
   TakeReactionBelief(reaction, true);
-  livingreaction::Join(this, reaction, state);
+  livingreaction::Join(this, reaction, joinIn);
 }
 
 void Villager::FinishReaction() {
@@ -402,25 +402,25 @@ int32_t Villager::ParticipantCount(GameThing* reaction) {
 int32_t Villager::TurnsSinceProtectionStamp() { return 0; }
 
 int32_t Villager::FireStrength(Object* object, GameThing* reaction) {
-  FireEffect* fire = FireOn(object);
-  if (fire == nullptr || GetEffectiveState() == kStateFleeFire) return 0;
-  const float maximum = std::fmax(fire->GetIgnitionLevel() * 3.0f, 0.001f);
-  const float level = fire->GetTemperature();
+  FireEffect* flames = FireOn(object);
+  if (flames == nullptr || GetEffectiveState() == kStateFleeFire) return 0;
+  const float maximum = std::fmax(flames->GetIgnitionLevel() * 3.0f, 0.001f);
+  const float level = flames->GetTemperature();
   const auto s = static_cast<int32_t>(std::fmin(255.0f, (level / maximum * 0.5f + 1.0f) *
                                                             static_cast<float>(DefaultStrength(kFire))));
   const float d = position.Distance(object->position);
   const uint32_t age = ReactionAge(reaction);
-  if ((age < 25 && d < CloseOf(kFire)) || AvoidRadius(fire) > d) return s;
+  if ((age < 25 && d < CloseOf(kFire)) || AvoidRadius(flames) > d) return s;
   ReactionRecord* current = GetReaction();
   const bool competingFire = current == nullptr || current->ReactionKind() == kFire;
   const int32_t e = GetEffectiveState();
   FireEffect* fought = LiveFireOf(stateThing[2]);
   if (competingFire && (::IsFireFightingState(e) || e == kStateWalkRoundFire) && fought != nullptr &&
       fought->GetObject() != nullptr) {
-    if (fought == fire) return 0;
+    if (fought == flames) return 0;
     if (fought->GetObject()->IsActive() != 0 &&
         fought->GetObject()->position.Distance(object->position) <= 2.0f * (10.0f + RadiusOf(kFire))) {
-      FireEffect::JoinGroup(fought, fire);
+      FireEffect::JoinGroup(fought, flames);
       return 0;
     }
   }
@@ -500,8 +500,8 @@ int32_t Villager::ReactionRepeat(GameThing* subject, int32_t kind, float distanc
 // ---- acts ----
 
 void Villager::ReactionAct(int32_t kind, GameThing* subject, GameThing* reaction) {
-  const auto join = [&](int32_t state) {
-    JoinReaction(reaction, state);
+  const auto join = [&](int32_t joinIn) {
+    JoinReaction(reaction, joinIn);
     reactingTo = subject;
   };
   auto* object = dynamic_cast<Object*>(subject);
@@ -622,8 +622,8 @@ void Villager::FireAct(GameThing* subject, GameThing* reaction) {
   const MapCoords to = destination;
   JoinReaction(reaction, kStateFightFireReaction);
   reactingTo = subject;
-  if (FireEffect* fire = FireOn(subject)) {
-    stateThing[2] = fire;
+  if (FireEffect* flames = FireOn(subject)) {
+    stateThing[2] = flames;
     WalkAvoidingFire(to, back);
   }
 }
@@ -635,11 +635,11 @@ void Villager::ShieldAct(GameThing* subject, GameThing* reaction) {
   reactingTo = subject;
   const float radius = shield->GetRadius();
   if (position.Distance(shield->position) < 0.2f * radius) return;
-  const float angle =
+  const float towards =
       AngleFromTo(shield->position, position) + GameFloatRand(kPi / 4.0f, __FILE__, __LINE__) - kPi / 8.0f;
   const float d = radius - 0.2f * radius;
   const float r = GameFloatRand(1.0f, __FILE__, __LINE__);
-  const MapCoords first = PointAt(shield->position, angle, d - r * r * r * d);
+  const MapCoords first = PointAt(shield->position, towards, d - r * r * r * d);
   MoveTo(first, kStateShelter);
   const MapCoords second =
       PointAt(first, GameFloatRand(2.0f * kPi, __FILE__, __LINE__), GameFloatRand(1.0f, __FILE__, __LINE__));
@@ -778,9 +778,9 @@ int32_t Villager::TakeFoodReaction() {
   return 1;
 }
 
-void Villager::FinishReactionInto(int32_t state) {
+void Villager::FinishReactionInto(int32_t next) {
   if (currentReaction != nullptr) LeaveReaction();
-  SetState(state);
+  SetState(next);
 }
 
 int32_t Villager::GoToWoodReaction() {
@@ -881,8 +881,8 @@ int32_t Villager::GoToRingside() {
     if (l == this) i = n;
     ++n;
   }
-  const int32_t angle = n > 0 ? i * 2048 / n : 0;
-  const MapCoords offset = MapOffsetByAngle2048World(angle & 2047, 1.4f * arena->GetRadius());
+  const int32_t towards = n > 0 ? i * 2048 / n : 0;
+  const MapCoords offset = MapOffsetByAngle2048World(towards & 2047, 1.4f * arena->GetRadius());
   MapCoords to = arena->position;
   to.x += offset.x;
   to.z += offset.z;
@@ -1066,14 +1066,14 @@ int32_t Villager::PayRespects() {
 
 int32_t Villager::FightFireReaction() {
   auto* object = dynamic_cast<Object*>(reactingTo);
-  FireEffect* fire = FireOn(object);
-  if (fire == nullptr) return 0;
-  stateThing[2] = fire;
+  FireEffect* flames = FireOn(object);
+  if (flames == nullptr) return 0;
+  stateThing[2] = flames;
   if (TurnTowards(object->position, 2) == 0) return 1;
   const float d = position.Distance(object->position);
   const uint32_t age = ReactionAge(currentReaction);
   const float close = CloseOf(kFire);
-  const float avoid = AvoidRadius(fire);
+  const float avoid = AvoidRadius(flames);
   if ((age < 25 && d < close) || d < avoid) {
     const float c = age >= 25 ? avoid + GameFloatRand(2.0f, __FILE__, __LINE__)
                               : close + GameFloatRand(GiveUpOf(kFire) - close, __FILE__, __LINE__);
@@ -1085,11 +1085,11 @@ int32_t Villager::FightFireReaction() {
     return 1;
   }
   if (town != nullptr && (villagerFlags & kVillagerToWorshipSite) == 0) {
-    const float level = std::fmax(fire->GetTemperature(), 0.0f);
+    const float level = std::fmax(flames->GetTemperature(), 0.0f);
     const float c = level * 2.0f * kPi / (4.0f * std::fmax(GetRadius(), 0.001f));
-    const float g = c == 0.0f ? 0.0f : (c - static_cast<float>(fire->CountFighters())) / c;
-    const float w = fire->GetIntensity() * g * ResponseCurveFalloff(town->position.Distance(position), 400.0f);
-    if (w > 0.1f && FightFire(fire) != 0) return 1;
+    const float g = c == 0.0f ? 0.0f : (c - static_cast<float>(flames->CountFighters())) / c;
+    const float w = flames->GetIntensity() * g * ResponseCurveFalloff(town->position.Distance(position), 400.0f);
+    if (w > 0.1f && FightFire(flames) != 0) return 1;
   }
   const int32_t back = stateRecord[2] != 0 ? stateRecord[2] : kVillagerStateIdle;
   WalkAvoidingFire(destination, back);
@@ -1200,9 +1200,9 @@ int32_t Villager::ShelterUnderShield() {
   if (town != nullptr && shield != nullptr && IsLiveShield(shield) && town->desires.GetExcess(kDesireProtection) > 0.0f) {
     const MapCoords saved(stateData[0], stateData[1], position.height);
     if (TurnTowards(saved, 1) != 0 && GameRand(4, __FILE__, __LINE__) == 0) {
-      const float angle =
+      const float towards =
           AngleFromTo(shield->position, position) + GameFloatRand(kPi / 4.0f, __FILE__, __LINE__) - kPi / 8.0f;
-      const MapCoords next = PointAt(position, angle, 1.0f);
+      const MapCoords next = PointAt(position, towards, 1.0f);
       stateData[0] = next.x;
       stateData[1] = next.z;
     }
