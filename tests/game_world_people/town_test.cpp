@@ -315,6 +315,11 @@ TEST_F(TownSaveTest, ATownSavesLoadsAndSavesAlike) {
   dead->Die(kDeathDrowned, nullptr, 0.0f, false);
   town->ProcessTurn();
   for (Villager* v : AllVillagers()) v->UpdateCarryLook();
+  // Its attitude to a creature it met (a villager stands in for the creature).
+  Town::CreatureRecord* met = town->GetCreatureRecord(dead);
+  met->attitude = Town::kAttitudeFear;
+  met->changedTurn = 77;
+  met->resetTurn = 55;
 
   const std::string first = Save(town, "town.sav");
   std::string error;
@@ -330,6 +335,11 @@ TEST_F(TownSaveTest, ATownSavesLoadsAndSavesAlike) {
   EXPECT_FLOAT_EQ(loaded->desires.boost[kDesireAbodes], 0.75f);
   EXPECT_EQ(loaded->desires.GetEntryByTotal(0).index, kDesireAbodes);
   EXPECT_EQ(loaded->desires.GetWorkPressure(), town->desires.GetWorkPressure());
+  ASSERT_EQ(loaded->creatureRecords.size(), 1u);
+  EXPECT_NE(loaded->creatureRecords[0].creature, nullptr);
+  EXPECT_EQ(loaded->creatureRecords[0].attitude, Town::kAttitudeFear);
+  EXPECT_EQ(loaded->creatureRecords[0].changedTurn, 77);
+  EXPECT_EQ(loaded->creatureRecords[0].resetTurn, 55);
   const std::string second = Save(loaded, "again.sav");
   std::size_t differs = 0;
   while (differs < first.size() && differs < second.size() && first[differs] == second[differs]) ++differs;
@@ -354,6 +364,30 @@ TEST_F(TownSaveTest, AWrongFixedCountRefusesTheTown) {
   std::string error;
   EXPECT_EQ(Load("bad.sav", &error), nullptr);
   EXPECT_NE(error.find("player stamps are 9 x 2"), std::string::npos) << error;
+}
+
+// An attitude to a creature outside 0..4 refuses the town.
+TEST_F(TownSaveTest, AnAttitudeOutOfRangeRefusesTheTown) {
+  Town* town = MakeTown(kHere, 0, 1);
+  Villager* met = Make(kHere);
+  town->AddVillager(met);
+  Town::CreatureRecord* r = town->GetCreatureRecord(met);
+  r->attitude = Town::kAttitudeRespect;
+  r->changedTurn = 0x1234567;
+  r->resetTurn = 0x7654321;
+  const std::string bytes = Save(town, "town.sav");
+  const std::string fields("\x04\x00\x00\x00\x67\x45\x23\x01\x21\x43\x65\x07", 12);
+  const std::size_t at = bytes.find(fields);
+  ASSERT_NE(at, std::string::npos);
+  std::string bad = bytes;
+  bad[at] = 5;
+  {
+    std::ofstream out(Path("bad.sav"), std::ios::binary);
+    out.write(bad.data(), static_cast<std::streamsize>(bad.size()));
+  }
+  std::string error;
+  EXPECT_EQ(Load("bad.sav", &error), nullptr);
+  EXPECT_NE(error.find("attitude 5 to a creature"), std::string::npos) << error;
 }
 
 namespace {

@@ -39,7 +39,7 @@ class Told : public CreatureStandIn, public GameWorldStandIn, public TownsStandI
   }
   void PlaySacrificeSample(GInterface*) override { ++samples; }
   bool ReturnsAfterLanding(Living*, int32_t) override { return goesBack; }
-  void ReapplyVillagerRole(Living*) override { ++roles; }
+  void ReapplyVillagerRole(Living*, GPlayer*) override { ++roles; }
   void VillagerFlightHook(Living*) override { ++flightHooks; }
   void VillagerReleasesCarried(Living*, const float* velocity, const float*) override {
     carriedSpeeds.push_back(velocity != nullptr ? velocity[0] : 0.0f);

@@ -244,9 +244,9 @@ OWN = {
                                 "NeverRemembered", "OwnDrain", "QueryA", "QueryB", "ReturnTo",
                                 "SpeedClass", "Name:32", "TownWord"] + ints("Param", 23)
                                + ["JobFlags", "Param24", "Param25", "ReactionWord", "ReactionNeutral",
-                                  "Param26", "KeepsInside", "MayLimp", "Param27", "Param28",
+                                  "Param26", "KeepsInside", "MayLimp", "FoodWeight/f", "Param28",
                                   "HungryLooks", "StarvingLooks", "NoRest", "CarryLook", "Param29",
-                                  "LifeChecks", "MayRest", "Param30", "NoTransition", "LandReturn",
+                                  "LifeChecks", "MayRest", "ReactionsAllowed", "NoTransition", "LandReturn",
                                   "LifeDrain/f", "Param31", "HelpText"],
     # Word n of a row is field n; the name fills the words 9 to 40.
     "GAnimalStateTableInfo": ["Param1", "Param2", "Param3", "Settled", "Param5", "FirstAttribute",
@@ -1454,6 +1454,11 @@ for activity, states in (
     for state in states:
         STATE_ACTIVITY[state] = activity
 STATE_WALKS = state_set(31, 33, 36, 58, 130, 242, 245, 246, 252)
+# The reaction states and the walks and waits they use: moving between them
+# keeps the villager's reaction.
+STATE_REACTION_NEUTRAL = state_set((1, 3), (6, 9), (19, 22), 25, 26, 28, 30, 57, (132, 144), (146, 152), (155, 162),
+                                   167, 168, (194, 196), (201, 203), (205, 208), 214, 215, 227, 231, (235, 237),
+                                   240, 251)
 
 
 # The town desires in index order: the satisfied level (below it a desire
@@ -1491,7 +1496,8 @@ def villager_state_values(index):
             "Dominant": 1 if dominant else 0, "NeverRemembered": 1 if index in STATE_PASSING else 0,
             "OwnDrain": 0, "QueryA": 0, "QueryB": 0, "ReturnTo": 163,
             "SpeedClass": 3 if index in (159, 219) else 2, "TownWord": 0,
-            "JobFlags": 1 if index in STATE_IDLE else 0, "ReactionWord": 0, "ReactionNeutral": 0,
+            "JobFlags": 1 if index in STATE_IDLE else 0, "ReactionWord": 0,
+            "ReactionNeutral": 1 if index in STATE_REACTION_NEUTRAL else 0,
             "KeepsInside": 1 if index in STATE_AT_HOME else 0, "MayLimp": 1 if index in STATE_WALKS else 0,
             "HungryLooks": 1 if index in STATE_IDLE else 0,
             "StarvingLooks": 1 if live and index not in (117, 118) else 0,
@@ -1499,6 +1505,10 @@ def villager_state_values(index):
             "LifeChecks": 1 if live or index in STATE_CARRIERS and index != 0 else 0,
             "MayRest": 1 if live and index not in STATE_AT_HOME else 0,
             "NoTransition": 1 if index in STATE_DYING else 0,
+            # Outdoors and alive a villager notices what happens around it;
+            # an idle one is the most drawn to food lying near.
+            "ReactionsAllowed": 1 if live and index not in STATE_AT_HOME else 0,
+            "FoodWeight": 1.0 if index in STATE_IDLE else 0.5 if live else 0.0,
             # A worker thrown from its job goes back to it once it lands.
             "LandReturn": 1 if index in STATE_ACTIVITY else 0,
             "LifeDrain": 0.0002 if index == 60 else 0.0, "HelpText": 0}

@@ -27,7 +27,7 @@ struct TW3DVector;
 // The format versions a saved game's header names: the oldest (files written
 // before the version was checked, which still load) and the one written now.
 inline constexpr int32_t kSaveFormatOldest = 183;
-inline constexpr int32_t kSaveFormatCurrent = 197;
+inline constexpr int32_t kSaveFormatCurrent = 198;
 // The first format whose storage pits name their piles.
 inline constexpr int32_t kSaveFormatPiles = 197;
 // The first format whose game record lists the fires.
@@ -70,6 +70,8 @@ inline constexpr int32_t kSaveFormatSiteStartMark = 195;
 // The first format with creatures (class 105 on the list of livings; older
 // files hold none).
 inline constexpr int32_t kSaveFormatCreatures = 196;
+// The first format whose town records carry their attitudes to creatures.
+inline constexpr int32_t kSaveFormatCreatureAttitudes = 198;
 
 class GameOSFile : public TWReleasedOSFile {
  public:

@@ -128,6 +128,9 @@ class GameThingWithPos : public GameThing {
   virtual float GetLife();
   virtual float GetScale();
   virtual void SetScale(float scale);
+  // The attitude (0..4) a creature's action aimed at this thing impresses on
+  // the town watching it: ignore (1) for most things.
+  virtual int32_t CreatureActionImpression() { return 1; }
   virtual int IsInMap();
   virtual void LeaveMap(bool deleteNow);
   virtual int32_t GetHelpTextId();

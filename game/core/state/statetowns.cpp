@@ -87,6 +87,16 @@ GameThing* StateTowns::NextGameTown(GameThing* previous) {
   return i < towns.size() ? towns[i] : nullptr;
 }
 
+void StateTowns::ReapplyVillagerRole(Living* villager, GPlayer* releasedBy) {
+  if (auto* v = dynamic_cast<Villager*>(villager)) v->ChooseRoleOnRelease(releasedBy);
+}
+
+int32_t StateTowns::TownAttitude(Living* living, GameThing* creature) {
+  auto* villager = dynamic_cast<Villager*>(living);
+  return villager != nullptr && villager->town != nullptr ? villager->town->GetAttitudeToCreature(creature)
+                                                          : Town::kAttitudeNovelty;
+}
+
 int32_t StateTowns::TownPopulationOf(GameThing* town) {
   const Town* t = TownOf(town);
   return t != nullptr ? t->Population() : 0;

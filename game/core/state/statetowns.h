@@ -2,11 +2,11 @@
 // towns.h): the game's people (People, Town, Villager in game/world/people)
 // and its temples answer what they own: the players' towns, their
 // influence, statistics step and villager counts, the game's towns in order,
-// a town's number, centre, population, owner change and set-up text, the
-// camera tour's places, the villagers' landing and release, a worship
-// totem's sacrifice, and the pots and piles (game/world/things/pot.h).
-// Every other answer is the stand-in's (TownsStandIn): those questions
-// belong to parts of the game not built yet.
+// a town's number, centre, population, owner change, set-up text and its
+// attitude to a creature, the camera tour's places, the villagers' landing
+// and release, a worship totem's sacrifice, and the pots and piles
+// (game/world/things/pot.h). Every other answer is the stand-in's
+// (TownsStandIn): those questions belong to parts of the game not built yet.
 // Contract: main (game) thread. GAME STATE: every answer is read from the
 // game's bound people and players alike on every machine. Made and installed
 // by its game state, which it must not outlive.
@@ -28,6 +28,10 @@ class StateTowns final : public TownsStandIn {
   bool ReturnsAfterLanding(Living* living, int32_t remembered) override;
   // A flying villager lets go of its wood load.
   void VillagerReleasesCarried(Living* villager, const float* velocity, const float* spin) override;
+  // A villager the hand let go of takes the role of what it was dropped beside.
+  void ReapplyVillagerRole(Living* villager, GPlayer* releasedBy) override;
+  // A villager's town's attitude to the creature (novelty without a town).
+  int32_t TownAttitude(Living* living, GameThing* creature) override;
 
   // ---- the player's towns, in the player's list order ----
   int32_t TownCount(const GPlayer& player) override;

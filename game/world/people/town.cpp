@@ -14,6 +14,7 @@
 #include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapgeometry.h"
+#include "game/world/people/missionarycontrol.h"
 #include "game/world/people/townspellicon.h"
 #include "game/world/people/villager.h"
 #include "game/world/temple/worshipsite.h"
@@ -196,6 +197,7 @@ void Town::Remove(bool deleteNow) {
     if (Abode* a = b->AsAbode(); a != nullptr && a->town == this) a->town = nullptr;
   centre = nullptr;
   buildingSites.clear();
+  missionaries.clear();
   workshops.clear();
   if (People* people = BoundPeople()) {
     auto& towns = people->towns;
@@ -659,6 +661,8 @@ void Town::ProcessTurn() {
   PruneVillagerList();
   ProcessSpellIcons();
   UpdateImpressions();
+  UpdateCreatureAttitudes();
+  ProcessMissionaries();
   StartBestPlannedBuilding();
   CheckForDamage();
   UpdateBelief();
@@ -784,12 +788,14 @@ void Town::Archive(GameArchive& ar) {
   for (auto& row : playerStamps) ar.Fields(row);
   UnkeptList(ar, "town flocks");
   UnkeptArray(ar, 17, "town desire flags");
-  UnkeptList(ar, "town missionaries");
+  ArchiveList(ar, missionaries, "town missionaries");
   ar.Field(balanceBeliefScale);
   ar.Field(emptyCountdown);
   // The alarm's turns: a loaded game goes on with the alarm the saved one had.
   ar.Field(alarmTurn);
   ar.Field(lastHitTurn);
+  // Its attitudes to creatures (older files hold none: every creature is new).
+  if (ar.Since(kSaveFormatCreatureAttitudes)) ArchiveCreatureRecords(ar);
   if (ar.Reading() && ar.Ok()) worshipWalkerCount = static_cast<int32_t>(worshipWalkers.size());
 }
 

@@ -64,6 +64,7 @@ struct TownPlayerRecord {
 };
 
 class PlannedMultiMapFixed;
+class MissionaryControl;
 class BuildingSite;
 class GAbodeInfo;
 
@@ -137,6 +138,44 @@ class Town : public TownStandIn {
   void AddCarried(int32_t kind, float amount);
   void IllCountChanged(int32_t delta) { illVillagers += delta; }
   int32_t Population() const { return static_cast<int32_t>(stats.adults + stats.children); }
+
+  // ---- attitudes to creatures (townattitude.cpp) ----
+  // How the town feels about a creature it has met: 0 novelty, 1 ignore
+  // (neutral), 2 curiosity, 3 fear, 4 respect; the turn of the last change
+  // and of the last return to neutral.
+  struct CreatureRecord {
+    GameThing* creature = nullptr;
+    int32_t attitude = 0;
+    int32_t changedTurn = 0;
+    int32_t resetTurn = 0;
+  };
+  static constexpr int32_t kAttitudeNovelty = 0;
+  static constexpr int32_t kAttitudeIgnore = 1;
+  static constexpr int32_t kAttitudeCuriosity = 2;
+  static constexpr int32_t kAttitudeFear = 3;
+  static constexpr int32_t kAttitudeRespect = 4;
+  static const char* AttitudeName(int32_t attitude);
+  // The creature's record, made (novelty, both turns now) at the head of
+  // the list when there is none; null without a creature. Valid until the
+  // next record is made.
+  CreatureRecord* GetCreatureRecord(GameThing* creature);
+  // The attitude to a creature, novelty when the town has not met it.
+  int32_t GetAttitudeToCreature(GameThing* creature) const;
+  // The turn's step: records of removed creatures go; a watched creature's
+  // deed sets the attitude; an attitude past its fade time turns neutral.
+  void UpdateCreatureAttitudes();
+  // Drops the creature's record (the creature's removal).
+  void ForgetCreature(GameThing* creature);
+  void ArchiveCreatureRecords(GameArchive& ar);
+  // Newest first.
+  std::vector<CreatureRecord> creatureRecords;
+
+  // ---- missionaries (villagerdisciple.cpp) ----
+  // The carriers of the foreign missionaries it took in, stepped each turn
+  // (a carrier that went leaves the list).
+  void AddMissionary(MissionaryControl* carrier);
+  void ProcessMissionaries();
+  std::vector<MissionaryControl*> missionaries;
   int32_t GetDeathsByReason(int32_t reason) const;
   // The villagers of the town (in the game's list of livings, its order).
   std::vector<Villager*> Villagers() const;

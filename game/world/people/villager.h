@@ -85,6 +85,59 @@ inline constexpr int32_t kVillagerStateGoToAlarm = 242;
 inline constexpr int32_t kVillagerStateStroll = 246;
 // A state byte of 255 names no state (its animation is 385).
 inline constexpr int32_t kVillagerStateCount = 255;
+// The reaction states.
+inline constexpr int32_t kStateLookAtThing = 6;
+inline constexpr int32_t kStateWatchThing = 7;
+inline constexpr int32_t kStateFollowThing = 8;
+inline constexpr int32_t kStateStartCreeping = 9;
+inline constexpr int32_t kStateKeepWatching = 30;
+inline constexpr int32_t kStateCreepPause = 132;
+inline constexpr int32_t kStateCreepCloser = 133;
+inline constexpr int32_t kStateBeginHold = 134;
+inline constexpr int32_t kStateReactionHold1 = 135;
+inline constexpr int32_t kStateWalkToCrowd = 140;
+inline constexpr int32_t kStateTurnToCrowd = 141;
+inline constexpr int32_t kStateWatchCrowd = 142;
+inline constexpr int32_t kStateGoToRingside = 143;
+inline constexpr int32_t kStateWatchFight = 144;
+inline constexpr int32_t kStateVisitMagicTree = 149;
+inline constexpr int32_t kStateNextMagicTree = 150;
+inline constexpr int32_t kStateFaceMagicTree = 151;
+inline constexpr int32_t kStateAdmireMagicTree = 152;
+inline constexpr int32_t kStateFaceThing = 158;
+inline constexpr int32_t kStateWatchFlying = 161;
+inline constexpr int32_t kStateTrackFlying = 162;
+inline constexpr int32_t kStateShelter = 168;
+inline constexpr int32_t kStateFainted = 194;
+inline constexpr int32_t kStateConfused = 195;
+inline constexpr int32_t kStateConfusedWander = 196;
+inline constexpr int32_t kStateGoToTeleport = 201;
+inline constexpr int32_t kStateEnterTeleport = 202;
+inline constexpr int32_t kStateJoinGroup = 203;
+inline constexpr int32_t kStateMourn = 205;
+inline constexpr int32_t kStateApproachBody = 206;
+inline constexpr int32_t kStateFaceBody = 207;
+inline constexpr int32_t kStatePayRespects = 208;
+inline constexpr int32_t kStateJoinCrowd = 214;
+inline constexpr int32_t kStateFightFireReaction = 215;
+inline constexpr int32_t kStateFleeFire = 219;
+inline constexpr int32_t kStateWalkRoundFire = 220;
+inline constexpr int32_t kStateAnswerBreeder = 227;
+inline constexpr int32_t kStateWatchPredator = 231;
+inline constexpr int32_t kStateWatchHeldVillager = 235;
+inline constexpr int32_t kStateHide = 236;
+inline constexpr int32_t kStateLeaveShelter = 237;
+inline constexpr int32_t kStateHurryToTeleport = 251;
+// The states of the creature's reaction.
+inline constexpr int32_t kStateApproachCreature = 146;
+inline constexpr int32_t kStatePauseBeforeCreature = 147;
+inline constexpr int32_t kStateCreepToCreature = 148;
+inline constexpr int32_t kStateGoBeforeCreature = 155;
+inline constexpr int32_t kStateFaceCreature = 156;
+inline constexpr int32_t kStateHonourCreature = 157;
+inline constexpr int32_t kStateFleeCreature = 159;
+inline constexpr int32_t kStateTurnToCreature = 160;
+inline constexpr int32_t kStateWalkNearCreature = 167;
 // The answer of the common operations while their walk is still under way
 // (not state 36).
 inline constexpr int32_t kWalkUnderWay = 36;
@@ -842,6 +895,126 @@ class Villager : public Living {
   // changes nothing; else 1. The role's look and its sound are the display's.
   int SetDisciple(int32_t role, int32_t withSound);
 
+  // ---- reactions (villagerreaction.cpp) ----
+  // Its interest in a food or a wood thing (the strengths of kinds 7, 12).
+  bool WantsFood(Object* object);
+  int WantsWood(Object* object);
+  // Refused while worshipping or playing football, in a state whose row
+  // allows no reactions or a dying one; below the kind's reaction life only
+  // food is taken up.
+  int CanReact(int32_t kind) override;
+  // Belief-only kinds, and a villager that cannot be picked up, only credit
+  // the reaction's belief and go on with what they did.
+  int ReactsAtOnce(int32_t kind) override;
+  void ReactAtOnce(GameThing* reaction, int32_t show) override;
+  // The town's belief in the reaction's player rises by its share.
+  void TakeReactionBelief(GameThing* reaction, bool show);
+  void JoinReaction(GameThing* reaction, int32_t joinIn);
+  // Resumes the remembered state, then leaves the reaction (a dancer
+  // leaves its group).
+  void FinishReaction() override;
+  int32_t ReactionStrength(GameThing* reaction) override;
+  void ReactionAct(int32_t kind, GameThing* subject, GameThing* reaction) override;
+  int32_t ReactionDuration(GameThing* subject, int32_t kind, float distance) override;
+  int32_t ReactionRepeat(GameThing* subject, int32_t kind, float distance) override;
+  // ---- the creature's reaction, kind 6 (villagercreature.cpp) ----
+  // Its interest and act by its town's attitude to the creature.
+  int32_t CreatureReactionStrength(GameThing* creature, GameThing* reaction);
+  void CreatureReactionAct(GameThing* creature, GameThing* reaction);
+  // A creature's action on a villager impresses fear on its town.
+  int32_t CreatureActionImpression() override { return 3; }
+  // Re-reads the town's attitude after each step of the creature's states:
+  // the alarm takes over; a fighting creature's ring draws the villager; an
+  // ignored creature ends the reaction, a feared one is fled, a respected
+  // one honoured. 1 when it changed the villager's state.
+  int32_t CheckCreatureAttitude();
+  int32_t CreatureGone();
+  // Walks with an arrival state, in the walking state of these states (167).
+  void WalkNear(const MapCoords& to, int32_t arrival);
+  MapCoords CreatureViewPoint(Object* creature);
+  int32_t ApproachCreature();
+  int32_t PauseBeforeCreature();
+  int32_t CreepToCreature();
+  int32_t GoBeforeCreature();
+  int32_t TurnToCreature();
+  int32_t FaceCreature();
+  int32_t HonourCreature();
+  int32_t FleeCreature();
+  int32_t WalkNearCreature();
+  // ---- disciples (villagerdisciple.cpp) ----
+  // Whether the villager's disciple role works for its town.
+  bool DiscipleWorksForTown() const;
+  // The role a villager takes when dropped beside a thing by the hand of a
+  // player (0: none; its own role beside itself).
+  int32_t DropRoleBeside(GameThing* thing, GPlayer* hand);
+  // When the hand lets go: the first thing near the drop point that gives a
+  // role makes the villager a disciple of it; with none, the role it had
+  // when picked up comes back.
+  void ChooseRoleOnRelease(GPlayer* hand);
+  // The first thing near the villager that gives its role (null: none).
+  GameThing* FirstThingForRole(int32_t role);
+  // A missionary settled in a foreign town: the town keeps its carrier,
+  // whose reaction is for the player of the town it came from.
+  void SettleAsMissionary(Town* from);
+  int32_t ParticipantCount(GameThing* reaction);
+  int32_t TurnsSinceProtectionStamp();
+  int32_t FireStrength(Object* object, GameThing* reaction);
+  int32_t PredatorStrength(Object* predator);
+  // Turns since the villager took up (or last left) the reaction's kind.
+  uint32_t ReactionAge(GameThing* reaction);
+  void FireAct(GameThing* subject, GameThing* reaction);
+  void ShieldAct(GameThing* subject, GameThing* reaction);
+  void DanceAct(int32_t kind, GameThing* subject, GameThing* reaction);
+  bool SeekShelter();
+  // The town's creche nearest the villager within 100 units (null: none).
+  Abode* NearestShelter();
+  void FinishReactionInto(int32_t next);
+  // 1 after finishing a reaction whose subject has gone or is inactive.
+  int32_t ReactionSubjectGone();
+  int32_t LookAtThing();
+  int32_t WatchThing();
+  int32_t FollowThing();
+  int32_t StartCreeping();
+  int32_t CreepPause();
+  int32_t CreepCloser();
+  int32_t BeginHold();
+  int32_t UpdateTakeFood() override { return TakeFoodReaction(); }
+  int32_t UpdateTakeWood() override { return TakeWoodReaction(); }
+  int32_t TakeFoodReaction();
+  int32_t GoToWoodReaction();
+  int32_t TakeWoodReaction();
+  int32_t FetchBallReaction();
+  int32_t WalkToCrowd();
+  int32_t TurnToCrowd();
+  int32_t WatchCrowd();
+  int32_t JoinCrowd();
+  int32_t GoToRingside();
+  int32_t WatchFight();
+  int32_t VisitMagicTree();
+  int32_t NextMagicTree();
+  int32_t FaceMagicTree();
+  int32_t AdmireMagicTree();
+  int32_t FaceThing();
+  int32_t WatchFlying();
+  int32_t TrackFlying();
+  int32_t Fainted();
+  int32_t Confused();
+  int32_t ConfusedWander();
+  int32_t GoToTeleport();
+  int32_t EnterTeleport();
+  int32_t JoinGroupState();
+  int32_t Mourn();
+  int32_t ApproachBody();
+  int32_t FaceBody();
+  int32_t PayRespects();
+  int32_t FightFireReaction();
+  int32_t AnswerBreeder();
+  int32_t WatchPredator();
+  int32_t WatchHeldVillager();
+  int32_t HideFromPredator();
+  int32_t LeaveShelter();
+  int32_t ShelterUnderShield();
+
   uint16_t villagerFlags = 0;
   Villager* nextInList = nullptr;  // the homeless lists and a town's lists
   float foodLevel = 0.0f;
@@ -878,6 +1051,16 @@ class Villager : public Living {
 
 // "TRIBE_JOB" -> 7 x tribe + job (names compared without case); 84 when
 // nothing matches.
+// A disciple role's row of the role table (null outside 0..12): its state,
+// whether its work is shown to others, its look, whether it works for its
+// town, two values other rules read and whether a new disciple takes the
+// tribe of the found thing's town.
+inline constexpr int32_t kDiscipleRoleCount = 13;
+struct DiscipleRoleValues {
+  int32_t state = 0, shown = 0, look = 0, forTown = 0, c4 = 0, c5 = 0, takesTribe = 0;
+};
+const DiscipleRoleValues* DiscipleRoleRow(int32_t role);
+
 int32_t ParseVillagerType(const char* text);
 // The first kind of the tribe and job, null for none.
 GVillagerInfo* FindVillagerKind(int32_t tribe, int32_t job);

@@ -261,8 +261,6 @@ int32_t Villager::PlayOverlayFor(int32_t turns, int32_t overlay) {
 
 // ---- the parts of other subsystems ----
 
-// Stand-in: a disciple has no work of its role (0). Replaced by: the disciples (disciple work).
-int Villager::DoDiscipleWork() { return 0; }
 
 // Stand-in: the creature takes no villager into its group (0). Replaced by: the creature (its group behaviour).
 int32_t Villager::JoinCreatureGroup(Object*) { return 0; }

@@ -54,12 +54,6 @@ int32_t Villager::UpdateFollowPath() { return dataPath != nullptr ? DataPathStep
 int32_t Villager::UpdateScriptWait() { return 1; }
 int32_t Villager::UpdateScriptGroup() { return 1; }
 
-// Becoming a disciple after landing belongs to home life (not built): the
-// villager decides again.
-int32_t Villager::UpdateBecomeDisciple() {
-  SetState(kVillagerStateIdle);
-  return 1;
-}
 
 int32_t Villager::UpdateFinishAnimation() { return AnimationEndStep(); }
 int32_t Villager::UpdateWait() { return CountdownStep(); }
@@ -209,13 +203,15 @@ int32_t Villager::Expire() {
 
 // ---- held in the hand ----
 
+// The role to come back to when the villager is let go of beside nothing (a
+// missionary's is none: its mission ends when it is picked up).
 int32_t Villager::SaveRoleForHand(int32_t, int32_t) {
-  stateData[0] = discipleRole;
+  stateData[0] = discipleRole == 7 ? 0 : discipleRole;
   return 1;
 }
 
-// While a hand holds the villager nothing happens; the disciple role
-// chosen on release belongs to the disciples (not built).
+// While a hand holds the villager nothing happens; the role is chosen when
+// the hand lets go (Villager::ChooseRoleOnRelease).
 int32_t Villager::HeldInHand() { return 1; }
 
 // The hand lets go of the villager for any state; the home's mark of a
@@ -376,14 +372,19 @@ int32_t Villager::LookAtPoint() {
   return 1;
 }
 
-// Stand-in: no creche takes a fleeing villager in (it always walks away).
-// Replaced by: the villagers' reactions (hiding in a creche of the town).
+// To the town's nearest creche within 100 units when there is one, else away
+// from the point.
 void Villager::FleeFromReactionPoint(GameThing* reaction, const MapCoords& point) {
   auto* record = dynamic_cast<ReactionRecord*>(reaction);
   if (record == nullptr) return;
   stateData[0] = point.x;
   stateData[1] = point.z;
   stateData[2] = static_cast<int32_t>(point.height);
+  if (Abode* creche = NearestShelter()) {
+    livingreaction::JoinAndMoveToAbode(this, reaction, static_cast<MultiMapFixed*>(creche), creche->position, 240,
+                                       true);
+    return;
+  }
   const float away = AngleFromTo(point, position) + GameFloatRand(kPi / 4.0f, __FILE__, __LINE__) - kPi / 8.0f;
   const float near = record->NearDistance();
   const float distance = near + GameFloatRand(record->Range() - near, __FILE__, __LINE__);

@@ -271,8 +271,9 @@ int32_t Villager::SettleInTown() {
     SetState(kVillagerStateIdle);
     return 1;
   }
-  // The missionary's record in its new town belongs to the disciples (not built).
+  Town* from = town;
   ChangeTown(building);
+  if (town != from) SettleAsMissionary(from);
   SetState(kStateAfterSettling);
   return 1;
 }

@@ -116,11 +116,8 @@ int32_t Villager::FindHomeInTown(Town* inTown) {
   return 1;
 }
 
-void Villager::SetRoleAndIdle(int32_t role) {
-  villagerFlags = static_cast<uint16_t>(villagerFlags | kVillagerTemporaryRole);
-  discipleRole = static_cast<uint8_t>(role);
-  SetState(kVillagerStateIdle);
-}
+// SetRoleAndIdle is the disciples' (villagerreaction.cpp): the role also
+// counts in the town's disciple statistics.
 
 int32_t Villager::CollectNearby(std::vector<NearbyThing>* list, const MapCoords& at) {
   if (list == nullptr) return 0;

@@ -345,6 +345,15 @@ class Living : public MobileWallHug {
   // up, and that answer; a plain living takes every kind up (0, nothing).
   virtual int ReactsAtOnce(int32_t /*kind*/) { return 0; }
   virtual void ReactAtOnce(GameThing* /*reaction*/, int32_t /*flag*/) {}
+  // The kind's own answers to a reaction it is offered: its interest (0..255,
+  // 0 ignores it), what it does on taking it up, how many turns it keeps at
+  // the kind and how many must pass before the kind takes it again. A plain
+  // living answers with the shared table (livingreaction.h); the villagers
+  // replace them.
+  virtual int32_t ReactionStrength(GameThing* reaction);
+  virtual void ReactionAct(int32_t kind, GameThing* subject, GameThing* reaction);
+  virtual int32_t ReactionDuration(GameThing* subject, int32_t kind, float distance);
+  virtual int32_t ReactionRepeat(GameThing* subject, int32_t kind, float distance);
   // Sets the flock; a previous flock first drops the living. Answers the new
   // flock when one was set before, else null.
   GameThing* SetLeashOwner(GameThing* newFlock);
@@ -363,6 +372,8 @@ class Living : public MobileWallHug {
   void LeaveReaction();
   // Ends the reaction: the kind's end hook, then leaving it when one is held.
   virtual void EndReaction();
+  // Ends the reaction and, when it is still held, leaves it.
+  virtual void FinishReaction();
   // What a kind does when the living stops reacting to it (nothing here).
   virtual void EndReactionHook(int32_t /*kind*/) {}
   // The state the range check watches in or backs off in.

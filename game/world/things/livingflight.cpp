@@ -93,6 +93,7 @@ void Living::SetInHand(bool on) {
 }
 
 PhysicsObject* Living::Drop(const ReleaseRecord& release) {
+  GPlayer* releasedBy = release.thrower != nullptr ? release.thrower->GetThrowerPlayer() : nullptr;
   LeaveGroup();
   if (stateRecord[0] != kStateHeld) RememberState(stateRecord[0]);
   PhysicsObject* record = Object::Drop(release);
@@ -102,12 +103,12 @@ PhysicsObject* Living::Drop(const ReleaseRecord& release) {
     // keeps its flight and its record).
     if ((mapFlags & kMapFlagInFlight) == 0) {
       Land(nullptr, 1);
-      if (villager && (flags & kThingRemoved) == 0) CurrentGame().Towns().ReapplyVillagerRole(this);
+      if (villager && (flags & kThingRemoved) == 0) CurrentGame().Towns().ReapplyVillagerRole(this, releasedBy);
     }
     return nullptr;
   }
   if (record->object == this && (record->flags & kPhysicsTestRestOnLand) == 0) SetState(kStateFlying);
-  if (villager && record->object == this) CurrentGame().Towns().ReapplyVillagerRole(this);
+  if (villager && record->object == this) CurrentGame().Towns().ReapplyVillagerRole(this, releasedBy);
   return record;
 }
 

@@ -66,6 +66,11 @@ void Living::EndReaction() {
   reactingTo = nullptr;
 }
 
+void Living::FinishReaction() {
+  EndReaction();
+  if (currentReaction != nullptr) LeaveReaction();
+}
+
 void Living::ReactionCheck() {
   if (currentReaction == nullptr) return;
   auto* record = dynamic_cast<ReactionRecord*>(currentReaction);
@@ -74,16 +79,16 @@ void Living::ReactionCheck() {
     return;
   }
   if (!IsLiveThing(reactingTo) || reactingTo->IsActive() == 0) {
-    EndReaction();
+    FinishReaction();
     return;
   }
   const int32_t kind = record->ReactionKind();
   float distance = 0.0f;
   if (auto* placed = dynamic_cast<GameThingWithPos*>(reactingTo)) distance = position.Distance(placed->position);
-  const int32_t lasting = livingreaction::Duration(this, reactingTo, kind, distance);
+  const int32_t lasting = ReactionDuration(reactingTo, kind, distance);
   // Unsigned, as the turn wraps: the turns since this kind was last refreshed.
   const int32_t since = static_cast<int32_t>(static_cast<uint32_t>(TurnNow()) - static_cast<uint32_t>(GetMemoryValue(kind)));
-  if (lasting < since) EndReaction();
+  if (lasting < since) FinishReaction();
 }
 
 namespace {

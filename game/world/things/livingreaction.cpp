@@ -24,6 +24,11 @@ constexpr int32_t kCreatureNearReach = 600000;
 
 ReactionRecord* RecordOf(GameThing* reaction) { return dynamic_cast<ReactionRecord*>(reaction); }
 
+// A creature by its own answer or by the creatures' provider.
+bool IsCreatureThing(GameThing* thing) {
+  return thing != nullptr && (thing->AsCreature() != nullptr || CurrentGame().Creatures().IsCreature(thing));
+}
+
 // a - b on the wrapping 32-bit map.
 int32_t Delta(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
 
@@ -110,6 +115,16 @@ int CanReact(Living* living, int32_t /*kind*/) {
 }  // namespace livingreaction
 
 int Living::CanReact(int32_t kind) { return livingreaction::CanReact(this, kind); }
+int32_t Living::ReactionStrength(GameThing* reaction) { return livingreaction::Interest(this, reaction); }
+void Living::ReactionAct(int32_t kind, GameThing* subject, GameThing* reaction) {
+  livingreaction::RespondByKind(this, kind, subject, reaction);
+}
+int32_t Living::ReactionDuration(GameThing* subject, int32_t kind, float distance) {
+  return livingreaction::Duration(this, subject, kind, distance);
+}
+int32_t Living::ReactionRepeat(GameThing* subject, int32_t kind, float distance) {
+  return livingreaction::Repeat(this, subject, kind, distance);
+}
 
 namespace livingreaction {
 
@@ -254,7 +269,7 @@ int32_t AnimalSecondStrength(Living* /*living*/, Object* animal, int32_t kind, f
 }
 
 int32_t TowardsCreatureStrength(Living* living, GameThing* object, int32_t kind, float d) {
-  if (object == nullptr || object->AsCreature() == nullptr) return 0;
+  if (!IsCreatureThing(object)) return 0;
   const ReactionKindRow& row = ReactionKindRowOf(kind);
   float s = row.falloff * Near(row, d) + (1.0f - row.falloff);
   const int32_t code = CurrentGame().Creatures().CreatureKindCode(object);
@@ -265,7 +280,7 @@ int32_t TowardsCreatureStrength(Living* living, GameThing* object, int32_t kind,
 }
 
 int32_t AwayFromCreatureStrength(Living* living, GameThing* object, int32_t kind, float d) {
-  if (object == nullptr || object->AsCreature() == nullptr) return 0;
+  if (!IsCreatureThing(object)) return 0;
   const ReactionKindRow& row = ReactionKindRowOf(kind);
   float s = row.falloff * d / (row.radius + 10.0f) + (1.0f - row.falloff);
   const int32_t code = CurrentGame().Creatures().CreatureKindCode(object);

@@ -79,7 +79,7 @@ int32_t ReactionStandIn::InterestAt(Living* living, float distance) {
   const ReactionKindRow& row = ReactionKindRowOf(kind_);
   const float r = row.radius;
   if (!(r > 0.0f) || distance > r) return 0;
-  const auto v = static_cast<float>(livingreaction::Interest(living, this));
+  const auto v = static_cast<float>(living->ReactionStrength(this));
   const float interest = v * (1.0f + 0.5f * row.falloff * (r - distance) / r);
   return interest >= 255.0f ? 255 : static_cast<int32_t>(interest);
 }
@@ -96,7 +96,7 @@ void ReactionStandIn::TellCell(const MapCoords& cellAt) {
     const float d = (std::fabs(MapUnitsToWorld(Delta(living->position.x, subject_->position.x))) +
                      std::fabs(MapUnitsToWorld(Delta(living->position.z, subject_->position.z)))) *
                     0.5f;
-    const int32_t repeat = livingreaction::Repeat(living, subject_, kind_, d);
+    const int32_t repeat = living->ReactionRepeat(subject_, kind_, d);
     // A living that answers the kind at once does so (when its memory lets
     // it) and is the last of its cell to be told.
     if (living->ReactsAtOnce(kind_) != 0) {
@@ -107,7 +107,7 @@ void ReactionStandIn::TellCell(const MapCoords& cellAt) {
     if (InterestAt(living, d) == 0) continue;
     if (!RememberReaction(living, kind_, repeat)) continue;
     if (firstTakenUp_ == 0) firstTakenUp_ = TurnNow();
-    livingreaction::RespondByKind(living, kind_, subject_, this);
+    living->ReactionAct(kind_, subject_, this);
   }
 }
 

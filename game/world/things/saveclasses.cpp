@@ -9,6 +9,7 @@
 #include "game/world/streams/stream.h"
 #include "game/world/trees/tree.h"
 #include "game/world/people/town.h"
+#include "game/world/people/missionarycontrol.h"
 #include "game/world/people/townspellicon.h"
 #include "game/world/people/villager.h"
 #include "game/world/temple/citadel.h"
@@ -82,6 +83,7 @@ void RegisterWorldSaveClasses() {
   VELDMARK_SAVE_CLASS(83, MobileObject);
   VELDMARK_SAVE_CLASS(84, MobileStatic);
   VELDMARK_SAVE_CLASS(85, TownSpellIcon);
+  VELDMARK_SAVE_CLASS(MissionaryControl::kSaveType, MissionaryControl);
   VELDMARK_SAVE_CLASS(86, TownCentreSpellIcon);
   VELDMARK_SAVE_CLASS(Pot::kSaveType, Pot);
   VELDMARK_SAVE_CLASS(PileFood::kSaveType, PileFood);

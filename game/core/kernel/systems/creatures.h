@@ -117,6 +117,21 @@ class CreatureSystem {
 
   virtual void SetCreatureBodyLevel(GameThing* creature, float level) = 0;
 
+  // ---- what the towns and villagers ask of a creature ----
+  // Held by a hand or otherwise not free (either of its hold markers set).
+  virtual bool CreatureHeld(GameThing* creature) = 0;
+  // The arena its fight marker names (null: not fighting).
+  virtual GameThing* CreatureFightArena(GameThing* creature) = 0;
+  // Whether its mind has an action in hand.
+  virtual bool CreatureHasActionInHand(GameThing* creature) = 0;
+  // The attitude code (0..4) its current deed impresses on a town that
+  // watches it: its action's impression of the plan's object, 3 for a plan
+  // of kind 4 on a thing of its own owner in state 6; 1 (no change) without
+  // a valid plan.
+  virtual int32_t CreatureDeedAttitude(GameThing* creature) = 0;
+  // Offers the creature's owner a piece of advice with a value.
+  virtual void CreatureAdvise(GameThing* creature, int32_t advice, int32_t value) = 0;
+
   // The player's creature (null: none), whether a thing is a creature.
   virtual Object* PlayerCreature(int32_t player) = 0;
   // The creature's growth stage; whether the player is its opponent.

@@ -50,7 +50,7 @@ class TownSystem {
 
   // A villager takes up its stored role again (the villagers' SetDisciple)
   // after a drop that lands it at once or starts its own flight.
-  virtual void ReapplyVillagerRole(Living* villager) = 0;
+  virtual void ReapplyVillagerRole(Living* villager, GPlayer* releasedBy) = 0;
 
   // A villager about to fly (what it carries, the villagers' flight hook).
   virtual void VillagerFlightHook(Living* villager) = 0;

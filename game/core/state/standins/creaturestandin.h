@@ -10,7 +10,8 @@
 // Stand-in: no creature (the game state's StateCreatures answers for the creatures it has), no mind, fight or
 // command (a creature's status is full life, 0, 0); a thing
 // accepts creature attention as it answers itself; no creature body for the hand, no creature lets the hand
-// touch it or takes what it holds, every body settled, no extra body updates. Replaced by: the creature module.
+// touch it or takes what it holds, every body settled, no extra body updates; no creature is held, fights,
+// has an action in hand or a deed that impresses a town, and none takes advice. Replaced by: the creature module.
 class CreatureStandIn : public CreatureSystem {
  public:
   void CreatureDesire(GPlayer* /*player*/, int32_t /*kind*/, float /*amount*/, const MapCoords& /*at*/) override {}
@@ -44,6 +45,11 @@ class CreatureStandIn : public CreatureSystem {
   bool CreatureAffectedBySpells(GameThing* /*creature*/) override { return false; }
   bool CreatureLevels(GameThing* /*creature*/, float* /*first*/, float* /*second*/) override { return false; }
   void SetCreatureBodyLevel(GameThing* /*creature*/, float /*level*/) override {}
+  bool CreatureHeld(GameThing* /*creature*/) override { return false; }
+  GameThing* CreatureFightArena(GameThing* /*creature*/) override { return nullptr; }
+  bool CreatureHasActionInHand(GameThing* /*creature*/) override { return false; }
+  int32_t CreatureDeedAttitude(GameThing* /*creature*/) override { return 1; }
+  void CreatureAdvise(GameThing* /*creature*/, int32_t /*advice*/, int32_t /*value*/) override {}
   Object* PlayerCreature(int32_t /*player*/) override { return nullptr; }
   int32_t CreatureGrowthStage(Object* /*creature*/) override { return 0; }
   bool IsOpponentOfCreature(int32_t /*player*/, Object* /*creature*/) override { return false; }

@@ -8,18 +8,18 @@
 
 #include "game/core/kernel/systems/towns.h"
 
-// Stand-in: no field, collector, totem, artefact or town attitude to a creature; no
+// Stand-in: no field, collector, totem or artefact; every town's attitude to a creature is novelty (0); no
 // abode attachment, smoke plume or destruction fragment set; no town notes an attack, records a giver,
 // registers a plan's building, is closed or counts its buildings by kind, dwellers or kind-seven things; a
-// thrown villager takes up no role and has no flight hook or cry; no town is refreshed or drawn, no
-// influence-giving thing and no town's part for the statistics; no raisable totem under the hand.
-// Replaced by: the abodes' attachments and fragments, fields and collectors, artefacts,
-// the disciples, the towns' attitudes and displays, the statistics' town parts.
+// villager let go of takes up no role (the game state's towns give it one) and has no flight hook or cry; no
+// town is refreshed or drawn, no influence-giving thing and no town's part for the statistics; no raisable
+// totem under the hand. Replaced by: the abodes' attachments and fragments, fields and collectors, artefacts,
+// the disciples, the people's towns (their attitudes to creatures), the towns' displays, the statistics' town parts.
 class TownsStandIn : public TownSystem {
  public:
   bool AddTotemWorship(Object* /*totem*/, float /*amount*/) override { return false; }
   bool ReturnsAfterLanding(Living* /*living*/, int32_t /*remembered*/) override { return true; }
-  void ReapplyVillagerRole(Living* /*villager*/) override {}
+  void ReapplyVillagerRole(Living* /*villager*/, GPlayer* /*releasedBy*/) override {}
   void VillagerFlightHook(Living* /*villager*/) override {}
   void VillagerReleasesCarried(Living* /*villager*/, const float* /*velocity*/, const float* /*spin*/) override {}
   void FreeSmokePlume(void* /*plume*/) override {}

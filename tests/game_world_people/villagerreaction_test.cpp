@@ -1,0 +1,186 @@
+// Villagers' reactions: the state each kind of reaction leads to and the
+// return to what the villager did once it is over, the refusals (a state
+// that allows none, a weak villager, a crowd at a death), the belief-only
+// kinds, and a fire nearby.
+#include <gtest/gtest.h>
+
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/fire.h"
+#include "game/world/things/livingreaction.h"
+#include "game/world/things/reactionstandin.h"
+#include "tests/game_world_people/fire_fixture.h"
+#include "tests/game_world_people/people_fixture.h"
+
+namespace {
+
+const MapCoords kLand = MapCoords::FromCell(100, 100);
+constexpr int32_t kStroll = 246;
+
+class VillagerReactionTest : public PeopleTest {
+ protected:
+  void SetUp() override {
+    PeopleTest::SetUp();
+    // The farmer's object type is its record's place, as the game's data
+    // has it: a moving thing, on its cells' lists of such things.
+    VillagerInfoTable()[kFarmer].SetObjectType(kFarmer);
+    // Reactions are allowed in the living states but the dying ones, as the
+    // game's rows have it; a stroll comes back to itself.
+    for (int32_t s = 0; s < kVillagerStateCount; ++s) {
+      const bool dying = s == 10 || s == 11 || (s >= 13 && s <= 18) || s == 24;
+      SetStateWord(s, 63, dying || s == 0 ? 0 : 1);
+    }
+    SetStateWord(kStroll, 12, kStroll);
+    // The reaction states and the walks and waits they use keep the reaction.
+    for (int32_t s : {1, 2, 3, 6, 7, 8, 9, 19, 20, 21, 22, 25, 26, 28, 30, 57, 132, 133, 134, 140, 141, 142, 143, 144,
+                      149, 150, 151, 152, 158, 161, 162, 168, 194, 195, 196, 201, 202, 203, 205, 206, 207, 208, 214,
+                      215, 227, 231, 235, 236, 237, 240, 251})
+      SetStateWord(s, 50, 1);
+    for (int32_t k = 0; k < kReactionKindCount; ++k) {
+      saved_[k] = ReactionKindRowOf(k);
+      ReactionKindRow& row = ReactionKindRowOf(k);
+      row.priority = 100;
+      row.baseA1 = 6;  // a few turns' duration
+      row.baseA2 = 0;
+      row.nearDistance = 2.0f;
+      row.range = 60.0f;
+      row.radius = 50.0f;
+    }
+    ReactionStandIn::OpenList();
+  }
+  void TearDown() override {
+    ReactionStandIn::CloseList();
+    for (int32_t k = 0; k < kReactionKindCount; ++k) ReactionKindRowOf(k) = saved_[k];
+    PeopleTest::TearDown();
+  }
+  // A strolling villager a few cells from the land point.
+  Villager* Stroller(const MapCoords& at = MapCoords::FromCell(102, 100)) {
+    Villager* v = Make(at);
+    v->SetStateByte(0, kStroll);
+    return v;
+  }
+
+  ReactionKindRow saved_[kReactionKindCount];
+};
+
+}  // namespace
+
+// Each kind's act: the state it joins in; once the reaction is over (its
+// duration spent) the villager leaves it and returns to its stroll.
+TEST_F(VillagerReactionTest, EachKindLeadsToItsStateAndTheVillagerGoesBackToWhatItDid) {
+  struct Case {
+    int32_t kind;
+    int32_t state;
+  } const cases[] = {
+      {0, 6},  {1, 7},  {2, 8},    {3, 6},   {4, 7},   {5, 8},   {9, 162},  {21, 7},
+      {25, 194}, {26, 195}, {27, 6}, {29, 214}, {37, 7}, {38, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    Villager* subject = Make(kLand);
+    subject->SetStateByte(0, 57);  // a wait: no kind's row takes it up
+    SetStateWord(57, 63, 0);
+    Villager* v = Stroller();
+    GameThing* reaction = ReactionStandIn::Create(subject, c.kind, nullptr);
+    ASSERT_NE(reaction, nullptr);
+    EXPECT_EQ(v->currentReaction, reaction);
+    EXPECT_EQ(v->stateRecord[0], c.state);
+    EXPECT_EQ(v->stateRecord[2], kStroll);
+    for (int32_t t = 0; t < 40; ++t) Turn();
+    EXPECT_EQ(v->currentReaction, nullptr);
+    EXPECT_EQ(v->GetEffectiveState(), kStroll);
+    reaction->Remove(true);
+    v->Remove(true);
+    subject->Remove(true);
+    SetStateWord(57, 63, 1);
+  }
+}
+
+// Kinds 16-18 and 22 have no act and no strength: nobody is taken.
+TEST_F(VillagerReactionTest, KindsWithoutAnActLeaveTheVillagerAlone) {
+  Villager* subject = Make(kLand);
+  Villager* v = Stroller();
+  for (int32_t kind : {16, 17, 18, 22}) {
+    SCOPED_TRACE(kind);
+    ASSERT_NE(ReactionStandIn::Create(subject, kind, nullptr), nullptr);
+    EXPECT_EQ(v->currentReaction, nullptr);
+    EXPECT_EQ(v->stateRecord[0], kStroll);
+  }
+}
+
+// A state whose row allows no reactions, a dying villager, a worshipper and
+// a weak one ignore the reaction; the weak one would still take up food.
+TEST_F(VillagerReactionTest, RefusalsOfTheStateRowTheFlagsAndTheLife) {
+  Villager* subject = Make(kLand);
+  Villager* busy = Stroller();
+  SetStateWord(kStroll, 63, 0);
+  Villager* worshipper = Make(MapCoords::FromCell(101, 101));
+  worshipper->SetStateByte(0, 163);
+  worshipper->villagerFlags = static_cast<uint16_t>(worshipper->villagerFlags | kVillagerWorshipper);
+  Villager* weak = Make(MapCoords::FromCell(101, 99));
+  weak->SetStateByte(0, 163);
+  weak->life = 0.05f;
+  EXPECT_EQ(weak->CanReact(1), 0);
+  EXPECT_EQ(weak->CanReact(7), 1);
+  ASSERT_NE(ReactionStandIn::Create(subject, 1, nullptr), nullptr);
+  EXPECT_EQ(busy->currentReaction, nullptr);
+  EXPECT_EQ(worshipper->currentReaction, nullptr);
+  EXPECT_EQ(weak->currentReaction, nullptr);
+  SetStateWord(kStroll, 63, 1);
+  EXPECT_EQ(busy->CanReact(1), 1);
+  busy->SetStateByte(0, 14);
+  EXPECT_EQ(busy->CanReact(1), 0);
+}
+
+// Ten villagers reacting to a death keep the eleventh away; each of the ten
+// mourns or walks to the body.
+TEST_F(VillagerReactionTest, TheEleventhWatcherOfADeathIsRefused) {
+  Villager* body = Make(kLand);
+  std::vector<Villager*> near;
+  for (int32_t i = 0; i < 11; ++i) near.push_back(Stroller(MapCoords::FromCell(102 + i % 3, 98 + i / 3)));
+  GameThing* reaction = ReactionStandIn::Create(body, 23, nullptr);
+  ASSERT_NE(reaction, nullptr);
+  int32_t reacting = 0;
+  for (Villager* v : near) {
+    if (v->currentReaction != reaction) continue;
+    ++reacting;
+    EXPECT_TRUE(v->stateRecord[0] == 205 || v->stateRecord[0] == 206) << int{v->stateRecord[0]};
+  }
+  EXPECT_EQ(reacting, 10);
+  EXPECT_EQ(body->currentReaction, nullptr);  // not its own death's mourner
+}
+
+// The belief-only kinds take nobody from what it does.
+TEST_F(VillagerReactionTest, BeliefOnlyKindsLeaveTheVillagerAtWhatItDoes) {
+  Villager* subject = Make(kLand);
+  Villager* v = Stroller();
+  for (int32_t kind : {34, 39, 40}) {
+    SCOPED_TRACE(kind);
+    EXPECT_EQ(v->ReactsAtOnce(kind), 1);
+    ASSERT_NE(ReactionStandIn::Create(subject, kind, nullptr), nullptr);
+    EXPECT_EQ(v->currentReaction, nullptr);
+    EXPECT_EQ(v->stateRecord[0], kStroll);
+  }
+  EXPECT_EQ(v->ReactsAtOnce(1), 0);
+}
+
+// A fire nearby: the villager turns to it and, inside the kind's close
+// distance while the fire is new, backs away from it in the fire state.
+TEST_F(VillagerReactionTest, AFireNearbyIsFacedAndBackedAwayFrom) {
+  MakeBurnerKind();
+  ReactionKindRowOf(10).nearDistance = 15.0f;
+  Villager* v = Stroller(MapCoords::FromCell(101, 100));
+  Object* burning = MakeBurning(kLand);
+  ASSERT_NE(burning, nullptr);
+  CurrentGame().Fire().ProcessAll();  // the fire's turn posts its reaction
+  ASSERT_NE(ReactionStandIn::FindFor(burning, 10), nullptr);
+  ASSERT_NE(v->currentReaction, nullptr);
+  EXPECT_EQ(v->stateRecord[0], 215);
+  EXPECT_EQ(v->reactingTo, burning);
+  const float before = v->position.Distance(burning->position);
+  // It turns to the fire first (a quarter turn a turn), then walks off.
+  for (int32_t t = 0; t < 6 && v->stateRecord[0] != kVillagerStateMove; ++t) Turn();
+  EXPECT_EQ(v->stateRecord[0], kVillagerStateMove);
+  EXPECT_EQ(v->stateRecord[1], 215);
+  EXPECT_GT(v->destination.Distance(burning->position), before + 14.0f);
+  EXPECT_EQ(v->reactingTo, burning);
+}
