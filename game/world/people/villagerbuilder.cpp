@@ -317,6 +317,9 @@ int32_t Villager::BuilderResume() {
 void Villager::LeaveBuildingSite() {
   GameThing* named = buildingSite;
   buildingSite = nullptr;
+  // The ring index is the site job's word: the states that follow neither
+  // save nor read it, so it goes with the site (a loaded game has none).
+  stateData[3] = 0;
   if (town == nullptr || named == nullptr ||
       std::find(town->buildingSites.begin(), town->buildingSites.end(), named) == town->buildingSites.end())
     return;
