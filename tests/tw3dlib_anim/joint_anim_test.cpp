@@ -176,6 +176,17 @@ TEST_F(JointAnimFile, BadStoredFormsAreRefusedAndLeaveTheRecord) {
         << c.what;
   }
   EXPECT_NE(Debug().find("TW3DJointAnim::Read refused"), std::string::npos);
+  // Counts whose bytes need passes 64 bits (frames 0x55555555 x 3 x the
+  // lists of 0x40000000 rotations wraps to 44): refused, nothing read past
+  // the 48 bytes given.
+  std::vector<std::uint8_t> wrap(48, 0);
+  PutWord(wrap, 28, 0x55555555);
+  PutWord(wrap, 32, 0x55555555);
+  PutWord(wrap, 36, 0x40000000);
+  std::string error;
+  TW3DJointAnim c;
+  EXPECT_FALSE(TW3DJointAnim::Parse(wrap.data(), static_cast<std::uint32_t>(wrap.size()), &c, nullptr, &error));
+  EXPECT_FALSE(error.empty());
 }
 
 TEST(JointAnimEdit, CompressKeepsOnlyChannelsThatMove) {

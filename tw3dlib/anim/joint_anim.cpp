@@ -139,6 +139,12 @@ bool TW3DJointAnim::Parse(const std::uint8_t* data, std::uint32_t size, TW3DJoin
     return false;
   }
   const std::uint64_t lists = 4ULL * (static_cast<std::uint64_t>(rotations) + static_cast<std::uint64_t>(translations));
+  // Counts whose product could pass 64 bits cannot fit the bytes given
+  // either: refused before the product wraps round to a small size.
+  if (lists > size || (lists != 0 && static_cast<std::uint64_t>(frames) > size / lists)) {
+    *error = "counts need more than the " + std::to_string(size) + " bytes given";
+    return false;
+  }
   const std::uint64_t need = kStoredHeaderBytes + lists + static_cast<std::uint64_t>(frames) * 3 * lists;
   if (need > size) {
     *error = "counts need " + std::to_string(need) + " bytes, " + std::to_string(size) + " given";
