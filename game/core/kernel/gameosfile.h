@@ -27,7 +27,7 @@ struct TW3DVector;
 // The format versions a saved game's header names: the oldest (files written
 // before the version was checked, which still load) and the one written now.
 inline constexpr int32_t kSaveFormatOldest = 183;
-inline constexpr int32_t kSaveFormatCurrent = 193;
+inline constexpr int32_t kSaveFormatCurrent = 199;
 // The first format whose game record lists the fires.
 inline constexpr int32_t kSaveFormatFires = 185;
 // The first format with the climates in the game record and the cloud size
@@ -62,6 +62,9 @@ inline constexpr int32_t kSaveFormatAnimalBehaviour = 192;
 // The first format with a field's crop (its kind, food, town, growth,
 // preparation and farmers after the abode's record).
 inline constexpr int32_t kSaveFormatFields = 193;
+// The first format with the forests, big forests and dead trees, and the
+// game's forest and big-forest lists after the trees.
+inline constexpr int32_t kSaveFormatForests = 199;
 
 class GameOSFile : public TWReleasedOSFile {
  public:

@@ -155,8 +155,13 @@ class Writer {
     for (const auto& t : things_) {
       // With a cell writer the game's own mobile objects and statics are
       // written instead.
-      if (parts_.cells != nullptr && (CellRank(*t) == 2 || CellRank(*t) == 3)) continue;
-      if (parts_.trees != nullptr && IsOneOf(t->request.command, {kLandCreateTree, kLandCreateNewTree})) continue;
+      if (parts_.cells != nullptr &&
+          (CellRank(*t) == 2 || CellRank(*t) == 3 || t->request.command == kLandCreateDeadTree))
+        continue;
+      // With a tree writer the game's own big forests go with the forests.
+      if (parts_.trees != nullptr && IsOneOf(t->request.command, {kLandCreateTree, kLandCreateNewTree,
+                                                                  kLandCreateBigForest, kLandCreateNewBigForest}))
+        continue;
       // With a town writer the game's villagers are written with their towns.
       if (parts_.towns != nullptr && IsOneOf(t->request.command, {kLandCreateVillager, kLandCreateVillagerPos}))
         continue;
