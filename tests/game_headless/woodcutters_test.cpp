@@ -8,9 +8,12 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/gamestate.h"
+#include "game/core/state/savegame.h"
+#include "game/core/state/syncstate.h"
 #include "game/world/forests/deadtree.h"
 #include "game/world/forests/forest.h"
 #include "game/world/people/town.h"
@@ -83,4 +86,27 @@ TEST_F(HeadlessWoodcutters, TheTownsVillagersFellWoodlotTreesAndCarryTheirWoodFo
   for (Villager* v : norse->Villagers()) carried += v->woodCarried;
   EXPECT_GT(carried, 0) << "the feller took the log's wood";
   EXPECT_EQ(norse->stats.carriedWood, static_cast<float>(carried)) << "the town counts the wood its people carry";
+
+  // A game saved with the forests and the felled logs goes on as the run
+  // that kept going.
+  const std::string file = (work_.Path() / "woodcutters.sav").string();
+  const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
+  ASSERT_TRUE(saved.ok) << saved.error;
+  struct Turned {
+    uint64_t hash;
+    uint32_t seed;
+    int32_t woodlot, logs, forests;
+    bool operator==(const Turned&) const = default;
+  };
+  auto turn = [&]() {
+    game_->ProcessTurn();
+    const Forest* lot = Forest::FindByNumber(2);
+    return Turned{ComputeSavedStateHash(*game_), game_->data.syncSeed, lot != nullptr ? lot->TreeCount() : -1,
+                  CountStanding<DeadTree>(), Forest::ListCount()};
+  };
+  std::vector<Turned> kept;
+  for (int32_t i = 0; i < 300; ++i) kept.push_back(turn());
+  const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  for (int32_t i = 0; i < 300; ++i) ASSERT_EQ(turn(), kept[static_cast<std::size_t>(i)]) << "turn " << i << " after the load";
 }
