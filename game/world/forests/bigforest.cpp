@@ -1,6 +1,8 @@
 #include "game/world/forests/bigforest.h"
 
+#include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "game/core/balance/inforecords_world.h"
 #include "game/core/kernel/gamearchive.h"
@@ -159,8 +161,8 @@ void BigForest::SowTree() {
       if (MapDistance(o->position, at) + o->GetRadius() < 4.0f) clear = false;
     if (!clear) continue;
     const float target = 0.75f + GameFloatRand(0.5f, __FILE__, __LINE__);
-    const float angle = GameFloatRand(kTwoPi, __FILE__, __LINE__);
-    Tree::Create(at, &TreeInfoTable()[kSownTreeKind], forest, target, angle, 0.05f);
+    const float treeAngle = GameFloatRand(kTwoPi, __FILE__, __LINE__);
+    Tree::Create(at, &TreeInfoTable()[kSownTreeKind], forest, target, treeAngle, 0.05f);
     return;
   }
 }

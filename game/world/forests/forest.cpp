@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gameworldstate.h"
