@@ -155,12 +155,13 @@ TEST(WorldThingsFrame, NewGameDrawsThePlacedThingsWhereTheyStand) {
   ASSERT_EQ(shot.without.size(), shot.withThings.size());
   if (const char* keep = std::getenv("VELDMARK_KEEP_SCREENSHOT")) WritePpm(keep, shot);
   EXPECT_GE(shot.turn, kTurns);
-  // The land's set-up file places 62 things (16 of them living trees) and
+  // The land's set-up file places 67 things (21 of them living trees, in
+  // the grove and the Norse woodlot; 4 dead trees among the rest) and
   // three villages of 6, 3 and 5 buildings and 6, 4 and 3 villagers (the
   // first with its wheat field and fish farm), player one's temple (its
   // heart) and its creature, and four flocks of 4 pigs, 3 cows, 5 sheep and
   // 4 doves; each has its engine object.
-  EXPECT_EQ(shot.spots.size(), 109u);
+  EXPECT_EQ(shot.spots.size(), 114u);
   EXPECT_GT(shot.engineObjects, 0);
 
   auto at = [&](const std::vector<uint16_t>& px, int x, int y) {

@@ -10,7 +10,8 @@
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/core/kernel/systems/forests.h"
-#include "game/core/state/standins/foreststandin.h"
+#include "game/world/forests/deadtree.h"
+#include "game/world/forests/forest.h"
 #include "game/world/things/mobilestatic.h"
 #include "game/world/trees/tree.h"
 #include "game/world/trees/trees.h"
@@ -54,7 +55,6 @@ class TreeTest : public ThingsTest {
     t->RemoveFromMap();
     t->mapFlags = static_cast<uint16_t>(t->mapFlags | kMapFlagInFlight);
   }
-  ForestStandIn& Forests() { return gameContext_.standIns.forestStandIn; }
 };
 
 TEST_F(TreeTest, TheForestsTurnGrowsATreeOneStepAnIntervalUpToItsMaximum) {
@@ -98,15 +98,16 @@ TEST_F(TreeTest, LandingUprightOnLandFarFromAnyForestFoundsOne) {
   Tree* t = Make(Cell(200, 200), 0.5f, 1.0f);
   Throw(t);
   EXPECT_EQ(t->Land(nullptr, 1), t);
-  EXPECT_EQ(Forests().founded, 1);
-  EXPECT_TRUE(Forests().lastFounded.Equals(t->position));
+  ASSERT_EQ(Forest::ListCount(), 1);
+  EXPECT_EQ(t->GetForest(), Forest::ListHead());
+  EXPECT_TRUE(Forest::ListHead()->position.Equals(t->position));
   EXPECT_FALSE(t->IsTownTree());
   EXPECT_EQ(t->IsInMap(), 1);
   EXPECT_EQ(t->mapFlags & kMapFlagInFlight, 0);
   // A soft landing is a fixed thing's: no forest is asked for.
   Throw(t);
   t->Land(nullptr, 0);
-  EXPECT_EQ(Forests().founded, 1);
+  EXPECT_EQ(Forest::ListCount(), 1);
 }
 
 TEST_F(TreeTest, LandingOnWaterOnItsSideOrWhileForbiddenFellsTheTree) {
@@ -132,11 +133,11 @@ TEST_F(TreeTest, LandingOnWaterOnItsSideOrWhileForbiddenFellsTheTree) {
     Object* now = t->Land(nullptr, 1);
     ASSERT_NE(now, nullptr) << c.how;
     EXPECT_NE(now, t) << c.how;
-    EXPECT_NE(dynamic_cast<MobileStatic*>(now), nullptr) << c.how;
+    EXPECT_NE(dynamic_cast<DeadTree*>(now), nullptr) << c.how;
     EXPECT_FLOAT_EQ(now->GetScale(), 0.6f) << c.how;
     EXPECT_EQ(now->IsInMap(), 1) << c.how;
     EXPECT_EQ(Tree::ListCount(), before - 1) << c.how;
-    EXPECT_EQ(Forests().founded, 0) << c.how;
+    EXPECT_EQ(Forest::ListCount(), 0) << c.how;
   }
 }
 
@@ -158,7 +159,9 @@ TEST_F(TreeTest, TheLandLineNamesKindTownMarkAngleScaleAndMaximum) {
   WriteAllTreeSetupLines(&lines, nullptr);
   char where[64];
   t->position.ToText(where, sizeof where);
-  EXPECT_EQ(lines, std::string("CREATE_NEW_TREE(-1, \"") + where + "\", 3, 0, 0.000000, 0.500000, 0.900000)\n");
+  // The position text carries its own quotes.
+  ASSERT_EQ(where[0], '"');
+  EXPECT_EQ(lines, std::string("CREATE_NEW_TREE(-1, ") + where + ", 3, 0, 0.000000, 0.500000, 0.900000)\n");
   // Once a pass.
   t->WriteSetupLine(&lines, nullptr);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1);

@@ -13,6 +13,7 @@
 #include "game/world/weather/gamesky.h"
 #include "game/world/animals/animals.h"
 #include "game/world/fire/fires.h"
+#include "game/world/forests/forests.h"
 
 namespace testsupport {
 
@@ -23,6 +24,7 @@ class ScopedGameContext {
     context.Install(&sky);
     context.Install(static_cast<FireSystem*>(&fires));
     context.Install(static_cast<FlockSystem*>(&animals));
+    context.Install(static_cast<ForestSystem*>(&forests));
     BindAnimals(&animals);
   }
   ~ScopedGameContext() {
@@ -39,6 +41,7 @@ class ScopedGameContext {
   Fires fires;
   // The game's flocks (no stand-in: the animals are built).
   Animals animals;
+  Forests forests;
 
  private:
   GameContext* previous_;

@@ -153,12 +153,16 @@ class Writer {
     }
     std::vector<const RecordedThing*> cells;
     for (const auto& t : things_) {
-      // With a cell writer the game's own pots, mobile objects, statics and
-      // creatures are written instead.
+      // With a cell writer the game's own pots, mobile objects, statics,
+      // dead trees and creatures are written instead.
       if (parts_.cells != nullptr && ((CellRank(*t) >= 1 && CellRank(*t) <= 3) ||
-                                      t->request.command == kLandCreateCreature))
+                                      t->request.command == kLandCreateCreature ||
+                                      t->request.command == kLandCreateDeadTree))
         continue;
-      if (parts_.trees != nullptr && IsOneOf(t->request.command, {kLandCreateTree, kLandCreateNewTree})) continue;
+      // With a tree writer the game's own big forests go with the forests.
+      if (parts_.trees != nullptr && IsOneOf(t->request.command, {kLandCreateTree, kLandCreateNewTree,
+                                                                  kLandCreateBigForest, kLandCreateNewBigForest}))
+        continue;
       // With a town writer the game's villagers are written with their towns.
       if (parts_.towns != nullptr && IsOneOf(t->request.command, {kLandCreateVillager, kLandCreateVillagerPos}))
         continue;

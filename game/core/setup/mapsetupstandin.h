@@ -61,8 +61,8 @@ class RecordingSetupWorld : public SetupWorld {
   }
   // The base-only things' place (by default the recorded CREATE_BASE lines)
   // and the mobile objects' and mobile statics' place within each map cell
-  // (by default the recorded lines): with a writer installed, what it
-  // writes. With a cell writer every cell of the map is offered in row
+  // (by default the recorded lines, the dead trees' among them): with a
+  // writer installed, what it writes. With a cell writer every cell of the map is offered in row
   // order, between the recorded things of the cell that come before mobile
   // objects and those that come after mobile statics.
   using CellWriter = void (*)(SetupWriter& out, void* context, uint32_t row, uint32_t column);
@@ -99,9 +99,9 @@ class RecordingSetupWorld : public SetupWorld {
     waypointContext_ = context;
   }
   // The trees' place (by default the recorded CREATE_TREE and
-  // CREATE_NEW_TREE lines, with their forests or among each cell's things):
-  // with a writer installed, none of them, and what it writes after the
-  // map cells' things instead.
+  // CREATE_NEW_TREE lines, with their forests or among each cell's things,
+  // and the big forests among each cell's things): with a writer installed,
+  // none of them, and what it writes after the map cells' things instead.
   void SetTreeWriter(PartWriter writer, void* context) {
     treeWriter_ = writer;
     treeContext_ = context;

@@ -14,6 +14,8 @@
 #include "game/player/gestureneighbours.h"
 #include "game/player/handrecord.h"
 #include "game/player/influencering.h"
+#include "game/world/forests/bigforest.h"
+#include "game/world/forests/forest.h"
 #include "game/world/landload.h"
 #include "game/world/things/object.h"
 #include "game/world/things/physicsobject.h"
@@ -224,6 +226,14 @@ void GameState::Archive(GameArchive& ar) {
   // The trees in their list's order (the trees themselves are saved here).
   if (ar.Since(kSaveFormatTrees)) {
     Tree::ArchiveList(ar);
+    if (!ar.Ok()) return;
+  }
+  // The forests and big forests in their lists' order (the forests
+  // themselves are saved here; the big forests came with the map's things).
+  if (ar.Since(kSaveFormatForests)) {
+    Forest::ArchiveList(ar);
+    if (!ar.Ok()) return;
+    BigForest::ArchiveList(ar);
     if (!ar.Ok()) return;
   }
   // The streams in their list's order (the streams themselves are saved here).

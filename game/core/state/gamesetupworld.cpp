@@ -23,6 +23,9 @@
 #include "game/world/temple/citadelheart.h"
 #include "game/world/temple/worshipsite.h"
 #include "game/world/streams/stream.h"
+#include "game/world/forests/bigforest.h"
+#include "game/world/forests/deadtree.h"
+#include "game/world/forests/forest.h"
 #include "game/world/trees/tree.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/plannedabode.h"
@@ -86,8 +89,6 @@ void WriteGameCellThings(SetupWriter& out, void*, uint32_t row, uint32_t column)
   if (!lines.empty()) out.Text(lines.c_str());
 }
 
-// The trees of a written land are the game's own, oldest first, each as it
-// stands now.
 // The streams of a written land are the game's own, oldest first.
 void WriteGameStreams(SetupWriter& out, void*) {
   std::string lines;
@@ -95,8 +96,14 @@ void WriteGameStreams(SetupWriter& out, void*) {
   if (!lines.empty()) out.Text(lines.c_str());
 }
 
+// The forests, big forests and trees of a written land are the game's own,
+// oldest first, each as it stands now.
 void WriteGameTrees(SetupWriter& out, void*) {
   std::string lines;
+  // The forests first (the trees name them), then the big forests (whose
+  // own forests take numbers above those), then the trees.
+  Forest::WriteAllSetupLines(&lines, nullptr);
+  BigForest::WriteAllSetupLines(&lines, nullptr);
   WriteAllTreeSetupLines(&lines, nullptr);
   if (!lines.empty()) out.Text(lines.c_str());
 }
@@ -381,6 +388,20 @@ SetupThing* GameSetupWorld::Create(const SetupRequest& request) {
     case kLandCreateMobileStatic:
       made = MobileStatic::CreateOriented(request.pos, &MobileStaticInfoTable()[request.record], nullptr, 0,
                                           a.real[3], a.real[4], a.real[5], a.real[6]);
+      break;
+    case kLandCreateForest:
+      // Not a placed object: the trees that follow name it by its number.
+      Forest::Create(request.pos, a.number[0]);
+      return recorded;
+    case kLandCreateDeadTree:
+      made = DeadTree::Create(request.pos, &TreeInfoTable()[request.record], game_.PlayerRecord(request.player),
+                              a.real[3], a.real[4], a.real[5], a.real[6]);
+      break;
+    case kLandCreateBigForest:
+      made = BigForest::Create(request.pos, &BigForestInfoTable()[request.record], a.real[2], a.real[3]);
+      break;
+    case kLandCreateNewBigForest:
+      made = BigForest::Create(request.pos, &BigForestInfoTable()[request.record], a.real[3], a.real[4]);
       break;
     case kLandCreateTree:
     case kLandCreateNewTree: {

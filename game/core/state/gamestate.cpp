@@ -134,6 +134,7 @@ GameState::GameState() : gameWorld_(&CurrentGameWorld()) {
   context_.Install(static_cast<FireSystem*>(&fires));
   context_.Install(static_cast<FlockSystem*>(&animals));
   context_.Install(static_cast<TreeSystem*>(&trees));
+  context_.Install(static_cast<ForestSystem*>(&forests));
   // The particle system's steps, answers and running effects' save class.
   particles_.Install(context_);
   townInfluenceMultiplier = 1.0f;

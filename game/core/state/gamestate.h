@@ -54,6 +54,7 @@
 #include "game/player/playerworld.h"
 #include "game/script/gscript.h"
 #include "game/world/fire/fires.h"
+#include "game/world/forests/forests.h"
 #include "game/world/trees/trees.h"
 #include "game/world/gmap.h"
 #include "game/world/things/globallists.h"
@@ -376,6 +377,8 @@ class GameState : public GameThing, public PlayerWorld {
   Fires fires;
   // The game's trees as the tree provider.
   Trees trees;
+  // The game's forests and dead trees as the forest provider.
+  Forests forests;
   uint8_t neutralPlayer = kNeutralPlayer;
   uint8_t sessionPlayers = 0;
   int32_t sessionPositions[kPlayerCount] = {};

@@ -1,10 +1,17 @@
 #include "game/core/state/statejobsites.h"
 
+#include "game/core/balance/inforecords_town.h"
 #include "game/core/kernel/gdata.h"
+#include "game/core/kernel/mapgeometry.h"
+#include "game/world/forests/deadtree.h"
+#include "game/world/forests/forest.h"
+#include "game/world/gmap.h"
+#include "game/world/things/living.h"
 #include "game/world/people/town.h"
 #include "game/world/things/field.h"
 #include "game/world/things/fishfarm.h"
 #include "game/world/things/globallists.h"
+#include "game/world/trees/tree.h"
 
 namespace {
 
@@ -131,4 +138,105 @@ void StateJobSites::AddFisherman(GameThing* farm, Living* fisherman) {
 
 void StateJobSites::RemoveFisherman(GameThing* farm, Living* fisherman) {
   if (FishFarm* f = AsFarm(farm)) f->RemoveFisherman(fisherman);
+}
+
+// ---- the woodcutters: forests and trees ----
+
+namespace {
+
+Forest* AsForest(GameThing* thing) { return dynamic_cast<Forest*>(thing); }
+
+// A tree a woodcutter may fell: standing in the map, not held or flying.
+Tree* FellableTree(Object* thing) {
+  Tree* tree = thing != nullptr ? thing->AsTree() : nullptr;
+  if (tree == nullptr || (tree->flags & kThingRemoved) != 0 || tree->IsInMap() == 0) return nullptr;
+  if ((tree->mapFlags & (kMapFlagInFlight | kObjectInHand)) != 0) return nullptr;
+  return tree;
+}
+
+}  // namespace
+
+GameThing* StateJobSites::TownNearestForest(Town* town, const MapCoords& from) {
+  if (town == nullptr) return nullptr;
+  return Forest::FindNearest(from, TownInfoTable()[0].ForestSearchRadius(), false);
+}
+
+GameThing* StateJobSites::NearestForest(const MapCoords& from, float within, bool usedUp) {
+  return Forest::FindNearest(from, within, usedUp);
+}
+
+MapCoords StateJobSites::ForestPosition(GameThing* forest) {
+  Forest* f = AsForest(forest);
+  return f != nullptr ? f->position : MapCoords();
+}
+
+// The forest's fellable tree nearest the woodcutter (the first on equal
+// distances, growing trees before grown ones).
+Object* StateJobSites::ForestTreeToFell(GameThing* forest, Living* feller) {
+  Forest* f = AsForest(forest);
+  if (f == nullptr || feller == nullptr) return nullptr;
+  Tree* best = nullptr;
+  float bestDistance = 0.0f;
+  for (int32_t i = 0; Tree* t = f->GetTreeByIndex(i); ++i) {
+    if (FellableTree(t) == nullptr) continue;
+    const float d = MapDistance(feller->position, t->position);
+    if (best == nullptr || d < bestDistance) {
+      best = t;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+void StateJobSites::RemoveForest(GameThing* forest) {
+  if (Forest* f = AsForest(forest); f != nullptr && (f->flags & kThingRemoved) == 0) f->Remove(false);
+}
+
+// The point's cell, then (ring 1) the eight around it from the north-west,
+// row by row; each cell's trees in its own order.
+std::vector<Object*> StateJobSites::FellableTreesNear(const MapCoords& at, int32_t ring) {
+  std::vector<Object*> out;
+  GMap* map = TheGameMap();
+  if (map == nullptr) return out;
+  const int32_t row = at.CellRow();
+  const int32_t column = at.CellColumn();
+  auto visit = [&](int32_t r, int32_t c) {
+    if (r < 0 || c < 0 || r >= static_cast<int32_t>(kMapSide) || c >= static_cast<int32_t>(kMapSide)) return;
+    MapCell* cell = map->GetCellAt(static_cast<uint32_t>(r), static_cast<uint32_t>(c));
+    for (Object* o = cell != nullptr ? cell->fixedHead : nullptr; o != nullptr; o = o->GetNextInCell(cell))
+      if (Tree* t = FellableTree(o)) out.push_back(t);
+  };
+  visit(row, column);
+  if (ring == 1)
+    for (int32_t dr = -1; dr <= 1; ++dr)
+      for (int32_t dc = -1; dc <= 1; ++dc)
+        if (dr != 0 || dc != 0) visit(row + dr, column + dc);
+  return out;
+}
+
+MapCoords StateJobSites::FellingPosition(Object* tree, Living* feller) {
+  Tree* t = tree != nullptr ? tree->AsTree() : nullptr;
+  if (t == nullptr) return tree != nullptr ? tree->position : MapCoords();
+  if (feller == nullptr) return t->position;
+  MapCoords out = t->position;
+  if (t->FindStandingPlace(feller, &out) != 0) return out;
+  return t->GetApproachPoint(feller);
+}
+
+Object* StateJobSites::FellTree(Object* tree, Living* feller) {
+  Tree* t = FellableTree(tree);
+  if (t == nullptr || feller == nullptr) return nullptr;
+  FelledTree* felled = FelledTree::Create(t, feller);
+  if (felled == nullptr) return nullptr;
+  t->Remove(false);
+  return felled;
+}
+
+bool StateJobSites::TreeStillFalling(Object* felled) {
+  auto* f = dynamic_cast<FelledTree*>(felled);
+  if (f == nullptr || (f->flags & kThingRemoved) != 0) return false;
+  if (f->StillFalling()) return true;
+  // Down: the woodcutter asking takes his wood now and lets go of the log.
+  f->GiveWoodToFeller();
+  return false;
 }

@@ -5,6 +5,9 @@
 #include "game/world/animals/flock.h"
 #include "game/world/creature/creature.h"
 #include "game/world/fire/fireeffect.h"
+#include "game/world/forests/bigforest.h"
+#include "game/world/forests/deadtree.h"
+#include "game/world/forests/forest.h"
 #include "game/world/rocks/rock.h"
 #include "game/world/streams/stream.h"
 #include "game/world/trees/tree.h"
@@ -73,6 +76,8 @@ void RegisterWorldSaveClasses() {
   VELDMARK_SAVE_CLASS(CitadelHeart::kSaveType, CitadelHeart);
   VELDMARK_SAVE_CLASS(WorshipSite::kSaveType, WorshipSite);
   VELDMARK_SAVE_CLASS(69, Football);
+  VELDMARK_SAVE_CLASS(BigForest::kSaveType, BigForest);
+  VELDMARK_SAVE_CLASS(Forest::kSaveType, Forest);
   VELDMARK_SAVE_CLASS(Tree::kSaveType, Tree);
   VELDMARK_SAVE_CLASS(GStream::kSaveType, GStream);
   VELDMARK_SAVE_CLASS(GWaterfall::kSaveType, GWaterfall);
@@ -94,6 +99,8 @@ void RegisterWorldSaveClasses() {
   VELDMARK_SAVE_CLASS(107, Poo);
   VELDMARK_SAVE_CLASS(108, FieldCrop);
   VELDMARK_SAVE_CLASS(111, Rock);
+  VELDMARK_SAVE_CLASS(DeadTree::kSaveType, DeadTree);
+  VELDMARK_SAVE_CLASS(FelledTree::kSaveType, FelledTree);
   VELDMARK_SAVE_CLASS(114, Bonfire);
   VELDMARK_SAVE_CLASS(WorshipSpellIcon::kSaveType, WorshipSpellIcon);
   VELDMARK_SAVE_CLASS(kParticleContainerSaveType, GParticleContainer);

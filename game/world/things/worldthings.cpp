@@ -2,6 +2,7 @@
 
 #include "game/world/fire/fires.h"
 #include "game/world/streams/stream.h"
+#include "game/world/forests/forest.h"
 #include "game/world/trees/tree.h"
 #include "game/world/things/reactionstandin.h"
 
@@ -38,6 +39,8 @@ void DeleteAllWorldThings() {
   if (Fires* fires = BoundFires()) fires->RemoveAll();
   // Trees never in a cell (held, in flight) go too.
   Tree::RemoveAll();
+  // The forests after their trees (which leave them as they go).
+  Forest::RemoveAll();
   GStream::RemoveAll();
   GWaterfall::DeleteAll();
   ProcessDeferredDeletions(true);

@@ -381,7 +381,7 @@ int Tree::WriteSetupLine(std::string* out, const MapCoords* offset) {
   at.ToText(where, static_cast<int>(sizeof where));
   const int32_t number = forest != nullptr && offset == nullptr ? CurrentGame().Forests().ForestNumber(forest) : -1;
   char line[256];
-  std::snprintf(line, sizeof line, "CREATE_NEW_TREE(%d, \"%s\", %d, %d, %f, %f, %f)\n", number, where, KindNumber(),
+  std::snprintf(line, sizeof line, "CREATE_NEW_TREE(%d, %s, %d, %d, %f, %f, %f)\n", number, where, KindNumber(),
                 IsTownTree() ? 1 : 0, static_cast<double>(angle), static_cast<double>(scale),
                 static_cast<double>(maxScale));
   *out += line;

@@ -1,8 +1,8 @@
 // Forests: the groups of trees that plant new trees, keep the wood of their
 // trees and step their growing trees each turn; and the dead trees a felled
 // tree becomes.
-// Contract: main (game) thread. GAME STATE. Forests are not built: the game
-// state installs the stand-in (ForestStandIn), which keeps no forest.
+// Contract: main (game) thread. GAME STATE. The game state installs the
+// game's forests (Forests, game/world/forests/forests.h).
 #pragma once
 
 #include <cstdint>

@@ -44,28 +44,6 @@ bool CreatureStandIn::AcceptsCreatureAttention(Object* thing) {
 
 bool MagicStandIn::AllowsGestureDrop(Object* held) { return held == nullptr || held->AllowsGestureDrop() != 0; }
 
-// ---- the forests ----
-
-void ForestStandIn::ProcessAll() {
-  // A tree that grows to its end in its step stays listed: only its own
-  // removal takes it off, and the next tree was read before the step.
-  for (Tree* t = Tree::ListHead(); t != nullptr;) {
-    Tree* next = t->NextTree();
-    if ((t->flags & kThingRemoved) == 0 && t->IsGrowing() && (t->mapFlags & kMapFlagInFlight) == 0) t->ProcessTurn();
-    t = next;
-  }
-}
-
-// The dead wood of the mobile statics (record 4), as large as the tree.
-Object* ForestStandIn::FellTree(Object* tree, GPlayer* /*player*/) {
-  if (tree == nullptr) return nullptr;
-  MobileStatic* dead =
-      MobileStatic::Create(tree->position, &MobileStaticInfoTable()[4], nullptr, 0, tree->angle, tree->scale);
-  if (dead == nullptr) return nullptr;
-  if (tree->fire != nullptr) CurrentGame().Fire().MoveFire(tree, dead);
-  return dead;
-}
-
 // ---- reactions: the game's reaction records ----
 
 GameThing* ReactionRecordsStandIn::FindReaction(GameThing* thing) { return ReactionStandIn::FindFor(thing); }

@@ -15,7 +15,6 @@
 #include "game/core/state/standins/computerplayerstandin.h"
 #include "game/core/state/standins/creaturestandin.h"
 #include "game/core/state/standins/environmentstandin.h"
-#include "game/core/state/standins/foreststandin.h"
 #include "game/core/state/standins/gameworldstandin.h"
 #include "game/core/state/standins/jobsitesstandin.h"
 #include "game/core/state/standins/leashstandin.h"
@@ -48,7 +47,6 @@ struct GameStandIns {
   ComputerPlayerStandIn computerPlayerStandIn;
   CreatureStandIn creatureStandIn;
   EnvironmentStandIn environmentStandIn;
-  ForestStandIn forestStandIn;
   NoFootpathFiles noFootpathFiles;
   NoHelpScripts noHelpScripts;
   JobSitesStandIn jobSitesStandIn;
@@ -87,7 +85,6 @@ struct GameStandIns {
     context.Install(&computerPlayerStandIn);
     context.Install(&creatureStandIn);
     context.Install(&environmentStandIn);
-    context.Install(&forestStandIn);
     context.Install(&noFootpathFiles);
     context.Install(&noHelpScripts);
     context.Install(&jobSitesStandIn);

@@ -1,0 +1,112 @@
+// The default land's woodcutters: the grove and the Norse woodlot are
+// forests (their trees attached by number) and the western dead wood is
+// dead trees; a town wanting wood sends its villagers to the woodlot, they
+// fell its trees and take the wood of each log, and the town counts it.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "game/core/setup/mapsetup.h"
+#include "game/core/state/gamestate.h"
+#include "game/core/state/savegame.h"
+#include "game/core/state/syncstate.h"
+#include "game/world/forests/deadtree.h"
+#include "game/world/forests/forest.h"
+#include "game/world/people/town.h"
+#include "game/world/people/villager.h"
+#include "game/world/things/abode.h"
+#include "game/world/things/thinglists.h"
+#include "tests/support/headless_land.h"
+
+namespace {
+
+using HeadlessWoodcutters = testsupport::HeadlessLandTest;
+
+template <class T>
+int32_t CountStanding() {
+  int32_t n = 0;
+  for (ThingListNode* at = MultiMapFixedList().head; at != nullptr; at = at->next)
+    if (dynamic_cast<T*>(at->thing) != nullptr && (at->thing->flags & kThingRemoved) == 0) ++n;
+  return n;
+}
+
+int32_t CountOf(const std::string& text, const std::string& what) {
+  int32_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+}  // namespace
+
+TEST_F(HeadlessWoodcutters, TheWrittenLandKeepsItsForestsTheirTreesAndItsDeadTrees) {
+  StartLand();
+  const std::string path = (work_.Path() / "written.txt").string();
+  ASSERT_EQ(SetupSaveLand(path), 1);
+  std::ifstream in(path);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(CountOf(text, "CREATE_FOREST("), 2);
+  EXPECT_EQ(CountOf(text, "CREATE_FOREST(1, \"2593.00,2705.00\")"), 1) << text;
+  EXPECT_EQ(CountOf(text, "CREATE_NEW_TREE(1, "), 16);
+  EXPECT_EQ(CountOf(text, "CREATE_NEW_TREE(2, "), 5);
+  EXPECT_EQ(CountOf(text, "CREATE_DEAD_TREE(\"2311.72,2414.87\", \"NEUTRAL\", 0, 1.000000, 0.000000, 4.240000, 0.000000)"), 1)
+      << text;
+  EXPECT_EQ(CountOf(text, "CREATE_DEAD_TREE("), 4);
+  // Forests come before the trees that name them.
+  EXPECT_LT(text.find("CREATE_FOREST(1,"), text.find("CREATE_NEW_TREE(1,"));
+}
+
+TEST_F(HeadlessWoodcutters, TheTownsVillagersFellWoodlotTreesAndCarryTheirWoodForTheTown) {
+  StartLand();
+  const Forest* grove = Forest::FindByNumber(1);
+  ASSERT_NE(grove, nullptr) << "the grove is forest 1";
+  EXPECT_EQ(grove->TreeCount(), 16);
+  Forest* woodlot = Forest::FindByNumber(2);
+  ASSERT_NE(woodlot, nullptr) << "the Norse woodlot is forest 2";
+  ASSERT_EQ(woodlot->TreeCount(), 5);
+  EXPECT_EQ(CountStanding<DeadTree>(), 4) << "the western slope's dead wood";
+
+  Town* norse = game_->people.FindTown(2);
+  ASSERT_NE(norse, nullptr);
+  ASSERT_NE(norse->GetStoragePit(), nullptr);
+  // An empty store: the town wants wood.
+  norse->GetStoragePit()->stock[1] = 0.0f;
+  int32_t felled = 0;
+  for (int32_t turn = 0; turn < 3000 && felled == 0; ++turn) {
+    game_->ProcessTurn();
+    felled = CountStanding<FelledTree>();
+  }
+  ASSERT_GT(felled, 0) << "nobody felled a tree";
+  EXPECT_LT(woodlot->TreeCount(), 5) << "the felled tree left its forest";
+  for (int32_t turn = 0; turn < 100; ++turn) game_->ProcessTurn();
+  int32_t carried = 0;
+  for (Villager* v : norse->Villagers()) carried += v->woodCarried;
+  EXPECT_GT(carried, 0) << "the feller took the log's wood";
+  EXPECT_EQ(norse->stats.carriedWood, static_cast<float>(carried)) << "the town counts the wood its people carry";
+
+  // A game saved with the forests and the felled logs goes on as the run
+  // that kept going.
+  const std::string file = (work_.Path() / "woodcutters.sav").string();
+  const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
+  ASSERT_TRUE(saved.ok) << saved.error;
+  struct Turned {
+    uint64_t hash;
+    uint32_t seed;
+    int32_t woodlot, logs, forests;
+    bool operator==(const Turned&) const = default;
+  };
+  auto turn = [&]() {
+    game_->ProcessTurn();
+    const Forest* lot = Forest::FindByNumber(2);
+    return Turned{ComputeSavedStateHash(*game_), game_->data.syncSeed, lot != nullptr ? lot->TreeCount() : -1,
+                  CountStanding<DeadTree>(), Forest::ListCount()};
+  };
+  std::vector<Turned> kept;
+  for (int32_t i = 0; i < 300; ++i) kept.push_back(turn());
+  const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  for (int32_t i = 0; i < 300; ++i) ASSERT_EQ(turn(), kept[static_cast<std::size_t>(i)]) << "turn " << i << " after the load";
+}
