@@ -1,0 +1,68 @@
+// The default land as a new game sets it up, on a game state alone: the
+// world the build wrote copied into a working folder of the test's own, the
+// balance tables read, a local session, player one (human), player two (a
+// computer rival) and the neutral player, the land's set-up file read
+// without a refused line and the towns linked to their temples. The
+// fixture of the tests that watch the default land's towns and players.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "game/core/balance/infotables.h"
+#include "game/core/setup/mapsetup.h"
+#include "game/core/state/gamestate.h"
+#include "game/player/player.h"
+#include "platform/net/session.h"
+#include "tests/support/game_heap.h"
+#include "tests/support/temp_dir.h"
+
+namespace testsupport {
+
+class DefaultLandTest : public GameHeapTest {
+ protected:
+  void SetUp() override {
+    const char* build = std::getenv("VELDMARK_BUILD_DIR");
+    ASSERT_NE(build, nullptr) << "VELDMARK_BUILD_DIR is not set";
+    const std::filesystem::path world = std::filesystem::path(build) / "world";
+    ASSERT_TRUE(std::filesystem::exists(world / "scripts" / "Map.txt")) << "no default world in " << world;
+    std::filesystem::copy(world, work_.Path(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    LoadInfoTables();
+    game_ = new (__FILE__, __LINE__) GameState();
+    ASSERT_NE(game_, nullptr);
+    ASSERT_EQ(TWNetBase::OpenLocalSession(TheNetBase(), 0), TW_OK);
+    game_->AttachSession(TheNetBase()->GetSession());
+    game_->players[0].Setup(kPlayerHuman, 0, "Player");
+    game_->players[1].Setup(kPlayerComputer, 1, "Rival");
+    game_->players[kNeutralPlayer].Setup(kPlayerNeutral, kNeutralPlayer, "Neutral");
+    ASSERT_EQ(game_->map.Init(kMapSide, kMapSide, 0), 1);
+    game_->InstallSetupWorld();
+    ASSERT_EQ(SetupNewLand(), 1);
+    ASSERT_TRUE(SetupLastErrors().empty()) << SetupLastErrors().front().message;
+    GPlayer::LinkTownsToTemples();
+  }
+  void TearDown() override {
+    if (game_ != nullptr) {
+      game_->RemoveSetupWorld();
+      game_->DetachSession();
+      delete game_;
+    }
+    ResetInfoTables();
+    TWNetBase::Reset(TheNetBase());
+  }
+
+  void RunTurns(int32_t n) {
+    for (int32_t i = 0; i < n; ++i) {
+      ASSERT_TRUE(game_->packet.FlushCommandPacket());
+      game_->RunSessionTurn();
+    }
+  }
+
+  GameState* game_ = nullptr;
+  WorkingDir work_{"veldmark-default-land"};
+};
+
+}  // namespace testsupport
