@@ -76,7 +76,8 @@ class TW3DCreature : public Morphable {
   // file closed); 1 or 0.
   virtual int SaveBody(const char* path);
   // The same layout as bytes of the "Creature" segment, and its reader over
-  // bytes in memory (the loader's second half; the spec is the current one).
+  // bytes in memory (the loader's second half, against the animation list
+  // read from the body's animation specification file).
   std::vector<std::uint8_t> WriteBodySegment();
   int ReadBodySegment(TW3DByteReader& in, const MorphSpec& spec, const char* path);
 

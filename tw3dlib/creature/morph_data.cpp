@@ -20,7 +20,8 @@ int SpecItemTotal(const MorphSpec& spec) {
   return total;
 }
 
-// The kind of the spec item that is animation `id`; -1 past the items.
+// The kind of the animation list's item that is animation `id` (the morph
+// specification file's items in order); -1 past the items.
 int SpecItemKind(const MorphSpec& spec, int id) {
   for (int p = 0; p < spec.partCount; ++p) {
     if (id < spec.parts[p].itemCount) return spec.parts[p].itemKinds[id];
