@@ -18,8 +18,7 @@
 #include "game/world/people/villager.h"
 #include "game/world/things/physicsobject.h"
 #include "platform/net/session.h"
-#include "tests/support/game_heap.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/default_land.h"
 
 namespace {
 
@@ -32,40 +31,12 @@ class Hand final : public PhysicsThrower {
   GPlayer* player;
 };
 
-class Disciples : public testsupport::GameHeapTest {
+class Disciples : public testsupport::DefaultLandTest {
  protected:
   void SetUp() override {
-    const char* build = std::getenv("VELDMARK_BUILD_DIR");
-    ASSERT_NE(build, nullptr) << "VELDMARK_BUILD_DIR is not set";
-    const fs::path world = fs::path(build) / "world";
-    ASSERT_TRUE(fs::exists(world / "scripts" / "Map.txt")) << "no default world in " << world;
-    fs::copy(world, work_.Path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    LoadInfoTables();
-    game_ = new (__FILE__, __LINE__) GameState();
-    game_->players[0].Setup(kPlayerHuman, 0, "Player");
-    game_->players[1].Setup(kPlayerComputer, 1, "Rival");
-    game_->players[kNeutralPlayer].Setup(kPlayerNeutral, kNeutralPlayer, "Neutral");
-    ASSERT_EQ(game_->map.Init(kMapSide, kMapSide, 0), 1);
-    game_->InstallSetupWorld();
-    ASSERT_EQ(SetupNewLand(), 1);
-    ASSERT_TRUE(SetupLastErrors().empty()) << SetupLastErrors().front().message;
-    GPlayer::LinkTownsToTemples();
+    DefaultLandTest::SetUp();
+    if (HasFatalFailure()) return;
     RunTurns(2);
-  }
-  void TearDown() override {
-    if (game_ != nullptr) {
-      game_->RemoveSetupWorld();
-      game_->DetachSession();
-      delete game_;
-    }
-    ResetInfoTables();
-    TWNetBase::Reset(TheNetBase());
-  }
-  void RunTurns(int32_t n) {
-    for (int32_t i = 0; i < n; ++i) {
-      ASSERT_TRUE(game_->packet.FlushCommandPacket());
-      game_->RunSessionTurn();
-    }
   }
   Town* TownOf(int32_t player) {
     for (Town* t : game_->people.towns)
@@ -85,9 +56,6 @@ class Disciples : public testsupport::GameHeapTest {
     v->Drop(release);
     RunTurns(30);  // it lands and becomes what it was made
   }
-
-  GameState* game_ = nullptr;
-  testsupport::WorkingDir work_{"veldmark-disciples"};
 };
 
 }  // namespace
