@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -109,4 +110,20 @@ TEST_F(HeadlessWoodcutters, TheTownsVillagersFellWoodlotTreesAndCarryTheirWoodFo
   const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
   ASSERT_TRUE(loaded.ok) << loaded.error;
   for (int32_t i = 0; i < 300; ++i) ASSERT_EQ(turn(), kept[static_cast<std::size_t>(i)]) << "turn " << i << " after the load";
+}
+
+// The pit's mesh has no door point, so its door is its middle: a villager
+// carrying wood walks to its edge and gives the wood there (one sent to the
+// middle circled the pit for ever and the store never filled).
+TEST_F(HeadlessWoodcutters, TheFelledWoodReachesTheTownsStore) {
+  StartLand();
+  Town* norse = game_->people.FindTown(2);
+  ASSERT_NE(norse, nullptr);
+  Abode* pit = norse->GetStoragePit();
+  ASSERT_NE(pit, nullptr);
+  pit->stock[1] = 0.0f;
+  int32_t turn = 0;
+  for (; turn < 6000 && pit->stock[1] == 0.0f; ++turn) game_->ProcessTurn();
+  EXPECT_GT(pit->stock[1], 0.0f) << "no wood reached the store in " << turn << " turns";
+  std::printf("wood first reached the store after %d turns: %.0f\n", turn, static_cast<double>(pit->stock[1]));
 }

@@ -49,7 +49,12 @@ TEST_F(CommonTest, TheStoreIsTheTownsPitElseTheHomeElseNone) {
   EXPECT_EQ(v->GetStore(), hut);
   Abode* pit = MakePit(town, MapCoords::FromCell(96, 100), 0.0f);
   EXPECT_EQ(v->GetStore(), pit);
-  EXPECT_TRUE(v->GetStorePoint(1).Equals(DoorOf(pit)));
+  // The pit's door is its middle (no door point): it is met at its edge on
+  // the villager's side, where a walker arrives.
+  ASSERT_TRUE(DoorOf(pit).Equals(pit->position));
+  const MapCoords point = v->GetStorePoint(1);
+  EXPECT_NEAR(MapDistance(point, pit->position), pit->GetRadius(), 0.01f);
+  EXPECT_LT(MapDistance(point, v->position), MapDistance(pit->position, v->position));
 }
 
 // Taking at a store: away it walks (36), there it takes up to n into the

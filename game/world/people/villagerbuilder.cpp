@@ -45,13 +45,6 @@ constexpr uint32_t kKindCivic = 4;
 // Near enough a store's edge to take from it (world units).
 constexpr float kReach = 1.5f;
 
-// The point on a store's edge toward a position: a store whose door is its
-// middle (a mesh without a door point) is walked to from its side, where a
-// walker arrives.
-MapCoords StoreEdgePoint(Abode* store, const MapCoords& from) {
-  return PointAt(store->position, AngleFromTo(store->position, from), store->GetRadius());
-}
-
 // Stand-in: the game's settings word keeps no step-back option, so builders go to their wood source at once.
 // Replaced by: the game settings (the builders' step-back flag).
 bool StepBackOption() { return false; }
@@ -152,7 +145,7 @@ int32_t Villager::FetchWoodForSite(BuildingSite* site) {
   Abode* store = GetStore();
   MapCoords at;
   if (IsUsableStore(store)) {
-    at = StoreEdgePoint(store, position);
+    at = villagerpoints::BuildingDoorFrom(store, position);
   } else {
     at = GetStorePoint(1);
     store = nullptr;

@@ -34,6 +34,12 @@ int32_t StoreStock(Abode* abode, int32_t kind) {
 
 }  // namespace
 
+MapCoords villagerpoints::BuildingDoorFrom(MultiMapFixed* building, const MapCoords& from) {
+  MapCoords door;
+  building->GetInteractionPosition(&door);
+  return AccessPointFrom(building->position, door, building->GetRadius(), from);
+}
+
 // The free pile of the kind nearest the villager (within its search reach)
 // that lies in the town's influence: the town's pile while it has no store.
 PileResource* Villager::TownPileNear(Town* town, int32_t kind, const MapCoords& at) {
@@ -65,15 +71,9 @@ Abode* Villager::GetStore() {
 MapCoords Villager::GetStorePoint(int32_t kind) {
   MapCoords point = position;
   Abode* store = GetStore();
-  if (IsUsableStore(store)) {
-    store->GetInteractionPosition(&point);
-    return point;
-  }
+  if (IsUsableStore(store)) return villagerpoints::BuildingDoorFrom(store, position);
   if (town == nullptr) return point;
-  if (StoragePit* pit = town->GetStoragePit(); IsUsableStore(pit)) {
-    pit->GetInteractionPosition(&point);
-    return point;
-  }
+  if (StoragePit* pit = town->GetStoragePit(); IsUsableStore(pit)) return villagerpoints::BuildingDoorFrom(pit, position);
   if (PileResource* pile = TownPileNear(town, kind, position)) return pile->position;
   return point;
 }
@@ -95,8 +95,7 @@ int32_t Villager::TakeFromAbode(Abode* abode, int32_t kind, int32_t n) {
 
 int32_t Villager::TakeFromStoreAt(Abode* abode, int32_t kind, int32_t n) {
   if (abode == nullptr) return 0;
-  MapCoords point;
-  abode->GetInteractionPosition(&point);
+  const MapCoords point = villagerpoints::BuildingDoorFrom(abode, position);
   if (!IsAt(position, point)) {
     MoveTo(point, GetEffectiveState());
     return kWalkUnderWay;
@@ -113,7 +112,7 @@ int32_t Villager::GiveToAbode(MultiMapFixed* abode, int32_t kind, int32_t* n) {
   auto* site = dynamic_cast<WorshipSite*>(abode);
   MapCoords point;
   if (site != nullptr) point = site->GetFoodPoint();
-  else abode->GetInteractionPosition(&point);
+  else point = villagerpoints::BuildingDoorFrom(abode, position);
   if (!IsAt(position, point)) {
     MoveTo(point, GetEffectiveState());
     return kWalkUnderWay;
@@ -143,9 +142,7 @@ int32_t Villager::FetchResource(int32_t kind, int32_t n, int32_t arrivalState, i
         const int32_t r = TakeFromStoreAt(store, kind, n);
         if (r == kWalkUnderWay) return kWalkUnderWay;
         if (r == 1 && arrivalState != 0) {
-          MapCoords door;
-          store->GetInteractionPosition(&door);
-          MoveToAbode(static_cast<MultiMapFixed*>(store), door, arrivalState);
+          MoveToAbode(static_cast<MultiMapFixed*>(store), villagerpoints::BuildingDoorFrom(store, position), arrivalState);
           return 1;
         }
         SetState(failState);

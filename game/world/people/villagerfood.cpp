@@ -9,6 +9,7 @@
 #include "game/core/kernel/mapgeometry.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
+#include "game/world/people/villagerpoints.h"
 #include "game/world/things/abode.h"
 
 namespace {
@@ -126,16 +127,15 @@ int32_t Villager::SupplyWorkshop() {
   if (town == nullptr) return 0;
   Abode* workshop = town->FindBestWorkshop(position, true, true);
   if (workshop == nullptr) return 0;
-  MapCoords door;
   if (woodCarried > 0) {
-    workshop->GetInteractionPosition(&door);
-    MoveToAbode(static_cast<MultiMapFixed*>(workshop), door, kVillagerStateDeliverToWorkshop);
+    MoveToAbode(static_cast<MultiMapFixed*>(workshop), villagerpoints::BuildingDoorFrom(workshop, position),
+                kVillagerStateDeliverToWorkshop);
     return 1;
   }
   Abode* store = GetStore();
   if (store != nullptr && Stock(store, 1) > 0) {
-    store->GetInteractionPosition(&door);
-    MoveToAbode(static_cast<MultiMapFixed*>(store), door, kVillagerStateFetchWoodForWorkshop);
+    MoveToAbode(static_cast<MultiMapFixed*>(store), villagerpoints::BuildingDoorFrom(store, position),
+                kVillagerStateFetchWoodForWorkshop);
     return 1;
   }
   return 0;
@@ -144,8 +144,7 @@ int32_t Villager::SupplyWorkshop() {
 int32_t Villager::FetchWoodForWorkshop() {
   Abode* store = GetStore();
   if (IsUsableStore(store)) {
-    MapCoords door;
-    store->GetInteractionPosition(&door);
+    const MapCoords door = villagerpoints::BuildingDoorFrom(store, position);
     if (MapDistance(position, door) > 1.5f) {
       MoveToAbode(static_cast<MultiMapFixed*>(store), door, kVillagerStateFetchWoodForWorkshop);
       return 1;
@@ -162,8 +161,7 @@ int32_t Villager::FetchWoodForWorkshop() {
 int32_t Villager::DeliverToWorkshop() {
   Abode* workshop = town != nullptr ? town->FindBestWorkshop(position, true, true) : nullptr;
   if (workshop != nullptr) {
-    MapCoords door;
-    workshop->GetInteractionPosition(&door);
+    const MapCoords door = villagerpoints::BuildingDoorFrom(workshop, position);
     if (MapDistance(position, door) > 1.5f) {
       MoveToAbode(static_cast<MultiMapFixed*>(workshop), door, kVillagerStateDeliverToWorkshop);
       return 1;

@@ -87,8 +87,7 @@ int32_t Villager::KeepHouse() {
 int32_t Villager::GoForFood() {
   Abode* store = GetStore();
   if (store != nullptr && store != home && IsUsableStore(store) && !HomeHasFoodForAll()) {
-    MapCoords door;
-    store->GetInteractionPosition(&door);
+    const MapCoords door = villagerpoints::BuildingDoorFrom(store, position);
     MoveToAbode(static_cast<MultiMapFixed*>(store), door, kStateTakeFoodFromStore);
     return 1;
   }
@@ -108,8 +107,7 @@ int32_t Villager::TakeFoodFromStore() {
       if (n > 0) {
         FetchResource(0, n, kStateCarryFoodHome, kVillagerStateIdle);
       } else if (foodCarried > 0) {
-        MapCoords door;
-        store->GetInteractionPosition(&door);
+        const MapCoords door = villagerpoints::BuildingDoorFrom(store, position);
         MoveTo(door, kStateCarryFoodHome);
       } else {
         SetState(kVillagerStateIdle);

@@ -241,8 +241,7 @@ int32_t Villager::DrowningCanEnter(int32_t, int32_t) { return 1; }
 int32_t Villager::GoToDeliver() {
   Abode* store = GetStore();
   if (IsUsableStore(store)) {
-    MapCoords door;
-    store->GetInteractionPosition(&door);
+    const MapCoords door = villagerpoints::BuildingDoorFrom(store, position);
     MoveToAbode(static_cast<MultiMapFixed*>(store), door, 32);
     return 1;
   }
@@ -265,8 +264,7 @@ int32_t Villager::Deliver() {
   if (load > 0 && IsUsableStore(store)) {
     int32_t n = load;
     if (GiveToAbode(store, kind, &n) == kWalkUnderWay) return 1;
-    MapCoords door;
-    store->GetInteractionPosition(&door);
+    const MapCoords door = villagerpoints::BuildingDoorFrom(store, position);
     MoveToAbode(static_cast<MultiMapFixed*>(store), door, kVillagerStateIdle);
     return 1;
   }
@@ -287,8 +285,7 @@ int32_t Villager::Deliver() {
 int32_t Villager::GoToCollectFood() {
   Abode* store = GetStore();
   if (IsUsableStore(store)) {
-    MapCoords door;
-    store->GetInteractionPosition(&door);
+    const MapCoords door = villagerpoints::BuildingDoorFrom(store, position);
     MoveToAbode(static_cast<MultiMapFixed*>(store), door, 34);
     return 1;
   }

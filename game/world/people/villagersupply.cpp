@@ -6,6 +6,7 @@
 #include "game/core/balance/inforecords_town.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
+#include "game/world/people/villagerpoints.h"
 #include "game/world/people/villagerstates.h"
 #include "game/world/temple/worshipsite.h"
 #include "game/world/things/abode.h"
@@ -33,8 +34,7 @@ int32_t Villager::StartSupplyWorship() {
     return 0;
   }
   if (store->stock[0] < 1.0f) return 0;
-  MapCoords door;
-  store->GetInteractionPosition(&door);
+  const MapCoords door = villagerpoints::BuildingDoorFrom(store, position);
   MoveToAbode(static_cast<MultiMapFixed*>(store), door, kVillagerStateFetchWorshipFood);
   return 1;
 }
