@@ -14,6 +14,7 @@
 #include "game/core/state/gamestate.h"
 #include "game/core/state/savegame.h"
 #include "game/core/state/syncstate.h"
+#include "game/world/animals/flock.h"
 #include "game/world/fish/fishschool.h"
 #include "game/world/people/town.h"
 #include "game/world/things/field.h"
@@ -60,6 +61,10 @@ TEST_F(HeadlessFields, TheTownWorksItsFieldAndFarmAndASavedGameGoesOnAsTheUninte
   ASSERT_NE(town, nullptr);
   ASSERT_NE(town->GetStoragePit(), nullptr);
   town->GetStoragePit()->stock[0] = 0.0f;
+  // The town's flock would take its food job first (a free flock near by
+  // outscores the field): here the town keeps none.
+  for (Flock* flock : game_->animals.Flocks())
+    if (flock->town == town) flock->town = nullptr;
   bool ploughed = false, fished = false;
   for (int i = 0; i < 3000 && !(ploughed && fished); ++i) {
     const TurnRecord r = Turn();

@@ -3,6 +3,9 @@
 #include "game/core/balance/inforecords_town.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapgeometry.h"
+#include "game/world/animals/animal.h"
+#include "game/world/animals/animals.h"
+#include "game/world/animals/flock.h"
 #include "game/world/forests/deadtree.h"
 #include "game/world/forests/forest.h"
 #include "game/world/gmap.h"
@@ -17,6 +20,14 @@ namespace {
 
 Field* AsField(GameThing* thing) { return dynamic_cast<Field*>(thing); }
 FishFarm* AsFarm(GameThing* thing) { return dynamic_cast<FishFarm*>(thing); }
+Flock* AsFlockOf(GameThing* thing) {
+  auto* f = dynamic_cast<Flock*>(thing);
+  return f != nullptr && (f->flags & kThingRemoved) == 0 ? f : nullptr;
+}
+bool IsLive(const Living* l) { return (l->flags & kThingRemoved) == 0 && const_cast<Living*>(l)->IsDeadOrDying() == 0; }
+bool IsLiveAnimal(const Living* l) { return dynamic_cast<const Animal*>(l) != nullptr && IsLive(l); }
+// How far from its home a pasture lies, as a share of the search distance.
+constexpr float kPastureShare = 0.25f;
 
 template <class T>
 std::vector<GameThing*> Listed(const std::vector<MultiMapFixed*>& list) {
@@ -138,6 +149,135 @@ void StateJobSites::AddFisherman(GameThing* farm, Living* fisherman) {
 
 void StateJobSites::RemoveFisherman(GameThing* farm, Living* fisherman) {
   if (FishFarm* f = AsFarm(farm)) f->RemoveFisherman(fisherman);
+}
+
+// ---- the shepherds: flocks and their animals ----
+
+std::vector<GameThing*> StateJobSites::TownFlocks(Town* town) {
+  std::vector<GameThing*> out;
+  if (Animals* animals = BoundAnimals())
+    for (Flock* f : animals->FlocksOf(town)) out.push_back(f);
+  return out;
+}
+
+int32_t StateJobSites::FlockSize(GameThing* flock) {
+  Flock* f = AsFlockOf(flock);
+  if (f == nullptr) return 0;
+  int32_t n = 0;
+  for (Living* m : f->Members())
+    if (IsLive(m)) ++n;
+  return n;
+}
+
+Living* StateJobSites::FlockLeader(GameThing* flock) {
+  Flock* f = AsFlockOf(flock);
+  return f != nullptr ? f->herder : nullptr;
+}
+
+// A leader who is already a member also leads the herd (ranked last, so the
+// animals catch up with him): the shepherd driving his one animal home.
+void StateJobSites::SetFlockLeader(GameThing* flock, Living* leader) {
+  Flock* f = AsFlockOf(flock);
+  if (f == nullptr) return;
+  f->herder = leader;
+  if (leader != nullptr && f->IsMember(leader)) f->MakeLeader(leader);
+}
+
+MapCoords StateJobSites::FlockLeaderPosition(GameThing* flock) {
+  Flock* f = AsFlockOf(flock);
+  return f != nullptr ? f->GetLeaderPos() : MapCoords();
+}
+
+void StateJobSites::FlockAddMember(GameThing* flock, Living* member) {
+  if (Flock* f = AsFlockOf(flock)) f->AddMember(member);
+}
+
+// A flock its last member left goes, unless a script holds it.
+void StateJobSites::FlockRemoveMember(GameThing* flock, Living* member) {
+  if (Flock* f = AsFlockOf(flock)) f->RemoveMember(member, !f->IsScripted());
+}
+
+Living* StateJobSites::FlockFirstAnimal(GameThing* flock) {
+  Flock* f = AsFlockOf(flock);
+  if (f == nullptr) return nullptr;
+  for (Living* m : f->Members())
+    if (IsLiveAnimal(m)) return m;
+  return nullptr;
+}
+
+Living* StateJobSites::FlockNearestMember(GameThing* flock, const MapCoords& from, float within, Living* except) {
+  Flock* f = AsFlockOf(flock);
+  if (f == nullptr) return nullptr;
+  Living* best = nullptr;
+  float bestDistance = within;
+  for (Living* m : f->Members()) {
+    if (m == except || !IsLiveAnimal(m)) continue;
+    const float d = MapDistance(from, m->position);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = m;
+    }
+  }
+  return best;
+}
+
+MapCoords StateJobSites::FlockHome(GameThing* flock) {
+  Flock* f = AsFlockOf(flock);
+  return f != nullptr ? f->home : MapCoords();
+}
+
+void StateJobSites::SetFlockHome(GameThing* flock, const MapCoords& at) {
+  if (Flock* f = AsFlockOf(flock)) f->home = at;
+}
+
+void StateJobSites::SetFlockCentre(GameThing* flock, const MapCoords& at) {
+  if (Flock* f = AsFlockOf(flock)) f->SetCentre(at);
+}
+
+// The animal's own flock of one keeps close about it: the two settings are
+// its radius and spacing.
+GameThing* StateJobSites::FlockSplitOff(GameThing* flock, Living* animal, int32_t first, int32_t second) {
+  Flock* f = AsFlockOf(flock);
+  if (f == nullptr || animal == nullptr || !f->IsMember(animal)) return nullptr;
+  Flock* made = f->SplitOff(animal, !f->IsScripted());
+  if (made == nullptr) return nullptr;
+  made->radius = static_cast<uint16_t>(first);
+  made->spacing = static_cast<uint16_t>(second);
+  return made;
+}
+
+int32_t StateJobSites::AnimalFoodYield(Living* animal) {
+  auto* a = dynamic_cast<Animal*>(animal);
+  return a != nullptr ? a->FoodAmount() : 0;
+}
+
+// It walks to the point and dies there (the walk's arrival is the dead state).
+void StateJobSites::AnimalGoToSlaughter(Living* animal, const MapCoords& at) {
+  auto* a = dynamic_cast<Animal*>(animal);
+  if (a == nullptr) return;
+  a->countdown = 0;
+  a->MoveTo(at, kStateDead);
+}
+
+// A home keeps no pasture of its own: it lies a quarter of the search
+// distance out from the home, on the side away from its town's centre, on
+// dry land.
+bool StateJobSites::PasturePoint(Abode* home, float within, MapCoords* out) {
+  if (home == nullptr || out == nullptr || within <= 0.0f) return false;
+  MapCoords away = home->position;
+  if (home->town != nullptr) away = home->town->position;
+  int32_t angle = MapAngle(away, home->position) & 2047;
+  if (away.x == home->position.x && away.z == home->position.z) angle = 0;
+  const MapCoords offset = MapOffsetByAngle2048World(angle, within * kPastureShare);
+  MapCoords at = home->position;
+  at.x += offset.x;
+  at.z += offset.z;
+  if (at.IsOnMap() == 0) return false;
+  GMap* map = TheGameMap();
+  MapCell* cell = map != nullptr ? map->GetCell(at) : nullptr;
+  if (cell != nullptr && (cell->GetGroundFlags() & (kGroundWater | kGroundOffMap)) != 0) return false;
+  *out = at;
+  return true;
 }
 
 // ---- the woodcutters: forests and trees ----

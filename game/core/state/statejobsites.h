@@ -2,8 +2,9 @@
 // systems/jobsites.h): the towns' crop fields (Field, game/world/things/
 // field.h) and fish farms (FishFarm, fishfarm.h) answer the farmers' and
 // fishermen's questions themselves; the forests (Forest, game/world/forests)
-// and their trees answer the woodcutters'. Every other answer (flocks, the
-// football pitch) is the stand-in's (JobSitesStandIn).
+// and their trees answer the woodcutters'; the towns' flocks (Flock,
+// game/world/animals/flock.h) and their animals the shepherds'. The football
+// pitch's answers are the stand-in's (JobSitesStandIn).
 // Contract: main (game) thread. GAME STATE: lists come in the town's order
 // (oldest first), chance draws are the synchronized generator's. Made and
 // installed by its game state, which it must not outlive.
@@ -34,6 +35,27 @@ class StateJobSites final : public JobSitesStandIn {
   bool IsFisherman(GameThing* farm, Living* fisherman) override;
   void AddFisherman(GameThing* farm, Living* fisherman) override;
   void RemoveFisherman(GameThing* farm, Living* fisherman) override;
+
+  // The shepherds: a town's flocks in the game's flock order; the flock's
+  // leader field is the living tied to it from outside (its herder), who
+  // also leads the herd once he is a member; the point a shepherd walks to
+  // is its lead member's.
+  std::vector<GameThing*> TownFlocks(Town* town) override;
+  int32_t FlockSize(GameThing* flock) override;
+  Living* FlockLeader(GameThing* flock) override;
+  void SetFlockLeader(GameThing* flock, Living* leader) override;
+  MapCoords FlockLeaderPosition(GameThing* flock) override;
+  void FlockAddMember(GameThing* flock, Living* member) override;
+  void FlockRemoveMember(GameThing* flock, Living* member) override;
+  Living* FlockFirstAnimal(GameThing* flock) override;
+  Living* FlockNearestMember(GameThing* flock, const MapCoords& from, float within, Living* except) override;
+  MapCoords FlockHome(GameThing* flock) override;
+  void SetFlockHome(GameThing* flock, const MapCoords& at) override;
+  void SetFlockCentre(GameThing* flock, const MapCoords& at) override;
+  GameThing* FlockSplitOff(GameThing* flock, Living* animal, int32_t first, int32_t second) override;
+  int32_t AnimalFoodYield(Living* animal) override;
+  void AnimalGoToSlaughter(Living* animal, const MapCoords& at) override;
+  bool PasturePoint(Abode* home, float within, MapCoords* out) override;
 
   // The woodcutters: the nearest forest with trees within the town's
   // search radius (no town keeps a list of its own forests yet), its trees,

@@ -10,6 +10,7 @@
 #include "game/core/kernel/systems/jobsites.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
+#include "game/world/people/villagerpoints.h"
 #include "game/world/things/abode.h"
 
 namespace {
@@ -255,8 +256,7 @@ int32_t Villager::DriveAnimal() {
     }
     Abode* store = GetStore();
     if (IsUsableStore(store)) {
-      MapCoords door;
-      store->GetInteractionPosition(&door);
+      const MapCoords door = villagerpoints::BuildingDoorFrom(store, position);
       const float d = MapDistance(position, door);
       if (d > 100.0f) {
         MoveTo(Toward(position, door, 0.25f), kDriveAnimal);

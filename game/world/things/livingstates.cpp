@@ -35,9 +35,13 @@ constexpr int32_t kFreeSpotSpiralSteps = 25;
 
 }  // namespace
 
+// The walk starts toward the thing at once: a walker left holding after an
+// earlier arrival would otherwise stand still while its target moved away.
 bool Living::MoveToObject(Object* thing, int32_t wanted) {
   target = thing;
-  return SetMovingState(2, wanted) == 1;
+  if (SetMovingState(2, wanted) != 1) return false;
+  if (thing != nullptr) SetDestination(thing->position);
+  return true;
 }
 
 void Living::MoveAlongGroundObject(Object* ground, const MapCoords& to, int32_t wanted) {

@@ -62,7 +62,7 @@ class JobSiteSystem {
 
   // ---- flocks (the living's own tie to its flock is its leash) ----
   virtual std::vector<GameThing*> TownFlocks(Town* town) = 0;
-  // The living animals of the flock.
+  // The flock's living members (a shepherd who has joined it counts).
   virtual int32_t FlockSize(GameThing* flock) = 0;
   virtual Living* FlockLeader(GameThing* flock) = 0;
   virtual void SetFlockLeader(GameThing* flock, Living* leader) = 0;

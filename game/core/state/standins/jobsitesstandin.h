@@ -7,9 +7,9 @@
 
 #include "game/core/kernel/systems/jobsites.h"
 
-// Stand-in: no flock or football pitch (no town has one, nothing is taken, split off or kicked; a pitch's goals
-// and homes are the origin); alone, without a game state, no forest or tree either (nothing is felled). Replaced
-// by: the features (the pitch and ball) and the flocks and animals.
+// Stand-in: no football pitch (no town has one, nothing is kicked; a pitch's goals and homes are the origin);
+// alone, without a game state, no flock, forest or tree either (nothing is herded or felled). Replaced by: the
+// features (the pitch and ball).
 class JobSitesStandIn : public JobSiteSystem {
  public:
   std::vector<GameThing*> TownFields(Town* /*town*/) override { return {}; }
