@@ -4,6 +4,7 @@
 // fell its trees and take the wood of each log, and the town counts it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -126,4 +127,35 @@ TEST_F(HeadlessWoodcutters, TheFelledWoodReachesTheTownsStore) {
   for (; turn < 6000 && pit->stock[1] == 0.0f; ++turn) game_->ProcessTurn();
   EXPECT_GT(pit->stock[1], 0.0f) << "no wood reached the store in " << turn << " turns";
   std::printf("wood first reached the store after %d turns: %.0f\n", turn, static_cast<double>(pit->stock[1]));
+}
+
+// The forests that serve a town are those with wood near its pit: the Norse
+// woodlot serves the Norse town, the grove (beyond every town's search)
+// serves none; the list is saved with the town, and a forest that goes
+// leaves it.
+TEST_F(HeadlessWoodcutters, ATownKeepsTheForestsThatServeItAndLosesOneThatGoes) {
+  StartLand();
+  Town* norse = game_->people.FindTown(2);
+  ASSERT_NE(norse, nullptr);
+  Forest* woodlot = Forest::FindByNumber(2);
+  Forest* grove = Forest::FindByNumber(1);
+  ASSERT_NE(woodlot, nullptr);
+  ASSERT_NE(grove, nullptr);
+  ASSERT_EQ(norse->forests.size(), 1u);
+  EXPECT_EQ(norse->forests.front(), woodlot);
+  for (Town* t : game_->people.towns)
+    EXPECT_EQ(std::count(t->forests.begin(), t->forests.end(), grove), 0) << "town " << t->number;
+  EXPECT_EQ(norse->FindNearestForest(woodlot->position), woodlot);
+
+  const std::string file = (work_.Path() / "forests.sav").string();
+  ASSERT_TRUE(SaveGameFile(*game_, file.c_str()).ok);
+  woodlot->Remove(false);
+  EXPECT_TRUE(norse->forests.empty()) << "the removed woodlot left the town's list";
+  EXPECT_EQ(norse->FindNearestForest(woodlot->position), nullptr);
+  const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  norse = game_->people.FindTown(2);
+  ASSERT_NE(norse, nullptr);
+  ASSERT_EQ(norse->forests.size(), 1u) << "the loaded town serves from its woodlot again";
+  EXPECT_EQ(norse->forests.front(), Forest::FindByNumber(2));
 }

@@ -710,8 +710,10 @@ void GameSetupWorld::AfterLandFile() {
   CopyName(game_.landFile, SetupLandPath());
   GStream::BuildAll();
   recorder_.AfterLandFile();
-  // The land's towns count in their players' statistics, and the ground's
-  // materials follow what the file made.
+  // The land's towns count in their players' statistics and know the
+  // forests that serve them, and the ground's materials follow what the
+  // file made.
   game_.UpdatePlayerTowns();
+  Town::RefreshAllForests();
   turnstandin::RefreshTerrainMaterialMap();
 }

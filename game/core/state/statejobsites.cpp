@@ -297,8 +297,7 @@ Tree* FellableTree(Object* thing) {
 }  // namespace
 
 GameThing* StateJobSites::TownNearestForest(Town* town, const MapCoords& from) {
-  if (town == nullptr) return nullptr;
-  return Forest::FindNearest(from, TownInfoTable()[0].ForestSearchRadius(), false);
+  return town != nullptr ? town->FindNearestForest(from) : nullptr;
 }
 
 GameThing* StateJobSites::NearestForest(const MapCoords& from, float within, bool usedUp) {

@@ -57,9 +57,8 @@ class StateJobSites final : public JobSitesStandIn {
   void AnimalGoToSlaughter(Living* animal, const MapCoords& at) override;
   bool PasturePoint(Abode* home, float within, MapCoords* out) override;
 
-  // The woodcutters: the nearest forest with trees within the town's
-  // search radius (no town keeps a list of its own forests yet), its trees,
-  // the felling and the fall.
+  // The woodcutters: the town's nearest forest (of those that serve it),
+  // its trees, the felling and the fall.
   GameThing* TownNearestForest(Town* town, const MapCoords& from) override;
   GameThing* NearestForest(const MapCoords& from, float within, bool usedUp) override;
   MapCoords ForestPosition(GameThing* forest) override;

@@ -9,6 +9,8 @@
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/world/forests/bigforest.h"
+#include "game/world/people/people.h"
+#include "game/world/people/town.h"
 #include "game/world/trees/tree.h"
 
 namespace {
@@ -265,6 +267,9 @@ void Forest::Remove(bool deleteNow) {
     t->Remove(false);
   }
   UnlinkFromList();
+  // No town keeps a forest that is gone.
+  if (People* people = BoundPeople())
+    for (Town* t : people->towns) t->RemoveForest(this);
   GameThingWithPos::Remove(deleteNow);
 }
 

@@ -667,7 +667,10 @@ void Town::ProcessTurn() {
   CheckForDamage();
   UpdateBelief();
   const int32_t overlap = info != nullptr ? info->OverlapPeriod() : 0;
-  if (overlap > 0 && (PeopleTurn() + 20 * number) % overlap == 0) BalanceHouseholds();
+  if (overlap > 0 && (PeopleTurn() + 20 * number) % overlap == 0) {
+    RefreshForests();
+    BalanceHouseholds();
+  }
   if (changedLastTurn != 0) changed = 0;
   changedLastTurn = changed;
   if (emptyCountdown > 0) {
@@ -723,7 +726,7 @@ void Town::Archive(GameArchive& ar) {
     if (!ar.Ok()) return;
   }
   UnkeptArray(ar, 2, "town piles");
-  UnkeptList(ar, "town forests");
+  ArchiveList(ar, forests, "town forests");
   stats.Archive(ar);
   ar.Coords12(extentMin);
   ar.Coords12(extentMax);

@@ -309,6 +309,19 @@ class Town : public TownStandIn {
   // whose sex and fullness imbalances best cancel; at most one move.
   void BalanceHouseholds();
 
+  // ---- forests (townforests.cpp) ----
+  // The forests that serve the town, rebuilt by RefreshForests: every forest
+  // with wood whose centre lies within the town's forest search radius of its
+  // storage pit (the town's centre without one). A forest's removal takes it
+  // off every town's list.
+  void AddForest(GameThing* forest);
+  void RemoveForest(GameThing* forest);
+  void RefreshForests();
+  static void RefreshAllForests();
+  // The listed forest with wood nearest the position within the forest
+  // search radius (null: none).
+  GameThing* FindNearestForest(const MapCoords& from);
+
   // ---- places (townplaces.cpp) ----
   // The workshop with the highest nearness (falloff over 500), times its
   // need for wood when asked, ready ones only when asked; null when none
@@ -394,6 +407,7 @@ class Town : public TownStandIn {
   WorshipSite* worshipSite = nullptr;
   // The lists the record keeps (oldest first here; written head first).
   std::vector<GameThing*> workshops;
+  std::vector<GameThing*> forests;
   // Its spell icons, newest first (each joins on its making, leaves on its removal).
   std::vector<TownSpellIcon*> spellIcons;
   std::vector<GameThing*> buildingSites;
