@@ -180,7 +180,8 @@ TEST_F(CommonTest, TheSharedWalksNeedTheirTownHomeOrThing) {
 
   // A thing within 5 of its edge is faced at once, a far one walked to.
   v->SetState(kVillagerStateIdle);
-  EXPECT_EQ(v->GoToThing(Make(v->position)), 1);
+  Villager* beside = Make(v->position);
+  EXPECT_EQ(v->GoToThing(beside), 1);
   EXPECT_EQ(v->stateRecord[0], 233);
   v->SetState(kVillagerStateIdle);
   Villager* far = Make(MapCoords::FromCell(130, 100));
@@ -189,7 +190,15 @@ TEST_F(CommonTest, TheSharedWalksNeedTheirTownHomeOrThing) {
   EXPECT_EQ(v->stateRecord[1], 233);
   EXPECT_EQ(v->stateThing[3], far);
 
-  // Near the target it strolls there; far off it walks to the chooser's point.
+  // Near the target it strolls there, unless another stands on its spot
+  // (the others of this test stand where it does): then it walks to a clear
+  // spot close by; far off it walks to the chooser's point.
+  v->SetState(252);
+  EXPECT_EQ(v->MoveNear(&Villager::GetTownStrollPoint, v->position, 5.0f, nullptr), 1);
+  EXPECT_EQ(v->stateRecord[0], kVillagerStateMove) << "the villager beside it stands on its spot";
+  EXPECT_EQ(v->stateRecord[1], 252);
+  EXPECT_LE(MapDistance(v->destination, v->position), 5.0f + 0.1f) << "a clear spot within 5";
+  v->SetPositionInCell(MapCoords::FromCell(100, 120));
   v->SetState(252);
   EXPECT_EQ(v->MoveNear(&Villager::GetTownStrollPoint, v->position, 5.0f, nullptr), 1);
   EXPECT_EQ(v->stateRecord[0], kVillagerStateStroll);

@@ -334,6 +334,17 @@ class Town : public TownStandIn {
   void UpdateDesires() { desires.Update(); }
   float GetWorkPressure() { return desires.GetWorkPressure(); }
   MapCoords GetCongregationPosition() const;
+  // A thing a spot test counts (null: every thing).
+  using SpotTest = bool (*)(Object* thing);
+  // No thing but the excluded one, passing the test, comes nearer the
+  // position than the clear radius (its distance less its own radius); the
+  // cells of a square spiral as wide as the radius are searched.
+  bool IsSpotClear(const MapCoords& at, float clearRadius, SpotTest test, Object* excluded) const;
+  // The first clear spot on a square spiral from the start in steps of
+  // `step` world units, as many as the range allows; 0 with the start
+  // written out when none is clear.
+  int FindFreeSpot(MapCoords* out, const MapCoords& start, float range, float step, float clearRadius,
+                   SpotTest test, Object* excluded) const;
   // A desire's raw total (the shepherds' slaughter test reads Food's).
   float GetDesireRawTotal(int32_t desire) const { return desires.RawTotal(desire); }
 

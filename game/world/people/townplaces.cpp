@@ -1,5 +1,9 @@
-// The places a town's villagers look for: the workshop to bring wood to.
+// The places a town's villagers look for: the workshop to bring wood to,
+// and the clear spots the town finds for its villagers and its things.
 #include "game/core/kernel/gameutil.h"
+#include "game/core/kernel/mapgeometry.h"
+#include "game/world/gmap.h"
+#include "game/world/mapwalks.h"
 #include "game/world/people/town.h"
 #include "game/world/things/abode.h"
 
@@ -9,6 +13,10 @@ namespace {
 // and readiness).
 float WorkshopWoodNeed(Abode*) { return 0.0f; }
 bool WorkshopReady(Abode*) { return false; }
+
+// Map units in a world unit, and in a cell's side.
+constexpr float kMapPerWorld = 6553.6f;
+constexpr int32_t kMapPerCell = 65536;
 
 }  // namespace
 
@@ -28,4 +36,45 @@ Abode* Town::FindBestWorkshop(const MapCoords& from, bool weighByNeed, bool only
   }
   if (score != nullptr) *score = bestScore;
   return best;
+}
+
+bool Town::IsSpotClear(const MapCoords& at, float clearRadius, SpotTest test, Object* excluded) const {
+  GMap* map = TheGameMap();
+  if (map == nullptr) return true;
+  MapCoords cell(at.x & ~(kMapPerCell - 1), at.z & ~(kMapPerCell - 1), 0.0f);
+  int32_t turn = 1;
+  int32_t leg = 1;
+  const int32_t steps = SquaredStep(clearRadius);
+  for (int32_t i = 0; i < steps; ++i) {
+    for (Object* o = map->FindObjectInCell(cell, -1, nullptr); o != nullptr; o = map->FindObjectInCell(cell, -1, o)) {
+      if (o == excluded || (o->flags & kThingRemoved) != 0) continue;
+      if (MapDistance(at, o->position) - o->GetRadius() < clearRadius && (test == nullptr || test(o))) return false;
+    }
+    const CellStep s = SpiralSearchStep(&turn, &leg);
+    cell.x += static_cast<int32_t>(s.dx) * kMapPerCell;
+    cell.z += static_cast<int32_t>(s.dz) * kMapPerCell;
+  }
+  return true;
+}
+
+int Town::FindFreeSpot(MapCoords* out, const MapCoords& start, float range, float step, float clearRadius,
+                       SpotTest test, Object* excluded) const {
+  *out = start;
+  if (step <= 0.0f || range < 0.0f) return 0;
+  const auto side = static_cast<int32_t>(range / step) * 2 + 1;
+  const int32_t candidates = side * side;
+  const auto stride = static_cast<int32_t>(step * kMapPerWorld);
+  MapCoords at = start;
+  int32_t turn = 1;
+  int32_t leg = 1;
+  for (int32_t i = 0; i < candidates; ++i) {
+    if (at.IsOnMap() != 0 && IsSpotClear(at, clearRadius, test, excluded)) {
+      *out = at;
+      return 1;
+    }
+    const CellStep s = SpiralSearchStep(&turn, &leg);
+    at.x += static_cast<int32_t>(s.dx) * stride;
+    at.z += static_cast<int32_t>(s.dz) * stride;
+  }
+  return 0;
 }

@@ -48,13 +48,6 @@ PileResource* Villager::TownPileNear(Town* town, int32_t kind, const MapCoords& 
   return pile != nullptr && town->GetInfluenceAt(pile->position) > 0.0f ? pile : nullptr;
 }
 
-namespace {
-
-// Stand-in: every spot in a town is clear for a strolling villager. Replaced by: villagers and towns II (the
-// town's places: the clear-spot test and the free-spot search).
-bool IsSpotClear(Town*, const MapCoords&, float) { return true; }
-
-}  // namespace
 
 // ---- the store ----
 
@@ -241,12 +234,15 @@ int32_t Villager::MoveNear(bool (Villager::*chooser)(MapCoords*), const MapCoord
     if ((this->*chooser)(&point)) MoveTo(point, GetEffectiveState());
     return 1;
   }
-  if (IsSpotClear(town, position, 1.2f * GetRadius())) {
+  // A villager alone in town has every spot to itself.
+  if (town == nullptr || town->IsSpotClear(position, 1.2f * GetRadius(), nullptr, this)) {
     if (facePoint != nullptr) TurnTowards(*facePoint, 1);
     SetState(kVillagerStateStroll);
     return 1;
   }
-  if ((this->*chooser)(&point)) MoveTo(point, GetEffectiveState());
+  if (town->FindFreeSpot(&point, position, 5.0f, 1.0f, 1.2f * GetRadius(), nullptr, this) != 0 ||
+      (this->*chooser)(&point))
+    MoveTo(point, GetEffectiveState());
   return 1;
 }
 
