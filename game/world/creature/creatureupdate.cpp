@@ -7,8 +7,8 @@
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapgeometry.h"
+#include "game/core/kernel/systems/creatures.h"
 #include "game/core/kernel/systems/gameworld.h"
-#include "game/core/kernel/systems/localcontrol.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creatures.h"
 #include "game/world/creature/creaturekind.h"
@@ -58,9 +58,7 @@ void BodyGetUp(CreatureBody* /*body*/) {}
 bool BodyIsMoving(const CreatureBody& body) { return body.moveState == kBodyMoving; }
 void BodyAddFightPower(CreatureBody* /*body*/, float /*amount*/) {}
 
-bool IsLocalOwner(Creature* creature) {
-  return creature->OwnerNumber() >= 0 && creature->OwnerNumber() == CurrentGame().Control().LocalPlayerNumber();
-}
+bool IsLocalOwner(Creature* creature) { return CurrentGame().Creatures().CreatureIsLocalPlayers(creature); }
 
 }  // namespace
 
@@ -236,6 +234,8 @@ void Creature::Deliberate() {
 void Creature::WriteMindFileWhenDue() {
   if (physique.turnsUpdated == 0 || physique.turnsUpdated % kMindFileTurns != 0 || doNotSave != 0) return;
   // The owner's record on this machine only: nothing of it feeds the game.
+  // Stand-in: the owner's active interface is the game's local one and its creature record is never
+  // borrowed. Replaced by: the local interface's creature record.
   if (!IsLocalOwner(this)) return;
   mind.SaveMindFile(MindFilePath());
   physique.SavePhysique(PhysiqueFilePath());
