@@ -12,6 +12,7 @@
 
 #include "game/core/balance/inforecords_creature.h"
 #include "game/core/kernel/mapgeometry.h"
+#include "game/player/interfacestatus.h"
 #include "game/world/creature/creatureactions.h"
 #include "game/world/creature/creatureactiontable.h"
 #include "game/world/creature/creatureplans.h"
@@ -371,4 +372,31 @@ TEST_F(CreatureActionsTest, TheMindFileIsWrittenEvery600Turns) {
   c->doNotSave = 1;
   Turns(c, 600);
   EXPECT_FALSE(std::filesystem::exists(mind));
+}
+
+// Going to the hand: a creature whose player's hand lies beyond an eighth of
+// its view may go to it, and follows it to the edge of its area; with the
+// hand near it has no reason to.
+TEST_F(CreatureActionsTest, GoingToTheHandFollowsItToTheEdgeOfTheArea) {
+  Creature* c = AtHome();
+  GInterfaceStatus* status = game_->players[0].GetActiveInterfaceStatus();
+  ASSERT_NE(status, nullptr);
+  TW3DVector hand;
+  Offset(c->position, 30.0f).ToWorld(&hand);
+  status->SetHandPosition(hand, hand);
+  status->UpdateTurn(100.0f);  // the hand point follows its position once a turn
+  const CreaturePlan plan(0, kActionGoToHand, c, c, nullptr, 1.0f);
+  EXPECT_TRUE(CreatureCanDoAction(c, plan, kActionGoToHand));
+  const MapCoords home = c->position;
+  ASSERT_EQ(c->ForceAction(0, c, kActionGoToHand, c, nullptr, 1, 1), 1);
+  EXPECT_EQ(c->agenda.slots[0].kind, kSubActionFollowHand);
+  EXPECT_EQ(c->agenda.finalIndex, 0);
+  Turns(c, 20);
+  EXPECT_GT(c->position.x, home.x);
+  EXPECT_GT(MapDistance(c->position, home), 8.0f);
+  EXPECT_LE(MapDistance(c->position, c->confinementCentre), 10.0f);
+  Offset(c->position, 2.0f).ToWorld(&hand);
+  status->SetHandPosition(hand, hand);
+  status->UpdateTurn(100.0f);
+  EXPECT_FALSE(CreatureCanDoAction(c, plan, kActionGoToHand));
 }

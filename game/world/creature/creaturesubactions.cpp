@@ -7,6 +7,7 @@
 
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gdata.h"
+#include "game/core/kernel/mapgeometry.h"
 #include "game/core/kernel/systems/gameworld.h"
 #include "game/world/creature/creature.h"
 
@@ -84,7 +85,18 @@ bool Creature::StepSubAction(CreatureSubAction& step, int32_t turns) {
       hand.ToWorld(&point);
       const float dx = point.x - body.position.x;
       const float dz = point.z - body.position.z;
-      if (dx * dx + dz * dz > kFollowHandStop * kFollowHandStop) WalkTowards(point, stride);
+      if (dx * dx + dz * dz <= kFollowHandStop * kFollowHandStop) {
+        body.moveState = kBodyStanding;
+        return false;
+      }
+      // A confined creature follows the hand to the edge of its area only.
+      const MapCoords at = position;
+      WalkTowards(point, stride);
+      if (confinementRadius > 0.0f && MapDistance(position, confinementCentre) > confinementRadius) {
+        SetPositionInCell(at);
+        body.PlaceAt(CreatureWorldPoint(at));
+        body.moveState = kBodyStanding;
+      }
       return false;
     }
     default:

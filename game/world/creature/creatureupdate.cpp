@@ -7,6 +7,7 @@
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapgeometry.h"
+#include "game/core/kernel/synccounters.h"
 #include "game/core/kernel/systems/creatures.h"
 #include "game/core/kernel/systems/gameworld.h"
 #include "game/world/creature/creature.h"
@@ -63,13 +64,14 @@ bool IsLocalOwner(Creature* creature) { return CurrentGame().Creatures().Creatur
 }  // namespace
 
 int32_t Creature::Update() {
-  // 1. The synchronisation sum.
+  // 1. The synchronisation sum: the hand-interaction state and flag, the
+  // processing flag and whether the owner looks at the creature (no
+  // interface looks at creatures yet), into the turn's creature count.
   CreatureActionState& a = actions;
   const int32_t inHand = (mapFlags & kCreatureHandInteractFlag) != 0 ? 1 : 0;
-  a.sync += handInteractState;
-  a.sync += inHand;
-  a.sync += a.isProcessing;
-  a.sync += 0;  // no interface of the owner looks at the creature yet
+  const int32_t sum = handInteractState + inHand + a.isProcessing + 0;
+  a.sync += sum;
+  CountSync(kSyncCreatures, static_cast<uint32_t>(sum));
   // 2. The owner's records and the home point.
   UpdateOwnerRecords();
   // 3.
