@@ -88,6 +88,8 @@ void Creature::Init(const MapCoords& at, CreatureInfo* kind, GPlayer* owner, boo
   ownerNumber_ = world.PlayerNumber(owner);
   if (owner != nullptr) world.SetPlayerCreature(owner, this);
   if (!loading) mind.Reset();
+  // The desire-action positions follow the balance tables as they are now loaded.
+  BuildDesireActionIndex();
   body.BlendSkin();
   reactionReady = 1;
   feedback = 1;
