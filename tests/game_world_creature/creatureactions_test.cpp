@@ -246,8 +246,10 @@ TEST_F(CreatureActionsTest, ALoneCreatureKeepsChoosingBuiltRowsInItsArea) {
   for (int32_t turn = 0; turn < 2000; ++turn) {
     c->LivingTurn();
     const int32_t action = c->CurrentAction();
+    // A refused start leaves its row as the plan's action: none but the
+    // built rows is ever tried.
+    EXPECT_TRUE(built.count(action) == 1 || action == kActionUndefined) << "turn " << turn << " action " << action;
     if (c->mind.plan.IsValid()) {
-      EXPECT_TRUE(built.count(action) == 1) << "turn " << turn << " action " << action;
       seen.insert(action);
       if (c->agenda.current == 0 && c->agenda.stepTurns == 1) ++starts;  // a fresh start
     }

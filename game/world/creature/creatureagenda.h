@@ -69,8 +69,9 @@ struct CreatureSubAction {
   int32_t orderedKind = 0;
 };
 
-// Stand-in: the agenda holds and saves its steps; nothing runs them but the creature's own teleport steps (see
-// Creature::RunTeleportSteps). Replaced by: the creature mind's sub-action runner (CreatureSubActionAgenda).
+// Stand-in: the agenda holds and saves its steps, its place and its final step; the creature's own runner
+// plays them (Creature::RunSubAction, the teleport's through Creature::RunTeleportSteps). Replaced by: the
+// creature mind's sub-action runner (CreatureSubActionAgenda).
 class CreatureSubActionAgenda {
  public:
   static constexpr int32_t kSlots = 32;
