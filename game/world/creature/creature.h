@@ -104,10 +104,10 @@ class Creature : public Living {
   // the stop or the acting flag (the mind's own starts).
   int StartPlanQuietly(const CreaturePlan& plan, int learn);
   // A plan of the largest priority started at once (validity unchecked).
-  int ForceAction(int32_t desire, GameThing* desireObject, int32_t action, GameThing* target, GameThing* extra,
+  int ForceAction(int32_t desire, GameThing* desireObject, int32_t action, GameThing* targetObject, GameThing* extra,
                   int learn, int tellPartner);
   // ForceAction (learn 1, tell partner 1), then the forced flag.
-  int ForceActionAsOrder(int32_t desire, GameThing* desireObject, int32_t action, GameThing* target,
+  int ForceActionAsOrder(int32_t desire, GameThing* desireObject, int32_t action, GameThing* targetObject,
                          GameThing* extra);
   // An action of the mind's choosing for one desire about one object; 1 when
   // one started.

@@ -65,15 +65,15 @@ int Creature::StartPlan(const CreaturePlan& plan, int learn, int tellPartner) {
   return 1;
 }
 
-int Creature::ForceAction(int32_t desire, GameThing* desireObject, int32_t action, GameThing* target,
+int Creature::ForceAction(int32_t desire, GameThing* desireObject, int32_t action, GameThing* targetObject,
                           GameThing* extra, int learn, int tellPartner) {
-  const CreaturePlan plan(desire, action, desireObject, target, extra, kForcedPlanPriority);
+  const CreaturePlan plan(desire, action, desireObject, targetObject, extra, kForcedPlanPriority);
   return StartPlan(plan, learn, tellPartner);
 }
 
-int Creature::ForceActionAsOrder(int32_t desire, GameThing* desireObject, int32_t action, GameThing* target,
+int Creature::ForceActionAsOrder(int32_t desire, GameThing* desireObject, int32_t action, GameThing* targetObject,
                                  GameThing* extra) {
-  const int started = ForceAction(desire, desireObject, action, target, extra, 1, 1);
+  const int started = ForceAction(desire, desireObject, action, targetObject, extra, 1, 1);
   mind.forced = 1;
   return started;
 }
