@@ -7,13 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 
 #include "game/core/balance/infotables.h"
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/gamestate.h"
 #include "game/world/people/town.h"
 #include "game/core/kernel/systems/creatures.h"
+#include "game/core/kernel/mapgeometry.h"
 #include "game/world/creature/creature.h"
+#include "game/world/creature/creatureactiontable.h"
 #include "game/world/temple/citadel.h"
 #include "game/world/temple/worshipsite.h"
 #include "game/world/things/abode.h"
@@ -74,6 +77,31 @@ TEST_F(DefaultLandOwners, PlayerOneHasItsCreatureBesideItsTemple) {
   EXPECT_LT(creature->position.Distance(temple), 100.0f);
   EXPECT_LT(creature->homePoint.Distance(temple), 100.0f);
   EXPECT_NE(creature->GetDisplayObject(), nullptr);
+}
+
+// Left to itself, player one's creature idles and wanders by its temple:
+// every plan it runs is one of the rows it can carry out, it moves, and it
+// stays near its home by the temple's pen.
+TEST_F(DefaultLandOwners, PlayerOnesCreatureIdlesAndWandersByItsTemple) {
+  auto* creature = dynamic_cast<Creature*>(game_->Context().Creatures().PlayerCreature(0));
+  ASSERT_NE(creature, nullptr);
+  const MapCoords start = creature->position;
+  const MapCoords temple = game_->temples.Of(0)->GetHeartPosition();
+  std::set<int32_t> seen;
+  float farthest = 0.0f;
+  for (int32_t i = 0; i < 80; ++i) {
+    RunTurns(10);
+    if (creature->mind.plan.IsValid()) seen.insert(creature->CurrentAction());
+    const float from = MapDistance(creature->position, start);
+    if (from > farthest) farthest = from;
+    EXPECT_LE(MapDistance(creature->position, creature->homePoint), 12.0f) << "turn " << (i + 1) * 10;
+    EXPECT_LT(creature->position.Distance(temple), 100.0f);
+  }
+  for (const int32_t action : seen)
+    EXPECT_TRUE(action == kActionBeIdle || action == kActionHangAroundAtHome || action == kActionGoToHand) << action;
+  EXPECT_EQ(seen.count(kActionBeIdle), 1u);
+  EXPECT_EQ(seen.count(kActionHangAroundAtHome), 1u);
+  EXPECT_GT(farthest, 1.0f);
 }
 
 // A skirmish: player two, whom the land gives no temple, plays on; player

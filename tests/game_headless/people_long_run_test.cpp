@@ -38,10 +38,12 @@
 #include "game/core/balance/infotables.h"
 #include "game/core/kernel/gameheap.h"
 #include "game/core/kernel/gdata.h"
+#include "game/core/kernel/systems/creatures.h"
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/gamestate.h"
 #include "game/core/state/savegame.h"
 #include "game/core/state/syncstate.h"
+#include "game/world/creature/creature.h"
 #include "game/world/landground.h"
 #include "game/world/landload.h"
 #include "game/world/people/people.h"
@@ -411,6 +413,14 @@ TEST_F(PeopleRun, WritesFuzzSeedsWhenAsked) {
   PlayTo(game_->data.gameTurn + 5, dir, false);
   ASSERT_NE(v->mapFlags & kMapFlagInFlight, 0);
   ASSERT_TRUE(SaveGameFile(*game_, (dir / "people_in_flight").c_str()).ok);
+  // Player one's creature in the middle of an action (past its first step).
+  auto* creature = dynamic_cast<Creature*>(game_->Context().Creatures().PlayerCreature(0));
+  ASSERT_NE(creature, nullptr);
+  const int32_t until = game_->data.gameTurn + 600;
+  while (!(creature->mind.plan.IsValid() && creature->agenda.current > 0) && game_->data.gameTurn < until)
+    PlayTo(game_->data.gameTurn + 1, dir, false);
+  ASSERT_GT(creature->agenda.current, 0);
+  ASSERT_TRUE(SaveGameFile(*game_, (dir / "creature_acting").c_str()).ok);
 }
 
 TEST(PeopleRunWhole, StaysWithinItsLimitsAndLoadsAlike) {

@@ -16,7 +16,7 @@ inline constexpr uint32_t kSyncCounterCount = 16;
 // What each counter counts, in the record's fixed order.
 enum SyncCounter : uint32_t {
   kSyncLivings = 0,          // living things' turns
-  kSyncCreatures = 1,        // creatures given their share of the turn
+  kSyncCreatures = 1,        // creatures given their share of the turn, and their turns' own sums
   kSyncTowns = 2,            // the towns' desire evaluations (the towns are not built)
   kSyncCommands = 3,         // commands the dispatcher ran
   kSyncRefused = 4,          // commands and blocks the dispatcher refused

@@ -49,6 +49,11 @@ Object* StateCreatures::PlayerCreature(int32_t player) {
 
 bool StateCreatures::HasCreature(int32_t player) { return PlayerCreature(player) != nullptr; }
 
+bool StateCreatures::CreatureIsLocalPlayers(GameThing* creature) {
+  Creature* c = creature != nullptr ? creature->AsCreature() : nullptr;
+  return c != nullptr && c->OwnerNumber() >= 0 && c->OwnerNumber() == static_cast<int32_t>(game_.LocalPlayerNumber());
+}
+
 void StateCreatures::RemoveCreature(GPlayer& player) {
   if (player.creature != nullptr) player.creature->Remove(false);
 }

@@ -3,7 +3,8 @@
 // game/world/creature) answer what the creature object owns: the creature
 // list, which thing is a creature and whose, the players' creatures, a
 // creature's route planner state and budget, the deliberation switch, a
-// creature's speed levels and the removal of a player's creature. Every
+// creature's speed levels, whether a creature is the local player's and
+// the removal of a player's creature. Every
 // other answer is the stand-in's (CreatureStandIn): the minds, fights,
 // commands, chat and the body the hand meets are not built yet.
 // Contract: main (game) thread. GAME STATE: every answer is read from the
@@ -32,6 +33,8 @@ class StateCreatures final : public CreatureStandIn {
   void SetCreatureBodyLevel(GameThing* creature, float level) override;
   Object* PlayerCreature(int32_t player) override;
   bool HasCreature(int32_t player) override;
+  // Whether the creature is this machine's player's (local only: never game state).
+  bool CreatureIsLocalPlayers(GameThing* creature) override;
   // The player's creature leaves the game (its mind files written as its removal writes them).
   void RemoveCreature(GPlayer& player) override;
 

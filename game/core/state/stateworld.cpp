@@ -73,3 +73,11 @@ void StateWorld::ChangeSpellCount(GameThing* player, int32_t spell, int32_t delt
 GameThing* StateWorld::PlayerThing(int32_t number) {
   return number >= 0 && number < kPlayerCount ? game_.GetPlayer(number) : nullptr;
 }
+
+bool StateWorld::PlayerHandPoint(int32_t player, MapCoords* out) {
+  GPlayer* record = game_.GetPlayer(player);
+  GInterfaceStatus* status = record != nullptr ? record->GetActiveInterfaceStatus() : nullptr;
+  if (status == nullptr) return false;
+  *out = status->GetHandPosition();
+  return true;
+}

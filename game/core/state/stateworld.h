@@ -1,7 +1,8 @@
 // The game state's own answers to the code below it (GameWorld,
 // game/core/kernel/systems/gameworld.h): the neutral player, the player whose
 // hand holds a thing and that player's influence, alliances, the reset flag,
-// the harm one player's things take from another's, a villager's status
+// the harm one player's things take from another's, the players' hand
+// points, a villager's status
 // as the camera shows it and the hand taking what a thing hands it. Every other answer
 // is the stand-in's (GameWorldStandIn): those questions belong to parts of the
 // game not built yet.
@@ -34,6 +35,9 @@ class StateWorld final : public GameWorldStandIn {
   // (1 and 0).
   bool VillagerStatus(GameThingWithPos* thing, float* life, float* first, float* second) override;
   GameThing* PlayerThing(int32_t number) override;
+  // The hand point of the player's active interface status (the point the
+  // hand commands set, so alike on every machine); false without one.
+  bool PlayerHandPoint(int32_t player, MapCoords* out) override;
   // The towns join and leave their owners' lists and change the owners' spell sources.
   void PlayerAddsTown(GameThing* player, Town* town) override;
   void PlayerRemovesTown(GameThing* player, Town* town) override;

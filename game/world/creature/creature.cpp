@@ -8,6 +8,7 @@
 #include "game/core/kernel/systems/leash.h"
 #include "game/core/kernel/systems/reactions.h"
 #include "game/world/creature/creaturekind.h"
+#include "game/world/creature/creatureplans.h"
 #include "game/world/creature/creatures.h"
 #include "game/world/gmap.h"
 #include "game/world/temple/citadel.h"
@@ -87,12 +88,16 @@ void Creature::Init(const MapCoords& at, CreatureInfo* kind, GPlayer* owner, boo
   ownerNumber_ = world.PlayerNumber(owner);
   if (owner != nullptr) world.SetPlayerCreature(owner, this);
   if (!loading) mind.Reset();
+  // The desire-action positions follow the balance tables as they are now loaded.
+  BuildDesireActionIndex();
   body.BlendSkin();
   reactionReady = 1;
   feedback = 1;
   if (!loading) {
     mind.plan = CreaturePlan{};
-    mind.onlyDesire = 0;
+    mind.onlyDesire = kNoDesire;
+    actions = CreatureActionState{};
+    InitActionLiking(actions.liking);
     mind.forced = 0;
     mind.forcedBeside = 0;
     mind.NoteCell(at);
@@ -245,12 +250,11 @@ Creature::~Creature() {
 
 // ---- activity ----
 
-void Creature::StartPlan(const CreaturePlan& plan) { mind.StartPlan(plan); }
-
-// Stand-in: stopping an action ends the plan and empties the agenda; the body stands (its finishing does
-// nothing more). Replaced by: Creature::StopAction of the action handlers.
+// Stand-in: stopping an action leaves the plan without its desire (so it is no longer valid) and empties the
+// agenda; the body stands (its finishing does nothing more). Replaced by: Creature::StopAction of the action
+// handlers.
 void Creature::StopAction(int /*stopBody*/, int /*freeAnimations*/) {
-  mind.plan = CreaturePlan{};
+  mind.plan.desire = kNoDesire;
   agenda.Clear();
   holdSwitch = 0;
   body.ForceFinish();
@@ -269,14 +273,9 @@ int Creature::Die() {
   body.ForceFinish();
   body.ReleaseAnimations();
   if (owner_ != nullptr) CurrentGame().Leash().DetachCreature(this);
-  CreaturePlan plan;
-  plan.desire = kDesireForced;
-  plan.action = kActionDie;
-  plan.target = mind.selfBelief;
-  plan.priority = 1.0f;
-  plan.learn = 1;
-  plan.tellPartner = 1;
-  StartPlan(plan);
+  // The death's own start handler is not built: the plan stays current
+  // (dead) without steps.
+  StartPlan(CreaturePlan(kDesireForced, kActionDie, mind.selfBelief, mind.selfBelief, nullptr, 1.0f), 1, 1);
   mind.forced = 1;
   dying = 1;
   return 0;
@@ -317,10 +316,7 @@ void WriteCellCreatureLines(uint32_t row, uint32_t column, std::string* out, con
 // ---- the turn ----
 
 int32_t Creature::LivingTurn() {
-  // Stand-in: the creature's turn runs its teleport steps and counts its turns; its mind, alignment, home,
-  // confinement and hand interaction do not step yet. Replaced by: Creature::Update (the per-turn update).
-  RunTeleportSteps();
-  ++physique.turnsUpdated;
+  Update();
   StepFade(kCreatureTurnSeconds);
   return 1;
 }

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/world/creature/creatureactions.h"
 #include "game/world/creature/creatureagenda.h"
 #include "game/world/creature/creaturebody.h"
 #include "game/world/creature/creaturemind.h"
@@ -94,8 +95,36 @@ class Creature : public Living {
   int Die(GPlayer* /*killer*/, float /*lifeBefore*/) override { return Die(); }
   // The creature and its body stop the current action.
   void StopAction(int stopBody, int freeAnimations);
-  // A plan started through the mind.
-  void StartPlan(const CreaturePlan& plan);
+  // ---- plans and forced actions (creatureplans.cpp) ----
+  // Interrupts a reaction, stops what the creature does, makes the plan the
+  // current one and starts its action; 0 when the action did not start (the
+  // plan stays current), else 1 with the acting flag set.
+  int StartPlan(const CreaturePlan& plan, int learn, int tellPartner);
+  // The plan made current and its action started, without the interrupt,
+  // the stop or the acting flag (the mind's own starts).
+  int StartPlanQuietly(const CreaturePlan& plan, int learn);
+  // A plan of the largest priority started at once (validity unchecked).
+  int ForceAction(int32_t desire, GameThing* desireObject, int32_t action, GameThing* targetObject, GameThing* extra,
+                  int learn, int tellPartner);
+  // ForceAction (learn 1, tell partner 1), then the forced flag.
+  int ForceActionAsOrder(int32_t desire, GameThing* desireObject, int32_t action, GameThing* targetObject,
+                         GameThing* extra);
+  // An action of the mind's choosing for one desire about one object; 1 when
+  // one started.
+  int PursueDesire(int32_t desire, GameThing* object);
+  // 0 for an action that left the area while the creature is held to it;
+  // else 0.5 .. 0.505 by the action's liking.
+  float GetActionPreference(int32_t action) const;
+  bool IsHeldToAllowedArea() const;
+
+  // ---- the turn (creatureupdate.cpp) ----
+  // The creature's turn in its fixed order; 1.
+  int32_t Update();
+  // The mind's choice when no valid plan runs (creaturechoice.cpp) and the
+  // current sub-action's turn (creaturesubactions.cpp).
+  void DecideAction();
+  void ChooseActionForPlan(CreaturePlan* plan);
+  void RunSubAction();
   // The mind's and physique's file paths for the creature's name in the
   // game's mind folder (the name made safe for a path).
   std::string MindFilePath() const;
@@ -250,6 +279,7 @@ class Creature : public Living {
   float exploreNear = 30.0f;
   float exploreFar = 250.0f;
   CreatureSubActionAgenda agenda;
+  CreatureActionState actions;
   int32_t doNotSave = 0;
   int32_t reactionReady = 0;
   int32_t feedback = 0;
@@ -293,6 +323,19 @@ class Creature : public Living {
  private:
   // The defaults a new and a loaded creature both start with.
   void ClearState();
+  void RecordLearningContext(int learn);
+  void ApplyStartSuppression(int32_t desire);
+  void FocusOnDesire(int32_t desire);
+  // The parts of the turn (creatureupdate.cpp).
+  void UpdateOwnerRecords();
+  void UpdateConfinement();
+  void UpdateOnlyDesire();
+  void RestartAfterHandInteraction();
+  void Deliberate();
+  void WriteMindFileWhenDue();
+  // One step of the current sub-action; true when it is done.
+  bool StepSubAction(CreatureSubAction& step, int32_t turns);
+  void WalkTowards(const TW3DVector& point, float step);
   void TakeName();
   void Unlink();
 

@@ -18,11 +18,32 @@ inline constexpr int32_t kDesireForced = 24;
 inline constexpr int32_t kActionMoveToPos = 1;
 inline constexpr int32_t kActionDie = 9;
 
+// A planned action: the desire it serves (40: none) and that desire's
+// object, the action (a row of the action table; 0: none), its target and
+// second object, and five priority values. Beliefs are the things
+// themselves while the mind keeps no beliefs of its own.
 struct CreaturePlan {
-  int32_t desire = -1;
-  int32_t action = -1;
+  static constexpr int32_t kPriorities = 5;
+  CreaturePlan() = default;
+  // Every priority value set to the given one.
+  CreaturePlan(int32_t desireNumber, int32_t actionNumber, GameThing* desireObj, GameThing* targetObj,
+               GameThing* extraObj, float priorityValue)
+      : desire(desireNumber), action(actionNumber), desireObject(desireObj), target(targetObj), extra(extraObj) {
+    for (float& p : priorities) p = priorityValue;
+    priority = priorityValue;
+  }
+  // The desire is one of the 40 and has its object when it needs one, the
+  // target is there, the action is a row other than 0, and the second object
+  // is there when the action's row needs one.
+  bool IsValid() const;
+
+  int32_t desire = 40;
+  int32_t action = 0;
+  GameThing* desireObject = nullptr;
   GameThing* target = nullptr;  // the belief the plan is about (the creature itself for its own)
-  float priority = 0.0f;
+  GameThing* extra = nullptr;
+  float priorities[kPriorities] = {};
+  float priority = 0.0f;  // the first priority value as the creature object sets it
   int32_t learn = 0;
   int32_t tellPartner = 0;
 };
@@ -56,7 +77,11 @@ class CreatureMind {
   CreaturePlan plan;
   int32_t forced = 0;
   int32_t forcedBeside = 0;
-  int32_t onlyDesire = 0;
+  // The only desire the creature follows (40: none), the turns it has been
+  // followed and its duration in seconds.
+  int32_t onlyDesire = 40;
+  uint32_t onlyDesireTurns = 0;
+  uint32_t onlyDesireSeconds = 0;
   int32_t repeatValue = 0;
   int32_t teleportControl = 0;
   int32_t lessonsGiven = 0;

@@ -6,12 +6,14 @@
 #include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gameheap.h"
+#include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/gametrig.h"
 #include "game/core/kernel/systems/gameworld.h"
 #include "game/core/kernel/systems/localcontrol.h"
 #include "game/core/kernel/systems/reactions.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creaturekind.h"
+#include "game/world/creature/creatureplans.h"
 #include "game/world/temple/temple.h"
 
 GPlayer* Creature::GetPlayer() { return owner_; }
@@ -257,9 +259,63 @@ void Creature::Archive(GameArchive& ar) {
     ar.Field(step.look);
     ar.Field(step.faceExpression);
     ar.Field(step.faceMilliseconds);
+    if (ar.Since(kSaveFormatCreatureActions)) {
+      ar.Thing(step.object);
+      ar.Field(step.integer);
+      ar.Field(step.spell);
+      ar.Thing(step.orderCreature);
+      ar.Field(step.orderedKind);
+    }
     if (ar.Reading()) agenda.Add(step);
   }
+  if (ar.Since(kSaveFormatCreatureActions)) {
+    ar.Field(agenda.current);
+    ar.Field(agenda.part);
+    ar.Field(agenda.finalIndex);
+    ar.Field(agenda.outsideArea);
+    ar.Field(agenda.turns);
+    ar.Field(agenda.stepTurns);
+    // The plan's objects and priorities, the only desire's timing.
+    ar.Thing(mind.plan.desireObject);
+    ar.Thing(mind.plan.target);
+    ar.Thing(mind.plan.extra);
+    ar.Fields(mind.plan.priorities);
+    ar.Field(mind.onlyDesireTurns);
+    ar.Field(mind.onlyDesireSeconds);
+    // The per-action state.
+    ar.Fields(actions.leftArea);
+    ar.Fields(actions.liking);
+    ar.Thing(actions.objectToUse);
+    for (int32_t* v : {&actions.acting, &actions.isProcessing, &actions.restartPending, &actions.waiting,
+                       &actions.obedience, &actions.idleTurns, &actions.expressionCounter, &actions.faceExpression})
+      ar.Field(*v);
+    ar.Coords(actions.sentBackTo);
+    ar.Fields(actions.desireChange);
+    ar.Fields(actions.desireOffUntil);
+    ar.Fields(actions.learningContext);
+    ar.Field(actions.sync);
+  } else if (ar.Reading()) {
+    // An older creature: its own plan, no only desire, its liking from the balance records.
+    mind.plan.desireObject = this;
+    mind.plan.target = this;
+    mind.onlyDesire = kNoDesire;
+    InitActionLiking(actions.liking);
+  }
   if (!ar.Reading() || !ar.Ok()) return;
+  if (agenda.current < 0 || agenda.current > agenda.count || agenda.finalIndex < -1 ||
+      agenda.finalIndex >= CreatureSubActionAgenda::kSlots || agenda.part < 0 || agenda.part > 3) {
+    ar.Fail("creature agenda place is not in its steps");
+    return;
+  }
+  if (mind.plan.action < -1 || mind.plan.action >= kCreatureActionCount) {
+    ar.Fail("creature plan action " + std::to_string(mind.plan.action) + " is not 0..327");
+    return;
+  }
+  for (float& liking : actions.liking)
+    if (!Finite(liking) || liking < -1.0f || liking > 1.0f) {
+      ar.Fail("creature action liking is not in -1..1");
+      return;
+    }
   // What the turn divides by or clamps with must be a number in its range.
   if (!Finite(fade_) || fade_ < 0.0f || fade_ > 1.0f || !Finite(fadeTarget_) || fadeTarget_ < 0.0f ||
       fadeTarget_ > 1.0f || !Finite(fadeRate_)) {

@@ -31,14 +31,7 @@ int32_t Creature::SetPositionInCell(const MapCoords& to) {
 }
 
 int Creature::TeleportTo(const MapCoords& to) {
-  CreaturePlan plan;
-  plan.desire = kDesireForced;
-  plan.action = kActionMoveToPos;
-  plan.target = mind.selfBelief;
-  plan.priority = 1.0f;
-  plan.learn = 1;
-  plan.tellPartner = 1;
-  StartPlan(plan);
+  StartPlan(CreaturePlan(kDesireForced, kActionMoveToPos, mind.selfBelief, mind.selfBelief, nullptr, 1.0f), 1, 1);
   mind.forced = 1;
   agenda.Clear();
   CreatureSubAction transported;

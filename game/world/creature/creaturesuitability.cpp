@@ -1,0 +1,349 @@
+#include "game/world/creature/creaturesuitability.h"
+
+#include "game/core/kernel/mapgeometry.h"
+#include "game/world/animals/animal.h"
+#include "game/world/animals/animalspecies.h"
+#include "game/world/creature/creature.h"
+#include "game/world/creature/creatures.h"
+#include "game/world/forests/deadtree.h"
+#include "game/world/people/town.h"
+#include "game/world/people/villager.h"
+#include "game/world/rocks/rock.h"
+#include "game/world/temple/citadel.h"
+#include "game/world/temple/worshipsite.h"
+#include "game/world/things/abode.h"
+#include "game/world/things/field.h"
+#include "game/world/things/fishfarm.h"
+#include "game/world/things/mobilestatic.h"
+#include "game/world/things/pot.h"
+#include "game/world/trees/tree.h"
+
+namespace {
+
+const char* const kNames[] = {"",
+                              "IsCreature",
+                              "IsStone",
+                              "NeedsHealing",
+                              "IsFoodFor",
+                              "CanBeEatenAliveBy",
+                              "CanBePickedUpBy",
+                              "CanBeStrokedBy",
+                              "CanBeSetOnFire",
+                              "CanBeStompedBy",
+                              "CanBeThrownToImpress",
+                              "CanBeHurledAt",
+                              "CanBeStonedBy",
+                              "CanBeExaminedByLooking",
+                              "CanBeFought",
+                              "IsStoragePit",
+                              "NeedsRepair",
+                              "IsOnFire",
+                              "IsNotOnFire",
+                              "IsAnimal",
+                              "CanPutOutFire",
+                              "CanReceiveFood",
+                              "CanReceiveWood",
+                              "IsVillager",
+                              "IsFarFromHomeTown",
+                              "CanBecomeBreederDisciple",
+                              "CanBeBroughtToWorship",
+                              "IsStealableVillager",
+                              "IsFarmAnimal",
+                              "CanBePooedOn",
+                              "IsWithinDanceRange",
+                              "CanBeRaisedOrLowered",
+                              "ShouldBeFollowed",
+                              "IsTownStore",
+                              "IsWorshipSite",
+                              "IsWorkshop",
+                              "IsBuildingSite",
+                              "HasFoodToEat",
+                              "IsDryField",
+                              "HasCrop",
+                              "IsOtherPlayersField",
+                              "IsOtherPlayersStore",
+                              "IsOwnStore",
+                              "CanBeWatered",
+                              "IsTree",
+                              "IsPlantingPlace",
+                              "IsTallEnoughToEatFrom",
+                              "IsLooseMagicFood",
+                              "IsMagicWood",
+                              "CanBeExaminedByFollowing",
+                              "IsBuildingMaterial",
+                              "CanBeBroken",
+                              "IsTemplePart",
+                              "IsFootballPlayer",
+                              "HasScoredForCreature",
+                              "HasScoredAgainstCreature",
+                              "CanBeBroughtHome",
+                              "IsOtherPlayersAnimal",
+                              "IsOtherPlayersSpellSeed",
+                              "IsAggressiveSpellSeed",
+                              "IsCompassionateSpellSeed",
+                              "IsPlayfulSpellSeed",
+                              "IsHealthSpellSeed",
+                              "CanBeKickedBy",
+                              "CanBeStolen",
+                              "IsStealableScaffold",
+                              "HasStealableSpell",
+                              "IsFreeCreature",
+                              "IsBusyWithOtherCreature",
+                              "IsToyAwayFromHome",
+                              "IsToy",
+                              "IsBall",
+                              "IsDie",
+                              "IsStrokableToy",
+                              "IsLivingThing",
+                              "IsQuietPlace",
+                              "IsThrowable",
+                              "CanReceiveAmusingSpell",
+                              "CanBeThrownInSea"};
+static_assert(sizeof kNames / sizeof kNames[0] == static_cast<size_t>(Suitability::kCount));
+
+template <typename T>
+T* As(GameThingWithPos* thing) {
+  return dynamic_cast<T*>(thing);
+}
+
+bool IsRock(GameThingWithPos* t) {
+  // Rocks, bonfires and fragments count as rocks; dead trees do not.
+  return (As<Rock>(t) != nullptr && As<DeadTree>(t) == nullptr) || As<Bonfire>(t) != nullptr;
+}
+
+bool IsLivingNotDead(GameThingWithPos* t) {
+  Living* living = As<Living>(t);
+  return living != nullptr && living->IsDeadOrDying() == 0;
+}
+
+bool OtherPlayers(GameThingWithPos* t, Creature* c) {
+  GPlayer* p = t->GetPlayer();
+  return p != nullptr && p != c->Owner();
+}
+
+// Stand-in: the creature can pick up any movable thing (a movable object, a static object or a living thing
+// other than a creature) of less than its own mass; no thing is a toy. Replaced by: the creature body's
+// reach and grasp test and the toy objects.
+bool CanPickUp(GameThingWithPos* t, Creature* c) {
+  Object* object = As<Object>(t);
+  if (object == nullptr || t->AsCreature() != nullptr) return false;
+  if (As<Mobile>(t) == nullptr && As<MobileStatic>(t) == nullptr) return false;
+  return object->GetMass() < c->GetMass();
+}
+bool IsToy(GameThingWithPos* /*t*/) { return false; }
+
+}  // namespace
+
+const char* SuitabilityName(Suitability test) {
+  const auto i = static_cast<size_t>(test);
+  return i < sizeof kNames / sizeof kNames[0] ? kNames[i] : "";
+}
+
+int AskSuitability(Suitability test, GameThingWithPos* t, Creature* c) {
+  using S = Suitability;
+  if (test == S::kNone) return 1;
+  if (t == nullptr || c == nullptr) return 0;
+  Object* object = As<Object>(t);
+  Creature* other = t->AsCreature();
+  Villager* villager = As<Villager>(t);
+  const float size = c->GetDisplayHeight();
+  bool yes = false;
+  switch (test) {
+    case S::kIsCreature:
+      yes = other != nullptr;
+      break;
+    case S::kIsStone:
+      yes = IsRock(t);
+      break;
+    case S::kNeedsHealing:
+      yes = villager != nullptr && villager->GetLife() <= 0.7f;
+      break;
+    case S::kIsFoodFor:
+      if (As<Field>(t) != nullptr || As<FishFarm>(t) != nullptr || As<StoragePit>(t) != nullptr)
+        yes = true;
+      else if (other != nullptr || t->AsOneOffSpellSeed() != nullptr)
+        yes = false;
+      else if (As<MobileStatic>(t) != nullptr)
+        yes = !IsToy(t);
+      else
+        yes = CanPickUp(t, c);
+      break;
+    case S::kCanBeEatenAliveBy:
+      yes = !IsToy(t) && CanPickUp(t, c);
+      break;
+    case S::kCanBePickedUpBy:
+      yes = CanPickUp(t, c);
+      break;
+    case S::kCanBeStrokedBy:
+      yes = t->GetLife() < 1.0f && CanPickUp(t, c);
+      break;
+    case S::kCanBeSetOnFire:
+      yes = As<Fixed>(t) != nullptr && object->IsOnFire() == 0;
+      break;
+    case S::kCanBeStompedBy:
+      if (other != nullptr)
+        yes = other->GetDisplayHeight() < size * 0.5f;
+      else if (As<Living>(t) != nullptr)
+        yes = IsLivingNotDead(t);
+      else if (As<Abode>(t) != nullptr)
+        yes = object->GetDisplayHeight() < size * 0.25f;
+      else if (As<Mobile>(t) != nullptr)
+        yes = true;
+      else if (object != nullptr)
+        yes = object->GetDisplayHeight() < 0.2f * 15.0f * c->GetScale();
+      break;
+    case S::kCanBeThrownToImpress:
+      yes = object != nullptr && object->GetMass() < 0.8f * c->GetMass();
+      break;
+    case S::kCanBeHurledAt:
+      if (t->AsTree() != nullptr || As<Field>(t) != nullptr || As<FishFarm>(t) != nullptr)
+        yes = false;
+      else
+        yes = As<Fixed>(t) != nullptr || IsLivingNotDead(t);
+      break;
+    case S::kCanBeStonedBy:
+      yes = CanPickUp(t, c) && AskSuitability(S::kCanBeHurledAt, t, c) != 0;
+      break;
+    case S::kCanBeExaminedByLooking:
+      yes = object != nullptr && other == nullptr && As<Field>(t) == nullptr && As<FishFarm>(t) == nullptr;
+      break;
+    case S::kCanBeFought:
+      yes = other != nullptr && other->IsDead() == 0;
+      break;
+    case S::kIsStoragePit:
+    case S::kIsTownStore:
+    case S::kCanReceiveWood:
+      yes = As<StoragePit>(t) != nullptr;
+      break;
+    case S::kNeedsRepair:
+      yes = As<Abode>(t) != nullptr && t->GetLife() < 1.0f;
+      break;
+    case S::kIsOnFire:
+      yes = object != nullptr && object->IsOnFire() != 0;
+      break;
+    case S::kIsNotOnFire:
+      yes = object != nullptr && object->IsOnFire() == 0;
+      break;
+    case S::kIsAnimal:
+      yes = As<Animal>(t) != nullptr;
+      break;
+    case S::kCanReceiveFood:
+      yes = As<WorshipSite>(t) != nullptr || As<StoragePit>(t) != nullptr;
+      break;
+    case S::kIsVillager:
+      yes = villager != nullptr;
+      break;
+    case S::kIsFarFromHomeTown: {
+      Town* town = villager != nullptr ? villager->GetTown() : nullptr;
+      yes = town != nullptr && MapDistance(t->position, town->position) > 40.0f;
+      break;
+    }
+    case S::kCanBeBroughtToWorship:
+      yes = villager != nullptr && !villager->IsInGroup();
+      break;
+    case S::kIsStealableVillager:
+      yes = villager != nullptr && OtherPlayers(t, c);
+      break;
+    case S::kIsFarmAnimal:
+      yes = As<Cow>(t) != nullptr;
+      break;
+    case S::kCanBePooedOn:
+      yes = object != nullptr && As<Dove>(t) == nullptr && As<Field>(t) == nullptr && As<FishFarm>(t) == nullptr;
+      break;
+    case S::kIsWithinDanceRange:
+      yes = villager != nullptr && MapDistance(t->position, c->position) <= 200.0f;
+      break;
+    case S::kShouldBeFollowed:
+      yes = other != nullptr && other != c && other->ShouldBeFollowed(c) != 0;
+      break;
+    case S::kIsWorshipSite:
+      yes = As<WorshipSite>(t) != nullptr;
+      break;
+    case S::kIsWorkshop:
+      yes = As<Workshop>(t) != nullptr;
+      break;
+    case S::kIsOtherPlayersField:
+      yes = As<Field>(t) != nullptr && OtherPlayers(t, c);
+      break;
+    case S::kIsOtherPlayersStore:
+      yes = As<StoragePit>(t) != nullptr && OtherPlayers(t, c);
+      break;
+    case S::kIsOwnStore:
+      yes = As<StoragePit>(t) != nullptr && t->GetPlayer() == c->Owner();
+      break;
+    case S::kCanBeWatered:
+      yes = t->AsTree() != nullptr || AskSuitability(S::kIsDryField, t, c) != 0;
+      break;
+    case S::kIsTree:
+      yes = t->AsTree() != nullptr;
+      break;
+    case S::kIsTallEnoughToEatFrom:
+      yes = t->AsTree() != nullptr && object != nullptr && object->GetDisplayHeight() >= 15.0f * c->GetScale();
+      break;
+    case S::kIsLooseMagicFood:
+      yes = As<MagicFood>(t) != nullptr;
+      break;
+    case S::kIsMagicWood:
+      yes = As<MagicWood>(t) != nullptr;
+      break;
+    case S::kIsBuildingMaterial:
+      // A rock that is a tree as well: no thing is both.
+      yes = IsRock(t) && t->AsTree() != nullptr;
+      break;
+    case S::kCanBeBroken:
+      yes = IsRock(t) && CanPickUp(t, c);
+      break;
+    case S::kIsTemplePart:
+      yes = As<CitadelPart>(t) != nullptr;
+      break;
+    case S::kCanBeBroughtHome:
+      yes = As<Living>(t) == nullptr && MapDistance(t->position, c->homePoint) > 50.0f && CanPickUp(t, c);
+      break;
+    case S::kIsOtherPlayersAnimal:
+      yes = As<Animal>(t) != nullptr && OtherPlayers(t, c);
+      break;
+    case S::kIsOtherPlayersSpellSeed:
+      yes = t->AsOneOffSpellSeed() != nullptr && OtherPlayers(t, c);
+      break;
+    case S::kCanBeKickedBy:
+      if (As<Abode>(t) != nullptr)
+        yes = object->IsOnFire() == 0;
+      else
+        yes = object != nullptr && other == nullptr && object->GetMass() < 2.0f * c->GetMass() && t->IsInHand() == 0;
+      break;
+    case S::kIsFreeCreature:
+      yes = other != nullptr && other != c;
+      break;
+    case S::kIsLivingThing:
+      yes = As<Living>(t) != nullptr;
+      break;
+    case S::kIsQuietPlace: {
+      yes = true;
+      const float reach = 8.0f * size;
+      if (const Creatures* list = BoundCreatures())
+        for (Creature* near : list->List())
+          if (near != c && MapDistance(near->position, t->position) <= reach) yes = false;
+      break;
+    }
+    case S::kIsThrowable:
+      yes = (IsRock(t) || As<MobileStatic>(t) != nullptr) && !IsToy(t);
+      break;
+    case S::kCanBeThrownInSea:
+      yes = As<Mobile>(t) != nullptr || As<MobileStatic>(t) != nullptr || t->AsTree() != nullptr;
+      break;
+    default:
+      // Stand-in: the questions about things whose state is not kept yet answer no: water carriers, breeder
+      // disciples, town totems, food piles, field crops, planting places, villagers' work, football, spell
+      // seed kinds, toys, scaffolds, stealing, partners and amusing spells. Replaced by: those things' own
+      // answers (the toys, spell seeds, field crops, storage pit piles, football and creature partners).
+      yes = false;
+      break;
+  }
+  return yes ? 1 : 0;
+}
+
+int32_t GetTownReaction(GameThingWithPos* thing) {
+  Object* object = dynamic_cast<Object*>(thing);
+  if (object == nullptr || object->IsAlive() == 0) return 1;
+  return dynamic_cast<Villager*>(thing) != nullptr ? 3 : 1;
+}
