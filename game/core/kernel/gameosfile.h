@@ -27,7 +27,7 @@ struct TW3DVector;
 // The format versions a saved game's header names: the oldest (files written
 // before the version was checked, which still load) and the one written now.
 inline constexpr int32_t kSaveFormatOldest = 183;
-inline constexpr int32_t kSaveFormatCurrent = 199;
+inline constexpr int32_t kSaveFormatCurrent = 200;
 // The first format whose storage pits name their piles.
 inline constexpr int32_t kSaveFormatPiles = 197;
 // The first format whose game record lists the fires.
@@ -75,6 +75,9 @@ inline constexpr int32_t kSaveFormatCreatureAttitudes = 198;
 // The first format with the forests, big forests and dead trees, and the
 // game's forest and big-forest lists after the trees.
 inline constexpr int32_t kSaveFormatForests = 199;
+// The first format whose creature records carry their bodies' turn state
+// (look, face, springs, shake, idle cycle, marks, limb spheres).
+inline constexpr int32_t kSaveFormatCreatureBodies = 200;
 
 class GameOSFile : public TWReleasedOSFile {
  public:
