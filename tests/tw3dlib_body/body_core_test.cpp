@@ -95,13 +95,14 @@ TEST(BodyScale, SpeedsFollowTheAskedSizeAndTheStoredSizeIsLimited) {
   const Case cases[] = {{10.0F, 4.0F, 72.0F, 180.0F, 60.0F},
                         {1.0F, 1.0F, 9.0F, 22.5F, 15.0F},
                         {0.01F, 0.05F, 2.07F, 5.175F, 0.75F},
-                        {NAN, 0.05F, NAN, NAN, 0.75F}};
+                        // No finite number: the limit, speeds included.
+                        {NAN, 0.05F, 2.35F, 5.875F, 0.75F},
+                        {INFINITY, 4.0F, 30.0F, 75.0F, 60.0F}};
   for (const Case& c : cases) {
     TW3DBodyCore body;
     body.SetScale(c.asked);
     EXPECT_FLOAT_EQ(body.userSize, c.userSize) << c.asked;
     EXPECT_FLOAT_EQ(body.worldScale, c.worldScale) << c.asked;
-    if (std::isnan(c.walk)) continue;
     EXPECT_NEAR(body.walkSpeed, c.walk, 1e-4F) << c.asked;
     EXPECT_NEAR(body.runSpeed, c.run, 1e-4F) << c.asked;
     EXPECT_FLOAT_EQ(body.idlePeriodTarget, 5.0F * std::sqrt(c.userSize));

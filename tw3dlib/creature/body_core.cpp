@@ -89,7 +89,10 @@ std::int32_t TW3DBodyCore::GetMirrorBone(std::int32_t bone) const {
 }
 
 void TW3DBodyCore::SetScale(float size) {
-  // The speeds follow the asked size; only the stored size is limited.
+  // The speeds follow the asked size; only the stored size is limited. A
+  // size that is no finite number takes the limit it lies beyond (or the
+  // smallest), speeds included, so nothing downstream turns into one.
+  if (!std::isfinite(size)) size = size > 0.0F ? 4.0F : 0.05F;
   const float h = size * 0.5F;
   const float t = 1.6F - 0.85F * h;
   const float e = 1.75F * h + 0.25F;

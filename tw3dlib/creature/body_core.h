@@ -76,9 +76,6 @@ struct TW3DBodyKeys {
                putDownTime = 0, kissTime = 0;
   std::int32_t boneOneFlip = 0;
   std::array<std::int32_t, kBodyFightMoves> strikeTime{}, strikeBone{};
-  // The body point used for the kiss instead of the head bone (skin point
-  // A), in the head's... none by default.
-  bool hasKissPoint = false;
 };
 
 // The marks on the skin: one word each, a surface position in the low half
@@ -143,7 +140,8 @@ class TW3DBodyCore {
   std::int32_t GetMirrorBone(std::int32_t bone) const;
 
   // ---- Size, speed, look and face (body_core.cpp) ----
-  // Speeds from the asked size itself, the stored size limited to 0.05..4.
+  // Speeds from the asked size itself, the stored size limited to 0.05..4
+  // (a size that is no finite number is the limit it lies beyond).
   void SetScale(float size);
   void SetRequiredSpeed(float fraction);
   const std::vector<TW3DMatrix>& GetBoneMatrices() const { return poseFrozen ? frozenPose : currentPose; }

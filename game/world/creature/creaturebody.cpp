@@ -174,7 +174,8 @@ void CreatureBody::Update(int32_t ms) {
   // the creature's active player.
   StepFrame(ms, position);
   StepLimbSpheres();
-  // A held creature hangs at this body's hand.
+  // A held creature hangs at this body's hand, until it leaves the game.
+  if (heldCreature != nullptr && (heldCreature->flags & kThingRemoved) != 0) heldCreature = nullptr;
   if (heldCreature != nullptr) {
     CreatureBody& held = heldCreature->body;
     const std::int32_t hand = mirrored != 0 ? GetMirrorBone(keys.rightHand) : keys.rightHand;
@@ -197,10 +198,11 @@ void CreatureBody::Archive(GameArchive& ar) {
   ar.Vector(wobbleTarget);
   ar.Field(wobbleActive);
   ar.Vector(lookPoint);
-  for (int32_t* v : {&blinkTimer,   &blinkPhase,     &walkState,      &currentAnim,    &reverseAnim,
-                     &mirrored,     &individualAnim, &individualTime, &faceExpression, &wantedFaceExpression,
-                     &faceTimeLeft, &facePosition,   &poseFrozen,     &marksClock,     &fastAgeing,
-                     &handFlag,     &isCarried,      &limbSpheresOn,  &noVariance,     &doubleSpeed})
+  // The blink is a look drawn from the quick generator: not saved, it starts
+  // its cycle again after a load.
+  for (int32_t* v : {&walkState, &currentAnim, &reverseAnim, &mirrored, &individualAnim, &individualTime,
+                     &faceExpression, &wantedFaceExpression, &faceTimeLeft, &facePosition, &poseFrozen, &marksClock,
+                     &fastAgeing, &handFlag, &isCarried, &limbSpheresOn, &noVariance, &doubleSpeed})
     ar.Field(*v);
   for (std::size_t l = 0; l < 4; ++l) {
     ar.Field(layerAnim[l]);
