@@ -28,6 +28,7 @@ TW3DMatrix TW3DBodyCore::GetBodyMatrix() const {
     tz = Clamp((north - south) * 0.6F / (2.0F * w), -0.3F, 0.3F);
   }
   TW3DMatrix rotation;
+  rotation.SetIdentity();
   rotation.SetEulerAngles(heading, 0.0F, 0.0F);
   TW3DMatrix tilt;
   tilt.SetIdentity();
