@@ -81,6 +81,7 @@ NOT_GAME_STATE = ["game/world/display/", "game/particles/display/"]
 ENGINE_HEADERS = re.compile(r"^(?:tw3dlib|twlib)/")
 DEVICE_FREE = ["tw3dlib/maths/", "tw3dlib/physics/", "tw3dlib/path/track_", "tw3dlib/path/route_follower.", "tw3dlib/landscape/landscape_file.",
                "tw3dlib/landscape/landscape_ground.", "tw3dlib/mesh/mesh_image.", "tw3dlib/sky/time_of_day.", "tw3dlib/anim/anim_image.",
+               "tw3dlib/anim/skeleton.", "tw3dlib/anim/joint_anim.", "tw3dlib/creature/body_",
                "twlib/memory/", "twlib/util/", "twlib/simd/", "twlib/plugin/", "twlib/script/",
                "twlib/twlinkedlist.h"]
 

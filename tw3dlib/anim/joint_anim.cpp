@@ -6,8 +6,6 @@
 #include <cstring>
 
 #include "platform/twlog/tw_debug_printf.h"
-#include "tw3dlib/anim/anim.h"
-#include "tw3dlib/mesh/mesh.h"
 #include "twfile/tw_file.h"
 
 namespace {
@@ -227,42 +225,6 @@ TW3DJointAnim TW3DJointAnim::CopyEditFrame(const TW3DJointAnim& source, int n, b
                       source.values.begin() + static_cast<std::ptrdiff_t>((f + 1) * per));
   }
   if (n >= 0 && n < source.frameCount) a.frameCount += insert ? 1 : -1;
-  return a;
-}
-
-TW3DJointAnim TW3DJointAnim::FromAnim(const TW3DMesh& mesh, const TW3DMatrix* rest, const TW3DMatrix* inverse,
-                                      TW3DAnim* anim) {
-  TW3DJointAnim a;
-  a.duration = anim->duration;
-  a.cyclic = (anim->flags & TW3DAnim::kCyclic) != 0 ? 1 : 0;
-  a.motion = anim->motion;
-  a.travelDistance = anim->travelDistance;
-  a.travel = anim->travel;
-  const TW3DAnimFrames* frames = TW3DAnim::GetData(anim);
-  if (mesh.partCount < 1 || frames == nullptr || frames->partCount < 1) return a;
-  const TW3DPart& part = *mesh.parts[0];
-  a.frameCount = frames->frameCount;
-  a.channelCount = part.boneCount;
-  for (std::int32_t k = 0; k < part.boneCount; ++k) {
-    a.rotationList.push_back(k);
-    a.translationList.push_back(k);
-  }
-  a.AllocateValues();
-  for (int f = 0; f < a.frameCount; ++f) {
-    const TW3DAnimPart& pose = frames->At(f, 0);
-    for (std::int32_t k = 0; k < part.boneCount; ++k) {
-      // A bone the animation does not pose keeps the identity.
-      TW3DMatrix m;
-      m.SetIdentity();
-      if (k < pose.boneCount) m = pose.matrices[k];
-      TW3DMatrix r = inverse[k];
-      r.MultiplyRotation(m);
-      const std::int32_t p = part.bones[k].parent;
-      if (k != 0 && p >= 0) r.MultiplyRotation(rest[p]);
-      a.Rotations(f)[k] = EulerTriple(r);
-      a.Translations(f)[k] = {{m.m[9], m.m[10], m.m[11]}};
-    }
-  }
   return a;
 }
 

@@ -13,8 +13,10 @@
 //
 // Contract: game thread only; a record owns its lists and values and is a
 // plain value (copying it clones it). Operations never change their sources
-// except Rebase, which works in place. Local-only: animations pose what is
-// drawn and nothing here feeds game state. The stored form is read field by
+// except Rebase, which works in place. Device free (with joint_pose.cpp and
+// joint_blend.cpp): the creature's turn-side body poses with these in game
+// state; only FromAnim (joint_from_anim.cpp) needs the engine's pack
+// animations and meshes. The stored form is read field by
 // field (4-byte little-endian words) and a stored record that does not fit
 // its bytes is refused with the reason.
 #pragma once
@@ -24,6 +26,7 @@
 #include <vector>
 
 #include "platform/twlog/tw_return.h"
+#include "tw3dlib/anim/skeleton.h"
 #include "tw3dlib/maths/matrix.h"
 #include "tw3dlib/maths/vector.h"
 
@@ -143,10 +146,16 @@ struct TW3DJointAnim {
   // rotation rows are read). A bone map (one bone per channel) mirrors the
   // animation. With `fill` the channels that are not stored take the rest
   // pose; without it what is not stored is left as the array holds it.
+  void GetLocalMatrices(TW3DMatrix* bones, const TW3DSkeleton& skeleton, const TW3DMatrix* base,
+                        const TW3DMatrix* parent, int time, const TW3DJointFrame& rest, const std::int32_t* map,
+                        bool fill) const;
+  // The same on the mesh's first part (joint_from_anim.cpp).
   void GetLocalMatrices(TW3DMatrix* bones, const TW3DMesh& mesh, const TW3DMatrix* base, const TW3DMatrix* parent,
                         int time, const TW3DJointFrame& rest, const std::int32_t* map, bool fill) const;
   // Adds the change since `reference` (a frame in this animation's layout)
   // to the pose, touching only what is stored; the channel count.
+  int AddDifference(TW3DMatrix* bones, const TW3DJointFrame& reference, const TW3DSkeleton& skeleton,
+                    const TW3DMatrix* base, const TW3DMatrix* parent, int time, const std::int32_t* map) const;
   int AddDifference(TW3DMatrix* bones, const TW3DJointFrame& reference, const TW3DMesh& mesh, const TW3DMatrix* base,
                     const TW3DMatrix* parent, int time, const std::int32_t* map) const;
 

@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "tw3dlib/anim/joint_anim.h"
-#include "tw3dlib/mesh/mesh.h"
 
 bool TW3DJointAnim::MirrorYOnChannel1 = false;
 
@@ -42,12 +41,6 @@ void MirrorDelta(TW3DJointTriple& d, int channel) {
     d.v[2] = -d.v[2];
 }
 
-// The parent of bone o in part 0, or -1 (no parent table entry applies).
-std::int32_t ParentOf(const TW3DMesh& mesh, std::int32_t o) {
-  const TW3DPart& part = *mesh.parts[0];
-  return o >= 0 && o < part.boneCount ? part.bones[o].parent : -1;
-}
-
 }  // namespace
 
 bool TW3DJointAnim::ChooseFrames(int time, int* index, int* next, float* fraction) const {
@@ -72,7 +65,7 @@ bool TW3DJointAnim::ChooseFrames(int time, int* index, int* next, float* fractio
   return true;
 }
 
-void TW3DJointAnim::GetLocalMatrices(TW3DMatrix* bones, const TW3DMesh& mesh, const TW3DMatrix* base,
+void TW3DJointAnim::GetLocalMatrices(TW3DMatrix* bones, const TW3DSkeleton& skeleton, const TW3DMatrix* base,
                                      const TW3DMatrix* parent, int time, const TW3DJointFrame& rest,
                                      const std::int32_t* map, bool fill) const {
   int index = 0, next = 0;
@@ -81,7 +74,7 @@ void TW3DJointAnim::GetLocalMatrices(TW3DMatrix* bones, const TW3DMesh& mesh, co
   std::size_t r = 0, t = 0;
   for (std::int32_t c = 0; c < channelCount; ++c) {
     const std::int32_t o = map ? map[c] : c;
-    const std::int32_t p = ParentOf(mesh, o);
+    const std::int32_t p = skeleton.ParentOf(o);
     TW3DMatrix& bone = bones[o];
     const bool hasR = frames && r < rotationList.size() && rotationList[r] == c;
     const bool hasT = frames && t < translationList.size() && translationList[t] == c;
@@ -112,7 +105,7 @@ void TW3DJointAnim::GetLocalMatrices(TW3DMatrix* bones, const TW3DMesh& mesh, co
   }
 }
 
-int TW3DJointAnim::AddDifference(TW3DMatrix* bones, const TW3DJointFrame& reference, const TW3DMesh& mesh,
+int TW3DJointAnim::AddDifference(TW3DMatrix* bones, const TW3DJointFrame& reference, const TW3DSkeleton& skeleton,
                                  const TW3DMatrix* base, const TW3DMatrix* parent, int time,
                                  const std::int32_t* map) const {
   int index = 0, next = 0;
@@ -121,7 +114,7 @@ int TW3DJointAnim::AddDifference(TW3DMatrix* bones, const TW3DJointFrame& refere
   std::size_t r = 0, t = 0;
   for (std::int32_t c = 0; c < channelCount; ++c) {
     const std::int32_t o = map ? map[c] : c;
-    const std::int32_t p = ParentOf(mesh, o);
+    const std::int32_t p = skeleton.ParentOf(o);
     TW3DMatrix& bone = bones[o];
     if (r < rotationList.size() && rotationList[r] == c) {
       const TW3DMatrix a = BlendRotation(Rotations(index)[r], Rotations(next)[r], fraction, map != nullptr);

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "tw3dlib/creature/body_core.h"
 #include "tw3dlib/creature/morphable.h"
 #include "tw3dlib/mesh/surface_points.h"
 
@@ -83,6 +84,16 @@ class TW3DCreature : public Morphable {
 
   // The left/right twin of a bone; the bone itself when out of range.
   std::int32_t GetMirrorBone(std::int32_t bone) const;
+  // Lengths set in groups: 81..84 all four, 91 and 92 both, 113..116 all
+  // four, 147 the dance loops 147..153 each times its multiplier of the
+  // body file; any other id only itself.
+  TW3DJointAnim* SetAnimationLength(int id, std::int32_t length) override;
+  // Hands the loaded body to the turn-side body that the game steps: the
+  // key bones and times, the bone-one flip, the mirror table, the base
+  // form's skeleton and the current form's animations (pointers: this body
+  // must outlive the core's use of them), then a load's own set-up there
+  // (pose radius, half length, limb spheres).
+  void BindTurnBody(TW3DBodyCore* core);
 
   TW3DCreatureKeys keys;
   std::string bodyName;

@@ -20,6 +20,7 @@
 #include <cstdint>
 
 #include "platform/twlog/tw_return.h"
+#include "tw3dlib/anim/skeleton.h"
 #include "tw3dlib/maths/matrix.h"
 #include "tw3dlib/maths/vector.h"
 #include "tw3dlib/render/material.h"
@@ -42,12 +43,6 @@ struct TW3DBlendPair {
   std::uint16_t from;  // the vertex that moves
   std::uint16_t to;    // the vertex it moves toward
   float weight;
-};
-struct TW3DBone {
-  std::int32_t parent;       // within the part, -1: placed by the root matrix
-  std::int32_t firstChild;   // -1 for none
-  std::int32_t nextSibling;  // -1 for none
-  TW3DMatrix rest;           // relative to the parent
 };
 static_assert(sizeof(TW3DVertex) == 32 && sizeof(TW3DTriangle) == 6 && sizeof(TW3DSkinRun) == 4 &&
               sizeof(TW3DBlendPair) == 8 && sizeof(TW3DBone) == 60);
@@ -192,6 +187,7 @@ struct TW3DPart {
   TW3DPrimitive** primitives;
   std::int32_t boneCount;
   const TW3DBone* bones;  // null when the count is 0
+  TW3DSkeleton Skeleton() const { return {bones, boneCount}; }
 
   int DetailThreshold() const { return static_cast<int>(flags >> 4 & 0x3F); }
   bool IsSkinned() const { return (flags & 1u) != 0; }

@@ -75,6 +75,9 @@ inline constexpr int32_t kSaveFormatCreatureAttitudes = 198;
 // The first format with the forests, big forests and dead trees, and the
 // game's forest and big-forest lists after the trees.
 inline constexpr int32_t kSaveFormatForests = 199;
+// The first format whose creature records carry their bodies' turn state
+// (look, face, springs, shake, idle cycle, marks, limb spheres).
+inline constexpr int32_t kSaveFormatCreatureBodies = 200;
 // The first format whose creatures save their plans' objects, the agenda's
 // place and the per-action state of their actions.
 inline constexpr int32_t kSaveFormatCreatureActions = 201;

@@ -195,6 +195,8 @@ class Creature : public Living {
   int StatesShareHandler(int32_t /*wanted*/) override { return 0; }
   void SetHeading(int32_t index) override { SetHeadingIndex(index); }
   int32_t LivingTurn() override;
+  // The body's step of the turn (creaturebodyturn.cpp).
+  void BodyTurn() override;
   int WriteSetupLine(std::string* out, const MapCoords* offset) override;
 
   // The creature's own answers of the table the game asks every thing (the

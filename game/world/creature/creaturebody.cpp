@@ -1,18 +1,236 @@
 #include "game/world/creature/creaturebody.h"
 
-void CreatureBody::SetScale(float scale) {
-  // A value that is no number takes the smallest scale.
-  userSize = !(scale >= kCreatureScaleMin) ? kCreatureScaleMin : (scale > kCreatureScaleMax ? kCreatureScaleMax : scale);
-  // A bigger body strides further and turns slower.
-  walkSpeed = 1.5f * userSize;
-  turnRate = 0.3f / userSize;
+#include <cmath>
+#include <memory>
+
+#include "game/core/kernel/gamearchive.h"
+#include "game/core/kernel/gametrig.h"
+#include "game/core/kernel/gdata.h"
+#include "game/core/kernel/landscapequery.h"
+#include "game/world/creature/creature.h"
+#include "game/world/gmap.h"
+#include "game/world/landscapetrack.h"
+#include "game/world/things/displayobject.h"
+
+namespace {
+
+float DistanceSquaredXZ(const TW3DVector& a, const TW3DVector& b) {
+  const float dx = a.x - b.x, dz = a.z - b.z;
+  return dx * dx + dz * dz;
 }
 
-void CreatureBody::SetRequiredSpeed(float level) {
-  requiredSpeed = !(level >= 0.0f) ? 0.0f : (level > 1.0f ? 1.0f : level);
+// Stand-in: the precise sphere test knows the thing's mesh bounds only: the sphere touches when it meets the
+// bounding box of the thing's mesh (from the game's mesh list) in the thing's display matrix; an animated mesh
+// (flag 0x100) never touches. Replaced by: the points of the mesh's solid parts from the engine's mesh list.
+int TouchesObjectMesh(const TW3DVector& point, float radius, Object* thing) {
+  DisplayMatrix matrix;
+  thing->BuildDisplayMatrix(&matrix);
+  const MeshBounds& mesh = MeshListEntry(thing->GetMeshIndex());
+  if ((mesh.flags & 0x100u) != 0) return 0;
+  // The point in the mesh's frame (the rows are orthogonal, scaled alike).
+  const float d[3] = {point.x - matrix.t[0], point.y - matrix.t[1], point.z - matrix.t[2]};
+  float outside = 0.0f;
+  for (int axis = 0; axis < 3; ++axis) {
+    const float* row = matrix.row[axis];
+    const float scale2 = row[0] * row[0] + row[1] * row[1] + row[2] * row[2];
+    if (scale2 <= 0.0f) return 0;
+    const float along = (d[0] * row[0] + d[1] * row[1] + d[2] * row[2]) / scale2 - mesh.centre[axis];
+    const float over = (along < 0.0f ? -along : along) - mesh.halfExtent[axis];
+    if (over > 0.0f) outside += over * over * scale2;
+  }
+  return outside < radius * radius ? 1 : 0;
 }
+
+// The thing's speed in world units a second when it walks.
+float ThingSpeed(Object* thing) {
+  auto* walker = dynamic_cast<MobileWallHug*>(thing);
+  return walker != nullptr ? walker->GetSpeed() : 0.0f;
+}
+
+}  // namespace
+
+float CreatureBody::GroundHeight(float x, float z) const {
+  return LandscapeHeightAt(static_cast<int32_t>(x * 65536.0f * 0.1f), static_cast<int32_t>(z * 65536.0f * 0.1f));
+}
+
+// Blinking is a look: its draws come from the quick generator.
+std::uint32_t CreatureBody::Random(std::uint32_t n) { return GameQuickRand(n); }
 
 void CreatureBody::ResetBody() {
-  moveState = kBodyStanding;
+  TW3DBodyCore::ResetBody();
   planner.Reset();
+}
+
+int CreatureBody::IsBusyForCarrying() const {
+  return moveState == kBodyStateMoving || (moveState >= 14 && moveState <= 29) || (moveState >= 32 && moveState <= 34)
+             ? 1
+             : 0;
+}
+
+int CreatureBody::SetCarried(bool on) {
+  if (!on) {
+    isCarried = 0;
+    return 1;
+  }
+  // Carried only when not in the player's hand and not busy.
+  if (creature_ != nullptr && creature_->IsInHand() != 0) return 0;
+  if (IsBusyForCarrying() != 0) return 0;
+  isCarried = 1;
+  return 1;
+}
+
+TW3DVector CreatureBody::GetLeadPoint(Object* living, float seconds) {
+  TW3DVector at;
+  living->position.ToWorld(&at);
+  const float speed = ThingSpeed(living);
+  if (speed > 0.1f) {
+    const float h = living->GetAngle();
+    at.x += speed * seconds * GameSin(h);
+    at.z -= speed * seconds * GameCos(h);
+  }
+  return at;
+}
+
+int CreatureBody::IsPointFreeOfObstacles(const TW3DVector& point) {
+  if (moveState == kBodyStateMoving) return 0;
+  // The obstacles of the map block (8 x 8 cells) that holds the point.
+  auto track = std::make_unique<LandscapeTrack>();
+  track->Init();
+  track->FillSquare(static_cast<int32_t>(point.x / kTrackSquareSize), static_cast<int32_t>(point.z / kTrackSquareSize));
+  for (int32_t i = 0; i < track->ObstacleCount(); ++i) {
+    const TrackCircle c = track->Obstacle(i);
+    const float dx = point.x - c.x, dz = point.z - c.z;
+    if (dx * dx + dz * dz < c.radius * c.radius) return 0;
+  }
+  return 1;
+}
+
+void CreatureBody::PushOutOfObstacles() {
+  if (moveState == kBodyStateMoving || currentPose.empty()) return;
+  TW3DVector sum{0.0f, 0.0f, 0.0f};
+  int counted = 0;
+  for (const TW3DMatrix& m : currentPose) {
+    const TW3DVector bone{m.m[9], m.m[10], m.m[11]};
+    if (CreatureIsPositionClear(bone, kCreaturePlaceRadius)) continue;
+    const float d2 = DistanceSquaredXZ(bone, position);
+    if (d2 <= 0.01f) continue;
+    const float d = std::sqrt(d2);
+    sum.x += (position.x - bone.x) / d;
+    sum.z += (position.z - bone.z) / d;
+    ++counted;
+  }
+  const float length2 = sum.x * sum.x + sum.z * sum.z;
+  if (counted == 0 || length2 < 0.01f) return;
+  const float want =
+      static_cast<float>(counted) * kCreatureHeightAtScale1 * userSize / static_cast<float>(currentPose.size()) * 0.5f;
+  const float length = std::sqrt(length2);
+  const TW3DVector to{position.x + sum.x * want / length, position.y, position.z + sum.z * want / length};
+  if (CreatureIsPositionClear(to, kCreaturePlaceRadius)) position = to;
+}
+
+void CreatureBody::StepLimbSpheres() {
+  GMap* map = TheGameMap();
+  if (limbSpheresOn == 0 || map == nullptr) return;
+  const float moveLimit = 0.75f * userSize;
+  for (TW3DLimbSphere& sphere : limbSphere) {
+    const TW3DVector at = GetBonePosition(sphere.bone);
+    const TW3DVector moved{at.x - sphere.centre.x, at.y - sphere.centre.y, at.z - sphere.centre.z};
+    if (moved.x * moved.x + moved.y * moved.y + moved.z * moved.z <= moveLimit * moveLimit) continue;
+    sphere.centre = at;
+    MapCell* cell = map->GetCell(MapCoords::FromWorldWithHeight(at));
+    if (cell == nullptr) continue;
+    // Both of the cell's lists; a thrown thing leaves them, so the next is
+    // taken first.
+    for (Object* list : {cell->mobileHead, cell->fixedHead}) {
+      for (Object* thing = list; thing != nullptr;) {
+        Object* next = thing->GetNextInCell(cell);
+        if (CreatureCanLimbsTouch(thing) != 0) {
+          TW3DVector where;
+          thing->position.ToWorld(&where);
+          const float reach = thing->GetRadius();
+          const float d2 = DistanceSquaredXZ(where, at);
+          const bool walker = thing->IsVillager() != 0 || thing->AsLiving() != nullptr;
+          const float velocity[3] = {7.0f * moved.x, 7.0f * moved.y, 7.0f * moved.z};
+          const float spin[3] = {0.0f, 0.0f, 0.0f};
+          if (walker) {
+            const float r = reach + 0.3f * sphere.radius;
+            if (d2 < r * r) thing->StartFlight(velocity, spin, creature_, 1, nullptr);
+          } else if (thing->AsAbode() == nullptr) {
+            const float r = reach + 0.3f * sphere.radius;
+            if (d2 < r * r && TouchesObjectMesh(at, sphere.radius, thing) != 0)
+              thing->StartFlight(velocity, spin, creature_, 1, nullptr);
+          }
+          // Stand-in: a limb sphere that reaches a building breaks nothing off it. Replaced by: the building's
+          // fragment set and its damage from the creature.
+        }
+        thing = next;
+      }
+    }
+  }
+}
+
+void CreatureBody::Update(int32_t ms) {
+  // Stand-in: the shake pulls towards the body itself (no player's hand). Replaced by: the hand position of
+  // the creature's active player.
+  StepFrame(ms, position);
+  StepLimbSpheres();
+  // A held creature hangs at this body's hand, until it leaves the game.
+  if (heldCreature != nullptr && (heldCreature->flags & kThingRemoved) != 0) heldCreature = nullptr;
+  if (heldCreature != nullptr) {
+    CreatureBody& held = heldCreature->body;
+    const std::int32_t hand = mirrored != 0 ? GetMirrorBone(keys.rightHand) : keys.rightHand;
+    TW3DVector grip = position;
+    if (hand >= 0 && hand < BoneCount()) Skeleton().GroupCentre(currentPose.data(), &grip, hand);
+    held.position = grip;
+    held.ComposePose();
+  }
+}
+
+void CreatureBody::Archive(GameArchive& ar) {
+  for (float* v : {&currentSpeed, &requiredHeading, &bodyTurnRate, &lookHeadingRate, &lookRelativeHeading,
+                   &lookPitchRate, &lookRelativePitch, &shakeIntensity, &idlePeriod, &idlePeriodTarget, &morphWeightA,
+                   &morphWeightB, &morphWeightC, &builtWeightA, &builtWeightB})
+    ar.Field(*v);
+  for (TW3DBodySpring& s : wobble) {
+    ar.Vector(s.position);
+    ar.Vector(s.velocity);
+  }
+  ar.Vector(wobbleTarget);
+  ar.Field(wobbleActive);
+  ar.Vector(lookPoint);
+  // The blink is a look drawn from the quick generator: not saved, it starts
+  // its cycle again after a load.
+  for (int32_t* v : {&walkState, &currentAnim, &reverseAnim, &mirrored, &individualAnim, &individualTime,
+                     &faceExpression, &wantedFaceExpression, &faceTimeLeft, &facePosition, &poseFrozen, &marksClock,
+                     &fastAgeing, &handFlag, &isCarried, &limbSpheresOn, &noVariance, &doubleSpeed})
+    ar.Field(*v);
+  for (std::size_t l = 0; l < 4; ++l) {
+    ar.Field(layerAnim[l]);
+    ar.Field(layerUsed[l]);
+    ar.Field(cycleTime[l]);
+    ar.Field(layerWeight[l]);
+  }
+  for (TW3DLimbSphere& sphere : limbSphere) {
+    ar.Vector(sphere.centre);
+    ar.Field(sphere.radius);
+    ar.Field(sphere.bone);
+  }
+  // The marks: two counts (0..1024) and their words.
+  ar.Field(marks.bloodCount);
+  ar.Field(marks.otherCount);
+  if (ar.Reading() && (marks.bloodCount > kBodyMarks || marks.otherCount > kBodyMarks)) {
+    ar.Fail("creature body marks count above 1024");
+    marks.bloodCount = marks.otherCount = 0;
+    return;
+  }
+  for (std::uint32_t i = 0; i < marks.bloodCount; ++i) ar.Field(marks.blood[i]);
+  for (std::uint32_t i = 0; i < marks.otherCount; ++i) ar.Field(marks.other[i]);
+  if (!ar.Reading()) return;
+  const auto finite = [](float v) { return v == v && v - v == 0.0f; };
+  bool ok = finite(shakeIntensity) && finite(idlePeriod) && idlePeriod >= 0.0f && finite(lookRelativeHeading) &&
+            finite(lookRelativePitch);
+  for (const TW3DBodySpring& s : wobble)
+    ok = ok && finite(s.position.x) && finite(s.position.y) && finite(s.position.z) && finite(s.velocity.x) &&
+         finite(s.velocity.y) && finite(s.velocity.z);
+  if (!ok) ar.Fail("creature body state is not a number");
 }

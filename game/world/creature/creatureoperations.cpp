@@ -189,6 +189,8 @@ void Creature::Archive(GameArchive& ar) {
   ar.Field(body.requiredSpeed);
   ar.Field(body.moveState);
   ar.Field(body.planner.state);
+  // The body's turn state.
+  if (ar.Since(kSaveFormatCreatureBodies)) body.Archive(ar);
   // The mind.
   ar.Field(mind.plan.desire);
   ar.Field(mind.plan.action);

@@ -123,10 +123,7 @@ void Creature::SetSize(float size) {
 
 float Creature::GetVisualScale() { return body.userSize; }
 
-float Creature::GetMass() {
-  const float m = body.userSize * 8.333334f;
-  return m * m * m * 100.0f * (1.0f + 0.15f * (body.morphWeightC + body.morphWeightB));
-}
+float Creature::GetMass() { return body.GetMass(); }
 
 void Creature::SetSpeed(float level, float /*ignored*/) { body.SetRequiredSpeed(level); }
 

@@ -92,6 +92,9 @@ class GlobalGameLists {
 
   ThingList nodes[kGlobalListCount + 1];
   Living* livingHead = nullptr;
+  // The living whose turn the living pass is running (cleared when it is
+  // deleted during that turn, so its body's turn is skipped).
+  Living* livingInTurn = nullptr;
   int32_t livingCount = 0;
   Mist* mistHead = nullptr;
   int32_t mistCount = 0;

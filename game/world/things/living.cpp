@@ -74,6 +74,7 @@ Living::~Living() {
   if (!GameOSFile::Discarding())
     if (auto* node = dynamic_cast<GFootpathNode*>(footpathNode); node != nullptr) node->Leave(this);
   UnlinkFromLivingList();
+  if (TheGlobalLists().livingInTurn == this) TheGlobalLists().livingInTurn = nullptr;
 }
 
 void Living::Rebuild() {
@@ -547,13 +548,18 @@ int32_t CreatureMindPasses() { return kPerGame->creatureMindPasses; }
 
 void UpdateAllLivings() {
   ShareCreatureTurn();
-  Living* at = TheGlobalLists().livingHead;
+  auto& lists = TheGlobalLists();
+  Living* at = lists.livingHead;
   while (at != nullptr) {
     Living* next = at->nextLiving;  // a living may leave the list in its own turn
     CountSync(kSyncLivings);
     at->startPosition = at->position;
     at->ReactionCheck();
+    lists.livingInTurn = at;
     at->LivingTurn();
+    // A living removed or deleted in its own turn has no body turn.
+    if (lists.livingInTurn == at && (at->flags & kThingRemoved) == 0) at->BodyTurn();
+    lists.livingInTurn = nullptr;
     at = next;
   }
 }

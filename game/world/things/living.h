@@ -263,6 +263,9 @@ class Living : public MobileWallHug {
 
   // The kind's per-turn state machine; the default walks, arrives and dies.
   virtual int32_t LivingTurn();
+  // The turn of the living's animated body, run by the living pass right
+  // after LivingTurn (a creature's body steps here); nothing by default.
+  virtual void BodyTurn() {}
 
   // The kinds' further hooks and questions, with the plain living's
   // answers (the villagers, animals and creature give them meaning).

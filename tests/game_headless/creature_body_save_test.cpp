@@ -1,0 +1,86 @@
+// The creature's body driven by the game turn on the default land, headless:
+// player one's creature is shaken, given a look point, a face and skin marks
+// about to age; the game is saved mid-run and loaded, and the loaded run
+// goes on turn by turn with the same saved state (the body's included) as
+// the run that was never interrupted.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "game/core/kernel/systems/creatures.h"
+#include "game/core/state/gamestate.h"
+#include "game/core/state/savegame.h"
+#include "game/core/state/syncstate.h"
+#include "game/world/creature/creature.h"
+#include "tests/support/default_land.h"
+
+namespace {
+
+constexpr int32_t kAfterSave = 30;
+
+class CreatureBodySaved : public testsupport::DefaultLandTest {
+ protected:
+  Creature* PlayerCreature() { return dynamic_cast<Creature*>(game_->Context().Creatures().PlayerCreature(0)); }
+  // Each turn's saved-state hash, and the body's shake and look angle.
+  struct Turn {
+    uint64_t hash;
+    float shake, look;
+  };
+  std::vector<Turn> Run(int32_t turns) {
+    std::vector<Turn> out;
+    for (int32_t i = 0; i < turns; ++i) {
+      RunTurns(1);
+      Creature* c = PlayerCreature();
+      out.push_back({ComputeSavedStateHash(*game_), c->body.shakeIntensity, c->body.lookRelativeHeading});
+    }
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST_F(CreatureBodySaved, TheBodyGoesOnAlikeAfterASaveAndLoad) {
+  Creature* c = PlayerCreature();
+  ASSERT_NE(c, nullptr);
+  RunTurns(5);
+  TW3DVector at = c->body.position;
+  c->body.SetShake(1.0f);
+  c->body.SetLookPoint({at.x + 40.0f, at.y + 10.0f, at.z + 30.0f});
+  c->body.SetFaceExpression(5, 1500);
+  c->body.marks.bloodCount = 1;
+  c->body.marks.blood[0] = 7u | 63u << 16;
+  c->body.marksClock = 590;
+  RunTurns(4);
+  // The turn drives the body: the shake decays and the head turns.
+  EXPECT_LT(c->body.shakeIntensity, 1.0f);
+  EXPECT_GT(c->body.shakeIntensity, 0.3f);
+  EXPECT_NE(c->body.lookRelativeHeading, 0.0f);
+
+  const std::string file = (work_.Path() / "body.sav").string();
+  const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
+  ASSERT_TRUE(saved.ok) << saved.error;
+  // With VELDMARK_WRITE_SAVE_SEEDS set to a folder, the save is the save
+  // reader's fuzz seed of a creature whose body carries state.
+  if (const char* seeds = std::getenv("VELDMARK_WRITE_SAVE_SEEDS"))
+    std::filesystem::copy_file(file, std::filesystem::path(seeds) / "creature_body",
+                               std::filesystem::copy_options::overwrite_existing);
+  const std::vector<Turn> whole = Run(kAfterSave);
+  // Over those turns the shake ran out, the mark aged away and the face ended.
+  c = PlayerCreature();
+  EXPECT_EQ(c->body.shakeIntensity, 0.0f);
+  EXPECT_EQ(c->body.marks.bloodCount, 0u);
+  EXPECT_EQ(c->body.wantedFaceExpression, 0);
+
+  const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  const std::vector<Turn> again = Run(kAfterSave);
+  ASSERT_EQ(again.size(), whole.size());
+  for (size_t i = 0; i < whole.size(); ++i) {
+    EXPECT_EQ(again[i].hash, whole[i].hash) << "turn " << i + 1 << " after the load";
+    EXPECT_EQ(again[i].shake, whole[i].shake) << "turn " << i + 1;
+    EXPECT_EQ(again[i].look, whole[i].look) << "turn " << i + 1;
+  }
+}

@@ -1,0 +1,86 @@
+// The drawn body handed to the turn-side body: the tool's body posed by the
+// turn-side body from its skeleton and animations stands exactly where the
+// drawn body's own mesh posing puts it, and animation lengths are set in
+// the body's groups.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/tw3dlib_creature/creature_fixture.h"
+#include "tw3dlib/creature/creature_body.h"
+#include "tw3dlib/mesh/mesh.h"
+
+using TurnBody = creaturetest::CreatureFiles;
+
+TEST_F(TurnBody, TheTurnSidePoseIsTheDrawnBodysOwnPosing) {
+  TW3DCreature body;
+  ASSERT_EQ(body.LoadBody("bape", 0), 1) << Morphable::LoadErrorText();
+  TW3DBodyCore core;
+  core.position = {100.0F, 4.0F, 50.0F};
+  body.BindTurnBody(&core);
+  ASSERT_EQ(core.BoneCount(), body.boneCount);
+  EXPECT_EQ(core.keys.rightHand, body.keys.rightHand);
+  EXPECT_EQ(core.GetMirrorBone(core.keys.rightHand), 9);
+  EXPECT_GT(core.halfLength, 0.0F);
+  EXPECT_EQ(core.limbSphere[2].bone, body.keys.rightHand);
+
+  // Layer 0 on the walk (animation 1) at 300 ms, no overlays.
+  core.posed = 1;
+  core.layerUsed = {1, 0, 0, 0};
+  core.layerAnim = {1, 0, 0, 0};
+  core.cycleTime = {300, 0, 0, 0};
+  core.ComposePose();
+
+  // The same through the mesh: the walk's parent-relative matrices, the
+  // size scaling of hands and feet, composed under the body matrix.
+  const TW3DJointAnim* walk = body.GetAnimation(1);
+  const TW3DJointAnim* first = body.GetAnimation(0);
+  ASSERT_NE(walk, nullptr);
+  ASSERT_NE(first, nullptr);
+  const auto n = static_cast<std::size_t>(body.boneCount);
+  TW3DJointRest rest;
+  rest.rotations.assign(n, TW3DJointTriple{{0, 0, 0}});
+  rest.translations.assign(n, TW3DJointTriple{{0, 0, 0}});
+  for (std::size_t i = 0; i < first->rotationList.size(); ++i)
+    rest.rotations[static_cast<std::size_t>(first->rotationList[i])] = first->Frame(0).rotations[i];
+  for (std::size_t i = 0; i < first->translationList.size(); ++i)
+    rest.translations[static_cast<std::size_t>(first->translationList[i])] = first->Frame(0).translations[i];
+  std::vector<TW3DMatrix> pose(n);
+  const TW3DMesh& mesh = *body.formMesh[1];
+  walk->GetLocalMatrices(pose.data(), mesh, body.restMatrices.data(), body.invRestMatrices.data(), 300, rest.Frame(),
+                         nullptr, true);
+  core.ScaleBones(pose.data(), core.LeashFactor(), core.LimbFactor(), core.ItchFactor());
+  TW3DMesh::ComposeBoneMatrices(pose.data(), &mesh, core.GetBodyMatrix());
+  for (std::size_t b = 0; b < n; ++b)
+    for (int k = 0; k < 12; ++k) EXPECT_FLOAT_EQ(core.currentPose[b].m[k], pose[b].m[k]) << "bone " << b;
+}
+
+TEST_F(TurnBody, AnimationLengthsAreSetInTheBodysGroups) {
+  TW3DCreature body;
+  ASSERT_EQ(body.LoadBody("bape", 0), 1) << Morphable::LoadErrorText();
+  body.keys.danceMultipliers = {1, 2, 3, 1, 1, 1, 4};
+  struct Case {
+    int id;
+    std::vector<int> set;
+  };
+  const Case cases[] = {{82, {81, 82, 83, 84}}, {92, {91, 92}}, {113, {113, 114, 115, 116}}, {90, {90}}};
+  // Only the animations the body has take a length.
+  int checked = 0;
+  for (const Case& c : cases) {
+    body.SetAnimationLength(c.id, 1234);
+    for (int id : c.set)
+      if (const TW3DJointAnim* a = body.GetFormAnimation(id, 1)) {
+        EXPECT_EQ(a->duration, 1234) << c.id << " sets " << id;
+        ++checked;
+      }
+  }
+  if (const TW3DJointAnim* next = body.GetFormAnimation(85, 1)) EXPECT_NE(next->duration, 1234);
+  body.SetAnimationLength(147, 100);
+  const int want[7] = {100, 200, 300, 100, 100, 100, 400};
+  for (int i = 0; i < 7; ++i)
+    if (const TW3DJointAnim* a = body.GetFormAnimation(147 + i, 1)) {
+      EXPECT_EQ(a->duration, want[i]) << 147 + i;
+      ++checked;
+    }
+  EXPECT_GE(checked, 8) << "the body has too few of these animations to show the groups";
+}
