@@ -5,6 +5,7 @@
 
 #include "game/core/balance/inforecords_town.h"
 #include "game/core/kernel/gdata.h"
+#include "game/core/kernel/gameosfile.h"
 #include "game/core/state/gamestate.h"
 #include "game/player/player.h"
 #include "game/world/people/people.h"
@@ -135,6 +136,9 @@ void StateTowns::DrawTown(GameThing* town) {
 }
 
 void StateTowns::RefreshTownTotem(GameThing* town) {
+  // A refused load deletes its records in one pass: the towns a player
+  // still lists may be gone already.
+  if (GameOSFile::Discarding()) return;
   Town* t = TownOf(town);
   auto* c = t != nullptr ? dynamic_cast<TownCentre*>(t->centre) : nullptr;
   if (c == nullptr || c->statue == nullptr) return;
