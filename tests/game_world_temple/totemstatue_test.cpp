@@ -145,7 +145,7 @@ TEST_F(TotemStatueTest, OnlyTheOwnersHandTakesATotemAndADragStaysWithinItsRange)
   auto* pole = dynamic_cast<Totem*>(CreateAbode(MapCoords::FromCell(126, 100), &AbodeInfoTable()[kTotemRecord], town_,
                                                 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0, 0));
   ASSERT_NE(pole, nullptr);
-  EXPECT_EQ(town_->totem, pole);
+  EXPECT_EQ(town_->totemPole, pole);
   EXPECT_TRUE(pole->MayGrab(0));
   EXPECT_FALSE(pole->MayGrab(1));
   const float home = pole->homePosition.height;

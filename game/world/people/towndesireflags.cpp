@@ -49,8 +49,8 @@ MapCoords TownDesireFlags::PlacePosition(Town* owner, int32_t flagPlace) {
   if (StoragePit* pit = owner->GetStoragePit()) {
     centre = pit->position;
     radius = std::max(kPlaceRadius, pit->GetRadius() + 1.0f);
-  } else if (owner->totem != nullptr) {
-    centre = owner->totem->position;
+  } else if (owner->totemPole != nullptr) {
+    centre = owner->totemPole->position;
   } else {
     centre = owner->position;
   }

@@ -13,5 +13,5 @@ int32_t PrayerSite::GetMeshIndex() {
   return record != nullptr ? record->GetMeshIndex() : 0;
 }
 
-PrayerIcon::PrayerIcon(const MapCoords& at, GObjectInfo* record, float angle, float scale)
-    : SingleMapFixed(at, record, angle, scale) {}
+PrayerIcon::PrayerIcon(const MapCoords& at, GObjectInfo* record, float newAngle, float newScale)
+    : SingleMapFixed(at, record, newAngle, newScale) {}

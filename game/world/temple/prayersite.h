@@ -26,7 +26,7 @@ class PrayerSite : public MultiMapFixed {
 class PrayerIcon : public SingleMapFixed {
  public:
   static constexpr int32_t kKindNumber = 19;
-  PrayerIcon(const MapCoords& at, GObjectInfo* record, float angle, float scale);
+  PrayerIcon(const MapCoords& at, GObjectInfo* record, float newAngle, float newScale);
   const char* GetDebugName() override { return "PrayerIcon:"; }
   int32_t GetKindNumber() override { return kKindNumber; }
   void Remove(bool /*deleteNow*/) override {}

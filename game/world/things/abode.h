@@ -81,7 +81,7 @@ class TownStandIn : public GameThingWithPos {
   float totemHeight = 0.0f;
   // Its totem pole (a Totem that joined it; not saved: a loaded totem
   // names itself again).
-  Abode* totem = nullptr;
+  Abode* totemPole = nullptr;
   // Its crop fields and fish farms (oldest first here; each joins on its
   // making and leaves on its removal), its current creche (null: none) and
   // the flag a field raises when it is harvested bare or grows ripe.
@@ -441,7 +441,7 @@ class Workshop : public Abode {
   // Within 50 of it: closer than 10 to its work point or 5 to a spot.
   bool IsAtWorkshop(const MapCoords& at);
   // A spot's place and angle (round the workshop, turned with it).
-  MapCoords SpotPosition(int32_t spot, float* angle);
+  MapCoords SpotPosition(int32_t spot, float* spotAngle);
   int32_t FirstFreeSpot() const;
   void FreeSpot(int32_t spot);
   void ClaimScaffoldSpot(Object* scaffold);

@@ -97,15 +97,15 @@ void GStreetLantern::Remove(bool deleteNow) {
 void GStreetLantern::Archive(GameArchive& ar) {
   Object::Archive(ar);
   ar.Field(kind);
-  uint8_t state = kPerGame->soundState;
-  ar.Field(state);
+  uint8_t sound = kPerGame->soundState;
+  ar.Field(sound);
   if (ar.Reading() && ar.Ok()) {
     if (kind != 0 && kind != 1) {
       ar.Fail("a street lantern's kind " + std::to_string(kind) + " is not 0 or 1");
       return;
     }
     // The last lantern loaded gives the game its sound state.
-    kPerGame->soundState = state != 0 ? 1 : 0;
+    kPerGame->soundState = sound != 0 ? 1 : 0;
   }
 }
 

@@ -49,11 +49,11 @@ float Totem::LevelForHeight(float height) {
 
 void Totem::JoinTown(TownStandIn* home) {
   Abode::JoinTown(home);
-  if (town != nullptr) town->totem = this;
+  if (town != nullptr) town->totemPole = this;
 }
 
 void Totem::EvictAllInhabitants() {
-  if (town != nullptr && town->totem == this) town->totem = nullptr;
+  if (town != nullptr && town->totemPole == this) town->totemPole = nullptr;
   Abode::EvictAllInhabitants();
 }
 
@@ -80,5 +80,5 @@ void Totem::Archive(GameArchive& ar) {
 
 void Totem::AfterLoad() {
   Abode::AfterLoad();
-  if (town != nullptr && IsBuilt() != 0) town->totem = this;
+  if (town != nullptr && IsBuilt() != 0) town->totemPole = this;
 }

@@ -132,9 +132,9 @@ void Workshop::StartScaffold() {
 
 void Workshop::FinishScaffold() {
   const int32_t spot = FirstFreeSpot();
-  float angle = 0.0f;
-  const MapCoords at = SpotPosition(spot, &angle);
-  if (Object* scaffold = CurrentGame().Towns().MakeScaffold(at, angle, this)) {
+  float spotAngle = 0.0f;
+  const MapCoords at = SpotPosition(spot, &spotAngle);
+  if (Object* scaffold = CurrentGame().Towns().MakeScaffold(at, spotAngle, this)) {
     scaffolds.insert(scaffolds.begin(), scaffold);
     scaffoldSpots.insert(scaffoldSpots.begin(), spot);
     ++scaffoldCount;
@@ -161,8 +161,8 @@ int Workshop::ProcessTurn() {
 
 // ---- spots and scaffolds ----
 
-MapCoords Workshop::SpotPosition(int32_t spot, float* angle) {
-  if (angle != nullptr) *angle = GetAngle();
+MapCoords Workshop::SpotPosition(int32_t spot, float* spotAngle) {
+  if (spotAngle != nullptr) *spotAngle = GetAngle();
   const float side = GetRadius() + 1.5f;
   return Beside(*this, side, 2.5f * static_cast<float>(std::clamp(spot, 0, kSpots - 1) - 1));
 }
@@ -197,12 +197,12 @@ bool Workshop::IsAtWorkshop(const MapCoords& at) {
 }
 
 void Workshop::PlaceScaffold(Object* scaffold, int32_t spot) {
-  float angle = 0.0f;
-  const MapCoords at = SpotPosition(spot, &angle);
+  float spotAngle = 0.0f;
+  const MapCoords at = SpotPosition(spot, &spotAngle);
   const bool mapped = scaffold->IsInMap() != 0;
   if (mapped) scaffold->RemoveFromMap();
   scaffold->position = at;
-  scaffold->SetAngle(angle);
+  scaffold->SetAngle(spotAngle);
   if (mapped) scaffold->InsertInMap();
   spotState[spot] = kSpotHeld;
 }
