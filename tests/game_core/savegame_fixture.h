@@ -108,6 +108,8 @@ class SaveGameWorldTest : public testsupport::TempDirTest {
       RegisterInfo(&AbodeInfoTable()[i]);
     }
     RegisterInfo(&FieldTypeInfoTable()[1]);
+    // The workshop's wood-need indicator.
+    RegisterInfo(&ShowNeedsInfoTable()[3]);
     // A record of no object kind at the registry's head (position 0): the
     // damaged saves name it in an object's place.
     RegisterInfo(&ToolTipsInfoTable()[0]);

@@ -252,6 +252,7 @@ class TownSaveTest : public TownTest {
   void SetUp() override {
     TownTest::SetUp();
     RegisterInfo(&VillagerInfoTable()[kFarmer]);
+    RegisterInfo(PrayerSiteInfoTable());  // the desire flags' record
     RegisterInfo(&TownInfoTable()[0]);
     RegisterWorldSaveClasses();
   }

@@ -324,6 +324,8 @@ class TempleSaveTest : public TempleTest {
     for (int32_t t = 0; t < 9; ++t) RegisterInfo(GetTribeInfo(t));
     RegisterInfo(&PotInfoTable()[kSiteFoodPileRecord]);
     RegisterInfo(SpellIconInfoTable());
+    // The needs display's three records.
+    for (int32_t r = 0; r < 3; ++r) RegisterInfo(&ShowNeedsInfoTable()[r]);
     RegisterWorldSaveClasses();
   }
   void TearDown() override {

@@ -339,7 +339,8 @@ TEST_F(SetupThingsTest, AWrittenLandReadsBackIntoTheSameThings) {
   auto* hut = static_cast<Abode*>(SetupTownStandIns()[0]->buildings[0]);
   hut->stock[0] = 15.0f;
   const std::multiset<std::string> before = WorldThings(game_);
-  ASSERT_EQ(before.size(), 13u);
+  // Thirteen made by the lines, and the town centre's totem statue.
+  ASSERT_EQ(before.size(), 14u);
 
   const std::string text = SaveLand("roundtrip_1.txt");
   auto count = [&](const std::string& what) {

@@ -186,7 +186,7 @@ OWN = {
                  "HandPortion/f", "ScoopMin/f", "ScoopMax/f", "HeldCapacity/f", "ScoopTime/f", "Portion/f"],
     "GPrayerIconInfo": ["IconMesh"],
     "GPrayerSiteInfo": ["SiteMesh", "PrayerRadius/f"],
-    "GShowNeedsInfo": ["NeedsMesh", "Height/f", "Scale/f", "ShowTime", "NeedKind"],
+    "GShowNeedsInfo": ["NeedsMesh", "Spare", "FullValue/f", "MinimumValue/f", "HeightFactor/f"],
     # Offsets 0, 12, 20, 24 and 44 to 52 are read by no rule.
     "GTownDesireInfo": ["Spare0", "FlagShowLevel/f", "SatisfiedLevel/f", "Spare1", "FlagKind", "Spare2",
                         "Spare3", "FlagMesh", "FlagPlace", "FlagScale/f", "BeliefFactor/f", "Spare4",
@@ -404,7 +404,7 @@ SECTIONS = [
     ("Info5", "DETAIL_POT_INFO", MOB + ["GPotInfo"], 19, names("POT", 19)),
     ("Info3", "DETAIL_PRAYER_ICON_INFO", SMF + ["GPrayerIconInfo"], 1, ["PRAYER_ICON"]),
     ("Info3", "DETAIL_PRAYER_SITE_INFO", MMF + ["GPrayerSiteInfo"], 1, ["PRAYER_SITE"]),
-    ("Info4", "DETAIL_SHOW_NEEDS_INFO", OBJ + ["GShowNeedsInfo"], 4, ["NEED_FOOD", "NEED_WOOD", "NEED_HOMES", "NEED_CHILDREN"]),
+    ("Info4", "DETAIL_SHOW_NEEDS_INFO", OBJ + ["GShowNeedsInfo"], 4, ["NEED_FOOD", "NEED_REST", "NEED_WORSHIPPERS", "NEED_WORKSHOP_WOOD"]),
     ("Info4", "DETAIL_TOWN_DESIRE_INFO", ["GTownDesireInfo"], 17, names("TOWN_DESIRE", 17)),
     ("Info3", "DETAIL_WORSHIP_SITE_UPGRADE_INFO", MMF + ["Feature", "GWorshipSiteUpgradeInfo"], 1, ["WORSHIP_UPGRADE"]),
     ("InfoHelp1", "DETAIL_HELP_SPIRIT_INFO", LIV + ["HelpSpiritInfo"], 3, ["SPIRIT_GOOD", "SPIRIT_EVIL", "SPIRIT_GUIDE"]),
@@ -1717,8 +1717,9 @@ def section_values(section, entry, index):
         o = object_values("marker", size=2.0)
         return dict(o, **fixed_values(2, 2, 0, 0.0, 0, 0), SiteMesh=MESH, PrayerRadius=20.0)
     if section == "DETAIL_SHOW_NEEDS_INFO":
-        return dict(object_values("marker"), NeedsMesh=MESH, **{"GShowNeedsInfo.Height": 6.0,
-                    "GShowNeedsInfo.Scale": 1.0}, ShowTime=100, NeedKind=index)
+        # A need level of 1 stands full size 6 units up; at 0.05 or less it hides.
+        return dict(object_values("marker"), NeedsMesh=MESH, Spare=0, FullValue=1.0, MinimumValue=0.05,
+                    HeightFactor=6.0)
     if section == "DETAIL_WORSHIP_SITE_UPGRADE_INFO":
         o = building_values(2, 2, 4.0, 400, burn=0)
         return dict(o, MeshIndex=MESH, UpgradeCost=400)

@@ -133,6 +133,8 @@ class GObjectInfo : public GBaseInfo {
   int32_t KindValueA() const { return own.I32(kKindValueA); }
   int32_t KindTestWord() const { return own.I32(kKindTestWord); }
   int32_t KindValueB() const { return own.I32(kKindValueB); }
+  // The wood one of the thing costs (a scaffold's, a building's).
+  int32_t WoodCost() const { return own.I32(kWoodCost); }
 
   // The mask is the second object value: the word after the name.
   static constexpr uint32_t kInfoMask = 96;
@@ -153,6 +155,7 @@ class GObjectInfo : public GBaseInfo {
   static constexpr uint32_t kKindValueA = 176;
   static constexpr uint32_t kKindTestWord = 180;
   static constexpr uint32_t kKindValueB = 184;
+  static constexpr uint32_t kWoodCost = 204;
   static constexpr uint32_t kHeatCapacity = 216;
   static constexpr uint32_t kBurnTime = 228;
 };
@@ -162,6 +165,8 @@ class GMultiMapFixedInfo : public GObjectInfo {
   // What an abode or other multi-cell thing reports as its building type.
   virtual int32_t GetBuildingType() { return 1; }
   virtual int32_t GetBuildingSubType() { return -1; }
+  // The block's build time (turns): a workshop's also its time for one scaffold.
+  int32_t BlockBuildTime() const { return own.I32(8); }
 };
 
 class GSingleMapFixedInfo : public GObjectInfo {

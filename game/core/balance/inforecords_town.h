@@ -298,6 +298,11 @@ class GShowNeedsInfo : public GObjectInfo {
   VELDMARK_INFO_LEVEL(GObjectInfo, 20)
   GBaseInfo* GetTable(int32_t* count) override;
   int32_t GetMeshIndex() override { return own.I32(0); }
+  // The value at which the indicator stands full height and size; at or
+  // below the minimum it is not drawn; its height (world units) when full.
+  float FullValue() const { return own.F32(8); }
+  float MinimumValue() const { return own.F32(12); }
+  float HeightFactor() const { return own.F32(16); }
 };
 
 class GTotemStatueInfo : public GMultiMapFixedInfo {

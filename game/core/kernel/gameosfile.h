@@ -27,7 +27,7 @@ struct TW3DVector;
 // The format versions a saved game's header names: the oldest (files written
 // before the version was checked, which still load) and the one written now.
 inline constexpr int32_t kSaveFormatOldest = 183;
-inline constexpr int32_t kSaveFormatCurrent = 201;
+inline constexpr int32_t kSaveFormatCurrent = 202;
 // The first format whose storage pits name their piles.
 inline constexpr int32_t kSaveFormatPiles = 197;
 // The first format whose game record lists the fires.
@@ -81,6 +81,10 @@ inline constexpr int32_t kSaveFormatCreatureBodies = 200;
 // The first format whose creatures save their plans' objects, the agenda's
 // place and the per-action state of their actions.
 inline constexpr int32_t kSaveFormatCreatureActions = 201;
+// The first format with the towns' buildings of their own: the totems' grab
+// and home positions, the workshops' and wonders' records, the street
+// lanterns and lights, the desire flags and the needs displays.
+inline constexpr int32_t kSaveFormatTownBuildings = 202;
 
 class GameOSFile : public TWReleasedOSFile {
  public:

@@ -69,6 +69,8 @@ class Writer {
     void* flockContext = nullptr;
     RecordingSetupWorld::PartWriter streams = nullptr;
     void* streamContext = nullptr;
+    RecordingSetupWorld::PartWriter lanterns = nullptr;
+    void* lanternContext = nullptr;
     RecordingSetupWorld::PartWriter farms = nullptr;
     void* farmContext = nullptr;
   };
@@ -213,8 +215,12 @@ class Writer {
         }
       }
     }
-    Each({kLandCreateStreetLantern});
-    Each({kLandCreateStreetLight});
+    if (parts_.lanterns != nullptr) {
+      parts_.lanterns(out_, parts_.lanternContext);
+    } else {
+      Each({kLandCreateStreetLantern});
+      Each({kLandCreateStreetLight});
+    }
     if (parts_.waypoints != nullptr)
       parts_.waypoints(out_, parts_.waypointContext);
     else
@@ -489,8 +495,8 @@ void RecordingSetupWorld::WriteSetup(SetupWriter& out) {
   Writer writer(things_, out, {mistWriter_, mistContext_, baseWriter_, baseContext_, cellWriter_, cellContext_,
                               ringWriter_, ringContext_, townWriter_, townContext_, waypointWriter_,
                               waypointContext_, treeWriter_, treeContext_, climateWriter_, climateContext_,
-                              flockWriter_, flockContext_, streamWriter_, streamContext_, farmWriter_,
-                              farmContext_});
+                              flockWriter_, flockContext_, streamWriter_, streamContext_, lanternWriter_,
+                              lanternContext_, farmWriter_, farmContext_});
   writer.All();
 }
 

@@ -93,6 +93,11 @@ class RecordingSetupWorld : public SetupWorld {
     flockWriter_ = writer;
     flockContext_ = context;
   }
+  // The street lanterns' and lights' place (by default the recorded lines).
+  void SetLanternWriter(PartWriter writer, void* context) {
+    lanternWriter_ = writer;
+    lanternContext_ = context;
+  }
   // The drink way points' place (by default the recorded lines).
   void SetWaypointWriter(PartWriter writer, void* context) {
     waypointWriter_ = writer;
@@ -150,6 +155,8 @@ class RecordingSetupWorld : public SetupWorld {
   void* cellContext_ = nullptr;
   PartWriter waypointWriter_ = nullptr;
   void* waypointContext_ = nullptr;
+  PartWriter lanternWriter_ = nullptr;
+  void* lanternContext_ = nullptr;
   PartWriter flockWriter_ = nullptr;
   void* flockContext_ = nullptr;
   PartWriter climateWriter_ = nullptr;

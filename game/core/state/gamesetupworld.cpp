@@ -1,5 +1,6 @@
 #include "game/core/state/gamesetupworld.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "game/world/forests/forest.h"
 #include "game/world/trees/tree.h"
 #include "game/world/things/abode.h"
+#include "game/world/people/totemstatue.h"
 #include "game/world/things/plannedabode.h"
 #include "game/world/things/pot.h"
 #include "game/world/things/field.h"
@@ -40,6 +42,7 @@
 #include "game/world/things/setupfollowlines.h"
 #include "game/world/things/thinglists.h"
 #include "game/world/things/waypoint.h"
+#include "game/world/things/streetlantern.h"
 #include "game/world/weather/climate.h"
 #include "game/world/weather/storm.h"
 #include "platform/twlog/tw_debug_printf.h"
@@ -55,6 +58,14 @@ void CopyName(char (&to)[N], const std::string& from) {
     return;
   }
   std::snprintf(to, N, "%s", from.c_str());
+}
+
+// The street lanterns and lights of a written land are the game's own.
+void WriteGameLanterns(SetupWriter& out, void*) {
+  std::string lines;
+  GStreetLantern::WriteAllSetupLines(&lines, nullptr);
+  GStreetLight::WriteAllSetupLines(&lines, nullptr);
+  if (!lines.empty()) out.Text(lines.c_str());
 }
 
 void WriteGameMists(SetupWriter& out, void*) {
@@ -189,6 +200,7 @@ GameSetupWorld::GameSetupWorld(GameState& game) : game_(game) {
   recorder_.SetRingWriter(&WriteGameRings, nullptr);
   recorder_.SetTownWriter(&WriteGameTownBuildings, this);
   recorder_.SetWaypointWriter(&WriteGameWayPoints, nullptr);
+  recorder_.SetLanternWriter(&WriteGameLanterns, nullptr);
   recorder_.SetClimateWriter(&WriteGameClimates, nullptr);
   recorder_.SetTreeWriter(&WriteGameTrees, nullptr);
   recorder_.SetStreamWriter(&WriteGameStreams, nullptr);
@@ -491,6 +503,13 @@ SetupThing* GameSetupWorld::Create(const SetupRequest& request) {
       // Not a placed object: the game's ring list writes it back.
       InfluenceRing::Create(request.pos, game_.PlayerRecord(request.player), a.real[2], a.number[3]);
       return recorded;
+    case kLandCreateStreetLantern:
+      // The game's lantern list writes it back (a lantern too near another is refused).
+      GStreetLantern::Create(request.pos, &MobileStaticInfoTable()[request.record]);
+      return recorded;
+    case kLandCreateStreetLight:
+      GStreetLight::Create(request.pos);
+      return recorded;
     case kLandCreateDrinkWaypoint:
       // Not a placed object: the game's way point list writes it back.
       WayPoint::Create(request.pos);
@@ -577,7 +596,13 @@ Object* GameSetupWorld::MakeAbode(const SetupRequest& request) {
   Abode* made = CreateAbode(request.pos, record, town, angle, scale, 0.0f, 0.0f, 1.0f, 0, 0);
   if (made != nullptr && made->IsTownCentre() != 0) {
     if (town->centre == nullptr) town->centre = made;
-    town->SetTotemHeight(static_cast<float>(a.number[5]) / 1000.0f);
+    const float height = static_cast<float>(a.number[5]) / 1000.0f;
+    town->SetTotemHeight(height);
+    // The centre's statue (made as it joined its town) goes to the height.
+    auto* centre = dynamic_cast<TownCentre*>(made);
+    const float level = std::clamp(height, 0.0f, 1.0f);
+    if (centre != nullptr && centre->statue != nullptr && level != centre->statue->GetHeight())
+      centre->statue->SetTargetHeight(level);
   }
   return made;
 }

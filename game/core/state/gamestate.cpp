@@ -12,6 +12,7 @@
 #include "game/core/state/commandrules.h"
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/physicscommands.h"
+#include "game/core/state/totemcommands.h"
 #include "game/core/state/savegame.h"
 #include "game/core/state/turnstandins.h"
 #include "game/player/gamestats.h"
@@ -152,6 +153,7 @@ GameState::GameState() : gameWorld_(&CurrentGameWorld()) {
   packet.SetRules(&dispatcher.Rules());
   InstallNetworkCommands(*this);
   InstallPhysicsCommands(*this);
+  InstallTotemCommands(dispatcher);
   dispatcher.SetHandler(kCmdCreateSpotVisual, &SpotVisualCommandRow, nullptr);
   SetTheGlobalLists(&lists);
   SetGlobalListsWipeHooks({&ScriptManage::ReleaseAll, &GClimate::RemoveAll});

@@ -1,13 +1,20 @@
 #include "game/core/state/statetowns.h"
 
+#include <algorithm>
 #include <string>
 
 #include "game/core/balance/inforecords_town.h"
 #include "game/core/kernel/gdata.h"
+#include "game/core/kernel/gameosfile.h"
 #include "game/core/state/gamestate.h"
 #include "game/player/player.h"
 #include "game/world/people/people.h"
+#include "game/world/people/totemstatue.h"
 #include "game/world/people/town.h"
+#include "game/world/things/abode.h"
+#include "game/core/kernel/systems/camera.h"
+#include "game/core/kernel/systems/creatures.h"
+#include "game/core/kernel/systems/localdisplay.h"
 #include "game/world/people/villager.h"
 #include "game/world/temple/worshipsite.h"
 #include "game/world/temple/worshiptotem.h"
@@ -118,6 +125,65 @@ void StateTowns::MoveTownToPlayer(GameThing* town, GPlayer* oldOwner, GPlayer& n
     return;
   }
   t->ChangeOwner(newOwner.number);
+}
+
+void StateTowns::DrawTown(GameThing* town) {
+  Town* t = TownOf(town);
+  if (t == nullptr) return;
+  TW3DVector eye;
+  const bool seen = CurrentGame().Camera().CameraPosition(&eye);
+  t->DrawDesireFlags(static_cast<float>(CurrentGame().Display().FrameMilliseconds()) * 0.001f, seen ? &eye : nullptr);
+}
+
+void StateTowns::RefreshTownTotem(GameThing* town) {
+  // A refused load deletes its records in one pass: the towns a player
+  // still lists may be gone already.
+  if (GameOSFile::Discarding()) return;
+  Town* t = TownOf(town);
+  auto* c = t != nullptr ? dynamic_cast<TownCentre*>(t->centre) : nullptr;
+  if (c == nullptr || c->statue == nullptr) return;
+  GPlayer* p = game_.GetPlayer(t->OwnerNumber());
+  c->statue->SetFigureMesh(p != nullptr ? p->GetCreatureTotemMesh() : 250);
+}
+
+bool StateTowns::IsTotem(GameThing* thing) {
+  return dynamic_cast<TotemStatue*>(thing) != nullptr || dynamic_cast<Totem*>(thing) != nullptr;
+}
+
+void StateTowns::SetTotemHeight(GPlayer& /*player*/, GameThing* totem, GInterfaceStatus* /*status*/, int32_t height,
+                                bool boostDesire) {
+  const float h = std::clamp(static_cast<float>(height), 0.0f, 1.0f);
+  if (auto* statue = dynamic_cast<TotemStatue*>(totem)) {
+    if (Town* t = statue->GetTown()) {
+      if (boostDesire)
+        if (GPlayer* owner = t->GetPlayer()) CurrentGame().Creatures().CreatureDesire(owner, 0, 0.5f, statue->position);
+      t->SetWorshipLevel(h);
+    } else {
+      statue->SetTargetHeight(h);
+    }
+  } else if (auto* pole = dynamic_cast<Totem*>(totem)) {
+    pole->SetLevel(h);
+  }
+}
+
+float StateTowns::AddTribeMultiplier(int32_t player, int32_t tribe, float amount) {
+  GPlayer* p = player >= 0 && player < kPlayerCount ? game_.GetPlayer(player) : nullptr;
+  if (p == nullptr || tribe < 0 || tribe >= kPlayerMultipliers) return 1.0f;
+  p->baseMultipliers[tribe] += amount;
+  p->actionMultipliers[tribe] = p->baseMultipliers[tribe];
+  return p->baseMultipliers[tribe];
+}
+
+bool StateTowns::TotemCanBeRaised(Object* totem) {
+  if (auto* statue = dynamic_cast<TotemStatue*>(totem)) {
+    Town* t = statue->GetTown();
+    return t != nullptr && statue->MayGrab(t->OwnerNumber());
+  }
+  if (auto* pole = dynamic_cast<Totem*>(totem)) {
+    Town* t = pole->GetTown();
+    return t != nullptr && pole->MayGrab(t->OwnerNumber());
+  }
+  return false;
 }
 
 int32_t StateTowns::TownNumber(GameThing* town) {

@@ -53,6 +53,22 @@ class StateTowns final : public TownsStandIn {
   // The town leaves its owner and joins the new one (lists and spell sources).
   void MoveTownToPlayer(GameThing* town, GPlayer* oldOwner, GPlayer& newOwner) override;
   int32_t TownNumber(GameThing* town) override;
+  // LOCAL: the town's desire flags by this frame's time, facing this
+  // machine's camera.
+  void DrawTown(GameThing* town) override;
+  // The town's statue shows its player's creature kind's totem mesh.
+  void RefreshTownTotem(GameThing* town) override;
+  // ---- totems (TotemStatue, Totem) ----
+  bool IsTotem(GameThing* thing) override;
+  // The "RaiseTotem" action: a statue's town takes the height as its
+  // worship level (a raise boosts its creature's first desire), a statue
+  // without a town eases there; a pole's town takes it as its level.
+  void SetTotemHeight(GPlayer& player, GameThing* totem, GInterfaceStatus* status, int32_t height,
+                      bool boostDesire) override;
+  // A statue or pole its owner's hand may take (the pole: active, complete).
+  bool TotemCanBeRaised(Object* totem) override;
+  // The player record's base multiplier of the tribe.
+  float AddTribeMultiplier(int32_t player, int32_t tribe, float amount) override;
   // The town's set-up lines, its buildings' and its villagers'.
   void WriteTownSetupText(GameThing* town, std::FILE* file) override;
   // The villagers made so far in this game.

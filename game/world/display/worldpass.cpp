@@ -1,4 +1,5 @@
 #include "game/world/display/worldpass.h"
+#include "game/world/display/towndisplay.h"
 
 #include "game/core/kernel/scriptcamera.h"
 #include "game/world/display/fishdisplay.h"
@@ -175,6 +176,9 @@ void DrawObjects(const WorldFrame& frame) {
   }
   const TW3DCamera& camera = TW3DCamera::Get();
   const bool full = g_list.FullPassDue(camera.eye, camera.target);
+  // The towns' flags (on no cell) and their statues' raised figures (the
+  // statues themselves are drawn from their cells, just below).
+  TownDisplay::DrawFrame(static_cast<uint32_t>(frame.frameMs > 0 ? frame.frameMs : 0), camera.eye, g_pass.update);
   g_list.Pass(full, g_pass.update);
   // Things in flight (out of the map's cells, so in no block's list).
   FlightDisplay::Draw();

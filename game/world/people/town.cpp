@@ -1,4 +1,5 @@
 #include "game/world/people/town.h"
+#include "game/world/people/towndesireflags.h"
 #include "game/core/kernel/gameosfile.h"
 
 #include <algorithm>
@@ -153,6 +154,15 @@ Town::~Town() {
   // A refused load's records all go in one pass and leave each other alone.
   if (!GameOSFile::Discarding()) {
     for (TownSpellIcon* icon : spellIcons) icon->town = nullptr;
+    // Its desire flags are on no list of the game's: they go with it.
+    for (TownDesireFlags*& flag : desireFlags) {
+      TownDesireFlags* gone = flag;
+      flag = nullptr;
+      if (gone != nullptr && (gone->flags & kThingRemoved) == 0) {
+        gone->town = nullptr;
+        gone->Remove(true);
+      }
+    }
   }
   if (worshipSite != nullptr && !GameOSFile::Discarding()) {
     auto& linked = worshipSite->towns;
@@ -184,6 +194,11 @@ GPlayer* Town::GetPlayer() { return owner != nullptr ? owner->AsPlayer() : nullp
 void Town::Remove(bool deleteNow) {
   if ((flags & kThingRemoved) != 0) return;
   LeaveOwner();
+  for (TownDesireFlags*& flag : desireFlags) {
+    TownDesireFlags* gone = flag;
+    flag = nullptr;
+    if (gone != nullptr && (gone->flags & kThingRemoved) == 0) gone->Remove(false);
+  }
   while (homeless != nullptr) {
     Villager* v = homeless;
     UnlinkHomeless(v);
@@ -537,6 +552,9 @@ void Town::ChangeOwner(int32_t player) {
 
 void Town::LeaveOwner() {
   emptyCountdown = 0;
+  // Its wonders' strength leaves the old owner's multipliers.
+  for (MultiMapFixed* b : buildings)
+    if (auto* w = dynamic_cast<Wonder*>(b)) w->WithdrawStrength();
   if (owner != nullptr) CurrentGame().World().PlayerRemovesTown(owner, this);
   TakeSpellsFromOwner(-1);
   // The temple's building sites are not built.
@@ -553,6 +571,8 @@ void Town::JoinOwner(int32_t player) {
   if (owner != nullptr) world.PlayerAddsTown(owner, this);
   if (People* people = BoundPeople()) joinOrder = ++people->joinCounter;
   TakeSpellsFromOwner(1);
+  for (MultiMapFixed* b : buildings)
+    if (auto* w = dynamic_cast<Wonder*>(b)) w->ApplyStrength();
   stats.abodesSinceOwnerChange = 0;
   RequestWorshipSite();
 }
@@ -656,6 +676,8 @@ void Town::ProcessTurn() {
   influence += ProcessBuildings();
   if (owner != nullptr) influence *= CurrentGame().World().InfluenceScale();
   UpdateDesires();
+  CreateDesireFlags();
+  UpdateDesireFlags();
   ProcessArtifacts();
   CallWorshippers();
   PruneVillagerList();
@@ -684,6 +706,31 @@ void Town::ProcessTurn() {
     CurrentGame().World().RequestInfluenceRingUpdate();
     drawnInfluence = influence;
   }
+}
+
+// ---- the desire flags ----
+
+void Town::CreateDesireFlags() {
+  for (int32_t i = 0; i < kActivities && i < kTownDesireInfoCount; ++i) {
+    TownDesireFlags*& flag = desireFlags[i];
+    if (flag != nullptr && ((flag->flags & kThingRemoved) != 0 || flag->IsActive() == 0)) flag = nullptr;
+    const int32_t place = TownDesireInfoTable()[i].FlagPlace();
+    if (flag == nullptr && place >= 0) flag = TownDesireFlags::Create(this, i, place);
+  }
+}
+
+void Town::UpdateDesireFlags() {
+  for (int32_t i = 0; i < kActivities; ++i) {
+    TownDesireFlags* flag = desireFlags[i];
+    if (flag == nullptr) continue;
+    flag->ProcessTurn();
+    flag->wanted = desires.RawTotal(i);
+  }
+}
+
+void Town::DrawDesireFlags(float seconds, const TW3DVector* camera) {
+  for (TownDesireFlags* flag : desireFlags)
+    if (flag != nullptr && (flag->flags & kThingRemoved) == 0) flag->Animate(seconds, camera);
 }
 
 // ---- the saved record ----
@@ -790,7 +837,14 @@ void Town::Archive(GameArchive& ar) {
   }
   for (auto& row : playerStamps) ar.Fields(row);
   UnkeptList(ar, "town flocks");
-  UnkeptArray(ar, 17, "town desire flags");
+  // Its desire flags (older files wrote 17 empty slots).
+  int32_t slots = kActivities;
+  ar.Count(slots, ar.EntryLimit(4), "town desire flags");
+  if (ar.Reading() && ar.Ok() && slots != kActivities) {
+    ar.Fail("town desire flags: " + std::to_string(slots) + " entries, not " + std::to_string(kActivities));
+    return;
+  }
+  for (TownDesireFlags*& flag : desireFlags) ar.Thing(flag);
   ArchiveList(ar, missionaries, "town missionaries");
   ar.Field(balanceBeliefScale);
   ar.Field(emptyCountdown);

@@ -24,6 +24,8 @@ class GTownInfo;
 class GameArchive;
 class TownSpellIcon;
 class Villager;
+class TownDesireFlags;
+struct TW3DVector;
 class WorshipSite;
 
 // The belief record of a town: each player's belief, its cap and the
@@ -332,6 +334,13 @@ class Town : public TownStandIn {
   void UpdateArtifactDisplays() {}
   // The desires' turn and their work pressure (0..1).
   void UpdateDesires() { desires.Update(); }
+  // A flag for every desire whose record gives it a place (0 or more) and
+  // whose slot is empty; a flag no longer active leaves its slot.
+  void CreateDesireFlags();
+  // Each flag's step, then its wanted value: its desire's raw total.
+  void UpdateDesireFlags();
+  // LOCAL: the flags' display update (the frame's seconds, the camera).
+  void DrawDesireFlags(float seconds, const TW3DVector* camera);
   float GetWorkPressure() { return desires.GetWorkPressure(); }
   MapCoords GetCongregationPosition() const;
   // A thing a spot test counts (null: every thing).
@@ -419,6 +428,8 @@ class Town : public TownStandIn {
   // The lists the record keeps (oldest first here; written head first).
   std::vector<GameThing*> workshops;
   std::vector<GameThing*> forests;
+  // Its desire flags, one slot per desire (null: none).
+  TownDesireFlags* desireFlags[kActivities] = {};
   // Its spell icons, newest first (each joins on its making, leaves on its removal).
   std::vector<TownSpellIcon*> spellIcons;
   std::vector<GameThing*> buildingSites;

@@ -10,6 +10,7 @@
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gametrig.h"
 #include "game/core/kernel/systems/gameworld.h"
+#include "game/world/people/totemstatue.h"
 #include "game/world/people/town.h"
 #include "game/world/people/townspellicon.h"
 #include "game/world/temple/worshipsite.h"
@@ -108,19 +109,29 @@ void TownCentre::DropIcon(const TownCentreSpellIcon* icon) {
     if (at == icon) at = nullptr;
 }
 
-// Stand-in: no totem statue is ever made (a centre never has one, its life
-// and turning reach none). Replaced by: villagers and towns III (the totem
-// statue).
-bool TownCentre::EnsureTotemStatue() { return statue != nullptr; }
+bool TownCentre::EnsureTotemStatue() {
+  if (IsLive(statue)) return true;
+  statue = nullptr;
+  auto* t = dynamic_cast<Town*>(town);
+  if ((flags & kThingRemoved) != 0 || IsActive() == 0 || IsBuilt() == 0 || t == nullptr || t->IsActive() == 0)
+    return false;
+  statue = TotemStatue::Create(this);
+  return statue != nullptr;
+}
+
+void TownCentre::RefreshStatueMesh() {
+  if (IsLive(statue)) statue->RefreshMesh();
+}
 
 // ---- as an abode ----
 
 void TownCentre::Remove(bool deleteNow) {
   if ((flags & kThingRemoved) != 0) return;
   // The belief effect (the particles' kind 25) is never started yet; the
-  // inhabitants leave in the abode's removal; the statue is not made.
-  if (IsLive(statue)) statue->Remove(false);
+  // inhabitants leave in the abode's removal.
+  TotemStatue* own = statue;
   statue = nullptr;
+  if (IsLive(own)) own->Remove(false);
   TheGlobalLists().nodes[kGlobalListTownCentre].RemoveAll(this);
   Abode::Remove(deleteNow);
 }
@@ -162,21 +173,30 @@ void TownCentre::EvictAllInhabitants() {
 }
 
 int TownCentre::ProcessTurn() {
-  // The abode's step, then the statue's (none is made yet). The town keeps
-  // no founding mark (its record has none), so there is none to clear.
-  return Abode::ProcessTurn();
+  // The abode's step, then the statue's. The town keeps no founding mark
+  // (its record has none), so there is none to clear.
+  const int result = Abode::ProcessTurn();
+  if (IsLive(statue)) statue->ProcessTurn();
+  return result;
 }
 
-float TownCentre::ReduceLife(float amount, GPlayer* player) { return Abode::ReduceLife(amount, player); }
+float TownCentre::ReduceLife(float amount, GPlayer* player) {
+  const float lost = Abode::ReduceLife(amount, player);
+  if (IsLive(statue)) statue->life = GetLife();
+  return lost;
+}
 
 float TownCentre::AddLife(float amount) {
   if (GetLife() >= 1.0f) return 0.0f;
-  return Abode::AddLife(amount);
+  const float gained = Abode::AddLife(amount);
+  if (IsLive(statue)) statue->life = GetLife();
+  return gained;
 }
 
 void TownCentre::Archive(GameArchive& ar) {
   Abode::Archive(ar);
-  ar.UnusedThing();  // the statue (none is made yet)
+  // Older files always wrote no statue here.
+  ar.Thing(statue);
   for (TownCentreSpellIcon*& icon : icons) ar.Thing(icon);
 }
 

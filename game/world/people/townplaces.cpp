@@ -9,10 +9,16 @@
 
 namespace {
 
-// Stand-in: a workshop needs no wood and is never ready, so none is chosen. Replaced by: the workshop (its wood
-// and readiness).
-float WorkshopWoodNeed(Abode*) { return 0.0f; }
-bool WorkshopReady(Abode*) { return false; }
+// A workshop's need of wood for its next scaffold, and whether a built one
+// still takes wood.
+float WorkshopWoodNeed(Abode* abode) {
+  auto* w = dynamic_cast<Workshop*>(abode);
+  return w != nullptr ? w->GetWoodNeed() : 0.0f;
+}
+bool WorkshopReady(Abode* abode) {
+  auto* w = dynamic_cast<Workshop*>(abode);
+  return w != nullptr && w->IsBuilt() != 0 && w->WantsWood();
+}
 
 // Map units in a world unit, and in a cell's side.
 constexpr float kMapPerWorld = 6553.6f;

@@ -9,11 +9,13 @@
 #include "game/core/kernel/systems/gameworld.h"
 #include "game/core/balance/inforecords_town.h"
 #include "game/world/people/people.h"
+#include "game/world/people/totemstatue.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
 #include "game/world/temple/citadel.h"
 #include "game/world/temple/temple.h"
 #include "game/world/temple/worshipsite.h"
+#include "game/world/things/abode.h"
 
 namespace {
 
@@ -33,6 +35,12 @@ void Town::SetWorshipLevel(float level) {
   }
   worshipLevel = std::clamp(level, 0.0f, 1.0f);
   SetTotemHeight(worshipLevel);
+  // The statue eases to the level; a hand that takes it next starts there.
+  auto* c = dynamic_cast<TownCentre*>(centre);
+  if (TotemStatue* statue = c != nullptr ? c->statue : nullptr; statue != nullptr && (statue->flags & kThingRemoved) == 0) {
+    statue->SetTargetHeight(worshipLevel);
+    statue->handHeight = statue->GetHeight();
+  }
   const int32_t n = GetWantedWorshippers(true, true, nullptr);
   if (n != 0) AssignWorshippers(n, false, false);
 }

@@ -21,6 +21,7 @@
 #include "game/world/temple/temple.h"
 #include "game/world/temple/worshipicon.h"
 #include "game/world/temple/worshiptotem.h"
+#include "game/world/people/showneeds.h"
 #include "game/world/things/groupbehaviour.h"
 #include "game/world/things/mobile.h"
 #include "game/world/things/objectdisplay.h"
@@ -201,6 +202,14 @@ MapCoords WorshipSite::GetWaitingPoint() { return FramePoint(kWaitingPoint.x, kW
 WorshipSite::~WorshipSite() {
   // A refused load's records go in one pass: its towns may be gone already.
   if (GameOSFile::Discarding()) return;
+  // Its needs display is on no list of the game's: it goes with the site.
+  if (ShowNeeds* shown = needs) {
+    needs = nullptr;
+    if (IsLive(shown)) {
+      shown->owner = nullptr;
+      shown->Remove(true);
+    }
+  }
   for (Town* t : towns)
     if (t->worshipSite == this) t->worshipSite = nullptr;
 }
@@ -213,6 +222,10 @@ void WorshipSite::Remove(bool deleteNow) {
   icons.clear();
   if (dance != nullptr && IsLive(dance)) dance->Remove(false);
   dance = nullptr;
+  if (ShowNeeds* shown = needs) {
+    needs = nullptr;
+    if (IsLive(shown)) shown->Remove(false);
+  }
   if (totem != nullptr) {
     WorshipTotem* t = totem;
     totem = nullptr;
@@ -239,7 +252,7 @@ void WorshipSite::Archive(GameArchive& ar) {
     }
     tribe = tribeInfo->Kind();
   }
-  ar.UnusedThing();  // the needs display (not built)
+  ar.Thing(needs);  // null in older files
   ar.Thing(dance);
   ArchiveThings(ar, towns, "worship site towns");
   ar.Thing(foodPile);
@@ -285,6 +298,7 @@ void WorshipSite::Archive(GameArchive& ar) {
 
 int WorshipSite::ProcessTurn() {
   if (foodPile != nullptr && !IsLive(foodPile)) foodPile = nullptr;
+  if (needs != nullptr && IsLive(needs)) needs->UpdateValues();
   return 1;
 }
 

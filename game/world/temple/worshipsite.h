@@ -21,6 +21,7 @@ class Living;
 class Town;
 class Villager;
 class WorshipTotem;
+class ShowNeeds;
 
 // The site's mesh points (arrival, dance and totem, centre, reference, the
 // first of the six icon spots).
@@ -139,6 +140,8 @@ class WorshipSite : public CitadelPart {
   int32_t nextSeedKind = 0;
   std::vector<Villager*> worshippers;  // newest first
   WorshipTotem* totem = nullptr;
+  // The needs display its totem made (null: none; cleared when it goes).
+  ShowNeeds* needs = nullptr;
   std::vector<WorshipSpellIcon*> icons;  // newest first
   int32_t foodPromised[2] = {};
   float prayerReserve = 0.0f;

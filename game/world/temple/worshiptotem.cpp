@@ -4,6 +4,7 @@
 
 #include "game/core/balance/inforecords_town.h"
 #include "game/core/kernel/gamearchive.h"
+#include "game/world/people/showneeds.h"
 #include "game/world/people/villager.h"
 #include "game/world/temple/worshipsite.h"
 #include "game/world/things/groupbehaviour.h"
@@ -18,6 +19,7 @@ WorshipTotem* WorshipTotem::Create(WorshipSite* owner) {
   const MapCoords at = owner->GetTotemPos();
   auto* totem = new (__FILE__, __LINE__) WorshipTotem(owner, at);
   if (totem == nullptr) return nullptr;
+  owner->needs = ShowNeeds::Create(totem);
   totem->InitDisplay(at);
   return totem;
 }

@@ -134,11 +134,8 @@ Abode* Abode::Create(const MapCoords& at, GAbodeInfo* record, TownStandIn* home,
   }
 VELDMARK_ABODE_CREATE(Windmill)
 VELDMARK_ABODE_CREATE(Creche)
-VELDMARK_ABODE_CREATE(Workshop)
 VELDMARK_ABODE_CREATE(Football)
 VELDMARK_ABODE_CREATE(TownCentre)
-VELDMARK_ABODE_CREATE(Wonder)
-VELDMARK_ABODE_CREATE(Totem)
 VELDMARK_ABODE_CREATE(SpellDispenser)
 #undef VELDMARK_ABODE_CREATE
 
@@ -264,6 +261,7 @@ void Abode::AddResourceViaSite(int32_t kind, float amount, int32_t, int32_t) { D
 int Abode::AddResource(int32_t kind, float amount) {
   if (kind != 0 && kind != 1) return 0;
   stock[kind] += amount;
+  OnStockChanged();
   return 1;
 }
 
@@ -271,6 +269,7 @@ float Abode::TakeResource(int32_t kind, float amount) {
   if (kind != 0 && kind != 1) return 0.0f;
   const float taken = std::min(amount, stock[kind]);
   stock[kind] -= taken;
+  if (taken != 0.0f) OnStockChanged();
   return taken;
 }
 

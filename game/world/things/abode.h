@@ -37,6 +37,7 @@ class GFieldTypeInfo;
 class Graveyard;
 class PlannedAbode;
 class TownCentreSpellIcon;
+class TotemStatue;
 struct TW3DVector;
 
 // A town is a thing with a position (the map's town searches read it).
@@ -78,6 +79,9 @@ class TownStandIn : public GameThingWithPos {
   virtual void RemoveBuilding(MultiMapFixed* building);
   void SetTotemHeight(float height) { totemHeight = height; }
   float totemHeight = 0.0f;
+  // Its totem pole (a Totem that joined it; not saved: a loaded totem
+  // names itself again).
+  Abode* totemPole = nullptr;
   // Its crop fields and fish farms (oldest first here; each joins on its
   // making and leaves on its removal), its current creche (null: none) and
   // the flag a field raises when it is harvested bare or grows ripe.
@@ -271,6 +275,8 @@ class Abode : public MultiMapFixed {
   void RebuildCouple();
 
   // ---- stock ----
+  // The stock of a kind changed (a store's piles show it).
+  virtual void OnStockChanged() {}
   // Takes the smaller of the amount and the stock of the kind; what it took.
   float TakeResource(int32_t kind, float amount);
   float GetResourceAmountOf(int32_t kind) const { return kind == 0 || kind == 1 ? stock[kind] : 0.0f; }
@@ -376,6 +382,11 @@ class StoragePit : public Abode {
   const char* GetDebugName() override { return "StoragePit:"; }
   // Food and wood go into the store.
   bool AcceptsResource(int32_t kind) override { return kind == 0 || kind == 1; }
+  // While it is still being built its wood (and -2) goes to its building
+  // site; else into the store (the piles show it at once).
+  int AddResource(int32_t kind, float amount) override;
+  // The piles follow every change of the stock: wood leaves the last pile first.
+  void OnStockChanged() override { RefreshPiles(); }
   // The food pot (kind 0, n 0) or wood pile n; null when missing or no longer active.
   Pot* GetPile(int32_t kind, int32_t n);
   // Makes the missing piles at their places and shows the stock on them.
@@ -395,9 +406,81 @@ class Creche : public Abode {
   VELDMARK_ABODE_CLASS_BODY(Creche, 80)
   const char* GetDebugName() override { return "Creche:"; }
 };
+// A workshop turns wood into scaffolds (game/world/things/workshop.cpp):
+// villagers bring wood, which it keeps as its stock (the wood store beside
+// it shows it); whenever it holds one scaffold's wood and has room it takes
+// that wood and works for its record's build time, then puts a scaffold on
+// the first of its three spots. A needs indicator shows how far its store
+// is from the next scaffold's wood.
+class ShowNeedsVisuals;
 class Workshop : public Abode {
   VELDMARK_ABODE_CLASS_BODY(Workshop, 82)
+  static constexpr int32_t kSpots = 3;
+  // Spot states: free, claimed by a scaffold on its way, holding one.
+  static constexpr uint8_t kSpotFree = 0, kSpotClaimed = 1, kSpotHeld = 2;
   const char* GetDebugName() override { return "WorkShop:"; }
+  // Its needs indicator (on no list of the game's) goes with it.
+  ~Workshop() override;
+  int IsWorkshopFor(GameThing* /*thing*/) override { return 1; }
+  // Wood (and -2) goes to its building site while it has one, else its
+  // stock; a delivery into an empty stock tells its town; what it took.
+  int AddResource(int32_t kind, float amount) override;
+  bool AcceptsResource(int32_t kind) override { return kind == 1 || kind == -2; }
+  // 3 - scaffolds - (1 while one is being made).
+  int32_t GetFreeCapacity() const;
+  // The wood its free capacity still takes (0 at none).
+  float GetWoodWanted() const;
+  // 1 - min(1, (wood + 0.0001) / (cost + 0.0001)).
+  float GetWoodNeed() const;
+  // Room for work or a need of wood: the town weighs its deliveries by it.
+  bool WantsWood() const;
+  float GetWood() const { return stock[1]; }
+  // The scaffold record's wood and the record's build time in turns.
+  static float ScaffoldWoodCost();
+  int32_t BuildTurns();
+  // Within 50 of it: closer than 10 to its work point or 5 to a spot.
+  bool IsAtWorkshop(const MapCoords& at);
+  // A spot's place and angle (round the workshop, turned with it).
+  MapCoords SpotPosition(int32_t spot, float* spotAngle);
+  int32_t FirstFreeSpot() const;
+  void FreeSpot(int32_t spot);
+  void ClaimScaffoldSpot(Object* scaffold);
+  // A scaffold dropped closer than 2 to a spot: one of another workshop
+  // (or none) comes over while there is room; then it stands on its spot.
+  bool TakeBackScaffold(Object* scaffold);
+  // A scaffold leaves: off the list, its spot freed; a full workshop tells
+  // its town.
+  void RemoveScaffold(Object* scaffold);
+  int32_t SpotOf(const Object* scaffold) const;
+  void StartScaffold();
+  void FinishScaffold();
+  // The wood store beside it, made when missing; it shows the stock.
+  void CreateWoodStore();
+  void OnStockChanged() override;
+  // The work, the scaffolds that left, the needs indicator, the abode's step.
+  int ProcessTurn() override;
+  void InitDisplay(const MapCoords& at) override;
+  void JoinTown(TownStandIn* home) override;
+  // Leaving its town: off the town's list, its scaffolds let go.
+  void EvictAllInhabitants() override;
+  void OnAttachedRemoved(GameThing* thing) override;
+  void Remove(bool deleteNow) override;
+  void Archive(GameArchive& ar) override;
+  void AfterLoad() override;
+
+  int32_t buildCountdown = 0;
+  int32_t scaffoldCount = 0;
+  Pot* woodStore = nullptr;
+  ShowNeedsVisuals* woodNeedDisplay = nullptr;
+  uint8_t spotState[kSpots] = {kSpotFree, kSpotFree, kSpotFree};
+  // Newest first; each one's spot (not saved: a loaded scaffold takes the
+  // spot it stands nearest).
+  std::vector<Object*> scaffolds;
+  std::vector<int32_t> scaffoldSpots;
+
+ private:
+  void PlaceScaffold(Object* scaffold, int32_t spot);
+  void TellTown();
 };
 class Football : public Abode {
   VELDMARK_ABODE_CLASS_BODY(Football, 69)
@@ -436,10 +519,10 @@ class TownCentre : public Abode {
   // Clears every place that holds the icon.
   void DropIcon(const TownCentreSpellIcon* icon);
   TownCentreSpellIcon* IconOfSeed(int32_t seedKind) const;
-  // The statue of an active, complete centre's town (the statues are not
-  // built: none is made); whether the centre has one.
+  // The totem statue of an active, complete centre joined to an active
+  // town (made when missing); whether the centre has one.
   bool EnsureTotemStatue();
-  void RefreshStatueMesh() {}
+  void RefreshStatueMesh();
   // LOCAL: the belief effects' per-frame steps of every active centre (the
   // particles' effect kind 25, not made yet: nothing to step).
   static void UpdateBeliefEffects() {}
@@ -452,19 +535,24 @@ class TownCentre : public Abode {
   // each icon is dropped.
   void EvictAllInhabitants() override;
   int ProcessTurn() override;
-  // The abode's rule, then the statue's life follows (no statue yet).
+  // The abode's rule, then the statue's life follows.
   float ReduceLife(float amount, GPlayer* player) override;
   float AddLife(float amount) override;
   void Archive(GameArchive& ar) override;
   void AfterLoad() override;
 
-  GameThing* statue = nullptr;  // the town's totem statue (none is made yet)
+  TotemStatue* statue = nullptr;  // the town's totem statue
   TownCentreSpellIcon* icons[kIconPlaces] = {};
   // An unfinished centre writes the abode's line; a built one, once per
   // pass, CREATE_TOWN_CENTRE: town number, position, name, and angle, scale
   // and its town's statue height in thousandths (truncated).
   int WriteSetupLine(std::string* out, const MapCoords* offset) override;
 };
+// A wonder of a tribe (game/world/things/wonder.cpp): while it stands
+// complete its strength (the scale it was made with) adds to its owner's
+// multiplier for its tribe. The player it credited is remembered (and
+// saved), so the strength comes off that player's multiplier even when the
+// town has changed hands since; an owner change moves it to the new owner.
 class Wonder : public Abode {
   VELDMARK_ABODE_CLASS_BODY(Wonder, 128)
   const char* GetDebugName() override { return "Wonder:"; }
@@ -473,7 +561,27 @@ class Wonder : public Abode {
     *out = position;
     return out;
   }
+  // 0 for the tribes 1, 2, 5 and 6; 1 for the others.
+  int32_t GetDisplayKind() override;
+  // Its record's tribe (records come sixteen to a tribe); -1 for none.
+  int32_t GetTribe();
+  void SetStrength(float value) { strength = value; }
+  // Built, with an owner and a tribe, and crediting no one yet: the owner's
+  // tribe multiplier grows by the strength.
+  void ApplyStrength();
+  // The credited player's multiplier shrinks by the strength again.
+  void WithdrawStrength();
+  int CompleteConstruction() override;
+  void EvictAllInhabitants() override;
+  void Remove(bool deleteNow) override;
+  void Archive(GameArchive& ar) override;
+
+  float strength = 0.0f;
+  int32_t creditedPlayer = -1;  // the player whose multiplier holds its strength
 };
+// A totem pole of its town (game/world/things/totem.cpp): it sinks into the
+// ground as its town's worship level falls, and its owner's hand pushes it
+// down (the release sends command 40 with the grab position).
 class Totem : public Abode {
   VELDMARK_ABODE_CLASS_BODY(Totem, 43)
   const char* GetDebugName() override { return "Totem: "; }
@@ -484,6 +592,28 @@ class Totem : public Abode {
   void SetTownTotemHeight(float height) {
     if (town != nullptr) town->SetTotemHeight(height);
   }
+  // The level is its town's worship level; setting it sets the town's.
+  float GetLevel();
+  void SetLevel(float level);
+  // The depth it sinks: 2 x 0.65 x the mesh's height x its scale.
+  float GetDepth();
+  // The height (map units' height) that shows a level, and the level that
+  // a height shows (0..1).
+  float HeightForLevel(float level);
+  float LevelForHeight(float height);
+  // Joining its town makes it the town's totem; leaving clears that.
+  void JoinTown(TownStandIn* home) override;
+  void EvictAllInhabitants() override;
+  // The hand: its owner's, while active and complete; a drag moves it down
+  // by at most the depth and never above its home height.
+  bool MayGrab(int32_t handPlayer);
+  void StartDrag() { grabPosition = position; }
+  void Drag(float delta);
+  void Archive(GameArchive& ar) override;
+  void AfterLoad() override;
+
+  MapCoords grabPosition;
+  MapCoords homePosition;  // where it was made
 };
 class SpellDispenser : public Abode {
   VELDMARK_ABODE_CLASS_BODY(SpellDispenser, 267)

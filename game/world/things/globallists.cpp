@@ -1,4 +1,5 @@
 #include "game/world/things/globallists.h"
+#include "game/world/things/streetlantern.h"
 
 #include <cstdio>
 #include <set>
@@ -82,6 +83,8 @@ bool ListAccepts(int32_t list, GameThing* thing) {
     case kGlobalListParticleContainer: return dynamic_cast<GParticleContainer*>(thing) != nullptr;
     case kGlobalListWeatherThing: return dynamic_cast<WeatherThing*>(thing) != nullptr;
     case kGlobalListWhale: return dynamic_cast<Whale*>(thing) != nullptr;
+    case kGlobalListStreetLight: return dynamic_cast<GStreetLight*>(thing) != nullptr;
+    case kGlobalListStreetLantern: return dynamic_cast<GStreetLantern*>(thing) != nullptr;
     default: return false;  // the list's class is not built yet
   }
 }

@@ -11,7 +11,10 @@
 #include "game/world/rocks/rock.h"
 #include "game/world/streams/stream.h"
 #include "game/world/trees/tree.h"
+#include "game/world/people/totemstatue.h"
 #include "game/world/people/town.h"
+#include "game/world/people/showneeds.h"
+#include "game/world/people/towndesireflags.h"
 #include "game/world/people/missionarycontrol.h"
 #include "game/world/people/townspellicon.h"
 #include "game/world/people/villager.h"
@@ -37,6 +40,7 @@
 #include "game/world/things/particlecontainer.h"
 #include "game/world/things/plannedmultimapfixed.h"
 #include "game/world/things/scriptremind.h"
+#include "game/world/things/streetlantern.h"
 #include "game/world/things/waypoint.h"
 #include "game/world/things/whale.h"
 #include "game/world/weather/weatherthing.h"
@@ -69,6 +73,12 @@ void RegisterWorldSaveClasses() {
   VELDMARK_SAVE_CLASS(PlannedTownCitadelHeart::kSaveType, PlannedTownCitadelHeart);
   VELDMARK_SAVE_CLASS(PlannedWorshipSite::kSaveType, PlannedWorshipSite);
   VELDMARK_SAVE_CLASS(43, Totem);
+  VELDMARK_SAVE_CLASS(TotemStatue::kSaveType, TotemStatue);
+  VELDMARK_SAVE_CLASS(TownDesireFlags::kSaveType, TownDesireFlags);
+  VELDMARK_SAVE_CLASS(ShowNeeds::kSaveType, ShowNeeds);
+  VELDMARK_SAVE_CLASS(GStreetLantern::kSaveType, GStreetLantern);
+  VELDMARK_SAVE_CLASS(GStreetLight::kSaveType, GStreetLight);
+  VELDMARK_SAVE_CLASS(ShowNeedsVisuals::kSaveType, ShowNeedsVisuals);
   VELDMARK_SAVE_CLASS(50, Field);
   VELDMARK_SAVE_CLASS(Citadel::kSaveType, Citadel);
   VELDMARK_SAVE_CLASS(CitadelPart::kSaveType, CitadelPart);

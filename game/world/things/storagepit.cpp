@@ -8,6 +8,7 @@
 #include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/gametrig.h"
 #include "game/world/things/abode.h"
+#include "game/world/things/buildingsite.h"
 #include "game/world/things/pot.h"
 
 namespace {
@@ -34,6 +35,14 @@ StoragePit* StoragePit::Create(const MapCoords& at, GAbodeInfo* record, TownStan
   pit->InitDisplay(at);
   pit->CreatePiles();
   return pit;
+}
+
+int StoragePit::AddResource(int32_t kind, float amount) {
+  if ((kind == 1 || kind == -2) && buildingSite != nullptr) {
+    buildingSite->AddResource(1, amount);
+    return 1;
+  }
+  return Abode::AddResource(kind, amount);
 }
 
 Pot* StoragePit::GetPile(int32_t kind, int32_t n) {

@@ -241,6 +241,16 @@ class TownSystem {
   // A player's towns in the town list's order, each with its place.
   virtual std::vector<TownPlace> TownPlaces(int32_t player) = 0;
 
+  // ---- workshops ----
+  // A scaffold a workshop finished, standing at the point with the angle
+  // (its town the workshop's, the workshop its owner); null when none is made.
+  virtual Object* MakeScaffold(const MapCoords& at, float angle, Abode* workshop) = 0;
+  // ---- wonders ----
+  // A player's multiplier for a tribe (0..8) grows by the amount (a wonder
+  // applies its strength, or withdraws it with a negative amount); the
+  // multiplier afterwards (1 for no such player or tribe).
+  virtual float AddTribeMultiplier(int32_t player, int32_t tribe, float amount) = 0;
+
   // ---- what the local hand asks of a thing ----
   // A resource of a pile (the hand keeps holding over it).
   virtual bool IsPileResource(Object* thing) = 0;

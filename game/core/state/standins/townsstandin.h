@@ -8,12 +8,12 @@
 
 #include "game/core/kernel/systems/towns.h"
 
-// Stand-in: no field, collector, totem or artefact; every town's attitude to a creature is novelty (0); no
+// Stand-in: no field, collector or artefact; every town's attitude to a creature is novelty (0); no
 // abode attachment, smoke plume or destruction fragment set; no town notes an attack, records a giver,
 // registers a plan's building, is closed or counts its buildings by kind, dwellers or kind-seven things; a
 // villager let go of takes up no role (the game state's towns give it one) and has no flight hook or cry; no
-// town is refreshed or drawn, no influence-giving thing and no town's part for the statistics; no raisable
-// totem under the hand. Replaced by: the abodes' attachments and fragments, fields and collectors, artefacts,
+// town is refreshed or drawn, no influence-giving thing and no town's part for the statistics (the game
+// state's towns answer the totem statues and poles). Replaced by: the abodes' attachments and fragments, fields and collectors, artefacts,
 // the disciples, the people's towns (their attitudes to creatures), the towns' displays, the statistics' town parts.
 class TownsStandIn : public TownSystem {
  public:
@@ -94,4 +94,10 @@ class TownsStandIn : public TownSystem {
   std::vector<TownPlace> TownPlaces(int32_t /*player*/) override { return {}; }
   bool IsPileResource(Object* /*thing*/) override { return false; }
   bool TotemCanBeRaised(Object* /*totem*/) override { return false; }
+  // Stand-in: no scaffold is made: a workshop's finished work leaves its spot free (its wood is used). Replaced
+  // by: the scaffolds.
+  Object* MakeScaffold(const MapCoords& /*at*/, float /*angle*/, Abode* /*workshop*/) override { return nullptr; }
+  // Stand-in: without the players no tribe multiplier moves (every one stays 1). Replaced by: the players'
+  // per-tribe multipliers (the game state's towns).
+  float AddTribeMultiplier(int32_t /*player*/, int32_t /*tribe*/, float /*amount*/) override { return 1.0f; }
 };
