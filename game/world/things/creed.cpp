@@ -21,11 +21,10 @@ void Creed::CreateDisplayObject() {
   glow = new CreedGlow{GetScale()};  // LOCAL: the drawing side's, not saved
 }
 
-void Creed::InitDisplay(const MapCoords& at) {
+void Creed::InitDisplay(const MapCoords& /*at*/) {
   CreateDisplayObject();
   UpdateMapListKind();
   if ((mapFlags & kObjectKeptOut) == 0 && (flags & (kThingRemoved | kThingNotPlaced)) == 0) InsertInMap();
-  (void)at;
   CurrentGame().Sound().LoopingSoundTag(kSoundKind, position, this);
 }
 
