@@ -79,12 +79,12 @@ int32_t Villager::UpdateKeepDistance() {
   auto* subject = dynamic_cast<Object*>(reactingTo);
   ReactionRecord* reaction = GetReaction();
   if (subject != nullptr && subject->IsActive() != 0 && reaction != nullptr) {
-    const float distance = reaction->NearDistance();
-    if (position.Distance(subject->position) < distance) {
+    const float keep = reaction->NearDistance();
+    if (position.Distance(subject->position) < keep) {
       // Straight away from the subject; along its own heading when on it.
       const bool onIt = position.x == subject->position.x && position.z == subject->position.z;
-      const int32_t angle = onIt ? static_cast<int32_t>(heading) : MapAngle(subject->position, position);
-      const MapCoords to = subject->position.Plus(MapOffsetByAngle2048World(angle & 2047, distance));
+      const int32_t away = onIt ? static_cast<int32_t>(heading) : MapAngle(subject->position, position);
+      const MapCoords to = subject->position.Plus(MapOffsetByAngle2048World(away & 2047, keep));
       if (to.IsOnMap() != 0) {
         MoveTo(to, kStateKeepDistance);
         return 1;
