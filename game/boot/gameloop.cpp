@@ -55,6 +55,7 @@
 #include "twlib/screen/tw_screen.h"
 #include "twlib/window/tw_win.h"
 #include "game/core/kernel/systems/camera.h"
+#include "game/world/display/screentextdisplay.h"
 #include "game/core/kernel/systems/help.h"
 #include "game/core/kernel/systems/scripts.h"
 #include "game/core/kernel/systems/widescreen.h"
@@ -370,6 +371,8 @@ void GGame::RenderWorld() {
   StatusBars::Gates gates;
   gates.templeState = templeState;
   StatusBars::DrawStatusPanel(gates);
+  // The scripts' clipping window and screen texts.
+  ScreenTextDisplay::DrawAll(static_cast<uint32_t>(std::max(0, RenderFrameTime())));
   // The video over the picture, letter-boxed.
   DrawGameVideo(StatusUi::ScreenWidth(), StatusUi::ScreenHeight());
   if ((state_.flags & kGameAlignmentBars) != 0) DrawAlignmentBars();

@@ -32,6 +32,7 @@
 #include "twlib/input/tw_mouse.h"
 #include "twlib/memory/memoryleak.h"
 #include "twlib/plugin/tw_dll.h"
+#include "game/script/screentexts.h"
 #include "twlib/screen/tw_screen.h"
 #include "twlib/window/tw_keyboard.h"
 #include "twlib/window/tw_win.h"
@@ -198,6 +199,7 @@ int GameMain(int argc, char** argv) {
   SetGameFloatMode();
   if (options.preIntro || TWNetGetProfileCount() == 0) PlayPreIntroVideo();
   if (LoadInfoScriptTexts() != 1) DebugPrintf("No text table: the game's texts are empty\n");
+  ScreenTexts::SetTextSource([](int32_t number) { return GameText(number); });
   ShowLoadingScreen();
   // A failed one-time start-up leaves the balance tables, dialogs and
   // profile unset; no session may run on them.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/core/kernel/floatmode.h"
+#include "game/script/screentexts.h"
 #include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gamething.h"
@@ -168,6 +169,8 @@ void GScript::ResetNow(bool loadChallenges) {
     ScriptManage::ClearAll();
   }
   std::memset(fadeColour, 0, sizeof fadeColour);
+  // Nothing a finished script showed stays on screen after the next frame.
+  ScreenTexts::ResetAll();
   handDemoValue = 0;
   gameSound = 0;
   alignmentMusic = 1;

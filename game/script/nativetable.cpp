@@ -234,6 +234,13 @@ void InitNativeFunctionTable() {
   Bind(327, &Native_IS_PLAYING_ZK_SPECIAL, 1, 1);
   Bind(349, &Native_THING_ZK_SPECIAL, 4, 0);
   Bind(290, &Native_SET_HIGH_GRAPHICS_DETAIL, 2, 0);
+  // The scripts' screen texts and clipping window (this machine's screen).
+  Bind(433, &Native_GAME_DRAW_TEXT, 7, 0);
+  Bind(434, &Native_GAME_DRAW_TEMP_TEXT, 7, 0);
+  Bind(435, &Native_FADE_ALL_DRAW_TEXT, 1, 0);
+  Bind(436, &Native_SET_DRAW_TEXT_COLOUR, 3, 0);
+  Bind(437, &Native_SET_CLIPPING_WINDOW, 5, 0);
+  Bind(438, &Native_CLEAR_CLIPPING_WINDOW, 1, 0);
   // The host's own switches: fade, draw and sound switches, the save request.
   Bind(241, &Native_SET_FADE, 4, 0);
   Bind(242, &Native_SET_FADE_IN, 1, 0);

@@ -22,8 +22,8 @@
 #include "game/camera/mainmode.h"
 #include "game/core/kernel/gamething.h"
 #include "game/world/landload.h"
-#include "game/world/people/town.h"
-#include "game/world/people/villager.h"
+#include "game/world/things/globallists.h"
+#include "game/world/things/living.h"
 #include "platform/win/window.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
@@ -50,18 +50,18 @@ void Key(unsigned code, bool down) { platform::WindowInjectKey(code, down, false
 
 // Whether a villager stands near a screen point (a double click there would
 // fly to the villager, not to the land the test measures against).
-bool VillagerNear(GGame& game, int x, int y) {
-  for (Town* town : game.State().people.towns) {
-    for (Villager* v : town->Villagers()) {
-      TW3DVector at;
-      v->position.ToWorld(&at);
-      at.y += 1.0f;
-      std::int32_t sx = 0, sy = 0;
-      float depth = 0.0f;
-      if (TW3DCamera::ProjectToScreen(at, &sx, &sy, &depth) != 0 && depth > 0.0f && std::abs(sx - x) < 40 &&
-          std::abs(sy - y) < 40)
-        return true;
-    }
+// A living (villager, animal, creature) drawn near the screen point: a
+// double click on it would fly to it rather than to the land.
+bool LivingNear(int x, int y) {
+  for (Living* l = TheGlobalLists().livingHead; l != nullptr; l = l->nextLiving) {
+    TW3DVector at;
+    l->position.ToWorld(&at);
+    at.y += 1.0f;
+    std::int32_t sx = 0, sy = 0;
+    float depth = 0.0f;
+    if (TW3DCamera::ProjectToScreen(at, &sx, &sy, &depth) != 0 && depth > 0.0f && std::abs(sx - x) < 40 &&
+        std::abs(sy - y) < 40)
+      return true;
   }
   return false;
 }
@@ -120,9 +120,9 @@ class Script : public GameObserver {
     for (int i = 0; i < 4; ++i) {
       const int at = 600 + 250 * i;
       if (f == at) {
-        // Below the centre for the first (clear of the villagers), then at the centre.
+        // Below the centre for the first (clear of the livings), then at the centre.
         int y = i == 0 ? cy + 50 : cy;
-        for (int step = 0; i == 0 && step < 6 && VillagerNear(game, cx, y); ++step) y += 25;
+        for (int step = 0; i == 0 && step < 6 && LivingNear(cx, y); ++step) y += 25;
         platform::WindowInjectMouseMove(cx, y, 0, 0);
       }
       if (f == at + 3) {

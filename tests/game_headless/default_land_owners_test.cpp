@@ -2,8 +2,8 @@
 // through the game's context: a player's population counts its towns'
 // villagers, a player has a temple only where the land gives it one, in a
 // skirmish a player is defeated for losing its temple, not for never having
-// had one, the map's searches find the towns and the temple, and player
-// one's creature stands beside its temple.
+// had one, the map's searches find the towns and the temple, player one's
+// creature stands beside its temple and pen, and its village has a creche.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,6 +18,7 @@
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creatureactiontable.h"
 #include "game/world/temple/citadel.h"
+#include "game/world/temple/creaturepen.h"
 #include "game/world/temple/worshipsite.h"
 #include "game/world/things/abode.h"
 #include "game/world/townsearch.h"
@@ -77,6 +78,23 @@ TEST_F(DefaultLandOwners, PlayerOneHasItsCreatureBesideItsTemple) {
   EXPECT_LT(creature->position.Distance(temple), 100.0f);
   EXPECT_LT(creature->homePoint.Distance(temple), 100.0f);
   EXPECT_NE(creature->GetDisplayObject(), nullptr);
+  // Its pen stands beside it, on the temple's list of pens.
+  ASSERT_EQ(game_->temples.Of(0)->pens.size(), 1u);
+  auto* pen = dynamic_cast<CreaturePen*>(game_->temples.Of(0)->pens[0]);
+  ASSERT_NE(pen, nullptr);
+  EXPECT_LT(pen->position.Distance(creature->position), 30.0f);
+  EXPECT_NE(pen->GetDisplayObject(), nullptr);
+}
+
+// Player one's village, which has children, has its nursery as its current
+// creche.
+TEST_F(DefaultLandOwners, PlayerOnesVillageHasItsNurseryAsItsCreche) {
+  auto* town = dynamic_cast<Town*>(game_->players[0].townList[0]);
+  ASSERT_NE(town, nullptr);
+  auto* creche = dynamic_cast<Creche*>(town->currentCreche);
+  ASSERT_NE(creche, nullptr);
+  EXPECT_EQ(creche->town, town);
+  EXPECT_NE(creche->IsServiceable(), 0);
 }
 
 // Left to itself, player one's creature idles and wanders by its temple:

@@ -16,6 +16,7 @@
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/gamestate.h"
 #include "game/world/people/town.h"
+#include "game/world/temple/creaturepen.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/footpath.h"
 #include "game/world/things/worldthings.h"
@@ -177,4 +178,30 @@ TEST_F(TempleSetupTest, ATownCalledToWorshipPraysAtItsSiteAndTheDanceChargesAnIc
   EXPECT_EQ(icon->charging, 0) << "charged (no hand takes the seed here)";
   EXPECT_EQ(site->chargedThisTurn, 1);
   EXPECT_LT(site->prayerReserve, reserve + static_cast<float>(site->GetDancerCount()));
+}
+
+// CREATE_CREATURE_PEN: a built pen of the record named, angle and scale in
+// thousandths, on its temple's list of pens; flag bit 0 leaves a plan
+// instead; a player without a temple and a record past the table are refused.
+TEST_F(TempleSetupTest, PenLinesMakeAPenOrItsPlanForThePlayersTemple) {
+  std::string text = "VERSION(2.3)\nCREATE_CITADEL(\"1000,1000\", 0, \"PLAYER_ONE\", 0, 1000)\n";     // line 2
+  text += "CREATE_CREATURE_PEN(\"1000.00,1040.00\", 3, \"PLAYER_ONE\", 500, 1250, 0)\n";               // 3
+  text += "CREATE_CREATURE_PEN(\"1040.00,1000.00\", 1, \"PLAYER_ONE\", 0, 1000, 1)\n";                 // 4: a plan
+  text += "CREATE_CREATURE_PEN(\"1000.00,960.00\", 1, \"PLAYER_TWO\", 0, 1000, 0)\n";                  // 5: no temple
+  text += "CREATE_CREATURE_PEN(\"1000.00,960.00\", 5, \"PLAYER_ONE\", 0, 1000, 0)\n";                  // 6: no record
+  SetupRunText(text);
+  EXPECT_EQ(RefusedLines(), (std::set<int32_t>{5, 6})) << Errors();
+  Citadel* temple = game_->temples.Of(0);
+  ASSERT_NE(temple, nullptr);
+  ASSERT_EQ(temple->pens.size(), 1u);
+  auto* pen = dynamic_cast<CreaturePen*>(temple->pens[0]);
+  ASSERT_NE(pen, nullptr);
+  EXPECT_EQ(pen->RecordNumber(), 3);
+  EXPECT_FLOAT_EQ(pen->GetAngle(), 0.5f);
+  EXPECT_FLOAT_EQ(pen->GetScale(), 1.25f);
+  EXPECT_EQ(pen->IsBuilt(), 1);
+  ASSERT_EQ(temple->planned.size(), 1u);
+  auto* plan = dynamic_cast<PlannedCreaturePen*>(temple->planned[0]);
+  ASSERT_NE(plan, nullptr);
+  EXPECT_EQ(plan->info, &CreaturePenInfoTable()[1]);
 }

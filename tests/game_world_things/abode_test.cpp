@@ -290,3 +290,44 @@ TEST_F(AbodeTest, ABuildingWhoseRecordHasAMobileObjectTypeLeavesNoCellLink) {
     for (uint32_t i = 0; i < kMapCellCount; ++i) ASSERT_NE(map_->cells[i].fixedHead, static_cast<Object*>(a));
   }
 }
+
+// The town's current creche: the first to join; a removed current one hands
+// on to the next serviceable building of both creche bits (skipping a
+// damaged one and the other kinds), else none; removing one that is not
+// current changes nothing.
+TEST_F(AbodeTest, TheTownsCurrentCrecheIsHandedOnToTheNextServiceableOne) {
+  GAbodeInfo crecheRecord;
+  crecheRecord.SetObjectType(3);
+  crecheRecord.own.SetI32(0, kAbodeKindCreche);
+  auto creche = [&](int32_t cell) {
+    return dynamic_cast<Creche*>(
+        CreateAbode(MapCoords::FromCell(cell, 120), &crecheRecord, town_, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0, 0));
+  };
+  Creche* first = creche(40);
+  Abode* home = Make(0);       // not a creche
+  Abode* bitsOnly = Make(4);   // one creche bit of the two
+  Creche* damaged = creche(70);
+  Creche* third = creche(100);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(town_->currentCreche, first) << "the first to join a town without one";
+  damaged->SetLife(0.01f);
+  ASSERT_EQ(damaged->IsServiceable(), 0);
+  ASSERT_EQ(NextCurrentCreche(town_, first), third);
+
+  third->Remove(false);
+  EXPECT_EQ(town_->currentCreche, first) << "a creche that is not current changes nothing";
+  first->Remove(false);
+  EXPECT_EQ(town_->currentCreche, nullptr) << "only the damaged one is left: none";
+  damaged->SetLife(1.0f);
+  EXPECT_EQ(NextCurrentCreche(town_, nullptr), damaged);
+  EXPECT_NE(home, nullptr);
+  EXPECT_NE(bitsOnly, nullptr);
+
+  // The creche's doorway is its own position and its display the static kind.
+  MapCoords door;
+  damaged->GetInteractionPosition(&door);
+  EXPECT_EQ(door.x, damaged->position.x);
+  EXPECT_EQ(door.z, damaged->position.z);
+  EXPECT_EQ(damaged->GetDisplayKind(), 1);
+}

@@ -22,6 +22,7 @@
 #include "game/world/people/villager.h"
 #include "game/world/temple/citadel.h"
 #include "game/world/temple/citadelheart.h"
+#include "game/world/temple/creaturepen.h"
 #include "game/world/temple/worshipsite.h"
 #include "game/world/streams/stream.h"
 #include "game/world/forests/bigforest.h"
@@ -491,6 +492,22 @@ SetupThing* GameSetupWorld::Create(const SetupRequest& request) {
         return recorded;
       made = game_.temples.Of(request.player)->GetHeart();
       break;
+    case kLandCreateCreaturePen: {
+      // Bit 0 of the flags: a plan of the pen; else the pen, built. Angle
+      // and scale in thousandths.
+      Citadel* temple = game_.temples.Of(request.player);
+      if (temple == nullptr || request.record < 0 || request.record >= kCreaturePenInfoCount) return recorded;
+      GCreaturePenInfo* record = &CreaturePenInfoTable()[request.record];
+      const float angle = static_cast<float>(a.number[3]) / 1000.0f;
+      const float scale = static_cast<float>(a.number[4]) / 1000.0f;
+      if ((a.number[5] & 1) != 0) {
+        new (__FILE__, __LINE__) PlannedCreaturePen(request.pos, record, temple, angle, scale);
+        return recorded;
+      }
+      made = CreaturePen::Create(request.pos, record, temple, angle, scale, 1.0f, 0);
+      if (made == nullptr) return recorded;
+      break;
+    }
     case kLandCreateWorshipSite:
       if (Citadel* temple = game_.temples.Of(request.player); temple != nullptr && temple->GetHeart() != nullptr)
         temple->GetHeart()->CreateWorshipSiteForTribe(request.tribe);

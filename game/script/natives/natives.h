@@ -227,6 +227,13 @@ void SetZkSequenceEnd(void (*end)());
 void EndZkSequence();
 // SET_HIGH_GRAPHICS_DETAIL switches a thing's high-detail instance on or off.
 void Native_SET_HIGH_GRAPHICS_DETAIL();
+// The scripts' screen texts and clipping window (screentext_natives.cpp).
+void Native_GAME_DRAW_TEXT();
+void Native_GAME_DRAW_TEMP_TEXT();
+void Native_FADE_ALL_DRAW_TEXT();
+void Native_SET_DRAW_TEXT_COLOUR();
+void Native_SET_CLIPPING_WINDOW();
+void Native_CLEAR_CLIPPING_WINDOW();
 // The host's own switches (host_natives.cpp).
 void Native_SET_FADE();
 void Native_SET_FADE_IN();

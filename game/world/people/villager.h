@@ -822,6 +822,20 @@ class Villager : public Living {
   int32_t ExpireAcceptsCell(int32_t wanted) { return ExpireAccepts(wanted); }
   int32_t WanderAcceptsCell(int32_t wanted);
   int32_t OwnAccepts(int32_t wanted);
+  // ---- group members, creature followers, keeping a distance (villagergroup.cpp) ----
+  // States 153 and 193: on with the group toward its leader.
+  int32_t UpdateGroupMove();
+  // State 154: to its place in the group's area once the group is gathered.
+  int32_t UpdateGroupGather();
+  // State 204: following the creature's group.
+  int32_t UpdateFollowCreature();
+  // What a follower takes (90, 163, 204 as a follower; 10, 24 and 13..17
+  // end the following; every other state is refused).
+  int32_t FollowerAccepts(int32_t wanted);
+  // State 166: back to the reaction's distance from its subject.
+  int32_t UpdateKeepDistance();
+  // To the idle state (163).
+  void GoIdle();
   int32_t GrownUpAccepts(int32_t wanted);
   // State data layouts (one body saves, loads and hashes): non-zero when
   // the state has data.

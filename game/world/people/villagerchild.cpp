@@ -27,13 +27,11 @@ bool IsUsable(Abode* abode) {
          abode->IsServiceable() != 0;
 }
 
-// The town's creche: its first creche building (the creches keep no
-// reference of their own yet).
+// The town's current creche.
 Abode* CrecheOf(Town* town) {
-  if (town == nullptr) return nullptr;
-  for (MultiMapFixed* b : town->buildings)
-    if (auto* c = dynamic_cast<Creche*>(b); c != nullptr && (c->flags & kThingRemoved) == 0) return c;
-  return nullptr;
+  if (town == nullptr || town->currentCreche == nullptr || (town->currentCreche->flags & kThingRemoved) != 0)
+    return nullptr;
+  return town->currentCreche;
 }
 
 // Stand-in: a creche's child entry position is its door, and its mesh has no play points (our meshes name none).

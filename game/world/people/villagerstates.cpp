@@ -136,6 +136,10 @@ void Table::Fill() {
   Update({89}, &V::PauseThenRest);
   Update({130}, &V::LookForTown);
   Update({{163, 164}}, &V::Decide);
+  Update({153, 193}, &V::UpdateGroupMove);
+  Update({154}, &V::UpdateGroupGather);
+  Update({166}, &V::UpdateKeepDistance);
+  Update({204}, &V::UpdateFollowCreature);
   Update({221}, &V::WaitForWork);
   Update({233}, &V::FaceTarget);
   Update({239}, &V::Limp);
@@ -337,7 +341,7 @@ void Table::Fill() {
   Accepts({18}, &V::ExpireAcceptsCell);
   Accepts({24}, &V::LeaveHand);
   Accepts({29}, &V::WanderAcceptsCell);
-  Accepts({204}, &V::OwnAccepts);
+  Accepts({204}, &V::FollowerAccepts);
   Accepts({219}, &V::FleeAccepts);
   Accepts({234}, &V::GrownUpAccepts);
   Accepts({225}, &V::BreederAccepts);

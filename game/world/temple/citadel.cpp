@@ -257,6 +257,7 @@ int Citadel::ResetWorshipSpells(int flag) {
 
 void Citadel::RemovePart(GameThing* part) { EraseThing(parts, part); }
 void Citadel::RemovePlanned(GameThing* plan) { EraseThing(planned, plan); }
+void Citadel::RemovePen(GameThing* pen) { EraseThing(pens, pen); }
 
 // ---- the turn ----
 

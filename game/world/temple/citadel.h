@@ -88,6 +88,9 @@ class Citadel : public Container {
   void AddPart(GameThing* part) { parts.insert(parts.begin(), part); }
   void RemovePart(GameThing* part);
   void AddPlanned(GameThing* plan) { planned.insert(planned.begin(), plan); }
+  // The creature pens (newest first; each is on the parts' list too).
+  void AddPen(GameThing* pen) { pens.insert(pens.begin(), pen); }
+  void RemovePen(GameThing* pen);
   void RemovePlanned(GameThing* plan);
 
   CitadelHeart* heart = nullptr;

@@ -34,3 +34,9 @@ void Temples::Clear() {
 
 void BindTemples(Temples* temples) { kBound->temples = temples; }
 Temples* BoundTemples() { return kBound->temples; }
+
+const char* TempleSetupPlayerName(int32_t player) {
+  static const char* const kNames[kTemplePlayers] = {"PLAYER_ONE",  "PLAYER_TWO",   "PLAYER_THREE", "PLAYER_FOUR",
+                                                     "PLAYER_FIVE", "PLAYER_SIX",   "PLAYER_SEVEN", "NEUTRAL"};
+  return kNames[player >= 0 && player < kTemplePlayers ? player : kTemplePlayers - 1];
+}

@@ -44,3 +44,7 @@ class Temples {
 // one, a temple is nobody's and the neighbours are the stand-ins.
 void BindTemples(Temples* temples);
 Temples* BoundTemples();
+
+// The player's name in the land's set-up lines ("PLAYER_ONE" .. "PLAYER_SEVEN";
+// "NEUTRAL" for player 7 and any number outside 0..7).
+const char* TempleSetupPlayerName(int32_t player);

@@ -65,9 +65,6 @@ constexpr FramePointXZ kFrontPoint = {12.55f, -26.1f};
 constexpr FramePointXZ kFoodPoint = {9.0f, -38.0f};
 constexpr FramePointXZ kWaitingPoint = {20.0f, -36.0f};
 
-const char* const kSetupPlayerNames[8] = {"PLAYER_ONE",  "PLAYER_TWO", "PLAYER_THREE", "PLAYER_FOUR",
-                                          "PLAYER_FIVE", "PLAYER_SIX", "PLAYER_SEVEN", "NEUTRAL"};
-
 }  // namespace
 
 int32_t SpellSeedKindOf(int32_t magicType) {
@@ -319,7 +316,7 @@ int WorshipSite::WriteSetupLine(std::string* out, const MapCoords* offset) {
   const int32_t p = PlayerNumber();
   char line[256];
   std::snprintf(line, sizeof line, "CREATE_WORSHIP_SITE(%s, %d, \"%s\", \"%s\", %d, %d)\n", where, tribe,
-                kSetupPlayerNames[p >= 0 && p < 8 ? p : 7], VillagerTribeName(tribe),
+                TempleSetupPlayerName(p), VillagerTribeName(tribe),
                 static_cast<int32_t>(angle * 1000.0f), static_cast<int32_t>(scale * 1000.0f));
   *out += line;
   return MultiMapFixed::WriteSetupLine(out, offset);

@@ -402,10 +402,25 @@ class StoragePit : public Abode {
   Pot* foodPot = nullptr;
   Pot* woodPiles[kWoodPiles] = {};
 };
+// A town's creche, where its children are looked after (creche.cpp). The
+// town keeps one creche as its current one: the first to join a town
+// without one; when it goes, the next serviceable creche of the town's
+// buildings takes its place, else none.
 class Creche : public Abode {
   VELDMARK_ABODE_CLASS_BODY(Creche, 80)
   const char* GetDebugName() override { return "Creche:"; }
+  void JoinTown(TownStandIn* home) override;
+  // Hands the town's current creche on when it is this one, then evicts.
+  void EvictAllInhabitants() override;
+  void Remove(bool deleteNow) override;
+  // Its doorway is its own position.
+  void GetAccessPosition(MapCoords* out) override { *out = position; }
+  // Always the static display kind.
+  int32_t GetDisplayKind() override { return 1; }
 };
+// The first building of the town's list, other than `leaving`, whose kind
+// has both creche bits (4 and 64) and that is serviceable; null for none.
+Abode* NextCurrentCreche(TownStandIn* town, Abode* leaving);
 // A workshop turns wood into scaffolds (game/world/things/workshop.cpp):
 // villagers bring wood, which it keeps as its stock (the wood store beside
 // it shows it); whenever it holds one scaffold's wood and has room it takes

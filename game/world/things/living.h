@@ -25,6 +25,8 @@ class PhysicsThrower;
 inline constexpr uint16_t kLivingDead = 0x0001;
 // Ate poisoned food: hurt at every hunger step, fed or not.
 inline constexpr uint16_t kLivingPoisoned = 0x0200;
+// Set while the living follows a creature (its follower list holds it).
+inline constexpr uint16_t kLivingFollowingCreature = 0x0004;
 inline constexpr uint16_t kLivingFootpathTowardsFirst = 0x0008;
 inline constexpr uint16_t kLivingLandingSide = 0x0030;
 // States the thrown living passes through.

@@ -9,6 +9,7 @@
 #include "game/core/kernel/synccounters.h"
 #include "game/world/gmap.h"
 #include "game/world/things/collector.h"
+#include "game/world/things/creed.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/things/fixed.h"
 #include "game/world/things/objectdisplay.h"
@@ -119,6 +120,8 @@ MobileObject* MobileObject::Create(const MapCoords& at, GObjectInfo* record, Gam
     made = new (__FILE__, __LINE__) Poo(at, record, newOwner, newAngle, newScale);
   } else if (kind == 15) {
     made = new (__FILE__, __LINE__) FieldCrop(at, record, newOwner, newAngle, newScale);
+  } else if (kind == Creed::kMobileKind) {
+    made = new (__FILE__, __LINE__) Creed(at, record, newOwner, newAngle, newScale);
   } else {
     made = new (__FILE__, __LINE__) MobileObject(at, record, newOwner, newAngle, newScale);
   }

@@ -78,8 +78,8 @@ class MobileObject : public Mobile {
   MobileObject() = default;
   MobileObject(const MapCoords& at, GObjectInfo* record, GameThing* owner, float angle, float scale);
   ~MobileObject() override;
-  // By the record: 5 droppings, kind 15 a crop, anything else a plain
-  // object (kind 21, the creed, once it exists); then the display set-up.
+  // By the record: 5 droppings, kind 15 a crop, kind 21 a creed, anything
+  // else a plain object; then the display set-up.
   static MobileObject* Create(const MapCoords& at, GObjectInfo* record, GameThing* owner, float angle, float scale);
 
   const char* GetDebugName() override { return "MobileObject:"; }

@@ -20,12 +20,14 @@
 #include "game/world/people/villager.h"
 #include "game/world/temple/citadel.h"
 #include "game/world/temple/citadelheart.h"
+#include "game/world/temple/creaturepen.h"
 #include "game/world/temple/plannedtempleparts.h"
 #include "game/world/temple/worshipicon.h"
 #include "game/world/temple/worshipsite.h"
 #include "game/world/temple/worshiptotem.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/buildingsite.h"
+#include "game/world/things/creed.h"
 #include "game/world/things/plannedabode.h"
 #include "game/world/things/field.h"
 #include "game/world/things/fishfarm.h"
@@ -81,8 +83,10 @@ void RegisterWorldSaveClasses() {
   VELDMARK_SAVE_CLASS(ShowNeedsVisuals::kSaveType, ShowNeedsVisuals);
   VELDMARK_SAVE_CLASS(50, Field);
   VELDMARK_SAVE_CLASS(Citadel::kSaveType, Citadel);
-  VELDMARK_SAVE_CLASS(CitadelPart::kSaveType, CitadelPart);
-  VELDMARK_SAVE_CLASS(PlannedCitadelPart::kSaveType, PlannedCitadelPart);
+  // The temple-part save types make a creature pen and its plan (every
+  // other temple part and plan has a type of its own).
+  VELDMARK_SAVE_CLASS(CitadelPart::kSaveType, CreaturePen);
+  VELDMARK_SAVE_CLASS(PlannedCitadelPart::kSaveType, PlannedCreaturePen);
   VELDMARK_SAVE_CLASS(CitadelHeart::kSaveType, CitadelHeart);
   VELDMARK_SAVE_CLASS(WorshipSite::kSaveType, WorshipSite);
   VELDMARK_SAVE_CLASS(69, Football);
@@ -108,6 +112,7 @@ void RegisterWorldSaveClasses() {
   VELDMARK_SAVE_CLASS(Creature::kSaveType, Creature);
   VELDMARK_SAVE_CLASS(107, Poo);
   VELDMARK_SAVE_CLASS(108, FieldCrop);
+  VELDMARK_SAVE_CLASS(Creed::kSaveType, Creed);
   VELDMARK_SAVE_CLASS(111, Rock);
   VELDMARK_SAVE_CLASS(DeadTree::kSaveType, DeadTree);
   VELDMARK_SAVE_CLASS(FelledTree::kSaveType, FelledTree);

@@ -58,6 +58,13 @@ class CreatureSystem {
 
   virtual Object* CreatureAt(int32_t index) = 0;
 
+  // ---- the villagers that follow a creature (its leading enlists them) ----
+  virtual void AddFollower(Object* creature, GameThing* villager) = 0;
+  // From the first creature of the game's list whose followers hold the
+  // villager, every entry of it goes; how many went (0: it followed none).
+  virtual int32_t RemoveFollower(GameThing* villager) = 0;
+  virtual int32_t FollowerCount(Object* creature) = 0;
+
   // The planning stage of the creature's mind (0: not planning).
   virtual int32_t CreaturePlanningStage(Object* creature) = 0;
 

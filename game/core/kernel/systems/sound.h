@@ -23,6 +23,10 @@ class GameSound {
 
   // LOCAL: a sound tag of a kind at a position (38 arriving, 39 leaving).
   virtual void SoundTag(int32_t kind, const MapCoords& at) = 0;
+  // LOCAL: a looping sound tag of a kind at a position, owned by a thing,
+  // and the owner's tags of a kind stopped.
+  virtual void LoopingSoundTag(int32_t kind, const MapCoords& at, const void* owner) = 0;
+  virtual void StopSoundTags(const void* owner, int32_t kind) = 0;
 
   // The impact sound of a flying thing: its record {severity, 0, A, B, 75}
   // from the game's impact bank; `loud` is (A != 22).

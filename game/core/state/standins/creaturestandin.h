@@ -3,6 +3,10 @@
 // Contract: main (game) thread; the answers are game state, alike on every machine.
 #pragma once
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "game/core/kernel/systems/creatures.h"
 #include "game/player/gamestats.h"
 #include "game/player/gestureneighbours.h"
@@ -11,7 +15,8 @@
 // command (a creature's status is full life, 0, 0); a thing
 // accepts creature attention as it answers itself; no creature body for the hand, no creature lets the hand
 // touch it or takes what it holds, every body settled, no extra body updates; no creature is held, fights,
-// has an action in hand or a deed that impresses a town, and none takes advice. Replaced by: the creature module.
+// has an action in hand or a deed that impresses a town, and none takes advice; the creatures' follower lists
+// are kept here in enlisting order (nothing saves them). Replaced by: the creature module.
 class CreatureStandIn : public CreatureSystem {
  public:
   void CreatureDesire(GPlayer* /*player*/, int32_t /*kind*/, float /*amount*/, const MapCoords& /*at*/) override {}
@@ -24,6 +29,21 @@ class CreatureStandIn : public CreatureSystem {
   uint8_t CreatureNoGo(int32_t /*row*/, int32_t /*column*/) override { return 0; }
   int32_t CreatureCount() override { return 0; }
   Object* CreatureAt(int32_t /*index*/) override { return nullptr; }
+  void AddFollower(Object* creature, GameThing* villager) override { followers_.emplace_back(creature, villager); }
+  int32_t RemoveFollower(GameThing* villager) override {
+    for (int32_t i = 0; i < CreatureCount(); ++i) {
+      Object* creature = CreatureAt(i);
+      const auto mine = [&](const std::pair<Object*, GameThing*>& f) { return f.first == creature && f.second == villager; };
+      const auto before = followers_.size();
+      followers_.erase(std::remove_if(followers_.begin(), followers_.end(), mine), followers_.end());
+      if (followers_.size() != before) return static_cast<int32_t>(before - followers_.size());
+    }
+    return 0;
+  }
+  int32_t FollowerCount(Object* creature) override {
+    return static_cast<int32_t>(
+        std::count_if(followers_.begin(), followers_.end(), [&](const auto& f) { return f.first == creature; }));
+  }
   int32_t CreaturePlanningStage(Object* /*creature*/) override { return 0; }
   void TellCreatureOfObstacle(Object* /*creature*/, Object* /*obstacle*/) override {}
   void CountKill(GameThing* /*creature*/) override {}
@@ -92,4 +112,6 @@ class CreatureStandIn : public CreatureSystem {
   bool CreatureIsLocalPlayers(GameThing* /*creature*/) override { return false; }
   bool CreatureAccepts(GameThing* /*creature*/, Object* /*held*/) override { return false; }
   bool ExtraBodyUpdates() override { return false; }
+ private:
+  std::vector<std::pair<Object*, GameThing*>> followers_;
 };

@@ -10,6 +10,8 @@ class NoSound : public GameSound {
  public:
   void PlaySacrificeSample(GInterface* /*face*/) override {}
   void SoundTag(int32_t /*kind*/, const MapCoords& /*at*/) override {}
+  void LoopingSoundTag(int32_t /*kind*/, const MapCoords& /*at*/, const void* /*owner*/) override {}
+  void StopSoundTags(const void* /*owner*/, int32_t /*kind*/) override {}
   void PlayImpact(Object* /*flying*/, int32_t /*severity*/, int32_t /*soundA*/, int32_t /*soundB*/,
                           bool /*loud*/) override {}
   void PlaySampleAtThing(int32_t /*bank*/, int32_t /*sample*/, Object* /*at*/) override {}
