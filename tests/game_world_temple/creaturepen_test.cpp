@@ -17,6 +17,7 @@
 #include "game/world/things/saveclasses.h"
 #include "tests/game_world_temple/temple_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/thing_file.h"
 
 namespace {
 
@@ -104,31 +105,8 @@ class CreaturePenSaveTest : public CreaturePenTest {
     CreaturePenTest::TearDown();
   }
   std::string Path(const char* name) const { return (tmp_.Path() / name).string(); }
-  std::string Save(GameThing* thing, const char* name) {
-    {
-      GameOSFile file;
-      EXPECT_EQ(file.Open(Path(name).c_str(), 0), TW_OK);
-      GameOSFile::BeginSave();
-      file.WriteThingRef(thing);
-      EXPECT_NE(GameOSFile::writeOk, 0);
-      file.Close();
-    }
-    std::ifstream in(Path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  GameThing* Load(const char* name, std::string* error) {
-    GameOSFile file;
-    EXPECT_EQ(file.Open(Path(name).c_str(), 2), TW_OK);
-    GameOSFile::BeginLoad();
-    GameThing* t = file.ReadThingRef();
-    *error = file.LastError();
-    if (t == nullptr || GameOSFile::readOk == 0) {
-      file.DeleteUnclaimedRecords();  // a refused file leaves nothing behind
-      return nullptr;
-    }
-    for (GameThing* thing : file.loaded) thing->AfterLoad();
-    return t;
-  }
+  std::string Save(GameThing* thing, const char* name) { return testsupport::SaveThingFile(thing, Path(name)); }
+  GameThing* Load(const char* name, std::string* error) { return testsupport::LoadThingFile(Path(name), error, true); }
   testsupport::TempDir tmp_{"veldmark-pens"};
 };
 

@@ -15,6 +15,7 @@
 #include "game/world/things/saveclasses.h"
 #include "tests/game_world_things/things_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/thing_file.h"
 
 namespace {
 
@@ -34,31 +35,13 @@ class CreedTest : public ThingsTest {
     ThingsTest::TearDown();
   }
   std::string Path(const char* name) const { return (tmp_.Path() / name).string(); }
-  std::string Save(GameThing* thing, const char* name) {
-    {
-      GameOSFile file;
-      EXPECT_EQ(file.Open(Path(name).c_str(), 0), TW_OK);
-      GameOSFile::BeginSave();
-      file.WriteThingRef(thing);
-      EXPECT_NE(GameOSFile::writeOk, 0);
-      file.Close();
-    }
-    std::ifstream in(Path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string Save(GameThing* thing, const char* name) { return testsupport::SaveThingFile(thing, Path(name)); }
   GameThing* Load(const std::string& bytes, std::string* error) {
     {
       std::ofstream out(Path("in.sav"), std::ios::binary);
       out << bytes;
     }
-    GameOSFile file;
-    EXPECT_EQ(file.Open(Path("in.sav").c_str(), 2), TW_OK);
-    GameOSFile::BeginLoad();
-    GameThing* t = file.ReadThingRef();
-    *error = file.LastError();
-    if (GameOSFile::readOk != 0) return t;
-    file.DeleteUnclaimedRecords();  // a refused file leaves nothing behind
-    return nullptr;
+    return testsupport::LoadThingFile(Path("in.sav"), error, false);
   }
   GMobileObjectInfo* record_ = nullptr;
   int32_t kind_ = 0;
