@@ -23,6 +23,7 @@
 #include "tests/game_world_map/map_fixture.h"
 #include "tests/game_world_temple/temple_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/thing_file.h"
 
 class CreatureTest : public testsupport::GameHeapTest {
  protected:
@@ -59,35 +60,14 @@ class CreatureTest : public testsupport::GameHeapTest {
   }
   std::string Path(const char* name) const { return (tmp_.Path() / name).string(); }
   // The creature's saved record as a list writes it (a reference, the record inline).
-  std::string Save(Creature* c, const char* name) {
-    {
-      GameOSFile file;
-      EXPECT_EQ(file.Open(Path(name).c_str(), 0), TW_OK);
-      GameOSFile::BeginSave();
-      file.WriteThingRef(c);
-      EXPECT_NE(GameOSFile::writeOk, 0);
-      file.Close();
-    }
-    std::ifstream in(Path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string Save(Creature* c, const char* name) { return testsupport::SaveThingFile(c, Path(name)); }
   void Write(const std::string& bytes, const char* name) {
     std::ofstream out(Path(name), std::ios::binary);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
   // The factory's creature and Load; null (the records read deleted) when refused.
   Creature* Load(const char* name, std::string* error) {
-    GameOSFile file;
-    EXPECT_EQ(file.Open(Path(name).c_str(), 2), TW_OK);
-    GameOSFile::BeginLoad();
-    GameThing* read = file.ReadThingRef();
-    *error = file.LastError();
-    if (read == nullptr || GameOSFile::readOk == 0) {
-      for (GameThing* t : file.loaded) delete t;
-      return nullptr;
-    }
-    for (GameThing* t : file.loaded) t->AfterLoad();
-    return dynamic_cast<Creature*>(read);
+    return dynamic_cast<Creature*>(testsupport::LoadThingFile(Path(name), error, true));
   }
 
   static inline const MapCoords kTemple = MapCoords::FromCell(40, 40);
