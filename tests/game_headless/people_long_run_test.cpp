@@ -39,6 +39,7 @@
 #include "game/core/kernel/gameheap.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/systems/creatures.h"
+#include "game/core/kernel/systems/jobsites.h"
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/gamestate.h"
 #include "game/core/state/savegame.h"
@@ -250,28 +251,76 @@ class PeopleRun : public testsupport::GameHeapTest {
     if (static_cast<int64_t>(villagers.size()) + deaths != startTotal_ + born)
       Fault("deaths", std::to_string(villagers.size()) + " living and " + std::to_string(deaths) +
                           " deaths counted, of " + std::to_string(startTotal_) + " and " + std::to_string(born) + " born");
+    for (Town* t : game_->people.towns)
+      if (StoragePit* pit = t->GetStoragePit())
+        for (int32_t kind = 0; kind < 2; ++kind) {
+          const float held = pit->stock[kind];
+          if (!(held >= 0.0f) || held > 1.0e6f)
+            Fault("store", "town " + std::to_string(t->number) + "'s pit holds " + std::to_string(held) +
+                               (kind == 0 ? " food" : " wood"));
+          float& low = storeLow_[t->number * 2 + kind];
+          float& high = storeHigh_[t->number * 2 + kind];
+          if (!seenStore_.count(t->number * 2 + kind)) low = high = held;
+          seenStore_.insert(t->number * 2 + kind);
+          low = std::min(low, held);
+          high = std::max(high, held);
+        }
     for (Villager* v : villagers) {
       const uint8_t state = v->stateRecord[0];
+      if (const char* job = JobOfState(state)) jobs_.insert(job);
       Spell& s = spells_[v->uniqueId];
       if (s.since == 0 || s.state != state || s.x != v->position.x || s.z != v->position.z) {
         s = Spell{state, v->position.x, v->position.z, now};
         continue;
       }
       const bool idle = state == kVillagerStateIdle || state == kVillagerStateIdle + 1;
-      if (!idle && !Dancing(v) && !AtEase(v) && now - s.since > kLongestStateTimer)
+      // The shepherd's wait begins again when his animal wakes.
+      if (DrivingASleepingAnimal(v)) {
+        s.since = now;
+        continue;
+      }
+      if (!idle && !Dancing(v) && !AtEase(v) && now - s.since > kLongestStateTimer) {
         Fault("stuck", "a villager of town " + std::to_string(v->town != nullptr ? v->town->number : -1) +
                            " in state " + std::to_string(state) + " since turn " + std::to_string(s.since));
+      }
     }
   }
 
-  // A worshipper at its place in its site's dance keeps that place for as
-  // long as its town worships (the worship ring has no time line to turn
-  // it): it is busy, not stuck.
+  // The job whose own states these are (null: none of the jobs').
+  static const char* JobOfState(int32_t state) {
+    struct Range {
+      int32_t from, to;
+      const char* job;
+    };
+    static constexpr Range kJobs[] = {{67, 69, "farmer"},       {55, 56, "fisherman"},   {47, 54, "woodcutter"},
+                                      {186, 189, "woodcutter"}, {91, 99, "shepherd"},    {190, 192, "shepherd"},
+                                      {228, 228, "shepherd"},   {39, 41, "builder"},     {182, 185, "builder"},
+                                      {232, 232, "builder"},    {216, 220, "fireman"},   {70, 84, "footballer"},
+                                      {100, 112, "housewife"},  {113, 115, "child"}};
+    for (const Range& r : kJobs)
+      if (state >= r.from && state <= r.to) return r.job;
+    return nullptr;
+  }
+
+  // A worshipper in its site's dance keeps its place for as long as its
+  // town worships (the worship ring has no time line to turn it): it is
+  // busy, not stuck. (Its place is the dance's within the turn; asked
+  // between turns the group may name another, so only the area is tested.)
   static bool Dancing(Villager* v) {
     MapCoords place;
     return v->stateRecord[0] == kVillagerStateWorship && (v->villagerFlags & kVillagerWorshipper) != 0 &&
-           v->GetWorshipSite() != nullptr && v->IsPosInGroupArea(v->GetWorshipSite()->GetTotemPos(), &place) &&
-           v->position.Distance(place) <= 1.0f;
+           v->GetWorshipSite() != nullptr && v->IsPosInGroupArea(v->GetWorshipSite()->GetTotemPos(), &place);
+  }
+
+  // A shepherd driving an animal to the slaughter waits for it to come near
+  // (it follows him as its flock's leader): one that has lain down to sleep
+  // keeps him waiting until it wakes.
+  bool DrivingASleepingAnimal(Villager* v) {
+    constexpr uint8_t kDriveAnimal = 228;
+    constexpr int32_t kAnimalSleep = 35;
+    if (v->stateRecord[0] != kDriveAnimal || v->flock == nullptr) return false;
+    Living* first = game_->Context().JobSites().FlockFirstAnimal(v->flock);
+    return first != nullptr && first->stateRecord[0] == kAnimalSleep;
   }
 
   // In the evening a town relaxes and at night it sleeps: while it wants
@@ -334,6 +383,12 @@ class PeopleRun : public testsupport::GameHeapTest {
   std::map<int32_t, int32_t> bornIn_;
   std::set<std::string> faults_;
   int32_t maxWorshipping_ = 0;
+  // The jobs seen at work, and each pit's lowest and highest stock by town
+  // number x 2 + kind.
+  std::set<std::string> jobs_;
+  std::set<int32_t> seenStore_;
+  std::map<int32_t, float> storeLow_;
+  std::map<int32_t, float> storeHigh_;
   testsupport::WorkingDir work_{"veldmark-people-run"};
 };
 
@@ -371,6 +426,10 @@ TEST_F(PeopleRun, Child) {
     for (const auto& [number, n] : bornIn_) born += n;
     std::printf("stats end %zu villagers, at most %d worshipping, %d born\n", LivingVillagers().size(),
                 maxWorshipping_, born);
+    for (const std::string& job : jobs_) std::printf("job %s\n", job.c_str());
+    for (int32_t key : seenStore_)
+      std::printf("stats store of town %d: %s %.0f to %.0f\n", key / 2, key % 2 == 0 ? "food" : "wood",
+                  static_cast<double>(storeLow_[key]), static_cast<double>(storeHigh_[key]));
   } else {
     const int32_t from = std::atoi(m.c_str());
     const SaveGameResult r = LoadGameFile(*game_, (fs::path(dir) / ("turn" + std::to_string(from) + ".sav")).c_str());
@@ -441,6 +500,16 @@ TEST(PeopleRunWhole, StaysWithinItsLimitsAndLoadsAlike) {
                         &worshipping, &born),
             3);
   EXPECT_GT(worshipping, 0) << "nobody went to worship";
+  // The towns feed, house and supply themselves: their people farm, fell
+  // trees, herd and slaughter, and build (the land has no fire to fight and
+  // no football pitch; its fish farm lies 515 world units from its town,
+  // beyond the 500 over which the food job still weighs a farm, so a field
+  // or a flock always wins).
+  std::set<std::string> jobs;
+  for (const std::string& l : Only(whole, "job ")) jobs.insert(l.substr(4, l.size() - 5));
+  for (const char* job : {"farmer", "woodcutter", "shepherd", "builder"})
+    EXPECT_EQ(jobs.count(job), 1u) << "no villager worked as a " << job;
+  for (const std::string& l : Only(whole, "job ")) std::printf("%s", l.c_str());
   std::printf("the default land's people end %d strong, %d born\n", living, born);
   for (int32_t from = kSaveEvery; from < kTurns; from += kSaveEvery) {
     const std::vector<std::string> loaded = Only(RunChild(std::to_string(from), dir.Path().string()), "digest ");

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/core/balance/inforecords_world.h"
+#include "game/core/kernel/mapgeometry.h"
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/gamestate.h"
 #include "game/core/state/savegame.h"
@@ -115,7 +116,7 @@ TEST_F(HeadlessPiles, TheHandTakesFoodFromTheFieldAndFromTheStoragePitsPot) {
   EXPECT_EQ(foodPot->amount, 150u);
 }
 
-TEST_F(HeadlessPiles, AVillagerWithoutAStorePutsItsWoodOnTheTownsPile) {
+TEST_F(HeadlessPiles, AVillagerWithoutAStorePutsItsWoodOnTheTownsPileWhichEmptiesIntoTheNextPit) {
   StartLand();
   Town* town = FirstTown();
   ASSERT_NE(town, nullptr);
@@ -124,25 +125,40 @@ TEST_F(HeadlessPiles, AVillagerWithoutAStorePutsItsWoodOnTheTownsPile) {
     if (v == nullptr && candidate != nullptr && candidate->IsChild() == 0) v = candidate;
   ASSERT_NE(v, nullptr);
   // No usable store: the pit is being rebuilt and the villager has no home.
-  town->GetStoragePit()->stateFlags |= kFixedUnderConstruction;
+  StoragePit* pit = town->GetStoragePit();
+  ASSERT_NE(pit, nullptr);
+  pit->stateFlags |= kFixedUnderConstruction;
   v->home = nullptr;
-  Pot* pile = Pot::Create(v->position, kPotWoodPile, 5.0f, nullptr, nullptr, 0, 0.0f, 1.0f, true);
-  ASSERT_NE(pile, nullptr);
   v->AddWood(8, 0);
   ASSERT_EQ(v->woodCarried, 8);
+
+  // The town's wood pile is made on first need, near its gathering place,
+  // and a second ask makes no other.
+  const size_t before = Piles().size();
+  MapCoords point;
+  Pot* pile = town->GetPile(v->position, &point, 1);
+  ASSERT_NE(pile, nullptr);
+  EXPECT_EQ(pile->resourceKind, 1);
+  EXPECT_EQ(pile->amount, 0u);
+  EXPECT_LT(MapDistance(pile->position, town->GetCongregationPosition()), 45.0f + 5.0f + 1.0f);
+  EXPECT_EQ(town->GetPile(v->position, nullptr, 1), pile);
+  EXPECT_EQ(Piles().size(), before + 1);
+
+  // Away from it the villager walks there; at it the wood goes onto it.
   v->Deliver();
-  EXPECT_EQ(pile->amount, 13u);
+  EXPECT_EQ(v->woodCarried, 8) << "a villager away from the town's pile walks to it first";
+  v->position = point;
+  v->Deliver();
+  EXPECT_EQ(pile->amount, 8u);
   EXPECT_EQ(v->woodCarried, 0);
 
-  // With no pile near, the load is put down as a pile where it stands.
-  pile->Remove(false);
-  const size_t before = Piles().size();
-  v->AddWood(6, 0);
-  v->Deliver();
-  EXPECT_EQ(v->woodCarried, 0);
-  ASSERT_EQ(Piles().size(), before + 1);
-  EXPECT_EQ(Piles().front()->amount, 6u);
-  EXPECT_EQ(Piles().front()->resourceKind, 1);
+  // The pit registered again: the pile's wood goes into it and the pile goes.
+  pit->stateFlags &= ~kFixedUnderConstruction;
+  const float wood = pit->stock[1];
+  town->SetStoragePit(pit);
+  EXPECT_EQ(pit->stock[1], wood + 8.0f);
+  EXPECT_NE(pile->flags & kThingRemoved, 0u);
+  EXPECT_EQ(town->piles[1], nullptr);
 }
 
 TEST_F(HeadlessPiles, AGameWithPilesSavedAndLoadedGoesOnAsTheUninterruptedRun) {

@@ -1,10 +1,13 @@
 // The town's growth: its need for one more building of a kind (the rule's
 // edge cases), the plan a builder's Abodes task starts when homes are
 // short, the marked plan the town starts in its own turn, and a place
-// where no kind fits.
+// where no kind fits; the gathering place, computed once and kept until a
+// thing comes near it.
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include "game/core/kernel/mapgeometry.h"
 
 #include "tests/game_world_people/builders_fixture.h"
 
@@ -164,6 +167,32 @@ TEST_F(TownGrowthTest, APlaceWhereNoKindIsWantedIsRefused) {
   town->homelessCount = 4;
   EXPECT_EQ(town->FindBuildingPlace(&plan, MapCoords::FromCell(120, 120), 1, 0, -1, kHomeRecord % 16, true), 1);
   EXPECT_EQ(plan.kind, &AbodeInfoTable()[kHomeRecord]);
+}
+
+// The congregation is found once (near the middle of the pit and the
+// plans: a spot clear of buildings) and kept until something is put
+// within 7.5 world units of it; a building farther off leaves it.
+TEST_F(TownGrowthTest, TheCongregationIsComputedOnceAndKeptUntilAThingComesNearIt) {
+  Town* town = MakeTown(kCentre, -1);
+  pit_ = MakePit(town, MapCoords::FromCell(104, 100));
+  MakePlan(town, MapCoords::FromCell(112, 100));
+  const MapCoords first = town->GetCongregationPosition();
+  EXPECT_NE(first.x, 0);
+  EXPECT_LT(MapDistance(first, MapCoords::FromCell(108, 100)), 130.0f);
+  EXPECT_GE(MapDistance(first, pit_->position) - pit_->GetRadius(), 10.0f) << "the spot is clear of the pit";
+  const MapCoords again = town->GetCongregationPosition();
+  EXPECT_EQ(again.x, first.x);
+  EXPECT_EQ(again.z, first.z);
+  // A building well away keeps it.
+  MakePit(town, MapCoords::FromCell(140, 140));
+  EXPECT_EQ(town->congregation.x, first.x);
+  EXPECT_EQ(town->congregation.z, first.z);
+  // One put on it clears it; the next ask finds another.
+  Abode* near = MakePit(town, first);
+  EXPECT_EQ(town->congregation.x, 0);
+  EXPECT_EQ(town->congregation.z, 0);
+  const MapCoords next = town->GetCongregationPosition();
+  EXPECT_GE(MapDistance(next, near->position) - near->GetRadius(), 10.0f);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // The game's reaction records: a reaction raised at a thing is taken up by
 // the interested living things in the cells around it that may react (and
 // whose memory lets them), each through its kind's response; it ends with
-// its subject, and a harmed thing raises one.
+// its subject, and a harmed thing raises one; its record saved and read
+// gives the same bytes, and a cut one is refused.
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "game/core/balance/inforecords_magic.h"
@@ -10,7 +13,10 @@
 #include "game/world/things/objecteffect.h"
 #include "game/world/things/reactionstandin.h"
 #include "tests/game_balance/balance_root.h"
+#include "game/world/things/saveclasses.h"
 #include "tests/game_world_things/things_fixture.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/thing_file.h"
 
 namespace {
 
@@ -255,4 +261,40 @@ TEST_F(ReactionStandInTest, TheDefaultBalanceRecordsGiveTheKindsTheirValues) {
   ReactionStandIn::Create(subject, 9, nullptr);
   EXPECT_EQ(middle->GetMemoryValue(9), 300);
   ResetInfoTables();
+}
+
+// A reaction's record: its subject, kind, active word and radius come back;
+// written again it gives the same bytes; a record cut short is refused and
+// leaves nothing behind.
+TEST_F(ReactionStandInTest, ItsRecordSavesLoadsAndSavesAlikeAndACutOneIsRefused) {
+  RegisterWorldSaveClasses();
+  testsupport::TempDir tmp{"veldmark-reaction-record"};
+  const auto path = [&](const char* name) { return (tmp.Path() / name).string(); };
+  data_->gameTurn = 420;
+  MobileObject* subject = Thing(60, 60);
+  ReactionStandIn* r = ReactionStandIn::Create(subject, kLook, nullptr);
+  ASSERT_NE(r, nullptr);
+  r->SetActive(0);
+  const std::string bytes = testsupport::SaveThingFile(r, path("first.sav"));
+  std::string error;
+  auto* back = dynamic_cast<ReactionStandIn*>(testsupport::LoadThingFile(path("first.sav"), &error, false));
+  ASSERT_NE(back, nullptr) << error;
+  EXPECT_EQ(back->ReactionKind(), kLook);
+  EXPECT_EQ(back->GetRadius(), r->GetRadius());
+  EXPECT_EQ(back->IsActive(), 0);
+  ASSERT_NE(back->ReactionObject(), nullptr);
+  EXPECT_EQ(dynamic_cast<MobileObject*>(back->ReactionObject())->position.x, subject->position.x);
+  // (The fixture's bare subject gains its record's defaults on its first
+  // load, so the bytes are compared from the first load on.)
+  const std::string again = testsupport::SaveThingFile(back, path("second.sav"));
+  auto* third = dynamic_cast<ReactionStandIn*>(testsupport::LoadThingFile(path("second.sav"), &error, false));
+  ASSERT_NE(third, nullptr) << error;
+  EXPECT_EQ(testsupport::SaveThingFile(third, path("third.sav")), again);
+
+  {
+    std::ofstream out(path("cut.sav"), std::ios::binary);
+    out << bytes.substr(0, bytes.size() - 3);
+  }
+  EXPECT_EQ(testsupport::LoadThingFile(path("cut.sav"), &error, false), nullptr);
+  EXPECT_FALSE(error.empty());
 }

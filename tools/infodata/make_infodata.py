@@ -504,6 +504,11 @@ def float_text(v):
     text = f"{v:.3f}".rstrip("0")
     if text.endswith("."):
         text += "0"
+    # Three places lose a small rate (a hunger rate of 0.0002 would read as
+    # nothing): a value they move by more than a hundredth of itself keeps
+    # six significant figures.
+    if v != 0.0 and abs(float(text) - v) > abs(v) * 0.01:
+        text = f"{v:.6g}"
     return text
 
 
@@ -1656,7 +1661,7 @@ def section_values(section, entry, index):
         return v
     if section == "DETAIL_TOWN_INFO":
         return {"MaxMembers": 300, "StartBelief": 0.0, "BeliefDecay": 0.01, "GrowthRate": 0.02,
-                "MaxVillagers": 300, "HomelessLimit": 10, "FoodPerVillager": 1.0,
+                "MaxVillagers": 300, "HomelessLimit": 10, "FoodPerVillager": 40.0,
                 "WoodLevel": 40.0, "DesireRadius": 60.0, "CentreRadius": 30.0,
                 "InfluenceDefault": 60.0, "InfluenceMode1": 60.0, "InfluenceMode2": 80.0,
                 "InfluenceMode3": 40.0, "ServiceRadius": 60.0, "ForestSearchRadius": 80.0,

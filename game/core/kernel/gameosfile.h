@@ -27,7 +27,7 @@ struct TW3DVector;
 // The format versions a saved game's header names: the oldest (files written
 // before the version was checked, which still load) and the one written now.
 inline constexpr int32_t kSaveFormatOldest = 183;
-inline constexpr int32_t kSaveFormatCurrent = 203;
+inline constexpr int32_t kSaveFormatCurrent = 204;
 // The first format whose storage pits name their piles.
 inline constexpr int32_t kSaveFormatPiles = 197;
 // The first format whose game record lists the fires.
@@ -85,6 +85,15 @@ inline constexpr int32_t kSaveFormatCreatureActions = 201;
 // and home positions, the workshops' and wonders' records, the street
 // lanterns and lights, the desire flags and the needs displays.
 inline constexpr int32_t kSaveFormatTownBuildings = 202;
+// The first format whose towns keep their congregation position and whose
+// forests carry the town-forest mark.
+inline constexpr int32_t kSaveFormatTownPlaces = 204;
+// The first format whose villagers keep every word of their states' data
+// (older files kept only the words each state names).
+inline constexpr int32_t kSaveFormatVillagerStateWords = 204;
+// The first format with the reactions saved (type 38, global list 7) and
+// named by the things that keep theirs (a fire, a missionary's carrier).
+inline constexpr int32_t kSaveFormatReactions = 204;
 
 class GameOSFile : public TWReleasedOSFile {
  public:

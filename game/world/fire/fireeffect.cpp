@@ -693,9 +693,13 @@ void FireEffect::Archive(GameArchive& ar) {
     }
     player = number < 0 ? nullptr : CurrentGame().World().PlayerRecord(number);
   }
-  // The reaction records are not saved: a loaded fire posts its own again.
-  ar.UnusedThing();
-  if (ar.Reading()) reaction = nullptr;
+  // Its reaction (an older file kept none: a loaded fire posts its own again).
+  if (ar.Since(kSaveFormatReactions)) {
+    ar.Thing(reaction);
+  } else {
+    ar.UnusedThing();
+    if (ar.Reading()) reaction = nullptr;
+  }
   // The sound bit is the camera's: never hashed, never loaded.
   uint8_t saved = ar.Hashing() ? static_cast<uint8_t>(state & ~kFireSoundPlaying) : state;
   ar.Field(saved);

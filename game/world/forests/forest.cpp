@@ -280,6 +280,8 @@ void Forest::Archive(GameArchive& ar) {
   ar.Field(growthStopped);
   ar.UnusedThing();  // the footpath link: forests make none
   ar.Field(number);
+  // The town-forest mark (older files have no town forests).
+  if (ar.Since(kSaveFormatTownPlaces)) ar.Field(townForest);
   for (std::vector<Tree*>* list : {&grown_, &growing_}) {
     int32_t n = static_cast<int32_t>(list->size());
     ar.Count(n, ar.EntryLimit(4), "a forest's trees");

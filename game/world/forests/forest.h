@@ -87,6 +87,9 @@ class Forest : public GameThingWithPos {
   GameThing* bigForest = nullptr;
   int32_t growthStopped = 0;
   int32_t number = 0;
+  // 1 for a town's own forest, gathered from the lone trees about it (a
+  // town forest gives way to any other forest in the woodcutters' search).
+  int32_t townForest = 0;
 
  private:
   void LinkInList();

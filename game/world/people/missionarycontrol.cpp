@@ -86,9 +86,9 @@ float MissionaryControl::GetReactionWeight(Living* living, GameThing* r) {
 void MissionaryControl::Archive(GameArchive& ar) {
   GameThingWithPos::Archive(ar);
   ar.Thing(missionary);
-  // The reactions are not saved: the reference is written empty and the
-  // reaction made again after loading.
-  ar.UnusedThing();
+  // Its reaction (an older file kept none: it is made again after loading).
+  if (ar.Since(kSaveFormatReactions)) ar.Thing(reaction);
+  else ar.UnusedThing();
   ar.Field(playerNumber);
   if (ar.Reading() && ar.Ok() && (playerNumber < -1 || playerNumber >= kPeoplePlayers))
     ar.Fail("a missionary's player " + std::to_string(playerNumber) + " is not a player");

@@ -56,14 +56,15 @@ void UnkeptList(GameArchive& ar, const char* what) {
 }
 
 // A reference array of a fixed count.
-void UnkeptArray(GameArchive& ar, int32_t count, const char* what) {
-  int32_t n = count;
+template <size_t N>
+void ArchiveArray(GameArchive& ar, GameThing* (&things)[N], const char* what) {
+  auto n = static_cast<int32_t>(N);
   ar.Count(n, ar.EntryLimit(4), what);
-  if (ar.Reading() && ar.Ok() && n != count) {
-    ar.Fail(std::string(what) + ": " + std::to_string(n) + " entries, not " + std::to_string(count));
+  if (ar.Reading() && ar.Ok() && n != static_cast<int32_t>(N)) {
+    ar.Fail(std::string(what) + ": " + std::to_string(n) + " entries, not " + std::to_string(N));
     return;
   }
-  for (int32_t i = 0; i < n && ar.Ok(); ++i) ar.UnusedThing();
+  for (GameThing*& t : things) ar.Thing(t);
 }
 
 GBeliefInfo* BeliefKind() { return &BeliefInfoTable()[0]; }
@@ -324,6 +325,8 @@ void CountAbodeOf(TownStats& stats, Abode* abode, int32_t sign) {
 void Town::AddBuilding(MultiMapFixed* building) {
   if (building == nullptr || std::find(buildings.begin(), buildings.end(), building) != buildings.end()) return;
   TownStandIn::AddBuilding(building);
+  ForgetCongregationNear(building);
+  if (auto* pit = dynamic_cast<StoragePit*>(building)) SetStoragePit(pit);
   if (Abode* abode = building->AsAbode()) {
     CountAbodeOf(stats, abode, 1);
     stats.lastBuildingTurn = PeopleTurn();
@@ -665,11 +668,6 @@ float Town::GetBaseInfluence() {
   return info->Influence(CurrentGame().World().MapMode());
 }
 
-MapCoords Town::GetCongregationPosition() const {
-  if (congregation.x != 0 || congregation.z != 0) return congregation;
-  return centre != nullptr ? centre->position : position;
-}
-
 void Town::ProcessTurn() {
   planStarted = 0;
   influence = GetBaseInfluence();
@@ -772,7 +770,7 @@ void Town::Archive(GameArchive& ar) {
     if (tribe < -1 || tribe >= 9) ar.Fail("a town's tribe " + std::to_string(tribe) + " is not in the tribe table");
     if (!ar.Ok()) return;
   }
-  UnkeptArray(ar, 2, "town piles");
+  ArchiveArray(ar, piles, "town piles");
   ArchiveList(ar, forests, "town forests");
   stats.Archive(ar);
   ar.Coords12(extentMin);
@@ -853,6 +851,8 @@ void Town::Archive(GameArchive& ar) {
   ar.Field(lastHitTurn);
   // Its attitudes to creatures (older files hold none: every creature is new).
   if (ar.Since(kSaveFormatCreatureAttitudes)) ArchiveCreatureRecords(ar);
+  // Its congregation position (older files keep none: computed again).
+  if (ar.Since(kSaveFormatTownPlaces)) ar.Coords(congregation);
   if (ar.Reading() && ar.Ok()) worshipWalkerCount = static_cast<int32_t>(worshipWalkers.size());
 }
 

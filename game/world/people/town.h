@@ -67,6 +67,8 @@ struct TownPlayerRecord {
 
 class PlannedMultiMapFixed;
 class MissionaryControl;
+class Pot;
+class Field;
 class BuildingSite;
 class GAbodeInfo;
 
@@ -324,6 +326,51 @@ class Town : public TownStandIn {
   // search radius (null: none).
   GameThing* FindNearestForest(const MapCoords& from);
 
+  // ---- searches and questions (townqueries.cpp) ----
+  // The field (falloff over 300 x its worth), fish farm (over 500 x its
+  // worth) and flock without a herder (over 300) best for a villager at the
+  // point; the first of equals; `score` (may be null) the best score, 0
+  // with none.
+  GameThing* FindBestField(const MapCoords& from, float* score);
+  GameThing* FindBestFishFarm(const MapCoords& from, float* score);
+  GameThing* FindFreeFlock(const MapCoords& from, float* score);
+  // The first flock with a first animal of the species (-1: any), flocks
+  // with a herder only when asked.
+  GameThing* FindFlock(int32_t species, bool includeHerded);
+  // The field with work to do (its work value not 0) with the highest work
+  // value over (distance + 0.1); a later field wins a tie.
+  Field* FindMostNeededField(const MapCoords& from);
+  // The land's season table gives the fields' season now.
+  bool IsFieldSeason() const;
+  // The computer player's target: the building with the highest fill x
+  // life x kind worth, or field with food x kind worth (each x falloff over
+  // 1000 from the point when one is given).
+  GameThing* FindBestTarget(const MapCoords* from);
+  // 0 while the town wants sleep above 0.5; else the best by nearness
+  // (falloff over 1000) of the pit's door, the congregation, the centre and
+  // each field (by its size), written to `point`.
+  float FindGatherPoint(const MapCoords& from, MapCoords* point);
+  // The first building of the abode kind built at least that much (and
+  // serviceable when asked); null for none.
+  MultiMapFixed* FindBuildingOfKind(int32_t kind, float minimumBuilt, bool onlyUsable);
+  // No building but fields with life that is built or more than a tenth built.
+  bool HasNoStandingBuilding();
+  // A building of a civic kind, or a plan of kind code 12.
+  bool HasCivicBuilding();
+  // Over players 0..6 the most recent event by strength 1 - min(1, age /
+  // 600)^3: its first effect value and the sum of its second and third; 1
+  // when either is above 0.
+  int GetRecentImpression(float* strength, float* first, float* second);
+  // The mood step the villager's disciple role gives the desire it serves.
+  float GetDiscipleDesireEffect(const Villager* villager);
+  // No workshop of the town has the scaffold at its place; any workshop
+  // takes it back (each is asked).
+  bool CheckWorkshopPlace(Object* scaffold);
+  bool OfferScaffoldToWorkshops(Object* scaffold);
+  // The lone trees about the town (and those of a town forest farther from
+  // them than the town's middle) join its own forest, made on first need.
+  void GatherTownForest();
+
   // ---- places (townplaces.cpp) ----
   // The workshop with the highest nearness (falloff over 500), times its
   // need for wood when asked, ready ones only when asked; null when none
@@ -342,7 +389,26 @@ class Town : public TownStandIn {
   // LOCAL: the flags' display update (the frame's seconds, the camera).
   void DrawDesireFlags(float seconds, const TW3DVector* camera);
   float GetWorkPressure() { return desires.GetWorkPressure(); }
-  MapCoords GetCongregationPosition() const;
+  // ---- piles and the gathering place (townpiles.cpp) ----
+  // The town's pile of a kind (0 food, 1 wood) and its point nearest
+  // `from`; made at a free spot near the congregation (the wood pile 5
+  // world units further along angle 0) when it has none active. Null only
+  // when no pile can be made.
+  Pot* GetPile(const MapCoords& from, MapCoords* point, int32_t index);
+  // The storage pit, else the town's pile of the kind.
+  Object* GetMainStore(int32_t index);
+  // A pit registered: each pile empties into the pit's store of its kind
+  // (or goes), and both are forgotten.
+  void SetStoragePit(StoragePit* pit);
+  // A pile that goes leaves every town's slot.
+  static void ForgetPile(GameThing* pile);
+  // The kept congregation position, else one computed from the buildings
+  // (a free spot near their middle, or 10 to 20 world units from the first
+  // building by the synchronized generator) and kept.
+  MapCoords GetCongregationPosition();
+  // The kept position goes when the thing stands within 7.5 world units of
+  // it (its distance less its radius).
+  void ForgetCongregationNear(Object* thing);
   // A thing a spot test counts (null: every thing).
   using SpotTest = bool (*)(Object* thing);
   // No thing but the excluded one, passing the test, comes nearer the
@@ -417,7 +483,10 @@ class Town : public TownStandIn {
   int32_t alarmTurn = 0;
   int32_t lastHitTurn = 0;
   int32_t playerStamps[kPeoplePlayers][2] = {};
+  // Set by the land's line or computed on first need; saved.
   MapCoords congregation;
+  // The town's own food and wood piles (null: none).
+  GameThing* piles[2] = {};
   int32_t emptyCountdown = 0;
   float drawnInfluence = 0.0f;
   // The order it joined its owner (the owner's list order; not saved: a

@@ -28,12 +28,15 @@ void Town::RemoveForest(GameThing* forest) {
   forests.erase(std::remove(forests.begin(), forests.end(), forest), forests.end());
 }
 
-// The town keeps no wood pile of its own, so without a pit its centre is
-// where the forests are measured from.
+// Measured from the storage pit, else the town's wood pile, else (a town
+// with neither) its centre.
 void Town::RefreshForests() {
   forests.clear();
   const Abode* pit = GetStoragePit();
-  const MapCoords from = pit != nullptr ? pit->position : position;
+  MapCoords from = pit != nullptr ? pit->position : position;
+  if (pit == nullptr)
+    if (auto* pile = dynamic_cast<Object*>(piles[1]); pile != nullptr && (pile->flags & kThingRemoved) == 0)
+      from = pile->position;
   const float radius = ForestSearchRadius(*this);
   for (Forest* f = Forest::ListHead(); f != nullptr; f = f->NextForest())
     if (HasWood(f) && MapDistance(from, f->position) < radius) AddForest(f);
@@ -41,20 +44,27 @@ void Town::RefreshForests() {
 
 void Town::RefreshAllForests() {
   if (People* people = BoundPeople())
-    for (Town* t : people->towns) t->RefreshForests();
+    for (Town* t : people->towns) {
+      t->GatherTownForest();
+      t->RefreshForests();
+    }
 }
 
+// A town forest is taken only when no other forest is in reach.
 GameThing* Town::FindNearestForest(const MapCoords& from) {
-  GameThing* best = nullptr;
-  float bestDistance = ForestSearchRadius(*this);
-  for (GameThing* thing : forests) {
-    auto* f = dynamic_cast<Forest*>(thing);
-    if (f == nullptr || !HasWood(f)) continue;
-    const float d = MapDistance(from, f->position);
-    if (d < bestDistance) {
-      bestDistance = d;
-      best = f;
+  for (const bool townForests : {false, true}) {
+    GameThing* best = nullptr;
+    float bestDistance = ForestSearchRadius(*this);
+    for (GameThing* thing : forests) {
+      auto* f = dynamic_cast<Forest*>(thing);
+      if (f == nullptr || !HasWood(f) || (f->townForest != 0) != townForests) continue;
+      const float d = MapDistance(from, f->position);
+      if (d < bestDistance) {
+        bestDistance = d;
+        best = f;
+      }
     }
+    if (best != nullptr) return best;
   }
-  return best;
+  return nullptr;
 }

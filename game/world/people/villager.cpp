@@ -1,10 +1,13 @@
 #include "game/world/people/villager.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
 
 #include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/jobsites.h"
 #include "game/core/kernel/systems/reactions.h"
 #include "game/core/kernel/systems/statistics.h"
 #include "game/core/kernel/systems/gameworld.h"
@@ -188,6 +191,14 @@ void Villager::Remove(bool deleteNow) {
   LeaveFireGroup();
   LeaveBuildingSite();
   LeaveCommunity();
+  // A shepherd who goes lets his flock go: it keeps no herder or member
+  // that is gone.
+  if (GameThing* herded = flock) {
+    JobSiteSystem& sites = CurrentGame().JobSites();
+    sites.FlockRemoveMember(herded, this);
+    if (sites.FlockLeader(herded) == this) sites.SetFlockLeader(herded, nullptr);
+    flock = nullptr;
+  }
   Uncount(this);
   Living::Remove(deleteNow);
 }
@@ -747,6 +758,20 @@ void Villager::Archive(GameArchive& ar) {
   // no draw of the generator.
   ArchiveStateData(0, ar);
   ArchiveStateData(1, ar);
+  // Every word of the states' data: a walker keeps the words of the state
+  // it walks to (its job's spot, its count), which the walking state's own
+  // data does not name.
+  if (ar.Since(kSaveFormatVillagerStateWords)) {
+    ar.Fields(stateData);
+    // Its building site whatever its state (one fetching wood for it still
+    // counts among the site's workers); only a site its town still lists.
+    GameThing* site = buildingSite;
+    if (!ar.Reading() && (town == nullptr || std::find(town->buildingSites.begin(), town->buildingSites.end(), site) ==
+                                                 town->buildingSites.end()))
+      site = nullptr;
+    ar.Thing(site);
+    if (ar.Reading() && site != nullptr) buildingSite = site;
+  }
   if (ar.Reading() && ar.Ok()) loadedAngle = angle;
 }
 

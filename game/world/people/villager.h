@@ -17,6 +17,7 @@
 #include "game/world/things/living.h"
 
 class PileResource;
+class Pot;
 class Abode;
 class GVillagerInfo;
 class WorshipSite;
@@ -456,11 +457,10 @@ class Villager : public Living {
   // pile; then arrivalState (0: none) or failState. n = 0 or nothing
   // found: failState and 1.
   int32_t FetchResource(int32_t kind, int32_t n, int32_t arrivalState, int32_t failState);
-  // The free pile of the kind near the point that stands in the town's
-  // influence (the town's pile while it has no usable store); null for none.
-  static PileResource* TownPileNear(Town* town, int32_t kind, const MapCoords& at);
-  // How far a villager looks for a town pile, and how near it must stand to one.
-  static constexpr float kTownPileReach = 60.0f;
+  // The town's pile of the kind (made when it has none) and its point
+  // nearest the villager; null without a town.
+  Pot* TownPile(int32_t kind, MapCoords* point);
+  // How near a villager must stand to a pile to use it.
   static constexpr float kPileReachDistance = 1.5f;
   // The food the villager still wants in its hands, at least 0.
   int32_t GetFoodWanted();

@@ -40,12 +40,9 @@ MapCoords villagerpoints::BuildingDoorFrom(MultiMapFixed* building, const MapCoo
   return AccessPointFrom(building->position, door, building->GetRadius(), from);
 }
 
-// The free pile of the kind nearest the villager (within its search reach)
-// that lies in the town's influence: the town's pile while it has no store.
-PileResource* Villager::TownPileNear(Town* town, int32_t kind, const MapCoords& at) {
-  if (town == nullptr) return nullptr;
-  PileResource* pile = NearestFreePile(kind, at, kTownPileReach);
-  return pile != nullptr && town->GetInfluenceAt(pile->position) > 0.0f ? pile : nullptr;
+Pot* Villager::TownPile(int32_t kind, MapCoords* point) {
+  if (town == nullptr || (kind != 0 && kind != 1)) return nullptr;
+  return town->GetPile(position, point, kind);
 }
 
 
@@ -67,7 +64,8 @@ MapCoords Villager::GetStorePoint(int32_t kind) {
   if (IsUsableStore(store)) return villagerpoints::BuildingDoorFrom(store, position);
   if (town == nullptr) return point;
   if (StoragePit* pit = town->GetStoragePit(); IsUsableStore(pit)) return villagerpoints::BuildingDoorFrom(pit, position);
-  if (PileResource* pile = TownPileNear(town, kind, position)) return pile->position;
+  MapCoords pilePoint;
+  if (TownPile(kind, &pilePoint) != nullptr) return pilePoint;
   return point;
 }
 
@@ -142,9 +140,8 @@ int32_t Villager::FetchResource(int32_t kind, int32_t n, int32_t arrivalState, i
         return 0;
       }
     } else if (town != nullptr) {
-      if (PileResource* pile = TownPileNear(town, kind, position)) {
-        MapCoords approach;
-        pile->GetInteractionPosition(&approach);
+      MapCoords approach;
+      if (Pot* pile = TownPile(kind, &approach)) {
         if (!IsAt(position, approach)) {
           MoveTo(approach, GetEffectiveState());
           return kWalkUnderWay;

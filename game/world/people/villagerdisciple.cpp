@@ -213,7 +213,7 @@ int Villager::DoDiscipleWork() {
   switch (discipleRole) {
     case 1: {
       float score = 0.0f;
-      GameThing* best = town != nullptr ? FindBestField(town, position, &score) : nullptr;
+      GameThing* best = town != nullptr ? town->FindBestField(position, &score) : nullptr;
       auto* field = dynamic_cast<Field*>(best);
       if (field != nullptr && field->GetWorkState() == 2 && Kind() != nullptr && foodCarried > Kind()->FoodLoadToShow()) {
         SetState(kVillagerStateGoToDeliver);

@@ -20,28 +20,6 @@ constexpr int32_t kFarmerGoToSpot = 67;
 constexpr int32_t kFarmerSow = 68;
 constexpr int32_t kFarmerHarvest = 69;
 
-MapCoords PlaceOf(GameThing* thing, const MapCoords& otherwise) {
-  auto* object = dynamic_cast<Object*>(thing);
-  return object != nullptr ? object->position : otherwise;
-}
-
-// The best of a list by falloff of distance against `range`, times a worth.
-template <class Worth>
-GameThing* BestOf(const std::vector<GameThing*>& things, const MapCoords& from, float range, Worth worth,
-                  float* score) {
-  GameThing* best = nullptr;
-  float bestScore = 0.0f;
-  for (GameThing* t : things) {
-    const float s = ResponseCurveFalloff(MapDistance(from, PlaceOf(t, from)), range) * worth(t);
-    if (best == nullptr || s > bestScore) {
-      best = t;
-      bestScore = s;
-    }
-  }
-  if (score != nullptr) *score = best != nullptr ? bestScore : 0.0f;
-  return best;
-}
-
 MapCoords SpotPoint(const int32_t spot[3]) {
   MapCoords p;
   p.x = spot[0];
@@ -51,33 +29,10 @@ MapCoords SpotPoint(const int32_t spot[3]) {
 
 }  // namespace
 
-GameThing* FindBestField(Town* town, const MapCoords& from, float* score) {
-  JobSiteSystem& sites = CurrentGame().JobSites();
-  std::vector<GameThing*> fields;
-  if (town != nullptr) fields = sites.TownFields(town);
-  return BestOf(fields, from, 300.0f, [&](GameThing* f) { return sites.FieldWorth(f); }, score);
-}
-
-GameThing* FindBestFishFarm(Town* town, const MapCoords& from, float* score) {
-  JobSiteSystem& sites = CurrentGame().JobSites();
-  std::vector<GameThing*> farms;
-  if (town != nullptr) farms = sites.TownFishFarms(town);
-  return BestOf(farms, from, 500.0f, [&](GameThing* f) { return sites.FishFarmWorth(f); }, score);
-}
-
-GameThing* FindFreeFlock(Town* town, const MapCoords& from, float* score) {
-  JobSiteSystem& sites = CurrentGame().JobSites();
-  std::vector<GameThing*> free;
-  if (town != nullptr)
-    for (GameThing* f : sites.TownFlocks(town))
-      if (sites.FlockLeader(f) == nullptr) free.push_back(f);
-  return BestOf(free, from, 300.0f, [](GameThing*) { return 1.0f; }, score);
-}
-
 // ---- taking up the work ----
 
 int32_t Villager::TakeUpFarming(GameThing* field) {
-  if (field == nullptr) field = FindBestField(town, position, nullptr);
+  if (field == nullptr) field = town != nullptr ? town->FindBestField(position, nullptr) : nullptr;
   if (field == nullptr) return 0;
   return GoFarming(field, 0);
 }
@@ -173,9 +128,11 @@ int32_t Villager::ActOnFoodDesire() {
     float score;
   };
   Candidate found[3] = {{0, nullptr, 0.0f}, {1, nullptr, 0.0f}, {2, nullptr, 0.0f}};
-  found[0].thing = FindBestFishFarm(town, position, &found[0].score);
-  found[1].thing = FindBestField(town, position, &found[1].score);
-  found[2].thing = FindFreeFlock(town, position, &found[2].score);
+  if (town != nullptr) {
+    found[0].thing = town->FindBestFishFarm(position, &found[0].score);
+    found[1].thing = town->FindBestField(position, &found[1].score);
+    found[2].thing = town->FindFreeFlock(position, &found[2].score);
+  }
   // Highest score first; a candidate goes before the first it strictly
   // beats, so equal scores keep the lower kind first.
   Candidate order[3];

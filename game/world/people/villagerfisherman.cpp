@@ -24,7 +24,7 @@ constexpr float kSeasonCatch[4] = {1.0f, 0.9f, 0.7f, 0.6f};
 
 int32_t Villager::TakeUpFishing() {
   if (town == nullptr) return 0;
-  GameThing* farm = FindBestFishFarm(town, position, nullptr);
+  GameThing* farm = town != nullptr ? town->FindBestFishFarm(position, nullptr) : nullptr;
   if (farm == nullptr) return 0;
   GoFishing(farm);
   return 1;

@@ -183,8 +183,11 @@ int32_t Villager::ArriveHome() {
     const bool healthy = GetLife() >= kind->RestLifeThreshold();
     if (healthy && foodLevel >= kind->HungerThreshold()) {
       if (GoBuildAt(home) != 0) return 1;
-    } else if (healthy) {
-      if (!IsUsableStore(home)) SetState(kVillagerStateIdle);
+    } else if (healthy && !IsUsableStore(home)) {
+      // Hungry at a home it cannot use: off to find food; one whose home
+      // still serves as a store goes in (waiting at the door would be for
+      // ever).
+      SetState(kVillagerStateIdle);
       return 1;
     }
     if (!healthy && !IsUsableStore(home)) {

@@ -269,9 +269,10 @@ int32_t Villager::Deliver() {
     return 1;
   }
   if (load > 0) {
-    PileResource* pile = TownPileNear(town, kind, position);
-    if (pile != nullptr && MapDistance(position, pile->position) > kPileReachDistance) {
-      MoveTo(pile->position, GetEffectiveState());
+    MapCoords pilePoint;
+    Pot* pile = TownPile(kind, &pilePoint);
+    if (pile != nullptr && MapDistance(position, pilePoint) > kPileReachDistance) {
+      MoveTo(pilePoint, GetEffectiveState());
       return 1;
     }
     const auto added = pile != nullptr ? static_cast<int32_t>(pile->AddAmount(kind, static_cast<float>(load), false)) : 0;

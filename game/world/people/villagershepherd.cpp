@@ -84,10 +84,13 @@ Living* Villager::NearestFlockMember(float within) {
 
 int32_t Villager::HerdAccepts(int32_t wanted) {
   if (StatesShareHandler(wanted) != 0 || flock == nullptr) return 1;
+  // Leaving the flock clears the villager's own link, so the flock is held
+  // here to clear its herder too.
+  GameThing* herded = flock;
   JobSiteSystem& sites = CurrentGame().JobSites();
-  sites.SetFlockCentre(flock, sites.FlockHome(flock));
-  sites.FlockRemoveMember(flock, this);
-  sites.SetFlockLeader(flock, nullptr);
+  sites.SetFlockCentre(herded, sites.FlockHome(herded));
+  sites.FlockRemoveMember(herded, this);
+  sites.SetFlockLeader(herded, nullptr);
   flock = nullptr;
   return 1;
 }
@@ -103,8 +106,9 @@ static bool TakeTownFlock(Villager* v) {
   Living* leader = sites.FlockLeader(f);
   if (leader != nullptr && leader != v) return false;
   if (v->flock != nullptr && v->flock != f) {
-    sites.FlockRemoveMember(v->flock, v);
-    if (sites.FlockLeader(v->flock) == v) sites.SetFlockLeader(v->flock, nullptr);
+    GameThing* old = v->flock;
+    sites.FlockRemoveMember(old, v);
+    if (sites.FlockLeader(old) == v) sites.SetFlockLeader(old, nullptr);
   }
   v->SetLeashOwner(f);
   sites.SetFlockLeader(f, v);
@@ -254,20 +258,27 @@ int32_t Villager::DriveAnimal() {
       SetCountdown(this, 20);
       return 1;
     }
+    // To the store's door, or without a usable store to the town's food
+    // pile (a drive with nowhere to go would never end).
     Abode* store = GetStore();
+    MapCoords door;
     if (IsUsableStore(store)) {
-      const MapCoords door = villagerpoints::BuildingDoorFrom(store, position);
-      const float d = MapDistance(position, door);
-      if (d > 100.0f) {
-        MoveTo(Toward(position, door, 0.25f), kDriveAnimal);
-      } else if (d >= 30.0f) {
-        MoveTo(Toward(position, door, 20.0f / d), kDriveAnimal);
-      } else {
-        SetCountdown(this, 5);
-        MoveTo(door, kSlaughter);
-      }
-      ScaleSpeed(animal->speed, false);
+      door = villagerpoints::BuildingDoorFrom(store, position);
+    } else if (TownPile(0, &door) == nullptr) {
+      SetCountdown(this, 20);
+      SetState(kWatchFlock);
+      return 1;
     }
+    const float d = MapDistance(position, door);
+    if (d > 100.0f) {
+      MoveTo(Toward(position, door, 0.25f), kDriveAnimal);
+    } else if (d >= 30.0f) {
+      MoveTo(Toward(position, door, 20.0f / d), kDriveAnimal);
+    } else {
+      SetCountdown(this, 5);
+      MoveTo(door, kSlaughter);
+    }
+    ScaleSpeed(animal->speed, false);
     return 1;
   }
   SetCountdown(this, 20);

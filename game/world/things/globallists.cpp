@@ -68,6 +68,7 @@ bool ListAccepts(int32_t list, GameThing* thing) {
   if (const GlobalListClassHooks* hooks = HooksOf(list)) return hooks->accepts(thing);
   switch (list) {
     case kGlobalListLiving: return dynamic_cast<Living*>(thing) != nullptr;
+    case kGlobalListReaction: return dynamic_cast<ReactionStandIn*>(thing) != nullptr;
     case kGlobalListMobileObject:
     case kGlobalListPathFollower: return dynamic_cast<MobileObject*>(thing) != nullptr;
     case kGlobalListMist: return dynamic_cast<Mist*>(thing) != nullptr;
@@ -113,6 +114,8 @@ int32_t GlobalGameLists::Count(int32_t list) const {
   if (const GlobalListClassHooks* hooks = HooksOf(list)) return hooks->count();
   switch (list) {
     case kGlobalListLiving: return livingCount;
+    // The reactions keep their own list.
+    case kGlobalListReaction: return ReactionStandIn::Count();
     case kGlobalListMist: return mistCount;
     case kGlobalListBaseOnly: return baseOnlyCount;
     // The movement lists keep their own heads (dances, footpaths, their
@@ -136,6 +139,8 @@ int32_t GlobalGameLists::Collect(int32_t list, GameThing** out, int32_t capacity
     case kGlobalListLiving:
       for (Living* l = livingHead; l != nullptr; l = l->nextLiving) put(l);
       break;
+    case kGlobalListReaction:
+      return ReactionStandIn::CollectList(out, out != nullptr ? capacity : 0);
     case kGlobalListMist:
       for (Mist* m = mistHead; m != nullptr; m = m->next) put(m);
       break;
@@ -382,6 +387,9 @@ void GlobalGameLists::AppendAll(int32_t list, const std::vector<GameThing*>& thi
     return;
   }
   switch (list) {
+    case kGlobalListReaction:
+      for (GameThing* thing : things) ReactionStandIn::AppendLoaded(static_cast<ReactionStandIn*>(thing));
+      return;
     case kGlobalListLiving: {
       Living** link = &livingHead;
       for (GameThing* thing : things) {

@@ -2,6 +2,8 @@
 
 #include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/synccounters.h"
+#include "game/world/animals/animals.h"
+#include "game/world/animals/flock.h"
 #include "game/world/things/globallists.h"
 
 #include "game/core/balance/inforecords.h"
@@ -123,6 +125,11 @@ void Living::Remove(bool deleteNow) {
   }
   LeaveGroup();
   SetLeashOwner(nullptr);
+  // No flock keeps a herder that is gone (the herder is tied to its flock
+  // from outside, and the tie may already have moved to another flock).
+  if (Animals* animals = BoundAnimals())
+    for (Flock* f : animals->Flocks())
+      if (f != nullptr && f->herder == this) f->herder = nullptr;
   memoryCount = 0;
   Object::Remove(deleteNow);
 }

@@ -14,6 +14,7 @@
 #include "game/core/kernel/systems/sound.h"
 #include "game/core/kernel/gameworldstate.h"
 #include "game/world/gmap.h"
+#include "game/world/people/town.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/buildingsite.h"
 #include "game/world/things/displayobject.h"
@@ -233,6 +234,7 @@ int32_t Pot::GetPhysicsMaterial() { return GetMeshIndex() == 323 ? 5 : 4; }
 void Pot::Remove(bool deleteNow) {
   if ((flags & kThingRemoved) != 0) return;
   CurrentGame().Reactions().RemoveReactionsAt(this);
+  Town::ForgetPile(this);
   MobileObject::Remove(deleteNow);
 }
 

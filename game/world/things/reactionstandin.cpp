@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/core/kernel/gamearchive.h"
+#include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gameunits.h"
+#include "game/core/kernel/systems/gameworld.h"
 #include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapgeometry.h"
@@ -162,3 +165,70 @@ void ReactionStandIn::CloseList() {
 }
 
 int32_t ReactionStandIn::Count() { return static_cast<int32_t>(kPerGame->reactions.size()); }
+
+// ---- save and load ----
+
+namespace {
+constexpr int32_t kReactionPlayerRecords = 8;
+}  // namespace
+
+void ReactionStandIn::Archive(GameArchive& ar) {
+  GameThing::Archive(ar);
+  ar.Thing(subject_);
+  auto n = static_cast<int32_t>(participants_.size());
+  ar.Count(n, ar.EntryLimit(4), "a reaction's livings");
+  if (!ar.Reading()) {
+    for (auto it = participants_.rbegin(); it != participants_.rend(); ++it) {
+      Living* l = *it;
+      ar.Thing(l);
+    }
+  } else {
+    participants_.clear();
+    for (int32_t i = 0; i < n && ar.Ok(); ++i) {
+      Living* l = nullptr;
+      ar.Thing(l);
+      if (!ar.Ok()) return;
+      if (l == nullptr) {
+        ar.Fail("a reaction names no living among its participants");
+        return;
+      }
+      participants_.insert(participants_.begin(), l);
+    }
+  }
+  ar.Constant<int32_t>(0);  // the reserved word
+  ar.Field(kind_);
+  ar.UnusedThing();  // the linked thing: none is kept
+  ar.Field(firstTakenUp_);
+  ar.Field(active_);
+  int32_t number = -1;
+  if (!ar.Reading())
+    for (int32_t p = 0; p < kReactionPlayerRecords && player_ != nullptr; ++p)
+      if (CurrentGame().World().PlayerRecord(p) == player_) number = p;
+  ar.Field(number);
+  ar.Field(radius_);
+  if (!ar.Reading() || !ar.Ok()) return;
+  if (kind_ < 0 || kind_ >= kReactionKindCount) {
+    ar.Fail("a reaction's kind " + std::to_string(kind_) + " is not a reaction kind");
+    return;
+  }
+  if (subject_ == nullptr) {
+    ar.Fail("a reaction names no subject");
+    return;
+  }
+  if (number < -1 || number >= kReactionPlayerRecords) {
+    ar.Fail("a reaction's player " + std::to_string(number) + " is not a player");
+    return;
+  }
+  player_ = number < 0 ? nullptr : CurrentGame().World().PlayerRecord(number);
+}
+
+int32_t ReactionStandIn::CollectList(GameThing** out, int32_t capacity) {
+  const auto& list = kPerGame->reactions;
+  for (int32_t i = 0; i < capacity && i < static_cast<int32_t>(list.size()); ++i) out[i] = list[static_cast<size_t>(i)];
+  return static_cast<int32_t>(list.size());
+}
+
+void ReactionStandIn::AppendLoaded(ReactionStandIn* reaction) {
+  auto& list = kPerGame->reactions;
+  if (reaction != nullptr && std::find(list.begin(), list.end(), reaction) == list.end()) list.push_back(reaction);
+}

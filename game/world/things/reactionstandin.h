@@ -12,8 +12,9 @@
 // Reactions are made only while the list is open (the game state opens it
 // for its lifetime; Create answers null otherwise); the list owns them and
 // a removed reaction is deleted with the turn's deferred deletions. They are
-// not saved: a saved living names no reaction and takes new ones up after
-// loading.
+// saved (type 38) as the game's global list 7, newest first, so that a
+// loaded game goes on with the reactions, their participants and the
+// livings' current reactions of the saved one.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,9 @@ class Living;
 
 class ReactionStandIn final : public GameThing, public ReactionRecord {
  public:
+  static constexpr int32_t kSaveType = 38;
+  // The save-game factory's form (the record fills it; the load lists it).
+  ReactionStandIn() = default;
   // A reaction of a kind (0..40) at a subject for a player: listed, then the
   // living things around the subject are told. Null while the list is
   // closed, for another kind or without a subject.
@@ -50,8 +54,17 @@ class ReactionStandIn final : public GameThing, public ReactionRecord {
   void Remove(bool deleteNow) override;
   GPlayer* GetPlayer() override { return player_; }
   const char* GetDebugName() override { return "Reaction:"; }
-  // Not saved (0: the save stream writes null for it).
-  int32_t GetSaveType() override { return 0; }
+  int32_t GetSaveType() override { return kSaveType; }
+  // The subject, the participants (last to first), a reserved word, the
+  // kind, the linked thing (none), the first-taken-up turn, the active
+  // word, the player (by number, -1 none) and the radius. A read refuses a
+  // kind outside 0..40, a missing subject or participant and a player past
+  // the eighth.
+  void Archive(GameArchive& ar) override;
+  // The game's list for the save (newest first) and a loaded reaction put
+  // at its end (the list's order restored).
+  static int32_t CollectList(GameThing** out, int32_t capacity);
+  static void AppendLoaded(ReactionStandIn* reaction);
 
   int32_t ReactionKind() override { return kind_; }
   GameThing* ReactionObject() override;

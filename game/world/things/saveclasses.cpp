@@ -25,6 +25,7 @@
 #include "game/world/temple/worshipicon.h"
 #include "game/world/temple/worshipsite.h"
 #include "game/world/temple/worshiptotem.h"
+#include "game/world/things/reactionstandin.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/buildingsite.h"
 #include "game/world/things/creed.h"
@@ -57,6 +58,7 @@ void RegisterWorldSaveClasses() {
   VELDMARK_SAVE_CLASS(4, GFootpathLinkSave);
   VELDMARK_SAVE_CLASS(5, GFootpathFinder);
   VELDMARK_SAVE_CLASS(Villager::kSaveType, Villager);
+  VELDMARK_SAVE_CLASS(ReactionStandIn::kSaveType, ReactionStandIn);
   VELDMARK_SAVE_CLASS(7, Abode);
   VELDMARK_SAVE_CLASS(PlannedAbode::kSaveType, PlannedAbode);
   VELDMARK_SAVE_CLASS(8, StoragePit);
