@@ -17,6 +17,10 @@
 #include "game/core/kernel/mapcoords.h"
 #include "game/world/people/people.h"
 #include "game/world/people/town.h"
+#include "game/world/temple/worshipsite.h"
+#include "game/world/things/fishfarm.h"
+#include "game/world/things/field.h"
+#include "game/world/things/buildingsite.h"
 #include "game/world/people/villagerstates.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/pot.h"
@@ -190,6 +194,24 @@ void Villager::Remove(bool deleteNow) {
   if ((flags & kThingRemoved) != 0) return;
   LeaveFireGroup();
   LeaveBuildingSite();
+  // No site keeps a builder that is gone (one may list it after its own
+  // link to the site was cleared by a change of state).
+  if (People* people = BoundPeople())
+    for (Town* t : people->towns)
+      for (GameThing* g : t->buildingSites)
+        if (auto* site = dynamic_cast<BuildingSite*>(g);
+            site != nullptr && std::find(site->builders.begin(), site->builders.end(), this) != site->builders.end())
+          site->RemoveBuilder(this);
+  // Nor a field, fish farm or worship site a worker or worshipper.
+  for (Field* field : GameFields())
+    if (std::find(field->farmers.begin(), field->farmers.end(), this) != field->farmers.end()) field->RemoveFarmer(this);
+  for (FishFarm* farm : GameFishFarms())
+    if (farm->IsFisherman(this)) farm->RemoveFisherman(this);
+  if (WorshipSite* site = GetWorshipSite()) {
+    site->UnqueueTiredWorshipper(this);
+    if (std::find(site->worshippers.begin(), site->worshippers.end(), this) != site->worshippers.end())
+      site->RemoveWorshipper(this);
+  }
   LeaveCommunity();
   // A shepherd who goes lets his flock go: it keeps no herder or member
   // that is gone.

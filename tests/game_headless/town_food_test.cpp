@@ -1,0 +1,84 @@
+// A town of the default land left with no food in store: its farmers,
+// fishermen and shepherds fill the store again before anyone starves; the
+// same town with no field, fish farm or flock to work and nothing in its
+// homes or hands has its people starve: they go hungry and waste away.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+
+#include "game/core/state/gamestate.h"
+#include "game/world/animals/flock.h"
+#include "game/world/people/town.h"
+#include "game/world/people/villager.h"
+#include "game/world/things/abode.h"
+#include "game/world/things/field.h"
+#include "game/world/things/fishfarm.h"
+#include "tests/support/headless_land.h"
+
+namespace {
+
+class HeadlessTownFood : public testsupport::HeadlessLandTest {
+ protected:
+  Town* EmptyStoreTown() {
+    Town* town = game_->people.FindTown(1);
+    EXPECT_NE(town, nullptr);
+    if (town == nullptr || town->GetStoragePit() == nullptr) return nullptr;
+    town->GetStoragePit()->stock[0] = 0.0f;
+    return town;
+  }
+  static uint32_t Starved(const Town* town) { return town->stats.deathsByReason[kDeathStarved]; }
+};
+
+}  // namespace
+
+TEST_F(HeadlessTownFood, AnEmptyStoreIsFilledAgainByTheTownsFoodJobsBeforeAnyoneStarves) {
+  StartLand();
+  Town* town = EmptyStoreTown();
+  ASSERT_NE(town, nullptr);
+  StoragePit* pit = town->GetStoragePit();
+  int32_t turn = 0;
+  for (; turn < 12000 && pit->stock[0] == 0.0f; ++turn) game_->ProcessTurn();
+  EXPECT_GT(pit->stock[0], 0.0f) << "no food reached the store in " << turn << " turns";
+  EXPECT_EQ(Starved(town), 0u);
+  std::printf("food first reached the emptied store after %d turns: %.0f\n", turn,
+              static_cast<double>(pit->stock[0]));
+}
+
+// Starving costs a villager life at every hunger step; resting at home
+// wins some back, so over a game's hours they waste away rather than die.
+TEST_F(HeadlessTownFood, WithNothingToEatAndNothingToWorkTheTownsPeopleStarve) {
+  StartLand();
+  Town* town = EmptyStoreTown();
+  ASSERT_NE(town, nullptr);
+  // No field, fish farm or flock serves the town, and its homes and people
+  // hold no food.
+  for (MultiMapFixed* f : town->fields)
+    if (auto* field = dynamic_cast<Field*>(f)) field->town = nullptr;
+  town->fields.clear();
+  for (MultiMapFixed* f : town->fishFarms)
+    if (auto* farm = dynamic_cast<FishFarm*>(f)) farm->town = nullptr;
+  town->fishFarms.clear();
+  for (Flock* flock : game_->animals.Flocks())
+    if (flock->town == town) flock->town = nullptr;
+  for (MultiMapFixed* b : town->buildings)
+    if (Abode* a = b->AsAbode()) a->stock[0] = 0.0f;
+  float lifeBefore = 0.0f;
+  for (Villager* v : town->Villagers()) {
+    v->TakeResource(0, 0);
+    lifeBefore += v->GetLife();
+  }
+  const int32_t people = town->Population();
+  ASSERT_GT(people, 0);
+  for (int32_t turn = 0; turn < 12000; ++turn) game_->ProcessTurn();
+  float lifeAfter = 0.0f;
+  for (Villager* v : town->Villagers()) {
+    EXPECT_EQ(v->foodLevel, 0.0f) << "a villager found food";
+    EXPECT_EQ(v->foodCarried, 0);
+    lifeAfter += v->GetLife();
+  }
+  EXPECT_EQ(town->GetStoragePit()->stock[0], 0.0f);
+  EXPECT_LT(lifeAfter, lifeBefore * 0.8f) << "starving cost them no life";
+  std::printf("%d starving villagers' life %.2f -> %.2f in 12,000 turns (%u starved to death)\n", people,
+              static_cast<double>(lifeBefore), static_cast<double>(lifeAfter), Starved(town));
+}
