@@ -60,6 +60,17 @@ TEST_F(HeartDeathTest, TheSequenceRunsItsTimelineAndRemovesTheHeartOnTurn220) {
   EXPECT_EQ(heart->displayColour, 0xFFFFFFFFu);
 }
 
+TEST_F(HeartDeathTest, TheTemplesTurnRunsItToTheEndAndForgetsTheTemple) {
+  Citadel* temple = MakeTemple(kHere, 1);
+  temple->GetHeart()->Destroy();
+  for (int32_t turn = 0; turn < 219; ++turn) TempleTurn();
+  EXPECT_EQ(temples_.Of(1), temple);
+  TempleTurn();
+  EXPECT_EQ(temples_.Of(1), nullptr);
+  EXPECT_NE(temple->flags & kThingRemoved, 0);
+  TempleTurn();  // a turn after the removal runs no temple
+}
+
 TEST_F(HeartDeathTest, ASecondRequestDoesNotStartItAgain) {
   CitadelHeart* heart = MakeTemple(kHere, 1)->GetHeart();
   heart->Destroy();
