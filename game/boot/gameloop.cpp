@@ -45,6 +45,9 @@
 #include "game/world/display/statusui.h"
 #include "game/world/display/worldpass.h"
 #include "platform/net/profiles.h"
+#include "game/camera/villagerspeech.h"
+#include "game/world/display/villagername.h"
+#include "game/world/people/specialvillager.h"
 #include "platform/twlog/tw_debug_printf.h"
 #include "platform/net/session.h"
 #include "platform/win/clock.h"
@@ -363,6 +366,14 @@ void GGame::RenderWorld() {
     }
     hand.Draw();
     camera.DrawMarkers();
+    // The special villager under the pointer shows its name; the speaking
+    // one its panel. The frame's labels then join the sorted queue (freed
+    // unseen in a scripted scene's widescreen).
+    if (InterfaceController* pointer = GetLocalController(); pointer != nullptr)
+      if (auto* special = dynamic_cast<SpecialVillager*>(pointer->Pick().target))
+        VillagerSpeech::ShowNameLabel(special, 1.0f, false, false);
+    VillagerSpeech::Frame(static_cast<float>(frame.frameMs) * 0.001f);
+    VillagerName::EndFrame(state_.Context().Widescreen().FullyOn());
     // After the scene: the particles' light maps, then their frame lists.
     PSysEndFrame();
   }

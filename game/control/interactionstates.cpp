@@ -15,9 +15,13 @@
 #include "game/player/player.h"
 #include "game/player/playerworld.h"
 #include "game/world/things/object.h"
+#include "game/world/temple/leashobj.h"
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/systems/creatures.h"
 #include "game/core/kernel/systems/leash.h"
+#include "game/core/kernel/systems/gameworld.h"
+#include "game/core/kernel/systems/sound.h"
+#include "game/core/kernel/systems/templerooms.h"
 #include "game/core/kernel/systems/magic.h"
 #include "game/core/kernel/systems/towns.h"
 
@@ -27,6 +31,9 @@ using controlpoints::ToCommand;
 
 namespace {
 
+// The click of a leash post: sample 42 of the game's own bank.
+constexpr int32_t kLeashClickBank = 1;
+constexpr int32_t kLeashClickSample = 42;
 constexpr int32_t kChosen = -1;
 constexpr int32_t kLandscapeRow = -2;
 constexpr int32_t kLockedSelectRow = -3;
@@ -406,6 +413,10 @@ int InterfaceController::HandleWaitPlaceInHand() {
 }
 
 void InterfaceController::ClickTarget(Object* object) {
+  if (ClickHeartObject(object)) {
+    EndClick();
+    return;
+  }
   // A reward clicked while the empty leash waits is not remembered.
   const bool leashWaits = CurrentGame().Leash().LeashAttachedEmpty(PlayerNumber());
   if (!(leashWaits && HandIsReward(object) != 0)) SetLastClickedObject(object);
@@ -416,6 +427,32 @@ void InterfaceController::ClickTarget(Object* object) {
     return;
   }
   SendInteract(object);
+}
+
+// A leash post asks for its leash mode through the command (the post is
+// chosen when the command runs, on every machine); clicking the chosen
+// post again changes nothing. The entrance takes this player into the
+// temple (the rooms' provider).
+bool InterfaceController::ClickHeartObject(Object* object) {
+  const int32_t player = PlayerNumber();
+  if (auto* post = dynamic_cast<LeashObj*>(object)) {
+    const int32_t mode = post->ClickMode(player);
+    if (mode != 0) {
+      CurrentGame().Sound().PlaySampleAt(kLeashClickBank, kLeashClickSample, nullptr);
+      PlayerWorld* world = ThePlayerWorld();
+      if (world != nullptr && world->CommandPacket() != nullptr)
+        world->CommandPacket()->SendCommandForm6(kCmdLeashMode, static_cast<int16_t>(mode), 0);
+    }
+    return true;
+  }
+  if (auto* door = dynamic_cast<CitadelEntrance*>(object)) {
+    // The scripts keep no temple-entry switch: a single-player game lets
+    // its player in.
+    if (CitadelEntrance::IsClickable(CurrentGame().World().NetworkGame(), true) && door->EntersTemple(player))
+      CurrentGame().Rooms().Start();
+    return true;
+  }
+  return false;
 }
 
 bool InterfaceController::SendCreatureTo(Object* object) {

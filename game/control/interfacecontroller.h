@@ -411,6 +411,8 @@ class InterfaceController final : public InterfaceDriver {
   void ClickTarget(Object* object);
   // Command 93: the player's creature (owned by this player) goes to the thing.
   bool SendCreatureTo(Object* object);
+  // A click on the temple heart's leash posts or entrance (true: handled).
+  bool ClickHeartObject(Object* object);
   void SendInteract(Object* object);
   void ClickLand(const MapCoords& point);
   void StartLockedSelect(Object* object);

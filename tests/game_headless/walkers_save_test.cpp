@@ -296,6 +296,10 @@ class WalkersSaved : public testsupport::GameHeapTest {
     game_->players[kNeutralPlayer].Setup(kPlayerNeutral, kNeutralPlayer, "Neutral");
     ASSERT_EQ(game_->map.Init(kMapSide, kMapSide, 0), 1);
     game_->InstallSetupWorld();
+    // The run's layout and walks follow the synchronised sequence after the
+    // land's own villagers are made: they stay plain villagers (an empty
+    // table of special villagers), as the run was laid out for.
+    game_->people.specials.Build({}, nullptr, 0);
     ASSERT_EQ(SetupNewLand(), 1);
     ASSERT_TRUE(TheLandGround().Loaded()) << LandLoadError();
   }

@@ -27,6 +27,7 @@
 #include "game/world/things/mobilestatic.h"
 #include "game/world/things/physicsobject.h"
 #include "game/world/things/saveclasses.h"
+#include "game/world/temple/leashobj.h"
 #include "tests/game_world_temple/temple_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -409,6 +410,43 @@ TEST_F(TempleSaveTest, ATempleWithItsPartsSavesLoadsAndSavesAlike) {
   loaded->Remove(false);  // the loaded parts are on no list the world empties
 }
 
+TEST_F(TempleSaveTest, TheHeartsEntranceComesBackWithItThePostsAreMadeAgainAndATruncatedFileIsRefused) {
+  Citadel* temple = MakeTemple(kHere, 1);
+  ASSERT_NE(temple, nullptr);
+  CitadelHeart* heart = temple->GetHeart();
+  ASSERT_NE(heart->entrance, nullptr);
+  heart->SetLeashMode(2);
+  const std::string first = Save(heart, "heart.sav");
+  std::string error;
+  auto* loaded = dynamic_cast<CitadelHeart*>(Load("heart.sav", &error));
+  ASSERT_NE(loaded, nullptr) << error;
+  ASSERT_NE(loaded->entrance, nullptr);
+  EXPECT_NE(loaded->entrance, heart->entrance);
+  EXPECT_EQ(loaded->entrance->heart, loaded);
+  EXPECT_EQ(loaded->entrance->info, loaded->info);
+  // The posts are made again with the display, none chosen.
+  ASSERT_NE(loaded->leash, nullptr);
+  for (LeashObj* post : loaded->leash->posts) ASSERT_NE(post, nullptr);
+  EXPECT_EQ(loaded->GetLeashMode(), -1);
+  EXPECT_EQ(Save(loaded, "again.sav"), first);
+
+  for (const size_t cut : {first.size() - 2, first.size() / 2}) {
+    SCOPED_TRACE(cut);
+    {
+      std::ofstream out(Path("cut.sav"), std::ios::binary);
+      out.write(first.data(), static_cast<std::streamsize>(cut));
+    }
+    GameOSFile file;
+    ASSERT_EQ(file.Open(Path("cut.sav").c_str(), 2), TW_OK);
+    GameOSFile::BeginLoad();
+    file.ReadThingRef();
+    EXPECT_EQ(GameOSFile::readOk, 0);
+    EXPECT_FALSE(file.LastError().empty());
+    file.DeleteUnclaimedRecords();
+  }
+  loaded->citadel->Remove(false);
+}
+
 TEST_F(TempleSaveTest, TheSaveFactoryMakesEachTempleClassByItsType) {
   struct Case {
     int32_t type;
@@ -416,7 +454,7 @@ TEST_F(TempleSaveTest, TheSaveFactoryMakesEachTempleClassByItsType) {
   };
   for (const Case& c : {Case{53, "Citadel:"}, Case{54, "CitadelPart:"}, Case{55, "PlannedCitadelPart:"},
                         Case{58, "CitadelHeart:"}, Case{60, "WorshipSite:"}, Case{120, "WorshipSpellIcon:"},
-                        Case{152, "WorshipTotem:"}}) {
+                        Case{152, "WorshipTotem:"}, Case{272, "CitadelEntrance:"}}) {
     std::string why;
     GameThing* made = BuildThingForLoad(c.type, 0, &why);
     ASSERT_NE(made, nullptr) << c.type << ": " << why;

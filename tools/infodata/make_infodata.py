@@ -158,8 +158,7 @@ OWN = {
                         "RestPeriod", "RestLifeGain/f", "BreedingAgeMin", "BreedingAgeMax",
                         "ConceptionChance/f", "BreedingPause", "DiscipleHungerThreshold/f",
                         "KeepsKindWhenGrown", "GroupWaitTime", "CookTime", "ForageWait"],
-    "GSpecialVillagerInfo": ["Name:32", "VillagerKind", "Wander/f", "Gift", "Spare1", "Spare2",
-                             "Spare3", "Spare4", "Spare5", "Spare6", "Spare7", "Spare8"],
+    "GSpecialVillagerInfo": ["Name:48", "Age", "Sex", "Category", "Spare1", "Spare2", "Spare3", "Spare4"],
     "GTreeInfo": ["TreeKind", "WoodAmount/f", "GrowTime", "MaxAge", "FruitKind", "FruitValue/f",
                   "Sway/f", "Season@ENUM_SEASON", "Burnable", "GrowthInterval", "GrowthStep/f",
                   "RainGrowthFactor/f", "WateringFactor/f", "DisplayValue", "LeafColour/h"],
@@ -312,6 +311,20 @@ SMF = OBJ + ["SingleMapFixed"]
 LIV = OBJ + ["Mobile", "MobileWallHug", "Living"]
 MOB = OBJ + ["Mobile", "MobileObject"]
 CIT = MMF + ["CitadelPart"]
+
+
+SPECIAL_VILLAGER_NAMES = [
+    "Aldis Fenwater", "Borin Stake", "Cadda Mirrow", "Dunnel Oake", "Elspet Harrow", "Fenric Dale",
+    "Gilda Thorne", "Hobb Cartwright", "Isla Wrenfield", "Jory Marsh", "Kestra Vane", "Lorcan Ashby",
+    "Maud Pellow", "Nyle Brackens", "Orla Stillwater", "Pym Hollins", "Quenna Rook", "Rudd Fallow",
+    "Sella Brightwell", "Tobin Crale", "Una Meadowes", "Varro Flint", "Wenna Larksong", "Yarrow Teel",
+    "Zora Blackmere", "Alder Gorse", "Brisa Kettle", "Colm Hatherley", "Delphie Sorrel", "Edric Muir",
+    "Fenna Quill", "Garret Loam", "Hesper Wynd", "Ivo Tanglewood", "Jessamy Croft", "Kell Ormond",
+    "Liesl Brambling", "Madoc Penhale", "Nessa Goodfield", "Osric Mallory", "Petra Sallow", "Quill Ashgrove",
+    "Rowena Tarn", "Stellan Reed", "Tamsin Hale", "Ulric Benning", "Veda Marlow", "Wystan Cobb",
+]
+# Each name with its sex, 0 and 1 in turn.
+SPECIAL_VILLAGERS = [(n, i % 2) for i, n in enumerate(SPECIAL_VILLAGER_NAMES)]
 
 
 def names(prefix, n):
@@ -1772,8 +1785,9 @@ def section_values(section, entry, index):
     if section == "DETAIL_LEASH_SELECTOR_INFO":
         return dict(object_values("marker"), LeashMesh=MESH)
     if section == "DETAIL_SPECIAL_VILLAGER_INFO":
-        return {"VillagerKind": 63 + index % len(TRIBELESS_VILLAGERS), "Wander": 0.2 + 0.6 * fh(entry, "wander"),
-                "Gift": index % 4}
+        # The personal names villagers may carry.
+        name, sex = SPECIAL_VILLAGERS[index]
+        return {"Name": '"' + name + '"', "Age": 16 + round(44 * fh(entry, "age")), "Sex": sex, "Category": 0}
     if section == "DETAIL_CREATURE_DEVELOPS_TIME":
         # Turns spent in each stage of growing up; later stages take longer.
         speed = CREATURES[index][3]

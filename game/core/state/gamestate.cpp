@@ -12,6 +12,7 @@
 #include "game/core/state/commandrules.h"
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/physicscommands.h"
+#include "game/core/state/leashcommands.h"
 #include "game/core/state/totemcommands.h"
 #include "game/core/state/savegame.h"
 #include "game/core/state/turnstandins.h"
@@ -154,6 +155,7 @@ GameState::GameState() : gameWorld_(&CurrentGameWorld()) {
   InstallNetworkCommands(*this);
   InstallPhysicsCommands(*this);
   InstallTotemCommands(dispatcher);
+  InstallLeashCommands(dispatcher);
   dispatcher.SetHandler(kCmdCreateSpotVisual, &SpotVisualCommandRow, nullptr);
   SetTheGlobalLists(&lists);
   SetGlobalListsWipeHooks({&ScriptManage::ReleaseAll, &GClimate::RemoveAll});

@@ -1,4 +1,5 @@
 #include "game/world/display/landdisplay.h"
+#include "game/world/display/villagername.h"
 
 #include "game/world/display/landfeatures.h"
 
@@ -75,6 +76,7 @@ void LandDisplay::BeforeLandUnload() {
   InfluenceRings::ClearAll();
   ObjectDisplay::Close();
   LandFeatures::Close();
+  VillagerName::FreeAll();
   Landscape::ClosePass();
   CloseSky();
   TW3DLandscape::FreeTextures();

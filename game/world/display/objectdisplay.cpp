@@ -1,4 +1,6 @@
 #include "game/world/display/objectdisplay.h"
+#include "game/world/display/citadelheartdisplay.h"
+#include "game/world/temple/citadelheart.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,6 +37,7 @@
 #include "tw3dlib/object/object.h"
 #include "twlib/simd/float_to_int.h"
 #include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/gameworld.h"
 #include "game/core/kernel/systems/fire.h"
 #include "game/core/kernel/systems/help.h"
 #include "game/core/kernel/systems/widescreen.h"
@@ -448,6 +451,17 @@ uint32_t WindowGlow(const float t[3], float hour, bool night) {
   return 0xFF000000u | k << 16 | k << 8 | k;
 }
 
+// The temple heart in its colour and the glow of its death, blended while it
+// fades, not drawn in the death's last fifth of a second. The guidance value
+// that brightens the glow is the local interface's guidance (not built: 0).
+bool DrawHeart(TW3DObject* e, DisplayObject* display, CitadelHeart* heart) {
+  const CitadelHeartDisplay::Look look =
+      CitadelHeartDisplay::LookOf(*heart, CurrentGame().World().PlayerColour(heart->OwnerNumber()), 0.0f);
+  if (look.hidden) return false;
+  e->SetFaded(look.blended);
+  return SubmitLit(e, display, heart, look.colour, look.glow);
+}
+
 bool Update(Object* object) {
   if (object == nullptr) return false;
   // A living in this machine's hand is drawn by the hand, not by the frame.
@@ -483,6 +497,8 @@ bool Update(Object* object) {
     drawn = TreeDisplay::Draw(e, display, tree, g_frame.frameMs);
   } else if (auto* field = dynamic_cast<Field*>(object); field != nullptr && field->HasBuildingSite() == 0) {
     drawn = DrawField(e, display, field);
+  } else if (auto* heart = dynamic_cast<CitadelHeart*>(object); heart != nullptr && heart->HasBuildingSite() == 0) {
+    drawn = DrawHeart(e, display, heart);
   } else if (MultiMapFixed* building = object->AsMultiMapFixed();
              building != nullptr && (building->HasBuildingSite() != 0 || (totem != nullptr && totem->IsBuilt() != 1)))
     drawn = UpdateConstructionDisplay(e, building);

@@ -57,6 +57,7 @@ void People::Clear() {
   homelessCount = 0;
   joinCounter = 0;
   desireSyncCounter = 0;
+  specials.ClearUse();
 }
 
 int32_t People::CountVillagers() const {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/core/kernel/mapcoords.h"
+#include "game/world/people/specialvillagertable.h"
 
 class GPlayer;
 class GameThing;
@@ -43,6 +44,9 @@ class People {
   int32_t desireSyncCounter = 0;
   // The towns' desire log while it is open (null: closed); debug text only.
   std::string* desireLog = nullptr;
+  // The special villagers' entries (built on first use; their use counts
+  // are cleared with the record).
+  SpecialVillagerTable specials;
   // The towns of a player number (0..7) in the order their owner lists them
   // (oldest first: a town joins its owner at the end).
   std::vector<Town*> TownsOf(int32_t player) const;

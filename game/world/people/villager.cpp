@@ -1,4 +1,5 @@
 #include "game/world/people/villager.h"
+#include "game/world/people/specialvillager.h"
 
 #include <algorithm>
 
@@ -98,11 +99,8 @@ Villager::~Villager() {
   UnlinkFromGameHomeless();
 }
 
-// Stand-in: no special villager is ever made in place of a plain one. Replaced by: villagers and towns III
-// (special villagers).
-Villager* Villager::CreateSpecial(const MapCoords& /*at*/, GVillagerInfo* /*kind*/, uint32_t /*age*/,
-                                  int32_t /*creationFlag*/) {
-  return nullptr;
+Villager* Villager::CreateSpecial(const MapCoords& at, GVillagerInfo* kind, uint32_t age, int32_t creationFlag) {
+  return SpecialVillager::Create(at, kind, age, creationFlag);
 }
 
 Villager* Villager::Create(const MapCoords& at, GVillagerInfo* kind, uint32_t age, int32_t creationFlag) {

@@ -2,22 +2,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/systems/alignment.h"
 #include "game/core/kernel/systems/sound.h"
 #include "game/core/kernel/systems/gameworld.h"
 #include "game/core/balance/inforecords_town.h"
+#include "game/core/balance/inforecords_world.h"
 #include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gametrig.h"
 #include "game/world/people/people.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
+#include "game/world/temple/leashobj.h"
 #include "game/world/temple/temple.h"
 #include "game/world/temple/worshipsite.h"
 #include "game/world/things/mobilestatic.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/things/objectdisplay.h"
+#include "game/world/things/particlecontainer.h"
 #include "game/world/things/physicsobject.h"
 
 namespace {
@@ -73,8 +77,20 @@ int32_t CitadelHeart::OwnerNumber() const {
   return town != nullptr ? town->OwnerNumber() : kPeopleNeutralPlayer;
 }
 
+CitadelHeart::~CitadelHeart() { delete leash; }
+
 void CitadelHeart::Remove(bool deleteNow) {
   if ((flags & kThingRemoved) != 0) return;
+  if (entrance != nullptr) {
+    entrance->heart = nullptr;
+    if ((entrance->flags & kThingRemoved) == 0) entrance->Remove(false);
+    entrance = nullptr;
+  }
+  if (leash != nullptr)
+    for (LeashObj*& post : leash->posts) {
+      if (post != nullptr && (post->flags & kThingRemoved) == 0) post->Remove(false);
+      post = nullptr;
+    }
   Citadel* temple = citadel;
   if (temple != nullptr && temple->heart == this) temple->heart = nullptr;
   CitadelPart::Remove(deleteNow);
@@ -90,16 +106,75 @@ void CitadelHeart::Archive(GameArchive& ar) {
   ar.Field(displayColour);
   ar.Field(destroying);
   ar.Field(destructionTime);
-  ar.UnusedThing();  // the destruction's bolt container
-  ar.UnusedThing();  // the destruction's burst container
+  ar.Thing(boltContainer);
+  ar.Thing(burstContainer);
   ar.Field(nextBoltTime);
   ar.UnusedThing();  // the plasma container (the bolts are the particles')
   ar.Thing(plasmaTarget);
   ar.Field(lastPlasmaTurn);
-  ar.UnusedThing();  // the entrance (not built)
+  ar.OwnedThing(entrance);
+}
+
+void CitadelHeart::InitDisplay(const MapCoords& at) {
+  CitadelPart::InitDisplay(at);
+  if (entrance == nullptr) entrance = new (__FILE__, __LINE__) CitadelEntrance(position, info);
+  if (entrance != nullptr) {
+    // A loaded entrance takes its record and heart again.
+    entrance->info = info;
+    entrance->heart = this;
+  }
+  CreateLeash();
+}
+
+// ---- the leash posts ----
+
+namespace {
+
+// The posts beside the entrance (heart frame: x right, z forward; world
+// units), the first nearest the door.
+constexpr float kPostPoints[kLeashPosts][2] = {{-19.5f, -25.5f}, {-24.0f, -21.0f}, {-27.5f, -15.5f}};
+
+}  // namespace
+
+MapCoords CitadelHeart::LeashPostPoint(int32_t n) const {
+  const int32_t i = n < 0 ? 0 : n >= kLeashPosts ? kLeashPosts - 1 : n;
+  const float c = GameCos(angle), s = GameSin(angle);
+  const float x = kPostPoints[i][0], z = kPostPoints[i][1];
+  MapCoords p = position;
+  p.x += static_cast<int32_t>((x * c - z * s) * kMapUnitsPerWorldUnit);
+  p.z += static_cast<int32_t>((x * s + z * c) * kMapUnitsPerWorldUnit);
+  p.height = 0.0f;
+  return p;
+}
+
+void CitadelHeart::CreateLeash() {
+  if (leash != nullptr) return;
+  leash = new (std::nothrow) CitadelLeash();
+  if (leash == nullptr) return;
+  GObjectInfo* record = LeashSelectorInfoTable();
+  const int32_t player = OwnerNumber();
+  for (int32_t i = 0; i < kLeashPosts; ++i) {
+    auto* post = new (__FILE__, __LINE__) LeashObj(LeashPostPoint(i), record, leash, i, player);
+    if (post == nullptr) continue;
+    post->InitDisplay(post->position);
+    leash->posts[i] = post;
+  }
+  leash->selected = -1;
+}
+
+void CitadelHeart::SetLeashMode(int32_t mode) {
+  if (leash == nullptr || mode < 1 || mode > kLeashPosts) return;
+  leash->selected = mode - 1;
+}
+
+int32_t CitadelHeart::GetLeashMode() const {
+  if (leash == nullptr || leash->selected < 0) return -1;
+  return leash->selected + 1;
 }
 
 int CitadelHeart::ProcessTurn() {
+  UpdateDestruction();
+  if ((flags & kThingRemoved) != 0) return 1;
   DropDeadPlasmaLinks();
   UpdateDamageSparks();
   return 1;

@@ -6,8 +6,10 @@
 // hurt.
 // Contract: main (game) thread only. GAME STATE: every rule here runs in the
 // game turn, alike on every machine; the bolts' sound is LOCAL (the sound's
-// provider). Its display, destruction sequence, entrance and leash
-// posts are not built.
+// provider). Its entrance and three leash posts are made with its display
+// set-up (game/world/temple/leashobj.h); its destruction sequence runs in
+// the turn (game/world/temple/citadelheartdeath.cpp); its look is the
+// frame's (game/world/display/citadelheartdisplay.h).
 #pragma once
 
 #include <cstdint>
@@ -15,8 +17,11 @@
 #include "game/world/temple/citadel.h"
 #include "tw3dlib/maths/vector.h"
 
+class CitadelEntrance;
+class GParticleContainer;
 class GCitadelHeartInfo;
 class Villager;
+struct CitadelLeash;
 
 // The heart's mesh point the worship-site slots are measured from, and the
 // point of its centre.
@@ -43,6 +48,7 @@ class CitadelHeart : public CitadelPart {
  public:
   static constexpr int32_t kSaveType = 58;
   CitadelHeart() = default;  // the save-game factory's form
+  ~CitadelHeart() override;
   CitadelHeart(const MapCoords& at, GCitadelHeartInfo* record, Citadel* temple, float newAngle, float newScale,
                float progress, int startAsSite);
   static CitadelHeart* Create(const MapCoords& at, GCitadelHeartInfo* record, Citadel* temple, float newAngle,
@@ -53,6 +59,9 @@ class CitadelHeart : public CitadelPart {
   int32_t GetBuildingType() override { return 2052; }
   void Remove(bool deleteNow) override;
   void Archive(GameArchive& ar) override;
+  // The game display object, then the entrance (made when missing, a loaded
+  // one taken again) and the leash posts.
+  void InitDisplay(const MapCoords& at) override;
   int ProcessTurn() override;
   int CompleteConstruction() override;
   void HitBy(PhysicsObject* record, int how) override { TakeHit(record, how); }
@@ -77,6 +86,26 @@ class CitadelHeart : public CitadelPart {
   // The set-up line's site for a tribe, completed; the first town of the
   // tribe linked to it (null when no town has that tribe).
   WorshipSite* CreateWorshipSiteForTribe(int32_t tribe);
+  // ---- its death ----
+  // The destroy request: the 22-second sequence starts (once: a request
+  // while it runs changes nothing) and every other part of the temple goes.
+  int Destroy() {
+    StartDestruction();
+    return 1;
+  }
+  void StartDestruction();
+  float GetDestructionTime() const { return destructionTime; }
+  // The sequence's turn (the first of the heart's turn).
+  void UpdateDestruction();
+
+  // The three leash posts (once; none when the game heap is exhausted).
+  void CreateLeash();
+  // Modes 1, 2 and 3 choose posts 0, 1 and 2; any other changes nothing.
+  void SetLeashMode(int32_t mode);
+  // The chosen post's mode, -1 without a leash or a chosen post.
+  int32_t GetLeashMode() const;
+  // Where post n stands: beside the entrance, in the heart's frame.
+  MapCoords LeashPostPoint(int32_t n) const;
   // The temple's step for its heart (alignment and influence weights, the
   // animals); only with a display.
   void TempleStep();
@@ -95,11 +124,20 @@ class CitadelHeart : public CitadelPart {
   PlasmaBolt lastBolt;
   // The animals the heart would keep (the flock is not built).
   int32_t wantedAnimals = 0;
+  CitadelEntrance* entrance = nullptr;
+  GParticleContainer* boltContainer = nullptr;   // the sequence's bolts
+  GParticleContainer* burstContainer = nullptr;  // made 10 s into it
+  int32_t destructionBolts = 0;                  // bolts of the sequence made (not saved)
+  CitadelLeash* leash = nullptr;  // not saved: made again with the display
 
  private:
   bool PlasmaDue(int32_t turns) const;
   void AddBolt(const PlasmaBolt& bolt);
   TW3DVector TopPoint();
+  GParticleContainer* MakeVisual(int32_t kind, int32_t turns);
+  // A point of the heart's surface and its outward normal (the synchronised
+  // generator: the bolts are the game's).
+  TW3DVector RandomSurfacePoint(TW3DVector* normal);
 };
 
 // The turns of one second at the game's turn length (100 ms).

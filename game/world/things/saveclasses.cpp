@@ -17,9 +17,11 @@
 #include "game/world/people/towndesireflags.h"
 #include "game/world/people/missionarycontrol.h"
 #include "game/world/people/townspellicon.h"
+#include "game/world/people/specialvillager.h"
 #include "game/world/people/villager.h"
 #include "game/world/temple/citadel.h"
 #include "game/world/temple/citadelheart.h"
+#include "game/world/temple/leashobj.h"
 #include "game/world/temple/creaturepen.h"
 #include "game/world/temple/plannedtempleparts.h"
 #include "game/world/temple/worshipicon.h"
@@ -59,6 +61,7 @@ void RegisterWorldSaveClasses() {
   VELDMARK_SAVE_CLASS(5, GFootpathFinder);
   VELDMARK_SAVE_CLASS(Villager::kSaveType, Villager);
   VELDMARK_SAVE_CLASS(ReactionStandIn::kSaveType, ReactionStandIn);
+  VELDMARK_SAVE_CLASS(SpecialVillager::kSaveType, SpecialVillager);
   VELDMARK_SAVE_CLASS(7, Abode);
   VELDMARK_SAVE_CLASS(PlannedAbode::kSaveType, PlannedAbode);
   VELDMARK_SAVE_CLASS(8, StoragePit);
@@ -90,6 +93,7 @@ void RegisterWorldSaveClasses() {
   VELDMARK_SAVE_CLASS(CitadelPart::kSaveType, CreaturePen);
   VELDMARK_SAVE_CLASS(PlannedCitadelPart::kSaveType, PlannedCreaturePen);
   VELDMARK_SAVE_CLASS(CitadelHeart::kSaveType, CitadelHeart);
+  VELDMARK_SAVE_CLASS(CitadelEntrance::kSaveType, CitadelEntrance);
   VELDMARK_SAVE_CLASS(WorshipSite::kSaveType, WorshipSite);
   VELDMARK_SAVE_CLASS(69, Football);
   VELDMARK_SAVE_CLASS(BigForest::kSaveType, BigForest);
