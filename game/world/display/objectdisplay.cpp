@@ -173,9 +173,8 @@ void Place(TW3DObject* e, const TW3DVector& p, float angle, float scale) {
 void PlaceLiving(Living* living, TW3DObject* e) {
   const float scale = living->GetScale() > 0.0f ? living->GetScale() : 1.0f;
   const float angle = living->GetAngle() + 1.5707964f;
-  TW3DAnim* anim = e->IsAnimated() && living->CurrentAnimation() >= 0 && TW3DAnim::PackCount() > 0
-                       ? TW3DAnim::PackAnim(living->CurrentAnimation())
-                       : nullptr;
+  const int32_t shown = living->DisplayedAnimation();
+  TW3DAnim* anim = e->IsAnimated() && shown >= 0 && TW3DAnim::PackCount() > 0 ? TW3DAnim::PackAnim(shown) : nullptr;
   if (e->GetAnimation() != anim) {
     e->SetAnimation(anim);
     e->SetFrame(0);
@@ -185,7 +184,7 @@ void PlaceLiving(Living* living, TW3DObject* e) {
   int32_t frame = e->GetFrame();
   ObjectDisplay::AnimationRecord record;
   if (anim != nullptr) {
-    record.index = living->CurrentAnimation();
+    record.index = shown;
     record.length = anim->duration;
     record.stride = anim->travelDistance;
     record.looping = (anim->flags & TW3DAnim::kCyclic) != 0;
