@@ -727,12 +727,13 @@ void Villager::Archive(GameArchive& ar) {
   ar.Thing(town);
   ar.Thing(mother);
   // The first of two spare words carries the play step (0 in older files);
-  // the second the animation shown, plus one (0: none, as older files have
-  // it). The way out of a state reads what is shown, so a loaded game goes
-  // on as the saved one would.
+  // the second the animation shown, plus one (0: none; older files' word is
+  // read and dropped). The way out of a state reads what is shown, so a
+  // loaded game goes on as the saved one would.
   ar.Field(playStep);
   int32_t shown = display != nullptr && display->animation >= 0 ? display->animation + 1 : 0;
   ar.Field(shown);
+  if (ar.Reading() && !ar.Since(kSaveFormatShownAnimations)) shown = 0;
   if (ar.Reading() && ar.Ok()) {
     if (shown < 0) {
       ar.Fail("a villager's shown animation " + std::to_string(shown - 1) + " is negative");

@@ -557,6 +557,10 @@ Pot* PileResource::SplitOff(float asked) {
 void PileResource::Archive(GameArchive& ar) {
   PotStructure::Archive(ar);
   if (!ar.Hashing()) ar.Fields(heap);
+  // An older heap kept another state: the curve starts again at the depth.
+  if (ar.Reading() && !ar.Since(kSaveFormatShownAnimations)) {
+    for (float& v : heap) v = 0.0f;
+  }
 }
 
 // ---------------------------------------------------------------- PileFood
