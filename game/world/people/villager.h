@@ -864,9 +864,8 @@ class Villager : public Living {
   // TownCheck handlers.
   bool AnswerAlarm() { return true; }
   bool GetRemembered() { return stateRecord[2] != 0; }
-  // GetAnimation handlers: the state's default animation, or the state's
-  // selector (villageranim.h), which may draw unless the display asks.
-  int32_t AnimationOfState();
+  // GetAnimation handler: the state's selector (villageranim.h), which may
+  // draw unless the display asks (a state without one shows its default).
   int32_t SelectedAnimation();
   // TransitionAnimation handler (mode 0 before a change, 1 when it is made):
   // the state's leave rule.

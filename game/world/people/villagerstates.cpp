@@ -582,11 +582,6 @@ int32_t Villager::DisplayedAnimation() {
   return display != nullptr && display->animation >= 0 ? display->animation : wanted;
 }
 
-int32_t Villager::AnimationOfState() {
-  GVillagerStateTableInfo* rowInfo = StateInfo(stateRecord[0]);
-  return rowInfo != nullptr ? rowInfo->DefaultAnimation() : kVillagerNoStateAnimation;
-}
-
 int32_t Villager::SelectedAnimation() {
   return VillagerAnimation(this, VillagerAnimSelectorOf(stateRecord[0]), !choosingForDisplay_);
 }
