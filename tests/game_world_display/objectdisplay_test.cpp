@@ -23,6 +23,7 @@
 #include "game/world/things/mapsectors.h"
 #include "game/world/things/mobilestatic.h"
 #include "game/world/things/objecteffect.h"
+#include "game/world/things/pot.h"
 #include "game/world/trees/tree.h"
 #include "platform/d3d/d3d.h"
 #include "platform/win/window.h"
@@ -1126,6 +1127,146 @@ namespace {
 
 // A motion curve follows its quartic while running, then rests at its end
 // value and rate with its time held at the duration.
+namespace {
+
+// A pot kind of the table: pile kind (0 pot, 1 food, 2 wood), resource,
+// capacity and units per size step, shown with the square mesh.
+void PotKind(int32_t entry, int32_t pileKind, int32_t resource) {
+  GPotInfo& r = PotInfoTable()[entry];
+  r.own.SetI32(0, pileKind);
+  r.own.SetI32(4, resource);
+  r.own.SetF32(8, 1000.0f);
+  r.own.SetF32(12, 200.0f);
+  r.own.SetI32(16, entry);
+  r.own.SetI32(20, -1);  // no reaction
+  r.GMobileObjectInfo::own.SetI32(4, kMeshSquare);
+}
+
+// The colour and light the fixed glow gives over the ground's at the point.
+void ExpectGlowLit(TW3DObject* e) {
+  uint32_t light = 0, ground = 0;
+  TW3DLandscape::GetColourAt(e->Position(), &light, &ground);
+  for (int shift = 0; shift < 24; shift += 8) {
+    EXPECT_EQ(e->colour >> shift & 0xFFu, (light >> shift & 0xFFu) * (0xFFE8FFDDu >> shift & 0xFFu) / 256)
+        << "channel at " << shift;
+    EXPECT_EQ(e->specular >> shift & 0xFFu, std::min(255u, (ground >> shift & 0xFFu) + (0xFF001000u >> shift & 0xFFu)))
+        << "channel at " << shift;
+  }
+}
+
+}  // namespace
+
+// Pots: an empty one is not drawn (nor refreshed at once); a glowing one
+// takes the fixed glow in both. A heap's sink curve runs by frame time and
+// the heap is drawn at its depth, the game's matrix left where it rests;
+// sunk its display height it is not drawn; a free food heap fades as it
+// sinks; a wood heap does not glow.
+TEST_F(ObjectDisplayTest, PotsGlowWhenFlaggedAndHeapsAreDrawnSunkByTheirCurve) {
+  for (int32_t entry : {0, kPotFreeFood, kPotFoodPile, kPotFreeWood}) PotKind(entry, entry == 0 ? 0 : entry == kPotFreeWood ? 2 : 1, entry == kPotFreeWood ? 1 : 0);
+  TW3DOptions().fog = 0;
+  TW3DCamera::SetLookAt({1200.0f, 60.0f, 1150.0f}, {1200.0f, 0.0f, 1200.0f});
+  const MapCoords at(static_cast<int32_t>(120u << 16), static_cast<int32_t>(120u << 16));
+  ObjectDisplayFrame frame;
+  frame.frameMs = 500;
+  ObjectDisplay::SetFrame(frame);
+
+  Pot* pot = Pot::Create(at, 0, 0.0f, nullptr, nullptr, 0, 0.0f, 1.0f, false);
+  ASSERT_NE(pot, nullptr);
+  ASSERT_NE(pot->GetDisplayObject(), nullptr);
+  EXPECT_FALSE(ObjectDisplay::Update(pot)) << "an empty pot is not drawn";
+  pot->AddAmount(0, 50.0f, false);
+  ASSERT_GT(pot->amount, 0u);
+  EXPECT_TRUE(ObjectDisplay::Update(pot));
+  pot->SetGlow(true);
+  EXPECT_EQ(pot->IsGlowing(), 1);
+  EXPECT_TRUE(ObjectDisplay::Update(pot));
+  TW3DObject* e = ObjectDisplay::EngineObject(pot->GetDisplayObject());
+  ASSERT_NE(e, nullptr);
+  ExpectGlowLit(e);
+  e->colour = e->specular = 0;
+  pot->UpdateDisplayNow(false);
+  ExpectGlowLit(e);
+
+  auto* heap = dynamic_cast<PileFood*>(Pot::Create(at, kPotFoodPile, 1000.0f, nullptr, nullptr, 0, 0.0f, 1.0f, false));
+  ASSERT_NE(heap, nullptr);
+  const float height = heap->GetDisplayHeight();
+  ASSERT_GT(height, 0.0f);
+  const float resting = heap->GetDisplayObject()->matrix.t[1];
+  EXPECT_FLOAT_EQ(heap->heap[PileResource::kHeapValue], 0.0f) << "a full heap stands on the ground";
+  // Half taken: the curve runs from 0 to the new depth over a second.
+  heap->TakeAmount(0, 500.0f, nullptr);
+  const float depth = height * (heap->GetFullness() - 1.0f);
+  ASSERT_LT(depth, 0.0f);
+  EXPECT_FLOAT_EQ(heap->heap[PileResource::kHeapEnd], depth);
+  EXPECT_FLOAT_EQ(heap->heap[PileResource::kHeapValue], 0.0f) << "the game only restarts the curve";
+  EXPECT_TRUE(ObjectDisplay::Update(heap));
+  TW3DObject* he = ObjectDisplay::EngineObject(heap->GetDisplayObject());
+  ASSERT_NE(he, nullptr);
+  EXPECT_NEAR(heap->heap[PileResource::kHeapValue], depth * 0.5f, 1e-4f) << "half way after half its time (eased)";
+  EXPECT_NEAR(he->matrix.m[10], resting + depth * 0.5f, 1e-4f);
+  EXPECT_FLOAT_EQ(heap->GetDisplayObject()->matrix.t[1], resting) << "the game's matrix stays at the resting place";
+  EXPECT_FALSE(he->IsFaded()) << "the hand's food heap does not fade";
+  EXPECT_TRUE(ObjectDisplay::Update(heap));
+  EXPECT_TRUE(ObjectDisplay::Update(heap));
+  EXPECT_FLOAT_EQ(heap->heap[PileResource::kHeapValue], depth) << "at rest at the end";
+  EXPECT_EQ(heap->heap[PileResource::kHeapRunning], 0.0f);
+  heap->SetGlow(true);
+  EXPECT_TRUE(ObjectDisplay::Update(heap));
+  ExpectGlowLit(he);
+  heap->SetGlow(false);
+  // Sunk its whole display height: under the ground.
+  heap->heap[PileResource::kHeapValue] = -height;
+  EXPECT_FALSE(ObjectDisplay::Update(heap));
+
+  auto* free = dynamic_cast<PileFood*>(Pot::Create(at, kPotFreeFood, 1000.0f, nullptr, nullptr, 0, 0.0f, 1.0f, false));
+  ASSERT_NE(free, nullptr);
+  free->heap[PileResource::kHeapValue] = -0.5f * free->GetDisplayHeight();
+  EXPECT_TRUE(ObjectDisplay::Update(free));
+  TW3DObject* fe = ObjectDisplay::EngineObject(free->GetDisplayObject());
+  ASSERT_NE(fe, nullptr);
+  EXPECT_EQ(fe->colour >> 24, static_cast<uint32_t>(TWFloatToInt(255.0f * (1.0f - 0.125f)))) << "fade (1 - k) / 4, k 0.5";
+
+  auto* wood = dynamic_cast<PileWood*>(Pot::Create(at, kPotFreeWood, 1000.0f, nullptr, nullptr, 0, 0.0f, 1.0f, false));
+  ASSERT_NE(wood, nullptr);
+  wood->SetGlow(true);
+  EXPECT_TRUE(ObjectDisplay::Update(wood));
+  TW3DObject* we = ObjectDisplay::EngineObject(wood->GetDisplayObject());
+  ASSERT_NE(we, nullptr);
+  uint32_t light = 0, ground = 0;
+  TW3DLandscape::GetColourAt(we->Position(), &light, &ground);
+  EXPECT_EQ(we->specular & 0xFF00u, ground & 0xFF00u) << "a wood heap is lit by the ground, not the glow";
+}
+
+// A drawn frame: a glowing heap's pixels take the glow's tint (less red and
+// blue than the plain heap's), and a heap sunk under the ground is not drawn.
+TEST_F(ObjectDisplayTest, AGlowingHeapShowsInThePictureAndASunkOneDoesNot) {
+  PotKind(kPotFoodPile, 1, 0);
+  TW3DOptions().fog = 0;
+  TW3DCamera::SetLookAt({1200.0f, 20.0f, 1170.0f}, {1200.0f, 0.0f, 1200.0f});
+  ObjectDisplay::SetFrame(ObjectDisplayFrame{});
+  const MapCoords at(static_cast<int32_t>(120u << 16), static_cast<int32_t>(120u << 16));
+  auto* heap = dynamic_cast<PileFood*>(Pot::Create(at, kPotFoodPile, 1000.0f, nullptr, nullptr, 0, 0.0f, 1.0f, false));
+  ASSERT_NE(heap, nullptr);
+  const std::vector<std::uint16_t> plain = DrawnAlone(heap);
+  heap->SetGlow(true);
+  const std::vector<std::uint16_t> glowing = DrawnAlone(heap);
+  int lit = 0, tinted = 0;
+  for (std::size_t i = 0; i < plain.size(); ++i) {
+    if (plain[i] == 0) continue;
+    ++lit;
+    if ((glowing[i] >> 11) < (plain[i] >> 11) && (glowing[i] & 0x1F) < (plain[i] & 0x1F)) ++tinted;
+  }
+  ASSERT_GT(lit, 0) << "the heap is in the picture";
+  EXPECT_GT(tinted, lit / 2) << "the glow's tint";
+  heap->heap[PileResource::kHeapValue] = -2.0f * heap->GetDisplayHeight();
+  platform::d3d::Device& device = *TW3DRender::Device();
+  ASSERT_EQ(device.Clear(platform::d3d::kClearTarget | platform::d3d::kClearZBuffer, 0xFF000000u, 1.0f, 0),
+            platform::d3d::D3D_OK);
+  ASSERT_EQ(device.BeginScene(), 0);
+  EXPECT_FALSE(ObjectDisplay::Update(heap)) << "under the ground";
+  device.EndScene();
+}
+
 TEST(MotionCurve, RunsItsQuarticThenRestsAtItsEnd) {
   ObjectDisplay::MotionCurve c;
   c.duration = 2.0f;

@@ -245,3 +245,28 @@ TEST_F(PeopleSetupTest, PlansAreMadeByTheirLineAndWrittenBack) {
   EXPECT_EQ(game_->people.FindTown(1)->plans.size(), 2u);
   EXPECT_EQ(SaveLand("plans_2.txt"), text);
 }
+
+// A plan line naming a town centre's kind makes a town centre's plan, written
+// back as the same line and read again as a centre's plan.
+TEST_F(PeopleSetupTest, ATownCentrePlanLineMakesACentresPlan) {
+  ASSERT_EQ(SetupRunText("VERSION(2.3)\n"
+                         "CREATE_TOWN(1, \"1000,1000\", \"PLAYER_ONE\", 0, \"CELTIC\")\n"
+                         "CREATE_PLANNED_ABODE(1, \"1060,1000\", \"CELTIC_TOWN_CENTRE\", 250, 1000, 0, 0)\n"),
+            1)
+      << Errors();
+  Town* town = game_->people.FindTown(1);
+  ASSERT_NE(town, nullptr);
+  ASSERT_EQ(town->plans.size(), 1u);
+  EXPECT_NE(dynamic_cast<PlannedTownCentre*>(town->plans[0]), nullptr);
+  const std::string text = SaveLand("centre_plan.txt");
+  EXPECT_NE(text.find("CREATE_PLANNED_ABODE(1, \"1060.00,1000.00\", \"CELTIC_TOWN_CENTRE\", 250, 1000, 0, 0)"),
+            std::string::npos)
+      << text;
+  DeleteAllWorldThings();
+  game_->setupWorld.Clear();
+  ASSERT_EQ(SetupRunText(text), 1) << Errors();
+  town = game_->people.FindTown(1);
+  ASSERT_NE(town, nullptr);
+  ASSERT_EQ(town->plans.size(), 1u);
+  EXPECT_NE(dynamic_cast<PlannedTownCentre*>(town->plans[0]), nullptr);
+}

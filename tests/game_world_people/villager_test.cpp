@@ -409,6 +409,13 @@ TEST_F(VillagerTest, TheHandPicksUpDropsAndThrowsAVillager) {
   Town* town = MakeTown(kLand, 0);
   Villager* v = Idle(town);
   ASSERT_EQ(v->SetState(kVillagerStateStroll), 1);
+  // The stroll's way in (370) is played out before the hand comes.
+  const auto playOut = [v] {
+    for (int32_t t = 0; t < 100 && (v->villagerFlags & kVillagerTransition) != 0; ++t) v->ProcessStates();
+    ASSERT_EQ(v->villagerFlags & kVillagerTransition, 0);
+    ASSERT_EQ(v->stateRecord[0], kVillagerStateStroll);
+  };
+  playOut();
   ASSERT_EQ(v->CanBePickedUp(nullptr), 1);
   v->PickedUp(nullptr);
   v->SetInHand(true);
@@ -441,6 +448,7 @@ TEST_F(VillagerTest, TheHandPicksUpDropsAndThrowsAVillager) {
   EXPECT_EQ(v->stateRecord[0], kVillagerStateStroll);
   EXPECT_EQ(v->town, town);
   EXPECT_EQ(v->villagerFlags & kVillagerPickedUp, 0);
+  playOut();
 
   v->RemoveFromMap();
   v->position = MapCoords::FromCell(40, 40);
@@ -579,6 +587,38 @@ TEST_F(VillagerSaveTest, AStateOutsideTheTableRefusesTheRecord) {
     EXPECT_EQ(Load("bad.sav", &error), nullptr) << layer;
     EXPECT_NE(error.find("state 255 is outside the state table"), std::string::npos) << error;
   }
+}
+
+// The animation shown is in the record (the way out of a state reads it): a
+// loaded villager shows it again, none stays none, and a negative one is
+// refused.
+TEST_F(VillagerSaveTest, TheShownAnimationIsSavedAndANegativeOneRefused) {
+  Villager* v = Make(kLand);
+  v->SetStateByte(0, 163);
+  ASSERT_NE(v->display, nullptr);
+  v->display->animation = 0x1234;
+  std::string bytes = Save(v, "shown.sav");
+  std::string error;
+  Villager* loaded = Load("shown.sav", &error);
+  ASSERT_NE(loaded, nullptr) << error;
+  ASSERT_NE(loaded->display, nullptr);
+  EXPECT_EQ(loaded->display->animation, 0x1234);
+  EXPECT_EQ(Save(loaded, "again.sav"), bytes);
+
+  const char shown[] = {0x35, 0x12, 0, 0};  // the animation plus one
+  const std::size_t at = bytes.find(std::string(shown, sizeof shown));
+  ASSERT_NE(at, std::string::npos);
+  std::string bad = bytes;
+  bad.replace(at, 4, std::string("\xF0\xFF\xFF\xFF", 4));
+  Write(bad, "bad.sav");
+  EXPECT_EQ(Load("bad.sav", &error), nullptr);
+  EXPECT_NE(error.find("shown animation -17 is negative"), std::string::npos) << error;
+  std::string none = bytes;
+  none.replace(at, 4, std::string(4, '\0'));
+  Write(none, "none.sav");
+  Villager* blank = Load("none.sav", &error);
+  ASSERT_NE(blank, nullptr) << error;
+  EXPECT_NE(blank->display->animation, 0x1234);
 }
 
 // The short answers: child exactly as IsChild, the kind's sex and mesh pair,

@@ -94,6 +94,9 @@ inline constexpr int32_t kSaveFormatVillagerStateWords = 204;
 // The first format with the reactions saved (type 38, global list 7) and
 // named by the things that keep theirs (a fire, a missionary's carrier).
 inline constexpr int32_t kSaveFormatReactions = 204;
+// The first format whose villagers keep the animation they show (in their
+// second spare word) and whose heaps keep their sink curve as a motion curve.
+inline constexpr int32_t kSaveFormatShownAnimations = 205;
 
 class GameOSFile : public TWReleasedOSFile {
  public:

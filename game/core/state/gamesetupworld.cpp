@@ -625,15 +625,19 @@ Object* GameSetupWorld::MakeAbode(const SetupRequest& request) {
 }
 
 // CREATE_PLANNED_ABODE: a plan on its town's plan list with the line's angle
-// and scale in thousandths (its two stocks are not kept: a plan holds none).
-// Nothing is made without a town.
+// and scale in thousandths (its two stocks are not kept: a plan holds none);
+// a town centre's kind makes a town centre's plan. Nothing is made without a
+// town.
 PlannedAbode* GameSetupWorld::MakePlannedAbode(const SetupRequest& request) {
   TownStandIn* town = TownFor(request.town);
   if (town == nullptr || request.record < 0 || request.record >= kAbodeInfoCount) return nullptr;
   const SetupArgs& a = request.args;
-  return PlannedAbode::CreateForTown(request.pos, &AbodeInfoTable()[request.record], town,
-                                     static_cast<float>(a.number[3]) / 1000.0f,
-                                     static_cast<float>(a.number[4]) / 1000.0f);
+  GAbodeInfo* record = &AbodeInfoTable()[request.record];
+  const float angle = static_cast<float>(a.number[3]) / 1000.0f;
+  const float scale = static_cast<float>(a.number[4]) / 1000.0f;
+  if (record->AbodeKind() == kAbodeKindTownCentre)
+    return PlannedTownCentre::CreateForTown(request.pos, record, town, angle, scale);
+  return PlannedAbode::CreateForTown(request.pos, record, town, angle, scale);
 }
 
 // The town-bound values of a town the game made (the line is recorded too).

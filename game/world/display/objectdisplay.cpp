@@ -25,6 +25,7 @@
 #include "game/world/things/field.h"
 #include "game/world/things/object.h"
 #include "game/world/things/objecteffect.h"
+#include "game/world/things/pot.h"
 #include "game/world/things/objectdisplay.h"
 #include "tw3dlib/anim/anim.h"
 #include "tw3dlib/camera/camera.h"
@@ -176,9 +177,8 @@ void Place(TW3DObject* e, const TW3DVector& p, float angle, float scale) {
 void PlaceLiving(Living* living, TW3DObject* e) {
   const float scale = living->GetScale() > 0.0f ? living->GetScale() : 1.0f;
   const float angle = living->GetAngle() + 1.5707964f;
-  TW3DAnim* anim = e->IsAnimated() && living->CurrentAnimation() >= 0 && TW3DAnim::PackCount() > 0
-                       ? TW3DAnim::PackAnim(living->CurrentAnimation())
-                       : nullptr;
+  const int32_t shown = living->DisplayedAnimation();
+  TW3DAnim* anim = e->IsAnimated() && shown >= 0 && TW3DAnim::PackCount() > 0 ? TW3DAnim::PackAnim(shown) : nullptr;
   if (e->GetAnimation() != anim) {
     e->SetAnimation(anim);
     e->SetFrame(0);
@@ -188,7 +188,7 @@ void PlaceLiving(Living* living, TW3DObject* e) {
   int32_t frame = e->GetFrame();
   ObjectDisplay::AnimationRecord record;
   if (anim != nullptr) {
-    record.index = living->CurrentAnimation();
+    record.index = shown;
     record.length = anim->duration;
     record.stride = anim->travelDistance;
     record.looping = (anim->flags & TW3DAnim::kCyclic) != 0;
@@ -267,6 +267,72 @@ bool DrawTotem(TW3DObject* e, DisplayObject* display, Totem* totem) {
   TW3DLandscape::GetColourAt(e->Position(), &light, &colour);
   e->SetColours(colour, light);
   return DrawThenOffer(e, totem);
+}
+
+// A pot's lighting before it is drawn: its fire's when it burns (the fire
+// graphic advances after the draw), the fixed glow when it glows and may,
+// else the ground's refresh.
+void LightPot(TW3DObject* e, DisplayObject* display, Pot* pot, bool mayGlow) {
+  if (pot->fire != nullptr) {
+    TW3DObject::UpdateLighting(e, CurrentGame().Fire().FireBurnTint(pot->fire),
+                               CurrentGame().Fire().FireFlickerLight(pot->fire));
+  } else if (mayGlow && pot->IsGlowing() != 0 && (display->flags & kDisplayNoLighting) == 0) {
+    TW3DObject::UpdateLighting(e, kGlowTint, kGlowLight);
+  } else {
+    ObjectDisplay::LightByGround(e, display);
+  }
+}
+
+bool DrawPotLit(TW3DObject* e, DisplayObject* display, Pot* pot, bool mayGlow) {
+  LightPot(e, display, pot, mayGlow);
+  const bool drawn = DrawThenOffer(e, pot);
+  if (pot->fire != nullptr) pot->UpdateFireGraphic();
+  return drawn;
+}
+
+// A heap: its sink curve advances by the frame time (the heap's own display
+// state); sunk a display height or more it is under the ground and not
+// drawn; else drawn at that depth, the game's display matrix left at its
+// resting place for picking and physics. The food piles glow; a store's
+// food and a free food heap fade as they sink.
+bool DrawPile(TW3DObject* e, DisplayObject* display, PileResource* pile) {
+  float* heap = pile->heap;
+  ObjectDisplay::MotionCurve c;
+  c.time = heap[PileResource::kHeapTime];
+  c.duration = heap[PileResource::kHeapDuration];
+  c.value = heap[PileResource::kHeapValue];
+  c.rate = heap[PileResource::kHeapRate];
+  c.start = heap[PileResource::kHeapStart];
+  c.r = heap[PileResource::kHeapR];
+  c.a = heap[PileResource::kHeapA];
+  c.j = heap[PileResource::kHeapJ];
+  c.k = heap[PileResource::kHeapK];
+  c.endValue = heap[PileResource::kHeapEnd];
+  c.endRate = heap[PileResource::kHeapEndRate];
+  c.active = heap[PileResource::kHeapRunning] != 0.0f ? 1 : 0;
+  ObjectDisplay::AdvanceMotionCurve(&c, static_cast<float>(g_frame.frameMs > 0 ? g_frame.frameMs : 0) * 0.001f);
+  heap[PileResource::kHeapTime] = c.time;
+  heap[PileResource::kHeapValue] = c.value;
+  heap[PileResource::kHeapRate] = c.rate;
+  heap[PileResource::kHeapRunning] = c.active != 0 ? 1.0f : 0.0f;
+  const float h = c.value;
+  const float height = pile->GetDisplayHeight();
+  if (h <= -height) return false;
+  e->matrix.m[10] += h - pile->position.height;
+  const bool food = dynamic_cast<PileFood*>(pile) != nullptr;
+  float fade = 0.0f;
+  const int32_t entry = pile->PotEntry();
+  if (food && (entry == kPotStoreFood || entry == kPotFreeFood) && height > 0.0f)
+    fade = (1.0f - std::clamp(h / height + 1.0f, 0.0f, 1.0f)) * 0.25f;
+  LightPot(e, display, pile, food);
+  e->SetFaded(fade > 0.0f);
+  if (fade > 0.0f) {
+    const auto alpha = static_cast<std::uint32_t>(TWFloatToInt(255.0f * (1.0f - fade)));
+    e->colour = (e->colour & 0x00FFFFFFu) | alpha << 24;
+  }
+  const bool drawn = DrawThenOffer(e, pile);
+  if (pile->fire != nullptr) pile->UpdateFireGraphic();
+  return drawn;
 }
 
 }  // namespace
@@ -499,6 +565,10 @@ bool Update(Object* object) {
     drawn = DrawField(e, display, field);
   } else if (auto* heart = dynamic_cast<CitadelHeart*>(object); heart != nullptr && heart->HasBuildingSite() == 0) {
     drawn = DrawHeart(e, display, heart);
+  } else if (auto* pile = dynamic_cast<PileResource*>(object); pile != nullptr) {
+    drawn = DrawPile(e, display, pile);
+  } else if (auto* pot = dynamic_cast<Pot*>(object); pot != nullptr) {
+    drawn = pot->amount != 0 && DrawPotLit(e, display, pot, true);
   } else if (MultiMapFixed* building = object->AsMultiMapFixed();
              building != nullptr && (building->HasBuildingSite() != 0 || (totem != nullptr && totem->IsBuilt() != 1)))
     drawn = UpdateConstructionDisplay(e, building);
@@ -746,6 +816,11 @@ void DrawSide::SubmitDisplayNow(DisplayObject* display, Object* thing, bool offe
   e->matrix = ToEngine(display->DrawnMatrix());
   e->scale = display->scale > 0.0f ? display->scale : 1.0f;
   Object* offered = offer ? thing : nullptr;
+  if (auto* pot = dynamic_cast<Pot*>(thing); pot != nullptr && pot->fire == nullptr && pot->IsGlowing() != 0 &&
+                                             (display->flags & kDisplayNoLighting) == 0) {
+    g_submittedDrawn = SubmitLit(e, display, offered, kGlowTint, kGlowLight);
+    return;
+  }
   if (thing != nullptr && thing->fire != nullptr) {
     g_submittedDrawn = SubmitLit(e, display, offered, CurrentGame().Fire().FireBurnTint(thing->fire), CurrentGame().Fire().FireFlickerLight(thing->fire));
     thing->UpdateFireGraphic();

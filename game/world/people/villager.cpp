@@ -757,9 +757,21 @@ void Villager::Archive(GameArchive& ar) {
   ar.Thing(home);
   ar.Thing(town);
   ar.Thing(mother);
-  // The first of two spare words carries the play step (0 in older files).
+  // The first of two spare words carries the play step (0 in older files);
+  // the second the animation shown, plus one (0: none; older files' word is
+  // read and dropped). The way out of a state reads what is shown, so a
+  // loaded game goes on as the saved one would.
   ar.Field(playStep);
-  ar.Constant<int32_t>(0);
+  int32_t shown = display != nullptr && display->animation >= 0 ? display->animation + 1 : 0;
+  ar.Field(shown);
+  if (ar.Reading() && !ar.Since(kSaveFormatShownAnimations)) shown = 0;
+  if (ar.Reading() && ar.Ok()) {
+    if (shown < 0) {
+      ar.Fail("a villager's shown animation " + std::to_string(shown - 1) + " is negative");
+      return;
+    }
+    loadedAnimation_ = shown - 1;
+  }
   if (ar.Reading() && ar.Ok()) {
     // The state bytes index the state table: a byte past it is damage.
     for (int32_t layer = 0; layer < 3; ++layer) {
@@ -797,6 +809,7 @@ void Villager::Archive(GameArchive& ar) {
 
 void Villager::AfterLoad() {
   Living::AfterLoad();
+  if (display != nullptr && loadedAnimation_ >= 0) display->animation = loadedAnimation_;
   // A home of an older saved game kept no list: the villager joins it.
   if (home != nullptr) home->AdoptLoadedInhabitant(this);
   // The town's activity totals and its count of ill villagers are not in

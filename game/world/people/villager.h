@@ -259,6 +259,8 @@ class Villager : public Living {
   void FinishState();
   int32_t GetAnimation();
   int32_t CurrentAnimation() override { return GetAnimation(); }
+  // The display's question: a choice that would draw keeps what is shown.
+  int32_t DisplayedAnimation() override;
   int32_t ProcessStates();
   int32_t LivingTurn() override { return ProcessStates(); }
   int32_t RunStateUpdate();
@@ -862,15 +864,12 @@ class Villager : public Living {
   // TownCheck handlers.
   bool AnswerAlarm() { return true; }
   bool GetRemembered() { return stateRecord[2] != 0; }
-  // GetAnimation handlers (the villager animation choices: their own rules
-  // belong to the animation table, which answers through the neighbours).
-  int32_t AnimationOfState();
-  // TransitionAnimation handlers (mode 0 before a change, 1 after).
-  int32_t TransitionFromTiredWalk(int32_t mode, int32_t asked);
-  int32_t Transition287(int32_t mode, int32_t) { return mode == 1 ? 287 : 323; }
-  int32_t Transition340(int32_t mode, int32_t asked) { return mode == 1 || asked == stateRecord[0] ? -1 : 340; }
-  int32_t Transition285(int32_t mode, int32_t) { return mode == 1 ? 285 : 321; }
-  int32_t Transition294(int32_t mode, int32_t) { return mode == 1 ? 294 : 330; }
+  // GetAnimation handler: the state's selector (villageranim.h), which may
+  // draw unless the display asks (a state without one shows its default).
+  int32_t SelectedAnimation();
+  // TransitionAnimation handler (mode 0 before a change, 1 when it is made):
+  // the state's leave rule.
+  int32_t LeaveAnimation(int32_t mode, int32_t asked);
   // PreUpdate handlers.
   void NoPreUpdate() {}
   void CheckReactionTarget();
@@ -1061,6 +1060,13 @@ class Villager : public Living {
   uint8_t footballBehaviour = kFootballUnchosen;
   // Counted towards the town's ill villagers (life below 0.7).
   static constexpr float kIllLife = 0.7f;
+
+ private:
+  // Set while the display asks for the animation (no draw, no change).
+  bool choosingForDisplay_ = false;
+  // The animation a loaded record showed, for its new display object.
+  int32_t loadedAnimation_ = -1;
+  int32_t ChooseAnimation();
 };
 
 // "TRIBE_JOB" -> 7 x tribe + job (names compared without case); 84 when

@@ -594,12 +594,6 @@ void Villager::ClearIfActive() {
   if (groundObject != nullptr && groundObject->IsActive() != 0) groundObject = nullptr;
 }
 
-int32_t Villager::TransitionFromTiredWalk(int32_t mode, int32_t asked) {
-  if (asked >= 13 && asked <= 17) return -1;
-  if (display == nullptr || display->animation != 225) return -1;
-  return mode == 1 ? 226 : 330;
-}
-
 // ---- the states' saved data ----
 
 int Villager::SaveBuildingSiteData(GameArchive& ar) {

@@ -14,6 +14,7 @@
 #include "game/world/people/people.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
+#include "game/world/people/villageranim.h"
 #include "game/world/things/displayobject.h"
 
 namespace {
@@ -374,20 +375,12 @@ void Table::Fill() {
             &V::AnswerAlarm);
   TownCheck({220}, &V::GetRemembered);
 
-  // The villager animation choices (walking by weakness and load, a group's
-  // dance, the crowd's and the cheering ones) belong to the animation table,
-  // not built: every named cell shows the row's default animation.
-  Animation({{1, 3}, 5, 6, 10, 11, 12, 14, 15, 28, 29, 41, 45, 47, 51, 60, 65, 66, 71, {72, 75}, 78, 82, 83, 90,
-             {92, 94}, 123, 133, 136, 140, 144, {146, 148}, 152, 153, {155, 157}, {160, 162}, 167, 168,
-             {182, 183}, {186, 189}, 193, 197, 200, 203, 204, 222, 230, 231, 239, 243, 244, 246, 253},
-            &V::AnimationOfState);
-
-  Transition({{1, 3}, 6, 28, 29, 45, 47, 71, 78, {92, 94}, 133, 136, 140, 154, 167, 222, 231},
-             &V::TransitionFromTiredWalk);
-  Transition({63, 142, 221}, &V::Transition287);
-  Transition({20, 22}, &V::Transition340);
-  Transition({131, 208}, &V::Transition285);
-  Transition({238, 250}, &V::Transition294);
+  // The states that choose their own animation and those that play one on
+  // the way out (villageranim.h).
+  for (int32_t s = 0; s < kVillagerStateCount; ++s) {
+    if (VillagerAnimSelectorOf(s) != VillagerAnimSelector::kNone) rows[s].animation = &V::SelectedAnimation;
+    if (VillagerLeaveRuleOf(s) != VillagerLeaveRule::kNone) rows[s].transition = &V::LeaveAnimation;
+  }
 
   PreUpdate({{6, 9}, 12, {19, 22}, 25, 26, 30, {140, 144}, {146, 152}, {155, 162}, 166, 167, 168, {194, 196},
              {201, 203}, {205, 208}, {214, 218}, 220, 227, 231, {235, 237}, 251},
@@ -567,15 +560,34 @@ int32_t Villager::GetAnimation() {
   const int32_t main = stateRecord[0];
   if (main == 0 || main >= kVillagerStateCount) return kVillagerNoStateAnimation;
   UpdateCarryLook();
+  return ChooseAnimation();
+}
+
+int32_t Villager::ChooseAnimation() {
+  const int32_t main = stateRecord[0];
+  if (main == 0 || main >= kVillagerStateCount) return kVillagerNoStateAnimation;
   const VillagerStateRow& r = Row(main);
   if (r.animation != nullptr) return (this->*r.animation)();
   GVillagerStateTableInfo* rowInfo = StateInfo(main);
   return rowInfo != nullptr ? rowInfo->DefaultAnimation() : kVillagerNoStateAnimation;
 }
 
-int32_t Villager::AnimationOfState() {
-  GVillagerStateTableInfo* rowInfo = StateInfo(stateRecord[0]);
-  return rowInfo != nullptr ? rowInfo->DefaultAnimation() : kVillagerNoStateAnimation;
+// The display neither draws nor refreshes the load look: where the turn's
+// choice would draw, what is shown stays.
+int32_t Villager::DisplayedAnimation() {
+  choosingForDisplay_ = true;
+  const int32_t wanted = ChooseAnimation();
+  choosingForDisplay_ = false;
+  if (wanted >= 0) return wanted;
+  return display != nullptr && display->animation >= 0 ? display->animation : wanted;
+}
+
+int32_t Villager::SelectedAnimation() {
+  return VillagerAnimation(this, VillagerAnimSelectorOf(stateRecord[0]), !choosingForDisplay_);
+}
+
+int32_t Villager::LeaveAnimation(int32_t mode, int32_t asked) {
+  return VillagerLeaveAnimation(this, VillagerLeaveRuleOf(stateRecord[0]), mode == 1, asked);
 }
 
 // The common asking of a state: accepted, then entered, then the animations.

@@ -136,9 +136,11 @@ void Living::Remove(bool deleteNow) {
 
 int Living::IsAlive() { return IsActive() != 0 && life != 0.0f ? 1 : 0; }
 
+// The display's set-up (at creation and after a load) asks as the display
+// does: no draw of the generator.
 void Living::InitDisplay(const MapCoords& at) {
   Object::InitDisplay(at);
-  RefreshAnimation(true);
+  PlayAnimation(DisplayedAnimation(), true);
 }
 
 uint32_t Living::GetAge() {

@@ -155,6 +155,9 @@ class Living : public MobileWallHug {
   // The walker's follow step names this state when its target is lost.
   int32_t LostTargetState() override { return StateToComeBackTo(); }
   virtual int32_t CurrentAnimation() { return animation; }
+  // The animation the display shows: the current one, asked without
+  // changing game state (no synchronized draw).
+  virtual int32_t DisplayedAnimation() { return CurrentAnimation(); }
   // Whether it is on the move (a walk under way); the display walks it by
   // stride between its last two places while it is.
   virtual int IsMoving() { return IsWalking() ? 1 : 0; }

@@ -28,8 +28,14 @@ PlannedAbode* PlannedAbode::CreateForTown(const MapCoords& at, GAbodeInfo* recor
 
 PlannedAbode* PlannedAbode::CreateFromAbode(Abode* abode) {
   if (abode == nullptr) return nullptr;
-  auto* plan = new (__FILE__, __LINE__) PlannedAbode(abode->position, abode->info, abode->town, abode->GetAngle(),
-                                                      abode->GetScale());
+  PlannedAbode* plan = nullptr;
+  if (abode->IsTownCentre() != 0) {
+    plan = new (__FILE__, __LINE__)
+        PlannedTownCentre(abode->position, abode->info, abode->town, abode->GetAngle(), abode->GetScale());
+  } else {
+    plan = new (__FILE__, __LINE__)
+        PlannedAbode(abode->position, abode->info, abode->town, abode->GetAngle(), abode->GetScale());
+  }
   if (plan == nullptr) return nullptr;
   plan->buildingFlag = (abode->stateFlags & kFixedBuilt) != 0 ? 1 : 0;
   plan->footpathLink = abode->footpathLink;
@@ -47,7 +53,7 @@ MultiMapFixed* PlannedAbode::TryBuild(float progress) {
 Abode* PlannedAbode::BuildAbode(float /*progress*/) {
   auto* record = dynamic_cast<GAbodeInfo*>(info);
   if (record == nullptr || (flags & kThingRemoved) != 0) return nullptr;
-  Abode* made = CreateAbode(position, record, town, angle, scale, 0.0f, 0.0f, 0.0f, 1, 0);
+  Abode* made = MakeBuilding(record);
   if (made == nullptr) return nullptr;
   made->SetAngle(angle);
   if (buildingFlag != 0) made->stateFlags = static_cast<uint8_t>(made->stateFlags | kFixedRepairWanted);
@@ -60,7 +66,26 @@ Abode* PlannedAbode::BuildAbode(float /*progress*/) {
   return made;
 }
 
+Abode* PlannedAbode::MakeBuilding(GAbodeInfo* record) {
+  return CreateAbode(position, record, town, angle, scale, 0.0f, 0.0f, 0.0f, 1, 0);
+}
+
 MultiMapFixed* PlannedAbode::Build() { return BuildAbode(0.0f); }
+
+PlannedTownCentre* PlannedTownCentre::CreateForTown(const MapCoords& at, GAbodeInfo* record, TownStandIn* home,
+                                                    float angle, float scale) {
+  auto* plan = new (__FILE__, __LINE__) PlannedTownCentre(at, record, home, angle, scale);
+  if (plan != nullptr && home != nullptr) home->AddPlan(plan);
+  return plan;
+}
+
+Abode* PlannedTownCentre::MakeBuilding(GAbodeInfo* record) {
+  TownCentre* made = TownCentre::Create(position, record, town, angle, scale, 0.0f, 1);
+  if (made == nullptr) return nullptr;
+  made->FindWaterPoint();
+  made->AddAttachments();
+  return made;
+}
 
 void PlannedAbode::Remove(bool deleteNow) {
   if ((flags & kThingRemoved) != 0) return;

@@ -4,9 +4,12 @@
 // up the abode under construction in its place; a plan of a building that
 // stood before (made from a built abode) gives the new one the needs-repair
 // flag.
+// A town centre's plan (PlannedTownCentre) is one of these that always
+// builds a town centre: made when a centre is removed in play, or by the
+// land set-up's CREATE_PLANNED_ABODE naming a centre's kind.
 // Contract: main (game) thread. GAME STATE: a plan of a town is on the
 // town's plan list (oldest first; a loaded plan joins it again in load
-// order); saved as class 97.
+// order); saved as class 97 (a town centre's as 98).
 #pragma once
 
 #include <cstdint>
@@ -32,7 +35,7 @@ class PlannedAbode : public PlannedMultiMapFixed {
                                      float scale);
   // The plan of a built abode: its place, kind, angle and scale, whether it
   // was built at creation, and its footpath link (moved to the plan); the
-  // plan joins the abode's town.
+  // plan joins the abode's town. A town centre leaves a town centre's plan.
   static PlannedAbode* CreateFromAbode(Abode* abode);
 
   // Builds where the plan's place is clear (null otherwise).
@@ -55,4 +58,24 @@ class PlannedAbode : public PlannedMultiMapFixed {
 
   TownStandIn* town = nullptr;
   GFootpathLink* footpathLink = nullptr;
+
+ protected:
+  // The building the plan puts up in its place, under construction.
+  virtual Abode* MakeBuilding(GAbodeInfo* record);
+};
+
+class PlannedTownCentre : public PlannedAbode {
+ public:
+  static constexpr int32_t kSaveType = 98;
+  PlannedTownCentre() = default;  // the save-game factory's form
+  using PlannedAbode::PlannedAbode;
+  // A plan on its town's plan list.
+  static PlannedTownCentre* CreateForTown(const MapCoords& at, GAbodeInfo* record, TownStandIn* home, float angle,
+                                          float scale);
+  const char* GetDebugName() override { return "PlannedTownCentre:"; }
+  int32_t GetSaveType() override { return kSaveType; }
+
+ protected:
+  // The town's centre, whatever kind the record names.
+  Abode* MakeBuilding(GAbodeInfo* record) override;
 };

@@ -212,6 +212,11 @@ void Pot::UpdateSize() {
   }
 }
 
+void Pot::UpdateDisplayNow(bool offer) {
+  if (amount == 0) return;
+  Object::UpdateDisplayNow(offer);
+}
+
 void Pot::SetGlow(bool on) {
   if (on) potFlags |= kPotGlow;
   else potFlags = static_cast<uint8_t>(potFlags & ~kPotGlow);
@@ -463,11 +468,25 @@ float PileResource::AddAmount(int32_t kind, float added, bool variety) {
 }
 
 void PileResource::UpdateSize() {
-  // The heap keeps its size and sinks into the ground as it empties: the
-  // sink curve is the fullness, kept with the pile.
-  const float fullness = GetFullness();
-  heap[0] = fullness;
-  heap[1] = GetDisplayHeight() * (fullness - 1.0f);
+  // The heap sinks into the ground as it empties: its sink curve runs
+  // smoothly (an eased cubic) from where it is shown to the new depth; a
+  // curve never run takes the depth at once.
+  const float target = GetDisplayHeight() * (GetFullness() - 1.0f);
+  if (heap[kHeapDuration] <= 0.0f) {
+    heap[kHeapValue] = heap[kHeapEnd] = heap[kHeapStart] = target;
+    heap[kHeapDuration] = kHeapSinkSeconds;
+    heap[kHeapTime] = kHeapSinkSeconds;
+  } else if (target != heap[kHeapEnd]) {
+    const float start = heap[kHeapValue], d = target - start, t = kHeapSinkSeconds;
+    heap[kHeapTime] = 0.0f;
+    heap[kHeapDuration] = t;
+    heap[kHeapStart] = start;
+    heap[kHeapRate] = heap[kHeapR] = heap[kHeapK] = heap[kHeapEndRate] = 0.0f;
+    heap[kHeapA] = 6.0f * d / (t * t);
+    heap[kHeapJ] = -12.0f * d / (t * t * t);
+    heap[kHeapEnd] = target;
+    heap[kHeapRunning] = 1.0f;
+  }
   Pot::UpdateSize();
 }
 
@@ -539,7 +558,11 @@ Pot* PileResource::SplitOff(float asked) {
 
 void PileResource::Archive(GameArchive& ar) {
   PotStructure::Archive(ar);
-  ar.Fields(heap);
+  if (!ar.Hashing()) ar.Fields(heap);
+  // An older heap kept another state: the curve starts again at the depth.
+  if (ar.Reading() && !ar.Since(kSaveFormatShownAnimations)) {
+    for (float& v : heap) v = 0.0f;
+  }
 }
 
 // ---------------------------------------------------------------- PileFood

@@ -97,6 +97,10 @@ class Pot : public MobileObject {
   virtual Object* GetContainer() { return nullptr; }
   virtual void SetContainer(Object* /*container*/) {}
   virtual void SetGlow(bool on);
+  // The glow flag: the display lights a glowing pot with the fixed glow.
+  int IsGlowing() override { return (potFlags & kPotGlow) != 0 ? 1 : 0; }
+  // A refresh at once shows nothing while the pot is empty.
+  void UpdateDisplayNow(bool offer) override;
 
   // ---- reactions ----
   // Once, when the entry has a reaction kind: posted at the pot for its player.
@@ -181,8 +185,19 @@ class PileResource : public PotStructure {
   // nothing was taken.
   Pot* SplitOff(float amount);
 
-  // The heap display state (the sink curve), saved with the pile.
-  float heap[12] = {};
+  // The heap display state: the sink curve as a motion curve record (in
+  // this order: time, duration, value, rate, start value, rate, acceleration,
+  // jerk and snap coefficients, end value, end rate, running 0 or 1). The
+  // fullness restarts it towards display height x (fullness - 1); the
+  // display advances it by frame time. Saved with the pile, never hashed:
+  // no rule reads it and the display writes it.
+  enum HeapCurve : int32_t {
+    kHeapTime, kHeapDuration, kHeapValue, kHeapRate, kHeapStart, kHeapR, kHeapA, kHeapJ, kHeapK,
+    kHeapEnd, kHeapEndRate, kHeapRunning, kHeapValues
+  };
+  // The seconds the heap takes to sink (or rise) to a new fullness.
+  static constexpr float kHeapSinkSeconds = 1.0f;
+  float heap[kHeapValues] = {};
 };
 
 class PileFood : public PileResource {

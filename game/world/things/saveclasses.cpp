@@ -64,6 +64,7 @@ void RegisterWorldSaveClasses() {
   VELDMARK_SAVE_CLASS(SpecialVillager::kSaveType, SpecialVillager);
   VELDMARK_SAVE_CLASS(7, Abode);
   VELDMARK_SAVE_CLASS(PlannedAbode::kSaveType, PlannedAbode);
+  VELDMARK_SAVE_CLASS(PlannedTownCentre::kSaveType, PlannedTownCentre);
   VELDMARK_SAVE_CLASS(8, StoragePit);
   VELDMARK_SAVE_CLASS(MagicFood::kSaveType, MagicFood);
   VELDMARK_SAVE_CLASS(MagicWood::kSaveType, MagicWood);

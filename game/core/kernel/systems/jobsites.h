@@ -142,4 +142,30 @@ class JobSiteSystem {
   virtual MapCoords BallLandingPoint(Object* ball) = 0;
   // The player leaves its side: the ball holder's slot cleared, off the side's list.
   virtual void LeaveSide(GameThing* pitch, Living* player) = 0;
+
+  // ---- dances and the arena, as a villager's animation reads them ----
+  // The dance group a living dances in: whether it has one; whether the
+  // group's dance is waiting (before it starts and after it ends); the
+  // group's action and the field after it (the row of the group animation
+  // table for "play animation"); whether it has a parent group whose action
+  // is 1 (rotate the dancers); the step speed of the group's owner (without
+  // an owner, of its dance).
+  struct DanceGroupView {
+    bool inGroup = false;
+    bool danceWaiting = false;
+    int32_t action = 0;
+    int32_t actionValue = 0;
+    bool parentRotates = false;
+    float stepSpeed = 0.0f;
+  };
+  virtual DanceGroupView LivingDanceGroup(Living* living) = 0;
+  // The arena fight a villager watches: whether an active arena has two
+  // fighters; per fighter, whether the watcher's town is aligned with it and
+  // the seconds since it last acted.
+  struct ArenaFightView {
+    bool active = false;
+    bool aligned[2] = {false, false};
+    float secondsSinceActed[2] = {0.0f, 0.0f};
+  };
+  virtual ArenaFightView ArenaFightWatched(Living* watcher) = 0;
 };

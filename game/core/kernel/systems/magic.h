@@ -110,4 +110,6 @@ class MagicSystem {
   virtual bool SeedEffectOnBone(Object* seed) = 0;
   virtual float SeedEffectScale(Object* seed) = 0;
   virtual bool SeedReadyToShow(Object* seed) = 0;
+  // Whether a landscape vortex of the game's list holds the thing.
+  virtual bool VortexHolds(Object* thing) = 0;
 };

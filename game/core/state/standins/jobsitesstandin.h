@@ -8,8 +8,9 @@
 #include "game/core/kernel/systems/jobsites.h"
 
 // Stand-in: no football pitch (no town has one, nothing is kicked; a pitch's goals and homes are the origin);
-// alone, without a game state, no flock, forest or tree either (nothing is herded or felled). Replaced by: the
-// features (the pitch and ball).
+// no living dances in a dance group and no arena holds a fight; alone, without a game state, no flock, forest
+// or tree either (nothing is herded or felled). Replaced by: the features (the pitch and ball), the dances
+// (their groups) and the arena.
 class JobSitesStandIn : public JobSiteSystem {
  public:
   std::vector<GameThing*> TownFields(Town* /*town*/) override { return {}; }
@@ -85,4 +86,7 @@ class JobSitesStandIn : public JobSiteSystem {
   bool BallInFlight(Object* /*ball*/) override { return false; }
   MapCoords BallLandingPoint(Object* /*ball*/) override { return MapCoords(); }
   void LeaveSide(GameThing* /*pitch*/, Living* /*player*/) override {}
+
+  DanceGroupView LivingDanceGroup(Living* /*living*/) override { return {}; }
+  ArenaFightView ArenaFightWatched(Living* /*watcher*/) override { return {}; }
 };

@@ -7,8 +7,9 @@
 #include "game/player/gestureneighbours.h"
 
 // Stand-in: no spell is prepared or cast, no seed has a gesture, no magic type names, no reward row, no icon's
-// seed reaches a hand; a held thing allows a gesture drop as it answers itself; nothing is a spell seed or icon
-// to the hand, no seed has a hand effect (scale 1, ready to show). Replaced by: the magic module.
+// seed reaches a hand, no landscape vortex holds anything; a held thing allows a gesture drop as it answers
+// itself; nothing is a spell seed or icon to the hand, no seed has a hand effect (scale 1, ready to show).
+// Replaced by: the magic module.
 class MagicStandIn : public MagicSystem {
  public:
   void PassSpellEffectToBoundThing(GameThing* /*spell*/, const void* /*info*/) override {}
@@ -58,4 +59,5 @@ class MagicStandIn : public MagicSystem {
   bool SeedEffectOnBone(Object* /*seed*/) override { return false; }
   float SeedEffectScale(Object* /*seed*/) override { return 1.0f; }
   bool SeedReadyToShow(Object* /*seed*/) override { return true; }
+  bool VortexHolds(Object* /*thing*/) override { return false; }
 };
