@@ -4,6 +4,8 @@
 #include "game/world/animals/animalspecies.h"
 #include "game/world/animals/flock.h"
 #include "game/world/creature/creature.h"
+#include "game/world/features/bonfire.h"
+#include "game/world/features/feature.h"
 #include "game/world/fire/fireeffect.h"
 #include "game/world/forests/bigforest.h"
 #include "game/world/forests/deadtree.h"
@@ -70,6 +72,9 @@ void RegisterWorldSaveClasses() {
   VELDMARK_SAVE_CLASS(kCitadelBuildingSiteSaveType, CitadelBuildingSite);
   VELDMARK_SAVE_CLASS(kWorkshopBuildingSiteSaveType, WorkshopBuildingSite);
   VELDMARK_SAVE_CLASS(PlannedFeature::kSaveType, PlannedFeature);
+  VELDMARK_SAVE_CLASS(Feature::kSaveType, Feature);
+  VELDMARK_SAVE_CLASS(AnimatedStatic::kSaveType, AnimatedStatic);
+  VELDMARK_SAVE_CLASS(Flowers::kSaveType, Flowers);
   VELDMARK_SAVE_CLASS(PlannedWorshipSiteUpgrade::kSaveType, PlannedWorshipSiteUpgrade);
   VELDMARK_SAVE_CLASS(PlannedCitadelHeart::kSaveType, PlannedCitadelHeart);
   VELDMARK_SAVE_CLASS(PlannedTownCitadelHeart::kSaveType, PlannedTownCitadelHeart);
