@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/jobsites.h"
 #include "game/core/kernel/systems/reactions.h"
 #include "game/core/kernel/systems/statistics.h"
 #include "game/core/kernel/systems/gameworld.h"
@@ -188,6 +189,9 @@ void Villager::Remove(bool deleteNow) {
   LeaveFireGroup();
   LeaveBuildingSite();
   LeaveCommunity();
+  // A footballer leaves its pitch's lists before it goes.
+  if ((villagerFlags & kVillagerFootballer) != 0 && stateThing[4] != nullptr)
+    CurrentGame().JobSites().LeaveSide(stateThing[4], this);
   Uncount(this);
   Living::Remove(deleteNow);
 }
