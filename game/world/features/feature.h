@@ -108,9 +108,9 @@ class AnimatedStatic : public Feature {
   // Kinds 0, 1, 2 and 15 animate on screen.
   bool IsAnimatedKind() const;
   // 1 opens (the animation runs forward), anything else closes; answers the state.
-  uint32_t SetOpenState(uint32_t state) {
-    openState = state;
-    return state;
+  uint32_t SetOpenState(uint32_t wanted) {
+    openState = wanted;
+    return wanted;
   }
   // 1 for each piece of mesh 362, 4 for 364, 2 for 366.
   int32_t GetPieceBits() const;

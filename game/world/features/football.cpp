@@ -96,12 +96,12 @@ void Football::JoinTown(TownStandIn* home) {
   Abode::JoinTown(home);
 }
 
-void Football::EveryPlayer(int32_t state) {
+void Football::EveryPlayer(int32_t code) {
   // A state change may take the villager off its team: walk copies.
   for (int32_t t = 0; t < 2; ++t) {
     const std::vector<Villager*> copy = teams[t];
     for (Villager* v : copy)
-      if (Live(v)) v->SetState(state);
+      if (Live(v)) v->SetState(code);
   }
 }
 
@@ -126,7 +126,7 @@ void Football::Remove(bool deleteNow) {
   if (auto* t = dynamic_cast<Town*>(town); t != nullptr && t->footballPitch == this) t->footballPitch = nullptr;
   if (ball != nullptr && Live(ball) && ball->game == this) {
     ball->game = nullptr;
-    ball->state = 0;
+    ball->ballState = 0;
   }
   ball = nullptr;
   Abode::Remove(deleteNow);
@@ -197,7 +197,7 @@ int Football::DropTeamHead(bool firstTeam) {
 int Football::GoSpectate(Villager* villager) { return villager->WalkTo(GetSeat(villager), kPitchSeat); }
 
 MapCoords Football::GetSeat(Villager* villager) {
-  float angle = 0.0f;
+  float seatAngle = 0.0f;
   if (spectatorCount < kSeats) {
     for (Villager*& seat : spectators) {
       if (seat != nullptr) continue;
@@ -205,12 +205,12 @@ MapCoords Football::GetSeat(Villager* villager) {
       break;
     }
     ++spectatorCount;
-    angle = static_cast<float>(spectatorCount) * 0.15707964f;
+    seatAngle = static_cast<float>(spectatorCount) * 0.15707964f;
   } else {
-    angle = Rand(6.2831855f);
+    seatAngle = Rand(6.2831855f);
   }
   float sn = 0.0f, cs = 1.0f;
-  GameSinCos(angle, &sn, &cs);
+  GameSinCos(seatAngle, &sn, &cs);
   const float r = GetRadius() + 2.0f;
   MapCoords seat = Offset(position, r * cs, r * sn);
   seat = Offset(seat, Rand(4.0f) - 2.0f, 0.0f);
@@ -282,8 +282,8 @@ void Football::Reset() {
   mapFlags = static_cast<uint16_t>(mapFlags | 0x08);
 }
 
-void Football::SetGameState(int32_t state) {
-  gameState = state;
+void Football::SetGameState(int32_t wanted) {
+  gameState = wanted;
   roleTimer = 15 * kTps;
 }
 
@@ -416,17 +416,17 @@ void Football::AssignRoles(int32_t side) {
   for (int32_t p = 0; p < n; ++p) {
     Villager* v = sides[side][static_cast<std::size_t>(p)];
     if (!Live(v)) continue;
-    int32_t state = kPitchGoalie, index = 0;
+    int32_t code = kPitchGoalie, index = 0;
     if (p != n - 1) {
       if (p < n / 2) {
-        state = kPitchAttacker;
+        code = kPitchAttacker;
         index = p;
       } else {
-        state = kPitchDefender;
+        code = kPitchDefender;
         index = p - n / 2;
       }
     }
-    SetFootballRole(*v, state, index);
+    SetFootballRole(*v, code, index);
   }
 }
 
@@ -437,11 +437,11 @@ void Football::PickKickers(int32_t team) {
   int32_t best = -1;
   for (Villager* v : ByBallDistance(team)) {
     const int32_t d = MapDistanceOctagonal(v->position, ball->position);
-    const int32_t state = v->GetEffectiveState();
-    if (kickers[team] == nullptr && state == kPitchAttacker) {
+    const int32_t code = v->GetEffectiveState();
+    if (kickers[team] == nullptr && code == kPitchAttacker) {
       kickers[team] = v;
       best = d;
-    } else if (kickers[team + 2] == nullptr && state == kPitchDefender && (best < 0 || d < best)) {
+    } else if (kickers[team + 2] == nullptr && code == kPitchDefender && (best < 0 || d < best)) {
       kickers[team + 2] = v;
       best = d;
     }
@@ -734,7 +734,7 @@ void Ball::Remove(bool deleteNow) {
   if ((flags & kThingRemoved) != 0) return;
   Unlink();
   ReactionStandIn::RemoveAllFor(this);
-  if (state == 2) {
+  if (ballState == 2) {
     if (auto* pitch = dynamic_cast<Football*>(game); pitch != nullptr && Live(pitch) && pitch->ball == this) {
       pitch->ball = nullptr;
       pitch->Interrupt();
@@ -754,7 +754,7 @@ void Ball::Archive(GameArchive& ar) {
   ar.Thing(playList);
   for (int32_t& u : users) ar.Field(u);
   ar.Field(usersWord);
-  ar.Field(state);
+  ar.Field(ballState);
   ar.Field(kicked);
 }
 

@@ -95,7 +95,7 @@ class Football : public Abode {
   void EndMatch();
   void Interrupt();
   void Reset();
-  void SetGameState(int32_t state);
+  void SetGameState(int32_t wanted);
 
   bool IsInTeam0(const Villager* villager) const;
   int32_t GetTeamIndex(const Villager* villager) const;
@@ -162,7 +162,7 @@ class Football : public Abode {
   // The ball's path against the goals; whether it is within the pitch's length.
   bool BallStep();
   void DropGone();
-  void EveryPlayer(int32_t state);
+  void EveryPlayer(int32_t code);
 };
 
 class Ball : public MobileObject {
@@ -196,7 +196,7 @@ class Ball : public MobileObject {
   bool InFlight() const;
   void SetGame(GameThing* pitch) {
     game = pitch;
-    state = 2;
+    ballState = 2;
   }
   Ball* NextBall() const { return next_; }
   // The ball's world position (y with the ground).
@@ -205,7 +205,7 @@ class Ball : public MobileObject {
   float previous[3] = {0.0f, 0.0f, 0.0f};
   float current[3] = {0.0f, 0.0f, 0.0f};
   MapCoords kickTarget;  // not saved
-  int32_t state = 0;
+  int32_t ballState = 0;  // 0 free, 1 in a play list, 2 a game's, 3 its users'
   GameThing* game = nullptr;
   GameThing* ownerThing = nullptr;
   GameThing* further = nullptr;

@@ -26,9 +26,9 @@ MultiMapFixed* PlannedFeature::TryBuild(float builtFraction) {
 MultiMapFixed* PlannedWorshipSiteUpgrade::TryBuild(float builtFraction) {
   auto* record = dynamic_cast<GFeatureInfo*>(info);
   if (record == nullptr || !FootprintFree(record, position, angle, scale)) return nullptr;
-  auto* site = dynamic_cast<WorshipSite*>(worshipSite);
-  if (site != nullptr && (site->flags & kThingRemoved) != 0) site = nullptr;
-  WorshipSiteUpgrade* made = WorshipSiteUpgrade::Create(position, record, site, angle, scale, builtFraction, 1);
+  auto* owner = dynamic_cast<WorshipSite*>(worshipSite);
+  if (owner != nullptr && (owner->flags & kThingRemoved) != 0) owner = nullptr;
+  WorshipSiteUpgrade* made = WorshipSiteUpgrade::Create(position, record, owner, angle, scale, builtFraction, 1);
   if (made != nullptr) HandOverSite(made);
   return made;
 }
